@@ -1,0 +1,9 @@
+#pragma once
+
+#include "KepPlatform.h"
+
+class IKepCustomMesh
+{
+public:
+    virtual ~IKepCustomMesh() {}
+};

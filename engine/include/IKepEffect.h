@@ -1,0 +1,17 @@
+#pragma once
+
+#include "KepPlatform.h"
+
+// A loaded ".eft" effect, shared by every IKepEngine::CreateKepEffect of the same file and
+// played any number of times with IKepEngine::PlayEffect.
+class IKepEffect
+{
+public:
+    virtual ~IKepEffect() {}
+
+    // Also stops the oldest playing instance of this effect.
+    virtual void Release() = 0;
+    // Seconds.
+    virtual float GetDuration() = 0;
+    virtual void SetUserFlag(bool flag) = 0;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "KepPlatform.h"
+
+// A D3DX font made by IKepEngine::CreateKepFont; the caller owns it.
+class IKepFont
+{
+public:
+    virtual ~IKepFont() {}
+
+    virtual void Release() = 0;
+    // The sprite is ignored: text is always drawn without one. With DT_CALCRECT the rectangle
+    // is only measured.
+    virtual int DrawTextA(ID3DXSprite* sprite, const char* text, int count, RECT* rect, DWORD format, D3DCOLOR colour) = 0;
+    virtual int DrawTextW(ID3DXSprite* sprite, const wchar_t* text, int count, RECT* rect, DWORD format, D3DCOLOR colour) = 0;
+};

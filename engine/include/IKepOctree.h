@@ -1,0 +1,15 @@
+#pragma once
+
+#include "KepPlatform.h"
+
+// A cube tree over an unskinned mesh, cached in a ".oct" file, with a first-hit ray query.
+class IKepOctree
+{
+public:
+    virtual ~IKepOctree() {}
+
+    virtual void Release() = 0;
+    // 0 on a hit, 1 on none. The first hit in triangle order, not the nearest; hits behind the
+    // origin count. Note the direction comes before the origin.
+    virtual int IntersectRay(D3DXVECTOR3* hit, const D3DXVECTOR3* direction, const D3DXVECTOR3* origin) = 0;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "KepPlatform.h"
+
+class IKepStream;
+
+// Labels mapped to UTF-16 texts in one language; indices count in byte order of the labels.
+// Returned pointers stay valid until the table changes or is deleted.
+class IKepTextTable
+{
+public:
+    virtual ~IKepTextTable() {}
+
+    virtual bool LoadFromStreams(IKepStream* keys, IKepStream* texts) = 0;
+    virtual bool LoadFromXml(const char* path, const char* language) = 0;
+    virtual int GetCount() = 0;
+    virtual const wchar_t* GetText(const char* label) = 0;
+    virtual const wchar_t* GetTextAt(int index) = 0;
+    virtual int GetIndex(const char* label) = 0;
+    virtual const char* GetLabelAt(int index) = 0;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "KepPlatform.h"
+
+class IKepStream;
+class IKepTextTable;
+class IKepIniParser;
+class IKepXmlParser;
+
+// Each function returns a new stream that the caller deletes, or null.
+class KEP_ENGINE_API KepStreamFactory
+{
+public:
+    // The factory's own name, not the Win32 function: inside this class call that one as ::CreateFileA.
+    static IKepStream* CreateFileA(const char* path);
+    // Through the engine's search path (loose files and .res packs) once the engine exists.
+    static IKepStream* OpenFromFile(const char* path);
+    // Reads the caller's buffer, which is neither copied nor freed.
+    static IKepStream* OpenFromMemory(unsigned char* data, unsigned size);
+    // The stream owns the new buffer; the caller fills it through outData.
+    static IKepStream* OpenWithNewMemory(unsigned size, unsigned char** outData);
+    // A null key uses the default key.
+    static IKepStream* OpenFromEncryptedFile(const char* path, const char* key);
+    // Replaces everything after the path's last '.' by ext first.
+    static IKepStream* OpenFromEncryptedFileExt(const char* path, const char* ext, const char* key);
+};
+
+// On failure both functions delete the table, also one the caller passed in: always take the
+// returned pointer in place of the one passed.
+class KEP_ENGINE_API KepTextTableFactory
+{
+public:
+    static IKepTextTable* CreateFromXML(IKepTextTable* table, const char* path, const char* language);
+    static IKepTextTable* Create(IKepTextTable* table, const char* keyPath, const char* textPath, const char* language);
+};
+
+// The caller deletes the parser, and before any stream it handed in.
+class KEP_ENGINE_API IKepIniParserFactory
+{
+public:
+    static IKepIniParser* OpenFromFile(const char* path, int allowDuplicateSections);
+    // The stream stays the caller's and must outlive the parser.
+    static IKepIniParser* OpenFromStream(IKepStream* stream, int allowDuplicateSections);
+};
+
+// The caller deletes the parser.
+class KEP_ENGINE_API IKepXmlParserFactory
+{
+public:
+    // With ext the file is read as an encrypted file under that extension.
+    static IKepXmlParser* OpenFromFile(const char* path, const char* ext);
+    static IKepXmlParser* OpenFromMemory(char* text);
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+// The one platform include order of the project. winsock2.h must precede windows.h, or
+// windows.h pulls in the old winsock.h and the two collide.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+
+#include <winsock2.h>
+#include <windows.h>
+#include <d3d9.h>
+#include <d3dx9.h>
+
+// Interface members that share a Win32 name (DrawTextA, DrawTextW, CreateFileA) already carry
+// the A/W suffix, so windows.h's renaming macros cannot make two binaries disagree about them.
+
+#ifdef KEP_ENGINE_BUILD
+#define KEP_ENGINE_API __declspec(dllexport)
+#else
+#define KEP_ENGINE_API __declspec(dllimport)
+#endif
+
+#ifdef KEP_RENDER_BUILD
+#define KEP_RENDER_API __declspec(dllexport)
+#else
+#define KEP_RENDER_API __declspec(dllimport)
+#endif
