@@ -1,0 +1,314 @@
+// Coder throughput per mode and round trips through two connectors over loopback.
+#include "CPacketBuffer.h"
+#include "CReceivePacket.h"
+#include "CSendPacket.h"
+#include "CTCPConnector.h"
+#include "CTCPConnectorOwner.h"
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace
+{
+const int kBodySize = 1024;
+const uint8_t kKeyA[16] = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 };
+const uint8_t kKeyB[16] = { 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1 };
+const char* ModeName(int16_t mode)
+{
+    return mode == CPacketCoder::kModePlain ? "plain" : mode == CPacketCoder::kModeXor ? "xor" : "blowfish";
+}
+
+double Seconds()
+{
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER value;
+        QueryPerformanceFrequency(&value);
+        return value;
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return double(now.QuadPart) / double(frequency.QuadPart);
+}
+
+CSendPacket MakePacket(int16_t command)
+{
+    CSendPacket packet(command);
+    for (int i = 0; i < kBodySize; ++i)
+        packet.AddByte(uint8_t(i));
+    packet.SetCheckSum();
+    return packet;
+}
+
+void Configure(CPacketCoder* coder, int16_t mode)
+{
+    coder->SetMode(mode);
+    coder->SetXorKey(0x5A5AA5A5);
+    coder->SetKey(kKeyA, sizeof kKeyA);
+}
+
+void MeasureCoder(int16_t mode)
+{
+    std::unique_ptr<CPacketBuffer> sender(new CPacketBuffer);
+    std::unique_ptr<CPacketBuffer> receiver(new CPacketBuffer);
+    Configure(sender.get(), mode);
+    Configure(receiver.get(), mode);
+    const CSendPacket packet = MakePacket(100);
+    const int rounds = 200000;
+
+    // Encoding: one packet at a time into the send buffer, as the connector does.
+    std::vector<uint8_t> coded;
+    double start = Seconds();
+    for (int i = 0; i < rounds; ++i)
+    {
+        sender->AddPacket(&packet);
+        if (i == 0)
+            coded.assign(sender->GetData(), sender->GetData() + sender->GetLength());
+        sender->Clear(sender->GetLength());
+    }
+    const double encodeSeconds = Seconds() - start;
+
+    // Decoding: as many whole coded packets as the stream buffer holds, then drained.
+    const int perFill = CPacketBuffer::kStreamBufferSize / int(coded.size());
+    CReceivePacket received;
+    int decoded = 0;
+    start = Seconds();
+    while (decoded < rounds)
+    {
+        for (int i = 0; i < perFill; ++i)
+        {
+            memcpy(receiver->GetFreeTail(), coded.data(), coded.size());
+            receiver->Commit(int(coded.size()));
+        }
+        while (receiver->GetPacket(&received) == 1)
+            ++decoded;
+    }
+    const double decodeSeconds = Seconds() - start;
+
+    const double megabytes = double(packet.GetPacketLength()) * rounds / (1024.0 * 1024.0);
+    printf("coder %-8s 1 KB packets: encode %8.1f MB/s, decode %8.1f MB/s\n", ModeName(mode),
+           megabytes / encodeSeconds, megabytes * decoded / rounds / decodeSeconds);
+}
+
+// Forwards the bytes of two clients to each other after giving each its key message.
+class Relay
+{
+public:
+    bool Start(int16_t mode)
+    {
+        m_Listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in local = {};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        int length = sizeof local;
+        if (bind(m_Listener, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 || listen(m_Listener, 2) != 0 ||
+            getsockname(m_Listener, reinterpret_cast<sockaddr*>(&local), &length) != 0)
+            return false;
+        m_Port = ntohs(local.sin_port);
+        m_Thread = std::thread(&Relay::Run, this, mode);
+        return true;
+    }
+
+    void Stop()
+    {
+        m_Stop = true;
+        if (m_Thread.joinable())
+            m_Thread.join();
+        for (SOCKET s : m_Clients)
+            closesocket(s);
+        closesocket(m_Listener);
+    }
+
+    uint16_t GetPort() const { return m_Port; }
+
+private:
+    static void SendKey(SOCKET client, int16_t mode, bool first)
+    {
+        CSendPacket key(mode);
+        if (mode == CPacketCoder::kModeXor)
+        {
+            key.AddInt(first ? 0x11111111 : 0x22222222);
+            key.AddInt(first ? 0x22222222 : 0x11111111);
+            key.AddInt(first ? 1 : 2);
+            key.AddInt(first ? 2 : 1);
+        }
+        else if (mode == CPacketCoder::kModeBlowFish)
+        {
+            key.AddData(first ? kKeyA : kKeyB, 16);
+            key.AddData(first ? kKeyB : kKeyA, 16);
+        }
+        std::unique_ptr<CPacketBuffer> plain(new CPacketBuffer);
+        plain->AddPacket(&key);
+        send(client, reinterpret_cast<const char*>(plain->GetData()), plain->GetLength(), 0);
+    }
+
+    void Run(int16_t mode)
+    {
+        while (m_Clients.size() < 2 && !m_Stop)
+        {
+            const SOCKET client = accept(m_Listener, nullptr, nullptr);
+            if (client == INVALID_SOCKET)
+                continue;
+            const BOOL on = TRUE;
+            setsockopt(client, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
+            SendKey(client, mode, m_Clients.empty());
+            m_Clients.push_back(client);
+        }
+        std::vector<char> bytes(65536);
+        while (!m_Stop)
+        {
+            fd_set readable;
+            FD_ZERO(&readable);
+            for (SOCKET s : m_Clients)
+                FD_SET(s, &readable);
+            timeval wait = { 0, 10000 };
+            if (select(0, &readable, nullptr, nullptr, &wait) <= 0)
+                continue;
+            for (int i = 0; i < 2; ++i)
+            {
+                if (!FD_ISSET(m_Clients[size_t(i)], &readable))
+                    continue;
+                const int got = recv(m_Clients[size_t(i)], bytes.data(), int(bytes.size()), 0);
+                if (got <= 0)
+                    return;
+                for (int sent = 0; sent < got;)
+                {
+                    const int n = send(m_Clients[size_t(1 - i)], bytes.data() + sent, got - sent, 0);
+                    if (n <= 0)
+                        return;
+                    sent += n;
+                }
+            }
+        }
+    }
+
+    SOCKET m_Listener = INVALID_SOCKET;
+    std::vector<SOCKET> m_Clients;
+    uint16_t m_Port = 0;
+    std::thread m_Thread;
+    std::atomic<bool> m_Stop{ false };
+};
+
+class Peer : public CTCPConnectorOwner
+{
+public:
+    explicit Peer(bool echo) : m_Echo(echo) {}
+
+    void OnReceivePacket(CReceivePacket* packet) override
+    {
+        ++received;
+        if (m_Echo)
+        {
+            CSendPacket answer(packet->GetCommand());
+            answer.AddData(packet->GetBuffer() + kPacketHeaderSize, packet->GetBodySize());
+            connector.SendPacket(&answer, true);
+        }
+    }
+    void OnDisconnect() override { lost = true; }
+    void ProcessSystemPacket(CReceivePacket* packet, const sockaddr_in*) override { connector.ApplyKeyMessage(packet); }
+
+    CTCPConnector connector;
+    long long received = 0;
+    bool lost = false;
+
+private:
+    bool m_Echo;
+};
+
+void MeasureRoundTrips(int16_t mode)
+{
+    Relay relay;
+    if (!relay.Start(mode))
+    {
+        printf("round trips %-8s: relay failed\n", ModeName(mode));
+        return;
+    }
+    std::unique_ptr<Peer> asking(new Peer(false));
+    std::unique_ptr<Peer> echoing(new Peer(true));
+    asking->connector.Initialize(asking.get(), true);
+    echoing->connector.Initialize(echoing.get(), true);
+    if (!asking->connector.Connect("127.0.0.1", relay.GetPort(), true) ||
+        !echoing->connector.Connect("127.0.0.1", relay.GetPort(), true) || !asking->connector.IsKeyReceived() ||
+        !echoing->connector.IsKeyReceived())
+    {
+        printf("round trips %-8s: connect failed\n", ModeName(mode));
+        relay.Stop();
+        return;
+    }
+    const double limit = 2.0;
+    const double start = Seconds();
+    long long trips = 0;
+    double now = start;
+    while (now - start < limit && !asking->lost && !echoing->lost)
+    {
+        CSendPacket request = MakePacket(200);
+        asking->connector.SendPacket(&request, true);
+        const long long expected = asking->received + 1;
+        while (asking->received < expected && now - start < limit + 1.0)
+        {
+            echoing->connector.ReceivePacket();
+            asking->connector.ReceivePacket();
+            now = Seconds();
+        }
+        if (asking->received == expected)
+            ++trips;
+    }
+    printf("round trips %-8s 1 KB packets through two connectors: %8.0f per second\n", ModeName(mode),
+           double(trips) / (now - start));
+    asking->connector.Disconnect();
+    echoing->connector.Disconnect();
+    relay.Stop();
+}
+// The same trip with bare blocking sockets through the same relay: what the loopback costs.
+void MeasureBareRoundTrips()
+{
+    Relay relay;
+    if (!relay.Start(CPacketCoder::kModePlain))
+        return;
+    SOCKET ends[2];
+    for (SOCKET& end : ends)
+    {
+        end = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in server = {};
+        server.sin_family = AF_INET;
+        server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        server.sin_port = htons(relay.GetPort());
+        const BOOL on = TRUE;
+        setsockopt(end, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
+        connect(end, reinterpret_cast<sockaddr*>(&server), sizeof server);
+        char key[8];
+        recv(end, key, sizeof key, MSG_WAITALL);
+    }
+    std::vector<char> bytes(8 + kBodySize, 1);
+    const double start = Seconds();
+    long long trips = 0;
+    auto exchange = [&](SOCKET from, SOCKET to) {
+        send(from, bytes.data(), int(bytes.size()), 0);
+        return recv(to, bytes.data(), int(bytes.size()), MSG_WAITALL) == int(bytes.size());
+    };
+    while (Seconds() - start < 2.0 && exchange(ends[0], ends[1]) && exchange(ends[1], ends[0]))
+        ++trips;
+    printf("round trips bare     1 KB through the relay, no connectors:    %8.0f per second\n",
+           double(trips) / (Seconds() - start));
+    for (SOCKET end : ends)
+        closesocket(end);
+    relay.Stop();
+}
+}
+
+int main()
+{
+    WSADATA data;
+    if (WSAStartup(MAKEWORD(2, 2), &data) != 0)
+        return 1;
+    const int16_t modes[] = { CPacketCoder::kModePlain, CPacketCoder::kModeXor, CPacketCoder::kModeBlowFish };
+    for (int16_t mode : modes)
+        MeasureCoder(mode);
+    for (int16_t mode : modes)
+        MeasureRoundTrips(mode);
+    MeasureBareRoundTrips();
+    WSACleanup();
+    return 0;
+}
