@@ -169,6 +169,7 @@ private:
     void BuildScreenQuads();
     bool BuildScreenQuad(const KepScreenVertex* vertices, IDirect3DVertexBuffer9** buffer);
     HRESULT DrawScreenQuad(IDirect3DVertexBuffer9* quad, IDirect3DBaseTexture9* texture);
+    void ModulateTextureByDiffuse();
     KepModeInfo* ChosenMode();
 
     D3DPRESENT_PARAMETERS m_presentParameters;

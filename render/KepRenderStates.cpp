@@ -125,12 +125,7 @@ HRESULT KepRender::InitDeviceStates()
     SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR);
     SetRenderState(D3DRS_RANGEFOGENABLE, FALSE);
 
-    SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-    SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-    SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    ModulateTextureByDiffuse();
     SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
 
     for (DWORD sampler = 0; sampler < m_maxSimultaneousTextures && sampler < MAX_SAMPLERS; ++sampler)
@@ -342,15 +337,21 @@ int KepRender::RestoreDefaultStates()
     // Kept: the blend factors are set twice, as the states have always been sent.
     SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    ModulateTextureByDiffuse();
+    SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+    SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1);
+    return 0;
+}
+
+// Stage 0 multiplies the texture by the vertex colour, for colour and alpha alike.
+void KepRender::ModulateTextureByDiffuse()
+{
     SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
     SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
     SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
     SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
     SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-    SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
-    SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1);
-    return 0;
 }
 
 unsigned KepRender::GetMaxTextureBlendStages() { return m_maxTextureBlendStages; }
@@ -374,12 +375,7 @@ int KepRender::DrawTexturePreview(IDirect3DBaseTexture9* texture)
     // The quads exist only after the first OnResetDevice.
     if (m_previewQuad == nullptr || BeginCustomState() != 0)
         return 0;
-    SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-    SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-    SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    ModulateTextureByDiffuse();
     SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
     SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
     SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
@@ -402,12 +398,7 @@ int KepRender::DrawFullScreenQuad(IDirect3DBaseTexture9* texture)
 {
     if (m_fullScreenQuad == nullptr || BeginCustomState() != 0)
         return 0;
-    SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-    SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-    SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    ModulateTextureByDiffuse();
     SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
     SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
     SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
