@@ -37,7 +37,9 @@ public:
     virtual bool Seek(unsigned position) = 0;
     virtual unsigned GetSize() = 0;
     // A last line without LF answers false although its text is in buffer; at most
-    // bufferSize - 1 characters are kept and the character read into the last cell is lost.
+    // bufferSize - 1 characters are kept and the rest of a longer line stays for the next call
+    // (a line that fills the buffer exactly is followed by an empty one). A read that cannot
+    // deliver every byte asked for answers false.
     virtual bool ReadLine(char* buffer, int bufferSize) = 0;
     virtual bool WriteLine(const char* text) = 0;
     // bufferSize counts 16-bit units.

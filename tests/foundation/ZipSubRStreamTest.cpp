@@ -1,0 +1,123 @@
+#include "KepMemStream.h"
+#include "ZipSubRStream.h"
+#include "ZipWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+std::string Text(size_t size)
+{
+    std::string text;
+    for (size_t i = 0; text.size() < size; ++i)
+        text += "line " + std::to_string(i * 7919 % 1000) + " of the court list\r\n";
+    text.resize(size);
+    return text;
+}
+
+// A deflated entry behind 3 bytes of other data, followed by more bytes that are not its own.
+struct Entry
+{
+    std::string plain;
+    std::string pack;
+    unsigned compressedSize;
+    KepMemStream source;
+    ZipSubRStream stream;
+
+    Entry(const std::string& text, const std::string& compressed, const std::string& trailer = "TRAILER")
+        : plain(text), pack("hdr" + compressed + trailer), compressedSize(static_cast<unsigned>(compressed.size()))
+    {
+        source.Attach(&pack[0], static_cast<int>(pack.size()));
+        source.Seek(3);
+        stream.Attach(&source);
+        stream.SetSize(static_cast<unsigned>(plain.size()), compressedSize);
+        stream.SetExpectedCrc(ZipWriter::Crc32(plain));
+    }
+
+    explicit Entry(const std::string& text) : Entry(text, ZipWriter::Deflate(text)) {}
+};
+
+}
+
+TEST(ZipSubRStream, ReadsInPiecesWhatOneReadGives)
+{
+    Entry whole(Text(30000));
+    std::string all(30000, '\0');
+    ASSERT_TRUE(whole.stream.Read(30000, &all[0]));
+    EXPECT_EQ(whole.plain, all);
+
+    Entry pieces(Text(30000));
+    std::string byBytes;
+    char byte;
+    while (pieces.stream.Read(1, &byte))
+        byBytes += byte;
+    EXPECT_EQ(whole.plain, byBytes);
+    EXPECT_EQ(IKepStream::StreamEOS, pieces.stream.GetStatus());
+    EXPECT_EQ(30000u, pieces.stream.Tell());
+}
+
+TEST(ZipSubRStream, RewindsOnlyToTheStart)
+{
+    Entry entry(Text(10000));
+    char buffer[100];
+    ASSERT_TRUE(entry.stream.Read(100, buffer));
+    ASSERT_TRUE(entry.stream.Read(100, buffer));
+    EXPECT_FALSE(entry.stream.Seek(10));
+    EXPECT_EQ(200u, entry.stream.Tell());
+    ASSERT_TRUE(entry.stream.Seek(0));
+    ASSERT_TRUE(entry.stream.Read(100, buffer));
+    EXPECT_EQ(entry.plain.substr(0, 100), std::string(buffer, 100));
+    EXPECT_FALSE(entry.stream.HasAccess(IKepStream::AccessWrite));
+    EXPECT_EQ(10000u, entry.stream.GetSize());
+}
+
+TEST(ZipSubRStream, ReadBeyondTheSizeDeliversTheRestAndFails)
+{
+    Entry entry(Text(50));
+    char buffer[80];
+    EXPECT_FALSE(entry.stream.Read(80, buffer));
+    EXPECT_EQ(IKepStream::StreamEOS, entry.stream.GetStatus());
+    EXPECT_EQ(entry.plain, std::string(buffer, 50));
+
+    Entry empty("", ZipWriter::Deflate(""));
+    EXPECT_FALSE(empty.stream.Read(1, buffer));
+    EXPECT_EQ(IKepStream::StreamEOS, empty.stream.GetStatus());
+}
+
+TEST(ZipSubRStream, DamagedDataEndsWithAnError)
+{
+    const std::string plain = Text(40000);
+    const std::string compressed = ZipWriter::Deflate(plain);
+    std::string garbage = compressed;
+    for (size_t i = 10; i < garbage.size(); i += 7)
+        garbage[i] = static_cast<char>(garbage[i] ^ 0x5A);
+
+    struct Case
+    {
+        const char* why;
+        std::string plain;
+        std::string compressed;
+        std::string trailer;
+    };
+    const Case cases[] = {
+        {"cut short", plain, compressed.substr(0, compressed.size() / 2), "TRAILER"},
+        // The rest of the stream follows, but input stops at the entry's compressed size.
+        {"cut short before valid bytes", plain, compressed.substr(0, compressed.size() / 2),
+         compressed.substr(compressed.size() / 2)},
+        {"garbage", plain, garbage, "TRAILER"},
+        {"wrong crc", plain + "x", ZipWriter::Deflate(plain + "y"), "TRAILER"},
+        {"shorter than declared", plain + std::string(100, 'z'), compressed, "TRAILER"},
+    };
+    for (const Case& c : cases)
+    {
+        Entry entry(c.plain, c.compressed, c.trailer);
+        std::string out(c.plain.size(), '\0');
+        EXPECT_FALSE(entry.stream.Read(static_cast<unsigned>(out.size()), &out[0])) << c.why;
+        EXPECT_EQ(IKepStream::StreamIOError, entry.stream.GetStatus()) << c.why;
+        char byte;
+        EXPECT_FALSE(entry.stream.Read(1, &byte)) << c.why;
+    }
+}
