@@ -1,6 +1,7 @@
 #include "KepFactories.h"
 
 #include "FileStream.h"
+#include "KepEncryptedFile.h"
 #include "KepExports.h"
 #include "KepMemStream.h"
 #include "KepResourceManager.h"
@@ -73,14 +74,12 @@ IKepStream* KepStreamFactory::OpenWithNewMemory(unsigned size, unsigned char** o
     return stream;
 }
 
-IKepStream* KepStreamFactory::OpenFromEncryptedFile(const char* path, const char*)
+IKepStream* KepStreamFactory::OpenFromEncryptedFile(const char* path, const char* key)
 {
-    KepTraceA("Encrypted files cannot be read yet: %s\n", path != nullptr ? path : "");
-    return nullptr;
+    return KepOpenEncryptedFile(path, key);
 }
 
-IKepStream* KepStreamFactory::OpenFromEncryptedFileExt(const char* path, const char*, const char*)
+IKepStream* KepStreamFactory::OpenFromEncryptedFileExt(const char* path, const char* ext, const char* key)
 {
-    KepTraceA("Encrypted files cannot be read yet: %s\n", path != nullptr ? path : "");
-    return nullptr;
+    return KepOpenEncryptedFileExt(path, ext, key);
 }

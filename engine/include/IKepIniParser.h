@@ -30,7 +30,7 @@ public:
     virtual void Close() = 0;
     virtual bool CreateForWriting(const char* path) = 0;
     virtual char* GetValueBuffer() = 0;
-    // True once the file opened, even when indexing then stopped at a refused duplicate.
+    // False when the file did not open or indexing stopped at a refused duplicate section.
     virtual bool OpenFile(const char* path, int allowDuplicateSections) = 0;
     virtual bool OpenStream(IKepStream* stream, int allowDuplicateSections, int alreadyClosed) = 0;
     virtual int GetSectionCount() = 0;
@@ -57,7 +57,7 @@ public:
     virtual bool QueryInt(const char* key, int* out) = 0;
     virtual bool QueryUInt(const char* key, unsigned* out) = 0;
     virtual bool QueryBool(const char* key, bool* out) = 0;
-    // A negative outSize means no size check.
+    // Never copies past outSize; a size of 0 or less, or a value that does not fit, answers false.
     virtual bool QueryString(const char* key, char* out, int outSize) = 0;
     // The array forms answer how many values the text held.
     virtual int GetFloatArray(const char* key, const float* defaults, float* out, int count, char separator) = 0;

@@ -19,6 +19,10 @@ KEP_ENGINE_API void* GetDebugPointer(int index);
 KEP_ENGINE_API void KepXmlErrorReport(bool showBox, const char* format, ...);
 // Cuts the text to fit size (terminator included).
 KEP_ENGINE_API void KepFormat(char* out, int size, const char* format, ...);
+// The key of the encrypted "set" files: the client passes DataKey of section Default of
+// Save/Config.ini before any such file is opened; without it they cannot be opened. Only the
+// first 16 characters count; null or an empty text forgets the key.
+KEP_ENGINE_API void KepSetDataKey(const char* keyText);
 
 // Rows right, up, forward; nothing is normalised or made orthogonal.
 KEP_ENGINE_API void KepMatrixRotByVector3(D3DXMATRIX* out, const D3DXVECTOR3* right, const D3DXVECTOR3* up, const D3DXVECTOR3* forward);

@@ -25,8 +25,8 @@ public:
     static IKepStream* OpenFromEncryptedFileExt(const char* path, const char* ext, const char* key);
 };
 
-// On failure both functions delete the table, also one the caller passed in: always take the
-// returned pointer in place of the one passed.
+// Null on failure; a table the caller passed in then stays the caller's, unchanged (a load adds
+// all of its labels or none), and only a table made here is deleted.
 class KEP_ENGINE_API KepTextTableFactory
 {
 public:

@@ -1,0 +1,316 @@
+#include "KepTextTable.h"
+
+#include "IKepStream.h"
+#include "IKepXmlParser.h"
+#include "KepEncryptedFile.h"
+#include "KepExports.h"
+#include "KepFactories.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cstring>
+#include <cwchar>
+#include <new>
+
+namespace
+{
+
+const size_t kPathSize = 260;
+
+// One line of the UTF-16 texts file: CR dropped, LF ends it, '\' escapes the next unit (\n and
+// \N make a line feed). Units beyond the buffer are read and dropped, so the two files stay in
+// step. False when the stream ended before a LF.
+bool ReadTextLine(IKepStream* texts, wchar_t* out, int size)
+{
+    int used = 0;
+    bool escaped = false;
+    for (;;)
+    {
+        unsigned short unit = 0;
+        if (!texts->ReadUInt16(&unit))
+        {
+            out[used] = L'\0';
+            return false;
+        }
+        wchar_t value = static_cast<wchar_t>(unit);
+        if (escaped)
+        {
+            escaped = false;
+            if (value == L'n' || value == L'N')
+                value = L'\n';
+        }
+        else if (value == L'\r')
+            continue;
+        else if (value == L'\n')
+            break;
+        else if (value == L'\\')
+        {
+            escaped = true;
+            continue;
+        }
+        if (used < size - 1)
+            out[used++] = value;
+    }
+    out[used] = L'\0';
+    return true;
+}
+
+}
+
+bool KepInsertLanguageSuffix(char* out, size_t size, const char* path, const char* language)
+{
+    if (out == nullptr || size == 0)
+        return false;
+    out[0] = '\0';
+    if (path == nullptr)
+        return false;
+    if (language == nullptr)
+        language = "";
+    const char* dot = KepFindExtensionDot(path);
+    size_t stemLength = dot ? static_cast<size_t>(dot - path) : std::strlen(path);
+    size_t languageLength = std::strlen(language);
+    size_t tailLength = dot ? std::strlen(dot) : 0;
+    if (stemLength + languageLength + tailLength + 1 > size)
+        return false;
+    std::memcpy(out, path, stemLength);
+    std::memcpy(out + stemLength, language, languageLength);
+    std::memcpy(out + stemLength + languageLength, path + stemLength, tailLength + 1);
+    return true;
+}
+
+KepTextTable::KepTextTable()
+{
+}
+
+KepTextTable::~KepTextTable()
+{
+}
+
+KepTextTable::Mark KepTextTable::BeginLoad() const
+{
+    Mark mark = {m_labels.size(), m_texts.size(), m_entries.size()};
+    return mark;
+}
+
+void KepTextTable::Append(const char* label, const wchar_t* text)
+{
+    Entry entry = {m_labels.size(), m_texts.size()};
+    m_labels.insert(m_labels.end(), label, label + std::strlen(label) + 1);
+    m_texts.insert(m_texts.end(), text, text + std::wcslen(text) + 1);
+    m_entries.push_back(entry);
+}
+
+bool KepTextTable::CommitLoad(const Mark& mark)
+{
+    // strcmp compares as unsigned bytes: the label order of the table.
+    auto less = [this](const Entry& a, const Entry& b) { return std::strcmp(LabelOf(a), LabelOf(b)) < 0; };
+    std::vector<Entry>::iterator added = m_entries.begin() + static_cast<std::ptrdiff_t>(mark.entries);
+    std::sort(added, m_entries.end(), less);
+    std::inplace_merge(m_entries.begin(), added, m_entries.end(), less);
+    for (size_t i = 1; i < m_entries.size(); ++i)
+    {
+        if (std::strcmp(LabelOf(m_entries[i - 1]), LabelOf(m_entries[i])) == 0)
+        {
+            KepTraceA("KepTextTable: label %s defined twice\n", LabelOf(m_entries[i]));
+            Rollback(mark);
+            return false;
+        }
+    }
+    return true;
+}
+
+void KepTextTable::Rollback(const Mark& mark)
+{
+    // The entries that were there before are still in label order among themselves.
+    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
+                                   [&mark](const Entry& entry) { return entry.label >= mark.labels; }),
+                    m_entries.end());
+    m_labels.resize(mark.labels);
+    m_texts.resize(mark.texts);
+}
+
+size_t KepTextTable::LowerBound(const char* label) const
+{
+    std::vector<Entry>::const_iterator found =
+        std::lower_bound(m_entries.begin(), m_entries.end(), label,
+                         [this](const Entry& entry, const char* key) { return std::strcmp(LabelOf(entry), key) < 0; });
+    return static_cast<size_t>(found - m_entries.begin());
+}
+
+bool KepTextTable::LoadFromXml(const char* path, const char* language)
+{
+    if (language == nullptr)
+        language = "";
+    if (std::strlen(language) >= LanguageSize)
+        return false;
+    IKepXmlParser* parser = IKepXmlParserFactory::OpenFromFile(path, "set");
+    if (parser == nullptr)
+        return false;
+    TiXmlNode* list = parser->FindChild(parser->GetDocument(), "TextList");
+    if (list == nullptr)
+    {
+        delete parser;
+        return false;
+    }
+    char attribute[4 + LanguageSize];
+    std::strcpy(attribute, "Text");
+    std::strcat(attribute, language);
+
+    // Room for the whole file at once: growing the pools step by step would copy them over
+    // and over (a UTF-8 text never needs more UTF-16 units than it has bytes).
+    size_t labelBytes = 0;
+    size_t textUnits = 0;
+    size_t itemCount = 0;
+    for (TiXmlElement* item = list->FirstChildElement("Item"); item != nullptr; item = item->NextSiblingElement("Item"))
+    {
+        const char* itemLabel = item->Attribute("Label");
+        const char* itemText = item->Attribute(attribute);
+        labelBytes += (itemLabel ? std::strlen(itemLabel) : 0) + 1;
+        textUnits += (itemText ? std::strlen(itemText) : 0) + 1;
+        ++itemCount;
+    }
+    m_labels.reserve(m_labels.size() + labelBytes);
+    m_texts.reserve(m_texts.size() + textUnits);
+    m_entries.reserve(m_entries.size() + itemCount);
+
+    Mark mark = BeginLoad();
+    char label[LabelSize];
+    wchar_t text[TextUnits];
+    bool complete = true;
+    for (TiXmlElement* item = list->FirstChildElement("Item"); item != nullptr; item = item->NextSiblingElement("Item"))
+    {
+        parser->SetCurrentNode(item);
+        if (!parser->QueryString("Label", label, sizeof(label)) || !parser->QueryWString(attribute, text, sizeof(text)))
+        {
+            complete = false;
+            break;
+        }
+        Append(label, text);
+    }
+    delete parser;
+    if (!complete)
+    {
+        Rollback(mark);
+        return false;
+    }
+    return CommitLoad(mark);
+}
+
+bool KepTextTable::LoadFromStreams(IKepStream* keys, IKepStream* texts)
+{
+    if (keys == nullptr || texts == nullptr)
+        return false;
+    unsigned short byteOrderMark = 0;
+    if (!texts->ReadUInt16(&byteOrderMark) || byteOrderMark != 0xFEFF)
+        return false;
+
+    Mark mark = BeginLoad();
+    char label[LabelSize];
+    wchar_t text[TextUnits];
+    for (;;)
+    {
+        bool keyLine = keys->ReadLine(label, sizeof(label));
+        bool keysFailed = !keyLine && keys->GetStatus() != IKepStream::StreamEOS;
+        bool textLine = ReadTextLine(texts, text, TextUnits);
+        // Both files ended on this line: after a last pair without line end, or after the
+        // final line end (nothing more to add).
+        bool bothEnded = !keyLine && !textLine;
+        if (keysFailed || keyLine != textLine || (bothEnded && label[0] == '\0' && text[0] != L'\0'))
+        {
+            Rollback(mark);
+            return false;
+        }
+        if (bothEnded && label[0] == '\0')
+            break;
+        if (label[0] == '\0')
+        {
+            Rollback(mark);
+            return false;
+        }
+        Append(label, text);
+        if (bothEnded)
+            break;
+    }
+    return CommitLoad(mark);
+}
+
+int KepTextTable::GetCount()
+{
+    return static_cast<int>(m_entries.size());
+}
+
+const wchar_t* KepTextTable::GetText(const char* label)
+{
+    int index = GetIndex(label);
+    return index >= 0 ? &m_texts[m_entries[index].text] : nullptr;
+}
+
+const wchar_t* KepTextTable::GetTextAt(int index)
+{
+    if (index < 0 || index >= GetCount())
+        return nullptr;
+    return &m_texts[m_entries[index].text];
+}
+
+int KepTextTable::GetIndex(const char* label)
+{
+    if (label == nullptr)
+        return -1;
+    size_t index = LowerBound(label);
+    if (index == m_entries.size() || std::strcmp(LabelOf(m_entries[index]), label) != 0)
+        return -1;
+    return static_cast<int>(index);
+}
+
+const char* KepTextTable::GetLabelAt(int index)
+{
+    if (index < 0 || index >= GetCount())
+        return nullptr;
+    return LabelOf(m_entries[index]);
+}
+
+IKepTextTable* KepTextTableFactory::CreateFromXML(IKepTextTable* table, const char* path, const char* language)
+{
+    IKepTextTable* target = table ? table : new (std::nothrow) KepTextTable;
+    if (target == nullptr)
+        return nullptr;
+    if (target->LoadFromXml(path, language))
+        return target;
+    // A table the caller passed in stays the caller's, unchanged by the failed load.
+    if (target != table)
+        delete target;
+    return nullptr;
+}
+
+IKepTextTable* KepTextTableFactory::Create(IKepTextTable* table, const char* keyPath, const char* textPath,
+                                           const char* language)
+{
+    IKepStream* keys = KepStreamFactory::OpenFromEncryptedFileExt(keyPath, "set", nullptr);
+    if (keys == nullptr)
+        return nullptr;
+    char languagePath[kPathSize];
+    const char* textsPath = textPath;
+    if (language != nullptr)
+    {
+        if (!KepInsertLanguageSuffix(languagePath, sizeof(languagePath), textPath, language))
+        {
+            delete keys;
+            return nullptr;
+        }
+        textsPath = languagePath;
+    }
+    IKepStream* texts = KepStreamFactory::OpenFromEncryptedFileExt(textsPath, "set", nullptr);
+    IKepTextTable* result = nullptr;
+    if (texts != nullptr)
+    {
+        IKepTextTable* target = table ? table : new (std::nothrow) KepTextTable;
+        if (target != nullptr && target->LoadFromStreams(keys, texts))
+            result = target;
+        else if (target != table)
+            delete target;
+    }
+    delete texts;
+    delete keys;
+    return result;
+}

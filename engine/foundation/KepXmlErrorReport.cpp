@@ -1,0 +1,25 @@
+#include "KepExports.h"
+#include "KepMessageBox.h"
+#include "KepText.h"
+
+#include <cstdarg>
+
+namespace
+{
+
+const int kReportSize = 1024;
+
+}
+
+KEP_ENGINE_API void KepXmlErrorReport(bool showBox, const char* format, ...)
+{
+    char text[kReportSize];
+    va_list args;
+    va_start(args, format);
+    KepFormatV(text, sizeof(text), format, args);
+    va_end(args);
+    OutputDebugStringA(text);
+    if (!showBox)
+        return;
+    KepMessageBoxA(nullptr, text, "Error", MB_OK);
+}

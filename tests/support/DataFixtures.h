@@ -1,0 +1,22 @@
+#pragma once
+
+#include "KepPlatform.h"
+
+#include <string>
+
+// The fixtures the data tool makes at build time below the tests' folder:
+// fixtures/foundation-data/Source is the readable tree, Install what the tool made of it, Keys
+// single files encrypted with other keys. The text of DataKey in Source/Save/Config.ini is
+// kDataFixturesKey.
+const char* const kDataFixturesKey = "Korvel fixtures key 2024";
+
+// Absolute, and taken at start-up, before any test changes the current directory.
+inline const std::string& DataFixturesPath()
+{
+    static const std::string path = [] {
+        char full[MAX_PATH];
+        DWORD length = GetFullPathNameA("fixtures/foundation-data", MAX_PATH, full, nullptr);
+        return length > 0 && length < MAX_PATH ? std::string(full) : std::string();
+    }();
+    return path;
+}
