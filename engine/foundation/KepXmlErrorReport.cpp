@@ -1,3 +1,4 @@
+#include "IKepEngine.h"
 #include "KepExports.h"
 #include "KepMessageBox.h"
 #include "KepText.h"
@@ -21,5 +22,13 @@ KEP_ENGINE_API void KepXmlErrorReport(bool showBox, const char* format, ...)
     OutputDebugStringA(text);
     if (!showBox)
         return;
-    KepMessageBoxA(nullptr, text, "Error", MB_OK);
+    // Leave full screen first, or the box could not be seen.
+    HWND owner = nullptr;
+    IKepEngine* engine = GetKepEngine();
+    if (engine != nullptr)
+    {
+        owner = engine->GetWindowHandle();
+        engine->SetFullScreen(false);
+    }
+    KepMessageBoxA(owner, text, "Error", MB_OK);
 }

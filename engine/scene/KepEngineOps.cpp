@@ -1,0 +1,635 @@
+#include "KepEngine.h"
+
+#include "IKepRender.h"
+#include "KepExports.h"
+#include "KepFont.h"
+#include "KepGdiFont.h"
+#include "KepLightMgr.h"
+#include "KepManagerSeams.h"
+#include "KepResourceManager.h"
+
+#include <cstring>
+#include <new>
+
+namespace
+{
+// The operations whose Part is not built answer failure and say so once each in the trace.
+void TraceNotBuilt(const char* operation, const char* missing)
+{
+    static const char* traced[64];
+    static int tracedCount = 0;
+    for (int index = 0; index < tracedCount; ++index)
+    {
+        if (traced[index] == operation)
+            return;
+    }
+    if (tracedCount < 64)
+        traced[tracedCount++] = operation;
+    KepTraceA("KepEngine::%s: not available yet (needs the %s)\n", operation, missing);
+}
+
+const char MESHES[] = "mesh files, meshes and scene objects";
+const char TEXTURES[] = "texture manager";
+const char EFFECTS[] = "effect manager";
+const char TRAILS[] = "trail effects";
+const char PARTICLES[] = "particle manager";
+const char SHADOWS[] = "shadow maps";
+const char GLOW[] = "glow filter";
+const char COLLISION[] = "collision world";
+const char NAVIGATION[] = "navigation mesh and navigator";
+const char OCTREE[] = "octree";
+
+template <class T>
+void NullOut(T** out)
+{
+    if (out != nullptr)
+        *out = nullptr;
+}
+}
+
+bool KepJoinPath(char* out, size_t outSize, const char* directory, const char* name)
+{
+    if (out == nullptr || outSize == 0)
+        return false;
+    out[0] = 0;
+    const size_t directoryLength = directory != nullptr ? strlen(directory) : 0;
+    const size_t nameLength = name != nullptr ? strlen(name) : 0;
+    if (directoryLength + nameLength >= outSize)
+        return false;
+    if (directoryLength > 0)
+        memcpy(out, directory, directoryLength);
+    if (nameLength > 0)
+        memcpy(out + directoryLength, name, nameLength);
+    out[directoryLength + nameLength] = 0;
+    return true;
+}
+
+// --- Resources and directories
+
+bool KepEngine::SetResourcePaths(const char* paths)
+{
+    KepResourceManager* manager = KepResourceManager::GetInstance();
+    if (paths == nullptr || manager == nullptr)
+        return false;
+    char list[ResourcePathsSize];
+    strncpy(list, paths, ResourcePathsSize - 1);
+    list[ResourcePathsSize - 1] = 0;
+
+    const char* names[ResourcePathsSize / 2];
+    int count = 0;
+    char* part = list;
+    while (part != nullptr)
+    {
+        char* separator = strchr(part, ';');
+        if (separator != nullptr)
+            *separator = 0;
+        if (*part != 0)
+            names[count++] = part;
+        part = separator != nullptr ? separator + 1 : nullptr;
+    }
+    manager->SetSearchPaths(names, count);
+    return true;
+}
+
+int KepEngine::GetResourceCount()
+{
+    KepResourceManager* manager = KepResourceManager::GetInstance();
+    return manager != nullptr ? manager->GetEntryCount() : 0;
+}
+
+IKepStream* KepEngine::OpenResourceFile(const char* name)
+{
+    KepResourceManager* manager = KepResourceManager::GetInstance();
+    return manager != nullptr && name != nullptr ? manager->OpenFile(name) : nullptr;
+}
+
+int KepEngine::ChangeWorkDirectory(const char* part)
+{
+    if (part == nullptr || part[0] == 0)
+        return -1;
+    size_t length = strlen(m_workDirectory);
+    if (strcmp(part, "..") == 0)
+    {
+        if (strcmp(m_workDirectory, ".\\") == 0)
+            return -1;
+        if (length > 0 && m_workDirectory[length - 1] == '\\')
+            --length;
+        size_t cut = length;
+        while (cut > 0 && m_workDirectory[cut - 1] != '\\')
+            --cut;
+        if (cut == 0)
+            return -1;
+        m_workDirectory[cut] = 0;
+        return 0;
+    }
+    // Appending must leave room for the closing "\" and the terminator.
+    const size_t partLength = strlen(part);
+    const bool needsSlash = part[partLength - 1] != '\\';
+    if (length + partLength + (needsSlash ? 1 : 0) >= PathSize)
+        return -1;
+    memcpy(m_workDirectory + length, part, partLength + 1);
+    if (needsSlash)
+        strcat(m_workDirectory, "\\");
+    return 0;
+}
+
+const char* KepEngine::GetWorkDirectory()
+{
+    return m_workDirectory;
+}
+
+HRESULT KepEngine::SaveScreenshot(const char* path)
+{
+    return m_render != nullptr ? m_render->SaveScreenshot(path) : E_FAIL;
+}
+
+void KepEngine::SetLightMapModulate2x(bool on)
+{
+    m_lightMapModulate2x = on;
+}
+
+void KepEngine::SetMipFiltering(bool on)
+{
+    m_mipFiltering = on;
+}
+
+void KepEngine::SetSoftwareSkinning(bool on)
+{
+    // Without a palette the actors would skin into nothing; the flag follows the palette.
+    m_softwareSkinning = on && m_skinningPalette != nullptr;
+}
+
+// --- Profiler
+
+void KepEngine::ProfileBegin(const char* section)
+{
+    KepProfiler::GetInstance()->Begin(section);
+}
+
+void KepEngine::ProfileEnd(const char* section)
+{
+    KepProfiler::GetInstance()->End(section);
+}
+
+void KepEngine::ProfileReport()
+{
+    KepProfiler::GetInstance()->DumpToBuffer();
+}
+
+// --- Debug drawing and transforms
+
+int KepEngine::DrawTextA(float x, float y, D3DCOLOR colour, const char* text)
+{
+    if (m_render == nullptr || m_render->BeginCustomState() != 0)
+        return 1;
+    const HRESULT result = m_debugFont != nullptr ? m_debugFont->DrawText(x, y, colour, text) : E_FAIL;
+    m_render->EndCustomState();
+    return result;
+}
+
+int KepEngine::DrawTextW(float x, float y, D3DCOLOR colour, const wchar_t* text)
+{
+    if (m_render == nullptr || m_render->BeginCustomState() != 0)
+        return 1;
+    const HRESULT result = m_debugFont != nullptr ? m_debugFont->DrawTextW(x, y, colour, text) : E_FAIL;
+    m_render->EndCustomState();
+    return result;
+}
+
+int KepEngine::SetTransform(int type, const D3DXMATRIX* matrix)
+{
+    if (m_render == nullptr || matrix == nullptr)
+        return E_FAIL;
+    if (type == D3DTS_VIEW || type == D3DTS_PROJECTION)
+    {
+        if (type == D3DTS_VIEW)
+        {
+            m_view = *matrix;
+            D3DXMATRIX inverse;
+            if (D3DXMatrixInverse(&inverse, nullptr, &m_view) != nullptr)
+            {
+                const D3DXVECTOR3 origin(0.0f, 0.0f, 0.0f);
+                D3DXVec3TransformCoord(&m_cameraPosition, &origin, &inverse);
+            }
+            const float camera[4] = { m_cameraPosition.x, m_cameraPosition.y, m_cameraPosition.z, 0.0f };
+            m_render->SetVertexShaderConstantF(10, camera, 1);
+        }
+        else
+        {
+            m_projection = *matrix;
+        }
+        m_viewProjection = m_view * m_projection;
+        D3DXMATRIX transposed;
+        D3DXMatrixTranspose(&transposed, &m_viewProjection);
+        m_render->SetVertexShaderConstantF(0, transposed, 4);
+    }
+    return m_render->SetTransform(static_cast<D3DTRANSFORMSTATETYPE>(type), matrix);
+}
+
+int KepEngine::GetTransform(int type, D3DXMATRIX* matrix)
+{
+    if (matrix == nullptr)
+        return 0;
+    if (type == D3DTS_VIEW)
+        *matrix = m_view;
+    else if (type == D3DTS_PROJECTION)
+        *matrix = m_projection;
+    return 0;
+}
+
+int KepEngine::SetViewport(int x, int y, int width, int height)
+{
+    if (m_render == nullptr)
+        return E_FAIL;
+    D3DVIEWPORT9 viewport = { static_cast<DWORD>(x), static_cast<DWORD>(y), static_cast<DWORD>(width), static_cast<DWORD>(height), 0.0f, 1.0f };
+    return m_render->SetViewport(&viewport);
+}
+
+int KepEngine::ResetViewport()
+{
+    return m_render != nullptr ? m_render->SetViewport(&m_viewport) : E_FAIL;
+}
+
+void KepEngine::DrawDebugSphere(const D3DXVECTOR3* position, float radius)
+{
+    if (m_debugSphere == nullptr || m_render == nullptr || position == nullptr)
+        return;
+    D3DXMATRIX scale, world;
+    D3DXMatrixScaling(&scale, radius, radius, radius);
+    D3DXMatrixTranslation(&world, position->x, position->y, position->z);
+    world = scale * world;
+    m_render->SetTransform(D3DTS_WORLD, &world);
+    m_render->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
+    m_debugSphere->DrawSubset(0);
+}
+
+void KepEngine::DrawBox(const D3DXVECTOR3* minimum, const D3DXVECTOR3* maximum)
+{
+    if (m_render == nullptr || minimum == nullptr || maximum == nullptr)
+        return;
+    struct BoxVertex
+    {
+        float x, y, z;
+        D3DCOLOR colour;
+    };
+    const D3DCOLOR red = 0xFFFF0000;
+    const BoxVertex corners[8] = {
+        { minimum->x, minimum->y, minimum->z, red }, { maximum->x, minimum->y, minimum->z, red },
+        { maximum->x, minimum->y, maximum->z, red }, { minimum->x, minimum->y, maximum->z, red },
+        { minimum->x, maximum->y, minimum->z, red }, { maximum->x, maximum->y, minimum->z, red },
+        { maximum->x, maximum->y, maximum->z, red }, { minimum->x, maximum->y, maximum->z, red },
+    };
+    // Bottom ring, top ring, then the four uprights.
+    const WORD edges[24] = { 0, 1, 1, 2, 2, 3, 3, 0, 4, 5, 5, 6, 6, 7, 7, 4, 0, 4, 1, 5, 2, 6, 3, 7 };
+    m_render->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    m_render->DrawIndexedPrimitiveUP(D3DPT_LINELIST, 0, 8, 12, edges, D3DFMT_INDEX16, corners, sizeof(BoxVertex));
+}
+
+// --- Renderer forwards
+
+int KepEngine::BeginCustomState() { return m_render != nullptr ? m_render->BeginCustomState() : 1; }
+int KepEngine::EndCustomState() { return m_render != nullptr ? m_render->EndCustomState() : 1; }
+unsigned KepEngine::GetMaxSimultaneousTextures() { return m_render != nullptr ? m_render->GetMaxSimultaneousTextures() : 0; }
+HRESULT KepEngine::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) { return m_render != nullptr ? m_render->SetRenderState(state, value) : E_FAIL; }
+HRESULT KepEngine::EnableFog(bool enable) { return m_render != nullptr ? m_render->EnableFog(enable) : E_FAIL; }
+HRESULT KepEngine::SetFogRange(float start, float end) { return m_render != nullptr ? m_render->SetFogRange(start, end) : E_FAIL; }
+HRESULT KepEngine::SetFogColor(BYTE red, BYTE green, BYTE blue) { return m_render != nullptr ? m_render->SetFogColor(red, green, blue) : E_FAIL; }
+HRESULT KepEngine::SetAlphaBlendMode(bool blend) { return m_render != nullptr ? m_render->SetAlphaBlendMode(blend) : E_FAIL; }
+HRESULT KepEngine::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) { return m_render != nullptr ? m_render->SetTexture(stage, texture) : E_FAIL; }
+HRESULT KepEngine::SetFVF(DWORD fvf) { return m_render != nullptr ? m_render->SetFVF(fvf) : E_FAIL; }
+IDirect3D9* KepEngine::GetDirect3D() { return m_render != nullptr ? m_render->GetDirect3D() : nullptr; }
+IDirect3DDevice9* KepEngine::GetDevice() { return m_render != nullptr ? m_render->GetDevice() : nullptr; }
+
+void KepEngine::GetFogRange(float* start, float* end)
+{
+    if (m_render != nullptr)
+        m_render->GetFogRange(start, end);
+}
+
+HRESULT KepEngine::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData, UINT vertexStride)
+{
+    return m_render != nullptr ? m_render->DrawPrimitiveUP(type, primitiveCount, vertexData, vertexStride) : E_FAIL;
+}
+
+// --- Fonts
+
+HRESULT KepEngine::CreateKepFont(int height, int width, int weight, int mipLevels, bool italic, int charSet, int outputPrecision,
+                                 int quality, int pitchAndFamily, const wchar_t* faceName, IKepFont** font)
+{
+    NullOut(font);
+    if (font == nullptr)
+        return E_POINTER;
+    KepFont* made = new (std::nothrow) KepFont();
+    if (made == nullptr)
+        return E_OUTOFMEMORY;
+    const HRESULT result = made->Create(GetDevice(), height, width, weight, mipLevels, italic, charSet, outputPrecision, quality,
+                                        pitchAndFamily, faceName);
+    if (FAILED(result))
+    {
+        delete made;
+        return result;
+    }
+    *font = made;
+    m_fonts.push_back(made);
+    return 0;
+}
+
+// --- Creation operations whose Parts are not built yet
+
+bool KepEngine::CreateKepObject(const char*, IKepObject** object)
+{
+    NullOut(object);
+    TraceNotBuilt("CreateKepObject", MESHES);
+    return false;
+}
+
+bool KepEngine::PreloadMesh(const char*)
+{
+    TraceNotBuilt("PreloadMesh", MESHES);
+    return false;
+}
+
+int KepEngine::CreateKepMeshFromFile(const char* name, int* error, IKepMesh** mesh)
+{
+    NullOut(mesh);
+    char path[PathSize];
+    if (!KepJoinPath(path, sizeof(path), m_workDirectory, name))
+        KepTraceA("KepEngine::CreateKepMeshFromFile: the path is too long\n");
+    // Kept: the loader manager's file-kind check accepts no file, so this never makes a mesh.
+    if (error != nullptr)
+        *error = 2;
+    return 1;
+}
+
+int KepEngine::CreateKepObjectFromMesh(IKepMesh*, int* error, IKepObject** object)
+{
+    NullOut(object);
+    if (error != nullptr)
+        *error = 1;
+    TraceNotBuilt("CreateKepObjectFromMesh", MESHES);
+    return 1;
+}
+
+int KepEngine::CreateKepNavigationMesh(IKepMesh*, IKepNavigationMesh** navigationMesh)
+{
+    NullOut(navigationMesh);
+    TraceNotBuilt("CreateKepNavigationMesh", NAVIGATION);
+    return 1;
+}
+
+int KepEngine::CreateKepNavigator(IKepNavigationMesh*, IKepNavigator** navigator)
+{
+    NullOut(navigator);
+    TraceNotBuilt("CreateKepNavigator", NAVIGATION);
+    return 1;
+}
+
+int KepEngine::CreateKepOctree(IKepMesh*, IKepOctree** octree)
+{
+    NullOut(octree);
+    TraceNotBuilt("CreateKepOctree", OCTREE);
+    return 1;
+}
+
+int KepEngine::CreateKepEffect(const char*, IKepEffect**)
+{
+    // The out-parameter is left untouched on failure, as callers expect of effects.
+    TraceNotBuilt("CreateKepEffect", EFFECTS);
+    return 1;
+}
+
+bool KepEngine::PreloadEffect(const char*)
+{
+    TraceNotBuilt("PreloadEffect", EFFECTS);
+    return false;
+}
+
+int KepEngine::CreateKepTextureFromFile(const char*, int, int, D3DFORMAT, IKepTextureHandle** texture)
+{
+    NullOut(texture);
+    TraceNotBuilt("CreateKepTextureFromFile", TEXTURES);
+    return 1;
+}
+
+HRESULT KepEngine::CreateKepTextureFromFileInMemory(const void*, unsigned, IKepTextureHandle** texture)
+{
+    NullOut(texture);
+    TraceNotBuilt("CreateKepTextureFromFileInMemory", TEXTURES);
+    return E_FAIL;
+}
+
+HRESULT KepEngine::CreateKepTexture(int, int, int, DWORD, D3DFORMAT, int, IKepTextureHandle** texture)
+{
+    NullOut(texture);
+    TraceNotBuilt("CreateKepTexture", TEXTURES);
+    return E_FAIL;
+}
+
+bool KepEngine::ConvertDdsToTex(const char*)
+{
+    TraceNotBuilt("ConvertDdsToTex", TEXTURES);
+    return false;
+}
+
+bool KepEngine::ConvertTexToDds(const char*)
+{
+    TraceNotBuilt("ConvertTexToDds", TEXTURES);
+    return false;
+}
+
+void KepEngine::AddTexturePath(const char*)
+{
+    TraceNotBuilt("AddTexturePath", TEXTURES);
+}
+
+void KepEngine::ClearTexturePaths()
+{
+    TraceNotBuilt("ClearTexturePaths", TEXTURES);
+}
+
+int KepEngine::ReleaseAllTextures()
+{
+    TraceNotBuilt("ReleaseAllTextures", TEXTURES);
+    return 1;
+}
+
+int KepEngine::CreateKepCollide(const D3DXVECTOR3*, const D3DXVECTOR3*, IKepCollide** body)
+{
+    NullOut(body);
+    TraceNotBuilt("CreateKepCollide", COLLISION);
+    return 1;
+}
+
+HRESULT KepEngine::AddCollisionMesh(const char* meshFile, int*)
+{
+    IKepObject* object = nullptr;
+    if (!CreateKepObject(meshFile, &object))
+        return E_FAIL;
+    TraceNotBuilt("AddCollisionMesh", COLLISION);
+    return E_FAIL;
+}
+
+int KepEngine::GetCollisionMeshCount(int* count)
+{
+    if (count != nullptr)
+        *count = 0;
+    TraceNotBuilt("GetCollisionMeshCount", COLLISION);
+    return 1;
+}
+
+int KepEngine::RemoveCollisionMesh(int)
+{
+    TraceNotBuilt("RemoveCollisionMesh", COLLISION);
+    return 1;
+}
+
+int KepEngine::PlayEffect(IKepEffect*, float, const D3DXVECTOR3*, const D3DXVECTOR3*, const D3DXMATRIX*, int* id, int)
+{
+    if (id != nullptr)
+        *id = 0;
+    TraceNotBuilt("PlayEffect", EFFECTS);
+    return 1;
+}
+
+int KepEngine::StopEffect(int)
+{
+    TraceNotBuilt("StopEffect", EFFECTS);
+    return 1;
+}
+
+int KepEngine::StopAllEffects()
+{
+    TraceNotBuilt("StopAllEffects", EFFECTS);
+    return 1;
+}
+
+int KepEngine::UpdateAndRenderEffects()
+{
+    TraceNotBuilt("UpdateAndRenderEffects", EFFECTS);
+    return 1;
+}
+
+int KepEngine::SetEffectSpeed(float speed)
+{
+    m_effectSpeed = KepClampF(speed, 0.0f, 1.0f);
+    return 0;
+}
+
+int KepEngine::SetEffectGroupRunning(int, bool)
+{
+    TraceNotBuilt("SetEffectGroupRunning", EFFECTS);
+    return 1;
+}
+
+int KepEngine::CreateKepTrail(int, IKepEffTrailObj** trail)
+{
+    NullOut(trail);
+    TraceNotBuilt("CreateKepTrail", TRAILS);
+    return 1;
+}
+
+int KepEngine::LoadParticleScene(const char*)
+{
+    TraceNotBuilt("LoadParticleScene", PARTICLES);
+    return 1;
+}
+
+int KepEngine::CreateKepParticle(const SSParam*, const D3DXVECTOR3*, IKepEffParticleObj** emitter)
+{
+    NullOut(emitter);
+    TraceNotBuilt("CreateKepParticle", PARTICLES);
+    return 1;
+}
+
+int KepEngine::CreateKepParticleFromFileAt(const char*, const D3DXVECTOR3*, IKepEffParticleObj** emitter)
+{
+    NullOut(emitter);
+    TraceNotBuilt("CreateKepParticleFromFileAt", PARTICLES);
+    return 1;
+}
+
+int KepEngine::CreateKepParticleFromFile(const char*, IKepEffParticleObj** emitter)
+{
+    NullOut(emitter);
+    TraceNotBuilt("CreateKepParticleFromFile", PARTICLES);
+    return 1;
+}
+
+int KepEngine::UpdateParticles()
+{
+    TraceNotBuilt("UpdateParticles", PARTICLES);
+    return 1;
+}
+
+int KepEngine::RenderParticles()
+{
+    TraceNotBuilt("RenderParticles", PARTICLES);
+    return 1;
+}
+
+IKepParticleMgr* KepEngine::GetParticleMgr()
+{
+    TraceNotBuilt("GetParticleMgr", PARTICLES);
+    return nullptr;
+}
+
+void KepEngine::SetObjectTint(BYTE, BYTE, BYTE, BYTE)
+{
+    TraceNotBuilt("SetObjectTint", MESHES);
+}
+
+int KepEngine::SetShadowMode(int)
+{
+    TraceNotBuilt("SetShadowMode", SHADOWS);
+    return 1;
+}
+
+int KepEngine::GetShadowMode()
+{
+    return KepShadowSeam::GetMode();
+}
+
+int KepEngine::SetShadowParams(const float*)
+{
+    TraceNotBuilt("SetShadowParams", SHADOWS);
+    return 1;
+}
+
+int KepEngine::SetGlowCapture(bool capture)
+{
+    int result = 0;
+    if (!capture)
+    {
+        KepGlowSeam::Shutdown();
+        if (m_glowCaptureCount > 0)
+            --m_glowCaptureCount;
+    }
+    else if (!KepGlowSeam::IsActive())
+    {
+        result = KepGlowSeam::Setup();
+        if (result == 0)
+            ++m_glowCaptureCount;
+        else
+            TraceNotBuilt("SetGlowCapture", GLOW);
+    }
+    if (m_render != nullptr)
+        m_render->SetRenderToSurface(m_glowCaptureCount > 0);
+    return result;
+}
+
+bool KepEngine::IsGlowCapturing()
+{
+    return KepGlowSeam::IsActive();
+}
+
+int KepEngine::AdjustGlow(float, float)
+{
+    TraceNotBuilt("AdjustGlow", GLOW);
+    return 1;
+}
+
+int KepEngine::SetGlowFactor(float)
+{
+    TraceNotBuilt("SetGlowFactor", GLOW);
+    return 1;
+}

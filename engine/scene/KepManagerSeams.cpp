@@ -1,0 +1,40 @@
+#include "KepManagerSeams.h"
+
+bool KepShaderSeam::CreateShaders(IKepRender*) { return true; }
+void KepShaderSeam::ReleaseAll() {}
+void KepShaderSeam::SetDefaultShader() {}
+
+void KepTextureSeam::RegisterLoaders(KepResourceManager*) {}
+bool KepTextureSeam::Init(IKepRender*) { return true; }
+void KepTextureSeam::ResetStages() {}
+void KepTextureSeam::ReleaseAll() {}
+void KepTextureSeam::OnLostDevice(const std::vector<IKepTextureHandle*>&) {}
+void KepTextureSeam::OnResetDevice(const std::vector<IKepTextureHandle*>&) {}
+
+void KepMeshSeam::RegisterLoaders(KepResourceManager*) {}
+
+bool KepActorListSeam::Init(IKepRender*) { return true; }
+void KepActorListSeam::ReleaseAll() {}
+
+void KepEffectSeam::RegisterLoaders(KepResourceManager*) {}
+bool KepEffectSeam::Init(IKepRender*) { return true; }
+void KepEffectSeam::ReleaseAll() {}
+
+bool KepCollisionSeam::Init() { return true; }
+void KepCollisionSeam::ReleaseAll() {}
+void KepCollisionSeam::DrawGeometry() {}
+
+bool KepParticleSeam::Init(IKepRender*) { return true; }
+void KepParticleSeam::ReleaseAll() {}
+
+int KepShadowSeam::GetMode() { return 0; }
+bool KepShadowSeam::BeginPass() { return false; }
+void KepShadowSeam::EndPass() {}
+void KepShadowSeam::ReleaseAll() {}
+
+// The glow filter cannot set itself up until it exists: capture stays off.
+bool KepGlowSeam::IsActive() { return false; }
+int KepGlowSeam::Setup() { return 1; }
+void KepGlowSeam::Shutdown() {}
+void KepGlowSeam::Render() {}
+void KepGlowSeam::ReleaseAll() {}

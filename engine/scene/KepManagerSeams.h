@@ -1,0 +1,83 @@
+#pragma once
+
+#include "KepPlatform.h"
+
+#include <vector>
+
+class IKepRender;
+class IKepTextureHandle;
+class KepResourceManager;
+
+// The engine's calls into the managers that do not exist yet, one namespace per manager. Each
+// answers as a manager that holds nothing would (its set-up succeeds), so the engine can be
+// created and run; when a manager is built its calls replace these bodies.
+namespace KepShaderSeam
+{
+bool CreateShaders(IKepRender* render);
+void ReleaseAll();
+// Binds the default vertex shader (kind 0, no request).
+void SetDefaultShader();
+}
+
+namespace KepTextureSeam
+{
+void RegisterLoaders(KepResourceManager* manager);
+bool Init(IKepRender* render);
+void ResetStages();
+void ReleaseAll();
+// The engine's default-pool textures give up and rebuild their device objects.
+void OnLostDevice(const std::vector<IKepTextureHandle*>& textures);
+void OnResetDevice(const std::vector<IKepTextureHandle*>& textures);
+}
+
+namespace KepMeshSeam
+{
+void RegisterLoaders(KepResourceManager* manager);
+}
+
+// The scene objects' shared device-object list.
+namespace KepActorListSeam
+{
+bool Init(IKepRender* render);
+void ReleaseAll();
+}
+
+namespace KepEffectSeam
+{
+void RegisterLoaders(KepResourceManager* manager);
+bool Init(IKepRender* render);
+void ReleaseAll();
+}
+
+namespace KepCollisionSeam
+{
+bool Init();
+void ReleaseAll();
+void DrawGeometry();
+}
+
+namespace KepParticleSeam
+{
+bool Init(IKepRender* render);
+void ReleaseAll();
+}
+
+namespace KepShadowSeam
+{
+// 0: shadows off.
+int GetMode();
+// False: no pass this frame.
+bool BeginPass();
+void EndPass();
+void ReleaseAll();
+}
+
+namespace KepGlowSeam
+{
+bool IsActive();
+// 0 when the filter is ready to capture.
+int Setup();
+void Shutdown();
+void Render();
+void ReleaseAll();
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "IKepState.h"
+#include "KepEngine.h"
+#include "KepEngineInitParams.h"
+#include "KepExports.h"
+#include "KepLightMgr.h"
+#include "KepRender.h"
+#include "ManualClock.h"
+#include "ScriptedDirect3D.h"
+
+#include <vector>
+
+// The engine over the real renderer over the scripted Direct3D doubles, with a manual clock and
+// a recorded lost-device wait. One at a time: the engine is one per process.
+class ScriptedEngine
+{
+public:
+    ScriptedEngine() : m_clockScope(&clock)
+    {
+        direct3d.adapters.push_back(ScriptedDirect3D::Adapter({
+            ScriptedDirect3D::Mode(800, 600, D3DFMT_X8R8G8B8),
+            ScriptedDirect3D::Mode(1024, 768, D3DFMT_X8R8G8B8),
+        }));
+        params.m_width = 1024;
+        params.m_height = 768;
+        s_current = this;
+        KepEngine::SetRenderFactory(&MakeRender);
+        KepEngine::SetSleepFunction(&RecordSleep);
+        KepEngine::ResetFrameStateForTests();
+        KepLightMgr::GetInstance()->Clear();
+        s_sleeps.clear();
+    }
+
+    ~ScriptedEngine()
+    {
+        if (GetKepEngine() != nullptr)
+            GetKepEngine()->Release();
+        KepEngine::SetRenderFactory(nullptr);
+        KepEngine::SetSleepFunction(nullptr);
+        KepEngine::ResetFrameStateForTests();
+        if (m_callerWindow != nullptr)
+            DestroyWindow(m_callerWindow);
+        // The window's close posts a quit; later tests must not see it.
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        {
+        }
+        s_current = nullptr;
+    }
+
+    // CreateKepEngine, then Create with the params (and the resource set-up). Unless ownWindow
+    // is set, the engine draws into a plain window of the test: under Wine without a window
+    // manager, destroying a captioned window waits two seconds.
+    int Create()
+    {
+        if (!ownWindow && params.m_window == nullptr)
+        {
+            m_callerWindow = CreateWindowExA(0, "STATIC", "scripted", WS_POPUP, 0, 0, params.m_width, params.m_height, nullptr,
+                                             nullptr, nullptr, nullptr);
+            params.m_window = m_callerWindow;
+        }
+        engine = static_cast<KepEngine*>(CreateKepEngine());
+        return engine->Create(&status, &params, true);
+    }
+
+    ScriptedDirect3DDevice& Device() { return direct3d.Device(); }
+    static const std::vector<DWORD>& Sleeps() { return s_sleeps; }
+
+    ManualClock clock;
+    ScriptedDirect3D direct3d;
+    KepEngineInitParams params = {};
+    IKepState status;
+    KepEngine* engine = nullptr;
+    // Set to make the renderer factory fail.
+    bool failRender = false;
+    // Set to let the engine make its own window.
+    bool ownWindow = false;
+
+private:
+    static IKepRender* MakeRender()
+    {
+        if (s_current == nullptr || s_current->failRender)
+            return nullptr;
+        KepRender* render = new KepRender();
+        s_current->direct3d.AddRef();
+        if (!render->InitDirect3D(&s_current->direct3d))
+        {
+            render->Release();
+            return nullptr;
+        }
+        return render;
+    }
+
+    static void RecordSleep(DWORD milliseconds) { s_sleeps.push_back(milliseconds); }
+
+    ScopedClock m_clockScope;
+    HWND m_callerWindow = nullptr;
+    static inline ScriptedEngine* s_current = nullptr;
+    static inline std::vector<DWORD> s_sleeps;
+};
