@@ -1,0 +1,31 @@
+#include "CSoundSource.h"
+
+#include <cstdlib>
+
+CSoundSource::CSoundSource()
+    : m_format(nullptr), m_memoryMode(FALSE), m_memoryStart(nullptr), m_memoryPosition(nullptr),
+      m_memorySize(0), m_size(0)
+{
+}
+
+CSoundSource::~CSoundSource()
+{
+    FreeFormat();
+}
+
+DWORD CSoundSource::GetSize()
+{
+    return m_size;
+}
+
+BYTE CSoundSource::GetSilenceByte() const
+{
+    return (m_format != nullptr && m_format->wBitsPerSample == 8) ? 128 : 0;
+}
+
+void CSoundSource::FreeFormat()
+{
+    if (!m_memoryMode)
+        std::free(m_format);
+    m_format = nullptr;
+}

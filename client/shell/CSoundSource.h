@@ -1,0 +1,40 @@
+#pragma once
+
+#include "KepPlatform.h"
+
+#include <mmsystem.h>
+
+// Decoded PCM audio read from a file.
+class CSoundSource
+{
+public:
+    CSoundSource();
+    virtual ~CSoundSource();
+
+    virtual HRESULT Open(const char* path) = 0;
+    // Memory mode is not supported by our sources: nothing plays sounds from memory.
+    virtual HRESULT OpenFromMemory(const BYTE* data, DWORD size, const WAVEFORMATEX* format) = 0;
+    virtual HRESULT Close() = 0;
+    virtual HRESULT Read(BYTE* buffer, DWORD size, DWORD* bytesRead) = 0;
+    virtual HRESULT Rewind() = 0;
+    virtual BOOL IsAtEnd() = 0;
+    virtual DWORD GetSize();
+
+    const WAVEFORMATEX* GetFormat() const { return m_format; }
+    // 128 for 8-bit samples, else 0.
+    BYTE GetSilenceByte() const;
+
+protected:
+    void FreeFormat();
+
+    WAVEFORMATEX* m_format;
+    BOOL m_memoryMode;
+    const BYTE* m_memoryStart;
+    const BYTE* m_memoryPosition;
+    DWORD m_memorySize;
+    DWORD m_size;
+
+private:
+    CSoundSource(const CSoundSource&) = delete;
+    CSoundSource& operator=(const CSoundSource&) = delete;
+};
