@@ -108,9 +108,25 @@ TEST(KepEngineCreate, CutsALongTitleTo63Bytes)
     EXPECT_EQ(63u, strlen(title));
 }
 
+namespace
+{
+
+// Windows of other test programs, or ones still being torn down, may be about: count instead.
+int CountEngineWindows()
+{
+    int count = 0;
+    for (HWND found = FindWindowExA(nullptr, nullptr, "KEP_APP", nullptr); found != nullptr;
+         found = FindWindowExA(nullptr, found, "KEP_APP", nullptr))
+        ++count;
+    return count;
+}
+
+}
+
 TEST(KepEngineCreate, UsesTheCallersWindowWithoutItsHook)
 {
     ScriptedEngine scripted;
+    const int engineWindowsBefore = CountEngineWindows();
     HWND window = CreateWindowExA(0, "STATIC", "caller", WS_POPUP, 0, 0, 1024, 768, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(nullptr, window);
     scripted.params.m_window = window;
@@ -120,7 +136,7 @@ TEST(KepEngineCreate, UsesTheCallersWindowWithoutItsHook)
 
     EXPECT_EQ(window, scripted.engine->GetWindowHandle());
     EXPECT_TRUE(scripted.engine->IsExternalWindow());
-    EXPECT_EQ(nullptr, FindWindowA("KEP_APP", nullptr));
+    EXPECT_EQ(engineWindowsBefore, CountEngineWindows());
     // Display switches belong to the caller of a caller-owned window.
     EXPECT_EQ(1, scripted.engine->SetFullScreen(true));
     scripted.engine->Release();
