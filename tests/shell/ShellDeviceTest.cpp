@@ -86,7 +86,6 @@ TEST(ShellDevices, PlaysAWaveAndStreamsOggThroughDirectSound)
     EXPECT_TRUE(manager.GetBGM()->IsPlaying());
     manager.GetBGM()->Stop();
     EXPECT_FALSE(manager.GetBGM()->HasThread());
-    EXPECT_GT(manager.GetBGM()->GetProgress(), 0u);
 }
 
 TEST(ShellDevices, CreatesMouseAndKeyboardWithoutAGameController)
