@@ -1,0 +1,313 @@
+#include "CClientContext.h"
+
+#include "CClientServices.h"
+#include "CSoundManager.h"
+#include "ClientText.h"
+#include "IKepIniParser.h"
+#include "KepExports.h"
+#include "KepFactories.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const char* const kOptionPath = "Save/Option.ini";
+const char* const kChatMacroPath = "Save/ChatMacro.dat";
+const char* const kSaveFolder = "Save";
+const uint32_t kChatMacroVersion = 100;
+const size_t kChatMacroHeaderSize = 16;
+const size_t kChatMacroFileSize =
+    kChatMacroHeaderSize + CClientContext::ChatMacroCount * CClientContext::ChatMacroUnits * sizeof(wchar_t);
+static_assert(kChatMacroFileSize == 5216, "chat macro file layout");
+
+// Written beside the target and renamed over it, so a crash or a full disk mid-write never
+// leaves a cut file behind: the old one stays until the new one is complete.
+bool ReplaceFile(const char* temporaryPath, const char* path)
+{
+    if (MoveFileExA(temporaryPath, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    KepTraceA("Could not replace %s (error %lu)\n", path, GetLastError());
+    DeleteFileA(temporaryPath);
+    return false;
+}
+
+bool CloseWritten(FILE* file)
+{
+    bool written = std::fflush(file) == 0 && !std::ferror(file);
+    return std::fclose(file) == 0 && written;
+}
+
+void PutUInt32(unsigned char* out, uint32_t value)
+{
+    out[0] = static_cast<unsigned char>(value);
+    out[1] = static_cast<unsigned char>(value >> 8);
+    out[2] = static_cast<unsigned char>(value >> 16);
+    out[3] = static_cast<unsigned char>(value >> 24);
+}
+
+uint32_t GetUInt32(const unsigned char* in)
+{
+    return static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 | static_cast<uint32_t>(in[2]) << 16 |
+           static_cast<uint32_t>(in[3]) << 24;
+}
+
+// The INI reader takes \" and \\ inside quotes for the characters themselves, so any ID reads
+// back as it was written.
+std::string QuoteIniValue(const char* text)
+{
+    std::string quoted = "\"";
+    for (const char* cursor = text; *cursor != '\0'; ++cursor)
+    {
+        if (*cursor == '"' || *cursor == '\\')
+            quoted += '\\';
+        if (*cursor != '\r' && *cursor != '\n')
+            quoted += *cursor;
+    }
+    return quoted + "\"";
+}
+
+char BoolLetter(uint8_t value)
+{
+    return value ? 'T' : 'F';
+}
+
+void QueryFlag(IKepIniParser* parser, const char* key, uint8_t* field)
+{
+    bool value = false;
+    if (parser->QueryBool(key, &value))
+        *field = value ? 1 : 0;
+}
+
+void QueryNumber(IKepIniParser* parser, const char* key, int* field)
+{
+    unsigned value = 0;
+    if (parser->QueryUInt(key, &value))
+        *field = static_cast<int>(value);
+}
+
+}
+
+bool CClientContext::InitOptions()
+{
+    m_regionFolder = "_EU";
+    m_displaySwitchFailed = 0;
+    ResetRoomSettings();
+    std::memset(&m_options, 0, sizeof(m_options));
+    std::memset(m_chatMacros, 0, sizeof(m_chatMacros));
+    m_options.m_bgmVolume = 25;
+    m_options.m_effectVolume = 75;
+    m_options.m_graphicObject = 2;
+    m_options.m_graphicTexture = 2;
+    m_options.m_graphicShadow = 1;
+    m_options.m_windowed = 1;
+    m_options.m_screenShotFormat = CClientOptions::ScreenShotJpg;
+    m_options.m_clipCursor = 0;
+    m_languageOption = -1;
+    LoadOptions();
+    return true;
+}
+
+void CClientContext::ApplyVolumes()
+{
+    CSoundManager::GetInstance()->ChangeBGMVolume(m_options.m_bgmVolume, false);
+    CSoundManager::GetInstance()->SetEffectVolume(m_options.m_effectVolume);
+}
+
+bool CClientContext::LoadOptions()
+{
+    if (LoadChatMacros())
+        m_chatMacrosLoaded = 1;
+    std::unique_ptr<IKepIniParser> parser(IKepIniParserFactory::OpenFromFile(kOptionPath, 0));
+    if (!parser)
+    {
+        KepTraceA("An Error has occurred trying to open (%s) for parsing. \n", kOptionPath);
+        ApplyVolumes();
+        return false;
+    }
+    if (parser->SelectSection("Option"))
+    {
+        unsigned version = 0;
+        parser->GetUInt("Version", 0, &version);
+        m_options.m_version = version;
+        const char* names[LanguageCount];
+        for (int i = 0; i < LanguageCount; ++i)
+            names[i] = GetLanguageOptionName(i);
+        int language = -1;
+        parser->GetEnum("Lang", names, -1, &language, LanguageCount);
+        bool accepted = language == LanguageGerman || language == LanguageEnglishUK || language == LanguageSpanish ||
+                        language == LanguageFrench || language == LanguageItalian;
+        m_languageOption = accepted ? language : -1;
+        char userId[1024];
+        parser->GetString("DefaultID", "", userId, sizeof(userId));
+        wchar_t wideId[1024];
+        if (MultiByteToWideChar(CP_UTF8, 0, userId, -1, wideId, 1024) == 0)
+            wideId[0] = L'\0';
+        SetUserIdText(wideId);
+        QueryFlag(parser.get(), "RememberID", &m_options.m_rememberId);
+        QueryFlag(parser.get(), "GraphicShadow", &m_options.m_graphicShadow);
+        QueryFlag(parser.get(), "GraphicWindowed", &m_options.m_windowed);
+        QueryFlag(parser.get(), "ClipCursor", &m_options.m_clipCursor);
+        QueryNumber(parser.get(), "EffectVolume", &m_options.m_effectVolume);
+        QueryNumber(parser.get(), "BGMVolume", &m_options.m_bgmVolume);
+        QueryNumber(parser.get(), "GraphicObject", &m_options.m_graphicObject);
+        QueryNumber(parser.get(), "GraphicTexture", &m_options.m_graphicTexture);
+        QueryNumber(parser.get(), "ScreenShotFormat", &m_options.m_screenShotFormat);
+        if (m_options.m_screenShotFormat < 0)
+            m_options.m_screenShotFormat = 0;
+        if (m_options.m_screenShotFormat > 1)
+            m_options.m_screenShotFormat = 1;
+    }
+    parser.reset();
+    m_optionsLoaded = 1;
+    ApplyVolumes();
+    return true;
+}
+
+bool CClientContext::WriteOptionsFile(const char* path)
+{
+    FILE* file = std::fopen(path, "wt");
+    if (file == nullptr)
+        return false;
+    char userId[1024] = "";
+    if (WideCharToMultiByte(CP_UTF8, 0, m_options.m_userId, -1, userId, sizeof(userId), nullptr, nullptr) == 0)
+        userId[0] = '\0';
+    std::fprintf(file, "[Option]\n");
+    std::fprintf(file, "Version=%d\n", 1);
+    if (m_languageOption == -1 || GetLanguageOptionName(m_languageOption) == nullptr)
+        std::fprintf(file, "Lang=Default\n");
+    else
+        std::fprintf(file, "Lang=%s\n", GetLanguageOptionName(m_languageOption));
+    std::fprintf(file, "DefaultID = %s\n", QuoteIniValue(userId).c_str());
+    std::fprintf(file, "RememberID = %c\n", BoolLetter(m_options.m_rememberId));
+    std::fprintf(file, "EffectVolume=%d\n", m_options.m_effectVolume);
+    std::fprintf(file, "BGMVolume=%d\n", m_options.m_bgmVolume);
+    std::fprintf(file, "GraphicObject=%d\n", m_options.m_graphicObject);
+    std::fprintf(file, "GraphicTexture=%d\n", m_options.m_graphicTexture);
+    std::fprintf(file, "GraphicShadow=%c\n", BoolLetter(m_options.m_graphicShadow));
+    std::fprintf(file, "GraphicWindowed=%c\n", BoolLetter(m_options.m_windowed));
+    std::fprintf(file, "ScreenShotFormat=%d\n", m_options.m_screenShotFormat);
+    std::fprintf(file, "ClipCursor=%c\n", BoolLetter(m_options.m_clipCursor));
+    return CloseWritten(file);
+}
+
+bool CClientContext::SaveOptions()
+{
+    CreateDirectoryA(kSaveFolder, nullptr);
+    std::string temporaryPath = std::string(kOptionPath) + ".tmp";
+    if (!WriteOptionsFile(temporaryPath.c_str()))
+    {
+        KepTraceA("Could not write %s\n", kOptionPath);
+        DeleteFileA(temporaryPath.c_str());
+        return false;
+    }
+    if (!SaveChatMacros())
+        KepTraceA("Could not write %s\n", kChatMacroPath);
+    if (!ReplaceFile(temporaryPath.c_str(), kOptionPath))
+        return false;
+    const CClientServices& services = GetClientServices();
+    if (services.SetEngineFullScreen != nullptr && services.SetEngineFullScreen(m_options.m_windowed == 0) != 0)
+        m_displaySwitchFailed = 1;
+    if (services.ClipCursorToWindow != nullptr)
+    {
+        services.ClipCursorToWindow(nullptr);
+        services.ClipCursorToWindow(services.GetEngineWindow ? services.GetEngineWindow() : nullptr);
+    }
+    return true;
+}
+
+bool CClientContext::LoadChatMacros()
+{
+    FILE* file = std::fopen(kChatMacroPath, "rb");
+    if (file == nullptr)
+        return false;
+    // One byte more than the file should have, to see a file that is too long.
+    std::vector<unsigned char> bytes(kChatMacroFileSize + 1);
+    size_t size = std::fread(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    if (size != kChatMacroFileSize || std::memcmp(bytes.data(), "CHAT", 4) != 0 ||
+        GetUInt32(&bytes[4]) != kChatMacroVersion || GetUInt32(&bytes[8]) != ChatMacroCount ||
+        GetUInt32(&bytes[12]) != ChatMacroUnits)
+    {
+        KepTraceA("%s has a wrong header or size and is ignored\n", kChatMacroPath);
+        return false;
+    }
+    const unsigned char* unit = &bytes[kChatMacroHeaderSize];
+    for (int macro = 0; macro < ChatMacroCount; ++macro)
+    {
+        for (int i = 0; i < ChatMacroUnits; ++i, unit += 2)
+            m_chatMacros[macro][i] = static_cast<wchar_t>(unit[0] | unit[1] << 8);
+        // The file's buffers need not be terminated; ours always are.
+        m_chatMacros[macro][ChatMacroUnits - 1] = L'\0';
+    }
+    return true;
+}
+
+bool CClientContext::SaveChatMacros()
+{
+    std::vector<unsigned char> bytes(kChatMacroFileSize);
+    std::memcpy(bytes.data(), "CHAT", 4);
+    PutUInt32(&bytes[4], kChatMacroVersion);
+    PutUInt32(&bytes[8], ChatMacroCount);
+    PutUInt32(&bytes[12], ChatMacroUnits);
+    unsigned char* unit = &bytes[kChatMacroHeaderSize];
+    for (int macro = 0; macro < ChatMacroCount; ++macro)
+    {
+        for (int i = 0; i < ChatMacroUnits; ++i, unit += 2)
+        {
+            unit[0] = static_cast<unsigned char>(m_chatMacros[macro][i]);
+            unit[1] = static_cast<unsigned char>(m_chatMacros[macro][i] >> 8);
+        }
+    }
+    CreateDirectoryA(kSaveFolder, nullptr);
+    std::string temporaryPath = std::string(kChatMacroPath) + ".tmp";
+    FILE* file = std::fopen(temporaryPath.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (!CloseWritten(file) || !written)
+    {
+        DeleteFileA(temporaryPath.c_str());
+        return false;
+    }
+    return ReplaceFile(temporaryPath.c_str(), kChatMacroPath);
+}
+
+const wchar_t* CClientContext::GetChatMacro(int index) const
+{
+    return index >= 0 && index < ChatMacroCount ? m_chatMacros[index] : L"";
+}
+
+void CClientContext::SetChatMacro(int index, const wchar_t* text)
+{
+    if (index < 0 || index >= ChatMacroCount)
+        return;
+    CopyTextW(m_chatMacros[index], ChatMacroUnits, text);
+}
+
+void CClientContext::SetDefaultChatMacros()
+{
+    if (m_chatMacrosLoaded)
+        return;
+    // A table without the macro texts leaves the missing macros empty.
+    for (int i = 0; i < ChatMacroCount; ++i)
+        CopyTextW(m_chatMacros[i], ChatMacroUnits, GetNumberedText("GUI_POP0PTION_MACRO_01", i));
+}
+
+void CClientContext::SetUserIdText(const wchar_t* id)
+{
+    const size_t maxUnits = CClientOptions::UserIdUnits - 1;
+    size_t units = id ? std::wcslen(id) : 0;
+    if (units > maxUnits)
+    {
+        units = maxUnits;
+        // A longer ID is cut to 12 units, never between the halves of a surrogate pair.
+        if (id[units - 1] >= 0xD800 && id[units - 1] <= 0xDBFF)
+            --units;
+    }
+    CopyTextPrefixW(m_options.m_userId, CClientOptions::UserIdUnits, id, units);
+}

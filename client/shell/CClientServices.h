@@ -1,0 +1,46 @@
+#pragma once
+
+#include "KepPlatform.h"
+
+class CSendPacket;
+class CRoomUserList;
+struct CChannelInfo;
+
+// The operations of the neighbouring subsystems (engine start-up, network sessions, player data,
+// match set-up) that the shell's context calls. Each subsystem installs its functions when it is
+// created; until then a missing function does nothing and answers the neutral value noted, so
+// the shell works (and is tested) on its own. The engine functions are there from the start:
+// they go through GetKepEngine and do nothing before the engine exists.
+struct CClientServices
+{
+    // Engine (start-up): the engine window or null; IKepEngine::SetFullScreen (nonzero: failed).
+    HWND (*GetEngineWindow)();
+    int (*SetEngineFullScreen)(bool fullScreen);
+    // Start-up's ClipCursorToWindow (null releases the clip).
+    BOOL (*ClipCursorToWindow)(HWND window);
+
+    // Main network session: its mode (-1 when there is none), sending over its TCP connection,
+    // and the least loaded channel of a type (null: none).
+    int (*GetMainSessionMode)();
+    bool (*SendMainPacket)(CSendPacket* packet);
+    const CChannelInfo* (*FindBestChannel)(int channelType);
+
+    // Player data: the current character's level, or -1 without a current character; whether
+    // the messenger has a pending request; the room user list's creation and deletion.
+    int (*GetCurrentCharLevel)();
+    bool (*HasPendingMessengerRequest)();
+    CRoomUserList* (*CreateRoomUserList)();
+    void (*DeleteRoomUserList)(CRoomUserList* list);
+
+    // Match: TennisGameMgr::ReloadHitScripts, and the match setup's singles flag.
+    void (*ReloadHitScripts)(int loginOption);
+    bool (*IsMatchSetupSingles)();
+
+    // The shell's web-page opener (ShellExecuteA "open" by default; tests replace it).
+    bool (*OpenWebAddress)(const char* address);
+};
+
+// The one instance; every member starts null except the engine functions and OpenWebAddress.
+CClientServices& GetClientServices();
+// Back to the start state (tests).
+void ResetClientServices();

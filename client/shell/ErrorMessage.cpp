@@ -1,0 +1,34 @@
+#include "ErrorMessage.h"
+
+#include "CClientServices.h"
+#include "ClientText.h"
+#include "KepMessageBox.h"
+
+#include <cstdarg>
+
+namespace
+{
+
+char g_errorText[1024];
+
+}
+
+int ShowErrorMessage(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    FormatTextV(g_errorText, sizeof(g_errorText), format ? format : "", args);
+    va_end(args);
+    const CClientServices& services = GetClientServices();
+    HWND owner = services.GetEngineWindow ? services.GetEngineWindow() : nullptr;
+    // A box behind a full-screen engine could never be answered.
+    if (owner != nullptr && services.SetEngineFullScreen != nullptr)
+        services.SetEngineFullScreen(false);
+    return KepMessageBoxA(owner, g_errorText, "Error", MB_ICONERROR);
+}
+
+int ShowNotFoundError(const char* sourceFile, int line, const char* kind, const char* name)
+{
+    return ShowErrorMessage("%s (%d) : [ERROR] Could not find %s. \"%s\"", sourceFile ? sourceFile : "", line,
+                            kind ? kind : "", name ? name : "");
+}

@@ -1,0 +1,274 @@
+#include "CClientContext.h"
+#include "CSoundManager.h"
+#include "ShellContextFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// Each test runs in an empty folder of its own, where the context keeps Save/.
+class ClientContextOptions : public ShellContextTest
+{
+protected:
+    TempDirectory m_folder;
+    ScopedCurrentDirectory m_cwd{m_folder.Path()};
+
+    CClientOptions& Options() { return g_clientContext.GetOptions(); }
+
+    static std::string MacroFile(const std::string& header, size_t macroBytes)
+    {
+        return header + std::string(macroBytes, '\0');
+    }
+
+    static std::string Header(uint32_t version, uint32_t count, uint32_t units)
+    {
+        std::string header = "CHAT";
+        for (uint32_t value : {version, count, units})
+            header.append(reinterpret_cast<const char*>(&value), 4);
+        return header;
+    }
+};
+
+struct DisplayLog
+{
+    std::vector<int> fullScreenCalls;
+    std::vector<HWND> clipCalls;
+    int fullScreenResult = 0;
+};
+DisplayLog g_display;
+
+int ScriptedSetFullScreen(bool fullScreen)
+{
+    g_display.fullScreenCalls.push_back(fullScreen ? 1 : 0);
+    return g_display.fullScreenResult;
+}
+
+BOOL ScriptedClipCursor(HWND window)
+{
+    g_display.clipCalls.push_back(window);
+    return TRUE;
+}
+
+HWND ScriptedEngineWindow()
+{
+    return reinterpret_cast<HWND>(0x1234);
+}
+
+}
+
+TEST_F(ClientContextOptions, DefaultsStayWithoutAnOptionsFile)
+{
+    EXPECT_TRUE(g_clientContext.InitOptions());
+    EXPECT_FALSE(g_clientContext.AreOptionsLoaded());
+    EXPECT_FALSE(g_clientContext.AreChatMacrosLoaded());
+    EXPECT_EQ(25, Options().m_bgmVolume);
+    EXPECT_EQ(75, Options().m_effectVolume);
+    EXPECT_EQ(2, Options().m_graphicObject);
+    EXPECT_EQ(2, Options().m_graphicTexture);
+    EXPECT_EQ(1, Options().m_graphicShadow);
+    EXPECT_EQ(1, Options().m_windowed);
+    EXPECT_EQ(0, Options().m_screenShotFormat);
+    EXPECT_EQ(0, Options().m_clipCursor);
+    EXPECT_EQ(0, Options().m_rememberId);
+    EXPECT_EQ(-1, g_clientContext.GetLanguageOption());
+    EXPECT_EQ(-1, g_clientContext.GetGameMode());
+    EXPECT_EQ(1, g_clientContext.GetLoginOption());
+    // The volumes reach the sound manager even so.
+    EXPECT_EQ(25, CSoundManager::GetInstance()->GetBGMVolume());
+    EXPECT_EQ(75, CSoundManager::GetInstance()->GetEffectVolume());
+}
+
+TEST_F(ClientContextOptions, ReadsTheOptionsFile)
+{
+    struct Case
+    {
+        const char* lang;
+        int option;
+        const char* screenShot;
+        int format;
+    };
+    const Case cases[] = {
+        {"German", 2, "1", 1},   {"en_uk", 4, "7", 1},   {"Spanish", 5, "0", 0}, {"French", 6, "-3", 0},
+        {"Italian", 7, "1", 1},  {"Korean", -1, "0", 0}, {"En_US", -1, "0", 0},  {"Klingon", -1, "0", 0},
+        {"Default", -1, "0", 0},
+    };
+    for (const Case& c : cases)
+    {
+        m_folder.WriteFile("Save/Option.ini", std::string("[Option]\nVersion=7\nLang=") + c.lang +
+                                                  "\nDefaultID = \"Sm\xC3\xA9" "agol\"\nRememberID = T\nEffectVolume=10\n"
+                                                  "BGMVolume=20\nGraphicObject=1\nGraphicTexture=0\nGraphicShadow=F\n"
+                                                  "GraphicWindowed=F\nScreenShotFormat=" + c.screenShot + "\nClipCursor=T\n");
+        g_clientContext.Reset();
+        EXPECT_TRUE(g_clientContext.InitOptions()) << c.lang;
+        EXPECT_TRUE(g_clientContext.AreOptionsLoaded());
+        EXPECT_EQ(c.option, g_clientContext.GetLanguageOption()) << c.lang;
+        EXPECT_EQ(c.format, Options().m_screenShotFormat) << c.lang;
+        EXPECT_EQ(7u, Options().m_version);
+        EXPECT_EQ(std::wstring(L"Sm\u00e9agol"), std::wstring(Options().m_userId));
+        EXPECT_EQ(1, Options().m_rememberId);
+        EXPECT_EQ(10, Options().m_effectVolume);
+        EXPECT_EQ(20, Options().m_bgmVolume);
+        EXPECT_EQ(1, Options().m_graphicObject);
+        EXPECT_EQ(0, Options().m_graphicTexture);
+        EXPECT_EQ(0, Options().m_graphicShadow);
+        EXPECT_EQ(0, Options().m_windowed);
+        EXPECT_EQ(1, Options().m_clipCursor);
+        EXPECT_EQ(20, CSoundManager::GetInstance()->GetBGMVolume());
+    }
+}
+
+TEST_F(ClientContextOptions, MissingKeysKeepTheirDefaultsAndLongIdsAreCut)
+{
+    m_folder.WriteFile("Save/Option.ini", "[Option]\nDefaultID = \"abcdefghijklmnopq\"\n");
+    g_clientContext.InitOptions();
+    EXPECT_EQ(std::wstring(L"abcdefghijkl"), std::wstring(Options().m_userId));
+    EXPECT_EQ(25, Options().m_bgmVolume);
+    EXPECT_EQ(1, Options().m_windowed);
+
+    g_clientContext.SetUserIdText(L"abcdefghijk\xD83D\xDE00z");
+    EXPECT_EQ(std::wstring(L"abcdefghijk"), std::wstring(Options().m_userId));
+
+    // Quotes and backslashes survive the round trip.
+    g_clientContext.SetUserIdText(L"a\"b\\c;d");
+    ASSERT_TRUE(g_clientContext.SaveOptions());
+    g_clientContext.Reset();
+    g_clientContext.InitOptions();
+    EXPECT_EQ(std::wstring(L"a\"b\\c;d"), std::wstring(Options().m_userId));
+}
+
+TEST_F(ClientContextOptions, SavedOptionsReadBackTheSame)
+{
+    g_clientContext.InitOptions();
+    Options().m_version = 9;
+    Options().m_bgmVolume = 40;
+    Options().m_effectVolume = 60;
+    Options().m_graphicObject = 0;
+    Options().m_graphicTexture = 1;
+    Options().m_graphicShadow = 0;
+    Options().m_windowed = 0;
+    Options().m_screenShotFormat = 1;
+    Options().m_clipCursor = 1;
+    Options().m_rememberId = 1;
+    g_clientContext.SetUserIdText(L"Pl\u00e4yer");
+    g_clientContext.SetLanguageOption(6);
+    g_clientContext.SetChatMacro(0, L"gg");
+    ASSERT_TRUE(g_clientContext.SaveOptions());
+    EXPECT_EQ("", TempDirectory::ReadFile(m_folder.Join("Save/Option.ini.tmp")));
+    std::string file = TempDirectory::ReadFile(m_folder.Join("Save/Option.ini"));
+    EXPECT_EQ(0u, file.find("[Option]\r\nVersion=1\r\nLang=French\r\nDefaultID = \"Pl\xC3\xA4" "yer\"\r\nRememberID = T\r\n"
+                            "EffectVolume=60\r\nBGMVolume=40\r\n"))
+        << file;
+
+    g_clientContext.Reset();
+    g_clientContext.InitOptions();
+    EXPECT_EQ(1u, Options().m_version);
+    EXPECT_EQ(40, Options().m_bgmVolume);
+    EXPECT_EQ(60, Options().m_effectVolume);
+    EXPECT_EQ(0, Options().m_graphicObject);
+    EXPECT_EQ(1, Options().m_graphicTexture);
+    EXPECT_EQ(0, Options().m_graphicShadow);
+    EXPECT_EQ(0, Options().m_windowed);
+    EXPECT_EQ(1, Options().m_screenShotFormat);
+    EXPECT_EQ(1, Options().m_clipCursor);
+    EXPECT_EQ(1, Options().m_rememberId);
+    EXPECT_EQ(std::wstring(L"Pl\u00e4yer"), std::wstring(Options().m_userId));
+    EXPECT_EQ(6, g_clientContext.GetLanguageOption());
+    EXPECT_TRUE(g_clientContext.AreChatMacrosLoaded());
+    EXPECT_EQ(std::wstring(L"gg"), std::wstring(g_clientContext.GetChatMacro(0)));
+}
+
+TEST_F(ClientContextOptions, SavingAppliesTheDisplayModeAndTheCursorClip)
+{
+    g_display = DisplayLog();
+    CClientServices& services = GetClientServices();
+    services.SetEngineFullScreen = ScriptedSetFullScreen;
+    services.ClipCursorToWindow = ScriptedClipCursor;
+    services.GetEngineWindow = ScriptedEngineWindow;
+    g_clientContext.InitOptions();
+    Options().m_windowed = 0;
+    ASSERT_TRUE(g_clientContext.SaveOptions());
+    EXPECT_EQ(std::vector<int>{1}, g_display.fullScreenCalls);
+    EXPECT_EQ((std::vector<HWND>{nullptr, ScriptedEngineWindow()}), g_display.clipCalls);
+    EXPECT_FALSE(g_clientContext.DidDisplaySwitchFail());
+    g_display.fullScreenResult = 1;
+    ASSERT_TRUE(g_clientContext.SaveOptions());
+    EXPECT_TRUE(g_clientContext.DidDisplaySwitchFail());
+}
+
+TEST_F(ClientContextOptions, AFailedWriteKeepsTheOldFilesAndTheDisplayMode)
+{
+    g_display = DisplayLog();
+    GetClientServices().SetEngineFullScreen = ScriptedSetFullScreen;
+    g_clientContext.InitOptions();
+    ASSERT_TRUE(g_clientContext.SaveOptions());
+    std::string saved = TempDirectory::ReadFile(m_folder.Join("Save/Option.ini"));
+    g_display.fullScreenCalls.clear();
+    // A folder in the way of the temporary file makes the write fail.
+    ASSERT_TRUE(m_folder.MakeFolder("Save/Option.ini.tmp"));
+    Options().m_bgmVolume = 99;
+    EXPECT_FALSE(g_clientContext.SaveOptions());
+    EXPECT_EQ(saved, TempDirectory::ReadFile(m_folder.Join("Save/Option.ini")));
+    EXPECT_TRUE(g_display.fullScreenCalls.empty());
+}
+
+TEST_F(ClientContextOptions, ChatMacroFileHasItsFixedForm)
+{
+    g_clientContext.InitOptions();
+    std::wstring longMacro(300, L'm');
+    g_clientContext.SetChatMacro(9, longMacro.c_str());
+    EXPECT_EQ(259u, std::wstring(g_clientContext.GetChatMacro(9)).size());
+    ASSERT_TRUE(g_clientContext.SaveChatMacros());
+    std::string file = TempDirectory::ReadFile(m_folder.Join("Save/ChatMacro.dat"));
+    ASSERT_EQ(5216u, file.size());
+    EXPECT_EQ(Header(100, 10, 260), file.substr(0, 16));
+    EXPECT_EQ(std::string("m\0", 2), file.substr(16 + 9 * 520, 2));
+    EXPECT_EQ(std::string("\0\0", 2), file.substr(16 + 9 * 520 + 259 * 2, 2));
+
+    g_clientContext.SetChatMacro(9, L"");
+    ASSERT_TRUE(g_clientContext.LoadChatMacros());
+    EXPECT_EQ(longMacro.substr(0, 259), std::wstring(g_clientContext.GetChatMacro(9)));
+}
+
+TEST_F(ClientContextOptions, MalformedChatMacroFilesAreIgnored)
+{
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"wrong magic", MacroFile("CHAP" + Header(100, 10, 260).substr(4), 5200)},
+        {"wrong version", MacroFile(Header(101, 10, 260), 5200)},
+        {"wrong count", MacroFile(Header(100, 9, 260), 5200)},
+        {"wrong length", MacroFile(Header(100, 10, 256), 5200)},
+        {"too short", MacroFile(Header(100, 10, 260), 5000)},
+        {"too long", MacroFile(Header(100, 10, 260), 5201)},
+        {"header only", Header(100, 10, 260)},
+        {"empty", ""},
+    };
+    for (const Case& c : cases)
+    {
+        g_clientContext.Reset();
+        g_clientContext.SetChatMacro(0, L"kept");
+        m_folder.WriteFile("Save/ChatMacro.dat", c.bytes);
+        EXPECT_FALSE(g_clientContext.LoadChatMacros()) << c.name;
+        EXPECT_EQ(std::wstring(L"kept"), std::wstring(g_clientContext.GetChatMacro(0))) << c.name;
+    }
+}
+
+TEST_F(ClientContextOptions, DefaultChatMacrosComeFromTheTextTable)
+{
+    ScopedCurrentDirectory fixtures(ShellFixturesPath() + "/Install");
+    ASSERT_TRUE(LoadFixtureTexts(3));
+    g_clientContext.SetChatMacro(5, L"old");
+    g_clientContext.SetDefaultChatMacros();
+    EXPECT_EQ(std::wstring(L"Hello!"), std::wstring(g_clientContext.GetChatMacro(0)));
+    EXPECT_EQ(std::wstring(L"Thank you!"), std::wstring(g_clientContext.GetChatMacro(2)));
+    // The fixture table has three macro texts: the others stay empty.
+    EXPECT_EQ(std::wstring(L""), std::wstring(g_clientContext.GetChatMacro(3)));
+    EXPECT_EQ(std::wstring(L""), std::wstring(g_clientContext.GetChatMacro(5)));
+}

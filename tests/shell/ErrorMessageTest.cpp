@@ -1,0 +1,54 @@
+#include "CClientServices.h"
+#include "ErrorMessage.h"
+#include "MessageBoxRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+int g_fullScreenCalls = 0;
+
+}
+
+TEST(ErrorMessage, ShowsFormattedErrorBoxes)
+{
+    ResetClientServices();
+    MessageBoxRecorder boxes;
+    ShowNotFoundError("ItemList.cpp", 42, "item", "Racket_07");
+    ShowErrorMessage("%d files", 3);
+    ASSERT_EQ(2u, boxes.Boxes().size());
+    EXPECT_EQ(L"Error", boxes.Boxes()[0].caption);
+    EXPECT_EQ(L"ItemList.cpp (42) : [ERROR] Could not find item. \"Racket_07\"", boxes.Boxes()[0].text);
+    EXPECT_EQ(static_cast<UINT>(MB_ICONERROR), boxes.Boxes()[0].type);
+    EXPECT_EQ(L"3 files", boxes.Boxes()[1].text);
+}
+
+TEST(ErrorMessage, CutsTextsLongerThanItsBuffer)
+{
+    ResetClientServices();
+    MessageBoxRecorder boxes;
+    std::string name(3000, 'n');
+    ShowNotFoundError("Map.cpp", 1, "map", name.c_str());
+    ASSERT_EQ(1u, boxes.Boxes().size());
+    EXPECT_EQ(1023u, boxes.Boxes()[0].text.size());
+}
+
+TEST(ErrorMessage, LeavesFullScreenBeforeShowingOverTheEngine)
+{
+    ResetClientServices();
+    g_fullScreenCalls = 0;
+    GetClientServices().GetEngineWindow = [] { return GetDesktopWindow(); };
+    GetClientServices().SetEngineFullScreen = [](bool fullScreen) {
+        EXPECT_FALSE(fullScreen);
+        ++g_fullScreenCalls;
+        return 0;
+    };
+    MessageBoxRecorder boxes;
+    ShowErrorMessage("over the engine");
+    EXPECT_EQ(1, g_fullScreenCalls);
+    EXPECT_EQ(1u, boxes.Boxes().size());
+    ResetClientServices();
+}

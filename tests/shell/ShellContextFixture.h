@@ -1,0 +1,73 @@
+#pragma once
+
+#include "CClientConfig.h"
+#include "CClientContext.h"
+#include "CClientServices.h"
+#include "KepExports.h"
+#include "TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// The fixture trees the data tool installs at build time below the tests' folder:
+// fixtures/shell-context/Install (ContextFixtures/, key kShellFixturesKey) and
+// fixtures/shell-context/Sample (the sample data tree, its scripts loose).
+const char* const kShellFixturesKey = "Korvel shell fixtures";
+
+inline const std::string& ShellFixturesPath()
+{
+    static const std::string path = [] {
+        char full[MAX_PATH];
+        DWORD length = GetFullPathNameA("fixtures/shell-context", MAX_PATH, full, nullptr);
+        return length > 0 && length < MAX_PATH ? std::string(full) : std::string();
+    }();
+    return path;
+}
+
+// Every test starts from the constructed configuration and context, no neighbour services and
+// a fixed random source, and gets them back afterwards.
+class ShellContextTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_savedConfig = new CClientConfig(g_clientConfig);
+        g_clientConfig = CClientConfig();
+        g_clientContext.Reset();
+        ResetClientServices();
+        CClientContext::SetRandomSource(FixedRandom);
+        s_random = 0;
+    }
+
+    void TearDown() override
+    {
+        g_clientConfig = *m_savedConfig;
+        delete m_savedConfig;
+        g_clientContext.Reset();
+        ResetClientServices();
+        CClientContext::SetRandomSource(nullptr);
+        CClientContext::SetSystemLanguageSource(nullptr);
+        KepSetDataKey(nullptr);
+    }
+
+    // Loads the fixture tree's text tables in a language (with underscore).
+    static bool LoadFixtureTexts(int languageIndex)
+    {
+        KepSetDataKey(kShellFixturesKey);
+        g_clientContext.SetLanguage(languageIndex);
+        return g_clientContext.LoadTextTables();
+    }
+
+    static int FixedRandom() { return s_random; }
+    inline static int s_random = 0;
+
+    CClientConfig* m_savedConfig = nullptr;
+};
+
+// A ShellContextTest run in the installed fixture tree.
+class ShellFixtureTreeTest : public ShellContextTest
+{
+protected:
+    ScopedCurrentDirectory m_cwd{ShellFixturesPath() + "/Install"};
+};
