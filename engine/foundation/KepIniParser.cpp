@@ -347,47 +347,27 @@ const char* KepIniParser::CopyValue(const char* key)
 
 bool KepIniParser::GetDouble(const char* key, double defaultValue, double* out)
 {
-    if (QueryDouble(key, out))
-        return true;
-    if (out != nullptr)
-        *out = defaultValue;
-    return false;
+    return KepValueOrDefault(QueryDouble(key, out), defaultValue, out);
 }
 
 bool KepIniParser::GetFloat(const char* key, float defaultValue, float* out)
 {
-    if (QueryFloat(key, out))
-        return true;
-    if (out != nullptr)
-        *out = defaultValue;
-    return false;
+    return KepValueOrDefault(QueryFloat(key, out), defaultValue, out);
 }
 
 bool KepIniParser::GetInt(const char* key, int defaultValue, int* out)
 {
-    if (QueryInt(key, out))
-        return true;
-    if (out != nullptr)
-        *out = defaultValue;
-    return false;
+    return KepValueOrDefault(QueryInt(key, out), defaultValue, out);
 }
 
 bool KepIniParser::GetUInt(const char* key, unsigned defaultValue, unsigned* out)
 {
-    if (QueryUInt(key, out))
-        return true;
-    if (out != nullptr)
-        *out = defaultValue;
-    return false;
+    return KepValueOrDefault(QueryUInt(key, out), defaultValue, out);
 }
 
 bool KepIniParser::GetBool(const char* key, bool defaultValue, bool* out)
 {
-    if (QueryBool(key, out))
-        return true;
-    if (out != nullptr)
-        *out = defaultValue;
-    return false;
+    return KepValueOrDefault(QueryBool(key, out), defaultValue, out);
 }
 
 bool KepIniParser::GetString(const char* key, const char* defaultValue, char* out, int outSize)

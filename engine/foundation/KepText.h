@@ -20,3 +20,12 @@ const char* KepFormatTemp(const char* format, ...);
 
 void KepToForwardSlashes(char* text);
 void KepToBackslashes(char* text);
+
+// The Get forms of the parsers: the found value, or else the default; answers whether found.
+template <typename T>
+bool KepValueOrDefault(bool found, T defaultValue, T* out)
+{
+    if (!found && out != nullptr)
+        *out = defaultValue;
+    return found;
+}

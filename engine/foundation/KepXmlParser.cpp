@@ -121,29 +121,17 @@ bool KepXmlParser::GetString(const char* name, const char* defaultValue, char* o
 
 bool KepXmlParser::GetInt(const char* name, int defaultValue, int* out)
 {
-    if (QueryInt(name, out))
-        return true;
-    if (out != nullptr)
-        *out = defaultValue;
-    return false;
+    return KepValueOrDefault(QueryInt(name, out), defaultValue, out);
 }
 
 bool KepXmlParser::GetFloat(const char* name, float defaultValue, float* out)
 {
-    if (QueryFloat(name, out))
-        return true;
-    if (out != nullptr)
-        *out = defaultValue;
-    return false;
+    return KepValueOrDefault(QueryFloat(name, out), defaultValue, out);
 }
 
 bool KepXmlParser::GetBool(const char* name, bool defaultValue, bool* out)
 {
-    if (QueryBool(name, out))
-        return true;
-    if (out != nullptr)
-        *out = defaultValue;
-    return false;
+    return KepValueOrDefault(QueryBool(name, out), defaultValue, out);
 }
 
 bool KepXmlParser::QueryWString(const char* name, wchar_t* out, unsigned outBytes)
