@@ -1,42 +1,13 @@
 // The real devices the game needs, created once each: this proves the test runner's
 // display and sound set-up, not the renderer.
 #include "KepPlatform.h"
+#include "TestWindow.h"
 
 #include <mmsystem.h>
 #include <dsound.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-
-namespace
-{
-
-class TestWindow
-{
-public:
-    TestWindow()
-    {
-        WNDCLASSEXA windowClass = {};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = DefWindowProcA;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.lpszClassName = "KorvelSmokeTest";
-        RegisterClassExA(&windowClass);
-        m_window = CreateWindowExA(0, "KorvelSmokeTest", "smoke", WS_OVERLAPPEDWINDOW, 0, 0, 320, 240,
-                                   nullptr, nullptr, windowClass.hInstance, nullptr);
-    }
-    ~TestWindow()
-    {
-        if (m_window != nullptr)
-            DestroyWindow(m_window);
-    }
-    HWND Handle() const { return m_window; }
-
-private:
-    HWND m_window;
-};
-
-}
 
 TEST(WineSmoke, CreatesADirect3D9DeviceForAWindow)
 {

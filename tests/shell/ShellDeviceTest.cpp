@@ -6,6 +6,7 @@
 
 #include "SoundFixtures.h"
 #include "TempDirectory.h"
+#include "TestWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -13,30 +14,6 @@ using namespace SoundFixtures;
 
 namespace
 {
-class TestWindow
-{
-public:
-    TestWindow()
-    {
-        WNDCLASSEXA windowClass = {};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = DefWindowProcA;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.lpszClassName = "KorvelShellDeviceTest";
-        RegisterClassExA(&windowClass);
-        m_window = CreateWindowExA(0, "KorvelShellDeviceTest", "shell", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 320,
-                                   240, nullptr, nullptr, windowClass.hInstance, nullptr);
-    }
-    ~TestWindow()
-    {
-        if (m_window != nullptr)
-            DestroyWindow(m_window);
-    }
-    HWND Handle() const { return m_window; }
-
-private:
-    HWND m_window;
-};
 
 bool WaitFor(bool (*condition)(CSoundManager&), CSoundManager& manager, int milliseconds)
 {
