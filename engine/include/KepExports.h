@@ -32,8 +32,8 @@ KEP_ENGINE_API void KepMatrixRotByVector1(D3DXMATRIX* out, const D3DXVECTOR3* fo
 // first and is not normalised.
 KEP_ENGINE_API void KepBuildPickingRay(D3DXVECTOR3* direction, D3DXVECTOR3* origin, float x, float y);
 KEP_ENGINE_API void KepBuildPickingRayScr(D3DXVECTOR3* direction, D3DXVECTOR3* origin, float x, float y, float screenWidth, float screenHeight);
-// Either winding. t counts along the direction as passed and is negative behind the origin;
-// on a miss *u and *v may already hold unscaled values.
+// Either winding. t counts along the direction as passed; a triangle behind the origin is no
+// hit. On a miss *t is untouched, while *u and *v may already hold unscaled values.
 KEP_ENGINE_API bool KepTriangleIntersectRay(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction, const D3DXVECTOR3& p0, const D3DXVECTOR3& p1, const D3DXVECTOR3& p2, float* t, float* u, float* v);
 // Inside the infinite prism over the triangle: the point need not lie in its plane.
 KEP_ENGINE_API bool KepIsContainTri(const D3DXVECTOR3* triangle, const D3DXVECTOR3& point);

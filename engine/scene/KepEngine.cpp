@@ -11,6 +11,7 @@
 #include "KepMessageBox.h"
 #include "KepResourceManager.h"
 #include "KepStringPool.h"
+#include "KepTextureManager.h"
 #include "KepTrace.h"
 
 #include <algorithm>
@@ -161,7 +162,7 @@ int KepEngine::InitResources()
     KepResourceManager* manager = KepResourceManager::GetInstance();
     // Extension order matters to nothing but is kept: meshes, textures, effects.
     KepMeshSeam::RegisterLoaders(manager);
-    KepTextureSeam::RegisterLoaders(manager);
+    KepTextureManager::RegisterLoaders();
     KepEffectSeam::RegisterLoaders(manager);
 
     char directory[PathSize] = {};
@@ -253,7 +254,7 @@ bool KepEngine::InitManagers()
         return false;
     if (!KepLightMgr::GetInstance()->InitDefaultLights(m_render))
         return false;
-    if (!KepTextureSeam::Init(m_render))
+    if (!KepTextureManager::GetInstance()->Init(m_render))
         return false;
     if (!KepActorListSeam::Init(m_render))
         return false;
@@ -419,11 +420,12 @@ void KepEngine::ReleaseAll()
         KepShadowSeam::ReleaseAll();
         KepGlowSeam::ReleaseAll();
         KepActorListSeam::ReleaseAll();
-        KepTextureSeam::ReleaseAll();
         KepEffectSeam::ReleaseAll();
         KepCollisionSeam::ReleaseAll();
         KepParticleSeam::ReleaseAll();
     }
+    // Always, and before the resource manager goes: records hold counted entries.
+    KepTextureManager::GetInstance()->ReleaseAll();
     delete m_timer;
     m_timer = nullptr;
 

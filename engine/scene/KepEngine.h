@@ -192,6 +192,9 @@ private:
     void DrawFpsText();
     void OnDeviceLost();
     void OnDeviceReset();
+    // The default-pool textures give up and rebuild their device objects.
+    void OnTexturesLost();
+    void OnTexturesReset();
     HRESULT ResetDevice();
     int ApplyDisplayMode(const KepEngineInitParams* params);
     void ReleaseAll();

@@ -12,6 +12,7 @@
 #include "KepMessageBox.h"
 #include "KepProfiler.h"
 #include "KepResourceManager.h"
+#include "KepTextureManager.h"
 
 #include <cstdint>
 #include <cstring>
@@ -125,7 +126,7 @@ int KepEngine::BeginFrame()
     if (!m_created || m_render == nullptr)
         return 1;
 
-    KepTextureSeam::ResetStages();
+    KepTextureManager::GetInstance()->ResetStages();
     const bool renderToSurface = m_render->IsRenderToSurface();
     if (renderToSurface && KepShadowSeam::GetMode() != 0)
     {
@@ -139,7 +140,7 @@ int KepEngine::BeginFrame()
     const HRESULT begun = m_render->BeginScene();
     if (begun != 0)
         return begun;
-    KepTextureSeam::ResetStages();
+    KepTextureManager::GetInstance()->ResetStages();
     if (!renderToSurface && KepShadowSeam::GetMode() != 0)
         RenderShadowPass();
 
@@ -298,7 +299,7 @@ void KepEngine::OnDeviceLost()
     KepShaderSeam::ReleaseAll();
     DestroyDebugFont();
     m_render->OnLostDevice();
-    KepTextureSeam::OnLostDevice(m_textures);
+    OnTexturesLost();
     for (KepFont* font : m_fonts)
         font->OnLostDevice();
 }
@@ -308,7 +309,7 @@ void KepEngine::OnDeviceReset()
     KepShaderSeam::CreateShaders(m_render);
     CreateDebugFont();
     m_render->OnResetDevice();
-    KepTextureSeam::OnResetDevice(m_textures);
+    OnTexturesReset();
     for (KepFont* font : m_fonts)
         font->OnResetDevice();
     m_render->InitDeviceStates();

@@ -29,7 +29,6 @@ void TraceNotBuilt(const char* operation, const char* missing)
 }
 
 const char MESHES[] = "mesh files, meshes and scene objects";
-const char TEXTURES[] = "texture manager";
 const char EFFECTS[] = "effect manager";
 const char TRAILS[] = "trail effects";
 const char PARTICLES[] = "particle manager";
@@ -402,55 +401,6 @@ bool KepEngine::PreloadEffect(const char*)
 {
     TraceNotBuilt("PreloadEffect", EFFECTS);
     return false;
-}
-
-int KepEngine::CreateKepTextureFromFile(const char*, int, int, D3DFORMAT, IKepTextureHandle** texture)
-{
-    NullOut(texture);
-    TraceNotBuilt("CreateKepTextureFromFile", TEXTURES);
-    return 1;
-}
-
-HRESULT KepEngine::CreateKepTextureFromFileInMemory(const void*, unsigned, IKepTextureHandle** texture)
-{
-    NullOut(texture);
-    TraceNotBuilt("CreateKepTextureFromFileInMemory", TEXTURES);
-    return E_FAIL;
-}
-
-HRESULT KepEngine::CreateKepTexture(int, int, int, DWORD, D3DFORMAT, int, IKepTextureHandle** texture)
-{
-    NullOut(texture);
-    TraceNotBuilt("CreateKepTexture", TEXTURES);
-    return E_FAIL;
-}
-
-bool KepEngine::ConvertDdsToTex(const char*)
-{
-    TraceNotBuilt("ConvertDdsToTex", TEXTURES);
-    return false;
-}
-
-bool KepEngine::ConvertTexToDds(const char*)
-{
-    TraceNotBuilt("ConvertTexToDds", TEXTURES);
-    return false;
-}
-
-void KepEngine::AddTexturePath(const char*)
-{
-    TraceNotBuilt("AddTexturePath", TEXTURES);
-}
-
-void KepEngine::ClearTexturePaths()
-{
-    TraceNotBuilt("ClearTexturePaths", TEXTURES);
-}
-
-int KepEngine::ReleaseAllTextures()
-{
-    TraceNotBuilt("ReleaseAllTextures", TEXTURES);
-    return 1;
 }
 
 int KepEngine::CreateKepCollide(const D3DXVECTOR3*, const D3DXVECTOR3*, IKepCollide** body)

@@ -4,13 +4,6 @@ bool KepShaderSeam::CreateShaders(IKepRender*) { return true; }
 void KepShaderSeam::ReleaseAll() {}
 void KepShaderSeam::SetDefaultShader() {}
 
-void KepTextureSeam::RegisterLoaders(KepResourceManager*) {}
-bool KepTextureSeam::Init(IKepRender*) { return true; }
-void KepTextureSeam::ResetStages() {}
-void KepTextureSeam::ReleaseAll() {}
-void KepTextureSeam::OnLostDevice(const std::vector<IKepTextureHandle*>&) {}
-void KepTextureSeam::OnResetDevice(const std::vector<IKepTextureHandle*>&) {}
-
 void KepMeshSeam::RegisterLoaders(KepResourceManager*) {}
 
 bool KepActorListSeam::Init(IKepRender*) { return true; }

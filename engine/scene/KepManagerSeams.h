@@ -5,7 +5,6 @@
 #include <vector>
 
 class IKepRender;
-class IKepTextureHandle;
 class KepResourceManager;
 
 // The engine's calls into the managers that do not exist yet, one namespace per manager. Each
@@ -17,17 +16,6 @@ bool CreateShaders(IKepRender* render);
 void ReleaseAll();
 // Binds the default vertex shader (kind 0, no request).
 void SetDefaultShader();
-}
-
-namespace KepTextureSeam
-{
-void RegisterLoaders(KepResourceManager* manager);
-bool Init(IKepRender* render);
-void ResetStages();
-void ReleaseAll();
-// The engine's default-pool textures give up and rebuild their device objects.
-void OnLostDevice(const std::vector<IKepTextureHandle*>& textures);
-void OnResetDevice(const std::vector<IKepTextureHandle*>& textures);
 }
 
 namespace KepMeshSeam

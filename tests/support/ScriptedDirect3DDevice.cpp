@@ -231,6 +231,8 @@ size_t ScriptedDirect3DDevice::LiveObjectCount() const
         ++live;
     if (m_depthStencil != nullptr && IsHeld(m_depthStencil))
         ++live;
+    for (const auto& texture : m_textureObjects)
+        live += texture->IsHeld() ? 1 : 0;
     return live;
 }
 
@@ -238,6 +240,11 @@ bool ScriptedDirect3DDevice::HoldsDefaultPoolObjects() const
 {
     if ((m_backBuffer != nullptr && IsHeld(m_backBuffer)) || (m_depthStencil != nullptr && IsHeld(m_depthStencil)))
         return true;
+    for (const auto& texture : m_textureObjects)
+    {
+        if (texture->IsHeld() && texture->Pool() == D3DPOOL_DEFAULT)
+            return true;
+    }
     for (const auto& surface : m_surfaces)
     {
         if (IsHeld(surface) && surface->Description().Pool == D3DPOOL_DEFAULT)
@@ -375,9 +382,16 @@ void STDMETHODCALLTYPE ScriptedDirect3DDevice::GetGammaRamp(UINT, D3DGAMMARAMP* 
 
 HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DTexture9** texture, HANDLE*)
 {
-    Record("CreateTexture", { width, height, levels, usage, static_cast<uintptr_t>(format), static_cast<uintptr_t>(pool) });
+    const HRESULT result = Record("CreateTexture", { width, height, levels, usage, static_cast<uintptr_t>(format), static_cast<uintptr_t>(pool) });
     *texture = nullptr;
-    return D3DERR_NOTAVAILABLE;
+    if (!modelTextures)
+        return D3DERR_NOTAVAILABLE;
+    if (FAILED(result))
+        return result;
+    m_textureObjects.emplace_back(new ScriptedTexture(this, width, height, levels, usage, format, pool));
+    m_textureObjects.back()->AddRef();
+    *texture = m_textureObjects.back().get();
+    return D3D_OK;
 }
 
 HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DVolumeTexture9** texture, HANDLE*)
@@ -910,4 +924,75 @@ HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::CreateQuery(D3DQUERYTYPE type,
     if (query != nullptr)
         *query = nullptr;
     return D3DERR_NOTAVAILABLE;
+}
+
+// --- ScriptedTexture
+
+ScriptedTexture::ScriptedTexture(ScriptedDirect3DDevice* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                                 D3DPOOL pool)
+    : m_device(device), m_pool(pool)
+{
+    // Zero levels asks for the whole chain down to 1x1.
+    UINT levelWidth = width > 0 ? width : 1;
+    UINT levelHeight = height > 0 ? height : 1;
+    for (UINT level = 0; levels == 0 || level < levels; ++level)
+    {
+        m_levels.emplace_back(new ScriptedSurface(device, SurfaceDescription(levelWidth, levelHeight, format, usage, pool)));
+        if (levelWidth == 1 && levelHeight == 1)
+            break;
+        levelWidth = levelWidth > 1 ? levelWidth / 2 : 1;
+        levelHeight = levelHeight > 1 ? levelHeight / 2 : 1;
+    }
+}
+
+HRESULT STDMETHODCALLTYPE ScriptedTexture::GetDevice(IDirect3DDevice9** device)
+{
+    *device = m_device;
+    m_device->AddRef();
+    return D3D_OK;
+}
+
+HRESULT STDMETHODCALLTYPE ScriptedTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* description)
+{
+    if (level >= m_levels.size())
+        return D3DERR_INVALIDCALL;
+    return m_levels[level]->GetDesc(description);
+}
+
+HRESULT STDMETHODCALLTYPE ScriptedTexture::GetSurfaceLevel(UINT level, IDirect3DSurface9** surface)
+{
+    if (level >= m_levels.size())
+    {
+        *surface = nullptr;
+        return D3DERR_INVALIDCALL;
+    }
+    m_levels[level]->AddRef();
+    *surface = m_levels[level].get();
+    return D3D_OK;
+}
+
+HRESULT STDMETHODCALLTYPE ScriptedTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
+{
+    if (level >= m_levels.size())
+        return D3DERR_INVALIDCALL;
+    return m_levels[level]->LockRect(locked, rect, flags);
+}
+
+HRESULT STDMETHODCALLTYPE ScriptedTexture::UnlockRect(UINT level)
+{
+    if (level >= m_levels.size())
+        return D3DERR_INVALIDCALL;
+    return m_levels[level]->UnlockRect();
+}
+
+bool ScriptedTexture::IsHeld() const
+{
+    if (m_references != 0)
+        return true;
+    for (const auto& level : m_levels)
+    {
+        if (level->RefCount() != 0)
+            return true;
+    }
+    return false;
 }

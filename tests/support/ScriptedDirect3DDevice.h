@@ -127,10 +127,48 @@ private:
 typedef ScriptedBuffer<IDirect3DVertexBuffer9, D3DVERTEXBUFFER_DESC> ScriptedVertexBuffer;
 typedef ScriptedBuffer<IDirect3DIndexBuffer9, D3DINDEXBUFFER_DESC> ScriptedIndexBuffer;
 
+// A texture whose levels are ScriptedSurfaces; made only while the device models textures.
+class ScriptedTexture : public ScriptedUnknown<IDirect3DTexture9>
+{
+public:
+    ScriptedTexture(ScriptedDirect3DDevice* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+
+    STDMETHOD(GetDevice)(IDirect3DDevice9** device) override;
+    STDMETHOD(SetPrivateData)(REFGUID, const void*, DWORD, DWORD) override { return D3DERR_NOTAVAILABLE; }
+    STDMETHOD(GetPrivateData)(REFGUID, void*, DWORD*) override { return D3DERR_NOTFOUND; }
+    STDMETHOD(FreePrivateData)(REFGUID) override { return D3DERR_NOTFOUND; }
+    STDMETHOD_(DWORD, SetPriority)(DWORD) override { return 0; }
+    STDMETHOD_(DWORD, GetPriority)() override { return 0; }
+    STDMETHOD_(void, PreLoad)() override {}
+    STDMETHOD_(D3DRESOURCETYPE, GetType)() override { return D3DRTYPE_TEXTURE; }
+    STDMETHOD_(DWORD, SetLOD)(DWORD) override { return 0; }
+    STDMETHOD_(DWORD, GetLOD)() override { return 0; }
+    STDMETHOD_(DWORD, GetLevelCount)() override { return static_cast<DWORD>(m_levels.size()); }
+    STDMETHOD(SetAutoGenFilterType)(D3DTEXTUREFILTERTYPE) override { return D3D_OK; }
+    STDMETHOD_(D3DTEXTUREFILTERTYPE, GetAutoGenFilterType)() override { return D3DTEXF_LINEAR; }
+    STDMETHOD_(void, GenerateMipSubLevels)() override {}
+    STDMETHOD(GetLevelDesc)(UINT level, D3DSURFACE_DESC* description) override;
+    STDMETHOD(GetSurfaceLevel)(UINT level, IDirect3DSurface9** surface) override;
+    STDMETHOD(LockRect)(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
+    STDMETHOD(UnlockRect)(UINT level) override;
+    STDMETHOD(AddDirtyRect)(const RECT*) override { return D3D_OK; }
+
+    ScriptedSurface* Level(UINT level) { return level < m_levels.size() ? m_levels[level].get() : nullptr; }
+    D3DPOOL Pool() const { return m_pool; }
+    // The texture or one of its level surfaces is held.
+    bool IsHeld() const;
+
+private:
+    ScriptedDirect3DDevice* m_device;
+    D3DPOOL m_pool;
+    std::vector<std::unique_ptr<ScriptedSurface>> m_levels;
+};
+
 // A Direct3D 9 device that records what is asked of it and answers from scripted tables.
 // Every HRESULT method answers D3D_OK unless Answer/AnswerSequence scripted otherwise; a state
-// is recorded only when its call succeeded. Objects the double does not model (textures,
-// shaders, declarations, queries, state blocks, swap chains) answer D3DERR_NOTAVAILABLE.
+// is recorded only when its call succeeded. Objects the double does not model (textures unless
+// modelTextures is set, shaders, declarations, queries, state blocks, swap chains) answer
+// D3DERR_NOTAVAILABLE.
 // Reset answers D3DERR_INVALIDCALL while the back buffer, the depth surface or any
 // default-pool object is still held, as a real device does.
 class ScriptedDirect3DDevice : public ScriptedUnknown<IDirect3DDevice9>
@@ -176,6 +214,9 @@ public:
     bool hasDepthStencil = true;
     // What GetFrontBufferData writes at each desktop pixel.
     std::function<D3DCOLOR(UINT x, UINT y)> frontBuffer;
+    // Set to make CreateTexture answer ScriptedTextures (recorded, and failing when scripted to);
+    // otherwise textures are not modelled.
+    bool modelTextures = false;
 
     // --- Records
     const std::vector<Call>& Calls() const { return m_calls; }
@@ -218,6 +259,7 @@ public:
     size_t LiveObjectCount() const;
     const std::vector<std::unique_ptr<ScriptedVertexBuffer>>& VertexBuffers() const { return m_vertexBuffers; }
     const std::vector<std::unique_ptr<ScriptedSurface>>& Surfaces() const { return m_surfaces; }
+    const std::vector<std::unique_ptr<ScriptedTexture>>& Textures() const { return m_textureObjects; }
 
     // Called by ScriptedDirect3D::CreateDevice.
     void OnCreated(const D3DDEVICE_CREATION_PARAMETERS& creation, const D3DPRESENT_PARAMETERS& present);
@@ -377,6 +419,7 @@ private:
     std::vector<std::unique_ptr<ScriptedSurface>> m_surfaces;
     std::vector<std::unique_ptr<ScriptedVertexBuffer>> m_vertexBuffers;
     std::vector<std::unique_ptr<ScriptedIndexBuffer>> m_indexBuffers;
+    std::vector<std::unique_ptr<ScriptedTexture>> m_textureObjects;
 };
 
 template <class Interface, class Description>
