@@ -210,8 +210,9 @@ bool CClientContext::SaveOptions()
     if (!ReplaceFile(temporaryPath.c_str(), kOptionPath))
         return false;
     const CClientServices& services = GetClientServices();
-    if (services.SetEngineFullScreen != nullptr && services.SetEngineFullScreen(m_options.m_windowed == 0) != 0)
-        m_displaySwitchFailed = 1;
+    // The flag tells only about this switch, so one failure does not outlive a later success.
+    if (services.SetEngineFullScreen != nullptr)
+        m_displaySwitchFailed = services.SetEngineFullScreen(m_options.m_windowed == 0) != 0 ? 1 : 0;
     if (services.ClipCursorToWindow != nullptr)
     {
         services.ClipCursorToWindow(nullptr);

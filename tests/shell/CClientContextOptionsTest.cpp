@@ -197,6 +197,10 @@ TEST_F(ClientContextOptions, SavingAppliesTheDisplayModeAndTheCursorClip)
     g_display.fullScreenResult = 1;
     ASSERT_TRUE(g_clientContext.SaveOptions());
     EXPECT_TRUE(g_clientContext.DidDisplaySwitchFail());
+    // A later switch that works clears it, so one failure does not stop every later frame.
+    g_display.fullScreenResult = 0;
+    ASSERT_TRUE(g_clientContext.SaveOptions());
+    EXPECT_FALSE(g_clientContext.DidDisplaySwitchFail());
 }
 
 TEST_F(ClientContextOptions, AFailedWriteKeepsTheOldFilesAndTheDisplayMode)

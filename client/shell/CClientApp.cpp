@@ -1,0 +1,535 @@
+#include "CClientApp.h"
+
+#include "CClientConfig.h"
+#include "CClientContext.h"
+#include "CClientServices.h"
+#include "CHelpService.h"
+#include "CLevelExpTable.h"
+#include "CLogManager.h"
+#include "CPlayerControlInput.h"
+#include "CSoundManager.h"
+#include "CWordFilter.h"
+#include "ClientSeams.h"
+#include "IKepEngine.h"
+#include "IKepState.h"
+#include "IKepTextureHandle.h"
+#include "IKepXmlParser.h"
+#include "KepCamera.h"
+#include "KepExports.h"
+#include "KepFactories.h"
+#include "KepInput.h"
+#include "KepMessageBox.h"
+#include "NetworkPools.h"
+
+#include <d3dx9.h>
+#include <mmsystem.h>
+#include <tinyxml.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+CClientApp g_clientApp;
+
+namespace
+{
+
+IKepEngine* g_engine = nullptr;
+IKepInput* g_input = nullptr;
+bool g_initFinished = false;
+
+bool g_dragging = false;
+RECT g_dragStartRect = {};
+short g_anchorX = 0;
+short g_anchorY = 0;
+POINT g_lastCursor = {};
+
+bool g_cursorClipped = false;
+
+const int kKeyLeftAlt = 56;
+const int kKeyEnter = 28;
+const int kKeyPrintScreen = 183;
+
+void ShowTextBox(const char* key, const wchar_t* caption)
+{
+    KepMessageBoxW(nullptr, g_clientContext.GetText(key), caption, MB_OK);
+}
+
+// Full screen would hide the box behind the game's surface.
+void ShowTextBoxWindowed(const char* key)
+{
+    if (g_engine != nullptr)
+        g_engine->SetFullScreen(false);
+    ShowTextBox(key, L"Error");
+}
+
+// Stands in for the GUI's screen sprite, which is not built yet: the picture's 1024x768 part,
+// drawn once at the top left.
+void DrawLoadingPicture(IKepEngine* engine, IKepTextureHandle* texture)
+{
+    IDirect3DDevice9* device = engine->GetDevice();
+    IDirect3DTexture9* picture = static_cast<IDirect3DTexture9*>(texture->GetTexture());
+    ID3DXSprite* sprite = nullptr;
+    if (device == nullptr || picture == nullptr || FAILED(D3DXCreateSprite(device, &sprite)))
+        return;
+    RECT source = {0, 0, CClientApp::WindowWidth, CClientApp::WindowHeight};
+    if (SUCCEEDED(sprite->Begin(D3DXSPRITE_ALPHABLEND)))
+    {
+        sprite->Draw(picture, &source, nullptr, nullptr, 0xFFFFFFFF);
+        sprite->End();
+    }
+    sprite->Release();
+}
+
+bool FolderExists(const char* pattern)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern, &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(search);
+    return true;
+}
+
+void EnsureFolder(const char* name)
+{
+    if (!FolderExists(name))
+        CreateDirectoryA(name, nullptr);
+}
+
+}
+
+IKepEngine* GetClientEngine()
+{
+    return g_engine;
+}
+
+IKepInput* GetClientInput()
+{
+    return g_input;
+}
+
+void SetClientDevicesForTests(IKepEngine* engine, IKepInput* input)
+{
+    g_engine = engine;
+    g_input = input;
+}
+
+CClientApp::CClientApp() : m_instance(nullptr), m_commandLine(nullptr) {}
+
+CClientApp::~CClientApp() {}
+
+bool CClientApp::Create(HINSTANCE instance, const char* commandLine)
+{
+    m_instance = instance;
+    m_commandLine = commandLine;
+    return Initialize();
+}
+
+bool CClientApp::Initialize()
+{
+    if (InitializeSteps())
+        return true;
+    ShutdownClient();
+    return false;
+}
+
+bool CClientApp::InitializeSteps()
+{
+    std::srand(timeGetTime());
+    if (!CheckDirectories())
+        return false;
+    g_clientContext.InitOptions();
+    g_clientConfig.Load("Save/Config.ini");
+    g_clientContext.BuildCourtLists();
+
+    CreateNetworkPools();
+    CreateGameNetSessions();
+
+    g_engine = CreateKepEngine();
+    if (g_engine == nullptr)
+    {
+        KepMessageBoxA(nullptr, "Could not run application", "Error", MB_OK);
+        return false;
+    }
+    if (g_engine->InitResources() != 0)
+    {
+        KepMessageBoxA(nullptr, "Could not initialize application", "Error", MB_OK);
+        return false;
+    }
+    g_engine->SetResourcePaths("Res");
+    LoadTextureDirectories();
+    char adFolder[MAX_PATH];
+    std::snprintf(adFolder, sizeof(adFolder), "Res/Ad/%s", g_clientContext.GetRegionFolder(false));
+    g_engine->AddTexturePath(adFolder);
+
+    // Without texts no later box could say anything, so this one is fixed English.
+    if (!g_clientContext.LoadTextTables())
+    {
+        KepMessageBoxA(nullptr, "Failed to load the text tables.", "Error", MB_OK);
+        return false;
+    }
+    if (!HasLauncherArgument(m_commandLine))
+    {
+        KepMessageBoxW(nullptr, g_clientContext.GetText("NETERR_RUN_LAUNCHER"), nullptr, MB_OK);
+        return false;
+    }
+    g_clientContext.SetDefaultChatMacros();
+    if (!g_playerLevelTable.Load(LevelCount, "Res/Script/ETC/LevelExp.xml"))
+    {
+        KepMessageBoxA(nullptr, "Failed to load player level info.", "Error", MB_OK);
+        return false;
+    }
+    if (!g_petLevelTable.Load(LevelCount, "Res/Script/ETC/LevelExp_Pet.xml"))
+    {
+        KepMessageBoxA(nullptr, "Failed to load pet level info.", "Error", MB_OK);
+        return false;
+    }
+
+    KepEngineInitParams params = {};
+    params.m_width = WindowWidth;
+    params.m_height = WindowHeight;
+    params.m_colourBits = 0;
+    params.m_fullScreen = g_clientContext.GetOptions().m_windowed == 0;
+    wcscpy_s(params.m_title, L"Korvel");
+    params.m_messageHook = ClientWndProc;
+    params.m_instance = m_instance;
+    params.m_window = nullptr;
+    IKepState status;
+    if (g_engine->Create(&status, &params, false) != 0)
+    {
+        ShowTextBox("APPERR_CHECK_VGA", L"Error");
+        return false;
+    }
+    HWND window = g_engine->GetWindowHandle();
+    g_engine->SetDeviceLostCallback(OnDeviceLostCallback);
+    g_engine->SetDeviceResetCallback(OnDeviceResetCallback);
+    GetClientServices().ClipCursorToWindow = ClipCursorToWindow;
+    SetForegroundWindow(window);
+    SetFocus(window);
+
+    ShowLoadingScreen();
+
+    CSoundManager* sound = CSoundManager::GetInstance();
+    sound->Initialize(window, DSSCL_PRIORITY);
+    sound->SetPrimaryBufferFormat(2, 22050, 16);
+    if (!sound->LoadSoundFileList("Res/sound/soundlist.txt"))
+    {
+        CLogManager::GetInstance()->WriteLog(L"LoadSoundFileList Fail\n");
+        KepMessageBoxW(nullptr, L"Failed to load sound files.", L"Korvel", MB_OK);
+    }
+
+    InitFloatingNumbers(g_engine);
+
+    g_input = KepInput::GetInstance();
+    // False on a machine without a game controller, after mouse and keyboard were made.
+    g_input->Create(window, WindowWidth, WindowHeight, false, true, true);
+    GetKepCamera()->SetMode(0);
+    CLogManager::GetInstance()->EnableFileLog(g_clientConfig.m_fileLog);
+
+    if (!StartGameNetSessions())
+    {
+        ShowTextBoxWindowed("APPERR_INIT_NETWORK");
+        return false;
+    }
+    if (!LoadGuiFontLists())
+    {
+        if (g_engine != nullptr)
+            g_engine->SetFullScreen(false);
+        KepMessageBoxW(nullptr, L"Failed to load True Type Font list.", L"Error", MB_OK);
+        return false;
+    }
+    if (!LoadSharedGui())
+    {
+        ShowTextBoxWindowed("APPERR_LOAD_GUI");
+        return false;
+    }
+    if (!CreateItemLists())
+        return false;
+    if (!LoadMapData(g_engine))
+    {
+        KepMessageBoxA(nullptr, "Failed to load the map data.", "Error", MB_OK);
+        return false;
+    }
+    if (!LoadEffectSequences("Res/Script/EffSeq/EffSeqList.ini"))
+    {
+        KepMessageBoxA(nullptr, "Failed to load the effect sequences.", "Error", MB_OK);
+        return false;
+    }
+    if (!LoadProductList())
+    {
+        ShowTextBoxWindowed("APPERR_CREATE_PRODUCT_LIST");
+        return false;
+    }
+    if (!LoadEmotionList(g_clientContext.GetLanguageSuffix(true)))
+    {
+        ShowTextBoxWindowed("APPERR_FIND_EMOTICON_LIST");
+        return false;
+    }
+    if (!LoadPetSettings())
+    {
+        KepMessageBoxA(nullptr, "Failed to create UserInfo.", "Error", MB_OK);
+        return false;
+    }
+    CWordFilter::GetInstance()->Load();
+    if (!CHelpService::GetInstance()->Load("Res/Script/Text/Index_Help.xml"))
+    {
+        KepMessageBoxA(nullptr, "Failed to create Help Service.", "Error", MB_OK);
+        return false;
+    }
+    if (!InitStageManager(window, m_instance))
+    {
+        ShowTextBoxWindowed("APPERR_INIT_STAGES");
+        return false;
+    }
+    g_initFinished = true;
+    ChangeToFirstStage(g_clientConfig.m_skipTitle != 0 ? StageLogin : StageLogo);
+    SetForegroundWindow(window);
+    SetFocus(window);
+    return true;
+}
+
+bool CClientApp::HasLauncherArgument(const char* commandLine)
+{
+    // WinMain's command line already lacks the program name.
+    if (commandLine == nullptr)
+        return false;
+    while (*commandLine == ' ' || *commandLine == '\t')
+        ++commandLine;
+    return *commandLine != '\0';
+}
+
+bool CClientApp::CheckDirectories()
+{
+    if (!FolderExists("Res"))
+    {
+        KepMessageBoxW(nullptr, L"Could not find 'Res' directory.\nPlease check the working directory.", L"Error", MB_OK);
+        return false;
+    }
+    if (!FolderExists("Res\\*.res"))
+    {
+        KepMessageBoxW(nullptr, L"There is no *.res file.\nApplication will be terminated.", L"Error", MB_OK);
+        return false;
+    }
+    EnsureFolder("Save");
+    EnsureFolder("ScreenShot");
+    return true;
+}
+
+bool CClientApp::LoadTextureDirectories()
+{
+    std::unique_ptr<IKepXmlParser> parser(IKepXmlParserFactory::OpenFromFile("Res/Script/ETC/AddTexDir.xml", "set"));
+    if (!parser || parser->GetDocument() == nullptr || parser->GetDocument()->RootElement() == nullptr)
+        return false;
+    TiXmlElement* list = parser->GetDocument()->RootElement()->FirstChildElement("TexDirList");
+    if (list == nullptr)
+        return false;
+    for (TiXmlElement* entry = list->FirstChildElement("TexDir"); entry != nullptr;
+         entry = entry->NextSiblingElement("TexDir"))
+    {
+        parser->SetCurrentNode(entry);
+        char directory[256];
+        parser->GetString("Directory", "", directory, sizeof(directory));
+        if (directory[0] != '\0' && g_engine != nullptr)
+            g_engine->AddTexturePath(directory);
+    }
+    return true;
+}
+
+void CClientApp::ShowLoadingScreen()
+{
+    if (g_engine == nullptr || g_engine->BeginFrame() != 0)
+        return;
+    char path[260];
+    std::snprintf(path, sizeof(path), "Res/Ad/%s/Loading_%s", g_clientContext.GetRegionFolder(false),
+                  g_clientContext.GetLanguageSuffix(false));
+    IKepTextureHandle* texture = nullptr;
+    g_engine->CreateKepTextureFromFile(path, 1, 0, D3DFMT_A8R8G8B8, &texture);
+    g_engine->Clear(0xFFFF0000);
+    if (texture != nullptr)
+        DrawLoadingPicture(g_engine, texture);
+    g_engine->EndFrame();
+    g_engine->Present(nullptr, nullptr);
+    if (texture != nullptr)
+        texture->Release();
+}
+
+int CClientApp::FormatScreenShotPath(char* buffer, size_t size, const SYSTEMTIME& time, int format)
+{
+    return std::snprintf(buffer, size, "ScreenShot/%04d%02d%02d_%02d%02d_%02d_%03d.%s", time.wYear, time.wMonth,
+                         time.wDay, time.wHour, time.wMinute, time.wSecond, time.wMilliseconds,
+                         format == 0 ? "jpg" : "bmp");
+}
+
+void CClientApp::SaveScreenShot()
+{
+    if (g_engine == nullptr)
+        return;
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char path[256];
+    FormatScreenShotPath(path, sizeof(path), now, g_clientContext.GetOptions().m_screenShotFormat);
+    g_engine->SaveScreenshot(path);
+}
+
+float CClientApp::ClampFrameTime(float milliseconds)
+{
+    if (milliseconds > MaxFrameMilliseconds)
+        return MaxFrameMilliseconds;
+    if (!(milliseconds >= 0.0f))
+        return 0.0f;
+    return milliseconds;
+}
+
+bool CClientApp::Frame()
+{
+    if (g_input != nullptr)
+    {
+        g_input->Update();
+        CPlayerControlInput::GetInstance()->Update(g_input, HasSpecialControlItem());
+        if (g_input->IsKeyHeld(kKeyLeftAlt) && g_input->IsKeyPressed(kKeyEnter))
+        {
+            static bool windowed = g_clientContext.GetOptions().m_windowed != 0;
+            windowed = !windowed;
+            g_clientContext.GetOptions().m_windowed = windowed ? 1 : 0;
+            g_clientContext.SaveOptions();
+            // Only this toggle's own failure ends the frame; later frames run normally.
+            if (g_clientContext.DidDisplaySwitchFail())
+                return false;
+        }
+        if (g_input->IsKeyPressed(kKeyPrintScreen))
+            SaveScreenShot();
+    }
+
+    float milliseconds = 0.0f;
+    if (g_engine != nullptr)
+    {
+        g_engine->UpdateFrameTime();
+        milliseconds = ClampFrameTime(g_engine->GetFrameTime());
+    }
+    CSoundManager::GetInstance()->Update(milliseconds * 0.001f);
+    if (!RunStageFrame(milliseconds))
+        return false;
+    PumpGameNetSessions();
+    Sleep(1);
+
+    if (g_dragging && g_engine != nullptr)
+    {
+        POINT cursor;
+        if (GetCursorPos(&cursor) && (cursor.x != g_lastCursor.x || cursor.y != g_lastCursor.y))
+        {
+            g_lastCursor = cursor;
+            RECT moved = g_dragStartRect;
+            OffsetRect(&moved, cursor.x - g_anchorX, cursor.y - g_anchorY);
+            SetWindowPos(g_engine->GetWindowHandle(), nullptr, moved.left, moved.top, 0, 0,
+                         SWP_NOZORDER | SWP_NOSIZE);
+        }
+    }
+    return true;
+}
+
+void CClientApp::Shutdown()
+{
+    ShutdownClient();
+}
+
+void ShutdownClient()
+{
+    g_initFinished = false;
+    ClearItemAndProductLists();
+    DestroyStageManager();
+    ShutdownGui();
+    if (g_input != nullptr)
+    {
+        g_input->Release();
+        g_input = nullptr;
+    }
+    GetKepCamera()->ClearModes();
+    ReleaseMapAndEffectData();
+    GetClientServices().ClipCursorToWindow = nullptr;
+    if (g_engine != nullptr)
+    {
+        g_engine->Release();
+        g_engine = nullptr;
+    }
+    DeleteGameNetSessions();
+    DestroyNetworkPools();
+}
+
+BOOL ClipCursorToWindow(HWND window)
+{
+    bool clip = window != nullptr;
+    if (clip == g_cursorClipped)
+        return FALSE;
+    if (clip && g_clientContext.GetOptions().m_clipCursor == 0)
+        return FALSE;
+    BOOL result;
+    if (clip)
+    {
+        RECT area;
+        GetClientRect(window, &area);
+        MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&area), 2);
+        result = ClipCursor(&area);
+    }
+    else
+    {
+        result = ClipCursor(nullptr);
+    }
+    g_cursorClipped = clip;
+    return result;
+}
+
+LRESULT CALLBACK ClientWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message)
+    {
+    case WM_ACTIVATEAPP:
+        if (wParam == 0)
+            ClipCursorToWindow(nullptr);
+        break;
+    case WM_NCLBUTTONDOWN:
+        if (wParam == HTCAPTION)
+        {
+            // The frame moves the window; the system's modal move loop would stop the frames.
+            g_anchorX = static_cast<short>(LOWORD(lParam));
+            g_anchorY = static_cast<short>(HIWORD(lParam));
+            g_dragging = true;
+            GetWindowRect(window, &g_dragStartRect);
+            ClipCursorToWindow(nullptr);
+            return 0;
+        }
+        break;
+    case WM_NCLBUTTONUP:
+    case WM_LBUTTONUP:
+        if (g_dragging)
+        {
+            g_dragging = false;
+            ClipCursorToWindow(window);
+        }
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+        ClipCursorToWindow(window);
+        break;
+    default:
+        break;
+    }
+    // A pending house visit holds input, but the window must still paint and close.
+    if (IsHouseVisitPending() && message != WM_PAINT && message != WM_CLOSE && message != WM_DESTROY)
+        return 0;
+    if (GuiMsgProc(window, message, wParam, lParam))
+        return 0;
+    if (!g_initFinished)
+        return 1;
+    return StageMsgProc(message, wParam, lParam) ? 0 : 1;
+}
+
+void OnDeviceLostCallback()
+{
+    NotifyGuiDeviceLost();
+}
+
+void OnDeviceResetCallback()
+{
+    NotifyGuiDeviceReset();
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "CThread.h"
+#include "KepPlatform.h"
+
+class IKepEngine;
+class IKepInput;
+
+// The application: runs start-up, one frame whenever no window message waits, and shutdown.
+// It never starts a thread; the base only carries its idle state.
+class CClientApp : public CThread
+{
+public:
+    enum
+    {
+        WindowWidth = 1024,
+        WindowHeight = 768,
+        LevelCount = 50,
+        MaxFrameMilliseconds = 1024,
+        StageLogin = 1,
+        StageLogo = 4,
+    };
+
+    CClientApp();
+    ~CClientApp() override;
+
+    bool Create(HINSTANCE instance, const char* commandLine);
+    bool Initialize();
+    bool Frame();
+    void Shutdown();
+
+    bool CheckDirectories();
+    bool LoadTextureDirectories();
+    void ShowLoadingScreen();
+    void SaveScreenShot();
+
+    HINSTANCE GetInstanceHandle() const { return m_instance; }
+
+    // At least one argument after the program name (the launcher passes "0").
+    static bool HasLauncherArgument(const char* commandLine);
+    // Clamped to 0..1024 ms.
+    static float ClampFrameTime(float milliseconds);
+    // "ScreenShot/YYYYMMDD_HHMM_SS_mmm.jpg" (or .bmp for format 1).
+    static int FormatScreenShotPath(char* buffer, size_t size, const SYSTEMTIME& time, int format);
+
+private:
+    CClientApp(const CClientApp&) = delete;
+    CClientApp& operator=(const CClientApp&) = delete;
+
+    bool InitializeSteps();
+
+    HINSTANCE m_instance;
+    const char* m_commandLine;
+};
+
+extern CClientApp g_clientApp;
+
+// Releases everything start-up built, in a fixed order; tolerates a partial start-up.
+void ShutdownClient();
+// The engine's message hook: 0 takes the message, 1 lets the engine handle it.
+LRESULT CALLBACK ClientWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Clips the cursor to the window's client area (only with the ClipCursor option) or, with null,
+// releases it. 0 without a change.
+BOOL ClipCursorToWindow(HWND window);
+void OnDeviceLostCallback();
+void OnDeviceResetCallback();
+
+// The engine and input of the running client; null outside start-up..shutdown.
+IKepEngine* GetClientEngine();
+IKepInput* GetClientInput();
+// Tests run frames and the hook over doubles; shutdown clears both.
+void SetClientDevicesForTests(IKepEngine* engine, IKepInput* input);

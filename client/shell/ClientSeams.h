@@ -1,0 +1,49 @@
+#pragma once
+
+#include "KepPlatform.h"
+
+class IKepEngine;
+
+// The steps of start-up, frame, message hook and shutdown that belong to subsystems not built
+// yet (network sessions, GUI, item and product tables, map data, effect sequences, stage
+// manager, player data, floating numbers). Each does nothing and answers success until the
+// subsystem that owns it fills it in.
+
+// Network sessions (CreateGameNets, CGameNet).
+void CreateGameNetSessions();
+bool StartGameNetSessions();
+void PumpGameNetSessions();
+void DeleteGameNetSessions();
+
+// GUI (KepGuiResManager, KepGuiDialog).
+bool LoadGuiFontLists();
+bool LoadSharedGui();
+bool GuiMsgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void NotifyGuiDeviceLost();
+int NotifyGuiDeviceReset();
+void ShutdownGui();
+
+// Player, item and community data.
+bool CreateItemLists();
+bool LoadProductList();
+bool LoadEmotionList(const char* languageSuffix);
+bool LoadPetSettings();
+bool HasSpecialControlItem();
+void ClearItemAndProductLists();
+
+// Town maps, floating numbers and quests; match effect sequences.
+bool LoadMapData(IKepEngine* engine);
+bool LoadEffectSequences(const char* listPath);
+void InitFloatingNumbers(IKepEngine* engine);
+void ReleaseMapAndEffectData();
+
+// Screens (CStageManager, CHouseVisit).
+bool InitStageManager(HWND window, HINSTANCE instance);
+void ChangeToFirstStage(int stage);
+bool RunStageFrame(float milliseconds);
+bool StageMsgProc(UINT message, WPARAM wParam, LPARAM lParam);
+bool IsHouseVisitPending();
+void DestroyStageManager();
+
+// Tests stand in for CHouseVisit.
+void SetHouseVisitPendingForTests(bool pending);

@@ -1,0 +1,187 @@
+#include "CClientApp.h"
+
+#include "CClientContext.h"
+#include "CClientServices.h"
+#include "ClientSeams.h"
+#include "IKepInput.h"
+#include "TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace
+{
+
+// Keys held and pressed this frame; everything else reads as idle.
+class ScriptedInput : public IKepInput
+{
+public:
+    std::set<int> held;
+    std::set<int> pressed;
+    int updates = 0;
+
+    void Release() override {}
+    bool Create(HWND, int, int, bool, bool, bool) override { return true; }
+    bool Update() override { return ++updates > 0; }
+    bool IsMouseButtonPressed(int) override { return false; }
+    bool IsMouseButtonHeld(int) override { return false; }
+    bool IsMouseButtonReleased(int) override { return false; }
+    bool IsMouseButtonDoubleClicked(int) override { return false; }
+    void GetMousePosition(float* x, float* y, float* wheel) override { *x = *y = *wheel = 0.0f; }
+    void GetMouseDelta(float* dx, float* dy, float* dz) override { *dx = *dy = *dz = 0.0f; }
+    int ReservedMouseQuery(int) override { return 0; }
+    bool IsKeyPressed(int key) override { return pressed.count(key) != 0; }
+    bool IsKeyHeld(int key) override { return held.count(key) != 0; }
+    bool IsKeyReleased(int) override { return false; }
+    bool ReservedJoystickQuery(int) override { return false; }
+    bool ReservedJoystickSetting(int, float, float) override { return false; }
+    bool IsJoystickButtonPressed(int, int) override { return false; }
+    bool IsJoystickButtonHeld(int, int) override { return false; }
+    bool IsJoystickButtonReleased(int, int) override { return false; }
+    void GetJoystickAxes(int, float* axes) override { axes[0] = axes[1] = axes[2] = axes[3] = 0.0f; }
+};
+
+int g_fullScreenResult = 0;
+int g_fullScreenCalls = 0;
+
+int ScriptedSetFullScreen(bool)
+{
+    ++g_fullScreenCalls;
+    return g_fullScreenResult;
+}
+
+const int kKeyLeftAlt = 56;
+const int kKeyEnter = 28;
+
+class ClientAppFrame : public testing::Test
+{
+protected:
+    ClientAppFrame() : m_current(m_folder.Path())
+    {
+        ResetClientServices();
+        GetClientServices().SetEngineFullScreen = ScriptedSetFullScreen;
+        g_fullScreenResult = 0;
+        g_fullScreenCalls = 0;
+        g_clientContext.Reset();
+        g_clientContext.InitOptions();
+        SetClientDevicesForTests(nullptr, &m_input);
+    }
+    ~ClientAppFrame() override
+    {
+        SetClientDevicesForTests(nullptr, nullptr);
+        ResetClientServices();
+        g_clientContext.Reset();
+    }
+
+    // One frame with Alt already held and Enter going down.
+    bool AltEnterFrame()
+    {
+        m_input.held = {kKeyLeftAlt};
+        m_input.pressed = {kKeyEnter};
+        bool result = g_clientApp.Frame();
+        m_input.held.clear();
+        m_input.pressed.clear();
+        return result;
+    }
+
+    std::string OptionFile() const { return TempDirectory::ReadFile(m_folder.Join("Save/Option.ini")); }
+
+    TempDirectory m_folder;
+    ScopedCurrentDirectory m_current;
+    ScriptedInput m_input;
+};
+
+}
+
+TEST(ClientApp, ClampsTheFrameTime)
+{
+    const float cases[][2] = {{2000.0f, 1024.0f}, {1024.0f, 1024.0f}, {16.5f, 16.5f}, {0.0f, 0.0f}, {-3.0f, 0.0f}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c[1], CClientApp::ClampFrameTime(c[0])) << c[0];
+}
+
+TEST(ClientApp, NamesScreenShotsByTimeAndFormat)
+{
+    SYSTEMTIME time = {};
+    time.wYear = 2026;
+    time.wMonth = 3;
+    time.wDay = 5;
+    time.wHour = 7;
+    time.wMinute = 8;
+    time.wSecond = 9;
+    time.wMilliseconds = 42;
+    char path[256];
+    CClientApp::FormatScreenShotPath(path, sizeof(path), time, 0);
+    EXPECT_STREQ("ScreenShot/20260305_0708_09_042.jpg", path);
+    CClientApp::FormatScreenShotPath(path, sizeof(path), time, 1);
+    EXPECT_STREQ("ScreenShot/20260305_0708_09_042.bmp", path);
+}
+
+TEST(ClientApp, NeedsOneLauncherArgument)
+{
+    EXPECT_FALSE(CClientApp::HasLauncherArgument(nullptr));
+    EXPECT_FALSE(CClientApp::HasLauncherArgument(""));
+    EXPECT_FALSE(CClientApp::HasLauncherArgument(" \t "));
+    EXPECT_TRUE(CClientApp::HasLauncherArgument("0"));
+    EXPECT_TRUE(CClientApp::HasLauncherArgument("  0"));
+}
+
+TEST(ClientApp, HookLetsPaintAndCloseThroughWhileAHouseVisitIsPending)
+{
+    struct Case
+    {
+        UINT message;
+        bool pending;
+        LRESULT expected;
+    };
+    // Before start-up finishes, everything not taken goes on to the engine (1).
+    const Case cases[] = {
+        {WM_KEYDOWN, false, 1}, {WM_KEYDOWN, true, 0},  {WM_MOUSEMOVE, true, 0},
+        {WM_PAINT, true, 1},    {WM_CLOSE, true, 1},    {WM_DESTROY, true, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SetHouseVisitPendingForTests(c.pending);
+        EXPECT_EQ(c.expected, ClientWndProc(nullptr, c.message, 0, 0)) << c.message << " " << c.pending;
+    }
+    SetHouseVisitPendingForTests(false);
+}
+
+TEST(ClientApp, HookTakesTheCaptionPressSoTheSystemMoveLoopNeverStarts)
+{
+    EXPECT_EQ(0, ClientWndProc(nullptr, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(10, 20)));
+    EXPECT_EQ(1, ClientWndProc(nullptr, WM_NCLBUTTONUP, HTCAPTION, 0));
+    EXPECT_EQ(1, ClientWndProc(nullptr, WM_NCLBUTTONDOWN, HTCLIENT, 0));
+}
+
+TEST_F(ClientAppFrame, AltEnterTogglesTheWindowedOptionAndRewritesTheOptionFile)
+{
+    bool windowed = g_clientContext.GetOptions().m_windowed != 0;
+    EXPECT_TRUE(AltEnterFrame());
+    EXPECT_EQ(!windowed, g_clientContext.GetOptions().m_windowed != 0);
+    EXPECT_NE(std::string::npos, OptionFile().find(windowed ? "GraphicWindowed=F" : "GraphicWindowed=T"));
+    EXPECT_EQ(1, g_fullScreenCalls);
+
+    // Enter alone, or Alt going down with Enter, is no toggle.
+    m_input.pressed = {kKeyEnter};
+    EXPECT_TRUE(g_clientApp.Frame());
+    m_input.pressed = {kKeyLeftAlt, kKeyEnter};
+    EXPECT_TRUE(g_clientApp.Frame());
+    EXPECT_EQ(1, g_fullScreenCalls);
+
+    EXPECT_TRUE(AltEnterFrame());
+    EXPECT_EQ(windowed, g_clientContext.GetOptions().m_windowed != 0);
+}
+
+TEST_F(ClientAppFrame, AFailedDisplaySwitchEndsOnlyItsOwnFrame)
+{
+    g_fullScreenResult = 1;
+    EXPECT_FALSE(AltEnterFrame());
+    EXPECT_TRUE(g_clientApp.Frame());
+    EXPECT_TRUE(g_clientApp.Frame());
+    g_fullScreenResult = 0;
+    EXPECT_TRUE(AltEnterFrame());
+    EXPECT_TRUE(g_clientApp.Frame());
+}

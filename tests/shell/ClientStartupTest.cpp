@@ -1,0 +1,247 @@
+#include "KepPlatform.h"
+
+#include "TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// QV_Client.exe started as the launcher starts it, in a folder made for each case; its boxes
+// come back on its standard error as "[message box] caption: text" lines.
+namespace
+{
+
+std::string TestFolder()
+{
+    char path[MAX_PATH];
+    DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string text(path, length);
+    return text.substr(0, text.find_last_of("\\/"));
+}
+
+std::string BinFolder()
+{
+    return TestFolder() + "\\..\\bin";
+}
+
+bool CopyInstalled(const TempDirectory& folder, const char* relativePath)
+{
+    std::string target = folder.Join(relativePath);
+    return CopyFileA((BinFolder() + "\\" + relativePath).c_str(), target.c_str(), FALSE) != 0;
+}
+
+// Res/ with the sample pack and Save/ with the sample settings, as the data tool installs them.
+void MakeInstallation(const TempDirectory& folder)
+{
+    ASSERT_TRUE(folder.MakeFolder("Res"));
+    ASSERT_TRUE(folder.MakeFolder("Res/sound"));
+    ASSERT_TRUE(folder.MakeFolder("Save"));
+    for (const char* path : {"Res/Script.res", "Res/sound/soundlist.txt", "Save/Config.ini", "Save/Option.ini"})
+        ASSERT_TRUE(CopyInstalled(folder, path)) << path;
+}
+
+struct ClientRun
+{
+    DWORD exitCode = ~0u;
+    std::string errorText;
+    bool sawWindow = false;
+    DWORD secondCopyExitCode = ~0u;
+    std::string secondCopyErrorText;
+};
+
+// One key event by scan code, then time for the client to read a few frames.
+void SendScanCode(WORD scanCode, bool extended, bool up)
+{
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wScan = scanCode;
+    input.ki.dwFlags = KEYEVENTF_SCANCODE | (extended ? KEYEVENTF_EXTENDEDKEY : 0) | (up ? KEYEVENTF_KEYUP : 0);
+    SendInput(1, &input, sizeof(input));
+    Sleep(150);
+}
+
+// Down and up again.
+void PressKey(WORD scanCode, bool extended)
+{
+    SendScanCode(scanCode, extended, false);
+    SendScanCode(scanCode, extended, true);
+}
+
+// Only down, or only up.
+void PressKey(WORD scanCode, bool extended, bool down)
+{
+    SendScanCode(scanCode, extended, !down);
+}
+
+struct WindowSearch
+{
+    DWORD processId;
+    HWND window;
+};
+
+BOOL CALLBACK FindProcessWindow(HWND window, LPARAM context)
+{
+    WindowSearch* search = reinterpret_cast<WindowSearch*>(context);
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    char className[64] = {};
+    GetClassNameA(window, className, sizeof(className));
+    if (processId == search->processId && std::string(className) == "KEP_APP")
+    {
+        search->window = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Runs the client; when closeWindow is set, waits for its window, starts a second copy while it
+// runs, and then closes the window as a user would.
+ClientRun RunClient(const TempDirectory& folder, const std::string& arguments, bool closeWindow)
+{
+    ClientRun run;
+    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
+    std::string errorPath = folder.Join("stderr.txt");
+    HANDLE errorFile = CreateFileA(errorPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (errorFile == INVALID_HANDLE_VALUE)
+        return run;
+    std::string commandLine = "\"" + BinFolder() + "\\QV_Client.exe\"" + arguments;
+    std::vector<char> buffer(commandLine.begin(), commandLine.end());
+    buffer.push_back('\0');
+    STARTUPINFOA startup = {sizeof(startup)};
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = errorFile;
+    startup.hStdError = errorFile;
+    PROCESS_INFORMATION process = {};
+    BOOL started = CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.Path().c_str(),
+                                  &startup, &process);
+    CloseHandle(errorFile);
+    if (!started)
+        return run;
+    if (closeWindow)
+    {
+        WindowSearch search = {process.dwProcessId, nullptr};
+        for (int attempt = 0; attempt < 600 && search.window == nullptr; ++attempt)
+        {
+            if (WaitForSingleObject(process.hProcess, 100) == WAIT_OBJECT_0)
+                break;
+            EnumWindows(FindProcessWindow, reinterpret_cast<LPARAM>(&search));
+        }
+        run.sawWindow = search.window != nullptr;
+        if (run.sawWindow)
+        {
+            // Keys go in as a user's would: the client reads them through DirectInput.
+            SetForegroundWindow(search.window);
+            Sleep(300);
+            PressKey(0x37, true);  // Print Screen
+            PressKey(0x38, false, true);  // left Alt down and held while Enter goes down
+            PressKey(0x1C, false);
+            PressKey(0x38, false, false);
+            Sleep(500);
+            TempDirectory secondFolder;
+            ClientRun second = RunClient(secondFolder, arguments, false);
+            run.secondCopyExitCode = second.exitCode;
+            run.secondCopyErrorText = second.errorText;
+            PostMessageW(search.window, WM_CLOSE, 0, 0);
+        }
+    }
+    if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0)
+        TerminateProcess(process.hProcess, 99);
+    GetExitCodeProcess(process.hProcess, &run.exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    // The child's C runtime writes text mode: drop the carriage returns.
+    for (char c : TempDirectory::ReadFile(errorPath))
+        if (c != '\r')
+            run.errorText += c;
+    return run;
+}
+
+std::vector<std::string> BoxLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while ((start = text.find("[message box] ", start)) != std::string::npos)
+    {
+        size_t end = text.find("[message box] ", start + 1);
+        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        lines.push_back(line);
+        start = start + 1;
+    }
+    return lines;
+}
+
+}
+
+TEST(ClientStartup, StopsWithItsBoxWhenTheInstallationIsIncomplete)
+{
+    struct Case
+    {
+        const char* name;
+        bool res;
+        bool pack;
+        const char* arguments;
+        const char* box;
+    };
+    const Case cases[] = {
+        {"no Res", false, false, " 0",
+         "[message box] Error: Could not find 'Res' directory.\nPlease check the working directory."},
+        {"no pack", true, false, " 0", "[message box] Error: There is no *.res file.\nApplication will be terminated."},
+        {"no argument", true, true, "",
+         "[message box] : Please start Korvel from its launcher.\nThe game cannot be started on its own."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempDirectory folder;
+        if (c.pack)
+        {
+            MakeInstallation(folder);
+        }
+        else if (c.res)
+        {
+            ASSERT_TRUE(folder.MakeFolder("Res"));
+        }
+        ClientRun run = RunClient(folder, c.arguments, false);
+        EXPECT_EQ(static_cast<DWORD>(-1), run.exitCode);
+        EXPECT_EQ(std::vector<std::string>{c.box}, BoxLines(run.errorText));
+        // A failed pack check stops before options or folders are touched.
+        if (!c.pack)
+        {
+            EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(folder.Join("Save").c_str()));
+        }
+    }
+}
+
+TEST(ClientStartup, GoodInstallationRunsFramesTakesKeysAndClosesCleanly)
+{
+    TempDirectory folder;
+    MakeInstallation(folder);
+    ClientRun run = RunClient(folder, " 0", true);
+    EXPECT_TRUE(run.sawWindow);
+    // The second copy finds the first one's window, brings it forward and leaves before it
+    // looks for Res/ (its folder is empty, which would otherwise show a box).
+    EXPECT_EQ(static_cast<DWORD>(-1), run.secondCopyExitCode);
+    EXPECT_TRUE(BoxLines(run.secondCopyErrorText).empty()) << run.secondCopyErrorText;
+    EXPECT_EQ(0u, run.exitCode);
+    EXPECT_TRUE(BoxLines(run.errorText).empty()) << run.errorText;
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(folder.Join("ScreenShot").c_str()));
+    WIN32_FIND_DATAA found;
+    HANDLE shots = FindFirstFileA(folder.Join("ScreenShot/*.jpg").c_str(), &found);
+    EXPECT_NE(INVALID_HANDLE_VALUE, shots);
+    if (shots != INVALID_HANDLE_VALUE)
+    {
+        // "YYYYMMDD_HHMM_SS_mmm.jpg"
+        std::string name = found.cFileName;
+        EXPECT_EQ(24u, name.size()) << name;
+        EXPECT_EQ(std::string::npos, name.find_first_not_of("0123456789_.jpg")) << name;
+        FindClose(shots);
+    }
+    // The sample options start windowed; Alt+Enter asked for full screen and saved that.
+    std::string options = TempDirectory::ReadFile(folder.Join("Save/Option.ini"));
+    EXPECT_NE(std::string::npos, options.find("GraphicWindowed=F")) << options;
+}
