@@ -344,7 +344,8 @@ void CClientApp::ShowLoadingScreen()
     std::snprintf(path, sizeof(path), "Res/Ad/%s/Loading_%s", g_clientContext.GetRegionFolder(false),
                   g_clientContext.GetLanguageSuffix(false));
     IKepTextureHandle* texture = nullptr;
-    g_engine->CreateKepTextureFromFile(path, 1, 0, D3DFMT_A8R8G8B8, &texture);
+    if (g_engine->CreateKepTextureFromFile(path, 1, 0, D3DFMT_A8R8G8B8, &texture) != 0 || texture == nullptr)
+        KepTraceA("The loading picture %s could not be loaded.\n", path);
     g_engine->Clear(0xFFFF0000);
     if (texture != nullptr)
         DrawLoadingPicture(g_engine, texture);
