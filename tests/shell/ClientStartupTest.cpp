@@ -61,6 +61,21 @@ void SendScanCode(WORD scanCode, bool extended, bool up)
     Sleep(150);
 }
 
+bool HasScreenShot(const TempDirectory& folder)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE shots = FindFirstFileA(folder.Join("ScreenShot/*.jpg").c_str(), &found);
+    if (shots == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(shots);
+    return true;
+}
+
+bool OptionsSayFullScreen(const TempDirectory& folder)
+{
+    return TempDirectory::ReadFile(folder.Join("Save/Option.ini")).find("GraphicWindowed=F") != std::string::npos;
+}
+
 // Down and up again.
 void PressKey(WORD scanCode, bool extended)
 {
@@ -132,14 +147,22 @@ ClientRun RunClient(const TempDirectory& folder, const std::string& arguments, b
         run.sawWindow = search.window != nullptr;
         if (run.sawWindow)
         {
-            // Keys go in as a user's would: the client reads them through DirectInput.
+            // Keys go in as a user's would: the client reads them through DirectInput. The window
+            // shows before start-up has made the input devices, so each key is repeated (a bounded
+            // number of times) until its effect shows.
             SetForegroundWindow(search.window);
-            Sleep(300);
-            PressKey(0x37, true);  // Print Screen
-            PressKey(0x38, false, true);  // left Alt down and held while Enter goes down
-            PressKey(0x1C, false);
-            PressKey(0x38, false, false);
-            Sleep(500);
+            for (int attempt = 0; attempt < 20 && !HasScreenShot(folder); ++attempt)
+            {
+                PressKey(0x37, true);  // Print Screen
+                Sleep(300);
+            }
+            for (int attempt = 0; attempt < 20 && !OptionsSayFullScreen(folder); ++attempt)
+            {
+                PressKey(0x38, false, true);  // left Alt down and held while Enter goes down
+                PressKey(0x1C, false);
+                PressKey(0x38, false, false);
+                Sleep(500);
+            }
             TempDirectory secondFolder;
             ClientRun second = RunClient(secondFolder, arguments, false);
             run.secondCopyExitCode = second.exitCode;
