@@ -1,5 +1,6 @@
 #include "KepPlatform.h"
 
+#include "ScreenCapture.h"
 #include "TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -31,13 +32,13 @@ bool CopyInstalled(const TempDirectory& folder, const char* relativePath)
     return CopyFileA((BinFolder() + "\\" + relativePath).c_str(), target.c_str(), FALSE) != 0;
 }
 
-// Res/ with the sample pack and Save/ with the sample settings, as the data tool installs them.
+// Res/ with the sample packs and Save/ with the sample settings, as the data tool installs them.
 void MakeInstallation(const TempDirectory& folder)
 {
     ASSERT_TRUE(folder.MakeFolder("Res"));
     ASSERT_TRUE(folder.MakeFolder("Res/sound"));
     ASSERT_TRUE(folder.MakeFolder("Save"));
-    for (const char* path : {"Res/Script.res", "Res/sound/soundlist.txt", "Save/Config.ini", "Save/Option.ini"})
+    for (const char* path : {"Res/Script.res", "Res/Ad.res", "Res/sound/soundlist.txt", "Save/Config.ini", "Save/Option.ini"})
         ASSERT_TRUE(CopyInstalled(folder, path)) << path;
 }
 
@@ -46,6 +47,7 @@ struct ClientRun
     DWORD exitCode = ~0u;
     std::string errorText;
     bool sawWindow = false;
+    bool showedLoadingPicture = false;
     DWORD secondCopyExitCode = ~0u;
     std::string secondCopyErrorText;
 };
@@ -87,6 +89,24 @@ void PressKey(WORD scanCode, bool extended)
 void PressKey(WORD scanCode, bool extended, bool down)
 {
     SendScanCode(scanCode, extended, !down);
+}
+
+// The sample loading picture (tools/make-loading-picture): a court on a dark blue ground, drawn
+// once during start-up. Wait (a bounded time) for it to reach the screen.
+bool ShowsLoadingPicture(HANDLE process, HWND window)
+{
+    const uint32_t sky = 0x182858;
+    const uint32_t court = 0x2E7846;
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        ScreenCapture capture;
+        if (capture.CaptureClientArea(window) && capture.IsNear(40, 40, sky, 8) && capture.IsNear(1000, 740, sky, 8) &&
+            capture.IsNear(300, 200, court, 8) && capture.IsNear(700, 500, court, 8))
+            return true;
+        if (WaitForSingleObject(process, 100) == WAIT_OBJECT_0)
+            return false;
+    }
+    return false;
 }
 
 struct WindowSearch
@@ -147,6 +167,7 @@ ClientRun RunClient(const TempDirectory& folder, const std::string& arguments, b
         run.sawWindow = search.window != nullptr;
         if (run.sawWindow)
         {
+            run.showedLoadingPicture = ShowsLoadingPicture(process.hProcess, search.window);
             // Keys go in as a user's would: the client reads them through DirectInput. The window
             // shows before start-up has made the input devices, so each key is repeated (a bounded
             // number of times) until its effect shows.
@@ -246,6 +267,7 @@ TEST(ClientStartup, GoodInstallationRunsFramesTakesKeysAndClosesCleanly)
     MakeInstallation(folder);
     ClientRun run = RunClient(folder, " 0", true);
     EXPECT_TRUE(run.sawWindow);
+    EXPECT_TRUE(run.showedLoadingPicture);
     // The second copy finds the first one's window, brings it forward and leaves before it
     // looks for Res/ (its folder is empty, which would otherwise show a box).
     EXPECT_EQ(static_cast<DWORD>(-1), run.secondCopyExitCode);
