@@ -4,12 +4,16 @@
 #include "CClientServices.h"
 #include "ClientSeams.h"
 #include "IKepInput.h"
+#include "IKepTextureHandle.h"
+#include "MockKepEngine.h"
+#include "ShellContextFixture.h"
 #include "TempDirectory.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -92,6 +96,46 @@ protected:
     ScopedCurrentDirectory m_current;
     ScriptedInput m_input;
 };
+
+class CountedTexture : public IKepTextureHandle
+{
+public:
+    int releases = 0;
+
+    void Release() override { ++releases; }
+    IDirect3DBaseTexture9* GetTexture() override { return nullptr; }
+    int GetWidth() override { return 1024; }
+    int GetHeight() override { return 768; }
+};
+
+// The application over an engine double and no input devices.
+class ClientAppEngine : public testing::Test
+{
+protected:
+    ClientAppEngine()
+    {
+        ResetClientServices();
+        g_clientContext.Reset();
+        g_clientContext.InitOptions();
+        SetClientDevicesForTests(&m_engine, nullptr);
+    }
+    ~ClientAppEngine() override
+    {
+        SetClientDevicesForTests(nullptr, nullptr);
+        ResetClientServices();
+        g_clientContext.Reset();
+        KepSetDataKey(nullptr);
+    }
+
+    testing::NiceMock<MockKepEngine> m_engine;
+};
+
+POINT WindowTopLeft(HWND window)
+{
+    RECT area = {};
+    GetWindowRect(window, &area);
+    return {area.left, area.top};
+}
 
 }
 
@@ -184,4 +228,105 @@ TEST_F(ClientAppFrame, AFailedDisplaySwitchEndsOnlyItsOwnFrame)
     g_fullScreenResult = 0;
     EXPECT_TRUE(AltEnterFrame());
     EXPECT_TRUE(g_clientApp.Frame());
+}
+
+TEST_F(ClientAppEngine, AddsEveryNamedTextureFolderOfTheList)
+{
+    struct Case
+    {
+        const char* name;
+        std::string tree;
+        bool found;
+        std::vector<std::string> folders;
+    };
+    TempDirectory emptyTree;
+    const std::string fixtures = ShellFixturesPath() + "/Install";
+    // Entries without a folder name, and elements other than TexDir, add nothing.
+    const Case cases[] = {
+        {"listed", fixtures, true, {"Res/Tex/Court/", "Res/Tex/Crowd/"}},
+        {"no TexDirList", fixtures + "/TexDirNoList", false, {}},
+        {"no file", emptyTree.Path(), false, {}},
+    };
+    KepSetDataKey(kShellFixturesKey);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScopedCurrentDirectory current(c.tree);
+        std::vector<std::string> added;
+        ON_CALL(m_engine, AddTexturePath(testing::_)).WillByDefault([&added](const char* folder) {
+            added.push_back(folder);
+        });
+        EXPECT_EQ(c.found, g_clientApp.LoadTextureDirectories());
+        EXPECT_EQ(c.folders, added);
+    }
+}
+
+TEST_F(ClientAppEngine, DrawsTheLoadingPictureOnlyOnAUsableDevice)
+{
+    using testing::_;
+    EXPECT_CALL(m_engine, BeginFrame()).WillOnce(testing::Return(D3DERR_DEVICELOST));
+    EXPECT_CALL(m_engine, CreateKepTextureFromFile(_, _, _, _, _)).Times(0);
+    EXPECT_CALL(m_engine, Present(_, _)).Times(0);
+    g_clientApp.ShowLoadingScreen();
+    testing::Mock::VerifyAndClearExpectations(&m_engine);
+
+    g_clientContext.SetLanguage(CClientContext::LanguageGerman);
+    CountedTexture picture;
+    {
+        testing::InSequence order;
+        EXPECT_CALL(m_engine, BeginFrame()).WillOnce(testing::Return(0));
+        EXPECT_CALL(m_engine, CreateKepTextureFromFile(testing::StrEq("Res/Ad/EU/Loading_de"), 1, 0, D3DFMT_A8R8G8B8, _))
+            .WillOnce(testing::DoAll(testing::SetArgPointee<4>(&picture), testing::Return(0)));
+        EXPECT_CALL(m_engine, Clear(0xFFFF0000));
+        EXPECT_CALL(m_engine, EndFrame());
+        EXPECT_CALL(m_engine, Present(nullptr, nullptr));
+    }
+    g_clientApp.ShowLoadingScreen();
+    EXPECT_EQ(1, picture.releases);
+}
+
+// The hook takes the caption press; the frames then move the real window after the cursor.
+TEST_F(ClientAppEngine, CaptionDragMovesTheWindowWithTheCursorUntilTheButtonIsReleased)
+{
+    // Hidden: under Wine without a window manager, destroying a shown window waits two seconds.
+    HWND window = CreateWindowExA(0, "STATIC", "drag", WS_POPUP, 100, 100, 200, 150, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(nullptr, window);
+    ON_CALL(m_engine, GetWindowHandle()).WillByDefault(testing::Return(window));
+    g_clientContext.GetOptions().m_clipCursor = 1;
+
+    ASSERT_TRUE(SetCursorPos(150, 110));
+    EXPECT_EQ(0, ClientWndProc(window, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(150, 110)));
+    struct Step
+    {
+        POINT cursor;
+        POINT topLeft;
+    };
+    // Each position is measured from where the drag started, not added to the last move.
+    const Step steps[] = {{{180, 150}, {130, 140}}, {{170, 130}, {120, 120}}, {{90, 60}, {40, 50}}};
+    for (const Step& step : steps)
+    {
+        SetCursorPos(step.cursor.x, step.cursor.y);
+        EXPECT_TRUE(g_clientApp.Frame());
+        POINT topLeft = WindowTopLeft(window);
+        EXPECT_EQ(step.topLeft.x, topLeft.x) << step.cursor.x << "," << step.cursor.y;
+        EXPECT_EQ(step.topLeft.y, topLeft.y) << step.cursor.x << "," << step.cursor.y;
+    }
+
+    // Releasing the button ends the drag and clips the cursor to the window again.
+    ClientWndProc(window, WM_LBUTTONUP, 0, 0);
+    RECT clip = {};
+    GetClipCursor(&clip);
+    EXPECT_EQ(40, clip.left);
+    EXPECT_EQ(50, clip.top);
+    EXPECT_EQ(240, clip.right);
+    EXPECT_EQ(200, clip.bottom);
+    SetCursorPos(60, 70);
+    EXPECT_TRUE(g_clientApp.Frame());
+    POINT topLeft = WindowTopLeft(window);
+    EXPECT_EQ(40, topLeft.x);
+    EXPECT_EQ(50, topLeft.y);
+
+    ClipCursorToWindow(nullptr);
+    DestroyWindow(window);
 }
