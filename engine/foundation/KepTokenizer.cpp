@@ -40,7 +40,12 @@ char* KepTokenizer::NextToken(char separator)
     return m_token;
 }
 
-int KepTokenizer::QueryInts(int* out, int count, char separator, char* text)
+namespace
+{
+
+// Converts up to count tokens of text with convert; returns how many were stored.
+template <typename T, typename Convert>
+int QueryValues(T* out, int count, char separator, char* text, Convert convert)
 {
     if (out == nullptr || text == nullptr)
         return 0;
@@ -52,24 +57,21 @@ int KepTokenizer::QueryInts(int* out, int count, char separator, char* text)
         char* token = tokenizer.NextToken(separator);
         if (token == nullptr)
             break;
-        out[stored++] = static_cast<int>(std::strtol(token, nullptr, 0));
+        out[stored++] = convert(token);
     }
     return stored;
 }
 
+}
+
+int KepTokenizer::QueryInts(int* out, int count, char separator, char* text)
+{
+    return QueryValues(out, count, separator, text,
+                       [](const char* token) { return static_cast<int>(std::strtol(token, nullptr, 0)); });
+}
+
 int KepTokenizer::QueryFloats(float* out, int count, char separator, char* text)
 {
-    if (out == nullptr || text == nullptr)
-        return 0;
-    KepTokenizer tokenizer;
-    tokenizer.SetText(text);
-    int stored = 0;
-    while (stored < count)
-    {
-        char* token = tokenizer.NextToken(separator);
-        if (token == nullptr)
-            break;
-        out[stored++] = static_cast<float>(std::atof(token));
-    }
-    return stored;
+    return QueryValues(out, count, separator, text,
+                       [](const char* token) { return static_cast<float>(std::atof(token)); });
 }
