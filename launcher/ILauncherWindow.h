@@ -1,0 +1,34 @@
+#pragma once
+
+#include <windows.h>
+
+// What the patch steps show and start: the launcher window's bars, texts, timer and buttons,
+// and the shell that opens the client.
+class ILauncherWindow
+{
+public:
+    virtual ~ILauncherWindow() {}
+    virtual void SetTotalBar(int percent) = 0;
+    virtual void SetFileBar(int percent) = 0;
+    virtual void InvalidateTexts() = 0;
+    // Timer 1, 1000 ms: the remaining-time estimate.
+    virtual void StartProgressTimer() = 0;
+    virtual void EnableStartButton() = 0;
+    // Closes the window synchronously; called by the worker when the run has stopped.
+    virtual void Close() = 0;
+    // ShellExecuteA's "open" of file; its result (above 32 on success).
+    virtual INT_PTR OpenProgram(const char* file, const char* parameters, const char* folder) = 0;
+};
+
+// No window: bars, texts and buttons go nowhere; programs open through the shell.
+class HeadlessLauncherWindow : public ILauncherWindow
+{
+public:
+    void SetTotalBar(int) override {}
+    void SetFileBar(int) override {}
+    void InvalidateTexts() override {}
+    void StartProgressTimer() override {}
+    void EnableStartButton() override {}
+    void Close() override {}
+    INT_PTR OpenProgram(const char* file, const char* parameters, const char* folder) override;
+};
