@@ -153,7 +153,7 @@ HRESULT CKorvelLauncherDlg::ReadServerList()
 {
     int badLine = 0;
     int badField = 0;
-    std::string path = m_tempFolder + "\\packserv.txt";
+    std::string path = TempListPath();
     ListReadResult result = ReadListFile(path, true, &m_serverList, &badLine, &badField);
     if (result == kListMissing)
         return E_FAIL;

@@ -60,7 +60,8 @@ unsigned __stdcall CKorvelLauncherDlg::PatchThreadProc(void* dialog)
 void CKorvelLauncherDlg::RunPatch()
 {
     HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    if (m_installFolder.empty() || !RecoverInterruptedFinish())
+    // An install folder still unknown here is registered by the fetch step.
+    if (!m_installFolder.empty() && !RecoverInterruptedFinish())
         SetPatchState(kStateStop);
     while (GetPatchState() != kStateStop)
     {
@@ -204,6 +205,12 @@ void CKorvelLauncherDlg::StepCompare()
     ClearServerList();
     ClearClientList();
     if (m_installFolder.empty())
+    {
+        SetPatchState(kStateStop);
+        return;
+    }
+    // The folder may have become known only now, by the registration of the fetch step.
+    if (MakeJournal()->HasPending() && !RecoverInterruptedFinish())
     {
         SetPatchState(kStateStop);
         return;

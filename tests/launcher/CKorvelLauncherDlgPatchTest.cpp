@@ -290,6 +290,19 @@ TEST_F(PatchStateMachine, RemovesOnlyObsoleteFilesTheLastListNamed)
     EXPECT_FALSE(FileExists(Install() + "\\Old.txt"));
 }
 
+TEST_F(PatchStateMachine, RegistersTheLauncherFolderWhenTheKeyLacksTheInstallPath)
+{
+    ChangeInstalledReadme();
+    m_registry->values.clear();
+    m_registry->values["DisplayName"] = "Korvel";
+    auto dialog = MakeDialog();
+    EXPECT_EQ("", dialog->GetInstallFolder());
+    dialog->RunPatch();
+    ExpectReleasedAndStarted(*dialog);
+    EXPECT_EQ(Install(), dialog->GetInstallFolder());
+    EXPECT_EQ(Install(), m_registry->values["InstallPath"]);
+}
+
 TEST_F(PatchStateMachine, FinishesAnInstallationWhoseListsAreEmpty)
 {
     RemoveTree(Install());

@@ -217,6 +217,6 @@ void LoopbackHttpServer::Handle(SOCKET client)
     }
     shutdown(client, SD_SEND);
     // Lets the client read to the end before the socket goes.
-    if (ReadableWithin(client, 1000))
+    if (ReadableWithin(client, 100))
         recv(client, buffer, sizeof(buffer), 0);
 }
