@@ -1,10 +1,10 @@
 #pragma once
 
 #include "CPatchFileEntry.h"
-#include "ILauncherDownloader.h"
-#include "ILauncherMessageBox.h"
-#include "ILauncherRegistry.h"
-#include "ILauncherWindow.h"
+#include "HeadlessLauncherWindow.h"
+#include "LauncherMessageBox.h"
+#include "UrlMonDownloader.h"
+#include "WinLauncherRegistry.h"
 
 #include <windows.h>
 
@@ -157,8 +157,10 @@ private:
         kListMissing,
         kListRefused
     };
-    ListReadResult ReadListFile(const std::string& path, bool checkTargets,
-                                std::vector<std::unique_ptr<CPatchFileEntry>>* list, int* badLine, int* badField);
+    // Appends the entries of path to list, or nothing when a line is refused (its number and
+    // the number of the field at fault, 0 for the whole line, in *badLine and *badField).
+    ListReadResult ReadListFile(const std::string& path, std::vector<std::unique_ptr<CPatchFileEntry>>* list,
+                                int* badLine, int* badField);
     bool IsPatchablePath(const std::string& relativePath) const;
     bool IsNamedByLastAppliedList(const std::string& relativePath) const;
     bool IsLauncherItself(const std::string& relativePath) const;

@@ -72,7 +72,7 @@ bool CKorvelLauncherDlg::IsPatchablePath(const std::string& relativePath) const
 }
 
 CKorvelLauncherDlg::ListReadResult CKorvelLauncherDlg::ReadListFile(
-    const std::string& path, bool, std::vector<std::unique_ptr<CPatchFileEntry>>* list, int* badLine, int* badField)
+    const std::string& path, std::vector<std::unique_ptr<CPatchFileEntry>>* list, int* badLine, int* badField)
 {
     *badLine = 0;
     *badField = 0;
@@ -143,7 +143,7 @@ HRESULT CKorvelLauncherDlg::ReadClientList()
 {
     int badLine = 0;
     int badField = 0;
-    ListReadResult result = ReadListFile(ClientListPath(), false, &m_clientList, &badLine, &badField);
+    ListReadResult result = ReadListFile(ClientListPath(), &m_clientList, &badLine, &badField);
     if (result == kListMissing)
         return E_FAIL;
     return result == kListRead ? S_OK : kListRefusedResult;
@@ -154,7 +154,7 @@ HRESULT CKorvelLauncherDlg::ReadServerList()
     int badLine = 0;
     int badField = 0;
     std::string path = TempListPath();
-    ListReadResult result = ReadListFile(path, true, &m_serverList, &badLine, &badField);
+    ListReadResult result = ReadListFile(path, &m_serverList, &badLine, &badField);
     if (result == kListMissing)
         return E_FAIL;
     if (result == kListRead)
@@ -316,7 +316,7 @@ void CKorvelLauncherDlg::DeleteObsoleteFiles()
     int badLine = 0;
     int badField = 0;
     // Without a readable list of the last run nothing is known to be ours, so nothing goes.
-    if (ReadListFile(LastAppliedListPath(), false, &m_lastAppliedList, &badLine, &badField) != kListRead)
+    if (ReadListFile(LastAppliedListPath(), &m_lastAppliedList, &badLine, &badField) != kListRead)
         ClearLastAppliedList();
     for (size_t i = 0; i < m_clientList.size();)
     {

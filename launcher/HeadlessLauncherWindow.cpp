@@ -1,4 +1,4 @@
-#include "ILauncherWindow.h"
+#include "HeadlessLauncherWindow.h"
 
 #include <shellapi.h>
 

@@ -12,11 +12,3 @@ public:
     virtual HRESULT DownloadToFile(const char* url, const char* path, IBindStatusCallback* callback) = 0;
     virtual void DeleteCacheEntry(const char* url) = 0;
 };
-
-// URLDownloadToFileA and DeleteUrlCacheEntryA.
-class UrlMonDownloader : public ILauncherDownloader
-{
-public:
-    HRESULT DownloadToFile(const char* url, const char* path, IBindStatusCallback* callback) override;
-    void DeleteCacheEntry(const char* url) override;
-};

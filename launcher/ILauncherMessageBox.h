@@ -10,9 +10,3 @@ public:
     // The button pressed (IDOK, IDYES, IDNO...).
     virtual int Show(const char* text, UINT type) = 0;
 };
-
-class LauncherMessageBox : public ILauncherMessageBox
-{
-public:
-    int Show(const char* text, UINT type) override;
-};

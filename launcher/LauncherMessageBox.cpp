@@ -1,4 +1,4 @@
-#include "ILauncherMessageBox.h"
+#include "LauncherMessageBox.h"
 
 #include "KepMessageBox.h"
 

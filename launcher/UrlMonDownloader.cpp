@@ -1,4 +1,4 @@
-#include "ILauncherDownloader.h"
+#include "UrlMonDownloader.h"
 
 #include <wininet.h>
 

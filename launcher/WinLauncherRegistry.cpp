@@ -1,4 +1,4 @@
-#include "ILauncherRegistry.h"
+#include "WinLauncherRegistry.h"
 
 #include <vector>
 

@@ -241,6 +241,24 @@ protected:
 
 }
 
+TEST(PatchState, StaysStoppedOnceStopped)
+{
+    ScriptedLauncherMessageBox boxes;
+    ScriptedLauncherRegistry registry;
+    RecordingLauncherWindow window;
+    LauncherSeams seams;
+    seams.messageBox = &boxes;
+    seams.registry = &registry;
+    seams.window = &window;
+    CKorvelLauncherDlg dialog(seams);
+    EXPECT_TRUE(dialog.SetPatchState(CKorvelLauncherDlg::kStateDownload));
+    dialog.OnStop();
+    EXPECT_FALSE(dialog.SetPatchState(CKorvelLauncherDlg::kStateCompare));
+    EXPECT_EQ(CKorvelLauncherDlg::kStateStop, dialog.GetPatchState());
+    dialog.StepPatch();
+    EXPECT_EQ(CKorvelLauncherDlg::kStateStop, dialog.GetPatchState());
+}
+
 TEST_F(PatchStateMachine, StartsTheClientOfAnUpToDateInstallation)
 {
     m_before = Snapshot(Install());
@@ -379,12 +397,14 @@ TEST_F(PatchStateMachine, ComparesAgainAfterTheFirstBreakdownAndStopsAtTheSecond
         int status;
         long long declaredLength;
         long long cutAfter;
+        size_t bodyShortBy;
         const char* why;
     };
     const Case cases[] = {
-        {404, -1, -1, "not found"},
-        {200, -1, 20, "a body cut off"},
-        {500, -1, -1, "a server error"},
+        {404, -1, -1, 0, "not found"},
+        {500, -1, -1, 0, "a server error"},
+        {200, -1, 20, 0, "a body cut off"},
+        {200, -1, -1, 10, "a whole body shorter than the listed pack"},
     };
     for (const Case& c : cases)
     {
@@ -393,6 +413,7 @@ TEST_F(PatchStateMachine, ComparesAgainAfterTheFirstBreakdownAndStopsAtTheSecond
         LoopbackHttpServer::Response response;
         response.status = c.status;
         response.body = TempDirectory::ReadFile(Service() + "\\Readme.txt.zip");
+        response.body.resize(response.body.size() - c.bodyShortBy);
         response.declaredLength = c.declaredLength;
         response.cutAfter = c.cutAfter;
         m_server->Serve("/Readme.txt.zip", response);
