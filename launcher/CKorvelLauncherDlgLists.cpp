@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 namespace
 {
@@ -40,6 +41,14 @@ long ParseListNumber(const char* text)
     if (value < LONG_MIN)
         return LONG_MIN;
     return static_cast<long>(value);
+}
+
+std::string ToLowerPath(const std::string& path)
+{
+    std::string lower = ToBackslashes(path);
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
 }
 
 bool EqualsNoCase(const std::string& a, const char* b)
@@ -91,6 +100,7 @@ CKorvelLauncherDlg::ListReadResult CKorvelLauncherDlg::ReadListFile(
     if (read != text.size())
         return kListRefused;
     std::vector<std::unique_ptr<CPatchFileEntry>> entries;
+    std::set<std::string> listedPaths;
     int lineNumber = 0;
     size_t start = 0;
     while (start < text.size())
@@ -117,14 +127,17 @@ CKorvelLauncherDlg::ListReadResult CKorvelLauncherDlg::ReadListFile(
         std::unique_ptr<CPatchFileEntry> entry(new CPatchFileEntry());
         long fileSize = ParseListNumber(fields[0]);
         long packSize = ParseListNumber(fields[1]);
-        *badField = fileSize < 0 ? 1 : 2;
-        if (fileSize < 0 || packSize < 0)
+        // A negative pack size would lift the limit of its transfer. File sizes only have to
+        // match the unpacked item, and the scan writes files over 2 GB as negative numbers.
+        *badField = 2;
+        if (packSize < 0)
             return kListRefused;
         *badField = 3;
         if (std::strlen(fields[2]) >= kPatchMd5Size)
             return kListRefused;
+        // A path listed twice would be replaced twice in one finish.
         *badField = 4;
-        if (!IsPatchablePath(fields[3]))
+        if (!IsPatchablePath(fields[3]) || !listedPaths.insert(ToLowerPath(fields[3])).second)
             return kListRefused;
         *badField = 0;
         entry->fileSize = static_cast<int>(fileSize);
