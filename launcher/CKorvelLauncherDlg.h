@@ -110,6 +110,8 @@ public:
     HRESULT RebuildClientList();
     void ScanInstallTree(const std::string& pattern);
     bool HashClientFiles();
+    // Marks installed files the list no longer names, and that the last applied list named, for
+    // removal by the finish; the files stay until then.
     void DeleteObsoleteFiles();
     void DeleteInstalledFile(const std::string& relativePath);
     HRESULT FindServerEntry(const std::string& relativePath) const;
@@ -216,7 +218,8 @@ private:
     std::atomic<int> m_remainingHours;
     std::atomic<int> m_remainingMinutes;
     std::atomic<int> m_remainingSeconds;
-    time_t m_downloadStart;
+    // Seconds, as time() gives them; read by the window's timer.
+    std::atomic<long long> m_downloadStart;
     std::atomic<int> m_lastPercentage;
     bool m_startFlag;
     bool m_patched;

@@ -267,7 +267,7 @@ void CKorvelLauncherDlg::StepDownload()
     m_fileBarDone = 0;
     m_downloadedBytes = 0;
     m_totalBytes = static_cast<uint32_t>(SumPackSizes());
-    m_downloadStart = std::time(nullptr);
+    m_downloadStart = static_cast<long long>(std::time(nullptr));
     m_window->StartProgressTimer();
     DownloadCallback callback(this);
     for (const auto& entry : m_serverList)

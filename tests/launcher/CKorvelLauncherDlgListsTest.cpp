@@ -221,6 +221,9 @@ TEST_F(PatchLists, KeepsOnlyServerEntriesTheClientLacksExactly)
     ASSERT_EQ(S_OK, m_dialog->ReadClientList());
     ASSERT_EQ(S_OK, m_dialog->ReadServerList());
     EXPECT_EQ(45, m_dialog->SumPackSizes());
+    EXPECT_EQ(S_OK, m_dialog->FindServerEntry("case.txt"));
+    EXPECT_EQ(E_FAIL, m_dialog->FindServerEntry("Case.txt"));
+    EXPECT_EQ(E_FAIL, m_dialog->FindServerEntry(""));
     m_dialog->RemoveUpToDateEntries();
     EXPECT_EQ((std::vector<std::string>{"upper.txt", "padded.txt", "case.txt", "new.txt"}), ServerPaths());
     EXPECT_EQ(9 * 4, m_dialog->SumPackSizes());
