@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <process.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -284,6 +286,22 @@ TEST_F(PatchStateMachine, FetchesAChangedFile)
     EXPECT_EQ(1, m_window->timerStarts);
     EXPECT_EQ(dialog->TotalBytes(), dialog->DownloadedBytes());
     EXPECT_EQ(100, m_window->lastTotalBar);
+}
+
+TEST_F(PatchStateMachine, RunsOnItsOwnWorkerThread)
+{
+    ChangeInstalledReadme();
+    auto dialog = MakeDialog();
+    HANDLE worker = reinterpret_cast<HANDLE>(
+        _beginthreadex(nullptr, 0, &CKorvelLauncherDlg::PatchThreadProc, dialog.get(), 0, nullptr));
+    ASSERT_NE(nullptr, worker);
+    DWORD waited = WaitForSingleObject(worker, 60000);
+    if (waited != WAIT_OBJECT_0)
+        dialog->OnStop();
+    WaitForSingleObject(worker, 60000);
+    CloseHandle(worker);
+    ASSERT_EQ(WAIT_OBJECT_0, waited);
+    ExpectReleasedAndStarted(*dialog);
 }
 
 TEST_F(PatchStateMachine, InstallsTheWholeReleaseIntoAFreshInstallation)

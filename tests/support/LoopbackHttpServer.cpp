@@ -119,6 +119,10 @@ void LoopbackHttpServer::Run()
         SOCKET client = accept(m_listener, nullptr, nullptr);
         if (client == INVALID_SOCKET)
             continue;
+        // The head and the body go in separate sends; without this the body waits for the
+        // client's delayed acknowledgement of the head.
+        BOOL noDelay = TRUE;
+        setsockopt(client, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof(noDelay));
         Handle(client);
         closesocket(client);
     }
