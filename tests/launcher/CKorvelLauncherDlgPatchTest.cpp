@@ -601,6 +601,22 @@ TEST_F(PatchStateMachine, RollsBackAFailedFinishAtOnce)
     EXPECT_FALSE(FolderExists(dialog->StageFolder()));
 }
 
+TEST_F(PatchStateMachine, NamesAFileThatCannotBeDeletedWithItsSpacesOnTheThirdLine)
+{
+    ChangeInstalledReadme();
+    ASSERT_TRUE(m_root->WriteFile("Temp Folder/Readme.txt.zip", "an old pack"));
+    const std::string oldPack = ToBackslashes(m_root->Join("Temp Folder")) + "\\Readme.txt.zip";
+    HANDLE locked = CreateFileA(oldPack.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, locked);
+    auto dialog = MakeDialog();
+    dialog->SetTempFolder(m_root->Join("Temp Folder"));
+    dialog->RunPatch();
+    CloseHandle(locked);
+    ExpectStoppedAndUnchanged(*dialog);
+    ASSERT_EQ(1u, m_boxes->Boxes().size());
+    EXPECT_EQ("Delete file fail \nCODE : LC_1015\n" + oldPack, m_boxes->Boxes()[0].text);
+}
+
 TEST_F(PatchStateMachine, ReportsAClientThatCannotStart)
 {
     m_before = Snapshot(Install());
