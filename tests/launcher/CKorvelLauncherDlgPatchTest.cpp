@@ -478,6 +478,22 @@ TEST_F(PatchStateMachine, StopsInADownloadWithoutTryingAgain)
     EXPECT_TRUE(m_boxes->Boxes().empty()) << m_boxes->Describe();
 }
 
+TEST_F(PatchStateMachine, StopsBeforeTheNextPack)
+{
+    ASSERT_TRUE(m_root->WriteFile("Install/Data/Level.ini", "[Level]\nMax=50\n"));
+    ChangeInstalledReadme();
+    auto dialog = MakeDialog();
+    CKorvelLauncherDlg* running = dialog.get();
+    LoopbackHttpServer::Response whole;
+    whole.body = TempDirectory::ReadFile(Service() + "\\Readme.txt.zip");
+    whole.afterFirstChunk = [running] { running->OnStop(); };
+    m_server->Serve("/Readme.txt.zip", whole);
+    dialog->RunPatch();
+    ExpectStoppedAndUnchanged(*dialog);
+    EXPECT_EQ(1, m_server->RequestCount("/Readme.txt.zip"));
+    EXPECT_EQ(0, m_server->RequestCount("/Data/Level.ini.zip"));
+}
+
 TEST_F(PatchStateMachine, StopsInTheFetchOfTheList)
 {
     ChangeInstalledReadme();
