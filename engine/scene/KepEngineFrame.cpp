@@ -9,6 +9,7 @@
 #include "KepGdiFont.h"
 #include "KepLightMgr.h"
 #include "KepManagerSeams.h"
+#include "KepShaderMgr.h"
 #include "KepMessageBox.h"
 #include "KepProfiler.h"
 #include "KepResourceManager.h"
@@ -296,7 +297,7 @@ void KepEngine::OnDeviceLost()
     if (m_deviceLostCallback != nullptr)
         m_deviceLostCallback();
     KepLightMgr::GetInstance()->Clear();
-    KepShaderSeam::ReleaseAll();
+    KepShaderMgr::GetInstance()->ReleaseAll();
     DestroyDebugFont();
     m_render->OnLostDevice();
     OnTexturesLost();
@@ -306,7 +307,7 @@ void KepEngine::OnDeviceLost()
 
 void KepEngine::OnDeviceReset()
 {
-    KepShaderSeam::CreateShaders(m_render);
+    KepShaderMgr::GetInstance()->CreateShaders(m_render);
     CreateDebugFont();
     m_render->OnResetDevice();
     OnTexturesReset();
@@ -315,7 +316,7 @@ void KepEngine::OnDeviceReset()
     m_render->InitDeviceStates();
     KepLightMgr::GetInstance()->InitDefaultLights(m_render);
     if (!m_render->IsFixedFunctionOnly())
-        KepShaderSeam::SetDefaultShader();
+        KepShaderMgr::GetInstance()->SetShaderForKind(0, nullptr);
     const float cameraW[4] = { 0.0f, 0.0f, 0.0f, 1.0f };
     m_render->SetVertexShaderConstantF(4, cameraW, 1);
     const D3DXMATRIX view = m_view;

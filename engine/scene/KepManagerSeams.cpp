@@ -1,9 +1,5 @@
 #include "KepManagerSeams.h"
 
-bool KepShaderSeam::CreateShaders(IKepRender*) { return true; }
-void KepShaderSeam::ReleaseAll() {}
-void KepShaderSeam::SetDefaultShader() {}
-
 void KepMeshSeam::RegisterLoaders(KepResourceManager*) {}
 
 bool KepActorListSeam::Init(IKepRender*) { return true; }
