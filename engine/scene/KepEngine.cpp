@@ -7,6 +7,7 @@
 #include "KepFont.h"
 #include "KepGdiFont.h"
 #include "KepLightMgr.h"
+#include "KepGlowFilter.h"
 #include "KepManagerSeams.h"
 #include "KepShaderMgr.h"
 #include "KepMessageBox.h"
@@ -419,7 +420,7 @@ void KepEngine::ReleaseAll()
         KepShaderMgr::GetInstance()->ReleaseAll();
         KepLightMgr::GetInstance()->Clear();
         KepShadowSeam::ReleaseAll();
-        KepGlowSeam::ReleaseAll();
+        KepGlowFilter::GetInstance()->Shutdown();
         KepActorListSeam::ReleaseAll();
         KepEffectSeam::ReleaseAll();
         KepCollisionSeam::ReleaseAll();

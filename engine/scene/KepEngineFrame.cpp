@@ -8,6 +8,7 @@
 #include "KepFpsCounter.h"
 #include "KepGdiFont.h"
 #include "KepLightMgr.h"
+#include "KepGlowFilter.h"
 #include "KepManagerSeams.h"
 #include "KepShaderMgr.h"
 #include "KepMessageBox.h"
@@ -204,8 +205,8 @@ int KepEngine::EndFrame()
 
     if (renderToSurface && m_render->BeginBackBufferScene() == 0)
     {
-        if (KepGlowSeam::IsActive())
-            KepGlowSeam::Render();
+        if (KepGlowFilter::GetInstance()->IsActive())
+            KepGlowFilter::GetInstance()->Render();
         if (m_postRenderCallback != nullptr)
             m_postRenderCallback();
         if (m_showFps)
@@ -298,6 +299,7 @@ void KepEngine::OnDeviceLost()
         m_deviceLostCallback();
     KepLightMgr::GetInstance()->Clear();
     KepShaderMgr::GetInstance()->ReleaseAll();
+    KepGlowFilter::GetInstance()->OnLostDevice();
     DestroyDebugFont();
     m_render->OnLostDevice();
     OnTexturesLost();
@@ -308,6 +310,7 @@ void KepEngine::OnDeviceLost()
 void KepEngine::OnDeviceReset()
 {
     KepShaderMgr::GetInstance()->CreateShaders(m_render);
+    KepGlowFilter::GetInstance()->OnResetDevice(m_render);
     CreateDebugFont();
     m_render->OnResetDevice();
     OnTexturesReset();

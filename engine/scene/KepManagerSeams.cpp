@@ -20,10 +20,3 @@ int KepShadowSeam::GetMode() { return 0; }
 bool KepShadowSeam::BeginPass() { return false; }
 void KepShadowSeam::EndPass() {}
 void KepShadowSeam::ReleaseAll() {}
-
-// The glow filter cannot set itself up until it exists: capture stays off.
-bool KepGlowSeam::IsActive() { return false; }
-int KepGlowSeam::Setup() { return 1; }
-void KepGlowSeam::Shutdown() {}
-void KepGlowSeam::Render() {}
-void KepGlowSeam::ReleaseAll() {}

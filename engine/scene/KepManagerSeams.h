@@ -51,13 +51,3 @@ bool BeginPass();
 void EndPass();
 void ReleaseAll();
 }
-
-namespace KepGlowSeam
-{
-bool IsActive();
-// 0 when the filter is ready to capture.
-int Setup();
-void Shutdown();
-void Render();
-void ReleaseAll();
-}
