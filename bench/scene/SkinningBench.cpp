@@ -1,4 +1,5 @@
-// CPU skinning of the vertex buffers (the fixed-function renderer's path) in vertices a second:
+// CPU skinning of the vertex buffers (the fixed-function renderer's path) in vertices a second
+// (of the fastest run):
 // kind 0 (one bone a vertex) and kind 2 with 2, 3 and 4 influences, over 100k vertices each,
 // beside D3DX's array transforms of the same positions and normals by one matrix.
 #include "IKepRender.h"
@@ -24,21 +25,25 @@ double Now()
     return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-// Runs step until at least seconds passed (and at least three times); vertices a second.
+// Runs step until at least seconds passed (and at least three times); vertices a second of the
+// fastest run, since the machines we measure on are shared and a slow run says little.
 template <class Step>
 double Rate(double seconds, Step step)
 {
     step();
     const double start = Now();
     long runs = 0;
-    double elapsed = 0.0;
+    double fastest = 1e30;
+    double now = start;
     do
     {
+        const double before = Now();
         step();
+        now = Now();
+        fastest = now - before < fastest ? now - before : fastest;
         ++runs;
-        elapsed = Now() - start;
-    } while (elapsed < seconds || runs < 3);
-    return static_cast<double>(VERTICES) * runs / elapsed;
+    } while (now - start < seconds || runs < 3);
+    return static_cast<double>(VERTICES) / fastest;
 }
 
 float Random() { return static_cast<float>(rand()) / RAND_MAX * 2.0f - 1.0f; }
@@ -120,26 +125,37 @@ int main(int argc, char** argv)
 
     // Every skinning ends by copying the working vertices into the Direct3D buffer; that copy
     // alone is timed too, so the arithmetic can be told from the upload.
-    const std::vector<BYTE>& working = rigid.GetWorkingVertices();
-    const double upload = Rate(seconds, [&] {
-        if (SUCCEEDED(rigid.LockVertices()))
-        {
-            memcpy(rigid.GetLockedVertices(), working.data(), working.size());
-            rigid.UnlockVertices();
-        }
-    });
-    printf("upload alone (lock, copy 36-byte vertices, unlock): %8.1f M vertices/s\n", upload / 1e6);
-    const auto report = [&](const char* what, double rate) {
-        const double arithmetic = 1.0 / (1.0 / rate - 1.0 / upload);
+    const auto uploadRate = [&](KepVertexBuffer& buffer) {
+        const std::vector<BYTE>& working = buffer.GetWorkingVertices();
+        return Rate(seconds, [&] {
+            if (SUCCEEDED(buffer.LockVertices()))
+            {
+                memcpy(buffer.GetLockedVertices(), working.data(), working.size());
+                buffer.UnlockVertices();
+            }
+        });
+    };
+    // The uploads are timed after the skinning: Wine's first uploads of a buffer are far slower.
+    const double rigidRate = Rate(seconds, [&] { rigid.SkinOnCpu(nullptr, palette.data(), BONES, 0); });
+    double smoothRates[3];
+    for (int influence = 1; influence <= 3; ++influence)
+        smoothRates[influence - 1] = Rate(seconds, [&] { smooth.SkinOnCpu(nullptr, palette.data(), BONES, influence); });
+    const double rigidUpload = uploadRate(rigid);
+    const double smoothUpload = uploadRate(smooth);
+    printf("upload alone (lock, copy, unlock): %.1f M vertices/s of 36 bytes, %.1f M of 56 bytes\n", rigidUpload / 1e6, smoothUpload / 1e6);
+    // Without the upload: the time a vertex takes less the upload's; 0 when the timings are too
+    // noisy to tell them apart.
+    const auto report = [&](const char* what, double rate, double upload) {
+        const double arithmetic = rate < upload ? 1.0 / (1.0 / rate - 1.0 / upload) : 0.0;
         printf("%-36s %8.1f M vertices/s with the upload, %8.1f without\n", what, rate / 1e6, arithmetic / 1e6);
         return arithmetic;
     };
-    const double kind0 = report("KepVertexBuffer kind 0 (1 bone):", Rate(seconds, [&] { rigid.SkinOnCpu(nullptr, palette.data(), BONES, 0); }));
+    const double kind0 = report("KepVertexBuffer kind 0 (1 bone):", rigidRate, rigidUpload);
     for (int influence = 1; influence <= 3; ++influence)
     {
         char what[64];
         snprintf(what, sizeof(what), "KepVertexBuffer kind 2 (%d influences):", influence + 1);
-        report(what, Rate(seconds, [&] { smooth.SkinOnCpu(nullptr, palette.data(), BONES, influence); }));
+        report(what, smoothRates[influence - 1], smoothUpload);
     }
 
     // D3DX on the same rigid vertices: positions and normals by one matrix, written to a copy.
@@ -153,7 +169,7 @@ int main(int argc, char** argv)
                                      reinterpret_cast<const D3DXVECTOR3*>(source.data() + 12), stride, &palette[1], VERTICES);
     });
     printf("%-36s %8.1f M vertices/s (no upload)\n", "D3DXVec3TransformCoord/NormalArray:", d3dx / 1e6);
-    printf("kind 0 without the upload / D3DX: %.2f\n", kind0 / d3dx);
+    printf("kind 0 / D3DX: %.2f with the upload, %.2f without\n", rigidRate / d3dx, kind0 / d3dx);
 
     rigid.Release();
     smooth.Release();
