@@ -100,8 +100,13 @@ std::vector<BYTE> Quad(int kind)
         put(0, position, sizeof(position));
         put(12, normal, sizeof(normal));
         put(kind == 5 ? 28 : 24, uv, sizeof(uv));
-        if (kind == 0)
+        if (kind == 0 || kind == 1)
             put(32, &rigidRegister, sizeof(rigidRegister));
+        if (kind == 1)
+        {
+            put(36, tangent, sizeof(tangent));
+            put(48, binormal, sizeof(binormal));
+        }
         if (kind == 2 || kind == 3)
         {
             put(32, weights, sizeof(weights));
@@ -169,21 +174,24 @@ TEST_F(ShaderSmokeTest, EachVertexKindDrawsTheColourOfTheRegisterContract)
     struct Case
     {
         unsigned kind;
+        int blend;    // 2 links: kind 2 counts from 0, kind 3 from 1
         DWORD variant;
         D3DCOLOR stage1;
         uint32_t expected;
         const char* what;
     };
     const Case cases[] = {
-        { 0, 0, 0, 0xCC6633, "rigid, lit" },
-        { 2, 1, 0, 0xCC6633, "2 bones, lit" },
-        { 3, 0, 0, 0xCC6633, "smooth bump, point light: lit" },
-        { 4, 0, 0xFFFFFFFF, 0xCC6633, "static, lit, unshadowed" },
-        { 4, 1, 0, 0xCC6633, "static, flat colour c16" },
-        { 5, 0, 0, 0x00CC00, "fixed function, vertex colour" },
-        { 6, 0, 0xFF808080, 0x666666, "light-mapped" },
-        { 7, 1, 0xFF8080FF, 0xCCCCCC, "static bump, directional: N.L = 1" },
-        { 7, 2, 0, 0xCC6633, "static bump, point light: lit" },
+        { 0, 1, 0, 0, 0xCC6633, "rigid, lit" },
+        { 1, 1, 1, 0xFF8080FF, 0xCCCCCC, "rigid bump, directional: N.L = 1" },
+        { 2, 1, 1, 0, 0xCC6633, "2 bones, lit" },
+        { 3, 2, 0, 0, 0xCC6633, "smooth bump, point light: lit" },
+        { 3, 2, 1, 0xFF8080FF, 0xCCCCCC, "smooth bump, directional: N.L = 1" },
+        { 4, 1, 0, 0xFFFFFFFF, 0xCC6633, "static, lit, unshadowed" },
+        { 4, 1, 1, 0, 0xCC6633, "static, flat colour c16" },
+        { 5, 1, 0, 0, 0x00CC00, "fixed function, vertex colour" },
+        { 6, 1, 0, 0xFF808080, 0x666666, "light-mapped" },
+        { 7, 1, 1, 0xFF8080FF, 0xCCCCCC, "static bump, directional: N.L = 1" },
+        { 7, 1, 2, 0, 0xCC6633, "static bump, point light: lit" },
     };
     IKepRender* render = KepEngine::GetRender();
     IDirect3DDevice9* device = engine->GetDevice();
@@ -206,7 +214,7 @@ TEST_F(ShaderSmokeTest, EachVertexKindDrawsTheColourOfTheRegisterContract)
             render->SetTexture(0, base);
             render->SetTexture(1, second);
             UploadConstants(render, c.kind >= 4);
-            const KepShaderRequest request = { 1, 0, c.variant, 0 };
+            const KepShaderRequest request = { c.blend, 0, c.variant, 0 };
             KepShaderMgr::GetInstance()->SetShaderForKind(c.kind, &request);
             render->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad.data(), KepVertexBuffer::StrideOfKind(static_cast<int>(c.kind)));
             engine->EndFrame();
