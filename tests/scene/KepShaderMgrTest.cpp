@@ -158,7 +158,7 @@ TEST_F(ShaderMgrTest, BindsDeclarationProgramsAndFormatByKindAndRequest)
         ClearBindings();
         const KepShaderRequest request = { c.blend, c.specular, c.variant, c.mode };
         shaders->SetShaderForKind(c.kind, &request);
-        const std::string label = "kind " + std::to_string(c.kind) + " n " + std::to_string(c.blend) + " spec " +
+        const std::string label = "kind " + std::to_string(c.kind) + " n " + std::to_string(c.blend) + " specular " +
                                   std::to_string(c.specular) + " variant " + std::to_string(c.variant) + " mode " + std::to_string(c.mode);
         EXPECT_EQ(Object(shaders->GetDeclarations(), c.declaration), scripted.Device().BoundDeclaration()) << label;
         EXPECT_EQ(Object(shaders->GetVertexShaders(), c.vertexShader), scripted.Device().BoundVertexShader()) << label;
