@@ -7,7 +7,9 @@
 #include "KepFont.h"
 #include "KepGdiFont.h"
 #include "KepLightMgr.h"
+#include "KepGlowFilter.h"
 #include "KepManagerSeams.h"
+#include "KepShaderMgr.h"
 #include "KepMessageBox.h"
 #include "KepResourceManager.h"
 #include "KepStringPool.h"
@@ -228,7 +230,7 @@ int KepEngine::Create(IKepState* status, const KepEngineInitParams* params, bool
     if (!InitManagers())
         return FailCreate(status);
     if (!m_render->IsFixedFunctionOnly())
-        KepShaderSeam::SetDefaultShader();
+        KepShaderMgr::GetInstance()->SetShaderForKind(0, nullptr);
 
     m_timer = new (std::nothrow) CTimer();
     if (m_timer == nullptr)
@@ -250,7 +252,7 @@ int KepEngine::Create(IKepState* status, const KepEngineInitParams* params, bool
 
 bool KepEngine::InitManagers()
 {
-    if (!KepShaderSeam::CreateShaders(m_render))
+    if (!KepShaderMgr::GetInstance()->CreateShaders(m_render))
         return false;
     if (!KepLightMgr::GetInstance()->InitDefaultLights(m_render))
         return false;
@@ -415,15 +417,17 @@ void KepEngine::ReleaseAll()
 
     if (m_render != nullptr && m_render->GetDevice() != nullptr)
     {
-        KepShaderSeam::ReleaseAll();
+        KepShaderMgr::GetInstance()->ReleaseAll();
         KepLightMgr::GetInstance()->Clear();
         KepShadowSeam::ReleaseAll();
-        KepGlowSeam::ReleaseAll();
+        KepGlowFilter::GetInstance()->Shutdown();
         KepActorListSeam::ReleaseAll();
         KepEffectSeam::ReleaseAll();
         KepCollisionSeam::ReleaseAll();
         KepParticleSeam::ReleaseAll();
     }
+    // The next engine may read other programs.
+    KepShaderMgr::GetInstance()->ForgetPrograms();
     // Always, and before the resource manager goes: records hold counted entries.
     KepTextureManager::GetInstance()->ReleaseAll();
     delete m_timer;

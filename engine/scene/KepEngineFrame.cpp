@@ -8,7 +8,9 @@
 #include "KepFpsCounter.h"
 #include "KepGdiFont.h"
 #include "KepLightMgr.h"
+#include "KepGlowFilter.h"
 #include "KepManagerSeams.h"
+#include "KepShaderMgr.h"
 #include "KepMessageBox.h"
 #include "KepProfiler.h"
 #include "KepResourceManager.h"
@@ -203,8 +205,8 @@ int KepEngine::EndFrame()
 
     if (renderToSurface && m_render->BeginBackBufferScene() == 0)
     {
-        if (KepGlowSeam::IsActive())
-            KepGlowSeam::Render();
+        if (KepGlowFilter::GetInstance()->IsActive())
+            KepGlowFilter::GetInstance()->Render();
         if (m_postRenderCallback != nullptr)
             m_postRenderCallback();
         if (m_showFps)
@@ -296,7 +298,8 @@ void KepEngine::OnDeviceLost()
     if (m_deviceLostCallback != nullptr)
         m_deviceLostCallback();
     KepLightMgr::GetInstance()->Clear();
-    KepShaderSeam::ReleaseAll();
+    KepShaderMgr::GetInstance()->ReleaseAll();
+    KepGlowFilter::GetInstance()->OnLostDevice();
     DestroyDebugFont();
     m_render->OnLostDevice();
     OnTexturesLost();
@@ -306,7 +309,8 @@ void KepEngine::OnDeviceLost()
 
 void KepEngine::OnDeviceReset()
 {
-    KepShaderSeam::CreateShaders(m_render);
+    KepShaderMgr::GetInstance()->CreateShaders(m_render);
+    KepGlowFilter::GetInstance()->OnResetDevice(m_render);
     CreateDebugFont();
     m_render->OnResetDevice();
     OnTexturesReset();
@@ -315,7 +319,7 @@ void KepEngine::OnDeviceReset()
     m_render->InitDeviceStates();
     KepLightMgr::GetInstance()->InitDefaultLights(m_render);
     if (!m_render->IsFixedFunctionOnly())
-        KepShaderSeam::SetDefaultShader();
+        KepShaderMgr::GetInstance()->SetShaderForKind(0, nullptr);
     const float cameraW[4] = { 0.0f, 0.0f, 0.0f, 1.0f };
     m_render->SetVertexShaderConstantF(4, cameraW, 1);
     const D3DXMATRIX view = m_view;

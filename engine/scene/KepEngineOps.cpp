@@ -4,6 +4,7 @@
 #include "KepExports.h"
 #include "KepFont.h"
 #include "KepGdiFont.h"
+#include "KepGlowFilter.h"
 #include "KepLightMgr.h"
 #include "KepManagerSeams.h"
 #include "KepResourceManager.h"
@@ -33,7 +34,6 @@ const char EFFECTS[] = "effect manager";
 const char TRAILS[] = "trail effects";
 const char PARTICLES[] = "particle manager";
 const char SHADOWS[] = "shadow maps";
-const char GLOW[] = "glow filter";
 const char COLLISION[] = "collision world";
 const char NAVIGATION[] = "navigation mesh and navigator";
 const char OCTREE[] = "octree";
@@ -550,17 +550,16 @@ int KepEngine::SetGlowCapture(bool capture)
     int result = 0;
     if (!capture)
     {
-        KepGlowSeam::Shutdown();
+        KepGlowFilter::GetInstance()->Shutdown();
         if (m_glowCaptureCount > 0)
             --m_glowCaptureCount;
     }
-    else if (!KepGlowSeam::IsActive())
+    else if (!KepGlowFilter::GetInstance()->IsActive())
     {
-        result = KepGlowSeam::Setup();
+        // This renderer has no render-to-surface: the set-up answers 1 and capture stays off.
+        result = KepGlowFilter::GetInstance()->Setup(m_render);
         if (result == 0)
             ++m_glowCaptureCount;
-        else
-            TraceNotBuilt("SetGlowCapture", GLOW);
     }
     if (m_render != nullptr)
         m_render->SetRenderToSurface(m_glowCaptureCount > 0);
@@ -569,17 +568,15 @@ int KepEngine::SetGlowCapture(bool capture)
 
 bool KepEngine::IsGlowCapturing()
 {
-    return KepGlowSeam::IsActive();
+    return KepGlowFilter::GetInstance()->IsActive();
 }
 
-int KepEngine::AdjustGlow(float, float)
+int KepEngine::AdjustGlow(float weightDelta, float fadeDelta)
 {
-    TraceNotBuilt("AdjustGlow", GLOW);
-    return 1;
+    return KepGlowFilter::GetInstance()->AdjustGlow(weightDelta, fadeDelta);
 }
 
-int KepEngine::SetGlowFactor(float)
+int KepEngine::SetGlowFactor(float factor)
 {
-    TraceNotBuilt("SetGlowFactor", GLOW);
-    return 1;
+    return KepGlowFilter::GetInstance()->SetBlendFactor(factor);
 }

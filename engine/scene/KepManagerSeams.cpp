@@ -1,9 +1,5 @@
 #include "KepManagerSeams.h"
 
-bool KepShaderSeam::CreateShaders(IKepRender*) { return true; }
-void KepShaderSeam::ReleaseAll() {}
-void KepShaderSeam::SetDefaultShader() {}
-
 void KepMeshSeam::RegisterLoaders(KepResourceManager*) {}
 
 bool KepActorListSeam::Init(IKepRender*) { return true; }
@@ -24,10 +20,3 @@ int KepShadowSeam::GetMode() { return 0; }
 bool KepShadowSeam::BeginPass() { return false; }
 void KepShadowSeam::EndPass() {}
 void KepShadowSeam::ReleaseAll() {}
-
-// The glow filter cannot set itself up until it exists: capture stays off.
-bool KepGlowSeam::IsActive() { return false; }
-int KepGlowSeam::Setup() { return 1; }
-void KepGlowSeam::Shutdown() {}
-void KepGlowSeam::Render() {}
-void KepGlowSeam::ReleaseAll() {}

@@ -10,14 +10,6 @@ class KepResourceManager;
 // The engine's calls into the managers that do not exist yet, one namespace per manager. Each
 // answers as a manager that holds nothing would (its set-up succeeds), so the engine can be
 // created and run; when a manager is built its calls replace these bodies.
-namespace KepShaderSeam
-{
-bool CreateShaders(IKepRender* render);
-void ReleaseAll();
-// Binds the default vertex shader (kind 0, no request).
-void SetDefaultShader();
-}
-
 namespace KepMeshSeam
 {
 void RegisterLoaders(KepResourceManager* manager);
@@ -57,15 +49,5 @@ int GetMode();
 // False: no pass this frame.
 bool BeginPass();
 void EndPass();
-void ReleaseAll();
-}
-
-namespace KepGlowSeam
-{
-bool IsActive();
-// 0 when the filter is ready to capture.
-int Setup();
-void Shutdown();
-void Render();
 void ReleaseAll();
 }

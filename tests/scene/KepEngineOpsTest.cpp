@@ -243,9 +243,6 @@ TEST_F(EngineOpsTest, OperationsOfPartsNotYetBuiltFailAndLeaveNothing)
     EXPECT_EQ(1, Engine()->PlayEffect(nullptr, 1.0f, nullptr, nullptr, nullptr, &id, 0));
     EXPECT_EQ(0, id);
 
-    EXPECT_EQ(1, Engine()->SetGlowCapture(true));
-    EXPECT_FALSE(Engine()->IsGlowCapturing());
-    EXPECT_EQ(0, Engine()->SetGlowCapture(false));
     EXPECT_EQ(0, Engine()->GetShadowMode());
     EXPECT_EQ(nullptr, Engine()->GetParticleMgr());
 }

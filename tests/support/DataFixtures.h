@@ -20,3 +20,15 @@ inline const std::string& DataFixturesPath()
     }();
     return path;
 }
+
+// The engine's shader programs as the sample tree has them (data/Res/Shader), copied below the
+// tests' folder at build time; absolute, taken at start-up.
+inline const std::string& ShaderProgramsPath()
+{
+    static const std::string path = [] {
+        char full[MAX_PATH];
+        DWORD length = GetFullPathNameA("fixtures/shaders", MAX_PATH, full, nullptr);
+        return length > 0 && length < MAX_PATH ? std::string(full) : std::string();
+    }();
+    return path;
+}

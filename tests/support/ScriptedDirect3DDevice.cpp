@@ -27,6 +27,84 @@ bool IsHeld(const std::unique_ptr<T>& object) { return object->RefCount() != 0; 
 
 }
 
+// --- Shaders and declarations
+
+namespace
+{
+// Shader tokens run to the end token 0x0000FFFF.
+std::vector<DWORD> CopyTokens(const DWORD* tokens)
+{
+    std::vector<DWORD> copy;
+    for (size_t index = 0; tokens != nullptr && index < (1u << 16); ++index)
+    {
+        copy.push_back(tokens[index]);
+        if (tokens[index] == 0x0000FFFF)
+            break;
+    }
+    return copy;
+}
+
+HRESULT CopyFunction(const std::vector<DWORD>& tokens, void* data, UINT* size)
+{
+    const UINT bytes = static_cast<UINT>(tokens.size() * sizeof(DWORD));
+    if (data != nullptr)
+    {
+        if (*size < bytes)
+            return D3DERR_INVALIDCALL;
+        memcpy(data, tokens.data(), bytes);
+    }
+    *size = bytes;
+    return D3D_OK;
+}
+}
+
+ScriptedVertexShader::ScriptedVertexShader(ScriptedDirect3DDevice* device, const DWORD* tokens) : m_device(device), m_tokens(CopyTokens(tokens)) {}
+
+HRESULT STDMETHODCALLTYPE ScriptedVertexShader::GetDevice(IDirect3DDevice9** device)
+{
+    *device = m_device;
+    m_device->AddRef();
+    return D3D_OK;
+}
+
+HRESULT STDMETHODCALLTYPE ScriptedVertexShader::GetFunction(void* data, UINT* size) { return CopyFunction(m_tokens, data, size); }
+
+ScriptedPixelShader::ScriptedPixelShader(ScriptedDirect3DDevice* device, const DWORD* tokens) : m_device(device), m_tokens(CopyTokens(tokens)) {}
+
+HRESULT STDMETHODCALLTYPE ScriptedPixelShader::GetDevice(IDirect3DDevice9** device)
+{
+    *device = m_device;
+    m_device->AddRef();
+    return D3D_OK;
+}
+
+HRESULT STDMETHODCALLTYPE ScriptedPixelShader::GetFunction(void* data, UINT* size) { return CopyFunction(m_tokens, data, size); }
+
+ScriptedVertexDeclaration::ScriptedVertexDeclaration(ScriptedDirect3DDevice* device, const D3DVERTEXELEMENT9* elements) : m_device(device)
+{
+    for (size_t index = 0; elements != nullptr && index < MAXD3DDECLLENGTH && elements[index].Stream != 0xFF; ++index)
+        m_elements.push_back(elements[index]);
+}
+
+HRESULT STDMETHODCALLTYPE ScriptedVertexDeclaration::GetDevice(IDirect3DDevice9** device)
+{
+    *device = m_device;
+    m_device->AddRef();
+    return D3D_OK;
+}
+
+HRESULT STDMETHODCALLTYPE ScriptedVertexDeclaration::GetDeclaration(D3DVERTEXELEMENT9* elements, UINT* count)
+{
+    const D3DVERTEXELEMENT9 end = D3DDECL_END();
+    if (elements != nullptr)
+    {
+        memcpy(elements, m_elements.data(), m_elements.size() * sizeof(D3DVERTEXELEMENT9));
+        elements[m_elements.size()] = end;
+    }
+    *count = static_cast<UINT>(m_elements.size() + 1);
+    return D3D_OK;
+}
+
 // --- ScriptedSurface
 
 ScriptedSurface::ScriptedSurface(ScriptedDirect3DDevice* device, const D3DSURFACE_DESC& description)
@@ -233,6 +311,12 @@ size_t ScriptedDirect3DDevice::LiveObjectCount() const
         ++live;
     for (const auto& texture : m_textureObjects)
         live += texture->IsHeld() ? 1 : 0;
+    for (const auto& shader : m_vertexShaderObjects)
+        live += IsHeld(shader) ? 1 : 0;
+    for (const auto& shader : m_pixelShaderObjects)
+        live += IsHeld(shader) ? 1 : 0;
+    for (const auto& declaration : m_declarationObjects)
+        live += IsHeld(declaration) ? 1 : 0;
     return live;
 }
 
@@ -758,9 +842,14 @@ HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::ProcessVertices(UINT sourceSta
 
 HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, IDirect3DVertexDeclaration9** declaration)
 {
-    Record("CreateVertexDeclaration", { Arg(elements) });
+    const HRESULT result = Record("CreateVertexDeclaration", { Arg(elements) });
     *declaration = nullptr;
-    return D3DERR_NOTAVAILABLE;
+    if (FAILED(result))
+        return result;
+    m_declarationObjects.emplace_back(new ScriptedVertexDeclaration(this, elements));
+    m_declarationObjects.back()->AddRef();
+    *declaration = m_declarationObjects.back().get();
+    return D3D_OK;
 }
 
 HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration)
@@ -791,9 +880,14 @@ HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetFVF(DWORD* fvf) { *fvf = m_
 
 HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::CreateVertexShader(const DWORD* byteCode, IDirect3DVertexShader9** shader)
 {
-    Record("CreateVertexShader", { Arg(byteCode), Arg(shader) });
+    const HRESULT result = Record("CreateVertexShader", { Arg(byteCode), Arg(shader) });
     *shader = nullptr;
-    return D3DERR_NOTAVAILABLE;
+    if (FAILED(result))
+        return result;
+    m_vertexShaderObjects.emplace_back(new ScriptedVertexShader(this, byteCode));
+    m_vertexShaderObjects.back()->AddRef();
+    *shader = m_vertexShaderObjects.back().get();
+    return D3D_OK;
 }
 
 HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetVertexShader(IDirect3DVertexShader9* shader)
@@ -874,9 +968,14 @@ HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetIndices(IDirect3DIndexBuffe
 
 HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::CreatePixelShader(const DWORD* byteCode, IDirect3DPixelShader9** shader)
 {
-    Record("CreatePixelShader", { Arg(byteCode), Arg(shader) });
+    const HRESULT result = Record("CreatePixelShader", { Arg(byteCode), Arg(shader) });
     *shader = nullptr;
-    return D3DERR_NOTAVAILABLE;
+    if (FAILED(result))
+        return result;
+    m_pixelShaderObjects.emplace_back(new ScriptedPixelShader(this, byteCode));
+    m_pixelShaderObjects.back()->AddRef();
+    *shader = m_pixelShaderObjects.back().get();
+    return D3D_OK;
 }
 
 HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetPixelShader(IDirect3DPixelShader9* shader)

@@ -127,6 +127,47 @@ private:
 typedef ScriptedBuffer<IDirect3DVertexBuffer9, D3DVERTEXBUFFER_DESC> ScriptedVertexBuffer;
 typedef ScriptedBuffer<IDirect3DIndexBuffer9, D3DINDEXBUFFER_DESC> ScriptedIndexBuffer;
 
+// Shaders and declarations keep what they were made from, so a test can tell them apart.
+class ScriptedVertexShader : public ScriptedUnknown<IDirect3DVertexShader9>
+{
+public:
+    ScriptedVertexShader(ScriptedDirect3DDevice* device, const DWORD* tokens);
+    STDMETHOD(GetDevice)(IDirect3DDevice9** device) override;
+    STDMETHOD(GetFunction)(void* data, UINT* size) override;
+    const std::vector<DWORD>& Tokens() const { return m_tokens; }
+
+private:
+    ScriptedDirect3DDevice* m_device;
+    std::vector<DWORD> m_tokens;
+};
+
+class ScriptedPixelShader : public ScriptedUnknown<IDirect3DPixelShader9>
+{
+public:
+    ScriptedPixelShader(ScriptedDirect3DDevice* device, const DWORD* tokens);
+    STDMETHOD(GetDevice)(IDirect3DDevice9** device) override;
+    STDMETHOD(GetFunction)(void* data, UINT* size) override;
+    const std::vector<DWORD>& Tokens() const { return m_tokens; }
+
+private:
+    ScriptedDirect3DDevice* m_device;
+    std::vector<DWORD> m_tokens;
+};
+
+class ScriptedVertexDeclaration : public ScriptedUnknown<IDirect3DVertexDeclaration9>
+{
+public:
+    ScriptedVertexDeclaration(ScriptedDirect3DDevice* device, const D3DVERTEXELEMENT9* elements);
+    STDMETHOD(GetDevice)(IDirect3DDevice9** device) override;
+    STDMETHOD(GetDeclaration)(D3DVERTEXELEMENT9* elements, UINT* count) override;
+    // Without the end marker.
+    const std::vector<D3DVERTEXELEMENT9>& Elements() const { return m_elements; }
+
+private:
+    ScriptedDirect3DDevice* m_device;
+    std::vector<D3DVERTEXELEMENT9> m_elements;
+};
+
 // A texture whose levels are ScriptedSurfaces; made only while the device models textures.
 class ScriptedTexture : public ScriptedUnknown<IDirect3DTexture9>
 {
@@ -167,8 +208,7 @@ private:
 // A Direct3D 9 device that records what is asked of it and answers from scripted tables.
 // Every HRESULT method answers D3D_OK unless Answer/AnswerSequence scripted otherwise; a state
 // is recorded only when its call succeeded. Objects the double does not model (textures unless
-// modelTextures is set, shaders, declarations, queries, state blocks, swap chains) answer
-// D3DERR_NOTAVAILABLE.
+// modelTextures is set, queries, state blocks, swap chains) answer D3DERR_NOTAVAILABLE.
 // Reset answers D3DERR_INVALIDCALL while the back buffer, the depth surface or any
 // default-pool object is still held, as a real device does.
 class ScriptedDirect3DDevice : public ScriptedUnknown<IDirect3DDevice9>
@@ -260,6 +300,13 @@ public:
     const std::vector<std::unique_ptr<ScriptedVertexBuffer>>& VertexBuffers() const { return m_vertexBuffers; }
     const std::vector<std::unique_ptr<ScriptedSurface>>& Surfaces() const { return m_surfaces; }
     const std::vector<std::unique_ptr<ScriptedTexture>>& Textures() const { return m_textureObjects; }
+    const std::vector<std::unique_ptr<ScriptedVertexShader>>& VertexShaders() const { return m_vertexShaderObjects; }
+    const std::vector<std::unique_ptr<ScriptedPixelShader>>& PixelShaders() const { return m_pixelShaderObjects; }
+    const std::vector<std::unique_ptr<ScriptedVertexDeclaration>>& Declarations() const { return m_declarationObjects; }
+    // The bound objects (null when none).
+    IDirect3DVertexShader9* BoundVertexShader() const { return m_vertexShader; }
+    IDirect3DPixelShader9* BoundPixelShader() const { return m_pixelShader; }
+    IDirect3DVertexDeclaration9* BoundDeclaration() const { return m_declaration; }
 
     // Called by ScriptedDirect3D::CreateDevice.
     void OnCreated(const D3DDEVICE_CREATION_PARAMETERS& creation, const D3DPRESENT_PARAMETERS& present);
@@ -420,6 +467,9 @@ private:
     std::vector<std::unique_ptr<ScriptedVertexBuffer>> m_vertexBuffers;
     std::vector<std::unique_ptr<ScriptedIndexBuffer>> m_indexBuffers;
     std::vector<std::unique_ptr<ScriptedTexture>> m_textureObjects;
+    std::vector<std::unique_ptr<ScriptedVertexShader>> m_vertexShaderObjects;
+    std::vector<std::unique_ptr<ScriptedPixelShader>> m_pixelShaderObjects;
+    std::vector<std::unique_ptr<ScriptedVertexDeclaration>> m_declarationObjects;
 };
 
 template <class Interface, class Description>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataFixtures.h"
 #include "IKepState.h"
 #include "KepEngine.h"
 #include "KepEngineInitParams.h"
@@ -7,12 +8,15 @@
 #include "KepLightMgr.h"
 #include "KepRender.h"
 #include "ManualClock.h"
+#include "KepShaderMgr.h"
 #include "ScriptedDirect3D.h"
+#include "ScriptedRender.h"
 
 #include <vector>
 
-// The engine over the real renderer over the scripted Direct3D doubles, with a manual clock and
-// a recorded lost-device wait. One at a time: the engine is one per process.
+// The engine over the real renderer over the scripted Direct3D doubles, with a manual clock, a
+// recorded lost-device wait and the sample tree's shader programs. One at a time: the engine is
+// one per process.
 class ScriptedEngine
 {
 public:
@@ -29,6 +33,7 @@ public:
         KepEngine::SetSleepFunction(&RecordSleep);
         KepEngine::ResetFrameStateForTests();
         KepLightMgr::GetInstance()->Clear();
+        KepShaderMgr::SetProgramFolder(ShaderProgramsPath().c_str());
         s_sleeps.clear();
     }
 
@@ -39,6 +44,7 @@ public:
         KepEngine::SetRenderFactory(nullptr);
         KepEngine::SetSleepFunction(nullptr);
         KepEngine::ResetFrameStateForTests();
+        KepShaderMgr::SetProgramFolder(nullptr);
         if (m_callerWindow != nullptr)
             DestroyWindow(m_callerWindow);
         // The window's close posts a quit; later tests must not see it.
@@ -76,19 +82,27 @@ public:
     bool failRender = false;
     // Set to let the engine make its own window.
     bool ownWindow = false;
+    // Answers of the renderer that Create makes.
+    bool fixedFunctionOnly = false;
+    bool renderToSurfaceSupported = false;
+    // The renderer of the engine; null before Create.
+    ScriptedRender* render = nullptr;
 
 private:
     static IKepRender* MakeRender()
     {
         if (s_current == nullptr || s_current->failRender)
             return nullptr;
-        KepRender* render = new KepRender();
+        ScriptedRender* render = new ScriptedRender();
+        render->fixedFunctionOnly = s_current->fixedFunctionOnly;
+        render->renderToSurfaceSupported = s_current->renderToSurfaceSupported;
         s_current->direct3d.AddRef();
         if (!render->InitDirect3D(&s_current->direct3d))
         {
             render->Release();
             return nullptr;
         }
+        s_current->render = render;
         return render;
     }
 

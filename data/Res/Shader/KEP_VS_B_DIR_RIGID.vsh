@@ -1,0 +1,56 @@
+; KEP_VS_B_DIR_RIGID: one bone, lit; also coordinate 1 copied and the tangent-space light on 2
+vs_1_1
+dcl_position v0
+dcl_normal v1
+dcl_texcoord0 v2
+dcl_blendindices v3
+dcl_tangent v4
+dcl_binormal v5
+; one bone: the blend index is the register of its 4x3 matrix
+mov a0.x, v3.x
+m4x3 r0.xyz, v0, c[a0.x]
+mov r0.w, c4.w
+m3x3 r1.xyz, v1, c[a0.x]
+m3x3 r10.xyz, v4, c[a0.x]
+m3x3 r11.xyz, v5, c[a0.x]
+; view x projection in c0-c3
+m4x4 r6, r0, c0
+mov oPos, r6
+; three directional lights and the ambient colour
+dp3 r5.w, r1, r1
+rsq r5.w, r5.w
+mul r1.xyz, r1, r5.w
+dp3 r4.x, r1, c13
+dp3 r4.y, r1, c14
+dp3 r4.z, r1, c15
+max r4.xyz, r4, c4.x
+mov r2, c19
+mad r2.xyz, r4.x, c16, r2
+mad r2.xyz, r4.y, c17, r2
+mad r2.xyz, r4.z, c18, r2
+mov r2.w, c16.w
+mov oD0, r2
+mov oT0, v2
+; unit tangent frame
+dp3 r5.w, r10, r10
+rsq r5.w, r5.w
+mul r10.xyz, r10, r5.w
+dp3 r5.w, r11, r11
+rsq r5.w, r5.w
+mul r11.xyz, r11, r5.w
+dp3 r5.w, r1, r1
+rsq r5.w, r5.w
+mul r1.xyz, r1, r5.w
+mov oT1, v2
+; light c13 in tangent space
+dp3 r9.x, r10, c13
+dp3 r9.y, r11, c13
+dp3 r9.z, r1, c13
+mov r9.w, c4.x
+mov oT2, r9
+; fog = clamp((end - clip z) x c9.y, 0, 1)
+add r5.x, c9.x, -r6.z
+mul r5.x, r5.x, c9.y
+max r5.x, r5.x, c4.x
+min r5.x, r5.x, c4.w
+mov oFog, r5.x

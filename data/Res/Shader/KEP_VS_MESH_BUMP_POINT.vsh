@@ -1,0 +1,33 @@
+; KEP_VS_MESH_BUMP_POINT: world matrix, lit
+vs_1_1
+dcl_position v0
+dcl_normal v1
+dcl_texcoord0 v2
+; the static mesh world matrix in c21-c23
+m4x3 r0.xyz, v0, c21
+mov r0.w, c4.w
+m3x3 r1.xyz, v1, c21
+; view x projection in c0-c3
+m4x4 r6, r0, c0
+mov oPos, r6
+; three directional lights and the ambient colour
+dp3 r5.w, r1, r1
+rsq r5.w, r5.w
+mul r1.xyz, r1, r5.w
+dp3 r4.x, r1, c13
+dp3 r4.y, r1, c14
+dp3 r4.z, r1, c15
+max r4.xyz, r4, c4.x
+mov r2, c19
+mad r2.xyz, r4.x, c16, r2
+mad r2.xyz, r4.y, c17, r2
+mad r2.xyz, r4.z, c18, r2
+mov r2.w, c16.w
+mov oD0, r2
+mov oT0, v2
+; fog = clamp((end - clip z) x c9.y, 0, 1)
+add r5.x, c9.x, -r6.z
+mul r5.x, r5.x, c9.y
+max r5.x, r5.x, c4.x
+min r5.x, r5.x, c4.w
+mov oFog, r5.x
