@@ -140,3 +140,64 @@ TEST(KepGuiSmoke, DrawsTheBuiltInImageLatinAndHangulTextAndBitmapDigitsThroughAR
     engine->Release();
     KepSetDataKey(nullptr);
 }
+
+TEST(KepGuiSmoke, AMultilingualBitmapFontDrawsFromTheTextureOfItsLanguage)
+{
+    ScopedCurrentDirectory cwd(GuiFixturesPath() + "/Install");
+    GuiReportRecorder reports;
+    KepSetDataKey(kGuiFixturesKey);
+    IKepEngine* engine = CreateKepEngine();
+    ASSERT_NE(nullptr, engine);
+    KepEngineInitParams params = {};
+    params.m_width = 320;
+    params.m_height = 240;
+    wcscpy(params.m_title, L"Korvel GUI language smoke");
+    IKepState status(IKepState::KepStatusFailure);
+    ASSERT_EQ(0, engine->Create(&status, &params, true));
+    ASSERT_TRUE(engine->SetResourcePaths("Res"));
+    ASSERT_TRUE(KepGuiResManager::CreateDevice(engine));
+    KepGuiResManager* manager = KepGuiResManager::GetInstance();
+
+    // The same file read in two languages: the Korean texture is green, the English one blue.
+    KepGuiBitmapFont korean;
+    manager->SetLanguage("kr");
+    ASSERT_TRUE(korean.Load("Res/Script/Font/Pair.xml", manager));
+    KepGuiBitmapFont english;
+    manager->SetLanguage("en");
+    ASSERT_TRUE(english.Load("Res/Script/Font/Pair.xml", manager));
+    ASSERT_NE(nullptr, korean.GetTexture(0));
+    ASSERT_NE(nullptr, english.GetTexture(0));
+    EXPECT_NE(korean.GetTexture(0), english.GetTexture(0));
+    EXPECT_TRUE(reports.Reports().empty());
+
+    bool shown = false;
+    ScreenCapture capture;
+    for (int frame = 0; frame < 50 && !shown; ++frame)
+    {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+        if (engine->BeginFrame() == 0)
+        {
+            engine->Clear(0xFF000000);
+            ID3DXSprite* sprite = manager->GetSprite();
+            sprite->Begin(D3DXSPRITE_ALPHABLEND);
+            RECT left = {40, 40, 100, 100};
+            korean.DrawTextW(sprite, L"P", -1, &left, 0, 0xFFFFFFFF);
+            RECT right = {140, 40, 200, 100};
+            english.DrawTextW(sprite, L"P", -1, &right, 0, 0xFFFFFFFF);
+            sprite->End();
+            engine->EndFrame();
+            engine->Present(nullptr, nullptr);
+        }
+        Sleep(50);
+        shown = capture.CaptureClientArea(engine->GetWindowHandle()) && capture.IsNear(56, 56, 0x00FF00, 12) &&
+                capture.IsNear(41, 41, 0x004000, 12) && capture.IsNear(156, 56, 0x0000FF, 12);
+    }
+    EXPECT_TRUE(shown) << std::hex << "Korean 0x" << capture.Pixel(56, 56) << ", its frame 0x" << capture.Pixel(41, 41)
+                       << ", English 0x" << capture.Pixel(156, 56);
+
+    KepGuiResManager::Shutdown();
+    engine->Release();
+    KepSetDataKey(nullptr);
+}
