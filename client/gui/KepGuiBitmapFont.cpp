@@ -37,7 +37,7 @@ bool IsDefaultSetter(const wchar_t* character)
 
 }
 
-KepGuiBitmapFont::KepGuiBitmapFont() : KepGuiFontNode(KindBitmap)
+KepGuiBitmapFont::KepGuiBitmapFont() : KepGuiFontNode(KindBitmap), m_manager(nullptr)
 {
 }
 
@@ -60,6 +60,7 @@ bool KepGuiBitmapFont::Load(const char* path, KepGuiResManager* manager)
         return false;
     }
     SetName(name);
+    m_manager = manager;
     return ReadTextures(parser.get(), fontNode, manager) && ReadGlyphs(parser.get(), fontNode);
 }
 
@@ -74,8 +75,8 @@ bool KepGuiBitmapFont::ReadTextures(IKepXmlParser* parser, TiXmlElement* fontNod
             ReportMissing(node, "Path");
             return false;
         }
-        // A texture that did not load stays in the list as null: its glyphs draw nothing.
-        m_textures.push_back(manager->GetD3DTexture(manager->AddTexture(texturePath, true)));
+        // A texture that did not load stays in the list: its glyphs draw nothing.
+        m_textures.push_back(manager->AddTexture(texturePath, true));
     }
     return true;
 }
@@ -149,9 +150,9 @@ const KepGuiGlyph* KepGuiBitmapFont::FindGlyph(wchar_t character) const
 
 IDirect3DTexture9* KepGuiBitmapFont::GetTexture(int index) const
 {
-    if (index < 0 || index >= GetTextureCount())
+    if (m_manager == nullptr || index < 0 || index >= GetTextureCount())
         return nullptr;
-    return m_textures[static_cast<size_t>(index)];
+    return m_manager->GetD3DTexture(m_textures[static_cast<size_t>(index)]);
 }
 
 int KepGuiBitmapFont::TextLength(const wchar_t* text, int count)

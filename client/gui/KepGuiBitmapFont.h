@@ -48,6 +48,7 @@ public:
     // Null for a character without a glyph.
     const KepGuiGlyph* FindGlyph(wchar_t character) const;
     int GetTextureCount() const { return static_cast<int>(m_textures.size()); }
+    // The texture's current Direct3D texture; null when it did not load.
     IDirect3DTexture9* GetTexture(int index) const;
 
 private:
@@ -69,6 +70,9 @@ private:
     // The number of characters to lay out; -1 when a counted-to-zero text has no end in reach.
     static int TextLength(const wchar_t* text, int count);
 
-    std::vector<IDirect3DTexture9*> m_textures;
+    // Cache indices, not texture pointers: the cache makes new textures when a device is made
+    // again, and a pointer taken at load time would outlive the old ones.
+    std::vector<int> m_textures;
+    KepGuiResManager* m_manager;
     std::unordered_map<wchar_t, KepGuiGlyph> m_glyphs;
 };

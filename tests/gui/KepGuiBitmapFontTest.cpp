@@ -2,6 +2,7 @@
 #include "KepGuiBitmapFont.h"
 #include "KepGuiResManager.h"
 #include "RecordingD3DX.h"
+#include "RecordingD3DXFactory.h"
 #include "ScriptedGuiEngine.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,7 @@ protected:
     }
 
     ScriptedGuiEngine engine;
+    RecordingD3DXFactory managerD3DX;
     KepGuiResManager manager{&engine.engine};
     DrawLog log;
     RecordingD3DX d3dx{&log};
@@ -213,6 +215,25 @@ TEST_F(BitmapFont, GlyphsOnATextureThatDidNotLoadDrawNothing)
     font.DrawTextW(m_sprite, L"AB", -1, &rect, 0, 0xFFFFFFFF);
     font.DrawGlyphRun(nullptr, L"AB", 2, 0, 0, 0xFFFFFFFF);
     EXPECT_TRUE(log.Of("sprite.Draw").empty());
+}
+
+TEST_F(BitmapFont, GlyphsFollowTheirTextureThroughANewDevice)
+{
+    KepGuiBitmapFont font;
+    ASSERT_TRUE(font.Load("Res/Script/Font/Layout.xml", &manager));
+    IDirect3DTexture9* first = font.GetTexture(0);
+    ASSERT_NE(nullptr, first);
+    manager.OnDestroyDevice();
+    EXPECT_EQ(nullptr, font.GetTexture(0));
+    RECT rect = {0, 0, 100, 100};
+    font.DrawTextW(m_sprite, L"AB", -1, &rect, 0, 0xFFFFFFFF);
+    EXPECT_TRUE(log.Of("sprite.Draw").empty());
+
+    ASSERT_EQ(S_OK, manager.OnCreateDevice(&engine.direct3d.Device()));
+    EXPECT_NE(first, font.GetTexture(0));
+    EXPECT_EQ(engine.HandleFor("Res/GuiRes/Layout")->Texture(), font.GetTexture(0));
+    font.DrawTextW(m_sprite, L"AB", -1, &rect, 0, 0xFFFFFFFF);
+    EXPECT_EQ(2u, log.Of("sprite.Draw").size());
 }
 
 TEST_F(BitmapFont, AMultilingualTextureComesFromTheLanguagesFolder)
