@@ -1,0 +1,10 @@
+#pragma once
+
+#include "ILauncherMessageBox.h"
+
+// The boxes of the project's message-box function, titled "Korvel Launcher".
+class LauncherMessageBox : public ILauncherMessageBox
+{
+public:
+    int Show(const char* text, UINT type) override;
+};
