@@ -92,6 +92,7 @@ TEST_F(BitmapFont, MissingAttributesAndBadIndicesFailTheLoadWithAReport)
         {"Res/Script/Font/Font_NoTexturePath.xml", "KepGuiFont (3) : Failed to find attribute. \"Path\".\n"},
         {"Res/Script/Font/Font_NoChar.xml", "KepGuiFont (4) : Failed to find attribute. \"Char\".\n"},
         {"Res/Script/Font/BadIndex.xml", "KepGuiFont (5) : Error unknown Texture. \"1\".\n"},
+        {"Res/Script/Font/Font_NegativeSize.xml", "KepGuiFont (4) : Error unknown size. \"w h\".\n"},
         {"Res/Script/Font/TTF_Lang.xml", ""},
         {"Res/Script/Font/Absent.xml", ""},
     };
