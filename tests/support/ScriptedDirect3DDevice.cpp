@@ -1,5 +1,6 @@
 #include "ScriptedDirect3DDevice.h"
 
+#include "DrawLog.h"
 #include "ScriptedDirect3D.h"
 
 #include <cstring>
@@ -203,6 +204,15 @@ HRESULT ScriptedDirect3DDevice::Record(const char* method, std::vector<uintptr_t
 void ScriptedDirect3DDevice::RecordDraw(const char* method, D3DPRIMITIVETYPE type, UINT start, UINT primitiveCount)
 {
     m_draws.push_back({ method, type, start, primitiveCount, m_fvf, m_stream0, m_stride0, Texture(0) });
+    if (drawLog == nullptr)
+        return;
+    DrawLogEntry entry;
+    entry.what = std::string("device.") + method;
+    entry.object = this;
+    entry.primitiveType = type;
+    entry.primitiveCount = primitiveCount;
+    entry.deviceTexture = Texture(0);
+    drawLog->Add(entry);
 }
 
 size_t ScriptedDirect3DDevice::CountOf(const std::string& method) const
@@ -647,7 +657,17 @@ HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetViewport(const D3DVIEWPORT9
 {
     const HRESULT result = Record("SetViewport", { Arg(viewport) });
     if (SUCCEEDED(result) && viewport != nullptr)
+    {
         m_viewport = *viewport;
+        if (drawLog != nullptr)
+        {
+            DrawLogEntry entry;
+            entry.what = "device.SetViewport";
+            entry.object = this;
+            entry.viewport = *viewport;
+            drawLog->Add(entry);
+        }
+    }
     return result;
 }
 

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+class DrawLog;
 class ScriptedDirect3D;
 class ScriptedDirect3DDevice;
 
@@ -257,6 +258,8 @@ public:
     // Set to make CreateTexture answer ScriptedTextures (recorded, and failing when scripted to);
     // otherwise textures are not modelled.
     bool modelTextures = false;
+    // When set, draws and viewports also go into this log, among the recording D3DX objects'.
+    DrawLog* drawLog = nullptr;
 
     // --- Records
     const std::vector<Call>& Calls() const { return m_calls; }

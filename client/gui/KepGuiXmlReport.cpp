@@ -1,0 +1,25 @@
+#include "KepGuiXmlReport.h"
+
+#include "KepExports.h"
+
+namespace
+{
+
+KepGuiXmlReportFunction g_report = KepXmlErrorReport;
+
+}
+
+void KepGuiReportMissing(const char* source, int line, const char* kind, const char* name)
+{
+    g_report(true, "%s (%d) : Failed to find %s. \"%s\".\n", source, line, kind, name);
+}
+
+void KepGuiReportUnknown(const char* source, int line, const char* kind, const char* name)
+{
+    g_report(true, "%s (%d) : Error unknown %s. \"%s\".\n", source, line, kind, name);
+}
+
+void KepGuiSetXmlReport(KepGuiXmlReportFunction report)
+{
+    g_report = report != nullptr ? report : KepXmlErrorReport;
+}
