@@ -1,0 +1,464 @@
+#include "CUDPConnector.h"
+
+#include "CClientNet.h"
+#include "CCommunicationInfo.h"
+#include "CLogManager.h"
+#include "CReceivePacket.h"
+#include "CSendPacket.h"
+#include "CVirtualServer.h"
+#include "KepClock.h"
+#include "PacketCodecTables.h"
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+constexpr int kOrderWrapHigh = 224;
+constexpr int kOrderWrapLow = 31;
+
+uint8_t OrderOf(const CPacket* packet)
+{
+    return uint8_t(packet->GetSerial() & 0xFF);
+}
+
+bool IsOrder(int16_t order)
+{
+    return order >= 1 && order <= 255;
+}
+
+// Resending stops at the send order; a k past the wrap point is still behind a send order after it.
+bool HasReached(int order, int sendOrder)
+{
+    return order >= sendOrder && !(order >= kOrderWrapHigh && sendOrder <= kOrderWrapLow);
+}
+}
+
+CUDPConnector::CUDPConnector() : m_Owner(nullptr), m_LastPingTick(0), m_DatagramPort(this)
+{
+}
+
+CUDPConnector::~CUDPConnector()
+{
+    RemoveAllPeers();
+}
+
+bool CUDPConnector::Initialize(CClientNet* owner)
+{
+    m_Owner = owner;
+    m_ReceiveBuffer.Clear();
+    m_SendBuffer.Clear();
+    return CSocketBase::Initialize(kTypeDatagram, IPPROTO_UDP, 0, 0);
+}
+
+void CUDPConnector::SetDatagramPort(CDatagramPort* port)
+{
+    m_DatagramPort = port ? port : this;
+}
+
+uint32_t CUDPConnector::Now()
+{
+    return KepClock::GetCurrent()->GetMilliseconds();
+}
+
+int32_t CUDPConnector::GetMyPeerId() const
+{
+    return m_Owner ? m_Owner->GetMyPeerId() : 0;
+}
+
+bool CUDPConnector::IsNewerOrder(int order, int expected)
+{
+    return order > expected || (expected >= kOrderWrapHigh && order <= kOrderWrapLow);
+}
+
+bool CUDPConnector::ResolveAddress(const char* host, uint16_t port, sockaddr_in* address)
+{
+    if (!host || !address)
+        return false;
+    memset(address, 0, sizeof *address);
+    address->sin_family = AF_INET;
+    address->sin_port = htons(port);
+    address->sin_addr.s_addr = inet_addr(host);
+    if (address->sin_addr.s_addr != INADDR_NONE)
+        return true;
+    const hostent* entry = gethostbyname(host);
+    if (!entry || entry->h_addrtype != AF_INET || !entry->h_addr_list[0])
+        return false;
+    memcpy(&address->sin_addr, entry->h_addr_list[0], sizeof address->sin_addr);
+    return true;
+}
+
+bool CUDPConnector::ToNarrowHost(const wchar_t* host, char* narrow)
+{
+    if (!host)
+        return false;
+    const int length = WideCharToMultiByte(CP_ACP, 0, host, -1, narrow, kHostNameMax - 1, nullptr, nullptr);
+    narrow[kHostNameMax - 1] = 0;
+    return length > 0;
+}
+
+bool CUDPConnector::AddPeer(const char* host, uint16_t port, int32_t peerId)
+{
+    sockaddr_in address;
+    if (!ResolveAddress(host, port, &address))
+        return false;
+    return AddPeer(address, peerId);
+}
+
+bool CUDPConnector::AddPeerW(const wchar_t* host, uint16_t port, int32_t peerId)
+{
+    char narrow[kHostNameMax];
+    return ToNarrowHost(host, narrow) && AddPeer(narrow, port, peerId);
+}
+
+bool CUDPConnector::AddPeer(const sockaddr_in& address, int32_t peerId)
+{
+    if (m_Peers.FindById(peerId))
+        return false;
+    return m_Peers.AddInfo(new CCommunicationInfo(address, peerId));
+}
+
+bool CUDPConnector::SetPeerConnected(int32_t peerId, const sockaddr_in* address)
+{
+    CCommunicationInfo* peer = m_Peers.FindById(peerId);
+    if (!peer || peer->m_Connected)
+        return false;
+    peer->m_Connected = true;
+    if (address)
+        peer->m_Address = *address;
+    return true;
+}
+
+int CUDPConnector::GetConnectedCount() const
+{
+    int connected = 0;
+    for (int i = 0; i < m_Peers.GetCount(); ++i)
+        connected += m_Peers.GetAt(i)->m_Connected ? 1 : 0;
+    return connected;
+}
+
+void CUDPConnector::RemoveAllPeers()
+{
+    m_Peers.Clear();
+}
+
+bool CUDPConnector::SendDatagram(const CSendPacket* packet, const sockaddr_in& address)
+{
+    m_SendBuffer.Clear();
+    if (m_SendBuffer.AddPacket(packet) < 0)
+    {
+        CLogManager::GetInstance()->WriteLog(L"Error CUDPConnector::SendPacket Invalid Packet\n");
+        return false;
+    }
+    // A datagram the socket could not send is lost like any other on the network; the
+    // reliable copies bring it back.
+    m_DatagramPort->SendDatagram(m_SendBuffer.GetData(), m_SendBuffer.GetLength(), address);
+    m_SendBuffer.Clear();
+    return true;
+}
+
+bool CUDPConnector::SendControl(CCommunicationInfo* peer, int16_t command, int16_t value)
+{
+    CSendPacket packet(command);
+    packet.AddInt(GetMyPeerId());
+    packet.AddShort(value);
+    return SendDatagram(&packet, peer->m_Address);
+}
+
+bool CUDPConnector::SendToPeer(CCommunicationInfo* peer, CSendPacket* packet, bool reliable)
+{
+    if (!reliable)
+    {
+        packet->SetSerial(0);
+        return SendDatagram(packet, peer->m_Address);
+    }
+    // Checked before an order is taken: an order given to a packet that never leaves would
+    // hold up every later one.
+    if (packet->GetBodySize() < 0 || packet->GetBodySize() > CUDPPacketBuffer::kMaxBodySize)
+    {
+        CLogManager::GetInstance()->WriteLog(L"Error CUDPConnector::SendPacket Invalid Packet\n");
+        return false;
+    }
+    // Later reliable packets wait behind earlier ones, so the peer still gets them in order.
+    if (!peer->HasWindowRoom() || peer->GetWaitingCount() > 0)
+    {
+        if (!peer->AddWaitingPacket(packet))
+            CLogManager::GetInstance()->WriteLog(L"ERROR CUDPConnector::SendPacket Waiting Packets Full %d\n",
+                                                 peer->m_PeerId);
+        return true;
+    }
+    return TransmitReliable(peer, packet);
+}
+
+bool CUDPConnector::TransmitReliable(CCommunicationInfo* peer, CSendPacket* packet)
+{
+    packet->SetSerial(peer->m_SendOrder);
+    peer->m_SendOrder = NextOrder(peer->m_SendOrder);
+    SendDatagram(packet, peer->m_Address);
+    peer->m_KeptPackets.AddPacket(packet);
+    return true;
+}
+
+void CUDPConnector::SendWaitingPackets(CCommunicationInfo* peer)
+{
+    while (peer->HasWindowRoom())
+    {
+        CSendPacket* packet = peer->TakeWaitingPacket();
+        if (!packet)
+            return;
+        TransmitReliable(peer, packet);
+        delete packet;
+    }
+}
+
+bool CUDPConnector::SendPacket(CSendPacket* packet, int32_t peerId, bool reliable)
+{
+    CCommunicationInfo* peer = m_Peers.FindById(peerId);
+    if (!packet || !peer)
+        return true;
+    if (!peer->m_Connected && packet->GetCommand() > 0)
+    {
+        CLogManager::GetInstance()->WriteLog(L"ERROR CUDPConnector::SendPacket UnConnected UDP Send Packet\n");
+        return false;
+    }
+    return SendToPeer(peer, packet, reliable);
+}
+
+bool CUDPConnector::Broadcast(CSendPacket* packet, bool reliable, const sockaddr_in* excluded)
+{
+    if (!packet)
+        return false;
+    for (int i = 0; i < m_Peers.GetCount(); ++i)
+    {
+        CCommunicationInfo* peer = m_Peers.GetAt(i);
+        if (excluded && peer->HasAddress(*excluded))
+            continue;
+        if (!peer->m_Connected && packet->GetCommand() > 0)
+        {
+            CLogManager::GetInstance()->WriteLog(L"ERROR CUDPConnector::Broadcast UnConnected UDP Send Packet\n");
+            continue;
+        }
+        if (!SendToPeer(peer, packet, reliable))
+        {
+            CLogManager::GetInstance()->WriteLog(L"Error CUDPConnector::Broadcast Invalid Packet\n");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CUDPConnector::SendPacketTo(CSendPacket* packet, const char* host, uint16_t port)
+{
+    sockaddr_in address;
+    if (!packet || !ResolveAddress(host, port, &address))
+        return false;
+    packet->SetSerial(0);
+    return SendDatagram(packet, address);
+}
+
+bool CUDPConnector::SendPacketToW(CSendPacket* packet, const wchar_t* host, uint16_t port)
+{
+    char narrow[kHostNameMax];
+    return ToNarrowHost(host, narrow) && SendPacketTo(packet, narrow, port);
+}
+
+void CUDPConnector::ReceivePacket()
+{
+    CReceivePacket packet;
+    for (int read = 0; read < kMaxReadsPerPump; ++read)
+    {
+        const int ready = m_DatagramPort->PollReadable();
+        if (ready == SOCKET_ERROR)
+        {
+            CLogManager::GetInstance()->WriteLog(L"Error CUDPConnector::ReceivePacket WSAGetLastError : %d\n",
+                                                 WSAGetLastError());
+            return;
+        }
+        if (ready == 0)
+            return;
+        sockaddr_in source = {};
+        const int received = m_DatagramPort->ReceiveDatagram(m_ReceiveBuffer.GetData(), CUDPPacketBuffer::kBufferSize,
+                                                             &source);
+        if (received <= 0)
+        {
+            CLogManager::GetInstance()->WriteLog(L"Error CUDPConnector::ReceivePacket WSAGetLastError : %d\n",
+                                                 WSAGetLastError());
+            m_ReceiveBuffer.Clear();
+            // A failed datagram costs only itself; the next one is read.
+            if (received < 0)
+                continue;
+            return;
+        }
+        m_ReceiveBuffer.SetLength(received);
+        if (m_ReceiveBuffer.GetPacket(&packet))
+            DeliverPacket(&packet, source);
+    }
+}
+
+void CUDPConnector::DeliverPacket(CReceivePacket* packet, const sockaddr_in& source)
+{
+    if (!m_Owner)
+        return;
+    if (packet->GetCommand() < 0)
+    {
+        m_Owner->ProcessSystemPacket(packet, &source);
+        CheckReliablePacket(packet, source);
+        return;
+    }
+    if (!CheckReliablePacket(packet, source))
+        return;
+    CVirtualServer* server = m_Owner->GetVirtualServer();
+    if (m_Owner->IsHost() && server && !server->ProcessPacket(packet, &source))
+        return;
+    m_Owner->OnReceivePacket(packet);
+}
+
+void CUDPConnector::TraceUnknownOrder(const CReceivePacket* packet, int order)
+{
+    // The value is only there to tell packets apart in the log; a short body has none.
+    if (packet->GetBodySize() >= 4)
+    {
+        int32_t value;
+        memcpy(&value, packet->GetBuffer() + kPacketHeaderSize, sizeof value);
+        CLogManager::GetInstance()->WriteLog(L"ERROR Order %d Value %d\n", order, value);
+    }
+    else
+    {
+        CLogManager::GetInstance()->WriteLog(L"ERROR Order %d\n", order);
+    }
+    CLogManager::GetInstance()->WriteLog(L"ERROR CUDPConnector::CheckReliablePacket Unknown\n");
+}
+
+bool CUDPConnector::CheckReliablePacket(CReceivePacket* packet, const sockaddr_in& source)
+{
+    CCommunicationInfo* peer = m_Peers.FindByAddress(source);
+    // Game packets are taken only from the address of a listed peer, unreliable ones too.
+    if (packet->GetCommand() >= 0 && !peer)
+        return false;
+    const int order = OrderOf(packet);
+    if (order == 0)
+        return true;
+    if (!peer)
+        return false;
+    if (order == peer->m_ExpectedOrder)
+    {
+        peer->m_ExpectedOrder = NextOrder(peer->m_ExpectedOrder);
+        return SendControl(peer, PacketCodecTables::kSysAck, int16_t(order));
+    }
+    if (IsNewerOrder(order, peer->m_ExpectedOrder))
+    {
+        RequestResend(peer);
+        return false;
+    }
+    TraceUnknownOrder(packet, order);
+    return false;
+}
+
+void CUDPConnector::RequestResend(CCommunicationInfo* peer)
+{
+    SendControl(peer, PacketCodecTables::kSysResendRequest, peer->m_ExpectedOrder);
+}
+
+void CUDPConnector::SendReliablePacketAgain(int32_t peerId, int16_t order)
+{
+    CCommunicationInfo* peer = m_Peers.FindById(peerId);
+    if (!peer || !IsOrder(order))
+        return;
+    int next = order;
+    // At most one pass over the orders, whatever the request named.
+    for (int step = 0; step < 255 && !HasReached(next, peer->m_SendOrder); ++step)
+    {
+        CSendPacket* copy = peer->m_KeptPackets.FindPacket(uint8_t(next));
+        if (!copy)
+            CLogManager::GetInstance()->WriteLog(L"ERROR CUDPConnector::SendReliablePacketAgain Have Not RPacket %d\n",
+                                                 next);
+        else if (!SendDatagram(copy, peer->m_Address))
+            return;
+        next = NextOrder(int16_t(next));
+    }
+}
+
+void CUDPConnector::RemoveAckedPackets(int32_t peerId, int16_t order)
+{
+    CCommunicationInfo* peer = m_Peers.FindById(peerId);
+    if (!peer || !IsOrder(order))
+        return;
+    peer->m_KeptPackets.RemoveAcked(uint8_t(order));
+    SendWaitingPackets(peer);
+}
+
+void CUDPConnector::CheckPeerSendOrder(int32_t peerId, int16_t sendOrder)
+{
+    CCommunicationInfo* peer = m_Peers.FindById(peerId);
+    if (!peer)
+        return;
+    if (peer->m_ExpectedOrder < sendOrder)
+        RequestResend(peer);
+}
+
+void CUDPConnector::CheckConnections(int32_t myPeerId)
+{
+    std::vector<int32_t> failed;
+    for (int i = 0; i < m_Peers.GetCount(); ++i)
+    {
+        CCommunicationInfo* peer = m_Peers.GetAt(i);
+        CSendPacket packet(peer->m_Connected ? PacketCodecTables::kSysSendOrderReport : PacketCodecTables::kSysHello);
+        packet.AddInt(myPeerId);
+        if (peer->m_Connected)
+        {
+            packet.AddShort(peer->m_SendOrder);
+        }
+        else if (peer->m_HelloCount >= kMaxHellos)
+        {
+            failed.push_back(peer->m_PeerId);
+            continue;
+        }
+        else
+        {
+            ++peer->m_HelloCount;
+        }
+        if (!SendDatagram(&packet, peer->m_Address))
+            break;
+    }
+    // Reported after the pass: the owner may change the peer list from its handler.
+    for (int32_t peerId : failed)
+    {
+        m_Peers.Remove(peerId);
+        if (m_Owner)
+            m_Owner->OnUDPConnectFail(peerId);
+    }
+}
+
+void CUDPConnector::PingPeers(int32_t myPeerId)
+{
+    const uint32_t now = Now();
+    if (m_LastPingTick != 0 && now - m_LastPingTick < kPingInterval)
+        return;
+    for (int i = 0; i < m_Peers.GetCount(); ++i)
+    {
+        CCommunicationInfo* peer = m_Peers.GetAt(i);
+        if (!peer->m_Connected)
+            continue;
+        const int32_t pingId = peer->m_Pings.AddPing(now);
+        if (pingId < 0)
+            continue;
+        CSendPacket packet(PacketCodecTables::kSysPing);
+        packet.AddInt(myPeerId);
+        packet.AddInt(pingId);
+        SendDatagram(&packet, peer->m_Address);
+    }
+    m_LastPingTick = now;
+}
+
+void CUDPConnector::ReceivePingReply(int32_t peerId, int32_t pingId)
+{
+    CCommunicationInfo* peer = m_Peers.FindById(peerId);
+    if (peer)
+        peer->m_Pings.ReceiveReply(pingId, Now());
+}
+
+int32_t CUDPConnector::GetPingTime(int32_t peerId) const
+{
+    const CCommunicationInfo* peer = m_Peers.FindById(peerId);
+    return peer ? int32_t(peer->m_Pings.GetAverage()) : kUnknownPingTime;
+}

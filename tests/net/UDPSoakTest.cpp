@@ -1,0 +1,60 @@
+#include "NetSoak.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace
+{
+void Report(const char* name, const NetSoakResult& result)
+{
+    for (int side = 0; side < 2; ++side)
+    {
+        const NetSoakSide& s = result.sides[side];
+        printf("%s side %d: reliable %d/%d delivered (%d ahead of a gap dropped, %d repeats dropped), "
+               "unreliable %d/%d, datagrams sent %lld (reliable data %lld, system %lld, lost %lld)\n",
+               name, side, s.delivered, s.sent, s.outOfOrder, s.repeated, s.unreliableDelivered, s.unreliableSent,
+               s.wire.sent, s.wire.reliableData, s.wire.system, s.wire.lost);
+    }
+    printf("%s: resends %lld, datagrams per reliable message %.2f, simulated %.1f s, wall %.2f s\n", name,
+           result.Resends(), double(result.Datagrams()) / double(result.Delivered() > 0 ? result.Delivered() : 1),
+           result.simulatedMs / 1000.0, result.wallSeconds);
+}
+
+void ExpectEverythingOnceInOrder(const NetSoakSettings& settings, const NetSoakResult& result)
+{
+    EXPECT_TRUE(result.connected);
+    EXPECT_TRUE(result.finished) << "not all delivered within " << settings.maxSimulatedMs << " ms";
+    for (const NetSoakSide& side : result.sides)
+    {
+        EXPECT_EQ(settings.reliableMessages, side.sent);
+        // The receiver counts a message only when it is the next number: in order, once.
+        EXPECT_EQ(settings.reliableMessages, side.delivered);
+        EXPECT_EQ(0, side.outOfOrder);
+        EXPECT_EQ(0, side.repeated);
+        EXPECT_GT(side.unreliableDelivered, 0);
+    }
+}
+
+NetSoakSettings LossyNetwork()
+{
+    NetSoakSettings settings;
+    settings.network.seed = 24;
+    settings.network.lossPercent = 20;
+    settings.network.duplicatePercent = 5;
+    settings.network.latencyMs = 50;
+    settings.network.jitterMs = 30;
+    settings.reliableMessages = 2000;
+    settings.maxSimulatedMs = 10 * 60 * 1000;
+    return settings;
+}
+
+TEST(UDPSoak, DeliversEveryReliableMessageOnceAndInOrderUnderLossDuplicationAndReordering)
+{
+    const NetSoakSettings settings = LossyNetwork();
+    const NetSoakResult result = RunNetSoak(settings);
+    Report("loss 20%, duplicates 5%, 50+-30 ms", result);
+    ExpectEverythingOnceInOrder(settings, result);
+    EXPECT_GT(result.Resends(), 0);
+}
+}
