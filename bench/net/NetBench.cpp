@@ -7,6 +7,7 @@
 #include "CSendPacket.h"
 #include "CTCPConnector.h"
 #include "CTCPConnectorOwner.h"
+#include "NetSoak.h"
 
 #include <atomic>
 #include <cstdio>
@@ -403,6 +404,30 @@ double MeasureBareDatagrams()
     return rate;
 }
 
+// Datagrams both sides put on the wire per reliable message delivered, through the network
+// simulator: match-like traffic, latency 50 +- 30 ms (so datagrams overtake each other).
+void MeasureDatagramsPerMessage()
+{
+    for (int loss : { 0, 5, 20 })
+    {
+        NetSoakSettings settings;
+        settings.network.seed = 49;
+        settings.network.lossPercent = loss;
+        settings.network.latencyMs = 50;
+        settings.network.jitterMs = 30;
+        settings.reliableMessages = 500;
+        settings.trickleEveryMs = 50;
+        settings.burstEveryMs = 0;
+        settings.unreliablePercent = 0;
+        const NetSoakResult result = RunNetSoak(settings);
+        printf("udp loss %2d%% with reordering: %s, %.2f datagrams per reliable message (%lld datagrams, %lld resends, "
+               "%d messages, simulated %.1f s)\n",
+               loss, result.finished ? "all delivered in order" : "NOT ALL DELIVERED",
+               double(result.Datagrams()) / double(result.Delivered() > 0 ? result.Delivered() : 1), result.Datagrams(),
+               result.Resends(), result.Delivered(), result.simulatedMs / 1000.0);
+    }
+}
+
 void MeasureUdp()
 {
     const double reliable = MeasureUdpMessages(true);
@@ -426,6 +451,7 @@ int main()
         MeasureRoundTrips(mode);
     MeasureBareRoundTrips();
     MeasureUdp();
+    MeasureDatagramsPerMessage();
     WSACleanup();
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <deque>
 
 class CObjectPool;
+class CReceivePacket;
 class CSendPacket;
 
 // One peer of the match: its address, handshake state, order counters, the reliable copies it
@@ -35,6 +36,16 @@ public:
     int GetWaitingCount() const { return int(m_WaitingPackets.size()); }
     bool HasAddress(const sockaddr_in& address) const;
 
+    // Packets that arrived ahead of a missing one wait here, by order, until it comes.
+    bool HoldPacket(uint8_t order, const CReceivePacket* packet);
+    bool IsHeld(uint8_t order) const { return m_HeldPackets[order] != nullptr; }
+    // The held packet with that order, now the caller's to delete; null when none is held.
+    CReceivePacket* TakeHeldPacket(uint8_t order);
+    // Whether a missing order may be asked for now: once per interval each.
+    bool MayRequest(uint8_t order, uint32_t now, uint32_t interval) const;
+    void NoteRequest(uint8_t order, uint32_t now);
+    void ForgetRequest(uint8_t order) { m_Requested[order] = false; }
+
     static void* operator new(size_t size) noexcept;
     static void operator delete(void* payload) noexcept;
     static void CreatePool(int count);
@@ -49,12 +60,18 @@ public:
     int16_t m_SendOrder;
     int16_t m_ExpectedOrder;
     int32_t m_HelloCount;
+    // The newest order the peer acknowledged, and the newest order taken from it (0: none yet).
+    int16_t m_AckedOrder;
+    int16_t m_TakenOrder;
 
 private:
     CCommunicationInfo(const CCommunicationInfo&) = delete;
     CCommunicationInfo& operator=(const CCommunicationInfo&) = delete;
 
     std::deque<CSendPacket*> m_WaitingPackets;
+    CReceivePacket* m_HeldPackets[256];
+    bool m_Requested[256];
+    uint32_t m_RequestTicks[256];
 };
 
 // After 255 comes 1: 0 marks an unreliable packet.

@@ -12,59 +12,71 @@ uint8_t CRSendPacketList::OrderOf(const CSendPacket* packet)
     return uint8_t(packet->GetSerial() & 0xFF);
 }
 
-bool CRSendPacketList::AddPacket(const CSendPacket* packet)
+bool CRSendPacketList::AddPacket(const CSendPacket* packet, uint32_t sentTick)
 {
     if (!packet || FindPacket(OrderOf(packet)))
         return false;
     CSendPacket* copy = new CSendPacket(*packet);
     if (!copy)
         return false;
-    m_Packets.push_back(copy);
+    m_Packets.push_back({ copy, sentTick });
     return true;
 }
 
-CSendPacket* CRSendPacketList::FindPacket(uint8_t order) const
+const CRSendPacketList::KeptPacket* CRSendPacketList::Find(uint8_t order) const
 {
-    for (CSendPacket* packet : m_Packets)
+    for (const KeptPacket& kept : m_Packets)
     {
-        if (OrderOf(packet) == order)
-            return packet;
+        if (OrderOf(kept.packet) == order)
+            return &kept;
     }
     return nullptr;
 }
 
-// Orders wrap from 255 to 1; these rules hold while the kept copies span at most 32 orders,
-// which the connector's window guarantees.
-bool CRSendPacketList::IsAckedBy(uint8_t order, uint8_t ackOrder)
+CSendPacket* CRSendPacketList::FindPacket(uint8_t order) const
 {
-    if (ackOrder >= 1 && ackOrder <= 31)
-        return order < ackOrder || order > 223;
-    if (ackOrder >= 224)
-        return order < ackOrder && order > 32;
-    return order < ackOrder;
+    const KeptPacket* kept = Find(order);
+    return kept ? kept->packet : nullptr;
 }
 
+bool CRSendPacketList::GetSentTick(uint8_t order, uint32_t* sentTick) const
+{
+    const KeptPacket* kept = Find(order);
+    if (!kept)
+        return false;
+    *sentTick = kept->sentTick;
+    return true;
+}
+
+void CRSendPacketList::SetSentTick(uint8_t order, uint32_t sentTick)
+{
+    KeptPacket* kept = const_cast<KeptPacket*>(Find(order));
+    if (kept)
+        kept->sentTick = sentTick;
+}
+
+// The copies are kept in the order they were sent, so an acknowledgement covers exactly the
+// copies in front of its own. Deciding by wrap arithmetic instead let a late acknowledgement
+// delete copies sent after it that the peer never received.
 void CRSendPacketList::RemoveAcked(uint8_t order)
 {
-    std::deque<CSendPacket*> kept;
-    for (CSendPacket* packet : m_Packets)
+    if (!FindPacket(order))
+        return;
+    while (OrderOf(m_Packets.front().packet) != order)
     {
-        if (IsAckedBy(OrderOf(packet), order))
-            delete packet;
-        else
-            kept.push_back(packet);
+        delete m_Packets.front().packet;
+        m_Packets.pop_front();
     }
-    m_Packets.swap(kept);
 }
 
 void CRSendPacketList::Clear()
 {
-    for (CSendPacket* packet : m_Packets)
-        delete packet;
+    for (const KeptPacket& kept : m_Packets)
+        delete kept.packet;
     m_Packets.clear();
 }
 
 uint8_t CRSendPacketList::GetOldestOrder() const
 {
-    return m_Packets.empty() ? 0 : OrderOf(m_Packets.front());
+    return m_Packets.empty() ? 0 : OrderOf(m_Packets.front().packet);
 }

@@ -5,8 +5,8 @@
 
 class CSendPacket;
 
-// Copies of the reliable packets sent to one peer and not yet acknowledged, oldest first; the
-// copies come from the send-packet pool.
+// Copies of the reliable packets sent to one peer and not yet acknowledged, oldest first, each
+// with the tick it last went out; the copies come from the send-packet pool.
 class CRSendPacketList
 {
 public:
@@ -14,9 +14,13 @@ public:
     ~CRSendPacketList();
 
     // A copy of the packet at the end; false (nothing kept) when a copy with its order is kept.
-    bool AddPacket(const CSendPacket* packet);
+    bool AddPacket(const CSendPacket* packet, uint32_t sentTick = 0);
     CSendPacket* FindPacket(uint8_t order) const;
-    // Deletes the copies older than the acknowledged order; the copy with that order stays.
+    // When the copy with that order last went out; false when none is kept.
+    bool GetSentTick(uint8_t order, uint32_t* sentTick) const;
+    void SetSentTick(uint8_t order, uint32_t sentTick);
+    // Deletes the copies sent before the acknowledged one; that copy stays. An order that is not
+    // kept (a late or repeated acknowledgement, or one never sent) deletes nothing.
     void RemoveAcked(uint8_t order);
     void Clear();
 
@@ -25,11 +29,17 @@ public:
     uint8_t GetOldestOrder() const;
 
 private:
+    struct KeptPacket
+    {
+        CSendPacket* packet;
+        uint32_t sentTick;
+    };
+
     CRSendPacketList(const CRSendPacketList&) = delete;
     CRSendPacketList& operator=(const CRSendPacketList&) = delete;
 
     static uint8_t OrderOf(const CSendPacket* packet);
-    static bool IsAckedBy(uint8_t order, uint8_t ackOrder);
+    const KeptPacket* Find(uint8_t order) const;
 
-    std::deque<CSendPacket*> m_Packets;
+    std::deque<KeptPacket> m_Packets;
 };

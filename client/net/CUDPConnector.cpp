@@ -28,9 +28,10 @@ bool IsOrder(int16_t order)
 }
 
 // Resending stops at the send order; a k past the wrap point is still behind a send order after it.
-bool HasReached(int order, int sendOrder)
+// Orders from one to the other, counting forward across the wrap (255 is followed by 1).
+int OrderDistance(int from, int to)
 {
-    return order >= sendOrder && !(order >= kOrderWrapHigh && sendOrder <= kOrderWrapLow);
+    return ((to - 1) - (from - 1) + 255) % 255;
 }
 }
 
@@ -69,6 +70,15 @@ int32_t CUDPConnector::GetMyPeerId() const
 bool CUDPConnector::IsNewerOrder(int order, int expected)
 {
     return order > expected || (expected >= kOrderWrapHigh && order <= kOrderWrapLow);
+}
+
+uint32_t CUDPConnector::GetResendInterval(const CCommunicationInfo* peer)
+{
+    const uint32_t roundTrip = peer->m_Pings.GetAverage();
+    if (roundTrip == 0)
+        return kDefaultResendInterval;
+    return roundTrip < kMinResendInterval ? kMinResendInterval : roundTrip > kMaxResendInterval ? kMaxResendInterval
+                                                                                                 : roundTrip;
 }
 
 bool CUDPConnector::ResolveAddress(const char* host, uint16_t port, sockaddr_in* address)
@@ -182,10 +192,13 @@ bool CUDPConnector::SendToPeer(CCommunicationInfo* peer, CSendPacket* packet, bo
     // Later reliable packets wait behind earlier ones, so the peer still gets them in order.
     if (!peer->HasWindowRoom() || peer->GetWaitingCount() > 0)
     {
-        if (!peer->AddWaitingPacket(packet))
-            CLogManager::GetInstance()->WriteLog(L"ERROR CUDPConnector::SendPacket Waiting Packets Full %d\n",
-                                                 peer->m_PeerId);
-        return true;
+        if (peer->AddWaitingPacket(packet))
+            return true;
+        // Refused, not dropped: a reliable packet missing from the middle of the stream would
+        // reach the peer as a gap.
+        CLogManager::GetInstance()->WriteLog(L"ERROR CUDPConnector::SendPacket Waiting Packets Full %d\n",
+                                             peer->m_PeerId);
+        return false;
     }
     return TransmitReliable(peer, packet);
 }
@@ -195,7 +208,7 @@ bool CUDPConnector::TransmitReliable(CCommunicationInfo* peer, CSendPacket* pack
     packet->SetSerial(peer->m_SendOrder);
     peer->m_SendOrder = NextOrder(peer->m_SendOrder);
     SendDatagram(packet, peer->m_Address);
-    peer->m_KeptPackets.AddPacket(packet);
+    peer->m_KeptPackets.AddPacket(packet, Now());
     return true;
 }
 
@@ -307,10 +320,43 @@ void CUDPConnector::DeliverPacket(CReceivePacket* packet, const sockaddr_in& sou
     }
     if (!CheckReliablePacket(packet, source))
         return;
+    DeliverGamePacket(packet, source);
+    DeliverHeldPackets(source);
+}
+
+void CUDPConnector::DeliverGamePacket(CReceivePacket* packet, const sockaddr_in& source)
+{
     CVirtualServer* server = m_Owner->GetVirtualServer();
     if (m_Owner->IsHost() && server && !server->ProcessPacket(packet, &source))
         return;
     m_Owner->OnReceivePacket(packet);
+}
+
+// The packets held behind the one just taken follow it in order; one acknowledgement of the
+// last covers them all.
+void CUDPConnector::DeliverHeldPackets(const sockaddr_in& source)
+{
+    int lastOrder = 0;
+    for (int count = 0; count < CCommunicationInfo::kWindowSize; ++count)
+    {
+        // Looked up each time: the owner's handler may have ended the match.
+        CCommunicationInfo* peer = m_Peers.FindByAddress(source);
+        if (!peer)
+            return;
+        CReceivePacket* held = peer->TakeHeldPacket(uint8_t(peer->m_ExpectedOrder));
+        if (!held)
+        {
+            if (lastOrder != 0)
+                SendControl(peer, PacketCodecTables::kSysAck, int16_t(lastOrder));
+            return;
+        }
+        lastOrder = peer->m_ExpectedOrder;
+        peer->m_TakenOrder = int16_t(lastOrder);
+        peer->ForgetRequest(uint8_t(lastOrder));
+        peer->m_ExpectedOrder = NextOrder(peer->m_ExpectedOrder);
+        DeliverGamePacket(held, source);
+        delete held;
+    }
 }
 
 void CUDPConnector::TraceUnknownOrder(const CReceivePacket* packet, int order)
@@ -342,21 +388,52 @@ bool CUDPConnector::CheckReliablePacket(CReceivePacket* packet, const sockaddr_i
         return false;
     if (order == peer->m_ExpectedOrder)
     {
+        peer->ForgetRequest(uint8_t(order));
+        peer->m_TakenOrder = int16_t(order);
         peer->m_ExpectedOrder = NextOrder(peer->m_ExpectedOrder);
         return SendControl(peer, PacketCodecTables::kSysAck, int16_t(order));
     }
     if (IsNewerOrder(order, peer->m_ExpectedOrder))
     {
-        RequestResend(peer);
+        // Kept until the missing packets come, so reordering costs no resend of what arrived.
+        if (packet->GetCommand() >= 0 && OrderDistance(peer->m_ExpectedOrder, order) < CCommunicationInfo::kWindowSize)
+            peer->HoldPacket(uint8_t(order), packet);
+        RequestMissing(peer, order);
         return false;
     }
     TraceUnknownOrder(packet, order);
+    // The peer sends again what we have: our acknowledgement was lost.
+    AcknowledgeAgain(peer);
     return false;
 }
 
-void CUDPConnector::RequestResend(CCommunicationInfo* peer)
+// Acknowledgements are not resent, and a sender whose window waits for a lost one sends nothing
+// new that would bring the next: the newest order taken is acknowledged again.
+void CUDPConnector::AcknowledgeAgain(CCommunicationInfo* peer)
 {
-    SendControl(peer, PacketCodecTables::kSysResendRequest, peer->m_ExpectedOrder);
+    if (peer->m_TakenOrder != 0)
+        SendControl(peer, PacketCodecTables::kSysAck, peer->m_TakenOrder);
+}
+
+// Asks for each order from the expected one up to endOrder that has not arrived, each at most
+// once per resend interval: every packet behind a gap used to ask again, and every request
+// made the sender resend its whole window.
+void CUDPConnector::RequestMissing(CCommunicationInfo* peer, int endOrder)
+{
+    const uint32_t now = Now();
+    const uint32_t interval = GetResendInterval(peer);
+    int distance = OrderDistance(peer->m_ExpectedOrder, endOrder);
+    // A stale packet far ahead tells of no particular gap: ask only for the expected order.
+    if (distance >= CCommunicationInfo::kWindowSize)
+        distance = 1;
+    int order = peer->m_ExpectedOrder;
+    for (int step = 0; step < distance; ++step, order = NextOrder(int16_t(order)))
+    {
+        if (peer->IsHeld(uint8_t(order)) || !peer->MayRequest(uint8_t(order), now, interval))
+            continue;
+        peer->NoteRequest(uint8_t(order), now);
+        SendControl(peer, PacketCodecTables::kSysResendRequest, int16_t(order));
+    }
 }
 
 void CUDPConnector::SendReliablePacketAgain(int32_t peerId, int16_t order)
@@ -364,36 +441,42 @@ void CUDPConnector::SendReliablePacketAgain(int32_t peerId, int16_t order)
     CCommunicationInfo* peer = m_Peers.FindById(peerId);
     if (!peer || !IsOrder(order))
         return;
-    int next = order;
-    // At most one pass over the orders, whatever the request named.
-    for (int step = 0; step < 255 && !HasReached(next, peer->m_SendOrder); ++step)
-    {
-        CSendPacket* copy = peer->m_KeptPackets.FindPacket(uint8_t(next));
-        if (!copy)
-            CLogManager::GetInstance()->WriteLog(L"ERROR CUDPConnector::SendReliablePacketAgain Have Not RPacket %d\n",
-                                                 next);
-        else if (!SendDatagram(copy, peer->m_Address))
-            return;
-        next = NextOrder(int16_t(next));
-    }
+    // A request for an order the peer acknowledged, or one no longer kept, is late: the peer
+    // has it already.
+    uint32_t sentTick;
+    if (order == peer->m_AckedOrder || !peer->m_KeptPackets.GetSentTick(uint8_t(order), &sentTick))
+        return;
+    // The peer asked before the last copy could reach it (a duplicate, or a request that
+    // crossed our resend): that copy is still on its way.
+    const uint32_t now = Now();
+    if (now - sentTick < GetResendInterval(peer) / 2)
+        return;
+    // Only the order asked for: the peer holds what arrived behind it and asks for each gap.
+    if (SendDatagram(peer->m_KeptPackets.FindPacket(uint8_t(order)), peer->m_Address))
+        peer->m_KeptPackets.SetSentTick(uint8_t(order), now);
 }
 
 void CUDPConnector::RemoveAckedPackets(int32_t peerId, int16_t order)
 {
     CCommunicationInfo* peer = m_Peers.FindById(peerId);
-    if (!peer || !IsOrder(order))
+    if (!peer || !IsOrder(order) || !peer->m_KeptPackets.FindPacket(uint8_t(order)))
         return;
     peer->m_KeptPackets.RemoveAcked(uint8_t(order));
+    peer->m_AckedOrder = order;
     SendWaitingPackets(peer);
 }
 
 void CUDPConnector::CheckPeerSendOrder(int32_t peerId, int16_t sendOrder)
 {
     CCommunicationInfo* peer = m_Peers.FindById(peerId);
-    if (!peer)
+    if (!peer || !IsOrder(sendOrder))
         return;
-    if (peer->m_ExpectedOrder < sendOrder)
-        RequestResend(peer);
+    // The same wrap-aware rule as for arriving packets: a receiver expecting 250 must ask a
+    // sender whose next order is 5, or a tail lost across the wrap stays lost.
+    if (IsNewerOrder(sendOrder, peer->m_ExpectedOrder))
+        RequestMissing(peer, sendOrder);
+    else if (sendOrder == peer->m_ExpectedOrder)
+        AcknowledgeAgain(peer);
 }
 
 void CUDPConnector::CheckConnections(int32_t myPeerId)

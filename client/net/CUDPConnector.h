@@ -23,6 +23,12 @@ public:
     static constexpr int32_t kUnknownPingTime = 10000000;
     // Datagrams read per pump, so a flooding peer cannot hold the frame.
     static constexpr int kMaxReadsPerPump = 256;
+    // How long a resend request waits for its answer before the same order is asked again (and
+    // half of it, how recently sent a copy must be for a request to pass it by): the peer's
+    // average round trip, held to these bounds, or the default while none has been measured.
+    static constexpr uint32_t kDefaultResendInterval = 200;
+    static constexpr uint32_t kMinResendInterval = 20;
+    static constexpr uint32_t kMaxResendInterval = 1000;
 
     CUDPConnector();
     ~CUDPConnector() override;
@@ -57,6 +63,7 @@ public:
 
     // True when order comes after expected, across the wrap too (orders 1..255).
     static bool IsNewerOrder(int order, int expected);
+    static uint32_t GetResendInterval(const CCommunicationInfo* peer);
 
 private:
     static bool ResolveAddress(const char* host, uint16_t port, sockaddr_in* address);
@@ -69,8 +76,11 @@ private:
     bool SendToPeer(CCommunicationInfo* peer, CSendPacket* packet, bool reliable);
     bool TransmitReliable(CCommunicationInfo* peer, CSendPacket* packet);
     void SendWaitingPackets(CCommunicationInfo* peer);
-    void RequestResend(CCommunicationInfo* peer);
+    void RequestMissing(CCommunicationInfo* peer, int endOrder);
+    void AcknowledgeAgain(CCommunicationInfo* peer);
     void DeliverPacket(CReceivePacket* packet, const sockaddr_in& source);
+    void DeliverGamePacket(CReceivePacket* packet, const sockaddr_in& source);
+    void DeliverHeldPackets(const sockaddr_in& source);
     void TraceUnknownOrder(const CReceivePacket* packet, int order);
 
     CCommunicationInfoList m_Peers;

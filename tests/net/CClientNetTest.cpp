@@ -186,6 +186,8 @@ PeerEffect ApplyToPeer(const PeerMessage& message, const sockaddr_in* source, in
             fresh.connector()->SendPacket(&packet, kPeerId, true);
     }
     peer->m_ExpectedOrder = 5;
+    // Long enough for a resend request to find the copies no longer on their way.
+    fresh.clock.AdvanceMs(1000);
     fresh.connector()->PingPeers(kMyId);
     fresh.port.TakeSent();
     std::vector<uint8_t> body = message.body;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -37,7 +38,7 @@ std::vector<int> Orders(int first, int last)
     return orders;
 }
 
-TEST(RSendPacketList, AcknowledgementDeletesTheCopiesBeforeItByTheWrapRules)
+TEST(RSendPacketList, AcknowledgementDeletesOnlyTheCopiesSentBeforeTheOneItNames)
 {
     struct Case
     {
@@ -54,6 +55,10 @@ TEST(RSendPacketList, AcknowledgementDeletesTheCopiesBeforeItByTheWrapRules)
         { Orders(40, 71), 60, Orders(60, 71), "no wrap: the copies below the order go" },
         { { 250, 251, 252, 253, 254, 255, 1, 2 }, 253, { 1, 2, 253, 254, 255 }, "ack before the wrap keeps the orders after it" },
         { { 250, 251, 252, 253, 254, 255, 1, 2 }, 1, { 1, 2 }, "ack after the wrap deletes the orders before it" },
+        { { 250, 251, 252, 253, 254, 255, 1, 2, 3, 4, 5 }, 3, { 3, 4, 5 }, "ack across the wrap" },
+        { { 1, 2, 3, 4, 5 }, 5, { 5 }, "the newest acknowledged: the rest goes" },
+        { { 5 }, 5, { 5 }, "a duplicate of the newest changes nothing" },
+        { Orders(1, 5), 9, Orders(1, 5), "an order never sent deletes nothing" },
     };
     for (const Case& c : cases)
     {
@@ -61,6 +66,33 @@ TEST(RSendPacketList, AcknowledgementDeletesTheCopiesBeforeItByTheWrapRules)
         Keep(&list, c.kept);
         list.RemoveAcked(uint8_t(c.ack));
         EXPECT_EQ(c.left, Kept(list)) << c.why;
+    }
+}
+
+TEST(RSendPacketList, IgnoresLateAcknowledgementsOfOrdersNoLongerKept)
+{
+    struct Case
+    {
+        std::vector<int> kept;
+        int lateAck;
+        const char* why;
+    };
+    std::vector<int> afterWrap = { 255 };
+    const std::vector<int> low = Orders(1, 18);
+    afterWrap.insert(afterWrap.end(), low.begin(), low.end());
+    const Case cases[] = {
+        { afterWrap, 206, "206 would delete 1-18 as orders below it" },
+        { Orders(10, 41), 230, "230 would delete 33-41 as orders above 32" },
+        { Orders(240, 255), 20, "20 would delete 240-255 as orders above 223" },
+    };
+    for (const Case& c : cases)
+    {
+        CRSendPacketList list;
+        Keep(&list, c.kept);
+        list.RemoveAcked(uint8_t(c.lateAck));
+        std::vector<int> sorted = c.kept;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(sorted, Kept(list)) << c.why;
     }
 }
 

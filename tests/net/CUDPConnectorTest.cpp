@@ -57,17 +57,17 @@ TEST_F(UDPConnectorTest, DeliversInOrderAcknowledgesAndAsksForGapsAcrossTheWrap)
         int arriving;
         bool delivered;
         int16_t answer;     // 0: none
-        int answerOrder;
+        std::vector<int> answerOrders;
         int expectedAfter;
         const char* why;
     };
     const Case cases[] = {
-        { 255, 255, true, kSysAck, 255, 1, "255 is followed by 1" },
-        { 17, 17, true, kSysAck, 17, 18, "the expected order is taken and acknowledged" },
-        { 250, 3, false, kSysResendRequest, 250, 250, "3 after the wrap is newer: resend from 250" },
-        { 250, 251, false, kSysResendRequest, 250, 250, "a gap asks for the missing order" },
-        { 250, 200, false, 0, 0, 250, "200 is old and dropped" },
-        { 18, 17, false, 0, 0, 18, "a duplicate is dropped" },
+        { 255, 255, true, kSysAck, { 255 }, 1, "255 is followed by 1" },
+        { 17, 17, true, kSysAck, { 17 }, 18, "the expected order is taken and acknowledged" },
+        { 250, 3, false, kSysResendRequest, Range(250, 2), 250, "3 after the wrap is newer: ask from 250" },
+        { 250, 251, false, kSysResendRequest, { 250 }, 250, "a gap asks for the missing order" },
+        { 250, 200, false, 0, {}, 250, "200 is old and dropped" },
+        { 18, 17, false, 0, {}, 18, "a duplicate is dropped" },
     };
     for (const Case& c : cases)
     {
@@ -78,17 +78,38 @@ TEST_F(UDPConnectorTest, DeliversInOrderAcknowledgesAndAsksForGapsAcrossTheWrap)
         fresh.Receive(c.arriving, 100, WireBody().Int(5).bytes);
         EXPECT_EQ(c.delivered ? 1u : 0u, fresh.net->packets.size()) << c.why;
         EXPECT_EQ(c.expectedAfter, peer->m_ExpectedOrder) << c.why;
-        const std::vector<ScriptedDatagramPort::Sent> sent = fresh.port.TakeSent();
-        if (c.answer == 0)
+        std::vector<int> answerOrders;
+        for (const ScriptedDatagramPort::Sent& sent : fresh.port.TakeSent())
         {
-            EXPECT_TRUE(sent.empty()) << c.why;
-            continue;
+            EXPECT_EQ(c.answer, sent.datagram.command) << c.why;
+            int32_t peerId;
+            int16_t order;
+            ASSERT_EQ(6u, sent.datagram.body.size());
+            memcpy(&peerId, sent.datagram.body.data(), sizeof peerId);
+            memcpy(&order, sent.datagram.body.data() + 4, sizeof order);
+            EXPECT_EQ(ScriptedClientNet::kMyId, peerId);
+            answerOrders.push_back(order);
         }
-        ASSERT_EQ(1u, sent.size()) << c.why;
-        EXPECT_EQ(c.answer, sent[0].datagram.command) << c.why;
-        EXPECT_EQ(WireBody().Int(ScriptedClientNet::kMyId).Short(int16_t(c.answerOrder)).bytes, sent[0].datagram.body)
-            << c.why;
+        EXPECT_EQ(c.answerOrders, answerOrders) << c.why;
     }
+}
+
+TEST_F(UDPConnectorTest, HoldsPacketsThatArriveAheadAndDeliversThemInOrderWithOneAcknowledgement)
+{
+    CCommunicationInfo* peer = client.AddPeer();
+    for (int order : { 3, 2, 1 })
+        client.Receive(order, 100, WireBody().Int(order).bytes);
+    ASSERT_EQ(3u, client.net->packets.size());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(WireBody().Int(i + 1).bytes, client.net->packets[size_t(i)].body);
+    EXPECT_EQ(4, peer->m_ExpectedOrder);
+    const std::vector<SimDatagram> acks = client.TakeSent(kSysAck);
+    ASSERT_EQ(2u, acks.size()) << "one for the packet taken, one for the held ones behind it";
+    EXPECT_EQ(WireBody().Int(ScriptedClientNet::kMyId).Short(1).bytes, acks[0].body);
+    EXPECT_EQ(WireBody().Int(ScriptedClientNet::kMyId).Short(3).bytes, acks[1].body);
+    // A packet far ahead of the window is a stale one: nothing is held for it.
+    client.Receive(200, 100, WireBody().Int(200).bytes);
+    EXPECT_FALSE(peer->IsHeld(200));
 }
 
 TEST_F(UDPConnectorTest, DropsABrokenDatagramAndDeliversTheNext)
@@ -178,7 +199,62 @@ TEST_F(UDPConnectorTest, KeepsAtMostThirtyTwoUnacknowledgedPacketsAndSendsTheRes
     EXPECT_EQ(expected, released);
 }
 
-TEST_F(UDPConnectorTest, ResendsEveryKeptCopyFromTheRequestedOrderUpToTheSendOrder)
+TEST_F(UDPConnectorTest, RefusesAReliablePacketWhenTooManyWaitRatherThanLeaveAGap)
+{
+    CCommunicationInfo* peer = client.AddPeer();
+    const int accepted = CCommunicationInfo::kWindowSize + CCommunicationInfo::kMaxWaitingPackets;
+    for (int number = 0; number < accepted; ++number)
+    {
+        CSendPacket packet = GamePacket(number);
+        ASSERT_TRUE(client.connector()->SendPacket(&packet, ScriptedClientNet::kPeerId, true));
+    }
+    CSendPacket refused = GamePacket(accepted);
+    EXPECT_FALSE(client.connector()->SendPacket(&refused, ScriptedClientNet::kPeerId, true));
+    EXPECT_TRUE(log.Contains(L"Waiting Packets Full"));
+    EXPECT_EQ(CCommunicationInfo::kMaxWaitingPackets, peer->GetWaitingCount());
+}
+
+TEST_F(UDPConnectorTest, AsksForEachMissingOrderOncePerResendInterval)
+{
+    CCommunicationInfo* peer = client.AddPeer();
+    peer->m_ExpectedOrder = 10;
+    for (int order : { 11, 12, 13 })
+        client.Receive(order, 100, WireBody().Int(order).bytes);
+    const std::vector<SimDatagram> first = client.TakeSent(kSysResendRequest);
+    ASSERT_EQ(1u, first.size()) << "one request for three arrivals behind the gap";
+    EXPECT_EQ(WireBody().Int(ScriptedClientNet::kMyId).Short(10).bytes, first[0].body);
+    client.clock.AdvanceMs(CUDPConnector::kDefaultResendInterval);
+    client.Receive(14, 100, WireBody().Int(14).bytes);
+    EXPECT_EQ(1u, client.TakeSent(kSysResendRequest).size()) << "asked again after the interval";
+    client.Receive(10, 100, WireBody().Int(10).bytes);
+    EXPECT_EQ(5u, client.net->packets.size()) << "10 and the four held behind it";
+    client.Receive(17, 100, WireBody().Int(17).bytes);
+    const std::vector<SimDatagram> requests = client.TakeSent(kSysResendRequest);
+    ASSERT_EQ(2u, requests.size()) << "new missing orders are asked at once";
+    EXPECT_EQ(WireBody().Int(ScriptedClientNet::kMyId).Short(15).bytes, requests[0].body);
+    EXPECT_EQ(WireBody().Int(ScriptedClientNet::kMyId).Short(16).bytes, requests[1].body);
+}
+
+TEST_F(UDPConnectorTest, AnswersASendOrderReportByTheSameWrapRuleAsArrivingPackets)
+{
+    struct Case
+    {
+        int expected;
+        int reported;
+        size_t requests;    // one for each order from the expected one up to the reported one
+    };
+    const Case cases[] = { { 250, 5, 10 }, { 250, 251, 1 }, { 5, 5, 0 }, { 5, 4, 0 }, { 250, 250, 0 } };
+    for (const Case& c : cases)
+    {
+        ScriptedClientNet fresh;
+        ASSERT_TRUE(fresh.bound);
+        fresh.AddPeer()->m_ExpectedOrder = int16_t(c.expected);
+        fresh.connector()->CheckPeerSendOrder(ScriptedClientNet::kPeerId, int16_t(c.reported));
+        EXPECT_EQ(c.requests, fresh.TakeSent(kSysResendRequest).size()) << c.expected << " " << c.reported;
+    }
+}
+
+TEST_F(UDPConnectorTest, ResendsOnlyTheRequestedCopyOncePerHalfIntervalAndIgnoresLateRequests)
 {
     CCommunicationInfo* peer = client.AddPeer();
     peer->m_SendOrder = 250;
@@ -188,8 +264,50 @@ TEST_F(UDPConnectorTest, ResendsEveryKeptCopyFromTheRequestedOrderUpToTheSendOrd
         client.connector()->SendPacket(&packet, ScriptedClientNet::kPeerId, true);
     }
     EXPECT_EQ(Range(250, 4), OrdersOf(client.TakeSent(100)));
-    client.connector()->SendReliablePacketAgain(ScriptedClientNet::kPeerId, 253);
-    EXPECT_EQ(Range(253, 4), OrdersOf(client.TakeSent(100)));
+    client.connector()->RemoveAckedPackets(ScriptedClientNet::kPeerId, 252);
+    const int halfInterval = int(CUDPConnector::kDefaultResendInterval / 2);
+    struct Step
+    {
+        int advanceMs;
+        int requested;
+        std::vector<int> resent;
+        const char* why;
+    };
+    const Step steps[] = {
+        { 0, 2, {}, "asked before the first copy could arrive" },
+        { halfInterval, 2, { 2 }, "only the order asked for, across the wrap" },
+        { 10, 2, {}, "a repeat while the resend travels" },
+        { halfInterval, 2, { 2 }, "a repeat after half the interval" },
+        { 0, 254, { 254 }, "another order" },
+        { 0, 252, {}, "the acknowledged order" },
+        { 0, 250, {}, "an order no longer kept" },
+        { 0, 40, {}, "an order never sent" },
+    };
+    for (const Step& step : steps)
+    {
+        client.clock.AdvanceMs(step.advanceMs);
+        client.connector()->SendReliablePacketAgain(ScriptedClientNet::kPeerId, int16_t(step.requested));
+        EXPECT_EQ(step.resent, OrdersOf(client.TakeSent(100))) << step.why;
+    }
+}
+
+TEST_F(UDPConnectorTest, AcknowledgesTheNewestTakenOrderAgainWhenTheSenderSeemsToWaitForIt)
+{
+    CCommunicationInfo* peer = client.AddPeer();
+    client.connector()->CheckPeerSendOrder(ScriptedClientNet::kPeerId, 1);
+    EXPECT_TRUE(client.TakeSent(kSysAck).empty()) << "nothing taken yet";
+    client.Receive(1, 100, WireBody().Int(1).bytes);
+    EXPECT_EQ(1u, client.TakeSent(kSysAck).size());
+    // The sender reports nothing newer than what we took: it may be waiting for a lost ack.
+    client.connector()->CheckPeerSendOrder(ScriptedClientNet::kPeerId, 2);
+    // The sender repeats a packet we took.
+    client.Receive(1, 100, WireBody().Int(1).bytes);
+    const std::vector<SimDatagram> acks = client.TakeSent(kSysAck);
+    ASSERT_EQ(2u, acks.size());
+    for (const SimDatagram& ack : acks)
+        EXPECT_EQ(WireBody().Int(ScriptedClientNet::kMyId).Short(1).bytes, ack.body);
+    EXPECT_EQ(2, peer->m_ExpectedOrder);
+    EXPECT_EQ(1u, client.net->packets.size());
 }
 
 TEST_F(UDPConnectorTest, SaysHelloTwentyTimesThenReportsTheFailureAndDropsThePeer)

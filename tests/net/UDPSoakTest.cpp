@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <set>
 
 namespace
 {
@@ -56,5 +58,39 @@ TEST(UDPSoak, DeliversEveryReliableMessageOnceAndInOrderUnderLossDuplicationAndR
     Report("loss 20%, duplicates 5%, 50+-30 ms", result);
     ExpectEverythingOnceInOrder(settings, result);
     EXPECT_GT(result.Resends(), 0);
+}
+
+TEST(UDPSoak, SurvivesLateDuplicateAcknowledgements)
+{
+    NetSoakSettings settings = LossyNetwork();
+    settings.network.seed = 49;
+    settings.network.lateAckPercent = 3;
+    const NetSoakResult result = RunNetSoak(settings);
+    Report("with late duplicate acks", result);
+    ExpectEverythingOnceInOrder(settings, result);
+    EXPECT_GT(result.sides[0].wire.lateAcks + result.sides[1].wire.lateAcks, 0);
+}
+
+TEST(UDPSoak, RecoversATailLostJustAfterTheWrapWhenNothingFollows)
+{
+    NetSoakSettings settings = LossyNetwork();
+    settings.network.seed = 50;
+    settings.network.lateAckPercent = 3;
+    // Messages 249..259 go out with the orders 250..255 and 1..5; each is lost the first time.
+    settings.reliableMessages = 260;
+    settings.maxSimulatedMs = 120 * 1000;
+    std::set<int32_t> lostOnce[2];
+    settings.dropFilter = [&lostOnce](int side, const SimDatagram& datagram) {
+        if (datagram.command != 100 || datagram.order == 0 || datagram.body.size() < 4)
+            return false;
+        int32_t number;
+        memcpy(&number, datagram.body.data(), sizeof number);
+        return number >= 249 && lostOnce[side].insert(number).second;
+    };
+    const NetSoakResult result = RunNetSoak(settings);
+    Report("tail lost after the wrap", result);
+    ExpectEverythingOnceInOrder(settings, result);
+    EXPECT_EQ(11u, lostOnce[0].size());
+    EXPECT_EQ(11u, lostOnce[1].size());
 }
 }

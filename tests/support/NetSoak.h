@@ -14,8 +14,8 @@ struct NetSoakSettings
     NetSimulatorSettings network;
     int reliableMessages = 2000;    // each way
     int stepMs = 5;                 // one frame
-    int trickleEveryMs = 25;        // one reliable message this often on average
-    int burstEveryMs = 1000;        // and a burst this often (0: none) ...
+    int trickleEveryMs = 50;        // one reliable message this often on average
+    int burstEveryMs = 2000;        // and a burst this often (0: none) ...
     int burstSize = 40;             // ... larger than the window
     int unreliablePercent = 30;     // frames that also send an unreliable message
     int bodySize = 24;
