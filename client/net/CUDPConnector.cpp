@@ -27,7 +27,6 @@ bool IsOrder(int16_t order)
     return order >= 1 && order <= 255;
 }
 
-// Resending stops at the send order; a k past the wrap point is still behind a send order after it.
 // Orders from one to the other, counting forward across the wrap (255 is followed by 1).
 int OrderDistance(int from, int to)
 {
