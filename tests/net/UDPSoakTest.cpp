@@ -18,8 +18,13 @@ void Report(const char* name, const NetSoakResult& result)
                name, side, s.delivered, s.sent, s.outOfOrder, s.repeated, s.unreliableDelivered, s.unreliableSent,
                s.wire.sent, s.wire.reliableData, s.wire.system, s.wire.lost);
     }
-    printf("%s: resends %lld, datagrams per reliable message %.2f, simulated %.1f s, wall %.2f s\n", name,
-           result.Resends(), double(result.Datagrams()) / double(result.Delivered() > 0 ? result.Delivered() : 1),
+    // Unreliable messages are on the wire too; without them, what the reliable ones cost.
+    const double delivered = double(result.Delivered() > 0 ? result.Delivered() : 1);
+    const long long reliableCost = result.sides[0].wire.reliableData + result.sides[0].wire.system +
+                                   result.sides[1].wire.reliableData + result.sides[1].wire.system;
+    printf("%s: resends %lld, datagrams per reliable message %.2f (%.2f without the unreliable ones), "
+           "simulated %.1f s, wall %.2f s\n",
+           name, result.Resends(), double(result.Datagrams()) / delivered, double(reliableCost) / delivered,
            result.simulatedMs / 1000.0, result.wallSeconds);
 }
 
