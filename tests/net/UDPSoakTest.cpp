@@ -70,6 +70,7 @@ TEST(UDPSoak, SurvivesLateDuplicateAcknowledgements)
     NetSoakSettings settings = LossyNetwork();
     settings.network.seed = 49;
     settings.network.lateAckPercent = 3;
+    settings.reliableMessages = 1000;
     const NetSoakResult result = RunNetSoak(settings);
     Report("with late duplicate acks", result);
     ExpectEverythingOnceInOrder(settings, result);
