@@ -1,9 +1,13 @@
-// Coder throughput per mode and round trips through two connectors over loopback.
+// Coder throughput per mode, round trips through two connectors over loopback, and messages
+// per second between two UDP connectors beside bare datagrams.
+#include "CClientNet.h"
+#include "CCommunicationInfo.h"
 #include "CPacketBuffer.h"
 #include "CReceivePacket.h"
 #include "CSendPacket.h"
 #include "CTCPConnector.h"
 #include "CTCPConnectorOwner.h"
+#include "NetSoak.h"
 
 #include <atomic>
 #include <cstdio>
@@ -296,6 +300,143 @@ void MeasureBareRoundTrips()
         closesocket(end);
     relay.Stop();
 }
+
+// Counts the soak-style messages that reach it.
+class UdpEnd : public CClientNet
+{
+public:
+    void OnReceivePacket(CReceivePacket*) override { ++received; }
+    void OnUDPConnect(int32_t) override { connected = true; }
+
+    long long received = 0;
+    bool connected = false;
+};
+
+const int kUdpBodySize = 24;
+const double kUdpSeconds = 2.0;
+
+CSendPacket MakeUdpPacket(int32_t number)
+{
+    CSendPacket packet(100);
+    packet.AddInt(number);
+    for (int i = 4; i < kUdpBodySize; ++i)
+        packet.AddByte(uint8_t(i));
+    return packet;
+}
+
+bool ConnectUdpEnds(UdpEnd* a, UdpEnd* b)
+{
+    a->SetMyPeerId(1);
+    b->SetMyPeerId(2);
+    if (!a->TryToUDPConnect(0) || !b->TryToUDPConnect(0))
+        return false;
+    a->ConnectToPeer(L"127.0.0.1", b->GetUDPPort(), 2);
+    const double start = Seconds();
+    while (!(a->connected && b->connected) && Seconds() - start < 2.0)
+    {
+        a->GetUDPConnector()->ReceivePacket();
+        b->GetUDPConnector()->ReceivePacket();
+    }
+    return a->connected && b->connected;
+}
+
+// Messages from one connector to the other, as fast as the window lets them go; per second.
+double MeasureUdpMessages(bool reliable)
+{
+    std::unique_ptr<UdpEnd> a(new UdpEnd);
+    std::unique_ptr<UdpEnd> b(new UdpEnd);
+    if (!ConnectUdpEnds(a.get(), b.get()))
+        return 0;
+    const CCommunicationInfo* peer = a->GetUDPConnector()->FindPeer(2);
+    int32_t number = 0;
+    const double start = Seconds();
+    while (Seconds() - start < kUdpSeconds)
+    {
+        // Reliable messages beyond the window wait; a few waiting keep the window full.
+        for (int i = 0; i < 16 && peer->GetWaitingCount() < 64; ++i)
+        {
+            CSendPacket packet = MakeUdpPacket(number++);
+            a->SendToPeers(&packet, reliable);
+        }
+        b->GetUDPConnector()->ReceivePacket();
+        a->GetUDPConnector()->ReceivePacket();
+    }
+    return double(b->received) / (Seconds() - start);
+}
+
+// The same datagrams between two bare sockets: what loopback itself allows.
+double MeasureBareDatagrams()
+{
+    SOCKET ends[2];
+    sockaddr_in addresses[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        ends[i] = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+        addresses[i] = {};
+        addresses[i].sin_family = AF_INET;
+        addresses[i].sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        int length = sizeof addresses[i];
+        bind(ends[i], reinterpret_cast<sockaddr*>(&addresses[i]), sizeof addresses[i]);
+        getsockname(ends[i], reinterpret_cast<sockaddr*>(&addresses[i]), &length);
+    }
+    char bytes[4 + kUdpBodySize] = {};
+    long long received = 0;
+    const double start = Seconds();
+    while (Seconds() - start < kUdpSeconds)
+    {
+        for (int i = 0; i < 16; ++i)
+            sendto(ends[0], bytes, sizeof bytes, 0, reinterpret_cast<sockaddr*>(&addresses[1]), sizeof addresses[1]);
+        for (;;)
+        {
+            fd_set readable;
+            FD_ZERO(&readable);
+            FD_SET(ends[1], &readable);
+            timeval noWait = { 0, 0 };
+            if (select(0, &readable, nullptr, nullptr, &noWait) <= 0)
+                break;
+            if (recvfrom(ends[1], bytes, sizeof bytes, 0, nullptr, nullptr) > 0)
+                ++received;
+        }
+    }
+    const double rate = double(received) / (Seconds() - start);
+    closesocket(ends[0]);
+    closesocket(ends[1]);
+    return rate;
+}
+
+// Datagrams both sides put on the wire per reliable message delivered, through the network
+// simulator: match-like traffic, latency 50 +- 30 ms (so datagrams overtake each other).
+void MeasureDatagramsPerMessage()
+{
+    for (int loss : { 0, 5, 20 })
+    {
+        NetSoakSettings settings;
+        settings.network.seed = 49;
+        settings.network.lossPercent = loss;
+        settings.network.latencyMs = 50;
+        settings.network.jitterMs = 30;
+        settings.reliableMessages = 500;
+        settings.trickleEveryMs = 50;
+        settings.burstEveryMs = 0;
+        settings.unreliablePercent = 0;
+        const NetSoakResult result = RunNetSoak(settings);
+        printf("udp loss %2d%% with reordering: %s, %.2f datagrams per reliable message (%lld datagrams, %lld resends, "
+               "%d messages, simulated %.1f s)\n",
+               loss, result.finished ? "all delivered in order" : "NOT ALL DELIVERED",
+               double(result.Datagrams()) / double(result.Delivered() > 0 ? result.Delivered() : 1), result.Datagrams(),
+               result.Resends(), result.Delivered(), result.simulatedMs / 1000.0);
+    }
+}
+
+void MeasureUdp()
+{
+    const double reliable = MeasureUdpMessages(true);
+    const double unreliable = MeasureUdpMessages(false);
+    const double bare = MeasureBareDatagrams();
+    printf("udp %d-byte datagrams: reliable %8.0f msg/s, unreliable %8.0f msg/s, bare sendto/recvfrom %8.0f/s; "
+           "ratio to bare: reliable %.2f, unreliable %.2f\n",
+           4 + kUdpBodySize, reliable, unreliable, bare, reliable / bare, unreliable / bare);
+}
 }
 
 int main()
@@ -309,6 +450,8 @@ int main()
     for (int16_t mode : modes)
         MeasureRoundTrips(mode);
     MeasureBareRoundTrips();
+    MeasureUdp();
+    MeasureDatagramsPerMessage();
     WSACleanup();
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "NetworkPools.h"
 
+#include "CCommunicationInfo.h"
+#include "CPing.h"
 #include "CReceivePacket.h"
 #include "CSendPacket.h"
 
@@ -8,15 +10,19 @@ namespace
 constexpr int kInitialBlocks = 256;
 }
 
-// The UDP layer's CPing and CCommunicationInfo pools join here, made first and destroyed first.
+// The UDP layer's record pools are made first and destroyed first.
 void CreateNetworkPools()
 {
+    CPing::CreatePool(kInitialBlocks);
+    CCommunicationInfo::CreatePool(kInitialBlocks);
     CSendPacket::CreatePool(kInitialBlocks);
     CReceivePacket::CreatePool(kInitialBlocks);
 }
 
 void DestroyNetworkPools()
 {
+    CPing::DestroyPool();
+    CCommunicationInfo::DestroyPool();
     CReceivePacket::DestroyPool();
     CSendPacket::DestroyPool();
 }

@@ -18,4 +18,20 @@ extern const int16_t kSerialTable[kSerialRowCount][kSerialColumnCount];
 // The standard digits-of-pi tables, so the cipher can be checked against published vectors.
 extern const uint32_t kBlowFishInitP[18];
 extern const uint32_t kBlowFishInitS[4][256];
+
+// Every byte of a player-to-player datagram is XORed with this byte; all players use the same.
+constexpr uint8_t kUdpScrambleByte = 0x5C;
+
+// System messages of the network layer: the server's key messages and the peers' control messages.
+constexpr int16_t kSysKeyPlain = -101;
+constexpr int16_t kSysKeyXor = -102;
+constexpr int16_t kSysKeyBlowFish = -103;
+constexpr int16_t kSysHello = -1001;
+constexpr int16_t kSysHelloAnswer = -1002;
+constexpr int16_t kSysHelloConfirm = -1003;
+constexpr int16_t kSysPing = -1004;
+constexpr int16_t kSysPingAnswer = -1005;
+constexpr int16_t kSysResendRequest = -1006;
+constexpr int16_t kSysAck = -1007;
+constexpr int16_t kSysSendOrderReport = -1008;
 }

@@ -1,0 +1,272 @@
+#include "CClientNet.h"
+
+#include "CCommunicationInfo.h"
+#include "CLogManager.h"
+#include "CNetObject.h"
+#include "CReceivePacket.h"
+#include "CSendPacket.h"
+#include "CVirtualServer.h"
+#include "PacketCodecTables.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+using namespace PacketCodecTables;
+
+namespace
+{
+// Body bytes a peer message needs for its fields; -1 for commands that are no peer message.
+int RequiredBodySize(int16_t command)
+{
+    switch (command)
+    {
+    case kSysHello:
+    case kSysHelloConfirm:
+        return 4;
+    case kSysHelloAnswer:
+        return 5;
+    case kSysPing:
+    case kSysPingAnswer:
+        return 8;
+    case kSysResendRequest:
+    case kSysAck:
+    case kSysSendOrderReport:
+        return 6;
+    default:
+        return -1;
+    }
+}
+
+bool IsKeyMessage(int16_t command)
+{
+    return command == kSysKeyPlain || command == kSysKeyXor || command == kSysKeyBlowFish;
+}
+}
+
+CClientNet::CClientNet()
+    : m_VirtualServer(nullptr), m_OwnsVirtualServer(false), m_IsHost(false), m_MyPeerId(0), m_HostPeerId(0),
+      m_Mode(kModeBoth), m_LastCheckTick(0), m_LocalAddressCount(0), m_UDPPort(0)
+{
+    m_LocalAddress[0] = 0;
+}
+
+CClientNet::~CClientNet()
+{
+    m_TCPConnector.Disconnect();
+    m_UDPConnector.RemoveAllPeers();
+    if (m_OwnsVirtualServer)
+        delete m_VirtualServer;
+}
+
+void CClientNet::OnReceivePacket(CReceivePacket*)
+{
+}
+
+void CClientNet::OnDisconnect()
+{
+}
+
+void CClientNet::OnUDPConnect(int32_t)
+{
+}
+
+void CClientNet::OnUDPConnectFail(int32_t)
+{
+}
+
+void CClientNet::OnKeyReceived()
+{
+}
+
+bool CClientNet::SendToPeers(CSendPacket* packet, bool reliable)
+{
+    if (UsesUDP())
+        m_UDPConnector.Broadcast(packet, reliable, nullptr);
+    return true;
+}
+
+bool CClientNet::AdmitPeer(int32_t peerId, const sockaddr_in&)
+{
+    return peerId != m_MyPeerId;
+}
+
+void CClientNet::SetVirtualServer(CVirtualServer* server, bool owns)
+{
+    if (m_OwnsVirtualServer && m_VirtualServer != server)
+        delete m_VirtualServer;
+    m_VirtualServer = server;
+    m_OwnsVirtualServer = owns;
+}
+
+void CClientNet::SetLocalAddress(const char* address, uint8_t count)
+{
+    m_LocalAddress[0] = 0;
+    if (address)
+    {
+        strncpy(m_LocalAddress, address, kLocalAddressMax - 1);
+        m_LocalAddress[kLocalAddressMax - 1] = 0;
+    }
+    m_LocalAddressCount = count;
+}
+
+bool CClientNet::TryToUDPConnect(uint16_t port)
+{
+    m_UDPPort = port;
+    if (!m_UDPConnector.Initialize(this) || !m_UDPConnector.Bind(nullptr, port))
+    {
+        CLogManager::GetInstance()->WriteLog(L"CClientNet::TryToUDPConnect, m_UDPConnector.Bind Failed\r\n");
+        return false;
+    }
+    m_UDPPort = m_UDPConnector.GetPort();
+    return true;
+}
+
+bool CClientNet::ConnectTCP(const wchar_t* host, uint16_t port, bool noDelay)
+{
+    return m_TCPConnector.ConnectW(host, port, noDelay);
+}
+
+bool CClientNet::ConnectToPeer(const wchar_t* host, uint16_t port, int32_t peerId)
+{
+    m_UDPConnector.AddPeerW(host, port, peerId);
+    if (!m_UDPConnector.FindPeer(peerId))
+        return false;
+    CSendPacket hello(kSysHello);
+    hello.AddInt(m_MyPeerId);
+    SendToPeer(peerId, &hello);
+    return true;
+}
+
+void CClientNet::SendToPeer(int32_t peerId, CSendPacket* packet)
+{
+    m_UDPConnector.SendPacket(packet, peerId, false);
+}
+
+void CClientNet::RelayPacket(CReceivePacket* packet, const sockaddr_in* source)
+{
+    if (!packet)
+        return;
+    const int bodySize = packet->GetBodySize();
+    if (bodySize < 0 || bodySize > kPacketMaxBodySize)
+        return;
+    CSendPacket copy(packet->GetCommand());
+    copy.AddData(packet->GetBuffer() + kPacketHeaderSize, int16_t(bodySize));
+    const bool reliable = (packet->GetSerial() & 0xFF) != 0;
+    m_UDPConnector.Broadcast(&copy, reliable, source);
+}
+
+void CClientNet::AddNetObject(CNetObject* object)
+{
+    if (object)
+        m_NetObjects.push_back(object);
+}
+
+void CClientNet::RemoveNetObject(CNetObject* object)
+{
+    if (object)
+        m_NetObjects.erase(std::remove(m_NetObjects.begin(), m_NetObjects.end(), object), m_NetObjects.end());
+}
+
+void CClientNet::ProcessSystemPacket(CReceivePacket* packet, const sockaddr_in* source)
+{
+    if (!packet)
+        return;
+    const int16_t command = packet->GetCommand();
+    if (IsKeyMessage(command))
+    {
+        if (m_TCPConnector.ApplyKeyMessage(packet))
+            OnKeyReceived();
+        return;
+    }
+    const int required = RequiredBodySize(command);
+    // Peer messages are checked against the address they came from; one without (over TCP)
+    // cannot be, and one shorter than its fields is dropped.
+    if (required < 0 || !source || packet->GetBodySize() < required)
+        return;
+    ProcessPeerMessage(packet, *source);
+}
+
+void CClientNet::ProcessPeerMessage(CReceivePacket* packet, const sockaddr_in& source)
+{
+    const int16_t command = packet->GetCommand();
+    const int32_t peerId = packet->GetInt();
+    if (command == kSysHello)
+    {
+        OnHello(peerId, source);
+        return;
+    }
+    if (command == kSysHelloAnswer)
+    {
+        OnHelloAnswer(peerId, packet->GetByte(), source);
+        return;
+    }
+    // The rest is taken only from the address listed for the peer it names.
+    const CCommunicationInfo* peer = m_UDPConnector.FindPeer(peerId);
+    if (!peer || !peer->HasAddress(source))
+        return;
+    switch (command)
+    {
+    case kSysHelloConfirm:
+        OnHelloConfirm(peerId);
+        break;
+    case kSysPing:
+    {
+        uint8_t pingId[4];
+        packet->GetData(pingId, sizeof pingId);
+        CSendPacket answer(kSysPingAnswer);
+        answer.AddInt(m_MyPeerId);
+        answer.AddData(pingId, sizeof pingId);
+        SendToPeer(peerId, &answer);
+        break;
+    }
+    case kSysPingAnswer:
+        m_UDPConnector.ReceivePingReply(peerId, packet->GetInt());
+        break;
+    case kSysResendRequest:
+        m_UDPConnector.SendReliablePacketAgain(peerId, packet->GetShort());
+        break;
+    case kSysAck:
+        m_UDPConnector.RemoveAckedPackets(peerId, packet->GetShort());
+        break;
+    case kSysSendOrderReport:
+        m_UDPConnector.CheckPeerSendOrder(peerId, packet->GetShort());
+        break;
+    default:
+        break;
+    }
+}
+
+void CClientNet::OnHello(int32_t peerId, const sockaddr_in& source)
+{
+    if (!m_UDPConnector.FindPeer(peerId))
+    {
+        if (!AdmitPeer(peerId, source))
+            return;
+        m_UDPConnector.AddPeer(source, peerId);
+    }
+    CSendPacket answer(kSysHelloAnswer);
+    answer.AddInt(m_MyPeerId);
+    answer.AddByte(m_LocalAddressCount);
+    SendToPeer(peerId, &answer);
+}
+
+void CClientNet::OnHelloAnswer(int32_t peerId, uint8_t addressCount, const sockaddr_in& source)
+{
+    // A peer with several addresses may answer from another than the one we knew.
+    if (!m_UDPConnector.SetPeerConnected(peerId, addressCount > 1 ? &source : nullptr))
+        return;
+    OnUDPConnect(peerId);
+    printf("Connect OK\n");
+    CSendPacket confirm(kSysHelloConfirm);
+    confirm.AddInt(m_MyPeerId);
+    SendToPeer(peerId, &confirm);
+}
+
+void CClientNet::OnHelloConfirm(int32_t peerId)
+{
+    if (!m_UDPConnector.SetPeerConnected(peerId, nullptr))
+        return;
+    OnUDPConnect(peerId);
+    printf("Connect OK\n");
+}

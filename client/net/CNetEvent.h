@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+
+// One queued match event; the match's events derive from it.
+class CNetEvent
+{
+public:
+    CNetEvent() : m_Type(-1) {}
+    virtual ~CNetEvent() {}
+
+    int32_t m_Type;
+};

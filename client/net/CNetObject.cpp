@@ -1,0 +1,11 @@
+#include "CNetObject.h"
+
+bool CNetObject::GetSendPacket(CSendPacket*, bool*)
+{
+    return false;
+}
+
+bool CNetObject::ReceivePacket(CReceivePacket*)
+{
+    return false;
+}

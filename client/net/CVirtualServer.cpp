@@ -1,0 +1,17 @@
+#include "CVirtualServer.h"
+
+#include "CClientNet.h"
+
+bool CVirtualServer::FilterPacket(CReceivePacket*)
+{
+    return true;
+}
+
+bool CVirtualServer::ProcessPacket(CReceivePacket* packet, const sockaddr_in* source)
+{
+    if (!FilterPacket(packet))
+        return false;
+    if (m_Owner)
+        m_Owner->RelayPacket(packet, source);
+    return true;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "KepPlatform.h"
+
+class CClientNet;
+class CReceivePacket;
+
+// On the host, decides which peer packets are relayed to the other peers.
+class CVirtualServer
+{
+public:
+    explicit CVirtualServer(CClientNet* owner) : m_Owner(owner) {}
+    virtual ~CVirtualServer() {}
+
+    // Whether a peer's packet may be relayed.
+    virtual bool FilterPacket(CReceivePacket* packet);
+    // Relays the packet through the owner when the filter passes it; true then.
+    bool ProcessPacket(CReceivePacket* packet, const sockaddr_in* source);
+
+protected:
+    CClientNet* m_Owner;
+};

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "CDatagramPort.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <random>
+#include <utility>
+#include <vector>
+
+class KepClock;
+
+// What a simulated network does to datagrams; every choice comes from the seeded random source.
+struct NetSimulatorSettings
+{
+    uint32_t seed = 1;
+    int latencyMs = 0;
+    // Each datagram's latency is latencyMs plus a uniform amount in -jitterMs..+jitterMs,
+    // so datagrams overtake each other.
+    int jitterMs = 0;
+    int lossPercent = 0;
+    int duplicatePercent = 0;
+    // Acknowledgements that are delivered a second time, lateAckMinMs..lateAckMaxMs after the first.
+    int lateAckPercent = 0;
+    int lateAckMinMs = 100;
+    int lateAckMaxMs = 300;
+};
+
+// One datagram as the simulator sees it, unscrambled.
+struct SimDatagram
+{
+    int order;
+    int16_t command;
+    std::vector<uint8_t> body;
+};
+
+// A network between a UDP connector and its socket, on the injected clock: sent datagrams are
+// lost, duplicated, delayed and reordered, then handed to the real socket when they are due.
+// Receiving goes straight through.
+class NetSimulator : public CDatagramPort
+{
+public:
+    struct Counts
+    {
+        long long sent = 0;             // datagrams the connector handed over
+        long long reliableData = 0;     // of those: game packets with an order, resends included
+        long long unreliableData = 0;   // of those: game packets without an order
+        long long system = 0;           // of those: system messages
+        long long lost = 0;
+        long long duplicated = 0;
+        long long lateAcks = 0;
+        long long delivered = 0;        // datagrams handed to the real socket
+        long long received = 0;         // datagrams the connector read through the simulator
+    };
+
+    // True drops the datagram before the network sees it (it still counts as sent).
+    typedef std::function<bool(const SimDatagram&)> DropFilter;
+
+    NetSimulator(CDatagramPort* socket, KepClock* clock, const NetSimulatorSettings& settings);
+
+    int PollReadable() override;
+    int ReceiveDatagram(uint8_t* buffer, int room, sockaddr_in* source) override;
+    bool SendDatagram(const uint8_t* bytes, int length, const sockaddr_in& destination) override;
+
+    // Hands at most limit due datagrams to the socket, earliest first; returns how many.
+    int Flush(int limit);
+    bool HasPending() const { return !m_Pending.empty(); }
+    void SetDropFilter(const DropFilter& filter) { m_DropFilter = filter; }
+    const Counts& GetCounts() const { return m_Counts; }
+
+    // Unscrambles one datagram; false when it is too short or its length is not its own.
+    static bool Decode(const uint8_t* bytes, int length, SimDatagram* datagram);
+
+private:
+    struct Pending
+    {
+        std::vector<uint8_t> bytes;
+        sockaddr_in destination;
+    };
+
+    int Random(int below);
+    void Schedule(const uint8_t* bytes, int length, const sockaddr_in& destination, uint32_t delayMs);
+    uint32_t NextLatency();
+
+    CDatagramPort* m_Socket;
+    KepClock* m_Clock;
+    NetSimulatorSettings m_Settings;
+    std::mt19937 m_Random;
+    DropFilter m_DropFilter;
+    // Keyed by due tick, then by the order of scheduling, so equal ticks keep their order.
+    std::map<std::pair<uint32_t, uint64_t>, Pending> m_Pending;
+    uint64_t m_Scheduled;
+    Counts m_Counts;
+};
