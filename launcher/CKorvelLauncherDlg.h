@@ -231,6 +231,7 @@ private:
     LRESULT OnWorkerStartTimer(WPARAM wParam, LPARAM lParam);
     LRESULT OnWorkerEnableStart(WPARAM wParam, LPARAM lParam);
     LRESULT OnWorkerClose(WPARAM wParam, LPARAM lParam);
+    void FitClientToBackground();
     void SetRoundRegion();
     void InitProgressBars();
     void CreateButtons();

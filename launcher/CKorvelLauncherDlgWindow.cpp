@@ -82,10 +82,11 @@ BOOL CKorvelLauncherDlg::OnInitDialog()
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_icon));
     SetWindowText("Korvel Launcher");
     SetWindowLongPtrA(m_hWnd, GWL_STYLE, GetWindowLongPtrA(m_hWnd, GWL_STYLE) | WS_SYSMENU);
-    SetRoundRegion();
-    GetClientRect(&m_clientRect);
     m_background = static_cast<HBITMAP>(
         LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kBackgroundBitmapId), IMAGE_BITMAP, 0, 0, 0));
+    FitClientToBackground();
+    SetRoundRegion();
+    GetClientRect(&m_clientRect);
 
     if (m_ownWindow)
     {
@@ -103,6 +104,16 @@ BOOL CKorvelLauncherDlg::OnInitDialog()
     UpdateProgress();
     StartWorker();
     return FALSE;
+}
+
+void CKorvelLauncherDlg::FitClientToBackground()
+{
+    // Dialog units follow the system's font metrics; the picture and the pixel positions of
+    // the buttons and texts do not.
+    BITMAP info;
+    if (m_background == nullptr || GetObjectA(m_background, sizeof(info), &info) == 0)
+        return;
+    SetWindowPos(nullptr, 0, 0, info.bmWidth, info.bmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CKorvelLauncherDlg::SetRoundRegion()
