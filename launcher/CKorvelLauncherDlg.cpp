@@ -39,7 +39,8 @@ CKorvelLauncherDlg::CKorvelLauncherDlg() : CKorvelLauncherDlg(Seams())
 }
 
 CKorvelLauncherDlg::CKorvelLauncherDlg(const Seams& seams)
-    : m_downloader(seams.downloader),
+    : CDialog(kTemplateId),
+      m_downloader(seams.downloader),
       m_messageBox(seams.messageBox),
       m_registry(seams.registry),
       m_window(seams.window),
@@ -59,7 +60,12 @@ CKorvelLauncherDlg::CKorvelLauncherDlg(const Seams& seams)
       m_startFlag(false),
       m_patched(false),
       m_breakdownCount(0),
-      m_sleep([](DWORD milliseconds) { Sleep(milliseconds); })
+      m_sleep([](DWORD milliseconds) { Sleep(milliseconds); }),
+      m_clientVersion{0, 0, 0, 0},
+      m_icon(nullptr),
+      m_workerHandle(nullptr),
+      m_clientRect{0, 0, 0, 0},
+      m_background(nullptr)
 {
     InitializeCriticalSection(&m_itemTextLock);
     if (m_downloader == nullptr)
@@ -86,6 +92,9 @@ CKorvelLauncherDlg::CKorvelLauncherDlg(const Seams& seams)
 
 CKorvelLauncherDlg::~CKorvelLauncherDlg()
 {
+    JoinWorker();
+    if (m_background != nullptr)
+        DeleteObject(m_background);
     ClearClientList();
     ClearServerList();
     DeleteCriticalSection(&m_itemTextLock);

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "CBmpButton.h"
+#include "CDialog.h"
+#include "CExplorer1.h"
 #include "CPatchFileEntry.h"
+#include "CProgressEx.h"
 #include "HeadlessLauncherWindow.h"
 #include "LauncherMessageBox.h"
+#include "PostingLauncherWindow.h"
 #include "UrlMonDownloader.h"
 #include "WinLauncherRegistry.h"
 
@@ -27,12 +32,29 @@ struct LauncherSeams
     ILauncherWindow* window = nullptr;
 };
 
-// The launcher's patch work: the state machine its worker runs, the patch lists and the
-// install registration. The steps reach the outside through four seams (downloader, message
-// box, registry, window), real unless a test hands in its own.
-class CKorvelLauncherDlg
+// The launcher's window and its patch work: the state machine its worker runs, the patch lists
+// and the install registration. The steps reach the outside through four seams (downloader,
+// message box, registry, window), real unless a test hands in its own; the real window seam
+// posts to the dialog's thread.
+class CKorvelLauncherDlg : public CDialog
 {
 public:
+    enum StartUpResult
+    {
+        kStartWorker,
+        kCloseDialog
+    };
+    enum
+    {
+        kTemplateId = 102,
+        kUpperBarId = 1000,
+        kLowerBarId = 1001,
+        kBrowserId = 1008,
+        kStartButtonId = 1031,
+        kCloseButtonId = 1032,
+        kExitButtonId = 1033
+    };
+
     enum PatchState
     {
         kStateFetchList = 0,
@@ -48,9 +70,45 @@ public:
     typedef std::function<void(DWORD milliseconds)> SleepFunction;
     typedef std::function<bool(const std::string& from, const std::string& to)> MoveFunction;
 
+    typedef std::function<std::string()> TempPathFunction;
+
     CKorvelLauncherDlg();
     explicit CKorvelLauncherDlg(const Seams& seams);
-    ~CKorvelLauncherDlg();
+    ~CKorvelLauncherDlg() override;
+
+    // The single-instance lock "Korvel Launcher": false when another launcher holds it. The
+    // handle stays open for the rest of the process.
+    static bool AcquireInstanceMutex();
+
+    // Start-up without the window: registration, the updater hand-off below two arguments,
+    // the configuration, the addresses, the client version and the temporary folder.
+    void SetArguments(const std::vector<std::string>& arguments) { m_arguments = arguments; }
+    void SetTempPathFunction(const TempPathFunction& tempPath) { m_tempPath = tempPath; }
+    StartUpResult StartUp();
+    void ReadConfigIni();
+    void InitPatchUrls();
+    void ReadClientVersion();
+    const std::string& NoticeUrl() const { return m_noticeUrl; }
+    const std::string& PatchBase() const { return m_patchBase; }
+    const std::string& ListTextUrl() const { return m_listTextUrl; }
+    const std::string& ListChecksumUrl() const { return m_listChecksumUrl; }
+    const std::string& TempFolder() const { return m_tempFolder; }
+    const WORD* ClientVersion() const { return m_clientVersion; }
+
+    // What the window shows.
+    static void ComputeRemaining(int lastPercentage, long long elapsedSeconds, int* hours, int* minutes,
+                                 int* seconds);
+    // One tick of timer 1 at the given time (seconds).
+    void OnProgressTick(long long now);
+    std::string ByteLineText() const;
+    std::string TitleText() const;
+    std::string DetailText() const;
+    // Empty when the client has no version record.
+    std::string VersionText() const;
+    void SetPatchedFlag(bool patched) { m_patched = patched; }
+    void SetByteCounters(uint32_t downloaded, uint32_t total);
+    void SetFileCounters(uint32_t done, uint32_t total);
+    void SetWindowSeam(ILauncherWindow* window) { m_window = window; }
 
     // Patch state; once it is 5 (stop) nothing changes it again.
     int GetPatchState() const { return m_patchState.load(); }
@@ -151,7 +209,37 @@ public:
     // Failure texts, as "%s\n%s\n%s" of message, code and path; the state becomes 5.
     void ShowErrorBox(int message, const char* code, const std::string& path);
 
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange() override;
+    const AfxMessageEntry* GetMessageMap() const override;
+
 private:
+    LRESULT OnPaint(WPARAM wParam, LPARAM lParam);
+    LRESULT OnQueryDragIcon(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTimer(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDestroy(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCtlColor(WPARAM wParam, LPARAM lParam);
+    LRESULT OnStartButton(WPARAM wParam, LPARAM lParam);
+    LRESULT OnStopCommand(WPARAM wParam, LPARAM lParam);
+    LRESULT OnClose(WPARAM wParam, LPARAM lParam);
+    LRESULT OnEraseBkgnd(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNcHitTest(WPARAM wParam, LPARAM lParam);
+    LRESULT OnWorkerTotalBar(WPARAM wParam, LPARAM lParam);
+    LRESULT OnWorkerFileBar(WPARAM wParam, LPARAM lParam);
+    LRESULT OnWorkerInvalidateTexts(WPARAM wParam, LPARAM lParam);
+    LRESULT OnWorkerStartTimer(WPARAM wParam, LPARAM lParam);
+    LRESULT OnWorkerEnableStart(WPARAM wParam, LPARAM lParam);
+    LRESULT OnWorkerClose(WPARAM wParam, LPARAM lParam);
+    void FitClientToBackground();
+    void SetRoundRegion();
+    void InitProgressBars();
+    void CreateButtons();
+    void DrawStatusTexts(HDC dc);
+    void PaintBackground(HDC dc);
+    void StartWorker();
+    void JoinWorker();
+
     // List file reading: every line checked before use.
     enum ListReadResult
     {
@@ -228,4 +316,21 @@ private:
 
     SleepFunction m_sleep;
     MoveFunction m_moveFile;
+
+    std::vector<std::string> m_arguments;
+    TempPathFunction m_tempPath;
+    std::string m_noticeUrl;
+    WORD m_clientVersion[4];
+    HICON m_icon;
+    HANDLE m_workerHandle;
+    CExplorer1 m_browser;
+    CProgressEx m_upperBar;
+    CProgressEx m_lowerBar;
+    RECT m_clientRect;
+    HBITMAP m_background;
+    std::string m_updaterPath;
+    CBmpButton m_startButton;
+    CBmpButton m_closeButton;
+    CBmpButton m_exitButton;
+    std::unique_ptr<PostingLauncherWindow> m_postingWindow;
 };

@@ -14,7 +14,8 @@ public:
     // Timer 1, 1000 ms: the remaining-time estimate.
     virtual void StartProgressTimer() = 0;
     virtual void EnableStartButton() = 0;
-    // Closes the window synchronously; called by the worker when the run has stopped.
+    // Asks the window to close; called by the worker when the run has stopped. It never waits
+    // for the window, whose thread may be waiting for the worker.
     virtual void Close() = 0;
     // ShellExecuteA's "open" of file; its result (above 32 on success).
     virtual INT_PTR OpenProgram(const char* file, const char* parameters, const char* folder) = 0;

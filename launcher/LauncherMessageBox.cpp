@@ -1,8 +1,8 @@
 #include "LauncherMessageBox.h"
 
-#include "KepMessageBox.h"
+#include "AfxMessageBox.h"
 
 int LauncherMessageBox::Show(const char* text, UINT type)
 {
-    return KepMessageBoxA(nullptr, text, "Korvel Launcher", type);
+    return AfxMessageBox(text, type);
 }

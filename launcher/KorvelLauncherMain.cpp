@@ -1,0 +1,13 @@
+#include "CKorvelLauncherApp.h"
+
+namespace
+{
+
+CKorvelLauncherApp g_launcherApp;
+
+}
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+{
+    return AfxWinMain();
+}

@@ -1,0 +1,343 @@
+#include "CMD5Checksum.h"
+#include "InstallTree.h"
+#include "LoopbackHttpServer.h"
+#include "ScreenCapture.h"
+#include "TempDirectory.h"
+#include "ZipWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+// The real KorvelLauncher.exe under Wine: the uninstall key points at a temporary installation
+// for the test's length, a loopback server serves the release, and a stand-in client records
+// how it was started.
+
+namespace
+{
+
+const char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Korvel";
+const DWORD kLauncherTimeoutMs = 60000;
+
+std::string Backslashes(std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
+std::string ProgramFolder()
+{
+    char path[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder = path;
+    return folder.substr(0, folder.rfind('\\'));
+}
+
+// Points InstallPath of the uninstall key at a folder; the key's former state comes back after.
+class ScopedInstallKey
+{
+public:
+    explicit ScopedInstallKey(const std::string& installPath)
+    {
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_READ, &key) == ERROR_SUCCESS)
+        {
+            m_keyExisted = true;
+            char value[1024] = "";
+            DWORD size = sizeof(value);
+            DWORD type = 0;
+            if (RegQueryValueExA(key, "InstallPath", nullptr, &type, reinterpret_cast<BYTE*>(value), &size) ==
+                    ERROR_SUCCESS &&
+                type == REG_SZ)
+            {
+                m_hadValue = true;
+                m_value.assign(value, strnlen(value, sizeof(value)));
+            }
+            RegCloseKey(key);
+        }
+        SetValue(installPath);
+    }
+
+    ~ScopedInstallKey()
+    {
+        if (!m_keyExisted)
+        {
+            RegDeleteKeyA(HKEY_LOCAL_MACHINE, kUninstallKey);
+            return;
+        }
+        if (m_hadValue)
+        {
+            SetValue(m_value);
+            return;
+        }
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_WRITE, &key) == ERROR_SUCCESS)
+        {
+            RegDeleteValueA(key, "InstallPath");
+            RegCloseKey(key);
+        }
+    }
+
+private:
+    static void SetValue(const std::string& value)
+    {
+        HKEY key = nullptr;
+        if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+            ERROR_SUCCESS)
+            return;
+        RegSetValueExA(key, "InstallPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>(value.size() + 1));
+        RegCloseKey(key);
+    }
+
+    bool m_keyExisted = false;
+    bool m_hadValue = false;
+    std::string m_value;
+};
+
+struct LauncherRun
+{
+    bool ended = false;
+    DWORD exitCode = 0;
+};
+
+class KorvelLauncherProgram : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_root.reset(new TempDirectory());
+        ASSERT_TRUE(CopyTree("fixtures\\launcher\\Service", Service()));
+        ASSERT_TRUE(CopyTree("fixtures\\launcher\\Release", Install()));
+        // An older readme to fetch, and what the client and a user keep beside the release.
+        ASSERT_TRUE(m_root->WriteFile("Install/Readme.txt", "an older readme"));
+        ASSERT_TRUE(m_root->WriteFile("Install/QV_Log_20261214.txt", "log"));
+        ASSERT_TRUE(m_root->WriteFile("Install/MyNotes.txt", "mine"));
+        ASSERT_TRUE(m_root->WriteFile("Install/Save/Config.ini", "[ServerInfo]\r\n"));
+        ASSERT_TRUE(CopyFileA((ProgramFolder() + "\\LauncherClientStandIn.exe").c_str(),
+                              (Install() + "\\QV_Client.exe").c_str(), FALSE));
+        m_release = SnapshotTree("fixtures\\launcher\\Release");
+        m_before = SnapshotTree(Install());
+        m_key.reset(new ScopedInstallKey(Install()));
+        m_server.reset(new LoopbackHttpServer());
+        m_server->ServeFolder(Service());
+        ASSERT_TRUE(m_server->Start());
+    }
+
+    void TearDown() override
+    {
+        m_server.reset();
+        m_key.reset();
+    }
+
+    std::string Install() const { return Backslashes(m_root->Join("Install")); }
+    std::string Service() const { return Backslashes(m_root->Join("Service")); }
+    std::string Record() const { return Install() + "\\ClientRecord.txt"; }
+
+    // Runs the launcher with the notice address and the patch location, and waits for it.
+    LauncherRun RunLauncher(const std::function<void(HANDLE process)>& whileRunning = nullptr)
+    {
+        LauncherRun run;
+        std::string program = ProgramFolder() + "\\..\\bin\\KorvelLauncher.exe";
+        std::string commandLine = "\"" + program + "\" http://127.0.0.1:" + std::to_string(m_server->Port()) +
+                                  "/notice/ " + m_server->Location();
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION process = {};
+        std::vector<char> line(commandLine.begin(), commandLine.end());
+        line.push_back('\0');
+        BOOL created = CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                      ProgramFolder().c_str(), &startup, &process);
+        EXPECT_TRUE(created) << program;
+        if (!created)
+            return run;
+        if (whileRunning)
+            whileRunning(process.hProcess);
+        run.ended = WaitForSingleObject(process.hProcess, kLauncherTimeoutMs) == WAIT_OBJECT_0;
+        if (!run.ended)
+            TerminateProcess(process.hProcess, 2);
+        GetExitCodeProcess(process.hProcess, &run.exitCode);
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+        return run;
+    }
+
+    // The stand-in's record, once it has written it (bounded wait).
+    std::string WaitForRecord()
+    {
+        for (int i = 0; i < 100; ++i)
+        {
+            std::string text = TempDirectory::ReadFile(Record());
+            if (text.find('\n') != std::string::npos && text.back() == '\n')
+                return text;
+            Sleep(100);
+        }
+        return std::string();
+    }
+
+    // A large file sent slowly keeps the download step running for seconds.
+    void ServeSlowBigFile()
+    {
+        std::string big(96 * 1024, '\0');
+        for (size_t i = 0; i < big.size(); ++i)
+            big[i] = static_cast<char>((i * 7919) >> 3);
+        ZipWriter writer;
+        writer.AddStored("Data\\Big.bin", big);
+        std::string pack = writer.Build();
+        ASSERT_TRUE(m_root->WriteFile("Service/Data/Big.bin.zip", pack));
+        std::string list = TempDirectory::ReadFile(Service() + "\\packserv.txt");
+        char line[160];
+        std::snprintf(line, sizeof(line), "%10d|%10d|%-32s|Data\\Big.bin\r\n", static_cast<int>(big.size()),
+                      static_cast<int>(pack.size()), Md5Of(big).c_str());
+        list += line;
+        ASSERT_TRUE(m_root->WriteFile("Service/packserv.txt", list));
+        ASSERT_TRUE(m_root->WriteFile("Service/packserv.md5", Md5Of(list) + "\r\n"));
+        LoopbackHttpServer::Response slow;
+        slow.body = pack;
+        slow.chunkSize = 4096;
+        slow.chunkPauseMs = 250;
+        m_server->Serve("/Data/Big.bin.zip", slow);
+    }
+
+    // The launcher's window, once it shows (bounded wait).
+    static HWND WaitForWindow(HANDLE process)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt)
+        {
+            HWND dialog = FindWindowA(nullptr, "Korvel Launcher");
+            if (dialog != nullptr || WaitForSingleObject(process, 100) == WAIT_OBJECT_0)
+                return dialog;
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<TempDirectory> m_root;
+    std::unique_ptr<ScopedInstallKey> m_key;
+    std::unique_ptr<LoopbackHttpServer> m_server;
+    std::map<std::string, std::string> m_release;
+    std::map<std::string, std::string> m_before;
+};
+
+}
+
+TEST_F(KorvelLauncherProgram, PatchesTheInstallationAndStartsTheClient)
+{
+    LauncherRun run = RunLauncher();
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(0u, run.exitCode);
+    std::string record = WaitForRecord();
+    EXPECT_EQ("0\n" + Install() + "\n", record);
+    DeleteFileA(Record().c_str());
+
+    std::map<std::string, std::string> after = SnapshotTree(Install());
+    for (const auto& file : m_release)
+        EXPECT_EQ(file.second, after[file.first]) << file.first;
+    EXPECT_EQ(m_before["QV_Log_20261214.txt"], after["QV_Log_20261214.txt"]);
+    EXPECT_EQ(m_before["MyNotes.txt"], after["MyNotes.txt"]);
+    EXPECT_EQ(m_before["QV_Client.exe"], after["QV_Client.exe"]);
+}
+
+TEST_F(KorvelLauncherProgram, AHostileReleaseChangesNothingAndStartsNothing)
+{
+    std::string pack = [] {
+        ZipWriter writer;
+        writer.AddStored("..\\Escaped.txt", "outside");
+        return writer.Build();
+    }();
+    ASSERT_TRUE(m_root->WriteFile("Service/Escaped.txt.zip", pack));
+    std::string list = TempDirectory::ReadFile(Service() + "\\packserv.txt");
+    char line[160];
+    std::snprintf(line, sizeof(line), "%10d|%10d|%-32s|..\\Escaped.txt\r\n", 7, static_cast<int>(pack.size()),
+                  Md5Of("outside").c_str());
+    list += line;
+    ASSERT_TRUE(m_root->WriteFile("Service/packserv.txt", list));
+    ASSERT_TRUE(m_root->WriteFile("Service/packserv.md5", Md5Of(list) + "\r\n"));
+
+    LauncherRun run = RunLauncher();
+    ASSERT_TRUE(run.ended);
+    Sleep(500);
+    EXPECT_FALSE(GetFileAttributesA(Record().c_str()) != INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(m_before, SnapshotTree(Install()));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((m_root->Join("Escaped.txt")).c_str()));
+}
+
+TEST_F(KorvelLauncherProgram, ASecondInstanceEndsAtOnceWithCodeOne)
+{
+    HANDLE first = CreateMutexA(nullptr, TRUE, "Korvel Launcher");
+    ASSERT_NE(nullptr, first);
+    LauncherRun run = RunLauncher();
+    ReleaseMutex(first);
+    CloseHandle(first);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(1u, run.exitCode);
+    EXPECT_EQ(m_before, SnapshotTree(Install()));
+}
+
+TEST_F(KorvelLauncherProgram, ShowsItsWindowWithATiledBarDuringASlowDownload)
+{
+    ServeSlowBigFile();
+
+    bool background = false;
+    bool partlyTiled = false;
+    bool whiteText = false;
+    LauncherRun run = RunLauncher([&](HANDLE process) {
+        for (int attempt = 0; attempt < 100 && !(background && partlyTiled && whiteText); ++attempt)
+        {
+            Sleep(100);
+            if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0)
+                break;
+            HWND dialog = FindWindowA(nullptr, "Korvel Launcher");
+            HWND bar = dialog != nullptr ? GetDlgItem(dialog, 1000) : nullptr;
+            ScreenCapture capture;
+            if (bar == nullptr || !capture.CaptureClientArea(dialog))
+                continue;
+            background = capture.IsNear(20, 100, 0x102048 + 8, 12);
+            RECT rect;
+            GetWindowRect(bar, &rect);
+            MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+            int y = (rect.top + rect.bottom) / 2;
+            bool tiles = capture.IsNear(rect.left + 2, y, 0xF0A020, 40);
+            bool empty = !capture.IsNear(rect.right - 3, y, 0xF0A020, 40);
+            partlyTiled = tiles && empty;
+            for (int x = 27; x < 140 && !whiteText; ++x)
+            {
+                for (int row = 444; row < 458 && !whiteText; ++row)
+                    whiteText = capture.IsNear(x, row, 0xFFFFFF, 40);
+            }
+        }
+    });
+    ASSERT_TRUE(run.ended);
+    EXPECT_TRUE(background);
+    EXPECT_TRUE(partlyTiled);
+    EXPECT_TRUE(whiteText);
+    EXPECT_EQ("0\n" + Install() + "\n", WaitForRecord());
+}
+
+TEST_F(KorvelLauncherProgram, EnterAndEscapeStopThePatchAndTheWorkerClosesTheWindow)
+{
+    for (WPARAM command : {static_cast<WPARAM>(IDOK), static_cast<WPARAM>(IDCANCEL)})
+    {
+        SCOPED_TRACE(command);
+        ServeSlowBigFile();
+        bool stayedUntilStopped = false;
+        LauncherRun run = RunLauncher([&](HANDLE process) {
+            HWND dialog = WaitForWindow(process);
+            if (dialog == nullptr)
+                return;
+            // Once the download runs, the key asks for a stop; the window is still there after it.
+            Sleep(1500);
+            PostMessageA(dialog, WM_COMMAND, command, 0);
+            Sleep(50);
+            stayedUntilStopped = IsWindow(dialog) != FALSE;
+        });
+        ASSERT_TRUE(run.ended);
+        EXPECT_TRUE(stayedUntilStopped);
+        Sleep(500);
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(Record().c_str()));
+        EXPECT_EQ(m_before, SnapshotTree(Install()));
+    }
+}
