@@ -107,6 +107,24 @@ bool KepDatBuffer::ReadUInt16s(unsigned count, void* out)
     return true;
 }
 
+const void* KepDatBuffer::TakeWords(unsigned count)
+{
+    if (m_failed || count > WordsLeft())
+        return Fail(), nullptr;
+    const void* taken = m_data + m_wordCursor * 4u;
+    m_wordCursor += count;
+    return taken;
+}
+
+const void* KepDatBuffer::TakeUInt16s(unsigned count)
+{
+    if (m_failed || count > UInt16sLeft())
+        return Fail(), nullptr;
+    const void* taken = m_data + m_shortCursor * 2u;
+    m_shortCursor += count;
+    return taken;
+}
+
 bool KepDatBuffer::ReadBytes(unsigned count, void* out)
 {
     if (m_failed || count > BytesLeft())

@@ -33,6 +33,10 @@ public:
     bool ReadFloat(float* value);
     bool ReadWords(unsigned count, void* out);
     bool ReadUInt16s(unsigned count, void* out);
+    // The next count values in place (valid until EndRead), so vertex and index blocks are copied
+    // once, straight into the locked buffers; null when they run past the section.
+    const void* TakeWords(unsigned count);
+    const void* TakeUInt16s(unsigned count);
     bool ReadByte(uint8_t* value);
     bool ReadBool(bool* value);
     bool ReadBytes(unsigned count, void* out);

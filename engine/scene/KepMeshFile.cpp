@@ -115,17 +115,18 @@ KepVertexBuffer* ReadGeometry(const KepMeshVariant& variant, bool inBatch, unsig
         Refuse("a buffer's vertices or indices run past their section");
         return nullptr;
     }
-    std::vector<BYTE> vertices(static_cast<size_t>(vertexCount) * stride);
-    std::vector<WORD> indices(indexCount);
-    if (!buffer->ReadWords(static_cast<unsigned>(vertices.size() / 4), vertices.data()) || !buffer->ReadUInt16s(indexCount, indices.data()))
+    const size_t vertexBytes = static_cast<size_t>(vertexCount) * stride;
+    const BYTE* vertices = static_cast<const BYTE*>(buffer->TakeWords(static_cast<unsigned>(vertexBytes / 4)));
+    const WORD* indices = static_cast<const WORD*>(buffer->TakeUInt16s(indexCount));
+    if (vertices == nullptr || indices == nullptr)
         return nullptr;
-    for (WORD index : indices)
-        if (index >= static_cast<unsigned>(vertexCount))
+    for (unsigned at = 0; at < indexCount; ++at)
+        if (indices[at] >= static_cast<unsigned>(vertexCount))
         {
             Refuse("an index names a vertex past the buffer");
             return nullptr;
         }
-    if (inBatch && !SlotsInPalette(kind, vertices.data(), vertexCount, stride, paletteSize))
+    if (inBatch && !SlotsInPalette(kind, vertices, vertexCount, stride, paletteSize))
     {
         Refuse("a vertex names a slot past its palette");
         return nullptr;
@@ -140,7 +141,7 @@ KepVertexBuffer* ReadGeometry(const KepMeshVariant& variant, bool inBatch, unsig
     {
         if (FAILED(made->LockVertices()))
             return Refuse("a vertex buffer could not be locked"), nullptr;
-        memcpy(made->GetLockedVertices(), vertices.data(), vertices.size());
+        memcpy(made->GetLockedVertices(), vertices, vertexBytes);
         if (inBatch)
             made->IndicesToRegisters();
         made->UnlockVertices();
@@ -149,7 +150,7 @@ KepVertexBuffer* ReadGeometry(const KepMeshVariant& variant, bool inBatch, unsig
     void* data = nullptr;
     if (FAILED(made->GetIndexBuffer()->Lock(0, 0, &data, 0)))
         return Refuse("an index buffer could not be locked"), nullptr;
-    memcpy(data, indices.data(), indices.size() * sizeof(WORD));
+    memcpy(data, indices, indexCount * sizeof(WORD));
     made->GetIndexBuffer()->Unlock();
     made->ReadBackIndices();
     return made.release();
