@@ -6,6 +6,7 @@
 #include "KepResourceEntry.h"
 #include "KepResourceManager.h"
 #include "KepShaderMgr.h"
+#include "KepTextureManager.h"
 #include "KepVertexBuffer.h"
 #include "TempDirectory.h"
 
@@ -129,6 +130,9 @@ TEST_F(MeshSmokeTest, LoadsTheSampleCharacterWithItsMotionsBonesAndParts)
     EXPECT_STREQ("HAND_B", mesh->m_parts[6]->m_variants[1]->m_name);
     EXPECT_EQ(2u, mesh->m_parts[0]->m_variants[0]->m_materials[0].m_slots[0][0]->m_textures.size());
     EXPECT_EQ(22, BufferCount(mesh));
+    const KepTextureRecord* skin = mesh->m_parts[0]->m_variants[0]->m_materials[0].m_slots[0][0]->m_textures[0];
+    EXPECT_STREQ("HAIR_A_Skin01", skin->name);
+    EXPECT_NE(nullptr, skin->resource) << "the data tool draws every skin the source names";
 
     ASSERT_TRUE(KepAppendAnimationFile(*mesh, "Res/Char/Char00/Char00_Town.ani"));
     ASSERT_EQ(130u, mesh->m_animations.size());
