@@ -144,3 +144,22 @@ TEST_F(MeshTest, LeavesAManagerOwnedMeshToThePurgeOnRelease)
     EXPECT_EQ(nullptr, entry->m_resource);
     EXPECT_FALSE(scripted.engine->PreloadMesh("Res/Mesh/Missing.Dat"));
 }
+
+TEST_F(MeshTest, PicksTheFirstVariantsOfAnUnskinnedMeshOnly)
+{
+    std::unique_ptr<KepMesh> rigid(LoadFixture("Rigid.Dat"));
+    std::unique_ptr<KepMesh> skinned(LoadFixture("Skinned.Dat"));
+    ASSERT_NE(nullptr, rigid);
+    ASSERT_NE(nullptr, skinned);
+    D3DXMATRIX world;
+    D3DXMatrixIdentity(&world);
+    const D3DXVECTOR3 down(0, -1, 0);
+    const D3DXVECTOR3 overFloor(0.2f, 5, 0.2f);
+    const D3DXVECTOR3 besideFloor(1.5f, 5, 1.5f);
+    bool hit = false;
+    EXPECT_EQ(0, rigid->IntersectRay(&overFloor, &down, &world, &hit, 0));
+    EXPECT_TRUE(hit);
+    EXPECT_EQ(0, rigid->IntersectRay(&besideFloor, &down, &world, &hit, 0));
+    EXPECT_FALSE(hit) << "only the floor's second variant reaches (1.5, 1.5)";
+    EXPECT_EQ(1, skinned->IntersectRay(&overFloor, &down, &world, &hit, 0));
+}
