@@ -392,6 +392,8 @@ KepResInstance* KepResourceManager::LoadEntry(KepResourceEntry* entry, bool comp
     KepResInstance* resource = loader(stream);
     if (resource != nullptr)
         resource->m_entry = entry;
+    else
+        KepTraceA("KepResourceManager: %s did not load\n", entry->m_name);
     CloseStream(stream);
     return resource;
 }

@@ -9,6 +9,7 @@
 #include "KepLightMgr.h"
 #include "KepGlowFilter.h"
 #include "KepManagerSeams.h"
+#include "KepMeshFile.h"
 #include "KepShaderMgr.h"
 #include "KepMessageBox.h"
 #include "KepResourceManager.h"
@@ -163,7 +164,7 @@ int KepEngine::InitResources()
     KepResourceManager::Create();
     KepResourceManager* manager = KepResourceManager::GetInstance();
     // Extension order matters to nothing but is kept: meshes, textures, effects.
-    KepMeshSeam::RegisterLoaders(manager);
+    manager->RegisterLoader(".Dat", &KepLoadDatMesh);
     KepTextureManager::RegisterLoaders();
     KepEffectSeam::RegisterLoaders(manager);
 

@@ -7,6 +7,8 @@
 #include "KepGlowFilter.h"
 #include "KepLightMgr.h"
 #include "KepManagerSeams.h"
+#include "KepMesh.h"
+#include "KepResourceEntry.h"
 #include "KepResourceManager.h"
 
 #include <cstring>
@@ -342,10 +344,23 @@ bool KepEngine::CreateKepObject(const char*, IKepObject** object)
     return false;
 }
 
-bool KepEngine::PreloadMesh(const char*)
+bool KepEngine::PreloadMesh(const char* meshFile)
 {
-    TraceNotBuilt("PreloadMesh", MESHES);
-    return false;
+    KepResourceManager* manager = KepResourceManager::GetInstance();
+    KepResourceEntry* entry = manager != nullptr && meshFile != nullptr ? manager->FindEntry(meshFile) : nullptr;
+    if (entry == nullptr)
+        return false;
+    if (entry->m_resource != nullptr)
+        return true;
+    // Loaded unreferenced, so it waits on the purge list like any resource nobody holds.
+    entry = manager->AcquireResource(meshFile, false);
+    if (entry == nullptr)
+        return false;
+    KepMesh* mesh = static_cast<KepMesh*>(entry->m_resource);
+    if (mesh != nullptr)
+        mesh->ResolveTextures(entry->m_directory);
+    manager->ReleaseEntry(entry);
+    return true;
 }
 
 int KepEngine::CreateKepMeshFromFile(const char* name, int* error, IKepMesh** mesh)

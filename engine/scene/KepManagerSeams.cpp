@@ -1,7 +1,5 @@
 #include "KepManagerSeams.h"
 
-void KepMeshSeam::RegisterLoaders(KepResourceManager*) {}
-
 bool KepActorListSeam::Init(IKepRender*) { return true; }
 void KepActorListSeam::ReleaseAll() {}
 

@@ -10,11 +10,6 @@ class KepResourceManager;
 // The engine's calls into the managers that do not exist yet, one namespace per manager. Each
 // answers as a manager that holds nothing would (its set-up succeeds), so the engine can be
 // created and run; when a manager is built its calls replace these bodies.
-namespace KepMeshSeam
-{
-void RegisterLoaders(KepResourceManager* manager);
-}
-
 // The scene objects' shared device-object list.
 namespace KepActorListSeam
 {

@@ -66,6 +66,7 @@ public:
     bool IsStrip() const { return m_strip; }
     unsigned GetIndexCount() const;
     unsigned GetFullVertexCount() const { return m_vertexCount; }
+    unsigned GetCollapsibleCount() const { return m_collapsibleCount; }
     unsigned GetFullFaceCount() const { return m_faceCount; }
     float GetLevelOfDetail() const { return m_level; }
     IDirect3DVertexBuffer9* GetVertexBuffer() const { return m_vertexBuffer; }
