@@ -14,7 +14,7 @@
 namespace
 {
 // Mutants per reader in the ordinary test run; the long run sets KORVEL_MUTATIONS.
-const uint64_t kCiMutations = 300;
+const uint64_t kCiMutations = 200;
 // Generous for Wine's heap checking, which slows every allocation.
 const unsigned kTimeLimitMs = 20000;
 

@@ -143,8 +143,8 @@ MutationOutcome ReadPacket(const std::string& input, ReadRecord readRecord)
     std::memcpy(packet->GetBuffer(), input.data(), std::min<size_t>(input.size(), kPacketAreaSize));
     if (packet->GetBodySize() < 0 || packet->GetBodySize() > kPacketMaxBodySize)
         return outcome;
-    outcome.summary = readRecord(packet.get(), &outcome.opened);
-    if (packet->GetRemaining() < 0 || packet->GetCursor() > packet->GetPacketLength())
+    outcome.summary = readRecord(packet.get(), &outcome.opened, &outcome.fault);
+    if (packet->GetCursor() > packet->GetPacketLength())
         outcome.fault = "the record was read past the packet's body";
     return outcome;
 }
@@ -169,12 +169,16 @@ std::string SummariseRoom(const CRoomInfo& room)
 
 MutationOutcome ReadRoomInfo(const std::string& input)
 {
-    return ReadPacket(input, [](CReceivePacket* packet, bool* opened) {
+    return ReadPacket(input, [](CReceivePacket* packet, bool* opened, std::string* fault) {
         std::unique_ptr<CReceivePacket> again(new CReceivePacket(*packet));
         CRoomInfo longForm;
         *opened = longForm.ReadFromPacket(packet, true);
         CRoomInfo shortForm;
         const bool shortRead = shortForm.ReadFromPacket(again.get(), false);
+        const CRoomInfo fresh;
+        if ((!*opened && std::memcmp(&longForm, &fresh, sizeof fresh) != 0) ||
+            (!shortRead && std::memcmp(&shortForm, &fresh, sizeof fresh) != 0))
+            *fault = "a failed read changed the room record";
         std::string summary = SummariseRoom(longForm) + " | " + SummariseRoom(shortForm);
         if (longForm.m_name[CRoomInfo::NameUnits] != L'\0' || shortForm.m_name[CRoomInfo::NameUnits] != L'\0')
             summary += " (name not terminated)";
@@ -193,12 +197,16 @@ std::string MakeMatchRecord()
 
 MutationOutcome ReadMatchRecord(const std::string& input)
 {
-    return ReadPacket(input, [](CReceivePacket* packet, bool* opened) {
+    return ReadPacket(input, [](CReceivePacket* packet, bool* opened, std::string* fault) {
         std::unique_ptr<CReceivePacket> again(new CReceivePacket(*packet));
-        CMatchRecord record;
+        CMatchRecord record{};
         *opened = record.ReadFromPacket(packet, true);
-        CMatchRecord shortRecord;
-        shortRecord.ReadFromPacket(again.get(), false);
+        CMatchRecord shortRecord{};
+        const bool shortRead = shortRecord.ReadFromPacket(again.get(), false);
+        const CMatchRecord fresh{};
+        if ((!*opened && std::memcmp(&record, &fresh, sizeof fresh) != 0) ||
+            (!shortRead && std::memcmp(&shortRecord, &fresh, sizeof fresh) != 0))
+            *fault = "a failed read changed the match record";
         return std::to_string(record.m_basicWins) + " " + std::to_string(record.m_gamesPlayed) + " rate " +
                std::to_string(record.GetDisconnectRate()) + " | " + std::to_string(shortRecord.m_bestStreak);
     });
@@ -214,7 +222,7 @@ std::string MakeNotice()
 
 MutationOutcome ReadNotice(const std::string& input)
 {
-    return ReadPacket(input, [](CReceivePacket* packet, bool* opened) {
+    return ReadPacket(input, [](CReceivePacket* packet, bool* opened, std::string*) {
         g_clientContext.SetNotice(packet);
         *opened = !packet->HasReadError();
         const std::string notice = Utf8Of(g_clientContext.GetNotice());

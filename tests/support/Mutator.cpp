@@ -1,5 +1,6 @@
 #include "Mutator.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -192,10 +193,8 @@ void Mutator::MutateOnce(std::string* bytes, Random* random, std::string* steps)
     default:
     {
         const size_t first = PickBoundary(*bytes, random);
-        const size_t middle = first + random->Below(kMaxRecord);
-        const size_t last = middle + random->Below(kMaxRecord);
-        if (last > size)
-            return;
+        const size_t last = std::min(size, first + random->Below(2 * kMaxRecord));
+        const size_t middle = first + random->Below(last - first + 1);
         const std::string head = bytes->substr(first, middle - first);
         const std::string tail = bytes->substr(middle, last - middle);
         bytes->replace(first, last - first, tail + head);
