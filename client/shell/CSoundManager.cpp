@@ -113,6 +113,14 @@ bool CSoundManager::ReadListLine(char* line, FILE* file)
     {
         if (std::fgets(line, kListLineSize, file) == nullptr)
             return false;
+        // The rest of a longer line is dropped: read as a line of its own it could pass for an entry.
+        if (std::strchr(line, '\n') == nullptr)
+        {
+            int character;
+            while ((character = std::fgetc(file)) != EOF && character != '\n')
+            {
+            }
+        }
     } while (line[0] == '#');
     return true;
 }

@@ -95,11 +95,16 @@ HRESULT CWaveSoundSource::ReadHeader()
     if (mmioRead(m_mmio, reinterpret_cast<HPSTR>(&pcm), sizeof(pcm)) != static_cast<LONG>(sizeof(pcm)))
         return E_FAIL;
 
+    // cbSize and the extra bytes it counts must lie inside the "fmt " chunk; a 16-byte chunk
+    // has no cbSize, whatever the format tag.
     WORD extraSize = 0;
-    if (pcm.wf.wFormatTag != WAVE_FORMAT_PCM)
+    const DWORD roomAfterPcm = formatChunk.cksize - sizeof(PCMWAVEFORMAT);
+    if (pcm.wf.wFormatTag != WAVE_FORMAT_PCM && roomAfterPcm >= sizeof(extraSize))
     {
         if (mmioRead(m_mmio, reinterpret_cast<HPSTR>(&extraSize), sizeof(extraSize)) !=
             static_cast<LONG>(sizeof(extraSize)))
+            return E_FAIL;
+        if (extraSize > roomAfterPcm - sizeof(extraSize))
             return E_FAIL;
     }
     WAVEFORMATEX* format = static_cast<WAVEFORMATEX*>(std::calloc(1, sizeof(WAVEFORMATEX) + extraSize));

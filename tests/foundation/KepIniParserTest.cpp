@@ -271,6 +271,26 @@ TEST(KepIniParser, LongSectionNamesAreCutAndStillDelimitTheirKeys)
     EXPECT_EQ("2", Value(ini.parser.get(), "b"));
 }
 
+TEST(KepIniParser, TheRestOfAnOverLongLineIsDroppedNotReadAsALine)
+{
+    // The tail after the first 1023 characters would otherwise pass for a section and a key.
+    const std::string filler(1023 - std::strlen("note = x ;"), 'c');
+    const std::string exact(1023 - std::strlen("full = "), 'v');
+    ParsedText ini("[One]\r\nnote = x ;" + filler + "[Fake]\r\na = 1\r\nfull = " + exact +
+                       "\r\nb = 2\r\nlast = y ;" + filler + "c = 3",
+                   0);
+    ASSERT_NE(nullptr, ini.parser);
+    EXPECT_EQ(1, ini->GetSectionCount());
+    EXPECT_EQ(-1, ini->GetSectionIndex("Fake"));
+    EXPECT_NE(std::string::npos, std::string(KepGetTraceMsgA()).find("dropped"));
+    ASSERT_TRUE(ini->SelectSection("One"));
+    EXPECT_EQ("x", Value(ini.parser.get(), "note"));
+    EXPECT_EQ("1", Value(ini.parser.get(), "a"));
+    EXPECT_EQ("2", Value(ini.parser.get(), "b"));
+    EXPECT_EQ("y", Value(ini.parser.get(), "last"));
+    EXPECT_EQ("(missing)", Value(ini.parser.get(), "c"));
+}
+
 TEST(KepIniParser, SelectionReadsOnlyItsOwnSection)
 {
     ParsedText ini("orphan = 1\r\n\r\n[One]\r\na = 1\r\n\r\nnot a pair\r\n=novalue\r\n[Two]\r\nb = 2", 0);

@@ -145,6 +145,8 @@ TEST_F(SoundManagerTest, SoundListCases)
         {"count over the limit", "ZOP_STUDIO\nVERSION 1\nCOUNT 5000\n0 a.wav\n", false, 0},
         {"name leaving the folder", "ZOP_STUDIO\nVERSION 1\nCOUNT 1\n0 ../Sound/a.wav\n", false, 0},
         {"path over 259 characters", "ZOP_STUDIO\nVERSION 1\nCOUNT 1\n0 " + longName + "\n", false, 0},
+        {"comment over 511 characters whose rest looks like an entry",
+         "ZOP_STUDIO\nVERSION 1\nCOUNT 2\n#" + std::string(510, 'c') + "0 a.wav\n0 a.wav\n1 b.wav\n", true, 2},
     };
     Initialize();
     for (const Case& test : cases)

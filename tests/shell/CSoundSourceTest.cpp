@@ -70,6 +70,10 @@ TEST(WaveSoundSource, RejectsBrokenFiles)
     std::string oversized = RiffFile("WAVE", format + RiffChunk("data", std::string(40, 'x')));
     // The data chunk claims far more than the file holds.
     oversized[oversized.size() - 44] = '\x7f';
+    // IMA ADPCM whose cbSize counts 40 extra bytes in a "fmt " chunk that holds 2.
+    std::string longExtra = PcmFormat(1, 8000, 8);
+    longExtra[0] = 0x11;
+    longExtra += std::string("\x28\x00\xf9\x01", 4);
     struct Case
     {
         const char* name;
@@ -80,6 +84,7 @@ TEST(WaveSoundSource, RejectsBrokenFiles)
         {"not WAVE", RiffFile("AVI ", format + data)},
         {"fmt shorter than 16 bytes", RiffFile("WAVE", RiffChunk("fmt ", PcmFormat(1, 8000, 16).substr(0, 14)) + data)},
         {"no fmt", RiffFile("WAVE", data)},
+        {"cbSize past the fmt chunk", RiffFile("WAVE", RiffChunk("fmt ", longExtra) + RiffChunk("data", std::string(64, 'x')))},
         {"no data", RiffFile("WAVE", format)},
         {"data longer than the file", oversized},
         {"empty file", std::string()},

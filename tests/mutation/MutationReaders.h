@@ -1,0 +1,21 @@
+#pragma once
+
+#include "MutationRunner.h"
+
+#include <string>
+#include <vector>
+
+// The readers under mutation, one table per area. Each read runs in a scratch folder that is the
+// current directory, with the data key kMutationDataKey set.
+const std::vector<MutationReader>& FoundationMutationReaders();
+const std::vector<MutationReader>& TextureMutationReaders();
+const std::vector<MutationReader>& ClientMutationReaders();
+const std::vector<MutationReader>& NetMutationReaders();
+
+const char* const kMutationDataKey = "Mutation key 17";
+
+// Helpers the entries share.
+bool WriteInputFile(const std::string& path, const std::string& bytes);
+std::string Utf8Of(const wchar_t* text);
+// A fault text for a count that cannot come from an input of inputSize bytes.
+std::string CheckAtMost(const char* what, size_t count, size_t limit);

@@ -1,0 +1,248 @@
+#include "MutationReaders.h"
+
+#include "CClientContext.h"
+#include "CMatchRecord.h"
+#include "CPacketBuffer.h"
+#include "CReceivePacket.h"
+#include "CRoomInfo.h"
+#include "CSendPacket.h"
+#include "CTCPConnector.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+const uint8_t kBlowFishKey[16] = { 'M', 'u', 't', 'a', 't', 'i', 'o', 'n', ' ', 'n', 'e', 't', ' ', 'k', 'e', 'y' };
+const uint32_t kXorKey = 0x1F2E3D4C;
+const int32_t kSerialRow = 3;
+
+void SetUpCoder(CPacketBuffer* buffer, int16_t mode)
+{
+    buffer->SetMode(mode);
+    buffer->SetXorKey(kXorKey);
+    buffer->SetKey(kBlowFishKey, sizeof kBlowFishKey);
+    buffer->SetSerialRow(kSerialRow);
+}
+
+CSendPacket MakePacket(int16_t command, int bodySize)
+{
+    CSendPacket packet(command);
+    for (int index = 0; index < bodySize; ++index)
+        packet.AddByte(static_cast<uint8_t>(index * 31 + command));
+    packet.SetSerial(static_cast<int16_t>(command * 3));
+    packet.SetCheckSum();
+    return packet;
+}
+
+std::string Encode(int16_t mode, const std::vector<CSendPacket>& packets)
+{
+    CPacketBuffer sender;
+    SetUpCoder(&sender, mode);
+    std::string stream;
+    for (const CSendPacket& packet : packets)
+    {
+        sender.AddPacket(&packet);
+        stream.append(reinterpret_cast<const char*>(sender.GetData()), static_cast<size_t>(sender.GetLength()));
+        sender.Clear();
+    }
+    return stream;
+}
+
+std::string MakeStream(int16_t mode)
+{
+    return Encode(mode, { MakePacket(10, 0), MakePacket(11, 1), MakePacket(12, 7), MakePacket(13, 8), MakePacket(14, 300),
+                          MakePacket(15, 8184 - 16), MakePacket(16, 2) });
+}
+
+std::string MakePlainStream() { return MakeStream(CPacketCoder::kModePlain); }
+std::string MakeXorStream() { return MakeStream(CPacketCoder::kModeXor); }
+std::string MakeBlowFishStream() { return MakeStream(CPacketCoder::kModeBlowFish); }
+
+// The bytes arrive in pieces of changing size, as a socket hands them over; each packet taken
+// is checked against its own header and handed to consume.
+template <typename Consume>
+MutationOutcome ReadStream(int16_t mode, const std::string& input, Consume consume)
+{
+    MutationOutcome outcome;
+    std::unique_ptr<CPacketBuffer> receiver(new CPacketBuffer);
+    SetUpCoder(receiver.get(), mode);
+    std::unique_ptr<CReceivePacket> packet(new CReceivePacket);
+    size_t fed = 0;
+    size_t taken = 0;
+    for (size_t round = 0; fed < input.size() || round == 0; ++round)
+    {
+        const size_t piece = std::min<size_t>({ input.size() - fed, 1 + (round * 397) % 3000,
+                                                static_cast<size_t>(receiver->GetFreeLength()) });
+        std::memcpy(receiver->GetFreeTail(), input.data() + fed, piece);
+        receiver->Commit(static_cast<int>(piece));
+        fed += piece;
+        for (int result = receiver->GetPacket(packet.get()); result != 0; result = receiver->GetPacket(packet.get()))
+        {
+            if (result < 0)
+            {
+                outcome.summary += "broken;";
+                continue;
+            }
+            ++taken;
+            const int length = packet->GetPacketLength();
+            if (length < kPacketHeaderSize || length > kPacketAreaSize)
+                outcome.fault = CheckAtMost("bytes in a packet", static_cast<size_t>(length), kPacketAreaSize);
+            outcome.summary += std::to_string(packet->GetCommand()) + ":" + std::to_string(packet->GetBodySize()) + consume(packet.get()) + ";";
+        }
+        if (piece == 0 && receiver->GetFreeLength() == 0)
+        {
+            outcome.fault = "the stream buffer is full without a whole packet";
+            break;
+        }
+        if (piece == 0)
+            break;
+    }
+    outcome.opened = taken > 0;
+    if (outcome.fault.empty())
+        outcome.fault = CheckAtMost("packets", taken, input.size() / 8 + 1);
+    return outcome;
+}
+
+std::string NoConsumer(CReceivePacket*) { return std::string(); }
+
+MutationOutcome ReadPlainStream(const std::string& input) { return ReadStream(CPacketCoder::kModePlain, input, NoConsumer); }
+MutationOutcome ReadXorStream(const std::string& input) { return ReadStream(CPacketCoder::kModeXor, input, NoConsumer); }
+MutationOutcome ReadBlowFishStream(const std::string& input) { return ReadStream(CPacketCoder::kModeBlowFish, input, NoConsumer); }
+
+std::string MakeKeyMessages()
+{
+    CSendPacket plain(CPacketCoder::kModePlain);
+    plain.SetCheckSum();
+    CSendPacket xorKey(CPacketCoder::kModeXor);
+    for (int32_t value : { 0x11223344, 0x55667788, 2, 7 })
+        xorKey.AddInt(value);
+    xorKey.SetCheckSum();
+    CSendPacket blowFish(CPacketCoder::kModeBlowFish);
+    for (int32_t value = 1; value <= 8; ++value)
+        blowFish.AddInt(value * 0x01010101);
+    blowFish.SetCheckSum();
+    return Encode(CPacketCoder::kModePlain, { plain, xorKey, blowFish, MakePacket(40, 4) });
+}
+
+MutationOutcome ReadKeyMessages(const std::string& input)
+{
+    CTCPConnector connector;
+    return ReadStream(CPacketCoder::kModePlain, input,
+                      [&connector](CReceivePacket* packet) { return connector.ApplyKeyMessage(packet) ? " key" : ""; });
+}
+
+// One packet as the packet buffer hands it over: its header and at most the largest body.
+template <typename ReadRecord>
+MutationOutcome ReadPacket(const std::string& input, ReadRecord readRecord)
+{
+    MutationOutcome outcome;
+    std::unique_ptr<CReceivePacket> packet(new CReceivePacket);
+    std::memset(packet->GetBuffer(), 0, kPacketAreaSize);
+    std::memcpy(packet->GetBuffer(), input.data(), std::min<size_t>(input.size(), kPacketAreaSize));
+    if (packet->GetBodySize() < 0 || packet->GetBodySize() > kPacketMaxBodySize)
+        return outcome;
+    outcome.summary = readRecord(packet.get(), &outcome.opened, &outcome.fault);
+    if (packet->GetCursor() > packet->GetPacketLength())
+        outcome.fault = "the record was read past the packet's body";
+    return outcome;
+}
+
+std::string MakeRoomInfo()
+{
+    CSendPacket sent(500);
+    sent.AddShort(-7);
+    sent.AddWString(L"Sunday tennis", CRoomInfo::NameUnits);
+    for (uint8_t value : { 2, 1, 2, 3, 0x80, 0xAA, 0xBB, 3 })
+        sent.AddByte(value);
+    sent.SetCheckSum();
+    return std::string(reinterpret_cast<const char*>(sent.GetBuffer()), static_cast<size_t>(sent.GetPacketLength()));
+}
+
+std::string SummariseRoom(const CRoomInfo& room)
+{
+    return std::to_string(room.m_roomNumber) + " " + Utf8Of(room.m_name) + " mode " + std::to_string(room.m_mode) + " level " +
+           std::to_string(room.m_level) + "/" + std::to_string(room.m_levelRange) + " court " + std::to_string(room.m_court) +
+           " levels " + std::to_string(room.GetMinLevel()) + ".." + std::to_string(room.GetMaxLevel());
+}
+
+MutationOutcome ReadRoomInfo(const std::string& input)
+{
+    return ReadPacket(input, [](CReceivePacket* packet, bool* opened, std::string* fault) {
+        std::unique_ptr<CReceivePacket> again(new CReceivePacket(*packet));
+        CRoomInfo longForm;
+        *opened = longForm.ReadFromPacket(packet, true);
+        CRoomInfo shortForm;
+        const bool shortRead = shortForm.ReadFromPacket(again.get(), false);
+        const CRoomInfo fresh;
+        if ((!*opened && std::memcmp(&longForm, &fresh, sizeof fresh) != 0) ||
+            (!shortRead && std::memcmp(&shortForm, &fresh, sizeof fresh) != 0))
+            *fault = "a failed read changed the room record";
+        std::string summary = SummariseRoom(longForm) + " | " + SummariseRoom(shortForm);
+        if (longForm.m_name[CRoomInfo::NameUnits] != L'\0' || shortForm.m_name[CRoomInfo::NameUnits] != L'\0')
+            summary += " (name not terminated)";
+        return summary + (shortRead ? "" : " short failed");
+    });
+}
+
+std::string MakeMatchRecord()
+{
+    CSendPacket sent(501);
+    for (int32_t value = 1; value <= 8 + 5; ++value)
+        sent.AddInt(value * 3);
+    sent.SetCheckSum();
+    return std::string(reinterpret_cast<const char*>(sent.GetBuffer()), static_cast<size_t>(sent.GetPacketLength()));
+}
+
+MutationOutcome ReadMatchRecord(const std::string& input)
+{
+    return ReadPacket(input, [](CReceivePacket* packet, bool* opened, std::string* fault) {
+        std::unique_ptr<CReceivePacket> again(new CReceivePacket(*packet));
+        CMatchRecord record{};
+        *opened = record.ReadFromPacket(packet, true);
+        CMatchRecord shortRecord{};
+        const bool shortRead = shortRecord.ReadFromPacket(again.get(), false);
+        const CMatchRecord fresh{};
+        if ((!*opened && std::memcmp(&record, &fresh, sizeof fresh) != 0) ||
+            (!shortRead && std::memcmp(&shortRecord, &fresh, sizeof fresh) != 0))
+            *fault = "a failed read changed the match record";
+        return std::to_string(record.m_basicWins) + " " + std::to_string(record.m_gamesPlayed) + " rate " +
+               std::to_string(record.GetDisconnectRate()) + " | " + std::to_string(shortRecord.m_bestStreak);
+    });
+}
+
+std::string MakeNotice()
+{
+    CSendPacket sent(502);
+    sent.AddWString(L"Server maintenance at 10:00 \xD55C", CClientContext::NoticeUnits);
+    sent.SetCheckSum();
+    return std::string(reinterpret_cast<const char*>(sent.GetBuffer()), static_cast<size_t>(sent.GetPacketLength()));
+}
+
+MutationOutcome ReadNotice(const std::string& input)
+{
+    return ReadPacket(input, [](CReceivePacket* packet, bool* opened, std::string*) {
+        g_clientContext.SetNotice(packet);
+        *opened = !packet->HasReadError();
+        const std::string notice = Utf8Of(g_clientContext.GetNotice());
+        g_clientContext.Reset();
+        return notice;
+    });
+}
+}
+
+const std::vector<MutationReader>& NetMutationReaders()
+{
+    static const std::vector<MutationReader> readers = {
+        { "net_stream_plain", 401, MakePlainStream, ReadPlainStream, "10:0;11:1;12:7;13:8;14:300;15:8168;16:2;" },
+        { "net_stream_xor", 402, MakeXorStream, ReadXorStream, "10:0;11:1;12:7;13:8;14:300;15:8168;16:2;" },
+        { "net_stream_blowfish", 403, MakeBlowFishStream, ReadBlowFishStream, "10:0;11:1;12:7;13:8;14:300;15:8168;16:2;" },
+        { "net_key_messages", 404, MakeKeyMessages, ReadKeyMessages, "-101:0 key;-102:16 key;-103:32 key;40:4;" },
+        { "net_room_info", 405, MakeRoomInfo, ReadRoomInfo,
+          "-7 Sunday tennis mode 2 level 0/-1 court 0 levels 1..50 | -7 Sunday tennis mode 2 level 170/-69 court 0 levels 1..50" },
+        { "net_match_record", 406, MakeMatchRecord, ReadMatchRecord, "3 24 rate 87 | 18" },
+        { "net_notice", 407, MakeNotice, ReadNotice, "Server maintenance at 10:00 \xED\x95\x9C" },
+    };
+    return readers;
+}
