@@ -3,6 +3,7 @@
 #include "KepEngineInitParams.h"
 #include "KepExports.h"
 #include "KepRender.h"
+#include "SurfacePixels.h"
 #include "TestWindow.h"
 
 #include <gtest/gtest.h>
@@ -27,24 +28,6 @@ bool Near(D3DCOLOR pixel, const Colour& expected)
     const int green = (pixel >> 8) & 0xFF;
     const int blue = pixel & 0xFF;
     return abs(red - expected.red) <= 8 && abs(green - expected.green) <= 8 && abs(blue - expected.blue) <= 8;
-}
-
-// A whole surface of four bytes a pixel, row after row.
-std::vector<D3DCOLOR> ReadSurface(IDirect3DSurface9* surface)
-{
-    D3DSURFACE_DESC description;
-    surface->GetDesc(&description);
-    std::vector<D3DCOLOR> pixels;
-    D3DLOCKED_RECT locked;
-    if (FAILED(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY)))
-        return pixels;
-    for (UINT y = 0; y < description.Height; ++y)
-    {
-        const D3DCOLOR* row = reinterpret_cast<const D3DCOLOR*>(static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch);
-        pixels.insert(pixels.end(), row, row + description.Width);
-    }
-    surface->UnlockRect();
-    return pixels;
 }
 
 }

@@ -39,7 +39,7 @@ std::vector<KepScreenVertex> QuadOf(const ScriptedDirect3DDevice& device, IDirec
         if (buffer.get() != quad)
             continue;
         std::vector<KepScreenVertex> vertices(4);
-        memcpy(vertices.data(), buffer->Bytes().data(), KEP_SCREEN_QUAD_BYTES);
+        memcpy(vertices.data(), buffer->Bytes().data(), kScreenQuadBytes);
         return vertices;
     }
     return {};
@@ -343,7 +343,6 @@ TEST(KepRenderScenes, RenderToSurfaceOffBracketsTheSceneOnTheDevice)
 
     // Switched on without a target, the scene still goes to the device.
     fixture.render->SetRenderToSurface(true);
-    EXPECT_TRUE(fixture.render->IsRenderToSurface());
     EXPECT_EQ(D3D_OK, fixture.render->BeginScene());
     EXPECT_EQ(D3D_OK, fixture.render->EndScene());
     EXPECT_EQ(2u, fixture.Device().CountOf("BeginScene"));

@@ -27,7 +27,6 @@ bool IsHeld(const std::unique_ptr<T>& object) { return object->RefCount() != 0; 
 
 }
 
-// --- ScriptedSurface
 
 ScriptedSurface::ScriptedSurface(ScriptedDirect3DDevice* device, const D3DSURFACE_DESC& description)
     : m_device(device), m_description(description), m_pixels(static_cast<size_t>(description.Width) * description.Height)
@@ -81,7 +80,6 @@ HRESULT STDMETHODCALLTYPE ScriptedSurface::UnlockRect()
     return D3D_OK;
 }
 
-// --- ScriptedDirect3DDevice: scripting and records
 
 ScriptedDirect3DDevice::ScriptedDirect3DDevice(ScriptedDirect3D* direct3d)
     : caps(ScriptedDirect3D::Caps())
@@ -278,7 +276,6 @@ void ScriptedDirect3DDevice::OnCreated(const D3DDEVICE_CREATION_PARAMETERS& crea
     hasDepthStencil = present.EnableAutoDepthStencil != FALSE;
 }
 
-// --- IDirect3DDevice9: device and swap chain
 
 HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::TestCooperativeLevel() { return Record("TestCooperativeLevel"); }
 HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::EvictManagedResources() { return Record("EvictManagedResources"); }
@@ -378,7 +375,6 @@ HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetDialogBoxMode(WINBOOL enabl
 void STDMETHODCALLTYPE ScriptedDirect3DDevice::SetGammaRamp(UINT, DWORD, const D3DGAMMARAMP*) { Record("SetGammaRamp"); }
 void STDMETHODCALLTYPE ScriptedDirect3DDevice::GetGammaRamp(UINT, D3DGAMMARAMP* ramp) { memset(ramp, 0, sizeof(*ramp)); Record("GetGammaRamp"); }
 
-// --- Resources
 
 HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DTexture9** texture, HANDLE*)
 {
@@ -526,7 +522,6 @@ HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetDepthStencilSurface(IDirect
     return result;
 }
 
-// --- Scene, states and drawing
 
 HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::BeginScene() { return Record("BeginScene"); }
 HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::EndScene() { return Record("EndScene"); }
@@ -926,7 +921,6 @@ HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::CreateQuery(D3DQUERYTYPE type,
     return D3DERR_NOTAVAILABLE;
 }
 
-// --- ScriptedTexture
 
 ScriptedTexture::ScriptedTexture(ScriptedDirect3DDevice* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                                  D3DPOOL pool)
