@@ -1,5 +1,6 @@
 #include "CLogManager.h"
 #include "NetLogCapture.h"
+#include "TempDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -51,30 +52,10 @@ class LogManagerTest : public testing::Test
 protected:
     void SetUp() override
     {
-        char temp[MAX_PATH];
-        ASSERT_NE(0u, GetTempPathA(sizeof temp, temp));
-        char unique[MAX_PATH];
-        ASSERT_NE(0u, GetTempFileNameA(temp, "log", 0, unique));
-        DeleteFileA(unique);
-        ASSERT_TRUE(CreateDirectoryA(unique, nullptr));
-        m_directory = std::string(unique) + "\\";
+        m_directory = m_folder.Path() + "/";
         CLogManager::GetInstance()->SetDirectory(m_directory.c_str());
         CLogManager::GetInstance()->SetClock(FixedClock);
         SetNow(2024, 3, 5, 7, 8, 9);
-    }
-
-    void TearDown() override
-    {
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA((m_directory + "*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE)
-        {
-            do
-                DeleteFileA((m_directory + found.cFileName).c_str());
-            while (FindNextFileA(search, &found));
-            FindClose(search);
-        }
-        RemoveDirectoryA(m_directory.c_str());
     }
 
     std::vector<uint8_t> Read(const char* name)
@@ -91,6 +72,7 @@ protected:
     }
 
     NetLogCapture m_capture;   // also resets the manager after each test
+    TempDirectory m_folder;
     std::string m_directory;
 };
 }
