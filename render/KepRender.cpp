@@ -2,7 +2,9 @@
 
 #include "KepEngineInitParams.h"
 #include "KepMessageBox.h"
+#include "KepText.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,12 +12,17 @@
 namespace
 {
 
-const DWORD VS_1_1 = D3DVS_VERSION(1, 1);
+const DWORD kVertexShader11 = D3DVS_VERSION(1, 1);
 
-void DebugPrint(const char* format, unsigned long value)
+void DebugPrint(const char* format, ...) KEP_PRINTF_FORMAT(1, 2);
+
+void DebugPrint(const char* format, ...)
 {
     char text[128];
-    snprintf(text, sizeof(text), format, value);
+    va_list args;
+    va_start(args, format);
+    KepFormatV(text, sizeof(text), format, args);
+    va_end(args);
     OutputDebugStringA(text);
 }
 
@@ -33,7 +40,7 @@ bool IsSixteenBitFormat(D3DFORMAT format)
 // the desktop format first.
 struct GatheredModes
 {
-    D3DDISPLAYMODE modes[KEP_MAX_GATHERED_MODES];
+    D3DDISPLAYMODE modes[kMaxGatheredModes];
     uint32_t modeCount;
     D3DFORMAT formats[3];
     uint32_t formatCount;
@@ -77,7 +84,7 @@ void GatherModes(IDirect3D9* direct3d, UINT ordinal, GatheredModes* gathered)
             if (gathered->Contains(mode))
                 continue;
             // Drivers may list many more sizes than the game can use; the first ones are kept.
-            if (gathered->modeCount == KEP_MAX_GATHERED_MODES)
+            if (gathered->modeCount == kMaxGatheredModes)
                 return;
             gathered->modes[gathered->modeCount++] = mode;
             gathered->AddFormat(mode.Format);
@@ -138,7 +145,7 @@ bool KepRender::InitDirect3D(IDirect3D9* direct3d)
 
     D3DCAPS9 caps;
     if (SUCCEEDED(m_direct3d->GetDeviceCaps(m_adapters[0].m_ordinal, D3DDEVTYPE_HAL, &caps))
-        && caps.VertexShaderVersion >= VS_1_1)
+        && caps.VertexShaderVersion >= kVertexShader11)
         m_useEnumeratedVertexProcessing = true;
     return true;
 }
@@ -148,7 +155,7 @@ bool KepRender::EnumerateAdapters()
     memset(m_adapters, 0, sizeof(m_adapters));
     m_adapterCount = 0;
     const UINT ordinals = m_direct3d->GetAdapterCount();
-    for (UINT ordinal = 0; ordinal < ordinals && m_adapterCount < KEP_MAX_ADAPTERS; ++ordinal)
+    for (UINT ordinal = 0; ordinal < ordinals && m_adapterCount < kMaxAdapters; ++ordinal)
     {
         KepAdapterInfo* info = &m_adapters[m_adapterCount];
         // An adapter without usable modes leaves its slot to the next one.
@@ -178,7 +185,7 @@ bool KepRender::EnumerateAdapter(UINT ordinal, KepAdapterInfo* info)
     info->m_deviceType = D3DDEVTYPE_HAL;
     if (FAILED(m_direct3d->GetDeviceCaps(ordinal, D3DDEVTYPE_HAL, &info->m_caps)))
         memset(&info->m_caps, 0, sizeof(info->m_caps));
-    strcpy(info->m_deviceDescription, "HAL");
+    KepCopyText(info->m_deviceDescription, sizeof(info->m_deviceDescription), "HAL");
     info->m_windowedCapable = false;
     info->m_modeCount = 0;
 
@@ -200,7 +207,7 @@ bool KepRender::EnumerateAdapter(UINT ordinal, KepAdapterInfo* info)
         const D3DDISPLAYMODE& mode = gathered.modes[m];
         for (uint32_t f = 0; f < gathered.formatCount; ++f)
         {
-            if (!usable[f] || gathered.formats[f] != mode.Format || info->m_modeCount == KEP_MAX_ADAPTER_MODES)
+            if (!usable[f] || gathered.formats[f] != mode.Format || info->m_modeCount == kMaxAdapterModes)
                 continue;
             KepModeInfo& added = info->m_modes[info->m_modeCount++];
             added.m_width = mode.Width;

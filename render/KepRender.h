@@ -16,9 +16,9 @@ struct KepModeInfo
     D3DFORMAT m_depthFormat;
 };
 
-const uint32_t KEP_MAX_ADAPTERS = 10;
-const uint32_t KEP_MAX_GATHERED_MODES = 100;
-const uint32_t KEP_MAX_ADAPTER_MODES = 150;
+const uint32_t kMaxAdapters = 10;
+const uint32_t kMaxGatheredModes = 100;
+const uint32_t kMaxAdapterModes = 150;
 
 // One adapter that offers at least one usable mode.
 struct KepAdapterInfo
@@ -31,7 +31,7 @@ struct KepAdapterInfo
     char m_deviceDescription[16];
     bool m_windowedCapable;
     uint32_t m_modeCount;
-    KepModeInfo m_modes[KEP_MAX_ADAPTER_MODES];
+    KepModeInfo m_modes[kMaxAdapterModes];
     uint32_t m_chosenMode;
     // Depth format for the desktop format; a windowed device uses it (valid when windowed capable).
     D3DFORMAT m_desktopDepthFormat;
@@ -46,10 +46,10 @@ struct KepScreenVertex
     float u, v;
 };
 
-const DWORD KEP_SCREEN_VERTEX_FVF = D3DFVF_XYZRHW | D3DFVF_TEX1;
-const UINT KEP_SCREEN_QUAD_BYTES = 4 * sizeof(KepScreenVertex);
+const DWORD kScreenVertexFvf = D3DFVF_XYZRHW | D3DFVF_TEX1;
+const UINT kScreenQuadBytes = 4 * sizeof(KepScreenVertex);
 
-const uint32_t KEP_AUX_SURFACES = 10;
+const uint32_t kAuxSurfaces = 10;
 
 // IKepRender over one Direct3D 9 device. Everything runs on the engine's thread.
 class KepRender : public IKepRender
@@ -180,7 +180,7 @@ private:
     D3DVIEWPORT9 m_savedViewport;
     bool m_viewportSaved;
     uint32_t m_adapterCount;
-    KepAdapterInfo m_adapters[KEP_MAX_ADAPTERS];
+    KepAdapterInfo m_adapters[kMaxAdapters];
     bool m_created;
     bool m_callerWindow;
     bool m_fixedFunctionOnly;
@@ -197,7 +197,7 @@ private:
     uint32_t m_maxSimultaneousTextures;
     uint32_t m_vertexShaderLevel;
     uint32_t m_pixelShaderLevel;
-    IDirect3DSurface9* m_auxSurfaces[KEP_AUX_SURFACES];
+    IDirect3DSurface9* m_auxSurfaces[kAuxSurfaces];
     float m_fogStart;
     float m_fogEnd;
     bool m_alphaBlend;

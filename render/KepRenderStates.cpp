@@ -9,13 +9,13 @@
 namespace
 {
 
-const DWORD VS_1_1 = D3DVS_VERSION(1, 1);
-const DWORD VS_2_0 = D3DVS_VERSION(2, 0);
-const DWORD PS_1_1 = D3DPS_VERSION(1, 1);
-const DWORD PS_2_0 = D3DPS_VERSION(2, 0);
+const DWORD kVertexShader11 = D3DVS_VERSION(1, 1);
+const DWORD kVertexShader20 = D3DVS_VERSION(2, 0);
+const DWORD kPixelShader11 = D3DPS_VERSION(1, 1);
+const DWORD kPixelShader20 = D3DPS_VERSION(2, 0);
 
 // Direct3D 9 has 16 samplers; a bogus capability must not stretch the loop over them.
-const DWORD MAX_SAMPLERS = 16;
+const DWORD kMaxSamplers = 16;
 
 DWORD FloatBits(float value)
 {
@@ -95,13 +95,13 @@ HRESULT KepRender::InitDeviceStates()
     if (SUCCEEDED(m_device->GetDeviceCaps(&m_caps)))
     {
         // Levels only ever rise, so a later reset on a weaker report keeps what was found.
-        if (m_caps.VertexShaderVersion >= VS_2_0 && m_vertexShaderLevel < 2)
+        if (m_caps.VertexShaderVersion >= kVertexShader20 && m_vertexShaderLevel < 2)
             m_vertexShaderLevel = 2;
-        else if (m_caps.VertexShaderVersion >= VS_1_1 && m_vertexShaderLevel < 1)
+        else if (m_caps.VertexShaderVersion >= kVertexShader11 && m_vertexShaderLevel < 1)
             m_vertexShaderLevel = 1;
-        if (m_caps.PixelShaderVersion >= PS_2_0 && m_pixelShaderLevel < 2)
+        if (m_caps.PixelShaderVersion >= kPixelShader20 && m_pixelShaderLevel < 2)
             m_pixelShaderLevel = 2;
-        else if (m_caps.PixelShaderVersion >= PS_1_1 && m_pixelShaderLevel < 1)
+        else if (m_caps.PixelShaderVersion >= kPixelShader11 && m_pixelShaderLevel < 1)
             m_pixelShaderLevel = 1;
     }
     m_maxTextureBlendStages = m_caps.MaxTextureBlendStages;
@@ -128,7 +128,7 @@ HRESULT KepRender::InitDeviceStates()
     ModulateTextureByDiffuse();
     SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
 
-    for (DWORD sampler = 0; sampler < m_maxSimultaneousTextures && sampler < MAX_SAMPLERS; ++sampler)
+    for (DWORD sampler = 0; sampler < m_maxSimultaneousTextures && sampler < kMaxSamplers; ++sampler)
     {
         SetSamplerState(sampler, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
         SetSamplerState(sampler, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
@@ -269,7 +269,7 @@ int KepRender::OnResetDevice()
 bool KepRender::BuildScreenQuad(const KepScreenVertex* vertices, IDirect3DVertexBuffer9** buffer)
 {
     ReleaseAndNull(buffer);
-    if (CreateVertexBuffer(KEP_SCREEN_QUAD_BYTES, 0, KEP_SCREEN_VERTEX_FVF, buffer))
+    if (CreateVertexBuffer(kScreenQuadBytes, 0, kScreenVertexFvf, buffer))
     {
         *buffer = nullptr;
         return false;
@@ -280,7 +280,7 @@ bool KepRender::BuildScreenQuad(const KepScreenVertex* vertices, IDirect3DVertex
         ReleaseAndNull(buffer);
         return false;
     }
-    memcpy(data, vertices, KEP_SCREEN_QUAD_BYTES);
+    memcpy(data, vertices, kScreenQuadBytes);
     (*buffer)->Unlock();
     return true;
 }
@@ -365,7 +365,7 @@ int KepRender::GetDepthBits() { return m_depthBits; }
 HRESULT KepRender::DrawScreenQuad(IDirect3DVertexBuffer9* quad, IDirect3DBaseTexture9* texture)
 {
     SetTexture(0, texture);
-    SetFVF(KEP_SCREEN_VERTEX_FVF);
+    SetFVF(kScreenVertexFvf);
     SetStreamSource(0, quad, 0, sizeof(KepScreenVertex));
     return DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
 }

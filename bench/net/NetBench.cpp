@@ -102,30 +102,30 @@ class Relay
 public:
     bool Start(int16_t mode)
     {
-        m_Listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        m_listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
         sockaddr_in local = {};
         local.sin_family = AF_INET;
         local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         int length = sizeof local;
-        if (bind(m_Listener, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 || listen(m_Listener, 2) != 0 ||
-            getsockname(m_Listener, reinterpret_cast<sockaddr*>(&local), &length) != 0)
+        if (bind(m_listener, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 || listen(m_listener, 2) != 0 ||
+            getsockname(m_listener, reinterpret_cast<sockaddr*>(&local), &length) != 0)
             return false;
-        m_Port = ntohs(local.sin_port);
-        m_Thread = std::thread(&Relay::Run, this, mode);
+        m_port = ntohs(local.sin_port);
+        m_thread = std::thread(&Relay::Run, this, mode);
         return true;
     }
 
     void Stop()
     {
-        m_Stop = true;
-        if (m_Thread.joinable())
-            m_Thread.join();
-        for (SOCKET s : m_Clients)
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        for (SOCKET s : m_clients)
             closesocket(s);
-        closesocket(m_Listener);
+        closesocket(m_listener);
     }
 
-    uint16_t GetPort() const { return m_Port; }
+    uint16_t GetPort() const { return m_port; }
 
 private:
     static void SendKey(SOCKET client, int16_t mode, bool first)
@@ -150,36 +150,36 @@ private:
 
     void Run(int16_t mode)
     {
-        while (m_Clients.size() < 2 && !m_Stop)
+        while (m_clients.size() < 2 && !m_stop)
         {
-            const SOCKET client = accept(m_Listener, nullptr, nullptr);
+            const SOCKET client = accept(m_listener, nullptr, nullptr);
             if (client == INVALID_SOCKET)
                 continue;
             const BOOL on = TRUE;
             setsockopt(client, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
-            SendKey(client, mode, m_Clients.empty());
-            m_Clients.push_back(client);
+            SendKey(client, mode, m_clients.empty());
+            m_clients.push_back(client);
         }
         std::vector<char> bytes(65536);
-        while (!m_Stop)
+        while (!m_stop)
         {
             fd_set readable;
             FD_ZERO(&readable);
-            for (SOCKET s : m_Clients)
+            for (SOCKET s : m_clients)
                 FD_SET(s, &readable);
             timeval wait = { 0, 10000 };
             if (select(0, &readable, nullptr, nullptr, &wait) <= 0)
                 continue;
             for (int i = 0; i < 2; ++i)
             {
-                if (!FD_ISSET(m_Clients[size_t(i)], &readable))
+                if (!FD_ISSET(m_clients[size_t(i)], &readable))
                     continue;
-                const int got = recv(m_Clients[size_t(i)], bytes.data(), int(bytes.size()), 0);
+                const int got = recv(m_clients[size_t(i)], bytes.data(), int(bytes.size()), 0);
                 if (got <= 0)
                     return;
                 for (int sent = 0; sent < got;)
                 {
-                    const int n = send(m_Clients[size_t(1 - i)], bytes.data() + sent, got - sent, 0);
+                    const int n = send(m_clients[size_t(1 - i)], bytes.data() + sent, got - sent, 0);
                     if (n <= 0)
                         return;
                     sent += n;
@@ -188,22 +188,22 @@ private:
         }
     }
 
-    SOCKET m_Listener = INVALID_SOCKET;
-    std::vector<SOCKET> m_Clients;
-    uint16_t m_Port = 0;
-    std::thread m_Thread;
-    std::atomic<bool> m_Stop{ false };
+    SOCKET m_listener = INVALID_SOCKET;
+    std::vector<SOCKET> m_clients;
+    uint16_t m_port = 0;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{ false };
 };
 
 class Peer : public CTCPConnectorOwner
 {
 public:
-    explicit Peer(bool echo) : m_Echo(echo) {}
+    explicit Peer(bool echo) : m_echo(echo) {}
 
     void OnReceivePacket(CReceivePacket* packet) override
     {
         ++received;
-        if (m_Echo)
+        if (m_echo)
         {
             CSendPacket answer(packet->GetCommand());
             answer.AddData(packet->GetBuffer() + kPacketHeaderSize, packet->GetBodySize());
@@ -218,7 +218,7 @@ public:
     bool lost = false;
 
 private:
-    bool m_Echo;
+    bool m_echo;
 };
 
 void MeasureRoundTrips(int16_t mode)

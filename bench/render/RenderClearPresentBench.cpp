@@ -2,29 +2,13 @@
 #include "IKepRender.h"
 #include "KepEngineInitParams.h"
 #include "KepExports.h"
+#include "TestWindow.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace
 {
-
-HWND MakeWindow(int clientWidth, int clientHeight)
-{
-    WNDCLASSEXA windowClass = {};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "KorvelRenderBench";
-    RegisterClassExA(&windowClass);
-    RECT frame = { 0, 0, clientWidth, clientHeight };
-    AdjustWindowRect(&frame, WS_POPUP | WS_CAPTION, FALSE);
-    HWND window = CreateWindowExA(0, "KorvelRenderBench", "render bench", WS_POPUP | WS_CAPTION, 0, 0,
-                                  frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, windowClass.hInstance, nullptr);
-    if (window != nullptr)
-        ShowWindow(window, SW_SHOW);
-    return window;
-}
 
 void PumpMessages()
 {
@@ -51,7 +35,8 @@ bool RunFrame(IKepRender* render, D3DCOLOR colour)
 int main(int argc, char** argv)
 {
     const double seconds = argc > 1 ? atof(argv[1]) : 5.0;
-    HWND window = MakeWindow(1024, 768);
+    TestWindow testWindow = TestWindow::WithClientArea(WS_POPUP | WS_CAPTION, 1024, 768);
+    HWND window = testWindow.Handle();
     IKepRender* render = CreateKepRender();
     if (window == nullptr || render == nullptr)
     {
@@ -96,6 +81,5 @@ int main(int argc, char** argv)
     printf("clear+present %ux%u (format %d): %ld frames in %.2f s = %.1f fps (%.3f ms a frame)\n", backBuffer.Width,
            backBuffer.Height, static_cast<int>(backBuffer.Format), frames, elapsed, frames / elapsed, 1000.0 * elapsed / frames);
     render->Release();
-    DestroyWindow(window);
     return 0;
 }

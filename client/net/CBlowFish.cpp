@@ -22,13 +22,13 @@ void StoreLittle(uint8_t* bytes, uint32_t value)
 
 CBlowFish::CBlowFish()
 {
-    memcpy(m_P, PacketCodecTables::kBlowFishInitP, sizeof m_P);
-    memcpy(m_S, PacketCodecTables::kBlowFishInitS, sizeof m_S);
+    memcpy(m_pArray, PacketCodecTables::kBlowFishInitP, sizeof m_pArray);
+    memcpy(m_sBoxes, PacketCodecTables::kBlowFishInitS, sizeof m_sBoxes);
 }
 
 uint32_t CBlowFish::Round(uint32_t value) const
 {
-    return ((m_S[0][value >> 24] + m_S[1][(value >> 16) & 0xFF]) ^ m_S[2][(value >> 8) & 0xFF]) + m_S[3][value & 0xFF];
+    return ((m_sBoxes[0][value >> 24] + m_sBoxes[1][(value >> 16) & 0xFF]) ^ m_sBoxes[2][(value >> 8) & 0xFF]) + m_sBoxes[3][value & 0xFF];
 }
 
 void CBlowFish::EncryptBlock(uint32_t* left, uint32_t* right) const
@@ -37,13 +37,13 @@ void CBlowFish::EncryptBlock(uint32_t* left, uint32_t* right) const
     uint32_t r = *right;
     for (int i = 0; i < 16; i += 2)
     {
-        l ^= m_P[i];
+        l ^= m_pArray[i];
         r ^= Round(l);
-        r ^= m_P[i + 1];
+        r ^= m_pArray[i + 1];
         l ^= Round(r);
     }
-    *left = r ^ m_P[17];
-    *right = l ^ m_P[16];
+    *left = r ^ m_pArray[17];
+    *right = l ^ m_pArray[16];
 }
 
 void CBlowFish::DecryptBlock(uint32_t* left, uint32_t* right) const
@@ -52,24 +52,24 @@ void CBlowFish::DecryptBlock(uint32_t* left, uint32_t* right) const
     uint32_t r = *right;
     for (int i = 17; i > 1; i -= 2)
     {
-        l ^= m_P[i];
+        l ^= m_pArray[i];
         r ^= Round(l);
-        r ^= m_P[i - 1];
+        r ^= m_pArray[i - 1];
         l ^= Round(r);
     }
-    *left = r ^ m_P[0];
-    *right = l ^ m_P[1];
+    *left = r ^ m_pArray[0];
+    *right = l ^ m_pArray[1];
 }
 
 bool CBlowFish::SetKey(const uint8_t* key, int keyLength)
 {
-    memcpy(m_P, PacketCodecTables::kBlowFishInitP, sizeof m_P);
-    memcpy(m_S, PacketCodecTables::kBlowFishInitS, sizeof m_S);
+    memcpy(m_pArray, PacketCodecTables::kBlowFishInitP, sizeof m_pArray);
+    memcpy(m_sBoxes, PacketCodecTables::kBlowFishInitS, sizeof m_sBoxes);
     if (!key || keyLength <= 0)
         return false;
 
     int keyIndex = 0;
-    for (uint32_t& word : m_P)
+    for (uint32_t& word : m_pArray)
     {
         uint32_t keyWord = 0;
         for (int i = 0; i < 4; ++i)
@@ -85,10 +85,10 @@ bool CBlowFish::SetKey(const uint8_t* key, int keyLength)
     for (int i = 0; i < 18; i += 2)
     {
         EncryptBlock(&left, &right);
-        m_P[i] = left;
-        m_P[i + 1] = right;
+        m_pArray[i] = left;
+        m_pArray[i + 1] = right;
     }
-    for (auto& box : m_S)
+    for (auto& box : m_sBoxes)
     {
         for (int i = 0; i < 256; i += 2)
         {

@@ -26,6 +26,6 @@ public:
 private:
     uint32_t Round(uint32_t value) const;
 
-    uint32_t m_P[18];
-    uint32_t m_S[4][256];
+    uint32_t m_pArray[18];
+    uint32_t m_sBoxes[4][256];
 };

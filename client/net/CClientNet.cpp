@@ -45,18 +45,18 @@ bool IsKeyMessage(int16_t command)
 }
 
 CClientNet::CClientNet()
-    : m_VirtualServer(nullptr), m_OwnsVirtualServer(false), m_IsHost(false), m_MyPeerId(0), m_HostPeerId(0),
-      m_Mode(kModeBoth), m_LastCheckTick(0), m_LocalAddressCount(0), m_UDPPort(0)
+    : m_virtualServer(nullptr), m_ownsVirtualServer(false), m_isHost(false), m_myPeerId(0), m_hostPeerId(0),
+      m_mode(kModeBoth), m_lastCheckTick(0), m_localAddressCount(0), m_udpPort(0)
 {
-    m_LocalAddress[0] = 0;
+    m_localAddress[0] = 0;
 }
 
 CClientNet::~CClientNet()
 {
-    m_TCPConnector.Disconnect();
-    m_UDPConnector.RemoveAllPeers();
-    if (m_OwnsVirtualServer)
-        delete m_VirtualServer;
+    m_tcpConnector.Disconnect();
+    m_udpConnector.RemoveAllPeers();
+    if (m_ownsVirtualServer)
+        delete m_virtualServer;
 }
 
 void CClientNet::OnReceivePacket(CReceivePacket*)
@@ -82,65 +82,65 @@ void CClientNet::OnKeyReceived()
 bool CClientNet::SendToPeers(CSendPacket* packet, bool reliable)
 {
     if (UsesUDP())
-        m_UDPConnector.Broadcast(packet, reliable, nullptr);
+        m_udpConnector.Broadcast(packet, reliable, nullptr);
     return true;
 }
 
 bool CClientNet::AdmitPeer(int32_t peerId, const sockaddr_in&)
 {
-    return peerId != m_MyPeerId;
+    return peerId != m_myPeerId;
 }
 
 void CClientNet::SetVirtualServer(CVirtualServer* server, bool owns)
 {
-    if (m_OwnsVirtualServer && m_VirtualServer != server)
-        delete m_VirtualServer;
-    m_VirtualServer = server;
-    m_OwnsVirtualServer = owns;
+    if (m_ownsVirtualServer && m_virtualServer != server)
+        delete m_virtualServer;
+    m_virtualServer = server;
+    m_ownsVirtualServer = owns;
 }
 
 void CClientNet::SetLocalAddress(const char* address, uint8_t count)
 {
-    m_LocalAddress[0] = 0;
+    m_localAddress[0] = 0;
     if (address)
     {
-        strncpy(m_LocalAddress, address, kLocalAddressMax - 1);
-        m_LocalAddress[kLocalAddressMax - 1] = 0;
+        strncpy(m_localAddress, address, kLocalAddressMax - 1);
+        m_localAddress[kLocalAddressMax - 1] = 0;
     }
-    m_LocalAddressCount = count;
+    m_localAddressCount = count;
 }
 
 bool CClientNet::TryToUDPConnect(uint16_t port)
 {
-    m_UDPPort = port;
-    if (!m_UDPConnector.Initialize(this) || !m_UDPConnector.Bind(nullptr, port))
+    m_udpPort = port;
+    if (!m_udpConnector.Initialize(this) || !m_udpConnector.Bind(nullptr, port))
     {
-        CLogManager::GetInstance()->WriteLog(L"CClientNet::TryToUDPConnect, m_UDPConnector.Bind Failed\r\n");
+        CLogManager::GetInstance()->WriteLog(L"CClientNet::TryToUDPConnect, m_udpConnector.Bind Failed\r\n");
         return false;
     }
-    m_UDPPort = m_UDPConnector.GetPort();
+    m_udpPort = m_udpConnector.GetPort();
     return true;
 }
 
 bool CClientNet::ConnectTCP(const wchar_t* host, uint16_t port, bool noDelay)
 {
-    return m_TCPConnector.ConnectW(host, port, noDelay);
+    return m_tcpConnector.ConnectW(host, port, noDelay);
 }
 
 bool CClientNet::ConnectToPeer(const wchar_t* host, uint16_t port, int32_t peerId)
 {
-    m_UDPConnector.AddPeerW(host, port, peerId);
-    if (!m_UDPConnector.FindPeer(peerId))
+    m_udpConnector.AddPeerW(host, port, peerId);
+    if (!m_udpConnector.FindPeer(peerId))
         return false;
     CSendPacket hello(kSysHello);
-    hello.AddInt(m_MyPeerId);
+    hello.AddInt(m_myPeerId);
     SendToPeer(peerId, &hello);
     return true;
 }
 
 void CClientNet::SendToPeer(int32_t peerId, CSendPacket* packet)
 {
-    m_UDPConnector.SendPacket(packet, peerId, false);
+    m_udpConnector.SendPacket(packet, peerId, false);
 }
 
 void CClientNet::RelayPacket(CReceivePacket* packet, const sockaddr_in* source)
@@ -153,19 +153,19 @@ void CClientNet::RelayPacket(CReceivePacket* packet, const sockaddr_in* source)
     CSendPacket copy(packet->GetCommand());
     copy.AddData(packet->GetBuffer() + kPacketHeaderSize, int16_t(bodySize));
     const bool reliable = (packet->GetSerial() & 0xFF) != 0;
-    m_UDPConnector.Broadcast(&copy, reliable, source);
+    m_udpConnector.Broadcast(&copy, reliable, source);
 }
 
 void CClientNet::AddNetObject(CNetObject* object)
 {
     if (object)
-        m_NetObjects.push_back(object);
+        m_netObjects.push_back(object);
 }
 
 void CClientNet::RemoveNetObject(CNetObject* object)
 {
     if (object)
-        m_NetObjects.erase(std::remove(m_NetObjects.begin(), m_NetObjects.end(), object), m_NetObjects.end());
+        m_netObjects.erase(std::remove(m_netObjects.begin(), m_netObjects.end(), object), m_netObjects.end());
 }
 
 void CClientNet::ProcessSystemPacket(CReceivePacket* packet, const sockaddr_in* source)
@@ -175,7 +175,7 @@ void CClientNet::ProcessSystemPacket(CReceivePacket* packet, const sockaddr_in* 
     const int16_t command = packet->GetCommand();
     if (IsKeyMessage(command))
     {
-        if (m_TCPConnector.ApplyKeyMessage(packet))
+        if (m_tcpConnector.ApplyKeyMessage(packet))
             OnKeyReceived();
         return;
     }
@@ -202,7 +202,7 @@ void CClientNet::ProcessPeerMessage(CReceivePacket* packet, const sockaddr_in& s
         return;
     }
     // The rest is taken only from the address listed for the peer it names.
-    const CCommunicationInfo* peer = m_UDPConnector.FindPeer(peerId);
+    const CCommunicationInfo* peer = m_udpConnector.FindPeer(peerId);
     if (!peer || !peer->HasAddress(source))
         return;
     switch (command)
@@ -215,22 +215,22 @@ void CClientNet::ProcessPeerMessage(CReceivePacket* packet, const sockaddr_in& s
         uint8_t pingId[4];
         packet->GetData(pingId, sizeof pingId);
         CSendPacket answer(kSysPingAnswer);
-        answer.AddInt(m_MyPeerId);
+        answer.AddInt(m_myPeerId);
         answer.AddData(pingId, sizeof pingId);
         SendToPeer(peerId, &answer);
         break;
     }
     case kSysPingAnswer:
-        m_UDPConnector.ReceivePingReply(peerId, packet->GetInt());
+        m_udpConnector.ReceivePingReply(peerId, packet->GetInt());
         break;
     case kSysResendRequest:
-        m_UDPConnector.SendReliablePacketAgain(peerId, packet->GetShort());
+        m_udpConnector.SendReliablePacketAgain(peerId, packet->GetShort());
         break;
     case kSysAck:
-        m_UDPConnector.RemoveAckedPackets(peerId, packet->GetShort());
+        m_udpConnector.RemoveAckedPackets(peerId, packet->GetShort());
         break;
     case kSysSendOrderReport:
-        m_UDPConnector.CheckPeerSendOrder(peerId, packet->GetShort());
+        m_udpConnector.CheckPeerSendOrder(peerId, packet->GetShort());
         break;
     default:
         break;
@@ -239,33 +239,33 @@ void CClientNet::ProcessPeerMessage(CReceivePacket* packet, const sockaddr_in& s
 
 void CClientNet::OnHello(int32_t peerId, const sockaddr_in& source)
 {
-    if (!m_UDPConnector.FindPeer(peerId))
+    if (!m_udpConnector.FindPeer(peerId))
     {
         if (!AdmitPeer(peerId, source))
             return;
-        m_UDPConnector.AddPeer(source, peerId);
+        m_udpConnector.AddPeer(source, peerId);
     }
     CSendPacket answer(kSysHelloAnswer);
-    answer.AddInt(m_MyPeerId);
-    answer.AddByte(m_LocalAddressCount);
+    answer.AddInt(m_myPeerId);
+    answer.AddByte(m_localAddressCount);
     SendToPeer(peerId, &answer);
 }
 
 void CClientNet::OnHelloAnswer(int32_t peerId, uint8_t addressCount, const sockaddr_in& source)
 {
     // A peer with several addresses may answer from another than the one we knew.
-    if (!m_UDPConnector.SetPeerConnected(peerId, addressCount > 1 ? &source : nullptr))
+    if (!m_udpConnector.SetPeerConnected(peerId, addressCount > 1 ? &source : nullptr))
         return;
     OnUDPConnect(peerId);
     printf("Connect OK\n");
     CSendPacket confirm(kSysHelloConfirm);
-    confirm.AddInt(m_MyPeerId);
+    confirm.AddInt(m_myPeerId);
     SendToPeer(peerId, &confirm);
 }
 
 void CClientNet::OnHelloConfirm(int32_t peerId)
 {
-    if (!m_UDPConnector.SetPeerConnected(peerId, nullptr))
+    if (!m_udpConnector.SetPeerConnected(peerId, nullptr))
         return;
     OnUDPConnect(peerId);
     printf("Connect OK\n");

@@ -45,26 +45,26 @@ public:
     void RemoveNetObject(CNetObject* object);
 
     void SetVirtualServer(CVirtualServer* server, bool owns);
-    CVirtualServer* GetVirtualServer() const { return m_VirtualServer; }
-    void SetHost(bool isHost) { m_IsHost = isHost; }
-    bool IsHost() const { return m_IsHost; }
-    void SetMyPeerId(int32_t peerId) { m_MyPeerId = peerId; }
-    int32_t GetMyPeerId() const { return m_MyPeerId; }
-    void SetHostPeerId(int32_t peerId) { m_HostPeerId = peerId; }
-    int32_t GetHostPeerId() const { return m_HostPeerId; }
-    void SetMode(int32_t mode) { m_Mode = mode; }
-    int32_t GetMode() const { return m_Mode; }
-    bool UsesTCP() const { return m_Mode == kModeTCP || m_Mode == kModeBoth; }
-    bool UsesUDP() const { return m_Mode == kModeUDP || m_Mode == kModeBoth; }
+    CVirtualServer* GetVirtualServer() const { return m_virtualServer; }
+    void SetHost(bool isHost) { m_isHost = isHost; }
+    bool IsHost() const { return m_isHost; }
+    void SetMyPeerId(int32_t peerId) { m_myPeerId = peerId; }
+    int32_t GetMyPeerId() const { return m_myPeerId; }
+    void SetHostPeerId(int32_t peerId) { m_hostPeerId = peerId; }
+    int32_t GetHostPeerId() const { return m_hostPeerId; }
+    void SetMode(int32_t mode) { m_mode = mode; }
+    int32_t GetMode() const { return m_mode; }
+    bool UsesTCP() const { return m_mode == kModeTCP || m_mode == kModeBoth; }
+    bool UsesUDP() const { return m_mode == kModeUDP || m_mode == kModeBoth; }
     void SetLocalAddress(const char* address, uint8_t count);
-    const char* GetLocalAddress() const { return m_LocalAddress; }
-    uint8_t GetLocalAddressCount() const { return m_LocalAddressCount; }
-    uint16_t GetUDPPort() const { return m_UDPPort; }
-    uint32_t GetLastCheckTick() const { return m_LastCheckTick; }
-    void SetLastCheckTick(uint32_t tick) { m_LastCheckTick = tick; }
-    CTCPConnector* GetTCPConnector() { return &m_TCPConnector; }
-    CUDPConnector* GetUDPConnector() { return &m_UDPConnector; }
-    const std::vector<CNetObject*>& GetNetObjects() const { return m_NetObjects; }
+    const char* GetLocalAddress() const { return m_localAddress; }
+    uint8_t GetLocalAddressCount() const { return m_localAddressCount; }
+    uint16_t GetUDPPort() const { return m_udpPort; }
+    uint32_t GetLastCheckTick() const { return m_lastCheckTick; }
+    void SetLastCheckTick(uint32_t tick) { m_lastCheckTick = tick; }
+    CTCPConnector* GetTCPConnector() { return &m_tcpConnector; }
+    CUDPConnector* GetUDPConnector() { return &m_udpConnector; }
+    const std::vector<CNetObject*>& GetNetObjects() const { return m_netObjects; }
 
 private:
     CClientNet(const CClientNet&) = delete;
@@ -76,17 +76,17 @@ private:
     void OnHelloConfirm(int32_t peerId);
     void SendToPeer(int32_t peerId, CSendPacket* packet);
 
-    CVirtualServer* m_VirtualServer;
-    bool m_OwnsVirtualServer;
-    bool m_IsHost;
-    int32_t m_MyPeerId;
-    int32_t m_HostPeerId;
-    int32_t m_Mode;
-    uint32_t m_LastCheckTick;
-    char m_LocalAddress[kLocalAddressMax];
-    uint8_t m_LocalAddressCount;
-    uint16_t m_UDPPort;
-    CTCPConnector m_TCPConnector;
-    CUDPConnector m_UDPConnector;
-    std::vector<CNetObject*> m_NetObjects;
+    CVirtualServer* m_virtualServer;
+    bool m_ownsVirtualServer;
+    bool m_isHost;
+    int32_t m_myPeerId;
+    int32_t m_hostPeerId;
+    int32_t m_mode;
+    uint32_t m_lastCheckTick;
+    char m_localAddress[kLocalAddressMax];
+    uint8_t m_localAddressCount;
+    uint16_t m_udpPort;
+    CTCPConnector m_tcpConnector;
+    CUDPConnector m_udpConnector;
+    std::vector<CNetObject*> m_netObjects;
 };

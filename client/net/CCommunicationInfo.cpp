@@ -6,44 +6,44 @@
 #include "CSendPacket.h"
 
 CCommunicationInfo::CCommunicationInfo(const sockaddr_in& address, int32_t peerId)
-    : m_Address(address), m_Connected(false), m_PeerId(peerId), m_SendOrder(1), m_ExpectedOrder(1), m_HelloCount(0),
-      m_AckedOrder(0), m_TakenOrder(0), m_HeldPackets(), m_Requested(), m_RequestTicks()
+    : m_address(address), m_connected(false), m_peerId(peerId), m_sendOrder(1), m_expectedOrder(1), m_helloCount(0),
+      m_ackedOrder(0), m_takenOrder(0), m_heldPackets(), m_requested(), m_requestTicks()
 {
-    CLogManager::GetInstance()->WriteLog(L"Send order : %d\r\n", m_SendOrder);
+    CLogManager::GetInstance()->WriteLog(L"Send order : %d\r\n", m_sendOrder);
 }
 
 CCommunicationInfo::~CCommunicationInfo()
 {
     while (CSendPacket* packet = TakeWaitingPacket())
         delete packet;
-    for (CReceivePacket* packet : m_HeldPackets)
+    for (CReceivePacket* packet : m_heldPackets)
         delete packet;
 }
 
 bool CCommunicationInfo::HoldPacket(uint8_t order, const CReceivePacket* packet)
 {
-    if (!packet || m_HeldPackets[order])
+    if (!packet || m_heldPackets[order])
         return false;
-    m_HeldPackets[order] = new CReceivePacket(*packet);
-    return m_HeldPackets[order] != nullptr;
+    m_heldPackets[order] = new CReceivePacket(*packet);
+    return m_heldPackets[order] != nullptr;
 }
 
 CReceivePacket* CCommunicationInfo::TakeHeldPacket(uint8_t order)
 {
-    CReceivePacket* packet = m_HeldPackets[order];
-    m_HeldPackets[order] = nullptr;
+    CReceivePacket* packet = m_heldPackets[order];
+    m_heldPackets[order] = nullptr;
     return packet;
 }
 
 bool CCommunicationInfo::MayRequest(uint8_t order, uint32_t now, uint32_t interval) const
 {
-    return !m_Requested[order] || now - m_RequestTicks[order] >= interval;
+    return !m_requested[order] || now - m_requestTicks[order] >= interval;
 }
 
 void CCommunicationInfo::NoteRequest(uint8_t order, uint32_t now)
 {
-    m_Requested[order] = true;
-    m_RequestTicks[order] = now;
+    m_requested[order] = true;
+    m_requestTicks[order] = now;
 }
 
 bool CCommunicationInfo::AddWaitingPacket(const CSendPacket* packet)
@@ -53,22 +53,22 @@ bool CCommunicationInfo::AddWaitingPacket(const CSendPacket* packet)
     CSendPacket* copy = new CSendPacket(*packet);
     if (!copy)
         return false;
-    m_WaitingPackets.push_back(copy);
+    m_waitingPackets.push_back(copy);
     return true;
 }
 
 CSendPacket* CCommunicationInfo::TakeWaitingPacket()
 {
-    if (m_WaitingPackets.empty())
+    if (m_waitingPackets.empty())
         return nullptr;
-    CSendPacket* packet = m_WaitingPackets.front();
-    m_WaitingPackets.pop_front();
+    CSendPacket* packet = m_waitingPackets.front();
+    m_waitingPackets.pop_front();
     return packet;
 }
 
 bool CCommunicationInfo::HasAddress(const sockaddr_in& address) const
 {
-    return m_Address.sin_addr.s_addr == address.sin_addr.s_addr && m_Address.sin_port == address.sin_port;
+    return m_address.sin_addr.s_addr == address.sin_addr.s_addr && m_address.sin_port == address.sin_port;
 }
 
 CObjectPool& CCommunicationInfo::GetPool()

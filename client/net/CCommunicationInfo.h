@@ -28,23 +28,23 @@ public:
     CCommunicationInfo(const sockaddr_in& address, int32_t peerId);
     virtual ~CCommunicationInfo();
 
-    bool HasWindowRoom() const { return m_KeptPackets.GetCount() < kWindowSize; }
+    bool HasWindowRoom() const { return m_keptPackets.GetCount() < kWindowSize; }
     // Keeps a copy of a reliable packet that must wait for room; false when too many wait.
     bool AddWaitingPacket(const CSendPacket* packet);
     // The oldest waiting packet, now the caller's to delete; null when none waits.
     CSendPacket* TakeWaitingPacket();
-    int GetWaitingCount() const { return int(m_WaitingPackets.size()); }
+    int GetWaitingCount() const { return int(m_waitingPackets.size()); }
     bool HasAddress(const sockaddr_in& address) const;
 
     // Packets that arrived ahead of a missing one wait here, by order, until it comes.
     bool HoldPacket(uint8_t order, const CReceivePacket* packet);
-    bool IsHeld(uint8_t order) const { return m_HeldPackets[order] != nullptr; }
+    bool IsHeld(uint8_t order) const { return m_heldPackets[order] != nullptr; }
     // The held packet with that order, now the caller's to delete; null when none is held.
     CReceivePacket* TakeHeldPacket(uint8_t order);
     // Whether a missing order may be asked for now: once per interval each.
     bool MayRequest(uint8_t order, uint32_t now, uint32_t interval) const;
     void NoteRequest(uint8_t order, uint32_t now);
-    void ForgetRequest(uint8_t order) { m_Requested[order] = false; }
+    void ForgetRequest(uint8_t order) { m_requested[order] = false; }
 
     static void* operator new(size_t size) noexcept;
     static void operator delete(void* payload) noexcept;
@@ -52,26 +52,26 @@ public:
     static void DestroyPool();
     static CObjectPool& GetPool();
 
-    CRSendPacketList m_KeptPackets;
-    CPingManager m_Pings;
-    sockaddr_in m_Address;
-    bool m_Connected;
-    int32_t m_PeerId;
-    int16_t m_SendOrder;
-    int16_t m_ExpectedOrder;
-    int32_t m_HelloCount;
+    CRSendPacketList m_keptPackets;
+    CPingManager m_pings;
+    sockaddr_in m_address;
+    bool m_connected;
+    int32_t m_peerId;
+    int16_t m_sendOrder;
+    int16_t m_expectedOrder;
+    int32_t m_helloCount;
     // The newest order the peer acknowledged, and the newest order taken from it (0: none yet).
-    int16_t m_AckedOrder;
-    int16_t m_TakenOrder;
+    int16_t m_ackedOrder;
+    int16_t m_takenOrder;
 
 private:
     CCommunicationInfo(const CCommunicationInfo&) = delete;
     CCommunicationInfo& operator=(const CCommunicationInfo&) = delete;
 
-    std::deque<CSendPacket*> m_WaitingPackets;
-    CReceivePacket* m_HeldPackets[256];
-    bool m_Requested[256];
-    uint32_t m_RequestTicks[256];
+    std::deque<CSendPacket*> m_waitingPackets;
+    CReceivePacket* m_heldPackets[256];
+    bool m_requested[256];
+    uint32_t m_requestTicks[256];
 };
 
 // After 255 comes 1: 0 marks an unreliable packet.

@@ -11,20 +11,20 @@ bool CCommunicationInfoList::AddInfo(CCommunicationInfo* info)
 {
     if (!info)
         return false;
-    if (FindById(info->m_PeerId))
+    if (FindById(info->m_peerId))
     {
         delete info;
         return false;
     }
-    m_Infos.push_back(info);
+    m_infos.push_back(info);
     return true;
 }
 
 CCommunicationInfo* CCommunicationInfoList::FindById(int32_t peerId) const
 {
-    for (CCommunicationInfo* info : m_Infos)
+    for (CCommunicationInfo* info : m_infos)
     {
-        if (info->m_PeerId == peerId)
+        if (info->m_peerId == peerId)
             return info;
     }
     return nullptr;
@@ -32,7 +32,7 @@ CCommunicationInfo* CCommunicationInfoList::FindById(int32_t peerId) const
 
 CCommunicationInfo* CCommunicationInfoList::FindByAddress(const sockaddr_in& address) const
 {
-    for (CCommunicationInfo* info : m_Infos)
+    for (CCommunicationInfo* info : m_infos)
     {
         if (info->HasAddress(address))
             return info;
@@ -42,19 +42,19 @@ CCommunicationInfo* CCommunicationInfoList::FindByAddress(const sockaddr_in& add
 
 void CCommunicationInfoList::Remove(int32_t peerId)
 {
-    for (size_t i = 0; i < m_Infos.size(); ++i)
+    for (size_t i = 0; i < m_infos.size(); ++i)
     {
-        if (m_Infos[i]->m_PeerId != peerId)
+        if (m_infos[i]->m_peerId != peerId)
             continue;
-        delete m_Infos[i];
-        m_Infos.erase(m_Infos.begin() + long(i));
+        delete m_infos[i];
+        m_infos.erase(m_infos.begin() + long(i));
         return;
     }
 }
 
 void CCommunicationInfoList::Clear()
 {
-    for (CCommunicationInfo* info : m_Infos)
+    for (CCommunicationInfo* info : m_infos)
         delete info;
-    m_Infos.clear();
+    m_infos.clear();
 }

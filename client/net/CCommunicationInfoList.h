@@ -21,12 +21,12 @@ public:
     void Remove(int32_t peerId);
     void Clear();
 
-    int GetCount() const { return int(m_Infos.size()); }
-    CCommunicationInfo* GetAt(int index) const { return m_Infos[size_t(index)]; }
+    int GetCount() const { return int(m_infos.size()); }
+    CCommunicationInfo* GetAt(int index) const { return m_infos[size_t(index)]; }
 
 private:
     CCommunicationInfoList(const CCommunicationInfoList&) = delete;
     CCommunicationInfoList& operator=(const CCommunicationInfoList&) = delete;
 
-    std::vector<CCommunicationInfo*> m_Infos;
+    std::vector<CCommunicationInfo*> m_infos;
 };

@@ -1,5 +1,7 @@
 #include "CLogManager.h"
 
+#include "KepText.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -20,49 +22,48 @@ CLogManager* CLogManager::GetInstance()
 }
 
 CLogManager::CLogManager()
-    : m_FileLog(false), m_Clock(LocalClock), m_OutputHook(nullptr), m_OutputContext(nullptr)
+    : m_fileLog(false), m_clock(LocalClock), m_outputHook(nullptr), m_outputContext(nullptr)
 {
-    InitializeCriticalSection(&m_Lock);
-    m_Directory[0] = 0;
+    InitializeCriticalSection(&m_lock);
+    m_directory[0] = 0;
 }
 
 CLogManager::~CLogManager()
 {
-    DeleteCriticalSection(&m_Lock);
+    DeleteCriticalSection(&m_lock);
 }
 
 void CLogManager::EnableFileLog(int enable)
 {
-    EnterCriticalSection(&m_Lock);
-    m_FileLog = enable != 0;
-    LeaveCriticalSection(&m_Lock);
+    EnterCriticalSection(&m_lock);
+    m_fileLog = enable != 0;
+    LeaveCriticalSection(&m_lock);
 }
 
 void CLogManager::SetDirectory(const char* directory)
 {
-    EnterCriticalSection(&m_Lock);
-    m_Directory[0] = 0;
+    EnterCriticalSection(&m_lock);
+    m_directory[0] = 0;
     if (directory)
     {
-        strncpy(m_Directory, directory, kDirectoryMax - 1);
-        m_Directory[kDirectoryMax - 1] = 0;
+        KepCopyText(m_directory, kDirectoryMax, directory);
     }
-    LeaveCriticalSection(&m_Lock);
+    LeaveCriticalSection(&m_lock);
 }
 
 void CLogManager::SetClock(Clock clock)
 {
-    EnterCriticalSection(&m_Lock);
-    m_Clock = clock ? clock : LocalClock;
-    LeaveCriticalSection(&m_Lock);
+    EnterCriticalSection(&m_lock);
+    m_clock = clock ? clock : LocalClock;
+    LeaveCriticalSection(&m_lock);
 }
 
 void CLogManager::SetOutputHook(OutputHook hook, void* context)
 {
-    EnterCriticalSection(&m_Lock);
-    m_OutputHook = hook;
-    m_OutputContext = context;
-    LeaveCriticalSection(&m_Lock);
+    EnterCriticalSection(&m_lock);
+    m_outputHook = hook;
+    m_outputContext = context;
+    LeaveCriticalSection(&m_lock);
 }
 
 void CLogManager::ResetForTest()
@@ -85,19 +86,19 @@ void CLogManager::WriteLog(const wchar_t* format, ...)
     va_end(args);
     message[kMessageMax] = 0;
 
-    EnterCriticalSection(&m_Lock);
+    EnterCriticalSection(&m_lock);
     OutputDebugStringW(message);
-    if (m_OutputHook)
-        m_OutputHook(message, m_OutputContext);
-    if (m_FileLog)
+    if (m_outputHook)
+        m_outputHook(message, m_outputContext);
+    if (m_fileLog)
         WriteFileLine(message);
-    LeaveCriticalSection(&m_Lock);
+    LeaveCriticalSection(&m_lock);
 }
 
 void CLogManager::WriteFileLine(const wchar_t* message)
 {
     SYSTEMTIME now;
-    m_Clock(&now);
+    m_clock(&now);
 
     // One spare slot beyond the line's limit, so the CR before a final LF always fits.
     wchar_t line[kLineMax + 2];
@@ -117,8 +118,8 @@ void CLogManager::WriteFileLine(const wchar_t* message)
     line[length] = 0;
 
     char directory[kDirectoryMax];
-    if (m_Directory[0])
-        strcpy(directory, m_Directory);
+    if (m_directory[0])
+        KepCopyText(directory, sizeof directory, m_directory);
     else if (!GetModuleDirectory(directory, sizeof directory))
         return;
     char path[kDirectoryMax + 16];

@@ -23,7 +23,7 @@ public:
     // The format follows the Microsoft wide printf: use %ls for UTF-16 and %hs for 8-bit text.
     void WriteLog(const wchar_t* format, ...);
     void EnableFileLog(int enable);
-    bool IsFileLogEnabled() const { return m_FileLog; }
+    bool IsFileLogEnabled() const { return m_fileLog; }
 
     // Seams for tests: the folder of the files (null = the program's folder), the local clock,
     // and a hook that sees every message after the debugger output.
@@ -39,12 +39,12 @@ private:
 
     void WriteFileLine(const wchar_t* message);
 
-    CRITICAL_SECTION m_Lock;
-    bool m_FileLog;
-    char m_Directory[kDirectoryMax];
-    Clock m_Clock;
-    OutputHook m_OutputHook;
-    void* m_OutputContext;
+    CRITICAL_SECTION m_lock;
+    bool m_fileLog;
+    char m_directory[kDirectoryMax];
+    Clock m_clock;
+    OutputHook m_outputHook;
+    void* m_outputContext;
 };
 
 // The program's path cut after its last backslash; false (and "") when it cannot be read whole.

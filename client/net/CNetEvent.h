@@ -6,8 +6,8 @@
 class CNetEvent
 {
 public:
-    CNetEvent() : m_Type(-1) {}
+    CNetEvent() : m_type(-1) {}
     virtual ~CNetEvent() {}
 
-    int32_t m_Type;
+    int32_t m_type;
 };

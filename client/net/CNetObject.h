@@ -11,7 +11,7 @@ class CSendPacket;
 class CNetObject
 {
 public:
-    CNetObject() : m_IsLocal(false), m_NetId(-1) {}
+    CNetObject() : m_isLocal(false), m_netId(-1) {}
     virtual ~CNetObject() {}
 
     // Fills the object's next outgoing packet and says whether it must go reliably; false when
@@ -19,14 +19,14 @@ public:
     virtual bool GetSendPacket(CSendPacket* packet, bool* reliable);
     virtual bool ReceivePacket(CReceivePacket* packet);
 
-    void SetLocal(bool isLocal) { m_IsLocal = isLocal; }
-    void SetNetId(int32_t netId) { m_NetId = netId; }
-    bool IsLocal() const { return m_IsLocal; }
-    int32_t GetNetId() const { return m_NetId; }
+    void SetLocal(bool isLocal) { m_isLocal = isLocal; }
+    void SetNetId(int32_t netId) { m_netId = netId; }
+    bool IsLocal() const { return m_isLocal; }
+    int32_t GetNetId() const { return m_netId; }
 
 protected:
-    bool m_IsLocal;
-    int32_t m_NetId;
-    std::list<CNetEvent*> m_SendEvents;
-    std::list<CNetEvent*> m_OtherEvents;
+    bool m_isLocal;
+    int32_t m_netId;
+    std::list<CNetEvent*> m_sendEvents;
+    std::list<CNetEvent*> m_otherEvents;
 };

@@ -12,7 +12,7 @@ constexpr int kPacketAreaSize = kPacketHeaderSize + kPacketMaxBodySize;
 class CPacket
 {
 public:
-    CPacket() : m_Cursor(kPacketHeaderSize) { memset(m_Buffer, 0, kPacketHeaderSize); }
+    CPacket() : m_cursor(kPacketHeaderSize) { memset(m_buffer, 0, kPacketHeaderSize); }
     virtual ~CPacket() {}
 
     int16_t GetSerial() const { return GetHeaderField(0); }
@@ -24,25 +24,25 @@ public:
     void SetBodySize(int16_t bodySize) { SetHeaderField(6, bodySize); }
 
     // Header and body as they stand; header + body size bytes are meaningful.
-    uint8_t* GetBuffer() { return m_Buffer; }
-    const uint8_t* GetBuffer() const { return m_Buffer; }
-    int32_t GetCursor() const { return m_Cursor; }
+    uint8_t* GetBuffer() { return m_buffer; }
+    const uint8_t* GetBuffer() const { return m_buffer; }
+    int32_t GetCursor() const { return m_cursor; }
     // Header plus body, with the body size held to 0..8184.
     int GetPacketLength() const;
 
     // The header checksum over serial, command and body size (bytes 0, 1, 4-7).
     static int16_t CalcCheckSum(const uint8_t* header);
-    int16_t CalcCheckSum() const { return CalcCheckSum(m_Buffer); }
+    int16_t CalcCheckSum() const { return CalcCheckSum(m_buffer); }
 
 protected:
     int16_t GetHeaderField(int offset) const
     {
         int16_t value;
-        memcpy(&value, m_Buffer + offset, sizeof value);
+        memcpy(&value, m_buffer + offset, sizeof value);
         return value;
     }
-    void SetHeaderField(int offset, int16_t value) { memcpy(m_Buffer + offset, &value, sizeof value); }
+    void SetHeaderField(int offset, int16_t value) { memcpy(m_buffer + offset, &value, sizeof value); }
 
-    uint8_t m_Buffer[kPacketAreaSize];
-    int32_t m_Cursor;
+    uint8_t m_buffer[kPacketAreaSize];
+    int32_t m_cursor;
 };

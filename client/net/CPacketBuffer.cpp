@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-CPacketBuffer::CPacketBuffer() : m_Length(0)
+CPacketBuffer::CPacketBuffer() : m_length(0)
 {
-    memset(m_Stream, 0, sizeof m_Stream);
+    memset(m_stream, 0, sizeof m_stream);
 }
 
 int CPacketBuffer::AddPacket(const CPacket* packet)
@@ -26,17 +26,17 @@ int CPacketBuffer::AddPacket(const CPacket* packet)
     const int result = EncryptPacket(GetFreeTail(), &written, packet->GetBuffer(), kPacketHeaderSize + bodySize);
     if (result < 0)
         return result;
-    m_Length += written;
+    m_length += written;
     return 1;
 }
 
 int CPacketBuffer::GetPacket(CReceivePacket* packet)
 {
-    if (!packet || m_Length < kPacketHeaderSize)
+    if (!packet || m_length < kPacketHeaderSize)
         return 0;
     packet->Reset();
     int consumed = 0;
-    const int result = DecryptPacket(packet->GetBuffer(), &consumed, m_Stream, m_Length);
+    const int result = DecryptPacket(packet->GetBuffer(), &consumed, m_stream, m_length);
     if (result == 0)
         return 0;
     if (result != 1)
@@ -45,8 +45,8 @@ int CPacketBuffer::GetPacket(CReceivePacket* packet)
         Clear();
         return -1;
     }
-    m_Length -= consumed;
-    memmove(m_Stream, m_Stream + consumed, size_t(m_Length));
+    m_length -= consumed;
+    memmove(m_stream, m_stream + consumed, size_t(m_length));
     return 1;
 }
 
@@ -54,14 +54,14 @@ void CPacketBuffer::Clear(int count)
 {
     if (count < 1 || count > kStreamBufferSize)
         count = kStreamBufferSize;
-    memset(m_Stream, 0, size_t(count));
-    m_Length = 0;
+    memset(m_stream, 0, size_t(count));
+    m_length = 0;
 }
 
 bool CPacketBuffer::Commit(int count)
 {
     if (count < 0 || count > GetFreeLength())
         return false;
-    m_Length += count;
+    m_length += count;
     return true;
 }

@@ -22,14 +22,14 @@ public:
     // Zeroes the first count bytes (any count outside 1..size means all) and empties the buffer.
     void Clear(int count = 0);
 
-    const uint8_t* GetData() const { return m_Stream; }
-    int GetLength() const { return m_Length; }
+    const uint8_t* GetData() const { return m_stream; }
+    int GetLength() const { return m_length; }
     // Received bytes are written straight behind the held ones, then committed.
-    uint8_t* GetFreeTail() { return m_Stream + m_Length; }
-    int GetFreeLength() const { return kStreamBufferSize - m_Length; }
+    uint8_t* GetFreeTail() { return m_stream + m_length; }
+    int GetFreeLength() const { return kStreamBufferSize - m_length; }
     bool Commit(int count);
 
 private:
-    uint8_t m_Stream[kStreamBufferSize];
-    int32_t m_Length;
+    uint8_t m_stream[kStreamBufferSize];
+    int32_t m_length;
 };

@@ -19,7 +19,7 @@ void TraceCommand(const uint8_t* header, int bodySize)
 }
 }
 
-CPacketCoder::CPacketCoder() : m_Mode(kModePlain), m_XorKey(), m_SerialRow(-1), m_SerialIndex(0)
+CPacketCoder::CPacketCoder() : m_mode(kModePlain), m_xorKey(), m_serialRow(-1), m_serialIndex(0)
 {
 }
 
@@ -27,41 +27,41 @@ bool CPacketCoder::SetMode(int16_t mode)
 {
     if (mode != kModePlain && mode != kModeXor && mode != kModeBlowFish)
         return false;
-    m_Mode = mode;
+    m_mode = mode;
     return true;
 }
 
 void CPacketCoder::SetXorKey(uint32_t key)
 {
     for (int i = 0; i < 4; ++i)
-        m_XorKey[i] = uint8_t(key >> (8 * i));
+        m_xorKey[i] = uint8_t(key >> (8 * i));
 }
 
 bool CPacketCoder::SetSerialRow(int32_t row)
 {
-    m_SerialIndex = 0;
+    m_serialIndex = 0;
     if (row < -1 || row >= PacketCodecTables::kSerialRowCount)
     {
-        m_SerialRow = -1;
+        m_serialRow = -1;
         return false;
     }
-    m_SerialRow = row;
+    m_serialRow = row;
     return true;
 }
 
 bool CPacketCoder::GetNextSerial(int16_t* serial)
 {
-    if (m_SerialRow < 0 || !serial)
+    if (m_serialRow < 0 || !serial)
         return true;
-    *serial = PacketCodecTables::kSerialTable[m_SerialRow][m_SerialIndex];
-    m_SerialIndex = (m_SerialIndex + 1) % PacketCodecTables::kSerialColumnCount;
+    *serial = PacketCodecTables::kSerialTable[m_serialRow][m_serialIndex];
+    m_serialIndex = (m_serialIndex + 1) % PacketCodecTables::kSerialColumnCount;
     return true;
 }
 
 bool CPacketCoder::CheckSerial(int16_t serial)
 {
-    if (m_SerialRow >= 0 && serial == PacketCodecTables::kSerialTable[m_SerialRow][m_SerialIndex])
-        m_SerialIndex = (m_SerialIndex + 1) % PacketCodecTables::kSerialColumnCount;
+    if (m_serialRow >= 0 && serial == PacketCodecTables::kSerialTable[m_serialRow][m_serialIndex])
+        m_serialIndex = (m_serialIndex + 1) % PacketCodecTables::kSerialColumnCount;
     return true;
 }
 
@@ -69,7 +69,7 @@ int CPacketCoder::GetCodedLength(int bodySize) const
 {
     if (bodySize < 0 || bodySize > kPacketMaxBodySize)
         return -1;
-    if (m_Mode == kModeBlowFish)
+    if (m_mode == kModeBlowFish)
         return kPacketHeaderSize + GetPaddedLength(bodySize) + 1;
     return kPacketHeaderSize + bodySize;
 }
@@ -78,7 +78,7 @@ int CPacketCoder::EncryptPacket(uint8_t* destination, int* codedLength, const ui
 {
     if (!destination || !codedLength || !source)
         return -2;
-    switch (m_Mode)
+    switch (m_mode)
     {
     case kModePlain:
         return Encrypt(destination, codedLength, source, packetLength);
@@ -97,7 +97,7 @@ int CPacketCoder::DecryptPacket(uint8_t* destination, int* consumed, const uint8
         return -1;
     if (available < kPacketHeaderSize)
         return 0;
-    switch (m_Mode)
+    switch (m_mode)
     {
     case kModePlain:
         return Decrypt(destination, consumed, stream, available);
@@ -165,14 +165,14 @@ int CPacketCoder::EncryptXor(uint8_t* destination, int* codedLength, const uint8
     if (!CheckSourceLength(source, packetLength, L"ERROR CPacketCoder::Encrypt Source Packet Not Match Body Size\n"))
         return -2;
     for (int i = 0; i < packetLength; ++i)
-        destination[i] = uint8_t(source[i] ^ m_XorKey[i % 4]);
+        destination[i] = uint8_t(source[i] ^ m_xorKey[i % 4]);
     *codedLength = packetLength;
     return 1;
 }
 
 int CPacketCoder::DecryptXor(uint8_t* destination, int* consumed, const uint8_t* stream, int available)
 {
-    const uint8_t sizeBytes[2] = { uint8_t(stream[6] ^ m_XorKey[2]), uint8_t(stream[7] ^ m_XorKey[3]) };
+    const uint8_t sizeBytes[2] = { uint8_t(stream[6] ^ m_xorKey[2]), uint8_t(stream[7] ^ m_xorKey[3]) };
     const int bodySize = ReadInt16(sizeBytes);
     if (!CheckBodySize(bodySize, 207, 215, stream))
         return -1;
@@ -183,7 +183,7 @@ int CPacketCoder::DecryptXor(uint8_t* destination, int* consumed, const uint8_t*
         return 0;
     }
     for (int i = 0; i < length; ++i)
-        destination[i] = uint8_t(stream[i] ^ m_XorKey[i % 4]);
+        destination[i] = uint8_t(stream[i] ^ m_xorKey[i % 4]);
     *consumed = length;
     return 1;
 }

@@ -19,14 +19,14 @@ public:
 
     // Only the three modes are taken; false leaves the mode as it was.
     bool SetMode(int16_t mode);
-    int16_t GetMode() const { return m_Mode; }
+    int16_t GetMode() const { return m_mode; }
     // The four key bytes, lowest byte of the word first.
     void SetXorKey(uint32_t key);
 
     // Rows 0..7 select a row of the serial table, -1 none; any other row is refused and
     // leaves no serial, so the table is never read outside its rows.
     bool SetSerialRow(int32_t row);
-    int32_t GetSerialRow() const { return m_SerialRow; }
+    int32_t GetSerialRow() const { return m_serialRow; }
     bool GetNextSerial(int16_t* serial);
     // Kept from the protocol: a serial that differs is not an error, it only does not advance.
     bool CheckSerial(int16_t serial);
@@ -53,8 +53,8 @@ private:
     bool CheckSourceLength(const uint8_t* source, int packetLength, const wchar_t* failureTrace);
     bool CheckBodySize(int bodySize, int underflowCode, int overflowCode, const uint8_t* header);
 
-    int16_t m_Mode;
-    uint8_t m_XorKey[4];
-    int32_t m_SerialRow;
-    int32_t m_SerialIndex;
+    int16_t m_mode;
+    uint8_t m_xorKey[4];
+    int32_t m_serialRow;
+    int32_t m_serialIndex;
 };

@@ -9,7 +9,7 @@ class CObjectPool;
 class CPing
 {
 public:
-    CPing(int32_t id, uint32_t sendTick) : m_Answered(false), m_Id(id), m_SendTick(sendTick), m_ReplyTick(0) {}
+    CPing(int32_t id, uint32_t sendTick) : m_answered(false), m_id(id), m_sendTick(sendTick), m_replyTick(0) {}
     virtual ~CPing() {}
 
     static void* operator new(size_t size) noexcept;
@@ -18,8 +18,8 @@ public:
     static void DestroyPool();
     static CObjectPool& GetPool();
 
-    bool m_Answered;
-    int32_t m_Id;
-    uint32_t m_SendTick;
-    uint32_t m_ReplyTick;
+    bool m_answered;
+    int32_t m_id;
+    uint32_t m_sendTick;
+    uint32_t m_replyTick;
 };

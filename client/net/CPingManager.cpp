@@ -2,7 +2,7 @@
 
 #include "CPing.h"
 
-CPingManager::CPingManager() : m_Average(0), m_NextId(0)
+CPingManager::CPingManager() : m_average(0), m_nextId(0)
 {
 }
 
@@ -13,22 +13,22 @@ CPingManager::~CPingManager()
 
 int32_t CPingManager::AddPing(uint32_t sendTick)
 {
-    CPing* ping = new CPing(m_NextId, sendTick);
+    CPing* ping = new CPing(m_nextId, sendTick);
     if (!ping)
         return -1;
-    ++m_NextId;
-    m_Pings.insert(m_Pings.begin(), ping);
-    return ping->m_Id;
+    ++m_nextId;
+    m_pings.insert(m_pings.begin(), ping);
+    return ping->m_id;
 }
 
 void CPingManager::ReceiveReply(int32_t id, uint32_t replyTick)
 {
-    for (CPing* ping : m_Pings)
+    for (CPing* ping : m_pings)
     {
-        if (ping->m_Id != id || ping->m_Answered)
+        if (ping->m_id != id || ping->m_answered)
             continue;
-        ping->m_Answered = true;
-        ping->m_ReplyTick = replyTick;
+        ping->m_answered = true;
+        ping->m_replyTick = replyTick;
         UpdateStatistics();
         return;
     }
@@ -40,26 +40,26 @@ void CPingManager::UpdateStatistics()
     uint32_t total = 0;
     int counted = 0;
     std::vector<CPing*> kept;
-    for (CPing* ping : m_Pings)
+    for (CPing* ping : m_pings)
     {
-        if (counted < kAveragedPings && ping->m_Answered && ping->m_Id != 0)
+        if (counted < kAveragedPings && ping->m_answered && ping->m_id != 0)
         {
-            total += ping->m_ReplyTick - ping->m_SendTick;
+            total += ping->m_replyTick - ping->m_sendTick;
             ++counted;
             kept.push_back(ping);
             continue;
         }
         delete ping;
     }
-    m_Pings.swap(kept);
+    m_pings.swap(kept);
     if (counted > 0)
-        m_Average = total / uint32_t(counted);
+        m_average = total / uint32_t(counted);
 }
 
 void CPingManager::Reset()
 {
-    for (CPing* ping : m_Pings)
+    for (CPing* ping : m_pings)
         delete ping;
-    m_Pings.clear();
-    m_Average = 0;
+    m_pings.clear();
+    m_average = 0;
 }

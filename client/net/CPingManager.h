@@ -20,8 +20,8 @@ public:
     void Reset();
 
     // Milliseconds; 0 until a ping counted.
-    uint32_t GetAverage() const { return m_Average; }
-    int GetCount() const { return int(m_Pings.size()); }
+    uint32_t GetAverage() const { return m_average; }
+    int GetCount() const { return int(m_pings.size()); }
 
 private:
     CPingManager(const CPingManager&) = delete;
@@ -29,7 +29,7 @@ private:
 
     void UpdateStatistics();
 
-    std::vector<CPing*> m_Pings;
-    uint32_t m_Average;
-    int32_t m_NextId;
+    std::vector<CPing*> m_pings;
+    uint32_t m_average;
+    int32_t m_nextId;
 };

@@ -19,13 +19,13 @@ bool CRSendPacketList::AddPacket(const CSendPacket* packet, uint32_t sentTick)
     CSendPacket* copy = new CSendPacket(*packet);
     if (!copy)
         return false;
-    m_Packets.push_back({ copy, sentTick });
+    m_packets.push_back({ copy, sentTick });
     return true;
 }
 
 const CRSendPacketList::KeptPacket* CRSendPacketList::Find(uint8_t order) const
 {
-    for (const KeptPacket& kept : m_Packets)
+    for (const KeptPacket& kept : m_packets)
     {
         if (OrderOf(kept.packet) == order)
             return &kept;
@@ -62,21 +62,21 @@ void CRSendPacketList::RemoveAcked(uint8_t order)
 {
     if (!FindPacket(order))
         return;
-    while (OrderOf(m_Packets.front().packet) != order)
+    while (OrderOf(m_packets.front().packet) != order)
     {
-        delete m_Packets.front().packet;
-        m_Packets.pop_front();
+        delete m_packets.front().packet;
+        m_packets.pop_front();
     }
 }
 
 void CRSendPacketList::Clear()
 {
-    for (const KeptPacket& kept : m_Packets)
+    for (const KeptPacket& kept : m_packets)
         delete kept.packet;
-    m_Packets.clear();
+    m_packets.clear();
 }
 
 uint8_t CRSendPacketList::GetOldestOrder() const
 {
-    return m_Packets.empty() ? 0 : OrderOf(m_Packets.front().packet);
+    return m_packets.empty() ? 0 : OrderOf(m_packets.front().packet);
 }

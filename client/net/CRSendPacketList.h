@@ -24,7 +24,7 @@ public:
     void RemoveAcked(uint8_t order);
     void Clear();
 
-    int GetCount() const { return int(m_Packets.size()); }
+    int GetCount() const { return int(m_packets.size()); }
     // Order of the oldest copy, 0 when none is kept.
     uint8_t GetOldestOrder() const;
 
@@ -41,5 +41,5 @@ private:
     static uint8_t OrderOf(const CSendPacket* packet);
     const KeptPacket* Find(uint8_t order) const;
 
-    std::deque<KeptPacket> m_Packets;
+    std::deque<KeptPacket> m_packets;
 };

@@ -4,15 +4,15 @@
 
 int CReceivePacket::GetRemaining() const
 {
-    const int remaining = GetPacketLength() - m_Cursor;
+    const int remaining = GetPacketLength() - m_cursor;
     return remaining > 0 ? remaining : 0;
 }
 
 void CReceivePacket::Reset()
 {
-    memset(m_Buffer, 0, kPacketHeaderSize);
-    m_Cursor = kPacketHeaderSize;
-    m_ReadError = false;
+    memset(m_buffer, 0, kPacketHeaderSize);
+    m_cursor = kPacketHeaderSize;
+    m_readError = false;
 }
 
 bool CReceivePacket::Take(void* destination, int length)
@@ -21,12 +21,12 @@ bool CReceivePacket::Take(void* destination, int length)
     {
         if (length > 0 && destination)
             memset(destination, 0, size_t(length));
-        m_ReadError = true;
+        m_readError = true;
         return false;
     }
     if (length > 0)
-        memcpy(destination, m_Buffer + m_Cursor, size_t(length));
-    m_Cursor += length;
+        memcpy(destination, m_buffer + m_cursor, size_t(length));
+    m_cursor += length;
     return true;
 }
 
@@ -65,7 +65,7 @@ bool CReceivePacket::GetData(void* destination, int16_t length)
 {
     if (length > 0 && !destination)
     {
-        m_ReadError = true;
+        m_readError = true;
         return false;
     }
     return Take(destination, length);
@@ -75,7 +75,7 @@ bool CReceivePacket::GetWString(wchar_t* destination, int16_t maximum)
 {
     if (!destination || maximum < 0)
     {
-        m_ReadError = true;
+        m_readError = true;
         return false;
     }
     const int remaining = GetRemaining();
@@ -83,7 +83,7 @@ bool CReceivePacket::GetWString(wchar_t* destination, int16_t maximum)
     {
         // No text at all: empty, cursor kept.
         destination[0] = 0;
-        m_ReadError = true;
+        m_readError = true;
         return false;
     }
     // Characters before the zero, never more than fit before a terminator in the body.
@@ -92,16 +92,16 @@ bool CReceivePacket::GetWString(wchar_t* destination, int16_t maximum)
     while (length < limit)
     {
         uint16_t unit;
-        memcpy(&unit, m_Buffer + m_Cursor + 2 * length, sizeof unit);
+        memcpy(&unit, m_buffer + m_cursor + 2 * length, sizeof unit);
         if (unit == 0)
             break;
         ++length;
     }
     const int copied = length < maximum ? length : maximum;
-    memcpy(destination, m_Buffer + m_Cursor, size_t(copied) * 2);
+    memcpy(destination, m_buffer + m_cursor, size_t(copied) * 2);
     destination[copied] = 0;
     // Past the whole text and its terminator even when it was cut, so the next field is right.
-    m_Cursor += 2 * length + 2;
+    m_cursor += 2 * length + 2;
     return true;
 }
 

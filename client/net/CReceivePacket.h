@@ -12,7 +12,7 @@ class CPacketPool;
 class CReceivePacket : public CPacket
 {
 public:
-    CReceivePacket() : m_ReadError(false) {}
+    CReceivePacket() : m_readError(false) {}
 
     uint8_t GetByte();
     int16_t GetShort();
@@ -22,7 +22,7 @@ public:
     // destination holds maximum + 1 characters; see the definition for cut texts.
     bool GetWString(wchar_t* destination, int16_t maximum);
 
-    bool HasReadError() const { return m_ReadError; }
+    bool HasReadError() const { return m_readError; }
     // Bytes of the body behind the cursor.
     int GetRemaining() const;
     // Header zero, cursor at the body, error cleared: ready for the next decode.
@@ -37,5 +37,5 @@ public:
 private:
     bool Take(void* destination, int length);
 
-    bool m_ReadError;
+    bool m_readError;
 };

@@ -11,11 +11,11 @@ CSendPacket::CSendPacket(int16_t command)
 
 bool CSendPacket::Append(const void* source, int length)
 {
-    if (length < 0 || length > kPacketAreaSize - m_Cursor)
+    if (length < 0 || length > kPacketAreaSize - m_cursor)
         return false;
     if (length > 0)
-        memcpy(m_Buffer + m_Cursor, source, size_t(length));
-    m_Cursor += length;
+        memcpy(m_buffer + m_cursor, source, size_t(length));
+    m_cursor += length;
     SetBodySize(int16_t(GetBodySize() + length));
     return true;
 }
@@ -54,7 +54,7 @@ bool CSendPacket::AddString(const char* text, int16_t maximum)
         return false;
     const size_t textLength = strnlen(text, size_t(maximum));
     const int length = int(textLength);
-    if (length + 1 > kPacketAreaSize - m_Cursor)
+    if (length + 1 > kPacketAreaSize - m_cursor)
         return false;
     Append(text, length);
     return Append("", 1);
@@ -65,7 +65,7 @@ bool CSendPacket::AddWString(const wchar_t* text, int16_t maximum)
     if (!text || maximum < 0)
         return false;
     const int length = int(wcsnlen(text, size_t(maximum)));
-    if (2 * length + 2 > kPacketAreaSize - m_Cursor)
+    if (2 * length + 2 > kPacketAreaSize - m_cursor)
         return false;
     // wchar_t is a UTF-16 unit on Windows, stored little-endian like every wire field.
     Append(text, 2 * length);

@@ -21,12 +21,12 @@ public:
     bool Bind(const char* address, uint16_t port);
     void Close();
 
-    uint16_t GetPort() const { return m_Port; }
-    SOCKET GetSocket() const { return m_Socket; }
-    bool IsOpen() const { return m_Socket != INVALID_SOCKET; }
+    uint16_t GetPort() const { return m_port; }
+    SOCKET GetSocket() const { return m_socket; }
+    bool IsOpen() const { return m_socket != INVALID_SOCKET; }
 
 protected:
-    SOCKET m_Socket;
-    int m_SocketType;
-    uint16_t m_Port;
+    SOCKET m_socket;
+    int m_socketType;
+    uint16_t m_port;
 };

@@ -4,6 +4,7 @@
 #include "CReceivePacket.h"
 #include "CSendPacket.h"
 #include "CTCPConnectorOwner.h"
+#include "KepText.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -19,10 +20,10 @@ void KeyBytes(uint8_t* bytes, uint32_t key0, uint32_t key1, uint32_t key2, uint3
 }
 
 CTCPConnector::CTCPConnector()
-    : m_HostPort(0), m_Connected(false), m_WaitForKey(false), m_KeyReceived(true), m_Owner(nullptr),
-      m_KeyWait(kDefaultKeyWait)
+    : m_hostPort(0), m_connected(false), m_waitForKey(false), m_keyReceived(true), m_owner(nullptr),
+      m_keyWait(kDefaultKeyWait)
 {
-    m_HostName[0] = 0;
+    m_hostName[0] = 0;
 }
 
 CTCPConnector::~CTCPConnector()
@@ -32,8 +33,8 @@ CTCPConnector::~CTCPConnector()
 
 void CTCPConnector::ClearHost()
 {
-    m_HostName[0] = 0;
-    m_HostPort = 0;
+    m_hostName[0] = 0;
+    m_hostPort = 0;
 }
 
 void CTCPConnector::EmptyBuffer(CPacketBuffer* buffer)
@@ -44,52 +45,51 @@ void CTCPConnector::EmptyBuffer(CPacketBuffer* buffer)
 
 bool CTCPConnector::Initialize(CTCPConnectorOwner* owner, bool waitForKey)
 {
-    m_Connected = false;
+    m_connected = false;
     ClearHost();
-    m_Owner = owner;
-    for (CPacketBuffer* buffer : { &m_ReceiveBuffer, &m_SendBuffer })
+    m_owner = owner;
+    for (CPacketBuffer* buffer : { &m_receiveBuffer, &m_sendBuffer })
     {
         buffer->SetMode(CPacketCoder::kModePlain);
         // A new connection starts without the old one's serials.
         buffer->SetSerialRow(-1);
         buffer->Clear();
     }
-    m_WaitForKey = waitForKey;
-    m_KeyReceived = !waitForKey;
+    m_waitForKey = waitForKey;
+    m_keyReceived = !waitForKey;
     return CSocketBase::Initialize(kTypeStream, IPPROTO_TCP, 0, 0);
 }
 
 bool CTCPConnector::Connect(const char* hostName, uint16_t port, bool noDelay)
 {
-    if (m_Connected || !hostName)
+    if (m_connected || !hostName)
         return false;
     // A failed connect has no key to wait for.
     if (!CTCPSocket::Connect(hostName, port))
         return false;
-    strncpy(m_HostName, hostName, kHostNameMax - 1);
-    m_HostName[kHostNameMax - 1] = 0;
-    m_HostPort = port;
-    m_Connected = true;
+    KepCopyText(m_hostName, kHostNameMax, hostName);
+    m_hostPort = port;
+    m_connected = true;
 
-    const ULONGLONG deadline = GetTickCount64() + m_KeyWait;
-    while (m_Connected && !m_KeyReceived && GetTickCount64() < deadline)
+    const ULONGLONG deadline = GetTickCount64() + m_keyWait;
+    while (m_connected && !m_keyReceived && GetTickCount64() < deadline)
     {
         ReceivePacket();
-        if (!m_KeyReceived)
+        if (!m_keyReceived)
             Sleep(1);
     }
-    CLogManager::GetInstance()->WriteLog(m_KeyReceived ? L"Received KEY\n" : L"Not Received KEY\n");
+    CLogManager::GetInstance()->WriteLog(m_keyReceived ? L"Received KEY\n" : L"Not Received KEY\n");
 
-    if (m_Connected && noDelay)
+    if (m_connected && noDelay)
     {
         const BOOL on = TRUE;
-        const bool set = setsockopt(m_Socket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on),
+        const bool set = setsockopt(m_socket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on),
                                     sizeof on) != SOCKET_ERROR;
         CLogManager::GetInstance()->WriteLog(set ? L"Set Socket option success. (TCP_NODELAY)\n"
                                                  : L"Set Socket option failed. (TCP_NODELAY)\n");
     }
     // A connection whose key never came still counts: its owner decides.
-    return m_Connected;
+    return m_connected;
 }
 
 bool CTCPConnector::ConnectW(const wchar_t* hostName, uint16_t port, bool noDelay)
@@ -108,39 +108,34 @@ void CTCPConnector::Disconnect()
 {
     Close();
     ClearHost();
-    m_Connected = false;
-    m_KeyReceived = false;
-    EmptyBuffer(&m_ReceiveBuffer);
-    EmptyBuffer(&m_SendBuffer);
+    m_connected = false;
+    m_keyReceived = false;
+    EmptyBuffer(&m_receiveBuffer);
+    EmptyBuffer(&m_sendBuffer);
 }
 
 void CTCPConnector::LoseConnection()
 {
     // The connector is reset before the owner hears of it, so the owner may reconnect at once.
-    Close();
-    ClearHost();
-    m_Connected = false;
-    m_KeyReceived = false;
-    EmptyBuffer(&m_ReceiveBuffer);
-    EmptyBuffer(&m_SendBuffer);
-    if (m_Owner)
-        m_Owner->OnDisconnect();
+    Disconnect();
+    if (m_owner)
+        m_owner->OnDisconnect();
 }
 
 void CTCPConnector::ReceivePacket()
 {
     CReceivePacket packet;
-    for (int read = 0; read < kMaxReadsPerPump && m_Connected; ++read)
+    for (int read = 0; read < kMaxReadsPerPump && m_connected; ++read)
     {
         // A failed send closed the socket; its loss is reported here, once.
-        if (m_Socket == INVALID_SOCKET)
+        if (m_socket == INVALID_SOCKET)
         {
             LoseConnection();
             return;
         }
         fd_set readable;
         FD_ZERO(&readable);
-        FD_SET(m_Socket, &readable);
+        FD_SET(m_socket, &readable);
         timeval noWait = { 0, 0 };
         const int ready = select(0, &readable, nullptr, nullptr, &noWait);
         if (ready == SOCKET_ERROR)
@@ -151,7 +146,7 @@ void CTCPConnector::ReceivePacket()
         if (ready == 0)
             return;
         // The buffer always has room: what stays in it is less than one whole packet.
-        const int received = Receive(m_ReceiveBuffer.GetFreeTail(), m_ReceiveBuffer.GetFreeLength());
+        const int received = Receive(m_receiveBuffer.GetFreeTail(), m_receiveBuffer.GetFreeLength());
         if (received == kNothingWaiting)
             return;
         if (received <= 0)
@@ -159,27 +154,27 @@ void CTCPConnector::ReceivePacket()
             LoseConnection();
             return;
         }
-        m_ReceiveBuffer.Commit(received);
+        m_receiveBuffer.Commit(received);
         DeliverPackets(&packet);
     }
 }
 
 void CTCPConnector::DeliverPackets(CReceivePacket* packet)
 {
-    while (m_Connected && m_ReceiveBuffer.GetPacket(packet) == 1)
+    while (m_connected && m_receiveBuffer.GetPacket(packet) == 1)
     {
         if (packet->GetCommand() < 0)
         {
-            if (m_Owner)
-                m_Owner->ProcessSystemPacket(packet, nullptr);
+            if (m_owner)
+                m_owner->ProcessSystemPacket(packet, nullptr);
         }
         else
         {
-            m_ReceiveBuffer.CheckSerial(packet->GetSerial());
+            m_receiveBuffer.CheckSerial(packet->GetSerial());
             if (packet->CalcCheckSum() != packet->GetCheckSum())
                 CLogManager::GetInstance()->WriteLog(L"CheckSum Error\n");
-            else if (m_Owner)
-                m_Owner->OnReceivePacket(packet);
+            else if (m_owner)
+                m_owner->OnReceivePacket(packet);
         }
         packet->Reset();
     }
@@ -187,40 +182,40 @@ void CTCPConnector::DeliverPackets(CReceivePacket* packet)
 
 bool CTCPConnector::SendPacket(CSendPacket* packet, bool flush)
 {
-    if (!packet || !m_Connected)
+    if (!packet || !m_connected)
         return false;
-    if (!m_KeyReceived)
+    if (!m_keyReceived)
     {
         // Requests before the key are dropped, not queued.
-        EmptyBuffer(&m_SendBuffer);
+        EmptyBuffer(&m_sendBuffer);
         return false;
     }
     int16_t serial = packet->GetSerial();
-    m_SendBuffer.GetNextSerial(&serial);
+    m_sendBuffer.GetNextSerial(&serial);
     packet->SetSerial(serial);
     packet->SetCheckSum();
-    if (m_SendBuffer.AddPacket(packet) < 0)
+    if (m_sendBuffer.AddPacket(packet) < 0)
     {
         CLogManager::GetInstance()->WriteLog(L"Error CTCPConnector::SendPacket Invalid Packet\n");
         return false;
     }
     if (!flush)
         return true;
-    const bool sent = Send(m_SendBuffer.GetData(), m_SendBuffer.GetLength());
-    EmptyBuffer(&m_SendBuffer);
+    const bool sent = Send(m_sendBuffer.GetData(), m_sendBuffer.GetLength());
+    EmptyBuffer(&m_sendBuffer);
     return sent;
 }
 
 void CTCPConnector::SetCodeMode(int16_t mode)
 {
-    m_ReceiveBuffer.SetMode(mode);
-    m_SendBuffer.SetMode(mode);
+    m_receiveBuffer.SetMode(mode);
+    m_sendBuffer.SetMode(mode);
 }
 
 bool CTCPConnector::SetSerialRows(int32_t sendRow, int32_t receiveRow)
 {
-    const bool sendTaken = m_SendBuffer.SetSerialRow(sendRow);
-    const bool receiveTaken = m_ReceiveBuffer.SetSerialRow(receiveRow);
+    const bool sendTaken = m_sendBuffer.SetSerialRow(sendRow);
+    const bool receiveTaken = m_receiveBuffer.SetSerialRow(receiveRow);
     return sendTaken && receiveTaken;
 }
 
@@ -228,14 +223,14 @@ void CTCPConnector::SetSendBlowFishKey(uint32_t key0, uint32_t key1, uint32_t ke
 {
     uint8_t bytes[16];
     KeyBytes(bytes, key0, key1, key2, key3);
-    m_SendBuffer.SetKey(bytes, sizeof bytes);
+    m_sendBuffer.SetKey(bytes, sizeof bytes);
 }
 
 void CTCPConnector::SetReceiveBlowFishKey(uint32_t key0, uint32_t key1, uint32_t key2, uint32_t key3)
 {
     uint8_t bytes[16];
     KeyBytes(bytes, key0, key1, key2, key3);
-    m_ReceiveBuffer.SetKey(bytes, sizeof bytes);
+    m_receiveBuffer.SetKey(bytes, sizeof bytes);
 }
 
 bool CTCPConnector::ApplyKeyMessage(CReceivePacket* packet)

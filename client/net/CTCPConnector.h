@@ -34,20 +34,20 @@ public:
     bool ApplyKeyMessage(CReceivePacket* packet);
 
     void SetCodeMode(int16_t mode);
-    void SetKeyReceived() { m_KeyReceived = true; }
-    void SetSendXorKey(uint32_t key) { m_SendBuffer.SetXorKey(key); }
-    void SetReceiveXorKey(uint32_t key) { m_ReceiveBuffer.SetXorKey(key); }
+    void SetKeyReceived() { m_keyReceived = true; }
+    void SetSendXorKey(uint32_t key) { m_sendBuffer.SetXorKey(key); }
+    void SetReceiveXorKey(uint32_t key) { m_receiveBuffer.SetXorKey(key); }
     bool SetSerialRows(int32_t sendRow, int32_t receiveRow);
     void SetSendBlowFishKey(uint32_t key0, uint32_t key1, uint32_t key2, uint32_t key3);
     void SetReceiveBlowFishKey(uint32_t key0, uint32_t key1, uint32_t key2, uint32_t key3);
 
-    bool IsConnected() const { return m_Connected; }
-    bool IsKeyReceived() const { return m_KeyReceived; }
-    const char* GetHostName() const { return m_HostName; }
-    uint16_t GetHostPort() const { return m_HostPort; }
-    const CPacketBuffer& GetReceiveBuffer() const { return m_ReceiveBuffer; }
-    const CPacketBuffer& GetSendBuffer() const { return m_SendBuffer; }
-    void SetKeyWait(DWORD milliseconds) { m_KeyWait = milliseconds; }
+    bool IsConnected() const { return m_connected; }
+    bool IsKeyReceived() const { return m_keyReceived; }
+    const char* GetHostName() const { return m_hostName; }
+    uint16_t GetHostPort() const { return m_hostPort; }
+    const CPacketBuffer& GetReceiveBuffer() const { return m_receiveBuffer; }
+    const CPacketBuffer& GetSendBuffer() const { return m_sendBuffer; }
+    void SetKeyWait(DWORD milliseconds) { m_keyWait = milliseconds; }
 
 private:
     void ClearHost();
@@ -55,13 +55,13 @@ private:
     void DeliverPackets(CReceivePacket* packet);
     void EmptyBuffer(CPacketBuffer* buffer);
 
-    char m_HostName[kHostNameMax];
-    uint16_t m_HostPort;
-    bool m_Connected;
-    bool m_WaitForKey;
-    bool m_KeyReceived;
-    CPacketBuffer m_ReceiveBuffer;
-    CPacketBuffer m_SendBuffer;
-    CTCPConnectorOwner* m_Owner;
-    DWORD m_KeyWait;
+    char m_hostName[kHostNameMax];
+    uint16_t m_hostPort;
+    bool m_connected;
+    bool m_waitForKey;
+    bool m_keyReceived;
+    CPacketBuffer m_receiveBuffer;
+    CPacketBuffer m_sendBuffer;
+    CTCPConnectorOwner* m_owner;
+    DWORD m_keyWait;
 };

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-CTCPSocket::CTCPSocket() : m_ConnectTimeout(10000), m_SendTimeout(5000)
+CTCPSocket::CTCPSocket() : m_connectTimeout(10000), m_sendTimeout(5000)
 {
 }
 
@@ -14,16 +14,16 @@ bool CTCPSocket::WaitWritable(DWORD milliseconds)
     fd_set failed;
     FD_ZERO(&writable);
     FD_ZERO(&failed);
-    FD_SET(m_Socket, &writable);
-    FD_SET(m_Socket, &failed);
+    FD_SET(m_socket, &writable);
+    FD_SET(m_socket, &failed);
     timeval limit = { long(milliseconds / 1000), long(milliseconds % 1000) * 1000 };
     const int ready = select(0, nullptr, &writable, &failed, &limit);
-    return ready > 0 && FD_ISSET(m_Socket, &writable) && !FD_ISSET(m_Socket, &failed);
+    return ready > 0 && FD_ISSET(m_socket, &writable) && !FD_ISSET(m_socket, &failed);
 }
 
 bool CTCPSocket::Connect(const char* hostName, uint16_t port)
 {
-    if (!hostName || m_Socket == INVALID_SOCKET)
+    if (!hostName || m_socket == INVALID_SOCKET)
     {
         CLogManager::GetInstance()->WriteLog(L"Error CTCPSocket::Connect (%hs, %d) WSAGetLastError : %d\n",
                                              hostName ? hostName : "", port, WSAENOTSOCK);
@@ -44,18 +44,18 @@ bool CTCPSocket::Connect(const char* hostName, uint16_t port)
     // Non-blocking from here on; the connect itself waits a bounded time.
     u_long nonBlocking = 1;
     int error = 0;
-    if (ioctlsocket(m_Socket, FIONBIO, &nonBlocking) == SOCKET_ERROR)
+    if (ioctlsocket(m_socket, FIONBIO, &nonBlocking) == SOCKET_ERROR)
         error = WSAGetLastError();
-    else if (connect(m_Socket, reinterpret_cast<sockaddr*>(&server), sizeof server) == SOCKET_ERROR)
+    else if (connect(m_socket, reinterpret_cast<sockaddr*>(&server), sizeof server) == SOCKET_ERROR)
     {
         error = WSAGetLastError();
         if (error == WSAEWOULDBLOCK)
         {
             error = 0;
-            const bool writable = WaitWritable(m_ConnectTimeout);
+            const bool writable = WaitWritable(m_connectTimeout);
             int socketError = 0;
             int length = sizeof socketError;
-            getsockopt(m_Socket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&socketError), &length);
+            getsockopt(m_socket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&socketError), &length);
             if (!writable)
                 error = socketError ? socketError : WSAETIMEDOUT;
         }
@@ -67,22 +67,22 @@ bool CTCPSocket::Connect(const char* hostName, uint16_t port)
         Close();
         return false;
     }
-    m_Port = port;
+    m_port = port;
     return true;
 }
 
 bool CTCPSocket::Send(const void* bytes, int length)
 {
-    if (m_Socket == INVALID_SOCKET)
+    if (m_socket == INVALID_SOCKET)
     {
         CLogManager::GetInstance()->WriteLog(L"Error CTCPSocket::Send m_Socket == INVALID_SOCKET");
         return false;
     }
     const char* next = static_cast<const char*>(bytes);
-    const ULONGLONG deadline = GetTickCount64() + m_SendTimeout;
+    const ULONGLONG deadline = GetTickCount64() + m_sendTimeout;
     while (length > 0)
     {
-        const int sent = send(m_Socket, next, length, 0);
+        const int sent = send(m_socket, next, length, 0);
         if (sent > 0)
         {
             next += sent;
@@ -106,10 +106,10 @@ bool CTCPSocket::Send(const void* bytes, int length)
 
 int CTCPSocket::Receive(void* buffer, int room)
 {
-    if (m_Socket == INVALID_SOCKET || !buffer || room <= 0)
+    if (m_socket == INVALID_SOCKET || !buffer || room <= 0)
         return kNothingWaiting;
     // One read takes everything waiting up to room, which is what peeking first would learn.
-    const int received = recv(m_Socket, static_cast<char*>(buffer), room, 0);
+    const int received = recv(m_socket, static_cast<char*>(buffer), room, 0);
     if (received > 0)
         return received;
     if (received == 0)

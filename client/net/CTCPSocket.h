@@ -19,12 +19,12 @@ public:
     int Receive(void* buffer, int room);
 
     // Limits of the two waits, in milliseconds.
-    void SetConnectTimeout(DWORD milliseconds) { m_ConnectTimeout = milliseconds; }
-    void SetSendTimeout(DWORD milliseconds) { m_SendTimeout = milliseconds; }
+    void SetConnectTimeout(DWORD milliseconds) { m_connectTimeout = milliseconds; }
+    void SetSendTimeout(DWORD milliseconds) { m_sendTimeout = milliseconds; }
 
 private:
     bool WaitWritable(DWORD milliseconds);
 
-    DWORD m_ConnectTimeout;
-    DWORD m_SendTimeout;
+    DWORD m_connectTimeout;
+    DWORD m_sendTimeout;
 };

@@ -34,7 +34,7 @@ int OrderDistance(int from, int to)
 }
 }
 
-CUDPConnector::CUDPConnector() : m_Owner(nullptr), m_LastPingTick(0), m_DatagramPort(this)
+CUDPConnector::CUDPConnector() : m_owner(nullptr), m_lastPingTick(0), m_datagramPort(this)
 {
 }
 
@@ -45,15 +45,15 @@ CUDPConnector::~CUDPConnector()
 
 bool CUDPConnector::Initialize(CClientNet* owner)
 {
-    m_Owner = owner;
-    m_ReceiveBuffer.Clear();
-    m_SendBuffer.Clear();
+    m_owner = owner;
+    m_receiveBuffer.Clear();
+    m_sendBuffer.Clear();
     return CSocketBase::Initialize(kTypeDatagram, IPPROTO_UDP, 0, 0);
 }
 
 void CUDPConnector::SetDatagramPort(CDatagramPort* port)
 {
-    m_DatagramPort = port ? port : this;
+    m_datagramPort = port ? port : this;
 }
 
 uint32_t CUDPConnector::Now()
@@ -63,7 +63,7 @@ uint32_t CUDPConnector::Now()
 
 int32_t CUDPConnector::GetMyPeerId() const
 {
-    return m_Owner ? m_Owner->GetMyPeerId() : 0;
+    return m_owner ? m_owner->GetMyPeerId() : 0;
 }
 
 bool CUDPConnector::IsNewerOrder(int order, int expected)
@@ -73,7 +73,7 @@ bool CUDPConnector::IsNewerOrder(int order, int expected)
 
 uint32_t CUDPConnector::GetResendInterval(const CCommunicationInfo* peer)
 {
-    const uint32_t roundTrip = peer->m_Pings.GetAverage();
+    const uint32_t roundTrip = peer->m_pings.GetAverage();
     if (roundTrip == 0)
         return kDefaultResendInterval;
     return roundTrip < kMinResendInterval ? kMinResendInterval : roundTrip > kMaxResendInterval ? kMaxResendInterval
@@ -122,47 +122,47 @@ bool CUDPConnector::AddPeerW(const wchar_t* host, uint16_t port, int32_t peerId)
 
 bool CUDPConnector::AddPeer(const sockaddr_in& address, int32_t peerId)
 {
-    if (m_Peers.FindById(peerId))
+    if (m_peers.FindById(peerId))
         return false;
-    return m_Peers.AddInfo(new CCommunicationInfo(address, peerId));
+    return m_peers.AddInfo(new CCommunicationInfo(address, peerId));
 }
 
 bool CUDPConnector::SetPeerConnected(int32_t peerId, const sockaddr_in* address)
 {
-    CCommunicationInfo* peer = m_Peers.FindById(peerId);
-    if (!peer || peer->m_Connected)
+    CCommunicationInfo* peer = m_peers.FindById(peerId);
+    if (!peer || peer->m_connected)
         return false;
-    peer->m_Connected = true;
+    peer->m_connected = true;
     if (address)
-        peer->m_Address = *address;
+        peer->m_address = *address;
     return true;
 }
 
 int CUDPConnector::GetConnectedCount() const
 {
     int connected = 0;
-    for (int i = 0; i < m_Peers.GetCount(); ++i)
-        connected += m_Peers.GetAt(i)->m_Connected ? 1 : 0;
+    for (int i = 0; i < m_peers.GetCount(); ++i)
+        connected += m_peers.GetAt(i)->m_connected ? 1 : 0;
     return connected;
 }
 
 void CUDPConnector::RemoveAllPeers()
 {
-    m_Peers.Clear();
+    m_peers.Clear();
 }
 
 bool CUDPConnector::SendDatagram(const CSendPacket* packet, const sockaddr_in& address)
 {
-    m_SendBuffer.Clear();
-    if (m_SendBuffer.AddPacket(packet) < 0)
+    m_sendBuffer.Clear();
+    if (m_sendBuffer.AddPacket(packet) < 0)
     {
         CLogManager::GetInstance()->WriteLog(L"Error CUDPConnector::SendPacket Invalid Packet\n");
         return false;
     }
     // A datagram the socket could not send is lost like any other on the network; the
     // reliable copies bring it back.
-    m_DatagramPort->SendDatagram(m_SendBuffer.GetData(), m_SendBuffer.GetLength(), address);
-    m_SendBuffer.Clear();
+    m_datagramPort->SendDatagram(m_sendBuffer.GetData(), m_sendBuffer.GetLength(), address);
+    m_sendBuffer.Clear();
     return true;
 }
 
@@ -171,7 +171,7 @@ bool CUDPConnector::SendControl(CCommunicationInfo* peer, int16_t command, int16
     CSendPacket packet(command);
     packet.AddInt(GetMyPeerId());
     packet.AddShort(value);
-    return SendDatagram(&packet, peer->m_Address);
+    return SendDatagram(&packet, peer->m_address);
 }
 
 bool CUDPConnector::SendToPeer(CCommunicationInfo* peer, CSendPacket* packet, bool reliable)
@@ -179,7 +179,7 @@ bool CUDPConnector::SendToPeer(CCommunicationInfo* peer, CSendPacket* packet, bo
     if (!reliable)
     {
         packet->SetSerial(0);
-        return SendDatagram(packet, peer->m_Address);
+        return SendDatagram(packet, peer->m_address);
     }
     // Checked before an order is taken: an order given to a packet that never leaves would
     // hold up every later one.
@@ -196,7 +196,7 @@ bool CUDPConnector::SendToPeer(CCommunicationInfo* peer, CSendPacket* packet, bo
         // Refused, not dropped: a reliable packet missing from the middle of the stream would
         // reach the peer as a gap.
         CLogManager::GetInstance()->WriteLog(L"ERROR CUDPConnector::SendPacket Waiting Packets Full %d\n",
-                                             peer->m_PeerId);
+                                             peer->m_peerId);
         return false;
     }
     return TransmitReliable(peer, packet);
@@ -204,10 +204,10 @@ bool CUDPConnector::SendToPeer(CCommunicationInfo* peer, CSendPacket* packet, bo
 
 bool CUDPConnector::TransmitReliable(CCommunicationInfo* peer, CSendPacket* packet)
 {
-    packet->SetSerial(peer->m_SendOrder);
-    peer->m_SendOrder = NextOrder(peer->m_SendOrder);
-    SendDatagram(packet, peer->m_Address);
-    peer->m_KeptPackets.AddPacket(packet, Now());
+    packet->SetSerial(peer->m_sendOrder);
+    peer->m_sendOrder = NextOrder(peer->m_sendOrder);
+    SendDatagram(packet, peer->m_address);
+    peer->m_keptPackets.AddPacket(packet, Now());
     return true;
 }
 
@@ -225,10 +225,10 @@ void CUDPConnector::SendWaitingPackets(CCommunicationInfo* peer)
 
 bool CUDPConnector::SendPacket(CSendPacket* packet, int32_t peerId, bool reliable)
 {
-    CCommunicationInfo* peer = m_Peers.FindById(peerId);
+    CCommunicationInfo* peer = m_peers.FindById(peerId);
     if (!packet || !peer)
         return true;
-    if (!peer->m_Connected && packet->GetCommand() > 0)
+    if (!peer->m_connected && packet->GetCommand() > 0)
     {
         CLogManager::GetInstance()->WriteLog(L"ERROR CUDPConnector::SendPacket UnConnected UDP Send Packet\n");
         return false;
@@ -240,12 +240,12 @@ bool CUDPConnector::Broadcast(CSendPacket* packet, bool reliable, const sockaddr
 {
     if (!packet)
         return false;
-    for (int i = 0; i < m_Peers.GetCount(); ++i)
+    for (int i = 0; i < m_peers.GetCount(); ++i)
     {
-        CCommunicationInfo* peer = m_Peers.GetAt(i);
+        CCommunicationInfo* peer = m_peers.GetAt(i);
         if (excluded && peer->HasAddress(*excluded))
             continue;
-        if (!peer->m_Connected && packet->GetCommand() > 0)
+        if (!peer->m_connected && packet->GetCommand() > 0)
         {
             CLogManager::GetInstance()->WriteLog(L"ERROR CUDPConnector::Broadcast UnConnected UDP Send Packet\n");
             continue;
@@ -279,7 +279,7 @@ void CUDPConnector::ReceivePacket()
     CReceivePacket packet;
     for (int read = 0; read < kMaxReadsPerPump; ++read)
     {
-        const int ready = m_DatagramPort->PollReadable();
+        const int ready = m_datagramPort->PollReadable();
         if (ready == SOCKET_ERROR)
         {
             CLogManager::GetInstance()->WriteLog(L"Error CUDPConnector::ReceivePacket WSAGetLastError : %d\n",
@@ -289,31 +289,31 @@ void CUDPConnector::ReceivePacket()
         if (ready == 0)
             return;
         sockaddr_in source = {};
-        const int received = m_DatagramPort->ReceiveDatagram(m_ReceiveBuffer.GetData(), CUDPPacketBuffer::kBufferSize,
+        const int received = m_datagramPort->ReceiveDatagram(m_receiveBuffer.GetData(), CUDPPacketBuffer::kBufferSize,
                                                              &source);
         if (received <= 0)
         {
             CLogManager::GetInstance()->WriteLog(L"Error CUDPConnector::ReceivePacket WSAGetLastError : %d\n",
                                                  WSAGetLastError());
-            m_ReceiveBuffer.Clear();
+            m_receiveBuffer.Clear();
             // A failed datagram costs only itself; the next one is read.
             if (received < 0)
                 continue;
             return;
         }
-        m_ReceiveBuffer.SetLength(received);
-        if (m_ReceiveBuffer.GetPacket(&packet))
+        m_receiveBuffer.SetLength(received);
+        if (m_receiveBuffer.GetPacket(&packet))
             DeliverPacket(&packet, source);
     }
 }
 
 void CUDPConnector::DeliverPacket(CReceivePacket* packet, const sockaddr_in& source)
 {
-    if (!m_Owner)
+    if (!m_owner)
         return;
     if (packet->GetCommand() < 0)
     {
-        m_Owner->ProcessSystemPacket(packet, &source);
+        m_owner->ProcessSystemPacket(packet, &source);
         CheckReliablePacket(packet, source);
         return;
     }
@@ -325,10 +325,10 @@ void CUDPConnector::DeliverPacket(CReceivePacket* packet, const sockaddr_in& sou
 
 void CUDPConnector::DeliverGamePacket(CReceivePacket* packet, const sockaddr_in& source)
 {
-    CVirtualServer* server = m_Owner->GetVirtualServer();
-    if (m_Owner->IsHost() && server && !server->ProcessPacket(packet, &source))
+    CVirtualServer* server = m_owner->GetVirtualServer();
+    if (m_owner->IsHost() && server && !server->ProcessPacket(packet, &source))
         return;
-    m_Owner->OnReceivePacket(packet);
+    m_owner->OnReceivePacket(packet);
 }
 
 // The packets held behind the one just taken follow it in order; one acknowledgement of the
@@ -339,20 +339,20 @@ void CUDPConnector::DeliverHeldPackets(const sockaddr_in& source)
     for (int count = 0; count < CCommunicationInfo::kWindowSize; ++count)
     {
         // Looked up each time: the owner's handler may have ended the match.
-        CCommunicationInfo* peer = m_Peers.FindByAddress(source);
+        CCommunicationInfo* peer = m_peers.FindByAddress(source);
         if (!peer)
             return;
-        CReceivePacket* held = peer->TakeHeldPacket(uint8_t(peer->m_ExpectedOrder));
+        CReceivePacket* held = peer->TakeHeldPacket(uint8_t(peer->m_expectedOrder));
         if (!held)
         {
             if (lastOrder != 0)
                 SendControl(peer, PacketCodecTables::kSysAck, int16_t(lastOrder));
             return;
         }
-        lastOrder = peer->m_ExpectedOrder;
-        peer->m_TakenOrder = int16_t(lastOrder);
+        lastOrder = peer->m_expectedOrder;
+        peer->m_takenOrder = int16_t(lastOrder);
         peer->ForgetRequest(uint8_t(lastOrder));
-        peer->m_ExpectedOrder = NextOrder(peer->m_ExpectedOrder);
+        peer->m_expectedOrder = NextOrder(peer->m_expectedOrder);
         DeliverGamePacket(held, source);
         delete held;
     }
@@ -376,7 +376,7 @@ void CUDPConnector::TraceUnknownOrder(const CReceivePacket* packet, int order)
 
 bool CUDPConnector::CheckReliablePacket(CReceivePacket* packet, const sockaddr_in& source)
 {
-    CCommunicationInfo* peer = m_Peers.FindByAddress(source);
+    CCommunicationInfo* peer = m_peers.FindByAddress(source);
     // Game packets are taken only from the address of a listed peer, unreliable ones too.
     if (packet->GetCommand() >= 0 && !peer)
         return false;
@@ -385,17 +385,17 @@ bool CUDPConnector::CheckReliablePacket(CReceivePacket* packet, const sockaddr_i
         return true;
     if (!peer)
         return false;
-    if (order == peer->m_ExpectedOrder)
+    if (order == peer->m_expectedOrder)
     {
         peer->ForgetRequest(uint8_t(order));
-        peer->m_TakenOrder = int16_t(order);
-        peer->m_ExpectedOrder = NextOrder(peer->m_ExpectedOrder);
+        peer->m_takenOrder = int16_t(order);
+        peer->m_expectedOrder = NextOrder(peer->m_expectedOrder);
         return SendControl(peer, PacketCodecTables::kSysAck, int16_t(order));
     }
-    if (IsNewerOrder(order, peer->m_ExpectedOrder))
+    if (IsNewerOrder(order, peer->m_expectedOrder))
     {
         // Kept until the missing packets come, so reordering costs no resend of what arrived.
-        if (packet->GetCommand() >= 0 && OrderDistance(peer->m_ExpectedOrder, order) < CCommunicationInfo::kWindowSize)
+        if (packet->GetCommand() >= 0 && OrderDistance(peer->m_expectedOrder, order) < CCommunicationInfo::kWindowSize)
             peer->HoldPacket(uint8_t(order), packet);
         RequestMissing(peer, order);
         return false;
@@ -410,8 +410,8 @@ bool CUDPConnector::CheckReliablePacket(CReceivePacket* packet, const sockaddr_i
 // new that would bring the next: the newest order taken is acknowledged again.
 void CUDPConnector::AcknowledgeAgain(CCommunicationInfo* peer)
 {
-    if (peer->m_TakenOrder != 0)
-        SendControl(peer, PacketCodecTables::kSysAck, peer->m_TakenOrder);
+    if (peer->m_takenOrder != 0)
+        SendControl(peer, PacketCodecTables::kSysAck, peer->m_takenOrder);
 }
 
 // Asks for each order from the expected one up to endOrder that has not arrived, each at most
@@ -421,11 +421,11 @@ void CUDPConnector::RequestMissing(CCommunicationInfo* peer, int endOrder)
 {
     const uint32_t now = Now();
     const uint32_t interval = GetResendInterval(peer);
-    int distance = OrderDistance(peer->m_ExpectedOrder, endOrder);
+    int distance = OrderDistance(peer->m_expectedOrder, endOrder);
     // A stale packet far ahead tells of no particular gap: ask only for the expected order.
     if (distance >= CCommunicationInfo::kWindowSize)
         distance = 1;
-    int order = peer->m_ExpectedOrder;
+    int order = peer->m_expectedOrder;
     for (int step = 0; step < distance; ++step, order = NextOrder(int16_t(order)))
     {
         if (peer->IsHeld(uint8_t(order)) || !peer->MayRequest(uint8_t(order), now, interval))
@@ -437,13 +437,13 @@ void CUDPConnector::RequestMissing(CCommunicationInfo* peer, int endOrder)
 
 void CUDPConnector::SendReliablePacketAgain(int32_t peerId, int16_t order)
 {
-    CCommunicationInfo* peer = m_Peers.FindById(peerId);
+    CCommunicationInfo* peer = m_peers.FindById(peerId);
     if (!peer || !IsOrder(order))
         return;
     // A request for an order the peer acknowledged, or one no longer kept, is late: the peer
     // has it already.
     uint32_t sentTick;
-    if (order == peer->m_AckedOrder || !peer->m_KeptPackets.GetSentTick(uint8_t(order), &sentTick))
+    if (order == peer->m_ackedOrder || !peer->m_keptPackets.GetSentTick(uint8_t(order), &sentTick))
         return;
     // The peer asked before the last copy could reach it (a duplicate, or a request that
     // crossed our resend): that copy is still on its way.
@@ -451,96 +451,96 @@ void CUDPConnector::SendReliablePacketAgain(int32_t peerId, int16_t order)
     if (now - sentTick < GetResendInterval(peer) / 2)
         return;
     // Only the order asked for: the peer holds what arrived behind it and asks for each gap.
-    if (SendDatagram(peer->m_KeptPackets.FindPacket(uint8_t(order)), peer->m_Address))
-        peer->m_KeptPackets.SetSentTick(uint8_t(order), now);
+    if (SendDatagram(peer->m_keptPackets.FindPacket(uint8_t(order)), peer->m_address))
+        peer->m_keptPackets.SetSentTick(uint8_t(order), now);
 }
 
 void CUDPConnector::RemoveAckedPackets(int32_t peerId, int16_t order)
 {
-    CCommunicationInfo* peer = m_Peers.FindById(peerId);
-    if (!peer || !IsOrder(order) || !peer->m_KeptPackets.FindPacket(uint8_t(order)))
+    CCommunicationInfo* peer = m_peers.FindById(peerId);
+    if (!peer || !IsOrder(order) || !peer->m_keptPackets.FindPacket(uint8_t(order)))
         return;
-    peer->m_KeptPackets.RemoveAcked(uint8_t(order));
-    peer->m_AckedOrder = order;
+    peer->m_keptPackets.RemoveAcked(uint8_t(order));
+    peer->m_ackedOrder = order;
     SendWaitingPackets(peer);
 }
 
 void CUDPConnector::CheckPeerSendOrder(int32_t peerId, int16_t sendOrder)
 {
-    CCommunicationInfo* peer = m_Peers.FindById(peerId);
+    CCommunicationInfo* peer = m_peers.FindById(peerId);
     if (!peer || !IsOrder(sendOrder))
         return;
     // The same wrap-aware rule as for arriving packets: a receiver expecting 250 must ask a
     // sender whose next order is 5, or a tail lost across the wrap stays lost.
-    if (IsNewerOrder(sendOrder, peer->m_ExpectedOrder))
+    if (IsNewerOrder(sendOrder, peer->m_expectedOrder))
         RequestMissing(peer, sendOrder);
-    else if (sendOrder == peer->m_ExpectedOrder)
+    else if (sendOrder == peer->m_expectedOrder)
         AcknowledgeAgain(peer);
 }
 
 void CUDPConnector::CheckConnections(int32_t myPeerId)
 {
     std::vector<int32_t> failed;
-    for (int i = 0; i < m_Peers.GetCount(); ++i)
+    for (int i = 0; i < m_peers.GetCount(); ++i)
     {
-        CCommunicationInfo* peer = m_Peers.GetAt(i);
-        CSendPacket packet(peer->m_Connected ? PacketCodecTables::kSysSendOrderReport : PacketCodecTables::kSysHello);
+        CCommunicationInfo* peer = m_peers.GetAt(i);
+        CSendPacket packet(peer->m_connected ? PacketCodecTables::kSysSendOrderReport : PacketCodecTables::kSysHello);
         packet.AddInt(myPeerId);
-        if (peer->m_Connected)
+        if (peer->m_connected)
         {
-            packet.AddShort(peer->m_SendOrder);
+            packet.AddShort(peer->m_sendOrder);
         }
-        else if (peer->m_HelloCount >= kMaxHellos)
+        else if (peer->m_helloCount >= kMaxHellos)
         {
-            failed.push_back(peer->m_PeerId);
+            failed.push_back(peer->m_peerId);
             continue;
         }
         else
         {
-            ++peer->m_HelloCount;
+            ++peer->m_helloCount;
         }
-        if (!SendDatagram(&packet, peer->m_Address))
+        if (!SendDatagram(&packet, peer->m_address))
             break;
     }
     // Reported after the pass: the owner may change the peer list from its handler.
     for (int32_t peerId : failed)
     {
-        m_Peers.Remove(peerId);
-        if (m_Owner)
-            m_Owner->OnUDPConnectFail(peerId);
+        m_peers.Remove(peerId);
+        if (m_owner)
+            m_owner->OnUDPConnectFail(peerId);
     }
 }
 
 void CUDPConnector::PingPeers(int32_t myPeerId)
 {
     const uint32_t now = Now();
-    if (m_LastPingTick != 0 && now - m_LastPingTick < kPingInterval)
+    if (m_lastPingTick != 0 && now - m_lastPingTick < kPingInterval)
         return;
-    for (int i = 0; i < m_Peers.GetCount(); ++i)
+    for (int i = 0; i < m_peers.GetCount(); ++i)
     {
-        CCommunicationInfo* peer = m_Peers.GetAt(i);
-        if (!peer->m_Connected)
+        CCommunicationInfo* peer = m_peers.GetAt(i);
+        if (!peer->m_connected)
             continue;
-        const int32_t pingId = peer->m_Pings.AddPing(now);
+        const int32_t pingId = peer->m_pings.AddPing(now);
         if (pingId < 0)
             continue;
         CSendPacket packet(PacketCodecTables::kSysPing);
         packet.AddInt(myPeerId);
         packet.AddInt(pingId);
-        SendDatagram(&packet, peer->m_Address);
+        SendDatagram(&packet, peer->m_address);
     }
-    m_LastPingTick = now;
+    m_lastPingTick = now;
 }
 
 void CUDPConnector::ReceivePingReply(int32_t peerId, int32_t pingId)
 {
-    CCommunicationInfo* peer = m_Peers.FindById(peerId);
+    CCommunicationInfo* peer = m_peers.FindById(peerId);
     if (peer)
-        peer->m_Pings.ReceiveReply(pingId, Now());
+        peer->m_pings.ReceiveReply(pingId, Now());
 }
 
 int32_t CUDPConnector::GetPingTime(int32_t peerId) const
 {
-    const CCommunicationInfo* peer = m_Peers.FindById(peerId);
-    return peer ? int32_t(peer->m_Pings.GetAverage()) : kUnknownPingTime;
+    const CCommunicationInfo* peer = m_peers.FindById(peerId);
+    return peer ? int32_t(peer->m_pings.GetAverage()) : kUnknownPingTime;
 }

@@ -43,8 +43,8 @@ public:
     bool SetPeerConnected(int32_t peerId, const sockaddr_in* address);
     int GetConnectedCount() const;
     void RemoveAllPeers();
-    CCommunicationInfo* FindPeer(int32_t peerId) const { return m_Peers.FindById(peerId); }
-    const CCommunicationInfoList& GetPeers() const { return m_Peers; }
+    CCommunicationInfo* FindPeer(int32_t peerId) const { return m_peers.FindById(peerId); }
+    const CCommunicationInfoList& GetPeers() const { return m_peers; }
 
     bool SendPacket(CSendPacket* packet, int32_t peerId, bool reliable);
     bool Broadcast(CSendPacket* packet, bool reliable, const sockaddr_in* excluded);
@@ -83,10 +83,10 @@ private:
     void DeliverHeldPackets(const sockaddr_in& source);
     void TraceUnknownOrder(const CReceivePacket* packet, int order);
 
-    CCommunicationInfoList m_Peers;
-    CUDPPacketBuffer m_ReceiveBuffer;
-    CUDPPacketBuffer m_SendBuffer;
-    CClientNet* m_Owner;
-    uint32_t m_LastPingTick;
-    CDatagramPort* m_DatagramPort;
+    CCommunicationInfoList m_peers;
+    CUDPPacketBuffer m_receiveBuffer;
+    CUDPPacketBuffer m_sendBuffer;
+    CClientNet* m_owner;
+    uint32_t m_lastPingTick;
+    CDatagramPort* m_datagramPort;
 };

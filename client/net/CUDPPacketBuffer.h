@@ -21,14 +21,14 @@ public:
     // One whole datagram into the packet; a datagram that fails is dropped and the buffer emptied.
     bool GetPacket(CReceivePacket* packet);
 
-    uint8_t* GetData() { return m_Buffer; }
-    const uint8_t* GetData() const { return m_Buffer; }
-    int GetLength() const { return m_Length; }
+    uint8_t* GetData() { return m_buffer; }
+    const uint8_t* GetData() const { return m_buffer; }
+    int GetLength() const { return m_length; }
     // For the bytes a receive put in front.
     void SetLength(int length);
-    void Clear() { m_Length = 0; }
+    void Clear() { m_length = 0; }
 
 private:
-    uint8_t m_Buffer[kBufferSize];
-    int m_Length;
+    uint8_t m_buffer[kBufferSize];
+    int m_length;
 };

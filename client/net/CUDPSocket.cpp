@@ -8,12 +8,12 @@ CUDPSocket::CUDPSocket()
 
 bool CUDPSocket::Send(const void* bytes, int length, const sockaddr_in& address)
 {
-    if (m_Socket == INVALID_SOCKET || !bytes || length <= 0)
+    if (m_socket == INVALID_SOCKET || !bytes || length <= 0)
         return false;
     int error = 0;
     for (int attempt = 0; attempt < kWouldBlockAttempts; ++attempt)
     {
-        const int sent = sendto(m_Socket, static_cast<const char*>(bytes), length, 0,
+        const int sent = sendto(m_socket, static_cast<const char*>(bytes), length, 0,
                                 reinterpret_cast<const sockaddr*>(&address), sizeof address);
         if (sent == length)
             return true;
@@ -35,11 +35,11 @@ bool CUDPSocket::Send(const void* bytes, int length, const sockaddr_in& address)
 
 int CUDPSocket::Receive(void* buffer, int room, sockaddr_in* address)
 {
-    if (m_Socket == INVALID_SOCKET || !buffer || room <= 0)
+    if (m_socket == INVALID_SOCKET || !buffer || room <= 0)
         return -1;
     sockaddr_in source = {};
     int sourceLength = sizeof source;
-    const int received = recvfrom(m_Socket, static_cast<char*>(buffer), room, 0, reinterpret_cast<sockaddr*>(&source),
+    const int received = recvfrom(m_socket, static_cast<char*>(buffer), room, 0, reinterpret_cast<sockaddr*>(&source),
                                   &sourceLength);
     if (received == SOCKET_ERROR)
     {
@@ -57,11 +57,11 @@ int CUDPSocket::Receive(void* buffer, int room, sockaddr_in* address)
 
 int CUDPSocket::PollReadable()
 {
-    if (m_Socket == INVALID_SOCKET)
+    if (m_socket == INVALID_SOCKET)
         return SOCKET_ERROR;
     fd_set readable;
     FD_ZERO(&readable);
-    FD_SET(m_Socket, &readable);
+    FD_SET(m_socket, &readable);
     timeval noWait = { 0, 0 };
     return select(0, &readable, nullptr, nullptr, &noWait);
 }

@@ -11,7 +11,7 @@ bool CVirtualServer::ProcessPacket(CReceivePacket* packet, const sockaddr_in* so
 {
     if (!FilterPacket(packet))
         return false;
-    if (m_Owner)
-        m_Owner->RelayPacket(packet, source);
+    if (m_owner)
+        m_owner->RelayPacket(packet, source);
     return true;
 }

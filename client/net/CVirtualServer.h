@@ -9,7 +9,7 @@ class CReceivePacket;
 class CVirtualServer
 {
 public:
-    explicit CVirtualServer(CClientNet* owner) : m_Owner(owner) {}
+    explicit CVirtualServer(CClientNet* owner) : m_owner(owner) {}
     virtual ~CVirtualServer() {}
 
     // Whether a peer's packet may be relayed.
@@ -18,5 +18,5 @@ public:
     bool ProcessPacket(CReceivePacket* packet, const sockaddr_in* source);
 
 protected:
-    CClientNet* m_Owner;
+    CClientNet* m_owner;
 };

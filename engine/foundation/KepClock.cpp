@@ -52,11 +52,6 @@ KepClock* g_currentClock = &g_systemClock;
 
 }
 
-KepClock* KepClock::GetSystem()
-{
-    return &g_systemClock;
-}
-
 void KepClock::SetCurrent(KepClock* clock)
 {
     g_currentClock = clock ? clock : &g_systemClock;

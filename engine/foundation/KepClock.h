@@ -16,7 +16,6 @@ public:
     virtual unsigned BeginTimerPeriod() = 0;
     virtual void EndTimerPeriod(unsigned period) = 0;
 
-    static KepClock* GetSystem();
     // The clock used by KepGetTimeSeconds; null restores the system clock.
     static void SetCurrent(KepClock* clock);
     static KepClock* GetCurrent();

@@ -11,6 +11,7 @@ namespace
 {
 
 const char* g_currentDirPooled = nullptr;
+unsigned g_currentDirGeneration = 0;
 char g_joinedPath[KepPathBufferSize];
 char g_splitDirectory[KepPathBufferSize];
 
@@ -33,7 +34,7 @@ bool FormatPath(char* out, const char* dir, const char* name)
 
 const char* KepGetCurrentDirPooled()
 {
-    if (g_currentDirPooled != nullptr)
+    if (g_currentDirPooled != nullptr && g_currentDirGeneration == KepStringPool::GetGeneration())
         return g_currentDirPooled;
     char directory[2048];
     DWORD length = GetCurrentDirectoryA(2047, directory);
@@ -41,12 +42,8 @@ const char* KepGetCurrentDirPooled()
         return nullptr;
     KepToForwardSlashes(directory);
     g_currentDirPooled = KepIntern(directory, false);
+    g_currentDirGeneration = KepStringPool::GetGeneration();
     return g_currentDirPooled;
-}
-
-void KepForgetPooledTexts()
-{
-    g_currentDirPooled = nullptr;
 }
 
 bool KepFileExists(const char* path)

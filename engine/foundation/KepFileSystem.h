@@ -18,10 +18,9 @@ enum
     KepPathBufferSize = 1024,
 };
 
-// The current directory with '/' separators, pooled once and the same pointer for the run.
+// The current directory with '/' separators, pooled once and the same pointer while the string
+// pool lives.
 const char* KepGetCurrentDirPooled();
-// Forgets texts cached from the string pool (the pool is going away).
-void KepForgetPooledTexts();
 
 bool KepFileExists(const char* path);
 // Exact (case-sensitive) name of a sub-directory of dir.

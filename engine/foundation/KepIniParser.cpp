@@ -84,15 +84,6 @@ bool EscapeText(const char* text, char* out, size_t size)
     return true;
 }
 
-bool FormatLine(char* out, size_t size, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    bool fits = KepFormatV(out, size, format, args);
-    va_end(args);
-    return fits;
-}
-
 }
 
 void KepIniParser::CleanLine(const char* line, char* out)
@@ -554,8 +545,8 @@ bool KepIniParser::WriteLineOf(const char* key, const char* value)
     }
     // Longer lines would come back split in two by the reader.
     char line[LineSize];
-    bool fits = key ? FormatLine(line, sizeof(line), "%s = %s\r\n", key, value)
-                    : FormatLine(line, sizeof(line), "%s\r\n", value);
+    bool fits = key ? KepFormatText(line, sizeof(line), "%s = %s\r\n", key, value)
+                    : KepFormatText(line, sizeof(line), "%s\r\n", value);
     if (!fits)
     {
         KepTraceA("KepIniParser: line too long, not written\n");

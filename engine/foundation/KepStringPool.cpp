@@ -1,6 +1,5 @@
 #include "KepStringPool.h"
 
-#include "KepFileSystem.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -40,8 +39,7 @@ void KepStringPool::Destroy()
 {
     delete g_pool;
     g_pool = nullptr;
-    // The cached current directory pointed into the pool.
-    KepForgetPooledTexts();
+    ++s_generation;
 }
 
 KepStringPool* KepStringPool::GetInstance()

@@ -20,6 +20,9 @@ public:
     int GetBucketCount() const { return m_bucketCount; }
 
     static unsigned Hash(const char* text);
+    // Changes whenever a pool is destroyed: a text kept from the pool is valid while this
+    // stays what it was when the text was interned.
+    static unsigned GetGeneration() { return s_generation; }
 
 private:
     struct Node
@@ -34,6 +37,8 @@ private:
     KepStringPool& operator=(const KepStringPool&) = delete;
 
     void Rehash(int bucketCount);
+
+    inline static unsigned s_generation = 0;
 
     Node** m_buckets;
     int m_bucketCount;

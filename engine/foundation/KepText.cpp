@@ -1,17 +1,8 @@
 #include "KepText.h"
 
-#include "KepExports.h"
-
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
-
-namespace
-{
-
-char g_tempBuffer[4096];
-
-}
 
 bool KepCopyText(char* out, size_t size, const char* text)
 {
@@ -20,27 +11,39 @@ bool KepCopyText(char* out, size_t size, const char* text)
     if (text == nullptr)
         text = "";
     size_t length = std::strlen(text);
-    bool fits = length < size;
-    if (!fits)
-        length = size - 1;
-    std::memcpy(out, text, length);
-    out[length] = '\0';
-    return fits;
+    size_t copied = length < size ? length : size - 1;
+    std::memmove(out, text, copied);
+    out[copied] = '\0';
+    return copied == length;
 }
 
-bool KepCopyTextW(wchar_t* out, size_t size, const wchar_t* text)
+bool KepCopyTextPrefixW(wchar_t* out, size_t size, const wchar_t* text, size_t maxUnits)
 {
     if (out == nullptr || size == 0)
         return false;
     if (text == nullptr)
         text = L"";
     size_t length = std::wcslen(text);
-    bool fits = length < size;
-    if (!fits)
-        length = size - 1;
-    std::wmemcpy(out, text, length);
-    out[length] = L'\0';
-    return fits;
+    size_t limit = size - 1 < maxUnits ? size - 1 : maxUnits;
+    size_t copied = length < limit ? length : limit;
+    std::wmemmove(out, text, copied);
+    out[copied] = L'\0';
+    return copied == length;
+}
+
+bool KepCopyTextW(wchar_t* out, size_t size, const wchar_t* text)
+{
+    return KepCopyTextPrefixW(out, size, text, static_cast<size_t>(-1));
+}
+
+bool KepAppendText(char* out, size_t size, const char* text)
+{
+    if (out == nullptr || size == 0)
+        return false;
+    size_t used = strnlen(out, size);
+    if (used >= size)
+        return false;
+    return KepCopyText(out + used, size - used, text);
 }
 
 bool KepFormatV(char* out, size_t size, const char* format, va_list args)
@@ -53,6 +56,7 @@ bool KepFormatV(char* out, size_t size, const char* format, va_list args)
         return true;
     }
     int written = std::vsnprintf(out, size, format, args);
+    // The last cell is ours: not every C library terminates a cut text.
     out[size - 1] = '\0';
     if (written < 0)
     {
@@ -60,6 +64,15 @@ bool KepFormatV(char* out, size_t size, const char* format, va_list args)
         return false;
     }
     return static_cast<size_t>(written) < size;
+}
+
+bool KepFormatText(char* out, size_t size, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    bool fitted = KepFormatV(out, size, format, args);
+    va_end(args);
+    return fitted;
 }
 
 bool KepFormatVW(wchar_t* out, size_t size, const wchar_t* format, va_list args)
@@ -72,29 +85,33 @@ bool KepFormatVW(wchar_t* out, size_t size, const wchar_t* format, va_list args)
         return true;
     }
     // The runtime's own form keeps the Windows meaning of "%s"; it answers -1 when the text was
-    // cut and leaves the last unit unterminated.
+    // cut (what was written up to the cut stays) and leaves the last unit unterminated.
     int written = _vsnwprintf(out, size, format, args);
     out[size - 1] = L'\0';
     return written >= 0 && static_cast<size_t>(written) < size;
 }
 
-KEP_ENGINE_API void KepFormat(char* out, int size, const char* format, ...)
+bool KepFormatTextW(wchar_t* out, size_t size, const wchar_t* format, ...)
 {
-    if (size <= 0)
-        return;
     va_list args;
     va_start(args, format);
-    KepFormatV(out, static_cast<size_t>(size), format, args);
+    bool fitted = KepFormatVW(out, size, format, args);
     va_end(args);
+    return fitted;
 }
 
-const char* KepFormatTemp(const char* format, ...)
+bool KepAppendFormatW(wchar_t* out, size_t size, const wchar_t* format, ...)
 {
+    if (out == nullptr || size == 0)
+        return false;
+    size_t used = wcsnlen(out, size);
+    if (used >= size - 1)
+        return false;
     va_list args;
     va_start(args, format);
-    KepFormatV(g_tempBuffer, sizeof(g_tempBuffer), format, args);
+    bool fitted = KepFormatVW(out + used, size - used, format, args);
     va_end(args);
-    return g_tempBuffer;
+    return fitted;
 }
 
 void KepToForwardSlashes(char* text)

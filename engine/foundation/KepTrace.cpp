@@ -14,8 +14,9 @@ namespace
 const int kTraceSize = 1024;
 const int kDebugPointerCount = 10;
 
-char g_traceA[kTraceSize];
-wchar_t g_traceW[kTraceSize];
+// Each thread's last trace: the music thread traces while the main thread does.
+thread_local char t_traceA[kTraceSize];
+thread_local wchar_t t_traceW[kTraceSize];
 void* g_debugPointers[kDebugPointerCount];
 HWND g_errorBoxOwner = nullptr;
 
@@ -35,28 +36,38 @@ KEP_ENGINE_API void KepTraceA(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    KepFormatV(g_traceA, kTraceSize, format, args);
+    KepFormatV(t_traceA, kTraceSize, format, args);
     va_end(args);
-    OutputDebugStringA(g_traceA);
+    OutputDebugStringA(t_traceA);
 }
 
 KEP_ENGINE_API void KepTraceW(const wchar_t* format, ...)
 {
     va_list args;
     va_start(args, format);
-    KepFormatVW(g_traceW, kTraceSize, format, args);
+    KepFormatVW(t_traceW, kTraceSize, format, args);
     va_end(args);
-    OutputDebugStringW(g_traceW);
+    OutputDebugStringW(t_traceW);
 }
 
 KEP_ENGINE_API const char* KepGetTraceMsgA()
 {
-    return g_traceA;
+    return t_traceA;
 }
 
 KEP_ENGINE_API const wchar_t* KepGetTraceMsgW()
 {
-    return g_traceW;
+    return t_traceW;
+}
+
+KEP_ENGINE_API void KepFormat(char* out, int size, const char* format, ...)
+{
+    if (size <= 0)
+        return;
+    va_list args;
+    va_start(args, format);
+    KepFormatV(out, static_cast<size_t>(size), format, args);
+    va_end(args);
 }
 
 KEP_ENGINE_API void KepErrorA(bool showBox, const char* file, int line, const char* format, ...)

@@ -6,19 +6,19 @@ class IKepEngine;
 class IKepRender;
 
 // Traces go to the debugger output; the caller supplies "\n" and keeps texts under 1024 units.
-KEP_ENGINE_API void KepTraceA(const char* format, ...);
+KEP_ENGINE_API void KepTraceA(const char* format, ...) KEP_PRINTF_FORMAT(1, 2);
 KEP_ENGINE_API void KepTraceW(const wchar_t* format, ...);
 KEP_ENGINE_API const char* KepGetTraceMsgA();
 KEP_ENGINE_API const wchar_t* KepGetTraceMsgW();
-KEP_ENGINE_API void KepErrorA(bool showBox, const char* file, int line, const char* format, ...);
+KEP_ENGINE_API void KepErrorA(bool showBox, const char* file, int line, const char* format, ...) KEP_PRINTF_FORMAT(4, 5);
 KEP_ENGINE_API void KepErrorW(bool showBox, const char* file, int line, const wchar_t* format, ...);
 // index 0 to 9.
 KEP_ENGINE_API void SetDebugPointer(void* pointer, int index);
 KEP_ENGINE_API void* GetDebugPointer(int index);
 // With showBox the engine leaves full screen first, so the box can be seen.
-KEP_ENGINE_API void KepXmlErrorReport(bool showBox, const char* format, ...);
+KEP_ENGINE_API void KepXmlErrorReport(bool showBox, const char* format, ...) KEP_PRINTF_FORMAT(2, 3);
 // Cuts the text to fit size (terminator included).
-KEP_ENGINE_API void KepFormat(char* out, int size, const char* format, ...);
+KEP_ENGINE_API void KepFormat(char* out, int size, const char* format, ...) KEP_PRINTF_FORMAT(3, 4);
 // The key of the encrypted "set" files: the client passes DataKey of section Default of
 // Save/Config.ini before any such file is opened; without it they cannot be opened. Only the
 // first 16 characters count; null or an empty text forgets the key.

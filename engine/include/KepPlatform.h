@@ -13,9 +13,20 @@
 #include <windows.h>
 #include <d3d9.h>
 #include <d3dx9.h>
+#include <stdio.h>
 
 // Interface members that share a Win32 name (DrawTextA, DrawTextW, CreateFileA) already carry
 // the A/W suffix, so windows.h's renaming macros cannot make two binaries disagree about them.
+
+// printf-style functions say so, and the compiler checks their arguments against the format
+// (narrow formats only: the compiler cannot check wide ones). The form follows the C library
+// stdio.h chose, which our own formatting calls use too.
+#if defined(__GNUC__)
+#define KEP_PRINTF_FORMAT(formatIndex, firstArgument) \
+    __attribute__((format(__MINGW_PRINTF_FORMAT, formatIndex, firstArgument)))
+#else
+#define KEP_PRINTF_FORMAT(formatIndex, firstArgument)
+#endif
 
 #ifdef KEP_ENGINE_BUILD
 #define KEP_ENGINE_API __declspec(dllexport)

@@ -14,6 +14,7 @@
 #include "KepMessageBox.h"
 #include "KepResourceManager.h"
 #include "KepStringPool.h"
+#include "KepText.h"
 #include "KepTextureManager.h"
 #include "KepTrace.h"
 
@@ -24,9 +25,9 @@
 
 namespace
 {
-const char WINDOW_CLASS_NAME[] = "KEP_APP";
-const DWORD WINDOW_EX_STYLE = WS_EX_APPWINDOW;
-const DWORD WINDOW_STYLE = WS_POPUP | WS_CAPTION;
+const char kWindowClassName[] = "KEP_APP";
+const DWORD kWindowExStyle = WS_EX_APPWINDOW;
+const DWORD kWindowStyle = WS_POPUP | WS_CAPTION;
 
 KepEngine* g_engine = nullptr;
 IKepRender* g_render = nullptr;
@@ -69,7 +70,7 @@ void KepEngine::SetRenderFactory(RenderFactory factory)
 KepEngine::KepEngine()
     : m_render(nullptr), m_timer(nullptr), m_frameSampleCount(0), m_frameTime(0.0f), m_resourcesInitialised(false),
       m_created(false), m_deviceLost(false), m_deviceObjectsReleased(false), m_showFps(false), m_profilerOn(false),
-      m_lightMapModulate2x(false), m_mipFiltering(true), m_showCollision(false), m_softwareSkinning(false),
+      m_lightMapModulate2x(false), m_mipFiltering(true), m_tracedNotBuilt(), m_tracedNotBuiltCount(0), m_showCollision(false), m_softwareSkinning(false),
       m_externalWindow(false), m_applicationActive(false), m_exStyle(0), m_style(0), m_cameraPosition(0.0f, 0.0f, 0.0f),
       m_debugFont(nullptr), m_deviceLostCallback(nullptr), m_deviceResetCallback(nullptr), m_postRenderCallback(nullptr),
       m_shadowCasterCallback(nullptr), m_messageHook(nullptr), m_instance(nullptr), m_classInstance(nullptr),
@@ -91,7 +92,7 @@ KepEngine::KepEngine()
     m_windowClass.lpfnWndProc = &KepEngine::WindowProc;
     m_classInstance = GetModuleHandleA(nullptr);
     m_windowClass.hInstance = m_classInstance;
-    m_windowClass.lpszClassName = WINDOW_CLASS_NAME;
+    m_windowClass.lpszClassName = kWindowClassName;
     // Deliberately unchecked: a class left registered by an earlier engine works the same.
     RegisterClassExA(&m_windowClass);
 }
@@ -105,7 +106,7 @@ KepEngine::~KepEngine()
     m_params.m_window = nullptr;
     KepSetErrorBoxOwner(nullptr);
     // Registered with the program's module handle, so unregistered with the same one.
-    UnregisterClassA(WINDOW_CLASS_NAME, m_classInstance);
+    UnregisterClassA(kWindowClassName, m_classInstance);
     m_meshes.clear();
     m_objects.clear();
     m_textures.clear();
@@ -113,7 +114,10 @@ KepEngine::~KepEngine()
     m_effects.clear();
     // Nothing may reach a deleted engine through the library-wide variable.
     if (g_engine == this)
+    {
         g_engine = nullptr;
+        KepTextureManager::GetInstance()->SetSettings(KepTextureSettings());
+    }
 }
 
 void KepEngine::Release()
@@ -174,7 +178,7 @@ int KepEngine::InitResources()
         directory[0] = 0;
     const size_t size = strlen(directory);
     if (size < PathSize - 1 && (size == 0 || directory[size - 1] != '\\'))
-        strcat(directory, "\\");
+        KepAppendText(directory, sizeof(directory), "\\");
     memcpy(m_workDirectory, directory, sizeof(directory));
     memcpy(m_startDirectory, directory, sizeof(directory));
     m_resourcesInitialised = true;
@@ -201,6 +205,7 @@ int KepEngine::Create(IKepState* status, const KepEngineInitParams* params, bool
     if (m_render == nullptr)
         return FailCreate(status);
     g_render = m_render;
+    HandTextureSettings();
     m_params = *params;
     m_instance = params->m_instance;
     m_screenWidth = params->m_width;
@@ -322,7 +327,7 @@ void KepEngine::DestroyDebugFont()
 void KepEngine::GetWindowRectFor(int width, int height, RECT* rect) const
 {
     RECT outer = { 0, 0, width, height };
-    AdjustWindowRectEx(&outer, WINDOW_STYLE, FALSE, WINDOW_EX_STYLE);
+    AdjustWindowRectEx(&outer, kWindowStyle, FALSE, kWindowExStyle);
     const int outerWidth = outer.right - outer.left;
     const int outerHeight = outer.bottom - outer.top;
     rect->left = (GetSystemMetrics(SM_CXSCREEN) - outerWidth) / 2;
@@ -336,8 +341,8 @@ void KepEngine::CreateEngineWindow()
     if (m_params.m_window != nullptr && IsWindow(m_params.m_window))
         DestroyWindow(m_params.m_window);
     m_params.m_window = nullptr;
-    m_exStyle = WINDOW_EX_STYLE;
-    m_style = WINDOW_STYLE;
+    m_exStyle = kWindowExStyle;
+    m_style = kWindowStyle;
     ShowCursor(FALSE);
 
     RECT rect;
@@ -353,7 +358,7 @@ void KepEngine::CreateEngineWindow()
     memcpy(title, converted, sizeof(title) - 1);
     title[sizeof(title) - 1] = 0;
 
-    HWND window = CreateWindowExA(m_exStyle, WINDOW_CLASS_NAME, title, m_style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, rect.left,
+    HWND window = CreateWindowExA(m_exStyle, kWindowClassName, title, m_style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, rect.left,
                                   rect.top, rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, m_instance, nullptr);
     m_params.m_window = window;
     if (window == nullptr)
@@ -447,6 +452,7 @@ void KepEngine::ReleaseAll()
     if (g_render == m_render)
         g_render = nullptr;
     m_render = nullptr;
+    HandTextureSettings();
     m_created = false;
     if (m_resourcesInitialised)
         KepStringPool::Destroy();

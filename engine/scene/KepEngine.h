@@ -49,6 +49,8 @@ public:
     void RemoveMesh(IKepMesh* mesh);
     void RemoveObject(IKepObject* object);
     void RemoveTexture(IKepTextureHandle* texture);
+    // Gives the texture manager the values and calls it needs of this engine.
+    void HandTextureSettings();
     void RemoveEffect(IKepEffect* effect);
     const std::vector<KepFont*>& GetFonts() const { return m_fonts; }
 
@@ -70,7 +72,6 @@ public:
     const D3DXMATRIX* GetSkinningPalette() const { return m_skinningPalette; }
     const KepEngineInitParams& GetParams() const { return m_params; }
 
-    // --- IKepEngine
     int GetScreenWidth() override;
     int GetScreenHeight() override;
     void Release() override;
@@ -181,6 +182,7 @@ private:
     KepEngine& operator=(const KepEngine&) = delete;
 
     int FailCreate(IKepState* status);
+    void TraceNotBuilt(const char* operation, const char* missing);
     void CreateEngineWindow();
     bool InitManagers();
     bool AllocateSkinningPalette();
@@ -215,6 +217,12 @@ private:
     bool m_profilerOn;
     bool m_lightMapModulate2x;
     bool m_mipFiltering;
+    enum
+    {
+        TracedNotBuiltSize = 64,
+    };
+    const char* m_tracedNotBuilt[TracedNotBuiltSize];
+    int m_tracedNotBuiltCount;
     bool m_showCollision;
     bool m_softwareSkinning;
     bool m_externalWindow;

@@ -21,9 +21,9 @@
 
 namespace
 {
-const float MAX_FRAME_SAMPLE_MS = 1024.0f;
-const float PURGE_PERIOD_MS = 60000.0f;
-const DWORD LOST_DEVICE_WAIT_MS = 50;
+const float kMaxFrameSampleMs = 1024.0f;
+const float kPurgePeriodMs = 60000.0f;
+const DWORD kLostDeviceWaitMs = 50;
 
 // Process-wide, as the resets and purges outlive any one frame.
 int g_resetAttempts = 0;
@@ -64,8 +64,8 @@ float KepEngine::MeasureFrameTime()
         elapsed = m_timer->GetElapsed();
         m_timer->Reset();
     }
-    if (elapsed > MAX_FRAME_SAMPLE_MS)
-        elapsed = MAX_FRAME_SAMPLE_MS;
+    if (elapsed > kMaxFrameSampleMs)
+        elapsed = kMaxFrameSampleMs;
     if (m_frameSampleCount <= 0)
     {
         m_frameSamples[0] = elapsed;
@@ -112,7 +112,7 @@ int KepEngine::BeginFrame()
 {
     if (m_deviceLost)
     {
-        g_sleep(LOST_DEVICE_WAIT_MS);
+        g_sleep(kLostDeviceWaitMs);
         IDirect3DDevice9* device = m_render != nullptr ? m_render->GetDevice() : nullptr;
         if (device == nullptr)
             return 1;
@@ -215,7 +215,7 @@ int KepEngine::EndFrame()
     }
 
     g_purgeAccumulator += m_frameTime;
-    if (g_purgeAccumulator > PURGE_PERIOD_MS)
+    if (g_purgeAccumulator > kPurgePeriodMs)
     {
         g_purgeAccumulator = 0.0f;
         if (KepResourceManager::GetInstance() != nullptr)

@@ -10,35 +10,21 @@
 #include "KepMesh.h"
 #include "KepResourceEntry.h"
 #include "KepResourceManager.h"
+#include "KepText.h"
 
 #include <cstring>
 #include <new>
 
 namespace
 {
-// The operations whose Part is not built answer failure and say so once each in the trace.
-void TraceNotBuilt(const char* operation, const char* missing)
-{
-    static const char* traced[64];
-    static int tracedCount = 0;
-    for (int index = 0; index < tracedCount; ++index)
-    {
-        if (traced[index] == operation)
-            return;
-    }
-    if (tracedCount < 64)
-        traced[tracedCount++] = operation;
-    KepTraceA("KepEngine::%s: not available yet (needs the %s)\n", operation, missing);
-}
-
-const char MESHES[] = "mesh files, meshes and scene objects";
-const char EFFECTS[] = "effect manager";
-const char TRAILS[] = "trail effects";
-const char PARTICLES[] = "particle manager";
-const char SHADOWS[] = "shadow maps";
-const char COLLISION[] = "collision world";
-const char NAVIGATION[] = "navigation mesh and navigator";
-const char OCTREE[] = "octree";
+const char kMeshes[] = "mesh files, meshes and scene objects";
+const char kEffects[] = "effect manager";
+const char kTrails[] = "trail effects";
+const char kParticles[] = "particle manager";
+const char kShadows[] = "shadow maps";
+const char kCollision[] = "collision world";
+const char kNavigation[] = "navigation mesh and navigator";
+const char kOctree[] = "octree";
 
 template <class T>
 void NullOut(T** out)
@@ -46,6 +32,19 @@ void NullOut(T** out)
     if (out != nullptr)
         *out = nullptr;
 }
+}
+
+// The operations not built yet answer failure and say so once each in the engine's life.
+void KepEngine::TraceNotBuilt(const char* operation, const char* missing)
+{
+    for (int index = 0; index < m_tracedNotBuiltCount; ++index)
+    {
+        if (m_tracedNotBuilt[index] == operation)
+            return;
+    }
+    if (m_tracedNotBuiltCount < TracedNotBuiltSize)
+        m_tracedNotBuilt[m_tracedNotBuiltCount++] = operation;
+    KepTraceA("KepEngine::%s: not available yet (needs the %s)\n", operation, missing);
 }
 
 bool KepJoinPath(char* out, size_t outSize, const char* directory, const char* name)
@@ -65,7 +64,6 @@ bool KepJoinPath(char* out, size_t outSize, const char* directory, const char* n
     return true;
 }
 
-// --- Resources and directories
 
 bool KepEngine::SetResourcePaths(const char* paths)
 {
@@ -73,8 +71,7 @@ bool KepEngine::SetResourcePaths(const char* paths)
     if (paths == nullptr || manager == nullptr)
         return false;
     char list[ResourcePathsSize];
-    strncpy(list, paths, ResourcePathsSize - 1);
-    list[ResourcePathsSize - 1] = 0;
+    KepCopyText(list, sizeof(list), paths);
 
     const char* names[ResourcePathsSize / 2];
     int count = 0;
@@ -130,7 +127,7 @@ int KepEngine::ChangeWorkDirectory(const char* part)
         return -1;
     memcpy(m_workDirectory + length, part, partLength + 1);
     if (needsSlash)
-        strcat(m_workDirectory, "\\");
+        KepAppendText(m_workDirectory, sizeof(m_workDirectory), "\\");
     return 0;
 }
 
@@ -147,11 +144,13 @@ HRESULT KepEngine::SaveScreenshot(const char* path)
 void KepEngine::SetLightMapModulate2x(bool on)
 {
     m_lightMapModulate2x = on;
+    HandTextureSettings();
 }
 
 void KepEngine::SetMipFiltering(bool on)
 {
     m_mipFiltering = on;
+    HandTextureSettings();
 }
 
 void KepEngine::SetSoftwareSkinning(bool on)
@@ -160,7 +159,6 @@ void KepEngine::SetSoftwareSkinning(bool on)
     m_softwareSkinning = on && m_skinningPalette != nullptr;
 }
 
-// --- Profiler
 
 void KepEngine::ProfileBegin(const char* section)
 {
@@ -177,7 +175,6 @@ void KepEngine::ProfileReport()
     KepProfiler::GetInstance()->DumpToBuffer();
 }
 
-// --- Debug drawing and transforms
 
 int KepEngine::DrawTextA(float x, float y, D3DCOLOR colour, const char* text)
 {
@@ -286,7 +283,6 @@ void KepEngine::DrawBox(const D3DXVECTOR3* minimum, const D3DXVECTOR3* maximum)
     m_render->DrawIndexedPrimitiveUP(D3DPT_LINELIST, 0, 8, 12, edges, D3DFMT_INDEX16, corners, sizeof(BoxVertex));
 }
 
-// --- Renderer forwards
 
 int KepEngine::BeginCustomState() { return m_render != nullptr ? m_render->BeginCustomState() : 1; }
 int KepEngine::EndCustomState() { return m_render != nullptr ? m_render->EndCustomState() : 1; }
@@ -312,7 +308,6 @@ HRESULT KepEngine::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, c
     return m_render != nullptr ? m_render->DrawPrimitiveUP(type, primitiveCount, vertexData, vertexStride) : E_FAIL;
 }
 
-// --- Fonts
 
 HRESULT KepEngine::CreateKepFont(int height, int width, int weight, int mipLevels, bool italic, int charSet, int outputPrecision,
                                  int quality, int pitchAndFamily, const wchar_t* faceName, IKepFont** font)
@@ -335,12 +330,12 @@ HRESULT KepEngine::CreateKepFont(int height, int width, int weight, int mipLevel
     return 0;
 }
 
-// --- Creation operations whose Parts are not built yet
+// Creation operations not built yet.
 
 bool KepEngine::CreateKepObject(const char*, IKepObject** object)
 {
     NullOut(object);
-    TraceNotBuilt("CreateKepObject", MESHES);
+    TraceNotBuilt("CreateKepObject", kMeshes);
     return false;
 }
 
@@ -380,48 +375,48 @@ int KepEngine::CreateKepObjectFromMesh(IKepMesh*, int* error, IKepObject** objec
     NullOut(object);
     if (error != nullptr)
         *error = 1;
-    TraceNotBuilt("CreateKepObjectFromMesh", MESHES);
+    TraceNotBuilt("CreateKepObjectFromMesh", kMeshes);
     return 1;
 }
 
 int KepEngine::CreateKepNavigationMesh(IKepMesh*, IKepNavigationMesh** navigationMesh)
 {
     NullOut(navigationMesh);
-    TraceNotBuilt("CreateKepNavigationMesh", NAVIGATION);
+    TraceNotBuilt("CreateKepNavigationMesh", kNavigation);
     return 1;
 }
 
 int KepEngine::CreateKepNavigator(IKepNavigationMesh*, IKepNavigator** navigator)
 {
     NullOut(navigator);
-    TraceNotBuilt("CreateKepNavigator", NAVIGATION);
+    TraceNotBuilt("CreateKepNavigator", kNavigation);
     return 1;
 }
 
 int KepEngine::CreateKepOctree(IKepMesh*, IKepOctree** octree)
 {
     NullOut(octree);
-    TraceNotBuilt("CreateKepOctree", OCTREE);
+    TraceNotBuilt("CreateKepOctree", kOctree);
     return 1;
 }
 
 int KepEngine::CreateKepEffect(const char*, IKepEffect**)
 {
     // The out-parameter is left untouched on failure, as callers expect of effects.
-    TraceNotBuilt("CreateKepEffect", EFFECTS);
+    TraceNotBuilt("CreateKepEffect", kEffects);
     return 1;
 }
 
 bool KepEngine::PreloadEffect(const char*)
 {
-    TraceNotBuilt("PreloadEffect", EFFECTS);
+    TraceNotBuilt("PreloadEffect", kEffects);
     return false;
 }
 
 int KepEngine::CreateKepCollide(const D3DXVECTOR3*, const D3DXVECTOR3*, IKepCollide** body)
 {
     NullOut(body);
-    TraceNotBuilt("CreateKepCollide", COLLISION);
+    TraceNotBuilt("CreateKepCollide", kCollision);
     return 1;
 }
 
@@ -430,7 +425,7 @@ HRESULT KepEngine::AddCollisionMesh(const char* meshFile, int*)
     IKepObject* object = nullptr;
     if (!CreateKepObject(meshFile, &object))
         return E_FAIL;
-    TraceNotBuilt("AddCollisionMesh", COLLISION);
+    TraceNotBuilt("AddCollisionMesh", kCollision);
     return E_FAIL;
 }
 
@@ -438,13 +433,13 @@ int KepEngine::GetCollisionMeshCount(int* count)
 {
     if (count != nullptr)
         *count = 0;
-    TraceNotBuilt("GetCollisionMeshCount", COLLISION);
+    TraceNotBuilt("GetCollisionMeshCount", kCollision);
     return 1;
 }
 
 int KepEngine::RemoveCollisionMesh(int)
 {
-    TraceNotBuilt("RemoveCollisionMesh", COLLISION);
+    TraceNotBuilt("RemoveCollisionMesh", kCollision);
     return 1;
 }
 
@@ -452,25 +447,25 @@ int KepEngine::PlayEffect(IKepEffect*, float, const D3DXVECTOR3*, const D3DXVECT
 {
     if (id != nullptr)
         *id = 0;
-    TraceNotBuilt("PlayEffect", EFFECTS);
+    TraceNotBuilt("PlayEffect", kEffects);
     return 1;
 }
 
 int KepEngine::StopEffect(int)
 {
-    TraceNotBuilt("StopEffect", EFFECTS);
+    TraceNotBuilt("StopEffect", kEffects);
     return 1;
 }
 
 int KepEngine::StopAllEffects()
 {
-    TraceNotBuilt("StopAllEffects", EFFECTS);
+    TraceNotBuilt("StopAllEffects", kEffects);
     return 1;
 }
 
 int KepEngine::UpdateAndRenderEffects()
 {
-    TraceNotBuilt("UpdateAndRenderEffects", EFFECTS);
+    TraceNotBuilt("UpdateAndRenderEffects", kEffects);
     return 1;
 }
 
@@ -482,70 +477,70 @@ int KepEngine::SetEffectSpeed(float speed)
 
 int KepEngine::SetEffectGroupRunning(int, bool)
 {
-    TraceNotBuilt("SetEffectGroupRunning", EFFECTS);
+    TraceNotBuilt("SetEffectGroupRunning", kEffects);
     return 1;
 }
 
 int KepEngine::CreateKepTrail(int, IKepEffTrailObj** trail)
 {
     NullOut(trail);
-    TraceNotBuilt("CreateKepTrail", TRAILS);
+    TraceNotBuilt("CreateKepTrail", kTrails);
     return 1;
 }
 
 int KepEngine::LoadParticleScene(const char*)
 {
-    TraceNotBuilt("LoadParticleScene", PARTICLES);
+    TraceNotBuilt("LoadParticleScene", kParticles);
     return 1;
 }
 
 int KepEngine::CreateKepParticle(const SSParam*, const D3DXVECTOR3*, IKepEffParticleObj** emitter)
 {
     NullOut(emitter);
-    TraceNotBuilt("CreateKepParticle", PARTICLES);
+    TraceNotBuilt("CreateKepParticle", kParticles);
     return 1;
 }
 
 int KepEngine::CreateKepParticleFromFileAt(const char*, const D3DXVECTOR3*, IKepEffParticleObj** emitter)
 {
     NullOut(emitter);
-    TraceNotBuilt("CreateKepParticleFromFileAt", PARTICLES);
+    TraceNotBuilt("CreateKepParticleFromFileAt", kParticles);
     return 1;
 }
 
 int KepEngine::CreateKepParticleFromFile(const char*, IKepEffParticleObj** emitter)
 {
     NullOut(emitter);
-    TraceNotBuilt("CreateKepParticleFromFile", PARTICLES);
+    TraceNotBuilt("CreateKepParticleFromFile", kParticles);
     return 1;
 }
 
 int KepEngine::UpdateParticles()
 {
-    TraceNotBuilt("UpdateParticles", PARTICLES);
+    TraceNotBuilt("UpdateParticles", kParticles);
     return 1;
 }
 
 int KepEngine::RenderParticles()
 {
-    TraceNotBuilt("RenderParticles", PARTICLES);
+    TraceNotBuilt("RenderParticles", kParticles);
     return 1;
 }
 
 IKepParticleMgr* KepEngine::GetParticleMgr()
 {
-    TraceNotBuilt("GetParticleMgr", PARTICLES);
+    TraceNotBuilt("GetParticleMgr", kParticles);
     return nullptr;
 }
 
 void KepEngine::SetObjectTint(BYTE, BYTE, BYTE, BYTE)
 {
-    TraceNotBuilt("SetObjectTint", MESHES);
+    TraceNotBuilt("SetObjectTint", kMeshes);
 }
 
 int KepEngine::SetShadowMode(int)
 {
-    TraceNotBuilt("SetShadowMode", SHADOWS);
+    TraceNotBuilt("SetShadowMode", kShadows);
     return 1;
 }
 
@@ -556,7 +551,7 @@ int KepEngine::GetShadowMode()
 
 int KepEngine::SetShadowParams(const float*)
 {
-    TraceNotBuilt("SetShadowParams", SHADOWS);
+    TraceNotBuilt("SetShadowParams", kShadows);
     return 1;
 }
 

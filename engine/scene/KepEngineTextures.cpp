@@ -20,6 +20,19 @@ void NullOut(T** out)
         *out = nullptr;
 }
 
+int LoadImageListFrame(const char* path, IKepTextureHandle** texture)
+{
+    KepEngine* engine = KepEngine::GetInstance();
+    return engine != nullptr ? engine->CreateKepTextureFromFile(path, 0, 1, D3DFMT_A8R8G8B8, texture) : 1;
+}
+
+void ForgetReleasedHandle(IKepTextureHandle* texture)
+{
+    KepEngine* engine = KepEngine::GetInstance();
+    if (engine != nullptr)
+        engine->RemoveTexture(texture);
+}
+
 // A handle with its new record; null when either could not be made.
 KepTextureHandle* NewHandle()
 {
@@ -152,6 +165,17 @@ void KepEngine::AddTexturePath(const char* directory)
 void KepEngine::ClearTexturePaths()
 {
     KepTextureManager::GetInstance()->ClearSearchDirectories();
+}
+
+void KepEngine::HandTextureSettings()
+{
+    KepTextureSettings settings;
+    settings.decodeRender = m_render;
+    settings.lightMapModulate2x = m_lightMapModulate2x;
+    settings.mipFiltering = m_mipFiltering;
+    settings.loadFrame = &LoadImageListFrame;
+    settings.handleReleased = &ForgetReleasedHandle;
+    KepTextureManager::GetInstance()->SetSettings(settings);
 }
 
 int KepEngine::ReleaseAllTextures()

@@ -1,15 +1,17 @@
 #include "KepGdiFont.h"
 
+#include "KepText.h"
+
 #include <cmath>
 #include <cstring>
 #include <type_traits>
 
 namespace
 {
-const UINT START_TEXTURE_SIZE = 128;
+const UINT kStartTextureSize = 128;
 // Texture doublings and shrinking tries before a font is given up as unfittable: without a
 // bound a font too large for any texture would spin the main thread for ever.
-const int MAX_FIT_TRIES = 64;
+const int kMaxFitTries = 64;
 
 template <class T>
 void ReleaseAndNull(T** object)
@@ -28,9 +30,7 @@ KepGdiFont::KepGdiFont(const char* faceName, int heightPoints, DWORD flags)
       m_drawStateBlock(nullptr)
 {
     memset(m_faceName, 0, sizeof(m_faceName));
-    if (faceName != nullptr)
-        strncpy(m_faceName, faceName, FaceNameSize);
-    m_faceName[FaceNameSize - 1] = 0;
+    KepCopyText(m_faceName, FaceNameSize, faceName);
     memset(m_glyphs, 0, sizeof(m_glyphs));
 }
 
@@ -87,9 +87,9 @@ HRESULT KepGdiFont::LayoutGlyphs(HDC dc, bool draw)
 // smaller instead.
 HRESULT KepGdiFont::FitTexture(HDC dc, HFONT* font)
 {
-    m_textureWidth = m_textureHeight = START_TEXTURE_SIZE;
+    m_textureWidth = m_textureHeight = kStartTextureSize;
     HRESULT result = LayoutGlyphs(dc, false);
-    for (int tries = 0; result == D3DERR_MOREDATA && tries < MAX_FIT_TRIES; ++tries)
+    for (int tries = 0; result == D3DERR_MOREDATA && tries < kMaxFitTries; ++tries)
     {
         m_textureWidth *= 2;
         m_textureHeight *= 2;
@@ -107,7 +107,7 @@ HRESULT KepGdiFont::FitTexture(HDC dc, HFONT* font)
 
     m_textScale = static_cast<float>(maxWidth) / m_textureWidth;
     m_textureWidth = m_textureHeight = maxWidth;
-    for (int tries = 0; tries < MAX_FIT_TRIES; ++tries)
+    for (int tries = 0; tries < kMaxFitTries; ++tries)
     {
         if (tries > 0)
             m_textScale *= 0.9f;

@@ -15,7 +15,7 @@ struct DefaultLight
     D3DCOLORVALUE ambient;
 };
 
-const DefaultLight DEFAULT_LIGHTS[KepLightMgr::MaxActiveLights] = {
+const DefaultLight kDefaultLights[KepLightMgr::MaxActiveLights] = {
     { { 0.0f, -0.5f, -0.5f }, { 1.0f, 1.0f, 1.0f, 1.0f }, { 3.0f, 3.0f, 2.0f, 1.0f }, { 0.9f, 0.87f, 0.95f, 1.0f } },
     { { -1.0f, 0.5f, 1.5f }, { 0.3f, 0.3f, 0.3f, 1.0f }, { 1.0f, 1.0f, 3.0f, 1.0f }, { 0.0f, 0.0f, 0.0f, 1.0f } },
     { { 0.8f, -0.5f, -1.0f }, { 0.4f, 0.4f, 0.45f, 1.0f }, { 1.0f, 1.0f, 3.0f, 1.0f }, { 0.0f, 0.0f, 0.0f, 1.0f } },
@@ -46,7 +46,7 @@ bool KepLightMgr::InitDefaultLights(IKepRender* render)
 {
     Clear();
     m_render = render;
-    for (const DefaultLight& light : DEFAULT_LIGHTS)
+    for (const DefaultLight& light : kDefaultLights)
     {
         KepLightDef definition;
         memset(&definition, 0, sizeof(definition));

@@ -5,17 +5,18 @@
 #include "KepTextureManager.h"
 #include "KepVertexBuffer.h"
 
+#include "KepText.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace
 {
+// Names are saved whole with their buffers, so the tail after the text stays zero.
 void CopyText(char* out, size_t size, const char* text)
 {
-    if (text == nullptr)
-        text = "";
-    strncpy(out, text, size - 1);
-    out[size - 1] = 0;
+    memset(out, 0, size);
+    KepCopyText(out, size, text);
 }
 
 void DeleteSkinSets(std::vector<KepSkinSet*>* slot)

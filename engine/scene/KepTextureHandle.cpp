@@ -1,7 +1,6 @@
 #include "KepTextureHandle.h"
 
 #include "IKepRender.h"
-#include "KepEngine.h"
 #include "KepTextureManager.h"
 #include "TextureData.h"
 
@@ -20,9 +19,9 @@ KepTextureHandle::~KepTextureHandle()
 
 void KepTextureHandle::Release()
 {
-    KepEngine* engine = KepEngine::GetInstance();
-    if (engine != nullptr)
-        engine->RemoveTexture(this);
+    void (*handleReleased)(IKepTextureHandle*) = KepTextureManager::GetInstance()->GetSettings().handleReleased;
+    if (handleReleased != nullptr)
+        handleReleased(this);
     delete this;
 }
 

@@ -4,7 +4,6 @@
 #include "IKepRender.h"
 #include "IKepStream.h"
 #include "IKepTextureHandle.h"
-#include "KepEngine.h"
 #include "KepFileSystem.h"
 #include "KepResourceEntry.h"
 #include "KepResourceManager.h"
@@ -86,8 +85,7 @@ HRESULT KepTextureManager::Decode(const void* image, UINT size, UINT width, UINT
                                   D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colourKey, IDirect3DTexture9** texture)
 {
     *texture = nullptr;
-    // The engine's renderer, not the manager's: textures still load after ReleaseAll.
-    IKepRender* render = KepEngine::GetRender();
+    IKepRender* render = GetInstance()->m_settings.decodeRender;
     IDirect3DDevice9* device = render != nullptr ? render->GetDevice() : nullptr;
     if (device == nullptr)
         return D3DERR_INVALIDCALL;
@@ -176,14 +174,14 @@ TextureData* KepTextureManager::LoadFromDirectory(const char* directory, const c
     // A texture already in memory under any kind beats decoding another kind.
     for (const char* extension : ImageExtensions)
     {
-        strcpy(path + baseLength, extension);
+        KepCopyText(path + baseLength, sizeof(path) - baseLength, extension);
         KepResourceEntry* entry = manager->FindEntry(path);
         if (entry != nullptr && entry->m_resource != nullptr && manager->AcquireResource(path, false) != nullptr)
             return static_cast<TextureData*>(entry->m_resource);
     }
     for (const char* extension : ImageExtensions)
     {
-        strcpy(path + baseLength, extension);
+        KepCopyText(path + baseLength, sizeof(path) - baseLength, extension);
         KepResourceEntry* entry = manager->AcquireResource(path, false);
         if (entry != nullptr)
             return static_cast<TextureData*>(entry->m_resource);
@@ -286,9 +284,7 @@ void KepTextureManager::BindStage(int kind, KepTextureRecord* record, bool ownCo
         break;
     case KindLightMap:
     {
-        KepEngine* engine = KepEngine::GetInstance();
-        const bool modulate2x = engine != nullptr && engine->IsLightMapModulate2x();
-        m_render->SetTextureStageState(stage, D3DTSS_COLOROP, modulate2x ? D3DTOP_MODULATE2X : D3DTOP_MODULATE);
+        m_render->SetTextureStageState(stage, D3DTSS_COLOROP, m_settings.lightMapModulate2x ? D3DTOP_MODULATE2X : D3DTOP_MODULATE);
         m_render->SetTextureStageState(stage, D3DTSS_COLORARG1, D3DTA_TEXTURE);
         m_render->SetTextureStageState(stage, D3DTSS_COLORARG2, D3DTA_CURRENT);
         m_render->SetTextureStageState(stage, D3DTSS_TEXCOORDINDEX, 1);
@@ -319,11 +315,9 @@ void KepTextureManager::BindStage(int kind, KepTextureRecord* record, bool ownCo
     }
 
     const DWORD tailStage = static_cast<DWORD>(m_chainLength);
-    KepEngine* engine = KepEngine::GetInstance();
-    const bool mipFiltering = engine == nullptr || engine->IsMipFiltering();
     m_render->SetSamplerState(tailStage, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
     m_render->SetSamplerState(tailStage, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-    m_render->SetSamplerState(tailStage, D3DSAMP_MIPFILTER, mipFiltering ? D3DTEXF_LINEAR : D3DTEXF_NONE);
+    m_render->SetSamplerState(tailStage, D3DSAMP_MIPFILTER, m_settings.mipFiltering ? D3DTEXF_LINEAR : D3DTEXF_NONE);
     m_render->SetTexture(tailStage, texture);
     ++m_chainLength;
     m_lastBound = texture;

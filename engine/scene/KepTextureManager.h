@@ -6,6 +6,7 @@
 #include <vector>
 
 class IKepRender;
+class IKepTextureHandle;
 class TextureData;
 
 // One texture in use. Handles and material skin sets hold them; the texture manager owns them.
@@ -37,6 +38,20 @@ struct KepTextureLoadParams
     int filter;
 };
 
+// What the texture code needs of the engine that owns it, handed over by the engine when it is
+// made and whenever one of the values changes. Empty: no engine (nothing decodes or loads).
+struct KepTextureSettings
+{
+    // The engine's renderer: decoding still works after the manager's ReleaseAll.
+    IKepRender* decodeRender = nullptr;
+    bool lightMapModulate2x = false;
+    bool mipFiltering = true;
+    // Loads one frame of an image list as the engine loads any texture file (0 on success).
+    int (*loadFrame)(const char* path, IKepTextureHandle** texture) = nullptr;
+    // Called as a handle is released, so the engine drops it from its list.
+    void (*handleReleased)(IKepTextureHandle* texture) = nullptr;
+};
+
 // Finds texture files, owns the texture records and binds material textures to the stages.
 class KepTextureManager
 {
@@ -61,6 +76,8 @@ public:
 
     bool Init(IKepRender* render);
     IKepRender* GetRender() const { return m_render; }
+    void SetSettings(const KepTextureSettings& settings) { m_settings = settings; }
+    const KepTextureSettings& GetSettings() const { return m_settings; }
 
     KepTextureRecord* NewRecord();
     // 0 when the record was freed, 1 otherwise.
@@ -94,6 +111,7 @@ private:
     unsigned StageCount() const;
 
     IKepRender* m_render;
+    KepTextureSettings m_settings;
     std::vector<KepTextureRecord*> m_records;
     // Records that ReleaseAll emptied while a handle or material still held them; freed when
     // their last holder lets go, or at exit.

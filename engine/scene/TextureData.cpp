@@ -2,7 +2,6 @@
 
 #include "IKepStream.h"
 #include "IKepTextureHandle.h"
-#include "KepEngine.h"
 #include "KepExports.h"
 #include "KepResourceManager.h"
 #include "KepText.h"
@@ -118,7 +117,7 @@ KepResInstance* KepLoadImageFile(IKepStream* stream)
 
 KepResInstance* KepLoadIflFile(IKepStream* stream)
 {
-    KepEngine* engine = KepEngine::GetInstance();
+    int (*loadFrame)(const char*, IKepTextureHandle**) = KepTextureManager::GetInstance()->GetSettings().loadFrame;
     TextureData* data = new (std::nothrow) TextureData;
     if (data == nullptr)
         return nullptr;
@@ -127,7 +126,7 @@ KepResInstance* KepLoadIflFile(IKepStream* stream)
     char directory[TextureData::IflLineSize];
     KepCopyText(directory, sizeof(directory), KepGetLoadDirectory());
 
-    for (int line = 0; line < TextureData::IflMaxLines && engine != nullptr; ++line)
+    for (int line = 0; line < TextureData::IflMaxLines && loadFrame != nullptr; ++line)
     {
         char buffer[TextureData::IflLineSize];
         buffer[0] = 0;
@@ -158,7 +157,7 @@ KepResInstance* KepLoadIflFile(IKepStream* stream)
             if (dot != nullptr)
                 *dot = 0;
             IKepTextureHandle* frame = nullptr;
-            if (engine->CreateKepTextureFromFile(path, 0, 1, D3DFMT_A8R8G8B8, &frame) == 0 && frame != nullptr)
+            if (loadFrame(path, &frame) == 0 && frame != nullptr)
             {
                 data->m_frames.push_back(frame);
                 data->m_frameNumbers.push_back(number);

@@ -6,6 +6,7 @@
 #include "KepResourceManager.h"
 #include "KepStringPool.h"
 #include "TempDirectory.h"
+#include "TestPaths.h"
 #include "ZipWriter.h"
 
 #include <gtest/gtest.h>
@@ -28,14 +29,7 @@ int TestResource::s_live = 0;
 
 int g_loads = 0;
 
-// Taken before any test changes the current directory.
-std::string FixturesPath()
-{
-    char path[MAX_PATH];
-    DWORD length = GetFullPathNameA("fixtures/foundation", MAX_PATH, path, nullptr);
-    return length > 0 && length < MAX_PATH ? std::string(path) : std::string();
-}
-const std::string g_fixtures = FixturesPath();
+const std::string g_fixtures = TestProgramPath("fixtures/foundation");
 
 KepResInstance* LoadTestResource(IKepStream* stream)
 {

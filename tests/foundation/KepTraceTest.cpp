@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 
 TEST(KepTrace, TracesAreKeptAndCutToTheirBuffers)
 {
@@ -32,15 +34,28 @@ TEST(KepTrace, FormatCutsToTheCallersSize)
     EXPECT_EQ('X', buffer[8]);
     KepFormat(buffer, 0, "%s", "nothing");
     EXPECT_EQ('a', buffer[0]);
+}
 
-    EXPECT_STREQ("7 sevens", KepFormatTemp("%d %s", 7, "sevens"));
-    EXPECT_EQ(4095u, std::strlen(KepFormatTemp("%s", std::string(5000, 'c').c_str())));
-
-    char copy[4];
-    EXPECT_FALSE(KepCopyText(copy, sizeof(copy), "abcdef"));
-    EXPECT_STREQ("abc", copy);
-    EXPECT_TRUE(KepCopyText(copy, sizeof(copy), nullptr));
-    EXPECT_STREQ("", copy);
+// The refill thread of the music traces while the main thread does: each keeps its own text.
+TEST(KepTrace, EachThreadReadsBackItsOwnTrace)
+{
+    std::atomic<bool> mixed(false);
+    std::thread other([&mixed] {
+        for (int round = 0; round < 2000; ++round)
+        {
+            KepTraceA("other %d\n", round);
+            if (std::string(KepGetTraceMsgA()) != "other " + std::to_string(round) + "\n")
+                mixed = true;
+        }
+    });
+    for (int round = 0; round < 2000; ++round)
+    {
+        KepTraceA("main %d\n", round);
+        if (std::string(KepGetTraceMsgA()) != "main " + std::to_string(round) + "\n")
+            mixed = true;
+    }
+    other.join();
+    EXPECT_FALSE(mixed);
 }
 
 TEST(KepTrace, ErrorsCarryFileAndLineAndShowABoxOnRequest)

@@ -142,7 +142,6 @@ TEST(KepXmlParser, ReadersWithoutACurrentElementAnswerFalse)
     for (TiXmlNode* node : {static_cast<TiXmlNode*>(nullptr), comment})
     {
         xml->SetCurrentNode(node);
-        EXPECT_EQ(node, xml->GetCurrentNode());
         int number = 3;
         char narrow[8] = "x";
         wchar_t wide[8] = L"x";

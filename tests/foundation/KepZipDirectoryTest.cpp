@@ -2,6 +2,7 @@
 #include "KepStringPool.h"
 #include "KepZipDirectory.h"
 #include "TempDirectory.h"
+#include "TestPaths.h"
 #include "ZipWriter.h"
 
 #include <gtest/gtest.h>
@@ -150,7 +151,7 @@ TEST_F(KepZipDirectoryTest, DamagedDirectoriesRefuseThePack)
 
 TEST_F(KepZipDirectoryTest, ReadsThePackOfACommonZipTool)
 {
-    const std::string pack = TempDirectory::ReadFile("fixtures/foundation/CommonTool.res");
+    const std::string pack = TempDirectory::ReadFile(TestProgramPath("fixtures/foundation/CommonTool.res"));
     ASSERT_FALSE(pack.empty()) << "fixture missing";
     const std::set<std::string> expected = {
         "Data/Ui/Script|Lobby.xml", "Data/Ui/Script/ETC|Big.txt", "Data/Ui/Script/ETC|Noise.bin",

@@ -74,7 +74,7 @@ TEST_F(ClientNetTest, AnswersAHelloFromAnUnknownPeerAndListsItUnconnected)
     System(kSysHello, WireBody().Int(kPeerId).bytes, &source);
     const CCommunicationInfo* peer = client.connector()->FindPeer(kPeerId);
     ASSERT_NE(nullptr, peer);
-    EXPECT_FALSE(peer->m_Connected);
+    EXPECT_FALSE(peer->m_connected);
     EXPECT_TRUE(peer->HasAddress(source));
     const std::vector<SimDatagram> answers = client.TakeSent(kSysHelloAnswer);
     ASSERT_EQ(1u, answers.size());
@@ -116,7 +116,7 @@ TEST_F(ClientNetTest, TakesTheAnsweringAddressOnlyFromAPeerWithSeveralAddresses)
         fresh.AddPeer(false);
         CReceivePacket answer = MakeReceived(kSysHelloAnswer, WireBody().Int(kPeerId).Byte(count).bytes);
         fresh.net->ProcessSystemPacket(&answer, &other);
-        EXPECT_TRUE(fresh.connector()->FindPeer(kPeerId)->m_Connected);
+        EXPECT_TRUE(fresh.connector()->FindPeer(kPeerId)->m_connected);
         EXPECT_EQ(count > 1, fresh.connector()->FindPeer(kPeerId)->HasAddress(other)) << int(count);
     }
 }
@@ -182,10 +182,10 @@ PeerEffect ApplyToPeer(const PeerMessage& message, const sockaddr_in* source, in
     {
         CSendPacket packet(100);
         packet.AddInt(number);
-        if (peer->m_Connected)
+        if (peer->m_connected)
             fresh.connector()->SendPacket(&packet, kPeerId, true);
     }
-    peer->m_ExpectedOrder = 5;
+    peer->m_expectedOrder = 5;
     // Long enough for a resend request to find the copies no longer on their way.
     fresh.clock.AdvanceMs(1000);
     fresh.connector()->PingPeers(kMyId);
@@ -194,7 +194,7 @@ PeerEffect ApplyToPeer(const PeerMessage& message, const sockaddr_in* source, in
     body.resize(body.size() - size_t(cutBytes));
     CReceivePacket packet = MakeReceived(message.command, body);
     fresh.net->ProcessSystemPacket(&packet, source);
-    return { fresh.port.TakeSent().size(), peer->m_KeptPackets.GetCount(), peer->m_Pings.GetCount(), peer->m_Connected };
+    return { fresh.port.TakeSent().size(), peer->m_keptPackets.GetCount(), peer->m_pings.GetCount(), peer->m_connected };
 }
 
 TEST_F(ClientNetTest, TakesPeerMessagesOnlyWholeAndFromTheListedAddress)

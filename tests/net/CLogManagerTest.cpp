@@ -1,5 +1,6 @@
 #include "CLogManager.h"
 #include "NetLogCapture.h"
+#include "TempDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -51,36 +52,16 @@ class LogManagerTest : public testing::Test
 protected:
     void SetUp() override
     {
-        char temp[MAX_PATH];
-        ASSERT_NE(0u, GetTempPathA(sizeof temp, temp));
-        char unique[MAX_PATH];
-        ASSERT_NE(0u, GetTempFileNameA(temp, "log", 0, unique));
-        DeleteFileA(unique);
-        ASSERT_TRUE(CreateDirectoryA(unique, nullptr));
-        m_Directory = std::string(unique) + "\\";
-        CLogManager::GetInstance()->SetDirectory(m_Directory.c_str());
+        m_directory = m_folder.Path() + "/";
+        CLogManager::GetInstance()->SetDirectory(m_directory.c_str());
         CLogManager::GetInstance()->SetClock(FixedClock);
         SetNow(2024, 3, 5, 7, 8, 9);
-    }
-
-    void TearDown() override
-    {
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA((m_Directory + "*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE)
-        {
-            do
-                DeleteFileA((m_Directory + found.cFileName).c_str());
-            while (FindNextFileA(search, &found));
-            FindClose(search);
-        }
-        RemoveDirectoryA(m_Directory.c_str());
     }
 
     std::vector<uint8_t> Read(const char* name)
     {
         std::vector<uint8_t> bytes;
-        FILE* file = fopen((m_Directory + name).c_str(), "rb");
+        FILE* file = fopen((m_directory + name).c_str(), "rb");
         if (!file)
             return bytes;
         int byte;
@@ -90,8 +71,9 @@ protected:
         return bytes;
     }
 
-    NetLogCapture m_Capture;   // also resets the manager after each test
-    std::string m_Directory;
+    NetLogCapture m_capture;   // also resets the manager after each test
+    TempDirectory m_folder;
+    std::string m_directory;
 };
 }
 
@@ -127,7 +109,7 @@ TEST_F(LogManagerTest, TurnsOnlyALoneFinalLineFeedIntoCrLf)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.stored);
-        DeleteFileA((m_Directory + "20240305.txt").c_str());
+        DeleteFileA((m_directory + "20240305.txt").c_str());
         CLogManager::GetInstance()->WriteLog(L"%ls", c.message);
         EXPECT_EQ(WithMark(std::wstring(L"[20240305 07:08:09] ") + c.stored), Read("20240305.txt"));
     }
@@ -149,7 +131,7 @@ TEST_F(LogManagerTest, CutsLongMessagesAtTheirLimits)
     CLogManager::GetInstance()->EnableFileLog(1);
     const std::wstring message(3000, L'y');
     CLogManager::GetInstance()->WriteLog(L"%ls\n", message.c_str());
-    const std::vector<std::wstring> lines = m_Capture.Lines();
+    const std::vector<std::wstring> lines = m_capture.Lines();
     ASSERT_EQ(1u, lines.size());
     EXPECT_EQ(size_t(CLogManager::kMessageMax), lines[0].size());
     EXPECT_EQ(2u + 2u * size_t(CLogManager::kLineMax), Read("20240305.txt").size());
@@ -159,17 +141,17 @@ TEST_F(LogManagerTest, WithoutTheFileLogOnlyTheDebuggerHearsIt)
 {
     CLogManager::GetInstance()->WriteLog(L"quiet %d\n", 1);
     EXPECT_TRUE(Read("20240305.txt").empty());
-    const std::vector<std::wstring> lines = m_Capture.Lines();
+    const std::vector<std::wstring> lines = m_capture.Lines();
     ASSERT_EQ(1u, lines.size());
     EXPECT_EQ(std::wstring(L"quiet 1\n"), lines[0]);
 }
 
 TEST_F(LogManagerTest, AnUnwritableFolderIsSilentlySkipped)
 {
-    CLogManager::GetInstance()->SetDirectory((m_Directory + "missing\\").c_str());
+    CLogManager::GetInstance()->SetDirectory((m_directory + "missing\\").c_str());
     CLogManager::GetInstance()->EnableFileLog(1);
     CLogManager::GetInstance()->WriteLog(L"lost\n");
-    EXPECT_EQ(1u, m_Capture.Lines().size());
+    EXPECT_EQ(1u, m_capture.Lines().size());
 }
 
 TEST(ModuleDirectory, IsTheProgramsFolderWithItsBackslash)

@@ -74,10 +74,10 @@ TEST_F(UDPConnectorTest, DeliversInOrderAcknowledgesAndAsksForGapsAcrossTheWrap)
         ScriptedClientNet fresh;
         ASSERT_TRUE(fresh.bound);
         CCommunicationInfo* peer = fresh.AddPeer();
-        peer->m_ExpectedOrder = int16_t(c.expected);
+        peer->m_expectedOrder = int16_t(c.expected);
         fresh.Receive(c.arriving, 100, WireBody().Int(5).bytes);
         EXPECT_EQ(c.delivered ? 1u : 0u, fresh.net->packets.size()) << c.why;
-        EXPECT_EQ(c.expectedAfter, peer->m_ExpectedOrder) << c.why;
+        EXPECT_EQ(c.expectedAfter, peer->m_expectedOrder) << c.why;
         std::vector<int> answerOrders;
         for (const ScriptedDatagramPort::Sent& sent : fresh.port.TakeSent())
         {
@@ -102,7 +102,7 @@ TEST_F(UDPConnectorTest, HoldsPacketsThatArriveAheadAndDeliversThemInOrderWithOn
     ASSERT_EQ(3u, client.net->packets.size());
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(WireBody().Int(i + 1).bytes, client.net->packets[size_t(i)].body);
-    EXPECT_EQ(4, peer->m_ExpectedOrder);
+    EXPECT_EQ(4, peer->m_expectedOrder);
     const std::vector<SimDatagram> acks = client.TakeSent(kSysAck);
     ASSERT_EQ(2u, acks.size()) << "one for the packet taken, one for the held ones behind it";
     EXPECT_EQ(WireBody().Int(ScriptedClientNet::kMyId).Short(1).bytes, acks[0].body);
@@ -138,7 +138,7 @@ TEST_F(UDPConnectorTest, TakesGamePacketsOnlyFromListedPeers)
 TEST_F(UDPConnectorTest, TracesTheValueOfAnOldPacketOnlyWhenItsBodyHoldsOne)
 {
     CCommunicationInfo* peer = client.AddPeer();
-    peer->m_ExpectedOrder = 50;
+    peer->m_expectedOrder = 50;
     client.Receive(40, 100, { 1, 2 });
     EXPECT_TRUE(log.Contains(L"ERROR Order 40\n"));
     client.Receive(41, 100, WireBody().Int(1234).bytes);
@@ -191,7 +191,7 @@ TEST_F(UDPConnectorTest, KeepsAtMostThirtyTwoUnacknowledgedPacketsAndSendsTheRes
         client.connector()->RemoveAckedPackets(ScriptedClientNet::kPeerId, int16_t(acked));
         for (const SimDatagram& datagram : client.TakeSent(100))
             released.push_back(datagram.order);
-        EXPECT_LE(peer->m_KeptPackets.GetCount(), CCommunicationInfo::kWindowSize);
+        EXPECT_LE(peer->m_keptPackets.GetCount(), CCommunicationInfo::kWindowSize);
     }
     std::vector<int> expected = Range(33, 255);
     const std::vector<int> afterWrap = Range(1, 45);
@@ -217,7 +217,7 @@ TEST_F(UDPConnectorTest, RefusesAReliablePacketWhenTooManyWaitRatherThanLeaveAGa
 TEST_F(UDPConnectorTest, AsksForEachMissingOrderOncePerResendInterval)
 {
     CCommunicationInfo* peer = client.AddPeer();
-    peer->m_ExpectedOrder = 10;
+    peer->m_expectedOrder = 10;
     for (int order : { 11, 12, 13 })
         client.Receive(order, 100, WireBody().Int(order).bytes);
     const std::vector<SimDatagram> first = client.TakeSent(kSysResendRequest);
@@ -248,7 +248,7 @@ TEST_F(UDPConnectorTest, AnswersASendOrderReportByTheSameWrapRuleAsArrivingPacke
     {
         ScriptedClientNet fresh;
         ASSERT_TRUE(fresh.bound);
-        fresh.AddPeer()->m_ExpectedOrder = int16_t(c.expected);
+        fresh.AddPeer()->m_expectedOrder = int16_t(c.expected);
         fresh.connector()->CheckPeerSendOrder(ScriptedClientNet::kPeerId, int16_t(c.reported));
         EXPECT_EQ(c.requests, fresh.TakeSent(kSysResendRequest).size()) << c.expected << " " << c.reported;
     }
@@ -257,7 +257,7 @@ TEST_F(UDPConnectorTest, AnswersASendOrderReportByTheSameWrapRuleAsArrivingPacke
 TEST_F(UDPConnectorTest, ResendsOnlyTheRequestedCopyOncePerHalfIntervalAndIgnoresLateRequests)
 {
     CCommunicationInfo* peer = client.AddPeer();
-    peer->m_SendOrder = 250;
+    peer->m_sendOrder = 250;
     for (int number = 0; number < 10; ++number)
     {
         CSendPacket packet = GamePacket(number);
@@ -306,7 +306,7 @@ TEST_F(UDPConnectorTest, AcknowledgesTheNewestTakenOrderAgainWhenTheSenderSeemsT
     ASSERT_EQ(2u, acks.size());
     for (const SimDatagram& ack : acks)
         EXPECT_EQ(WireBody().Int(ScriptedClientNet::kMyId).Short(1).bytes, ack.body);
-    EXPECT_EQ(2, peer->m_ExpectedOrder);
+    EXPECT_EQ(2, peer->m_expectedOrder);
     EXPECT_EQ(1u, client.net->packets.size());
 }
 
@@ -328,7 +328,7 @@ TEST_F(UDPConnectorTest, SaysHelloTwentyTimesThenReportsTheFailureAndDropsThePee
 TEST_F(UDPConnectorTest, ReportsTheSendOrderOfConnectedPeersEverySecond)
 {
     CCommunicationInfo* peer = client.AddPeer();
-    peer->m_SendOrder = 42;
+    peer->m_sendOrder = 42;
     client.connector()->CheckConnections(ScriptedClientNet::kMyId);
     const std::vector<SimDatagram> reports = client.TakeSent(kSysSendOrderReport);
     ASSERT_EQ(1u, reports.size());

@@ -84,7 +84,7 @@ TEST(KepRenderModes, DepthFormatIsTheFirstCandidateThatPassesBothChecks)
         std::vector<ScriptedCheckAnswer> answers;
         D3DFORMAT expected;         // D3DFMT_UNKNOWN: the format is unusable
     };
-    const UINT any = SCRIPTED_ANY_ADAPTER;
+    const UINT any = kScriptedAnyAdapter;
     const Case cases[] = {
         { "all pass", {}, D3DFMT_D24X8 },
         { "no D24X8", { { ScriptedCheck::DeviceFormat, any, D3DFMT_UNKNOWN, D3DFMT_D24X8, D3DERR_NOTAVAILABLE } }, D3DFMT_D16 },
@@ -115,7 +115,7 @@ TEST(KepRenderModes, DepthFormatIsTheFirstCandidateThatPassesBothChecks)
 TEST(KepRenderModes, FormatsTheDeviceTypeCheckRejectsAreLeftOut)
 {
     RenderFixture fixture;
-    fixture.direct3d.checkAnswers = { { ScriptedCheck::DeviceType, SCRIPTED_ANY_ADAPTER, R5, R5, D3DERR_NOTAVAILABLE } };
+    fixture.direct3d.checkAnswers = { { ScriptedCheck::DeviceType, kScriptedAnyAdapter, R5, R5, D3DERR_NOTAVAILABLE } };
     ASSERT_TRUE(fixture.Init());
     const KepAdapterInfo& adapter = fixture.render->GetAdapterInfo(0);
     for (const KepModeInfo& mode : ModesOf(adapter))
@@ -133,7 +133,7 @@ TEST(KepRenderModes, FormatsTheDeviceTypeCheckRejectsAreLeftOut)
 TEST(KepRenderModes, AnUnusableDesktopFormatIsNotWindowedCapable)
 {
     RenderFixture fixture;
-    fixture.direct3d.checkAnswers = { { ScriptedCheck::DeviceType, SCRIPTED_ANY_ADAPTER, X8, X8, D3DERR_NOTAVAILABLE } };
+    fixture.direct3d.checkAnswers = { { ScriptedCheck::DeviceType, kScriptedAnyAdapter, X8, X8, D3DERR_NOTAVAILABLE } };
     ASSERT_TRUE(fixture.Init());
     EXPECT_FALSE(fixture.render->GetAdapterInfo(0).m_windowedCapable);
     EXPECT_EQ(1u, fixture.render->GetAdapterInfo(0).m_modeCount);
@@ -230,9 +230,9 @@ TEST(KepRenderDevice, AWindowedBackBufferIsTheWindowInTheDesktopFormat)
         RenderFixture fixture;
         fixture.direct3d.adapters[0].modes = Modes({ { 1280, 1024, X8 }, { 1024, 768, R5 } });
         if (!c.desktopUsable)
-            fixture.direct3d.checkAnswers = { { ScriptedCheck::DeviceType, SCRIPTED_ANY_ADAPTER, X8, X8, D3DERR_NOTAVAILABLE } };
+            fixture.direct3d.checkAnswers = { { ScriptedCheck::DeviceType, kScriptedAnyAdapter, X8, X8, D3DERR_NOTAVAILABLE } };
         // 16-bit formats only find D16.
-        fixture.direct3d.checkAnswers.push_back({ ScriptedCheck::DeviceFormat, SCRIPTED_ANY_ADAPTER, R5, D3DFMT_D24X8, D3DERR_NOTAVAILABLE });
+        fixture.direct3d.checkAnswers.push_back({ ScriptedCheck::DeviceFormat, kScriptedAnyAdapter, R5, D3DFMT_D24X8, D3DERR_NOTAVAILABLE });
         fixture.params.m_width = c.width;
         fixture.params.m_height = c.height;
         fixture.params.m_colourBits = c.colourBits;
@@ -310,8 +310,8 @@ TEST(KepRenderDevice, KeepsAtMostTenAdaptersAndAHundredModes)
     for (int i = 0; i < 12; ++i)
         fixture.direct3d.adapters.push_back(ScriptedDirect3D::Adapter(many));
     ASSERT_TRUE(fixture.Init());
-    EXPECT_EQ(KEP_MAX_ADAPTERS, fixture.render->GetAdapterCount());
-    EXPECT_EQ(KEP_MAX_GATHERED_MODES, fixture.render->GetAdapterInfo(9).m_modeCount);
+    EXPECT_EQ(kMaxAdapters, fixture.render->GetAdapterCount());
+    EXPECT_EQ(kMaxGatheredModes, fixture.render->GetAdapterInfo(9).m_modeCount);
     EXPECT_EQ(9u, fixture.render->GetAdapterInfo(9).m_ordinal);
 }
 

@@ -3,6 +3,8 @@
 #include "KepEngineInitParams.h"
 #include "KepExports.h"
 #include "KepRender.h"
+#include "SurfacePixels.h"
+#include "TestWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -11,35 +13,6 @@
 
 namespace
 {
-
-class SmokeWindow
-{
-public:
-    SmokeWindow(int clientWidth, int clientHeight)
-    {
-        WNDCLASSEXA windowClass = {};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = DefWindowProcA;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.lpszClassName = "KorvelRenderSmoke";
-        RegisterClassExA(&windowClass);
-        RECT frame = { 0, 0, clientWidth, clientHeight };
-        AdjustWindowRect(&frame, WS_POPUP | WS_CAPTION, FALSE);
-        m_window = CreateWindowExA(0, "KorvelRenderSmoke", "render smoke", WS_POPUP | WS_CAPTION, 0, 0,
-                                   frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, windowClass.hInstance, nullptr);
-        if (m_window != nullptr)
-            ShowWindow(m_window, SW_SHOW);
-    }
-    ~SmokeWindow()
-    {
-        if (m_window != nullptr)
-            DestroyWindow(m_window);
-    }
-    HWND Handle() const { return m_window; }
-
-private:
-    HWND m_window;
-};
 
 struct Colour
 {
@@ -57,116 +30,133 @@ bool Near(D3DCOLOR pixel, const Colour& expected)
     return abs(red - expected.red) <= 8 && abs(green - expected.green) <= 8 && abs(blue - expected.blue) <= 8;
 }
 
-// A whole surface of four bytes a pixel, row after row.
-std::vector<D3DCOLOR> ReadSurface(IDirect3DSurface9* surface)
+}
+
+// A 1024x768 windowed device on a real window, rebuilt the way the engine does before its first
+// frame, that has presented two frames of one colour.
+class KepRenderDeviceSmoke : public testing::Test
 {
-    D3DSURFACE_DESC description;
-    surface->GetDesc(&description);
-    std::vector<D3DCOLOR> pixels;
-    D3DLOCKED_RECT locked;
-    if (FAILED(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY)))
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(nullptr, m_window.Handle());
+        m_render = CreateKepRender();
+        ASSERT_NE(nullptr, m_render);
+        KepEngineInitParams params = {};
+        params.m_width = 1024;
+        params.m_height = 768;
+        params.m_fullScreen = false;
+        params.m_window = m_window.Handle();
+        ASSERT_EQ(0, m_render->CreateDevice(&params, false));
+        ASSERT_TRUE(m_render->IsCreated());
+        ASSERT_EQ(D3D_OK, m_render->GetBackBufferSurface()->GetDesc(&m_backBuffer));
+
+        m_render->OnLostDevice();
+        ASSERT_EQ(D3D_OK, m_render->Reset());
+        m_render->OnResetDevice();
+        m_render->InitDeviceStates();
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            ASSERT_EQ(D3D_OK, m_render->BeginScene());
+            ASSERT_EQ(D3D_OK, m_render->Clear(ClearColour()));
+            ASSERT_EQ(D3D_OK, m_render->EndScene());
+            ASSERT_EQ(D3D_OK, m_render->Present(nullptr, nullptr));
+        }
+    }
+
+    void TearDown() override
+    {
+        if (m_render != nullptr)
+            m_render->Release();
+    }
+
+    D3DCOLOR ClearColour() const { return D3DCOLOR_XRGB(m_colour.red, m_colour.green, m_colour.blue); }
+
+    // A copy of the surface in system memory, read whole.
+    std::vector<D3DCOLOR> ReadCopy(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                   HRESULT (*fill)(IDirect3DDevice9*, IDirect3DSurface9*, void*), void* context)
+    {
+        IDirect3DSurface9* copy = nullptr;
+        IDirect3DDevice9* device = m_render->GetDevice();
+        if (FAILED(device->CreateOffscreenPlainSurface(width, height, format, pool, &copy, nullptr)))
+            return {};
+        std::vector<D3DCOLOR> pixels;
+        if (SUCCEEDED(fill(device, copy, context)))
+            pixels = ReadSurface(copy);
+        copy->Release();
         return pixels;
-    for (UINT y = 0; y < description.Height; ++y)
-    {
-        const D3DCOLOR* row = reinterpret_cast<const D3DCOLOR*>(static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch);
-        pixels.insert(pixels.end(), row, row + description.Width);
     }
-    surface->UnlockRect();
-    return pixels;
-}
 
-}
+    TestWindow m_window = TestWindow::WithClientArea(WS_POPUP | WS_CAPTION, 1024, 768);
+    IKepRender* m_render = nullptr;
+    D3DSURFACE_DESC m_backBuffer = {};
+    const Colour m_colour = {0x20, 0x80, 0xC0};
+};
 
-TEST(KepRenderDeviceSmoke, ClearsAWindowedDeviceAndSavesItAsPng)
+TEST_F(KepRenderDeviceSmoke, ClearsTheBackBufferOfAWindowedDevice)
 {
-    SmokeWindow window(1024, 768);
-    ASSERT_NE(nullptr, window.Handle());
-
-    IKepRender* render = CreateKepRender();
-    ASSERT_NE(nullptr, render);
-    KepEngineInitParams params = {};
-    params.m_width = 1024;
-    params.m_height = 768;
-    params.m_fullScreen = false;
-    params.m_window = window.Handle();
-    ASSERT_EQ(0, render->CreateDevice(&params, false));
-    EXPECT_TRUE(render->IsCreated());
-    IDirect3DDevice9* device = render->GetDevice();
-
-    D3DSURFACE_DESC backBuffer;
-    ASSERT_EQ(D3D_OK, render->GetBackBufferSurface()->GetDesc(&backBuffer));
-    EXPECT_EQ(1024u, backBuffer.Width);
-    EXPECT_EQ(768u, backBuffer.Height);
-
-    // The engine rebuilds its device objects before the first frame the same way.
-    render->OnLostDevice();
-    ASSERT_EQ(D3D_OK, render->Reset());
-    render->OnResetDevice();
-    render->InitDeviceStates();
-
-    const Colour colour = { 0x20, 0x80, 0xC0 };
-    for (int frame = 0; frame < 2; ++frame)
-    {
-        ASSERT_EQ(D3D_OK, render->BeginScene());
-        ASSERT_EQ(D3D_OK, render->Clear(D3DCOLOR_XRGB(colour.red, colour.green, colour.blue)));
-        ASSERT_EQ(D3D_OK, render->EndScene());
-        ASSERT_EQ(D3D_OK, render->Present(nullptr, nullptr));
-    }
-
-    // The frame itself, read back from the device.
-    ASSERT_EQ(D3D_OK, render->Clear(D3DCOLOR_XRGB(colour.red, colour.green, colour.blue)));
-    IDirect3DSurface9* frameCopy = nullptr;
-    ASSERT_EQ(D3D_OK, device->CreateOffscreenPlainSurface(1024, 768, backBuffer.Format, D3DPOOL_SYSTEMMEM, &frameCopy, nullptr));
-    ASSERT_EQ(D3D_OK, device->GetRenderTargetData(render->GetBackBufferSurface(), frameCopy));
-    const std::vector<D3DCOLOR> frame = ReadSurface(frameCopy);
-    frameCopy->Release();
+    EXPECT_EQ(1024u, m_backBuffer.Width);
+    EXPECT_EQ(768u, m_backBuffer.Height);
+    ASSERT_EQ(D3D_OK, m_render->Clear(ClearColour()));
+    IDirect3DSurface9* backBuffer = m_render->GetBackBufferSurface();
+    const std::vector<D3DCOLOR> frame = ReadCopy(
+        1024, 768, m_backBuffer.Format, D3DPOOL_SYSTEMMEM,
+        [](IDirect3DDevice9* device, IDirect3DSurface9* copy, void* source) {
+            return device->GetRenderTargetData(static_cast<IDirect3DSurface9*>(source), copy);
+        },
+        backBuffer);
     ASSERT_EQ(1024u * 768u, frame.size());
-    EXPECT_TRUE(Near(frame[0], colour)) << std::hex << frame[0];
-    EXPECT_TRUE(Near(frame[384 * 1024 + 512], colour)) << std::hex << frame[384 * 1024 + 512];
+    EXPECT_TRUE(Near(frame[0], m_colour)) << std::hex << frame[0];
+    EXPECT_TRUE(Near(frame[384 * 1024 + 512], m_colour)) << std::hex << frame[384 * 1024 + 512];
+}
 
+TEST_F(KepRenderDeviceSmoke, SavesTheWindowsPartOfTheFrontBufferAsPng)
+{
     const char* path = "render_smoke.png";
     DeleteFileA(path);
-    ASSERT_EQ(D3D_OK, render->SaveScreenshot(path));
-
+    ASSERT_EQ(D3D_OK, m_render->SaveScreenshot(path));
     D3DXIMAGE_INFO info;
     ASSERT_EQ(D3D_OK, D3DXGetImageInfoFromFileA(path, &info));
     EXPECT_EQ(D3DXIFF_PNG, info.ImageFileFormat);
     EXPECT_EQ(1024u, info.Width);
     EXPECT_EQ(768u, info.Height);
-
-    IDirect3DSurface9* saved = nullptr;
-    ASSERT_EQ(D3D_OK, device->CreateOffscreenPlainSurface(info.Width, info.Height, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &saved, nullptr));
-    ASSERT_EQ(D3D_OK, D3DXLoadSurfaceFromFileA(saved, nullptr, nullptr, path, nullptr, D3DX_FILTER_NONE, 0, nullptr));
-    const std::vector<D3DCOLOR> shot = ReadSurface(saved);
-    saved->Release();
+    const std::vector<D3DCOLOR> shot = ReadCopy(
+        info.Width, info.Height, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH,
+        [](IDirect3DDevice9*, IDirect3DSurface9* copy, void* file) {
+            return D3DXLoadSurfaceFromFileA(copy, nullptr, nullptr, static_cast<const char*>(file), nullptr,
+                                            D3DX_FILTER_NONE, 0, nullptr);
+        },
+        const_cast<char*>(path));
     DeleteFileA(path);
+    ASSERT_EQ(size_t(info.Width) * info.Height, shot.size());
 
-    // The file holds the window's part of the front buffer. (Wine's front-buffer read on a
-    // virtual X server may come back black, so the file is compared with the front buffer.)
     D3DDISPLAYMODE desktop;
-    ASSERT_EQ(D3D_OK, render->GetDirect3D()->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &desktop));
-    IDirect3DSurface9* front = nullptr;
-    ASSERT_EQ(D3D_OK, device->CreateOffscreenPlainSurface(desktop.Width, desktop.Height, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &front, nullptr));
-    ASSERT_EQ(D3D_OK, device->GetFrontBufferData(0, front));
-    const std::vector<D3DCOLOR> frontPixels = ReadSurface(front);
-    front->Release();
-    POINT origin = { 0, 0 };
-    ClientToScreen(window.Handle(), &origin);
-    const POINT probes[] = { { 0, 0 }, { 512, 384 }, { 1023, 767 }, { 100, 700 } };
+    ASSERT_EQ(D3D_OK, m_render->GetDirect3D()->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &desktop));
+    const std::vector<D3DCOLOR> front = ReadCopy(
+        desktop.Width, desktop.Height, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH,
+        [](IDirect3DDevice9* device, IDirect3DSurface9* copy, void*) { return device->GetFrontBufferData(0, copy); },
+        nullptr);
+    ASSERT_EQ(size_t(desktop.Width) * desktop.Height, front.size());
+
+    POINT origin = {0, 0};
+    ClientToScreen(m_window.Handle(), &origin);
+    const POINT probes[] = {{0, 0}, {512, 384}, {1023, 767}, {100, 700}};
+    int compared = 0;
     for (const POINT& probe : probes)
     {
         const LONG frontX = origin.x + probe.x;
         const LONG frontY = origin.y + probe.y;
         if (frontX >= static_cast<LONG>(desktop.Width) || frontY >= static_cast<LONG>(desktop.Height))
             continue;
+        const D3DCOLOR onScreen = front[frontY * desktop.Width + frontX] & 0xFFFFFF;
+        if (onScreen == 0)
+            continue;
         const D3DCOLOR inFile = shot[probe.y * info.Width + probe.x];
-        const D3DCOLOR onScreen = frontPixels[frontY * desktop.Width + frontX];
-        EXPECT_EQ(onScreen & 0xFFFFFF, inFile & 0xFFFFFF) << probe.x << "," << probe.y;
-        if ((onScreen & 0xFFFFFF) != 0)
-        {
-            EXPECT_TRUE(Near(inFile, colour)) << probe.x << "," << probe.y << " is " << std::hex << inFile;
-        }
+        EXPECT_EQ(onScreen, inFile & 0xFFFFFF) << probe.x << "," << probe.y;
+        EXPECT_TRUE(Near(inFile, m_colour)) << probe.x << "," << probe.y << " is " << std::hex << inFile;
+        ++compared;
     }
-
-    render->Release();
+    // Wine with software OpenGL on a virtual X server reads the front buffer black.
+    if (compared == 0)
+        GTEST_SKIP() << "the front buffer reads black here: the file's colours were not checked";
 }

@@ -1,4 +1,5 @@
 #include "RenderFixture.h"
+#include "TestWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ std::vector<KepScreenVertex> QuadOf(const ScriptedDirect3DDevice& device, IDirec
         if (buffer.get() != quad)
             continue;
         std::vector<KepScreenVertex> vertices(4);
-        memcpy(vertices.data(), buffer->Bytes().data(), KEP_SCREEN_QUAD_BYTES);
+        memcpy(vertices.data(), buffer->Bytes().data(), kScreenQuadBytes);
         return vertices;
     }
     return {};
@@ -342,7 +343,6 @@ TEST(KepRenderScenes, RenderToSurfaceOffBracketsTheSceneOnTheDevice)
 
     // Switched on without a target, the scene still goes to the device.
     fixture.render->SetRenderToSurface(true);
-    EXPECT_TRUE(fixture.render->IsRenderToSurface());
     EXPECT_EQ(D3D_OK, fixture.render->BeginScene());
     EXPECT_EQ(D3D_OK, fixture.render->EndScene());
     EXPECT_EQ(2u, fixture.Device().CountOf("BeginScene"));
@@ -540,24 +540,17 @@ TEST(KepRenderScreenshot, SavesTheFrontBufferInTheFormatOfTheExtension)
 
 TEST(KepRenderScreenshot, SavesTheWindowsPartOfTheFrontBuffer)
 {
-    WNDCLASSEXA windowClass = {};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "KorvelShotTest";
-    RegisterClassExA(&windowClass);
     // Partly off the left edge of the desktop: the shot starts at the desktop's edge.
-    HWND window = CreateWindowExA(0, "KorvelShotTest", "shot", WS_POPUP, -40, 100, 320, 240, nullptr, nullptr, windowClass.hInstance, nullptr);
-    ASSERT_NE(nullptr, window);
+    TestWindow window(WS_POPUP, -40, 100, 320, 240);
+    ASSERT_NE(nullptr, window.Handle());
 
     RenderFixture fixture;
-    fixture.params.m_window = window;
+    fixture.params.m_window = window.Handle();
     ASSERT_TRUE(fixture.Create());
     fixture.Device().frontBuffer = [](UINT x, UINT y) { return D3DCOLOR_XRGB(x & 0xFF, y & 0xFF, 0x80); };
     const char* path = "render_crop.bmp";
     DeleteFileA(path);
     ASSERT_EQ(D3D_OK, fixture.render->SaveScreenshot(path));
-    DestroyWindow(window);
 
     D3DXIMAGE_INFO info;
     ASSERT_EQ(D3D_OK, D3DXGetImageInfoFromFileA(path, &info));

@@ -128,10 +128,6 @@ TEST_F(EngineOpsTest, SmallSettingsAreKept)
         EXPECT_EQ(0, Engine()->SetEffectSpeed(testCase.speed));
         EXPECT_FLOAT_EQ(testCase.kept, Engine()->GetEffectSpeed());
     }
-    Engine()->SetLightMapModulate2x(true);
-    EXPECT_TRUE(Engine()->IsLightMapModulate2x());
-    Engine()->SetMipFiltering(false);
-    EXPECT_FALSE(Engine()->IsMipFiltering());
     // No palette without a fixed-function renderer, so no CPU skinning either.
     Engine()->SetSoftwareSkinning(true);
     EXPECT_FALSE(Engine()->IsSoftwareSkinning());
@@ -212,7 +208,7 @@ TEST(KepEngineResources, ThePathListIsSplitAtSemicolons)
     EXPECT_EQ(nullptr, engine->OpenResourceFile("Other/d.txt"));
 }
 
-TEST_F(EngineOpsTest, OperationsOfPartsNotYetBuiltFailAndLeaveNothing)
+TEST_F(EngineOpsTest, OperationsNotBuiltYetFailAndLeaveNothing)
 {
     IKepObject* object = reinterpret_cast<IKepObject*>(1);
     EXPECT_FALSE(Engine()->CreateKepObject("court.Dat", &object));

@@ -1,6 +1,7 @@
 #include "KepGdiFont.h"
 #include "MessageBoxRecorder.h"
 #include "ScriptedEngine.h"
+#include "TestWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -127,7 +128,8 @@ TEST(KepEngineCreate, UsesTheCallersWindowWithoutItsHook)
 {
     ScriptedEngine scripted;
     const int engineWindowsBefore = CountEngineWindows();
-    HWND window = CreateWindowExA(0, "STATIC", "caller", WS_POPUP, 0, 0, 1024, 768, nullptr, nullptr, nullptr, nullptr);
+    TestWindow callerWindow(WS_POPUP, 0, 0, 1024, 768);
+    HWND window = callerWindow.Handle();
     ASSERT_NE(nullptr, window);
     scripted.params.m_window = window;
     scripted.params.m_messageHook = &SwallowingHook;
@@ -141,7 +143,6 @@ TEST(KepEngineCreate, UsesTheCallersWindowWithoutItsHook)
     EXPECT_EQ(1, scripted.engine->SetFullScreen(true));
     scripted.engine->Release();
     EXPECT_TRUE(IsWindow(window));
-    DestroyWindow(window);
 }
 
 TEST(KepEngineCreate, EveryFailureWritesStatusOne)

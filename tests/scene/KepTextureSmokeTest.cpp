@@ -3,6 +3,7 @@
 #include "KepExports.h"
 #include "KepResourceEntry.h"
 #include "KepResourceManager.h"
+#include "RealEngine.h"
 #include "KepTextureHandle.h"
 #include "TempDirectory.h"
 #include "TextureData.h"
@@ -78,15 +79,10 @@ TEST(KepTextureSmoke, LoadsEveryImageKindThroughARealDevice)
     ScopedCurrentDirectory current(root.Path());
     ASSERT_TRUE(root.MakeFolder("Res/Tex"));
 
-    KepEngine::SetRenderFactory(nullptr);
-    IKepEngine* engine = CreateKepEngine();
+    RealEngine real(320, 240, L"Korvel texture smoke");
+    IKepEngine* engine = real.Get();
     ASSERT_NE(nullptr, engine);
-    KepEngineInitParams params = {};
-    params.m_width = 320;
-    params.m_height = 240;
-    wcscpy(params.m_title, L"Korvel texture smoke");
-    IKepState status(IKepState::KepStatusFailure);
-    ASSERT_EQ(0, engine->Create(&status, &params, true));
+    ASSERT_TRUE(real.IsCreated());
     IDirect3DDevice9* device = engine->GetDevice();
 
     ASSERT_TRUE(root.WriteFile("Res/Tex/plain.dds", TextureFixtures::MakeDds(Size, Size, 0xFF00FF00)));
@@ -144,5 +140,5 @@ TEST(KepTextureSmoke, LoadsEveryImageKindThroughARealDevice)
     EXPECT_NE(nullptr, static_cast<KepTextureHandle*>(target)->GetSurface());
     target->Release();
 
-    engine->Release();
+    real.Release();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KepPlatform.h"
+#include "TestPaths.h"
 
 #include <string>
 
@@ -10,15 +10,9 @@
 // kDataFixturesKey.
 const char* const kDataFixturesKey = "Korvel fixtures key 2024";
 
-// Absolute, and taken at start-up, before any test changes the current directory.
-inline const std::string& DataFixturesPath()
+inline std::string DataFixturesPath()
 {
-    static const std::string path = [] {
-        char full[MAX_PATH];
-        DWORD length = GetFullPathNameA("fixtures/foundation-data", MAX_PATH, full, nullptr);
-        return length > 0 && length < MAX_PATH ? std::string(full) : std::string();
-    }();
-    return path;
+    return TestProgramPath("fixtures/foundation-data");
 }
 
 // The engine's shader programs as the sample tree has them (data/Res/Shader), copied below the

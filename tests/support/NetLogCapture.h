@@ -20,14 +20,14 @@ public:
 
     std::vector<std::wstring> Lines()
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        return m_Lines;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_lines;
     }
 
     bool Contains(const std::wstring& text)
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        for (const std::wstring& line : m_Lines)
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const std::wstring& line : m_lines)
         {
             if (line.find(text) != std::wstring::npos)
                 return true;
@@ -39,10 +39,10 @@ private:
     static void Hook(const wchar_t* message, void* context)
     {
         NetLogCapture* self = static_cast<NetLogCapture*>(context);
-        std::lock_guard<std::mutex> lock(self->m_Mutex);
-        self->m_Lines.push_back(message);
+        std::lock_guard<std::mutex> lock(self->m_mutex);
+        self->m_lines.push_back(message);
     }
 
-    std::mutex m_Mutex;
-    std::vector<std::wstring> m_Lines;
+    std::mutex m_mutex;
+    std::vector<std::wstring> m_lines;
 };

@@ -4,20 +4,20 @@
 #include "PacketCodecTables.h"
 
 NetSimulator::NetSimulator(CDatagramPort* socket, KepClock* clock, const NetSimulatorSettings& settings)
-    : m_Socket(socket), m_Clock(clock), m_Settings(settings), m_Random(settings.seed), m_Scheduled(0)
+    : m_socket(socket), m_clock(clock), m_settings(settings), m_random(settings.seed), m_scheduled(0)
 {
 }
 
 int NetSimulator::PollReadable()
 {
-    return m_Socket->PollReadable();
+    return m_socket->PollReadable();
 }
 
 int NetSimulator::ReceiveDatagram(uint8_t* buffer, int room, sockaddr_in* source)
 {
-    const int received = m_Socket->ReceiveDatagram(buffer, room, source);
+    const int received = m_socket->ReceiveDatagram(buffer, room, source);
     if (received != 0)
-        ++m_Counts.received;
+        ++m_counts.received;
     return received;
 }
 
@@ -40,12 +40,12 @@ bool NetSimulator::Decode(const uint8_t* bytes, int length, SimDatagram* datagra
 
 int NetSimulator::Random(int below)
 {
-    return below <= 0 ? 0 : int(m_Random() % uint32_t(below));
+    return below <= 0 ? 0 : int(m_random() % uint32_t(below));
 }
 
 uint32_t NetSimulator::NextLatency()
 {
-    const int latency = m_Settings.latencyMs + Random(2 * m_Settings.jitterMs + 1) - m_Settings.jitterMs;
+    const int latency = m_settings.latencyMs + Random(2 * m_settings.jitterMs + 1) - m_settings.jitterMs;
     return latency > 0 ? uint32_t(latency) : 0;
 }
 
@@ -54,60 +54,60 @@ void NetSimulator::Schedule(const uint8_t* bytes, int length, const sockaddr_in&
     Pending pending;
     pending.bytes.assign(bytes, bytes + length);
     pending.destination = destination;
-    const uint32_t due = m_Clock->GetMilliseconds() + delayMs;
-    m_Pending.emplace(std::make_pair(due, m_Scheduled++), std::move(pending));
+    const uint32_t due = m_clock->GetMilliseconds() + delayMs;
+    m_pending.emplace(std::make_pair(due, m_scheduled++), std::move(pending));
 }
 
 bool NetSimulator::SendDatagram(const uint8_t* bytes, int length, const sockaddr_in& destination)
 {
-    ++m_Counts.sent;
+    ++m_counts.sent;
     SimDatagram datagram = {};
     const bool decoded = Decode(bytes, length, &datagram);
     if (decoded && datagram.command < 0)
-        ++m_Counts.system;
+        ++m_counts.system;
     else if (decoded && datagram.order != 0)
-        ++m_Counts.reliableData;
+        ++m_counts.reliableData;
     else
-        ++m_Counts.unreliableData;
-    if (decoded && m_DropFilter && m_DropFilter(datagram))
+        ++m_counts.unreliableData;
+    if (decoded && m_dropFilter && m_dropFilter(datagram))
     {
-        ++m_Counts.lost;
+        ++m_counts.lost;
         return true;
     }
-    if (Random(100) < m_Settings.lossPercent)
+    if (Random(100) < m_settings.lossPercent)
     {
-        ++m_Counts.lost;
+        ++m_counts.lost;
         return true;
     }
     Schedule(bytes, length, destination, NextLatency());
-    if (Random(100) < m_Settings.duplicatePercent)
+    if (Random(100) < m_settings.duplicatePercent)
     {
-        ++m_Counts.duplicated;
+        ++m_counts.duplicated;
         Schedule(bytes, length, destination, NextLatency());
     }
-    if (decoded && datagram.command == PacketCodecTables::kSysAck && Random(100) < m_Settings.lateAckPercent)
+    if (decoded && datagram.command == PacketCodecTables::kSysAck && Random(100) < m_settings.lateAckPercent)
     {
-        ++m_Counts.lateAcks;
-        const int spread = m_Settings.lateAckMaxMs - m_Settings.lateAckMinMs;
-        Schedule(bytes, length, destination, NextLatency() + uint32_t(m_Settings.lateAckMinMs + Random(spread + 1)));
+        ++m_counts.lateAcks;
+        const int spread = m_settings.lateAckMaxMs - m_settings.lateAckMinMs;
+        Schedule(bytes, length, destination, NextLatency() + uint32_t(m_settings.lateAckMinMs + Random(spread + 1)));
     }
     return true;
 }
 
 int NetSimulator::Flush(int limit)
 {
-    const uint32_t now = m_Clock->GetMilliseconds();
+    const uint32_t now = m_clock->GetMilliseconds();
     int flushed = 0;
-    while (flushed < limit && !m_Pending.empty())
+    while (flushed < limit && !m_pending.empty())
     {
-        auto first = m_Pending.begin();
+        auto first = m_pending.begin();
         // Ticks never come near their wrap in a run.
         if (first->first.first > now)
             break;
-        m_Socket->SendDatagram(first->second.bytes.data(), int(first->second.bytes.size()), first->second.destination);
-        m_Pending.erase(first);
+        m_socket->SendDatagram(first->second.bytes.data(), int(first->second.bytes.size()), first->second.destination);
+        m_pending.erase(first);
         ++flushed;
-        ++m_Counts.delivered;
+        ++m_counts.delivered;
     }
     return flushed;
 }

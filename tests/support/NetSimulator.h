@@ -65,9 +65,9 @@ public:
 
     // Hands at most limit due datagrams to the socket, earliest first; returns how many.
     int Flush(int limit);
-    bool HasPending() const { return !m_Pending.empty(); }
-    void SetDropFilter(const DropFilter& filter) { m_DropFilter = filter; }
-    const Counts& GetCounts() const { return m_Counts; }
+    bool HasPending() const { return !m_pending.empty(); }
+    void SetDropFilter(const DropFilter& filter) { m_dropFilter = filter; }
+    const Counts& GetCounts() const { return m_counts; }
 
     // Unscrambles one datagram; false when it is too short or its length is not its own.
     static bool Decode(const uint8_t* bytes, int length, SimDatagram* datagram);
@@ -83,13 +83,13 @@ private:
     void Schedule(const uint8_t* bytes, int length, const sockaddr_in& destination, uint32_t delayMs);
     uint32_t NextLatency();
 
-    CDatagramPort* m_Socket;
-    KepClock* m_Clock;
-    NetSimulatorSettings m_Settings;
-    std::mt19937 m_Random;
-    DropFilter m_DropFilter;
+    CDatagramPort* m_socket;
+    KepClock* m_clock;
+    NetSimulatorSettings m_settings;
+    std::mt19937 m_random;
+    DropFilter m_dropFilter;
     // Keyed by due tick, then by the order of scheduling, so equal ticks keep their order.
-    std::map<std::pair<uint32_t, uint64_t>, Pending> m_Pending;
-    uint64_t m_Scheduled;
-    Counts m_Counts;
+    std::map<std::pair<uint32_t, uint64_t>, Pending> m_pending;
+    uint64_t m_scheduled;
+    Counts m_counts;
 };

@@ -27,19 +27,19 @@ public:
         const int32_t number = packet->GetInt();
         if (packet->GetCommand() == kUnreliableCommand)
         {
-            ++m_Stats.unreliableDelivered;
+            ++m_stats.unreliableDelivered;
             return;
         }
         if (packet->GetCommand() != kReliableCommand)
             return;
-        if (number == m_Stats.delivered)
-            ++m_Stats.delivered;
-        else if (number < m_Stats.delivered)
-            ++m_Stats.repeated;
+        if (number == m_stats.delivered)
+            ++m_stats.delivered;
+        else if (number < m_stats.delivered)
+            ++m_stats.repeated;
         else
-            ++m_Stats.outOfOrder;
+            ++m_stats.outOfOrder;
     }
-    void OnUDPConnect(int32_t) override { m_Connected = true; }
+    void OnUDPConnect(int32_t) override { m_connected = true; }
 
     void Pump(uint32_t now)
     {
@@ -60,8 +60,8 @@ public:
         SendToPeers(&packet, reliable);
     }
 
-    bool m_Connected = false;
-    NetSoakSide m_Stats;
+    bool m_connected = false;
+    NetSoakSide m_stats;
 };
 
 double WallSeconds();
@@ -144,10 +144,10 @@ NetSoakResult RunNetSoak(const NetSoakSettings& settings)
         const uint32_t now = clock.GetMilliseconds();
         result.simulatedMs = now - start;
         Deliver(simulators, endpoints, now);
-        const bool connected = endpoints[0]->m_Connected && endpoints[1]->m_Connected;
+        const bool connected = endpoints[0]->m_connected && endpoints[1]->m_connected;
         result.connected = result.connected || connected;
-        if (endpoints[0]->m_Stats.delivered >= settings.reliableMessages &&
-            endpoints[1]->m_Stats.delivered >= settings.reliableMessages)
+        if (endpoints[0]->m_stats.delivered >= settings.reliableMessages &&
+            endpoints[1]->m_stats.delivered >= settings.reliableMessages)
         {
             result.finished = true;
             break;
@@ -177,7 +177,7 @@ NetSoakResult RunNetSoak(const NetSoakSettings& settings)
     for (int side = 0; side < 2; ++side)
     {
         // What a side received describes the other side's messages.
-        const NetSoakSide& received = endpoints[1 - side]->m_Stats;
+        const NetSoakSide& received = endpoints[1 - side]->m_stats;
         result.sides[side].delivered = received.delivered;
         result.sides[side].outOfOrder = received.outOfOrder;
         result.sides[side].repeated = received.repeated;

@@ -41,21 +41,21 @@ public:
 
     void QueueBytes(const std::vector<uint8_t>& bytes, const sockaddr_in& source)
     {
-        m_Incoming.push_back({ bytes, source });
+        m_incoming.push_back({ bytes, source });
     }
     void Queue(int order, int16_t command, const std::vector<uint8_t>& body, const sockaddr_in& source)
     {
         QueueBytes(Encode(order, command, body), source);
     }
 
-    int PollReadable() override { return m_Incoming.empty() ? 0 : 1; }
+    int PollReadable() override { return m_incoming.empty() ? 0 : 1; }
 
     int ReceiveDatagram(uint8_t* buffer, int room, sockaddr_in* source) override
     {
-        if (m_Incoming.empty())
+        if (m_incoming.empty())
             return 0;
-        const Incoming incoming = m_Incoming.front();
-        m_Incoming.pop_front();
+        const Incoming incoming = m_incoming.front();
+        m_incoming.pop_front();
         if (int(incoming.bytes.size()) > room)
             return -1;
         memcpy(buffer, incoming.bytes.data(), incoming.bytes.size());
@@ -69,14 +69,14 @@ public:
         sent.destination = destination;
         if (!NetSimulator::Decode(bytes, length, &sent.datagram))
             sent.datagram.order = -1;
-        m_Sent.push_back(sent);
+        m_sent.push_back(sent);
         return true;
     }
 
     std::vector<Sent> TakeSent()
     {
         std::vector<Sent> sent;
-        sent.swap(m_Sent);
+        sent.swap(m_sent);
         return sent;
     }
 
@@ -87,6 +87,6 @@ private:
         sockaddr_in source;
     };
 
-    std::deque<Incoming> m_Incoming;
-    std::vector<Sent> m_Sent;
+    std::deque<Incoming> m_incoming;
+    std::vector<Sent> m_sent;
 };

@@ -54,7 +54,7 @@ HRESULT ScriptedDirect3D::CheckAnswer(ScriptedCheck check, UINT adapter, D3DFORM
         return D3DERR_INVALIDCALL;
     for (const ScriptedCheckAnswer& row : checkAnswers)
     {
-        if (row.check == check && (row.adapter == SCRIPTED_ANY_ADAPTER || row.adapter == adapter)
+        if (row.check == check && (row.adapter == kScriptedAnyAdapter || row.adapter == adapter)
             && (row.format == D3DFMT_UNKNOWN || row.format == format)
             && (row.checkedFormat == D3DFMT_UNKNOWN || row.checkedFormat == checkedFormat))
             return row.answer;

@@ -23,7 +23,7 @@ enum class ScriptedCheck
     DepthStencilMatch,   // format: adapter format; checkedFormat: depth-stencil format
 };
 
-// First matching row answers; D3DFMT_UNKNOWN and SCRIPTED_ANY_ADAPTER match anything.
+// First matching row answers; D3DFMT_UNKNOWN and kScriptedAnyAdapter match anything.
 // Checks that match no row succeed.
 struct ScriptedCheckAnswer
 {
@@ -34,7 +34,7 @@ struct ScriptedCheckAnswer
     HRESULT answer;
 };
 
-const UINT SCRIPTED_ANY_ADAPTER = ~0u;
+const UINT kScriptedAnyAdapter = ~0u;
 
 // An IDirect3D9 that answers from its adapter table and check table, and hands out its one
 // scripted device. Owned by the test; Release never deletes it.
@@ -68,17 +68,14 @@ public:
     static ScriptedAdapter Adapter(std::vector<D3DDISPLAYMODE> modes, D3DFORMAT desktopFormat = D3DFMT_X8R8G8B8,
                                    D3DCAPS9 caps = Caps());
 
-    // --- Scripting
     std::vector<ScriptedAdapter> adapters;
     std::vector<ScriptedCheckAnswer> checkAnswers;
     HRESULT createDeviceAnswer = D3D_OK;
 
-    // --- Records
     ScriptedDirect3DDevice& Device() { return m_device; }
     const std::vector<CreateDeviceCall>& CreateDeviceCalls() const { return m_createDeviceCalls; }
     const std::vector<CheckCall>& CheckCalls() const { return m_checkCalls; }
 
-    // --- IDirect3D9
     STDMETHOD(RegisterSoftwareDevice)(void*) override { return D3DERR_NOTAVAILABLE; }
     STDMETHOD_(UINT, GetAdapterCount)() override { return static_cast<UINT>(adapters.size()); }
     STDMETHOD(GetAdapterIdentifier)(UINT adapter, DWORD flags, D3DADAPTER_IDENTIFIER9* identifier) override;

@@ -28,8 +28,6 @@ bool IsHeld(const std::unique_ptr<T>& object) { return object->RefCount() != 0; 
 
 }
 
-// --- Shaders and declarations
-
 namespace
 {
 // Shader tokens run to the end token 0x0000FFFF.
@@ -106,7 +104,7 @@ HRESULT STDMETHODCALLTYPE ScriptedVertexDeclaration::GetDeclaration(D3DVERTEXELE
     return D3D_OK;
 }
 
-// --- ScriptedSurface
+
 
 ScriptedSurface::ScriptedSurface(ScriptedDirect3DDevice* device, const D3DSURFACE_DESC& description)
     : m_device(device), m_description(description), m_pixels(static_cast<size_t>(description.Width) * description.Height)
@@ -160,7 +158,6 @@ HRESULT STDMETHODCALLTYPE ScriptedSurface::UnlockRect()
     return D3D_OK;
 }
 
-// --- ScriptedDirect3DDevice: scripting and records
 
 ScriptedDirect3DDevice::ScriptedDirect3DDevice(ScriptedDirect3D* direct3d)
     : caps(ScriptedDirect3D::Caps())
@@ -372,7 +369,6 @@ void ScriptedDirect3DDevice::OnCreated(const D3DDEVICE_CREATION_PARAMETERS& crea
     hasDepthStencil = present.EnableAutoDepthStencil != FALSE;
 }
 
-// --- IDirect3DDevice9: device and swap chain
 
 HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::TestCooperativeLevel() { return Record("TestCooperativeLevel"); }
 HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::EvictManagedResources() { return Record("EvictManagedResources"); }
@@ -472,7 +468,6 @@ HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetDialogBoxMode(WINBOOL enabl
 void STDMETHODCALLTYPE ScriptedDirect3DDevice::SetGammaRamp(UINT, DWORD, const D3DGAMMARAMP*) { Record("SetGammaRamp"); }
 void STDMETHODCALLTYPE ScriptedDirect3DDevice::GetGammaRamp(UINT, D3DGAMMARAMP* ramp) { memset(ramp, 0, sizeof(*ramp)); Record("GetGammaRamp"); }
 
-// --- Resources
 
 HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DTexture9** texture, HANDLE*)
 {
@@ -620,7 +615,6 @@ HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetDepthStencilSurface(IDirect
     return result;
 }
 
-// --- Scene, states and drawing
 
 HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::BeginScene() { return Record("BeginScene"); }
 HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::EndScene() { return Record("EndScene"); }
@@ -1045,7 +1039,6 @@ HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::CreateQuery(D3DQUERYTYPE type,
     return D3DERR_NOTAVAILABLE;
 }
 
-// --- ScriptedTexture
 
 ScriptedTexture::ScriptedTexture(ScriptedDirect3DDevice* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                                  D3DPOOL pool)

@@ -243,7 +243,6 @@ public:
     explicit ScriptedDirect3DDevice(ScriptedDirect3D* direct3d);
     ~ScriptedDirect3DDevice();
 
-    // --- Scripting
     // Every call of the method answers this.
     void Answer(const std::string& method, HRESULT answer);
     // Calls answer these in order; the last one repeats.
@@ -261,7 +260,6 @@ public:
     // When set, draws and viewports also go into this log, among the recording D3DX objects'.
     DrawLog* drawLog = nullptr;
 
-    // --- Records
     const std::vector<Call>& Calls() const { return m_calls; }
     size_t CountOf(const std::string& method) const;
     std::vector<Call> CallsOf(const std::string& method) const;
@@ -314,7 +312,6 @@ public:
     // Called by ScriptedDirect3D::CreateDevice.
     void OnCreated(const D3DDEVICE_CREATION_PARAMETERS& creation, const D3DPRESENT_PARAMETERS& present);
 
-    // --- IDirect3DDevice9
     STDMETHOD(TestCooperativeLevel)() override;
     STDMETHOD_(UINT, GetAvailableTextureMem)() override { return 256u << 20; }
     STDMETHOD(EvictManagedResources)() override;

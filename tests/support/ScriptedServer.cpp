@@ -9,71 +9,71 @@
 WinsockSession::WinsockSession()
 {
     WSADATA data;
-    m_Started = WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    m_started = WSAStartup(MAKEWORD(2, 2), &data) == 0;
 }
 
 WinsockSession::~WinsockSession()
 {
-    if (m_Started)
+    if (m_started)
         WSACleanup();
 }
 
 ScriptedServer::ScriptedServer()
-    : m_Listener(INVALID_SOCKET), m_Client(INVALID_SOCKET), m_Port(0), m_Busy(false), m_Stop(false),
-      m_ClientClosed(false), m_AcceptCount(0), m_SendCoder(new CPacketBuffer), m_ReceiveCoder(new CPacketBuffer),
-      m_ReceiveSerialIndex(0)
+    : m_listener(INVALID_SOCKET), m_client(INVALID_SOCKET), m_port(0), m_busy(false), m_stop(false),
+      m_clientClosed(false), m_acceptCount(0), m_sendCoder(new CPacketBuffer), m_receiveCoder(new CPacketBuffer),
+      m_receiveSerialIndex(0)
 {
 }
 
 ScriptedServer::~ScriptedServer()
 {
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Stop = true;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
     }
-    m_Changed.notify_all();
-    if (m_Thread.joinable())
-        m_Thread.join();
+    m_changed.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
     DropClient();
-    if (m_Listener != INVALID_SOCKET)
-        closesocket(m_Listener);
-    delete m_SendCoder;
-    delete m_ReceiveCoder;
+    if (m_listener != INVALID_SOCKET)
+        closesocket(m_listener);
+    delete m_sendCoder;
+    delete m_receiveCoder;
 }
 
 bool ScriptedServer::Listen()
 {
-    m_Listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (m_Listener == INVALID_SOCKET)
+    m_listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (m_listener == INVALID_SOCKET)
         return false;
     sockaddr_in local = {};
     local.sin_family = AF_INET;
     local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     local.sin_port = 0;
     int length = sizeof local;
-    if (bind(m_Listener, reinterpret_cast<sockaddr*>(&local), sizeof local) == SOCKET_ERROR ||
-        listen(m_Listener, 4) == SOCKET_ERROR ||
-        getsockname(m_Listener, reinterpret_cast<sockaddr*>(&local), &length) == SOCKET_ERROR)
+    if (bind(m_listener, reinterpret_cast<sockaddr*>(&local), sizeof local) == SOCKET_ERROR ||
+        listen(m_listener, 4) == SOCKET_ERROR ||
+        getsockname(m_listener, reinterpret_cast<sockaddr*>(&local), &length) == SOCKET_ERROR)
         return false;
-    m_Port = ntohs(local.sin_port);
-    m_Thread = std::thread(&ScriptedServer::Run, this);
+    m_port = ntohs(local.sin_port);
+    m_thread = std::thread(&ScriptedServer::Run, this);
     return true;
 }
 
 void ScriptedServer::Enqueue(Action action)
 {
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Actions.push_back(std::move(action));
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_actions.push_back(std::move(action));
     }
-    m_Changed.notify_all();
+    m_changed.notify_all();
 }
 
 template <typename Predicate>
 bool ScriptedServer::WaitFor(DWORD milliseconds, Predicate predicate)
 {
-    std::unique_lock<std::mutex> lock(m_Mutex);
-    return m_Changed.wait_for(lock, std::chrono::milliseconds(milliseconds), predicate);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(milliseconds), predicate);
 }
 
 void ScriptedServer::Run()
@@ -81,11 +81,11 @@ void ScriptedServer::Run()
     for (;;)
     {
         {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            if (m_Stop)
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_stop)
                 return;
         }
-        if (m_Client == INVALID_SOCKET)
+        if (m_client == INVALID_SOCKET)
             AcceptClient();
         else
             ServeClient();
@@ -96,29 +96,29 @@ void ScriptedServer::AcceptClient()
 {
     fd_set readable;
     FD_ZERO(&readable);
-    FD_SET(m_Listener, &readable);
+    FD_SET(m_listener, &readable);
     timeval wait = { 0, 5000 };
     if (select(0, &readable, nullptr, nullptr, &wait) <= 0)
         return;
-    const SOCKET client = accept(m_Listener, nullptr, nullptr);
+    const SOCKET client = accept(m_listener, nullptr, nullptr);
     if (client == INVALID_SOCKET)
         return;
     const BOOL on = TRUE;
     setsockopt(client, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
     // Every connection starts plain, as the client's does.
-    for (CPacketBuffer* coder : { m_SendCoder, m_ReceiveCoder })
+    for (CPacketBuffer* coder : { m_sendCoder, m_receiveCoder })
     {
         coder->SetMode(CPacketCoder::kModePlain);
         coder->SetSerialRow(-1);
         coder->Clear();
     }
-    m_ReceiveSerialIndex = 0;
-    m_Held.clear();
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    m_Client = client;
-    m_ClientClosed = false;
-    ++m_AcceptCount;
-    m_Changed.notify_all();
+    m_receiveSerialIndex = 0;
+    m_held.clear();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_client = client;
+    m_clientClosed = false;
+    ++m_acceptCount;
+    m_changed.notify_all();
 }
 
 void ScriptedServer::ServeClient()
@@ -127,21 +127,21 @@ void ScriptedServer::ServeClient()
     {
         Action action;
         {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            if (m_Actions.empty() || m_Client == INVALID_SOCKET)
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_actions.empty() || m_client == INVALID_SOCKET)
                 break;
-            action = std::move(m_Actions.front());
-            m_Actions.pop_front();
-            m_Busy = true;
+            action = std::move(m_actions.front());
+            m_actions.pop_front();
+            m_busy = true;
         }
         action();
         {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            m_Busy = false;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_busy = false;
         }
-        m_Changed.notify_all();
+        m_changed.notify_all();
     }
-    if (m_Client != INVALID_SOCKET)
+    if (m_client != INVALID_SOCKET)
         ReadClient();
 }
 
@@ -149,60 +149,60 @@ void ScriptedServer::ReadClient()
 {
     fd_set readable;
     FD_ZERO(&readable);
-    FD_SET(m_Client, &readable);
+    FD_SET(m_client, &readable);
     timeval wait = { 0, 2000 };
     if (select(0, &readable, nullptr, nullptr, &wait) <= 0)
         return;
-    const int received = recv(m_Client, reinterpret_cast<char*>(m_ReceiveCoder->GetFreeTail()),
-                              m_ReceiveCoder->GetFreeLength(), 0);
+    const int received = recv(m_client, reinterpret_cast<char*>(m_receiveCoder->GetFreeTail()),
+                              m_receiveCoder->GetFreeLength(), 0);
     if (received <= 0)
     {
         DropClient();
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        m_ClientClosed = true;
-        m_Changed.notify_all();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_clientClosed = true;
+        m_changed.notify_all();
         return;
     }
-    m_ReceiveCoder->Commit(received);
+    m_receiveCoder->Commit(received);
     CReceivePacket packet;
-    while (m_ReceiveCoder->GetPacket(&packet) == 1)
+    while (m_receiveCoder->GetPacket(&packet) == 1)
     {
         Received record;
         record.command = packet.GetCommand();
         record.serial = packet.GetSerial();
         record.body.assign(packet.GetBuffer() + kPacketHeaderSize, packet.GetBuffer() + packet.GetPacketLength());
         record.checkSumOk = packet.CalcCheckSum() == packet.GetCheckSum();
-        const int row = m_ReceiveCoder->GetSerialRow();
+        const int row = m_receiveCoder->GetSerialRow();
         if (row < 0)
         {
             record.serialOk = record.serial == 0;
         }
         else
         {
-            record.serialOk = record.serial == PacketCodecTables::kSerialTable[row][m_ReceiveSerialIndex];
+            record.serialOk = record.serial == PacketCodecTables::kSerialTable[row][m_receiveSerialIndex];
             if (record.serialOk)
-                m_ReceiveSerialIndex = (m_ReceiveSerialIndex + 1) % PacketCodecTables::kSerialColumnCount;
+                m_receiveSerialIndex = (m_receiveSerialIndex + 1) % PacketCodecTables::kSerialColumnCount;
         }
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Received.push_back(std::move(record));
-        m_Changed.notify_all();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_received.push_back(std::move(record));
+        m_changed.notify_all();
     }
 }
 
 void ScriptedServer::DropClient()
 {
-    if (m_Client == INVALID_SOCKET)
+    if (m_client == INVALID_SOCKET)
         return;
-    closesocket(m_Client);
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    m_Client = INVALID_SOCKET;
+    closesocket(m_client);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_client = INVALID_SOCKET;
 }
 
 void ScriptedServer::WriteAll(const uint8_t* bytes, size_t length)
 {
-    while (length > 0 && m_Client != INVALID_SOCKET)
+    while (length > 0 && m_client != INVALID_SOCKET)
     {
-        const int sent = send(m_Client, reinterpret_cast<const char*>(bytes), int(length), 0);
+        const int sent = send(m_client, reinterpret_cast<const char*>(bytes), int(length), 0);
         if (sent <= 0)
             return;
         bytes += sent;
@@ -213,18 +213,18 @@ void ScriptedServer::WriteAll(const uint8_t* bytes, size_t length)
 void ScriptedServer::SendKeyMessage(const CSendPacket& key)
 {
     CSendPacket message(key);
-    m_SendCoder->Clear();
-    if (m_SendCoder->AddPacket(&message) == 1)
-        WriteAll(m_SendCoder->GetData(), size_t(m_SendCoder->GetLength()));
-    m_SendCoder->Clear();
+    m_sendCoder->Clear();
+    if (m_sendCoder->AddPacket(&message) == 1)
+        WriteAll(m_sendCoder->GetData(), size_t(m_sendCoder->GetLength()));
+    m_sendCoder->Clear();
 }
 
 void ScriptedServer::SendKeyPlain()
 {
     Enqueue([this] {
         SendKeyMessage(CSendPacket(CPacketCoder::kModePlain));
-        m_SendCoder->SetMode(CPacketCoder::kModePlain);
-        m_ReceiveCoder->SetMode(CPacketCoder::kModePlain);
+        m_sendCoder->SetMode(CPacketCoder::kModePlain);
+        m_receiveCoder->SetMode(CPacketCoder::kModePlain);
     });
 }
 
@@ -238,13 +238,13 @@ void ScriptedServer::SendKeyXor(uint32_t clientSendKey, uint32_t clientReceiveKe
         key.AddInt(clientSendRow);
         key.AddInt(clientReceiveRow);
         SendKeyMessage(key);
-        m_SendCoder->SetMode(CPacketCoder::kModeXor);
-        m_SendCoder->SetXorKey(clientReceiveKey);
-        m_SendCoder->SetSerialRow(clientReceiveRow);
-        m_ReceiveCoder->SetMode(CPacketCoder::kModeXor);
-        m_ReceiveCoder->SetXorKey(clientSendKey);
-        m_ReceiveCoder->SetSerialRow(clientSendRow);
-        m_ReceiveSerialIndex = 0;
+        m_sendCoder->SetMode(CPacketCoder::kModeXor);
+        m_sendCoder->SetXorKey(clientReceiveKey);
+        m_sendCoder->SetSerialRow(clientReceiveRow);
+        m_receiveCoder->SetMode(CPacketCoder::kModeXor);
+        m_receiveCoder->SetXorKey(clientSendKey);
+        m_receiveCoder->SetSerialRow(clientSendRow);
+        m_receiveSerialIndex = 0;
     });
 }
 
@@ -257,10 +257,10 @@ void ScriptedServer::SendKeyBlowFish(const uint8_t clientSendKey[16], const uint
         key.AddData(sendKey.data(), 16);
         key.AddData(receiveKey.data(), 16);
         SendKeyMessage(key);
-        m_SendCoder->SetMode(CPacketCoder::kModeBlowFish);
-        m_SendCoder->SetKey(receiveKey.data(), 16);
-        m_ReceiveCoder->SetMode(CPacketCoder::kModeBlowFish);
-        m_ReceiveCoder->SetKey(sendKey.data(), 16);
+        m_sendCoder->SetMode(CPacketCoder::kModeBlowFish);
+        m_sendCoder->SetKey(receiveKey.data(), 16);
+        m_receiveCoder->SetMode(CPacketCoder::kModeBlowFish);
+        m_receiveCoder->SetKey(sendKey.data(), 16);
     });
 }
 
@@ -272,18 +272,18 @@ void ScriptedServer::Send(std::vector<Packet> packets, int holdBack)
         {
             CSendPacket& packet = entry.packet;
             int16_t serial = packet.GetSerial();
-            m_SendCoder->GetNextSerial(&serial);
+            m_sendCoder->GetNextSerial(&serial);
             packet.SetSerial(serial);
             packet.SetCheckSum();
             if (entry.breakCheckSum)
                 packet.GetBuffer()[2] ^= 0x5A;
-            m_SendCoder->Clear();
-            if (m_SendCoder->AddPacket(&packet) == 1)
-                bytes.insert(bytes.end(), m_SendCoder->GetData(), m_SendCoder->GetData() + m_SendCoder->GetLength());
+            m_sendCoder->Clear();
+            if (m_sendCoder->AddPacket(&packet) == 1)
+                bytes.insert(bytes.end(), m_sendCoder->GetData(), m_sendCoder->GetData() + m_sendCoder->GetLength());
         }
-        m_SendCoder->Clear();
+        m_sendCoder->Clear();
         const size_t kept = holdBack > 0 ? (size_t(holdBack) < bytes.size() ? size_t(holdBack) : bytes.size()) : 0;
-        m_Held.assign(bytes.end() - kept, bytes.end());
+        m_held.assign(bytes.end() - kept, bytes.end());
         WriteAll(bytes.data(), bytes.size() - kept);
     });
 }
@@ -291,8 +291,8 @@ void ScriptedServer::Send(std::vector<Packet> packets, int holdBack)
 void ScriptedServer::ReleaseHeld()
 {
     Enqueue([this] {
-        WriteAll(m_Held.data(), m_Held.size());
-        m_Held.clear();
+        WriteAll(m_held.data(), m_held.size());
+        m_held.clear();
     });
 }
 
@@ -304,30 +304,30 @@ void ScriptedServer::SendRaw(std::vector<uint8_t> bytes)
 void ScriptedServer::CloseClient()
 {
     Enqueue([this] {
-        if (m_Client != INVALID_SOCKET)
-            shutdown(m_Client, SD_SEND);
+        if (m_client != INVALID_SOCKET)
+            shutdown(m_client, SD_SEND);
         DropClient();
     });
 }
 
 bool ScriptedServer::WaitIdle(DWORD milliseconds)
 {
-    return WaitFor(milliseconds, [this] { return m_Actions.empty() && !m_Busy; });
+    return WaitFor(milliseconds, [this] { return m_actions.empty() && !m_busy; });
 }
 
 bool ScriptedServer::WaitForPackets(size_t count, DWORD milliseconds)
 {
-    return WaitFor(milliseconds, [this, count] { return m_Received.size() >= count; });
+    return WaitFor(milliseconds, [this, count] { return m_received.size() >= count; });
 }
 
 bool ScriptedServer::ExpectCommands(const std::vector<int16_t>& commands, DWORD milliseconds)
 {
     if (!WaitForPackets(commands.size(), milliseconds))
         return false;
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     for (size_t i = 0; i < commands.size(); ++i)
     {
-        if (m_Received[i].command != commands[i])
+        if (m_received[i].command != commands[i])
             return false;
     }
     return true;
@@ -335,17 +335,17 @@ bool ScriptedServer::ExpectCommands(const std::vector<int16_t>& commands, DWORD 
 
 std::vector<ScriptedServer::Received> ScriptedServer::GetReceived()
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    return m_Received;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_received;
 }
 
 bool ScriptedServer::WaitForClientClose(DWORD milliseconds)
 {
-    return WaitFor(milliseconds, [this] { return m_ClientClosed; });
+    return WaitFor(milliseconds, [this] { return m_clientClosed; });
 }
 
 int ScriptedServer::GetAcceptCount()
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    return m_AcceptCount;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_acceptCount;
 }

@@ -19,10 +19,10 @@ class WinsockSession
 public:
     WinsockSession();
     ~WinsockSession();
-    bool IsStarted() const { return m_Started; }
+    bool IsStarted() const { return m_started; }
 
 private:
-    bool m_Started;
+    bool m_started;
 };
 
 // A game server played from a script, on 127.0.0.1 in a thread of the test program. It accepts
@@ -65,7 +65,7 @@ public:
 
     // Listens on 127.0.0.1 at a free port and starts the server thread.
     bool Listen();
-    uint16_t GetPort() const { return m_Port; }
+    uint16_t GetPort() const { return m_port; }
 
     // Key messages, as the client sees them: "send" is client to server. The message itself
     // goes out in the coding in force; the new coding applies to what follows.
@@ -104,24 +104,24 @@ private:
     template <typename Predicate>
     bool WaitFor(DWORD milliseconds, Predicate predicate);
 
-    SOCKET m_Listener;
-    SOCKET m_Client;
-    uint16_t m_Port;
-    std::thread m_Thread;
+    SOCKET m_listener;
+    SOCKET m_client;
+    uint16_t m_port;
+    std::thread m_thread;
 
-    std::mutex m_Mutex;
-    std::condition_variable m_Changed;
-    std::deque<Action> m_Actions;
-    bool m_Busy;
-    bool m_Stop;
-    bool m_ClientClosed;
-    int m_AcceptCount;
-    std::vector<Received> m_Received;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Action> m_actions;
+    bool m_busy;
+    bool m_stop;
+    bool m_clientClosed;
+    int m_acceptCount;
+    std::vector<Received> m_received;
 
     // Server thread only.
-    CPacketBuffer* m_SendCoder;
-    CPacketBuffer* m_ReceiveCoder;
-    int m_ReceiveSerialIndex;
-    std::vector<uint8_t> m_Held;
-    WinsockSession m_Winsock;
+    CPacketBuffer* m_sendCoder;
+    CPacketBuffer* m_receiveCoder;
+    int m_receiveSerialIndex;
+    std::vector<uint8_t> m_held;
+    WinsockSession m_winsock;
 };

@@ -8,6 +8,7 @@
 #include "MockKepEngine.h"
 #include "ShellContextFixture.h"
 #include "TempDirectory.h"
+#include "TestWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -219,6 +220,17 @@ TEST_F(ClientAppFrame, AltEnterTogglesTheWindowedOptionAndRewritesTheOptionFile)
     EXPECT_EQ(windowed, g_clientContext.GetOptions().m_windowed != 0);
 }
 
+TEST_F(ClientAppFrame, AltEnterTogglesFromTheOptionAsItIsNow)
+{
+    for (int windowed : {0, 1, 1, 0})
+    {
+        // As the options screen would set it between two toggles.
+        g_clientContext.GetOptions().m_windowed = windowed;
+        EXPECT_TRUE(AltEnterFrame());
+        EXPECT_EQ(windowed == 0 ? 1 : 0, g_clientContext.GetOptions().m_windowed) << "from " << windowed;
+    }
+}
+
 TEST_F(ClientAppFrame, AFailedDisplaySwitchEndsOnlyItsOwnFrame)
 {
     g_fullScreenResult = 1;
@@ -289,8 +301,8 @@ TEST_F(ClientAppEngine, DrawsTheLoadingPictureOnlyOnAUsableDevice)
 TEST_F(ClientAppEngine, CaptionDragMovesTheWindowWithTheCursorUntilTheButtonIsReleased)
 {
     // Hidden: under Wine without a window manager, destroying a shown window waits two seconds.
-    HWND window = CreateWindowExA(0, "STATIC", "drag", WS_POPUP, 100, 100, 200, 150, nullptr, nullptr,
-                                  nullptr, nullptr);
+    TestWindow dragWindow(WS_POPUP, 100, 100, 200, 150);
+    HWND window = dragWindow.Handle();
     ASSERT_NE(nullptr, window);
     ON_CALL(m_engine, GetWindowHandle()).WillByDefault(testing::Return(window));
     g_clientContext.GetOptions().m_clipCursor = 1;
@@ -328,5 +340,4 @@ TEST_F(ClientAppEngine, CaptionDragMovesTheWindowWithTheCursorUntilTheButtonIsRe
     EXPECT_EQ(50, topLeft.y);
 
     ClipCursorToWindow(nullptr);
-    DestroyWindow(window);
 }

@@ -1,6 +1,7 @@
 #include "CrashDump.h"
 
 #include "TempDirectory.h"
+#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -24,18 +25,10 @@ std::vector<std::string> DumpFiles(const std::string& folder)
     return names;
 }
 
-std::string ProgramFolder()
-{
-    char path[MAX_PATH];
-    DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string text(path, length);
-    return text.substr(0, text.find_last_of("\\/"));
-}
-
 // Runs the child in folder and returns its exit code.
 DWORD RunChild(const std::string& folder, const char* argument)
 {
-    std::string commandLine = "\"" + ProgramFolder() + "\\CrashDumpChild.exe\" " + argument;
+    std::string commandLine = "\"" + TestProgramPath("CrashDumpChild.exe") + "\" " + argument;
     STARTUPINFOA startup = {sizeof(startup)};
     PROCESS_INFORMATION process = {};
     std::vector<char> buffer(commandLine.begin(), commandLine.end());
@@ -43,9 +36,15 @@ DWORD RunChild(const std::string& folder, const char* argument)
     if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
                         &startup, &process))
         return ~0u;
-    WaitForSingleObject(process.hProcess, 60000);
     DWORD exitCode = ~0u;
-    GetExitCodeProcess(process.hProcess, &exitCode);
+    if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0)
+        GetExitCodeProcess(process.hProcess, &exitCode);
+    else
+    {
+        // A child that hangs must not outlive the test.
+        TerminateProcess(process.hProcess, exitCode);
+        WaitForSingleObject(process.hProcess, 5000);
+    }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return exitCode;

@@ -3,7 +3,7 @@
 #include "CClientServices.h"
 #include "CReceivePacket.h"
 #include "CSoundManager.h"
-#include "ClientText.h"
+#include "KepText.h"
 #include "IKepTextTable.h"
 #include "KepExports.h"
 #include "KepFactories.h"
@@ -153,7 +153,7 @@ void CClientContext::ReadVersionText()
             parts[3] = LOWORD(info->dwFileVersionLS);
         }
     }
-    FormatTextW(m_versionText, VersionUnits, L"ver. %d.%d.%d.%d", parts[0], parts[1], parts[2], parts[3]);
+    KepFormatTextW(m_versionText, VersionUnits, L"ver. %d.%d.%d.%d", parts[0], parts[1], parts[2], parts[3]);
 }
 
 CRoomUserList* CClientContext::GetRoomUserList()
@@ -340,15 +340,15 @@ void FormatChannelName(wchar_t* out, size_t outUnits, int channelType, int numbe
 {
     const wchar_t* name = OrEmpty(g_clientContext.GetNumberedText("CHANNEL_NAME_00", channelType));
     if (number >= 0)
-        FormatTextW(out, outUnits, L"%ls #%d", name, number + 1);
+        KepFormatTextW(out, outUnits, L"%ls #%d", name, number + 1);
     else
-        CopyTextW(out, outUnits, name);
+        KepCopyTextW(out, outUnits, name);
 }
 
 void FormatChannelState(wchar_t* out, size_t outUnits, const wchar_t* name, int load)
 {
     const wchar_t* state = OrEmpty(g_clientContext.GetText(load > 74 ? "CHANNEL_STATE_1" : "CHANNEL_STATE_0"));
-    FormatTextW(out, outUnits, L"%ls (%ls)", OrEmpty(name), state);
+    KepFormatTextW(out, outUnits, L"%ls (%ls)", OrEmpty(name), state);
 }
 
 void FormatDateTime(wchar_t* out, size_t outUnits, int64_t time, int kind, bool toLocal)
@@ -363,13 +363,13 @@ void FormatDateTime(wchar_t* out, size_t outUnits, int64_t time, int kind, bool 
         int64_t minutes = seconds / 60 % 60;
         out[0] = L'\0';
         if (days != 0)
-            AppendFormatTextW(out, outUnits, L"%d %ls ", static_cast<int>(days), OrEmpty(g_clientContext.GetText("GUI_DAYS")));
+            KepAppendFormatW(out, outUnits, L"%d %ls ", static_cast<int>(days), OrEmpty(g_clientContext.GetText("GUI_DAYS")));
         if (hours != 0)
-            AppendFormatTextW(out, outUnits, L"%d %ls ", static_cast<int>(hours), OrEmpty(g_clientContext.GetText("GUI_HOURS")));
+            KepAppendFormatW(out, outUnits, L"%d %ls ", static_cast<int>(hours), OrEmpty(g_clientContext.GetText("GUI_HOURS")));
         if (minutes != 0)
-            AppendFormatTextW(out, outUnits, L"%d %ls ", static_cast<int>(minutes),
+            KepAppendFormatW(out, outUnits, L"%d %ls ", static_cast<int>(minutes),
                               OrEmpty(g_clientContext.GetText("GUI_MINUTES")));
-        AppendFormatTextW(out, outUnits, L"%d %ls", static_cast<int>(seconds % 60),
+        KepAppendFormatW(out, outUnits, L"%d %ls", static_cast<int>(seconds % 60),
                           OrEmpty(g_clientContext.GetText("GUI_SECONDS")));
         return;
     }
@@ -380,7 +380,7 @@ void FormatDateTime(wchar_t* out, size_t outUnits, int64_t time, int kind, bool 
     SYSTEMTIME systemTime;
     if ((toLocal && !FileTimeToLocalFileTime(&fileTime, &converted)) || !FileTimeToSystemTime(&converted, &systemTime))
     {
-        CopyTextW(out, outUnits, L"<ERROR>");
+        KepCopyTextW(out, outUnits, L"<ERROR>");
         return;
     }
     if (kind < 0 || kind > DateTimeDuration)
@@ -391,10 +391,10 @@ void FormatDateTime(wchar_t* out, size_t outUnits, int64_t time, int kind, bool 
         wchar_t clock[256] = L"";
         GetDateFormatW(LOCALE_USER_DEFAULT, LOCALE_NOUSEROVERRIDE, &systemTime, nullptr, date, 256);
         GetTimeFormatW(LOCALE_USER_DEFAULT, LOCALE_NOUSEROVERRIDE, &systemTime, nullptr, clock, 256);
-        FormatTextW(out, outUnits, L"%ls %ls", date, clock);
+        KepFormatTextW(out, outUnits, L"%ls %ls", date, clock);
         return;
     }
-    FormatTextW(out, outUnits, L"%d.%d.%d %0.2d:%0.2d", systemTime.wYear, systemTime.wMonth, systemTime.wDay,
+    KepFormatTextW(out, outUnits, L"%d.%d.%d %0.2d:%0.2d", systemTime.wYear, systemTime.wMonth, systemTime.wDay,
                 systemTime.wHour, systemTime.wMinute);
 }
 
@@ -435,9 +435,13 @@ HRESULT FormatGuidText(const GUID* guid, char* out, int size)
 {
     if (guid == nullptr || out == nullptr || size <= 0)
         return E_FAIL;
-    bool fitted = FormatText(out, static_cast<size_t>(size), "{%0.8X-%0.4X-%0.4X-%0.2X%0.2X-%0.2X%0.2X%0.2X%0.2X%0.2X%0.2X}",
+    // Kept as the session text's own format: the '0' flags are redundant with the precisions.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat"
+    bool fitted = KepFormatText(out, static_cast<size_t>(size), "{%0.8X-%0.4X-%0.4X-%0.2X%0.2X-%0.2X%0.2X%0.2X%0.2X%0.2X%0.2X}",
                              static_cast<unsigned>(guid->Data1), guid->Data2, guid->Data3, guid->Data4[0],
                              guid->Data4[1], guid->Data4[2], guid->Data4[3], guid->Data4[4], guid->Data4[5],
                              guid->Data4[6], guid->Data4[7]);
+#pragma GCC diagnostic pop
     return fitted ? S_OK : E_FAIL;
 }

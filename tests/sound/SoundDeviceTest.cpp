@@ -1,8 +1,7 @@
-// The real DirectSound and DirectInput of the test machine: Wine's null sound device and the
-// Xvfb display. These prove the calls work against real devices, not the decision logic.
+// The real DirectSound of the test machine: Wine's null sound device. This proves the calls work
+// against a real device, not the decision logic.
 #include "CSoundManager.h"
 #include "CStreamingSound.h"
-#include "KepInput.h"
 
 #include "SoundFixtures.h"
 #include "TempDirectory.h"
@@ -25,9 +24,20 @@ bool WaitFor(bool (*condition)(CSoundManager&), CSoundManager& manager, int mill
     }
     return condition(manager);
 }
+
+DWORD g_highestProgress = 0;
+
+bool ProgressWrapped(CSoundManager& manager)
+{
+    DWORD progress = manager.GetBGM()->GetProgress();
+    if (progress < g_highestProgress)
+        return true;
+    g_highestProgress = progress;
+    return false;
+}
 }
 
-TEST(ShellDevices, PlaysAWaveAndStreamsOggThroughDirectSound)
+TEST(SoundDevice, PlaysAWaveAndStreamsOggThroughDirectSound)
 {
     TestWindow window;
     ASSERT_NE(nullptr, window.Handle());
@@ -57,30 +67,12 @@ TEST(ShellDevices, PlaysAWaveAndStreamsOggThroughDirectSound)
     EXPECT_GE(music->GetProgress(), 26460u);
 
     ASSERT_EQ(S_OK, manager.PlayBGMFile("Res/sound/BGM_Shop.ogg", TRUE));
-    Sleep(1500);
-    // Looping keeps streaming past the end of the file.
+    // Looping keeps streaming past the end of the file: the progress, counted within the file,
+    // starts again below where it was.
+    g_highestProgress = 0;
+    EXPECT_TRUE(WaitFor(ProgressWrapped, manager, 5000));
     EXPECT_TRUE(manager.GetBGM()->IsStreaming());
     EXPECT_TRUE(manager.GetBGM()->IsPlaying());
     manager.GetBGM()->Stop();
     EXPECT_FALSE(manager.GetBGM()->HasThread());
-}
-
-TEST(ShellDevices, CreatesMouseAndKeyboardWithoutAGameController)
-{
-    TestWindow window;
-    ASSERT_NE(nullptr, window.Handle());
-    KepInput input;
-    // No controller is attached here: Create reports it, mouse and keyboard still work.
-    EXPECT_FALSE(input.Create(window.Handle(), 1024, 768, false, true, true));
-    EXPECT_NE(nullptr, input.Mouse().m_device);
-    EXPECT_NE(nullptr, input.Keyboard().m_device);
-    EXPECT_EQ(nullptr, input.Joystick().m_device);
-    for (int frame = 0; frame < 3; ++frame)
-        EXPECT_TRUE(input.Update());
-    float axes[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    input.GetJoystickAxes(0, axes);
-    EXPECT_EQ(0.0f, axes[0]);
-    EXPECT_EQ(0.0f, axes[1]);
-    input.Release();
-    EXPECT_FALSE(input.Update());
 }

@@ -1,7 +1,7 @@
 #include "ErrorMessage.h"
 
 #include "CClientServices.h"
-#include "ClientText.h"
+#include "KepText.h"
 #include "KepMessageBox.h"
 
 #include <cstdarg>
@@ -17,7 +17,7 @@ int ShowErrorMessage(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    FormatTextV(g_errorText, sizeof(g_errorText), format ? format : "", args);
+    KepFormatV(g_errorText, sizeof(g_errorText), format ? format : "", args);
     va_end(args);
     const CClientServices& services = GetClientServices();
     HWND owner = services.GetEngineWindow ? services.GetEngineWindow() : nullptr;

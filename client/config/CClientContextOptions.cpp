@@ -2,7 +2,7 @@
 
 #include "CClientServices.h"
 #include "CSoundManager.h"
-#include "ClientText.h"
+#include "KepText.h"
 #include "IKepIniParser.h"
 #include "KepExports.h"
 #include "KepFactories.h"
@@ -287,7 +287,7 @@ void CClientContext::SetChatMacro(int index, const wchar_t* text)
 {
     if (index < 0 || index >= ChatMacroCount)
         return;
-    CopyTextW(m_chatMacros[index], ChatMacroUnits, text);
+    KepCopyTextW(m_chatMacros[index], ChatMacroUnits, text);
 }
 
 void CClientContext::SetDefaultChatMacros()
@@ -296,7 +296,7 @@ void CClientContext::SetDefaultChatMacros()
         return;
     // A table without the macro texts leaves the missing macros empty.
     for (int i = 0; i < ChatMacroCount; ++i)
-        CopyTextW(m_chatMacros[i], ChatMacroUnits, GetNumberedText("GUI_POP0PTION_MACRO_01", i));
+        KepCopyTextW(m_chatMacros[i], ChatMacroUnits, GetNumberedText("GUI_POP0PTION_MACRO_01", i));
 }
 
 void CClientContext::SetUserIdText(const wchar_t* id)
@@ -310,5 +310,5 @@ void CClientContext::SetUserIdText(const wchar_t* id)
         if (id[units - 1] >= 0xD800 && id[units - 1] <= 0xDBFF)
             --units;
     }
-    CopyTextPrefixW(m_options.m_userId, CClientOptions::UserIdUnits, id, units);
+    KepCopyTextPrefixW(m_options.m_userId, CClientOptions::UserIdUnits, id, units);
 }

@@ -390,9 +390,9 @@ bool CClientApp::Frame()
         CPlayerControlInput::GetInstance()->Update(g_input, HasSpecialControlItem());
         if (g_input->IsKeyHeld(kKeyLeftAlt) && g_input->IsKeyPressed(kKeyEnter))
         {
-            static bool windowed = g_clientContext.GetOptions().m_windowed != 0;
-            windowed = !windowed;
-            g_clientContext.GetOptions().m_windowed = windowed ? 1 : 0;
+            // From the option as it is now: the options screen may have changed it since.
+            CClientOptions& options = g_clientContext.GetOptions();
+            options.m_windowed = options.m_windowed != 0 ? 0 : 1;
             g_clientContext.SaveOptions();
             // Only this toggle's own failure ends the frame; later frames run normally.
             if (g_clientContext.DidDisplaySwitchFail())

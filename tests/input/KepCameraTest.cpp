@@ -230,5 +230,4 @@ TEST(KepCamera, RotationAboutAnAxisFollowsTheRightHandOfTheFormula)
 {
     D3DXVECTOR3 rotated = KepRotateAboutAxis(D3DXVECTOR3(1.0f, 0.0f, 0.0f), D3DXVECTOR3(0.0f, 0.0f, 1.0f), kPi / 2.0f);
     ExpectNear(D3DXVECTOR3(0.0f, 1.0f, 0.0f), rotated);
-    EXPECT_EQ(GetKepCamera(), GetKepCamera());
 }

@@ -2,6 +2,7 @@
 
 #include "ScreenCapture.h"
 #include "TempDirectory.h"
+#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -13,17 +14,9 @@
 namespace
 {
 
-std::string TestFolder()
-{
-    char path[MAX_PATH];
-    DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string text(path, length);
-    return text.substr(0, text.find_last_of("\\/"));
-}
-
 std::string BinFolder()
 {
-    return TestFolder() + "\\..\\bin";
+    return TestProgramPath("../bin");
 }
 
 bool CopyInstalled(const TempDirectory& folder, const char* relativePath)

@@ -5,6 +5,7 @@
 #include "CClientServices.h"
 #include "KepExports.h"
 #include "TempDirectory.h"
+#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,9 @@
 // fixtures/shell-context/Sample (the sample data tree, its scripts loose).
 const char* const kShellFixturesKey = "Korvel shell fixtures";
 
-inline const std::string& ShellFixturesPath()
+inline std::string ShellFixturesPath()
 {
-    static const std::string path = [] {
-        char full[MAX_PATH];
-        DWORD length = GetFullPathNameA("fixtures/shell-context", MAX_PATH, full, nullptr);
-        return length > 0 && length < MAX_PATH ? std::string(full) : std::string();
-    }();
-    return path;
+    return TestProgramPath("fixtures/shell-context");
 }
 
 // Every test starts from the constructed configuration and context, no neighbour services and
