@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class IKepXmlParser;
+class TiXmlElement;
+
+// Reads the attributes of one element of an item file. A missing required attribute is reported
+// through KepXmlErrorReport as "Failed to find", an enum text that matches no name as "Error
+// unknown", each under the caller's reporting unit with the element's line in the file. Rules
+// the data breaks without such a report are traced with file, line and element instead, so an
+// author can mend the file.
+class ItemXmlReader
+{
+public:
+    // The element becomes the parser's current node.
+    ItemXmlReader(IKepXmlParser* parser, const char* file, TiXmlElement* element);
+
+    IKepXmlParser* GetParser() const { return m_parser; }
+    int GetLine() const { return m_line; }
+
+    bool Has(const char* name) const;
+    bool Int(const char* unit, const char* name, int* out) const;
+    // The low byte of the integer attribute.
+    bool Byte(const char* unit, const char* name, uint8_t* out) const;
+    // At most maxChars characters are kept.
+    bool Text(const char* unit, const char* name, int maxChars, std::string* out) const;
+    bool WideText(const char* unit, const char* name, int maxChars, std::wstring* out) const;
+    // Empty when the attribute is missing or unreadable.
+    void OptionalWideText(const char* name, int maxChars, std::wstring* out) const;
+    // The index of the name the attribute equals, without regard to case.
+    bool Enum(const char* unit, const char* name, const char* const* names, int count, int* out) const;
+    // The same, but a missing attribute gives defaultValue.
+    bool OptionalEnum(const char* unit, const char* name, int defaultValue, const char* const* names, int count,
+                      int* out) const;
+    // A decimal number times 10, its further digits cut off: "2.3" gives 23, "-0.55" gives -5.
+    bool Tenths(const char* unit, const char* name, int* out) const;
+
+    // Traces "<file> (<line>) : <element>: <rule>" and answers false.
+    bool BreaksRule(const char* format, ...) const;
+
+private:
+    bool ReportMissing(const char* unit, const char* name) const;
+
+    IKepXmlParser* m_parser;
+    const char* m_file;
+    const char* m_elementName;
+    int m_line;
+};
+
+// "2.3" -> 23, "12.5" -> 125, "33.33" -> 333; false for anything but [sign]digits[.digits] or a
+// value outside int. The tenths come from the text's digits, never through a binary float.
+bool ParseTenths(const char* text, int* out);
