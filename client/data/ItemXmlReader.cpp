@@ -106,7 +106,7 @@ bool ItemXmlReader::Tenths(const char* unit, const char* name, int* out) const
         return false;
     if (ParseTenths(text.c_str(), out))
         return true;
-    return BreaksRule("%s \"%s\" is no decimal number", name, text.c_str());
+    return BreaksRule("%s \"%s\" is too large", name, text.c_str());
 }
 
 bool ItemXmlReader::BreaksRule(const char* format, ...) const
@@ -124,28 +124,23 @@ bool ParseTenths(const char* text, int* out)
 {
     if (text == nullptr)
         return false;
+    // Kept from the float reading: leading blanks are skipped and the text after the number is
+    // ignored, so a text without a number is 0.
+    while (*text == ' ' || *text == '\t')
+        ++text;
     bool negative = *text == '-';
     if (*text == '-' || *text == '+')
         ++text;
     long long whole = 0;
-    int digits = 0;
-    for (; *text >= '0' && *text <= '9'; ++text, ++digits)
+    for (; *text >= '0' && *text <= '9'; ++text)
     {
         whole = whole * 10 + (*text - '0');
         if (whole > INT_MAX)
             return false;
     }
     int tenth = 0;
-    if (*text == '.')
-    {
-        ++text;
-        if (*text >= '0' && *text <= '9')
-            tenth = *text - '0';
-        for (; *text >= '0' && *text <= '9'; ++text, ++digits)
-            ;
-    }
-    if (*text != '\0' || digits == 0)
-        return false;
+    if (*text == '.' && text[1] >= '0' && text[1] <= '9')
+        tenth = text[1] - '0';
     long long value = whole * 10 + tenth;
     if (value > INT_MAX)
         return false;

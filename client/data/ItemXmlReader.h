@@ -34,7 +34,8 @@ public:
     // The same, but a missing attribute gives defaultValue.
     bool OptionalEnum(const char* unit, const char* name, int defaultValue, const char* const* names, int count,
                       int* out) const;
-    // A decimal number times 10, its further digits cut off: "2.3" gives 23, "-0.55" gives -5.
+    // A decimal number times 10, its further digits cut off: "2.3" gives 23, "-0.55" gives -5;
+    // a value beyond int is traced and fails.
     bool Tenths(const char* unit, const char* name, int* out) const;
 
     // Traces "<file> (<line>) : <element>: <rule>" and answers false.
@@ -49,6 +50,7 @@ private:
     int m_line;
 };
 
-// "2.3" -> 23, "12.5" -> 125, "33.33" -> 333; false for anything but [sign]digits[.digits] or a
-// value outside int. The tenths come from the text's digits, never through a binary float.
+// "2.3" -> 23, "12.5" -> 125, "33.33" -> 333: the tenths come from the written digits, never
+// through a binary float. The number is read as atof reads its start ("1.5x" -> 15, "x" -> 0);
+// false for a value outside int.
 bool ParseTenths(const char* text, int* out);

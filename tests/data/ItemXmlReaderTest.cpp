@@ -24,9 +24,28 @@ TEST(ItemXmlReader, TakesTenthsAsWritten)
     }
 }
 
-TEST(ItemXmlReader, RefusesTextThatIsNoDecimalNumber)
+// As the float reading did: the number at the start counts, whatever follows it.
+TEST(ItemXmlReader, ReadsTheNumberAtTheStartOfTheText)
 {
-    for (const char* text : {"", ".", "-", "abc", "1.5x", "1,5", "1e1", " 2", "214748364.8", "99999999999"})
+    struct Case
+    {
+        const char* text;
+        int tenths;
+    };
+    const Case cases[] = {
+        {"1.5x", 15}, {"1,5", 10}, {" 2", 20}, {"abc", 0}, {"", 0}, {".", 0}, {"-", 0}, {"7.e", 70},
+    };
+    for (const Case& c : cases)
+    {
+        int tenths = -1;
+        EXPECT_TRUE(ParseTenths(c.text, &tenths)) << c.text;
+        EXPECT_EQ(c.tenths, tenths) << c.text;
+    }
+}
+
+TEST(ItemXmlReader, RefusesTenthsBeyondInt)
+{
+    for (const char* text : {"214748364.8", "99999999999", "-214748364.8"})
     {
         int tenths = -1;
         EXPECT_FALSE(ParseTenths(text, &tenths)) << text;
