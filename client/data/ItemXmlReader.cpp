@@ -42,6 +42,16 @@ bool ItemXmlReader::Int(const char* unit, const char* name, int* out) const
     return m_parser->QueryInt(name, out) || ReportMissing(unit, name);
 }
 
+bool ItemXmlReader::Ints(const char* unit, std::initializer_list<std::pair<const char*, int*>> fields) const
+{
+    for (const auto& field : fields)
+    {
+        if (!Int(unit, field.first, field.second))
+            return false;
+    }
+    return true;
+}
+
 bool ItemXmlReader::Byte(const char* unit, const char* name, uint8_t* out) const
 {
     int value = 0;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 class IKepXmlParser;
 class TiXmlElement;
@@ -31,9 +34,16 @@ public:
     void OptionalWideText(const char* name, int maxChars, std::wstring* out) const;
     // The index of the name the attribute equals, without regard to case.
     bool Enum(const char* unit, const char* name, const char* const* names, int count, int* out) const;
+    template <size_t Count>
+    bool Enum(const char* unit, const char* name, const char* const (&names)[Count], int* out) const
+    {
+        return Enum(unit, name, names, static_cast<int>(Count), out);
+    }
     // The same, but a missing attribute gives defaultValue.
     bool OptionalEnum(const char* unit, const char* name, int defaultValue, const char* const* names, int count,
                       int* out) const;
+    // Integer attributes in the order given; false at the first missing one.
+    bool Ints(const char* unit, std::initializer_list<std::pair<const char*, int*>> fields) const;
     // A decimal number times 10, its further digits cut off: "2.3" gives 23, "-0.55" gives -5;
     // a value beyond int is traced and fails.
     bool Tenths(const char* unit, const char* name, int* out) const;

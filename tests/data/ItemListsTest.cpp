@@ -1,11 +1,21 @@
 #include "ItemLists.h"
 
 #include "EngineMessageBoxes.h"
+#include "ItemCardList.h"
+#include "ItemCharList.h"
 #include "ItemCommon.h"
 #include "ItemDataFixture.h"
-#include "ItemLottery.h"
-#include "ItemParts.h"
-#include "ItemTables.h"
+#include "ItemHouseDecoList.h"
+#include "ItemHouseList.h"
+#include "ItemLotteryList.h"
+#include "ItemMaterialList.h"
+#include "ItemPartsList.h"
+#include "ItemPetCharList.h"
+#include "ItemPetItemList.h"
+#include "ItemQuickList.h"
+#include "ItemRecipeInfoList.h"
+#include "ItemSpecialList.h"
+#include "ItemToolsList.h"
 
 #include <cstring>
 #include <string>

@@ -1,4 +1,14 @@
-#include "ItemTables.h"
+#include "ItemCardList.h"
+#include "ItemCharList.h"
+#include "ItemHouseDecoList.h"
+#include "ItemHouseList.h"
+#include "ItemMaterialList.h"
+#include "ItemPetCharList.h"
+#include "ItemPetItemList.h"
+#include "ItemQuickList.h"
+#include "ItemRecipeInfoList.h"
+#include "ItemSpecialList.h"
+#include "ItemToolsList.h"
 
 #include "ItemDataFixture.h"
 

@@ -1,4 +1,4 @@
-#include "ItemParts.h"
+#include "ItemPartsList.h"
 
 #include "CClientContext.h"
 

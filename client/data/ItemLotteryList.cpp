@@ -1,4 +1,4 @@
-#include "ItemLottery.h"
+#include "ItemLotteryList.h"
 
 #include "CClientContext.h"
 #include "IKepXmlParser.h"
