@@ -49,8 +49,7 @@ bool ItemBase::LoadCommon(const ItemXmlReader& reader, bool withUse)
 {
     if (!reader.Int(kUnit, "Index", &m_index))
         return false;
-    if (reader.Has("ItemGrade") && !reader.Int(kUnit, "ItemGrade", &m_grade))
-        return false;
+    reader.OptionalInt("ItemGrade", 0, &m_grade);
     if (!LoadNameDesc(reader) || !LoadItemIcon(reader))
         return false;
     return !withUse || LoadUse(reader);

@@ -26,8 +26,7 @@ bool ReadLook(const ItemXmlReader& reader, ItemParts* parts)
         !reader.Enum(kUnit, "Part", kPartNames, PartCount, &parts->m_part) || !reader.Int(kUnit, "Mesh", &parts->m_mesh) ||
         !reader.Int(kUnit, "Tex", &parts->m_tex) || !reader.Int(kUnit, "Hair", &parts->m_hair))
         return false;
-    if (reader.Has("Style") && !reader.Int(kUnit, "Style", &parts->m_style))
-        return false;
+    reader.OptionalInt("Style", 0, &parts->m_style);
     if ((parts->m_style == 1 || parts->m_style == 2) && parts->m_part != PartBody)
         return reader.BreaksRule("Style %d needs Part \"BODY\"", parts->m_style);
     if (!reader.Int(kUnit, "Leg", &parts->m_leg))

@@ -42,6 +42,11 @@ bool ItemXmlReader::Int(const char* unit, const char* name, int* out) const
     return m_parser->QueryInt(name, out) || ReportMissing(unit, name);
 }
 
+void ItemXmlReader::OptionalInt(const char* name, int defaultValue, int* out) const
+{
+    m_parser->GetInt(name, defaultValue, out);
+}
+
 bool ItemXmlReader::Ints(const char* unit, std::initializer_list<std::pair<const char*, int*>> fields) const
 {
     for (const auto& field : fields)

@@ -25,6 +25,8 @@ public:
 
     bool Has(const char* name) const;
     bool Int(const char* unit, const char* name, int* out) const;
+    // defaultValue when the attribute is missing.
+    void OptionalInt(const char* name, int defaultValue, int* out) const;
     // The low byte of the integer attribute.
     bool Byte(const char* unit, const char* name, uint8_t* out) const;
     // At most maxChars characters are kept.
