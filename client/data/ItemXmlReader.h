@@ -20,9 +20,6 @@ public:
     // The element becomes the parser's current node.
     ItemXmlReader(IKepXmlParser* parser, const char* file, TiXmlElement* element);
 
-    IKepXmlParser* GetParser() const { return m_parser; }
-    int GetLine() const { return m_line; }
-
     bool Has(const char* name) const;
     bool Int(const char* unit, const char* name, int* out) const;
     // defaultValue when the attribute is missing.
@@ -51,7 +48,7 @@ public:
     bool Tenths(const char* unit, const char* name, int* out) const;
 
     // Traces "<file> (<line>) : <element>: <rule>" and answers false.
-    bool BreaksRule(const char* format, ...) const;
+    bool BreaksRule(const char* format, ...) const __attribute__((format(gnu_printf, 2, 3)));
 
 private:
     bool ReportMissing(const char* unit, const char* name) const;
