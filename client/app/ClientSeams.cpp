@@ -1,5 +1,7 @@
 #include "ClientSeams.h"
 
+#include "ItemLists.h"
+
 namespace
 {
 bool g_houseVisitPending = false;
@@ -17,12 +19,11 @@ void NotifyGuiDeviceLost() {}
 int NotifyGuiDeviceReset() { return 0; }
 void ShutdownGui() {}
 
-bool CreateItemLists() { return true; }
 bool LoadProductList() { return true; }
 bool LoadEmotionList(const char*) { return true; }
 bool LoadPetSettings() { return true; }
 bool HasSpecialControlItem() { return false; }
-void ClearItemAndProductLists() {}
+void ClearItemAndProductLists() { ClearItemLists(); }
 
 bool LoadMapData(IKepEngine*) { return true; }
 bool LoadEffectSequences(const char*) { return true; }

@@ -32,3 +32,8 @@ KEP_ENGINE_API void KepXmlErrorReport(bool showBox, const char* format, ...)
     }
     KepMessageBoxA(owner, text, "Error", MB_OK);
 }
+
+KEP_ENGINE_API KepMessageBoxSink* KepSetEngineMessageBoxSink(KepMessageBoxSink* sink)
+{
+    return KepSetMessageBoxSink(sink);
+}

@@ -4,6 +4,7 @@
 
 class IKepEngine;
 class IKepRender;
+class KepMessageBoxSink;
 
 // Traces go to the debugger output; the caller supplies "\n" and keeps texts under 1024 units.
 KEP_ENGINE_API void KepTraceA(const char* format, ...) KEP_PRINTF_FORMAT(1, 2);
@@ -17,6 +18,9 @@ KEP_ENGINE_API void SetDebugPointer(void* pointer, int index);
 KEP_ENGINE_API void* GetDebugPointer(int index);
 // With showBox the engine leaves full screen first, so the box can be seen.
 KEP_ENGINE_API void KepXmlErrorReport(bool showBox, const char* format, ...) KEP_PRINTF_FORMAT(2, 3);
+// The engine's own copy of the message-box sink (KepMessageBox.h: each binary keeps one), so a
+// test can see the boxes the engine shows, such as KepXmlErrorReport's. Returns the one before.
+KEP_ENGINE_API KepMessageBoxSink* KepSetEngineMessageBoxSink(KepMessageBoxSink* sink);
 // Cuts the text to fit size (terminator included).
 KEP_ENGINE_API void KepFormat(char* out, int size, const char* format, ...) KEP_PRINTF_FORMAT(3, 4);
 // The key of the encrypted "set" files: the client passes DataKey of section Default of

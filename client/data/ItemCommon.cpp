@@ -1,0 +1,116 @@
+#include "ItemCommon.h"
+
+#include "IKepXmlParser.h"
+#include "ItemTableFile.h"
+#include "ItemXmlReader.h"
+#include "KepExports.h"
+#include "SharedDialogImages.h"
+
+#include <cstdio>
+
+namespace
+{
+
+const char* const kUnit = "ItemCommon";
+const char* const kIconFile = "Res/Script/Item/Info_Item_Icon.xml";
+const char* const kMeshFile = "Res/Script/Item/Info_Item_Mesh.xml";
+const int kTextChars = 1023;
+
+void MakeIconCells(const std::string& sheetName, SharedDialogImage* cells)
+{
+    for (int i = 0; i < ItemCommon::IconsPerSheet; ++i)
+    {
+        char name[1100];
+        std::snprintf(name, sizeof(name), "%s_%02d", sheetName.c_str(), i);
+        cells[i].m_name = name;
+        cells[i].m_x = ItemCommon::IconMargin + ItemCommon::IconPitch * (i % ItemCommon::IconColumns);
+        cells[i].m_y = ItemCommon::IconMargin + ItemCommon::IconPitch * (i / ItemCommon::IconColumns);
+        cells[i].m_width = ItemCommon::IconSize;
+        cells[i].m_height = ItemCommon::IconSize;
+    }
+}
+
+}
+
+ItemCommon* ItemCommon::GetInstance()
+{
+    static ItemCommon instance;
+    return &instance;
+}
+
+bool ItemCommon::Load()
+{
+    if (!LoadIcons() || !LoadMeshes())
+        return false;
+    ItemBase::InitLangAttributeNames();
+    return true;
+}
+
+bool ItemCommon::LoadIcons()
+{
+    m_icons.clear();
+    int sheets = 0;
+    bool loaded = ForEachItemElement(kIconFile, "IconList", "Icon", [&](const ItemXmlReader& reader) {
+        std::string name;
+        std::string path;
+        if (!reader.Text(kUnit, "Name", kTextChars, &name) || !reader.Text(kUnit, "Path", kTextChars, &path))
+            return false;
+        SharedDialogImage cells[IconsPerSheet];
+        MakeIconCells(name, cells);
+        std::string textureFile = path + "/" + name;
+        if (!AddSharedDialogImages(textureFile.c_str(), cells, IconsPerSheet))
+            return reader.BreaksRule("the shared dialog refused the sheet \"%s\" or one of its images", textureFile.c_str());
+        for (const SharedDialogImage& cell : cells)
+            m_icons[cell.m_name] = 1;
+        ++sheets;
+        return true;
+    });
+    if (loaded)
+        KepTraceA("%s: %d icon sheets\n", kIconFile, sheets);
+    return loaded;
+}
+
+bool ItemCommon::LoadMeshes()
+{
+    Clear();
+    bool loaded = ForEachItemElement(kMeshFile, "ItemList", "Item", [&](const ItemXmlReader& reader) {
+        int charType = -1;
+        int index = 0;
+        std::string path;
+        if (!reader.Enum(kUnit, "Char", kCharacterTypeNames, kCharacterTypeCount, &charType) ||
+            !reader.Int(kUnit, "Index", &index) || !reader.Text(kUnit, "Path", kTextChars, &path))
+            return false;
+        m_meshes[charType].emplace(index, path);
+        return true;
+    });
+    if (loaded)
+        KepTraceA("%s: %d meshes\n", kMeshFile, GetMeshCount());
+    return loaded;
+}
+
+bool ItemCommon::HasIcon(const char* name) const
+{
+    return name != nullptr && m_icons.count(name) != 0;
+}
+
+const char* ItemCommon::FindMeshPath(int charType, int index) const
+{
+    if (charType < 0 || charType >= kCharacterTypeCount)
+        return nullptr;
+    auto found = m_meshes[charType].find(index);
+    return found != m_meshes[charType].end() ? found->second.c_str() : nullptr;
+}
+
+int ItemCommon::GetMeshCount() const
+{
+    size_t count = 0;
+    for (const auto& meshes : m_meshes)
+        count += meshes.size();
+    return static_cast<int>(count);
+}
+
+void ItemCommon::Clear()
+{
+    for (auto& meshes : m_meshes)
+        meshes.clear();
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "CClientConfig.h"
+#include "CClientContext.h"
+#include "CClientServices.h"
+#include "ItemLists.h"
+#include "KepExports.h"
+#include "SharedDialogImages.h"
+#include "TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+// The trees MakeItemFixtures.py makes at build time below the tests' folder:
+// fixtures/data-items/Sample (the sample data tree, scripts loose) and
+// fixtures/data-items/Fixtures/<name> (its item and lottery files with one change each).
+inline const std::string& ItemFixturesPath()
+{
+    static const std::string path = [] {
+        char full[MAX_PATH];
+        DWORD length = GetFullPathNameA("fixtures/data-items", MAX_PATH, full, nullptr);
+        return length > 0 && length < MAX_PATH ? std::string(full) : std::string();
+    }();
+    return path;
+}
+
+// Every test starts with empty tables, no registered icons, the constructed context with the
+// sample's data key and English ("_en") texts, and leaves them so.
+class ItemDataTest : public testing::Test
+{
+protected:
+    // The language index of "_en".
+    static const int kEnglish = 3;
+
+    void SetUp() override
+    {
+        ResetState();
+        ScopedCurrentDirectory sample(ItemFixturesPath() + "/Sample");
+        ASSERT_EQ(1, g_clientConfig.Load("Save/Config.ini"));
+        ASSERT_TRUE(LoadTexts(kEnglish));
+    }
+
+    void TearDown() override
+    {
+        m_cwd.reset();
+        ResetState();
+        KepSetDataKey(nullptr);
+    }
+
+    static bool LoadTexts(int languageIndex)
+    {
+        ScopedCurrentDirectory sample(ItemFixturesPath() + "/Sample");
+        g_clientContext.SetLanguage(languageIndex);
+        return g_clientContext.LoadTextTables();
+    }
+
+    // Makes the sample tree, or a fixture tree when one is named, current for the rest of the test.
+    void EnterTree(const char* fixture = nullptr)
+    {
+        m_cwd.reset();
+        std::string path = ItemFixturesPath() + (fixture ? std::string("/Fixtures/") + fixture : "/Sample");
+        m_cwd.reset(new ScopedCurrentDirectory(path));
+    }
+
+    bool LoadTree(const char* fixture = nullptr)
+    {
+        EnterTree(fixture);
+        return CreateItemLists();
+    }
+
+private:
+    static void ResetState()
+    {
+        ClearItemLists();
+        ClearSharedDialogImages();
+        g_clientConfig = CClientConfig();
+        g_clientContext.Reset();
+        ResetClientServices();
+    }
+
+    std::unique_ptr<ScopedCurrentDirectory> m_cwd;
+};
