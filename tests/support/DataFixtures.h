@@ -15,25 +15,15 @@ inline std::string DataFixturesPath()
     return TestProgramPath("fixtures/foundation-data");
 }
 
-// The engine's shader programs as the sample tree has them (data/Res/Shader), copied below the
-// tests' folder at build time; absolute, taken at start-up.
 // The mesh and animation files the data tool writes from tests/scene/fixtures/meshes.
-inline const std::string& MeshFixturesPath()
+inline std::string MeshFixturesPath()
 {
-    static const std::string path = [] {
-        char full[MAX_PATH];
-        DWORD length = GetFullPathNameA("fixtures/meshes", MAX_PATH, full, nullptr);
-        return length > 0 && length < MAX_PATH ? std::string(full) : std::string();
-    }();
-    return path;
+    return TestProgramPath("fixtures/meshes");
 }
 
-inline const std::string& ShaderProgramsPath()
+// The engine's shader programs as the sample tree has them (data/Res/Shader), copied below the
+// tests' folder at build time.
+inline std::string ShaderProgramsPath()
 {
-    static const std::string path = [] {
-        char full[MAX_PATH];
-        DWORD length = GetFullPathNameA("fixtures/shaders", MAX_PATH, full, nullptr);
-        return length > 0 && length < MAX_PATH ? std::string(full) : std::string();
-    }();
-    return path;
+    return TestProgramPath("fixtures/shaders");
 }

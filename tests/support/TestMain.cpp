@@ -1,5 +1,3 @@
-#include "DataFixtures.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,9 +6,6 @@ int main(int argc, char** argv)
 {
     // An error box must never wait for a click in an unattended run.
     _putenv("KORVEL_NO_MODAL_BOXES=1");
-    // The fixture folders are relative to the folder the tests start in, which tests change.
-    DataFixturesPath();
-    ShaderProgramsPath();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
