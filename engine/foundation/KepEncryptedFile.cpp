@@ -14,8 +14,9 @@ namespace
 {
 
 const size_t kPathSize = 260;
-// Read and deciphered at a time; a multiple of the cipher block.
-const unsigned kChunkSize = 65536;
+// Read and deciphered at a time; a multiple of the cipher block, small enough to stay in the
+// processor's cache between the two.
+const unsigned kChunkSize = 128 * 1024;
 
 }
 
@@ -76,30 +77,31 @@ bool KepDecryptFile(const char* path, const char* key, KepPlainAllocator allocat
         KepTraceA("Encrypted file %s is malformed or empty (%u bytes)\n", path, size);
         return false;
     }
-    std::unique_ptr<char[]> chunkBuffer(new (std::nothrow) char[1 + kChunkSize]);
-    char* header = chunkBuffer.get();
-    char* plain = header ? allocate(static_cast<unsigned>(plainLength), context) : nullptr;
+    char* plain = allocate(static_cast<unsigned>(plainLength), context);
     if (plain == nullptr)
         return false;
 
-    // Deciphered a chunk at a time straight into the caller's block: no second copy of the
-    // whole file is ever held.
-    unsigned cipherLeft = size - 1;
-    int written = 0;
-    while (cipherLeft > 0)
+    // The whole blocks are read straight into the caller's block and deciphered there a chunk at
+    // a time, while the chunk is still in the cache: no second copy of the file is ever held.
+    const unsigned blockSize = KepFileCipher::BlockSize;
+    unsigned inPlace = static_cast<unsigned>(plainLength) / blockSize * blockSize;
+    for (unsigned done = 0; done < inPlace;)
     {
-        unsigned chunk = cipherLeft < kChunkSize ? cipherLeft : kChunkSize;
-        if (!source->Read(chunk, header + 1))
+        unsigned chunk = inPlace - done < kChunkSize ? inPlace - done : kChunkSize;
+        if (!source->Read(chunk, plain + done) ||
+            !cipher.DecryptBlocks(plain + done, plain + done, static_cast<int>(chunk / blockSize)))
             return false;
-        cipherLeft -= chunk;
-        int chunkPlain = cipherLeft > 0 ? static_cast<int>(chunk) : plainLength - written;
-        // The chunk read as a file of its own: the pad count applies to the last one only.
-        header[0] = cipherLeft > 0 ? 0 : padCount;
-        if (cipher.Decrypt(header, static_cast<int>(chunk) + 1, plain + written, chunkPlain) != chunkPlain)
-            return false;
-        written += chunkPlain;
+        done += chunk;
     }
-    return written == plainLength;
+    if (inPlace == static_cast<unsigned>(plainLength))
+        return true;
+    // The last block is partly filler: deciphered aside, only its data copied.
+    char last[KepFileCipher::BlockSize];
+    if (!source->Read(blockSize, last) || !cipher.DecryptBlocks(last, last, 1))
+        return false;
+    std::memcpy(plain + inPlace, last, plainLength - inPlace);
+    std::memset(last, 0, sizeof(last));
+    return true;
 }
 
 IKepStream* KepOpenEncryptedFile(const char* path, const char* key)
