@@ -16,7 +16,7 @@ namespace
 const size_t kPathSize = 260;
 // Read and deciphered at a time; a multiple of the cipher block, small enough to stay in the
 // processor's cache between the two.
-const unsigned kChunkSize = 128 * 1024;
+const unsigned kChunkSize = 64 * 1024;
 
 }
 
@@ -77,31 +77,39 @@ bool KepDecryptFile(const char* path, const char* key, KepPlainAllocator allocat
         KepTraceA("Encrypted file %s is malformed or empty (%u bytes)\n", path, size);
         return false;
     }
-    char* plain = allocate(static_cast<unsigned>(plainLength), context);
+    std::unique_ptr<char[]> chunkBuffer(new (std::nothrow) char[kChunkSize]);
+    char* plain = chunkBuffer ? allocate(static_cast<unsigned>(plainLength), context) : nullptr;
     if (plain == nullptr)
         return false;
 
-    // The whole blocks are read straight into the caller's block and deciphered there a chunk at
-    // a time, while the chunk is still in the cache: no second copy of the file is ever held.
+    // Read a chunk at a time into one small buffer, which stays in the cache and in memory the
+    // process already uses, and deciphered from there into the caller's block: no second copy
+    // of the whole file is ever held.
     const unsigned blockSize = KepFileCipher::BlockSize;
-    unsigned inPlace = static_cast<unsigned>(plainLength) / blockSize * blockSize;
-    for (unsigned done = 0; done < inPlace;)
+    char* chunk = chunkBuffer.get();
+    unsigned cipherLeft = size - 1;
+    unsigned written = 0;
+    while (cipherLeft > 0)
     {
-        unsigned chunk = inPlace - done < kChunkSize ? inPlace - done : kChunkSize;
-        if (!source->Read(chunk, plain + done) ||
-            !cipher.DecryptBlocks(plain + done, plain + done, static_cast<int>(chunk / blockSize)))
+        unsigned count = cipherLeft < kChunkSize ? cipherLeft : kChunkSize;
+        if (!source->Read(count, chunk))
             return false;
-        done += chunk;
+        cipherLeft -= count;
+        // The last block is partly filler: all but it go straight to the caller's block.
+        unsigned direct = cipherLeft > 0 ? count : static_cast<unsigned>(plainLength) - written;
+        direct = direct / blockSize * blockSize;
+        if (!cipher.DecryptBlocks(chunk, plain + written, static_cast<int>(direct / blockSize)))
+            return false;
+        written += direct;
+        if (direct < count)
+        {
+            char last[KepFileCipher::BlockSize];
+            cipher.DecryptBlocks(chunk + direct, last, 1);
+            std::memcpy(plain + written, last, plainLength - written);
+            written = static_cast<unsigned>(plainLength);
+        }
     }
-    if (inPlace == static_cast<unsigned>(plainLength))
-        return true;
-    // The last block is partly filler: deciphered aside, only its data copied.
-    char last[KepFileCipher::BlockSize];
-    if (!source->Read(blockSize, last) || !cipher.DecryptBlocks(last, last, 1))
-        return false;
-    std::memcpy(plain + inPlace, last, plainLength - inPlace);
-    std::memset(last, 0, sizeof(last));
-    return true;
+    return written == static_cast<unsigned>(plainLength);
 }
 
 IKepStream* KepOpenEncryptedFile(const char* path, const char* key)
