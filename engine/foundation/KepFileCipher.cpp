@@ -101,3 +101,8 @@ bool KepFileCipher::DecryptBlocks(const char* in, char* out, int blockCount)
     m_cipher->DecryptBlocks(in, out, blockCount);
     return true;
 }
+
+bool KepFileCipher::UseAesInstructions(bool use)
+{
+    return m_cipher != nullptr && m_cipher->UseAesInstructions(use);
+}

@@ -29,6 +29,8 @@ public:
     // Deciphers whole blocks of a file's body (no pad byte); in and out may be the same.
     // False without a key.
     bool DecryptBlocks(const char* in, char* out, int blockCount);
+    // As CRijndael::UseAesInstructions: false forces the tables.
+    bool UseAesInstructions(bool use);
 
 private:
     KepFileCipher(const KepFileCipher&) = delete;
