@@ -118,6 +118,14 @@ DecryptFigures BenchDecrypting()
         return stream && stream->GetSize() == plainSize;
     });
     double readSeconds = BestSeconds([&] { return ReadPlainFile(path, static_cast<unsigned>(file.size())); });
+    // The same read into a block already in use, and the first write of a new block alone: what
+    // the file path cannot avoid, since the stream it returns owns a new block.
+    std::vector<char> usedBlock(file.size(), 1);
+    double warmReadSeconds = BestSeconds([&] {
+        std::unique_ptr<IKepStream> stream(KepStreamFactory::OpenFromFile(path.c_str()));
+        return stream && stream->Read(static_cast<unsigned>(usedBlock.size()), usedBlock.data());
+    });
+    double freshSeconds = FreshMemorySeconds(plainSize);
     if (tablesSeconds <= 0 || fileSeconds <= 0 || readSeconds <= 0)
     {
         std::printf("decrypt: failed\n");
@@ -133,6 +141,8 @@ DecryptFigures BenchDecrypting()
     if (figures.hasInstructions)
         std::printf("decrypt in memory, AES instructions: %8.1f MB/s\n", figures.instructions);
     std::printf("plain read of the 32 MB file (open, new block, read): %6.1f MB/s\n", megabytes / readSeconds);
+    std::printf("plain read into a block already in use:               %6.1f MB/s\n", megabytes / warmReadSeconds);
+    std::printf("first write of 32 MB of new memory:                   %6.1f ms\n", freshSeconds * 1000);
     std::printf("OpenFromEncryptedFile (read+decrypt):                 %6.1f MB/s\n", megabytes / fileSeconds);
     return figures;
 }
