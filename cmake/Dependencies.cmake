@@ -32,6 +32,14 @@ target_include_directories(korvel_minizip SYSTEM PUBLIC ${MINIZIP_DIR})
 target_compile_options(korvel_minizip PRIVATE ${KORVEL_DEP_FLAGS})
 target_link_libraries(korvel_minizip PUBLIC korvel_zlib)
 
+# libdeflate: whole deflated pack entries inflate in one call, and the CRC-32 of pack entries.
+korvel_dep_source(libdeflate DEFLATE_DIR)
+add_library(korvel_deflate STATIC
+  ${DEFLATE_DIR}/lib/deflate_decompress.c ${DEFLATE_DIR}/lib/crc32.c ${DEFLATE_DIR}/lib/utils.c
+  ${DEFLATE_DIR}/lib/x86/cpu_features.c)
+target_include_directories(korvel_deflate SYSTEM PUBLIC ${DEFLATE_DIR})
+target_compile_options(korvel_deflate PRIVATE ${KORVEL_DEP_FLAGS})
+
 korvel_dep_source(tinyxml TINYXML_DIR)
 add_library(korvel_tinyxml STATIC
   ${TINYXML_DIR}/tinyxml.cpp ${TINYXML_DIR}/tinystr.cpp

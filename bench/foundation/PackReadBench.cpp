@@ -1,3 +1,4 @@
+#include "FoundationBench.h"
 #include "IKepStream.h"
 #include "KepFactories.h"
 #include "KepResourceManager.h"
@@ -7,7 +8,6 @@
 
 #include <unzip.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -16,13 +16,6 @@
 
 namespace
 {
-
-typedef std::chrono::steady_clock Clock;
-
-double SecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 std::string TextFile(std::mt19937* random, size_t size)
 {
@@ -120,8 +113,9 @@ unsigned long long ReadWithMinizip(const char* path, std::vector<char>* buffer, 
     return total;
 }
 
-void BenchReading(const TempDirectory& temp)
+PackFigures BenchReading(const TempDirectory& temp)
 {
+    PackFigures figures = {0, 0};
     std::vector<std::string> names = WriteMixedPack(temp, "Bench.res");
     std::FILE* pack = std::fopen("Bench.res", "rb");
     std::fseek(pack, 0, SEEK_END);
@@ -138,12 +132,12 @@ void BenchReading(const TempDirectory& temp)
     double bestMinizip = 1e9;
     unsigned long long engineBytes = 0;
     unsigned long long minizipBytes = 0;
-    for (int pass = 0; pass < 5; ++pass)
+    for (int pass = 0; pass < kBenchRuns; ++pass)
     {
-        Clock::time_point start = Clock::now();
+        BenchClock::time_point start = BenchClock::now();
         engineBytes = ReadWithEngine(names, &buffer);
         double engineSeconds = SecondsSince(start);
-        start = Clock::now();
+        start = BenchClock::now();
         minizipBytes = ReadWithMinizip("Bench.res", &buffer);
         double minizipSeconds = SecondsSince(start);
         if (engineSeconds < bestEngine)
@@ -157,11 +151,11 @@ void BenchReading(const TempDirectory& temp)
     if (engineBytes == 0 || engineBytes != minizipBytes)
     {
         std::printf("reading failed: engine %llu bytes, minizip %llu bytes\n", engineBytes, minizipBytes);
-        return;
+        return figures;
     }
     double megabytes = static_cast<double>(engineBytes) / (1024.0 * 1024.0);
-    std::printf("pack: %.1f MB on disk, %zu entries, %.1f MB inflated (best of 5 passes)\n",
-                static_cast<double>(packSize) / (1024.0 * 1024.0), names.size(), megabytes);
+    std::printf("pack: %.1f MB on disk, %zu entries, %.1f MB inflated (best of %d passes)\n",
+                static_cast<double>(packSize) / (1024.0 * 1024.0), names.size(), megabytes, kBenchRuns);
     std::printf("engine  (KepStreamFactory::OpenFromFile + Read): %8.1f MB/s\n", megabytes / bestEngine);
     std::printf("minizip (unzReadCurrentFile):                    %8.1f MB/s\n", megabytes / bestMinizip);
     std::printf("ratio engine / minizip: %.2f\n", bestMinizip / bestEngine);
@@ -178,31 +172,36 @@ void BenchReading(const TempDirectory& temp)
             if (name.find(kind) != std::string::npos)
                 some.push_back(name);
         }
+        // Alternated, so that both see the same load of the machine.
         double best = 1e9;
+        double bestMinizipKind = 1e9;
         unsigned long long bytes = 0;
-        for (int pass = 0; pass < 3; ++pass)
+        for (int pass = 0; pass < kBenchRuns; ++pass)
         {
-            Clock::time_point start = Clock::now();
+            BenchClock::time_point start = BenchClock::now();
             bytes = ReadWithEngine(some, &buffer);
             double seconds = SecondsSince(start);
             if (seconds < best)
                 best = seconds;
-        }
-        double bestMinizipKind = 1e9;
-        for (int pass = 0; pass < 3; ++pass)
-        {
-            Clock::time_point start = Clock::now();
+            start = BenchClock::now();
             ReadWithMinizip("Bench.res", &buffer, kind);
-            double seconds = SecondsSince(start);
+            seconds = SecondsSince(start);
             if (seconds < bestMinizipKind)
                 bestMinizipKind = seconds;
         }
         double kindMegabytes = static_cast<double>(bytes) / (1024.0 * 1024.0);
-        std::printf("  %s entries only: engine %8.1f MB/s, minizip %8.1f MB/s\n", kind[1] == 'D' ? "stored  " : "deflated",
+        bool stored = kind[1] == 'D';
+        std::printf("  %s entries only: engine %8.1f MB/s, minizip %8.1f MB/s\n", stored ? "stored  " : "deflated",
                     kindMegabytes / best, kindMegabytes / bestMinizipKind);
+        if (!stored && bytes > 0)
+        {
+            figures.deflatedEngine = kindMegabytes / best;
+            figures.deflatedMinizip = kindMegabytes / bestMinizipKind;
+        }
     }
     KepResourceManager::Destroy();
     KepStringPool::Destroy();
+    return figures;
 }
 
 void BenchRegistration(const TempDirectory& temp)
@@ -215,12 +214,12 @@ void BenchRegistration(const TempDirectory& temp)
 
     double best = 1e9;
     int entries = 0;
-    for (int pass = 0; pass < 5; ++pass)
+    for (int pass = 0; pass < kBenchRuns; ++pass)
     {
         KepStringPool::Create();
         KepResourceManager::Create();
         const char* searchPath[] = {"Many"};
-        Clock::time_point start = Clock::now();
+        BenchClock::time_point start = BenchClock::now();
         KepResourceManager::GetInstance()->SetSearchPaths(searchPath, 1);
         double seconds = SecondsSince(start);
         entries = KepResourceManager::GetInstance()->GetEntryCount();
@@ -229,16 +228,22 @@ void BenchRegistration(const TempDirectory& temp)
         if (seconds < best)
             best = seconds;
     }
-    std::printf("registering a pack of 20,000 entries: %.1f ms (%d entries, best of 5)\n", best * 1000.0, entries);
+    std::printf("registering a pack of 20,000 entries: %.1f ms (%d entries, best of %d)\n", best * 1000.0, entries,
+                kBenchRuns);
 }
 
 }
 
-int main()
+PackFigures BenchPackReading()
 {
     TempDirectory temp;
     ScopedCurrentDirectory cwd(temp.Path());
-    BenchReading(temp);
+    return BenchReading(temp);
+}
+
+void BenchPackRegistration()
+{
+    TempDirectory temp;
+    ScopedCurrentDirectory cwd(temp.Path());
     BenchRegistration(temp);
-    return 0;
 }

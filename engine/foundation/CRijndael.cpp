@@ -1,5 +1,7 @@
 #include "CRijndael.h"
 
+#include "KepAesInstructions.h"
+
 #include <cstring>
 
 namespace
@@ -107,10 +109,12 @@ uint32_t SubWord(const AesTables& tables, uint32_t word)
 CRijndael::CRijndael()
     : m_encryptKeys()
     , m_decryptKeys()
+    , m_decryptKeyBytes()
     , m_chain()
     , m_keyLength(0)
     , m_rounds(0)
     , m_keyReady(false)
+    , m_useAesInstructions(KepCpuHasAesInstructions())
 {
 }
 
@@ -119,6 +123,13 @@ CRijndael::~CRijndael()
     // Round keys are secret material: do not leave them in freed memory.
     std::memset(m_encryptKeys, 0, sizeof(m_encryptKeys));
     std::memset(m_decryptKeys, 0, sizeof(m_decryptKeys));
+    std::memset(m_decryptKeyBytes, 0, sizeof(m_decryptKeyBytes));
+}
+
+bool CRijndael::UseAesInstructions(bool use)
+{
+    m_useAesInstructions = use && KepCpuHasAesInstructions();
+    return m_useAesInstructions;
 }
 
 bool CRijndael::InitKey(const char* key, const char* chain, int keyLength, int blockSize)
@@ -166,6 +177,7 @@ bool CRijndael::InitKey(const char* key, const char* chain, int keyLength, int b
                        tables.td[2][tables.sbox[(word >> 8) & 0xff]] ^ tables.td[3][tables.sbox[word & 0xff]];
             }
             m_decryptKeys[4 * round + column] = word;
+            StoreBigEndian(word, m_decryptKeyBytes + BlockSize * round + 4 * column);
         }
     }
 
@@ -177,10 +189,27 @@ bool CRijndael::InitKey(const char* key, const char* chain, int keyLength, int b
     return true;
 }
 
+void CRijndael::DecryptBlocks(const char* in, char* out, int count) const
+{
+    if (!m_keyReady || count <= 0)
+        return;
+    if (m_useAesInstructions)
+    {
+        KepAesDecryptBlocks(m_decryptKeyBytes, m_rounds, reinterpret_cast<const unsigned char*>(in),
+                            reinterpret_cast<unsigned char*>(out), static_cast<size_t>(count));
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+        DecryptWithTables(in + BlockSize * i, out + BlockSize * i);
+}
+
 void CRijndael::DecryptBlock(const char* in, char* out) const
 {
-    if (!m_keyReady)
-        return;
+    DecryptBlocks(in, out, 1);
+}
+
+void CRijndael::DecryptWithTables(const char* in, char* out) const
+{
     const AesTables& tables = Tables();
     const uint32_t(&td)[4][256] = tables.td;
     const unsigned char* input = reinterpret_cast<const unsigned char*>(in);

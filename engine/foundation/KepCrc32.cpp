@@ -2,14 +2,15 @@
 
 #include "IKepStream.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 unsigned KepCrc32Update(const unsigned char* data, int length, unsigned crc)
 {
     if (data == nullptr || length <= 0)
         return crc;
-    // zlib inverts before and after; undoing both gives the bare table step, at zlib's speed.
-    return ~static_cast<unsigned>(crc32(~crc & 0xFFFFFFFFu, data, static_cast<uInt>(length)));
+    // libdeflate inverts before and after, as zlib does; undoing both gives the bare table step,
+    // with the processor's carry-less multiply where it has one.
+    return ~static_cast<unsigned>(libdeflate_crc32(~crc & 0xFFFFFFFFu, data, static_cast<size_t>(length)));
 }
 
 unsigned KepStreamCrc32(IKepStream* stream, unsigned crc)

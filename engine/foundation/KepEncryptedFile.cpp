@@ -14,8 +14,9 @@ namespace
 {
 
 const size_t kPathSize = 260;
-// Read and deciphered at a time; a multiple of the cipher block.
-const unsigned kChunkSize = 65536;
+// Read and deciphered at a time; a multiple of the cipher block, small enough to stay in the
+// processor's cache between the two.
+const unsigned kChunkSize = 64 * 1024;
 
 }
 
@@ -76,30 +77,39 @@ bool KepDecryptFile(const char* path, const char* key, KepPlainAllocator allocat
         KepTraceA("Encrypted file %s is malformed or empty (%u bytes)\n", path, size);
         return false;
     }
-    std::unique_ptr<char[]> chunkBuffer(new (std::nothrow) char[1 + kChunkSize]);
-    char* header = chunkBuffer.get();
-    char* plain = header ? allocate(static_cast<unsigned>(plainLength), context) : nullptr;
+    std::unique_ptr<char[]> chunkBuffer(new (std::nothrow) char[kChunkSize]);
+    char* plain = chunkBuffer ? allocate(static_cast<unsigned>(plainLength), context) : nullptr;
     if (plain == nullptr)
         return false;
 
-    // Deciphered a chunk at a time straight into the caller's block: no second copy of the
-    // whole file is ever held.
+    // Read a chunk at a time into one small buffer, which stays in the cache and in memory the
+    // process already uses, and deciphered from there into the caller's block: no second copy
+    // of the whole file is ever held.
+    const unsigned blockSize = KepFileCipher::BlockSize;
+    char* chunk = chunkBuffer.get();
     unsigned cipherLeft = size - 1;
-    int written = 0;
+    unsigned written = 0;
     while (cipherLeft > 0)
     {
-        unsigned chunk = cipherLeft < kChunkSize ? cipherLeft : kChunkSize;
-        if (!source->Read(chunk, header + 1))
+        unsigned count = cipherLeft < kChunkSize ? cipherLeft : kChunkSize;
+        if (!source->Read(count, chunk))
             return false;
-        cipherLeft -= chunk;
-        int chunkPlain = cipherLeft > 0 ? static_cast<int>(chunk) : plainLength - written;
-        // The chunk read as a file of its own: the pad count applies to the last one only.
-        header[0] = cipherLeft > 0 ? 0 : padCount;
-        if (cipher.Decrypt(header, static_cast<int>(chunk) + 1, plain + written, chunkPlain) != chunkPlain)
+        cipherLeft -= count;
+        // The last block is partly filler: all but it go straight to the caller's block.
+        unsigned direct = cipherLeft > 0 ? count : static_cast<unsigned>(plainLength) - written;
+        direct = direct / blockSize * blockSize;
+        if (!cipher.DecryptBlocks(chunk, plain + written, static_cast<int>(direct / blockSize)))
             return false;
-        written += chunkPlain;
+        written += direct;
+        if (direct < count)
+        {
+            char last[KepFileCipher::BlockSize];
+            cipher.DecryptBlocks(chunk + direct, last, 1);
+            std::memcpy(plain + written, last, plainLength - written);
+            written = static_cast<unsigned>(plainLength);
+        }
     }
-    return written == plainLength;
+    return written == static_cast<unsigned>(plainLength);
 }
 
 IKepStream* KepOpenEncryptedFile(const char* path, const char* key)

@@ -85,11 +85,24 @@ int KepFileCipher::Decrypt(const char* data, int size, char* out, int outSize)
     if (blockCount == 0)
         return plainLength;
     const char* block = data + 1;
-    for (int i = 0; i < blockCount - 1; ++i, block += CRijndael::BlockSize)
-        m_cipher->DecryptBlock(block, out + i * CRijndael::BlockSize);
+    m_cipher->DecryptBlocks(block, out, blockCount - 1);
+    block += (blockCount - 1) * CRijndael::BlockSize;
     char last[CRijndael::BlockSize] = {};
     m_cipher->DecryptBlock(block, last);
     int lastLength = plainLength - (blockCount - 1) * CRijndael::BlockSize;
     std::memcpy(out + (blockCount - 1) * CRijndael::BlockSize, last, lastLength);
     return plainLength;
+}
+
+bool KepFileCipher::DecryptBlocks(const char* in, char* out, int blockCount)
+{
+    if (!m_keyReady || in == nullptr || out == nullptr || blockCount < 0)
+        return false;
+    m_cipher->DecryptBlocks(in, out, blockCount);
+    return true;
+}
+
+bool KepFileCipher::UseAesInstructions(bool use)
+{
+    return m_cipher != nullptr && m_cipher->UseAesInstructions(use);
 }

@@ -11,6 +11,7 @@ public:
     enum
     {
         KeySize = 16,
+        BlockSize = 16,
     };
 
     KepFileCipher();
@@ -25,6 +26,11 @@ public:
     // The plain length written to out, or -1 for malformed data, a missing key or an outSize
     // smaller than the plain length.
     int Decrypt(const char* data, int size, char* out, int outSize);
+    // Deciphers whole blocks of a file's body (no pad byte); in and out may be the same.
+    // False without a key.
+    bool DecryptBlocks(const char* in, char* out, int blockCount);
+    // As CRijndael::UseAesInstructions: false forces the tables.
+    bool UseAesInstructions(bool use);
 
 private:
     KepFileCipher(const KepFileCipher&) = delete;

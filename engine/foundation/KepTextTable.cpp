@@ -56,6 +56,74 @@ bool ReadTextLine(IKepStream* texts, wchar_t* out, int size)
     return true;
 }
 
+// The length of the well-formed UTF-8 sequence at text, or 0; *codePoint gets its value.
+int DecodeUtf8(const unsigned char* text, unsigned* codePoint)
+{
+    unsigned char lead = text[0];
+    int length = lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
+    if (length == 0)
+        return 0;
+    // The second byte's range rules out overlong forms, surrogates and values above U+10FFFF.
+    unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    if (text[1] < low || text[1] > high)
+        return 0;
+    unsigned value = lead & (0x7F >> length);
+    for (int i = 1; i < length; ++i)
+    {
+        if ((text[i] & 0xC0) != 0x80)
+            return 0;
+        value = (value << 6) | (text[i] & 0x3F);
+    }
+    *codePoint = value;
+    return length;
+}
+
+}
+
+KepTextConversion KepConvertTableText(const char* text, wchar_t* out, size_t units, size_t* length)
+{
+    const unsigned char* read = reinterpret_cast<const unsigned char*>(text);
+    size_t converted = 0;
+    wchar_t* write = out;
+    bool escaped = false;
+    bool refused = false;
+    while (*read != 0)
+    {
+        unsigned codePoint = *read;
+        int sequence = 1;
+        if (codePoint >= 0x80 && (sequence = DecodeUtf8(read, &codePoint)) == 0)
+            return TextNotWellFormed;
+        read += sequence;
+        converted += codePoint >= 0x10000 ? 2 : 1;
+        if (converted >= units)
+            return TextRefused;
+        if (escaped)
+        {
+            escaped = false;
+            if (codePoint == 'n' || codePoint == 'N')
+                *write++ = L'\n';
+            else if (codePoint == '\\')
+                *write++ = L'\\';
+            else
+                refused = true;
+        }
+        else if (codePoint == '\\')
+            escaped = true;
+        else if (codePoint == '\r' || codePoint == '\n')
+            continue;
+        else if (codePoint >= 0x10000)
+        {
+            *write++ = static_cast<wchar_t>(0xD800 + ((codePoint - 0x10000) >> 10));
+            *write++ = static_cast<wchar_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+        }
+        else
+            *write++ = static_cast<wchar_t>(codePoint);
+    }
+    *write = L'\0';
+    *length = static_cast<size_t>(write - out);
+    // An escape at the very end escapes nothing.
+    return refused || escaped ? TextRefused : TextConverted;
 }
 
 bool KepInsertLanguageSuffix(char* out, size_t size, const char* path, const char* language)
@@ -95,10 +163,41 @@ KepTextTable::Mark KepTextTable::BeginLoad() const
 
 void KepTextTable::Append(const char* label, const wchar_t* text)
 {
+    Append(label, std::strlen(label), text, std::wcslen(text));
+}
+
+void KepTextTable::Append(const char* label, size_t labelLength, const wchar_t* text, size_t textLength)
+{
     Entry entry = {m_labels.size(), m_texts.size()};
-    m_labels.insert(m_labels.end(), label, label + std::strlen(label) + 1);
-    m_texts.insert(m_texts.end(), text, text + std::wcslen(text) + 1);
+    m_labels.insert(m_labels.end(), label, label + labelLength);
+    m_labels.push_back('\0');
+    m_texts.insert(m_texts.end(), text, text + textLength + 1);
     m_entries.push_back(entry);
+}
+
+bool KepTextTable::AppendItem(IKepXmlParser* parser, TiXmlElement* item, const char* attribute, wchar_t* text)
+{
+    const char* itemLabel = item->Attribute("Label");
+    const char* itemText = item->Attribute(attribute);
+    if (itemLabel == nullptr || itemText == nullptr)
+        return false;
+    // Cut as the 256-byte label buffer of the file format cuts it.
+    size_t labelLength = std::strlen(itemLabel);
+    if (labelLength > LabelSize - 1)
+        labelLength = LabelSize - 1;
+    size_t textLength = 0;
+    KepTextConversion conversion = KepConvertTableText(itemText, text, TextUnits, &textLength);
+    if (conversion == TextNotWellFormed)
+    {
+        parser->SetCurrentNode(item);
+        if (!parser->QueryWString(attribute, text, TextUnits * sizeof(wchar_t)))
+            return false;
+        textLength = std::wcslen(text);
+    }
+    else if (conversion == TextRefused)
+        return false;
+    Append(itemLabel, labelLength, text, textLength);
+    return true;
 }
 
 bool KepTextTable::CommitLoad(const Mark& mark)
@@ -175,19 +274,11 @@ bool KepTextTable::LoadFromXml(const char* path, const char* language)
     m_entries.reserve(m_entries.size() + itemCount);
 
     Mark mark = BeginLoad();
-    char label[LabelSize];
     wchar_t text[TextUnits];
     bool complete = true;
-    for (TiXmlElement* item = list->FirstChildElement("Item"); item != nullptr; item = item->NextSiblingElement("Item"))
-    {
-        parser->SetCurrentNode(item);
-        if (!parser->QueryString("Label", label, sizeof(label)) || !parser->QueryWString(attribute, text, sizeof(text)))
-        {
-            complete = false;
-            break;
-        }
-        Append(label, text);
-    }
+    for (TiXmlElement* item = list->FirstChildElement("Item"); item != nullptr && complete;
+         item = item->NextSiblingElement("Item"))
+        complete = AppendItem(parser, item, attribute, text);
     delete parser;
     if (!complete)
     {

@@ -2,6 +2,9 @@
 
 #include "IKepTextTable.h"
 
+class IKepXmlParser;
+class TiXmlElement;
+
 #include <cstddef>
 #include <vector>
 
@@ -49,6 +52,10 @@ private:
 
     Mark BeginLoad() const;
     void Append(const char* label, const wchar_t* text);
+    void Append(const char* label, size_t labelLength, const wchar_t* text, size_t textLength);
+    // One "Item" of a text list, read as the parser's QueryString and QueryWString read it;
+    // false when an attribute is missing or the text is refused. text is scratch of TextUnits.
+    bool AppendItem(IKepXmlParser* parser, TiXmlElement* item, const char* attribute, wchar_t* text);
     // Puts the new entries in label order; false (and everything taken back) for a label that
     // occurs twice.
     bool CommitLoad(const Mark& mark);
@@ -65,3 +72,17 @@ private:
 // path with language inserted before the last '.' of its file name, or appended when it has
 // none. False (out empty) when the result does not fit in size.
 bool KepInsertLanguageSuffix(char* out, size_t size, const char* path, const char* language);
+
+enum KepTextConversion
+{
+    TextConverted,
+    TextRefused,
+    // Not well-formed UTF-8: the XML parser's own conversion decides what it gives.
+    TextNotWellFormed,
+};
+
+// A text attribute as IKepXmlParser::QueryWString gives it into units UTF-16 units (UTF-8
+// converted whole, refused when it does not fit; then raw line breaks dropped and the escapes
+// \n, \N and \\ applied, any other escape refused), in one pass without a system call. length
+// gets the units written before the terminating zero.
+KepTextConversion KepConvertTableText(const char* text, wchar_t* out, size_t units, size_t* length);

@@ -2,6 +2,8 @@
 
 #include "KepCrc32.h"
 
+#include <libdeflate.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -11,6 +13,7 @@ ZipSubRStream::ZipSubRStream()
     , m_position(0)
     , m_inflating(false)
     , m_input(nullptr)
+    , m_wholeInflater(nullptr)
     , m_dataStart(0)
     , m_consumed(0)
     , m_streamEnded(false)
@@ -26,6 +29,7 @@ ZipSubRStream::~ZipSubRStream()
     EndInflate();
     std::free(m_input);
     m_input = nullptr;
+    libdeflate_free_decompressor(m_wholeInflater);
     DeleteOwnedSource();
 }
 
@@ -51,10 +55,8 @@ void ZipSubRStream::Attach(IKepStream* source)
     if (source == nullptr)
         return;
     m_dataStart = source->Tell();
-    if (m_input == nullptr)
-        m_input = static_cast<unsigned char*>(std::malloc(InputSize));
     // Raw deflate: no zlib header.
-    if (m_input == nullptr || inflateInit2(&m_zip, -15) != Z_OK)
+    if (inflateInit2(&m_zip, -15) != Z_OK)
     {
         SetStatus(StreamIOError);
         return;
@@ -68,6 +70,8 @@ void ZipSubRStream::Detach()
     EndInflate();
     std::free(m_input);
     m_input = nullptr;
+    libdeflate_free_decompressor(m_wholeInflater);
+    m_wholeInflater = nullptr;
     FilterStream::Detach();
 }
 
@@ -128,9 +132,11 @@ bool ZipSubRStream::Seek(unsigned position)
 
 bool ZipSubRStream::FillInput()
 {
+    if (m_input == nullptr)
+        m_input = static_cast<unsigned char*>(std::malloc(InputSize));
     unsigned left = m_compressedSize - m_consumed;
     unsigned count = left < InputSize ? left : static_cast<unsigned>(InputSize);
-    if (count == 0 || !m_source->Read(count, m_input))
+    if (m_input == nullptr || count == 0 || !m_source->Read(count, m_input))
         return false;
     m_consumed += count;
     m_zip.next_in = m_input;
@@ -138,16 +144,36 @@ bool ZipSubRStream::FillInput()
     return true;
 }
 
-bool ZipSubRStream::ReadRaw(unsigned size, void* buffer)
+bool ZipSubRStream::InflateWhole(void* buffer)
 {
-    if (size == 0)
-        return true;
-    if (m_source == nullptr || !m_inflating || m_status == StreamIOError)
+    // The entry's compressed bytes must all be there, as zlib would read them piece by piece.
+    unsigned long long dataEnd = static_cast<unsigned long long>(m_dataStart) + m_compressedSize;
+    if (m_position != 0 || m_consumed != 0 || m_size == 0 || dataEnd > m_source->GetSize())
         return false;
+    if (m_wholeInflater == nullptr)
+        m_wholeInflater = libdeflate_alloc_decompressor();
+    unsigned char* compressed = static_cast<unsigned char*>(std::malloc(m_compressedSize ? m_compressedSize : 1));
+    if (m_wholeInflater == nullptr || compressed == nullptr)
+    {
+        std::free(compressed);
+        return false;
+    }
+    bool whole = m_source->Read(m_compressedSize, compressed) &&
+                 libdeflate_deflate_decompress(m_wholeInflater, compressed, m_compressedSize, buffer, m_size, nullptr) ==
+                     LIBDEFLATE_SUCCESS;
+    std::free(compressed);
+    if (!whole)
+    {
+        m_source->Seek(m_dataStart);
+        return false;
+    }
+    m_consumed = m_compressedSize;
+    m_streamEnded = true;
+    return true;
+}
 
-    // Never more than the entry's declared size, whatever the data would inflate to.
-    unsigned left = m_size - m_position;
-    unsigned wanted = size < left ? size : left;
+bool ZipSubRStream::InflatePart(void* buffer, unsigned wanted, unsigned* produced)
+{
     m_zip.next_out = static_cast<Bytef*>(buffer);
     m_zip.avail_out = wanted;
     bool damaged = false;
@@ -174,8 +200,27 @@ bool ZipSubRStream::ReadRaw(unsigned size, void* buffer)
             break;
         }
     }
+    *produced = wanted - m_zip.avail_out;
+    return !damaged;
+}
 
-    unsigned produced = wanted - m_zip.avail_out;
+bool ZipSubRStream::ReadRaw(unsigned size, void* buffer)
+{
+    if (size == 0)
+        return true;
+    if (m_source == nullptr || !m_inflating || m_status == StreamIOError)
+        return false;
+
+    // Never more than the entry's declared size, whatever the data would inflate to.
+    unsigned left = m_size - m_position;
+    unsigned wanted = size < left ? size : left;
+    unsigned produced = 0;
+    bool damaged = false;
+    if (wanted == m_size && InflateWhole(buffer))
+        produced = wanted;
+    else
+        damaged = !InflatePart(buffer, wanted, &produced);
+
     m_crc = KepCrc32Update(static_cast<const unsigned char*>(buffer), static_cast<int>(produced), m_crc);
     m_position += produced;
     if (produced < wanted)

@@ -4,16 +4,19 @@
 
 #include <zlib.h>
 
-// A deflated resource-pack entry, inflated as it is read through a 4 KB input buffer. Input is
-// limited to the entry's compressed bytes; damaged or cut data ends the read with StreamIOError,
-// and so does a CRC-32 that does not match once the entry has been read whole. Only a rewind to
-// position 0 restarts it.
+struct libdeflate_decompressor;
+
+// A deflated resource-pack entry, inflated as it is read. A read of the whole entry from its
+// start inflates in one call straight into the caller's buffer; any other read goes through zlib
+// and an input buffer. Input is limited to the entry's compressed bytes; damaged or cut data ends
+// the read with StreamIOError, and so does a CRC-32 that does not match once the entry has been
+// read whole. Only a rewind to position 0 restarts it.
 class ZipSubRStream : public FilterStream
 {
 public:
     enum
     {
-        InputSize = 4096,
+        InputSize = 32768,
     };
 
     ZipSubRStream();
@@ -34,6 +37,11 @@ public:
 
 private:
     bool Restart();
+    // The whole entry in one call; false, with nothing changed, when it does not inflate to
+    // exactly the entry's size (zlib then decides what the data holds).
+    bool InflateWhole(void* buffer);
+    // Inflates wanted bytes through zlib; false when the data is damaged or cut.
+    bool InflatePart(void* buffer, unsigned wanted, unsigned* produced);
     bool FillInput();
     void EndInflate();
 
@@ -43,6 +51,7 @@ private:
     z_stream m_zip;
     bool m_inflating;
     unsigned char* m_input;
+    libdeflate_decompressor* m_wholeInflater;
     unsigned m_dataStart;
     unsigned m_consumed;
     bool m_streamEnded;

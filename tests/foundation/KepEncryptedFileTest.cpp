@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 
 namespace
@@ -225,4 +226,34 @@ TEST_F(KepEncryptedFileTest, OpensThroughTheSearchPathFromAPack)
     EXPECT_EQ(Source("Res/Readme.txt"), ReadAll(KepStreamFactory::OpenFromFile("Res/Readme.txt")));
     KepResourceManager::Destroy();
     KepStringPool::Destroy();
+}
+
+// The file reader deciphers in chunks straight into the stream's block: across chunk borders,
+// with and without filler in the last block, it gives what the cipher gives in memory.
+TEST_F(KepEncryptedFileTest, LargeFilesOpenToWhatTheCipherGivesInMemory)
+{
+    struct Case
+    {
+        int blocks;
+        int padCount;
+    };
+    const Case cases[] = {{1, 15}, {2 * 8192 + 3, 0}, {2 * 8192 + 3, 9}, {8192, 1}, {8192, 0}};
+    std::mt19937 random(2026);
+    KepFileCipher cipher;
+    ASSERT_TRUE(cipher.SetKey(nullptr));
+    TempDirectory temp;
+    for (const Case& c : cases)
+    {
+        // Deciphering is a permutation of blocks: any bytes make a well-formed file.
+        std::string file(1 + 16 * c.blocks, '\0');
+        file[0] = static_cast<char>(c.padCount);
+        for (size_t i = 1; i < file.size(); ++i)
+            file[i] = static_cast<char>(random());
+        std::string expected(16 * c.blocks - c.padCount, '\0');
+        ASSERT_EQ(static_cast<int>(expected.size()),
+                  cipher.Decrypt(file.data(), static_cast<int>(file.size()), &expected[0], static_cast<int>(expected.size())));
+        ASSERT_TRUE(temp.WriteFile("Large.set", file));
+        EXPECT_EQ(expected, ReadAll(KepStreamFactory::OpenFromEncryptedFile(temp.Join("Large.set").c_str(), nullptr)))
+            << c.blocks << "/" << c.padCount;
+    }
 }

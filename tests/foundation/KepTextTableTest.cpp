@@ -1,6 +1,7 @@
 #include "DataFixtures.h"
 #include "IKepStream.h"
 #include "IKepTextTable.h"
+#include "IKepXmlParser.h"
 #include "KepExports.h"
 #include "KepFactories.h"
 #include "KepResourceManager.h"
@@ -9,8 +10,10 @@
 #include "TempDirectory.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <cstring>
+#include <cwchar>
 #include <memory>
 #include <string>
 
@@ -255,4 +258,63 @@ TEST(KepTextTable, LanguageGoesBeforeTheFileNamesExtension)
     char out[260];
     EXPECT_FALSE(KepInsertLanguageSuffix(out, sizeof(out), (std::string(250, 'p') + ".txt").c_str(), "_language"));
     EXPECT_STREQ("", out);
+}
+
+// The table converts its texts itself, in one pass; for every text it must give what the XML
+// parser's QueryWString gives, and refuse what it refuses.
+TEST(KepTextTableText, ConvertsAsTheXmlParserDoes)
+{
+    const std::string longText(2047, 'a');
+    const std::string astral = "\xF0\x9F\x8E\xBE";
+    const std::string cases[] = {
+        "",
+        "plain words",
+        "a\\nb\\Nc\\\\d",
+        "line\r\nbreaks\rdropped\n",
+        "\xEC\x84\x9C\xEB\xB8\x8C \xC3\xA9 " + astral,
+        "bad \\q escape",
+        "escape at the end \\",
+        "escaped line break \\\r",
+        "escaped \\" + astral,
+        longText,
+        longText + "b",
+        longText.substr(1) + astral,
+        longText.substr(2) + astral,
+        longText + "\\n",
+        // Not well-formed: overlong, a surrogate, a lone continuation byte, a cut sequence.
+        "over\xC0\xAFlong",
+        "surrogate \xED\xA0\x80",
+        "lone \x80 byte",
+        "cut \xE3\x81",
+        "\xF4\x90\x80\x80 above the range",
+    };
+    int leftToParser = 0;
+    for (const std::string& value : cases)
+    {
+        TiXmlElement element("Item");
+        element.SetAttribute("Text", value.c_str());
+        std::unique_ptr<IKepXmlParser> parser(IKepXmlParserFactory::OpenFromMemory(const_cast<char*>("<TextList/>")));
+        ASSERT_TRUE(parser);
+        parser->SetCurrentNode(&element);
+        wchar_t expected[KepTextTable::TextUnits];
+        bool parsed = parser->QueryWString("Text", expected, sizeof(expected));
+
+        wchar_t converted[KepTextTable::TextUnits];
+        size_t length = 0;
+        KepTextConversion conversion =
+            KepConvertTableText(element.Attribute("Text"), converted, KepTextTable::TextUnits, &length);
+        if (conversion == TextNotWellFormed)
+        {
+            ++leftToParser;
+            continue;
+        }
+        EXPECT_EQ(parsed, conversion == TextConverted) << value;
+        if (parsed && conversion == TextConverted)
+        {
+            EXPECT_EQ(std::wstring(expected), std::wstring(converted)) << value;
+            EXPECT_EQ(std::wcslen(expected), length) << value;
+        }
+    }
+    // Only the five texts that are not well-formed UTF-8 are left to the parser.
+    EXPECT_EQ(5, leftToParser);
 }

@@ -121,3 +121,66 @@ TEST(ZipSubRStream, DamagedDataEndsWithAnError)
         EXPECT_FALSE(entry.stream.Read(1, &byte)) << c.why;
     }
 }
+
+namespace
+{
+
+// Little repetition: more compressed bytes than one input buffer holds.
+std::string Noisy(size_t size)
+{
+    std::string text;
+    unsigned state = 12345;
+    while (text.size() < size)
+    {
+        state = state * 1103515245u + 12345u;
+        text += static_cast<char>('a' + (state >> 16) % 26);
+        if ((state >> 8) % 9 == 0)
+            text += Text(20 + (state >> 20) % 40);
+    }
+    text.resize(size);
+    return text;
+}
+
+}
+
+// A whole read from the start inflates in one call; every other read goes piece by piece. Both
+// must give the same bytes, positions and ends.
+TEST(ZipSubRStream, WholeReadsAndPieceReadsAgree)
+{
+    const std::string plain = Noisy(300000);
+    ASSERT_GT(ZipWriter::Deflate(plain).size(), static_cast<size_t>(ZipSubRStream::InputSize));
+    Entry entry(plain);
+    std::string whole(plain.size(), '\0');
+    ASSERT_TRUE(entry.stream.Read(static_cast<unsigned>(whole.size()), &whole[0]));
+    EXPECT_EQ(plain, whole);
+    EXPECT_EQ(plain.size(), entry.stream.Tell());
+    char byte;
+    EXPECT_FALSE(entry.stream.Read(1, &byte));
+    EXPECT_EQ(IKepStream::StreamEOS, entry.stream.GetStatus());
+
+    // After a rewind: first a piece, then the rest, which is no longer a whole read.
+    ASSERT_TRUE(entry.stream.Seek(0));
+    std::string again(plain.size(), '\0');
+    ASSERT_TRUE(entry.stream.Read(1000, &again[0]));
+    ASSERT_TRUE(entry.stream.Read(static_cast<unsigned>(again.size() - 1000), &again[1000]));
+    EXPECT_EQ(plain, again);
+
+    // And a whole read once more after the next rewind.
+    ASSERT_TRUE(entry.stream.Seek(0));
+    std::string third(plain.size() + 10, '\0');
+    EXPECT_FALSE(entry.stream.Read(static_cast<unsigned>(third.size()), &third[0]));
+    EXPECT_EQ(IKepStream::StreamEOS, entry.stream.GetStatus());
+    EXPECT_EQ(plain, third.substr(0, plain.size()));
+}
+
+// Data that inflates to more than the declared size gives the declared bytes, as reading piece
+// by piece always did; a whole read must not refuse it.
+TEST(ZipSubRStream, DataLongerThanDeclaredGivesTheDeclaredBytes)
+{
+    const std::string plain = Text(20000);
+    const std::string declared = plain.substr(0, 15000);
+    Entry entry(declared, ZipWriter::Deflate(plain));
+    std::string out(declared.size(), '\0');
+    ASSERT_TRUE(entry.stream.Read(static_cast<unsigned>(out.size()), &out[0]));
+    EXPECT_EQ(declared, out);
+}
