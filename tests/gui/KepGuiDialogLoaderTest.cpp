@@ -4,7 +4,12 @@
 #include "KepGuiRadioButton.h"
 #include "KepGuiStatic.h"
 
+#include "IKepIniParser.h"
+#include "KepFactories.h"
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace
 {
@@ -151,4 +156,27 @@ TEST_F(GuiDialogLoader, TheSharedDialogLendsItsImagesAndStaysWhenItFails)
     EXPECT_FALSE(KepGuiDialog::LoadSharedDialog("Res/Script/Gui/Gui_NoDialog.xml", "set"));
     EXPECT_NE(nullptr, KepGuiDialog::GetSharedDialog());
     EXPECT_EQ(nullptr, dialog->FindImage("Frame"));
+}
+
+TEST(SampleTheme, TheSharedDialogLoadsWithoutAReport)
+{
+    ScopedCurrentDirectory cwd(GuiFixturesPath() + "/Sample");
+    std::unique_ptr<IKepIniParser> config(IKepIniParserFactory::OpenFromFile("Save/Config.ini", 0));
+    ASSERT_TRUE(config && config->SelectSection("Default"));
+    KepSetDataKey(config->FindValue("DataKey"));
+    GuiReportRecorder reports;
+    ScriptedGuiEngine engine;
+    RecordingD3DXFactory d3dx;
+    engine.files = {"Res/GuiRes/Common"};
+    ASSERT_TRUE(KepGuiResManager::CreateDevice(&engine.engine));
+    EXPECT_TRUE(KepGuiDialog::LoadSharedDialog("Res/Script/Gui/Gui_Common.xml", "set"));
+    EXPECT_TRUE(reports.Reports().empty());
+    const KepGuiDialog* shared = KepGuiDialog::GetSharedDialog();
+    for (const char* image : {"Button_Normal", "Button_Over", "Button_Pressed", "Button_Disabled", "Panel_Frame", "Check_Box",
+                              "Check_Mark", "Radio_Box", "Radio_Mark", "Gauge_Track", "Gauge_Bar"})
+        EXPECT_NE(nullptr, shared->FindImage(image)) << image;
+    EXPECT_EQ((RECT{48, 0, 64, 16}), shared->FindImage("Button_Disabled")->m_source);
+    KepGuiDialog::ResetForTests();
+    KepGuiResManager::ResetForTests();
+    KepSetDataKey(nullptr);
 }
