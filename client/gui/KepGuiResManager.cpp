@@ -5,6 +5,7 @@
 #include "KepExports.h"
 #include "KepGuiBuiltInTexture.h"
 #include "KepGuiD3DXFactory.h"
+#include "KepGuiDialog.h"
 #include "KepGuiFontNode.h"
 
 #include <cstdio>
@@ -56,6 +57,7 @@ KepGuiResManager* KepGuiResManager::GetInstance()
 
 bool KepGuiResManager::Shutdown()
 {
+    KepGuiDialog::ReleaseSharedDialog();
     KepGuiResManager* instance = g_instance;
     g_instance = nullptr;
     delete instance;

@@ -77,6 +77,7 @@ public:
     int GetDefaultFontHeight() const;
     const wchar_t* GetDefaultFontFace() const;
 
+    IKepEngine* GetEngine() const { return m_engine; }
     ID3DXSprite* GetSprite() const { return m_sprite; }
     IDirect3DDevice9* GetDevice() const { return m_device; }
     int GetScreenWidth() const { return m_screenWidth; }

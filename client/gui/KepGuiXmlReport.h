@@ -8,5 +8,7 @@ typedef void (*KepGuiXmlReportFunction)(bool showBox, const char* format, ...);
 void KepGuiReportMissing(const char* source, int line, const char* kind, const char* name);
 // "source (line) : Error unknown kind. "name"."
 void KepGuiReportUnknown(const char* source, int line, const char* kind, const char* name);
+// "source (line) : what. 'name'" (what: "Unknown control type", "Failed to read control data", ...)
+void KepGuiReportNamed(const char* source, int line, const char* what, const char* name);
 // Null puts KepXmlErrorReport back.
 void KepGuiSetXmlReport(KepGuiXmlReportFunction report);
