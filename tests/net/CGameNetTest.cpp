@@ -528,25 +528,43 @@ TEST_F(RelayTest, WrapsMatchPacketsWholeOrNotAtAll)
     EXPECT_EQ(0, memcmp(match.GetBuffer() + 4, body.data() + 4, body.size() - 4));
 }
 
-TEST_F(RelayTest, RelayEndClearsThePendingRelayLogin)
+CSendPacket RelayInfo()
+{
+    CSendPacket info(kRelayInfo);
+    info.AddWString(L"a", 256);
+    info.AddWString(L"b", 256);
+    for (int i = 0; i < 3; ++i)
+        info.AddByte(uint8_t(i));
+    info.AddShort(1);
+    info.AddShort(2);
+    return info;
+}
+
+TEST_F(RelayTest, RelayEndAndLogoutClearThePendingRelayLogin)
 {
     ConnectBoth();
     for (int16_t end : { kRelayFailed, kRelayClosed })
     {
-        CSendPacket info(kRelayInfo);
-        info.AddWString(L"a", 256);
-        info.AddWString(L"b", 256);
-        for (int i = 0; i < 3; ++i)
-            info.AddByte(uint8_t(i));
-        info.AddShort(1);
-        info.AddShort(2);
-        Receive(main(), info);
+        Receive(main(), RelayInfo());
         ASSERT_TRUE(main()->IsRelayLoginPending());
         CReceivePacket packet = MakeReceived(CSendPacket(end));
         main()->HandleRelayPacket(&packet);
         EXPECT_FALSE(main()->IsRelayLoginPending());
         EXPECT_FALSE(relay()->IsConnected());
     }
+    Receive(main(), RelayInfo());
+    main()->Logout(false);
+    EXPECT_FALSE(main()->IsRelayLoginPending());
+}
+
+TEST_F(RelayTest, PendingRelayLoginAnswersTheAddressRequest)
+{
+    ConnectBoth();
+    Receive(main(), RelayInfo());
+    Receive(main(), CSendPacket(kAddressRequest));
+    ASSERT_TRUE(gameServer.ExpectCommands({ kRelayLogin }));
+    const uint8_t expected[] = { 'a', 0, 0, 0, 'b', 0, 0, 0, 0, 1, 2, 1, 0, 2, 0 };
+    EXPECT_EQ(std::vector<uint8_t>(expected, expected + sizeof expected), gameServer.GetReceived()[0].body);
 }
 
 TEST(GameVirtualServerTest, PausedHostDropsOnlyPlayerPacketsAndEmptyOnesNeverPass)
