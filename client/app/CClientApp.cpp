@@ -282,6 +282,8 @@ bool CClientApp::InitializeSteps()
         ShowTextBoxWindowed("APPERR_INIT_STAGES");
         return false;
     }
+    if (!ConnectGameNetLogin())
+        return false;
     g_initFinished = true;
     ChangeToFirstStage(g_clientConfig.m_skipTitle != 0 ? StageLogin : StageLogo);
     SetForegroundWindow(window);

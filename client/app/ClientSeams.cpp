@@ -1,16 +1,62 @@
 #include "ClientSeams.h"
 
 #include "ItemLists.h"
+#include "CClientConfig.h"
+#include "CGameNet.h"
+#include "CGameVirtualServer.h"
 
 namespace
 {
 bool g_houseVisitPending = false;
 }
 
-void CreateGameNetSessions() {}
-bool StartGameNetSessions() { return true; }
-void PumpGameNetSessions() {}
-void DeleteGameNetSessions() {}
+void CreateGameNetSessions()
+{
+    CreateGameNets();
+    GetGameNet()->BuildServerList();
+}
+
+bool StartGameNetSessions()
+{
+    CGameNet* main = GetGameNet();
+    CGameNet* relay = GetRelayNet();
+    if (!relay->Initialize(CClientNet::kModeBoth, true))
+        return false;
+    relay->SetRelaySession(true);
+    if (!main->Initialize(CClientNet::kModeBoth, true))
+        return false;
+    CGameVirtualServer* server = new CGameVirtualServer(main);
+    main->SetVirtualServer(server, true);
+    relay->SetVirtualServer(server, false);
+    return true;
+}
+
+bool ConnectGameNetLogin()
+{
+    if (g_clientConfig.m_loginScreen)
+        return true;
+    return GetGameNet()->ConnectLoginServer();
+}
+
+void PumpGameNetSessions()
+{
+    for (CGameNet* session : { GetGameNet(), GetRelayNet() })
+    {
+        if (!session)
+            continue;
+        session->PumpNetObjects();
+        session->PumpConnectors();
+        session->UpdateUdpTest();
+        session->SendKeepAlive();
+        session->SendPingList();
+        session->UpdateServerClock();
+    }
+}
+
+void DeleteGameNetSessions()
+{
+    DeleteGameNets();
+}
 
 bool LoadGuiFontLists() { return true; }
 bool LoadSharedGui() { return true; }

@@ -5,13 +5,15 @@
 class IKepEngine;
 
 // The steps of start-up, frame, message hook and shutdown that belong to subsystems not built
-// yet (network sessions, GUI, item and product tables, map data, effect sequences, stage
+// yet (GUI, item and product tables, map data, effect sequences, stage
 // manager, player data, floating numbers). Each does nothing and answers success until the
 // subsystem that owns it fills it in.
 
-// Network sessions (CreateGameNets, CGameNet).
+// Network sessions (CreateGameNets, CGameNet): the steps of start-up, frame and shutdown.
 void CreateGameNetSessions();
 bool StartGameNetSessions();
+// Logs in at start-up unless the built-in login screen is on; false ends start-up.
+bool ConnectGameNetLogin();
 void PumpGameNetSessions();
 void DeleteGameNetSessions();
 

@@ -31,6 +31,13 @@ struct CClientServices
     bool (*HasPendingMessengerRequest)();
     CRoomUserList* (*CreateRoomUserList)();
     void (*DeleteRoomUserList)(CRoomUserList* list);
+    // The current character: its id (-1 without one), whether it has been created (the byte
+    // behind its level) and its observer flag; the messenger's Reset and SetMemoPage (box, page).
+    int (*GetCurrentCharId)();
+    bool (*IsCurrentCharCreated)();
+    bool (*IsCurrentCharObserver)();
+    void (*ResetMessenger)();
+    void (*SetMessengerMemoPage)(int box, int page);
 
     // Match: TennisGameMgr::ReloadHitScripts, and the match setup's singles flag.
     void (*ReloadHitScripts)(int loginOption);

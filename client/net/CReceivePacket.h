@@ -27,6 +27,12 @@ public:
     int GetRemaining() const;
     // Header zero, cursor at the body, error cleared: ready for the next decode.
     void Reset();
+    // Moves the read cursor (a body offset from the header on) and clears the read error.
+    void Rewind(int32_t cursor = kPacketHeaderSize)
+    {
+        m_cursor = cursor;
+        m_readError = false;
+    }
 
     static void* operator new(size_t size) noexcept;
     static void operator delete(void* payload) noexcept;

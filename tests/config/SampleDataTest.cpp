@@ -49,6 +49,11 @@ const KeyRun kKeys[] = {
     {"HOUSE_LEVEL_NAME_00", 6}, {"GUI_STAGE_NAME_00", 8}, {"GRADE_01", 11},        {"ROOMNAME_01", 10},
     {"CHANNEL_NAME_00", 5},     {"CHANNEL_STATE_0", 1},   {"CHANNEL_STATE_1", 1},  {"GUI_DAYS", 1},
     {"GUI_HOURS", 1},           {"GUI_MINUTES", 1},       {"GUI_SECONDS", 1},      {"GUI_POP0PTION_MACRO_01", 10},
+    // The network sessions' error texts.
+    {"NETERR_CONNECT_FAILED", 1}, {"NETERR_LOGIN", 1}, {"MSG_INVAILD_PASSWORD", 1}, {"NETERR_ALREADY_LOGINED", 1},
+    {"NETERR_EXPIRED_USER_ID", 1}, {"NETERR_INVAILD_USER_ID", 1}, {"NETERR_BLOCKED_USER_ID", 1},
+    {"NETERR_CHAR_LOGIN_FAILED", 1}, {"NETERR_INIT_NETWORK", 1}, {"NETERR_RELAYSERVER_PROBLEM", 1},
+    {"APPERR_INIT_NETWORK", 1},
 };
 
 }

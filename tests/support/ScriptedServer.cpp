@@ -296,6 +296,25 @@ void ScriptedServer::ReleaseHeld()
     });
 }
 
+void ScriptedServer::AwaitCommand(int16_t command, DWORD milliseconds)
+{
+    Enqueue([this, command, milliseconds] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (std::chrono::steady_clock::now() < deadline && m_client != INVALID_SOCKET)
+        {
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                for (const Received& record : m_received)
+                {
+                    if (record.command == command)
+                        return;
+                }
+            }
+            ReadClient();
+        }
+    });
+}
+
 void ScriptedServer::SendRaw(std::vector<uint8_t> bytes)
 {
     Enqueue([this, bytes] { WriteAll(bytes.data(), bytes.size()); });

@@ -1,0 +1,26 @@
+#pragma once
+
+class CReceivePacket;
+
+// What the sessions and the data models call of the stage manager. The stage manager installs
+// its functions when it is created; until then the defaults below stand in: packets go to the
+// relay handlers of the main session, there is no current stage and no message box.
+struct CStageServices
+{
+    // A packet no session handled; true when someone took it.
+    bool (*OnPacket)(CReceivePacket* packet);
+    // The notification record {code, object, value}.
+    void (*OnNotify)(int code, void* object, int value);
+    // The stage manager's one message box: mode 1 OK, 2 Yes/No, 3 Yes/No with a countdown;
+    // notifyCode is sent on OK or Yes (0: nothing).
+    // (Named apart from the Windows MessageBox macro.)
+    void (*ShowMessageBox)(const wchar_t* text, int mode, int notifyCode);
+    bool (*IsMessageBoxOpen)();
+    // -1 while there is no current stage.
+    int (*GetCurrentStage)();
+    void (*ShowDisconnectReason)(bool forced, int reason);
+};
+
+CStageServices& GetStageServices();
+// Back to the defaults (tests).
+void ResetStageServices();
