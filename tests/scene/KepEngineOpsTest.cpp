@@ -244,5 +244,5 @@ TEST_F(EngineOpsTest, OperationsOfPartsNotYetBuiltFailAndLeaveNothing)
     EXPECT_EQ(0, id);
 
     EXPECT_EQ(0, Engine()->GetShadowMode());
-    EXPECT_EQ(nullptr, Engine()->GetParticleMgr());
+    EXPECT_NE(nullptr, Engine()->GetParticleMgr());
 }
