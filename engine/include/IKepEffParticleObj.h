@@ -2,7 +2,7 @@
 
 #include "KepPlatform.h"
 
-struct SSParam;
+#include "SSParam.h"
 
 // A particle emitter. The engine's particle manager owns it; the pointer stays valid until the
 // emitter self-destructs or all emitters are removed. Times are milliseconds.

@@ -17,7 +17,7 @@ class IKepCollide;
 class IKepEffTrailObj;
 class IKepEffParticleObj;
 class IKepParticleMgr;
-struct SSParam;
+#include "SSParam.h"
 
 // Device-lost, device-reset, post-render and shadow-caster callbacks.
 typedef void (*KepEngineCallback)();

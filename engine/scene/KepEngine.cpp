@@ -1,5 +1,6 @@
 #include "KepEngine.h"
 
+#include "KepParticleMgr.h"
 #include "CTimer.h"
 #include "IKepRender.h"
 #include "IKepState.h"
@@ -273,7 +274,8 @@ bool KepEngine::InitManagers()
     KepProfiler* profiler = KepProfiler::GetInstance();
     profiler->Init();
     profiler->SetHost(this);
-    return KepParticleSeam::Init(m_render);
+    KepParticleMgr::GetInstance()->Init(this);
+    return true;
 }
 
 bool KepEngine::AllocateSkinningPalette()
@@ -430,7 +432,7 @@ void KepEngine::ReleaseAll()
         KepActorListSeam::ReleaseAll();
         KepEffectSeam::ReleaseAll();
         KepCollisionSeam::ReleaseAll();
-        KepParticleSeam::ReleaseAll();
+        KepParticleMgr::GetInstance()->RemoveAllEmitters();
     }
     // The next engine may read other programs.
     KepShaderMgr::GetInstance()->ForgetPrograms();

@@ -1,7 +1,11 @@
 #include "KepEngine.h"
 
+#include "KepParticleDefinition.h"
+#include "KepParticleMgr.h"
+#include "KepParticleScene.h"
 #include "IKepRender.h"
 #include "KepExports.h"
+#include "KepFactories.h"
 #include "KepFont.h"
 #include "KepGdiFont.h"
 #include "KepGlowFilter.h"
@@ -20,7 +24,6 @@ namespace
 const char kMeshes[] = "mesh files, meshes and scene objects";
 const char kEffects[] = "effect manager";
 const char kTrails[] = "trail effects";
-const char kParticles[] = "particle manager";
 const char kShadows[] = "shadow maps";
 const char kCollision[] = "collision world";
 const char kNavigation[] = "navigation mesh and navigator";
@@ -488,49 +491,59 @@ int KepEngine::CreateKepTrail(int, IKepEffTrailObj** trail)
     return 1;
 }
 
-int KepEngine::LoadParticleScene(const char*)
+int KepEngine::LoadParticleScene(const char* path)
 {
-    TraceNotBuilt("LoadParticleScene", kParticles);
-    return 1;
+    return KepLoadParticleScene(this, path);
 }
 
-int KepEngine::CreateKepParticle(const SSParam*, const D3DXVECTOR3*, IKepEffParticleObj** emitter)
+int KepEngine::CreateKepParticle(const SSParam* params, const D3DXVECTOR3* position, IKepEffParticleObj** emitter)
 {
-    NullOut(emitter);
-    TraceNotBuilt("CreateKepParticle", kParticles);
-    return 1;
+    KepParticleEmit* made = new KepParticleEmit(this);
+    made->SetPosition(position, true);
+    made->SetDefinition(params);
+    made->Build();
+    KepParticleMgr::GetInstance()->AddEmitter(made);
+    if (emitter != nullptr)
+        *emitter = made;
+    return 0;
 }
 
-int KepEngine::CreateKepParticleFromFileAt(const char*, const D3DXVECTOR3*, IKepEffParticleObj** emitter)
+int KepEngine::CreateKepParticleFromFileAt(const char* file, const D3DXVECTOR3* position, IKepEffParticleObj** emitter)
 {
-    NullOut(emitter);
-    TraceNotBuilt("CreateKepParticleFromFileAt", kParticles);
-    return 1;
+    IKepStream* stream = KepStreamFactory::OpenFromEncryptedFileExt(file, "set", nullptr);
+    if (stream == nullptr)
+        return 1;
+    SSParam params;
+    KepSetParticleDefaults(&params);
+    LoadParticleDefinition(stream, &params);
+    CreateKepParticle(&params, position, emitter);
+    delete stream;
+    return 0;
 }
 
-int KepEngine::CreateKepParticleFromFile(const char*, IKepEffParticleObj** emitter)
+int KepEngine::CreateKepParticleFromFile(const char* file, IKepEffParticleObj** emitter)
 {
-    NullOut(emitter);
-    TraceNotBuilt("CreateKepParticleFromFile", kParticles);
-    return 1;
+    const D3DXVECTOR3 origin(0.0f, 0.0f, 0.0f);
+    return CreateKepParticleFromFileAt(file, &origin, emitter);
 }
 
 int KepEngine::UpdateParticles()
 {
-    TraceNotBuilt("UpdateParticles", kParticles);
-    return 1;
+    KepParticleMgr::GetInstance()->Update(GetFrameTime());
+    return 0;
 }
 
 int KepEngine::RenderParticles()
 {
-    TraceNotBuilt("RenderParticles", kParticles);
-    return 1;
+    KepParticleMgr* manager = KepParticleMgr::GetInstance();
+    manager->FillBuckets();
+    manager->Render();
+    return 0;
 }
 
 IKepParticleMgr* KepEngine::GetParticleMgr()
 {
-    TraceNotBuilt("GetParticleMgr", kParticles);
-    return nullptr;
+    return KepParticleMgr::GetInstance();
 }
 
 void KepEngine::SetObjectTint(BYTE, BYTE, BYTE, BYTE)

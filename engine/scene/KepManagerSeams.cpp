@@ -11,8 +11,6 @@ bool KepCollisionSeam::Init() { return true; }
 void KepCollisionSeam::ReleaseAll() {}
 void KepCollisionSeam::DrawGeometry() {}
 
-bool KepParticleSeam::Init(IKepRender*) { return true; }
-void KepParticleSeam::ReleaseAll() {}
 
 int KepShadowSeam::GetMode() { return 0; }
 bool KepShadowSeam::BeginPass() { return false; }

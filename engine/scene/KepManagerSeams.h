@@ -31,12 +31,6 @@ void ReleaseAll();
 void DrawGeometry();
 }
 
-namespace KepParticleSeam
-{
-bool Init(IKepRender* render);
-void ReleaseAll();
-}
-
 namespace KepShadowSeam
 {
 // 0: shadows off.

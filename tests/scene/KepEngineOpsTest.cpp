@@ -1,11 +1,14 @@
 #include "IKepFont.h"
+#include "IKepEffParticleObj.h"
 #include "IKepObject.h"
+#include "IKepParticleMgr.h"
 #include "ScriptedEngine.h"
 #include "KepResourceManager.h"
 #include "TempDirectory.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace
@@ -240,5 +243,32 @@ TEST_F(EngineOpsTest, OperationsNotBuiltYetFailAndLeaveNothing)
     EXPECT_EQ(0, id);
 
     EXPECT_EQ(0, Engine()->GetShadowMode());
-    EXPECT_EQ(nullptr, Engine()->GetParticleMgr());
+    EXPECT_NE(nullptr, Engine()->GetParticleMgr());
+}
+
+TEST_F(EngineOpsTest, ParticleSlotsCreateEmittersForTheManager)
+{
+    IKepParticleMgr* manager = Engine()->GetParticleMgr();
+    ASSERT_NE(nullptr, manager);
+    EXPECT_EQ(1, Engine()->LoadParticleScene("no-such-scene.ini"));
+    IKepEffParticleObj* emitter = reinterpret_cast<IKepEffParticleObj*>(1);
+    EXPECT_EQ(1, Engine()->CreateKepParticleFromFile("Res/Effect/Particle/none.ssp", &emitter));
+
+    SSParam params = {};
+    params.m_framerate = 30;
+    params.m_pqType = 1;
+    params.m_pqQuantity = 3;
+    std::strcpy(params.m_ssName, "Dust");
+    std::strcpy(params.m_exVecListStart, "NULL");
+    std::strcpy(params.m_exVecListEnd, "NULL");
+    const D3DXVECTOR3 position(1.0f, 2.0f, 3.0f);
+    EXPECT_EQ(0, Engine()->CreateKepParticle(&params, &position, &emitter));
+    ASSERT_NE(nullptr, emitter);
+    EXPECT_EQ(3, emitter->GetParticleCount());
+    EXPECT_EQ(0, emitter->GetRepeatCount());
+    EXPECT_EQ(emitter, manager->GetEmitterById(emitter->GetUniqueId()));
+    EXPECT_EQ(emitter, manager->GetEmitter("dust", false));
+    EXPECT_EQ(0, Engine()->UpdateParticles());
+    EXPECT_EQ(0, Engine()->RenderParticles());
+    manager->RemoveAllEmitters();
 }

@@ -4,6 +4,7 @@
 #include "MockKepEngine.h"
 #include "ScriptedDirect3D.h"
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -60,7 +61,9 @@ public:
                 *texture = nullptr;
                 if (files.count(name) == 0)
                     return 1;
-                handles.emplace_back(new ScriptedTextureHandle(name, 64, 64));
+                auto size = textureSizes.find(name);
+                handles.emplace_back(size == textureSizes.end() ? new ScriptedTextureHandle(name, 64, 64)
+                                                                 : new ScriptedTextureHandle(name, size->second.first, size->second.second));
                 *texture = handles.back().get();
                 return 0;
             }));
@@ -99,6 +102,8 @@ public:
     testing::NiceMock<MockKepEngine> engine;
     ScriptedDirect3D direct3d;
     std::set<std::string> files;
+    // Width and height of the textures made for these names; others are 64 x 64.
+    std::map<std::string, std::pair<UINT, UINT>> textureSizes;
     int screenWidth = 1024;
     int screenHeight = 768;
     HRESULT inMemoryAnswer = D3D_OK;

@@ -1,0 +1,73 @@
+// Microseconds per 10k particles (fastest of repeated runs) for the emitter's Update and
+// FillVertices, beside a plain loop that moves 10k points by their velocity.
+#include "KepParticleDefinition.h"
+#include "KepParticleEmit.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+const int PARTICLES = 10000;
+
+double Now()
+{
+    LARGE_INTEGER frequency, counter;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&counter);
+    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+template <class Step>
+double FastestMicroseconds(Step step)
+{
+    double fastest = 1e30;
+    for (int run = 0; run < 200; ++run)
+    {
+        const double before = Now();
+        step();
+        const double took = Now() - before;
+        fastest = took < fastest ? took : fastest;
+    }
+    return fastest * 1e6;
+}
+}
+
+int main()
+{
+    SSParam params;
+    KepSetParticleDefaults(&params);
+    params.m_pqType = 1;
+    params.m_pqQuantity = PARTICLES;
+    params.m_ptDisplayUntil = -1;
+    params.m_ptLife = 60;
+    params.m_psSize = 1.0f;
+    params.m_psGrowFor = 5;
+    params.m_psFadeFor = 10;
+    params.m_pmSpeed = 0.5f;
+    params.m_pmSpeedVar = 20.0f;
+    params.m_pfOffAxisSpread = 30.0f;
+    params.m_exFadeOut = 10;
+    params.m_subTexCount = 1;
+    std::strcpy(params.m_exVecListStart, "NULL");
+    std::strcpy(params.m_exVecListEnd, "NULL");
+    KepParticleEmit emitter(nullptr);
+    emitter.SetDefinition(&params);
+    emitter.Build();
+    emitter.SetRepeatCount(-1);
+    emitter.Update(16.0f);
+    const double update = FastestMicroseconds([&] { emitter.Update(16.0f); });
+    const double fill = FastestMicroseconds([&] { emitter.FillVertices(); });
+
+    std::vector<D3DXVECTOR3> points(PARTICLES, D3DXVECTOR3(0.0f, 0.0f, 0.0f));
+    std::vector<D3DXVECTOR3> velocities(PARTICLES, D3DXVECTOR3(0.1f, 0.2f, 0.3f));
+    const double plain = FastestMicroseconds([&] {
+        for (int index = 0; index < PARTICLES; ++index)
+            points[index] += velocities[index] * 0.016f;
+    });
+    std::printf("Update:       %8.1f us per 10k particles\n", update);
+    std::printf("FillVertices: %8.1f us per 10k particles (%d quads)\n", fill, emitter.GetQuadCount());
+    std::printf("Plain move:   %8.1f us per 10k points (%f)\n", plain, points[0].x);
+    return 0;
+}
