@@ -85,12 +85,14 @@ void PressKey(WORD scanCode, bool extended, bool down)
 }
 
 // The sample loading picture (tools/make-loading-picture): a court on a dark blue ground, drawn
-// once during start-up. Wait (a bounded time) for it to reach the screen.
+// once during start-up. Wait (a bounded time) for it to reach the screen: the window shows before
+// the engine has made its device and assembled its shader programs, which under Wine on a busy
+// machine takes many seconds.
 bool ShowsLoadingPicture(HANDLE process, HWND window)
 {
     const uint32_t sky = 0x182858;
     const uint32_t court = 0x2E7846;
-    for (int attempt = 0; attempt < 100; ++attempt)
+    for (int attempt = 0; attempt < 600; ++attempt)
     {
         ScreenCapture capture;
         if (capture.CaptureClientArea(window) && capture.IsNear(40, 40, sky, 8) && capture.IsNear(1000, 740, sky, 8) &&
