@@ -8,6 +8,7 @@
 #include "KepShaderMgr.h"
 #include "KepTextureManager.h"
 #include "KepVertexBuffer.h"
+#include "SampleTreeEngine.h"
 #include "TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -17,44 +18,10 @@
 
 namespace
 {
-std::string SampleTree()
-{
-    char full[MAX_PATH];
-    const DWORD length = GetFullPathNameA("../bin", MAX_PATH, full, nullptr);
-    return length > 0 && length < MAX_PATH ? std::string(full) : std::string();
-}
-
 // The real engine on the sample installation.
-struct MeshSmokeTest : ::testing::Test
+struct MeshSmokeTest : SampleTreeEngineTest
 {
-    ScopedCurrentDirectory current{ SampleTree() };
-    IKepEngine* engine = nullptr;
-    KepEngineInitParams params = {};
-
-    void SetUp() override
-    {
-        KepEngine::SetRenderFactory(nullptr);
-        KepShaderMgr::SetProgramFolder(nullptr);
-        engine = CreateKepEngine();
-        ASSERT_NE(nullptr, engine);
-        ASSERT_EQ(0, engine->InitResources());
-        ASSERT_TRUE(engine->SetResourcePaths("Res"));
-        params.m_width = 320;
-        params.m_height = 240;
-        wcscpy(params.m_title, L"Korvel meshes");
-        IKepState status(IKepState::KepStatusFailure);
-        ASSERT_EQ(0, engine->Create(&status, &params, false));
-    }
-
-    void TearDown() override
-    {
-        if (engine != nullptr)
-            engine->Release();
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-        {
-        }
-    }
+    MeshSmokeTest() : SampleTreeEngineTest(L"Korvel meshes") {}
 
     KepMesh* Preloaded(const char* path)
     {

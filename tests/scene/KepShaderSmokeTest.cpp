@@ -5,6 +5,7 @@
 #include "KepShaderMgr.h"
 #include "KepVertexBuffer.h"
 #include "ScreenCapture.h"
+#include "SampleTreeEngine.h"
 #include "TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -15,46 +16,10 @@
 
 namespace
 {
-// The sample installation the build made beside the programs (Res/Shader.res among its packs).
-std::string SampleTreePath()
+// The real engine on the sample installation.
+struct ShaderSmokeTest : SampleTreeEngineTest
 {
-    char full[MAX_PATH];
-    const DWORD length = GetFullPathNameA("../bin", MAX_PATH, full, nullptr);
-    return length > 0 && length < MAX_PATH ? std::string(full) : std::string();
-}
-
-// The real engine on the sample installation, with its own window.
-struct ShaderSmokeTest : ::testing::Test
-{
-    ScopedCurrentDirectory current{ SampleTreePath() };
-    IKepEngine* engine = nullptr;
-    KepEngineInitParams params = {};
-
-    void SetUp() override
-    {
-        KepEngine::SetRenderFactory(nullptr);
-        KepShaderMgr::SetProgramFolder(nullptr);
-        engine = CreateKepEngine();
-        ASSERT_NE(nullptr, engine);
-        ASSERT_EQ(0, engine->InitResources());
-        ASSERT_TRUE(engine->SetResourcePaths("Res"));
-        params.m_width = 320;
-        params.m_height = 240;
-        wcscpy(params.m_title, L"Korvel shaders");
-        IKepState status(IKepState::KepStatusFailure);
-        KepTraceA("before the engine\n");
-        ASSERT_EQ(0, engine->Create(&status, &params, false));
-    }
-
-    void TearDown() override
-    {
-        if (engine != nullptr)
-            engine->Release();
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-        {
-        }
-    }
+    ShaderSmokeTest() : SampleTreeEngineTest(L"Korvel shaders") {}
 };
 
 // A managed 4x4 texture of one colour.
