@@ -1,14 +1,19 @@
 #pragma once
 
+#include "IKepEngine.h"
+#include "IKepState.h"
+#include "KepEngineInitParams.h"
 #include "KepExports.h"
 #include "KepGuiResManager.h"
 #include "KepGuiXmlReport.h"
 #include "TempDirectory.h"
+#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdarg>
 #include <cstdio>
+#include <cwchar>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -28,15 +33,47 @@ inline void PrintTo(const RECT& rect, std::ostream* out)
 // data tree with its scripts and textures loose, key of its own Config.ini).
 const char* const kGuiFixturesKey = "Korvel gui fixtures";
 
-inline const std::string& GuiFixturesPath()
+inline std::string GuiFixturesPath()
 {
-    static const std::string path = [] {
-        char full[MAX_PATH];
-        DWORD length = GetFullPathNameA("fixtures/gui", MAX_PATH, full, nullptr);
-        return length > 0 && length < MAX_PATH ? std::string(full) : std::string();
-    }();
-    return path;
+    return TestProgramPath("fixtures/gui");
 }
+
+// A real engine in a window of its own with the GUI's resource manager on its device, reading
+// the current folder's Res/; the manager, the engine, its window and the data key go on every
+// path out of the test.
+class GuiSmokeEngine
+{
+public:
+    GuiSmokeEngine(int width, int height, const wchar_t* title)
+    {
+        m_engine = CreateKepEngine();
+        if (m_engine == nullptr)
+            return;
+        KepEngineInitParams params = {};
+        params.m_width = width;
+        params.m_height = height;
+        wcsncpy(params.m_title, title, sizeof(params.m_title) / sizeof(params.m_title[0]) - 1);
+        IKepState status(IKepState::KepStatusFailure);
+        m_ready = m_engine->Create(&status, &params, true) == 0 && m_engine->SetResourcePaths("Res") &&
+                  KepGuiResManager::CreateDevice(m_engine);
+    }
+    ~GuiSmokeEngine()
+    {
+        KepGuiResManager::Shutdown();
+        if (m_engine != nullptr)
+            m_engine->Release();
+        KepSetDataKey(nullptr);
+    }
+    GuiSmokeEngine(const GuiSmokeEngine&) = delete;
+    GuiSmokeEngine& operator=(const GuiSmokeEngine&) = delete;
+
+    IKepEngine* Get() const { return m_engine; }
+    bool IsReady() const { return m_ready; }
+
+private:
+    IKepEngine* m_engine = nullptr;
+    bool m_ready = false;
+};
 
 // Records the reports of the GUI's data-file readers while it lives (they would otherwise reach
 // the engine library's own message box, which a test cannot watch).

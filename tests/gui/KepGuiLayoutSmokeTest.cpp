@@ -90,16 +90,9 @@ TEST(KepGuiLayoutSmoke, DrawsTheThemesButtonGaugeAndLabelAndHighlightsTheButtonU
     ASSERT_TRUE(config && config->SelectSection("Default") && config->FindValue("DataKey") != nullptr);
     KepSetDataKey(config->FindValue("DataKey"));
 
-    IKepEngine* engine = CreateKepEngine();
-    ASSERT_NE(nullptr, engine);
-    KepEngineInitParams params = {};
-    params.m_width = 640;
-    params.m_height = 480;
-    wcscpy(params.m_title, L"Korvel layout smoke");
-    IKepState status(IKepState::KepStatusFailure);
-    ASSERT_EQ(0, engine->Create(&status, &params, true));
-    ASSERT_TRUE(engine->SetResourcePaths("Res"));
-    ASSERT_TRUE(KepGuiResManager::CreateDevice(engine));
+    GuiSmokeEngine smoke(640, 480, L"Korvel layout smoke");
+    ASSERT_TRUE(smoke.IsReady());
+    IKepEngine* engine = smoke.Get();
     ASSERT_TRUE(KepGuiResManager::GetInstance()->LoadFontList("Res/Script/Font/TTF.xml"));
     ASSERT_TRUE(KepGuiDialog::LoadSharedDialog("Res/Script/Gui/Gui_Common.xml", "set"));
     EXPECT_TRUE(reports.Reports().empty());
@@ -129,7 +122,4 @@ TEST(KepGuiLayoutSmoke, DrawsTheThemesButtonGaugeAndLabelAndHighlightsTheButtonU
     EXPECT_TRUE(highlighted) << "button 0x" << std::hex << capture.Pixel(kButtonX, kButtonY);
 
     dialog->Release();
-    KepGuiResManager::Shutdown();
-    engine->Release();
-    KepSetDataKey(nullptr);
 }

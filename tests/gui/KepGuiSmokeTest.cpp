@@ -76,17 +76,9 @@ TEST(KepGuiSmoke, DrawsTheBuiltInImageLatinAndHangulTextAndBitmapDigitsThroughAR
     ASSERT_TRUE(config && config->SelectSection("Default") && config->FindValue("DataKey") != nullptr);
     KepSetDataKey(config->FindValue("DataKey"));
 
-    IKepEngine* engine = CreateKepEngine();
-    ASSERT_NE(nullptr, engine);
-    KepEngineInitParams params = {};
-    params.m_width = 640;
-    params.m_height = 480;
-    wcscpy(params.m_title, L"Korvel GUI smoke");
-    IKepState status(IKepState::KepStatusFailure);
-    ASSERT_EQ(0, engine->Create(&status, &params, true));
-    ASSERT_TRUE(engine->SetResourcePaths("Res"));
-
-    ASSERT_TRUE(KepGuiResManager::CreateDevice(engine));
+    GuiSmokeEngine smoke(640, 480, L"Korvel GUI smoke");
+    ASSERT_TRUE(smoke.IsReady());
+    IKepEngine* engine = smoke.Get();
     KepGuiResManager* manager = KepGuiResManager::GetInstance();
     manager->SetLanguage("kr");
     ASSERT_TRUE(manager->LoadFontList("Res/Script/Font/TTF.xml"));
@@ -136,9 +128,6 @@ TEST(KepGuiSmoke, DrawsTheBuiltInImageLatinAndHangulTextAndBitmapDigitsThroughAR
     // Below the text the ground stays black: the ink above is the text, not noise.
     EXPECT_EQ(0, InkIn(capture, RECT{kTextX, kTextY + 60, kTextX + 300, kTextY + 90}));
 
-    KepGuiResManager::Shutdown();
-    engine->Release();
-    KepSetDataKey(nullptr);
 }
 
 TEST(KepGuiSmoke, AMultilingualBitmapFontDrawsFromTheTextureOfItsLanguage)
@@ -146,16 +135,9 @@ TEST(KepGuiSmoke, AMultilingualBitmapFontDrawsFromTheTextureOfItsLanguage)
     ScopedCurrentDirectory cwd(GuiFixturesPath() + "/Install");
     GuiReportRecorder reports;
     KepSetDataKey(kGuiFixturesKey);
-    IKepEngine* engine = CreateKepEngine();
-    ASSERT_NE(nullptr, engine);
-    KepEngineInitParams params = {};
-    params.m_width = 320;
-    params.m_height = 240;
-    wcscpy(params.m_title, L"Korvel GUI language smoke");
-    IKepState status(IKepState::KepStatusFailure);
-    ASSERT_EQ(0, engine->Create(&status, &params, true));
-    ASSERT_TRUE(engine->SetResourcePaths("Res"));
-    ASSERT_TRUE(KepGuiResManager::CreateDevice(engine));
+    GuiSmokeEngine smoke(320, 240, L"Korvel GUI language smoke");
+    ASSERT_TRUE(smoke.IsReady());
+    IKepEngine* engine = smoke.Get();
     KepGuiResManager* manager = KepGuiResManager::GetInstance();
 
     // The same file read in two languages: the Korean texture is green, the English one blue.
@@ -197,7 +179,4 @@ TEST(KepGuiSmoke, AMultilingualBitmapFontDrawsFromTheTextureOfItsLanguage)
     EXPECT_TRUE(shown) << std::hex << "Korean 0x" << capture.Pixel(56, 56) << ", its frame 0x" << capture.Pixel(41, 41)
                        << ", English 0x" << capture.Pixel(156, 56);
 
-    KepGuiResManager::Shutdown();
-    engine->Release();
-    KepSetDataKey(nullptr);
 }
