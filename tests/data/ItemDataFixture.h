@@ -7,6 +7,7 @@
 #include "KepExports.h"
 #include "SharedDialogImages.h"
 #include "TempDirectory.h"
+#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +17,9 @@
 // The trees MakeItemFixtures.py makes at build time below the tests' folder:
 // fixtures/data-items/Sample (the sample data tree, scripts loose) and
 // fixtures/data-items/Fixtures/<name> (its item and lottery files with one change each).
-inline const std::string& ItemFixturesPath()
+inline std::string ItemFixturesPath()
 {
-    static const std::string path = [] {
-        char full[MAX_PATH];
-        DWORD length = GetFullPathNameA("fixtures/data-items", MAX_PATH, full, nullptr);
-        return length > 0 && length < MAX_PATH ? std::string(full) : std::string();
-    }();
-    return path;
+    return TestProgramPath("fixtures/data-items");
 }
 
 // Every test starts with empty tables, no registered icons, the constructed context with the
