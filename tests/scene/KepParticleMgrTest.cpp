@@ -144,6 +144,18 @@ TEST_F(ParticleMgrTest, DrawsOnlyThe1500FarthestQuads)
     EXPECT_EQ((std::vector<DWORD>{ D3DBLEND_ONE, 5 }), StatesOf(D3DRS_SRCBLEND)) << "blend 7 draws as one";
 }
 
+TEST_F(ParticleMgrTest, SortsOnlyTheFirst32000QueuedQuads)
+{
+    // 22 full buckets (one per blend pair) queue 33000 quads; the farthest bucket comes last.
+    for (int index = 0; index < 22; ++index)
+        Add("full", "spark", 1 + index % 11, 1 + index / 11, 1500, static_cast<float>(index))->SetRepeatCount(1);
+    Frame(10.0f);
+    ASSERT_EQ(22u, manager->GetBuckets().size());
+    // Only 500 quads of the last bucket found a place; the rest of the 1500 drawn are the next farthest.
+    const std::vector<std::pair<UINT, UINT>> expected = { { 0, 1000 }, { 3000, 2000 } };
+    EXPECT_EQ(expected, IndexedDraws());
+}
+
 TEST_F(ParticleMgrTest, KeepsABucketTo1500Quads)
 {
     Add("a", "spark", 5, 6, 1000, 0.0f)->SetRepeatCount(1);
