@@ -4,6 +4,7 @@
 #include "KepParticleMgr.h"
 #include "KepParticleScene.h"
 #include "IKepRender.h"
+#include "IKepStream.h"
 #include "KepExports.h"
 #include "KepFactories.h"
 #include "KepFont.h"
