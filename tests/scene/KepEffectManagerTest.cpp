@@ -124,6 +124,24 @@ TEST_F(EffectManagerTest, AdvancesByTheEngineFrameTimeAndWrapsLoops)
     EXPECT_NEAR(0.875f, Instance(1)->m_phase, 1e-5f) << "a negative step wraps up";
 }
 
+TEST_F(EffectManagerTest, EndsAnEffectWithoutLengthAtOnceInsteadOfDividingByIt)
+{
+    // Files without tracks may carry any length; such an effect only has to end.
+    KepEffect timeless;
+    manager->Play(&timeless, 1.0f, nullptr, nullptr, nullptr, nullptr, 0);
+    manager->UpdateAll(0.1f);
+    EXPECT_EQ(1.0f, Instance(0)->m_phase);
+    KepEffect timelessLoop;
+    timelessLoop.m_looping = 1;
+    manager->Play(&timelessLoop, 1.0f, nullptr, nullptr, nullptr, nullptr, 0);
+    manager->UpdateAll(0.1f);
+    EXPECT_EQ(0.0f, Instance(1)->m_phase) << "a loop without length stands";
+    for (int render = 0; render < 3; ++render)
+        manager->RenderAll();
+    EXPECT_EQ(1u, manager->GetInstances().size());
+    manager->StopAll();
+}
+
 TEST_F(EffectManagerTest, RemovesAFinishedOneShotInItsThirdRender)
 {
     Play(hit);
