@@ -1,5 +1,7 @@
 #include "EffectFixtureTest.h"
 
+#include "IKepEffTrailObj.h"
+#include "KepExports.h"
 #include "KepResourceEntry.h"
 #include "KepTextureManager.h"
 #include "KepVertexBuffer.h"
@@ -363,4 +365,21 @@ TEST_F(EffectManagerTest, AnimatesAnImageListOnlyWhenItsFramesLast)
         manager->StopAll();
         record->resource = kept;
     }
+}
+
+TEST_F(EffectManagerTest, AnswersEveryEffectAndTrailOperationWithoutTracing)
+{
+    KepTraceA("before the operations\n");
+    int id = 0;
+    EXPECT_EQ(0, scripted.engine->PlayEffect(hit, 1.0f, nullptr, nullptr, nullptr, &id, 0));
+    EXPECT_EQ(0, scripted.engine->SetEffectGroupRunning(0, false));
+    EXPECT_EQ(0, scripted.engine->UpdateAndRenderEffects());
+    EXPECT_EQ(0, scripted.engine->StopEffect(id));
+    EXPECT_EQ(0, scripted.engine->StopAllEffects());
+    EXPECT_EQ(0, scripted.engine->SetEffectSpeed(0.5f));
+    IKepEffTrailObj* trail = nullptr;
+    EXPECT_EQ(0, scripted.engine->CreateKepTrail(0, &trail));
+    ASSERT_NE(nullptr, trail);
+    trail->Release();
+    EXPECT_STREQ("before the operations\n", KepGetTraceMsgA());
 }
