@@ -23,7 +23,7 @@ std::vector<MutationReader> AllReaders()
     std::vector<MutationReader> readers;
     for (const std::vector<MutationReader>* table :
          { &FoundationMutationReaders(), &TextureMutationReaders(), &ClientMutationReaders(), &NetMutationReaders(),
-           &AccountMutationReaders() })
+           &AccountMutationReaders(), &EffectMutationReaders() })
         readers.insert(readers.end(), table->begin(), table->end());
     return readers;
 }
