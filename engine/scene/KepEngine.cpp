@@ -4,6 +4,7 @@
 #include "CTimer.h"
 #include "IKepRender.h"
 #include "IKepState.h"
+#include "KepCollideMgr.h"
 #include "KepExports.h"
 #include "KepFont.h"
 #include "KepGdiFont.h"
@@ -269,8 +270,7 @@ bool KepEngine::InitManagers()
         return false;
     if (!KepEffectSeam::Init(m_render))
         return false;
-    if (!KepCollisionSeam::Init())
-        return false;
+    KepCollideMgr::GetInstance()->Init(m_render);
     KepProfiler* profiler = KepProfiler::GetInstance();
     profiler->Init();
     profiler->SetHost(this);
@@ -431,9 +431,10 @@ void KepEngine::ReleaseAll()
         KepGlowFilter::GetInstance()->Shutdown();
         KepActorListSeam::ReleaseAll();
         KepEffectSeam::ReleaseAll();
-        KepCollisionSeam::ReleaseAll();
         KepParticleMgr::GetInstance()->RemoveAllEmitters();
     }
+    // Bodies still registered stay with their holders; the meshes and working arrays go.
+    KepCollideMgr::GetInstance()->Clear();
     // The next engine may read other programs.
     KepShaderMgr::GetInstance()->ForgetPrograms();
     // Always, and before the resource manager goes: records hold counted entries.

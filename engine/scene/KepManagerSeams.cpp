@@ -7,11 +7,6 @@ void KepEffectSeam::RegisterLoaders(KepResourceManager*) {}
 bool KepEffectSeam::Init(IKepRender*) { return true; }
 void KepEffectSeam::ReleaseAll() {}
 
-bool KepCollisionSeam::Init() { return true; }
-void KepCollisionSeam::ReleaseAll() {}
-void KepCollisionSeam::DrawGeometry() {}
-
-
 int KepShadowSeam::GetMode() { return 0; }
 bool KepShadowSeam::BeginPass() { return false; }
 void KepShadowSeam::EndPass() {}

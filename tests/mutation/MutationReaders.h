@@ -11,6 +11,7 @@ const std::vector<MutationReader>& FoundationMutationReaders();
 const std::vector<MutationReader>& TextureMutationReaders();
 const std::vector<MutationReader>& ClientMutationReaders();
 const std::vector<MutationReader>& NetMutationReaders();
+const std::vector<MutationReader>& SceneMutationReaders();
 
 const char* const kMutationDataKey = "Mutation key 17";
 
