@@ -3,14 +3,11 @@
 #include "IKepObject.h"
 #include "KepCollideMgr.h"
 #include "KepMesh.h"
+#include "KepNavigationMesh.h"
+#include "KepNavigator.h"
 #include "KepOctree.h"
 
 #include <new>
-
-namespace
-{
-const char kNavigation[] = "navigation mesh and navigator";
-}
 
 int KepEngine::CreateKepCollide(const D3DXVECTOR3* radii, const D3DXVECTOR3* centre, IKepCollide** body)
 {
@@ -45,20 +42,34 @@ int KepEngine::GetCollisionMeshCount(int* count)
 
 int KepEngine::RemoveCollisionMesh(int index) { return KepCollideMgr::GetInstance()->RemoveMesh(index); }
 
-int KepEngine::CreateKepNavigationMesh(IKepMesh*, IKepNavigationMesh** navigationMesh)
+int KepEngine::CreateKepNavigationMesh(IKepMesh* mesh, IKepNavigationMesh** navigationMesh)
 {
-    if (navigationMesh != nullptr)
-        *navigationMesh = nullptr;
-    TraceNotBuilt("CreateKepNavigationMesh", kNavigation);
-    return 1;
+    if (mesh == nullptr || navigationMesh == nullptr)
+        return 1;
+    *navigationMesh = nullptr;
+    KepNavigationMesh* made = new (std::nothrow) KepNavigationMesh;
+    if (made == nullptr)
+        return 1;
+    if (made->Build(static_cast<KepMesh*>(mesh)) != 0)
+    {
+        delete made;
+        return 1;
+    }
+    *navigationMesh = made;
+    return 0;
 }
 
-int KepEngine::CreateKepNavigator(IKepNavigationMesh*, IKepNavigator** navigator)
+int KepEngine::CreateKepNavigator(IKepNavigationMesh* navigationMesh, IKepNavigator** navigator)
 {
-    if (navigator != nullptr)
-        *navigator = nullptr;
-    TraceNotBuilt("CreateKepNavigator", kNavigation);
-    return 1;
+    if (navigationMesh == nullptr || navigator == nullptr)
+        return 1;
+    KepNavigator* made = new (std::nothrow) KepNavigator;
+    if (made == nullptr)
+        return 1;
+    // KepNavigationMesh is the engine's one navigation mesh class.
+    made->SetMesh(static_cast<KepNavigationMesh*>(navigationMesh));
+    *navigator = made;
+    return 0;
 }
 
 int KepEngine::CreateKepOctree(IKepMesh* mesh, IKepOctree** octree)
