@@ -4,7 +4,20 @@
 #include "KepMesh.h"
 #include "KepVertexBuffer.h"
 
+#include <cmath>
 #include <cstring>
+
+const float KepMeshTriangles::MaxCoordinate = 1.0e7f;
+
+namespace
+{
+// False for NaN and infinity too.
+bool IsUsable(const D3DXVECTOR3& position)
+{
+    const float limit = KepMeshTriangles::MaxCoordinate;
+    return std::fabs(position.x) <= limit && std::fabs(position.y) <= limit && std::fabs(position.z) <= limit;
+}
+}
 
 void KepMeshTriangles::GetTriangle(unsigned triangle, D3DXVECTOR3* corners) const
 {
@@ -37,7 +50,8 @@ bool KepMeshTriangles::Read(KepMesh* mesh, Mode mode, const char* caller)
     {
         if (!Append(buffer))
         {
-            KepTraceA("%s: a triangle names a vertex its buffer does not hold\n", caller);
+            KepTraceA("%s: a triangle names a vertex its buffer does not hold, or a position lies past %g\n", caller,
+                      static_cast<double>(MaxCoordinate));
             m_positions.clear();
             m_indices.clear();
             return false;
@@ -96,6 +110,8 @@ bool KepMeshTriangles::Append(KepVertexBuffer* buffer)
     {
         D3DXVECTOR3 position;
         memcpy(&position, &source[static_cast<size_t>(vertex) * stride], sizeof(position));
+        if (!IsUsable(position))
+            return false;
         m_positions.push_back(position);
     }
     const std::vector<WORD>& indices = buffer->GetSystemIndices();

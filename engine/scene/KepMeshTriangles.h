@@ -17,6 +17,8 @@ public:
         // Corners are 16-bit: a larger mesh would wrap them onto other vertices.
         MaxVertices = 65535,
     };
+    // Farther than any world is built; beyond it products of coordinates overflow to infinity.
+    static const float MaxCoordinate;
 
     enum Mode
     {

@@ -142,6 +142,7 @@ TEST(MutationFixtures, KeptInputsReadCleanly)
     const Kept kept[] = {
         { "ini", "ini-long-line-fakes-section.ini" },
         { "wave", "wave-cbsize-past-fmt.hex" },
+        { "navigation_mesh", "navigation-mesh-vertex-past-any-world.hex" },
     };
     for (const Kept& input : kept)
     {

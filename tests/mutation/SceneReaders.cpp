@@ -3,11 +3,15 @@
 #include "DataFixtures.h"
 #include "FileStream.h"
 #include "KepMesh.h"
+#include "KepFactories.h"
 #include "KepMeshFile.h"
+#include "KepNavigationMesh.h"
+#include "KepNavigator.h"
 #include "KepOctree.h"
 #include "ScriptedEngine.h"
 #include "TempDirectory.h"
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -79,12 +83,56 @@ MutationOutcome ReadOctreeCache(const std::string& input)
     outcome.summary = std::to_string(nodes.size()) + " nodes listing " + std::to_string(listed);
     return outcome;
 }
+void StartEngine()
+{
+    g_engine = new ScriptedEngine;
+    g_engine->Create();
+}
+
+void StopEngine()
+{
+    delete g_engine;
+    g_engine = nullptr;
+}
+
+std::string MakeFloors() { return TempDirectory::ReadFile(MeshFixturesPath() + "/OctreeFloor.Dat"); }
+
+// A mesh file read and walked on: its cells, their links, and where a navigator lands.
+MutationOutcome ReadNavigationMesh(const std::string& input)
+{
+    MutationOutcome outcome;
+    std::vector<unsigned char> bytes(input.begin(), input.end());
+    std::unique_ptr<IKepStream> stream(KepStreamFactory::OpenFromMemory(bytes.data(), static_cast<unsigned>(bytes.size())));
+    std::unique_ptr<KepMesh> mesh(static_cast<KepMesh*>(KepLoadDatMesh(stream.get())));
+    KepNavigationMesh walkable;
+    if (mesh == nullptr || walkable.Build(mesh.get()) != 0)
+        return outcome;
+    outcome.opened = true;
+    int links = 0;
+    for (const KepNavCell* cell : walkable.GetCells())
+    {
+        for (const KepNavCell* neighbour : cell->m_neighbours)
+            links += neighbour != nullptr ? 1 : 0;
+    }
+    KepNavigator navigator;
+    navigator.SetMesh(&walkable);
+    const D3DXVECTOR3 step(0.5f, 0.8f, 0.5f);
+    const int placed = navigator.SetPosition(&step);
+    const D3DXVECTOR3& at = navigator.GetPosition();
+    if (placed == 0 && !(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z)))
+        outcome.fault = "a navigator placed at no number";
+    char summary[96];
+    snprintf(summary, sizeof(summary), "%zu cells %d links placed %d y %.2f", walkable.GetCells().size(), links, placed, at.y);
+    outcome.summary = summary;
+    return outcome;
+}
 }
 
 const std::vector<MutationReader>& SceneMutationReaders()
 {
     static const std::vector<MutationReader> readers = {
         { "octree_cache", 501, MakeOctreeCache, ReadOctreeCache, "65 nodes listing 2049", StartOctree, StopOctree },
+        { "navigation_mesh", 502, MakeFloors, ReadNavigationMesh, "4 cells 4 links placed 0 y 1.00", StartEngine, StopEngine },
     };
     return readers;
 }
