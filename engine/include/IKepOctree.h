@@ -10,6 +10,6 @@ public:
 
     virtual void Release() = 0;
     // 0 on a hit, 1 on none. The first hit in triangle order, not the nearest; hits behind the
-    // origin count. Note the direction comes before the origin.
+    // origin do not count. Note the direction comes before the origin.
     virtual int IntersectRay(D3DXVECTOR3* hit, const D3DXVECTOR3* direction, const D3DXVECTOR3* origin) = 0;
 };

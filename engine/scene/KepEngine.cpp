@@ -6,6 +6,7 @@
 #include "KepEffectManager.h"
 #include "IKepRender.h"
 #include "IKepState.h"
+#include "KepCollideMgr.h"
 #include "KepExports.h"
 #include "KepFont.h"
 #include "KepGdiFont.h"
@@ -270,8 +271,7 @@ bool KepEngine::InitManagers()
     if (!KepActorListSeam::Init(m_render))
         return false;
     KepEffectManager::GetInstance()->Init(this, m_render);
-    if (!KepCollisionSeam::Init())
-        return false;
+    KepCollideMgr::GetInstance()->Init(m_render);
     KepProfiler* profiler = KepProfiler::GetInstance();
     profiler->Init();
     profiler->SetHost(this);
@@ -431,9 +431,10 @@ void KepEngine::ReleaseAll()
         KepShadowSeam::ReleaseAll();
         KepGlowFilter::GetInstance()->Shutdown();
         KepActorListSeam::ReleaseAll();
-        KepCollisionSeam::ReleaseAll();
         KepParticleMgr::GetInstance()->RemoveAllEmitters();
     }
+    // Bodies still registered stay with their holders; the meshes and working arrays go.
+    KepCollideMgr::GetInstance()->Clear();
     // The next engine may read other programs.
     KepShaderMgr::GetInstance()->ForgetPrograms();
     // Always, and before the resource manager goes: instances and records hold counted entries.

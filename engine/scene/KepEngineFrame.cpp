@@ -3,6 +3,7 @@
 #include "CTimer.h"
 #include "IKepObject.h"
 #include "IKepRender.h"
+#include "KepCollideMgr.h"
 #include "KepExports.h"
 #include "KepFont.h"
 #include "KepFpsCounter.h"
@@ -198,7 +199,7 @@ int KepEngine::EndFrame()
     if (!renderToSurface && m_showFps)
         DrawFpsText();
     if (m_showCollision)
-        KepCollisionSeam::DrawGeometry();
+        KepCollideMgr::GetInstance()->DrawWorld();
     if (m_profilerOn)
         KepProfiler::GetInstance()->Draw();
     const HRESULT result = m_render->EndScene();

@@ -24,9 +24,6 @@ namespace
 {
 const char kMeshes[] = "mesh files, meshes and scene objects";
 const char kShadows[] = "shadow maps";
-const char kCollision[] = "collision world";
-const char kNavigation[] = "navigation mesh and navigator";
-const char kOctree[] = "octree";
 
 template <class T>
 void NullOut(T** out)
@@ -65,7 +62,6 @@ bool KepJoinPath(char* out, size_t outSize, const char* directory, const char* n
     out[directoryLength + nameLength] = 0;
     return true;
 }
-
 
 bool KepEngine::SetResourcePaths(const char* paths)
 {
@@ -161,7 +157,6 @@ void KepEngine::SetSoftwareSkinning(bool on)
     m_softwareSkinning = on && m_skinningPalette != nullptr;
 }
 
-
 void KepEngine::ProfileBegin(const char* section)
 {
     KepProfiler::GetInstance()->Begin(section);
@@ -176,7 +171,6 @@ void KepEngine::ProfileReport()
 {
     KepProfiler::GetInstance()->DumpToBuffer();
 }
-
 
 int KepEngine::DrawTextA(float x, float y, D3DCOLOR colour, const char* text)
 {
@@ -285,7 +279,6 @@ void KepEngine::DrawBox(const D3DXVECTOR3* minimum, const D3DXVECTOR3* maximum)
     m_render->DrawIndexedPrimitiveUP(D3DPT_LINELIST, 0, 8, 12, edges, D3DFMT_INDEX16, corners, sizeof(BoxVertex));
 }
 
-
 int KepEngine::BeginCustomState() { return m_render != nullptr ? m_render->BeginCustomState() : 1; }
 int KepEngine::EndCustomState() { return m_render != nullptr ? m_render->EndCustomState() : 1; }
 unsigned KepEngine::GetMaxSimultaneousTextures() { return m_render != nullptr ? m_render->GetMaxSimultaneousTextures() : 0; }
@@ -309,7 +302,6 @@ HRESULT KepEngine::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, c
 {
     return m_render != nullptr ? m_render->DrawPrimitiveUP(type, primitiveCount, vertexData, vertexStride) : E_FAIL;
 }
-
 
 HRESULT KepEngine::CreateKepFont(int height, int width, int weight, int mipLevels, bool italic, int charSet, int outputPrecision,
                                  int quality, int pitchAndFamily, const wchar_t* faceName, IKepFont** font)
@@ -378,57 +370,6 @@ int KepEngine::CreateKepObjectFromMesh(IKepMesh*, int* error, IKepObject** objec
     if (error != nullptr)
         *error = 1;
     TraceNotBuilt("CreateKepObjectFromMesh", kMeshes);
-    return 1;
-}
-
-int KepEngine::CreateKepNavigationMesh(IKepMesh*, IKepNavigationMesh** navigationMesh)
-{
-    NullOut(navigationMesh);
-    TraceNotBuilt("CreateKepNavigationMesh", kNavigation);
-    return 1;
-}
-
-int KepEngine::CreateKepNavigator(IKepNavigationMesh*, IKepNavigator** navigator)
-{
-    NullOut(navigator);
-    TraceNotBuilt("CreateKepNavigator", kNavigation);
-    return 1;
-}
-
-int KepEngine::CreateKepOctree(IKepMesh*, IKepOctree** octree)
-{
-    NullOut(octree);
-    TraceNotBuilt("CreateKepOctree", kOctree);
-    return 1;
-}
-
-int KepEngine::CreateKepCollide(const D3DXVECTOR3*, const D3DXVECTOR3*, IKepCollide** body)
-{
-    NullOut(body);
-    TraceNotBuilt("CreateKepCollide", kCollision);
-    return 1;
-}
-
-HRESULT KepEngine::AddCollisionMesh(const char* meshFile, int*)
-{
-    IKepObject* object = nullptr;
-    if (!CreateKepObject(meshFile, &object))
-        return E_FAIL;
-    TraceNotBuilt("AddCollisionMesh", kCollision);
-    return E_FAIL;
-}
-
-int KepEngine::GetCollisionMeshCount(int* count)
-{
-    if (count != nullptr)
-        *count = 0;
-    TraceNotBuilt("GetCollisionMeshCount", kCollision);
-    return 1;
-}
-
-int KepEngine::RemoveCollisionMesh(int)
-{
-    TraceNotBuilt("RemoveCollisionMesh", kCollision);
     return 1;
 }
 

@@ -17,13 +17,6 @@ bool Init(IKepRender* render);
 void ReleaseAll();
 }
 
-namespace KepCollisionSeam
-{
-bool Init();
-void ReleaseAll();
-void DrawGeometry();
-}
-
 namespace KepShadowSeam
 {
 // 0: shadows off.

@@ -13,6 +13,7 @@ const std::vector<MutationReader>& ClientMutationReaders();
 const std::vector<MutationReader>& NetMutationReaders();
 const std::vector<MutationReader>& AccountMutationReaders();
 const std::vector<MutationReader>& EffectMutationReaders();
+const std::vector<MutationReader>& SceneMutationReaders();
 
 const char* const kMutationDataKey = "Mutation key 17";
 

@@ -23,7 +23,7 @@ std::vector<MutationReader> AllReaders()
     std::vector<MutationReader> readers;
     for (const std::vector<MutationReader>* table :
          { &FoundationMutationReaders(), &TextureMutationReaders(), &ClientMutationReaders(), &NetMutationReaders(),
-           &AccountMutationReaders(), &EffectMutationReaders() })
+           &AccountMutationReaders(), &EffectMutationReaders(), &SceneMutationReaders() })
         readers.insert(readers.end(), table->begin(), table->end());
     return readers;
 }
@@ -142,6 +142,7 @@ TEST(MutationFixtures, KeptInputsReadCleanly)
     const Kept kept[] = {
         { "ini", "ini-long-line-fakes-section.ini" },
         { "wave", "wave-cbsize-past-fmt.hex" },
+        { "navigation_mesh", "navigation-mesh-vertex-past-any-world.hex" },
     };
     for (const Kept& input : kept)
     {

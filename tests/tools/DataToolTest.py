@@ -112,5 +112,25 @@ class DataToolDraw(unittest.TestCase):
                 tool.draw_texture(text)
 
 
+class DataToolOctreeCache(unittest.TestCase):
+    def cache(self, text):
+        with tempfile.TemporaryDirectory() as top:
+            source = os.path.join(top, "a.oct.txt")
+            output = os.path.join(top, "a.oct")
+            write(source, text)
+            subprocess.run([sys.executable, DATATOOL, "oct", source, output], check=True)
+            with open(output, "rb") as made:
+                return made.read()
+
+    def test_writes_the_node_records_in_order_and_damages_them_on_request(self):
+        links = "children 1 -1 -1 -1 -1 -1 -1 -1 neighbours -1 -1 2 -1 -1 -1"
+        made = self.cache("node 2 2 2 -2 -2 -2 %s triangles 3 4\nnode 1 1 1 0 0 0 %s triangles\n" % (links, links))
+        record = struct.pack("<6f14i", 2, 2, 2, -2, -2, -2, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 2, -1, -1, -1)
+        second = struct.pack("<6f14i", 1, 1, 1, 0, 0, 0, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 2, -1, -1, -1)
+        self.assertEqual(struct.pack("<i", 2) + record + struct.pack("<3i", 2, 3, 4) + second + struct.pack("<i", 0), made)
+        damaged = self.cache("count 7\nnode 2 2 2 -2 -2 -2 %s triangles 3\ncut 2\n" % links)
+        self.assertEqual(struct.pack("<i", 7) + record + struct.pack("<2i", 1, 3)[:-2], damaged)
+
+
 if __name__ == "__main__":
     unittest.main()
