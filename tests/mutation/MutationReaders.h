@@ -11,6 +11,10 @@ const std::vector<MutationReader>& FoundationMutationReaders();
 const std::vector<MutationReader>& TextureMutationReaders();
 const std::vector<MutationReader>& ClientMutationReaders();
 const std::vector<MutationReader>& NetMutationReaders();
+const std::vector<MutationReader>& ItemMutationReaders();
+const std::vector<MutationReader>& MeshMutationReaders();
+const std::vector<MutationReader>& LauncherMutationReaders();
+const std::vector<MutationReader>& SessionMutationReaders();
 
 const char* const kMutationDataKey = "Mutation key 17";
 
