@@ -123,7 +123,7 @@ MutationOutcome ReadBodies(const std::string& input)
 const std::vector<MutationReader>& SessionMutationReaders()
 {
     static const std::vector<MutationReader> readers = {
-        { "session_packets", 801, MakeBodies, ReadBodies, "{12345678-9ABC-DEF0-0102-030405060708} channels 2", BeginSessions, EndSessions },
+        { "session_packets", 820, MakeBodies, ReadBodies, "{12345678-9ABC-DEF0-0102-030405060708} channels 2", BeginSessions, EndSessions },
     };
     return readers;
 }
