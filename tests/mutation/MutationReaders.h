@@ -14,6 +14,10 @@ const std::vector<MutationReader>& NetMutationReaders();
 const std::vector<MutationReader>& AccountMutationReaders();
 const std::vector<MutationReader>& EffectMutationReaders();
 const std::vector<MutationReader>& SceneMutationReaders();
+const std::vector<MutationReader>& ItemMutationReaders();
+const std::vector<MutationReader>& MeshMutationReaders();
+const std::vector<MutationReader>& LauncherMutationReaders();
+const std::vector<MutationReader>& SessionMutationReaders();
 
 const char* const kMutationDataKey = "Mutation key 17";
 

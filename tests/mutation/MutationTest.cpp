@@ -23,7 +23,8 @@ std::vector<MutationReader> AllReaders()
     std::vector<MutationReader> readers;
     for (const std::vector<MutationReader>* table :
          { &FoundationMutationReaders(), &TextureMutationReaders(), &ClientMutationReaders(), &NetMutationReaders(),
-           &AccountMutationReaders(), &EffectMutationReaders(), &SceneMutationReaders() })
+           &AccountMutationReaders(), &EffectMutationReaders(), &SceneMutationReaders(), &ItemMutationReaders(),
+           &MeshMutationReaders(), &LauncherMutationReaders(), &SessionMutationReaders() })
         readers.insert(readers.end(), table->begin(), table->end());
     return readers;
 }

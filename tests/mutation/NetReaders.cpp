@@ -7,6 +7,7 @@
 #include "CRoomInfo.h"
 #include "CSendPacket.h"
 #include "CTCPConnector.h"
+#include "RecordingClientNet.h"
 
 #include <algorithm>
 #include <cstring>
@@ -230,6 +231,57 @@ MutationOutcome ReadNotice(const std::string& input)
         return notice;
     });
 }
+
+// Datagrams of the match protocol from the listed peer, each behind a length byte: game packets in
+// and out of order and every system message the connector answers.
+std::string MakeDatagrams()
+{
+    using namespace PacketCodecTables;
+    const std::vector<std::vector<uint8_t>> datagrams = {
+        ScriptedDatagramPort::Encode(0, kSysHello, WireBody().Int(ScriptedClientNet::kPeerId).bytes),
+        ScriptedDatagramPort::Encode(1, 100, WireBody().Int(5).bytes),
+        ScriptedDatagramPort::Encode(3, 101, WireBody().Int(6).Short(7).bytes),
+        ScriptedDatagramPort::Encode(2, 102, {}),
+        ScriptedDatagramPort::Encode(0, kSysPing, WireBody().Int(ScriptedClientNet::kPeerId).Int(9).bytes),
+        ScriptedDatagramPort::Encode(0, kSysPingAnswer, WireBody().Int(ScriptedClientNet::kPeerId).Int(9).bytes),
+        ScriptedDatagramPort::Encode(0, kSysAck, WireBody().Short(1).bytes),
+        ScriptedDatagramPort::Encode(0, kSysResendRequest, WireBody().Short(1).Short(2).bytes),
+        ScriptedDatagramPort::Encode(0, kSysSendOrderReport, WireBody().Short(4).bytes),
+        ScriptedDatagramPort::Encode(0, 103, WireBody().Int(8).bytes),
+    };
+    std::string input;
+    for (const std::vector<uint8_t>& datagram : datagrams)
+    {
+        input += static_cast<char>(datagram.size());
+        input.append(datagram.begin(), datagram.end());
+    }
+    return input;
+}
+
+MutationOutcome ReadDatagrams(const std::string& input)
+{
+    MutationOutcome outcome;
+    ScriptedClientNet client;
+    if (!client.bound)
+    {
+        outcome.fault = "no loopback socket";
+        return outcome;
+    }
+    client.AddPeer();
+    for (size_t at = 0; at < input.size();)
+    {
+        const size_t length = std::min<size_t>(static_cast<uint8_t>(input[at]), input.size() - at - 1);
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(input.data()) + at + 1;
+        client.port.QueueBytes(std::vector<uint8_t>(bytes, bytes + length), ScriptedClientNet::PeerAddress());
+        client.connector()->ReceivePacket();
+        at += 1 + length;
+    }
+    outcome.opened = !client.net->packets.empty();
+    for (const RecordingClientNet::Packet& packet : client.net->packets)
+        outcome.summary += std::to_string(packet.order) + ":" + std::to_string(packet.command) + "/" +
+                           std::to_string(packet.body.size()) + ";";
+    return outcome;
+}
 }
 
 const std::vector<MutationReader>& NetMutationReaders()
@@ -243,6 +295,7 @@ const std::vector<MutationReader>& NetMutationReaders()
           "-7 Sunday tennis mode 2 level 0/-1 court 0 levels 1..50 | -7 Sunday tennis mode 2 level 170/-69 court 0 levels 1..50" },
         { "net_match_record", 406, MakeMatchRecord, ReadMatchRecord, "3 24 rate 87 | 18" },
         { "net_notice", 407, MakeNotice, ReadNotice, "Server maintenance at 10:00 \xED\x95\x9C" },
+        { "net_datagrams", 408, MakeDatagrams, ReadDatagrams, "1:100/4;2:102/0;3:101/6;0:103/4;" },
     };
     return readers;
 }
