@@ -23,23 +23,28 @@ public:
 
 TEST(KepGuiUniBuffer, CapacityDoublesFromTwoAsCharactersAreTypedAndStopsAtTheLimit)
 {
-    KepGuiUniBuffer buffer(1);
-    std::vector<int> capacities = {buffer.GetCapacity()};
-    int typed = 0;
-    while (buffer.InsertCharacter(buffer.GetLength(), L'x'))
-    {
-        ++typed;
-        if (buffer.GetCapacity() != capacities.back())
-            capacities.push_back(buffer.GetCapacity());
-    }
     std::vector<int> expected;
     for (int capacity = 2; capacity < 0xFFFF; capacity *= 2)
         expected.push_back(capacity);
     expected.push_back(0xFFFF);
-    EXPECT_EQ(expected, capacities);
-    EXPECT_EQ(0xFFFE, typed) << "the terminator keeps the last place";
-    EXPECT_FALSE(buffer.InsertText(0, L"y", -1));
-    EXPECT_FALSE(buffer.Grow(-1));
+    // A maximum above the buffer's own limit does not lift it.
+    for (int maxLength : {-1, 100000})
+    {
+        KepGuiUniBuffer buffer(1);
+        buffer.SetMaxLength(maxLength);
+        std::vector<int> capacities = {buffer.GetCapacity()};
+        int typed = 0;
+        while (buffer.InsertCharacter(buffer.GetLength(), L'x'))
+        {
+            ++typed;
+            if (buffer.GetCapacity() != capacities.back())
+                capacities.push_back(buffer.GetCapacity());
+        }
+        EXPECT_EQ(expected, capacities) << maxLength;
+        EXPECT_EQ(0xFFFE, typed) << "the terminator keeps the last place, maximum " << maxLength;
+        EXPECT_FALSE(buffer.InsertText(0, L"y", -1)) << maxLength;
+        EXPECT_FALSE(buffer.Grow(-1)) << maxLength;
+    }
 }
 
 TEST(KepGuiUniBuffer, LimitsAndIndicesAreChecked)
