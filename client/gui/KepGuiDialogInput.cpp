@@ -1,5 +1,6 @@
 #include "KepGuiControl.h"
 #include "KepGuiDialog.h"
+#include "KepGuiScrollBar.h"
 
 #include <windowsx.h>
 
@@ -123,9 +124,17 @@ void KepGuiDialog::UpdateMouseOver(int x, int y)
         m_tooltipCandidate = true;
 }
 
-// Scroll bars come with their own issue; until then no control answers AsScrollBar.
-void KepGuiDialog::ScrollByWheel(int, int, int)
+void KepGuiDialog::ScrollByWheel(int delta, int x, int y)
 {
+    for (int index = m_controls.GetSize() - 1; index >= 0; --index)
+    {
+        KepGuiScrollBar* bar = m_controls[index]->AsScrollBar();
+        if (bar == nullptr || !bar->HitAreaContainsPoint(x, y) || !bar->IsUsable())
+            continue;
+        // One step per message, whatever the wheel amount.
+        bar->Scroll(delta > 0 ? -1 : (delta < 0 ? 1 : 0));
+        return;
+    }
 }
 
 void KepGuiDialog::ResetMouseState()

@@ -4,9 +4,12 @@
 #include "KepGuiCheckBox.h"
 #include "KepGuiControlTemplate.h"
 #include "KepGuiDialog.h"
+#include "KepGuiEditBox.h"
 #include "KepGuiGauge.h"
 #include "KepGuiRadioButton.h"
 #include "KepGuiResManager.h"
+#include "KepGuiScrollBar.h"
+#include "KepGuiSlider.h"
 #include "KepGuiStatic.h"
 #include "KepGuiXmlReport.h"
 
@@ -229,6 +232,12 @@ KepGuiControl* KepGuiDialog::CreateControl(int type)
         return new (std::nothrow) KepGuiRadioButton(this);
     case KEPGUI_CONTROL_GAUGE:
         return new (std::nothrow) KepGuiGauge(this);
+    case KEPGUI_CONTROL_EDITBOX:
+        return new (std::nothrow) KepGuiEditBox(this);
+    case KEPGUI_CONTROL_SCROLLBAR:
+        return new (std::nothrow) KepGuiScrollBar(this);
+    case KEPGUI_CONTROL_SLIDER:
+        return new (std::nothrow) KepGuiSlider(this);
     default:
         break;
     }

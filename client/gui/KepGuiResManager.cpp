@@ -7,6 +7,7 @@
 #include "KepGuiD3DXFactory.h"
 #include "KepGuiDialog.h"
 #include "KepGuiFontNode.h"
+#include "KepGuiUniBuffer.h"
 
 #include <cstdio>
 #include <cstring>
@@ -146,6 +147,7 @@ void KepGuiResManager::Destroy()
     DeleteFonts();
     FreeTextures();
     m_language.clear();
+    KepGuiUniBuffer::UnloadUniscribe();
 }
 
 void KepGuiResManager::FreeTextures()

@@ -5,6 +5,7 @@
 #include "KepGuiStatic.h"
 
 #include "IKepIniParser.h"
+#include "IKepTextTable.h"
 #include "KepFactories.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,17 @@ protected:
     {
         GuiDialogTest::SetUp();
         engine.files = {"Res/GuiRes/Test"};
+        texts.reset(KepTextTableFactory::CreateFromXML(nullptr, "Res/Script/Text/Text_Gui.xml", "_en"));
+        ASSERT_NE(nullptr, texts);
+    }
+
+    // Every new dialog of the test looks its keys up here, as layouts look up the client's table.
+    KepGuiDialog* NewDialog()
+    {
+        KepGuiDialog* created = new KepGuiDialog();
+        created->Init(nullptr, nullptr);
+        created->SetTextTable(texts.get());
+        return created;
     }
 
     KepGuiControl* Control(const char* name)
@@ -41,6 +53,8 @@ protected:
             names.push_back(dialog->GetControl(index)->GetName());
         return names;
     }
+
+    std::unique_ptr<IKepTextTable> texts;
 };
 
 }
@@ -106,6 +120,23 @@ TEST_F(GuiDialogLoader, ReadsImagesTemplatesAndControls)
     EXPECT_EQ(5, icon->GetStateEffect(KEPGUI_STATE_HIDDEN).m_type);
 }
 
+TEST_F(GuiDialogLoader, LooksTextsUpAndReadsAControlsStageAndRowOffsets)
+{
+    dialog->SetTextTable(texts.get());
+    ASSERT_TRUE(dialog->LoadFromFile("Res/Script/Gui/Gui_Texts.xml", "set"));
+    EXPECT_TRUE(m_reports.Reports().empty());
+    KepGuiControl* tipped = Control("Tipped");
+    ASSERT_NE(nullptr, tipped);
+    EXPECT_EQ(std::wstring(L"Looked-up tip"), tipped->GetTooltip());
+    EXPECT_EQ(std::wstring(L"Looked up"), tipped->AsStatic()->GetText());
+    EXPECT_EQ(1, tipped->GetStage());
+    ASSERT_EQ(2, tipped->GetElementCount());
+    EXPECT_EQ(2, tipped->GetElement(0)->State(KEPGUI_STATE_PRESSED).m_xOffset) << "stage 1 draws row 1";
+    EXPECT_EQ(-3, tipped->GetElement(0)->State(KEPGUI_STATE_PRESSED).m_yOffset);
+    tipped->SetStage(0);
+    EXPECT_EQ(0, tipped->GetElement(0)->State(KEPGUI_STATE_PRESSED).m_xOffset) << "only the State's own row moves";
+}
+
 TEST_F(GuiDialogLoader, ABrokenLayoutIsReportedAndFails)
 {
     struct Case
@@ -128,13 +159,26 @@ TEST_F(GuiDialogLoader, ABrokenLayoutIsReportedAndFails)
         {"Gui_BadStage.xml",
          {"kepguidialog (4) : Error unknown Stage. \"-1\".\n", "kepguidialog (3) : Failed to read control data. 'Button'\n"},
          {}},
+        {"Gui_BadControlStage.xml",
+         {"kepguidialog (3) : Error unknown Stage. \"-2\".\n", "kepguidialog (3) : Failed to read control data. 'Button'\n"},
+         {}},
+        {"Gui_ShortXy.xml",
+         {"kepguidialog (4) : Error unknown xy. \"4\".\n", "kepguidialog (3) : Failed to read control data. 'Button'\n"},
+         {}},
+        {"Gui_UnknownTooltip.xml",
+         {"kepguidialog (3) : Error unknown TooltipID. \"TIP_NOWHERE\".\n",
+          "kepguidialog (3) : Failed to read control data. 'Button'\n"},
+         {}},
+        {"Gui_UnknownText.xml",
+         {"kepguidialog (3) : Error unknown TextID. \"GUI_NOWHERE\".\n",
+          "kepguidialog (3) : Failed to read control data. 'Button'\n"},
+         {}},
         {"Gui_Absent.xml", {}, {}},
     };
     for (const Case& test : cases)
     {
         const size_t before = m_reports.Reports().size();
-        KepGuiDialog* broken = new KepGuiDialog();
-        broken->Init(nullptr, nullptr);
+        KepGuiDialog* broken = NewDialog();
         EXPECT_FALSE(broken->LoadFromFile((std::string("Res/Script/Gui/") + test.file).c_str(), "set")) << test.file;
         const std::vector<std::string> reports(m_reports.Reports().begin() + before, m_reports.Reports().end());
         EXPECT_EQ(test.reports, reports) << test.file;
@@ -173,9 +217,26 @@ TEST(SampleTheme, TheSharedDialogLoadsWithoutAReport)
     EXPECT_TRUE(reports.Reports().empty());
     const KepGuiDialog* shared = KepGuiDialog::GetSharedDialog();
     for (const char* image : {"Button_Normal", "Button_Over", "Button_Pressed", "Button_Disabled", "Panel_Frame", "Check_Box",
-                              "Check_Mark", "Radio_Box", "Radio_Mark", "Gauge_Track", "Gauge_Bar"})
+                              "Check_Mark", "Radio_Box", "Radio_Mark", "Gauge_Track", "Gauge_Bar", "Edit_Frame", "Scroll_Up",
+                              "Scroll_Down", "Scroll_Track", "Scroll_Thumb", "Slider_Track", "Slider_Button"})
         EXPECT_NE(nullptr, shared->FindImage(image)) << image;
     EXPECT_EQ((RECT{48, 0, 64, 16}), shared->FindImage("Button_Disabled")->m_source);
+    EXPECT_EQ((RECT{112, 32, 128, 48}), shared->FindImage("Scroll_Track")->m_source);
+
+    // Layouts find the theme's texts through the shared dialog, in every language the client offers.
+    KepGuiDialog* layout = new KepGuiDialog();
+    layout->Init(nullptr, nullptr);
+    for (const char* language : {"_en", "_uk", "_de", "_es", "_fr", "_it"})
+    {
+        std::unique_ptr<IKepTextTable> table(KepTextTableFactory::CreateFromXML(nullptr, "Res/Script/Text/Text_Gui.xml", language));
+        ASSERT_NE(nullptr, table) << language;
+        KepGuiDialog::GetSharedDialog()->SetTextTable(table.get());
+        for (const char* key : {"GUI_OK", "GUI_CANCEL", "GUI_CLOSE", "TIP_OK", "TIP_CLOSE"})
+            EXPECT_NE(nullptr, layout->LookupText(key)) << key << language;
+        EXPECT_EQ(nullptr, layout->LookupText("TIP_NOWHERE"));
+        KepGuiDialog::GetSharedDialog()->SetTextTable(nullptr);
+    }
+    layout->Release();
     KepGuiDialog::ResetForTests();
     KepGuiResManager::ResetForTests();
     KepSetDataKey(nullptr);

@@ -7,14 +7,20 @@
 #include "KepGuiButton.h"
 #include "KepGuiControlTemplate.h"
 #include "KepGuiDialog.h"
+#include "KepGuiEditBox.h"
 #include "KepGuiGauge.h"
 #include "KepGuiResManager.h"
+#include "KepGuiSlider.h"
 #include "KepGuiStatic.h"
+#include "KepGuiTimer.h"
+#include "KepGuiUniscribe.h"
 #include "ScreenCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace
@@ -51,7 +57,7 @@ int InkIn(const ScreenCapture& capture, const RECT& box)
     return ink;
 }
 
-bool ShowFrames(IKepEngine* engine, KepGuiDialog* dialog, ScreenCapture* capture, bool (*ready)(const ScreenCapture&))
+bool ShowFrames(IKepEngine* engine, KepGuiDialog* dialog, ScreenCapture* capture, const std::function<bool(const ScreenCapture&)>& ready)
 {
     for (int frame = 0; frame < 50; ++frame)
     {
@@ -71,6 +77,19 @@ bool ShowFrames(IKepEngine* engine, KepGuiDialog* dialog, ScreenCapture* capture
             return true;
     }
     return false;
+}
+
+double StillClock()
+{
+    return 50.0;
+}
+
+void HoldKeys(std::initializer_list<int> keys)
+{
+    BYTE state[256] = {};
+    for (int key : keys)
+        state[key] = 0x80;
+    SetKeyboardState(state);
 }
 
 // Button at (20, 20, 100, 40); its inside is the theme's normal or over colour.
@@ -122,4 +141,94 @@ TEST(KepGuiLayoutSmoke, DrawsTheThemesButtonGaugeAndLabelAndHighlightsTheButtonU
     EXPECT_TRUE(highlighted) << "button 0x" << std::hex << capture.Pixel(kButtonX, kButtonY);
 
     dialog->Release();
+}
+
+TEST(KepGuiLayoutSmoke, AnEditBoxPlacesItsCaretAndSelectionWhereUniscribeAndTheFontMeasureAndASliderFollowsAClick)
+{
+    ScopedCurrentDirectory cwd(GuiFixturesPath() + "/Sample");
+    GuiReportRecorder reports;
+    std::unique_ptr<IKepIniParser> config(IKepIniParserFactory::OpenFromFile("Save/Config.ini", 0));
+    ASSERT_TRUE(config && config->SelectSection("Default") && config->FindValue("DataKey") != nullptr);
+    KepSetDataKey(config->FindValue("DataKey"));
+    // The caret stays on: its blink clock stands still.
+    KepGuiTimer::SetSource(StillClock);
+
+    GuiSmokeEngine smoke(640, 480, L"Korvel edit smoke");
+    ASSERT_TRUE(smoke.IsReady());
+    IKepEngine* engine = smoke.Get();
+    HWND window = engine->GetWindowHandle();
+    ASSERT_TRUE(KepGuiResManager::GetInstance()->LoadFontList("Res/Script/Font/TTF.xml"));
+    ASSERT_TRUE(KepGuiDialog::LoadSharedDialog("Res/Script/Gui/Gui_Common.xml", "set"));
+
+    KepGuiDialog* dialog = new KepGuiDialog();
+    dialog->Init(nullptr, nullptr);
+    KepGuiEditBox* edit = AddControl<KepGuiEditBox>(dialog, "Edit", 20, 20, 300, 30, "Edit_Frame", nullptr);
+    KepGuiSlider* slider = new KepGuiSlider(dialog);
+    dialog->InitControl(slider);
+    KepGuiControlTemplate layout;
+    layout.m_x = 20;
+    layout.m_y = 100;
+    layout.m_w = 200;
+    layout.m_h = 20;
+    layout.SetImage(0, dialog->FindImage("Slider_Track"), KEPGUI_STATE_ALL);
+    layout.SetImage(1, dialog->FindImage("Slider_Button"), KEPGUI_STATE_ALL);
+    slider->LoadFromXml("Slider", nullptr, &layout);
+    dialog->AddControl(slider);
+    EXPECT_TRUE(KepGuiUniscribe::IsLoaded());
+
+    KepGuiDialog::RequestFocus(edit);
+    ScreenCapture capture;
+    // A first frame hands the edit box its font, which measures.
+    ShowFrames(engine, dialog, &capture, [](const ScreenCapture&) { return true; });
+    for (wchar_t ch : std::wstring(L"hello world"))
+        dialog->MsgProc(window, WM_CHAR, ch, 0);
+    HoldKeys({VK_CONTROL});
+    dialog->MsgProc(window, WM_KEYDOWN, VK_LEFT, 0);
+    EXPECT_EQ(6, edit->GetCaret()) << "Ctrl+Left lands on \"world\"";
+    HoldKeys({VK_SHIFT});
+    dialog->MsgProc(window, WM_KEYDOWN, VK_END, 0);
+    HoldKeys({});
+    EXPECT_EQ(6, edit->GetSelectionStart());
+    EXPECT_EQ(11, edit->GetCaret());
+
+    int worldX = 0;
+    int endX = 0;
+    edit->GetBuffer()->IndexToX(6, false, &worldX);
+    edit->GetBuffer()->IndexToX(11, false, &endX);
+    ASSERT_LT(worldX, endX);
+    const int textLeft = edit->GetTextRect().left;
+    const int rowY = edit->GetTextRect().top + 1;
+    struct Probe
+    {
+        int x;
+        uint32_t colour;
+    };
+    // Selection from "world"'s start to the caret, the caret 2 pixels wide, the field after it.
+    const Probe probes[4] = {{textLeft + worldX + 1, 0x28325C},
+                             {textLeft + endX - 3, 0x28325C},
+                             {textLeft + endX, 0x000000},
+                             {textLeft + endX + 4, 0xF8F8F8}};
+    const bool placed = ShowFrames(engine, dialog, &capture, [&probes, rowY](const ScreenCapture& c) {
+        for (const Probe& probe : probes)
+        {
+            if (!c.IsNear(probe.x, rowY, probe.colour, 24))
+                return false;
+        }
+        return true;
+    });
+    EXPECT_TRUE(placed) << std::hex << "selection 0x" << capture.Pixel(probes[0].x, rowY) << " and 0x" << capture.Pixel(probes[1].x, rowY)
+                        << ", caret 0x" << capture.Pixel(probes[2].x, rowY) << ", field 0x" << capture.Pixel(probes[3].x, rowY) << std::dec
+                        << " (text from x " << textLeft << ", \"world\" at " << worldX << ", end at " << endX << ")";
+
+    // The button, 20 pixels square, moves from the middle to three quarters of the track.
+    dialog->MsgProc(window, WM_LBUTTONDOWN, 0, MAKELPARAM(170, 110));
+    dialog->MsgProc(window, WM_LBUTTONUP, 0, MAKELPARAM(170, 110));
+    EXPECT_EQ(75, slider->GetValue());
+    const bool moved = ShowFrames(engine, dialog, &capture, [](const ScreenCapture& c) {
+        return c.IsNear(170, 110, 0x86AAE6, 24) && !c.IsNear(120, 104, 0x86AAE6, 24);
+    });
+    EXPECT_TRUE(moved) << std::hex << "button 0x" << capture.Pixel(170, 110) << ", old place 0x" << capture.Pixel(120, 104);
+
+    dialog->Release();
+    KepGuiTimer::SetSource(nullptr);
 }
