@@ -12,6 +12,7 @@
 #include "KepManagerSeams.h"
 #include "KepMeshFile.h"
 #include "KepShaderMgr.h"
+#include "KepShadowMgr.h"
 #include "KepMessageBox.h"
 #include "KepResourceManager.h"
 #include "KepStringPool.h"
@@ -76,7 +77,7 @@ KepEngine::KepEngine()
       m_debugFont(nullptr), m_deviceLostCallback(nullptr), m_deviceResetCallback(nullptr), m_postRenderCallback(nullptr),
       m_shadowCasterCallback(nullptr), m_messageHook(nullptr), m_instance(nullptr), m_classInstance(nullptr),
       m_glowCaptureCount(0), m_effectSpeed(1.0f), m_screenWidth(0), m_screenHeight(0), m_skinningPalette(nullptr),
-      m_debugSphere(nullptr)
+      m_debugSphere(nullptr), m_objectTint{ 0.0f, 0.0f, 0.0f, 1.0f }
 {
     memset(m_frameSamples, 0, sizeof(m_frameSamples));
     memset(&m_viewport, 0, sizeof(m_viewport));
@@ -265,8 +266,6 @@ bool KepEngine::InitManagers()
         return false;
     if (!KepTextureManager::GetInstance()->Init(m_render))
         return false;
-    if (!KepActorListSeam::Init(m_render))
-        return false;
     if (!KepEffectSeam::Init(m_render))
         return false;
     if (!KepCollisionSeam::Init())
@@ -427,9 +426,9 @@ void KepEngine::ReleaseAll()
     {
         KepShaderMgr::GetInstance()->ReleaseAll();
         KepLightMgr::GetInstance()->Clear();
-        KepShadowSeam::ReleaseAll();
+        KepShadowMgr::GetInstance()->Release();
+        KepShadowMgr::GetInstance()->SetEngine(nullptr, nullptr);
         KepGlowFilter::GetInstance()->Shutdown();
-        KepActorListSeam::ReleaseAll();
         KepEffectSeam::ReleaseAll();
         KepCollisionSeam::ReleaseAll();
         KepParticleMgr::GetInstance()->RemoveAllEmitters();

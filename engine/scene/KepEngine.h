@@ -70,6 +70,10 @@ public:
     KepGdiFont* GetDebugFont() const { return m_debugFont; }
     ID3DXMesh* GetDebugSphere() const { return m_debugSphere; }
     const D3DXMATRIX* GetSkinningPalette() const { return m_skinningPalette; }
+    // Null unless the renderer is fixed-function only; actors skinning on the processor fill it.
+    D3DXMATRIX* GetWritableSkinningPalette() { return m_skinningPalette; }
+    // The flat colour of the shadow casters, red, green, blue, alpha in 0..1.
+    const float* GetObjectTint() const { return m_objectTint; }
     const KepEngineInitParams& GetParams() const { return m_params; }
 
     int GetScreenWidth() override;
@@ -257,6 +261,7 @@ private:
     int m_screenHeight;
     D3DXMATRIX* m_skinningPalette;
     ID3DXMesh* m_debugSphere;
+    float m_objectTint[4];
 };
 
 float KepMinF(float first, float second);

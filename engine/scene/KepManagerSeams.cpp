@@ -1,8 +1,5 @@
 #include "KepManagerSeams.h"
 
-bool KepActorListSeam::Init(IKepRender*) { return true; }
-void KepActorListSeam::ReleaseAll() {}
-
 void KepEffectSeam::RegisterLoaders(KepResourceManager*) {}
 bool KepEffectSeam::Init(IKepRender*) { return true; }
 void KepEffectSeam::ReleaseAll() {}
@@ -11,8 +8,3 @@ bool KepCollisionSeam::Init() { return true; }
 void KepCollisionSeam::ReleaseAll() {}
 void KepCollisionSeam::DrawGeometry() {}
 
-
-int KepShadowSeam::GetMode() { return 0; }
-bool KepShadowSeam::BeginPass() { return false; }
-void KepShadowSeam::EndPass() {}
-void KepShadowSeam::ReleaseAll() {}

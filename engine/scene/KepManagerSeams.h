@@ -10,13 +10,6 @@ class KepResourceManager;
 // The engine's calls into the managers that do not exist yet, one namespace per manager. Each
 // answers as a manager that holds nothing would (its set-up succeeds), so the engine can be
 // created and run; when a manager is built its calls replace these bodies.
-// The scene objects' shared device-object list.
-namespace KepActorListSeam
-{
-bool Init(IKepRender* render);
-void ReleaseAll();
-}
-
 namespace KepEffectSeam
 {
 void RegisterLoaders(KepResourceManager* manager);
@@ -29,14 +22,4 @@ namespace KepCollisionSeam
 bool Init();
 void ReleaseAll();
 void DrawGeometry();
-}
-
-namespace KepShadowSeam
-{
-// 0: shadows off.
-int GetMode();
-// False: no pass this frame.
-bool BeginPass();
-void EndPass();
-void ReleaseAll();
 }
