@@ -894,8 +894,8 @@ int KepObject::DrawMaterial(int part, const KepMeshVariant*, KepMeshMaterial& ma
     bool unlit = false;
     const bool based = BindMaterialTextures(part, material, &request, &unlit);
     const bool projected = based && m_shadowReceiver && KepShadowMgr::GetInstance()->GetMode() == 3;
-    const int lastStage = KepTextureManager::GetInstance()->GetChainLength();
-    if (projected)
+    const int lastStage = KepTextureManager::GetInstance()->GetChainLength() - 1;
+    if (projected && lastStage >= 0)
     {
         D3DXMATRIX view;
         D3DXMATRIX inverseView;
@@ -903,7 +903,6 @@ int KepObject::DrawMaterial(int part, const KepMeshVariant*, KepMeshMaterial& ma
         D3DXMatrixInverse(&inverseView, nullptr, &view);
         const D3DXMATRIX texture = inverseView * KepShadowMgr::GetInstance()->GetTextureMatrix();
         render->SetTransform(static_cast<D3DTRANSFORMSTATETYPE>(D3DTS_TEXTURE0 + lastStage), &texture);
-        render->SetTextureStageState(lastStage, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT4 | D3DTTFF_PROJECTED);
     }
     if (unlit)
         render->SetRenderState(D3DRS_LIGHTING, FALSE);
@@ -939,7 +938,7 @@ int KepObject::DrawMaterial(int part, const KepMeshVariant*, KepMeshMaterial& ma
         render->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1);
     if (unlit)
         render->SetRenderState(D3DRS_LIGHTING, TRUE);
-    if (projected)
+    if (projected && lastStage >= 0)
         render->SetTextureStageState(lastStage, D3DTSS_TEXTURETRANSFORMFLAGS, 0);
     return FAILED(drawn) ? 1 : 0;
 }
