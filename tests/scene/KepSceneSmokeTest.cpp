@@ -69,7 +69,7 @@ TEST_F(SceneSmokeTest, DrawsTheCharacterOverTheCourt)
     SampleScene::Options options;
     const std::vector<D3DCOLOR> with = Draw(options);
     ASSERT_FALSE(with.empty());
-    const POINT chest = scene.Project(D3DXVECTOR3(0.0f, 120.0f, 0.0f));
+    const POINT chest = scene.Project(SampleScene::CharacterPosition() + D3DXVECTOR3(0.0f, 120.0f, 0.0f));
     EXPECT_NE(SampleScene::ClearColour & 0x00FFFFFF, At(with, chest));
     options.drawCharacter = false;
     const std::vector<D3DCOLOR> without = Draw(options);
@@ -86,7 +86,7 @@ TEST_F(SceneSmokeTest, TheCourtIsDarkerUnderTheCharacterInModeThree)
     const std::vector<D3DCOLOR> plain = Draw(options);
     ASSERT_FALSE(shadowed.empty());
     ASSERT_FALSE(plain.empty());
-    const POINT feet = scene.Project(D3DXVECTOR3(0.0f, 0.0f, 0.0f));
+    const POINT feet = scene.Project(SampleScene::CharacterPosition());
     EXPECT_LT(Brightness(shadowed, feet, 2), Brightness(plain, feet, 2));
 }
 

@@ -12,6 +12,8 @@ const float kScale = 100.0f;
 const char kCourt[] = "Res/Stage/Court00/Court00.Dat";
 const char kBall[] = "Res/Object/Ball/Item_Ball01.dat";
 const char kCharacter[] = "Res/Char/Char00/Char00.Dat";
+// Inside the fixed light's 300 x 300 map around the origin, clear of the net.
+const D3DXVECTOR3 kCharacterPosition(0.0f, 0.0f, -110.0f);
 
 int FindAnimation(IKepObject* object, const std::string& name)
 {
@@ -53,8 +55,8 @@ IKepObject* SampleScene::Place(const char* path, const D3DXVECTOR3& position)
 
 bool SampleScene::SetCamera()
 {
-    const D3DXVECTOR3 eye(150.0f, 300.0f, -550.0f);
-    const D3DXVECTOR3 at(0.0f, 60.0f, 0.0f);
+    const D3DXVECTOR3 eye(150.0f, 300.0f, -600.0f);
+    const D3DXVECTOR3 at = kCharacterPosition + D3DXVECTOR3(0.0f, 60.0f, 0.0f);
     const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
     D3DXMatrixLookAtLH(&m_view, &eye, &at, &up);
     const int width = m_engine->GetScreenWidth();
@@ -70,8 +72,8 @@ bool SampleScene::Open(IKepEngine* engine, const Options& options)
     m_engine = engine;
     m_options = options;
     m_court = Place(kCourt, D3DXVECTOR3(0.0f, 0.0f, 0.0f));
-    m_ball = m_court != nullptr ? Place(kBall, D3DXVECTOR3(90.0f, 120.0f, -60.0f)) : nullptr;
-    m_character = m_ball != nullptr ? Place(kCharacter, D3DXVECTOR3(0.0f, 0.0f, 0.0f)) : nullptr;
+    m_ball = m_court != nullptr ? Place(kBall, kCharacterPosition + D3DXVECTOR3(70.0f, 120.0f, -40.0f)) : nullptr;
+    m_character = m_ball != nullptr ? Place(kCharacter, kCharacterPosition) : nullptr;
     if (m_character == nullptr)
         return false;
     const int motion = FindAnimation(m_character, options.motion);
@@ -149,6 +151,11 @@ std::vector<D3DCOLOR> SampleScene::ReadPixels(UINT* width) const
     if (m_engine == nullptr || m_engine->GetDevice() == nullptr)
         return {};
     return ReadBackBuffer(m_engine->GetDevice(), width);
+}
+
+D3DXVECTOR3 SampleScene::CharacterPosition()
+{
+    return kCharacterPosition;
 }
 
 POINT SampleScene::Project(const D3DXVECTOR3& world) const

@@ -38,6 +38,8 @@ public:
     bool DrawFrame(float seconds);
     // The back buffer's pixels, row after row; width set to its width. Empty when unreadable.
     std::vector<D3DCOLOR> ReadPixels(UINT* width) const;
+    // Where the character's feet stand, in world units.
+    static D3DXVECTOR3 CharacterPosition();
     // Where a world point lands in the back buffer.
     POINT Project(const D3DXVECTOR3& world) const;
     const std::string& Error() const { return m_error; }
