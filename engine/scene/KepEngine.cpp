@@ -11,6 +11,7 @@
 #include "KepGlowFilter.h"
 #include "KepManagerSeams.h"
 #include "KepMeshFile.h"
+#include "KepObject.h"
 #include "KepShaderMgr.h"
 #include "KepShadowMgr.h"
 #include "KepMessageBox.h"
@@ -440,7 +441,10 @@ void KepEngine::ReleaseAll()
     delete m_timer;
     m_timer = nullptr;
 
-    // Objects the caller still holds stay the caller's; only the managers go.
+    // Objects the caller still holds stay the caller's; only the managers go. The meshes go with
+    // the resource manager, so the objects let go of them first and stay inert until released.
+    for (IKepObject* object : m_objects)
+        static_cast<KepObject*>(object)->DetachFromEngine();
     if (m_resourcesInitialised)
         KepResourceManager::Destroy();
     m_postRenderCallback = nullptr;

@@ -81,6 +81,15 @@ KepObject::~KepObject()
     m_resourceEntry = nullptr;
 }
 
+void KepObject::DetachFromEngine()
+{
+    FreeAnimationState();
+    m_resourceEntry = nullptr;
+    m_mesh = nullptr;
+    m_loaded = false;
+    ResetPartArrays();
+}
+
 IKepRender* KepObject::Render3D()
 {
     return KepEngine::GetRender();

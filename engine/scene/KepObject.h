@@ -47,6 +47,8 @@ public:
     // "<folder>/<name>" of the mesh, truncated to size.
     void GetMeshPath(char* out, size_t size) const;
     KepMesh* GetKepMesh() const { return m_mesh; }
+    // The engine is going with its meshes: forget the mesh and the entry, answer 1 from then on.
+    void DetachFromEngine();
     bool IsLoaded() const { return m_loaded; }
     bool IsAnimating() const { return m_animating; }
     bool IsShadowReceiver() const { return m_shadowReceiver; }

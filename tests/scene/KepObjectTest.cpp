@@ -314,6 +314,23 @@ TEST_F(ObjectTest, ShadowReceiverInModeThreeProjectsTheColourMapThroughTheLastSt
     EXPECT_EQ(0u, Device().TextureStageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS)) << "switched off after the material";
 }
 
+TEST_F(ObjectTest, AnObjectOutlivingTheEngineNoLongerTouchesItsFreedMesh)
+{
+    IKepObject* object = Make("Parts.Dat");
+    ASSERT_NE(nullptr, object);
+    made.clear();
+    scripted.engine->Release();
+    scripted.engine = nullptr;
+    EXPECT_EQ(nullptr, object->GetMesh());
+    EXPECT_EQ(1, object->Update(0.1f));
+    EXPECT_EQ(1, object->Render());
+    int count = -1;
+    EXPECT_EQ(0, object->GetPartCount(&count));
+    EXPECT_EQ(0, count);
+    EXPECT_EQ(1, object->SetPartVariant(0, 0, 0));
+    EXPECT_EQ(0, object->Release());
+}
+
 TEST_F(ObjectTest, RunFrameUpdatesAndDrawsEveryObject)
 {
     IKepObject* object = Make("Parts.Dat");
