@@ -12,9 +12,10 @@
 #include "KepGdiFont.h"
 #include "KepLightMgr.h"
 #include "KepGlowFilter.h"
-#include "KepManagerSeams.h"
 #include "KepMeshFile.h"
+#include "KepObject.h"
 #include "KepShaderMgr.h"
+#include "KepShadowMgr.h"
 #include "KepMessageBox.h"
 #include "KepResourceManager.h"
 #include "KepStringPool.h"
@@ -74,12 +75,12 @@ void KepEngine::SetRenderFactory(RenderFactory factory)
 KepEngine::KepEngine()
     : m_render(nullptr), m_timer(nullptr), m_frameSampleCount(0), m_frameTime(0.0f), m_resourcesInitialised(false),
       m_created(false), m_deviceLost(false), m_deviceObjectsReleased(false), m_showFps(false), m_profilerOn(false),
-      m_lightMapModulate2x(false), m_mipFiltering(true), m_tracedNotBuilt(), m_tracedNotBuiltCount(0), m_showCollision(false), m_softwareSkinning(false),
+      m_lightMapModulate2x(false), m_mipFiltering(true), m_showCollision(false), m_softwareSkinning(false),
       m_externalWindow(false), m_applicationActive(false), m_exStyle(0), m_style(0), m_cameraPosition(0.0f, 0.0f, 0.0f),
       m_debugFont(nullptr), m_deviceLostCallback(nullptr), m_deviceResetCallback(nullptr), m_postRenderCallback(nullptr),
       m_shadowCasterCallback(nullptr), m_messageHook(nullptr), m_instance(nullptr), m_classInstance(nullptr),
       m_glowCaptureCount(0), m_effectSpeed(1.0f), m_screenWidth(0), m_screenHeight(0), m_skinningPalette(nullptr),
-      m_debugSphere(nullptr)
+      m_debugSphere(nullptr), m_objectTint{ 0.0f, 0.0f, 0.0f, 1.0f }
 {
     memset(m_frameSamples, 0, sizeof(m_frameSamples));
     memset(&m_viewport, 0, sizeof(m_viewport));
@@ -268,8 +269,6 @@ bool KepEngine::InitManagers()
         return false;
     if (!KepTextureManager::GetInstance()->Init(m_render))
         return false;
-    if (!KepActorListSeam::Init(m_render))
-        return false;
     KepEffectManager::GetInstance()->Init(this, m_render);
     KepCollideMgr::GetInstance()->Init(m_render);
     KepProfiler* profiler = KepProfiler::GetInstance();
@@ -428,9 +427,9 @@ void KepEngine::ReleaseAll()
     {
         KepShaderMgr::GetInstance()->ReleaseAll();
         KepLightMgr::GetInstance()->Clear();
-        KepShadowSeam::ReleaseAll();
+        KepShadowMgr::GetInstance()->Release();
+        KepShadowMgr::GetInstance()->SetEngine(nullptr, nullptr);
         KepGlowFilter::GetInstance()->Shutdown();
-        KepActorListSeam::ReleaseAll();
         KepParticleMgr::GetInstance()->RemoveAllEmitters();
     }
     // Bodies still registered stay with their holders; the meshes and working arrays go.
@@ -443,7 +442,10 @@ void KepEngine::ReleaseAll()
     delete m_timer;
     m_timer = nullptr;
 
-    // Objects the caller still holds stay the caller's; only the managers go.
+    // Objects the caller still holds stay the caller's; only the managers go. The meshes go with
+    // the resource manager, so the objects let go of them first and stay inert until released.
+    for (IKepObject* object : m_objects)
+        static_cast<KepObject*>(object)->DetachFromEngine();
     if (m_resourcesInitialised)
         KepResourceManager::Destroy();
     m_postRenderCallback = nullptr;

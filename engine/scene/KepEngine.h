@@ -70,6 +70,10 @@ public:
     KepGdiFont* GetDebugFont() const { return m_debugFont; }
     ID3DXMesh* GetDebugSphere() const { return m_debugSphere; }
     const D3DXMATRIX* GetSkinningPalette() const { return m_skinningPalette; }
+    // Null unless the renderer is fixed-function only; actors skinning on the processor fill it.
+    D3DXMATRIX* GetWritableSkinningPalette() { return m_skinningPalette; }
+    // The flat colour of the shadow casters, red, green, blue, alpha in 0..1.
+    const float* GetObjectTint() const { return m_objectTint; }
     const KepEngineInitParams& GetParams() const { return m_params; }
 
     int GetScreenWidth() override;
@@ -182,7 +186,6 @@ private:
     KepEngine& operator=(const KepEngine&) = delete;
 
     int FailCreate(IKepState* status);
-    void TraceNotBuilt(const char* operation, const char* missing);
     void CreateEngineWindow();
     bool InitManagers();
     bool AllocateSkinningPalette();
@@ -217,12 +220,6 @@ private:
     bool m_profilerOn;
     bool m_lightMapModulate2x;
     bool m_mipFiltering;
-    enum
-    {
-        TracedNotBuiltSize = 64,
-    };
-    const char* m_tracedNotBuilt[TracedNotBuiltSize];
-    int m_tracedNotBuiltCount;
     bool m_showCollision;
     bool m_softwareSkinning;
     bool m_externalWindow;
@@ -257,6 +254,7 @@ private:
     int m_screenHeight;
     D3DXMATRIX* m_skinningPalette;
     ID3DXMesh* m_debugSphere;
+    float m_objectTint[4];
 };
 
 float KepMinF(float first, float second);

@@ -10,8 +10,8 @@
 #include "KepGdiFont.h"
 #include "KepLightMgr.h"
 #include "KepGlowFilter.h"
-#include "KepManagerSeams.h"
 #include "KepShaderMgr.h"
+#include "KepShadowMgr.h"
 #include "KepMessageBox.h"
 #include "KepProfiler.h"
 #include "KepResourceManager.h"
@@ -131,7 +131,7 @@ int KepEngine::BeginFrame()
 
     KepTextureManager::GetInstance()->ResetStages();
     const bool renderToSurface = m_render->IsRenderToSurface();
-    if (renderToSurface && KepShadowSeam::GetMode() != 0)
+    if (renderToSurface && KepShadowMgr::GetInstance()->GetMode() != 0)
     {
         IDirect3DDevice9* device = m_render->GetDevice();
         if (SUCCEEDED(device->BeginScene()))
@@ -144,7 +144,7 @@ int KepEngine::BeginFrame()
     if (begun != 0)
         return begun;
     KepTextureManager::GetInstance()->ResetStages();
-    if (!renderToSurface && KepShadowSeam::GetMode() != 0)
+    if (!renderToSurface && KepShadowMgr::GetInstance()->GetMode() != 0)
         RenderShadowPass();
 
     m_render->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
@@ -173,11 +173,12 @@ int KepEngine::BeginFrame()
 void KepEngine::RenderShadowPass()
 {
     m_render->BeginCustomState();
-    if (KepShadowSeam::BeginPass())
+    KepShadowMgr* shadows = KepShadowMgr::GetInstance();
+    if (shadows->BeginPass() == 0)
     {
         if (m_shadowCasterCallback != nullptr)
             m_shadowCasterCallback();
-        KepShadowSeam::EndPass();
+        shadows->EndPass();
     }
     m_render->EndCustomState();
 }

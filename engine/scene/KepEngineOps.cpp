@@ -11,8 +11,10 @@
 #include "KepGdiFont.h"
 #include "KepGlowFilter.h"
 #include "KepLightMgr.h"
-#include "KepManagerSeams.h"
 #include "KepMesh.h"
+#include "KepActorObject.h"
+#include "KepObject.h"
+#include "KepShadowMgr.h"
 #include "KepResourceEntry.h"
 #include "KepResourceManager.h"
 #include "KepText.h"
@@ -22,8 +24,6 @@
 
 namespace
 {
-const char kMeshes[] = "mesh files, meshes and scene objects";
-const char kShadows[] = "shadow maps";
 
 template <class T>
 void NullOut(T** out)
@@ -31,19 +31,6 @@ void NullOut(T** out)
     if (out != nullptr)
         *out = nullptr;
 }
-}
-
-// The operations not built yet answer failure and say so once each in the engine's life.
-void KepEngine::TraceNotBuilt(const char* operation, const char* missing)
-{
-    for (int index = 0; index < m_tracedNotBuiltCount; ++index)
-    {
-        if (m_tracedNotBuilt[index] == operation)
-            return;
-    }
-    if (m_tracedNotBuiltCount < TracedNotBuiltSize)
-        m_tracedNotBuilt[m_tracedNotBuiltCount++] = operation;
-    KepTraceA("KepEngine::%s: not available yet (needs the %s)\n", operation, missing);
 }
 
 bool KepJoinPath(char* out, size_t outSize, const char* directory, const char* name)
@@ -326,11 +313,30 @@ HRESULT KepEngine::CreateKepFont(int height, int width, int weight, int mipLevel
 
 // Creation operations not built yet.
 
-bool KepEngine::CreateKepObject(const char*, IKepObject** object)
+bool KepEngine::CreateKepObject(const char* meshFile, IKepObject** object)
 {
     NullOut(object);
-    TraceNotBuilt("CreateKepObject", kMeshes);
-    return false;
+    KepResourceManager* manager = KepResourceManager::GetInstance();
+    if (object == nullptr || meshFile == nullptr || manager == nullptr)
+        return false;
+    KepResourceEntry* entry = manager->AcquireResource(meshFile, false);
+    if (entry == nullptr)
+        return false;
+    KepMesh* mesh = dynamic_cast<KepMesh*>(entry->m_resource);
+    IKepObject* made = nullptr;
+    int error = 0;
+    if (mesh == nullptr || CreateKepObjectFromMesh(mesh, &error, &made) != 0)
+    {
+        manager->ReleaseEntry(entry);
+        return false;
+    }
+    static_cast<KepObject*>(made)->AttachResourceEntry(entry);
+    mesh->SetName(entry->m_name);
+    mesh->SetFolder(entry->m_directory);
+    mesh->ResolveTextures(entry->m_directory);
+    manager->ReleaseEntry(entry);
+    *object = made;
+    return true;
 }
 
 bool KepEngine::PreloadMesh(const char* meshFile)
@@ -364,13 +370,33 @@ int KepEngine::CreateKepMeshFromFile(const char* name, int* error, IKepMesh** me
     return 1;
 }
 
-int KepEngine::CreateKepObjectFromMesh(IKepMesh*, int* error, IKepObject** object)
+int KepEngine::CreateKepObjectFromMesh(IKepMesh* mesh, int* error, IKepObject** object)
 {
     NullOut(object);
-    if (error != nullptr)
-        *error = 1;
-    TraceNotBuilt("CreateKepObjectFromMesh", kMeshes);
-    return 1;
+    KepMesh* kepMesh = dynamic_cast<KepMesh*>(mesh);
+    if (kepMesh == nullptr || kepMesh->m_typeTag != KepMesh::TypeTag || object == nullptr)
+    {
+        if (error != nullptr)
+            *error = 1;
+        return 1;
+    }
+    KepObject* made = kepMesh->IsSkinned() ? new (std::nothrow) KepActorObject() : new (std::nothrow) KepObject();
+    if (made == nullptr)
+    {
+        if (error != nullptr)
+            *error = 3;
+        return 1;
+    }
+    if (!made->Init(kepMesh))
+    {
+        delete made;
+        if (error != nullptr)
+            *error = 1;
+        return 1;
+    }
+    *object = made;
+    m_objects.push_back(made);
+    return 0;
 }
 
 int KepEngine::LoadParticleScene(const char* path)
@@ -428,26 +454,29 @@ IKepParticleMgr* KepEngine::GetParticleMgr()
     return KepParticleMgr::GetInstance();
 }
 
-void KepEngine::SetObjectTint(BYTE, BYTE, BYTE, BYTE)
+void KepEngine::SetObjectTint(BYTE red, BYTE green, BYTE blue, BYTE alpha)
 {
-    TraceNotBuilt("SetObjectTint", kMeshes);
+    const BYTE bytes[4] = { red, green, blue, alpha };
+    for (int index = 0; index < 4; ++index)
+        m_objectTint[index] = KepClampF(bytes[index] / 255.0f, 0.0f, 1.0f);
 }
 
-int KepEngine::SetShadowMode(int)
+int KepEngine::SetShadowMode(int mode)
 {
-    TraceNotBuilt("SetShadowMode", kShadows);
-    return 1;
+    KepShadowMgr* shadows = KepShadowMgr::GetInstance();
+    shadows->SetEngine(this, m_render);
+    return shadows->SetMode(mode);
 }
 
 int KepEngine::GetShadowMode()
 {
-    return KepShadowSeam::GetMode();
+    return KepShadowMgr::GetInstance()->GetMode();
 }
 
-int KepEngine::SetShadowParams(const float*)
+int KepEngine::SetShadowParams(const float* sceneBox)
 {
-    TraceNotBuilt("SetShadowParams", kShadows);
-    return 1;
+    KepShadowMgr::GetInstance()->SetSceneBox(sceneBox);
+    return 0;
 }
 
 int KepEngine::SetGlowCapture(bool capture)

@@ -1,9 +1,0 @@
-#include "KepManagerSeams.h"
-
-bool KepActorListSeam::Init(IKepRender*) { return true; }
-void KepActorListSeam::ReleaseAll() {}
-
-int KepShadowSeam::GetMode() { return 0; }
-bool KepShadowSeam::BeginPass() { return false; }
-void KepShadowSeam::EndPass() {}
-void KepShadowSeam::ReleaseAll() {}

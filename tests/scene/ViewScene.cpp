@@ -1,0 +1,91 @@
+// Shows the sample scene through the real engine and saves its last frame as a binary PPM:
+//   ViewScene.exe [motion] [output.ppm] [frames]
+// Run from the installation folder (bin/), as tools/view-scene does.
+#include "IKepEngine.h"
+#include "IKepState.h"
+#include "KepEngineInitParams.h"
+#include "KepExports.h"
+#include "SampleScene.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <string>
+
+namespace
+{
+const float kFrameSeconds = 1.0f / 30.0f;
+
+bool WritePpm(const char* path, const std::vector<D3DCOLOR>& pixels, UINT width)
+{
+    if (width == 0 || pixels.empty())
+        return false;
+    FILE* file = fopen(path, "wb");
+    if (file == nullptr)
+        return false;
+    const size_t height = pixels.size() / width;
+    fprintf(file, "P6\n%u %u\n255\n", width, static_cast<unsigned>(height));
+    for (D3DCOLOR pixel : pixels)
+    {
+        const unsigned char rgb[3] = { static_cast<unsigned char>(pixel >> 16), static_cast<unsigned char>(pixel >> 8),
+                                       static_cast<unsigned char>(pixel) };
+        fwrite(rgb, 1, sizeof(rgb), file);
+    }
+    return fclose(file) == 0;
+}
+
+int Fail(const std::string& why)
+{
+    fprintf(stderr, "view-scene: %s\n", why.c_str());
+    return 1;
+}
+
+int Run(IKepEngine* engine, const SampleScene::Options& options, const char* output, int frames)
+{
+    SampleScene scene;
+    if (!scene.Open(engine, options))
+        return Fail(scene.Error());
+    for (int frame = 0; frame < frames; ++frame)
+    {
+        if (!scene.DrawFrame(kFrameSeconds))
+            return Fail("a frame could not be drawn");
+        if (frame + 1 < frames)
+            engine->Present(nullptr, nullptr);
+    }
+    UINT width = 0;
+    const std::vector<D3DCOLOR> pixels = scene.ReadPixels(&width);
+    if (!WritePpm(output, pixels, width))
+        return Fail(std::string("cannot write ") + output);
+    engine->Present(nullptr, nullptr);
+    printf("view-scene: %d frames of %s saved to %s\n", frames, options.motion.c_str(), output);
+    return 0;
+}
+}
+
+int main(int argc, char** argv)
+{
+    SampleScene::Options options;
+    if (argc > 1)
+        options.motion = argv[1];
+    const char* output = argc > 2 ? argv[2] : "scene.ppm";
+    const int frames = argc > 3 ? std::max(1, atoi(argv[3])) : 20;
+
+    IKepEngine* engine = CreateKepEngine();
+    if (engine == nullptr)
+        return Fail("no engine");
+    KepEngineInitParams params = {};
+    params.m_width = 800;
+    params.m_height = 600;
+    wcsncpy(params.m_title, L"Korvel scene", sizeof(params.m_title) / sizeof(params.m_title[0]) - 1);
+    IKepState status(IKepState::KepStatusFailure);
+    int result = 1;
+    if (engine->InitResources() != 0 || !engine->SetResourcePaths("Res"))
+        result = Fail("the sample installation's Res folder cannot be read");
+    else if (engine->Create(&status, &params, false) != 0)
+        result = Fail("the engine cannot be created");
+    else
+        result = Run(engine, options, output, frames);
+    engine->Release();
+    return result;
+}
