@@ -195,6 +195,24 @@ TEST_F(CollisionMeshFileTest, JoinsEveryMaterialOfTheFirstVariants)
     EXPECT_EQ(0xFFFFFFFFu, joined->m_vertices[5].m_colour);
 }
 
+TEST_F(CollisionMeshFileTest, TheEngineAddsAMeshFileThroughASceneObject)
+{
+    Write("Res/Mesh/Walls.Dat", Fixture("CollisionTwoMaterials.Dat"));
+    Scan();
+    int index = -1;
+    ASSERT_EQ(0, scripted.engine->AddCollisionMesh("Res/Mesh/Walls.Dat", &index));
+    EXPECT_EQ(0, index);
+    int count = 0;
+    EXPECT_EQ(0, scripted.engine->GetCollisionMeshCount(&count));
+    EXPECT_EQ(1, count);
+    EXPECT_EQ(4u, KepCollideMgr::GetInstance()->GetMesh(0)->m_triangleCount);
+
+    EXPECT_TRUE(FAILED(scripted.engine->AddCollisionMesh("Res/Mesh/Missing.Dat", &index)));
+    EXPECT_EQ(0, index);
+    EXPECT_EQ(0, scripted.engine->GetCollisionMeshCount(&count));
+    EXPECT_EQ(1, count);
+}
+
 TEST_F(CollisionMeshFileTest, TurnsAStripIntoTrianglesOfAlternatingWinding)
 {
     std::unique_ptr<KepMesh> mesh(LoadFixture("CollisionStrip.Dat"));
