@@ -53,7 +53,10 @@ bool CGuiImage::LoadTexture()
         m_loadPending = false;
         return false;
     }
-    m_textureRect = CGuiRect(0, 0, m_texture->GetWidth(), m_texture->GetHeight());
+    int width = 0;
+    int height = 0;
+    GetGuiTextureSize(m_texture, &width, &height);
+    m_textureRect = CGuiRect(0, 0, width, height);
     return true;
 }
 

@@ -114,10 +114,15 @@ void CSprite2D::UpdateTexCoords(IKepTextureHandle* texture)
 {
     if (texture == nullptr)
         return;
-    const float width = static_cast<float>(texture->GetWidth());
-    const float height = static_cast<float>(texture->GetHeight());
-    if (width <= 0.0f || height <= 0.0f)
+    int texelsWide = texture->GetWidth();
+    int texelsHigh = texture->GetHeight();
+    // Handles of textures loaded from files may not know their size; their surface does.
+    if ((texelsWide <= 0 || texelsHigh <= 0) && !GetGuiTextureSize(texture, &texelsWide, &texelsHigh))
         return;
+    if (texelsWide <= 0 || texelsHigh <= 0)
+        return;
+    const float width = static_cast<float>(texelsWide);
+    const float height = static_cast<float>(texelsHigh);
     const float uLeft = m_sourceLeft / width + 0.5f / width;
     const float vTop = m_sourceTop / height + 0.5f / height;
     const float uRight = m_sourceRight / width + 0.5f / width;
@@ -171,6 +176,23 @@ void CSprite2D::Render(IKepTextureHandle* texture)
         return;
     engine->SetTexture(0, texture != nullptr ? texture->GetTexture() : nullptr);
     engine->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(GuiVertex));
+}
+
+bool GetGuiTextureSize(IKepTextureHandle* texture, int* width, int* height)
+{
+    *width = 0;
+    *height = 0;
+    if (texture == nullptr)
+        return false;
+    IDirect3DBaseTexture9* base = texture->GetTexture();
+    if (base == nullptr || base->GetType() != D3DRTYPE_TEXTURE)
+        return false;
+    D3DSURFACE_DESC description = {};
+    if (FAILED(static_cast<IDirect3DTexture9*>(base)->GetLevelDesc(0, &description)))
+        return false;
+    *width = static_cast<int>(description.Width);
+    *height = static_cast<int>(description.Height);
+    return true;
 }
 
 void Sprite2DBegin()

@@ -63,6 +63,9 @@ private:
     bool m_texCoordsPending;
 };
 
+// The size of the texture's top level from its surface description; false without a texture.
+bool GetGuiTextureSize(IKepTextureHandle* texture, int* width, int* height);
+
 // Open and close a block of sprite drawing on the GUI's engine: alpha blending with texture and
 // vertex colour multiplied, point sampling, no depth, no lighting.
 void Sprite2DBegin();
