@@ -1,6 +1,7 @@
 #include "ClientSeams.h"
 
 #include "ItemLists.h"
+#include "CClientApp.h"
 #include "CClientConfig.h"
 #include "CClientContext.h"
 #include "CGuiFontCache.h"
@@ -65,7 +66,7 @@ void DeleteGameNetSessions()
 
 bool LoadGuiFontLists()
 {
-    if (!KepGuiResManager::CreateDevice())
+    if (!KepGuiResManager::CreateDevice(GetClientEngine()))
         return false;
     KepGuiResManager* manager = KepGuiResManager::GetInstance();
     manager->SetLanguage(g_clientContext.GetLanguageSuffix(false));
