@@ -3,10 +3,12 @@
 #include "CClientConfig.h"
 #include "CClientContext.h"
 #include "CClientServices.h"
+#include "CGuiSystem.h"
 #include "CHelpService.h"
 #include "CLevelExpTable.h"
 #include "CLogManager.h"
 #include "CPlayerControlInput.h"
+#include "CSprite2D.h"
 #include "CSoundManager.h"
 #include "CWordFilter.h"
 #include "ClientSeams.h"
@@ -61,24 +63,6 @@ void ShowTextBoxWindowed(const char* key)
     if (g_engine != nullptr)
         g_engine->SetFullScreen(false);
     ShowTextBox(key, L"Error");
-}
-
-// Stands in for the GUI's screen sprite, which is not built yet: the picture's 1024x768 part,
-// drawn once at the top left.
-void DrawLoadingPicture(IKepEngine* engine, IKepTextureHandle* texture)
-{
-    IDirect3DDevice9* device = engine->GetDevice();
-    IDirect3DTexture9* picture = static_cast<IDirect3DTexture9*>(texture->GetTexture());
-    ID3DXSprite* sprite = nullptr;
-    if (device == nullptr || picture == nullptr || FAILED(D3DXCreateSprite(device, &sprite)))
-        return;
-    RECT source = {0, 0, CClientApp::WindowWidth, CClientApp::WindowHeight};
-    if (SUCCEEDED(sprite->Begin(D3DXSPRITE_ALPHABLEND)))
-    {
-        sprite->Draw(picture, &source, nullptr, nullptr, 0xFFFFFFFF);
-        sprite->End();
-    }
-    sprite->Release();
 }
 
 bool FolderExists(const char* pattern)
@@ -348,9 +332,18 @@ void CClientApp::ShowLoadingScreen()
     IKepTextureHandle* texture = nullptr;
     if (g_engine->CreateKepTextureFromFile(path, 1, 0, D3DFMT_A8R8G8B8, &texture) != 0 || texture == nullptr)
         KepTraceA("The loading picture %s could not be loaded.\n", path);
+    CSprite2D picture;
+    picture.SetPosition(0, 0);
+    picture.SetSize(WindowWidth, WindowHeight);
+    picture.SetSourceRectXYWH(0, 0, WindowWidth, WindowHeight);
     g_engine->Clear(0xFFFF0000);
-    if (texture != nullptr)
-        DrawLoadingPicture(g_engine, texture);
+    // No GUI root yet: the sprite draws through the client's engine.
+    IKepEngine* guiEngine = GetGuiSystem().engine;
+    GetGuiSystem().engine = g_engine;
+    Sprite2DBegin();
+    picture.Render(texture);
+    Sprite2DEnd();
+    GetGuiSystem().engine = guiEngine;
     g_engine->EndFrame();
     g_engine->Present(nullptr, nullptr);
     if (texture != nullptr)

@@ -4,9 +4,15 @@
 #include "CEmotionList.h"
 #include "ItemLists.h"
 #include "UserInfo.h"
+#include "CClientApp.h"
 #include "CClientConfig.h"
+#include "CClientContext.h"
+#include "CGuiFontCache.h"
 #include "CGameNet.h"
 #include "CGameVirtualServer.h"
+#include "KepGuiDialog.h"
+#include "KepGuiResManager.h"
+#include "KepMessageBox.h"
 
 namespace
 {
@@ -63,12 +69,54 @@ void DeleteGameNetSessions()
     DeleteGameNets();
 }
 
-bool LoadGuiFontLists() { return true; }
-bool LoadSharedGui() { return true; }
-bool GuiMsgProc(HWND, UINT, WPARAM, LPARAM) { return false; }
-void NotifyGuiDeviceLost() {}
-int NotifyGuiDeviceReset() { return 0; }
-void ShutdownGui() {}
+bool LoadGuiFontLists()
+{
+    if (!KepGuiResManager::CreateDevice(GetClientEngine()))
+        return false;
+    KepGuiResManager* manager = KepGuiResManager::GetInstance();
+    manager->SetLanguage(g_clientContext.GetLanguageSuffix(false));
+    if (!manager->LoadFontList("Res/Script/Font/TTF.xml"))
+        return false;
+    if (!manager->LoadBitmapFontList("Res/Script/Font/BTF.xml"))
+        return false;
+    const wchar_t* face = manager->GetDefaultFontFace();
+    g_clientContext.SetDefaultFont(face != nullptr ? face : L"", manager->GetDefaultFontHeight());
+    return true;
+}
+
+bool LoadSharedGui()
+{
+    KepGuiDialog::SetTooltipColors(0xFFFFFFFF, 0xC8000000, 0xFFFFFFFF);
+    if (!KepGuiDialog::LoadSharedDialog("Res/Script/Gui/Gui_Common.xml", "set"))
+        return false;
+    KepGuiDialog::GetSharedDialog()->SetTextTable(g_clientContext.GetTextTable());
+    return true;
+}
+
+bool GuiMsgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    KepGuiResManager* manager = KepGuiResManager::GetInstance();
+    return manager != nullptr && manager->MsgProc(window, message, wParam, lParam);
+}
+
+void NotifyGuiDeviceLost()
+{
+    KepGuiResManager* manager = KepGuiResManager::GetInstance();
+    if (manager != nullptr)
+        manager->OnLostDevice();
+}
+
+int NotifyGuiDeviceReset()
+{
+    KepGuiResManager* manager = KepGuiResManager::GetInstance();
+    return manager != nullptr ? static_cast<int>(manager->OnResetDevice()) : 0;
+}
+
+void ShutdownGui()
+{
+    CGuiFontCache::GetInstance()->Clear();
+    KepGuiResManager::Shutdown();
+}
 
 bool LoadProductList() { return true; }
 bool LoadEmotionList(const char* languageSuffix)
@@ -99,6 +147,13 @@ bool RunStageFrame(float milliseconds)
 }
 
 bool StageMsgProc(UINT, WPARAM, LPARAM) { return false; }
+void StageShowMessageBox(const wchar_t* text, int, GuiNotifyRecord, GuiNotifyRecord)
+{
+    KepMessageBoxW(nullptr, text != nullptr ? text : L"", L"Korvel", MB_OK);
+}
+
+void StageCloseMessageBox() {}
+
 bool IsHouseVisitPending() { return g_houseVisitPending; }
 void DestroyStageManager() {}
 

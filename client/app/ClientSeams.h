@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GuiNotifyRecord.h"
 #include "KepPlatform.h"
 
 class IKepEngine;
@@ -17,7 +18,8 @@ bool ConnectGameNetLogin();
 void PumpGameNetSessions();
 void DeleteGameNetSessions();
 
-// GUI (KepGuiResManager, KepGuiDialog).
+// GUI (KepGuiResManager, KepGuiDialog, CGuiFontCache). A failed device ends start-up like a
+// failed font list.
 bool LoadGuiFontLists();
 bool LoadSharedGui();
 bool GuiMsgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -41,6 +43,10 @@ void ReleaseMapAndEffectData();
 
 // Screens (CStageManager, CHouseVisit).
 bool InitStageManager(HWND window, HINSTANCE instance);
+// CStageManager::ShowMessageBox and CloseMessageBox, for the dialog windows. Until the stage
+// manager exists the text goes to the project's message box and the answer is not sent.
+void StageShowMessageBox(const wchar_t* text, int mode, GuiNotifyRecord notifyOk, GuiNotifyRecord notifyNo);
+void StageCloseMessageBox();
 void ChangeToFirstStage(int stage);
 bool RunStageFrame(float milliseconds);
 bool StageMsgProc(UINT message, WPARAM wParam, LPARAM lParam);

@@ -52,6 +52,7 @@ public:
     // Deletes the table (tests, shutdown).
     void UnloadTextTables();
     const wchar_t* GetText(const char* key);
+    IKepTextTable* GetTextTable() const { return m_textTable; }
     // The entry n places after key in the table's label order; null when the key is missing or
     // the entry lies outside the table.
     const wchar_t* GetTextByIndex(const char* key, int n);

@@ -1,0 +1,54 @@
+#include "CClientApp.h"
+#include "CClientContext.h"
+#include "ClientSeams.h"
+#include "IKepIniParser.h"
+#include "KepExports.h"
+#include "KepFactories.h"
+#include "KepGuiDialog.h"
+#include "KepGuiResManager.h"
+#include "RecordingD3DXFactory.h"
+#include "ScriptedGuiEngine.h"
+#include "TempDirectory.h"
+#include "TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+// The GUI's start-up steps over the sample tree's scripts on the scripted engine: the sample
+// loads, a missing font list or shared layout stops start-up, and so does a device that cannot
+// be made.
+TEST(ClientGuiSeams, LoadTheSampleGuiAndStopWhenAListTheLayoutOrTheDeviceIsMissing)
+{
+    ScriptedGuiEngine engine;
+    RecordingD3DXFactory d3dx;
+    SetClientDevicesForTests(&engine.engine, nullptr);
+    {
+        ScopedCurrentDirectory sample(TestProgramPath("fixtures/gui/Sample"));
+        std::unique_ptr<IKepIniParser> config(IKepIniParserFactory::OpenFromFile("Save/Config.ini", 0));
+        ASSERT_TRUE(config && config->SelectSection("Default") && config->FindValue("DataKey") != nullptr);
+        KepSetDataKey(config->FindValue("DataKey"));
+        EXPECT_TRUE(LoadGuiFontLists());
+        EXPECT_FALSE(g_clientContext.GetDefaultFontFace().empty());
+        EXPECT_GT(g_clientContext.GetDefaultFontHeight(), 0);
+        EXPECT_TRUE(LoadSharedGui());
+        EXPECT_NE(nullptr, KepGuiDialog::GetSharedDialog());
+        ShutdownGui();
+        EXPECT_EQ(nullptr, KepGuiResManager::GetInstance());
+        EXPECT_EQ(nullptr, KepGuiDialog::GetSharedDialog());
+    }
+    {
+        TempDirectory empty;
+        ScopedCurrentDirectory nothing(empty.Path());
+        EXPECT_FALSE(LoadGuiFontLists());
+        EXPECT_FALSE(LoadSharedGui());
+        ShutdownGui();
+    }
+    SetClientDevicesForTests(nullptr, nullptr);
+    EXPECT_FALSE(LoadGuiFontLists());
+    ShutdownGui();
+    KepSetDataKey(nullptr);
+    g_clientContext.Reset();
+    KepGuiDialog::ResetForTests();
+}
