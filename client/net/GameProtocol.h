@@ -3,7 +3,77 @@
 #include <cstdint>
 
 // The session's command numbers, the client build number and the built-in login service. The
-// test servers use this very file, so both ends agree on them.
+// test servers and the development server use this very file, so both ends agree on them.
+//
+// Each command is listed once, as X(name, number): the list makes the constants below and the
+// table of names through which the development server's scripts name commands.
+
+// Session: login, channels, the server clock, the match's ping list and UDP test.
+#define KORVEL_SESSION_COMMANDS(X) \
+    X(kPingList, 2001) \
+    X(kRemoteObject, 3001) \
+    X(kNetObject, 3003) \
+    X(kNetObjectEvent, 3106) \
+    X(kLogin, 4001) \
+    X(kLoginReply, 4002) \
+    X(kKeepAlive, 4003) \
+    X(kLogout, 4007) \
+    X(kLogoutReply, 4008) \
+    X(kRelogin, 4009) \
+    X(kReloginReply, 4010) \
+    X(kEnterGameServer, 4011) \
+    X(kServerTime, 4012) \
+    X(kChannelListRequest, 4111) \
+    X(kChannelList, 4112) \
+    X(kCharacterLogin, 4201) \
+    X(kCharacterLoginReply, 4202) \
+    X(kPeersConnected, 6107) \
+    X(kQuestLogRequest, 8009) \
+    X(kAddressAnswer, 5901) \
+    X(kAddressRequest, 5902) \
+    X(kUdpTestProbe, 5903) \
+    X(kUdpTestStart, 5904) \
+    X(kUdpTestReport, 5905) \
+    X(kUdpTestResult, 5906) \
+    X(kUdpTestAddress, 5908) \
+    X(kDisconnectReason, 9001) \
+    X(kRelayInfo, 9201) \
+    X(kRelayLogin, 9202)
+
+// Relay: game server to client, the client's answers, and the relay server's own.
+#define KORVEL_RELAY_COMMANDS(X) \
+    X(kRelayServer, 1002) \
+    X(kRelayJoin, 1005) \
+    X(kRelayJoinResult, 1007) \
+    X(kRelayRefused, 1009) \
+    X(kRelayJoined, 1011) \
+    X(kRelayFailed, 1013) \
+    X(kRelayHostServer, 1015) \
+    X(kRelayHostJoin, 1025) \
+    X(kRelayPeerInfo, 1027) \
+    X(kRelayPeerAnswer, 1029) \
+    X(kRelayWrapped, 1044) \
+    X(kRelayClosed, 1046)
+
+// The account's record: characters, the current character, house and pets; the lobby's rooms.
+#define KORVEL_ACCOUNT_COMMANDS(X) \
+    X(kCharacterList, 4101) \
+    X(kCurrentCharacter, 4205) \
+    X(kHouseInfo, 5401) \
+    X(kPetList, 5403) \
+    X(kPetUpdate, 5405) \
+    X(kCurrentPetReply, 5407) \
+    X(kNewPet, 5408) \
+    X(kPetLifeEnded, 5409) \
+    X(kStatsChanged, 7022) \
+    X(kMatchRecord, 7023) \
+    X(kAccountNotice1, 8101) \
+    X(kAccountNotice2, 8102) \
+    X(kRoomListRequest, 5005) \
+    X(kRoomList, 5006)
+
+#define KORVEL_GAME_COMMANDS(X) KORVEL_SESSION_COMMANDS(X) KORVEL_RELAY_COMMANDS(X) KORVEL_ACCOUNT_COMMANDS(X)
+
 namespace GameProtocol
 {
 // The login server accepts this build.
@@ -12,49 +82,19 @@ constexpr int32_t kClientBuildNumber = 1001;
 constexpr const wchar_t* kLoginHost = L"127.0.0.1";
 constexpr uint16_t kLoginPort = 5894;
 
-constexpr int16_t kPingList = 2001;
-constexpr int16_t kRemoteObject = 3001;
-constexpr int16_t kNetObject = 3003;
-constexpr int16_t kNetObjectEvent = 3106;
-constexpr int16_t kLogin = 4001;
-constexpr int16_t kLoginReply = 4002;
-constexpr int16_t kKeepAlive = 4003;
-constexpr int16_t kLogout = 4007;
-constexpr int16_t kLogoutReply = 4008;
-constexpr int16_t kRelogin = 4009;
-constexpr int16_t kReloginReply = 4010;
-constexpr int16_t kEnterGameServer = 4011;
-constexpr int16_t kServerTime = 4012;
-constexpr int16_t kChannelListRequest = 4111;
-constexpr int16_t kChannelList = 4112;
-constexpr int16_t kCharacterLogin = 4201;
-constexpr int16_t kCharacterLoginReply = 4202;
-constexpr int16_t kPeersConnected = 6107;
-constexpr int16_t kQuestLogRequest = 8009;
-constexpr int16_t kAddressAnswer = 5901;
-constexpr int16_t kAddressRequest = 5902;
-constexpr int16_t kUdpTestProbe = 5903;
-constexpr int16_t kUdpTestStart = 5904;
-constexpr int16_t kUdpTestReport = 5905;
-constexpr int16_t kUdpTestResult = 5906;
-constexpr int16_t kUdpTestAddress = 5908;
-constexpr int16_t kDisconnectReason = 9001;
-constexpr int16_t kRelayInfo = 9201;
-constexpr int16_t kRelayLogin = 9202;
+#define KORVEL_DEFINE_COMMAND(name, number) constexpr int16_t name = number;
+KORVEL_GAME_COMMANDS(KORVEL_DEFINE_COMMAND)
+#undef KORVEL_DEFINE_COMMAND
 
-// Relay: game server to client, and the client's answers.
-constexpr int16_t kRelayServer = 1002;
-constexpr int16_t kRelayJoin = 1005;
-constexpr int16_t kRelayJoinResult = 1007;
-constexpr int16_t kRelayRefused = 1009;
-constexpr int16_t kRelayJoined = 1011;
-constexpr int16_t kRelayFailed = 1013;
-constexpr int16_t kRelayHostServer = 1015;
-constexpr int16_t kRelayHostJoin = 1025;
-constexpr int16_t kRelayPeerInfo = 1027;
-constexpr int16_t kRelayPeerAnswer = 1029;
-constexpr int16_t kRelayWrapped = 1044;
-constexpr int16_t kRelayClosed = 1046;
+struct CommandName
+{
+    const char* name;
+    int16_t command;
+};
+
+#define KORVEL_NAME_COMMAND(name, number) { #name, number },
+constexpr CommandName kCommandNames[] = { KORVEL_GAME_COMMANDS(KORVEL_NAME_COMMAND) };
+#undef KORVEL_NAME_COMMAND
 
 // UDP test reports.
 constexpr uint8_t kUdpTestNoAnswer = 5;
