@@ -72,7 +72,14 @@
     X(kRoomListRequest, 5005) \
     X(kRoomList, 5006)
 
-#define KORVEL_GAME_COMMANDS(X) KORVEL_SESSION_COMMANDS(X) KORVEL_RELAY_COMMANDS(X) KORVEL_ACCOUNT_COMMANDS(X)
+// The messenger's first requests after the game server connection, and their answers.
+#define KORVEL_MESSENGER_COMMANDS(X) \
+    X(kFriendList, 8010) \
+    X(kMemoPageRequest, 8035) \
+    X(kMemoPage, 8036)
+
+#define KORVEL_GAME_COMMANDS(X) \
+    KORVEL_SESSION_COMMANDS(X) KORVEL_RELAY_COMMANDS(X) KORVEL_ACCOUNT_COMMANDS(X) KORVEL_MESSENGER_COMMANDS(X)
 
 namespace GameProtocol
 {

@@ -88,10 +88,10 @@ std::vector<uint8_t> Body(const CReceivePacket& packet)
     return std::vector<uint8_t>(packet.GetBuffer() + kPacketHeaderSize, packet.GetBuffer() + packet.GetPacketLength());
 }
 
-std::vector<uint8_t> PlainPacket(int16_t command, bool breakCheckSum)
+std::vector<uint8_t> PlainPacket(int16_t command, bool breakCheckSum, const std::vector<uint8_t>& body = { 1, 0 })
 {
     CSendPacket packet(command);
-    packet.AddShort(1);
+    packet.AddData(body.data(), int16_t(body.size()));
     packet.SetCheckSum();
     if (breakCheckSum)
         packet.GetBuffer()[2] ^= 0x5A;
@@ -249,5 +249,22 @@ TEST(DevServer, LogsAndDropsMalformedPacketsWithoutAnsweringThem)
     EXPECT_TRUE(Contains(transcript, "a#1 <- kKeepAlive 4003, 2 bytes: 0100 (bad checksum, dropped)"));
     EXPECT_TRUE(Contains(transcript, "a#1 -> kLogoutReply 4008, 0 bytes"));
     EXPECT_TRUE(Contains(transcript, "a#1 <- malformed stream, its bytes dropped"));
+}
+
+TEST(DevServer, EchoesBytesOfTheRequestAndSendsNothingForATooShortOne)
+{
+    DevServer server;
+    ASSERT_TRUE(StartServer(&server, "server game a free\n"
+                                     "on a kMemoPageRequest\n  send kMemoPage\n    echo i8 0 i8 0 echo i16 1\n  end\nend\n"));
+    RawClient client;
+    ASSERT_TRUE(client.Connect(server.GetPort("a")));
+    ASSERT_EQ(1u, client.Read(&server, 1).size());
+    client.Write(PlainPacket(kMemoPageRequest, false, { 2, 0x34, 0x12, 0, 0 }));
+    const std::vector<CReceivePacket> answer = client.Read(&server, 1);
+    ASSERT_EQ(1u, answer.size());
+    EXPECT_EQ(std::vector<uint8_t>({ 2, 0, 0x34, 0x12 }), Body(answer[0]));
+    client.Write(PlainPacket(kMemoPageRequest, false, { 2, 0x34 }));
+    EXPECT_TRUE(client.Read(&server, 1, kQuietWait).empty());
+    EXPECT_TRUE(Contains(server.GetTranscript(), "its request is too short to echo; not sent"));
 }
 }

@@ -1,5 +1,6 @@
 #include "DevScript.h"
 
+#include "CPacket.h"
 #include "GameProtocol.h"
 #include "KepPlatform.h"
 
@@ -443,6 +444,22 @@ bool Parser::ParseField(const Line& line, size_t* at, ScriptField* field)
     {
         field->kind = ScriptField::Bytes;
         return ParseHexBytes(value, &field->bytes) || Fail(line.number, "bad hex bytes '" + value + "'");
+    }
+    if (type == "echo")
+    {
+        if (*at >= line.tokens.size())
+            return Fail(line.number, "echo takes a width and an offset");
+        const std::string width = value;
+        field->kind = ScriptField::Echo;
+        if (width == "i8" || width == "u8")
+            field->countKind = ScriptField::Int8;
+        else if (width == "i16" || width == "u16")
+            field->countKind = ScriptField::Int16;
+        else if (width == "i32" || width == "u32")
+            field->countKind = ScriptField::Int32;
+        else
+            return Fail(line.number, "echo takes the width i8, i16 or i32");
+        return ParseNumber(line, line.tokens[(*at)++], 0, kPacketMaxBodySize - 1, &field->number);
     }
     if (type == "port")
     {

@@ -18,6 +18,7 @@ struct ScriptField
         Bytes,
         Port,
         Records,
+        Echo,
     };
 
     Kind kind;
@@ -26,6 +27,7 @@ struct ScriptField
     std::string narrow;
     std::vector<uint8_t> bytes;
     // Port: the server whose port is written (i16). Records: the width of the count (Int8/16/32).
+    // Echo: the width (Int8/16/32, in countKind) of the request's bytes copied from offset number.
     std::string serverName;
     Kind countKind = Int8;
     std::vector<std::vector<ScriptField>> records;
@@ -99,7 +101,9 @@ struct ScriptServer
 //
 // Fields: i8/u8, i16/u16, i32/u32, i64 numbers; text "..." (UTF-16, zero-terminated); str "..."
 // (8-bit, zero-terminated); guid {...}; bytes <hex>; port <server> (its i16 port); and
-// records <i8|i16|i32> ... end, a count followed by its records, each a line "record <fields>".
+// records <i8|i16|i32> ... end, a count followed by its records, each a line "record <fields>";
+// echo <i8|i16|i32> <offset>: that many bytes of the request's body from the offset (a reply to a
+// request too short for them is not sent).
 // Commands are named as in the shared protocol header.
 class DevScript
 {

@@ -285,7 +285,7 @@ void DevServer::Accept(const Listener& listener)
     }
     WriteAll(added, key);
     Note(Label(*added) + " -> key message, " + coding);
-    QueueHandlers(added, true, 0);
+    QueueHandlers(added, true, 0, std::vector<uint8_t>());
 }
 
 void DevServer::Read(Connection* connection)
@@ -328,7 +328,7 @@ void DevServer::Handle(Connection* connection, const ServerPacket& packet)
         return;
     if (m_script.m_servers[connection->server].kind == ScriptServer::Relay)
         HandleRelay(connection, packet);
-    QueueHandlers(connection, false, packet.command);
+    QueueHandlers(connection, false, packet.command, packet.body);
 }
 
 void DevServer::HandleRelay(Connection* connection, const ServerPacket& packet)
@@ -398,8 +398,10 @@ void DevServer::ReadDatagram(const Listener& listener)
     }
 }
 
-void DevServer::QueueHandlers(Connection* connection, bool onConnect, int16_t command)
+void DevServer::QueueHandlers(Connection* connection, bool onConnect, int16_t command,
+                              const std::vector<uint8_t>& body)
 {
+    const std::shared_ptr<const std::vector<uint8_t>> request = std::make_shared<const std::vector<uint8_t>>(body);
     const ScriptServer& server = m_script.m_servers[connection->server];
     for (const ScriptHandler& handler : m_script.m_handlers)
     {
@@ -408,7 +410,7 @@ void DevServer::QueueHandlers(Connection* connection, bool onConnect, int16_t co
             (!onConnect && handler.command != command))
             continue;
         for (const ScriptAction& action : handler.actions)
-            connection->pending.push_back(&action);
+            connection->pending.push_back({ &action, request });
     }
     RunPending(connection);
 }
@@ -420,7 +422,8 @@ void DevServer::RunPending(Connection* connection)
         const uint32_t now = Now();
         if (int32_t(now - connection->resumeAt) < 0)
             return;
-        const ScriptAction& action = *connection->pending.front();
+        const ScriptAction& action = *connection->pending.front().first;
+        const std::shared_ptr<const std::vector<uint8_t>> request = connection->pending.front().second;
         connection->pending.pop_front();
         switch (action.kind)
         {
@@ -435,7 +438,7 @@ void DevServer::RunPending(Connection* connection)
         case ScriptAction::Send:
         {
             CSendPacket packet(action.command);
-            if (BuildPacket(action, &packet))
+            if (BuildPacket(action, *request, &packet))
                 SendPacket(connection, &packet);
             break;
         }
@@ -443,15 +446,17 @@ void DevServer::RunPending(Connection* connection)
     }
 }
 
-bool DevServer::BuildPacket(const ScriptAction& action, CSendPacket* packet)
+bool DevServer::BuildPacket(const ScriptAction& action, const std::vector<uint8_t>& request, CSendPacket* packet)
 {
-    if (AddFields(action.fields, packet))
+    if (AddFields(action.fields, request, packet))
         return true;
-    Note("line " + std::to_string(action.line) + ": the packet does not fit 8184 bytes and is not sent");
+    Note("line " + std::to_string(action.line) +
+         ": the packet does not fit 8184 bytes, or its request is too short to echo; not sent");
     return false;
 }
 
-bool DevServer::AddFields(const std::vector<ScriptField>& fields, CSendPacket* packet)
+bool DevServer::AddFields(const std::vector<ScriptField>& fields, const std::vector<uint8_t>& request,
+                          CSendPacket* packet)
 {
     for (const ScriptField& field : fields)
     {
@@ -490,7 +495,15 @@ bool DevServer::AddFields(const std::vector<ScriptField>& fields, CSendPacket* p
                     : field.countKind == ScriptField::Int16 ? packet->AddShort(int16_t(count))
                                                             : packet->AddInt(int32_t(count));
             for (size_t i = 0; added && i < field.records.size(); ++i)
-                added = AddFields(field.records[i], packet);
+                added = AddFields(field.records[i], request, packet);
+            break;
+        }
+        case ScriptField::Echo:
+        {
+            const size_t width = field.countKind == ScriptField::Int8 ? 1 : field.countKind == ScriptField::Int16 ? 2 : 4;
+            const size_t offset = size_t(field.number);
+            added = offset <= request.size() && width <= request.size() - offset &&
+                    packet->AddData(request.data() + offset, int16_t(width));
             break;
         }
         }

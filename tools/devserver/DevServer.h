@@ -68,7 +68,8 @@ private:
         SOCKET socket;
         size_t server;
         std::unique_ptr<ServerCoding> coding;
-        std::deque<const ScriptAction*> pending;
+        // Each action with the body of the request that queued it (empty on connect).
+        std::deque<std::pair<const ScriptAction*, std::shared_ptr<const std::vector<uint8_t>>>> pending;
         uint32_t resumeAt;
         bool relayJoined;
         bool closed;
@@ -81,10 +82,10 @@ private:
     void Handle(Connection* connection, const ServerPacket& packet);
     void HandleRelay(Connection* connection, const ServerPacket& packet);
     void ReadDatagram(const Listener& listener);
-    void QueueHandlers(Connection* connection, bool onConnect, int16_t command);
+    void QueueHandlers(Connection* connection, bool onConnect, int16_t command, const std::vector<uint8_t>& body);
     void RunPending(Connection* connection);
-    bool BuildPacket(const ScriptAction& action, CSendPacket* packet);
-    bool AddFields(const std::vector<ScriptField>& fields, CSendPacket* packet);
+    bool BuildPacket(const ScriptAction& action, const std::vector<uint8_t>& request, CSendPacket* packet);
+    bool AddFields(const std::vector<ScriptField>& fields, const std::vector<uint8_t>& request, CSendPacket* packet);
     void SendPacket(Connection* connection, CSendPacket* packet);
     void WriteAll(Connection* connection, const std::vector<uint8_t>& bytes);
     void Close(Connection* connection, const char* why);
