@@ -124,6 +124,14 @@ protected:
         return server.Start(folder.Path(), folder.Join("test.script"), "--idle 20000");
     }
 
+    // One of the test scripts that stand beside the program.
+    bool StartWithScriptFile(const std::string& name)
+    {
+        const std::string program = DevServerProcess::ProgramPath();
+        const std::string scripts = program.substr(0, program.find_last_of('/')) + "/DevServerScripts/";
+        return server.Start(folder.Path(), scripts + name, "--idle 20000");
+    }
+
     WinsockSession winsock;
     ManualClock clock;
     ScopedClock scoped{ &clock };
@@ -215,7 +223,7 @@ TEST_F(DevServerEndToEnd, WalksTheDefaultScriptFromLoginToTheLobbyRoomList)
 
 TEST_F(DevServerEndToEnd, TwoRelaySessionsExchangeAWrappedPacketThroughTheRelayServer)
 {
-    ASSERT_TRUE(StartWithScript("limits linger 200\nserver relay relay free\n")) << server.GetOutput();
+    ASSERT_TRUE(StartWithScriptFile("Relay.script")) << server.GetOutput();
     const uint16_t port = server.GetPort("relay");
     CGameNet other;
     ASSERT_TRUE(other.Initialize(CClientNet::kModeBoth, true));
@@ -249,19 +257,7 @@ TEST_F(DevServerEndToEnd, TwoRelaySessionsExchangeAWrappedPacketThroughTheRelayS
 
 TEST_F(DevServerEndToEnd, TheUdpTestEndsInAnAnsweredReport)
 {
-    ASSERT_TRUE(StartWithScript("limits linger 200\n"
-                                "server game game free\n"
-                                "server udp udptest free\n"
-                                "on game connect\n"
-                                "  send kUdpTestAddress\n"
-                                "    text \"127.0.0.1\" port udptest\n"
-                                "  end\n"
-                                "  send kUdpTestStart\n"
-                                "  end\n"
-                                "end\n"
-                                "on game kUdpTestReport\n"
-                                "  close\n"
-                                "end\n"))
+    ASSERT_TRUE(StartWithScriptFile("UdpTest.script"))
         << server.GetOutput();
     ASSERT_TRUE(main()->Initialize(CClientNet::kModeBoth, true));
     ASSERT_TRUE(main()->TryToUDPConnect(0));
