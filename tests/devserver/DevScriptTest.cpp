@@ -10,6 +10,14 @@ namespace
 {
 const std::string kServer = "server login a free\n";
 
+std::string ManyServers(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "server game g" + std::to_string(i) + " free\n";
+    return text;
+}
+
 TEST(DevScript, RefusesBadScriptsWithTheirLine)
 {
     struct Case
@@ -53,6 +61,7 @@ TEST(DevScript, RefusesBadScriptsWithTheirLine)
           "line 4: no server is named 'b'" },
         { "server named twice", kServer + kServer, "line 2: server 'a' is named twice" },
         { "unknown server kind", "server lobby a free\n", "line 1: unknown server kind 'lobby'" },
+        { "too many servers", ManyServers(17), "line 17: a script has at most 16 servers" },
         { "port out of range", "server login a 70000\n", "line 1: '70000' is outside 1..65535" },
         { "serial row out of table", kServer + "coding xor 1 2 8 0\n", "line 2: '8' is outside -1..7" },
         { "short Blowfish key", kServer + "coding blowfish 00 11\n", "line 2: a Blowfish key is 32 hex digits" },

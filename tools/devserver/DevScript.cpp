@@ -218,6 +218,8 @@ bool Parser::ParseServer(const Line& line)
         return Fail(line.number, "unknown server kind '" + t[1] + "'");
     if (m_script->FindServer(server.name))
         return Fail(line.number, "server '" + server.name + "' is named twice");
+    if (m_script->m_servers.size() >= DevScript::kMaxServers)
+        return Fail(line.number, "a script has at most " + std::to_string(DevScript::kMaxServers) + " servers");
     if (t[3] == "config")
     {
         server.portKind = ScriptServer::ConfigPort;

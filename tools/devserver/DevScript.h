@@ -115,6 +115,9 @@ public:
         CodingBlowFish,
     };
 
+    // The server waits on every socket at once, so their number is bounded.
+    static constexpr size_t kMaxServers = 16;
+
     // False with "line N: reason" in error.
     bool Parse(const std::string& text, std::string* error);
     bool Load(const std::string& path, std::string* error);

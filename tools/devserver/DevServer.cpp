@@ -14,6 +14,8 @@ using namespace GameProtocol;
 namespace
 {
 const uint32_t kLongestStep = 50;
+// select takes at most FD_SETSIZE sockets; the listeners need their share.
+const size_t kMaxConnections = FD_SETSIZE - DevScript::kMaxServers;
 
 std::string Hex(const std::vector<uint8_t>& bytes)
 {
@@ -255,6 +257,12 @@ void DevServer::Accept(const Listener& listener)
     const SOCKET client = accept(listener.socket, nullptr, nullptr);
     if (client == INVALID_SOCKET)
         return;
+    if (m_connections.size() >= kMaxConnections)
+    {
+        closesocket(client);
+        Note(m_script.m_servers[listener.server].name + " refused a connection: too many clients");
+        return;
+    }
     const BOOL on = TRUE;
     setsockopt(client, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
     std::unique_ptr<Connection> connection(new Connection{ m_nextConnectionId++, client, listener.server,
