@@ -7,6 +7,7 @@
 #include "CRoomInfo.h"
 #include "CSendPacket.h"
 #include "CTCPConnector.h"
+#include "DevScript.h"
 
 #include <algorithm>
 #include <cstring>
@@ -230,6 +231,49 @@ MutationOutcome ReadNotice(const std::string& input)
         return notice;
     });
 }
+
+std::string MakeDevScript()
+{
+    return "limits idle 5000 linger 100\n"
+           "coding xor 0x11223344 0x55667788 3 5\n"
+           "server login login free\n"
+           "server game channel1 free\n"
+           "on login kLogin\n"
+           "  send kLoginReply\n"
+           "    i16 0 guid {12345678-9ABC-DEF0-0102-030405060708} bytes 0102030405060708\n"
+           "  end\n"
+           "end\n"
+           "on game kChannelListRequest\n"
+           "  send kChannelList\n"
+           "    records u8\n"
+           "      record i16 11 u8 1 text \"127.0.0.1\" port channel1 i16 30\n"
+           "    end\n"
+           "  end\n"
+           "  wait 10\n"
+           "  close\n"
+           "end\n";
+}
+
+MutationOutcome ReadDevScript(const std::string& input)
+{
+    MutationOutcome outcome;
+    DevScript script;
+    std::string error;
+    outcome.opened = script.Parse(input, &error);
+    if (!outcome.opened)
+    {
+        if (error.compare(0, 5, "line ") != 0)
+            outcome.fault = "an error without its line: " + error;
+        return outcome;
+    }
+    size_t actions = 0;
+    for (const ScriptHandler& handler : script.m_handlers)
+        actions += handler.actions.size();
+    outcome.summary = std::to_string(script.m_servers.size()) + " servers " + std::to_string(script.m_handlers.size()) +
+                      " handlers " + std::to_string(actions) + " actions";
+    outcome.fault = CheckAtMost("servers", script.m_servers.size(), DevScript::kMaxServers);
+    return outcome;
+}
 }
 
 const std::vector<MutationReader>& NetMutationReaders()
@@ -243,6 +287,7 @@ const std::vector<MutationReader>& NetMutationReaders()
           "-7 Sunday tennis mode 2 level 0/-1 court 0 levels 1..50 | -7 Sunday tennis mode 2 level 170/-69 court 0 levels 1..50" },
         { "net_match_record", 406, MakeMatchRecord, ReadMatchRecord, "3 24 rate 87 | 18" },
         { "net_notice", 407, MakeNotice, ReadNotice, "Server maintenance at 10:00 \xED\x95\x9C" },
+        { "net_devserver_script", 408, MakeDevScript, ReadDevScript, "2 servers 2 handlers 4 actions" },
     };
     return readers;
 }
