@@ -1,7 +1,10 @@
 // Microseconds per 10k particles (fastest of repeated runs) for the emitter's Update and
-// FillVertices, beside a plain loop that moves 10k points by their velocity.
+// FillVertices, beside a plain loop that moves 10k points by their velocity; then the manager's
+// bucket fill and its sort and draw of 1500 quads, over the scripted device (no driver cost).
 #include "KepParticleDefinition.h"
 #include "KepParticleEmit.h"
+#include "KepParticleMgr.h"
+#include "ScriptedGuiEngine.h"
 
 #include <cstdio>
 #include <cstring>
@@ -32,6 +35,51 @@ double FastestMicroseconds(Step step)
     }
     return fastest * 1e6;
 }
+}
+
+// Two emitters of 750 quads each, all alive and spread in depth, in one bucket.
+void MeasureManager()
+{
+    ScriptedGuiEngine gui;
+    gui.files = { "spark" };
+    KepParticleMgr* manager = KepParticleMgr::GetInstance();
+    manager->Init(&gui.engine);
+    for (int made = 0; made < 2; ++made)
+    {
+        SSParam params;
+        KepSetParticleDefaults(&params);
+        params.m_seed = made + 1;
+        params.m_pqType = 1;
+        params.m_pqQuantity = 750;
+        params.m_ptDisplayUntil = -1;
+        params.m_ptLife = 1000;
+        params.m_psSize = 1.0f;
+        params.m_pmSpeed = 0.5f;
+        params.m_pmSpeedVar = 90.0f;
+        params.m_pfOffAxisSpread = 180.0f;
+        params.m_pfOffPlaneSpread = 180.0f;
+        params.m_subTexCount = 1;
+        std::strcpy(params.m_ssName, "bench");
+        std::strcpy(params.m_texturePath, "spark");
+        std::strcpy(params.m_exVecListStart, "NULL");
+        std::strcpy(params.m_exVecListEnd, "NULL");
+        KepParticleEmit* emitter = new KepParticleEmit(&gui.engine);
+        emitter->SetDefinition(&params);
+        emitter->Build();
+        emitter->SetRepeatCount(-1);
+        manager->AddEmitter(emitter);
+    }
+    for (int frame = 0; frame < 20; ++frame)
+        manager->Update(16.0f);
+    manager->FillBuckets();
+    manager->Render();
+    const double fill = FastestMicroseconds([&] { manager->FillBuckets(); });
+    const double draw = FastestMicroseconds([&] { manager->Render(); });
+    const int quads = manager->GetBuckets().empty() ? 0 : manager->GetBuckets()[0].m_quadCount;
+    std::printf("Manager fill: %8.1f us for %d quads (FillVertices and bucket copy)\n", fill, quads);
+    std::printf("Manager draw: %8.1f us for %d quads (sort, upload, indices, runs)\n", draw, quads);
+    manager->RemoveAllEmitters();
+    manager->Init(nullptr);
 }
 
 int main()
@@ -69,5 +117,6 @@ int main()
     std::printf("Update:       %8.1f us per 10k particles\n", update);
     std::printf("FillVertices: %8.1f us per 10k particles (%d quads)\n", fill, emitter.GetQuadCount());
     std::printf("Plain move:   %8.1f us per 10k points (%f)\n", plain, points[0].x);
+    MeasureManager();
     return 0;
 }

@@ -1,6 +1,9 @@
 #include "ClientSeams.h"
 
+#include "AccountServices.h"
+#include "CEmotionList.h"
 #include "ItemLists.h"
+#include "UserInfo.h"
 #include "CClientConfig.h"
 #include "CGameNet.h"
 #include "CGameVirtualServer.h"
@@ -13,6 +16,7 @@ bool g_houseVisitPending = false;
 void CreateGameNetSessions()
 {
     CreateGameNets();
+    InstallAccountServices();
     GetGameNet()->BuildServerList();
 }
 
@@ -55,6 +59,7 @@ void PumpGameNetSessions()
 
 void DeleteGameNetSessions()
 {
+    RemoveAccountServices();
     DeleteGameNets();
 }
 
@@ -66,8 +71,16 @@ int NotifyGuiDeviceReset() { return 0; }
 void ShutdownGui() {}
 
 bool LoadProductList() { return true; }
-bool LoadEmotionList(const char*) { return true; }
-bool LoadPetSettings() { return true; }
+bool LoadEmotionList(const char* languageSuffix)
+{
+    return CEmotionList::GetInstance()->Load("Res/Script/Word/Emotion.xml", languageSuffix);
+}
+
+bool LoadPetSettings()
+{
+    return g_userInfo.LoadPetSettings();
+}
+
 bool HasSpecialControlItem() { return false; }
 void ClearItemAndProductLists() { ClearItemLists(); }
 
@@ -78,7 +91,13 @@ void ReleaseMapAndEffectData() {}
 
 bool InitStageManager(HWND, HINSTANCE) { return true; }
 void ChangeToFirstStage(int) {}
-bool RunStageFrame(float) { return true; }
+bool RunStageFrame(float milliseconds)
+{
+    // The stage manager's frame runs the account's pet timers first.
+    g_userInfo.Update(milliseconds / 1000.0f);
+    return true;
+}
+
 bool StageMsgProc(UINT, WPARAM, LPARAM) { return false; }
 bool IsHouseVisitPending() { return g_houseVisitPending; }
 void DestroyStageManager() {}

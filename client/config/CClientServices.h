@@ -37,6 +37,13 @@ struct CClientServices
     bool (*IsCurrentCharCreated)();
     bool (*IsCurrentCharObserver)();
     void (*ResetMessenger)();
+    // Whether a room id belongs to another user (player or observer) of the current room: only
+    // those may greet the match's UDP port. Without it every peer is admitted.
+    bool (*IsOtherRoomUser)(int roomId);
+    // The inventory's SetEquippedByIndex (category 1 parts, 4 cards, item index, true): false
+    // when the account owns no such item. Without an inventory nothing is marked and every
+    // item counts as owned.
+    bool (*MarkItemEquipped)(int category, int itemIndex);
     void (*SetMessengerMemoPage)(int box, int page);
 
     // Match: TennisGameMgr::ReloadHitScripts, and the match setup's singles flag.

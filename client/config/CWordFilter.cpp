@@ -1,5 +1,7 @@
 #include "CWordFilter.h"
 
+#include "PathHelpers.h"
+
 #include "CClientContext.h"
 #include "IKepStream.h"
 #include "KepExports.h"
@@ -29,24 +31,6 @@ wchar_t OtherCase(wchar_t unit)
     if (unit >= L'A' && unit <= L'Z')
         return static_cast<wchar_t>(unit - L'A' + L'a');
     return 0;
-}
-
-// path with suffix in front of the last '.' of its file name (appended without one); false when
-// the result does not fit.
-bool InsertSuffix(char* out, size_t size, const char* path, const char* suffix)
-{
-    const char* slash = std::strrchr(path, '/');
-    const char* dot = std::strrchr(slash ? slash : path, '.');
-    size_t stem = dot ? static_cast<size_t>(dot - path) : std::strlen(path);
-    size_t suffixLength = suffix ? std::strlen(suffix) : 0;
-    size_t tail = std::strlen(path) - stem;
-    if (stem + suffixLength + tail + 1 > size)
-        return false;
-    std::memcpy(out, path, stem);
-    if (suffixLength > 0)
-        std::memcpy(out + stem, suffix, suffixLength);
-    std::memcpy(out + stem + suffixLength, path + stem, tail + 1);
-    return true;
 }
 
 }
@@ -135,7 +119,7 @@ std::wstring CWordTrie::Replace(const std::wstring& text) const
 bool CWordTrie::Load(const char* path, const char* languageSuffix)
 {
     char languagePath[MAX_PATH];
-    if (path == nullptr || !InsertSuffix(languagePath, sizeof(languagePath), path, languageSuffix))
+    if (path == nullptr || !InsertBeforeExtension(languagePath, sizeof(languagePath), path, languageSuffix))
         return false;
     std::unique_ptr<IKepStream> stream(KepStreamFactory::OpenFromEncryptedFileExt(languagePath, "set", nullptr));
     if (!stream)

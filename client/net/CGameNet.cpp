@@ -487,6 +487,15 @@ bool CGameNet::WaitForPacket(int16_t command, DWORD timeout)
     return false;
 }
 
+bool CGameNet::AdmitPeer(int32_t peerId, const sockaddr_in& source)
+{
+    if (!CClientNet::AdmitPeer(peerId, source))
+        return false;
+    // Any host reaching the port could otherwise join the match by a hello.
+    bool (*isOtherRoomUser)(int) = GetClientServices().IsOtherRoomUser;
+    return isOtherRoomUser == nullptr || isOtherRoomUser(peerId);
+}
+
 bool CGameNet::SendTCP(CSendPacket* packet)
 {
     if (!packet || !UsesTCP())

@@ -88,6 +88,7 @@ public:
     void OnUDPConnectFail(int32_t peerId) override;
     void OnKeyReceived() override;
     bool SendToPeers(CSendPacket* packet, bool reliable) override;
+    bool AdmitPeer(int32_t peerId, const sockaddr_in& source) override;
 
     // The relay messages the stage manager routes here (main session); false for other commands.
     bool HandleRelayPacket(CReceivePacket* packet);

@@ -8,7 +8,10 @@ namespace
 bool DefaultOnPacket(CReceivePacket* packet)
 {
     CGameNet* main = GetGameNet();
-    return main != nullptr && main->HandleRelayPacket(packet);
+    if (main != nullptr && main->HandleRelayPacket(packet))
+        return true;
+    bool (*dataPacket)(CReceivePacket*) = GetStageServices().OnDataPacket;
+    return dataPacket != nullptr && dataPacket(packet);
 }
 
 void DefaultOnNotify(int, void*, int) {}
@@ -21,6 +24,7 @@ CStageServices MakeDefaultServices()
 {
     CStageServices services;
     services.OnPacket = DefaultOnPacket;
+    services.OnDataPacket = nullptr;
     services.OnNotify = DefaultOnNotify;
     services.ShowMessageBox = DefaultMessageBox;
     services.IsMessageBoxOpen = DefaultIsMessageBoxOpen;

@@ -4,11 +4,15 @@ class CReceivePacket;
 
 // What the sessions and the data models call of the stage manager. The stage manager installs
 // its functions when it is created; until then the defaults below stand in: packets go to the
-// relay handlers of the main session, there is no current stage and no message box.
+// relay handlers of the main session, then to the data models; there is no current stage and no
+// message box.
 struct CStageServices
 {
     // A packet no session handled; true when someone took it.
     bool (*OnPacket)(CReceivePacket* packet);
+    // The data models' chain (the account first), offered what the relay handlers leave; null
+    // until the data models exist.
+    bool (*OnDataPacket)(CReceivePacket* packet);
     // The notification record {code, object, value}.
     void (*OnNotify)(int code, void* object, int value);
     // The stage manager's one message box: mode 1 OK, 2 Yes/No, 3 Yes/No with a countdown;

@@ -55,20 +55,45 @@
     X(kRelayWrapped, 1044) \
     X(kRelayClosed, 1046)
 
-// The account's record: characters, the current character, house and pets; the lobby's rooms.
+// Account, characters and pets (server to client unless noted). Bodies, little-endian, texts
+// zero-terminated UTF-16 of at most 12 characters:
+// 4101 i32 account value, i32 cash, u8 tutorial progress, i32 selected character id, u8 chat
+//      mark, i8 count, count x {i32 id, text name, u8 level, u8 created, u8 deletable, i32 gold,
+//      i8 character type, 12 x i32 part items}
+// 4205 text guild name, u8 unused, 8 x i32 match record, i32 experience, i32 perfects, i32 guard
+//      breaks, i32 HP, 5 x u8 STR STA DEX WIL points, i32 pet key
+// 5401 u8 house level, i32 points, i32 fame, i32 furniture count, 4 x u8 bonuses
+// 5403 u8 count, count x pet record {u8 type, text name, u8 level, i32 experience, i32 HP,
+//      4 x u8 stats, i32 stomach, i32 energy, i32 life days, u32 life end low, u32 high, u8 alive,
+//      8 x i32 match record}
+// 5405 u8 type, the pet record without its type
+// 5407 i16 result, then on 0 i32 pet key
+// 5408 the pet record without alive flag and match record
+// 5409 client to server: u8 pet type whose life ended
+// 7022 i32 HP, 5 x u8 STR STA DEX WIL points
+// 7023 8 x i32 match record
 #define KORVEL_ACCOUNT_COMMANDS(X) \
     X(kCharacterList, 4101) \
     X(kCurrentCharacter, 4205) \
     X(kHouseInfo, 5401) \
     X(kPetList, 5403) \
     X(kPetUpdate, 5405) \
-    X(kCurrentPetReply, 5407) \
+    X(kPetSelectReply, 5407) \
     X(kNewPet, 5408) \
     X(kPetLifeEnded, 5409) \
     X(kStatsChanged, 7022) \
-    X(kMatchRecord, 7023) \
+    X(kMatchRecordUpdate, 7023) \
     X(kAccountNotice1, 8101) \
-    X(kAccountNotice2, 8102) \
+    X(kAccountNotice2, 8102)
+
+// Room chat, both ways: u8 chat type, UTF-16 text (the types are below).
+#define KORVEL_ROOM_COMMANDS(X) \
+    X(kRoomChat, 6007) \
+    X(kRoomChatEcho, 6008)
+
+// Lobby room list: 5005 client to server {u8 mode, u16 start room number, u8 2, u8 direction};
+// 5006 i16 count (the lobby takes 0..6), then count x lobby room record.
+#define KORVEL_LOBBY_COMMANDS(X) \
     X(kRoomListRequest, 5005) \
     X(kRoomList, 5006)
 
@@ -79,7 +104,8 @@
     X(kMemoPage, 8036)
 
 #define KORVEL_GAME_COMMANDS(X) \
-    KORVEL_SESSION_COMMANDS(X) KORVEL_RELAY_COMMANDS(X) KORVEL_ACCOUNT_COMMANDS(X) KORVEL_MESSENGER_COMMANDS(X)
+    KORVEL_SESSION_COMMANDS(X) KORVEL_RELAY_COMMANDS(X) KORVEL_ACCOUNT_COMMANDS(X) KORVEL_ROOM_COMMANDS(X) \
+    KORVEL_LOBBY_COMMANDS(X) KORVEL_MESSENGER_COMMANDS(X)
 
 namespace GameProtocol
 {
@@ -106,4 +132,14 @@ constexpr CommandName kCommandNames[] = { KORVEL_GAME_COMMANDS(KORVEL_NAME_COMMA
 // UDP test reports.
 constexpr uint8_t kUdpTestNoAnswer = 5;
 constexpr uint8_t kUdpTestAnswered = 3;
+
+// Room chat types: 0 all, 1 team, 2 and 3 all chat blocked and unblocked, 4 and 5 a user blocked
+// and unblocked, 6 chat with the special mark.
+constexpr uint8_t kChatAll = 0;
+constexpr uint8_t kChatTeam = 1;
+constexpr uint8_t kChatAllBlocked = 2;
+constexpr uint8_t kChatAllUnblocked = 3;
+constexpr uint8_t kChatUserBlocked = 4;
+constexpr uint8_t kChatUserUnblocked = 5;
+constexpr uint8_t kChatMarked = 6;
 }

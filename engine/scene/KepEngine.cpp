@@ -2,6 +2,8 @@
 
 #include "KepParticleMgr.h"
 #include "CTimer.h"
+#include "KepEffectFile.h"
+#include "KepEffectManager.h"
 #include "IKepRender.h"
 #include "IKepState.h"
 #include "KepExports.h"
@@ -171,7 +173,7 @@ int KepEngine::InitResources()
     // Extension order matters to nothing but is kept: meshes, textures, effects.
     manager->RegisterLoader(".Dat", &KepLoadDatMesh);
     KepTextureManager::RegisterLoaders();
-    KepEffectSeam::RegisterLoaders(manager);
+    manager->RegisterLoader(".eft", &KepLoadEffect);
 
     char directory[PathSize] = {};
     const DWORD length = GetCurrentDirectoryA(PathSize, directory);
@@ -267,8 +269,7 @@ bool KepEngine::InitManagers()
         return false;
     if (!KepActorListSeam::Init(m_render))
         return false;
-    if (!KepEffectSeam::Init(m_render))
-        return false;
+    KepEffectManager::GetInstance()->Init(this, m_render);
     if (!KepCollisionSeam::Init())
         return false;
     KepProfiler* profiler = KepProfiler::GetInstance();
@@ -430,13 +431,13 @@ void KepEngine::ReleaseAll()
         KepShadowSeam::ReleaseAll();
         KepGlowFilter::GetInstance()->Shutdown();
         KepActorListSeam::ReleaseAll();
-        KepEffectSeam::ReleaseAll();
         KepCollisionSeam::ReleaseAll();
         KepParticleMgr::GetInstance()->RemoveAllEmitters();
     }
     // The next engine may read other programs.
     KepShaderMgr::GetInstance()->ForgetPrograms();
-    // Always, and before the resource manager goes: records hold counted entries.
+    // Always, and before the resource manager goes: instances and records hold counted entries.
+    KepEffectManager::GetInstance()->ReleaseAll();
     KepTextureManager::GetInstance()->ReleaseAll();
     delete m_timer;
     m_timer = nullptr;

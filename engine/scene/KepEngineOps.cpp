@@ -4,6 +4,7 @@
 #include "KepParticleMgr.h"
 #include "KepParticleScene.h"
 #include "IKepRender.h"
+#include "IKepStream.h"
 #include "KepExports.h"
 #include "KepFactories.h"
 #include "KepFont.h"
@@ -22,8 +23,6 @@
 namespace
 {
 const char kMeshes[] = "mesh files, meshes and scene objects";
-const char kEffects[] = "effect manager";
-const char kTrails[] = "trail effects";
 const char kShadows[] = "shadow maps";
 const char kCollision[] = "collision world";
 const char kNavigation[] = "navigation mesh and navigator";
@@ -403,19 +402,6 @@ int KepEngine::CreateKepOctree(IKepMesh*, IKepOctree** octree)
     return 1;
 }
 
-int KepEngine::CreateKepEffect(const char*, IKepEffect**)
-{
-    // The out-parameter is left untouched on failure, as callers expect of effects.
-    TraceNotBuilt("CreateKepEffect", kEffects);
-    return 1;
-}
-
-bool KepEngine::PreloadEffect(const char*)
-{
-    TraceNotBuilt("PreloadEffect", kEffects);
-    return false;
-}
-
 int KepEngine::CreateKepCollide(const D3DXVECTOR3*, const D3DXVECTOR3*, IKepCollide** body)
 {
     NullOut(body);
@@ -443,51 +429,6 @@ int KepEngine::GetCollisionMeshCount(int* count)
 int KepEngine::RemoveCollisionMesh(int)
 {
     TraceNotBuilt("RemoveCollisionMesh", kCollision);
-    return 1;
-}
-
-int KepEngine::PlayEffect(IKepEffect*, float, const D3DXVECTOR3*, const D3DXVECTOR3*, const D3DXMATRIX*, int* id, int)
-{
-    if (id != nullptr)
-        *id = 0;
-    TraceNotBuilt("PlayEffect", kEffects);
-    return 1;
-}
-
-int KepEngine::StopEffect(int)
-{
-    TraceNotBuilt("StopEffect", kEffects);
-    return 1;
-}
-
-int KepEngine::StopAllEffects()
-{
-    TraceNotBuilt("StopAllEffects", kEffects);
-    return 1;
-}
-
-int KepEngine::UpdateAndRenderEffects()
-{
-    TraceNotBuilt("UpdateAndRenderEffects", kEffects);
-    return 1;
-}
-
-int KepEngine::SetEffectSpeed(float speed)
-{
-    m_effectSpeed = KepClampF(speed, 0.0f, 1.0f);
-    return 0;
-}
-
-int KepEngine::SetEffectGroupRunning(int, bool)
-{
-    TraceNotBuilt("SetEffectGroupRunning", kEffects);
-    return 1;
-}
-
-int KepEngine::CreateKepTrail(int, IKepEffTrailObj** trail)
-{
-    NullOut(trail);
-    TraceNotBuilt("CreateKepTrail", kTrails);
     return 1;
 }
 

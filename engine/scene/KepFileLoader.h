@@ -3,6 +3,7 @@
 #include <cstdio>
 
 class IKepMesh;
+class KepEffect;
 
 // Reads engine files straight from disk, not through the resource manager. Holds no state.
 class KepFileLoader
@@ -22,4 +23,7 @@ public:
     bool SkipCommentLines(FILE* file, char* buffer);
     // No file is of a kind this reader supports: *error is 2 and the result false.
     bool CheckMeshFile(const char* path, const char* directory, int* error, IKepMesh** out);
+    // A text effect header ("x KEP_EFF_FILE", "x 1", "x meshFile") as an effect without geometry
+    // named directory + meshFile, which the caller owns; false (*out null) for any mismatch.
+    bool ReadEffectHeaderFile(const char* path, const char* directory, KepEffect** out);
 };

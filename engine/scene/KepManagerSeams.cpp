@@ -3,10 +3,6 @@
 bool KepActorListSeam::Init(IKepRender*) { return true; }
 void KepActorListSeam::ReleaseAll() {}
 
-void KepEffectSeam::RegisterLoaders(KepResourceManager*) {}
-bool KepEffectSeam::Init(IKepRender*) { return true; }
-void KepEffectSeam::ReleaseAll() {}
-
 bool KepCollisionSeam::Init() { return true; }
 void KepCollisionSeam::ReleaseAll() {}
 void KepCollisionSeam::DrawGeometry() {}

@@ -17,13 +17,6 @@ bool Init(IKepRender* render);
 void ReleaseAll();
 }
 
-namespace KepEffectSeam
-{
-void RegisterLoaders(KepResourceManager* manager);
-bool Init(IKepRender* render);
-void ReleaseAll();
-}
-
 namespace KepCollisionSeam
 {
 bool Init();

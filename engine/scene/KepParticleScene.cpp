@@ -7,11 +7,16 @@
 #include "KepParticleMgr.h"
 #include "KepResourceManager.h"
 #include "KepText.h"
+#include "KepExports.h"
 
 #include <cstring>
 
 namespace
 {
+// A count from the file makes that many emitters, each with its own arrays and texture: more
+// than the manager could ever draw (1500 quads) in one group is a damaged file, not a scene.
+const int MaxGroupCount = 256;
+
 struct SceneGroup
 {
     char m_file[256];
@@ -35,6 +40,11 @@ void ReadGroup(IKepIniParser* parser, SceneGroup* group)
     parser->GetFloat("Speed", 1.0f, &group->m_speed);
     group->m_count = 1;
     parser->GetInt("Count", 1, &group->m_count);
+    if (group->m_count > MaxGroupCount)
+    {
+        KepTraceA("Particle scene: Count %d of '%s' is cut to %d emitters.\n", group->m_count, group->m_file, MaxGroupCount);
+        group->m_count = MaxGroupCount;
+    }
 }
 
 void MakeEmitters(IKepEngine* engine, const SceneGroup& group, const SSParam& params)

@@ -89,7 +89,9 @@ TEST_F(LensFlareTest, DimsTowardsTheEdgeAndHidesBeyondIt)
         RenderAt(c.x, c.y, c.z);
         ASSERT_EQ(c.drawn, quads.size()) << c.x << "," << c.y << "," << c.z;
         if (c.drawn > 0)
+        {
             EXPECT_NEAR(c.whiteRed, Red(quads[1][0]), 1);
+        }
     }
 }
 

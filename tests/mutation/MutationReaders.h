@@ -11,6 +11,8 @@ const std::vector<MutationReader>& FoundationMutationReaders();
 const std::vector<MutationReader>& TextureMutationReaders();
 const std::vector<MutationReader>& ClientMutationReaders();
 const std::vector<MutationReader>& NetMutationReaders();
+const std::vector<MutationReader>& AccountMutationReaders();
+const std::vector<MutationReader>& EffectMutationReaders();
 
 const char* const kMutationDataKey = "Mutation key 17";
 

@@ -22,7 +22,8 @@ std::vector<MutationReader> AllReaders()
 {
     std::vector<MutationReader> readers;
     for (const std::vector<MutationReader>* table :
-         { &FoundationMutationReaders(), &TextureMutationReaders(), &ClientMutationReaders(), &NetMutationReaders() })
+         { &FoundationMutationReaders(), &TextureMutationReaders(), &ClientMutationReaders(), &NetMutationReaders(),
+           &AccountMutationReaders(), &EffectMutationReaders() })
         readers.insert(readers.end(), table->begin(), table->end());
     return readers;
 }

@@ -1,7 +1,10 @@
 #include "KepParticleDefinition.h"
 #include "KepParticleMgr.h"
+#include "KepParticleScene.h"
 #include "KepExports.h"
 #include "ScriptedGuiEngine.h"
+#include "SetFileWriter.h"
+#include "TempDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +144,18 @@ TEST_F(ParticleMgrTest, DrawsOnlyThe1500FarthestQuads)
     EXPECT_EQ((std::vector<DWORD>{ D3DBLEND_ONE, 5 }), StatesOf(D3DRS_SRCBLEND)) << "blend 7 draws as one";
 }
 
+TEST_F(ParticleMgrTest, SortsOnlyTheFirst32000QueuedQuads)
+{
+    // 22 full buckets (one per blend pair) queue 33000 quads; the farthest bucket comes last.
+    for (int index = 0; index < 22; ++index)
+        Add("full", "spark", 1 + index % 11, 1 + index / 11, 1500, static_cast<float>(index))->SetRepeatCount(1);
+    Frame(10.0f);
+    ASSERT_EQ(22u, manager->GetBuckets().size());
+    // Only 500 quads of the last bucket found a place; the rest of the 1500 drawn are the next farthest.
+    const std::vector<std::pair<UINT, UINT>> expected = { { 0, 1000 }, { 3000, 2000 } };
+    EXPECT_EQ(expected, IndexedDraws());
+}
+
 TEST_F(ParticleMgrTest, KeepsABucketTo1500Quads)
 {
     Add("a", "spark", 5, 6, 1000, 0.0f)->SetRepeatCount(1);
@@ -213,4 +228,101 @@ TEST_F(ParticleMgrTest, DeletesSelfDestructedEmittersAndSkipsUntextured)
     manager->RemoveAllEmitters();
     EXPECT_TRUE(TraceHas("All emitters have been removed. \n"));
     EXPECT_EQ(0, manager->GetEmitterCount());
+}
+
+namespace
+{
+const char kSceneKey[] = "particle scenes";
+
+// A scene folder: encrypted definitions beside the plain scene files that name them.
+class ParticleSceneTest : public ParticleMgrTest
+{
+protected:
+    ParticleSceneTest() { KepSetDataKey(kSceneKey); }
+    ~ParticleSceneTest() override { KepSetDataKey(nullptr); }
+
+    void WriteDefinition(const char* name, const char* ssName)
+    {
+        const std::string text = std::string("[Default]\nFramerate=20\nSS_Name=") + ssName +
+                                 "\nPQ_Type=1\nPQ_Quantity=2\nPT_DisplayUntil=4\nPT_Life=4\nPS_Size=1\n"
+                                 "EX_VecListStart=NULL\nEX_VecListEnd=NULL\nTexturePath=spark\nSubTexCount=1\n";
+        folder.WriteFile(std::string(name) + ".set", EncryptSetFile(text, kSceneKey));
+    }
+
+    std::string Section(const char* definition, const char* keys) const
+    {
+        return std::string("[Particle]\nFile=") + folder.Join(std::string(definition) + ".ssp") + "\n" + keys;
+    }
+
+    int Load(const std::string& text)
+    {
+        folder.WriteFile("scene.ini", text);
+        return KepLoadParticleScene(&gui.engine, folder.Join("scene.ini").c_str());
+    }
+
+    TempDirectory folder;
+};
+}
+
+TEST_F(ParticleSceneTest, CountThreeMakesThreeAutoLoadedEmittersPlayedInTurn)
+{
+    WriteDefinition("dust", "Dust");
+    WriteDefinition("smoke", "Smoke");
+    ASSERT_EQ(0, Load("[Default]\n" +
+                      Section("dust", "Name_Override=Court_Dust\nPosition=1,2\nScale_Size=2\nSpeed=0.5\nCount=3\n") +
+                      Section("smoke", "")));
+    ASSERT_EQ(4, manager->GetEmitterCount());
+    for (int id = 1; id <= 3; ++id)
+    {
+        IKepEffParticleObj* emitter = manager->GetEmitterById(id);
+        ASSERT_NE(nullptr, emitter);
+        EXPECT_STREQ("Court_Dust", emitter->GetName());
+        EXPECT_TRUE(emitter->IsAutoLoaded());
+        EXPECT_EQ(0, emitter->GetRepeatCount()) << "scene emitters wait to be played";
+        D3DXVECTOR3 where;
+        EXPECT_EQ(D3DXVECTOR3(1.0f, 2.0f, 0.0f), *emitter->GetPosition(&where));
+    }
+    EXPECT_STREQ("Smoke", manager->GetEmitterById(4)->GetName());
+
+    D3DXVECTOR3 place(0.0f, 0.0f, 5.0f);
+    for (int id = 1; id <= 3; ++id)
+    {
+        EXPECT_EQ(id, manager->PlayEmitter("court_dust", &place, 1));
+        manager->Update(10.0f);
+    }
+    EXPECT_EQ(0, manager->PlayEmitter("Court_Dust", &place, 1)) << "all three are playing";
+}
+
+TEST_F(ParticleSceneTest, StopsAtTheFirstBadSectionAndKeepsWhatItMade)
+{
+    WriteDefinition("dust", "Dust");
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        int made;
+    };
+    const Case cases[] = {
+        { "a missing definition file", "[Default]\n" + Section("dust", "") + Section("missing", "") + Section("dust", ""), 1 },
+        { "a section of another name", "[Default]\n" + Section("dust", "") + "[Other]\n" + Section("dust", ""), 1 },
+        { "no Default section", Section("dust", ""), 0 },
+        { "Count 0 and -2 make none", "[Default]\n" + Section("dust", "Count=0\n") + Section("dust", "Count=-2\n"), 0 },
+    };
+    for (const Case& test : cases)
+    {
+        manager->RemoveAllEmitters();
+        EXPECT_EQ(0, Load(test.text)) << test.what;
+        EXPECT_EQ(test.made, manager->GetEmitterCount()) << test.what;
+    }
+    manager->RemoveAllEmitters();
+    EXPECT_EQ(1, KepLoadParticleScene(&gui.engine, folder.Join("no-such-scene.ini").c_str()));
+    EXPECT_EQ(0, manager->GetEmitterCount());
+}
+
+TEST_F(ParticleSceneTest, CutsAHugeCountToTheGroupLimit)
+{
+    WriteDefinition("dust", "Dust");
+    ASSERT_EQ(0, Load("[Default]\n" + Section("dust", "Count=2000000000\n")));
+    EXPECT_EQ(256, manager->GetEmitterCount());
+    EXPECT_TRUE(TraceHas("is cut to 256 emitters")) << KepGetTraceMsgA();
 }

@@ -21,6 +21,12 @@ inline std::string MeshFixturesPath()
     return TestProgramPath("fixtures/meshes");
 }
 
+// The effect files the data tool writes from tests/scene/fixtures/effects.
+inline std::string EffectFixturesPath()
+{
+    return TestProgramPath("fixtures/effects");
+}
+
 // The engine's shader programs as the sample tree has them (data/Res/Shader), copied below the
 // tests' folder at build time.
 inline std::string ShaderProgramsPath()

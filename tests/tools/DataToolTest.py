@@ -1,10 +1,15 @@
-"""The data tool's install tree follows its source tree, also when sources go away."""
+"""The data tool's install tree follows its source tree, also when sources go away; its round
+texture steps paint by distance from their centre."""
 
+import importlib.machinery
+import importlib.util
 import os
+import struct
 import subprocess
 import sys
 import tempfile
 import unittest
+import zlib
 
 DATATOOL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "datatool")
 
@@ -44,6 +49,67 @@ class DataToolBuild(unittest.TestCase):
             os.rename(os.path.join(source, "Res", "Loose", "b.txt"), os.path.join(source, "Res", "Loose", "c.txt"))
             self.build(source, install)
             self.assertEqual({"QV_Client.exe", "Res/Loose/c.txt", "Save/Option.ini", ".datatool-outputs"}, installed(install))
+
+    def test_writes_effects_and_draws_only_the_textures_nothing_beside_them_stands_for(self):
+        with tempfile.TemporaryDirectory() as top:
+            source = os.path.join(top, "source")
+            install = os.path.join(top, "install")
+            write(os.path.join(source, "Manifest.txt"), "loose Res/Fx\n")
+            write(os.path.join(source, "Res", "Fx", "Glow.eft.txt"),
+                  "effect 1 0.5\npart\nvariant Glow billboard\nmaterial 4 translucent additive\n"
+                  "texture 0 Glow\nplane -1 -1 1 1 0\npart\nvariant Skin\nmaterial\ntexture 0 Skin\nplane -1 -1 1 1 1\n")
+            write(os.path.join(source, "Res", "Fx", "Glow.ifl"), "Glow01.png 3\n")
+            write(os.path.join(source, "Res", "Fx", "Glow01.draw"), "size 1 1\nfill 0 0 1 1 #FFFFFF\n")
+            self.build(source, install)
+            self.assertEqual({"Res/Fx/Glow.eft", "Res/Fx/Glow.ifl", "Res/Fx/Glow01.png", "Res/Fx/Skin.png", ".datatool-outputs"},
+                             installed(install))
+            with open(os.path.join(install, "Res", "Fx", "Glow.eft"), "rb") as effect:
+                data = effect.read()
+            words = [int.from_bytes(data[i:i + 4], "little", signed=True) for i in range(0, len(data), 4)]
+            # Header, then the marker, frame count, length (0.5 as a float) and the track count 2.
+            self.assertEqual([0, 1, 0x3F000000, 2], words[3:7])
+            # The word section ends with the opacity blocks, then the offset blocks, of the two tracks;
+            # a track without keys rests: opacity 1, offset 0.
+            word_section = words[3:3 + words[1]]
+            self.assertEqual([0x3F800000, 0x3F800000, 0, 0, 0, 0], word_section[-6:])
+
+
+def load_tool():
+    loader = importlib.machinery.SourceFileLoader("datatool", DATATOOL)
+    module = importlib.util.module_from_spec(importlib.util.spec_from_loader("datatool", loader))
+    loader.exec_module(module)
+    return module
+
+
+def pixels(png):
+    """The RGBA rows of a PNG the tool wrote (one IDAT chunk, filter 0 on every row)."""
+    width, height = struct.unpack(">II", png[16:24])
+    length = struct.unpack(">I", png[33:37])[0]
+    raw = zlib.decompress(png[41:41 + length])
+    stride = width * 4 + 1
+    return [[tuple(raw[y * stride + 1 + x * 4:y * stride + 5 + x * 4]) for x in range(width)] for y in range(height)]
+
+
+class DataToolDraw(unittest.TestCase):
+    def test_glow_and_ring_blend_by_distance_and_leave_the_rest_alone(self):
+        tool = load_tool()
+        glow = pixels(tool.draw_texture("size 32 32\nglow 16 16 16 #FFFFFFFF #00FFFFFF\n"))
+        self.assertEqual((255, 255, 255, 255), glow[16][16][:3] + (255,))
+        self.assertGreater(glow[16][16][3], 240, "opaque at the centre")
+        self.assertLess(glow[16][1][3], 30, "nearly clear at the radius")
+        self.assertEqual((0, 0, 0, 0), glow[0][0], "outside the radius stays untouched")
+
+        ring = pixels(tool.draw_texture("size 32 32\nring 16 16 10 3 #FF0000 #000000\n"))
+        self.assertGreater(ring[16][26][0], 200, "bright on the circle")
+        self.assertEqual((0, 0, 0, 0), ring[16][16], "the middle stays untouched")
+        self.assertEqual((0, 0, 0, 0), ring[16][31], "beyond the width stays untouched")
+
+    def test_round_steps_refuse_missing_colours_and_empty_sizes(self):
+        tool = load_tool()
+        for text in ("size 8 8\nglow 4 4 0 #FFFFFF #000000\n", "size 8 8\nglow 4 4 3 #FFFFFF\n",
+                     "size 8 8\nring 4 4 3 0 #FFFFFF #000000\n", "size 8 8\nring 4 4 3 1 #FFFFFF\n"):
+            with self.assertRaises(tool.DrawError, msg=text):
+                tool.draw_texture(text)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,166 @@
+#pragma once
+
+#include "AccountServices.h"
+#include "CRoomUserList.h"
+#include "CSendPacket.h"
+#include "CStageServices.h"
+#include "ShellContextFixture.h"
+#include "ShellPackets.h"
+#include "UserInfo.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+// The account's models on a clean account, with the main session, the stage manager and the
+// server clock played by the test: packets sent are recorded (and go out unless told to fail),
+// notifications and boxes are recorded, the current stage and the server clock are set.
+class AccountTest : public ShellContextTest
+{
+protected:
+    struct Sent
+    {
+        int16_t command;
+        std::vector<uint8_t> body;
+    };
+    struct Notice
+    {
+        int code;
+        int value;
+    };
+
+    void SetUp() override
+    {
+        ShellContextTest::SetUp();
+        s_sent.clear();
+        s_notices.clear();
+        s_boxes.clear();
+        s_sendWorks = true;
+        s_stage = -1;
+        s_serverClock = 0;
+        g_userInfo.ResetForTests();
+        ResetChatBlockList();
+        ResetStageServices();
+        InstallAccountServices();
+        GetClientServices().SendMainPacket = RecordSend;
+        GetStageServices().OnNotify = RecordNotice;
+        GetStageServices().ShowMessageBox = RecordBox;
+        GetStageServices().GetCurrentStage = CurrentStage;
+        UserInfo::SetServerClockSource(ServerClock);
+    }
+
+    void TearDown() override
+    {
+        UserInfo::SetServerClockSource(nullptr);
+        RemoveAccountServices();
+        ResetStageServices();
+        ResetChatBlockList();
+        g_userInfo.ResetForTests();
+        ShellContextTest::TearDown();
+    }
+
+    static bool Deliver(const CSendPacket& sent)
+    {
+        return g_userInfo.HandlePacket(Received(sent).get());
+    }
+
+    // 4101 with characters {id, name}; the selected id second.
+    static CSendPacket CharacterList(const std::vector<std::pair<int, const wchar_t*>>& chars, int selectedId,
+                                     uint8_t chatMark = 0)
+    {
+        CSendPacket list(4101);
+        list.AddInt(77);
+        list.AddInt(1500);
+        list.AddByte(3);
+        list.AddInt(selectedId);
+        list.AddByte(chatMark);
+        list.AddByte(uint8_t(chars.size()));
+        for (const auto& entry : chars)
+        {
+            list.AddInt(entry.first);
+            list.AddWString(entry.second, 12);
+            list.AddByte(12);
+            list.AddByte(1);
+            list.AddByte(1);
+            list.AddInt(300);
+            list.AddByte(2);
+            for (int slot = 0; slot < 12; ++slot)
+                list.AddInt(slot == 0 ? 1001 : 0);
+        }
+        return list;
+    }
+
+    struct PetFields
+    {
+        uint8_t type;
+        const wchar_t* name;
+        uint8_t level;
+        int32_t hp;
+        int32_t life;
+        uint64_t lifeEnd;
+        uint8_t alive;
+    };
+
+    static void AddPetRecord(CSendPacket* packet, const PetFields& pet, int mode)
+    {
+        if (mode != 2)
+            packet->AddByte(pet.type);
+        packet->AddWString(pet.name, 12);
+        packet->AddByte(pet.level);
+        packet->AddInt(40);
+        packet->AddInt(pet.hp);
+        for (uint8_t stat : { 11, 12, 13, 14 })
+            packet->AddByte(stat);
+        packet->AddInt(80);
+        packet->AddInt(90);
+        packet->AddInt(pet.life);
+        packet->AddInt64(uint32_t(pet.lifeEnd), uint32_t(pet.lifeEnd >> 32));
+        if (mode == 0)
+            return;
+        packet->AddByte(pet.alive);
+        for (int counter = 0; counter < 8; ++counter)
+            packet->AddInt(counter + 1);
+    }
+
+    static CSendPacket PetList(const std::vector<PetFields>& pets)
+    {
+        CSendPacket list(5403);
+        list.AddByte(uint8_t(pets.size()));
+        for (const PetFields& pet : pets)
+            AddPetRecord(&list, pet, 1);
+        return list;
+    }
+
+    static PetFields Pet(uint8_t type, uint64_t lifeEnd = 1000, uint8_t alive = 1)
+    {
+        return PetFields{ type, L"Fluff", 10, 300, 30, lifeEnd, alive };
+    }
+
+    static std::vector<int16_t> SentCommands()
+    {
+        std::vector<int16_t> commands;
+        for (const Sent& sent : s_sent)
+            commands.push_back(sent.command);
+        return commands;
+    }
+
+    static bool RecordSend(CSendPacket* packet)
+    {
+        if (!s_sendWorks)
+            return false;
+        const uint8_t* body = packet->GetBuffer() + kPacketHeaderSize;
+        s_sent.push_back({ packet->GetCommand(), std::vector<uint8_t>(body, body + packet->GetBodySize()) });
+        return true;
+    }
+    static void RecordNotice(int code, void*, int value) { s_notices.push_back({ code, value }); }
+    static void RecordBox(const wchar_t* text, int mode, int) { s_boxes.push_back(std::to_wstring(mode) + L":" + (text ? text : L"")); }
+    static int CurrentStage() { return s_stage; }
+    static uint64_t ServerClock() { return s_serverClock; }
+
+    inline static std::vector<Sent> s_sent;
+    inline static std::vector<Notice> s_notices;
+    inline static std::vector<std::wstring> s_boxes;
+    inline static bool s_sendWorks = true;
+    inline static int s_stage = -1;
+    inline static uint64_t s_serverClock = 0;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "IKepInput.h"
+
+#include <set>
+
+// The input of one frame as a test sets it: the keys pressed and held this frame.
+class ScriptedInput : public IKepInput
+{
+public:
+    void Release() override {}
+    bool Create(HWND, int, int, bool, bool, bool) override { return true; }
+    bool Update() override { return true; }
+    bool IsMouseButtonPressed(int) override { return false; }
+    bool IsMouseButtonHeld(int) override { return false; }
+    bool IsMouseButtonReleased(int) override { return false; }
+    bool IsMouseButtonDoubleClicked(int) override { return false; }
+    void GetMousePosition(float* x, float* y, float* wheel) override { *x = *y = *wheel = 0.0f; }
+    void GetMouseDelta(float* dx, float* dy, float* dz) override { *dx = *dy = *dz = 0.0f; }
+    int ReservedMouseQuery(int) override { return 0; }
+    bool IsKeyPressed(int keyCode) override { return m_pressed.count(keyCode) != 0; }
+    bool IsKeyHeld(int keyCode) override { return m_held.count(keyCode) != 0; }
+    bool IsKeyReleased(int) override { return false; }
+    bool ReservedJoystickQuery(int) override { return false; }
+    bool ReservedJoystickSetting(int, float, float) override { return false; }
+    bool IsJoystickButtonPressed(int, int) override { return false; }
+    bool IsJoystickButtonHeld(int, int) override { return false; }
+    bool IsJoystickButtonReleased(int, int) override { return false; }
+    void GetJoystickAxes(int, float* axes) override { axes[0] = axes[1] = axes[2] = axes[3] = 0.0f; }
+
+    std::set<int> m_pressed;
+    std::set<int> m_held;
+};
