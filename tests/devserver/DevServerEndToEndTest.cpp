@@ -1,7 +1,10 @@
 #include "CChannelInfo.h"
 #include "CClientConfig.h"
 #include "CClientServices.h"
+#include "AccountServices.h"
+#include "CCharInfo.h"
 #include "CGameNet.h"
+#include "CLobbyRoomList.h"
 #include "CReceivePacket.h"
 #include "CRoomInfo.h"
 #include "CSendPacket.h"
@@ -13,6 +16,7 @@
 #include "NetworkPools.h"
 #include "ScriptedServer.h"
 #include "TempDirectory.h"
+#include "UserInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -42,10 +46,12 @@ const wchar_t* NoText(const char*)
     return nullptr;
 }
 
+// Keeps a copy of what reaches the screens, then hands it on to the data models' chain.
 bool RecordStagePacket(CReceivePacket* packet)
 {
     g_stagePackets.push_back(*packet);
-    return false;
+    bool (*dataPacket)(CReceivePacket*) = GetStageServices().OnDataPacket;
+    return dataPacket != nullptr && dataPacket(packet);
 }
 
 const CReceivePacket* FindStagePacket(int16_t command)
@@ -98,6 +104,8 @@ protected:
         CGameNet::SetTextFunction(NoText);
         CGameNet::ResetSharedState();
         ResetStageServices();
+        g_userInfo.Reset();
+        InstallAccountServices();
         GetStageServices().OnPacket = RecordStagePacket;
         savedConfig = g_clientConfig;
     }
@@ -105,6 +113,8 @@ protected:
     void TearDown() override
     {
         g_clientConfig = savedConfig;
+        RemoveAccountServices();
+        g_userInfo.Reset();
         ResetStageServices();
         CGameNet::SetSleepFunction(nullptr);
         CGameNet::SetTextFunction(nullptr);
@@ -157,18 +167,14 @@ TEST_F(DevServerEndToEnd, WalksTheDefaultScriptFromLoginToTheLobbyRoomList)
     ASSERT_TRUE(main()->ConnectLoginServer());
     EXPECT_STREQ("{6B29FC40-CA47-1067-B31D-00DD010662DA}", CGameNet::GetSessionText());
     ASSERT_TRUE(main()->RequestChannelList(true));
-    // The character list went on to the player data: i32 account value, i32 cash, u8, i32 selected id, u8, i8 count.
-    const CReceivePacket* characters = FindStagePacket(kCharacterList);
-    ASSERT_NE(nullptr, characters);
-    EXPECT_EQ(2, characters->GetBuffer()[kPacketHeaderSize + 14]);
+    ASSERT_EQ(2, g_userInfo.GetCharCount());
+    EXPECT_EQ(std::wstring(L"Ria"), g_userInfo.GetCharByIndex(0)->m_name);
+    EXPECT_EQ(1002, g_userInfo.GetCurrentCharId());
     ASSERT_EQ(3, main()->GetChannelCount());
     const CChannelInfo* channel = main()->FindBestChannel(1);
     ASSERT_NE(nullptr, channel);
     EXPECT_EQ(server.GetPort("channel1"), uint16_t(channel->m_port));
 
-    // The selected character of the list, until the player data answers for itself.
-    GetClientServices().GetCurrentCharId = [] { return 1002; };
-    GetClientServices().IsCurrentCharCreated = [] { return true; };
     ASSERT_TRUE(main()->ConnectGameServer(channel->m_host, uint16_t(channel->m_port), false));
     EXPECT_TRUE(main()->IsLoggedIn());
     // The replies behind 4202 may have come with it, inside the login's own wait.
@@ -179,6 +185,7 @@ TEST_F(DevServerEndToEnd, WalksTheDefaultScriptFromLoginToTheLobbyRoomList)
     }
     ASSERT_NE(nullptr, FindStagePacket(kHouseInfo));
     EXPECT_NE(nullptr, FindStagePacket(kCurrentCharacter));
+    EXPECT_EQ(2, g_userInfo.GetHouseLevel());
     EXPECT_EQ(kScriptServerTime, main()->GetServerClock());
     clock.AdvanceMs(1500);
     main()->UpdateServerClock();
@@ -191,20 +198,30 @@ TEST_F(DevServerEndToEnd, WalksTheDefaultScriptFromLoginToTheLobbyRoomList)
     request.AddByte(1);
     ASSERT_TRUE(main()->SendTCP(&request));
     ASSERT_TRUE(main()->WaitForPacket(kRoomList, 10000));
+    // The lobby screen's part (not built yet): each record in its lobby form, into the room list.
     CReceivePacket rooms = *FindStagePacket(kRoomList);
-    ASSERT_EQ(3, rooms.GetShort());
-    const int16_t numbers[] = { 3, 1, 2 };
-    const uint8_t gameTypes[] = { 1, 0, 2 };
-    const uint8_t privateFlags[] = { 0, 0, 1 };
-    for (int i = 0; i < 3; ++i)
+    const int16_t count = rooms.GetShort();
+    ASSERT_EQ(3, count);
+    CLobbyRoomList list;
+    for (int i = 0; i < count; ++i)
     {
         CRoomInfo room;
         ASSERT_TRUE(room.ReadFromPacket(&rooms, true));
+        list.InsertSorted(room);
+    }
+    EXPECT_FALSE(rooms.HasReadError());
+    ASSERT_EQ(3, list.GetCount());
+    const int16_t numbers[] = { 1, 2, 3 };
+    const uint8_t gameTypes[] = { 0, 2, 1 };
+    const uint8_t privateFlags[] = { 0, 1, 0 };
+    for (unsigned i = 0; i < 3; ++i)
+    {
+        CRoomInfo room;
+        list.GetRoom(&room, i);
         EXPECT_EQ(numbers[i], room.m_roomNumber);
         EXPECT_EQ(gameTypes[i], room.m_mode);
         EXPECT_EQ(privateFlags[i], room.m_flag);
     }
-    EXPECT_FALSE(rooms.HasReadError());
 
     EXPECT_TRUE(main()->Logout(true));
     DeleteGameNets();
