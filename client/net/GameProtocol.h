@@ -3,62 +3,57 @@
 #include <cstdint>
 
 // The session's command numbers, the client build number and the built-in login service. The
-// test servers use this very file, so both ends agree on them.
-namespace GameProtocol
-{
-// The login server accepts this build.
-constexpr int32_t kClientBuildNumber = 1001;
-// The built-in login service, used when Save/Config.ini lists no servers.
-constexpr const wchar_t* kLoginHost = L"127.0.0.1";
-constexpr uint16_t kLoginPort = 5894;
+// test servers and the development server use this very file, so both ends agree on them.
+//
+// Each command is listed once, as X(name, number): the list makes the constants below and the
+// table of names through which the development server's scripts name commands.
 
-constexpr int16_t kPingList = 2001;
-constexpr int16_t kRemoteObject = 3001;
-constexpr int16_t kNetObject = 3003;
-constexpr int16_t kNetObjectEvent = 3106;
-constexpr int16_t kLogin = 4001;
-constexpr int16_t kLoginReply = 4002;
-constexpr int16_t kKeepAlive = 4003;
-constexpr int16_t kLogout = 4007;
-constexpr int16_t kLogoutReply = 4008;
-constexpr int16_t kRelogin = 4009;
-constexpr int16_t kReloginReply = 4010;
-constexpr int16_t kEnterGameServer = 4011;
-constexpr int16_t kServerTime = 4012;
-constexpr int16_t kChannelListRequest = 4111;
-constexpr int16_t kChannelList = 4112;
-constexpr int16_t kCharacterLogin = 4201;
-constexpr int16_t kCharacterLoginReply = 4202;
-constexpr int16_t kPeersConnected = 6107;
-constexpr int16_t kQuestLogRequest = 8009;
-constexpr int16_t kAddressAnswer = 5901;
-constexpr int16_t kAddressRequest = 5902;
-constexpr int16_t kUdpTestProbe = 5903;
-constexpr int16_t kUdpTestStart = 5904;
-constexpr int16_t kUdpTestReport = 5905;
-constexpr int16_t kUdpTestResult = 5906;
-constexpr int16_t kUdpTestAddress = 5908;
-constexpr int16_t kDisconnectReason = 9001;
-constexpr int16_t kRelayInfo = 9201;
-constexpr int16_t kRelayLogin = 9202;
+// Session: login, channels, the server clock, the match's ping list and UDP test.
+#define KORVEL_SESSION_COMMANDS(X) \
+    X(kPingList, 2001) \
+    X(kRemoteObject, 3001) \
+    X(kNetObject, 3003) \
+    X(kNetObjectEvent, 3106) \
+    X(kLogin, 4001) \
+    X(kLoginReply, 4002) \
+    X(kKeepAlive, 4003) \
+    X(kLogout, 4007) \
+    X(kLogoutReply, 4008) \
+    X(kRelogin, 4009) \
+    X(kReloginReply, 4010) \
+    X(kEnterGameServer, 4011) \
+    X(kServerTime, 4012) \
+    X(kChannelListRequest, 4111) \
+    X(kChannelList, 4112) \
+    X(kCharacterLogin, 4201) \
+    X(kCharacterLoginReply, 4202) \
+    X(kPeersConnected, 6107) \
+    X(kQuestLogRequest, 8009) \
+    X(kAddressAnswer, 5901) \
+    X(kAddressRequest, 5902) \
+    X(kUdpTestProbe, 5903) \
+    X(kUdpTestStart, 5904) \
+    X(kUdpTestReport, 5905) \
+    X(kUdpTestResult, 5906) \
+    X(kUdpTestAddress, 5908) \
+    X(kDisconnectReason, 9001) \
+    X(kRelayInfo, 9201) \
+    X(kRelayLogin, 9202)
 
-// Relay: game server to client, and the client's answers.
-constexpr int16_t kRelayServer = 1002;
-constexpr int16_t kRelayJoin = 1005;
-constexpr int16_t kRelayJoinResult = 1007;
-constexpr int16_t kRelayRefused = 1009;
-constexpr int16_t kRelayJoined = 1011;
-constexpr int16_t kRelayFailed = 1013;
-constexpr int16_t kRelayHostServer = 1015;
-constexpr int16_t kRelayHostJoin = 1025;
-constexpr int16_t kRelayPeerInfo = 1027;
-constexpr int16_t kRelayPeerAnswer = 1029;
-constexpr int16_t kRelayWrapped = 1044;
-constexpr int16_t kRelayClosed = 1046;
-
-// UDP test reports.
-constexpr uint8_t kUdpTestNoAnswer = 5;
-constexpr uint8_t kUdpTestAnswered = 3;
+// Relay: game server to client, the client's answers, and the relay server's own.
+#define KORVEL_RELAY_COMMANDS(X) \
+    X(kRelayServer, 1002) \
+    X(kRelayJoin, 1005) \
+    X(kRelayJoinResult, 1007) \
+    X(kRelayRefused, 1009) \
+    X(kRelayJoined, 1011) \
+    X(kRelayFailed, 1013) \
+    X(kRelayHostServer, 1015) \
+    X(kRelayHostJoin, 1025) \
+    X(kRelayPeerInfo, 1027) \
+    X(kRelayPeerAnswer, 1029) \
+    X(kRelayWrapped, 1044) \
+    X(kRelayClosed, 1046)
 
 // Account, characters and pets (server to client unless noted). Bodies, little-endian, texts
 // zero-terminated UTF-16 of at most 12 characters:
@@ -77,23 +72,69 @@ constexpr uint8_t kUdpTestAnswered = 3;
 // 5409 client to server: u8 pet type whose life ended
 // 7022 i32 HP, 5 x u8 STR STA DEX WIL points
 // 7023 8 x i32 match record
-constexpr int16_t kCharacterList = 4101;
-constexpr int16_t kCurrentCharacter = 4205;
-constexpr int16_t kHouseInfo = 5401;
-constexpr int16_t kPetList = 5403;
-constexpr int16_t kPetUpdate = 5405;
-constexpr int16_t kPetSelectReply = 5407;
-constexpr int16_t kNewPet = 5408;
-constexpr int16_t kPetLifeEnded = 5409;
-constexpr int16_t kStatsChanged = 7022;
-constexpr int16_t kMatchRecordUpdate = 7023;
-constexpr int16_t kAccountNotice1 = 8101;
-constexpr int16_t kAccountNotice2 = 8102;
+#define KORVEL_ACCOUNT_COMMANDS(X) \
+    X(kCharacterList, 4101) \
+    X(kCurrentCharacter, 4205) \
+    X(kHouseInfo, 5401) \
+    X(kPetList, 5403) \
+    X(kPetUpdate, 5405) \
+    X(kPetSelectReply, 5407) \
+    X(kNewPet, 5408) \
+    X(kPetLifeEnded, 5409) \
+    X(kStatsChanged, 7022) \
+    X(kMatchRecordUpdate, 7023) \
+    X(kAccountNotice1, 8101) \
+    X(kAccountNotice2, 8102)
 
-// Room chat, both ways: u8 chat type, UTF-16 text. Types: 0 all, 1 team, 2 and 3 all chat
-// blocked and unblocked, 4 and 5 a user blocked and unblocked, 6 chat with the special mark.
-constexpr int16_t kRoomChat = 6007;
-constexpr int16_t kRoomChatEcho = 6008;
+// Room chat, both ways: u8 chat type, UTF-16 text (the types are below).
+#define KORVEL_ROOM_COMMANDS(X) \
+    X(kRoomChat, 6007) \
+    X(kRoomChatEcho, 6008)
+
+// Lobby room list: 5005 client to server {u8 mode, u16 start room number, u8 2, u8 direction};
+// 5006 i16 count (the lobby takes 0..6), then count x lobby room record.
+#define KORVEL_LOBBY_COMMANDS(X) \
+    X(kRoomListRequest, 5005) \
+    X(kRoomList, 5006)
+
+// The messenger's first requests after the game server connection, and their answers.
+#define KORVEL_MESSENGER_COMMANDS(X) \
+    X(kFriendList, 8010) \
+    X(kMemoPageRequest, 8035) \
+    X(kMemoPage, 8036)
+
+#define KORVEL_GAME_COMMANDS(X) \
+    KORVEL_SESSION_COMMANDS(X) KORVEL_RELAY_COMMANDS(X) KORVEL_ACCOUNT_COMMANDS(X) KORVEL_ROOM_COMMANDS(X) \
+    KORVEL_LOBBY_COMMANDS(X) KORVEL_MESSENGER_COMMANDS(X)
+
+namespace GameProtocol
+{
+// The login server accepts this build.
+constexpr int32_t kClientBuildNumber = 1001;
+// The built-in login service, used when Save/Config.ini lists no servers.
+constexpr const wchar_t* kLoginHost = L"127.0.0.1";
+constexpr uint16_t kLoginPort = 5894;
+
+#define KORVEL_DEFINE_COMMAND(name, number) constexpr int16_t name = number;
+KORVEL_GAME_COMMANDS(KORVEL_DEFINE_COMMAND)
+#undef KORVEL_DEFINE_COMMAND
+
+struct CommandName
+{
+    const char* name;
+    int16_t command;
+};
+
+#define KORVEL_NAME_COMMAND(name, number) { #name, number },
+constexpr CommandName kCommandNames[] = { KORVEL_GAME_COMMANDS(KORVEL_NAME_COMMAND) };
+#undef KORVEL_NAME_COMMAND
+
+// UDP test reports.
+constexpr uint8_t kUdpTestNoAnswer = 5;
+constexpr uint8_t kUdpTestAnswered = 3;
+
+// Room chat types: 0 all, 1 team, 2 and 3 all chat blocked and unblocked, 4 and 5 a user blocked
+// and unblocked, 6 chat with the special mark.
 constexpr uint8_t kChatAll = 0;
 constexpr uint8_t kChatTeam = 1;
 constexpr uint8_t kChatAllBlocked = 2;
@@ -101,7 +142,4 @@ constexpr uint8_t kChatAllUnblocked = 3;
 constexpr uint8_t kChatUserBlocked = 4;
 constexpr uint8_t kChatUserUnblocked = 5;
 constexpr uint8_t kChatMarked = 6;
-
-// Lobby room list: i16 count (the lobby takes 0..6), then count x lobby room record.
-constexpr int16_t kRoomList = 5006;
 }

@@ -8,6 +8,7 @@
 #include "CSendPacket.h"
 #include "CTCPConnector.h"
 #include "RecordingClientNet.h"
+#include "DevScript.h"
 
 #include <algorithm>
 #include <cstring>
@@ -282,6 +283,49 @@ MutationOutcome ReadDatagrams(const std::string& input)
                            std::to_string(packet.body.size()) + ";";
     return outcome;
 }
+
+std::string MakeDevScript()
+{
+    return "limits idle 5000 linger 100\n"
+           "coding xor 0x11223344 0x55667788 3 5\n"
+           "server login login free\n"
+           "server game channel1 free\n"
+           "on login kLogin\n"
+           "  send kLoginReply\n"
+           "    i16 0 guid {12345678-9ABC-DEF0-0102-030405060708} bytes 0102030405060708\n"
+           "  end\n"
+           "end\n"
+           "on game kChannelListRequest\n"
+           "  send kChannelList\n"
+           "    records u8\n"
+           "      record i16 11 u8 1 text \"127.0.0.1\" port channel1 i16 30\n"
+           "    end\n"
+           "  end\n"
+           "  wait 10\n"
+           "  close\n"
+           "end\n";
+}
+
+MutationOutcome ReadDevScript(const std::string& input)
+{
+    MutationOutcome outcome;
+    DevScript script;
+    std::string error;
+    outcome.opened = script.Parse(input, &error);
+    if (!outcome.opened)
+    {
+        if (error.compare(0, 5, "line ") != 0)
+            outcome.fault = "an error without its line: " + error;
+        return outcome;
+    }
+    size_t actions = 0;
+    for (const ScriptHandler& handler : script.m_handlers)
+        actions += handler.actions.size();
+    outcome.summary = std::to_string(script.m_servers.size()) + " servers " + std::to_string(script.m_handlers.size()) +
+                      " handlers " + std::to_string(actions) + " actions";
+    outcome.fault = CheckAtMost("servers", script.m_servers.size(), DevScript::kMaxServers);
+    return outcome;
+}
 }
 
 const std::vector<MutationReader>& NetMutationReaders()
@@ -296,6 +340,7 @@ const std::vector<MutationReader>& NetMutationReaders()
         { "net_match_record", 406, MakeMatchRecord, ReadMatchRecord, "3 24 rate 87 | 18" },
         { "net_notice", 407, MakeNotice, ReadNotice, "Server maintenance at 10:00 \xED\x95\x9C" },
         { "net_datagrams", 408, MakeDatagrams, ReadDatagrams, "1:100/4;2:102/0;3:101/6;0:103/4;" },
+        { "net_devserver_script", 409, MakeDevScript, ReadDevScript, "2 servers 2 handlers 4 actions" },
     };
     return readers;
 }

@@ -1,8 +1,5 @@
 #include "ScriptedServer.h"
 
-#include "CReceivePacket.h"
-#include "PacketCodecTables.h"
-
 #include <chrono>
 #include <cstring>
 
@@ -20,8 +17,7 @@ WinsockSession::~WinsockSession()
 
 ScriptedServer::ScriptedServer()
     : m_listener(INVALID_SOCKET), m_client(INVALID_SOCKET), m_port(0), m_busy(false), m_stop(false),
-      m_clientClosed(false), m_acceptCount(0), m_sendCoder(new CPacketBuffer), m_receiveCoder(new CPacketBuffer),
-      m_receiveSerialIndex(0)
+      m_clientClosed(false), m_acceptCount(0)
 {
 }
 
@@ -37,8 +33,6 @@ ScriptedServer::~ScriptedServer()
     DropClient();
     if (m_listener != INVALID_SOCKET)
         closesocket(m_listener);
-    delete m_sendCoder;
-    delete m_receiveCoder;
 }
 
 bool ScriptedServer::Listen()
@@ -106,13 +100,7 @@ void ScriptedServer::AcceptClient()
     const BOOL on = TRUE;
     setsockopt(client, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
     // Every connection starts plain, as the client's does.
-    for (CPacketBuffer* coder : { m_sendCoder, m_receiveCoder })
-    {
-        coder->SetMode(CPacketCoder::kModePlain);
-        coder->SetSerialRow(-1);
-        coder->Clear();
-    }
-    m_receiveSerialIndex = 0;
+    m_coding.Reset();
     m_held.clear();
     std::lock_guard<std::mutex> lock(m_mutex);
     m_client = client;
@@ -153,8 +141,7 @@ void ScriptedServer::ReadClient()
     timeval wait = { 0, 2000 };
     if (select(0, &readable, nullptr, nullptr, &wait) <= 0)
         return;
-    const int received = recv(m_client, reinterpret_cast<char*>(m_receiveCoder->GetFreeTail()),
-                              m_receiveCoder->GetFreeLength(), 0);
+    const int received = recv(m_client, reinterpret_cast<char*>(m_coding.GetFreeTail()), m_coding.GetFreeLength(), 0);
     if (received <= 0)
     {
         DropClient();
@@ -163,26 +150,10 @@ void ScriptedServer::ReadClient()
         m_changed.notify_all();
         return;
     }
-    m_receiveCoder->Commit(received);
-    CReceivePacket packet;
-    while (m_receiveCoder->GetPacket(&packet) == 1)
+    m_coding.Commit(received);
+    Received record;
+    while (m_coding.NextPacket(&record) == 1)
     {
-        Received record;
-        record.command = packet.GetCommand();
-        record.serial = packet.GetSerial();
-        record.body.assign(packet.GetBuffer() + kPacketHeaderSize, packet.GetBuffer() + packet.GetPacketLength());
-        record.checkSumOk = packet.CalcCheckSum() == packet.GetCheckSum();
-        const int row = m_receiveCoder->GetSerialRow();
-        if (row < 0)
-        {
-            record.serialOk = record.serial == 0;
-        }
-        else
-        {
-            record.serialOk = record.serial == PacketCodecTables::kSerialTable[row][m_receiveSerialIndex];
-            if (record.serialOk)
-                m_receiveSerialIndex = (m_receiveSerialIndex + 1) % PacketCodecTables::kSerialColumnCount;
-        }
         std::lock_guard<std::mutex> lock(m_mutex);
         m_received.push_back(std::move(record));
         m_changed.notify_all();
@@ -210,58 +181,22 @@ void ScriptedServer::WriteAll(const uint8_t* bytes, size_t length)
     }
 }
 
-void ScriptedServer::SendKeyMessage(const CSendPacket& key)
-{
-    CSendPacket message(key);
-    m_sendCoder->Clear();
-    if (m_sendCoder->AddPacket(&message) == 1)
-        WriteAll(m_sendCoder->GetData(), size_t(m_sendCoder->GetLength()));
-    m_sendCoder->Clear();
-}
-
 void ScriptedServer::SendKeyPlain()
 {
-    Enqueue([this] {
-        SendKeyMessage(CSendPacket(CPacketCoder::kModePlain));
-        m_sendCoder->SetMode(CPacketCoder::kModePlain);
-        m_receiveCoder->SetMode(CPacketCoder::kModePlain);
-    });
+    Enqueue([this] { WriteAll(m_coding.KeyPlain()); });
 }
 
 void ScriptedServer::SendKeyXor(uint32_t clientSendKey, uint32_t clientReceiveKey, int32_t clientSendRow,
                                 int32_t clientReceiveRow)
 {
-    Enqueue([=] {
-        CSendPacket key(CPacketCoder::kModeXor);
-        key.AddInt(int32_t(clientSendKey));
-        key.AddInt(int32_t(clientReceiveKey));
-        key.AddInt(clientSendRow);
-        key.AddInt(clientReceiveRow);
-        SendKeyMessage(key);
-        m_sendCoder->SetMode(CPacketCoder::kModeXor);
-        m_sendCoder->SetXorKey(clientReceiveKey);
-        m_sendCoder->SetSerialRow(clientReceiveRow);
-        m_receiveCoder->SetMode(CPacketCoder::kModeXor);
-        m_receiveCoder->SetXorKey(clientSendKey);
-        m_receiveCoder->SetSerialRow(clientSendRow);
-        m_receiveSerialIndex = 0;
-    });
+    Enqueue([=] { WriteAll(m_coding.KeyXor(clientSendKey, clientReceiveKey, clientSendRow, clientReceiveRow)); });
 }
 
 void ScriptedServer::SendKeyBlowFish(const uint8_t clientSendKey[16], const uint8_t clientReceiveKey[16])
 {
     std::vector<uint8_t> sendKey(clientSendKey, clientSendKey + 16);
     std::vector<uint8_t> receiveKey(clientReceiveKey, clientReceiveKey + 16);
-    Enqueue([=] {
-        CSendPacket key(CPacketCoder::kModeBlowFish);
-        key.AddData(sendKey.data(), 16);
-        key.AddData(receiveKey.data(), 16);
-        SendKeyMessage(key);
-        m_sendCoder->SetMode(CPacketCoder::kModeBlowFish);
-        m_sendCoder->SetKey(receiveKey.data(), 16);
-        m_receiveCoder->SetMode(CPacketCoder::kModeBlowFish);
-        m_receiveCoder->SetKey(sendKey.data(), 16);
-    });
+    Enqueue([=] { WriteAll(m_coding.KeyBlowFish(sendKey.data(), receiveKey.data())); });
 }
 
 void ScriptedServer::Send(std::vector<Packet> packets, int holdBack)
@@ -269,19 +204,7 @@ void ScriptedServer::Send(std::vector<Packet> packets, int holdBack)
     Enqueue([this, packets, holdBack]() mutable {
         std::vector<uint8_t> bytes;
         for (Packet& entry : packets)
-        {
-            CSendPacket& packet = entry.packet;
-            int16_t serial = packet.GetSerial();
-            m_sendCoder->GetNextSerial(&serial);
-            packet.SetSerial(serial);
-            packet.SetCheckSum();
-            if (entry.breakCheckSum)
-                packet.GetBuffer()[2] ^= 0x5A;
-            m_sendCoder->Clear();
-            if (m_sendCoder->AddPacket(&packet) == 1)
-                bytes.insert(bytes.end(), m_sendCoder->GetData(), m_sendCoder->GetData() + m_sendCoder->GetLength());
-        }
-        m_sendCoder->Clear();
+            m_coding.Encode(&entry.packet, entry.breakCheckSum, &bytes);
         const size_t kept = holdBack > 0 ? (size_t(holdBack) < bytes.size() ? size_t(holdBack) : bytes.size()) : 0;
         m_held.assign(bytes.end() - kept, bytes.end());
         WriteAll(bytes.data(), bytes.size() - kept);

@@ -2,8 +2,8 @@
 
 #include "KepPlatform.h"
 
-#include "CPacketBuffer.h"
 #include "CSendPacket.h"
+#include "ServerCoding.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -25,7 +25,8 @@ private:
     bool m_started;
 };
 
-// A game server played from a script, on 127.0.0.1 in a thread of the test program. It accepts
+// A game server played from a script, on 127.0.0.1 in a thread of the test program, coding with
+// the development server's ServerCoding. It accepts
 // one client at a time; the actions queued by the test run in order once a client is there,
 // and every packet the client sends is decoded with the server's half of the coding and kept.
 //
@@ -51,14 +52,7 @@ public:
     };
 
     // A packet from the client, after the server's checks.
-    struct Received
-    {
-        int16_t command;
-        int16_t serial;
-        std::vector<uint8_t> body;
-        bool checkSumOk;
-        bool serialOk;
-    };
+    typedef ServerPacket Received;
 
     ScriptedServer();
     ~ScriptedServer();
@@ -102,7 +96,7 @@ private:
     void ReadClient();
     void DropClient();
     void WriteAll(const uint8_t* bytes, size_t length);
-    void SendKeyMessage(const CSendPacket& key);
+    void WriteAll(const std::vector<uint8_t>& bytes) { WriteAll(bytes.data(), bytes.size()); }
     template <typename Predicate>
     bool WaitFor(DWORD milliseconds, Predicate predicate);
 
@@ -121,9 +115,7 @@ private:
     std::vector<Received> m_received;
 
     // Server thread only.
-    CPacketBuffer* m_sendCoder;
-    CPacketBuffer* m_receiveCoder;
-    int m_receiveSerialIndex;
+    ServerCoding m_coding;
     std::vector<uint8_t> m_held;
     WinsockSession m_winsock;
 };

@@ -1,0 +1,134 @@
+#include "DevScript.h"
+#include "DevServerProcess.h"
+#include "GameProtocol.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+const std::string kServer = "server login a free\n";
+
+std::string ManyServers(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "server game g" + std::to_string(i) + " free\n";
+    return text;
+}
+
+TEST(DevScript, RefusesBadScriptsWithTheirLine)
+{
+    struct Case
+    {
+        const char* why;
+        std::string script;
+        std::string error;
+    };
+    const Case cases[] = {
+        { "unknown trigger", kServer + "on a kLogn\nend\n", "line 2: unknown command 'kLogn'" },
+        { "unknown sent command", kServer + "on a kLogin\n  send kNope\n  end\nend\n", "line 3: unknown command 'kNope'" },
+        { "number too wide", kServer + "on a kLogin\n  send kLoginReply\n    i16 70000\n  end\nend\n",
+          "line 4: '70000' is outside -32768..32767" },
+        { "not a number", kServer + "on a kLogin\n  send kLoginReply\n    i32 12x\n  end\nend\n",
+          "line 4: '12x' is not a number" },
+        { "unknown field", kServer + "on a kLogin\n  send kLoginReply\n    f32 1.5\n  end\nend\n",
+          "line 4: unknown field type 'f32'" },
+        { "field without value", kServer + "on a kLogin\n  send kLoginReply\n    i16\n  end\nend\n",
+          "line 4: field 'i16' has no value" },
+        { "bad guid", kServer + "on a kLogin\n  send kLoginReply\n    guid {1234}\n  end\nend\n",
+          "line 4: bad guid '{1234}'" },
+        { "odd hex", kServer + "on a kLogin\n  send kLoginReply\n    bytes 012\n  end\nend\n",
+          "line 4: bad hex bytes '012'" },
+        { "unquoted text", kServer + "on a kLogin\n  send kLoginReply\n    text abc\n  end\nend\n",
+          "line 4: text takes a quoted text" },
+        { "open quote", kServer + "on a kLogin\n  send kLoginReply\n    text \"abc\n  end\nend\n",
+          "line 4: a text has no closing quote" },
+        { "missing end of on", kServer + "on a kLogin\n  wait 10\n", "line 2: 'on' has no 'end'" },
+        { "missing end of send", kServer + "on a kLogin\n  send kLoginReply\n    i16 0\n",
+          "line 3: 'send' has no 'end'" },
+        { "missing end of records", kServer + "on a kLogin\n  send kChannelList\n    records u8\n      record i16 1\n",
+          "line 4: 'records' has no 'end'" },
+        { "record outside records", kServer + "on a kLogin\n  send kChannelList\n    records u8\n    i16 1\n",
+          "line 5: expected record or end, not 'i16'" },
+        { "echo without offset", kServer + "on a kLogin\n  send kLoginReply\n    echo i8\n  end\nend\n",
+          "line 4: echo takes a width and an offset" },
+        { "echo of a bad width", kServer + "on a kLogin\n  send kLoginReply\n    echo i64 0\n  end\nend\n",
+          "line 4: echo takes the width i8, i16 or i32" },
+        { "unknown server of a handler", kServer + "on b kLogin\nend\n", "line 2: no server is named 'b'" },
+        { "unknown server of a port", kServer + "on a kLogin\n  send kLoginReply\n    port b\n  end\nend\n",
+          "line 4: no server is named 'b'" },
+        { "server named twice", kServer + kServer, "line 2: server 'a' is named twice" },
+        { "unknown server kind", "server lobby a free\n", "line 1: unknown server kind 'lobby'" },
+        { "too many servers", ManyServers(17), "line 17: a script has at most 16 servers" },
+        { "port out of range", "server login a 70000\n", "line 1: '70000' is outside 1..65535" },
+        { "serial row out of table", kServer + "coding xor 1 2 8 0\n", "line 2: '8' is outside -1..7" },
+        { "short Blowfish key", kServer + "coding blowfish 00 11\n", "line 2: a Blowfish key is 32 hex digits" },
+        { "unknown statement", kServer + "reply kLogin\n", "line 2: unknown statement 'reply'" },
+        { "no server", "# nothing\n", "line 1: the script names no server" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        DevScript script;
+        std::string error;
+        EXPECT_FALSE(script.Parse(c.script, &error));
+        EXPECT_EQ(c.error, error);
+    }
+}
+
+TEST(DevScript, ReadsHandlersActionsAndLimits)
+{
+    DevScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("# comment\n"
+                             "limits idle 500 lifetime 9000 linger 20\n"
+                             "coding xor 0xFFFFFFFF 7 3 -1\n"
+                             "server login a free   # trailing comment\n"
+                             "server game b 16001\n"
+                             "on a connect\n  wait 5\n  close\nend\n"
+                             "on game kRoomListRequest\n  send kRoomList\n    i16 0\n  end\nend\n",
+                             &error))
+        << error;
+    EXPECT_EQ(500u, script.m_idleLimit);
+    EXPECT_EQ(9000u, script.m_lifetimeLimit);
+    EXPECT_EQ(20u, script.m_linger);
+    EXPECT_EQ(DevScript::CodingXor, script.m_coding);
+    EXPECT_EQ(0xFFFFFFFFu, script.m_xorKeys[0]);
+    EXPECT_EQ(-1, script.m_serialRows[1]);
+    ASSERT_EQ(2u, script.m_servers.size());
+    EXPECT_EQ(ScriptServer::FixedPort, script.m_servers[1].portKind);
+    EXPECT_EQ(16001, script.m_servers[1].port);
+    ASSERT_EQ(2u, script.m_handlers.size());
+    EXPECT_TRUE(script.m_handlers[0].onConnect);
+    ASSERT_EQ(2u, script.m_handlers[0].actions.size());
+    EXPECT_EQ(ScriptAction::Wait, script.m_handlers[0].actions[0].kind);
+    EXPECT_EQ(5u, script.m_handlers[0].actions[0].milliseconds);
+    EXPECT_EQ(ScriptAction::Close, script.m_handlers[0].actions[1].kind);
+    EXPECT_EQ("game", script.m_handlers[1].serverName);
+    EXPECT_EQ(GameProtocol::kRoomListRequest, script.m_handlers[1].command);
+    EXPECT_EQ(GameProtocol::kRoomList, script.m_handlers[1].actions[0].command);
+}
+
+TEST(DevScript, NamesCommandsAsTheProtocolHeaderDoes)
+{
+    int16_t command = 0;
+    EXPECT_TRUE(FindCommandNumber("kCharacterLoginReply", &command));
+    EXPECT_EQ(GameProtocol::kCharacterLoginReply, command);
+    EXPECT_FALSE(FindCommandNumber("CharacterLoginReply", &command));
+    EXPECT_EQ("kRelayWrapped", GetCommandName(GameProtocol::kRelayWrapped));
+    EXPECT_EQ("-7", GetCommandName(-7));
+}
+
+TEST(DevScript, TheDefaultScriptBesideTheProgramReads)
+{
+    const std::string path = DevServerProcess::ProgramPath();
+    DevScript script;
+    std::string error;
+    ASSERT_TRUE(script.Load(path.substr(0, path.size() - 4) + ".script", &error)) << error;
+    const ScriptServer* login = script.FindServer("login");
+    ASSERT_NE(nullptr, login);
+    EXPECT_EQ(ScriptServer::ConfigPort, login->portKind);
+}
+}

@@ -1,0 +1,298 @@
+#include "CChannelInfo.h"
+#include "CClientConfig.h"
+#include "CClientServices.h"
+#include "AccountServices.h"
+#include "CCharInfo.h"
+#include "CGameNet.h"
+#include "CLobbyRoomList.h"
+#include "CReceivePacket.h"
+#include "CRoomInfo.h"
+#include "CSendPacket.h"
+#include "CStageServices.h"
+#include "DevServerProcess.h"
+#include "GameProtocol.h"
+#include "ManualClock.h"
+#include "MessageBoxRecorder.h"
+#include "NetworkPools.h"
+#include "ScriptedServer.h"
+#include "TempDirectory.h"
+#include "UserInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace GameProtocol;
+
+namespace
+{
+const DWORD kExitWait = 15000;
+const uint64_t kScriptServerTime = 134100000000000000ull;
+
+ManualClock* g_clock = nullptr;
+std::vector<CReceivePacket> g_stagePackets;
+
+// Each pause of a wait moves the session's clock on by 20 ms; the server answers in real time.
+void TestSleep(DWORD)
+{
+    Sleep(1);
+    g_clock->AdvanceMs(20);
+}
+
+const wchar_t* NoText(const char*)
+{
+    return nullptr;
+}
+
+// Keeps a copy of what reaches the screens, then hands it on to the data models' chain.
+bool RecordStagePacket(CReceivePacket* packet)
+{
+    g_stagePackets.push_back(*packet);
+    bool (*dataPacket)(CReceivePacket*) = GetStageServices().OnDataPacket;
+    return dataPacket != nullptr && dataPacket(packet);
+}
+
+const CReceivePacket* FindStagePacket(int16_t command)
+{
+    for (const CReceivePacket& packet : g_stagePackets)
+    {
+        if (packet.GetCommand() == command)
+            return &packet;
+    }
+    return nullptr;
+}
+
+uint16_t FreePort()
+{
+    SOCKET probe = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in local = {};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int length = sizeof local;
+    bind(probe, reinterpret_cast<sockaddr*>(&local), sizeof local);
+    getsockname(probe, reinterpret_cast<sockaddr*>(&local), &length);
+    closesocket(probe);
+    return ntohs(local.sin_port);
+}
+
+// True when every text appears in the transcript, each after the one before.
+testing::AssertionResult InOrder(const std::string& transcript, const std::vector<std::string>& texts)
+{
+    size_t at = 0;
+    for (const std::string& text : texts)
+    {
+        at = transcript.find(text, at);
+        if (at == std::string::npos)
+            return testing::AssertionFailure() << "'" << text << "' missing or out of order in:\n" << transcript;
+        at += text.size();
+    }
+    return testing::AssertionSuccess();
+}
+
+class DevServerEndToEnd : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_clock = &clock;
+        g_stagePackets.clear();
+        CreateNetworkPools();
+        CreateGameNets();
+        CGameNet::SetSleepFunction(TestSleep);
+        CGameNet::SetTextFunction(NoText);
+        CGameNet::ResetSharedState();
+        ResetStageServices();
+        g_userInfo.Reset();
+        InstallAccountServices();
+        GetStageServices().OnPacket = RecordStagePacket;
+        savedConfig = g_clientConfig;
+    }
+
+    void TearDown() override
+    {
+        g_clientConfig = savedConfig;
+        RemoveAccountServices();
+        g_userInfo.Reset();
+        ResetStageServices();
+        CGameNet::SetSleepFunction(nullptr);
+        CGameNet::SetTextFunction(nullptr);
+        CGameNet::ResetSharedState();
+        ResetClientServices();
+        DeleteGameNets();
+        DestroyNetworkPools();
+        g_clock = nullptr;
+    }
+
+    CGameNet* main() { return GetGameNet(); }
+    CGameNet* relay() { return GetRelayNet(); }
+
+    bool StartWithScript(const std::string& text)
+    {
+        folder.WriteFile("test.script", text);
+        return server.Start(folder.Path(), folder.Join("test.script"), "--idle 20000");
+    }
+
+    // One of the test scripts that stand beside the program.
+    bool StartWithScriptFile(const std::string& name)
+    {
+        const std::string program = DevServerProcess::ProgramPath();
+        const std::string scripts = program.substr(0, program.find_last_of('/')) + "/DevServerScripts/";
+        return server.Start(folder.Path(), scripts + name, "--idle 20000");
+    }
+
+    WinsockSession winsock;
+    ManualClock clock;
+    ScopedClock scoped{ &clock };
+    MessageBoxRecorder boxes;
+    CClientConfig savedConfig;
+    TempDirectory folder;
+    DevServerProcess server;
+};
+
+TEST_F(DevServerEndToEnd, WalksTheDefaultScriptFromLoginToTheLobbyRoomList)
+{
+    folder.WriteFile("Config.ini", "[ServerInfo]\nCount = 1\nIP_1 = 127.0.0.1\nPort_1 = " + std::to_string(FreePort()) + "\n");
+    ASSERT_TRUE(server.Start(folder.Path(), "", "--config Config.ini --idle 30000")) << server.GetOutput();
+    CServerEntry entry = {};
+    wcscpy(entry.m_host, L"127.0.0.1");
+    entry.m_port = server.GetPort("login");
+    g_clientConfig.m_serversPresent = 1;
+    g_clientConfig.m_servers = { entry };
+    ASSERT_TRUE(main()->Initialize(CClientNet::kModeBoth, true));
+    ASSERT_TRUE(main()->BuildServerList());
+    CGameNet::SetLoginIdentity(L"anyone", "any password");
+
+    ASSERT_TRUE(main()->ConnectLoginServer());
+    EXPECT_STREQ("{6B29FC40-CA47-1067-B31D-00DD010662DA}", CGameNet::GetSessionText());
+    ASSERT_TRUE(main()->RequestChannelList(true));
+    ASSERT_EQ(2, g_userInfo.GetCharCount());
+    EXPECT_EQ(std::wstring(L"Ria"), g_userInfo.GetCharByIndex(0)->m_name);
+    EXPECT_EQ(1002, g_userInfo.GetCurrentCharId());
+    ASSERT_EQ(3, main()->GetChannelCount());
+    const CChannelInfo* channel = main()->FindBestChannel(1);
+    ASSERT_NE(nullptr, channel);
+    EXPECT_EQ(server.GetPort("channel1"), uint16_t(channel->m_port));
+
+    ASSERT_TRUE(main()->ConnectGameServer(channel->m_host, uint16_t(channel->m_port), false));
+    EXPECT_TRUE(main()->IsLoggedIn());
+    // The replies behind 4202 may have come with it, inside the login's own wait.
+    for (int i = 0; i < 5000 && !FindStagePacket(kHouseInfo); ++i)
+    {
+        main()->PumpConnectors();
+        Sleep(1);
+    }
+    ASSERT_NE(nullptr, FindStagePacket(kHouseInfo));
+    EXPECT_NE(nullptr, FindStagePacket(kCurrentCharacter));
+    EXPECT_EQ(2, g_userInfo.GetHouseLevel());
+    EXPECT_EQ(kScriptServerTime, main()->GetServerClock());
+    clock.AdvanceMs(1500);
+    main()->UpdateServerClock();
+    EXPECT_LE(kScriptServerTime + 15000000ull, main()->GetServerClock());
+
+    CSendPacket request(kRoomListRequest);
+    request.AddByte(1);
+    request.AddShort(0);
+    request.AddByte(2);
+    request.AddByte(1);
+    ASSERT_TRUE(main()->SendTCP(&request));
+    ASSERT_TRUE(main()->WaitForPacket(kRoomList, 10000));
+    // The lobby screen's part (not built yet): each record in its lobby form, into the room list.
+    CReceivePacket rooms = *FindStagePacket(kRoomList);
+    const int16_t count = rooms.GetShort();
+    ASSERT_EQ(3, count);
+    CLobbyRoomList list;
+    for (int i = 0; i < count; ++i)
+    {
+        CRoomInfo room;
+        ASSERT_TRUE(room.ReadFromPacket(&rooms, true));
+        list.InsertSorted(room);
+    }
+    EXPECT_FALSE(rooms.HasReadError());
+    ASSERT_EQ(3, list.GetCount());
+    const int16_t numbers[] = { 1, 2, 3 };
+    const uint8_t gameTypes[] = { 0, 2, 1 };
+    const uint8_t privateFlags[] = { 0, 1, 0 };
+    for (unsigned i = 0; i < 3; ++i)
+    {
+        CRoomInfo room;
+        list.GetRoom(&room, i);
+        EXPECT_EQ(numbers[i], room.m_roomNumber);
+        EXPECT_EQ(gameTypes[i], room.m_mode);
+        EXPECT_EQ(privateFlags[i], room.m_flag);
+    }
+
+    EXPECT_TRUE(main()->Logout(true));
+    DeleteGameNets();
+    EXPECT_EQ(0, server.WaitForExit(kExitWait)) << server.GetOutput();
+    EXPECT_TRUE(InOrder(server.ReadTranscript(),
+                        { "login#1 <- kLogin 4001", "login#1 -> kLoginReply 4002", "login#1 -> kCharacterList 4101",
+                          "login#1 <- kChannelListRequest 4111", "login#1 -> kChannelList 4112",
+                          "login#1 <- kLogout 4007", "login#1 -> kLogoutReply 4008",
+                          "channel1#2 <- kCharacterLogin 4201", "channel1#2 -> kCharacterLoginReply 4202",
+                          "channel1#2 -> kCurrentCharacter 4205", "channel1#2 -> kServerTime 4012",
+                          "channel1#2 -> kHouseInfo 5401", "channel1#2 <- kEnterGameServer 4011",
+                          "channel1#2 <- kRoomListRequest 5005", "channel1#2 -> kRoomList 5006",
+                          "channel1#2 <- kLogout 4007", "channel1#2 -> kLogoutReply 4008", "ended: done" }));
+    EXPECT_EQ(std::string::npos, server.ReadTranscript().find("any password"));
+}
+
+TEST_F(DevServerEndToEnd, TwoRelaySessionsExchangeAWrappedPacketThroughTheRelayServer)
+{
+    ASSERT_TRUE(StartWithScriptFile("Relay.script")) << server.GetOutput();
+    const uint16_t port = server.GetPort("relay");
+    CGameNet other;
+    ASSERT_TRUE(other.Initialize(CClientNet::kModeBoth, true));
+    ASSERT_TRUE(other.ConnectServer(L"127.0.0.1", port, 15000, true));
+    CSendPacket join(kRelayJoin);
+    join.AddInt(77);
+    join.AddByte(0);
+    for (int i = 0; i < 4; ++i)
+        join.AddInt(i);
+    ASSERT_TRUE(other.SendTCP(&join));
+    ASSERT_TRUE(server.WaitForTranscript("relay#1 <- kRelayJoin", 5000));
+
+    relay()->SetRelaySession(true);
+    ASSERT_TRUE(relay()->Initialize(CClientNet::kModeBoth, true));
+    ASSERT_TRUE(relay()->ConnectServer(L"127.0.0.1", port, 15000, false));
+    CSendPacket hostJoin(kRelayHostJoin);
+    hostJoin.AddByte(1);
+    ASSERT_TRUE(relay()->SendTCP(&hostJoin));
+    CSendPacket match(kPeersConnected);
+    match.AddInt(42);
+    ASSERT_TRUE(main()->SendToPeers(&match, true));
+
+    ASSERT_TRUE(other.WaitForPacket(kPeersConnected, 10000));
+    const CReceivePacket* forwarded = FindStagePacket(kPeersConnected);
+    ASSERT_NE(nullptr, forwarded);
+    ASSERT_EQ(4, forwarded->GetBodySize());
+    EXPECT_EQ(42, forwarded->GetBuffer()[kPacketHeaderSize]);
+    EXPECT_TRUE(InOrder(server.ReadTranscript(), { "relay#2 <- kRelayHostJoin 1025", "relay#2 <- kRelayWrapped 1044",
+                                                   "relay#1 -> kPeersConnected 6107, 4 bytes: 2a000000" }));
+}
+
+TEST_F(DevServerEndToEnd, TheUdpTestEndsInAnAnsweredReport)
+{
+    ASSERT_TRUE(StartWithScriptFile("UdpTest.script"))
+        << server.GetOutput();
+    ASSERT_TRUE(main()->Initialize(CClientNet::kModeBoth, true));
+    ASSERT_TRUE(main()->TryToUDPConnect(0));
+    ASSERT_TRUE(main()->ConnectServer(L"127.0.0.1", server.GetPort("game"), 15000, false));
+    ASSERT_TRUE(main()->WaitForPacket(kUdpTestResult, 10000));
+    EXPECT_EQ(0, main()->GetUdpTestCountdown());
+    EXPECT_EQ(0, server.WaitForExit(kExitWait)) << server.GetOutput();
+    EXPECT_TRUE(InOrder(server.ReadTranscript(),
+                        { "game#1 -> kUdpTestStart 5904", "udptest <- kUdpTestProbe 5903",
+                          "game#1 -> kUdpTestResult 5906", "game#1 <- kUdpTestReport 5905, 1 bytes: 03",
+                          "game#1 closed by the script", "ended: done" }));
+}
+
+TEST_F(DevServerEndToEnd, RefusesABadScriptAtStartWithItsLine)
+{
+    EXPECT_FALSE(StartWithScript("server login a free\non a kNoSuchCommand\nend\n"));
+    EXPECT_EQ(1, server.WaitForExit(kExitWait));
+    EXPECT_NE(std::string::npos, server.GetOutput().find("line 2: unknown command 'kNoSuchCommand'"))
+        << server.GetOutput();
+}
+}

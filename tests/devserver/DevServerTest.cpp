@@ -1,0 +1,270 @@
+#include "CPacketBuffer.h"
+#include "CReceivePacket.h"
+#include "CSendPacket.h"
+#include "DevServer.h"
+#include "GameProtocol.h"
+#include "ScriptedServer.h"
+#include "TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace GameProtocol;
+
+namespace
+{
+const DWORD kWait = 5000;
+// Long enough for the loopback to deliver an answer that must not come.
+const DWORD kQuietWait = 300;
+
+bool Contains(const std::vector<std::string>& lines, const std::string& text)
+{
+    for (const std::string& line : lines)
+    {
+        if (line.find(text) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// A bare loopback client for what the client's sessions never send.
+class RawClient
+{
+public:
+    RawClient() : m_socket(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP)) { m_coder.SetMode(CPacketCoder::kModePlain); }
+    ~RawClient() { Close(); }
+
+    bool Connect(uint16_t port)
+    {
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        return connect(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    void Write(const std::vector<uint8_t>& bytes)
+    {
+        send(m_socket, reinterpret_cast<const char*>(bytes.data()), int(bytes.size()), 0);
+    }
+    void Close()
+    {
+        if (m_socket != INVALID_SOCKET)
+            closesocket(m_socket);
+        m_socket = INVALID_SOCKET;
+    }
+    // Serves the server until this client has read count plain packets (or the time is up).
+    std::vector<CReceivePacket> Read(DevServer* server, size_t count, DWORD wait = kWait)
+    {
+        std::vector<CReceivePacket> packets;
+        const DWORD start = GetTickCount();
+        while (packets.size() < count && GetTickCount() - start < wait)
+        {
+            server->Step(5);
+            u_long available = 0;
+            ioctlsocket(m_socket, FIONREAD, &available);
+            if (available == 0)
+                continue;
+            const int received = recv(m_socket, reinterpret_cast<char*>(m_coder.GetFreeTail()), m_coder.GetFreeLength(), 0);
+            if (received <= 0)
+                break;
+            m_coder.Commit(received);
+            CReceivePacket packet;
+            while (m_coder.GetPacket(&packet) == 1)
+                packets.push_back(packet);
+        }
+        return packets;
+    }
+
+private:
+    SOCKET m_socket;
+    CPacketBuffer m_coder;
+};
+
+std::vector<uint8_t> Body(const CReceivePacket& packet)
+{
+    return std::vector<uint8_t>(packet.GetBuffer() + kPacketHeaderSize, packet.GetBuffer() + packet.GetPacketLength());
+}
+
+std::vector<uint8_t> PlainPacket(int16_t command, bool breakCheckSum, const std::vector<uint8_t>& body = { 1, 0 })
+{
+    CSendPacket packet(command);
+    packet.AddData(body.data(), int16_t(body.size()));
+    packet.SetCheckSum();
+    if (breakCheckSum)
+        packet.GetBuffer()[2] ^= 0x5A;
+    CPacketBuffer coder;
+    coder.SetMode(CPacketCoder::kModePlain);
+    coder.AddPacket(&packet);
+    return std::vector<uint8_t>(coder.GetData(), coder.GetData() + coder.GetLength());
+}
+
+bool StartServer(DevServer* server, const std::string& text)
+{
+    DevScript script;
+    std::string error;
+    if (!script.Parse(text, &error))
+    {
+        ADD_FAILURE() << error;
+        return false;
+    }
+    if (!server->Start(script, DevServerOptions(), &error))
+    {
+        ADD_FAILURE() << error;
+        return false;
+    }
+    return true;
+}
+
+TEST(DevServer, BindsEveryServerToTheLoopbackOnly)
+{
+    DevServer server;
+    ASSERT_TRUE(StartServer(&server, "server login a free\nserver game b free\nserver relay c free\nserver udp d free\n"));
+    const std::vector<sockaddr_in> addresses = server.GetBoundAddresses();
+    ASSERT_EQ(4u, addresses.size());
+    for (const sockaddr_in& address : addresses)
+    {
+        EXPECT_EQ(htonl(INADDR_LOOPBACK), address.sin_addr.s_addr);
+        EXPECT_NE(0, address.sin_port);
+    }
+}
+
+TEST(DevServer, RefusesToStartOnAPortInUseOrWithoutTheLoginPort)
+{
+    DevServer first;
+    ASSERT_TRUE(StartServer(&first, "server login a free\n"));
+    DevScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("server login b " + std::to_string(first.GetPort("a")) + "\n", &error));
+    DevServer second;
+    EXPECT_FALSE(second.Start(script, DevServerOptions(), &error));
+    EXPECT_NE(std::string::npos, error.find("is in use")) << error;
+
+    TempDirectory folder;
+    folder.WriteFile("Config.ini", "[ServerInfo]\nCount = 1\nIP_1 = 127.0.0.1\n");
+    ASSERT_TRUE(script.Parse("server login b config\n", &error));
+    DevServerOptions options;
+    options.configPath = folder.Join("Config.ini");
+    DevServer third;
+    EXPECT_FALSE(third.Start(script, options, &error));
+    EXPECT_NE(std::string::npos, error.find("names no login port")) << error;
+    options.configPath = folder.Join("Missing.ini");
+    DevServer fourth;
+    EXPECT_FALSE(fourth.Start(script, options, &error));
+    EXPECT_NE(std::string::npos, error.find("cannot read the settings file")) << error;
+}
+
+TEST(DevServer, EndsByItselfAtItsLimits)
+{
+    struct Case
+    {
+        const char* why;
+        const char* limits;
+        int client;
+        const char* reason;
+    };
+    enum
+    {
+        Nobody,
+        Stays,
+        Leaves,
+    };
+    const Case cases[] = {
+        { "nobody connects", "limits idle 200\n", Nobody, "idle" },
+        { "a silent client stays", "limits idle 60000 lifetime 400\n", Stays, "lifetime" },
+        { "the client leaves", "limits idle 60000 linger 100\n", Leaves, "done" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        DevServer server;
+        ASSERT_TRUE(StartServer(&server, std::string(c.limits) + "server login a free\n"));
+        RawClient client;
+        if (c.client != Nobody)
+        {
+            ASSERT_TRUE(client.Connect(server.GetPort("a")));
+            client.Read(&server, 1);
+        }
+        if (c.client == Leaves)
+            client.Close();
+        const DWORD start = GetTickCount();
+        EXPECT_EQ(c.reason, server.Run());
+        EXPECT_LT(GetTickCount() - start, kWait);
+        EXPECT_TRUE(Contains(server.GetTranscript(), std::string("ended: ") + c.reason));
+    }
+}
+
+TEST(DevServer, WritesEveryFieldKindLittleEndian)
+{
+    DevServer server;
+    ASSERT_TRUE(StartServer(&server, "server login a free\n"
+                                     "on a connect\n"
+                                     "  send kLoginReply\n"
+                                     "    i8 -1 u8 255 i16 -2 u16 65535 i32 -3 u32 0x80000000 i64 0x0102030405060708\n"
+                                     "    text \"H\xc3\xa9\" str \"ok\" guid {12345678-9ABC-DEF0-0102-030405060708}\n"
+                                     "    bytes 0a0B port a\n"
+                                     "    records i16\n"
+                                     "      record u8 1 text \"\"\n"
+                                     "      record u8 2 text \"x\"\n"
+                                     "    end\n"
+                                     "  end\n"
+                                     "end\n"));
+    RawClient client;
+    ASSERT_TRUE(client.Connect(server.GetPort("a")));
+    const std::vector<CReceivePacket> packets = client.Read(&server, 2);
+    ASSERT_EQ(2u, packets.size());
+    EXPECT_EQ(CPacketCoder::kModePlain, packets[0].GetCommand());
+    EXPECT_EQ(kLoginReply, packets[1].GetCommand());
+    const uint16_t port = server.GetPort("a");
+    const std::vector<uint8_t> expected = {
+        0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFD, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x80,
+        8, 7, 6, 5, 4, 3, 2, 1,
+        'H', 0, 0xE9, 0, 0, 0, 'o', 'k', 0,
+        0x78, 0x56, 0x34, 0x12, 0xBC, 0x9A, 0xF0, 0xDE, 1, 2, 3, 4, 5, 6, 7, 8,
+        0x0A, 0x0B, uint8_t(port & 0xFF), uint8_t(port >> 8),
+        2, 0, 1, 0, 0, 2, 'x', 0, 0, 0,
+    };
+    EXPECT_EQ(expected, Body(packets[1]));
+}
+
+TEST(DevServer, LogsAndDropsMalformedPacketsWithoutAnsweringThem)
+{
+    DevServer server;
+    ASSERT_TRUE(StartServer(&server, "server login a free\non a kKeepAlive\n  send kLogoutReply\n  end\nend\n"));
+    RawClient client;
+    ASSERT_TRUE(client.Connect(server.GetPort("a")));
+    ASSERT_EQ(1u, client.Read(&server, 1).size());
+    client.Write(PlainPacket(kKeepAlive, true));
+    EXPECT_TRUE(client.Read(&server, 1, kQuietWait).empty());
+    client.Write(PlainPacket(kKeepAlive, false));
+    const std::vector<CReceivePacket> answer = client.Read(&server, 1);
+    ASSERT_EQ(1u, answer.size());
+    EXPECT_EQ(kLogoutReply, answer[0].GetCommand());
+    // A header whose body size no packet can have breaks the stream.
+    client.Write({ 0, 0, 0, 0, 0xA3, 0x0F, 0xFF, 0x7F });
+    client.Read(&server, 1, kQuietWait);
+    const std::vector<std::string> transcript = server.GetTranscript();
+    EXPECT_TRUE(Contains(transcript, "a#1 <- kKeepAlive 4003, 2 bytes: 0100 (bad checksum, dropped)"));
+    EXPECT_TRUE(Contains(transcript, "a#1 -> kLogoutReply 4008, 0 bytes"));
+    EXPECT_TRUE(Contains(transcript, "a#1 <- malformed stream, its bytes dropped"));
+}
+
+TEST(DevServer, EchoesBytesOfTheRequestAndSendsNothingForATooShortOne)
+{
+    DevServer server;
+    ASSERT_TRUE(StartServer(&server, "server game a free\n"
+                                     "on a kMemoPageRequest\n  send kMemoPage\n    echo i8 0 i8 0 echo i16 1\n  end\nend\n"));
+    RawClient client;
+    ASSERT_TRUE(client.Connect(server.GetPort("a")));
+    ASSERT_EQ(1u, client.Read(&server, 1).size());
+    client.Write(PlainPacket(kMemoPageRequest, false, { 2, 0x34, 0x12, 0, 0 }));
+    const std::vector<CReceivePacket> answer = client.Read(&server, 1);
+    ASSERT_EQ(1u, answer.size());
+    EXPECT_EQ(std::vector<uint8_t>({ 2, 0, 0x34, 0x12 }), Body(answer[0]));
+    client.Write(PlainPacket(kMemoPageRequest, false, { 2, 0x34 }));
+    EXPECT_TRUE(client.Read(&server, 1, kQuietWait).empty());
+    EXPECT_TRUE(Contains(server.GetTranscript(), "its request is too short to echo; not sent"));
+}
+}

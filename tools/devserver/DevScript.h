@@ -1,0 +1,141 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One field of a packet the script sends.
+struct ScriptField
+{
+    enum Kind
+    {
+        Int8,
+        Int16,
+        Int32,
+        Int64,
+        Text,
+        NarrowText,
+        Bytes,
+        Port,
+        Records,
+        Echo,
+    };
+
+    Kind kind;
+    int64_t number = 0;
+    std::wstring text;
+    std::string narrow;
+    std::vector<uint8_t> bytes;
+    // Port: the server whose port is written (i16). Records: the width of the count (Int8/16/32).
+    // Echo: the width (Int8/16/32, in countKind) of the request's bytes copied from offset number.
+    std::string serverName;
+    Kind countKind = Int8;
+    std::vector<std::vector<ScriptField>> records;
+};
+
+struct ScriptAction
+{
+    enum Kind
+    {
+        Send,
+        Wait,
+        Close,
+    };
+
+    Kind kind;
+    int line;
+    int16_t command = 0;
+    std::vector<ScriptField> fields;
+    uint32_t milliseconds = 0;
+};
+
+// What a server does when a client connects (connect) or sends a command.
+struct ScriptHandler
+{
+    std::string serverName;
+    bool onConnect;
+    int16_t command;
+    std::vector<ScriptAction> actions;
+};
+
+struct ScriptServer
+{
+    enum Kind
+    {
+        Login,
+        Game,
+        Relay,
+        Udp,
+    };
+    enum PortKind
+    {
+        FreePort,
+        ConfigPort,
+        FixedPort,
+    };
+
+    Kind kind;
+    std::string name;
+    PortKind portKind;
+    uint16_t port;
+    int line;
+};
+
+// A development server's script: readable text, one statement a line, '#' starts a comment.
+//
+//     limits idle 60000 lifetime 600000 linger 3000
+//     coding xor 0x11223344 0x55667788 3 5        (or: coding plain / coding blowfish <32 hex> <32 hex>)
+//     server login login config                    (kind, name, port: config, free or a number)
+//     server game channel1 free
+//     server relay relay free
+//     server udp udptest free
+//     on login kLogin                              (or: on <server> connect; a kind names all its servers)
+//       send kLoginReply
+//         i16 0
+//         guid {12345678-9ABC-DEF0-0102-030405060708}
+//         bytes 0102030405060708
+//       end
+//       wait 100
+//       close
+//     end
+//
+// Fields: i8/u8, i16/u16, i32/u32, i64 numbers; text "..." (UTF-16, zero-terminated); str "..."
+// (8-bit, zero-terminated); guid {...}; bytes <hex>; port <server> (its i16 port); and
+// records <i8|i16|i32> ... end, a count followed by its records, each a line "record <fields>";
+// echo <i8|i16|i32> <offset>: that many bytes of the request's body from the offset (a reply to a
+// request too short for them is not sent).
+// Commands are named as in the shared protocol header.
+class DevScript
+{
+public:
+    enum Coding
+    {
+        CodingPlain,
+        CodingXor,
+        CodingBlowFish,
+    };
+
+    // The server waits on every socket at once, so their number is bounded.
+    static constexpr size_t kMaxServers = 16;
+
+    // False with "line N: reason" in error.
+    bool Parse(const std::string& text, std::string* error);
+    bool Load(const std::string& path, std::string* error);
+
+    const ScriptServer* FindServer(const std::string& name) const;
+
+    Coding m_coding = CodingPlain;
+    uint32_t m_xorKeys[2] = {};
+    int32_t m_serialRows[2] = { -1, -1 };
+    uint8_t m_blowFishKeys[2][16] = {};
+    uint32_t m_idleLimit = 60000;
+    uint32_t m_lifetimeLimit = 600000;
+    uint32_t m_linger = 3000;
+    std::vector<ScriptServer> m_servers;
+    std::vector<ScriptHandler> m_handlers;
+};
+
+// The command's number from its name in the shared protocol header; false when unknown.
+bool FindCommandNumber(const std::string& name, int16_t* command);
+// The command's name, or its number as text.
+std::string GetCommandName(int16_t command);

@@ -1,0 +1,605 @@
+#include "DevServer.h"
+
+#include "CReceivePacket.h"
+#include "CSendPacket.h"
+#include "CUDPPacketBuffer.h"
+#include "GameProtocol.h"
+#include "ServerCoding.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace GameProtocol;
+
+namespace
+{
+const uint32_t kLongestStep = 50;
+// select takes at most FD_SETSIZE sockets; the listeners need their share.
+const size_t kMaxConnections = FD_SETSIZE - DevScript::kMaxServers;
+
+std::string Hex(const std::vector<uint8_t>& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (uint8_t value : bytes)
+    {
+        text += digits[value >> 4];
+        text += digits[value & 15];
+    }
+    return text;
+}
+
+const char* KindName(ScriptServer::Kind kind)
+{
+    switch (kind)
+    {
+    case ScriptServer::Login:
+        return "login";
+    case ScriptServer::Game:
+        return "game";
+    case ScriptServer::Relay:
+        return "relay";
+    default:
+        return "udp";
+    }
+}
+}
+
+DevServer::DevServer()
+    : m_nextConnectionId(1), m_startTick(0), m_lastActivity(0), m_lastClose(0), m_everConnected(false),
+      m_transcriptFile(nullptr), m_winsockStarted(false)
+{
+    WSADATA data;
+    m_winsockStarted = WSAStartup(MAKEWORD(2, 2), &data) == 0;
+}
+
+DevServer::~DevServer()
+{
+    for (std::unique_ptr<Connection>& connection : m_connections)
+    {
+        if (!connection->closed)
+            closesocket(connection->socket);
+    }
+    for (const Listener& listener : m_listeners)
+        closesocket(listener.socket);
+    if (m_transcriptFile)
+        fclose(m_transcriptFile);
+    if (m_winsockStarted)
+        WSACleanup();
+}
+
+uint32_t DevServer::Now() const
+{
+    return GetTickCount();
+}
+
+bool DevServer::Start(const DevScript& script, const DevServerOptions& options, std::string* error)
+{
+    m_script = script;
+    m_options = options;
+    if (m_options.idleLimit == 0)
+        m_options.idleLimit = m_script.m_idleLimit;
+    if (m_options.lifetimeLimit == 0)
+        m_options.lifetimeLimit = m_script.m_lifetimeLimit;
+    if (!m_winsockStarted)
+    {
+        *error = "Winsock did not start";
+        return false;
+    }
+    for (size_t i = 0; i < m_script.m_servers.size(); ++i)
+    {
+        if (!Bind(i, error))
+            return false;
+    }
+    if (!m_options.transcriptPath.empty())
+    {
+        m_transcriptFile = fopen(m_options.transcriptPath.c_str(), "w");
+        if (!m_transcriptFile)
+        {
+            *error = "cannot write the transcript " + m_options.transcriptPath;
+            return false;
+        }
+    }
+    m_startTick = Now();
+    m_lastActivity = m_startTick;
+    for (const Listener& listener : m_listeners)
+    {
+        const ScriptServer& server = m_script.m_servers[listener.server];
+        Note(std::string(KindName(server.kind)) + " server " + server.name + " on 127.0.0.1:" +
+             std::to_string(listener.port));
+    }
+    return true;
+}
+
+bool DevServer::ReadConfigPort(uint16_t* port, std::string* error) const
+{
+    char fullPath[MAX_PATH];
+    const DWORD length = GetFullPathNameA(m_options.configPath.c_str(), MAX_PATH, fullPath, nullptr);
+    if (length == 0 || length >= MAX_PATH || GetFileAttributesA(fullPath) == INVALID_FILE_ATTRIBUTES)
+    {
+        *error = "cannot read the settings file " + m_options.configPath;
+        return false;
+    }
+    const UINT value = GetPrivateProfileIntA("ServerInfo", "Port_1", 0, fullPath);
+    if (value < 1 || value > 65535)
+    {
+        *error = m_options.configPath + " names no login port ([ServerInfo] Port_1)";
+        return false;
+    }
+    *port = uint16_t(value);
+    return true;
+}
+
+bool DevServer::Bind(size_t serverIndex, std::string* error)
+{
+    const ScriptServer& server = m_script.m_servers[serverIndex];
+    uint16_t port = server.portKind == ScriptServer::FixedPort ? server.port : 0;
+    if (server.portKind == ScriptServer::ConfigPort && !ReadConfigPort(&port, error))
+        return false;
+    const bool datagram = server.kind == ScriptServer::Udp;
+    SOCKET socketHandle = datagram ? socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP) : socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (socketHandle == INVALID_SOCKET)
+    {
+        *error = "no socket for server " + server.name;
+        return false;
+    }
+    // Another program on the port must make the start fail, not share the port.
+    const BOOL exclusive = TRUE;
+    setsockopt(socketHandle, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&exclusive),
+               sizeof exclusive);
+    sockaddr_in local = {};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    local.sin_port = htons(port);
+    int length = sizeof local;
+    if (bind(socketHandle, reinterpret_cast<sockaddr*>(&local), sizeof local) == SOCKET_ERROR ||
+        (!datagram && listen(socketHandle, 8) == SOCKET_ERROR) ||
+        getsockname(socketHandle, reinterpret_cast<sockaddr*>(&local), &length) == SOCKET_ERROR)
+    {
+        *error = "port " + std::to_string(port) + " of server " + server.name + " is in use (error " +
+                 std::to_string(WSAGetLastError()) + ")";
+        closesocket(socketHandle);
+        return false;
+    }
+    m_listeners.push_back({ socketHandle, serverIndex, ntohs(local.sin_port) });
+    return true;
+}
+
+uint16_t DevServer::GetPort(const std::string& name) const
+{
+    for (const Listener& listener : m_listeners)
+    {
+        if (m_script.m_servers[listener.server].name == name)
+            return listener.port;
+    }
+    return 0;
+}
+
+std::vector<sockaddr_in> DevServer::GetBoundAddresses() const
+{
+    std::vector<sockaddr_in> addresses;
+    for (const Listener& listener : m_listeners)
+    {
+        sockaddr_in address = {};
+        int length = sizeof address;
+        if (getsockname(listener.socket, reinterpret_cast<sockaddr*>(&address), &length) != SOCKET_ERROR)
+            addresses.push_back(address);
+    }
+    return addresses;
+}
+
+std::string DevServer::Run()
+{
+    while (Step(kLongestStep))
+    {
+    }
+    return m_endReason;
+}
+
+bool DevServer::Step(uint32_t milliseconds)
+{
+    if (!m_endReason.empty())
+        return false;
+    for (std::unique_ptr<Connection>& connection : m_connections)
+        RunPending(connection.get());
+    RemoveClosed();
+    if (CheckEnd())
+        return false;
+
+    fd_set readable;
+    FD_ZERO(&readable);
+    for (const Listener& listener : m_listeners)
+        FD_SET(listener.socket, &readable);
+    for (const std::unique_ptr<Connection>& connection : m_connections)
+        FD_SET(connection->socket, &readable);
+    // A script's wait must not be overslept by much.
+    const uint32_t step = std::min<uint32_t>(milliseconds, 10);
+    timeval wait = { 0, long(step) * 1000 };
+    if (select(0, &readable, nullptr, nullptr, &wait) <= 0)
+        return !CheckEnd();
+    for (const Listener& listener : m_listeners)
+    {
+        if (!FD_ISSET(listener.socket, &readable))
+            continue;
+        if (m_script.m_servers[listener.server].kind == ScriptServer::Udp)
+            ReadDatagram(listener);
+        else
+            Accept(listener);
+    }
+    for (size_t i = 0; i < m_connections.size(); ++i)
+    {
+        Connection* connection = m_connections[i].get();
+        if (!connection->closed && FD_ISSET(connection->socket, &readable))
+            Read(connection);
+    }
+    RemoveClosed();
+    return !CheckEnd();
+}
+
+bool DevServer::CheckEnd()
+{
+    const uint32_t now = Now();
+    if (now - m_startTick >= m_options.lifetimeLimit)
+        m_endReason = "lifetime";
+    else if (now - m_lastActivity >= m_options.idleLimit)
+        m_endReason = "idle";
+    else if (m_everConnected && m_connections.empty() && now - m_lastClose >= m_script.m_linger)
+        m_endReason = "done";
+    if (m_endReason.empty())
+        return false;
+    Note("ended: " + m_endReason);
+    return true;
+}
+
+void DevServer::Accept(const Listener& listener)
+{
+    const SOCKET client = accept(listener.socket, nullptr, nullptr);
+    if (client == INVALID_SOCKET)
+        return;
+    if (m_connections.size() >= kMaxConnections)
+    {
+        closesocket(client);
+        Note(m_script.m_servers[listener.server].name + " refused a connection: too many clients");
+        return;
+    }
+    const BOOL on = TRUE;
+    setsockopt(client, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
+    std::unique_ptr<Connection> connection(new Connection{ m_nextConnectionId++, client, listener.server,
+                                                           std::unique_ptr<ServerCoding>(new ServerCoding), {}, 0,
+                                                           false, false });
+    m_everConnected = true;
+    m_lastActivity = Now();
+    Connection* added = connection.get();
+    m_connections.push_back(std::move(connection));
+    Note(Label(*added) + " connected");
+    // Every connection starts plain; its key message chooses the script's coding.
+    std::vector<uint8_t> key;
+    const char* coding = "plain";
+    switch (m_script.m_coding)
+    {
+    case DevScript::CodingXor:
+        key = added->coding->KeyXor(m_script.m_xorKeys[0], m_script.m_xorKeys[1], m_script.m_serialRows[0],
+                                    m_script.m_serialRows[1]);
+        coding = "xor";
+        break;
+    case DevScript::CodingBlowFish:
+        key = added->coding->KeyBlowFish(m_script.m_blowFishKeys[0], m_script.m_blowFishKeys[1]);
+        coding = "blowfish";
+        break;
+    default:
+        key = added->coding->KeyPlain();
+        break;
+    }
+    WriteAll(added, key);
+    Note(Label(*added) + " -> key message, " + coding);
+    QueueHandlers(added, true, 0, std::vector<uint8_t>());
+}
+
+void DevServer::Read(Connection* connection)
+{
+    const int received = recv(connection->socket, reinterpret_cast<char*>(connection->coding->GetFreeTail()),
+                              connection->coding->GetFreeLength(), 0);
+    if (received <= 0)
+    {
+        Close(connection, "left");
+        return;
+    }
+    m_lastActivity = Now();
+    connection->coding->Commit(received);
+    for (;;)
+    {
+        ServerPacket packet;
+        const int result = connection->coding->NextPacket(&packet);
+        if (result == 0)
+            return;
+        if (result < 0)
+        {
+            Note(Label(*connection) + " <- malformed stream, its bytes dropped");
+            return;
+        }
+        Handle(connection, packet);
+        if (connection->closed)
+            return;
+    }
+}
+
+void DevServer::Handle(Connection* connection, const ServerPacket& packet)
+{
+    const char* note = nullptr;
+    if (!packet.checkSumOk)
+        note = "bad checksum, dropped";
+    else if (!packet.serialOk)
+        note = "bad serial, dropped";
+    Log(Label(*connection), "<-", packet.command, packet.body, note);
+    if (note)
+        return;
+    if (m_script.m_servers[connection->server].kind == ScriptServer::Relay)
+        HandleRelay(connection, packet);
+    QueueHandlers(connection, false, packet.command, packet.body);
+}
+
+void DevServer::HandleRelay(Connection* connection, const ServerPacket& packet)
+{
+    if (packet.command == kRelayJoin || packet.command == kRelayHostJoin)
+    {
+        connection->relayJoined = true;
+        return;
+    }
+    if (packet.command != kRelayWrapped || !connection->relayJoined)
+        return;
+    // The body is a whole packet: its header's size must match what follows it.
+    const std::vector<uint8_t>& body = packet.body;
+    int16_t command = 0;
+    int16_t bodySize = -1;
+    if (body.size() >= size_t(kPacketHeaderSize))
+    {
+        memcpy(&command, body.data() + 4, 2);
+        memcpy(&bodySize, body.data() + 6, 2);
+    }
+    if (bodySize < 0 || size_t(bodySize) + kPacketHeaderSize != body.size())
+    {
+        Note(Label(*connection) + " <- malformed wrapped packet, dropped");
+        return;
+    }
+    for (std::unique_ptr<Connection>& other : m_connections)
+    {
+        if (other.get() == connection || other->closed || !other->relayJoined ||
+            other->server != connection->server)
+            continue;
+        CSendPacket inner(command);
+        inner.AddData(body.data() + kPacketHeaderSize, bodySize);
+        SendPacket(other.get(), &inner);
+    }
+}
+
+void DevServer::ReadDatagram(const Listener& listener)
+{
+    CUDPPacketBuffer buffer;
+    sockaddr_in source = {};
+    int sourceLength = sizeof source;
+    const int received = recvfrom(listener.socket, reinterpret_cast<char*>(buffer.GetData()),
+                                  CUDPPacketBuffer::kBufferSize, 0, reinterpret_cast<sockaddr*>(&source), &sourceLength);
+    if (received <= 0)
+        return;
+    m_lastActivity = Now();
+    const std::string label = m_script.m_servers[listener.server].name;
+    buffer.SetLength(received);
+    CReceivePacket packet;
+    if (!buffer.GetPacket(&packet))
+    {
+        Note(label + " <- malformed datagram, dropped");
+        return;
+    }
+    const std::vector<uint8_t> body(packet.GetBuffer() + kPacketHeaderSize,
+                                    packet.GetBuffer() + packet.GetPacketLength());
+    Log(label, "<-", packet.GetCommand(), body);
+    if (packet.GetCommand() != kUdpTestProbe)
+        return;
+    // The probe got through: the game servers tell their clients over TCP.
+    for (std::unique_ptr<Connection>& connection : m_connections)
+    {
+        if (connection->closed || m_script.m_servers[connection->server].kind != ScriptServer::Game)
+            continue;
+        CSendPacket result(kUdpTestResult);
+        SendPacket(connection.get(), &result);
+    }
+}
+
+void DevServer::QueueHandlers(Connection* connection, bool onConnect, int16_t command,
+                              const std::vector<uint8_t>& body)
+{
+    const std::shared_ptr<const std::vector<uint8_t>> request = std::make_shared<const std::vector<uint8_t>>(body);
+    const ScriptServer& server = m_script.m_servers[connection->server];
+    for (const ScriptHandler& handler : m_script.m_handlers)
+    {
+        const bool forServer = handler.serverName == server.name || handler.serverName == KindName(server.kind);
+        if (!forServer || handler.onConnect != onConnect ||
+            (!onConnect && handler.command != command))
+            continue;
+        for (const ScriptAction& action : handler.actions)
+            connection->pending.push_back({ &action, request });
+    }
+    RunPending(connection);
+}
+
+void DevServer::RunPending(Connection* connection)
+{
+    while (!connection->closed && !connection->pending.empty())
+    {
+        const uint32_t now = Now();
+        if (int32_t(now - connection->resumeAt) < 0)
+            return;
+        const ScriptAction& action = *connection->pending.front().first;
+        const std::shared_ptr<const std::vector<uint8_t>> request = connection->pending.front().second;
+        connection->pending.pop_front();
+        switch (action.kind)
+        {
+        case ScriptAction::Wait:
+            connection->resumeAt = now + action.milliseconds;
+            // Waiting is activity of the script's own.
+            m_lastActivity = now;
+            break;
+        case ScriptAction::Close:
+            Close(connection, "closed by the script");
+            break;
+        case ScriptAction::Send:
+        {
+            CSendPacket packet(action.command);
+            if (BuildPacket(action, *request, &packet))
+                SendPacket(connection, &packet);
+            break;
+        }
+        }
+    }
+}
+
+bool DevServer::BuildPacket(const ScriptAction& action, const std::vector<uint8_t>& request, CSendPacket* packet)
+{
+    if (AddFields(action.fields, request, packet))
+        return true;
+    Note("line " + std::to_string(action.line) +
+         ": the packet does not fit 8184 bytes, or its request is too short to echo; not sent");
+    return false;
+}
+
+bool DevServer::AddFields(const std::vector<ScriptField>& fields, const std::vector<uint8_t>& request,
+                          CSendPacket* packet)
+{
+    for (const ScriptField& field : fields)
+    {
+        bool added = false;
+        switch (field.kind)
+        {
+        case ScriptField::Int8:
+            added = packet->AddByte(uint8_t(field.number));
+            break;
+        case ScriptField::Int16:
+            added = packet->AddShort(int16_t(field.number));
+            break;
+        case ScriptField::Int32:
+            added = packet->AddInt(int32_t(field.number));
+            break;
+        case ScriptField::Int64:
+            added = packet->AddInt64(uint32_t(uint64_t(field.number)), uint32_t(uint64_t(field.number) >> 32));
+            break;
+        case ScriptField::Text:
+            added = packet->AddWString(field.text.c_str(), int16_t(std::min<size_t>(field.text.size(), 4091)));
+            break;
+        case ScriptField::NarrowText:
+            added = packet->AddString(field.narrow.c_str(), int16_t(std::min<size_t>(field.narrow.size(), 8183)));
+            break;
+        case ScriptField::Bytes:
+            added = field.bytes.size() <= size_t(kPacketMaxBodySize) &&
+                    packet->AddData(field.bytes.data(), int16_t(field.bytes.size()));
+            break;
+        case ScriptField::Port:
+            added = packet->AddShort(int16_t(GetPort(field.serverName)));
+            break;
+        case ScriptField::Records:
+        {
+            const int64_t count = int64_t(field.records.size());
+            added = field.countKind == ScriptField::Int8    ? packet->AddByte(uint8_t(count))
+                    : field.countKind == ScriptField::Int16 ? packet->AddShort(int16_t(count))
+                                                            : packet->AddInt(int32_t(count));
+            for (size_t i = 0; added && i < field.records.size(); ++i)
+                added = AddFields(field.records[i], request, packet);
+            break;
+        }
+        case ScriptField::Echo:
+        {
+            const size_t width = field.countKind == ScriptField::Int8 ? 1 : field.countKind == ScriptField::Int16 ? 2 : 4;
+            const size_t offset = size_t(field.number);
+            added = offset <= request.size() && width <= request.size() - offset &&
+                    packet->AddData(request.data() + offset, int16_t(width));
+            break;
+        }
+        }
+        if (!added)
+            return false;
+    }
+    return true;
+}
+
+void DevServer::SendPacket(Connection* connection, CSendPacket* packet)
+{
+    std::vector<uint8_t> bytes;
+    const std::vector<uint8_t> body(packet->GetBuffer() + kPacketHeaderSize,
+                                    packet->GetBuffer() + packet->GetPacketLength());
+    if (!connection->coding->Encode(packet, false, &bytes))
+    {
+        Log(Label(*connection), "->", packet->GetCommand(), body, "does not code, not sent");
+        return;
+    }
+    Log(Label(*connection), "->", packet->GetCommand(), body);
+    WriteAll(connection, bytes);
+}
+
+void DevServer::WriteAll(Connection* connection, const std::vector<uint8_t>& bytes)
+{
+    size_t written = 0;
+    while (written < bytes.size() && !connection->closed)
+    {
+        const int sent = send(connection->socket, reinterpret_cast<const char*>(bytes.data() + written),
+                              int(bytes.size() - written), 0);
+        if (sent <= 0)
+        {
+            Close(connection, "lost");
+            return;
+        }
+        written += size_t(sent);
+    }
+}
+
+void DevServer::Close(Connection* connection, const char* why)
+{
+    if (connection->closed)
+        return;
+    shutdown(connection->socket, SD_SEND);
+    closesocket(connection->socket);
+    connection->closed = true;
+    connection->pending.clear();
+    m_lastClose = Now();
+    Note(Label(*connection) + " " + why);
+}
+
+void DevServer::RemoveClosed()
+{
+    m_connections.erase(std::remove_if(m_connections.begin(), m_connections.end(),
+                                       [](const std::unique_ptr<Connection>& c) { return c->closed; }),
+                        m_connections.end());
+}
+
+std::string DevServer::Label(const Connection& connection) const
+{
+    return m_script.m_servers[connection.server].name + "#" + std::to_string(connection.id);
+}
+
+void DevServer::Log(const std::string& connection, const char* direction, int16_t command,
+                    const std::vector<uint8_t>& body, const char* note)
+{
+    char head[160];
+    snprintf(head, sizeof head, "%s %s %s %d, %u bytes", connection.c_str(), direction, GetCommandName(command).c_str(),
+             int(command), unsigned(body.size()));
+    std::string line = head;
+    // The login record carries the typed password: the transcript never holds it.
+    if (command == kLogin)
+        line += " (withheld: it carries the password)";
+    else if (!body.empty())
+        line += ": " + Hex(body);
+    if (note)
+        line += std::string(" (") + note + ")";
+    Note(line);
+}
+
+void DevServer::Note(const std::string& text)
+{
+    char stamp[32];
+    snprintf(stamp, sizeof stamp, "%9.3f ", double(Now() - m_startTick) / 1000.0);
+    const std::string line = stamp + text;
+    m_transcript.push_back(line);
+    if (!m_transcriptFile)
+        return;
+    fprintf(m_transcriptFile, "%s\n", line.c_str());
+    fflush(m_transcriptFile);
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "DevScript.h"
+#include "KepPlatform.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CSendPacket;
+class ServerCoding;
+struct ServerPacket;
+
+struct DevServerOptions
+{
+    // The client's settings file, whose server list names the login server's port.
+    std::string configPath = "Save/Config.ini";
+    // Empty: the transcript is only kept in memory.
+    std::string transcriptPath;
+    // 0: the script's limits.
+    uint32_t idleLimit = 0;
+    uint32_t lifetimeLimit = 0;
+};
+
+// The server side of the game's protocols on 127.0.0.1, played from a script: login and game
+// servers that answer commands as the script says, a relay server that forwards wrapped match
+// packets between the relay clients that joined, and a UDP port that answers the client's UDP
+// test probes. Single-threaded: Run (or Step) serves every socket. It writes a transcript of
+// every packet both ways and ends by itself (Run returns why).
+class DevServer
+{
+public:
+    DevServer();
+    ~DevServer();
+    DevServer(const DevServer&) = delete;
+    DevServer& operator=(const DevServer&) = delete;
+
+    // Binds every server of the script on 127.0.0.1; false with the reason (a port in use, a
+    // settings file without a login port).
+    bool Start(const DevScript& script, const DevServerOptions& options, std::string* error);
+    // The bound port of a server of the script (0 for an unknown name).
+    uint16_t GetPort(const std::string& name) const;
+    // Every bound address, as the sockets report them.
+    std::vector<sockaddr_in> GetBoundAddresses() const;
+
+    // Serves until the server ends by itself, and returns why: "done" (the script has nothing
+    // left and every client has left), "idle" or "lifetime".
+    std::string Run();
+    // One round: waits at most the given time for traffic and serves it; false once ended.
+    bool Step(uint32_t milliseconds);
+    const std::string& GetEndReason() const { return m_endReason; }
+    std::vector<std::string> GetTranscript() const { return m_transcript; }
+
+private:
+    struct Listener
+    {
+        SOCKET socket;
+        size_t server;
+        uint16_t port;
+    };
+
+    struct Connection
+    {
+        int id;
+        SOCKET socket;
+        size_t server;
+        std::unique_ptr<ServerCoding> coding;
+        // Each action with the body of the request that queued it (empty on connect).
+        std::deque<std::pair<const ScriptAction*, std::shared_ptr<const std::vector<uint8_t>>>> pending;
+        uint32_t resumeAt;
+        bool relayJoined;
+        bool closed;
+    };
+
+    bool Bind(size_t serverIndex, std::string* error);
+    bool ReadConfigPort(uint16_t* port, std::string* error) const;
+    void Accept(const Listener& listener);
+    void Read(Connection* connection);
+    void Handle(Connection* connection, const ServerPacket& packet);
+    void HandleRelay(Connection* connection, const ServerPacket& packet);
+    void ReadDatagram(const Listener& listener);
+    void QueueHandlers(Connection* connection, bool onConnect, int16_t command, const std::vector<uint8_t>& body);
+    void RunPending(Connection* connection);
+    bool BuildPacket(const ScriptAction& action, const std::vector<uint8_t>& request, CSendPacket* packet);
+    bool AddFields(const std::vector<ScriptField>& fields, const std::vector<uint8_t>& request, CSendPacket* packet);
+    void SendPacket(Connection* connection, CSendPacket* packet);
+    void WriteAll(Connection* connection, const std::vector<uint8_t>& bytes);
+    void Close(Connection* connection, const char* why);
+    void RemoveClosed();
+    bool CheckEnd();
+    std::string Label(const Connection& connection) const;
+    void Log(const std::string& connection, const char* direction, int16_t command, const std::vector<uint8_t>& body,
+             const char* note = nullptr);
+    void Note(const std::string& text);
+    uint32_t Now() const;
+
+    DevScript m_script;
+    DevServerOptions m_options;
+    std::vector<Listener> m_listeners;
+    std::vector<std::unique_ptr<Connection>> m_connections;
+    int m_nextConnectionId;
+    uint32_t m_startTick;
+    uint32_t m_lastActivity;
+    uint32_t m_lastClose;
+    bool m_everConnected;
+    std::string m_endReason;
+    std::vector<std::string> m_transcript;
+    FILE* m_transcriptFile;
+    bool m_winsockStarted;
+};
