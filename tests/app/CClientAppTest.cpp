@@ -6,47 +6,18 @@
 #include "IKepInput.h"
 #include "IKepTextureHandle.h"
 #include "MockKepEngine.h"
+#include "ScriptedInput.h"
 #include "ShellContextFixture.h"
 #include "TempDirectory.h"
 #include "TestWindow.h"
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
 namespace
 {
-
-// Keys held and pressed this frame; everything else reads as idle.
-class ScriptedInput : public IKepInput
-{
-public:
-    std::set<int> held;
-    std::set<int> pressed;
-    int updates = 0;
-
-    void Release() override {}
-    bool Create(HWND, int, int, bool, bool, bool) override { return true; }
-    bool Update() override { return ++updates > 0; }
-    bool IsMouseButtonPressed(int) override { return false; }
-    bool IsMouseButtonHeld(int) override { return false; }
-    bool IsMouseButtonReleased(int) override { return false; }
-    bool IsMouseButtonDoubleClicked(int) override { return false; }
-    void GetMousePosition(float* x, float* y, float* wheel) override { *x = *y = *wheel = 0.0f; }
-    void GetMouseDelta(float* dx, float* dy, float* dz) override { *dx = *dy = *dz = 0.0f; }
-    int ReservedMouseQuery(int) override { return 0; }
-    bool IsKeyPressed(int key) override { return pressed.count(key) != 0; }
-    bool IsKeyHeld(int key) override { return held.count(key) != 0; }
-    bool IsKeyReleased(int) override { return false; }
-    bool ReservedJoystickQuery(int) override { return false; }
-    bool ReservedJoystickSetting(int, float, float) override { return false; }
-    bool IsJoystickButtonPressed(int, int) override { return false; }
-    bool IsJoystickButtonHeld(int, int) override { return false; }
-    bool IsJoystickButtonReleased(int, int) override { return false; }
-    void GetJoystickAxes(int, float* axes) override { axes[0] = axes[1] = axes[2] = axes[3] = 0.0f; }
-};
 
 int g_fullScreenResult = 0;
 int g_fullScreenCalls = 0;
@@ -83,11 +54,11 @@ protected:
     // One frame with Alt already held and Enter going down.
     bool AltEnterFrame()
     {
-        m_input.held = {kKeyLeftAlt};
-        m_input.pressed = {kKeyEnter};
+        m_input.m_held = {kKeyLeftAlt};
+        m_input.m_pressed = {kKeyEnter};
         bool result = g_clientApp.Frame();
-        m_input.held.clear();
-        m_input.pressed.clear();
+        m_input.m_held.clear();
+        m_input.m_pressed.clear();
         return result;
     }
 
@@ -210,9 +181,9 @@ TEST_F(ClientAppFrame, AltEnterTogglesTheWindowedOptionAndRewritesTheOptionFile)
     EXPECT_EQ(1, g_fullScreenCalls);
 
     // Enter alone, or Alt going down with Enter, is no toggle.
-    m_input.pressed = {kKeyEnter};
+    m_input.m_pressed = {kKeyEnter};
     EXPECT_TRUE(g_clientApp.Frame());
-    m_input.pressed = {kKeyLeftAlt, kKeyEnter};
+    m_input.m_pressed = {kKeyLeftAlt, kKeyEnter};
     EXPECT_TRUE(g_clientApp.Frame());
     EXPECT_EQ(1, g_fullScreenCalls);
 

@@ -2,6 +2,7 @@
 
 #include "KepInput.h"
 #include "ScriptedDirectInput.h"
+#include "ScriptedInput.h"
 
 #include <gtest/gtest.h>
 
@@ -9,42 +10,6 @@
 
 namespace
 {
-// Answers from sets of keys and buttons, for the mapping rules alone.
-class FakeInput : public IKepInput
-{
-public:
-    std::set<int> pressed;
-    std::set<int> held;
-    std::set<int> buttonsPressed;
-    float axes[2] = {0.0f, 0.0f};
-
-    void Release() override {}
-    bool Create(HWND, int, int, bool, bool, bool) override { return true; }
-    bool Update() override { return true; }
-    bool IsMouseButtonPressed(int) override { return false; }
-    bool IsMouseButtonHeld(int) override { return false; }
-    bool IsMouseButtonReleased(int) override { return false; }
-    bool IsMouseButtonDoubleClicked(int) override { return false; }
-    void GetMousePosition(float*, float*, float*) override {}
-    void GetMouseDelta(float*, float*, float*) override {}
-    int ReservedMouseQuery(int) override { return 0; }
-    bool IsKeyPressed(int key) override { return pressed.count(key) != 0; }
-    bool IsKeyHeld(int key) override { return held.count(key) != 0; }
-    bool IsKeyReleased(int) override { return false; }
-    bool ReservedJoystickQuery(int) override { return false; }
-    bool ReservedJoystickSetting(int, float, float) override { return true; }
-    bool IsJoystickButtonPressed(int, int button) override { return buttonsPressed.count(button) != 0; }
-    bool IsJoystickButtonHeld(int, int) override { return false; }
-    bool IsJoystickButtonReleased(int, int) override { return false; }
-    void GetJoystickAxes(int, float* out) override
-    {
-        out[0] = axes[0];
-        out[1] = axes[1];
-        out[2] = 0.0f;
-        out[3] = 0.0f;
-    }
-};
-
 std::string Flags(const unsigned char* flags, int count)
 {
     std::string text;
@@ -96,12 +61,12 @@ TEST(PlayerControlInput, MapsKeysAndControllerToTheRecord)
     for (const Case& test : cases)
     {
         SCOPED_TRACE(test.name);
-        FakeInput input;
-        input.pressed = test.pressed;
-        input.held = test.held;
-        input.buttonsPressed = test.buttons;
-        input.axes[0] = test.stickX;
-        input.axes[1] = test.stickY;
+        ScriptedInput input;
+        input.m_pressed = test.pressed;
+        input.m_held = test.held;
+        input.m_buttonsPressed = test.buttons;
+        input.m_axes[0] = test.stickX;
+        input.m_axes[1] = test.stickY;
         CPlayerControlInput record;
         record.m_hotkeyPressed[4] = 1;
         record.Update(&input, test.special);
