@@ -228,6 +228,8 @@ bool CClientApp::InitializeSteps()
         ShowTextBoxWindowed("APPERR_LOAD_GUI");
         return false;
     }
+    // Under Wine the window shows black once the GUI's font lists are loaded: draw the picture again.
+    ShowLoadingScreen();
     if (!CreateItemLists())
         return false;
     if (!LoadMapData(g_engine))
