@@ -245,6 +245,10 @@ void SampleScene::CloseEffects()
     m_hit = nullptr;
     m_hitId = 0;
     m_engine->GetParticleMgr()->RemoveAllEmitters();
+}
+
+void SampleScene::CloseCollision()
+{
     if (m_collisionMesh >= 0)
         m_engine->RemoveCollisionMesh(m_collisionMesh);
     m_collisionMesh = -1;
@@ -256,6 +260,7 @@ void SampleScene::Close()
     if (m_engine != nullptr)
     {
         CloseEffects();
+        CloseCollision();
         m_engine->SetShadowCasterCallback(nullptr);
         m_engine->SetShadowMode(0);
     }

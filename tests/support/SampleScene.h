@@ -56,7 +56,8 @@ public:
     // Call it before the engine narrows the file search to Res/. False without a key.
     static bool TakeDataKey();
 
-    // False, with the reason in Error(), when an object, the motion or the shadow mode fails.
+    // False, with the reason in Error(), when an object, the motion, the shadow mode or a chosen
+    // effect or the collision mesh fails.
     bool Open(IKepEngine* engine, const Options& options);
     void Close();
     // Advances the objects by seconds and draws one frame into the back buffer, not presented.
@@ -89,6 +90,7 @@ private:
     bool OpenFlare();
     bool OpenCollision();
     void CloseEffects();
+    void CloseCollision();
     void UpdateEffects(float seconds);
     void DrawEffects();
     void EndFrame();
