@@ -1,10 +1,13 @@
 // Shows the sample scene through the real engine and saves its last frame as a binary PPM:
-//   ViewScene.exe [motion] [output.ppm] [frames]
-// Run from the installation folder (bin/), as tools/view-scene does.
+//   ViewScene.exe [--no-collision] [--no-effects] [motion] [output.ppm] [frames]
+// --no-collision leaves out the court's collision mesh; --no-effects leaves out the particles,
+// the hit effect, the trail and the lens flare. Frames are 1/30 s of the scene's own clock, so a picture
+// is the same on every run. Run from the installation folder (bin/), as tools/view-scene does.
 #include "IKepEngine.h"
 #include "IKepState.h"
 #include "KepEngineInitParams.h"
 #include "KepExports.h"
+#include "ManualClock.h"
 #include "SampleScene.h"
 
 #include <algorithm>
@@ -12,6 +15,7 @@
 #include <cstdlib>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -66,10 +70,32 @@ int Run(IKepEngine* engine, const SampleScene::Options& options, const char* out
 int main(int argc, char** argv)
 {
     SampleScene::Options options;
-    if (argc > 1)
-        options.motion = argv[1];
-    const char* output = argc > 2 ? argv[2] : "scene.ppm";
-    const int frames = argc > 3 ? std::max(1, atoi(argv[3])) : 20;
+    // A wireframe hides nothing, so the picture shows it unless asked not to.
+    options.collision = true;
+    std::vector<const char*> positional;
+    for (int index = 1; index < argc; ++index)
+    {
+        const std::string argument = argv[index];
+        if (argument == "--no-collision")
+            options.collision = false;
+        else if (argument == "--no-effects")
+            options.particles = options.hitEffect = options.trail = options.flare = false;
+        else if (argument.compare(0, 2, "--") == 0)
+            return Fail("unknown option " + argument);
+        else
+            positional.push_back(argv[index]);
+    }
+    if (positional.size() > 0)
+        options.motion = positional[0];
+    const char* output = positional.size() > 1 ? positional[1] : "scene.ppm";
+    const int frames = positional.size() > 2 ? std::max(1, atoi(positional[2])) : 20;
+
+    // The engine's frame timer is made on the clock current when it is created.
+    ManualClock clock;
+    ScopedClock scopedClock(&clock);
+    options.clock = &clock;
+    if (options.particles && !SampleScene::TakeDataKey())
+        return Fail("Save/Config.ini gives no DataKey for the encrypted particle definitions");
 
     IKepEngine* engine = CreateKepEngine();
     if (engine == nullptr)
