@@ -1,5 +1,6 @@
 #include "GuiDialogFixture.h"
 #include "FixedTextServices.h"
+#include "KepGuiFontNode.h"
 #include "KepGuiIMEEditBox.h"
 #include "KepGuiTimer.h"
 #include "ScriptedIme.h"
@@ -479,4 +480,99 @@ TEST_F(GuiIMEEditBox, ALayoutMakesTheImeEditBoxWithOneFontForFieldCompositionAnd
     Frame(0.0f);
     EXPECT_EQ(1u, TextsDrawn(L"\xAC00").size());
     EXPECT_GT(chat->GetIndicatorRect().right, chat->GetIndicatorRect().left + 2);
+}
+
+TEST_F(GuiIMEEditBox, ClicksOnTheCompositionMoveTheImesCursorByCharacterOrByClause)
+{
+    struct Case
+    {
+        const char* why;
+        HKL layout;
+        std::vector<BYTE> attributes;
+        std::vector<DWORD> clauses;
+        int clickedCharacter;
+        std::vector<ScriptedIme::KeyEvent> presses;
+    };
+    const std::vector<DWORD> threeClauses = {0, 2, 4, 6};
+    const Case cases[] = {
+        {"Chinese: one press per character from the caret", kSimplified, {}, {}, 4, {{VK_RIGHT, false}, {VK_RIGHT, true}, {VK_RIGHT, false}, {VK_RIGHT, true}}},
+        {"Japanese without a target clause: per character", kJapanese, {}, {}, 1, {{VK_LEFT, false}, {VK_LEFT, true}}},
+        {"Japanese with a target clause: per clause", kJapanese, {0, 0, 1, 1, 0, 0}, threeClauses, 5, {{VK_RIGHT, false}, {VK_RIGHT, true}}},
+        {"Korean only closes the candidate list", kKorean, {}, {}, 5, {}},
+    };
+    for (const Case& test : cases)
+    {
+        ime.layout = test.layout;
+        ime.localeName = L"ENU";
+        KepGuiIMEEditBox* box = Box(300);
+        KepGuiIMEEditBox::State().m_insertOnType = false;
+        ime.composition = L"abcdef";
+        ime.cursor = 2;
+        ime.attributes = test.attributes;
+        ime.clauses = test.clauses;
+        LPARAM flags = GCS_COMPSTR | GCS_CURSORPOS;
+        if (!test.attributes.empty())
+            flags |= GCS_COMPATTR | GCS_COMPCLAUSE;
+        Message(WM_IME_COMPOSITION, 0, flags);
+        Frame(0.0f);
+        ime.keyEvents.clear();
+        ime.notifies.clear();
+        const POINT at = KepGuiIMEEditBox::State().m_compositionAt;
+        EXPECT_TRUE(Send(WM_LBUTTONDOWN, at.x + test.clickedCharacter * FixedTextServices::kAdvance + 1, at.y + 2)) << test.why;
+        EXPECT_EQ(test.presses, ime.keyEvents) << test.why;
+        EXPECT_EQ(std::vector<ScriptedIme::Notify>({{NI_CLOSECANDIDATE, 0}}), ime.notifies) << test.why;
+        KepGuiDialog::ClearFocus();
+        (void)box;
+    }
+}
+
+TEST_F(GuiIMEEditBox, ChineseAndKoreanCandidatesArePickedByTheirNumberKey)
+{
+    struct Case
+    {
+        HKL layout;
+        bool vertical;
+    };
+    const Case cases[] = {{kSimplified, true}, {kKorean, false}};
+    for (const Case& test : cases)
+    {
+        ime.layout = test.layout;
+        Box(300);
+        ime.SetCandidates({L"x", L"y", L"z"}, 1, 0, 10);
+        Message(WM_IME_NOTIFY, IMN_OPENCANDIDATE, 0);
+        const KepGuiImeState& state = KepGuiIMEEditBox::State();
+        EXPECT_EQ(-1, state.m_candidateSelection) << "no selection shown without an identified IME";
+        EXPECT_EQ(test.vertical, state.m_verticalCandidates);
+        Frame(0.0f);
+        ime.keyEvents.clear();
+        const RECT window = state.m_candidateRect;
+        // The third entry: its row, or in the joined line "1x  2y  3z  " its ninth character.
+        const int x = test.vertical ? window.left + 2 : window.left + 8 * FixedTextServices::kAdvance + 2;
+        const int rowHeight = Manager()->GetFont(0)->GetHeight();
+        const int y = test.vertical ? window.top + 2 * rowHeight + 2 : window.top + 2;
+        EXPECT_TRUE(Send(WM_LBUTTONDOWN, x, y));
+        EXPECT_EQ(std::vector<ScriptedIme::KeyEvent>({{'3', false}, {'3', true}}), ime.keyEvents);
+        KepGuiDialog::ClearFocus();
+    }
+}
+
+TEST_F(GuiIMEEditBox, TraditionalPhoneticKeysWithoutAnIdentifiedImeShowInTheReadingWindow)
+{
+    ime.layout = kTraditional;
+    Box(300);
+    ime.composition = L"\x3105\x3106";
+    Message(WM_IME_COMPOSITION, 0, GCS_COMPSTR);
+    const KepGuiImeState& state = KepGuiIMEEditBox::State();
+    EXPECT_TRUE(state.m_readingShown);
+    EXPECT_EQ(std::wstring(L"\x3105\x3106"), state.m_reading);
+    EXPECT_EQ(0, state.m_composition.GetLength()) << "the keys are no composition";
+    d3dx.log.Clear();
+    Frame(0.0f);
+    const std::vector<DrawLogEntry> drawn = TextsDrawn(L"\x3105\x3106");
+    ASSERT_EQ(1u, drawn.size());
+    EXPECT_EQ(KepGuiIMEEditBox::kReadingTextColor, drawn[0].colour);
+
+    ime.composition = L"";
+    Message(WM_IME_COMPOSITION, 0, GCS_COMPSTR);
+    EXPECT_FALSE(state.m_readingShown);
 }
