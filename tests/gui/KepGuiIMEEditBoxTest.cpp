@@ -576,3 +576,46 @@ TEST_F(GuiIMEEditBox, TraditionalPhoneticKeysWithoutAnIdentifiedImeShowInTheRead
     Message(WM_IME_COMPOSITION, 0, GCS_COMPSTR);
     EXPECT_FALSE(state.m_readingShown);
 }
+
+TEST_F(GuiIMEEditBox, ALanguageChangeLoadsTheImesReadingExportsAndHidesItsOwnReadingWindow)
+{
+    ime.layout = kJapanese;
+    Box(300);
+    EXPECT_FALSE(KepGuiIMEEditBox::State().m_insertOnType);
+    ime.layout = kKorean;
+    ime.imeFileName = "KOREAN.IME";
+    ime.exports = {"ShowReadingWindow"};
+    EXPECT_TRUE(KepGuiResManager::GetInstance()->MsgProc(nullptr, WM_INPUTLANGCHANGE, 0, 0)) << "through the manager's IME slot";
+    EXPECT_TRUE(KepGuiIMEEditBox::State().m_insertOnType);
+    EXPECT_EQ(949, KepGuiIMEEditBox::State().m_codePage);
+    EXPECT_EQ(std::vector<bool>({false}), ime.readingWindowShown);
+    EXPECT_EQ(std::wstring(L"\xAC00"), KepGuiIMEEditBox::IndicatorSymbol());
+}
+
+TEST_F(GuiIMEEditBox, AnIdentifiedImesPrivateReadingNotificationsAreTakenAndItsReadingShown)
+{
+    ime.layout = kPhonetic;
+    ime.imeFileName = "TINTLGNT.IME";
+    ime.exports = {"GetReadingString"};
+    ime.versionMajor = 5;
+    ime.versionMinor = 0;
+    ime.keyboardMapping = {0x24, 0, 0, 0};
+    Box(300);
+    KepGuiIMEEditBox::LoadImeReadingExports();
+    ime.reading = L"\x3105\x3106\x3107";
+    struct Case
+    {
+        LPARAM lParam;
+        bool handled;
+    };
+    const Case cases[] = {{16, true}, {17, true}, {26, true}, {27, true}, {28, true}, {1, false}, {2, false}, {3, false}};
+    for (const Case& test : cases)
+        EXPECT_EQ(test.handled, Message(WM_IME_NOTIFY, IMN_PRIVATE, test.lParam)) << test.lParam;
+    const KepGuiImeState& state = KepGuiIMEEditBox::State();
+    EXPECT_TRUE(state.m_readingShown);
+    EXPECT_FALSE(state.m_horizontalReading) << "mapping 0x24 below version 5.1 is vertical";
+    EXPECT_EQ(std::wstring(L"\x3106"), state.m_candidates[1]);
+    d3dx.log.Clear();
+    Frame(0.0f);
+    EXPECT_EQ(1u, TextsDrawn(L"\x3107").size()) << "one reading character a row";
+}

@@ -142,6 +142,7 @@ public:
     std::vector<std::pair<HWND, HIMC>> associations;
     std::vector<std::string> loaded;
     std::vector<std::string> openedKeys;
+    std::vector<bool> readingWindowShown;
     std::function<void(UINT, WPARAM, LPARAM)> sendTo;
 
 private:
@@ -314,7 +315,11 @@ private:
             std::wmemcpy(text, reading.c_str(), std::min<size_t>(length, reading.size()));
         return static_cast<DWORD>(reading.size());
     }
-    static BOOL WINAPI ShowReading(HIMC, BOOL) { return TRUE; }
+    static BOOL WINAPI ShowReading(HIMC, BOOL show)
+    {
+        s_current->readingWindowShown.push_back(show != FALSE);
+        return TRUE;
+    }
     static FARPROC WINAPI ProcAddress(HMODULE module, const char* name)
     {
         if (module != ImeModule() || s_current->exports.count(name) == 0)
