@@ -5,6 +5,7 @@
 #include "KepGuiControlTemplate.h"
 #include "KepGuiDialog.h"
 #include "KepGuiEditBox.h"
+#include "KepGuiIMEEditBox.h"
 #include "KepGuiGauge.h"
 #include "KepGuiRadioButton.h"
 #include "KepGuiResManager.h"
@@ -234,6 +235,8 @@ KepGuiControl* KepGuiDialog::CreateControl(int type)
         return new (std::nothrow) KepGuiGauge(this);
     case KEPGUI_CONTROL_EDITBOX:
         return new (std::nothrow) KepGuiEditBox(this);
+    case KEPGUI_CONTROL_IMEEDITBOX:
+        return new (std::nothrow) KepGuiIMEEditBox(this);
     case KEPGUI_CONTROL_SCROLLBAR:
         return new (std::nothrow) KepGuiScrollBar(this);
     case KEPGUI_CONTROL_SLIDER:

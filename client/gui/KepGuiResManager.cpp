@@ -7,6 +7,7 @@
 #include "KepGuiD3DXFactory.h"
 #include "KepGuiDialog.h"
 #include "KepGuiFontNode.h"
+#include "KepGuiIMEEditBox.h"
 #include "KepGuiUniBuffer.h"
 
 #include <cstdio>
@@ -81,6 +82,7 @@ HRESULT KepGuiResManager::OnCreateDevice(IDirect3DDevice9* device)
     if (device == nullptr || m_engine == nullptr)
         return D3DERR_INVALIDCALL;
     m_device = device;
+    KepGuiIMEEditBox::CaptureDefaultContext();
     m_screenWidth = m_engine->GetScreenWidth();
     m_screenHeight = m_engine->GetScreenHeight();
     for (int index = 0; index < m_fonts.GetSize(); ++index)
@@ -148,6 +150,7 @@ void KepGuiResManager::Destroy()
     FreeTextures();
     m_language.clear();
     KepGuiUniBuffer::UnloadUniscribe();
+    KepGuiIMEEditBox::UnloadImeLibraries();
 }
 
 void KepGuiResManager::FreeTextures()
