@@ -3,20 +3,30 @@
 #include "AccountServices.h"
 #include "CEmotionList.h"
 #include "ItemLists.h"
+#include "MessengerServices.h"
 #include "UserInfo.h"
 #include "CClientConfig.h"
 #include "CGameNet.h"
 #include "CGameVirtualServer.h"
+#include "CSoundManager.h"
+#include "CStageServices.h"
 
 namespace
 {
 bool g_houseVisitPending = false;
+
+void PlayEffectSound(int index)
+{
+    CSoundManager::GetInstance()->PlaySound(index, FALSE);
+}
 }
 
 void CreateGameNetSessions()
 {
     CreateGameNets();
     InstallAccountServices();
+    InstallMessengerServices();
+    GetStageServices().PlayEffectSound = PlayEffectSound;
     GetGameNet()->BuildServerList();
 }
 
@@ -59,6 +69,7 @@ void PumpGameNetSessions()
 
 void DeleteGameNetSessions()
 {
+    RemoveMessengerServices();
     RemoveAccountServices();
     DeleteGameNets();
 }

@@ -104,4 +104,63 @@ constexpr uint8_t kChatMarked = 6;
 
 // Lobby room list: i16 count (the lobby takes 0..6), then count x lobby room record.
 constexpr int16_t kRoomList = 5006;
+
+// Messenger (server to client unless noted). Texts: name 12, memo text 200 characters.
+// friend: i32 character id, text name, u8 character type, i16 channel (-1 offline)
+// received memo: i32 id, text name, u8 read, text, u32 time low, u32 high
+// sent memo: i32 id, text name, text, u32 time low, u32 high
+// received gift and memo-page memo: the received memo, then i32 product, u8 product option
+// sent gift (the shop's answer): i32 id, text name, text, i32 product, u8 option, u32 low, u32 high
+// parcel: i32 id, text name, u32 time low, u32 high, text, u8, i32, i32, u8, i32
+// 8002 i16 result; 8004 i8 count, count x text name; 8010 i8 count, count x friend; 8018 friend;
+// 8020 i32 character id, i16 channel; 8022 i32 character id; 8023 i8 count, count x {i32
+// character id, text name}; 8032 i16 result, on 0 sent memo; 8033 received memo; 8036 i8 box,
+// i8 count, count x memo-page memo; 8053 received gift; 8603 parcel; 8605 i8 box, u8 count,
+// count x parcel; 9032 i16 result; 9033 text friend name, i16 channel, i32 value; 9035 i16
+// result, text friend name, i16 channel, i32 value.
+// Client to server: 8005 u8 accept, text name; 8021 and 8024 i32 character id; 8035 and 8604
+// u8 box, i32 id of the oldest record held (0: first page).
+constexpr int16_t kFriendRequestResult = 8002;
+constexpr int16_t kFriendRequests = 8004;
+constexpr int16_t kFriendRequestAnswer = 8005;
+constexpr int16_t kFriendList = 8010;
+constexpr int16_t kFriendAdded = 8018;
+constexpr int16_t kFriendChannel = 8020;
+constexpr int16_t kFriendDelete = 8021;
+constexpr int16_t kFriendDeleted = 8022;
+constexpr int16_t kFriendDeletedNotices = 8023;
+constexpr int16_t kFriendDeletedSeen = 8024;
+constexpr int16_t kMemoSent = 8032;
+constexpr int16_t kMemoReceived = 8033;
+constexpr int16_t kMemoPageRequest = 8035;
+constexpr int16_t kMemoPage = 8036;
+constexpr int16_t kGiftReceived = 8053;
+constexpr int16_t kParcelReceived = 8603;
+constexpr int16_t kParcelPageRequest = 8604;
+constexpr int16_t kParcelPage = 8605;
+constexpr int16_t kHouseInviteResult = 9032;
+constexpr int16_t kHouseInvite = 9033;
+constexpr int16_t kHouseInviteAnswer = 9035;
+
+// Guild: requests carry i32 id of the last record held (0: from the start; 8205 has no body);
+// answers are i16 result, then the records (8208 has no result word).
+constexpr int16_t kGuildOwnRequest = 8205;
+constexpr int16_t kGuildOwn = 8206;
+constexpr int16_t kGuildListRequest = 8207;
+constexpr int16_t kGuildList = 8208;
+constexpr int16_t kGuildApplicantsRequest = 8216;
+constexpr int16_t kGuildApplicants = 8217;
+constexpr int16_t kGuildMembersRequest = 8218;
+constexpr int16_t kGuildMembers = 8219;
+constexpr int16_t kGuildGoldLogRequest = 8236;
+constexpr int16_t kGuildGoldLog = 8237;
+
+// Ranking: 8301 i32 season, u8 kind (0 personal, 1 guild), u8 sub, text name; 8303 i32 season,
+// u8 kind, u8 sub, i32 page (from 1); 8304 i16 result, on 0 i32 season, u8 kind, u8 sub, i8
+// count, count x {i32 rank, u8 emblem, i32 value, text name, u8 level, i32 experience, i32 wins,
+// i32 losses, i32 points}.
+constexpr int16_t kRankingSearch = 8301;
+constexpr int16_t kRankingSearchAnswer = 8302;
+constexpr int16_t kRankingPageRequest = 8303;
+constexpr int16_t kRankingPage = 8304;
 }
