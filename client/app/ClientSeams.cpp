@@ -3,6 +3,7 @@
 #include "AccountServices.h"
 #include "CEmotionList.h"
 #include "ItemLists.h"
+#include "MessengerServices.h"
 #include "UserInfo.h"
 #include "CClientApp.h"
 #include "CClientConfig.h"
@@ -13,16 +14,25 @@
 #include "KepGuiDialog.h"
 #include "KepGuiResManager.h"
 #include "KepMessageBox.h"
+#include "CSoundManager.h"
+#include "CStageServices.h"
 
 namespace
 {
 bool g_houseVisitPending = false;
+
+void PlayEffectSound(int index)
+{
+    CSoundManager::GetInstance()->PlaySound(index, FALSE);
+}
 }
 
 void CreateGameNetSessions()
 {
     CreateGameNets();
     InstallAccountServices();
+    InstallMessengerServices();
+    GetStageServices().PlayEffectSound = PlayEffectSound;
     GetGameNet()->BuildServerList();
 }
 
@@ -65,6 +75,7 @@ void PumpGameNetSessions()
 
 void DeleteGameNetSessions()
 {
+    RemoveMessengerServices();
     RemoveAccountServices();
     DeleteGameNets();
 }

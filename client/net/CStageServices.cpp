@@ -19,6 +19,10 @@ void DefaultMessageBox(const wchar_t*, int, int) {}
 bool DefaultIsMessageBoxOpen() { return false; }
 int DefaultGetCurrentStage() { return -1; }
 void DefaultShowDisconnectReason(bool, int) {}
+void DefaultPlayEffectSound(int) {}
+bool DefaultIsHouseVisitActive() { return false; }
+void DefaultRequestFriendHouse(const wchar_t*, int, int) {}
+void DefaultCheckChannelGrade(bool) {}
 
 CStageServices MakeDefaultServices()
 {
@@ -30,6 +34,10 @@ CStageServices MakeDefaultServices()
     services.IsMessageBoxOpen = DefaultIsMessageBoxOpen;
     services.GetCurrentStage = DefaultGetCurrentStage;
     services.ShowDisconnectReason = DefaultShowDisconnectReason;
+    services.PlayEffectSound = DefaultPlayEffectSound;
+    services.IsHouseVisitActive = DefaultIsHouseVisitActive;
+    services.RequestFriendHouse = DefaultRequestFriendHouse;
+    services.CheckChannelGrade = DefaultCheckChannelGrade;
     return services;
 }
 

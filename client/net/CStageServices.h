@@ -23,6 +23,13 @@ struct CStageServices
     // -1 while there is no current stage.
     int (*GetCurrentStage)();
     void (*ShowDisconnectReason)(bool forced, int reason);
+    // CSoundManager::PlaySound (index, not looped); silent until the shell installs it.
+    void (*PlayEffectSound)(int index);
+    // The house visit: whether one is active, and the two calls of a friend's invitation. They
+    // do nothing until the house visit is built.
+    bool (*IsHouseVisitActive)();
+    void (*RequestFriendHouse)(const wchar_t* friendName, int channel, int value);
+    void (*CheckChannelGrade)(bool sameGrade);
 };
 
 CStageServices& GetStageServices();

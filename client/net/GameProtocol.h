@@ -97,15 +97,71 @@
     X(kRoomListRequest, 5005) \
     X(kRoomList, 5006)
 
-// The messenger's first requests after the game server connection, and their answers.
+// Messenger (server to client unless noted). Texts: name 12, memo text 200 characters.
+// friend: i32 character id, text name, u8 character type, i16 channel (-1 offline)
+// received memo: i32 id, text name, u8 read, text, u32 time low, u32 high
+// sent memo: i32 id, text name, text, u32 time low, u32 high
+// received gift and memo-page memo: the received memo, then i32 product, u8 product option
+// sent gift (the shop's answer): i32 id, text name, text, i32 product, u8 option, u32 low, u32 high
+// parcel: i32 id, text name, u32 time low, u32 high, text, u8, i32, i32, u8, i32
+// 8002 i16 result; 8004 i8 count, count x text name; 8010 i8 count, count x friend; 8018 friend;
+// 8020 i32 character id, i16 channel; 8022 i32 character id; 8023 i8 count, count x {i32
+// character id, text name}; 8032 i16 result, on 0 sent memo; 8033 received memo; 8036 i8 box,
+// i8 count, count x memo-page memo; 8053 received gift; 8603 parcel; 8605 i8 box, u8 count,
+// count x parcel; 9032 i16 result; 9033 text friend name, i16 channel, i32 value; 9035 i16
+// result, text friend name, i16 channel, i32 value.
+// Client to server: 8005 u8 accept, text name; 8021 and 8024 i32 character id; 8035 and 8604
+// u8 box, i32 id of the oldest record held (0: first page).
 #define KORVEL_MESSENGER_COMMANDS(X) \
+    X(kFriendRequestResult, 8002) \
+    X(kFriendRequests, 8004) \
+    X(kFriendRequestAnswer, 8005) \
     X(kFriendList, 8010) \
+    X(kFriendAdded, 8018) \
+    X(kFriendChannel, 8020) \
+    X(kFriendDelete, 8021) \
+    X(kFriendDeleted, 8022) \
+    X(kFriendDeletedNotices, 8023) \
+    X(kFriendDeletedSeen, 8024) \
+    X(kMemoSent, 8032) \
+    X(kMemoReceived, 8033) \
     X(kMemoPageRequest, 8035) \
-    X(kMemoPage, 8036)
+    X(kMemoPage, 8036) \
+    X(kGiftReceived, 8053) \
+    X(kParcelReceived, 8603) \
+    X(kParcelPageRequest, 8604) \
+    X(kParcelPage, 8605) \
+    X(kHouseInviteResult, 9032) \
+    X(kHouseInvite, 9033) \
+    X(kHouseInviteAnswer, 9035)
+
+// Guild: requests carry i32 id of the last record held (0: from the start; 8205 has no body);
+// answers are i16 result, then the records (8208 has no result word).
+#define KORVEL_GUILD_COMMANDS(X) \
+    X(kGuildOwnRequest, 8205) \
+    X(kGuildOwn, 8206) \
+    X(kGuildListRequest, 8207) \
+    X(kGuildList, 8208) \
+    X(kGuildApplicantsRequest, 8216) \
+    X(kGuildApplicants, 8217) \
+    X(kGuildMembersRequest, 8218) \
+    X(kGuildMembers, 8219) \
+    X(kGuildGoldLogRequest, 8236) \
+    X(kGuildGoldLog, 8237)
+
+// Ranking: 8301 i32 season, u8 kind (0 personal, 1 guild), u8 sub, text name; 8303 i32 season,
+// u8 kind, u8 sub, i32 page (from 1); 8304 i16 result, on 0 i32 season, u8 kind, u8 sub, i8
+// count, count x {i32 rank, u8 emblem, i32 value, text name, u8 level, i32 experience, i32 wins,
+// i32 losses, i32 points}.
+#define KORVEL_RANKING_COMMANDS(X) \
+    X(kRankingSearch, 8301) \
+    X(kRankingSearchAnswer, 8302) \
+    X(kRankingPageRequest, 8303) \
+    X(kRankingPage, 8304)
 
 #define KORVEL_GAME_COMMANDS(X) \
     KORVEL_SESSION_COMMANDS(X) KORVEL_RELAY_COMMANDS(X) KORVEL_ACCOUNT_COMMANDS(X) KORVEL_ROOM_COMMANDS(X) \
-    KORVEL_LOBBY_COMMANDS(X) KORVEL_MESSENGER_COMMANDS(X)
+    KORVEL_LOBBY_COMMANDS(X) KORVEL_MESSENGER_COMMANDS(X) KORVEL_GUILD_COMMANDS(X) KORVEL_RANKING_COMMANDS(X)
 
 namespace GameProtocol
 {

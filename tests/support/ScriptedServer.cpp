@@ -219,17 +219,18 @@ void ScriptedServer::ReleaseHeld()
     });
 }
 
-void ScriptedServer::AwaitCommand(int16_t command, DWORD milliseconds)
+void ScriptedServer::AwaitCommand(int16_t command, DWORD milliseconds, size_t count)
 {
-    Enqueue([this, command, milliseconds] {
+    Enqueue([this, command, milliseconds, count] {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         while (std::chrono::steady_clock::now() < deadline && m_client != INVALID_SOCKET)
         {
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
+                size_t seen = 0;
                 for (const Received& record : m_received)
                 {
-                    if (record.command == command)
+                    if (record.command == command && ++seen == count)
                         return;
                 }
             }

@@ -71,8 +71,9 @@ public:
     // holdBack bytes are kept back until ReleaseHeld, to split a packet across reads.
     void Send(std::vector<Packet> packets, int holdBack = 0);
     void ReleaseHeld();
-    // Holds the script until the client has sent a packet with this command (or the time is up).
-    void AwaitCommand(int16_t command, DWORD milliseconds = kDefaultWait);
+    // Holds the script until the client has sent `count` packets with this command (or the time
+    // is up).
+    void AwaitCommand(int16_t command, DWORD milliseconds = kDefaultWait, size_t count = 1);
     void SendRaw(std::vector<uint8_t> bytes);
     // Closes the connection to the client (the server goes on listening).
     void CloseClient();

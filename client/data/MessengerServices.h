@@ -1,0 +1,6 @@
+#pragma once
+
+// Installs the messenger's entries of the client services (pending request, Reset and
+// SetMemoPage for the session); Remove takes them out again.
+void InstallMessengerServices();
+void RemoveMessengerServices();
