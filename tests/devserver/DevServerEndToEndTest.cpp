@@ -5,6 +5,7 @@
 #include "CCharInfo.h"
 #include "CGameNet.h"
 #include "CLobbyRoomList.h"
+#include "CMessenger.h"
 #include "CReceivePacket.h"
 #include "CRoomInfo.h"
 #include "CSendPacket.h"
@@ -12,6 +13,7 @@
 #include "DevServerProcess.h"
 #include "GameProtocol.h"
 #include "ManualClock.h"
+#include "MessengerServices.h"
 #include "MessageBoxRecorder.h"
 #include "NetworkPools.h"
 #include "ScriptedServer.h"
@@ -110,9 +112,28 @@ protected:
         savedConfig = g_clientConfig;
     }
 
+    // The default script's server started with a free login port, and the main session logged in
+    // to it with any identity.
+    void StartDefaultServerAndLogIn()
+    {
+        folder.WriteFile("Config.ini", "[ServerInfo]\nCount = 1\nIP_1 = 127.0.0.1\nPort_1 = " + std::to_string(FreePort()) + "\n");
+        ASSERT_TRUE(server.Start(folder.Path(), "", "--config Config.ini --idle 30000")) << server.GetOutput();
+        CServerEntry entry = {};
+        wcscpy(entry.m_host, L"127.0.0.1");
+        entry.m_port = server.GetPort("login");
+        g_clientConfig.m_serversPresent = 1;
+        g_clientConfig.m_servers = { entry };
+        ASSERT_TRUE(main()->Initialize(CClientNet::kModeBoth, true));
+        ASSERT_TRUE(main()->BuildServerList());
+        CGameNet::SetLoginIdentity(L"anyone", "any password");
+        ASSERT_TRUE(main()->ConnectLoginServer());
+    }
+
     void TearDown() override
     {
         g_clientConfig = savedConfig;
+        RemoveMessengerServices();
+        CMessenger::GetInstance()->Reset();
         RemoveAccountServices();
         g_userInfo.Reset();
         ResetStageServices();
@@ -153,18 +174,7 @@ protected:
 
 TEST_F(DevServerEndToEnd, WalksTheDefaultScriptFromLoginToTheLobbyRoomList)
 {
-    folder.WriteFile("Config.ini", "[ServerInfo]\nCount = 1\nIP_1 = 127.0.0.1\nPort_1 = " + std::to_string(FreePort()) + "\n");
-    ASSERT_TRUE(server.Start(folder.Path(), "", "--config Config.ini --idle 30000")) << server.GetOutput();
-    CServerEntry entry = {};
-    wcscpy(entry.m_host, L"127.0.0.1");
-    entry.m_port = server.GetPort("login");
-    g_clientConfig.m_serversPresent = 1;
-    g_clientConfig.m_servers = { entry };
-    ASSERT_TRUE(main()->Initialize(CClientNet::kModeBoth, true));
-    ASSERT_TRUE(main()->BuildServerList());
-    CGameNet::SetLoginIdentity(L"anyone", "any password");
-
-    ASSERT_TRUE(main()->ConnectLoginServer());
+    ASSERT_NO_FATAL_FAILURE(StartDefaultServerAndLogIn());
     EXPECT_STREQ("{6B29FC40-CA47-1067-B31D-00DD010662DA}", CGameNet::GetSessionText());
     ASSERT_TRUE(main()->RequestChannelList(true));
     ASSERT_EQ(2, g_userInfo.GetCharCount());
@@ -236,6 +246,37 @@ TEST_F(DevServerEndToEnd, WalksTheDefaultScriptFromLoginToTheLobbyRoomList)
                           "channel1#2 <- kRoomListRequest 5005", "channel1#2 -> kRoomList 5006",
                           "channel1#2 <- kLogout 4007", "channel1#2 -> kLogoutReply 4008", "ended: done" }));
     EXPECT_EQ(std::string::npos, server.ReadTranscript().find("any password"));
+}
+
+TEST_F(DevServerEndToEnd, TheMessengerLoadsTheDefaultScriptsFriendsAndFirstMemoPages)
+{
+    CMessenger::GetInstance()->Reset();
+    InstallMessengerServices();
+    ASSERT_NO_FATAL_FAILURE(StartDefaultServerAndLogIn());
+    ASSERT_TRUE(main()->RequestChannelList(true));
+    const CChannelInfo* channel = main()->FindBestChannel(1);
+    ASSERT_NE(nullptr, channel);
+
+    ASSERT_TRUE(main()->ConnectGameServer(channel->m_host, uint16_t(channel->m_port), true));
+    CMessenger* messenger = CMessenger::GetInstance();
+    ASSERT_EQ(2, messenger->GetFriendCount());
+    EXPECT_EQ(std::wstring(L"Cara"), messenger->GetFriend(0)->m_name);
+    EXPECT_EQ(2, messenger->GetFriend(0)->m_channel);
+    EXPECT_EQ(-1, messenger->GetFriend(1)->m_channel);
+    for (int box : { 0, 2 })
+    {
+        SCOPED_TRACE(box);
+        ASSERT_EQ(1, messenger->GetMemoCount(box));
+        EXPECT_EQ(21, messenger->GetMemo(box, 0)->m_memoId);
+        EXPECT_EQ(std::wstring(L"Rally tonight?"), messenger->GetMemo(box, 0)->m_text);
+    }
+
+    EXPECT_TRUE(main()->Logout(true));
+    DeleteGameNets();
+    EXPECT_EQ(0, server.WaitForExit(kExitWait)) << server.GetOutput();
+    EXPECT_TRUE(InOrder(server.ReadTranscript(), { "channel1#2 <- kQuestLogRequest 8009", "channel1#2 -> kFriendList 8010",
+                                                   "channel1#2 <- kMemoPageRequest 8035", "channel1#2 -> kMemoPage 8036",
+                                                   "channel1#2 <- kMemoPageRequest 8035", "channel1#2 -> kMemoPage 8036" }));
 }
 
 TEST_F(DevServerEndToEnd, TwoRelaySessionsExchangeAWrappedPacketThroughTheRelayServer)
