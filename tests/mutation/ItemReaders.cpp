@@ -45,11 +45,15 @@ void CopySampleFile(const std::string& relative)
     WriteTable(relative, SampleFile(relative));
 }
 
+// Every table's records name an icon of the icon list, so the sample icons are registered first.
 void BeginItems()
 {
     g_clientContext.Reset();
     g_clientContext.SetLanguage(kEnglish);
     ItemBase::InitLangAttributeNames();
+    ClearSharedDialogImages();
+    CopySampleFile("Res/Script/Item/Info_Item_Icon.xml");
+    ItemCommon::GetInstance()->LoadIcons();
 }
 
 void EndItems()
@@ -139,6 +143,7 @@ std::string MakeIcons()
 MutationOutcome ReadIcons(const std::string& input)
 {
     WriteTable("Res/Script/Item/Info_Item_Icon.xml", input);
+    ClearSharedDialogImages();
     MutationOutcome outcome;
     outcome.opened = ItemCommon::GetInstance()->LoadIcons();
     outcome.summary = std::to_string(ItemCommon::GetInstance()->GetIconCount());
