@@ -3,6 +3,7 @@
 #include "AccountServices.h"
 #include "CEmotionList.h"
 #include "ItemLists.h"
+#include "ProductInfo.h"
 #include "UserInfo.h"
 #include "CClientConfig.h"
 #include "CGameNet.h"
@@ -70,7 +71,7 @@ void NotifyGuiDeviceLost() {}
 int NotifyGuiDeviceReset() { return 0; }
 void ShutdownGui() {}
 
-bool LoadProductList() { return true; }
+bool LoadProductList() { return ProductInfo::GetInstance()->Load(); }
 bool LoadEmotionList(const char* languageSuffix)
 {
     return CEmotionList::GetInstance()->Load("Res/Script/Word/Emotion.xml", languageSuffix);
@@ -81,8 +82,11 @@ bool LoadPetSettings()
     return g_userInfo.LoadPetSettings();
 }
 
-bool HasSpecialControlItem() { return false; }
-void ClearItemAndProductLists() { ClearItemLists(); }
+void ClearItemAndProductLists()
+{
+    ProductInfo::GetInstance()->Clear();
+    ClearItemLists();
+}
 
 bool LoadMapData(IKepEngine*) { return true; }
 bool LoadEffectSequences(const char*) { return true; }

@@ -3,6 +3,7 @@
 #include "CClientContext.h"
 #include "CClientServices.h"
 #include "CGameNet.h"
+#include "CInventory.h"
 #include "CReceivePacket.h"
 #include "CSendPacket.h"
 #include "CStageServices.h"
@@ -492,5 +493,10 @@ void UserInfo::OnMatchRecord(CReceivePacket* packet)
 
 bool HandleDataModelPacket(CReceivePacket* packet)
 {
-    return g_userInfo.HandlePacket(packet);
+    return g_userInfo.HandlePacket(packet) || CInventory::GetInstance()->HandlePacket(packet);
+}
+
+bool HasSpecialItem11()
+{
+    return CInventory::GetInstance()->HasSpecialItem11();
 }

@@ -104,4 +104,33 @@ constexpr uint8_t kChatMarked = 6;
 
 // Lobby room list: i16 count (the lobby takes 0..6), then count x lobby room record.
 constexpr int16_t kRoomList = 5006;
+
+// The inventory. An item list is an i16 count and count x 22-byte record {i32 uid, u8 category,
+// i32 item index, u8 use type, i32 count, u32 expiry low, u32 expiry high}.
+// 4206 item list: the full inventory
+// 4207 i16 n, n x i32 uid: items removed
+// 7012 i16 result, then on 0 12 x i32 part item indices: the wear answer
+// 7017 item list: items added or changed
+// 7025 2 x i32 uid: special slots; 7129 5 x i32 uid: quick slots; 7132 2 x i32 uid: pet-item
+//      slots; 7429 5 x i32 uid: tool slots; 7202 2 x i32 card item indices
+// 7027 i32 uid, i32 count: an item's new count
+// 7028 i32 uid: an item removed
+// 7133 i16, unused
+// 8064 i16 result, then on 0 an item list: items received
+// 7100 client to server: i32 uid of a timed item whose expiry passed
+constexpr int16_t kInventoryList = 4206;
+constexpr int16_t kItemsRemoved = 4207;
+constexpr int16_t kWearReply = 7012;
+constexpr int16_t kItemsChanged = 7017;
+constexpr int16_t kSpecialSlots = 7025;
+constexpr int16_t kItemCount = 7027;
+constexpr int16_t kItemRemoved = 7028;
+constexpr int16_t kItemExpired = 7100;
+constexpr int16_t kQuickSlots = 7129;
+constexpr int16_t kPetItemSlots = 7132;
+constexpr int16_t kInventoryIgnored = 7133;
+constexpr int16_t kCardSlots = 7202;
+constexpr int16_t kToolSlots = 7429;
+constexpr int16_t kItemsReceived = 8064;
+constexpr int kOwnedItemWireSize = 22;
 }
