@@ -18,6 +18,7 @@ const std::vector<MutationReader>& ItemMutationReaders();
 const std::vector<MutationReader>& MeshMutationReaders();
 const std::vector<MutationReader>& LauncherMutationReaders();
 const std::vector<MutationReader>& SessionMutationReaders();
+const std::vector<MutationReader>& InventoryMutationReaders();
 
 const char* const kMutationDataKey = "Mutation key 17";
 

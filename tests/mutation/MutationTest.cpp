@@ -24,7 +24,8 @@ std::vector<MutationReader> AllReaders()
     for (const std::vector<MutationReader>* table :
          { &FoundationMutationReaders(), &TextureMutationReaders(), &ClientMutationReaders(), &NetMutationReaders(),
            &AccountMutationReaders(), &EffectMutationReaders(), &SceneMutationReaders(), &ItemMutationReaders(),
-           &MeshMutationReaders(), &LauncherMutationReaders(), &SessionMutationReaders() })
+           &MeshMutationReaders(), &LauncherMutationReaders(), &SessionMutationReaders(),
+           &InventoryMutationReaders() })
         readers.insert(readers.end(), table->begin(), table->end());
     return readers;
 }
