@@ -1,6 +1,7 @@
 #include "ClientSeams.h"
 
 #include "AccountServices.h"
+#include "CInventory.h"
 #include "CEmotionList.h"
 #include "ItemLists.h"
 #include "ProductInfo.h"
@@ -97,8 +98,9 @@ bool InitStageManager(HWND, HINSTANCE) { return true; }
 void ChangeToFirstStage(int) {}
 bool RunStageFrame(float milliseconds)
 {
-    // The stage manager's frame runs the account's pet timers first.
+    // The stage manager's frame runs the account's pet timers and the inventory's expiry test first.
     g_userInfo.Update(milliseconds / 1000.0f);
+    CInventory::GetInstance()->Update(milliseconds / 1000.0f);
     return true;
 }
 
