@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class CReceivePacket;
+struct COwnedItem;
 
 typedef CMatchRecord CMatchStats;
 
@@ -119,6 +120,9 @@ public:
     int RemoveQuickItem(int32_t uid);
     int RemoveToolItem(int32_t uid);
     int RemovePetItem(int32_t uid);
+    // Clears whichever slot holds the owned item; null and categories without slots do nothing.
+    void Unequip(const COwnedItem* item);
+    void UnequipOwnedItem(int32_t uid);
     CCharInfo* CopyQuickSlots(CCharInfo* out) const;
 
     CMatchStats m_matchStats;

@@ -22,6 +22,7 @@
 #include "KepInput.h"
 #include "KepMessageBox.h"
 #include "NetworkPools.h"
+#include "UserInfo.h"
 
 #include <d3dx9.h>
 #include <mmsystem.h>
@@ -384,7 +385,7 @@ bool CClientApp::Frame()
     if (g_input != nullptr)
     {
         g_input->Update();
-        CPlayerControlInput::GetInstance()->Update(g_input, HasSpecialControlItem());
+        CPlayerControlInput::GetInstance()->Update(g_input, HasSpecialItem11());
         if (g_input->IsKeyHeld(kKeyLeftAlt) && g_input->IsKeyPressed(kKeyEnter))
         {
             // From the option as it is now: the options screen may have changed it since.

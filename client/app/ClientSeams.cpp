@@ -1,9 +1,11 @@
 #include "ClientSeams.h"
 
 #include "AccountServices.h"
+#include "CInventory.h"
 #include "CEmotionList.h"
 #include "ItemLists.h"
 #include "MessengerServices.h"
+#include "ProductInfo.h"
 #include "UserInfo.h"
 #include "CClientApp.h"
 #include "CClientConfig.h"
@@ -129,7 +131,7 @@ void ShutdownGui()
     KepGuiResManager::Shutdown();
 }
 
-bool LoadProductList() { return true; }
+bool LoadProductList() { return ProductInfo::GetInstance()->Load(); }
 bool LoadEmotionList(const char* languageSuffix)
 {
     return CEmotionList::GetInstance()->Load("Res/Script/Word/Emotion.xml", languageSuffix);
@@ -140,8 +142,11 @@ bool LoadPetSettings()
     return g_userInfo.LoadPetSettings();
 }
 
-bool HasSpecialControlItem() { return false; }
-void ClearItemAndProductLists() { ClearItemLists(); }
+void ClearItemAndProductLists()
+{
+    ProductInfo::GetInstance()->Clear();
+    ClearItemLists();
+}
 
 bool LoadMapData(IKepEngine*) { return true; }
 bool LoadEffectSequences(const char*) { return true; }
@@ -152,8 +157,9 @@ bool InitStageManager(HWND, HINSTANCE) { return true; }
 void ChangeToFirstStage(int) {}
 bool RunStageFrame(float milliseconds)
 {
-    // The stage manager's frame runs the account's pet timers first.
+    // The stage manager's frame runs the account's pet timers and the inventory's expiry test first.
     g_userInfo.Update(milliseconds / 1000.0f);
+    CInventory::GetInstance()->Update(milliseconds / 1000.0f);
     return true;
 }
 

@@ -32,7 +32,6 @@ bool CreateItemLists();
 bool LoadProductList();
 bool LoadEmotionList(const char* languageSuffix);
 bool LoadPetSettings();
-bool HasSpecialControlItem();
 void ClearItemAndProductLists();
 
 // Town maps, floating numbers and quests; match effect sequences.

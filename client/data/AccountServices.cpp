@@ -2,6 +2,7 @@
 
 #include "CClientContext.h"
 #include "CClientServices.h"
+#include "CInventory.h"
 #include "CRoomUserList.h"
 #include "CStageServices.h"
 #include "UserInfo.h"
@@ -49,6 +50,11 @@ void DeleteRoomUserList(CRoomUserList* list)
 {
     delete list;
 }
+
+bool MarkItemEquipped(int category, int itemIndex)
+{
+    return CInventory::GetInstance()->SetEquippedByIndex(category, itemIndex, true);
+}
 }
 
 void InstallAccountServices()
@@ -61,6 +67,7 @@ void InstallAccountServices()
     services.CreateRoomUserList = CreateRoomUserList;
     services.DeleteRoomUserList = DeleteRoomUserList;
     services.IsOtherRoomUser = IsOtherRoomUser;
+    services.MarkItemEquipped = MarkItemEquipped;
     GetStageServices().OnDataPacket = HandleDataModelPacket;
 }
 
@@ -72,6 +79,7 @@ void RemoveAccountServices()
     services.IsCurrentCharCreated = nullptr;
     services.IsCurrentCharObserver = nullptr;
     services.IsOtherRoomUser = nullptr;
+    services.MarkItemEquipped = nullptr;
     // The room user list of the context outlives the run's services: its deleter stays.
     services.CreateRoomUserList = nullptr;
     GetStageServices().OnDataPacket = nullptr;

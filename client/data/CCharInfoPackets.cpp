@@ -2,6 +2,9 @@
 
 #include "CClientContext.h"
 #include "CClientServices.h"
+#include "CInventory.h"
+#include "ItemCardList.h"
+#include "ItemPartsList.h"
 #include "CReceivePacket.h"
 #include "UserInfo.h"
 
@@ -295,6 +298,48 @@ int CCharInfo::RemoveToolItem(int32_t uid)
 int CCharInfo::RemovePetItem(int32_t uid)
 {
     return RemoveUid(m_petItemSlots, PetItemSlotCount, uid);
+}
+
+void CCharInfo::Unequip(const COwnedItem* item)
+{
+    if (item == nullptr)
+        return;
+    switch (item->m_category)
+    {
+    case ItemCategoryParts:
+    {
+        const int part = static_cast<const ItemParts*>(item->m_record)->m_part;
+        if (part >= 0 && part < PartSlotCount && m_partItems[part] == item->m_itemIndex)
+            m_partItems[part] = 0;
+        break;
+    }
+    case ItemCategoryCard:
+    {
+        const int type = static_cast<const ItemCard*>(item->m_record)->m_type;
+        if (type >= 0 && type < CardSlotCount && m_cardItems[type] == item->m_itemIndex)
+            m_cardItems[type] = 0;
+        break;
+    }
+    case ItemCategorySpecial:
+        RemoveSpecialItem(item->m_uid);
+        break;
+    case ItemCategoryQuick:
+        RemoveQuickItem(item->m_uid);
+        break;
+    case ItemCategoryTool:
+        RemoveToolItem(item->m_uid);
+        break;
+    case ItemCategoryPetItem:
+        RemovePetItem(item->m_uid);
+        break;
+    default:
+        break;
+    }
+}
+
+void CCharInfo::UnequipOwnedItem(int32_t uid)
+{
+    Unequip(CInventory::GetInstance()->FindByUid(uid));
 }
 
 CCharInfo* CCharInfo::CopyQuickSlots(CCharInfo* out) const

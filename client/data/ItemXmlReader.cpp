@@ -57,6 +57,11 @@ bool ItemXmlReader::Ints(const char* unit, std::initializer_list<std::pair<const
     return true;
 }
 
+bool ItemXmlReader::Bool(const char* unit, const char* name, bool* out) const
+{
+    return m_parser->QueryBool(name, out) || ReportMissing(unit, name);
+}
+
 bool ItemXmlReader::Byte(const char* unit, const char* name, uint8_t* out) const
 {
     int value = 0;

@@ -24,6 +24,8 @@ public:
     bool Int(const char* unit, const char* name, int* out) const;
     // defaultValue when the attribute is missing.
     void OptionalInt(const char* name, int defaultValue, int* out) const;
+    // IKepXmlParser::QueryBool: T/Y true, F/N false, "1" and "0"; anything else counts as missing.
+    bool Bool(const char* unit, const char* name, bool* out) const;
     // The low byte of the integer attribute.
     bool Byte(const char* unit, const char* name, uint8_t* out) const;
     // At most maxChars characters are kept.

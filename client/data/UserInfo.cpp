@@ -4,6 +4,7 @@
 #include "CClientServices.h"
 #include "CGameNet.h"
 #include "CMessenger.h"
+#include "CInventory.h"
 #include "CReceivePacket.h"
 #include "CSendPacket.h"
 #include "CStageServices.h"
@@ -493,5 +494,11 @@ void UserInfo::OnMatchRecord(CReceivePacket* packet)
 
 bool HandleDataModelPacket(CReceivePacket* packet)
 {
-    return g_userInfo.HandlePacket(packet) || CMessenger::GetInstance()->HandlePacket(packet);
+    return g_userInfo.HandlePacket(packet) || CInventory::GetInstance()->HandlePacket(packet) ||
+           CMessenger::GetInstance()->HandlePacket(packet);
+}
+
+bool HasSpecialItem11()
+{
+    return CInventory::GetInstance()->HasSpecialItem11();
 }

@@ -159,9 +159,39 @@
     X(kRankingPageRequest, 8303) \
     X(kRankingPage, 8304)
 
+// The inventory. An item list is an i16 count and count x 22-byte record {i32 uid, u8 category,
+// i32 item index, u8 use type, i32 count, u32 expiry low, u32 expiry high}.
+// 4206 item list: the full inventory
+// 4207 i16 n, n x i32 uid: items removed
+// 7012 i16 result, then on 0 12 x i32 part item indices: the wear answer
+// 7017 item list: items added or changed
+// 7025 2 x i32 uid: special slots; 7129 5 x i32 uid: quick slots; 7132 2 x i32 uid: pet-item
+//      slots; 7429 5 x i32 uid: tool slots; 7202 2 x i32 card item indices
+// 7027 i32 uid, i32 count: an item's new count
+// 7028 i32 uid: an item removed
+// 7133 i16, unused
+// 8064 i16 result, then on 0 an item list: items received
+// 7100 client to server: i32 uid of a timed item whose expiry passed
+#define KORVEL_INVENTORY_COMMANDS(X) \
+    X(kInventoryList, 4206) \
+    X(kItemsRemoved, 4207) \
+    X(kWearReply, 7012) \
+    X(kItemsChanged, 7017) \
+    X(kSpecialSlots, 7025) \
+    X(kItemCount, 7027) \
+    X(kItemRemoved, 7028) \
+    X(kItemExpired, 7100) \
+    X(kQuickSlots, 7129) \
+    X(kPetItemSlots, 7132) \
+    X(kInventoryIgnored, 7133) \
+    X(kCardSlots, 7202) \
+    X(kToolSlots, 7429) \
+    X(kItemsReceived, 8064)
+
 #define KORVEL_GAME_COMMANDS(X) \
     KORVEL_SESSION_COMMANDS(X) KORVEL_RELAY_COMMANDS(X) KORVEL_ACCOUNT_COMMANDS(X) KORVEL_ROOM_COMMANDS(X) \
-    KORVEL_LOBBY_COMMANDS(X) KORVEL_MESSENGER_COMMANDS(X) KORVEL_GUILD_COMMANDS(X) KORVEL_RANKING_COMMANDS(X)
+    KORVEL_LOBBY_COMMANDS(X) KORVEL_MESSENGER_COMMANDS(X) KORVEL_GUILD_COMMANDS(X) KORVEL_RANKING_COMMANDS(X) \
+    KORVEL_INVENTORY_COMMANDS(X)
 
 namespace GameProtocol
 {
@@ -170,6 +200,8 @@ constexpr int32_t kClientBuildNumber = 1001;
 // The built-in login service, used when Save/Config.ini lists no servers.
 constexpr const wchar_t* kLoginHost = L"127.0.0.1";
 constexpr uint16_t kLoginPort = 5894;
+// One record of an item list.
+constexpr int kOwnedItemWireSize = 22;
 
 #define KORVEL_DEFINE_COMMAND(name, number) constexpr int16_t name = number;
 KORVEL_GAME_COMMANDS(KORVEL_DEFINE_COMMAND)

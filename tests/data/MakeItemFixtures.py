@@ -4,7 +4,7 @@
     MakeItemFixtures.py DATA DATATOOL OUTPUT
 
 OUTPUT/Sample is the sample tree DATA as the data tool installs it, its scripts loose. Each
-fixture OUTPUT/Fixtures/<name> holds the item and lottery files of the sample with one change
+fixture OUTPUT/Fixtures/<name> holds the item, lottery and shop files of the sample with one change
 from the table below (most break one rule), its changed file encrypted with the sample's key.
 """
 import os
@@ -14,6 +14,7 @@ import sys
 
 ITEM = "Res/Script/Item/"
 LOTTERY = "Res/Script/Lottery/EU/"
+SHOP = "Res/Script/Shop/EU/Shop_EU.xml"
 TAVI_HAIR = '<Item Char="TAVI" Index="1101" Path="Res/Mesh/Item/Tavi_Hair_01"/>'
 SEFA_DRESS_PRIZE = ('<LotteryItem_Sefa Index="1403" _Name_="Tennis Dress" ShopIndex="21403" QuantityMin="1" '
                     'QuantityMax="1" ChansPer="5" Effect="1"/>')
@@ -54,6 +55,12 @@ FIXTURES = {
     "MissingPrizeFile": [("delete", LOTTERY + "EU_Lot_10.xml")],
     "MissingItemChar": [("delete", ITEM + "Item_Char.xml")],
     "MissingIconList": [("delete", ITEM + "Info_Item_Icon.xml")],
+    "ShopGoldBackOnGold": [("replace", SHOP, 'Price2="3500" Category="SPECIAL" GoldBack="0"',
+                            'Price2="3500" Category="SPECIAL" GoldBack="100"')],
+    "ShopNoneWithPrice1": [("replace", SHOP, 'Price0="5000" Price1="-1"', 'Price0="5000" Price1="500"')],
+    "ShopItem0WithoutItem1": [("replace", SHOP, 'Item0="4001" Item1="0"', 'Item0="4001"')],
+    "ShopChar5": [("replace", SHOP, 'Char="2" Item0="0"', 'Char="5" Item0="0"')],
+    "ShopPartOfOtherChar": [("replace", SHOP, 'Char="-1" Item0="1101"', 'Char="3" Item0="1101"')],
 }
 
 
@@ -78,7 +85,7 @@ def change(text, operation, arguments):
 
 
 def make_fixture(data, datatool, sample, folder, operations):
-    for tree in ("Res/Script/Item", "Res/Script/Lottery"):
+    for tree in ("Res/Script/Item", "Res/Script/Lottery", "Res/Script/Shop"):
         shutil.copytree(os.path.join(sample, tree), os.path.join(folder, tree))
     for operation, relative, *arguments in operations:
         target = os.path.join(folder, set_name(relative))

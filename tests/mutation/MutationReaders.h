@@ -19,6 +19,7 @@ const std::vector<MutationReader>& MeshMutationReaders();
 const std::vector<MutationReader>& LauncherMutationReaders();
 const std::vector<MutationReader>& SessionMutationReaders();
 const std::vector<MutationReader>& MessengerMutationReaders();
+const std::vector<MutationReader>& InventoryMutationReaders();
 
 const char* const kMutationDataKey = "Mutation key 17";
 

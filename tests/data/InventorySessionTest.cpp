@@ -1,0 +1,57 @@
+#include "InventoryFixture.h"
+
+#include "CGameNet.h"
+#include "GameProtocol.h"
+#include "NetworkPools.h"
+#include "ScriptedServer.h"
+
+#include <winsock2.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// The inventory behind the real main session: the stage seam's chain offers it what the
+// account leaves.
+class InventorySession : public InventoryTest
+{
+protected:
+    void SetUp() override
+    {
+        InventoryTest::SetUp();
+        CreateNetworkPools();
+        CreateGameNets();
+        InstallAccountServices();
+    }
+
+    void TearDown() override
+    {
+        DeleteGameNets();
+        DestroyNetworkPools();
+        InventoryTest::TearDown();
+    }
+};
+
+TEST_F(InventorySession, ItemListAfterCharacterLoginFillsTheInventory)
+{
+    ScriptedServer server;
+    CGameNet* main = GetGameNet();
+    ASSERT_TRUE(main->Initialize(CClientNet::kModeBoth, true));
+    ASSERT_TRUE(server.Listen());
+    server.SendKeyPlain();
+    ASSERT_TRUE(main->ConnectServer(L"127.0.0.1", server.GetPort(), 15000, false));
+    server.Send({ ScriptedServer::Packet(CharacterList({ { 5, L"Ann" } }, 5)),
+                  ScriptedServer::Packet(ItemList(GameProtocol::kInventoryList, { { 21, 1, 1101, 1, 1, 9000 },
+                                                                                   { 22, 4, 5001, 2, 3, 0 } })) });
+    CInventory* inventory = CInventory::GetInstance();
+    for (int pass = 0; pass < 500 && inventory->GetItemCount() < 2; ++pass)
+    {
+        main->PumpConnectors();
+        Sleep(10);
+    }
+    ASSERT_EQ(2, inventory->GetItemCount());
+    EXPECT_EQ(3, inventory->FindByUid(22)->m_count);
+    EXPECT_EQ(1u, inventory->GetTimedItems().size());
+    server.CloseClient();
+}
+}

@@ -1,0 +1,275 @@
+#include "MutationReaders.h"
+
+#include "CClientContext.h"
+#include "CClientServices.h"
+#include "CInventory.h"
+#include "CReceivePacket.h"
+#include "CSendPacket.h"
+#include "CStageServices.h"
+#include "ItemBase.h"
+#include "ItemCardList.h"
+#include "ItemCommon.h"
+#include "ItemLists.h"
+#include "ItemMaterialList.h"
+#include "ItemPartsList.h"
+#include "ItemSpecialList.h"
+#include "SetFileWriter.h"
+#include "SharedDialogImages.h"
+#include "TempDirectory.h"
+#include "UserInfo.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+// The inventory's packets, each read on an account with one current character and over the
+// sample's parts, special items, cards and materials.
+namespace
+{
+const int kEnglish = 3;
+
+std::string Bytes(const CSendPacket& sent)
+{
+    return std::string(reinterpret_cast<const char*>(sent.GetBuffer()), static_cast<size_t>(sent.GetPacketLength()));
+}
+
+std::unique_ptr<CReceivePacket> PacketOf(const std::string& input)
+{
+    std::unique_ptr<CReceivePacket> packet(new CReceivePacket);
+    std::memset(packet->GetBuffer(), 0, kPacketAreaSize);
+    std::memcpy(packet->GetBuffer(), input.data(), std::min<size_t>(input.size(), kPacketAreaSize));
+    if (packet->GetBodySize() < 0 || packet->GetBodySize() > kPacketMaxBodySize)
+        return nullptr;
+    return packet;
+}
+
+void CopySampleTable(const char* file)
+{
+    const std::string relative = std::string("Res/Script/Item/") + file;
+    const std::string plain = TempDirectory::ReadFile(std::string(KORVEL_SAMPLE_DATA) + "/" + relative);
+    WriteInputFile(relative.substr(0, relative.rfind('.')) + ".set", EncryptSetFile(plain, kMutationDataKey));
+}
+
+bool LoadTables()
+{
+    if (ItemCardList::GetInstance()->GetCount() > 0)
+        return true;
+    for (const char* file : { "Info_Item_Icon.xml", "Item_Parts.xml", "Item_Parts_EU.xml", "Item_Special.xml", "Item_Cards.xml",
+                              "Item_Material.xml" })
+        CopySampleTable(file);
+    return ItemCommon::GetInstance()->LoadIcons() && ItemPartsList::GetInstance()->Load() && ItemSpecialList::GetInstance()->Load() &&
+           ItemCardList::GetInstance()->Load() && ItemMaterialList::GetInstance()->Load();
+}
+
+void AddItem(CSendPacket* packet, int32_t uid, uint8_t category, int32_t itemIndex, uint8_t useType, uint64_t expiry)
+{
+    packet->AddInt(uid);
+    packet->AddByte(category);
+    packet->AddInt(itemIndex);
+    packet->AddByte(useType);
+    packet->AddInt(3);
+    packet->AddInt64(uint32_t(expiry), uint32_t(expiry >> 32));
+}
+
+void AddItems(CSendPacket* packet)
+{
+    packet->AddShort(4);
+    AddItem(packet, 11, 1, 1101, 1, 0x01D900001234ull);
+    AddItem(packet, 12, 2, 3002, 1, 0x01D800005678ull);
+    AddItem(packet, 13, 4, 5001, 2, 0);
+    AddItem(packet, 14, 8, 9002, 2, 0);
+}
+
+CSendPacket CharacterList()
+{
+    CSendPacket list(4101);
+    list.AddInt(11);
+    list.AddInt(2500);
+    list.AddByte(4);
+    list.AddInt(7);
+    list.AddByte(0);
+    list.AddByte(1);
+    list.AddInt(7);
+    list.AddWString(L"Ace", 12);
+    for (uint8_t value : { 14, 1, 0 })
+        list.AddByte(value);
+    list.AddInt(900);
+    list.AddByte(0);
+    for (int32_t slot = 0; slot < 12; ++slot)
+        list.AddInt(slot == 0 ? 1101 : 0);
+    return list;
+}
+
+CSendPacket FullList()
+{
+    CSendPacket list(4206);
+    AddItems(&list);
+    return list;
+}
+
+std::string Summarise()
+{
+    CInventory* inventory = CInventory::GetInstance();
+    std::string summary = std::to_string(inventory->GetItemCount()) + " items, timed " +
+                          std::to_string(inventory->GetTimedItems().size()) + ":";
+    for (int32_t uid : { 11, 12, 13, 14 })
+    {
+        const COwnedItem* item = inventory->FindByUid(uid);
+        if (item != nullptr)
+            summary += " " + std::to_string(uid) + "x" + std::to_string(item->m_count) + (item->m_equipped ? "e" : "");
+    }
+    const CCharInfo* character = g_userInfo.GetCurrentChar();
+    if (character != nullptr)
+        summary += " parts " + std::to_string(character->m_partItems[0]) + "/" + std::to_string(character->m_partItems[3]) +
+                   " cards " + std::to_string(character->m_cardItems[0]) + " special " +
+                   std::to_string(character->m_specialSlots[1]);
+    return summary;
+}
+
+std::string CheckInventory(size_t inputSize)
+{
+    CInventory* inventory = CInventory::GetInstance();
+    std::string fault = CheckAtMost("owned items", size_t(inventory->GetItemCount()), inputSize / 22 + 4);
+    if (fault.empty() && inventory->GetTimedItems().size() > size_t(inventory->GetItemCount()))
+        fault = "a timed entry without its item";
+    for (int category = 0; fault.empty() && category < 14; ++category)
+    {
+        for (int sub = 0; sub < 8; ++sub)
+        {
+            for (int32_t uid : inventory->GetPageList(category, sub))
+            {
+                if (inventory->FindByUid(uid) == nullptr)
+                    fault = "a page list holds a uid that is not owned";
+            }
+        }
+    }
+    return fault;
+}
+
+void BeginInventory()
+{
+    ResetClientServices();
+    ResetStageServices();
+    g_clientContext.Reset();
+    g_clientContext.SetLanguage(kEnglish);
+    ItemBase::InitLangAttributeNames();
+    g_userInfo.ResetForTests();
+    CInventory::GetInstance()->ResetForTests();
+}
+
+void EndInventory()
+{
+    CInventory::GetInstance()->ResetForTests();
+    g_userInfo.ResetForTests();
+    ClearItemLists();
+    ClearSharedDialogImages();
+    g_clientContext.Reset();
+    ResetStageServices();
+    ResetClientServices();
+}
+
+// One packet through the data models' chain, after the character list and the full item list
+// (unless the packet is that list).
+MutationOutcome ReadInventoryPacket(const std::string& input)
+{
+    MutationOutcome outcome;
+    if (!LoadTables())
+    {
+        outcome.fault = "the sample tables did not load";
+        return outcome;
+    }
+    g_userInfo.ResetForTests();
+    CInventory::GetInstance()->ResetForTests();
+    std::unique_ptr<CReceivePacket> packet = PacketOf(input);
+    if (!packet)
+        return outcome;
+    for (const CSendPacket& setUp : { CharacterList(), FullList() })
+    {
+        if (setUp.GetCommand() == packet->GetCommand())
+            continue;
+        std::unique_ptr<CReceivePacket> received = PacketOf(Bytes(setUp));
+        HandleDataModelPacket(received.get());
+    }
+    outcome.opened = HandleDataModelPacket(packet.get()) && !packet->HasReadError();
+    if (packet->GetCursor() > packet->GetPacketLength())
+        outcome.fault = "the record was read past the packet's body";
+    outcome.summary = Summarise();
+    if (outcome.fault.empty())
+        outcome.fault = CheckInventory(input.size());
+    return outcome;
+}
+
+std::string MakeFullList() { return Bytes(FullList()); }
+
+std::string MakeReceived()
+{
+    CSendPacket received(8064);
+    received.AddShort(0);
+    received.AddShort(1);
+    AddItem(&received, 11, 1, 1101, 1, 0x01DA00000000ull);
+    return Bytes(received);
+}
+
+std::string MakeRemoved()
+{
+    CSendPacket removed(4207);
+    removed.AddShort(2);
+    removed.AddInt(12);
+    removed.AddInt(14);
+    return Bytes(removed);
+}
+
+std::string MakeWear()
+{
+    CSendPacket wear(7012);
+    wear.AddShort(0);
+    for (int32_t slot = 0; slot < 12; ++slot)
+        wear.AddInt(slot == 3 ? 1101 : 0);
+    return Bytes(wear);
+}
+
+std::string MakeCards()
+{
+    CSendPacket cards(7202);
+    cards.AddInt(5001);
+    cards.AddInt(0);
+    return Bytes(cards);
+}
+
+std::string MakeSpecialSlots()
+{
+    CSendPacket slots(7025);
+    slots.AddInt(0);
+    slots.AddInt(12);
+    return Bytes(slots);
+}
+
+std::string MakeCount()
+{
+    CSendPacket count(7027);
+    count.AddInt(13);
+    count.AddInt(8);
+    return Bytes(count);
+}
+}
+
+const std::vector<MutationReader>& InventoryMutationReaders()
+{
+    static const std::vector<MutationReader> readers = {
+        { "inventory_full_list", 950, MakeFullList, ReadInventoryPacket,
+          "4 items, timed 2: 11x3e 12x3 13x3 14x3 parts 1101/0 cards 0 special 0", BeginInventory, EndInventory },
+        { "inventory_received", 951, MakeReceived, ReadInventoryPacket,
+          "4 items, timed 2: 11x3e 12x3 13x3 14x3 parts 1101/0 cards 0 special 0", BeginInventory, EndInventory },
+        { "inventory_removed", 952, MakeRemoved, ReadInventoryPacket,
+          "2 items, timed 1: 11x3e 13x3 parts 1101/0 cards 0 special 0", BeginInventory, EndInventory },
+        { "inventory_wear", 953, MakeWear, ReadInventoryPacket,
+          "4 items, timed 2: 11x3e 12x3 13x3 14x3 parts 0/1101 cards 0 special 0", BeginInventory, EndInventory },
+        { "inventory_cards", 954, MakeCards, ReadInventoryPacket,
+          "4 items, timed 2: 11x3e 12x3 13x3e 14x3 parts 1101/0 cards 5001 special 0", BeginInventory, EndInventory },
+        { "inventory_special_slots", 955, MakeSpecialSlots, ReadInventoryPacket,
+          "4 items, timed 2: 11x3e 12x3e 13x3 14x3 parts 1101/0 cards 0 special 12", BeginInventory, EndInventory },
+        { "inventory_count", 956, MakeCount, ReadInventoryPacket,
+          "4 items, timed 2: 11x3e 12x3 13x8 14x3 parts 1101/0 cards 0 special 0", BeginInventory, EndInventory },
+    };
+    return readers;
+}
