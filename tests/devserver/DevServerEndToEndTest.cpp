@@ -1,9 +1,11 @@
 #include "CChannelInfo.h"
 #include "CClientConfig.h"
+#include "CClientContext.h"
 #include "CClientServices.h"
 #include "AccountServices.h"
 #include "CCharInfo.h"
 #include "CGameNet.h"
+#include "CInventory.h"
 #include "CLobbyRoomList.h"
 #include "CMessenger.h"
 #include "CReceivePacket.h"
@@ -12,12 +14,16 @@
 #include "CStageServices.h"
 #include "DevServerProcess.h"
 #include "GameProtocol.h"
+#include "ItemLists.h"
+#include "KepExports.h"
 #include "ManualClock.h"
 #include "MessengerServices.h"
 #include "MessageBoxRecorder.h"
 #include "NetworkPools.h"
 #include "ScriptedServer.h"
+#include "SharedDialogImages.h"
 #include "TempDirectory.h"
+#include "TestPaths.h"
 #include "UserInfo.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +140,11 @@ protected:
         g_clientConfig = savedConfig;
         RemoveMessengerServices();
         CMessenger::GetInstance()->Reset();
+        CInventory::GetInstance()->Clear();
+        ClearItemLists();
+        ClearSharedDialogImages();
+        g_clientContext.Reset();
+        KepSetDataKey(nullptr);
         RemoveAccountServices();
         g_userInfo.Reset();
         ResetStageServices();
@@ -277,6 +288,42 @@ TEST_F(DevServerEndToEnd, TheMessengerLoadsTheDefaultScriptsFriendsAndFirstMemoP
     EXPECT_TRUE(InOrder(server.ReadTranscript(), { "channel1#2 <- kQuestLogRequest 8009", "channel1#2 -> kFriendList 8010",
                                                    "channel1#2 <- kMemoPageRequest 8035", "channel1#2 -> kMemoPage 8036",
                                                    "channel1#2 <- kMemoPageRequest 8035", "channel1#2 -> kMemoPage 8036" }));
+}
+
+TEST_F(DevServerEndToEnd, TheInventoryHoldsTheDefaultScriptsItemsAfterTheCharacterLogin)
+{
+    // The item tables of the sample tree, which the inventory checks every record against.
+    const CClientConfig config = g_clientConfig;
+    {
+        ScopedCurrentDirectory sample(TestProgramPath("fixtures/data-items/Sample"));
+        ASSERT_EQ(1, g_clientConfig.Load("Save/Config.ini"));
+        g_clientContext.SetLanguage(3);
+        ASSERT_TRUE(g_clientContext.LoadTextTables());
+        ASSERT_TRUE(CreateItemLists());
+    }
+    g_clientConfig = config;
+    CInventory::GetInstance()->Clear();
+    ASSERT_NO_FATAL_FAILURE(StartDefaultServerAndLogIn());
+    ASSERT_TRUE(main()->RequestChannelList(true));
+    const CChannelInfo* channel = main()->FindBestChannel(1);
+    ASSERT_NE(nullptr, channel);
+
+    ASSERT_TRUE(main()->ConnectGameServer(channel->m_host, uint16_t(channel->m_port), false));
+    CInventory* inventory = CInventory::GetInstance();
+    // The list may come inside the character login's own wait, or just behind it.
+    for (int i = 0; i < 5000 && inventory->GetItemCount() < 4; ++i)
+    {
+        main()->PumpConnectors();
+        Sleep(1);
+    }
+    ASSERT_EQ(4, inventory->GetItemCount());
+    EXPECT_EQ(1101, inventory->FindByUid(501)->m_itemIndex);
+    EXPECT_EQ(12, inventory->FindByUid(504)->m_count);
+    EXPECT_EQ(1u, inventory->GetTimedItems().size());
+
+    EXPECT_TRUE(main()->Logout(true));
+    DeleteGameNets();
+    EXPECT_EQ(0, server.WaitForExit(kExitWait)) << server.GetOutput();
 }
 
 TEST_F(DevServerEndToEnd, TwoRelaySessionsExchangeAWrappedPacketThroughTheRelayServer)
