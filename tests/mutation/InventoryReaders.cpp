@@ -1,4 +1,5 @@
 #include "MutationReaders.h"
+#include "PacketInputs.h"
 
 #include "CClientContext.h"
 #include "CClientServices.h"
@@ -27,21 +28,6 @@
 namespace
 {
 const int kEnglish = 3;
-
-std::string Bytes(const CSendPacket& sent)
-{
-    return std::string(reinterpret_cast<const char*>(sent.GetBuffer()), static_cast<size_t>(sent.GetPacketLength()));
-}
-
-std::unique_ptr<CReceivePacket> PacketOf(const std::string& input)
-{
-    std::unique_ptr<CReceivePacket> packet(new CReceivePacket);
-    std::memset(packet->GetBuffer(), 0, kPacketAreaSize);
-    std::memcpy(packet->GetBuffer(), input.data(), std::min<size_t>(input.size(), kPacketAreaSize));
-    if (packet->GetBodySize() < 0 || packet->GetBodySize() > kPacketMaxBodySize)
-        return nullptr;
-    return packet;
-}
 
 void CopySampleTable(const char* file)
 {
