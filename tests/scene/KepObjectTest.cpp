@@ -55,7 +55,8 @@ TEST_F(ObjectTest, OpacityBelowOneMovesEveryMaterialToTheTranslucentPass)
         size_t translucentDraws;
         float diffuseAlpha;
     };
-    // Parts: head (one opaque, one translucent material), body, shoe: three opaque, one translucent.
+    // The mesh is a head (one opaque, one translucent material), a body and a shoe: three opaque
+    // draws and one translucent.
     const Case cases[] = {
         { 1.0f, 3, 1, 1.0f },
         { 0.5f, 0, 4, 0.5f },
@@ -132,7 +133,7 @@ TEST_F(ObjectTest, MovesAPartBeyondTheEndToTheEndAndSwapsSelectionsButNotSkins)
     EXPECT_EQ(0, object->MovePart(2, 0));
     EXPECT_EQ(head, mesh->m_parts[0]);
 
-    // Part 0 (Head): variant 1; part 2 (Shoe): variant 1 skin 2, hidden.
+    // The head (mesh index 0) shows variant 1; the shoe (mesh index 2) variant 1 with skin 2, hidden.
     ASSERT_EQ(0, object->SetPartVariant(0, 1, 0));
     ASSERT_EQ(0, object->SetPartVariant(2, 1, 2));
     ASSERT_EQ(0, object->SetPartVisible(2, false));
