@@ -1,7 +1,6 @@
 #include "CChannelInfo.h"
 #include "CClientConfig.h"
 #include "CClientContext.h"
-#include "CClientServices.h"
 #include "AccountServices.h"
 #include "CCharInfo.h"
 #include "CGameNet.h"
@@ -11,15 +10,14 @@
 #include "CReceivePacket.h"
 #include "CRoomInfo.h"
 #include "CSendPacket.h"
-#include "CStageServices.h"
 #include "DevServerProcess.h"
+#include "GameNetHarness.h"
 #include "GameProtocol.h"
 #include "ItemLists.h"
 #include "KepExports.h"
 #include "ManualClock.h"
 #include "MessengerServices.h"
 #include "MessageBoxRecorder.h"
-#include "NetworkPools.h"
 #include "ScriptedServer.h"
 #include "SharedDialogImages.h"
 #include "TempDirectory.h"
@@ -38,39 +36,6 @@ namespace
 {
 const DWORD kExitWait = 15000;
 const uint64_t kScriptServerTime = 134100000000000000ull;
-
-ManualClock* g_clock = nullptr;
-std::vector<CReceivePacket> g_stagePackets;
-
-// Each pause of a wait moves the session's clock on by 20 ms; the server answers in real time.
-void TestSleep(DWORD)
-{
-    Sleep(1);
-    g_clock->AdvanceMs(20);
-}
-
-const wchar_t* NoText(const char*)
-{
-    return nullptr;
-}
-
-// Keeps a copy of what reaches the screens, then hands it on to the data models' chain.
-bool RecordStagePacket(CReceivePacket* packet)
-{
-    g_stagePackets.push_back(*packet);
-    bool (*dataPacket)(CReceivePacket*) = GetStageServices().OnDataPacket;
-    return dataPacket != nullptr && dataPacket(packet);
-}
-
-const CReceivePacket* FindStagePacket(int16_t command)
-{
-    for (const CReceivePacket& packet : g_stagePackets)
-    {
-        if (packet.GetCommand() == command)
-            return &packet;
-    }
-    return nullptr;
-}
 
 uint16_t FreePort()
 {
@@ -104,17 +69,8 @@ class DevServerEndToEnd : public testing::Test
 protected:
     void SetUp() override
     {
-        g_clock = &clock;
-        g_stagePackets.clear();
-        CreateNetworkPools();
-        CreateGameNets();
-        CGameNet::SetSleepFunction(TestSleep);
-        CGameNet::SetTextFunction(NoText);
-        CGameNet::ResetSharedState();
-        ResetStageServices();
         g_userInfo.Reset();
         InstallAccountServices();
-        GetStageServices().OnPacket = RecordStagePacket;
         savedConfig = g_clientConfig;
     }
 
@@ -147,18 +103,11 @@ protected:
         KepSetDataKey(nullptr);
         RemoveAccountServices();
         g_userInfo.Reset();
-        ResetStageServices();
-        CGameNet::SetSleepFunction(nullptr);
-        CGameNet::SetTextFunction(nullptr);
-        CGameNet::ResetSharedState();
-        ResetClientServices();
-        DeleteGameNets();
-        DestroyNetworkPools();
-        g_clock = nullptr;
     }
 
-    CGameNet* main() { return GetGameNet(); }
-    CGameNet* relay() { return GetRelayNet(); }
+    CGameNet* main() { return sessions.Main(); }
+    CGameNet* relay() { return sessions.Relay(); }
+    const CReceivePacket* FindStagePacket(int16_t command) const { return sessions.FindStagePacket(command); }
 
     bool StartWithScript(const std::string& text)
     {
@@ -181,6 +130,7 @@ protected:
     CClientConfig savedConfig;
     TempDirectory folder;
     DevServerProcess server;
+    GameNetHarness sessions{ clock, GameNetHarness::NoText };
 };
 
 TEST_F(DevServerEndToEnd, WalksTheDefaultScriptFromLoginToTheLobbyRoomList)

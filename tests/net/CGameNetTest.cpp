@@ -5,10 +5,10 @@
 #include "CReceivePacket.h"
 #include "CSendPacket.h"
 #include "CStageServices.h"
+#include "GameNetHarness.h"
 #include "GameProtocol.h"
 #include "ManualClock.h"
 #include "MessageBoxRecorder.h"
-#include "NetworkPools.h"
 #include "ScriptedServer.h"
 
 #include <gtest/gtest.h>
@@ -22,30 +22,6 @@ using namespace GameProtocol;
 
 namespace
 {
-ManualClock* g_clock = nullptr;
-std::vector<int16_t> g_stagePackets;
-
-// Each pause of a wait moves the session's clock on by 20 ms, so a 15-second time-out takes
-// 750 real milliseconds at most.
-void TestSleep(DWORD)
-{
-    Sleep(1);
-    g_clock->AdvanceMs(20);
-}
-
-const wchar_t* KeyText(const char* key)
-{
-    static std::wstring text;
-    text.assign(key, key + strlen(key));
-    return text.c_str();
-}
-
-bool RecordStagePacket(CReceivePacket* packet)
-{
-    g_stagePackets.push_back(packet->GetCommand());
-    return false;
-}
-
 CReceivePacket MakeReceived(const CSendPacket& sent)
 {
     CReceivePacket packet;
@@ -96,33 +72,16 @@ class GameNetTest : public testing::Test
 protected:
     void SetUp() override
     {
-        g_clock = &clock;
-        g_stagePackets.clear();
-        CreateNetworkPools();
-        CreateGameNets();
-        CGameNet::SetSleepFunction(TestSleep);
-        CGameNet::SetTextFunction(KeyText);
-        CGameNet::ResetSharedState();
-        ResetStageServices();
-        GetStageServices().OnPacket = RecordStagePacket;
         savedConfig = g_clientConfig;
     }
 
     void TearDown() override
     {
         g_clientConfig = savedConfig;
-        ResetStageServices();
-        CGameNet::SetSleepFunction(nullptr);
-        CGameNet::SetTextFunction(nullptr);
-        CGameNet::ResetSharedState();
-        ResetClientServices();
-        DeleteGameNets();
-        DestroyNetworkPools();
-        g_clock = nullptr;
     }
 
-    CGameNet* main() { return GetGameNet(); }
-    CGameNet* relay() { return GetRelayNet(); }
+    CGameNet* main() { return sessions.Main(); }
+    CGameNet* relay() { return sessions.Relay(); }
 
     // The main session connected to a server that has sent its key.
     void Connect(CGameNet* net, ScriptedServer& server)
@@ -143,6 +102,7 @@ protected:
     ScopedClock scoped{ &clock };
     MessageBoxRecorder boxes;
     CClientConfig savedConfig;
+    GameNetHarness sessions{ clock, GameNetHarness::KeyText };
 };
 
 TEST_F(GameNetTest, TriesTheServersFromTheRandomStartAroundTheList)
@@ -323,7 +283,7 @@ TEST_F(GameNetTest, SortsAndNumbersTheChannelsDropsTypeNineAndPassesTheListOn)
     }
     EXPECT_EQ(nullptr, main()->FindChannel(9));
     EXPECT_EQ(nullptr, main()->GetChannel(4));
-    EXPECT_EQ(std::vector<int16_t>{ kChannelList }, g_stagePackets);
+    EXPECT_EQ(std::vector<int16_t>{ kChannelList }, sessions.StageCommands());
 }
 
 TEST_F(GameNetTest, FindsTheBestChannelOfAType)
