@@ -173,6 +173,9 @@ TEST_F(GuiDialogLoader, ABrokenLayoutIsReportedAndFails)
          {"kepguidialog (3) : Error unknown TextID. \"GUI_NOWHERE\".\n",
           "kepguidialog (3) : Failed to read control data. 'Button'\n"},
          {}},
+        {"Gui_UnknownComboItem.xml", {"KepGuiComboBox (71) : Error unknown TextID. \"GUI_NOWHERE\".\n"}, {"Kept"}},
+        {"Gui_UnknownMenuItem.xml", {"KepGuiContextMenu (72) : Error unknown TextID. \"GUI_NOWHERE\".\n"}, {}},
+        {"Gui_ListItemNoText.xml", {}, {"Kept"}},
         {"Gui_Absent.xml", {}, {}},
     };
     for (const Case& test : cases)
