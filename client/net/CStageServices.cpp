@@ -16,6 +16,10 @@ bool DefaultOnPacket(CReceivePacket* packet)
 
 void DefaultOnNotify(int, void*, int) {}
 void DefaultMessageBox(const wchar_t*, int, int) {}
+void DefaultMessageBoxRecord(const wchar_t* text, int mode, int notifyCode, void*, int)
+{
+    GetStageServices().ShowMessageBox(text, mode, notifyCode);
+}
 bool DefaultIsMessageBoxOpen() { return false; }
 int DefaultGetCurrentStage() { return -1; }
 void DefaultShowDisconnectReason(bool, int) {}
@@ -31,6 +35,7 @@ CStageServices MakeDefaultServices()
     services.OnDataPacket = nullptr;
     services.OnNotify = DefaultOnNotify;
     services.ShowMessageBox = DefaultMessageBox;
+    services.ShowMessageBoxRecord = DefaultMessageBoxRecord;
     services.IsMessageBoxOpen = DefaultIsMessageBoxOpen;
     services.GetCurrentStage = DefaultGetCurrentStage;
     services.ShowDisconnectReason = DefaultShowDisconnectReason;
