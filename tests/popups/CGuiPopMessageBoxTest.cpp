@@ -1,11 +1,15 @@
+#include "CClientContext.h"
 #include "CGuiPopMessageBox.h"
+#include "DrawLog.h"
 #include "KepExports.h"
 #include "KepGuiButton.h"
 #include "KepGuiStatic.h"
 #include "PopupTestBed.h"
+#include "PopupText.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -176,4 +180,35 @@ TEST_F(MessageBoxTest, TheCountdownOfAMessageBoxQuestionEndsWithoutANotification
     box->FrameMove(16.0f);
     EXPECT_FALSE(box->IsOpen());
     EXPECT_TRUE(bed.Notifications().empty());
+}
+
+TEST_F(MessageBoxTest, DrawsItsTextAndTheShownButtonsLabelsOnly)
+{
+    ASSERT_EQ(1, box->ShowMessage(L"Ready to play?", 2, &yes, &no));
+    bed.Log().Clear();
+    bed.Frames(1, 16.0f);
+    std::vector<std::wstring> texts;
+    for (const DrawLogEntry& entry : bed.Log().Of("font.DrawTextW"))
+        texts.push_back(entry.text);
+    auto drawn = [&texts](const wchar_t* text) { return std::find(texts.begin(), texts.end(), text) != texts.end(); };
+    EXPECT_TRUE(drawn(L"Ready to play?"));
+    EXPECT_TRUE(drawn(L"Yes"));
+    EXPECT_TRUE(drawn(L"No"));
+    EXPECT_FALSE(drawn(L"OK"));
+}
+
+TEST(MessageBoxTexts, EveryClientLanguageHasTheBoxesAndFramesTexts)
+{
+    PopupTestBed bed;
+    for (int language : {2, 3, 4, 5, 6, 7})
+    {
+        g_clientContext.SetLanguage(language);
+        ASSERT_TRUE(g_clientContext.LoadTextTables()) << language;
+        for (const char* key : {"GUI_MSGBOX_OK", "GUI_MSGBOX_YES", "GUI_MSGBOX_NO", "MSG_NO_RESPONSE_FROM_SERVER"})
+        {
+            const wchar_t* text = g_clientContext.GetText(key);
+            EXPECT_TRUE(text != nullptr && text[0] != L'\0') << key << " in " << g_clientContext.GetLanguageSuffix(true);
+        }
+        EXPECT_TRUE(PopupFormatMatches(g_clientContext.GetText("MSG_KICK_CHAR"), {L"Ace"})) << language;
+    }
 }
