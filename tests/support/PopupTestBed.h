@@ -2,7 +2,8 @@
 
 // The popup test bed: a popup built from the built sample tree under a recording owner, driven
 // by control name, with everything it sends out recorded. Declare the bed before anything that
-// uses it; it owns the popups it builds.
+// uses it; it owns the popups it builds. Texts are measured 8 pixels a character
+// (FixedTextServices), the tick stands at 0 and the mouse is where the last click put it.
 //
 //   PopupTestBed bed;                                  // sample tree, texts (_en), seams recorded
 //   CGuiPopExit* popup = bed.Build<CGuiPopExit>();     // new + CreateInParent(&bed.Owner())
@@ -28,6 +29,7 @@
 #include "CGuiDialogWindow.h"
 #include "CGuiRoot.h"
 #include "DrawLog.h"
+#include "FixedTextServices.h"
 #include "GuiNotifyRecord.h"
 #include "RecordingD3DXFactory.h"
 #include "ScriptedGuiEngine.h"
@@ -166,6 +168,7 @@ private:
     ScopedCurrentDirectory m_cwd;
     ScriptedGuiEngine m_engine;
     RecordingD3DXFactory m_d3dx;
+    FixedTextServices m_textServices;
     CGuiRoot m_root;
     PopupTestOwner m_owner;
     std::vector<std::unique_ptr<CGuiDialogWindow>> m_popups;
