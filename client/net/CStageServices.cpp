@@ -1,6 +1,7 @@
 #include "CStageServices.h"
 
 #include "CGameNet.h"
+#include "KepMessageBox.h"
 
 namespace
 {
@@ -21,6 +22,12 @@ void DefaultMessageBoxRecord(const wchar_t* text, int mode, int notifyCode, void
     GetStageServices().ShowMessageBox(text, mode, notifyCode);
 }
 bool DefaultIsMessageBoxOpen() { return false; }
+bool DefaultShowMessageBoxRecords(const wchar_t* text, int, const GuiNotifyRecord*, const GuiNotifyRecord*)
+{
+    KepMessageBoxW(nullptr, text != nullptr ? text : L"", L"Korvel", MB_OK);
+    return true;
+}
+void DefaultCloseMessageBox() {}
 int DefaultGetCurrentStage() { return -1; }
 void DefaultShowDisconnectReason(bool, int) {}
 void DefaultPlayEffectSound(int) {}
@@ -37,6 +44,8 @@ CStageServices MakeDefaultServices()
     services.ShowMessageBox = DefaultMessageBox;
     services.ShowMessageBoxRecord = DefaultMessageBoxRecord;
     services.IsMessageBoxOpen = DefaultIsMessageBoxOpen;
+    services.ShowMessageBoxRecords = DefaultShowMessageBoxRecords;
+    services.CloseMessageBox = DefaultCloseMessageBox;
     services.GetCurrentStage = DefaultGetCurrentStage;
     services.ShowDisconnectReason = DefaultShowDisconnectReason;
     services.PlayEffectSound = DefaultPlayEffectSound;

@@ -1,0 +1,81 @@
+#include "CGuiDialogWindow.h"
+#include "CStageServices.h"
+#include "KepGuiControlTemplate.h"
+#include "KepGuiDialog.h"
+#include "KepGuiEditBox.h"
+#include "PopupTestBed.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// A popup with the message box's layout and an edit field added to it, routing the edit keys
+// the way popups with fields do (Enter to its OK row, Escape to its Cancel row).
+class FieldPopup : public CGuiDialogWindow
+{
+public:
+    void CreateInParent(CGuiWindow* parent) override
+    {
+        static const GuiControlBinding table[] = {{0, "btYes", 1}, {1, "btNO", 1}};
+        CGuiDialogWindow::CreateInParent(parent);
+        if (!LoadLayout("GuiPop_MessageBox.xml", table, 2, nullptr, false))
+            return;
+        field = new KepGuiEditBox(m_layout);
+        m_layout->InitControl(field);
+        KepGuiControlTemplate controlTemplate;
+        controlTemplate.m_x = 20;
+        controlTemplate.m_y = 20;
+        controlTemplate.m_w = 200;
+        controlTemplate.m_h = 24;
+        field->LoadFromXml("edName", nullptr, &controlTemplate);
+        m_layout->AddControl(field);
+        SetOpen(false);
+    }
+
+    void OnCommand(int id) override { commands.push_back(id); }
+    void OnEditEnter(int) override { OnCommand(0); }
+    void OnEditEscape(int) override
+    {
+        KepGuiDialog::ClearFocus();
+        OnCommand(1);
+    }
+
+    KepGuiEditBox* field = nullptr;
+    std::vector<int> commands;
+};
+
+}
+
+TEST(PopupTestBed, TypesIntoAFieldAndRoutesEnterAndEscapeThroughTheOwner)
+{
+    PopupTestBed bed;
+    FieldPopup* popup = bed.Build<FieldPopup>();
+    ASSERT_NE(nullptr, popup->field);
+    ASSERT_TRUE(bed.Open(popup));
+    ASSERT_TRUE(bed.Type("edName", L"Ace 7"));
+    EXPECT_STREQ(L"Ace 7", popup->field->GetText());
+    bed.Enter();
+    bed.Escape();
+    EXPECT_EQ((std::vector<int>{0, 1}), popup->commands);
+    EXPECT_FALSE(bed.Click("noSuchControl"));
+    EXPECT_TRUE(bed.Click("btNO"));
+    EXPECT_EQ((std::vector<int>{0, 1, 1}), popup->commands);
+    EXPECT_EQ((std::vector<int>{21, 17}), bed.Sounds());
+}
+
+TEST(PopupTestBed, RecordsTheStageManagersOtherCalls)
+{
+    PopupTestBed bed;
+    bed.SetCurrentStage(12);
+    int payload = 0;
+    GetStageServices().OnNotify(66, &payload, 2);
+    GetStageServices().PlayEffectSound(264);
+    EXPECT_EQ(12, GetStageServices().GetCurrentStage());
+    EXPECT_EQ((std::vector<PopupNotification>{{66, &payload, 2}}), bed.StageNotifications());
+    EXPECT_EQ((std::vector<int>{264}), bed.Sounds());
+    EXPECT_TRUE(bed.Notifications().empty());
+}
