@@ -1,3 +1,4 @@
+#include "CGuiCustomControl.h"
 #include "CGuiDialogWindow.h"
 #include "CStageServices.h"
 #include "KepGuiControlTemplate.h"
@@ -78,4 +79,18 @@ TEST(PopupTestBed, RecordsTheStageManagersOtherCalls)
     EXPECT_EQ((std::vector<PopupNotification>{{66, &payload, 2}}), bed.StageNotifications());
     EXPECT_EQ((std::vector<int>{264}), bed.Sounds());
     EXPECT_TRUE(bed.Notifications().empty());
+}
+
+TEST(PopupTestBed, ACustomControlsMessageBoxKeepsItsPayloadForTheHandlerOfItsCode)
+{
+    PopupTestBed bed;
+    int questRecord = 0;
+    CGuiCustomControl::ShowMessageBox(L"Take this quest?", 2, 74, &questRecord, 5);
+    ASSERT_EQ(1u, bed.Boxes().size());
+    EXPECT_EQ(2, bed.Boxes()[0].mode);
+    EXPECT_EQ(74, bed.Boxes()[0].yes.m_code);
+    EXPECT_EQ(&questRecord, bed.Boxes()[0].yes.m_object);
+    EXPECT_EQ(0, bed.Boxes()[0].no.m_code);
+    ASSERT_TRUE(bed.AnswerBox(PopupTestBed::Yes));
+    EXPECT_EQ((std::vector<PopupNotification>{{74, &questRecord, 5}}), bed.Notifications());
 }

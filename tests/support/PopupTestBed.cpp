@@ -2,6 +2,7 @@
 
 #include "CClientContext.h"
 #include "CClientServices.h"
+#include "CGuiCustomControl.h"
 #include "CGuiFontCache.h"
 #include "CGuiSystem.h"
 #include "CReceivePacket.h"
@@ -94,6 +95,8 @@ PopupTestBed::PopupTestBed() : m_cwd(SampleTreePath())
     g_clientContext.Reset();
     EXPECT_TRUE(g_clientContext.LoadTextTables()) << "the sample texts did not load";
     KepGuiDialog::ResetForTests();
+    // Popup layouts hold custom controls by type name, as at start-up.
+    CGuiCustomControl::RegisterTypes();
     m_engine.direct3d.Device().drawLog = &m_d3dx.log;
     for (const char* texture : {"Res/GuiRes/Common.png", "Res/GuiRes/ETC/Cursor_Normal.png", "Res/GuiRes/ETC/Cursor_Loading.png"})
         m_engine.files.insert(texture);
@@ -125,6 +128,10 @@ PopupTestBed::PopupTestBed() : m_cwd(SampleTreePath())
     stage.OnNotify = [](int code, void* object, int value) { s_current->m_stageNotifications.push_back({code, object, value}); };
     stage.ShowMessageBox = [](const wchar_t* text, int mode, int code) {
         const GuiNotifyRecord record = {code, nullptr, 0};
+        RecordBox(text, mode, &record, nullptr);
+    };
+    stage.ShowMessageBoxRecord = [](const wchar_t* text, int mode, int code, void* object, int value) {
+        const GuiNotifyRecord record = {code, object, value};
         RecordBox(text, mode, &record, nullptr);
     };
     stage.ShowMessageBoxRecords = &RecordBox;

@@ -5,7 +5,8 @@
 // uses it; it owns the popups it builds. Texts are measured 8 pixels a character
 // (FixedTextServices), the tick stands at 0 and the mouse is where the last click put it.
 //
-//   PopupTestBed bed;                                  // sample tree, texts (_en), seams recorded
+//   PopupTestBed bed;                                  // sample tree, texts (_en), custom-control
+//                                                      // types registered, seams recorded
 //   CGuiPopExit* popup = bed.Build<CGuiPopExit>();     // new + CreateInParent(&bed.Owner())
 //   ASSERT_NE(nullptr, popup->GetLayout());
 //   ASSERT_TRUE(bed.Open(popup));                      // the owner's OpenPopup (centred)
