@@ -2,7 +2,6 @@
 
 #include "CGuiRoot.h"
 #include "CGuiSystem.h"
-#include "ClientSeams.h"
 #include "IKepEngine.h"
 #include "KepExports.h"
 #include "KepGuiControl.h"
@@ -184,12 +183,12 @@ void CGuiDialogWindow::CenterInParent()
 
 void CGuiDialogWindow::ShowMessageBox(const wchar_t* text, int mode, GuiNotifyRecord notifyOk, GuiNotifyRecord notifyNo)
 {
-    StageShowMessageBox(text, mode, notifyOk, notifyNo);
+    GetGuiSystem().showMessageBox(text, mode, notifyOk, notifyNo);
 }
 
 void CGuiDialogWindow::CloseMessageBox()
 {
-    StageCloseMessageBox();
+    GetGuiSystem().closeMessageBox();
 }
 
 bool CGuiDialogWindow::MsgProc(UINT message, WPARAM wParam, LPARAM lParam)
