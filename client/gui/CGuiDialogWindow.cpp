@@ -2,6 +2,7 @@
 
 #include "CGuiRoot.h"
 #include "CGuiSystem.h"
+#include "CStageServices.h"
 #include "IKepEngine.h"
 #include "KepExports.h"
 #include "KepGuiControl.h"
@@ -183,12 +184,12 @@ void CGuiDialogWindow::CenterInParent()
 
 void CGuiDialogWindow::ShowMessageBox(const wchar_t* text, int mode, GuiNotifyRecord notifyOk, GuiNotifyRecord notifyNo)
 {
-    GetGuiSystem().showMessageBox(text, mode, notifyOk, notifyNo);
+    GetStageServices().ShowMessageBoxRecords(text, mode, &notifyOk, &notifyNo);
 }
 
 void CGuiDialogWindow::CloseMessageBox()
 {
-    GetGuiSystem().closeMessageBox();
+    GetStageServices().CloseMessageBox();
 }
 
 bool CGuiDialogWindow::MsgProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -250,13 +251,13 @@ bool CGuiDialogWindow::OnPacket(CReceivePacket* packet)
     return m_activePopup != nullptr ? m_activePopup->OnPacket(packet) : false;
 }
 
-void CGuiDialogWindow::OnNotify(int code, int param1, int param2)
+void CGuiDialogWindow::OnNotify(int code, void* object, int value)
 {
     if (m_activePopup != nullptr && m_activePopup->IsOpen())
-        m_activePopup->OnNotify(code, param1, param2);
+        m_activePopup->OnNotify(code, object, value);
     if (code == NotifyRefresh)
         Refresh();
-    CGuiWindow::OnNotify(code, param1, param2);
+    CGuiWindow::OnNotify(code, object, value);
 }
 
 void CGuiDialogWindow::SetChildrenInputEnabled(bool enabled)

@@ -3,7 +3,6 @@
 #include "CGuiRoot.h"
 #include "CSoundManager.h"
 #include "KepExports.h"
-#include "KepMessageBox.h"
 
 namespace
 {
@@ -38,17 +37,10 @@ void SystemPlaySound(int index)
     CSoundManager::GetInstance()->PlaySound(index, FALSE);
 }
 
-void SystemShowMessageBox(const wchar_t* text, int, GuiNotifyRecord, GuiNotifyRecord)
-{
-    KepMessageBoxW(nullptr, text != nullptr ? text : L"", L"Korvel", MB_OK);
-}
-
-void SystemCloseMessageBox() {}
-
 CGuiSystem SystemCalls()
 {
     CGuiSystem calls = {&SystemCursorInClient, &SystemKeyState, &SystemTickCount, &SystemSetCursorPos,
-                        &SystemPlaySound, nullptr, &SystemShowMessageBox, &SystemCloseMessageBox};
+                        &SystemPlaySound, nullptr};
     return calls;
 }
 

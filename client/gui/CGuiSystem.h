@@ -1,15 +1,13 @@
 #pragma once
 
 #include "CGuiRect.h"
-#include "GuiNotifyRecord.h"
 #include "KepPlatform.h"
 
 class IKepEngine;
 
 // What the window tree reads from the system and the engine, behind one seam tests can drive:
 // the cursor in a window's client area, key state, the millisecond tick, the system cursor's
-// placement, the click and hover sounds, the engine the 2D drawing goes through, and the message
-// box.
+// placement, the click and hover sounds, and the engine the 2D drawing goes through.
 struct CGuiSystem
 {
     CGuiPoint (*cursorInClient)(HWND window);
@@ -19,10 +17,6 @@ struct CGuiSystem
     void (*playSound)(int index);
     // Null: the GUI root's engine, else the engine of GetKepEngine.
     IKepEngine* engine;
-    // The screen manager's message box, for the dialog windows; until it exists the text goes to
-    // the project's message box and the answer is not sent.
-    void (*showMessageBox)(const wchar_t* text, int mode, GuiNotifyRecord notifyOk, GuiNotifyRecord notifyNo);
-    void (*closeMessageBox)();
 };
 
 // The seam in use; starts with the system's own calls.

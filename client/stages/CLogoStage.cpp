@@ -109,8 +109,7 @@ bool CLogoStage::OnOpen()
     const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
     D3DXMatrixLookAtLH(&m_view, &eye, &at, &up);
     D3DXMatrixPerspectiveFovLH(&m_projection, 0.6981317f, 1.3333334f, 1.0f, 5000.0f);
-    if (GetGuiRoot() != nullptr)
-        GetGuiRoot()->SetCursorMode(CursorHidden);
+    CStageManager::GetInstance()->SetCursorMode(CursorHidden);
     return true;
 }
 
@@ -129,8 +128,7 @@ void CLogoStage::PlaceLogo(CSprite2D* quad, IKepTextureHandle* texture)
 void CLogoStage::OnClose()
 {
     ReleaseResources();
-    if (GetGuiRoot() != nullptr)
-        GetGuiRoot()->SetCursorMode(CursorNormal);
+    CStageManager::GetInstance()->SetCursorMode(CursorNormal);
 }
 
 bool CLogoStage::FrameMove(float elapsed)

@@ -75,7 +75,7 @@ CGuiDialogWindow* CStage::FindSharedPopup(int type) const
     return type >= 0 && type < SharedPopupCount ? m_sharedPopups[type] : nullptr;
 }
 
-void CStage::OnNotify(int code, int param1, int param2)
+void CStage::OnNotify(int code, void* object, int value)
 {
     if (code == NotifyPlayerChanged && m_sharedPopups[PopupMyInfo] != nullptr)
     {
@@ -85,5 +85,5 @@ void CStage::OnNotify(int code, int param1, int param2)
     }
     if (code == NotifyMessengerChanged && m_sharedPopups[PopupMessenger] != nullptr)
         Refresh();
-    CGuiDialogWindow::OnNotify(code, param1, param2);
+    CGuiDialogWindow::OnNotify(code, object, value);
 }

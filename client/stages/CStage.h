@@ -20,7 +20,7 @@ public:
     ~CStage() override;
 
     void Destroy() override;
-    void OnNotify(int code, int param1, int param2) override;
+    void OnNotify(int code, void* object, int value) override;
 
     // Null for an unknown type or when the popup cannot be made.
     CGuiDialogWindow* GetSharedPopup(int type);

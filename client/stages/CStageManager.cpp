@@ -4,7 +4,6 @@
 #include "CClientContext.h"
 #include "CGameNet.h"
 #include "CGuiFontCache.h"
-#include "CGuiSystem.h"
 #include "CInventory.h"
 #include "CReceivePacket.h"
 #include "CStage.h"
@@ -15,7 +14,6 @@
 #include "UserInfo.h"
 #include "WebPages.h"
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -82,11 +80,12 @@ void ServiceShowDisconnectReason(bool forced, int reason)
 {
     CStageManager::GetInstance()->ShowDisconnectReason(forced, reason);
 }
-void GuiShowMessageBox(const wchar_t* text, int mode, GuiNotifyRecord notifyOk, GuiNotifyRecord notifyNo)
+bool ServiceShowMessageBoxRecords(const wchar_t* text, int mode, const GuiNotifyRecord* notifyOk,
+                                  const GuiNotifyRecord* notifyNo)
 {
-    CStageManager::GetInstance()->ShowMessageBox(text, mode, notifyOk, notifyNo);
+    return CStageManager::GetInstance()->GetMessageBox().ShowMessage(text, mode, notifyOk, notifyNo) != 0;
 }
-void GuiCloseMessageBox() { CStageManager::GetInstance()->CloseMessageBox(); }
+void ServiceCloseMessageBox() { CStageManager::GetInstance()->CloseMessageBox(); }
 
 }
 
@@ -103,8 +102,7 @@ void CStageManager::SetStageTable(const StageTableRow* table)
 
 CStageManager::CStageManager()
     : m_previousIndex(-1), m_pendingIndex(-1), m_currentIndex(-1), m_currentStage(nullptr), m_inFrame(false),
-      m_mainWindow(nullptr), m_input(nullptr), m_versionShown(false), m_servicesInstalled(false), m_savedServices(),
-      m_savedShowMessageBox(nullptr), m_savedCloseMessageBox(nullptr)
+      m_mainWindow(nullptr), m_input(nullptr), m_versionShown(false), m_servicesInstalled(false), m_savedServices()
 {
 }
 
@@ -178,11 +176,8 @@ void CStageManager::InstallServices()
     services.IsMessageBoxOpen = ServiceIsMessageBoxOpen;
     services.GetCurrentStage = ServiceGetCurrentStage;
     services.ShowDisconnectReason = ServiceShowDisconnectReason;
-    CGuiSystem& system = GetGuiSystem();
-    m_savedShowMessageBox = system.showMessageBox;
-    m_savedCloseMessageBox = system.closeMessageBox;
-    system.showMessageBox = GuiShowMessageBox;
-    system.closeMessageBox = GuiCloseMessageBox;
+    services.ShowMessageBoxRecords = ServiceShowMessageBoxRecords;
+    services.CloseMessageBox = ServiceCloseMessageBox;
     m_servicesInstalled = true;
 }
 
@@ -197,8 +192,8 @@ void CStageManager::RemoveServices()
     services.IsMessageBoxOpen = m_savedServices.IsMessageBoxOpen;
     services.GetCurrentStage = m_savedServices.GetCurrentStage;
     services.ShowDisconnectReason = m_savedServices.ShowDisconnectReason;
-    GetGuiSystem().showMessageBox = m_savedShowMessageBox;
-    GetGuiSystem().closeMessageBox = m_savedCloseMessageBox;
+    services.ShowMessageBoxRecords = m_savedServices.ShowMessageBoxRecords;
+    services.CloseMessageBox = m_savedServices.CloseMessageBox;
     m_servicesInstalled = false;
 }
 
@@ -396,7 +391,7 @@ void CStageManager::OnNoticePacket(CReceivePacket* packet)
         return;
     g_clientContext.SetNotice(packet);
     if (m_currentStage != nullptr)
-        m_currentStage->OnNotify(NotifyNotice, static_cast<int>(reinterpret_cast<intptr_t>(g_clientContext.GetNotice())), 0);
+        m_currentStage->OnNotify(NotifyNotice, const_cast<wchar_t*>(g_clientContext.GetNotice()), 0);
 }
 
 void CStageManager::OnMoneyPacket(CReceivePacket* packet)
@@ -421,21 +416,16 @@ void CStageManager::OnEventPacket(CReceivePacket* packet)
         if (packet->GetRemaining() < GoldEventSkippedBytes)
             return;
         if (g_userInfo.GetCurrentChar() != nullptr)
-            ShowMessageBox(g_clientContext.GetText("MSG_GOLD_EVENT"), CStageMessageBox::ModeOk, 0, nullptr, 0);
+            ShowMessageBox(g_clientContext.GetText("MSG_GOLD_EVENT"), CGuiPopMessageBox::ModeOk, 0, nullptr, 0);
         return;
     }
     if (kind != EventBuddy)
         return;
     const wchar_t* text = g_clientContext.GetText("BUDDY_EVENT_MSG_2");
     if (m_currentStage != nullptr && (m_currentIndex == 7 || m_currentIndex == 8 || m_currentIndex == 10))
-        m_currentStage->OnNotify(NotifyBuddyEvent, static_cast<int>(reinterpret_cast<intptr_t>(text)), 0);
+        m_currentStage->OnNotify(NotifyBuddyEvent, const_cast<wchar_t*>(text), 0);
     else
-        ShowMessageBox(text, CStageMessageBox::ModeOk, 0, nullptr, 0);
-}
-
-void CStageManager::OnNotify(int code, int param1, int param2)
-{
-    OnNotify(code, reinterpret_cast<void*>(static_cast<intptr_t>(param1)), param2);
+        ShowMessageBox(text, CGuiPopMessageBox::ModeOk, 0, nullptr, 0);
 }
 
 void CStageManager::OnNotify(int code, void* object, int value)
@@ -465,7 +455,7 @@ void CStageManager::OnNotify(int code, void* object, int value)
     if (MessengerSeam::OnNotify(code, object, value))
         return;
     if (m_currentStage != nullptr)
-        m_currentStage->OnNotify(code, static_cast<int>(reinterpret_cast<intptr_t>(object)), value);
+        m_currentStage->OnNotify(code, object, value);
 }
 
 void CStageManager::ShowMessageBox(const wchar_t* text, int mode, int code, void* object, int value)
@@ -514,7 +504,7 @@ void CStageManager::ShowDisconnectReason(bool forced, int reason)
 {
     // This message replaces whatever box was open.
     CloseMessageBox();
-    ShowMessageBox(g_clientContext.GetText(GetDisconnectReasonKey(forced, reason)), CStageMessageBox::ModeOk,
+    ShowMessageBox(g_clientContext.GetText(GetDisconnectReasonKey(forced, reason)), CGuiPopMessageBox::ModeOk,
                    NotifyQuit, nullptr, 0);
 }
 

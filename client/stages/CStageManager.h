@@ -1,8 +1,8 @@
 #pragma once
 
+#include "CGuiPopMessageBox.h"
 #include "CGuiRoot.h"
 #include "CScreenFade.h"
-#include "CStageMessageBox.h"
 #include "CStageServices.h"
 #include "GuiNotifyRecord.h"
 
@@ -68,8 +68,7 @@ public:
     void Render() override;
     bool MsgProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool OnPacket(CReceivePacket* packet);
-    void OnNotify(int code, int param1, int param2) override;
-    void OnNotify(int code, void* object, int value);
+    void OnNotify(int code, void* object, int value) override;
 
     // The OK or Yes answer sends {code, object, value}; No sends nothing.
     void ShowMessageBox(const wchar_t* text, int mode, int code, void* object, int value);
@@ -85,7 +84,7 @@ public:
     int GetPendingIndex() const { return m_pendingIndex; }
     CStage* GetCurrentStage() const { return m_currentStage; }
     CScreenFade& GetSwitchFade() { return m_fade; }
-    CStageMessageBox& GetMessageBox() { return m_messageBox; }
+    CGuiPopMessageBox& GetMessageBox() { return m_messageBox; }
     bool IsVersionShown() const { return m_versionShown; }
     IKepInput* GetInput() const { return m_input; }
 
@@ -107,7 +106,7 @@ private:
     int m_pendingIndex;
     int m_currentIndex;
     CStage* m_currentStage;
-    CStageMessageBox m_messageBox;
+    CGuiPopMessageBox m_messageBox;
     CScreenFade m_fade;
     bool m_inFrame;
     HWND m_mainWindow;
@@ -115,8 +114,6 @@ private:
     bool m_versionShown;
     bool m_servicesInstalled;
     CStageServices m_savedServices;
-    void (*m_savedShowMessageBox)(const wchar_t* text, int mode, GuiNotifyRecord notifyOk, GuiNotifyRecord notifyNo);
-    void (*m_savedCloseMessageBox)();
 };
 
 // The stage manager's switches for code that only knows the stage number.

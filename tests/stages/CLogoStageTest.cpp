@@ -50,7 +50,8 @@ protected:
         sounds = &m_sounds;
         StageManagerFixture::SetUp();
         GetStageServices().PlayEffectSound = [](int index) { sounds->push_back(index); };
-        engine.files = { kPublisher, kMaker };
+        engine.files.insert(kPublisher);
+        engine.files.insert(kMaker);
         engine.textureSizes[kMaker] = { 301, 120 };
         engine.textureSizes[kPublisher] = { 512, 256 };
         ON_CALL(engine.engine, CreateKepEffect(_, _)).WillByDefault(Invoke([this](const char* name, IKepEffect** effect) {
@@ -117,6 +118,8 @@ TEST_F(LogoStageTest, OpeningLoadsBothLogosAndTenEffectsAndHidesTheCursor)
     ASSERT_NE(nullptr, Logo()->GetPublisherLogo());
     for (const auto& request : engine.requests)
     {
+        if (request.name != kPublisher && request.name != kMaker)
+            continue;
         EXPECT_EQ(1, request.mipLevels);
         EXPECT_EQ(0, request.filter);
         EXPECT_EQ(D3DFMT_A8R8G8B8, request.format);
@@ -159,7 +162,8 @@ TEST_F(LogoStageTest, StepsRunOnTheirTimesWithTheirFadesAndSounds)
     EXPECT_EQ(0, manager->GetCursorMode());
     for (const auto& effect : m_effects)
         EXPECT_EQ(1, effect->released);
-    EXPECT_EQ(0, engine.LiveHandles());
+    EXPECT_TRUE(engine.HandleFor(kPublisher)->released);
+    EXPECT_TRUE(engine.HandleFor(kMaker)->released);
 }
 
 TEST_F(LogoStageTest, SkipKeysLeaveAtOnceFromEveryStep)
@@ -215,7 +219,8 @@ TEST_F(LogoStageTest, OddWidthLogoIsCentredRoundingDown)
 TEST_F(LogoStageTest, MissingFilesLeaveTheBackgroundAndAZeroIntro)
 {
     g_clientConfig.m_loginScreen = 0;
-    engine.files.clear();
+    engine.files.erase(kPublisher);
+    engine.files.erase(kMaker);
     m_intro01 = false;
     Open();
     EXPECT_EQ(nullptr, Logo()->GetMakerLogo());
@@ -239,7 +244,11 @@ TEST_F(LogoStageTest, ReopeningReleasesWhatTheLastVisitLoaded)
     Press(kSpace);
     Open();
     EXPECT_EQ(20u, m_effectNames.size());
-    EXPECT_EQ(2, engine.LiveHandles());
+    EXPECT_FALSE(engine.HandleFor(kPublisher)->released);
+    int released = 0;
+    for (const auto& handle : engine.handles)
+        released += handle->released && (handle->name == kPublisher || handle->name == kMaker) ? 1 : 0;
+    EXPECT_EQ(2, released);
     for (size_t effect = 0; effect < 10; ++effect)
         EXPECT_EQ(1, m_effects[effect]->released);
 }

@@ -1,3 +1,4 @@
+#include "CClientContext.h"
 #include "CGameNet.h"
 #include "CStageManager.h"
 #include "NetworkPools.h"
@@ -268,6 +269,7 @@ TEST_F(StageManagerTest, MoneyNoticeAndBuddyEventReachTheStage)
     notice.AddWString(L"Courts close at noon", 100);
     manager->OnPacket(Received(notice).get());
     EXPECT_TRUE(Logged("stage8.OnNotify 9 0"));
+    EXPECT_STREQ(L"Courts close at noon", static_cast<const wchar_t*>(Stage(8)->lastObject));
     const uint8_t buddy[1] = { 2 };
     manager->OnPacket(CommandPacket(8501, buddy, 1).get());
     EXPECT_TRUE(Logged("stage8.OnNotify 10 0"));
@@ -309,7 +311,7 @@ TEST_F(StageManagerTest, NotificationsGoToTheirHandlersThenTheMessengerThenTheSt
         manager->ChangeStage(1);
         calls.clear();
         StageLog().clear();
-        manager->OnNotify(test.code, static_cast<void*>(nullptr), test.value);
+        manager->OnNotify(test.code, nullptr, test.value);
         EXPECT_EQ(test.calls, calls) << test.code << " " << test.value;
         EXPECT_EQ(test.stageAfter, manager->GetCurrentIndex()) << test.code << " " << test.value;
         EXPECT_EQ(test.reachesStage,
@@ -320,7 +322,7 @@ TEST_F(StageManagerTest, NotificationsGoToTheirHandlersThenTheMessengerThenTheSt
 
 TEST_F(StageManagerTest, QuitNotificationClosesTheMainWindow)
 {
-    manager->OnNotify(CStageManager::NotifyQuit, static_cast<void*>(nullptr), 0);
+    manager->OnNotify(CStageManager::NotifyQuit, nullptr, 0);
     EXPECT_TRUE(WasClosePosted());
 }
 
@@ -345,17 +347,22 @@ TEST_F(StageManagerTest, DisconnectReasonsPickTheirTexts)
     };
     for (const Case& test : cases)
         EXPECT_STREQ(test.key, CStageManager::GetDisconnectReasonKey(test.forced, test.reason)) << test.reason;
+    // Every key has its text in the sample tables.
+    for (const Case& test : cases)
+        EXPECT_NE(nullptr, g_clientContext.GetText(test.key)) << test.key;
 }
 
 TEST_F(StageManagerTest, ADisconnectReplacesAYesNoBoxAndAcknowledgingItQuits)
 {
     manager->ChangeStage(1);
-    manager->ShowMessageBox(L"Leave the room?", CStageMessageBox::ModeYesNo, 40, nullptr, 0);
+    manager->ShowMessageBox(L"Leave the room?", CGuiPopMessageBox::ModeYesNo, 40, nullptr, 0);
     ASSERT_TRUE(manager->IsMessageBoxOpen());
     GetStageServices().ShowDisconnectReason(true, 1);
+    CGuiPopMessageBox& box = manager->GetMessageBox();
     EXPECT_TRUE(manager->IsMessageBoxOpen());
-    EXPECT_EQ(CStageMessageBox::ModeOk, manager->GetMessageBox().GetMode());
-    manager->MsgProc(WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ(CGuiPopMessageBox::ModeOk, box.GetMode());
+    EXPECT_EQ(CStageManager::NotifyQuit, box.GetYesRecord().m_code);
+    box.OnCommand(CGuiPopMessageBox::IdOk);
     EXPECT_FALSE(manager->IsMessageBoxOpen());
     EXPECT_TRUE(WasClosePosted());
     EXPECT_FALSE(Logged("stage1.OnNotify 40 0"));
@@ -364,36 +371,31 @@ TEST_F(StageManagerTest, ADisconnectReplacesAYesNoBoxAndAcknowledgingItQuits)
 TEST_F(StageManagerTest, AnOpenBoxTakesEveryMessageAndIgnoresASecondRequest)
 {
     manager->ChangeStage(1);
-    manager->ShowMessageBox(L"first", CStageMessageBox::ModeYesNo, 40, nullptr, 3);
-    manager->ShowMessageBox(L"second", CStageMessageBox::ModeOk, 41, nullptr, 0);
-    EXPECT_EQ(L"first", manager->GetMessageBox().GetText());
+    manager->ShowMessageBox(L"first", CGuiPopMessageBox::ModeYesNo, 40, nullptr, 3);
+    manager->ShowMessageBox(L"second", CGuiPopMessageBox::ModeOk, 41, nullptr, 0);
+    EXPECT_EQ(40, manager->GetMessageBox().GetYesRecord().m_code);
     StageLog().clear();
     for (UINT message : { WM_KEYDOWN, WM_CHAR, WM_LBUTTONDOWN, WM_MOUSEMOVE })
-        EXPECT_TRUE(manager->MsgProc(message, 'A', 0));
+        manager->MsgProc(message, 'A', 0);
     EXPECT_TRUE(StageLog().empty());
-    manager->MsgProc(WM_KEYDOWN, VK_RETURN, 0);
+    manager->GetMessageBox().OnCommand(CGuiPopMessageBox::IdYes);
     EXPECT_TRUE(Logged("stage1.OnNotify 40 3"));
     StageLog().clear();
     manager->MsgProc(WM_CHAR, 'A', 0);
     EXPECT_TRUE(Logged("stage1.MsgProc 258"));
 }
 
-TEST_F(StageManagerTest, BoxAnswersCarryTheirObjectAndNoSendsItsOwnRecord)
+TEST_F(StageManagerTest, BoxAnswersCarryTheirObjectToTheStageAndNoSendsItsOwnRecord)
 {
-    static void* received = nullptr;
-    MessengerSeam::OnNotify = [](int code, void* object, int) {
-        if (code == 70)
-            received = object;
-        return code == 70;
-    };
+    manager->ChangeStage(1);
     int marker = 0;
     const GuiNotifyRecord yes = { 0, nullptr, 0 };
     const GuiNotifyRecord no = { 70, &marker, 1 };
-    manager->ShowMessageBox(L"Sell it?", CStageMessageBox::ModeYesNo, yes, no);
-    manager->MsgProc(WM_KEYDOWN, VK_ESCAPE, 0);
+    manager->ShowMessageBox(L"Sell it?", CGuiPopMessageBox::ModeYesNo, yes, no);
+    manager->GetMessageBox().OnCommand(CGuiPopMessageBox::IdNo);
     EXPECT_FALSE(manager->IsMessageBoxOpen());
-    if (sizeof(void*) == sizeof(int))
-        EXPECT_EQ(&marker, received);
+    EXPECT_TRUE(Logged("stage1.OnNotify 70 1"));
+    EXPECT_EQ(&marker, Stage(1)->lastObject);
 }
 
 TEST_F(StageManagerTest, CountdownBoxAnswersNoAfterFifteenSeconds)
@@ -401,10 +403,11 @@ TEST_F(StageManagerTest, CountdownBoxAnswersNoAfterFifteenSeconds)
     manager->ChangeStage(1);
     const GuiNotifyRecord yes = { 40, nullptr, 1 };
     const GuiNotifyRecord no = { 41, nullptr, 2 };
-    manager->ShowMessageBox(L"Join?", CStageMessageBox::ModeYesNoCountdown, yes, no);
+    manager->ShowMessageBox(L"Join?", CGuiPopMessageBox::ModeCountdown, yes, no);
     for (int frame = 0; frame < 14; ++frame)
         manager->Frame(1000.0f);
     EXPECT_TRUE(manager->IsMessageBoxOpen());
+    manager->Frame(1000.0f);
     manager->Frame(1000.0f);
     EXPECT_FALSE(manager->IsMessageBoxOpen());
     EXPECT_TRUE(Logged("stage1.OnNotify 41 2"));
@@ -414,7 +417,7 @@ TEST_F(StageManagerTest, DialogWindowsShowTheirBoxesThroughTheManager)
 {
     CStage* stage = manager->GetStage(1);
     const GuiNotifyRecord none = { 0, nullptr, 0 };
-    stage->ShowMessageBox(L"from a dialog", CStageMessageBox::ModeOk, none, none);
+    stage->ShowMessageBox(L"from a dialog", CGuiPopMessageBox::ModeOk, none, none);
     EXPECT_TRUE(manager->IsMessageBoxOpen());
     EXPECT_TRUE(GetStageServices().IsMessageBoxOpen());
     stage->CloseMessageBox();

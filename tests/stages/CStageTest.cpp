@@ -131,11 +131,11 @@ TEST_F(StageTest, MessengerNotificationRefreshesOnlyStagesWithAMessengerPopup)
     RefreshCountingStage without;
     RefreshCountingStage with;
     with.GetSharedPopup(CStage::PopupMessenger);
-    without.OnNotify(CStage::NotifyMessengerChanged, 0, 0);
-    with.OnNotify(CStage::NotifyMessengerChanged, 0, 0);
+    without.OnNotify(CStage::NotifyMessengerChanged, nullptr, 0);
+    with.OnNotify(CStage::NotifyMessengerChanged, nullptr, 0);
     EXPECT_EQ(0, without.m_refreshes);
     EXPECT_EQ(1, with.m_refreshes);
-    with.OnNotify(CGuiDialogWindow::NotifyRefresh, 0, 0);
+    with.OnNotify(CGuiDialogWindow::NotifyRefresh, nullptr, 0);
     EXPECT_EQ(2, with.m_refreshes);
 }
 
@@ -147,13 +147,13 @@ TEST_F(StageTest, PlayerNotificationUpdatesTheOwnInformationPopupWhenThereIsACha
     SharedPopupSeam::SetMyInfoChar = [](CGuiDialogWindow*, CCharInfo*) { ++updates; };
     g_userInfo.ResetForTests();
     CStage stage;
-    stage.OnNotify(CStage::NotifyPlayerChanged, 0, 0);
+    stage.OnNotify(CStage::NotifyPlayerChanged, nullptr, 0);
     stage.GetSharedPopup(CStage::PopupMyInfo);
-    stage.OnNotify(CStage::NotifyPlayerChanged, 0, 0);
+    stage.OnNotify(CStage::NotifyPlayerChanged, nullptr, 0);
     EXPECT_EQ(0, updates);
     g_userInfo.AddChar(1, 77, false);
     ASSERT_NE(nullptr, g_userInfo.GetCurrentChar());
-    stage.OnNotify(CStage::NotifyPlayerChanged, 0, 0);
+    stage.OnNotify(CStage::NotifyPlayerChanged, nullptr, 0);
     EXPECT_EQ(1, updates);
     g_userInfo.ResetForTests();
 }

@@ -5,6 +5,7 @@
 #include "CStage.h"
 #include "CStageManager.h"
 #include "CStageServices.h"
+#include "PopupTestBed.h"
 #include "ReceivedPackets.h"
 #include "ScriptedGuiEngine.h"
 #include "ScriptedInput.h"
@@ -40,10 +41,11 @@ public:
     }
     void OnClose() override { Note("OnClose"); }
     void Refresh() override { Note("Refresh"); }
-    void OnNotify(int code, int param1, int param2) override
+    void OnNotify(int code, void* object, int value) override
     {
-        Note("OnNotify " + std::to_string(code) + " " + std::to_string(param2));
-        CStage::OnNotify(code, param1, param2);
+        Note("OnNotify " + std::to_string(code) + " " + std::to_string(value));
+        lastObject = object;
+        CStage::OnNotify(code, object, value);
     }
     bool OnPacket(CReceivePacket* packet) override
     {
@@ -65,6 +67,7 @@ public:
     }
 
     std::vector<int> m_frameRequests;
+    void* lastObject = nullptr;
     bool m_frameAnswer = true;
 
 private:
@@ -88,8 +91,9 @@ inline const StageTableRow* FakeStageTable()
     return table;
 }
 
-// The manager of the run over the engine double and scripted input, with a message-only window
-// to post to; each test starts from a fresh manager, services and seams.
+// The manager of the run over the popup test bed (the sample tree, its texts and message box
+// layout, the engine double) and scripted input, with a message-only window to post to; each
+// test starts from a fresh manager, services and seams.
 class StageManagerFixture : public testing::Test
 {
 protected:
@@ -100,7 +104,6 @@ protected:
         m_savedConfig = g_clientConfig;
         ResetStageSeams();
         ResetStageServices();
-        GetGuiSystem().engine = &engine.engine;
         m_window = CreateWindowExW(0, L"STATIC", L"stages", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
         CStageManager::SetStageTable(StageTable());
         manager = CStageManager::GetInstance();
@@ -111,7 +114,6 @@ protected:
     {
         manager->Destroy();
         CStageManager::SetStageTable(nullptr);
-        ResetGuiSystem();
         ResetStageSeams();
         ResetStageServices();
         g_clientConfig = m_savedConfig;
@@ -135,7 +137,8 @@ protected:
         return PeekMessageW(&message, m_window, WM_CLOSE, WM_CLOSE, PM_REMOVE) != 0;
     }
 
-    ScriptedGuiEngine engine;
+    PopupTestBed bed;
+    ScriptedGuiEngine& engine = bed.Engine();
     ScriptedInput input;
     CStageManager* manager = nullptr;
     HWND m_window = nullptr;
