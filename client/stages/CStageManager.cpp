@@ -132,7 +132,6 @@ bool CStageManager::Init(HWND window, int guiParameter, IKepEngine* engine, IKep
         }
         m_stages.push_back(stage);
     }
-    g_userInfo.GetCurrentChar();
     m_messageBox.CreateInParent(this);
     m_messageBox.SetOpen(false);
     InstallServices();
@@ -241,7 +240,6 @@ void CStageManager::SwitchTo(int index)
     }
     m_currentIndex = index;
     m_currentStage = m_stages[index];
-    g_userInfo.GetCurrentChar();
     m_currentStage->BringToFront();
     m_currentStage->OnOpen();
     // The logo stage fades by itself.
