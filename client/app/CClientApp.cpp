@@ -12,6 +12,7 @@
 #include "CSoundManager.h"
 #include "CWordFilter.h"
 #include "ClientSeams.h"
+#include "CStageManager.h"
 #include "IKepEngine.h"
 #include "IKepState.h"
 #include "IKepTextureHandle.h"
@@ -264,7 +265,8 @@ bool CClientApp::InitializeSteps()
         KepMessageBoxA(nullptr, "Failed to create Help Service.", "Error", MB_OK);
         return false;
     }
-    if (!InitStageManager(window, m_instance))
+    if (!CStageManager::GetInstance()->Init(window, static_cast<int>(reinterpret_cast<intptr_t>(m_instance)), g_engine,
+                                            g_input))
     {
         ShowTextBoxWindowed("APPERR_INIT_STAGES");
         return false;
@@ -272,7 +274,7 @@ bool CClientApp::InitializeSteps()
     if (!ConnectGameNetLogin())
         return false;
     g_initFinished = true;
-    ChangeToFirstStage(g_clientConfig.m_skipTitle != 0 ? StageLogin : StageLogo);
+    CStageManager::GetInstance()->ChangeStage(g_clientConfig.m_skipTitle != 0 ? StageLogin : StageLogo);
     SetForegroundWindow(window);
     SetFocus(window);
     return true;
@@ -407,7 +409,7 @@ bool CClientApp::Frame()
         milliseconds = ClampFrameTime(g_engine->GetFrameTime());
     }
     CSoundManager::GetInstance()->Update(milliseconds * 0.001f);
-    if (!RunStageFrame(milliseconds))
+    if (!CStageManager::GetInstance()->Frame(milliseconds))
         return false;
     PumpGameNetSessions();
     Sleep(1);
@@ -436,7 +438,7 @@ void ShutdownClient()
 {
     g_initFinished = false;
     ClearItemAndProductLists();
-    DestroyStageManager();
+    CStageManager::GetInstance()->Destroy();
     ShutdownGui();
     if (g_input != nullptr)
     {
@@ -520,7 +522,7 @@ LRESULT CALLBACK ClientWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         return 0;
     if (!g_initFinished)
         return 1;
-    return StageMsgProc(message, wParam, lParam) ? 0 : 1;
+    return CStageManager::GetInstance()->MsgProc(message, wParam, lParam) ? 0 : 1;
 }
 
 void OnDeviceLostCallback()

@@ -1,7 +1,6 @@
 #include "ClientSeams.h"
 
 #include "AccountServices.h"
-#include "CInventory.h"
 #include "CEmotionList.h"
 #include "ItemLists.h"
 #include "MessengerServices.h"
@@ -155,28 +154,6 @@ bool LoadEffectSequences(const char*) { return true; }
 void InitFloatingNumbers(IKepEngine*) {}
 void ReleaseMapAndEffectData() {}
 
-bool InitStageManager(HWND, HINSTANCE) { return true; }
-void ChangeToFirstStage(int) {}
-bool RunStageFrame(float milliseconds)
-{
-    // The stage manager's frame runs the account's pet timers and the inventory's expiry test first.
-    g_userInfo.Update(milliseconds / 1000.0f);
-    CInventory::GetInstance()->Update(milliseconds / 1000.0f);
-    return true;
-}
-
-bool StageMsgProc(UINT, WPARAM, LPARAM) { return false; }
-void StageShowMessageBox(const wchar_t* text, int mode, GuiNotifyRecord notifyOk, GuiNotifyRecord notifyNo)
-{
-    GetStageServices().ShowMessageBoxRecords(text, mode, &notifyOk, &notifyNo);
-}
-
-void StageCloseMessageBox()
-{
-    GetStageServices().CloseMessageBox();
-}
-
 bool IsHouseVisitPending() { return g_houseVisitPending; }
-void DestroyStageManager() {}
 
 void SetHouseVisitPendingForTests(bool pending) { g_houseVisitPending = pending; }

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "GuiNotifyRecord.h"
 #include "KepPlatform.h"
 
 class IKepEngine;
 
 // The steps of start-up, frame, message hook and shutdown that belong to subsystems not built
-// yet (GUI, item and product tables, map data, effect sequences, stage
-// manager, player data, floating numbers). Each does nothing and answers success until the
+// yet (GUI, item and product tables, map data, effect sequences, the house visit, player data,
+// floating numbers). Each does nothing and answers success until the
 // subsystem that owns it fills it in.
 
 // Network sessions (CreateGameNets, CGameNet): the steps of start-up, frame and shutdown.
@@ -40,18 +39,8 @@ bool LoadEffectSequences(const char* listPath);
 void InitFloatingNumbers(IKepEngine* engine);
 void ReleaseMapAndEffectData();
 
-// Screens (CStageManager, CHouseVisit).
-bool InitStageManager(HWND window, HINSTANCE instance);
-// CStageManager::ShowMessageBox and CloseMessageBox, for the dialog windows, through the
-// stage-manager seam: until the stage manager installs its box the text goes to the project's
-// message box and the answer is not sent.
-void StageShowMessageBox(const wchar_t* text, int mode, GuiNotifyRecord notifyOk, GuiNotifyRecord notifyNo);
-void StageCloseMessageBox();
-void ChangeToFirstStage(int stage);
-bool RunStageFrame(float milliseconds);
-bool StageMsgProc(UINT message, WPARAM wParam, LPARAM lParam);
+// The house visit (CHouseVisit): input waits while a visit is pending.
 bool IsHouseVisitPending();
-void DestroyStageManager();
 
 // Tests stand in for CHouseVisit.
 void SetHouseVisitPendingForTests(bool pending);

@@ -3,7 +3,7 @@
 #include "CGuiCustomControl.h"
 #include "CGuiRoot.h"
 #include "CGuiSystem.h"
-#include "ClientSeams.h"
+#include "CStageServices.h"
 #include "IKepEngine.h"
 #include "KepExports.h"
 #include "KepGuiContextMenu.h"
@@ -196,12 +196,12 @@ void CGuiDialogWindow::CenterInParent()
 
 void CGuiDialogWindow::ShowMessageBox(const wchar_t* text, int mode, GuiNotifyRecord notifyOk, GuiNotifyRecord notifyNo)
 {
-    StageShowMessageBox(text, mode, notifyOk, notifyNo);
+    GetStageServices().ShowMessageBoxRecords(text, mode, &notifyOk, &notifyNo);
 }
 
 void CGuiDialogWindow::CloseMessageBox()
 {
-    StageCloseMessageBox();
+    GetStageServices().CloseMessageBox();
 }
 
 bool CGuiDialogWindow::MsgProc(UINT message, WPARAM wParam, LPARAM lParam)

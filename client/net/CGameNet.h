@@ -67,6 +67,7 @@ public:
     void SetRelaySession(bool isRelay) { m_isRelaySession = isRelay; }
     bool IsRelaySession() const { return m_isRelaySession; }
     void SetKeepAliveEnabled(bool enabled) { m_keepAliveEnabled = enabled; }
+    bool IsKeepAliveEnabled() const { return m_keepAliveEnabled; }
     void SetPlayerCount(int count) { m_playerCount = count; }
     const int32_t* GetPingTable() const { return m_pingTable; }
     int16_t GetUdpTestCountdown() const { return m_udpTestCountdown; }

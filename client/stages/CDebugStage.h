@@ -1,0 +1,8 @@
+#pragma once
+
+#include "CStage.h"
+
+// Stage 0: a stage without a layout that is never entered.
+class CDebugStage : public CStage
+{
+};

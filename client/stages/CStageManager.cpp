@@ -1,0 +1,517 @@
+#include "CStageManager.h"
+
+#include "CClientConfig.h"
+#include "CClientContext.h"
+#include "CGameNet.h"
+#include "CGuiFontCache.h"
+#include "CInventory.h"
+#include "CReceivePacket.h"
+#include "CStage.h"
+#include "IKepEngine.h"
+#include "IKepInput.h"
+#include "KepExports.h"
+#include "StageSeams.h"
+#include "UserInfo.h"
+#include "WebPages.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+
+const int CommandNotice = 4006;
+const int CommandMoney = 7009;
+const int CommandEvent = 8501;
+const int RelayCommands[] = { 1002, 1007, 1013, 1015, 1027, 1046 };
+const int EventGold = 0;
+const int EventBuddy = 2;
+const int GoldEventSkippedBytes = 8;
+const D3DCOLOR ClearColour = 0xFF000000;
+const D3DCOLOR White = 0xFFFFFFFF;
+const D3DCOLOR Black = 0xFF000000;
+const int KeyV = 0x2F;
+const int KeyLeftControl = 0x1D;
+const int KeyLeftAlt = 0x38;
+const int KeyRightAlt = 0xB8;
+const int KeyF11 = 0x57;
+const int DrawShadowed = 1;
+const GuiNotifyRecord NoNotify = { 0, nullptr, 0 };
+
+const StageTableRow* g_stageTable = nullptr;
+
+// Traces go to the debugger, and in automated runs also to standard error, where whole-client
+// tests read them.
+void TraceStage(const char* format, int first, int second)
+{
+    char line[128];
+    std::snprintf(line, sizeof(line), format, first, second);
+    KepTraceA("%s", line);
+    if (std::getenv("KORVEL_NO_MODAL_BOXES") != nullptr)
+    {
+        std::fprintf(stderr, "%s", line);
+        std::fflush(stderr);
+    }
+}
+
+bool IsRelayCommand(int command)
+{
+    for (int relay : RelayCommands)
+    {
+        if (relay == command)
+            return true;
+    }
+    return false;
+}
+
+bool ServiceOnPacket(CReceivePacket* packet) { return CStageManager::GetInstance()->OnPacket(packet); }
+void ServiceOnNotify(int code, void* object, int value) { CStageManager::GetInstance()->OnNotify(code, object, value); }
+void ServiceShowMessageBox(const wchar_t* text, int mode, int code)
+{
+    CStageManager::GetInstance()->ShowMessageBox(text, mode, code, nullptr, 0);
+}
+bool ServiceIsMessageBoxOpen() { return CStageManager::GetInstance()->IsMessageBoxOpen(); }
+int ServiceGetCurrentStage()
+{
+    CStageManager* manager = CStageManager::GetInstance();
+    return manager->GetCurrentStage() != nullptr ? manager->GetCurrentIndex() : -1;
+}
+void ServiceShowDisconnectReason(bool forced, int reason)
+{
+    CStageManager::GetInstance()->ShowDisconnectReason(forced, reason);
+}
+bool ServiceShowMessageBoxRecords(const wchar_t* text, int mode, const GuiNotifyRecord* notifyOk,
+                                  const GuiNotifyRecord* notifyNo)
+{
+    return CStageManager::GetInstance()->GetMessageBox().ShowMessage(text, mode, notifyOk, notifyNo) != 0;
+}
+void ServiceCloseMessageBox() { CStageManager::GetInstance()->CloseMessageBox(); }
+
+}
+
+CStageManager* CStageManager::GetInstance()
+{
+    static CStageManager manager;
+    return &manager;
+}
+
+void CStageManager::SetStageTable(const StageTableRow* table)
+{
+    g_stageTable = table;
+}
+
+CStageManager::CStageManager()
+    : m_previousIndex(-1), m_pendingIndex(-1), m_currentIndex(-1), m_currentStage(nullptr), m_inFrame(false),
+      m_mainWindow(nullptr), m_input(nullptr), m_versionShown(false), m_servicesInstalled(false), m_savedServices()
+{
+}
+
+CStageManager::~CStageManager()
+{
+    CStageManager::Destroy();
+    KepTraceA("~CStageManager()\r\n");
+}
+
+bool CStageManager::Init(HWND window, int guiParameter, IKepEngine* engine, IKepInput* input)
+{
+    Create(window, engine, guiParameter, "Res/GuiRes/ETC/", "Cursor_Loading", "Cursor_Normal");
+    m_mainWindow = window;
+    m_input = input;
+    m_fade.SetEngine(engine);
+    const StageTableRow* table = g_stageTable != nullptr ? g_stageTable : GetStageTable();
+    for (int index = 0; index < StageCount; ++index)
+    {
+        StageFactory factory = g_clientConfig.m_useNewGUI != 0 && table[index].m_newGui != nullptr
+                                   ? table[index].m_newGui
+                                   : table[index].m_classic;
+        CStage* stage = factory != nullptr ? factory() : nullptr;
+        if (stage != nullptr)
+        {
+            stage->CreateWithId(this, index);
+            stage->SetOpen(false);
+        }
+        m_stages.push_back(stage);
+    }
+    m_messageBox.CreateInParent(this);
+    m_messageBox.SetOpen(false);
+    InstallServices();
+    return true;
+}
+
+void CStageManager::Destroy()
+{
+    RemoveServices();
+    m_currentStage = nullptr;
+    // The root keeps its children by pointer: take every stage out of the tree before it goes.
+    SetFocusWindow(this);
+    for (CStage* stage : m_stages)
+    {
+        if (stage == nullptr)
+            continue;
+        RemoveChild(stage);
+        delete stage;
+    }
+    m_stages.clear();
+    m_messageBox.SetOpen(false);
+    m_messageBox.Destroy();
+    RemoveChild(&m_messageBox);
+    m_previousIndex = -1;
+    m_pendingIndex = -1;
+    m_currentIndex = -1;
+    m_inFrame = false;
+    m_fade.Stop();
+    CGuiRoot::Destroy();
+}
+
+void CStageManager::InstallServices()
+{
+    if (m_servicesInstalled)
+        return;
+    CStageServices& services = GetStageServices();
+    m_savedServices = services;
+    services.OnPacket = ServiceOnPacket;
+    services.OnNotify = ServiceOnNotify;
+    services.ShowMessageBox = ServiceShowMessageBox;
+    services.IsMessageBoxOpen = ServiceIsMessageBoxOpen;
+    services.GetCurrentStage = ServiceGetCurrentStage;
+    services.ShowDisconnectReason = ServiceShowDisconnectReason;
+    services.ShowMessageBoxRecords = ServiceShowMessageBoxRecords;
+    services.CloseMessageBox = ServiceCloseMessageBox;
+    m_servicesInstalled = true;
+}
+
+void CStageManager::RemoveServices()
+{
+    if (!m_servicesInstalled)
+        return;
+    CStageServices& services = GetStageServices();
+    services.OnPacket = m_savedServices.OnPacket;
+    services.OnNotify = m_savedServices.OnNotify;
+    services.ShowMessageBox = m_savedServices.ShowMessageBox;
+    services.IsMessageBoxOpen = m_savedServices.IsMessageBoxOpen;
+    services.GetCurrentStage = m_savedServices.GetCurrentStage;
+    services.ShowDisconnectReason = m_savedServices.ShowDisconnectReason;
+    services.ShowMessageBoxRecords = m_savedServices.ShowMessageBoxRecords;
+    services.CloseMessageBox = m_savedServices.CloseMessageBox;
+    m_servicesInstalled = false;
+}
+
+bool CStageManager::IsSwitchable(int index, const char* request) const
+{
+    if (index >= 0 && index < static_cast<int>(m_stages.size()) && m_stages[index] != nullptr)
+        return true;
+    TraceStage(request, m_currentIndex, index);
+    return false;
+}
+
+void CStageManager::ChangeStage(int index)
+{
+    if (!IsSwitchable(index, "stage %d -> %d refused: no such stage\n"))
+        return;
+    if (m_inFrame)
+    {
+        m_pendingIndex = index;
+        return;
+    }
+    SwitchTo(index);
+}
+
+void CStageManager::BackToPrevious()
+{
+    ChangeStage(m_previousIndex);
+}
+
+CStage* CStageManager::GetStage(int index) const
+{
+    return index >= 0 && index < static_cast<int>(m_stages.size()) ? m_stages[index] : nullptr;
+}
+
+void CStageManager::SwitchTo(int index)
+{
+    if (!IsSwitchable(index, "stage %d -> %d refused: no such stage\n"))
+        return;
+    TraceStage("stage %d -> %d\n", m_currentIndex, index);
+    if (m_currentStage != nullptr)
+    {
+        m_currentStage->ClosePopup();
+        m_currentStage->SetOpen(false);
+        m_currentStage->OnClose();
+        m_previousIndex = m_currentIndex;
+    }
+    m_currentIndex = index;
+    m_currentStage = m_stages[index];
+    m_currentStage->BringToFront();
+    m_currentStage->OnOpen();
+    // The logo stage fades by itself.
+    if (index != StageLogo)
+    {
+        m_fade.SetDuration(SwitchFadeSeconds);
+        m_fade.SetColor(FadeRed, FadeGreen, FadeBlue);
+        m_fade.Start(CScreenFade::ModeIn);
+    }
+    // Brought to the front of the tree without opening it.
+    const bool boxOpen = m_messageBox.IsOpen();
+    m_messageBox.BringToFront();
+    m_messageBox.SetOpen(boxOpen);
+}
+
+void CStageManager::RunPendingSwitch()
+{
+    if (m_pendingIndex < 0)
+        return;
+    const int index = m_pendingIndex;
+    m_pendingIndex = -1;
+    SwitchTo(index);
+}
+
+bool CStageManager::Frame(float milliseconds)
+{
+    const float seconds = milliseconds * 0.001f;
+    HouseVisitSeam::Update();
+    g_userInfo.Update(seconds);
+    CInventory::GetInstance()->Update(seconds);
+    RunPendingSwitch();
+    m_inFrame = true;
+    bool result = true;
+    DrawFrame(milliseconds, &result);
+    m_inFrame = false;
+    RunPendingSwitch();
+    if (g_clientConfig.m_enableDebugKey != 0)
+        ReadDebugKeys();
+    return result;
+}
+
+void CStageManager::DrawFrame(float milliseconds, bool* result)
+{
+    // Kept on while the device is lost too: a minimised full-screen client must stay logged in.
+    CGameNet* main = GetGameNet();
+    if (main != nullptr)
+        main->SetKeepAliveEnabled(true);
+    IKepEngine* engine = GetEngine();
+    if (engine == nullptr || engine->BeginFrame() != 0)
+        return;
+    engine->Clear(ClearColour);
+    if (m_currentStage != nullptr)
+        *result = m_currentStage->FrameMove(milliseconds);
+    if (m_messageBox.IsOpen())
+        m_messageBox.FrameMove(milliseconds * 0.001f);
+    Render();
+    ScreenEffectSeam::Update(milliseconds * 0.001f);
+    ScreenEffectSeam::Render();
+    m_fade.Update(milliseconds);
+    if (m_input != nullptr && m_input->IsKeyPressed(KeyV) && m_input->IsKeyHeld(KeyLeftControl) &&
+        m_input->IsKeyHeld(KeyLeftAlt))
+        m_versionShown = !m_versionShown;
+    if (m_versionShown)
+        DrawVersion();
+    engine->EndFrame();
+    engine->Present(nullptr, nullptr);
+}
+
+void CStageManager::DrawVersion()
+{
+    const wchar_t* face = g_clientContext.GetDefaultFontFace().c_str();
+    CGuiCachedFont* font =
+        CGuiFontCache::GetInstance()->GetFont(face, g_clientContext.GetDefaultFontHeight(), DT_RIGHT | DT_TOP | DT_NOCLIP);
+    if (font == nullptr)
+        return;
+    font->DrawTextInRect(CGuiRect(904, 12, 1024, 25), g_clientContext.GetVersionText(), DrawShadowed, White, Black);
+}
+
+void CStageManager::ReadDebugKeys()
+{
+    if (m_input == nullptr || !m_input->IsKeyPressed(KeyF11))
+        return;
+    if (m_input->IsKeyHeld(KeyLeftAlt) || m_input->IsKeyHeld(KeyRightAlt))
+        g_clientConfig.m_unkeyedScreenSwitch2 = g_clientConfig.m_unkeyedScreenSwitch2 != 0 ? 0 : 1;
+    else
+        g_clientConfig.m_unkeyedScreenSwitch1 = g_clientConfig.m_unkeyedScreenSwitch1 != 0 ? 0 : 1;
+}
+
+void CStageManager::Render()
+{
+    CGuiRoot::Render();
+}
+
+bool CStageManager::MsgProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (m_messageBox.IsOpen())
+        return m_messageBox.MsgProc(message, wParam, lParam);
+    if (m_currentStage != nullptr && m_currentStage->MsgProc(message, wParam, lParam))
+        return true;
+    return CGuiRoot::MsgProc(message, wParam, lParam);
+}
+
+bool CStageManager::OnPacket(CReceivePacket* packet)
+{
+    if (packet == nullptr)
+        return false;
+    if (HandleOwnPacket(packet))
+        return true;
+    bool (*dataPacket)(CReceivePacket*) = GetStageServices().OnDataPacket;
+    if (dataPacket != nullptr && dataPacket(packet))
+        return true;
+    if (DungeonGateSeam::ProcessPacket(packet))
+        return true;
+    return m_currentStage != nullptr && m_currentStage->OnPacket(packet);
+}
+
+bool CStageManager::HandleOwnPacket(CReceivePacket* packet)
+{
+    const int command = packet->GetCommand();
+    if (IsRelayCommand(command))
+    {
+        CGameNet* main = GetGameNet();
+        if (main != nullptr)
+            main->HandleRelayPacket(packet);
+        return true;
+    }
+    switch (command)
+    {
+    case CommandNotice:
+        OnNoticePacket(packet);
+        return true;
+    case CommandMoney:
+        OnMoneyPacket(packet);
+        return true;
+    case CommandEvent:
+        OnEventPacket(packet);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CStageManager::OnNoticePacket(CReceivePacket* packet)
+{
+    // Not even a terminator: an empty notice would wipe the stored one.
+    if (packet->GetRemaining() < 2)
+        return;
+    g_clientContext.SetNotice(packet);
+    if (m_currentStage != nullptr)
+        m_currentStage->OnNotify(NotifyNotice, const_cast<wchar_t*>(g_clientContext.GetNotice()), 0);
+}
+
+void CStageManager::OnMoneyPacket(CReceivePacket* packet)
+{
+    if (packet->GetRemaining() < 8)
+        return;
+    const int32_t cash = packet->GetInt();
+    const int32_t gold = packet->GetInt();
+    g_userInfo.SetCash(cash);
+    g_userInfo.SetGold(gold);
+    if (m_currentStage != nullptr)
+        m_currentStage->Refresh();
+}
+
+void CStageManager::OnEventPacket(CReceivePacket* packet)
+{
+    if (packet->GetRemaining() < 1)
+        return;
+    const int kind = packet->GetByte();
+    if (kind == EventGold)
+    {
+        if (packet->GetRemaining() < GoldEventSkippedBytes)
+            return;
+        if (g_userInfo.GetCurrentChar() != nullptr)
+            ShowMessageBox(g_clientContext.GetText("MSG_GOLD_EVENT"), CGuiPopMessageBox::ModeOk, 0, nullptr, 0);
+        return;
+    }
+    if (kind != EventBuddy)
+        return;
+    const wchar_t* text = g_clientContext.GetText("BUDDY_EVENT_MSG_2");
+    if (m_currentStage != nullptr && (m_currentIndex == 7 || m_currentIndex == 8 || m_currentIndex == 10))
+        m_currentStage->OnNotify(NotifyBuddyEvent, const_cast<wchar_t*>(text), 0);
+    else
+        ShowMessageBox(text, CGuiPopMessageBox::ModeOk, 0, nullptr, 0);
+}
+
+void CStageManager::OnNotify(int code, void* object, int value)
+{
+    switch (code)
+    {
+    case NotifyChangeStage:
+        // Only stage numbers: a negative value indexed the table.
+        if (value >= 0 && value < StageCount)
+            ChangeStage(value);
+        return;
+    case NotifyQuit:
+        if (GetGameNet() != nullptr)
+            GetGameNet()->Logout(false);
+        if (m_mainWindow != nullptr)
+            PostMessageW(m_mainWindow, WM_CLOSE, 0, 0);
+        return;
+    case NotifyCharge:
+        OpenChargePage();
+        return;
+    case NotifyChannelGrade:
+        HouseVisitSeam::CheckChannelGrade(false);
+        return;
+    default:
+        break;
+    }
+    if (MessengerSeam::OnNotify(code, object, value))
+        return;
+    if (m_currentStage != nullptr)
+        m_currentStage->OnNotify(code, object, value);
+}
+
+void CStageManager::ShowMessageBox(const wchar_t* text, int mode, int code, void* object, int value)
+{
+    const GuiNotifyRecord notifyOk = { code, object, value };
+    ShowMessageBox(text, mode, notifyOk, NoNotify);
+}
+
+void CStageManager::ShowMessageBox(const wchar_t* text, int mode, GuiNotifyRecord notifyOk, GuiNotifyRecord notifyNo)
+{
+    m_messageBox.ShowMessage(text, mode, &notifyOk, &notifyNo);
+}
+
+bool CStageManager::IsMessageBoxOpen() const
+{
+    return m_messageBox.IsOpen();
+}
+
+void CStageManager::CloseMessageBox()
+{
+    m_messageBox.SetOpen(false);
+}
+
+const char* CStageManager::GetDisconnectReasonKey(bool forced, int reason)
+{
+    if (!forced)
+        return "MSG_SERVER_DISCONNECTED_QUIT_APP";
+    switch (reason)
+    {
+    case 0:
+        return "MSG_FORCE_DISCONNECTED_QUIT_APP_BY_ANOTHER_LOGIN";
+    case 1:
+        return "MSG_FORCE_DISCONNECTED_QUIT_APP_BY_GM";
+    case 2:
+        return "MSG_FORCE_DISCONNECTED_INVAILD_VER";
+    case 3:
+        return "MSG_FORCE_HACKING";
+    case -10:
+        return "MSG_FORCE_DISCONNECTED_QUIT_DB_ERROR";
+    default:
+        return "MSG_SERVER_DISCONNECTED_QUIT_APP";
+    }
+}
+
+void CStageManager::ShowDisconnectReason(bool forced, int reason)
+{
+    // This message replaces whatever box was open.
+    CloseMessageBox();
+    ShowMessageBox(g_clientContext.GetText(GetDisconnectReasonKey(forced, reason)), CGuiPopMessageBox::ModeOk,
+                   NotifyQuit, nullptr, 0);
+}
+
+void ChangeStage(int index)
+{
+    CStageManager::GetInstance()->ChangeStage(index);
+}
+
+void BackToPreviousStage()
+{
+    CStageManager::GetInstance()->BackToPrevious();
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "CGuiPopMessageBox.h"
+#include "CGuiRoot.h"
+#include "CScreenFade.h"
+#include "CStageServices.h"
+#include "GuiNotifyRecord.h"
+
+#include <vector>
+
+class CReceivePacket;
+class CStage;
+class IKepInput;
+
+typedef CStage* (*StageFactory)();
+
+// One stage number: the class made, and the one made instead when UseNewGUI is on (null: the
+// same class). A slot whose screen is not built yet holds null.
+struct StageTableRow
+{
+    StageFactory m_classic;
+    StageFactory m_newGui;
+};
+
+// The one screen manager and root of the window tree: makes the nineteen stages, keeps one
+// current, switches between them with a short fade, runs and draws the current one every frame,
+// owns the client's message box, and is the top of the packet and notification chains.
+class CStageManager : public CGuiRoot
+{
+public:
+    static constexpr int StageCount = 19;
+    static constexpr int StageLogin = 1;
+    static constexpr int StageCharSelect = 2;
+    static constexpr int StageLogo = 4;
+    static constexpr int NotifyNotice = 9;
+    static constexpr int NotifyBuddyEvent = 10;
+    static constexpr int NotifyChangeStage = 5;
+    static constexpr int NotifyQuit = 7;
+    static constexpr int NotifyCharge = 19;
+    static constexpr int NotifyChannelGrade = 66;
+    static constexpr float SwitchFadeSeconds = 0.5f;
+    static constexpr float FadeRed = 0.605f;
+    static constexpr float FadeGreen = 0.801f;
+    static constexpr float FadeBlue = 0.594f;
+
+    static CStageManager* GetInstance();
+    // The built-in table, or the one a test gives (null: the built-in again); read by Init.
+    static void SetStageTable(const StageTableRow* table);
+    static const StageTableRow* GetStageTable();
+
+    CStageManager();
+    ~CStageManager() override;
+
+    // Makes the stages and the message box and installs the manager's services for the sessions
+    // and the dialog windows.
+    bool Init(HWND window, int guiParameter, IKepEngine* engine, IKepInput* input);
+    void Destroy() override;
+
+    // Refused with a trace for an index outside 0..18 or a slot not built yet.
+    void ChangeStage(int index);
+    void BackToPrevious();
+    void SwitchTo(int index);
+    CStage* GetStage(int index) const;
+
+    // Milliseconds (the mean frame time); the current stage's FrameMove result, true when
+    // drawing was skipped.
+    bool Frame(float milliseconds);
+    void Render() override;
+    bool MsgProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool OnPacket(CReceivePacket* packet);
+    void OnNotify(int code, void* object, int value) override;
+
+    // The OK or Yes answer sends {code, object, value}; No sends nothing.
+    void ShowMessageBox(const wchar_t* text, int mode, int code, void* object, int value);
+    void ShowMessageBox(const wchar_t* text, int mode, GuiNotifyRecord notifyOk, GuiNotifyRecord notifyNo);
+    bool IsMessageBoxOpen() const;
+    void CloseMessageBox();
+    void ShowDisconnectReason(bool forced, int reason);
+    // The text key of a disconnect message.
+    static const char* GetDisconnectReasonKey(bool forced, int reason);
+
+    int GetCurrentIndex() const { return m_currentIndex; }
+    int GetPreviousIndex() const { return m_previousIndex; }
+    int GetPendingIndex() const { return m_pendingIndex; }
+    CStage* GetCurrentStage() const { return m_currentStage; }
+    CScreenFade& GetSwitchFade() { return m_fade; }
+    CGuiPopMessageBox& GetMessageBox() { return m_messageBox; }
+    bool IsVersionShown() const { return m_versionShown; }
+    IKepInput* GetInput() const { return m_input; }
+
+private:
+    bool IsSwitchable(int index, const char* request) const;
+    void RunPendingSwitch();
+    void DrawFrame(float milliseconds, bool* result);
+    void DrawVersion();
+    void ReadDebugKeys();
+    bool HandleOwnPacket(CReceivePacket* packet);
+    void OnNoticePacket(CReceivePacket* packet);
+    void OnMoneyPacket(CReceivePacket* packet);
+    void OnEventPacket(CReceivePacket* packet);
+    void InstallServices();
+    void RemoveServices();
+
+    std::vector<CStage*> m_stages;
+    int m_previousIndex;
+    int m_pendingIndex;
+    int m_currentIndex;
+    CStage* m_currentStage;
+    CGuiPopMessageBox m_messageBox;
+    CScreenFade m_fade;
+    bool m_inFrame;
+    HWND m_mainWindow;
+    IKepInput* m_input;
+    bool m_versionShown;
+    bool m_servicesInstalled;
+    CStageServices m_savedServices;
+};
+
+// The stage manager's switches for code that only knows the stage number.
+void ChangeStage(int index);
+void BackToPreviousStage();

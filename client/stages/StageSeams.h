@@ -1,0 +1,81 @@
+#pragma once
+
+class CCharInfo;
+class CGuiDialogWindow;
+class CReceivePacket;
+
+// What the screens call of services that are not built yet, one namespace each. Every entry is a
+// replaceable function that does nothing (or answers "not taken") until its owner fills it in;
+// tests swap single entries and put them back with ResetStageSeams.
+
+// The match manager: there is none yet, so the screens that would show characters show none.
+namespace MatchSeam
+{
+inline bool HasTennisGameMgr() { return false; }
+inline void NoMatch() {}
+inline void (*ShowMyCharacter)() = NoMatch;
+inline void (*RemoveAllPlayers)() = NoMatch;
+}
+
+// The 2D screen effects drawn over every screen.
+namespace ScreenEffectSeam
+{
+inline void NoUpdate(float) {}
+inline void NoRender() {}
+inline void (*Update)(float seconds) = NoUpdate;
+inline void (*Render)() = NoRender;
+}
+
+// The messenger's answers to notifications (its packets are the data model's).
+namespace MessengerSeam
+{
+inline bool NotTaken(int, void*, int) { return false; }
+inline bool (*OnNotify)(int code, void* object, int value) = NotTaken;
+}
+
+// The dungeon gates of the town maps.
+namespace DungeonGateSeam
+{
+inline bool NotTaken(CReceivePacket*) { return false; }
+inline bool (*ProcessPacket)(CReceivePacket* packet) = NotTaken;
+}
+
+// The visit of a friend's house.
+namespace HouseVisitSeam
+{
+inline void NoUpdate() {}
+inline void NoCheck(bool) {}
+inline void (*Update)() = NoUpdate;
+inline void (*CheckChannelGrade)(bool sameGrade) = NoCheck;
+}
+
+// The four popups every stage can open from its menus: their constructors give null until the
+// popups exist, so no stage opens them.
+namespace SharedPopupSeam
+{
+inline CGuiDialogWindow* NoPopup() { return nullptr; }
+inline void NoCharInfo(CGuiDialogWindow*, CCharInfo*) {}
+inline CGuiDialogWindow* (*CreateOptionPopup)() = NoPopup;
+inline CGuiDialogWindow* (*CreateMessengerPopup)() = NoPopup;
+inline CGuiDialogWindow* (*CreateMyInfoPopup)() = NoPopup;
+inline CGuiDialogWindow* (*CreateGuildSystemPopup)() = NoPopup;
+// CGuiPopMyInfo::SetCharInfo on the own-information popup.
+inline void (*SetMyInfoChar)(CGuiDialogWindow* popup, CCharInfo* character) = NoCharInfo;
+}
+
+inline void ResetStageSeams()
+{
+    MatchSeam::ShowMyCharacter = MatchSeam::NoMatch;
+    MatchSeam::RemoveAllPlayers = MatchSeam::NoMatch;
+    ScreenEffectSeam::Update = ScreenEffectSeam::NoUpdate;
+    ScreenEffectSeam::Render = ScreenEffectSeam::NoRender;
+    MessengerSeam::OnNotify = MessengerSeam::NotTaken;
+    DungeonGateSeam::ProcessPacket = DungeonGateSeam::NotTaken;
+    HouseVisitSeam::Update = HouseVisitSeam::NoUpdate;
+    HouseVisitSeam::CheckChannelGrade = HouseVisitSeam::NoCheck;
+    SharedPopupSeam::CreateOptionPopup = SharedPopupSeam::NoPopup;
+    SharedPopupSeam::CreateMessengerPopup = SharedPopupSeam::NoPopup;
+    SharedPopupSeam::CreateMyInfoPopup = SharedPopupSeam::NoPopup;
+    SharedPopupSeam::CreateGuildSystemPopup = SharedPopupSeam::NoPopup;
+    SharedPopupSeam::SetMyInfoChar = SharedPopupSeam::NoCharInfo;
+}

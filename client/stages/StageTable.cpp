@@ -1,0 +1,42 @@
+#include "CDebugStage.h"
+#include "CLogoStage.h"
+#include "CStageManager.h"
+
+namespace
+{
+
+template <class Stage>
+CStage* Make()
+{
+    return new Stage();
+}
+
+// Index = stage number; each screen fills its own slot as it is built.
+const StageTableRow g_builtInStages[CStageManager::StageCount] = {
+    { Make<CDebugStage>, nullptr },  // 0
+    { nullptr, nullptr },            // 1 login
+    { nullptr, nullptr },            // 2 character selection
+    { nullptr, nullptr },            // 3 main menu
+    { Make<CLogoStage>, nullptr },   // 4
+    { nullptr, nullptr },            // 5 lobby
+    { nullptr, nullptr },            // 6 game room
+    { nullptr, nullptr },            // 7 chat room
+    { nullptr, nullptr },            // 8 house room
+    { nullptr, nullptr },            // 9 shop
+    { nullptr, nullptr },            // 10 match
+    { nullptr, nullptr },            // 11 tutorial
+    { nullptr, nullptr },            // 12 pocket
+    { nullptr, nullptr },            // 13 quest map
+    { nullptr, nullptr },            // 14 quest room
+    { nullptr, nullptr },            // 15 house
+    { nullptr, nullptr },            // 16 ranking
+    { nullptr, nullptr },            // 17 single mode
+    { nullptr, nullptr },            // 18 challenge
+};
+
+}
+
+const StageTableRow* CStageManager::GetStageTable()
+{
+    return g_builtInStages;
+}

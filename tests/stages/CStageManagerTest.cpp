@@ -1,0 +1,438 @@
+#include "CClientContext.h"
+#include "CGameNet.h"
+#include "CStageManager.h"
+#include "NetworkPools.h"
+#include "StageFixture.h"
+#include "UserInfo.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace
+{
+
+using testing::Return;
+
+int Count(const std::string& entry)
+{
+    return static_cast<int>(std::count(StageLog().begin(), StageLog().end(), entry));
+}
+
+bool Logged(const std::string& entry)
+{
+    return Count(entry) > 0;
+}
+
+class StageManagerTest : public StageManagerFixture
+{
+};
+
+TEST_F(StageManagerTest, InitMakesEveryBuiltStageClosedAndLeavesUnbuiltSlotsNull)
+{
+    for (int index = 0; index < CStageManager::StageCount; ++index)
+    {
+        CStage* stage = manager->GetStage(index);
+        if (index == 3 || index == 9)
+        {
+            EXPECT_EQ(nullptr, stage) << index;
+            continue;
+        }
+        ASSERT_NE(nullptr, stage) << index;
+        EXPECT_EQ(index, stage->GetId());
+        EXPECT_FALSE(stage->IsOpen());
+        EXPECT_EQ(manager, stage->GetParent());
+    }
+    EXPECT_EQ(nullptr, manager->GetStage(-1));
+    EXPECT_EQ(nullptr, manager->GetStage(19));
+    EXPECT_FALSE(manager->IsMessageBoxOpen());
+    EXPECT_EQ(nullptr, manager->GetCurrentStage());
+}
+
+TEST_F(StageManagerTest, BuiltInTableHoldsTheDebugAndLogoStagesOnly)
+{
+    const StageTableRow* table = CStageManager::GetStageTable();
+    for (int index = 0; index < CStageManager::StageCount; ++index)
+        EXPECT_EQ(index == 0 || index == 4, table[index].m_classic != nullptr) << index;
+}
+
+TEST_F(StageManagerTest, SwitchClosesTheOldStageOpensTheNewAndRemembersThePrevious)
+{
+    manager->ChangeStage(1);
+    manager->ChangeStage(2);
+    EXPECT_EQ(2, manager->GetCurrentIndex());
+    EXPECT_EQ(1, manager->GetPreviousIndex());
+    EXPECT_TRUE(Stage(2)->IsOpen());
+    EXPECT_FALSE(Stage(1)->IsOpen());
+    const std::vector<std::string> expected = { "stage1.OnOpen", "stage1.OnClose", "stage2.OnOpen" };
+    EXPECT_EQ(expected, StageLog());
+    manager->BackToPrevious();
+    EXPECT_EQ(1, manager->GetCurrentIndex());
+    EXPECT_EQ(2, manager->GetPreviousIndex());
+}
+
+TEST_F(StageManagerTest, RefusesIndicesOutsideTheTableUnbuiltSlotsAndAMissingPreviousStage)
+{
+    manager->BackToPrevious();
+    EXPECT_EQ(nullptr, manager->GetCurrentStage());
+    manager->ChangeStage(1);
+    StageLog().clear();
+    for (int index : { -1, 19, 3, 9, 1000 })
+    {
+        manager->ChangeStage(index);
+        manager->SwitchTo(index);
+        EXPECT_EQ(1, manager->GetCurrentIndex()) << index;
+    }
+    manager->BackToPrevious();
+    EXPECT_EQ(1, manager->GetCurrentIndex());
+    EXPECT_TRUE(StageLog().empty());
+}
+
+TEST_F(StageManagerTest, EverySwitchButTheLogoStartsTheHalfSecondFadeIn)
+{
+    for (int index = 0; index < CStageManager::StageCount; ++index)
+    {
+        if (manager->GetStage(index) == nullptr)
+            continue;
+        manager->GetSwitchFade().Stop();
+        manager->ChangeStage(index);
+        const CScreenFade& fade = manager->GetSwitchFade();
+        EXPECT_EQ(index != CStageManager::StageLogo, fade.IsActive()) << index;
+        if (index == CStageManager::StageLogo)
+            continue;
+        EXPECT_EQ(CScreenFade::ModeIn, fade.GetMode());
+        EXPECT_FLOAT_EQ(0.5f, fade.GetDuration());
+    }
+}
+
+TEST_F(StageManagerTest, RequestsDuringAFrameSwitchOnceToTheLastAtTheFrameEnd)
+{
+    manager->ChangeStage(1);
+    Stage(1)->m_frameRequests = { 2, 5 };
+    StageLog().clear();
+    manager->Frame(16.0f);
+    EXPECT_EQ(5, manager->GetCurrentIndex());
+    const std::vector<std::string> expected = { "stage1.FrameMove", "stage1.OnClose", "stage5.OnOpen" };
+    EXPECT_EQ(expected, StageLog());
+    EXPECT_EQ(-1, manager->GetPendingIndex());
+}
+
+TEST_F(StageManagerTest, APacketHandlersRequestSwitchesAtOnce)
+{
+    manager->ChangeStage(1);
+    GetStageServices().OnNotify(CStageManager::NotifyChangeStage, nullptr, 6);
+    EXPECT_EQ(6, manager->GetCurrentIndex());
+}
+
+TEST_F(StageManagerTest, FrameReturnsTheStagesAnswerAndSkipsDrawingWhileTheDeviceIsLost)
+{
+    manager->ChangeStage(1);
+    Stage(1)->m_frameAnswer = false;
+    EXPECT_CALL(engine.engine, Present(nullptr, nullptr)).Times(1);
+    EXPECT_FALSE(manager->Frame(16.0f));
+    testing::Mock::VerifyAndClearExpectations(&engine.engine);
+    ON_CALL(engine.engine, BeginFrame()).WillByDefault(Return(D3DERR_DEVICELOST));
+    EXPECT_CALL(engine.engine, Present(testing::_, testing::_)).Times(0);
+    StageLog().clear();
+    EXPECT_TRUE(manager->Frame(16.0f));
+    EXPECT_TRUE(StageLog().empty());
+}
+
+TEST_F(StageManagerTest, KeepAliveStaysOnWhileTheDeviceIsLost)
+{
+    CreateNetworkPools();
+    CreateGameNets();
+    GetGameNet()->SetKeepAliveEnabled(false);
+    ON_CALL(engine.engine, BeginFrame()).WillByDefault(Return(D3DERR_DEVICELOST));
+    manager->Frame(16.0f);
+    EXPECT_TRUE(GetGameNet()->IsKeepAliveEnabled());
+    DeleteGameNets();
+    DestroyNetworkPools();
+}
+
+TEST_F(StageManagerTest, VersionOverlayTogglesWithControlAltV)
+{
+    input.m_pressed = { 0x2F };
+    input.m_held = { 0x1D };
+    manager->Frame(16.0f);
+    EXPECT_FALSE(manager->IsVersionShown());
+    input.m_held = { 0x1D, 0x38 };
+    manager->Frame(16.0f);
+    EXPECT_TRUE(manager->IsVersionShown());
+    manager->Frame(16.0f);
+    EXPECT_FALSE(manager->IsVersionShown());
+}
+
+TEST_F(StageManagerTest, DebugKeyTogglesTheDisplaySwitchesOnlyWhenEnabled)
+{
+    g_clientConfig.m_unkeyedScreenSwitch1 = 0;
+    g_clientConfig.m_unkeyedScreenSwitch2 = 0;
+    input.m_pressed = { 0x57 };
+    manager->Frame(16.0f);
+    EXPECT_EQ(0, g_clientConfig.m_unkeyedScreenSwitch1);
+    g_clientConfig.m_enableDebugKey = 1;
+    manager->Frame(16.0f);
+    EXPECT_EQ(1, g_clientConfig.m_unkeyedScreenSwitch1);
+    input.m_held = { 0xB8 };
+    manager->Frame(16.0f);
+    EXPECT_EQ(1, g_clientConfig.m_unkeyedScreenSwitch2);
+}
+
+TEST_F(StageManagerTest, PacketChainGivesEachCommandToItsFirstTaker)
+{
+    static std::vector<std::string> takers;
+    takers.clear();
+    GetStageServices().OnDataPacket = [](CReceivePacket* packet) {
+        takers.push_back("data");
+        return packet->GetCommand() == 2000;
+    };
+    DungeonGateSeam::ProcessPacket = [](CReceivePacket* packet) {
+        takers.push_back("gate");
+        return packet->GetCommand() == 9801;
+    };
+    manager->ChangeStage(1);
+    struct Case
+    {
+        int16_t command;
+        std::vector<std::string> offered;
+        bool reachesStage;
+    };
+    const Case cases[] = {
+        { 1002, {}, false },
+        { 1007, {}, false },
+        { 1013, {}, false },
+        { 1015, {}, false },
+        { 1027, {}, false },
+        { 1046, {}, false },
+        { 4006, {}, false },
+        { 7009, {}, false },
+        { 8501, {}, false },
+        { 2000, { "data" }, false },
+        { 9801, { "data", "gate" }, false },
+        { 5555, { "data", "gate" }, true },
+    };
+    for (const Case& test : cases)
+    {
+        takers.clear();
+        StageLog().clear();
+        auto packet = CommandPacket(test.command);
+        EXPECT_TRUE(GetStageServices().OnPacket(packet.get())) << test.command;
+        EXPECT_EQ(test.offered, takers) << test.command;
+        EXPECT_EQ(test.reachesStage, Logged("stage1.OnPacket " + std::to_string(test.command))) << test.command;
+    }
+}
+
+TEST_F(StageManagerTest, ShortNoticeMoneyAndEventBodiesChangeNothing)
+{
+    g_userInfo.AddChar(1, 77, false);
+    manager->ChangeStage(8);
+    g_userInfo.SetCash(11);
+    g_userInfo.SetGold(22);
+    const uint8_t shortBody[7] = {};
+    struct Case
+    {
+        int16_t command;
+        int16_t size;
+    };
+    // A notice needs at least its terminator, money two ints, an event its kind byte.
+    const Case cases[] = { { 4006, 0 }, { 4006, 1 }, { 7009, 0 }, { 7009, 4 }, { 7009, 7 }, { 8501, 0 } };
+    for (const Case& test : cases)
+    {
+        const int16_t command = test.command;
+        const int16_t size = test.size;
+        {
+            StageLog().clear();
+            auto packet = CommandPacket(command, shortBody, size);
+            manager->OnPacket(packet.get());
+            EXPECT_TRUE(StageLog().empty()) << command << " " << size;
+            EXPECT_FALSE(manager->IsMessageBoxOpen());
+        }
+    }
+    const uint8_t goldEventCut[5] = { 0, 1, 2, 3, 4 };
+    auto packet = CommandPacket(8501, goldEventCut, sizeof(goldEventCut));
+    manager->OnPacket(packet.get());
+    EXPECT_FALSE(manager->IsMessageBoxOpen());
+    EXPECT_EQ(11, g_userInfo.GetCash());
+    EXPECT_EQ(22, g_userInfo.GetGold());
+}
+
+TEST_F(StageManagerTest, MoneyNoticeAndBuddyEventReachTheStage)
+{
+    g_userInfo.AddChar(1, 77, false);
+    manager->ChangeStage(8);
+    const int32_t money[2] = { 300, 4000 };
+    auto moneyPacket = CommandPacket(7009, money, sizeof(money));
+    manager->OnPacket(moneyPacket.get());
+    EXPECT_EQ(300, g_userInfo.GetCash());
+    EXPECT_EQ(4000, g_userInfo.GetGold());
+    EXPECT_TRUE(Logged("stage8.Refresh"));
+    CSendPacket notice(4006);
+    notice.AddWString(L"Courts close at noon", 100);
+    manager->OnPacket(Received(notice).get());
+    EXPECT_TRUE(Logged("stage8.OnNotify 9 0"));
+    EXPECT_STREQ(L"Courts close at noon", static_cast<const wchar_t*>(Stage(8)->lastObject));
+    const uint8_t buddy[1] = { 2 };
+    manager->OnPacket(CommandPacket(8501, buddy, 1).get());
+    EXPECT_TRUE(Logged("stage8.OnNotify 10 0"));
+    EXPECT_FALSE(manager->IsMessageBoxOpen());
+    manager->ChangeStage(1);
+    manager->OnPacket(CommandPacket(8501, buddy, 1).get());
+    EXPECT_TRUE(manager->IsMessageBoxOpen());
+}
+
+TEST_F(StageManagerTest, NotificationsGoToTheirHandlersThenTheMessengerThenTheStage)
+{
+    static std::vector<std::string> calls;
+    calls.clear();
+    MessengerSeam::OnNotify = [](int code, void*, int) {
+        calls.push_back("messenger " + std::to_string(code));
+        return code == 60;
+    };
+    HouseVisitSeam::CheckChannelGrade = [](bool same) { calls.push_back(same ? "grade same" : "grade other"); };
+    manager->ChangeStage(1);
+    struct Case
+    {
+        int code;
+        int value;
+        std::vector<std::string> calls;
+        int stageAfter;
+        bool reachesStage;
+    };
+    const Case cases[] = {
+        { 5, 2, {}, 2, false },
+        { 5, 19, {}, 1, false },
+        { 5, -1, {}, 1, false },
+        { 5, -5, {}, 1, false },
+        { 66, 0, { "grade other" }, 1, false },
+        { 60, 0, { "messenger 60" }, 1, false },
+        { 61, 7, { "messenger 61" }, 1, true },
+    };
+    for (const Case& test : cases)
+    {
+        manager->ChangeStage(1);
+        calls.clear();
+        StageLog().clear();
+        manager->OnNotify(test.code, nullptr, test.value);
+        EXPECT_EQ(test.calls, calls) << test.code << " " << test.value;
+        EXPECT_EQ(test.stageAfter, manager->GetCurrentIndex()) << test.code << " " << test.value;
+        EXPECT_EQ(test.reachesStage,
+                  Logged("stage1.OnNotify " + std::to_string(test.code) + " " + std::to_string(test.value)))
+            << test.code;
+    }
+}
+
+TEST_F(StageManagerTest, QuitNotificationClosesTheMainWindow)
+{
+    manager->OnNotify(CStageManager::NotifyQuit, nullptr, 0);
+    EXPECT_TRUE(WasClosePosted());
+}
+
+TEST_F(StageManagerTest, DisconnectReasonsPickTheirTexts)
+{
+    struct Case
+    {
+        bool forced;
+        int reason;
+        const char* key;
+    };
+    const Case cases[] = {
+        { false, 0, "MSG_SERVER_DISCONNECTED_QUIT_APP" },
+        { false, 3, "MSG_SERVER_DISCONNECTED_QUIT_APP" },
+        { true, 0, "MSG_FORCE_DISCONNECTED_QUIT_APP_BY_ANOTHER_LOGIN" },
+        { true, 1, "MSG_FORCE_DISCONNECTED_QUIT_APP_BY_GM" },
+        { true, 2, "MSG_FORCE_DISCONNECTED_INVAILD_VER" },
+        { true, 3, "MSG_FORCE_HACKING" },
+        { true, -10, "MSG_FORCE_DISCONNECTED_QUIT_DB_ERROR" },
+        { true, 4, "MSG_SERVER_DISCONNECTED_QUIT_APP" },
+        { true, -1, "MSG_SERVER_DISCONNECTED_QUIT_APP" },
+    };
+    for (const Case& test : cases)
+        EXPECT_STREQ(test.key, CStageManager::GetDisconnectReasonKey(test.forced, test.reason)) << test.reason;
+    // Every key has its text in the sample tables.
+    for (const Case& test : cases)
+        EXPECT_NE(nullptr, g_clientContext.GetText(test.key)) << test.key;
+}
+
+TEST_F(StageManagerTest, ADisconnectReplacesAYesNoBoxAndAcknowledgingItQuits)
+{
+    manager->ChangeStage(1);
+    manager->ShowMessageBox(L"Leave the room?", CGuiPopMessageBox::ModeYesNo, 40, nullptr, 0);
+    ASSERT_TRUE(manager->IsMessageBoxOpen());
+    GetStageServices().ShowDisconnectReason(true, 1);
+    CGuiPopMessageBox& box = manager->GetMessageBox();
+    EXPECT_TRUE(manager->IsMessageBoxOpen());
+    EXPECT_EQ(CGuiPopMessageBox::ModeOk, box.GetMode());
+    EXPECT_EQ(CStageManager::NotifyQuit, box.GetYesRecord().m_code);
+    box.OnCommand(CGuiPopMessageBox::IdOk);
+    EXPECT_FALSE(manager->IsMessageBoxOpen());
+    EXPECT_TRUE(WasClosePosted());
+    EXPECT_FALSE(Logged("stage1.OnNotify 40 0"));
+}
+
+TEST_F(StageManagerTest, AnOpenBoxTakesEveryMessageAndIgnoresASecondRequest)
+{
+    manager->ChangeStage(1);
+    manager->ShowMessageBox(L"first", CGuiPopMessageBox::ModeYesNo, 40, nullptr, 3);
+    manager->ShowMessageBox(L"second", CGuiPopMessageBox::ModeOk, 41, nullptr, 0);
+    EXPECT_EQ(40, manager->GetMessageBox().GetYesRecord().m_code);
+    StageLog().clear();
+    for (UINT message : { WM_KEYDOWN, WM_CHAR, WM_LBUTTONDOWN, WM_MOUSEMOVE })
+        manager->MsgProc(message, 'A', 0);
+    EXPECT_TRUE(StageLog().empty());
+    manager->GetMessageBox().OnCommand(CGuiPopMessageBox::IdYes);
+    EXPECT_TRUE(Logged("stage1.OnNotify 40 3"));
+    StageLog().clear();
+    manager->MsgProc(WM_CHAR, 'A', 0);
+    EXPECT_TRUE(Logged("stage1.MsgProc 258"));
+}
+
+TEST_F(StageManagerTest, BoxAnswersCarryTheirObjectToTheStageAndNoSendsItsOwnRecord)
+{
+    manager->ChangeStage(1);
+    int marker = 0;
+    const GuiNotifyRecord yes = { 0, nullptr, 0 };
+    const GuiNotifyRecord no = { 70, &marker, 1 };
+    manager->ShowMessageBox(L"Sell it?", CGuiPopMessageBox::ModeYesNo, yes, no);
+    manager->GetMessageBox().OnCommand(CGuiPopMessageBox::IdNo);
+    EXPECT_FALSE(manager->IsMessageBoxOpen());
+    EXPECT_TRUE(Logged("stage1.OnNotify 70 1"));
+    EXPECT_EQ(&marker, Stage(1)->lastObject);
+}
+
+TEST_F(StageManagerTest, CountdownBoxAnswersNoAfterFifteenSeconds)
+{
+    manager->ChangeStage(1);
+    const GuiNotifyRecord yes = { 40, nullptr, 1 };
+    const GuiNotifyRecord no = { 41, nullptr, 2 };
+    manager->ShowMessageBox(L"Join?", CGuiPopMessageBox::ModeCountdown, yes, no);
+    for (int frame = 0; frame < 14; ++frame)
+        manager->Frame(1000.0f);
+    EXPECT_TRUE(manager->IsMessageBoxOpen());
+    manager->Frame(1000.0f);
+    manager->Frame(1000.0f);
+    EXPECT_FALSE(manager->IsMessageBoxOpen());
+    EXPECT_TRUE(Logged("stage1.OnNotify 41 2"));
+}
+
+TEST_F(StageManagerTest, DialogWindowsShowTheirBoxesThroughTheManager)
+{
+    CStage* stage = manager->GetStage(1);
+    const GuiNotifyRecord none = { 0, nullptr, 0 };
+    stage->ShowMessageBox(L"from a dialog", CGuiPopMessageBox::ModeOk, none, none);
+    EXPECT_TRUE(manager->IsMessageBoxOpen());
+    EXPECT_TRUE(GetStageServices().IsMessageBoxOpen());
+    stage->CloseMessageBox();
+    EXPECT_FALSE(manager->IsMessageBoxOpen());
+}
+
+TEST_F(StageManagerTest, DestroyPutsTheDefaultServicesBack)
+{
+    EXPECT_EQ(-1, GetStageServices().GetCurrentStage());
+    manager->ChangeStage(2);
+    EXPECT_EQ(2, GetStageServices().GetCurrentStage());
+    manager->Destroy();
+    EXPECT_EQ(-1, GetStageServices().GetCurrentStage());
+    EXPECT_TRUE(manager->GetChildren().empty());
+    EXPECT_EQ(nullptr, manager->GetStage(2));
+}
+
+}

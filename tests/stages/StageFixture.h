@@ -1,0 +1,148 @@
+#pragma once
+
+#include "CClientConfig.h"
+#include "CGuiSystem.h"
+#include "CStage.h"
+#include "CStageManager.h"
+#include "CStageServices.h"
+#include "PopupTestBed.h"
+#include "ReceivedPackets.h"
+#include "ScriptedGuiEngine.h"
+#include "ScriptedInput.h"
+#include "StageSeams.h"
+#include "UserInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// The log every fake stage writes to, as "stage<N>.<Hook>".
+inline std::vector<std::string>& StageLog()
+{
+    static std::vector<std::string> log;
+    return log;
+}
+
+// A stage that records what the manager calls, can take packets and can ask for a switch from
+// inside its frame.
+class FakeStage : public CStage
+{
+public:
+    void CreateWithId(CGuiWindow* parent, int id) override
+    {
+        CStage::CreateWithId(parent, id);
+        m_tag = "stage" + std::to_string(id);
+    }
+    bool OnOpen() override
+    {
+        Note("OnOpen");
+        return true;
+    }
+    void OnClose() override { Note("OnClose"); }
+    void Refresh() override { Note("Refresh"); }
+    void OnNotify(int code, void* object, int value) override
+    {
+        Note("OnNotify " + std::to_string(code) + " " + std::to_string(value));
+        lastObject = object;
+        CStage::OnNotify(code, object, value);
+    }
+    bool OnPacket(CReceivePacket* packet) override
+    {
+        Note("OnPacket " + std::to_string(packet->GetCommand()));
+        return true;
+    }
+    bool MsgProc(UINT message, WPARAM, LPARAM) override
+    {
+        Note("MsgProc " + std::to_string(message));
+        return true;
+    }
+    bool FrameMove(float) override
+    {
+        Note("FrameMove");
+        for (int request : m_frameRequests)
+            ::ChangeStage(request);
+        m_frameRequests.clear();
+        return m_frameAnswer;
+    }
+
+    std::vector<int> m_frameRequests;
+    void* lastObject = nullptr;
+    bool m_frameAnswer = true;
+
+private:
+    void Note(const std::string& what) { StageLog().push_back(m_tag + "." + what); }
+
+    std::string m_tag;
+};
+
+template <class Stage>
+CStage* MakeStage()
+{
+    return new Stage();
+}
+
+// Fake stages in every slot but 3 and 9, which stay unbuilt.
+inline const StageTableRow* FakeStageTable()
+{
+    static StageTableRow table[CStageManager::StageCount];
+    for (int index = 0; index < CStageManager::StageCount; ++index)
+        table[index] = { index == 3 || index == 9 ? nullptr : MakeStage<FakeStage>, nullptr };
+    return table;
+}
+
+// The manager of the run over the popup test bed (the sample tree, its texts and message box
+// layout, the engine double) and scripted input, with a message-only window to post to; each
+// test starts from a fresh manager, services and seams.
+class StageManagerFixture : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StageLog().clear();
+        g_userInfo.ResetForTests();
+        m_savedConfig = g_clientConfig;
+        ResetStageSeams();
+        ResetStageServices();
+        m_window = CreateWindowExW(0, L"STATIC", L"stages", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        CStageManager::SetStageTable(StageTable());
+        manager = CStageManager::GetInstance();
+        ASSERT_TRUE(manager->Init(m_window, 0, &engine.engine, &input));
+    }
+
+    void TearDown() override
+    {
+        manager->Destroy();
+        CStageManager::SetStageTable(nullptr);
+        ResetStageSeams();
+        ResetStageServices();
+        g_clientConfig = m_savedConfig;
+        g_userInfo.ResetForTests();
+        if (m_window != nullptr)
+            DestroyWindow(m_window);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        {
+        }
+    }
+
+    virtual const StageTableRow* StageTable() { return FakeStageTable(); }
+
+    FakeStage* Stage(int index) { return static_cast<FakeStage*>(manager->GetStage(index)); }
+
+    // Whether WM_CLOSE was posted to the manager's window.
+    bool WasClosePosted()
+    {
+        MSG message;
+        return PeekMessageW(&message, m_window, WM_CLOSE, WM_CLOSE, PM_REMOVE) != 0;
+    }
+
+    PopupTestBed bed;
+    ScriptedGuiEngine& engine = bed.Engine();
+    ScriptedInput input;
+    CStageManager* manager = nullptr;
+    HWND m_window = nullptr;
+
+private:
+    CClientConfig m_savedConfig;
+};
