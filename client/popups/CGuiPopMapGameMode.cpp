@@ -175,9 +175,10 @@ void CGuiPopMapGameMode::ShowChallenge(const MapQuestChallenge& challenge)
     SetLine(4, line);
     FormatPopupText(line, LineUnits, L"%s: %d", {Text("GUI_AI_LEVEL"), challenge.m_npcAILevel});
     SetLine(5, line);
-    FormatPopupText(line, LineUnits, L"%s:%d, %s:%d, %s:%d, %s:%d, %s:%d",
-                    {Text("GUI_HP"), challenge.m_hp, Text("GUI_STR"), challenge.m_str, Text("GUI_STA"), challenge.m_sta,
-                     Text("GUI_DEX"), challenge.m_dex, Text("GUI_WIL"), challenge.m_wil});
+    // "%s:%d, %s:%d, %s:%d, %s:%d, %s:%d" in two steps: the formatter takes eight values at most.
+    FormatPopupText(line, LineUnits, L"%s:%d, %s:%d, %s:%d",
+                    {Text("GUI_HP"), challenge.m_hp, Text("GUI_STR"), challenge.m_str, Text("GUI_STA"), challenge.m_sta});
+    AppendPopupText(line, LineUnits, L", %s:%d, %s:%d", {Text("GUI_DEX"), challenge.m_dex, Text("GUI_WIL"), challenge.m_wil});
     SetLine(6, line);
     FormatPopupText(line, LineUnits, L"%s: %s", {Text("GUI_STAGE"), GetStageName(challenge.m_tennisCourt)});
     SetLine(7, line);

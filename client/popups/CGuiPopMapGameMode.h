@@ -23,8 +23,8 @@ public:
         LocationChallenge = 1,
         LocationMiniGame = 2,
     };
-    static const uint32_t RestrictionColour = 0xFFDC0000;
-    static const uint32_t NormalColour = 0xFF606060;
+    static constexpr uint32_t RestrictionColour = 0xFFDC0000;
+    static constexpr uint32_t NormalColour = 0xFF606060;
 
     CGuiPopMapGameMode();
     ~CGuiPopMapGameMode() override { Destroy(); }

@@ -15,8 +15,8 @@ public:
         RowCount = 10,
         QuestRows = 6,
     };
-    static const unsigned TooHighColour = 0xFFFF7777;
-    static const unsigned NormalColour = 0xFFFFFFFF;
+    static constexpr unsigned TooHighColour = 0xFFFF7777;
+    static constexpr unsigned NormalColour = 0xFFFFFFFF;
 
     CGuiPopQuestList();
     ~CGuiPopQuestList() override { Destroy(); }

@@ -117,6 +117,17 @@ protected:
 
     std::wstring Line(int line) const { return popup->GetStatic(10 + line)->GetText(); }
     std::wstring Text(const char* key) const { return g_clientContext.GetText(key); }
+    // The requests 8712 sent (the context's game-mode change sends one of its own).
+    std::vector<PopupPacket> ChallengePackets() const
+    {
+        std::vector<PopupPacket> packets;
+        for (const PopupPacket& packet : bed.Packets())
+        {
+            if (packet.command == CGuiPopMapGameMode::ChallengeStartCommand)
+                packets.push_back(packet);
+        }
+        return packets;
+    }
     bool Icon(int i) const { return popup->GetControl(8 + i)->IsActive(); }
     D3DCOLOR RestrictionColour() const { return popup->GetControl(12)->GetElement(0)->State(0).m_textColor; }
 
@@ -157,7 +168,7 @@ TEST_F(MapGameModeTest, AChallengePageShowsItsRecord)
     EXPECT_EQ(L"Experience: 50", Line(12));
     EXPECT_EQ(L"Gold: 100", Line(13));
     EXPECT_EQ(L"Items: None", Line(14));
-    EXPECT_EQ(L"01/03", popup->GetStatic(4)->GetText());
+    EXPECT_STREQ(L"01/03", popup->GetStatic(4)->GetText());
     EXPECT_EQ(CGuiPopMapGameMode::NormalColour, RestrictionColour());
 }
 
@@ -190,7 +201,7 @@ TEST_F(MapGameModeTest, RewardsShowTheirIconsAndQuantitiesUnlessDoneAndNotRepeat
     EXPECT_STREQ(L"Sun Cap", popup->GetControl(8)->GetTooltip());
 
     fixture.challenges[102].m_itemRewardRepeat = false;
-    popup->Refresh();
+    Show(2, 2);
     EXPECT_EQ(L" min:1 max:1" + gap + L" min:2 max:2" + gap + L" min:3 max:3" + gap, Line(14));
     EXPECT_TRUE(Icon(0) && Icon(1) && Icon(2));
 }
@@ -226,7 +237,7 @@ TEST_F(MapGameModeTest, StartBuildsTheOpponentSideAndSendsTheChallenge)
         SCOPED_TRACE(test.page);
         fixture.sides.clear();
         Show(2, test.page);
-        const size_t packetsBefore = bed.Packets().size();
+        const size_t packetsBefore = ChallengePackets().size();
         popup->OnCommand(1);
         ASSERT_EQ(1u, fixture.sides.size());
         const ChallengeMatchSide& side = fixture.sides[0];
@@ -244,9 +255,8 @@ TEST_F(MapGameModeTest, StartBuildsTheOpponentSideAndSendsTheChallenge)
         EXPECT_EQ(CGuiPopMapGameMode::ChallengeGameMode, g_clientContext.GetGameMode());
         EXPECT_EQ(1, g_clientContext.GetMatchType());
         EXPECT_EQ(2, g_clientContext.GetCourt());
-        ASSERT_EQ(packetsBefore + 1, bed.Packets().size());
-        EXPECT_EQ(8712, bed.Packets().back().command);
-        EXPECT_EQ((std::vector<uint8_t>{static_cast<uint8_t>(100 + test.page), 0}), bed.Packets().back().body);
+        ASSERT_EQ(packetsBefore + 1, ChallengePackets().size());
+        EXPECT_EQ((std::vector<uint8_t>{static_cast<uint8_t>(100 + test.page), 0}), ChallengePackets().back().body);
         EXPECT_EQ(18, fixture.stages.back());
     }
 }
@@ -254,7 +264,7 @@ TEST_F(MapGameModeTest, StartBuildsTheOpponentSideAndSendsTheChallenge)
 TEST_F(MapGameModeTest, TutorialStartsTheTutorialStageAndAMiniGameNothing)
 {
     Show(3, 0);
-    EXPECT_EQ(L"01/01", popup->GetStatic(4)->GetText());
+    EXPECT_STREQ(L"01/01", popup->GetStatic(4)->GetText());
     EXPECT_EQ(L"", Line(1));
     popup->OnCommand(1);
     EXPECT_TRUE(fixture.stages.empty());
@@ -265,7 +275,7 @@ TEST_F(MapGameModeTest, TutorialStartsTheTutorialStageAndAMiniGameNothing)
     popup->OnCommand(1);
     EXPECT_EQ(CGuiPopMapGameMode::TutorialGameMode, g_clientContext.GetGameMode());
     EXPECT_EQ(std::vector<int>{11}, fixture.stages);
-    EXPECT_TRUE(bed.Packets().empty());
+    EXPECT_TRUE(ChallengePackets().empty());
 }
 
 TEST_F(MapGameModeTest, SetMapStageKeepsThePageOfTheShownLocation)

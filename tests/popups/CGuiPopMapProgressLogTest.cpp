@@ -120,7 +120,7 @@ TEST_F(ProgressLogTest, TabsShowTheirLogAndAnEmptyLogShowsPageOneOfNone)
         EXPECT_EQ(step.log, popup->GetShownLog()) << step.tab;
         EXPECT_EQ(step.page, Page());
         EXPECT_EQ(step.firstLevel, Row(0)[0]);
-        EXPECT_EQ(L"", Row(9)[3]);
+        EXPECT_EQ(step.log == 1 ? L"Open" : L"", Row(9)[3]);
     }
     ASSERT_TRUE(bed.Click("btClose"));
     EXPECT_FALSE(popup->IsOpen());

@@ -154,7 +154,9 @@ TEST_F(OptionPopupTest, SlidersChangeTheLiveVolumesAndOnlyOkKeepsThem)
         g_clientContext.GetOptions().m_bgmVolume = 40;
         g_clientContext.GetOptions().m_effectVolume = 60;
         if (!popup->IsOpen())
+        {
             ASSERT_TRUE(bed.Open(popup));
+        }
         sound.log.clear();
         Slider(4)->SetValue(30, true);
         Slider(5)->SetValue(90, true);
@@ -277,7 +279,9 @@ TEST_F(OptionPopupTest, KeyAssignmentClosesOnTheReleaseOfAListedKeyOnly)
         SCOPED_TRACE(test.code);
         input.m_released.clear();
         if (!assign.IsOpen())
+        {
             ASSERT_TRUE(popup->OpenPopup(&assign, true));
+        }
         bed.Frames(1, 16.0f);
         ASSERT_TRUE(assign.IsOpen());
         input.m_released.insert(test.code);
@@ -287,7 +291,9 @@ TEST_F(OptionPopupTest, KeyAssignmentClosesOnTheReleaseOfAListedKeyOnly)
     input.m_released.clear();
     bed.SetTarget(&assign);
     if (!assign.IsOpen())
+    {
         ASSERT_TRUE(popup->OpenPopup(&assign, true));
+    }
     bed.SetInputWindow(&assign);
     ASSERT_TRUE(bed.Click("btCancle"));
     EXPECT_FALSE(assign.IsOpen());
