@@ -1,8 +1,8 @@
 #include "CGuiCtrlQuestInfo.h"
 
-#include "CClientContext.h"
 #include "KepGuiStatic.h"
 #include "MapModeServices.h"
+#include "PopupServices.h"
 #include "PopupText.h"
 
 #include <new>
@@ -53,9 +53,8 @@ void CGuiCtrlQuestInfo::OnCommand(int id)
         return;
     if (GetMapModeServices().IsDungeonGateActive())
     {
-        ShowMessageBox(L"이미 퀘스트 진행중입니다.", 1, 0, nullptr, 0);
+        ShowPopupMessage(L"이미 퀘스트 진행중입니다.", 1);
         return;
     }
-    const wchar_t* question = g_clientContext.GetText("MSG_CHAR_SELECT_AGREE");
-    ShowMessageBox(question != nullptr ? question : L"", 2, NotifyStartQuest, const_cast<QuestListRecord*>(m_quest), 0);
+    ShowPopupMessageKey("MSG_CHAR_SELECT_AGREE", 2, NotifyStartQuest, const_cast<QuestListRecord*>(m_quest), 0);
 }

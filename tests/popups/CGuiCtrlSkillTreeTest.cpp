@@ -1,5 +1,6 @@
 #include "CGuiCtrlSkillButton.h"
 #include "CGuiCtrlSkillTree.h"
+#include "CGuiCustomControl.h"
 #include "KepGuiButton.h"
 #include "KepGuiControlTemplate.h"
 #include "KepGuiDialog.h"
@@ -17,6 +18,8 @@ class SkillTreeTest : public testing::Test
 protected:
     void SetUp() override
     {
+        // The bed starts the layout loader afresh: the custom types are registered again.
+        CGuiCustomControl::RegisterTypes();
         host = new KepGuiDialog();
         host->Init(nullptr, KepGuiResManager::GetInstance());
     }

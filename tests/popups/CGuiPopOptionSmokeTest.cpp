@@ -79,9 +79,9 @@ TEST(OptionPopupSmoke, DrawsTheOptionPopupOverTheSampleThemeOnARealDevice)
             Sleep(50);
             if (!capture.CaptureClientArea(engine->GetWindowHandle()))
                 continue;
-            // Ground left of the panel, the panel's translucent fill, the OK button's fill.
+            // Ground left of the panel, the panel's translucent fill, the OK button in the built-in look.
             shown = capture.IsNear(20, 240, 0x404040, 16) && capture.IsNear(330, 153, 0x394450, 24) &&
-                    capture.IsNear(376, 447, 0x5C82C0, 24);
+                    capture.IsNear(376, 447, 0xC8C8C8, 24);
         }
         EXPECT_TRUE(shown) << std::hex << "ground 0x" << capture.Pixel(20, 240) << ", panel 0x" << capture.Pixel(330, 153)
                            << ", OK 0x" << capture.Pixel(376, 447);

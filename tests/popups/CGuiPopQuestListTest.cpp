@@ -1,5 +1,6 @@
 #include "CCharInfo.h"
 #include "CGuiCtrlQuestInfo.h"
+#include "CGuiCustomControl.h"
 #include "CGuiPopQuestList.h"
 #include "KepGuiStatic.h"
 #include "MapModeServices.h"
@@ -37,6 +38,8 @@ protected:
             return nullptr;
         };
         services.IsDungeonGateActive = [] { return g_gateActive; };
+        // The bed starts the layout loader afresh: the custom types are registered again.
+        CGuiCustomControl::RegisterTypes();
         character.m_level = 10;
         popup = bed.Build<CGuiPopQuestList>();
         ASSERT_NE(nullptr, popup->GetLayout());
