@@ -205,7 +205,6 @@ void CGuiCustomControl::NotifyOwner(int code, void* object, int value)
 {
     if (m_ownerWindow == nullptr)
         return;
-    // The window tree's notifications carry the object in an int, like the rest of its callers.
     m_ownerWindow->OnNotify(code, object, value);
 }
 

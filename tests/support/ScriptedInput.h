@@ -4,8 +4,8 @@
 
 #include <set>
 
-// The input of one frame as a test sets it: the keys pressed and held this frame, the controller's
-// pressed buttons and stick; everything else reads as idle.
+// The input of one frame as a test sets it: the keys pressed, held and released this frame, the
+// controller's pressed buttons and stick; everything else reads as idle.
 class ScriptedInput : public IKepInput
 {
 public:
@@ -21,7 +21,7 @@ public:
     int ReservedMouseQuery(int) override { return 0; }
     bool IsKeyPressed(int keyCode) override { return m_pressed.count(keyCode) != 0; }
     bool IsKeyHeld(int keyCode) override { return m_held.count(keyCode) != 0; }
-    bool IsKeyReleased(int) override { return false; }
+    bool IsKeyReleased(int keyCode) override { return m_released.count(keyCode) != 0; }
     bool ReservedJoystickQuery(int) override { return false; }
     bool ReservedJoystickSetting(int, float, float) override { return true; }
     bool IsJoystickButtonPressed(int, int button) override { return m_buttonsPressed.count(button) != 0; }
@@ -36,6 +36,7 @@ public:
 
     std::set<int> m_pressed;
     std::set<int> m_held;
+    std::set<int> m_released;
     std::set<int> m_buttonsPressed;
     float m_axes[2] = { 0.0f, 0.0f };
     int m_updates = 0;

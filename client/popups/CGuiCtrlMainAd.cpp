@@ -1,0 +1,143 @@
+#include "CGuiCtrlMainAd.h"
+
+#include "CClientContext.h"
+#include "CClientServices.h"
+#include "IKepIniParser.h"
+#include "KepFactories.h"
+#include "KepGuiRadioButton.h"
+#include "WebPages.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <new>
+
+namespace
+{
+
+enum
+{
+    IdClose = 0,
+    IdFirstTab = 1,
+    IdFirstAd = 11,
+};
+
+const GuiControlBinding kBindings[] = {
+    {0, "btClose", 1},
+    {1, "btAdvertisingTab01", 3},
+    {2, "btAdvertisingTab02", 3},
+    {3, "btAdvertisingTab03", 3},
+    {4, "btAdvertisingTab04", 3},
+    {5, "btAdvertisingTab05", 3},
+    {6, "btAdvertisingTab06", 3},
+    {7, "btAdvertisingTab07", 3},
+    {8, "btAdvertisingTab08", 3},
+    {9, "btAdvertisingTab09", 3},
+    {10, "btAdvertisingTab10", 3},
+    {11, "btAd_01", 1},
+    {12, "btAd_02", 1},
+    {13, "btAd_03", 1},
+    {14, "btAd_04", 1},
+    {15, "btAd_05", 1},
+    {16, "btAd_06", 1},
+    {17, "btAd_07", 1},
+    {18, "btAd_08", 1},
+    {19, "btAd_09", 1},
+    {20, "btAd_10", 1},
+};
+
+}
+
+KepGuiControl* CreateGuiCtrlMainAd(KepGuiDialog* owningLayout, int)
+{
+    return new (std::nothrow) CGuiCtrlMainAd(owningLayout);
+}
+
+CGuiCtrlMainAd::CGuiCtrlMainAd(KepGuiDialog* owningLayout)
+    : CGuiCtrlFrame(owningLayout, TypeId, "GuiCtrl_MainAd.xml", kBindings, 21),
+      m_tabCount(1),
+      m_currentTab(0),
+      m_rotationTimer(0.0f),
+      m_rotating(1)
+{
+}
+
+bool CGuiCtrlMainAd::LoadFromXml(const char* name, IKepXmlParser* parser, const KepGuiControlTemplate* controlTemplate)
+{
+    if (!CGuiCtrlFrame::LoadFromXml(name, parser, controlTemplate))
+        return false;
+    ReadSettings();
+    for (int tab = m_tabCount; tab < MaxAds; ++tab)
+        GetChild(IdFirstTab + tab)->SetActive(false);
+    return true;
+}
+
+void CGuiCtrlMainAd::ReadSettings()
+{
+    char path[MAX_PATH];
+    std::snprintf(path, sizeof(path), "Res/Ad/%s/Main_Ad.ini", g_clientContext.GetRegionFolder(false));
+    std::unique_ptr<IKepIniParser> parser(IKepIniParserFactory::OpenFromFile(path, 0));
+    if (!parser || !parser->SelectSection("Default"))
+        return;
+    int count = 1;
+    parser->GetInt("Max", 1, &count);
+    // Ten addresses at most, and one tab at least: the rotation divides by the count.
+    m_tabCount = count < 1 ? 1 : (count > MaxAds ? MaxAds : count);
+    for (int i = 0; i < m_tabCount; ++i)
+    {
+        char key[16];
+        std::snprintf(key, sizeof(key), "URL_%02d", i + 1);
+        char address[AddressUnits] = "";
+        if (!parser->GetString(key, "", address, AddressUnits))
+            address[0] = '\0';
+        m_addresses[i] = address;
+    }
+}
+
+bool CGuiCtrlMainAd::OnInit()
+{
+    m_rotating = 1;
+    return CGuiCtrlFrame::OnInit();
+}
+
+bool CGuiCtrlMainAd::Update(float seconds)
+{
+    if (m_rotating != 0)
+    {
+        m_rotationTimer += seconds;
+        if (m_rotationTimer > RotationSeconds)
+        {
+            m_rotationTimer = std::fmod(m_rotationTimer, RotationSeconds);
+            m_currentTab = (m_currentTab + 1) % m_tabCount;
+            KepGuiRadioButton* tab = GetChild(IdFirstTab + m_currentTab)->AsRadioButton();
+            if (tab != nullptr)
+                tab->SetCheckedInGroup(true, true, false);
+        }
+    }
+    return CGuiCtrlFrame::Update(seconds);
+}
+
+void CGuiCtrlMainAd::OnCommand(int id)
+{
+    if (id == IdClose)
+    {
+        NotifyOwner(NotifyClose, nullptr, 0);
+        return;
+    }
+    if (id >= IdFirstTab && id < IdFirstTab + MaxAds)
+    {
+        m_rotating = 0;
+        m_currentTab = id - IdFirstTab;
+        m_rotationTimer = 0.0f;
+        return;
+    }
+    if (id >= IdFirstAd && id < IdFirstAd + MaxAds)
+    {
+        const std::string& address = m_addresses[id - IdFirstAd];
+        // The file is plain installation data: only web addresses go to the shell.
+        if (address.empty() || !IsWebAddress(address.c_str()))
+            return;
+        if (GetClientServices().OpenWebAddress != nullptr)
+            GetClientServices().OpenWebAddress(address.c_str());
+    }
+}

@@ -1,0 +1,60 @@
+#include "CGuiCtrlQuestInfo.h"
+
+#include "KepGuiStatic.h"
+#include "MapModeServices.h"
+#include "PopupServices.h"
+#include "PopupText.h"
+
+#include <new>
+
+namespace
+{
+
+enum
+{
+    IdQuestMake = 0,
+    IdQuestDesc = 1,
+    IdQuestLevel = 2,
+};
+
+const GuiControlBinding kBindings[] = {{0, "btQuestMake", 1}, {1, "stQuestDesc", 0}, {2, "stQuestLevel", 0}};
+
+}
+
+KepGuiControl* CreateGuiCtrlQuestInfo(KepGuiDialog* owningLayout, int)
+{
+    return new (std::nothrow) CGuiCtrlQuestInfo(owningLayout);
+}
+
+CGuiCtrlQuestInfo::CGuiCtrlQuestInfo(KepGuiDialog* owningLayout)
+    : CGuiCtrlFrame(owningLayout, TypeId, "GuiCtrl_QuestInfo.xml", kBindings, 3), m_quest(nullptr)
+{
+}
+
+bool CGuiCtrlQuestInfo::OnInit()
+{
+    Redraw();
+    return CGuiCtrlFrame::OnInit();
+}
+
+void CGuiCtrlQuestInfo::Redraw()
+{
+    if (m_quest == nullptr || GetChildStatic(IdQuestDesc) == nullptr)
+        return;
+    GetChildStatic(IdQuestDesc)->SetText(m_quest->m_desc.c_str());
+    wchar_t level[64];
+    FormatPopupText(level, 64, L"LV : %d", {m_quest->m_requireLevel});
+    GetChildStatic(IdQuestLevel)->SetText(level);
+}
+
+void CGuiCtrlQuestInfo::OnCommand(int id)
+{
+    if (id != IdQuestMake)
+        return;
+    if (GetMapModeServices().IsDungeonGateActive())
+    {
+        ShowPopupMessage(L"이미 퀘스트 진행중입니다.", 1);
+        return;
+    }
+    ShowPopupMessageKey("MSG_CHAR_SELECT_AGREE", 2, NotifyStartQuest, const_cast<QuestListRecord*>(m_quest), 0);
+}

@@ -1,0 +1,97 @@
+#include "CClientContext.h"
+#include "CGuiDialogWindow.h"
+#include "CGuiFontCache.h"
+#include "CGuiPopOption.h"
+#include "CGuiRoot.h"
+#include "CGuiSystem.h"
+#include "CPopupServices.h"
+#include "GuiFixtures.h"
+#include "IKepEngine.h"
+#include "IKepIniParser.h"
+#include "KepFactories.h"
+#include "KepGuiDialog.h"
+#include "KepGuiResManager.h"
+#include "ScreenCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+
+const D3DCOLOR kGround = 0xFF404040;
+
+void SilentVolume(int, bool) {}
+void SilentEffect(int) {}
+
+}
+
+// The option popup from the sample layout, opened centred on a 640 x 480 back buffer: its panel
+// at (70, 3) to (570, 477), the OK button near its bottom and the ground around it.
+TEST(OptionPopupSmoke, DrawsTheOptionPopupOverTheSampleThemeOnARealDevice)
+{
+    ScopedCurrentDirectory cwd(GuiFixturesPath() + "/Sample");
+    GuiReportRecorder reports;
+    std::unique_ptr<IKepIniParser> config(IKepIniParserFactory::OpenFromFile("Save/Config.ini", 0));
+    ASSERT_TRUE(config && config->SelectSection("Default") && config->FindValue("DataKey") != nullptr);
+    KepSetDataKey(config->FindValue("DataKey"));
+    ASSERT_TRUE(g_clientContext.LoadTextTables());
+    GetPopupServices().ChangeBGMVolume = &SilentVolume;
+    GetPopupServices().SetEffectVolume = &SilentEffect;
+
+    GuiSmokeEngine smoke(640, 480, L"Korvel option popup smoke");
+    ASSERT_TRUE(smoke.IsReady());
+    IKepEngine* engine = smoke.Get();
+    KepGuiResManager* manager = KepGuiResManager::GetInstance();
+    ASSERT_TRUE(manager->LoadFontList("Res/Script/Font/TTF.xml"));
+    ASSERT_TRUE(KepGuiDialog::LoadSharedDialog("Res/Script/Gui/Gui_Common.xml", "set"));
+    KepGuiDialog::GetSharedDialog()->SetTextTable(g_clientContext.GetTextTable());
+    g_clientContext.SetDefaultFont(manager->GetDefaultFontFace(), manager->GetDefaultFontHeight());
+
+    {
+        CGuiRoot root;
+        root.Create(engine->GetWindowHandle(), engine, 0, "Res/GuiRes/ETC/", "Cursor_Loading", "Cursor_Normal");
+        root.SetRect(CGuiRect(0, 0, 640, 480));
+        CGuiDialogWindow screen;
+        screen.CreateWithId(&root, 1);
+        screen.SetRect(CGuiRect(0, 0, 640, 480));
+        CGuiPopOption popup;
+        popup.CreateInParent(&screen);
+        ASSERT_NE(nullptr, popup.GetLayout());
+        ASSERT_TRUE(screen.OpenPopup(&popup, true));
+
+        ScreenCapture capture;
+        bool shown = false;
+        for (int frame = 0; frame < 50 && !shown; ++frame)
+        {
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&message);
+            screen.FrameMove(16.0f);
+            if (engine->BeginFrame() == 0)
+            {
+                engine->Clear(kGround);
+                root.Render();
+                engine->EndFrame();
+                engine->Present(nullptr, nullptr);
+            }
+            Sleep(50);
+            if (!capture.CaptureClientArea(engine->GetWindowHandle()))
+                continue;
+            // Ground left of the panel, the panel's translucent fill, the OK button in the built-in look.
+            shown = capture.IsNear(20, 240, 0x404040, 16) && capture.IsNear(330, 153, 0x394450, 24) &&
+                    capture.IsNear(376, 447, 0xC8C8C8, 24);
+        }
+        EXPECT_TRUE(shown) << std::hex << "ground 0x" << capture.Pixel(20, 240) << ", panel 0x" << capture.Pixel(330, 153)
+                           << ", OK 0x" << capture.Pixel(376, 447);
+
+        popup.Destroy();
+        screen.Destroy();
+        root.Destroy();
+    }
+    CGuiFontCache::GetInstance()->Clear();
+    ResetPopupServices();
+    ResetGuiSystem();
+    g_clientContext.Reset();
+}
