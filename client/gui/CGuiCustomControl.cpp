@@ -7,7 +7,6 @@
 #include "KepExports.h"
 #include "KepGuiResManager.h"
 
-#include <cstdint>
 #include <cstdio>
 #include <new>
 
@@ -203,13 +202,13 @@ void CGuiCustomControl::OnGuiEvent(UINT event, int childId, KepGuiControl* child
 
 void CGuiCustomControl::NotifyOwner(int code, void* object, int value)
 {
-    if (m_ownerWindow == nullptr)
-        return;
-    // The window tree's notifications carry the object in an int, like the rest of its callers.
-    m_ownerWindow->OnNotify(code, static_cast<int>(reinterpret_cast<std::intptr_t>(object)), value);
+    if (m_ownerWindow != nullptr)
+        m_ownerWindow->OnNotify(code, object, value);
 }
 
 void CGuiCustomControl::ShowMessageBox(const wchar_t* text, int mode, int notifyCode, void* target, int value)
 {
-    GetStageServices().ShowMessageBoxRecord(text, mode, notifyCode, target, value);
+    // The stage manager's MessageBox: the five values as the OK/Yes record, no No record.
+    const GuiNotifyRecord yes = {notifyCode, target, value};
+    GetStageServices().ShowMessageBoxRecords(text, mode, &yes, nullptr);
 }

@@ -1,6 +1,7 @@
 #include "CStageServices.h"
 
 #include "CGameNet.h"
+#include "KepMessageBox.h"
 
 namespace
 {
@@ -16,11 +17,13 @@ bool DefaultOnPacket(CReceivePacket* packet)
 
 void DefaultOnNotify(int, void*, int) {}
 void DefaultMessageBox(const wchar_t*, int, int) {}
-void DefaultMessageBoxRecord(const wchar_t* text, int mode, int notifyCode, void*, int)
-{
-    GetStageServices().ShowMessageBox(text, mode, notifyCode);
-}
 bool DefaultIsMessageBoxOpen() { return false; }
+bool DefaultShowMessageBoxRecords(const wchar_t* text, int, const GuiNotifyRecord*, const GuiNotifyRecord*)
+{
+    KepMessageBoxW(nullptr, text != nullptr ? text : L"", L"Korvel", MB_OK);
+    return true;
+}
+void DefaultCloseMessageBox() {}
 int DefaultGetCurrentStage() { return -1; }
 void DefaultShowDisconnectReason(bool, int) {}
 void DefaultPlayEffectSound(int) {}
@@ -35,8 +38,9 @@ CStageServices MakeDefaultServices()
     services.OnDataPacket = nullptr;
     services.OnNotify = DefaultOnNotify;
     services.ShowMessageBox = DefaultMessageBox;
-    services.ShowMessageBoxRecord = DefaultMessageBoxRecord;
     services.IsMessageBoxOpen = DefaultIsMessageBoxOpen;
+    services.ShowMessageBoxRecords = DefaultShowMessageBoxRecords;
+    services.CloseMessageBox = DefaultCloseMessageBox;
     services.GetCurrentStage = DefaultGetCurrentStage;
     services.ShowDisconnectReason = DefaultShowDisconnectReason;
     services.PlayEffectSound = DefaultPlayEffectSound;
