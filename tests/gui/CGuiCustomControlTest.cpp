@@ -6,9 +6,11 @@
 #include "CStageServices.h"
 #include "GuiDialogFixture.h"
 #include "KepGuiButton.h"
+#include "KepExports.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -163,12 +165,16 @@ TEST_F(GuiCustomControl, RegistryHoldsTheFortySevenNamesWithIdsTwelveToFiftyEigh
         const int typeId = CGuiCustomControl::FirstTypeId + index;
         SCOPED_TRACE(kRegistryNames[index]);
         EXPECT_STREQ(kRegistryNames[index], CGuiCustomControl::GetTypeName(typeId));
+        EXPECT_EQ(typeId, KepGuiDialog::GetRegisteredControlType(kRegistryNames[index]));
         KepGuiControl* control = CGuiCustomControl::CreateByType(dialog, typeId);
         ASSERT_NE(nullptr, control);
         EXPECT_EQ(typeId, control->GetType());
         EXPECT_EQ(dialog, control->GetDialog());
         control->Release();
     }
+    EXPECT_EQ(-1, KepGuiDialog::GetRegisteredControlType("custom"));
+    // A stand-in says once which class it holds the place of; the last one is the last name.
+    EXPECT_NE(nullptr, std::strstr(KepGetTraceMsgA(), "GuardianGameItem"));
     for (int typeId : {-1, 0, 11, 59, 200})
     {
         EXPECT_EQ(nullptr, CGuiCustomControl::CreateByType(dialog, typeId)) << typeId;
