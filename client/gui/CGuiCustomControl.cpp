@@ -4,10 +4,10 @@
 #include "CGuiWindow.h"
 #include "CStageServices.h"
 #include "IKepXmlParser.h"
+#include "KepGuiContextMenu.h"
 #include "KepExports.h"
 #include "KepGuiResManager.h"
 
-#include <cstdint>
 #include <cstdio>
 #include <new>
 
@@ -193,9 +193,12 @@ void CGuiCustomControl::OnGuiEvent(UINT event, int childId, KepGuiControl* child
         OnEditEscape(childId);
         break;
     case KEPGUI_EVENT_CONTEXTMENU_SELECT:
-        if (child != nullptr)
-            OnMenuCommand(childId, -1, child->AsContextMenu(), nullptr);
+    {
+        KepGuiContextMenu* menu = child != nullptr ? child->AsContextMenu() : nullptr;
+        if (menu != nullptr)
+            OnMenuCommand(childId, menu->GetHoveredIndex(), menu, menu->GetOwnerControl());
         break;
+    }
     default:
         break;
     }
@@ -203,12 +206,13 @@ void CGuiCustomControl::OnGuiEvent(UINT event, int childId, KepGuiControl* child
 
 void CGuiCustomControl::NotifyOwner(int code, void* object, int value)
 {
-    if (m_ownerWindow == nullptr)
-        return;
-    m_ownerWindow->OnNotify(code, object, value);
+    if (m_ownerWindow != nullptr)
+        m_ownerWindow->OnNotify(code, object, value);
 }
 
 void CGuiCustomControl::ShowMessageBox(const wchar_t* text, int mode, int notifyCode, void* target, int value)
 {
-    GetStageServices().ShowMessageBoxRecord(text, mode, notifyCode, target, value);
+    // The stage manager's MessageBox: the five values as the OK/Yes record, no No record.
+    const GuiNotifyRecord yes = {notifyCode, target, value};
+    GetStageServices().ShowMessageBoxRecords(text, mode, &yes, nullptr);
 }

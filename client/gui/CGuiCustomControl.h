@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CGuiDialogWindow.h"
+#include "GuiNotifyRecord.h"
 #include "KepGuiControl.h"
 #include "KepGuiDialog.h"
 

@@ -551,3 +551,9 @@ void KepGuiDialog::RegisterControlTypeName(const char* name, int typeId)
     if (name != nullptr)
         s_typeNames[name] = typeId;
 }
+
+int KepGuiDialog::GetRegisteredControlType(const char* name)
+{
+    const auto found = name != nullptr ? s_typeNames.find(name) : s_typeNames.end();
+    return found != s_typeNames.end() ? found->second : -1;
+}

@@ -109,6 +109,8 @@ public:
     static void SetTooltipColors(D3DCOLOR text, D3DCOLOR background, D3DCOLOR border);
     static void SetCustomControlFactory(CustomControlFactory factory) { s_customFactory = factory; }
     static void RegisterControlTypeName(const char* name, int typeId);
+    // The id a registered type name stands for; -1 for a name never registered.
+    static int GetRegisteredControlType(const char* name);
     // Tests: every GUI-wide value back to its start.
     static void ResetForTests();
 

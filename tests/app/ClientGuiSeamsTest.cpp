@@ -29,7 +29,11 @@ TEST(ClientGuiSeams, LoadTheSampleGuiAndStopWhenAListTheLayoutOrTheDeviceIsMissi
         std::unique_ptr<IKepIniParser> config(IKepIniParserFactory::OpenFromFile("Save/Config.ini", 0));
         ASSERT_TRUE(config && config->SelectSection("Default") && config->FindValue("DataKey") != nullptr);
         KepSetDataKey(config->FindValue("DataKey"));
+        EXPECT_EQ(-1, KepGuiDialog::GetRegisteredControlType("GuardianGameItem"));
         EXPECT_TRUE(LoadGuiFontLists());
+        // The custom-control names are known before any layout loads.
+        EXPECT_EQ(12, KepGuiDialog::GetRegisteredControlType("Custom"));
+        EXPECT_EQ(58, KepGuiDialog::GetRegisteredControlType("GuardianGameItem"));
         EXPECT_FALSE(g_clientContext.GetDefaultFontFace().empty());
         EXPECT_GT(g_clientContext.GetDefaultFontHeight(), 0);
         EXPECT_TRUE(LoadSharedGui());

@@ -6,9 +6,11 @@
 #include "CStageServices.h"
 #include "GuiDialogFixture.h"
 #include "KepGuiButton.h"
+#include "KepExports.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -163,12 +165,16 @@ TEST_F(GuiCustomControl, RegistryHoldsTheFortySevenNamesWithIdsTwelveToFiftyEigh
         const int typeId = CGuiCustomControl::FirstTypeId + index;
         SCOPED_TRACE(kRegistryNames[index]);
         EXPECT_STREQ(kRegistryNames[index], CGuiCustomControl::GetTypeName(typeId));
+        EXPECT_EQ(typeId, KepGuiDialog::GetRegisteredControlType(kRegistryNames[index]));
         KepGuiControl* control = CGuiCustomControl::CreateByType(dialog, typeId);
         ASSERT_NE(nullptr, control);
         EXPECT_EQ(typeId, control->GetType());
         EXPECT_EQ(dialog, control->GetDialog());
         control->Release();
     }
+    EXPECT_EQ(-1, KepGuiDialog::GetRegisteredControlType("custom"));
+    // A stand-in says once which class it holds the place of; the last one is the last name.
+    EXPECT_NE(nullptr, std::strstr(KepGetTraceMsgA(), "GuardianGameItem"));
     for (int typeId : {-1, 0, 11, 59, 200})
     {
         EXPECT_EQ(nullptr, CGuiCustomControl::CreateByType(dialog, typeId)) << typeId;
@@ -380,11 +386,14 @@ TEST_F(GuiCustomControl, ShowMessageBoxHandsTheFiveValuesToTheStageManager)
         int mode, code;
         void* object;
         int value;
+        bool hasNo;
     };
     static std::vector<Box> boxes;
     boxes.clear();
-    GetStageServices().ShowMessageBoxRecord = [](const wchar_t* text, int mode, int code, void* object, int value) {
-        boxes.push_back({text, mode, code, object, value});
+    GetStageServices().ShowMessageBoxRecords = [](const wchar_t* text, int mode, const GuiNotifyRecord* yes,
+                                                  const GuiNotifyRecord* no) {
+        boxes.push_back({text, mode, yes->m_code, yes->m_object, yes->m_value, no != nullptr});
+        return true;
     };
     int target = 0;
     CGuiCustomControl::ShowMessageBox(L"Kick?", 2, 33, &target, 3);
@@ -394,6 +403,7 @@ TEST_F(GuiCustomControl, ShowMessageBoxHandsTheFiveValuesToTheStageManager)
     EXPECT_EQ(33, boxes[0].code);
     EXPECT_EQ(&target, boxes[0].object);
     EXPECT_EQ(3, boxes[0].value);
+    EXPECT_FALSE(boxes[0].hasNo);
 }
 
 TEST_F(GuiCustomControl, AFailedInnerLoadFailsTheLayoutAndFreesTheControlOnceWithItsInnerLayout)

@@ -130,10 +130,6 @@ PopupTestBed::PopupTestBed() : m_cwd(SampleTreePath())
         const GuiNotifyRecord record = {code, nullptr, 0};
         RecordBox(text, mode, &record, nullptr);
     };
-    stage.ShowMessageBoxRecord = [](const wchar_t* text, int mode, int code, void* object, int value) {
-        const GuiNotifyRecord record = {code, object, value};
-        RecordBox(text, mode, &record, nullptr);
-    };
     stage.ShowMessageBoxRecords = &RecordBox;
     stage.IsMessageBoxOpen = [] { return s_current->m_boxOpen; };
     stage.CloseMessageBox = [] { s_current->m_boxOpen = false; };
