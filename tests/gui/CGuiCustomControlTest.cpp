@@ -96,15 +96,17 @@ KepGuiControl* CreateCounted(KepGuiDialog* owningLayout, int typeId)
 class HostWindow : public CGuiDialogWindow
 {
 public:
-    void OnNotify(int code, int param1, int param2) override
+    void OnNotify(int code, void* object, int value) override
     {
-        notes.push_back({code, param1, param2});
-        CGuiDialogWindow::OnNotify(code, param1, param2);
+        notes.push_back({code, object, value});
+        CGuiDialogWindow::OnNotify(code, object, value);
     }
 
     struct Note
     {
-        int code, object, value;
+        int code;
+        void* object;
+        int value;
         bool operator==(const Note& other) const { return code == other.code && object == other.object && value == other.value; }
     };
     std::vector<Note> notes;
