@@ -127,17 +127,17 @@ TEST(MatchResultSmoke, TheResultDetailShowsItsBannerBarAndLevelUpAfterTheCountUp
             if (!capture.CaptureClientArea(engine->GetWindowHandle()))
                 continue;
             // The won banner in its green, the bar's gold over a fifth of its width (50 of 248 in
-            // level 2) and the panel beyond it, and the level-up text in yellow ink.
+            // level 2) and the panel beyond it, and the level-up badge in its yellow.
             banner = capture.IsNear(kDetailX + 200, kDetailY + 24, 0x3CAA50, 24);
             bar = PixelsNear(capture, RECT{kDetailX + 12, kDetailY + 124, kDetailX + 60, kDetailY + 138}, 0xE0A028, 60) > 100 &&
                   !capture.IsNear(kDetailX + 300, kDetailY + 130, 0xE0A028, 60);
-            levelUp = PixelsNear(capture, levelUpRect, 0xFFDC50, 60) > 5;
+            levelUp = PixelsNear(capture, levelUpRect, 0xFFDC50, 30) > 300;
         }
         EXPECT_EQ(CGameResultCountUp::PhaseDone, host.Detail()->GetCountUp().GetPhase());
         EXPECT_TRUE(banner) << std::hex << "banner 0x" << capture.Pixel(kDetailX + 200, kDetailY + 24);
         EXPECT_TRUE(bar) << std::hex << "bar 0x" << capture.Pixel(kDetailX + 20, kDetailY + 130) << ", beyond 0x"
                          << capture.Pixel(kDetailX + 300, kDetailY + 130);
-        EXPECT_TRUE(levelUp) << "yellow pixels " << std::dec << PixelsNear(capture, levelUpRect, 0xFFDC50, 60);
+        EXPECT_TRUE(levelUp) << "yellow pixels " << std::dec << PixelsNear(capture, levelUpRect, 0xFFDC50, 30);
         EXPECT_EQ((std::vector<std::string>{"+15", "16", "-15"}), sounds.Entries());
 
         host.Destroy();
