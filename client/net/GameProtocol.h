@@ -188,10 +188,20 @@
     X(kToolSlots, 7429) \
     X(kItemsReceived, 8064)
 
+// Match results: 6216 the finishing order, u8 n, n x {i16 player id, i16, i32 experience, i32
+// gold, i32 bonus flags}. Guardian battle rewards: 7505 u8 status, on 0 four x {u8 kind (0
+// product, 1 material), i32 item index, i32 count}; 7506 client to server: u8 card index 0..3;
+// 7507 i8 room slot of the picking player, i8 card index, u8 kind, i32 item index, i32 count.
+#define KORVEL_MATCH_RESULT_COMMANDS(X) \
+    X(kGameResultRank, 6216) \
+    X(kGuardianRewards, 7505) \
+    X(kGuardianPick, 7506) \
+    X(kGuardianChoice, 7507)
+
 #define KORVEL_GAME_COMMANDS(X) \
     KORVEL_SESSION_COMMANDS(X) KORVEL_RELAY_COMMANDS(X) KORVEL_ACCOUNT_COMMANDS(X) KORVEL_ROOM_COMMANDS(X) \
     KORVEL_LOBBY_COMMANDS(X) KORVEL_MESSENGER_COMMANDS(X) KORVEL_GUILD_COMMANDS(X) KORVEL_RANKING_COMMANDS(X) \
-    KORVEL_INVENTORY_COMMANDS(X)
+    KORVEL_INVENTORY_COMMANDS(X) KORVEL_MATCH_RESULT_COMMANDS(X)
 
 namespace GameProtocol
 {

@@ -112,6 +112,24 @@ class DataToolDraw(unittest.TestCase):
                 tool.draw_texture(text)
 
 
+class DataToolTone(unittest.TestCase):
+    def test_writes_a_pcm_wave_of_the_steps_and_refuses_unknown_ones(self):
+        tool = load_tool()
+        wave = tool.tone_wave("rate 8000\ntone 440 100 1.0\nsilence 50\n")
+        riff, size, kind, fmt, _, audio, channels, rate, _, _, bits, data, length = struct.unpack("<4sI4s4sIHHIIHH4sI", wave[:44])
+        self.assertEqual((b"RIFF", b"WAVE", b"fmt ", b"data"), (riff, kind, fmt, data))
+        self.assertEqual((1, 1, 8000, 16), (audio, channels, rate, bits))
+        self.assertEqual((800 + 400) * 2, length)
+        self.assertEqual(len(wave) - 8, size)
+        samples = struct.unpack("<1200h", wave[44:])
+        self.assertEqual(0, samples[0], "a tone fades in")
+        self.assertGreater(max(samples[:800]), 30000)
+        self.assertEqual({0}, set(samples[800:]))
+        for text in ("", "tone 440\n", "beep 1 2\n", "tone 440 10\nrate 8000\n", "rate 100\n"):
+            with self.assertRaises(tool.ToneError, msg=text):
+                tool.tone_wave(text)
+
+
 class DataToolOctreeCache(unittest.TestCase):
     def cache(self, text):
         with tempfile.TemporaryDirectory() as top:

@@ -1,0 +1,153 @@
+#include "CClientContext.h"
+#include "CGuiCustomControl.h"
+#include "CGuiFontCache.h"
+#include "CGuiRoot.h"
+#include "CGuiSystem.h"
+#include "CLevelExpTable.h"
+#include "ControlSoundLog.h"
+#include "IKepEngine.h"
+#include "IKepIniParser.h"
+#include "IKepState.h"
+#include "KepEngineInitParams.h"
+#include "KepExports.h"
+#include "KepFactories.h"
+#include "KepGuiDialog.h"
+#include "KepGuiResManager.h"
+#include "MatchResultHost.h"
+#include "ScreenCapture.h"
+#include "TempDirectory.h"
+#include "TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <cwchar>
+#include <memory>
+
+namespace
+{
+
+const int kWidth = 1024;
+const int kHeight = 768;
+const D3DCOLOR kGround = 0xFF404040;
+// The result detail's top-left corner in the match screen's layout.
+const int kDetailX = 600;
+const int kDetailY = 300;
+
+int PixelsNear(const ScreenCapture& capture, const RECT& box, uint32_t colour, int tolerance)
+{
+    int count = 0;
+    for (LONG y = box.top; y < box.bottom; ++y)
+    {
+        for (LONG x = box.left; x < box.right; ++x)
+            count += capture.IsNear(x, y, colour, tolerance) ? 1 : 0;
+    }
+    return count;
+}
+
+GameResultValues WonALevel()
+{
+    GameResultValues values;
+    std::memset(&values, 0, sizeof values);
+    std::wcscpy(values.m_name, L"Ann");
+    values.m_levelBefore = 1;
+    values.m_experienceBefore = 50;
+    values.m_resultWord = (2 << 8) | 1;
+    values.m_totalExperience = 100;
+    values.m_playSeconds = 125;
+    values.m_bonusFlags = 0x1;
+    return values;
+}
+
+}
+
+TEST(MatchResultSmoke, TheResultDetailShowsItsBannerBarAndLevelUpAfterTheCountUpOnARealDevice)
+{
+    ScopedCurrentDirectory cwd(TestProgramPath("fixtures/gui/Sample"));
+    std::unique_ptr<IKepIniParser> config(IKepIniParserFactory::OpenFromFile("Save/Config.ini", 0));
+    ASSERT_TRUE(config && config->SelectSection("Default") && config->FindValue("DataKey") != nullptr);
+    KepSetDataKey(config->FindValue("DataKey"));
+    g_clientContext.Reset();
+    ASSERT_TRUE(g_clientContext.LoadTextTables());
+    ASSERT_TRUE(g_playerLevelTable.Load(50, "Res/Script/ETC/LevelExp.xml"));
+    CGuiCustomControl::RegisterTypes();
+    ControlSoundLog sounds;
+
+    IKepEngine* engine = CreateKepEngine();
+    ASSERT_NE(nullptr, engine);
+    KepEngineInitParams params = {};
+    params.m_width = kWidth;
+    params.m_height = kHeight;
+    wcsncpy(params.m_title, L"Korvel match result smoke", sizeof(params.m_title) / sizeof(params.m_title[0]) - 1);
+    IKepState status(IKepState::KepStatusFailure);
+    ASSERT_EQ(0, engine->Create(&status, &params, true));
+    ASSERT_TRUE(engine->SetResourcePaths("Res"));
+    ASSERT_TRUE(KepGuiResManager::CreateDevice(engine));
+    KepGuiResManager* manager = KepGuiResManager::GetInstance();
+    ASSERT_TRUE(manager->LoadFontList("Res/Script/Font/TTF.xml"));
+    ASSERT_TRUE(KepGuiDialog::LoadSharedDialog("Res/Script/Gui/Gui_Common.xml", "set"));
+    KepGuiDialog::GetSharedDialog()->SetTextTable(g_clientContext.GetTextTable());
+    g_clientContext.SetDefaultFont(manager->GetDefaultFontFace(), manager->GetDefaultFontHeight());
+    GetGuiSystem().cursorInClient = [](HWND) { return CGuiPoint(-100, -100); };
+
+    bool banner = false;
+    bool bar = false;
+    bool levelUp = false;
+    ScreenCapture capture;
+    const RECT levelUpRect = {kDetailX + 335, kDetailY + 122, kDetailX + 395, kDetailY + 140};
+    {
+        CGuiRoot root;
+        root.Create(engine->GetWindowHandle(), engine, 0, "Res/GuiRes/ETC/", "Cursor_Loading", "Cursor_Normal");
+        CGuiWindow screen;
+        screen.Create(&root, CGuiRect(0, 0, kWidth, kHeight), 1);
+        screen.SetOpen(true);
+        MatchResultHost host;
+        host.CreateInParent(&screen);
+        ASSERT_NE(nullptr, host.GetLayout());
+        host.SetOpen(true);
+        ASSERT_NE(nullptr, host.Detail());
+        host.Detail()->SetResult(WonALevel());
+
+        for (int frame = 0; frame < 120 && !(banner && bar && levelUp); ++frame)
+        {
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&message);
+            host.Detail()->Update(0.05f);
+            if (host.Detail()->GetCountUp().GetPhase() != CGameResultCountUp::PhaseDone)
+                continue;
+            if (engine->BeginFrame() == 0)
+            {
+                engine->Clear(kGround);
+                root.Render();
+                engine->EndFrame();
+                engine->Present(nullptr, nullptr);
+            }
+            Sleep(50);
+            if (!capture.CaptureClientArea(engine->GetWindowHandle()))
+                continue;
+            // The won banner in its green, the bar's gold over a fifth of its width (50 of 248 in
+            // level 2) and the panel beyond it, and the level-up badge in its yellow.
+            banner = capture.IsNear(kDetailX + 200, kDetailY + 24, 0x3CAA50, 24);
+            bar = PixelsNear(capture, RECT{kDetailX + 12, kDetailY + 124, kDetailX + 60, kDetailY + 138}, 0xE0A028, 60) > 100 &&
+                  !capture.IsNear(kDetailX + 300, kDetailY + 130, 0xE0A028, 60);
+            levelUp = PixelsNear(capture, levelUpRect, 0xFFDC50, 30) > 300;
+        }
+        EXPECT_EQ(CGameResultCountUp::PhaseDone, host.Detail()->GetCountUp().GetPhase());
+        EXPECT_TRUE(banner) << std::hex << "banner 0x" << capture.Pixel(kDetailX + 200, kDetailY + 24);
+        EXPECT_TRUE(bar) << std::hex << "bar 0x" << capture.Pixel(kDetailX + 20, kDetailY + 130) << ", beyond 0x"
+                         << capture.Pixel(kDetailX + 300, kDetailY + 130);
+        EXPECT_TRUE(levelUp) << "yellow pixels " << std::dec << PixelsNear(capture, levelUpRect, 0xFFDC50, 30);
+        EXPECT_EQ((std::vector<std::string>{"+15", "16", "-15"}), sounds.Entries());
+
+        host.Destroy();
+        screen.Destroy();
+        root.Destroy();
+    }
+    CGuiFontCache::GetInstance()->Clear();
+    KepGuiResManager::Shutdown();
+    engine->Release();
+    ResetGuiSystem();
+    g_clientContext.Reset();
+    KepSetDataKey(nullptr);
+}
