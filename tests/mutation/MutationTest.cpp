@@ -25,7 +25,7 @@ std::vector<MutationReader> AllReaders()
          { &FoundationMutationReaders(), &TextureMutationReaders(), &ClientMutationReaders(), &NetMutationReaders(),
            &AccountMutationReaders(), &EffectMutationReaders(), &SceneMutationReaders(), &ItemMutationReaders(),
            &MeshMutationReaders(), &LauncherMutationReaders(), &SessionMutationReaders(),
-           &MessengerMutationReaders(), &InventoryMutationReaders() })
+           &MessengerMutationReaders(), &InventoryMutationReaders(), &GuildMutationReaders() })
         readers.insert(readers.end(), table->begin(), table->end());
     return readers;
 }
