@@ -6,6 +6,7 @@
 #include "KepGuiDialog.h"
 #include "KepGuiEditBox.h"
 #include "KepGuiStatic.h"
+#include "PopupServices.h"
 
 namespace
 {
@@ -79,7 +80,7 @@ void CGuiPopGuildGoldWithdrawl::OnCommand(int id)
     {
         const std::wstring limits = GuildTexts::Labelled("MSG_MIN_WITHDRAWL_GOLD", MinAmount) + L"\n" +
                                     GuildTexts::Labelled("MSG_MAX_WITHDRAWL_GOLD", MaxAmount);
-        ShowMessageBox(limits.c_str(), 1, GuiNotifyRecord{}, GuiNotifyRecord{});
+        ShowPopupMessage(limits.c_str(), 1);
         return;
     }
     CGuildPackets::SendWithdrawGold(int32_t(amount));

@@ -75,7 +75,7 @@ void CGuiPopGuildIntroduction::OnCommand(int id)
     {
         Refresh();
         if (GetParent() != nullptr)
-            GetParent()->OnNotify(NotifyIntroduction, 0, 0);
+            GetParent()->OnNotify(NotifyIntroduction, const_cast<wchar_t*>(m_text.c_str()), 0);
     }
     if (id == 0 || id == 1)
         SetOpen(false);

@@ -24,7 +24,7 @@ public:
     void OnEditChange(int id) override;
     void OnEditEscape(int id) override;
 
-    // The text the owner reads on code 80 (notifications carry no pointer).
+    // The text the owner gets with code 80.
     const std::wstring& GetText() const { return m_text; }
     int GetTextLength() const { return m_textLength; }
 

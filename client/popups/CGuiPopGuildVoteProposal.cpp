@@ -42,4 +42,4 @@ void CGuiPopGuildVoteProposal::OnCommand(int id)
         SetOpen(false);
 }
 
-void CGuiPopGuildVoteProposal::OnNotify(int, int, int) {}
+void CGuiPopGuildVoteProposal::OnNotify(int, void*, int) {}

@@ -11,7 +11,7 @@ public:
     ~CGuiPopGuildVoteProposal() override;
 
     void OnCommand(int id) override;
-    void OnNotify(int code, int param1, int param2) override;
+    void OnNotify(int code, void* object, int value) override;
     void CreateInParent(CGuiWindow* parent) override;
     bool OnOpen() override;
 };

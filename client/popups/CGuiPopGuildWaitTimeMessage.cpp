@@ -116,4 +116,4 @@ void CGuiPopGuildWaitTimeMessage::OnCommand(int id)
     SetOpen(false);
 }
 
-void CGuiPopGuildWaitTimeMessage::OnNotify(int, int, int) {}
+void CGuiPopGuildWaitTimeMessage::OnNotify(int, void*, int) {}

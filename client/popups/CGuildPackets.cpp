@@ -1,10 +1,10 @@
 #include "CGuildPackets.h"
 
-#include "CClientServices.h"
 #include "CGuildData.h"
 #include "CReceivePacket.h"
 #include "CSendPacket.h"
 #include "GameProtocol.h"
+#include "PopupServices.h"
 
 #include <cstring>
 
@@ -52,11 +52,7 @@ bool ReadName(CReceivePacket* packet, wchar_t* name)
 
 bool CGuildPackets::Send(CSendPacket* packet)
 {
-    const CClientServices& services = GetClientServices();
-    const int mode = services.GetMainSessionMode != nullptr ? services.GetMainSessionMode() : -1;
-    if (mode != 0 && mode != 2)
-        return false;
-    return services.SendMainPacket != nullptr && services.SendMainPacket(packet);
+    return SendPopupRequest(packet);
 }
 
 bool CGuildPackets::SendNameCheck(const wchar_t* name)
