@@ -96,15 +96,17 @@ KepGuiControl* CreateCounted(KepGuiDialog* owningLayout, int typeId)
 class HostWindow : public CGuiDialogWindow
 {
 public:
-    void OnNotify(int code, int param1, int param2) override
+    void OnNotify(int code, void* object, int value) override
     {
-        notes.push_back({code, param1, param2});
-        CGuiDialogWindow::OnNotify(code, param1, param2);
+        notes.push_back({code, object, value});
+        CGuiDialogWindow::OnNotify(code, object, value);
     }
 
     struct Note
     {
-        int code, object, value;
+        int code;
+        void* object;
+        int value;
         bool operator==(const Note& other) const { return code == other.code && object == other.object && value == other.value; }
     };
     std::vector<Note> notes;
@@ -266,7 +268,7 @@ TEST_F(GuiCustomControl, ClicksOnInnerControlsReachTheClassAndItsOwnerButNestedC
     ASSERT_TRUE(LoadHost());
     // The card's button: host (40, 30) + card (200, 50) + button (10, 30).
     Click(255, 115);
-    EXPECT_EQ((std::vector<HostWindow::Note>{{kNotifyClicked, 0, 1}}), host.notes);
+    EXPECT_EQ((std::vector<HostWindow::Note>{{kNotifyClicked, nullptr, 1}}), host.notes);
     EXPECT_EQ(std::vector<int>{CGuiDialogWindow::SoundClick}, s_sounds);
 
     // The nested card's button: host (40, 30) + outer (100, 150) + card (0, 0) + button (10, 30).
