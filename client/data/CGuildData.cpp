@@ -227,14 +227,18 @@ bool CGuildData::ReadGuildList(CReceivePacket* packet)
     if (packet == nullptr)
         return false;
     const uint8_t count = packet->GetByte();
+    std::vector<CGuildInfo> entries;
     CGuildInfo entry;
     for (int i = 0; i < count; ++i)
     {
         if (!ReadGuildEntry(packet, &entry))
             return false;
-        m_guilds.push_back(entry);
+        entries.push_back(entry);
     }
-    return !packet->HasReadError();
+    if (packet->HasReadError())
+        return false;
+    m_guilds.insert(m_guilds.end(), entries.begin(), entries.end());
+    return true;
 }
 
 bool CGuildData::ReadApplicants(CReceivePacket* packet)
@@ -242,6 +246,7 @@ bool CGuildData::ReadApplicants(CReceivePacket* packet)
     if (packet == nullptr)
         return false;
     const uint8_t count = packet->GetByte();
+    std::vector<CGuildApplicant> applicants;
     for (int i = 0; i < count; ++i)
     {
         CGuildApplicant applicant = {};
@@ -252,9 +257,12 @@ bool CGuildData::ReadApplicants(CReceivePacket* packet)
         applicant.m_date = ReadDate(packet);
         if (packet->HasReadError())
             return false;
-        m_applicants.push_back(applicant);
+        applicants.push_back(applicant);
     }
-    return !packet->HasReadError();
+    if (packet->HasReadError())
+        return false;
+    m_applicants.insert(m_applicants.end(), applicants.begin(), applicants.end());
+    return true;
 }
 
 bool CGuildData::ReadMembers(CReceivePacket* packet)
@@ -262,6 +270,9 @@ bool CGuildData::ReadMembers(CReceivePacket* packet)
     if (packet == nullptr)
         return false;
     const uint8_t count = packet->GetByte();
+    std::vector<CGuildMember> members;
+    uint8_t previous = m_members.empty() ? 0 : m_members.back().m_runningNumber;
+    bool listHoldsRecords = !m_members.empty();
     for (int i = 0; i < count; ++i)
     {
         CGuildMember member = {};
@@ -273,14 +284,16 @@ bool CGuildData::ReadMembers(CReceivePacket* packet)
         member.m_points = packet->GetInt();
         if (packet->HasReadError())
             return false;
-        if (member.m_grade == CGuildMember::GradeMember && !m_members.empty())
-        {
-            const uint8_t previous = m_members.back().m_runningNumber;
+        if (member.m_grade == CGuildMember::GradeMember && listHoldsRecords)
             member.m_runningNumber = previous > 0 ? uint8_t(previous + 1) : 1;
-        }
-        m_members.push_back(member);
+        previous = member.m_runningNumber;
+        listHoldsRecords = true;
+        members.push_back(member);
     }
-    return !packet->HasReadError();
+    if (packet->HasReadError())
+        return false;
+    m_members.insert(m_members.end(), members.begin(), members.end());
+    return true;
 }
 
 bool CGuildData::ReadGoldLog(CReceivePacket* packet)
@@ -289,8 +302,7 @@ bool CGuildData::ReadGoldLog(CReceivePacket* packet)
         return false;
     std::vector<CGuildGoldLog> records;
     const uint8_t count = packet->GetByte();
-    bool whole = !packet->HasReadError();
-    for (int i = 0; whole && i < count; ++i)
+    for (int i = 0; i < count && !packet->HasReadError(); ++i)
     {
         CGuildGoldLog record = {};
         record.m_logId = packet->GetInt();
@@ -298,12 +310,12 @@ bool CGuildData::ReadGoldLog(CReceivePacket* packet)
         record.m_amount = packet->GetInt();
         packet->GetWString(record.m_userName, kNameChars);
         record.m_remainingGold = packet->GetInt();
-        whole = !packet->HasReadError();
-        if (whole)
-            records.push_back(record);
+        records.push_back(record);
     }
+    if (packet->HasReadError())
+        return false;
     m_goldLog.swap(records);
-    return whole;
+    return true;
 }
 
 const CGuildMember* CGuildData::GetMember(int index) const { return At(m_members, index); }

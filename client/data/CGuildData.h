@@ -92,14 +92,16 @@ public:
     void Refresh();
 
     const CGuildInfo& GetOwnGuild() const { return m_ownGuild; }
+    // The guild popup writes the player's edits (entry level, public flag, types, texts) here.
+    CGuildInfo& EditOwnGuild() { return m_ownGuild; }
     bool RequestOwnGuild();
     bool RequestGuildList(int afterId);
     bool RequestApplicants(int afterId);
     bool RequestMembers(int afterId);
     bool RequestGoldLog(int afterId);
 
-    // Each reads the records behind the result word; false when one was cut short (it and the
-    // ones after it are not taken).
+    // Each reads the records behind the result word; false when one was cut short, and then
+    // nothing of the answer is taken.
     bool ReadOwnGuild(CReceivePacket* packet);
     bool ReadGuildList(CReceivePacket* packet);
     bool ReadApplicants(CReceivePacket* packet);

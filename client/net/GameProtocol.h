@@ -135,17 +135,45 @@
     X(kHouseInvite, 9033) \
     X(kHouseInviteAnswer, 9035)
 
-// Guild: requests carry i32 id of the last record held (0: from the start; 8205 has no body);
-// answers are i16 result, then the records (8208 has no result word).
+// Guild: the list requests carry i32 id of the last record held (0: from the start; 8205 has no
+// body); their answers are i16 result, then the records (8208 has no result word). The actions
+// (texts are wstr(N): at most N UTF-16 units and a 16-bit 0):
+// 8201 wstr(12) name -> 8202 i16; 8203 wstr(12) name, wstr(50) introduction, u8 public, u8 entry
+// level, u8 n, n x u8 type -> 8204 i16; 8209 i32 guild id -> 8210 i16, i64 time; 8212 (none) ->
+// 8213 i16; 8215 wstr(50) introduction, u8 public, u8 entry level, u8 n, n x u8 type (answered by
+// 8206); 8221 u8 approve, i32 applicant -> 8222 u8 decision, i16; 8223 i32 member -> 8224 i16;
+// 8225 u8 nominate, i32 member -> 8226 u8 mode, i16; 8227 i32 member -> 8228 i16; 8230 (none) ->
+// 8231 i16; 8233 i32 amount -> 8234 i16, on 0 i32 guild gold.
 #define KORVEL_GUILD_COMMANDS(X) \
+    X(kGuildNameCheck, 8201) \
+    X(kGuildNameCheckReply, 8202) \
+    X(kGuildCreate, 8203) \
+    X(kGuildCreateReply, 8204) \
     X(kGuildOwnRequest, 8205) \
     X(kGuildOwn, 8206) \
     X(kGuildListRequest, 8207) \
     X(kGuildList, 8208) \
+    X(kGuildJoin, 8209) \
+    X(kGuildJoinReply, 8210) \
+    X(kGuildLeave, 8212) \
+    X(kGuildLeaveReply, 8213) \
+    X(kGuildInfoChange, 8215) \
     X(kGuildApplicantsRequest, 8216) \
     X(kGuildApplicants, 8217) \
     X(kGuildMembersRequest, 8218) \
     X(kGuildMembers, 8219) \
+    X(kGuildDecideApplicant, 8221) \
+    X(kGuildDecideApplicantReply, 8222) \
+    X(kGuildNominateMaster, 8223) \
+    X(kGuildNominateMasterReply, 8224) \
+    X(kGuildSubMaster, 8225) \
+    X(kGuildSubMasterReply, 8226) \
+    X(kGuildExpel, 8227) \
+    X(kGuildExpelReply, 8228) \
+    X(kGuildDissolve, 8230) \
+    X(kGuildDissolveReply, 8231) \
+    X(kGuildWithdrawGold, 8233) \
+    X(kGuildWithdrawGoldReply, 8234) \
     X(kGuildGoldLogRequest, 8236) \
     X(kGuildGoldLog, 8237)
 

@@ -152,6 +152,18 @@ TEST_F(GuildTest, GoldLogHoldsTheLastAnswerOnly)
     EXPECT_EQ(nullptr, Guild()->GetGoldLog(4));
 }
 
+TEST_F(GuildTest, AnswersCutShortTakeNoRecord)
+{
+    EXPECT_TRUE(Guild()->ReadMembers(Received(Members(1, { 3, 1 })).get()));
+    EXPECT_TRUE(Guild()->ReadGoldLog(Received(GoldLog(3)).get()));
+    const CSendPacket members = Members(5, { 1, 1, 1 });
+    EXPECT_FALSE(Guild()->ReadMembers(ReceivedCut(members, int16_t(members.GetBodySize() - 1)).get()));
+    EXPECT_EQ((std::vector<int>{ 0, 1 }), RunningNumbers()) << "the two whole records before the cut are not appended";
+    const CSendPacket log = GoldLog(2);
+    EXPECT_FALSE(Guild()->ReadGoldLog(ReceivedCut(log, int16_t(log.GetBodySize() - 1)).get()));
+    EXPECT_EQ(3, Guild()->GetGoldLogCount()) << "a cut gold log replaces nothing";
+}
+
 TEST_F(GuildTest, GuildListEntriesKeepTheDefaultsOfFieldsNotSent)
 {
     CSendPacket list(8208);

@@ -21,6 +21,7 @@ const std::vector<MutationReader>& SessionMutationReaders();
 const std::vector<MutationReader>& MessengerMutationReaders();
 const std::vector<MutationReader>& InventoryMutationReaders();
 const std::vector<MutationReader>& MatchResultMutationReaders();
+const std::vector<MutationReader>& GuildMutationReaders();
 
 const char* const kMutationDataKey = "Mutation key 17";
 

@@ -25,7 +25,8 @@ std::vector<MutationReader> AllReaders()
          { &FoundationMutationReaders(), &TextureMutationReaders(), &ClientMutationReaders(), &NetMutationReaders(),
            &AccountMutationReaders(), &EffectMutationReaders(), &SceneMutationReaders(), &ItemMutationReaders(),
            &MeshMutationReaders(), &LauncherMutationReaders(), &SessionMutationReaders(),
-           &MessengerMutationReaders(), &InventoryMutationReaders(), &MatchResultMutationReaders() })
+           &MessengerMutationReaders(), &InventoryMutationReaders(), &MatchResultMutationReaders(),
+           &GuildMutationReaders() })
         readers.insert(readers.end(), table->begin(), table->end());
     return readers;
 }
