@@ -2,8 +2,10 @@
 #include "CGuiCtrlGuildUser.h"
 #include "CGuiPopGuildSystem.h"
 #include "GuildFixture.h"
+#include "GuildTexts.h"
 #include "KepGuiButton.h"
 #include "KepGuiEditBox.h"
+#include "KepGuiRadioButton.h"
 #include "KepGuiStatic.h"
 
 #include <functional>
@@ -282,7 +284,9 @@ TEST_F(GuildWindowTest, TabsAndPageStatesSwitchTheirGroups)
     BecomeMember();
     EXPECT_TRUE(Shown("stGuildMaster"));
     EXPECT_FALSE(Shown("btGuildCreationFinal"));
-    m_window->OnCommand(5);
+    // The sub-tab button's own groups come up with its check, so it is clicked, not commanded.
+    ASSERT_TRUE(m_bed.Click("btTabMyGuild01"));
+    EXPECT_EQ(1, m_window->GetSubTab(0));
     EXPECT_TRUE(Shown("btMemberListNextPage"));
     EXPECT_FALSE(Shown("stGuildMaster"));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CGuiCustomControl.h"
 #include "CGuildData.h"
 #include "PopupTestBed.h"
 #include "UserInfo.h"
@@ -15,8 +16,11 @@
 class GuildTest : public testing::Test
 {
 protected:
+    // The bed starts with no custom control types, as the client does before its start-up
+    // registers them; the guild window's rows are custom controls.
     void SetUp() override
     {
+        CGuiCustomControl::RegisterTypes();
         CGuildData::GetInstance()->ResetForTests();
         g_userInfo.ResetForTests();
         g_userInfo.AddChar(0, 7, true);

@@ -123,7 +123,9 @@ TEST_F(GuildRowsTest, GuildEntryShowsAnIconPerAllowedType)
     {
         EXPECT_EQ(k < 3, Shown(row->GetChild(4 + k))) << k;
         if (k < 3)
+        {
             EXPECT_EQ(stages[k], row->GetChild(4 + k)->GetStage()) << k;
+        }
     }
     EXPECT_EQ(0u, std::wstring(row->GetTooltip()).find(GuildTexts::Labelled("GUIPOP_GUILD_GUILD_NAME", L"Aces") + L"\n\n"));
 }
