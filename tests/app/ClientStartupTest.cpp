@@ -25,14 +25,31 @@ bool CopyInstalled(const TempDirectory& folder, const char* relativePath)
     return CopyFileA((BinFolder() + "\\" + relativePath).c_str(), target.c_str(), FALSE) != 0;
 }
 
-// Res/ with the sample packs and Save/ with the sample settings, as the data tool installs them.
+// The sound list and every sound it names: the client stops when a listed sound is missing.
+void CopySoundFolder(const TempDirectory& folder)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE handle = FindFirstFileA((BinFolder() + "\\Res\\sound\\*").c_str(), &found);
+    ASSERT_NE(INVALID_HANDLE_VALUE, handle);
+    do
+    {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            continue;
+        std::string path = std::string("Res/sound/") + found.cFileName;
+        EXPECT_TRUE(CopyInstalled(folder, path.c_str())) << path;
+    } while (FindNextFileA(handle, &found));
+    FindClose(handle);
+}
+
+// Res/ with the sample packs and sounds and Save/ with the sample settings, as the data tool installs them.
 void MakeInstallation(const TempDirectory& folder)
 {
     ASSERT_TRUE(folder.MakeFolder("Res"));
     ASSERT_TRUE(folder.MakeFolder("Res/sound"));
     ASSERT_TRUE(folder.MakeFolder("Save"));
-    for (const char* path : {"Res/Script.res", "Res/Ad.res", "Res/sound/soundlist.txt", "Save/Config.ini", "Save/Option.ini"})
+    for (const char* path : {"Res/Script.res", "Res/Ad.res", "Save/Config.ini", "Save/Option.ini"})
         ASSERT_TRUE(CopyInstalled(folder, path)) << path;
+    CopySoundFolder(folder);
 }
 
 struct ClientRun
