@@ -15,7 +15,6 @@
 #include "CGameVirtualServer.h"
 #include "KepGuiDialog.h"
 #include "KepGuiResManager.h"
-#include "KepMessageBox.h"
 #include "CSoundManager.h"
 #include "CStageServices.h"
 
@@ -164,12 +163,15 @@ bool RunStageFrame(float milliseconds)
 }
 
 bool StageMsgProc(UINT, WPARAM, LPARAM) { return false; }
-void StageShowMessageBox(const wchar_t* text, int, GuiNotifyRecord, GuiNotifyRecord)
+void StageShowMessageBox(const wchar_t* text, int mode, GuiNotifyRecord notifyOk, GuiNotifyRecord notifyNo)
 {
-    KepMessageBoxW(nullptr, text != nullptr ? text : L"", L"Korvel", MB_OK);
+    GetStageServices().ShowMessageBoxRecords(text, mode, &notifyOk, &notifyNo);
 }
 
-void StageCloseMessageBox() {}
+void StageCloseMessageBox()
+{
+    GetStageServices().CloseMessageBox();
+}
 
 bool IsHouseVisitPending() { return g_houseVisitPending; }
 void DestroyStageManager() {}

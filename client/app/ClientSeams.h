@@ -42,8 +42,9 @@ void ReleaseMapAndEffectData();
 
 // Screens (CStageManager, CHouseVisit).
 bool InitStageManager(HWND window, HINSTANCE instance);
-// CStageManager::ShowMessageBox and CloseMessageBox, for the dialog windows. Until the stage
-// manager exists the text goes to the project's message box and the answer is not sent.
+// CStageManager::ShowMessageBox and CloseMessageBox, for the dialog windows, through the
+// stage-manager seam: until the stage manager installs its box the text goes to the project's
+// message box and the answer is not sent.
 void StageShowMessageBox(const wchar_t* text, int mode, GuiNotifyRecord notifyOk, GuiNotifyRecord notifyNo);
 void StageCloseMessageBox();
 void ChangeToFirstStage(int stage);

@@ -20,9 +20,12 @@ struct CClientServices
     BOOL (*ClipCursorToWindow)(HWND window);
 
     // Main network session: its mode (-1 when there is none), sending over its TCP connection,
-    // and the least loaded channel of a type (null: none).
+    // waiting for a reply (CGameNet::WaitForPacket: the connectors are pumped and the reply
+    // dispatched on the normal packet road; true when it came within timeoutMs), and the least
+    // loaded channel of a type (null: none).
     int (*GetMainSessionMode)();
     bool (*SendMainPacket)(CSendPacket* packet);
+    bool (*WaitForPacket)(unsigned short replyCommand, DWORD timeoutMs);
     const CChannelInfo* (*FindBestChannel)(int channelType);
 
     // Player data: the current character's level, or -1 without a current character; whether

@@ -251,13 +251,13 @@ bool CGuiDialogWindow::OnPacket(CReceivePacket* packet)
     return m_activePopup != nullptr ? m_activePopup->OnPacket(packet) : false;
 }
 
-void CGuiDialogWindow::OnNotify(int code, int param1, int param2)
+void CGuiDialogWindow::OnNotify(int code, void* object, int value)
 {
     if (m_activePopup != nullptr && m_activePopup->IsOpen())
-        m_activePopup->OnNotify(code, param1, param2);
+        m_activePopup->OnNotify(code, object, value);
     if (code == NotifyRefresh)
         Refresh();
-    CGuiWindow::OnNotify(code, param1, param2);
+    CGuiWindow::OnNotify(code, object, value);
 }
 
 void CGuiDialogWindow::SetChildrenInputEnabled(bool enabled)

@@ -39,7 +39,7 @@ public:
     void Destroy() override;
     void Render() override;
     void CenterInParent() override;
-    void OnNotify(int code, int param1, int param2) override;
+    void OnNotify(int code, void* object, int value) override;
     bool MsgProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     virtual void CreateWithId(CGuiWindow* parent, int id);
     virtual void CreateInParent(CGuiWindow* parent);

@@ -21,7 +21,7 @@ void CGuiWindow::LoseFocus()
 {
     m_hasFocus = false;
     if (m_parent != nullptr)
-        m_parent->OnNotify(NotifyChildLostFocus, 0, 0);
+        m_parent->OnNotify(NotifyChildLostFocus, nullptr, 0);
     OnFocusOut();
 }
 

@@ -53,7 +53,8 @@ public:
     virtual void OnFocusIn() { m_hasFocus = true; }
     virtual void OnFocusOut() { m_hasFocus = false; }
     virtual void OnMoved(int, CGuiPoint) {}
-    virtual void OnNotify(int, int, int) {}
+    // A notification record {code, object, value}; the object is a payload for the code's handler.
+    virtual void OnNotify(int, void*, int) {}
     virtual void ShowTooltip(CGuiPoint) {}
     virtual bool MsgProc(UINT, WPARAM, LPARAM) { return false; }
 

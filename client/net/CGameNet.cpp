@@ -76,6 +76,11 @@ bool SendMainPacket(CSendPacket* packet)
     return g_gameNet != nullptr && g_gameNet->SendTCP(packet);
 }
 
+bool WaitForMainPacket(unsigned short replyCommand, DWORD timeoutMs)
+{
+    return g_gameNet != nullptr && g_gameNet->WaitForPacket(static_cast<int16_t>(replyCommand), timeoutMs);
+}
+
 const CChannelInfo* FindBestMainChannel(int type)
 {
     return g_gameNet ? g_gameNet->FindBestChannel(type) : nullptr;
@@ -107,6 +112,7 @@ void CreateGameNets()
     CClientServices& services = GetClientServices();
     services.GetMainSessionMode = MainSessionMode;
     services.SendMainPacket = SendMainPacket;
+    services.WaitForPacket = WaitForMainPacket;
     services.FindBestChannel = FindBestMainChannel;
 }
 
@@ -115,6 +121,7 @@ void DeleteGameNets()
     CClientServices& services = GetClientServices();
     services.GetMainSessionMode = nullptr;
     services.SendMainPacket = nullptr;
+    services.WaitForPacket = nullptr;
     services.FindBestChannel = nullptr;
     delete g_gameNet;
     g_gameNet = nullptr;

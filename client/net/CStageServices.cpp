@@ -1,6 +1,7 @@
 #include "CStageServices.h"
 
 #include "CGameNet.h"
+#include "KepMessageBox.h"
 
 namespace
 {
@@ -17,6 +18,12 @@ bool DefaultOnPacket(CReceivePacket* packet)
 void DefaultOnNotify(int, void*, int) {}
 void DefaultMessageBox(const wchar_t*, int, int) {}
 bool DefaultIsMessageBoxOpen() { return false; }
+bool DefaultShowMessageBoxRecords(const wchar_t* text, int, const GuiNotifyRecord*, const GuiNotifyRecord*)
+{
+    KepMessageBoxW(nullptr, text != nullptr ? text : L"", L"Korvel", MB_OK);
+    return true;
+}
+void DefaultCloseMessageBox() {}
 int DefaultGetCurrentStage() { return -1; }
 void DefaultShowDisconnectReason(bool, int) {}
 void DefaultPlayEffectSound(int) {}
@@ -32,6 +39,8 @@ CStageServices MakeDefaultServices()
     services.OnNotify = DefaultOnNotify;
     services.ShowMessageBox = DefaultMessageBox;
     services.IsMessageBoxOpen = DefaultIsMessageBoxOpen;
+    services.ShowMessageBoxRecords = DefaultShowMessageBoxRecords;
+    services.CloseMessageBox = DefaultCloseMessageBox;
     services.GetCurrentStage = DefaultGetCurrentStage;
     services.ShowDisconnectReason = DefaultShowDisconnectReason;
     services.PlayEffectSound = DefaultPlayEffectSound;

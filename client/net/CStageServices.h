@@ -1,6 +1,7 @@
 #pragma once
 
 class CReceivePacket;
+struct GuiNotifyRecord;
 
 // What the sessions and the data models call of the stage manager. The stage manager installs
 // its functions when it is created; until then the defaults below stand in: packets go to the
@@ -20,6 +21,12 @@ struct CStageServices
     // (Named apart from the Windows MessageBox macro.)
     void (*ShowMessageBox)(const wchar_t* text, int mode, int notifyCode);
     bool (*IsMessageBoxOpen)();
+    // The same box with caller-built records for OK/Yes and No (null: that answer notifies
+    // nobody); false, with nothing shown, while a message is already open. The default shows the
+    // text in the project's message box and sends no answer.
+    bool (*ShowMessageBoxRecords)(const wchar_t* text, int mode, const GuiNotifyRecord* yes, const GuiNotifyRecord* no);
+    // Closes the open box without a notification (the way out of a box without buttons).
+    void (*CloseMessageBox)();
     // -1 while there is no current stage.
     int (*GetCurrentStage)();
     void (*ShowDisconnectReason)(bool forced, int reason);

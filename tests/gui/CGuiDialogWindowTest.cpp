@@ -37,10 +37,10 @@ public:
         Note("MsgProc");
         return CGuiDialogWindow::MsgProc(message, wParam, lParam);
     }
-    void OnNotify(int code, int param1, int param2) override
+    void OnNotify(int code, void* object, int value) override
     {
         Note("OnNotify " + std::to_string(code));
-        CGuiDialogWindow::OnNotify(code, param1, param2);
+        CGuiDialogWindow::OnNotify(code, object, value);
     }
 
     bool m_openAnswer = true;
@@ -205,14 +205,14 @@ TEST_F(GuiDialogWindowTest, OwnerControlsAreDeadWhilePopupIsOpenAndAliveTheFrame
 TEST_F(GuiDialogWindowTest, NotificationsReachTheOpenPopupFirstAndCode36Refreshes)
 {
     ASSERT_TRUE(owner.OpenPopup(&popup, false));
-    owner.OnNotify(36, 0, 0);
-    owner.OnNotify(9, 0, 0);
+    owner.OnNotify(36, nullptr, 0);
+    owner.OnNotify(9, nullptr, 0);
     EXPECT_EQ((std::vector<std::string>{"owner.OnNotify 36", "popup.OnNotify 36", "popup.Refresh", "owner.Refresh",
                                         "owner.OnNotify 9", "popup.OnNotify 9"}),
               log);
     log.clear();
     owner.ClosePopup();
-    owner.OnNotify(36, 0, 0);
+    owner.OnNotify(36, nullptr, 0);
     EXPECT_EQ((std::vector<std::string>{"owner.OnNotify 36", "owner.Refresh"}), log);
 }
 

@@ -75,7 +75,7 @@ public:
     {
         Note("OnMoved " + std::to_string(delta.x) + "," + std::to_string(delta.y));
     }
-    void OnNotify(int code, int, int) override { Note("OnNotify " + std::to_string(code)); }
+    void OnNotify(int code, void*, int) override { Note("OnNotify " + std::to_string(code)); }
     void ShowTooltip(CGuiPoint at) override
     {
         Note("ShowTooltip " + std::to_string(at.x) + "," + std::to_string(at.y));

@@ -1,0 +1,82 @@
+#include "PopupServices.h"
+
+#include "CClientContext.h"
+#include "CClientServices.h"
+#include "CSendPacket.h"
+#include "CStageServices.h"
+#include "KepExports.h"
+
+DWORD GetPopupWaitTimeout(int requestCommand)
+{
+    return requestCommand == FriendRequestCommand ? FriendRequestTimeout : PopupReplyTimeout;
+}
+
+bool CanSendPopupRequest()
+{
+    int (*sessionMode)() = GetClientServices().GetMainSessionMode;
+    const int mode = sessionMode != nullptr ? sessionMode() : -1;
+    return mode == 0 || mode == 2;
+}
+
+bool SendPopupRequest(CSendPacket* packet)
+{
+    bool (*send)(CSendPacket*) = GetClientServices().SendMainPacket;
+    if (packet == nullptr || send == nullptr || !CanSendPopupRequest())
+        return false;
+    return send(packet);
+}
+
+bool SendPopupRequestAndWait(CSendPacket* packet, int replyCommand)
+{
+    bool (*wait)(unsigned short, DWORD) = GetClientServices().WaitForPacket;
+    const int requestCommand = packet != nullptr ? packet->GetCommand() : 0;
+    bool answered = false;
+    if (SendPopupRequest(packet))
+        answered = wait != nullptr && wait(static_cast<unsigned short>(replyCommand), GetPopupWaitTimeout(requestCommand));
+    else
+        KepTraceA("Request %d was not sent; its reply %d is not waited for.\n", requestCommand, replyCommand);
+    if (!answered)
+        ShowPopupMessageKey("MSG_NO_RESPONSE_FROM_SERVER", 1);
+    return answered;
+}
+
+bool ShowPopupMessage(const wchar_t* text, int mode, int code, void* object, int value)
+{
+    const GuiNotifyRecord record = {code, object, value};
+    return ShowPopupMessageRecords(text, mode, &record, nullptr);
+}
+
+bool ShowPopupMessageKey(const char* textKey, int mode, int code, void* object, int value)
+{
+    return ShowPopupMessage(g_clientContext.GetText(textKey), mode, code, object, value);
+}
+
+bool ShowPopupMessageRecords(const wchar_t* text, int mode, const GuiNotifyRecord* yes, const GuiNotifyRecord* no)
+{
+    return GetStageServices().ShowMessageBoxRecords(text, mode, yes, no);
+}
+
+bool IsPopupMessageOpen()
+{
+    return GetStageServices().IsMessageBoxOpen();
+}
+
+void ClosePopupMessage()
+{
+    GetStageServices().CloseMessageBox();
+}
+
+int GetCurrentStageIndex()
+{
+    return GetStageServices().GetCurrentStage();
+}
+
+void NotifyStageManager(int code, void* object, int value)
+{
+    GetStageServices().OnNotify(code, object, value);
+}
+
+void PlayPopupSound(int index)
+{
+    GetStageServices().PlayEffectSound(index);
+}

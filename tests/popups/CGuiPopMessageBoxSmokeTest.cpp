@@ -1,0 +1,146 @@
+#include "CClientContext.h"
+#include "CGuiFontCache.h"
+#include "CGuiPopMessageBox.h"
+#include "CGuiRoot.h"
+#include "CGuiSystem.h"
+#include "GuiNotifyRecord.h"
+#include "IKepEngine.h"
+#include "IKepIniParser.h"
+#include "IKepState.h"
+#include "KepEngineInitParams.h"
+#include "KepExports.h"
+#include "KepFactories.h"
+#include "KepGuiDialog.h"
+#include "KepGuiResManager.h"
+#include "ScreenCapture.h"
+#include "TempDirectory.h"
+#include "TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cwchar>
+#include <memory>
+
+namespace
+{
+
+const int kWidth = 640;
+const int kHeight = 480;
+const D3DCOLOR kGround = 0xFF404040;
+// The box (360 x 180) lies centred: its top-left corner on the screen.
+const int kBoxX = (kWidth - 360) / 2;
+const int kBoxY = (kHeight - 180) / 2;
+
+// The stage manager's place: the box's parent, counting the answers it gets.
+class AnswerCounter : public CGuiWindow
+{
+public:
+    void OnNotify(int code, void*, int) override { lastCode = code; }
+    int lastCode = 0;
+};
+
+// The panel's inside (0xE0384450) over the ground.
+const uint32_t kPanel = 0x39444E;
+
+int InkIn(const ScreenCapture& capture, const RECT& box)
+{
+    int ink = 0;
+    for (LONG y = box.top; y < box.bottom; ++y)
+    {
+        for (LONG x = box.left; x < box.right; ++x)
+            ink += capture.IsNear(x, y, kPanel, 24) ? 0 : 1;
+    }
+    return ink;
+}
+
+// The countdown's text rectangle on the screen.
+RECT TimeLeftRect()
+{
+    return RECT{kBoxX + 150, kBoxY + 108, kBoxX + 210, kBoxY + 130};
+}
+
+}
+
+TEST(MessageBoxSmoke, ACountdownBoxShowsItsPanelYesAndNoAndTheSecondsLeftOnARealDevice)
+{
+    ScopedCurrentDirectory cwd(TestProgramPath("fixtures/gui/Sample"));
+    std::unique_ptr<IKepIniParser> config(IKepIniParserFactory::OpenFromFile("Save/Config.ini", 0));
+    ASSERT_TRUE(config && config->SelectSection("Default") && config->FindValue("DataKey") != nullptr);
+    KepSetDataKey(config->FindValue("DataKey"));
+    g_clientContext.Reset();
+    ASSERT_TRUE(g_clientContext.LoadTextTables());
+
+    IKepEngine* engine = CreateKepEngine();
+    ASSERT_NE(nullptr, engine);
+    KepEngineInitParams params = {};
+    params.m_width = kWidth;
+    params.m_height = kHeight;
+    wcsncpy(params.m_title, L"Korvel message box smoke", sizeof(params.m_title) / sizeof(params.m_title[0]) - 1);
+    IKepState status(IKepState::KepStatusFailure);
+    ASSERT_EQ(0, engine->Create(&status, &params, true));
+    ASSERT_TRUE(engine->SetResourcePaths("Res"));
+    ASSERT_TRUE(KepGuiResManager::CreateDevice(engine));
+    KepGuiResManager* manager = KepGuiResManager::GetInstance();
+    ASSERT_TRUE(manager->LoadFontList("Res/Script/Font/TTF.xml"));
+    ASSERT_TRUE(KepGuiDialog::LoadSharedDialog("Res/Script/Gui/Gui_Common.xml", "set"));
+    KepGuiDialog::GetSharedDialog()->SetTextTable(g_clientContext.GetTextTable());
+    g_clientContext.SetDefaultFont(manager->GetDefaultFontFace(), manager->GetDefaultFontHeight());
+    GetGuiSystem().cursorInClient = [](HWND) { return CGuiPoint(-100, -100); };
+
+    bool shown = false;
+    bool counting = false;
+    ScreenCapture capture;
+    {
+        CGuiRoot root;
+        root.Create(engine->GetWindowHandle(), engine, 0, "Res/GuiRes/ETC/", "Cursor_Loading", "Cursor_Normal");
+        AnswerCounter stageManager;
+        stageManager.Create(&root, CGuiRect(0, 0, kWidth, kHeight), 1);
+        stageManager.SetOpen(true);
+        CGuiPopMessageBox box;
+        box.CreateInParent(&stageManager);
+        ASSERT_NE(nullptr, box.GetLayout());
+        const GuiNotifyRecord yes = {30, nullptr, 1};
+        ASSERT_EQ(1, box.ShowMessage(L"Delete this character?", CGuiPopMessageBox::ModeCountdown, &yes, nullptr));
+
+        for (int frame = 0; frame < 60 && !(shown && counting); ++frame)
+        {
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&message);
+            box.FrameMove(0.05f);
+            if (engine->BeginFrame() == 0)
+            {
+                engine->Clear(kGround);
+                root.Render();
+                engine->EndFrame();
+                engine->Present(nullptr, nullptr);
+            }
+            Sleep(50);
+            if (!capture.CaptureClientArea(engine->GetWindowHandle()))
+                continue;
+            // The panel's inside beside the text, Yes and No in the theme's button colour (left of
+            // their labels), the hidden OK's place between them showing the panel, and the
+            // seconds' ink over the panel.
+            shown = capture.IsNear(kBoxX + 12, kBoxY + 150, kPanel, 16) &&
+                    capture.IsNear(kBoxX + 85, kBoxY + 151, 0x5C82C0, 24) &&
+                    capture.IsNear(kBoxX + 205, kBoxY + 151, 0x5C82C0, 24) &&
+                    capture.IsNear(kBoxX + 180, kBoxY + 151, kPanel, 16);
+            counting = InkIn(capture, TimeLeftRect()) > 10;
+        }
+        EXPECT_TRUE(shown) << std::hex << "panel 0x" << capture.Pixel(kBoxX + 12, kBoxY + 150) << ", yes 0x"
+                           << capture.Pixel(kBoxX + 85, kBoxY + 151) << ", no 0x" << capture.Pixel(kBoxX + 205, kBoxY + 151)
+                           << ", between 0x" << capture.Pixel(kBoxX + 180, kBoxY + 151);
+        EXPECT_TRUE(counting) << "ink " << std::dec << InkIn(capture, TimeLeftRect());
+        EXPECT_TRUE(box.IsOpen());
+        EXPECT_EQ(0, stageManager.lastCode);
+
+        box.Destroy();
+        root.Destroy();
+    }
+    CGuiFontCache::GetInstance()->Clear();
+    KepGuiResManager::Shutdown();
+    engine->Release();
+    ResetGuiSystem();
+    g_clientContext.Reset();
+    KepSetDataKey(nullptr);
+}
