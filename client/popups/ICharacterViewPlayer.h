@@ -44,6 +44,8 @@ public:
     virtual ICharacterViewPlayer* GetPetPlayer() { return nullptr; }
     virtual ICharacterViewPlayer* FindMapCharacter(int) { return nullptr; }
     virtual ICharacterViewPlayer* GetLocalMapCharacter() { return nullptr; }
+    // The match manager's default 3D render and texture-stage states.
+    virtual void SetDefaultRenderStates() {}
 };
 
 ICharacterViewSource* GetCharacterViewSource();
