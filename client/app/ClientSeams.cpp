@@ -10,6 +10,7 @@
 #include "CClientApp.h"
 #include "CClientConfig.h"
 #include "CClientContext.h"
+#include "CGuiCustomControl.h"
 #include "CGuiFontCache.h"
 #include "CGameNet.h"
 #include "CGameVirtualServer.h"
@@ -85,6 +86,8 @@ bool LoadGuiFontLists()
 {
     if (!KepGuiResManager::CreateDevice(GetClientEngine()))
         return false;
+    // The custom-control type names must be known before the first layout loads.
+    CGuiCustomControl::RegisterTypes();
     KepGuiResManager* manager = KepGuiResManager::GetInstance();
     manager->SetLanguage(g_clientContext.GetLanguageSuffix(false));
     if (!manager->LoadFontList("Res/Script/Font/TTF.xml"))

@@ -1,5 +1,6 @@
 #include "CGuiDialogWindow.h"
 
+#include "CGuiCustomControl.h"
 #include "CGuiRoot.h"
 #include "CGuiSystem.h"
 #include "ClientSeams.h"
@@ -70,6 +71,9 @@ bool CGuiDialogWindow::LoadLayout(const char* xmlName, const GuiControlBinding* 
             Destroy();
             return false;
         }
+        // The factory makes every control of a custom type, so each is a custom control.
+        if (table[row].m_type >= static_cast<unsigned>(CGuiCustomControl::FirstTypeId))
+            static_cast<CGuiCustomControl*>(control)->SetOwnerWindow(this);
         control->SetID(static_cast<int>(table[row].m_id));
         m_controls[static_cast<int>(table[row].m_id)] = control;
     }

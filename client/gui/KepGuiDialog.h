@@ -128,6 +128,8 @@ public:
     void SetPosition(int x, int y) { m_x = x; m_y = y; }
     void SetSize(int width, int height) { m_width = width; m_height = height; }
     void SetOrigin(int x, int y) { m_originX = x; m_originY = y; }
+    int GetOriginX() const { return m_originX; }
+    int GetOriginY() const { return m_originY; }
     int GetX() const { return m_x; }
     int GetY() const { return m_y; }
     int GetWidth() const { return m_width; }

@@ -17,6 +17,10 @@ bool DefaultOnPacket(CReceivePacket* packet)
 
 void DefaultOnNotify(int, void*, int) {}
 void DefaultMessageBox(const wchar_t*, int, int) {}
+void DefaultMessageBoxRecord(const wchar_t* text, int mode, int notifyCode, void*, int)
+{
+    GetStageServices().ShowMessageBox(text, mode, notifyCode);
+}
 bool DefaultIsMessageBoxOpen() { return false; }
 bool DefaultShowMessageBoxRecords(const wchar_t* text, int, const GuiNotifyRecord*, const GuiNotifyRecord*)
 {
@@ -38,6 +42,7 @@ CStageServices MakeDefaultServices()
     services.OnDataPacket = nullptr;
     services.OnNotify = DefaultOnNotify;
     services.ShowMessageBox = DefaultMessageBox;
+    services.ShowMessageBoxRecord = DefaultMessageBoxRecord;
     services.IsMessageBoxOpen = DefaultIsMessageBoxOpen;
     services.ShowMessageBoxRecords = DefaultShowMessageBoxRecords;
     services.CloseMessageBox = DefaultCloseMessageBox;

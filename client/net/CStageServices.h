@@ -20,6 +20,10 @@ struct CStageServices
     // notifyCode is sent on OK or Yes (0: nothing).
     // (Named apart from the Windows MessageBox macro.)
     void (*ShowMessageBox)(const wchar_t* text, int mode, int notifyCode);
+    // The same box with the whole OK/Yes record {notifyCode, object, value}, for the custom
+    // controls, popups and stages; until the stage manager installs it, the record's object and
+    // value are dropped and the box goes to ShowMessageBox.
+    void (*ShowMessageBoxRecord)(const wchar_t* text, int mode, int notifyCode, void* object, int value);
     bool (*IsMessageBoxOpen)();
     // The same box with caller-built records for OK/Yes and No (null: that answer notifies
     // nobody); false, with nothing shown, while a message is already open. The default shows the

@@ -1,0 +1,158 @@
+#include "CGuiCustomControl.h"
+#include "CGuiCustomControlCreators.h"
+#include "KepExports.h"
+
+#include <new>
+
+namespace
+{
+
+KepGuiControl* CreateCustom(KepGuiDialog* owningLayout, int typeId)
+{
+    return new (std::nothrow) CGuiCustomControl(owningLayout, typeId);
+}
+
+// Holds the slot of a class not built yet: a plain custom control keeping its type id, so the
+// layouts that name it still load (they bind it by that id).
+KepGuiControl* CreateStandIn(KepGuiDialog* owningLayout, int typeId)
+{
+    return new (std::nothrow) CGuiCustomControl(owningLayout, typeId);
+}
+
+struct CustomControlType
+{
+    int m_id;
+    const char* m_name;
+    CGuiCustomControl::Creator m_creator;
+};
+
+// One row per type id, its creator on a line of its own so that filling one slot never touches
+// the line of another.
+const CustomControlType kTypes[CGuiCustomControl::TypeCount] = {
+    {12, "Custom",
+     CreateCustom},
+    {13, "MainAd",
+     CreateStandIn},
+    {14, "MoxiraBox",
+     CreateStandIn},
+    {15, "LotteryBox",
+     CreateStandIn},
+    {16, "Furniture",
+     CreateStandIn},
+    {17, "OutDoorHouse",
+     CreateStandIn},
+    {18, "Character",
+     CreateStandIn},
+    {19, "CharCard",
+     CreateStandIn},
+    {20, "RoomCharCard",
+     CreateStandIn},
+    {21, "Spectator",
+     CreateStandIn},
+    {22, "StatBar",
+     CreateStandIn},
+    {23, "StatBar_B",
+     CreateStandIn},
+    {24, "CharStats",
+     CreateStandIn},
+    {25, "CharStats_B",
+     CreateStandIn},
+    {26, "CharStats_C",
+     CreateStandIn},
+    {27, "ShopItem",
+     CreateStandIn},
+    {28, "ProductDetail",
+     CreateStandIn},
+    {29, "PocketDetail",
+     CreateStandIn},
+    {30, "CartItem",
+     CreateStandIn},
+    {31, "ItemInfo",
+     CreateStandIn},
+    {32, "PetInfo",
+     CreateStandIn},
+    {33, "PocketItem",
+     CreateStandIn},
+    {34, "ChatBox",
+     CreateStandIn},
+    {35, "ChatListBox",
+     CreateStandIn},
+    {36, "ChatUser",
+     CreateStandIn},
+    {37, "RoomInfo",
+     CreateStandIn},
+    {38, "CharSlot",
+     CreateStandIn},
+    {39, "CharInfoPreview",
+     CreateStandIn},
+    {40, "MemoInfo",
+     CreateStandIn},
+    {41, "Parcel_Info",
+     CreateStandIn},
+    {42, "ObtionItem",
+     CreateStandIn},
+    {43, "QuestInfo",
+     CreateStandIn},
+    {44, "SkillButton",
+     CreateStandIn},
+    {45, "SkillTree",
+     CreateStandIn},
+    {46, "GuildUser",
+     CreateStandIn},
+    {47, "GuildAppUser",
+     CreateStandIn},
+    {48, "GuildGoldUse",
+     CreateStandIn},
+    {49, "GuildVoteInfo",
+     CreateStandIn},
+    {50, "QVGuildInfo",
+     CreateStandIn},
+    {51, "GameRecord",
+     CreateStandIn},
+    {52, "QVGuildWarInfo",
+     CreateStandIn},
+    {53, "QVRankingInfo",
+     CreateStandIn},
+    {54, "QVGuildRankingInfo",
+     CreateStandIn},
+    {55, "GameResultRank",
+     CreateStandIn},
+    {56, "GameResultDetail",
+     CreateStandIn},
+    {57, "UserRankResult",
+     CreateStandIn},
+    {58, "GuardianGameItem",
+     CreateStandIn},
+};
+
+const CustomControlType* FindType(int typeId)
+{
+    if (typeId < CGuiCustomControl::FirstTypeId || typeId > CGuiCustomControl::LastTypeId)
+        return nullptr;
+    return &kTypes[typeId - CGuiCustomControl::FirstTypeId];
+}
+
+}
+
+KepGuiControl* CGuiCustomControl::CreateByType(KepGuiDialog* owningLayout, int typeId)
+{
+    const CustomControlType* type = FindType(typeId);
+    return type != nullptr ? type->m_creator(owningLayout, typeId) : nullptr;
+}
+
+const char* CGuiCustomControl::GetTypeName(int typeId)
+{
+    const CustomControlType* type = FindType(typeId);
+    return type != nullptr ? type->m_name : nullptr;
+}
+
+void CGuiCustomControl::RegisterTypes()
+{
+    KepGuiDialog::SetCustomControlFactory(&CGuiCustomControl::CreateByType);
+    for (const CustomControlType& type : kTypes)
+    {
+        KepGuiDialog::RegisterControlTypeName(type.m_name, type.m_id);
+        if (type.m_creator == &CreateStandIn)
+            KepTraceA("The custom control type %s has no class yet; it loads as a plain Custom control.\n", type.m_name);
+    }
+}

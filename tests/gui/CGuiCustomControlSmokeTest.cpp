@@ -1,0 +1,75 @@
+#include "CGuiCustomControl.h"
+#include "CGuiDialogWindow.h"
+#include "CGuiSystem.h"
+#include "GuiFixtures.h"
+#include "IKepEngine.h"
+#include "KepGuiDialog.h"
+#include "ScreenCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const D3DCOLOR kGround = 0xFF000000;
+const GuiControlBinding kHostTable[] = {{0, "btHost", 1}, {1, "ctTest", 12}};
+
+// Pixels of the box that differ from the black ground.
+int InkIn(const ScreenCapture& capture, const RECT& box)
+{
+    int ink = 0;
+    for (LONG y = box.top; y < box.bottom; ++y)
+    {
+        for (LONG x = box.left; x < box.right; ++x)
+            ink += capture.IsNear(x, y, 0x000000, 8) ? 0 : 1;
+    }
+    return ink;
+}
+
+}
+
+TEST(GuiCustomControlSmoke, TheInnerLayoutIsDrawnAtTheHostsOriginOnARealDevice)
+{
+    ScopedCurrentDirectory cwd(GuiFixturesPath() + "/Install");
+    GuiReportRecorder reports;
+    KepSetDataKey(kGuiFixturesKey);
+    KepGuiDialog::ResetForTests();
+    GuiSmokeEngine smoke(400, 300, L"Korvel custom control smoke");
+    ASSERT_TRUE(smoke.IsReady());
+    IKepEngine* engine = smoke.Get();
+    GetGuiSystem().engine = engine;
+    CGuiCustomControl::RegisterTypes();
+
+    {
+        CGuiDialogWindow host;
+        ASSERT_TRUE(host.LoadLayout("Gui_CustomHost.xml", kHostTable, 2, nullptr, false));
+        // Host (40, 30) + control (100, 50) + the inner button (10, 30, 50 x 20).
+        const RECT innerButton = {152, 112, 198, 128};
+        // Where the button would land if the inner layout ignored the host's place.
+        const RECT withoutHost = {112, 82, 148, 98};
+        ScreenCapture capture;
+        bool shown = false;
+        for (int frame = 0; frame < 50 && !shown; ++frame)
+        {
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&message);
+            if (engine->BeginFrame() == 0)
+            {
+                engine->Clear(kGround);
+                host.GetLayout()->Render();
+                engine->EndFrame();
+                engine->Present(nullptr, nullptr);
+            }
+            Sleep(50);
+            shown = capture.CaptureClientArea(engine->GetWindowHandle()) &&
+                    InkIn(capture, innerButton) == (innerButton.right - innerButton.left) * (innerButton.bottom - innerButton.top);
+        }
+        EXPECT_TRUE(shown) << "inner button ink " << InkIn(capture, innerButton) << ", centre 0x" << std::hex
+                           << capture.Pixel(175, 120);
+        EXPECT_EQ(0, InkIn(capture, withoutHost));
+        host.Destroy();
+    }
+    ResetGuiSystem();
+    KepGuiDialog::ResetForTests();
+}
