@@ -6,6 +6,7 @@
 #include "ClientSeams.h"
 #include "IKepEngine.h"
 #include "KepExports.h"
+#include "KepGuiContextMenu.h"
 #include "KepGuiControl.h"
 #include "KepGuiDialog.h"
 #include "KepGuiResManager.h"
@@ -148,6 +149,13 @@ void CGuiDialogWindow::OnGuiEvent(UINT event, int controlId, KepGuiControl* cont
     case KEPGUI_EVENT_EDITBOX_ESCAPE:
         OnEditEscape(controlId);
         break;
+    case KEPGUI_EVENT_CONTEXTMENU_SELECT:
+    {
+        KepGuiContextMenu* menu = control != nullptr ? control->AsContextMenu() : nullptr;
+        if (menu != nullptr)
+            OnMenuCommand(controlId, menu->GetHoveredIndex(), menu, menu->GetOwnerControl());
+        break;
+    }
     default:
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "IKepEngine.h"
 #include "IKepXmlParser.h"
+#include "KepGuiContextMenu.h"
 #include "KepGuiControlTemplate.h"
 #include "KepGuiDialog.h"
 #include "KepGuiImage.h"
@@ -14,6 +15,17 @@ HWND GetEngineWindow()
     KepGuiResManager* manager = KepGuiResManager::GetInstance();
     IKepEngine* engine = manager != nullptr ? manager->GetEngine() : nullptr;
     return engine != nullptr ? engine->GetWindowHandle() : nullptr;
+}
+
+int GetWheelScrollLines(int page)
+{
+    UINT lines = 0;
+    if (!SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0))
+        return 3;
+    if (lines == WHEEL_PAGESCROLL)
+        return page;
+    // Capped so that notches x lines cannot overflow.
+    return lines > 100 ? 100 : static_cast<int>(lines);
 }
 
 KepGuiControl::KepGuiControl(KepGuiDialog* dialog)
@@ -305,6 +317,9 @@ bool KepGuiControl::OpenContextMenu(int x, int y)
 {
     if (m_contextMenu == nullptr || !m_contextMenuEnabled || m_dialog == nullptr)
         return false;
+    KepGuiContextMenu* menu = m_contextMenu->AsContextMenu();
+    if (menu != nullptr)
+        menu->SetOwnerControl(this);
     KepGuiDialog::OpenContextMenu(m_contextMenu, x, y);
     KepGuiDialog::RequestFocus(m_contextMenu);
     return true;

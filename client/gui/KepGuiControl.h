@@ -174,3 +174,5 @@ protected:
 
 // The engine's window, which controls capture the mouse to; null without an engine.
 HWND GetEngineWindow();
+// The system's lines per wheel notch (3 when it cannot be read); page when it scrolls by pages.
+int GetWheelScrollLines(int page);

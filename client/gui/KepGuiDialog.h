@@ -105,6 +105,7 @@ public:
     static void ClearFocus();
     static void OpenContextMenu(KepGuiControl* menu, int x, int y);
     static void CloseContextMenu();
+    static KepGuiControl* GetOpenContextMenu() { return s_openMenu; }
     static void SetTooltipColors(D3DCOLOR text, D3DCOLOR background, D3DCOLOR border);
     static void SetCustomControlFactory(CustomControlFactory factory) { s_customFactory = factory; }
     static void RegisterControlTypeName(const char* name, int typeId);

@@ -2,11 +2,14 @@
 #include "KepFactories.h"
 #include "KepGuiButton.h"
 #include "KepGuiCheckBox.h"
+#include "KepGuiComboBox.h"
+#include "KepGuiContextMenu.h"
 #include "KepGuiControlTemplate.h"
 #include "KepGuiDialog.h"
 #include "KepGuiEditBox.h"
 #include "KepGuiIMEEditBox.h"
 #include "KepGuiGauge.h"
+#include "KepGuiListBox.h"
 #include "KepGuiRadioButton.h"
 #include "KepGuiResManager.h"
 #include "KepGuiScrollBar.h"
@@ -241,6 +244,12 @@ KepGuiControl* KepGuiDialog::CreateControl(int type)
         return new (std::nothrow) KepGuiScrollBar(this);
     case KEPGUI_CONTROL_SLIDER:
         return new (std::nothrow) KepGuiSlider(this);
+    case KEPGUI_CONTROL_COMBOBOX:
+        return new (std::nothrow) KepGuiComboBox(this);
+    case KEPGUI_CONTROL_LISTBOX:
+        return new (std::nothrow) KepGuiListBox(this);
+    case KEPGUI_CONTROL_CONTEXTMENU:
+        return new (std::nothrow) KepGuiContextMenu(this);
     default:
         break;
     }

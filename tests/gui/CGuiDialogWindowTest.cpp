@@ -3,6 +3,7 @@
 #include "GuiFixtures.h"
 #include "GuiWindowFixture.h"
 #include "KepGuiButton.h"
+#include "KepGuiContextMenu.h"
 #include "KepGuiControl.h"
 #include "KepGuiDialog.h"
 #include "KepGuiResManager.h"
@@ -30,6 +31,11 @@ public:
     void OnEditEnter(int id) override { Note("OnEditEnter " + std::to_string(id)); }
     void OnEditEscape(int id) override { Note("OnEditEscape " + std::to_string(id)); }
     void OnEnterKey() override { Note("OnEnterKey"); }
+    void OnMenuCommand(int menuId, int itemIndex, KepGuiContextMenu* menu, KepGuiControl* ownerControl) override
+    {
+        Note("OnMenuCommand " + std::to_string(menuId) + " " + std::to_string(itemIndex) + " " + (menu != nullptr ? menu->GetName() : "-") +
+             " " + (ownerControl != nullptr ? ownerControl->GetName() : "-"));
+    }
     void Refresh() override { Note("Refresh"); }
     bool OnOpen() override { return m_openAnswer; }
     bool MsgProc(UINT message, WPARAM wParam, LPARAM lParam) override
@@ -232,4 +238,27 @@ TEST_F(GuiDialogWindowTest, EnterThatNoControlTakesCallsOnEnterKey)
     EXPECT_FALSE(owner.MsgProc(WM_CHAR, 13, 0));
     EXPECT_FALSE(owner.WasMessageHandled());
     EXPECT_EQ((std::vector<std::string>{"owner.MsgProc", "owner.OnEnterKey"}), log);
+}
+
+TEST_F(GuiDialogWindowTest, AChosenMenuItemReachesOnMenuCommandWithTheMenuAndTheControlThatOpenedIt)
+{
+    const GuiControlBinding table[] = {{0, "btPlayer", 1}, {1, "cmActions", 11}};
+    ASSERT_TRUE(owner.LoadLayout("Gui_Menu.xml", table, 2, nullptr, false));
+    KepGuiDialog* layout = owner.GetLayout();
+    KepGuiContextMenu* menu = owner.GetControl(1)->AsContextMenu();
+    ASSERT_NE(nullptr, menu);
+    layout->MsgProc(nullptr, WM_RBUTTONDOWN, 0, MAKELPARAM(350, 210));
+    layout->MsgProc(nullptr, WM_RBUTTONUP, 0, MAKELPARAM(350, 210));
+    ASSERT_TRUE(menu->IsActive());
+    const RECT& area = menu->GetItemArea();
+    const LPARAM thirdRow = MAKELPARAM(area.left + 4, area.top + 2 * menu->GetItemHeight() + 3);
+    layout->MsgProc(nullptr, WM_MOUSEMOVE, 0, thirdRow);
+    log.clear();
+    layout->MsgProc(nullptr, WM_LBUTTONUP, 0, thirdRow);
+    EXPECT_EQ((std::vector<std::string>{"owner.OnMenuCommand 1 2 cmActions btPlayer"}), log);
+    EXPECT_FALSE(menu->IsActive());
+
+    CGuiDialogWindow::DialogEventCallback(KEPGUI_EVENT_CONTEXTMENU_SELECT, 1, nullptr, &owner);
+    CGuiDialogWindow::DialogEventCallback(KEPGUI_EVENT_CONTEXTMENU_SELECT, 0, owner.GetControl(0), &owner);
+    EXPECT_EQ(1u, log.size()) << "no menu, no command";
 }

@@ -173,6 +173,9 @@ TEST_F(GuiDialogLoader, ABrokenLayoutIsReportedAndFails)
          {"kepguidialog (3) : Error unknown TextID. \"GUI_NOWHERE\".\n",
           "kepguidialog (3) : Failed to read control data. 'Button'\n"},
          {}},
+        {"Gui_UnknownComboItem.xml", {"KepGuiComboBox (71) : Error unknown TextID. \"GUI_NOWHERE\".\n"}, {"Kept"}},
+        {"Gui_UnknownMenuItem.xml", {"KepGuiContextMenu (72) : Error unknown TextID. \"GUI_NOWHERE\".\n"}, {}},
+        {"Gui_ListItemNoText.xml", {}, {"Kept"}},
         {"Gui_Absent.xml", {}, {}},
     };
     for (const Case& test : cases)
@@ -218,10 +221,12 @@ TEST(SampleTheme, TheSharedDialogLoadsWithoutAReport)
     const KepGuiDialog* shared = KepGuiDialog::GetSharedDialog();
     for (const char* image : {"Button_Normal", "Button_Over", "Button_Pressed", "Button_Disabled", "Panel_Frame", "Check_Box",
                               "Check_Mark", "Radio_Box", "Radio_Mark", "Gauge_Track", "Gauge_Bar", "Edit_Frame", "Scroll_Up",
-                              "Scroll_Down", "Scroll_Track", "Scroll_Thumb", "Slider_Track", "Slider_Button"})
+                              "Scroll_Down", "Scroll_Track", "Scroll_Thumb", "Slider_Track", "Slider_Button", "Combo_Box",
+                              "Combo_Button", "Combo_DropDown", "List_Box", "Highlight", "Menu_Box", "Menu_Highlight"})
         EXPECT_NE(nullptr, shared->FindImage(image)) << image;
     EXPECT_EQ((RECT{48, 0, 64, 16}), shared->FindImage("Button_Disabled")->m_source);
     EXPECT_EQ((RECT{112, 32, 128, 48}), shared->FindImage("Scroll_Track")->m_source);
+    EXPECT_EQ((RECT{32, 64, 48, 80}), shared->FindImage("Combo_DropDown")->m_source);
 
     // Layouts find the theme's texts through the shared dialog, in every language the client offers.
     KepGuiDialog* layout = new KepGuiDialog();

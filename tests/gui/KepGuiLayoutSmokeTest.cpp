@@ -5,6 +5,8 @@
 #include "KepExports.h"
 #include "KepFactories.h"
 #include "KepGuiButton.h"
+#include "KepGuiComboBox.h"
+#include "KepGuiContextMenu.h"
 #include "KepGuiControlTemplate.h"
 #include "KepGuiDialog.h"
 #include "KepGuiEditBox.h"
@@ -57,7 +59,8 @@ int InkIn(const ScreenCapture& capture, const RECT& box)
     return ink;
 }
 
-bool ShowFrames(IKepEngine* engine, KepGuiDialog* dialog, ScreenCapture* capture, const std::function<bool(const ScreenCapture&)>& ready)
+bool ShowFrames(IKepEngine* engine, KepGuiDialog* dialog, ScreenCapture* capture, const std::function<bool(const ScreenCapture&)>& ready,
+                D3DCOLOR ground = 0xFF000000)
 {
     for (int frame = 0; frame < 50; ++frame)
     {
@@ -66,7 +69,7 @@ bool ShowFrames(IKepEngine* engine, KepGuiDialog* dialog, ScreenCapture* capture
             DispatchMessageW(&message);
         if (engine->BeginFrame() == 0)
         {
-            engine->Clear(0xFF000000);
+            engine->Clear(ground);
             dialog->Update(0.05f);
             dialog->Render();
             engine->EndFrame();
@@ -231,4 +234,108 @@ TEST(KepGuiLayoutSmoke, AnEditBoxPlacesItsCaretAndSelectionWhereUniscribeAndTheF
 
     dialog->Release();
     KepGuiTimer::SetSource(nullptr);
+}
+
+TEST(KepGuiLayoutSmoke, DrawsAnOpenComboListOverTheControlsAfterItAndAContextMenuWithItsShadow)
+{
+    ScopedCurrentDirectory cwd(GuiFixturesPath() + "/Sample");
+    GuiReportRecorder reports;
+    std::unique_ptr<IKepIniParser> config(IKepIniParserFactory::OpenFromFile("Save/Config.ini", 0));
+    ASSERT_TRUE(config && config->SelectSection("Default") && config->FindValue("DataKey") != nullptr);
+    KepSetDataKey(config->FindValue("DataKey"));
+
+    GuiSmokeEngine smoke(640, 480, L"Korvel lists smoke");
+    ASSERT_TRUE(smoke.IsReady());
+    IKepEngine* engine = smoke.Get();
+    HWND window = engine->GetWindowHandle();
+    ASSERT_TRUE(KepGuiResManager::GetInstance()->LoadFontList("Res/Script/Font/TTF.xml"));
+    ASSERT_TRUE(KepGuiDialog::LoadSharedDialog("Res/Script/Gui/Gui_Common.xml", "set"));
+
+    KepGuiDialog* dialog = new KepGuiDialog();
+    dialog->Init(nullptr, nullptr);
+    KepGuiComboBox* combo = new KepGuiComboBox(dialog);
+    dialog->InitControl(combo);
+    KepGuiControlTemplate comboLayout;
+    comboLayout.m_x = 20;
+    comboLayout.m_y = 20;
+    comboLayout.m_w = 200;
+    comboLayout.m_h = 24;
+    const char* const comboImages[] = {"Combo_Box", "Combo_Button", "Combo_DropDown", "Highlight"};
+    for (int row = 0; row < 4; ++row)
+        comboLayout.SetImage(row, dialog->FindImage(comboImages[row]), KEPGUI_STATE_ALL);
+    ASSERT_TRUE(combo->LoadFromXml("Combo", nullptr, &comboLayout));
+    for (const wchar_t* item : {L"One", L"Two", L"Three"})
+        combo->AddItem(item, 0);
+    dialog->AddControl(combo);
+    // Later in the layout and under the open list.
+    AddControl<KepGuiButton>(dialog, "Below", 20, 50, 200, 60, "Button_Normal", nullptr);
+
+    KepGuiContextMenu* menu = new KepGuiContextMenu(dialog);
+    dialog->InitControl(menu);
+    KepGuiControlTemplate menuLayout;
+    menuLayout.SetImage(0, dialog->FindImage("Menu_Box"), KEPGUI_STATE_ALL);
+    menuLayout.SetImage(1, dialog->FindImage("Menu_Highlight"), KEPGUI_STATE_ALL);
+    ASSERT_TRUE(menu->LoadFromXml("Menu", nullptr, &menuLayout));
+    menu->AddItem(L"Invite", 0);
+    menu->AddItem(L"Whisper to a friend", 1);
+    menu->AddItem(L"Block", 2);
+    menu->SetActive(false);
+    dialog->AddControl(menu);
+    KepGuiButton* owner = new KepGuiButton(dialog);
+    dialog->InitControl(owner);
+    KepGuiControlTemplate ownerLayout;
+    ownerLayout.m_x = 400;
+    ownerLayout.m_y = 200;
+    ownerLayout.m_w = 100;
+    ownerLayout.m_h = 30;
+    ownerLayout.SetImage(0, dialog->FindImage("Button_Normal"), KEPGUI_STATE_ALL);
+    ownerLayout.SetMenu("Menu");
+    ASSERT_TRUE(owner->LoadFromXml("Owner", nullptr, &ownerLayout));
+    dialog->AddControl(owner);
+    owner->OnDialogLoaded();
+    EXPECT_TRUE(reports.Reports().empty());
+
+    // The list opens under the box and over the button. The probes keep away from the edges of the
+    // stretched images, which the filter blends, and from the centred texts.
+    dialog->MsgProc(window, WM_LBUTTONDOWN, 0, MAKELPARAM(100, 30));
+    dialog->MsgProc(window, WM_LBUTTONUP, 0, MAKELPARAM(100, 30));
+    ASSERT_TRUE(combo->IsDropDownOpen());
+    const RECT drop = combo->GetDropDownRect();
+    ASSERT_GT(drop.bottom, 60);
+    const POINT inList = {drop.right - 12, drop.bottom - 10};
+    const POINT belowList = {100, drop.bottom + 8};
+    ScreenCapture capture;
+    const bool opened = ShowFrames(engine, dialog, &capture, [&](const ScreenCapture& c) {
+        return c.IsNear(inList.x, inList.y, 0xE0F0E0, 24) && c.IsNear(belowList.x, belowList.y, 0x5C82C0, 24);
+    });
+    EXPECT_TRUE(opened) << std::hex << "list 0x" << capture.Pixel(inList.x, inList.y) << ", button below it 0x"
+                        << capture.Pixel(belowList.x, belowList.y);
+
+    // A right click on the owner closes the list and opens the menu left of the point, its last
+    // row under the mouse; the probes lie left of the short texts.
+    dialog->MsgProc(window, WM_RBUTTONDOWN, 0, MAKELPARAM(480, 210));
+    dialog->MsgProc(window, WM_RBUTTONUP, 0, MAKELPARAM(480, 210));
+    EXPECT_FALSE(combo->IsDropDownOpen());
+    ASSERT_TRUE(menu->IsActive());
+    const RECT box = *menu->GetBoundingRect();
+    const RECT area = menu->GetItemArea();
+    const int rowHeight = menu->GetItemHeight();
+    dialog->MsgProc(window, WM_MOUSEMOVE, 0, MAKELPARAM(area.left + 2, area.top + 2 * rowHeight + 2));
+    ASSERT_EQ(2, menu->GetHoveredIndex());
+    const POINT hovered = {area.left + 12, area.top + 2 * rowHeight + rowHeight / 2};
+    const POINT plain = {area.left + 12, area.top + rowHeight / 2};
+    // Below the owner, the ground right of the menu is darkened three pixels wide.
+    const int shadowY = box.bottom - 5;
+    ASSERT_GT(shadowY, 230);
+    const bool menuShown = ShowFrames(engine, dialog, &capture, [&](const ScreenCapture& c) {
+        return c.IsNear(plain.x, plain.y, 0xFFE8B0, 24) && c.IsNear(hovered.x, hovered.y, 0xF0A020, 24) &&
+               c.IsNear(box.right + 1, shadowY, 0x202020, 12) && c.IsNear(box.right + 5, shadowY, 0x404040, 12) &&
+               c.IsNear(box.left + 10, box.bottom + 1, 0x202020, 12);
+    }, 0xFF404040);
+    EXPECT_TRUE(menuShown) << std::hex << "menu 0x" << capture.Pixel(plain.x, plain.y) << ", hovered row 0x"
+                           << capture.Pixel(hovered.x, hovered.y) << ", shadow right 0x" << capture.Pixel(box.right + 1, shadowY)
+                           << ", beyond it 0x" << capture.Pixel(box.right + 5, shadowY) << ", shadow below 0x"
+                           << capture.Pixel(box.left + 10, box.bottom + 1);
+
+    dialog->Release();
 }
