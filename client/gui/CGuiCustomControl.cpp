@@ -206,7 +206,7 @@ void CGuiCustomControl::NotifyOwner(int code, void* object, int value)
     if (m_ownerWindow == nullptr)
         return;
     // The window tree's notifications carry the object in an int, like the rest of its callers.
-    m_ownerWindow->OnNotify(code, static_cast<int>(reinterpret_cast<std::intptr_t>(object)), value);
+    m_ownerWindow->OnNotify(code, object, value);
 }
 
 void CGuiCustomControl::ShowMessageBox(const wchar_t* text, int mode, int notifyCode, void* target, int value)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -96,10 +98,10 @@ KepGuiControl* CreateCounted(KepGuiDialog* owningLayout, int typeId)
 class HostWindow : public CGuiDialogWindow
 {
 public:
-    void OnNotify(int code, int param1, int param2) override
+    void OnNotify(int code, void* object, int value) override
     {
-        notes.push_back({code, param1, param2});
-        CGuiDialogWindow::OnNotify(code, param1, param2);
+        notes.push_back({code, static_cast<int>(reinterpret_cast<std::intptr_t>(object)), value});
+        CGuiDialogWindow::OnNotify(code, object, value);
     }
 
     struct Note

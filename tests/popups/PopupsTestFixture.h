@@ -2,6 +2,7 @@
 
 #include "AccountServices.h"
 #include "CClientContext.h"
+#include "CGuiCustomControl.h"
 #include "CRoomUserList.h"
 #include "CWordFilter.h"
 #include "PopupTestBed.h"
@@ -22,6 +23,7 @@ protected:
     void SetUp() override
     {
         InstallAccountServices();
+        CGuiCustomControl::RegisterTypes();
         CWordFilter::GetInstance()->Load();
         g_userInfo.ResetForTests();
         ResetChatBlockList();
