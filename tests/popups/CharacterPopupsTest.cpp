@@ -23,12 +23,16 @@ class CharacterPopupsTest : public PopupsTest
 {
 protected:
     // The editable panel with apply of the test popup, with STR 10, STA 20, DEX 30, WIL 40 and
-    // 3 points left, sending 7021 on apply.
+    // 3 points left, sending 7021 on apply; null (and the test failed) when the popup did not load.
     CGuiCtrlCharStats* EditablePanel()
     {
         CGuiPopDebugStats* popup = bed.Build<CGuiPopDebugStats>();
-        EXPECT_NE(nullptr, popup->GetLayout());
         CGuiCtrlCharStats* panel = static_cast<CGuiCtrlCharStats*>(popup->GetControl(CGuiPopDebugStats::IdStats));
+        if (popup->GetLayout() == nullptr || panel == nullptr)
+        {
+            ADD_FAILURE() << "the test popup with its stat panel did not load";
+            return nullptr;
+        }
         panel->SetApplyNotify(0, nullptr, 0);
         const uint8_t stats[4] = {10, 20, 30, 40};
         panel->SetStats(500, CGuiCtrlCharStats::PackStats(stats), 3);
@@ -66,6 +70,7 @@ public:
 TEST_F(CharacterPopupsTest, StatPanelMovesPointsWithinItsLimits)
 {
     CGuiCtrlCharStats* panel = EditablePanel();
+    ASSERT_NE(nullptr, panel);
     EXPECT_FALSE(ApplyEnabled(panel));
     panel->OnCommand(Down(0));
     EXPECT_EQ(10, panel->GetStat(0)) << "never below the value given";
@@ -95,6 +100,7 @@ TEST_F(CharacterPopupsTest, StatPanelMovesPointsWithinItsLimits)
 TEST_F(CharacterPopupsTest, StatPanelIgnoresHpAndShowsTheBonus)
 {
     CGuiCtrlCharStats* panel = EditablePanel();
+    ASSERT_NE(nullptr, panel);
     const uint8_t bonus[4] = {1, 2, 3, 4};
     const uint8_t stats[4] = {10, 20, 30, 40};
     panel->SetStats(500, CGuiCtrlCharStats::PackStats(stats), 3, 50, bonus);
@@ -108,6 +114,7 @@ TEST_F(CharacterPopupsTest, StatPanelIgnoresHpAndShowsTheBonus)
 TEST_F(CharacterPopupsTest, StatPanelApplySendsTheStatsOrTheConfiguredNotification)
 {
     CGuiCtrlCharStats* panel = EditablePanel();
+    ASSERT_NE(nullptr, panel);
     panel->OnCommand(Up(2));
     panel->OnCommand(CGuiCtrlCharStats::IdApply);
     ASSERT_EQ(1u, bed.Packets().size());
