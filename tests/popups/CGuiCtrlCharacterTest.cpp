@@ -199,6 +199,7 @@ TEST_F(CharacterViewTest, IdleMotionLoopsExceptInTheChatRoomWhereThePlayerIsPutB
     EXPECT_FLOAT_EQ(0.0f, local.position.x) << "left at the view's place outside the chat room";
 
     local.position = D3DXVECTOR3(7.0f, 0.0f, -3.0f);
+    local.direction = D3DXVECTOR3(1.0f, 0.0f, 0.0f);
     local.ended = true;
     bed.SetCurrentStage(CGuiCtrlCharacter::StageChatRoom);
     view->RenderModel();

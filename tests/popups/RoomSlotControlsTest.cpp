@@ -147,6 +147,8 @@ TEST_F(RoomSlotControlsTest, UsePetOnlyForTheFreePartnerPlaceInDoubles)
     } cases[] = {{4, 2, false, true}, {4, 3, false, false}, {4, 2, true, false}, {2, 2, false, false}};
     for (const Case& test : cases)
     {
+        // A normal game room: only there does the player count tell singles from doubles.
+        g_clientContext.SetGameMode(0);
         g_clientContext.SetPlayerCount(test.playerCount);
         LoadedControl<Card> card;
         ASSERT_TRUE(card.Load(&bed.Owner()));
