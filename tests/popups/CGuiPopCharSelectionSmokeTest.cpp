@@ -31,6 +31,22 @@ const int kPopupX = (kWidth - 320) / 2;
 const int kPopupY = (kHeight - 246) / 2;
 const int kGaugeX = kPopupX + 38 + 48;
 const int kGaugeY = kPopupY + 64 + 28 + 7;
+// The panel's "STR" label at (4, 26) inside it, 40 x 18: its text is short, so the label's far
+// end shows what lies under the text.
+const RECT kStrLabel = {kPopupX + 38 + 4, kPopupY + 64 + 26, kPopupX + 38 + 44, kPopupY + 64 + 44};
+
+// Pixels of the box that differ clearly from the one at its bottom-right corner.
+int InkIn(const ScreenCapture& capture, const RECT& box)
+{
+    const uint32_t ground = capture.Pixel(box.right - 1, box.bottom - 1);
+    int ink = 0;
+    for (LONG y = box.top; y < box.bottom; ++y)
+    {
+        for (LONG x = box.left; x < box.right; ++x)
+            ink += capture.IsNear(x, y, ground, 40) ? 0 : 1;
+    }
+    return ink;
+}
 
 class StageStandIn : public CGuiDialogWindow
 {
@@ -66,6 +82,7 @@ TEST(CharSelectionSmoke, ThePopupShowsItsPanelAndTheModelsStatGaugesOnARealDevic
 
     bool panel = false;
     bool gauge = false;
+    bool label = false;
     ScreenCapture capture;
     {
         CGuiRoot root;
@@ -79,7 +96,7 @@ TEST(CharSelectionSmoke, ThePopupShowsItsPanelAndTheModelsStatGaugesOnARealDevic
         ASSERT_NE(nullptr, popup.GetLayout());
         ASSERT_TRUE(stage.OpenPopup(&popup, true));
 
-        for (int frame = 0; frame < 60 && !(panel && gauge); ++frame)
+        for (int frame = 0; frame < 60 && !(panel && gauge && label); ++frame)
         {
             MSG message;
             while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
@@ -99,6 +116,7 @@ TEST(CharSelectionSmoke, ThePopupShowsItsPanelAndTheModelsStatGaugesOnARealDevic
             // is filled at its start and not at its far end (no base stat reaches 95).
             panel = !capture.IsNear(kPopupX + 6, kPopupY + 200, 0x404040, 4) && capture.IsNear(kPopupX - 10, kPopupY + 10, 0x404040, 4);
             gauge = !capture.IsNear(kGaugeX + 2, kGaugeY, capture.Pixel(kGaugeX + 116, kGaugeY), 4);
+            label = InkIn(capture, kStrLabel) > 0;
         }
         popup.Destroy();
         stage.Destroy();
@@ -108,4 +126,5 @@ TEST(CharSelectionSmoke, ThePopupShowsItsPanelAndTheModelsStatGaugesOnARealDevic
     KepSetDataKey(nullptr);
     EXPECT_TRUE(panel);
     EXPECT_TRUE(gauge);
+    EXPECT_TRUE(label) << "the stat panel's own label text left no ink";
 }
