@@ -1,3 +1,5 @@
+#include "CGuiCtrlCharInfoPreview.h"
+#include "CGuiCtrlCharSlot.h"
 #include "CGuiCtrlCharStats.h"
 #include "CGuiCtrlStatBar.h"
 #include "CGuiPopCharDelete.h"
@@ -364,4 +366,20 @@ TEST_F(CharacterPopupsTest, DebugStatsPicksAPlayerAndAppliesThePanelsStats)
     EXPECT_EQ(1, match.players[1].recalculations);
     EXPECT_TRUE(bed.Packets().empty());
     SetMatchStatsSource(nullptr);
+}
+
+TEST_F(CharacterPopupsTest, TheCharacterRowAndSummaryPanelLoadFromTheirLayoutsAndShowTheCharacter)
+{
+    AddCurrentCharacter(0, 5, L"Ace", true);
+    LoadedControl<CGuiCtrlCharSlot> row;
+    ASSERT_TRUE(row.Load(&bed.Owner()));
+    row.SetCharIndex(0);
+    row.UpdateView();
+    EXPECT_STREQ(L"Ace", row.GetChildStatic(CGuiCtrlCharSlot::IdName)->GetText());
+
+    LoadedControl<CGuiCtrlCharInfoPreview> summary;
+    ASSERT_TRUE(summary.Load(&bed.Owner()));
+    EXPECT_NE(std::wstring::npos, std::wstring(summary.GetChildStatic(CGuiCtrlCharInfoPreview::IdName)->GetText()).find(L"Ace"));
+    ASSERT_NE(nullptr, summary.GetChild(CGuiCtrlCharInfoPreview::IdStats));
+    EXPECT_EQ(24, summary.GetChild(CGuiCtrlCharInfoPreview::IdStats)->GetType()) << "the read-only stat panel inside";
 }
