@@ -226,10 +226,32 @@
     X(kGuardianPick, 7506) \
     X(kGuardianChoice, 7507)
 
+// Character creation and room options, sent by the popups and slot cards (client to server
+// unless noted); texts UTF-16, zero-terminated, at most 12 characters:
+// 4121 text name; 4122 i16 result (0 free)
+// 4123 i32 character id, text name, 5 x u8 STR STA DEX WIL points; 4124 i16 result (0 created,
+//      -1 name taken)
+// 4126 u8 model type; 4127 i16 result, then on 0 i32 character id, u8 model type
+// 6030 text password (empty: none); 6031 u8 level range (255 off); 6322 u8 guardian flag
+// 7021 5 x u8 STR STA DEX WIL points left
+// 7500 u8 place, u8 1 when the place was open (close it), 0 when closed (open it)
+#define KORVEL_CHARACTER_POPUP_COMMANDS(X) \
+    X(kNameCheck, 4121) \
+    X(kNameCheckReply, 4122) \
+    X(kCreateCharacter, 4123) \
+    X(kCreateCharacterReply, 4124) \
+    X(kSelectModel, 4126) \
+    X(kSelectModelReply, 4127) \
+    X(kRoomPassword, 6030) \
+    X(kRoomLevelRange, 6031) \
+    X(kRoomGuardianMode, 6322) \
+    X(kApplyStats, 7021) \
+    X(kRoomPlaceClose, 7500)
+
 #define KORVEL_GAME_COMMANDS(X) \
     KORVEL_SESSION_COMMANDS(X) KORVEL_RELAY_COMMANDS(X) KORVEL_ACCOUNT_COMMANDS(X) KORVEL_ROOM_COMMANDS(X) \
     KORVEL_LOBBY_COMMANDS(X) KORVEL_MESSENGER_COMMANDS(X) KORVEL_GUILD_COMMANDS(X) KORVEL_RANKING_COMMANDS(X) \
-    KORVEL_INVENTORY_COMMANDS(X) KORVEL_MATCH_RESULT_COMMANDS(X)
+    KORVEL_INVENTORY_COMMANDS(X) KORVEL_MATCH_RESULT_COMMANDS(X) KORVEL_CHARACTER_POPUP_COMMANDS(X)
 
 namespace GameProtocol
 {

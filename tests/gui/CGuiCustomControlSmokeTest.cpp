@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 namespace
 {
 
@@ -26,6 +28,15 @@ int InkIn(const ScreenCapture& capture, const RECT& box)
     return ink;
 }
 
+// Every custom type a plain control: the host's other custom controls are game classes whose own
+// layouts this fixture tree does not hold, and only the frame is shown here.
+KepGuiControl* CreatePlain(KepGuiDialog* owningLayout, int typeId)
+{
+    if (typeId < CGuiCustomControl::FirstTypeId || typeId > CGuiCustomControl::LastTypeId)
+        return nullptr;
+    return new (std::nothrow) CGuiCustomControl(owningLayout, typeId);
+}
+
 }
 
 TEST(GuiCustomControlSmoke, TheInnerLayoutIsDrawnAtTheHostsOriginOnARealDevice)
@@ -39,6 +50,7 @@ TEST(GuiCustomControlSmoke, TheInnerLayoutIsDrawnAtTheHostsOriginOnARealDevice)
     IKepEngine* engine = smoke.Get();
     GetGuiSystem().engine = engine;
     CGuiCustomControl::RegisterTypes();
+    KepGuiDialog::SetCustomControlFactory(&CreatePlain);
 
     {
         CGuiDialogWindow host;

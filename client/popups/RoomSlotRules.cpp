@@ -1,0 +1,34 @@
+#include "RoomSlotRules.h"
+
+#include "CCharInfo.h"
+#include "CClientContext.h"
+#include "CSendPacket.h"
+#include "GameProtocol.h"
+#include "PopupServices.h"
+#include "PopupText.h"
+
+namespace
+{
+const size_t kKickTextUnits = 512;
+const int kGuardianMatchType = 2;
+}
+
+void AskKickPlayer(const CCharInfo& player)
+{
+    wchar_t text[kKickTextUnits];
+    FormatPopupText(text, kKickTextUnits, L"%s\n\n'%s'", {g_clientContext.GetText("MSG_KICK_CHAR"), player.m_name});
+    ShowPopupMessage(text, 2, NotifyKickAsked, nullptr, player.m_roomId);
+}
+
+void SendRoomPlaceClose(int slotIndex, bool closed)
+{
+    CSendPacket packet(GameProtocol::kRoomPlaceClose);
+    packet.AddByte(uint8_t(slotIndex));
+    packet.AddByte(closed ? 0 : 1);
+    SendPopupRequest(&packet);
+}
+
+bool IsGuardianRoom()
+{
+    return g_clientContext.GetMatchType() == kGuardianMatchType;
+}

@@ -1,0 +1,130 @@
+#include "CClientContext.h"
+#include "CGuiCustomControl.h"
+#include "CGuiPopCharSelection.h"
+#include "CGuiRoot.h"
+#include "CGuiSystem.h"
+#include "IKepEngine.h"
+#include "IKepIniParser.h"
+#include "IKepState.h"
+#include "KepEngineInitParams.h"
+#include "KepExports.h"
+#include "KepFactories.h"
+#include "KepGuiDialog.h"
+#include "KepGuiResManager.h"
+#include "ScreenCapture.h"
+#include "TempDirectory.h"
+#include "TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cwchar>
+#include <memory>
+
+namespace
+{
+const int kWidth = 640;
+const int kHeight = 480;
+const D3DCOLOR kGround = 0xFF404040;
+// The popup (320 x 246) lies centred; the stat panel at (38, 64) inside it, its STR gauge at
+// (48, 28) inside the panel, 120 x 14.
+const int kPopupX = (kWidth - 320) / 2;
+const int kPopupY = (kHeight - 246) / 2;
+const int kGaugeX = kPopupX + 38 + 48;
+const int kGaugeY = kPopupY + 64 + 28 + 7;
+// The panel's "STR" label at (4, 26) inside it, 40 x 18: its text is short, so the label's far
+// end shows what lies under the text.
+const RECT kStrLabel = {kPopupX + 38 + 4, kPopupY + 64 + 26, kPopupX + 38 + 44, kPopupY + 64 + 44};
+
+// Pixels of the box that differ clearly from the one at its bottom-right corner.
+int InkIn(const ScreenCapture& capture, const RECT& box)
+{
+    const uint32_t ground = capture.Pixel(box.right - 1, box.bottom - 1);
+    int ink = 0;
+    for (LONG y = box.top; y < box.bottom; ++y)
+    {
+        for (LONG x = box.left; x < box.right; ++x)
+            ink += capture.IsNear(x, y, ground, 40) ? 0 : 1;
+    }
+    return ink;
+}
+
+class StageStandIn : public CGuiDialogWindow
+{
+};
+}
+
+TEST(CharSelectionSmoke, ThePopupShowsItsPanelAndTheModelsStatGaugesOnARealDevice)
+{
+    ScopedCurrentDirectory cwd(TestProgramPath("fixtures/gui/Sample"));
+    std::unique_ptr<IKepIniParser> config(IKepIniParserFactory::OpenFromFile("Save/Config.ini", 0));
+    ASSERT_TRUE(config && config->SelectSection("Default") && config->FindValue("DataKey") != nullptr);
+    KepSetDataKey(config->FindValue("DataKey"));
+    g_clientContext.Reset();
+    ASSERT_TRUE(g_clientContext.LoadTextTables());
+    CGuiCustomControl::RegisterTypes();
+
+    IKepEngine* engine = CreateKepEngine();
+    ASSERT_NE(nullptr, engine);
+    KepEngineInitParams params = {};
+    params.m_width = kWidth;
+    params.m_height = kHeight;
+    wcsncpy(params.m_title, L"Korvel character selection smoke", sizeof(params.m_title) / sizeof(params.m_title[0]) - 1);
+    IKepState status(IKepState::KepStatusFailure);
+    ASSERT_EQ(0, engine->Create(&status, &params, true));
+    ASSERT_TRUE(engine->SetResourcePaths("Res"));
+    ASSERT_TRUE(KepGuiResManager::CreateDevice(engine));
+    KepGuiResManager* manager = KepGuiResManager::GetInstance();
+    ASSERT_TRUE(manager->LoadFontList("Res/Script/Font/TTF.xml"));
+    ASSERT_TRUE(KepGuiDialog::LoadSharedDialog("Res/Script/Gui/Gui_Common.xml", "set"));
+    KepGuiDialog::GetSharedDialog()->SetTextTable(g_clientContext.GetTextTable());
+    g_clientContext.SetDefaultFont(manager->GetDefaultFontFace(), manager->GetDefaultFontHeight());
+    GetGuiSystem().cursorInClient = [](HWND) { return CGuiPoint(-100, -100); };
+
+    bool panel = false;
+    bool gauge = false;
+    bool label = false;
+    ScreenCapture capture;
+    {
+        CGuiRoot root;
+        root.Create(engine->GetWindowHandle(), engine, 0, "Res/GuiRes/ETC/", "Cursor_Loading", "Cursor_Normal");
+        StageStandIn stage;
+        stage.CreateWithId(&root, 1);
+        stage.SetRect(CGuiRect(0, 0, kWidth, kHeight));
+        stage.SetOpen(true);
+        CGuiPopCharSelection popup;
+        popup.CreateInParent(&stage);
+        ASSERT_NE(nullptr, popup.GetLayout());
+        ASSERT_TRUE(stage.OpenPopup(&popup, true));
+
+        for (int frame = 0; frame < 60 && !(panel && gauge && label); ++frame)
+        {
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&message);
+            stage.FrameMove(50.0f);
+            if (engine->BeginFrame() == 0)
+            {
+                engine->Clear(kGround);
+                root.Render();
+                engine->EndFrame();
+                engine->Present(nullptr, nullptr);
+            }
+            Sleep(50);
+            if (!capture.CaptureClientArea(engine->GetWindowHandle()))
+                continue;
+            // The panel covers the ground inside the popup and leaves it outside; the STR gauge
+            // is filled at its start and not at its far end (no base stat reaches 95).
+            panel = !capture.IsNear(kPopupX + 6, kPopupY + 200, 0x404040, 4) && capture.IsNear(kPopupX - 10, kPopupY + 10, 0x404040, 4);
+            gauge = !capture.IsNear(kGaugeX + 2, kGaugeY, capture.Pixel(kGaugeX + 116, kGaugeY), 4);
+            label = InkIn(capture, kStrLabel) > 0;
+        }
+        popup.Destroy();
+        stage.Destroy();
+    }
+    KepGuiResManager::Shutdown();
+    engine->Release();
+    KepSetDataKey(nullptr);
+    EXPECT_TRUE(panel);
+    EXPECT_TRUE(gauge);
+    EXPECT_TRUE(label) << "the stat panel's own label text left no ink";
+}
