@@ -11,6 +11,7 @@
 #include "KepFactories.h"
 #include "KepGuiDialog.h"
 #include "KepGuiResManager.h"
+#include "SampleGuiDevice.h"
 #include "ScreenCapture.h"
 #include "TempDirectory.h"
 #include "TestPaths.h"
@@ -55,30 +56,10 @@ class StageStandIn : public CGuiDialogWindow
 
 TEST(CharSelectionSmoke, ThePopupShowsItsPanelAndTheModelsStatGaugesOnARealDevice)
 {
-    ScopedCurrentDirectory cwd(TestProgramPath("fixtures/gui/Sample"));
-    std::unique_ptr<IKepIniParser> config(IKepIniParserFactory::OpenFromFile("Save/Config.ini", 0));
-    ASSERT_TRUE(config && config->SelectSection("Default") && config->FindValue("DataKey") != nullptr);
-    KepSetDataKey(config->FindValue("DataKey"));
-    g_clientContext.Reset();
-    ASSERT_TRUE(g_clientContext.LoadTextTables());
+    SampleGuiDevice device(kWidth, kHeight, L"Korvel character selection smoke");
+    ASSERT_TRUE(device.IsReady());
+    IKepEngine* engine = device.Engine();
     CGuiCustomControl::RegisterTypes();
-
-    IKepEngine* engine = CreateKepEngine();
-    ASSERT_NE(nullptr, engine);
-    KepEngineInitParams params = {};
-    params.m_width = kWidth;
-    params.m_height = kHeight;
-    wcsncpy(params.m_title, L"Korvel character selection smoke", sizeof(params.m_title) / sizeof(params.m_title[0]) - 1);
-    IKepState status(IKepState::KepStatusFailure);
-    ASSERT_EQ(0, engine->Create(&status, &params, true));
-    ASSERT_TRUE(engine->SetResourcePaths("Res"));
-    ASSERT_TRUE(KepGuiResManager::CreateDevice(engine));
-    KepGuiResManager* manager = KepGuiResManager::GetInstance();
-    ASSERT_TRUE(manager->LoadFontList("Res/Script/Font/TTF.xml"));
-    ASSERT_TRUE(KepGuiDialog::LoadSharedDialog("Res/Script/Gui/Gui_Common.xml", "set"));
-    KepGuiDialog::GetSharedDialog()->SetTextTable(g_clientContext.GetTextTable());
-    g_clientContext.SetDefaultFont(manager->GetDefaultFontFace(), manager->GetDefaultFontHeight());
-    GetGuiSystem().cursorInClient = [](HWND) { return CGuiPoint(-100, -100); };
 
     bool panel = false;
     bool gauge = false;
@@ -121,9 +102,6 @@ TEST(CharSelectionSmoke, ThePopupShowsItsPanelAndTheModelsStatGaugesOnARealDevic
         popup.Destroy();
         stage.Destroy();
     }
-    KepGuiResManager::Shutdown();
-    engine->Release();
-    KepSetDataKey(nullptr);
     EXPECT_TRUE(panel);
     EXPECT_TRUE(gauge);
     EXPECT_TRUE(label) << "the stat panel's own label text left no ink";

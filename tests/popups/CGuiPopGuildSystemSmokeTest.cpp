@@ -15,6 +15,7 @@
 #include "KepFactories.h"
 #include "KepGuiDialog.h"
 #include "KepGuiResManager.h"
+#include "SampleGuiDevice.h"
 #include "ScreenCapture.h"
 #include "ShellPackets.h"
 #include "TempDirectory.h"
@@ -100,35 +101,15 @@ CSendPacket Members()
 
 TEST(GuildWindowSmoke, TheMembersPageShowsItsRowsOnARealDevice)
 {
-    ScopedCurrentDirectory cwd(TestProgramPath("fixtures/gui/Sample"));
-    std::unique_ptr<IKepIniParser> config(IKepIniParserFactory::OpenFromFile("Save/Config.ini", 0));
-    ASSERT_TRUE(config && config->SelectSection("Default") && config->FindValue("DataKey") != nullptr);
-    KepSetDataKey(config->FindValue("DataKey"));
-    g_clientContext.Reset();
-    ASSERT_TRUE(g_clientContext.LoadTextTables());
+    SampleGuiDevice device(kWidth, kHeight, L"Korvel guild window smoke");
+    ASSERT_TRUE(device.IsReady());
+    IKepEngine* engine = device.Engine();
     CGuildData::GetInstance()->ResetForTests();
     g_userInfo.ResetForTests();
     g_userInfo.AddChar(0, 7, true);
     g_userInfo.SelectChar(0);
     std::wcscpy(g_userInfo.GetCurrentChar()->m_name, L"Ann");
     CGuiCustomControl::RegisterTypes();
-
-    IKepEngine* engine = CreateKepEngine();
-    ASSERT_NE(nullptr, engine);
-    KepEngineInitParams params = {};
-    params.m_width = kWidth;
-    params.m_height = kHeight;
-    wcsncpy(params.m_title, L"Korvel guild window smoke", sizeof(params.m_title) / sizeof(params.m_title[0]) - 1);
-    IKepState status(IKepState::KepStatusFailure);
-    ASSERT_EQ(0, engine->Create(&status, &params, true));
-    ASSERT_TRUE(engine->SetResourcePaths("Res"));
-    ASSERT_TRUE(KepGuiResManager::CreateDevice(engine));
-    KepGuiResManager* manager = KepGuiResManager::GetInstance();
-    ASSERT_TRUE(manager->LoadFontList("Res/Script/Font/TTF.xml"));
-    ASSERT_TRUE(KepGuiDialog::LoadSharedDialog("Res/Script/Gui/Gui_Common.xml", "set"));
-    KepGuiDialog::GetSharedDialog()->SetTextTable(g_clientContext.GetTextTable());
-    g_clientContext.SetDefaultFont(manager->GetDefaultFontFace(), manager->GetDefaultFontHeight());
-    GetGuiSystem().cursorInClient = [](HWND) { return CGuiPoint(-100, -100); };
 
     int rowInk = 0;
     int emptyRowInk = 0;
@@ -181,12 +162,6 @@ TEST(GuildWindowSmoke, TheMembersPageShowsItsRowsOnARealDevice)
         stage.Destroy();
         root.Destroy();
     }
-    CGuiFontCache::GetInstance()->Clear();
-    KepGuiResManager::Shutdown();
-    engine->Release();
-    ResetGuiSystem();
     CGuildData::GetInstance()->ResetForTests();
     g_userInfo.ResetForTests();
-    g_clientContext.Reset();
-    KepSetDataKey(nullptr);
 }

@@ -12,6 +12,7 @@
 #include "KepFactories.h"
 #include "KepGuiDialog.h"
 #include "KepGuiResManager.h"
+#include "SampleGuiDevice.h"
 #include "ScreenCapture.h"
 #include "TempDirectory.h"
 #include "TestPaths.h"
@@ -63,29 +64,9 @@ RECT TimeLeftRect()
 
 TEST(MessageBoxSmoke, ACountdownBoxShowsItsPanelYesAndNoAndTheSecondsLeftOnARealDevice)
 {
-    ScopedCurrentDirectory cwd(TestProgramPath("fixtures/gui/Sample"));
-    std::unique_ptr<IKepIniParser> config(IKepIniParserFactory::OpenFromFile("Save/Config.ini", 0));
-    ASSERT_TRUE(config && config->SelectSection("Default") && config->FindValue("DataKey") != nullptr);
-    KepSetDataKey(config->FindValue("DataKey"));
-    g_clientContext.Reset();
-    ASSERT_TRUE(g_clientContext.LoadTextTables());
-
-    IKepEngine* engine = CreateKepEngine();
-    ASSERT_NE(nullptr, engine);
-    KepEngineInitParams params = {};
-    params.m_width = kWidth;
-    params.m_height = kHeight;
-    wcsncpy(params.m_title, L"Korvel message box smoke", sizeof(params.m_title) / sizeof(params.m_title[0]) - 1);
-    IKepState status(IKepState::KepStatusFailure);
-    ASSERT_EQ(0, engine->Create(&status, &params, true));
-    ASSERT_TRUE(engine->SetResourcePaths("Res"));
-    ASSERT_TRUE(KepGuiResManager::CreateDevice(engine));
-    KepGuiResManager* manager = KepGuiResManager::GetInstance();
-    ASSERT_TRUE(manager->LoadFontList("Res/Script/Font/TTF.xml"));
-    ASSERT_TRUE(KepGuiDialog::LoadSharedDialog("Res/Script/Gui/Gui_Common.xml", "set"));
-    KepGuiDialog::GetSharedDialog()->SetTextTable(g_clientContext.GetTextTable());
-    g_clientContext.SetDefaultFont(manager->GetDefaultFontFace(), manager->GetDefaultFontHeight());
-    GetGuiSystem().cursorInClient = [](HWND) { return CGuiPoint(-100, -100); };
+    SampleGuiDevice device(kWidth, kHeight, L"Korvel message box smoke");
+    ASSERT_TRUE(device.IsReady());
+    IKepEngine* engine = device.Engine();
 
     bool shown = false;
     bool counting = false;
@@ -137,10 +118,4 @@ TEST(MessageBoxSmoke, ACountdownBoxShowsItsPanelYesAndNoAndTheSecondsLeftOnAReal
         box.Destroy();
         root.Destroy();
     }
-    CGuiFontCache::GetInstance()->Clear();
-    KepGuiResManager::Shutdown();
-    engine->Release();
-    ResetGuiSystem();
-    g_clientContext.Reset();
-    KepSetDataKey(nullptr);
 }

@@ -11,6 +11,7 @@
 #include "KepFactories.h"
 #include "KepGuiDialog.h"
 #include "KepGuiResManager.h"
+#include "SampleGuiDevice.h"
 #include "ScreenCapture.h"
 
 #include <gtest/gtest.h>
@@ -31,23 +32,12 @@ void SilentEffect(int) {}
 // at (70, 3) to (570, 477), the OK button near its bottom and the ground around it.
 TEST(OptionPopupSmoke, DrawsTheOptionPopupOverTheSampleThemeOnARealDevice)
 {
-    ScopedCurrentDirectory cwd(GuiFixturesPath() + "/Sample");
     GuiReportRecorder reports;
-    std::unique_ptr<IKepIniParser> config(IKepIniParserFactory::OpenFromFile("Save/Config.ini", 0));
-    ASSERT_TRUE(config && config->SelectSection("Default") && config->FindValue("DataKey") != nullptr);
-    KepSetDataKey(config->FindValue("DataKey"));
-    ASSERT_TRUE(g_clientContext.LoadTextTables());
+    SampleGuiDevice device(640, 480, L"Korvel option popup smoke");
+    ASSERT_TRUE(device.IsReady());
+    IKepEngine* engine = device.Engine();
     GetPopupServices().ChangeBGMVolume = &SilentVolume;
     GetPopupServices().SetEffectVolume = &SilentEffect;
-
-    GuiSmokeEngine smoke(640, 480, L"Korvel option popup smoke");
-    ASSERT_TRUE(smoke.IsReady());
-    IKepEngine* engine = smoke.Get();
-    KepGuiResManager* manager = KepGuiResManager::GetInstance();
-    ASSERT_TRUE(manager->LoadFontList("Res/Script/Font/TTF.xml"));
-    ASSERT_TRUE(KepGuiDialog::LoadSharedDialog("Res/Script/Gui/Gui_Common.xml", "set"));
-    KepGuiDialog::GetSharedDialog()->SetTextTable(g_clientContext.GetTextTable());
-    g_clientContext.SetDefaultFont(manager->GetDefaultFontFace(), manager->GetDefaultFontHeight());
 
     {
         CGuiRoot root;
@@ -90,8 +80,5 @@ TEST(OptionPopupSmoke, DrawsTheOptionPopupOverTheSampleThemeOnARealDevice)
         screen.Destroy();
         root.Destroy();
     }
-    CGuiFontCache::GetInstance()->Clear();
     ResetPopupServices();
-    ResetGuiSystem();
-    g_clientContext.Reset();
 }

@@ -14,6 +14,7 @@
 #include "KepGuiDialog.h"
 #include "KepGuiResManager.h"
 #include "MatchResultHost.h"
+#include "SampleGuiDevice.h"
 #include "ScreenCapture.h"
 #include "TempDirectory.h"
 #include "TestPaths.h"
@@ -63,32 +64,12 @@ GameResultValues WonALevel()
 
 TEST(MatchResultSmoke, TheResultDetailShowsItsBannerBarAndLevelUpAfterTheCountUpOnARealDevice)
 {
-    ScopedCurrentDirectory cwd(TestProgramPath("fixtures/gui/Sample"));
-    std::unique_ptr<IKepIniParser> config(IKepIniParserFactory::OpenFromFile("Save/Config.ini", 0));
-    ASSERT_TRUE(config && config->SelectSection("Default") && config->FindValue("DataKey") != nullptr);
-    KepSetDataKey(config->FindValue("DataKey"));
-    g_clientContext.Reset();
-    ASSERT_TRUE(g_clientContext.LoadTextTables());
+    SampleGuiDevice device(kWidth, kHeight, L"Korvel match result smoke");
+    ASSERT_TRUE(device.IsReady());
+    IKepEngine* engine = device.Engine();
     ASSERT_TRUE(g_playerLevelTable.Load(50, "Res/Script/ETC/LevelExp.xml"));
     CGuiCustomControl::RegisterTypes();
     ControlSoundLog sounds;
-
-    IKepEngine* engine = CreateKepEngine();
-    ASSERT_NE(nullptr, engine);
-    KepEngineInitParams params = {};
-    params.m_width = kWidth;
-    params.m_height = kHeight;
-    wcsncpy(params.m_title, L"Korvel match result smoke", sizeof(params.m_title) / sizeof(params.m_title[0]) - 1);
-    IKepState status(IKepState::KepStatusFailure);
-    ASSERT_EQ(0, engine->Create(&status, &params, true));
-    ASSERT_TRUE(engine->SetResourcePaths("Res"));
-    ASSERT_TRUE(KepGuiResManager::CreateDevice(engine));
-    KepGuiResManager* manager = KepGuiResManager::GetInstance();
-    ASSERT_TRUE(manager->LoadFontList("Res/Script/Font/TTF.xml"));
-    ASSERT_TRUE(KepGuiDialog::LoadSharedDialog("Res/Script/Gui/Gui_Common.xml", "set"));
-    KepGuiDialog::GetSharedDialog()->SetTextTable(g_clientContext.GetTextTable());
-    g_clientContext.SetDefaultFont(manager->GetDefaultFontFace(), manager->GetDefaultFontHeight());
-    GetGuiSystem().cursorInClient = [](HWND) { return CGuiPoint(-100, -100); };
 
     bool banner = false;
     bool bar = false;
@@ -144,10 +125,4 @@ TEST(MatchResultSmoke, TheResultDetailShowsItsBannerBarAndLevelUpAfterTheCountUp
         screen.Destroy();
         root.Destroy();
     }
-    CGuiFontCache::GetInstance()->Clear();
-    KepGuiResManager::Shutdown();
-    engine->Release();
-    ResetGuiSystem();
-    g_clientContext.Reset();
-    KepSetDataKey(nullptr);
 }

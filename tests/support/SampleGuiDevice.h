@@ -1,0 +1,95 @@
+#pragma once
+
+#include "CClientContext.h"
+#include "CGuiFontCache.h"
+#include "CGuiSystem.h"
+#include "IKepEngine.h"
+#include "IKepIniParser.h"
+#include "IKepState.h"
+#include "KepEngineInitParams.h"
+#include "KepExports.h"
+#include "KepFactories.h"
+#include "KepGuiDialog.h"
+#include "KepGuiResManager.h"
+#include "TempDirectory.h"
+#include "TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cwchar>
+#include <memory>
+
+// The built sample GUI tree (fixtures/gui/Sample) on a real device, for smoke tests: its data key
+// and texts, a real engine in a window of its own, the GUI's fonts and shared dialog speaking
+// the texts, and the mouse kept off the screen. All of it is put back on every path out of the
+// test. Header only: programs that use it link the GUI and the client's configuration.
+class SampleGuiDevice
+{
+public:
+    SampleGuiDevice(int width, int height, const wchar_t* title) : m_cwd(TestProgramPath("fixtures/gui/Sample"))
+    {
+        std::unique_ptr<IKepIniParser> config(IKepIniParserFactory::OpenFromFile("Save/Config.ini", 0));
+        if (!config || !config->SelectSection("Default") || config->FindValue("DataKey") == nullptr)
+        {
+            ADD_FAILURE() << "the sample tree has no data key";
+            return;
+        }
+        KepSetDataKey(config->FindValue("DataKey"));
+        g_clientContext.Reset();
+        if (!g_clientContext.LoadTextTables())
+        {
+            ADD_FAILURE() << "the sample texts did not load";
+            return;
+        }
+        m_engine = CreateKepEngine();
+        if (m_engine == nullptr || !CreateDevice(width, height, title))
+        {
+            ADD_FAILURE() << "no real device";
+            return;
+        }
+        KepGuiResManager* manager = KepGuiResManager::GetInstance();
+        if (!manager->LoadFontList("Res/Script/Font/TTF.xml") ||
+            !KepGuiDialog::LoadSharedDialog("Res/Script/Gui/Gui_Common.xml", "set"))
+        {
+            ADD_FAILURE() << "the sample fonts or shared dialog did not load";
+            return;
+        }
+        KepGuiDialog::GetSharedDialog()->SetTextTable(g_clientContext.GetTextTable());
+        g_clientContext.SetDefaultFont(manager->GetDefaultFontFace(), manager->GetDefaultFontHeight());
+        GetGuiSystem().cursorInClient = [](HWND) { return CGuiPoint(-100, -100); };
+        m_ready = true;
+    }
+
+    ~SampleGuiDevice()
+    {
+        CGuiFontCache::GetInstance()->Clear();
+        KepGuiResManager::Shutdown();
+        if (m_engine != nullptr)
+            m_engine->Release();
+        ResetGuiSystem();
+        g_clientContext.Reset();
+        KepSetDataKey(nullptr);
+    }
+
+    SampleGuiDevice(const SampleGuiDevice&) = delete;
+    SampleGuiDevice& operator=(const SampleGuiDevice&) = delete;
+
+    bool IsReady() const { return m_ready; }
+    IKepEngine* Engine() const { return m_engine; }
+
+private:
+    bool CreateDevice(int width, int height, const wchar_t* title)
+    {
+        KepEngineInitParams params = {};
+        params.m_width = width;
+        params.m_height = height;
+        wcsncpy(params.m_title, title, sizeof(params.m_title) / sizeof(params.m_title[0]) - 1);
+        IKepState status(IKepState::KepStatusFailure);
+        return m_engine->Create(&status, &params, true) == 0 && m_engine->SetResourcePaths("Res") &&
+               KepGuiResManager::CreateDevice(m_engine);
+    }
+
+    ScopedCurrentDirectory m_cwd;
+    IKepEngine* m_engine = nullptr;
+    bool m_ready = false;
+};
