@@ -9,13 +9,14 @@
 namespace
 {
 
-// Longer conversion specifications than this are refused as mismatches.
-const size_t SpecSize = 32;
+// A directive ("%", flags, width, size and conversion letter) longer than this is refused as a
+// mismatch.
+const size_t DirectiveSize = 32;
 const size_t PieceSize = PopupItemTextSize;
 
 struct Conversion
 {
-    size_t length;          // units of the specification, '%' included
+    size_t length;          // units of the directive, '%' included
     bool literalPercent;    // "%%"
     bool valid;
     CPopupTextArg::Kind kind;
@@ -104,24 +105,24 @@ Conversion ReadConversion(const wchar_t* format)
     default:
         break;
     }
-    conversion.valid = conversion.valid && conversion.length < SpecSize;
+    conversion.valid = conversion.valid && conversion.length < DirectiveSize;
     return conversion;
 }
 
-bool FormatOne(wchar_t* piece, const wchar_t* spec, const CPopupTextArg& arg)
+bool FormatOne(wchar_t* piece, const wchar_t* directive, const CPopupTextArg& arg)
 {
     switch (arg.GetKind())
     {
     case CPopupTextArg::KindInt:
-        return KepFormatTextW(piece, PieceSize, spec, arg.GetInt());
+        return KepFormatTextW(piece, PieceSize, directive, arg.GetInt());
     case CPopupTextArg::KindInt64:
-        return KepFormatTextW(piece, PieceSize, spec, static_cast<long long>(arg.GetInt64()));
+        return KepFormatTextW(piece, PieceSize, directive, static_cast<long long>(arg.GetInt64()));
     case CPopupTextArg::KindDouble:
-        return KepFormatTextW(piece, PieceSize, spec, arg.GetDouble());
+        return KepFormatTextW(piece, PieceSize, directive, arg.GetDouble());
     case CPopupTextArg::KindText:
-        return KepFormatTextW(piece, PieceSize, spec, arg.GetText());
+        return KepFormatTextW(piece, PieceSize, directive, arg.GetText());
     case CPopupTextArg::KindNarrowText:
-        return KepFormatTextW(piece, PieceSize, spec, arg.GetNarrowText());
+        return KepFormatTextW(piece, PieceSize, directive, arg.GetNarrowText());
     }
     return false;
 }
@@ -154,9 +155,9 @@ bool AppendChecked(wchar_t* out, size_t size, const wchar_t* format, const Popup
         wchar_t piece[PieceSize] = L"%";
         if (!conversion.literalPercent)
         {
-            wchar_t spec[SpecSize] = {};
-            std::wmemcpy(spec, percent, conversion.length);
-            whole = FormatOne(piece, spec, *arg++) && whole;
+            wchar_t directive[DirectiveSize] = {};
+            std::wmemcpy(directive, percent, conversion.length);
+            whole = FormatOne(piece, directive, *arg++) && whole;
         }
         whole = KepAppendFormatW(out, size, L"%s", piece) && whole;
         at = percent + conversion.length;
