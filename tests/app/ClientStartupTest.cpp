@@ -1,5 +1,6 @@
 #include "KepPlatform.h"
 
+#include "ClientDriver.h"
 #include "ScreenCapture.h"
 #include "TempDirectory.h"
 #include "TestPaths.h"
@@ -109,37 +110,18 @@ bool ShowsLoadingPicture(HANDLE process, HWND window)
 {
     const uint32_t sky = 0x182858;
     const uint32_t court = 0x2E7846;
-    for (int attempt = 0; attempt < 600; ++attempt)
+    // The picture stays only until the first screen draws, so the display is read as often as
+    // it can be.
+    for (int attempt = 0; attempt < 6000; ++attempt)
     {
         ScreenCapture capture;
         if (capture.CaptureClientArea(window) && capture.IsNear(40, 40, sky, 8) && capture.IsNear(1000, 740, sky, 8) &&
             capture.IsNear(300, 200, court, 8) && capture.IsNear(700, 500, court, 8))
             return true;
-        if (WaitForSingleObject(process, 100) == WAIT_OBJECT_0)
+        if (WaitForSingleObject(process, 10) == WAIT_OBJECT_0)
             return false;
     }
     return false;
-}
-
-struct WindowSearch
-{
-    DWORD processId;
-    HWND window;
-};
-
-BOOL CALLBACK FindProcessWindow(HWND window, LPARAM context)
-{
-    WindowSearch* search = reinterpret_cast<WindowSearch*>(context);
-    DWORD processId = 0;
-    GetWindowThreadProcessId(window, &processId);
-    char className[64] = {};
-    GetClassNameA(window, className, sizeof(className));
-    if (processId == search->processId && std::string(className) == "KEP_APP")
-    {
-        search->window = window;
-        return FALSE;
-    }
-    return TRUE;
 }
 
 // Runs the client; when closeWindow is set, waits for its window, starts a second copy while it
@@ -169,21 +151,15 @@ ClientRun RunClient(const TempDirectory& folder, const std::string& arguments, b
         return run;
     if (closeWindow)
     {
-        WindowSearch search = {process.dwProcessId, nullptr};
-        for (int attempt = 0; attempt < 600 && search.window == nullptr; ++attempt)
-        {
-            if (WaitForSingleObject(process.hProcess, 100) == WAIT_OBJECT_0)
-                break;
-            EnumWindows(FindProcessWindow, reinterpret_cast<LPARAM>(&search));
-        }
-        run.sawWindow = search.window != nullptr;
+        const HWND window = ClientDriver::WaitForWindow(process, 60000);
+        run.sawWindow = window != nullptr;
         if (run.sawWindow)
         {
-            run.showedLoadingPicture = ShowsLoadingPicture(process.hProcess, search.window);
+            run.showedLoadingPicture = ShowsLoadingPicture(process.hProcess, window);
             // Keys go in as a user's would: the client reads them through DirectInput. The window
             // shows before start-up has made the input devices, so each key is repeated (a bounded
             // number of times) until its effect shows.
-            SetForegroundWindow(search.window);
+            SetForegroundWindow(window);
             for (int attempt = 0; attempt < 20 && !HasScreenShot(folder); ++attempt)
             {
                 PressKey(0x37, true);  // Print Screen
@@ -200,7 +176,7 @@ ClientRun RunClient(const TempDirectory& folder, const std::string& arguments, b
             ClientRun second = RunClient(secondFolder, arguments, false);
             run.secondCopyExitCode = second.exitCode;
             run.secondCopyErrorText = second.errorText;
-            PostMessageW(search.window, WM_CLOSE, 0, 0);
+            PostMessageW(window, WM_CLOSE, 0, 0);
         }
     }
     if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0)

@@ -85,6 +85,18 @@ bool ClientDriver::MakeInstallation(const std::string& folder)
     return CopyTree(BinFolder() + "\\Res", folder + "\\Res") && CopyTree(BinFolder() + "\\Save", folder + "\\Save");
 }
 
+HWND ClientDriver::WaitForWindow(const PROCESS_INFORMATION& process, DWORD timeoutMs)
+{
+    WindowSearch search = {process.dwProcessId, nullptr};
+    for (DWORD waited = 0; waited < timeoutMs && search.window == nullptr; waited += 100)
+    {
+        if (WaitForSingleObject(process.hProcess, 100) == WAIT_OBJECT_0)
+            break;
+        EnumWindows(FindProcessWindow, reinterpret_cast<LPARAM>(&search));
+    }
+    return search.window;
+}
+
 bool ClientDriver::Start(const std::string& folder, const std::string& arguments, DWORD timeoutMs)
 {
     SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
@@ -106,14 +118,7 @@ bool ClientDriver::Start(const std::string& folder, const std::string& arguments
     CloseHandle(errorFile);
     if (!started)
         return false;
-    WindowSearch search = {m_process.dwProcessId, nullptr};
-    for (DWORD waited = 0; waited < timeoutMs && search.window == nullptr; waited += 100)
-    {
-        if (WaitForSingleObject(m_process.hProcess, 100) == WAIT_OBJECT_0)
-            break;
-        EnumWindows(FindProcessWindow, reinterpret_cast<LPARAM>(&search));
-    }
-    m_window = search.window;
+    m_window = WaitForWindow(m_process, timeoutMs);
     if (m_window != nullptr)
         SetForegroundWindow(m_window);
     return m_window != nullptr;

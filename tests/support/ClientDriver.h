@@ -20,6 +20,10 @@ public:
     // folder into folder; false when a part is missing.
     static bool MakeInstallation(const std::string& folder);
 
+    // The client window of a started process, waited for up to timeoutMs; null when it did not
+    // show or the process ended first.
+    static HWND WaitForWindow(const PROCESS_INFORMATION& process, DWORD timeoutMs);
+
     // Starts the client in folder with its command line arguments and waits for its window.
     bool Start(const std::string& folder, const std::string& arguments = " 0", DWORD timeoutMs = 60000);
     HWND Window() const { return m_window; }
