@@ -248,10 +248,21 @@
     X(kApplyStats, 7021) \
     X(kRoomPlaceClose, 7500)
 
+// The shop, client to server unless noted:
+// 7015 u8 n, n x {u32 product index, u8 option}: a purchase; 7016 i16 result, on 0 an item list
+// 8503 text coupon number (at most 16 characters); 8504 i16 result, on 0 text number, i32
+//      product index, u8 option
+#define KORVEL_SHOP_COMMANDS(X) \
+    X(kBuyProducts, 7015) \
+    X(kBuyProductsReply, 7016) \
+    X(kCouponNumber, 8503) \
+    X(kCouponReply, 8504)
+
 #define KORVEL_GAME_COMMANDS(X) \
     KORVEL_SESSION_COMMANDS(X) KORVEL_RELAY_COMMANDS(X) KORVEL_ACCOUNT_COMMANDS(X) KORVEL_ROOM_COMMANDS(X) \
     KORVEL_LOBBY_COMMANDS(X) KORVEL_MESSENGER_COMMANDS(X) KORVEL_GUILD_COMMANDS(X) KORVEL_RANKING_COMMANDS(X) \
-    KORVEL_INVENTORY_COMMANDS(X) KORVEL_MATCH_RESULT_COMMANDS(X) KORVEL_CHARACTER_POPUP_COMMANDS(X)
+    KORVEL_INVENTORY_COMMANDS(X) KORVEL_MATCH_RESULT_COMMANDS(X) KORVEL_CHARACTER_POPUP_COMMANDS(X) \
+    KORVEL_SHOP_COMMANDS(X)
 
 namespace GameProtocol
 {

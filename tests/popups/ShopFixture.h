@@ -1,0 +1,54 @@
+#pragma once
+
+#include "CInventory.h"
+#include "ItemLists.h"
+#include "KepGuiStatic.h"
+#include "PopupsTestFixture.h"
+#include "Product.h"
+#include "ProductInfo.h"
+#include "SharedDialogImages.h"
+
+#include <string>
+
+// The popup test bed over the sample item tables and shop, with an empty inventory and one
+// current character holding the gold the test gives; cash likewise.
+class ShopTest : public PopupsTest
+{
+protected:
+    void SetUp() override
+    {
+        PopupsTest::SetUp();
+        CInventory::GetInstance()->ResetForTests();
+        ASSERT_TRUE(CreateItemLists());
+        ASSERT_TRUE(ProductInfo::GetInstance()->Load());
+    }
+    void TearDown() override
+    {
+        ProductInfo::GetInstance()->Clear();
+        ClearItemLists();
+        ClearSharedDialogImages();
+        CInventory::GetInstance()->ResetForTests();
+        PopupsTest::TearDown();
+    }
+
+    void SetMoney(int gold, int cash)
+    {
+        if (g_userInfo.GetCurrentChar() == nullptr)
+            AddCurrentCharacter(0, 7, L"Ace", true);
+        g_userInfo.SetGold(gold);
+        g_userInfo.SetCash(cash);
+    }
+
+    static Product* Find(int index)
+    {
+        Product* product = ProductInfo::GetInstance()->FindProduct(index);
+        EXPECT_NE(nullptr, product) << "sample product " << index;
+        return product;
+    }
+
+    static std::wstring TextOf(KepGuiControl* control)
+    {
+        KepGuiStatic* label = control != nullptr ? control->AsStatic() : nullptr;
+        return label != nullptr ? std::wstring(label->GetText()) : std::wstring(L"<none>");
+    }
+};
