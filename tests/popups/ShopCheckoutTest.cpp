@@ -95,7 +95,9 @@ TEST_F(ShopCheckoutTest, PagesOfTwoRowsWrapBothWays)
     for (const Step& step : steps)
     {
         if (step.button != nullptr)
+        {
             ASSERT_TRUE(bed.Click(step.button));
+        }
         SCOPED_TRACE(step.button != nullptr ? step.button : "opened");
         EXPECT_EQ(step.page, Text("stPage"));
         ASSERT_NE(nullptr, popup->GetRow(0)->GetProduct());

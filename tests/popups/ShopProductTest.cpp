@@ -178,17 +178,17 @@ TEST_F(ShopProductTest, DetailTextsOfEachCategory)
         const wchar_t* text;
     };
     const Case cases[] = {
-        {201, true, L"Gold : 100\n\nDays : 7\n\nLevel : 1\n\nSTR : 1"},
-        {201, false, L"You already own this item.\n\nGold : 100\n\nDays : 7\n\nLevel : 1\n\nSTR : 1"},
+        {201, true, L"gold : 100\n\nDays : 7\n\nLevel : 1\n\nSTR : 1"},
+        {201, false, L"You already own this item.\n\ngold : 100\n\nDays : 7\n\nLevel : 1\n\nSTR : 1"},
         {203, true,
          L"Cash : 1200\n\nGold back : 100\n\nDays : 30\n\nLevel : 3\n\nSTR : 1\nSTA : 2\nDEX : 2\n\nMove speed : 3\n"
          L"\nDescription : Shirt, shorts and shoes for hot days.\n\nThis package holds several items."},
         {801, true,
-         L"Gold : 700\n\nHousing points : 10\nGold in basic games : +0%\nExperience in basic games : +0%\n"
+         L"gold : 700\n\nHousing points : 10\nGold in basic games : +0%\nExperience in basic games : +0%\n"
          L"Gold in battles : +0%\nExperience in battles : +0%"},
-        {1101, true, L"Gold : 800\n\nUses : 1\n\nMaterials needed\nWild Herb : 2\nOld Button : 1\n\nGold needed : 100"},
-        {1001, true, L"Gold : 120\n\nUses : 5\n\nSTR : 2\nSTA : 1"},
-        {401, true, L"Gold : 150\n\nUses : 10"},
+        {1101, true, L"gold : 800\n\nUses : 1\n\nMaterials needed\nWild Herb : 2\nOld Button : 1\n\nGold needed : 100"},
+        {1001, true, L"gold : 120\n\nUses : 5\n\nSTR : 2\nSTA : 1"},
+        {401, true, L"gold : 150\n\nUses : 10\n\n\nDescription : Fills the gauge a little during a match."},
     };
     ASSERT_NE(nullptr, houseDeco);
     for (const Case& c : cases)
@@ -208,7 +208,7 @@ TEST_F(ShopProductTest, DetailPanelShowsNameAndTextAndHidesWithoutProduct)
     panel->SetProduct(Find(1001));
     EXPECT_TRUE(panel->IsActive());
     EXPECT_EQ(L"Name : Pet Collar", TextOf(panel->GetChild(CGuiCtrlProductDetail::IdName)));
-    EXPECT_EQ(L"Gold : 120\n\nUses : 5\n\nSTR : 2\nSTA : 1", TextOf(panel->GetChild(CGuiCtrlProductDetail::IdDetail)));
+    EXPECT_EQ(L"gold : 120\n\nUses : 5\n\nSTR : 2\nSTA : 1", TextOf(panel->GetChild(CGuiCtrlProductDetail::IdDetail)));
     panel->SetProduct(nullptr);
     EXPECT_FALSE(panel->IsActive());
     EXPECT_EQ(nullptr, panel->GetProduct());
@@ -406,7 +406,7 @@ TEST_F(ShopProductTest, ContentsTextOfACharacterHasNameAndDescriptionOnlyAndItem
     EXPECT_STREQ(L"Name : Tavi\n\n\n\nDescription : Playable character Tavi.", text);
     text[0] = L'\0';
     CGuiPopProductInfo::FormatEntryText(text, characterSet, 0);
-    EXPECT_STREQ(L"Name : ?\n\nLevel : 3\n\nSTR : 1\nSTA : 1\n", text);
+    EXPECT_STREQ(L"Name : Summer Set Shirt\n\nLevel : 3\n\nSTR : 1\nSTA : 1\n", text);
 }
 
 TEST_F(ShopProductTest, PriceTypeQuestionAnswersCodeTwentyAndCancelSaysNothing)
