@@ -30,7 +30,7 @@ public:
 
     // Down and up, then time for a few frames.
     void PressKey(WORD scanCode, bool extended = false);
-    // Lower-case letters and digits typed as their keys, one press each.
+    // Text typed as key presses of its characters, one a character.
     void TypeText(const std::string& text);
     // A left click at a point of the client area.
     void Click(int x, int y);

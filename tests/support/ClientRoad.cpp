@@ -24,6 +24,9 @@ const int kNickNameX = 554, kNickNameY = 303;
 const int kCreateX = 564, kCreateY = 485;
 const int kBoxYesX = 452, kBoxOkX = 512, kBoxButtonY = 445;
 const int kConnectX = 512, kConnectY = 602;
+const int kUserIdX = 557, kUserIdY = 323;
+const int kPasswordX = 557, kPasswordY = 359;
+const int kLoginX = 512, kLoginY = 431;
 
 uint16_t FreePort()
 {
@@ -59,7 +62,7 @@ bool SetIniValue(std::string* text, const std::string& key, const std::string& v
 
 bool ClientRoad::Fail(const std::string& why)
 {
-    m_failure = why + "\nclient:\n" + m_client.ErrorText();
+    m_failure = why + "\nclient:\n" + m_client.ErrorText() + "\ndevelopment server:\n" + m_server.ReadTranscript();
     return false;
 }
 
@@ -147,10 +150,15 @@ bool ClientRoad::ReachLogin(DWORD timeoutMs)
 
 bool ClientRoad::LogIn(const std::string& userId, const std::string& password)
 {
+    ClickLayout(kUserIdX, kUserIdY);
     m_client.TypeText(userId);
     m_client.PressKey(kTab);
+    // The password box by the mouse too, should Tab not have reached the id box.
+    ClickLayout(kPasswordX, kPasswordY);
     m_client.TypeText(password);
     m_client.PressKey(kEnter);
+    if (!m_client.WaitForLine(ClientDriver::StageLine(1, 2), 5000))
+        ClickLayout(kLoginX, kLoginY);
     if (!m_client.WaitForLine(ClientDriver::StageLine(1, 2), 30000))
         return Fail("the login did not lead to the character selection");
     if (!WaitForColour(kCharSelectPanelX, kCharSelectPanelY, kCharSelectPanel, 30000))
