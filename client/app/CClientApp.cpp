@@ -101,7 +101,10 @@ void SetClientDevicesForTests(IKepEngine* engine, IKepInput* input)
     g_input = input;
 }
 
-CClientApp::CClientApp() : m_instance(nullptr), m_commandLine(nullptr) {}
+CClientApp::CClientApp()
+    : m_instance(nullptr), m_commandLine(nullptr), m_reportFrameTimes(false), m_lastFrameCounter()
+{
+}
 
 CClientApp::~CClientApp() {}
 
@@ -123,6 +126,7 @@ bool CClientApp::Initialize()
 bool CClientApp::InitializeSteps()
 {
     std::srand(timeGetTime());
+    m_reportFrameTimes = std::getenv("KORVEL_FRAME_TIMES") != nullptr;
     if (!CheckDirectories())
         return false;
     g_clientContext.InitOptions();
@@ -382,8 +386,25 @@ float CClientApp::ClampFrameTime(float milliseconds)
     return milliseconds;
 }
 
+void CClientApp::ReportFrameTime()
+{
+    LARGE_INTEGER now;
+    LARGE_INTEGER frequency;
+    if (!QueryPerformanceCounter(&now) || !QueryPerformanceFrequency(&frequency) || frequency.QuadPart == 0)
+        return;
+    if (m_lastFrameCounter.QuadPart != 0)
+    {
+        const double milliseconds = double(now.QuadPart - m_lastFrameCounter.QuadPart) * 1000.0 / double(frequency.QuadPart);
+        std::fprintf(stderr, "frame-ms %.3f\n", milliseconds);
+        std::fflush(stderr);
+    }
+    m_lastFrameCounter = now;
+}
+
 bool CClientApp::Frame()
 {
+    if (m_reportFrameTimes)
+        ReportFrameTime();
     if (g_input != nullptr)
     {
         g_input->Update();

@@ -48,9 +48,14 @@ private:
     CClientApp& operator=(const CClientApp&) = delete;
 
     bool InitializeSteps();
+    void ReportFrameTime();
 
     HINSTANCE m_instance;
     const char* m_commandLine;
+    // Set by the environment variable KORVEL_FRAME_TIMES: every frame's wall time goes to the
+    // standard error as "frame-ms <milliseconds>", for the road benchmark.
+    bool m_reportFrameTimes;
+    LARGE_INTEGER m_lastFrameCounter;
 };
 
 extern CClientApp g_clientApp;

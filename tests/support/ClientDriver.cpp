@@ -132,6 +132,25 @@ void ClientDriver::PressKey(WORD scanCode, bool extended)
     SendScanCode(scanCode, extended, true);
 }
 
+void ClientDriver::TypeText(const std::string& text)
+{
+    if (m_window != nullptr)
+        SetForegroundWindow(m_window);
+    // As characters: Wine turns scan codes into key messages without the characters behind them.
+    for (char c : text)
+    {
+        INPUT inputs[2] = {};
+        for (int i = 0; i < 2; ++i)
+        {
+            inputs[i].type = INPUT_KEYBOARD;
+            inputs[i].ki.wScan = WORD(static_cast<unsigned char>(c));
+            inputs[i].ki.dwFlags = KEYEVENTF_UNICODE | (i == 1 ? KEYEVENTF_KEYUP : 0);
+        }
+        SendInput(2, inputs, sizeof(INPUT));
+        Sleep(100);
+    }
+}
+
 void ClientDriver::Click(int x, int y)
 {
     POINT point = {x, y};

@@ -1,0 +1,127 @@
+// The client's start-up and login-screen frame times on the sample installation (SkipTitle 1)
+// against the development server, beside the clear + present floor of the same machine.
+//   tools/wine-run build/x86_64/tests/RoadBench.exe [seconds on the login screen, default 10]
+#include "ClientRoad.h"
+#include "TempDirectory.h"
+#include "TestPaths.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const double kStartupGoalSeconds = 2.0;
+const double kFrameGoalMilliseconds = 1000.0 / 60.0;
+
+double Seconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to)
+{
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return double(to.QuadPart - from.QuadPart) / double(frequency.QuadPart);
+}
+
+// The "frame-ms" lines the client wrote after the first `skip` characters of its standard error.
+std::vector<double> FrameTimes(const std::string& errorText, size_t skip)
+{
+    std::vector<double> times;
+    std::istringstream lines(errorText.substr(std::min(skip, errorText.size())));
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        if (line.compare(0, 9, "frame-ms ") == 0)
+            times.push_back(std::atof(line.c_str() + 9));
+    }
+    return times;
+}
+
+// RenderClearPresentBench's one line of output, run for the given seconds.
+std::string RunFloorBench(int seconds)
+{
+    SECURITY_ATTRIBUTES inherit = { sizeof inherit, nullptr, TRUE };
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0))
+        return "clear+present: no pipe";
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    std::string command = "\"" + TestProgramPath("../bin/RenderClearPresentBench.exe") + "\" " + std::to_string(seconds);
+    std::vector<char> line(command.begin(), command.end());
+    line.push_back('\0');
+    STARTUPINFOA startup = { sizeof startup };
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = writeEnd;
+    PROCESS_INFORMATION process = {};
+    const BOOL started =
+        CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+    CloseHandle(writeEnd);
+    std::string output;
+    if (started)
+    {
+        char buffer[512];
+        DWORD read = 0;
+        while (ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr) && read > 0)
+            output.append(buffer, read);
+        WaitForSingleObject(process.hProcess, DWORD(seconds + 30) * 1000);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    CloseHandle(readEnd);
+    output.erase(std::remove(output.begin(), output.end(), '\r'), output.end());
+    return started ? output : "clear+present: RenderClearPresentBench.exe did not start\n";
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    TempDirectory folder;
+    ClientRoad road;
+    if (!road.Prepare(folder.Path(), "", true))
+    {
+        std::fprintf(stderr, "road: %s\n", road.Failure().c_str());
+        return 1;
+    }
+    SetEnvironmentVariableA("KORVEL_FRAME_TIMES", "1");
+    LARGE_INTEGER start;
+    LARGE_INTEGER shown;
+    QueryPerformanceCounter(&start);
+    if (!road.StartClient() || !road.ReachLogin(60000))
+    {
+        std::fprintf(stderr, "road: %s\n", road.Failure().c_str());
+        return 1;
+    }
+    QueryPerformanceCounter(&shown);
+    const double startup = Seconds(start, shown);
+
+    const size_t before = road.Client().ErrorText().size();
+    Sleep(DWORD(seconds) * 1000);
+    const std::vector<double> times = FrameTimes(road.Client().ErrorText(), before);
+    road.Client().Close();
+
+    std::printf("start-up until the login layout shows: %.2f s (goal under %.1f s: %s)\n", startup,
+                kStartupGoalSeconds, startup < kStartupGoalSeconds ? "met" : "missed");
+    if (times.empty())
+    {
+        std::printf("login screen: no frame times were written\n");
+    }
+    else
+    {
+        double sum = 0.0;
+        for (double time : times)
+            sum += time;
+        const double mean = sum / double(times.size());
+        const double worst = *std::max_element(times.begin(), times.end());
+        std::printf("login screen over %d s: %zu frames, mean %.3f ms (%.1f fps), worst %.3f ms (goal 60 fps, %.2f ms: "
+                    "mean %s, worst %s)\n",
+                    seconds, times.size(), mean, 1000.0 / mean, worst, kFrameGoalMilliseconds,
+                    mean <= kFrameGoalMilliseconds ? "met" : "missed", worst <= kFrameGoalMilliseconds ? "met" : "missed");
+    }
+    std::printf("%s", RunFloorBench(5).c_str());
+    return 0;
+}
