@@ -48,7 +48,7 @@ const int ChannelTextUnits = 256;
 }
 
 CCharSelectStage::CCharSelectStage()
-    : m_view(nullptr), m_slots(), m_selectedChannel(nullptr), m_retryTimer(0.0f)
+    : m_view(nullptr), m_slots(), m_selectedChannel(nullptr), m_channelCopy(), m_retryTimer(0.0f)
 {
 }
 
@@ -163,7 +163,7 @@ void CCharSelectStage::OnNotify(int code, void* object, int value)
     case NotifyChannelChosen:
         if (object != nullptr)
         {
-            m_selectedChannel = static_cast<const CChannelInfo*>(object);
+            SelectChannel(static_cast<const CChannelInfo*>(object));
             Refresh();
         }
         break;
@@ -262,7 +262,18 @@ void CCharSelectStage::OnCharDeleted(CReceivePacket* packet)
 
 void CCharSelectStage::PickQuickJoinChannel()
 {
-    m_selectedChannel = g_clientContext.FindQuickJoinChannel();
+    SelectChannel(g_clientContext.FindQuickJoinChannel());
+}
+
+void CCharSelectStage::SelectChannel(const CChannelInfo* channel)
+{
+    if (channel == nullptr)
+    {
+        m_selectedChannel = nullptr;
+        return;
+    }
+    m_channelCopy = *channel;
+    m_selectedChannel = &m_channelCopy;
 }
 
 void CCharSelectStage::RequestCharDetails(CCharInfo* character)

@@ -5,6 +5,7 @@
 #include "CGuiPopCreateChar.h"
 #include "CGuiPopServerList.h"
 #include "CStage.h"
+#include "CChannelInfo.h"
 
 class CCharInfo;
 class CGuiCtrlCharSlot;
@@ -65,6 +66,7 @@ public:
 
 private:
     void PickQuickJoinChannel();
+    void SelectChannel(const CChannelInfo* channel);
     void RequestCharDetails(CCharInfo* character);
     void OnCharDetails(CReceivePacket* packet);
     void OnCharDeleted(CReceivePacket* packet);
@@ -81,7 +83,10 @@ private:
     CGuiPopCreateChar m_createChar;
     CGuiPopCharSelection m_charSelection;
     CGuiPopCharDelete m_charDelete;
+    // Points at m_channelCopy or is null: the session's channel list may be replaced (a new list,
+    // a disconnect) without the stage being told, so the stage keeps its own copy of the pick.
     const CChannelInfo* m_selectedChannel;
+    CChannelInfo m_channelCopy;
     float m_retryTimer;
     CGuiPopServerList m_serverList;
 };

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,24 @@ TEST_F(CharSelectStageTest, LayoutBindsTheNineteenControlsAndOpeningAsksForChann
         EXPECT_EQ(slot, static_cast<CGuiCtrlCharSlot*>(stage->GetControl(CCharSelectStage::IdFirstSlot + slot))->GetCharIndex());
     EXPECT_EQ(1u, Requests(kChannelListRequest, 1).size());
     EXPECT_FLOAT_EQ(CCharSelectStage::FirstRetrySeconds, stage->GetRetryTimer());
+}
+
+TEST_F(CharSelectStageTest, AChosenChannelIsKeptWhateverBecomesOfTheListItCameFrom)
+{
+    Serve(CharacterList({ { 1, L"Ria", 0, 1, 1 } }));
+    // The server list hands over a record of the session's list, which a new list or a
+    // disconnect replaces without telling the stage.
+    std::vector<CChannelInfo> list(1);
+    wcscpy(list[0].m_name, L"Clay");
+    wcscpy(list[0].m_host, L"127.0.0.1");
+    list[0].m_port = 9100;
+    stage->OnNotify(CCharSelectStage::NotifyChannelChosen, &list[0], 0);
+    list.assign(4, CChannelInfo());
+
+    ASSERT_NE(nullptr, stage->GetSelectedChannel());
+    EXPECT_EQ(9100, stage->GetSelectedChannel()->m_port);
+    EXPECT_STREQ(L"127.0.0.1", stage->GetSelectedChannel()->m_host);
+    EXPECT_STREQ(L"Clay", stage->GetSelectedChannel()->m_name);
 }
 
 TEST_F(CharSelectStageTest, ThreeCharactersActivateThreeSlotsAndAChannelEnablesConnect)
