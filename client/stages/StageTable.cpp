@@ -1,4 +1,6 @@
 #include "CDebugStage.h"
+#include "CLobbyStage.h"
+#include "CLobbyStage2.h"
 #include "CLogoStage.h"
 #include "CStageManager.h"
 
@@ -18,7 +20,7 @@ const StageTableRow g_builtInStages[CStageManager::StageCount] = {
     { nullptr, nullptr },            // 2 character selection
     { nullptr, nullptr },            // 3 main menu
     { Make<CLogoStage>, nullptr },   // 4
-    { nullptr, nullptr },            // 5 lobby
+    { Make<CLobbyStage>, Make<CLobbyStage2> },  // 5 lobby
     { nullptr, nullptr },            // 6 game room
     { nullptr, nullptr },            // 7 chat room
     { nullptr, nullptr },            // 8 house room
