@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class CGuiCtrlRoomInfo;
+class CSendPacket;
 class KepGuiRadioButton;
 struct CChannelInfo;
 

@@ -134,7 +134,7 @@ protected:
     }
     void DeliverResult(int command, int result, int kind, int chatKind, int court, int cutBody = -1)
     {
-        CSendPacket sent(int16_t(command));
+        CSendPacket sent(static_cast<int16_t>(command));
         sent.AddShort(int16_t(result));
         sent.AddByte(uint8_t(kind));
         sent.AddInt(chatKind);
