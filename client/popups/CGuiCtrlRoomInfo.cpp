@@ -88,7 +88,7 @@ void CGuiCtrlRoomInfo::SetRoomInfo(CRoomInfo room)
     // The lobby form's first tail byte is the number of users in the room.
     m_statics[IdUsers]->SetTextFormat(L"%d/%d", int(m_room.m_further[0]), maxUsers);
     const wchar_t* stageTitle = g_clientContext.GetText("GUI_STAGE");
-    m_statics[IdCourtName]->SetTextFormat(L"%s : %s", stageTitle != nullptr ? stageTitle : L"", GetStageName(m_room.m_court));
+    m_statics[IdCourtName]->SetTextFormat(L"%ls : %ls", stageTitle != nullptr ? stageTitle : L"", GetStageName(m_room.m_court));
     m_statics[IdLock]->SetActive(m_room.m_flag != 0);
     const Look look = LookOf(m_room.m_mode, m_room.m_settings[0], maxUsers);
     SetElementSetChecked(m_statics[IdBack], look.m_back);

@@ -46,6 +46,10 @@ TEST_F(LobbyStage2Test, OpeningAsksForTheFirstFilteredPage)
     Forget();
     ASSERT_TRUE(lobby->OnOpen());
     ASSERT_EQ((std::vector<int>{5100, 9082}), SentCommands());
+    EXPECT_EQ(ListBody(0x7F0, 0, 1), Sent()[0].body) << "the layout starts on All, the first of its group";
+    CheckFilter(-1);
+    Forget();
+    ASSERT_TRUE(lobby->OnOpen());
     EXPECT_EQ(ListBody(0, 0, 1), Sent()[0].body) << "no filter checked: mask 0";
 }
 
@@ -207,7 +211,7 @@ TEST_F(LobbyStage2Test, APlayingRoomSaysSoAndReloadsThePage)
     DeliverResult(Lobby2::CommandEnterRoomResult, -1, 0, 0, 0);
     EXPECT_EQ(std::vector<std::wstring>{Text("MSG_ROOM_PLAYING")}, s_boxes);
     ASSERT_EQ(std::vector<int>{5100}, SentCommands());
-    EXPECT_EQ(ListBody(0, 7, 1), Sent()[0].body);
+    EXPECT_EQ(ListBody(0x7F0, 7, 1), Sent()[0].body);
 }
 
 TEST_F(LobbyStage2Test, MakeRoomNotificationFollowsTheChannel)

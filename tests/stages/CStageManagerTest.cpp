@@ -48,11 +48,11 @@ TEST_F(StageManagerTest, InitMakesEveryBuiltStageClosedAndLeavesUnbuiltSlotsNull
     EXPECT_EQ(nullptr, manager->GetCurrentStage());
 }
 
-TEST_F(StageManagerTest, BuiltInTableHoldsTheDebugAndLogoStagesOnly)
+TEST_F(StageManagerTest, BuiltInTableHoldsTheStagesBuiltSoFar)
 {
     const StageTableRow* table = CStageManager::GetStageTable();
     for (int index = 0; index < CStageManager::StageCount; ++index)
-        EXPECT_EQ(index == 0 || index == 4, table[index].m_classic != nullptr) << index;
+        EXPECT_EQ(index == 0 || index == 4 || index == 5, table[index].m_classic != nullptr) << index;
 }
 
 TEST_F(StageManagerTest, SwitchClosesTheOldStageOpensTheNewAndRemembersThePrevious)
