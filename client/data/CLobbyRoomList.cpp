@@ -1,5 +1,6 @@
 #include "CLobbyRoomList.h"
 
+#include "CReceivePacket.h"
 #include "KepExports.h"
 
 CLobbyRoomList::CLobbyRoomList() = default;
@@ -39,4 +40,28 @@ int CLobbyRoomList::RemoveAll()
 {
     m_rooms.clear();
     return 0;
+}
+
+int CLobbyRoomList::ReadRoomList(CReceivePacket* packet)
+{
+    RemoveAll();
+    if (packet == nullptr)
+        return 0;
+    int count = packet->GetShort();
+    if (packet->HasReadError() || count < 0)
+        count = 0;
+    if (count > PageSize)
+        count = PageSize;
+    for (int index = 0; index < count; ++index)
+    {
+        // Fields the lobby form does not carry stay as a fresh record has them.
+        CRoomInfo room;
+        if (!room.ReadFromPacket(packet, true))
+        {
+            KepTraceA("Room list cut short: %d of %d rooms read.\n", index, count);
+            break;
+        }
+        InsertSorted(room);
+    }
+    return GetCount();
 }

@@ -80,7 +80,7 @@ const CustomControlType kTypes[CGuiCustomControl::TypeCount] = {
     {36, "ChatUser",
      CreateGuiCtrlChatUser},
     {37, "RoomInfo",
-     CreateStandIn},
+     CreateGuiCtrlRoomInfo},
     {38, "CharSlot",
      CreateGuiCtrlCharSlot},
     {39, "CharInfoPreview",

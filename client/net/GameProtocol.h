@@ -92,10 +92,12 @@
     X(kRoomChatEcho, 6008)
 
 // Lobby room list: 5005 client to server {u8 mode, u16 start room number, u8 2, u8 direction};
-// 5006 i16 count (the lobby takes 0..6), then count x lobby room record.
+// 5006 i16 count (the lobby takes 0..6), then count x lobby room record; 5100 the second lobby's
+// request {i32 room-kind mask, u16 start, u8 2, u8 direction}, answered by 5006 too.
 #define KORVEL_LOBBY_COMMANDS(X) \
     X(kRoomListRequest, 5005) \
-    X(kRoomList, 5006)
+    X(kRoomList, 5006) \
+    X(kFilteredRoomListRequest, 5100)
 
 // Messenger (server to client unless noted). Texts: name 12, memo text 200 characters.
 // friend: i32 character id, text name, u8 character type, i16 channel (-1 offline)

@@ -61,6 +61,16 @@ inline CGuiDialogWindow* (*CreateMyInfoPopup)() = NoPopup;
 inline CGuiDialogWindow* (*CreateGuildSystemPopup)() = NoPopup;
 // CGuiPopMyInfo::SetCharInfo on the own-information popup.
 inline void (*SetMyInfoChar)(CGuiDialogWindow* popup, CCharInfo* character) = NoCharInfo;
+inline void NoAnimate(CGuiDialogWindow*, bool) {}
+// The own-information popup's character card set to animate (the lobbies show it moving).
+inline void (*SetMyInfoCardAnimated)(CGuiDialogWindow* popup, bool animated) = NoAnimate;
+}
+
+// The lobbies' pet pickup popup: null until it exists, so the pet pickup button only traces.
+namespace PetPickupSeam
+{
+inline CGuiDialogWindow* NoPopup() { return nullptr; }
+inline CGuiDialogWindow* (*CreatePetPickupPopup)() = NoPopup;
 }
 
 inline void ResetStageSeams()
@@ -78,4 +88,6 @@ inline void ResetStageSeams()
     SharedPopupSeam::CreateMyInfoPopup = SharedPopupSeam::NoPopup;
     SharedPopupSeam::CreateGuildSystemPopup = SharedPopupSeam::NoPopup;
     SharedPopupSeam::SetMyInfoChar = SharedPopupSeam::NoCharInfo;
+    SharedPopupSeam::SetMyInfoCardAnimated = SharedPopupSeam::NoAnimate;
+    PetPickupSeam::CreatePetPickupPopup = PetPickupSeam::NoPopup;
 }

@@ -1,6 +1,8 @@
 #include "CCharSelectStage.h"
 #include "CDebugStage.h"
 #include "CLoginStage.h"
+#include "CLobbyStage.h"
+#include "CLobbyStage2.h"
 #include "CLogoStage.h"
 #include "CStageManager.h"
 
@@ -20,7 +22,7 @@ const StageTableRow g_builtInStages[CStageManager::StageCount] = {
     { Make<CCharSelectStage>, nullptr },  // 2
     { nullptr, nullptr },            // 3 main menu
     { Make<CLogoStage>, nullptr },   // 4
-    { nullptr, nullptr },            // 5 lobby
+    { Make<CLobbyStage>, Make<CLobbyStage2> },  // 5 lobby
     { nullptr, nullptr },            // 6 game room
     { nullptr, nullptr },            // 7 chat room
     { nullptr, nullptr },            // 8 house room

@@ -1,4 +1,5 @@
 #include "CLobbyRoomList.h"
+#include "ShellPackets.h"
 
 #include <gtest/gtest.h>
 
@@ -74,4 +75,69 @@ TEST(LobbyRoomList, RemoveAllAndAnIndexPastTheEnd)
     EXPECT_EQ(0, out.m_flag);
     list.Clear();
     EXPECT_EQ(0, list.GetCount());
+}
+
+namespace
+{
+
+// A room-list answer: the count, then lobby-form records numbered as given.
+CSendPacket RoomListAnswer(int16_t count, const std::vector<int16_t>& numbers)
+{
+    CSendPacket sent(5006);
+    sent.AddShort(count);
+    for (int16_t number : numbers)
+    {
+        sent.AddShort(number);
+        sent.AddWString(L"Room", 30);
+        for (int field = 0; field < 5; ++field)
+            sent.AddByte(0);
+        sent.AddByte(0);
+        sent.AddByte(3);
+        sent.AddByte(4);
+    }
+    return sent;
+}
+
+// The bytes of one record named "Room": number, name and terminator, five bytes, court, tail.
+const int16_t RecordBytes = 2 + 10 + 5 + 1 + 2;
+
+std::vector<int16_t> Numbers(const CLobbyRoomList& list)
+{
+    std::vector<int16_t> numbers;
+    for (const Numbered& room : Order(list))
+        numbers.push_back(room.number);
+    return numbers;
+}
+
+}
+
+TEST(LobbyRoomList, ReadsAPageOfWholeRecordsOnly)
+{
+    struct Case
+    {
+        const char* name;
+        int16_t count;
+        std::vector<int16_t> sent;
+        int16_t bodySize;  // -1: the whole body
+        std::vector<int16_t> kept;
+    };
+    const Case cases[] = {
+        {"a full page, sorted", 6, {9, 3, 5, 4, 8, 7}, -1, {3, 4, 5, 7, 8, 9}},
+        {"count 9 reads six", 9, {1, 2, 3, 4, 5, 6, 7, 8, 9}, -1, {1, 2, 3, 4, 5, 6}},
+        {"a negative count is an empty page", -1, {1, 2}, -1, {}},
+        {"no count at all", 0, {}, 1, {}},
+        {"fewer records than counted", 4, {2, 1}, -1, {1, 2}},
+        {"the third record cut in its name", 3, {5, 6, 7}, int16_t(2 + 2 * RecordBytes + 6), {5, 6}},
+        {"the second record short of its last byte", 2, {5, 6}, int16_t(2 + 2 * RecordBytes - 1), {5}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const CSendPacket sent = RoomListAnswer(c.count, c.sent);
+        CLobbyRoomList list;
+        list.InsertSorted(Room(100, 0));
+        const int kept = list.ReadRoomList((c.bodySize < 0 ? Received(sent) : ReceivedCut(sent, c.bodySize)).get());
+        EXPECT_EQ(int(c.kept.size()), kept);
+        EXPECT_EQ(c.kept, Numbers(list));
+    }
 }

@@ -169,23 +169,15 @@ TEST_F(DevServerEndToEnd, WalksTheDefaultScriptFromLoginToTheLobbyRoomList)
     request.AddByte(1);
     ASSERT_TRUE(main()->SendTCP(&request));
     ASSERT_TRUE(main()->WaitForPacket(kRoomList, 10000));
-    // The lobby screen's part (not built yet): each record in its lobby form, into the room list.
+    // The lobby's reader: more than a page listed, the first six kept in order of number.
     CReceivePacket rooms = *FindStagePacket(kRoomList);
-    const int16_t count = rooms.GetShort();
-    ASSERT_EQ(3, count);
     CLobbyRoomList list;
-    for (int i = 0; i < count; ++i)
-    {
-        CRoomInfo room;
-        ASSERT_TRUE(room.ReadFromPacket(&rooms, true));
-        list.InsertSorted(room);
-    }
+    ASSERT_EQ(6, list.ReadRoomList(&rooms));
     EXPECT_FALSE(rooms.HasReadError());
-    ASSERT_EQ(3, list.GetCount());
-    const int16_t numbers[] = { 1, 2, 3 };
-    const uint8_t gameTypes[] = { 0, 2, 1 };
-    const uint8_t privateFlags[] = { 0, 1, 0 };
-    for (unsigned i = 0; i < 3; ++i)
+    const int16_t numbers[] = { 1, 2, 3, 4, 5, 7 };
+    const uint8_t gameTypes[] = { 0, 2, 0, 1, 1, 0 };
+    const uint8_t privateFlags[] = { 0, 1, 0, 1, 0, 0 };
+    for (unsigned i = 0; i < 6; ++i)
     {
         CRoomInfo room;
         list.GetRoom(&room, i);

@@ -4,6 +4,7 @@
 #include "CMatchRecord.h"
 #include "CPacketBuffer.h"
 #include "CReceivePacket.h"
+#include "CLobbyRoomList.h"
 #include "CRoomInfo.h"
 #include "CSendPacket.h"
 #include "CTCPConnector.h"
@@ -188,6 +189,45 @@ MutationOutcome ReadRoomInfo(const std::string& input)
     });
 }
 
+// A lobby page of three rooms out of order.
+std::string MakeRoomList()
+{
+    CSendPacket sent(5006);
+    sent.AddShort(3);
+    for (int16_t number : {12, 4, 30})
+    {
+        sent.AddShort(number);
+        sent.AddWString(L"Open court", CRoomInfo::NameUnits);
+        for (uint8_t value : {0, 1, 0, 4, 0, 2, 3, 0})
+            sent.AddByte(value);
+    }
+    sent.SetCheckSum();
+    return std::string(reinterpret_cast<const char*>(sent.GetBuffer()), static_cast<size_t>(sent.GetPacketLength()));
+}
+
+MutationOutcome ReadRoomList(const std::string& input)
+{
+    return ReadPacket(input, [](CReceivePacket* packet, bool* opened, std::string* fault) {
+        CLobbyRoomList list;
+        const int kept = list.ReadRoomList(packet);
+        *opened = kept > 0;
+        std::string summary = std::to_string(kept) + ":";
+        int previous = -32768;
+        for (int index = 0; index < list.GetCount(); ++index)
+        {
+            CRoomInfo room;
+            list.GetRoom(&room, unsigned(index));
+            summary += " " + std::to_string(room.m_roomNumber);
+            if (room.m_roomNumber < previous)
+                *fault = "the page is out of order";
+            previous = room.m_roomNumber;
+        }
+        if (kept != list.GetCount() || kept < 0 || kept > CLobbyRoomList::PageSize)
+            *fault = "more rooms than a page holds, or a count that disagrees";
+        return summary;
+    });
+}
+
 std::string MakeMatchRecord()
 {
     CSendPacket sent(501);
@@ -337,6 +377,7 @@ const std::vector<MutationReader>& NetMutationReaders()
         { "net_key_messages", 404, MakeKeyMessages, ReadKeyMessages, "-101:0 key;-102:16 key;-103:32 key;40:4;" },
         { "net_room_info", 405, MakeRoomInfo, ReadRoomInfo,
           "-7 Sunday tennis mode 2 level 0/-1 court 0 levels 1..50 | -7 Sunday tennis mode 2 level 170/-69 court 0 levels 1..50" },
+        { "net_lobby_room_list", 4400, MakeRoomList, ReadRoomList, "3: 4 12 30" },
         { "net_match_record", 406, MakeMatchRecord, ReadMatchRecord, "3 24 rate 87 | 18" },
         { "net_notice", 407, MakeNotice, ReadNotice, "Server maintenance at 10:00 \xED\x95\x9C" },
         { "net_datagrams", 408, MakeDatagrams, ReadDatagrams, "1:100/4;2:102/0;3:101/6;0:103/4;" },

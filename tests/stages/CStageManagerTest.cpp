@@ -51,7 +51,7 @@ TEST_F(StageManagerTest, InitMakesEveryBuiltStageClosedAndLeavesUnbuiltSlotsNull
 
 TEST_F(StageManagerTest, BuiltInTableHoldsTheBuiltScreensOnly)
 {
-    const std::set<int> built = { 0, 1, 2, 4 };
+    const std::set<int> built = { 0, 1, 2, 4, 5 };
     const StageTableRow* table = CStageManager::GetStageTable();
     for (int index = 0; index < CStageManager::StageCount; ++index)
         EXPECT_EQ(built.count(index) != 0, table[index].m_classic != nullptr) << index;
