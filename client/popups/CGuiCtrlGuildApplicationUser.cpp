@@ -5,6 +5,7 @@
 #include "GuildTexts.h"
 #include "KepGuiButton.h"
 #include "KepGuiStatic.h"
+#include "PopupChecks.h"
 
 #include <new>
 
@@ -49,8 +50,7 @@ void CGuiCtrlGuildApplicationUser::RefreshRow()
         return;
     if (GetChildStatic(0) != nullptr)
         GetChildStatic(0)->SetText(GuildTexts::TwoDigits(m_record->m_level).c_str());
-    if (GetChild(1) != nullptr)
-        GetChild(1)->SetStage(m_record->m_charType);
+    SetElementSetChecked(GetChild(1), m_record->m_charType);
     if (GetChildStatic(2) != nullptr)
         GetChildStatic(2)->SetText(m_record->m_name);
     if (GetChildStatic(3) != nullptr)

@@ -5,6 +5,7 @@
 #include "GuildTexts.h"
 #include "KepGuiButton.h"
 #include "KepGuiStatic.h"
+#include "PopupChecks.h"
 
 #include <new>
 
@@ -62,8 +63,7 @@ void CGuiCtrlGuildUser::RefreshRow()
         GetChildStatic(0)->SetText(GuildTexts::TwoDigits(m_record->m_runningNumber).c_str());
     if (GetChildStatic(3) != nullptr)
         GetChildStatic(3)->SetText(GuildTexts::TwoDigits(m_record->m_level).c_str());
-    if (GetChild(4) != nullptr)
-        GetChild(4)->SetStage(m_record->m_charType);
+    SetElementSetChecked(GetChild(4), m_record->m_charType);
     if (GetChildStatic(5) != nullptr)
         GetChildStatic(5)->SetText(m_record->m_name);
     if (GetChildStatic(6) != nullptr)

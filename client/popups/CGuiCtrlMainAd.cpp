@@ -2,14 +2,12 @@
 
 #include "CClientContext.h"
 #include "CClientServices.h"
-#include "IKepIniParser.h"
-#include "KepFactories.h"
 #include "KepGuiRadioButton.h"
+#include "MainAdSettings.h"
 #include "WebPages.h"
 
 #include <cmath>
 #include <cstdio>
-#include <memory>
 #include <new>
 
 namespace
@@ -74,24 +72,15 @@ bool CGuiCtrlMainAd::LoadFromXml(const char* name, IKepXmlParser* parser, const 
 
 void CGuiCtrlMainAd::ReadSettings()
 {
+    static_assert(int(MainAdSettings::MaxAds) == int(MaxAds), "one tab per advert of the list");
     char path[MAX_PATH];
     std::snprintf(path, sizeof(path), "Res/Ad/%s/Main_Ad.ini", g_clientContext.GetRegionFolder(false));
-    std::unique_ptr<IKepIniParser> parser(IKepIniParserFactory::OpenFromFile(path, 0));
-    if (!parser || !parser->SelectSection("Default"))
+    MainAdSettings settings;
+    if (!ReadMainAdSettings(path, &settings))
         return;
-    int count = 1;
-    parser->GetInt("Max", 1, &count);
-    // Ten addresses at most, and one tab at least: the rotation divides by the count.
-    m_tabCount = count < 1 ? 1 : (count > MaxAds ? MaxAds : count);
-    for (int i = 0; i < m_tabCount; ++i)
-    {
-        char key[16];
-        std::snprintf(key, sizeof(key), "URL_%02d", i + 1);
-        char address[AddressUnits] = "";
-        if (!parser->GetString(key, "", address, AddressUnits))
-            address[0] = '\0';
-        m_addresses[i] = address;
-    }
+    m_tabCount = settings.m_tabCount;
+    for (int i = 0; i < MaxAds; ++i)
+        m_addresses[i] = settings.m_addresses[i];
 }
 
 bool CGuiCtrlMainAd::OnInit()

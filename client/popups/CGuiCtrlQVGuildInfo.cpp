@@ -5,6 +5,7 @@
 #include "GuildTexts.h"
 #include "KepGuiButton.h"
 #include "KepGuiStatic.h"
+#include "PopupChecks.h"
 #include "CGuildPackets.h"
 
 #include <new>
@@ -73,7 +74,7 @@ void CGuiCtrlQVGuildInfo::RefreshRow()
         KepGuiControl* icon = GetChild(4 + int(k));
         if (icon == nullptr)
             continue;
-        icon->SetStage(guild.m_entryChecks[k]);
+        SetElementSetChecked(icon, guild.m_entryChecks[k]);
         icon->Show(true);
     }
     const std::wstring tooltip = GuildTexts::Labelled("GUIPOP_GUILD_GUILD_NAME", guild.m_name) + L"\n\n" +

@@ -4,6 +4,7 @@
 #include "CPartsStatSum.h"
 #include "CReceivePacket.h"
 #include "CSendPacket.h"
+#include "CharacterReplies.h"
 #include "GameProtocol.h"
 #include "KepGuiDialog.h"
 #include "KepGuiRadioButton.h"
@@ -98,15 +99,13 @@ bool CGuiPopCharSelection::OnPacket(CReceivePacket* packet)
 
 void CGuiPopCharSelection::OnSelectReply(CReceivePacket* packet)
 {
-    const int16_t result = packet->GetShort();
-    const int32_t charId = packet->GetInt();
-    const uint8_t modelType = packet->GetByte();
-    if (result != 0 || packet->HasReadError())
+    SelectModelReply reply = {};
+    if (!ReadSelectModelReply(packet, &reply) || reply.m_result != 0)
     {
         ShowPopupMessageKey("MSG_FAILED_CHAR_SELECTION", 1);
         return;
     }
-    g_userInfo.AddChar(modelType, charId, true);
+    g_userInfo.AddChar(reply.m_modelType, reply.m_charId, true);
     if (m_parent != nullptr)
         m_parent->OnNotify(NotifyCharactersChanged, nullptr, 0);
     ShowPopupMessageKey("MSG_CHAR_SELECTED", 1, NotifySelected);

@@ -6,6 +6,7 @@
 #include "CReceivePacket.h"
 #include "CSendPacket.h"
 #include "CWordFilter.h"
+#include "CharacterReplies.h"
 #include "GameProtocol.h"
 #include "KepGuiIMEEditBox.h"
 #include "PopupChecks.h"
@@ -139,8 +140,9 @@ bool CGuiPopCreateChar::OnPacket(CReceivePacket* packet)
     const int command = packet->GetCommand();
     if (command == GameProtocol::kNameCheckReply)
     {
-        const int16_t result = packet->GetShort();
-        ShowPopupMessageKey(result == 0 && !packet->HasReadError() ? "MSG_VAILD_NICK" : "MSG_INVAILD_NICK", 1);
+        int16_t result = -1;
+        const bool read = ReadCharacterResult(packet, &result);
+        ShowPopupMessageKey(read && result == 0 ? "MSG_VAILD_NICK" : "MSG_INVAILD_NICK", 1);
         return true;
     }
     if (command == GameProtocol::kCreateCharacterReply)
@@ -153,8 +155,8 @@ bool CGuiPopCreateChar::OnPacket(CReceivePacket* packet)
 
 void CGuiPopCreateChar::OnCreationReply(CReceivePacket* packet)
 {
-    const int16_t result = packet->GetShort();
-    if (packet->HasReadError() || !m_creationSent || m_character == nullptr)
+    int16_t result = 0;
+    if (!ReadCharacterResult(packet, &result) || !m_creationSent || m_character == nullptr)
         return;
     if (result == -1)
     {

@@ -19,7 +19,6 @@ struct GameResultRankRecord
     int32_t m_bonusFlags;
 };
 
-// Reads the finishing order in packet order. False, with the records untouched, when the body has
-// no count byte; otherwise the records are replaced by the whole records the body holds, at most
-// the count (a count past the body reads no more).
+// Reads the finishing order in packet order. False, with the records untouched (traced), when the
+// body has no count byte or is too short for the count's records; bytes past them are ignored.
 bool ReadGameResultRanking(CReceivePacket* packet, std::vector<GameResultRankRecord>* records);

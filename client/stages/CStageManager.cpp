@@ -10,6 +10,7 @@
 #include "IKepEngine.h"
 #include "IKepInput.h"
 #include "KepExports.h"
+#include "StageManagerPackets.h"
 #include "StageSeams.h"
 #include "UserInfo.h"
 #include "WebPages.h"
@@ -24,9 +25,6 @@ const int CommandNotice = 4006;
 const int CommandMoney = 7009;
 const int CommandEvent = 8501;
 const int RelayCommands[] = { 1002, 1007, 1013, 1015, 1027, 1046 };
-const int EventGold = 0;
-const int EventBuddy = 2;
-const int GoldEventSkippedBytes = 8;
 const D3DCOLOR ClearColour = 0xFF000000;
 const D3DCOLOR White = 0xFFFFFFFF;
 const D3DCOLOR Black = 0xFF000000;
@@ -394,30 +392,27 @@ void CStageManager::OnNoticePacket(CReceivePacket* packet)
 
 void CStageManager::OnMoneyPacket(CReceivePacket* packet)
 {
-    if (packet->GetRemaining() < 8)
+    StageMoney money = {};
+    if (!ReadStageMoney(packet, &money))
         return;
-    const int32_t cash = packet->GetInt();
-    const int32_t gold = packet->GetInt();
-    g_userInfo.SetCash(cash);
-    g_userInfo.SetGold(gold);
+    g_userInfo.SetCash(money.m_cash);
+    g_userInfo.SetGold(money.m_gold);
     if (m_currentStage != nullptr)
         m_currentStage->Refresh();
 }
 
 void CStageManager::OnEventPacket(CReceivePacket* packet)
 {
-    if (packet->GetRemaining() < 1)
+    int kind = -1;
+    if (!ReadStageEvent(packet, &kind))
         return;
-    const int kind = packet->GetByte();
-    if (kind == EventGold)
+    if (kind == StageEventGold)
     {
-        if (packet->GetRemaining() < GoldEventSkippedBytes)
-            return;
         if (g_userInfo.GetCurrentChar() != nullptr)
             ShowMessageBox(g_clientContext.GetText("MSG_GOLD_EVENT"), CGuiPopMessageBox::ModeOk, 0, nullptr, 0);
         return;
     }
-    if (kind != EventBuddy)
+    if (kind != StageEventBuddy)
         return;
     const wchar_t* text = g_clientContext.GetText("BUDDY_EVENT_MSG_2");
     if (m_currentStage != nullptr && (m_currentIndex == 7 || m_currentIndex == 8 || m_currentIndex == 10))

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cwchar>
+#include <functional>
 #include <string>
 
 namespace
@@ -162,6 +164,57 @@ TEST_F(GuildTest, AnswersCutShortTakeNoRecord)
     const CSendPacket log = GoldLog(2);
     EXPECT_FALSE(Guild()->ReadGoldLog(ReceivedCut(log, int16_t(log.GetBodySize() - 1)).get()));
     EXPECT_EQ(3, Guild()->GetGoldLogCount()) << "a cut gold log replaces nothing";
+}
+
+TEST_F(GuildTest, RowNamesKeepTwelveCharactersAndTheFieldsBehindThem)
+{
+    // The server's text runs on past the field's twelve characters before its terminator.
+    const wchar_t* sent = L"Abcdefghijklmnop";
+    CSendPacket members(8219);
+    members.AddByte(1);
+    members.AddInt(4);
+    members.AddByte(1);
+    members.AddByte(30);
+    members.AddByte(2);
+    members.AddWString(sent, 20);
+    members.AddInt(500);
+    CSendPacket applicants(8217);
+    applicants.AddByte(1);
+    applicants.AddInt(5);
+    applicants.AddByte(12);
+    applicants.AddByte(3);
+    applicants.AddWString(sent, 20);
+    applicants.AddInt64(600, 0);
+    CSendPacket log(8237);
+    log.AddByte(1);
+    log.AddInt(6);
+    log.AddInt64(1, 0);
+    log.AddInt(10);
+    log.AddWString(sent, 20);
+    log.AddInt(700);
+    struct Case
+    {
+        const char* row;
+        std::function<bool()> read;
+        std::function<const wchar_t*()> name;
+        std::function<uint64_t()> fieldBehind;
+        uint64_t expected;
+    };
+    const Case cases[] = {
+        { "member", [&] { return Guild()->ReadMembers(Received(members).get()); },
+          [] { return Guild()->GetMember(0)->m_name; }, [] { return uint64_t(Guild()->GetMember(0)->m_points); }, 500 },
+        { "applicant", [&] { return Guild()->ReadApplicants(Received(applicants).get()); },
+          [] { return Guild()->GetApplicant(0)->m_name; }, [] { return Guild()->GetApplicant(0)->m_date; }, 600 },
+        { "gold log", [&] { return Guild()->ReadGoldLog(Received(log).get()); },
+          [] { return Guild()->GetGoldLog(0)->m_userName; }, [] { return uint64_t(Guild()->GetGoldLog(0)->m_remainingGold); }, 700 },
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(c.read()) << c.row;
+        EXPECT_EQ(12u, std::wcslen(c.name())) << c.row;
+        EXPECT_EQ(L"Abcdefghijkl", std::wstring(c.name())) << c.row;
+        EXPECT_EQ(c.expected, c.fieldBehind()) << c.row;
+    }
 }
 
 TEST_F(GuildTest, GuildListEntriesKeepTheDefaultsOfFieldsNotSent)

@@ -41,6 +41,8 @@ MutationOutcome ReadRanking(const std::string& input)
                            std::to_string(record.m_gold);
     const size_t body = size_t(packet->GetBodySize());
     outcome.fault = CheckAtMost("ranking records", records.size(), body > 0 ? (body - 1) / GameResultRankRecord::WireSize : 0);
+    if (!outcome.opened && !records.empty())
+        outcome.fault = "a refused ranking changed the records";
     if (packet->HasReadError())
         outcome.fault = "a ranking record was read past the body";
     return outcome;

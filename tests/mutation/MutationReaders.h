@@ -22,6 +22,7 @@ const std::vector<MutationReader>& MessengerMutationReaders();
 const std::vector<MutationReader>& InventoryMutationReaders();
 const std::vector<MutationReader>& MatchResultMutationReaders();
 const std::vector<MutationReader>& GuildMutationReaders();
+const std::vector<MutationReader>& ScreenMutationReaders();
 
 const char* const kMutationDataKey = "Mutation key 17";
 

@@ -9,6 +9,8 @@
 #include "GuildTexts.h"
 #include "KepGuiStatic.h"
 
+#include <functional>
+
 namespace
 {
 
@@ -128,6 +130,45 @@ TEST_F(GuildRowsTest, GuildEntryShowsAnIconPerAllowedType)
         }
     }
     EXPECT_EQ(0u, std::wstring(row->GetTooltip()).find(GuildTexts::Labelled("GUIPOP_GUILD_GUILD_NAME", L"Aces") + L"\n\n"));
+}
+
+TEST_F(GuildRowsTest, ACharacterTypeTheLayoutLacksShowsSetZeroNotThePreviousRecordsLook)
+{
+    // Each row is reused: a valid type first, then one past the layout's five sets.
+    CGuiCtrlGuildUser* member = RowNamed<CGuiCtrlGuildUser>("cGuildUserInfo_00");
+    CGuiCtrlGuildApplicationUser* applicant = RowNamed<CGuiCtrlGuildApplicationUser>("cGuildApplicationUser_00");
+    CGuiCtrlQVGuildInfo* guildRow = RowNamed<CGuiCtrlQVGuildInfo>("cQVGuildInfo_00");
+    ASSERT_NE(nullptr, member);
+    ASSERT_NE(nullptr, applicant);
+    ASSERT_NE(nullptr, guildRow);
+    CGuildMember memberRecord = {};
+    CGuildApplicant applicantRecord = {};
+    CGuildInfo guildRecord;
+    struct Case
+    {
+        const char* row;
+        std::function<void(uint8_t)> show;
+        KepGuiControl* icon;
+    };
+    const Case cases[] = {
+        { "member", [&](uint8_t type) { memberRecord.m_charType = type; member->SetMember(&memberRecord); }, member->GetChild(4) },
+        { "applicant", [&](uint8_t type) { applicantRecord.m_charType = type; applicant->SetApplicant(&applicantRecord); },
+          applicant->GetChild(1) },
+        { "guild entry", [&](uint8_t type) { guildRecord.m_entryChecks = { type }; guildRow->SetGuild(&guildRecord); },
+          guildRow->GetChild(4) },
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_NE(nullptr, c.icon) << c.row;
+        ASSERT_EQ(5, c.icon->GetElementCount()) << c.row;
+        for (uint8_t missing : { uint8_t(5), uint8_t(255) })
+        {
+            c.show(3);
+            EXPECT_EQ(3, c.icon->GetStage()) << c.row;
+            c.show(missing);
+            EXPECT_EQ(0, c.icon->GetStage()) << c.row << " given " << int(missing);
+        }
+    }
 }
 
 TEST_F(GuildRowsTest, GuildEntryButtonApplies)

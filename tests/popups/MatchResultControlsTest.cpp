@@ -229,6 +229,11 @@ TEST_F(MatchResultControls, RankSkipsPlayersWhoLeftAndKeepsThePlaceOfTheOthers)
 
     rank->ReadFromPacket(ReceivedCut(CSendPacket(GameProtocol::kGameResultRank), 0).get());
     EXPECT_EQ(3, rank->GetEntryCount()) << "a body without its count changes nothing";
+    std::vector<uint8_t> cut = Ranking({0, 1});
+    cut.pop_back();
+    rank->ReadFromPacket(Packet(GameProtocol::kGameResultRank, cut).get());
+    EXPECT_EQ(3, rank->GetEntryCount()) << "a body cut inside its last record changes nothing";
+    EXPECT_EQ(L"Bo", std::wstring(dynamic_cast<CGuiCtrlUserRankResult*>(rank->GetChild(0))->GetChildStatic(CGuiCtrlUserRankResult::IdName)->GetText()));
 }
 
 TEST_F(MatchResultControls, RankShowsAtMostFourRowsAndOneTeamInPetGames)

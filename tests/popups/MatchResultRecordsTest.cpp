@@ -51,7 +51,7 @@ CSendPacket ChoicePacket(int8_t slot, int8_t card)
 
 }
 
-TEST(GameResultRanking, ReadsTheWholeRecordsTheBodyHolds)
+TEST(GameResultRanking, ReadsTheWholeOrderOrNothing)
 {
     struct Case
     {
@@ -65,8 +65,9 @@ TEST(GameResultRanking, ReadsTheWholeRecordsTheBodyHolds)
     const Case cases[] = {
         {3, 3, -1, true, 3, "every record"},
         {0, 0, -1, true, 0, "an empty ranking"},
-        {9, 2, -1, true, 2, "a count past the body reads no more"},
-        {3, 3, 1 + 16 + 15, true, 1, "a record cut short is not read"},
+        {2, 3, -1, true, 2, "bytes past the count's records are ignored"},
+        {9, 2, -1, false, 7, "a count past the body changes nothing"},
+        {3, 3, 1 + 16 + 15, false, 7, "a record cut short changes nothing"},
         {3, 3, 0, false, 7, "no count byte changes nothing"},
     };
     for (const Case& c : cases)
