@@ -40,15 +40,6 @@ inline bool NotTaken(CReceivePacket*) { return false; }
 inline bool (*ProcessPacket)(CReceivePacket* packet) = NotTaken;
 }
 
-// The visit of a friend's house.
-namespace HouseVisitSeam
-{
-inline void NoUpdate() {}
-inline void NoCheck(bool) {}
-inline void (*Update)() = NoUpdate;
-inline void (*CheckChannelGrade)(bool sameGrade) = NoCheck;
-}
-
 // The four popups every stage can open from its menus: their constructors give null until the
 // popups exist, so no stage opens them.
 namespace SharedPopupSeam
@@ -71,8 +62,6 @@ inline void ResetStageSeams()
     ScreenEffectSeam::Render = ScreenEffectSeam::NoRender;
     MessengerSeam::OnNotify = MessengerSeam::NotTaken;
     DungeonGateSeam::ProcessPacket = DungeonGateSeam::NotTaken;
-    HouseVisitSeam::Update = HouseVisitSeam::NoUpdate;
-    HouseVisitSeam::CheckChannelGrade = HouseVisitSeam::NoCheck;
     SharedPopupSeam::CreateOptionPopup = SharedPopupSeam::NoPopup;
     SharedPopupSeam::CreateMessengerPopup = SharedPopupSeam::NoPopup;
     SharedPopupSeam::CreateMyInfoPopup = SharedPopupSeam::NoPopup;

@@ -287,7 +287,6 @@ TEST_F(StageManagerTest, NotificationsGoToTheirHandlersThenTheMessengerThenTheSt
         calls.push_back("messenger " + std::to_string(code));
         return code == 60;
     };
-    HouseVisitSeam::CheckChannelGrade = [](bool same) { calls.push_back(same ? "grade same" : "grade other"); };
     manager->ChangeStage(1);
     struct Case
     {
@@ -302,7 +301,7 @@ TEST_F(StageManagerTest, NotificationsGoToTheirHandlersThenTheMessengerThenTheSt
         { 5, 19, {}, 1, false },
         { 5, -1, {}, 1, false },
         { 5, -5, {}, 1, false },
-        { 66, 0, { "grade other" }, 1, false },
+        { 66, 0, {}, 1, false },
         { 60, 0, { "messenger 60" }, 1, false },
         { 61, 7, { "messenger 61" }, 1, true },
     };
