@@ -46,12 +46,15 @@ namespace SharedPopupSeam
 {
 inline CGuiDialogWindow* NoPopup() { return nullptr; }
 inline void NoCharInfo(CGuiDialogWindow*, CCharInfo*) {}
+inline void NoCardAnimate(CGuiDialogWindow*, bool) {}
 inline CGuiDialogWindow* (*CreateOptionPopup)() = NoPopup;
 inline CGuiDialogWindow* (*CreateMessengerPopup)() = NoPopup;
 inline CGuiDialogWindow* (*CreateMyInfoPopup)() = NoPopup;
 inline CGuiDialogWindow* (*CreateGuildSystemPopup)() = NoPopup;
 // CGuiPopMyInfo::SetCharInfo on the own-information popup.
 inline void (*SetMyInfoChar)(CGuiDialogWindow* popup, CCharInfo* character) = NoCharInfo;
+// CGuiPopMyInfo::SetCardAnimate on the own-information popup.
+inline void (*SetMyInfoCardAnimate)(CGuiDialogWindow* popup, bool animate) = NoCardAnimate;
 }
 
 inline void ResetStageSeams()
@@ -67,4 +70,5 @@ inline void ResetStageSeams()
     SharedPopupSeam::CreateMyInfoPopup = SharedPopupSeam::NoPopup;
     SharedPopupSeam::CreateGuildSystemPopup = SharedPopupSeam::NoPopup;
     SharedPopupSeam::SetMyInfoChar = SharedPopupSeam::NoCharInfo;
+    SharedPopupSeam::SetMyInfoCardAnimate = SharedPopupSeam::NoCardAnimate;
 }

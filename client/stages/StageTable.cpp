@@ -1,5 +1,7 @@
 #include "CDebugStage.h"
 #include "CLogoStage.h"
+#include "CMainStage.h"
+#include "CMainStage2.h"
 #include "CStageManager.h"
 
 namespace
@@ -16,7 +18,7 @@ const StageTableRow g_builtInStages[CStageManager::StageCount] = {
     { Make<CDebugStage>, nullptr },  // 0
     { nullptr, nullptr },            // 1 login
     { nullptr, nullptr },            // 2 character selection
-    { nullptr, nullptr },            // 3 main menu
+    { Make<CMainStage>, Make<CMainStage2> }, // 3
     { Make<CLogoStage>, nullptr },   // 4
     { nullptr, nullptr },            // 5 lobby
     { nullptr, nullptr },            // 6 game room

@@ -48,11 +48,14 @@ TEST_F(StageManagerTest, InitMakesEveryBuiltStageClosedAndLeavesUnbuiltSlotsNull
     EXPECT_EQ(nullptr, manager->GetCurrentStage());
 }
 
-TEST_F(StageManagerTest, BuiltInTableHoldsTheDebugAndLogoStagesOnly)
+TEST_F(StageManagerTest, BuiltInTableHoldsTheDebugLogoAndMainMenuStagesOnly)
 {
     const StageTableRow* table = CStageManager::GetStageTable();
     for (int index = 0; index < CStageManager::StageCount; ++index)
-        EXPECT_EQ(index == 0 || index == 4, table[index].m_classic != nullptr) << index;
+    {
+        EXPECT_EQ(index == 0 || index == 3 || index == 4, table[index].m_classic != nullptr) << index;
+        EXPECT_EQ(index == 3, table[index].m_newGui != nullptr) << index;
+    }
 }
 
 TEST_F(StageManagerTest, SwitchClosesTheOldStageOpensTheNewAndRemembersThePrevious)
