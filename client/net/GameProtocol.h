@@ -232,6 +232,9 @@
 // 4123 i32 character id, text name, 5 x u8 STR STA DEX WIL points; 4124 i16 result (0 created,
 //      -1 name taken)
 // 4126 u8 model type; 4127 i16 result, then on 0 i32 character id, u8 model type
+// 4103 i32 character id; 4104 i32 character id, u8 unused, i32 gold, i8 character type, 12 x i32
+//      part items, 4 x u8 STR STA DEX WIL, i32 HP
+// 7019 i32 character id; 7020 i16 result, then on 0 i32 character id
 // 6030 text password (empty: none); 6031 u8 level range (255 off); 6322 u8 guardian flag
 // 7021 5 x u8 STR STA DEX WIL points left
 // 7500 u8 place, u8 1 when the place was open (close it), 0 when closed (open it)
@@ -242,6 +245,10 @@
     X(kCreateCharacterReply, 4124) \
     X(kSelectModel, 4126) \
     X(kSelectModelReply, 4127) \
+    X(kCharDetailsRequest, 4103) \
+    X(kCharDetails, 4104) \
+    X(kDeleteCharacter, 7019) \
+    X(kDeleteCharacterReply, 7020) \
     X(kRoomPassword, 6030) \
     X(kRoomLevelRange, 6031) \
     X(kRoomGuardianMode, 6322) \

@@ -1,4 +1,6 @@
+#include "CCharSelectStage.h"
 #include "CDebugStage.h"
+#include "CLoginStage.h"
 #include "CLogoStage.h"
 #include "CMainStage.h"
 #include "CMainStage2.h"
@@ -16,8 +18,8 @@ CStage* Make()
 // Index = stage number; each screen fills its own slot as it is built.
 const StageTableRow g_builtInStages[CStageManager::StageCount] = {
     { Make<CDebugStage>, nullptr },  // 0
-    { nullptr, nullptr },            // 1 login
-    { nullptr, nullptr },            // 2 character selection
+    { Make<CLoginStage>, nullptr },  // 1
+    { Make<CCharSelectStage>, nullptr },  // 2
     { Make<CMainStage>, Make<CMainStage2> }, // 3
     { Make<CLogoStage>, nullptr },   // 4
     { nullptr, nullptr },            // 5 lobby

@@ -131,4 +131,14 @@ TEST(DevScript, TheDefaultScriptBesideTheProgramReads)
     ASSERT_NE(nullptr, login);
     EXPECT_EQ(ScriptServer::ConfigPort, login->portKind);
 }
+
+TEST(DevScript, TheFreshUserScriptBesideTheProgramReads)
+{
+    const std::string path = DevServerProcess::ProgramPath();
+    DevScript script;
+    std::string error;
+    ASSERT_TRUE(script.Load(path.substr(0, path.find_last_of('/')) + "/DevServerScripts/FreshUser.script", &error)) << error;
+    ASSERT_NE(nullptr, script.FindServer("login"));
+    EXPECT_NE(nullptr, script.FindServer("channel3"));
+}
 }

@@ -6,6 +6,7 @@
 #include "CReceivePacket.h"
 #include "CSendPacket.h"
 #include "CStageServices.h"
+#include "CharSelectPackets.h"
 #include "UserInfo.h"
 
 #include <algorithm>
@@ -168,6 +169,60 @@ MutationOutcome ReadAccountPacket(const std::string& input)
         outcome.fault = CheckRecords(input.size() + 2 * 60);
     g_userInfo.ResetForTests();
     return outcome;
+}
+
+// The character selection's replies on an account that holds the character list.
+MutationOutcome ReadCharSelectReply(const std::string& input)
+{
+    MutationOutcome outcome;
+    g_userInfo.ResetForTests();
+    std::unique_ptr<CReceivePacket> packet = PacketOf(input);
+    if (!packet)
+        return outcome;
+    std::unique_ptr<CReceivePacket> list = PacketOf(Bytes(CharacterList()));
+    g_userInfo.HandlePacket(list.get());
+    if (packet->GetCommand() == 7020)
+    {
+        int16_t result = 0;
+        int32_t charId = 0;
+        outcome.opened = ReadCharDeletedReply(packet.get(), &result, &charId);
+        if (outcome.opened && result == 0)
+            g_userInfo.DeleteChar(charId);
+    }
+    else
+    {
+        outcome.opened = ReadCharDetails(packet.get()) != nullptr;
+    }
+    if (packet->GetCursor() > packet->GetPacketLength())
+        outcome.fault = "the record was read past the packet's body";
+    outcome.summary = SummariseAccount();
+    if (outcome.fault.empty())
+        outcome.fault = CheckRecords(input.size() + 2 * 60);
+    g_userInfo.ResetForTests();
+    return outcome;
+}
+
+std::string MakeCharDetails()
+{
+    CSendPacket details(4104);
+    details.AddInt(101);
+    details.AddByte(0);
+    details.AddInt(4321);
+    details.AddByte(2);
+    for (int32_t slot = 0; slot < 12; ++slot)
+        details.AddInt(slot + 60);
+    for (uint8_t stat : { 11, 12, 13, 14 })
+        details.AddByte(stat);
+    details.AddInt(480);
+    return Bytes(details);
+}
+
+std::string MakeCharDeleted()
+{
+    CSendPacket deleted(7020);
+    deleted.AddShort(0);
+    deleted.AddInt(202);
+    return Bytes(deleted);
 }
 
 std::string MakeCharacterList() { return Bytes(CharacterList()); }
@@ -378,6 +433,15 @@ const std::vector<MutationReader>& AccountMutationReaders()
           BeginAccount, EndAccount },
         { "account_compact_pet", 811, MakeCompactPet, ReadCompactPet,
           "2 Nibbles L9 hp500 life30 end0 a1 w0 stomach 55",
+          BeginAccount, EndAccount },
+        { "charselect_details", 4401, MakeCharDetails, ReadCharSelectReply,
+          "cash 2500 house 1/0 current 1 | "
+          "101 Ann L14 g4321 t2 p71 hp480 s14/0 k255  w0 | "
+          "202 Bob L14 g900 t3 p77 hp200 s0/0 k255  w0 timers 0",
+          BeginAccount, EndAccount },
+        { "charselect_deleted", 4402, MakeCharDeleted, ReadCharSelectReply,
+          "cash 2500 house 1/0 current 0 | "
+          "101 Ann L14 g900 t3 p77 hp200 s0/0 k255  w0 timers 0",
           BeginAccount, EndAccount },
     };
     return readers;

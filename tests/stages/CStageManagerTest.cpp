@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 
 namespace
 {
@@ -48,12 +49,13 @@ TEST_F(StageManagerTest, InitMakesEveryBuiltStageClosedAndLeavesUnbuiltSlotsNull
     EXPECT_EQ(nullptr, manager->GetCurrentStage());
 }
 
-TEST_F(StageManagerTest, BuiltInTableHoldsTheDebugLogoAndMainMenuStagesOnly)
+TEST_F(StageManagerTest, BuiltInTableHoldsTheBuiltScreensOnly)
 {
+    const std::set<int> built = { 0, 1, 2, 3, 4 };
     const StageTableRow* table = CStageManager::GetStageTable();
     for (int index = 0; index < CStageManager::StageCount; ++index)
     {
-        EXPECT_EQ(index == 0 || index == 3 || index == 4, table[index].m_classic != nullptr) << index;
+        EXPECT_EQ(built.count(index) != 0, table[index].m_classic != nullptr) << index;
         EXPECT_EQ(index == 3, table[index].m_newGui != nullptr) << index;
     }
 }

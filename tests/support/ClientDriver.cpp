@@ -132,6 +132,17 @@ void ClientDriver::PressKey(WORD scanCode, bool extended)
     SendScanCode(scanCode, extended, true);
 }
 
+void ClientDriver::TypeText(const std::string& text)
+{
+    for (char c : text)
+    {
+        const SHORT key = VkKeyScanA(c);
+        if (key == -1)
+            continue;
+        PressKey(WORD(MapVirtualKeyA(UINT(key & 0xFF), MAPVK_VK_TO_VSC)));
+    }
+}
+
 void ClientDriver::Click(int x, int y)
 {
     POINT point = {x, y};

@@ -30,6 +30,8 @@ public:
 
     // Down and up, then time for a few frames.
     void PressKey(WORD scanCode, bool extended = false);
+    // Lower-case letters and digits typed as their keys, one press each.
+    void TypeText(const std::string& text);
     // A left click at a point of the client area.
     void Click(int x, int y);
     // The client area as the display shows it; false when it could not be read.

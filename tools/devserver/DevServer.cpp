@@ -13,6 +13,21 @@ using namespace GameProtocol;
 
 namespace
 {
+// The user id that opens a login record (UTF-16, zero-terminated), as printable ASCII: any other
+// unit shows as '?'; a record without a terminator gives what it holds.
+std::string LoginUserId(const std::vector<uint8_t>& body)
+{
+    std::string userId;
+    for (size_t at = 0; at + 1 < body.size(); at += 2)
+    {
+        const unsigned unit = body[at] | (unsigned(body[at + 1]) << 8);
+        if (unit == 0)
+            break;
+        userId += unit >= 0x20 && unit < 0x7F && unit != '"' ? char(unit) : '?';
+    }
+    return userId;
+}
+
 const uint32_t kLongestStep = 50;
 // select takes at most FD_SETSIZE sockets; the listeners need their share.
 const size_t kMaxConnections = FD_SETSIZE - DevScript::kMaxServers;
@@ -582,9 +597,9 @@ void DevServer::Log(const std::string& connection, const char* direction, int16_
     snprintf(head, sizeof head, "%s %s %s %d, %u bytes", connection.c_str(), direction, GetCommandName(command).c_str(),
              int(command), unsigned(body.size()));
     std::string line = head;
-    // The login record carries the typed password: the transcript never holds it.
+    // The login record carries the typed password: the transcript holds its user id only.
     if (command == kLogin)
-        line += " (withheld: it carries the password)";
+        line += " (user \"" + LoginUserId(body) + "\"; the rest withheld: it carries the password)";
     else if (!body.empty())
         line += ": " + Hex(body);
     if (note)

@@ -1,0 +1,25 @@
+#include "CharSelectPackets.h"
+
+#include "CCharInfo.h"
+#include "CReceivePacket.h"
+#include "UserInfo.h"
+
+CCharInfo* ReadCharDetails(CReceivePacket* packet)
+{
+    const int32_t charId = packet->GetInt();
+    if (packet->HasReadError())
+        return nullptr;
+    CCharInfo* character = g_userInfo.FindCharById(charId);
+    if (character == nullptr || !character->ReadGoldAndEquipment(packet))
+        return nullptr;
+    return character;
+}
+
+bool ReadCharDeletedReply(CReceivePacket* packet, int16_t* result, int32_t* charId)
+{
+    *result = packet->GetShort();
+    *charId = -1;
+    if (*result == 0)
+        *charId = packet->GetInt();
+    return !packet->HasReadError();
+}

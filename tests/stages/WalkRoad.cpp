@@ -1,0 +1,59 @@
+// tools/play's walk without a display: the client over a copy of the sample installation against
+// the development server's default script, from the logo screen through the login to the
+// character selection, with a shot of each screen.
+//   WalkRoad.exe FOLDER   (the shots: FOLDER/play-logo.bmp, play-login.bmp, play-charselect.bmp)
+#include "ClientRoad.h"
+
+#include <cstdio>
+#include <string>
+
+namespace
+{
+
+// The middle of the sample publisher logo (data/Res/GuiRes/Logo/EU/LogoPub_EU.draw).
+const uint32_t kPublisherBlue = 0x1E4FB8;
+
+int Fail(ClientRoad& road, const char* step)
+{
+    std::fprintf(stderr, "walk: %s failed: %s\n", step, road.Failure().c_str());
+    return 1;
+}
+
+bool Shot(ClientRoad& road, const std::string& folder, const char* name)
+{
+    const std::string path = folder + "/play-" + name + ".bmp";
+    const bool saved = road.SaveShot(path);
+    std::printf("walk: %s %s\n", saved ? "saved" : "could not save", path.c_str());
+    return saved;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::fprintf(stderr, "usage: WalkRoad FOLDER\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    ClientRoad road;
+    if (!road.Prepare(folder, "", false))
+        return Fail(road, "preparing the installation");
+    if (!road.StartClient())
+        return Fail(road, "starting the client");
+    ClientDriver& client = road.Client();
+    if (!client.WaitForLine(ClientDriver::StageLine(-1, 4), 60000))
+        return Fail(road, "reaching the logo screen");
+    client.WaitForPixel(512, 384, kPublisherBlue, 10, 10000);
+    Shot(road, folder, "logo");
+    if (!road.ReachLogin(60000))
+        return Fail(road, "reaching the login screen");
+    Shot(road, folder, "login");
+    if (!road.LogIn("player", "password"))
+        return Fail(road, "logging in");
+    Shot(road, folder, "charselect");
+    std::printf("walk: reached the character selection\n");
+    client.Close();
+    return 0;
+}

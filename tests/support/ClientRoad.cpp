@@ -1,0 +1,234 @@
+#include "ClientRoad.h"
+
+#include "ScriptedServer.h"
+#include "TempDirectory.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+
+const WORD kSpace = 0x39;
+const WORD kTab = 0x0F;
+const WORD kEnter = 0x1C;
+const int kLayoutWidth = 1024;
+const int kLayoutHeight = 768;
+
+// Points of the sample layouts, in the 1024 x 768 screen: a spot of each screen's panel, and
+// the controls the road clicks (popups and the message box are centred on the screen).
+const int kLoginPanelX = 340, kLoginPanelY = 532;
+const int kCharSelectPanelX = 37, kCharSelectPanelY = 300;
+const int kModelOkX = 462, kModelOkY = 485;
+const int kNickNameX = 554, kNickNameY = 303;
+const int kCreateX = 564, kCreateY = 485;
+const int kBoxYesX = 452, kBoxOkX = 512, kBoxButtonY = 445;
+const int kConnectX = 512, kConnectY = 602;
+
+uint16_t FreePort()
+{
+    WinsockSession winsock;
+    SOCKET probe = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int length = sizeof address;
+    uint16_t port = 0;
+    if (bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    closesocket(probe);
+    return port;
+}
+
+// Replaces the value of "key = ..." in an INI text; false when the key is not there.
+bool SetIniValue(std::string* text, const std::string& key, const std::string& value)
+{
+    const size_t at = text->find("\n" + key + " = ");
+    if (at == std::string::npos)
+        return false;
+    const size_t start = at + key.size() + 4;
+    size_t end = text->find_first_of("\r\n", start);
+    if (end == std::string::npos)
+        end = text->size();
+    text->replace(start, end - start, value);
+    return true;
+}
+
+}
+
+bool ClientRoad::Fail(const std::string& why)
+{
+    m_failure = why + "\nclient:\n" + m_client.ErrorText();
+    return false;
+}
+
+std::string ClientRoad::ServerScript(const std::string& name)
+{
+    const std::string program = DevServerProcess::ProgramPath();
+    return program.substr(0, program.find_last_of('/')) + "/DevServerScripts/" + name;
+}
+
+bool ClientRoad::Prepare(const std::string& folder, const std::string& scriptPath, bool skipTitle)
+{
+    m_folder = folder;
+    m_skipTitle = skipTitle;
+    // The stage switches are traced on the standard error only with this set.
+    SetEnvironmentVariableA("KORVEL_NO_MODAL_BOXES", "1");
+    if (!ClientDriver::MakeInstallation(folder))
+        return Fail("the sample installation could not be copied");
+    const std::string configPath = folder + "/Save/Config.ini";
+    std::string config = TempDirectory::ReadFile(configPath);
+    const uint16_t port = FreePort();
+    if (port == 0 || !SetIniValue(&config, "Port_1", std::to_string(port)) ||
+        !SetIniValue(&config, "SkipTitle", skipTitle ? "1" : "0"))
+        return Fail("Save/Config.ini has no login port or SkipTitle");
+    FILE* file = std::fopen(configPath.c_str(), "wb");
+    if (file == nullptr)
+        return Fail("Save/Config.ini could not be written");
+    std::fwrite(config.data(), 1, config.size(), file);
+    std::fclose(file);
+    if (!m_server.Start(folder, scriptPath, "--config Save/Config.ini --transcript devserver-transcript.txt --idle 120000"))
+        return Fail("the development server did not start: " + m_server.GetOutput());
+    return true;
+}
+
+bool ClientRoad::StartClient()
+{
+    if (!m_client.Start(m_folder))
+        return Fail("the client's window did not show");
+    return true;
+}
+
+bool ClientRoad::WaitForColour(int x, int y, uint32_t colour, DWORD timeoutMs)
+{
+    ScreenCapture shot;
+    if (!m_client.Shot(&shot) || shot.Width() <= 0)
+        return false;
+    return m_client.WaitForPixel(x * shot.Width() / kLayoutWidth, y * shot.Height() / kLayoutHeight, colour, 24,
+                                 timeoutMs);
+}
+
+void ClientRoad::ClickLayout(int x, int y)
+{
+    ScreenCapture shot;
+    const int width = m_client.Shot(&shot) && shot.Width() > 0 ? shot.Width() : kLayoutWidth;
+    const int height = shot.Height() > 0 ? shot.Height() : kLayoutHeight;
+    m_client.Click(x * width / kLayoutWidth, y * height / kLayoutHeight);
+}
+
+bool ClientRoad::ShowsLogin()
+{
+    return WaitForColour(kLoginPanelX, kLoginPanelY, kLoginPanel, 0);
+}
+
+bool ClientRoad::ShowsCharSelect()
+{
+    return WaitForColour(kCharSelectPanelX, kCharSelectPanelY, kCharSelectPanel, 0);
+}
+
+bool ClientRoad::ReachLogin(DWORD timeoutMs)
+{
+    if (!m_skipTitle)
+    {
+        if (!m_client.WaitForLine(ClientDriver::StageLine(-1, 4), timeoutMs))
+            return Fail("the logo screen was not reached");
+        if (!m_client.PressKeyUntilLine(kSpace, ClientDriver::StageLine(4, 1), timeoutMs))
+            return Fail("Space did not end the logo screen");
+    }
+    else if (!m_client.WaitForLine(ClientDriver::StageLine(-1, 1), timeoutMs))
+    {
+        return Fail("the login screen was not the first");
+    }
+    if (!WaitForColour(kLoginPanelX, kLoginPanelY, kLoginPanel, timeoutMs))
+        return Fail("the login panel did not show");
+    return true;
+}
+
+bool ClientRoad::LogIn(const std::string& userId, const std::string& password)
+{
+    m_client.TypeText(userId);
+    m_client.PressKey(kTab);
+    m_client.TypeText(password);
+    m_client.PressKey(kEnter);
+    if (!m_client.WaitForLine(ClientDriver::StageLine(1, 2), 30000))
+        return Fail("the login did not lead to the character selection");
+    if (!WaitForColour(kCharSelectPanelX, kCharSelectPanelY, kCharSelectPanel, 30000))
+        return Fail("the character selection did not show");
+    return true;
+}
+
+bool ClientRoad::CreateFirstCharacter(const std::string& name)
+{
+    // The model choice opens by itself once the empty list is in.
+    Sleep(1000);
+    ClickLayout(kModelOkX, kModelOkY);
+    ClickLayout(kBoxYesX, kBoxButtonY);
+    if (!m_server.WaitForTranscript("kSelectModel 4126", 15000))
+        return Fail("the model choice was not sent");
+    Sleep(500);
+    // "MSG_CHAR_SELECTED": its OK opens the nickname popup.
+    ClickLayout(kBoxOkX, kBoxButtonY);
+    Sleep(500);
+    ClickLayout(kNickNameX, kNickNameY);
+    m_client.TypeText(name);
+    ClickLayout(kCreateX, kCreateY);
+    if (!m_server.WaitForTranscript("kCreateCharacter 4123", 15000))
+        return Fail("the nickname was not sent");
+    Sleep(500);
+    ClickLayout(kBoxOkX, kBoxButtonY);
+    return true;
+}
+
+bool ClientRoad::Connect()
+{
+    const std::string asked = "stage 2 -> 3";
+    for (int attempt = 0; attempt < 10 && !m_client.HasLine(asked); ++attempt)
+    {
+        ClickLayout(kConnectX, kConnectY);
+        m_client.WaitForLine(asked, 2000);
+    }
+    if (!m_client.HasLine(asked))
+        return Fail("btConnect did not ask for the main menu");
+    return true;
+}
+
+bool ClientRoad::SaveShot(const std::string& path)
+{
+    ScreenCapture shot;
+    if (!m_client.Shot(&shot) || shot.Width() <= 0 || shot.Height() <= 0)
+        return false;
+    const int rowBytes = (shot.Width() * 3 + 3) & ~3;
+    const uint32_t pixelBytes = uint32_t(rowBytes) * uint32_t(shot.Height());
+    BITMAPFILEHEADER fileHeader = {};
+    fileHeader.bfType = 0x4D42;
+    fileHeader.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    fileHeader.bfSize = fileHeader.bfOffBits + pixelBytes;
+    BITMAPINFOHEADER info = {};
+    info.biSize = sizeof info;
+    info.biWidth = shot.Width();
+    info.biHeight = shot.Height();
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    info.biCompression = BI_RGB;
+    std::vector<uint8_t> pixels(pixelBytes, 0);
+    for (int y = 0; y < shot.Height(); ++y)
+    {
+        uint8_t* row = pixels.data() + size_t(shot.Height() - 1 - y) * size_t(rowBytes);
+        for (int x = 0; x < shot.Width(); ++x)
+        {
+            const uint32_t colour = shot.Pixel(x, y);
+            row[x * 3 + 0] = uint8_t(colour);
+            row[x * 3 + 1] = uint8_t(colour >> 8);
+            row[x * 3 + 2] = uint8_t(colour >> 16);
+        }
+    }
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool written = std::fwrite(&fileHeader, sizeof fileHeader, 1, file) == 1 &&
+                         std::fwrite(&info, sizeof info, 1, file) == 1 &&
+                         std::fwrite(pixels.data(), 1, pixels.size(), file) == pixels.size();
+    std::fclose(file);
+    return written;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ClientDriver.h"
+#include "DevServerProcess.h"
+
+#include <cstdint>
+#include <string>
+
+// The road from start-up to the character selection and on as a user walks it, shared by the
+// screens' road test, tools/play's walker and the road benchmark: a copy of the sample
+// installation whose login server is a development server on a free port, the client driven by
+// keys and clicks, and each screen known by a colour of its own layout. Every wait is bounded;
+// a step that fails says why in Failure.
+class ClientRoad
+{
+public:
+    // Colours the screens' layouts draw (data/Res/GuiRes/Login/Login.draw, CharSelect.draw):
+    // the login panel and the panel behind the character slots.
+    static constexpr uint32_t kLoginPanel = 0xE8D8A8;
+    static constexpr uint32_t kCharSelectPanel = 0x46506A;
+
+    // The installation in folder with SkipTitle as given and the login server at a free port,
+    // and the development server started there with the script (empty: its default script).
+    bool Prepare(const std::string& folder, const std::string& scriptPath, bool skipTitle);
+    // One of the scripts beside the development server (DevServerScripts/name).
+    static std::string ServerScript(const std::string& name);
+
+    bool StartClient();
+    // Space on the logo screen until the switch to the login screen (not with SkipTitle), then
+    // its panel on the display.
+    bool ReachLogin(DWORD timeoutMs);
+    bool ShowsLogin();
+    bool ShowsCharSelect();
+    // The id, Tab, the password and Enter, then the character selection on the display.
+    bool LogIn(const std::string& userId, const std::string& password);
+    // The guided creation of a new account: the first model, its confirmation, the nickname.
+    bool CreateFirstCharacter(const std::string& name);
+    // btConnect, until the switch to the main menu is asked for.
+    bool Connect();
+    // The client area as a 24-bit BMP file.
+    bool SaveShot(const std::string& path);
+
+    ClientDriver& Client() { return m_client; }
+    DevServerProcess& Server() { return m_server; }
+    const std::string& Failure() const { return m_failure; }
+
+private:
+    bool Fail(const std::string& why);
+    bool WaitForColour(int x, int y, uint32_t colour, DWORD timeoutMs);
+    // A point of the 1024 x 768 screen layout in the client area as it is now.
+    void ClickLayout(int x, int y);
+    bool PressEnterUntilLine(const std::string& line, DWORD timeoutMs);
+
+    std::string m_folder;
+    bool m_skipTitle = false;
+    ClientDriver m_client;
+    DevServerProcess m_server;
+    std::string m_failure;
+};
