@@ -5,6 +5,7 @@
 #include "CClientServices.h"
 #include "CGuiSystem.h"
 #include "CHelpService.h"
+#include "CHouseVisit.h"
 #include "CLevelExpTable.h"
 #include "CLogManager.h"
 #include "CPlayerControlInput.h"
@@ -536,8 +537,8 @@ LRESULT CALLBACK ClientWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     default:
         break;
     }
-    // A pending house visit holds input, but the window must still paint and close.
-    if (IsHouseVisitPending() && message != WM_PAINT && message != WM_CLOSE && message != WM_DESTROY)
+    // A house visit under way holds input, but the window must still paint and close.
+    if (CHouseVisit::GetInstance()->IsActive() && message != WM_PAINT && message != WM_CLOSE && message != WM_DESTROY)
         return 0;
     if (GuiMsgProc(window, message, wParam, lParam))
         return 0;

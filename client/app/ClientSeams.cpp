@@ -20,7 +20,6 @@
 
 namespace
 {
-bool g_houseVisitPending = false;
 
 void PlayEffectSound(int index)
 {
@@ -153,7 +152,3 @@ bool LoadMapData(IKepEngine*) { return true; }
 bool LoadEffectSequences(const char*) { return true; }
 void InitFloatingNumbers(IKepEngine*) {}
 void ReleaseMapAndEffectData() {}
-
-bool IsHouseVisitPending() { return g_houseVisitPending; }
-
-void SetHouseVisitPendingForTests(bool pending) { g_houseVisitPending = pending; }

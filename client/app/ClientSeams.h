@@ -5,7 +5,7 @@
 class IKepEngine;
 
 // The steps of start-up, frame, message hook and shutdown that belong to subsystems not built
-// yet (GUI, item and product tables, map data, effect sequences, the house visit, player data,
+// yet (GUI, item and product tables, map data, effect sequences, player data,
 // floating numbers). Each does nothing and answers success until the
 // subsystem that owns it fills it in.
 
@@ -38,9 +38,3 @@ bool LoadMapData(IKepEngine* engine);
 bool LoadEffectSequences(const char* listPath);
 void InitFloatingNumbers(IKepEngine* engine);
 void ReleaseMapAndEffectData();
-
-// The house visit (CHouseVisit): input waits while a visit is pending.
-bool IsHouseVisitPending();
-
-// Tests stand in for CHouseVisit.
-void SetHouseVisitPendingForTests(bool pending);

@@ -33,7 +33,7 @@ struct CStageServices
     // CSoundManager::PlaySound (index, not looped); silent until the shell installs it.
     void (*PlayEffectSound)(int index);
     // The house visit: whether one is active, and the two calls of a friend's invitation. They
-    // do nothing until the house visit is built.
+    // do nothing until the stage manager installs the house visit's.
     bool (*IsHouseVisitActive)();
     void (*RequestFriendHouse)(const wchar_t* friendName, int channel, int value);
     void (*CheckChannelGrade)(bool sameGrade);

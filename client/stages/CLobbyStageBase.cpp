@@ -174,7 +174,7 @@ bool CLobbyStageBase::CreateLobby(CGuiWindow* parent, int id, const char* xmlNam
     m_serverList.CreateInParent(this);
     m_myInfo = GetSharedPopup(PopupMyInfo);
     if (m_myInfo != nullptr)
-        SharedPopupSeam::SetMyInfoCardAnimated(m_myInfo, true);
+        SharedPopupSeam::SetMyInfoCardAnimate(m_myInfo, true);
     SetActive(GetControl(IdClub), g_clientConfig.m_enableGuildSystem != 0);
     GetSharedPopup(PopupOption);
     GetSharedPopup(PopupMessenger);

@@ -4,6 +4,7 @@
 #include "CClientContext.h"
 #include "CGameNet.h"
 #include "CGuiFontCache.h"
+#include "CHouseVisit.h"
 #include "CInventory.h"
 #include "CReceivePacket.h"
 #include "CStage.h"
@@ -84,6 +85,12 @@ bool ServiceShowMessageBoxRecords(const wchar_t* text, int mode, const GuiNotify
     return CStageManager::GetInstance()->GetMessageBox().ShowMessage(text, mode, notifyOk, notifyNo) != 0;
 }
 void ServiceCloseMessageBox() { CStageManager::GetInstance()->CloseMessageBox(); }
+bool ServiceIsHouseVisitActive() { return CHouseVisit::GetInstance()->IsActive(); }
+void ServiceRequestFriendHouse(const wchar_t* friendName, int channel, int value)
+{
+    CHouseVisit::GetInstance()->RequestFriendHouse(friendName, static_cast<int16_t>(channel), value);
+}
+void ServiceCheckChannelGrade(bool joinByRequest) { CHouseVisit::GetInstance()->CheckChannelGrade(joinByRequest); }
 
 }
 
@@ -175,6 +182,9 @@ void CStageManager::InstallServices()
     services.ShowDisconnectReason = ServiceShowDisconnectReason;
     services.ShowMessageBoxRecords = ServiceShowMessageBoxRecords;
     services.CloseMessageBox = ServiceCloseMessageBox;
+    services.IsHouseVisitActive = ServiceIsHouseVisitActive;
+    services.RequestFriendHouse = ServiceRequestFriendHouse;
+    services.CheckChannelGrade = ServiceCheckChannelGrade;
     m_servicesInstalled = true;
 }
 
@@ -191,6 +201,9 @@ void CStageManager::RemoveServices()
     services.ShowDisconnectReason = m_savedServices.ShowDisconnectReason;
     services.ShowMessageBoxRecords = m_savedServices.ShowMessageBoxRecords;
     services.CloseMessageBox = m_savedServices.CloseMessageBox;
+    services.IsHouseVisitActive = m_savedServices.IsHouseVisitActive;
+    services.RequestFriendHouse = m_savedServices.RequestFriendHouse;
+    services.CheckChannelGrade = m_savedServices.CheckChannelGrade;
     m_servicesInstalled = false;
 }
 
@@ -265,7 +278,7 @@ void CStageManager::RunPendingSwitch()
 bool CStageManager::Frame(float milliseconds)
 {
     const float seconds = milliseconds * 0.001f;
-    HouseVisitSeam::Update();
+    CHouseVisit::GetInstance()->Update();
     g_userInfo.Update(seconds);
     CInventory::GetInstance()->Update(seconds);
     RunPendingSwitch();
@@ -440,7 +453,7 @@ void CStageManager::OnNotify(int code, void* object, int value)
         OpenChargePage();
         return;
     case NotifyChannelGrade:
-        HouseVisitSeam::CheckChannelGrade(false);
+        CHouseVisit::GetInstance()->CheckChannelGrade(false);
         return;
     default:
         break;

@@ -40,30 +40,21 @@ inline bool NotTaken(CReceivePacket*) { return false; }
 inline bool (*ProcessPacket)(CReceivePacket* packet) = NotTaken;
 }
 
-// The visit of a friend's house.
-namespace HouseVisitSeam
-{
-inline void NoUpdate() {}
-inline void NoCheck(bool) {}
-inline void (*Update)() = NoUpdate;
-inline void (*CheckChannelGrade)(bool sameGrade) = NoCheck;
-}
-
 // The four popups every stage can open from its menus: their constructors give null until the
 // popups exist, so no stage opens them.
 namespace SharedPopupSeam
 {
 inline CGuiDialogWindow* NoPopup() { return nullptr; }
 inline void NoCharInfo(CGuiDialogWindow*, CCharInfo*) {}
+inline void NoCardAnimate(CGuiDialogWindow*, bool) {}
 inline CGuiDialogWindow* (*CreateOptionPopup)() = NoPopup;
 inline CGuiDialogWindow* (*CreateMessengerPopup)() = NoPopup;
 inline CGuiDialogWindow* (*CreateMyInfoPopup)() = NoPopup;
 inline CGuiDialogWindow* (*CreateGuildSystemPopup)() = NoPopup;
 // CGuiPopMyInfo::SetCharInfo on the own-information popup.
 inline void (*SetMyInfoChar)(CGuiDialogWindow* popup, CCharInfo* character) = NoCharInfo;
-inline void NoAnimate(CGuiDialogWindow*, bool) {}
-// The own-information popup's character card set to animate (the lobbies show it moving).
-inline void (*SetMyInfoCardAnimated)(CGuiDialogWindow* popup, bool animated) = NoAnimate;
+// CGuiPopMyInfo::SetCardAnimate on the own-information popup (the lobbies show it moving).
+inline void (*SetMyInfoCardAnimate)(CGuiDialogWindow* popup, bool animate) = NoCardAnimate;
 }
 
 // The lobbies' pet pickup popup: null until it exists, so the pet pickup button only traces.
@@ -81,13 +72,11 @@ inline void ResetStageSeams()
     ScreenEffectSeam::Render = ScreenEffectSeam::NoRender;
     MessengerSeam::OnNotify = MessengerSeam::NotTaken;
     DungeonGateSeam::ProcessPacket = DungeonGateSeam::NotTaken;
-    HouseVisitSeam::Update = HouseVisitSeam::NoUpdate;
-    HouseVisitSeam::CheckChannelGrade = HouseVisitSeam::NoCheck;
     SharedPopupSeam::CreateOptionPopup = SharedPopupSeam::NoPopup;
     SharedPopupSeam::CreateMessengerPopup = SharedPopupSeam::NoPopup;
     SharedPopupSeam::CreateMyInfoPopup = SharedPopupSeam::NoPopup;
     SharedPopupSeam::CreateGuildSystemPopup = SharedPopupSeam::NoPopup;
     SharedPopupSeam::SetMyInfoChar = SharedPopupSeam::NoCharInfo;
-    SharedPopupSeam::SetMyInfoCardAnimated = SharedPopupSeam::NoAnimate;
+    SharedPopupSeam::SetMyInfoCardAnimate = SharedPopupSeam::NoCardAnimate;
     PetPickupSeam::CreatePetPickupPopup = PetPickupSeam::NoPopup;
 }

@@ -4,6 +4,8 @@
 #include "CLobbyStage.h"
 #include "CLobbyStage2.h"
 #include "CLogoStage.h"
+#include "CMainStage.h"
+#include "CMainStage2.h"
 #include "CStageManager.h"
 
 namespace
@@ -20,7 +22,7 @@ const StageTableRow g_builtInStages[CStageManager::StageCount] = {
     { Make<CDebugStage>, nullptr },  // 0
     { Make<CLoginStage>, nullptr },  // 1
     { Make<CCharSelectStage>, nullptr },  // 2
-    { nullptr, nullptr },            // 3 main menu
+    { Make<CMainStage>, Make<CMainStage2> }, // 3
     { Make<CLogoStage>, nullptr },   // 4
     { Make<CLobbyStage>, Make<CLobbyStage2> },  // 5 lobby
     { nullptr, nullptr },            // 6 game room

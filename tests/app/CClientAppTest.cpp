@@ -2,6 +2,7 @@
 
 #include "CClientContext.h"
 #include "CClientServices.h"
+#include "CHouseVisit.h"
 #include "ClientSeams.h"
 #include "IKepInput.h"
 #include "IKepTextureHandle.h"
@@ -144,7 +145,7 @@ TEST(ClientApp, NeedsOneLauncherArgument)
     EXPECT_TRUE(CClientApp::HasLauncherArgument("  0"));
 }
 
-TEST(ClientApp, HookLetsPaintAndCloseThroughWhileAHouseVisitIsPending)
+TEST(ClientApp, HookLetsPaintAndCloseThroughWhileAHouseVisitIsUnderWay)
 {
     struct Case
     {
@@ -159,10 +160,12 @@ TEST(ClientApp, HookLetsPaintAndCloseThroughWhileAHouseVisitIsPending)
     };
     for (const Case& c : cases)
     {
-        SetHouseVisitPendingForTests(c.pending);
+        CHouseVisit::GetInstance()->Reset();
+        if (c.pending)
+            CHouseVisit::GetInstance()->RequestOwnHouse();
         EXPECT_EQ(c.expected, ClientWndProc(nullptr, c.message, 0, 0)) << c.message << " " << c.pending;
     }
-    SetHouseVisitPendingForTests(false);
+    CHouseVisit::GetInstance()->Reset();
 }
 
 TEST(ClientApp, HookTakesTheCaptionPressSoTheSystemMoveLoopNeverStarts)

@@ -51,10 +51,13 @@ TEST_F(StageManagerTest, InitMakesEveryBuiltStageClosedAndLeavesUnbuiltSlotsNull
 
 TEST_F(StageManagerTest, BuiltInTableHoldsTheBuiltScreensOnly)
 {
-    const std::set<int> built = { 0, 1, 2, 4, 5 };
+    const std::set<int> built = { 0, 1, 2, 3, 4, 5 };
     const StageTableRow* table = CStageManager::GetStageTable();
     for (int index = 0; index < CStageManager::StageCount; ++index)
+    {
         EXPECT_EQ(built.count(index) != 0, table[index].m_classic != nullptr) << index;
+        EXPECT_EQ(index == 3 || index == 5, table[index].m_newGui != nullptr) << index;
+    }
 }
 
 TEST_F(StageManagerTest, SwitchClosesTheOldStageOpensTheNewAndRemembersThePrevious)
@@ -289,7 +292,6 @@ TEST_F(StageManagerTest, NotificationsGoToTheirHandlersThenTheMessengerThenTheSt
         calls.push_back("messenger " + std::to_string(code));
         return code == 60;
     };
-    HouseVisitSeam::CheckChannelGrade = [](bool same) { calls.push_back(same ? "grade same" : "grade other"); };
     manager->ChangeStage(1);
     struct Case
     {
@@ -304,7 +306,7 @@ TEST_F(StageManagerTest, NotificationsGoToTheirHandlersThenTheMessengerThenTheSt
         { 5, 19, {}, 1, false },
         { 5, -1, {}, 1, false },
         { 5, -5, {}, 1, false },
-        { 66, 0, { "grade other" }, 1, false },
+        { 66, 0, {}, 1, false },
         { 60, 0, { "messenger 60" }, 1, false },
         { 61, 7, { "messenger 61" }, 1, true },
     };

@@ -53,14 +53,16 @@ TEST(StageRoad, LogsInMakesAFirstCharacterAndConnects)
     const size_t login = trace.find(ClientDriver::StageLine(4, 1));
     const size_t charSelect = trace.find(ClientDriver::StageLine(1, 2));
     EXPECT_TRUE(logo < login && login < charSelect && charSelect != std::string::npos) << trace;
-    // The main menu is not built yet: the switch to it is traced and refused.
-    EXPECT_NE(std::string::npos, trace.find("stage 2 -> 3 refused")) << trace;
+    EXPECT_NE(std::string::npos, trace.find("stage 2 -> 3\n")) << trace;
+    EXPECT_EQ(std::string::npos, trace.find("stage 2 -> 3 refused")) << trace;
     EXPECT_EQ(std::string::npos, trace.find("secret12"));
     DevServerProcess& server = road.Server();
     EXPECT_TRUE(server.WaitForTranscript("kLogin 4001", 1000));
     const std::string transcript = server.ReadTranscript();
     EXPECT_NE(std::string::npos, transcript.find("(user \"rallyfan\"")) << transcript;
     EXPECT_EQ(std::string::npos, transcript.find("secret12"));
+    // The main menu announces every visit with 9081.
+    EXPECT_TRUE(server.WaitForTranscript(" 9081,", 5000));
     for (const char* seen : { "kSelectModel 4126", "kCreateCharacter 4123", "kCharacterLogin 4201" })
         EXPECT_NE(std::string::npos, transcript.find(seen)) << seen;
     EXPECT_EQ(0u, road.Client().Close());
