@@ -1,6 +1,7 @@
-// The client's start-up and login-screen frame times on the sample installation (SkipTitle 1)
-// against the development server, beside the clear + present floor of the same machine.
-//   tools/wine-run build/x86_64/tests/RoadBench.exe [seconds on the login screen, default 10]
+// The client's start-up, the login screen's frame times and the lobby's with a full page of rooms
+// on the sample installation (SkipTitle 1) against the development server's default script,
+// beside the clear + present floor of the same machine.
+//   tools/wine-run build/x86_64/tests/RoadBench.exe [seconds on each screen, default 10]
 #include "ClientRoad.h"
 #include "TempDirectory.h"
 #include "TestPaths.h"
@@ -37,6 +38,28 @@ std::vector<double> FrameTimes(const std::string& errorText, size_t skip)
             times.push_back(std::atof(line.c_str() + 9));
     }
     return times;
+}
+
+// Mean and worst of the frame times written over the next seconds on the screen shown now.
+void ReportFrames(ClientRoad& road, const char* screen, int seconds)
+{
+    const size_t before = road.Client().ErrorText().size();
+    Sleep(DWORD(seconds) * 1000);
+    const std::vector<double> times = FrameTimes(road.Client().ErrorText(), before);
+    if (times.empty())
+    {
+        std::printf("%s: no frame times were written\n", screen);
+        return;
+    }
+    double sum = 0.0;
+    for (double time : times)
+        sum += time;
+    const double mean = sum / double(times.size());
+    const double worst = *std::max_element(times.begin(), times.end());
+    std::printf("%s over %d s: %zu frames, mean %.3f ms (%.1f fps), worst %.3f ms (goal 60 fps, %.2f ms: "
+                "mean %s, worst %s)\n",
+                screen, seconds, times.size(), mean, 1000.0 / mean, worst, kFrameGoalMilliseconds,
+                mean <= kFrameGoalMilliseconds ? "met" : "missed", worst <= kFrameGoalMilliseconds ? "met" : "missed");
 }
 
 // RenderClearPresentBench's one line of output, run for the given seconds.
@@ -99,29 +122,28 @@ int main(int argc, char** argv)
     QueryPerformanceCounter(&shown);
     const double startup = Seconds(start, shown);
 
-    const size_t before = road.Client().ErrorText().size();
-    Sleep(DWORD(seconds) * 1000);
-    const std::vector<double> times = FrameTimes(road.Client().ErrorText(), before);
-    road.Client().Close();
-
     std::printf("start-up until the login layout shows: %.2f s (goal under %.1f s: %s)\n", startup,
                 kStartupGoalSeconds, startup < kStartupGoalSeconds ? "met" : "missed");
-    if (times.empty())
+    ReportFrames(road, "login screen", seconds);
+
+    // On to the lobby: the default account's selected character, the main menu, btMultiplayer.
+    int filled = 0;
+    if (road.LogIn("player", "password") && road.Connect() && road.EnterLobby())
     {
-        std::printf("login screen: no frame times were written\n");
+        for (int attempt = 0; attempt < 100 && filled < 6; ++attempt)
+        {
+            filled = road.FilledLobbyRows();
+            if (filled < 6)
+                Sleep(100);
+        }
+        std::printf("lobby: %d of 6 rows filled\n", filled);
+        ReportFrames(road, "lobby with a full page", seconds);
     }
     else
     {
-        double sum = 0.0;
-        for (double time : times)
-            sum += time;
-        const double mean = sum / double(times.size());
-        const double worst = *std::max_element(times.begin(), times.end());
-        std::printf("login screen over %d s: %zu frames, mean %.3f ms (%.1f fps), worst %.3f ms (goal 60 fps, %.2f ms: "
-                    "mean %s, worst %s)\n",
-                    seconds, times.size(), mean, 1000.0 / mean, worst, kFrameGoalMilliseconds,
-                    mean <= kFrameGoalMilliseconds ? "met" : "missed", worst <= kFrameGoalMilliseconds ? "met" : "missed");
+        std::fprintf(stderr, "road to the lobby: %s\n", road.Failure().c_str());
     }
+    road.Client().Close();
     std::printf("%s", RunFloorBench(5).c_str());
     return 0;
 }

@@ -33,13 +33,21 @@ TEST(StageRoad, StartsOnTheLogoScreenAndSpaceEndsIt)
     EXPECT_EQ(0u, client.Close());
 }
 
-// A fresh account against the development server: logged in with typed keys, a first character
-// made through the popups, and btConnect entering a channel until the main menu is asked for.
-TEST(StageRoad, LogsInMakesAFirstCharacterAndConnects)
+// A fresh account against the development server, with either main menu and lobby (UseNewGUI):
+// logged in with typed keys, a first character made through the popups, btConnect entering a
+// channel and the main menu, btMultiplayer with No to the tutorial question, and the lobby's
+// first page filled with the server's rooms.
+class StageRoadToLobby : public testing::TestWithParam<bool>
 {
+};
+
+TEST_P(StageRoadToLobby, LogsInMakesAFirstCharacterAndReachesTheLobby)
+{
+    const bool newGui = GetParam();
     TempDirectory folder;
     ClientRoad road;
     ASSERT_TRUE(road.Prepare(folder.Path(), ClientRoad::ServerScript("FreshUser.script"), false)) << road.Failure();
+    ASSERT_TRUE(road.UseNewGui(newGui)) << road.Failure();
     ASSERT_TRUE(road.StartClient()) << road.Failure();
     ASSERT_TRUE(road.ReachLogin(60000)) << road.Failure();
     EXPECT_FALSE(road.ShowsCharSelect());
@@ -47,25 +55,52 @@ TEST(StageRoad, LogsInMakesAFirstCharacterAndConnects)
     EXPECT_FALSE(road.ShowsLogin());
     ASSERT_TRUE(road.CreateFirstCharacter("acer")) << road.Failure();
     ASSERT_TRUE(road.Connect()) << road.Failure();
+    EXPECT_FALSE(road.ShowsCharSelect());
+    ASSERT_TRUE(road.EnterLobby()) << road.Failure();
+    EXPECT_FALSE(road.ShowsMainMenu());
+    // Six rows of the server's eight rooms.
+    int filled = 0;
+    for (int attempt = 0; attempt < 100 && filled < 6; ++attempt)
+    {
+        filled = road.FilledLobbyRows();
+        if (filled < 6)
+            Sleep(100);
+    }
+    EXPECT_EQ(6, filled);
 
     const std::string trace = road.Client().ErrorText();
-    const size_t logo = trace.find(ClientDriver::StageLine(-1, 4));
-    const size_t login = trace.find(ClientDriver::StageLine(4, 1));
-    const size_t charSelect = trace.find(ClientDriver::StageLine(1, 2));
-    EXPECT_TRUE(logo < login && login < charSelect && charSelect != std::string::npos) << trace;
-    EXPECT_NE(std::string::npos, trace.find("stage 2 -> 3\n")) << trace;
-    EXPECT_EQ(std::string::npos, trace.find("stage 2 -> 3 refused")) << trace;
+    size_t at = 0;
+    for (const auto& step : { std::make_pair(-1, 4), std::make_pair(4, 1), std::make_pair(1, 2), std::make_pair(2, 3),
+                              std::make_pair(3, 5) })
+    {
+        const size_t found = trace.find(ClientDriver::StageLine(step.first, step.second), at);
+        EXPECT_NE(std::string::npos, found) << step.first << " -> " << step.second << "\n" << trace;
+        at = found == std::string::npos ? at : found;
+    }
+    EXPECT_EQ(std::string::npos, trace.find("refused")) << trace;
     EXPECT_EQ(std::string::npos, trace.find("secret12"));
     DevServerProcess& server = road.Server();
     EXPECT_TRUE(server.WaitForTranscript("kLogin 4001", 1000));
+    // The lobby announces itself and asks for its first page: the second lobby by its filter.
+    EXPECT_TRUE(server.WaitForTranscript(newGui ? "kFilteredRoomListRequest 5100" : "kRoomListRequest 5005", 10000));
     const std::string transcript = server.ReadTranscript();
     EXPECT_NE(std::string::npos, transcript.find("(user \"rallyfan\"")) << transcript;
     EXPECT_EQ(std::string::npos, transcript.find("secret12"));
-    // The main menu announces every visit with 9081.
-    EXPECT_TRUE(server.WaitForTranscript(" 9081,", 5000));
-    for (const char* seen : { "kSelectModel 4126", "kCreateCharacter 4123", "kCharacterLogin 4201" })
-        EXPECT_NE(std::string::npos, transcript.find(seen)) << seen;
+    EXPECT_EQ(std::string::npos, transcript.find(newGui ? "kRoomListRequest 5005" : "kFilteredRoomListRequest 5100"))
+        << transcript;
+    // The main menu's visit, the game mode of the lobby (0), the lobby's arrival, in this order.
+    at = 0;
+    for (const char* seen : { "kSelectModel 4126", "kCreateCharacter 4123", "kCharacterLogin 4201", " 9081,",
+                              " 4209, 4 bytes: 00000000", " 9082," })
+    {
+        const size_t found = transcript.find(seen, at);
+        EXPECT_NE(std::string::npos, found) << seen << "\n" << transcript;
+        at = found == std::string::npos ? at : found;
+    }
     EXPECT_EQ(0u, road.Client().Close());
 }
+
+INSTANTIATE_TEST_SUITE_P(UseNewGui, StageRoadToLobby, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "NewGui" : "Classic"; });
 
 }

@@ -1,7 +1,8 @@
 // tools/play's walk without a display: the client over a copy of the sample installation against
-// the development server's default script, from the logo screen through the login to the
-// character selection, with a shot of each screen.
-//   WalkRoad.exe FOLDER   (the shots: FOLDER/play-logo.bmp, play-login.bmp, play-charselect.bmp)
+// the development server's default script, from the logo screen through the login, the
+// character selection and the main menu to the lobby, with a shot of each screen.
+//   WalkRoad.exe FOLDER   (the shots: FOLDER/play-logo.bmp, play-login.bmp, play-charselect.bmp,
+//                          play-mainmenu.bmp, play-lobby.bmp)
 #include "ClientRoad.h"
 
 #include <cstdio>
@@ -13,18 +14,20 @@ namespace
 // The middle of the sample publisher logo (data/Res/GuiRes/Logo/EU/LogoPub_EU.draw).
 const uint32_t kPublisherBlue = 0x1E4FB8;
 
-int Fail(ClientRoad& road, const char* step)
-{
-    std::fprintf(stderr, "walk: %s failed: %s\n", step, road.Failure().c_str());
-    return 1;
-}
-
 bool Shot(ClientRoad& road, const std::string& folder, const char* name)
 {
     const std::string path = folder + "/play-" + name + ".bmp";
     const bool saved = road.SaveShot(path);
     std::printf("walk: %s %s\n", saved ? "saved" : "could not save", path.c_str());
     return saved;
+}
+
+// What the display showed when a step failed goes to play-failed.bmp.
+int Fail(ClientRoad& road, const std::string& folder, const char* step)
+{
+    std::fprintf(stderr, "walk: %s failed: %s\n", step, road.Failure().c_str());
+    Shot(road, folder, "failed");
+    return 1;
 }
 
 }
@@ -39,21 +42,30 @@ int main(int argc, char** argv)
     const std::string folder = argv[1];
     ClientRoad road;
     if (!road.Prepare(folder, "", false))
-        return Fail(road, "preparing the installation");
+        return Fail(road, folder, "preparing the installation");
     if (!road.StartClient())
-        return Fail(road, "starting the client");
+        return Fail(road, folder, "starting the client");
     ClientDriver& client = road.Client();
     if (!client.WaitForLine(ClientDriver::StageLine(-1, 4), 60000))
-        return Fail(road, "reaching the logo screen");
+        return Fail(road, folder, "reaching the logo screen");
     client.WaitForPixel(512, 384, kPublisherBlue, 10, 10000);
     Shot(road, folder, "logo");
     if (!road.ReachLogin(60000))
-        return Fail(road, "reaching the login screen");
+        return Fail(road, folder, "reaching the login screen");
     Shot(road, folder, "login");
     if (!road.LogIn("player", "password"))
-        return Fail(road, "logging in");
+        return Fail(road, folder, "logging in");
     Shot(road, folder, "charselect");
-    std::printf("walk: reached the character selection\n");
+    if (!road.Connect())
+        return Fail(road, folder, "entering the main menu");
+    Shot(road, folder, "mainmenu");
+    if (!road.EnterLobby())
+        return Fail(road, folder, "entering the lobby");
+    // The first page of rooms comes a moment after the layout.
+    for (int attempt = 0; attempt < 100 && road.FilledLobbyRows() < 6; ++attempt)
+        Sleep(100);
+    Shot(road, folder, "lobby");
+    std::printf("walk: reached the lobby\n");
     client.Close();
     return 0;
 }

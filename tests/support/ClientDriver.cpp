@@ -175,15 +175,15 @@ bool ClientDriver::Shot(ScreenCapture* capture)
 
 bool ClientDriver::WaitForPixel(int x, int y, uint32_t colour, int tolerance, DWORD timeoutMs)
 {
-    for (DWORD waited = 0; waited < timeoutMs; waited += 100)
+    // Looked at once even with no time to wait, so a zero timeout asks what shows now.
+    for (DWORD waited = 0;; waited += 100)
     {
         ScreenCapture capture;
         if (Shot(&capture) && capture.IsNear(x, y, colour, tolerance))
             return true;
-        if (WaitForSingleObject(m_process.hProcess, 100) == WAIT_OBJECT_0)
+        if (waited >= timeoutMs || WaitForSingleObject(m_process.hProcess, 100) == WAIT_OBJECT_0)
             return false;
     }
-    return false;
 }
 
 bool ClientDriver::PressKeyUntilLine(WORD scanCode, const std::string& line, DWORD timeoutMs)

@@ -27,6 +27,35 @@ const int kConnectX = 512, kConnectY = 602;
 const int kUserIdX = 557, kUserIdY = 323;
 const int kPasswordX = 557, kPasswordY = 359;
 const int kLoginX = 512, kLoginY = 431;
+// The main menu's band (clear of the buttons) and btMultiplayer; the message box's No and a spot
+// of its panel below its buttons, where the main menu shows its bare backdrop.
+const int kMainMenuBandX = 20, kMainMenuBandY = 360;
+const int kMultiplayerX = 210, kMultiplayerY = 288;
+const int kBoxNoX = 572;
+const int kBoxPanelX = 345, kBoxPanelY = 465;
+// The lobby: the first room row's corner, the steps between the rows of its two columns and
+// three lines, and a spot of a row's background clear of its texts, marks and button.
+const int kLobbyRowX = 24, kLobbyRowY = 140, kLobbyColumnStep = 392, kLobbyLineStep = 76;
+const int kLobbyRowSpotX = 200, kLobbyRowSpotY = 55;
+const int kLobbyRows = 6;
+// A spot of the lobby's backdrop right of the rows, and its colour: the theme's dark panel
+// (data/Res/GuiRes/Common.draw) tinted 34,52,40 by Gui_Lobby.xml and Gui_Lobby_2.xml.
+const int kLobbyBackX = 812, kLobbyBackY = 250;
+const uint32_t kLobbyBack = 0x060C0A;
+// The insides of the filled rows by the room's kind (data/Res/GuiRes/Lobby.draw): square chat,
+// house chat, basic, battle, pet, guardian.
+const uint32_t kLobbyFilledRows[] = { 0x1E5050, 0x5A3C22, 0x2A5A2A, 0x642424, 0x4A2A6A, 0x6A5A20 };
+
+bool Near(uint32_t a, uint32_t b, int tolerance)
+{
+    for (int shift = 0; shift < 24; shift += 8)
+    {
+        const int difference = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+        if (difference > tolerance || difference < -tolerance)
+            return false;
+    }
+    return true;
+}
 
 uint16_t FreePort()
 {
@@ -96,6 +125,21 @@ bool ClientRoad::Prepare(const std::string& folder, const std::string& scriptPat
     return true;
 }
 
+bool ClientRoad::UseNewGui(bool on)
+{
+    const std::string configPath = m_folder + "/Save/Config.ini";
+    std::string config = TempDirectory::ReadFile(configPath);
+    if (!SetIniValue(&config, "UseNewGUI", on ? "1" : "0"))
+        return Fail("Save/Config.ini has no UseNewGUI");
+    FILE* file = std::fopen(configPath.c_str(), "wb");
+    if (file == nullptr)
+        return Fail("Save/Config.ini could not be written");
+    std::fwrite(config.data(), 1, config.size(), file);
+    std::fclose(file);
+    m_newGui = on;
+    return true;
+}
+
 bool ClientRoad::StartClient()
 {
     if (!m_client.Start(m_folder))
@@ -110,6 +154,14 @@ bool ClientRoad::WaitForColour(int x, int y, uint32_t colour, DWORD timeoutMs)
         return false;
     return m_client.WaitForPixel(x * shot.Width() / kLayoutWidth, y * shot.Height() / kLayoutHeight, colour, 24,
                                  timeoutMs);
+}
+
+uint32_t ClientRoad::LayoutPixel(int x, int y)
+{
+    ScreenCapture shot;
+    if (!m_client.Shot(&shot) || shot.Width() <= 0 || shot.Height() <= 0)
+        return 0xFFFFFFFF;
+    return shot.Pixel(x * shot.Width() / kLayoutWidth, y * shot.Height() / kLayoutHeight);
 }
 
 void ClientRoad::ClickLayout(int x, int y)
@@ -198,7 +250,80 @@ bool ClientRoad::Connect()
     }
     if (!m_client.HasLine(asked))
         return Fail("btConnect did not ask for the main menu");
+    if (!WaitForColour(kMainMenuBandX, kMainMenuBandY, m_newGui ? kMainMenu2Band : kMainMenuBand, 30000))
+        return Fail("the main menu did not show");
     return true;
+}
+
+bool ClientRoad::ShowsMainMenu()
+{
+    return WaitForColour(kMainMenuBandX, kMainMenuBandY, m_newGui ? kMainMenu2Band : kMainMenuBand, 0);
+}
+
+bool ClientRoad::EnterLobby()
+{
+    const std::string asked = "stage 3 -> 5";
+    // The account may not have finished the basic tutorial: the question's box then covers the
+    // backdrop below its buttons, and No goes on to the lobby. The menu's fade-in ends first.
+    Sleep(500);
+    const uint32_t backdrop = LayoutPixel(kBoxPanelX, kBoxPanelY);
+    bool boxShown = false;
+    for (int attempt = 0; attempt < 5 && !boxShown && !m_client.HasLine(asked); ++attempt)
+    {
+        ClickLayout(kMultiplayerX, kMultiplayerY);
+        for (int wait = 0; wait < 30 && !boxShown && !m_client.HasLine(asked); ++wait)
+        {
+            Sleep(100);
+            boxShown = !Near(LayoutPixel(kBoxPanelX, kBoxPanelY), backdrop, 24);
+        }
+    }
+    for (int attempt = 0; attempt < 5 && boxShown && !m_client.HasLine(asked); ++attempt)
+    {
+        ClickLayout(kBoxNoX, kBoxButtonY);
+        m_client.WaitForLine(asked, 2000);
+    }
+    if (!m_client.HasLine(asked))
+        return Fail(boxShown ? "No to the tutorial question did not ask for the lobby"
+                             : "btMultiplayer did not ask for the lobby");
+    for (int wait = 0; wait < 300 && !ShowsLobby(); ++wait)
+        Sleep(100);
+    if (!ShowsLobby())
+        return Fail("the lobby did not show");
+    return true;
+}
+
+bool ClientRoad::ShowsLobby()
+{
+    if (!WaitForColour(kLobbyBackX, kLobbyBackY, kLobbyBack, 0))
+        return false;
+    const uint32_t firstRow = LayoutPixel(kLobbyRowX + kLobbyRowSpotX, kLobbyRowY + kLobbyRowSpotY);
+    bool isRow = Near(firstRow, kLobbyEmptyRow, 12);
+    for (uint32_t filled : kLobbyFilledRows)
+        isRow = isRow || Near(firstRow, filled, 12);
+    return isRow;
+}
+
+int ClientRoad::FilledLobbyRows()
+{
+    ScreenCapture shot;
+    if (!m_client.Shot(&shot) || shot.Width() <= 0 || shot.Height() <= 0)
+        return 0;
+    int filled = 0;
+    for (int row = 0; row < kLobbyRows; ++row)
+    {
+        const int x = kLobbyRowX + (row % 2) * kLobbyColumnStep + kLobbyRowSpotX;
+        const int y = kLobbyRowY + (row / 2) * kLobbyLineStep + kLobbyRowSpotY;
+        const uint32_t colour = shot.Pixel(x * shot.Width() / kLayoutWidth, y * shot.Height() / kLayoutHeight);
+        for (uint32_t kind : kLobbyFilledRows)
+        {
+            if (Near(colour, kind, 12))
+            {
+                ++filled;
+                break;
+            }
+        }
+    }
+    return filled;
 }
 
 bool ClientRoad::SaveShot(const std::string& path)

@@ -18,12 +18,20 @@ public:
     // the login panel and the panel behind the character slots.
     static constexpr uint32_t kLoginPanel = 0xE8D8A8;
     static constexpr uint32_t kCharSelectPanel = 0x46506A;
+    // The band across the main menus' backdrops (data/Res/GuiRes/MainMenu.draw): Gui_Main.xml's
+    // and Gui_Main_2.xml's.
+    static constexpr uint32_t kMainMenuBand = 0xE8D040;
+    static constexpr uint32_t kMainMenu2Band = 0x40E0E0;
+    // The inside of an empty lobby row (data/Res/GuiRes/Lobby.draw); filled rows take their kind's.
+    static constexpr uint32_t kLobbyEmptyRow = 0x242424;
 
     // The installation in folder with SkipTitle as given and the login server at a free port,
     // and the development server started there with the script (empty: its default script).
     bool Prepare(const std::string& folder, const std::string& scriptPath, bool skipTitle);
     // One of the scripts beside the development server (DevServerScripts/name).
     static std::string ServerScript(const std::string& name);
+    // UseNewGUI in the copy's settings (the sample has it on), before StartClient.
+    bool UseNewGui(bool on);
 
     bool StartClient();
     // Space on the logo screen until the switch to the login screen (not with SkipTitle), then
@@ -35,8 +43,15 @@ public:
     bool LogIn(const std::string& userId, const std::string& password);
     // The guided creation of a new account: the first model, its confirmation, the nickname.
     bool CreateFirstCharacter(const std::string& name);
-    // btConnect, until the switch to the main menu is asked for.
+    // btConnect, until the switch to the main menu is asked for and its layout shows.
     bool Connect();
+    bool ShowsMainMenu();
+    // btMultiplayer, No to the tutorial question should it come, until the switch to the lobby
+    // is asked for and its layout shows.
+    bool EnterLobby();
+    bool ShowsLobby();
+    // Rows of the lobby's page that show a room (not the empty row's colour).
+    int FilledLobbyRows();
     // The client area as a 24-bit BMP file.
     bool SaveShot(const std::string& path);
 
@@ -47,12 +62,15 @@ public:
 private:
     bool Fail(const std::string& why);
     bool WaitForColour(int x, int y, uint32_t colour, DWORD timeoutMs);
+    // A point of the layout as it is on the display now.
+    uint32_t LayoutPixel(int x, int y);
     // A point of the 1024 x 768 screen layout in the client area as it is now.
     void ClickLayout(int x, int y);
     bool PressEnterUntilLine(const std::string& line, DWORD timeoutMs);
 
     std::string m_folder;
     bool m_skipTitle = false;
+    bool m_newGui = true;
     ClientDriver m_client;
     DevServerProcess m_server;
     std::string m_failure;
