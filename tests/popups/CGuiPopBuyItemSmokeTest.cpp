@@ -94,19 +94,9 @@ TEST(BuyItemSmoke, TheCheckoutShowsTwoCartRowsWithTheirNamesOnARealDevice)
 
         for (int frame = 0; frame < 60 && !(rows && names && outside); ++frame)
         {
-            MSG message;
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-                DispatchMessageW(&message);
+            SampleGuiDevice::PumpMessages();
             stage.FrameMove(50.0f);
-            if (engine->BeginFrame() == 0)
-            {
-                engine->Clear(kGround);
-                root.Render();
-                engine->EndFrame();
-                engine->Present(nullptr, nullptr);
-            }
-            Sleep(50);
-            if (!capture.CaptureClientArea(engine->GetWindowHandle()))
+            if (!device.ShowAndCapture(root, kGround, capture))
                 continue;
             // Each row's frame covers the ground left of its picture; the names leave ink; the
             // ground stays outside the popup.

@@ -79,19 +79,9 @@ TEST(CharSelectionSmoke, ThePopupShowsItsPanelAndTheModelsStatGaugesOnARealDevic
 
         for (int frame = 0; frame < 60 && !(panel && gauge && label); ++frame)
         {
-            MSG message;
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-                DispatchMessageW(&message);
+            SampleGuiDevice::PumpMessages();
             stage.FrameMove(50.0f);
-            if (engine->BeginFrame() == 0)
-            {
-                engine->Clear(kGround);
-                root.Render();
-                engine->EndFrame();
-                engine->Present(nullptr, nullptr);
-            }
-            Sleep(50);
-            if (!capture.CaptureClientArea(engine->GetWindowHandle()))
+            if (!device.ShowAndCapture(root, kGround, capture))
                 continue;
             // The panel covers the ground inside the popup and leaves it outside; the STR gauge
             // is filled at its start and not at its far end (no base stat reaches 95).

@@ -135,19 +135,9 @@ TEST(GuildWindowSmoke, TheMembersPageShowsItsRowsOnARealDevice)
         const RECT nameOfRow5 = { kWindowX + 50 + 130, kWindowY + 240 + 2, kWindowX + 50 + 330, kWindowY + 240 + 24 };
         for (int frame = 0; frame < 60 && !(panel && rowInk > 20); ++frame)
         {
-            MSG message;
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-                DispatchMessageW(&message);
+            SampleGuiDevice::PumpMessages();
             stage.FrameMove(50.0f);
-            if (engine->BeginFrame() == 0)
-            {
-                engine->Clear(kGround);
-                root.Render();
-                engine->EndFrame();
-                engine->Present(nullptr, nullptr);
-            }
-            Sleep(50);
-            if (!capture.CaptureClientArea(engine->GetWindowHandle()))
+            if (!device.ShowAndCapture(root, kGround, capture))
                 continue;
             panel = !capture.IsNear(kWindowX + 10, kWindowY + 440, 0x404040, 4) && capture.IsNear(kWindowX - 10, kWindowY + 440, 0x404040, 4);
             rowInk = InkIn(capture, nameOfRow0);

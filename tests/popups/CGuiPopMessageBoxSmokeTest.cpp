@@ -85,19 +85,9 @@ TEST(MessageBoxSmoke, ACountdownBoxShowsItsPanelYesAndNoAndTheSecondsLeftOnAReal
 
         for (int frame = 0; frame < 60 && !(shown && counting); ++frame)
         {
-            MSG message;
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-                DispatchMessageW(&message);
+            SampleGuiDevice::PumpMessages();
             box.FrameMove(0.05f);
-            if (engine->BeginFrame() == 0)
-            {
-                engine->Clear(kGround);
-                root.Render();
-                engine->EndFrame();
-                engine->Present(nullptr, nullptr);
-            }
-            Sleep(50);
-            if (!capture.CaptureClientArea(engine->GetWindowHandle()))
+            if (!device.ShowAndCapture(root, kGround, capture))
                 continue;
             // The panel's inside beside the text, Yes and No in the theme's button colour (left of
             // their labels), the hidden OK's place between them showing the panel, and the

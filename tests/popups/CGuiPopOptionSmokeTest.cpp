@@ -55,19 +55,9 @@ TEST(OptionPopupSmoke, DrawsTheOptionPopupOverTheSampleThemeOnARealDevice)
         bool shown = false;
         for (int frame = 0; frame < 50 && !shown; ++frame)
         {
-            MSG message;
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-                DispatchMessageW(&message);
+            SampleGuiDevice::PumpMessages();
             screen.FrameMove(16.0f);
-            if (engine->BeginFrame() == 0)
-            {
-                engine->Clear(kGround);
-                root.Render();
-                engine->EndFrame();
-                engine->Present(nullptr, nullptr);
-            }
-            Sleep(50);
-            if (!capture.CaptureClientArea(engine->GetWindowHandle()))
+            if (!device.ShowAndCapture(root, kGround, capture))
                 continue;
             // Ground left of the panel, the panel's translucent fill, the OK button in the built-in look.
             shown = capture.IsNear(20, 240, 0x404040, 16) && capture.IsNear(330, 153, 0x394450, 24) &&

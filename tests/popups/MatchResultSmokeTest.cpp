@@ -91,21 +91,11 @@ TEST(MatchResultSmoke, TheResultDetailShowsItsBannerBarAndLevelUpAfterTheCountUp
 
         for (int frame = 0; frame < 120 && !(banner && bar && levelUp); ++frame)
         {
-            MSG message;
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-                DispatchMessageW(&message);
+            SampleGuiDevice::PumpMessages();
             host.Detail()->Update(0.05f);
             if (host.Detail()->GetCountUp().GetPhase() != CGameResultCountUp::PhaseDone)
                 continue;
-            if (engine->BeginFrame() == 0)
-            {
-                engine->Clear(kGround);
-                root.Render();
-                engine->EndFrame();
-                engine->Present(nullptr, nullptr);
-            }
-            Sleep(50);
-            if (!capture.CaptureClientArea(engine->GetWindowHandle()))
+            if (!device.ShowAndCapture(root, kGround, capture))
                 continue;
             // The won banner in its green, the bar's gold over a fifth of its width (50 of 248 in
             // level 2) and the panel beyond it, and the level-up badge in its yellow.

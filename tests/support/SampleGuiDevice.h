@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CClientContext.h"
+#include "CGuiRoot.h"
 #include "CGuiFontCache.h"
 #include "CGuiSystem.h"
 #include "IKepEngine.h"
@@ -11,6 +12,7 @@
 #include "KepFactories.h"
 #include "KepGuiDialog.h"
 #include "KepGuiResManager.h"
+#include "ScreenCapture.h"
 #include "TempDirectory.h"
 #include "TestPaths.h"
 
@@ -76,6 +78,29 @@ public:
 
     bool IsReady() const { return m_ready; }
     IKepEngine* Engine() const { return m_engine; }
+
+    // Hands the window its messages, as the client's loop does before each frame.
+    static void PumpMessages()
+    {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+    }
+
+    // Draws the GUI over a cleared ground, gives the display time to show it and reads the
+    // window back; false when there was nothing to read.
+    bool ShowAndCapture(CGuiRoot& root, D3DCOLOR ground, ScreenCapture& capture)
+    {
+        if (m_engine->BeginFrame() == 0)
+        {
+            m_engine->Clear(ground);
+            root.Render();
+            m_engine->EndFrame();
+            m_engine->Present(nullptr, nullptr);
+        }
+        Sleep(50);
+        return capture.CaptureClientArea(m_engine->GetWindowHandle());
+    }
 
 private:
     bool CreateDevice(int width, int height, const wchar_t* title)
