@@ -3,3 +3,11 @@
 : "${KORVEL_DEPS_DIR:=$KORVEL_CACHE/deps}"
 : "${KORVEL_WINEPREFIX:=$KORVEL_CACHE/wineprefix64}"
 export KORVEL_CACHE KORVEL_DEPS_DIR KORVEL_WINEPREFIX
+# One compiler cache for every checkout of the tree (worktrees, CI's clone): paths below the
+# checkout are hashed relative to it, and the working folder is left out of the hash.
+if [ -n "${top:-}" ]; then
+  export CCACHE_BASEDIR="$top"
+  export CCACHE_NOHASHDIR=1
+fi
+: "${CCACHE_MAXSIZE:=20G}"
+export CCACHE_MAXSIZE
