@@ -14,6 +14,7 @@
 #include "CWordFilter.h"
 #include "ClientSeams.h"
 #include "CStageManager.h"
+#include "CStageSwitcherAdapter.h"
 #include "IKepEngine.h"
 #include "IKepState.h"
 #include "IKepTextureHandle.h"
@@ -50,6 +51,8 @@ short g_anchorY = 0;
 POINT g_lastCursor = {};
 
 bool g_cursorClipped = false;
+
+CStageSwitcherAdapter g_stageSwitcher;
 
 const int kKeyLeftAlt = 56;
 const int kKeyEnter = 28;
@@ -276,6 +279,7 @@ bool CClientApp::InitializeSteps()
         ShowTextBoxWindowed("APPERR_INIT_STAGES");
         return false;
     }
+    SetStageSwitcher(&g_stageSwitcher);
     if (!ConnectGameNetLogin())
         return false;
     g_initFinished = true;
@@ -461,6 +465,7 @@ void ShutdownClient()
     g_initFinished = false;
     ClearItemAndProductLists();
     CStageManager::GetInstance()->Destroy();
+    SetStageSwitcher(nullptr);
     ShutdownGui();
     if (g_input != nullptr)
     {
