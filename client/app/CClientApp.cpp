@@ -9,6 +9,7 @@
 #include "CLevelExpTable.h"
 #include "CLogManager.h"
 #include "CPlayerControlInput.h"
+#include "CPopupSoundAdapter.h"
 #include "CSprite2D.h"
 #include "CSoundManager.h"
 #include "CWordFilter.h"
@@ -52,6 +53,7 @@ POINT g_lastCursor = {};
 
 bool g_cursorClipped = false;
 
+CPopupSoundAdapter g_popupSound;
 CStageSwitcherAdapter g_stageSwitcher;
 
 const int kKeyLeftAlt = 56;
@@ -212,6 +214,7 @@ bool CClientApp::InitializeSteps()
         CLogManager::GetInstance()->WriteLog(L"LoadSoundFileList Fail\n");
         KepMessageBoxW(nullptr, L"Failed to load sound files.", L"Korvel", MB_OK);
     }
+    SetPopupSound(&g_popupSound);
 
     InitFloatingNumbers(g_engine);
 
@@ -466,6 +469,7 @@ void ShutdownClient()
     ClearItemAndProductLists();
     CStageManager::GetInstance()->Destroy();
     SetStageSwitcher(nullptr);
+    SetPopupSound(nullptr);
     ShutdownGui();
     if (g_input != nullptr)
     {
