@@ -9,11 +9,13 @@
 #include "CLevelExpTable.h"
 #include "CLogManager.h"
 #include "CPlayerControlInput.h"
+#include "CPopupSoundAdapter.h"
 #include "CSprite2D.h"
 #include "CSoundManager.h"
 #include "CWordFilter.h"
 #include "ClientSeams.h"
 #include "CStageManager.h"
+#include "CStageSwitcherAdapter.h"
 #include "IKepEngine.h"
 #include "IKepState.h"
 #include "IKepTextureHandle.h"
@@ -50,6 +52,9 @@ short g_anchorY = 0;
 POINT g_lastCursor = {};
 
 bool g_cursorClipped = false;
+
+CPopupSoundAdapter g_popupSound;
+CStageSwitcherAdapter g_stageSwitcher;
 
 const int kKeyLeftAlt = 56;
 const int kKeyEnter = 28;
@@ -209,6 +214,7 @@ bool CClientApp::InitializeSteps()
         CLogManager::GetInstance()->WriteLog(L"LoadSoundFileList Fail\n");
         KepMessageBoxW(nullptr, L"Failed to load sound files.", L"Korvel", MB_OK);
     }
+    SetPopupSound(&g_popupSound);
 
     InitFloatingNumbers(g_engine);
 
@@ -276,6 +282,7 @@ bool CClientApp::InitializeSteps()
         ShowTextBoxWindowed("APPERR_INIT_STAGES");
         return false;
     }
+    SetStageSwitcher(&g_stageSwitcher);
     if (!ConnectGameNetLogin())
         return false;
     g_initFinished = true;
@@ -461,6 +468,8 @@ void ShutdownClient()
     g_initFinished = false;
     ClearItemAndProductLists();
     CStageManager::GetInstance()->Destroy();
+    SetStageSwitcher(nullptr);
+    SetPopupSound(nullptr);
     ShutdownGui();
     if (g_input != nullptr)
     {
