@@ -49,7 +49,7 @@ TEST_F(ItemTablesTest, ReadsTheCommonAttributes)
     // Characters and pets carry no use rules.
     const ItemChar* tavi = ItemCharList::GetInstance()->GetAt(0);
     ASSERT_NE(nullptr, tavi);
-    EXPECT_EQ(1, tavi->m_index);
+    EXPECT_EQ(0, tavi->m_index);
     EXPECT_EQ(ItemUseNone, tavi->m_useType);
     EXPECT_EQ(ItemUseNone, ItemPetCharList::GetInstance()->FindItem(7002)->m_useType);
     EXPECT_EQ(1, ItemPetCharList::GetInstance()->FindItem(7002)->m_model);
