@@ -9,6 +9,7 @@
 #include "CLevelExpTable.h"
 #include "CLogManager.h"
 #include "CPlayerControlInput.h"
+#include "CSharedDialogIcons.h"
 #include "CSprite2D.h"
 #include "CSoundManager.h"
 #include "CWordFilter.h"
@@ -18,9 +19,11 @@
 #include "IKepState.h"
 #include "IKepTextureHandle.h"
 #include "IKepXmlParser.h"
+#include "ItemLists.h"
 #include "KepCamera.h"
 #include "KepExports.h"
 #include "KepFactories.h"
+#include "KepGuiDialog.h"
 #include "KepInput.h"
 #include "KepMessageBox.h"
 #include "NetworkPools.h"
@@ -237,7 +240,8 @@ bool CClientApp::InitializeSteps()
     }
     // Under Wine the window shows black once the GUI's font lists are loaded: draw the picture again.
     ShowLoadingScreen();
-    if (!CreateItemLists())
+    CSharedDialogIcons sharedDialogIcons(KepGuiDialog::GetSharedDialog());
+    if (!CreateItemLists(&sharedDialogIcons))
         return false;
     if (!LoadMapData(g_engine))
     {

@@ -17,8 +17,8 @@
 #include "ItemRecipeInfoList.h"
 #include "ItemSpecialList.h"
 #include "ItemToolsList.h"
+#include "RecordingIconImages.h"
 #include "SetFileWriter.h"
-#include "SharedDialogImages.h"
 #include "TempDirectory.h"
 
 // Each item table is mutated from its readable file in the sample data tree and enciphered as the
@@ -51,15 +51,14 @@ void BeginItems()
     g_clientContext.Reset();
     g_clientContext.SetLanguage(kEnglish);
     ItemBase::InitLangAttributeNames();
-    ClearSharedDialogImages();
     CopySampleFile("Res/Script/Item/Info_Item_Icon.xml");
-    ItemCommon::GetInstance()->LoadIcons();
+    RecordingIconImages icons;
+    ItemCommon::GetInstance()->LoadIcons(&icons);
 }
 
 void EndItems()
 {
     ClearItemLists();
-    ClearSharedDialogImages();
     g_clientContext.Reset();
 }
 
@@ -143,11 +142,10 @@ std::string MakeIcons()
 MutationOutcome ReadIcons(const std::string& input)
 {
     WriteTable("Res/Script/Item/Info_Item_Icon.xml", input);
-    ClearSharedDialogImages();
+    RecordingIconImages icons;
     MutationOutcome outcome;
-    outcome.opened = ItemCommon::GetInstance()->LoadIcons();
+    outcome.opened = ItemCommon::GetInstance()->LoadIcons(&icons);
     outcome.summary = std::to_string(ItemCommon::GetInstance()->GetIconCount());
-    ClearSharedDialogImages();
     return outcome;
 }
 
