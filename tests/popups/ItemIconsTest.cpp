@@ -1,6 +1,12 @@
 #include "CGuiCtrlCartItem.h"
+#include "CGuiCtrlCharSlot.h"
+#include "CGuiCtrlGuildApplicationUser.h"
+#include "CGuiCtrlGuildUser.h"
 #include "CGuiCtrlItemInfo.h"
+#include "CGuiCtrlQVGuildInfo.h"
 #include "CGuiCtrlShopItem.h"
+#include "CGuiPopGuildSystem.h"
+#include "CGuildData.h"
 #include "IKepTextureHandle.h"
 #include "ItemBase.h"
 #include "KepGuiControlTemplate.h"
@@ -8,6 +14,7 @@
 #include "KepGuiElement.h"
 #include "KepGuiImage.h"
 #include "KepGuiResManager.h"
+#include "LoadedControl.h"
 #include "ShopFixture.h"
 
 #include <cstring>
@@ -15,8 +22,8 @@
 #include <memory>
 #include <string>
 
-// The item icons of the sample tables reach the controls that show them through the shared dialog,
-// where start-up registered them.
+// The item and character icons of the sample tables reach the controls that show them through the
+// shared dialog, where start-up registered them.
 namespace
 {
 
@@ -61,6 +68,11 @@ protected:
                                                << look.m_source.top << "), not " << icon;
         return testing::AssertionSuccess();
     }
+
+    // The guild rows keep pointers to their records until the bed goes.
+    CGuildMember m_member = {};
+    CGuildApplicant m_applicant = {};
+    CGuildInfo m_guild;
 };
 
 TEST_F(ItemIconsTest, EverySheetCellIsAnImageOfTheSharedDialogOnItsSheet)
@@ -122,6 +134,36 @@ TEST_F(ItemIconsTest, ShopAndItemControlsShowTheIconsOfTheSampleTables)
         c.show();
         EXPECT_TRUE(Shows(c.control, c.icon)) << c.what;
     }
+}
+
+TEST_F(ItemIconsTest, CharacterRowsShowTheCharacterIconOfTheirType)
+{
+    AddCurrentCharacter(3, 7, L"Ace", true);
+    LoadedControl<CGuiCtrlCharSlot> slot;
+    ASSERT_TRUE(slot.Load(&bed.Owner()));
+    slot.SetCharIndex(0);
+    slot.UpdateView();
+    EXPECT_TRUE(Shows(slot.GetChild(CGuiCtrlCharSlot::IdIcon), "Icon_Char_03"));
+
+    CGuiPopGuildSystem* window = bed.Build<CGuiPopGuildSystem>();
+    ASSERT_NE(nullptr, window->GetLayout());
+    bed.SetTarget(window);
+    CGuiCtrlGuildUser* member = dynamic_cast<CGuiCtrlGuildUser*>(bed.Find("cGuildUserInfo_00"));
+    CGuiCtrlGuildApplicationUser* applicant = dynamic_cast<CGuiCtrlGuildApplicationUser*>(bed.Find("cGuildApplicationUser_00"));
+    CGuiCtrlQVGuildInfo* guild = dynamic_cast<CGuiCtrlQVGuildInfo*>(bed.Find("cQVGuildInfo_00"));
+    ASSERT_NE(nullptr, member);
+    ASSERT_NE(nullptr, applicant);
+    ASSERT_NE(nullptr, guild);
+    m_member.m_charType = 1;
+    member->SetMember(&m_member);
+    EXPECT_TRUE(Shows(member->GetChild(4), "Icon_Char_01"));
+    m_applicant.m_charType = 4;
+    applicant->SetApplicant(&m_applicant);
+    EXPECT_TRUE(Shows(applicant->GetChild(1), "Icon_Char_04"));
+    m_guild.m_entryChecks = {2, 0};
+    guild->SetGuild(&m_guild);
+    EXPECT_TRUE(Shows(guild->GetChild(4), "Icon_Char_02"));
+    EXPECT_TRUE(Shows(guild->GetChild(5), "Icon_Char_00"));
 }
 
 }
