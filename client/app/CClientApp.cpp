@@ -10,6 +10,7 @@
 #include "CLogManager.h"
 #include "CPlayerControlInput.h"
 #include "CPopupSoundAdapter.h"
+#include "CSharedDialogIcons.h"
 #include "CSprite2D.h"
 #include "CSoundManager.h"
 #include "CWordFilter.h"
@@ -20,9 +21,11 @@
 #include "IKepState.h"
 #include "IKepTextureHandle.h"
 #include "IKepXmlParser.h"
+#include "ItemLists.h"
 #include "KepCamera.h"
 #include "KepExports.h"
 #include "KepFactories.h"
+#include "KepGuiDialog.h"
 #include "KepInput.h"
 #include "KepMessageBox.h"
 #include "NetworkPools.h"
@@ -243,7 +246,8 @@ bool CClientApp::InitializeSteps()
     }
     // Under Wine the window shows black once the GUI's font lists are loaded: draw the picture again.
     ShowLoadingScreen();
-    if (!CreateItemLists())
+    CSharedDialogIcons sharedDialogIcons(KepGuiDialog::GetSharedDialog());
+    if (!CreateItemLists(&sharedDialogIcons))
         return false;
     if (!LoadMapData(g_engine))
     {

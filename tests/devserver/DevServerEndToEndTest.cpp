@@ -18,8 +18,8 @@
 #include "ManualClock.h"
 #include "MessengerServices.h"
 #include "MessageBoxRecorder.h"
+#include "RecordingIconImages.h"
 #include "ScriptedServer.h"
-#include "SharedDialogImages.h"
 #include "TempDirectory.h"
 #include "TestPaths.h"
 #include "UserInfo.h"
@@ -98,7 +98,6 @@ protected:
         CMessenger::GetInstance()->Reset();
         CInventory::GetInstance()->Clear();
         ClearItemLists();
-        ClearSharedDialogImages();
         g_clientContext.Reset();
         KepSetDataKey(nullptr);
         RemoveAccountServices();
@@ -241,7 +240,8 @@ TEST_F(DevServerEndToEnd, TheInventoryHoldsTheDefaultScriptsItemsAfterTheCharact
         ASSERT_EQ(1, g_clientConfig.Load("Save/Config.ini"));
         g_clientContext.SetLanguage(3);
         ASSERT_TRUE(g_clientContext.LoadTextTables());
-        ASSERT_TRUE(CreateItemLists());
+        RecordingIconImages icons;
+        ASSERT_TRUE(CreateItemLists(&icons));
     }
     g_clientConfig = config;
     CInventory::GetInstance()->Clear();

@@ -1,17 +1,15 @@
 #pragma once
 
 #include "CInventory.h"
-#include "ItemLists.h"
 #include "KepGuiStatic.h"
 #include "PopupsTestFixture.h"
 #include "Product.h"
 #include "ProductInfo.h"
-#include "SharedDialogImages.h"
 
 #include <string>
 
-// The popup test bed over the sample item tables and shop, with an empty inventory and one
-// current character holding the gold the test gives; cash likewise.
+// The popup test bed (with the sample item tables) and the sample shop, with an empty inventory
+// and one current character holding the gold the test gives; cash likewise.
 class ShopTest : public PopupsTest
 {
 protected:
@@ -19,14 +17,11 @@ protected:
     {
         PopupsTest::SetUp();
         CInventory::GetInstance()->ResetForTests();
-        ASSERT_TRUE(CreateItemLists());
         ASSERT_TRUE(ProductInfo::GetInstance()->Load());
     }
     void TearDown() override
     {
         ProductInfo::GetInstance()->Clear();
-        ClearItemLists();
-        ClearSharedDialogImages();
         CInventory::GetInstance()->ResetForTests();
         PopupsTest::TearDown();
     }

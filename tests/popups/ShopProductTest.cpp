@@ -403,7 +403,8 @@ TEST_F(ShopProductTest, ContentsTextOfACharacterHasNameAndDescriptionOnlyAndItem
     Product characterSet = *Find(203);
     wchar_t text[PopupItemTextSize] = {};
     CGuiPopProductInfo::FormatEntryText(text, characterSet, -1);
-    EXPECT_STREQ(L"Name : Tavi\n\n\n\nDescription : Playable character Tavi.", text);
+    // The summer set is Pempem's (Char 1), whose character item has the index 1.
+    EXPECT_STREQ(L"Name : Pempem\n\n\n\nDescription : Playable character Pempem.", text);
     text[0] = L'\0';
     CGuiPopProductInfo::FormatEntryText(text, characterSet, 0);
     EXPECT_STREQ(L"Name : Summer Set Shirt\n\nLevel : 3\n\nSTR : 1\nSTA : 1\n", text);
