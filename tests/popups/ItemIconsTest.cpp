@@ -30,16 +30,6 @@ namespace
 class ItemIconsTest : public ShopTest
 {
 protected:
-    template <class Control>
-    std::unique_ptr<Control> Loaded()
-    {
-        std::unique_ptr<Control> control(new Control(nullptr));
-        control->SetOwnerWindow(&bed.Owner());
-        const KepGuiControlTemplate place;
-        EXPECT_TRUE(control->LoadFromXml("cTest", nullptr, &place));
-        return control;
-    }
-
     // The texture the shared dialog's slot draws from, as the GUI's texture cache names it.
     static std::string SlotFile(int slot)
     {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "CInventory.h"
+#include "KepGuiControlTemplate.h"
 #include "KepGuiStatic.h"
 #include "PopupsTestFixture.h"
 #include "Product.h"
 #include "ProductInfo.h"
 
+#include <memory>
 #include <string>
 
 // The popup test bed (with the sample item tables) and the sample shop, with an empty inventory
@@ -24,6 +26,17 @@ protected:
         ProductInfo::GetInstance()->Clear();
         CInventory::GetInstance()->ResetForTests();
         PopupsTest::TearDown();
+    }
+
+    // A custom control loaded from its own layout outside any owning layout, telling the bed's owner.
+    template <class Control>
+    std::unique_ptr<Control> Loaded()
+    {
+        std::unique_ptr<Control> control(new Control(nullptr));
+        control->SetOwnerWindow(&bed.Owner());
+        const KepGuiControlTemplate place;
+        EXPECT_TRUE(control->LoadFromXml("cTest", nullptr, &place));
+        return control;
     }
 
     void SetMoney(int gold, int cash)

@@ -29,17 +29,6 @@ namespace
 class ShopProductTest : public ShopTest
 {
 protected:
-    // A custom control loaded from its own layout outside any owning layout, telling the bed's owner.
-    template <class Control>
-    std::unique_ptr<Control> Loaded()
-    {
-        std::unique_ptr<Control> control(new Control(nullptr));
-        control->SetOwnerWindow(&bed.Owner());
-        const KepGuiControlTemplate place;
-        EXPECT_TRUE(control->LoadFromXml("cTest", nullptr, &place));
-        return control;
-    }
-
     static std::wstring PartsText(int level, const CPartsStatSum& stats)
     {
         wchar_t text[PopupItemTextSize] = {};
