@@ -19,6 +19,7 @@
 #include "MessengerServices.h"
 #include "MessageBoxRecorder.h"
 #include "RecordingIconImages.h"
+#include "ScopedGlobals.h"
 #include "ScriptedServer.h"
 #include "TempDirectory.h"
 #include "TestPaths.h"
@@ -233,9 +234,10 @@ TEST_F(DevServerEndToEnd, TheMessengerLoadsTheDefaultScriptsFriendsAndFirstMemoP
 
 TEST_F(DevServerEndToEnd, TheInventoryHoldsTheDefaultScriptsItemsAfterTheCharacterLogin)
 {
-    // The item tables of the sample tree, which the inventory checks every record against.
-    const CClientConfig config = g_clientConfig;
+    // The item tables of the sample tree, which the inventory checks every record against; the
+    // sample's settings only for as long as they are read.
     {
+        ScopedValue<CClientConfig> config(g_clientConfig);
         ScopedCurrentDirectory sample(TestProgramPath("fixtures/data-items/Sample"));
         ASSERT_EQ(1, g_clientConfig.Load("Save/Config.ini"));
         g_clientContext.SetLanguage(3);
@@ -243,7 +245,6 @@ TEST_F(DevServerEndToEnd, TheInventoryHoldsTheDefaultScriptsItemsAfterTheCharact
         RecordingIconImages icons;
         ASSERT_TRUE(CreateItemLists(&icons));
     }
-    g_clientConfig = config;
     CInventory::GetInstance()->Clear();
     ASSERT_NO_FATAL_FAILURE(StartDefaultServerAndLogIn());
     ASSERT_TRUE(main()->RequestChannelList(true));
