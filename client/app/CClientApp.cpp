@@ -12,7 +12,7 @@
 #include "CSprite2D.h"
 #include "CSoundManager.h"
 #include "CWordFilter.h"
-#include "ClientSeams.h"
+#include "ClientWiring.h"
 #include "CStageManager.h"
 #include "IKepEngine.h"
 #include "IKepState.h"
@@ -24,6 +24,7 @@
 #include "KepInput.h"
 #include "KepMessageBox.h"
 #include "NetworkPools.h"
+#include "NotBuiltYet.h"
 #include "UserInfo.h"
 
 #include <d3dx9.h>
@@ -276,6 +277,7 @@ bool CClientApp::InitializeSteps()
         ShowTextBoxWindowed("APPERR_INIT_STAGES");
         return false;
     }
+    HandDownStageManager(CStageManager::GetInstance());
     if (!ConnectGameNetLogin())
         return false;
     g_initFinished = true;
@@ -460,6 +462,7 @@ void ShutdownClient()
 {
     g_initFinished = false;
     ClearItemAndProductLists();
+    TakeBackStageManager();
     CStageManager::GetInstance()->Destroy();
     ShutdownGui();
     if (g_input != nullptr)
