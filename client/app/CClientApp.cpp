@@ -14,7 +14,7 @@
 #include "CSprite2D.h"
 #include "CSoundManager.h"
 #include "CWordFilter.h"
-#include "ClientSeams.h"
+#include "ClientWiring.h"
 #include "CStageManager.h"
 #include "CStageSwitcherAdapter.h"
 #include "IKepEngine.h"
@@ -29,6 +29,7 @@
 #include "KepInput.h"
 #include "KepMessageBox.h"
 #include "NetworkPools.h"
+#include "NotBuiltYet.h"
 #include "UserInfo.h"
 
 #include <d3dx9.h>
@@ -287,6 +288,7 @@ bool CClientApp::InitializeSteps()
         return false;
     }
     SetStageSwitcher(&g_stageSwitcher);
+    HandDownStageManager(CStageManager::GetInstance());
     if (!ConnectGameNetLogin())
         return false;
     g_initFinished = true;
@@ -471,6 +473,7 @@ void ShutdownClient()
 {
     g_initFinished = false;
     ClearItemAndProductLists();
+    TakeBackStageManager();
     CStageManager::GetInstance()->Destroy();
     SetStageSwitcher(nullptr);
     SetPopupSound(nullptr);

@@ -4,7 +4,6 @@
 #include "CClientServices.h"
 #include "CInventory.h"
 #include "CRoomUserList.h"
-#include "CStageServices.h"
 #include "UserInfo.h"
 
 namespace
@@ -68,7 +67,6 @@ void InstallAccountServices()
     services.DeleteRoomUserList = DeleteRoomUserList;
     services.IsOtherRoomUser = IsOtherRoomUser;
     services.MarkItemEquipped = MarkItemEquipped;
-    GetStageServices().OnDataPacket = HandleDataModelPacket;
 }
 
 void RemoveAccountServices()
@@ -82,5 +80,4 @@ void RemoveAccountServices()
     services.MarkItemEquipped = nullptr;
     // The room user list of the context outlives the run's services: its deleter stays.
     services.CreateRoomUserList = nullptr;
-    GetStageServices().OnDataPacket = nullptr;
 }

@@ -6,8 +6,8 @@
 #include "CGameNet.h"
 #include "CReceivePacket.h"
 #include "CSendPacket.h"
-#include "CStageServices.h"
 #include "GameProtocol.h"
+#include "IStageHost.h"
 #include "ItemBase.h"
 #include "ItemHouseList.h"
 #include "ItemPetCharList.h"
@@ -69,7 +69,7 @@ bool HasSubLists(int category)
 
 void ShowBox(const char* textKey, int mode, int notifyCode)
 {
-    GetStageServices().ShowMessageBox(g_clientContext.GetText(textKey), mode, notifyCode);
+    GetStageHost()->ShowMessageBox(g_clientContext.GetText(textKey), mode, notifyCode);
 }
 }
 
@@ -257,7 +257,7 @@ bool CInventory::RemoveItem(int32_t uid, CCharInfo* character)
     if (item->m_useType == ItemUseTime)
         RemoveTimed(uid);
     int32_t removedUid = uid;
-    GetStageServices().OnNotify(NotifyItemRemoved, &removedUid, item->m_category);
+    GetStageHost()->OnNotify(NotifyItemRemoved, &removedUid, item->m_category);
     m_items.erase(std::find(m_items.begin(), m_items.end(), item));
     delete item;
     return true;
@@ -450,7 +450,7 @@ void CInventory::SendExpired()
 
 void CInventory::NotifyChanged()
 {
-    GetStageServices().OnNotify(NotifyDataChanged, nullptr, 0);
+    GetStageHost()->OnNotify(NotifyDataChanged, nullptr, 0);
 }
 
 bool CInventory::HandlePacket(CReceivePacket* packet)

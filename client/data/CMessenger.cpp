@@ -5,8 +5,11 @@
 #include "CGameNet.h"
 #include "CReceivePacket.h"
 #include "CSendPacket.h"
-#include "CStageServices.h"
+#include "CSoundManager.h"
 #include "GameProtocol.h"
+#include "IFriendHouseVisit.h"
+#include "IStageHost.h"
+#include "KepExports.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -140,7 +143,7 @@ const wchar_t* TextOf(const char* key)
 
 void ShowOkBox(const char* key)
 {
-    GetStageServices().ShowMessageBox(TextOf(key), 1, 0);
+    GetStageHost()->ShowMessageBox(TextOf(key), 1, 0);
 }
 
 struct ResultText
@@ -159,6 +162,30 @@ const char* KeyOf(const ResultText* table, size_t count, int16_t result, const c
     }
     return fallback;
 }
+
+// Until the house visit is handed down no walk is active and none starts; the first call traces.
+class NoHouseVisit : public IFriendHouseVisit
+{
+public:
+    bool IsActive() const override
+    {
+        Trace();
+        return false;
+    }
+    void RequestFriendHouse(const wchar_t*, int16_t, int32_t) override { Trace(); }
+    void CheckChannelGrade(bool) override { Trace(); }
+
+private:
+    static void Trace()
+    {
+        static bool traced = false;
+        if (!traced)
+            KepTraceA("A friend's house invitation before the house visit was handed down: no walk.\n");
+        traced = true;
+    }
+};
+
+NoHouseVisit g_noHouseVisit;
 
 bool IsInviteStage(int stage)
 {
@@ -187,7 +214,7 @@ CMessenger* CMessenger::GetInstance()
     return &s_messenger;
 }
 
-CMessenger::CMessenger()
+CMessenger::CMessenger() : m_houseVisit(&g_noHouseVisit)
 {
     Reset();
 }
@@ -259,6 +286,13 @@ bool CMessenger::HandlePacket(CReceivePacket* packet)
     case kHouseInviteAnswer: OnHouseInviteAnswer(packet); return true;
     default: return false;
     }
+}
+
+IFriendHouseVisit* CMessenger::SetHouseVisit(IFriendHouseVisit* visit)
+{
+    IFriendHouseVisit* previous = m_houseVisit != &g_noHouseVisit ? m_houseVisit : nullptr;
+    m_houseVisit = visit != nullptr ? visit : &g_noHouseVisit;
+    return previous;
 }
 
 bool CMessenger::OnNotify(int code, void* object, int value)
@@ -456,7 +490,7 @@ void CMessenger::UpdateNewFlags()
 void CMessenger::Changed()
 {
     UpdateNewFlags();
-    GetStageServices().OnNotify(NotifyMessengerChanged, nullptr, 0);
+    GetStageHost()->OnNotify(NotifyMessengerChanged, nullptr, 0);
 }
 
 void CMessenger::OnFriendRequests(CReceivePacket* packet)
@@ -587,7 +621,7 @@ void CMessenger::OnMemoArrived(CReceivePacket* packet, int box, bool gift, int s
     if (!ReadMemo(packet, gift, &memo) || !AddMemo(box, memo))
         return;
     SortNewestFirst(&m_memoBoxes[box]);
-    GetStageServices().PlayEffectSound(sound);
+    CSoundManager::GetInstance()->PlaySound(sound, FALSE);
     Changed();
 }
 
@@ -614,7 +648,7 @@ void CMessenger::OnParcelArrived(CReceivePacket* packet)
     if (!ReadParcel(packet, &parcel) || !AddParcel(0, parcel))
         return;
     SortNewestFirst(&m_parcelBoxes[0]);
-    GetStageServices().PlayEffectSound(kSoundGift);
+    CSoundManager::GetInstance()->PlaySound(kSoundGift, FALSE);
     Changed();
 }
 
@@ -636,8 +670,8 @@ void CMessenger::OnParcelPage(CReceivePacket* packet)
 
 void CMessenger::OnHouseInvite(CReceivePacket* packet)
 {
-    CStageServices& stage = GetStageServices();
-    if (stage.IsMessageBoxOpen() || stage.IsHouseVisitActive() || !IsInviteStage(stage.GetCurrentStage()))
+    IStageHost* stage = GetStageHost();
+    if (stage->IsMessageBoxOpen() || m_houseVisit->IsActive() || !IsInviteStage(stage->GetCurrentStageIndex()))
         return;
     wchar_t name[CFriendInfo::NameUnits] = {};
     packet->GetWString(name, kNameChars);
@@ -645,11 +679,11 @@ void CMessenger::OnHouseInvite(CReceivePacket* packet)
     const int32_t value = packet->GetInt();
     if (packet->HasReadError())
         return;
-    stage.RequestFriendHouse(name, channel, value);
+    m_houseVisit->RequestFriendHouse(name, channel, value);
     std::wstring text = std::wstring(TextOf("MSG_ASK_ACCEPT_INVITE_FRIEND")) + L"\n\n" + name;
     if (text.size() > kInviteTextChars)
         text.resize(kInviteTextChars);
-    stage.ShowMessageBox(text.c_str(), 3, NotifyHouseVisit);
+    stage->ShowMessageBox(text.c_str(), 3, NotifyHouseVisit);
 }
 
 void CMessenger::OnHouseInviteAnswer(CReceivePacket* packet)
@@ -663,11 +697,10 @@ void CMessenger::OnHouseInviteAnswer(CReceivePacket* packet)
     const int32_t value = packet->GetInt();
     if (packet->HasReadError())
         return;
-    CStageServices& stage = GetStageServices();
-    stage.RequestFriendHouse(name, channel, value);
+    m_houseVisit->RequestFriendHouse(name, channel, value);
     if (result == 0 || result == 1)
     {
-        stage.CheckChannelGrade(result == 1);
+        m_houseVisit->CheckChannelGrade(result == 1);
         return;
     }
     ShowOkBox(KeyOf(kAnswerResults, std::size(kAnswerResults), result, "MSG_INVITE_FRIEND_RESULT_NONE"));

@@ -5,6 +5,7 @@
 #include <vector>
 
 class CReceivePacket;
+class IFriendHouseVisit;
 
 struct CFriendInfo
 {
@@ -93,6 +94,9 @@ public:
     void Reset();
     bool HandlePacket(CReceivePacket* packet);
     bool OnNotify(int code, void* object, int value);
+    // The house visit an invitation starts, handed down by client/app (null takes it back; Reset
+    // keeps it); answers the one before.
+    IFriendHouseVisit* SetHouseVisit(IFriendHouseVisit* visit);
 
     int GetFriendCount() const { return int(m_friends.size()); }
     CFriendInfo* GetFriend(int index);
@@ -155,4 +159,5 @@ private:
     bool m_memoAllLoaded[MemoBoxCount];
     bool m_parcelFirstPage[ParcelBoxCount];
     bool m_parcelAllLoaded[ParcelBoxCount];
+    IFriendHouseVisit* m_houseVisit;
 };

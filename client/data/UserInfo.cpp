@@ -3,15 +3,14 @@
 #include "CClientContext.h"
 #include "CClientServices.h"
 #include "CGameNet.h"
-#include "CMessenger.h"
 #include "CInventory.h"
 #include "CReceivePacket.h"
 #include "CSendPacket.h"
-#include "CStageServices.h"
 #include "ErrorMessage.h"
 #include "GameProtocol.h"
 #include "IKepIniParser.h"
 #include "IKepStream.h"
+#include "IStageHost.h"
 #include "KepExports.h"
 #include "KepFactories.h"
 
@@ -37,7 +36,7 @@ UserInfo::ServerClockSource g_serverClock = MainSessionClock;
 
 void Notify(int value)
 {
-    GetStageServices().OnNotify(UserInfo::NotifyDataChanged, nullptr, value);
+    GetStageHost()->OnNotify(UserInfo::NotifyDataChanged, nullptr, value);
 }
 
 bool SendMain(CSendPacket* packet)
@@ -478,9 +477,9 @@ void UserInfo::OnStatsChanged(CReceivePacket* packet)
         return;
     current->m_hp = hp;
     Notify(0);
-    const int stage = GetStageServices().GetCurrentStage();
+    const int stage = GetStageHost()->GetCurrentStageIndex();
     if (stage == kStageMainMenu || stage == kStageLobby)
-        GetStageServices().ShowMessageBox(g_clientContext.GetText("MSG_STATS_CHANGED"), 1, 0);
+        GetStageHost()->ShowMessageBox(g_clientContext.GetText("MSG_STATS_CHANGED"), 1, 0);
 }
 
 void UserInfo::OnMatchRecord(CReceivePacket* packet)
@@ -490,12 +489,6 @@ void UserInfo::OnMatchRecord(CReceivePacket* packet)
         return;
     if (current->GetMatchRecord(g_clientContext.GetRecordSlot())->ReadFromPacket(packet, false))
         Notify(0);
-}
-
-bool HandleDataModelPacket(CReceivePacket* packet)
-{
-    return g_userInfo.HandlePacket(packet) || CInventory::GetInstance()->HandlePacket(packet) ||
-           CMessenger::GetInstance()->HandlePacket(packet);
 }
 
 bool HasSpecialItem11()

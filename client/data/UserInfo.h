@@ -116,7 +116,5 @@ private:
 
 extern UserInfo g_userInfo;
 
-// The data models' packet chain, offered every packet the stage manager does not take itself.
-bool HandleDataModelPacket(CReceivePacket* packet);
 // Whether the inventory holds the special item with index 11 (four further skill keys).
 bool HasSpecialItem11();

@@ -2,8 +2,8 @@
 
 #include "CGuiSystem.h"
 #include "CGuiWindow.h"
-#include "CStageServices.h"
 #include "IKepXmlParser.h"
+#include "IMessageBoxHost.h"
 #include "KepGuiContextMenu.h"
 #include "KepExports.h"
 #include "KepGuiResManager.h"
@@ -214,5 +214,5 @@ void CGuiCustomControl::ShowMessageBox(const wchar_t* text, int mode, int notify
 {
     // The stage manager's MessageBox: the five values as the OK/Yes record, no No record.
     const GuiNotifyRecord yes = {notifyCode, target, value};
-    GetStageServices().ShowMessageBoxRecords(text, mode, &yes, nullptr);
+    GetMessageBoxHost()->ShowMessageBox(text, mode, &yes, nullptr);
 }

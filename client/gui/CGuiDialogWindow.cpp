@@ -3,8 +3,8 @@
 #include "CGuiCustomControl.h"
 #include "CGuiRoot.h"
 #include "CGuiSystem.h"
-#include "CStageServices.h"
 #include "IKepEngine.h"
+#include "IMessageBoxHost.h"
 #include "KepExports.h"
 #include "KepGuiContextMenu.h"
 #include "KepGuiControl.h"
@@ -196,12 +196,12 @@ void CGuiDialogWindow::CenterInParent()
 
 void CGuiDialogWindow::ShowMessageBox(const wchar_t* text, int mode, GuiNotifyRecord notifyOk, GuiNotifyRecord notifyNo)
 {
-    GetStageServices().ShowMessageBoxRecords(text, mode, &notifyOk, &notifyNo);
+    GetMessageBoxHost()->ShowMessageBox(text, mode, &notifyOk, &notifyNo);
 }
 
 void CGuiDialogWindow::CloseMessageBox()
 {
-    GetStageServices().CloseMessageBox();
+    GetMessageBoxHost()->CloseMessageBox();
 }
 
 bool CGuiDialogWindow::MsgProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -6,10 +6,12 @@
 #include "CNetObject.h"
 #include "CReceivePacket.h"
 #include "CSendPacket.h"
-#include "CStageServices.h"
 #include "CVirtualServer.h"
 #include "GameProtocol.h"
+#include "IPacketReceiver.h"
+#include "ISessionEvents.h"
 #include "KepClock.h"
+#include "KepExports.h"
 #include "KepMessageBox.h"
 
 #include <algorithm>
@@ -151,7 +153,7 @@ CGameNet::CGameNet()
       m_channelListRead(false), m_udpTestCountdown(0), m_udpTestTick(0), m_udpTestPort(0), m_playerCount(0),
       m_keepAliveTick(0), m_pingListTick(0), m_serverClock(0), m_serverClockRunning(false), m_serverClockTick(0),
       m_loginPort(0), m_gamePort(0), m_relayLoginPending(false), m_isRelaySession(false), m_keepAliveEnabled(true),
-      m_disconnectReasonSet(false), m_disconnectReason(0)
+      m_disconnectReasonSet(false), m_disconnectReason(0), m_packetReceiver(nullptr), m_events(nullptr)
 {
     m_udpTestHost[0] = 0;
     m_loginHost[0] = 0;
@@ -611,12 +613,8 @@ void CGameNet::ShowNetworkError(const char* key, bool quit, int code, int subCod
         swprintf(text, 1200, L"%ls\n\n( code = %d, %d )", keyText, code, subCode);
     else
         swprintf(text, 1200, L"%ls", keyText);
-    CStageServices& stage = GetStageServices();
-    if (stage.GetCurrentStage() >= 0)
-    {
-        stage.ShowMessageBox(text, 1, quit ? 7 : 0);
+    if (m_events != nullptr && m_events->ShowNetworkError(text, quit))
         return;
-    }
     CClientServices& services = GetClientServices();
     if (services.SetEngineFullScreen)
         services.SetEngineFullScreen(false);
@@ -754,7 +752,11 @@ void CGameNet::OnDisconnect()
             g_gameNet->m_relayLoginPending = false;
         return;
     }
-    GetStageServices().ShowDisconnectReason(m_disconnectReasonSet, m_disconnectReason);
+    if (m_events != nullptr)
+        m_events->ShowDisconnectReason(m_disconnectReasonSet, m_disconnectReason);
+    else
+        KepTraceA("Session closed (forced %d, reason %d) with no screens to tell.\n", m_disconnectReasonSet ? 1 : 0,
+                  m_disconnectReason);
     m_loggedIn = false;
     m_connected = false;
 }
@@ -803,7 +805,7 @@ void CGameNet::OnReceivePacket(CReceivePacket* packet)
     case kChannelList:
         OnChannelList(packet);
         packet->Rewind();
-        GetStageServices().OnPacket(packet);
+        PassOn(packet);
         break;
     case kCharacterLoginReply:
         OnCharacterLoginReply(packet);
@@ -827,10 +829,40 @@ void CGameNet::OnReceivePacket(CReceivePacket* packet)
     case kRelayInfo:
         OnRelayInfo(packet);
         break;
+    case kLogoutReply:
+        // Logout waits for it (the wait map above marks it); it carries nothing to read.
+        break;
     default:
-        GetStageServices().OnPacket(packet);
+        PassOn(packet);
         break;
     }
+}
+
+IPacketReceiver* CGameNet::SetPacketReceiver(IPacketReceiver* receiver)
+{
+    IPacketReceiver* previous = m_packetReceiver;
+    m_packetReceiver = receiver;
+    return previous;
+}
+
+ISessionEvents* CGameNet::SetEvents(ISessionEvents* events)
+{
+    ISessionEvents* previous = m_events;
+    m_events = events;
+    return previous;
+}
+
+void CGameNet::PassOn(CReceivePacket* packet)
+{
+    if (m_packetReceiver != nullptr)
+    {
+        m_packetReceiver->OnPacket(packet);
+        return;
+    }
+    static bool traced = false;
+    if (!traced)
+        KepTraceA("Packet %d dropped: no command table was handed to the session.\n", packet->GetCommand());
+    traced = true;
 }
 
 void CGameNet::OnPingList(CReceivePacket* packet)

@@ -8,7 +8,8 @@
 #include <map>
 #include <vector>
 
-
+class IPacketReceiver;
+class ISessionEvents;
 
 // The game's network session. The main session talks to the login server, then to one game
 // server (a channel), and carries a match's UDP traffic; the relay session connects to a relay
@@ -75,6 +76,11 @@ public:
 
     void ShowNetworkError(const char* key, bool quit, int code, int subCode);
 
+    // Handed down by client/app at start-up (null takes them back): where packets the session does
+    // not read go, and the screens' side of disconnects and errors. Each answers the one before.
+    IPacketReceiver* SetPacketReceiver(IPacketReceiver* receiver);
+    ISessionEvents* SetEvents(ISessionEvents* events);
+
     // Per-frame work.
     void PumpNetObjects();
     void PumpConnectors();
@@ -116,6 +122,7 @@ private:
     bool TryServersFrom(int start, bool relogin);
     void WipeSessionText();
     void SendEmpty(int16_t command);
+    void PassOn(CReceivePacket* packet);
 
     void OnPingList(CReceivePacket* packet);
     void DispatchToRemoteObject(CReceivePacket* packet);
@@ -168,6 +175,8 @@ private:
     bool m_keepAliveEnabled;
     bool m_disconnectReasonSet;
     uint8_t m_disconnectReason;
+    IPacketReceiver* m_packetReceiver;
+    ISessionEvents* m_events;
     std::map<int16_t, bool> m_waitMap;
     std::vector<CServerEntry> m_servers;
     std::vector<CChannelInfo> m_channels;

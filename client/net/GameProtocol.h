@@ -93,11 +93,27 @@
 
 // Lobby room list: 5005 client to server {u8 mode, u16 start room number, u8 2, u8 direction};
 // 5006 i16 count (the lobby takes 0..6), then count x lobby room record; 5100 the second lobby's
-// request {i32 room-kind mask, u16 start, u8 2, u8 direction}, answered by 5006 too.
+// request {i32 room-kind mask, u16 start, u8 2, u8 direction}, answered by 5006 too. The answers
+// to making (5002) and entering (5004) a room: i16 result, u8 kind, i32 chat kind, u8 court.
 #define KORVEL_LOBBY_COMMANDS(X) \
+    X(kMakeRoomResult, 5002) \
+    X(kEnterRoomResult, 5004) \
     X(kRoomListRequest, 5005) \
     X(kRoomList, 5006) \
     X(kFilteredRoomListRequest, 5100)
+
+// What the stage manager reads whatever screen is up: 4006 UTF-16 notice; 7009 i32 cash, i32
+// gold; 8501 u8 event kind (0 gold event, 8 bytes more; 2 buddy event).
+#define KORVEL_STAGE_MANAGER_COMMANDS(X) \
+    X(kNotice, 4006) \
+    X(kMoneyUpdate, 7009) \
+    X(kEventNotice, 8501)
+
+// The dungeon gates of the town maps (server to client): 9801 u8 error, i32 quest index, i32
+// seed, u8 gate column, u8 gate row, u8 origin map; 9803 u8 value (0 closes the gate).
+#define KORVEL_DUNGEON_GATE_COMMANDS(X) \
+    X(kDungeonGateOpened, 9801) \
+    X(kDungeonGateClosed, 9803)
 
 // Messenger (server to client unless noted). Texts: name 12, memo text 200 characters.
 // friend: i32 character id, text name, u8 character type, i16 channel (-1 offline)
@@ -269,7 +285,8 @@
 
 #define KORVEL_GAME_COMMANDS(X) \
     KORVEL_SESSION_COMMANDS(X) KORVEL_RELAY_COMMANDS(X) KORVEL_ACCOUNT_COMMANDS(X) KORVEL_ROOM_COMMANDS(X) \
-    KORVEL_LOBBY_COMMANDS(X) KORVEL_MESSENGER_COMMANDS(X) KORVEL_GUILD_COMMANDS(X) KORVEL_RANKING_COMMANDS(X) \
+    KORVEL_LOBBY_COMMANDS(X) KORVEL_STAGE_MANAGER_COMMANDS(X) KORVEL_DUNGEON_GATE_COMMANDS(X) \
+    KORVEL_MESSENGER_COMMANDS(X) KORVEL_GUILD_COMMANDS(X) KORVEL_RANKING_COMMANDS(X) \
     KORVEL_INVENTORY_COMMANDS(X) KORVEL_MATCH_RESULT_COMMANDS(X) KORVEL_CHARACTER_POPUP_COMMANDS(X) \
     KORVEL_SHOP_COMMANDS(X)
 

@@ -3,7 +3,9 @@
 #include "CClientContext.h"
 #include "CClientServices.h"
 #include "CSendPacket.h"
-#include "CStageServices.h"
+#include "CSoundManager.h"
+#include "IMessageBoxHost.h"
+#include "IStageHost.h"
 #include "KepExports.h"
 
 DWORD GetPopupWaitTimeout(int requestCommand)
@@ -53,30 +55,30 @@ bool ShowPopupMessageKey(const char* textKey, int mode, int code, void* object, 
 
 bool ShowPopupMessageRecords(const wchar_t* text, int mode, const GuiNotifyRecord* yes, const GuiNotifyRecord* no)
 {
-    return GetStageServices().ShowMessageBoxRecords(text, mode, yes, no);
+    return GetMessageBoxHost()->ShowMessageBox(text, mode, yes, no);
 }
 
 bool IsPopupMessageOpen()
 {
-    return GetStageServices().IsMessageBoxOpen();
+    return GetMessageBoxHost()->IsMessageBoxOpen();
 }
 
 void ClosePopupMessage()
 {
-    GetStageServices().CloseMessageBox();
+    GetMessageBoxHost()->CloseMessageBox();
 }
 
 int GetCurrentStageIndex()
 {
-    return GetStageServices().GetCurrentStage();
+    return GetStageHost()->GetCurrentStageIndex();
 }
 
 void NotifyStageManager(int code, void* object, int value)
 {
-    GetStageServices().OnNotify(code, object, value);
+    GetStageHost()->OnNotify(code, object, value);
 }
 
 void PlayPopupSound(int index)
 {
-    GetStageServices().PlayEffectSound(index);
+    CSoundManager::GetInstance()->PlaySound(index, FALSE);
 }

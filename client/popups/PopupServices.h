@@ -6,7 +6,7 @@
 class CSendPacket;
 
 // What popups and custom controls call of the stage manager and of the main session, in one
-// place over the stage-manager seam (CStageServices) and the client services.
+// place over the message-box host and stage host client/app hands down, and the client services.
 
 // Waits of a request: 10 seconds, 5 for the friend request of the personal information.
 const DWORD PopupReplyTimeout = 10000;

@@ -4,7 +4,7 @@
 #include "CGameNet.h"
 #include "CGuiPopMessageBox.h"
 #include "CSendPacket.h"
-#include "CStageServices.h"
+#include "CStageManager.h"
 #include "UserInfo.h"
 
 #include <cwchar>
@@ -75,8 +75,8 @@ void CHouseVisit::CheckChannelGrade(bool joinByRequest)
     }
     if (!g_clientContext.CanUseFeature(channel->m_type))
     {
-        GetStageServices().ShowMessageBox(g_clientContext.GetText("MSG_INVITE_FRIEND_RESULT_GRADE"),
-                                          CGuiPopMessageBox::ModeOk, 0);
+        CStageManager::GetInstance()->ShowMessageBox(g_clientContext.GetText("MSG_INVITE_FRIEND_RESULT_GRADE"),
+                                                     CGuiPopMessageBox::ModeOk, 0, nullptr, 0);
         End();
         return;
     }
@@ -98,7 +98,7 @@ void CHouseVisit::Update()
 {
     if (!m_active)
         return;
-    if (GetStageServices().IsMessageBoxOpen() || m_state == StateIdle)
+    if (CStageManager::GetInstance()->IsMessageBoxOpen() || m_state == StateIdle)
     {
         End();
         return;
@@ -123,7 +123,7 @@ void CHouseVisit::Update()
 
 void CHouseVisit::WalkToLobby()
 {
-    const int stage = GetStageServices().GetCurrentStage();
+    const int stage = CStageManager::GetInstance()->GetCurrentStageIndex();
     if (stage == StageLobby)
     {
         m_state = StateToChannel;
@@ -131,7 +131,7 @@ void CHouseVisit::WalkToLobby()
     }
     if (stage == StageMainMenu || stage == StageChatRoom)
     {
-        GetStageServices().OnNotify(NotifyLeaveForLobby, nullptr, 0);
+        CStageManager::GetInstance()->OnNotify(NotifyLeaveForLobby, nullptr, 0);
         return;
     }
     End();
@@ -167,7 +167,7 @@ void CHouseVisit::WalkToChannel()
         return;
     }
     m_channelChangeAsked = 1;
-    GetStageServices().OnNotify(NotifyChangeChannel, const_cast<CChannelInfo*>(target), 0);
+    CStageManager::GetInstance()->OnNotify(NotifyChangeChannel, const_cast<CChannelInfo*>(target), 0);
 }
 
 void CHouseVisit::AskForRoom()
@@ -183,7 +183,7 @@ void CHouseVisit::AskForRoom()
         return;
     }
     m_joinRoom = static_cast<uint16_t>(m_roomValue);
-    GetStageServices().OnNotify(NotifyJoinRoom, &m_joinRoom, JoinRoomValue);
+    CStageManager::GetInstance()->OnNotify(NotifyJoinRoom, &m_joinRoom, JoinRoomValue);
 }
 
 void CHouseVisit::SendOwnHouseRoom()

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "IFriendHouseVisit.h"
+
 #include <cstdint>
 
 struct CChannelInfo;
 
 // A walk to a house room that spans several screen and channel changes, each finished only
 // frames later: the stage manager runs Update every frame, and the visit drives the screens by
-// notifications until it can send the one request that opens the room.
-class CHouseVisit
+// notifications until it can send the one request that opens the room. client/app hands it to
+// the messenger, whose invitations start it.
+class CHouseVisit : public IFriendHouseVisit
 {
 public:
     enum
@@ -35,11 +38,11 @@ public:
     // From the main menu: the own house room, created in channel 1.
     void RequestOwnHouse();
     // From a friend's invitation or answer: kept until CheckChannelGrade starts the walk.
-    void RequestFriendHouse(const wchar_t* friendName, int16_t channelId, int32_t roomValue);
-    void CheckChannelGrade(bool joinByRequest);
+    void RequestFriendHouse(const wchar_t* friendName, int16_t channelId, int32_t roomValue) override;
+    void CheckChannelGrade(bool joinByRequest) override;
     void Update();
 
-    bool IsActive() const { return m_active != 0; }
+    bool IsActive() const override { return m_active != 0; }
     int GetState() const { return m_state; }
     bool IsOwnHouse() const { return m_ownHouse != 0; }
     bool IsJoinByRequest() const { return m_joinByRequest != 0; }

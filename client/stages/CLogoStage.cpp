@@ -5,7 +5,6 @@
 #include "CGuiSystem.h"
 #include "CSoundManager.h"
 #include "CStageManager.h"
-#include "CStageServices.h"
 #include "IKepEffect.h"
 #include "IKepEngine.h"
 #include "IKepInput.h"
@@ -198,7 +197,7 @@ void CLogoStage::AdvanceStep(IKepEngine* engine)
         if (m_fade.IsActive())
             break;
         StartFade(1.0f, CScreenFade::ModeIn);
-        GetStageServices().PlayEffectSound(SoundPublisherDone);
+        CSoundManager::GetInstance()->PlaySound(SoundPublisherDone, FALSE);
         NextStep(3);
         break;
     case 3:
@@ -218,7 +217,7 @@ void CLogoStage::AdvanceStep(IKepEngine* engine)
             const D3DXVECTOR3 direction(0.0f, 0.0f, 1.0f);
             engine->PlayEffect(effect, 1.0f, &position, &direction, nullptr, nullptr, 0);
         }
-        GetStageServices().PlayEffectSound(SoundIntro);
+        CSoundManager::GetInstance()->PlaySound(SoundIntro, FALSE);
         NextStep(5);
         break;
     case 5:

@@ -6,13 +6,15 @@
 #include "CGuiFontCache.h"
 #include "CHouseVisit.h"
 #include "CInventory.h"
+#include "CMessenger.h"
 #include "CReceivePacket.h"
 #include "CStage.h"
+#include "GameProtocol.h"
 #include "IKepEngine.h"
 #include "IKepInput.h"
 #include "KepExports.h"
+#include "NotBuiltYet.h"
 #include "StageManagerPackets.h"
-#include "StageSeams.h"
 #include "UserInfo.h"
 #include "WebPages.h"
 
@@ -22,10 +24,6 @@
 namespace
 {
 
-const int CommandNotice = 4006;
-const int CommandMoney = 7009;
-const int CommandEvent = 8501;
-const int RelayCommands[] = { 1002, 1007, 1013, 1015, 1027, 1046 };
 const D3DCOLOR ClearColour = 0xFF000000;
 const D3DCOLOR White = 0xFFFFFFFF;
 const D3DCOLOR Black = 0xFF000000;
@@ -53,45 +51,6 @@ void TraceStage(const char* format, int first, int second)
     }
 }
 
-bool IsRelayCommand(int command)
-{
-    for (int relay : RelayCommands)
-    {
-        if (relay == command)
-            return true;
-    }
-    return false;
-}
-
-bool ServiceOnPacket(CReceivePacket* packet) { return CStageManager::GetInstance()->OnPacket(packet); }
-void ServiceOnNotify(int code, void* object, int value) { CStageManager::GetInstance()->OnNotify(code, object, value); }
-void ServiceShowMessageBox(const wchar_t* text, int mode, int code)
-{
-    CStageManager::GetInstance()->ShowMessageBox(text, mode, code, nullptr, 0);
-}
-bool ServiceIsMessageBoxOpen() { return CStageManager::GetInstance()->IsMessageBoxOpen(); }
-int ServiceGetCurrentStage()
-{
-    CStageManager* manager = CStageManager::GetInstance();
-    return manager->GetCurrentStage() != nullptr ? manager->GetCurrentIndex() : -1;
-}
-void ServiceShowDisconnectReason(bool forced, int reason)
-{
-    CStageManager::GetInstance()->ShowDisconnectReason(forced, reason);
-}
-bool ServiceShowMessageBoxRecords(const wchar_t* text, int mode, const GuiNotifyRecord* notifyOk,
-                                  const GuiNotifyRecord* notifyNo)
-{
-    return CStageManager::GetInstance()->GetMessageBox().ShowMessage(text, mode, notifyOk, notifyNo) != 0;
-}
-void ServiceCloseMessageBox() { CStageManager::GetInstance()->CloseMessageBox(); }
-bool ServiceIsHouseVisitActive() { return CHouseVisit::GetInstance()->IsActive(); }
-void ServiceRequestFriendHouse(const wchar_t* friendName, int channel, int value)
-{
-    CHouseVisit::GetInstance()->RequestFriendHouse(friendName, static_cast<int16_t>(channel), value);
-}
-void ServiceCheckChannelGrade(bool joinByRequest) { CHouseVisit::GetInstance()->CheckChannelGrade(joinByRequest); }
-
 }
 
 CStageManager* CStageManager::GetInstance()
@@ -107,7 +66,7 @@ void CStageManager::SetStageTable(const StageTableRow* table)
 
 CStageManager::CStageManager()
     : m_previousIndex(-1), m_pendingIndex(-1), m_currentIndex(-1), m_currentStage(nullptr), m_inFrame(false),
-      m_mainWindow(nullptr), m_input(nullptr), m_versionShown(false), m_servicesInstalled(false), m_savedServices()
+      m_mainWindow(nullptr), m_input(nullptr), m_versionShown(false)
 {
 }
 
@@ -139,13 +98,11 @@ bool CStageManager::Init(HWND window, int guiParameter, IKepEngine* engine, IKep
     }
     m_messageBox.CreateInParent(this);
     m_messageBox.SetOpen(false);
-    InstallServices();
     return true;
 }
 
 void CStageManager::Destroy()
 {
-    RemoveServices();
     m_currentStage = nullptr;
     // The root keeps its children by pointer: take every stage out of the tree before it goes.
     SetFocusWindow(this);
@@ -166,45 +123,6 @@ void CStageManager::Destroy()
     m_inFrame = false;
     m_fade.Stop();
     CGuiRoot::Destroy();
-}
-
-void CStageManager::InstallServices()
-{
-    if (m_servicesInstalled)
-        return;
-    CStageServices& services = GetStageServices();
-    m_savedServices = services;
-    services.OnPacket = ServiceOnPacket;
-    services.OnNotify = ServiceOnNotify;
-    services.ShowMessageBox = ServiceShowMessageBox;
-    services.IsMessageBoxOpen = ServiceIsMessageBoxOpen;
-    services.GetCurrentStage = ServiceGetCurrentStage;
-    services.ShowDisconnectReason = ServiceShowDisconnectReason;
-    services.ShowMessageBoxRecords = ServiceShowMessageBoxRecords;
-    services.CloseMessageBox = ServiceCloseMessageBox;
-    services.IsHouseVisitActive = ServiceIsHouseVisitActive;
-    services.RequestFriendHouse = ServiceRequestFriendHouse;
-    services.CheckChannelGrade = ServiceCheckChannelGrade;
-    m_servicesInstalled = true;
-}
-
-void CStageManager::RemoveServices()
-{
-    if (!m_servicesInstalled)
-        return;
-    CStageServices& services = GetStageServices();
-    services.OnPacket = m_savedServices.OnPacket;
-    services.OnNotify = m_savedServices.OnNotify;
-    services.ShowMessageBox = m_savedServices.ShowMessageBox;
-    services.IsMessageBoxOpen = m_savedServices.IsMessageBoxOpen;
-    services.GetCurrentStage = m_savedServices.GetCurrentStage;
-    services.ShowDisconnectReason = m_savedServices.ShowDisconnectReason;
-    services.ShowMessageBoxRecords = m_savedServices.ShowMessageBoxRecords;
-    services.CloseMessageBox = m_savedServices.CloseMessageBox;
-    services.IsHouseVisitActive = m_savedServices.IsHouseVisitActive;
-    services.RequestFriendHouse = m_savedServices.RequestFriendHouse;
-    services.CheckChannelGrade = m_savedServices.CheckChannelGrade;
-    m_servicesInstalled = false;
 }
 
 bool CStageManager::IsSwitchable(int index, const char* request) const
@@ -307,8 +225,8 @@ void CStageManager::DrawFrame(float milliseconds, bool* result)
     if (m_messageBox.IsOpen())
         m_messageBox.FrameMove(milliseconds * 0.001f);
     Render();
-    ScreenEffectSeam::Update(milliseconds * 0.001f);
-    ScreenEffectSeam::Render();
+    ScreenEffectUpdate(milliseconds * 0.001f);
+    ScreenEffectRender();
     m_fade.Update(milliseconds);
     if (m_input != nullptr && m_input->IsKeyPressed(KeyV) && m_input->IsKeyHeld(KeyLeftControl) &&
         m_input->IsKeyHeld(KeyLeftAlt))
@@ -353,39 +271,19 @@ bool CStageManager::MsgProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CGuiRoot::MsgProc(message, wParam, lParam);
 }
 
-bool CStageManager::OnPacket(CReceivePacket* packet)
+bool CStageManager::HandlePacket(CReceivePacket* packet)
 {
     if (packet == nullptr)
         return false;
-    if (HandleOwnPacket(packet))
-        return true;
-    bool (*dataPacket)(CReceivePacket*) = GetStageServices().OnDataPacket;
-    if (dataPacket != nullptr && dataPacket(packet))
-        return true;
-    if (DungeonGateSeam::ProcessPacket(packet))
-        return true;
-    return m_currentStage != nullptr && m_currentStage->OnPacket(packet);
-}
-
-bool CStageManager::HandleOwnPacket(CReceivePacket* packet)
-{
-    const int command = packet->GetCommand();
-    if (IsRelayCommand(command))
+    switch (packet->GetCommand())
     {
-        CGameNet* main = GetGameNet();
-        if (main != nullptr)
-            main->HandleRelayPacket(packet);
-        return true;
-    }
-    switch (command)
-    {
-    case CommandNotice:
+    case GameProtocol::kNotice:
         OnNoticePacket(packet);
         return true;
-    case CommandMoney:
+    case GameProtocol::kMoneyUpdate:
         OnMoneyPacket(packet);
         return true;
-    case CommandEvent:
+    case GameProtocol::kEventNotice:
         OnEventPacket(packet);
         return true;
     default:
@@ -458,7 +356,7 @@ void CStageManager::OnNotify(int code, void* object, int value)
     default:
         break;
     }
-    if (MessengerSeam::OnNotify(code, object, value))
+    if (CMessenger::GetInstance()->OnNotify(code, object, value))
         return;
     if (m_currentStage != nullptr)
         m_currentStage->OnNotify(code, object, value);
@@ -475,6 +373,16 @@ void CStageManager::ShowMessageBox(const wchar_t* text, int mode, GuiNotifyRecor
     m_messageBox.ShowMessage(text, mode, &notifyOk, &notifyNo);
 }
 
+bool CStageManager::ShowMessageBox(const wchar_t* text, int mode, const GuiNotifyRecord* yes, const GuiNotifyRecord* no)
+{
+    return m_messageBox.ShowMessage(text, mode, yes, no) != 0;
+}
+
+void CStageManager::ShowMessageBox(const wchar_t* text, int mode, int notifyCode)
+{
+    ShowMessageBox(text, mode, notifyCode, nullptr, 0);
+}
+
 bool CStageManager::IsMessageBoxOpen() const
 {
     return m_messageBox.IsOpen();
@@ -483,6 +391,11 @@ bool CStageManager::IsMessageBoxOpen() const
 void CStageManager::CloseMessageBox()
 {
     m_messageBox.SetOpen(false);
+}
+
+int CStageManager::GetCurrentStageIndex() const
+{
+    return m_currentStage != nullptr ? m_currentIndex : -1;
 }
 
 const char* CStageManager::GetDisconnectReasonKey(bool forced, int reason)
@@ -512,6 +425,14 @@ void CStageManager::ShowDisconnectReason(bool forced, int reason)
     CloseMessageBox();
     ShowMessageBox(g_clientContext.GetText(GetDisconnectReasonKey(forced, reason)), CGuiPopMessageBox::ModeOk,
                    NotifyQuit, nullptr, 0);
+}
+
+bool CStageManager::ShowNetworkError(const wchar_t* text, bool quit)
+{
+    if (m_currentStage == nullptr)
+        return false;
+    ShowMessageBox(text, CGuiPopMessageBox::ModeOk, quit ? NotifyQuit : 0, nullptr, 0);
+    return true;
 }
 
 void ChangeStage(int index)

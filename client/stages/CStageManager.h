@@ -3,8 +3,10 @@
 #include "CGuiPopMessageBox.h"
 #include "CGuiRoot.h"
 #include "CScreenFade.h"
-#include "CStageServices.h"
 #include "GuiNotifyRecord.h"
+#include "IMessageBoxHost.h"
+#include "ISessionEvents.h"
+#include "IStageHost.h"
 
 #include <vector>
 
@@ -24,8 +26,10 @@ struct StageTableRow
 
 // The one screen manager and root of the window tree: makes the nineteen stages, keeps one
 // current, switches between them with a short fade, runs and draws the current one every frame,
-// owns the client's message box, and is the top of the packet and notification chains.
-class CStageManager : public CGuiRoot
+// owns the client's message box and routes notifications. client/app hands it down as what the
+// lower folders call up through: the dialog windows' message box, the data models' and popups'
+// stage host, the sessions' events.
+class CStageManager : public CGuiRoot, public IMessageBoxHost, public IStageHost, public ISessionEvents
 {
 public:
     static constexpr int StageCount = 19;
@@ -51,8 +55,7 @@ public:
     CStageManager();
     ~CStageManager() override;
 
-    // Makes the stages and the message box and installs the manager's services for the sessions
-    // and the dialog windows.
+    // Makes the stages and the message box.
     bool Init(HWND window, int guiParameter, IKepEngine* engine, IKepInput* input);
     void Destroy() override;
 
@@ -67,15 +70,20 @@ public:
     bool Frame(float milliseconds);
     void Render() override;
     bool MsgProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    bool OnPacket(CReceivePacket* packet);
+    // The commands the manager reads itself: 4006 notice, 7009 money, 8501 event; false for others.
+    bool HandlePacket(CReceivePacket* packet);
     void OnNotify(int code, void* object, int value) override;
 
     // The OK or Yes answer sends {code, object, value}; No sends nothing.
     void ShowMessageBox(const wchar_t* text, int mode, int code, void* object, int value);
     void ShowMessageBox(const wchar_t* text, int mode, GuiNotifyRecord notifyOk, GuiNotifyRecord notifyNo);
-    bool IsMessageBoxOpen() const;
-    void CloseMessageBox();
-    void ShowDisconnectReason(bool forced, int reason);
+    bool ShowMessageBox(const wchar_t* text, int mode, const GuiNotifyRecord* yes, const GuiNotifyRecord* no) override;
+    void ShowMessageBox(const wchar_t* text, int mode, int notifyCode) override;
+    bool IsMessageBoxOpen() const override;
+    void CloseMessageBox() override;
+    int GetCurrentStageIndex() const override;
+    void ShowDisconnectReason(bool forced, int reason) override;
+    bool ShowNetworkError(const wchar_t* text, bool quit) override;
     // The text key of a disconnect message.
     static const char* GetDisconnectReasonKey(bool forced, int reason);
 
@@ -94,12 +102,9 @@ private:
     void DrawFrame(float milliseconds, bool* result);
     void DrawVersion();
     void ReadDebugKeys();
-    bool HandleOwnPacket(CReceivePacket* packet);
     void OnNoticePacket(CReceivePacket* packet);
     void OnMoneyPacket(CReceivePacket* packet);
     void OnEventPacket(CReceivePacket* packet);
-    void InstallServices();
-    void RemoveServices();
 
     std::vector<CStage*> m_stages;
     int m_previousIndex;
@@ -112,8 +117,6 @@ private:
     HWND m_mainWindow;
     IKepInput* m_input;
     bool m_versionShown;
-    bool m_servicesInstalled;
-    CStageServices m_savedServices;
 };
 
 // The stage manager's switches for code that only knows the stage number.

@@ -78,3 +78,16 @@ inline void RemoveAllPlayers()
 {
     TraceNotBuiltYetOnce("the match manager (RemoveAllPlayers)");
 }
+
+// CScreenEffectMgr::Update, the 2D screen effects drawn over every screen: waits for the screen
+// effects.
+inline void ScreenEffectUpdate(float)
+{
+    TraceNotBuiltYetOnce("the screen effects (Update)");
+}
+
+// CScreenEffectMgr::Render: waits for the screen effects.
+inline void ScreenEffectRender()
+{
+    TraceNotBuiltYetOnce("the screen effects (Render)");
+}

@@ -3,7 +3,7 @@
 #include "CClientContext.h"
 #include "CClientServices.h"
 #include "CHouseVisit.h"
-#include "ClientSeams.h"
+#include "ClientWiring.h"
 #include "IKepInput.h"
 #include "IKepTextureHandle.h"
 #include "MockKepEngine.h"

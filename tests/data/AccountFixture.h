@@ -3,7 +3,7 @@
 #include "AccountServices.h"
 #include "CRoomUserList.h"
 #include "CSendPacket.h"
-#include "CStageServices.h"
+#include "RecordingStageHost.h"
 #include "ShellContextFixture.h"
 #include "ShellPackets.h"
 #include "UserInfo.h"
@@ -14,7 +14,8 @@
 
 // The account's models on a clean account, with the main session, the stage manager and the
 // server clock played by the test: packets sent are recorded (and go out unless told to fail),
-// notifications and boxes are recorded, the current stage and the server clock are set.
+// notifications and boxes are recorded by the stage host handed down, the current stage and the
+// server clock are set.
 class AccountTest : public ShellContextTest
 {
 protected:
@@ -23,29 +24,18 @@ protected:
         int16_t command;
         std::vector<uint8_t> body;
     };
-    struct Notice
-    {
-        int code;
-        int value;
-    };
+    using Notice = RecordingStageHost::Notice;
 
     void SetUp() override
     {
         ShellContextTest::SetUp();
         s_sent.clear();
-        s_notices.clear();
-        s_boxes.clear();
         s_sendWorks = true;
-        s_stage = -1;
         s_serverClock = 0;
         g_userInfo.ResetForTests();
         ResetChatBlockList();
-        ResetStageServices();
         InstallAccountServices();
         GetClientServices().SendMainPacket = RecordSend;
-        GetStageServices().OnNotify = RecordNotice;
-        GetStageServices().ShowMessageBox = RecordBox;
-        GetStageServices().GetCurrentStage = CurrentStage;
         UserInfo::SetServerClockSource(ServerClock);
     }
 
@@ -53,7 +43,6 @@ protected:
     {
         UserInfo::SetServerClockSource(nullptr);
         RemoveAccountServices();
-        ResetStageServices();
         ResetChatBlockList();
         g_userInfo.ResetForTests();
         ShellContextTest::TearDown();
@@ -152,15 +141,11 @@ protected:
         s_sent.push_back({ packet->GetCommand(), std::vector<uint8_t>(body, body + packet->GetBodySize()) });
         return true;
     }
-    static void RecordNotice(int code, void*, int value) { s_notices.push_back({ code, value }); }
-    static void RecordBox(const wchar_t* text, int mode, int) { s_boxes.push_back(std::to_wstring(mode) + L":" + (text ? text : L"")); }
-    static int CurrentStage() { return s_stage; }
     static uint64_t ServerClock() { return s_serverClock; }
 
+    RecordingStageHost stageHost;
+    ScopedStageHost handedStageHost{ &stageHost };
     inline static std::vector<Sent> s_sent;
-    inline static std::vector<Notice> s_notices;
-    inline static std::vector<std::wstring> s_boxes;
     inline static bool s_sendWorks = true;
-    inline static int s_stage = -1;
     inline static uint64_t s_serverClock = 0;
 };

@@ -2,6 +2,7 @@
 #include "CGameNet.h"
 #include "NetworkPools.h"
 #include "PacketCodecTables.h"
+#include "ScopedCommandTable.h"
 #include "ScriptedServer.h"
 
 #include <winsock2.h>
@@ -9,12 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <memory>
 
 namespace
 {
 
-// The account behind the real main session: the stage seam's chain hands it what the session
-// does not take itself.
+// The account behind the real main session: the client's command table hands it its commands.
 class AccountSession : public AccountTest
 {
 protected:
@@ -24,14 +25,18 @@ protected:
         CreateNetworkPools();
         CreateGameNets();
         InstallAccountServices();
+        commandTable.reset(new ScopedCommandTable(GetGameNet()));
     }
 
     void TearDown() override
     {
+        commandTable.reset();
         DeleteGameNets();
         DestroyNetworkPools();
         AccountTest::TearDown();
     }
+
+    std::unique_ptr<ScopedCommandTable> commandTable;
 };
 
 TEST_F(AccountSession, CharacterListFromTheServerReachesTheAccount)

@@ -156,18 +156,18 @@ TEST_F(InventoryTest, RemovingAnEquippedSpecialItemClearsItsSlotAndNotifies)
     DeliverToInventory(slots);
     EXPECT_EQ(40, character->m_specialSlots[1]);
     EXPECT_TRUE(CInventory::GetInstance()->FindByUid(40)->m_equipped);
-    s_notices.clear();
+    stageHost.notices.clear();
 
     CSendPacket removed(GameProtocol::kItemRemoved);
     removed.AddInt(40);
-    EXPECT_TRUE(HandleDataModelPacket(Received(removed).get()));
+    EXPECT_TRUE(CInventory::GetInstance()->HandlePacket(Received(removed).get()));
 
     EXPECT_EQ(0, character->m_specialSlots[1]);
     EXPECT_EQ(nullptr, CInventory::GetInstance()->FindByUid(40));
-    ASSERT_EQ(2u, s_notices.size());
-    EXPECT_EQ(49, s_notices[0].code);
-    EXPECT_EQ(kSpecial, s_notices[0].value);
-    EXPECT_EQ(37, s_notices[1].code);
+    ASSERT_EQ(2u, stageHost.notices.size());
+    EXPECT_EQ(49, stageHost.notices[0].code);
+    EXPECT_EQ(kSpecial, stageHost.notices[0].value);
+    EXPECT_EQ(37, stageHost.notices[1].code);
     EXPECT_TRUE(CInventory::GetInstance()->GetPageList(kSpecial, 0).empty());
 }
 
@@ -179,7 +179,7 @@ TEST_F(InventoryTest, WearAnswerAppliesEveryConfirmedSlotAndMarksTheOwnedParts)
                                                                { 2, kParts, kShorts, kTime, 1, 0 },
                                                                { 3, kCard, kCardIndex, kCount, 1, 0 } }));
     character->m_cardItems[0] = kCardIndex;
-    s_notices.clear();
+    stageHost.notices.clear();
 
     CSendPacket wear(GameProtocol::kWearReply);
     wear.AddShort(0);
@@ -199,8 +199,8 @@ TEST_F(InventoryTest, WearAnswerAppliesEveryConfirmedSlotAndMarksTheOwnedParts)
     CSendPacket refused(GameProtocol::kWearReply);
     refused.AddShort(3);
     DeliverToInventory(refused);
-    ASSERT_EQ(1u, s_boxes.size());
-    EXPECT_EQ(L'1', s_boxes[0][0]);
+    ASSERT_EQ(1u, stageHost.boxes.size());
+    EXPECT_EQ(L'1', stageHost.boxes[0][0]);
 }
 
 TEST_F(InventoryTest, FullListMarksTheCurrentCharactersEquipment)

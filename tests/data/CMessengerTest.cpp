@@ -1,3 +1,4 @@
+#include "EffectSoundLog.h"
 #include "MessengerFixture.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@ int32_t SentInt(const std::vector<uint8_t>& body, size_t offset)
 
 TEST_F(MessengerTest, BoxesKeepTheNewestFirstWhicheverArrivesFirst)
 {
+    EffectSoundLog sounds;
+    ASSERT_TRUE(sounds.IsLoaded());
     for (bool newerFirst : { false, true })
     {
         SCOPED_TRACE(newerFirst);
@@ -36,7 +39,7 @@ TEST_F(MessengerTest, BoxesKeepTheNewestFirstWhicheverArrivesFirst)
         EXPECT_EQ((std::vector<int32_t>{ 2, 1 }), MemoIds(0));
         EXPECT_EQ(9u, Messenger()->GetMemo(0, 0)->m_time);
     }
-    EXPECT_EQ((std::vector<int>{ 201, 201, 201, 201 }), s_sounds);
+    EXPECT_EQ((std::vector<int>{ 201, 201, 201, 201 }), sounds.Played());
 }
 
 TEST_F(MessengerTest, UnreadMemosAndGiftsSetTheNewFlagsUntilRead)
@@ -114,7 +117,7 @@ TEST_F(MessengerTest, PageAnswersForBoxesTheClientLacksAreIgnored)
     for (int box = 0; box < CMessenger::MemoBoxCount; ++box)
         EXPECT_EQ(0, Messenger()->GetMemoCount(box));
     EXPECT_EQ(0, Messenger()->GetParcelCount(0) + Messenger()->GetParcelCount(1));
-    EXPECT_TRUE(s_notices.empty());
+    EXPECT_TRUE(stageHost.notices.empty());
     Messenger()->SetMemoPage(0, 0);
     EXPECT_EQ(1u, s_sent.size());
 }
@@ -153,10 +156,10 @@ TEST_F(MessengerTest, FriendsFollowTheServer)
 
     CSendPacket again(8018);
     AddFriend(&again, 10, L"Ann", 4);
-    const size_t noticesBefore = s_notices.size();
+    const size_t noticesBefore = stageHost.notices.size();
     DeliverToMessenger(again);
     EXPECT_EQ(2, Messenger()->GetFriendCount());
-    EXPECT_EQ(noticesBefore + 1, s_notices.size());
+    EXPECT_EQ(noticesBefore + 1, stageHost.notices.size());
 
     CSendPacket channel(8020);
     channel.AddInt(20);
@@ -244,7 +247,7 @@ TEST_F(MessengerTest, ResultsShowTheirOkBoxes)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.key);
-        s_boxes.clear();
+        stageHost.boxes.clear();
         CSendPacket packet(c.command);
         packet.AddShort(c.result);
         if (c.command == 9035)
@@ -255,10 +258,10 @@ TEST_F(MessengerTest, ResultsShowTheirOkBoxes)
         }
         EXPECT_TRUE(DeliverToMessenger(packet));
         const wchar_t* text = g_clientContext.GetText(c.key);
-        ASSERT_EQ(1u, s_boxes.size());
-        EXPECT_EQ(L"1:" + std::wstring(text != nullptr ? text : L""), s_boxes[0]);
+        ASSERT_EQ(1u, stageHost.boxes.size());
+        EXPECT_EQ(L"1:" + std::wstring(text != nullptr ? text : L""), stageHost.boxes[0]);
     }
-    EXPECT_TRUE(s_notices.empty());
+    EXPECT_TRUE(stageHost.notices.empty());
 }
 
 TEST_F(MessengerTest, HouseInvitationsOpenOnlyWhereTheyMay)
@@ -277,24 +280,24 @@ TEST_F(MessengerTest, HouseInvitationsOpenOnlyWhereTheyMay)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.stage);
-        s_stage = c.stage;
-        s_boxOpen = c.boxOpen;
-        s_houseVisitActive = c.visitActive;
-        s_boxes.clear();
-        s_boxCodes.clear();
-        s_houseCalls.clear();
+        stageHost.currentStage = c.stage;
+        stageHost.boxOpen = c.boxOpen;
+        houseVisit.active = c.visitActive;
+        stageHost.boxes.clear();
+        stageHost.boxCodes.clear();
+        houseVisit.calls.clear();
         CSendPacket invite(9033);
         invite.AddWString(L"Ann", 12);
         invite.AddShort(4);
         invite.AddInt(99);
         EXPECT_TRUE(DeliverToMessenger(invite));
-        EXPECT_EQ(c.shown ? 1u : 0u, s_boxes.size());
+        EXPECT_EQ(c.shown ? 1u : 0u, stageHost.boxes.size());
         if (!c.shown)
             continue;
         const wchar_t* ask = g_clientContext.GetText("MSG_ASK_ACCEPT_INVITE_FRIEND");
-        EXPECT_EQ(L"3:" + std::wstring(ask != nullptr ? ask : L"") + L"\n\nAnn", s_boxes[0]);
-        EXPECT_EQ(66, s_boxCodes[0]);
-        EXPECT_EQ((std::vector<std::wstring>{ L"visit Ann 4 99" }), s_houseCalls);
+        EXPECT_EQ(L"3:" + std::wstring(ask != nullptr ? ask : L"") + L"\n\nAnn", stageHost.boxes[0]);
+        EXPECT_EQ(66, stageHost.boxCodes[0]);
+        EXPECT_EQ((std::vector<std::wstring>{ L"visit Ann 4 99" }), houseVisit.calls);
     }
 }
 
@@ -302,20 +305,22 @@ TEST_F(MessengerTest, HouseInvitationAnswersReachTheHouseVisit)
 {
     for (int16_t result : { 0, 1 })
     {
-        s_houseCalls.clear();
+        houseVisit.calls.clear();
         CSendPacket answer(9035);
         answer.AddShort(result);
         answer.AddWString(L"Bob", 12);
         answer.AddShort(2);
         answer.AddInt(5);
         DeliverToMessenger(answer);
-        EXPECT_EQ((std::vector<std::wstring>{ L"visit Bob 2 5", result == 1 ? L"grade 1" : L"grade 0" }), s_houseCalls);
+        EXPECT_EQ((std::vector<std::wstring>{ L"visit Bob 2 5", result == 1 ? L"grade 1" : L"grade 0" }), houseVisit.calls);
     }
-    EXPECT_TRUE(s_boxes.empty());
+    EXPECT_TRUE(stageHost.boxes.empty());
 }
 
 TEST_F(MessengerTest, SentMemosGiftsAndParcelsJoinTheirBoxes)
 {
+    EffectSoundLog sounds;
+    ASSERT_TRUE(sounds.IsLoaded());
     CSendPacket sent(8032);
     sent.AddShort(0);
     sent.AddInt(41);
@@ -352,7 +357,7 @@ TEST_F(MessengerTest, SentMemosGiftsAndParcelsJoinTheirBoxes)
     ASSERT_EQ(1, Messenger()->GetParcelCount(1));
     EXPECT_EQ(5, Messenger()->GetParcel(1, 0)->m_content5);
     EXPECT_EQ(nullptr, Messenger()->GetParcel(2, 0));
-    EXPECT_EQ((std::vector<int>{ 202 }), s_sounds);
+    EXPECT_EQ((std::vector<int>{ 202 }), sounds.Played());
     EXPECT_FALSE(DeliverToMessenger(CSendPacket(8001)));
 }
 

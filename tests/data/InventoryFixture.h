@@ -83,10 +83,10 @@ protected:
         return character;
     }
 
-    static std::vector<int> NoticeCodes()
+    std::vector<int> NoticeCodes() const
     {
         std::vector<int> codes;
-        for (const Notice& notice : s_notices)
+        for (const Notice& notice : stageHost.notices)
             codes.push_back(notice.code);
         return codes;
     }

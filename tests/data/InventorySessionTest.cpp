@@ -3,16 +3,19 @@
 #include "CGameNet.h"
 #include "GameProtocol.h"
 #include "NetworkPools.h"
+#include "ScopedCommandTable.h"
 #include "ScriptedServer.h"
 
 #include <winsock2.h>
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace
 {
-// The inventory behind the real main session: the stage seam's chain offers it what the
-// account leaves.
+// The inventory behind the real main session: the client's command table hands it its
+// commands.
 class InventorySession : public InventoryTest
 {
 protected:
@@ -22,14 +25,18 @@ protected:
         CreateNetworkPools();
         CreateGameNets();
         InstallAccountServices();
+        commandTable.reset(new ScopedCommandTable(GetGameNet()));
     }
 
     void TearDown() override
     {
+        commandTable.reset();
         DeleteGameNets();
         DestroyNetworkPools();
         InventoryTest::TearDown();
     }
+
+    std::unique_ptr<ScopedCommandTable> commandTable;
 };
 
 TEST_F(InventorySession, ItemListAfterCharacterLoginFillsTheInventory)

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-// The messenger on a clean account, with the stage seam's message box, sounds and house-visit
-// entries recorded, and packet builders for the messenger's wire records.
+// The messenger on a clean account, with the stage host's message box and a house visit double
+// handed down, and packet builders for the messenger's wire records.
 class MessengerTest : public AccountTest
 {
 protected:
@@ -24,18 +24,6 @@ protected:
         AccountTest::SetUp();
         CMessenger::GetInstance()->Reset();
         InstallMessengerServices();
-        s_boxOpen = false;
-        s_houseVisitActive = false;
-        s_sounds.clear();
-        s_houseCalls.clear();
-        s_boxCodes.clear();
-        CStageServices& stage = GetStageServices();
-        stage.IsMessageBoxOpen = BoxOpen;
-        stage.IsHouseVisitActive = HouseVisitActive;
-        stage.PlayEffectSound = RecordSound;
-        stage.RequestFriendHouse = RecordFriendHouse;
-        stage.CheckChannelGrade = RecordChannelGrade;
-        stage.ShowMessageBox = RecordBoxWithCode;
     }
 
     void TearDown() override
@@ -112,31 +100,8 @@ protected:
         return ids;
     }
 
-    static int CountNotices(int code)
-    {
-        int count = 0;
-        for (const Notice& notice : s_notices)
-            count += notice.code == code ? 1 : 0;
-        return count;
-    }
+    int CountNotices(int code) const { return stageHost.CountNotices(code); }
 
-    static bool BoxOpen() { return s_boxOpen; }
-    static bool HouseVisitActive() { return s_houseVisitActive; }
-    static void RecordSound(int index) { s_sounds.push_back(index); }
-    static void RecordFriendHouse(const wchar_t* name, int channel, int value)
-    {
-        s_houseCalls.push_back(std::wstring(L"visit ") + name + L" " + std::to_wstring(channel) + L" " + std::to_wstring(value));
-    }
-    static void RecordChannelGrade(bool same) { s_houseCalls.push_back(same ? L"grade 1" : L"grade 0"); }
-    static void RecordBoxWithCode(const wchar_t* text, int mode, int code)
-    {
-        RecordBox(text, mode, code);
-        s_boxCodes.push_back(code);
-    }
-
-    inline static bool s_boxOpen = false;
-    inline static bool s_houseVisitActive = false;
-    inline static std::vector<int> s_sounds;
-    inline static std::vector<std::wstring> s_houseCalls;
-    inline static std::vector<int> s_boxCodes;
+    RecordingHouseVisit houseVisit;
+    ScopedHouseVisit handedHouseVisit{ CMessenger::GetInstance(), &houseVisit };
 };

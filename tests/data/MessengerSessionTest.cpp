@@ -1,17 +1,19 @@
 #include "CGameNet.h"
 #include "MessengerFixture.h"
 #include "NetworkPools.h"
+#include "ScopedCommandTable.h"
 #include "ScriptedServer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 namespace
 {
 
 // The messenger behind the real main session: page requests go out on its connection and their
-// answers come back through the stage seam's chain while WaitForPacket pumps.
+// answers come back through the client's command table while WaitForPacket pumps.
 class MessengerSession : public MessengerTest
 {
 protected:
@@ -21,11 +23,13 @@ protected:
         CreateNetworkPools();
         CreateGameNets();
         InstallAccountServices();
+        commandTable.reset(new ScopedCommandTable(GetGameNet()));
         ASSERT_TRUE(GetGameNet()->Initialize(CClientNet::kModeBoth, true));
     }
 
     void TearDown() override
     {
+        commandTable.reset();
         DeleteGameNets();
         DestroyNetworkPools();
         MessengerTest::TearDown();
@@ -49,6 +53,8 @@ protected:
             std::memcpy(&key, request.body.data() + 1, 4);
         return key;
     }
+
+    std::unique_ptr<ScopedCommandTable> commandTable;
 };
 
 TEST_F(MessengerSession, PagesAreAskedForOnceAndByTheOldestMemo)

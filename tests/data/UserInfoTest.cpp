@@ -27,7 +27,7 @@ TEST_F(UserInfoTest, CharacterListMakesTheSelectedCharacterCurrent)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        s_notices.clear();
+        stageHost.notices.clear();
         ASSERT_TRUE(Deliver(CharacterList(c.chars, c.selectedId, 1)));
         EXPECT_EQ(int(c.chars.size()), g_userInfo.GetCharCount());
         EXPECT_EQ(c.expectedIndex, g_userInfo.GetCurrentCharIndex());
@@ -35,9 +35,9 @@ TEST_F(UserInfoTest, CharacterListMakesTheSelectedCharacterCurrent)
         EXPECT_EQ(c.expectedIndex < 0, g_userInfo.GetCurrentChar() == nullptr);
         EXPECT_EQ(1500, g_userInfo.GetCash());
         EXPECT_TRUE(g_userInfo.IsListReceived());
-        ASSERT_EQ(1u, s_notices.size());
-        EXPECT_EQ(37, s_notices[0].code);
-        EXPECT_EQ(4101, s_notices[0].value);
+        ASSERT_EQ(1u, stageHost.notices.size());
+        EXPECT_EQ(37, stageHost.notices[0].code);
+        EXPECT_EQ(4101, stageHost.notices[0].value);
     }
 }
 
@@ -61,7 +61,7 @@ TEST_F(UserInfoTest, ShortPacketsChangeNothing)
 {
     Deliver(CharacterList({ { 5, L"Ann" } }, 5));
     Deliver(PetList({ Pet(1) }));
-    s_notices.clear();
+    stageHost.notices.clear();
     const CSendPacket packets[] = {
         CharacterList({ { 6, L"Dan" }, { 7, L"Eve" } }, 7),
         PetList({ Pet(2), Pet(3) }),
@@ -81,7 +81,7 @@ TEST_F(UserInfoTest, ShortPacketsChangeNothing)
     EXPECT_EQ(200, g_userInfo.GetCurrentChar()->m_hp);
     EXPECT_EQ(0, g_userInfo.GetCurrentChar()->m_matchStats.m_basicWins);
     EXPECT_EQ(1, g_userInfo.GetHouseLevel());
-    EXPECT_TRUE(s_notices.empty());
+    EXPECT_TRUE(stageHost.notices.empty());
 }
 
 TEST_F(UserInfoTest, TakesEveryCommandOfTheAccountAndNoOther)
@@ -150,7 +150,7 @@ TEST_F(UserInfoTest, PetUpdateThatKillsTheCurrentPetDropsThePetKey)
     Deliver(PetList({ Pet(2) }));
     ASSERT_TRUE(g_userInfo.SetCurrentPet(2));
     ASSERT_EQ(0, g_userInfo.GetCurrentPetIndex());
-    s_notices.clear();
+    stageHost.notices.clear();
     CSendPacket update(5405);
     update.AddByte(2);
     AddPetRecord(&update, Pet(2, 1000, 0), 2);
@@ -158,13 +158,13 @@ TEST_F(UserInfoTest, PetUpdateThatKillsTheCurrentPetDropsThePetKey)
     EXPECT_EQ(255, g_userInfo.GetCurrentChar()->m_petKey);
     EXPECT_EQ(-1, g_userInfo.GetCurrentPetIndex());
     EXPECT_FALSE(g_userInfo.HasCurrentPet());
-    EXPECT_EQ(1u, s_notices.size());
+    EXPECT_EQ(1u, stageHost.notices.size());
 }
 
 TEST_F(UserInfoTest, PetUpdateOfAnUnknownPetOrInvalidRecordNotifiesNothing)
 {
     Deliver(PetList({ Pet(2) }));
-    s_notices.clear();
+    stageHost.notices.clear();
     CSendPacket unknown(5405);
     unknown.AddByte(4);
     AddPetRecord(&unknown, Pet(4), 2);
@@ -175,7 +175,7 @@ TEST_F(UserInfoTest, PetUpdateOfAnUnknownPetOrInvalidRecordNotifiesNothing)
     tooHigh.level = 51;
     AddPetRecord(&invalid, tooHigh, 2);
     Deliver(invalid);
-    EXPECT_TRUE(s_notices.empty());
+    EXPECT_TRUE(stageHost.notices.empty());
     // Kept: the fields read stay although the record is invalid.
     EXPECT_EQ(51, g_userInfo.GetPet(0)->m_level);
 }
@@ -203,8 +203,8 @@ TEST_F(UserInfoTest, StatsChangedShowsItsBoxOnlyInTheMainMenuAndLobby)
     for (int stage = -1; stage < 12; ++stage)
     {
         SCOPED_TRACE(stage);
-        s_stage = stage;
-        s_boxes.clear();
+        stageHost.currentStage = stage;
+        stageHost.boxes.clear();
         CSendPacket stats(7022);
         stats.AddInt(250 + stage);
         for (uint8_t value : { 20, 21, 22, 23, 4 })
@@ -213,7 +213,7 @@ TEST_F(UserInfoTest, StatsChangedShowsItsBoxOnlyInTheMainMenuAndLobby)
         EXPECT_EQ(250 + stage, g_userInfo.GetCurrentChar()->m_hp);
         EXPECT_EQ(23, g_userInfo.GetCurrentChar()->m_stats[3]);
         EXPECT_EQ(4, g_userInfo.GetCurrentChar()->m_statPoints);
-        EXPECT_EQ(stage == 3 || stage == 5 ? 1u : 0u, s_boxes.size());
+        EXPECT_EQ(stage == 3 || stage == 5 ? 1u : 0u, stageHost.boxes.size());
     }
 }
 
@@ -226,13 +226,13 @@ TEST_F(UserInfoTest, PacketsOfTheCurrentCharacterNeedOne)
     CSendPacket record(7023);
     for (int i = 0; i < 8; ++i)
         record.AddInt(i);
-    s_stage = 3;
+    stageHost.currentStage = 3;
     EXPECT_TRUE(Deliver(stats));
     EXPECT_TRUE(Deliver(record));
-    EXPECT_TRUE(s_notices.empty());
-    EXPECT_TRUE(s_boxes.empty());
+    EXPECT_TRUE(stageHost.notices.empty());
+    EXPECT_TRUE(stageHost.boxes.empty());
     EXPECT_TRUE(Deliver(CSendPacket(4205)));
-    EXPECT_EQ(1u, s_notices.size());
+    EXPECT_EQ(1u, stageHost.notices.size());
 }
 
 TEST_F(UserInfoTest, FullCharacterFillsTheCurrentOne)

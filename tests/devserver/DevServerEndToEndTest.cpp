@@ -7,6 +7,7 @@
 #include "CInventory.h"
 #include "CLobbyRoomList.h"
 #include "CMessenger.h"
+#include "CPacketRoutes.h"
 #include "CReceivePacket.h"
 #include "CRoomInfo.h"
 #include "CSendPacket.h"
@@ -72,6 +73,7 @@ protected:
     {
         g_userInfo.Reset();
         InstallAccountServices();
+        sessions.ForwardTo(&routes);
         savedConfig = g_clientConfig;
     }
 
@@ -131,6 +133,8 @@ protected:
     TempDirectory folder;
     DevServerProcess server;
     GameNetHarness sessions{ clock, GameNetHarness::NoText };
+    // What the session hands on goes to the data models by the client's own command table.
+    CPacketRoutes routes{ sessions.Main(), nullptr };
 };
 
 TEST_F(DevServerEndToEnd, WalksTheDefaultScriptFromLoginToTheLobbyRoomList)
@@ -274,6 +278,7 @@ TEST_F(DevServerEndToEnd, TwoRelaySessionsExchangeAWrappedPacketThroughTheRelayS
     ASSERT_TRUE(StartWithScriptFile("Relay.script")) << server.GetOutput();
     const uint16_t port = server.GetPort("relay");
     CGameNet other;
+    sessions.KeepPacketsOf(&other);
     ASSERT_TRUE(other.Initialize(CClientNet::kModeBoth, true));
     ASSERT_TRUE(other.ConnectServer(L"127.0.0.1", port, 15000, true));
     CSendPacket join(kRelayJoin);

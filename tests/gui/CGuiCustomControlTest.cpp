@@ -3,7 +3,7 @@
 #include "CGuiDialogWindow.h"
 #include "CGuiModelViewControl.h"
 #include "CGuiSystem.h"
-#include "CStageServices.h"
+#include "RecordingMessageBoxHost.h"
 #include "GuiDialogFixture.h"
 #include "KepGuiButton.h"
 #include "KepExports.h"
@@ -136,7 +136,6 @@ protected:
     {
         host.Destroy();
         ResetGuiSystem();
-        ResetStageServices();
         GuiDialogTest::TearDown();
     }
 
@@ -384,30 +383,18 @@ TEST_F(GuiCustomControl, EventsBecomeTheHandlersWithTheDialogWindowsSounds)
 
 TEST_F(GuiCustomControl, ShowMessageBoxHandsTheFiveValuesToTheStageManager)
 {
-    struct Box
-    {
-        std::wstring text;
-        int mode, code;
-        void* object;
-        int value;
-        bool hasNo;
-    };
-    static std::vector<Box> boxes;
-    boxes.clear();
-    GetStageServices().ShowMessageBoxRecords = [](const wchar_t* text, int mode, const GuiNotifyRecord* yes,
-                                                  const GuiNotifyRecord* no) {
-        boxes.push_back({text, mode, yes->m_code, yes->m_object, yes->m_value, no != nullptr});
-        return true;
-    };
+    RecordingMessageBoxHost boxes;
+    ScopedMessageBoxHost handed(&boxes);
     int target = 0;
     CGuiCustomControl::ShowMessageBox(L"Kick?", 2, 33, &target, 3);
-    ASSERT_EQ(1u, boxes.size());
-    EXPECT_EQ(L"Kick?", boxes[0].text);
-    EXPECT_EQ(2, boxes[0].mode);
-    EXPECT_EQ(33, boxes[0].code);
-    EXPECT_EQ(&target, boxes[0].object);
-    EXPECT_EQ(3, boxes[0].value);
-    EXPECT_FALSE(boxes[0].hasNo);
+    ASSERT_EQ(1u, boxes.boxes.size());
+    const RecordingMessageBoxHost::Box& box = boxes.boxes[0];
+    EXPECT_EQ(L"Kick?", box.text);
+    EXPECT_EQ(2, box.mode);
+    EXPECT_EQ(33, box.yes.m_code);
+    EXPECT_EQ(&target, box.yes.m_object);
+    EXPECT_EQ(3, box.yes.m_value);
+    EXPECT_FALSE(box.hasNo);
 }
 
 TEST_F(GuiCustomControl, AFailedInnerLoadFailsTheLayoutAndFreesTheControlOnceWithItsInnerLayout)

@@ -5,7 +5,6 @@
 #include "CClientServices.h"
 #include "CReceivePacket.h"
 #include "CSendPacket.h"
-#include "CStageServices.h"
 #include "CharSelectPackets.h"
 #include "UserInfo.h"
 
@@ -134,14 +133,12 @@ void BeginAccount()
 {
     ResetClientServices();
     GetClientServices().SendMainPacket = NoSend;
-    ResetStageServices();
     g_userInfo.ResetForTests();
 }
 
 void EndAccount()
 {
     g_userInfo.ResetForTests();
-    ResetStageServices();
     ResetClientServices();
 }
 

@@ -6,7 +6,6 @@
 #include "CInventory.h"
 #include "CReceivePacket.h"
 #include "CSendPacket.h"
-#include "CStageServices.h"
 #include "ItemBase.h"
 #include "ItemCardList.h"
 #include "ItemCommon.h"
@@ -136,7 +135,6 @@ std::string CheckInventory(size_t inputSize)
 void BeginInventory()
 {
     ResetClientServices();
-    ResetStageServices();
     g_clientContext.Reset();
     g_clientContext.SetLanguage(kEnglish);
     ItemBase::InitLangAttributeNames();
@@ -150,12 +148,17 @@ void EndInventory()
     g_userInfo.ResetForTests();
     ClearItemLists();
     g_clientContext.Reset();
-    ResetStageServices();
     ResetClientServices();
 }
 
-// One packet through the data models' chain, after the character list and the full item list
-// (unless the packet is that list).
+// The account's and the inventory's handlers, as the command table routes their commands.
+bool ReadIntoDataModels(CReceivePacket* packet)
+{
+    return g_userInfo.HandlePacket(packet) || CInventory::GetInstance()->HandlePacket(packet);
+}
+
+// One packet through the account's and the inventory's handlers, after the character list and
+// the full item list (unless the packet is that list).
 MutationOutcome ReadInventoryPacket(const std::string& input)
 {
     MutationOutcome outcome;
@@ -174,9 +177,9 @@ MutationOutcome ReadInventoryPacket(const std::string& input)
         if (setUp.GetCommand() == packet->GetCommand())
             continue;
         std::unique_ptr<CReceivePacket> received = PacketOf(Bytes(setUp));
-        HandleDataModelPacket(received.get());
+        ReadIntoDataModels(received.get());
     }
-    outcome.opened = HandleDataModelPacket(packet.get()) && !packet->HasReadError();
+    outcome.opened = ReadIntoDataModels(packet.get()) && !packet->HasReadError();
     if (packet->GetCursor() > packet->GetPacketLength())
         outcome.fault = "the record was read past the packet's body";
     outcome.summary = Summarise();

@@ -7,7 +7,6 @@
 #include "CRankingData.h"
 #include "CReceivePacket.h"
 #include "CSendPacket.h"
-#include "CStageServices.h"
 
 #include <algorithm>
 #include <cstring>
@@ -35,7 +34,6 @@ void BeginCommunity()
 {
     ResetClientServices();
     GetClientServices().SendMainPacket = NoSend;
-    ResetStageServices();
     CMessenger::GetInstance()->Reset();
     CGuildData::GetInstance()->ResetForTests();
     CRankingData::GetInstance()->ResetForTests();
@@ -46,7 +44,6 @@ void EndCommunity()
     CMessenger::GetInstance()->Reset();
     CGuildData::GetInstance()->ResetForTests();
     CRankingData::GetInstance()->ResetForTests();
-    ResetStageServices();
     ResetClientServices();
 }
 

@@ -3,7 +3,6 @@
 #include "CGameNet.h"
 #include "CReceivePacket.h"
 #include "CSendPacket.h"
-#include "CStageServices.h"
 #include "GameProtocol.h"
 #include "NetworkPools.h"
 
@@ -30,12 +29,10 @@ void BeginSessions()
     CreateGameNets();
     CGameNet::SetTextFunction(KeyText);
     CGameNet::ResetSharedState();
-    ResetStageServices();
 }
 
 void EndSessions()
 {
-    ResetStageServices();
     CGameNet::SetTextFunction(nullptr);
     CGameNet::ResetSharedState();
     DeleteGameNets();

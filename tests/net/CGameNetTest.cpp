@@ -4,12 +4,12 @@
 #include "CGameVirtualServer.h"
 #include "CReceivePacket.h"
 #include "CSendPacket.h"
-#include "CStageServices.h"
 #include "GameNetHarness.h"
 #include "GameProtocol.h"
 #include "ManualClock.h"
 #include "MessageBoxRecorder.h"
 #include "ScriptedServer.h"
+#include "SessionHandDown.h"
 
 #include <gtest/gtest.h>
 
@@ -182,27 +182,38 @@ TEST_F(GameNetTest, ShowsTheReasonOfEachLoginReplyAndWipesTheTypedPassword)
 
 TEST_F(GameNetTest, ShowsErrorsInTheStageBoxWhileAStageIsCurrent)
 {
-    struct Shown
-    {
-        std::wstring text;
-        int mode;
-        int notify;
-    };
-    static std::vector<Shown> shown;
-    shown.clear();
-    GetStageServices().GetCurrentStage = [] { return 3; };
-    GetStageServices().ShowMessageBox = [](const wchar_t* text, int mode, int notify) {
-        shown.push_back({ text, mode, notify });
-    };
+    RecordingSessionEvents screens;
+    ScopedSessionEvents handed(main(), &screens);
     CGameNet::SetTextFunction([](const char*) -> const wchar_t* { return nullptr; });
     main()->ShowNetworkError("NETERR_LOGIN", true, 0, 0);
     main()->ShowNetworkError("NETERR_LOGIN", false, 1002, -1);
-    ASSERT_EQ(2u, shown.size());
-    EXPECT_EQ(L"Unknown Network Error", shown[0].text);
-    EXPECT_EQ(7, shown[0].notify);
-    EXPECT_EQ(L"Unknown Network Error\n\n( code = 1002, -1 )", shown[1].text);
-    EXPECT_EQ(0, shown[1].notify);
+    ASSERT_EQ(2u, screens.errors.size());
+    EXPECT_EQ(L"Unknown Network Error", screens.errors[0].text);
+    EXPECT_TRUE(screens.errors[0].quit);
+    EXPECT_EQ(L"Unknown Network Error\n\n( code = 1002, -1 )", screens.errors[1].text);
+    EXPECT_FALSE(screens.errors[1].quit);
     EXPECT_TRUE(boxes.Boxes().empty());
+
+    screens.screenUp = false;
+    main()->ShowNetworkError("NETERR_LOGIN", false, 0, 0);
+    EXPECT_EQ(2u, screens.errors.size());
+    EXPECT_EQ(L"Unknown Network Error", LastBox(boxes));
+}
+
+TEST_F(GameNetTest, TellsTheScreensOfTheMainSessionsDisconnectWithTheServersReason)
+{
+    RecordingSessionEvents screens;
+    ScopedSessionEvents mainHanded(main(), &screens);
+    ScopedSessionEvents relayHanded(relay(), &screens);
+    main()->OnDisconnect();
+    CSendPacket reason(kDisconnectReason);
+    reason.AddByte(1);
+    Receive(main(), reason);
+    main()->OnDisconnect();
+    // The relay session's end only sends match traffic back to UDP.
+    relay()->SetRelaySession(true);
+    relay()->OnDisconnect();
+    EXPECT_EQ((std::vector<std::pair<bool, int>>{ { false, 0 }, { true, 1 } }), screens.disconnects);
 }
 
 TEST_F(GameNetTest, RelogsInWithTheGuidOfTheLoginReply)

@@ -1,9 +1,9 @@
 #include "CGuiCustomControl.h"
 #include "CGuiDialogWindow.h"
-#include "CStageServices.h"
 #include "KepGuiControlTemplate.h"
 #include "KepGuiDialog.h"
 #include "KepGuiEditBox.h"
+#include "PopupServices.h"
 #include "PopupTestBed.h"
 
 #include <gtest/gtest.h>
@@ -68,17 +68,21 @@ TEST(PopupTestBed, TypesIntoAFieldAndRoutesEnterAndEscapeThroughTheOwner)
     EXPECT_EQ((std::vector<int>{21, 17}), bed.Sounds());
 }
 
-TEST(PopupTestBed, RecordsTheStageManagersOtherCalls)
+TEST(PopupTestBed, RecordsTheStageManagersOtherCallsUntilItGoes)
 {
-    PopupTestBed bed;
-    bed.SetCurrentStage(12);
-    int payload = 0;
-    GetStageServices().OnNotify(66, &payload, 2);
-    GetStageServices().PlayEffectSound(264);
-    EXPECT_EQ(12, GetStageServices().GetCurrentStage());
-    EXPECT_EQ((std::vector<PopupNotification>{{66, &payload, 2}}), bed.StageNotifications());
-    EXPECT_EQ((std::vector<int>{264}), bed.Sounds());
-    EXPECT_TRUE(bed.Notifications().empty());
+    {
+        PopupTestBed bed;
+        bed.SetCurrentStage(12);
+        int payload = 0;
+        NotifyStageManager(66, &payload, 2);
+        EXPECT_EQ(12, GetCurrentStageIndex());
+        EXPECT_EQ((std::vector<PopupNotification>{{66, &payload, 2}}), bed.StageNotifications());
+        EXPECT_TRUE(bed.Notifications().empty());
+        EXPECT_TRUE(ShowPopupMessage(L"Ready?", 2));
+        EXPECT_TRUE(IsPopupMessageOpen());
+    }
+    EXPECT_EQ(-1, GetCurrentStageIndex());
+    EXPECT_FALSE(IsPopupMessageOpen());
 }
 
 TEST(PopupTestBed, ACustomControlsMessageBoxKeepsItsPayloadForTheHandlerOfItsCode)

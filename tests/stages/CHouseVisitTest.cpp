@@ -223,7 +223,7 @@ TEST_F(HouseVisitTest, AFriendsRoomIsJoinedByRequestOrThroughTheLobby)
         manager->ChangeStage(7);
         WalkStage::s_joinedRoom = -1;
         CHouseVisit::GetInstance()->RequestFriendHouse(test.name, 4, 70000 + 12);
-        GetStageServices().CheckChannelGrade(test.byRequest);
+        CHouseVisit::GetInstance()->CheckChannelGrade(test.byRequest);
         Frames(4);
         EXPECT_FALSE(CHouseVisit::GetInstance()->IsActive()) << test.byRequest;
         EXPECT_EQ(test.byRequest ? -1 : (70012 & 0xFFFF), WalkStage::s_joinedRoom);
@@ -257,9 +257,9 @@ TEST_F(HouseVisitTest, AnInvitationAcceptedInTheBoxChecksTheChannelsGrade)
         manager->CloseMessageBox();
         CHouseVisit::GetInstance()->Reset();
         CHouseVisit::GetInstance()->RequestFriendHouse(L"Cara", test.channel, 2);
-        EXPECT_FALSE(GetStageServices().IsHouseVisitActive());
+        EXPECT_FALSE(CHouseVisit::GetInstance()->IsActive());
         manager->OnNotify(CStageManager::NotifyChannelGrade, nullptr, 0);
-        EXPECT_EQ(test.active, GetStageServices().IsHouseVisitActive()) << test.channel;
+        EXPECT_EQ(test.active, CHouseVisit::GetInstance()->IsActive()) << test.channel;
         EXPECT_EQ(test.box, manager->IsMessageBoxOpen()) << test.channel;
         if (!test.box)
             continue;

@@ -129,7 +129,7 @@ TEST_F(LobbyStage2Test, QuickJoinsAskForAnySizeAndMenusForSinglesOrDoubles)
     lobby->OnCommand(27);
     lobby->OnCommand(28);
     EXPECT_TRUE(SentCommands().empty());
-    EXPECT_EQ((std::vector<std::wstring>{Text("MSG_WORK_IN_PROGRESS"), Text("MSG_WORK_IN_PROGRESS")}), s_boxes);
+    EXPECT_EQ((std::vector<std::wstring>{Text("MSG_WORK_IN_PROGRESS"), Text("MSG_WORK_IN_PROGRESS")}), this->boxHost.Texts());
 }
 
 TEST_F(LobbyStage2Test, QuickJoinWithoutARoomFillsTheAnyChoicesAtRandom)
@@ -209,7 +209,7 @@ TEST_F(LobbyStage2Test, APlayingRoomSaysSoAndReloadsThePage)
     DeliverRoomList(2, {{7, 0, 0, 2, false}, {8, 0, 1, 4, false}});
     Forget();
     DeliverResult(Lobby2::CommandEnterRoomResult, -1, 0, 0, 0);
-    EXPECT_EQ(std::vector<std::wstring>{Text("MSG_ROOM_PLAYING")}, s_boxes);
+    EXPECT_EQ(std::vector<std::wstring>{Text("MSG_ROOM_PLAYING")}, this->boxHost.Texts());
     ASSERT_EQ(std::vector<int>{5100}, SentCommands());
     EXPECT_EQ(ListBody(0x7F0, 7, 1), Sent()[0].body);
 }

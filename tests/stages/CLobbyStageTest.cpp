@@ -192,7 +192,7 @@ TEST_F(LobbyStageTest, RoomAnswersLeadToTheRoomStageOrSayWhy)
         DeliverResult(c.command, c.result, c.kind, c.chatKind, c.court);
         EXPECT_EQ(c.stage, manager->GetCurrentIndex()) << c.name;
         EXPECT_EQ(c.sent, SentCommands()) << c.name;
-        EXPECT_EQ(c.box != nullptr ? std::vector<std::wstring>{Text(c.box)} : std::vector<std::wstring>{}, s_boxes) << c.name;
+        EXPECT_EQ(c.box != nullptr ? std::vector<std::wstring>{Text(c.box)} : std::vector<std::wstring>{}, this->boxHost.Texts()) << c.name;
         EXPECT_EQ(c.roomKind, g_clientContext.GetRoomKind()) << c.name;
         if (c.stage == 7 || c.stage == 8)
         {
@@ -213,7 +213,7 @@ TEST_F(LobbyStageTest, ShortRoomAnswersChangeNothing)
             DeliverResult(command, -4, 0, 0, 0, cut);
             EXPECT_EQ(5, manager->GetCurrentIndex()) << command << " cut to " << cut;
             EXPECT_TRUE(SentCommands().empty()) << command << " cut to " << cut;
-            EXPECT_TRUE(s_boxes.empty()) << command << " cut to " << cut;
+            EXPECT_TRUE(this->boxHost.boxes.empty()) << command << " cut to " << cut;
         }
     }
 }
@@ -276,7 +276,7 @@ TEST_F(LobbyStageTest, ChannelButtonsChangeToTheBestChannelOfTheirType)
     Forget();
     s_connectAnswer = false;
     lobby->OnCommand(Lobby::IdFirstChannel + 1);
-    EXPECT_EQ(std::vector<std::wstring>{Text("NETERR_CHAR_LOGIN_FAILED")}, s_boxes) << "failed";
+    EXPECT_EQ(std::vector<std::wstring>{Text("NETERR_CHAR_LOGIN_FAILED")}, this->boxHost.Texts()) << "failed";
     EXPECT_TRUE(SentCommands().empty());
 
     Forget();
@@ -319,11 +319,11 @@ TEST_F(LobbyStageTest, ModeButtonsSwitchLobbiesAfterASecond)
     Open();
     g_clientConfig.m_enablePet = 0;
     lobby->OnCommand(Lobby::IdModeMatch);
-    EXPECT_EQ(std::vector<std::wstring>{Text("MSG_WORK_IN_PROGRESS")}, s_boxes);
+    EXPECT_EQ(std::vector<std::wstring>{Text("MSG_WORK_IN_PROGRESS")}, this->boxHost.Texts());
     g_clientConfig.m_enablePet = 1;
     Forget();
     lobby->OnCommand(Lobby::IdModeMatch);
-    EXPECT_EQ(std::vector<std::wstring>{Text("MSG_NO_PET")}, s_boxes);
+    EXPECT_EQ(std::vector<std::wstring>{Text("MSG_NO_PET")}, this->boxHost.Texts());
     EXPECT_TRUE(s_sleeps.empty());
 
     Forget();
@@ -348,16 +348,17 @@ TEST_F(LobbyStageTest, PetLobbyShowsItsOwnQuickJoinsAndPickup)
     EXPECT_TRUE(lobby->GetControl(Lobby::IdModePet)->IsActive());
 
     lobby->OnCommand(Lobby::IdPetPickup);
-    EXPECT_EQ(std::vector<std::wstring>{Text("MSG_NO_PET")}, s_boxes);
+    EXPECT_EQ(std::vector<std::wstring>{Text("MSG_NO_PET")}, this->boxHost.Texts());
 
     // With a pet the button waits for the pet pickup popup: nothing opens, nothing is said.
-    s_boxes.clear();
+    this->boxHost.CloseMessageBox();
+    this->boxHost.boxes.clear();
     ASSERT_TRUE(g_userInfo.HandlePacket(OnePetList().get()));
     ASSERT_EQ(1, g_userInfo.GetPetCount());
     const int uses = CountNotBuiltYetUses("the pet pickup popup (opened)");
     lobby->OnCommand(Lobby::IdPetPickup);
     EXPECT_EQ(uses + 1, CountNotBuiltYetUses("the pet pickup popup (opened)"));
-    EXPECT_TRUE(s_boxes.empty());
+    EXPECT_TRUE(this->boxHost.Texts().empty());
     EXPECT_EQ(nullptr, lobby->GetActivePopup());
 }
 

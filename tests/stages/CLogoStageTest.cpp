@@ -1,4 +1,5 @@
 #include "CLogoStage.h"
+#include "EffectSoundLog.h"
 #include "IKepEffect.h"
 #include "StageFixture.h"
 
@@ -46,10 +47,8 @@ class LogoStageTest : public StageManagerFixture
 protected:
     void SetUp() override
     {
-        static std::vector<int>* sounds = &m_sounds;
-        sounds = &m_sounds;
         StageManagerFixture::SetUp();
-        GetStageServices().PlayEffectSound = [](int index) { sounds->push_back(index); };
+        ASSERT_TRUE(sounds.IsLoaded());
         engine.files.insert(kPublisher);
         engine.files.insert(kMaker);
         engine.textureSizes[kMaker] = { 301, 120 };
@@ -99,7 +98,7 @@ protected:
         input.m_pressed.clear();
     }
 
-    std::vector<int> m_sounds;
+    EffectSoundLog sounds{ CLogoStage::SoundIntro + 1 };
     std::vector<std::string> m_effectNames;
     std::vector<std::unique_ptr<FakeEffect>> m_effects;
     bool m_intro01 = true;
@@ -141,17 +140,17 @@ TEST_F(LogoStageTest, StepsRunOnTheirTimesWithTheirFadesAndSounds)
     EXPECT_EQ(2, Logo()->GetStep());
     EXPECT_EQ(CScreenFade::ModeOut, Logo()->GetFade().GetMode());
     EXPECT_FLOAT_EQ(0.5f, Logo()->GetFade().GetDuration());
-    EXPECT_TRUE(m_sounds.empty());
+    EXPECT_TRUE(sounds.Played().empty());
     // The half-second fade had its first 100 ms in the frame that started it: four more frames
     // end it and the fifth sees it ended (one more when the sum falls short of 1 by rounding).
     EXPECT_NEAR(5, RunUntilStepLeaves(100.0f), 1);
     EXPECT_EQ(3, Logo()->GetStep());
-    EXPECT_EQ((std::vector<int>{ 23 }), m_sounds);
+    EXPECT_EQ((std::vector<int>{ 23 }), sounds.Played());
     EXPECT_EQ(40, RunUntilStepLeaves(100.0f));
     EXPECT_EQ(4, Logo()->GetStep());
     EXPECT_NEAR(10, RunUntilStepLeaves(100.0f), 1);
     EXPECT_EQ(5, Logo()->GetStep());
-    EXPECT_EQ((std::vector<int>{ 23, 73 }), m_sounds);
+    EXPECT_EQ((std::vector<int>{ 23, 73 }), sounds.Played());
     EXPECT_EQ(10, m_played);
     // intro01 plays 3 s: the step leaves at 2999 ms.
     EXPECT_EQ(30, RunUntilStepLeaves(100.0f));
@@ -173,16 +172,15 @@ TEST_F(LogoStageTest, SkipKeysLeaveAtOnceFromEveryStep)
     {
         for (int step = 0; step <= 6; ++step)
         {
-            m_sounds.clear();
             Open();
             while (Logo()->GetStep() < step)
                 manager->Frame(100.0f);
             ASSERT_EQ(step, Logo()->GetStep());
-            const std::vector<int> soundsBefore = m_sounds;
+            const std::vector<int> soundsBefore = sounds.Played();
             Press(key);
             EXPECT_EQ(CStageManager::StageLogin, manager->GetCurrentIndex()) << key << " step " << step;
             EXPECT_EQ(7, Logo()->GetStep());
-            EXPECT_EQ(soundsBefore, m_sounds) << key << " step " << step;
+            EXPECT_EQ(soundsBefore, sounds.Played()) << key << " step " << step;
         }
     }
 }
@@ -196,7 +194,7 @@ TEST_F(LogoStageTest, EnterInTheFirstLogoSkipsWithoutTheIntroSound)
     ASSERT_EQ(1, Logo()->GetStep());
     Press(kEnter);
     EXPECT_EQ(CStageManager::StageLogin, manager->GetCurrentIndex());
-    EXPECT_TRUE(m_sounds.empty());
+    EXPECT_TRUE(sounds.Played().empty());
     EXPECT_EQ(0, m_played);
 }
 

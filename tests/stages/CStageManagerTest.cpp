@@ -1,6 +1,10 @@
 #include "CClientContext.h"
 #include "CGameNet.h"
+#include "CMessenger.h"
 #include "CStageManager.h"
+#include "GameProtocol.h"
+#include "IMessageBoxHost.h"
+#include "IStageHost.h"
 #include "NetworkPools.h"
 #include "StageFixture.h"
 #include "UserInfo.h"
@@ -124,7 +128,7 @@ TEST_F(StageManagerTest, RequestsDuringAFrameSwitchOnceToTheLastAtTheFrameEnd)
 TEST_F(StageManagerTest, APacketHandlersRequestSwitchesAtOnce)
 {
     manager->ChangeStage(1);
-    GetStageServices().OnNotify(CStageManager::NotifyChangeStage, nullptr, 6);
+    GetStageHost()->OnNotify(CStageManager::NotifyChangeStage, nullptr, 6);
     EXPECT_EQ(6, manager->GetCurrentIndex());
 }
 
@@ -182,48 +186,18 @@ TEST_F(StageManagerTest, DebugKeyTogglesTheDisplaySwitchesOnlyWhenEnabled)
     EXPECT_EQ(1, g_clientConfig.m_unkeyedScreenSwitch2);
 }
 
-TEST_F(StageManagerTest, PacketChainGivesEachCommandToItsFirstTaker)
+TEST_F(StageManagerTest, ReadsItsOwnCommandsOnlyAndLeavesTheRestToTheCommandTable)
 {
-    static std::vector<std::string> takers;
-    takers.clear();
-    GetStageServices().OnDataPacket = [](CReceivePacket* packet) {
-        takers.push_back("data");
-        return packet->GetCommand() == 2000;
-    };
-    DungeonGateSeam::ProcessPacket = [](CReceivePacket* packet) {
-        takers.push_back("gate");
-        return packet->GetCommand() == 9801;
-    };
-    manager->ChangeStage(1);
-    struct Case
-    {
-        int16_t command;
-        std::vector<std::string> offered;
-        bool reachesStage;
-    };
-    const Case cases[] = {
-        { 1002, {}, false },
-        { 1007, {}, false },
-        { 1013, {}, false },
-        { 1015, {}, false },
-        { 1027, {}, false },
-        { 1046, {}, false },
-        { 4006, {}, false },
-        { 7009, {}, false },
-        { 8501, {}, false },
-        { 2000, { "data" }, false },
-        { 9801, { "data", "gate" }, false },
-        { 5555, { "data", "gate" }, true },
-    };
-    for (const Case& test : cases)
-    {
-        takers.clear();
-        StageLog().clear();
-        auto packet = CommandPacket(test.command);
-        EXPECT_TRUE(GetStageServices().OnPacket(packet.get())) << test.command;
-        EXPECT_EQ(test.offered, takers) << test.command;
-        EXPECT_EQ(test.reachesStage, Logged("stage1.OnPacket " + std::to_string(test.command))) << test.command;
-    }
+    manager->ChangeStage(8);
+    const uint8_t buddy[1] = { 2 };
+    for (int16_t command : { GameProtocol::kNotice, GameProtocol::kMoneyUpdate, GameProtocol::kEventNotice })
+        EXPECT_TRUE(manager->HandlePacket(CommandPacket(command, buddy, 0).get())) << command;
+    StageLog().clear();
+    for (int16_t command : { GameProtocol::kRelayServer, GameProtocol::kCharacterList, GameProtocol::kRoomList,
+                             GameProtocol::kDungeonGateOpened, int16_t(5555) })
+        EXPECT_FALSE(manager->HandlePacket(CommandPacket(command, buddy, 1).get())) << command;
+    EXPECT_TRUE(StageLog().empty());
+    EXPECT_FALSE(manager->HandlePacket(nullptr));
 }
 
 TEST_F(StageManagerTest, ShortNoticeMoneyAndEventBodiesChangeNothing)
@@ -247,14 +221,14 @@ TEST_F(StageManagerTest, ShortNoticeMoneyAndEventBodiesChangeNothing)
         {
             StageLog().clear();
             auto packet = CommandPacket(command, shortBody, size);
-            manager->OnPacket(packet.get());
+            manager->HandlePacket(packet.get());
             EXPECT_TRUE(StageLog().empty()) << command << " " << size;
             EXPECT_FALSE(manager->IsMessageBoxOpen());
         }
     }
     const uint8_t goldEventCut[5] = { 0, 1, 2, 3, 4 };
     auto packet = CommandPacket(8501, goldEventCut, sizeof(goldEventCut));
-    manager->OnPacket(packet.get());
+    manager->HandlePacket(packet.get());
     EXPECT_FALSE(manager->IsMessageBoxOpen());
     EXPECT_EQ(11, g_userInfo.GetCash());
     EXPECT_EQ(22, g_userInfo.GetGold());
@@ -266,62 +240,67 @@ TEST_F(StageManagerTest, MoneyNoticeAndBuddyEventReachTheStage)
     manager->ChangeStage(8);
     const int32_t money[2] = { 300, 4000 };
     auto moneyPacket = CommandPacket(7009, money, sizeof(money));
-    manager->OnPacket(moneyPacket.get());
+    manager->HandlePacket(moneyPacket.get());
     EXPECT_EQ(300, g_userInfo.GetCash());
     EXPECT_EQ(4000, g_userInfo.GetGold());
     EXPECT_TRUE(Logged("stage8.Refresh"));
     CSendPacket notice(4006);
     notice.AddWString(L"Courts close at noon", 100);
-    manager->OnPacket(Received(notice).get());
+    manager->HandlePacket(Received(notice).get());
     EXPECT_TRUE(Logged("stage8.OnNotify 9 0"));
     EXPECT_STREQ(L"Courts close at noon", static_cast<const wchar_t*>(Stage(8)->lastObject));
     const uint8_t buddy[1] = { 2 };
-    manager->OnPacket(CommandPacket(8501, buddy, 1).get());
+    manager->HandlePacket(CommandPacket(8501, buddy, 1).get());
     EXPECT_TRUE(Logged("stage8.OnNotify 10 0"));
     EXPECT_FALSE(manager->IsMessageBoxOpen());
     manager->ChangeStage(1);
-    manager->OnPacket(CommandPacket(8501, buddy, 1).get());
+    manager->HandlePacket(CommandPacket(8501, buddy, 1).get());
     EXPECT_TRUE(manager->IsMessageBoxOpen());
 }
 
 TEST_F(StageManagerTest, NotificationsGoToTheirHandlersThenTheMessengerThenTheStage)
 {
-    static std::vector<std::string> calls;
-    calls.clear();
-    MessengerSeam::OnNotify = [](int code, void*, int) {
-        calls.push_back("messenger " + std::to_string(code));
-        return code == 60;
-    };
+    CMessenger::GetInstance()->Reset();
+    CFriendInfo cara = {};
+    cara.m_charId = 4242;
     manager->ChangeStage(1);
     struct Case
     {
         int code;
+        void* object;
         int value;
-        std::vector<std::string> calls;
         int stageAfter;
         bool reachesStage;
+        std::vector<int> sent;
     };
+    // The messenger takes its own codes (57 deletes a friend: it sends 8021); the rest reach the stage.
     const Case cases[] = {
-        { 5, 2, {}, 2, false },
-        { 5, 19, {}, 1, false },
-        { 5, -1, {}, 1, false },
-        { 5, -5, {}, 1, false },
-        { 66, 0, {}, 1, false },
-        { 60, 0, { "messenger 60" }, 1, false },
-        { 61, 7, { "messenger 61" }, 1, true },
+        { 5, nullptr, 2, 2, false, {} },
+        { 5, nullptr, 19, 1, false, {} },
+        { 5, nullptr, -1, 1, false, {} },
+        { 5, nullptr, -5, 1, false, {} },
+        { 66, nullptr, 0, 1, false, {} },
+        { CMessenger::NotifyDeleteFriend, &cara, 0, 1, false, { GameProtocol::kFriendDelete } },
+        { CMessenger::NotifyDeletedNoticeSeen, nullptr, 0, 1, false, {} },
+        { 61, nullptr, 7, 1, true, {} },
     };
     for (const Case& test : cases)
     {
         manager->ChangeStage(1);
-        calls.clear();
         StageLog().clear();
-        manager->OnNotify(test.code, nullptr, test.value);
-        EXPECT_EQ(test.calls, calls) << test.code << " " << test.value;
+        const size_t sentBefore = bed.Packets().size();
+        manager->OnNotify(test.code, test.object, test.value);
+        std::vector<int> sent;
+        for (size_t index = sentBefore; index < bed.Packets().size(); ++index)
+            sent.push_back(bed.Packets()[index].command);
+        EXPECT_EQ(test.sent, sent) << test.code << " " << test.value;
         EXPECT_EQ(test.stageAfter, manager->GetCurrentIndex()) << test.code << " " << test.value;
         EXPECT_EQ(test.reachesStage,
                   Logged("stage1.OnNotify " + std::to_string(test.code) + " " + std::to_string(test.value)))
             << test.code;
     }
+    ASSERT_FALSE(bed.Packets().empty());
+    EXPECT_EQ((std::vector<uint8_t>{ 0x92, 0x10, 0, 0 }), bed.Packets().back().body);
 }
 
 TEST_F(StageManagerTest, QuitNotificationClosesTheMainWindow)
@@ -361,7 +340,7 @@ TEST_F(StageManagerTest, ADisconnectReplacesAYesNoBoxAndAcknowledgingItQuits)
     manager->ChangeStage(1);
     manager->ShowMessageBox(L"Leave the room?", CGuiPopMessageBox::ModeYesNo, 40, nullptr, 0);
     ASSERT_TRUE(manager->IsMessageBoxOpen());
-    GetStageServices().ShowDisconnectReason(true, 1);
+    manager->ShowDisconnectReason(true, 1);
     CGuiPopMessageBox& box = manager->GetMessageBox();
     EXPECT_TRUE(manager->IsMessageBoxOpen());
     EXPECT_EQ(CGuiPopMessageBox::ModeOk, box.GetMode());
@@ -423,18 +402,19 @@ TEST_F(StageManagerTest, DialogWindowsShowTheirBoxesThroughTheManager)
     const GuiNotifyRecord none = { 0, nullptr, 0 };
     stage->ShowMessageBox(L"from a dialog", CGuiPopMessageBox::ModeOk, none, none);
     EXPECT_TRUE(manager->IsMessageBoxOpen());
-    EXPECT_TRUE(GetStageServices().IsMessageBoxOpen());
+    EXPECT_TRUE(GetMessageBoxHost()->IsMessageBoxOpen());
+    EXPECT_TRUE(GetStageHost()->IsMessageBoxOpen());
     stage->CloseMessageBox();
     EXPECT_FALSE(manager->IsMessageBoxOpen());
 }
 
-TEST_F(StageManagerTest, DestroyPutsTheDefaultServicesBack)
+TEST_F(StageManagerTest, DestroyLeavesNoCurrentStage)
 {
-    EXPECT_EQ(-1, GetStageServices().GetCurrentStage());
+    EXPECT_EQ(-1, GetStageHost()->GetCurrentStageIndex());
     manager->ChangeStage(2);
-    EXPECT_EQ(2, GetStageServices().GetCurrentStage());
+    EXPECT_EQ(2, GetStageHost()->GetCurrentStageIndex());
     manager->Destroy();
-    EXPECT_EQ(-1, GetStageServices().GetCurrentStage());
+    EXPECT_EQ(-1, GetStageHost()->GetCurrentStageIndex());
     EXPECT_TRUE(manager->GetChildren().empty());
     EXPECT_EQ(nullptr, manager->GetStage(2));
 }

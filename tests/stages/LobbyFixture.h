@@ -7,6 +7,7 @@
 #include "CGuiCtrlRoomInfo.h"
 #include "CLobbyStageBase.h"
 #include "ManualClock.h"
+#include "RecordingMessageBoxHost.h"
 #include "StageFixture.h"
 
 #include <cwchar>
@@ -23,7 +24,6 @@ class LobbyFixture : public StageManagerFixture
 protected:
     void SetUp() override
     {
-        s_boxes.clear();
         s_sleeps.clear();
         s_randoms.clear();
         s_connects.clear();
@@ -34,7 +34,8 @@ protected:
         CGameNet::SetSleepFunction(RecordSleep);
         CClientContext::SetRandomSource(NextScripted);
         StageManagerFixture::SetUp();
-        GetStageServices().ShowMessageBoxRecords = RecordBox;
+        boxHost.keepsOpen = false;
+        m_handedBoxHost.reset(new ScopedMessageBoxHost(&boxHost));
         CLobbyStageBase::Session() = {FindBest, FindConnected, Connect};
         std::wcscpy(s_connected.m_name, L"Open 1");
         s_connected.m_type = 1;
@@ -48,6 +49,7 @@ protected:
 
     void TearDown() override
     {
+        m_handedBoxHost.reset();
         StageManagerFixture::TearDown();
         g_clientContext.BuildCourtLists();
         CLobbyStageBase::ResetSession();
@@ -77,7 +79,7 @@ protected:
     void Forget()
     {
         m_seen = bed.Packets().size();
-        s_boxes.clear();
+        boxHost.boxes.clear();
     }
     // The requests since the last Forget, without the game-mode reports SetGameMode sends (4209).
     std::vector<PopupPacket> Sent() const
@@ -188,11 +190,6 @@ protected:
         return -1;
     }
 
-    static bool RecordBox(const wchar_t* text, int, const GuiNotifyRecord*, const GuiNotifyRecord*)
-    {
-        s_boxes.push_back(text != nullptr ? text : L"");
-        return true;
-    }
     static void RecordSleep(DWORD milliseconds) { s_sleeps.push_back(milliseconds); }
     static int NextScripted()
     {
@@ -254,7 +251,8 @@ protected:
 
     static constexpr int GameModeReport = 4209;
 
-    inline static std::vector<std::wstring> s_boxes;
+    RecordingMessageBoxHost boxHost;
+    std::unique_ptr<ScopedMessageBoxHost> m_handedBoxHost;
     inline static std::vector<DWORD> s_sleeps;
     inline static std::deque<int> s_randoms;
     inline static std::vector<const CChannelInfo*> s_connects;

@@ -4,16 +4,16 @@
 #include "CGuiSystem.h"
 #include "CStage.h"
 #include "CStageManager.h"
-#include "CStageServices.h"
+#include "ClientWiring.h"
 #include "PopupTestBed.h"
 #include "ReceivedPackets.h"
 #include "ScriptedGuiEngine.h"
 #include "ScriptedInput.h"
-#include "StageSeams.h"
 #include "UserInfo.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,6 +76,16 @@ private:
     std::string m_tag;
 };
 
+// The stage manager handed down by the client's own wiring for a test, taken back when it goes.
+class ScopedStageManagerWiring
+{
+public:
+    explicit ScopedStageManagerWiring(CStageManager* manager) { HandDownStageManager(manager); }
+    ~ScopedStageManagerWiring() { TakeBackStageManager(); }
+    ScopedStageManagerWiring(const ScopedStageManagerWiring&) = delete;
+    ScopedStageManagerWiring& operator=(const ScopedStageManagerWiring&) = delete;
+};
+
 template <class Stage>
 CStage* MakeStage()
 {
@@ -92,8 +102,9 @@ inline const StageTableRow* FakeStageTable()
 }
 
 // The manager of the run over the popup test bed (the sample tree, its texts and message box
-// layout, the engine double) and scripted input, with a message-only window to post to; each
-// test starts from a fresh manager, services and seams.
+// layout, the engine double) and scripted input, with a message-only window to post to, handed
+// down by the client's wiring as at start-up (to the sessions too when the test made them); each
+// test starts from a fresh manager and seams.
 class StageManagerFixture : public testing::Test
 {
 protected:
@@ -102,20 +113,18 @@ protected:
         StageLog().clear();
         g_userInfo.ResetForTests();
         m_savedConfig = g_clientConfig;
-        ResetStageSeams();
-        ResetStageServices();
         m_window = CreateWindowExW(0, L"STATIC", L"stages", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
         CStageManager::SetStageTable(StageTable());
         manager = CStageManager::GetInstance();
         ASSERT_TRUE(manager->Init(m_window, 0, &engine.engine, &input));
+        m_wiring.reset(new ScopedStageManagerWiring(manager));
     }
 
     void TearDown() override
     {
+        m_wiring.reset();
         manager->Destroy();
         CStageManager::SetStageTable(nullptr);
-        ResetStageSeams();
-        ResetStageServices();
         g_clientConfig = m_savedConfig;
         g_userInfo.ResetForTests();
         if (m_window != nullptr)
@@ -145,4 +154,5 @@ protected:
 
 private:
     CClientConfig m_savedConfig;
+    std::unique_ptr<ScopedStageManagerWiring> m_wiring;
 };

@@ -1,7 +1,6 @@
 #include "GameNetHarness.h"
 
 #include "CClientServices.h"
-#include "CStageServices.h"
 #include "ManualClock.h"
 #include "NetworkPools.h"
 
@@ -11,64 +10,58 @@
 namespace
 {
 ManualClock* g_clock = nullptr;
-std::vector<CReceivePacket> g_stagePackets;
 
 void PacedSleep(DWORD)
 {
     Sleep(1);
     g_clock->AdvanceMs(20);
 }
-
-bool KeepStagePacket(CReceivePacket* packet)
-{
-    g_stagePackets.push_back(*packet);
-    bool (*dataPacket)(CReceivePacket*) = GetStageServices().OnDataPacket;
-    return dataPacket != nullptr && dataPacket(packet);
-}
 }
 
 GameNetHarness::GameNetHarness(ManualClock& clock, CGameNet::TextFunction text)
 {
     g_clock = &clock;
-    g_stagePackets.clear();
     CreateNetworkPools();
     CreateGameNets();
     CGameNet::SetSleepFunction(PacedSleep);
     CGameNet::SetTextFunction(text);
     CGameNet::ResetSharedState();
-    ResetStageServices();
-    GetStageServices().OnPacket = KeepStagePacket;
+    GetGameNet()->SetPacketReceiver(this);
 }
 
 GameNetHarness::~GameNetHarness()
 {
-    ResetStageServices();
     CGameNet::SetSleepFunction(nullptr);
     CGameNet::SetTextFunction(nullptr);
     CGameNet::ResetSharedState();
     ResetClientServices();
     DeleteGameNets();
     DestroyNetworkPools();
-    g_stagePackets.clear();
     g_clock = nullptr;
+}
+
+bool GameNetHarness::OnPacket(CReceivePacket* packet)
+{
+    m_stagePackets.push_back(*packet);
+    return m_forward != nullptr && m_forward->OnPacket(packet);
 }
 
 const std::vector<CReceivePacket>& GameNetHarness::StagePackets() const
 {
-    return g_stagePackets;
+    return m_stagePackets;
 }
 
 std::vector<int16_t> GameNetHarness::StageCommands() const
 {
     std::vector<int16_t> commands;
-    for (const CReceivePacket& packet : g_stagePackets)
+    for (const CReceivePacket& packet : m_stagePackets)
         commands.push_back(packet.GetCommand());
     return commands;
 }
 
 const CReceivePacket* GameNetHarness::FindStagePacket(int16_t command) const
 {
-    for (const CReceivePacket& packet : g_stagePackets)
+    for (const CReceivePacket& packet : m_stagePackets)
     {
         if (packet.GetCommand() == command)
             return &packet;
@@ -78,7 +71,7 @@ const CReceivePacket* GameNetHarness::FindStagePacket(int16_t command) const
 
 void GameNetHarness::ClearStagePackets()
 {
-    g_stagePackets.clear();
+    m_stagePackets.clear();
 }
 
 const wchar_t* GameNetHarness::KeyText(const char* key)

@@ -2,17 +2,18 @@
 
 #include "CGameNet.h"
 #include "CReceivePacket.h"
+#include "IPacketReceiver.h"
 
 #include <vector>
 
 class ManualClock;
 
 // The main and relay sessions of one test, made with the shared state they keep (network pools,
-// the sessions' shared state, the stage services) and all of it put back when the harness goes.
-// A wait's pauses move the given clock on by 20 ms each, so a 15-second time-out passes in well
-// under a second of real time. Packets no session takes are kept, then offered to the data
-// models' chain when one is installed.
-class GameNetHarness
+// the sessions' shared state) and all of it put back when the harness goes. A wait's pauses move
+// the given clock on by 20 ms each, so a 15-second time-out passes in well under a second of real
+// time. The harness is the main session's packet receiver: packets the session hands on are
+// kept, then offered to the receiver given to ForwardTo (the client's command table), if any.
+class GameNetHarness : private IPacketReceiver
 {
 public:
     GameNetHarness(ManualClock& clock, CGameNet::TextFunction text);
@@ -28,8 +29,17 @@ public:
     // The first kept packet of a command, or null.
     const CReceivePacket* FindStagePacket(int16_t command) const;
     void ClearStagePackets();
+    void ForwardTo(IPacketReceiver* receiver) { m_forward = receiver; }
+    // Keeps the packets a session of the test's own hands on as well.
+    void KeepPacketsOf(CGameNet* session) { session->SetPacketReceiver(this); }
 
     // Text functions: the key itself, or no text at all.
     static const wchar_t* KeyText(const char* key);
     static const wchar_t* NoText(const char* key);
+
+private:
+    bool OnPacket(CReceivePacket* packet) override;
+
+    std::vector<CReceivePacket> m_stagePackets;
+    IPacketReceiver* m_forward = nullptr;
 };

@@ -8,7 +8,6 @@
 #include "CReceivePacket.h"
 #include "CSendPacket.h"
 #include "CSharedDialogIcons.h"
-#include "CStageServices.h"
 #include "IKepIniParser.h"
 #include "IKepTextTable.h"
 #include "ItemLists.h"
@@ -129,19 +128,6 @@ PopupTestBed::PopupTestBed() : m_cwd(SampleTreePath())
     m_owner.SetName("owner");
     m_owner.CreateWithId(&m_root, 1);
 
-    ResetStageServices();
-    CStageServices& stage = GetStageServices();
-    stage.OnNotify = [](int code, void* object, int value) { s_current->m_stageNotifications.push_back({code, object, value}); };
-    stage.ShowMessageBox = [](const wchar_t* text, int mode, int code) {
-        const GuiNotifyRecord record = {code, nullptr, 0};
-        RecordBox(text, mode, &record, nullptr);
-    };
-    stage.ShowMessageBoxRecords = &RecordBox;
-    stage.IsMessageBoxOpen = [] { return s_current->m_boxOpen; };
-    stage.CloseMessageBox = [] { s_current->m_boxOpen = false; };
-    stage.GetCurrentStage = [] { return s_current->m_currentStage; };
-    stage.PlayEffectSound = [](int index) { s_current->m_sounds.push_back(index); };
-
     ResetClientServices();
     CClientServices& client = GetClientServices();
     client.GetMainSessionMode = [] { return s_current->m_sessionMode; };
@@ -159,7 +145,6 @@ PopupTestBed::~PopupTestBed()
     ClearItemLists();
     KepGuiDialog::ResetForTests();
     KepGuiResManager::ResetForTests();
-    ResetStageServices();
     ResetClientServices();
     ResetGuiSystem();
     g_clientContext.Reset();
@@ -265,6 +250,43 @@ bool PopupTestBed::AnswerBox(Answer answer)
     if (record.m_code != 0)
         m_owner.OnNotify(record.m_code, record.m_object, record.m_value);
     return true;
+}
+
+bool PopupTestBed::BoxHost::ShowMessageBox(const wchar_t* text, int mode, const GuiNotifyRecord* yes,
+                                           const GuiNotifyRecord* no)
+{
+    return RecordBox(text, mode, yes, no);
+}
+
+bool PopupTestBed::BoxHost::IsMessageBoxOpen() const
+{
+    return s_current->m_boxOpen;
+}
+
+void PopupTestBed::BoxHost::CloseMessageBox()
+{
+    s_current->m_boxOpen = false;
+}
+
+void PopupTestBed::StageHost::OnNotify(int code, void* object, int value)
+{
+    s_current->m_stageNotifications.push_back({code, object, value});
+}
+
+int PopupTestBed::StageHost::GetCurrentStageIndex() const
+{
+    return s_current->m_currentStage;
+}
+
+void PopupTestBed::StageHost::ShowMessageBox(const wchar_t* text, int mode, int notifyCode)
+{
+    const GuiNotifyRecord record = {notifyCode, nullptr, 0};
+    RecordBox(text, mode, &record, nullptr);
+}
+
+bool PopupTestBed::StageHost::IsMessageBoxOpen() const
+{
+    return s_current->m_boxOpen;
 }
 
 bool PopupTestBed::RecordBox(const wchar_t* text, int mode, const GuiNotifyRecord* yes, const GuiNotifyRecord* no)

@@ -22,7 +22,7 @@
 //   bed.QueueReply(7016, body)   -> the next wait delivers the queued replies to owner.OnPacket, in order,
 //                                   up to the one it waits for; with none queued it times out at once
 //   bed.Waits()          -> {command, timeout, answered}; bed.Deliver(command, body) -> owner.OnPacket
-//   bed.Sounds()         -> sound indices (click/hover of the GUI and the popups' own)
+//   bed.Sounds()         -> sound indices (click/hover of the GUI)
 //   bed.Log()            -> the GUI's draw log (sprite, font and device calls of the renders)
 //   bed.SetCurrentStage(12)      -> what GetCurrentStageIndex answers
 // Messages go to the owner (and so to its open popup); a popup the owner did not open (the
@@ -33,7 +33,10 @@
 #include "DrawLog.h"
 #include "FixedTextServices.h"
 #include "GuiNotifyRecord.h"
+#include "IMessageBoxHost.h"
+#include "IStageHost.h"
 #include "RecordingD3DXFactory.h"
+#include "ScopedHandDown.h"
 #include "ScriptedGuiEngine.h"
 #include "TempDirectory.h"
 
@@ -159,6 +162,23 @@ public:
     static void AddInt(std::vector<uint8_t>* body, int value);
 
 private:
+    // The stage manager as the popups reach it, handed down for the bed's lifetime.
+    class BoxHost : public IMessageBoxHost
+    {
+    public:
+        bool ShowMessageBox(const wchar_t* text, int mode, const GuiNotifyRecord* yes, const GuiNotifyRecord* no) override;
+        bool IsMessageBoxOpen() const override;
+        void CloseMessageBox() override;
+    };
+    class StageHost : public IStageHost
+    {
+    public:
+        void OnNotify(int code, void* object, int value) override;
+        int GetCurrentStageIndex() const override;
+        void ShowMessageBox(const wchar_t* text, int mode, int notifyCode) override;
+        bool IsMessageBoxOpen() const override;
+    };
+
     static bool RecordBox(const wchar_t* text, int mode, const GuiNotifyRecord* yes, const GuiNotifyRecord* no);
     static bool RecordSend(CSendPacket* packet);
     static bool ScriptedWait(unsigned short command, DWORD timeout);
@@ -185,4 +205,8 @@ private:
     std::vector<PopupPacket> m_replies;
     std::vector<PopupWait> m_waits;
     std::vector<int> m_sounds;
+    BoxHost m_boxHost;
+    StageHost m_stageHost;
+    ScopedHandDown<IMessageBoxHost, SetMessageBoxHost> m_handedBoxHost{ &m_boxHost };
+    ScopedHandDown<IStageHost, SetStageHost> m_handedStageHost{ &m_stageHost };
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 
 ScriptedDirectSound* ScriptedDirectSound::s_current = nullptr;
+std::atomic<int> ScriptedSoundBuffer::s_playSequence{0};
 
 ScriptedSoundBuffer::ScriptedSoundBuffer(DWORD size, DWORD capsSize)
     : m_memory(std::make_shared<std::vector<BYTE>>(size, 0xAB)), m_capsSize(capsSize)
@@ -101,7 +102,7 @@ HRESULT ScriptedSoundBuffer::Play(DWORD, DWORD priority, DWORD flags)
     std::lock_guard<std::mutex> lock(m_mutex);
     if (FAILED(playAnswer))
         return playAnswer;
-    m_plays.push_back(PlayCall{priority, flags, m_volume});
+    m_plays.push_back(PlayCall{priority, flags, m_volume, ++s_playSequence});
     m_status |= DSBSTATUS_PLAYING;
     if (flags & DSBPLAY_LOOPING)
         m_status |= DSBSTATUS_LOOPING;

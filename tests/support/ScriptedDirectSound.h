@@ -9,6 +9,7 @@
 __CRT_UUID_DECL(IDirectSound8, 0xc50a7e93, 0xf395, 0x4834, 0x9e, 0xf6, 0x7f, 0xa9, 0x9d, 0xe5, 0x09, 0x66)
 __CRT_UUID_DECL(IDirectSoundBuffer, 0x279afa85, 0x4981, 0x11ce, 0xa5, 0x21, 0x00, 0x20, 0xaf, 0x0b, 0xe5, 0x60)
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -25,6 +26,8 @@ public:
         DWORD priority;
         DWORD flags;
         LONG volume;
+        // Counts every Play of every buffer, so plays of different buffers can be put in order.
+        int sequence;
     };
 
     explicit ScriptedSoundBuffer(DWORD size, DWORD capsSize = 0);
@@ -74,6 +77,7 @@ public:
     HRESULT playAnswer = DS_OK;
 
 private:
+    static std::atomic<int> s_playSequence;
     mutable std::mutex m_mutex;
     std::shared_ptr<std::vector<BYTE>> m_memory;
     DWORD m_capsSize;

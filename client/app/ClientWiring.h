@@ -2,12 +2,18 @@
 
 #include "KepPlatform.h"
 
-class IKepEngine;
+class CStageManager;
 
-// The steps of start-up, frame, message hook and shutdown that belong to subsystems not built
-// yet (GUI, item and product tables, map data, effect sequences, player data,
-// floating numbers). Each does nothing and answers success until the
-// subsystem that owns it fills it in.
+// The client's one wiring place: the steps of start-up, frame, message hook and shutdown that
+// make and connect the subsystems, and the hand-down of the interfaces through which lower
+// folders call up. What waits for a later issue stands in NotBuiltYet.h.
+
+// The stage manager handed down as the dialog windows' and popups' message box (gui), the data
+// models' and popups' stage host (data) and both sessions' events (net); the house visit to the
+// messenger; the command table to the main session. Sessions made later get nothing; TakeBack
+// returns every one to its stand-in.
+void HandDownStageManager(CStageManager* stages);
+void TakeBackStageManager();
 
 // Network sessions (CreateGameNets, CGameNet): the steps of start-up, frame and shutdown.
 void CreateGameNetSessions();
@@ -32,9 +38,3 @@ bool LoadProductList();
 bool LoadEmotionList(const char* languageSuffix);
 bool LoadPetSettings();
 void ClearItemAndProductLists();
-
-// Town maps, floating numbers and quests; match effect sequences.
-bool LoadMapData(IKepEngine* engine);
-bool LoadEffectSequences(const char* listPath);
-void InitFloatingNumbers(IKepEngine* engine);
-void ReleaseMapAndEffectData();

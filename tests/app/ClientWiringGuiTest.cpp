@@ -1,6 +1,6 @@
 #include "CClientApp.h"
 #include "CClientContext.h"
-#include "ClientSeams.h"
+#include "ClientWiring.h"
 #include "IKepIniParser.h"
 #include "KepExports.h"
 #include "KepFactories.h"
@@ -19,7 +19,7 @@
 // The GUI's start-up steps over the sample tree's scripts on the scripted engine: the sample
 // loads, a missing font list or shared layout stops start-up, and so does a device that cannot
 // be made.
-TEST(ClientGuiSeams, LoadTheSampleGuiAndStopWhenAListTheLayoutOrTheDeviceIsMissing)
+TEST(ClientWiringGui, LoadTheSampleGuiAndStopWhenAListTheLayoutOrTheDeviceIsMissing)
 {
     ScriptedGuiEngine engine;
     RecordingD3DXFactory d3dx;

@@ -1,4 +1,4 @@
-#include "ClientSeams.h"
+#include "ClientWiring.h"
 
 #include "AccountServices.h"
 #include "CEmotionList.h"
@@ -13,18 +13,20 @@
 #include "CGuiFontCache.h"
 #include "CGameNet.h"
 #include "CGameVirtualServer.h"
+#include "CHouseVisit.h"
+#include "CMessenger.h"
+#include "CPacketRoutes.h"
+#include "CStageManager.h"
+#include "IMessageBoxHost.h"
+#include "IStageHost.h"
 #include "KepGuiDialog.h"
 #include "KepGuiResManager.h"
-#include "CSoundManager.h"
-#include "CStageServices.h"
+
+#include <memory>
 
 namespace
 {
-
-void PlayEffectSound(int index)
-{
-    CSoundManager::GetInstance()->PlaySound(index, FALSE);
-}
+std::unique_ptr<CPacketRoutes> g_packetRoutes;
 }
 
 void CreateGameNetSessions()
@@ -32,7 +34,6 @@ void CreateGameNetSessions()
     CreateGameNets();
     InstallAccountServices();
     InstallMessengerServices();
-    GetStageServices().PlayEffectSound = PlayEffectSound;
     GetGameNet()->BuildServerList();
 }
 
@@ -148,7 +149,34 @@ void ClearItemAndProductLists()
     ClearItemLists();
 }
 
-bool LoadMapData(IKepEngine*) { return true; }
-bool LoadEffectSequences(const char*) { return true; }
-void InitFloatingNumbers(IKepEngine*) {}
-void ReleaseMapAndEffectData() {}
+void HandDownStageManager(CStageManager* stages)
+{
+    SetMessageBoxHost(stages);
+    SetStageHost(stages);
+    CMessenger::GetInstance()->SetHouseVisit(CHouseVisit::GetInstance());
+    CGameNet* main = GetGameNet();
+    g_packetRoutes.reset(new CPacketRoutes(main, stages));
+    if (main != nullptr)
+    {
+        main->SetEvents(stages);
+        main->SetPacketReceiver(g_packetRoutes.get());
+    }
+    if (GetRelayNet() != nullptr)
+        GetRelayNet()->SetEvents(stages);
+}
+
+void TakeBackStageManager()
+{
+    if (GetRelayNet() != nullptr)
+        GetRelayNet()->SetEvents(nullptr);
+    CGameNet* main = GetGameNet();
+    if (main != nullptr)
+    {
+        main->SetPacketReceiver(nullptr);
+        main->SetEvents(nullptr);
+    }
+    g_packetRoutes.reset();
+    CMessenger::GetInstance()->SetHouseVisit(nullptr);
+    SetStageHost(nullptr);
+    SetMessageBoxHost(nullptr);
+}

@@ -1,0 +1,174 @@
+#include "CPacketRoutes.h"
+
+#include "CGameNet.h"
+#include "CInventory.h"
+#include "CMessenger.h"
+#include "CReceivePacket.h"
+#include "CStage.h"
+#include "CStageManager.h"
+#include "GameProtocol.h"
+#include "KepExports.h"
+#include "NotBuiltYet.h"
+#include "UserInfo.h"
+
+#include <iterator>
+
+using namespace GameProtocol;
+
+namespace
+{
+
+const PacketRouteRow kRows[] = {
+    { kRelayServer, PacketRoute::Relay },
+    { kRelayJoinResult, PacketRoute::Relay },
+    { kRelayFailed, PacketRoute::Relay },
+    { kRelayHostServer, PacketRoute::Relay },
+    { kRelayPeerInfo, PacketRoute::Relay },
+    { kRelayClosed, PacketRoute::Relay },
+
+    { kNotice, PacketRoute::StageManager },
+    { kMoneyUpdate, PacketRoute::StageManager },
+    { kEventNotice, PacketRoute::StageManager },
+
+    { kCharacterList, PacketRoute::Account },
+    { kCurrentCharacter, PacketRoute::Account },
+    { kHouseInfo, PacketRoute::Account },
+    { kPetList, PacketRoute::Account },
+    { kPetUpdate, PacketRoute::Account },
+    { kPetSelectReply, PacketRoute::Account },
+    { kNewPet, PacketRoute::Account },
+    { kStatsChanged, PacketRoute::Account },
+    { kMatchRecordUpdate, PacketRoute::Account },
+    { kAccountNotice1, PacketRoute::Account },
+    { kAccountNotice2, PacketRoute::Account },
+
+    { kInventoryList, PacketRoute::Inventory },
+    { kItemsRemoved, PacketRoute::Inventory },
+    { kWearReply, PacketRoute::Inventory },
+    { kItemsChanged, PacketRoute::Inventory },
+    { kSpecialSlots, PacketRoute::Inventory },
+    { kItemCount, PacketRoute::Inventory },
+    { kItemRemoved, PacketRoute::Inventory },
+    { kQuickSlots, PacketRoute::Inventory },
+    { kPetItemSlots, PacketRoute::Inventory },
+    { kInventoryIgnored, PacketRoute::Inventory },
+    { kCardSlots, PacketRoute::Inventory },
+    { kToolSlots, PacketRoute::Inventory },
+    { kItemsReceived, PacketRoute::Inventory },
+
+    { kFriendRequestResult, PacketRoute::Messenger },
+    { kFriendRequests, PacketRoute::Messenger },
+    { kFriendList, PacketRoute::Messenger },
+    { kFriendAdded, PacketRoute::Messenger },
+    { kFriendChannel, PacketRoute::Messenger },
+    { kFriendDeleted, PacketRoute::Messenger },
+    { kFriendDeletedNotices, PacketRoute::Messenger },
+    { kMemoSent, PacketRoute::Messenger },
+    { kMemoReceived, PacketRoute::Messenger },
+    { kMemoPage, PacketRoute::Messenger },
+    { kGiftReceived, PacketRoute::Messenger },
+    { kParcelReceived, PacketRoute::Messenger },
+    { kParcelPage, PacketRoute::Messenger },
+    { kHouseInviteResult, PacketRoute::Messenger },
+    { kHouseInvite, PacketRoute::Messenger },
+    { kHouseInviteAnswer, PacketRoute::Messenger },
+
+    { kDungeonGateOpened, PacketRoute::DungeonGate },
+    { kDungeonGateClosed, PacketRoute::DungeonGate },
+
+    // The character selection: a character's details, a deletion, and the channel list it picks
+    // a quick-join channel from; its creation and model popups' answers.
+    { kCharDetails, PacketRoute::CurrentStage },
+    { kDeleteCharacterReply, PacketRoute::CurrentStage },
+    { kChannelList, PacketRoute::CurrentStage },
+    { kNameCheckReply, PacketRoute::CurrentStage },
+    { kCreateCharacterReply, PacketRoute::CurrentStage },
+    { kSelectModelReply, PacketRoute::CurrentStage },
+    // The lobbies.
+    { kMakeRoomResult, PacketRoute::CurrentStage },
+    { kEnterRoomResult, PacketRoute::CurrentStage },
+    { kRoomList, PacketRoute::CurrentStage },
+    // The guild window, open over a screen.
+    { kGuildNameCheckReply, PacketRoute::CurrentStage },
+    { kGuildCreateReply, PacketRoute::CurrentStage },
+    { kGuildOwn, PacketRoute::CurrentStage },
+    { kGuildList, PacketRoute::CurrentStage },
+    { kGuildJoinReply, PacketRoute::CurrentStage },
+    { kGuildLeaveReply, PacketRoute::CurrentStage },
+    { kGuildApplicants, PacketRoute::CurrentStage },
+    { kGuildMembers, PacketRoute::CurrentStage },
+    { kGuildDecideApplicantReply, PacketRoute::CurrentStage },
+    { kGuildNominateMasterReply, PacketRoute::CurrentStage },
+    { kGuildSubMasterReply, PacketRoute::CurrentStage },
+    { kGuildExpelReply, PacketRoute::CurrentStage },
+    { kGuildDissolveReply, PacketRoute::CurrentStage },
+    { kGuildWithdrawGoldReply, PacketRoute::CurrentStage },
+    { kGuildGoldLog, PacketRoute::CurrentStage },
+};
+
+}
+
+CPacketRoutes::CPacketRoutes(CGameNet* relayHandlers, CStageManager* stages)
+    : m_relayHandlers(relayHandlers), m_stages(stages)
+{
+}
+
+const PacketRouteRow* CPacketRoutes::Find(int command)
+{
+    for (const PacketRouteRow& row : kRows)
+    {
+        if (row.command == command)
+            return &row;
+    }
+    return nullptr;
+}
+
+const PacketRouteRow* CPacketRoutes::GetRows()
+{
+    return kRows;
+}
+
+int CPacketRoutes::GetRowCount()
+{
+    return static_cast<int>(std::size(kRows));
+}
+
+bool CPacketRoutes::OnPacket(CReceivePacket* packet)
+{
+    if (packet == nullptr)
+        return false;
+    const PacketRouteRow* row = Find(packet->GetCommand());
+    if (row != nullptr)
+        return Deliver(row->route, packet);
+    if (m_tracedCommands.insert(packet->GetCommand()).second)
+        KepTraceA("Command %d has no owner in the command table; dropped.\n", packet->GetCommand());
+    return false;
+}
+
+bool CPacketRoutes::Deliver(PacketRoute route, CReceivePacket* packet)
+{
+    switch (route)
+    {
+    case PacketRoute::Relay:
+        // Taken even without the session: relay commands are nobody else's.
+        if (m_relayHandlers != nullptr)
+            m_relayHandlers->HandleRelayPacket(packet);
+        return true;
+    case PacketRoute::StageManager:
+        return m_stages != nullptr && m_stages->HandlePacket(packet);
+    case PacketRoute::Account:
+        return g_userInfo.HandlePacket(packet);
+    case PacketRoute::Inventory:
+        return CInventory::GetInstance()->HandlePacket(packet);
+    case PacketRoute::Messenger:
+        return CMessenger::GetInstance()->HandlePacket(packet);
+    case PacketRoute::DungeonGate:
+        return DungeonGateProcessPacket(packet);
+    case PacketRoute::CurrentStage:
+    {
+        CStage* stage = m_stages != nullptr ? m_stages->GetCurrentStage() : nullptr;
+        return stage != nullptr && stage->OnPacket(packet);
+    }
+    }
+    return false;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+// What the data models and the popups ask of the stage manager: its notification road, the
+// number of the current stage and its one message box. client/app hands the stage manager down
+// at start-up.
+class IStageHost
+{
+public:
+    virtual ~IStageHost() = default;
+
+    // The notification record {code, object, value}, routed as the stage manager routes it.
+    virtual void OnNotify(int code, void* object, int value) = 0;
+    // -1 while there is no current stage.
+    virtual int GetCurrentStageIndex() const = 0;
+    // Mode 1 OK, 2 Yes/No, 3 Yes/No with a countdown; notifyCode is sent on OK or Yes (0: nothing).
+    virtual void ShowMessageBox(const wchar_t* text, int mode, int notifyCode) = 0;
+    virtual bool IsMessageBoxOpen() const = 0;
+};
+
+// The host handed down; until then a stand-in that traces each kind of call once and answers no
+// stage and no box open, showing and notifying nothing.
+IStageHost* GetStageHost();
+// Null takes the host back; answers the one before.
+IStageHost* SetStageHost(IStageHost* host);

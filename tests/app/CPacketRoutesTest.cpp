@@ -1,0 +1,227 @@
+#include "CGameNet.h"
+#include "CGuildPackets.h"
+#include "CInventory.h"
+#include "CMessenger.h"
+#include "CPacketRoutes.h"
+#include "GameNetHarness.h"
+#include "GameProtocol.h"
+#include "KepExports.h"
+#include "KepGuiStatic.h"
+#include "ManualClock.h"
+#include "StageFixture.h"
+#include "UserInfo.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+
+namespace
+{
+
+using namespace GameProtocol;
+
+bool Logged(const std::string& entry)
+{
+    return std::find(StageLog().begin(), StageLog().end(), entry) != StageLog().end();
+}
+
+bool TraceHas(const std::string& text)
+{
+    return std::string(KepGetTraceMsgA()).find(text) != std::string::npos;
+}
+
+const char* RouteName(PacketRoute route)
+{
+    switch (route)
+    {
+    case PacketRoute::Relay:
+        return "relay";
+    case PacketRoute::StageManager:
+        return "stage manager";
+    case PacketRoute::Account:
+        return "account";
+    case PacketRoute::Inventory:
+        return "inventory";
+    case PacketRoute::Messenger:
+        return "messenger";
+    case PacketRoute::DungeonGate:
+        return "dungeon gate";
+    case PacketRoute::CurrentStage:
+        return "current stage";
+    }
+    return "?";
+}
+
+std::string RouteOf(int command)
+{
+    const PacketRouteRow* row = CPacketRoutes::Find(command);
+    return row != nullptr ? RouteName(row->route) : "none";
+}
+
+// Fake stages under the stage manager over the real main session, both handed down by the
+// client's own wiring: a packet arrives at the session as its connection hands it over.
+class PacketRoutesTest : public StageManagerFixture
+{
+protected:
+    void SetUp() override
+    {
+        StageManagerFixture::SetUp();
+        ASSERT_TRUE(sessions.Main()->Initialize(CClientNet::kModeBoth, true));
+        CMessenger::GetInstance()->Reset();
+        CInventory::GetInstance()->ResetForTests();
+        manager->ChangeStage(1);
+        StageLog().clear();
+    }
+
+    void TearDown() override
+    {
+        StageManagerFixture::TearDown();
+        CInventory::GetInstance()->ResetForTests();
+        CMessenger::GetInstance()->Reset();
+    }
+
+    void Arrive(const CSendPacket& sent) { sessions.Main()->OnReceivePacket(Received(sent).get()); }
+
+    ManualClock clock;
+    ScopedClock scopedClock{ &clock };
+    GameNetHarness sessions{ clock, GameNetHarness::KeyText };
+};
+
+TEST(PacketRoutes, EveryCommandHasOneRow)
+{
+    std::set<int> commands;
+    for (int index = 0; index < CPacketRoutes::GetRowCount(); ++index)
+        EXPECT_TRUE(commands.insert(CPacketRoutes::GetRows()[index].command).second) << CPacketRoutes::GetRows()[index].command;
+    EXPECT_EQ(nullptr, CPacketRoutes::Find(5555));
+    EXPECT_EQ(nullptr, CPacketRoutes::Find(-1));
+}
+
+// Every command an owner's own switch takes (offered an empty body) has its row for that owner,
+// and no owner's row names a command it does not take: the table and the handlers agree.
+TEST_F(PacketRoutesTest, TheTableAndTheOwnersSwitchesAgree)
+{
+    CReceivePacket packet;
+    std::map<int, std::string> taken;
+    for (int command = 0; command <= 32767; ++command)
+    {
+        const auto offer = [&](const char* owner, auto take) {
+            packet.SetCommand(static_cast<int16_t>(command));
+            packet.SetBodySize(0);
+            packet.Rewind();
+            if (!take())
+                return;
+            EXPECT_EQ(0u, taken.count(command)) << command << " taken by " << taken[command] << " and " << owner;
+            taken[command] = owner;
+        };
+        offer("relay", [&] { return sessions.Main()->HandleRelayPacket(&packet); });
+        offer("stage manager", [&] { return manager->HandlePacket(&packet); });
+        offer("account", [&] { return g_userInfo.HandlePacket(&packet); });
+        offer("inventory", [&] { return CInventory::GetInstance()->HandlePacket(&packet); });
+        offer("messenger", [&] { return CMessenger::GetInstance()->HandlePacket(&packet); });
+        if (CGuildPackets::IsReply(static_cast<int16_t>(command)))
+            taken[command] = "current stage";
+    }
+    for (const auto& owner : taken)
+        EXPECT_EQ(owner.second, RouteOf(owner.first)) << owner.first;
+    for (int index = 0; index < CPacketRoutes::GetRowCount(); ++index)
+    {
+        const PacketRouteRow& row = CPacketRoutes::GetRows()[index];
+        if (row.route == PacketRoute::CurrentStage || row.route == PacketRoute::DungeonGate)
+            continue;
+        EXPECT_EQ(1u, taken.count(row.command)) << row.command << " is routed to " << RouteName(row.route);
+    }
+}
+
+TEST_F(PacketRoutesTest, APacketOfEachRouteReachesItsOwnerAndNoOtherThroughTheMainSession)
+{
+    CSendPacket relayFailed(kRelayFailed);
+    CSendPacket money(kMoneyUpdate);
+    money.AddInt(300);
+    money.AddInt(4000);
+    CSendPacket characters(kCharacterList);
+    characters.AddInt(77);
+    characters.AddInt(1500);
+    characters.AddByte(0);
+    characters.AddInt(0);
+    characters.AddByte(0);
+    characters.AddByte(0);
+    CSendPacket received(kItemsReceived);
+    received.AddShort(0);
+    received.AddShort(0);
+    CSendPacket friends(kFriendList);
+    friends.AddByte(1);
+    friends.AddInt(9);
+    friends.AddWString(L"Cara", 12);
+    friends.AddByte(2);
+    friends.AddShort(4);
+    CSendPacket rooms(kRoomList);
+    rooms.AddShort(0);
+    CSendPacket gate(kDungeonGateOpened);
+    gate.AddByte(0);
+    struct Case
+    {
+        const char* route;
+        const CSendPacket* packet;
+        bool (*reached)(CStageManager* manager);
+    };
+    const Case cases[] = {
+        { "relay", &relayFailed,
+          [](CStageManager* manager) {
+              return manager->IsMessageBoxOpen() &&
+                     std::wcsstr(manager->GetMessageBox().GetStatic(CGuiPopMessageBox::IdMessage)->GetText(),
+                                 L"NETERR_RELAYSERVER_PROBLEM") != nullptr;
+          } },
+        { "stage manager", &money,
+          [](CStageManager*) { return g_userInfo.GetCash() == 300 && Logged("stage1.Refresh"); } },
+        { "account", &characters, [](CStageManager*) { return g_userInfo.IsListReceived(); } },
+        { "inventory", &received, [](CStageManager*) { return Logged("stage1.OnNotify 37 0"); } },
+        { "messenger", &friends, [](CStageManager*) { return CMessenger::GetInstance()->GetFriendCount() == 1; } },
+        { "current stage", &rooms, [](CStageManager*) { return Logged("stage1.OnPacket 5006"); } },
+        { "dungeon gate", &gate, [](CStageManager*) { return true; } },
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.route);
+        EXPECT_EQ(test.route, RouteOf(test.packet->GetCommand()));
+        StageLog().clear();
+        KepTraceA("before %d\n", test.packet->GetCommand());
+        Arrive(*test.packet);
+        EXPECT_TRUE(test.reached(manager));
+        const bool stageOwns = std::string(test.route) == "current stage";
+        EXPECT_EQ(stageOwns, Logged("stage1.OnPacket " + std::to_string(test.packet->GetCommand())));
+        EXPECT_FALSE(TraceHas("no owner"));
+        manager->CloseMessageBox();
+    }
+}
+
+TEST_F(PacketRoutesTest, AScreensCommandWithNoCurrentStageIsDroppedQuietly)
+{
+    // Destroyed, the manager has no current stage.
+    manager->Destroy();
+    KepTraceA("marker\n");
+    CSendPacket rooms(kRoomList);
+    rooms.AddShort(0);
+    Arrive(rooms);
+    EXPECT_STREQ("marker\n", KepGetTraceMsgA());
+}
+
+TEST_F(PacketRoutesTest, AnUnknownCommandIsTracedOnceAndDropped)
+{
+    for (int16_t command : { int16_t(5555), int16_t(7016), int16_t(32767) })
+    {
+        SCOPED_TRACE(command);
+        StageLog().clear();
+        Arrive(CSendPacket(command));
+        EXPECT_TRUE(TraceHas("Command " + std::to_string(command) + " has no owner")) << KepGetTraceMsgA();
+        KepTraceA("marker\n");
+        CSendPacket again(command);
+        again.AddInt(1);
+        Arrive(again);
+        EXPECT_STREQ("marker\n", KepGetTraceMsgA());
+        EXPECT_TRUE(StageLog().empty());
+    }
+}
+
+}

@@ -1,0 +1,151 @@
+#include "CClientContext.h"
+#include "CGameNet.h"
+#include "CHouseVisit.h"
+#include "CMessenger.h"
+#include "ClientWiring.h"
+#include "GameNetHarness.h"
+#include "GameProtocol.h"
+#include "IMessageBoxHost.h"
+#include "IStageHost.h"
+#include "KepGuiStatic.h"
+#include "ManualClock.h"
+#include "PopupServices.h"
+#include "StageFixture.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <string>
+
+namespace
+{
+
+using namespace GameProtocol;
+
+bool Logged(const std::string& entry)
+{
+    return std::find(StageLog().begin(), StageLog().end(), entry) != StageLog().end();
+}
+
+// Fake stages under the stage manager over the real sessions, handed down by the client's own
+// wiring as at start-up.
+class ClientWiringTest : public StageManagerFixture
+{
+protected:
+    void SetUp() override
+    {
+        StageManagerFixture::SetUp();
+        ASSERT_TRUE(sessions.Main()->Initialize(CClientNet::kModeBoth, true));
+        CMessenger::GetInstance()->Reset();
+        CHouseVisit::GetInstance()->Reset();
+        manager->ChangeStage(1);
+        StageLog().clear();
+    }
+
+    void TearDown() override
+    {
+        StageManagerFixture::TearDown();
+        CHouseVisit::GetInstance()->Reset();
+        CMessenger::GetInstance()->Reset();
+    }
+
+    void Arrive(const CSendPacket& sent) { sessions.Main()->OnReceivePacket(Received(sent).get()); }
+
+    // A friend's answer to a house invitation, which the messenger hands to the house visit.
+    static CSendPacket InviteAnswer(const wchar_t* name)
+    {
+        CSendPacket answer(kHouseInviteAnswer);
+        answer.AddShort(0);
+        answer.AddWString(name, 12);
+        answer.AddShort(2);
+        answer.AddInt(5);
+        return answer;
+    }
+
+    std::wstring BoxText()
+    {
+        if (!manager->IsMessageBoxOpen())
+            return std::wstring();
+        return manager->GetMessageBox().GetStatic(CGuiPopMessageBox::IdMessage)->GetText();
+    }
+
+    ManualClock clock;
+    ScopedClock scopedClock{ &clock };
+    GameNetHarness sessions{ clock, GameNetHarness::KeyText };
+};
+
+TEST_F(ClientWiringTest, DialogWindowsAndPopupsShowTheirBoxesInTheStageManagersBox)
+{
+    const GuiNotifyRecord none = { 0, nullptr, 0 };
+    manager->GetStage(1)->ShowMessageBox(L"from a dialog window", CGuiPopMessageBox::ModeOk, none, none);
+    EXPECT_EQ(L"from a dialog window", BoxText());
+    EXPECT_TRUE(IsPopupMessageOpen());
+    ClosePopupMessage();
+    EXPECT_FALSE(manager->IsMessageBoxOpen());
+    EXPECT_TRUE(ShowPopupMessage(L"from a popup", CGuiPopMessageBox::ModeYesNo, 40, nullptr, 3));
+    EXPECT_EQ(L"from a popup", BoxText());
+    EXPECT_EQ(40, manager->GetMessageBox().GetYesRecord().m_code);
+}
+
+TEST_F(ClientWiringTest, DataModelsAndPopupsReachTheStageManagersNotificationsAndStage)
+{
+    EXPECT_EQ(1, GetCurrentStageIndex());
+    EXPECT_EQ(1, GetStageHost()->GetCurrentStageIndex());
+    NotifyStageManager(61, nullptr, 7);
+    EXPECT_TRUE(Logged("stage1.OnNotify 61 7"));
+    GetStageHost()->ShowMessageBox(L"from the account", CGuiPopMessageBox::ModeOk, 0);
+    EXPECT_EQ(L"from the account", BoxText());
+    EXPECT_TRUE(GetStageHost()->IsMessageBoxOpen());
+}
+
+TEST_F(ClientWiringTest, APopupsNotificationOfTheMessengerReachesTheMessenger)
+{
+    CSendPacket notices(kFriendDeletedNotices);
+    notices.AddByte(1);
+    notices.AddInt(4242);
+    notices.AddWString(L"Cara", 12);
+    Arrive(notices);
+    ASSERT_EQ(1, CMessenger::GetInstance()->GetDeletedNoticeCount());
+    NotifyStageManager(CMessenger::NotifyDeletedNoticeSeen, CMessenger::GetInstance()->PeekPendingListB(), 0);
+    EXPECT_EQ(0, CMessenger::GetInstance()->GetDeletedNoticeCount());
+    EXPECT_FALSE(Logged("stage1.OnNotify 56 0"));
+}
+
+TEST_F(ClientWiringTest, BothSessionsTellTheStageManager)
+{
+    sessions.Main()->OnDisconnect();
+    EXPECT_STREQ(g_clientContext.GetText("MSG_SERVER_DISCONNECTED_QUIT_APP"), BoxText().c_str());
+    EXPECT_EQ(CStageManager::NotifyQuit, manager->GetMessageBox().GetYesRecord().m_code);
+    manager->CloseMessageBox();
+    sessions.Relay()->ShowNetworkError("NETERR_CONNECT_FAILED", false, 0, 0);
+    EXPECT_EQ(L"NETERR_CONNECT_FAILED", BoxText());
+}
+
+TEST_F(ClientWiringTest, TheMessengerStartsTheHouseVisitFromAnInvitationsAnswer)
+{
+    Arrive(InviteAnswer(L"Bob"));
+    EXPECT_STREQ(L"Bob", CHouseVisit::GetInstance()->GetFriendName());
+    EXPECT_EQ(2, CHouseVisit::GetInstance()->GetTargetChannel());
+}
+
+TEST_F(ClientWiringTest, TakingBackLeavesEveryCallToItsStandIn)
+{
+    TakeBackStageManager();
+    CSendPacket rooms(kRoomList);
+    rooms.AddShort(0);
+    Arrive(rooms);
+    Arrive(InviteAnswer(L"Bob"));
+    EXPECT_FALSE(Logged("stage1.OnPacket 5006"));
+    EXPECT_STREQ(L"", CHouseVisit::GetInstance()->GetFriendName());
+    EXPECT_EQ(-1, GetStageHost()->GetCurrentStageIndex());
+    EXPECT_FALSE(GetMessageBoxHost()->IsMessageBoxOpen());
+    NotifyStageManager(61, nullptr, 7);
+    EXPECT_FALSE(Logged("stage1.OnNotify 61 7"));
+    sessions.Main()->OnDisconnect();
+    EXPECT_FALSE(manager->IsMessageBoxOpen());
+    // Handed down again, as the next start-up would.
+    HandDownStageManager(manager);
+    Arrive(rooms);
+    EXPECT_TRUE(Logged("stage1.OnPacket 5006"));
+}
+
+}
