@@ -2,7 +2,6 @@
 
 #include "CClientConfig.h"
 #include "CClientContext.h"
-#include "CClientServices.h"
 #include "CGuiSystem.h"
 #include "CHelpService.h"
 #include "CHouseVisit.h"
@@ -12,6 +11,7 @@
 #include "CSprite2D.h"
 #include "CSoundManager.h"
 #include "CWordFilter.h"
+#include "ClientLinksWiring.h"
 #include "ClientSeams.h"
 #include "CStageManager.h"
 #include "IKepEngine.h"
@@ -136,6 +136,7 @@ bool CClientApp::InitializeSteps()
 
     CreateNetworkPools();
     CreateGameNetSessions();
+    HandDownSessionLinks();
 
     g_engine = CreateKepEngine();
     if (g_engine == nullptr)
@@ -195,7 +196,7 @@ bool CClientApp::InitializeSteps()
     HWND window = g_engine->GetWindowHandle();
     g_engine->SetDeviceLostCallback(OnDeviceLostCallback);
     g_engine->SetDeviceResetCallback(OnDeviceResetCallback);
-    GetClientServices().ClipCursorToWindow = ClipCursorToWindow;
+    HandDownDisplayLinks(g_engine);
     SetForegroundWindow(window);
     SetFocus(window);
 
@@ -469,7 +470,7 @@ void ShutdownClient()
     }
     GetKepCamera()->ClearModes();
     ReleaseMapAndEffectData();
-    GetClientServices().ClipCursorToWindow = nullptr;
+    TakeBackClientLinks();
     if (g_engine != nullptr)
     {
         g_engine->Release();

@@ -3,7 +3,6 @@
 #include "AccountServices.h"
 #include "CEmotionList.h"
 #include "ItemLists.h"
-#include "MessengerServices.h"
 #include "ProductInfo.h"
 #include "UserInfo.h"
 #include "CClientApp.h"
@@ -31,7 +30,6 @@ void CreateGameNetSessions()
 {
     CreateGameNets();
     InstallAccountServices();
-    InstallMessengerServices();
     GetStageServices().PlayEffectSound = PlayEffectSound;
     GetGameNet()->BuildServerList();
 }
@@ -75,7 +73,6 @@ void PumpGameNetSessions()
 
 void DeleteGameNetSessions()
 {
-    RemoveMessengerServices();
     RemoveAccountServices();
     DeleteGameNets();
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-// Installs the account's entries of the client services (current character, room user list)
-// and the data models' packet chain of the stage services; Remove takes them out again.
+// Installs the data models' packet chain of the stage services; Remove takes it out again.
 void InstallAccountServices();
 void RemoveAccountServices();

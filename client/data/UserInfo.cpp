@@ -1,7 +1,8 @@
 #include "UserInfo.h"
 
 #include "CClientContext.h"
-#include "CClientServices.h"
+#include "ClientLinks.h"
+#include "IMainSession.h"
 #include "CGameNet.h"
 #include "CMessenger.h"
 #include "CInventory.h"
@@ -42,8 +43,7 @@ void Notify(int value)
 
 bool SendMain(CSendPacket* packet)
 {
-    bool (*send)(CSendPacket*) = GetClientServices().SendMainPacket;
-    return send != nullptr && send(packet);
+    return GetMainSession()->SendTCP(packet);
 }
 }
 

@@ -6,7 +6,8 @@
 class CSendPacket;
 
 // What popups and custom controls call of the stage manager and of the main session, in one
-// place over the stage-manager seam (CStageServices) and the client services.
+// place over the stage-manager seam (CStageServices) and the main session handed down
+// (GetMainSession).
 
 // Waits of a request: 10 seconds, 5 for the friend request of the personal information.
 const DWORD PopupReplyTimeout = 10000;

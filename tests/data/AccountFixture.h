@@ -1,20 +1,27 @@
 #pragma once
 
 #include "AccountServices.h"
+#include "CGameNet.h"
 #include "CRoomUserList.h"
 #include "CSendPacket.h"
 #include "CStageServices.h"
+#include "ClientLinks.h"
+#include "IMainSession.h"
+#include "ScopedLink.h"
+#include "ScopedPlayerDataLinks.h"
 #include "ShellContextFixture.h"
 #include "ShellPackets.h"
 #include "UserInfo.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
-// The account's models on a clean account, with the main session, the stage manager and the
-// server clock played by the test: packets sent are recorded (and go out unless told to fail),
-// notifications and boxes are recorded, the current stage and the server clock are set.
+// The account's models on a clean account with its own player data handed down, and the main
+// session, the stage manager and the server clock played by the test: packets sent are
+// recorded (and go out unless told to fail; the session's mode is s_sessionMode), notifications
+// and boxes are recorded, the current stage and the server clock are set.
 class AccountTest : public ShellContextTest
 {
 protected:
@@ -36,13 +43,13 @@ protected:
         s_notices.clear();
         s_boxes.clear();
         s_sendWorks = true;
+        s_sessionMode = -1;
         s_stage = -1;
         s_serverClock = 0;
         g_userInfo.ResetForTests();
         ResetChatBlockList();
         ResetStageServices();
         InstallAccountServices();
-        GetClientServices().SendMainPacket = RecordSend;
         GetStageServices().OnNotify = RecordNotice;
         GetStageServices().ShowMessageBox = RecordBox;
         GetStageServices().GetCurrentStage = CurrentStage;
@@ -51,6 +58,7 @@ protected:
 
     void TearDown() override
     {
+        UseRecordedMainSession();
         UserInfo::SetServerClockSource(nullptr);
         RemoveAccountServices();
         ResetStageServices();
@@ -58,6 +66,11 @@ protected:
         g_userInfo.ResetForTests();
         ShellContextTest::TearDown();
     }
+
+    // The real main session (CreateGameNets made it) handed down instead of the recorded one,
+    // until UseRecordedMainSession or the end of the test.
+    void UseRealMainSession() { m_realSession.reset(new ScopedLink<IMainSession>(SetMainSession, GetGameNet())); }
+    void UseRecordedMainSession() { m_realSession.reset(); }
 
     static bool Deliver(const CSendPacket& sent)
     {
@@ -161,6 +174,22 @@ protected:
     inline static std::vector<Notice> s_notices;
     inline static std::vector<std::wstring> s_boxes;
     inline static bool s_sendWorks = true;
+    inline static int32_t s_sessionMode = -1;
     inline static int s_stage = -1;
     inline static uint64_t s_serverClock = 0;
+
+private:
+    class RecordedSession : public IMainSession
+    {
+    public:
+        int32_t GetSessionMode() const override { return s_sessionMode; }
+        bool SendTCP(CSendPacket* packet) override { return RecordSend(packet); }
+        bool WaitForPacket(int16_t, DWORD) override { return false; }
+        const CChannelInfo* FindBestChannel(int) const override { return nullptr; }
+    };
+
+    ScopedPlayerDataLinks m_playerData;
+    RecordedSession m_session;
+    ScopedLink<IMainSession> m_sessionLink{ SetMainSession, &m_session };
+    std::unique_ptr<ScopedLink<IMainSession>> m_realSession;
 };

@@ -21,11 +21,12 @@ protected:
         InventoryTest::SetUp();
         CreateNetworkPools();
         CreateGameNets();
-        InstallAccountServices();
+        UseRealMainSession();
     }
 
     void TearDown() override
     {
+        UseRecordedMainSession();
         DeleteGameNets();
         DestroyNetworkPools();
         InventoryTest::TearDown();

@@ -2,7 +2,6 @@
 
 #include "CClientConfig.h"
 #include "CClientContext.h"
-#include "CClientServices.h"
 #include "ItemLists.h"
 #include "KepExports.h"
 #include "SharedDialogImages.h"
@@ -73,7 +72,6 @@ private:
         ClearSharedDialogImages();
         g_clientConfig = CClientConfig();
         g_clientContext.Reset();
-        ResetClientServices();
     }
 
     std::unique_ptr<ScopedCurrentDirectory> m_cwd;

@@ -2,7 +2,6 @@
 
 #include "AccountFixture.h"
 #include "CMessenger.h"
-#include "MessengerServices.h"
 
 #include <string>
 #include <vector>
@@ -23,7 +22,6 @@ protected:
     {
         AccountTest::SetUp();
         CMessenger::GetInstance()->Reset();
-        InstallMessengerServices();
         s_boxOpen = false;
         s_houseVisitActive = false;
         s_sounds.clear();
@@ -40,7 +38,6 @@ protected:
 
     void TearDown() override
     {
-        RemoveMessengerServices();
         CMessenger::GetInstance()->Reset();
         AccountTest::TearDown();
     }

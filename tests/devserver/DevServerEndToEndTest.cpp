@@ -16,8 +16,8 @@
 #include "ItemLists.h"
 #include "KepExports.h"
 #include "ManualClock.h"
-#include "MessengerServices.h"
 #include "MessageBoxRecorder.h"
+#include "ScopedPlayerDataLinks.h"
 #include "ScriptedServer.h"
 #include "SharedDialogImages.h"
 #include "TempDirectory.h"
@@ -94,7 +94,6 @@ protected:
     void TearDown() override
     {
         g_clientConfig = savedConfig;
-        RemoveMessengerServices();
         CMessenger::GetInstance()->Reset();
         CInventory::GetInstance()->Clear();
         ClearItemLists();
@@ -131,6 +130,7 @@ protected:
     TempDirectory folder;
     DevServerProcess server;
     GameNetHarness sessions{ clock, GameNetHarness::NoText };
+    ScopedPlayerDataLinks playerData;
 };
 
 TEST_F(DevServerEndToEnd, WalksTheDefaultScriptFromLoginToTheLobbyRoomList)
@@ -204,7 +204,6 @@ TEST_F(DevServerEndToEnd, WalksTheDefaultScriptFromLoginToTheLobbyRoomList)
 TEST_F(DevServerEndToEnd, TheMessengerLoadsTheDefaultScriptsFriendsAndFirstMemoPages)
 {
     CMessenger::GetInstance()->Reset();
-    InstallMessengerServices();
     ASSERT_NO_FATAL_FAILURE(StartDefaultServerAndLogIn());
     ASSERT_TRUE(main()->RequestChannelList(true));
     const CChannelInfo* channel = main()->FindBestChannel(1);

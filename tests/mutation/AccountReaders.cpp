@@ -2,7 +2,6 @@
 #include "PacketInputs.h"
 
 #include "CCharInfo.h"
-#include "CClientServices.h"
 #include "CReceivePacket.h"
 #include "CSendPacket.h"
 #include "CStageServices.h"
@@ -125,15 +124,8 @@ std::string SummariseAccount()
     return summary + " timers " + std::to_string(g_userInfo.GetPetTimers().size());
 }
 
-bool NoSend(CSendPacket*)
-{
-    return false;
-}
-
 void BeginAccount()
 {
-    ResetClientServices();
-    GetClientServices().SendMainPacket = NoSend;
     ResetStageServices();
     g_userInfo.ResetForTests();
 }
@@ -142,7 +134,6 @@ void EndAccount()
 {
     g_userInfo.ResetForTests();
     ResetStageServices();
-    ResetClientServices();
 }
 
 // Reads one packet through the account's handler on an account that already holds the

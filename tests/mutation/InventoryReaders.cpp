@@ -2,7 +2,6 @@
 #include "PacketInputs.h"
 
 #include "CClientContext.h"
-#include "CClientServices.h"
 #include "CInventory.h"
 #include "CReceivePacket.h"
 #include "CSendPacket.h"
@@ -134,7 +133,6 @@ std::string CheckInventory(size_t inputSize)
 
 void BeginInventory()
 {
-    ResetClientServices();
     ResetStageServices();
     g_clientContext.Reset();
     g_clientContext.SetLanguage(kEnglish);
@@ -151,7 +149,6 @@ void EndInventory()
     ClearSharedDialogImages();
     g_clientContext.Reset();
     ResetStageServices();
-    ResetClientServices();
 }
 
 // One packet through the data models' chain, after the character list and the full item list

@@ -4,6 +4,7 @@
 #include "CReceivePacket.h"
 #include "CSendPacket.h"
 #include "CStageServices.h"
+#include "ClientLinks.h"
 #include "GameProtocol.h"
 #include "NetworkPools.h"
 
@@ -28,6 +29,7 @@ void BeginSessions()
 {
     CreateNetworkPools();
     CreateGameNets();
+    SetMainSession(GetGameNet());
     CGameNet::SetTextFunction(KeyText);
     CGameNet::ResetSharedState();
     ResetStageServices();
@@ -38,6 +40,7 @@ void EndSessions()
     ResetStageServices();
     CGameNet::SetTextFunction(nullptr);
     CGameNet::ResetSharedState();
+    SetMainSession(nullptr);
     DeleteGameNets();
     DestroyNetworkPools();
 }

@@ -1,5 +1,4 @@
 #include "CClientContext.h"
-#include "CClientServices.h"
 #include "CGuiPopMapGameMode.h"
 #include "KepGuiButton.h"
 #include "KepGuiElement.h"
@@ -7,6 +6,7 @@
 #include "MapModeServices.h"
 #include "PopupTestBed.h"
 #include "Product.h"
+#include "UserInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -99,13 +99,27 @@ void InstallFixture(MapModeFixture* fixture)
     services.ResetSelectedLocation = [] { ++g_fixture->locationResets; };
 }
 
+// A current character of level 10 on the account while it lives.
+struct LevelTenCharacter
+{
+    LevelTenCharacter()
+    {
+        g_userInfo.ResetForTests();
+        g_userInfo.AddChar(0, 7, true);
+        g_userInfo.SelectChar(0);
+        g_userInfo.GetCurrentChar()->m_level = 10;
+    }
+    ~LevelTenCharacter() { g_userInfo.ResetForTests(); }
+};
+
 class MapGameModeTest : public testing::Test
 {
 protected:
+    LevelTenCharacter character;
+
     void SetUp() override
     {
         InstallFixture(&fixture);
-        GetClientServices().GetCurrentCharLevel = [] { return 10; };
         popup = bed.Build<CGuiPopMapGameMode>();
         ASSERT_NE(nullptr, popup->GetLayout());
     }

@@ -1,14 +1,17 @@
 #include "CClientContext.h"
-#include "CClientServices.h"
 #include "CGuiPopAssignKey.h"
 #include "CGuiPopOption.h"
 #include "CPopupServices.h"
 #include "ChatMacros.h"
+#include "ClientLinks.h"
+#include "ICursorClip.h"
 #include "KepGuiDialog.h"
 #include "KepGuiEditBox.h"
 #include "KepGuiRadioButton.h"
 #include "KepGuiSlider.h"
+#include "MockKepEngine.h"
 #include "PopupTestBed.h"
+#include "ScopedLink.h"
 #include "ScriptedInput.h"
 #include "TempDirectory.h"
 
@@ -23,8 +26,14 @@ namespace
 {
 
 // The sound manager and the cursor clip as the option popup reaches them, in one log.
-struct SoundAndClipDouble
+struct SoundAndClipDouble : public ICursorClip
 {
+    BOOL ClipCursorToWindow(HWND window) override
+    {
+        log.push_back(window == nullptr ? "clip none" : "clip window");
+        return TRUE;
+    }
+
     int bgm = 25;
     int effect = 75;
     std::vector<std::string> log;
@@ -50,12 +59,6 @@ void InstallDoubles()
     services.GetBGMVolume = [] { return g_double->bgm; };
     services.GetEffectVolume = [] { return g_double->effect; };
     services.GetInput = []() -> IKepInput* { return g_input; };
-    CClientServices& client = GetClientServices();
-    client.ClipCursorToWindow = [](HWND window) -> BOOL {
-        g_double->log.push_back(window == nullptr ? "clip none" : "clip window");
-        return TRUE;
-    };
-    client.GetEngineWindow = [] { return kEngineWindow; };
 }
 
 class OptionPopupTest : public testing::Test
@@ -66,6 +69,7 @@ protected:
         g_double = &sound;
         g_input = &input;
         InstallDoubles();
+        ON_CALL(engine, GetWindowHandle()).WillByDefault(testing::Return(kEngineWindow));
         CClientOptions& options = g_clientContext.GetOptions();
         options.m_bgmVolume = 40;
         options.m_effectVolume = 60;
@@ -101,6 +105,10 @@ protected:
 
     PopupTestBed bed;
     SoundAndClipDouble sound;
+    // The engine whose window the saving clips the cursor to.
+    testing::NiceMock<MockKepEngine> engine;
+    ScopedLink<IKepEngine> engineLink{ SetDisplayEngine, &engine };
+    ScopedLink<ICursorClip> clipLink{ SetCursorClip, &sound };
     ScriptedInput input;
     TempDirectory temp;
     std::unique_ptr<ScopedCurrentDirectory> saveFolder;

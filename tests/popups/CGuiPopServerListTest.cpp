@@ -1,9 +1,9 @@
 #include "CChannelInfo.h"
-#include "CClientServices.h"
 #include "CGuiPopServerList.h"
 #include "CPopupServices.h"
 #include "KepGuiButton.h"
 #include "PopupTestBed.h"
+#include "ScriptedContextPlayerData.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,6 @@ namespace
 {
 
 std::vector<CChannelInfo> g_channels;
-int g_level = 10;
 
 CChannelInfo Channel(const wchar_t* name, int type, int load)
 {
@@ -31,7 +30,7 @@ class ServerListTest : public testing::Test
 protected:
     void SetUp() override
     {
-        g_level = 10;
+        player.level = 10;
         g_channels = {Channel(L"A1", 0, 10), Channel(L"A2", 0, 75), Channel(L"Rookie", 2, 0), Channel(L"A3", 1, 0),
                       Channel(L"B1", 3, 0),  Channel(L"A4", 0, 0),  Channel(L"Pro", 4, 0),   Channel(L"A5", 0, 0),
                       Channel(L"B2", 3, 74)};
@@ -40,7 +39,6 @@ protected:
         services.GetChannel = [](int index) -> const CChannelInfo* {
             return index >= 0 && index < static_cast<int>(g_channels.size()) ? &g_channels[index] : nullptr;
         };
-        GetClientServices().GetCurrentCharLevel = [] { return g_level; };
         popup = bed.Build<CGuiPopServerList>();
         ASSERT_NE(nullptr, popup->GetLayout());
     }
@@ -58,6 +56,7 @@ protected:
     }
 
     PopupTestBed bed;
+    ScriptedContextPlayerData player;
     CGuiPopServerList* popup = nullptr;
 };
 
@@ -96,7 +95,7 @@ TEST_F(ServerListTest, TheFilterAndTheCharacterDecideWhatIsListed)
     for (const Case& test : cases)
     {
         SCOPED_TRACE(test.filter);
-        g_level = test.level;
+        player.level = test.level;
         popup->SetServerFilter(test.filter);
         popup->SetOpen(false);
         bed.Frames(1, 16.0f);

@@ -6,6 +6,7 @@
 #include "KepGuiStatic.h"
 #include "ManualClock.h"
 #include "MessageBoxRecorder.h"
+#include "ScopedPlayerDataLinks.h"
 #include "ScriptedServer.h"
 #include "StageFixture.h"
 
@@ -169,6 +170,7 @@ protected:
     ScopedClock scoped{ &clock };
     MessageBoxRecorder boxes;
     GameNetHarness sessions{ clock, GameNetHarness::KeyText };
+    ScopedPlayerDataLinks playerData;
     ScriptedServer connected;
     ScriptedServer other;
 };

@@ -7,6 +7,7 @@
 #include "GameNetHarness.h"
 #include "KepGuiStatic.h"
 #include "ManualClock.h"
+#include "ScopedPlayerDataLinks.h"
 #include "ScriptedServer.h"
 #include "StageFixture.h"
 #include "TempDirectory.h"
@@ -28,7 +29,8 @@ inline const StageTableRow* SessionStageTable()
 }
 
 // The real login and character selection stages under the stage manager, over the real main
-// session whose login service is a scripted server, with the account's data chain installed.
+// session whose login service is a scripted server, with the account's data chain installed and
+// its player data handed down.
 // Options are saved into a folder of the test's own.
 class SessionStageFixture : public StageManagerFixture
 {
@@ -96,6 +98,7 @@ protected:
     ManualClock clock;
     ScopedClock scopedClock{ &clock };
     GameNetHarness sessions{ clock, GameNetHarness::KeyText };
+    ScopedPlayerDataLinks playerData;
     ScriptedServer server;
     TempDirectory temp;
 

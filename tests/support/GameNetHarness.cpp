@@ -1,6 +1,6 @@
 #include "GameNetHarness.h"
 
-#include "CClientServices.h"
+#include "ClientLinks.h"
 #include "CStageServices.h"
 #include "ManualClock.h"
 #include "NetworkPools.h"
@@ -38,6 +38,7 @@ GameNetHarness::GameNetHarness(ManualClock& clock, CGameNet::TextFunction text)
     CGameNet::ResetSharedState();
     ResetStageServices();
     GetStageServices().OnPacket = KeepStagePacket;
+    m_previousSession = SetMainSession(GetGameNet());
 }
 
 GameNetHarness::~GameNetHarness()
@@ -46,7 +47,7 @@ GameNetHarness::~GameNetHarness()
     CGameNet::SetSleepFunction(nullptr);
     CGameNet::SetTextFunction(nullptr);
     CGameNet::ResetSharedState();
-    ResetClientServices();
+    SetMainSession(m_previousSession);
     DeleteGameNets();
     DestroyNetworkPools();
     g_stagePackets.clear();

@@ -1,7 +1,6 @@
 #include "PopupTestBed.h"
 
 #include "CClientContext.h"
-#include "CClientServices.h"
 #include "CGuiCustomControl.h"
 #include "CGuiFontCache.h"
 #include "CGuiSystem.h"
@@ -135,12 +134,6 @@ PopupTestBed::PopupTestBed() : m_cwd(SampleTreePath())
     stage.CloseMessageBox = [] { s_current->m_boxOpen = false; };
     stage.GetCurrentStage = [] { return s_current->m_currentStage; };
     stage.PlayEffectSound = [](int index) { s_current->m_sounds.push_back(index); };
-
-    ResetClientServices();
-    CClientServices& client = GetClientServices();
-    client.GetMainSessionMode = [] { return s_current->m_sessionMode; };
-    client.SendMainPacket = &RecordSend;
-    client.WaitForPacket = &ScriptedWait;
 }
 
 PopupTestBed::~PopupTestBed()
@@ -153,7 +146,6 @@ PopupTestBed::~PopupTestBed()
     KepGuiDialog::ResetForTests();
     KepGuiResManager::ResetForTests();
     ResetStageServices();
-    ResetClientServices();
     ResetGuiSystem();
     g_clientContext.Reset();
     KepSetDataKey(nullptr);
@@ -271,25 +263,31 @@ bool PopupTestBed::RecordBox(const wchar_t* text, int mode, const GuiNotifyRecor
     return true;
 }
 
-bool PopupTestBed::RecordSend(CSendPacket* packet)
+int32_t PopupTestBed::Session::GetSessionMode() const
+{
+    return s_current->m_sessionMode;
+}
+
+bool PopupTestBed::Session::SendTCP(CSendPacket* packet)
 {
     const uint8_t* body = packet->GetBuffer() + kPacketHeaderSize;
     s_current->m_packets.push_back({packet->GetCommand(), std::vector<uint8_t>(body, body + packet->GetBodySize())});
     return true;
 }
 
-bool PopupTestBed::ScriptedWait(unsigned short command, DWORD timeout)
+bool PopupTestBed::Session::WaitForPacket(int16_t command, DWORD timeout)
 {
     PopupTestBed* bed = s_current;
+    const unsigned short reply = static_cast<unsigned short>(command);
     bool answered = false;
     while (!bed->m_replies.empty() && !answered)
     {
-        const PopupPacket reply = bed->m_replies.front();
+        const PopupPacket queued = bed->m_replies.front();
         bed->m_replies.erase(bed->m_replies.begin());
-        bed->Deliver(reply.command, reply.body);
-        answered = static_cast<unsigned short>(reply.command) == command;
+        bed->Deliver(queued.command, queued.body);
+        answered = static_cast<unsigned short>(queued.command) == reply;
     }
-    bed->m_waits.push_back({command, timeout, answered});
+    bed->m_waits.push_back({reply, timeout, answered});
     return answered;
 }
 

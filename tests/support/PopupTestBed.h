@@ -29,10 +29,13 @@
 
 #include "CGuiDialogWindow.h"
 #include "CGuiRoot.h"
+#include "ClientLinks.h"
 #include "DrawLog.h"
 #include "FixedTextServices.h"
 #include "GuiNotifyRecord.h"
+#include "IMainSession.h"
 #include "RecordingD3DXFactory.h"
+#include "ScopedLink.h"
 #include "ScriptedGuiEngine.h"
 #include "TempDirectory.h"
 
@@ -158,9 +161,18 @@ public:
     static void AddInt(std::vector<uint8_t>* body, int value);
 
 private:
+    // The main session the bed hands down while it lives: the mode set, packets recorded,
+    // waits answered from the queued replies.
+    class Session : public IMainSession
+    {
+    public:
+        int32_t GetSessionMode() const override;
+        bool SendTCP(CSendPacket* packet) override;
+        bool WaitForPacket(int16_t command, DWORD timeout) override;
+        const CChannelInfo* FindBestChannel(int) const override { return nullptr; }
+    };
+
     static bool RecordBox(const wchar_t* text, int mode, const GuiNotifyRecord* yes, const GuiNotifyRecord* no);
-    static bool RecordSend(CSendPacket* packet);
-    static bool ScriptedWait(unsigned short command, DWORD timeout);
     CGuiDialogWindow* InputWindow() { return m_inputWindow != nullptr ? m_inputWindow : &m_owner; }
     bool Key(WPARAM key);
 
@@ -184,4 +196,6 @@ private:
     std::vector<PopupPacket> m_replies;
     std::vector<PopupWait> m_waits;
     std::vector<int> m_sounds;
+    Session m_session;
+    ScopedLink<IMainSession> m_sessionLink{ SetMainSession, &m_session };
 };
