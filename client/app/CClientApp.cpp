@@ -2,7 +2,6 @@
 
 #include "CClientConfig.h"
 #include "CClientContext.h"
-#include "CClientServices.h"
 #include "CGuiSystem.h"
 #include "CHelpService.h"
 #include "CHouseVisit.h"
@@ -14,6 +13,7 @@
 #include "CSprite2D.h"
 #include "CSoundManager.h"
 #include "CWordFilter.h"
+#include "ClientLinksWiring.h"
 #include "ClientWiring.h"
 #include "CStageManager.h"
 #include "CStageSwitcherAdapter.h"
@@ -145,6 +145,7 @@ bool CClientApp::InitializeSteps()
 
     CreateNetworkPools();
     CreateGameNetSessions();
+    HandDownSessionLinks();
 
     g_engine = CreateKepEngine();
     if (g_engine == nullptr)
@@ -204,7 +205,7 @@ bool CClientApp::InitializeSteps()
     HWND window = g_engine->GetWindowHandle();
     g_engine->SetDeviceLostCallback(OnDeviceLostCallback);
     g_engine->SetDeviceResetCallback(OnDeviceResetCallback);
-    GetClientServices().ClipCursorToWindow = ClipCursorToWindow;
+    HandDownDisplayLinks(g_engine);
     SetForegroundWindow(window);
     SetFocus(window);
 
@@ -485,7 +486,7 @@ void ShutdownClient()
     }
     GetKepCamera()->ClearModes();
     ReleaseMapAndEffectData();
-    GetClientServices().ClipCursorToWindow = nullptr;
+    TakeBackClientLinks();
     if (g_engine != nullptr)
     {
         g_engine->Release();

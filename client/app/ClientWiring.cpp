@@ -1,9 +1,7 @@
 #include "ClientWiring.h"
 
-#include "AccountServices.h"
 #include "CEmotionList.h"
 #include "ItemLists.h"
-#include "MessengerServices.h"
 #include "ProductInfo.h"
 #include "UserInfo.h"
 #include "CClientApp.h"
@@ -32,8 +30,6 @@ std::unique_ptr<CPacketRoutes> g_packetRoutes;
 void CreateGameNetSessions()
 {
     CreateGameNets();
-    InstallAccountServices();
-    InstallMessengerServices();
     GetGameNet()->BuildServerList();
 }
 
@@ -76,8 +72,6 @@ void PumpGameNetSessions()
 
 void DeleteGameNetSessions()
 {
-    RemoveMessengerServices();
-    RemoveAccountServices();
     DeleteGameNets();
 }
 

@@ -1,8 +1,8 @@
 #include "CClientContext.h"
 
-#include "CClientServices.h"
 #include "CReceivePacket.h"
 #include "CSoundManager.h"
+#include "IContextPlayerData.h"
 #include "KepText.h"
 #include "IKepTextTable.h"
 #include "KepExports.h"
@@ -63,6 +63,38 @@ const wchar_t* OrEmpty(const wchar_t* text)
     return text ? text : L"";
 }
 
+class NoPlayerData : public IContextPlayerData
+{
+public:
+    int GetCurrentCharLevel() const override
+    {
+        Trace();
+        return -1;
+    }
+    bool HasPendingMessengerRequest() const override
+    {
+        Trace();
+        return false;
+    }
+    CRoomUserList* CreateRoomUserList() override
+    {
+        Trace();
+        return nullptr;
+    }
+    void DeleteRoomUserList(CRoomUserList*) override {}
+
+private:
+    static void Trace()
+    {
+        static bool traced = false;
+        if (!traced)
+            KepTraceA("Nothing handed down yet: the context's player data (no character, no room user list)\n");
+        traced = true;
+    }
+};
+
+NoPlayerData g_noPlayerData;
+
 }
 
 const char* GetLanguageOptionName(int index)
@@ -95,7 +127,8 @@ CClientContext::CClientContext()
       m_selectedMode(0),
       m_versionText(),
       m_roomUserList(nullptr),
-      m_roomUserListCreated(0)
+      m_roomUserListCreated(0),
+      m_playerData(nullptr)
 {
     ReadVersionText();
 }
@@ -103,9 +136,28 @@ CClientContext::CClientContext()
 CClientContext::~CClientContext()
 {
     UnloadTextTables();
-    if (m_roomUserList != nullptr && GetClientServices().DeleteRoomUserList != nullptr)
-        GetClientServices().DeleteRoomUserList(m_roomUserList);
+    DeleteRoomUserList();
+}
+
+IContextPlayerData* CClientContext::SetPlayerData(IContextPlayerData* playerData)
+{
+    DeleteRoomUserList();
+    IContextPlayerData* previous = m_playerData;
+    m_playerData = playerData;
+    return previous;
+}
+
+IContextPlayerData* CClientContext::PlayerData() const
+{
+    return m_playerData != nullptr ? m_playerData : &g_noPlayerData;
+}
+
+void CClientContext::DeleteRoomUserList()
+{
+    if (m_roomUserList != nullptr)
+        PlayerData()->DeleteRoomUserList(m_roomUserList);
     m_roomUserList = nullptr;
+    m_roomUserListCreated = 0;
 }
 
 void CClientContext::Reset()
@@ -159,9 +211,9 @@ void CClientContext::ReadVersionText()
 CRoomUserList* CClientContext::GetRoomUserList()
 {
     // Made on first use: the context is built before the player-data subsystem exists.
-    if (m_roomUserList == nullptr && GetClientServices().CreateRoomUserList != nullptr)
+    if (m_roomUserList == nullptr)
     {
-        m_roomUserList = GetClientServices().CreateRoomUserList();
+        m_roomUserList = PlayerData()->CreateRoomUserList();
         m_roomUserListCreated = m_roomUserList != nullptr ? 1 : 0;
     }
     return m_roomUserList;

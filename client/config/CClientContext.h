@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class IContextPlayerData;
 class IKepTextTable;
 class CReceivePacket;
 class CRoomUserList;
@@ -44,8 +45,13 @@ public:
     CClientContext();
     ~CClientContext();
 
-    // Back to the state of construction, the version text and room user list aside (tests).
+    // Back to the state of construction, the version text, player data and room user list
+    // aside (tests).
     void Reset();
+
+    // The player data handed down by client/app (null takes it back); answers the one it
+    // replaces. The room user list made by the one replaced is deleted by it.
+    IContextPlayerData* SetPlayerData(IContextPlayerData* playerData);
 
     // Text side.
     bool LoadTextTables();
@@ -137,6 +143,9 @@ private:
     CClientContext(const CClientContext&) = delete;
     CClientContext& operator=(const CClientContext&) = delete;
 
+    // The player data handed down, else a stand-in with none (traced once).
+    IContextPlayerData* PlayerData() const;
+    void DeleteRoomUserList();
     void ResetRoomSettings();
     void ReadVersionText();
     void ApplyVolumes();
@@ -171,6 +180,7 @@ private:
     wchar_t m_versionText[VersionUnits];
     CRoomUserList* m_roomUserList;
     uint8_t m_roomUserListCreated;
+    IContextPlayerData* m_playerData;
 };
 
 extern CClientContext g_clientContext;

@@ -1,7 +1,9 @@
 #include "CClientContext.h"
 
-#include "CClientServices.h"
 #include "CSoundManager.h"
+#include "ClientLinks.h"
+#include "ICursorClip.h"
+#include "IKepEngine.h"
 #include "KepText.h"
 #include "IKepIniParser.h"
 #include "KepExports.h"
@@ -209,15 +211,12 @@ bool CClientContext::SaveOptions()
         KepTraceA("Could not write %s\n", kChatMacroPath);
     if (!ReplaceFile(temporaryPath.c_str(), kOptionPath))
         return false;
-    const CClientServices& services = GetClientServices();
+    IKepEngine* engine = GetDisplayEngine();
     // The flag tells only about this switch, so one failure does not outlive a later success.
-    if (services.SetEngineFullScreen != nullptr)
-        m_displaySwitchFailed = services.SetEngineFullScreen(m_options.m_windowed == 0) != 0 ? 1 : 0;
-    if (services.ClipCursorToWindow != nullptr)
-    {
-        services.ClipCursorToWindow(nullptr);
-        services.ClipCursorToWindow(services.GetEngineWindow ? services.GetEngineWindow() : nullptr);
-    }
+    m_displaySwitchFailed = engine != nullptr && engine->SetFullScreen(m_options.m_windowed == 0) != 0 ? 1 : 0;
+    ICursorClip* clip = GetCursorClip();
+    clip->ClipCursorToWindow(nullptr);
+    clip->ClipCursorToWindow(engine != nullptr ? engine->GetWindowHandle() : nullptr);
     return true;
 }
 

@@ -1,7 +1,10 @@
 #include "CClientContext.h"
 
 #include "CClientConfig.h"
-#include "CClientServices.h"
+#include "ClientLinks.h"
+#include "IContextPlayerData.h"
+#include "IMainSession.h"
+#include "NotBuiltYet.h"
 #include "CSendPacket.h"
 
 namespace
@@ -71,13 +74,13 @@ void CClientContext::SetGameMode(int mode)
     m_court = 0;
     if (mode == kTutorialMode)
         m_court = g_clientConfig.m_tutorialCourt;
-    const CClientServices& services = GetClientServices();
-    int sessionMode = services.GetMainSessionMode ? services.GetMainSessionMode() : -1;
-    if ((sessionMode == 0 || sessionMode == 2) && services.SendMainPacket != nullptr)
+    IMainSession* session = GetMainSession();
+    int sessionMode = session->GetSessionMode();
+    if (sessionMode == 0 || sessionMode == 2)
     {
         CSendPacket packet(kCommandGameMode);
         packet.AddInt(mode);
-        services.SendMainPacket(&packet);
+        session->SendTCP(&packet);
     }
 }
 
@@ -86,8 +89,7 @@ void CClientContext::SetLoginOption(unsigned value)
     if (value > 8)
         return;
     m_loginOption = static_cast<int>(value);
-    if (GetClientServices().ReloadHitScripts != nullptr)
-        GetClientServices().ReloadHitScripts(m_loginOption);
+    ReloadHitScripts(m_loginOption);
 }
 
 bool CClientContext::IsSinglesMatch() const
@@ -96,7 +98,7 @@ bool CClientContext::IsSinglesMatch() const
         return m_playerCount == 2;
     if (m_gameMode == 2)
         return false;
-    return GetClientServices().IsMatchSetupSingles != nullptr && GetClientServices().IsMatchSetupSingles();
+    return IsMatchSetupSingles();
 }
 
 bool CClientContext::IsDoublesMatch() const
@@ -105,7 +107,7 @@ bool CClientContext::IsDoublesMatch() const
         return m_playerCount == 4;
     if (m_gameMode == 2)
         return true;
-    return !(GetClientServices().IsMatchSetupSingles != nullptr && GetClientServices().IsMatchSetupSingles());
+    return !IsMatchSetupSingles();
 }
 
 bool CClientContext::IsSpecialMode() const
@@ -163,7 +165,7 @@ int CClientContext::ValidateCourt(int kind, int index) const
 
 bool CClientContext::CanUseFeature(int type) const
 {
-    int level = GetClientServices().GetCurrentCharLevel ? GetClientServices().GetCurrentCharLevel() : -1;
+    int level = PlayerData()->GetCurrentCharLevel();
     if (level < 0)
         return false;
     switch (type)
@@ -180,14 +182,12 @@ bool CClientContext::CanUseFeature(int type) const
 
 const CChannelInfo* CClientContext::FindQuickJoinChannel() const
 {
-    const CClientServices& services = GetClientServices();
-    if (services.FindBestChannel == nullptr)
-        return nullptr;
-    int level = services.GetCurrentCharLevel ? services.GetCurrentCharLevel() : -1;
+    const IMainSession* session = GetMainSession();
+    int level = PlayerData()->GetCurrentCharLevel();
     int type = level < 0 ? 1 : level < 6 ? 2 : level <= 30 ? 3 : 4;
     for (int tried : {type, 1, 0})
     {
-        if (const CChannelInfo* channel = services.FindBestChannel(tried))
+        if (const CChannelInfo* channel = session->FindBestChannel(tried))
             return channel;
     }
     return nullptr;
@@ -195,5 +195,5 @@ const CChannelInfo* CClientContext::FindQuickJoinChannel() const
 
 bool CClientContext::GetMessengerFirstEntry() const
 {
-    return GetClientServices().HasPendingMessengerRequest != nullptr && GetClientServices().HasPendingMessengerRequest();
+    return PlayerData()->HasPendingMessengerRequest();
 }

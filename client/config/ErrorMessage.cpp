@@ -1,6 +1,7 @@
 #include "ErrorMessage.h"
 
-#include "CClientServices.h"
+#include "ClientLinks.h"
+#include "IKepEngine.h"
 #include "KepText.h"
 #include "KepMessageBox.h"
 
@@ -19,11 +20,11 @@ int ShowErrorMessage(const char* format, ...)
     va_start(args, format);
     KepFormatV(g_errorText, sizeof(g_errorText), format ? format : "", args);
     va_end(args);
-    const CClientServices& services = GetClientServices();
-    HWND owner = services.GetEngineWindow ? services.GetEngineWindow() : nullptr;
+    IKepEngine* engine = GetDisplayEngine();
+    HWND owner = engine != nullptr ? engine->GetWindowHandle() : nullptr;
     // A box behind a full-screen engine could never be answered.
-    if (owner != nullptr && services.SetEngineFullScreen != nullptr)
-        services.SetEngineFullScreen(false);
+    if (owner != nullptr)
+        engine->SetFullScreen(false);
     return KepMessageBoxA(owner, g_errorText, "Error", MB_ICONERROR);
 }
 

@@ -1,8 +1,10 @@
 #include "WebPages.h"
 
 #include "CClientConfig.h"
-#include "CClientServices.h"
+#include "IWebPageOpener.h"
 #include "KepExports.h"
+
+#include <shellapi.h>
 
 #include <cstring>
 #include <string>
@@ -10,19 +12,34 @@
 namespace
 {
 
-bool OpenAddress(const std::string& address)
+IWebPageOpener* g_opener = nullptr;
+
+bool ShellOpenWebAddress(const char* address)
 {
-    if (address.empty())
+    HINSTANCE result = ShellExecuteA(nullptr, "open", address, nullptr, nullptr, SW_SHOWNORMAL);
+    // ShellExecute reports success with a value above 32.
+    return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+}
+
+IWebPageOpener* SetWebPageOpener(IWebPageOpener* opener)
+{
+    IWebPageOpener* previous = g_opener;
+    g_opener = opener;
+    return previous;
+}
+
+bool OpenWebPage(const char* address)
+{
+    if (address == nullptr || address[0] == '\0')
         return false;
-    if (!IsWebAddress(address.c_str()))
+    if (!IsWebAddress(address))
     {
         KepTraceA("Web page address refused: only http and https addresses are opened\n");
         return false;
     }
-    CClientServices& services = GetClientServices();
-    return services.OpenWebAddress != nullptr && services.OpenWebAddress(address.c_str());
-}
-
+    return g_opener != nullptr ? g_opener->OpenWebAddress(address) : ShellOpenWebAddress(address);
 }
 
 bool IsWebAddress(const char* address)
@@ -48,17 +65,17 @@ bool IsWebAddress(const char* address)
 
 bool OpenHomepage()
 {
-    return OpenAddress(g_clientConfig.m_homepageAddress);
+    return OpenWebPage(g_clientConfig.m_homepageAddress.c_str());
 }
 
 bool OpenSecondPage()
 {
-    return OpenAddress(g_clientConfig.m_secondPageAddress);
+    return OpenWebPage(g_clientConfig.m_secondPageAddress.c_str());
 }
 
 bool OpenChargePage()
 {
     if (g_clientConfig.m_enableCashItem == 0)
         return false;
-    return OpenAddress(g_clientConfig.m_chargePageAddress);
+    return OpenWebPage(g_clientConfig.m_chargePageAddress.c_str());
 }

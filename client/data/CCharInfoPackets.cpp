@@ -1,7 +1,6 @@
 #include "CCharInfo.h"
 
 #include "CClientContext.h"
-#include "CClientServices.h"
 #include "CInventory.h"
 #include "ItemCardList.h"
 #include "ItemPartsList.h"
@@ -28,19 +27,13 @@ void ReadBytes(CReceivePacket* packet, uint8_t* values, int count)
         values[i] = packet->GetByte();
 }
 
-bool MarkEquipped(int category, int itemIndex)
-{
-    bool (*mark)(int, int) = GetClientServices().MarkItemEquipped;
-    return mark == nullptr || mark(category, itemIndex);
-}
-
 // Every slot is marked, so one unowned item cannot leave the look half updated.
 bool MarkSlots(int category, const int32_t* slots, int count)
 {
     bool allOwned = true;
     for (int i = 0; i < count; ++i)
     {
-        if (slots[i] != 0 && !MarkEquipped(category, slots[i]))
+        if (slots[i] != 0 && !CInventory::GetInstance()->SetEquippedByIndex(category, slots[i], true))
             allOwned = false;
     }
     return allOwned;

@@ -1,6 +1,7 @@
 #include "CGuildData.h"
 
-#include "CClientServices.h"
+#include "ClientLinks.h"
+#include "IMainSession.h"
 #include "CReceivePacket.h"
 #include "CSendPacket.h"
 #include "GameProtocol.h"
@@ -42,8 +43,7 @@ std::vector<uint8_t> ReadEntryChecks(CReceivePacket* packet)
 
 bool SendMain(CSendPacket* packet)
 {
-    bool (*send)(CSendPacket*) = GetClientServices().SendMainPacket;
-    return send != nullptr && send(packet);
+    return GetMainSession()->SendTCP(packet);
 }
 
 bool SendAfterId(int16_t command, int afterId)

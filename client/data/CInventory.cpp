@@ -2,7 +2,8 @@
 
 #include "CCharInfo.h"
 #include "CClientContext.h"
-#include "CClientServices.h"
+#include "ClientLinks.h"
+#include "IMainSession.h"
 #include "CGameNet.h"
 #include "CReceivePacket.h"
 #include "CSendPacket.h"
@@ -437,14 +438,14 @@ void CInventory::Update(float seconds)
 
 void CInventory::SendExpired()
 {
-    const CClientServices& services = GetClientServices();
-    const int mode = services.GetMainSessionMode != nullptr ? services.GetMainSessionMode() : -1;
+    IMainSession* session = GetMainSession();
+    const int mode = session->GetSessionMode();
     if (mode != CClientNet::kModeTCP && mode != CClientNet::kModeBoth)
         return;
     CSendPacket packet(GameProtocol::kItemExpired);
     packet.AddInt(m_timed.front().m_uid);
     // An entry whose report could not go out stays for the next step.
-    if (services.SendMainPacket != nullptr && services.SendMainPacket(&packet))
+    if (session->SendTCP(&packet))
         m_timed.erase(m_timed.begin());
 }
 

@@ -1,7 +1,8 @@
 #include "CMessenger.h"
 
 #include "CClientContext.h"
-#include "CClientServices.h"
+#include "ClientLinks.h"
+#include "IMainSession.h"
 #include "CGameNet.h"
 #include "CReceivePacket.h"
 #include "CSendPacket.h"
@@ -124,8 +125,7 @@ void SortNewestFirst(std::vector<Record>* box)
 
 bool SendMain(CSendPacket* packet)
 {
-    bool (*send)(CSendPacket*) = GetClientServices().SendMainPacket;
-    return send != nullptr && send(packet);
+    return GetMainSession()->SendTCP(packet);
 }
 
 void SendCharId(int16_t command, int32_t charId)

@@ -1,6 +1,7 @@
 #include "CRankingData.h"
 
-#include "CClientServices.h"
+#include "ClientLinks.h"
+#include "IMainSession.h"
 #include "CReceivePacket.h"
 #include "CSendPacket.h"
 #include "GameProtocol.h"
@@ -16,8 +17,7 @@ const int16_t kNameChars = 12;
 
 bool SendMain(CSendPacket* packet)
 {
-    bool (*send)(CSendPacket*) = GetClientServices().SendMainPacket;
-    return send != nullptr && send(packet);
+    return GetMainSession()->SendTCP(packet);
 }
 
 template <typename Row>

@@ -1,7 +1,8 @@
 #include "CRoomUserList.h"
 
 #include "CClientContext.h"
-#include "CClientServices.h"
+#include "ClientLinks.h"
+#include "IMainSession.h"
 #include "CSendPacket.h"
 #include "GameProtocol.h"
 #include "UserInfo.h"
@@ -18,8 +19,7 @@ bool SendRoomChat(uint8_t chatType, const wchar_t* text)
     CSendPacket packet(GameProtocol::kRoomChat);
     packet.AddByte(chatType);
     packet.AddWString(text, kChatTextUnits);
-    bool (*send)(CSendPacket*) = GetClientServices().SendMainPacket;
-    return send != nullptr && send(&packet);
+    return GetMainSession()->SendTCP(&packet);
 }
 
 const wchar_t* TextOf(const char* key)

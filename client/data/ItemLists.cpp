@@ -1,7 +1,8 @@
 #include "ItemLists.h"
 
 #include "CClientContext.h"
-#include "CClientServices.h"
+#include "ClientLinks.h"
+#include "IKepEngine.h"
 #include "ItemCommon.h"
 #include "ItemCardList.h"
 #include "ItemCharList.h"
@@ -23,10 +24,9 @@ namespace
 
 bool FailWithBox()
 {
-    const CClientServices& services = GetClientServices();
     // A box behind a full-screen engine could never be answered.
-    if (services.SetEngineFullScreen != nullptr)
-        services.SetEngineFullScreen(false);
+    if (IKepEngine* engine = GetDisplayEngine())
+        engine->SetFullScreen(false);
     const wchar_t* text = g_clientContext.GetText("APPERR_CREATE_ITEM_LIST");
     KepMessageBoxW(nullptr, text != nullptr ? text : L"APPERR_CREATE_ITEM_LIST", L"Error", MB_OK);
     return false;

@@ -1,7 +1,8 @@
 #include "UserInfo.h"
 
 #include "CClientContext.h"
-#include "CClientServices.h"
+#include "ClientLinks.h"
+#include "IMainSession.h"
 #include "CGameNet.h"
 #include "CInventory.h"
 #include "CReceivePacket.h"
@@ -41,8 +42,7 @@ void Notify(int value)
 
 bool SendMain(CSendPacket* packet)
 {
-    bool (*send)(CSendPacket*) = GetClientServices().SendMainPacket;
-    return send != nullptr && send(packet);
+    return GetMainSession()->SendTCP(packet);
 }
 }
 

@@ -1,15 +1,17 @@
 #include "CGameNet.h"
 
 #include "CClientContext.h"
-#include "CClientServices.h"
 #include "CLogManager.h"
 #include "CNetObject.h"
 #include "CReceivePacket.h"
 #include "CSendPacket.h"
 #include "CVirtualServer.h"
+#include "ClientLinks.h"
 #include "GameProtocol.h"
+#include "IKepEngine.h"
 #include "IPacketReceiver.h"
 #include "ISessionEvents.h"
+#include "ISessionPlayerData.h"
 #include "KepClock.h"
 #include "KepExports.h"
 #include "KepMessageBox.h"
@@ -68,24 +70,50 @@ bool IsPrivateAddress(uint32_t hostOrder)
            a == 127;
 }
 
-int MainSessionMode()
+class NoPlayerData : public ISessionPlayerData
 {
-    return g_gameNet ? g_gameNet->GetMode() : -1;
-}
+public:
+    int GetCurrentCharId() const override
+    {
+        Trace();
+        return -1;
+    }
+    bool IsCurrentCharCreated() const override
+    {
+        Trace();
+        return false;
+    }
+    bool IsCurrentCharObserver() const override
+    {
+        Trace();
+        return false;
+    }
+    bool IsOtherRoomUser(int) const override
+    {
+        Trace();
+        return true;
+    }
+    void ResetMessenger() override { Trace(); }
+    void SetMessengerMemoPage(int, int) override { Trace(); }
 
-bool SendMainPacket(CSendPacket* packet)
-{
-    return g_gameNet != nullptr && g_gameNet->SendTCP(packet);
-}
+private:
+    static void Trace()
+    {
+        static bool traced = false;
+        if (!traced)
+            KepTraceA("Nothing handed down yet: the sessions' player data (no character, every peer admitted)\n");
+        traced = true;
+    }
+};
 
-bool WaitForMainPacket(unsigned short replyCommand, DWORD timeoutMs)
-{
-    return g_gameNet != nullptr && g_gameNet->WaitForPacket(static_cast<int16_t>(replyCommand), timeoutMs);
-}
+NoPlayerData g_noPlayerData;
+ISessionPlayerData* g_playerData = nullptr;
 
-const CChannelInfo* FindBestMainChannel(int type)
+// Full screen would hide the box behind the game's surface.
+void LeaveFullScreen(IKepEngine* engine)
 {
-    return g_gameNet ? g_gameNet->FindBestChannel(type) : nullptr;
+    if (engine != nullptr)
+        engine->SetFullScreen(false);
 }
 }
 
@@ -111,20 +139,10 @@ void CreateGameNets()
         g_gameNet = new CGameNet;
     if (!g_relayNet)
         g_relayNet = new CGameNet;
-    CClientServices& services = GetClientServices();
-    services.GetMainSessionMode = MainSessionMode;
-    services.SendMainPacket = SendMainPacket;
-    services.WaitForPacket = WaitForMainPacket;
-    services.FindBestChannel = FindBestMainChannel;
 }
 
 void DeleteGameNets()
 {
-    CClientServices& services = GetClientServices();
-    services.GetMainSessionMode = nullptr;
-    services.SendMainPacket = nullptr;
-    services.WaitForPacket = nullptr;
-    services.FindBestChannel = nullptr;
     delete g_gameNet;
     g_gameNet = nullptr;
     delete g_relayNet;
@@ -133,9 +151,8 @@ void DeleteGameNets()
 
 void ShowFatalNetworkError(const char* key, int code, int subCode)
 {
-    CClientServices& services = GetClientServices();
-    if (services.SetEngineFullScreen)
-        services.SetEngineFullScreen(false);
+    IKepEngine* engine = GetDisplayEngine();
+    LeaveFullScreen(engine);
     wchar_t text[1200];
     const wchar_t* keyText = g_text(key);
     if (keyText)
@@ -143,7 +160,7 @@ void ShowFatalNetworkError(const char* key, int code, int subCode)
     else
         swprintf(text, 1200, L"%hs\n( code = %d, %d )", key, code, subCode);
     KepMessageBoxW(nullptr, text, L"Error", MB_OK);
-    HWND window = services.GetEngineWindow ? services.GetEngineWindow() : nullptr;
+    HWND window = engine != nullptr ? engine->GetWindowHandle() : nullptr;
     if (window)
         PostMessageW(window, WM_CLOSE, 0, 0);
 }
@@ -196,6 +213,18 @@ void CGameNet::ResetSharedState()
     memset(s_LoginValue, 0, sizeof s_LoginValue);
     s_RelayId = 0;
     s_QuestLogStale = false;
+}
+
+ISessionPlayerData* CGameNet::SetPlayerData(ISessionPlayerData* playerData)
+{
+    ISessionPlayerData* previous = g_playerData;
+    g_playerData = playerData;
+    return previous;
+}
+
+ISessionPlayerData* CGameNet::PlayerData()
+{
+    return g_playerData != nullptr ? g_playerData : &g_noPlayerData;
 }
 
 void CGameNet::SetLoginIdentity(const wchar_t* userId, const char* sessionText)
@@ -425,8 +454,7 @@ bool CGameNet::ReconnectLoginServer()
     bool ok = CloseConnection();
     if (ok)
     {
-        if (GetClientServices().ResetMessenger)
-            GetClientServices().ResetMessenger();
+        PlayerData()->ResetMessenger();
         ok = !m_servers.empty() && TryServersFrom(std::rand() % int(m_servers.size()), true);
     }
     if (ok)
@@ -437,10 +465,10 @@ bool CGameNet::ReconnectLoginServer()
 
 bool CGameNet::ConnectGameServer(const wchar_t* host, uint16_t port, bool loadMessenger)
 {
-    CClientServices& services = GetClientServices();
-    if (!host || !services.GetCurrentCharId || services.GetCurrentCharId() < 0)
+    ISessionPlayerData* player = PlayerData();
+    if (!host || player->GetCurrentCharId() < 0)
         return false;
-    if (!services.IsCurrentCharCreated || !services.IsCurrentCharCreated())
+    if (!player->IsCurrentCharCreated())
         return false;
     if (m_loggedIn)
         Logout(true);
@@ -452,7 +480,7 @@ bool CGameNet::ConnectGameServer(const wchar_t* host, uint16_t port, bool loadMe
     if (FAILED(ParseGuidText(s_SessionText, &guid)))
         guid = GUID();
     CSendPacket login(kCharacterLogin);
-    login.AddInt(services.GetCurrentCharId());
+    login.AddInt(player->GetCurrentCharId());
     login.AddData(&guid, sizeof guid);
     login.AddData(s_LoginValue, sizeof s_LoginValue);
     SendTCP(&login);
@@ -463,11 +491,8 @@ bool CGameNet::ConnectGameServer(const wchar_t* host, uint16_t port, bool loadMe
     {
         s_QuestLogStale = true;
         SendEmpty(kQuestLogRequest);
-        if (services.SetMessengerMemoPage)
-        {
-            services.SetMessengerMemoPage(0, 0);
-            services.SetMessengerMemoPage(2, 0);
-        }
+        player->SetMessengerMemoPage(0, 0);
+        player->SetMessengerMemoPage(2, 0);
     }
     CopyText(m_gameHost, HostUnits, host);
     m_gamePort = port;
@@ -501,8 +526,7 @@ bool CGameNet::AdmitPeer(int32_t peerId, const sockaddr_in& source)
     if (!CClientNet::AdmitPeer(peerId, source))
         return false;
     // Any host reaching the port could otherwise join the match by a hello.
-    bool (*isOtherRoomUser)(int) = GetClientServices().IsOtherRoomUser;
-    return isOtherRoomUser == nullptr || isOtherRoomUser(peerId);
+    return PlayerData()->IsOtherRoomUser(peerId);
 }
 
 bool CGameNet::SendTCP(CSendPacket* packet)
@@ -615,11 +639,10 @@ void CGameNet::ShowNetworkError(const char* key, bool quit, int code, int subCod
         swprintf(text, 1200, L"%ls", keyText);
     if (m_events != nullptr && m_events->ShowNetworkError(text, quit))
         return;
-    CClientServices& services = GetClientServices();
-    if (services.SetEngineFullScreen)
-        services.SetEngineFullScreen(false);
+    IKepEngine* engine = GetDisplayEngine();
+    LeaveFullScreen(engine);
     KepMessageBoxW(nullptr, text, L"Error", MB_OK);
-    HWND window = services.GetEngineWindow ? services.GetEngineWindow() : nullptr;
+    HWND window = engine != nullptr ? engine->GetWindowHandle() : nullptr;
     if (quit && window)
         PostMessageW(window, WM_CLOSE, 0, 0);
 }

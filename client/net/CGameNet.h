@@ -3,6 +3,7 @@
 #include "CChannelInfo.h"
 #include "CClientConfig.h"
 #include "CClientNet.h"
+#include "IMainSession.h"
 
 #include <cstdint>
 #include <map>
@@ -10,11 +11,13 @@
 
 class IPacketReceiver;
 class ISessionEvents;
+class ISessionPlayerData;
 
 // The game's network session. The main session talks to the login server, then to one game
 // server (a channel), and carries a match's UDP traffic; the relay session connects to a relay
-// server when direct UDP between the players fails.
-class CGameNet : public CClientNet
+// server when direct UDP between the players fails. client/app hands the main one down to the
+// configuration library as its IMainSession.
+class CGameNet : public CClientNet, public IMainSession
 {
 public:
     enum
@@ -48,13 +51,14 @@ public:
     bool ReconnectLoginServer();
     bool ConnectGameServer(const wchar_t* host, uint16_t port, bool loadMessenger);
     bool RequestChannelList(bool wait);
-    bool WaitForPacket(int16_t command, DWORD timeout);
+    bool WaitForPacket(int16_t command, DWORD timeout) override;
+    int32_t GetSessionMode() const override { return GetMode(); }
 
     int GetChannelCount() const { return int(m_channels.size()); }
     const CChannelInfo* GetChannel(int index) const;
     const CChannelInfo* FindChannel(int16_t id) const;
     const CChannelInfo* FindConnectedChannel() const;
-    const CChannelInfo* FindBestChannel(int type) const;
+    const CChannelInfo* FindBestChannel(int type) const override;
     void ClearChannels();
 
     int GetPingGrade(int playerIndex) const;
@@ -100,7 +104,7 @@ public:
     // The relay messages the stage manager routes here (main session); false for other commands.
     bool HandleRelayPacket(CReceivePacket* packet);
     void DispatchToNetObject(CReceivePacket* packet);
-    bool SendTCP(CSendPacket* packet);
+    bool SendTCP(CSendPacket* packet) override;
 
     // The login identity both sessions share: the user id and the session text (the typed
     // password or the session GUID text).
@@ -113,10 +117,15 @@ public:
     static void SetSleepFunction(SleepFunction sleep);
     static void SetTextFunction(TextFunction text);
     static void ResetSharedState();
+    // The player data both sessions read, handed down by client/app (null takes it back);
+    // answers the one it replaces. Without it there is no current character, every peer is
+    // admitted and the messenger is left alone (traced once).
+    static ISessionPlayerData* SetPlayerData(ISessionPlayerData* playerData);
     static uint32_t Now();
     static void Pause(DWORD milliseconds);
 
 private:
+    static ISessionPlayerData* PlayerData();
     void ReinitializeConnector();
     bool CloseConnection();
     bool TryServersFrom(int start, bool relogin);
@@ -191,8 +200,7 @@ private:
 
 CGameNet* GetGameNet();
 CGameNet* GetRelayNet();
-// Makes the main and the relay session (the network pools must exist) and installs the
-// session's entries of the client services.
+// Makes the main and the relay session (the network pools must exist).
 void CreateGameNets();
 void DeleteGameNets();
 

@@ -1,10 +1,10 @@
 #include "CGameNet.h"
 
-#include "CClientServices.h"
 #include "CLogManager.h"
 #include "CReceivePacket.h"
 #include "CSendPacket.h"
 #include "GameProtocol.h"
+#include "ISessionPlayerData.h"
 
 using namespace GameProtocol;
 
@@ -103,10 +103,9 @@ void CGameNet::OnRelayServer(CReceivePacket* packet)
         ReportRelayProblem(kRelayServer, -1);
         return;
     }
-    CClientServices& services = GetClientServices();
     CSendPacket join(kRelayJoin);
     join.AddInt(key);
-    join.AddByte(services.IsCurrentCharObserver ? uint8_t(services.IsCurrentCharObserver()) : 0);
+    join.AddByte(uint8_t(PlayerData()->IsCurrentCharObserver()));
     AddRelayValues(&join, values);
     relay->SendTCP(&join);
 }

@@ -1,7 +1,6 @@
 #include "CGuiCtrlMainAd.h"
 
 #include "CClientContext.h"
-#include "CClientServices.h"
 #include "KepGuiRadioButton.h"
 #include "MainAdSettings.h"
 #include "WebPages.h"
@@ -126,7 +125,6 @@ void CGuiCtrlMainAd::OnCommand(int id)
         // The file is plain installation data: only web addresses go to the shell.
         if (address.empty() || !IsWebAddress(address.c_str()))
             return;
-        if (GetClientServices().OpenWebAddress != nullptr)
-            GetClientServices().OpenWebAddress(address.c_str());
+        OpenWebPage(address.c_str());
     }
 }

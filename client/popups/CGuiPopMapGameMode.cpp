@@ -1,7 +1,7 @@
 #include "CGuiPopMapGameMode.h"
 
+#include "CCharInfo.h"
 #include "CClientContext.h"
-#include "CClientServices.h"
 #include "CSendPacket.h"
 #include "IMapModeSource.h"
 #include "IStageSwitcher.h"
@@ -12,6 +12,7 @@
 #include "PopupChecks.h"
 #include "PopupServices.h"
 #include "PopupText.h"
+#include "UserInfo.h"
 #include "Product.h"
 #include "ProductInfo.h"
 
@@ -203,7 +204,8 @@ void CGuiPopMapGameMode::ShowChallenge(const MapQuestChallenge& challenge)
     ShowRewards(challenge);
     FormatPopupText(line, LineUnits, L"%02d/%02d", {m_page + 1, m_challengeCount});
     GetStatic(IdPage)->SetText(line);
-    const int level = GetClientServices().GetCurrentCharLevel != nullptr ? GetClientServices().GetCurrentCharLevel() : -1;
+    const CCharInfo* current = g_userInfo.GetCurrentChar();
+    const int level = current != nullptr ? current->m_level : -1;
     m_levelTooLow = level < challenge.m_levelRestriction ? 1 : 0;
     SetAllTextColours(GetControl(IdFirstLine + 1), m_levelTooLow != 0 ? RestrictionColour : NormalColour);
 }

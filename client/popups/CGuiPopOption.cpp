@@ -1,8 +1,9 @@
 #include "CGuiPopOption.h"
 
 #include "CClientContext.h"
-#include "CClientServices.h"
+#include "ClientLinks.h"
 #include "ChatMacros.h"
+#include "ICursorClip.h"
 #include "IPopupSound.h"
 #include "KepGuiDialog.h"
 #include "KepGuiEditBox.h"
@@ -234,9 +235,8 @@ void CGuiPopOption::ApplyOptions()
         options.m_windowed = 0;
     options.m_screenShotFormat = GetCheckedPosition(IdScreenShot1);
     options.m_clipCursor = GetCheckedPosition(IdClipCursor1) == 1 ? 1 : 0;
-    const CClientServices& clientServices = GetClientServices();
-    if (options.m_clipCursor == 0 && clientServices.ClipCursorToWindow != nullptr)
-        clientServices.ClipCursorToWindow(nullptr);
+    if (options.m_clipCursor == 0)
+        GetCursorClip()->ClipCursorToWindow(nullptr);
     g_clientContext.SetLanguageOption(GetLanguageValue(GetCheckedPosition(IdLangEU00)));
     for (int i = 0; i < MacroCount; ++i)
     {

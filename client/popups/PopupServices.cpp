@@ -1,9 +1,9 @@
 #include "PopupServices.h"
 
 #include "CClientContext.h"
-#include "CClientServices.h"
 #include "CSendPacket.h"
-#include "CSoundManager.h"
+#include "ClientLinks.h"
+#include "IMainSession.h"
 #include "IMessageBoxHost.h"
 #include "IStageHost.h"
 #include "KepExports.h"
@@ -15,26 +15,23 @@ DWORD GetPopupWaitTimeout(int requestCommand)
 
 bool CanSendPopupRequest()
 {
-    int (*sessionMode)() = GetClientServices().GetMainSessionMode;
-    const int mode = sessionMode != nullptr ? sessionMode() : -1;
+    const int mode = GetMainSession()->GetSessionMode();
     return mode == 0 || mode == 2;
 }
 
 bool SendPopupRequest(CSendPacket* packet)
 {
-    bool (*send)(CSendPacket*) = GetClientServices().SendMainPacket;
-    if (packet == nullptr || send == nullptr || !CanSendPopupRequest())
+    if (packet == nullptr || !CanSendPopupRequest())
         return false;
-    return send(packet);
+    return GetMainSession()->SendTCP(packet);
 }
 
 bool SendPopupRequestAndWait(CSendPacket* packet, int replyCommand)
 {
-    bool (*wait)(unsigned short, DWORD) = GetClientServices().WaitForPacket;
     const int requestCommand = packet != nullptr ? packet->GetCommand() : 0;
     bool answered = false;
     if (SendPopupRequest(packet))
-        answered = wait != nullptr && wait(static_cast<unsigned short>(replyCommand), GetPopupWaitTimeout(requestCommand));
+        answered = GetMainSession()->WaitForPacket(static_cast<int16_t>(replyCommand), GetPopupWaitTimeout(requestCommand));
     else
         KepTraceA("Request %d was not sent; its reply %d is not waited for.\n", requestCommand, replyCommand);
     if (!answered)
@@ -76,9 +73,4 @@ int GetCurrentStageIndex()
 void NotifyStageManager(int code, void* object, int value)
 {
     GetStageHost()->OnNotify(code, object, value);
-}
-
-void PlayPopupSound(int index)
-{
-    CSoundManager::GetInstance()->PlaySound(index, FALSE);
 }

@@ -6,7 +6,8 @@
 class CSendPacket;
 
 // What popups and custom controls call of the stage manager and of the main session, in one
-// place over the message-box host and stage host client/app hands down, and the client services.
+// place over the message-box host and stage host client/app hands down, and the main session
+// handed down (GetMainSession).
 
 // Waits of a request: 10 seconds, 5 for the friend request of the personal information.
 const DWORD PopupReplyTimeout = 10000;
@@ -35,5 +36,3 @@ void ClosePopupMessage();
 // The stage manager's current stage index (-1 while there is none) and its OnNotify.
 int GetCurrentStageIndex();
 void NotifyStageManager(int code, void* object, int value);
-// CSoundManager::PlaySound (index, not looped).
-void PlayPopupSound(int index);

@@ -1,12 +1,13 @@
 #include "CClientApp.h"
 
 #include "CClientContext.h"
-#include "CClientServices.h"
 #include "CHouseVisit.h"
+#include "ClientLinks.h"
 #include "ClientWiring.h"
 #include "IKepInput.h"
 #include "IKepTextureHandle.h"
 #include "MockKepEngine.h"
+#include "ScopedHandDown.h"
 #include "ScriptedInput.h"
 #include "ShellContextFixture.h"
 #include "TempDirectory.h"
@@ -23,12 +24,6 @@ namespace
 int g_fullScreenResult = 0;
 int g_fullScreenCalls = 0;
 
-int ScriptedSetFullScreen(bool)
-{
-    ++g_fullScreenCalls;
-    return g_fullScreenResult;
-}
-
 const int kKeyLeftAlt = 56;
 const int kKeyEnter = 28;
 
@@ -37,8 +32,10 @@ class ClientAppFrame : public testing::Test
 protected:
     ClientAppFrame() : m_current(m_folder.Path())
     {
-        ResetClientServices();
-        GetClientServices().SetEngineFullScreen = ScriptedSetFullScreen;
+        ON_CALL(m_display, SetFullScreen(testing::_)).WillByDefault([](bool) {
+            ++g_fullScreenCalls;
+            return g_fullScreenResult;
+        });
         g_fullScreenResult = 0;
         g_fullScreenCalls = 0;
         g_clientContext.Reset();
@@ -48,7 +45,6 @@ protected:
     ~ClientAppFrame() override
     {
         SetClientDevicesForTests(nullptr, nullptr);
-        ResetClientServices();
         g_clientContext.Reset();
     }
 
@@ -68,6 +64,9 @@ protected:
     TempDirectory m_folder;
     ScopedCurrentDirectory m_current;
     ScriptedInput m_input;
+    // The engine whose display the options switch, as start-up hands it to the context.
+    testing::NiceMock<MockKepEngine> m_display;
+    ScopedHandDown<IKepEngine, SetDisplayEngine> m_displayLink{ &m_display };
 };
 
 class CountedTexture : public IKepTextureHandle
@@ -87,7 +86,6 @@ class ClientAppEngine : public testing::Test
 protected:
     ClientAppEngine()
     {
-        ResetClientServices();
         g_clientContext.Reset();
         g_clientContext.InitOptions();
         SetClientDevicesForTests(&m_engine, nullptr);
@@ -95,7 +93,6 @@ protected:
     ~ClientAppEngine() override
     {
         SetClientDevicesForTests(nullptr, nullptr);
-        ResetClientServices();
         g_clientContext.Reset();
         KepSetDataKey(nullptr);
     }

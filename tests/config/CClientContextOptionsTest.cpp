@@ -1,5 +1,9 @@
 #include "CClientContext.h"
 #include "CSoundManager.h"
+#include "ClientLinks.h"
+#include "ICursorClip.h"
+#include "MockKepEngine.h"
+#include "ScopedHandDown.h"
 #include "ShellContextFixture.h"
 
 #include <gtest/gtest.h>
@@ -33,30 +37,34 @@ protected:
     }
 };
 
-struct DisplayLog
+const HWND kEngineWindow = reinterpret_cast<HWND>(0x1234);
+
+// The engine's display switches and the cursor clips, as start-up hands them to the context.
+class DisplayLog : public ICursorClip
 {
+public:
+    DisplayLog()
+    {
+        ON_CALL(engine, GetWindowHandle()).WillByDefault(testing::Return(kEngineWindow));
+        ON_CALL(engine, SetFullScreen(testing::_)).WillByDefault([this](bool fullScreen) {
+            fullScreenCalls.push_back(fullScreen ? 1 : 0);
+            return fullScreenResult;
+        });
+    }
+
+    BOOL ClipCursorToWindow(HWND window) override
+    {
+        clipCalls.push_back(window);
+        return TRUE;
+    }
+
+    testing::NiceMock<MockKepEngine> engine;
     std::vector<int> fullScreenCalls;
     std::vector<HWND> clipCalls;
     int fullScreenResult = 0;
+    ScopedHandDown<IKepEngine, SetDisplayEngine> engineLink{ &engine };
+    ScopedHandDown<ICursorClip, SetCursorClip> clipLink{ this };
 };
-DisplayLog g_display;
-
-int ScriptedSetFullScreen(bool fullScreen)
-{
-    g_display.fullScreenCalls.push_back(fullScreen ? 1 : 0);
-    return g_display.fullScreenResult;
-}
-
-BOOL ScriptedClipCursor(HWND window)
-{
-    g_display.clipCalls.push_back(window);
-    return TRUE;
-}
-
-HWND ScriptedEngineWindow()
-{
-    return reinterpret_cast<HWND>(0x1234);
-}
 
 }
 
@@ -183,40 +191,35 @@ TEST_F(ClientContextOptions, SavedOptionsReadBackTheSame)
 
 TEST_F(ClientContextOptions, SavingAppliesTheDisplayModeAndTheCursorClip)
 {
-    g_display = DisplayLog();
-    CClientServices& services = GetClientServices();
-    services.SetEngineFullScreen = ScriptedSetFullScreen;
-    services.ClipCursorToWindow = ScriptedClipCursor;
-    services.GetEngineWindow = ScriptedEngineWindow;
+    DisplayLog display;
     g_clientContext.InitOptions();
     Options().m_windowed = 0;
     ASSERT_TRUE(g_clientContext.SaveOptions());
-    EXPECT_EQ(std::vector<int>{1}, g_display.fullScreenCalls);
-    EXPECT_EQ((std::vector<HWND>{nullptr, ScriptedEngineWindow()}), g_display.clipCalls);
+    EXPECT_EQ(std::vector<int>{1}, display.fullScreenCalls);
+    EXPECT_EQ((std::vector<HWND>{nullptr, kEngineWindow}), display.clipCalls);
     EXPECT_FALSE(g_clientContext.DidDisplaySwitchFail());
-    g_display.fullScreenResult = 1;
+    display.fullScreenResult = 1;
     ASSERT_TRUE(g_clientContext.SaveOptions());
     EXPECT_TRUE(g_clientContext.DidDisplaySwitchFail());
     // A later switch that works clears it, so one failure does not stop every later frame.
-    g_display.fullScreenResult = 0;
+    display.fullScreenResult = 0;
     ASSERT_TRUE(g_clientContext.SaveOptions());
     EXPECT_FALSE(g_clientContext.DidDisplaySwitchFail());
 }
 
 TEST_F(ClientContextOptions, AFailedWriteKeepsTheOldFilesAndTheDisplayMode)
 {
-    g_display = DisplayLog();
-    GetClientServices().SetEngineFullScreen = ScriptedSetFullScreen;
+    DisplayLog display;
     g_clientContext.InitOptions();
     ASSERT_TRUE(g_clientContext.SaveOptions());
     std::string saved = TempDirectory::ReadFile(m_folder.Join("Save/Option.ini"));
-    g_display.fullScreenCalls.clear();
+    display.fullScreenCalls.clear();
     // A folder in the way of the temporary file makes the write fail.
     ASSERT_TRUE(m_folder.MakeFolder("Save/Option.ini.tmp"));
     Options().m_bgmVolume = 99;
     EXPECT_FALSE(g_clientContext.SaveOptions());
     EXPECT_EQ(saved, TempDirectory::ReadFile(m_folder.Join("Save/Option.ini")));
-    EXPECT_TRUE(g_display.fullScreenCalls.empty());
+    EXPECT_TRUE(display.fullScreenCalls.empty());
 }
 
 TEST_F(ClientContextOptions, ChatMacroFileHasItsFixedForm)

@@ -1,11 +1,17 @@
 #include "CClientContext.h"
 #include "CSendPacket.h"
+#include "ClientLinks.h"
+#include "RecordingMainSession.h"
+#include "RecordingWebPages.h"
+#include "ScopedHandDown.h"
+#include "ScriptedContextPlayerData.h"
 #include "ShellContextFixture.h"
 #include "WebPages.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,16 +23,6 @@ struct CChannelInfo
 namespace
 {
 
-struct Log
-{
-    int sessionMode = 0;
-    std::vector<int> sentModes;
-    std::vector<int> reloads;
-    std::vector<int> channelQueries;
-    int level = -1;
-    std::vector<std::string> opened;
-};
-Log g_log;
 
 class ClientContextRoom : public ShellContextTest
 {
@@ -34,7 +30,6 @@ protected:
     void SetUp() override
     {
         ShellContextTest::SetUp();
-        g_log = Log();
         g_clientContext.BuildCourtLists();
     }
 
@@ -48,29 +43,20 @@ protected:
         g_clientContext.BuildCourtLists();
     }
 
-
-    static int SessionMode() { return g_log.sessionMode; }
-    static bool Send(CSendPacket* packet)
+    // The game modes the context told the server (command 4209, the mode as its one int).
+    static std::vector<int> SentModes(const RecordingMainSession& session)
     {
-        EXPECT_EQ(4209, packet->GetCommand());
-        EXPECT_EQ(4, packet->GetBodySize());
-        int32_t mode = 0;
-        std::memcpy(&mode, packet->GetBuffer() + 8, 4);
-        g_log.sentModes.push_back(mode);
-        return true;
-    }
-    static void Reload(int value) { g_log.reloads.push_back(value); }
-    static int Level() { return g_log.level; }
-    static const CChannelInfo* FindChannel(int type)
-    {
-        static CChannelInfo open = {1};
-        g_log.channelQueries.push_back(type);
-        return type == 1 ? &open : nullptr;
-    }
-    static bool Open(const char* address)
-    {
-        g_log.opened.push_back(address);
-        return true;
+        std::vector<int> modes;
+        for (const RecordingMainSession::Sent& sent : session.sent)
+        {
+            EXPECT_EQ(4209, sent.command);
+            EXPECT_EQ(4u, sent.body.size());
+            int32_t mode = 0;
+            if (sent.body.size() == 4)
+                std::memcpy(&mode, sent.body.data(), 4);
+            modes.push_back(mode);
+        }
+        return modes;
     }
 };
 
@@ -78,8 +64,9 @@ protected:
 
 TEST_F(ClientContextRoom, SettingTheGameModeResetsTheRoomAndTellsTheServer)
 {
-    GetClientServices().GetMainSessionMode = SessionMode;
-    GetClientServices().SendMainPacket = Send;
+    RecordingMainSession session;
+    session.mode = 0;
+    std::unique_ptr<ScopedHandDown<IMainSession, SetMainSession>> handed(new ScopedHandDown<IMainSession, SetMainSession>(&session));
     g_clientContext.SetMatchType(3);
     g_clientContext.SetCourt(6);
     g_clientContext.SetRoomKind(1);
@@ -96,24 +83,22 @@ TEST_F(ClientContextRoom, SettingTheGameModeResetsTheRoomAndTellsTheServer)
     g_clientConfig.m_tutorialCourt = 3;
     g_clientContext.SetGameMode(5);
     EXPECT_EQ(3, g_clientContext.GetCourt());
-    EXPECT_EQ((std::vector<int>{0, 1, 5}), g_log.sentModes);
+    EXPECT_EQ((std::vector<int>{0, 1, 5}), SentModes(session));
 
     // A session in UDP mode, or none, sends nothing.
-    g_log.sessionMode = 1;
+    session.mode = 1;
     g_clientContext.SetGameMode(3);
-    GetClientServices().GetMainSessionMode = nullptr;
+    handed.reset();
     g_clientContext.SetGameMode(4);
-    EXPECT_EQ(3u, g_log.sentModes.size());
+    EXPECT_EQ(3u, session.sent.size());
 }
 
 TEST_F(ClientContextRoom, LoginOptionsAboveEightAreIgnored)
 {
-    GetClientServices().ReloadHitScripts = Reload;
     g_clientContext.SetLoginOption(8);
     g_clientContext.SetLoginOption(9);
     g_clientContext.SetLoginOption(0xFFFFFFFFu);
     EXPECT_EQ(8, g_clientContext.GetLoginOption());
-    EXPECT_EQ(std::vector<int>{8}, g_log.reloads);
 }
 
 TEST_F(ClientContextRoom, TellsSinglesDoublesAndSpecialModes)
@@ -138,10 +123,6 @@ TEST_F(ClientContextRoom, TellsSinglesDoublesAndSpecialModes)
         EXPECT_EQ(c.doubles, g_clientContext.IsDoublesMatch()) << c.mode;
         EXPECT_EQ(c.special, g_clientContext.IsSpecialMode()) << c.mode;
     }
-    GetClientServices().IsMatchSetupSingles = [] { return true; };
-    g_clientContext.SetGameMode(3);
-    EXPECT_TRUE(g_clientContext.IsSinglesMatch());
-    EXPECT_FALSE(g_clientContext.IsDoublesMatch());
     g_clientContext.Reset();
     EXPECT_TRUE(g_clientContext.IsSpecialMode());
 }
@@ -192,7 +173,7 @@ TEST_F(ClientContextRoom, EmptyCourtListsNeverDivideByZero)
 
 TEST_F(ClientContextRoom, FeaturesFollowTheCharacterLevel)
 {
-    GetClientServices().GetCurrentCharLevel = Level;
+    ScriptedContextPlayerData player;
     struct Case
     {
         int level;
@@ -206,7 +187,7 @@ TEST_F(ClientContextRoom, FeaturesFollowTheCharacterLevel)
     };
     for (const Case& c : cases)
     {
-        g_log.level = c.level;
+        player.level = c.level;
         for (int type = 0; type < 8; ++type)
             EXPECT_EQ(c.expected[type], g_clientContext.CanUseFeature(type)) << c.level << " " << type;
     }
@@ -217,8 +198,15 @@ TEST_F(ClientContextRoom, FeaturesFollowTheCharacterLevel)
 TEST_F(ClientContextRoom, QuickJoinFallsBackToOpenChannels)
 {
     EXPECT_EQ(nullptr, g_clientContext.FindQuickJoinChannel());
-    GetClientServices().GetCurrentCharLevel = Level;
-    GetClientServices().FindBestChannel = FindChannel;
+    ScriptedContextPlayerData player;
+    RecordingMainSession session;
+    std::vector<int> channelQueries;
+    session.bestChannel = [&channelQueries](int type) -> const CChannelInfo* {
+        static CChannelInfo open = {1};
+        channelQueries.push_back(type);
+        return type == 1 ? &open : nullptr;
+    };
+    ScopedHandDown<IMainSession, SetMainSession> handedSession(&session);
     struct Case
     {
         int level;
@@ -226,18 +214,18 @@ TEST_F(ClientContextRoom, QuickJoinFallsBackToOpenChannels)
     };
     for (const Case& c : {Case{-1, 1}, Case{5, 2}, Case{30, 3}, Case{31, 4}})
     {
-        g_log.level = c.level;
-        g_log.channelQueries.clear();
+        player.level = c.level;
+        channelQueries.clear();
         const CChannelInfo* channel = g_clientContext.FindQuickJoinChannel();
         ASSERT_NE(nullptr, channel);
         EXPECT_EQ(1, channel->type);
-        EXPECT_EQ(c.firstType, g_log.channelQueries.front()) << c.level;
+        EXPECT_EQ(c.firstType, channelQueries.front()) << c.level;
     }
 }
 
 TEST_F(ClientContextRoom, OpensOnlyWebAddressesOfTheConfiguration)
 {
-    GetClientServices().OpenWebAddress = Open;
+    RecordingWebPages pages;
     g_clientConfig.m_homepageAddress = "https://www.example.eu/";
     g_clientConfig.m_secondPageAddress = "C:\\Windows\\notepad.exe";
     g_clientConfig.m_chargePageAddress = "";
@@ -248,7 +236,7 @@ TEST_F(ClientContextRoom, OpensOnlyWebAddressesOfTheConfiguration)
     EXPECT_TRUE(OpenChargePage());
     g_clientConfig.m_enableCashItem = 0;
     EXPECT_FALSE(OpenChargePage());
-    EXPECT_EQ((std::vector<std::string>{"https://www.example.eu/", "HTTP://shop.example.eu/charge"}), g_log.opened);
+    EXPECT_EQ((std::vector<std::string>{"https://www.example.eu/", "HTTP://shop.example.eu/charge"}), pages.opened);
 
     struct Case
     {

@@ -1,21 +1,15 @@
-#include "CClientServices.h"
+#include "ClientLinks.h"
 #include "ErrorMessage.h"
 #include "MessageBoxRecorder.h"
+#include "MockKepEngine.h"
+#include "ScopedHandDown.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace
-{
-
-int g_fullScreenCalls = 0;
-
-}
-
 TEST(ErrorMessage, ShowsFormattedErrorBoxes)
 {
-    ResetClientServices();
     MessageBoxRecorder boxes;
     ShowNotFoundError("ItemList.cpp", 42, "item", "Racket_07");
     ShowErrorMessage("%d files", 3);
@@ -28,7 +22,6 @@ TEST(ErrorMessage, ShowsFormattedErrorBoxes)
 
 TEST(ErrorMessage, CutsTextsLongerThanItsBuffer)
 {
-    ResetClientServices();
     MessageBoxRecorder boxes;
     std::string name(3000, 'n');
     ShowNotFoundError("Map.cpp", 1, "map", name.c_str());
@@ -38,17 +31,11 @@ TEST(ErrorMessage, CutsTextsLongerThanItsBuffer)
 
 TEST(ErrorMessage, LeavesFullScreenBeforeShowingOverTheEngine)
 {
-    ResetClientServices();
-    g_fullScreenCalls = 0;
-    GetClientServices().GetEngineWindow = [] { return GetDesktopWindow(); };
-    GetClientServices().SetEngineFullScreen = [](bool fullScreen) {
-        EXPECT_FALSE(fullScreen);
-        ++g_fullScreenCalls;
-        return 0;
-    };
+    testing::StrictMock<MockKepEngine> engine;
+    ScopedHandDown<IKepEngine, SetDisplayEngine> handed(&engine);
+    EXPECT_CALL(engine, GetWindowHandle()).WillOnce(testing::Return(GetDesktopWindow()));
+    EXPECT_CALL(engine, SetFullScreen(false)).WillOnce(testing::Return(0));
     MessageBoxRecorder boxes;
     ShowErrorMessage("over the engine");
-    EXPECT_EQ(1, g_fullScreenCalls);
     EXPECT_EQ(1u, boxes.Boxes().size());
-    ResetClientServices();
 }

@@ -1,21 +1,27 @@
 #pragma once
 
-#include "AccountServices.h"
+#include "CGameNet.h"
 #include "CRoomUserList.h"
 #include "CSendPacket.h"
+#include "ClientLinks.h"
+#include "IMainSession.h"
 #include "RecordingStageHost.h"
+#include "ScopedHandDown.h"
+#include "ScopedPlayerDataLinks.h"
 #include "ShellContextFixture.h"
 #include "ShellPackets.h"
 #include "UserInfo.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
-// The account's models on a clean account, with the main session, the stage manager and the
-// server clock played by the test: packets sent are recorded (and go out unless told to fail),
-// notifications and boxes are recorded by the stage host handed down, the current stage and the
-// server clock are set.
+// The account's models on a clean account with its own player data handed down, and the main
+// session, the stage manager and the server clock played by the test: packets sent are
+// recorded (and go out unless told to fail; the session's mode is s_sessionMode), notifications
+// and boxes are recorded by the stage host handed down, the current stage and the server clock
+// are set.
 class AccountTest : public ShellContextTest
 {
 protected:
@@ -31,22 +37,26 @@ protected:
         ShellContextTest::SetUp();
         s_sent.clear();
         s_sendWorks = true;
+        s_sessionMode = -1;
         s_serverClock = 0;
         g_userInfo.ResetForTests();
         ResetChatBlockList();
-        InstallAccountServices();
-        GetClientServices().SendMainPacket = RecordSend;
         UserInfo::SetServerClockSource(ServerClock);
     }
 
     void TearDown() override
     {
+        UseRecordedMainSession();
         UserInfo::SetServerClockSource(nullptr);
-        RemoveAccountServices();
         ResetChatBlockList();
         g_userInfo.ResetForTests();
         ShellContextTest::TearDown();
     }
+
+    // The real main session (CreateGameNets made it) handed down instead of the recorded one,
+    // until UseRecordedMainSession or the end of the test.
+    void UseRealMainSession() { m_realSession.reset(new ScopedHandDown<IMainSession, SetMainSession>(GetGameNet())); }
+    void UseRecordedMainSession() { m_realSession.reset(); }
 
     static bool Deliver(const CSendPacket& sent)
     {
@@ -147,5 +157,21 @@ protected:
     ScopedStageHost handedStageHost{ &stageHost };
     inline static std::vector<Sent> s_sent;
     inline static bool s_sendWorks = true;
+    inline static int32_t s_sessionMode = -1;
     inline static uint64_t s_serverClock = 0;
+
+private:
+    class RecordedSession : public IMainSession
+    {
+    public:
+        int32_t GetSessionMode() const override { return s_sessionMode; }
+        bool SendTCP(CSendPacket* packet) override { return RecordSend(packet); }
+        bool WaitForPacket(int16_t, DWORD) override { return false; }
+        const CChannelInfo* FindBestChannel(int) const override { return nullptr; }
+    };
+
+    ScopedPlayerDataLinks m_playerData;
+    RecordedSession m_session;
+    ScopedHandDown<IMainSession, SetMainSession> m_sessionLink{ &m_session };
+    std::unique_ptr<ScopedHandDown<IMainSession, SetMainSession>> m_realSession;
 };

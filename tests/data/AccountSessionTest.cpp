@@ -24,13 +24,14 @@ protected:
         AccountTest::SetUp();
         CreateNetworkPools();
         CreateGameNets();
-        InstallAccountServices();
+        UseRealMainSession();
         commandTable.reset(new ScopedCommandTable(GetGameNet()));
     }
 
     void TearDown() override
     {
         commandTable.reset();
+        UseRecordedMainSession();
         DeleteGameNets();
         DestroyNetworkPools();
         AccountTest::TearDown();
@@ -55,9 +56,10 @@ TEST_F(AccountSession, CharacterListFromTheServerReachesTheAccount)
     }
     ASSERT_TRUE(g_userInfo.IsListReceived());
     EXPECT_EQ(8, g_userInfo.GetCurrentCharId());
-    EXPECT_EQ(8, GetClientServices().GetCurrentCharId());
-    EXPECT_TRUE(GetClientServices().IsCurrentCharCreated());
-    EXPECT_EQ(12, GetClientServices().GetCurrentCharLevel());
+    CPlayerDataLinks playerData;
+    EXPECT_EQ(8, playerData.GetCurrentCharId());
+    EXPECT_TRUE(playerData.IsCurrentCharCreated());
+    EXPECT_EQ(12, playerData.GetCurrentCharLevel());
     server.CloseClient();
 }
 

@@ -1,4 +1,5 @@
 #include "AccountFixture.h"
+#include "InventoryFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,17 @@
 
 namespace
 {
+
+// A slot list of count ints: the values given, then zeros.
+CSendPacket Slots(int count, const std::vector<int32_t>& values)
+{
+    CSendPacket slots(1);
+    std::vector<int32_t> all(values);
+    all.resize(size_t(count), 0);
+    for (int32_t value : all)
+        slots.AddInt(value);
+    return slots;
+}
 
 class CharInfo : public AccountTest
 {
@@ -28,24 +40,35 @@ protected:
             user.AddInt(slot + 100);
         return user;
     }
+};
 
-    static CSendPacket Slots(int count, const std::vector<int32_t>& values)
+// The character's equipped lists over the inventory, which owns parts 1101 and 1102 and card
+// 5002 of the sample tables; nobody owns 666.
+class CharInfoEquipment : public InventoryTest
+{
+protected:
+    void SetUp() override
     {
-        CSendPacket slots(1);
-        std::vector<int32_t> all(values);
-        all.resize(size_t(count), 0);
-        for (int32_t value : all)
-            slots.AddInt(value);
-        return slots;
+        InventoryTest::SetUp();
+        CInventory* inventory = CInventory::GetInstance();
+        inventory->AddOrUpdate(1, 1, 1101, 2, 1, 0, 0);
+        inventory->AddOrUpdate(2, 1, 1102, 2, 1, 0, 0);
+        inventory->AddOrUpdate(3, 4, 5002, 2, 1, 0, 0);
+        ASSERT_EQ(3, inventory->GetItemCount());
     }
 
-    static bool MarkOwned(int category, int itemIndex)
+    // {category, index} of every equipped item, by uid.
+    static std::vector<std::pair<int, int>> Equipped()
     {
-        s_marked.push_back({ category, itemIndex });
-        return itemIndex != 666;
+        std::vector<std::pair<int, int>> equipped;
+        for (int32_t uid : { 1, 2, 3 })
+        {
+            const COwnedItem* item = CInventory::GetInstance()->FindByUid(uid);
+            if (item != nullptr && item->m_equipped)
+                equipped.push_back({ item->m_category, item->m_itemIndex });
+        }
+        return equipped;
     }
-
-    inline static std::vector<std::pair<int, int>> s_marked;
 };
 
 TEST_F(CharInfo, FreshRecordsHaveTheirDefaults)
@@ -92,9 +115,8 @@ TEST_F(CharInfo, RoomUserWithTheCurrentNameTakesTheCurrentPetKey)
     EXPECT_EQ(-1, cut.m_roomId);
 }
 
-TEST_F(CharInfo, EquippedListsMarkEverySlotAndSayWhetherAllWereOwned)
+TEST_F(CharInfoEquipment, EquippedListsMarkEverySlotAndSayWhetherAllWereOwned)
 {
-    GetClientServices().MarkItemEquipped = MarkOwned;
     struct Case
     {
         const char* name;
@@ -102,24 +124,24 @@ TEST_F(CharInfo, EquippedListsMarkEverySlotAndSayWhetherAllWereOwned)
         std::vector<int32_t> slots;
         bool validate;
         bool result;
-        std::vector<std::pair<int, int>> marked;
+        std::vector<std::pair<int, int>> equipped;
     };
     const Case cases[] = {
-        { "parts owned", false, { 7, 0, 9 }, true, true, { { 1, 7 }, { 1, 9 } } },
-        { "parts unowned first", false, { 666, 0, 9 }, true, false, { { 1, 666 }, { 1, 9 } } },
-        { "parts not validated", false, { 666, 0, 9 }, false, true, {} },
-        { "cards unowned", true, { 666, 4 }, true, false, { { 4, 666 }, { 4, 4 } } },
+        { "parts owned", false, { 1101, 0, 1102 }, true, true, { { 1, 1101 }, { 1, 1102 } } },
+        { "parts unowned first", false, { 666, 0, 1102 }, true, false, { { 1, 1102 } } },
+        { "parts not validated", false, { 666, 0, 1102 }, false, true, {} },
+        { "cards unowned", true, { 666, 5002 }, true, false, { { 4, 5002 } } },
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        s_marked.clear();
+        CInventory::GetInstance()->ClearAllEquipped();
         CCharInfo character;
         const CSendPacket sent = Slots(c.cards ? 2 : 12, c.slots);
         const bool result = c.cards ? character.ReadEquippedCards(Received(sent).get(), c.validate)
                                     : character.ReadEquippedParts(Received(sent).get(), c.validate);
         EXPECT_EQ(c.result, result);
-        EXPECT_EQ(c.marked, s_marked);
+        EXPECT_EQ(c.equipped, Equipped()) << "every owned slot is marked, also after an unowned one";
         const int32_t lastRead = c.cards ? character.m_cardItems[1] : character.m_partItems[2];
         EXPECT_EQ(c.slots.back(), lastRead) << "every slot read";
     }

@@ -101,7 +101,7 @@ TEST_F(InventoryTest, KeepsOneTimedEntryPerItemSortedByExpiry)
 
 TEST_F(InventoryTest, ReportsOneExpiredItemPerTenSecondStep)
 {
-    GetClientServices().GetMainSessionMode = [] { return 0; };
+    s_sessionMode = 0;
     CInventory* inventory = CInventory::GetInstance();
     inventory->AddOrUpdate(1, kSpecial, kTimedSpecial, kTime, 1, 200, 0);
     inventory->AddOrUpdate(2, kSpecial, kTimedSpecial, kTime, 1, 100, 0);
@@ -126,7 +126,7 @@ TEST_F(InventoryTest, ReportsOneExpiredItemPerTenSecondStep)
 
 TEST_F(InventoryTest, KeepsAnExpiredItemWhoseReportCouldNotGoOut)
 {
-    GetClientServices().GetMainSessionMode = [] { return 2; };
+    s_sessionMode = 2;
     CInventory* inventory = CInventory::GetInstance();
     inventory->AddOrUpdate(1, kSpecial, kTimedSpecial, kTime, 1, 100, 0);
     s_serverClock = 1000;
@@ -140,7 +140,7 @@ TEST_F(InventoryTest, KeepsAnExpiredItemWhoseReportCouldNotGoOut)
     EXPECT_TRUE(inventory->GetTimedItems().empty());
 
     inventory->AddOrUpdate(2, kSpecial, kTimedSpecial, kTime, 1, 100, 0);
-    GetClientServices().GetMainSessionMode = [] { return 1; };
+    s_sessionMode = 1;
     inventory->Update(10.5f);
     EXPECT_EQ(1u, s_sent.size()) << "a UDP-only session sends nothing";
 }

@@ -49,7 +49,7 @@ TEST_F(MessengerTest, UnreadMemosAndGiftsSetTheNewFlagsUntilRead)
     EXPECT_TRUE(Messenger()->HasNewMemo());
     EXPECT_TRUE(Messenger()->HasNewGift());
     EXPECT_TRUE(Messenger()->HasPendingRequest());
-    EXPECT_TRUE(GetClientServices().HasPendingMessengerRequest());
+    EXPECT_TRUE(g_clientContext.GetMessengerFirstEntry()) << "the context asks the messenger";
 
     Messenger()->GetMemo(0, 1)->m_read = 1;
     Messenger()->Refresh();
@@ -58,7 +58,7 @@ TEST_F(MessengerTest, UnreadMemosAndGiftsSetTheNewFlagsUntilRead)
     EXPECT_TRUE(Messenger()->RemoveMemo(2, 3));
     EXPECT_FALSE(Messenger()->HasNewGift());
     EXPECT_FALSE(Messenger()->RemoveMemo(2, 3));
-    EXPECT_FALSE(GetClientServices().HasPendingMessengerRequest());
+    EXPECT_FALSE(g_clientContext.GetMessengerFirstEntry());
     EXPECT_EQ(3, CountNotices(CMessenger::NotifyMessengerChanged));
 }
 
@@ -368,11 +368,12 @@ TEST_F(MessengerTest, ResetEmptiesEverything)
     requests.AddByte(1);
     requests.AddWString(L"Cara", 12);
     DeliverToMessenger(requests);
-    GetClientServices().ResetMessenger();
+    CPlayerDataLinks sessionsPlayerData;
+    sessionsPlayerData.ResetMessenger();
     EXPECT_EQ(0, Messenger()->GetMemoCount(0));
     EXPECT_EQ(nullptr, Messenger()->GetFirstFriendRequest());
     EXPECT_FALSE(Messenger()->HasPendingRequest());
-    GetClientServices().SetMessengerMemoPage(2, 0);
+    sessionsPlayerData.SetMessengerMemoPage(2, 0);
     ASSERT_EQ(1u, s_sent.size());
     EXPECT_EQ(2, s_sent[0].body[0]);
 }

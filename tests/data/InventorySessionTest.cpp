@@ -24,13 +24,14 @@ protected:
         InventoryTest::SetUp();
         CreateNetworkPools();
         CreateGameNets();
-        InstallAccountServices();
+        UseRealMainSession();
         commandTable.reset(new ScopedCommandTable(GetGameNet()));
     }
 
     void TearDown() override
     {
         commandTable.reset();
+        UseRecordedMainSession();
         DeleteGameNets();
         DestroyNetworkPools();
         InventoryTest::TearDown();

@@ -2,7 +2,6 @@
 
 #include "CClientConfig.h"
 #include "CClientContext.h"
-#include "CClientServices.h"
 #include "ItemLists.h"
 #include "KepExports.h"
 #include "RecordingIconImages.h"
@@ -76,7 +75,6 @@ private:
         ClearItemLists();
         g_clientConfig = CClientConfig();
         g_clientContext.Reset();
-        ResetClientServices();
     }
 
     std::unique_ptr<ScopedCurrentDirectory> m_cwd;

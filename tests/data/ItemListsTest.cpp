@@ -1,5 +1,6 @@
 #include "ItemLists.h"
 
+#include "ClientLinks.h"
 #include "EngineMessageBoxes.h"
 #include "ItemCardList.h"
 #include "ItemCharList.h"
@@ -16,6 +17,8 @@
 #include "ItemRecipeInfoList.h"
 #include "ItemSpecialList.h"
 #include "ItemToolsList.h"
+#include "MockKepEngine.h"
+#include "ScopedHandDown.h"
 
 #include <cstring>
 #include <string>
@@ -34,17 +37,23 @@ std::vector<std::wstring> BoxTexts(const MessageBoxRecorder& boxes)
     return texts;
 }
 
+// The engine's display switches, each with the number of boxes shown before it.
 struct FullScreenLog
 {
-    static int Record(bool fullScreen)
+    FullScreenLog()
     {
-        calls.push_back(fullScreen ? 1 : 0);
-        boxesBefore.push_back(recorder != nullptr ? static_cast<int>(recorder->Boxes().size()) : -1);
-        return 0;
+        ON_CALL(engine, SetFullScreen(testing::_)).WillByDefault([this](bool fullScreen) {
+            calls.push_back(fullScreen ? 1 : 0);
+            boxesBefore.push_back(recorder != nullptr ? static_cast<int>(recorder->Boxes().size()) : -1);
+            return 0;
+        });
     }
-    inline static std::vector<int> calls;
-    inline static std::vector<int> boxesBefore;
-    inline static const MessageBoxRecorder* recorder = nullptr;
+
+    testing::NiceMock<MockKepEngine> engine;
+    std::vector<int> calls;
+    std::vector<int> boxesBefore;
+    const MessageBoxRecorder* recorder = nullptr;
+    ScopedHandDown<IKepEngine, SetDisplayEngine> handed{ &engine };
 };
 
 }
@@ -55,19 +64,11 @@ protected:
     void SetUp() override
     {
         ItemDataTest::SetUp();
-        FullScreenLog::calls.clear();
-        FullScreenLog::boxesBefore.clear();
-        FullScreenLog::recorder = &m_boxes;
-        GetClientServices().SetEngineFullScreen = FullScreenLog::Record;
-    }
-
-    void TearDown() override
-    {
-        FullScreenLog::recorder = nullptr;
-        ItemDataTest::TearDown();
+        m_fullScreen.recorder = &m_boxes;
     }
 
     EngineMessageBoxRecorder m_boxes;
+    FullScreenLog m_fullScreen;
 };
 
 // One changed sample each: whether the tables load, the boxes shown (data reports first, then
@@ -127,15 +128,15 @@ TEST_F(ItemListsTest, LeavesFullScreenBeforeTheStartUpError)
     EXPECT_FALSE(LoadTree("MissingIconList"));
     ASSERT_EQ(1u, m_boxes.Boxes().size());
     EXPECT_EQ(L"Error", m_boxes.Boxes()[0].caption);
-    EXPECT_EQ((std::vector<int>{0}), FullScreenLog::calls);
-    EXPECT_EQ((std::vector<int>{0}), FullScreenLog::boxesBefore);
+    EXPECT_EQ((std::vector<int>{0}), m_fullScreen.calls);
+    EXPECT_EQ((std::vector<int>{0}), m_fullScreen.boxesBefore);
 }
 
 TEST_F(ItemListsTest, StopsAtAMissingCharacterTableWithoutABox)
 {
     EXPECT_FALSE(LoadTree("MissingItemChar"));
     EXPECT_TRUE(m_boxes.Boxes().empty());
-    EXPECT_TRUE(FullScreenLog::calls.empty());
+    EXPECT_TRUE(m_fullScreen.calls.empty());
     // The tables after it were never read.
     EXPECT_EQ(0, ItemPartsList::GetInstance()->GetCount());
     EXPECT_TRUE(ItemCommon::GetInstance()->HasIcon("Icon_Char_00"));

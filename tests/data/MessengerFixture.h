@@ -2,7 +2,6 @@
 
 #include "AccountFixture.h"
 #include "CMessenger.h"
-#include "MessengerServices.h"
 
 #include <string>
 #include <vector>
@@ -23,12 +22,10 @@ protected:
     {
         AccountTest::SetUp();
         CMessenger::GetInstance()->Reset();
-        InstallMessengerServices();
     }
 
     void TearDown() override
     {
-        RemoveMessengerServices();
         CMessenger::GetInstance()->Reset();
         AccountTest::TearDown();
     }

@@ -22,7 +22,7 @@ protected:
         MessengerTest::SetUp();
         CreateNetworkPools();
         CreateGameNets();
-        InstallAccountServices();
+        UseRealMainSession();
         commandTable.reset(new ScopedCommandTable(GetGameNet()));
         ASSERT_TRUE(GetGameNet()->Initialize(CClientNet::kModeBoth, true));
     }
@@ -30,6 +30,7 @@ protected:
     void TearDown() override
     {
         commandTable.reset();
+        UseRecordedMainSession();
         DeleteGameNets();
         DestroyNetworkPools();
         MessengerTest::TearDown();
@@ -115,7 +116,7 @@ TEST_F(MessengerSession, EnteringTheGameServerLoadsFriendsAndTheFirstPages)
     EXPECT_EQ(-1, Messenger()->GetFriend(1)->m_channel);
     EXPECT_EQ((std::vector<int32_t>{ 22, 21 }), MemoIds(0));
     EXPECT_EQ((std::vector<int32_t>{ 23 }), MemoIds(2));
-    EXPECT_TRUE(GetClientServices().HasPendingMessengerRequest());
+    EXPECT_TRUE(CPlayerDataLinks().HasPendingMessengerRequest());
     const std::vector<ScriptedServer::Received> requests = Commands(server, 8035);
     ASSERT_EQ(2u, requests.size());
     EXPECT_EQ(2, requests[1].body[0]);

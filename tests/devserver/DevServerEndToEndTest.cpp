@@ -1,7 +1,6 @@
 #include "CChannelInfo.h"
 #include "CClientConfig.h"
 #include "CClientContext.h"
-#include "AccountServices.h"
 #include "CCharInfo.h"
 #include "CGameNet.h"
 #include "CInventory.h"
@@ -17,10 +16,10 @@
 #include "ItemLists.h"
 #include "KepExports.h"
 #include "ManualClock.h"
-#include "MessengerServices.h"
 #include "MessageBoxRecorder.h"
 #include "RecordingIconImages.h"
 #include "ScopedGlobals.h"
+#include "ScopedPlayerDataLinks.h"
 #include "ScriptedServer.h"
 #include "TempDirectory.h"
 #include "TestPaths.h"
@@ -72,7 +71,6 @@ protected:
     void SetUp() override
     {
         g_userInfo.Reset();
-        InstallAccountServices();
         sessions.ForwardTo(&routes);
         savedConfig = g_clientConfig;
     }
@@ -97,13 +95,11 @@ protected:
     void TearDown() override
     {
         g_clientConfig = savedConfig;
-        RemoveMessengerServices();
         CMessenger::GetInstance()->Reset();
         CInventory::GetInstance()->Clear();
         ClearItemLists();
         g_clientContext.Reset();
         KepSetDataKey(nullptr);
-        RemoveAccountServices();
         g_userInfo.Reset();
     }
 
@@ -135,6 +131,7 @@ protected:
     GameNetHarness sessions{ clock, GameNetHarness::NoText };
     // What the session hands on goes to the data models by the client's own command table.
     CPacketRoutes routes{ sessions.Main(), nullptr };
+    ScopedPlayerDataLinks playerData;
 };
 
 TEST_F(DevServerEndToEnd, WalksTheDefaultScriptFromLoginToTheLobbyRoomList)
@@ -208,7 +205,6 @@ TEST_F(DevServerEndToEnd, WalksTheDefaultScriptFromLoginToTheLobbyRoomList)
 TEST_F(DevServerEndToEnd, TheMessengerLoadsTheDefaultScriptsFriendsAndFirstMemoPages)
 {
     CMessenger::GetInstance()->Reset();
-    InstallMessengerServices();
     ASSERT_NO_FATAL_FAILURE(StartDefaultServerAndLogIn());
     ASSERT_TRUE(main()->RequestChannelList(true));
     const CChannelInfo* channel = main()->FindBestChannel(1);

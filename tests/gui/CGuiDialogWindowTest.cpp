@@ -54,9 +54,9 @@ public:
 private:
     void Note(const std::string& what)
     {
-        for (int sound : GuiWindowSeam::s_sounds)
+        for (int sound : GuiWindowDriver::s_sounds)
             m_log->push_back("sound " + std::to_string(sound));
-        GuiWindowSeam::s_sounds.clear();
+        GuiWindowDriver::s_sounds.clear();
         m_log->push_back(std::string(GetName()) + "." + what);
     }
 
@@ -86,7 +86,7 @@ protected:
         GuiFixtureTreeTest::TearDown();
     }
 
-    GuiWindowSeam seam;
+    GuiWindowDriver seam;
     std::vector<std::string> log;
     CGuiRoot root;
     RecordingDialogWindow owner{"owner", &log};
@@ -191,7 +191,7 @@ TEST_F(GuiDialogWindowTest, OwnerControlsAreDeadWhilePopupIsOpenAndAliveTheFrame
 
     // The root ignores a press on the owner's dead child, and the owner's messages reach only the
     // popup.
-    GuiWindowSeam::s_cursor = CGuiPoint(900, 700);
+    GuiWindowDriver::s_cursor = CGuiPoint(900, 700);
     root.MsgProc(WM_MOUSEMOVE, 0, 0);
     root.MsgProc(WM_LBUTTONDOWN, 0, 0);
     EXPECT_EQ(&root, root.GetFocusWindow());

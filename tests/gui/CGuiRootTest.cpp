@@ -19,11 +19,11 @@ protected:
 
     void MoveTo(int x, int y)
     {
-        GuiWindowSeam::s_cursor = CGuiPoint(x, y);
+        GuiWindowDriver::s_cursor = CGuiPoint(x, y);
         EXPECT_FALSE(root.MsgProc(WM_MOUSEMOVE, 0, 0));
     }
 
-    GuiWindowSeam seam;
+    GuiWindowDriver seam;
     std::vector<std::string> log;
     CGuiRoot root;
     RecordingWindow a;
@@ -34,7 +34,7 @@ protected:
 
 TEST_F(GuiRootTest, StartsWithTheCursorAtTheScreenCentreAndItselfAsFocus)
 {
-    EXPECT_EQ(1u, GuiWindowSeam::s_cursorMoves.size());
+    EXPECT_EQ(1u, GuiWindowDriver::s_cursorMoves.size());
     EXPECT_EQ(512, root.GetCursorPosition().x);
     EXPECT_EQ(384, root.GetCursorPosition().y);
     EXPECT_EQ(&root, root.GetFocusWindow());
@@ -96,7 +96,7 @@ TEST_F(GuiRootTest, FocusChangeToTheSameWindowCallsNothing)
 TEST_F(GuiRootTest, DraggingMovesOnlyAMovableFocusWindowByTheLastTwoPositions)
 {
     root.MsgProc(WM_LBUTTONDOWN, 0, 0);
-    GuiWindowSeam::s_leftButtonDown = true;
+    GuiWindowDriver::s_leftButtonDown = true;
     MoveTo(520, 390);
     EXPECT_TRUE(a.GetRect() == CGuiRect(500, 370, 600, 470));
 
@@ -106,7 +106,7 @@ TEST_F(GuiRootTest, DraggingMovesOnlyAMovableFocusWindowByTheLastTwoPositions)
     EXPECT_TRUE(a.GetRect() == CGuiRect(510, 365, 610, 465));
     EXPECT_EQ((std::vector<std::string>{"a.OnMoved 10,-5", "a.OnMouseMove"}), log);
 
-    GuiWindowSeam::s_leftButtonDown = false;
+    GuiWindowDriver::s_leftButtonDown = false;
     MoveTo(560, 400);
     EXPECT_TRUE(a.GetRect() == CGuiRect(510, 365, 610, 465));
 }

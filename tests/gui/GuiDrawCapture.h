@@ -52,7 +52,7 @@ public:
 };
 
 // The seam with the engine's quads and fonts recorded.
-class GuiDrawCapture : public GuiWindowSeam
+class GuiDrawCapture : public GuiWindowDriver
 {
 public:
     GuiDrawCapture()

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-// The window tree's seam driven by the test: the cursor in the client area, the left button, the
+// The window tree's platform driven by the test: the cursor in the client area, the left button, the
 // tick and the sounds played; the GUI engine is the scripted one, whose render states reach its
 // device.
-class GuiWindowSeam
+class GuiWindowDriver
 {
 public:
-    GuiWindowSeam()
+    GuiWindowDriver()
     {
         s_cursor = CGuiPoint(0, 0);
         s_tick = 0;
@@ -35,9 +35,9 @@ public:
             }));
         ON_CALL(engine.engine, GetMaxSimultaneousTextures()).WillByDefault(testing::Return(2u));
     }
-    ~GuiWindowSeam() { ResetGuiSystem(); }
-    GuiWindowSeam(const GuiWindowSeam&) = delete;
-    GuiWindowSeam& operator=(const GuiWindowSeam&) = delete;
+    ~GuiWindowDriver() { ResetGuiSystem(); }
+    GuiWindowDriver(const GuiWindowDriver&) = delete;
+    GuiWindowDriver& operator=(const GuiWindowDriver&) = delete;
 
     inline static CGuiPoint s_cursor;
     inline static DWORD s_tick = 0;

@@ -2,7 +2,6 @@
 #include "PacketInputs.h"
 
 #include "CCharInfo.h"
-#include "CClientServices.h"
 #include "CReceivePacket.h"
 #include "CSendPacket.h"
 #include "CharSelectPackets.h"
@@ -124,22 +123,14 @@ std::string SummariseAccount()
     return summary + " timers " + std::to_string(g_userInfo.GetPetTimers().size());
 }
 
-bool NoSend(CSendPacket*)
-{
-    return false;
-}
-
 void BeginAccount()
 {
-    ResetClientServices();
-    GetClientServices().SendMainPacket = NoSend;
     g_userInfo.ResetForTests();
 }
 
 void EndAccount()
 {
     g_userInfo.ResetForTests();
-    ResetClientServices();
 }
 
 // Reads one packet through the account's handler on an account that already holds the

@@ -2,7 +2,6 @@
 #include "PacketInputs.h"
 
 #include "CClientContext.h"
-#include "CClientServices.h"
 #include "CInventory.h"
 #include "CReceivePacket.h"
 #include "CSendPacket.h"
@@ -134,7 +133,6 @@ std::string CheckInventory(size_t inputSize)
 
 void BeginInventory()
 {
-    ResetClientServices();
     g_clientContext.Reset();
     g_clientContext.SetLanguage(kEnglish);
     ItemBase::InitLangAttributeNames();
@@ -148,7 +146,6 @@ void EndInventory()
     g_userInfo.ResetForTests();
     ClearItemLists();
     g_clientContext.Reset();
-    ResetClientServices();
 }
 
 // The account's and the inventory's handlers, as the command table routes their commands.

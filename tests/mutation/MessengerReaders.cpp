@@ -1,7 +1,6 @@
 #include "MutationReaders.h"
 #include "PacketInputs.h"
 
-#include "CClientServices.h"
 #include "CGuildData.h"
 #include "CMessenger.h"
 #include "CRankingData.h"
@@ -25,15 +24,8 @@ std::string ReadPastFault(const CReceivePacket& packet)
     return packet.GetCursor() > packet.GetPacketLength() ? "the record was read past the packet's body" : "";
 }
 
-bool NoSend(CSendPacket*)
-{
-    return false;
-}
-
 void BeginCommunity()
 {
-    ResetClientServices();
-    GetClientServices().SendMainPacket = NoSend;
     CMessenger::GetInstance()->Reset();
     CGuildData::GetInstance()->ResetForTests();
     CRankingData::GetInstance()->ResetForTests();
@@ -44,7 +36,6 @@ void EndCommunity()
     CMessenger::GetInstance()->Reset();
     CGuildData::GetInstance()->ResetForTests();
     CRankingData::GetInstance()->ResetForTests();
-    ResetClientServices();
 }
 
 void AddFriend(CSendPacket* packet, int32_t charId, const wchar_t* name, int16_t channel)

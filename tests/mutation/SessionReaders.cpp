@@ -3,6 +3,7 @@
 #include "CGameNet.h"
 #include "CReceivePacket.h"
 #include "CSendPacket.h"
+#include "ClientLinks.h"
 #include "GameProtocol.h"
 #include "NetworkPools.h"
 
@@ -27,6 +28,7 @@ void BeginSessions()
 {
     CreateNetworkPools();
     CreateGameNets();
+    SetMainSession(GetGameNet());
     CGameNet::SetTextFunction(KeyText);
     CGameNet::ResetSharedState();
 }
@@ -35,6 +37,7 @@ void EndSessions()
 {
     CGameNet::SetTextFunction(nullptr);
     CGameNet::ResetSharedState();
+    SetMainSession(nullptr);
     DeleteGameNets();
     DestroyNetworkPools();
 }

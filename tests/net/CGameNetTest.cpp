@@ -1,13 +1,15 @@
 #include "CClientConfig.h"
-#include "CClientServices.h"
 #include "CGameNet.h"
 #include "CGameVirtualServer.h"
 #include "CReceivePacket.h"
 #include "CSendPacket.h"
+#include "ClientLinks.h"
 #include "GameNetHarness.h"
 #include "GameProtocol.h"
+#include "ISessionPlayerData.h"
 #include "ManualClock.h"
 #include "MessageBoxRecorder.h"
+#include "ScopedHandDown.h"
 #include "ScriptedServer.h"
 #include "SessionHandDown.h"
 
@@ -66,6 +68,21 @@ CSendPacket LoginReply(int16_t result)
     }
     return reply;
 }
+
+// The current character as the player data would answer it; no room, no messenger.
+class CurrentCharacter : public ISessionPlayerData
+{
+public:
+    int GetCurrentCharId() const override { return id; }
+    bool IsCurrentCharCreated() const override { return created; }
+    bool IsCurrentCharObserver() const override { return false; }
+    bool IsOtherRoomUser(int) const override { return true; }
+    void ResetMessenger() override {}
+    void SetMessengerMemoPage(int, int) override {}
+
+    int id = -1;
+    bool created = false;
+};
 
 class GameNetTest : public testing::Test
 {
@@ -241,11 +258,13 @@ TEST_F(GameNetTest, RelogsInWithTheGuidOfTheLoginReply)
 TEST_F(GameNetTest, EntersNoGameServerWithoutACreatedCurrentCharacter)
 {
     EXPECT_FALSE(main()->ConnectGameServer(L"127.0.0.1", 1, false));
-    GetClientServices().GetCurrentCharId = [] { return 5; };
-    GetClientServices().IsCurrentCharCreated = [] { return false; };
+    CurrentCharacter player;
+    ScopedHandDown<ISessionPlayerData, CGameNet::SetPlayerData> handed(&player);
+    player.id = 5;
+    player.created = false;
     EXPECT_FALSE(main()->ConnectGameServer(L"127.0.0.1", 1, false));
-    GetClientServices().GetCurrentCharId = [] { return -1; };
-    GetClientServices().IsCurrentCharCreated = [] { return true; };
+    player.id = -1;
+    player.created = true;
     EXPECT_FALSE(main()->ConnectGameServer(L"127.0.0.1", 1, false));
 }
 
@@ -313,7 +332,7 @@ TEST_F(GameNetTest, FindsTheBestChannelOfAType)
         for (size_t i = 0; i < c.loads.size(); ++i)
             channels.push_back({ int(i + 1), 2, c.loads[i] });
         Receive(main(), ChannelList(channels));
-        const CChannelInfo* best = GetClientServices().FindBestChannel(2);
+        const CChannelInfo* best = GetMainSession()->FindBestChannel(2);
         if (c.chosen < 0)
             EXPECT_EQ(nullptr, best);
         else

@@ -1,10 +1,10 @@
-#include "CClientServices.h"
 #include "CGuiCtrlMainAd.h"
 #include "KepGuiControlTemplate.h"
 #include "KepGuiDialog.h"
 #include "KepGuiRadioButton.h"
 #include "KepGuiResManager.h"
 #include "PopupTestBed.h"
+#include "RecordingWebPages.h"
 #include "TempDirectory.h"
 #include "TestPaths.h"
 
@@ -18,8 +18,6 @@
 namespace
 {
 
-std::vector<std::string>* g_opened = nullptr;
-
 // The panel in a layout of its own under the bed's owner, loaded in a folder holding its layout
 // and the advert settings the case writes.
 class MainAdTest : public testing::Test
@@ -27,11 +25,6 @@ class MainAdTest : public testing::Test
 protected:
     void SetUp() override
     {
-        g_opened = &opened;
-        GetClientServices().OpenWebAddress = [](const char* address) {
-            g_opened->push_back(address);
-            return true;
-        };
         const std::string layout = "Res/Script/Gui/GuiCtrl_MainAd.set";
         ASSERT_TRUE(temp.WriteFile(layout, TempDirectory::ReadFile(TestProgramPath("fixtures/gui/Sample/" + layout))));
         host = new KepGuiDialog();
@@ -41,7 +34,6 @@ protected:
     void TearDown() override
     {
         host->Release();
-        g_opened = nullptr;
     }
 
     // Loads a panel with these settings (no file when empty).
@@ -78,7 +70,7 @@ protected:
     PopupTestBed bed;
     TempDirectory temp;
     KepGuiDialog* host = nullptr;
-    std::vector<std::string> opened;
+    RecordingWebPages pages;
 };
 
 }
@@ -147,7 +139,7 @@ TEST_F(MainAdTest, OpensOnlyWebAddressesThroughTheShellsOpener)
     ASSERT_NE(nullptr, panel);
     for (int ad = 11; ad <= 20; ++ad)
         panel->OnCommand(ad);
-    EXPECT_EQ((std::vector<std::string>{"https://example.com/news", "http://example.com/shop"}), opened);
+    EXPECT_EQ((std::vector<std::string>{"https://example.com/news", "http://example.com/shop"}), pages.opened);
 }
 
 TEST_F(MainAdTest, CloseTellsTheOwner)

@@ -1,5 +1,4 @@
 #include "CClientContext.h"
-#include "CClientServices.h"
 #include "CGuiPopMapGameMode.h"
 #include "IMapModeSource.h"
 #include "IStageSwitcher.h"
@@ -112,7 +111,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(ShopTest::SetUp());
         FillFixture(&fixture);
-        GetClientServices().GetCurrentCharLevel = [] { return 10; };
+        AddCurrentCharacter(0, 7, L"Ace", true)->m_level = 10;
         popup = bed.Build<CGuiPopMapGameMode>();
         ASSERT_NE(nullptr, popup->GetLayout());
         popup->SetSource(&fixture);

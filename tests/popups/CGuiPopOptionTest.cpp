@@ -1,14 +1,17 @@
 #include "CClientContext.h"
-#include "CClientServices.h"
 #include "CGuiPopAssignKey.h"
 #include "CGuiPopOption.h"
 #include "ChatMacros.h"
+#include "ClientLinks.h"
+#include "ICursorClip.h"
 #include "KepGuiDialog.h"
 #include "KepGuiEditBox.h"
 #include "KepGuiRadioButton.h"
 #include "KepGuiSlider.h"
+#include "MockKepEngine.h"
 #include "PopupTestBed.h"
 #include "RecordingPopupSound.h"
+#include "ScopedHandDown.h"
 #include "ScriptedKepInput.h"
 #include "TempDirectory.h"
 
@@ -22,30 +25,30 @@
 namespace
 {
 
-// The sound manager and the cursor clip as the option popup reaches them, in one log.
-RecordingPopupSound* g_double = nullptr;
+// The cursor clip, logged into the sound double's entries to keep one order.
+struct ClipDouble : public ICursorClip
+{
+    explicit ClipDouble(RecordingPopupSound* log) : sound(log) {}
+
+    BOOL ClipCursorToWindow(HWND window) override
+    {
+        sound->entries.push_back(window == nullptr ? "clip none" : "clip window");
+        return TRUE;
+    }
+
+    RecordingPopupSound* sound;
+};
 
 HWND const kEngineWindow = reinterpret_cast<HWND>(0x1234);
-
-void InstallDoubles()
-{
-    CClientServices& client = GetClientServices();
-    client.ClipCursorToWindow = [](HWND window) -> BOOL {
-        g_double->entries.push_back(window == nullptr ? "clip none" : "clip window");
-        return TRUE;
-    };
-    client.GetEngineWindow = [] { return kEngineWindow; };
-}
 
 class OptionPopupTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        g_double = &sound;
         sound.bgmVolume = 25;
         sound.effectVolume = 75;
-        InstallDoubles();
+        ON_CALL(engine, GetWindowHandle()).WillByDefault(testing::Return(kEngineWindow));
         CClientOptions& options = g_clientContext.GetOptions();
         options.m_bgmVolume = 40;
         options.m_effectVolume = 60;
@@ -69,7 +72,6 @@ protected:
     void TearDown() override
     {
         saveFolder.reset();
-        g_double = nullptr;
     }
 
     KepGuiSlider* Slider(int id) { return popup->GetControl(id)->AsSlider(); }
@@ -79,6 +81,11 @@ protected:
 
     PopupTestBed bed;
     RecordingPopupSound sound;
+    ClipDouble clip{ &sound };
+    // The engine whose window the saving clips the cursor to.
+    testing::NiceMock<MockKepEngine> engine;
+    ScopedHandDown<IKepEngine, SetDisplayEngine> engineLink{ &engine };
+    ScopedHandDown<ICursorClip, SetCursorClip> clipLink{ &clip };
     ScriptedKepInput input;
     TempDirectory temp;
     std::unique_ptr<ScopedCurrentDirectory> saveFolder;

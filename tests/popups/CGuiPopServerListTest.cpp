@@ -1,5 +1,4 @@
 #include "CChannelInfo.h"
-#include "CClientServices.h"
 #include "CGameNet.h"
 #include "CGuiPopServerList.h"
 #include "CReceivePacket.h"
@@ -9,6 +8,7 @@
 #include "KepGuiButton.h"
 #include "ManualClock.h"
 #include "PopupTestBed.h"
+#include "ScriptedContextPlayerData.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,6 @@
 
 namespace
 {
-
-int g_level = 10;
 
 struct ListedChannel
 {
@@ -55,12 +53,11 @@ class ServerListTest : public testing::Test
 protected:
     void SetUp() override
     {
-        g_level = 10;
+        player.level = 10;
         CReceivePacket list = ChannelList({{1, 0, 10}, {2, 0, 75}, {3, 2, 0}, {4, 1, 0}, {5, 3, 0},
                                            {6, 0, 0}, {7, 4, 0}, {8, 0, 0}, {9, 3, 74}});
         sessions.Main()->OnReceivePacket(&list);
         ASSERT_EQ(9, sessions.Main()->GetChannelCount());
-        GetClientServices().GetCurrentCharLevel = [] { return g_level; };
         popup = bed.Build<CGuiPopServerList>();
         ASSERT_NE(nullptr, popup->GetLayout());
     }
@@ -80,6 +77,7 @@ protected:
     ManualClock clock;
     GameNetHarness sessions{clock, GameNetHarness::KeyText};
     PopupTestBed bed;
+    ScriptedContextPlayerData player;
     CGuiPopServerList* popup = nullptr;
 };
 
@@ -118,7 +116,7 @@ TEST_F(ServerListTest, TheFilterAndTheCharacterDecideWhatIsListed)
     for (const Case& test : cases)
     {
         SCOPED_TRACE(test.filter);
-        g_level = test.level;
+        player.level = test.level;
         popup->SetServerFilter(test.filter);
         popup->SetOpen(false);
         bed.Frames(1, 16.0f);

@@ -1,6 +1,8 @@
-#include "CClientServices.h"
 #include "CGuildData.h"
 #include "CGuildPackets.h"
+#include "ClientLinks.h"
+#include "RecordingMainSession.h"
+#include "ScopedHandDown.h"
 #include "ShellPackets.h"
 
 #include <gtest/gtest.h>
@@ -11,29 +13,10 @@
 namespace
 {
 
-struct SentPacket
-{
-    int16_t command;
-    std::vector<uint8_t> body;
-};
-
 class GuildPacketsTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ResetClientServices();
-        s_sent.clear();
-        s_mode = 0;
-        GetClientServices().GetMainSessionMode = [] { return s_mode; };
-        GetClientServices().SendMainPacket = [](CSendPacket* packet) {
-            const uint8_t* body = packet->GetBuffer() + kPacketHeaderSize;
-            s_sent.push_back({ packet->GetCommand(), std::vector<uint8_t>(body, body + packet->GetBodySize()) });
-            return true;
-        };
-    }
-
-    void TearDown() override { ResetClientServices(); }
+    void SetUp() override { session.mode = 0; }
 
     static std::vector<uint8_t> Text(const wchar_t* text)
     {
@@ -67,8 +50,8 @@ protected:
         return own;
     }
 
-    inline static std::vector<SentPacket> s_sent;
-    inline static int s_mode = 0;
+    RecordingMainSession session;
+    ScopedHandDown<IMainSession, SetMainSession> handed{ &session };
 };
 
 TEST_F(GuildPacketsTest, RequestsCarryTheirFieldsInOrder)
@@ -101,11 +84,11 @@ TEST_F(GuildPacketsTest, RequestsCarryTheirFieldsInOrder)
     };
     for (const Case& c : cases)
     {
-        s_sent.clear();
+        session.sent.clear();
         ASSERT_TRUE(c.send()) << c.what;
-        ASSERT_EQ(1u, s_sent.size()) << c.what;
-        EXPECT_EQ(c.command, s_sent[0].command) << c.what;
-        EXPECT_EQ(c.body, s_sent[0].body) << c.what;
+        ASSERT_EQ(1u, session.sent.size()) << c.what;
+        EXPECT_EQ(c.command, session.sent[0].command) << c.what;
+        EXPECT_EQ(c.body, session.sent[0].body) << c.what;
     }
     EXPECT_EQ(1, created.m_entryLevel) << "the level sent is written back";
 }
@@ -116,20 +99,20 @@ TEST_F(GuildPacketsTest, TextsAreCutToTheirWireLength)
     own.m_name = L"ABCDEFGHIJKLMNOP";
     own.m_introduction = std::wstring(60, L'x');
     ASSERT_TRUE(CGuildPackets::SendCreate(&own));
-    EXPECT_EQ(Join({ Text(L"ABCDEFGHIJKL"), Text(std::wstring(50, L'x').c_str()), { 0, 3, 2, 0, 3 } }), s_sent[0].body);
+    EXPECT_EQ(Join({ Text(L"ABCDEFGHIJKL"), Text(std::wstring(50, L'x').c_str()), { 0, 3, 2, 0, 3 } }), session.sent[0].body);
 }
 
 TEST_F(GuildPacketsTest, NothingIsSentOutsideModesZeroAndTwo)
 {
     for (int mode : { -1, 1, 3 })
     {
-        s_mode = mode;
+        session.mode = mode;
         EXPECT_FALSE(CGuildPackets::SendLeave()) << mode;
     }
-    EXPECT_TRUE(s_sent.empty());
-    s_mode = 2;
+    EXPECT_TRUE(session.sent.empty());
+    session.mode = 2;
     EXPECT_TRUE(CGuildPackets::SendLeave());
-    EXPECT_EQ(1u, s_sent.size());
+    EXPECT_EQ(1u, session.sent.size());
 }
 
 CSendPacket Answer(int16_t command, std::initializer_list<int> shorts)

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "AccountServices.h"
 #include "CClientContext.h"
 #include "CGuiCustomControl.h"
 #include "CRoomUserList.h"
 #include "CWordFilter.h"
 #include "PopupTestBed.h"
+#include "ScopedPlayerDataLinks.h"
 #include "UserInfo.h"
 
 #include <gtest/gtest.h>
@@ -16,13 +16,15 @@
 #include <vector>
 
 // The popup test bed with the custom controls registered, the sample word lists loaded and the
-// account, the chat switches and the room settings as after start-up.
+// account (its player data handed down), the chat switches and the room settings as after
+// start-up.
 class PopupsTest : public testing::Test
 {
 protected:
+    ScopedPlayerDataLinks m_playerData;
+
     void SetUp() override
     {
-        InstallAccountServices();
         CGuiCustomControl::RegisterTypes();
         CWordFilter::GetInstance()->Load();
         g_userInfo.ResetForTests();

@@ -1,4 +1,3 @@
-#include "AccountServices.h"
 #include "CClientContext.h"
 #include "CHouseVisit.h"
 #include "GameNetHarness.h"
@@ -6,6 +5,7 @@
 #include "KepGuiStatic.h"
 #include "ManualClock.h"
 #include "MessageBoxRecorder.h"
+#include "ScopedPlayerDataLinks.h"
 #include "ScriptedServer.h"
 #include "StageFixture.h"
 
@@ -65,7 +65,6 @@ protected:
         CHouseVisit::GetInstance()->Reset();
         WalkStage::s_lobbyReconnects = true;
         WalkStage::s_joinedRoom = -1;
-        InstallAccountServices();
         g_userInfo.AddChar(0, 7, false);
         CCharInfo* character = g_userInfo.GetCurrentChar();
         character->m_created = 1;
@@ -79,7 +78,6 @@ protected:
     void TearDown() override
     {
         CHouseVisit::GetInstance()->Reset();
-        RemoveAccountServices();
         StageManagerFixture::TearDown();
     }
 
@@ -169,6 +167,7 @@ protected:
     ScopedClock scoped{ &clock };
     MessageBoxRecorder boxes;
     GameNetHarness sessions{ clock, GameNetHarness::KeyText };
+    ScopedPlayerDataLinks playerData;
     ScriptedServer connected;
     ScriptedServer other;
 };

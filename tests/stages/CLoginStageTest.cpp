@@ -1,11 +1,11 @@
 #include "SessionStageFixture.h"
 
 #include "CClientContext.h"
-#include "CClientServices.h"
 #include "KepGuiCheckBox.h"
 #include "KepGuiDialog.h"
 #include "KepGuiEditBox.h"
 #include "KepGuiIMEEditBox.h"
+#include "RecordingWebPages.h"
 
 #include <gtest/gtest.h>
 
@@ -154,18 +154,12 @@ TEST_F(LoginStageTest, ButtonsAskBeforeQuittingAndSayWhenAPageCannotOpen)
         { "btSignUp", false, "MSG_WORK_IN_PROGRESS", CGuiPopMessageBox::ModeOk, 0 },
         { "btChangePasswd", false, "MSG_WORK_IN_PROGRESS", CGuiPopMessageBox::ModeOk, 0 },
     };
-    static bool s_pageOpens = false;
-    static int s_pagesOpened = 0;
-    s_pagesOpened = 0;
-    GetClientServices().OpenWebAddress = [](const char*) {
-        ++s_pagesOpened;
-        return s_pageOpens;
-    };
+    RecordingWebPages pages;
     Open(L"");
     for (const Case& test : cases)
     {
         SCOPED_TRACE(test.button);
-        s_pageOpens = test.pageOpens;
+        pages.opens = test.pageOpens;
         bed.Click(test.button);
         EXPECT_EQ(test.key != nullptr, manager->IsMessageBoxOpen());
         if (test.key == nullptr)
@@ -175,7 +169,7 @@ TEST_F(LoginStageTest, ButtonsAskBeforeQuittingAndSayWhenAPageCannotOpen)
         EXPECT_EQ(test.yesCode, manager->GetMessageBox().GetYesRecord().m_code);
         manager->CloseMessageBox();
     }
-    EXPECT_EQ(3, s_pagesOpened);
+    EXPECT_EQ(3u, pages.opened.size());
 }
 
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "AccountServices.h"
 #include "CCharSelectStage.h"
 #include "CGameNet.h"
 #include "CLoginStage.h"
 #include "GameNetHarness.h"
 #include "KepGuiStatic.h"
 #include "ManualClock.h"
+#include "ScopedPlayerDataLinks.h"
 #include "ScriptedServer.h"
 #include "StageFixture.h"
 #include "TempDirectory.h"
@@ -28,7 +28,8 @@ inline const StageTableRow* SessionStageTable()
 }
 
 // The real login and character selection stages under the stage manager, over the real main
-// session whose login service is a scripted server, with the account's data chain installed.
+// session whose login service is a scripted server, with the account's data chain installed and
+// its player data handed down.
 // Options are saved into a folder of the test's own.
 class SessionStageFixture : public StageManagerFixture
 {
@@ -36,7 +37,6 @@ protected:
     void SetUp() override
     {
         StageManagerFixture::SetUp();
-        InstallAccountServices();
         g_clientConfig.m_loginScreen = 1;
         ASSERT_TRUE(server.Listen());
         CServerEntry entry = {};
@@ -52,7 +52,6 @@ protected:
     void TearDown() override
     {
         m_saveFolder.reset();
-        RemoveAccountServices();
         StageManagerFixture::TearDown();
     }
 
@@ -96,6 +95,7 @@ protected:
     ManualClock clock;
     ScopedClock scopedClock{ &clock };
     GameNetHarness sessions{ clock, GameNetHarness::KeyText };
+    ScopedPlayerDataLinks playerData;
     ScriptedServer server;
     TempDirectory temp;
 

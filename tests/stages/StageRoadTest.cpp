@@ -56,6 +56,11 @@ TEST_P(StageRoadToLobby, LogsInMakesAFirstCharacterAndReachesTheLobby)
     ASSERT_TRUE(road.CreateFirstCharacter("acer")) << road.Failure();
     ASSERT_TRUE(road.Connect()) << road.Failure();
     EXPECT_FALSE(road.ShowsCharSelect());
+    for (ClientRoad::MainMenuPopup popup : { ClientRoad::kOptionsPopup, ClientRoad::kGuildPopup })
+    {
+        ASSERT_TRUE(road.OpenMainMenuPopup(popup)) << road.Failure();
+        ASSERT_TRUE(road.CloseMainMenuPopup(popup)) << road.Failure();
+    }
     ASSERT_TRUE(road.EnterLobby()) << road.Failure();
     EXPECT_FALSE(road.ShowsMainMenu());
     // Six rows of the server's eight rooms.

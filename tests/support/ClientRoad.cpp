@@ -342,6 +342,48 @@ bool ClientRoad::ShowsMainMenu()
     return WaitForColour(kMainMenuBandX, kMainMenuBandY, m_newGui ? kMainMenu2Band : kMainMenuBand, 0);
 }
 
+namespace
+{
+
+// A point both centred popups of the main menu cover: the options (500 x 474) and the guild
+// window (620 x 460).
+const int kPopupProbeX = 512;
+const int kPopupProbeY = 300;
+
+struct MainMenuPopupPlace
+{
+    const char* name;
+    // The main menu's button (Gui_Main.xml) and the popup's way out, in layout points.
+    int buttonX, buttonY;
+    int closeX, closeY;
+};
+
+const MainMenuPopupPlace kMainMenuPopups[] = {
+    { "options", 130, 678, 707, 599 },
+    { "guild", 580, 678, 803, 173 },
+};
+
+}
+
+bool ClientRoad::OpenMainMenuPopup(MainMenuPopup popup)
+{
+    const MainMenuPopupPlace& place = kMainMenuPopups[popup];
+    m_menuProbe = LayoutPixel(kPopupProbeX, kPopupProbeY);
+    ClickLayout(place.buttonX, place.buttonY);
+    if (!WaitUntil([this] { return LayoutPixel(kPopupProbeX, kPopupProbeY) != m_menuProbe; }, 10000))
+        return Fail(std::string("the ") + place.name + " popup did not open");
+    return true;
+}
+
+bool ClientRoad::CloseMainMenuPopup(MainMenuPopup popup)
+{
+    const MainMenuPopupPlace& place = kMainMenuPopups[popup];
+    ClickLayout(place.closeX, place.closeY);
+    if (!WaitUntil([this] { return LayoutPixel(kPopupProbeX, kPopupProbeY) == m_menuProbe; }, 10000))
+        return Fail(std::string("the ") + place.name + " popup did not close");
+    return true;
+}
+
 bool ClientRoad::EnterLobby()
 {
     const std::string asked = "stage 3 -> 5";

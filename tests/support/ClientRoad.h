@@ -47,6 +47,17 @@ public:
     // btConnect, until the switch to the main menu is asked for and its layout shows.
     bool Connect();
     bool ShowsMainMenu();
+    // The shared popups both main menus open from buttons of their own, placed alike in both
+    // layouts: the options (btOption) and the guild window (btGuildSystem).
+    enum MainMenuPopup
+    {
+        kOptionsPopup,
+        kGuildPopup
+    };
+    // The popup's button, until the popup covers the middle of the main menu.
+    bool OpenMainMenuPopup(MainMenuPopup popup);
+    // The popup's way out (btCancel, btClose), until the main menu shows there again.
+    bool CloseMainMenuPopup(MainMenuPopup popup);
     // btMultiplayer, No to the tutorial question should it come, until the switch to the lobby
     // is asked for and its layout shows.
     bool EnterLobby();
@@ -82,6 +93,8 @@ private:
     std::string m_folder;
     bool m_skipTitle = false;
     bool m_newGui = true;
+    // The main menu at the popups' probe before the last popup opened.
+    uint32_t m_menuProbe = 0;
     ClientDriver m_client;
     DevServerProcess m_server;
     std::string m_failure;

@@ -1,6 +1,6 @@
 #include "GameNetHarness.h"
 
-#include "CClientServices.h"
+#include "ClientLinks.h"
 #include "ManualClock.h"
 #include "NetworkPools.h"
 
@@ -27,6 +27,7 @@ GameNetHarness::GameNetHarness(ManualClock& clock, CGameNet::TextFunction text)
     CGameNet::SetTextFunction(text);
     CGameNet::ResetSharedState();
     GetGameNet()->SetPacketReceiver(this);
+    m_previousSession = SetMainSession(GetGameNet());
 }
 
 GameNetHarness::~GameNetHarness()
@@ -34,7 +35,7 @@ GameNetHarness::~GameNetHarness()
     CGameNet::SetSleepFunction(nullptr);
     CGameNet::SetTextFunction(nullptr);
     CGameNet::ResetSharedState();
-    ResetClientServices();
+    SetMainSession(m_previousSession);
     DeleteGameNets();
     DestroyNetworkPools();
     g_clock = nullptr;

@@ -9,10 +9,11 @@
 class ManualClock;
 
 // The main and relay sessions of one test, made with the shared state they keep (network pools,
-// the sessions' shared state) and all of it put back when the harness goes. A wait's pauses move
-// the given clock on by 20 ms each, so a 15-second time-out passes in well under a second of real
-// time. The harness is the main session's packet receiver: packets the session hands on are
-// kept, then offered to the receiver given to ForwardTo (the client's command table), if any.
+// the sessions' shared state), the main one handed down as the main session as start-up does, and
+// all of it put back when the harness goes. A wait's pauses move the given clock on by 20 ms each,
+// so a 15-second time-out passes in well under a second of real time. The harness is the main
+// session's packet receiver: packets the session hands on are kept, then offered to the receiver
+// given to ForwardTo (the client's command table), if any.
 class GameNetHarness : private IPacketReceiver
 {
 public:
@@ -42,4 +43,5 @@ private:
 
     std::vector<CReceivePacket> m_stagePackets;
     IPacketReceiver* m_forward = nullptr;
+    IMainSession* m_previousSession;
 };

@@ -1,7 +1,6 @@
 #include "PopupTestBed.h"
 
 #include "CClientContext.h"
-#include "CClientServices.h"
 #include "CGuiCustomControl.h"
 #include "CGuiFontCache.h"
 #include "CGuiSystem.h"
@@ -127,12 +126,6 @@ PopupTestBed::PopupTestBed() : m_cwd(SampleTreePath())
     m_root.SetRect(CGuiRect(0, 0, m_engine.screenWidth, m_engine.screenHeight));
     m_owner.SetName("owner");
     m_owner.CreateWithId(&m_root, 1);
-
-    ResetClientServices();
-    CClientServices& client = GetClientServices();
-    client.GetMainSessionMode = [] { return s_current->m_sessionMode; };
-    client.SendMainPacket = &RecordSend;
-    client.WaitForPacket = &ScriptedWait;
 }
 
 PopupTestBed::~PopupTestBed()
@@ -145,7 +138,6 @@ PopupTestBed::~PopupTestBed()
     ClearItemLists();
     KepGuiDialog::ResetForTests();
     KepGuiResManager::ResetForTests();
-    ResetClientServices();
     ResetGuiSystem();
     g_clientContext.Reset();
     KepSetDataKey(nullptr);
@@ -300,25 +292,31 @@ bool PopupTestBed::RecordBox(const wchar_t* text, int mode, const GuiNotifyRecor
     return true;
 }
 
-bool PopupTestBed::RecordSend(CSendPacket* packet)
+int32_t PopupTestBed::Session::GetSessionMode() const
+{
+    return s_current->m_sessionMode;
+}
+
+bool PopupTestBed::Session::SendTCP(CSendPacket* packet)
 {
     const uint8_t* body = packet->GetBuffer() + kPacketHeaderSize;
     s_current->m_packets.push_back({packet->GetCommand(), std::vector<uint8_t>(body, body + packet->GetBodySize())});
     return true;
 }
 
-bool PopupTestBed::ScriptedWait(unsigned short command, DWORD timeout)
+bool PopupTestBed::Session::WaitForPacket(int16_t command, DWORD timeout)
 {
     PopupTestBed* bed = s_current;
+    const unsigned short reply = static_cast<unsigned short>(command);
     bool answered = false;
     while (!bed->m_replies.empty() && !answered)
     {
-        const PopupPacket reply = bed->m_replies.front();
+        const PopupPacket queued = bed->m_replies.front();
         bed->m_replies.erase(bed->m_replies.begin());
-        bed->Deliver(reply.command, reply.body);
-        answered = static_cast<unsigned short>(reply.command) == command;
+        bed->Deliver(queued.command, queued.body);
+        answered = static_cast<unsigned short>(queued.command) == reply;
     }
-    bed->m_waits.push_back({command, timeout, answered});
+    bed->m_waits.push_back({reply, timeout, answered});
     return answered;
 }
 

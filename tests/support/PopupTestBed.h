@@ -30,9 +30,11 @@
 
 #include "CGuiDialogWindow.h"
 #include "CGuiRoot.h"
+#include "ClientLinks.h"
 #include "DrawLog.h"
 #include "FixedTextServices.h"
 #include "GuiNotifyRecord.h"
+#include "IMainSession.h"
 #include "IMessageBoxHost.h"
 #include "IStageHost.h"
 #include "RecordingD3DXFactory.h"
@@ -178,10 +180,18 @@ private:
         void ShowMessageBox(const wchar_t* text, int mode, int notifyCode) override;
         bool IsMessageBoxOpen() const override;
     };
+    // The main session the bed hands down while it lives: the mode set, packets recorded,
+    // waits answered from the queued replies.
+    class Session : public IMainSession
+    {
+    public:
+        int32_t GetSessionMode() const override;
+        bool SendTCP(CSendPacket* packet) override;
+        bool WaitForPacket(int16_t command, DWORD timeout) override;
+        const CChannelInfo* FindBestChannel(int) const override { return nullptr; }
+    };
 
     static bool RecordBox(const wchar_t* text, int mode, const GuiNotifyRecord* yes, const GuiNotifyRecord* no);
-    static bool RecordSend(CSendPacket* packet);
-    static bool ScriptedWait(unsigned short command, DWORD timeout);
     CGuiDialogWindow* InputWindow() { return m_inputWindow != nullptr ? m_inputWindow : &m_owner; }
     bool Key(WPARAM key);
 
@@ -209,4 +219,6 @@ private:
     StageHost m_stageHost;
     ScopedHandDown<IMessageBoxHost, SetMessageBoxHost> m_handedBoxHost{ &m_boxHost };
     ScopedHandDown<IStageHost, SetStageHost> m_handedStageHost{ &m_stageHost };
+    Session m_session;
+    ScopedHandDown<IMainSession, SetMainSession> m_sessionLink{ &m_session };
 };

@@ -2,7 +2,6 @@
 
 #include "CClientConfig.h"
 #include "CClientContext.h"
-#include "CClientServices.h"
 #include "KepExports.h"
 #include "TempDirectory.h"
 #include "TestPaths.h"
@@ -21,8 +20,8 @@ inline std::string ShellFixturesPath()
     return TestProgramPath("fixtures/shell-context");
 }
 
-// Every test starts from the constructed configuration and context, no neighbour services and
-// a fixed random source, and gets them back afterwards.
+// Every test starts from the constructed configuration and context and a fixed random source,
+// and gets them back afterwards. Nothing is handed down unless the test hands it.
 class ShellContextTest : public testing::Test
 {
 protected:
@@ -31,7 +30,6 @@ protected:
         m_savedConfig = new CClientConfig(g_clientConfig);
         g_clientConfig = CClientConfig();
         g_clientContext.Reset();
-        ResetClientServices();
         CClientContext::SetRandomSource(FixedRandom);
         s_random = 0;
     }
@@ -41,7 +39,6 @@ protected:
         g_clientConfig = *m_savedConfig;
         delete m_savedConfig;
         g_clientContext.Reset();
-        ResetClientServices();
         CClientContext::SetRandomSource(nullptr);
         CClientContext::SetSystemLanguageSource(nullptr);
         KepSetDataKey(nullptr);

@@ -1,0 +1,8 @@
+#include "CCursorClipLink.h"
+
+#include "CClientApp.h"
+
+BOOL CCursorClipLink::ClipCursorToWindow(HWND window)
+{
+    return ::ClipCursorToWindow(window);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+class IKepEngine;
+
+// What start-up hands down to the configuration library, the context and the sessions, and
+// shutdown takes back. The sessions' links go once the sessions exist (CreateGameNets); the
+// display's once the engine has its window.
+
+// The main session (config's IMainSession) and the account's player data (the context's and
+// the sessions').
+void HandDownSessionLinks();
+// The engine (error boxes, display switch) and start-up's cursor clip.
+void HandDownDisplayLinks(IKepEngine* engine);
+// Everything handed down, before the engine and the sessions go. The context's room user list
+// goes with the player data that made it.
+void TakeBackClientLinks();
