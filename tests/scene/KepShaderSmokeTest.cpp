@@ -20,6 +20,14 @@ namespace
 struct ShaderSmokeTest : SampleTreeEngineTest
 {
     ShaderSmokeTest() : SampleTreeEngineTest(L"Korvel shaders") {}
+
+    // The last trace is the process's: an earlier test's shader manager must not be read as this
+    // engine's.
+    void SetUp() override
+    {
+        KepTraceA("ShaderSmokeTest\n");
+        SampleTreeEngineTest::SetUp();
+    }
 };
 
 // A managed 4x4 texture of one colour.
