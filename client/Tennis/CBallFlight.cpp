@@ -7,9 +7,6 @@
 
 #include <cmath>
 
-const float CBallFlight::kRestHeight = 1.08f;
-const float CBallFlight::kSpeedFloor = 2.0f;
-
 namespace
 {
 
@@ -41,6 +38,9 @@ const float kLobMinimumEndShare = 0.65f;
 const int kBounceSteps = 10;
 const uint32_t kPathColour = 0xFFFFFFFF;
 const uint32_t kPolygonColours[2] = {0xFFFF0000, 0xFF00FFFF};
+
+// Shorter paths have no length: a flat segment's sampled points differ only by rounding.
+const float kNoLength = 0.001f;
 
 // Stands in for a shot type the settings have no row for: the shot flies flat to its start.
 const BallSetRow kZeroRow = {};
@@ -282,7 +282,7 @@ void CBallFlight::ComputeAccel(int n, float length)
 {
     const Speeds& speeds = m_speeds[n];
     // Mended: a path of length 0 is landed at once, without acceleration.
-    const float accel = length > 0.0f ? (speeds.end * speeds.end - speeds.start * speeds.start) / (2.0f * 0.1f * length)
+    const float accel = length >= kNoLength ? (speeds.end * speeds.end - speeds.start * speeds.start) / (2.0f * 0.1f * length)
                                       : 0.0f;
     m_accels[n] = std::isfinite(accel) ? accel : 0.0f;
 }
@@ -420,7 +420,7 @@ float CBallFlight::GetSegmentParameter(int n) const
 {
     n = Clamp(n);
     const float length = m_pathLengths[n];
-    if (!(length > 0.0f))
+    if (!(length >= kNoLength))
         return 1.0f;
     const float parameter = m_travelled[n] / length;
     if (!(parameter > 0.0f))

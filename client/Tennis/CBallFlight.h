@@ -19,12 +19,12 @@ struct BallSetRow;
 class CBallFlight
 {
 public:
-    static const int kPathPieces = 30;
-    static const int kPathPoints = kPathPieces + 1;
+    static constexpr int kPathPieces = 30;
+    static constexpr int kPathPoints = kPathPieces + 1;
     // Every landing point lies at the height of the ball's centre on the ground.
-    static const float kRestHeight;
+    static constexpr float kRestHeight = 1.08f;
     // The movement step never lets the ball slow below this speed.
-    static const float kSpeedFloor;
+    static constexpr float kSpeedFloor = 2.0f;
 
     struct PathVertex
     {
@@ -64,7 +64,8 @@ public:
     // The movement step along segment n (0 to 2): the speed (floored at 2.0) and the distance
     // travelled advance by seconds; answers the segment parameter.
     float AdvanceSegment(int n, float seconds);
-    // Distance travelled / path length clamped to 0..1; a path of length 0 is landed at once.
+    // Distance travelled / path length clamped to 0..1; a path of no length (below 0.001) is
+    // landed at once.
     float GetSegmentParameter(int n) const;
 
     // Kinematics: the speed after seconds, floored at 2.0.

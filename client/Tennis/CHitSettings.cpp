@@ -19,6 +19,13 @@ const char* const kHitAbilityKeys[kHitAbilityCount] = {
     "CONST_SPIN",  "CONST_TIME",  "CONST_ACC",        "CONST_CHANT",      "CONST_EVASION", "CONST_CHARGE_SPEED",
 };
 
+const char* const kPlayerHitFiles[12] = {
+    "PlayerAHit.txt",   "PlayerBHit.txt",   "PlayerCHit.txt",   "PlayerDHit.txt",   "PlayerEHit.txt",   "NpcGuardianHit.txt",
+    "PlayerAHit_R.txt", "PlayerBHit_R.txt", "PlayerCHit_R.txt", "PlayerDHit_R.txt", "PlayerEHit_R.txt", "NpcGuardianHit_R.txt",
+};
+
+const char* const kPetHitFiles[5] = {"PetAHit.txt", "PetBHit.txt", "PetCHit.txt", "PetDHit.txt", "PetEHit.txt"};
+
 namespace
 {
 
@@ -373,4 +380,9 @@ CHitSettings* LoadHitSettings(const char* path)
         return nullptr;
     }
     return ParseHitSettings(text.data(), text.size());
+}
+
+std::string HitFilePath(const char* region, const char* fileName)
+{
+    return std::string("Res/Script/Hit/") + region + "/" + region + "_" + fileName;
 }

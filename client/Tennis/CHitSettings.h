@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // One hit row of a hit file: the zone around the player in which one kind of ball can be hit,
@@ -136,3 +137,10 @@ CHitSettings* LoadHitSettings(const char* path);
 CHitSettings* ParseHitSettings(const char* text, size_t length);
 // The entry of the 45 row keys (without case), or null.
 const HitRowKey* FindRowKey(const char* name);
+
+// The hit files the match loads: the six player files (character models 0 to 5) then their six
+// alternatives, and the five pet files (pet models 0 to 4).
+extern const char* const kPlayerHitFiles[12];
+extern const char* const kPetHitFiles[5];
+// "Res/Script/Hit/<region>/<region>_<file>".
+std::string HitFilePath(const char* region, const char* fileName);
