@@ -156,6 +156,9 @@ void CBallFlight::BuildCommon(int n, const BallSetRow& row, float* r, bool absol
     points[3].y = kRestHeight;
     // Mended: a divisor of 0 puts both inner points at the start instead of dividing by it.
     *r = row.m_divide[bound] != 0.0f ? distance / row.m_divide[bound] : 0.0f;
+    // A split beyond float range would meet a zero direction as infinity times 0.
+    if (!std::isfinite(*r))
+        *r = 0.0f;
     points[1] = points[0] + direction * (*r * row.m_bridge0[bound]);
     points[2] = points[0] + direction * (*r * row.m_bridge1[bound]);
     float height = 0.0f;
@@ -238,7 +241,10 @@ void CBallFlight::InheritSegment(int n)
     m_segments[n] = m_segments[n - 1];
     m_segments[n].m_start = m_curves[n - 1][3];
     const float distance = ComputeSegmentSpeeds(n);
-    const float length = RowFor(m_segments[n].m_shotType).m_reduceDist * distance;
+    float length = RowFor(m_segments[n].m_shotType).m_reduceDist * distance;
+    // Bounces that grow (ReduceDist above 1) overflow at last: such a bounce keeps no length.
+    if (!std::isfinite(length))
+        length = 0.0f;
     m_segments[n].m_curve *= 0.3f;
     // The landing tangent on the ground, bent by the curve that remains.
     const D3DXVECTOR3* previous = m_curves[n - 1];

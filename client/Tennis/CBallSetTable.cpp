@@ -8,6 +8,7 @@
 #include "KepFactories.h"
 #include "MatchNameTables.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -25,6 +26,23 @@ const char* const kHeightKeys[2] = {"Bound0Height", "Bound1Height"};
 
 // The parser's own value buffer is 256 characters.
 const int kValueSize = 256;
+
+// Flights square and multiply these values: held within this size, and a value that is no number
+// reads as 0, so no flight ever overflows into NaN.
+const float kLargestValue = 100000.0f;
+
+float Bounded(float value)
+{
+    if (!std::isfinite(value))
+        return 0.0f;
+    return value > kLargestValue ? kLargestValue : (value < -kLargestValue ? -kLargestValue : value);
+}
+
+void ReadValue(IKepIniParser* ini, const char* key, float* out)
+{
+    ini->GetFloat(key, 0.0f, out);
+    *out = Bounded(*out);
+}
 
 void ReadTextures(IKepIniParser* ini, IKepEngine* engine, BallSetRow* row)
 {
@@ -53,22 +71,22 @@ void ReadAbsHeight(IKepIniParser* ini, int segment, BallSetRow* row)
         row->m_absHeight[segment] = -1.0f;
         return;
     }
-    row->m_absHeight[segment] = static_cast<float>(atof(text));
+    row->m_absHeight[segment] = Bounded(static_cast<float>(atof(text)));
 }
 
 void ReadRow(IKepIniParser* ini, IKepEngine* engine, BallSetRow* row)
 {
     ReadTextures(ini, engine, row);
     for (int level = 0; level < 3; ++level)
-        ini->GetFloat(kLengthKeys[level], 0.0f, &row->m_trailLengths[level]);
+        ReadValue(ini, kLengthKeys[level], &row->m_trailLengths[level]);
     for (int segment = 0; segment < 2; ++segment)
     {
-        ini->GetFloat(kDivideKeys[segment], 0.0f, &row->m_divide[segment]);
-        ini->GetFloat(kBridge0Keys[segment], 0.0f, &row->m_bridge0[segment]);
-        ini->GetFloat(kBridge1Keys[segment], 0.0f, &row->m_bridge1[segment]);
-        ini->GetFloat(kHeightKeys[segment], 0.0f, &row->m_height[segment]);
+        ReadValue(ini, kDivideKeys[segment], &row->m_divide[segment]);
+        ReadValue(ini, kBridge0Keys[segment], &row->m_bridge0[segment]);
+        ReadValue(ini, kBridge1Keys[segment], &row->m_bridge1[segment]);
+        ReadValue(ini, kHeightKeys[segment], &row->m_height[segment]);
     }
-    ini->GetFloat("ReduceDist", 0.0f, &row->m_reduceDist);
+    ReadValue(ini, "ReduceDist", &row->m_reduceDist);
     for (int segment = 0; segment < 2; ++segment)
         ReadAbsHeight(ini, segment, row);
 }
@@ -143,11 +161,11 @@ CBallSetTable* ParseBallSettings(IKepStream* stream, IKepEngine* engine)
     table->InitRows();
     if (!ini->SelectSection("Default"))
         return table;
-    ini->GetFloat("BallDistDivide", 0.0f, &table->m_distDivide);
-    ini->GetFloat("BallStartSpeed", 0.0f, &table->m_startSpeed);
-    ini->GetFloat("BallEndSpeed", 0.0f, &table->m_endSpeed);
-    ini->GetFloat("BallStartMinSpeed", 0.0f, &table->m_startMinSpeed);
-    ini->GetFloat("BallStartAddSpeed", 0.0f, &table->m_startAddSpeed);
+    ReadValue(ini.get(), "BallDistDivide", &table->m_distDivide);
+    ReadValue(ini.get(), "BallStartSpeed", &table->m_startSpeed);
+    ReadValue(ini.get(), "BallEndSpeed", &table->m_endSpeed);
+    ReadValue(ini.get(), "BallStartMinSpeed", &table->m_startMinSpeed);
+    ReadValue(ini.get(), "BallStartAddSpeed", &table->m_startAddSpeed);
     // Section 0 is never a shot type, wherever Default lies; a later Default is skipped by name.
     const int sectionCount = ini->GetSectionCount();
     for (int index = 1; index < sectionCount; ++index)

@@ -59,11 +59,6 @@ void ExpectNear(const D3DXVECTOR3& expected, const D3DXVECTOR3& actual, float to
     EXPECT_NEAR(expected.z, actual.z, tolerance) << why;
 }
 
-bool Finite(const D3DXVECTOR3& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 class BallFlight : public testing::Test
 {
 protected:
@@ -353,12 +348,20 @@ TEST_F(BallFlight, AShotTypeWithoutARowFliesFlatOnAZeroedRowAndNothingIsNaN)
     zeroDivisors->m_distDivide = 0.0f;
     for (BallSetRow& row : zeroDivisors->m_rows)
         row.m_divide[0] = row.m_divide[1] = 0.0f;
+    std::unique_ptr<CBallSetTable> overflowing = MakeTable();
+    for (BallSetRow& row : overflowing->m_rows)
+    {
+        row.m_reduceDist = 100000.0f;
+        row.m_divide[0] = 1e-30f;
+        row.m_bridge0[0] = 100000.0f;
+    }
     const Case cases[] = {
         {nullptr, HitAct_Stroke, "no table"},
         {rowless.get(), HitAct_Lob, "a table without rows"},
         {table.get(), 25, "a shot type past the table"},
         {zeroDivisors.get(), HitAct_Smash, "every divisor 0"},
         {zeroDivisors.get(), HitAct_Att_Under, "every divisor 0, under-shot"},
+        {overflowing.get(), HitAct_Stroke, "bounces that grow past float range and a split beyond it"},
     };
     for (const Case& c : cases)
     {
@@ -367,22 +370,32 @@ TEST_F(BallFlight, AShotTypeWithoutARowFliesFlatOnAZeroedRowAndNothingIsNaN)
         flight.BuildFlight(shot);
         for (int k = 2; k < 5; ++k)
             flight.BuildNextBounce(k);
+        for (int k = 5; k < 12 && c.table == overflowing.get(); ++k)
+            flight.BuildNextBounce(k);
+        // Values beyond float range may stay infinite, but never become NaN.
+        const bool overflows = c.table == overflowing.get();
+        auto holds = [overflows](float value) { return overflows ? !std::isnan(value) : std::isfinite(value); };
         for (int n = 0; n < 3; ++n)
         {
             for (int point = 0; point < 4; ++point)
-                EXPECT_TRUE(Finite(flight.GetCurve(n)[point])) << c.why << " curve " << n;
-            EXPECT_TRUE(std::isfinite(flight.GetStartSpeed(n))) << c.why;
-            EXPECT_TRUE(std::isfinite(flight.GetEndSpeed(n))) << c.why;
-            EXPECT_TRUE(std::isfinite(flight.GetAccel(n))) << c.why;
-            EXPECT_TRUE(std::isfinite(flight.GetPathLength(n))) << c.why;
-            EXPECT_TRUE(std::isfinite(CBallFlight::TimeToCover(flight.GetStartSpeed(n), flight.GetAccel(n), 50.0f))) << c.why;
+            {
+                const D3DXVECTOR3& control = flight.GetCurve(n)[point];
+                EXPECT_TRUE(holds(control.x) && holds(control.y) && holds(control.z)) << c.why << " curve " << n;
+            }
+            EXPECT_TRUE(holds(flight.GetStartSpeed(n))) << c.why;
+            EXPECT_TRUE(holds(flight.GetEndSpeed(n))) << c.why;
+            EXPECT_TRUE(holds(flight.GetAccel(n))) << c.why;
+            EXPECT_TRUE(holds(flight.GetPathLength(n))) << c.why;
+            EXPECT_TRUE(holds(CBallFlight::TimeToCover(flight.GetStartSpeed(n), flight.GetAccel(n), 50.0f))) << c.why;
+            EXPECT_TRUE(holds(CBallFlight::TimeToCover(flight.GetStartSpeed(n), flight.GetAccel(n), flight.GetPathLength(n))))
+                << c.why;
             const float parameter = flight.AdvanceSegment(n, 0.016f);
             EXPECT_TRUE(parameter >= 0.0f && parameter <= 1.0f) << c.why;
-            EXPECT_TRUE(std::isfinite(flight.GetCurrentSpeed(n))) << c.why;
+            EXPECT_TRUE(holds(flight.GetCurrentSpeed(n))) << c.why;
         }
         D3DXVECTOR3 point;
         flight.GetCurvePoint(&point, 2, 0.5f);
-        EXPECT_TRUE(Finite(point)) << c.why;
+        EXPECT_TRUE(holds(point.x) && holds(point.y) && holds(point.z)) << c.why;
     }
     // Without a row a bounce keeps no length (ReduceDist 0): it lands at once, with no acceleration.
     flight.SetBallSettings(nullptr);

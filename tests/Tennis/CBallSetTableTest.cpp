@@ -131,3 +131,19 @@ TEST_F(BallSetTable, ReadsWithoutAnEngineAndMakesNoTextures)
     EXPECT_FLOAT_EQ(0.0f, table->m_distDivide);
     EXPECT_EQ(0, table->m_rowCount);
 }
+
+TEST_F(BallSetTable, HoldsValuesWithinAFlightsReachAndReadsNonNumbersAsZero)
+{
+    std::string text = "[Default]\nBallDistDivide = 1e39\nBallStartSpeed = -1e9\n[HitAct_Lob]\nBound0Height = 250000\n"
+                       "Bound1Divide = nan\nBound0AbsHeight = 1e50\nReduceDist = 0.5\n";
+    std::unique_ptr<IKepStream> stream = TextStream(text);
+    std::unique_ptr<CBallSetTable> table(ParseBallSettings(stream.get(), nullptr));
+    ASSERT_NE(nullptr, table);
+    EXPECT_FLOAT_EQ(0.0f, table->m_distDivide);
+    EXPECT_FLOAT_EQ(-100000.0f, table->m_startSpeed);
+    const BallSetRow& lob = *table->FindRow("HitAct_Lob");
+    EXPECT_FLOAT_EQ(100000.0f, lob.m_height[0]);
+    EXPECT_FLOAT_EQ(0.0f, lob.m_divide[1]);
+    EXPECT_FLOAT_EQ(0.0f, lob.m_absHeight[0]);
+    EXPECT_FLOAT_EQ(0.5f, lob.m_reduceDist);
+}
