@@ -23,6 +23,7 @@ const std::vector<MutationReader>& InventoryMutationReaders();
 const std::vector<MutationReader>& MatchResultMutationReaders();
 const std::vector<MutationReader>& GuildMutationReaders();
 const std::vector<MutationReader>& ScreenMutationReaders();
+const std::vector<MutationReader>& MatchMutationReaders();
 
 const char* const kMutationDataKey = "Mutation key 17";
 

@@ -26,7 +26,7 @@ std::vector<MutationReader> AllReaders()
            &AccountMutationReaders(), &EffectMutationReaders(), &SceneMutationReaders(), &ItemMutationReaders(),
            &MeshMutationReaders(), &LauncherMutationReaders(), &SessionMutationReaders(),
            &MessengerMutationReaders(), &InventoryMutationReaders(), &MatchResultMutationReaders(),
-           &GuildMutationReaders(), &ScreenMutationReaders() })
+           &GuildMutationReaders(), &ScreenMutationReaders(), &MatchMutationReaders() })
         readers.insert(readers.end(), table->begin(), table->end());
     return readers;
 }
@@ -146,6 +146,7 @@ TEST(MutationFixtures, KeptInputsReadCleanly)
         { "ini", "ini-long-line-fakes-section.ini" },
         { "wave", "wave-cbsize-past-fmt.hex" },
         { "navigation_mesh", "navigation-mesh-vertex-past-any-world.hex" },
+        { "ball_settings", "ball-settings-growing-bounces.ini" },
     };
     for (const Kept& input : kept)
     {

@@ -9,6 +9,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import zipfile
 import zlib
 
 DATATOOL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "datatool")
@@ -176,6 +177,58 @@ class DataToolOctreeCache(unittest.TestCase):
         self.assertEqual(struct.pack("<i", 2) + record + struct.pack("<3i", 2, 3, 4) + second + struct.pack("<i", 0), made)
         damaged = self.cache("count 7\nnode 2 2 2 -2 -2 -2 %s triangles 3\ncut 2\n" % links)
         self.assertEqual(struct.pack("<i", 7) + record + struct.pack("<2i", 1, 3)[:-2], damaged)
+
+
+class DataToolAliases(unittest.TestCase):
+    """An alias installs its source a second time under its own name, transformed alike; a hit file
+    whose last line lacks its line feed is warned about, since the client never reads that line."""
+
+    def tree(self, top, manifest, hit_text):
+        source = os.path.join(top, "source")
+        write(os.path.join(source, "Save", "Config.ini"), "[Default]\nDataKey = \"alias key\"\n")
+        write(os.path.join(source, "Res", "Script", "Hit", "EU", "EU_PlayerAHit.txt"), hit_text)
+        write(os.path.join(source, "Res", "Loose", "a.txt"), "loose")
+        write(os.path.join(source, "Manifest.txt"), "encrypt Res/Script/Hit/*/*.txt\nloose Res/Loose\n" + manifest)
+        return source
+
+    def run_build(self, source, install):
+        return subprocess.run([sys.executable, DATATOOL, "build", source, install], capture_output=True, text=True)
+
+    def test_aliases_are_packed_and_encrypted_like_their_source_or_copied_loose(self):
+        with tempfile.TemporaryDirectory() as top:
+            source = self.tree(top, "alias Res/Script/Hit/EU/EU_PlayerBHit.txt Res/Script/Hit/EU/EU_PlayerAHit.txt\n"
+                                    "alias Res/Loose/b.txt Res/Loose/a.txt\n", "Hit_Zoffset 6\n")
+            install = os.path.join(top, "install")
+            run = self.run_build(source, install)
+            self.assertEqual(0, run.returncode, run.stderr)
+            with zipfile.ZipFile(os.path.join(install, "Res", "Script.res")) as pack:
+                self.assertEqual(["Hit/EU/EU_PlayerAHit.set", "Hit/EU/EU_PlayerBHit.set"], sorted(pack.namelist()))
+                self.assertEqual(pack.read("Hit/EU/EU_PlayerAHit.set"), pack.read("Hit/EU/EU_PlayerBHit.set"))
+                self.assertNotIn(b"Hit_Zoffset", pack.read("Hit/EU/EU_PlayerBHit.set"))
+            with open(os.path.join(install, "Res", "Loose", "b.txt")) as copied:
+                self.assertEqual("loose", copied.read())
+            self.assertIn("Res/Loose/b.txt", installed(install))
+
+    def test_refuses_aliases_without_a_source_or_over_a_source_and_malformed_lines(self):
+        cases = [
+            ("alias Res/Loose/b.txt Res/Loose/missing.txt\n", "no source Res/Loose/missing.txt"),
+            ("alias Res/Loose/a.txt Res/Script/Hit/EU/EU_PlayerAHit.txt\n", "a source of that name exists"),
+            ("alias Res/Loose/b.txt\n", "expected 'alias TARGET SOURCE'"),
+        ]
+        for manifest, error in cases:
+            with self.subTest(manifest=manifest), tempfile.TemporaryDirectory() as top:
+                run = self.run_build(self.tree(top, manifest, "Hit_Zoffset 6\n"), os.path.join(top, "install"))
+                self.assertNotEqual(0, run.returncode)
+                self.assertIn(error, run.stderr)
+
+    def test_warns_about_a_hit_file_whose_last_line_has_no_line_feed(self):
+        cases = [("Hit_Zoffset 6\nCharacter_Scale 1.2", True), ("Hit_Zoffset 6\nCharacter_Scale 1.2\n", False),
+                 ("Hit_Zoffset 6\r\n", False)]
+        for text, warned in cases:
+            with self.subTest(text=text), tempfile.TemporaryDirectory() as top:
+                run = self.run_build(self.tree(top, "", text), os.path.join(top, "install"))
+                self.assertEqual(0, run.returncode, run.stderr)
+                self.assertEqual(warned, "Res/Script/Hit/EU/EU_PlayerAHit.txt: the last line has no line feed" in run.stderr)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "CNetEvent.h"
+
+#include <cstdint>
+
+class CShotRecord;
+
+// The match's event records, queued by the players and the ball for sending and on receipt.
+// Positions, velocities and shot values travel as hundredths in 16 bits.
+
+enum MatchEventType
+{
+    kPlayerStateEvent = 1,
+    kBallShotEvent = 4,
+    kPlayerActionEvent = 5,
+};
+
+// value x 100 truncated toward zero; values beyond 16 bits are held at its ends and NaN is 0.
+int16_t PackHundredths(float value);
+float UnpackHundredths(int16_t packed);
+
+// A player's movement state (packet 3001).
+class CPlayerStateEvent : public CNetEvent
+{
+public:
+    CPlayerStateEvent();
+
+    // Set from a received packet only; a packet being sent carries the current value.
+    uint8_t m_halfPing = 0;
+    int16_t m_x = 0;
+    int16_t m_z = 0;
+    int16_t m_velocityX = 0;
+    int16_t m_velocityZ = 0;
+    uint8_t m_motionId = 0;
+};
+
+// One shot of the ball (packet 3003): a shot record in hundredths, without the displacement's y.
+class CBallShotEvent : public CNetEvent
+{
+public:
+    CBallShotEvent();
+
+    void Pack(float hitParameter, int segment, const CShotRecord& shot);
+    // The bytes read back as the ball reads them: signed, but the unstable effect unsigned.
+    void Unpack(float* hitParameter, int* segment, CShotRecord* shot) const;
+
+    float m_hitParameter = 0.0f;
+    uint8_t m_segment = 0;
+    int16_t m_startX = 0;
+    int16_t m_startY = 0;
+    int16_t m_startZ = 0;
+    int16_t m_displacementX = 0;
+    int16_t m_displacementZ = 0;
+    int16_t m_curve = 0;
+    int16_t m_addedSpeed = 0;
+    uint8_t m_shotType = 0;
+    uint8_t m_hitRow = 0;
+    uint8_t m_chargeLevel = 0;
+    uint8_t m_unstableEffect = 0;
+    uint8_t m_playerId = 0;
+};
+
+// A player action (packet 3106), received and dropped unread.
+class CPlayerActionEvent : public CNetEvent
+{
+public:
+    CPlayerActionEvent();
+
+    uint8_t m_bytes[4] = {};
+    uint16_t m_words[3] = {};
+};

@@ -1,0 +1,131 @@
+#include "CBallFlight.h"
+#include "CBallSetTable.h"
+#include "CHitSettings.h"
+#include "CShotInfoTable.h"
+#include "IKepIniParser.h"
+#include "KepExports.h"
+#include "MatchNameTables.h"
+#include "ScriptedGuiEngine.h"
+#include "TennisFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+const char* const kMarker = "Sample match data: nothing traced since.\n";
+
+void EmptyShotInfo()
+{
+    CShotInfoTable::GetInstance()->Clear();
+}
+
+// The sample tree as the data tool installs it (its scripts loose), read with the data key of
+// its own Config.ini; every load must leave the trace alone.
+class SampleMatchData : public testing::Test
+{
+protected:
+    ScopedCurrentDirectory m_cwd{TennisFixturesPath("Sample")};
+    ScopedDataKey m_key{ConfigKey().c_str()};
+
+    void SetUp() override { KepTraceA("%s", kMarker); }
+    static void ExpectNoTrace() { EXPECT_STREQ(kMarker, KepGetTraceMsgA()) << "a sample file was traced"; }
+
+    static std::string ConfigKey()
+    {
+        std::unique_ptr<IKepIniParser> config(IKepIniParserFactory::OpenFromFile("Save/Config.ini", 0));
+        char key[256] = {};
+        if (config && config->SelectSection("Default"))
+            config->GetString("DataKey", "", key, sizeof(key));
+        return key;
+    }
+};
+
+}
+
+TEST_F(SampleMatchData, BallSettingsGiveEveryShotTypeItsTrailsAndAFlightIntoTheCourt)
+{
+    ScriptedGuiEngine engine;
+    engine.files = {"Res/Object/Ball/Tail01"};
+    std::unique_ptr<CBallSetTable> table(LoadBallSettings("Res/Script/ETC/BallASet.ini", &engine.engine));
+    ASSERT_NE(nullptr, table);
+    ExpectNoTrace();
+    EXPECT_GT(table->m_distDivide, 0.0f);
+    CBallFlight flight;
+    flight.SetBallSettings(table.get());
+    for (int type = 0; type < kShotTypeCount; ++type)
+    {
+        const BallSetRow* row = table->FindRowByType(type);
+        ASSERT_NE(nullptr, row);
+        for (IKepTextureHandle* texture : row->m_trailTextures)
+            EXPECT_NE(nullptr, texture) << kShotTypeNames[type];
+        EXPECT_GT(row->m_divide[0], 0.0f) << kShotTypeNames[type];
+        EXPECT_GT(row->m_reduceDist, 0.0f) << kShotTypeNames[type];
+        CShotRecord shot;
+        shot.m_shotType = type;
+        shot.m_start = D3DXVECTOR3(10, 12, -100);
+        shot.m_displacement = D3DXVECTOR3(-20, 0, 190);
+        flight.BuildFlight(shot);
+        const D3DXVECTOR3& landing = flight.GetCurve(0)[3];
+        EXPECT_LE(std::fabs(landing.x), 45.0f) << kShotTypeNames[type];
+        EXPECT_LE(std::fabs(landing.z), 115.0f) << kShotTypeNames[type];
+        EXPECT_GT(flight.GetStartSpeed(0), CBallFlight::kSpeedFloor) << kShotTypeNames[type];
+        // The rally's shots clear the ground where they cross the net.
+        float t = 0.0f;
+        D3DXVECTOR3 atNet;
+        if (type <= HitAct_Serve)
+        {
+            ASSERT_TRUE(flight.PointAtZ(0.0f, 0, &t, &atNet)) << kShotTypeNames[type];
+            EXPECT_GT(atNet.y, 3.0f) << kShotTypeNames[type];
+        }
+    }
+    table->Free();
+    EXPECT_EQ(0, engine.LiveHandles());
+}
+
+TEST_F(SampleMatchData, ShotInformationGivesTheRacketSpecialsTheirShots)
+{
+    ScopedReset table(&EmptyShotInfo);
+    CShotInfoTable* shots = CShotInfoTable::GetInstance();
+    shots->Load("Res/Script/ETC/ShotInfo.ini");
+    ExpectNoTrace();
+    ASSERT_GE(shots->GetRowCount(), 3);
+    for (int index = 0; index < shots->GetRowCount(); ++index)
+    {
+        const ShotInfoRow& row = *shots->GetRow(index);
+        EXPECT_NE('\0', row.m_name[0]) << index;
+        EXPECT_GE(row.m_shotType, HitAct_AttSpec0) << row.m_name;
+        EXPECT_LT(row.m_shotType, kShotTypeCount) << row.m_name;
+    }
+}
+
+TEST_F(SampleMatchData, EveryHitFileOfEveryCharacterAndPetDefinesEveryRow)
+{
+    std::vector<const char*> files(std::begin(kPlayerHitFiles), std::end(kPlayerHitFiles));
+    files.insert(files.end(), std::begin(kPetHitFiles), std::end(kPetHitFiles));
+    for (const char* file : files)
+    {
+        const std::string path = HitFilePath("EU", file);
+        std::unique_ptr<CHitSettings> record(LoadHitSettings(path.c_str()));
+        ASSERT_NE(nullptr, record) << path;
+        EXPECT_GT(record->m_hitZOffset, 0.0f) << path;
+        EXPECT_GT(record->m_maxRunSpeed, 0.0f) << path;
+        ASSERT_EQ(kHitRowCount, record->m_rowCount);
+        for (const HitRow& row : record->m_rows)
+        {
+            EXPECT_EQ(1, row.m_defined) << path << " " << kHitRowNames[row.m_rowNumber];
+            EXPECT_GT(row.m_planeMax.x, row.m_planeMin.x) << path << " " << kHitRowNames[row.m_rowNumber];
+            EXPECT_GT(row.m_planeMax.y, row.m_planeMin.y) << path << " " << kHitRowNames[row.m_rowNumber];
+            for (int motion = 0; motion < 6; ++motion)
+            {
+                EXPECT_NE(kNoMotion, row.m_leftMotions[motion]) << path << " " << kHitRowNames[row.m_rowNumber];
+                EXPECT_NE(kNoMotion, row.m_rightMotions[motion]) << path << " " << kHitRowNames[row.m_rowNumber];
+            }
+        }
+    }
+    ExpectNoTrace();
+}

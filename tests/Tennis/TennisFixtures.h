@@ -1,0 +1,34 @@
+#pragma once
+
+#include "IKepStream.h"
+#include "KepFactories.h"
+#include "ScopedGlobals.h"
+#include "TempDirectory.h"
+#include "TestPaths.h"
+
+#include <memory>
+#include <string>
+
+// The trees the data tool installs at build time below the tests' folder, their scripts loose:
+// fixtures/tennis/Install (Fixtures/, key kTennisFixturesKey) and fixtures/tennis/Sample (the
+// sample data tree, with the key of its own Save/Config.ini).
+const char* const kTennisFixturesKey = "Korvel match fixtures";
+
+inline std::string TennisFixturesPath(const std::string& tree)
+{
+    return TestProgramPath("fixtures/tennis/" + tree);
+}
+
+// Reading the installed fixtures: their folder current and their key set, both put back.
+struct TennisFixtureTree
+{
+    ScopedCurrentDirectory cwd{TennisFixturesPath("Install")};
+    ScopedDataKey key{kTennisFixturesKey};
+};
+
+// A stream over a text the test holds; the text must outlive it.
+inline std::unique_ptr<IKepStream> TextStream(std::string& text)
+{
+    return std::unique_ptr<IKepStream>(
+        KepStreamFactory::OpenFromMemory(reinterpret_cast<unsigned char*>(&text[0]), static_cast<unsigned>(text.size())));
+}

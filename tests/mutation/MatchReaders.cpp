@@ -1,0 +1,174 @@
+#include "MutationReaders.h"
+
+#include "CBallFlight.h"
+#include "CBallSetTable.h"
+#include "CHitSettings.h"
+#include "CShotInfoTable.h"
+#include "MatchNameTables.h"
+#include "SetFileWriter.h"
+
+#include <cmath>
+#include <memory>
+
+// The match's setting files, each read through its loader from an encrypted file: the ball
+// settings (and a flight of every shot type over them), the racket specials' shots and a hit file.
+namespace
+{
+
+std::string MakeBallSettings()
+{
+    return "[Default]\r\nBallDistDivide = 100\r\nBallStartSpeed = 20\r\nBallEndSpeed = 10\r\nBallStartMinSpeed = 22\r\n"
+           "BallStartAddSpeed = 8\r\n[HitAct_Stroke]\r\nTrailPower0_Length = 20\r\nBound0Divide = 3\r\nBound0_Bridge0 = 1\r\n"
+           "Bound0_Bridge1 = 2\r\nBound0AbsHeight = 0\r\nBound0Height = 0.45\r\nBound1Divide = 3\r\nBound1_Bridge0 = 1\r\n"
+           "Bound1_Bridge1 = 2\r\nBound1AbsHeight = HIT_HEIGHT\r\nBound1Height = 0.5\r\nReduceDist = 0.4\r\n"
+           "[HitAct_Lob]\r\nBound0Divide = 3\r\nBound0Height = 1.4\r\nReduceDist = 0.35\r\n"
+           "[HitAct_Att_Under]\r\nBound0Divide = 2\r\nBound0AbsHeight = -20\r\nBound1Height = 0.5\r\nReduceDist = 0.4\r\n";
+}
+
+bool IsNumber(float value)
+{
+    return value == value;
+}
+
+// A shot of every type over the table, with three later bounces: no point, speed or time is NaN.
+std::string FlyEveryShot(const CBallSetTable* table)
+{
+    CBallFlight flight;
+    flight.SetBallSettings(table);
+    for (int type = 0; type < kShotTypeCount; ++type)
+    {
+        CShotRecord shot;
+        shot.m_shotType = type;
+        shot.m_start = D3DXVECTOR3(5, 12, -40);
+        shot.m_displacement = D3DXVECTOR3(-10, 0, 120);
+        shot.m_curve = 3.0f;
+        flight.BuildFlight(shot);
+        for (int k = 2; k < 5; ++k)
+            flight.BuildNextBounce(k);
+        for (int n = 0; n < 3; ++n)
+        {
+            D3DXVECTOR3 point;
+            flight.GetCurvePoint(&point, n, 0.5f);
+            const float time = CBallFlight::TimeToCover(flight.GetStartSpeed(n), flight.GetAccel(n), flight.GetPathLength(n));
+            if (!IsNumber(point.x) || !IsNumber(point.y) || !IsNumber(point.z) || !IsNumber(flight.GetStartSpeed(n)) ||
+                !IsNumber(flight.GetEndSpeed(n)) || !IsNumber(flight.GetAccel(n)) || !IsNumber(time) ||
+                !IsNumber(flight.AdvanceSegment(n, 0.016f)))
+                return std::string("shot type ") + kShotTypeNames[type] + " flies into NaN";
+        }
+    }
+    return std::string();
+}
+
+MutationOutcome ReadBallSettings(const std::string& input)
+{
+    MutationOutcome outcome;
+    WriteInputFile("Ball.set", EncryptSetFile(input, kMutationDataKey));
+    std::unique_ptr<CBallSetTable> table(LoadBallSettings("Ball.ini", nullptr));
+    outcome.opened = table != nullptr;
+    if (!table)
+        return outcome;
+    outcome.summary = "header " + std::to_string(table->m_distDivide) + "/" + std::to_string(table->m_startSpeed) +
+                      " rows " + std::to_string(table->m_rowCount);
+    for (int type : {HitAct_Stroke, HitAct_Lob, HitAct_Att_Under})
+    {
+        const BallSetRow* row = table->FindRowByType(type);
+        if (row == nullptr)
+            continue;
+        outcome.summary += " " + std::to_string(row->m_divide[0]) + ":" + std::to_string(row->m_absHeight[1]) + ":" +
+                           std::to_string(row->m_hitHeight[1]) + ":" + std::to_string(row->m_reduceDist);
+    }
+    if (table->m_rowCount != kShotTypeCount || table->m_rows.size() != static_cast<size_t>(kShotTypeCount))
+        outcome.fault = "the table does not hold one row per shot type";
+    else if (outcome.fault.empty())
+        outcome.fault = FlyEveryShot(table.get());
+    return outcome;
+}
+
+std::string MakeShotInfo()
+{
+    return "[Default]\r\n[Shot]\r\nName = Cobra\r\nBallAct = 12\r\nAddSpeed = 3.5\r\nSpin = 8\r\nABS_Center = T\r\n"
+           "ABS_Zpos = 90\r\nUnStable = 2\r\n[Shot]\r\nName = Eagle\r\nBallAct = 13\r\n[Shot]\r\nName = Dragon\r\nBallAct = 17\r\n";
+}
+
+MutationOutcome ReadShotInfo(const std::string& input)
+{
+    MutationOutcome outcome;
+    WriteInputFile("Shot.set", EncryptSetFile(input, kMutationDataKey));
+    CShotInfoTable* table = CShotInfoTable::GetInstance();
+    table->Clear();
+    table->Load("Shot.ini");
+    outcome.opened = table->GetRowCount() > 0;
+    outcome.summary = "rows " + std::to_string(table->GetRowCount());
+    for (int index = 0; index < table->GetRowCount(); ++index)
+    {
+        const ShotInfoRow* row = table->GetRow(index);
+        outcome.summary += std::string(" ") + row->m_name + "/" + std::to_string(row->m_shotType) + "/" +
+                           std::to_string(row->m_unstableEffect);
+    }
+    // A section needs a header line of at least three bytes.
+    outcome.fault = CheckAtMost("shot rows", static_cast<size_t>(table->GetRowCount()), input.size() / 3);
+    const bool empty = table->GetRowCount() == 0;
+    if ((table->GetRow(-1) == nullptr) != empty || (table->GetRow(table->GetRowCount()) == nullptr) != empty)
+        outcome.fault = "a row outside the table is not the first row (or an empty table answers one)";
+    table->Clear();
+    return outcome;
+}
+
+std::string MakeHitFile()
+{
+    return "// hit settings\nHit_Zoffset\t6.0\nCharacter_Scale 1.0\nGuardCount 3\nBallArriveSize0 2\nMAX_POWER 10\n"
+           "Hit_Plane HIT_PNAME_NearLow\n{\n\tLMovingMotion RunLeft\n\tLHitMotion BackHand_Near_Low\n\tPlaneMax 9 5 0\n"
+           "\tPlaneMin 1 0 0\n\tPlaneColor 255 64 64\n\tArriveLevel 1\n\tL_Stk_HitTime 0.3\n}\n"
+           "Hit_Plane HIT_PNAME_NearSmash\n{\n\tRHitMotion ForeHand_Near_Smash\n\tPlaneMax 9 36 0\n\tPlaneMin 1 22 0\n"
+           "\tTopPlaneMax 9 0 12\n\tTopPlaneMin 1 0 0\n\tArriveLevel 2\n}\n";
+}
+
+MutationOutcome ReadHitFile(const std::string& input)
+{
+    MutationOutcome outcome;
+    WriteInputFile("Hit.set", EncryptSetFile(input, kMutationDataKey));
+    std::unique_ptr<CHitSettings> record(LoadHitSettings("Hit.txt"));
+    outcome.opened = record != nullptr;
+    if (!record)
+        return outcome;
+    outcome.summary = "offset " + std::to_string(record->m_hitZOffset) + " guards " + std::to_string(record->m_guardCount) +
+                      " rows";
+    if (record->m_rowCount != kHitRowCount || record->m_rows.size() != static_cast<size_t>(kHitRowCount))
+    {
+        outcome.fault = "the record does not hold its thirteen rows";
+        return outcome;
+    }
+    for (const HitRow& row : record->m_rows)
+    {
+        outcome.summary += " " + std::to_string(row.m_defined) + ":" + std::to_string(row.m_leftMotions[3]) + ":" +
+                           std::to_string(row.m_rightMotions[3]) + ":" + std::to_string(row.m_arriveLevel) + ":" +
+                           std::to_string(row.m_hasTopPlane);
+        if (row.m_arriveLevel < 0 || row.m_arriveLevel > 2)
+            outcome.fault = "an arrive level outside the three aim targets";
+        for (int motion = 0; motion < 6; ++motion)
+        {
+            for (int32_t id : {row.m_leftMotions[motion], row.m_rightMotions[motion]})
+            {
+                if ((id < 0 || id >= kHitMotionNameCount) && id != kNoMotion)
+                    outcome.fault = "a motion outside the motion table";
+            }
+        }
+    }
+    return outcome;
+}
+
+}
+
+const std::vector<MutationReader>& MatchMutationReaders()
+{
+    static const std::vector<MutationReader> readers = {
+        { "ball_settings", 5601, MakeBallSettings, ReadBallSettings,
+          "header 100.000000/20.000000 rows 20 3.000000:-1.000000:1:0.400000 3.000000:0.000000:0:0.350000 "
+          "2.000000:0.000000:0:0.400000" },
+        { "shot_info", 5602, MakeShotInfo, ReadShotInfo, "rows 3 Cobra/12/2 Eagle/13/-1 Dragon/17/-1" },
+        { "hit_file", 5603, MakeHitFile, ReadHitFile,
+          "offset 6.000000 guards 3 rows 1:26:0:1:0 0:0:0:0:0 0:0:0:0:0 1:0:33:2:1 0:0:0:0:0 0:0:0:0:0 0:0:0:0:0 "
+          "0:0:0:0:0 0:0:0:0:0 0:0:0:0:0 0:0:0:0:0 0:0:0:0:0 0:0:0:0:0" },
+    };
+    return readers;
+}
