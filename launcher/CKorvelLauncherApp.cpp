@@ -1,6 +1,6 @@
-#include "CKorvelLauncherApp.h"
+#include "launcher/CKorvelLauncherApp.h"
 
-#include "CKorvelLauncherDlg.h"
+#include "launcher/CKorvelLauncherDlg.h"
 
 #include <commctrl.h>
 #include <ole2.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CWinApp.h"
+#include "launcher/controls/CWinApp.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "CKorvelLauncherDlg.h"
+#include "launcher/CKorvelLauncherDlg.h"
 
-#include "CMD5Checksum.h"
-#include "CPatchJournal.h"
-#include "LauncherMessageText.h"
-#include "LauncherPath.h"
+#include "launcher/patch/CMD5Checksum.h"
+#include "launcher/patch/CPatchJournal.h"
+#include "launcher/LauncherMessageText.h"
+#include "launcher/LauncherPath.h"
 
 #include <cstdio>
 

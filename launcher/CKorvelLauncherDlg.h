@@ -1,15 +1,15 @@
 #pragma once
 
-#include "CBmpButton.h"
-#include "CDialog.h"
-#include "CExplorer1.h"
-#include "CPatchFileEntry.h"
-#include "CProgressEx.h"
-#include "HeadlessLauncherWindow.h"
-#include "LauncherMessageBox.h"
-#include "PostingLauncherWindow.h"
-#include "UrlMonDownloader.h"
-#include "WinLauncherRegistry.h"
+#include "launcher/controls/CBmpButton.h"
+#include "launcher/controls/CDialog.h"
+#include "launcher/controls/CExplorer1.h"
+#include "launcher/patch/CPatchFileEntry.h"
+#include "launcher/controls/CProgressEx.h"
+#include "launcher/HeadlessLauncherWindow.h"
+#include "launcher/LauncherMessageBox.h"
+#include "launcher/PostingLauncherWindow.h"
+#include "launcher/patch/UrlMonDownloader.h"
+#include "launcher/WinLauncherRegistry.h"
 
 #include <windows.h>
 

@@ -1,9 +1,9 @@
-#include "CKorvelLauncherDlg.h"
+#include "launcher/CKorvelLauncherDlg.h"
 
-#include "CMD5Checksum.h"
-#include "LauncherMessageText.h"
-#include "LauncherPath.h"
-#include "SplitListFields.h"
+#include "launcher/patch/CMD5Checksum.h"
+#include "launcher/LauncherMessageText.h"
+#include "launcher/LauncherPath.h"
+#include "launcher/patch/SplitListFields.h"
 
 #include <cctype>
 #include <climits>

@@ -1,6 +1,6 @@
-#include "CKorvelLauncherDlg.h"
+#include "launcher/CKorvelLauncherDlg.h"
 
-#include "LauncherPath.h"
+#include "launcher/LauncherPath.h"
 
 #include <shlobj.h>
 

@@ -1,7 +1,7 @@
-#include "CKorvelLauncherDlg.h"
+#include "launcher/CKorvelLauncherDlg.h"
 
-#include "LauncherMessageText.h"
-#include "LauncherPath.h"
+#include "launcher/LauncherMessageText.h"
+#include "launcher/LauncherPath.h"
 
 #include <cstdio>
 

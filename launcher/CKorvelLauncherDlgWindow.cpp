@@ -1,7 +1,7 @@
-#include "CKorvelLauncherDlg.h"
+#include "launcher/CKorvelLauncherDlg.h"
 
-#include "LauncherMessageText.h"
-#include "PostingLauncherWindow.h"
+#include "launcher/LauncherMessageText.h"
+#include "launcher/PostingLauncherWindow.h"
 
 #include <process.h>
 

@@ -1,4 +1,4 @@
-#include "HeadlessLauncherWindow.h"
+#include "launcher/HeadlessLauncherWindow.h"
 
 #include <shellapi.h>
 

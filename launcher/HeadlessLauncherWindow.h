@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ILauncherWindow.h"
+#include "launcher/ILauncherWindow.h"
 
 // No window: bars, texts and buttons go nowhere; programs open through the shell.
 class HeadlessLauncherWindow : public ILauncherWindow

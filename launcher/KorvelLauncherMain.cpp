@@ -1,4 +1,4 @@
-#include "CKorvelLauncherApp.h"
+#include "launcher/CKorvelLauncherApp.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
-#include "LauncherMessageBox.h"
+#include "launcher/LauncherMessageBox.h"
 
-#include "AfxMessageBox.h"
+#include "launcher/controls/AfxMessageBox.h"
 
 int LauncherMessageBox::Show(const char* text, UINT type)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ILauncherMessageBox.h"
+#include "launcher/ILauncherMessageBox.h"
 
 // The boxes of the project's message-box function, titled "Korvel Launcher".
 class LauncherMessageBox : public ILauncherMessageBox

@@ -1,4 +1,4 @@
-#include "LauncherPath.h"
+#include "launcher/LauncherPath.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "PostingLauncherWindow.h"
+#include "launcher/PostingLauncherWindow.h"
 
 #include <shellapi.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ILauncherWindow.h"
+#include "launcher/ILauncherWindow.h"
 
 // The window seam of the real launcher: the worker's calls become messages posted to the
 // dialog, handled on its thread; it never waits for the dialog.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ILauncherRegistry.h"
+#include "launcher/ILauncherRegistry.h"
 
 // The key "SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Korvel" of HKEY_LOCAL_MACHINE,
 // or another one for tests.

@@ -1,8 +1,8 @@
-#include "KepRender.h"
+#include "render/KepRender.h"
 
-#include "KepEngineInitParams.h"
-#include "KepMessageBox.h"
-#include "KepText.h"
+#include "engine/include/KepEngineInitParams.h"
+#include "engine/include/KepMessageBox.h"
+#include "engine/include/KepText.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IKepRender.h"
+#include "engine/include/IKepRender.h"
 
 #include <cstdint>
 

@@ -1,5 +1,5 @@
-#include "KepExports.h"
-#include "KepRender.h"
+#include "engine/include/KepExports.h"
+#include "render/KepRender.h"
 
 #include <new>
 

@@ -1,6 +1,6 @@
-#include "KepRender.h"
+#include "render/KepRender.h"
 
-#include "KepEngineInitParams.h"
+#include "engine/include/KepEngineInitParams.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,9 +1,9 @@
-#include "CClientConfig.h"
-#include "CClientContext.h"
-#include "IIconImageRegistry.h"
-#include "ItemLists.h"
-#include "KepExports.h"
-#include "ProductInfo.h"
+#include "client/config/CClientConfig.h"
+#include "client/config/CClientContext.h"
+#include "client/data/items/IIconImageRegistry.h"
+#include "client/data/items/ItemLists.h"
+#include "engine/include/KepExports.h"
+#include "client/data/items/ProductInfo.h"
 
 #include <tinyxml.h>
 #include <windows.h>

@@ -1,10 +1,10 @@
-#include "FoundationBench.h"
-#include "IKepStream.h"
-#include "IKepTextTable.h"
-#include "KepExports.h"
-#include "KepFactories.h"
-#include "KepFileCipher.h"
-#include "TempDirectory.h"
+#include "bench/foundation/FoundationBench.h"
+#include "engine/include/IKepStream.h"
+#include "engine/include/IKepTextTable.h"
+#include "engine/include/KepExports.h"
+#include "engine/include/KepFactories.h"
+#include "engine/foundation/crypto/KepFileCipher.h"
+#include "tests/support/TempDirectory.h"
 
 #include <tinyxml.h>
 

@@ -1,4 +1,4 @@
-#include "FoundationBench.h"
+#include "bench/foundation/FoundationBench.h"
 
 #include <cstdio>
 

@@ -1,10 +1,10 @@
-#include "FoundationBench.h"
-#include "IKepStream.h"
-#include "KepFactories.h"
-#include "KepResourceManager.h"
-#include "KepStringPool.h"
-#include "TempDirectory.h"
-#include "ZipWriter.h"
+#include "bench/foundation/FoundationBench.h"
+#include "engine/include/IKepStream.h"
+#include "engine/include/KepFactories.h"
+#include "engine/foundation/KepResourceManager.h"
+#include "engine/foundation/KepStringPool.h"
+#include "tests/support/TempDirectory.h"
+#include "tests/support/ZipWriter.h"
 
 #include <unzip.h>
 

@@ -2,19 +2,19 @@
 // a 200-control layout's Update + Render beside a bare D3DX loop drawing the same sprite quads and
 // texts (recorded from one frame of the layout), and milliseconds per LoadFromFile beside
 // decrypting and parsing the same file alone.
-#include "DrawLog.h"
-#include "IKepEngine.h"
-#include "IKepIniParser.h"
-#include "IKepState.h"
-#include "IKepTextTable.h"
-#include "IKepXmlParser.h"
-#include "KepEngineInitParams.h"
-#include "KepExports.h"
-#include "KepFactories.h"
-#include "KepGuiD3DXFactory.h"
-#include "KepGuiDialog.h"
-#include "KepGuiResManager.h"
-#include "RecordingD3DXFactory.h"
+#include "tests/support/DrawLog.h"
+#include "engine/include/IKepEngine.h"
+#include "engine/include/IKepIniParser.h"
+#include "engine/include/IKepState.h"
+#include "engine/include/IKepTextTable.h"
+#include "engine/include/IKepXmlParser.h"
+#include "engine/include/KepEngineInitParams.h"
+#include "engine/include/KepExports.h"
+#include "engine/include/KepFactories.h"
+#include "client/gui/widgets/KepGuiD3DXFactory.h"
+#include "client/gui/widgets/KepGuiDialog.h"
+#include "client/gui/widgets/KepGuiResManager.h"
+#include "tests/support/RecordingD3DXFactory.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,11 +1,11 @@
-#include "CKorvelLauncherDlg.h"
+#include "launcher/CKorvelLauncherDlg.h"
 
-#include "CMD5Checksum.h"
-#include "LauncherPath.h"
-#include "LoopbackHttpServer.h"
-#include "ScriptedLauncherSeams.h"
-#include "TempDirectory.h"
-#include "ZipWriter.h"
+#include "launcher/patch/CMD5Checksum.h"
+#include "launcher/LauncherPath.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/ScriptedLauncherSeams.h"
+#include "tests/support/TempDirectory.h"
+#include "tests/support/ZipWriter.h"
 
 #include <chrono>
 #include <cstdio>

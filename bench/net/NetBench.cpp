@@ -1,13 +1,13 @@
 // Coder throughput per mode, round trips through two connectors over loopback, and messages
 // per second between two UDP connectors beside bare datagrams.
-#include "CClientNet.h"
-#include "CCommunicationInfo.h"
-#include "CPacketBuffer.h"
-#include "CReceivePacket.h"
-#include "CSendPacket.h"
-#include "CTCPConnector.h"
-#include "CTCPConnectorOwner.h"
-#include "NetSoak.h"
+#include "client/net/CClientNet.h"
+#include "client/net/sockets/CCommunicationInfo.h"
+#include "client/net/packets/CPacketBuffer.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/net/packets/CSendPacket.h"
+#include "client/net/sockets/CTCPConnector.h"
+#include "client/net/sockets/CTCPConnectorOwner.h"
+#include "tests/support/NetSoak.h"
 
 #include <atomic>
 #include <cstdio>

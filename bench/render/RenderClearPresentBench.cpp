@@ -1,8 +1,8 @@
 // The floor under every engine frame: a 1024x768 windowed device that only clears and presents.
-#include "IKepRender.h"
-#include "KepEngineInitParams.h"
-#include "KepExports.h"
-#include "TestWindow.h"
+#include "engine/include/IKepRender.h"
+#include "engine/include/KepEngineInitParams.h"
+#include "engine/include/KepExports.h"
+#include "tests/support/TestWindow.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,14 +2,14 @@
 // - sweeps a second and candidates a sweep for a body sliding round the sample court (its
 //   collision mesh as the data tool writes it), bouncing off the walls and the net;
 // - the build of an octree over a generated 20k-triangle ground beside the load of its cache.
-#include "FileStream.h"
-#include "KepCollideMgr.h"
-#include "KepMesh.h"
-#include "KepMeshFile.h"
-#include "KepMeshTriangles.h"
-#include "KepOctree.h"
-#include "ScriptedEngine.h"
-#include "TempDirectory.h"
+#include "engine/foundation/streams/FileStream.h"
+#include "engine/scene/collision/KepCollideMgr.h"
+#include "engine/scene/meshes/KepMesh.h"
+#include "engine/scene/meshes/KepMeshFile.h"
+#include "engine/scene/collision/KepMeshTriangles.h"
+#include "engine/scene/collision/KepOctree.h"
+#include "tests/support/ScriptedEngine.h"
+#include "tests/support/TempDirectory.h"
 
 #include <cmath>
 #include <cstdio>

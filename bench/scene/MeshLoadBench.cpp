@@ -1,15 +1,15 @@
 // Loading a generated 20 MB ".Dat" through the resource manager, in MB/s of the fastest run, on
 // the scripted Direct3D device and on the real one, beside one raw stream read of the same file.
-#include "FileStream.h"
-#include "IKepState.h"
-#include "KepDatBuffer.h"
-#include "KepEngine.h"
-#include "KepExports.h"
-#include "KepResourceEntry.h"
-#include "KepResourceManager.h"
-#include "KepShaderMgr.h"
-#include "ScriptedEngine.h"
-#include "TempDirectory.h"
+#include "engine/foundation/streams/FileStream.h"
+#include "engine/include/IKepState.h"
+#include "engine/scene/meshes/KepDatBuffer.h"
+#include "engine/scene/KepEngine.h"
+#include "engine/include/KepExports.h"
+#include "engine/foundation/KepResourceEntry.h"
+#include "engine/foundation/KepResourceManager.h"
+#include "engine/scene/KepShaderMgr.h"
+#include "tests/support/ScriptedEngine.h"
+#include "tests/support/TempDirectory.h"
 
 #include <cstdio>
 #include <cstdlib>

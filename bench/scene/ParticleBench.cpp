@@ -1,10 +1,10 @@
 // Microseconds per 10k particles (fastest of repeated runs) for the emitter's Update and
 // FillVertices, beside a plain loop that moves 10k points by their velocity; then the manager's
 // bucket fill and its sort and draw of 1500 quads, over the scripted device (no driver cost).
-#include "KepParticleDefinition.h"
-#include "KepParticleEmit.h"
-#include "KepParticleMgr.h"
-#include "ScriptedGuiEngine.h"
+#include "engine/scene/effects/KepParticleDefinition.h"
+#include "engine/scene/effects/KepParticleEmit.h"
+#include "engine/scene/effects/KepParticleMgr.h"
+#include "tests/support/ScriptedGuiEngine.h"
 
 #include <cstdio>
 #include <cstring>

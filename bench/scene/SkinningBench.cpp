@@ -2,10 +2,10 @@
 // (of the fastest run):
 // kind 0 (one bone a vertex) and kind 2 with 2, 3 and 4 influences, over 100k vertices each,
 // beside D3DX's array transforms of the same positions and normals by one matrix.
-#include "IKepRender.h"
-#include "KepEngineInitParams.h"
-#include "KepExports.h"
-#include "KepVertexBuffer.h"
+#include "engine/include/IKepRender.h"
+#include "engine/include/KepEngineInitParams.h"
+#include "engine/include/KepExports.h"
+#include "engine/scene/KepVertexBuffer.h"
 
 #include <cstdio>
 #include <cstdlib>

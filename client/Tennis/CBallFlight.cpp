@@ -1,9 +1,9 @@
-#include "CBallFlight.h"
+#include "client/Tennis/CBallFlight.h"
 
-#include "CBallSetTable.h"
-#include "CurveMath.h"
-#include "MatchNameTables.h"
-#include "NotBuiltYet.h"
+#include "client/Tennis/CBallSetTable.h"
+#include "client/Tennis/CurveMath.h"
+#include "client/Tennis/MatchNameTables.h"
+#include "client/Tennis/NotBuiltYet.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CShotRecord.h"
+#include "client/Tennis/CShotRecord.h"
 
 #include <d3dx9math.h>
 

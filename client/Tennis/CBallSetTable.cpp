@@ -1,12 +1,12 @@
-#include "CBallSetTable.h"
+#include "client/Tennis/CBallSetTable.h"
 
-#include "IKepEngine.h"
-#include "IKepIniParser.h"
-#include "IKepStream.h"
-#include "IKepTextureHandle.h"
-#include "KepExports.h"
-#include "KepFactories.h"
-#include "MatchNameTables.h"
+#include "engine/include/IKepEngine.h"
+#include "engine/include/IKepIniParser.h"
+#include "engine/include/IKepStream.h"
+#include "engine/include/IKepTextureHandle.h"
+#include "engine/include/KepExports.h"
+#include "engine/include/KepFactories.h"
+#include "client/Tennis/MatchNameTables.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "CDelayedCallQueue.h"
+#include "client/Tennis/CDelayedCallQueue.h"
 
 CDelayedCallQueue* CDelayedCallQueue::GetInstance()
 {

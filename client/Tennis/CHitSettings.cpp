@@ -1,9 +1,9 @@
-#include "CHitSettings.h"
+#include "client/Tennis/CHitSettings.h"
 
-#include "IKepStream.h"
-#include "KepExports.h"
-#include "KepFactories.h"
-#include "MatchNameTables.h"
+#include "engine/include/IKepStream.h"
+#include "engine/include/KepExports.h"
+#include "engine/include/KepFactories.h"
+#include "client/Tennis/MatchNameTables.h"
 
 #include <cctype>
 #include <cstdio>

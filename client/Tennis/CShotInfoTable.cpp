@@ -1,9 +1,9 @@
-#include "CShotInfoTable.h"
+#include "client/Tennis/CShotInfoTable.h"
 
-#include "IKepIniParser.h"
-#include "IKepStream.h"
-#include "KepExports.h"
-#include "KepFactories.h"
+#include "engine/include/IKepIniParser.h"
+#include "engine/include/IKepStream.h"
+#include "engine/include/KepExports.h"
+#include "engine/include/KepFactories.h"
 
 #include <memory>
 

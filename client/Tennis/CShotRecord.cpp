@@ -1,4 +1,4 @@
-#include "CShotRecord.h"
+#include "client/Tennis/CShotRecord.h"
 
 CShotRecord::CShotRecord()
     : m_start(0.0f, 0.0f, 0.0f),

@@ -1,6 +1,6 @@
-#include "MatchEvents.h"
+#include "client/Tennis/MatchEvents.h"
 
-#include "CShotRecord.h"
+#include "client/Tennis/CShotRecord.h"
 
 #include <cmath>
 

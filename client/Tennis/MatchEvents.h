@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CNetEvent.h"
+#include "client/net/sockets/CNetEvent.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NotBuiltYetTrace.h"
+#include "client/config/NotBuiltYetTrace.h"
 
 // What the match calls of parts that later work builds: each entry traces its first use and does
 // nothing until its owner replaces the call.

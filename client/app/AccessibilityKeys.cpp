@@ -1,4 +1,4 @@
-#include "AccessibilityKeys.h"
+#include "client/app/AccessibilityKeys.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KepPlatform.h"
+#include "engine/include/KepPlatform.h"
 
 // Switches off the sticky-keys and filter-keys hot keys (a held Shift would otherwise open the
 // system's dialog over a full-screen game), keeping the user's settings to write back.

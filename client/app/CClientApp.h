@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CThread.h"
-#include "KepPlatform.h"
+#include "client/sound/CThread.h"
+#include "engine/include/KepPlatform.h"
 
 class IKepEngine;
 class IKepInput;

@@ -1,6 +1,6 @@
-#include "CCursorClipLink.h"
+#include "client/app/CCursorClipLink.h"
 
-#include "CClientApp.h"
+#include "client/app/CClientApp.h"
 
 BOOL CCursorClipLink::ClipCursorToWindow(HWND window)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ICursorClip.h"
+#include "client/config/ICursorClip.h"
 
 // Start-up's ClipCursorToWindow as the cursor clip the options switch.
 class CCursorClipLink : public ICursorClip

@@ -1,15 +1,15 @@
-#include "CPacketRoutes.h"
+#include "client/app/CPacketRoutes.h"
 
-#include "CGameNet.h"
-#include "CInventory.h"
-#include "CMessenger.h"
-#include "CReceivePacket.h"
-#include "CStage.h"
-#include "CStageManager.h"
-#include "GameProtocol.h"
-#include "KepExports.h"
-#include "NotBuiltYet.h"
-#include "UserInfo.h"
+#include "client/net/sessions/CGameNet.h"
+#include "client/data/items/CInventory.h"
+#include "client/data/CMessenger.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/stages/CStage.h"
+#include "client/stages/CStageManager.h"
+#include "client/net/GameProtocol.h"
+#include "engine/include/KepExports.h"
+#include "client/app/NotBuiltYet.h"
+#include "client/data/UserInfo.h"
 
 #include <iterator>
 

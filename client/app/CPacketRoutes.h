@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IPacketReceiver.h"
+#include "client/net/IPacketReceiver.h"
 
 #include <cstdint>
 #include <set>

@@ -1,6 +1,6 @@
-#include "CPopupSoundAdapter.h"
+#include "client/app/CPopupSoundAdapter.h"
 
-#include "CSoundManager.h"
+#include "client/sound/CSoundManager.h"
 
 void CPopupSoundAdapter::PlayEffectSound(int index, bool loop)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IPopupSound.h"
+#include "client/popups/common/IPopupSound.h"
 
 // The popups' sound: the client's one sound manager.
 class CPopupSoundAdapter : public IPopupSound

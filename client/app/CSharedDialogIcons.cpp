@@ -1,6 +1,6 @@
-#include "CSharedDialogIcons.h"
+#include "client/app/CSharedDialogIcons.h"
 
-#include "KepGuiDialog.h"
+#include "client/gui/widgets/KepGuiDialog.h"
 
 int CSharedDialogIcons::AddTexture(const char* file)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IIconImageRegistry.h"
+#include "client/data/items/IIconImageRegistry.h"
 
 class KepGuiDialog;
 

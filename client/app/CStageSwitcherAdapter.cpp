@@ -1,6 +1,6 @@
-#include "CStageSwitcherAdapter.h"
+#include "client/app/CStageSwitcherAdapter.h"
 
-#include "CStageManager.h"
+#include "client/stages/CStageManager.h"
 
 void CStageSwitcherAdapter::ChangeStage(int stageIndex)
 {

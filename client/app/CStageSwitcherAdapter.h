@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IStageSwitcher.h"
+#include "client/popups/common/IStageSwitcher.h"
 
 // The popups' change of screen: the stage manager's.
 class CStageSwitcherAdapter : public IStageSwitcher

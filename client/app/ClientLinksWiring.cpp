@@ -1,10 +1,10 @@
-#include "ClientLinksWiring.h"
+#include "client/app/ClientLinksWiring.h"
 
-#include "CClientContext.h"
-#include "CCursorClipLink.h"
-#include "CGameNet.h"
-#include "CPlayerDataLinks.h"
-#include "ClientLinks.h"
+#include "client/config/CClientContext.h"
+#include "client/app/CCursorClipLink.h"
+#include "client/net/sessions/CGameNet.h"
+#include "client/data/CPlayerDataLinks.h"
+#include "client/config/ClientLinks.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
-#include "CrashDump.h"
+#include "client/app/CrashDump.h"
 
-#include "AccessibilityKeys.h"
+#include "client/app/AccessibilityKeys.h"
 
 #include <dbghelp.h>
 

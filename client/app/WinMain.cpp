@@ -1,6 +1,6 @@
-#include "AccessibilityKeys.h"
-#include "CClientApp.h"
-#include "CrashDump.h"
+#include "client/app/AccessibilityKeys.h"
+#include "client/app/CClientApp.h"
+#include "client/app/CrashDump.h"
 
 #include <mmsystem.h>
 

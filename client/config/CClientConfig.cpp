@@ -1,9 +1,9 @@
-#include "CClientConfig.h"
+#include "client/config/CClientConfig.h"
 
-#include "CClientContext.h"
-#include "IKepIniParser.h"
-#include "KepExports.h"
-#include "KepFactories.h"
+#include "client/config/CClientContext.h"
+#include "engine/include/IKepIniParser.h"
+#include "engine/include/KepExports.h"
+#include "engine/include/KepFactories.h"
 
 #include <cstdio>
 #include <cstring>

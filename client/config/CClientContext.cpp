@@ -1,12 +1,12 @@
-#include "CClientContext.h"
+#include "client/config/CClientContext.h"
 
-#include "CReceivePacket.h"
-#include "CSoundManager.h"
-#include "IContextPlayerData.h"
-#include "KepText.h"
-#include "IKepTextTable.h"
-#include "KepExports.h"
-#include "KepFactories.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/sound/CSoundManager.h"
+#include "client/config/IContextPlayerData.h"
+#include "engine/include/KepText.h"
+#include "engine/include/IKepTextTable.h"
+#include "engine/include/KepExports.h"
+#include "engine/include/KepFactories.h"
 
 #include <cstdio>
 #include <cstdlib>

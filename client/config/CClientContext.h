@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CClientOptions.h"
-#include "KepPlatform.h"
+#include "client/config/CClientOptions.h"
+#include "engine/include/KepPlatform.h"
 
 #include <cstdint>
 #include <string>

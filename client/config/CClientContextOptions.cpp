@@ -1,13 +1,13 @@
-#include "CClientContext.h"
+#include "client/config/CClientContext.h"
 
-#include "CSoundManager.h"
-#include "ClientLinks.h"
-#include "ICursorClip.h"
-#include "IKepEngine.h"
-#include "KepText.h"
-#include "IKepIniParser.h"
-#include "KepExports.h"
-#include "KepFactories.h"
+#include "client/sound/CSoundManager.h"
+#include "client/config/ClientLinks.h"
+#include "client/config/ICursorClip.h"
+#include "engine/include/IKepEngine.h"
+#include "engine/include/KepText.h"
+#include "engine/include/IKepIniParser.h"
+#include "engine/include/KepExports.h"
+#include "engine/include/KepFactories.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,11 +1,11 @@
-#include "CClientContext.h"
+#include "client/config/CClientContext.h"
 
-#include "CClientConfig.h"
-#include "ClientLinks.h"
-#include "IContextPlayerData.h"
-#include "IMainSession.h"
-#include "NotBuiltYet.h"
-#include "CSendPacket.h"
+#include "client/config/CClientConfig.h"
+#include "client/config/ClientLinks.h"
+#include "client/config/IContextPlayerData.h"
+#include "client/config/IMainSession.h"
+#include "client/config/NotBuiltYet.h"
+#include "client/net/packets/CSendPacket.h"
 
 namespace
 {

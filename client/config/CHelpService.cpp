@@ -1,9 +1,9 @@
-#include "CHelpService.h"
+#include "client/config/CHelpService.h"
 
-#include "CClientContext.h"
-#include "IKepXmlParser.h"
-#include "KepExports.h"
-#include "KepFactories.h"
+#include "client/config/CClientContext.h"
+#include "engine/include/IKepXmlParser.h"
+#include "engine/include/KepExports.h"
+#include "engine/include/KepFactories.h"
 
 #include <tinyxml.h>
 

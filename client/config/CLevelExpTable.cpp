@@ -1,8 +1,8 @@
-#include "CLevelExpTable.h"
+#include "client/config/CLevelExpTable.h"
 
-#include "IKepXmlParser.h"
-#include "KepExports.h"
-#include "KepFactories.h"
+#include "engine/include/IKepXmlParser.h"
+#include "engine/include/KepExports.h"
+#include "engine/include/KepFactories.h"
 
 #include <tinyxml.h>
 

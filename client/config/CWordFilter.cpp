@@ -1,11 +1,11 @@
-#include "CWordFilter.h"
+#include "client/config/CWordFilter.h"
 
-#include "PathHelpers.h"
+#include "client/config/PathHelpers.h"
 
-#include "CClientContext.h"
-#include "IKepStream.h"
-#include "KepExports.h"
-#include "KepFactories.h"
+#include "client/config/CClientContext.h"
+#include "engine/include/IKepStream.h"
+#include "engine/include/KepExports.h"
+#include "engine/include/KepFactories.h"
 
 #include <cstring>
 #include <cwchar>

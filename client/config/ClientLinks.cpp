@@ -1,8 +1,8 @@
-#include "ClientLinks.h"
+#include "client/config/ClientLinks.h"
 
-#include "ICursorClip.h"
-#include "IMainSession.h"
-#include "KepExports.h"
+#include "client/config/ICursorClip.h"
+#include "client/config/IMainSession.h"
+#include "engine/include/KepExports.h"
 
 namespace
 {

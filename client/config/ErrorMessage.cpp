@@ -1,9 +1,9 @@
-#include "ErrorMessage.h"
+#include "client/config/ErrorMessage.h"
 
-#include "ClientLinks.h"
-#include "IKepEngine.h"
-#include "KepText.h"
-#include "KepMessageBox.h"
+#include "client/config/ClientLinks.h"
+#include "engine/include/IKepEngine.h"
+#include "engine/include/KepText.h"
+#include "engine/include/KepMessageBox.h"
 
 #include <cstdarg>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KepPlatform.h"
+#include "engine/include/KepPlatform.h"
 
 // Error boxes of the data loaders: formatted into one shared 1024-character buffer (a longer
 // text is cut) and shown with the caption "Error", owned by the engine window when there is one.

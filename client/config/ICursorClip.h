@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KepPlatform.h"
+#include "engine/include/KepPlatform.h"
 
 // Start-up's cursor clip, which the options switch on and off. client/app implements it and
 // hands it down with SetCursorClip.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KepExports.h"
+#include "engine/include/KepExports.h"
 
 #include <map>
 #include <string>

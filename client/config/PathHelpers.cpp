@@ -1,4 +1,4 @@
-#include "PathHelpers.h"
+#include "client/config/PathHelpers.h"
 
 #include <cstring>
 

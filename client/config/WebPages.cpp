@@ -1,8 +1,8 @@
-#include "WebPages.h"
+#include "client/config/WebPages.h"
 
-#include "CClientConfig.h"
-#include "IWebPageOpener.h"
-#include "KepExports.h"
+#include "client/config/CClientConfig.h"
+#include "client/config/IWebPageOpener.h"
+#include "engine/include/KepExports.h"
 
 #include <shellapi.h>
 

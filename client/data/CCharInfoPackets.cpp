@@ -1,11 +1,11 @@
-#include "CCharInfo.h"
+#include "client/data/CCharInfo.h"
 
-#include "CClientContext.h"
-#include "CInventory.h"
-#include "ItemCardList.h"
-#include "ItemPartsList.h"
-#include "CReceivePacket.h"
-#include "UserInfo.h"
+#include "client/config/CClientContext.h"
+#include "client/data/items/CInventory.h"
+#include "client/data/items/ItemCardList.h"
+#include "client/data/items/ItemPartsList.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/data/UserInfo.h"
 
 #include <cwchar>
 

@@ -1,8 +1,8 @@
-#include "CEmotionList.h"
+#include "client/data/CEmotionList.h"
 
-#include "IKepXmlParser.h"
-#include "KepFactories.h"
-#include "PathHelpers.h"
+#include "engine/include/IKepXmlParser.h"
+#include "engine/include/KepFactories.h"
+#include "client/config/PathHelpers.h"
 #include <tinyxml.h>
 
 #include <cstring>

@@ -1,11 +1,11 @@
-#include "CGuildData.h"
+#include "client/data/CGuildData.h"
 
-#include "ClientLinks.h"
-#include "IMainSession.h"
-#include "CReceivePacket.h"
-#include "CSendPacket.h"
-#include "GameProtocol.h"
-#include "UserInfo.h"
+#include "client/config/ClientLinks.h"
+#include "client/config/IMainSession.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/net/packets/CSendPacket.h"
+#include "client/net/GameProtocol.h"
+#include "client/data/UserInfo.h"
 
 #include <algorithm>
 

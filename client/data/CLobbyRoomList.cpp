@@ -1,7 +1,7 @@
-#include "CLobbyRoomList.h"
+#include "client/data/CLobbyRoomList.h"
 
-#include "CReceivePacket.h"
-#include "KepExports.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "engine/include/KepExports.h"
 
 CLobbyRoomList::CLobbyRoomList() = default;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CRoomInfo.h"
+#include "client/data/CRoomInfo.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "CMatchRecord.h"
+#include "client/data/CMatchRecord.h"
 
-#include "CReceivePacket.h"
+#include "client/net/packets/CReceivePacket.h"
 
 bool CMatchRecord::ReadFromPacket(CReceivePacket* packet, bool longForm)
 {

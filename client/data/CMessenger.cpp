@@ -1,16 +1,16 @@
-#include "CMessenger.h"
+#include "client/data/CMessenger.h"
 
-#include "CClientContext.h"
-#include "ClientLinks.h"
-#include "IMainSession.h"
-#include "CGameNet.h"
-#include "CReceivePacket.h"
-#include "CSendPacket.h"
-#include "CSoundManager.h"
-#include "GameProtocol.h"
-#include "IFriendHouseVisit.h"
-#include "IStageHost.h"
-#include "KepExports.h"
+#include "client/config/CClientContext.h"
+#include "client/config/ClientLinks.h"
+#include "client/config/IMainSession.h"
+#include "client/net/sessions/CGameNet.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/net/packets/CSendPacket.h"
+#include "client/sound/CSoundManager.h"
+#include "client/net/GameProtocol.h"
+#include "client/data/IFriendHouseVisit.h"
+#include "client/data/IStageHost.h"
+#include "engine/include/KepExports.h"
 
 #include <algorithm>
 #include <cwchar>

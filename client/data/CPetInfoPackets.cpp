@@ -1,7 +1,7 @@
-#include "CCharInfo.h"
+#include "client/data/CCharInfo.h"
 
-#include "CReceivePacket.h"
-#include "UserInfo.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/data/UserInfo.h"
 
 namespace
 {

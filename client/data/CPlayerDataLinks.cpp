@@ -1,9 +1,9 @@
-#include "CPlayerDataLinks.h"
+#include "client/data/CPlayerDataLinks.h"
 
-#include "CClientContext.h"
-#include "CMessenger.h"
-#include "CRoomUserList.h"
-#include "UserInfo.h"
+#include "client/config/CClientContext.h"
+#include "client/data/CMessenger.h"
+#include "client/data/CRoomUserList.h"
+#include "client/data/UserInfo.h"
 
 int CPlayerDataLinks::GetCurrentCharLevel() const
 {

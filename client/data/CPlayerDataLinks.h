@@ -1,7 +1,7 @@
 #pragma once
 
-#include "IContextPlayerData.h"
-#include "ISessionPlayerData.h"
+#include "client/config/IContextPlayerData.h"
+#include "client/net/sessions/ISessionPlayerData.h"
 
 // The account's and the messenger's answers to what the client context and the sessions read
 // of the player's data: g_userInfo's current character, the context's room user list and

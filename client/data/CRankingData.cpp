@@ -1,10 +1,10 @@
-#include "CRankingData.h"
+#include "client/data/CRankingData.h"
 
-#include "ClientLinks.h"
-#include "IMainSession.h"
-#include "CReceivePacket.h"
-#include "CSendPacket.h"
-#include "GameProtocol.h"
+#include "client/config/ClientLinks.h"
+#include "client/config/IMainSession.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/net/packets/CSendPacket.h"
+#include "client/net/GameProtocol.h"
 
 #include <algorithm>
 #include <cwchar>

@@ -1,7 +1,7 @@
-#include "CRoomInfo.h"
+#include "client/data/CRoomInfo.h"
 
-#include "CClientContext.h"
-#include "CReceivePacket.h"
+#include "client/config/CClientContext.h"
+#include "client/net/packets/CReceivePacket.h"
 
 #include <cstring>
 

@@ -1,11 +1,11 @@
-#include "CRoomUserList.h"
+#include "client/data/CRoomUserList.h"
 
-#include "CClientContext.h"
-#include "ClientLinks.h"
-#include "IMainSession.h"
-#include "CSendPacket.h"
-#include "GameProtocol.h"
-#include "UserInfo.h"
+#include "client/config/CClientContext.h"
+#include "client/config/ClientLinks.h"
+#include "client/config/IMainSession.h"
+#include "client/net/packets/CSendPacket.h"
+#include "client/net/GameProtocol.h"
+#include "client/data/UserInfo.h"
 
 #include <cwchar>
 

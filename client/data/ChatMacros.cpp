@@ -1,7 +1,7 @@
-#include "ChatMacros.h"
+#include "client/data/ChatMacros.h"
 
-#include "CClientContext.h"
-#include "IKepInput.h"
+#include "client/config/CClientContext.h"
+#include "engine/include/IKepInput.h"
 
 #include <cwchar>
 

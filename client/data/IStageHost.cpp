@@ -1,6 +1,6 @@
-#include "IStageHost.h"
+#include "client/data/IStageHost.h"
 
-#include "KepExports.h"
+#include "engine/include/KepExports.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CCharInfo.h"
+#include "client/data/CCharInfo.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "CPlayerControlInput.h"
+#include "client/input/CPlayerControlInput.h"
 
-#include "IKepInput.h"
+#include "engine/include/IKepInput.h"
 
 #include <cstring>
 

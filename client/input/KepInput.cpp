@@ -1,4 +1,4 @@
-#include "KepInput.h"
+#include "client/input/KepInput.h"
 
 #include <commctrl.h>
 #include <mmsystem.h>

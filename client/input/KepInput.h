@@ -4,7 +4,7 @@
 #define DIRECTINPUT_VERSION 0x0800
 #endif
 
-#include "IKepInput.h"
+#include "engine/include/IKepInput.h"
 
 #include <dinput.h>
 

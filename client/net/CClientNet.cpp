@@ -1,12 +1,12 @@
-#include "CClientNet.h"
+#include "client/net/CClientNet.h"
 
-#include "CCommunicationInfo.h"
-#include "CLogManager.h"
-#include "CNetObject.h"
-#include "CReceivePacket.h"
-#include "CSendPacket.h"
-#include "CVirtualServer.h"
-#include "PacketCodecTables.h"
+#include "client/net/sockets/CCommunicationInfo.h"
+#include "client/net/CLogManager.h"
+#include "client/net/CNetObject.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/net/packets/CSendPacket.h"
+#include "client/net/CVirtualServer.h"
+#include "client/net/packets/PacketCodecTables.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CTCPConnector.h"
-#include "CTCPConnectorOwner.h"
-#include "CUDPConnector.h"
+#include "client/net/sockets/CTCPConnector.h"
+#include "client/net/sockets/CTCPConnectorOwner.h"
+#include "client/net/sockets/CUDPConnector.h"
 
 #include <cstdint>
 #include <vector>

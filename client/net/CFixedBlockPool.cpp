@@ -1,4 +1,4 @@
-#include "CFixedBlockPool.h"
+#include "client/net/CFixedBlockPool.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "CLogManager.h"
+#include "client/net/CLogManager.h"
 
-#include "KepText.h"
+#include "engine/include/KepText.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "CNetObject.h"
+#include "client/net/CNetObject.h"
 
 bool CNetObject::GetSendPacket(CSendPacket*, bool*)
 {

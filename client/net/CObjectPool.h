@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CFixedBlockPool.h"
+#include "client/net/CFixedBlockPool.h"
 
 // The pool for small network records: the most recently freed block is reused first.
 class CObjectPool : public CFixedBlockPool

@@ -1,6 +1,6 @@
-#include "CVirtualServer.h"
+#include "client/net/CVirtualServer.h"
 
-#include "CClientNet.h"
+#include "client/net/CClientNet.h"
 
 bool CVirtualServer::FilterPacket(CReceivePacket*)
 {

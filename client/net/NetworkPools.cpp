@@ -1,9 +1,9 @@
-#include "NetworkPools.h"
+#include "client/net/NetworkPools.h"
 
-#include "CCommunicationInfo.h"
-#include "CPing.h"
-#include "CReceivePacket.h"
-#include "CSendPacket.h"
+#include "client/net/sockets/CCommunicationInfo.h"
+#include "client/net/sockets/CPing.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/net/packets/CSendPacket.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "COggSoundSource.h"
+#include "client/sound/COggSoundSource.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CSoundSource.h"
+#include "client/sound/CSoundSource.h"
 
 #include <vorbis/vorbisfile.h>
 

@@ -1,6 +1,6 @@
-#include "CSound.h"
+#include "client/sound/CSound.h"
 
-#include "CSoundSource.h"
+#include "client/sound/CSoundSource.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "CSoundManager.h"
+#include "client/sound/CSoundManager.h"
 
-#include "COggSoundSource.h"
-#include "CSound.h"
-#include "CStreamingSound.h"
-#include "CWaveSoundSource.h"
+#include "client/sound/COggSoundSource.h"
+#include "client/sound/CSound.h"
+#include "client/sound/CStreamingSound.h"
+#include "client/sound/CWaveSoundSource.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KepPlatform.h"
+#include "engine/include/KepPlatform.h"
 
 // mmsystem.h renames PlaySound to PlaySoundA; included here so every caller agrees on the name.
 #include <mmsystem.h>

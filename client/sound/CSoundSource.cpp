@@ -1,4 +1,4 @@
-#include "CSoundSource.h"
+#include "client/sound/CSoundSource.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
-#include "CStreamingSound.h"
+#include "client/sound/CStreamingSound.h"
 
-#include "CSoundSource.h"
+#include "client/sound/CSoundSource.h"
 
 #include <cstring>
 

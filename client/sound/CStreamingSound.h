@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CSound.h"
-#include "CThread.h"
+#include "client/sound/CSound.h"
+#include "client/sound/CThread.h"
 
 class CStreamingSound;
 

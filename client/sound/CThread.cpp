@@ -1,4 +1,4 @@
-#include "CThread.h"
+#include "client/sound/CThread.h"
 
 #include <process.h>
 

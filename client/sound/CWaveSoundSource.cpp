@@ -1,4 +1,4 @@
-#include "CWaveSoundSource.h"
+#include "client/sound/CWaveSoundSource.h"
 
 #include <cstdlib>
 #include <cstring>

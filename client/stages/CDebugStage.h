@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CStage.h"
+#include "client/stages/CStage.h"
 
 // Stage 0: a stage without a layout that is never entered.
 class CDebugStage : public CStage

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IFriendHouseVisit.h"
+#include "client/data/IFriendHouseVisit.h"
 
 #include <cstdint>
 

@@ -1,13 +1,13 @@
-#include "CLobbyStage.h"
+#include "client/stages/CLobbyStage.h"
 
-#include "CClientConfig.h"
-#include "CClientContext.h"
-#include "CGameNet.h"
-#include "CSendPacket.h"
-#include "KepGuiDialog.h"
-#include "KepGuiRadioButton.h"
-#include "PopupServices.h"
-#include "UserInfo.h"
+#include "client/config/CClientConfig.h"
+#include "client/config/CClientContext.h"
+#include "client/net/sessions/CGameNet.h"
+#include "client/net/packets/CSendPacket.h"
+#include "client/gui/widgets/KepGuiDialog.h"
+#include "client/gui/widgets/KepGuiRadioButton.h"
+#include "client/popups/common/PopupServices.h"
+#include "client/data/UserInfo.h"
 
 namespace
 {

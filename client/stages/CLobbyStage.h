@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CGuiPopMakeRoom.h"
-#include "CLobbyStageBase.h"
+#include "client/popups/room/CGuiPopMakeRoom.h"
+#include "client/stages/CLobbyStageBase.h"
 
 // Stage 5 with the classic layout: the normal and the pet lobby of one channel, switched by the
 // mode buttons, each with its own quick-join buttons (GroupIDs 20 and 30).

@@ -1,13 +1,13 @@
-#include "CLobbyStage2.h"
+#include "client/stages/CLobbyStage2.h"
 
-#include "CClientConfig.h"
-#include "CClientContext.h"
-#include "CSendPacket.h"
-#include "KepGuiControl.h"
-#include "KepGuiDialog.h"
-#include "KepGuiRadioButton.h"
-#include "PopupServices.h"
-#include "UserInfo.h"
+#include "client/config/CClientConfig.h"
+#include "client/config/CClientContext.h"
+#include "client/net/packets/CSendPacket.h"
+#include "client/gui/widgets/KepGuiControl.h"
+#include "client/gui/widgets/KepGuiDialog.h"
+#include "client/gui/widgets/KepGuiRadioButton.h"
+#include "client/popups/common/PopupServices.h"
+#include "client/data/UserInfo.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CGuiPopMakeRoom2.h"
-#include "CLobbyStageBase.h"
+#include "client/popups/room/CGuiPopMakeRoom2.h"
+#include "client/stages/CLobbyStageBase.h"
 
 class KepGuiRadioButton;
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "CGuiPopFindRoom.h"
-#include "CGuiPopMakeChatRoom.h"
-#include "CGuiPopPassword.h"
-#include "CGuiPopServerList.h"
-#include "CLobbyRoomList.h"
-#include "CStage.h"
+#include "client/popups/room/CGuiPopFindRoom.h"
+#include "client/popups/room/CGuiPopMakeChatRoom.h"
+#include "client/popups/room/CGuiPopPassword.h"
+#include "client/popups/options/CGuiPopServerList.h"
+#include "client/data/CLobbyRoomList.h"
+#include "client/stages/CStage.h"
 
 #include <cstdint>
 

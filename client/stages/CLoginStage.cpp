@@ -1,15 +1,15 @@
-#include "CLoginStage.h"
+#include "client/stages/CLoginStage.h"
 
-#include "CClientContext.h"
-#include "CGameNet.h"
-#include "CStageManager.h"
-#include "KepGuiCheckBox.h"
-#include "KepGuiDialog.h"
-#include "KepGuiEditBox.h"
-#include "KepGuiIMEEditBox.h"
-#include "KepGuiStatic.h"
-#include "PopupServices.h"
-#include "WebPages.h"
+#include "client/config/CClientContext.h"
+#include "client/net/sessions/CGameNet.h"
+#include "client/stages/CStageManager.h"
+#include "client/gui/widgets/KepGuiCheckBox.h"
+#include "client/gui/widgets/KepGuiDialog.h"
+#include "client/gui/widgets/KepGuiEditBox.h"
+#include "client/gui/widgets/KepGuiIMEEditBox.h"
+#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/popups/common/PopupServices.h"
+#include "client/config/WebPages.h"
 
 #include <cwchar>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CStage.h"
+#include "client/stages/CStage.h"
 
 class KepGuiCheckBox;
 class KepGuiEditBox;

@@ -1,14 +1,14 @@
-#include "CLogoStage.h"
+#include "client/stages/CLogoStage.h"
 
-#include "CClientConfig.h"
-#include "CClientContext.h"
-#include "CGuiSystem.h"
-#include "CSoundManager.h"
-#include "CStageManager.h"
-#include "IKepEffect.h"
-#include "IKepEngine.h"
-#include "IKepInput.h"
-#include "IKepTextureHandle.h"
+#include "client/config/CClientConfig.h"
+#include "client/config/CClientContext.h"
+#include "client/gui/windows/CGuiSystem.h"
+#include "client/sound/CSoundManager.h"
+#include "client/stages/CStageManager.h"
+#include "engine/include/IKepEffect.h"
+#include "engine/include/IKepEngine.h"
+#include "engine/include/IKepInput.h"
+#include "engine/include/IKepTextureHandle.h"
 
 #include <cstdio>
 

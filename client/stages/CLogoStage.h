@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CScreenFade.h"
-#include "CSprite2D.h"
-#include "CStage.h"
+#include "client/stages/CScreenFade.h"
+#include "client/gui/windows/CSprite2D.h"
+#include "client/stages/CStage.h"
 
 #include <vector>
 

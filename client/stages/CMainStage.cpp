@@ -1,12 +1,12 @@
-#include "CMainStage.h"
+#include "client/stages/CMainStage.h"
 
-#include "CClientConfig.h"
-#include "CClientContext.h"
-#include "CGuiPopMessageBox.h"
-#include "CStageManager.h"
-#include "KepGuiControl.h"
-#include "PopupServices.h"
-#include "UserInfo.h"
+#include "client/config/CClientConfig.h"
+#include "client/config/CClientContext.h"
+#include "client/popups/common/CGuiPopMessageBox.h"
+#include "client/stages/CStageManager.h"
+#include "client/gui/widgets/KepGuiControl.h"
+#include "client/popups/common/PopupServices.h"
+#include "client/data/UserInfo.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CMainStageBase.h"
+#include "client/stages/CMainStageBase.h"
 
 // Stage 3 with the first layout (Gui_Main.xml): tutorial, house, lobby, quest and pet buttons;
 // the house, lobby, quest and pet buttons wait for the character's nickname.

@@ -1,10 +1,10 @@
-#include "CMainStage2.h"
+#include "client/stages/CMainStage2.h"
 
-#include "CClientConfig.h"
-#include "CClientContext.h"
-#include "CHouseVisit.h"
-#include "CStageManager.h"
-#include "KepGuiControl.h"
+#include "client/config/CClientConfig.h"
+#include "client/config/CClientContext.h"
+#include "client/stages/CHouseVisit.h"
+#include "client/stages/CStageManager.h"
+#include "client/gui/widgets/KepGuiControl.h"
 
 namespace
 {

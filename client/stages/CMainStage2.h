@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CMainStageBase.h"
+#include "client/stages/CMainStageBase.h"
 
 // Stage 3 with the second layout (Gui_Main_2.xml), chosen by UseNewGUI: own house, single
 // player, lobby, quest and tournament buttons; value 2 of the mode choice walks to the own house.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CGuiPopExit.h"
-#include "CStage.h"
+#include "client/popups/options/CGuiPopExit.h"
+#include "client/stages/CStage.h"
 
 class CGuiCtrlMainAd;
 

@@ -1,6 +1,6 @@
-#include "CScreenFade.h"
+#include "client/stages/CScreenFade.h"
 
-#include "IKepEngine.h"
+#include "engine/include/IKepEngine.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
-#include "CShotStreak.h"
+#include "client/stages/CShotStreak.h"
 
-#include "IKepEngine.h"
-#include "IKepTextureHandle.h"
+#include "engine/include/IKepEngine.h"
+#include "engine/include/IKepTextureHandle.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
-#include "CStage.h"
+#include "client/stages/CStage.h"
 
-#include "CGuiPopGuildSystem.h"
-#include "CGuiPopOption.h"
-#include "NotBuiltYet.h"
-#include "UserInfo.h"
+#include "client/popups/guild/CGuiPopGuildSystem.h"
+#include "client/popups/options/CGuiPopOption.h"
+#include "client/stages/NotBuiltYet.h"
+#include "client/data/UserInfo.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CGuiDialogWindow.h"
+#include "client/gui/windows/CGuiDialogWindow.h"
 
 // The common base of the screens the stage manager drives: a dialog window that hosts the
 // screen's layout and owns the four popups every screen can open from its menus, each made on

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "CGuiPopMessageBox.h"
-#include "CGuiRoot.h"
-#include "CScreenFade.h"
-#include "GuiNotifyRecord.h"
-#include "IMessageBoxHost.h"
-#include "ISessionEvents.h"
-#include "IStageHost.h"
+#include "client/popups/common/CGuiPopMessageBox.h"
+#include "client/gui/windows/CGuiRoot.h"
+#include "client/stages/CScreenFade.h"
+#include "client/gui/windows/GuiNotifyRecord.h"
+#include "client/gui/windows/IMessageBoxHost.h"
+#include "client/net/sessions/ISessionEvents.h"
+#include "client/data/IStageHost.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
-#include "CharSelectPackets.h"
+#include "client/stages/CharSelectPackets.h"
 
-#include "CCharInfo.h"
-#include "CReceivePacket.h"
-#include "UserInfo.h"
+#include "client/data/CCharInfo.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/data/UserInfo.h"
 
 CCharInfo* ReadCharDetails(CReceivePacket* packet)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NotBuiltYetTrace.h"
+#include "client/config/NotBuiltYetTrace.h"
 
 class CCharInfo;
 class CGuiDialogWindow;

@@ -1,7 +1,7 @@
-#include "StageManagerPackets.h"
+#include "client/stages/StageManagerPackets.h"
 
-#include "CReceivePacket.h"
-#include "KepExports.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "engine/include/KepExports.h"
 
 namespace
 {

@@ -1,12 +1,12 @@
-#include "CCharSelectStage.h"
-#include "CDebugStage.h"
-#include "CLoginStage.h"
-#include "CLobbyStage.h"
-#include "CLobbyStage2.h"
-#include "CLogoStage.h"
-#include "CMainStage.h"
-#include "CMainStage2.h"
-#include "CStageManager.h"
+#include "client/stages/CCharSelectStage.h"
+#include "client/stages/CDebugStage.h"
+#include "client/stages/CLoginStage.h"
+#include "client/stages/CLobbyStage.h"
+#include "client/stages/CLobbyStage2.h"
+#include "client/stages/CLogoStage.h"
+#include "client/stages/CMainStage.h"
+#include "client/stages/CMainStage2.h"
+#include "client/stages/CStageManager.h"
 
 namespace
 {

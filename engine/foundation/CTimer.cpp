@@ -1,6 +1,6 @@
-#include "CTimer.h"
+#include "engine/foundation/CTimer.h"
 
-#include "KepClock.h"
+#include "engine/include/KepClock.h"
 
 CTimer::CTimer(KepClock* clock)
     : m_clock(clock ? clock : KepClock::GetCurrent())

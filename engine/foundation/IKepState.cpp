@@ -1,4 +1,4 @@
-#include "IKepState.h"
+#include "engine/include/IKepState.h"
 
 IKepState::IKepState()
 {

@@ -1,6 +1,6 @@
-#include "KepClock.h"
+#include "engine/include/KepClock.h"
 
-#include "KepPlatform.h"
+#include "engine/include/KepPlatform.h"
 
 #include <mmsystem.h>
 

@@ -1,6 +1,6 @@
-#include "KepCrc32.h"
+#include "engine/foundation/KepCrc32.h"
 
-#include "IKepStream.h"
+#include "engine/include/IKepStream.h"
 
 #include <libdeflate.h>
 

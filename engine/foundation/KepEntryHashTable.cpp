@@ -1,6 +1,6 @@
-#include "KepEntryHashTable.h"
+#include "engine/foundation/KepEntryHashTable.h"
 
-#include "KepResourceEntry.h"
+#include "engine/foundation/KepResourceEntry.h"
 
 #include <cstdint>
 #include <cstdlib>

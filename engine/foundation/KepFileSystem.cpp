@@ -1,8 +1,8 @@
-#include "KepFileSystem.h"
+#include "engine/foundation/KepFileSystem.h"
 
-#include "KepExports.h"
-#include "KepStringPool.h"
-#include "KepText.h"
+#include "engine/include/KepExports.h"
+#include "engine/foundation/KepStringPool.h"
+#include "engine/include/KepText.h"
 
 #include <cstdio>
 #include <cstring>

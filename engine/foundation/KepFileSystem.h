@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KepGrowArray.h"
+#include "engine/foundation/KepGrowArray.h"
 
 // One file found by KepListFiles: pooled directory and name, size (low 32 bits).
 struct KepFileRecord

@@ -1,7 +1,7 @@
-#include "KepFpsCounter.h"
+#include "engine/foundation/KepFpsCounter.h"
 
-#include "KepClock.h"
-#include "KepText.h"
+#include "engine/include/KepClock.h"
+#include "engine/include/KepText.h"
 
 #include <cstdio>
 

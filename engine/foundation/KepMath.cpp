@@ -1,6 +1,6 @@
-#include "KepExports.h"
-#include "KepGeometry.h"
-#include "IKepEngine.h"
+#include "engine/include/KepExports.h"
+#include "engine/include/KepGeometry.h"
+#include "engine/include/IKepEngine.h"
 
 #include <cmath>
 #include <cstring>

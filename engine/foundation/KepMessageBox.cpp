@@ -1,4 +1,4 @@
-#include "KepMessageBox.h"
+#include "engine/include/KepMessageBox.h"
 
 #include <cstdio>
 #include <cstdlib>

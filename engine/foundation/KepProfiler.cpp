@@ -1,8 +1,8 @@
-#include "KepProfiler.h"
+#include "engine/foundation/KepProfiler.h"
 
-#include "KepClock.h"
-#include "KepExports.h"
-#include "KepText.h"
+#include "engine/include/KepClock.h"
+#include "engine/include/KepExports.h"
+#include "engine/include/KepText.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KepPlatform.h"
+#include "engine/include/KepPlatform.h"
 
 // What the profiler needs of the engine: the averaged frame time for the history weight and the
 // debug text for the report. The engine implements it (the signatures match IKepEngine's).

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KepBlockArena.h"
+#include "engine/foundation/KepBlockArena.h"
 
 // The engine-wide pool of interned texts: equal texts share one pointer, so names compare as
 // pointers. Case-insensitive lookups return the first form of a text that was stored. Texts live

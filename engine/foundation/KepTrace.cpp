@@ -1,8 +1,8 @@
-#include "KepTrace.h"
+#include "engine/foundation/KepTrace.h"
 
-#include "KepExports.h"
-#include "KepMessageBox.h"
-#include "KepText.h"
+#include "engine/include/KepExports.h"
+#include "engine/include/KepMessageBox.h"
+#include "engine/include/KepText.h"
 
 #include <cstdarg>
 #include <cstring>

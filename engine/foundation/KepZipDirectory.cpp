@@ -1,11 +1,11 @@
-#include "KepZipDirectory.h"
+#include "engine/foundation/KepZipDirectory.h"
 
-#include "FileStream.h"
-#include "KepExports.h"
-#include "KepFileSystem.h"
-#include "KepMemStream.h"
-#include "KepText.h"
-#include "KepZipRecords.h"
+#include "engine/foundation/streams/FileStream.h"
+#include "engine/include/KepExports.h"
+#include "engine/foundation/KepFileSystem.h"
+#include "engine/foundation/streams/KepMemStream.h"
+#include "engine/include/KepText.h"
+#include "engine/foundation/KepZipRecords.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KepGrowArray.h"
+#include "engine/foundation/KepGrowArray.h"
 
 class IKepStream;
 struct KepZipCentralHeader;

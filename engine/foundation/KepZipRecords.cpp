@@ -1,6 +1,6 @@
-#include "KepZipRecords.h"
+#include "engine/foundation/KepZipRecords.h"
 
-#include "IKepStream.h"
+#include "engine/include/IKepStream.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KepPlatform.h"
+#include "engine/include/KepPlatform.h"
 
 // An engine vertex buffer with its system copies, handed out per mesh subset; read back for
 // picking, collision, navigation and the octree.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KepPlatform.h"
+#include "engine/include/KepPlatform.h"
 
 // An ellipsoid body that slides against the current collision mesh and the boxes of the other
 // bodies. Release every body before the engine. Operations answer 0 unless noted.

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "KepPlatform.h"
+#include "engine/include/KepPlatform.h"
 
-#include "SSParam.h"
+#include "engine/include/SSParam.h"
 
 // A particle emitter. The engine's particle manager owns it; the pointer stays valid until the
 // emitter self-destructs or all emitters are removed. Times are milliseconds.

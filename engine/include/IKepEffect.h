@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KepPlatform.h"
+#include "engine/include/KepPlatform.h"
 
 // A loaded ".eft" effect, shared by every IKepEngine::CreateKepEffect of the same file and
 // played any number of times with IKepEngine::PlayEffect.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KepPlatform.h"
-#include "KepEngineInitParams.h"
+#include "engine/include/KepPlatform.h"
+#include "engine/include/KepEngineInitParams.h"
 
 class IKepState;
 class IKepStream;
@@ -17,7 +17,7 @@ class IKepCollide;
 class IKepEffTrailObj;
 class IKepEffParticleObj;
 class IKepParticleMgr;
-#include "SSParam.h"
+#include "engine/include/SSParam.h"
 
 // Device-lost, device-reset, post-render and shadow-caster callbacks.
 typedef void (*KepEngineCallback)();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KepPlatform.h"
+#include "engine/include/KepPlatform.h"
 
 // A D3DX font made by IKepEngine::CreateKepFont; the caller owns it.
 class IKepFont

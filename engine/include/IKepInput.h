@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KepPlatform.h"
+#include "engine/include/KepPlatform.h"
 
 // Mouse, keyboard and first game controller, read once a frame into edge-detected states.
 // Declared here and implemented by the client. Keys are DirectInput codes (DIK_).

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KepPlatform.h"
+#include "engine/include/KepPlatform.h"
 
 // Walkable cells built from the triangles of an unskinned mesh, linked to their neighbours.
 // Every IKepNavigator made on it must be destroyed first.

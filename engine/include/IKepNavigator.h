@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KepPlatform.h"
+#include "engine/include/KepPlatform.h"
 
 // An agent on an IKepNavigationMesh whose position snaps onto the cell below it; no path finding.
 class IKepNavigator

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KepPlatform.h"
+#include "engine/include/KepPlatform.h"
 
 // A cube tree over an unskinned mesh, cached in a ".oct" file, with a first-hit ray query.
 class IKepOctree

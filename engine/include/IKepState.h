@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KepPlatform.h"
+#include "engine/include/KepPlatform.h"
 
 // The outcome that IKepEngine::Create writes into its caller's state.
 class KEP_ENGINE_API IKepState

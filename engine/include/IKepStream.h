@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KepPlatform.h"
+#include "engine/include/KepPlatform.h"
 
 // The byte stream every file and resource read or written by the engine and the client goes
 // through. Whoever receives a stream deletes it; a parser made on it must be deleted first.

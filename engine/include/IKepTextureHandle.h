@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KepPlatform.h"
+#include "engine/include/KepPlatform.h"
 
 // A texture made by IKepEngine from a file, a file image in memory or empty (render targets);
 // the caller owns it.

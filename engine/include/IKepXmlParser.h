@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KepPlatform.h"
+#include "engine/include/KepPlatform.h"
 
 // Navigation uses TinyXML's own node operations, so engine and client build against one TinyXML.
 class TiXmlNode;

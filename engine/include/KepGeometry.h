@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KepPlatform.h"
+#include "engine/include/KepPlatform.h"
 
 // An axis-aligned box. Corner and face numbering take m_max as the first corner, so face
 // normals point outwards only for boxes stored maximum first (collision and octree do).

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KepPlatform.h"
+#include "engine/include/KepPlatform.h"
 
 // Every error box of the system goes through KepMessageBox. Unattended runs (the environment
 // variable KORVEL_NO_MODAL_BOXES, or a sink installed by a test) never block: the box is written

@@ -7,7 +7,7 @@
 // every copy and format cuts the text to fit (terminator included) and says whether it had to.
 // Wide formats follow the Windows runtime: "%s" and "%ls" take a wide text, "%hs" a narrow one.
 
-#include "KepPlatform.h"
+#include "engine/include/KepPlatform.h"
 
 // True when the whole text fitted. A null text copies as empty.
 bool KepCopyText(char* out, size_t size, const char* text);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "IKepEngine.h"
-#include "KepProfiler.h"
+#include "engine/include/IKepEngine.h"
+#include "engine/foundation/KepProfiler.h"
 
 #include <vector>
 

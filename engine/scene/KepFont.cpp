@@ -1,6 +1,6 @@
-#include "KepFont.h"
+#include "engine/scene/KepFont.h"
 
-#include "KepEngine.h"
+#include "engine/scene/KepEngine.h"
 
 KepFont::KepFont() : m_font(nullptr)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IKepFont.h"
+#include "engine/include/IKepFont.h"
 
 // One D3DX font handed to the client; the engine lists it so it survives a lost device.
 class KepFont : public IKepFont

@@ -1,6 +1,6 @@
-#include "KepGdiFont.h"
+#include "engine/scene/KepGdiFont.h"
 
-#include "KepText.h"
+#include "engine/include/KepText.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KepPlatform.h"
+#include "engine/include/KepPlatform.h"
 
 // The engine's debug text: the printable ASCII characters of one GDI font rasterised once into a
 // texture, strings drawn as textured screen quads.

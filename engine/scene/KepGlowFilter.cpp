@@ -1,7 +1,7 @@
-#include "KepGlowFilter.h"
+#include "engine/scene/KepGlowFilter.h"
 
-#include "IKepRender.h"
-#include "KepShaderMgr.h"
+#include "engine/include/IKepRender.h"
+#include "engine/scene/KepShaderMgr.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "KepLightMgr.h"
+#include "engine/scene/KepLightMgr.h"
 
-#include "IKepRender.h"
+#include "engine/include/IKepRender.h"
 
 #include <cstring>
 #include <new>

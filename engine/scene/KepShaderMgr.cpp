@@ -1,10 +1,10 @@
-#include "KepShaderMgr.h"
+#include "engine/scene/KepShaderMgr.h"
 
-#include "IKepRender.h"
-#include "IKepStream.h"
-#include "KepExports.h"
-#include "FileStream.h"
-#include "KepResourceManager.h"
+#include "engine/include/IKepRender.h"
+#include "engine/include/IKepStream.h"
+#include "engine/include/KepExports.h"
+#include "engine/foundation/streams/FileStream.h"
+#include "engine/foundation/KepResourceManager.h"
 
 #include <cstring>
 #include <memory>

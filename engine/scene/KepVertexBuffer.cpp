@@ -1,7 +1,7 @@
-#include "KepVertexBuffer.h"
+#include "engine/scene/KepVertexBuffer.h"
 
-#include "IKepRender.h"
-#include "KepExports.h"
+#include "engine/include/IKepRender.h"
+#include "engine/include/KepExports.h"
 
 #include <cstring>
 

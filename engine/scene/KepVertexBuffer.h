@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IKepBuffer.h"
+#include "engine/include/IKepBuffer.h"
 
 #include <cstdint>
 #include <vector>

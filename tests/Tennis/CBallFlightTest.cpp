@@ -1,6 +1,6 @@
-#include "CBallFlight.h"
-#include "CBallSetTable.h"
-#include "MatchNameTables.h"
+#include "client/Tennis/CBallFlight.h"
+#include "client/Tennis/CBallSetTable.h"
+#include "client/Tennis/MatchNameTables.h"
 
 #include <gtest/gtest.h>
 

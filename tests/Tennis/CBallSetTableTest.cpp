@@ -1,8 +1,8 @@
-#include "CBallSetTable.h"
-#include "KepExports.h"
-#include "MatchNameTables.h"
-#include "ScriptedGuiEngine.h"
-#include "TennisFixtures.h"
+#include "client/Tennis/CBallSetTable.h"
+#include "engine/include/KepExports.h"
+#include "client/Tennis/MatchNameTables.h"
+#include "tests/support/ScriptedGuiEngine.h"
+#include "tests/Tennis/TennisFixtures.h"
 
 #include <gtest/gtest.h>
 

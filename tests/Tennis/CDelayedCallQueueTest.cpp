@@ -1,5 +1,5 @@
-#include "CDelayedCallQueue.h"
-#include "ScopedGlobals.h"
+#include "client/Tennis/CDelayedCallQueue.h"
+#include "tests/support/ScopedGlobals.h"
 
 #include <gtest/gtest.h>
 

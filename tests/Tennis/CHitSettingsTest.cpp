@@ -1,7 +1,7 @@
-#include "CHitSettings.h"
-#include "KepExports.h"
-#include "MatchNameTables.h"
-#include "TennisFixtures.h"
+#include "client/Tennis/CHitSettings.h"
+#include "engine/include/KepExports.h"
+#include "client/Tennis/MatchNameTables.h"
+#include "tests/Tennis/TennisFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "CShotInfoTable.h"
-#include "KepExports.h"
-#include "TennisFixtures.h"
+#include "client/Tennis/CShotInfoTable.h"
+#include "engine/include/KepExports.h"
+#include "tests/Tennis/TennisFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "CurveMath.h"
+#include "client/Tennis/CurveMath.h"
 
 #include <gtest/gtest.h>
 

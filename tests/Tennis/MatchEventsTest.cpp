@@ -1,5 +1,5 @@
-#include "CShotRecord.h"
-#include "MatchEvents.h"
+#include "client/Tennis/CShotRecord.h"
+#include "client/Tennis/MatchEvents.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "MatchNameTables.h"
+#include "client/Tennis/MatchNameTables.h"
 
 #include <gtest/gtest.h>
 

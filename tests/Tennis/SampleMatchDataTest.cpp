@@ -1,12 +1,12 @@
-#include "CBallFlight.h"
-#include "CBallSetTable.h"
-#include "CHitSettings.h"
-#include "CShotInfoTable.h"
-#include "IKepIniParser.h"
-#include "KepExports.h"
-#include "MatchNameTables.h"
-#include "ScriptedGuiEngine.h"
-#include "TennisFixtures.h"
+#include "client/Tennis/CBallFlight.h"
+#include "client/Tennis/CBallSetTable.h"
+#include "client/Tennis/CHitSettings.h"
+#include "client/Tennis/CShotInfoTable.h"
+#include "engine/include/IKepIniParser.h"
+#include "engine/include/KepExports.h"
+#include "client/Tennis/MatchNameTables.h"
+#include "tests/support/ScriptedGuiEngine.h"
+#include "tests/Tennis/TennisFixtures.h"
 
 #include <gtest/gtest.h>
 

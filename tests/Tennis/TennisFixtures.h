@@ -1,10 +1,10 @@
 #pragma once
 
-#include "IKepStream.h"
-#include "KepFactories.h"
-#include "ScopedGlobals.h"
-#include "TempDirectory.h"
-#include "TestPaths.h"
+#include "engine/include/IKepStream.h"
+#include "engine/include/KepFactories.h"
+#include "tests/support/ScopedGlobals.h"
+#include "tests/support/TempDirectory.h"
+#include "tests/support/TestPaths.h"
 
 #include <memory>
 #include <string>

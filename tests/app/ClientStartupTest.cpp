@@ -1,9 +1,9 @@
-#include "KepPlatform.h"
+#include "engine/include/KepPlatform.h"
 
-#include "ClientDriver.h"
-#include "ScreenCapture.h"
-#include "TempDirectory.h"
-#include "TestPaths.h"
+#include "tests/support/ClientDriver.h"
+#include "tests/support/ScreenCapture.h"
+#include "tests/support/TempDirectory.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "CrashDump.h"
+#include "client/app/CrashDump.h"
 
 #include <cstring>
 

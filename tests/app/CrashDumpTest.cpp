@@ -1,7 +1,7 @@
-#include "CrashDump.h"
+#include "client/app/CrashDump.h"
 
-#include "TempDirectory.h"
-#include "TestPaths.h"
+#include "tests/support/TempDirectory.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

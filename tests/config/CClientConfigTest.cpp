@@ -1,5 +1,5 @@
-#include "CClientConfig.h"
-#include "ShellContextFixture.h"
+#include "client/config/CClientConfig.h"
+#include "tests/support/ShellContextFixture.h"
 
 #include <gtest/gtest.h>
 

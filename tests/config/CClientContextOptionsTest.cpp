@@ -1,10 +1,10 @@
-#include "CClientContext.h"
-#include "CSoundManager.h"
-#include "ClientLinks.h"
-#include "ICursorClip.h"
-#include "MockKepEngine.h"
-#include "ScopedHandDown.h"
-#include "ShellContextFixture.h"
+#include "client/config/CClientContext.h"
+#include "client/sound/CSoundManager.h"
+#include "client/config/ClientLinks.h"
+#include "client/config/ICursorClip.h"
+#include "tests/support/MockKepEngine.h"
+#include "tests/support/ScopedHandDown.h"
+#include "tests/support/ShellContextFixture.h"
 
 #include <gtest/gtest.h>
 

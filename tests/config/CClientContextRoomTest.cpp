@@ -1,12 +1,12 @@
-#include "CClientContext.h"
-#include "CSendPacket.h"
-#include "ClientLinks.h"
-#include "RecordingMainSession.h"
-#include "RecordingWebPages.h"
-#include "ScopedHandDown.h"
-#include "ScriptedContextPlayerData.h"
-#include "ShellContextFixture.h"
-#include "WebPages.h"
+#include "client/config/CClientContext.h"
+#include "client/net/packets/CSendPacket.h"
+#include "client/config/ClientLinks.h"
+#include "tests/support/RecordingMainSession.h"
+#include "tests/support/RecordingWebPages.h"
+#include "tests/support/ScopedHandDown.h"
+#include "tests/support/ScriptedContextPlayerData.h"
+#include "tests/support/ShellContextFixture.h"
+#include "client/config/WebPages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "CClientContext.h"
-#include "CReceivePacket.h"
-#include "CSendPacket.h"
-#include "ShellContextFixture.h"
+#include "client/config/CClientContext.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/net/packets/CSendPacket.h"
+#include "tests/support/ShellContextFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "CHelpService.h"
-#include "ShellContextFixture.h"
+#include "client/config/CHelpService.h"
+#include "tests/support/ShellContextFixture.h"
 
 #include <gtest/gtest.h>
 

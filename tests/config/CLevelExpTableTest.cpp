@@ -1,5 +1,5 @@
-#include "CLevelExpTable.h"
-#include "ShellContextFixture.h"
+#include "client/config/CLevelExpTable.h"
+#include "tests/support/ShellContextFixture.h"
 
 #include <gtest/gtest.h>
 

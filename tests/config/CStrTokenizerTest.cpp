@@ -1,4 +1,4 @@
-#include "CStrTokenizer.h"
+#include "client/config/CStrTokenizer.h"
 
 #include <gtest/gtest.h>
 

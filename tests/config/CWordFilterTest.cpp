@@ -1,5 +1,5 @@
-#include "CWordFilter.h"
-#include "ShellContextFixture.h"
+#include "client/config/CWordFilter.h"
+#include "tests/support/ShellContextFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "ClientLinks.h"
-#include "ErrorMessage.h"
-#include "MessageBoxRecorder.h"
-#include "MockKepEngine.h"
-#include "ScopedHandDown.h"
+#include "client/config/ClientLinks.h"
+#include "client/config/ErrorMessage.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/MockKepEngine.h"
+#include "tests/support/ScopedHandDown.h"
 
 #include <gtest/gtest.h>
 

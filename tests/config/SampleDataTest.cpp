@@ -1,7 +1,7 @@
-#include "CHelpService.h"
-#include "CLevelExpTable.h"
-#include "CWordFilter.h"
-#include "ShellContextFixture.h"
+#include "client/config/CHelpService.h"
+#include "client/config/CLevelExpTable.h"
+#include "client/config/CWordFilter.h"
+#include "tests/support/ShellContextFixture.h"
 
 #include <gtest/gtest.h>
 

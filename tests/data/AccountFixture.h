@@ -1,16 +1,16 @@
 #pragma once
 
-#include "CGameNet.h"
-#include "CRoomUserList.h"
-#include "CSendPacket.h"
-#include "ClientLinks.h"
-#include "IMainSession.h"
-#include "RecordingStageHost.h"
-#include "ScopedHandDown.h"
-#include "ScopedPlayerDataLinks.h"
-#include "ShellContextFixture.h"
-#include "ShellPackets.h"
-#include "UserInfo.h"
+#include "client/net/sessions/CGameNet.h"
+#include "client/data/CRoomUserList.h"
+#include "client/net/packets/CSendPacket.h"
+#include "client/config/ClientLinks.h"
+#include "client/config/IMainSession.h"
+#include "tests/support/RecordingStageHost.h"
+#include "tests/support/ScopedHandDown.h"
+#include "tests/support/ScopedPlayerDataLinks.h"
+#include "tests/support/ShellContextFixture.h"
+#include "tests/support/ShellPackets.h"
+#include "client/data/UserInfo.h"
 
 #include <cstring>
 #include <memory>

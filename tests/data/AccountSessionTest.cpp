@@ -1,9 +1,9 @@
-#include "AccountFixture.h"
-#include "CGameNet.h"
-#include "NetworkPools.h"
-#include "PacketCodecTables.h"
-#include "ScopedCommandTable.h"
-#include "ScriptedServer.h"
+#include "tests/data/AccountFixture.h"
+#include "client/net/sessions/CGameNet.h"
+#include "client/net/NetworkPools.h"
+#include "client/net/packets/PacketCodecTables.h"
+#include "tests/support/ScopedCommandTable.h"
+#include "tests/support/ScriptedServer.h"
 
 #include <winsock2.h>
 

@@ -1,5 +1,5 @@
-#include "AccountFixture.h"
-#include "InventoryFixture.h"
+#include "tests/data/AccountFixture.h"
+#include "tests/data/items/InventoryFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "AccountFixture.h"
-#include "CEmotionList.h"
-#include "MessageBoxRecorder.h"
+#include "tests/data/AccountFixture.h"
+#include "client/data/CEmotionList.h"
+#include "tests/support/MessageBoxRecorder.h"
 
 #include <gtest/gtest.h>
 

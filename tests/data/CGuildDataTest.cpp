@@ -1,5 +1,5 @@
-#include "AccountFixture.h"
-#include "CGuildData.h"
+#include "tests/data/AccountFixture.h"
+#include "client/data/CGuildData.h"
 
 #include <gtest/gtest.h>
 

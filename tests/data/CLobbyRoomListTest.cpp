@@ -1,5 +1,5 @@
-#include "CLobbyRoomList.h"
-#include "ShellPackets.h"
+#include "client/data/CLobbyRoomList.h"
+#include "tests/support/ShellPackets.h"
 
 #include <gtest/gtest.h>
 

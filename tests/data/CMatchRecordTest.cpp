@@ -1,5 +1,5 @@
-#include "CMatchRecord.h"
-#include "ShellPackets.h"
+#include "client/data/CMatchRecord.h"
+#include "tests/support/ShellPackets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "EffectSoundLog.h"
-#include "MessengerFixture.h"
+#include "tests/support/EffectSoundLog.h"
+#include "tests/data/MessengerFixture.h"
 
 #include <gtest/gtest.h>
 

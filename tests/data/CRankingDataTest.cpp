@@ -1,5 +1,5 @@
-#include "AccountFixture.h"
-#include "CRankingData.h"
+#include "tests/data/AccountFixture.h"
+#include "client/data/CRankingData.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "CRoomInfo.h"
-#include "ShellContextFixture.h"
-#include "ShellPackets.h"
+#include "client/data/CRoomInfo.h"
+#include "tests/support/ShellContextFixture.h"
+#include "tests/support/ShellPackets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "AccountFixture.h"
+#include "tests/data/AccountFixture.h"
 
 #include <gtest/gtest.h>
 

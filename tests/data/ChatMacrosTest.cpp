@@ -1,5 +1,5 @@
-#include "ChatMacros.h"
-#include "ScriptedInput.h"
+#include "client/data/ChatMacros.h"
+#include "tests/support/ScriptedInput.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AccountFixture.h"
-#include "CMessenger.h"
+#include "tests/data/AccountFixture.h"
+#include "client/data/CMessenger.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "CGameNet.h"
-#include "MessengerFixture.h"
-#include "NetworkPools.h"
-#include "ScopedCommandTable.h"
-#include "ScriptedServer.h"
+#include "client/net/sessions/CGameNet.h"
+#include "tests/data/MessengerFixture.h"
+#include "client/net/NetworkPools.h"
+#include "tests/support/ScopedCommandTable.h"
+#include "tests/support/ScriptedServer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "DevScript.h"
-#include "DevServerProcess.h"
-#include "GameProtocol.h"
+#include "tools/devserver/DevScript.h"
+#include "tests/support/DevServerProcess.h"
+#include "client/net/GameProtocol.h"
 
 #include <gtest/gtest.h>
 

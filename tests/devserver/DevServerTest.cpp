@@ -1,13 +1,13 @@
-#include "CGuildData.h"
-#include "CGuildPackets.h"
-#include "CPacketBuffer.h"
-#include "CReceivePacket.h"
-#include "CSendPacket.h"
-#include "DevServer.h"
-#include "DevServerProcess.h"
-#include "GameProtocol.h"
-#include "ScriptedServer.h"
-#include "TempDirectory.h"
+#include "client/data/CGuildData.h"
+#include "client/popups/guild/CGuildPackets.h"
+#include "client/net/packets/CPacketBuffer.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/net/packets/CSendPacket.h"
+#include "tools/devserver/DevServer.h"
+#include "tests/support/DevServerProcess.h"
+#include "client/net/GameProtocol.h"
+#include "tests/support/ScriptedServer.h"
+#include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "CTimer.h"
-#include "ManualClock.h"
+#include "engine/foundation/CTimer.h"
+#include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
 

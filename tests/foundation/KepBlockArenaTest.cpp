@@ -1,4 +1,4 @@
-#include "KepBlockArena.h"
+#include "engine/foundation/KepBlockArena.h"
 
 #include <gtest/gtest.h>
 

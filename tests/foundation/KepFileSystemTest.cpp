@@ -1,8 +1,8 @@
-#include "KepCrc32.h"
-#include "KepFileSystem.h"
-#include "KepMemStream.h"
-#include "KepStringPool.h"
-#include "TempDirectory.h"
+#include "engine/foundation/KepCrc32.h"
+#include "engine/foundation/KepFileSystem.h"
+#include "engine/foundation/streams/KepMemStream.h"
+#include "engine/foundation/KepStringPool.h"
+#include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "KepFpsCounter.h"
-#include "ManualClock.h"
+#include "engine/foundation/KepFpsCounter.h"
+#include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
 

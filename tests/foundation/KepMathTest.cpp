@@ -1,5 +1,5 @@
-#include "KepExports.h"
-#include "KepGeometry.h"
+#include "engine/include/KepExports.h"
+#include "engine/include/KepGeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "KepMessageBox.h"
-#include "MessageBoxRecorder.h"
+#include "engine/include/KepMessageBox.h"
+#include "tests/support/MessageBoxRecorder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "KepProfiler.h"
-#include "ManualClock.h"
+#include "engine/foundation/KepProfiler.h"
+#include "tests/support/ManualClock.h"
 
 #include <gtest/gtest.h>
 

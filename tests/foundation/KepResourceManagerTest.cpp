@@ -1,13 +1,13 @@
-#include "IKepStream.h"
-#include "KepPlatform.h"
-#include "KepFileSystem.h"
-#include "KepResInstance.h"
-#include "KepResourceEntry.h"
-#include "KepResourceManager.h"
-#include "KepStringPool.h"
-#include "TempDirectory.h"
-#include "TestPaths.h"
-#include "ZipWriter.h"
+#include "engine/include/IKepStream.h"
+#include "engine/include/KepPlatform.h"
+#include "engine/foundation/KepFileSystem.h"
+#include "engine/foundation/KepResInstance.h"
+#include "engine/foundation/KepResourceEntry.h"
+#include "engine/foundation/KepResourceManager.h"
+#include "engine/foundation/KepStringPool.h"
+#include "tests/support/TempDirectory.h"
+#include "tests/support/TestPaths.h"
+#include "tests/support/ZipWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "KepStringPool.h"
+#include "engine/foundation/KepStringPool.h"
 
 #include <gtest/gtest.h>
 

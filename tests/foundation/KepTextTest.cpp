@@ -1,4 +1,4 @@
-#include "KepText.h"
+#include "engine/include/KepText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "KepExports.h"
-#include "KepText.h"
-#include "KepTrace.h"
-#include "MessageBoxRecorder.h"
+#include "engine/include/KepExports.h"
+#include "engine/include/KepText.h"
+#include "engine/foundation/KepTrace.h"
+#include "tests/support/MessageBoxRecorder.h"
 
 #include <gtest/gtest.h>
 

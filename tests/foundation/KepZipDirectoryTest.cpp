@@ -1,9 +1,9 @@
-#include "KepMemStream.h"
-#include "KepStringPool.h"
-#include "KepZipDirectory.h"
-#include "TempDirectory.h"
-#include "TestPaths.h"
-#include "ZipWriter.h"
+#include "engine/foundation/streams/KepMemStream.h"
+#include "engine/foundation/KepStringPool.h"
+#include "engine/foundation/KepZipDirectory.h"
+#include "tests/support/TempDirectory.h"
+#include "tests/support/TestPaths.h"
+#include "tests/support/ZipWriter.h"
 
 #include <gtest/gtest.h>
 

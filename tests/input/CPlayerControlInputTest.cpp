@@ -1,8 +1,8 @@
-#include "CPlayerControlInput.h"
+#include "client/input/CPlayerControlInput.h"
 
-#include "KepInput.h"
-#include "ScriptedDirectInput.h"
-#include "ScriptedInput.h"
+#include "client/input/KepInput.h"
+#include "tests/support/ScriptedDirectInput.h"
+#include "tests/support/ScriptedInput.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The real DirectInput of the test machine on the Xvfb display. This proves the calls work
 // against real devices, not the decision logic.
-#include "KepInput.h"
+#include "client/input/KepInput.h"
 
-#include "TestWindow.h"
+#include "tests/support/TestWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "KepInput.h"
+#include "client/input/KepInput.h"
 
-#include "ScriptedDirectInput.h"
+#include "tests/support/ScriptedDirectInput.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "CKorvelLauncherDlg.h"
+#include "launcher/CKorvelLauncherDlg.h"
 
-#include "CMD5Checksum.h"
-#include "LauncherPath.h"
-#include "ScriptedLauncherSeams.h"
-#include "TempDirectory.h"
+#include "launcher/patch/CMD5Checksum.h"
+#include "launcher/LauncherPath.h"
+#include "tests/support/ScriptedLauncherSeams.h"
+#include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

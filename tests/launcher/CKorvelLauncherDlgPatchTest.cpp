@@ -1,12 +1,12 @@
-#include "CKorvelLauncherDlg.h"
+#include "launcher/CKorvelLauncherDlg.h"
 
-#include "CMD5Checksum.h"
-#include "LauncherPath.h"
-#include "InstallTree.h"
-#include "LoopbackHttpServer.h"
-#include "ScriptedLauncherSeams.h"
-#include "TempDirectory.h"
-#include "ZipWriter.h"
+#include "launcher/patch/CMD5Checksum.h"
+#include "launcher/LauncherPath.h"
+#include "tests/support/InstallTree.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/ScriptedLauncherSeams.h"
+#include "tests/support/TempDirectory.h"
+#include "tests/support/ZipWriter.h"
 
 #include <gtest/gtest.h>
 

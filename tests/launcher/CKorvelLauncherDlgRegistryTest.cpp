@@ -1,6 +1,6 @@
-#include "CKorvelLauncherDlg.h"
+#include "launcher/CKorvelLauncherDlg.h"
 
-#include "ScriptedLauncherSeams.h"
+#include "tests/support/ScriptedLauncherSeams.h"
 
 #include <gtest/gtest.h>
 

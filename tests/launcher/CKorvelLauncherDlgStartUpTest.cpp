@@ -1,8 +1,8 @@
-#include "CKorvelLauncherDlg.h"
+#include "launcher/CKorvelLauncherDlg.h"
 
-#include "LauncherMessageText.h"
-#include "ScriptedLauncherSeams.h"
-#include "TempDirectory.h"
+#include "launcher/LauncherMessageText.h"
+#include "tests/support/ScriptedLauncherSeams.h"
+#include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

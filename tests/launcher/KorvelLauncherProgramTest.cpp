@@ -1,9 +1,9 @@
-#include "CMD5Checksum.h"
-#include "InstallTree.h"
-#include "LoopbackHttpServer.h"
-#include "ScreenCapture.h"
-#include "TempDirectory.h"
-#include "ZipWriter.h"
+#include "launcher/patch/CMD5Checksum.h"
+#include "tests/support/InstallTree.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/ScreenCapture.h"
+#include "tests/support/TempDirectory.h"
+#include "tests/support/ZipWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "LauncherMessageText.h"
+#include "launcher/LauncherMessageText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "LauncherPath.h"
+#include "launcher/LauncherPath.h"
 
-#include "TempDirectory.h"
+#include "tests/support/TempDirectory.h"
 
 #include <windows.h>
 

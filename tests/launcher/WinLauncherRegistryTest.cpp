@@ -1,4 +1,4 @@
-#include "WinLauncherRegistry.h"
+#include "launcher/WinLauncherRegistry.h"
 
 #include <gtest/gtest.h>
 

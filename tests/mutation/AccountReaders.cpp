@@ -1,11 +1,11 @@
-#include "MutationReaders.h"
-#include "PacketInputs.h"
+#include "tests/mutation/MutationReaders.h"
+#include "tests/mutation/PacketInputs.h"
 
-#include "CCharInfo.h"
-#include "CReceivePacket.h"
-#include "CSendPacket.h"
-#include "CharSelectPackets.h"
-#include "UserInfo.h"
+#include "client/data/CCharInfo.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/net/packets/CSendPacket.h"
+#include "client/stages/CharSelectPackets.h"
+#include "client/data/UserInfo.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,12 +1,12 @@
-#include "MutationReaders.h"
+#include "tests/mutation/MutationReaders.h"
 
-#include "DataFixtures.h"
-#include "IKepStream.h"
-#include "KepEffect.h"
-#include "KepEffectFile.h"
-#include "KepFactories.h"
-#include "ScriptedEngine.h"
-#include "TempDirectory.h"
+#include "tests/support/DataFixtures.h"
+#include "engine/include/IKepStream.h"
+#include "engine/scene/effects/KepEffect.h"
+#include "engine/scene/effects/KepEffectFile.h"
+#include "engine/include/KepFactories.h"
+#include "tests/support/ScriptedEngine.h"
+#include "tests/support/TempDirectory.h"
 
 #include <memory>
 #include <string>

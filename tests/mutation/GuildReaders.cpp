@@ -1,9 +1,9 @@
-#include "MutationReaders.h"
-#include "PacketInputs.h"
+#include "tests/mutation/MutationReaders.h"
+#include "tests/mutation/PacketInputs.h"
 
-#include "CGuildPackets.h"
-#include "CReceivePacket.h"
-#include "CSendPacket.h"
+#include "client/popups/guild/CGuildPackets.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/net/packets/CSendPacket.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,9 +1,9 @@
-#include "MutationReaders.h"
+#include "tests/mutation/MutationReaders.h"
 
-#include "CKorvelLauncherDlg.h"
-#include "CPatchJournal.h"
-#include "LauncherPath.h"
-#include "ScriptedLauncherSeams.h"
+#include "launcher/CKorvelLauncherDlg.h"
+#include "launcher/patch/CPatchJournal.h"
+#include "launcher/LauncherPath.h"
+#include "tests/support/ScriptedLauncherSeams.h"
 
 #include <windows.h>
 

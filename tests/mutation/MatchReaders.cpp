@@ -1,11 +1,11 @@
-#include "MutationReaders.h"
+#include "tests/mutation/MutationReaders.h"
 
-#include "CBallFlight.h"
-#include "CBallSetTable.h"
-#include "CHitSettings.h"
-#include "CShotInfoTable.h"
-#include "MatchNameTables.h"
-#include "SetFileWriter.h"
+#include "client/Tennis/CBallFlight.h"
+#include "client/Tennis/CBallSetTable.h"
+#include "client/Tennis/CHitSettings.h"
+#include "client/Tennis/CShotInfoTable.h"
+#include "client/Tennis/MatchNameTables.h"
+#include "tests/support/SetFileWriter.h"
 
 #include <cmath>
 #include <memory>

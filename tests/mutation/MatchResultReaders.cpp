@@ -1,9 +1,9 @@
-#include "MutationReaders.h"
-#include "PacketInputs.h"
+#include "tests/mutation/MutationReaders.h"
+#include "tests/mutation/PacketInputs.h"
 
-#include "CGuardianRewardChoice.h"
-#include "GameProtocol.h"
-#include "GameResultRankRecord.h"
+#include "client/popups/results/CGuardianRewardChoice.h"
+#include "client/net/GameProtocol.h"
+#include "client/popups/results/GameResultRankRecord.h"
 
 #include <memory>
 

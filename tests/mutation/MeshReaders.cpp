@@ -1,11 +1,11 @@
-#include "MutationReaders.h"
+#include "tests/mutation/MutationReaders.h"
 
-#include "FileStream.h"
-#include "KepMesh.h"
-#include "KepMeshFile.h"
-#include "ScriptedEngine.h"
-#include "TempDirectory.h"
-#include "TestPaths.h"
+#include "engine/foundation/streams/FileStream.h"
+#include "engine/scene/meshes/KepMesh.h"
+#include "engine/scene/meshes/KepMeshFile.h"
+#include "tests/support/ScriptedEngine.h"
+#include "tests/support/TempDirectory.h"
+#include "tests/support/TestPaths.h"
 
 #include <memory>
 

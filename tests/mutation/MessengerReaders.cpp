@@ -1,11 +1,11 @@
-#include "MutationReaders.h"
-#include "PacketInputs.h"
+#include "tests/mutation/MutationReaders.h"
+#include "tests/mutation/PacketInputs.h"
 
-#include "CGuildData.h"
-#include "CMessenger.h"
-#include "CRankingData.h"
-#include "CReceivePacket.h"
-#include "CSendPacket.h"
+#include "client/data/CGuildData.h"
+#include "client/data/CMessenger.h"
+#include "client/data/CRankingData.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/net/packets/CSendPacket.h"
 
 #include <algorithm>
 #include <cstring>

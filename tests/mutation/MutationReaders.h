@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MutationRunner.h"
+#include "tests/support/MutationRunner.h"
 
 #include <string>
 #include <vector>

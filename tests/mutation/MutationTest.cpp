@@ -1,8 +1,8 @@
-#include "MutationReaders.h"
+#include "tests/mutation/MutationReaders.h"
 
-#include "KepExports.h"
-#include "KepMessageBox.h"
-#include "TempDirectory.h"
+#include "engine/include/KepExports.h"
+#include "engine/include/KepMessageBox.h"
+#include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
-#include "MutationReaders.h"
+#include "tests/mutation/MutationReaders.h"
 
-#include "CClientContext.h"
-#include "CMatchRecord.h"
-#include "CPacketBuffer.h"
-#include "CReceivePacket.h"
-#include "CLobbyRoomList.h"
-#include "CRoomInfo.h"
-#include "CSendPacket.h"
-#include "CTCPConnector.h"
-#include "RecordingClientNet.h"
-#include "DevScript.h"
+#include "client/config/CClientContext.h"
+#include "client/data/CMatchRecord.h"
+#include "client/net/packets/CPacketBuffer.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/data/CLobbyRoomList.h"
+#include "client/data/CRoomInfo.h"
+#include "client/net/packets/CSendPacket.h"
+#include "client/net/sockets/CTCPConnector.h"
+#include "tests/support/RecordingClientNet.h"
+#include "tools/devserver/DevScript.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CPacket.h"
-#include "CReceivePacket.h"
-#include "CSendPacket.h"
+#include "client/net/packets/CPacket.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/net/packets/CSendPacket.h"
 
 #include <algorithm>
 #include <cstring>

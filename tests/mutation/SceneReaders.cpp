@@ -1,15 +1,15 @@
-#include "MutationReaders.h"
+#include "tests/mutation/MutationReaders.h"
 
-#include "DataFixtures.h"
-#include "FileStream.h"
-#include "KepMesh.h"
-#include "KepFactories.h"
-#include "KepMeshFile.h"
-#include "KepNavigationMesh.h"
-#include "KepNavigator.h"
-#include "KepOctree.h"
-#include "ScriptedEngine.h"
-#include "TempDirectory.h"
+#include "tests/support/DataFixtures.h"
+#include "engine/foundation/streams/FileStream.h"
+#include "engine/scene/meshes/KepMesh.h"
+#include "engine/include/KepFactories.h"
+#include "engine/scene/meshes/KepMeshFile.h"
+#include "engine/scene/collision/KepNavigationMesh.h"
+#include "engine/scene/collision/KepNavigator.h"
+#include "engine/scene/collision/KepOctree.h"
+#include "tests/support/ScriptedEngine.h"
+#include "tests/support/TempDirectory.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,10 +1,10 @@
-#include "MutationReaders.h"
-#include "PacketInputs.h"
+#include "tests/mutation/MutationReaders.h"
+#include "tests/mutation/PacketInputs.h"
 
-#include "CharacterReplies.h"
-#include "GameProtocol.h"
-#include "MainAdSettings.h"
-#include "StageManagerPackets.h"
+#include "client/popups/character/CharacterReplies.h"
+#include "client/net/GameProtocol.h"
+#include "client/popups/quest/MainAdSettings.h"
+#include "client/stages/StageManagerPackets.h"
 
 #include <memory>
 

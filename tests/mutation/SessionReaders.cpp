@@ -1,11 +1,11 @@
-#include "MutationReaders.h"
+#include "tests/mutation/MutationReaders.h"
 
-#include "CGameNet.h"
-#include "CReceivePacket.h"
-#include "CSendPacket.h"
-#include "ClientLinks.h"
-#include "GameProtocol.h"
-#include "NetworkPools.h"
+#include "client/net/sessions/CGameNet.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/net/packets/CSendPacket.h"
+#include "client/config/ClientLinks.h"
+#include "client/net/GameProtocol.h"
+#include "client/net/NetworkPools.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,11 +1,11 @@
-#include "MutationReaders.h"
+#include "tests/mutation/MutationReaders.h"
 
-#include "IKepStream.h"
-#include "KepFactories.h"
-#include "KepTextureManager.h"
-#include "ScriptedEngine.h"
-#include "TextureData.h"
-#include "TextureFixtures.h"
+#include "engine/include/IKepStream.h"
+#include "engine/include/KepFactories.h"
+#include "engine/scene/textures/KepTextureManager.h"
+#include "tests/support/ScriptedEngine.h"
+#include "engine/scene/textures/TextureData.h"
+#include "tests/support/TextureFixtures.h"
 
 #include <cstdint>
 #include <cstring>

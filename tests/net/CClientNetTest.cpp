@@ -1,10 +1,10 @@
-#include "CCommunicationInfo.h"
-#include "CReceivePacket.h"
-#include "CSendPacket.h"
-#include "CVirtualServer.h"
-#include "NetLogCapture.h"
-#include "PacketCodecTables.h"
-#include "RecordingClientNet.h"
+#include "client/net/sockets/CCommunicationInfo.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/net/packets/CSendPacket.h"
+#include "client/net/CVirtualServer.h"
+#include "tests/support/NetLogCapture.h"
+#include "client/net/packets/PacketCodecTables.h"
+#include "tests/support/RecordingClientNet.h"
 
 #include <gtest/gtest.h>
 

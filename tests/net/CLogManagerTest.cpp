@@ -1,6 +1,6 @@
-#include "CLogManager.h"
-#include "NetLogCapture.h"
-#include "TempDirectory.h"
+#include "client/net/CLogManager.h"
+#include "tests/support/NetLogCapture.h"
+#include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "RenderFixture.h"
+#include "tests/render/RenderFixture.h"
 
-#include "MessageBoxRecorder.h"
+#include "tests/support/MessageBoxRecorder.h"
 
 #include <gtest/gtest.h>
 

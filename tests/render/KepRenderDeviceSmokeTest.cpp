@@ -1,10 +1,10 @@
 // The renderer on the real Direct3D 9 of the test machine (Wine's, in Xvfb): one device, one
 // cleared frame and its screenshot read back from the PNG file.
-#include "KepEngineInitParams.h"
-#include "KepExports.h"
-#include "KepRender.h"
-#include "SurfacePixels.h"
-#include "TestWindow.h"
+#include "engine/include/KepEngineInitParams.h"
+#include "engine/include/KepExports.h"
+#include "render/KepRender.h"
+#include "tests/support/SurfacePixels.h"
+#include "tests/support/TestWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "RenderFixture.h"
-#include "TestWindow.h"
+#include "tests/render/RenderFixture.h"
+#include "tests/support/TestWindow.h"
 
 #include <gtest/gtest.h>
 

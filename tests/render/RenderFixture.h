@@ -1,8 +1,8 @@
 #pragma once
 
-#include "KepEngineInitParams.h"
-#include "KepRender.h"
-#include "ScriptedDirect3D.h"
+#include "engine/include/KepEngineInitParams.h"
+#include "render/KepRender.h"
+#include "tests/support/ScriptedDirect3D.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "KepGdiFont.h"
-#include "MessageBoxRecorder.h"
-#include "ScriptedEngine.h"
+#include "engine/scene/KepGdiFont.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/ScriptedEngine.h"
 
 #include <gtest/gtest.h>
 

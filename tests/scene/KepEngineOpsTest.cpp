@@ -1,10 +1,10 @@
-#include "IKepFont.h"
-#include "IKepEffParticleObj.h"
-#include "IKepObject.h"
-#include "IKepParticleMgr.h"
-#include "ScriptedEngine.h"
-#include "KepResourceManager.h"
-#include "TempDirectory.h"
+#include "engine/include/IKepFont.h"
+#include "engine/include/IKepEffParticleObj.h"
+#include "engine/include/IKepObject.h"
+#include "engine/include/IKepParticleMgr.h"
+#include "tests/support/ScriptedEngine.h"
+#include "engine/foundation/KepResourceManager.h"
+#include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "IKepFont.h"
-#include "IKepState.h"
-#include "KepEngine.h"
-#include "KepExports.h"
-#include "RealEngine.h"
-#include "SurfacePixels.h"
+#include "engine/include/IKepFont.h"
+#include "engine/include/IKepState.h"
+#include "engine/scene/KepEngine.h"
+#include "engine/include/KepExports.h"
+#include "tests/support/RealEngine.h"
+#include "tests/support/SurfacePixels.h"
 
 #include <gtest/gtest.h>
 

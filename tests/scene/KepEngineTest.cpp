@@ -1,7 +1,7 @@
-#include "KepGdiFont.h"
-#include "MessageBoxRecorder.h"
-#include "ScriptedEngine.h"
-#include "TestWindow.h"
+#include "engine/scene/KepGdiFont.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/ScriptedEngine.h"
+#include "tests/support/TestWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "KepGdiFont.h"
-#include "ScriptedDirect3D.h"
+#include "engine/scene/KepGdiFont.h"
+#include "tests/support/ScriptedDirect3D.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "KepExports.h"
-#include "KepGlowFilter.h"
-#include "ScopedGlobals.h"
-#include "ScriptedEngine.h"
+#include "engine/include/KepExports.h"
+#include "engine/scene/KepGlowFilter.h"
+#include "tests/support/ScopedGlobals.h"
+#include "tests/support/ScriptedEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "KepLightMgr.h"
-#include "ScriptedEngine.h"
+#include "engine/scene/KepLightMgr.h"
+#include "tests/support/ScriptedEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "IKepObject.h"
-#include "KepExports.h"
-#include "ManualClock.h"
-#include "SampleScene.h"
-#include "SampleTreeEngine.h"
+#include "engine/include/IKepObject.h"
+#include "engine/include/KepExports.h"
+#include "tests/support/ManualClock.h"
+#include "tests/support/SampleScene.h"
+#include "tests/support/SampleTreeEngine.h"
 
 #include <gtest/gtest.h>
 

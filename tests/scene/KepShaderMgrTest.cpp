@@ -1,7 +1,7 @@
-#include "KepExports.h"
-#include "KepShaderMgr.h"
-#include "ScriptedEngine.h"
-#include "TempDirectory.h"
+#include "engine/include/KepExports.h"
+#include "engine/scene/KepShaderMgr.h"
+#include "tests/support/ScriptedEngine.h"
+#include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "IKepState.h"
-#include "KepEngine.h"
-#include "KepExports.h"
-#include "IKepRender.h"
-#include "KepShaderMgr.h"
-#include "KepVertexBuffer.h"
-#include "ScreenCapture.h"
-#include "SampleTreeEngine.h"
-#include "TempDirectory.h"
+#include "engine/include/IKepState.h"
+#include "engine/scene/KepEngine.h"
+#include "engine/include/KepExports.h"
+#include "engine/include/IKepRender.h"
+#include "engine/scene/KepShaderMgr.h"
+#include "engine/scene/KepVertexBuffer.h"
+#include "tests/support/ScreenCapture.h"
+#include "tests/support/SampleTreeEngine.h"
+#include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "KepVertexBuffer.h"
-#include "ScriptedEngine.h"
+#include "engine/scene/KepVertexBuffer.h"
+#include "tests/support/ScriptedEngine.h"
 
 #include <gtest/gtest.h>
 

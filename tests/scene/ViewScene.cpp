@@ -3,12 +3,12 @@
 // --no-collision leaves out the court's collision mesh; --no-effects leaves out the particles,
 // the hit effect, the trail and the lens flare. Frames are 1/30 s of the scene's own clock, so a picture
 // is the same on every run. Run from the installation folder (bin/), as tools/view-scene does.
-#include "IKepEngine.h"
-#include "IKepState.h"
-#include "KepEngineInitParams.h"
-#include "KepExports.h"
-#include "ManualClock.h"
-#include "SampleScene.h"
+#include "engine/include/IKepEngine.h"
+#include "engine/include/IKepState.h"
+#include "engine/include/KepEngineInitParams.h"
+#include "engine/include/KepExports.h"
+#include "tests/support/ManualClock.h"
+#include "tests/support/SampleScene.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,12 +1,12 @@
-#include "CSoundManager.h"
+#include "client/sound/CSoundManager.h"
 
-#include "CSound.h"
-#include "CStreamingSound.h"
-#include "CWaveSoundSource.h"
+#include "client/sound/CSound.h"
+#include "client/sound/CStreamingSound.h"
+#include "client/sound/CWaveSoundSource.h"
 
-#include "ScriptedDirectSound.h"
-#include "SoundFixtures.h"
-#include "TempDirectory.h"
+#include "tests/support/ScriptedDirectSound.h"
+#include "tests/support/SoundFixtures.h"
+#include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "COggSoundSource.h"
-#include "CWaveSoundSource.h"
+#include "client/sound/COggSoundSource.h"
+#include "client/sound/CWaveSoundSource.h"
 
-#include "SoundFixtures.h"
-#include "TempDirectory.h"
+#include "tests/support/SoundFixtures.h"
+#include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "CSound.h"
-#include "CSoundSource.h"
-#include "CStreamingSound.h"
+#include "client/sound/CSound.h"
+#include "client/sound/CSoundSource.h"
+#include "client/sound/CStreamingSound.h"
 
-#include "ScriptedDirectSound.h"
+#include "tests/support/ScriptedDirectSound.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The real DirectSound of the test machine: Wine's null sound device. This proves the calls work
 // against a real device, not the decision logic.
-#include "CSoundManager.h"
-#include "CStreamingSound.h"
+#include "client/sound/CSoundManager.h"
+#include "client/sound/CStreamingSound.h"
 
-#include "SoundFixtures.h"
-#include "TempDirectory.h"
-#include "TestWindow.h"
+#include "tests/support/SoundFixtures.h"
+#include "tests/support/TempDirectory.h"
+#include "tests/support/TestWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "SessionStageFixture.h"
+#include "tests/stages/SessionStageFixture.h"
 
-#include "CClientContext.h"
-#include "CGuiCtrlCharSlot.h"
-#include "GameProtocol.h"
-#include "KepGuiButton.h"
+#include "client/config/CClientContext.h"
+#include "client/popups/character/CGuiCtrlCharSlot.h"
+#include "client/net/GameProtocol.h"
+#include "client/gui/widgets/KepGuiButton.h"
 
 #include <gtest/gtest.h>
 

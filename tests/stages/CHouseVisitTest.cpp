@@ -1,13 +1,13 @@
-#include "CClientContext.h"
-#include "CHouseVisit.h"
-#include "GameNetHarness.h"
-#include "GameProtocol.h"
-#include "KepGuiStatic.h"
-#include "ManualClock.h"
-#include "MessageBoxRecorder.h"
-#include "ScopedPlayerDataLinks.h"
-#include "ScriptedServer.h"
-#include "StageFixture.h"
+#include "client/config/CClientContext.h"
+#include "client/stages/CHouseVisit.h"
+#include "tests/support/GameNetHarness.h"
+#include "client/net/GameProtocol.h"
+#include "client/gui/widgets/KepGuiStatic.h"
+#include "tests/support/ManualClock.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/ScopedPlayerDataLinks.h"
+#include "tests/support/ScriptedServer.h"
+#include "tests/stages/StageFixture.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "CLobbyStage2.h"
-#include "LobbyFixture.h"
+#include "client/stages/CLobbyStage2.h"
+#include "tests/stages/LobbyFixture.h"
 
-#include "KepGuiRadioButton.h"
+#include "client/gui/widgets/KepGuiRadioButton.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
-#include "CLobbyStage.h"
-#include "LobbyFixture.h"
+#include "client/stages/CLobbyStage.h"
+#include "tests/stages/LobbyFixture.h"
 
-#include "CLobbyStage2.h"
-#include "KepGuiRadioButton.h"
-#include "NotBuiltYetTrace.h"
+#include "client/stages/CLobbyStage2.h"
+#include "client/gui/widgets/KepGuiRadioButton.h"
+#include "client/config/NotBuiltYetTrace.h"
 
 namespace
 {

@@ -1,11 +1,11 @@
-#include "SessionStageFixture.h"
+#include "tests/stages/SessionStageFixture.h"
 
-#include "CClientContext.h"
-#include "KepGuiCheckBox.h"
-#include "KepGuiDialog.h"
-#include "KepGuiEditBox.h"
-#include "KepGuiIMEEditBox.h"
-#include "RecordingWebPages.h"
+#include "client/config/CClientContext.h"
+#include "client/gui/widgets/KepGuiCheckBox.h"
+#include "client/gui/widgets/KepGuiDialog.h"
+#include "client/gui/widgets/KepGuiEditBox.h"
+#include "client/gui/widgets/KepGuiIMEEditBox.h"
+#include "tests/support/RecordingWebPages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "CGuiCustomControl.h"
-#include "CGuiRoot.h"
-#include "CLogoStage.h"
-#include "IKepEffect.h"
-#include "IKepEngine.h"
-#include "SampleGuiDevice.h"
-#include "ScreenCapture.h"
+#include "client/gui/windows/CGuiCustomControl.h"
+#include "client/gui/windows/CGuiRoot.h"
+#include "client/stages/CLogoStage.h"
+#include "engine/include/IKepEffect.h"
+#include "engine/include/IKepEngine.h"
+#include "tests/support/SampleGuiDevice.h"
+#include "tests/support/ScreenCapture.h"
 
 #include <gtest/gtest.h>
 

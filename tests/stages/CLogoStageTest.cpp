@@ -1,7 +1,7 @@
-#include "CLogoStage.h"
-#include "EffectSoundLog.h"
-#include "IKepEffect.h"
-#include "StageFixture.h"
+#include "client/stages/CLogoStage.h"
+#include "tests/support/EffectSoundLog.h"
+#include "engine/include/IKepEffect.h"
+#include "tests/stages/StageFixture.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
-#include "GameNetHarness.h"
-#include "GameProtocol.h"
-#include "MainMenuFixture.h"
-#include "ManualClock.h"
-#include "MessageBoxRecorder.h"
-#include "ScriptedServer.h"
+#include "tests/support/GameNetHarness.h"
+#include "client/net/GameProtocol.h"
+#include "tests/stages/MainMenuFixture.h"
+#include "tests/support/ManualClock.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/ScriptedServer.h"
 
 #include <cwchar>
 

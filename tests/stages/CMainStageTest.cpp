@@ -1,7 +1,7 @@
-#include "CGuiCtrlMainAd.h"
-#include "CHouseVisit.h"
-#include "KepGuiControl.h"
-#include "MainMenuFixture.h"
+#include "client/popups/quest/CGuiCtrlMainAd.h"
+#include "client/stages/CHouseVisit.h"
+#include "client/gui/widgets/KepGuiControl.h"
+#include "tests/stages/MainMenuFixture.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
-#include "CScreenFade.h"
-#include "ScriptedGuiEngine.h"
+#include "client/stages/CScreenFade.h"
+#include "tests/support/ScriptedGuiEngine.h"
 
 #include <gtest/gtest.h>
 

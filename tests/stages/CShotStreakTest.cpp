@@ -1,5 +1,5 @@
-#include "CShotStreak.h"
-#include "ScriptedGuiEngine.h"
+#include "client/stages/CShotStreak.h"
+#include "tests/support/ScriptedGuiEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "CClientContext.h"
-#include "CGameNet.h"
-#include "CMessenger.h"
-#include "CStageManager.h"
-#include "GameProtocol.h"
-#include "IMessageBoxHost.h"
-#include "IStageHost.h"
-#include "NetworkPools.h"
-#include "StageFixture.h"
-#include "UserInfo.h"
+#include "client/config/CClientContext.h"
+#include "client/net/sessions/CGameNet.h"
+#include "client/data/CMessenger.h"
+#include "client/stages/CStageManager.h"
+#include "client/net/GameProtocol.h"
+#include "client/gui/windows/IMessageBoxHost.h"
+#include "client/data/IStageHost.h"
+#include "client/net/NetworkPools.h"
+#include "tests/stages/StageFixture.h"
+#include "client/data/UserInfo.h"
 
 #include <algorithm>
 #include <cstdint>

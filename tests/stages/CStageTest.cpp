@@ -1,9 +1,9 @@
-#include "CGuiPopGuildSystem.h"
-#include "CGuiPopOption.h"
-#include "CStage.h"
-#include "NotBuiltYetTrace.h"
-#include "StageFixture.h"
-#include "UserInfo.h"
+#include "client/popups/guild/CGuiPopGuildSystem.h"
+#include "client/popups/options/CGuiPopOption.h"
+#include "client/stages/CStage.h"
+#include "client/config/NotBuiltYetTrace.h"
+#include "tests/stages/StageFixture.h"
+#include "client/data/UserInfo.h"
 
 #include <algorithm>
 #include <string>

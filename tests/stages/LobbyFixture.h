@@ -1,14 +1,14 @@
 #pragma once
 
-#include "CChannelInfo.h"
-#include "CClientConfig.h"
-#include "CClientContext.h"
-#include "CGameNet.h"
-#include "CGuiCtrlRoomInfo.h"
-#include "CLobbyStageBase.h"
-#include "ManualClock.h"
-#include "RecordingMessageBoxHost.h"
-#include "StageFixture.h"
+#include "client/net/CChannelInfo.h"
+#include "client/config/CClientConfig.h"
+#include "client/config/CClientContext.h"
+#include "client/net/sessions/CGameNet.h"
+#include "client/popups/room/CGuiCtrlRoomInfo.h"
+#include "client/stages/CLobbyStageBase.h"
+#include "tests/support/ManualClock.h"
+#include "tests/support/RecordingMessageBoxHost.h"
+#include "tests/stages/StageFixture.h"
 
 #include <cwchar>
 #include <deque>

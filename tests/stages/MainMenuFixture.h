@@ -1,11 +1,11 @@
 #pragma once
 
-#include "CClientContext.h"
-#include "CMainStage.h"
-#include "CMainStage2.h"
-#include "KepGuiStatic.h"
-#include "StageFixture.h"
-#include "UserInfo.h"
+#include "client/config/CClientContext.h"
+#include "client/stages/CMainStage.h"
+#include "client/stages/CMainStage2.h"
+#include "client/gui/widgets/KepGuiStatic.h"
+#include "tests/stages/StageFixture.h"
+#include "client/data/UserInfo.h"
 
 #include <cwchar>
 #include <string>

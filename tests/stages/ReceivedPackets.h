@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ShellPackets.h"
+#include "tests/support/ShellPackets.h"
 
 #include <memory>
 

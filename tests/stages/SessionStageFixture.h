@@ -1,15 +1,15 @@
 #pragma once
 
-#include "CCharSelectStage.h"
-#include "CGameNet.h"
-#include "CLoginStage.h"
-#include "GameNetHarness.h"
-#include "KepGuiStatic.h"
-#include "ManualClock.h"
-#include "ScopedPlayerDataLinks.h"
-#include "ScriptedServer.h"
-#include "StageFixture.h"
-#include "TempDirectory.h"
+#include "client/stages/CCharSelectStage.h"
+#include "client/net/sessions/CGameNet.h"
+#include "client/stages/CLoginStage.h"
+#include "tests/support/GameNetHarness.h"
+#include "client/gui/widgets/KepGuiStatic.h"
+#include "tests/support/ManualClock.h"
+#include "tests/support/ScopedPlayerDataLinks.h"
+#include "tests/support/ScriptedServer.h"
+#include "tests/stages/StageFixture.h"
+#include "tests/support/TempDirectory.h"
 
 #include <cstring>
 #include <cwchar>

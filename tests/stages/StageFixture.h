@@ -1,15 +1,15 @@
 #pragma once
 
-#include "CClientConfig.h"
-#include "CGuiSystem.h"
-#include "CStage.h"
-#include "CStageManager.h"
-#include "ClientWiring.h"
-#include "PopupTestBed.h"
-#include "ReceivedPackets.h"
-#include "ScriptedGuiEngine.h"
-#include "ScriptedInput.h"
-#include "UserInfo.h"
+#include "client/config/CClientConfig.h"
+#include "client/gui/windows/CGuiSystem.h"
+#include "client/stages/CStage.h"
+#include "client/stages/CStageManager.h"
+#include "client/app/ClientWiring.h"
+#include "tests/support/PopupTestBed.h"
+#include "tests/stages/ReceivedPackets.h"
+#include "tests/support/ScriptedGuiEngine.h"
+#include "tests/support/ScriptedInput.h"
+#include "client/data/UserInfo.h"
 
 #include <gtest/gtest.h>
 

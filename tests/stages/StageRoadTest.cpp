@@ -1,6 +1,6 @@
-#include "ClientDriver.h"
-#include "ClientRoad.h"
-#include "TempDirectory.h"
+#include "tests/support/ClientDriver.h"
+#include "tests/support/ClientRoad.h"
+#include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "ClientDriver.h"
+#include "tests/support/ClientDriver.h"
 
-#include "TempDirectory.h"
-#include "TestPaths.h"
+#include "tests/support/TempDirectory.h"
+#include "tests/support/TestPaths.h"
 
 #include <vector>
 

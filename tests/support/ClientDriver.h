@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KepPlatform.h"
-#include "ScreenCapture.h"
+#include "engine/include/KepPlatform.h"
+#include "tests/support/ScreenCapture.h"
 
 #include <string>
 

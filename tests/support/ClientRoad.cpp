@@ -1,7 +1,7 @@
-#include "ClientRoad.h"
+#include "tests/support/ClientRoad.h"
 
-#include "ScriptedServer.h"
-#include "TempDirectory.h"
+#include "tests/support/ScriptedServer.h"
+#include "tests/support/TempDirectory.h"
 
 #include <cstdio>
 #include <functional>

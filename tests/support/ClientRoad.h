@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ClientDriver.h"
-#include "DevServerProcess.h"
+#include "tests/support/ClientDriver.h"
+#include "tests/support/DevServerProcess.h"
 
 #include <cstdint>
 #include <functional>

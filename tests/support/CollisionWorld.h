@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KepCollideMgr.h"
-#include "KepCollideTriangle.h"
+#include "engine/scene/collision/KepCollideMgr.h"
+#include "engine/scene/collision/KepCollideTriangle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "DevServerProcess.h"
+#include "tests/support/DevServerProcess.h"
 
-#include "TempDirectory.h"
-#include "TestPaths.h"
+#include "tests/support/TempDirectory.h"
+#include "tests/support/TestPaths.h"
 
 #include <cstdio>
 #include <string>

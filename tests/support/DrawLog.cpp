@@ -1,4 +1,4 @@
-#include "DrawLog.h"
+#include "tests/support/DrawLog.h"
 
 std::vector<DrawLogEntry> DrawLog::Of(const std::string& what) const
 {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "CSound.h"
-#include "CSoundManager.h"
-#include "ScriptedDirectSound.h"
-#include "SoundFixtures.h"
-#include "TempDirectory.h"
+#include "client/sound/CSound.h"
+#include "client/sound/CSoundManager.h"
+#include "tests/support/ScriptedDirectSound.h"
+#include "tests/support/SoundFixtures.h"
+#include "tests/support/TempDirectory.h"
 
 #include <algorithm>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KepExports.h"
-#include "MessageBoxRecorder.h"
+#include "engine/include/KepExports.h"
+#include "tests/support/MessageBoxRecorder.h"
 
 // A MessageBoxRecorder that also sees the boxes of the engine DLL (KepXmlErrorReport and the
 // engine's error boxes), which keeps a sink of its own. Only for programs linked with the DLL.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KepGuiTextServices.h"
+#include "client/gui/widgets/KepGuiTextServices.h"
 
 #include <memory>
 #include <string>

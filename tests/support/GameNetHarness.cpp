@@ -1,8 +1,8 @@
-#include "GameNetHarness.h"
+#include "tests/support/GameNetHarness.h"
 
-#include "ClientLinks.h"
-#include "ManualClock.h"
-#include "NetworkPools.h"
+#include "client/config/ClientLinks.h"
+#include "tests/support/ManualClock.h"
+#include "client/net/NetworkPools.h"
 
 #include <cstring>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CGameNet.h"
-#include "CReceivePacket.h"
-#include "IPacketReceiver.h"
+#include "client/net/sessions/CGameNet.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/net/IPacketReceiver.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
-#include "InstallTree.h"
+#include "tests/support/InstallTree.h"
 
-#include "CMD5Checksum.h"
-#include "TempDirectory.h"
+#include "launcher/patch/CMD5Checksum.h"
+#include "tests/support/TempDirectory.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KepClock.h"
+#include "engine/include/KepClock.h"
 
 // A clock that moves only when told: a 1 MHz performance counter (or none) and the multimedia
 // time, kept in step. Install it with KepClock::SetCurrent or hand it to a CTimer.

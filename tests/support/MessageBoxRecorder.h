@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KepMessageBox.h"
+#include "engine/include/KepMessageBox.h"
 
 #include <string>
 #include <vector>

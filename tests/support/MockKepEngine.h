@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IKepEngine.h"
+#include "engine/include/IKepEngine.h"
 
 #include <gmock/gmock.h>
 

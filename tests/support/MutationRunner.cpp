@@ -1,6 +1,6 @@
-#include "MutationRunner.h"
+#include "tests/support/MutationRunner.h"
 
-#include "Mutator.h"
+#include "tests/support/Mutator.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "Mutator.h"
+#include "tests/support/Mutator.h"
 
 #include <algorithm>
 #include <cstdio>

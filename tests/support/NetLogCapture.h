@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CLogManager.h"
+#include "client/net/CLogManager.h"
 
 #include <mutex>
 #include <string>

@@ -1,7 +1,7 @@
-#include "NetSimulator.h"
+#include "tests/support/NetSimulator.h"
 
-#include "KepClock.h"
-#include "PacketCodecTables.h"
+#include "engine/include/KepClock.h"
+#include "client/net/packets/PacketCodecTables.h"
 
 NetSimulator::NetSimulator(CDatagramPort* socket, KepClock* clock, const NetSimulatorSettings& settings)
     : m_socket(socket), m_clock(clock), m_settings(settings), m_random(settings.seed), m_scheduled(0)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CDatagramPort.h"
+#include "client/net/sockets/CDatagramPort.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,10 +1,10 @@
-#include "NetSoak.h"
+#include "tests/support/NetSoak.h"
 
-#include "CClientNet.h"
-#include "CReceivePacket.h"
-#include "CSendPacket.h"
-#include "ManualClock.h"
-#include "ScriptedServer.h"
+#include "client/net/CClientNet.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/net/packets/CSendPacket.h"
+#include "tests/support/ManualClock.h"
+#include "tests/support/ScriptedServer.h"
 
 #include <memory>
 #include <random>

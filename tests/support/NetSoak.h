@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NetSimulator.h"
+#include "tests/support/NetSimulator.h"
 
 #include <cstdint>
 #include <functional>

@@ -28,19 +28,19 @@
 // Messages go to the owner (and so to its open popup); a popup the owner did not open (the
 // message box) gets them itself: bed.SetInputWindow(popup).
 
-#include "CGuiDialogWindow.h"
-#include "CGuiRoot.h"
-#include "ClientLinks.h"
-#include "DrawLog.h"
-#include "FixedTextServices.h"
-#include "GuiNotifyRecord.h"
-#include "IMainSession.h"
-#include "IMessageBoxHost.h"
-#include "IStageHost.h"
-#include "RecordingD3DXFactory.h"
-#include "ScopedHandDown.h"
-#include "ScriptedGuiEngine.h"
-#include "TempDirectory.h"
+#include "client/gui/windows/CGuiDialogWindow.h"
+#include "client/gui/windows/CGuiRoot.h"
+#include "client/config/ClientLinks.h"
+#include "tests/support/DrawLog.h"
+#include "tests/support/FixedTextServices.h"
+#include "client/gui/windows/GuiNotifyRecord.h"
+#include "client/config/IMainSession.h"
+#include "client/gui/windows/IMessageBoxHost.h"
+#include "client/data/IStageHost.h"
+#include "tests/support/RecordingD3DXFactory.h"
+#include "tests/support/ScopedHandDown.h"
+#include "tests/support/ScriptedGuiEngine.h"
+#include "tests/support/TempDirectory.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "IKepState.h"
-#include "KepEngine.h"
-#include "KepEngineInitParams.h"
-#include "KepExports.h"
+#include "engine/include/IKepState.h"
+#include "engine/scene/KepEngine.h"
+#include "engine/include/KepEngineInitParams.h"
+#include "engine/include/KepExports.h"
 
 #include <cwchar>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "CClientNet.h"
-#include "CCommunicationInfo.h"
-#include "CReceivePacket.h"
-#include "ManualClock.h"
-#include "ScriptedDatagramPort.h"
-#include "ScriptedServer.h"
+#include "client/net/CClientNet.h"
+#include "client/net/sockets/CCommunicationInfo.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "tests/support/ManualClock.h"
+#include "tests/support/ScriptedDatagramPort.h"
+#include "tests/support/ScriptedServer.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "RecordingD3DX.h"
+#include "tests/support/RecordingD3DX.h"
 
 #include <algorithm>
 

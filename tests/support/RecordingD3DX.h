@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DrawLog.h"
-#include "KepPlatform.h"
+#include "tests/support/DrawLog.h"
+#include "engine/include/KepPlatform.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DrawLog.h"
-#include "KepGuiD3DXFactory.h"
-#include "RecordingD3DX.h"
+#include "tests/support/DrawLog.h"
+#include "client/gui/widgets/KepGuiD3DXFactory.h"
+#include "tests/support/RecordingD3DX.h"
 
 // Installs recording D3DX objects as the GUI's sprite and fonts while it lives, all writing into
 // one draw log; give the scripted device the same log (its drawLog) to see its draws among them.

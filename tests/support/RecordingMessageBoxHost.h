@@ -1,7 +1,7 @@
 #pragma once
 
-#include "IMessageBoxHost.h"
-#include "ScopedHandDown.h"
+#include "client/gui/windows/IMessageBoxHost.h"
+#include "tests/support/ScopedHandDown.h"
 
 #include <string>
 #include <vector>

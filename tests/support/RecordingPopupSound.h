@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IPopupSound.h"
+#include "client/popups/common/IPopupSound.h"
 
 #include <string>
 #include <vector>

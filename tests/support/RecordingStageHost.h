@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CMessenger.h"
-#include "IFriendHouseVisit.h"
-#include "IStageHost.h"
-#include "ScopedHandDown.h"
+#include "client/data/CMessenger.h"
+#include "client/data/IFriendHouseVisit.h"
+#include "client/data/IStageHost.h"
+#include "tests/support/ScopedHandDown.h"
 
 #include <string>
 #include <vector>

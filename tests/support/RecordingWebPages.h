@@ -1,8 +1,8 @@
 #pragma once
 
-#include "IWebPageOpener.h"
-#include "ScopedHandDown.h"
-#include "WebPages.h"
+#include "client/config/IWebPageOpener.h"
+#include "tests/support/ScopedHandDown.h"
+#include "client/config/WebPages.h"
 
 #include <string>
 #include <vector>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "IKepState.h"
-#include "KepEngine.h"
-#include "KepExports.h"
-#include "KepShaderMgr.h"
-#include "TempDirectory.h"
-#include "TestPaths.h"
+#include "engine/include/IKepState.h"
+#include "engine/scene/KepEngine.h"
+#include "engine/include/KepExports.h"
+#include "engine/scene/KepShaderMgr.h"
+#include "tests/support/TempDirectory.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

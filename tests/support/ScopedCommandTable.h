@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CPacketRoutes.h"
-#include "SessionHandDown.h"
+#include "client/app/CPacketRoutes.h"
+#include "tests/support/SessionHandDown.h"
 
 class CStageManager;
 

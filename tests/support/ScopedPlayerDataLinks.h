@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CClientContext.h"
-#include "CGameNet.h"
-#include "CPlayerDataLinks.h"
-#include "ScopedHandDown.h"
+#include "client/config/CClientContext.h"
+#include "client/net/sessions/CGameNet.h"
+#include "client/data/CPlayerDataLinks.h"
+#include "tests/support/ScopedHandDown.h"
 
 // The account's own player data handed to the context and the sessions for one scope, as
 // start-up hands it (header only; the program links the data library). The context's room user

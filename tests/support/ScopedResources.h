@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KepResourceManager.h"
-#include "KepStringPool.h"
+#include "engine/foundation/KepResourceManager.h"
+#include "engine/foundation/KepStringPool.h"
 
 // The engine's string pool for the guard's life: made now, as its first use would make it, and
 // destroyed on every way out of the test (header only; programs that use it link the engine's

@@ -1,4 +1,4 @@
-#include "ScreenCapture.h"
+#include "tests/support/ScreenCapture.h"
 
 #include <cstdlib>
 

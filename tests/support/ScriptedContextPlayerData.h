@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CClientContext.h"
-#include "IContextPlayerData.h"
-#include "ScopedHandDown.h"
+#include "client/config/CClientContext.h"
+#include "client/config/IContextPlayerData.h"
+#include "tests/support/ScopedHandDown.h"
 
 // The player data as the client context reads it, played by a test and handed to the context
 // while this lives (header only; the program links the configuration library): the current

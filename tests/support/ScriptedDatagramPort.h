@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CDatagramPort.h"
-#include "NetSimulator.h"
-#include "PacketCodecTables.h"
+#include "client/net/sockets/CDatagramPort.h"
+#include "tests/support/NetSimulator.h"
+#include "client/net/packets/PacketCodecTables.h"
 
 #include <cstring>
 #include <deque>

@@ -1,4 +1,4 @@
-#include "ScriptedDirect3D.h"
+#include "tests/support/ScriptedDirect3D.h"
 
 #include <cstring>
 

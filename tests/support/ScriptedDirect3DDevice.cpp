@@ -1,7 +1,7 @@
-#include "ScriptedDirect3DDevice.h"
+#include "tests/support/ScriptedDirect3DDevice.h"
 
-#include "DrawLog.h"
-#include "ScriptedDirect3D.h"
+#include "tests/support/DrawLog.h"
+#include "tests/support/ScriptedDirect3D.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "ScriptedDirectInput.h"
+#include "tests/support/ScriptedDirectInput.h"
 
 #include <cstring>
 

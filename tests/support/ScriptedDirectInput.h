@@ -4,7 +4,7 @@
 #define DIRECTINPUT_VERSION 0x0800
 #endif
 
-#include "ScriptedDirect3DDevice.h"
+#include "tests/support/ScriptedDirect3DDevice.h"
 
 #include <dinput.h>
 

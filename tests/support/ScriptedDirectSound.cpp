@@ -1,4 +1,4 @@
-#include "ScriptedDirectSound.h"
+#include "tests/support/ScriptedDirectSound.h"
 
 #include <algorithm>
 #include <cstring>

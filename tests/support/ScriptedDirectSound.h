@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScriptedDirect3DDevice.h"
+#include "tests/support/ScriptedDirect3DDevice.h"
 
 #include <mmsystem.h>
 #include <dsound.h>

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "DataFixtures.h"
-#include "IKepState.h"
-#include "KepEngine.h"
-#include "KepEngineInitParams.h"
-#include "KepExports.h"
-#include "KepLightMgr.h"
-#include "KepRender.h"
-#include "ManualClock.h"
-#include "KepShaderMgr.h"
-#include "ScriptedDirect3D.h"
-#include "ScriptedRender.h"
+#include "tests/support/DataFixtures.h"
+#include "engine/include/IKepState.h"
+#include "engine/scene/KepEngine.h"
+#include "engine/include/KepEngineInitParams.h"
+#include "engine/include/KepExports.h"
+#include "engine/scene/KepLightMgr.h"
+#include "render/KepRender.h"
+#include "tests/support/ManualClock.h"
+#include "engine/scene/KepShaderMgr.h"
+#include "tests/support/ScriptedDirect3D.h"
+#include "tests/support/ScriptedRender.h"
 
 #include <vector>
 

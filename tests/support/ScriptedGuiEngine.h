@@ -1,8 +1,8 @@
 #pragma once
 
-#include "IKepTextureHandle.h"
-#include "MockKepEngine.h"
-#include "ScriptedDirect3D.h"
+#include "engine/include/IKepTextureHandle.h"
+#include "tests/support/MockKepEngine.h"
+#include "tests/support/ScriptedDirect3D.h"
 
 #include <map>
 #include <memory>

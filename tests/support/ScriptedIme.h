@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KepGuiIMEEditBox.h"
-#include "KepGuiImeEntries.h"
+#include "client/gui/widgets/KepGuiIMEEditBox.h"
+#include "client/gui/widgets/KepGuiImeEntries.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IKepInput.h"
+#include "engine/include/IKepInput.h"
 
 #include <set>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KepInput.h"
-#include "ScriptedDirectInput.h"
+#include "client/input/KepInput.h"
+#include "tests/support/ScriptedDirectInput.h"
 
 #include <cstdint>
 

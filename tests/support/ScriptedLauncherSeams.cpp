@@ -1,6 +1,6 @@
-#include "ScriptedLauncherSeams.h"
+#include "tests/support/ScriptedLauncherSeams.h"
 
-#include "KepMessageBox.h"
+#include "engine/include/KepMessageBox.h"
 
 int ScriptedLauncherMessageBox::Show(const char* text, UINT type)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ILauncherMessageBox.h"
-#include "ILauncherRegistry.h"
-#include "ILauncherWindow.h"
+#include "launcher/ILauncherMessageBox.h"
+#include "launcher/ILauncherRegistry.h"
+#include "launcher/ILauncherWindow.h"
 
 #include <deque>
 #include <map>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KepRender.h"
+#include "render/KepRender.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "KepPlatform.h"
+#include "engine/include/KepPlatform.h"
 
-#include "CSendPacket.h"
-#include "ServerCoding.h"
+#include "client/net/packets/CSendPacket.h"
+#include "tools/devserver/ServerCoding.h"
 
 #include <condition_variable>
 #include <cstdint>

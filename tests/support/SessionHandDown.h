@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CGameNet.h"
-#include "IPacketReceiver.h"
-#include "ISessionEvents.h"
-#include "ScopedHandDown.h"
+#include "client/net/sessions/CGameNet.h"
+#include "client/net/IPacketReceiver.h"
+#include "client/net/sessions/ISessionEvents.h"
+#include "tests/support/ScopedHandDown.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "SetFileWriter.h"
+#include "tests/support/SetFileWriter.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "CClientConfig.h"
-#include "CClientContext.h"
-#include "KepExports.h"
-#include "TempDirectory.h"
-#include "TestPaths.h"
+#include "client/config/CClientConfig.h"
+#include "client/config/CClientContext.h"
+#include "engine/include/KepExports.h"
+#include "tests/support/TempDirectory.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 

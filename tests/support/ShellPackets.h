@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CReceivePacket.h"
-#include "CSendPacket.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/net/packets/CSendPacket.h"
 
 #include <cstring>
 #include <memory>

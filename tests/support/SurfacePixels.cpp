@@ -1,4 +1,4 @@
-#include "SurfacePixels.h"
+#include "tests/support/SurfacePixels.h"
 
 std::vector<D3DCOLOR> ReadSurface(IDirect3DSurface9* surface)
 {

@@ -1,6 +1,6 @@
-#include "TempDirectory.h"
+#include "tests/support/TempDirectory.h"
 
-#include "KepPlatform.h"
+#include "engine/include/KepPlatform.h"
 
 #include <cstdio>
 

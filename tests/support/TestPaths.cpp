@@ -1,6 +1,6 @@
-#include "TestPaths.h"
+#include "tests/support/TestPaths.h"
 
-#include "KepPlatform.h"
+#include "engine/include/KepPlatform.h"
 
 std::string TestProgramFolder()
 {

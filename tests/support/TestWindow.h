@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KepPlatform.h"
+#include "engine/include/KepPlatform.h"
 
 // A window for tests that need a real one, destroyed on every path out of the test. The
 // default is a plain visible captioned window, as a real device's focus window. Under Wine

@@ -1,8 +1,8 @@
-#include "DevScript.h"
+#include "tools/devserver/DevScript.h"
 
-#include "CPacket.h"
-#include "GameProtocol.h"
-#include "KepPlatform.h"
+#include "client/net/packets/CPacket.h"
+#include "client/net/GameProtocol.h"
+#include "engine/include/KepPlatform.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,10 +1,10 @@
-#include "DevServer.h"
+#include "tools/devserver/DevServer.h"
 
-#include "CReceivePacket.h"
-#include "CSendPacket.h"
-#include "CUDPPacketBuffer.h"
-#include "GameProtocol.h"
-#include "ServerCoding.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/net/packets/CSendPacket.h"
+#include "client/net/sockets/CUDPPacketBuffer.h"
+#include "client/net/GameProtocol.h"
+#include "tools/devserver/ServerCoding.h"
 
 #include <algorithm>
 #include <cstring>

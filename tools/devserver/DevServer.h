@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DevScript.h"
-#include "KepPlatform.h"
+#include "tools/devserver/DevScript.h"
+#include "engine/include/KepPlatform.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,9 +1,9 @@
-#include "ServerCoding.h"
+#include "tools/devserver/ServerCoding.h"
 
-#include "CPacketBuffer.h"
-#include "CReceivePacket.h"
-#include "CSendPacket.h"
-#include "PacketCodecTables.h"
+#include "client/net/packets/CPacketBuffer.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/net/packets/CSendPacket.h"
+#include "client/net/packets/PacketCodecTables.h"
 
 ServerCoding::ServerCoding()
     : m_sendCoder(new CPacketBuffer), m_receiveCoder(new CPacketBuffer), m_receiveSerialIndex(0)

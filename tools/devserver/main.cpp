@@ -1,5 +1,5 @@
-#include "DevScript.h"
-#include "DevServer.h"
+#include "tools/devserver/DevScript.h"
+#include "tools/devserver/DevServer.h"
 
 #include <cstdio>
 #include <cstdlib>

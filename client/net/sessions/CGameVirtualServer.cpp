@@ -1,0 +1,55 @@
+#include "client/net/sessions/CGameVirtualServer.h"
+
+#include "client/config/CClientContext.h"
+#include "client/net/sessions/CGameNet.h"
+#include "client/net/CLogManager.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/net/packets/CSendPacket.h"
+#include "client/net/GameProtocol.h"
+
+namespace
+{
+const int kPetGameType = 2;
+
+int ContextGameType()
+{
+    return g_clientContext.GetGameMode();
+}
+
+CGameVirtualServer::GameTypeFunction g_gameType = ContextGameType;
+}
+
+void CGameVirtualServer::SetGameTypeFunction(GameTypeFunction function)
+{
+    g_gameType = function ? function : ContextGameType;
+}
+
+bool CGameVirtualServer::FilterPacket(CReceivePacket* packet)
+{
+    if (!packet || packet->GetCommand() != GameProtocol::kNetObject)
+        return true;
+    if (m_paused)
+        return false;
+    const int bodySize = packet->GetBodySize();
+    // The target is the body's last byte: a packet without one names nobody.
+    if (bodySize < 1 || bodySize > kPacketMaxBodySize)
+    {
+        CLogManager::GetInstance()->WriteLog(L"Error CGameVirtualServer::FilterPacket empty player packet\n");
+        return false;
+    }
+    const uint8_t* body = packet->GetBuffer() + kPacketHeaderSize;
+    int target = body[bodySize - 1];
+    if (g_gameType() == kPetGameType)
+        target %= 2;
+    CSendPacket copy(GameProtocol::kNetObject);
+    copy.AddData(body, int16_t(bodySize));
+    CGameNet* relay = GetRelayNet();
+    if (relay && relay->IsConnected())
+    {
+        relay->SendToPeers(&copy, true);
+        return true;
+    }
+    if (m_owner && m_owner->UsesUDP())
+        m_owner->GetUDPConnector()->SendPacket(&copy, target, true);
+    return true;
+}

@@ -1,0 +1,82 @@
+#include "client/net/sockets/CRSendPacketList.h"
+
+#include "client/net/packets/CSendPacket.h"
+
+CRSendPacketList::~CRSendPacketList()
+{
+    Clear();
+}
+
+uint8_t CRSendPacketList::OrderOf(const CSendPacket* packet)
+{
+    return uint8_t(packet->GetSerial() & 0xFF);
+}
+
+bool CRSendPacketList::AddPacket(const CSendPacket* packet, uint32_t sentTick)
+{
+    if (!packet || FindPacket(OrderOf(packet)))
+        return false;
+    CSendPacket* copy = new CSendPacket(*packet);
+    if (!copy)
+        return false;
+    m_packets.push_back({ copy, sentTick });
+    return true;
+}
+
+const CRSendPacketList::KeptPacket* CRSendPacketList::Find(uint8_t order) const
+{
+    for (const KeptPacket& kept : m_packets)
+    {
+        if (OrderOf(kept.packet) == order)
+            return &kept;
+    }
+    return nullptr;
+}
+
+CSendPacket* CRSendPacketList::FindPacket(uint8_t order) const
+{
+    const KeptPacket* kept = Find(order);
+    return kept ? kept->packet : nullptr;
+}
+
+bool CRSendPacketList::GetSentTick(uint8_t order, uint32_t* sentTick) const
+{
+    const KeptPacket* kept = Find(order);
+    if (!kept)
+        return false;
+    *sentTick = kept->sentTick;
+    return true;
+}
+
+void CRSendPacketList::SetSentTick(uint8_t order, uint32_t sentTick)
+{
+    KeptPacket* kept = const_cast<KeptPacket*>(Find(order));
+    if (kept)
+        kept->sentTick = sentTick;
+}
+
+// The copies are kept in the order they were sent, so an acknowledgement covers exactly the
+// copies in front of its own. Deciding by wrap arithmetic instead let a late acknowledgement
+// delete copies sent after it that the peer never received.
+void CRSendPacketList::RemoveAcked(uint8_t order)
+{
+    if (!FindPacket(order))
+        return;
+    while (OrderOf(m_packets.front().packet) != order)
+    {
+        delete m_packets.front().packet;
+        m_packets.pop_front();
+    }
+}
+
+void CRSendPacketList::Clear()
+{
+    for (const KeptPacket& kept : m_packets)
+        delete kept.packet;
+    m_packets.clear();
+}
+
+uint8_t CRSendPacketList::GetOldestOrder() const
+{
+    return m_packets.empty() ? 0 : OrderOf(m_packets.front().packet);
+}

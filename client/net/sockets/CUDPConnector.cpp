@@ -1,0 +1,546 @@
+#include "client/net/sockets/CUDPConnector.h"
+
+#include "client/net/CClientNet.h"
+#include "client/net/sockets/CCommunicationInfo.h"
+#include "client/net/CLogManager.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/net/packets/CSendPacket.h"
+#include "client/net/CVirtualServer.h"
+#include "engine/include/KepClock.h"
+#include "client/net/packets/PacketCodecTables.h"
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+constexpr int kOrderWrapHigh = 224;
+constexpr int kOrderWrapLow = 31;
+
+uint8_t OrderOf(const CPacket* packet)
+{
+    return uint8_t(packet->GetSerial() & 0xFF);
+}
+
+bool IsOrder(int16_t order)
+{
+    return order >= 1 && order <= 255;
+}
+
+// Orders from one to the other, counting forward across the wrap (255 is followed by 1).
+int OrderDistance(int from, int to)
+{
+    return ((to - 1) - (from - 1) + 255) % 255;
+}
+}
+
+CUDPConnector::CUDPConnector() : m_owner(nullptr), m_lastPingTick(0), m_datagramPort(this)
+{
+}
+
+CUDPConnector::~CUDPConnector()
+{
+    RemoveAllPeers();
+}
+
+bool CUDPConnector::Initialize(CClientNet* owner)
+{
+    m_owner = owner;
+    m_receiveBuffer.Clear();
+    m_sendBuffer.Clear();
+    return CSocketBase::Initialize(kTypeDatagram, IPPROTO_UDP, 0, 0);
+}
+
+void CUDPConnector::SetDatagramPort(CDatagramPort* port)
+{
+    m_datagramPort = port ? port : this;
+}
+
+uint32_t CUDPConnector::Now()
+{
+    return KepClock::GetCurrent()->GetMilliseconds();
+}
+
+int32_t CUDPConnector::GetMyPeerId() const
+{
+    return m_owner ? m_owner->GetMyPeerId() : 0;
+}
+
+bool CUDPConnector::IsNewerOrder(int order, int expected)
+{
+    return order > expected || (expected >= kOrderWrapHigh && order <= kOrderWrapLow);
+}
+
+uint32_t CUDPConnector::GetResendInterval(const CCommunicationInfo* peer)
+{
+    const uint32_t roundTrip = peer->m_pings.GetAverage();
+    if (roundTrip == 0)
+        return kDefaultResendInterval;
+    return roundTrip < kMinResendInterval ? kMinResendInterval : roundTrip > kMaxResendInterval ? kMaxResendInterval
+                                                                                                 : roundTrip;
+}
+
+bool CUDPConnector::ResolveAddress(const char* host, uint16_t port, sockaddr_in* address)
+{
+    if (!host || !address)
+        return false;
+    memset(address, 0, sizeof *address);
+    address->sin_family = AF_INET;
+    address->sin_port = htons(port);
+    address->sin_addr.s_addr = inet_addr(host);
+    if (address->sin_addr.s_addr != INADDR_NONE)
+        return true;
+    const hostent* entry = gethostbyname(host);
+    if (!entry || entry->h_addrtype != AF_INET || !entry->h_addr_list[0])
+        return false;
+    memcpy(&address->sin_addr, entry->h_addr_list[0], sizeof address->sin_addr);
+    return true;
+}
+
+bool CUDPConnector::ToNarrowHost(const wchar_t* host, char* narrow)
+{
+    if (!host)
+        return false;
+    const int length = WideCharToMultiByte(CP_ACP, 0, host, -1, narrow, kHostNameMax - 1, nullptr, nullptr);
+    narrow[kHostNameMax - 1] = 0;
+    return length > 0;
+}
+
+bool CUDPConnector::AddPeer(const char* host, uint16_t port, int32_t peerId)
+{
+    sockaddr_in address;
+    if (!ResolveAddress(host, port, &address))
+        return false;
+    return AddPeer(address, peerId);
+}
+
+bool CUDPConnector::AddPeerW(const wchar_t* host, uint16_t port, int32_t peerId)
+{
+    char narrow[kHostNameMax];
+    return ToNarrowHost(host, narrow) && AddPeer(narrow, port, peerId);
+}
+
+bool CUDPConnector::AddPeer(const sockaddr_in& address, int32_t peerId)
+{
+    if (m_peers.FindById(peerId))
+        return false;
+    return m_peers.AddInfo(new CCommunicationInfo(address, peerId));
+}
+
+bool CUDPConnector::SetPeerConnected(int32_t peerId, const sockaddr_in* address)
+{
+    CCommunicationInfo* peer = m_peers.FindById(peerId);
+    if (!peer || peer->m_connected)
+        return false;
+    peer->m_connected = true;
+    if (address)
+        peer->m_address = *address;
+    return true;
+}
+
+int CUDPConnector::GetConnectedCount() const
+{
+    int connected = 0;
+    for (int i = 0; i < m_peers.GetCount(); ++i)
+        connected += m_peers.GetAt(i)->m_connected ? 1 : 0;
+    return connected;
+}
+
+void CUDPConnector::RemoveAllPeers()
+{
+    m_peers.Clear();
+}
+
+bool CUDPConnector::SendDatagram(const CSendPacket* packet, const sockaddr_in& address)
+{
+    m_sendBuffer.Clear();
+    if (m_sendBuffer.AddPacket(packet) < 0)
+    {
+        CLogManager::GetInstance()->WriteLog(L"Error CUDPConnector::SendPacket Invalid Packet\n");
+        return false;
+    }
+    // A datagram the socket could not send is lost like any other on the network; the
+    // reliable copies bring it back.
+    m_datagramPort->SendDatagram(m_sendBuffer.GetData(), m_sendBuffer.GetLength(), address);
+    m_sendBuffer.Clear();
+    return true;
+}
+
+bool CUDPConnector::SendControl(CCommunicationInfo* peer, int16_t command, int16_t value)
+{
+    CSendPacket packet(command);
+    packet.AddInt(GetMyPeerId());
+    packet.AddShort(value);
+    return SendDatagram(&packet, peer->m_address);
+}
+
+bool CUDPConnector::SendToPeer(CCommunicationInfo* peer, CSendPacket* packet, bool reliable)
+{
+    if (!reliable)
+    {
+        packet->SetSerial(0);
+        return SendDatagram(packet, peer->m_address);
+    }
+    // Checked before an order is taken: an order given to a packet that never leaves would
+    // hold up every later one.
+    if (packet->GetBodySize() < 0 || packet->GetBodySize() > CUDPPacketBuffer::kMaxBodySize)
+    {
+        CLogManager::GetInstance()->WriteLog(L"Error CUDPConnector::SendPacket Invalid Packet\n");
+        return false;
+    }
+    // Later reliable packets wait behind earlier ones, so the peer still gets them in order.
+    if (!peer->HasWindowRoom() || peer->GetWaitingCount() > 0)
+    {
+        if (peer->AddWaitingPacket(packet))
+            return true;
+        // Refused, not dropped: a reliable packet missing from the middle of the stream would
+        // reach the peer as a gap.
+        CLogManager::GetInstance()->WriteLog(L"ERROR CUDPConnector::SendPacket Waiting Packets Full %d\n",
+                                             peer->m_peerId);
+        return false;
+    }
+    return TransmitReliable(peer, packet);
+}
+
+bool CUDPConnector::TransmitReliable(CCommunicationInfo* peer, CSendPacket* packet)
+{
+    packet->SetSerial(peer->m_sendOrder);
+    peer->m_sendOrder = NextOrder(peer->m_sendOrder);
+    SendDatagram(packet, peer->m_address);
+    peer->m_keptPackets.AddPacket(packet, Now());
+    return true;
+}
+
+void CUDPConnector::SendWaitingPackets(CCommunicationInfo* peer)
+{
+    while (peer->HasWindowRoom())
+    {
+        CSendPacket* packet = peer->TakeWaitingPacket();
+        if (!packet)
+            return;
+        TransmitReliable(peer, packet);
+        delete packet;
+    }
+}
+
+bool CUDPConnector::SendPacket(CSendPacket* packet, int32_t peerId, bool reliable)
+{
+    CCommunicationInfo* peer = m_peers.FindById(peerId);
+    if (!packet || !peer)
+        return true;
+    if (!peer->m_connected && packet->GetCommand() > 0)
+    {
+        CLogManager::GetInstance()->WriteLog(L"ERROR CUDPConnector::SendPacket UnConnected UDP Send Packet\n");
+        return false;
+    }
+    return SendToPeer(peer, packet, reliable);
+}
+
+bool CUDPConnector::Broadcast(CSendPacket* packet, bool reliable, const sockaddr_in* excluded)
+{
+    if (!packet)
+        return false;
+    for (int i = 0; i < m_peers.GetCount(); ++i)
+    {
+        CCommunicationInfo* peer = m_peers.GetAt(i);
+        if (excluded && peer->HasAddress(*excluded))
+            continue;
+        if (!peer->m_connected && packet->GetCommand() > 0)
+        {
+            CLogManager::GetInstance()->WriteLog(L"ERROR CUDPConnector::Broadcast UnConnected UDP Send Packet\n");
+            continue;
+        }
+        if (!SendToPeer(peer, packet, reliable))
+        {
+            CLogManager::GetInstance()->WriteLog(L"Error CUDPConnector::Broadcast Invalid Packet\n");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CUDPConnector::SendPacketTo(CSendPacket* packet, const char* host, uint16_t port)
+{
+    sockaddr_in address;
+    if (!packet || !ResolveAddress(host, port, &address))
+        return false;
+    packet->SetSerial(0);
+    return SendDatagram(packet, address);
+}
+
+bool CUDPConnector::SendPacketToW(CSendPacket* packet, const wchar_t* host, uint16_t port)
+{
+    char narrow[kHostNameMax];
+    return ToNarrowHost(host, narrow) && SendPacketTo(packet, narrow, port);
+}
+
+void CUDPConnector::ReceivePacket()
+{
+    CReceivePacket packet;
+    for (int read = 0; read < kMaxReadsPerPump; ++read)
+    {
+        const int ready = m_datagramPort->PollReadable();
+        if (ready == SOCKET_ERROR)
+        {
+            CLogManager::GetInstance()->WriteLog(L"Error CUDPConnector::ReceivePacket WSAGetLastError : %d\n",
+                                                 WSAGetLastError());
+            return;
+        }
+        if (ready == 0)
+            return;
+        sockaddr_in source = {};
+        const int received = m_datagramPort->ReceiveDatagram(m_receiveBuffer.GetData(), CUDPPacketBuffer::kBufferSize,
+                                                             &source);
+        if (received <= 0)
+        {
+            CLogManager::GetInstance()->WriteLog(L"Error CUDPConnector::ReceivePacket WSAGetLastError : %d\n",
+                                                 WSAGetLastError());
+            m_receiveBuffer.Clear();
+            // A failed datagram costs only itself; the next one is read.
+            if (received < 0)
+                continue;
+            return;
+        }
+        m_receiveBuffer.SetLength(received);
+        if (m_receiveBuffer.GetPacket(&packet))
+            DeliverPacket(&packet, source);
+    }
+}
+
+void CUDPConnector::DeliverPacket(CReceivePacket* packet, const sockaddr_in& source)
+{
+    if (!m_owner)
+        return;
+    if (packet->GetCommand() < 0)
+    {
+        m_owner->ProcessSystemPacket(packet, &source);
+        CheckReliablePacket(packet, source);
+        return;
+    }
+    if (!CheckReliablePacket(packet, source))
+        return;
+    DeliverGamePacket(packet, source);
+    DeliverHeldPackets(source);
+}
+
+void CUDPConnector::DeliverGamePacket(CReceivePacket* packet, const sockaddr_in& source)
+{
+    CVirtualServer* server = m_owner->GetVirtualServer();
+    if (m_owner->IsHost() && server && !server->ProcessPacket(packet, &source))
+        return;
+    m_owner->OnReceivePacket(packet);
+}
+
+// The packets held behind the one just taken follow it in order; one acknowledgement of the
+// last covers them all.
+void CUDPConnector::DeliverHeldPackets(const sockaddr_in& source)
+{
+    int lastOrder = 0;
+    for (int count = 0; count < CCommunicationInfo::kWindowSize; ++count)
+    {
+        // Looked up each time: the owner's handler may have ended the match.
+        CCommunicationInfo* peer = m_peers.FindByAddress(source);
+        if (!peer)
+            return;
+        CReceivePacket* held = peer->TakeHeldPacket(uint8_t(peer->m_expectedOrder));
+        if (!held)
+        {
+            if (lastOrder != 0)
+                SendControl(peer, PacketCodecTables::kSysAck, int16_t(lastOrder));
+            return;
+        }
+        lastOrder = peer->m_expectedOrder;
+        peer->m_takenOrder = int16_t(lastOrder);
+        peer->ForgetRequest(uint8_t(lastOrder));
+        peer->m_expectedOrder = NextOrder(peer->m_expectedOrder);
+        DeliverGamePacket(held, source);
+        delete held;
+    }
+}
+
+void CUDPConnector::TraceUnknownOrder(const CReceivePacket* packet, int order)
+{
+    // The value is only there to tell packets apart in the log; a short body has none.
+    if (packet->GetBodySize() >= 4)
+    {
+        int32_t value;
+        memcpy(&value, packet->GetBuffer() + kPacketHeaderSize, sizeof value);
+        CLogManager::GetInstance()->WriteLog(L"ERROR Order %d Value %d\n", order, value);
+    }
+    else
+    {
+        CLogManager::GetInstance()->WriteLog(L"ERROR Order %d\n", order);
+    }
+    CLogManager::GetInstance()->WriteLog(L"ERROR CUDPConnector::CheckReliablePacket Unknown\n");
+}
+
+bool CUDPConnector::CheckReliablePacket(CReceivePacket* packet, const sockaddr_in& source)
+{
+    CCommunicationInfo* peer = m_peers.FindByAddress(source);
+    // Game packets are taken only from the address of a listed peer, unreliable ones too.
+    if (packet->GetCommand() >= 0 && !peer)
+        return false;
+    const int order = OrderOf(packet);
+    if (order == 0)
+        return true;
+    if (!peer)
+        return false;
+    if (order == peer->m_expectedOrder)
+    {
+        peer->ForgetRequest(uint8_t(order));
+        peer->m_takenOrder = int16_t(order);
+        peer->m_expectedOrder = NextOrder(peer->m_expectedOrder);
+        return SendControl(peer, PacketCodecTables::kSysAck, int16_t(order));
+    }
+    if (IsNewerOrder(order, peer->m_expectedOrder))
+    {
+        // Kept until the missing packets come, so reordering costs no resend of what arrived.
+        if (packet->GetCommand() >= 0 && OrderDistance(peer->m_expectedOrder, order) < CCommunicationInfo::kWindowSize)
+            peer->HoldPacket(uint8_t(order), packet);
+        RequestMissing(peer, order);
+        return false;
+    }
+    TraceUnknownOrder(packet, order);
+    // The peer sends again what we have: our acknowledgement was lost.
+    AcknowledgeAgain(peer);
+    return false;
+}
+
+// Acknowledgements are not resent, and a sender whose window waits for a lost one sends nothing
+// new that would bring the next: the newest order taken is acknowledged again.
+void CUDPConnector::AcknowledgeAgain(CCommunicationInfo* peer)
+{
+    if (peer->m_takenOrder != 0)
+        SendControl(peer, PacketCodecTables::kSysAck, peer->m_takenOrder);
+}
+
+// Asks for each order from the expected one up to endOrder that has not arrived, each at most
+// once per resend interval: every packet behind a gap used to ask again, and every request
+// made the sender resend its whole window.
+void CUDPConnector::RequestMissing(CCommunicationInfo* peer, int endOrder)
+{
+    const uint32_t now = Now();
+    const uint32_t interval = GetResendInterval(peer);
+    int distance = OrderDistance(peer->m_expectedOrder, endOrder);
+    // A stale packet far ahead tells of no particular gap: ask only for the expected order.
+    if (distance >= CCommunicationInfo::kWindowSize)
+        distance = 1;
+    int order = peer->m_expectedOrder;
+    for (int step = 0; step < distance; ++step, order = NextOrder(int16_t(order)))
+    {
+        if (peer->IsHeld(uint8_t(order)) || !peer->MayRequest(uint8_t(order), now, interval))
+            continue;
+        peer->NoteRequest(uint8_t(order), now);
+        SendControl(peer, PacketCodecTables::kSysResendRequest, int16_t(order));
+    }
+}
+
+void CUDPConnector::SendReliablePacketAgain(int32_t peerId, int16_t order)
+{
+    CCommunicationInfo* peer = m_peers.FindById(peerId);
+    if (!peer || !IsOrder(order))
+        return;
+    // A request for an order the peer acknowledged, or one no longer kept, is late: the peer
+    // has it already.
+    uint32_t sentTick;
+    if (order == peer->m_ackedOrder || !peer->m_keptPackets.GetSentTick(uint8_t(order), &sentTick))
+        return;
+    // The peer asked before the last copy could reach it (a duplicate, or a request that
+    // crossed our resend): that copy is still on its way.
+    const uint32_t now = Now();
+    if (now - sentTick < GetResendInterval(peer) / 2)
+        return;
+    // Only the order asked for: the peer holds what arrived behind it and asks for each gap.
+    if (SendDatagram(peer->m_keptPackets.FindPacket(uint8_t(order)), peer->m_address))
+        peer->m_keptPackets.SetSentTick(uint8_t(order), now);
+}
+
+void CUDPConnector::RemoveAckedPackets(int32_t peerId, int16_t order)
+{
+    CCommunicationInfo* peer = m_peers.FindById(peerId);
+    if (!peer || !IsOrder(order) || !peer->m_keptPackets.FindPacket(uint8_t(order)))
+        return;
+    peer->m_keptPackets.RemoveAcked(uint8_t(order));
+    peer->m_ackedOrder = order;
+    SendWaitingPackets(peer);
+}
+
+void CUDPConnector::CheckPeerSendOrder(int32_t peerId, int16_t sendOrder)
+{
+    CCommunicationInfo* peer = m_peers.FindById(peerId);
+    if (!peer || !IsOrder(sendOrder))
+        return;
+    // The same wrap-aware rule as for arriving packets: a receiver expecting 250 must ask a
+    // sender whose next order is 5, or a tail lost across the wrap stays lost.
+    if (IsNewerOrder(sendOrder, peer->m_expectedOrder))
+        RequestMissing(peer, sendOrder);
+    else if (sendOrder == peer->m_expectedOrder)
+        AcknowledgeAgain(peer);
+}
+
+void CUDPConnector::CheckConnections(int32_t myPeerId)
+{
+    std::vector<int32_t> failed;
+    for (int i = 0; i < m_peers.GetCount(); ++i)
+    {
+        CCommunicationInfo* peer = m_peers.GetAt(i);
+        CSendPacket packet(peer->m_connected ? PacketCodecTables::kSysSendOrderReport : PacketCodecTables::kSysHello);
+        packet.AddInt(myPeerId);
+        if (peer->m_connected)
+        {
+            packet.AddShort(peer->m_sendOrder);
+        }
+        else if (peer->m_helloCount >= kMaxHellos)
+        {
+            failed.push_back(peer->m_peerId);
+            continue;
+        }
+        else
+        {
+            ++peer->m_helloCount;
+        }
+        if (!SendDatagram(&packet, peer->m_address))
+            break;
+    }
+    // Reported after the pass: the owner may change the peer list from its handler.
+    for (int32_t peerId : failed)
+    {
+        m_peers.Remove(peerId);
+        if (m_owner)
+            m_owner->OnUDPConnectFail(peerId);
+    }
+}
+
+void CUDPConnector::PingPeers(int32_t myPeerId)
+{
+    const uint32_t now = Now();
+    if (m_lastPingTick != 0 && now - m_lastPingTick < kPingInterval)
+        return;
+    for (int i = 0; i < m_peers.GetCount(); ++i)
+    {
+        CCommunicationInfo* peer = m_peers.GetAt(i);
+        if (!peer->m_connected)
+            continue;
+        const int32_t pingId = peer->m_pings.AddPing(now);
+        if (pingId < 0)
+            continue;
+        CSendPacket packet(PacketCodecTables::kSysPing);
+        packet.AddInt(myPeerId);
+        packet.AddInt(pingId);
+        SendDatagram(&packet, peer->m_address);
+    }
+    m_lastPingTick = now;
+}
+
+void CUDPConnector::ReceivePingReply(int32_t peerId, int32_t pingId)
+{
+    CCommunicationInfo* peer = m_peers.FindById(peerId);
+    if (peer)
+        peer->m_pings.ReceiveReply(pingId, Now());
+}
+
+int32_t CUDPConnector::GetPingTime(int32_t peerId) const
+{
+    const CCommunicationInfo* peer = m_peers.FindById(peerId);
+    return peer ? int32_t(peer->m_pings.GetAverage()) : kUnknownPingTime;
+}

@@ -1,0 +1,99 @@
+#include "client/popups/guild/CGuiPopGuildIntroduction.h"
+
+#include "client/popups/guild/GuildTexts.h"
+#include "client/gui/widgets/KepGuiButton.h"
+#include "client/gui/widgets/KepGuiDialog.h"
+#include "client/gui/widgets/KepGuiEditBox.h"
+
+namespace
+{
+const GuiControlBinding kBindings[] = {
+    { 0, "btIntroductionChange", 1 },
+    { 1, "btCancel", 1 },
+    { 2, "edContent00", 8 },
+    { 3, "edContent01", 8 },
+    { 4, "edContent02", 8 },
+};
+const int kFirstLine = 2;
+}
+
+CGuiPopGuildIntroduction::CGuiPopGuildIntroduction() : m_lines{}, m_textLength(0) {}
+
+CGuiPopGuildIntroduction::~CGuiPopGuildIntroduction()
+{
+    CGuiDialogWindow::Destroy();
+}
+
+void CGuiPopGuildIntroduction::CreateInParent(CGuiWindow* parent)
+{
+    CGuiDialogWindow::CreateInParent(parent);
+    if (LoadLayout("GuiPop_GuildIntroduction.xml", kBindings, int(sizeof kBindings / sizeof kBindings[0]), nullptr, false))
+    {
+        for (int i = 0; i < LineCount; ++i)
+        {
+            KepGuiControl* control = GetControl(kFirstLine + i);
+            m_lines[i] = control != nullptr ? control->AsEditBox() : nullptr;
+            // A line never holds more than the whole text, so the join stays within its buffer.
+            if (m_lines[i] != nullptr)
+                m_lines[i]->SetMaxLength(TextChars);
+        }
+        CenterInParent();
+    }
+    SetOpen(false);
+}
+
+bool CGuiPopGuildIntroduction::OnOpen()
+{
+    m_textLength = 0;
+    m_text.clear();
+    for (KepGuiEditBox* line : m_lines)
+    {
+        if (line != nullptr)
+            line->ClearText();
+    }
+    Refresh();
+    return true;
+}
+
+void CGuiPopGuildIntroduction::Refresh()
+{
+    std::wstring joined;
+    const bool fits = GuildTexts::JoinLines(m_lines, LineCount, &joined);
+    const bool valid = fits && !joined.empty() && joined.size() <= size_t(TextChars);
+    if (valid)
+    {
+        m_text = joined;
+        m_textLength = int(joined.size());
+    }
+    if (GetButton(0) != nullptr)
+        GetButton(0)->SetEnabled(valid);
+}
+
+void CGuiPopGuildIntroduction::OnCommand(int id)
+{
+    if (id == 0)
+    {
+        Refresh();
+        if (GetParent() != nullptr)
+            GetParent()->OnNotify(NotifyIntroduction, const_cast<wchar_t*>(m_text.c_str()), 0);
+    }
+    if (id == 0 || id == 1)
+        SetOpen(false);
+}
+
+void CGuiPopGuildIntroduction::OnEditEnter(int id)
+{
+    const int next = id - kFirstLine + 1;
+    if (id >= kFirstLine && next < LineCount && m_lines[next] != nullptr)
+        KepGuiDialog::RequestFocus(m_lines[next]);
+}
+
+void CGuiPopGuildIntroduction::OnEditChange(int)
+{
+    Refresh();
+}
+
+void CGuiPopGuildIntroduction::OnEditEscape(int)
+{
+    OnCommand(1);
+}

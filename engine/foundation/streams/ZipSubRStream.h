@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine/foundation/streams/FilterStream.h"
+
+#include <zlib.h>
+
+struct libdeflate_decompressor;
+
+// A deflated resource-pack entry, inflated as it is read. A read of the whole entry from its
+// start inflates in one call straight into the caller's buffer; any other read goes through zlib
+// and an input buffer. Input is limited to the entry's compressed bytes; damaged or cut data ends
+// the read with StreamIOError, and so does a CRC-32 that does not match once the entry has been
+// read whole. Only a rewind to position 0 restarts it.
+class ZipSubRStream : public FilterStream
+{
+public:
+    enum
+    {
+        InputSize = 32768,
+    };
+
+    ZipSubRStream();
+    ~ZipSubRStream() override;
+
+    // The source stands at the entry's data.
+    void Attach(IKepStream* source) override;
+    void Detach() override;
+    void SetSize(unsigned uncompressedSize, unsigned compressedSize);
+    // The usual ZIP value (inverted).
+    void SetExpectedCrc(unsigned crc);
+
+    bool HasAccess(unsigned bits) override;
+    unsigned Tell() override;
+    bool Seek(unsigned position) override;
+    unsigned GetSize() override;
+    bool ReadRaw(unsigned size, void* buffer) override;
+
+private:
+    bool Restart();
+    // The whole entry in one call; false, with nothing changed, when it does not inflate to
+    // exactly the entry's size (zlib then decides what the data holds).
+    bool InflateWhole(void* buffer);
+    // Inflates wanted bytes through zlib; false when the data is damaged or cut.
+    bool InflatePart(void* buffer, unsigned wanted, unsigned* produced);
+    bool FillInput();
+    void EndInflate();
+
+    unsigned m_size;
+    unsigned m_compressedSize;
+    unsigned m_position;
+    z_stream m_zip;
+    bool m_inflating;
+    unsigned char* m_input;
+    libdeflate_decompressor* m_wholeInflater;
+    unsigned m_dataStart;
+    unsigned m_consumed;
+    bool m_streamEnded;
+    bool m_checkCrc;
+    unsigned m_expectedCrc;
+    unsigned m_crc;
+};

@@ -1,0 +1,320 @@
+#include "tests/support/DataFixtures.h"
+#include "engine/include/IKepStream.h"
+#include "engine/include/IKepTextTable.h"
+#include "engine/include/IKepXmlParser.h"
+#include "engine/include/KepExports.h"
+#include "engine/include/KepFactories.h"
+#include "engine/foundation/KepResourceManager.h"
+#include "engine/foundation/KepStringPool.h"
+#include "engine/foundation/parsers/KepTextTable.h"
+#include "tests/support/ScopedGlobals.h"
+#include "tests/support/TempDirectory.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <cstring>
+#include <cwchar>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+const std::string g_fixtures = DataFixturesPath();
+const char* const kGui = "Res/Script/Text/Text_Gui.xml";
+const char* const kHelp = "Res/Script/Text/Text_Help.xml";
+const char* const kTutorial = "Res/Script/Text/Text_Tutorial.xml";
+
+// The installed fixture tree on the search path, as the client has it at start-up.
+class KepTextTableTest : public testing::Test
+{
+protected:
+    ScopedCurrentDirectory cwd{g_fixtures + "/Install"};
+
+    void SetUp() override
+    {
+        KepSetDataKey(kDataFixturesKey);
+        KepStringPool::Create();
+        KepResourceManager::Create();
+        const char* names[] = {"Res"};
+        ASSERT_TRUE(KepResourceManager::GetInstance()->SetSearchPaths(names, 1));
+    }
+
+    void TearDown() override
+    {
+        KepResourceManager::Destroy();
+        KepStringPool::Destroy();
+        KepSetDataKey(nullptr);
+    }
+
+    // The three files chained into one table, as the client loads them.
+    static IKepTextTable* LoadChain(const char* language)
+    {
+        IKepTextTable* table = KepTextTableFactory::CreateFromXML(nullptr, kGui, language);
+        for (const char* path : {kHelp, kTutorial})
+        {
+            if (table != nullptr)
+                table = KepTextTableFactory::CreateFromXML(table, path, language);
+        }
+        return table;
+    }
+};
+
+std::wstring Text(IKepTextTable* table, const char* label)
+{
+    const wchar_t* text = table->GetText(label);
+    return text ? text : L"(missing)";
+}
+
+std::unique_ptr<IKepStream> BytesStream(const std::string& bytes)
+{
+    unsigned char* data = nullptr;
+    std::unique_ptr<IKepStream> stream(KepStreamFactory::OpenWithNewMemory(static_cast<unsigned>(bytes.size()), &data));
+    if (stream && !bytes.empty())
+        std::memcpy(data, bytes.data(), bytes.size());
+    return stream;
+}
+
+std::string Utf16(const std::wstring& text)
+{
+    return std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+}
+
+}
+
+TEST_F(KepTextTableTest, ThreeFilesChainIntoOneTableInEitherLanguage)
+{
+    struct Case
+    {
+        const char* language;
+        const wchar_t* ok;
+        const wchar_t* twoLines;
+        const wchar_t* backslash;
+        const wchar_t* help;
+        const wchar_t* hit;
+    };
+    const Case cases[] = {
+        {"EN", L"OK", L"First line\nSecond line", L"a\\b", L"Press the button to serve.\nHold it longer for a stronger serve.",
+         L"Hit!"},
+        {"KR", L"\xd655\xc778", L"\xccab\xc9f8 \xc904\n\xb458\xc9f8 \xc904", L"\xac00\\\xb098", L"\xc11c\xbe0c\n\xbc84\xd2bc",
+         L"\xce58\xae30!"},
+    };
+    for (const Case& c : cases)
+    {
+        std::unique_ptr<IKepTextTable> table(LoadChain(c.language));
+        ASSERT_NE(nullptr, table) << c.language;
+        EXPECT_EQ(8, table->GetCount());
+        EXPECT_EQ(c.ok, Text(table.get(), "GUI_OK"));
+        EXPECT_EQ(c.twoLines, Text(table.get(), "GUI_TWO_LINES"));
+        EXPECT_EQ(c.backslash, Text(table.get(), "GUI_BACKSLASH"));
+        EXPECT_EQ(c.help, Text(table.get(), "HELP_SERVE")) << "raw line breaks are dropped";
+        EXPECT_EQ(c.hit, Text(table.get(), "TUTORIAL_HIT"));
+    }
+}
+
+TEST_F(KepTextTableTest, IndicesCountInByteOrderOfTheLabels)
+{
+    std::unique_ptr<IKepTextTable> table(LoadChain("EN"));
+    ASSERT_NE(nullptr, table);
+    const char* const order[] = {"ABC", "GUI_BACKSLASH", "GUI_OK", "GUI_TWO_LINES", "HELP_SERVE", "TUTORIAL_HIT",
+                                 "TUTORIAL_MOVE", "abc"};
+    for (int i = 0; i < 8; ++i)
+    {
+        EXPECT_STREQ(order[i], table->GetLabelAt(i)) << i;
+        EXPECT_EQ(i, table->GetIndex(order[i])) << order[i];
+        EXPECT_EQ(Text(table.get(), order[i]), table->GetTextAt(i)) << i;
+    }
+    EXPECT_EQ(L"upper", Text(table.get(), "ABC"));
+    EXPECT_EQ(L"lower", Text(table.get(), "abc"));
+    for (int outside : {-1, table->GetCount()})
+    {
+        EXPECT_EQ(nullptr, table->GetTextAt(outside)) << outside;
+        EXPECT_EQ(nullptr, table->GetLabelAt(outside)) << outside;
+    }
+    EXPECT_EQ(-1, table->GetIndex("Abc"));
+    EXPECT_EQ(nullptr, table->GetText("Abc"));
+    EXPECT_EQ(nullptr, table->GetText(nullptr));
+}
+
+TEST_F(KepTextTableTest, FailedLoadsLeaveTheCallersTableAsItWas)
+{
+    struct Case
+    {
+        const char* path;
+        const char* language;
+        bool failsAlone;
+    };
+    const Case cases[] = {
+        {"Res/Script/Text/Text_Duplicate.xml", "EN", false},  // a label of Text_Gui, after a new one
+        {"Res/Script/Text/Text_SameTwice.xml", "EN", true},
+        {"Res/Script/Text/Text_BadEscape.xml", "EN", true},
+        {"Res/Script/Text/Text_NoList.xml", "EN", true},
+        {"Res/Script/Text/Text_Missing.xml", "EN", true},
+        {kTutorial, "FR", true},  // no attribute for that language
+        {kTutorial, "A_LANGUAGE_CODE_OF_SIXTY_CHARACTERS_IS_LONGER_THAN_ANY_REAL_ONE", true},
+    };
+    for (const Case& c : cases)
+    {
+        IKepTextTable* table = KepTextTableFactory::CreateFromXML(nullptr, kGui, "EN");
+        ASSERT_NE(nullptr, table);
+        EXPECT_EQ(nullptr, KepTextTableFactory::CreateFromXML(table, c.path, c.language)) << c.path;
+        // Still the caller's, still whole, and without any label of the failed file.
+        EXPECT_EQ(5, table->GetCount()) << c.path;
+        EXPECT_EQ(nullptr, table->GetText("DUP_NEW")) << c.path;
+        EXPECT_EQ(L"OK", Text(table, "GUI_OK")) << c.path;
+        delete table;
+        std::unique_ptr<IKepTextTable> alone(KepTextTableFactory::CreateFromXML(nullptr, c.path, c.language));
+        EXPECT_EQ(c.failsAlone, alone == nullptr) << c.path;
+    }
+}
+
+TEST_F(KepTextTableTest, AListWithoutItemsLoadsEmpty)
+{
+    std::unique_ptr<IKepTextTable> table(
+        KepTextTableFactory::CreateFromXML(nullptr, "Res/Script/Text/Text_Empty.xml", "EN"));
+    ASSERT_NE(nullptr, table);
+    EXPECT_EQ(0, table->GetCount());
+    EXPECT_EQ(nullptr, table->GetLabelAt(0));
+}
+
+TEST(KepTextTable, PairFilesLoadInStep)
+{
+    // Loose encrypted files outside any search path: read from the disk, without resources.
+    ScopedCurrentDirectory cwd(g_fixtures + "/Install");
+    ScopedDataKey key(kDataFixturesKey);
+    std::unique_ptr<IKepTextTable> table(
+        KepTextTableFactory::Create(nullptr, "Loose/PairKeys.txt", "Loose/PairTexts.txt", "_EN"));
+    ASSERT_NE(nullptr, table);
+    EXPECT_EQ(3, table->GetCount());
+    EXPECT_EQ(L"One", Text(table.get(), "PAIR_ONE"));
+    EXPECT_EQ(L"Two\nlines", Text(table.get(), "PAIR_TWO"));
+    EXPECT_EQ(L"Three \\ slash", Text(table.get(), "PAIR_THREE"));
+
+    // A missing texts file leaves a passed table alone; a duplicate fails without deleting it.
+    EXPECT_EQ(nullptr, KepTextTableFactory::Create(table.get(), "Loose/PairKeys.txt", "Loose/PairTexts.txt", "_FR"));
+    EXPECT_EQ(nullptr, KepTextTableFactory::Create(table.get(), "Loose/PairKeys.txt", "Loose/PairTexts.txt", "_EN"));
+    EXPECT_EQ(3, table->GetCount());
+    EXPECT_EQ(nullptr, KepTextTableFactory::Create(nullptr, "Loose/Missing.txt", "Loose/PairTexts.txt", "_EN"));
+}
+
+TEST(KepTextTable, PairStreamsMustStayInStep)
+{
+    const std::string bom = "\xff\xfe";
+    struct Case
+    {
+        const char* name;
+        std::string keys;
+        std::string texts;
+        bool ok;
+        int count;
+    };
+    const Case cases[] = {
+        {"last lines without line end", "A\r\nB", bom + Utf16(L"a\r\nb"), true, 2},
+        {"both end with a line end", "A\nB\n", bom + Utf16(L"a\nb\n"), true, 2},
+        {"escapes", "A", bom + Utf16(L"x\\ny\\\\z\\q"), true, 1},
+        {"three keys, two texts", "A\nB\nC", bom + Utf16(L"a\nb"), false, 0},
+        {"two keys, three texts", "A\nB", bom + Utf16(L"a\nb\nc"), false, 0},
+        {"empty key line", "A\n\nC", bom + Utf16(L"a\nb\nc"), false, 0},
+        {"duplicate key", "A\nA", bom + Utf16(L"a\nb"), false, 0},
+        {"no byte-order mark", "A", Utf16(L"a"), false, 0},
+        {"big-endian mark", "A", "\xfe\xff" + Utf16(L"a"), false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        KepTextTable table;
+        std::unique_ptr<IKepStream> keys = BytesStream(c.keys);
+        std::unique_ptr<IKepStream> texts = BytesStream(c.texts);
+        EXPECT_EQ(c.ok, table.LoadFromStreams(keys.get(), texts.get())) << c.name;
+        EXPECT_EQ(c.count, table.GetCount()) << c.name;
+    }
+    KepTextTable table;
+    std::unique_ptr<IKepStream> keys = BytesStream("A");
+    std::unique_ptr<IKepStream> texts = BytesStream(bom + Utf16(L"x\\ny\\\\z\\q"));
+    ASSERT_TRUE(table.LoadFromStreams(keys.get(), texts.get()));
+    EXPECT_STREQ(L"x\ny\\zq", table.GetText("A"));
+}
+
+TEST(KepTextTable, LanguageGoesBeforeTheFileNamesExtension)
+{
+    struct Case
+    {
+        const char* path;
+        const char* language;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Res/Text/Texts.txt", "_en", "Res/Text/Texts_en.txt"},
+        {"Res/Text/Texts", "_en", "Res/Text/Texts_en"},
+        {"Res/Text.d/Texts", "_en", "Res/Text.d/Texts_en"},
+        {"Texts.a.txt", "EN", "Texts.aEN.txt"},
+    };
+    for (const Case& c : cases)
+    {
+        char out[260];
+        ASSERT_TRUE(KepInsertLanguageSuffix(out, sizeof(out), c.path, c.language)) << c.path;
+        EXPECT_STREQ(c.expected, out) << c.path;
+    }
+    char out[260];
+    EXPECT_FALSE(KepInsertLanguageSuffix(out, sizeof(out), (std::string(250, 'p') + ".txt").c_str(), "_language"));
+    EXPECT_STREQ("", out);
+}
+
+// The table converts its texts itself, in one pass; for every text it must give what the XML
+// parser's QueryWString gives, and refuse what it refuses.
+TEST(KepTextTableText, ConvertsAsTheXmlParserDoes)
+{
+    const std::string longText(2047, 'a');
+    const std::string astral = "\xF0\x9F\x8E\xBE";
+    const std::string cases[] = {
+        "",
+        "plain words",
+        "a\\nb\\Nc\\\\d",
+        "line\r\nbreaks\rdropped\n",
+        "\xEC\x84\x9C\xEB\xB8\x8C \xC3\xA9 " + astral,
+        "bad \\q escape",
+        "escape at the end \\",
+        "escaped line break \\\r",
+        "escaped \\" + astral,
+        longText,
+        longText + "b",
+        longText.substr(1) + astral,
+        longText.substr(2) + astral,
+        longText + "\\n",
+        // Not well-formed: overlong, a surrogate, a lone continuation byte, a cut sequence.
+        "over\xC0\xAFlong",
+        "surrogate \xED\xA0\x80",
+        "lone \x80 byte",
+        "cut \xE3\x81",
+        "\xF4\x90\x80\x80 above the range",
+    };
+    int leftToParser = 0;
+    for (const std::string& value : cases)
+    {
+        TiXmlElement element("Item");
+        element.SetAttribute("Text", value.c_str());
+        std::unique_ptr<IKepXmlParser> parser(IKepXmlParserFactory::OpenFromMemory(const_cast<char*>("<TextList/>")));
+        ASSERT_TRUE(parser);
+        parser->SetCurrentNode(&element);
+        wchar_t expected[KepTextTable::TextUnits];
+        bool parsed = parser->QueryWString("Text", expected, sizeof(expected));
+
+        wchar_t converted[KepTextTable::TextUnits];
+        size_t length = 0;
+        KepTextConversion conversion =
+            KepConvertTableText(element.Attribute("Text"), converted, KepTextTable::TextUnits, &length);
+        if (conversion == TextNotWellFormed)
+        {
+            ++leftToParser;
+            continue;
+        }
+        EXPECT_EQ(parsed, conversion == TextConverted) << value;
+        if (parsed && conversion == TextConverted)
+        {
+            EXPECT_EQ(std::wstring(expected), std::wstring(converted)) << value;
+            EXPECT_EQ(std::wcslen(expected), length) << value;
+        }
+    }
+    // Only the five texts that are not well-formed UTF-8 are left to the parser.
+    EXPECT_EQ(5, leftToParser);
+}

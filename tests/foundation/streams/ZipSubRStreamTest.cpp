@@ -1,0 +1,186 @@
+#include "engine/foundation/streams/KepMemStream.h"
+#include "engine/foundation/streams/ZipSubRStream.h"
+#include "tests/support/ZipWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+std::string Text(size_t size)
+{
+    std::string text;
+    for (size_t i = 0; text.size() < size; ++i)
+        text += "line " + std::to_string(i * 7919 % 1000) + " of the court list\r\n";
+    text.resize(size);
+    return text;
+}
+
+// A deflated entry behind 3 bytes of other data, followed by more bytes that are not its own.
+struct Entry
+{
+    std::string plain;
+    std::string pack;
+    unsigned compressedSize;
+    KepMemStream source;
+    ZipSubRStream stream;
+
+    Entry(const std::string& text, const std::string& compressed, const std::string& trailer = "TRAILER")
+        : plain(text), pack("hdr" + compressed + trailer), compressedSize(static_cast<unsigned>(compressed.size()))
+    {
+        source.Attach(&pack[0], static_cast<int>(pack.size()));
+        source.Seek(3);
+        stream.Attach(&source);
+        stream.SetSize(static_cast<unsigned>(plain.size()), compressedSize);
+        stream.SetExpectedCrc(ZipWriter::Crc32(plain));
+    }
+
+    explicit Entry(const std::string& text) : Entry(text, ZipWriter::Deflate(text)) {}
+};
+
+}
+
+TEST(ZipSubRStream, ReadsInPiecesWhatOneReadGives)
+{
+    Entry whole(Text(30000));
+    std::string all(30000, '\0');
+    ASSERT_TRUE(whole.stream.Read(30000, &all[0]));
+    EXPECT_EQ(whole.plain, all);
+
+    Entry pieces(Text(30000));
+    std::string byBytes;
+    char byte;
+    while (pieces.stream.Read(1, &byte))
+        byBytes += byte;
+    EXPECT_EQ(whole.plain, byBytes);
+    EXPECT_EQ(IKepStream::StreamEOS, pieces.stream.GetStatus());
+    EXPECT_EQ(30000u, pieces.stream.Tell());
+}
+
+TEST(ZipSubRStream, RewindsOnlyToTheStart)
+{
+    Entry entry(Text(10000));
+    char buffer[100];
+    ASSERT_TRUE(entry.stream.Read(100, buffer));
+    ASSERT_TRUE(entry.stream.Read(100, buffer));
+    EXPECT_FALSE(entry.stream.Seek(10));
+    EXPECT_EQ(200u, entry.stream.Tell());
+    ASSERT_TRUE(entry.stream.Seek(0));
+    ASSERT_TRUE(entry.stream.Read(100, buffer));
+    EXPECT_EQ(entry.plain.substr(0, 100), std::string(buffer, 100));
+    EXPECT_FALSE(entry.stream.HasAccess(IKepStream::AccessWrite));
+    EXPECT_EQ(10000u, entry.stream.GetSize());
+}
+
+TEST(ZipSubRStream, ReadBeyondTheSizeDeliversTheRestAndFails)
+{
+    Entry entry(Text(50));
+    char buffer[80];
+    EXPECT_FALSE(entry.stream.Read(80, buffer));
+    EXPECT_EQ(IKepStream::StreamEOS, entry.stream.GetStatus());
+    EXPECT_EQ(entry.plain, std::string(buffer, 50));
+
+    Entry empty("", ZipWriter::Deflate(""));
+    EXPECT_FALSE(empty.stream.Read(1, buffer));
+    EXPECT_EQ(IKepStream::StreamEOS, empty.stream.GetStatus());
+}
+
+TEST(ZipSubRStream, DamagedDataEndsWithAnError)
+{
+    const std::string plain = Text(40000);
+    const std::string compressed = ZipWriter::Deflate(plain);
+    std::string garbage = compressed;
+    for (size_t i = 10; i < garbage.size(); i += 7)
+        garbage[i] = static_cast<char>(garbage[i] ^ 0x5A);
+
+    struct Case
+    {
+        const char* why;
+        std::string plain;
+        std::string compressed;
+        std::string trailer;
+    };
+    const Case cases[] = {
+        {"cut short", plain, compressed.substr(0, compressed.size() / 2), "TRAILER"},
+        // The rest of the stream follows, but input stops at the entry's compressed size.
+        {"cut short before valid bytes", plain, compressed.substr(0, compressed.size() / 2),
+         compressed.substr(compressed.size() / 2)},
+        {"garbage", plain, garbage, "TRAILER"},
+        {"wrong crc", plain + "x", ZipWriter::Deflate(plain + "y"), "TRAILER"},
+        {"shorter than declared", plain + std::string(100, 'z'), compressed, "TRAILER"},
+    };
+    for (const Case& c : cases)
+    {
+        Entry entry(c.plain, c.compressed, c.trailer);
+        std::string out(c.plain.size(), '\0');
+        EXPECT_FALSE(entry.stream.Read(static_cast<unsigned>(out.size()), &out[0])) << c.why;
+        EXPECT_EQ(IKepStream::StreamIOError, entry.stream.GetStatus()) << c.why;
+        char byte;
+        EXPECT_FALSE(entry.stream.Read(1, &byte)) << c.why;
+    }
+}
+
+namespace
+{
+
+// Little repetition: more compressed bytes than one input buffer holds.
+std::string Noisy(size_t size)
+{
+    std::string text;
+    unsigned state = 12345;
+    while (text.size() < size)
+    {
+        state = state * 1103515245u + 12345u;
+        text += static_cast<char>('a' + (state >> 16) % 26);
+        if ((state >> 8) % 9 == 0)
+            text += Text(20 + (state >> 20) % 40);
+    }
+    text.resize(size);
+    return text;
+}
+
+}
+
+// A whole read from the start inflates in one call; every other read goes piece by piece. Both
+// must give the same bytes, positions and ends.
+TEST(ZipSubRStream, WholeReadsAndPieceReadsAgree)
+{
+    const std::string plain = Noisy(300000);
+    ASSERT_GT(ZipWriter::Deflate(plain).size(), static_cast<size_t>(ZipSubRStream::InputSize));
+    Entry entry(plain);
+    std::string whole(plain.size(), '\0');
+    ASSERT_TRUE(entry.stream.Read(static_cast<unsigned>(whole.size()), &whole[0]));
+    EXPECT_EQ(plain, whole);
+    EXPECT_EQ(plain.size(), entry.stream.Tell());
+    char byte;
+    EXPECT_FALSE(entry.stream.Read(1, &byte));
+    EXPECT_EQ(IKepStream::StreamEOS, entry.stream.GetStatus());
+
+    // After a rewind: first a piece, then the rest, which is no longer a whole read.
+    ASSERT_TRUE(entry.stream.Seek(0));
+    std::string again(plain.size(), '\0');
+    ASSERT_TRUE(entry.stream.Read(1000, &again[0]));
+    ASSERT_TRUE(entry.stream.Read(static_cast<unsigned>(again.size() - 1000), &again[1000]));
+    EXPECT_EQ(plain, again);
+
+    // And a whole read once more after the next rewind.
+    ASSERT_TRUE(entry.stream.Seek(0));
+    std::string third(plain.size() + 10, '\0');
+    EXPECT_FALSE(entry.stream.Read(static_cast<unsigned>(third.size()), &third[0]));
+    EXPECT_EQ(IKepStream::StreamEOS, entry.stream.GetStatus());
+    EXPECT_EQ(plain, third.substr(0, plain.size()));
+}
+
+// Data that inflates to more than the declared size gives the declared bytes, as reading piece
+// by piece always did; a whole read must not refuse it.
+TEST(ZipSubRStream, DataLongerThanDeclaredGivesTheDeclaredBytes)
+{
+    const std::string plain = Text(20000);
+    const std::string declared = plain.substr(0, 15000);
+    Entry entry(declared, ZipWriter::Deflate(plain));
+    std::string out(declared.size(), '\0');
+    ASSERT_TRUE(entry.stream.Read(static_cast<unsigned>(out.size()), &out[0]));
+    EXPECT_EQ(declared, out);
+}

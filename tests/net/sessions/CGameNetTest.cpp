@@ -1,0 +1,577 @@
+#include "client/config/CClientConfig.h"
+#include "client/net/sessions/CGameNet.h"
+#include "client/net/sessions/CGameVirtualServer.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/net/packets/CSendPacket.h"
+#include "client/config/ClientLinks.h"
+#include "tests/support/GameNetHarness.h"
+#include "client/net/GameProtocol.h"
+#include "client/net/sessions/ISessionPlayerData.h"
+#include "tests/support/ManualClock.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/ScopedHandDown.h"
+#include "tests/support/ScriptedServer.h"
+#include "tests/support/SessionHandDown.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace GameProtocol;
+
+namespace
+{
+CReceivePacket MakeReceived(const CSendPacket& sent)
+{
+    CReceivePacket packet;
+    memcpy(packet.GetBuffer(), sent.GetBuffer(), size_t(sent.GetPacketLength()));
+    return packet;
+}
+
+std::wstring LastBox(const MessageBoxRecorder& boxes)
+{
+    return boxes.Boxes().empty() ? std::wstring() : boxes.Boxes().back().text;
+}
+
+int SeedForStart(int start, int count)
+{
+    for (int seed = 1; seed < 1000; ++seed)
+    {
+        std::srand(unsigned(seed));
+        if (std::rand() % count == start)
+            return seed;
+    }
+    return 0;
+}
+
+CServerEntry Entry(uint16_t port)
+{
+    CServerEntry entry = {};
+    wcscpy(entry.m_host, L"127.0.0.1");
+    entry.m_port = port;
+    return entry;
+}
+
+CSendPacket LoginReply(int16_t result)
+{
+    CSendPacket reply(kLoginReply);
+    reply.AddShort(result);
+    if (result == 0)
+    {
+        const uint8_t guid[16] = { 0x78, 0x56, 0x34, 0x12, 0xBC, 0x9A, 0xF0, 0xDE, 1, 2, 3, 4, 5, 6, 7, 8 };
+        const uint8_t value[8] = { 9, 9, 9, 9, 8, 8, 8, 8 };
+        reply.AddData(guid, 16);
+        reply.AddData(value, 8);
+    }
+    return reply;
+}
+
+// The current character as the player data would answer it; no room, no messenger.
+class CurrentCharacter : public ISessionPlayerData
+{
+public:
+    int GetCurrentCharId() const override { return id; }
+    bool IsCurrentCharCreated() const override { return created; }
+    bool IsCurrentCharObserver() const override { return false; }
+    bool IsOtherRoomUser(int) const override { return true; }
+    void ResetMessenger() override {}
+    void SetMessengerMemoPage(int, int) override {}
+
+    int id = -1;
+    bool created = false;
+};
+
+class GameNetTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        savedConfig = g_clientConfig;
+    }
+
+    void TearDown() override
+    {
+        g_clientConfig = savedConfig;
+    }
+
+    CGameNet* main() { return sessions.Main(); }
+    CGameNet* relay() { return sessions.Relay(); }
+
+    // The main session connected to a server that has sent its key.
+    void Connect(CGameNet* net, ScriptedServer& server)
+    {
+        ASSERT_TRUE(net->Initialize(CClientNet::kModeBoth, true));
+        ASSERT_TRUE(server.Listen());
+        server.SendKeyPlain();
+        ASSERT_TRUE(net->ConnectServer(L"127.0.0.1", server.GetPort(), 15000, false));
+    }
+
+    void Receive(CGameNet* net, const CSendPacket& sent)
+    {
+        CReceivePacket packet = MakeReceived(sent);
+        net->OnReceivePacket(&packet);
+    }
+
+    ManualClock clock;
+    ScopedClock scoped{ &clock };
+    MessageBoxRecorder boxes;
+    CClientConfig savedConfig;
+    GameNetHarness sessions{ clock, GameNetHarness::KeyText };
+};
+
+TEST_F(GameNetTest, TriesTheServersFromTheRandomStartAroundTheList)
+{
+    ScriptedServer first, second, third;
+    for (ScriptedServer* server : { &first, &second, &third })
+        ASSERT_TRUE(server->Listen());
+    second.SendKeyPlain();
+    second.AwaitCommand(kLogin);
+    second.Send({ ScriptedServer::Packet(LoginReply(0)) });
+    g_clientConfig.m_serversPresent = 1;
+    g_clientConfig.m_servers = { Entry(first.GetPort()), Entry(second.GetPort()), Entry(third.GetPort()) };
+    ASSERT_TRUE(main()->Initialize(CClientNet::kModeBoth, true));
+    ASSERT_TRUE(main()->BuildServerList());
+    CGameNet::SetLoginIdentity(L"player", "secret");
+
+    std::srand(unsigned(SeedForStart(2, 3)));
+    ASSERT_TRUE(main()->ConnectLoginServer());
+
+    // 3 and 1 never send their key; 2 logs in.
+    EXPECT_EQ(1, third.GetAcceptCount());
+    EXPECT_EQ(1, first.GetAcceptCount());
+    EXPECT_EQ(1, second.GetAcceptCount());
+    EXPECT_TRUE(main()->IsLoginServer());
+    EXPECT_STREQ("{12345678-9ABC-DEF0-0102-030405060708}", CGameNet::GetSessionText());
+    const std::vector<ScriptedServer::Received> received = second.GetReceived();
+    ASSERT_EQ(1u, received.size());
+    // The build number closes the login record.
+    int32_t build = 0;
+    memcpy(&build, received[0].body.data() + received[0].body.size() - 4, 4);
+    EXPECT_EQ(kClientBuildNumber, build);
+}
+
+TEST_F(GameNetTest, BuildsTheBuiltInEntryWithoutAConfiguredList)
+{
+    g_clientConfig.m_serversPresent = 0;
+    g_clientConfig.m_servers.clear();
+    ASSERT_TRUE(main()->BuildServerList());
+    ASSERT_EQ(1u, main()->GetServerList().size());
+    EXPECT_EQ(kLoginPort, main()->GetServerList()[0].m_port);
+}
+
+TEST_F(GameNetTest, ShowsTheReasonOfEachLoginReplyAndWipesTheTypedPassword)
+{
+    struct Case
+    {
+        int16_t result;
+        int loginScreen;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        { -1, 1, L"MSG_INVAILD_PASSWORD\n\n( code = 4002, -1 )" },
+        { -1, 0, L"NETERR_LOGIN\n\n( code = 4002, -1 )" },
+        { -2, 1, L"NETERR_ALREADY_LOGINED\n\n( code = 4002, -2 )" },
+        { -3, 1, L"NETERR_EXPIRED_USER_ID\n\n( code = 4002, -3 )" },
+        { -4, 1, L"NETERR_INVAILD_USER_ID\n\n( code = 4002, -4 )" },
+        { -5, 1, L"NETERR_CONNECT_FAILED\n\n( code = 4002, -5 )" },
+        { -6, 1, L"NETERR_BLOCKED_USER_ID\n\n( code = 4002, -6 )" },
+        { 7, 1, L"NETERR_CONNECT_FAILED\n\n( code = 4002, 7 )" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.result);
+        g_clientConfig.m_loginScreen = c.loginScreen;
+        ScriptedServer server;
+        Connect(main(), server);
+        server.AwaitCommand(kLogin);
+        server.Send({ ScriptedServer::Packet(LoginReply(c.result)) });
+        CGameNet::SetLoginIdentity(L"player", "secret");
+        EXPECT_FALSE(main()->SendLogin(L"127.0.0.1", server.GetPort()));
+        EXPECT_EQ(c.text, LastBox(boxes));
+        EXPECT_EQ(L"Error", boxes.Boxes().back().caption);
+        EXPECT_STREQ("", CGameNet::GetSessionText());
+        EXPECT_FALSE(main()->IsLoggedIn());
+    }
+}
+
+TEST_F(GameNetTest, ShowsErrorsInTheStageBoxWhileAStageIsCurrent)
+{
+    RecordingSessionEvents screens;
+    ScopedSessionEvents handed(main(), &screens);
+    CGameNet::SetTextFunction([](const char*) -> const wchar_t* { return nullptr; });
+    main()->ShowNetworkError("NETERR_LOGIN", true, 0, 0);
+    main()->ShowNetworkError("NETERR_LOGIN", false, 1002, -1);
+    ASSERT_EQ(2u, screens.errors.size());
+    EXPECT_EQ(L"Unknown Network Error", screens.errors[0].text);
+    EXPECT_TRUE(screens.errors[0].quit);
+    EXPECT_EQ(L"Unknown Network Error\n\n( code = 1002, -1 )", screens.errors[1].text);
+    EXPECT_FALSE(screens.errors[1].quit);
+    EXPECT_TRUE(boxes.Boxes().empty());
+
+    screens.screenUp = false;
+    main()->ShowNetworkError("NETERR_LOGIN", false, 0, 0);
+    EXPECT_EQ(2u, screens.errors.size());
+    EXPECT_EQ(L"Unknown Network Error", LastBox(boxes));
+}
+
+TEST_F(GameNetTest, TellsTheScreensOfTheMainSessionsDisconnectWithTheServersReason)
+{
+    RecordingSessionEvents screens;
+    ScopedSessionEvents mainHanded(main(), &screens);
+    ScopedSessionEvents relayHanded(relay(), &screens);
+    main()->OnDisconnect();
+    CSendPacket reason(kDisconnectReason);
+    reason.AddByte(1);
+    Receive(main(), reason);
+    main()->OnDisconnect();
+    // The relay session's end only sends match traffic back to UDP.
+    relay()->SetRelaySession(true);
+    relay()->OnDisconnect();
+    EXPECT_EQ((std::vector<std::pair<bool, int>>{ { false, 0 }, { true, 1 } }), screens.disconnects);
+}
+
+TEST_F(GameNetTest, RelogsInWithTheGuidOfTheLoginReply)
+{
+    ScriptedServer server;
+    Connect(main(), server);
+    Receive(main(), LoginReply(0));
+    ASSERT_TRUE(main()->IsLoggedIn());
+    CSendPacket answer(kReloginReply);
+    answer.AddShort(0);
+    server.AwaitCommand(kRelogin);
+    server.Send({ ScriptedServer::Packet(answer) });
+
+    CGameNet::SetLoginIdentity(L"ab", CGameNet::GetSessionText());
+    EXPECT_TRUE(main()->SendRelogin());
+
+    const std::vector<ScriptedServer::Received> received = server.GetReceived();
+    ASSERT_EQ(1u, received.size());
+    // "ab" and its terminator, then the GUID as the login reply gave it, then the login value.
+    const uint8_t expected[] = { 'a', 0, 'b', 0, 0, 0, 0x78, 0x56, 0x34, 0x12, 0xBC, 0x9A, 0xF0, 0xDE, 1, 2, 3, 4,
+                                 5, 6, 7, 8, 9, 9, 9, 9, 8, 8, 8, 8 };
+    EXPECT_EQ(std::vector<uint8_t>(expected, expected + sizeof expected), received[0].body);
+}
+
+TEST_F(GameNetTest, EntersNoGameServerWithoutACreatedCurrentCharacter)
+{
+    EXPECT_FALSE(main()->ConnectGameServer(L"127.0.0.1", 1, false));
+    CurrentCharacter player;
+    ScopedHandDown<ISessionPlayerData, CGameNet::SetPlayerData> handed(&player);
+    player.id = 5;
+    player.created = false;
+    EXPECT_FALSE(main()->ConnectGameServer(L"127.0.0.1", 1, false));
+    player.id = -1;
+    player.created = true;
+    EXPECT_FALSE(main()->ConnectGameServer(L"127.0.0.1", 1, false));
+}
+
+TEST_F(GameNetTest, LogoutSaysWhetherTheServerAnswered)
+{
+    ScriptedServer server;
+    Connect(main(), server);
+    Receive(main(), LoginReply(0));
+    EXPECT_FALSE(main()->Logout(false));
+    EXPECT_FALSE(main()->IsLoggedIn());
+    Receive(main(), LoginReply(0));
+    server.AwaitCommand(kLogout);
+    server.Send({ ScriptedServer::Packet(CSendPacket(kLogoutReply)) });
+    EXPECT_TRUE(main()->Logout(false));
+}
+
+CSendPacket ChannelList(const std::vector<std::vector<int>>& channels)
+{
+    CSendPacket list(kChannelList);
+    list.AddByte(uint8_t(channels.size()));
+    for (const std::vector<int>& channel : channels)
+    {
+        list.AddShort(int16_t(channel[0]));
+        list.AddByte(uint8_t(channel[1]));
+        list.AddWString(L"10.0.0.1", 256);
+        list.AddShort(int16_t(7000 + channel[0]));
+        list.AddShort(int16_t(channel[2]));
+    }
+    return list;
+}
+
+TEST_F(GameNetTest, SortsAndNumbersTheChannelsDropsTypeNineAndPassesTheListOn)
+{
+    // {id, type, load}
+    Receive(main(), ChannelList({ { 7, 3, 0 }, { 2, 1, 0 }, { 9, 9, 0 }, { 4, 3, 0 }, { 1, 1, 0 }, { 3, 12, 0 } }));
+    ASSERT_TRUE(main()->HasChannelList());
+    ASSERT_EQ(4, main()->GetChannelCount());
+    const int expected[][3] = { { 1, 1, 0 }, { 2, 1, 1 }, { 4, 3, 0 }, { 7, 3, 1 } };
+    for (int i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(expected[i][0], main()->GetChannel(i)->m_id);
+        EXPECT_EQ(expected[i][1], main()->GetChannel(i)->m_type);
+        EXPECT_EQ(expected[i][2], main()->GetChannel(i)->m_number);
+        EXPECT_STREQ(L"10.0.0.1", main()->GetChannel(i)->m_host);
+    }
+    EXPECT_EQ(nullptr, main()->FindChannel(9));
+    EXPECT_EQ(nullptr, main()->GetChannel(4));
+    EXPECT_EQ(std::vector<int16_t>{ kChannelList }, sessions.StageCommands());
+}
+
+TEST_F(GameNetTest, FindsTheBestChannelOfAType)
+{
+    struct Case
+    {
+        std::vector<int> loads;
+        int chosen;
+    };
+    const Case cases[] = {
+        { { 30, 40, 26 }, 2 }, { { 30, 10, 50 }, 1 }, { { 5, 90 }, 0 }, { { 101, 150, 120 }, -1 }, { {}, -1 },
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::vector<int>> channels;
+        for (size_t i = 0; i < c.loads.size(); ++i)
+            channels.push_back({ int(i + 1), 2, c.loads[i] });
+        Receive(main(), ChannelList(channels));
+        const CChannelInfo* best = GetMainSession()->FindBestChannel(2);
+        if (c.chosen < 0)
+            EXPECT_EQ(nullptr, best);
+        else
+            EXPECT_EQ(main()->GetChannel(c.chosen), best);
+    }
+}
+
+TEST_F(GameNetTest, KeepsAliveAndReportsTheUdpTestOverTcp)
+{
+    ScriptedServer server;
+    Connect(main(), server);
+    main()->SendKeepAlive();
+    clock.AdvanceMs(10001);
+    main()->SendKeepAlive();
+    main()->SendKeepAlive();
+    clock.AdvanceMs(10001);
+    relay()->SetRelaySession(true);
+    relay()->SendKeepAlive();
+
+    Receive(main(), CSendPacket(kUdpTestStart));
+    for (int step = 0; step < 6; ++step)
+    {
+        clock.AdvanceMs(1000);
+        main()->UpdateUdpTest();
+    }
+    Receive(main(), CSendPacket(kUdpTestStart));
+    clock.AdvanceMs(1000);
+    main()->UpdateUdpTest();
+    Receive(main(), CSendPacket(kUdpTestResult));
+    clock.AdvanceMs(1000);
+    main()->UpdateUdpTest();
+
+    ASSERT_TRUE(server.ExpectCommands({ kKeepAlive, kKeepAlive, kUdpTestReport, kUdpTestReport }));
+    const std::vector<ScriptedServer::Received> received = server.GetReceived();
+    EXPECT_EQ(std::vector<uint8_t>{ kUdpTestNoAnswer }, received[2].body);
+    EXPECT_EQ(std::vector<uint8_t>{ kUdpTestAnswered }, received[3].body);
+    EXPECT_EQ(4u, received.size());
+}
+
+TEST_F(GameNetTest, RunsTheServerClockInWholeSeconds)
+{
+    CSendPacket time(kServerTime);
+    time.AddInt64(5000000, 0);
+    main()->UpdateServerClock();
+    EXPECT_EQ(0u, main()->GetServerClock());
+    Receive(main(), time);
+    clock.AdvanceMs(999);
+    main()->UpdateServerClock();
+    EXPECT_EQ(5000000u, main()->GetServerClock());
+    clock.AdvanceMs(501);
+    main()->UpdateServerClock();
+    EXPECT_EQ(20000000u, main()->GetServerClock());
+    EXPECT_EQ(5u, main()->GetTimeUntil(20000005u));
+    EXPECT_EQ(0u, main()->GetTimeUntil(10u));
+}
+
+TEST_F(GameNetTest, WaitForPacketTimesOutOnTheSessionClock)
+{
+    ScriptedServer server;
+    Connect(main(), server);
+    const unsigned start = clock.GetMilliseconds();
+    EXPECT_FALSE(main()->WaitForPacket(4999, 2000));
+    EXPECT_GE(clock.GetMilliseconds() - start, 2000u);
+    EXPECT_LT(clock.GetMilliseconds() - start, 2100u);
+}
+
+TEST_F(GameNetTest, TakesPingListsOfUpToFourPlayers)
+{
+    struct Case
+    {
+        int16_t count;
+        int32_t myId;
+        std::vector<int32_t> expected;
+    };
+    const Case cases[] = {
+        // a = 10 is my entry: the host's (0) becomes a, mine 2a, the rest their value + a.
+        { 4, 1, { 10, 20, 30, 40 } },
+        { 2, 1, { 10, 20, 10, 10 } },
+        { 5, 1, { 0, 0, 0, 0 } },
+        // An observer keeps the host's figures.
+        { 4, 6, { 0, 10, 20, 30 } },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.count * 10 + c.myId);
+        CGameNet session;
+        session.SetMyPeerId(c.myId);
+        CSendPacket list(kPingList);
+        list.AddShort(c.count);
+        for (int i = 0; i < c.count; ++i)
+            list.AddInt(i * 10);
+        Receive(&session, list);
+        EXPECT_EQ(c.expected, std::vector<int32_t>(session.GetPingTable(), session.GetPingTable() + 4));
+    }
+}
+
+TEST_F(GameNetTest, ChoosesTheLastPublicAddress)
+{
+    const auto address = [](const char* text) { return uint32_t(inet_addr(text)); };
+    struct Case
+    {
+        std::vector<const char*> addresses;
+        int chosen;
+    };
+    const Case cases[] = {
+        { { "192.168.1.2", "10.0.0.3", "172.20.0.1", "169.254.3.3" }, 0 },
+        { { "10.0.0.3", "8.8.4.4", "192.0.2.7" }, 2 },
+        { { "172.15.0.1", "172.32.0.1", "172.16.0.1" }, 1 },
+        { { "100.64.0.1" }, 0 },
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint32_t> list;
+        for (const char* text : c.addresses)
+            list.push_back(address(text));
+        EXPECT_EQ(c.chosen, CGameNet::ChooseLocalAddress(list)) << c.addresses[0];
+    }
+}
+
+class RelayTest : public GameNetTest
+{
+protected:
+    void ConnectBoth()
+    {
+        Connect(main(), gameServer);
+        relay()->SetRelaySession(true);
+        Connect(relay(), relayServer);
+        main()->SetVirtualServer(new CGameVirtualServer(main()), true);
+        relay()->SetVirtualServer(main()->GetVirtualServer(), false);
+    }
+
+    ScriptedServer gameServer;
+    ScriptedServer relayServer;
+};
+
+TEST_F(RelayTest, RefusesAPeerInfoWithoutARelayServer)
+{
+    ConnectBoth();
+    CSendPacket info(kRelayPeerInfo);
+    info.AddByte(0);
+    for (int i = 0; i < 5; ++i)
+        info.AddInt(i);
+    CReceivePacket packet = MakeReceived(info);
+    EXPECT_TRUE(main()->HandleRelayPacket(&packet));
+    EXPECT_TRUE(gameServer.ExpectCommands({ kRelayRefused }));
+}
+
+TEST_F(RelayTest, HostInRelayModeIgnoresANewRelayServer)
+{
+    ConnectBoth();
+    main()->SetHost(true);
+    CSendPacket server(kRelayServer);
+    server.AddWString(L"127.0.0.1", 256);
+    server.AddShort(1);
+    for (int i = 0; i < 5; ++i)
+        server.AddInt(i);
+    CReceivePacket packet = MakeReceived(server);
+    EXPECT_TRUE(main()->HandleRelayPacket(&packet));
+    CSendPacket marker(4999);
+    main()->SendTCP(&marker);
+    relay()->SendTCP(&marker);
+    EXPECT_TRUE(gameServer.ExpectCommands({ 4999 }));
+    EXPECT_TRUE(relayServer.ExpectCommands({ 4999 }));
+}
+
+TEST_F(RelayTest, WrapsMatchPacketsWholeOrNotAtAll)
+{
+    ConnectBoth();
+    CSendPacket match(kNetObject);
+    match.AddByte(1);
+    match.AddInt(77);
+    EXPECT_TRUE(main()->SendToPeers(&match, true));
+    CSendPacket tooLarge(kNetObject);
+    std::vector<uint8_t> bulk(8180, 1);
+    ASSERT_TRUE(tooLarge.AddData(bulk.data(), int16_t(bulk.size())));
+    EXPECT_FALSE(main()->SendToPeers(&tooLarge, true));
+    CSendPacket marker(4999);
+    relay()->SendTCP(&marker);
+
+    ASSERT_TRUE(relayServer.ExpectCommands({ kRelayWrapped, 4999 }));
+    const std::vector<uint8_t> body = relayServer.GetReceived()[0].body;
+    ASSERT_EQ(size_t(match.GetPacketLength()), body.size());
+    EXPECT_EQ(0, memcmp(match.GetBuffer() + 4, body.data() + 4, body.size() - 4));
+}
+
+CSendPacket RelayInfo()
+{
+    CSendPacket info(kRelayInfo);
+    info.AddWString(L"a", 256);
+    info.AddWString(L"b", 256);
+    for (int i = 0; i < 3; ++i)
+        info.AddByte(uint8_t(i));
+    info.AddShort(1);
+    info.AddShort(2);
+    return info;
+}
+
+TEST_F(RelayTest, RelayEndAndLogoutClearThePendingRelayLogin)
+{
+    ConnectBoth();
+    for (int16_t end : { kRelayFailed, kRelayClosed })
+    {
+        Receive(main(), RelayInfo());
+        ASSERT_TRUE(main()->IsRelayLoginPending());
+        CReceivePacket packet = MakeReceived(CSendPacket(end));
+        main()->HandleRelayPacket(&packet);
+        EXPECT_FALSE(main()->IsRelayLoginPending());
+        EXPECT_FALSE(relay()->IsConnected());
+    }
+    Receive(main(), RelayInfo());
+    main()->Logout(false);
+    EXPECT_FALSE(main()->IsRelayLoginPending());
+}
+
+TEST_F(RelayTest, PendingRelayLoginAnswersTheAddressRequest)
+{
+    ConnectBoth();
+    Receive(main(), RelayInfo());
+    Receive(main(), CSendPacket(kAddressRequest));
+    ASSERT_TRUE(gameServer.ExpectCommands({ kRelayLogin }));
+    const uint8_t expected[] = { 'a', 0, 0, 0, 'b', 0, 0, 0, 0, 1, 2, 1, 0, 2, 0 };
+    EXPECT_EQ(std::vector<uint8_t>(expected, expected + sizeof expected), gameServer.GetReceived()[0].body);
+}
+
+TEST(GameVirtualServerTest, PausedHostDropsOnlyPlayerPacketsAndEmptyOnesNeverPass)
+{
+    CGameNet owner;
+    owner.SetMode(CClientNet::kModeTCP);
+    CGameVirtualServer server(&owner);
+    CSendPacket player(kNetObject);
+    player.AddByte(1);
+    CSendPacket other(kPingList);
+    CReceivePacket playerPacket = MakeReceived(player);
+    CReceivePacket otherPacket = MakeReceived(other);
+    CReceivePacket emptyPlayer = MakeReceived(CSendPacket(kNetObject));
+    EXPECT_TRUE(server.FilterPacket(&playerPacket));
+    EXPECT_FALSE(server.FilterPacket(&emptyPlayer));
+    server.SetPaused(true);
+    EXPECT_FALSE(server.FilterPacket(&playerPacket));
+    EXPECT_TRUE(server.FilterPacket(&otherPacket));
+}
+}

@@ -1,0 +1,102 @@
+#include "tests/support/NetSoak.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+namespace
+{
+void Report(const char* name, const NetSoakResult& result)
+{
+    for (int side = 0; side < 2; ++side)
+    {
+        const NetSoakSide& s = result.sides[side];
+        printf("%s side %d: reliable %d/%d delivered (%d ahead of a gap dropped, %d repeats dropped), "
+               "unreliable %d/%d, datagrams sent %lld (reliable data %lld, system %lld, lost %lld)\n",
+               name, side, s.delivered, s.sent, s.outOfOrder, s.repeated, s.unreliableDelivered, s.unreliableSent,
+               s.wire.sent, s.wire.reliableData, s.wire.system, s.wire.lost);
+    }
+    // Unreliable messages are on the wire too; without them, what the reliable ones cost.
+    const double delivered = double(result.Delivered() > 0 ? result.Delivered() : 1);
+    const long long reliableCost = result.sides[0].wire.reliableData + result.sides[0].wire.system +
+                                   result.sides[1].wire.reliableData + result.sides[1].wire.system;
+    printf("%s: resends %lld, datagrams per reliable message %.2f (%.2f without the unreliable ones), "
+           "simulated %.1f s, wall %.2f s\n",
+           name, result.Resends(), double(result.Datagrams()) / delivered, double(reliableCost) / delivered,
+           result.simulatedMs / 1000.0, result.wallSeconds);
+}
+
+void ExpectEverythingOnceInOrder(const NetSoakSettings& settings, const NetSoakResult& result)
+{
+    EXPECT_TRUE(result.connected);
+    EXPECT_TRUE(result.finished) << "not all delivered within " << settings.maxSimulatedMs << " ms";
+    for (const NetSoakSide& side : result.sides)
+    {
+        EXPECT_EQ(settings.reliableMessages, side.sent);
+        // The receiver counts a message only when it is the next number: in order, once.
+        EXPECT_EQ(settings.reliableMessages, side.delivered);
+        EXPECT_EQ(0, side.outOfOrder);
+        EXPECT_EQ(0, side.repeated);
+        EXPECT_GT(side.unreliableDelivered, 0);
+    }
+}
+
+NetSoakSettings LossyNetwork()
+{
+    NetSoakSettings settings;
+    settings.network.seed = 24;
+    settings.network.lossPercent = 20;
+    settings.network.duplicatePercent = 5;
+    settings.network.latencyMs = 50;
+    settings.network.jitterMs = 30;
+    settings.reliableMessages = 2000;
+    settings.maxSimulatedMs = 10 * 60 * 1000;
+    return settings;
+}
+
+TEST(UDPSoak, DeliversEveryReliableMessageOnceAndInOrderUnderLossDuplicationAndReordering)
+{
+    const NetSoakSettings settings = LossyNetwork();
+    const NetSoakResult result = RunNetSoak(settings);
+    Report("loss 20%, duplicates 5%, 50+-30 ms", result);
+    ExpectEverythingOnceInOrder(settings, result);
+    EXPECT_GT(result.Resends(), 0);
+}
+
+TEST(UDPSoak, SurvivesLateDuplicateAcknowledgements)
+{
+    NetSoakSettings settings = LossyNetwork();
+    settings.network.seed = 49;
+    settings.network.lateAckPercent = 3;
+    settings.reliableMessages = 1000;
+    const NetSoakResult result = RunNetSoak(settings);
+    Report("with late duplicate acks", result);
+    ExpectEverythingOnceInOrder(settings, result);
+    EXPECT_GT(result.sides[0].wire.lateAcks + result.sides[1].wire.lateAcks, 0);
+}
+
+TEST(UDPSoak, RecoversATailLostJustAfterTheWrapWhenNothingFollows)
+{
+    NetSoakSettings settings = LossyNetwork();
+    settings.network.seed = 50;
+    settings.network.lateAckPercent = 3;
+    // Messages 249..259 go out with the orders 250..255 and 1..5; each is lost the first time.
+    settings.reliableMessages = 260;
+    settings.maxSimulatedMs = 120 * 1000;
+    std::set<int32_t> lostOnce[2];
+    settings.dropFilter = [&lostOnce](int side, const SimDatagram& datagram) {
+        if (datagram.command != 100 || datagram.order == 0 || datagram.body.size() < 4)
+            return false;
+        int32_t number;
+        memcpy(&number, datagram.body.data(), sizeof number);
+        return number >= 249 && lostOnce[side].insert(number).second;
+    };
+    const NetSoakResult result = RunNetSoak(settings);
+    Report("tail lost after the wrap", result);
+    ExpectEverythingOnceInOrder(settings, result);
+    EXPECT_EQ(11u, lostOnce[0].size());
+    EXPECT_EQ(11u, lostOnce[1].size());
+}
+}
