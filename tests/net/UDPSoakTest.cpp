@@ -99,4 +99,43 @@ TEST(UDPSoak, RecoversATailLostJustAfterTheWrapWhenNothingFollows)
     EXPECT_EQ(11u, lostOnce[0].size());
     EXPECT_EQ(11u, lostOnce[1].size());
 }
+
+// What the literal peer was tried under: loss, duplicates and reordering both ways.
+NetSoakSettings LiteralPeerNetwork()
+{
+    NetSoakSettings settings;
+    settings.network.seed = 31;
+    settings.network.lossPercent = 20;
+    settings.network.duplicatePercent = 5;
+    settings.network.reorderPercent = 10;
+    settings.network.latencyMs = 50;
+    settings.reliableMessages = 600;
+    settings.burstSize = 8;
+    settings.maxSimulatedMs = 45 * 1000;
+    return settings;
+}
+
+// A peer built from the protocol's text takes only the order it expects and asks only for that
+// one; what we send it must still arrive, and what it sends us.
+TEST(UDPSoak, ExchangesEverythingBothWaysAtOnceWithAPeerThatFollowsTheProtocolToTheLetter)
+{
+    struct Case
+    {
+        NetSoakPeer other;
+        const char* name;
+    };
+    const Case cases[] = {
+        { NetSoakPeer::kLiteral, "ours and a literal peer" },
+        { NetSoakPeer::kOurs, "ours and ours" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        NetSoakSettings settings = LiteralPeerNetwork();
+        settings.peers[1] = c.other;
+        const NetSoakResult result = RunNetSoak(settings);
+        Report(c.name, result);
+        ExpectEverythingOnceInOrder(settings, result);
+    }
+}
 }
