@@ -1,6 +1,6 @@
 // Coder throughput per mode, round trips through two connectors over loopback, messages per
 // second between two UDP connectors beside bare datagrams, and the same with loss against a peer
-// that follows the protocol's text to the letter.
+// that follows the protocol to the letter.
 #include "CClientNet.h"
 #include "CCommunicationInfo.h"
 #include "CPacketBuffer.h"
@@ -414,7 +414,7 @@ const char* PeerName(NetSoakPeer kind)
 
 // Datagrams both sides put on the wire per reliable message delivered, through the network
 // simulator: match-like traffic, latency 50 +- 30 ms (so datagrams overtake each other); our
-// connector against itself and against a peer that follows the protocol's text to the letter.
+// connector against itself and against a peer that follows the protocol to the letter.
 void MeasureDatagramsPerMessage()
 {
     for (NetSoakPeer other : { NetSoakPeer::kOurs, NetSoakPeer::kLiteral })

@@ -69,6 +69,11 @@ public:
     // and since when, or since it was last asked for.
     bool m_missing;
     uint32_t m_missingTick;
+    // How many orders past the expected one the peer has been seen to send.
+    int m_lead;
+    // Whether and when the newest order taken was last acknowledged again.
+    bool m_reacked;
+    uint32_t m_reackTick;
     // When our last hello left, and the round trip timed from the handshake and from
     // acknowledgements, until pings measure it (0: none yet).
     uint32_t m_helloTick;

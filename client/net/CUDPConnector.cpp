@@ -382,6 +382,7 @@ void CUDPConnector::TakeExpectedOrder(CCommunicationInfo* peer)
 {
     peer->m_takenOrder = peer->m_expectedOrder;
     peer->m_expectedOrder = NextOrder(peer->m_expectedOrder);
+    peer->m_lead = peer->m_lead > 0 ? peer->m_lead - 1 : 0;
     // With packets still held the next order is missing too; its sender gets as long to send it
     // again by itself as the first had.
     peer->m_missing = peer->GetHeldCount() > 0;
@@ -428,7 +429,7 @@ bool CUDPConnector::CheckReliablePacket(CReceivePacket* packet, const sockaddr_i
         // Kept until the missing packets come, so reordering costs no resend of what arrived.
         if (packet->GetCommand() >= 0 && OrderDistance(peer->m_expectedOrder, order) < CCommunicationInfo::kWindowSize)
             peer->HoldPacket(uint8_t(order), packet);
-        NoteMissing(peer);
+        NoteMissing(peer, order);
         return false;
     }
     TraceUnknownOrder(packet, order);
@@ -438,15 +439,24 @@ bool CUDPConnector::CheckReliablePacket(CReceivePacket* packet, const sockaddr_i
 }
 
 // Acknowledgements are not resent, and a sender whose window waits for a lost one sends nothing
-// new that would bring the next: the newest order taken is acknowledged again.
+// new that would bring the next: the newest order taken is acknowledged again, once per interval
+// however many repeats come in it (a run sent again brings many).
 void CUDPConnector::AcknowledgeAgain(CCommunicationInfo* peer)
 {
-    if (peer->m_takenOrder != 0)
-        SendControl(peer, PacketCodecTables::kSysAck, peer->m_takenOrder);
+    const uint32_t now = Now();
+    if (peer->m_takenOrder == 0 || (peer->m_reacked && now - peer->m_reackTick < GetResendInterval(peer)))
+        return;
+    peer->m_reacked = true;
+    peer->m_reackTick = now;
+    SendControl(peer, PacketCodecTables::kSysAck, peer->m_takenOrder);
 }
 
-void CUDPConnector::NoteMissing(CCommunicationInfo* peer)
+// Something after the expected order came, or was reported: the expected order is missing, since
+// now if it was not already, and the peer has sent at least up to newerOrder.
+void CUDPConnector::NoteMissing(CCommunicationInfo* peer, int newerOrder)
 {
+    if (!peer->m_missing || OrderDistance(peer->m_expectedOrder, newerOrder) > peer->m_lead)
+        peer->m_lead = OrderDistance(peer->m_expectedOrder, newerOrder);
     if (peer->m_missing)
         return;
     peer->m_missing = true;
@@ -461,7 +471,11 @@ void CUDPConnector::NoteMissing(CCommunicationInfo* peer)
 // answer to a request costs every copy sent since.
 void CUDPConnector::AskForMissing(CCommunicationInfo* peer, uint32_t now)
 {
-    if (!peer->m_missing || now - peer->m_missingTick < kAskAfterIntervals * GetResendInterval(peer))
+    // A sender far ahead has much to send again, and one without a window that follows the
+    // protocol to the letter cannot resend at all once its send order has run about 32 past the
+    // missing one across the wrap: it is asked sooner.
+    const uint32_t intervals = peer->m_lead >= kHurryLead ? 1 : kAskAfterIntervals;
+    if (!peer->m_missing || now - peer->m_missingTick < intervals * GetResendInterval(peer))
         return;
     peer->m_missingTick = now;
     SendControl(peer, PacketCodecTables::kSysResendRequest, peer->m_expectedOrder);
@@ -556,7 +570,7 @@ bool CUDPConnector::AnswerWaitingRequest(CCommunicationInfo* peer, uint32_t now)
 // is recovered without waiting for the send-order report. When that brings no acknowledgement
 // twice, the receiver may have the copy and not say so (one that takes only the expected order
 // does not acknowledge a repeat, and across the wrap does not ask after a send-order report):
-// every copy from it on goes again. Each time without an answer waits twice as long as the last.
+// every copy from it on goes again. From the second time on, each waits twice as long as the last.
 void CUDPConnector::SendOldestAgain(CCommunicationInfo* peer, uint32_t now)
 {
     CRSendPacketList& kept = peer->m_keptPackets;
@@ -564,8 +578,8 @@ void CUDPConnector::SendOldestAgain(CCommunicationInfo* peer, uint32_t now)
     const int index = kept.GetCount() > 0 && OrderOf(kept.GetAt(0)) == peer->m_ackedOrder ? 1 : 0;
     if (index >= kept.GetCount())
         return;
-    const int doublings = peer->m_unansweredResends < kMaxResendDoublings ? peer->m_unansweredResends
-                                                                          : kMaxResendDoublings;
+    int doublings = peer->m_unansweredResends - 1;
+    doublings = doublings < 0 ? 0 : doublings > kMaxResendDoublings ? kMaxResendDoublings : doublings;
     if (now - kept.GetSentTickAt(index) < GetResendTimeout(peer) << doublings)
         return;
     if (peer->m_unansweredResends >= kResendsBeforeRun)
@@ -609,7 +623,7 @@ void CUDPConnector::CheckPeerSendOrder(int32_t peerId, int16_t sendOrder)
     // The same wrap-aware rule as for arriving packets: a receiver expecting 250 must ask a
     // sender whose next order is 5, or a tail lost across the wrap stays lost.
     if (IsNewerOrder(sendOrder, peer->m_expectedOrder))
-        NoteMissing(peer);
+        NoteMissing(peer, sendOrder);
     else if (sendOrder == peer->m_expectedOrder)
         AcknowledgeAgain(peer);
 }

@@ -31,8 +31,11 @@ public:
     static constexpr uint32_t kMinResendInterval = 20;
     static constexpr uint32_t kMaxResendInterval = 1000;
     static constexpr uint32_t kAskAfterIntervals = 2;
+    // ... or after one, when the peer has sent this many orders past the missing one.
+    static constexpr int kHurryLead = 16;
     // A copy sent again by itself this many times without an acknowledgement is sent again with
-    // every copy after it; each such time waits twice as long, up to 2^kMaxResendDoublings.
+    // every copy after it; from the second time each waits twice as long, up to
+    // 2^kMaxResendDoublings timeouts.
     static constexpr int kResendsBeforeRun = 2;
     static constexpr int kMaxResendDoublings = 3;
 
@@ -87,7 +90,7 @@ private:
     void ReadDatagrams();
     void KeepReliableStreamsMoving();
     void TakeExpectedOrder(CCommunicationInfo* peer);
-    void NoteMissing(CCommunicationInfo* peer);
+    void NoteMissing(CCommunicationInfo* peer, int newerOrder);
     void AskForMissing(CCommunicationInfo* peer, uint32_t now);
     static void KeepWaitingRequest(CCommunicationInfo* peer, int16_t order);
     void ResendFrom(CCommunicationInfo* peer, int index, uint32_t now);

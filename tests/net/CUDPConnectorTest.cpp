@@ -377,9 +377,11 @@ TEST_F(UDPConnectorTest, SendsTheOldestUnacknowledgedCopyAgainByItselfThenEveryC
     const Step steps[] = {
         { kTimeout - 1, 0, {}, "the copy may still arrive" },
         { 1, 0, { 1 }, "the oldest alone" },
-        { 2 * kTimeout - 1, 0, {}, "each time without an answer waits twice as long" },
+        { kTimeout - 1, 0, {}, "that one may still arrive" },
         { 1, 0, { 1 }, "again alone" },
-        { 4 * kTimeout, 0, { 1, 2, 3 }, "twice unanswered: every copy from it on" },
+        { 2 * kTimeout - 1, 0, {}, "each further time without an answer waits twice as long" },
+        { 1, 0, { 1, 2, 3 }, "twice unanswered: every copy from it on" },
+        { 4 * kTimeout, 0, { 1, 2, 3 }, "and again, later still" },
         { 0, 1, {}, "an acknowledgement of something new starts over" },
         { kTimeout, 0, { 2 }, "the next oldest alone" },
     };
@@ -430,12 +432,16 @@ TEST_F(UDPConnectorTest, AcknowledgesTheNewestTakenOrderAgainWhenTheSenderSeemsT
     EXPECT_EQ(1u, client.TakeSent(kSysAck).size());
     // The sender reports nothing newer than what we took: it may be waiting for a lost ack.
     client.connector()->CheckPeerSendOrder(ScriptedClientNet::kPeerId, 2);
-    // The sender repeats a packet we took.
+    EXPECT_EQ(std::vector<int>{ 1 }, ControlOrders(client.TakeSent(kSysAck)));
+    // The sender repeats a packet we took: within the interval the one answer stands for both.
     client.Receive(1, 100, WireBody().Int(1).bytes);
+    EXPECT_TRUE(client.TakeSent(kSysAck).empty());
+    client.clock.AdvanceMs(kInterval);
+    for (int repeat = 0; repeat < 3; ++repeat)
+        client.Receive(1, 100, WireBody().Int(1).bytes);
     const std::vector<SimDatagram> acks = client.TakeSent(kSysAck);
-    ASSERT_EQ(2u, acks.size());
-    for (const SimDatagram& ack : acks)
-        EXPECT_EQ(WireBody().Int(ScriptedClientNet::kMyId).Short(1).bytes, ack.body);
+    ASSERT_EQ(1u, acks.size()) << "once per interval, however many repeats";
+    EXPECT_EQ(WireBody().Int(ScriptedClientNet::kMyId).Short(1).bytes, acks[0].body);
     EXPECT_EQ(2, peer->m_expectedOrder);
     EXPECT_EQ(1u, client.net->packets.size());
 }

@@ -1,4 +1,4 @@
-// The literal peer double must do what the protocol's text says and nothing kinder, or the soak
+// The literal peer double must do what the protocol says and nothing kinder, or the soak
 // against it proves nothing.
 #include "LiteralUdpPeer.h"
 #include "ManualClock.h"

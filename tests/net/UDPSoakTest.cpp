@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 
@@ -100,7 +101,9 @@ TEST(UDPSoak, RecoversATailLostJustAfterTheWrapWhenNothingFollows)
     EXPECT_EQ(11u, lostOnce[1].size());
 }
 
-// What the literal peer was tried under: loss, duplicates and reordering both ways.
+// Loss, duplicates and reordering both ways. Bursts stay small: a sender with no window that
+// follows the protocol to the letter cannot resend at all once its send order has run about 32
+// past a missing order across the wrap, whatever its receiver does.
 NetSoakSettings LiteralPeerNetwork()
 {
     NetSoakSettings settings;
@@ -115,8 +118,9 @@ NetSoakSettings LiteralPeerNetwork()
     return settings;
 }
 
-// A peer built from the protocol's text takes only the order it expects and asks only for that
-// one; what we send it must still arrive, and what it sends us.
+// A peer that does only what the protocol requires takes only the order it expects and asks only
+// for that one; what we send it must still arrive, and what it sends us, and our own peers must
+// not pay for it.
 TEST(UDPSoak, ExchangesEverythingBothWaysAtOnceWithAPeerThatFollowsTheProtocolToTheLetter)
 {
     struct Case

@@ -93,7 +93,7 @@ bool LiteralUdpPeer::Reaches(int order, int sendOrder)
     return order >= sendOrder && !(order >= 224 && sendOrder <= 31);
 }
 
-// The copies an acknowledgement of k deletes, by the text's wrap rules; k itself stays.
+// The copies an acknowledgement of k deletes, by the protocol's wrap rules; k itself stays.
 bool LiteralUdpPeer::IsAckedBy(int copyOrder, int ackOrder)
 {
     if (ackOrder >= 1 && ackOrder <= 31)

@@ -7,13 +7,13 @@
 #include <functional>
 #include <vector>
 
-// A match player's UDP layer done word for word from the protocol's text, to run our connector
+// A match player's UDP layer done word for word as the protocol has it, to run our connector
 // against a peer that follows it and nothing more. As a receiver it takes only the order it
 // expects: whatever arrives after a gap is dropped and answered with a resend request for the
 // expected order, a duplicate is dropped unanswered, and a send-order report is compared without
 // the wrap. As a sender it keeps a copy of every reliable packet with no window, sends every kept
 // copy from the asked order up to its send order on each request, and deletes copies on an
-// acknowledgement by the text's wrap rules, a late acknowledgement too. Time is the current
+// acknowledgement by the protocol's wrap rules, a late acknowledgement too. Time is the current
 // KepClock's.
 class LiteralUdpPeer
 {
@@ -38,7 +38,7 @@ public:
         std::deque<KeptCopy> kept;      // oldest first
     };
 
-    // What the peer did that the protocol has no answer for but a trace.
+    // What it sent again and asked for, and what it dropped or could not find.
     struct Counts
     {
         long long requestsSent = 0;

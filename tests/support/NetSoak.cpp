@@ -83,7 +83,7 @@ private:
     int32_t m_peerId = 0;
 };
 
-// The protocol's text word for word, on a socket of its own.
+// The protocol word for word, on a socket of its own.
 class LiteralEndpoint : public NetSoakEndpoint
 {
 public:

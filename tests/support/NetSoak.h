@@ -10,7 +10,7 @@
 enum class NetSoakPeer
 {
     kOurs,      // our network client and its connector
-    kLiteral,   // LiteralUdpPeer: the protocol's text word for word
+    kLiteral,   // LiteralUdpPeer: the protocol word for word
 };
 
 // Two players on 127.0.0.1 that exchange numbered reliable messages both ways, with unreliable
