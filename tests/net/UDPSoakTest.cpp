@@ -3,13 +3,31 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <set>
 
 namespace
 {
-void Report(const char* name, const NetSoakResult& result)
+// The most reliable messages may cost between two of our connectors at 20 % loss: datagrams on
+// the wire per message delivered, unreliable ones aside (the benchmark's figure before a resend
+// request was answered with every copy from the asked order on).
+constexpr double kMaxOursToOursDatagramsPerMessage = 2.44;
+
+const char* PeerName(NetSoakPeer kind)
+{
+    return kind == NetSoakPeer::kOurs ? "ours" : "literal";
+}
+
+// Unreliable messages are on the wire too; without them, what the reliable ones cost.
+double ReliableCostPerMessage(const NetSoakResult& result)
+{
+    const double delivered = double(result.Delivered() > 0 ? result.Delivered() : 1);
+    const long long reliableCost = result.sides[0].wire.reliableData + result.sides[0].wire.system +
+                                   result.sides[1].wire.reliableData + result.sides[1].wire.system;
+    return double(reliableCost) / delivered;
+}
+
+void Report(const char* name, const NetSoakSettings& settings, const NetSoakResult& result)
 {
     for (int side = 0; side < 2; ++side)
     {
@@ -19,14 +37,17 @@ void Report(const char* name, const NetSoakResult& result)
                name, side, s.delivered, s.sent, s.outOfOrder, s.repeated, s.unreliableDelivered, s.unreliableSent,
                s.wire.sent, s.wire.reliableData, s.wire.system, s.wire.lost);
     }
-    // Unreliable messages are on the wire too; without them, what the reliable ones cost.
     const double delivered = double(result.Delivered() > 0 ? result.Delivered() : 1);
-    const long long reliableCost = result.sides[0].wire.reliableData + result.sides[0].wire.system +
-                                   result.sides[1].wire.reliableData + result.sides[1].wire.system;
     printf("%s: resends %lld, datagrams per reliable message %.2f (%.2f without the unreliable ones), "
            "simulated %.1f s, wall %.2f s\n",
-           name, result.Resends(), double(result.Datagrams()) / delivered, double(reliableCost) / delivered,
+           name, result.Resends(), double(result.Datagrams()) / delivered, ReliableCostPerMessage(result),
            result.simulatedMs / 1000.0, result.wallSeconds);
+    for (int side = 0; side < 2; ++side)
+    {
+        printf("%s: %s -> %s, %.2f datagrams per message (its reliable data, the other's acks and requests)\n",
+               name, PeerName(settings.peers[side]), PeerName(settings.peers[1 - side]),
+               result.DatagramsPerMessageFrom(side));
+    }
 }
 
 void ExpectEverythingOnceInOrder(const NetSoakSettings& settings, const NetSoakResult& result)
@@ -61,9 +82,10 @@ TEST(UDPSoak, DeliversEveryReliableMessageOnceAndInOrderUnderLossDuplicationAndR
 {
     const NetSoakSettings settings = LossyNetwork();
     const NetSoakResult result = RunNetSoak(settings);
-    Report("loss 20%, duplicates 5%, 50+-30 ms", result);
+    Report("loss 20%, duplicates 5%, 50+-30 ms", settings, result);
     ExpectEverythingOnceInOrder(settings, result);
     EXPECT_GT(result.Resends(), 0);
+    EXPECT_LE(ReliableCostPerMessage(result), kMaxOursToOursDatagramsPerMessage);
 }
 
 TEST(UDPSoak, SurvivesLateDuplicateAcknowledgements)
@@ -73,7 +95,7 @@ TEST(UDPSoak, SurvivesLateDuplicateAcknowledgements)
     settings.network.lateAckPercent = 3;
     settings.reliableMessages = 1000;
     const NetSoakResult result = RunNetSoak(settings);
-    Report("with late duplicate acks", result);
+    Report("with late duplicate acks", settings, result);
     ExpectEverythingOnceInOrder(settings, result);
     EXPECT_GT(result.sides[0].wire.lateAcks + result.sides[1].wire.lateAcks, 0);
 }
@@ -95,7 +117,7 @@ TEST(UDPSoak, RecoversATailLostJustAfterTheWrapWhenNothingFollows)
         return number >= 249 && lostOnce[side].insert(number).second;
     };
     const NetSoakResult result = RunNetSoak(settings);
-    Report("tail lost after the wrap", result);
+    Report("tail lost after the wrap", settings, result);
     ExpectEverythingOnceInOrder(settings, result);
     EXPECT_EQ(11u, lostOnce[0].size());
     EXPECT_EQ(11u, lostOnce[1].size());
@@ -138,8 +160,13 @@ TEST(UDPSoak, ExchangesEverythingBothWaysAtOnceWithAPeerThatFollowsTheProtocolTo
         NetSoakSettings settings = LiteralPeerNetwork();
         settings.peers[1] = c.other;
         const NetSoakResult result = RunNetSoak(settings);
-        Report(c.name, result);
+        Report(c.name, settings, result);
         ExpectEverythingOnceInOrder(settings, result);
+        // Answering a request with a whole run must not make our own peers pay more.
+        if (c.other == NetSoakPeer::kOurs)
+        {
+            EXPECT_LE(ReliableCostPerMessage(result), kMaxOursToOursDatagramsPerMessage);
+        }
     }
 }
 }

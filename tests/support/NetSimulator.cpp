@@ -63,12 +63,12 @@ bool NetSimulator::SendDatagram(const uint8_t* bytes, int length, const sockaddr
     ++m_counts.sent;
     SimDatagram datagram = {};
     const bool decoded = Decode(bytes, length, &datagram);
-    if (decoded && datagram.command < 0)
-        ++m_counts.system;
     if (decoded && datagram.command == PacketCodecTables::kSysAck)
         ++m_counts.acks;
-    if (decoded && datagram.command == PacketCodecTables::kSysResendRequest)
+    else if (decoded && datagram.command == PacketCodecTables::kSysResendRequest)
         ++m_counts.requests;
+    if (decoded && datagram.command < 0)
+        ++m_counts.system;
     else if (decoded && datagram.order != 0)
         ++m_counts.reliableData;
     else

@@ -50,8 +50,8 @@ public:
         long long reliableData = 0;     // of those: game packets with an order, resends included
         long long unreliableData = 0;   // of those: game packets without an order
         long long system = 0;           // of those: system messages
-        long long acks = 0;             // of those: acknowledgements
-        long long requests = 0;         // of those: resend requests
+        long long acks = 0;             // of the system messages: acknowledgements
+        long long requests = 0;         // of the system messages: resend requests
         long long lost = 0;
         long long duplicated = 0;
         long long reordered = 0;

@@ -206,6 +206,14 @@ long long NetSoakResult::Resends() const
     return sides[0].wire.reliableData + sides[1].wire.reliableData - sides[0].sent - sides[1].sent;
 }
 
+double NetSoakResult::DatagramsPerMessageFrom(int side) const
+{
+    const NetSimulator::Counts& sender = sides[side].wire;
+    const NetSimulator::Counts& receiver = sides[1 - side].wire;
+    const int delivered = sides[side].delivered > 0 ? sides[side].delivered : 1;
+    return double(sender.reliableData + receiver.acks + receiver.requests) / double(delivered);
+}
+
 NetSoakResult RunNetSoak(const NetSoakSettings& settings)
 {
     NetSoakResult result;

@@ -55,6 +55,9 @@ struct NetSoakResult
     long long Datagrams() const { return sides[0].wire.sent + sides[1].wire.sent; }
     long long Resends() const;
     int Delivered() const { return sides[0].delivered + sides[1].delivered; }
+    // What it cost to carry one side's reliable messages, per message delivered: its game packets
+    // with an order, resends included, and the other side's acknowledgements and resend requests.
+    double DatagramsPerMessageFrom(int side) const;
 };
 
 NetSoakResult RunNetSoak(const NetSoakSettings& settings);
