@@ -12,6 +12,7 @@
 #include "KepClock.h"
 #include "NetSoak.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -435,11 +436,13 @@ void MeasureDatagramsPerMessage()
             const NetSimulator::Counts& a = result.sides[0].wire;
             const NetSimulator::Counts& b = result.sides[1].wire;
             printf("udp ours<->%-7s loss %2d%% with reordering: %s, %.2f datagrams per reliable message (%lld "
-                   "datagrams: %lld resends, %lld acks, %lld requests; %d messages, simulated %.1f s)\n",
+                   "datagrams: %lld resends, %lld acks, %lld requests; %d messages, simulated %.1f s); "
+                   "ours->%s %.2f, %s->ours %.2f\n",
                    PeerName(other), loss, result.finished ? "all delivered in order" : "NOT ALL DELIVERED",
                    double(result.Datagrams()) / double(result.Delivered() > 0 ? result.Delivered() : 1),
                    result.Datagrams(), result.Resends(), a.acks + b.acks, a.requests + b.requests, result.Delivered(),
-                   result.simulatedMs / 1000.0);
+                   result.simulatedMs / 1000.0, PeerName(other), result.DatagramsPerMessageFrom(0), PeerName(other),
+                   result.DatagramsPerMessageFrom(1));
         }
     }
 }
@@ -448,7 +451,9 @@ void MeasureDatagramsPerMessage()
 // on the real clock: reliable messages delivered in order per second of wall time.
 double MeasureFlood(NetSoakPeer senderKind, NetSoakPeer receiverKind, int lossPercent)
 {
-    const int kMaxBacklog = 64;
+    // Under the window, and low enough for a sender with no window that follows the protocol to the
+    // letter: with its send order about 32 past a lost copy across the wrap, it cannot resend it.
+    const int kMaxBacklog = 24;
     std::unique_ptr<NetSoakEndpoint> ends[2] = { NetSoakEndpoint::Make(senderKind, 1),
                                                  NetSoakEndpoint::Make(receiverKind, 2) };
     std::unique_ptr<NetSimulator> networks[2];
@@ -520,6 +525,15 @@ double MeasureBareFlood(int lossPercent)
     return double(received) / (Seconds() - start);
 }
 
+// The figures swing with the machine's load: the middle one of three runs.
+template <typename Measure>
+double MiddleOfThree(Measure measure)
+{
+    double rates[3] = { measure(), measure(), measure() };
+    std::sort(rates, rates + 3);
+    return rates[1];
+}
+
 void MeasureFloods()
 {
     struct Pair
@@ -534,10 +548,12 @@ void MeasureFloods()
     {
         for (const Pair& pair : pairs)
         {
+            const double rate = MiddleOfThree([&]() { return MeasureFlood(pair.sender, pair.receiver, loss); });
             printf("udp flood loss %2d%% %-7s -> %-7s: %8.0f reliable msg/s in order\n", loss, PeerName(pair.sender),
-                   PeerName(pair.receiver), MeasureFlood(pair.sender, pair.receiver, loss));
+                   PeerName(pair.receiver), rate);
         }
-        printf("udp flood loss %2d%% raw datagrams    : %8.0f datagrams/s arrived\n", loss, MeasureBareFlood(loss));
+        printf("udp flood loss %2d%% raw datagrams    : %8.0f datagrams/s arrived\n", loss,
+               MiddleOfThree([&]() { return MeasureBareFlood(loss); }));
     }
 }
 
