@@ -32,6 +32,12 @@ int OrderDistance(int from, int to)
 {
     return ((to - 1) - (from - 1) + 255) % 255;
 }
+
+// A round trip within the clock's millisecond is still measured: 0 stands for none yet.
+uint32_t AsMeasured(uint32_t roundTrip)
+{
+    return roundTrip > 0 ? roundTrip : 1;
+}
 }
 
 CUDPConnector::CUDPConnector() : m_owner(nullptr), m_lastPingTick(0), m_datagramPort(this)
@@ -143,7 +149,7 @@ bool CUDPConnector::SetPeerConnected(int32_t peerId, const sockaddr_in* address)
     // unanswered hello is longer than a round trip, which errs on the safe side until
     // acknowledgements correct it.
     if (peer->m_helloTick != 0)
-        peer->m_ackRoundTrip = Now() - peer->m_helloTick;
+        peer->m_ackRoundTrip = AsMeasured(Now() - peer->m_helloTick);
     return true;
 }
 
@@ -599,7 +605,7 @@ void CUDPConnector::MeasureRoundTrip(CCommunicationInfo* peer, int16_t order)
     if (index < 0 || kept.WasResentAt(index) || order != NextOrder(peer->m_ackedOrder))
         return;
     const uint32_t sample = Now() - kept.GetSentTickAt(index);
-    peer->m_ackRoundTrip = peer->m_ackRoundTrip == 0 ? sample : (7 * peer->m_ackRoundTrip + sample) / 8;
+    peer->m_ackRoundTrip = AsMeasured(peer->m_ackRoundTrip == 0 ? sample : (7 * peer->m_ackRoundTrip + sample) / 8);
 }
 
 void CUDPConnector::RemoveAckedPackets(int32_t peerId, int16_t order)

@@ -423,6 +423,18 @@ TEST_F(UDPConnectorTest, TimesTheResendIntervalFromTheHandshakeAndFromAcknowledg
     EXPECT_EQ((7 * 60 + 140) / 8u, CUDPConnector::GetResendInterval(peer));
 }
 
+TEST_F(UDPConnectorTest, TakesAHandshakeAnsweredWithinTheSameMillisecondAsTheShortestRoundTrip)
+{
+    // On a local network the answer comes within the clock's millisecond: that is a measure too,
+    // not the default's five times slower resends until the pings have one.
+    EXPECT_TRUE(client.net->ConnectToPeer(L"127.0.0.1", 40002, ScriptedClientNet::kPeerId));
+    const CCommunicationInfo* peer = client.connector()->FindPeer(ScriptedClientNet::kPeerId);
+    ASSERT_NE(nullptr, peer);
+    client.Receive(0, kSysHelloAnswer, WireBody().Int(ScriptedClientNet::kPeerId).Byte(1).bytes);
+    ASSERT_TRUE(peer->m_connected);
+    EXPECT_EQ(CUDPConnector::kMinResendInterval, CUDPConnector::GetResendInterval(peer));
+}
+
 TEST_F(UDPConnectorTest, AcknowledgesTheNewestTakenOrderAgainWhenTheSenderSeemsToWaitForIt)
 {
     CCommunicationInfo* peer = client.AddPeer();
