@@ -1,5 +1,6 @@
-// Coder throughput per mode, round trips through two connectors over loopback, and messages
-// per second between two UDP connectors beside bare datagrams.
+// Coder throughput per mode, round trips through two connectors over loopback, messages per
+// second between two UDP connectors beside bare datagrams, and the same with loss against a peer
+// that follows the protocol to the letter.
 #include "client/net/CClientNet.h"
 #include "client/net/sockets/CCommunicationInfo.h"
 #include "client/net/packets/CPacketBuffer.h"
@@ -7,8 +8,11 @@
 #include "client/net/packets/CSendPacket.h"
 #include "client/net/sockets/CTCPConnector.h"
 #include "client/net/sockets/CTCPConnectorOwner.h"
+#include "client/net/sockets/CUDPSocket.h"
+#include "engine/include/KepClock.h"
 #include "tests/support/NetSoak.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -404,27 +408,152 @@ double MeasureBareDatagrams()
     return rate;
 }
 
+const char* PeerName(NetSoakPeer kind)
+{
+    return kind == NetSoakPeer::kOurs ? "ours" : "literal";
+}
+
 // Datagrams both sides put on the wire per reliable message delivered, through the network
-// simulator: match-like traffic, latency 50 +- 30 ms (so datagrams overtake each other).
+// simulator: match-like traffic, latency 50 +- 30 ms (so datagrams overtake each other); our
+// connector against itself and against a peer that follows the protocol to the letter.
 void MeasureDatagramsPerMessage()
 {
-    for (int loss : { 0, 5, 20 })
+    for (NetSoakPeer other : { NetSoakPeer::kOurs, NetSoakPeer::kLiteral })
     {
-        NetSoakSettings settings;
-        settings.network.seed = 49;
-        settings.network.lossPercent = loss;
-        settings.network.latencyMs = 50;
-        settings.network.jitterMs = 30;
-        settings.reliableMessages = 500;
-        settings.trickleEveryMs = 50;
-        settings.burstEveryMs = 0;
-        settings.unreliablePercent = 0;
-        const NetSoakResult result = RunNetSoak(settings);
-        printf("udp loss %2d%% with reordering: %s, %.2f datagrams per reliable message (%lld datagrams, %lld resends, "
-               "%d messages, simulated %.1f s)\n",
-               loss, result.finished ? "all delivered in order" : "NOT ALL DELIVERED",
-               double(result.Datagrams()) / double(result.Delivered() > 0 ? result.Delivered() : 1), result.Datagrams(),
-               result.Resends(), result.Delivered(), result.simulatedMs / 1000.0);
+        for (int loss : { 0, 5, 20 })
+        {
+            NetSoakSettings settings;
+            settings.peers[1] = other;
+            settings.network.seed = 49;
+            settings.network.lossPercent = loss;
+            settings.network.latencyMs = 50;
+            settings.network.jitterMs = 30;
+            settings.reliableMessages = 500;
+            settings.trickleEveryMs = 50;
+            settings.burstEveryMs = 0;
+            settings.unreliablePercent = 0;
+            const NetSoakResult result = RunNetSoak(settings);
+            const NetSimulator::Counts& a = result.sides[0].wire;
+            const NetSimulator::Counts& b = result.sides[1].wire;
+            printf("udp ours<->%-7s loss %2d%% with reordering: %s, %.2f datagrams per reliable message (%lld "
+                   "datagrams: %lld resends, %lld acks, %lld requests; %d messages, simulated %.1f s); "
+                   "ours->%s %.2f, %s->ours %.2f\n",
+                   PeerName(other), loss, result.finished ? "all delivered in order" : "NOT ALL DELIVERED",
+                   double(result.Datagrams()) / double(result.Delivered() > 0 ? result.Delivered() : 1),
+                   result.Datagrams(), result.Resends(), a.acks + b.acks, a.requests + b.requests, result.Delivered(),
+                   result.simulatedMs / 1000.0, PeerName(other), result.DatagramsPerMessageFrom(0), PeerName(other),
+                   result.DatagramsPerMessageFrom(1));
+        }
+    }
+}
+
+// One way, as fast as the sender's backlog allows, through a lossy simulator with no latency
+// on the real clock: reliable messages delivered in order per second of wall time.
+double MeasureFlood(NetSoakPeer senderKind, NetSoakPeer receiverKind, int lossPercent)
+{
+    // Under the window, and low enough for a sender with no window that follows the protocol to the
+    // letter: with its send order about 32 past a lost copy across the wrap, it cannot resend it.
+    const int kMaxBacklog = 24;
+    std::unique_ptr<NetSoakEndpoint> ends[2] = { NetSoakEndpoint::Make(senderKind, 1),
+                                                 NetSoakEndpoint::Make(receiverKind, 2) };
+    std::unique_ptr<NetSimulator> networks[2];
+    for (int side = 0; side < 2; ++side)
+    {
+        if (!ends[side]->Open())
+            return 0;
+        NetSimulatorSettings network;
+        network.seed = uint32_t(7 + side);
+        network.lossPercent = lossPercent;
+        networks[side].reset(new NetSimulator(ends[side]->GetSocket(), KepClock::GetCurrent(), network));
+        ends[side]->SetNetwork(networks[side].get());
+    }
+    ends[0]->ConnectTo(ends[1]->GetPort(), 2);
+    ends[1]->ConnectTo(ends[0]->GetPort(), 1);
+    auto pump = [&]() {
+        for (int side = 0; side < 2; ++side)
+        {
+            networks[side]->Flush(64);
+            ends[1 - side]->ReceivePackets();
+            ends[side]->Pump(KepClock::GetCurrent()->GetMilliseconds());
+        }
+    };
+    const double connectStart = Seconds();
+    while (!(ends[0]->IsConnected() && ends[1]->IsConnected()) && Seconds() - connectStart < 10.0)
+        pump();
+    if (!ends[0]->IsConnected() || !ends[1]->IsConnected())
+        return 0;
+    int32_t number = 0;
+    const double start = Seconds();
+    while (Seconds() - start < kUdpSeconds)
+    {
+        for (int i = 0; i < 16 && ends[0]->GetBacklog() < kMaxBacklog; ++i)
+            ends[0]->Send(NetSoakEndpoint::kReliableCommand, number++, kUdpBodySize, true);
+        pump();
+    }
+    return double(ends[1]->GetReceived().delivered) / (Seconds() - start);
+}
+
+// Bare datagrams through the same simulator: what arrives of what loopback carries.
+double MeasureBareFlood(int lossPercent)
+{
+    CUDPSocket ends[2];
+    for (CUDPSocket& end : ends)
+    {
+        if (!end.Initialize(CSocketBase::kTypeDatagram, IPPROTO_UDP, 0, 0) || !end.Bind("127.0.0.1", 0))
+            return 0;
+    }
+    NetSimulatorSettings settings;
+    settings.lossPercent = lossPercent;
+    NetSimulator network(&ends[0], KepClock::GetCurrent(), settings);
+    sockaddr_in destination = {};
+    destination.sin_family = AF_INET;
+    destination.sin_addr.s_addr = inet_addr("127.0.0.1");
+    destination.sin_port = htons(ends[1].GetPort());
+    uint8_t bytes[4 + kUdpBodySize] = {};
+    uint8_t buffer[64];
+    long long received = 0;
+    const double start = Seconds();
+    while (Seconds() - start < kUdpSeconds)
+    {
+        for (int i = 0; i < 16; ++i)
+            network.SendDatagram(bytes, int(sizeof bytes), destination);
+        network.Flush(64);
+        sockaddr_in source;
+        while (ends[1].PollReadable() > 0 && ends[1].ReceiveDatagram(buffer, int(sizeof buffer), &source) > 0)
+            ++received;
+    }
+    return double(received) / (Seconds() - start);
+}
+
+// The figures swing with the machine's load: the middle one of three runs.
+template <typename Measure>
+double MiddleOfThree(Measure measure)
+{
+    double rates[3] = { measure(), measure(), measure() };
+    std::sort(rates, rates + 3);
+    return rates[1];
+}
+
+void MeasureFloods()
+{
+    struct Pair
+    {
+        NetSoakPeer sender;
+        NetSoakPeer receiver;
+    };
+    const Pair pairs[] = { { NetSoakPeer::kOurs, NetSoakPeer::kOurs },
+                           { NetSoakPeer::kOurs, NetSoakPeer::kLiteral },
+                           { NetSoakPeer::kLiteral, NetSoakPeer::kOurs } };
+    for (int loss : { 0, 20 })
+    {
+        for (const Pair& pair : pairs)
+        {
+            const double rate = MiddleOfThree([&]() { return MeasureFlood(pair.sender, pair.receiver, loss); });
+            printf("udp flood loss %2d%% %-7s -> %-7s: %8.0f reliable msg/s in order\n", loss, PeerName(pair.sender),
+                   PeerName(pair.receiver), rate);
+        }
+        printf("udp flood loss %2d%% raw datagrams    : %8.0f datagrams/s arrived\n", loss,
+               MiddleOfThree([&]() { return MeasureBareFlood(loss); }));
     }
 }
 
@@ -451,6 +580,7 @@ int main()
         MeasureRoundTrips(mode);
     MeasureBareRoundTrips();
     MeasureUdp();
+    MeasureFloods();
     MeasureDatagramsPerMessage();
     WSACleanup();
     return 0;

@@ -194,6 +194,9 @@ PeerEffect ApplyToPeer(const PeerMessage& message, const sockaddr_in* source, in
     body.resize(body.size() - size_t(cutBytes));
     CReceivePacket packet = MakeReceived(message.command, body);
     fresh.net->ProcessSystemPacket(&packet, source);
+    // What waits for time (a request after a send-order report) goes out on a later frame.
+    fresh.clock.AdvanceMs(CUDPConnector::kAskAfterIntervals * CUDPConnector::kDefaultResendInterval);
+    fresh.connector()->ReceivePacket();
     return { fresh.port.TakeSent().size(), peer->m_keptPackets.GetCount(), peer->m_pings.GetCount(), peer->m_connected };
 }
 

@@ -63,6 +63,10 @@ bool NetSimulator::SendDatagram(const uint8_t* bytes, int length, const sockaddr
     ++m_counts.sent;
     SimDatagram datagram = {};
     const bool decoded = Decode(bytes, length, &datagram);
+    if (decoded && datagram.command == PacketCodecTables::kSysAck)
+        ++m_counts.acks;
+    else if (decoded && datagram.command == PacketCodecTables::kSysResendRequest)
+        ++m_counts.requests;
     if (decoded && datagram.command < 0)
         ++m_counts.system;
     else if (decoded && datagram.order != 0)
@@ -79,7 +83,14 @@ bool NetSimulator::SendDatagram(const uint8_t* bytes, int length, const sockaddr
         ++m_counts.lost;
         return true;
     }
-    Schedule(bytes, length, destination, NextLatency());
+    uint32_t latency = NextLatency();
+    // Drawn only when asked for, so runs without it keep their seeds' outcomes.
+    if (m_settings.reorderPercent > 0 && Random(100) < m_settings.reorderPercent)
+    {
+        ++m_counts.reordered;
+        latency += uint32_t(m_settings.reorderDelayMs);
+    }
+    Schedule(bytes, length, destination, latency);
     if (Random(100) < m_settings.duplicatePercent)
     {
         ++m_counts.duplicated;

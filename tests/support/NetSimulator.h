@@ -21,6 +21,9 @@ struct NetSimulatorSettings
     int jitterMs = 0;
     int lossPercent = 0;
     int duplicatePercent = 0;
+    // Datagrams held back reorderDelayMs longer than the rest, so the ones sent after them overtake them.
+    int reorderPercent = 0;
+    int reorderDelayMs = 60;
     // Acknowledgements that are delivered a second time, lateAckMinMs..lateAckMaxMs after the first.
     int lateAckPercent = 0;
     int lateAckMinMs = 100;
@@ -47,8 +50,11 @@ public:
         long long reliableData = 0;     // of those: game packets with an order, resends included
         long long unreliableData = 0;   // of those: game packets without an order
         long long system = 0;           // of those: system messages
+        long long acks = 0;             // of the system messages: acknowledgements
+        long long requests = 0;         // of the system messages: resend requests
         long long lost = 0;
         long long duplicated = 0;
+        long long reordered = 0;
         long long lateAcks = 0;
         long long delivered = 0;        // datagrams handed to the real socket
         long long received = 0;         // datagrams the connector read through the simulator

@@ -7,7 +7,8 @@
 
 CCommunicationInfo::CCommunicationInfo(const sockaddr_in& address, int32_t peerId)
     : m_address(address), m_connected(false), m_peerId(peerId), m_sendOrder(1), m_expectedOrder(1), m_helloCount(0),
-      m_ackedOrder(0), m_takenOrder(0), m_heldPackets(), m_requested(), m_requestTicks()
+      m_ackedOrder(0), m_takenOrder(0), m_waitingRequest(0), m_unansweredResends(0), m_missing(false),
+      m_missingTick(0), m_lead(0), m_reacked(false), m_reackTick(0), m_helloTick(0), m_ackRoundTrip(0), m_heldPackets(), m_heldCount(0)
 {
     CLogManager::GetInstance()->WriteLog(L"Send order : %d\r\n", m_sendOrder);
 }
@@ -25,25 +26,19 @@ bool CCommunicationInfo::HoldPacket(uint8_t order, const CReceivePacket* packet)
     if (!packet || m_heldPackets[order])
         return false;
     m_heldPackets[order] = new CReceivePacket(*packet);
-    return m_heldPackets[order] != nullptr;
+    if (!m_heldPackets[order])
+        return false;
+    ++m_heldCount;
+    return true;
 }
 
 CReceivePacket* CCommunicationInfo::TakeHeldPacket(uint8_t order)
 {
     CReceivePacket* packet = m_heldPackets[order];
     m_heldPackets[order] = nullptr;
+    if (packet)
+        --m_heldCount;
     return packet;
-}
-
-bool CCommunicationInfo::MayRequest(uint8_t order, uint32_t now, uint32_t interval) const
-{
-    return !m_requested[order] || now - m_requestTicks[order] >= interval;
-}
-
-void CCommunicationInfo::NoteRequest(uint8_t order, uint32_t now)
-{
-    m_requested[order] = true;
-    m_requestTicks[order] = now;
 }
 
 bool CCommunicationInfo::AddWaitingPacket(const CSendPacket* packet)

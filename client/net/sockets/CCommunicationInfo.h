@@ -39,12 +39,9 @@ public:
     // Packets that arrived ahead of a missing one wait here, by order, until it comes.
     bool HoldPacket(uint8_t order, const CReceivePacket* packet);
     bool IsHeld(uint8_t order) const { return m_heldPackets[order] != nullptr; }
+    int GetHeldCount() const { return m_heldCount; }
     // The held packet with that order, now the caller's to delete; null when none is held.
     CReceivePacket* TakeHeldPacket(uint8_t order);
-    // Whether a missing order may be asked for now: once per interval each.
-    bool MayRequest(uint8_t order, uint32_t now, uint32_t interval) const;
-    void NoteRequest(uint8_t order, uint32_t now);
-    void ForgetRequest(uint8_t order) { m_requested[order] = false; }
 
     static void* operator new(size_t size) noexcept;
     static void operator delete(void* payload) noexcept;
@@ -63,6 +60,24 @@ public:
     // The newest order the peer acknowledged, and the newest order taken from it (0: none yet).
     int16_t m_ackedOrder;
     int16_t m_takenOrder;
+    // A resend request from the peer that came while its copy could still arrive, answered once
+    // that copy has had its time (0: none).
+    int16_t m_waitingRequest;
+    // Copies sent again by themselves since the peer last acknowledged anything new.
+    int m_unansweredResends;
+    // Whether the expected order is missing while something after it came (or was reported),
+    // and since when, or since it was last asked for.
+    bool m_missing;
+    uint32_t m_missingTick;
+    // How many orders past the expected one the peer has been seen to send.
+    int m_lead;
+    // Whether and when the newest order taken was last acknowledged again.
+    bool m_reacked;
+    uint32_t m_reackTick;
+    // When our last hello left, and the round trip timed from the handshake and from
+    // acknowledgements, until pings measure it (0: none yet).
+    uint32_t m_helloTick;
+    uint32_t m_ackRoundTrip;
 
 private:
     CCommunicationInfo(const CCommunicationInfo&) = delete;
@@ -70,8 +85,7 @@ private:
 
     std::deque<CSendPacket*> m_waitingPackets;
     CReceivePacket* m_heldPackets[256];
-    bool m_requested[256];
-    uint32_t m_requestTicks[256];
+    int m_heldCount;
 };
 
 // After 255 comes 1: 0 marks an unreliable packet.

@@ -19,40 +19,24 @@ bool CRSendPacketList::AddPacket(const CSendPacket* packet, uint32_t sentTick)
     CSendPacket* copy = new CSendPacket(*packet);
     if (!copy)
         return false;
-    m_packets.push_back({ copy, sentTick });
+    m_packets.push_back({ copy, sentTick, false });
     return true;
 }
 
-const CRSendPacketList::KeptPacket* CRSendPacketList::Find(uint8_t order) const
+int CRSendPacketList::IndexOf(uint8_t order) const
 {
-    for (const KeptPacket& kept : m_packets)
+    for (size_t index = 0; index < m_packets.size(); ++index)
     {
-        if (OrderOf(kept.packet) == order)
-            return &kept;
+        if (OrderOf(m_packets[index].packet) == order)
+            return int(index);
     }
-    return nullptr;
+    return -1;
 }
 
 CSendPacket* CRSendPacketList::FindPacket(uint8_t order) const
 {
-    const KeptPacket* kept = Find(order);
-    return kept ? kept->packet : nullptr;
-}
-
-bool CRSendPacketList::GetSentTick(uint8_t order, uint32_t* sentTick) const
-{
-    const KeptPacket* kept = Find(order);
-    if (!kept)
-        return false;
-    *sentTick = kept->sentTick;
-    return true;
-}
-
-void CRSendPacketList::SetSentTick(uint8_t order, uint32_t sentTick)
-{
-    KeptPacket* kept = const_cast<KeptPacket*>(Find(order));
-    if (kept)
-        kept->sentTick = sentTick;
+    const int index = IndexOf(order);
+    return index < 0 ? nullptr : GetAt(index);
 }
 
 // The copies are kept in the order they were sent, so an acknowledgement covers exactly the

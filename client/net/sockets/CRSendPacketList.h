@@ -16,9 +16,18 @@ public:
     // A copy of the packet at the end; false (nothing kept) when a copy with its order is kept.
     bool AddPacket(const CSendPacket* packet, uint32_t sentTick = 0);
     CSendPacket* FindPacket(uint8_t order) const;
-    // When the copy with that order last went out; false when none is kept.
-    bool GetSentTick(uint8_t order, uint32_t* sentTick) const;
-    void SetSentTick(uint8_t order, uint32_t sentTick);
+    // Where the copy with that order stands, oldest first; -1 when none is kept. The copies after
+    // it were sent after it, across the wrap too.
+    int IndexOf(uint8_t order) const;
+    CSendPacket* GetAt(int index) const { return m_packets[size_t(index)].packet; }
+    // When the copy at index last went out, and whether it went out more than once.
+    uint32_t GetSentTickAt(int index) const { return m_packets[size_t(index)].sentTick; }
+    bool WasResentAt(int index) const { return m_packets[size_t(index)].resent; }
+    void SetResentAt(int index, uint32_t sentTick)
+    {
+        m_packets[size_t(index)].sentTick = sentTick;
+        m_packets[size_t(index)].resent = true;
+    }
     // Deletes the copies sent before the acknowledged one; that copy stays. An order that is not
     // kept (a late or repeated acknowledgement, or one never sent) deletes nothing.
     void RemoveAcked(uint8_t order);
@@ -33,13 +42,13 @@ private:
     {
         CSendPacket* packet;
         uint32_t sentTick;
+        bool resent;
     };
 
     CRSendPacketList(const CRSendPacketList&) = delete;
     CRSendPacketList& operator=(const CRSendPacketList&) = delete;
 
     static uint8_t OrderOf(const CSendPacket* packet);
-    const KeptPacket* Find(uint8_t order) const;
 
     std::deque<KeptPacket> m_packets;
 };

@@ -32,6 +32,12 @@ int OrderDistance(int from, int to)
 {
     return ((to - 1) - (from - 1) + 255) % 255;
 }
+
+// A round trip within the clock's millisecond is still measured: 0 stands for none yet.
+uint32_t AsMeasured(uint32_t roundTrip)
+{
+    return roundTrip > 0 ? roundTrip : 1;
+}
 }
 
 CUDPConnector::CUDPConnector() : m_owner(nullptr), m_lastPingTick(0), m_datagramPort(this)
@@ -73,7 +79,10 @@ bool CUDPConnector::IsNewerOrder(int order, int expected)
 
 uint32_t CUDPConnector::GetResendInterval(const CCommunicationInfo* peer)
 {
-    const uint32_t roundTrip = peer->m_pings.GetAverage();
+    uint32_t roundTrip = peer->m_pings.GetAverage();
+    // Until pings have measured it, acknowledgements have.
+    if (roundTrip == 0)
+        roundTrip = peer->m_ackRoundTrip;
     if (roundTrip == 0)
         return kDefaultResendInterval;
     return roundTrip < kMinResendInterval ? kMinResendInterval : roundTrip > kMaxResendInterval ? kMaxResendInterval
@@ -135,6 +144,12 @@ bool CUDPConnector::SetPeerConnected(int32_t peerId, const sockaddr_in* address)
     peer->m_connected = true;
     if (address)
         peer->m_address = *address;
+    // The answer to our last hello closes a round trip: the first measure of it, long before the
+    // pings have one. Connected by the confirmation of our own answer instead, the time since an
+    // unanswered hello is longer than a round trip, which errs on the safe side until
+    // acknowledgements correct it.
+    if (peer->m_helloTick != 0)
+        peer->m_ackRoundTrip = AsMeasured(Now() - peer->m_helloTick);
     return true;
 }
 
@@ -174,11 +189,18 @@ bool CUDPConnector::SendControl(CCommunicationInfo* peer, int16_t command, int16
     return SendDatagram(&packet, peer->m_address);
 }
 
+void CUDPConnector::NoteHello(CCommunicationInfo* peer, int16_t command)
+{
+    if (command == PacketCodecTables::kSysHello)
+        peer->m_helloTick = Now();
+}
+
 bool CUDPConnector::SendToPeer(CCommunicationInfo* peer, CSendPacket* packet, bool reliable)
 {
     if (!reliable)
     {
         packet->SetSerial(0);
+        NoteHello(peer, packet->GetCommand());
         return SendDatagram(packet, peer->m_address);
     }
     // Checked before an order is taken: an order given to a packet that never leaves would
@@ -276,6 +298,12 @@ bool CUDPConnector::SendPacketToW(CSendPacket* packet, const wchar_t* host, uint
 
 void CUDPConnector::ReceivePacket()
 {
+    ReadDatagrams();
+    KeepReliableStreamsMoving();
+}
+
+void CUDPConnector::ReadDatagrams()
+{
     CReceivePacket packet;
     for (int read = 0; read < kMaxReadsPerPump; ++read)
     {
@@ -332,7 +360,7 @@ void CUDPConnector::DeliverGamePacket(CReceivePacket* packet, const sockaddr_in&
 }
 
 // The packets held behind the one just taken follow it in order; one acknowledgement of the
-// last covers them all.
+// last covers them all and the one taken.
 void CUDPConnector::DeliverHeldPackets(const sockaddr_in& source)
 {
     int lastOrder = 0;
@@ -350,12 +378,21 @@ void CUDPConnector::DeliverHeldPackets(const sockaddr_in& source)
             return;
         }
         lastOrder = peer->m_expectedOrder;
-        peer->m_takenOrder = int16_t(lastOrder);
-        peer->ForgetRequest(uint8_t(lastOrder));
-        peer->m_expectedOrder = NextOrder(peer->m_expectedOrder);
+        TakeExpectedOrder(peer);
         DeliverGamePacket(held, source);
         delete held;
     }
+}
+
+void CUDPConnector::TakeExpectedOrder(CCommunicationInfo* peer)
+{
+    peer->m_takenOrder = peer->m_expectedOrder;
+    peer->m_expectedOrder = NextOrder(peer->m_expectedOrder);
+    peer->m_lead = peer->m_lead > 0 ? peer->m_lead - 1 : 0;
+    // With packets still held the next order is missing too; its sender gets as long to send it
+    // again by itself as the first had.
+    peer->m_missing = peer->GetHeldCount() > 0;
+    peer->m_missingTick = Now();
 }
 
 void CUDPConnector::TraceUnknownOrder(const CReceivePacket* packet, int order)
@@ -387,9 +424,10 @@ bool CUDPConnector::CheckReliablePacket(CReceivePacket* packet, const sockaddr_i
         return false;
     if (order == peer->m_expectedOrder)
     {
-        peer->ForgetRequest(uint8_t(order));
-        peer->m_takenOrder = int16_t(order);
-        peer->m_expectedOrder = NextOrder(peer->m_expectedOrder);
+        TakeExpectedOrder(peer);
+        // The held packets that follow are delivered next, and acknowledged together with it.
+        if (packet->GetCommand() >= 0 && peer->IsHeld(uint8_t(peer->m_expectedOrder)))
+            return true;
         return SendControl(peer, PacketCodecTables::kSysAck, int16_t(order));
     }
     if (IsNewerOrder(order, peer->m_expectedOrder))
@@ -397,7 +435,7 @@ bool CUDPConnector::CheckReliablePacket(CReceivePacket* packet, const sockaddr_i
         // Kept until the missing packets come, so reordering costs no resend of what arrived.
         if (packet->GetCommand() >= 0 && OrderDistance(peer->m_expectedOrder, order) < CCommunicationInfo::kWindowSize)
             peer->HoldPacket(uint8_t(order), packet);
-        RequestMissing(peer, order);
+        NoteMissing(peer, order);
         return false;
     }
     TraceUnknownOrder(packet, order);
@@ -407,34 +445,50 @@ bool CUDPConnector::CheckReliablePacket(CReceivePacket* packet, const sockaddr_i
 }
 
 // Acknowledgements are not resent, and a sender whose window waits for a lost one sends nothing
-// new that would bring the next: the newest order taken is acknowledged again.
+// new that would bring the next: the newest order taken is acknowledged again, once per interval
+// however many repeats come in it (a run sent again brings many).
 void CUDPConnector::AcknowledgeAgain(CCommunicationInfo* peer)
 {
-    if (peer->m_takenOrder != 0)
-        SendControl(peer, PacketCodecTables::kSysAck, peer->m_takenOrder);
-}
-
-// Asks for each order from the expected one up to endOrder that has not arrived, each at most
-// once per resend interval: every packet behind a gap used to ask again, and every request
-// made the sender resend its whole window.
-void CUDPConnector::RequestMissing(CCommunicationInfo* peer, int endOrder)
-{
     const uint32_t now = Now();
-    const uint32_t interval = GetResendInterval(peer);
-    int distance = OrderDistance(peer->m_expectedOrder, endOrder);
-    // A stale packet far ahead tells of no particular gap: ask only for the expected order.
-    if (distance >= CCommunicationInfo::kWindowSize)
-        distance = 1;
-    int order = peer->m_expectedOrder;
-    for (int step = 0; step < distance; ++step, order = NextOrder(int16_t(order)))
-    {
-        if (peer->IsHeld(uint8_t(order)) || !peer->MayRequest(uint8_t(order), now, interval))
-            continue;
-        peer->NoteRequest(uint8_t(order), now);
-        SendControl(peer, PacketCodecTables::kSysResendRequest, int16_t(order));
-    }
+    if (peer->m_takenOrder == 0 || (peer->m_reacked && now - peer->m_reackTick < GetResendInterval(peer)))
+        return;
+    peer->m_reacked = true;
+    peer->m_reackTick = now;
+    SendControl(peer, PacketCodecTables::kSysAck, peer->m_takenOrder);
 }
 
+// Something after the expected order came, or was reported: the expected order is missing, since
+// now if it was not already, and the peer has sent at least up to newerOrder.
+void CUDPConnector::NoteMissing(CCommunicationInfo* peer, int newerOrder)
+{
+    if (!peer->m_missing || OrderDistance(peer->m_expectedOrder, newerOrder) > peer->m_lead)
+        peer->m_lead = OrderDistance(peer->m_expectedOrder, newerOrder);
+    if (peer->m_missing)
+        return;
+    peer->m_missing = true;
+    peer->m_missingTick = Now();
+}
+
+// Asks for the lowest missing order only, once it has been missing for two resend intervals and
+// again every two while it stays missing. Any sender answers with every copy from that order on,
+// which brings back any later gap as well; one that answers in full every time must not be asked
+// once per gap or per arrival. The wait lets a packet that was only overtaken arrive, and lets a
+// sender that sends a lost copy again by itself do so first: that costs one datagram, where the
+// answer to a request costs every copy sent since.
+void CUDPConnector::AskForMissing(CCommunicationInfo* peer, uint32_t now)
+{
+    // A sender far ahead has much to send again, and one without a window that follows the
+    // protocol to the letter cannot resend at all once its send order has run about 32 past the
+    // missing one across the wrap: it is asked sooner.
+    const uint32_t intervals = peer->m_lead >= kHurryLead ? 1 : kAskAfterIntervals;
+    if (!peer->m_missing || now - peer->m_missingTick < intervals * GetResendInterval(peer))
+        return;
+    peer->m_missingTick = now;
+    SendControl(peer, PacketCodecTables::kSysResendRequest, peer->m_expectedOrder);
+}
+
+// Every kept copy from the asked order up to the send order, oldest first and unchanged: a
+// receiver that takes only the order it expects has dropped whatever came after the gap.
 void CUDPConnector::SendReliablePacketAgain(int32_t peerId, int16_t order)
 {
     CCommunicationInfo* peer = m_peers.FindById(peerId);
@@ -442,17 +496,116 @@ void CUDPConnector::SendReliablePacketAgain(int32_t peerId, int16_t order)
         return;
     // A request for an order the peer acknowledged, or one no longer kept, is late: the peer
     // has it already.
-    uint32_t sentTick;
-    if (order == peer->m_ackedOrder || !peer->m_keptPackets.GetSentTick(uint8_t(order), &sentTick))
+    const int index = peer->m_keptPackets.IndexOf(uint8_t(order));
+    if (order == peer->m_ackedOrder || index < 0)
         return;
-    // The peer asked before the last copy could reach it (a duplicate, or a request that
-    // crossed our resend): that copy is still on its way.
+    // A request for a copy sent within the last interval (a repeat, one for an order inside the
+    // run just sent, one sent before that run arrived) resends nothing now: a storm of requests
+    // costs one run per interval. It is kept, and answered once the copy has had its time.
     const uint32_t now = Now();
-    if (now - sentTick < GetResendInterval(peer) / 2)
+    if (now - peer->m_keptPackets.GetSentTickAt(index) < GetResendInterval(peer))
+    {
+        KeepWaitingRequest(peer, order);
         return;
-    // Only the order asked for: the peer holds what arrived behind it and asks for each gap.
-    if (SendDatagram(peer->m_keptPackets.FindPacket(uint8_t(order)), peer->m_address))
-        peer->m_keptPackets.SetSentTick(uint8_t(order), now);
+    }
+    ResendFrom(peer, index, now);
+}
+
+// Of the requests waiting, the one for the earliest copy is kept: its run covers the others.
+void CUDPConnector::KeepWaitingRequest(CCommunicationInfo* peer, int16_t order)
+{
+    const CRSendPacketList& kept = peer->m_keptPackets;
+    const int waiting = peer->m_waitingRequest != 0 ? kept.IndexOf(uint8_t(peer->m_waitingRequest)) : -1;
+    if (waiting < 0 || kept.IndexOf(uint8_t(order)) < waiting)
+        peer->m_waitingRequest = order;
+}
+
+void CUDPConnector::ResendFrom(CCommunicationInfo* peer, int index, uint32_t now)
+{
+    peer->m_waitingRequest = 0;
+    CRSendPacketList& kept = peer->m_keptPackets;
+    for (int i = index; i < kept.GetCount(); ++i)
+    {
+        if (!SendDatagram(kept.GetAt(i), peer->m_address))
+            return;
+        kept.SetResentAt(i, now);
+    }
+}
+
+// One and a half round trips: a copy, or the acknowledgement of it, that has not come by then is
+// taken as lost.
+uint32_t CUDPConnector::GetResendTimeout(const CCommunicationInfo* peer)
+{
+    return GetResendInterval(peer) * 3 / 2;
+}
+
+// Run every frame: what waits for time rather than for a datagram.
+void CUDPConnector::KeepReliableStreamsMoving()
+{
+    const uint32_t now = Now();
+    for (int i = 0; i < m_peers.GetCount(); ++i)
+    {
+        CCommunicationInfo* peer = m_peers.GetAt(i);
+        AskForMissing(peer, now);
+        if (!AnswerWaitingRequest(peer, now))
+            SendOldestAgain(peer, now);
+    }
+}
+
+// A request that had to wait is answered once its copy has had its time, unless an
+// acknowledgement showed meanwhile that the copy arrived. A receiver that asks only when
+// something arrives after the gap, and whose requests all came too early, would otherwise wait
+// for the next send-order report, and across the wrap not even for that.
+bool CUDPConnector::AnswerWaitingRequest(CCommunicationInfo* peer, uint32_t now)
+{
+    if (peer->m_waitingRequest == 0)
+        return false;
+    const int index = peer->m_keptPackets.IndexOf(uint8_t(peer->m_waitingRequest));
+    if (peer->m_waitingRequest == peer->m_ackedOrder || index < 0)
+    {
+        peer->m_waitingRequest = 0;
+        return false;
+    }
+    if (now - peer->m_keptPackets.GetSentTickAt(index) >= GetResendTimeout(peer))
+        ResendFrom(peer, index, now);
+    return true;
+}
+
+// The oldest copy not acknowledged in its time is sent again alone, before the peer asks: a
+// receiver that holds what came after it needs only that one, and a lost tail or a lost request
+// is recovered without waiting for the send-order report. When that brings no acknowledgement
+// twice, the receiver may have the copy and not say so (one that takes only the expected order
+// does not acknowledge a repeat, and across the wrap does not ask after a send-order report):
+// every copy from it on goes again. From the second time on, each waits twice as long as the last.
+void CUDPConnector::SendOldestAgain(CCommunicationInfo* peer, uint32_t now)
+{
+    CRSendPacketList& kept = peer->m_keptPackets;
+    // The acknowledged copy stays kept at the front until a later acknowledgement.
+    const int index = kept.GetCount() > 0 && OrderOf(kept.GetAt(0)) == peer->m_ackedOrder ? 1 : 0;
+    if (index >= kept.GetCount())
+        return;
+    int doublings = peer->m_unansweredResends - 1;
+    doublings = doublings < 0 ? 0 : doublings > kMaxResendDoublings ? kMaxResendDoublings : doublings;
+    if (now - kept.GetSentTickAt(index) < GetResendTimeout(peer) << doublings)
+        return;
+    if (peer->m_unansweredResends >= kResendsBeforeRun)
+        ResendFrom(peer, index, now);
+    else if (SendDatagram(kept.GetAt(index), peer->m_address))
+        kept.SetResentAt(index, now);
+    ++peer->m_unansweredResends;
+}
+
+// Only an acknowledgement of the very next copy, sent once, times a round trip: one of a copy
+// sent again cannot tell which send it answers, and one that jumps a gap answers a copy that
+// waited there for the gap.
+void CUDPConnector::MeasureRoundTrip(CCommunicationInfo* peer, int16_t order)
+{
+    const CRSendPacketList& kept = peer->m_keptPackets;
+    const int index = kept.IndexOf(uint8_t(order));
+    if (index < 0 || kept.WasResentAt(index) || order != NextOrder(peer->m_ackedOrder))
+        return;
+    const uint32_t sample = Now() - kept.GetSentTickAt(index);
+    peer->m_ackRoundTrip = AsMeasured(peer->m_ackRoundTrip == 0 ? sample : (7 * peer->m_ackRoundTrip + sample) / 8);
 }
 
 void CUDPConnector::RemoveAckedPackets(int32_t peerId, int16_t order)
@@ -460,6 +613,9 @@ void CUDPConnector::RemoveAckedPackets(int32_t peerId, int16_t order)
     CCommunicationInfo* peer = m_peers.FindById(peerId);
     if (!peer || !IsOrder(order) || !peer->m_keptPackets.FindPacket(uint8_t(order)))
         return;
+    MeasureRoundTrip(peer, order);
+    if (order != peer->m_ackedOrder)
+        peer->m_unansweredResends = 0;
     peer->m_keptPackets.RemoveAcked(uint8_t(order));
     peer->m_ackedOrder = order;
     SendWaitingPackets(peer);
@@ -473,7 +629,7 @@ void CUDPConnector::CheckPeerSendOrder(int32_t peerId, int16_t sendOrder)
     // The same wrap-aware rule as for arriving packets: a receiver expecting 250 must ask a
     // sender whose next order is 5, or a tail lost across the wrap stays lost.
     if (IsNewerOrder(sendOrder, peer->m_expectedOrder))
-        RequestMissing(peer, sendOrder);
+        NoteMissing(peer, sendOrder);
     else if (sendOrder == peer->m_expectedOrder)
         AcknowledgeAgain(peer);
 }
@@ -498,6 +654,7 @@ void CUDPConnector::CheckConnections(int32_t myPeerId)
         else
         {
             ++peer->m_helloCount;
+            NoteHello(peer, PacketCodecTables::kSysHello);
         }
         if (!SendDatagram(&packet, peer->m_address))
             break;

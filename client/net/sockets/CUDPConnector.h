@@ -12,8 +12,8 @@ class CReceivePacket;
 class CSendPacket;
 
 // The peers of a match over UDP: scrambled datagrams, ordered delivery of reliable packets with
-// acknowledgements and resend requests, the once-a-second connection check that also drives the
-// hello handshake, and pings. Polled from the frame.
+// acknowledgements, resend requests and resends of lost copies by themselves, the once-a-second
+// connection check that also drives the hello handshake, and pings. Polled from the frame.
 class CUDPConnector : public CUDPSocket
 {
 public:
@@ -23,12 +23,21 @@ public:
     static constexpr int32_t kUnknownPingTime = 10000000;
     // Datagrams read per pump, so a flooding peer cannot hold the frame.
     static constexpr int kMaxReadsPerPump = 256;
-    // How long a resend request waits for its answer before the same order is asked again (and
-    // half of it, how recently sent a copy must be for a request to pass it by): the peer's
-    // average round trip, held to these bounds, or the default while none has been measured.
+    // The time unit of resending: the peer's round trip (from pings, or until they have one from
+    // the handshake and acknowledgements), held to these bounds, or the default while none has
+    // been measured. A request for a copy sent within one interval waits; a missing order is
+    // asked for after kAskAfterIntervals; a copy is taken as lost after one and a half.
     static constexpr uint32_t kDefaultResendInterval = 200;
     static constexpr uint32_t kMinResendInterval = 20;
     static constexpr uint32_t kMaxResendInterval = 1000;
+    static constexpr uint32_t kAskAfterIntervals = 2;
+    // ... or after one, when the peer has sent this many orders past the missing one.
+    static constexpr int kHurryLead = 16;
+    // A copy sent again by itself this many times without an acknowledgement is sent again with
+    // every copy after it; from the second time each waits twice as long, up to
+    // 2^kMaxResendDoublings timeouts.
+    static constexpr int kResendsBeforeRun = 2;
+    static constexpr int kMaxResendDoublings = 3;
 
     CUDPConnector();
     ~CUDPConnector() override;
@@ -64,6 +73,7 @@ public:
     // True when order comes after expected, across the wrap too (orders 1..255).
     static bool IsNewerOrder(int order, int expected);
     static uint32_t GetResendInterval(const CCommunicationInfo* peer);
+    static uint32_t GetResendTimeout(const CCommunicationInfo* peer);
 
 private:
     static bool ResolveAddress(const char* host, uint16_t port, sockaddr_in* address);
@@ -73,10 +83,20 @@ private:
     int32_t GetMyPeerId() const;
     bool SendDatagram(const CSendPacket* packet, const sockaddr_in& address);
     bool SendControl(CCommunicationInfo* peer, int16_t command, int16_t value);
+    static void NoteHello(CCommunicationInfo* peer, int16_t command);
     bool SendToPeer(CCommunicationInfo* peer, CSendPacket* packet, bool reliable);
     bool TransmitReliable(CCommunicationInfo* peer, CSendPacket* packet);
     void SendWaitingPackets(CCommunicationInfo* peer);
-    void RequestMissing(CCommunicationInfo* peer, int endOrder);
+    void ReadDatagrams();
+    void KeepReliableStreamsMoving();
+    void TakeExpectedOrder(CCommunicationInfo* peer);
+    void NoteMissing(CCommunicationInfo* peer, int newerOrder);
+    void AskForMissing(CCommunicationInfo* peer, uint32_t now);
+    static void KeepWaitingRequest(CCommunicationInfo* peer, int16_t order);
+    void ResendFrom(CCommunicationInfo* peer, int index, uint32_t now);
+    bool AnswerWaitingRequest(CCommunicationInfo* peer, uint32_t now);
+    void SendOldestAgain(CCommunicationInfo* peer, uint32_t now);
+    void MeasureRoundTrip(CCommunicationInfo* peer, int16_t order);
     void AcknowledgeAgain(CCommunicationInfo* peer);
     void DeliverPacket(CReceivePacket* packet, const sockaddr_in& source);
     void DeliverGamePacket(CReceivePacket* packet, const sockaddr_in& source);

@@ -28,6 +28,12 @@ std::vector<int> OrdersOf(const std::vector<SimDatagram>& datagrams)
     return orders;
 }
 
+// Orders from one to the other, counting forward across the wrap.
+int OrderDistance(int from, int to)
+{
+    return ((to - 1) - (from - 1) + 255) % 255;
+}
+
 // Orders from first to last, across the wrap when last comes before first.
 std::vector<int> Range(int first, int last)
 {
@@ -39,6 +45,24 @@ std::vector<int> Range(int first, int last)
     }
     return orders;
 }
+
+// The order field of each control message (resend request, acknowledgement) sent.
+std::vector<int> ControlOrders(const std::vector<SimDatagram>& datagrams)
+{
+    std::vector<int> orders;
+    for (const SimDatagram& datagram : datagrams)
+    {
+        int16_t order = -1;
+        if (datagram.body.size() == 6)
+            memcpy(&order, datagram.body.data() + 4, sizeof order);
+        orders.push_back(order);
+    }
+    return orders;
+}
+
+const uint32_t kInterval = CUDPConnector::kDefaultResendInterval;
+const uint32_t kTimeout = kInterval * 3 / 2;
+const uint32_t kAskAfter = CUDPConnector::kAskAfterIntervals * kInterval;
 
 class UDPConnectorTest : public testing::Test
 {
@@ -56,18 +80,18 @@ TEST_F(UDPConnectorTest, DeliversInOrderAcknowledgesAndAsksForGapsAcrossTheWrap)
         int expected;
         int arriving;
         bool delivered;
-        int16_t answer;     // 0: none
-        std::vector<int> answerOrders;
+        std::vector<int> acks;
+        std::vector<int> requests;  // once the order has been missing long enough
         int expectedAfter;
         const char* why;
     };
     const Case cases[] = {
-        { 255, 255, true, kSysAck, { 255 }, 1, "255 is followed by 1" },
-        { 17, 17, true, kSysAck, { 17 }, 18, "the expected order is taken and acknowledged" },
-        { 250, 3, false, kSysResendRequest, Range(250, 2), 250, "3 after the wrap is newer: ask from 250" },
-        { 250, 251, false, kSysResendRequest, { 250 }, 250, "a gap asks for the missing order" },
-        { 250, 200, false, 0, {}, 250, "200 is old and dropped" },
-        { 18, 17, false, 0, {}, 18, "a duplicate is dropped" },
+        { 255, 255, true, { 255 }, {}, 1, "255 is followed by 1" },
+        { 17, 17, true, { 17 }, {}, 18, "the expected order is taken and acknowledged" },
+        { 250, 3, false, {}, { 250 }, 250, "3 after the wrap is newer: ask for 250" },
+        { 250, 251, false, {}, { 250 }, 250, "a gap asks for the missing order" },
+        { 250, 200, false, {}, {}, 250, "200 is old and dropped" },
+        { 18, 17, false, {}, {}, 18, "a duplicate is dropped" },
     };
     for (const Case& c : cases)
     {
@@ -78,19 +102,14 @@ TEST_F(UDPConnectorTest, DeliversInOrderAcknowledgesAndAsksForGapsAcrossTheWrap)
         fresh.Receive(c.arriving, 100, WireBody().Int(5).bytes);
         EXPECT_EQ(c.delivered ? 1u : 0u, fresh.net->packets.size()) << c.why;
         EXPECT_EQ(c.expectedAfter, peer->m_expectedOrder) << c.why;
-        std::vector<int> answerOrders;
-        for (const ScriptedDatagramPort::Sent& sent : fresh.port.TakeSent())
-        {
-            EXPECT_EQ(c.answer, sent.datagram.command) << c.why;
-            int32_t peerId;
-            int16_t order;
-            ASSERT_EQ(6u, sent.datagram.body.size());
-            memcpy(&peerId, sent.datagram.body.data(), sizeof peerId);
-            memcpy(&order, sent.datagram.body.data() + 4, sizeof order);
-            EXPECT_EQ(ScriptedClientNet::kMyId, peerId);
-            answerOrders.push_back(order);
-        }
-        EXPECT_EQ(c.answerOrders, answerOrders) << c.why;
+        EXPECT_EQ(c.acks, ControlOrders(fresh.TakeSent(kSysAck))) << c.why;
+        EXPECT_TRUE(fresh.TakeSent(kSysResendRequest).empty()) << c.why << ": not at once";
+        fresh.clock.AdvanceMs(kAskAfter);
+        fresh.connector()->ReceivePacket();
+        const std::vector<SimDatagram> requests = fresh.TakeSent(kSysResendRequest);
+        EXPECT_EQ(c.requests, ControlOrders(requests)) << c.why;
+        for (const SimDatagram& request : requests)
+            EXPECT_EQ(WireBody().Int(ScriptedClientNet::kMyId).Short(int16_t(c.expected)).bytes, request.body);
     }
 }
 
@@ -104,9 +123,8 @@ TEST_F(UDPConnectorTest, HoldsPacketsThatArriveAheadAndDeliversThemInOrderWithOn
         EXPECT_EQ(WireBody().Int(i + 1).bytes, client.net->packets[size_t(i)].body);
     EXPECT_EQ(4, peer->m_expectedOrder);
     const std::vector<SimDatagram> acks = client.TakeSent(kSysAck);
-    ASSERT_EQ(2u, acks.size()) << "one for the packet taken, one for the held ones behind it";
-    EXPECT_EQ(WireBody().Int(ScriptedClientNet::kMyId).Short(1).bytes, acks[0].body);
-    EXPECT_EQ(WireBody().Int(ScriptedClientNet::kMyId).Short(3).bytes, acks[1].body);
+    ASSERT_EQ(1u, acks.size()) << "the last of the held ones covers the packet taken too";
+    EXPECT_EQ(WireBody().Int(ScriptedClientNet::kMyId).Short(3).bytes, acks[0].body);
     // A packet far ahead of the window is a stale one: nothing is held for it.
     client.Receive(200, 100, WireBody().Int(200).bytes);
     EXPECT_FALSE(peer->IsHeld(200));
@@ -214,25 +232,41 @@ TEST_F(UDPConnectorTest, RefusesAReliablePacketWhenTooManyWaitRatherThanLeaveAGa
     EXPECT_EQ(CCommunicationInfo::kMaxWaitingPackets, peer->GetWaitingCount());
 }
 
-TEST_F(UDPConnectorTest, AsksForEachMissingOrderOncePerResendInterval)
+TEST_F(UDPConnectorTest, AsksOnlyForTheLowestMissingOrderOnceItHasBeenMissingAWhileAndNotPerGap)
 {
     CCommunicationInfo* peer = client.AddPeer();
     peer->m_expectedOrder = 10;
-    for (int order : { 11, 12, 13 })
+    // 10 and 12 are missing.
+    for (int order : { 11, 13 })
         client.Receive(order, 100, WireBody().Int(order).bytes);
-    const std::vector<SimDatagram> first = client.TakeSent(kSysResendRequest);
-    ASSERT_EQ(1u, first.size()) << "one request for three arrivals behind the gap";
-    EXPECT_EQ(WireBody().Int(ScriptedClientNet::kMyId).Short(10).bytes, first[0].body);
-    client.clock.AdvanceMs(CUDPConnector::kDefaultResendInterval);
-    client.Receive(14, 100, WireBody().Int(14).bytes);
-    EXPECT_EQ(1u, client.TakeSent(kSysResendRequest).size()) << "asked again after the interval";
-    client.Receive(10, 100, WireBody().Int(10).bytes);
-    EXPECT_EQ(5u, client.net->packets.size()) << "10 and the four held behind it";
-    client.Receive(17, 100, WireBody().Int(17).bytes);
-    const std::vector<SimDatagram> requests = client.TakeSent(kSysResendRequest);
-    ASSERT_EQ(2u, requests.size()) << "new missing orders are asked at once";
-    EXPECT_EQ(WireBody().Int(ScriptedClientNet::kMyId).Short(15).bytes, requests[0].body);
-    EXPECT_EQ(WireBody().Int(ScriptedClientNet::kMyId).Short(16).bytes, requests[1].body);
+    struct Step
+    {
+        uint32_t advanceMs;
+        int arriving;   // 0: none, only the frame's pump
+        std::vector<int> requests;
+        const char* why;
+    };
+    const Step steps[] = {
+        { kAskAfter - 1, 0, {}, "a packet only overtaken has time to arrive" },
+        { 1, 0, { 10 }, "one request, for the lowest missing order" },
+        { kAskAfter - 1, 14, {}, "more arrivals behind the gap ask nothing more" },
+        { 1, 0, { 10 }, "asked again while it stays missing" },
+        { 0, 10, {}, "10 and 11 delivered; 12 is now the lowest missing, and gets its own time" },
+        { kAskAfter, 0, { 12 }, "then it is asked for" },
+        { 0, 12, {}, "12, 13 and 14 delivered" },
+        { kAskAfter, 0, {}, "nothing is missing" },
+    };
+    for (const Step& step : steps)
+    {
+        client.clock.AdvanceMs(step.advanceMs);
+        if (step.arriving != 0)
+            client.Receive(step.arriving, 100, WireBody().Int(step.arriving).bytes);
+        else
+            client.connector()->ReceivePacket();
+        EXPECT_EQ(step.requests, ControlOrders(client.TakeSent(kSysResendRequest))) << step.why;
+    }
+    EXPECT_EQ(5u, client.net->packets.size());
+    EXPECT_EQ(15, peer->m_expectedOrder);
 }
 
 TEST_F(UDPConnectorTest, AnswersASendOrderReportByTheSameWrapRuleAsArrivingPackets)
@@ -241,20 +275,22 @@ TEST_F(UDPConnectorTest, AnswersASendOrderReportByTheSameWrapRuleAsArrivingPacke
     {
         int expected;
         int reported;
-        size_t requests;    // one for each order from the expected one up to the reported one
+        std::vector<int> requests;
     };
-    const Case cases[] = { { 250, 5, 10 }, { 250, 251, 1 }, { 5, 5, 0 }, { 5, 4, 0 }, { 250, 250, 0 } };
+    const Case cases[] = { { 250, 5, { 250 } }, { 250, 251, { 250 } }, { 5, 5, {} }, { 5, 4, {} }, { 250, 250, {} } };
     for (const Case& c : cases)
     {
         ScriptedClientNet fresh;
         ASSERT_TRUE(fresh.bound);
         fresh.AddPeer()->m_expectedOrder = int16_t(c.expected);
         fresh.connector()->CheckPeerSendOrder(ScriptedClientNet::kPeerId, int16_t(c.reported));
-        EXPECT_EQ(c.requests, fresh.TakeSent(kSysResendRequest).size()) << c.expected << " " << c.reported;
+        fresh.clock.AdvanceMs(kAskAfter);
+        fresh.connector()->ReceivePacket();
+        EXPECT_EQ(c.requests, ControlOrders(fresh.TakeSent(kSysResendRequest))) << c.expected << " " << c.reported;
     }
 }
 
-TEST_F(UDPConnectorTest, ResendsOnlyTheRequestedCopyOncePerHalfIntervalAndIgnoresLateRequests)
+TEST_F(UDPConnectorTest, ResendsEveryKeptCopyFromTheAskedOrderOnAtMostOncePerIntervalAndIgnoresLateRequests)
 {
     CCommunicationInfo* peer = client.AddPeer();
     peer->m_sendOrder = 250;
@@ -263,23 +299,23 @@ TEST_F(UDPConnectorTest, ResendsOnlyTheRequestedCopyOncePerHalfIntervalAndIgnore
         CSendPacket packet = GamePacket(number);
         client.connector()->SendPacket(&packet, ScriptedClientNet::kPeerId, true);
     }
-    EXPECT_EQ(Range(250, 4), OrdersOf(client.TakeSent(100)));
+    const std::vector<SimDatagram> originals = client.TakeSent(100);
+    EXPECT_EQ(Range(250, 4), OrdersOf(originals));
     client.connector()->RemoveAckedPackets(ScriptedClientNet::kPeerId, 252);
-    const int halfInterval = int(CUDPConnector::kDefaultResendInterval / 2);
     struct Step
     {
-        int advanceMs;
+        uint32_t advanceMs;
         int requested;
         std::vector<int> resent;
         const char* why;
     };
     const Step steps[] = {
-        { 0, 2, {}, "asked before the first copy could arrive" },
-        { halfInterval, 2, { 2 }, "only the order asked for, across the wrap" },
-        { 10, 2, {}, "a repeat while the resend travels" },
-        { halfInterval, 2, { 2 }, "a repeat after half the interval" },
-        { 0, 254, { 254 }, "another order" },
-        { 0, 252, {}, "the acknowledged order" },
+        { 0, 253, {}, "asked before the copies could arrive" },
+        { kInterval, 253, Range(253, 4), "every kept copy from the asked order on, across the wrap" },
+        { kInterval - 1, 253, {}, "a repeat within the interval" },
+        { 0, 2, {}, "an order inside the run just sent" },
+        { 1, 2, Range(2, 4), "after the interval, from the order asked" },
+        { kInterval, 252, {}, "the acknowledged order" },
         { 0, 250, {}, "an order no longer kept" },
         { 0, 40, {}, "an order never sent" },
     };
@@ -287,8 +323,116 @@ TEST_F(UDPConnectorTest, ResendsOnlyTheRequestedCopyOncePerHalfIntervalAndIgnore
     {
         client.clock.AdvanceMs(step.advanceMs);
         client.connector()->SendReliablePacketAgain(ScriptedClientNet::kPeerId, int16_t(step.requested));
+        const std::vector<SimDatagram> resent = client.TakeSent(100);
+        EXPECT_EQ(step.resent, OrdersOf(resent)) << step.why;
+        // Unchanged: each copy as it first went out.
+        for (const SimDatagram& copy : resent)
+            EXPECT_EQ(originals[size_t(OrderDistance(250, copy.order))].body, copy.body) << step.why;
+    }
+}
+
+TEST_F(UDPConnectorTest, AnswersARequestThatHadToWaitOnceItsCopiesHadTheirTimeUnlessAcknowledgedMeanwhile)
+{
+    client.AddPeer();
+    for (int number = 0; number < 3; ++number)
+    {
+        CSendPacket packet = GamePacket(number);
+        client.connector()->SendPacket(&packet, ScriptedClientNet::kPeerId, true);
+    }
+    client.TakeSent(100);
+    // A peer that asks on every arrival after a gap may send all its requests too early.
+    client.clock.AdvanceMs(10);
+    client.connector()->SendReliablePacketAgain(ScriptedClientNet::kPeerId, 2);
+    client.connector()->SendReliablePacketAgain(ScriptedClientNet::kPeerId, 1);
+    client.connector()->ReceivePacket();
+    EXPECT_TRUE(client.TakeSent(100).empty());
+    client.clock.AdvanceMs(kTimeout - 10);
+    client.connector()->ReceivePacket();
+    EXPECT_EQ(Range(1, 3), OrdersOf(client.TakeSent(100))) << "from the earliest order asked";
+
+    client.clock.AdvanceMs(10);
+    client.connector()->SendReliablePacketAgain(ScriptedClientNet::kPeerId, 3);
+    client.connector()->RemoveAckedPackets(ScriptedClientNet::kPeerId, 3);
+    client.clock.AdvanceMs(kTimeout);
+    client.connector()->ReceivePacket();
+    EXPECT_TRUE(client.TakeSent(100).empty()) << "the acknowledgement answered it";
+}
+
+TEST_F(UDPConnectorTest, SendsTheOldestUnacknowledgedCopyAgainByItselfThenEveryCopyFromItWhenThatGoesUnanswered)
+{
+    CCommunicationInfo* peer = client.AddPeer();
+    for (int number = 0; number < 3; ++number)
+    {
+        CSendPacket packet = GamePacket(number);
+        client.connector()->SendPacket(&packet, ScriptedClientNet::kPeerId, true);
+    }
+    client.TakeSent(100);
+    struct Step
+    {
+        uint32_t advanceMs;
+        int acked;      // 0: none
+        std::vector<int> resent;
+        const char* why;
+    };
+    const Step steps[] = {
+        { kTimeout - 1, 0, {}, "the copy may still arrive" },
+        { 1, 0, { 1 }, "the oldest alone" },
+        { kTimeout - 1, 0, {}, "that one may still arrive" },
+        { 1, 0, { 1 }, "again alone" },
+        { 2 * kTimeout - 1, 0, {}, "each further time without an answer waits twice as long" },
+        { 1, 0, { 1, 2, 3 }, "twice unanswered: every copy from it on" },
+        { 4 * kTimeout, 0, { 1, 2, 3 }, "and again, later still" },
+        { 0, 1, {}, "an acknowledgement of something new starts over" },
+        { kTimeout, 0, { 2 }, "the next oldest alone" },
+    };
+    for (const Step& step : steps)
+    {
+        client.clock.AdvanceMs(step.advanceMs);
+        if (step.acked != 0)
+            client.connector()->RemoveAckedPackets(ScriptedClientNet::kPeerId, int16_t(step.acked));
+        client.connector()->ReceivePacket();
         EXPECT_EQ(step.resent, OrdersOf(client.TakeSent(100))) << step.why;
     }
+    EXPECT_EQ(3, peer->m_keptPackets.GetCount());
+}
+
+TEST_F(UDPConnectorTest, TimesTheResendIntervalFromTheHandshakeAndFromAcknowledgementsOfCopiesSentOnce)
+{
+    EXPECT_TRUE(client.net->ConnectToPeer(L"127.0.0.1", 40002, ScriptedClientNet::kPeerId));
+    const CCommunicationInfo* peer = client.connector()->FindPeer(ScriptedClientNet::kPeerId);
+    ASSERT_NE(nullptr, peer);
+    EXPECT_EQ(kInterval, CUDPConnector::GetResendInterval(peer)) << "nothing measured yet";
+    client.clock.AdvanceMs(60);
+    client.Receive(0, kSysHelloAnswer, WireBody().Int(ScriptedClientNet::kPeerId).Byte(1).bytes);
+    ASSERT_TRUE(peer->m_connected);
+    EXPECT_EQ(60u, CUDPConnector::GetResendInterval(peer));
+
+    for (int number = 0; number < 2; ++number)
+    {
+        CSendPacket packet = GamePacket(number);
+        client.connector()->SendPacket(&packet, ScriptedClientNet::kPeerId, true);
+    }
+    client.clock.AdvanceMs(140);
+    client.connector()->RemoveAckedPackets(ScriptedClientNet::kPeerId, 1);
+    EXPECT_EQ((7 * 60 + 140) / 8u, CUDPConnector::GetResendInterval(peer)) << "smoothed";
+    // Copy 2 has gone out again by now: its acknowledgement cannot tell which send it answers.
+    client.clock.AdvanceMs(kTimeout);
+    client.connector()->ReceivePacket();
+    client.clock.AdvanceMs(500);
+    client.connector()->RemoveAckedPackets(ScriptedClientNet::kPeerId, 2);
+    EXPECT_EQ((7 * 60 + 140) / 8u, CUDPConnector::GetResendInterval(peer));
+}
+
+TEST_F(UDPConnectorTest, TakesAHandshakeAnsweredWithinTheSameMillisecondAsTheShortestRoundTrip)
+{
+    // On a local network the answer comes within the clock's millisecond: that is a measure too,
+    // not the default's five times slower resends until the pings have one.
+    EXPECT_TRUE(client.net->ConnectToPeer(L"127.0.0.1", 40002, ScriptedClientNet::kPeerId));
+    const CCommunicationInfo* peer = client.connector()->FindPeer(ScriptedClientNet::kPeerId);
+    ASSERT_NE(nullptr, peer);
+    client.Receive(0, kSysHelloAnswer, WireBody().Int(ScriptedClientNet::kPeerId).Byte(1).bytes);
+    ASSERT_TRUE(peer->m_connected);
+    EXPECT_EQ(CUDPConnector::kMinResendInterval, CUDPConnector::GetResendInterval(peer));
 }
 
 TEST_F(UDPConnectorTest, AcknowledgesTheNewestTakenOrderAgainWhenTheSenderSeemsToWaitForIt)
@@ -300,12 +444,16 @@ TEST_F(UDPConnectorTest, AcknowledgesTheNewestTakenOrderAgainWhenTheSenderSeemsT
     EXPECT_EQ(1u, client.TakeSent(kSysAck).size());
     // The sender reports nothing newer than what we took: it may be waiting for a lost ack.
     client.connector()->CheckPeerSendOrder(ScriptedClientNet::kPeerId, 2);
-    // The sender repeats a packet we took.
+    EXPECT_EQ(std::vector<int>{ 1 }, ControlOrders(client.TakeSent(kSysAck)));
+    // The sender repeats a packet we took: within the interval the one answer stands for both.
     client.Receive(1, 100, WireBody().Int(1).bytes);
+    EXPECT_TRUE(client.TakeSent(kSysAck).empty());
+    client.clock.AdvanceMs(kInterval);
+    for (int repeat = 0; repeat < 3; ++repeat)
+        client.Receive(1, 100, WireBody().Int(1).bytes);
     const std::vector<SimDatagram> acks = client.TakeSent(kSysAck);
-    ASSERT_EQ(2u, acks.size());
-    for (const SimDatagram& ack : acks)
-        EXPECT_EQ(WireBody().Int(ScriptedClientNet::kMyId).Short(1).bytes, ack.body);
+    ASSERT_EQ(1u, acks.size()) << "once per interval, however many repeats";
+    EXPECT_EQ(WireBody().Int(ScriptedClientNet::kMyId).Short(1).bytes, acks[0].body);
     EXPECT_EQ(2, peer->m_expectedOrder);
     EXPECT_EQ(1u, client.net->packets.size());
 }
