@@ -1,6 +1,5 @@
 #include "client/config/CClientContext.h"
 
-#include "client/net/packets/CReceivePacket.h"
 #include "client/sound/CSoundManager.h"
 #include "client/config/IContextPlayerData.h"
 #include "engine/include/KepText.h"
@@ -316,12 +315,10 @@ void CClientContext::SetDefaultFont(const wchar_t* face, int height)
     m_defaultFontHeight = height;
 }
 
-void CClientContext::SetNotice(CReceivePacket* packet)
+void CClientContext::SetNotice(const wchar_t* notice)
 {
-    if (packet == nullptr)
+    if (notice == nullptr)
         return;
-    wchar_t notice[NoticeUnits + 1];
-    packet->GetWString(notice, NoticeUnits);
     if (notice[0] != L'\0' && m_notice != notice)
         CSoundManager::GetInstance()->PlaySound(kSoundNotice, FALSE);
     m_notice = notice;

@@ -9,7 +9,6 @@
 
 class IContextPlayerData;
 class IKepTextTable;
-class CReceivePacket;
 class CRoomUserList;
 struct CChannelInfo;
 
@@ -73,7 +72,8 @@ public:
     void SetDefaultFont(const wchar_t* face, int height);
     const std::wstring& GetDefaultFontFace() const { return m_defaultFontFace; }
     int GetDefaultFontHeight() const { return m_defaultFontHeight; }
-    void SetNotice(CReceivePacket* packet);
+    // The server notice (client/data reads it from its packet); a new one plays the notice sound.
+    void SetNotice(const wchar_t* notice);
     const wchar_t* GetNotice() const { return m_notice.c_str(); }
     const wchar_t* GetLegalText();
     const wchar_t* GetVersionText() const { return m_versionText; }

@@ -5,12 +5,10 @@
 #include "client/config/IContextPlayerData.h"
 #include "client/config/IMainSession.h"
 #include "client/config/NotBuiltYet.h"
-#include "client/net/packets/CSendPacket.h"
 
 namespace
 {
 
-const int16_t kCommandGameMode = 4209;
 const int kTutorialMode = 5;
 
 // The next enabled court walking from index in steps of step (cyclic over 0..7, the index
@@ -74,14 +72,6 @@ void CClientContext::SetGameMode(int mode)
     m_court = 0;
     if (mode == kTutorialMode)
         m_court = g_clientConfig.m_tutorialCourt;
-    IMainSession* session = GetMainSession();
-    int sessionMode = session->GetSessionMode();
-    if (sessionMode == 0 || sessionMode == 2)
-    {
-        CSendPacket packet(kCommandGameMode);
-        packet.AddInt(mode);
-        session->SendTCP(&packet);
-    }
 }
 
 void CClientContext::SetLoginOption(unsigned value)

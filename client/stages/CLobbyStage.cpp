@@ -8,6 +8,7 @@
 #include "client/gui/widgets/KepGuiRadioButton.h"
 #include "client/popups/common/PopupServices.h"
 #include "client/data/UserInfo.h"
+#include "client/data/ContextPackets.h"
 
 namespace
 {
@@ -149,7 +150,7 @@ void CLobbyStage::SwitchMode(int mode)
     // Kept: the switch waits a second, as players were used to.
     CGameNet::Pause(ModeSwitchSleepMs);
     g_clientContext.SetSelectedMode(mode);
-    g_clientContext.SetGameMode(mode);
+    ChooseGameMode(mode);
     OnClose();
     OnOpen();
 }
@@ -226,7 +227,7 @@ void CLobbyStage::OnNotify(int code, void* object, int value)
         SendLobbyEntered();
         CheckConnectedChannel();
         const int type = ConnectedChannelType();
-        g_clientContext.SetGameMode(type == 0 ? 1 : m_petLobby ? 2 : 0);
+        ChooseGameMode(type == 0 ? 1 : m_petLobby ? 2 : 0);
         RequestRoomList(0, true, false);
     }
     else if (code == NotifyMakeRoom)

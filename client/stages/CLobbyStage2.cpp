@@ -8,6 +8,7 @@
 #include "client/gui/widgets/KepGuiRadioButton.h"
 #include "client/popups/common/PopupServices.h"
 #include "client/data/UserInfo.h"
+#include "client/data/ContextPackets.h"
 
 namespace
 {
@@ -240,7 +241,7 @@ void CLobbyStage2::OnChannelConnected()
 {
     SendLobbyEntered();
     CheckConnectedChannel();
-    g_clientContext.SetGameMode(ConnectedChannelType() == 0 ? 1 : 0);
+    ChooseGameMode(ConnectedChannelType() == 0 ? 1 : 0);
     RequestRoomList(0, true, false);
 }
 
@@ -271,7 +272,7 @@ void CLobbyStage2::MakeGameRoom()
 
 void CLobbyStage2::OnRoomResultAccepted(int kind)
 {
-    g_clientContext.SetGameMode(kind);
+    ChooseGameMode(kind);
 }
 
 const char* CLobbyStage2::EnterRefusedKey(int result) const

@@ -20,6 +20,7 @@
 #include "client/popups/common/PopupServices.h"
 #include "client/data/UserInfo.h"
 #include "client/config/WebPages.h"
+#include "client/data/ContextPackets.h"
 
 #include <cstring>
 
@@ -321,7 +322,7 @@ void CLobbyStageBase::SwitchToRoomStage(int kind, int chatKind, int court, bool 
         ::ChangeStage(StageGameRoom);
         return;
     }
-    g_clientContext.SetGameMode(1);
+    ChooseGameMode(1);
     g_clientContext.SetCourt(court);
     if (chatKind == 0)
     {

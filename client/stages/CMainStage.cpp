@@ -7,6 +7,7 @@
 #include "client/gui/widgets/KepGuiControl.h"
 #include "client/popups/common/PopupServices.h"
 #include "client/data/UserInfo.h"
+#include "client/data/ContextPackets.h"
 
 namespace
 {
@@ -29,7 +30,7 @@ void CMainStage::OnModeButton(int id)
     switch (id)
     {
     case IdTutorial:
-        g_clientContext.SetGameMode(GameModeTutorial);
+        ChooseGameMode(GameModeTutorial);
         ::ChangeStage(StageTutorial);
         break;
     case IdHousing:
@@ -62,7 +63,7 @@ void CMainStage::ChooseExtraMode()
         return;
     }
     g_clientContext.SetSelectedMode(GameModePet);
-    g_clientContext.SetGameMode(GameModePet);
+    ChooseGameMode(GameModePet);
     ::ChangeStage(StageLobby);
 }
 

@@ -5,6 +5,7 @@
 #include "client/stages/CHouseVisit.h"
 #include "client/stages/CStageManager.h"
 #include "client/gui/widgets/KepGuiControl.h"
+#include "client/data/ContextPackets.h"
 
 namespace
 {
@@ -46,7 +47,7 @@ void CMainStage2::OnModeButton(int id)
             ShowWorkInProgress();
         break;
     case IdSingleplayer:
-        g_clientContext.SetGameMode(GameModeTutorial);
+        ChooseGameMode(GameModeTutorial);
         ::ChangeStage(g_clientConfig.m_enableSingleMode != 0 ? StageSingleMode : StageTutorial);
         break;
     case IdMultiplayer:

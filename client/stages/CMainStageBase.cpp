@@ -13,6 +13,7 @@
 #include "client/popups/common/PopupServices.h"
 #include "client/data/UserInfo.h"
 #include "client/config/WebPages.h"
+#include "client/data/ContextPackets.h"
 
 namespace
 {
@@ -178,12 +179,12 @@ void CMainStageBase::ChooseMode(int value)
     switch (value)
     {
     case ModeHouse:
-        g_clientContext.SetGameMode(GameModeHouse);
+        ChooseGameMode(GameModeHouse);
         ::ChangeStage(StageHouse);
         break;
     case ModeMatch:
         g_clientContext.SetSelectedMode(GameModeMatch);
-        g_clientContext.SetGameMode(GameModeMatch);
+        ChooseGameMode(GameModeMatch);
         ::ChangeStage(StageLobby);
         break;
     case ModeExtra:

@@ -7,6 +7,7 @@
 #include "client/stages/CHouseVisit.h"
 #include "client/data/items/CInventory.h"
 #include "client/data/CMessenger.h"
+#include "client/data/ContextPackets.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/stages/CStage.h"
 #include "client/net/GameProtocol.h"
@@ -296,7 +297,7 @@ void CStageManager::OnNoticePacket(CReceivePacket* packet)
     // Not even a terminator: an empty notice would wipe the stored one.
     if (packet->GetRemaining() < 2)
         return;
-    g_clientContext.SetNotice(packet);
+    SetNoticeFromPacket(packet);
     if (m_currentStage != nullptr)
         m_currentStage->OnNotify(NotifyNotice, const_cast<wchar_t*>(g_clientContext.GetNotice()), 0);
 }

@@ -42,31 +42,15 @@ protected:
             g_clientConfig.m_enableChatCourt[court] = g_clientConfig.m_enableCourt[court] = 1;
         g_clientContext.BuildCourtLists();
     }
-
-    // The game modes the context told the server (command 4209, the mode as its one int).
-    static std::vector<int> SentModes(const RecordingMainSession& session)
-    {
-        std::vector<int> modes;
-        for (const RecordingMainSession::Sent& sent : session.sent)
-        {
-            EXPECT_EQ(4209, sent.command);
-            EXPECT_EQ(4u, sent.body.size());
-            int32_t mode = 0;
-            if (sent.body.size() == 4)
-                std::memcpy(&mode, sent.body.data(), 4);
-            modes.push_back(mode);
-        }
-        return modes;
-    }
 };
 
 }
 
-TEST_F(ClientContextRoom, SettingTheGameModeResetsTheRoomAndTellsTheServer)
+TEST_F(ClientContextRoom, SettingTheGameModeResetsTheRoom)
 {
     RecordingMainSession session;
     session.mode = 0;
-    std::unique_ptr<ScopedHandDown<IMainSession, SetMainSession>> handed(new ScopedHandDown<IMainSession, SetMainSession>(&session));
+    ScopedHandDown<IMainSession, SetMainSession> handed(&session);
     g_clientContext.SetMatchType(3);
     g_clientContext.SetCourt(6);
     g_clientContext.SetRoomKind(1);
@@ -83,14 +67,8 @@ TEST_F(ClientContextRoom, SettingTheGameModeResetsTheRoomAndTellsTheServer)
     g_clientConfig.m_tutorialCourt = 3;
     g_clientContext.SetGameMode(5);
     EXPECT_EQ(3, g_clientContext.GetCourt());
-    EXPECT_EQ((std::vector<int>{0, 1, 5}), SentModes(session));
-
-    // A session in UDP mode, or none, sends nothing.
-    session.mode = 1;
-    g_clientContext.SetGameMode(3);
-    handed.reset();
-    g_clientContext.SetGameMode(4);
-    EXPECT_EQ(3u, session.sent.size());
+    // Telling the server is client/data's (ChooseGameMode).
+    EXPECT_TRUE(session.sent.empty());
 }
 
 TEST_F(ClientContextRoom, LoginOptionsAboveEightAreIgnored)

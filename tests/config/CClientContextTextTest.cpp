@@ -1,6 +1,4 @@
 #include "client/config/CClientContext.h"
-#include "client/net/packets/CReceivePacket.h"
-#include "client/net/packets/CSendPacket.h"
 #include "tests/support/ShellContextFixture.h"
 
 #include <gtest/gtest.h>
@@ -204,14 +202,11 @@ TEST(ClientContextGuid, ParsesAndFormatsGuidTexts)
 
 TEST_F(ClientContextText, StoresTheServerNoticeAndTheDefaultFont)
 {
-    CSendPacket sent(1);
-    sent.AddWString(L"Maintenance at noon", 1024);
-    CReceivePacket packet;
-    std::memcpy(packet.GetBuffer(), sent.GetBuffer(), size_t(sent.GetPacketLength()));
-    g_clientContext.SetNotice(&packet);
+    g_clientContext.SetNotice(L"Maintenance at noon");
     EXPECT_EQ(L"Maintenance at noon", std::wstring(g_clientContext.GetNotice()));
-    CReceivePacket empty;
-    g_clientContext.SetNotice(&empty);
+    g_clientContext.SetNotice(nullptr);
+    EXPECT_EQ(L"Maintenance at noon", std::wstring(g_clientContext.GetNotice()));
+    g_clientContext.SetNotice(L"");
     EXPECT_EQ(L"", std::wstring(g_clientContext.GetNotice()));
 
     g_clientContext.SetDefaultFont(L"Arial", 12);

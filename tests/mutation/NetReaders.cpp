@@ -2,6 +2,7 @@
 
 #include "client/config/CClientContext.h"
 #include "client/data/CMatchRecord.h"
+#include "client/data/ContextPackets.h"
 #include "client/net/packets/CPacketBuffer.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/data/CLobbyRoomList.h"
@@ -265,7 +266,7 @@ std::string MakeNotice()
 MutationOutcome ReadNotice(const std::string& input)
 {
     return ReadPacket(input, [](CReceivePacket* packet, bool* opened, std::string*) {
-        g_clientContext.SetNotice(packet);
+        SetNoticeFromPacket(packet);
         *opened = !packet->HasReadError();
         const std::string notice = Utf8Of(g_clientContext.GetNotice());
         g_clientContext.Reset();

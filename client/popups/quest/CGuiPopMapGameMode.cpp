@@ -15,6 +15,7 @@
 #include "client/data/UserInfo.h"
 #include "client/data/items/Product.h"
 #include "client/data/items/ProductInfo.h"
+#include "client/data/ContextPackets.h"
 
 #include <cstdio>
 
@@ -291,7 +292,7 @@ void CGuiPopMapGameMode::StartChallenge()
 {
     if (m_locationType == LocationTutorial)
     {
-        g_clientContext.SetGameMode(TutorialGameMode);
+        ChooseGameMode(TutorialGameMode);
         GetStageSwitcher()->ChangeStage(TutorialStage);
         return;
     }
@@ -315,7 +316,7 @@ void CGuiPopMapGameMode::StartChallenge()
         side.m_stats[i] = static_cast<uint8_t>(stats[i]);
     m_source->SetMatchSide(0, &side);
     m_source->SetMatchModeWord(1);
-    g_clientContext.SetGameMode(ChallengeGameMode);
+    ChooseGameMode(ChallengeGameMode);
     if (challenge->m_gameMode >= 0 && challenge->m_gameMode <= 2)
         g_clientContext.SetMatchType(challenge->m_gameMode);
     g_clientContext.SetCourt(challenge->m_tennisCourt);
