@@ -220,7 +220,7 @@ HRESULT STDMETHODCALLTYPE KepGuiSprite::Draw(IDirect3DTexture9* texture, const R
         const D3DXVECTOR3 screen = Transformed(m_transform, cornerX[corner], cornerY[corner], z);
         // Pixel centres lie on whole coordinates: a corner half a pixel before one puts texel
         // edges on pixel edges.
-        quad.corners[corner] = {screen.x, screen.y, screen.z, 1.0f, colour, cornerU[corner], cornerV[corner]};
+        quad.corners[corner] = {screen.x - 0.5f, screen.y - 0.5f, screen.z, 1.0f, colour, cornerU[corner], cornerV[corner]};
     }
     if ((m_flags & D3DXSPRITE_DO_NOT_ADDREF_TEXTURE) == 0)
         texture->AddRef();

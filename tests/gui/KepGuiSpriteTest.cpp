@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -352,7 +353,8 @@ TEST_F(SampleFontsOnScriptedDevice, EveryGlyphOfTheTrueTypeFontsDrawsItsWholeInk
         for (wchar_t character : characters)
         {
             const GlyphInk ink = DrawGlyph(font, character);
-            const std::string which = "font " + std::to_string(font) + " character U+" + std::to_string(character);
+            char which[48];
+            std::snprintf(which, sizeof(which), "font %d character U+%04X", font, static_cast<unsigned>(character));
             ASSERT_EQ(1, ink.quads) << which;
             EXPECT_GT(ink.inAtlas, 0) << which << " has no ink in its atlas";
             EXPECT_EQ(ink.atlasPeak, ink.drawnPeak) << which;
