@@ -22,7 +22,7 @@ def special_items():
         index = 20000 + n
         names = " ".join(f'Name_{l}="Bench Item {n}"' for l in LANGUAGES)
         descs = " ".join(f'Desc_{l}="A generated item for the benchmark."' for l in LANGUAGES)
-        lines.append(f'\t<Item Index="{index}" {names} {descs} Icon="Icon_Etc.png_00" UseType="Count" MaxUse="10" ItemGrade="{n % 3}"/>')
+        lines.append(f'\t<Item Index="{index}" {names} {descs} Icon="Icon_Etc_00" UseType="Count" MaxUse="10" ItemGrade="{n % 3}"/>')
     return '<?xml version="1.0" encoding="UTF-8"?>\n<ItemList>\n' + "\n".join(lines) + "\n</ItemList>\n"
 
 
@@ -37,7 +37,7 @@ def products():
                       'Category="SPECIAL"', 'GoldBack="0"', 'Char="-1"']
         attributes += [f'Item{k}="{item}"' for k, item in enumerate(items)] + [f'Item{len(items)}="0"']
         if len(items) > 1:
-            attributes += [f'Name_{l}="Bench Set {n}"' for l in LANGUAGES] + ['Icon="Icon_Etc.png_00"']
+            attributes += [f'Name_{l}="Bench Set {n}"' for l in LANGUAGES] + ['Icon="Icon_Etc_00"']
         lines.append("\t<Product " + " ".join(attributes) + "/>")
     return '<?xml version="1.0" encoding="UTF-8"?>\n<ProductList>\n' + "\n".join(lines) + "\n</ProductList>\n"
 

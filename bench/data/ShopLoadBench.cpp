@@ -1,9 +1,9 @@
 #include "CClientConfig.h"
 #include "CClientContext.h"
+#include "IIconImageRegistry.h"
 #include "ItemLists.h"
 #include "KepExports.h"
 #include "ProductInfo.h"
-#include "SharedDialogImages.h"
 
 #include <tinyxml.h>
 #include <windows.h>
@@ -31,6 +31,17 @@ const char* const kFiles[] = {
     "Res/Script/Item/Item_Material.xml",  "Res/Script/Item/Item_Recipe.xml",    "Res/Script/Item/Item_Quick.xml",
     "Res/Script/Item/Item_PetChar.xml",   "Res/Script/Item/Item_PetItem.xml",   "Res/Script/Item/Item_House.xml",
     "Res/Script/Item/Item_Lottery.xml",   "Res/Script/Shop/EU/Shop_EU.xml",
+};
+
+// Takes every icon: the shared dialog itself is the GUI's, which the bench leaves out.
+class AcceptingIcons : public IIconImageRegistry
+{
+public:
+    int AddTexture(const char*) override { return m_textures++; }
+    bool AddImage(const char*, int, int, int, int, int) override { return true; }
+
+private:
+    int m_textures = 0;
 };
 
 double SecondsSince(Clock::time_point start)
@@ -65,7 +76,8 @@ int main(int argc, char** argv)
     for (int run = 0; run < kRuns; ++run)
     {
         Clock::time_point start = Clock::now();
-        const bool tables = CreateItemLists();
+        AcceptingIcons icons;
+        const bool tables = CreateItemLists(&icons);
         const double tableSeconds = SecondsSince(start);
         const bool loaded = tables && ProductInfo::GetInstance()->Load();
         const double loadSeconds = SecondsSince(start);
@@ -80,8 +92,6 @@ int main(int argc, char** argv)
         const int products = ProductInfo::GetInstance()->GetProductCount();
         ProductInfo::GetInstance()->Clear();
         ClearItemLists();
-        // The icon sheets stay registered as shared images after ClearItemLists.
-        ClearSharedDialogImages();
 
         start = Clock::now();
         for (const std::string& text : texts)

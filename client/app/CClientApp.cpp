@@ -9,18 +9,23 @@
 #include "CLevelExpTable.h"
 #include "CLogManager.h"
 #include "CPlayerControlInput.h"
+#include "CPopupSoundAdapter.h"
+#include "CSharedDialogIcons.h"
 #include "CSprite2D.h"
 #include "CSoundManager.h"
 #include "CWordFilter.h"
 #include "ClientSeams.h"
 #include "CStageManager.h"
+#include "CStageSwitcherAdapter.h"
 #include "IKepEngine.h"
 #include "IKepState.h"
 #include "IKepTextureHandle.h"
 #include "IKepXmlParser.h"
+#include "ItemLists.h"
 #include "KepCamera.h"
 #include "KepExports.h"
 #include "KepFactories.h"
+#include "KepGuiDialog.h"
 #include "KepInput.h"
 #include "KepMessageBox.h"
 #include "NetworkPools.h"
@@ -50,6 +55,9 @@ short g_anchorY = 0;
 POINT g_lastCursor = {};
 
 bool g_cursorClipped = false;
+
+CPopupSoundAdapter g_popupSound;
+CStageSwitcherAdapter g_stageSwitcher;
 
 const int kKeyLeftAlt = 56;
 const int kKeyEnter = 28;
@@ -209,6 +217,7 @@ bool CClientApp::InitializeSteps()
         CLogManager::GetInstance()->WriteLog(L"LoadSoundFileList Fail\n");
         KepMessageBoxW(nullptr, L"Failed to load sound files.", L"Korvel", MB_OK);
     }
+    SetPopupSound(&g_popupSound);
 
     InitFloatingNumbers(g_engine);
 
@@ -237,7 +246,8 @@ bool CClientApp::InitializeSteps()
     }
     // Under Wine the window shows black once the GUI's font lists are loaded: draw the picture again.
     ShowLoadingScreen();
-    if (!CreateItemLists())
+    CSharedDialogIcons sharedDialogIcons(KepGuiDialog::GetSharedDialog());
+    if (!CreateItemLists(&sharedDialogIcons))
         return false;
     if (!LoadMapData(g_engine))
     {
@@ -276,6 +286,7 @@ bool CClientApp::InitializeSteps()
         ShowTextBoxWindowed("APPERR_INIT_STAGES");
         return false;
     }
+    SetStageSwitcher(&g_stageSwitcher);
     if (!ConnectGameNetLogin())
         return false;
     g_initFinished = true;
@@ -461,6 +472,8 @@ void ShutdownClient()
     g_initFinished = false;
     ClearItemAndProductLists();
     CStageManager::GetInstance()->Destroy();
+    SetStageSwitcher(nullptr);
+    SetPopupSound(nullptr);
     ShutdownGui();
     if (g_input != nullptr)
     {

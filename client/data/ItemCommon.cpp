@@ -1,10 +1,10 @@
 #include "ItemCommon.h"
 
+#include "IIconImageRegistry.h"
 #include "IKepXmlParser.h"
 #include "ItemTableFile.h"
 #include "ItemXmlReader.h"
 #include "KepExports.h"
-#include "SharedDialogImages.h"
 
 #include <cstdio>
 
@@ -16,18 +16,25 @@ const char* const kIconFile = "Res/Script/Item/Info_Item_Icon.xml";
 const char* const kMeshFile = "Res/Script/Item/Info_Item_Mesh.xml";
 const int kTextChars = 1023;
 
-void MakeIconCells(const std::string& sheetName, SharedDialogImage* cells)
+// Registers the sheet's texture, then its 25 cells as <Name>_00 .. <Name>_24; the names are
+// added to names as they are registered.
+bool RegisterSheet(IIconImageRegistry* images, const std::string& textureFile, const std::string& sheetName,
+                   std::map<std::string, int>* names)
 {
+    const int slot = images->AddTexture(textureFile.c_str());
+    if (slot < 0)
+        return false;
     for (int i = 0; i < ItemCommon::IconsPerSheet; ++i)
     {
         char name[1100];
         std::snprintf(name, sizeof(name), "%s_%02d", sheetName.c_str(), i);
-        cells[i].m_name = name;
-        cells[i].m_x = ItemCommon::IconMargin + ItemCommon::IconPitch * (i % ItemCommon::IconColumns);
-        cells[i].m_y = ItemCommon::IconMargin + ItemCommon::IconPitch * (i / ItemCommon::IconColumns);
-        cells[i].m_width = ItemCommon::IconSize;
-        cells[i].m_height = ItemCommon::IconSize;
+        const int x = ItemCommon::IconMargin + ItemCommon::IconPitch * (i % ItemCommon::IconColumns);
+        const int y = ItemCommon::IconMargin + ItemCommon::IconPitch * (i / ItemCommon::IconColumns);
+        if (!images->AddImage(name, slot, x, y, ItemCommon::IconSize, ItemCommon::IconSize))
+            return false;
+        (*names)[name] = 1;
     }
+    return true;
 }
 
 }
@@ -38,30 +45,31 @@ ItemCommon* ItemCommon::GetInstance()
     return &instance;
 }
 
-bool ItemCommon::Load()
+bool ItemCommon::Load(IIconImageRegistry* images)
 {
-    if (!LoadIcons() || !LoadMeshes())
+    if (!LoadIcons(images) || !LoadMeshes())
         return false;
     ItemBase::InitLangAttributeNames();
     return true;
 }
 
-bool ItemCommon::LoadIcons()
+bool ItemCommon::LoadIcons(IIconImageRegistry* images)
 {
     m_icons.clear();
+    if (images == nullptr)
+    {
+        KepTraceA("%s: no shared dialog to register the icons in\n", kIconFile);
+        return false;
+    }
     int sheets = 0;
     bool loaded = ForEachItemElement(kIconFile, "IconList", "Icon", [&](const ItemXmlReader& reader) {
         std::string name;
         std::string path;
         if (!reader.Text(kUnit, "Name", kTextChars, &name) || !reader.Text(kUnit, "Path", kTextChars, &path))
             return false;
-        SharedDialogImage cells[IconsPerSheet];
-        MakeIconCells(name, cells);
-        std::string textureFile = path + "/" + name;
-        if (!AddSharedDialogImages(textureFile.c_str(), cells, IconsPerSheet))
+        const std::string textureFile = path + "/" + name;
+        if (!RegisterSheet(images, textureFile, name, &m_icons))
             return reader.BreaksRule("the shared dialog refused the sheet \"%s\" or one of its images", textureFile.c_str());
-        for (const SharedDialogImage& cell : cells)
-            m_icons[cell.m_name] = 1;
         ++sheets;
         return true;
     });

@@ -2,6 +2,8 @@
 
 #include "ItemBase.h"
 
+class IIconImageRegistry;
+
 #include <map>
 #include <string>
 
@@ -22,9 +24,10 @@ public:
     static ItemCommon* GetInstance();
 
     // LoadIcons, LoadMeshes, then the language attribute names; false at the first failure.
-    bool Load();
-    // Each icon sheet is registered in the shared dialog as the images <Name>_00 .. <Name>_24.
-    bool LoadIcons();
+    bool Load(IIconImageRegistry* images);
+    // Each icon sheet is registered in the shared dialog as the images <Name>_00 .. <Name>_24;
+    // false without a dialog.
+    bool LoadIcons(IIconImageRegistry* images);
     // The first element of a character type and index wins.
     bool LoadMeshes();
     bool HasIcon(const char* name) const;

@@ -34,9 +34,9 @@ bool FailWithBox()
 
 }
 
-bool CreateItemLists()
+bool CreateItemLists(IIconImageRegistry* images)
 {
-    if (!ItemCommon::GetInstance()->Load())
+    if (!ItemCommon::GetInstance()->Load(images))
         return FailWithBox();
     if (!ItemCharList::GetInstance()->Load())
         return false;

@@ -1,7 +1,7 @@
 #include "CGameResultCountUp.h"
 
 #include "CLevelExpTable.h"
-#include "ControlSounds.h"
+#include "IPopupSound.h"
 
 #include <cstring>
 
@@ -61,7 +61,7 @@ bool CGameResultCountUp::Update(float seconds)
             return false;
         m_phase = PhaseCount;
         m_phaseSeconds = 0.0f;
-        GetControlSounds().play(SoundCountUp, true);
+        GetPopupSound()->PlayEffectSound(SoundCountUp, true);
         m_countSoundPlaying = true;
         m_shown.m_bonusFlags = m_values.m_bonusFlags;
         ShowFraction(0.0f);
@@ -130,7 +130,7 @@ void CGameResultCountUp::FollowLevel()
     if (m_shown.m_levelUp)
         return;
     m_shown.m_levelUp = true;
-    GetControlSounds().play(SoundLevelUp, false);
+    GetPopupSound()->PlayEffectSound(SoundLevelUp, false);
 }
 
 void CGameResultCountUp::StopCountSound()
@@ -138,5 +138,5 @@ void CGameResultCountUp::StopCountSound()
     if (!m_countSoundPlaying)
         return;
     m_countSoundPlaying = false;
-    GetControlSounds().stop(SoundCountUp);
+    GetPopupSound()->StopEffectSound(SoundCountUp);
 }

@@ -1,7 +1,8 @@
 #include "CGuiCtrlQuestInfo.h"
 
+#include "IQuestListSource.h"
 #include "KepGuiStatic.h"
-#include "MapModeServices.h"
+#include "NotBuiltYet.h"
 #include "PopupServices.h"
 #include "PopupText.h"
 
@@ -27,8 +28,15 @@ KepGuiControl* CreateGuiCtrlQuestInfo(KepGuiDialog* owningLayout, int)
 }
 
 CGuiCtrlQuestInfo::CGuiCtrlQuestInfo(KepGuiDialog* owningLayout)
-    : CGuiCtrlFrame(owningLayout, TypeId, "GuiCtrl_QuestInfo.xml", kBindings, 3), m_quest(nullptr)
+    : CGuiCtrlFrame(owningLayout, TypeId, "GuiCtrl_QuestInfo.xml", kBindings, 3),
+      m_source(NotBuiltYetQuestListSource::Get()),
+      m_quest(nullptr)
 {
+}
+
+void CGuiCtrlQuestInfo::SetSource(IQuestListSource* source)
+{
+    m_source = source != nullptr ? source : NotBuiltYetQuestListSource::Get();
 }
 
 bool CGuiCtrlQuestInfo::OnInit()
@@ -51,7 +59,7 @@ void CGuiCtrlQuestInfo::OnCommand(int id)
 {
     if (id != IdQuestMake)
         return;
-    if (GetMapModeServices().IsDungeonGateActive())
+    if (m_source->IsDungeonGateActive())
     {
         ShowPopupMessage(L"이미 퀘스트 진행중입니다.", 1);
         return;

@@ -2,6 +2,7 @@
 
 #include "CGuiCtrlFrame.h"
 
+class IQuestListSource;
 struct QuestListRecord;
 
 // One row of the quest list: a quest's text and level, and the button that asks to start it.
@@ -20,9 +21,12 @@ public:
     void OnCommand(int id) override;
 
     void SetQuest(const QuestListRecord* quest) { m_quest = quest; }
+    // The list's source, for the gate check; null goes back to the stand-in of what is not built yet.
+    void SetSource(IQuestListSource* source);
     const QuestListRecord* GetQuest() const { return m_quest; }
     void Redraw();
 
 private:
+    IQuestListSource* m_source;
     const QuestListRecord* m_quest;
 };

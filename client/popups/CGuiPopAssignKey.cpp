@@ -1,7 +1,6 @@
 #include "CGuiPopAssignKey.h"
 
-#include "CPopupServices.h"
-#include "IKepInput.h"
+#include "KepInput.h"
 
 namespace
 {
@@ -48,8 +47,8 @@ void CGuiPopAssignKey::OnCommand(int id)
 
 bool CGuiPopAssignKey::FrameMove(float elapsed)
 {
-    IKepInput* input = GetPopupServices().GetInput();
-    for (int i = 0; input != nullptr && i < KeyCount; ++i)
+    IKepInput* input = KepInput::GetInstance();
+    for (int i = 0; i < KeyCount; ++i)
     {
         if (input->IsKeyReleased(kKeys[i].m_code))
         {

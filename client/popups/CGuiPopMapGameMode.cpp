@@ -3,14 +3,17 @@
 #include "CClientContext.h"
 #include "CClientServices.h"
 #include "CSendPacket.h"
+#include "IMapModeSource.h"
+#include "IStageSwitcher.h"
 #include "KepGuiButton.h"
 #include "KepGuiDialog.h"
 #include "KepGuiStatic.h"
-#include "MapModeServices.h"
+#include "NotBuiltYet.h"
 #include "PopupChecks.h"
 #include "PopupServices.h"
 #include "PopupText.h"
 #include "Product.h"
+#include "ProductInfo.h"
 
 #include <cstdio>
 
@@ -66,7 +69,8 @@ void SetAllTextColours(KepGuiControl* control, uint32_t colour)
 }
 
 CGuiPopMapGameMode::CGuiPopMapGameMode()
-    : m_locationType(-1),
+    : m_source(NotBuiltYetMapModeSource::Get()),
+      m_locationType(-1),
       m_locationId(-1),
       m_page(-1),
       m_firstChallenge(-1),
@@ -109,11 +113,16 @@ void CGuiPopMapGameMode::ShowDebugSwitch()
     }
 }
 
+void CGuiPopMapGameMode::SetSource(IMapModeSource* source)
+{
+    m_source = source != nullptr ? source : NotBuiltYetMapModeSource::Get();
+}
+
 bool CGuiPopMapGameMode::SetMapStage(int mapLocation)
 {
     if (mapLocation == m_locationId)
         return true;
-    const MapQuestLocation* location = GetMapModeServices().FindLocation(mapLocation);
+    const MapQuestLocation* location = m_source->FindLocation(mapLocation);
     if (location == nullptr)
         return false;
     if (m_layout != nullptr)
@@ -153,7 +162,7 @@ void CGuiPopMapGameMode::Refresh()
         GetStatic(IdPage)->SetText(L"01/01");
         return;
     }
-    const MapQuestChallenge* challenge = GetMapModeServices().FindChallenge(m_firstChallenge + m_page);
+    const MapQuestChallenge* challenge = m_source->FindChallenge(m_firstChallenge + m_page);
     if (challenge != nullptr)
         ShowChallenge(*challenge);
 }
@@ -216,7 +225,7 @@ void CGuiPopMapGameMode::ShowRewards(const MapQuestChallenge& challenge)
     {
         const MapQuestReward& reward = challenge.m_rewards[i];
         // A reward missing from the catalogue shows no icon and no name.
-        const Product* product = GetMapModeServices().FindProduct(reward.m_item);
+        const Product* product = ProductInfo::GetInstance()->FindProduct(reward.m_item);
         KepGuiControl* icon = GetControl(IdFirstReward + i);
         icon->SetActive(product != nullptr);
         if (product != nullptr)
@@ -234,11 +243,10 @@ void CGuiPopMapGameMode::ShowRewards(const MapQuestChallenge& challenge)
 
 bool CGuiPopMapGameMode::IsChallengeDone(int index) const
 {
-    const CMapModeServices& services = GetMapModeServices();
-    const int size = services.GetQuestLogSize(1);
+    const int size = m_source->GetQuestLogSize(1);
     for (int i = 0; i < size; ++i)
     {
-        const MapQuestLogEntry* entry = services.GetQuestLogEntry(1, i);
+        const MapQuestLogEntry* entry = m_source->GetQuestLogEntry(1, i);
         if (entry != nullptr && entry->m_index == index)
             return entry->m_completed;
     }
@@ -254,7 +262,7 @@ void CGuiPopMapGameMode::OnCommand(int id)
             StartChallenge();
         break;
     case IdClose:
-        GetMapModeServices().ResetSelectedLocation();
+        m_source->ResetSelectedLocation();
         SetOpen(false);
         break;
     case IdArrowLeft:
@@ -279,16 +287,15 @@ void CGuiPopMapGameMode::OnCommand(int id)
 
 void CGuiPopMapGameMode::StartChallenge()
 {
-    CMapModeServices& services = GetMapModeServices();
     if (m_locationType == LocationTutorial)
     {
         g_clientContext.SetGameMode(TutorialGameMode);
-        services.ChangeStage(TutorialStage);
+        GetStageSwitcher()->ChangeStage(TutorialStage);
         return;
     }
     if (m_locationType != LocationChallenge)
         return;
-    const MapQuestChallenge* challenge = services.FindChallenge(m_firstChallenge + m_page);
+    const MapQuestChallenge* challenge = m_source->FindChallenge(m_firstChallenge + m_page);
     if (challenge == nullptr)
         return;
     ChallengeMatchSide side = {};
@@ -304,8 +311,8 @@ void CGuiPopMapGameMode::StartChallenge()
     const int stats[4] = {challenge->m_str, challenge->m_sta, challenge->m_dex, challenge->m_wil};
     for (int i = 0; i < 4; ++i)
         side.m_stats[i] = static_cast<uint8_t>(stats[i]);
-    services.SetMatchSide(0, &side);
-    services.SetMatchModeWord(1);
+    m_source->SetMatchSide(0, &side);
+    m_source->SetMatchModeWord(1);
     g_clientContext.SetGameMode(ChallengeGameMode);
     if (challenge->m_gameMode >= 0 && challenge->m_gameMode <= 2)
         g_clientContext.SetMatchType(challenge->m_gameMode);
@@ -313,5 +320,5 @@ void CGuiPopMapGameMode::StartChallenge()
     CSendPacket packet(ChallengeStartCommand);
     packet.AddShort(static_cast<int16_t>(challenge->m_index));
     SendPopupRequest(&packet);
-    services.ChangeStage(ChallengeStage);
+    GetStageSwitcher()->ChangeStage(ChallengeStage);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class IMapModeSource;
 struct MapQuestChallenge;
 
 // A single-mode location and its challenges, page by page: what each challenge asks and gives,
@@ -35,6 +36,9 @@ public:
     void OnCommand(int id) override;
 
     bool SetMapStage(int mapLocation);
+    // The owner's locations, challenges, log and match setup; null goes back to the stand-ins
+    // of what is not built yet.
+    void SetSource(IMapModeSource* source);
 
     int GetLocationType() const { return m_locationType; }
     int GetLocationId() const { return m_locationId; }
@@ -50,6 +54,7 @@ private:
     bool IsChallengeDone(int index) const;
     void SetLine(int line, const wchar_t* text);
 
+    IMapModeSource* m_source;
     int m_locationType;
     int m_locationId;
     int m_page;

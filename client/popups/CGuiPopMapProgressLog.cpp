@@ -1,9 +1,10 @@
 #include "CGuiPopMapProgressLog.h"
 
 #include "CClientContext.h"
+#include "IMapModeSource.h"
 #include "KepGuiButton.h"
 #include "KepGuiStatic.h"
-#include "MapModeServices.h"
+#include "NotBuiltYet.h"
 #include "PopupText.h"
 
 namespace
@@ -52,8 +53,15 @@ const wchar_t* Text(const char* key)
 
 }
 
-CGuiPopMapProgressLog::CGuiPopMapProgressLog() : m_shownLog(1), m_page(0), m_pageCount(0), m_sortColumn(0), m_ascending{1, 0, 0, 0}
+CGuiPopMapProgressLog::CGuiPopMapProgressLog()
+    : m_source(NotBuiltYetMapModeSource::Get()), m_shownLog(1), m_page(0), m_pageCount(0), m_sortColumn(0),
+      m_ascending{1, 0, 0, 0}
 {
+}
+
+void CGuiPopMapProgressLog::SetSource(IMapModeSource* source)
+{
+    m_source = source != nullptr ? source : NotBuiltYetMapModeSource::Get();
 }
 
 void CGuiPopMapProgressLog::CreateInParent(CGuiWindow* parent)
@@ -111,9 +119,8 @@ void CGuiPopMapProgressLog::Refresh()
         return;
     for (int id = IdFirstLevel; id < IdFirstResult + RowsPerPage; ++id)
         GetStatic(id)->SetText(L"");
-    const CMapModeServices& services = GetMapModeServices();
-    services.SortQuestLog(m_shownLog, m_sortColumn, m_ascending[m_sortColumn] != 0);
-    const int entries = services.GetQuestLogSize(m_shownLog);
+    m_source->SortQuestLog(m_shownLog, m_sortColumn, m_ascending[m_sortColumn] != 0);
+    const int entries = m_source->GetQuestLogSize(m_shownLog);
     m_pageCount = entries > 0 ? (entries + RowsPerPage - 1) / RowsPerPage : 0;
     if (m_page > m_pageCount - 1)
         m_page = m_pageCount - 1;
@@ -122,7 +129,7 @@ void CGuiPopMapProgressLog::Refresh()
     wchar_t text[TextUnits];
     for (int row = 0; row < RowsPerPage; ++row)
     {
-        const MapQuestLogEntry* entry = services.GetQuestLogEntry(m_shownLog, m_page * RowsPerPage + row);
+        const MapQuestLogEntry* entry = m_source->GetQuestLogEntry(m_shownLog, m_page * RowsPerPage + row);
         if (entry == nullptr)
             break;
         FormatPopupText(text, TextUnits, L"%d", {entry->m_level});

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class IMapModeSource;
+
 // The player's challenge log, ten entries a page, sorted by the column whose header was clicked
 // last (each click turns that column's direction).
 class CGuiPopMapProgressLog : public CGuiDialogWindow
@@ -24,6 +26,9 @@ public:
     void Refresh() override;
     void OnCommand(int id) override;
 
+    // The owner's challenge logs; null goes back to the stand-ins of what is not built yet.
+    void SetSource(IMapModeSource* source);
+
     int GetShownLog() const { return m_shownLog; }
     int GetPage() const { return m_page; }
     int GetPageCount() const { return m_pageCount; }
@@ -31,6 +36,7 @@ public:
     bool IsAscending(int column) const { return m_ascending[column] != 0; }
 
 private:
+    IMapModeSource* m_source;
     int m_shownLog;
     int m_page;
     int m_pageCount;

@@ -2,8 +2,8 @@
 
 #include "CClientContext.h"
 #include "CClientServices.h"
-#include "CPopupServices.h"
 #include "ChatMacros.h"
+#include "IPopupSound.h"
 #include "KepGuiDialog.h"
 #include "KepGuiEditBox.h"
 #include "KepGuiRadioButton.h"
@@ -158,9 +158,9 @@ void CGuiPopOption::OnGuiEvent(UINT event, int controlId, KepGuiControl* control
         return;
     }
     if (controlId == IdBGMSlider)
-        GetPopupServices().ChangeBGMVolume(control->AsSlider()->GetValue(), true);
+        GetPopupSound()->ChangeBGMVolume(control->AsSlider()->GetValue(), true);
     else if (controlId == IdEffectSlider)
-        GetPopupServices().SetEffectVolume(control->AsSlider()->GetValue());
+        GetPopupSound()->SetEffectVolume(control->AsSlider()->GetValue());
 }
 
 void CGuiPopOption::OnCommand(int id)
@@ -182,8 +182,8 @@ void CGuiPopOption::OnCommand(int id)
         SetOpen(false);
         break;
     case IdDefaultSound:
-        GetPopupServices().ChangeBGMVolume(DefaultBGMVolume, false);
-        GetPopupServices().SetEffectVolume(DefaultEffectVolume);
+        GetPopupSound()->ChangeBGMVolume(DefaultBGMVolume, false);
+        GetPopupSound()->SetEffectVolume(DefaultEffectVolume);
         m_bgmSlider->SetValue(DefaultBGMVolume, false);
         m_effectSlider->SetValue(DefaultEffectVolume, false);
         break;
@@ -217,11 +217,11 @@ void CGuiPopOption::OnCommand(int id)
 void CGuiPopOption::ApplyOptions()
 {
     CClientOptions& options = g_clientContext.GetOptions();
-    CPopupServices& services = GetPopupServices();
+    IPopupSound* sound = GetPopupSound();
     // A music change the slider deferred would otherwise be read back before it took effect.
-    services.ChangeBGMVolume(m_bgmSlider->GetValue(), false);
-    options.m_effectVolume = services.GetEffectVolume();
-    options.m_bgmVolume = services.GetBGMVolume();
+    sound->ChangeBGMVolume(m_bgmSlider->GetValue(), false);
+    options.m_effectVolume = sound->GetEffectVolume();
+    options.m_bgmVolume = sound->GetBGMVolume();
     options.m_graphicObject = 2 - GetCheckedPosition(IdObject1);
     options.m_graphicTexture = 2 - GetCheckedPosition(IdTexture1);
     if (IsChecked(IdShadow1))
@@ -250,8 +250,8 @@ void CGuiPopOption::ApplyOptions()
 void CGuiPopOption::CancelOptions()
 {
     const CClientOptions& options = g_clientContext.GetOptions();
-    GetPopupServices().ChangeBGMVolume(options.m_bgmVolume, true);
-    GetPopupServices().SetEffectVolume(options.m_effectVolume);
+    GetPopupSound()->ChangeBGMVolume(options.m_bgmVolume, true);
+    GetPopupSound()->SetEffectVolume(options.m_effectVolume);
 }
 
 int CGuiPopOption::GetCheckedPosition(int id)

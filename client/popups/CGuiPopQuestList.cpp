@@ -2,9 +2,10 @@
 
 #include "CCharInfo.h"
 #include "CGuiCtrlQuestInfo.h"
+#include "IQuestListSource.h"
 #include "KepGuiElement.h"
 #include "KepGuiStatic.h"
-#include "MapModeServices.h"
+#include "NotBuiltYet.h"
 #include "PopupText.h"
 
 namespace
@@ -26,10 +27,21 @@ const GuiControlBinding kBindings[CGuiPopQuestList::RowCount] = {
 
 }
 
-CGuiPopQuestList::CGuiPopQuestList() : m_character(nullptr), m_page(0), m_pageCount(0)
+CGuiPopQuestList::CGuiPopQuestList()
+    : m_source(NotBuiltYetQuestListSource::Get()), m_character(nullptr), m_page(0), m_pageCount(0)
 {
     for (CGuiCtrlQuestInfo*& row : m_rows)
         row = nullptr;
+}
+
+void CGuiPopQuestList::SetSource(IQuestListSource* source)
+{
+    m_source = source != nullptr ? source : NotBuiltYetQuestListSource::Get();
+    for (CGuiCtrlQuestInfo* row : m_rows)
+    {
+        if (row != nullptr)
+            row->SetSource(m_source);
+    }
 }
 
 void CGuiPopQuestList::CreateInParent(CGuiWindow* parent)
@@ -39,7 +51,10 @@ void CGuiPopQuestList::CreateInParent(CGuiWindow* parent)
     if (LoadLayout("GuiPop_QuestList.xml", kBindings, RowCount, nullptr, false))
     {
         for (int i = 0; i < QuestRows; ++i)
+        {
             m_rows[i] = static_cast<CGuiCtrlQuestInfo*>(GetControl(i));
+            m_rows[i]->SetSource(m_source);
+        }
     }
     OnOpen();
     SetOpen(false);
@@ -48,7 +63,7 @@ void CGuiPopQuestList::CreateInParent(CGuiWindow* parent)
 bool CGuiPopQuestList::OnOpen()
 {
     m_page = 0;
-    const int count = GetMapModeServices().GetQuestCount();
+    const int count = m_source->GetQuestCount();
     m_pageCount = count <= 0 ? 1 : (count - 1) / QuestRows + 1;
     Refresh();
     return true;
@@ -82,7 +97,7 @@ void CGuiPopQuestList::Refresh()
     GetStatic(IdPage)->SetText(page);
     for (int i = 0; i < QuestRows; ++i)
     {
-        const QuestListRecord* quest = GetMapModeServices().FindQuestByIndex(m_page * QuestRows + i + 1);
+        const QuestListRecord* quest = m_source->FindQuestByIndex(m_page * QuestRows + i + 1);
         CGuiCtrlQuestInfo* row = m_rows[i];
         const bool shown = m_character != nullptr && quest != nullptr;
         row->SetActive(shown);

@@ -4,6 +4,7 @@
 
 class CCharInfo;
 class CGuiCtrlQuestInfo;
+class IQuestListSource;
 
 // The quests a player may start, six a page; a quest above the character's level is shown but
 // disabled.
@@ -27,11 +28,15 @@ public:
     void OnCommand(int id) override;
 
     void SetCharacter(const CCharInfo* character) { m_character = character; }
+    // The owner's quests and gate, for the list and its rows; null goes back to the stand-ins of
+    // what is not built yet.
+    void SetSource(IQuestListSource* source);
     int GetPage() const { return m_page; }
     int GetPageCount() const { return m_pageCount; }
     CGuiCtrlQuestInfo* GetRow(int row) const { return m_rows[row]; }
 
 private:
+    IQuestListSource* m_source;
     const CCharInfo* m_character;
     int m_page;
     int m_pageCount;

@@ -2,7 +2,7 @@
 
 #include "CChannelInfo.h"
 #include "CClientContext.h"
-#include "CPopupServices.h"
+#include "CGameNet.h"
 #include "KepGuiButton.h"
 
 namespace
@@ -19,6 +19,19 @@ const GuiControlBinding kBindings[] = {
     {0, "btServer00", 1}, {1, "btServer01", 1},  {2, "btServer02", 1},  {3, "btServer03", 1},
     {4, "btServer04", 1}, {5, "btPrevPage", 1}, {6, "btNextPage", 1}, {7, "btCancel", 1},
 };
+
+// The main session's channel list: none without a session.
+int ChannelCount()
+{
+    const CGameNet* session = GetGameNet();
+    return session != nullptr ? session->GetChannelCount() : 0;
+}
+
+const CChannelInfo* Channel(int index)
+{
+    const CGameNet* session = GetGameNet();
+    return session != nullptr ? session->GetChannel(index) : nullptr;
+}
 
 }
 
@@ -42,11 +55,10 @@ void CGuiPopServerList::CreateInParent(CGuiWindow* parent)
 bool CGuiPopServerList::OnOpen()
 {
     m_channels.clear();
-    const CPopupServices& services = GetPopupServices();
-    const int count = services.GetChannelCount();
+    const int count = ChannelCount();
     for (int i = 0; i < count; ++i)
     {
-        const CChannelInfo* channel = services.GetChannel(i);
+        const CChannelInfo* channel = Channel(i);
         if (channel == nullptr || !g_clientContext.CanUseFeature(channel->m_type))
             continue;
         if (m_filter == -1 || m_filter == channel->m_type)
@@ -70,7 +82,7 @@ void CGuiPopServerList::Refresh()
         const int entry = m_page * ButtonCount + i;
         if (entry >= m_entryCount)
             continue;
-        const CChannelInfo* channel = GetPopupServices().GetChannel(m_channels[entry]);
+        const CChannelInfo* channel = Channel(m_channels[entry]);
         if (channel == nullptr)
             continue;
         wchar_t text[CChannelInfo::NameUnits + 64];
@@ -87,7 +99,7 @@ void CGuiPopServerList::OnCommand(int id)
     if (id >= 0 && id < ButtonCount)
     {
         const int entry = m_page * ButtonCount + id;
-        const CChannelInfo* channel = entry < m_entryCount ? GetPopupServices().GetChannel(m_channels[entry]) : nullptr;
+        const CChannelInfo* channel = entry < m_entryCount ? Channel(m_channels[entry]) : nullptr;
         if (channel != nullptr && m_parent != nullptr)
             m_parent->OnNotify(NotifyChannelChosen, const_cast<CChannelInfo*>(channel), 0);
         SetOpen(false);

@@ -62,9 +62,13 @@ HRESULT COggSoundSource::Open(const char* path)
     return S_OK;
 }
 
-HRESULT COggSoundSource::OpenFromMemory(const BYTE*, DWORD, const WAVEFORMATEX*)
+HRESULT COggSoundSource::OpenFromMemory(const BYTE* data, DWORD size, const WAVEFORMATEX* format)
 {
-    return E_NOTIMPL;
+    if (data == nullptr || format == nullptr)
+        return E_INVALIDARG;
+    Close();
+    EnterMemoryMode(data, size, format);
+    return S_OK;
 }
 
 HRESULT COggSoundSource::Close()
@@ -79,11 +83,15 @@ HRESULT COggSoundSource::Close()
     }
     m_info = nullptr;
     m_atEnd = FALSE;
+    ForgetMemoryBlock();
     return S_OK;
 }
 
 HRESULT COggSoundSource::Read(BYTE* buffer, DWORD size, DWORD* bytesRead)
 {
+    // Nothing decodes Vorbis from memory.
+    if (m_memoryMode)
+        return E_NOTIMPL;
     if (m_vorbis == nullptr)
         return CO_E_NOTINITIALIZED;
     if (buffer == nullptr || bytesRead == nullptr)
@@ -113,6 +121,13 @@ HRESULT COggSoundSource::Read(BYTE* buffer, DWORD size, DWORD* bytesRead)
 
 HRESULT COggSoundSource::Rewind()
 {
+    if (m_memoryMode)
+    {
+        if (m_memoryStart == nullptr)
+            return CO_E_NOTINITIALIZED;
+        m_memoryPosition = m_memoryStart;
+        return S_OK;
+    }
     if (m_vorbis == nullptr)
         return CO_E_NOTINITIALIZED;
     m_atEnd = FALSE;

@@ -28,4 +28,25 @@ void CSoundSource::FreeFormat()
     if (!m_memoryMode)
         std::free(m_format);
     m_format = nullptr;
+    m_memoryMode = FALSE;
+    ForgetMemoryBlock();
+}
+
+void CSoundSource::EnterMemoryMode(const BYTE* data, DWORD size, const WAVEFORMATEX* format)
+{
+    FreeFormat();
+    m_memoryMode = TRUE;
+    // Never written through: the caller keeps the format, and the destructor leaves it alone.
+    m_format = const_cast<WAVEFORMATEX*>(format);
+    m_memoryStart = data;
+    m_memoryPosition = data;
+    m_memorySize = size;
+    m_size = size;
+}
+
+void CSoundSource::ForgetMemoryBlock()
+{
+    m_memoryStart = nullptr;
+    m_memoryPosition = nullptr;
+    m_memorySize = 0;
 }

@@ -12,7 +12,8 @@ public:
     virtual ~CSoundSource();
 
     virtual HRESULT Open(const char* path) = 0;
-    // Memory mode is not supported by our sources: nothing plays sounds from memory.
+    // Memory mode: size bytes of PCM at data in the given format, both kept by the caller (not
+    // copied) until the source is closed or opened again. Nothing in the client plays from memory.
     virtual HRESULT OpenFromMemory(const BYTE* data, DWORD size, const WAVEFORMATEX* format) = 0;
     virtual HRESULT Close() = 0;
     virtual HRESULT Read(BYTE* buffer, DWORD size, DWORD* bytesRead) = 0;
@@ -25,7 +26,11 @@ public:
     BYTE GetSilenceByte() const;
 
 protected:
+    // Drops the format (freed unless the caller owns it) and leaves memory mode.
     void FreeFormat();
+    // FreeFormat, then memory mode over the caller's block and format (neither null).
+    void EnterMemoryMode(const BYTE* data, DWORD size, const WAVEFORMATEX* format);
+    void ForgetMemoryBlock();
 
     WAVEFORMATEX* m_format;
     BOOL m_memoryMode;

@@ -127,9 +127,13 @@ HRESULT CWaveSoundSource::ReadHeader()
     return S_OK;
 }
 
-HRESULT CWaveSoundSource::OpenFromMemory(const BYTE*, DWORD, const WAVEFORMATEX*)
+HRESULT CWaveSoundSource::OpenFromMemory(const BYTE* data, DWORD size, const WAVEFORMATEX* format)
 {
-    return E_NOTIMPL;
+    if (data == nullptr || format == nullptr)
+        return E_INVALIDARG;
+    Close();
+    EnterMemoryMode(data, size, format);
+    return S_OK;
 }
 
 HRESULT CWaveSoundSource::Close()
@@ -140,11 +144,14 @@ HRESULT CWaveSoundSource::Close()
         m_mmio = nullptr;
     }
     m_resourceCopy.clear();
+    ForgetMemoryBlock();
     return S_OK;
 }
 
 HRESULT CWaveSoundSource::Read(BYTE* buffer, DWORD size, DWORD* bytesRead)
 {
+    if (m_memoryMode)
+        return ReadMemory(buffer, size, bytesRead);
     if (m_mmio == nullptr)
         return CO_E_NOTINITIALIZED;
     if (buffer == nullptr || bytesRead == nullptr)
@@ -172,8 +179,29 @@ HRESULT CWaveSoundSource::Read(BYTE* buffer, DWORD size, DWORD* bytesRead)
     return S_OK;
 }
 
+HRESULT CWaveSoundSource::ReadMemory(BYTE* buffer, DWORD size, DWORD* bytesRead)
+{
+    if (m_memoryStart == nullptr)
+        return CO_E_NOTINITIALIZED;
+    if (buffer == nullptr || bytesRead == nullptr)
+        return E_INVALIDARG;
+    const DWORD left = m_memorySize - static_cast<DWORD>(m_memoryPosition - m_memoryStart);
+    const DWORD count = size < left ? size : left;
+    std::memcpy(buffer, m_memoryPosition, count);
+    m_memoryPosition += count;
+    *bytesRead = count;
+    return S_OK;
+}
+
 HRESULT CWaveSoundSource::Rewind()
 {
+    if (m_memoryMode)
+    {
+        if (m_memoryStart == nullptr)
+            return CO_E_NOTINITIALIZED;
+        m_memoryPosition = m_memoryStart;
+        return S_OK;
+    }
     if (m_mmio == nullptr)
         return CO_E_NOTINITIALIZED;
     if (mmioSeek(m_mmio, m_riffChunk.dwDataOffset + sizeof(FOURCC), SEEK_SET) == -1)
@@ -186,5 +214,7 @@ HRESULT CWaveSoundSource::Rewind()
 
 BOOL CWaveSoundSource::IsAtEnd()
 {
+    if (m_memoryMode)
+        return m_memoryPosition == m_memoryStart + m_memorySize;
     return m_dataChunk.cksize == 0;
 }

@@ -21,6 +21,7 @@ public:
 private:
     HRESULT OpenResource(const char* name);
     HRESULT ReadHeader();
+    HRESULT ReadMemory(BYTE* buffer, DWORD size, DWORD* bytesRead);
 
     HMMIO m_mmio;
     // Its size counts the bytes still unread.

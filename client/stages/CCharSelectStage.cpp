@@ -14,8 +14,8 @@
 #include "KepGuiButton.h"
 #include "KepGuiDialog.h"
 #include "KepGuiStatic.h"
+#include "NotBuiltYet.h"
 #include "PopupServices.h"
-#include "StageSeams.h"
 #include "UserInfo.h"
 #include "WebPages.h"
 
@@ -198,8 +198,8 @@ bool CCharSelectStage::OnOpen()
 
 void CCharSelectStage::OnClose()
 {
-    if (MatchSeam::HasTennisGameMgr())
-        MatchSeam::RemoveAllPlayers();
+    if (HasTennisGameMgr())
+        RemoveAllPlayers();
 }
 
 bool CCharSelectStage::FrameMove(float elapsed)
@@ -314,8 +314,8 @@ void CCharSelectStage::Refresh()
         if (current->m_charType >= 0)
         {
             m_view->SetCharacter(*current, CGuiCtrlCharacter::ModeCharacter);
-            if (MatchSeam::HasTennisGameMgr())
-                MatchSeam::ShowMyCharacter();
+            if (HasTennisGameMgr())
+                ShowMyCharacter();
         }
         else
         {

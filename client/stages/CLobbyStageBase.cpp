@@ -15,9 +15,9 @@
 #include "KepGuiDialog.h"
 #include "KepGuiRadioButton.h"
 #include "KepGuiStatic.h"
+#include "NotBuiltYet.h"
 #include "PopupChecks.h"
 #include "PopupServices.h"
-#include "StageSeams.h"
 #include "UserInfo.h"
 #include "WebPages.h"
 
@@ -168,13 +168,13 @@ bool CLobbyStageBase::CreateLobby(CGuiWindow* parent, int id, const char* xmlNam
     m_password.CreateInParent(this);
     GetMakeRoomPopup()->CreateInParent(this);
     m_makeChatRoom.CreateInParent(this);
-    m_petPickup = PetPickupSeam::CreatePetPickupPopup();
+    m_petPickup = CreatePetPickupPopup();
     if (m_petPickup != nullptr)
         m_petPickup->CreateInParent(this);
     m_serverList.CreateInParent(this);
     m_myInfo = GetSharedPopup(PopupMyInfo);
     if (m_myInfo != nullptr)
-        SharedPopupSeam::SetMyInfoCardAnimate(m_myInfo, true);
+        SetMyInfoCardAnimate(m_myInfo, true);
     SetActive(GetControl(IdClub), g_clientConfig.m_enableGuildSystem != 0);
     GetSharedPopup(PopupOption);
     GetSharedPopup(PopupMessenger);
@@ -421,7 +421,8 @@ bool CLobbyStageBase::OpenLobby()
     }
     RequestRoomList(0, true, false);
     GetMakeRoomPopup()->SetOpen(false);
-    MatchSeam::ShowMyCharacter();
+    if (HasTennisGameMgr())
+        ShowMyCharacter();
     CSoundManager::GetInstance()->PlayBGM(BgmLobby, TRUE);
     Refresh();
     SendLobbyEntered();
@@ -431,7 +432,8 @@ bool CLobbyStageBase::OpenLobby()
 void CLobbyStageBase::OnClose()
 {
     GetMakeRoomPopup()->SetOpen(false);
-    MatchSeam::RemoveAllPlayers();
+    if (HasTennisGameMgr())
+        RemoveAllPlayers();
 }
 
 void CLobbyStageBase::SendLobbyEntered()
@@ -498,7 +500,7 @@ void CLobbyStageBase::OpenPetPickup()
     }
     if (m_petPickup == nullptr)
     {
-        KepTraceA("The pet pickup popup is not there yet.\n");
+        OpenPetPickupPopup();
         return;
     }
     OpenPopup(m_petPickup, true);

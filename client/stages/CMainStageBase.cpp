@@ -9,8 +9,8 @@
 #include "CSoundManager.h"
 #include "CStageManager.h"
 #include "KepGuiStatic.h"
+#include "NotBuiltYet.h"
 #include "PopupServices.h"
-#include "StageSeams.h"
 #include "UserInfo.h"
 #include "WebPages.h"
 
@@ -46,7 +46,7 @@ void CMainStageBase::CreateWithId(CGuiWindow* parent, int id)
         GetSharedPopup(type);
     m_myInfoPopup = FindSharedPopup(PopupMyInfo);
     if (m_myInfoPopup != nullptr)
-        SharedPopupSeam::SetMyInfoCardAnimate(m_myInfoPopup, true);
+        SetMyInfoCardAnimate(m_myInfoPopup, true);
     OnLayoutLoaded();
     m_exitPopup.CreateInParent(this);
 }
@@ -72,8 +72,8 @@ bool CMainStageBase::OnOpen()
 
 void CMainStageBase::OnClose()
 {
-    if (MatchSeam::HasTennisGameMgr())
-        MatchSeam::RemoveAllPlayers();
+    if (HasTennisGameMgr())
+        RemoveAllPlayers();
 }
 
 void CMainStageBase::Refresh()
@@ -87,8 +87,8 @@ void CMainStageBase::Refresh()
     SetControlActive(IdMessengerNotify, g_clientContext.GetMessengerFirstEntry());
     CCharInfo* character = g_userInfo.GetCurrentChar();
     SetControlActive(IdMyInfoNotify, character != nullptr && character->m_statPoints > 0);
-    if (character != nullptr && character->m_charType != -1 && MatchSeam::HasTennisGameMgr())
-        MatchSeam::ShowMyCharacter();
+    if (character != nullptr && character->m_charType != -1 && HasTennisGameMgr())
+        ShowMyCharacter();
     RefreshModeButtons();
 }
 

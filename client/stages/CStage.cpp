@@ -1,6 +1,8 @@
 #include "CStage.h"
 
-#include "StageSeams.h"
+#include "CGuiPopGuildSystem.h"
+#include "CGuiPopOption.h"
+#include "NotBuiltYet.h"
 #include "UserInfo.h"
 
 namespace
@@ -11,13 +13,13 @@ CGuiDialogWindow* MakeSharedPopup(int type)
     switch (type)
     {
     case CStage::PopupOption:
-        return SharedPopupSeam::CreateOptionPopup();
+        return new CGuiPopOption();
     case CStage::PopupMessenger:
-        return SharedPopupSeam::CreateMessengerPopup();
+        return CreateMessengerPopup();
     case CStage::PopupMyInfo:
-        return SharedPopupSeam::CreateMyInfoPopup();
+        return CreateMyInfoPopup();
     case CStage::PopupGuildSystem:
-        return SharedPopupSeam::CreateGuildSystemPopup();
+        return new CGuiPopGuildSystem();
     default:
         return nullptr;
     }
@@ -67,7 +69,14 @@ CGuiDialogWindow* CStage::GetSharedPopup(int type)
 bool CStage::OpenSharedPopup(int type)
 {
     CGuiDialogWindow* popup = FindSharedPopup(type);
-    return popup != nullptr && OpenPopup(popup, true);
+    if (popup != nullptr)
+        return OpenPopup(popup, true);
+    // The buttons of the popups not built yet end here.
+    if (type == PopupMessenger)
+        OpenMessengerPopup();
+    else if (type == PopupMyInfo)
+        OpenMyInfoPopup();
+    return false;
 }
 
 CGuiDialogWindow* CStage::FindSharedPopup(int type) const
@@ -81,7 +90,7 @@ void CStage::OnNotify(int code, void* object, int value)
     {
         CCharInfo* character = g_userInfo.GetCurrentChar();
         if (character != nullptr)
-            SharedPopupSeam::SetMyInfoChar(m_sharedPopups[PopupMyInfo], character);
+            SetMyInfoChar(m_sharedPopups[PopupMyInfo], character);
     }
     if (code == NotifyMessengerChanged && m_sharedPopups[PopupMessenger] != nullptr)
         Refresh();

@@ -22,7 +22,7 @@ public:
     void Destroy() override;
     void OnNotify(int code, void* object, int value) override;
 
-    // Null for an unknown type or when the popup cannot be made.
+    // Null for an unknown type or a popup not built yet.
     CGuiDialogWindow* GetSharedPopup(int type);
     // False when the popup was never made.
     bool OpenSharedPopup(int type);

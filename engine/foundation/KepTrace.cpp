@@ -12,11 +12,14 @@ namespace
 {
 
 const int kTraceSize = 1024;
+const int kFormatTempSize = 4096;
 const int kDebugPointerCount = 10;
 
 // Each thread's last trace: the music thread traces while the main thread does.
 thread_local char t_traceA[kTraceSize];
 thread_local wchar_t t_traceW[kTraceSize];
+// One per thread as well, so the music thread's texts never overwrite the main thread's.
+thread_local char t_formatTemp[kFormatTempSize];
 void* g_debugPointers[kDebugPointerCount];
 HWND g_errorBoxOwner = nullptr;
 
@@ -68,6 +71,15 @@ KEP_ENGINE_API void KepFormat(char* out, int size, const char* format, ...)
     va_start(args, format);
     KepFormatV(out, static_cast<size_t>(size), format, args);
     va_end(args);
+}
+
+KEP_ENGINE_API const char* KepFormatTemp(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    KepFormatV(t_formatTemp, kFormatTempSize, format, args);
+    va_end(args);
+    return t_formatTemp;
 }
 
 KEP_ENGINE_API void KepErrorA(bool showBox, const char* file, int line, const char* format, ...)

@@ -23,6 +23,8 @@ KEP_ENGINE_API void KepXmlErrorReport(bool showBox, const char* format, ...) KEP
 KEP_ENGINE_API KepMessageBoxSink* KepSetEngineMessageBoxSink(KepMessageBoxSink* sink);
 // Cuts the text to fit size (terminator included).
 KEP_ENGINE_API void KepFormat(char* out, int size, const char* format, ...) KEP_PRINTF_FORMAT(3, 4);
+// Into a 4096-byte buffer of the calling thread's own (cut to fit), valid until its next call.
+KEP_ENGINE_API const char* KepFormatTemp(const char* format, ...) KEP_PRINTF_FORMAT(1, 2);
 // The key of the encrypted "set" files: the client passes DataKey of section Default of
 // Save/Config.ini before any such file is opened; without it they cannot be opened. Only the
 // first 16 characters count; null or an empty text forgets the key.

@@ -311,8 +311,6 @@ HRESULT KepEngine::CreateKepFont(int height, int width, int weight, int mipLevel
     return 0;
 }
 
-// Creation operations not built yet.
-
 bool KepEngine::CreateKepObject(const char* meshFile, IKepObject** object)
 {
     NullOut(object);

@@ -143,7 +143,6 @@ TEST_F(RoomUserList, BlockAnnouncementsCarryNameTextAndUser)
     EXPECT_EQ(std::wstring(L"Me ") + g_clientContext.GetText("MSG_CHAT_BLOCK") + L" Def\n", SentText(0));
     EXPECT_EQ(5, s_sent[1].body[0]);
     EXPECT_EQ(std::wstring(L"Me ") + g_clientContext.GetText("MSG_CHAT_UNBLOCK") + L" Abc\n", SentText(1));
-    g_clientContext.UnloadTextTables();
 }
 
 TEST_F(RoomUserList, UnblockRemovesTheMatchedUserNotAnotherWithItsRoomId)

@@ -34,7 +34,7 @@ protected:
         ASSERT_EQ(1, g_clientConfig.Load("Save/Config.ini"));
         g_clientContext.SetLanguage(kEnglish);
         ASSERT_TRUE(g_clientContext.LoadTextTables());
-        ASSERT_TRUE(CreateItemLists());
+        ASSERT_TRUE(CreateItemLists(&m_icons));
     }
 
     void TearDown() override
@@ -42,7 +42,6 @@ protected:
         CInventory::SetServerClockSource(nullptr);
         CInventory::GetInstance()->ResetForTests();
         ClearItemLists();
-        ClearSharedDialogImages();
         AccountTest::TearDown();
     }
 
@@ -59,6 +58,8 @@ protected:
             packet->AddInt64(uint32_t(item.expiry), uint32_t(item.expiry >> 32));
         }
     }
+
+    RecordingIconImages m_icons;
 
     static CSendPacket ItemList(int16_t command, const std::vector<Owned>& items)
     {

@@ -1,7 +1,7 @@
 #include "ItemCommon.h"
 
 #include "ItemDataFixture.h"
-#include "SharedDialogImages.h"
+#include "RecordingIconImages.h"
 
 #include <cstdio>
 #include <cstring>
@@ -11,49 +11,61 @@ using ItemCommonTest = ItemDataTest;
 TEST_F(ItemCommonTest, RegistersEachSheetAsTwentyFiveCellsAtPitch102)
 {
     EnterTree();
-    ASSERT_TRUE(ItemCommon::GetInstance()->Load());
-    EXPECT_EQ(3, GetSharedDialogTextureCount());
+    ASSERT_TRUE(ItemCommon::GetInstance()->Load(&icons));
+    EXPECT_EQ((std::vector<std::string>{"Res/Gui/Icon/Icon_Char", "Res/Gui/Icon/Icon_Parts", "Res/Gui/Icon/Icon_Etc"}),
+              icons.textures);
     EXPECT_EQ(75, ItemCommon::GetInstance()->GetIconCount());
-    for (const char* sheet : {"Icon_Char.png", "Icon_Parts.png", "Icon_Etc.png"})
+    const char* const sheets[] = {"Icon_Char", "Icon_Parts", "Icon_Etc"};
+    for (int sheet = 0; sheet < 3; ++sheet)
     {
         for (int i = 0; i < 25; ++i)
         {
             char name[64];
-            std::snprintf(name, sizeof(name), "%s_%02d", sheet, i);
-            const SharedDialogImageEntry* entry = FindSharedDialogImage(name);
-            ASSERT_NE(nullptr, entry) << name;
-            EXPECT_EQ(std::string("Res/Gui/Icon/") + sheet, GetSharedDialogTexture(entry->m_texture)) << name;
-            EXPECT_EQ(2 + 102 * (i % 5), entry->m_image.m_x) << name;
-            EXPECT_EQ(2 + 102 * (i / 5), entry->m_image.m_y) << name;
-            EXPECT_EQ(100, entry->m_image.m_width) << name;
-            EXPECT_EQ(100, entry->m_image.m_height) << name;
+            std::snprintf(name, sizeof(name), "%s_%02d", sheets[sheet], i);
+            const RecordingIconImages::Image* image = icons.Find(name);
+            ASSERT_NE(nullptr, image) << name;
+            EXPECT_EQ(sheet, image->slot) << name;
+            EXPECT_EQ(2 + 102 * (i % 5), image->x) << name;
+            EXPECT_EQ(2 + 102 * (i / 5), image->y) << name;
+            EXPECT_EQ(100, image->width) << name;
+            EXPECT_EQ(100, image->height) << name;
             EXPECT_TRUE(ItemCommon::GetInstance()->HasIcon(name)) << name;
         }
-        std::string past = std::string(sheet) + "_25";
-        EXPECT_EQ(nullptr, FindSharedDialogImage(past.c_str()));
+        std::string past = std::string(sheets[sheet]) + "_25";
+        EXPECT_EQ(nullptr, icons.Find(past.c_str()));
         EXPECT_FALSE(ItemCommon::GetInstance()->HasIcon(past.c_str()));
     }
     // The last cell ends at 510 of the 512-pixel sheet.
-    const SharedDialogImageEntry* last = FindSharedDialogImage("Icon_Etc.png_24");
+    const RecordingIconImages::Image* last = icons.Find("Icon_Etc_24");
     ASSERT_NE(nullptr, last);
-    EXPECT_EQ(410, last->m_image.m_x);
-    EXPECT_EQ(410, last->m_image.m_y);
+    EXPECT_EQ(410, last->x);
+    EXPECT_EQ(410, last->y);
 }
 
-// The shared dialog refuses a name it already holds, as a second load of the same sheets meets.
-TEST_F(ItemCommonTest, FailsWhenTheDialogRefusesAnImage)
+// The shared dialog refuses a name it already holds, as a second load of the same sheets meets,
+// and a texture it cannot take; without a dialog there is nowhere to register.
+TEST_F(ItemCommonTest, FailsWhenTheDialogRefusesATextureOrAnImageOrIsMissing)
 {
     EnterTree();
-    SharedDialogImage taken = {"Icon_Parts.png_07", 0, 0, 1, 1};
-    ASSERT_TRUE(AddSharedDialogImages("Res/Gui/Other.png", &taken, 1));
-    EXPECT_FALSE(ItemCommon::GetInstance()->LoadIcons());
-    EXPECT_NE(nullptr, std::strstr(KepGetTraceMsgA(), "Icon_Parts.png")) << KepGetTraceMsgA();
+    ASSERT_EQ(0, icons.AddTexture("Res/Gui/Other.png"));
+    ASSERT_TRUE(icons.AddImage("Icon_Parts_07", 0, 0, 0, 1, 1));
+    EXPECT_FALSE(ItemCommon::GetInstance()->LoadIcons(&icons));
+    EXPECT_NE(nullptr, std::strstr(KepGetTraceMsgA(), "Icon_Parts")) << KepGetTraceMsgA();
+
+    RecordingIconImages refusing;
+    refusing.refuseTextures = true;
+    EXPECT_FALSE(ItemCommon::GetInstance()->LoadIcons(&refusing));
+    EXPECT_NE(nullptr, std::strstr(KepGetTraceMsgA(), "Icon_Char")) << KepGetTraceMsgA();
+    EXPECT_TRUE(refusing.images.empty());
+
+    EXPECT_FALSE(ItemCommon::GetInstance()->LoadIcons(nullptr));
+    EXPECT_EQ(0, ItemCommon::GetInstance()->GetIconCount());
 }
 
 TEST_F(ItemCommonTest, FindsMeshPathsByCharacterAndIndex)
 {
     EnterTree();
-    ASSERT_TRUE(ItemCommon::GetInstance()->Load());
+    ASSERT_TRUE(ItemCommon::GetInstance()->Load(&icons));
     ItemCommon* common = ItemCommon::GetInstance();
     EXPECT_STREQ("Res/Mesh/Item/Tavi_Hair_01", common->FindMeshPath(0, 1101));
     EXPECT_STREQ("Res/Mesh/Item/Teno_Wristband_01", common->FindMeshPath(4, 1502));
@@ -62,13 +74,13 @@ TEST_F(ItemCommonTest, FindsMeshPathsByCharacterAndIndex)
     EXPECT_EQ(nullptr, common->FindMeshPath(5, 1101));
     common->Clear();
     EXPECT_EQ(nullptr, common->FindMeshPath(0, 1101));
-    EXPECT_TRUE(common->HasIcon("Icon_Char.png_00"));
+    EXPECT_TRUE(common->HasIcon("Icon_Char_00"));
 }
 
 TEST_F(ItemCommonTest, KeepsTheFirstOfTwoMeshesForOneIndex)
 {
     EnterTree("TwoMeshes");
-    ASSERT_TRUE(ItemCommon::GetInstance()->Load());
+    ASSERT_TRUE(ItemCommon::GetInstance()->Load(&icons));
     EXPECT_STREQ("Res/Mesh/Item/Tavi_Hair_01", ItemCommon::GetInstance()->FindMeshPath(0, 1101));
     EXPECT_EQ(7, ItemCommon::GetInstance()->GetMeshCount());
 }
@@ -77,7 +89,7 @@ TEST_F(ItemCommonTest, BuildsTheLanguageAttributeNamesFromTheClientLanguage)
 {
     ASSERT_TRUE(LoadTexts(CClientContext::LanguageGerman));
     EnterTree();
-    ASSERT_TRUE(ItemCommon::GetInstance()->Load());
+    ASSERT_TRUE(ItemCommon::GetInstance()->Load(&icons));
     EXPECT_STREQ("Name_de", ItemBase::GetNameAttribute());
     EXPECT_STREQ("Desc_de", ItemBase::GetDescAttribute());
 }

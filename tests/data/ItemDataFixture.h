@@ -5,7 +5,7 @@
 #include "CClientServices.h"
 #include "ItemLists.h"
 #include "KepExports.h"
-#include "SharedDialogImages.h"
+#include "RecordingIconImages.h"
 #include "TempDirectory.h"
 #include "TestPaths.h"
 
@@ -22,8 +22,9 @@ inline std::string ItemFixturesPath()
     return TestProgramPath("fixtures/data-items");
 }
 
-// Every test starts with empty tables, no registered icons, the constructed context with the
-// sample's data key and English ("_en") texts, and leaves them so.
+// Every test starts with empty tables, the constructed context with the sample's data key and
+// English ("_en") texts, and leaves them so. Each load registers its icons in a fresh registry
+// that stands in for the shared dialog, as start-up does once.
 class ItemDataTest : public testing::Test
 {
 protected:
@@ -63,14 +64,16 @@ protected:
     bool LoadTree(const char* fixture = nullptr)
     {
         EnterTree(fixture);
-        return CreateItemLists();
+        icons = RecordingIconImages();
+        return CreateItemLists(&icons);
     }
+
+    RecordingIconImages icons;
 
 private:
     static void ResetState()
     {
         ClearItemLists();
-        ClearSharedDialogImages();
         g_clientConfig = CClientConfig();
         g_clientContext.Reset();
         ResetClientServices();

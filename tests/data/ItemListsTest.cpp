@@ -89,7 +89,7 @@ TEST_F(ItemListsTest, LoadsOrFailsEachFixtureWithItsReport)
         {"UnknownUseType", false, {L"ItemBase (6) : Error unknown UseType. \"Weekly\".\n"}, nullptr},
         {"LowerCaseUseType", true, {}, nullptr},
         {"NoNameEn", false, {L"ItemBase (4) : Failed to find attribute. \"Name_en\".\n"}, nullptr},
-        {"UnregisteredIcon", false, {}, "Item_Tools.xml (6) : Item: Icon \"Icon_Etc.png_25\" is no image"},
+        {"UnregisteredIcon", false, {}, "Item_Tools.xml (6) : Item: Icon \"Icon_Etc_25\" is no image"},
         {"PetItemNotCount", false, {}, "Item_PetItem.xml (6) : Item: a pet item must have UseType \"Count\""},
         {"CapStyle1", false, {kItemListError}, "Item_Parts.xml (5) : Item: Style 1 needs Part \"BODY\""},
         {"BodyLegStyle0", false, {kItemListError}, "Leg 1 needs Part \"PANTS\" or Style 1"},
@@ -110,7 +110,6 @@ TEST_F(ItemListsTest, LoadsOrFailsEachFixtureWithItsReport)
     for (const Case& c : cases)
     {
         ClearItemLists();
-        ClearSharedDialogImages();
         size_t boxesBefore = m_boxes.Boxes().size();
         EXPECT_EQ(c.loads, LoadTree(c.fixture)) << c.fixture;
         std::vector<std::wstring> shown = BoxTexts(m_boxes);
@@ -139,7 +138,7 @@ TEST_F(ItemListsTest, StopsAtAMissingCharacterTableWithoutABox)
     EXPECT_TRUE(FullScreenLog::calls.empty());
     // The tables after it were never read.
     EXPECT_EQ(0, ItemPartsList::GetInstance()->GetCount());
-    EXPECT_TRUE(ItemCommon::GetInstance()->HasIcon("Icon_Char.png_00"));
+    EXPECT_TRUE(ItemCommon::GetInstance()->HasIcon("Icon_Char_00"));
 }
 
 // Every language the client can end up with: the default and the five the options accept.
@@ -157,7 +156,6 @@ TEST_F(ItemListsTest, LoadsTheWholeSampleTreeInEveryLanguage)
     for (const Language& language : languages)
     {
         ClearItemLists();
-        ClearSharedDialogImages();
         ASSERT_TRUE(LoadTexts(language.index));
         const char* suffix = g_clientContext.GetLanguageSuffix(true);
         ASSERT_TRUE(LoadTree()) << suffix;

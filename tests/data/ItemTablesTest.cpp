@@ -35,7 +35,7 @@ TEST_F(ItemTablesTest, ReadsTheCommonAttributes)
     EXPECT_EQ(ItemCategorySpecial, ticket->m_category);
     EXPECT_EQ(L"Name Change Ticket", ticket->m_name);
     EXPECT_EQ(L"Changes your character's name once.", ticket->m_desc);
-    EXPECT_EQ("Icon_Etc.png_00", ticket->m_icon);
+    EXPECT_EQ("Icon_Etc_00", ticket->m_icon);
     EXPECT_EQ(2, ticket->m_grade);
     EXPECT_EQ(ItemUseCount, ticket->m_useType);
     EXPECT_EQ(1, ticket->m_maxUse);
@@ -49,7 +49,7 @@ TEST_F(ItemTablesTest, ReadsTheCommonAttributes)
     // Characters and pets carry no use rules.
     const ItemChar* tavi = ItemCharList::GetInstance()->GetAt(0);
     ASSERT_NE(nullptr, tavi);
-    EXPECT_EQ(1, tavi->m_index);
+    EXPECT_EQ(0, tavi->m_index);
     EXPECT_EQ(ItemUseNone, tavi->m_useType);
     EXPECT_EQ(ItemUseNone, ItemPetCharList::GetInstance()->FindItem(7002)->m_useType);
     EXPECT_EQ(1, ItemPetCharList::GetInstance()->FindItem(7002)->m_model);
@@ -76,7 +76,7 @@ TEST_F(ItemTablesTest, ReadsEachCategorysOwnFields)
     const ItemRecipeInfo* snack = ItemRecipeInfoList::GetInstance()->FindItem(11002);
     ASSERT_NE(nullptr, snack);
     EXPECT_EQ(1, snack->m_kind);
-    EXPECT_EQ("Icon_Etc.png_24", snack->m_icon2);
+    EXPECT_EQ("Icon_Etc_24", snack->m_icon2);
     EXPECT_EQ(2, snack->m_houseLevel);
     EXPECT_EQ(9003, snack->m_materials[2]);
     EXPECT_EQ(1, snack->m_counts[2]);

@@ -28,7 +28,7 @@ FIXTURES = {
     "UnknownUseType": [("replace", ITEM + "Item_Quick.xml", 'UseType="Time"', 'UseType="Weekly"')],
     "LowerCaseUseType": [("replace", ITEM + "Item_Quick.xml", 'UseType="Time"', 'UseType="time"')],
     "NoNameEn": [("replace", ITEM + "Item_Quick.xml", 'Name_en="Energy Drink" ', "")],
-    "UnregisteredIcon": [("replace", ITEM + "Item_Tools.xml", 'Icon="Icon_Etc.png_12"', 'Icon="Icon_Etc.png_25"')],
+    "UnregisteredIcon": [("replace", ITEM + "Item_Tools.xml", 'Icon="Icon_Etc_12"', 'Icon="Icon_Etc_25"')],
     "PetItemNotCount": [("replace", ITEM + "Item_PetItem.xml", 'UseType="Count" MaxUse="5"', 'UseType="Durable" MaxUse="5"')],
     "CapStyle1": [("replace", ITEM + "Item_Parts.xml", 'Part="CAP" Mesh="2" Tex="0" Hair="0"', 'Part="CAP" Mesh="2" Tex="0" Hair="0" Style="1"')],
     "BodyLegStyle0": [("replace", ITEM + "Item_Parts.xml", 'Hair="0" Style="1" Leg="1"', 'Hair="0" Style="0" Leg="1"')],
@@ -46,7 +46,7 @@ FIXTURES = {
     "DuplicateIndex": [("replace", ITEM + "Item_Special.xml", "</ItemList>",
                         '\t<Item Index="3001" Name_en="Second Ticket" Name_uk="Second Ticket" Name_de="Zweites Ticket" '
                         'Name_es="Segundo billete" Name_fr="Second ticket" Name_it="Secondo biglietto" '
-                        'Icon="Icon_Etc.png_00" UseType="Count" MaxUse="2"/>\n</ItemList>')],
+                        'Icon="Icon_Etc_00" UseType="Count" MaxUse="2"/>\n</ItemList>')],
     "ChansPer23": [("replace", LOTTERY + "EU_Lot_10.xml", 'ChansPer="1.5"', 'ChansPer="2.3"')],
     "RepeatedPrize": [("replace", LOTTERY + "EU_Lot_07.xml", SEFA_DRESS_PRIZE,
                        SEFA_DRESS_PRIZE + '\n\t<LotteryItem_Sefa Index="1403" _Name_="Tennis Dress" ShopIndex="31403" '

@@ -58,7 +58,6 @@ TEST_F(ProductInfoTest, RefusesEachBrokenRule)
     for (const Case& c : cases)
     {
         ClearItemLists();
-        ClearSharedDialogImages();
         const size_t before = m_boxes.Boxes().size();
         ASSERT_TRUE(LoadTree(c.fixture)) << c.fixture;
         EXPECT_FALSE(Shop()->Load()) << c.fixture;
@@ -67,7 +66,6 @@ TEST_F(ProductInfoTest, RefusesEachBrokenRule)
             boxes.push_back(m_boxes.Boxes()[i].text);
         EXPECT_EQ(c.boxes, boxes) << c.fixture;
         ClearItemLists();
-        ClearSharedDialogImages();
     }
 }
 
@@ -94,7 +92,7 @@ TEST_F(ProductInfoTest, LoadsTheSampleShopSortedAndFiled)
     const Product* set = Shop()->FindProduct(203);
     ASSERT_NE(nullptr, set);
     EXPECT_EQ(L"Summer Set", set->m_name);
-    EXPECT_EQ("Icon_Parts.png_03", set->m_icon);
+    EXPECT_EQ("Icon_Parts_03", set->m_icon);
     EXPECT_EQ(3, set->m_level);
     EXPECT_EQ(L"Spiky Hair", Shop()->FindProduct(201)->m_name);
 

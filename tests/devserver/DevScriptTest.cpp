@@ -57,6 +57,12 @@ TEST(DevScript, RefusesBadScriptsWithTheirLine)
         { "echo of a bad width", kServer + "on a kLogin\n  send kLoginReply\n    echo i64 0\n  end\nend\n",
           "line 4: echo takes the width i8, i16 or i32" },
         { "unknown server of a handler", kServer + "on b kLogin\nend\n", "line 2: no server is named 'b'" },
+        { "body of a connect", kServer + "on a connect body 00\nend\n",
+          "line 2: body takes the hex bytes a request's body starts with, and only for a command" },
+        { "body of odd hex", kServer + "on a kLogin body 000\nend\n",
+          "line 2: body takes the hex bytes a request's body starts with, and only for a command" },
+        { "a word other than body", kServer + "on a kLogin after 00\nend\n",
+          "line 2: on takes a server and a command (or connect), then optionally body <hex>" },
         { "unknown server of a port", kServer + "on a kLogin\n  send kLoginReply\n    port b\n  end\nend\n",
           "line 4: no server is named 'b'" },
         { "server named twice", kServer + kServer, "line 2: server 'a' is named twice" },
@@ -88,7 +94,8 @@ TEST(DevScript, ReadsHandlersActionsAndLimits)
                              "server login a free   # trailing comment\n"
                              "server game b 16001\n"
                              "on a connect\n  wait 5\n  close\nend\n"
-                             "on game kRoomListRequest\n  send kRoomList\n    i16 0\n  end\nend\n",
+                             "on game kRoomListRequest\n  send kRoomList\n    i16 0\n  end\nend\n"
+                             "on b kGuildListRequest body 0000ff00\nend\n",
                              &error))
         << error;
     EXPECT_EQ(500u, script.m_idleLimit);
@@ -100,7 +107,7 @@ TEST(DevScript, ReadsHandlersActionsAndLimits)
     ASSERT_EQ(2u, script.m_servers.size());
     EXPECT_EQ(ScriptServer::FixedPort, script.m_servers[1].portKind);
     EXPECT_EQ(16001, script.m_servers[1].port);
-    ASSERT_EQ(2u, script.m_handlers.size());
+    ASSERT_EQ(3u, script.m_handlers.size());
     EXPECT_TRUE(script.m_handlers[0].onConnect);
     ASSERT_EQ(2u, script.m_handlers[0].actions.size());
     EXPECT_EQ(ScriptAction::Wait, script.m_handlers[0].actions[0].kind);
@@ -109,6 +116,9 @@ TEST(DevScript, ReadsHandlersActionsAndLimits)
     EXPECT_EQ("game", script.m_handlers[1].serverName);
     EXPECT_EQ(GameProtocol::kRoomListRequest, script.m_handlers[1].command);
     EXPECT_EQ(GameProtocol::kRoomList, script.m_handlers[1].actions[0].command);
+    EXPECT_TRUE(script.m_handlers[1].bodyStart.empty());
+    EXPECT_EQ((std::vector<uint8_t>{ 0, 0, 0xFF, 0 }), script.m_handlers[2].bodyStart);
+    EXPECT_TRUE(script.m_handlers[2].actions.empty());
 }
 
 TEST(DevScript, NamesCommandsAsTheProtocolHeaderDoes)

@@ -18,8 +18,9 @@
 #include "ManualClock.h"
 #include "MessengerServices.h"
 #include "MessageBoxRecorder.h"
+#include "RecordingIconImages.h"
+#include "ScopedGlobals.h"
 #include "ScriptedServer.h"
-#include "SharedDialogImages.h"
 #include "TempDirectory.h"
 #include "TestPaths.h"
 #include "UserInfo.h"
@@ -98,7 +99,6 @@ protected:
         CMessenger::GetInstance()->Reset();
         CInventory::GetInstance()->Clear();
         ClearItemLists();
-        ClearSharedDialogImages();
         g_clientContext.Reset();
         KepSetDataKey(nullptr);
         RemoveAccountServices();
@@ -234,16 +234,17 @@ TEST_F(DevServerEndToEnd, TheMessengerLoadsTheDefaultScriptsFriendsAndFirstMemoP
 
 TEST_F(DevServerEndToEnd, TheInventoryHoldsTheDefaultScriptsItemsAfterTheCharacterLogin)
 {
-    // The item tables of the sample tree, which the inventory checks every record against.
-    const CClientConfig config = g_clientConfig;
+    // The item tables of the sample tree, which the inventory checks every record against; the
+    // sample's settings only for as long as they are read.
     {
+        ScopedValue<CClientConfig> config(g_clientConfig);
         ScopedCurrentDirectory sample(TestProgramPath("fixtures/data-items/Sample"));
         ASSERT_EQ(1, g_clientConfig.Load("Save/Config.ini"));
         g_clientContext.SetLanguage(3);
         ASSERT_TRUE(g_clientContext.LoadTextTables());
-        ASSERT_TRUE(CreateItemLists());
+        RecordingIconImages icons;
+        ASSERT_TRUE(CreateItemLists(&icons));
     }
-    g_clientConfig = config;
     CInventory::GetInstance()->Clear();
     ASSERT_NO_FATAL_FAILURE(StartDefaultServerAndLogIn());
     ASSERT_TRUE(main()->RequestChannelList(true));

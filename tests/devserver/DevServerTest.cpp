@@ -1,7 +1,10 @@
+#include "CGuildData.h"
+#include "CGuildPackets.h"
 #include "CPacketBuffer.h"
 #include "CReceivePacket.h"
 #include "CSendPacket.h"
 #include "DevServer.h"
+#include "DevServerProcess.h"
 #include "GameProtocol.h"
 #include "ScriptedServer.h"
 #include "TempDirectory.h"
@@ -9,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -266,5 +270,118 @@ TEST(DevServer, EchoesBytesOfTheRequestAndSendsNothingForATooShortOne)
     client.Write(PlainPacket(kMemoPageRequest, false, { 2, 0x34 }));
     EXPECT_TRUE(client.Read(&server, 1, kQuietWait).empty());
     EXPECT_TRUE(Contains(server.GetTranscript(), "its request is too short to echo; not sent"));
+}
+
+TEST(DevServer, AnswersOnlyTheRequestsWhoseBodyStartsAsItsHandlerSays)
+{
+    DevServer server;
+    ASSERT_TRUE(StartServer(&server, "server game a free\n"
+                                     "on a kGuildMembersRequest body 00000000\n  send kGuildMembers\n    i16 0\n  end\nend\n"));
+    RawClient client;
+    ASSERT_TRUE(client.Connect(server.GetPort("a")));
+    ASSERT_EQ(1u, client.Read(&server, 1).size());
+    struct Case
+    {
+        const char* why;
+        std::vector<uint8_t> body;
+        bool answered;
+    };
+    const Case cases[] = {
+        { "the first records", { 0, 0, 0, 0 }, true },
+        { "more after record 33", { 33, 0, 0, 0 }, false },
+        { "a body shorter than the start", { 0, 0 }, false },
+        { "the start and more", { 0, 0, 0, 0, 9 }, true },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        client.Write(PlainPacket(kGuildMembersRequest, false, c.body));
+        const std::vector<CReceivePacket> answer = client.Read(&server, 1, c.answered ? kWait : kQuietWait);
+        ASSERT_EQ(c.answered ? 1u : 0u, answer.size());
+        if (c.answered)
+            EXPECT_EQ(kGuildMembers, answer[0].GetCommand());
+    }
+}
+
+// The guild data of one test, put back on every way out.
+struct ScopedGuildData
+{
+    ScopedGuildData() { CGuildData::GetInstance()->ResetForTests(); }
+    ~ScopedGuildData() { CGuildData::GetInstance()->ResetForTests(); }
+};
+
+TEST(DevServer, TheDefaultScriptAnswersTheGuildWindowsRequestsWithRecordsItsReadersTake)
+{
+    // The script beside the program, its servers on free ports and its packets plain for the bare client.
+    const std::string program = DevServerProcess::ProgramPath();
+    DevScript script;
+    std::string error;
+    ASSERT_TRUE(script.Load(program.substr(0, program.size() - 4) + ".script", &error)) << error;
+    for (ScriptServer& scriptServer : script.m_servers)
+        scriptServer.portKind = ScriptServer::FreePort;
+    script.m_coding = DevScript::CodingPlain;
+    DevServer server;
+    ASSERT_TRUE(server.Start(script, DevServerOptions(), &error)) << error;
+    RawClient client;
+    ASSERT_TRUE(client.Connect(server.GetPort("channel1")));
+    ASSERT_EQ(1u, client.Read(&server, 1).size());
+    ScopedGuildData scoped;
+    CGuildData* guild = CGuildData::GetInstance();
+
+    struct Case
+    {
+        int16_t request;
+        std::vector<uint8_t> body;
+        int16_t answer;
+        std::function<bool(CReceivePacket*)> read;
+    };
+    const std::vector<uint8_t> fromStart = { 0, 0, 0, 0 };
+    const Case cases[] = {
+        { kGuildOwnRequest, {}, kGuildOwn, [&](CReceivePacket* packet) { return guild->ReadOwnGuild(packet); } },
+        { kGuildListRequest, fromStart, kGuildList, [&](CReceivePacket* packet) { return guild->ReadGuildList(packet); } },
+        { kGuildMembersRequest, fromStart, kGuildMembers, [&](CReceivePacket* packet) { return guild->ReadMembers(packet); } },
+        { kGuildApplicantsRequest, fromStart, kGuildApplicants,
+          [&](CReceivePacket* packet) { return guild->ReadApplicants(packet); } },
+        { kGuildGoldLogRequest, fromStart, kGuildGoldLog, [&](CReceivePacket* packet) { return guild->ReadGoldLog(packet); } },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(GetCommandName(c.request));
+        client.Write(PlainPacket(c.request, false, c.body));
+        std::vector<CReceivePacket> answer = client.Read(&server, 1);
+        ASSERT_EQ(1u, answer.size());
+        ASSERT_EQ(c.answer, answer[0].GetCommand());
+        // The guild window's own way: the head of the answer, then the records behind it, to the end.
+        GuildReply reply;
+        ASSERT_TRUE(CGuildPackets::ReadReply(&answer[0], &reply));
+        EXPECT_EQ(0, reply.m_result);
+        EXPECT_TRUE(c.read(&answer[0]));
+        EXPECT_FALSE(answer[0].HasReadError());
+        EXPECT_EQ(answer[0].GetPacketLength(), answer[0].GetCursor()) << "bytes left behind the records";
+    }
+
+    const CGuildInfo& own = guild->GetOwnGuild();
+    EXPECT_EQ(L"Baseliners", own.m_name);
+    EXPECT_EQ(L"Tomas", own.m_masterName);
+    EXPECT_EQ(std::vector<std::wstring>{ L"Ria" }, own.m_subMasterNames);
+    EXPECT_EQ(2, own.m_applicantCount);
+    ASSERT_EQ(4, guild->GetGuildCount());
+    EXPECT_EQ(L"Aces High", guild->GetGuild(3)->m_name);
+    EXPECT_EQ((std::vector<uint8_t>{ 0, 1, 2, 3, 4 }), guild->GetGuild(3)->m_entryChecks);
+    ASSERT_EQ(4, guild->GetMemberCount());
+    EXPECT_EQ(3, guild->GetMember(0)->m_grade);
+    EXPECT_STREQ(L"Emil", guild->GetMember(3)->m_name);
+    ASSERT_EQ(2, guild->GetApplicantCount());
+    EXPECT_STREQ(L"Gus", guild->GetApplicant(1)->m_name);
+    ASSERT_EQ(2, guild->GetGoldLogCount());
+    EXPECT_EQ(-2000, guild->GetGoldLog(1)->m_amount);
+
+    // Asking for more after the last record held gets nothing: the lists hold no duplicates.
+    for (int16_t request : { kGuildListRequest, kGuildMembersRequest, kGuildApplicantsRequest })
+    {
+        SCOPED_TRACE(GetCommandName(request));
+        client.Write(PlainPacket(request, false, { 44, 0, 0, 0 }));
+        EXPECT_TRUE(client.Read(&server, 1, kQuietWait).empty());
+    }
 }
 }

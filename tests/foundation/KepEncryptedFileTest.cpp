@@ -4,8 +4,7 @@
 #include "KepExports.h"
 #include "KepFactories.h"
 #include "KepFileCipher.h"
-#include "KepResourceManager.h"
-#include "KepStringPool.h"
+#include "ScopedResources.h"
 #include "TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -214,18 +213,15 @@ TEST(KepEncryptedFile, ChangedPathsThatDoNotFitAreRefused)
 
 TEST_F(KepEncryptedFileTest, OpensThroughTheSearchPathFromAPack)
 {
-    KepStringPool::Create();
-    KepResourceManager::Create();
+    ScopedResources resources;
     const char* names[] = {"Res"};
-    ASSERT_TRUE(KepResourceManager::GetInstance()->SetSearchPaths(names, 1));
+    ASSERT_TRUE(resources.Get()->SetSearchPaths(names, 1));
     EXPECT_EQ(Source("Res/Script/Item.xml"),
               ReadAll(KepStreamFactory::OpenFromEncryptedFileExt("Res/Script/Item.xml", "set", nullptr)));
     EXPECT_EQ(Source("Res/Script/Text/Text_Gui.xml"),
               ReadAll(KepStreamFactory::OpenFromEncryptedFileExt("Res/Script/Text/Text_Gui.xml", "set", nullptr)));
     // Loose files of the tree come through the same path.
     EXPECT_EQ(Source("Res/Readme.txt"), ReadAll(KepStreamFactory::OpenFromFile("Res/Readme.txt")));
-    KepResourceManager::Destroy();
-    KepStringPool::Destroy();
 }
 
 // The file reader deciphers in chunks straight into the stream's block: across chunk borders,

@@ -4,8 +4,8 @@
 #include "KepExports.h"
 #include "KepFactories.h"
 #include "KepIniParser.h"
-#include "KepResourceManager.h"
-#include "KepStringPool.h"
+#include "ScopedGlobals.h"
+#include "ScopedResources.h"
 #include "TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -373,11 +373,10 @@ TEST(KepIniParser, WritingWithoutAFileFails)
 TEST(KepIniParser, EncryptedScriptFromAPackIsReadSectionBySection)
 {
     ScopedCurrentDirectory cwd(g_fixtures + "/Install");
-    KepSetDataKey(kDataFixturesKey);
-    KepStringPool::Create();
-    KepResourceManager::Create();
+    ScopedDataKey key(kDataFixturesKey);
+    ScopedResources resources;
     const char* names[] = {"Res"};
-    ASSERT_TRUE(KepResourceManager::GetInstance()->SetSearchPaths(names, 1));
+    ASSERT_TRUE(resources.Get()->SetSearchPaths(names, 1));
     {
         std::unique_ptr<IKepStream> stream(
             KepStreamFactory::OpenFromEncryptedFileExt("Res/Script/Effect.ini", "set", nullptr));
@@ -398,7 +397,4 @@ TEST(KepIniParser, EncryptedScriptFromAPackIsReadSectionBySection)
         EXPECT_EQ(2, ini->GetIntArrayFill("Colour", 0, colour, 3, ','));
         EXPECT_EQ(128, colour[1]);
     }
-    KepResourceManager::Destroy();
-    KepStringPool::Destroy();
-    KepSetDataKey(nullptr);
 }

@@ -1,7 +1,6 @@
 #include "KepFactories.h"
 #include "IKepStream.h"
-#include "KepResourceManager.h"
-#include "KepStringPool.h"
+#include "ScopedResources.h"
 #include "TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -54,10 +53,9 @@ TEST(KepStreamFactory, OpensThroughTheSearchPathOnceResourcesExist)
     temp.WriteFile("Res/Script/Config.txt", "from the search path");
     temp.WriteFile("Outside.txt", "outside");
     ScopedCurrentDirectory cwd(temp.Path());
-    KepStringPool::Create();
-    KepResourceManager::Create();
+    ScopedResources resources;
     const char* names[] = {"Res"};
-    ASSERT_TRUE(KepResourceManager::GetInstance()->SetSearchPaths(names, 1));
+    ASSERT_TRUE(resources.Get()->SetSearchPaths(names, 1));
 
     std::unique_ptr<IKepStream> stream(KepStreamFactory::OpenFromFile("res/script/CONFIG.txt"));
     ASSERT_NE(nullptr, stream);
@@ -66,7 +64,4 @@ TEST(KepStreamFactory, OpensThroughTheSearchPathOnceResourcesExist)
     EXPECT_EQ("from the search path", text);
     EXPECT_EQ(nullptr, KepStreamFactory::OpenFromFile("Res/Script/Missing.txt"));
     EXPECT_EQ(nullptr, KepStreamFactory::OpenFromFile("Outside.txt"));
-
-    KepResourceManager::Destroy();
-    KepStringPool::Destroy();
 }

@@ -1,5 +1,5 @@
 #include "KepStream.h"
-#include "KepStringPool.h"
+#include "ScopedResources.h"
 
 #include <gtest/gtest.h>
 
@@ -216,11 +216,11 @@ TEST(KepStream, ReadString32OverTheLimitReadsNoText)
 
 TEST(KepStream, PooledStringsAreInterned)
 {
+    ScopedStringPool pool;
     StringStream stream(std::string("\x04" "Data" "\x04" "DATA", 10));
     const char* first = stream.ReadPooledString(false);
     const char* second = stream.ReadPooledString(false);
     ASSERT_NE(nullptr, first);
     EXPECT_EQ(first, second);
     EXPECT_EQ(nullptr, stream.ReadPooledString(false));
-    KepStringPool::Destroy();
 }

@@ -7,6 +7,7 @@
 #include "KepResourceManager.h"
 #include "KepStringPool.h"
 #include "KepTextTable.h"
+#include "ScopedGlobals.h"
 #include "TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -181,7 +182,7 @@ TEST(KepTextTable, PairFilesLoadInStep)
 {
     // Loose encrypted files outside any search path: read from the disk, without resources.
     ScopedCurrentDirectory cwd(g_fixtures + "/Install");
-    KepSetDataKey(kDataFixturesKey);
+    ScopedDataKey key(kDataFixturesKey);
     std::unique_ptr<IKepTextTable> table(
         KepTextTableFactory::Create(nullptr, "Loose/PairKeys.txt", "Loose/PairTexts.txt", "_EN"));
     ASSERT_NE(nullptr, table);
@@ -195,7 +196,6 @@ TEST(KepTextTable, PairFilesLoadInStep)
     EXPECT_EQ(nullptr, KepTextTableFactory::Create(table.get(), "Loose/PairKeys.txt", "Loose/PairTexts.txt", "_EN"));
     EXPECT_EQ(3, table->GetCount());
     EXPECT_EQ(nullptr, KepTextTableFactory::Create(nullptr, "Loose/Missing.txt", "Loose/PairTexts.txt", "_EN"));
-    KepSetDataKey(nullptr);
 }
 
 TEST(KepTextTable, PairStreamsMustStayInStep)

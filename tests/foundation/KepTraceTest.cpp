@@ -36,6 +36,18 @@ TEST(KepTrace, FormatCutsToTheCallersSize)
     EXPECT_EQ('a', buffer[0]);
 }
 
+TEST(KepTrace, FormatTempKeepsOneTextUntilTheNextCallAndCutsIt)
+{
+    const char* first = KepFormatTemp("%s_%02d.%s", "Court", 7, "dds");
+    EXPECT_STREQ("Court_07.dds", first);
+    const char* second = KepFormatTemp("%d", 42);
+    EXPECT_EQ(first, second) << "one buffer, overwritten by each call";
+    EXPECT_STREQ("42", first);
+
+    const std::string longText(5000, 'x');
+    EXPECT_EQ(4095u, std::strlen(KepFormatTemp("%s", longText.c_str())));
+}
+
 // The refill thread of the music traces while the main thread does: each keeps its own text.
 TEST(KepTrace, EachThreadReadsBackItsOwnTrace)
 {

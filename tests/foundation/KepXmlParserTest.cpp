@@ -2,9 +2,9 @@
 #include "IKepXmlParser.h"
 #include "KepExports.h"
 #include "KepFactories.h"
-#include "KepResourceManager.h"
-#include "KepStringPool.h"
 #include "MessageBoxRecorder.h"
+#include "ScopedGlobals.h"
+#include "ScopedResources.h"
 #include "TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -204,19 +204,15 @@ TEST(KepXmlParser, PlainFilesOpenFromTheDisk)
 TEST(KepXmlParser, EncryptedFilesOpenThroughTheSearchPath)
 {
     ScopedCurrentDirectory cwd(g_fixtures + "/Install");
-    KepSetDataKey(kDataFixturesKey);
-    KepStringPool::Create();
-    KepResourceManager::Create();
+    ScopedDataKey key(kDataFixturesKey);
+    ScopedResources resources;
     const char* names[] = {"Res"};
-    ASSERT_TRUE(KepResourceManager::GetInstance()->SetSearchPaths(names, 1));
+    ASSERT_TRUE(resources.Get()->SetSearchPaths(names, 1));
     std::unique_ptr<IKepXmlParser> xml(IKepXmlParserFactory::OpenFromFile("Res/Script/Item.xml", "set"));
     ExpectRacket(xml.get());
     EXPECT_EQ(nullptr, IKepXmlParserFactory::OpenFromFile("Res/Script/Missing.xml", "set"));
     // An INI script deciphers but does not parse as XML.
     EXPECT_EQ(nullptr, IKepXmlParserFactory::OpenFromFile("Res/Script/Effect.ini", "set"));
-    KepResourceManager::Destroy();
-    KepStringPool::Destroy();
-    KepSetDataKey(nullptr);
 }
 
 TEST(KepXmlErrorReport, ShowsTheFixedFormsInABoxOnlyWhenAsked)

@@ -4,6 +4,7 @@
 #include "GuiFixtures.h"
 #include "IKepEngine.h"
 #include "KepGuiDialog.h"
+#include "ScopedGlobals.h"
 #include "ScreenCapture.h"
 
 #include <gtest/gtest.h>
@@ -44,8 +45,10 @@ TEST(GuiCustomControlSmoke, TheInnerLayoutIsDrawnAtTheHostsOriginOnARealDevice)
     ScopedCurrentDirectory cwd(GuiFixturesPath() + "/Install");
     GuiReportRecorder reports;
     KepSetDataKey(kGuiFixturesKey);
-    KepGuiDialog::ResetForTests();
     GuiSmokeEngine smoke(400, 300, L"Korvel custom control smoke");
+    // The shared dialog and the hooks go before the engine and its resource manager.
+    ScopedReset dialogs(&KepGuiDialog::ResetForTests);
+    ScopedValue<CGuiSystem> guiSystem(GetGuiSystem());
     ASSERT_TRUE(smoke.IsReady());
     IKepEngine* engine = smoke.Get();
     GetGuiSystem().engine = engine;
@@ -82,6 +85,4 @@ TEST(GuiCustomControlSmoke, TheInnerLayoutIsDrawnAtTheHostsOriginOnARealDevice)
         EXPECT_EQ(0, InkIn(capture, withoutHost));
         host.Destroy();
     }
-    ResetGuiSystem();
-    KepGuiDialog::ResetForTests();
 }

@@ -12,6 +12,7 @@
 #include "KepGuiControlTemplate.h"
 #include "KepGuiDialog.h"
 #include "KepGuiResManager.h"
+#include "ScopedGlobals.h"
 #include "ScreenCapture.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,10 @@ TEST(GuiWindowSmoke, DrawsTheLayoutTheCursorAndABubbleOnARealDevice)
     KepSetDataKey(config->FindValue("DataKey"));
 
     GuiSmokeEngine smoke(640, 480, L"Korvel window smoke");
+    // The context's font, the font cache and the hooks go before the engine.
+    ScopedReset context([] { g_clientContext.Reset(); });
+    ScopedReset fonts([] { CGuiFontCache::GetInstance()->Clear(); });
+    ScopedValue<CGuiSystem> guiSystem(GetGuiSystem());
     ASSERT_TRUE(smoke.IsReady());
     IKepEngine* engine = smoke.Get();
     KepGuiResManager* manager = KepGuiResManager::GetInstance();
@@ -133,7 +138,4 @@ TEST(GuiWindowSmoke, DrawsTheLayoutTheCursorAndABubbleOnARealDevice)
         root.Destroy();
         bubble.ReleaseTexture();
     }
-    CGuiFontCache::GetInstance()->Clear();
-    ResetGuiSystem();
-    g_clientContext.Reset();
 }

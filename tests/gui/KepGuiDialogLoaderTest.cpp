@@ -3,6 +3,7 @@
 #include "KepGuiGauge.h"
 #include "KepGuiRadioButton.h"
 #include "KepGuiStatic.h"
+#include "ScopedGlobals.h"
 
 #include "IKepIniParser.h"
 #include "IKepTextTable.h"
@@ -210,11 +211,14 @@ TEST(SampleTheme, TheSharedDialogLoadsWithoutAReport)
     ScopedCurrentDirectory cwd(GuiFixturesPath() + "/Sample");
     std::unique_ptr<IKepIniParser> config(IKepIniParserFactory::OpenFromFile("Save/Config.ini", 0));
     ASSERT_TRUE(config && config->SelectSection("Default"));
-    KepSetDataKey(config->FindValue("DataKey"));
+    ScopedDataKey key(config->FindValue("DataKey"));
     GuiReportRecorder reports;
     ScriptedGuiEngine engine;
     RecordingD3DXFactory d3dx;
     engine.files = {"Res/GuiRes/Common"};
+    // The shared dialog goes before the resource manager, both before the engine.
+    ScopedReset resources(&KepGuiResManager::ResetForTests);
+    ScopedReset dialogs(&KepGuiDialog::ResetForTests);
     ASSERT_TRUE(KepGuiResManager::CreateDevice(&engine.engine));
     EXPECT_TRUE(KepGuiDialog::LoadSharedDialog("Res/Script/Gui/Gui_Common.xml", "set"));
     EXPECT_TRUE(reports.Reports().empty());
@@ -242,7 +246,4 @@ TEST(SampleTheme, TheSharedDialogLoadsWithoutAReport)
         KepGuiDialog::GetSharedDialog()->SetTextTable(nullptr);
     }
     layout->Release();
-    KepGuiDialog::ResetForTests();
-    KepGuiResManager::ResetForTests();
-    KepSetDataKey(nullptr);
 }

@@ -8,6 +8,7 @@
 #include "KepGuiIMEEditBox.h"
 #include "KepGuiResManager.h"
 #include "KepGuiTimer.h"
+#include "ScopedGlobals.h"
 #include "ScreenCapture.h"
 #include "ScriptedIme.h"
 
@@ -81,7 +82,7 @@ TEST(KepGuiIMEEditBoxSmoke, DrawsTheCompositionTheIndicatorAndTheCandidateList)
     std::unique_ptr<IKepIniParser> config(IKepIniParserFactory::OpenFromFile("Save/Config.ini", 0));
     ASSERT_TRUE(config && config->SelectSection("Default") && config->FindValue("DataKey") != nullptr);
     KepSetDataKey(config->FindValue("DataKey"));
-    KepGuiTimer::SetSource(StillClock);
+    ScopedSetting stillCaret(KepGuiTimer::SetSource, &StillClock, nullptr);
     ScriptedIme ime;
     ime.layout = reinterpret_cast<HKL>(static_cast<UINT_PTR>(0x04120412));
 
@@ -143,5 +144,4 @@ TEST(KepGuiIMEEditBoxSmoke, DrawsTheCompositionTheIndicatorAndTheCandidateList)
     EXPECT_TRUE(reports.Reports().empty());
 
     dialog->Release();
-    KepGuiTimer::SetSource(nullptr);
 }

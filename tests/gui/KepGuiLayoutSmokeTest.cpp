@@ -16,6 +16,7 @@
 #include "KepGuiStatic.h"
 #include "KepGuiTimer.h"
 #include "KepGuiUniscribe.h"
+#include "ScopedGlobals.h"
 #include "ScreenCapture.h"
 
 #include <gtest/gtest.h>
@@ -154,7 +155,7 @@ TEST(KepGuiLayoutSmoke, AnEditBoxPlacesItsCaretAndSelectionWhereUniscribeAndTheF
     ASSERT_TRUE(config && config->SelectSection("Default") && config->FindValue("DataKey") != nullptr);
     KepSetDataKey(config->FindValue("DataKey"));
     // The caret stays on: its blink clock stands still.
-    KepGuiTimer::SetSource(StillClock);
+    ScopedSetting stillCaret(KepGuiTimer::SetSource, &StillClock, nullptr);
 
     GuiSmokeEngine smoke(640, 480, L"Korvel edit smoke");
     ASSERT_TRUE(smoke.IsReady());
@@ -233,7 +234,6 @@ TEST(KepGuiLayoutSmoke, AnEditBoxPlacesItsCaretAndSelectionWhereUniscribeAndTheF
     EXPECT_TRUE(moved) << std::hex << "button 0x" << capture.Pixel(170, 110) << ", old place 0x" << capture.Pixel(120, 104);
 
     dialog->Release();
-    KepGuiTimer::SetSource(nullptr);
 }
 
 TEST(KepGuiLayoutSmoke, DrawsAnOpenComboListOverTheControlsAfterItAndAContextMenuWithItsShadow)

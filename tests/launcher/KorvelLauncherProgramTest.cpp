@@ -22,6 +22,8 @@ namespace
 
 const char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Korvel";
 const DWORD kLauncherTimeoutMs = 60000;
+// For the download to start, and for what the launcher started to end after it.
+const DWORD kSignTimeoutMs = 30000;
 
 std::string Backslashes(std::string path)
 {
@@ -103,6 +105,52 @@ struct LauncherRun
 {
     bool ended = false;
     DWORD exitCode = 0;
+    // Every process the launcher started (the client, say) has ended too, so the client's record
+    // is there if the client ever ran.
+    bool startedProcessesEnded = false;
+};
+
+// The processes of a job: the launcher and whatever it starts, which join its job.
+class ProcessJob
+{
+public:
+    ProcessJob() : m_job(CreateJobObjectA(nullptr, nullptr))
+    {
+        // Whatever still runs when the test lets go of the job ends with it.
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (m_job != nullptr)
+            SetInformationJobObject(m_job, JobObjectExtendedLimitInformation, &limits, sizeof(limits));
+    }
+    ~ProcessJob()
+    {
+        if (m_job != nullptr)
+            CloseHandle(m_job);
+    }
+    ProcessJob(const ProcessJob&) = delete;
+    ProcessJob& operator=(const ProcessJob&) = delete;
+
+    bool Add(HANDLE process) const { return m_job != nullptr && AssignProcessToJobObject(m_job, process) != FALSE; }
+
+    // Waits until no process of the job runs; false when some still did at the time limit.
+    bool WaitUntilEmpty(DWORD timeoutMs) const
+    {
+        const DWORD start = GetTickCount();
+        for (;;)
+        {
+            JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting = {};
+            if (!QueryInformationJobObject(m_job, JobObjectBasicAccountingInformation, &accounting, sizeof(accounting), nullptr))
+                return false;
+            if (accounting.ActiveProcesses == 0)
+                return true;
+            if (GetTickCount() - start >= timeoutMs)
+                return false;
+            Sleep(20);
+        }
+    }
+
+private:
+    HANDLE m_job;
 };
 
 class KorvelLauncherProgram : public testing::Test
@@ -110,6 +158,8 @@ class KorvelLauncherProgram : public testing::Test
 protected:
     void SetUp() override
     {
+        m_downloadStarted = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        ASSERT_NE(nullptr, m_downloadStarted);
         m_root.reset(new TempDirectory());
         ASSERT_TRUE(CopyTree("fixtures\\launcher\\Service", Service()));
         ASSERT_TRUE(CopyTree("fixtures\\launcher\\Release", Install()));
@@ -132,13 +182,16 @@ protected:
     {
         m_server.reset();
         m_key.reset();
+        if (m_downloadStarted != nullptr)
+            CloseHandle(m_downloadStarted);
     }
 
     std::string Install() const { return Backslashes(m_root->Join("Install")); }
     std::string Service() const { return Backslashes(m_root->Join("Service")); }
     std::string Record() const { return Install() + "\\ClientRecord.txt"; }
 
-    // Runs the launcher with the notice address and the patch location, and waits for it.
+    // Runs the launcher with the notice address and the patch location, and waits for it and for
+    // every process it started.
     LauncherRun RunLauncher(const std::function<void(HANDLE process)>& whileRunning = nullptr)
     {
         LauncherRun run;
@@ -150,17 +203,22 @@ protected:
         PROCESS_INFORMATION process = {};
         std::vector<char> line(commandLine.begin(), commandLine.end());
         line.push_back('\0');
-        BOOL created = CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+        // Suspended until it is in the job, so the job sees every process it starts.
+        BOOL created = CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
                                       ProgramFolder().c_str(), &startup, &process);
         EXPECT_TRUE(created) << program;
         if (!created)
             return run;
+        ProcessJob job;
+        EXPECT_TRUE(job.Add(process.hProcess));
+        ResumeThread(process.hThread);
         if (whileRunning)
             whileRunning(process.hProcess);
         run.ended = WaitForSingleObject(process.hProcess, kLauncherTimeoutMs) == WAIT_OBJECT_0;
         if (!run.ended)
             TerminateProcess(process.hProcess, 2);
         GetExitCodeProcess(process.hProcess, &run.exitCode);
+        run.startedProcessesEnded = job.WaitUntilEmpty(kSignTimeoutMs);
         CloseHandle(process.hProcess);
         CloseHandle(process.hThread);
         return run;
@@ -179,9 +237,12 @@ protected:
         return std::string();
     }
 
-    // A large file sent slowly keeps the download step running for seconds.
+    // A large file sent slowly keeps the download step running for seconds; m_downloadStarted is
+    // set once its first chunk is out. Listed once however often it is called: the launcher
+    // refuses a list that names a path twice.
     void ServeSlowBigFile()
     {
+        ResetEvent(m_downloadStarted);
         std::string big(96 * 1024, '\0');
         for (size_t i = 0; i < big.size(); ++i)
             big[i] = static_cast<char>((i * 7919) >> 3);
@@ -193,13 +254,16 @@ protected:
         char line[160];
         std::snprintf(line, sizeof(line), "%10d|%10d|%-32s|Data\\Big.bin\r\n", static_cast<int>(big.size()),
                       static_cast<int>(pack.size()), Md5Of(big).c_str());
-        list += line;
+        if (list.find(line) == std::string::npos)
+            list += line;
         ASSERT_TRUE(m_root->WriteFile("Service/packserv.txt", list));
         ASSERT_TRUE(m_root->WriteFile("Service/packserv.md5", Md5Of(list) + "\r\n"));
         LoopbackHttpServer::Response slow;
         slow.body = pack;
         slow.chunkSize = 4096;
         slow.chunkPauseMs = 250;
+        HANDLE started = m_downloadStarted;
+        slow.afterFirstChunk = [started] { SetEvent(started); };
         m_server->Serve("/Data/Big.bin.zip", slow);
     }
 
@@ -215,6 +279,7 @@ protected:
         return nullptr;
     }
 
+    HANDLE m_downloadStarted = nullptr;
     std::unique_ptr<TempDirectory> m_root;
     std::unique_ptr<ScopedInstallKey> m_key;
     std::unique_ptr<LoopbackHttpServer> m_server;
@@ -259,8 +324,8 @@ TEST_F(KorvelLauncherProgram, AHostileReleaseChangesNothingAndStartsNothing)
 
     LauncherRun run = RunLauncher();
     ASSERT_TRUE(run.ended);
-    Sleep(500);
-    EXPECT_FALSE(GetFileAttributesA(Record().c_str()) != INVALID_FILE_ATTRIBUTES);
+    ASSERT_TRUE(run.startedProcessesEnded);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(Record().c_str()));
     EXPECT_EQ(m_before, SnapshotTree(Install()));
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((m_root->Join("Escaped.txt")).c_str()));
 }
@@ -323,20 +388,28 @@ TEST_F(KorvelLauncherProgram, EnterAndEscapeStopThePatchAndTheWorkerClosesTheWin
     {
         SCOPED_TRACE(command);
         ServeSlowBigFile();
+        bool downloading = false;
+        bool handled = false;
         bool stayedUntilStopped = false;
         LauncherRun run = RunLauncher([&](HANDLE process) {
             HWND dialog = WaitForWindow(process);
             if (dialog == nullptr)
                 return;
-            // Once the download runs, the key asks for a stop; the window is still there after it.
-            Sleep(1500);
-            PostMessageA(dialog, WM_COMMAND, command, 0);
-            Sleep(50);
+            // Once the download runs, the key asks for a stop; the window is still there once the
+            // key has been handled.
+            HANDLE signs[] = {m_downloadStarted, process};
+            downloading = WaitForMultipleObjects(2, signs, FALSE, kSignTimeoutMs) == WAIT_OBJECT_0;
+            if (!downloading)
+                return;
+            DWORD_PTR answer = 0;
+            handled = SendMessageTimeoutA(dialog, WM_COMMAND, command, 0, SMTO_NORMAL, kSignTimeoutMs, &answer) != 0;
             stayedUntilStopped = IsWindow(dialog) != FALSE;
         });
         ASSERT_TRUE(run.ended);
+        EXPECT_TRUE(downloading);
+        EXPECT_TRUE(handled);
         EXPECT_TRUE(stayedUntilStopped);
-        Sleep(500);
+        ASSERT_TRUE(run.startedProcessesEnded);
         EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(Record().c_str()));
         EXPECT_EQ(m_before, SnapshotTree(Install()));
     }

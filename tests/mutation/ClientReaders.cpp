@@ -294,6 +294,37 @@ MutationOutcome ReadWave(const std::string& input)
     return outcome;
 }
 
+// The PCM block memory mode reads in place, in a fixed format: every byte back, none beyond.
+std::string MakeWaveMemory()
+{
+    return SoundFixtures::ToneSamples(1, 8000, 150);
+}
+
+MutationOutcome ReadWaveMemory(const std::string& input)
+{
+    static const WAVEFORMATEX format = { WAVE_FORMAT_PCM, 1, 8000, 16000, 2, 16, 0 };
+    CWaveSoundSource source;
+    MutationOutcome outcome;
+    outcome.opened =
+        SUCCEEDED(source.OpenFromMemory(reinterpret_cast<const BYTE*>(input.data()), static_cast<DWORD>(input.size()), &format));
+    if (!outcome.opened)
+        return outcome;
+    std::string bytes;
+    std::vector<BYTE> piece(300);
+    for (int reads = 0; reads < 100000 && !source.IsAtEnd(); ++reads)
+    {
+        DWORD read = 0;
+        if (FAILED(source.Read(piece.data(), static_cast<DWORD>(piece.size()), &read)) || read == 0)
+            break;
+        bytes.append(reinterpret_cast<const char*>(piece.data()), read);
+    }
+    outcome.summary = "size " + std::to_string(source.GetSize()) + " read " + std::to_string(bytes.size());
+    if (bytes != input)
+        outcome.fault = "read back " + std::to_string(bytes.size()) + " bytes that differ from the block of " +
+                        std::to_string(input.size());
+    return outcome;
+}
+
 std::string MakeOgg()
 {
     TempDirectory folder;
@@ -323,6 +354,7 @@ const std::vector<MutationReader>& ClientMutationReaders()
         { "sound_list", 307, MakeSoundList, ReadSoundList, "sounds 3", StartSoundManager, StopSoundManager },
         { "wave", 308, MakeWave, ReadWave, "tag 1 2x8000x16 extra 0 size 400 read 400" },
         { "ogg", 309, MakeOgg, ReadOgg, "tag 1 1x8000x16 extra 0 size 4000 read 4000" },
+        { "wave_memory", 310, MakeWaveMemory, ReadWaveMemory, "size 300 read 300" },
     };
     return readers;
 }

@@ -14,8 +14,8 @@
 #include "ItemMaterialList.h"
 #include "ItemPartsList.h"
 #include "ItemSpecialList.h"
+#include "RecordingIconImages.h"
 #include "SetFileWriter.h"
-#include "SharedDialogImages.h"
 #include "TempDirectory.h"
 #include "UserInfo.h"
 
@@ -43,7 +43,8 @@ bool LoadTables()
     for (const char* file : { "Info_Item_Icon.xml", "Item_Parts.xml", "Item_Parts_EU.xml", "Item_Special.xml", "Item_Cards.xml",
                               "Item_Material.xml" })
         CopySampleTable(file);
-    return ItemCommon::GetInstance()->LoadIcons() && ItemPartsList::GetInstance()->Load() && ItemSpecialList::GetInstance()->Load() &&
+    RecordingIconImages icons;
+    return ItemCommon::GetInstance()->LoadIcons(&icons) && ItemPartsList::GetInstance()->Load() && ItemSpecialList::GetInstance()->Load() &&
            ItemCardList::GetInstance()->Load() && ItemMaterialList::GetInstance()->Load();
 }
 
@@ -148,7 +149,6 @@ void EndInventory()
     CInventory::GetInstance()->ResetForTests();
     g_userInfo.ResetForTests();
     ClearItemLists();
-    ClearSharedDialogImages();
     g_clientContext.Reset();
     ResetStageServices();
     ResetClientServices();

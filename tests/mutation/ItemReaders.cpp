@@ -17,8 +17,8 @@
 #include "ItemRecipeInfoList.h"
 #include "ItemSpecialList.h"
 #include "ItemToolsList.h"
+#include "RecordingIconImages.h"
 #include "SetFileWriter.h"
-#include "SharedDialogImages.h"
 #include "TempDirectory.h"
 
 // Each item table is mutated from its readable file in the sample data tree and enciphered as the
@@ -51,15 +51,14 @@ void BeginItems()
     g_clientContext.Reset();
     g_clientContext.SetLanguage(kEnglish);
     ItemBase::InitLangAttributeNames();
-    ClearSharedDialogImages();
     CopySampleFile("Res/Script/Item/Info_Item_Icon.xml");
-    ItemCommon::GetInstance()->LoadIcons();
+    RecordingIconImages icons;
+    ItemCommon::GetInstance()->LoadIcons(&icons);
 }
 
 void EndItems()
 {
     ClearItemLists();
-    ClearSharedDialogImages();
     g_clientContext.Reset();
 }
 
@@ -143,11 +142,10 @@ std::string MakeIcons()
 MutationOutcome ReadIcons(const std::string& input)
 {
     WriteTable("Res/Script/Item/Info_Item_Icon.xml", input);
-    ClearSharedDialogImages();
+    RecordingIconImages icons;
     MutationOutcome outcome;
-    outcome.opened = ItemCommon::GetInstance()->LoadIcons();
+    outcome.opened = ItemCommon::GetInstance()->LoadIcons(&icons);
     outcome.summary = std::to_string(ItemCommon::GetInstance()->GetIconCount());
-    ClearSharedDialogImages();
     return outcome;
 }
 
@@ -173,7 +171,7 @@ const std::vector<MutationReader>& ItemMutationReaders()
     static const std::vector<MutationReader> readers = {
         { "item_icons", 520, MakeIcons, ReadIcons, "75", BeginItems, EndItems },
         { "item_meshes", 521, MakeMeshes, ReadMeshes, "7", BeginItems, EndItems },
-        { "item_char", 522, MakeTable<ItemCharList>, ReadTable<ItemCharList>, "5: 1 2 3 4 5", BeginItems, EndItems },
+        { "item_char", 522, MakeTable<ItemCharList>, ReadTable<ItemCharList>, "5: 0 1 2 3 4", BeginItems, EndItems },
         { "item_parts", 523, MakeTable<ItemPartsList>, ReadTable<ItemPartsList>,
           "14: 1101 1102 1103 1201 1202 1203 1204 1301 1302 1401 1402 1403 1501 1502", BeginItems, EndItems },
         { "item_special", 524, MakeTable<ItemSpecialList>, ReadTable<ItemSpecialList>, "4: 3001 3002 3003 3004", BeginItems, EndItems },

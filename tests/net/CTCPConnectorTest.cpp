@@ -87,9 +87,12 @@ protected:
         return true;
     }
 
-    void PumpFor(DWORD milliseconds)
+    // Pumps that come after what the test waited for: whatever they could still bring is already
+    // in, so a few suffice and no time has to pass.
+    void PumpAFewMore()
     {
-        PumpUntil([] { return false; }, milliseconds);
+        for (int pump = 0; pump < 10; ++pump)
+            connector->ReceivePacket();
     }
 
     bool Connect() { return connector->Connect("127.0.0.1", server.GetPort(), true); }
@@ -169,8 +172,11 @@ TEST_F(TCPConnectorTest, HandsOverTwoOfTwoAndAHalfAndKeepsTheHalf)
                 20);
     ASSERT_TRUE(Connect());
     ASSERT_TRUE(server.WaitIdle());
-    ASSERT_TRUE(PumpUntil([&] { return owner.packets.size() >= 2; }));
-    PumpFor(50);
+    // Every byte sent so far is in once the third packet's first part waits in the buffer.
+    ASSERT_TRUE(PumpUntil([&] {
+        return owner.packets.size() >= 2 && connector->GetReceiveBuffer().GetLength() == third.GetPacketLength() - 20;
+    }));
+    PumpAFewMore();
     ASSERT_EQ(2u, owner.packets.size());
     EXPECT_EQ(501, owner.packets[0].command);
     EXPECT_EQ(502, owner.packets[1].command);
@@ -188,8 +194,9 @@ TEST_F(TCPConnectorTest, DropsOnlyTheGamePacketWithABadChecksum)
     server.Send({ ScriptedServer::Packet(MakePacket(601, 3)), ScriptedServer::Packet(MakePacket(602, 3), true),
                   ScriptedServer::Packet(MakePacket(-7, 3), true), ScriptedServer::Packet(MakePacket(603, 3)) });
     ASSERT_TRUE(Connect());
-    ASSERT_TRUE(PumpUntil([&] { return owner.packets.size() == 2; }));
-    PumpFor(30);
+    // 603 is the last packet sent: once it is in, so is everything before it.
+    ASSERT_TRUE(PumpUntil([&] { return owner.packets.size() == 2 && owner.packets[1].command == 603; }));
+    PumpAFewMore();
     ASSERT_EQ(2u, owner.packets.size());
     EXPECT_EQ(601, owner.packets[0].command);
     EXPECT_EQ(603, owner.packets[1].command);
@@ -206,7 +213,7 @@ TEST_F(TCPConnectorTest, ReportsAPeerCloseOnce)
     ASSERT_TRUE(Connect());
     server.CloseClient();
     ASSERT_TRUE(PumpUntil([&] { return owner.disconnects > 0; }));
-    PumpFor(30);
+    PumpAFewMore();
     EXPECT_EQ(1, owner.disconnects);
     EXPECT_FALSE(connector->IsConnected());
     EXPECT_FALSE(connector->IsKeyReceived());
@@ -253,10 +260,11 @@ TEST_F(TCPConnectorTest, IgnoresKeyMessagesOfTheWrongSizeOrSerialRow)
     server.SendKeyXor(1, 2, 3, 8);
     ASSERT_TRUE(Connect());
     ASSERT_TRUE(server.WaitIdle());
-    PumpFor(50);
+    // The key of the wrong serial row is the last message sent; its refusal is traced.
+    ASSERT_TRUE(PumpUntil([&] { return log.Contains(L"serial rows 3, 8"); }));
+    PumpAFewMore();
     EXPECT_FALSE(connector->IsKeyReceived());
     EXPECT_EQ(CPacketCoder::kModePlain, connector->GetSendBuffer().GetMode());
-    EXPECT_TRUE(log.Contains(L"serial rows 3, 8"));
 }
 
 TEST_F(TCPConnectorTest, SerialsStayInStepPastTheEndOfTheRow)
@@ -329,6 +337,6 @@ TEST_F(TCPConnectorTest, DisconnectClosesWithoutTellingTheOwner)
     connector->Disconnect();
     EXPECT_FALSE(connector->IsConnected());
     EXPECT_TRUE(server.WaitForClientClose());
-    PumpFor(20);
+    PumpAFewMore();
     EXPECT_EQ(0, owner.disconnects);
 }

@@ -1,6 +1,6 @@
 #include "CGameResultCountUp.h"
 #include "CLevelExpTable.h"
-#include "ControlSoundLog.h"
+#include "RecordingPopupSound.h"
 #include "ShellContextFixture.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +40,7 @@ protected:
     }
 
     CLevelExpTable m_table;
-    ControlSoundLog m_sounds;
+    RecordingPopupSound m_sounds;
 };
 
 }

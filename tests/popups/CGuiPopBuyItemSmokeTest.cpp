@@ -3,8 +3,8 @@
 #include "CGuiPopBuyItem.h"
 #include "CGuiRoot.h"
 #include "IKepEngine.h"
-#include "ItemBase.h"
 #include "Product.h"
+#include "ProductInfo.h"
 #include "SampleGuiDevice.h"
 #include "ScreenCapture.h"
 
@@ -27,6 +27,22 @@ RECT NameRect(int row)
     return RECT{kRowX + 80, kRowY[row] + 20, kRowX + 290, kRowY[row] + 38};
 }
 
+// A point of a row's picture (64 x 64 at (8, 10) in the row) inside the icon's coloured field, clear
+// of the cell's frame and of the mark that counts its number.
+POINT IconPoint(int row)
+{
+    return POINT{kRowX + 8 + 45, kRowY[row] + 10 + 13};
+}
+
+// The colour tools/make-item-icons gives a cell's field: sheet is the sheet's place in the icon list.
+uint32_t IconField(int sheet, int cell)
+{
+    const uint32_t red = 60 + (cell * 37 + sheet * 71) % 180;
+    const uint32_t green = 60 + (cell * 59 + sheet * 13) % 180;
+    const uint32_t blue = 60 + (cell * 23 + sheet * 97) % 180;
+    return (red << 16) | (green << 8) | blue;
+}
+
 // Pixels of the box that differ clearly from the one at its bottom-right corner.
 int InkIn(const ScreenCapture& capture, const RECT& box)
 {
@@ -40,39 +56,37 @@ int InkIn(const ScreenCapture& capture, const RECT& box)
     return ink;
 }
 
-Product SampleProduct(int index, const wchar_t* name, int priceType, int price)
+// The sample shop for one test.
+struct SampleShop
 {
-    Product product;
-    product.m_index = index;
-    product.m_name = name;
-    product.m_icon = "Panel_Frame";
-    product.m_useType = ItemUseCount;
-    product.m_optionUses[0] = 1;
-    product.m_optionUses[1] = 5;
-    product.m_priceType = priceType;
-    product.m_optionPrices[0] = price;
-    product.m_optionPrices[1] = price * 4;
-    product.m_category = ItemCategorySpecial;
-    product.m_sale = true;
-    return product;
-}
+    SampleShop() { loaded = ProductInfo::GetInstance()->Load(); }
+    ~SampleShop() { ProductInfo::GetInstance()->Clear(); }
+    bool loaded;
+};
 
 class StageStandIn : public CGuiDialogWindow
 {
 };
 }
 
-TEST(BuyItemSmoke, TheCheckoutShowsTwoCartRowsWithTheirNamesOnARealDevice)
+TEST(BuyItemSmoke, TheCheckoutShowsTwoCartRowsWithTheirNamesAndItemIconsOnARealDevice)
 {
     SampleGuiDevice device(kWidth, kHeight, L"Korvel checkout smoke");
     ASSERT_TRUE(device.IsReady());
     IKepEngine* engine = device.Engine();
     CGuiCustomControl::RegisterTypes();
-    Product first = SampleProduct(1, L"Golden Racket", Product::PriceGold, 500);
-    Product second = SampleProduct(2, L"Silver Shoes", Product::PriceCash, 300);
+    SampleShop shop;
+    ASSERT_TRUE(shop.loaded);
+    // The spiky hair (Icon_Parts_00) for gold and the name change ticket (Icon_Etc_00).
+    Product* first = ProductInfo::GetInstance()->FindProduct(201);
+    Product* second = ProductInfo::GetInstance()->FindProduct(301);
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    const uint32_t icons[2] = {IconField(1, 0), IconField(2, 0)};
 
     bool rows = false;
     bool names = false;
+    bool drawn = false;
     bool outside = false;
     ScreenCapture capture;
     {
@@ -85,14 +99,14 @@ TEST(BuyItemSmoke, TheCheckoutShowsTwoCartRowsWithTheirNamesOnARealDevice)
         CGuiPopBuyItem popup;
         popup.CreateInParent(&stage);
         ASSERT_NE(nullptr, popup.GetLayout());
-        popup.AddItem(&first);
-        popup.AddItem(&second);
+        popup.AddItem(first);
+        popup.AddItem(second);
         popup.SetRowsDeletable(true);
         ASSERT_TRUE(stage.OpenPopup(&popup, true));
         ASSERT_TRUE(popup.GetRow(0)->IsActive());
         ASSERT_TRUE(popup.GetRow(1)->IsActive());
 
-        for (int frame = 0; frame < 60 && !(rows && names && outside); ++frame)
+        for (int frame = 0; frame < 60 && !(rows && names && drawn && outside); ++frame)
         {
             SampleGuiDevice::PumpMessages();
             stage.FrameMove(50.0f);
@@ -103,11 +117,15 @@ TEST(BuyItemSmoke, TheCheckoutShowsTwoCartRowsWithTheirNamesOnARealDevice)
             rows = !capture.IsNear(kRowX + 3, kRowY[0] + 40, 0x404040, 4) &&
                    !capture.IsNear(kRowX + 3, kRowY[1] + 40, 0x404040, 4);
             names = InkIn(capture, NameRect(0)) > 20 && InkIn(capture, NameRect(1)) > 20;
+            drawn = capture.IsNear(IconPoint(0).x, IconPoint(0).y, icons[0], 12) &&
+                    capture.IsNear(IconPoint(1).x, IconPoint(1).y, icons[1], 12);
             outside = capture.IsNear(kPopupX - 10, kPopupY + 10, 0x404040, 4);
         }
         EXPECT_TRUE(rows) << std::hex << "row 0x" << capture.Pixel(kRowX + 3, kRowY[0] + 40) << ", 0x"
                           << capture.Pixel(kRowX + 3, kRowY[1] + 40);
         EXPECT_TRUE(names) << "ink " << InkIn(capture, NameRect(0)) << ", " << InkIn(capture, NameRect(1));
+        EXPECT_TRUE(drawn) << std::hex << "icons 0x" << capture.Pixel(IconPoint(0).x, IconPoint(0).y) << ", 0x"
+                           << capture.Pixel(IconPoint(1).x, IconPoint(1).y) << " for 0x" << icons[0] << ", 0x" << icons[1];
         EXPECT_TRUE(outside);
         popup.Destroy();
         stage.Destroy();

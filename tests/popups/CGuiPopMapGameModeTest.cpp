@@ -1,12 +1,12 @@
 #include "CClientContext.h"
 #include "CClientServices.h"
 #include "CGuiPopMapGameMode.h"
+#include "IMapModeSource.h"
+#include "IStageSwitcher.h"
 #include "KepGuiButton.h"
 #include "KepGuiElement.h"
 #include "KepGuiStatic.h"
-#include "MapModeServices.h"
-#include "PopupTestBed.h"
-#include "Product.h"
+#include "ShopFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,21 +18,51 @@
 namespace
 {
 
-// The single mode's fixture: a tutorial (1), a challenge location (2) of three challenges and a
-// mini game (3); the log marks challenge 102 done; the catalogue has product 201 only.
-struct MapModeFixture
+// The single-mode stage as the popup sees it: a tutorial (1), a challenge location (2) of three
+// challenges and a mini game (3); the log marks challenge 102 done. The match it sets up and the
+// stage changes asked for (handed down while it lives) are recorded.
+class SingleModeDouble : public IMapModeSource, public IStageSwitcher
 {
+public:
+    SingleModeDouble() : m_previousSwitcher(GetStageSwitcher()) { SetStageSwitcher(this); }
+    ~SingleModeDouble() override { SetStageSwitcher(m_previousSwitcher); }
+
+    const MapQuestLocation* FindLocation(int id) override
+    {
+        auto found = locations.find(id);
+        return found != locations.end() ? &found->second : nullptr;
+    }
+    const MapQuestChallenge* FindChallenge(int index) override
+    {
+        auto found = challenges.find(index);
+        return found != challenges.end() ? &found->second : nullptr;
+    }
+    int GetQuestLogSize(int logIndex) override { return logIndex == 1 ? static_cast<int>(log.size()) : 0; }
+    const MapQuestLogEntry* GetQuestLogEntry(int logIndex, int n) override
+    {
+        return logIndex == 1 && n >= 0 && n < static_cast<int>(log.size()) ? &log[n] : nullptr;
+    }
+    void SortQuestLog(int, int, bool) override {}
+    void SetMatchSide(int slot, const ChallengeMatchSide* side) override
+    {
+        EXPECT_EQ(0, slot);
+        sides.push_back(*side);
+    }
+    void SetMatchModeWord(int word) override { modeWords.push_back(word); }
+    void ResetSelectedLocation() override { ++locationResets; }
+    void ChangeStage(int stage) override { stages.push_back(stage); }
+
     std::map<int, MapQuestLocation> locations;
     std::map<int, MapQuestChallenge> challenges;
     std::vector<MapQuestLogEntry> log;
-    Product product;
     std::vector<ChallengeMatchSide> sides;
     std::vector<int> modeWords;
     std::vector<int> stages;
     int locationResets = 0;
-};
 
-MapModeFixture* g_fixture = nullptr;
+private:
+    IStageSwitcher* m_previousSwitcher;
+};
 
 MapQuestChallenge Challenge(int index, int restriction, int opponentKind, int model, std::vector<MapQuestReward> rewards,
                             bool repeat)
@@ -63,9 +93,9 @@ MapQuestChallenge Challenge(int index, int restriction, int opponentKind, int mo
     return challenge;
 }
 
-void InstallFixture(MapModeFixture* fixture)
+// Rewards name sample catalogue products: 201 (Spiky Hair) is in it, 999 is not.
+void FillFixture(SingleModeDouble* fixture)
 {
-    g_fixture = fixture;
     fixture->locations[1] = {1, 0, 7, 7};
     fixture->locations[2] = {2, 1, 100, 102};
     fixture->locations[3] = {3, 2, 200, 200};
@@ -73,46 +103,19 @@ void InstallFixture(MapModeFixture* fixture)
     fixture->challenges[101] = Challenge(101, 3, 1, 1, {{201, 1, 2}, {999, 3, 3}}, false);
     fixture->challenges[102] = Challenge(102, 20, 0, 4, {{201, 1, 1}, {201, 2, 2}, {201, 3, 3}}, true);
     fixture->log = {{100, 1, 5, 0, 0, false}, {101, 1, 5, 0, 2, false}, {102, 1, 5, 1, 1, true}};
-    fixture->product.m_index = 201;
-    fixture->product.m_icon = "DefaultButton";
-    fixture->product.m_name = L"Sun Cap";
-    CMapModeServices& services = GetMapModeServices();
-    services.FindLocation = [](int id) -> const MapQuestLocation* {
-        auto found = g_fixture->locations.find(id);
-        return found != g_fixture->locations.end() ? &found->second : nullptr;
-    };
-    services.FindChallenge = [](int index) -> const MapQuestChallenge* {
-        auto found = g_fixture->challenges.find(index);
-        return found != g_fixture->challenges.end() ? &found->second : nullptr;
-    };
-    services.GetQuestLogSize = [](int log) { return log == 1 ? static_cast<int>(g_fixture->log.size()) : 0; };
-    services.GetQuestLogEntry = [](int log, int n) -> const MapQuestLogEntry* {
-        return log == 1 && n >= 0 && n < static_cast<int>(g_fixture->log.size()) ? &g_fixture->log[n] : nullptr;
-    };
-    services.FindProduct = [](int index) -> const Product* { return index == 201 ? &g_fixture->product : nullptr; };
-    services.SetMatchSide = [](int slot, const ChallengeMatchSide* side) {
-        EXPECT_EQ(0, slot);
-        g_fixture->sides.push_back(*side);
-    };
-    services.SetMatchModeWord = [](int word) { g_fixture->modeWords.push_back(word); };
-    services.ChangeStage = [](int stage) { g_fixture->stages.push_back(stage); };
-    services.ResetSelectedLocation = [] { ++g_fixture->locationResets; };
 }
 
-class MapGameModeTest : public testing::Test
+class MapGameModeTest : public ShopTest
 {
 protected:
     void SetUp() override
     {
-        InstallFixture(&fixture);
+        ASSERT_NO_FATAL_FAILURE(ShopTest::SetUp());
+        FillFixture(&fixture);
         GetClientServices().GetCurrentCharLevel = [] { return 10; };
         popup = bed.Build<CGuiPopMapGameMode>();
         ASSERT_NE(nullptr, popup->GetLayout());
-    }
-    void TearDown() override
-    {
-        ResetMapModeServices();
-        g_fixture = nullptr;
+        popup->SetSource(&fixture);
     }
 
     std::wstring Line(int line) const { return popup->GetStatic(10 + line)->GetText(); }
@@ -148,8 +151,7 @@ protected:
             popup->OnCommand(5);
     }
 
-    PopupTestBed bed;
-    MapModeFixture fixture;
+    SingleModeDouble fixture;
     CGuiPopMapGameMode* popup = nullptr;
 };
 
@@ -198,7 +200,7 @@ TEST_F(MapGameModeTest, RewardsShowTheirIconsAndQuantitiesUnlessDoneAndNotRepeat
             EXPECT_EQ(test.icons[i], Icon(i)) << i;
     }
     Show(2, 1);
-    EXPECT_STREQ(L"Sun Cap", popup->GetControl(8)->GetTooltip());
+    EXPECT_STREQ(L"Spiky Hair", popup->GetControl(8)->GetTooltip());
 
     fixture.challenges[102].m_itemRewardRepeat = false;
     Show(2, 2);

@@ -1,7 +1,7 @@
 #include "CGuiPopMapProgressLog.h"
+#include "IMapModeSource.h"
 #include "KepGuiButton.h"
 #include "KepGuiStatic.h"
-#include "MapModeServices.h"
 #include "PopupTestBed.h"
 
 #include <gtest/gtest.h>
@@ -14,29 +14,37 @@ namespace
 {
 
 // Log 1 holds 23 entries, the other logs none; the sort calls are recorded, not carried out.
-std::vector<MapQuestLogEntry> g_log;
-std::vector<std::tuple<int, int, bool>> g_sorts;
+class ChallengeLogDouble : public IMapModeSource
+{
+public:
+    const MapQuestLocation* FindLocation(int) override { return nullptr; }
+    const MapQuestChallenge* FindChallenge(int) override { return nullptr; }
+    int GetQuestLogSize(int log) override { return log == 1 ? static_cast<int>(entries.size()) : 0; }
+    const MapQuestLogEntry* GetQuestLogEntry(int log, int n) override
+    {
+        return log == 1 && n >= 0 && n < static_cast<int>(entries.size()) ? &entries[n] : nullptr;
+    }
+    void SortQuestLog(int log, int column, bool ascending) override { sorts.emplace_back(log, column, ascending); }
+    void SetMatchSide(int, const ChallengeMatchSide*) override {}
+    void SetMatchModeWord(int) override {}
+    void ResetSelectedLocation() override {}
+
+    std::vector<MapQuestLogEntry> entries;
+    std::vector<std::tuple<int, int, bool>> sorts;
+};
 
 class ProgressLogTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        g_log.clear();
-        g_sorts.clear();
         for (int i = 0; i < 23; ++i)
-            g_log.push_back({100 + i, i % 4 == 3 ? 7 : i % 3, i + 1, i % 5, 4, i % 2 == 0});
-        CMapModeServices& services = GetMapModeServices();
-        services.GetQuestLogSize = [](int log) { return log == 1 ? static_cast<int>(g_log.size()) : 0; };
-        services.GetQuestLogEntry = [](int log, int n) -> const MapQuestLogEntry* {
-            return log == 1 && n >= 0 && n < static_cast<int>(g_log.size()) ? &g_log[n] : nullptr;
-        };
-        services.SortQuestLog = [](int log, int column, bool ascending) { g_sorts.emplace_back(log, column, ascending); };
+            source.entries.push_back({100 + i, i % 4 == 3 ? 7 : i % 3, i + 1, i % 5, 4, i % 2 == 0});
         popup = bed.Build<CGuiPopMapProgressLog>();
         ASSERT_NE(nullptr, popup->GetLayout());
+        popup->SetSource(&source);
         ASSERT_TRUE(bed.Open(popup));
     }
-    void TearDown() override { ResetMapModeServices(); }
 
     std::wstring Page() const { return popup->GetStatic(4)->GetText(); }
     std::vector<std::wstring> Row(int row) const
@@ -46,6 +54,7 @@ protected:
     }
 
     PopupTestBed bed;
+    ChallengeLogDouble source;
     CGuiPopMapProgressLog* popup = nullptr;
 };
 
@@ -59,7 +68,7 @@ TEST_F(ProgressLogTest, ShowsTenEntriesAPageWithTheirTexts)
     EXPECT_EQ((std::vector<std::wstring>{L"2", L"Battle", L"1 / 4", L"Open"}), Row(1));
     EXPECT_EQ((std::vector<std::wstring>{L"3", L"Guardian battle", L"2 / 4", L"Completed"}), Row(2));
     EXPECT_EQ((std::vector<std::wstring>{L"4", L"Unknown", L"3 / 4", L"Open"}), Row(3));
-    EXPECT_EQ(std::make_tuple(1, 0, true), g_sorts.back());
+    EXPECT_EQ(std::make_tuple(1, 0, true), source.sorts.back());
 }
 
 TEST_F(ProgressLogTest, PagesStayWithinTheLog)
@@ -99,7 +108,7 @@ TEST_F(ProgressLogTest, HeadersSortByTheirColumnTurningItsDirection)
     for (const Step& step : steps)
     {
         ASSERT_TRUE(bed.Click(step.header));
-        EXPECT_EQ(std::make_tuple(1, step.column, step.ascending), g_sorts.back()) << step.header;
+        EXPECT_EQ(std::make_tuple(1, step.column, step.ascending), source.sorts.back()) << step.header;
         EXPECT_EQ(0, popup->GetPage());
     }
 }

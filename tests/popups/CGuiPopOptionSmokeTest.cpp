@@ -4,13 +4,13 @@
 #include "CGuiPopOption.h"
 #include "CGuiRoot.h"
 #include "CGuiSystem.h"
-#include "CPopupServices.h"
 #include "GuiFixtures.h"
 #include "IKepEngine.h"
 #include "IKepIniParser.h"
 #include "KepFactories.h"
 #include "KepGuiDialog.h"
 #include "KepGuiResManager.h"
+#include "RecordingPopupSound.h"
 #include "SampleGuiDevice.h"
 #include "ScreenCapture.h"
 
@@ -23,9 +23,6 @@ namespace
 
 const D3DCOLOR kGround = 0xFF404040;
 
-void SilentVolume(int, bool) {}
-void SilentEffect(int) {}
-
 }
 
 // The option popup from the sample layout, opened centred on a 640 x 480 back buffer: its panel
@@ -36,8 +33,7 @@ TEST(OptionPopupSmoke, DrawsTheOptionPopupOverTheSampleThemeOnARealDevice)
     SampleGuiDevice device(640, 480, L"Korvel option popup smoke");
     ASSERT_TRUE(device.IsReady());
     IKepEngine* engine = device.Engine();
-    GetPopupServices().ChangeBGMVolume = &SilentVolume;
-    GetPopupServices().SetEffectVolume = &SilentEffect;
+    RecordingPopupSound silent;
 
     {
         CGuiRoot root;
@@ -70,5 +66,4 @@ TEST(OptionPopupSmoke, DrawsTheOptionPopupOverTheSampleThemeOnARealDevice)
         screen.Destroy();
         root.Destroy();
     }
-    ResetPopupServices();
 }

@@ -2,14 +2,14 @@
 #include "CClientServices.h"
 #include "CGuiPopAssignKey.h"
 #include "CGuiPopOption.h"
-#include "CPopupServices.h"
 #include "ChatMacros.h"
 #include "KepGuiDialog.h"
 #include "KepGuiEditBox.h"
 #include "KepGuiRadioButton.h"
 #include "KepGuiSlider.h"
 #include "PopupTestBed.h"
-#include "ScriptedInput.h"
+#include "RecordingPopupSound.h"
+#include "ScriptedKepInput.h"
 #include "TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -23,36 +23,15 @@ namespace
 {
 
 // The sound manager and the cursor clip as the option popup reaches them, in one log.
-struct SoundAndClipDouble
-{
-    int bgm = 25;
-    int effect = 75;
-    std::vector<std::string> log;
-};
-
-SoundAndClipDouble* g_double = nullptr;
-ScriptedInput* g_input = nullptr;
+RecordingPopupSound* g_double = nullptr;
 
 HWND const kEngineWindow = reinterpret_cast<HWND>(0x1234);
 
 void InstallDoubles()
 {
-    CPopupServices& services = GetPopupServices();
-    services.ChangeBGMVolume = [](int percent, bool deferred) {
-        g_double->log.push_back("bgm " + std::to_string(percent) + (deferred ? " deferred" : ""));
-        if (!deferred)
-            g_double->bgm = percent;
-    };
-    services.SetEffectVolume = [](int percent) {
-        g_double->log.push_back("effect " + std::to_string(percent));
-        g_double->effect = percent;
-    };
-    services.GetBGMVolume = [] { return g_double->bgm; };
-    services.GetEffectVolume = [] { return g_double->effect; };
-    services.GetInput = []() -> IKepInput* { return g_input; };
     CClientServices& client = GetClientServices();
     client.ClipCursorToWindow = [](HWND window) -> BOOL {
-        g_double->log.push_back(window == nullptr ? "clip none" : "clip window");
+        g_double->entries.push_back(window == nullptr ? "clip none" : "clip window");
         return TRUE;
     };
     client.GetEngineWindow = [] { return kEngineWindow; };
@@ -64,7 +43,8 @@ protected:
     void SetUp() override
     {
         g_double = &sound;
-        g_input = &input;
+        sound.bgmVolume = 25;
+        sound.effectVolume = 75;
         InstallDoubles();
         CClientOptions& options = g_clientContext.GetOptions();
         options.m_bgmVolume = 40;
@@ -83,15 +63,13 @@ protected:
         // Saving writes Save/: a folder of the test's own, not the shared sample tree.
         saveFolder.reset(new ScopedCurrentDirectory(temp.Path()));
         ASSERT_TRUE(bed.Open(popup));
-        sound.log.clear();
+        sound.Clear();
     }
 
     void TearDown() override
     {
         saveFolder.reset();
-        ResetPopupServices();
         g_double = nullptr;
-        g_input = nullptr;
     }
 
     KepGuiSlider* Slider(int id) { return popup->GetControl(id)->AsSlider(); }
@@ -100,8 +78,8 @@ protected:
     bool Saved() const { return !TempDirectory::ReadFile(temp.Join("Save/Option.ini")).empty(); }
 
     PopupTestBed bed;
-    SoundAndClipDouble sound;
-    ScriptedInput input;
+    RecordingPopupSound sound;
+    ScriptedKepInput input;
     TempDirectory temp;
     std::unique_ptr<ScopedCurrentDirectory> saveFolder;
     CGuiPopOption* popup = nullptr;
@@ -122,7 +100,7 @@ TEST_F(OptionPopupTest, OpeningShowsTheStoredOptionsInEveryGroup)
     EXPECT_EQ(3, Checked("radLangEU_00"));
     EXPECT_STREQ(L"macro 3", popup->GetControl(27)->AsEditBox()->GetText());
     EXPECT_STREQ(L"macro 0", GetChatMacros()->m_lines[0]);
-    EXPECT_TRUE(sound.log.empty());
+    EXPECT_TRUE(sound.entries.empty());
 }
 
 TEST_F(OptionPopupTest, LanguagePositionsMapToTheirStoredValues)
@@ -157,14 +135,14 @@ TEST_F(OptionPopupTest, SlidersChangeTheLiveVolumesAndOnlyOkKeepsThem)
         {
             ASSERT_TRUE(bed.Open(popup));
         }
-        sound.log.clear();
+        sound.Clear();
         Slider(4)->SetValue(30, true);
         Slider(5)->SetValue(90, true);
-        EXPECT_EQ((std::vector<std::string>{"bgm 30 deferred", "effect 90"}), sound.log);
-        sound.log.clear();
+        EXPECT_EQ((std::vector<std::string>{"bgm 30 deferred", "effect 90"}), sound.entries);
+        sound.Clear();
         ASSERT_TRUE(bed.Click(test.button));
         EXPECT_FALSE(popup->IsOpen());
-        EXPECT_EQ(test.afterClose, sound.log);
+        EXPECT_EQ(test.afterClose, sound.entries);
         EXPECT_EQ(test.storedBgm, g_clientContext.GetOptions().m_bgmVolume);
         EXPECT_EQ(test.storedEffect, g_clientContext.GetOptions().m_effectVolume);
         EXPECT_EQ(test.saved, Saved());
@@ -205,7 +183,7 @@ TEST_F(OptionPopupTest, DefaultButtonsChangeOnlyTheControlsUntilOk)
 TEST_F(OptionPopupTest, DefaultSoundSetsTheLiveVolumesAndTheSliders)
 {
     ASSERT_TRUE(bed.Click("btDefaultSound"));
-    EXPECT_EQ((std::vector<std::string>{"bgm 25", "effect 75"}), sound.log);
+    EXPECT_EQ((std::vector<std::string>{"bgm 25", "effect 75"}), sound.entries);
     EXPECT_EQ(25, Slider(4)->GetValue());
     EXPECT_EQ(75, Slider(5)->GetValue());
     EXPECT_EQ(40, g_clientContext.GetOptions().m_bgmVolume);
@@ -226,7 +204,7 @@ TEST_F(OptionPopupTest, OkStoresEveryGroupReleasesTheClipFirstAndSaves)
     EXPECT_EQ(0, options.m_clipCursor);
     EXPECT_EQ(6, g_clientContext.GetLanguageOption());
     // Its own release comes before the saving's release and re-clip.
-    EXPECT_EQ((std::vector<std::string>{"bgm 40", "clip none", "clip none", "clip window"}), sound.log);
+    EXPECT_EQ((std::vector<std::string>{"bgm 40", "clip none", "clip none", "clip window"}), sound.entries);
     EXPECT_STREQ(g_clientContext.GetText("GUI_POP0PTION_MACRO_01"), g_clientContext.GetChatMacro(0));
     EXPECT_STREQ(g_clientContext.GetText("GUI_POP0PTION_MACRO_01"), GetChatMacros()->m_lines[0]);
     EXPECT_TRUE(Saved());
@@ -277,18 +255,18 @@ TEST_F(OptionPopupTest, KeyAssignmentClosesOnTheReleaseOfAListedKeyOnly)
     for (const Case& test : cases)
     {
         SCOPED_TRACE(test.code);
-        input.m_released.clear();
+        input.Settle();
         if (!assign.IsOpen())
         {
             ASSERT_TRUE(popup->OpenPopup(&assign, true));
         }
         bed.Frames(1, 16.0f);
         ASSERT_TRUE(assign.IsOpen());
-        input.m_released.insert(test.code);
+        input.ReleaseKey(test.code);
         bed.Frames(1, 16.0f);
         EXPECT_EQ(!test.closes, assign.IsOpen());
     }
-    input.m_released.clear();
+    input.Settle();
     bed.SetTarget(&assign);
     if (!assign.IsOpen())
     {

@@ -2,8 +2,9 @@
 #include "CGuiCtrlQuestInfo.h"
 #include "CGuiCustomControl.h"
 #include "CGuiPopQuestList.h"
+#include "IQuestListSource.h"
 #include "KepGuiStatic.h"
-#include "MapModeServices.h"
+#include "NotBuiltYetTrace.h"
 #include "PopupTestBed.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,25 @@
 namespace
 {
 
-std::vector<QuestListRecord> g_quests;
-bool g_gateActive = false;
+// The quests and the gate the list's owner hands in.
+class QuestSourceDouble : public IQuestListSource
+{
+public:
+    int GetQuestCount() override { return static_cast<int>(quests.size()); }
+    const QuestListRecord* FindQuestByIndex(int index) override
+    {
+        for (const QuestListRecord& quest : quests)
+        {
+            if (quest.m_index == index)
+                return &quest;
+        }
+        return nullptr;
+    }
+    bool IsDungeonGateActive() override { return gateActive; }
+
+    std::vector<QuestListRecord> quests;
+    bool gateActive = false;
+};
 
 // Eight quests, Index 1 to 8, the fourth and the eighth above a level-10 character.
 class QuestListTest : public testing::Test
@@ -23,30 +41,17 @@ class QuestListTest : public testing::Test
 protected:
     void SetUp() override
     {
-        g_gateActive = false;
-        g_quests.clear();
         for (int index = 1; index <= 8; ++index)
-            g_quests.push_back({index, index % 4 == 0 ? 15 : index, L"Quest " + std::to_wstring(index)});
-        CMapModeServices& services = GetMapModeServices();
-        services.GetQuestCount = [] { return static_cast<int>(g_quests.size()); };
-        services.FindQuestByIndex = [](int index) -> const QuestListRecord* {
-            for (const QuestListRecord& quest : g_quests)
-            {
-                if (quest.m_index == index)
-                    return &quest;
-            }
-            return nullptr;
-        };
-        services.IsDungeonGateActive = [] { return g_gateActive; };
+            source.quests.push_back({index, index % 4 == 0 ? 15 : index, L"Quest " + std::to_wstring(index)});
         // The bed starts the layout loader afresh: the custom types are registered again.
         CGuiCustomControl::RegisterTypes();
         character.m_level = 10;
         popup = bed.Build<CGuiPopQuestList>();
         ASSERT_NE(nullptr, popup->GetLayout());
         EXPECT_STREQ("QuestList", popup->GetName());
+        popup->SetSource(&source);
         popup->SetCharacter(&character);
     }
-    void TearDown() override { ResetMapModeServices(); }
 
     // "-" for an inactive row, "x" for a disabled one, else its level text.
     std::vector<std::wstring> Rows() const
@@ -67,6 +72,7 @@ protected:
     std::wstring Page() const { return popup->GetStatic(6)->GetText(); }
 
     PopupTestBed bed;
+    QuestSourceDouble source;
     CCharInfo character;
     CGuiPopQuestList* popup = nullptr;
 };
@@ -97,7 +103,7 @@ TEST_F(QuestListTest, PagesWrapBothWaysAndRowsFollowTheLevel)
         EXPECT_EQ(step.page, Page()) << step.command;
         EXPECT_EQ(step.rows, Rows());
     }
-    EXPECT_EQ(&g_quests[3], popup->GetRow(3)->GetQuest());
+    EXPECT_EQ(&source.quests[3], popup->GetRow(3)->GetQuest());
     EXPECT_EQ(L"Quest 1", std::wstring(popup->GetRow(0)->GetChildStatic(1)->GetText()));
     popup->OnCommand(9);
     EXPECT_FALSE(popup->IsOpen());
@@ -111,7 +117,7 @@ TEST_F(QuestListTest, WithoutACharacterOrQuestsNoRowIsShown)
     popup->SetOpen(false);
     bed.Frames(1, 16.0f);
 
-    g_quests.clear();
+    source.quests.clear();
     popup->SetCharacter(&character);
     ASSERT_TRUE(bed.Open(popup));
     EXPECT_EQ(1, popup->GetPageCount());
@@ -128,14 +134,31 @@ TEST_F(QuestListTest, AQuestRowAsksBeforeStartingUnlessAGateIsOpen)
     EXPECT_EQ("MSG_CHAR_SELECT_AGREE", bed.Boxes()[0].key);
     EXPECT_EQ(2, bed.Boxes()[0].mode);
     EXPECT_EQ(74, bed.Boxes()[0].yes.m_code);
-    EXPECT_EQ(&g_quests[1], bed.Boxes()[0].yes.m_object);
+    EXPECT_EQ(&source.quests[1], bed.Boxes()[0].yes.m_object);
     EXPECT_EQ(0, bed.Boxes()[0].yes.m_value);
     bed.CloseBox();
 
-    g_gateActive = true;
+    source.gateActive = true;
     row->OnCommand(0);
     ASSERT_EQ(2u, bed.Boxes().size());
     EXPECT_EQ(L"이미 퀘스트 진행중입니다.", bed.Boxes()[1].text);
     EXPECT_EQ(1, bed.Boxes()[1].mode);
     EXPECT_EQ(0, bed.Boxes()[1].yes.m_code);
+}
+
+TEST_F(QuestListTest, UntilItsOwnerHandsItsQuestsTheListWaitsForTheQuestList)
+{
+    CGuiPopQuestList* unowned = bed.Build<CGuiPopQuestList>();
+    ASSERT_NE(nullptr, unowned->GetLayout());
+    unowned->SetCharacter(&character);
+    const int counts = CountNotBuiltYetUses("the quest list (GetCount)");
+    ASSERT_TRUE(bed.Open(unowned));
+    EXPECT_EQ(counts + 1, CountNotBuiltYetUses("the quest list (GetCount)"));
+    EXPECT_EQ(1, unowned->GetPageCount());
+    for (int i = 0; i < CGuiPopQuestList::QuestRows; ++i)
+        EXPECT_FALSE(unowned->GetRow(i)->IsActive()) << i;
+
+    const int gates = CountNotBuiltYetUses("the dungeon gates (active gate)");
+    unowned->GetRow(0)->OnCommand(0);
+    EXPECT_EQ(gates + 1, CountNotBuiltYetUses("the dungeon gates (active gate)"));
 }

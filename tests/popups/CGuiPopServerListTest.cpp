@@ -1,50 +1,69 @@
 #include "CChannelInfo.h"
 #include "CClientServices.h"
+#include "CGameNet.h"
 #include "CGuiPopServerList.h"
-#include "CPopupServices.h"
+#include "CReceivePacket.h"
+#include "CSendPacket.h"
+#include "GameNetHarness.h"
+#include "GameProtocol.h"
 #include "KepGuiButton.h"
+#include "ManualClock.h"
 #include "PopupTestBed.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace
 {
 
-std::vector<CChannelInfo> g_channels;
 int g_level = 10;
 
-CChannelInfo Channel(const wchar_t* name, int type, int load)
+struct ListedChannel
 {
-    CChannelInfo channel = {};
-    wcsncpy(channel.m_name, name, CChannelInfo::NameUnits - 1);
-    channel.m_type = static_cast<uint8_t>(type);
-    channel.m_load = static_cast<int16_t>(load);
-    return channel;
+    int16_t id;
+    uint8_t type;
+    int16_t load;
+};
+
+// The channel list answer as the login server sends it.
+CReceivePacket ChannelList(const std::vector<ListedChannel>& channels)
+{
+    CSendPacket sent(GameProtocol::kChannelList);
+    sent.AddByte(uint8_t(channels.size()));
+    for (const ListedChannel& channel : channels)
+    {
+        sent.AddShort(channel.id);
+        sent.AddByte(channel.type);
+        sent.AddWString(L"127.0.0.1", 256);
+        sent.AddShort(9000);
+        sent.AddShort(channel.load);
+    }
+    CReceivePacket received;
+    std::memcpy(received.GetBuffer(), sent.GetBuffer(), size_t(sent.GetPacketLength()));
+    return received;
 }
 
-// A level-10 character may use channel types 0, 1 and 3, not 2 (below 6) or 4 (above 30).
+// The main session holds nine channels, named by type and number: Free #1 to #4 (#2 busy), Open
+// #1, Beginner #1, Intermediate #1 and #2 (#2 one short of busy) and Expert #1. A level-10
+// character may use channel types 0 (Free), 1 (Open) and 3 (Intermediate), not 2 (below 6) or
+// 4 (above 30).
 class ServerListTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
         g_level = 10;
-        g_channels = {Channel(L"A1", 0, 10), Channel(L"A2", 0, 75), Channel(L"Rookie", 2, 0), Channel(L"A3", 1, 0),
-                      Channel(L"B1", 3, 0),  Channel(L"A4", 0, 0),  Channel(L"Pro", 4, 0),   Channel(L"A5", 0, 0),
-                      Channel(L"B2", 3, 74)};
-        CPopupServices& services = GetPopupServices();
-        services.GetChannelCount = [] { return static_cast<int>(g_channels.size()); };
-        services.GetChannel = [](int index) -> const CChannelInfo* {
-            return index >= 0 && index < static_cast<int>(g_channels.size()) ? &g_channels[index] : nullptr;
-        };
+        CReceivePacket list = ChannelList({{1, 0, 10}, {2, 0, 75}, {3, 2, 0}, {4, 1, 0}, {5, 3, 0},
+                                           {6, 0, 0}, {7, 4, 0}, {8, 0, 0}, {9, 3, 74}});
+        sessions.Main()->OnReceivePacket(&list);
+        ASSERT_EQ(9, sessions.Main()->GetChannelCount());
         GetClientServices().GetCurrentCharLevel = [] { return g_level; };
         popup = bed.Build<CGuiPopServerList>();
         ASSERT_NE(nullptr, popup->GetLayout());
     }
-    void TearDown() override { ResetPopupServices(); }
 
     std::vector<std::wstring> Shown() const
     {
@@ -57,6 +76,9 @@ protected:
         return texts;
     }
 
+    // Made before the bed, so the bed's recording of requests and boxes stands over the sessions'.
+    ManualClock clock;
+    GameNetHarness sessions{clock, GameNetHarness::KeyText};
     PopupTestBed bed;
     CGuiPopServerList* popup = nullptr;
 };
@@ -68,12 +90,12 @@ TEST_F(ServerListTest, ListsTheAllowedChannelsFiveAPageWithTheirLoad)
     ASSERT_TRUE(bed.Open(popup));
     EXPECT_EQ(7, popup->GetEntryCount());
     EXPECT_EQ(2, popup->GetPageCount());
-    EXPECT_EQ((std::vector<std::wstring>{L"A1 (Normal)", L"A2 (Busy)", L"A3 (Normal)", L"B1 (Normal)", L"A4 (Normal)"}),
+    EXPECT_EQ((std::vector<std::wstring>{L"Free #1 (Normal)", L"Free #2 (Busy)", L"Free #3 (Normal)", L"Free #4 (Normal)", L"Open #1 (Normal)"}),
               Shown());
     EXPECT_FALSE(bed.Find("btPrevPage")->IsActive());
     EXPECT_TRUE(bed.Find("btNextPage")->IsActive());
     ASSERT_TRUE(bed.Click("btNextPage"));
-    EXPECT_EQ((std::vector<std::wstring>{L"A5 (Normal)", L"B2 (Normal)", L"-", L"-", L"-"}), Shown());
+    EXPECT_EQ((std::vector<std::wstring>{L"Intermediate #1 (Normal)", L"Intermediate #2 (Normal)", L"-", L"-", L"-"}), Shown());
     EXPECT_TRUE(bed.Find("btPrevPage")->IsActive());
     EXPECT_FALSE(bed.Find("btNextPage")->IsActive());
     ASSERT_TRUE(bed.Click("btNextPage"));
@@ -89,7 +111,7 @@ TEST_F(ServerListTest, TheFilterAndTheCharacterDecideWhatIsListed)
         std::vector<std::wstring> shown;
     };
     const Case cases[] = {
-        {3, 10, {L"B1 (Normal)", L"B2 (Normal)", L"-", L"-", L"-"}},
+        {3, 10, {L"Intermediate #1 (Normal)", L"Intermediate #2 (Normal)", L"-", L"-", L"-"}},
         {2, 10, {L"-", L"-", L"-", L"-", L"-"}},
         {-1, -1, {L"-", L"-", L"-", L"-", L"-"}},
     };
@@ -114,7 +136,8 @@ TEST_F(ServerListTest, AChosenChannelGoesToTheOwnerAndCancelSendsNothing)
     ASSERT_TRUE(bed.Click("btNextPage"));
     ASSERT_TRUE(bed.Click("btServer01"));
     EXPECT_FALSE(popup->IsOpen());
-    EXPECT_EQ((std::vector<PopupNotification>{{53, &g_channels[8], 0}}), bed.Notifications());
+    const CChannelInfo* chosen = sessions.Main()->FindChannel(9);
+    EXPECT_EQ((std::vector<PopupNotification>{{53, const_cast<CChannelInfo*>(chosen), 0}}), bed.Notifications());
 
     bed.Frames(1, 16.0f);
     ASSERT_TRUE(bed.Open(popup));

@@ -1,11 +1,11 @@
 #include "CClientContext.h"
 #include "CLevelExpTable.h"
-#include "ControlSoundLog.h"
 #include "CGuiCustomControl.h"
 #include "GameProtocol.h"
 #include "KepGuiStatic.h"
 #include "MatchResultHost.h"
 #include "PopupTestBed.h"
+#include "RecordingPopupSound.h"
 #include "ShellPackets.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +83,7 @@ protected:
 
     PopupTestBed bed;
     ScriptedMatchPlayers players;
-    ControlSoundLog sounds;
+    RecordingPopupSound sounds;
     MatchResultHost* host = nullptr;
 };
 

@@ -4,7 +4,6 @@
 #include "CGuiRoot.h"
 #include "CGuiSystem.h"
 #include "CLevelExpTable.h"
-#include "ControlSoundLog.h"
 #include "IKepEngine.h"
 #include "IKepIniParser.h"
 #include "IKepState.h"
@@ -14,6 +13,7 @@
 #include "KepGuiDialog.h"
 #include "KepGuiResManager.h"
 #include "MatchResultHost.h"
+#include "RecordingPopupSound.h"
 #include "SampleGuiDevice.h"
 #include "ScreenCapture.h"
 #include "TempDirectory.h"
@@ -69,7 +69,7 @@ TEST(MatchResultSmoke, TheResultDetailShowsItsBannerBarAndLevelUpAfterTheCountUp
     IKepEngine* engine = device.Engine();
     ASSERT_TRUE(g_playerLevelTable.Load(50, "Res/Script/ETC/LevelExp.xml"));
     CGuiCustomControl::RegisterTypes();
-    ControlSoundLog sounds;
+    RecordingPopupSound sounds;
 
     bool banner = false;
     bool bar = false;

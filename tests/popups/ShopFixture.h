@@ -1,17 +1,17 @@
 #pragma once
 
 #include "CInventory.h"
-#include "ItemLists.h"
+#include "KepGuiControlTemplate.h"
 #include "KepGuiStatic.h"
 #include "PopupsTestFixture.h"
 #include "Product.h"
 #include "ProductInfo.h"
-#include "SharedDialogImages.h"
 
+#include <memory>
 #include <string>
 
-// The popup test bed over the sample item tables and shop, with an empty inventory and one
-// current character holding the gold the test gives; cash likewise.
+// The popup test bed (with the sample item tables) and the sample shop, with an empty inventory
+// and one current character holding the gold the test gives; cash likewise.
 class ShopTest : public PopupsTest
 {
 protected:
@@ -19,16 +19,24 @@ protected:
     {
         PopupsTest::SetUp();
         CInventory::GetInstance()->ResetForTests();
-        ASSERT_TRUE(CreateItemLists());
         ASSERT_TRUE(ProductInfo::GetInstance()->Load());
     }
     void TearDown() override
     {
         ProductInfo::GetInstance()->Clear();
-        ClearItemLists();
-        ClearSharedDialogImages();
         CInventory::GetInstance()->ResetForTests();
         PopupsTest::TearDown();
+    }
+
+    // A custom control loaded from its own layout outside any owning layout, telling the bed's owner.
+    template <class Control>
+    std::unique_ptr<Control> Loaded()
+    {
+        std::unique_ptr<Control> control(new Control(nullptr));
+        control->SetOwnerWindow(&bed.Owner());
+        const KepGuiControlTemplate place;
+        EXPECT_TRUE(control->LoadFromXml("cTest", nullptr, &place));
+        return control;
     }
 
     void SetMoney(int gold, int cash)

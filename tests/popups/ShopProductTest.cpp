@@ -29,17 +29,6 @@ namespace
 class ShopProductTest : public ShopTest
 {
 protected:
-    // A custom control loaded from its own layout outside any owning layout, telling the bed's owner.
-    template <class Control>
-    std::unique_ptr<Control> Loaded()
-    {
-        std::unique_ptr<Control> control(new Control(nullptr));
-        control->SetOwnerWindow(&bed.Owner());
-        const KepGuiControlTemplate place;
-        EXPECT_TRUE(control->LoadFromXml("cTest", nullptr, &place));
-        return control;
-    }
-
     static std::wstring PartsText(int level, const CPartsStatSum& stats)
     {
         wchar_t text[PopupItemTextSize] = {};
@@ -403,7 +392,8 @@ TEST_F(ShopProductTest, ContentsTextOfACharacterHasNameAndDescriptionOnlyAndItem
     Product characterSet = *Find(203);
     wchar_t text[PopupItemTextSize] = {};
     CGuiPopProductInfo::FormatEntryText(text, characterSet, -1);
-    EXPECT_STREQ(L"Name : Tavi\n\n\n\nDescription : Playable character Tavi.", text);
+    // The summer set is Pempem's (Char 1), whose character item has the index 1.
+    EXPECT_STREQ(L"Name : Pempem\n\n\n\nDescription : Playable character Pempem.", text);
     text[0] = L'\0';
     CGuiPopProductInfo::FormatEntryText(text, characterSet, 0);
     EXPECT_STREQ(L"Name : Summer Set Shirt\n\nLevel : 3\n\nSTR : 1\nSTA : 1\n", text);

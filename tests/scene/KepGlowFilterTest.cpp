@@ -1,5 +1,6 @@
 #include "KepExports.h"
 #include "KepGlowFilter.h"
+#include "ScopedGlobals.h"
 #include "ScriptedEngine.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@ struct GlowFilterTest : ::testing::Test
 TEST(KepGlowKernel, PlacesEightTapsAroundTheBiasedCentre)
 {
     KepGlowFilter* glow = KepGlowFilter::GetInstance();
+    ScopedReset shutDown([glow] { glow->Shutdown(); });
     glow->SetPreset(1);
     glow->BuildKernel();
     const auto& kernel = glow->GetKernel();
@@ -43,7 +45,6 @@ TEST(KepGlowKernel, PlacesEightTapsAroundTheBiasedCentre)
     const auto largest = std::max_element(kernel.begin(), kernel.end(),
                                           [](const KepGlowTap& a, const KepGlowTap& b) { return a.m_weight < b.m_weight; });
     EXPECT_NEAR(0.4f, largest->m_offset, 1e-5f);
-    glow->Shutdown();
 }
 
 TEST_F(GlowFilterTest, ThisRendererHasNoRenderToSurfaceSoCaptureStaysOffWithoutATrace)

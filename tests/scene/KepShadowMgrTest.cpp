@@ -3,6 +3,7 @@
 #include "IKepTextureHandle.h"
 #include "KepExports.h"
 #include "KepTextureHandle.h"
+#include "ScopedGlobals.h"
 
 #include <cfloat>
 #include <cmath>
@@ -185,7 +186,7 @@ TEST_F(ShadowPassTest, ModeThreeUsesTheFixedLightWhateverTheKeys)
     ASSERT_EQ(0, scripted.engine->SetShadowMode(3));
     KepSetDebugKeys(true);
     KepShadowMgr::SetKeyQuery(&HeldKey);
-    g_numpad1Held = true;
+    ScopedValue<bool> held(g_numpad1Held, true);
     D3DXMATRIX view;
     D3DXMATRIX projection;
     const D3DXVECTOR3 eye(5, 350, -5);
@@ -201,7 +202,6 @@ TEST_F(ShadowPassTest, ModeThreeUsesTheFixedLightWhateverTheKeys)
         ExpectMatrixNear(view * projection * shadows->GetTextureBias(), shadows->GetTextureMatrix(), "texture matrix");
         ASSERT_EQ(0, shadows->EndPass());
     }
-    g_numpad1Held = false;
 }
 
 TEST_F(ShadowPassTest, TheLightDriftsWithTheNumpadOnlyWithDebugKeysOn)
@@ -218,24 +218,26 @@ TEST_F(ShadowPassTest, TheLightDriftsWithTheNumpadOnlyWithDebugKeysOn)
     scripted.engine->SetTransform(D3DTS_PROJECTION, &projection);
     ASSERT_EQ(0, scripted.engine->SetShadowMode(1));
     KepShadowMgr::SetKeyQuery(&HeldKey);
-    g_numpad1Held = true;
-    struct Case
+    // The numpad is held only for the cases.
     {
-        bool debugKeys;
-        float offsetAfter;
-    };
-    const Case cases[] = { { false, 0.0f }, { true, 0.1f } };
-    for (const Case& c : cases)
-    {
-        KepSetDebugKeys(c.debugKeys);
-        for (int frame = 0; frame < 10; ++frame)
+        ScopedValue<bool> held(g_numpad1Held, true);
+        struct Case
         {
-            ASSERT_EQ(0, shadows->BeginPass());
-            ASSERT_EQ(0, shadows->EndPass());
+            bool debugKeys;
+            float offsetAfter;
+        };
+        const Case cases[] = { { false, 0.0f }, { true, 0.1f } };
+        for (const Case& c : cases)
+        {
+            KepSetDebugKeys(c.debugKeys);
+            for (int frame = 0; frame < 10; ++frame)
+            {
+                ASSERT_EQ(0, shadows->BeginPass());
+                ASSERT_EQ(0, shadows->EndPass());
+            }
+            EXPECT_NEAR(c.offsetAfter, shadows->GetLightOffset(), 1e-5f) << c.debugKeys;
         }
-        EXPECT_NEAR(c.offsetAfter, shadows->GetLightOffset(), 1e-5f) << c.debugKeys;
     }
-    g_numpad1Held = false;
     ASSERT_EQ(0, scripted.engine->SetShadowMode(2));
     EXPECT_NEAR(0.1f, shadows->GetLightOffset(), 1e-5f) << "the drift outlives mode changes";
     D3DXVECTOR3 expected(0.1f, -0.8f, 0.5f);

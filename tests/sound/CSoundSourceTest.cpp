@@ -10,6 +10,35 @@
 
 using namespace SoundFixtures;
 
+namespace
+{
+WAVEFORMATEX PcmWaveFormat(WORD channels, DWORD rate, WORD bits)
+{
+    WAVEFORMATEX format = {};
+    format.wFormatTag = WAVE_FORMAT_PCM;
+    format.nChannels = channels;
+    format.nSamplesPerSec = rate;
+    format.wBitsPerSample = bits;
+    format.nBlockAlign = static_cast<WORD>(channels * bits / 8);
+    format.nAvgBytesPerSec = rate * format.nBlockAlign;
+    return format;
+}
+
+std::string ReadAll(CSoundSource* source, DWORD piece)
+{
+    std::string bytes;
+    std::vector<BYTE> buffer(piece);
+    for (int reads = 0; reads < 10000; ++reads)
+    {
+        DWORD read = 0;
+        if (FAILED(source->Read(buffer.data(), piece, &read)) || read == 0)
+            break;
+        bytes.append(reinterpret_cast<const char*>(buffer.data()), read);
+    }
+    return bytes;
+}
+}
+
 TEST(WaveSoundSource, ReadsFormatAndSamples)
 {
     TempDirectory folder;
@@ -109,6 +138,70 @@ TEST(WaveSoundSource, RejectsBrokenFiles)
     EXPECT_EQ(CO_E_NOTINITIALIZED, source.Rewind());
 }
 
+// The caller's block and format are read in place: neither copied nor freed by the source.
+TEST(WaveSoundSource, ReadsTheCallersBlockInMemoryMode)
+{
+    const std::string samples = ToneSamples(1, 8000, 250);
+    const WAVEFORMATEX format = PcmWaveFormat(1, 8000, 16);
+    CWaveSoundSource source;
+    ASSERT_EQ(S_OK, source.OpenFromMemory(reinterpret_cast<const BYTE*>(samples.data()), static_cast<DWORD>(samples.size()), &format));
+    EXPECT_EQ(&format, source.GetFormat());
+    EXPECT_EQ(samples.size(), source.GetSize());
+    EXPECT_EQ(0, source.GetSilenceByte());
+    EXPECT_FALSE(source.IsAtEnd());
+
+    EXPECT_EQ(samples, ReadAll(&source, 96)) << "pieces that do not divide the block";
+    EXPECT_TRUE(source.IsAtEnd());
+    DWORD read = 7;
+    BYTE byte = 0;
+    EXPECT_EQ(S_OK, source.Read(&byte, 1, &read));
+    EXPECT_EQ(0u, read);
+    EXPECT_EQ(E_INVALIDARG, source.Read(nullptr, 1, &read));
+
+    ASSERT_EQ(S_OK, source.Rewind());
+    EXPECT_FALSE(source.IsAtEnd());
+    EXPECT_EQ(samples, ReadAll(&source, 100000));
+
+    source.Close();
+    EXPECT_EQ(CO_E_NOTINITIALIZED, source.Read(&byte, 1, &read));
+    EXPECT_EQ(CO_E_NOTINITIALIZED, source.Rewind());
+}
+
+TEST(WaveSoundSource, SwitchesBetweenFilesAndMemory)
+{
+    TempDirectory folder;
+    const std::string fileSamples = ToneSamples(2, 22050, 40);
+    ASSERT_TRUE(folder.WriteFile("tone.wav", WaveFile(2, 22050, 16, fileSamples)));
+    const std::string block(30, '\x55');
+    const WAVEFORMATEX format = PcmWaveFormat(1, 11025, 8);
+
+    CWaveSoundSource source;
+    ASSERT_EQ(S_OK, source.Open(folder.Join("tone.wav").c_str()));
+    ASSERT_EQ(S_OK, source.OpenFromMemory(reinterpret_cast<const BYTE*>(block.data()), static_cast<DWORD>(block.size()), &format));
+    EXPECT_EQ(&format, source.GetFormat());
+    EXPECT_EQ(128, source.GetSilenceByte());
+    EXPECT_EQ(block, ReadAll(&source, 64));
+
+    ASSERT_EQ(S_OK, source.Open(folder.Join("tone.wav").c_str()));
+    ASSERT_NE(nullptr, source.GetFormat());
+    EXPECT_NE(&format, source.GetFormat());
+    EXPECT_EQ(2, source.GetFormat()->nChannels);
+    EXPECT_EQ(fileSamples, ReadAll(&source, 64));
+    EXPECT_EQ(11025u, format.nSamplesPerSec) << "the caller's format is left as it was";
+
+    // A refused switch leaves the open file alone.
+    EXPECT_EQ(E_INVALIDARG, source.OpenFromMemory(nullptr, 4, &format));
+    EXPECT_EQ(E_INVALIDARG, source.OpenFromMemory(reinterpret_cast<const BYTE*>(block.data()), 4, nullptr));
+    EXPECT_EQ(fileSamples.size(), source.GetSize());
+    ASSERT_EQ(S_OK, source.Rewind());
+    EXPECT_EQ(fileSamples, ReadAll(&source, 64));
+
+    // Ending in memory mode must not free the caller's format.
+    ASSERT_EQ(S_OK, source.OpenFromMemory(reinterpret_cast<const BYTE*>(block.data()), 0, &format));
+    EXPECT_TRUE(source.IsAtEnd());
+    EXPECT_EQ(0u, source.GetSize());
+}
+
 TEST(OggSoundSource, DecodesAGeneratedTone)
 {
     TempDirectory folder;
@@ -158,5 +251,33 @@ TEST(OggSoundSource, RejectsFilesThatAreNotOggVorbis)
     EXPECT_EQ(E_FAIL, source.Open(folder.Join("empty.ogg").c_str()));
     EXPECT_EQ(E_FAIL, source.Open(folder.Join("missing.ogg").c_str()));
     EXPECT_EQ(E_INVALIDARG, source.Open(nullptr));
-    EXPECT_EQ(E_NOTIMPL, source.OpenFromMemory(nullptr, 0, nullptr));
+}
+
+// Memory mode takes the caller's block and format, but Vorbis is never decoded from memory.
+TEST(OggSoundSource, MemoryModeKeepsTheBlockButReadsNothing)
+{
+    TempDirectory folder;
+    const std::string path = folder.Join("tone.ogg");
+    ASSERT_TRUE(WriteOggTone(path, 1, 8000, 0.1));
+    const std::string encoded = TempDirectory::ReadFile(path);
+    const WAVEFORMATEX format = PcmWaveFormat(1, 8000, 16);
+
+    COggSoundSource source;
+    ASSERT_EQ(S_OK, source.Open(path.c_str()));
+    ASSERT_EQ(S_OK, source.OpenFromMemory(reinterpret_cast<const BYTE*>(encoded.data()), static_cast<DWORD>(encoded.size()), &format));
+    EXPECT_EQ(&format, source.GetFormat());
+    EXPECT_EQ(encoded.size(), source.GetSize());
+    BYTE buffer[16] = {};
+    DWORD read = 0;
+    EXPECT_EQ(E_NOTIMPL, source.Read(buffer, sizeof(buffer), &read));
+    EXPECT_EQ(S_OK, source.Rewind());
+    EXPECT_FALSE(source.IsAtEnd());
+    EXPECT_EQ(E_INVALIDARG, source.OpenFromMemory(nullptr, 0, &format));
+    EXPECT_EQ(E_INVALIDARG, source.OpenFromMemory(buffer, 0, nullptr));
+
+    // Back to the file: decoded as before, and the caller's format untouched.
+    ASSERT_EQ(S_OK, source.Open(path.c_str()));
+    EXPECT_NE(&format, source.GetFormat());
+    EXPECT_EQ(800u * 2, source.GetSize());
+    EXPECT_EQ(source.GetSize(), ReadAll(&source, 4096).size());
 }

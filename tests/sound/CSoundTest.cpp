@@ -328,13 +328,17 @@ TEST(StreamingSound, PlayStartsTheRefillThreadAndStopJoinsIt)
     for (int wait = 0; wait < 100 && stream.buffer.LockCalls() < 2; ++wait)
         Sleep(10);
     EXPECT_GE(stream.buffer.LockCalls(), 2);
+    // Held open before the stop, so the refill thread's id cannot pass to another thread.
+    HANDLE refillThread = OpenThread(SYNCHRONIZE, FALSE, stream.buffer.LastLockThread());
+    EXPECT_NE(GetCurrentThreadId(), stream.buffer.LastLockThread());
 
     EXPECT_EQ(S_OK, stream.sound.Stop());
     EXPECT_FALSE(stream.sound.HasThread());
     EXPECT_FALSE(stream.sound.IsStreaming());
-    int locks = stream.buffer.LockCalls();
-    Sleep(3 * CStreamingSound::kRefillPeriodMs);
-    EXPECT_EQ(locks, stream.buffer.LockCalls());
+    // Stop returns only once the refill thread has ended, so no refill can follow it.
+    ASSERT_NE(nullptr, refillThread);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(refillThread, 0));
+    CloseHandle(refillThread);
 
     // Playing again starts a new thread; deleting the sound joins it.
     ASSERT_EQ(S_OK, stream.sound.Play(TRUE, 0));

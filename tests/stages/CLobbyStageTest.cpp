@@ -3,6 +3,7 @@
 
 #include "CLobbyStage2.h"
 #include "KepGuiRadioButton.h"
+#include "NotBuiltYetTrace.h"
 
 namespace
 {
@@ -348,6 +349,16 @@ TEST_F(LobbyStageTest, PetLobbyShowsItsOwnQuickJoinsAndPickup)
 
     lobby->OnCommand(Lobby::IdPetPickup);
     EXPECT_EQ(std::vector<std::wstring>{Text("MSG_NO_PET")}, s_boxes);
+
+    // With a pet the button waits for the pet pickup popup: nothing opens, nothing is said.
+    s_boxes.clear();
+    ASSERT_TRUE(g_userInfo.HandlePacket(OnePetList().get()));
+    ASSERT_EQ(1, g_userInfo.GetPetCount());
+    const int uses = CountNotBuiltYetUses("the pet pickup popup (opened)");
+    lobby->OnCommand(Lobby::IdPetPickup);
+    EXPECT_EQ(uses + 1, CountNotBuiltYetUses("the pet pickup popup (opened)"));
+    EXPECT_TRUE(s_boxes.empty());
+    EXPECT_EQ(nullptr, lobby->GetActivePopup());
 }
 
 TEST(LobbyStageTable, SlotFiveHoldsTheLobbyOfUseNewGui)

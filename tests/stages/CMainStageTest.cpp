@@ -50,22 +50,7 @@ protected:
 
     static void GivePet()
     {
-        CSendPacket list(5403);
-        list.AddByte(1);
-        list.AddByte(2);
-        list.AddWString(L"Fluff", 12);
-        list.AddByte(10);
-        for (int value : { 40, 300 })
-            list.AddInt(value);
-        for (int stat = 0; stat < 4; ++stat)
-            list.AddByte(11);
-        for (int value : { 80, 90, 30 })
-            list.AddInt(value);
-        list.AddInt64(1000, 0);
-        list.AddByte(1);
-        for (int counter = 0; counter < 8; ++counter)
-            list.AddInt(0);
-        ASSERT_TRUE(g_userInfo.HandlePacket(Received(list).get()));
+        ASSERT_TRUE(g_userInfo.HandlePacket(OnePetList().get()));
         ASSERT_EQ(1, g_userInfo.GetPetCount());
     }
 

@@ -1,161 +1,141 @@
+#include "CGuiPopGuildSystem.h"
+#include "CGuiPopOption.h"
 #include "CStage.h"
+#include "NotBuiltYetTrace.h"
 #include "StageFixture.h"
 #include "UserInfo.h"
+
+#include <algorithm>
+#include <string>
 
 namespace
 {
 
-// A shared popup that counts how often its window is made, destroyed and freed.
-class CountingPopup : public CGuiDialogWindow
-{
-public:
-    CountingPopup() { ++s_made; }
-    ~CountingPopup() override { ++s_freed; }
-    void CreateInParent(CGuiWindow* parent) override
-    {
-        ++s_windows;
-        CGuiDialogWindow::CreateInParent(parent);
-    }
-    void Destroy() override
-    {
-        ++s_destroyed;
-        CGuiDialogWindow::Destroy();
-    }
-
-    inline static int s_made = 0;
-    inline static int s_windows = 0;
-    inline static int s_destroyed = 0;
-    inline static int s_freed = 0;
-};
-
-CGuiDialogWindow* MakeCountingPopup()
-{
-    return new CountingPopup();
-}
-
-class RefreshCountingStage : public CStage
-{
-public:
-    void Refresh() override { ++m_refreshes; }
-    int m_refreshes = 0;
-};
-
-class StageTest : public testing::Test
+// Stages of the manager over the popup test bed: every one makes its own shared popups.
+class StageTest : public StageManagerFixture
 {
 protected:
-    void SetUp() override
+    static int Refreshes(int stage)
     {
-        ResetStageSeams();
-        CountingPopup::s_made = CountingPopup::s_windows = CountingPopup::s_destroyed = CountingPopup::s_freed = 0;
-    }
-    void TearDown() override { ResetStageSeams(); }
-
-    static void MakeAllPopupsCounting()
-    {
-        SharedPopupSeam::CreateOptionPopup = MakeCountingPopup;
-        SharedPopupSeam::CreateMessengerPopup = MakeCountingPopup;
-        SharedPopupSeam::CreateMyInfoPopup = MakeCountingPopup;
-        SharedPopupSeam::CreateGuildSystemPopup = MakeCountingPopup;
+        const std::string entry = "stage" + std::to_string(stage) + ".Refresh";
+        return static_cast<int>(std::count(StageLog().begin(), StageLog().end(), entry));
     }
 };
 
 TEST_F(StageTest, UnknownPopupTypesGiveNullAndMakeNothing)
 {
-    MakeAllPopupsCounting();
-    CStage stage;
-    EXPECT_EQ(nullptr, stage.GetSharedPopup(4));
-    EXPECT_EQ(nullptr, stage.GetSharedPopup(-1));
-    EXPECT_FALSE(stage.OpenSharedPopup(4));
-    EXPECT_EQ(0, CountingPopup::s_made);
+    CStage* stage = Stage(1);
+    const size_t children = stage->GetChildren().size();
+    EXPECT_EQ(nullptr, stage->GetSharedPopup(4));
+    EXPECT_EQ(nullptr, stage->GetSharedPopup(-1));
+    EXPECT_FALSE(stage->OpenSharedPopup(4));
+    EXPECT_EQ(children, stage->GetChildren().size());
+    for (int type = 0; type < CStage::SharedPopupCount; ++type)
+        EXPECT_EQ(nullptr, stage->FindSharedPopup(type)) << type;
 }
 
-TEST_F(StageTest, PopupsNotBuiltYetAreNullAndNeverOpen)
+TEST_F(StageTest, TheOptionAndGuildPopupsAreMadeClosedInTheStageThatAsked)
 {
-    CStage stage;
-    for (int type = 0; type < CStage::SharedPopupCount; ++type)
+    CStage* stage = Stage(1);
+    CGuiDialogWindow* option = stage->GetSharedPopup(CStage::PopupOption);
+    CGuiDialogWindow* guild = stage->GetSharedPopup(CStage::PopupGuildSystem);
+    ASSERT_NE(nullptr, dynamic_cast<CGuiPopOption*>(option));
+    ASSERT_NE(nullptr, dynamic_cast<CGuiPopGuildSystem*>(guild));
+    for (CGuiDialogWindow* popup : {option, guild})
     {
-        EXPECT_EQ(nullptr, stage.GetSharedPopup(type));
-        EXPECT_FALSE(stage.OpenSharedPopup(type));
+        EXPECT_NE(nullptr, popup->GetLayout());
+        EXPECT_EQ(stage, popup->GetParent());
+        EXPECT_FALSE(popup->IsOpen());
     }
+    EXPECT_EQ(option, stage->FindSharedPopup(CStage::PopupOption));
+    EXPECT_EQ(guild, stage->FindSharedPopup(CStage::PopupGuildSystem));
 }
 
 TEST_F(StageTest, OpeningAPopupBeforeItWasMadeFails)
 {
-    MakeAllPopupsCounting();
-    CStage stage;
-    EXPECT_FALSE(stage.OpenSharedPopup(CStage::PopupMessenger));
-    EXPECT_EQ(0, CountingPopup::s_made);
-    ASSERT_NE(nullptr, stage.GetSharedPopup(CStage::PopupMessenger));
-    EXPECT_TRUE(stage.OpenSharedPopup(CStage::PopupMessenger));
-    EXPECT_EQ(stage.GetSharedPopup(CStage::PopupMessenger), stage.GetActivePopup());
+    CStage* stage = Stage(1);
+    EXPECT_FALSE(stage->OpenSharedPopup(CStage::PopupOption));
+    EXPECT_EQ(nullptr, stage->FindSharedPopup(CStage::PopupOption));
+    ASSERT_NE(nullptr, stage->GetSharedPopup(CStage::PopupOption));
+    EXPECT_TRUE(stage->OpenSharedPopup(CStage::PopupOption));
+    EXPECT_EQ(stage->GetSharedPopup(CStage::PopupOption), stage->GetActivePopup());
 }
 
 TEST_F(StageTest, APopupAndItsWindowAreMadeOnceAndAnOpenPopupStaysOpen)
 {
-    MakeAllPopupsCounting();
-    CStage stage;
-    CGuiDialogWindow* first = stage.GetSharedPopup(CStage::PopupOption);
-    ASSERT_TRUE(stage.OpenSharedPopup(CStage::PopupOption));
-    CGuiDialogWindow* again = stage.GetSharedPopup(CStage::PopupOption);
+    CStage* stage = Stage(1);
+    const size_t children = stage->GetChildren().size();
+    CGuiDialogWindow* first = stage->GetSharedPopup(CStage::PopupOption);
+    ASSERT_TRUE(stage->OpenSharedPopup(CStage::PopupOption));
+    CGuiDialogWindow* again = stage->GetSharedPopup(CStage::PopupOption);
     EXPECT_EQ(first, again);
-    EXPECT_EQ(1, CountingPopup::s_made);
-    EXPECT_EQ(1, CountingPopup::s_windows);
     EXPECT_TRUE(first->IsOpen());
-    EXPECT_EQ(1u, stage.GetChildren().size());
+    EXPECT_EQ(children + 1, stage->GetChildren().size());
 }
 
 TEST_F(StageTest, EachStageHasItsOwnPopups)
 {
-    MakeAllPopupsCounting();
-    CStage lobby;
-    CStage room;
-    EXPECT_NE(lobby.GetSharedPopup(CStage::PopupOption), room.GetSharedPopup(CStage::PopupOption));
-}
-
-TEST_F(StageTest, DestroyingAStageDestroysAndFreesAllFourPopups)
-{
-    MakeAllPopupsCounting();
+    for (int type : {CStage::PopupOption, CStage::PopupGuildSystem})
     {
-        CStage stage;
-        for (int type = 0; type < CStage::SharedPopupCount; ++type)
-            ASSERT_NE(nullptr, stage.GetSharedPopup(type));
+        CGuiDialogWindow* lobby = Stage(5)->GetSharedPopup(type);
+        CGuiDialogWindow* room = Stage(6)->GetSharedPopup(type);
+        ASSERT_NE(nullptr, lobby);
+        EXPECT_NE(lobby, room) << type;
+        EXPECT_EQ(Stage(6), room->GetParent());
     }
-    EXPECT_EQ(4, CountingPopup::s_made);
-    EXPECT_GE(CountingPopup::s_destroyed, 4);
-    EXPECT_EQ(4, CountingPopup::s_freed);
 }
 
-TEST_F(StageTest, MessengerNotificationRefreshesOnlyStagesWithAMessengerPopup)
+TEST_F(StageTest, DestroyingAStageDestroysThePopupsItMade)
 {
-    MakeAllPopupsCounting();
-    RefreshCountingStage without;
-    RefreshCountingStage with;
-    with.GetSharedPopup(CStage::PopupMessenger);
-    without.OnNotify(CStage::NotifyMessengerChanged, nullptr, 0);
-    with.OnNotify(CStage::NotifyMessengerChanged, nullptr, 0);
-    EXPECT_EQ(0, without.m_refreshes);
-    EXPECT_EQ(1, with.m_refreshes);
-    with.OnNotify(CGuiDialogWindow::NotifyRefresh, nullptr, 0);
-    EXPECT_EQ(2, with.m_refreshes);
+    CStage* stage = Stage(1);
+    CGuiDialogWindow* option = stage->GetSharedPopup(CStage::PopupOption);
+    CGuiDialogWindow* guild = stage->GetSharedPopup(CStage::PopupGuildSystem);
+    ASSERT_NE(nullptr, option);
+    ASSERT_NE(nullptr, guild);
+    ASSERT_TRUE(stage->OpenSharedPopup(CStage::PopupGuildSystem));
+    stage->Destroy();
+    EXPECT_EQ(nullptr, option->GetLayout());
+    EXPECT_EQ(nullptr, guild->GetLayout());
+    EXPECT_EQ(nullptr, stage->GetActivePopup());
 }
 
-TEST_F(StageTest, PlayerNotificationUpdatesTheOwnInformationPopupWhenThereIsACharacter)
+// The messenger and own-information popups wait for later work: asking for them reaches their
+// placeholders each time, and their notifications find nothing to update.
+TEST_F(StageTest, PopupsNotBuiltYetAreAskedForAndTheirNotificationsChangeNothing)
 {
-    static int updates = 0;
-    updates = 0;
-    MakeAllPopupsCounting();
-    SharedPopupSeam::SetMyInfoChar = [](CGuiDialogWindow*, CCharInfo*) { ++updates; };
-    g_userInfo.ResetForTests();
-    CStage stage;
-    stage.OnNotify(CStage::NotifyPlayerChanged, nullptr, 0);
-    stage.GetSharedPopup(CStage::PopupMyInfo);
-    stage.OnNotify(CStage::NotifyPlayerChanged, nullptr, 0);
-    EXPECT_EQ(0, updates);
+    struct Case
+    {
+        int type;
+        const char* made;
+        const char* opened;
+    };
+    const Case cases[] = {
+        {CStage::PopupMessenger, "the messenger popup (made)", "the messenger popup (opened)"},
+        {CStage::PopupMyInfo, "the own-information popup (made)", "the own-information popup (opened)"},
+    };
+    CStage* stage = Stage(1);
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.type);
+        const int made = CountNotBuiltYetUses(test.made);
+        const int opened = CountNotBuiltYetUses(test.opened);
+        EXPECT_EQ(nullptr, stage->GetSharedPopup(test.type));
+        EXPECT_EQ(nullptr, stage->GetSharedPopup(test.type));
+        EXPECT_FALSE(stage->OpenSharedPopup(test.type));
+        EXPECT_EQ(made + 2, CountNotBuiltYetUses(test.made));
+        EXPECT_EQ(opened + 1, CountNotBuiltYetUses(test.opened));
+    }
+
+    const int cardUpdates = CountNotBuiltYetUses("the own-information popup (SetCharInfo)");
     g_userInfo.AddChar(1, 77, false);
     ASSERT_NE(nullptr, g_userInfo.GetCurrentChar());
-    stage.OnNotify(CStage::NotifyPlayerChanged, nullptr, 0);
-    EXPECT_EQ(1, updates);
-    g_userInfo.ResetForTests();
+    stage->OnNotify(CStage::NotifyPlayerChanged, nullptr, 0);
+    EXPECT_EQ(cardUpdates, CountNotBuiltYetUses("the own-information popup (SetCharInfo)"));
+
+    stage->OnNotify(CStage::NotifyMessengerChanged, nullptr, 0);
+    EXPECT_EQ(0, Refreshes(1));
+    stage->OnNotify(CGuiDialogWindow::NotifyRefresh, nullptr, 0);
+    EXPECT_EQ(1, Refreshes(1));
 }
 
 }

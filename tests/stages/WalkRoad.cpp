@@ -2,8 +2,9 @@
 // the development server's default script, from the logo screen through the login, the
 // character selection and the main menu to the lobby, with a shot of each screen.
 //   WalkRoad.exe FOLDER   (the shots: FOLDER/play-logo.bmp, play-login.bmp, play-charselect.bmp,
-//                          play-mainmenu.bmp, play-lobby.bmp)
+//                          play-mainmenu.bmp, play-options.bmp, play-guild.bmp, play-lobby.bmp)
 #include "ClientRoad.h"
+#include "ScreenCapture.h"
 
 #include <cstdio>
 #include <string>
@@ -49,6 +50,86 @@ bool Shot(ClientRoad& road, const std::string& folder, const char* name)
     return saved;
 }
 
+const int kLayoutWidth = 1024;
+const int kLayoutHeight = 768;
+// A point both centred popups of the main menu cover: the options (500 x 474) and the guild
+// window (620 x 460), drawn over the main menu's backdrop.
+const int kPopupProbeX = 512;
+const int kPopupProbeY = 300;
+
+struct MainMenuPopup
+{
+    const char* name;
+    // The main menu's button (Gui_Main.xml) and the popup's way out, in layout points.
+    int buttonX, buttonY;
+    int closeX, closeY;
+};
+
+// btOption, then its btCancel; btGuildSystem, then its btClose.
+const MainMenuPopup kMainMenuPopups[] = {
+    { "options", 130, 678, 707, 599 },
+    { "guild", 580, 678, 803, 173 },
+};
+
+bool LayoutColour(ClientDriver& client, int x, int y, uint32_t* colour)
+{
+    ScreenCapture shot;
+    if (!client.Shot(&shot) || shot.Width() <= 0 || shot.Height() <= 0)
+        return false;
+    *colour = shot.Pixel(x * shot.Width() / kLayoutWidth, y * shot.Height() / kLayoutHeight);
+    return true;
+}
+
+void ClickLayout(ClientDriver& client, int x, int y)
+{
+    ScreenCapture shot;
+    const int width = client.Shot(&shot) && shot.Width() > 0 ? shot.Width() : kLayoutWidth;
+    const int height = shot.Height() > 0 ? shot.Height() : kLayoutHeight;
+    client.Click(x * width / kLayoutWidth, y * height / kLayoutHeight);
+}
+
+// Bounded: until the probe shows (or, with covered false, no longer shows) a colour other than the
+// main menu's own there.
+bool WaitForProbe(ClientDriver& client, uint32_t menuColour, bool covered, DWORD timeoutMs)
+{
+    for (DWORD waited = 0; waited <= timeoutMs; waited += 100)
+    {
+        uint32_t colour = 0;
+        if (LayoutColour(client, kPopupProbeX, kPopupProbeY, &colour) && (colour != menuColour) == covered)
+            return true;
+        if (client.HasExited())
+            return false;
+        Sleep(100);
+    }
+    return false;
+}
+
+// Opens each shared popup of the main menu from its button, saves its shot and closes it again.
+bool ShowMainMenuPopups(ClientRoad& road, const std::string& folder)
+{
+    ClientDriver& client = road.Client();
+    uint32_t menuColour = 0;
+    if (!LayoutColour(client, kPopupProbeX, kPopupProbeY, &menuColour))
+        return false;
+    for (const MainMenuPopup& popup : kMainMenuPopups)
+    {
+        ClickLayout(client, popup.buttonX, popup.buttonY);
+        if (!WaitForProbe(client, menuColour, true, 10000))
+        {
+            std::fprintf(stderr, "walk: the %s popup did not open\n", popup.name);
+            return false;
+        }
+        Shot(road, folder, popup.name);
+        ClickLayout(client, popup.closeX, popup.closeY);
+        if (!WaitForProbe(client, menuColour, false, 10000))
+        {
+            std::fprintf(stderr, "walk: the %s popup did not close\n", popup.name);
+            return false;
+        }
+    }
+    return true;
+}
+
 // What the display showed when a step failed goes to play-failed.bmp.
 int Fail(ClientRoad& road, const std::string& folder, const char* step)
 {
@@ -86,6 +167,8 @@ int main(int argc, char** argv)
     if (!road.Connect())
         return Fail(road, folder, "entering the main menu");
     Shot(road, folder, "mainmenu");
+    if (!ShowMainMenuPopups(road, folder))
+        return Fail(road, folder, "opening the main menu's popups");
     if (!road.EnterLobby())
         return Fail(road, folder, "entering the lobby");
     // The first page of rooms comes a moment after the layout.

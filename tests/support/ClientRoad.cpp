@@ -4,6 +4,7 @@
 #include "TempDirectory.h"
 
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace
@@ -27,6 +28,16 @@ const int kConnectX = 512, kConnectY = 602;
 const int kUserIdX = 557, kUserIdY = 323;
 const int kPasswordX = 557, kPasswordY = 359;
 const int kLoginX = 512, kLoginY = 431;
+// Spots of the popups' buttons clear of their texts, ten pixels in from their left edges: the
+// model choice's OK, and the message box's Yes, OK and No. The theme's button face there, as it
+// shows normally and under the mouse (data/Res/GuiRes/Common.draw), tells that the popup is open.
+const int kModelOkFaceX = 432, kModelOkFaceY = 485;
+const int kBoxYesFaceX = 417, kBoxOkFaceX = 477, kBoxNoFaceX = 537, kBoxFaceY = 445;
+const uint32_t kButtonFaces[] = { 0x5C82C0, 0x86AAE6 };
+// The nickname popup's edit box (at kNickNameX, kNickNameY) is white; typed text shows dark in
+// its left part, clear of the mouse pointer left on the box.
+const uint32_t kEditBoxWhite = 0xFFFFFF;
+const int kNickTextLeft = 478, kNickTextTop = 296, kNickTextRight = 540, kNickTextBottom = 312;
 // The main menu's band (clear of the buttons) and btMultiplayer; the message box's No and a spot
 // of its panel below its buttons, where the main menu shows its bare backdrop.
 const int kMainMenuBandX = 20, kMainMenuBandY = 360;
@@ -218,25 +229,96 @@ bool ClientRoad::LogIn(const std::string& userId, const std::string& password)
     return true;
 }
 
+bool ClientRoad::WaitUntil(const std::function<bool()>& shown, DWORD timeoutMs)
+{
+    for (DWORD waited = 0;; waited += 100)
+    {
+        if (shown())
+            return true;
+        if (waited >= timeoutMs || m_client.HasExited())
+            return false;
+        Sleep(100);
+    }
+}
+
+bool ClientRoad::ShowsButtonFace(int x, int y)
+{
+    const uint32_t colour = LayoutPixel(x, y);
+    for (uint32_t face : kButtonFaces)
+    {
+        if (Near(colour, face, 12))
+            return true;
+    }
+    return false;
+}
+
+bool ClientRoad::ShowsQuestionBox()
+{
+    return ShowsButtonFace(kBoxYesFaceX, kBoxFaceY) && ShowsButtonFace(kBoxNoFaceX, kBoxFaceY);
+}
+
+bool ClientRoad::ShowsOkBox()
+{
+    // The OK button lies where a question's Yes button reaches too.
+    return ShowsButtonFace(kBoxOkFaceX, kBoxFaceY) && !ShowsButtonFace(kBoxYesFaceX, kBoxFaceY);
+}
+
+bool ClientRoad::ShowsNickNamePopup()
+{
+    return Near(LayoutPixel(kNickNameX, kNickNameY), kEditBoxWhite, 24);
+}
+
+bool ClientRoad::ShowsTypedNickName()
+{
+    ScreenCapture shot;
+    if (!m_client.Shot(&shot) || shot.Width() <= 0 || shot.Height() <= 0)
+        return false;
+    // Columns with ink: letters cover several, the caret one or two.
+    int inkedColumns = 0;
+    for (int x = kNickTextLeft; x < kNickTextRight; ++x)
+    {
+        for (int y = kNickTextTop; y < kNickTextBottom; ++y)
+        {
+            if (!Near(shot.Pixel(x * shot.Width() / kLayoutWidth, y * shot.Height() / kLayoutHeight), kEditBoxWhite, 96))
+            {
+                ++inkedColumns;
+                break;
+            }
+        }
+    }
+    return inkedColumns >= 8;
+}
+
 bool ClientRoad::CreateFirstCharacter(const std::string& name)
 {
     // The model choice opens by itself once the empty list is in.
-    Sleep(1000);
+    if (!WaitUntil([this] { return ShowsButtonFace(kModelOkFaceX, kModelOkFaceY); }, 30000))
+        return Fail("the model choice did not open");
     ClickLayout(kModelOkX, kModelOkY);
+    if (!WaitUntil([this] { return ShowsQuestionBox(); }, 15000))
+        return Fail("the model choice's OK asked no question");
     ClickLayout(kBoxYesX, kBoxButtonY);
     if (!m_server.WaitForTranscript("kSelectModel 4126", 15000))
         return Fail("the model choice was not sent");
-    Sleep(500);
-    // "MSG_CHAR_SELECTED": its OK opens the nickname popup.
+    // The reply opens the nickname popup and the box "MSG_CHAR_SELECTED" together. The box may lie
+    // hidden under the popup, yet it takes every click until its OK is clicked.
+    if (!WaitUntil([this] { return ShowsOkBox() || ShowsNickNamePopup(); }, 15000))
+        return Fail("neither the chosen model's box nor the nickname popup showed");
     ClickLayout(kBoxOkX, kBoxButtonY);
-    Sleep(500);
+    if (!WaitUntil([this] { return ShowsNickNamePopup(); }, 15000))
+        return Fail("the nickname popup did not open");
     ClickLayout(kNickNameX, kNickNameY);
     m_client.TypeText(name);
+    if (!WaitUntil([this] { return ShowsTypedNickName(); }, 5000))
+        return Fail("the typed nickname did not show in its box");
     ClickLayout(kCreateX, kCreateY);
     if (!m_server.WaitForTranscript("kCreateCharacter 4123", 15000))
         return Fail("the nickname was not sent");
-    Sleep(500);
+    if (!WaitUntil([this] { return ShowsOkBox(); }, 15000))
+        return Fail("the new character's box did not show");
     ClickLayout(kBoxOkX, kBoxButtonY);
+    if (!WaitUntil([this] { return !ShowsOkBox(); }, 15000))
+        return Fail("the new character's box did not close");
     return true;
 }
 
@@ -264,8 +346,11 @@ bool ClientRoad::EnterLobby()
 {
     const std::string asked = "stage 3 -> 5";
     // The account may not have finished the basic tutorial: the question's box then covers the
-    // backdrop below its buttons, and No goes on to the lobby. The menu's fade-in ends first.
-    Sleep(500);
+    // backdrop below its buttons, and No goes on to the lobby. The switch's fade-in ends first:
+    // then the band shows its own colour, not one blended with the fade's.
+    const uint32_t band = m_newGui ? kMainMenu2Band : kMainMenuBand;
+    if (!WaitUntil([this, band] { return Near(LayoutPixel(kMainMenuBandX, kMainMenuBandY), band, 3); }, 10000))
+        return Fail("the main menu's fade-in did not end");
     const uint32_t backdrop = LayoutPixel(kBoxPanelX, kBoxPanelY);
     bool boxShown = false;
     for (int attempt = 0; attempt < 5 && !boxShown && !m_client.HasLine(asked); ++attempt)

@@ -4,6 +4,7 @@
 #include "DevServerProcess.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // The road from start-up to the character selection and on as a user walks it, shared by the
@@ -62,6 +63,16 @@ public:
 private:
     bool Fail(const std::string& why);
     bool WaitForColour(int x, int y, uint32_t colour, DWORD timeoutMs);
+    // Looks at the display until shown holds, every 100 ms; false at the time limit or when the
+    // client has ended.
+    bool WaitUntil(const std::function<bool()>& shown, DWORD timeoutMs);
+    // The theme's button face at a point of the layout.
+    bool ShowsButtonFace(int x, int y);
+    // The message box with Yes and No, or with OK alone; the nickname popup of a new character.
+    bool ShowsQuestionBox();
+    bool ShowsOkBox();
+    bool ShowsNickNamePopup();
+    bool ShowsTypedNickName();
     // A point of the layout as it is on the display now.
     uint32_t LayoutPixel(int x, int y);
     // A point of the 1024 x 768 screen layout in the client area as it is now.

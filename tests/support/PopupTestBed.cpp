@@ -7,9 +7,11 @@
 #include "CGuiSystem.h"
 #include "CReceivePacket.h"
 #include "CSendPacket.h"
+#include "CSharedDialogIcons.h"
 #include "CStageServices.h"
 #include "IKepIniParser.h"
 #include "IKepTextTable.h"
+#include "ItemLists.h"
 #include "KepExports.h"
 #include "KepFactories.h"
 #include "KepGuiControl.h"
@@ -98,7 +100,8 @@ PopupTestBed::PopupTestBed() : m_cwd(SampleTreePath())
     // Popup layouts hold custom controls by type name, as at start-up.
     CGuiCustomControl::RegisterTypes();
     m_engine.direct3d.Device().drawLog = &m_d3dx.log;
-    for (const char* texture : {"Res/GuiRes/Common.png", "Res/GuiRes/ETC/Cursor_Normal.png", "Res/GuiRes/ETC/Cursor_Loading.png"})
+    for (const char* texture : {"Res/GuiRes/Common.png", "Res/GuiRes/ETC/Cursor_Normal.png", "Res/GuiRes/ETC/Cursor_Loading.png",
+                                "Res/Gui/Icon/Icon_Char", "Res/Gui/Icon/Icon_Parts", "Res/Gui/Icon/Icon_Etc"})
         m_engine.files.insert(texture);
 
     CGuiSystem& system = GetGuiSystem();
@@ -115,6 +118,9 @@ PopupTestBed::PopupTestBed() : m_cwd(SampleTreePath())
     EXPECT_TRUE(KepGuiDialog::LoadSharedDialog("Res/Script/Gui/Gui_Common.xml", "set"));
     if (KepGuiDialog::GetSharedDialog() != nullptr)
         KepGuiDialog::GetSharedDialog()->SetTextTable(g_clientContext.GetTextTable());
+    // The item tables, their icons on the shared dialog, as start-up loads them before any screen.
+    CSharedDialogIcons icons(KepGuiDialog::GetSharedDialog());
+    EXPECT_TRUE(CreateItemLists(&icons)) << "the sample item tables did not load";
     g_clientContext.SetDefaultFont(manager->GetDefaultFontFace() != nullptr ? manager->GetDefaultFontFace() : L"",
                                    manager->GetDefaultFontHeight());
 
@@ -150,6 +156,7 @@ PopupTestBed::~PopupTestBed()
     m_owner.Destroy();
     m_root.Destroy();
     CGuiFontCache::GetInstance()->Clear();
+    ClearItemLists();
     KepGuiDialog::ResetForTests();
     KepGuiResManager::ResetForTests();
     ResetStageServices();

@@ -6,7 +6,8 @@
 // (FixedTextServices), the tick stands at 0 and the mouse is where the last click put it.
 //
 //   PopupTestBed bed;                                  // sample tree, texts (_en), custom-control
-//                                                      // types registered, seams recorded
+//                                                      // types registered, item tables loaded with
+//                                                      // their icons on the shared dialog, seams recorded
 //   CGuiPopExit* popup = bed.Build<CGuiPopExit>();     // new + CreateInParent(&bed.Owner())
 //   ASSERT_NE(nullptr, popup->GetLayout());
 //   ASSERT_TRUE(bed.Open(popup));                      // the owner's OpenPopup (centred)

@@ -4,9 +4,11 @@
 #include "CGuiRoot.h"
 #include "CGuiFontCache.h"
 #include "CGuiSystem.h"
+#include "CSharedDialogIcons.h"
 #include "IKepEngine.h"
 #include "IKepIniParser.h"
 #include "IKepState.h"
+#include "ItemLists.h"
 #include "KepEngineInitParams.h"
 #include "KepExports.h"
 #include "KepFactories.h"
@@ -23,8 +25,9 @@
 
 // The built sample GUI tree (fixtures/gui/Sample) on a real device, for smoke tests: its data key
 // and texts, a real engine in a window of its own, the GUI's fonts and shared dialog speaking
-// the texts, and the mouse kept off the screen. All of it is put back on every path out of the
-// test. Header only: programs that use it link the GUI and the client's configuration.
+// the texts, the item tables with their icons on the shared dialog, and the mouse kept off the
+// screen. All of it is put back on every path out of the test. Header only: programs that use it
+// link the application library.
 class SampleGuiDevice
 {
 public:
@@ -58,12 +61,19 @@ public:
         }
         KepGuiDialog::GetSharedDialog()->SetTextTable(g_clientContext.GetTextTable());
         g_clientContext.SetDefaultFont(manager->GetDefaultFontFace(), manager->GetDefaultFontHeight());
+        CSharedDialogIcons icons(KepGuiDialog::GetSharedDialog());
+        if (!CreateItemLists(&icons))
+        {
+            ADD_FAILURE() << "the sample item tables or their icons did not load";
+            return;
+        }
         GetGuiSystem().cursorInClient = [](HWND) { return CGuiPoint(-100, -100); };
         m_ready = true;
     }
 
     ~SampleGuiDevice()
     {
+        ClearItemLists();
         CGuiFontCache::GetInstance()->Clear();
         KepGuiResManager::Shutdown();
         if (m_engine != nullptr)

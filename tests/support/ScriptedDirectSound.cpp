@@ -69,6 +69,7 @@ HRESULT ScriptedSoundBuffer::Lock(DWORD offset, DWORD bytes, LPVOID* first, LPDW
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     ++m_locks;
+    m_lastLockThread = GetCurrentThreadId();
     if (FAILED(lockAnswer))
         return lockAnswer;
     DWORD size = static_cast<DWORD>(m_memory->size());
@@ -193,6 +194,12 @@ int ScriptedSoundBuffer::LockCalls() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_locks;
+}
+
+DWORD ScriptedSoundBuffer::LastLockThread() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lastLockThread;
 }
 
 int ScriptedSoundBuffer::RestoreCalls() const

@@ -61,6 +61,8 @@ public:
     bool IsPlaying() const;
     int StopCalls() const;
     int LockCalls() const;
+    // The thread that made the latest Lock call (0 before any).
+    DWORD LastLockThread() const;
     int RestoreCalls() const;
     LONG Volume() const;
     WAVEFORMATEX Format() const;
@@ -83,6 +85,7 @@ private:
     WAVEFORMATEX m_format = {};
     int m_stops = 0;
     int m_locks = 0;
+    DWORD m_lastLockThread = 0;
     int m_restores = 0;
     bool m_locked = false;
 };

@@ -73,6 +73,34 @@ class DataToolBuild(unittest.TestCase):
             word_section = words[3:3 + words[1]]
             self.assertEqual([0x3F800000, 0x3F800000, 0, 0, 0, 0], word_section[-6:])
 
+    def test_layouts_may_name_the_item_icons_and_items_only_icons_a_sheet_holds(self):
+        cases = [
+            ("a layout names the last cell", "Sheet_24", "Sheet_03", None),
+            ("a layout names a cell past the sheet", "Sheet_25", "Sheet_03",
+             "Res/Script/Gui/Gui_Row.xml:3: unknown image 'Sheet_25'"),
+            ("an item names another sheet", "Sheet_00", "Other_00",
+             "Res/Script/Item/Item_Tools.xml:3: unknown icon 'Other_00'"),
+        ]
+        for why, layout_image, item_icon, error in cases:
+            with self.subTest(why), tempfile.TemporaryDirectory() as top:
+                source = os.path.join(top, "source")
+                write(os.path.join(source, "Manifest.txt"), "")
+                write(os.path.join(source, "Res", "Script", "Item", "Info_Item_Icon.xml"),
+                      '<IconList>\n<Icon Name="Sheet" Path="Res/Gui/Icon"/>\n</IconList>\n')
+                write(os.path.join(source, "Res", "Script", "Item", "Item_Tools.xml"),
+                      '<ItemList>\n\n<Item Index="1" Icon="%s"/>\n</ItemList>\n' % item_icon)
+                write(os.path.join(source, "Res", "Script", "Gui", "Gui_Common.xml"), "<Dialog/>\n")
+                write(os.path.join(source, "Res", "Script", "Gui", "Gui_Row.xml"),
+                      '<Dialog>\n<Control Name="stIcon" Type="Static">\n<State Image="%s"/>\n</Control>\n</Dialog>\n'
+                      % layout_image)
+                run = subprocess.run([sys.executable, DATATOOL, "build", source, os.path.join(top, "install")],
+                                     capture_output=True, text=True)
+                if error is None:
+                    self.assertEqual(0, run.returncode, run.stderr)
+                else:
+                    self.assertNotEqual(0, run.returncode)
+                    self.assertIn(error, run.stderr)
+
 
 def load_tool():
     loader = importlib.machinery.SourceFileLoader("datatool", DATATOOL)

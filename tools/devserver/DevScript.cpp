@@ -18,6 +18,8 @@ struct Line
     std::vector<std::string> tokens;
 };
 
+bool ParseHexBytes(const std::string& text, std::vector<uint8_t>* bytes);
+
 class Parser
 {
 public:
@@ -239,11 +241,13 @@ bool Parser::ParseServer(const Line& line)
 bool Parser::ParseHandler(size_t* index)
 {
     const Line& head = m_lines[*index];
-    if (head.tokens.size() != 3)
-        return Fail(head.number, "on takes a server and a command (or connect)");
-    ScriptHandler handler = { head.tokens[1], head.tokens[2] == "connect", 0, {} };
+    if (head.tokens.size() != 3 && (head.tokens.size() != 5 || head.tokens[3] != "body"))
+        return Fail(head.number, "on takes a server and a command (or connect), then optionally body <hex>");
+    ScriptHandler handler = { head.tokens[1], head.tokens[2] == "connect", 0, {}, {} };
     if (!handler.onConnect && !FindCommandNumber(head.tokens[2], &handler.command))
         return Fail(head.number, "unknown command '" + head.tokens[2] + "'");
+    if (head.tokens.size() == 5 && (handler.onConnect || !ParseHexBytes(head.tokens[4], &handler.bodyStart)))
+        return Fail(head.number, "body takes the hex bytes a request's body starts with, and only for a command");
     m_portNames.push_back({ head.number, "\x01" + handler.serverName });
     for (++*index; *index < m_lines.size(); ++*index)
     {

@@ -56,6 +56,8 @@ struct ScriptHandler
     bool onConnect;
     int16_t command;
     std::vector<ScriptAction> actions;
+    // Not empty: only requests whose body starts with these bytes.
+    std::vector<uint8_t> bodyStart;
 };
 
 struct ScriptServer
@@ -90,6 +92,8 @@ struct ScriptServer
 //     server relay relay free
 //     server udp udptest free
 //     on login kLogin                              (or: on <server> connect; a kind names all its servers)
+//                                                  (on game kGuildListRequest body 00000000: only
+//                                                  requests whose body starts with those bytes)
 //       send kLoginReply
 //         i16 0
 //         guid {12345678-9ABC-DEF0-0102-030405060708}

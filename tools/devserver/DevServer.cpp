@@ -432,6 +432,9 @@ void DevServer::QueueHandlers(Connection* connection, bool onConnect, int16_t co
         if (!forServer || handler.onConnect != onConnect ||
             (!onConnect && handler.command != command))
             continue;
+        if (body.size() < handler.bodyStart.size() ||
+            !std::equal(handler.bodyStart.begin(), handler.bodyStart.end(), body.begin()))
+            continue;
         for (const ScriptAction& action : handler.actions)
             connection->pending.push_back({ &action, request });
     }

@@ -1,0 +1,15 @@
+#pragma once
+
+// The stage manager's change of screen as popups ask for it; client/app hands the one
+// implementation down at start-up.
+class IStageSwitcher
+{
+public:
+    virtual ~IStageSwitcher() = default;
+
+    virtual void ChangeStage(int stageIndex) = 0;
+};
+
+// Null takes it back; until one is handed down a change traces once and does nothing.
+void SetStageSwitcher(IStageSwitcher* switcher);
+IStageSwitcher* GetStageSwitcher();
