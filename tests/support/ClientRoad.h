@@ -21,8 +21,8 @@ public:
     static constexpr uint32_t kCharSelectPanel = 0x46506A;
     // The main menus' backdrops where the road looks (data/Res/GuiRes/MainMenu.draw, stretched
     // from 64 x 64: row 30 of each gradient): Gui_Main.xml's and Gui_Main_2.xml's.
-    static constexpr uint32_t kMainMenuBand = 0x155A4B;
-    static constexpr uint32_t kMainMenu2Band = 0x8A4E39;
+    static constexpr uint32_t kMainMenuBackdrop = 0x155A4B;
+    static constexpr uint32_t kMainMenu2Backdrop = 0x8A4E39;
     // The inside of an empty lobby row (data/Res/GuiRes/Lobby.draw); filled rows take their kind's.
     static constexpr uint32_t kLobbyEmptyRow = 0x242424;
 
