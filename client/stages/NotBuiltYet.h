@@ -4,6 +4,7 @@
 
 class CCharInfo;
 class CGuiDialogWindow;
+class CStage;
 
 // What the screens call of popups and managers that later work builds: each entry traces its
 // first use and does nothing (or answers null or false) until its owner replaces the call.
@@ -90,4 +91,25 @@ inline void ScreenEffectUpdate(float)
 inline void ScreenEffectRender()
 {
     TraceNotBuiltYetOnce("the screen effects (Render)");
+}
+
+// The screens of stage table slots 6 to 18, each made at start-up by the stage manager; until its
+// screen is built a slot stays empty and a switch to it is refused. Each waits for the issue
+// named: 6 the game room, 7 the chat room ("The game room", "The match screen"), 8 the house
+// room, 15 the house ("The house"), 9 the shop, 12 the pocket ("The shop and the pocket"), 10 the
+// match ("The match screen"), 11 the tutorial, 13 the quest map, 14 the quest room, 17 the single
+// mode, 18 the challenge ("Playing alone"), 16 the ranking ("The ranking screen").
+template <int Slot>
+inline CStage* MakeStageNotBuiltYet()
+{
+    static const char* const screens[] = { "the game room (stage 6)", "the chat room (stage 7)",
+                                           "the house room (stage 8)", "the shop (stage 9)",
+                                           "the match screen (stage 10)", "the tutorial (stage 11)",
+                                           "the pocket (stage 12)", "the quest map (stage 13)",
+                                           "the quest room (stage 14)", "the house (stage 15)",
+                                           "the ranking (stage 16)", "the single mode (stage 17)",
+                                           "the challenge (stage 18)" };
+    static_assert(Slot >= 6 && Slot <= 18, "stage slots 6 to 18 wait for their screens");
+    TraceNotBuiltYetOnce(screens[Slot - 6]);
+    return nullptr;
 }

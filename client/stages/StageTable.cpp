@@ -7,6 +7,7 @@
 #include "client/stages/CMainStage.h"
 #include "client/stages/CMainStage2.h"
 #include "client/stages/CStageManager.h"
+#include "client/stages/NotBuiltYet.h"
 
 namespace
 {
@@ -25,19 +26,19 @@ const StageTableRow g_builtInStages[CStageManager::StageCount] = {
     { Make<CMainStage>, Make<CMainStage2> }, // 3
     { Make<CLogoStage>, nullptr },   // 4
     { Make<CLobbyStage>, Make<CLobbyStage2> },  // 5 lobby
-    { nullptr, nullptr },            // 6 game room
-    { nullptr, nullptr },            // 7 chat room
-    { nullptr, nullptr },            // 8 house room
-    { nullptr, nullptr },            // 9 shop
-    { nullptr, nullptr },            // 10 match
-    { nullptr, nullptr },            // 11 tutorial
-    { nullptr, nullptr },            // 12 pocket
-    { nullptr, nullptr },            // 13 quest map
-    { nullptr, nullptr },            // 14 quest room
-    { nullptr, nullptr },            // 15 house
-    { nullptr, nullptr },            // 16 ranking
-    { nullptr, nullptr },            // 17 single mode
-    { nullptr, nullptr },            // 18 challenge
+    { MakeStageNotBuiltYet<6>, nullptr }, // 6 game room
+    { MakeStageNotBuiltYet<7>, nullptr }, // 7 chat room
+    { MakeStageNotBuiltYet<8>, nullptr }, // 8 house room
+    { MakeStageNotBuiltYet<9>, nullptr }, // 9 shop
+    { MakeStageNotBuiltYet<10>, nullptr }, // 10 match
+    { MakeStageNotBuiltYet<11>, nullptr }, // 11 tutorial
+    { MakeStageNotBuiltYet<12>, nullptr }, // 12 pocket
+    { MakeStageNotBuiltYet<13>, nullptr }, // 13 quest map
+    { MakeStageNotBuiltYet<14>, nullptr }, // 14 quest room
+    { MakeStageNotBuiltYet<15>, nullptr }, // 15 house
+    { MakeStageNotBuiltYet<16>, nullptr }, // 16 ranking
+    { MakeStageNotBuiltYet<17>, nullptr }, // 17 single mode
+    { MakeStageNotBuiltYet<18>, nullptr }, // 18 challenge
 };
 
 }

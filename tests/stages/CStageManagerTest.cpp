@@ -53,14 +53,17 @@ TEST_F(StageManagerTest, InitMakesEveryBuiltStageClosedAndLeavesUnbuiltSlotsNull
     EXPECT_EQ(nullptr, manager->GetCurrentStage());
 }
 
-TEST_F(StageManagerTest, BuiltInTableHoldsTheBuiltScreensOnly)
+TEST_F(StageManagerTest, BuiltInTableMakesTheBuiltScreensAndLeavesTheOthersEmpty)
 {
     const std::set<int> built = { 0, 1, 2, 3, 4, 5 };
     const StageTableRow* table = CStageManager::GetStageTable();
     for (int index = 0; index < CStageManager::StageCount; ++index)
     {
-        EXPECT_EQ(built.count(index) != 0, table[index].m_classic != nullptr) << index;
+        ASSERT_NE(nullptr, table[index].m_classic) << index;
         EXPECT_EQ(index == 3 || index == 5, table[index].m_newGui != nullptr) << index;
+        // A slot whose screen waits for a later issue makes nothing, so a switch to it is refused.
+        if (built.count(index) == 0)
+            EXPECT_EQ(nullptr, table[index].m_classic()) << index;
     }
 }
 

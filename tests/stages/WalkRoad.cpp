@@ -15,8 +15,35 @@ namespace
 // The middle of the sample publisher logo (data/Res/GuiRes/Logo/EU/LogoPub_EU.draw).
 const uint32_t kPublisherBlue = 0x1E4FB8;
 
+// The pointer to the client area's bottom-right corner, which no screen puts a label under, so
+// the shot shows every label whole (after the lobby's tutorial question the pointer rests where
+// its No was, over the quick-join buttons). Waits, bounded, until the pixel at the tip it left
+// shows the screen again.
+void MovePointerAside(ClientDriver& client)
+{
+    POINT tip = {};
+    RECT area = {};
+    if (!GetCursorPos(&tip) || !ScreenToClient(client.Window(), &tip) || !GetClientRect(client.Window(), &area))
+        return;
+    POINT corner = {area.right - 1, area.bottom - 1};
+    if (tip.x == corner.x && tip.y == corner.y)
+        return;
+    ScreenCapture before;
+    const bool seen = client.Shot(&before) && tip.x >= 0 && tip.y >= 0 && tip.x < before.Width() && tip.y < before.Height();
+    ClientToScreen(client.Window(), &corner);
+    SetCursorPos(corner.x, corner.y);
+    for (int look = 0; seen && look < 50; ++look)
+    {
+        ScreenCapture after;
+        if (client.Shot(&after) && after.Pixel(tip.x, tip.y) != before.Pixel(tip.x, tip.y))
+            return;
+        Sleep(100);
+    }
+}
+
 bool Shot(ClientRoad& road, const std::string& folder, const char* name)
 {
+    MovePointerAside(road.Client());
     const std::string path = folder + "/play-" + name + ".bmp";
     const bool saved = road.SaveShot(path);
     std::printf("walk: %s %s\n", saved ? "saved" : "could not save", path.c_str());

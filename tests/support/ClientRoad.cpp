@@ -38,9 +38,9 @@ const uint32_t kButtonFaces[] = { 0x5C82C0, 0x86AAE6 };
 // its left part, clear of the mouse pointer left on the box.
 const uint32_t kEditBoxWhite = 0xFFFFFF;
 const int kNickTextLeft = 478, kNickTextTop = 296, kNickTextRight = 540, kNickTextBottom = 312;
-// The main menu's band (clear of the buttons) and btMultiplayer; the message box's No and a spot
+// The main menu's backdrop (clear of the buttons) and btMultiplayer; the message box's No and a spot
 // of its panel below its buttons, where the main menu shows its bare backdrop.
-const int kMainMenuBandX = 20, kMainMenuBandY = 360;
+const int kMainMenuBackdropX = 20, kMainMenuBackdropY = 360;
 const int kMultiplayerX = 210, kMultiplayerY = 288;
 const int kBoxNoX = 572;
 const int kBoxPanelX = 345, kBoxPanelY = 465;
@@ -332,14 +332,14 @@ bool ClientRoad::Connect()
     }
     if (!m_client.HasLine(asked))
         return Fail("btConnect did not ask for the main menu");
-    if (!WaitForColour(kMainMenuBandX, kMainMenuBandY, m_newGui ? kMainMenu2Band : kMainMenuBand, 30000))
+    if (!WaitForColour(kMainMenuBackdropX, kMainMenuBackdropY, m_newGui ? kMainMenu2Backdrop : kMainMenuBackdrop, 30000))
         return Fail("the main menu did not show");
     return true;
 }
 
 bool ClientRoad::ShowsMainMenu()
 {
-    return WaitForColour(kMainMenuBandX, kMainMenuBandY, m_newGui ? kMainMenu2Band : kMainMenuBand, 0);
+    return WaitForColour(kMainMenuBackdropX, kMainMenuBackdropY, m_newGui ? kMainMenu2Backdrop : kMainMenuBackdrop, 0);
 }
 
 namespace
@@ -389,9 +389,9 @@ bool ClientRoad::EnterLobby()
     const std::string asked = "stage 3 -> 5";
     // The account may not have finished the basic tutorial: the question's box then covers the
     // backdrop below its buttons, and No goes on to the lobby. The switch's fade-in ends first:
-    // then the band shows its own colour, not one blended with the fade's.
-    const uint32_t band = m_newGui ? kMainMenu2Band : kMainMenuBand;
-    if (!WaitUntil([this, band] { return Near(LayoutPixel(kMainMenuBandX, kMainMenuBandY), band, 3); }, 10000))
+    // then the backdrop shows its own colour, not one blended with the fade's.
+    const uint32_t menuColour = m_newGui ? kMainMenu2Backdrop : kMainMenuBackdrop;
+    if (!WaitUntil([this, menuColour] { return Near(LayoutPixel(kMainMenuBackdropX, kMainMenuBackdropY), menuColour, 3); }, 10000))
         return Fail("the main menu's fade-in did not end");
     const uint32_t backdrop = LayoutPixel(kBoxPanelX, kBoxPanelY);
     bool boxShown = false;

@@ -19,10 +19,10 @@ public:
     // the login panel and the panel behind the character slots.
     static constexpr uint32_t kLoginPanel = 0xE8D8A8;
     static constexpr uint32_t kCharSelectPanel = 0x46506A;
-    // The band across the main menus' backdrops (data/Res/GuiRes/MainMenu.draw): Gui_Main.xml's
-    // and Gui_Main_2.xml's.
-    static constexpr uint32_t kMainMenuBand = 0xE8D040;
-    static constexpr uint32_t kMainMenu2Band = 0x40E0E0;
+    // The main menus' backdrops where the road looks (data/Res/GuiRes/MainMenu.draw, stretched
+    // from 64 x 64: row 30 of each gradient): Gui_Main.xml's and Gui_Main_2.xml's.
+    static constexpr uint32_t kMainMenuBackdrop = 0x155A4B;
+    static constexpr uint32_t kMainMenu2Backdrop = 0x8A4E39;
     // The inside of an empty lobby row (data/Res/GuiRes/Lobby.draw); filled rows take their kind's.
     static constexpr uint32_t kLobbyEmptyRow = 0x242424;
 

@@ -198,9 +198,43 @@ HRESULT ScriptedDirect3DDevice::Record(const char* method, std::vector<uintptr_t
     return answer;
 }
 
-void ScriptedDirect3DDevice::RecordDraw(const char* method, D3DPRIMITIVETYPE type, UINT start, UINT primitiveCount)
+namespace
+{
+
+UINT VerticesOf(D3DPRIMITIVETYPE type, UINT primitiveCount)
+{
+    switch (type)
+    {
+    case D3DPT_POINTLIST: return primitiveCount;
+    case D3DPT_LINELIST: return primitiveCount * 2;
+    case D3DPT_LINESTRIP: return primitiveCount + 1;
+    case D3DPT_TRIANGLELIST: return primitiveCount * 3;
+    case D3DPT_TRIANGLESTRIP:
+    case D3DPT_TRIANGLEFAN: return primitiveCount + 2;
+    default: return 0;
+    }
+}
+
+}
+
+void ScriptedDirect3DDevice::RecordDraw(const char* method, D3DPRIMITIVETYPE type, UINT start, UINT primitiveCount,
+                                        const void* userVertices, UINT stride)
 {
     m_draws.push_back({ method, type, start, primitiveCount, m_fvf, m_stream0, m_stride0, Texture(0) });
+    DrawCall& draw = m_draws.back();
+    if (userVertices != nullptr)
+    {
+        const uint8_t* bytes = static_cast<const uint8_t*>(userVertices);
+        draw.userVertices.assign(bytes, bytes + static_cast<size_t>(VerticesOf(type, primitiveCount)) * stride);
+        draw.userStride = stride;
+    }
+    // Unset filters keep the device's defaults.
+    if (HasSamplerState(0, D3DSAMP_MAGFILTER))
+        draw.magFilter0 = SamplerState(0, D3DSAMP_MAGFILTER);
+    if (HasSamplerState(0, D3DSAMP_MINFILTER))
+        draw.minFilter0 = SamplerState(0, D3DSAMP_MINFILTER);
+    if (HasSamplerState(0, D3DSAMP_MIPFILTER))
+        draw.mipFilter0 = SamplerState(0, D3DSAMP_MIPFILTER);
     if (drawLog == nullptr)
         return;
     DrawLogEntry entry;
@@ -838,7 +872,7 @@ HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::DrawIndexedPrimitive(D3DPRIMIT
 HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* data, UINT stride)
 {
     const HRESULT result = Record("DrawPrimitiveUP", { static_cast<uintptr_t>(type), primitiveCount, Arg(data), stride });
-    RecordDraw("DrawPrimitiveUP", type, 0, primitiveCount);
+    RecordDraw("DrawPrimitiveUP", type, 0, primitiveCount, data, stride);
     return result;
 }
 

@@ -238,6 +238,13 @@ public:
         IDirect3DVertexBuffer9* stream0;
         UINT stride0;
         IDirect3DBaseTexture9* texture0;
+        // The vertices of a draw from user memory, copied as they were at the call.
+        std::vector<uint8_t> userVertices = {};
+        UINT userStride = 0;
+        // Sampler 0's filters at the call.
+        DWORD magFilter0 = D3DTEXF_POINT;
+        DWORD minFilter0 = D3DTEXF_POINT;
+        DWORD mipFilter0 = D3DTEXF_NONE;
     };
 
     explicit ScriptedDirect3DDevice(ScriptedDirect3D* direct3d);
@@ -431,7 +438,8 @@ public:
 
 private:
     HRESULT Record(const char* method, std::vector<uintptr_t> args = {});
-    void RecordDraw(const char* method, D3DPRIMITIVETYPE type, UINT start, UINT primitiveCount);
+    void RecordDraw(const char* method, D3DPRIMITIVETYPE type, UINT start, UINT primitiveCount,
+                    const void* userVertices = nullptr, UINT stride = 0);
     bool HoldsDefaultPoolObjects() const;
 
     ScriptedDirect3D* m_direct3d;

@@ -159,6 +159,45 @@ class DataToolTone(unittest.TestCase):
                 tool.tone_wave(text)
 
 
+    def test_shapes_glides_chords_and_noise_are_told_apart(self):
+        tool = load_tool()
+
+        def samples(text):
+            wave = tool.tone_wave("rate 8000\n" + text)
+            return struct.unpack(f"<{(len(wave) - 44) // 2}h", wave[44:])
+
+        square = samples("tone 100 100 1.0 square\n")
+        self.assertEqual({32767, -32767}, set(square[40:760:5]), "a square wave holds its extremes")
+        triangle = samples("tone 100 100 1.0 triangle\n")
+        self.assertLess(abs(triangle[60]), 1000, "a triangle passes zero halfway up")
+        bell = samples("tone 440 500 1.0 bell\n")
+        self.assertGreater(max(bell[:400]), 4 * max(bell[3000:3400]), "a bell dies away")
+        sweep = samples("sweep 200 1000 500 1.0\n")
+        crossings = [sum(1 for a, b in zip(part, part[1:]) if a < 0 <= b) for part in (sweep[:1000], sweep[3000:4000])]
+        self.assertLess(crossings[0] * 3, crossings[1], "a sweep rises")
+        chord = samples("tone 440+660 100 1.0\n")
+        self.assertLessEqual(max(abs(value) for value in chord), 32767, "a chord shares the volume")
+        self.assertEqual(samples("noise 50 0.5\n"), samples("noise 50 0.5\n"), "noise is the same every time")
+        for text in ("tone 440 10 2\n", "tone 440 10 0.5 organ\n", "sweep 440 10 0.5\n", "tone 5 10\n", "sweep 1+2 3 10\n"):
+            with self.assertRaises(tool.ToneError, msg=text):
+                tool.tone_wave(text)
+
+    def test_music_plays_its_voices_together_and_encodes_as_ogg_vorbis_the_same_every_time(self):
+        tool = load_tool()
+        text = "rate 8000\ntempo 120\nvoice lead 0.4 triangle\nvoice bass 0.4\nnotes lead C5:1/2 -:1/2 E5+G5:1\nnotes bass C3:4\n"
+        wave = tool.music_wave(text)
+        self.assertEqual(2 * 8000 * 2, len(wave) - 44, "four beats at 120 a minute: the longest voice")
+        samples = struct.unpack(f"<{(len(wave) - 44) // 2}h", wave[44:])
+        self.assertGreater(max(samples[2000:4000]), 1000, "the bass goes on under the lead's rest")
+        encoded = tool.music_ogg(text)
+        self.assertEqual(b"OggS", encoded[:4])
+        self.assertEqual(encoded, tool.music_ogg(text))
+        for broken in ("voice a 0.4\nnotes a C4:1\n", "tempo 120\nnotes a C4:1\n", "tempo 120\nvoice a 0.4\nnotes a H4:1\n",
+                       "tempo 120\nvoice a 0.4\n"):
+            with self.assertRaises(tool.ToneError, msg=broken):
+                tool.music_wave(broken)
+
+
 class DataToolOctreeCache(unittest.TestCase):
     def cache(self, text):
         with tempfile.TemporaryDirectory() as top:

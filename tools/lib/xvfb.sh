@@ -1,4 +1,5 @@
 # Starts a private Xvfb server on a free display and exports DISPLAY; stops it on exit.
+# KORVEL_XVFB_DISPLAY names it too, so a script run under it can tell it from a desktop.
 # Sourced, never run.
 start_xvfb() {
   local fifo number
@@ -13,6 +14,7 @@ start_xvfb() {
     return 1
   fi
   export DISPLAY=":$number"
+  export KORVEL_XVFB_DISPLAY="$DISPLAY"
   trap stop_xvfb EXIT
 }
 

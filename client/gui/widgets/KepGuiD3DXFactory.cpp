@@ -1,6 +1,9 @@
 #include "client/gui/widgets/KepGuiD3DXFactory.h"
 
+#include "client/gui/widgets/KepGuiSprite.h"
+
 #include <d3dx9.h>
+#include <new>
 
 namespace
 {
@@ -12,7 +15,13 @@ KepGuiD3DXFactory* g_factory = &g_realFactory;
 
 HRESULT KepGuiD3DXFactory::CreateSprite(IDirect3DDevice9* device, ID3DXSprite** sprite)
 {
-    return D3DXCreateSprite(device, sprite);
+    if (sprite == nullptr)
+        return D3DERR_INVALIDCALL;
+    *sprite = nullptr;
+    if (device == nullptr)
+        return D3DERR_INVALIDCALL;
+    *sprite = new (std::nothrow) KepGuiSprite(device);
+    return *sprite != nullptr ? D3D_OK : E_OUTOFMEMORY;
 }
 
 HRESULT KepGuiD3DXFactory::CreateFontW(IDirect3DDevice9* device, int height, UINT width, UINT weight, UINT mipLevels, BOOL italic,

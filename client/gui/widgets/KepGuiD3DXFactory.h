@@ -2,7 +2,8 @@
 
 #include "engine/include/KepPlatform.h"
 
-// The one place the GUI makes its D3DX sprite and fonts, so tests can hand out recording ones.
+// The one place the GUI makes its sprite (its own KepGuiSprite) and its D3DX fonts, so tests can
+// hand out recording ones.
 class KepGuiD3DXFactory
 {
 public:

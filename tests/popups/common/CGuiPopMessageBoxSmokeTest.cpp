@@ -40,8 +40,8 @@ public:
     int lastCode = 0;
 };
 
-// The panel's inside (0xE0384450) over the ground.
-const uint32_t kPanel = 0x39444E;
+// The panel's inside (0xFF384450).
+const uint32_t kPanel = 0x384450;
 
 int InkIn(const ScreenCapture& capture, const RECT& box)
 {
