@@ -8,6 +8,7 @@
 #include "CLevelExpTable.h"
 #include "CLogManager.h"
 #include "CPlayerControlInput.h"
+#include "CMatchSoundAdapter.h"
 #include "CPopupSoundAdapter.h"
 #include "CSharedDialogIcons.h"
 #include "CSprite2D.h"
@@ -58,6 +59,7 @@ POINT g_lastCursor = {};
 bool g_cursorClipped = false;
 
 CPopupSoundAdapter g_popupSound;
+CMatchSoundAdapter g_matchSound;
 CStageSwitcherAdapter g_stageSwitcher;
 
 const int kKeyLeftAlt = 56;
@@ -220,6 +222,7 @@ bool CClientApp::InitializeSteps()
         KepMessageBoxW(nullptr, L"Failed to load sound files.", L"Korvel", MB_OK);
     }
     SetPopupSound(&g_popupSound);
+    SetMatchSound(&g_matchSound);
 
     InitFloatingNumbers(g_engine);
 
@@ -478,6 +481,7 @@ void ShutdownClient()
     CStageManager::GetInstance()->Destroy();
     SetStageSwitcher(nullptr);
     SetPopupSound(nullptr);
+    SetMatchSound(nullptr);
     ShutdownGui();
     if (g_input != nullptr)
     {

@@ -1,0 +1,13 @@
+#include "CMatchSoundAdapter.h"
+
+#include "CSoundManager.h"
+
+void CMatchSoundAdapter::PlayEffectSound(int index, bool loop)
+{
+    CSoundManager::GetInstance()->PlaySound(index, loop ? TRUE : FALSE);
+}
+
+void CMatchSoundAdapter::PlayEffectSoundDelayed(float delaySeconds, int index, bool loop)
+{
+    CSoundManager::GetInstance()->PlaySoundDelayed(delaySeconds, index, loop ? TRUE : FALSE);
+}
