@@ -95,8 +95,12 @@ public:
     int GetAnimationLengthAt(int, float* seconds) override { return *seconds = animationLength, 0; }
     int FindBone(int* bone, const char* boneName) override
     {
-        const auto found = bones.find(boneName != nullptr ? boneName : "");
-        *bone = found != bones.end() ? found->second : -1;
+        *bone = -1;
+        for (const auto& named : bones)
+        {
+            if (boneName != nullptr && _stricmp(named.first.c_str(), boneName) == 0)
+                *bone = named.second;
+        }
         return 0;
     }
     int GetBoneMatrix(D3DXMATRIX* out, int bone) override { return BoneMatrix(out, bone); }
@@ -307,6 +311,9 @@ public:
             if (Fails(file))
                 return false;
             objects.push_back(std::make_unique<RecordingKepObject>(&log, file));
+            const auto bones = objectBones.find(file);
+            if (bones != objectBones.end())
+                objects.back()->bones = bones->second;
             *out = objects.back().get();
             return true;
         }));
@@ -461,6 +468,8 @@ public:
 
     MatchLog log;
     std::set<std::string> failingFiles;
+    // The bones each object made from a file has (found by name without case, as the engine's).
+    std::map<std::string, std::map<std::string, int>> objectBones;
     std::vector<std::unique_ptr<RecordingKepObject>> objects;
     std::vector<std::unique_ptr<RecordingEffect>> effects;
     std::vector<std::unique_ptr<RecordingTexture>> textures;
