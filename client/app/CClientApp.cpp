@@ -8,6 +8,7 @@
 #include "client/config/CLevelExpTable.h"
 #include "client/net/CLogManager.h"
 #include "client/input/CPlayerControlInput.h"
+#include "client/app/CMatchSoundAdapter.h"
 #include "client/app/CPopupSoundAdapter.h"
 #include "client/app/CSharedDialogIcons.h"
 #include "client/gui/windows/CSprite2D.h"
@@ -58,6 +59,7 @@ POINT g_lastCursor = {};
 bool g_cursorClipped = false;
 
 CPopupSoundAdapter g_popupSound;
+CMatchSoundAdapter g_matchSound;
 CStageSwitcherAdapter g_stageSwitcher;
 
 const int kKeyLeftAlt = 56;
@@ -220,6 +222,7 @@ bool CClientApp::InitializeSteps()
         KepMessageBoxW(nullptr, L"Failed to load sound files.", L"Korvel", MB_OK);
     }
     SetPopupSound(&g_popupSound);
+    SetMatchSound(&g_matchSound);
 
     InitFloatingNumbers(g_engine);
 
@@ -478,6 +481,7 @@ void ShutdownClient()
     CStageManager::GetInstance()->Destroy();
     SetStageSwitcher(nullptr);
     SetPopupSound(nullptr);
+    SetMatchSound(nullptr);
     ShutdownGui();
     if (g_input != nullptr)
     {

@@ -2,6 +2,8 @@
 #include "client/Tennis/CBallSetTable.h"
 #include "client/Tennis/CHitSettings.h"
 #include "client/Tennis/CShotInfoTable.h"
+#include "client/Tennis/CStageInfo.h"
+#include "tests/support/EngineMessageBoxes.h"
 #include "engine/include/IKepIniParser.h"
 #include "engine/include/KepExports.h"
 #include "client/Tennis/MatchNameTables.h"
@@ -126,6 +128,30 @@ TEST_F(SampleMatchData, EveryHitFileOfEveryCharacterAndPetDefinesEveryRow)
                 EXPECT_NE(kNoMotion, row.m_rightMotions[motion]) << path << " " << kHitRowNames[row.m_rowNumber];
             }
         }
+    }
+    ExpectNoTrace();
+}
+
+TEST_F(SampleMatchData, EveryCourtHasAStageFileWithADecorationOnABoneAnEffectAndADetailSection)
+{
+    for (int court = 0; court < 8; ++court)
+    {
+        SCOPED_TRACE(court);
+        EngineMessageBoxRecorder boxes;
+        CStageInfo highest;
+        ASSERT_TRUE(LoadStageInfo(court, 0, 2, &highest));
+        CStageInfo lowest;
+        ASSERT_TRUE(LoadStageInfo(court, 0, 0, &lowest));
+        CStageInfo chat;
+        ASSERT_TRUE(LoadStageInfo(court, 1, 0, &chat));
+        EXPECT_TRUE(boxes.Boxes().empty());
+        EXPECT_FALSE(highest.m_skyFile.empty());
+        EXPECT_GT(highest.m_fogFar, highest.m_fogNear);
+        ASSERT_FALSE(highest.m_decorations.empty());
+        EXPECT_FALSE(highest.m_decorations[0].m_boneName.empty());
+        EXPECT_FALSE(highest.m_decorations[0].m_particle.empty());
+        EXPECT_EQ(1u, highest.m_effects.size());
+        EXPECT_EQ(highest.m_sections.size(), lowest.m_sections.size() + 1) << "the Level 2 section";
     }
     ExpectNoTrace();
 }

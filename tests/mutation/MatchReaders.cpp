@@ -4,6 +4,9 @@
 #include "client/Tennis/CBallSetTable.h"
 #include "client/Tennis/CHitSettings.h"
 #include "client/Tennis/CShotInfoTable.h"
+#include "client/Tennis/CStageInfo.h"
+#include "engine/include/IKepStream.h"
+#include "engine/include/KepFactories.h"
 #include "client/Tennis/MatchNameTables.h"
 #include "tests/support/SetFileWriter.h"
 
@@ -157,6 +160,56 @@ MutationOutcome ReadHitFile(const std::string& input)
     return outcome;
 }
 
+std::string MakeStageInfo()
+{
+    return "[Default]\r\nShadowColor = 10,20,30,40\r\nSkyFile = Sky.dat\r\nSkyColor = 1,2,3\r\nSkyPos = 0,-10,0\r\n"
+           "SkyScale = 2\r\nWorldFile = World.dat\r\nCollision = Col.dat\r\nLightMap2X = 1\r\nFogNear = 100\r\n"
+           "FogFar = 5000\r\nBGM = a.ogg\r\nBGM_Battle = b.ogg\r\nBGM_Chat = c.ogg\r\nCam_Intro = Intro\r\n"
+           "Cam_Enter = Enter\r\n[Object]\r\nFile = Stands.dat\r\n[DecoObj]\r\nFile = Tree.dat\r\nPosition = 1,2,3\r\n"
+           "Position2 = 4,5,6\r\nRotation = 10\r\nRotation2 = 20\r\nScale = 2\r\nBoneID = Bip01\r\nParticle = Leaf.ssp\r\n"
+           "[Effect]\r\nFile = Glow.eft\r\nPosition = 1,1,1\r\nHead = 0,0,1\r\n[DecoObj]\r\nLevel = 2\r\nFile = Bird.dat\r\n";
+}
+
+bool IsPlaced(float value)
+{
+    return std::isfinite(value) && std::fabs(value) <= 1000000.0f;
+}
+
+MutationOutcome ReadStageInfo(const std::string& input)
+{
+    MutationOutcome outcome;
+    WriteInputFile("Stage.set", EncryptSetFile(input, kMutationDataKey));
+    std::unique_ptr<IKepStream> stream(KepStreamFactory::OpenFromEncryptedFileExt("Stage.ini", "set", nullptr));
+    CStageInfo info;
+    outcome.opened = stream && info.Parse(stream.get(), 0, 2);
+    if (!outcome.opened)
+        return outcome;
+    outcome.summary = info.m_worldFile + " " + info.m_skyFile + " sections " + std::to_string(info.m_sections.size()) + " of " +
+                      std::to_string(info.m_sectionsRead);
+    for (const CStageInfo::Section& section : info.m_sections)
+    {
+        const size_t count = section.m_kind == CStageInfo::kWorldObject ? info.m_objectFiles.size()
+                             : section.m_kind == CStageInfo::kDecoration ? info.m_decorations.size()
+                                                                         : info.m_effects.size();
+        if (section.m_index < 0 || static_cast<size_t>(section.m_index) >= count)
+            outcome.fault = "a section names a record outside its list";
+    }
+    for (const StageDecoration& decoration : info.m_decorations)
+    {
+        D3DXVECTOR3 position;
+        float rotation = 0.0f;
+        PlaceDecoration(decoration, &position, &rotation);
+        outcome.summary += " " + decoration.m_file + "@" + std::to_string(decoration.m_scale);
+        if (!IsPlaced(position.x) || !IsPlaced(position.y) || !IsPlaced(position.z) || !IsPlaced(rotation) ||
+            !IsPlaced(decoration.m_scale) || !IsPlaced(decoration.m_animPos))
+            outcome.fault = "a decoration is placed outside any court";
+    }
+    if (!IsPlaced(info.m_fogNear) || !IsPlaced(info.m_fogFar) || !IsPlaced(info.m_skyScale) || !IsPlaced(info.m_skyRotation))
+        outcome.fault = "a fog or sky value outside any court";
+    outcome.fault = outcome.fault.empty() ? CheckAtMost("sections", info.m_sections.size(), input.size() / 3) : outcome.fault;
+    return outcome;
+}
+
 }
 
 const std::vector<MutationReader>& MatchMutationReaders()
@@ -169,6 +222,7 @@ const std::vector<MutationReader>& MatchMutationReaders()
         { "hit_file", 5603, MakeHitFile, ReadHitFile,
           "offset 6.000000 guards 3 rows 1:26:0:1:0 0:0:0:0:0 0:0:0:0:0 1:0:33:2:1 0:0:0:0:0 0:0:0:0:0 0:0:0:0:0 "
           "0:0:0:0:0 0:0:0:0:0 0:0:0:0:0 0:0:0:0:0 0:0:0:0:0 0:0:0:0:0" },
+        { "stage_info", 5604, MakeStageInfo, ReadStageInfo, "World.dat Sky.dat sections 4 of 4 Tree.dat@2.000000 Bird.dat@1.000000" },
     };
     return readers;
 }
