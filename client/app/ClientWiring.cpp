@@ -155,14 +155,21 @@ void HandDownStageManager(CStageManager* stages)
         main->SetEvents(stages);
         main->SetPacketReceiver(g_packetRoutes.get());
     }
+    // The relay session hands on what it does not take itself to the same table as the main one.
     if (GetRelayNet() != nullptr)
+    {
         GetRelayNet()->SetEvents(stages);
+        GetRelayNet()->SetPacketReceiver(g_packetRoutes.get());
+    }
 }
 
 void TakeBackStageManager()
 {
     if (GetRelayNet() != nullptr)
+    {
+        GetRelayNet()->SetPacketReceiver(nullptr);
         GetRelayNet()->SetEvents(nullptr);
+    }
     CGameNet* main = GetGameNet();
     if (main != nullptr)
     {

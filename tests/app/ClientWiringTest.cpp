@@ -110,6 +110,16 @@ TEST_F(ClientWiringTest, APopupsNotificationOfTheMessengerReachesTheMessenger)
     EXPECT_FALSE(Logged("stage1.OnNotify 56 0"));
 }
 
+TEST_F(ClientWiringTest, WhatTheRelaySessionHandsOnReachesItsHandlerToo)
+{
+    CSendPacket notices(kFriendDeletedNotices);
+    notices.AddByte(1);
+    notices.AddInt(4242);
+    notices.AddWString(L"Cara", 12);
+    sessions.Relay()->OnReceivePacket(Received(notices).get());
+    EXPECT_EQ(1, CMessenger::GetInstance()->GetDeletedNoticeCount());
+}
+
 TEST_F(ClientWiringTest, BothSessionsTellTheStageManager)
 {
     sessions.Main()->OnDisconnect();
