@@ -28,6 +28,9 @@ void CDelayedCallQueue::Update(float elapsedMs)
 {
     for (Entry& entry : m_entries)
         entry.elapsed += elapsedMs;
+    // A callback may run the queue again: only the outermost walk erases, so no walk loses the
+    // entry it stands on.
+    const bool outermost = !m_walking;
     m_walking = true;
     // The end is read again at each step: entries a callback appends are reached by this walk.
     for (auto entry = m_entries.begin(); entry != m_entries.end(); ++entry)
@@ -37,6 +40,8 @@ void CDelayedCallQueue::Update(float elapsedMs)
         entry->done = true;
         entry->callback(entry->object);
     }
+    if (!outermost)
+        return;
     m_walking = false;
     EraseDone();
 }

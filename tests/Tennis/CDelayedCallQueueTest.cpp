@@ -20,6 +20,8 @@ struct Caller
     float addedDelay = 0.0f;
     bool clears = false;
     const void* removes = nullptr;
+    // Runs the queue again from inside the callback.
+    bool updates = false;
 };
 
 void Call(void* object)
@@ -33,6 +35,8 @@ void Call(void* object)
         queue->Clear();
     if (caller->removes != nullptr)
         queue->RemoveObject(caller->removes);
+    if (caller->updates)
+        queue->Update(0);
 }
 
 class DelayedCallQueue : public testing::Test
@@ -101,6 +105,17 @@ TEST_F(DelayedCallQueue, RefusesANullCallback)
 {
     EXPECT_FALSE(queue->Add(0, nullptr, &m_callers[0]));
     EXPECT_EQ(0u, queue->GetCount());
+}
+
+TEST_F(DelayedCallQueue, ACallbackThatRunsTheQueueAgainRunsEachCallOnce)
+{
+    m_callers[0].updates = true;
+    queue->Add(0, Call, &m_callers[0]);
+    queue->Add(0, Call, &m_callers[1]);
+    queue->Add(50, Call, &m_callers[2]);
+    queue->Update(0);
+    EXPECT_EQ("1 2", g_log);
+    EXPECT_EQ(1u, queue->GetCount());
 }
 
 TEST_F(DelayedCallQueue, ACallAddedByACallbackRunsInTheSameFrameWhenDue)
