@@ -2,9 +2,9 @@
 // on the sample installation (SkipTitle 1) against the development server's default script,
 // beside the clear + present floor of the same machine.
 //   tools/wine-run build/x86_64/tests/RoadBench.exe [seconds on each screen, default 10]
-#include "tests/support/ClientRoad.h"
-#include "tests/support/TempDirectory.h"
-#include "tests/support/TestPaths.h"
+#include "tests/support/screens/ClientRoad.h"
+#include "tests/support/files/TempDirectory.h"
+#include "tests/support/files/TestPaths.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,7 +4,7 @@
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
 #include "engine/foundation/crypto/KepFileCipher.h"
-#include "tests/support/TempDirectory.h"
+#include "tests/support/files/TempDirectory.h"
 
 #include <tinyxml.h>
 

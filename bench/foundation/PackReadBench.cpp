@@ -3,8 +3,8 @@
 #include "engine/include/KepFactories.h"
 #include "engine/foundation/KepResourceManager.h"
 #include "engine/foundation/KepStringPool.h"
-#include "tests/support/TempDirectory.h"
-#include "tests/support/ZipWriter.h"
+#include "tests/support/files/TempDirectory.h"
+#include "tests/support/files/ZipWriter.h"
 
 #include <unzip.h>
 

@@ -2,7 +2,7 @@
 // a 200-control layout's Update + Render beside a bare D3DX loop drawing the same sprite quads and
 // texts (recorded from one frame of the layout), and milliseconds per LoadFromFile beside
 // decrypting and parsing the same file alone.
-#include "tests/support/DrawLog.h"
+#include "tests/support/platform/DrawLog.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepIniParser.h"
 #include "engine/include/IKepState.h"
@@ -14,7 +14,7 @@
 #include "client/gui/widgets/KepGuiD3DXFactory.h"
 #include "client/gui/widgets/KepGuiDialog.h"
 #include "client/gui/widgets/KepGuiResManager.h"
-#include "tests/support/RecordingD3DXFactory.h"
+#include "tests/support/platform/RecordingD3DXFactory.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,10 +2,10 @@
 
 #include "launcher/patch/CMD5Checksum.h"
 #include "launcher/LauncherPath.h"
-#include "tests/support/LoopbackHttpServer.h"
-#include "tests/support/ScriptedLauncherSeams.h"
-#include "tests/support/TempDirectory.h"
-#include "tests/support/ZipWriter.h"
+#include "tests/support/net/LoopbackHttpServer.h"
+#include "tests/support/handdown/ScriptedLauncherSeams.h"
+#include "tests/support/files/TempDirectory.h"
+#include "tests/support/files/ZipWriter.h"
 
 #include <chrono>
 #include <cstdio>

@@ -10,7 +10,7 @@
 #include "client/net/sockets/CTCPConnectorOwner.h"
 #include "client/net/sockets/CUDPSocket.h"
 #include "engine/include/KepClock.h"
-#include "tests/support/NetSoak.h"
+#include "tests/support/net/NetSoak.h"
 
 #include <algorithm>
 #include <atomic>

@@ -2,7 +2,7 @@
 #include "engine/include/IKepRender.h"
 #include "engine/include/KepEngineInitParams.h"
 #include "engine/include/KepExports.h"
-#include "tests/support/TestWindow.h"
+#include "tests/support/platform/TestWindow.h"
 
 #include <cstdio>
 #include <cstdlib>

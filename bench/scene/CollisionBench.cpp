@@ -8,8 +8,8 @@
 #include "engine/scene/meshes/KepMeshFile.h"
 #include "engine/scene/collision/KepMeshTriangles.h"
 #include "engine/scene/collision/KepOctree.h"
-#include "tests/support/ScriptedEngine.h"
-#include "tests/support/TempDirectory.h"
+#include "tests/support/engine/ScriptedEngine.h"
+#include "tests/support/files/TempDirectory.h"
 
 #include <cmath>
 #include <cstdio>

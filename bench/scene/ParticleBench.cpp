@@ -4,7 +4,7 @@
 #include "engine/scene/effects/KepParticleDefinition.h"
 #include "engine/scene/effects/KepParticleEmit.h"
 #include "engine/scene/effects/KepParticleMgr.h"
-#include "tests/support/ScriptedGuiEngine.h"
+#include "tests/support/engine/ScriptedGuiEngine.h"
 
 #include <cstdio>
 #include <cstring>

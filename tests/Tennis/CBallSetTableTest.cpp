@@ -1,7 +1,7 @@
 #include "client/Tennis/CBallSetTable.h"
 #include "engine/include/KepExports.h"
 #include "client/Tennis/MatchNameTables.h"
-#include "tests/support/ScriptedGuiEngine.h"
+#include "tests/support/engine/ScriptedGuiEngine.h"
 #include "tests/Tennis/TennisFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "client/Tennis/CDelayedCallQueue.h"
-#include "tests/support/ScopedGlobals.h"
+#include "tests/support/handdown/ScopedGlobals.h"
 
 #include <gtest/gtest.h>
 

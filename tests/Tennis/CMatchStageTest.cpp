@@ -2,9 +2,9 @@
 
 #include "client/Tennis/CSkyDome.h"
 #include "client/Tennis/CStageObject.h"
-#include "tests/support/EngineMessageBoxes.h"
+#include "tests/support/engine/EngineMessageBoxes.h"
 #include "engine/include/IKepIniParser.h"
-#include "tests/support/MatchTestBed.h"
+#include "tests/support/match/MatchTestBed.h"
 #include "tests/Tennis/TennisFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "client/Tennis/CStageInfo.h"
 
-#include "tests/support/EngineMessageBoxes.h"
+#include "tests/support/engine/EngineMessageBoxes.h"
 #include "tests/Tennis/TennisFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "client/Tennis/CStageObject.h"
 
-#include "tests/support/MatchTestBed.h"
+#include "tests/support/match/MatchTestBed.h"
 
 #include <gtest/gtest.h>
 

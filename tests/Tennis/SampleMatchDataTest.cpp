@@ -3,11 +3,11 @@
 #include "client/Tennis/CHitSettings.h"
 #include "client/Tennis/CShotInfoTable.h"
 #include "client/Tennis/CStageInfo.h"
-#include "tests/support/EngineMessageBoxes.h"
+#include "tests/support/engine/EngineMessageBoxes.h"
 #include "engine/include/IKepIniParser.h"
 #include "engine/include/KepExports.h"
 #include "client/Tennis/MatchNameTables.h"
-#include "tests/support/ScriptedGuiEngine.h"
+#include "tests/support/engine/ScriptedGuiEngine.h"
 #include "tests/Tennis/TennisFixtures.h"
 
 #include <gtest/gtest.h>

@@ -6,12 +6,12 @@
 #include "client/app/ClientWiring.h"
 #include "engine/include/IKepInput.h"
 #include "engine/include/IKepTextureHandle.h"
-#include "tests/support/MockKepEngine.h"
-#include "tests/support/ScopedHandDown.h"
-#include "tests/support/ScriptedInput.h"
-#include "tests/support/ShellContextFixture.h"
-#include "tests/support/TempDirectory.h"
-#include "tests/support/TestWindow.h"
+#include "tests/support/engine/MockKepEngine.h"
+#include "tests/support/handdown/ScopedHandDown.h"
+#include "tests/support/platform/ScriptedInput.h"
+#include "tests/support/handdown/ShellContextFixture.h"
+#include "tests/support/files/TempDirectory.h"
+#include "tests/support/platform/TestWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 #include "client/data/items/CInventory.h"
 #include "client/data/CMessenger.h"
 #include "client/app/CPacketRoutes.h"
-#include "tests/support/GameNetHarness.h"
+#include "tests/support/net/GameNetHarness.h"
 #include "client/net/GameProtocol.h"
 #include "engine/include/KepExports.h"
 #include "client/gui/widgets/KepGuiStatic.h"
-#include "tests/support/ManualClock.h"
+#include "tests/support/engine/ManualClock.h"
 #include "tests/stages/StageFixture.h"
 #include "client/data/UserInfo.h"
 

@@ -8,8 +8,8 @@
 #include "client/config/ErrorMessage.h"
 #include "client/config/ICursorClip.h"
 #include "client/config/IMainSession.h"
-#include "tests/support/MessageBoxRecorder.h"
-#include "tests/support/MockKepEngine.h"
+#include "tests/support/handdown/MessageBoxRecorder.h"
+#include "tests/support/engine/MockKepEngine.h"
 #include "client/net/NetworkPools.h"
 #include "client/data/UserInfo.h"
 

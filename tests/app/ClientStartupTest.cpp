@@ -1,9 +1,9 @@
 #include "engine/include/KepPlatform.h"
 
-#include "tests/support/ClientDriver.h"
-#include "tests/support/ScreenCapture.h"
-#include "tests/support/TempDirectory.h"
-#include "tests/support/TestPaths.h"
+#include "tests/support/screens/ClientDriver.h"
+#include "tests/support/platform/ScreenCapture.h"
+#include "tests/support/files/TempDirectory.h"
+#include "tests/support/files/TestPaths.h"
 
 #include <gtest/gtest.h>
 

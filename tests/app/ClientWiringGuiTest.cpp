@@ -6,10 +6,10 @@
 #include "engine/include/KepFactories.h"
 #include "client/gui/widgets/KepGuiDialog.h"
 #include "client/gui/widgets/KepGuiResManager.h"
-#include "tests/support/RecordingD3DXFactory.h"
-#include "tests/support/ScriptedGuiEngine.h"
-#include "tests/support/TempDirectory.h"
-#include "tests/support/TestPaths.h"
+#include "tests/support/platform/RecordingD3DXFactory.h"
+#include "tests/support/engine/ScriptedGuiEngine.h"
+#include "tests/support/files/TempDirectory.h"
+#include "tests/support/files/TestPaths.h"
 
 #include <gtest/gtest.h>
 

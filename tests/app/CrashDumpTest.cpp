@@ -1,7 +1,7 @@
 #include "client/app/CrashDump.h"
 
-#include "tests/support/TempDirectory.h"
-#include "tests/support/TestPaths.h"
+#include "tests/support/files/TempDirectory.h"
+#include "tests/support/files/TestPaths.h"
 
 #include <gtest/gtest.h>
 

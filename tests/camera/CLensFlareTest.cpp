@@ -1,5 +1,5 @@
 #include "client/camera/CLensFlare.h"
-#include "tests/support/ScriptedGuiEngine.h"
+#include "tests/support/engine/ScriptedGuiEngine.h"
 
 #include <gtest/gtest.h>
 

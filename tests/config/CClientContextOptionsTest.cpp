@@ -2,9 +2,9 @@
 #include "client/sound/CSoundManager.h"
 #include "client/config/ClientLinks.h"
 #include "client/config/ICursorClip.h"
-#include "tests/support/MockKepEngine.h"
-#include "tests/support/ScopedHandDown.h"
-#include "tests/support/ShellContextFixture.h"
+#include "tests/support/engine/MockKepEngine.h"
+#include "tests/support/handdown/ScopedHandDown.h"
+#include "tests/support/handdown/ShellContextFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "client/config/CClientContext.h"
 #include "client/net/packets/CSendPacket.h"
 #include "client/config/ClientLinks.h"
-#include "tests/support/RecordingMainSession.h"
-#include "tests/support/RecordingWebPages.h"
-#include "tests/support/ScopedHandDown.h"
-#include "tests/support/ScriptedContextPlayerData.h"
-#include "tests/support/ShellContextFixture.h"
+#include "tests/support/net/RecordingMainSession.h"
+#include "tests/support/handdown/RecordingWebPages.h"
+#include "tests/support/handdown/ScopedHandDown.h"
+#include "tests/support/handdown/ScriptedContextPlayerData.h"
+#include "tests/support/handdown/ShellContextFixture.h"
 #include "client/config/WebPages.h"
 
 #include <gtest/gtest.h>

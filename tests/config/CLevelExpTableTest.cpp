@@ -1,5 +1,5 @@
 #include "client/config/CLevelExpTable.h"
-#include "tests/support/ShellContextFixture.h"
+#include "tests/support/handdown/ShellContextFixture.h"
 
 #include <gtest/gtest.h>
 

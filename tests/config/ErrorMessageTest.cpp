@@ -1,8 +1,8 @@
 #include "client/config/ClientLinks.h"
 #include "client/config/ErrorMessage.h"
-#include "tests/support/MessageBoxRecorder.h"
-#include "tests/support/MockKepEngine.h"
-#include "tests/support/ScopedHandDown.h"
+#include "tests/support/handdown/MessageBoxRecorder.h"
+#include "tests/support/engine/MockKepEngine.h"
+#include "tests/support/handdown/ScopedHandDown.h"
 
 #include <gtest/gtest.h>
 

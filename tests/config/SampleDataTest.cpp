@@ -1,7 +1,7 @@
 #include "client/config/CHelpService.h"
 #include "client/config/CLevelExpTable.h"
 #include "client/config/CWordFilter.h"
-#include "tests/support/ShellContextFixture.h"
+#include "tests/support/handdown/ShellContextFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 #include "client/net/packets/CSendPacket.h"
 #include "client/config/ClientLinks.h"
 #include "client/config/IMainSession.h"
-#include "tests/support/RecordingStageHost.h"
-#include "tests/support/ScopedHandDown.h"
-#include "tests/support/ScopedPlayerDataLinks.h"
-#include "tests/support/ShellContextFixture.h"
-#include "tests/support/ShellPackets.h"
+#include "tests/support/handdown/RecordingStageHost.h"
+#include "tests/support/handdown/ScopedHandDown.h"
+#include "tests/support/handdown/ScopedPlayerDataLinks.h"
+#include "tests/support/handdown/ShellContextFixture.h"
+#include "tests/support/net/ShellPackets.h"
 #include "client/data/UserInfo.h"
 
 #include <cstring>

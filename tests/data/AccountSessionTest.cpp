@@ -2,8 +2,8 @@
 #include "client/net/sessions/CGameNet.h"
 #include "client/net/NetworkPools.h"
 #include "client/net/packets/PacketCodecTables.h"
-#include "tests/support/ScopedCommandTable.h"
-#include "tests/support/ScriptedServer.h"
+#include "tests/support/handdown/ScopedCommandTable.h"
+#include "tests/support/net/ScriptedServer.h"
 
 #include <winsock2.h>
 

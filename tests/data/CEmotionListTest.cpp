@@ -1,6 +1,6 @@
 #include "tests/data/AccountFixture.h"
 #include "client/data/CEmotionList.h"
-#include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/handdown/MessageBoxRecorder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "client/data/CLobbyRoomList.h"
-#include "tests/support/ShellPackets.h"
+#include "tests/support/net/ShellPackets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "client/data/CMatchRecord.h"
-#include "tests/support/ShellPackets.h"
+#include "tests/support/net/ShellPackets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tests/support/EffectSoundLog.h"
+#include "tests/support/match/EffectSoundLog.h"
 #include "tests/data/MessengerFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "client/data/CRoomInfo.h"
-#include "tests/support/ShellContextFixture.h"
-#include "tests/support/ShellPackets.h"
+#include "tests/support/handdown/ShellContextFixture.h"
+#include "tests/support/net/ShellPackets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "client/data/ChatMacros.h"
-#include "tests/support/ScriptedInput.h"
+#include "tests/support/platform/ScriptedInput.h"
 
 #include <gtest/gtest.h>
 

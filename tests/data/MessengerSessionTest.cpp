@@ -1,8 +1,8 @@
 #include "client/net/sessions/CGameNet.h"
 #include "tests/data/MessengerFixture.h"
 #include "client/net/NetworkPools.h"
-#include "tests/support/ScopedCommandTable.h"
-#include "tests/support/ScriptedServer.h"
+#include "tests/support/handdown/ScopedCommandTable.h"
+#include "tests/support/net/ScriptedServer.h"
 
 #include <gtest/gtest.h>
 

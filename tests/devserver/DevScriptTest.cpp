@@ -1,5 +1,5 @@
 #include "tools/devserver/DevScript.h"
-#include "tests/support/DevServerProcess.h"
+#include "tests/support/net/DevServerProcess.h"
 #include "client/net/GameProtocol.h"
 
 #include <gtest/gtest.h>

@@ -4,10 +4,10 @@
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
 #include "tools/devserver/DevServer.h"
-#include "tests/support/DevServerProcess.h"
+#include "tests/support/net/DevServerProcess.h"
 #include "client/net/GameProtocol.h"
-#include "tests/support/ScriptedServer.h"
-#include "tests/support/TempDirectory.h"
+#include "tests/support/net/ScriptedServer.h"
+#include "tests/support/files/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

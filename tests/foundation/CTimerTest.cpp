@@ -1,5 +1,5 @@
 #include "engine/foundation/CTimer.h"
-#include "tests/support/ManualClock.h"
+#include "tests/support/engine/ManualClock.h"
 
 #include <gtest/gtest.h>
 

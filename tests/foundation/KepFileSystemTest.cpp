@@ -2,7 +2,7 @@
 #include "engine/foundation/KepFileSystem.h"
 #include "engine/foundation/streams/KepMemStream.h"
 #include "engine/foundation/KepStringPool.h"
-#include "tests/support/TempDirectory.h"
+#include "tests/support/files/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

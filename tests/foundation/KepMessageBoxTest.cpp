@@ -1,5 +1,5 @@
 #include "engine/include/KepMessageBox.h"
-#include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/handdown/MessageBoxRecorder.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "engine/foundation/KepResourceEntry.h"
 #include "engine/foundation/KepResourceManager.h"
 #include "engine/foundation/KepStringPool.h"
-#include "tests/support/TempDirectory.h"
-#include "tests/support/TestPaths.h"
-#include "tests/support/ZipWriter.h"
+#include "tests/support/files/TempDirectory.h"
+#include "tests/support/files/TestPaths.h"
+#include "tests/support/files/ZipWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/include/KepExports.h"
 #include "engine/include/KepText.h"
 #include "engine/foundation/KepTrace.h"
-#include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/handdown/MessageBoxRecorder.h"
 
 #include <gtest/gtest.h>
 

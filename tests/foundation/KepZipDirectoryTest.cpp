@@ -1,9 +1,9 @@
 #include "engine/foundation/streams/KepMemStream.h"
 #include "engine/foundation/KepStringPool.h"
 #include "engine/foundation/KepZipDirectory.h"
-#include "tests/support/TempDirectory.h"
-#include "tests/support/TestPaths.h"
-#include "tests/support/ZipWriter.h"
+#include "tests/support/files/TempDirectory.h"
+#include "tests/support/files/TestPaths.h"
+#include "tests/support/files/ZipWriter.h"
 
 #include <gtest/gtest.h>
 

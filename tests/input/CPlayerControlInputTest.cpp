@@ -1,8 +1,8 @@
 #include "client/input/CPlayerControlInput.h"
 
 #include "client/input/KepInput.h"
-#include "tests/support/ScriptedDirectInput.h"
-#include "tests/support/ScriptedInput.h"
+#include "tests/support/platform/ScriptedDirectInput.h"
+#include "tests/support/platform/ScriptedInput.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // against real devices, not the decision logic.
 #include "client/input/KepInput.h"
 
-#include "tests/support/TestWindow.h"
+#include "tests/support/platform/TestWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "client/input/KepInput.h"
 
-#include "tests/support/ScriptedDirectInput.h"
+#include "tests/support/platform/ScriptedDirectInput.h"
 
 #include <gtest/gtest.h>
 

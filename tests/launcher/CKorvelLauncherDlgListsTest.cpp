@@ -2,8 +2,8 @@
 
 #include "launcher/patch/CMD5Checksum.h"
 #include "launcher/LauncherPath.h"
-#include "tests/support/ScriptedLauncherSeams.h"
-#include "tests/support/TempDirectory.h"
+#include "tests/support/handdown/ScriptedLauncherSeams.h"
+#include "tests/support/files/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "launcher/CKorvelLauncherDlg.h"
 
-#include "tests/support/ScriptedLauncherSeams.h"
+#include "tests/support/handdown/ScriptedLauncherSeams.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "launcher/CKorvelLauncherDlg.h"
 
 #include "launcher/LauncherMessageText.h"
-#include "tests/support/ScriptedLauncherSeams.h"
-#include "tests/support/TempDirectory.h"
+#include "tests/support/handdown/ScriptedLauncherSeams.h"
+#include "tests/support/files/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "launcher/patch/CMD5Checksum.h"
-#include "tests/support/InstallTree.h"
-#include "tests/support/LoopbackHttpServer.h"
-#include "tests/support/ScreenCapture.h"
-#include "tests/support/TempDirectory.h"
-#include "tests/support/ZipWriter.h"
+#include "tests/support/files/InstallTree.h"
+#include "tests/support/net/LoopbackHttpServer.h"
+#include "tests/support/platform/ScreenCapture.h"
+#include "tests/support/files/TempDirectory.h"
+#include "tests/support/files/ZipWriter.h"
 
 #include <gtest/gtest.h>
 

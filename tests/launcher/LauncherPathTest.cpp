@@ -1,6 +1,6 @@
 #include "launcher/LauncherPath.h"
 
-#include "tests/support/TempDirectory.h"
+#include "tests/support/files/TempDirectory.h"
 
 #include <windows.h>
 

@@ -9,10 +9,10 @@
 #include "client/sound/CWaveSoundSource.h"
 #include "client/config/CWordFilter.h"
 #include "engine/include/KepExports.h"
-#include "tests/support/ScriptedDirectSound.h"
-#include "tests/support/SetFileWriter.h"
-#include "tests/support/SoundFixtures.h"
-#include "tests/support/TempDirectory.h"
+#include "tests/support/platform/ScriptedDirectSound.h"
+#include "tests/support/files/SetFileWriter.h"
+#include "tests/support/files/SoundFixtures.h"
+#include "tests/support/files/TempDirectory.h"
 
 #include <memory>
 

@@ -1,12 +1,12 @@
 #include "tests/mutation/MutationReaders.h"
 
-#include "tests/support/DataFixtures.h"
+#include "tests/support/files/DataFixtures.h"
 #include "engine/include/IKepStream.h"
 #include "engine/scene/effects/KepEffect.h"
 #include "engine/scene/effects/KepEffectFile.h"
 #include "engine/include/KepFactories.h"
-#include "tests/support/ScriptedEngine.h"
-#include "tests/support/TempDirectory.h"
+#include "tests/support/engine/ScriptedEngine.h"
+#include "tests/support/files/TempDirectory.h"
 
 #include <memory>
 #include <string>

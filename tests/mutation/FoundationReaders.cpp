@@ -11,8 +11,8 @@
 #include "engine/foundation/KepStringPool.h"
 #include "engine/foundation/parsers/KepTextTable.h"
 #include "engine/foundation/KepZipDirectory.h"
-#include "tests/support/SetFileWriter.h"
-#include "tests/support/ZipWriter.h"
+#include "tests/support/files/SetFileWriter.h"
+#include "tests/support/files/ZipWriter.h"
 
 #include <tinyxml.h>
 

@@ -12,9 +12,9 @@
 #include "client/data/items/ItemMaterialList.h"
 #include "client/data/items/ItemPartsList.h"
 #include "client/data/items/ItemSpecialList.h"
-#include "tests/support/RecordingIconImages.h"
-#include "tests/support/SetFileWriter.h"
-#include "tests/support/TempDirectory.h"
+#include "tests/support/handdown/RecordingIconImages.h"
+#include "tests/support/files/SetFileWriter.h"
+#include "tests/support/files/TempDirectory.h"
 #include "client/data/UserInfo.h"
 
 #include <algorithm>

@@ -17,9 +17,9 @@
 #include "client/data/items/ItemRecipeInfoList.h"
 #include "client/data/items/ItemSpecialList.h"
 #include "client/data/items/ItemToolsList.h"
-#include "tests/support/RecordingIconImages.h"
-#include "tests/support/SetFileWriter.h"
-#include "tests/support/TempDirectory.h"
+#include "tests/support/handdown/RecordingIconImages.h"
+#include "tests/support/files/SetFileWriter.h"
+#include "tests/support/files/TempDirectory.h"
 
 // Each item table is mutated from its readable file in the sample data tree and enciphered as the
 // game ships it; the other files a table reads (the parts' statistics, the lottery's prize lists)

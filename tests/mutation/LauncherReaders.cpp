@@ -3,7 +3,7 @@
 #include "launcher/CKorvelLauncherDlg.h"
 #include "launcher/patch/CPatchJournal.h"
 #include "launcher/LauncherPath.h"
-#include "tests/support/ScriptedLauncherSeams.h"
+#include "tests/support/handdown/ScriptedLauncherSeams.h"
 
 #include <windows.h>
 

@@ -8,7 +8,7 @@
 #include "engine/include/IKepStream.h"
 #include "engine/include/KepFactories.h"
 #include "client/Tennis/MatchNameTables.h"
-#include "tests/support/SetFileWriter.h"
+#include "tests/support/files/SetFileWriter.h"
 
 #include <cmath>
 #include <memory>

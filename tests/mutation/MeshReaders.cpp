@@ -3,9 +3,9 @@
 #include "engine/foundation/streams/FileStream.h"
 #include "engine/scene/meshes/KepMesh.h"
 #include "engine/scene/meshes/KepMeshFile.h"
-#include "tests/support/ScriptedEngine.h"
-#include "tests/support/TempDirectory.h"
-#include "tests/support/TestPaths.h"
+#include "tests/support/engine/ScriptedEngine.h"
+#include "tests/support/files/TempDirectory.h"
+#include "tests/support/files/TestPaths.h"
 
 #include <memory>
 

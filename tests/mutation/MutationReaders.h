@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/support/MutationRunner.h"
+#include "tests/support/files/MutationRunner.h"
 
 #include <string>
 #include <vector>

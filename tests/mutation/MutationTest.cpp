@@ -2,7 +2,7 @@
 
 #include "engine/include/KepExports.h"
 #include "engine/include/KepMessageBox.h"
-#include "tests/support/TempDirectory.h"
+#include "tests/support/files/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tests/support/Mutator.h"
+#include "tests/support/files/Mutator.h"
 
 #include <gtest/gtest.h>
 

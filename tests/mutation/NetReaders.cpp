@@ -9,7 +9,7 @@
 #include "client/data/CRoomInfo.h"
 #include "client/net/packets/CSendPacket.h"
 #include "client/net/sockets/CTCPConnector.h"
-#include "tests/support/RecordingClientNet.h"
+#include "tests/support/net/RecordingClientNet.h"
 #include "tools/devserver/DevScript.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "tests/mutation/MutationReaders.h"
 
-#include "tests/support/DataFixtures.h"
+#include "tests/support/files/DataFixtures.h"
 #include "engine/foundation/streams/FileStream.h"
 #include "engine/scene/meshes/KepMesh.h"
 #include "engine/include/KepFactories.h"
@@ -8,8 +8,8 @@
 #include "engine/scene/collision/KepNavigationMesh.h"
 #include "engine/scene/collision/KepNavigator.h"
 #include "engine/scene/collision/KepOctree.h"
-#include "tests/support/ScriptedEngine.h"
-#include "tests/support/TempDirectory.h"
+#include "tests/support/engine/ScriptedEngine.h"
+#include "tests/support/files/TempDirectory.h"
 
 #include <cmath>
 #include <cstdio>

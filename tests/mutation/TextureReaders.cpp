@@ -3,9 +3,9 @@
 #include "engine/include/IKepStream.h"
 #include "engine/include/KepFactories.h"
 #include "engine/scene/textures/KepTextureManager.h"
-#include "tests/support/ScriptedEngine.h"
+#include "tests/support/engine/ScriptedEngine.h"
 #include "engine/scene/textures/TextureData.h"
-#include "tests/support/TextureFixtures.h"
+#include "tests/support/files/TextureFixtures.h"
 
 #include <cstdint>
 #include <cstring>

@@ -2,9 +2,9 @@
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
 #include "client/net/CVirtualServer.h"
-#include "tests/support/NetLogCapture.h"
+#include "tests/support/net/NetLogCapture.h"
 #include "client/net/packets/PacketCodecTables.h"
-#include "tests/support/RecordingClientNet.h"
+#include "tests/support/net/RecordingClientNet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "client/net/CLogManager.h"
-#include "tests/support/NetLogCapture.h"
-#include "tests/support/TempDirectory.h"
+#include "tests/support/net/NetLogCapture.h"
+#include "tests/support/files/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

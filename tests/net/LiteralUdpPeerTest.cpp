@@ -1,10 +1,10 @@
 // The literal peer double must do what the protocol says and nothing kinder, or the soak
 // against it proves nothing.
-#include "tests/support/LiteralUdpPeer.h"
-#include "tests/support/ManualClock.h"
+#include "tests/support/net/LiteralUdpPeer.h"
+#include "tests/support/engine/ManualClock.h"
 #include "client/net/packets/PacketCodecTables.h"
-#include "tests/support/RecordingClientNet.h"
-#include "tests/support/ScriptedDatagramPort.h"
+#include "tests/support/net/RecordingClientNet.h"
+#include "tests/support/net/ScriptedDatagramPort.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The real devices the game needs, created once each: this proves the test runner's
 // display and sound set-up, not the renderer.
 #include "engine/include/KepPlatform.h"
-#include "tests/support/TestWindow.h"
+#include "tests/support/platform/TestWindow.h"
 
 #include <mmsystem.h>
 #include <dsound.h>

@@ -1,6 +1,6 @@
 #include "tests/render/RenderFixture.h"
 
-#include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/handdown/MessageBoxRecorder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "engine/include/KepEngineInitParams.h"
 #include "engine/include/KepExports.h"
 #include "render/KepRender.h"
-#include "tests/support/SurfacePixels.h"
-#include "tests/support/TestWindow.h"
+#include "tests/support/platform/SurfacePixels.h"
+#include "tests/support/platform/TestWindow.h"
 
 #include <gtest/gtest.h>
 

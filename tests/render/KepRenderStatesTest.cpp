@@ -1,5 +1,5 @@
 #include "tests/render/RenderFixture.h"
-#include "tests/support/TestWindow.h"
+#include "tests/support/platform/TestWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "engine/include/KepEngineInitParams.h"
 #include "render/KepRender.h"
-#include "tests/support/ScriptedDirect3D.h"
+#include "tests/support/platform/ScriptedDirect3D.h"
 
 #include <memory>
 #include <vector>

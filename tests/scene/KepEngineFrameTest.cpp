@@ -1,6 +1,6 @@
 #include "engine/scene/KepGdiFont.h"
-#include "tests/support/MessageBoxRecorder.h"
-#include "tests/support/ScriptedEngine.h"
+#include "tests/support/handdown/MessageBoxRecorder.h"
+#include "tests/support/engine/ScriptedEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 #include "engine/include/IKepEffParticleObj.h"
 #include "engine/include/IKepObject.h"
 #include "engine/include/IKepParticleMgr.h"
-#include "tests/support/ScriptedEngine.h"
+#include "tests/support/engine/ScriptedEngine.h"
 #include "engine/foundation/KepResourceManager.h"
-#include "tests/support/TempDirectory.h"
+#include "tests/support/files/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "engine/include/IKepState.h"
 #include "engine/scene/KepEngine.h"
 #include "engine/include/KepExports.h"
-#include "tests/support/RealEngine.h"
-#include "tests/support/SurfacePixels.h"
+#include "tests/support/engine/RealEngine.h"
+#include "tests/support/platform/SurfacePixels.h"
 
 #include <gtest/gtest.h>
 

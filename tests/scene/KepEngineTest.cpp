@@ -1,7 +1,7 @@
 #include "engine/scene/KepGdiFont.h"
-#include "tests/support/MessageBoxRecorder.h"
-#include "tests/support/ScriptedEngine.h"
-#include "tests/support/TestWindow.h"
+#include "tests/support/handdown/MessageBoxRecorder.h"
+#include "tests/support/engine/ScriptedEngine.h"
+#include "tests/support/platform/TestWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "engine/scene/KepGdiFont.h"
-#include "tests/support/ScriptedDirect3D.h"
+#include "tests/support/platform/ScriptedDirect3D.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/include/KepExports.h"
 #include "engine/scene/KepGlowFilter.h"
-#include "tests/support/ScopedGlobals.h"
-#include "tests/support/ScriptedEngine.h"
+#include "tests/support/handdown/ScopedGlobals.h"
+#include "tests/support/engine/ScriptedEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "engine/scene/KepLightMgr.h"
-#include "tests/support/ScriptedEngine.h"
+#include "tests/support/engine/ScriptedEngine.h"
 
 #include <gtest/gtest.h>
 

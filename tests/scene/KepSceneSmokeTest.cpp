@@ -1,8 +1,8 @@
 #include "engine/include/IKepObject.h"
 #include "engine/include/KepExports.h"
-#include "tests/support/ManualClock.h"
-#include "tests/support/SampleScene.h"
-#include "tests/support/SampleTreeEngine.h"
+#include "tests/support/engine/ManualClock.h"
+#include "tests/support/engine/SampleScene.h"
+#include "tests/support/engine/SampleTreeEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/include/KepExports.h"
 #include "engine/scene/KepShaderMgr.h"
-#include "tests/support/ScriptedEngine.h"
-#include "tests/support/TempDirectory.h"
+#include "tests/support/engine/ScriptedEngine.h"
+#include "tests/support/files/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

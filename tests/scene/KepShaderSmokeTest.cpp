@@ -4,9 +4,9 @@
 #include "engine/include/IKepRender.h"
 #include "engine/scene/KepShaderMgr.h"
 #include "engine/scene/KepVertexBuffer.h"
-#include "tests/support/ScreenCapture.h"
-#include "tests/support/SampleTreeEngine.h"
-#include "tests/support/TempDirectory.h"
+#include "tests/support/platform/ScreenCapture.h"
+#include "tests/support/engine/SampleTreeEngine.h"
+#include "tests/support/files/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

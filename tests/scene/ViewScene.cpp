@@ -7,8 +7,8 @@
 #include "engine/include/IKepState.h"
 #include "engine/include/KepEngineInitParams.h"
 #include "engine/include/KepExports.h"
-#include "tests/support/ManualClock.h"
-#include "tests/support/SampleScene.h"
+#include "tests/support/engine/ManualClock.h"
+#include "tests/support/engine/SampleScene.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -4,9 +4,9 @@
 #include "client/sound/CStreamingSound.h"
 #include "client/sound/CWaveSoundSource.h"
 
-#include "tests/support/ScriptedDirectSound.h"
-#include "tests/support/SoundFixtures.h"
-#include "tests/support/TempDirectory.h"
+#include "tests/support/platform/ScriptedDirectSound.h"
+#include "tests/support/files/SoundFixtures.h"
+#include "tests/support/files/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "client/sound/COggSoundSource.h"
 #include "client/sound/CWaveSoundSource.h"
 
-#include "tests/support/SoundFixtures.h"
-#include "tests/support/TempDirectory.h"
+#include "tests/support/files/SoundFixtures.h"
+#include "tests/support/files/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

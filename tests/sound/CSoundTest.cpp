@@ -2,7 +2,7 @@
 #include "client/sound/CSoundSource.h"
 #include "client/sound/CStreamingSound.h"
 
-#include "tests/support/ScriptedDirectSound.h"
+#include "tests/support/platform/ScriptedDirectSound.h"
 
 #include <gtest/gtest.h>
 

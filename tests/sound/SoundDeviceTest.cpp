@@ -3,9 +3,9 @@
 #include "client/sound/CSoundManager.h"
 #include "client/sound/CStreamingSound.h"
 
-#include "tests/support/SoundFixtures.h"
-#include "tests/support/TempDirectory.h"
-#include "tests/support/TestWindow.h"
+#include "tests/support/files/SoundFixtures.h"
+#include "tests/support/files/TempDirectory.h"
+#include "tests/support/platform/TestWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 // The road itself keeps the null device.
 #include "client/sound/CSoundManager.h"
 #include "client/sound/CStreamingSound.h"
-#include "tests/support/ClientRoad.h"
-#include "tests/support/TempDirectory.h"
-#include "tests/support/TestPaths.h"
-#include "tests/support/TestWindow.h"
+#include "tests/support/screens/ClientRoad.h"
+#include "tests/support/files/TempDirectory.h"
+#include "tests/support/files/TestPaths.h"
+#include "tests/support/platform/TestWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "client/config/CClientContext.h"
 #include "client/stages/CHouseVisit.h"
-#include "tests/support/GameNetHarness.h"
+#include "tests/support/net/GameNetHarness.h"
 #include "client/net/GameProtocol.h"
 #include "client/gui/widgets/KepGuiStatic.h"
-#include "tests/support/ManualClock.h"
-#include "tests/support/MessageBoxRecorder.h"
-#include "tests/support/ScopedPlayerDataLinks.h"
-#include "tests/support/ScriptedServer.h"
+#include "tests/support/engine/ManualClock.h"
+#include "tests/support/handdown/MessageBoxRecorder.h"
+#include "tests/support/handdown/ScopedPlayerDataLinks.h"
+#include "tests/support/net/ScriptedServer.h"
 #include "tests/stages/StageFixture.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "client/gui/widgets/KepGuiDialog.h"
 #include "client/gui/widgets/KepGuiEditBox.h"
 #include "client/gui/widgets/KepGuiIMEEditBox.h"
-#include "tests/support/RecordingWebPages.h"
+#include "tests/support/handdown/RecordingWebPages.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "client/stages/CLogoStage.h"
 #include "engine/include/IKepEffect.h"
 #include "engine/include/IKepEngine.h"
-#include "tests/support/SampleGuiDevice.h"
-#include "tests/support/ScreenCapture.h"
+#include "tests/support/screens/SampleGuiDevice.h"
+#include "tests/support/platform/ScreenCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "client/stages/CLogoStage.h"
-#include "tests/support/EffectSoundLog.h"
+#include "tests/support/match/EffectSoundLog.h"
 #include "engine/include/IKepEffect.h"
 #include "tests/stages/StageFixture.h"
 

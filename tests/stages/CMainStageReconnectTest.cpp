@@ -1,9 +1,9 @@
-#include "tests/support/GameNetHarness.h"
+#include "tests/support/net/GameNetHarness.h"
 #include "client/net/GameProtocol.h"
 #include "tests/stages/MainMenuFixture.h"
-#include "tests/support/ManualClock.h"
-#include "tests/support/MessageBoxRecorder.h"
-#include "tests/support/ScriptedServer.h"
+#include "tests/support/engine/ManualClock.h"
+#include "tests/support/handdown/MessageBoxRecorder.h"
+#include "tests/support/net/ScriptedServer.h"
 
 #include <cwchar>
 

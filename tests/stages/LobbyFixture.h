@@ -6,8 +6,8 @@
 #include "client/net/sessions/CGameNet.h"
 #include "client/popups/room/CGuiCtrlRoomInfo.h"
 #include "client/stages/CLobbyStageBase.h"
-#include "tests/support/ManualClock.h"
-#include "tests/support/RecordingMessageBoxHost.h"
+#include "tests/support/engine/ManualClock.h"
+#include "tests/support/handdown/RecordingMessageBoxHost.h"
 #include "tests/stages/StageFixture.h"
 
 #include <cwchar>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/support/ShellPackets.h"
+#include "tests/support/net/ShellPackets.h"
 
 #include <memory>
 

@@ -8,9 +8,9 @@
 #include "client/sound/CSound.h"
 #include "client/sound/CSoundManager.h"
 
-#include "tests/support/ScriptedDirectSound.h"
-#include "tests/support/TempDirectory.h"
-#include "tests/support/TestPaths.h"
+#include "tests/support/platform/ScriptedDirectSound.h"
+#include "tests/support/files/TempDirectory.h"
+#include "tests/support/files/TestPaths.h"
 
 #include <gtest/gtest.h>
 

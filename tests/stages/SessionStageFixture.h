@@ -3,13 +3,13 @@
 #include "client/stages/CCharSelectStage.h"
 #include "client/net/sessions/CGameNet.h"
 #include "client/stages/CLoginStage.h"
-#include "tests/support/GameNetHarness.h"
+#include "tests/support/net/GameNetHarness.h"
 #include "client/gui/widgets/KepGuiStatic.h"
-#include "tests/support/ManualClock.h"
-#include "tests/support/ScopedPlayerDataLinks.h"
-#include "tests/support/ScriptedServer.h"
+#include "tests/support/engine/ManualClock.h"
+#include "tests/support/handdown/ScopedPlayerDataLinks.h"
+#include "tests/support/net/ScriptedServer.h"
 #include "tests/stages/StageFixture.h"
-#include "tests/support/TempDirectory.h"
+#include "tests/support/files/TempDirectory.h"
 
 #include <cstring>
 #include <cwchar>

@@ -5,10 +5,10 @@
 #include "client/stages/CStage.h"
 #include "client/stages/CStageManager.h"
 #include "client/app/ClientWiring.h"
-#include "tests/support/PopupTestBed.h"
+#include "tests/support/screens/PopupTestBed.h"
 #include "tests/stages/ReceivedPackets.h"
-#include "tests/support/ScriptedGuiEngine.h"
-#include "tests/support/ScriptedInput.h"
+#include "tests/support/engine/ScriptedGuiEngine.h"
+#include "tests/support/platform/ScriptedInput.h"
 #include "client/data/UserInfo.h"
 
 #include <gtest/gtest.h>

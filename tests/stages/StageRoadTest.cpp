@@ -1,6 +1,6 @@
-#include "tests/support/ClientDriver.h"
-#include "tests/support/ClientRoad.h"
-#include "tests/support/TempDirectory.h"
+#include "tests/support/screens/ClientDriver.h"
+#include "tests/support/screens/ClientRoad.h"
+#include "tests/support/files/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

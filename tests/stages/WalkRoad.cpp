@@ -3,7 +3,7 @@
 // character selection and the main menu to the lobby, with a shot of each screen.
 //   WalkRoad.exe FOLDER   (the shots: FOLDER/play-logo.bmp, play-login.bmp, play-charselect.bmp,
 //                          play-mainmenu.bmp, play-options.bmp, play-guild.bmp, play-lobby.bmp)
-#include "tests/support/ClientRoad.h"
+#include "tests/support/screens/ClientRoad.h"
 
 #include <cstdio>
 #include <string>

@@ -1,7 +1,7 @@
 #include "client/data/items/ItemCommon.h"
 
 #include "tests/data/items/ItemDataFixture.h"
-#include "tests/support/RecordingIconImages.h"
+#include "tests/support/handdown/RecordingIconImages.h"
 
 #include <cstdio>
 #include <cstring>

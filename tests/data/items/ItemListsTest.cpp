@@ -1,7 +1,7 @@
 #include "client/data/items/ItemLists.h"
 
 #include "client/config/ClientLinks.h"
-#include "tests/support/EngineMessageBoxes.h"
+#include "tests/support/engine/EngineMessageBoxes.h"
 #include "client/data/items/ItemCardList.h"
 #include "client/data/items/ItemCharList.h"
 #include "client/data/items/ItemCommon.h"
@@ -17,8 +17,8 @@
 #include "client/data/items/ItemRecipeInfoList.h"
 #include "client/data/items/ItemSpecialList.h"
 #include "client/data/items/ItemToolsList.h"
-#include "tests/support/MockKepEngine.h"
-#include "tests/support/ScopedHandDown.h"
+#include "tests/support/engine/MockKepEngine.h"
+#include "tests/support/handdown/ScopedHandDown.h"
 
 #include <cstring>
 #include <string>

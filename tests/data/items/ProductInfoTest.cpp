@@ -1,6 +1,6 @@
 #include "tests/data/items/ItemDataFixture.h"
 
-#include "tests/support/EngineMessageBoxes.h"
+#include "tests/support/engine/EngineMessageBoxes.h"
 #include "client/data/items/ItemBase.h"
 #include "client/data/items/ItemPartsList.h"
 #include "client/data/items/ProductInfo.h"

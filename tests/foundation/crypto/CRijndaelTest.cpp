@@ -1,6 +1,6 @@
 #include "engine/foundation/crypto/CRijndael.h"
-#include "tests/support/DataFixtures.h"
-#include "tests/support/TempDirectory.h"
+#include "tests/support/files/DataFixtures.h"
+#include "tests/support/files/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

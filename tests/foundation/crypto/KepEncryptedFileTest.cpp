@@ -1,11 +1,11 @@
-#include "tests/support/DataFixtures.h"
+#include "tests/support/files/DataFixtures.h"
 #include "engine/include/IKepStream.h"
 #include "engine/foundation/crypto/KepEncryptedFile.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
 #include "engine/foundation/crypto/KepFileCipher.h"
-#include "tests/support/ScopedResources.h"
-#include "tests/support/TempDirectory.h"
+#include "tests/support/engine/ScopedResources.h"
+#include "tests/support/files/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "tests/support/DataFixtures.h"
+#include "tests/support/files/DataFixtures.h"
 #include "engine/include/IKepIniParser.h"
 #include "engine/include/IKepStream.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
 #include "engine/foundation/parsers/KepIniParser.h"
-#include "tests/support/ScopedGlobals.h"
-#include "tests/support/ScopedResources.h"
-#include "tests/support/TempDirectory.h"
+#include "tests/support/handdown/ScopedGlobals.h"
+#include "tests/support/engine/ScopedResources.h"
+#include "tests/support/files/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tests/support/DataFixtures.h"
+#include "tests/support/files/DataFixtures.h"
 #include "engine/include/IKepStream.h"
 #include "engine/include/IKepTextTable.h"
 #include "engine/include/IKepXmlParser.h"
@@ -7,8 +7,8 @@
 #include "engine/foundation/KepResourceManager.h"
 #include "engine/foundation/KepStringPool.h"
 #include "engine/foundation/parsers/KepTextTable.h"
-#include "tests/support/ScopedGlobals.h"
-#include "tests/support/TempDirectory.h"
+#include "tests/support/handdown/ScopedGlobals.h"
+#include "tests/support/files/TempDirectory.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

@@ -1,11 +1,11 @@
-#include "tests/support/DataFixtures.h"
+#include "tests/support/files/DataFixtures.h"
 #include "engine/include/IKepXmlParser.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
-#include "tests/support/MessageBoxRecorder.h"
-#include "tests/support/ScopedGlobals.h"
-#include "tests/support/ScopedResources.h"
-#include "tests/support/TempDirectory.h"
+#include "tests/support/handdown/MessageBoxRecorder.h"
+#include "tests/support/handdown/ScopedGlobals.h"
+#include "tests/support/engine/ScopedResources.h"
+#include "tests/support/files/TempDirectory.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

@@ -1,5 +1,5 @@
 #include "engine/foundation/streams/FileStream.h"
-#include "tests/support/TempDirectory.h"
+#include "tests/support/files/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/include/KepFactories.h"
 #include "engine/include/IKepStream.h"
-#include "tests/support/ScopedResources.h"
-#include "tests/support/TempDirectory.h"
+#include "tests/support/engine/ScopedResources.h"
+#include "tests/support/files/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

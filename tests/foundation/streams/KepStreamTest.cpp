@@ -1,5 +1,5 @@
 #include "engine/foundation/streams/KepStream.h"
-#include "tests/support/ScopedResources.h"
+#include "tests/support/engine/ScopedResources.h"
 
 #include <gtest/gtest.h>
 

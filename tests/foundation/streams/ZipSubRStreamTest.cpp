@@ -1,6 +1,6 @@
 #include "engine/foundation/streams/KepMemStream.h"
 #include "engine/foundation/streams/ZipSubRStream.h"
-#include "tests/support/ZipWriter.h"
+#include "tests/support/files/ZipWriter.h"
 
 #include <gtest/gtest.h>
 

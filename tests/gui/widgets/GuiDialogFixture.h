@@ -5,8 +5,8 @@
 #include "client/gui/widgets/KepGuiControlTemplate.h"
 #include "client/gui/widgets/KepGuiDialog.h"
 #include "client/gui/widgets/KepGuiResManager.h"
-#include "tests/support/RecordingD3DXFactory.h"
-#include "tests/support/ScriptedGuiEngine.h"
+#include "tests/support/platform/RecordingD3DXFactory.h"
+#include "tests/support/engine/ScriptedGuiEngine.h"
 
 #include <gtest/gtest.h>
 

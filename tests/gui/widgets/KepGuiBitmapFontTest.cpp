@@ -1,9 +1,9 @@
 #include "tests/gui/windows/GuiFixtures.h"
 #include "client/gui/widgets/KepGuiBitmapFont.h"
 #include "client/gui/widgets/KepGuiResManager.h"
-#include "tests/support/RecordingD3DX.h"
-#include "tests/support/RecordingD3DXFactory.h"
-#include "tests/support/ScriptedGuiEngine.h"
+#include "tests/support/platform/RecordingD3DX.h"
+#include "tests/support/platform/RecordingD3DXFactory.h"
+#include "tests/support/engine/ScriptedGuiEngine.h"
 
 #include <gtest/gtest.h>
 

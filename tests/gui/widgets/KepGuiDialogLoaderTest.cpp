@@ -3,7 +3,7 @@
 #include "client/gui/widgets/KepGuiGauge.h"
 #include "client/gui/widgets/KepGuiRadioButton.h"
 #include "client/gui/widgets/KepGuiStatic.h"
-#include "tests/support/ScopedGlobals.h"
+#include "tests/support/handdown/ScopedGlobals.h"
 
 #include "engine/include/IKepIniParser.h"
 #include "engine/include/IKepTextTable.h"

@@ -1,5 +1,5 @@
 #include "tests/gui/widgets/GuiDialogFixture.h"
-#include "tests/support/FixedTextServices.h"
+#include "tests/support/platform/FixedTextServices.h"
 #include "client/gui/widgets/KepGuiButton.h"
 #include "client/gui/widgets/KepGuiEditBox.h"
 #include "client/gui/widgets/KepGuiTimer.h"

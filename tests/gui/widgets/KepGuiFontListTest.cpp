@@ -4,8 +4,8 @@
 #include "client/gui/widgets/KepGuiBitmapFont.h"
 #include "client/gui/widgets/KepGuiResManager.h"
 #include "client/gui/widgets/KepGuiTrueTypeFont.h"
-#include "tests/support/RecordingD3DXFactory.h"
-#include "tests/support/ScriptedGuiEngine.h"
+#include "tests/support/platform/RecordingD3DXFactory.h"
+#include "tests/support/engine/ScriptedGuiEngine.h"
 
 #include <gtest/gtest.h>
 

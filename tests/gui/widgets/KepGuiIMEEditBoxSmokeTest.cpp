@@ -8,9 +8,9 @@
 #include "client/gui/widgets/KepGuiIMEEditBox.h"
 #include "client/gui/widgets/KepGuiResManager.h"
 #include "client/gui/widgets/KepGuiTimer.h"
-#include "tests/support/ScopedGlobals.h"
-#include "tests/support/ScreenCapture.h"
-#include "tests/support/ScriptedIme.h"
+#include "tests/support/handdown/ScopedGlobals.h"
+#include "tests/support/platform/ScreenCapture.h"
+#include "tests/support/platform/ScriptedIme.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "tests/gui/widgets/GuiDialogFixture.h"
-#include "tests/support/FixedTextServices.h"
+#include "tests/support/platform/FixedTextServices.h"
 #include "client/gui/widgets/KepGuiFontNode.h"
 #include "client/gui/widgets/KepGuiIMEEditBox.h"
 #include "client/gui/widgets/KepGuiTimer.h"
-#include "tests/support/ScriptedIme.h"
+#include "tests/support/platform/ScriptedIme.h"
 
 #include <gtest/gtest.h>
 

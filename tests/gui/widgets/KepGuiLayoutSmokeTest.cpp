@@ -16,8 +16,8 @@
 #include "client/gui/widgets/KepGuiStatic.h"
 #include "client/gui/widgets/KepGuiTimer.h"
 #include "client/gui/widgets/KepGuiUniscribe.h"
-#include "tests/support/ScopedGlobals.h"
-#include "tests/support/ScreenCapture.h"
+#include "tests/support/handdown/ScopedGlobals.h"
+#include "tests/support/platform/ScreenCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "client/gui/widgets/KepGuiBuiltInTexture.h"
 #include "client/gui/widgets/KepGuiResManager.h"
 #include "client/gui/widgets/KepGuiTrueTypeFont.h"
-#include "tests/support/ScreenCapture.h"
+#include "tests/support/platform/ScreenCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "client/gui/widgets/KepGuiResManager.h"
 #include "client/gui/widgets/KepGuiSprite.h"
 #include "client/gui/widgets/KepGuiTrueTypeFont.h"
-#include "tests/support/ScriptedGuiEngine.h"
-#include "tests/support/ScriptedRaster.h"
+#include "tests/support/engine/ScriptedGuiEngine.h"
+#include "tests/support/platform/ScriptedRaster.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "client/gui/widgets/KepGuiTrueTypeFont.h"
-#include "tests/support/RecordingD3DXFactory.h"
-#include "tests/support/ScriptedDirect3D.h"
+#include "tests/support/platform/RecordingD3DXFactory.h"
+#include "tests/support/platform/ScriptedDirect3D.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "client/gui/widgets/KepGuiUniBuffer.h"
 
-#include "tests/support/FixedTextServices.h"
+#include "tests/support/platform/FixedTextServices.h"
 #include "client/gui/widgets/KepGuiFontNode.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "tests/support/RecordingD3DX.h"
+#include "tests/support/platform/RecordingD3DX.h"
 
 #include <gtest/gtest.h>
 

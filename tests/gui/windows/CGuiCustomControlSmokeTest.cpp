@@ -4,8 +4,8 @@
 #include "tests/gui/windows/GuiFixtures.h"
 #include "engine/include/IKepEngine.h"
 #include "client/gui/widgets/KepGuiDialog.h"
-#include "tests/support/ScopedGlobals.h"
-#include "tests/support/ScreenCapture.h"
+#include "tests/support/handdown/ScopedGlobals.h"
+#include "tests/support/platform/ScreenCapture.h"
 
 #include <gtest/gtest.h>
 

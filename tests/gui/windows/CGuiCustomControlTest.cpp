@@ -3,7 +3,7 @@
 #include "client/gui/windows/CGuiDialogWindow.h"
 #include "client/gui/windows/CGuiModelViewControl.h"
 #include "client/gui/windows/CGuiSystem.h"
-#include "tests/support/RecordingMessageBoxHost.h"
+#include "tests/support/handdown/RecordingMessageBoxHost.h"
 #include "tests/gui/widgets/GuiDialogFixture.h"
 #include "client/gui/widgets/KepGuiButton.h"
 #include "engine/include/KepExports.h"

@@ -12,8 +12,8 @@
 #include "client/gui/widgets/KepGuiControlTemplate.h"
 #include "client/gui/widgets/KepGuiDialog.h"
 #include "client/gui/widgets/KepGuiResManager.h"
-#include "tests/support/ScopedGlobals.h"
-#include "tests/support/ScreenCapture.h"
+#include "tests/support/handdown/ScopedGlobals.h"
+#include "tests/support/platform/ScreenCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "engine/include/KepExports.h"
 #include "client/gui/widgets/KepGuiResManager.h"
 #include "client/gui/widgets/KepGuiXmlReport.h"
-#include "tests/support/TempDirectory.h"
-#include "tests/support/TestPaths.h"
+#include "tests/support/files/TempDirectory.h"
+#include "tests/support/files/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "client/gui/windows/CGuiSystem.h"
 #include "client/gui/windows/CGuiWindow.h"
-#include "tests/support/ScriptedGuiEngine.h"
+#include "tests/support/engine/ScriptedGuiEngine.h"
 
 #include <gtest/gtest.h>
 

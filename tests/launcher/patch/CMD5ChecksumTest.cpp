@@ -1,6 +1,6 @@
 #include "launcher/patch/CMD5Checksum.h"
 
-#include "tests/support/TempDirectory.h"
+#include "tests/support/files/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

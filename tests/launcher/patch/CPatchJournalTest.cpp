@@ -1,7 +1,7 @@
 #include "launcher/patch/CPatchJournal.h"
 
 #include "launcher/LauncherPath.h"
-#include "tests/support/TempDirectory.h"
+#include "tests/support/files/TempDirectory.h"
 
 #include <windows.h>
 

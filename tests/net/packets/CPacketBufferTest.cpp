@@ -1,7 +1,7 @@
 #include "client/net/packets/CPacketBuffer.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
-#include "tests/support/NetLogCapture.h"
+#include "tests/support/net/NetLogCapture.h"
 
 #include <gtest/gtest.h>
 

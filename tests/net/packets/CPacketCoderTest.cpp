@@ -1,7 +1,7 @@
 #include "client/net/packets/CPacket.h"
 #include "client/net/packets/CPacketCoder.h"
 #include "client/net/packets/CSendPacket.h"
-#include "tests/support/NetLogCapture.h"
+#include "tests/support/net/NetLogCapture.h"
 #include "client/net/packets/PacketCodecTables.h"
 
 #include <gtest/gtest.h>

@@ -4,14 +4,14 @@
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
 #include "client/config/ClientLinks.h"
-#include "tests/support/GameNetHarness.h"
+#include "tests/support/net/GameNetHarness.h"
 #include "client/net/GameProtocol.h"
 #include "client/net/sessions/ISessionPlayerData.h"
-#include "tests/support/ManualClock.h"
-#include "tests/support/MessageBoxRecorder.h"
-#include "tests/support/ScopedHandDown.h"
-#include "tests/support/ScriptedServer.h"
-#include "tests/support/SessionHandDown.h"
+#include "tests/support/engine/ManualClock.h"
+#include "tests/support/handdown/MessageBoxRecorder.h"
+#include "tests/support/handdown/ScopedHandDown.h"
+#include "tests/support/net/ScriptedServer.h"
+#include "tests/support/net/SessionHandDown.h"
 
 #include <gtest/gtest.h>
 

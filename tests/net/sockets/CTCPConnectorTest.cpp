@@ -2,8 +2,8 @@
 #include "client/net/packets/CSendPacket.h"
 #include "client/net/sockets/CTCPConnector.h"
 #include "client/net/sockets/CTCPConnectorOwner.h"
-#include "tests/support/NetLogCapture.h"
-#include "tests/support/ScriptedServer.h"
+#include "tests/support/net/NetLogCapture.h"
+#include "tests/support/net/ScriptedServer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "client/net/sockets/CCommunicationInfo.h"
 #include "client/net/packets/CSendPacket.h"
 #include "client/net/sockets/CUDPConnector.h"
-#include "tests/support/NetLogCapture.h"
+#include "tests/support/net/NetLogCapture.h"
 #include "client/net/packets/PacketCodecTables.h"
-#include "tests/support/RecordingClientNet.h"
+#include "tests/support/net/RecordingClientNet.h"
 
 #include <gtest/gtest.h>
 

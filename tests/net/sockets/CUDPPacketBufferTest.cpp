@@ -1,7 +1,7 @@
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
 #include "client/net/sockets/CUDPPacketBuffer.h"
-#include "tests/support/NetLogCapture.h"
+#include "tests/support/net/NetLogCapture.h"
 #include "client/net/packets/PacketCodecTables.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "client/net/sockets/CUDPSocket.h"
-#include "tests/support/NetLogCapture.h"
-#include "tests/support/ScriptedDatagramPort.h"
-#include "tests/support/ScriptedServer.h"
+#include "tests/support/net/NetLogCapture.h"
+#include "tests/support/net/ScriptedDatagramPort.h"
+#include "tests/support/net/ScriptedServer.h"
 
 #include <gtest/gtest.h>
 

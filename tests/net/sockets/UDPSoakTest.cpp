@@ -1,4 +1,4 @@
-#include "tests/support/NetSoak.h"
+#include "tests/support/net/NetSoak.h"
 
 #include <gtest/gtest.h>
 

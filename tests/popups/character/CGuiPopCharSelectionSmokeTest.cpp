@@ -11,10 +11,10 @@
 #include "engine/include/KepFactories.h"
 #include "client/gui/widgets/KepGuiDialog.h"
 #include "client/gui/widgets/KepGuiResManager.h"
-#include "tests/support/SampleGuiDevice.h"
-#include "tests/support/ScreenCapture.h"
-#include "tests/support/TempDirectory.h"
-#include "tests/support/TestPaths.h"
+#include "tests/support/screens/SampleGuiDevice.h"
+#include "tests/support/platform/ScreenCapture.h"
+#include "tests/support/files/TempDirectory.h"
+#include "tests/support/files/TestPaths.h"
 
 #include <gtest/gtest.h>
 

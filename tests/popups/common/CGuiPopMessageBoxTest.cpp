@@ -1,10 +1,10 @@
 #include "client/config/CClientContext.h"
 #include "client/popups/common/CGuiPopMessageBox.h"
-#include "tests/support/DrawLog.h"
+#include "tests/support/platform/DrawLog.h"
 #include "engine/include/KepExports.h"
 #include "client/gui/widgets/KepGuiButton.h"
 #include "client/gui/widgets/KepGuiStatic.h"
-#include "tests/support/PopupTestBed.h"
+#include "tests/support/screens/PopupTestBed.h"
 #include "client/popups/common/PopupText.h"
 
 #include <gtest/gtest.h>

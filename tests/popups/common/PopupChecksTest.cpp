@@ -2,7 +2,7 @@
 #include "client/net/packets/CReceivePacket.h"
 #include "client/gui/widgets/KepGuiButton.h"
 #include "client/popups/common/PopupChecks.h"
-#include "tests/support/PopupTestBed.h"
+#include "tests/support/screens/PopupTestBed.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "client/gui/widgets/KepGuiDialog.h"
 #include "client/gui/widgets/KepGuiEditBox.h"
 #include "client/popups/common/PopupServices.h"
-#include "tests/support/PopupTestBed.h"
+#include "tests/support/screens/PopupTestBed.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "client/config/CClientContext.h"
 #include "engine/include/KepExports.h"
-#include "tests/support/PopupTestBed.h"
+#include "tests/support/screens/PopupTestBed.h"
 #include "client/popups/common/PopupText.h"
 
 #include <gtest/gtest.h>

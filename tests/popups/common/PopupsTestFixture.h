@@ -4,8 +4,8 @@
 #include "client/gui/windows/CGuiCustomControl.h"
 #include "client/data/CRoomUserList.h"
 #include "client/config/CWordFilter.h"
-#include "tests/support/PopupTestBed.h"
-#include "tests/support/ScopedPlayerDataLinks.h"
+#include "tests/support/screens/PopupTestBed.h"
+#include "tests/support/handdown/ScopedPlayerDataLinks.h"
 #include "client/data/UserInfo.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "client/data/CGuildData.h"
 #include "client/popups/guild/CGuildPackets.h"
 #include "client/config/ClientLinks.h"
-#include "tests/support/RecordingMainSession.h"
-#include "tests/support/ScopedHandDown.h"
-#include "tests/support/ShellPackets.h"
+#include "tests/support/net/RecordingMainSession.h"
+#include "tests/support/handdown/ScopedHandDown.h"
+#include "tests/support/net/ShellPackets.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "client/gui/windows/CGuiCustomControl.h"
 #include "client/data/CGuildData.h"
-#include "tests/support/PopupTestBed.h"
+#include "tests/support/screens/PopupTestBed.h"
 #include "client/data/UserInfo.h"
 
 #include <gtest/gtest.h>

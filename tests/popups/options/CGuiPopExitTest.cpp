@@ -1,5 +1,5 @@
 #include "client/popups/options/CGuiPopExit.h"
-#include "tests/support/PopupTestBed.h"
+#include "tests/support/screens/PopupTestBed.h"
 
 #include <gtest/gtest.h>
 

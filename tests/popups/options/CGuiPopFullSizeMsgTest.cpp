@@ -1,6 +1,6 @@
 #include "client/popups/options/CGuiPopFullSizeMsg.h"
 #include "client/gui/windows/CGuiSystem.h"
-#include "tests/support/PopupTestBed.h"
+#include "tests/support/screens/PopupTestBed.h"
 
 #include <gtest/gtest.h>
 

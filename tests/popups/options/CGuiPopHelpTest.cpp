@@ -2,7 +2,7 @@
 #include "client/popups/options/CGuiPopHelp.h"
 #include "client/config/CHelpService.h"
 #include "client/gui/widgets/KepGuiStatic.h"
-#include "tests/support/PopupTestBed.h"
+#include "tests/support/screens/PopupTestBed.h"
 
 #include <gtest/gtest.h>
 

@@ -10,9 +10,9 @@
 #include "engine/include/KepFactories.h"
 #include "client/gui/widgets/KepGuiDialog.h"
 #include "client/gui/widgets/KepGuiResManager.h"
-#include "tests/support/RecordingPopupSound.h"
-#include "tests/support/SampleGuiDevice.h"
-#include "tests/support/ScreenCapture.h"
+#include "tests/support/handdown/RecordingPopupSound.h"
+#include "tests/support/screens/SampleGuiDevice.h"
+#include "tests/support/platform/ScreenCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -8,12 +8,12 @@
 #include "client/gui/widgets/KepGuiEditBox.h"
 #include "client/gui/widgets/KepGuiRadioButton.h"
 #include "client/gui/widgets/KepGuiSlider.h"
-#include "tests/support/MockKepEngine.h"
-#include "tests/support/PopupTestBed.h"
-#include "tests/support/RecordingPopupSound.h"
-#include "tests/support/ScopedHandDown.h"
-#include "tests/support/ScriptedKepInput.h"
-#include "tests/support/TempDirectory.h"
+#include "tests/support/engine/MockKepEngine.h"
+#include "tests/support/screens/PopupTestBed.h"
+#include "tests/support/handdown/RecordingPopupSound.h"
+#include "tests/support/handdown/ScopedHandDown.h"
+#include "tests/support/platform/ScriptedKepInput.h"
+#include "tests/support/files/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

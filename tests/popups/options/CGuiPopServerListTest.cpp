@@ -3,12 +3,12 @@
 #include "client/popups/options/CGuiPopServerList.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
-#include "tests/support/GameNetHarness.h"
+#include "tests/support/net/GameNetHarness.h"
 #include "client/net/GameProtocol.h"
 #include "client/gui/widgets/KepGuiButton.h"
-#include "tests/support/ManualClock.h"
-#include "tests/support/PopupTestBed.h"
-#include "tests/support/ScriptedContextPlayerData.h"
+#include "tests/support/engine/ManualClock.h"
+#include "tests/support/screens/PopupTestBed.h"
+#include "tests/support/handdown/ScriptedContextPlayerData.h"
 
 #include <gtest/gtest.h>
 

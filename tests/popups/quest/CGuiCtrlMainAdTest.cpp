@@ -3,10 +3,10 @@
 #include "client/gui/widgets/KepGuiDialog.h"
 #include "client/gui/widgets/KepGuiRadioButton.h"
 #include "client/gui/widgets/KepGuiResManager.h"
-#include "tests/support/PopupTestBed.h"
-#include "tests/support/RecordingWebPages.h"
-#include "tests/support/TempDirectory.h"
-#include "tests/support/TestPaths.h"
+#include "tests/support/screens/PopupTestBed.h"
+#include "tests/support/handdown/RecordingWebPages.h"
+#include "tests/support/files/TempDirectory.h"
+#include "tests/support/files/TestPaths.h"
 
 #include <gtest/gtest.h>
 

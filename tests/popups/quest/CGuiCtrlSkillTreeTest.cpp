@@ -5,7 +5,7 @@
 #include "client/gui/widgets/KepGuiControlTemplate.h"
 #include "client/gui/widgets/KepGuiDialog.h"
 #include "client/gui/widgets/KepGuiResManager.h"
-#include "tests/support/PopupTestBed.h"
+#include "tests/support/screens/PopupTestBed.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "client/popups/quest/IMapModeSource.h"
 #include "client/gui/widgets/KepGuiButton.h"
 #include "client/gui/widgets/KepGuiStatic.h"
-#include "tests/support/PopupTestBed.h"
+#include "tests/support/screens/PopupTestBed.h"
 
 #include <gtest/gtest.h>
 

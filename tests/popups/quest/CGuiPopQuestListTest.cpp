@@ -5,7 +5,7 @@
 #include "client/popups/quest/IQuestListSource.h"
 #include "client/gui/widgets/KepGuiStatic.h"
 #include "client/config/NotBuiltYetTrace.h"
-#include "tests/support/PopupTestBed.h"
+#include "tests/support/screens/PopupTestBed.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "client/popups/quest/CGuiPopQuestMsg.h"
 #include "client/gui/widgets/KepGuiStatic.h"
-#include "tests/support/PopupTestBed.h"
+#include "tests/support/screens/PopupTestBed.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "client/popups/results/CGameResultCountUp.h"
 #include "client/config/CLevelExpTable.h"
-#include "tests/support/RecordingPopupSound.h"
-#include "tests/support/ShellContextFixture.h"
+#include "tests/support/handdown/RecordingPopupSound.h"
+#include "tests/support/handdown/ShellContextFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "client/popups/results/CGuardianRewardChoice.h"
 #include "client/net/GameProtocol.h"
-#include "tests/support/ShellPackets.h"
+#include "tests/support/net/ShellPackets.h"
 
 #include <gtest/gtest.h>
 

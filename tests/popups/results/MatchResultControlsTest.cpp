@@ -4,9 +4,9 @@
 #include "client/net/GameProtocol.h"
 #include "client/gui/widgets/KepGuiStatic.h"
 #include "tests/popups/results/MatchResultHost.h"
-#include "tests/support/PopupTestBed.h"
-#include "tests/support/RecordingPopupSound.h"
-#include "tests/support/ShellPackets.h"
+#include "tests/support/screens/PopupTestBed.h"
+#include "tests/support/handdown/RecordingPopupSound.h"
+#include "tests/support/net/ShellPackets.h"
 
 #include <gtest/gtest.h>
 

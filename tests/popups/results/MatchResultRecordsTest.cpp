@@ -1,7 +1,7 @@
 #include "client/net/GameProtocol.h"
 #include "client/popups/results/GameResultRankRecord.h"
 #include "client/popups/results/GuardianRewardRecords.h"
-#include "tests/support/ShellPackets.h"
+#include "tests/support/net/ShellPackets.h"
 
 #include <gtest/gtest.h>
 

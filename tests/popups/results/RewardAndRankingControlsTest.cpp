@@ -5,8 +5,8 @@
 #include "client/gui/widgets/KepGuiButton.h"
 #include "client/gui/widgets/KepGuiStatic.h"
 #include "tests/popups/results/MatchResultHost.h"
-#include "tests/support/PopupTestBed.h"
-#include "tests/support/ShellPackets.h"
+#include "tests/support/screens/PopupTestBed.h"
+#include "tests/support/net/ShellPackets.h"
 
 #include <gtest/gtest.h>
 

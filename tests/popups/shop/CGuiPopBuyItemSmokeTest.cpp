@@ -5,8 +5,8 @@
 #include "engine/include/IKepEngine.h"
 #include "client/data/items/Product.h"
 #include "client/data/items/ProductInfo.h"
-#include "tests/support/SampleGuiDevice.h"
-#include "tests/support/ScreenCapture.h"
+#include "tests/support/screens/SampleGuiDevice.h"
+#include "tests/support/platform/ScreenCapture.h"
 
 #include <gtest/gtest.h>
 

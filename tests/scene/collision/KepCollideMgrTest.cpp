@@ -1,6 +1,6 @@
-#include "tests/support/CollisionWorld.h"
+#include "tests/support/engine/CollisionWorld.h"
 
-#include "tests/support/DrawLog.h"
+#include "tests/support/platform/DrawLog.h"
 #include "tests/scene/meshes/MeshFixtureTest.h"
 
 #include <algorithm>

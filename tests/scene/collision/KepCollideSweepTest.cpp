@@ -1,4 +1,4 @@
-#include "tests/support/CollisionWorld.h"
+#include "tests/support/engine/CollisionWorld.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "tests/support/CollisionWorld.h"
+#include "tests/support/engine/CollisionWorld.h"
 #include "tests/scene/meshes/MeshFixtureTest.h"
 
 #include "engine/scene/collision/KepNavigationMesh.h"

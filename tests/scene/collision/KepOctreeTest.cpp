@@ -1,7 +1,7 @@
 #include "tests/scene/meshes/MeshFixtureTest.h"
 
 #include "engine/scene/collision/KepOctree.h"
-#include "tests/support/TestPaths.h"
+#include "tests/support/files/TestPaths.h"
 
 #include <memory>
 

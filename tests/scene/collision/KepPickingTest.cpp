@@ -1,4 +1,4 @@
-#include "tests/support/ScriptedEngine.h"
+#include "tests/support/engine/ScriptedEngine.h"
 
 #include <gtest/gtest.h>
 

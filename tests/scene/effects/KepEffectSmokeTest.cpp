@@ -3,7 +3,7 @@
 #include "engine/scene/effects/KepEffect.h"
 #include "engine/scene/effects/KepEffectManager.h"
 #include "engine/scene/textures/KepTextureManager.h"
-#include "tests/support/SampleTreeEngine.h"
+#include "tests/support/engine/SampleTreeEngine.h"
 #include "engine/scene/textures/TextureData.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
 #include "engine/include/IKepStream.h"
-#include "tests/support/ScriptedGuiEngine.h"
-#include "tests/support/TempDirectory.h"
+#include "tests/support/engine/ScriptedGuiEngine.h"
+#include "tests/support/files/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 #include "engine/scene/effects/KepParticleMgr.h"
 #include "engine/scene/effects/KepParticleScene.h"
 #include "engine/include/KepExports.h"
-#include "tests/support/ScriptedGuiEngine.h"
-#include "tests/support/SetFileWriter.h"
-#include "tests/support/TempDirectory.h"
+#include "tests/support/engine/ScriptedGuiEngine.h"
+#include "tests/support/files/SetFileWriter.h"
+#include "tests/support/files/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

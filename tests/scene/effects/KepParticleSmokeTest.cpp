@@ -3,8 +3,8 @@
 #include "engine/include/KepFactories.h"
 #include "engine/scene/effects/KepParticleEmit.h"
 #include "engine/scene/effects/KepParticleMgr.h"
-#include "tests/support/SampleTreeEngine.h"
-#include "tests/support/SurfacePixels.h"
+#include "tests/support/engine/SampleTreeEngine.h"
+#include "tests/support/platform/SurfacePixels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "engine/scene/effects/KepTrailEffObj.h"
 
-#include "tests/support/ScriptedEngine.h"
+#include "tests/support/engine/ScriptedEngine.h"
 
 #include <gtest/gtest.h>
 

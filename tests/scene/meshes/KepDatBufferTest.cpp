@@ -1,7 +1,7 @@
 #include "engine/foundation/streams/FileStream.h"
 #include "engine/scene/meshes/KepDatBuffer.h"
 #include "engine/foundation/streams/KepMemStream.h"
-#include "tests/support/TempDirectory.h"
+#include "tests/support/files/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

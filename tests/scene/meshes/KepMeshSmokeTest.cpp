@@ -8,8 +8,8 @@
 #include "engine/scene/KepShaderMgr.h"
 #include "engine/scene/textures/KepTextureManager.h"
 #include "engine/scene/KepVertexBuffer.h"
-#include "tests/support/SampleTreeEngine.h"
-#include "tests/support/TempDirectory.h"
+#include "tests/support/engine/SampleTreeEngine.h"
+#include "tests/support/files/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

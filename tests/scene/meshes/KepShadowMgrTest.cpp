@@ -3,7 +3,7 @@
 #include "engine/include/IKepTextureHandle.h"
 #include "engine/include/KepExports.h"
 #include "engine/scene/textures/KepTextureHandle.h"
-#include "tests/support/ScopedGlobals.h"
+#include "tests/support/handdown/ScopedGlobals.h"
 
 #include <cfloat>
 #include <cmath>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "tests/support/DataFixtures.h"
+#include "tests/support/files/DataFixtures.h"
 #include "engine/foundation/streams/FileStream.h"
 #include "engine/scene/meshes/KepMesh.h"
 #include "engine/scene/meshes/KepMeshFile.h"
 #include "engine/foundation/KepResourceEntry.h"
 #include "engine/foundation/KepResourceManager.h"
-#include "tests/support/ScriptedEngine.h"
-#include "tests/support/TempDirectory.h"
+#include "tests/support/engine/ScriptedEngine.h"
+#include "tests/support/files/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

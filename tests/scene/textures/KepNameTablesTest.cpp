@@ -1,6 +1,6 @@
 #include "engine/scene/textures/KepFileLoader.h"
 #include "engine/scene/textures/KepNameTables.h"
-#include "tests/support/TempDirectory.h"
+#include "tests/support/files/TempDirectory.h"
 
 #include <gtest/gtest.h>
 

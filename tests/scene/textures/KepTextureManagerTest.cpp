@@ -3,10 +3,10 @@
 #include "engine/include/KepText.h"
 #include "engine/scene/textures/KepTextureHandle.h"
 #include "engine/scene/textures/KepTextureManager.h"
-#include "tests/support/ScriptedEngine.h"
-#include "tests/support/TempDirectory.h"
+#include "tests/support/engine/ScriptedEngine.h"
+#include "tests/support/files/TempDirectory.h"
 #include "engine/scene/textures/TextureData.h"
-#include "tests/support/TextureFixtures.h"
+#include "tests/support/files/TextureFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 #include "engine/include/KepExports.h"
 #include "engine/foundation/KepResourceEntry.h"
 #include "engine/foundation/KepResourceManager.h"
-#include "tests/support/RealEngine.h"
+#include "tests/support/engine/RealEngine.h"
 #include "engine/scene/textures/KepTextureHandle.h"
-#include "tests/support/TempDirectory.h"
+#include "tests/support/files/TempDirectory.h"
 #include "engine/scene/textures/TextureData.h"
-#include "tests/support/TextureFixtures.h"
+#include "tests/support/files/TextureFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,499 @@
+#pragma once
+
+#include "client/config/ClientLinks.h"
+#include "engine/include/IKepEffParticleObj.h"
+#include "engine/include/IKepEffTrailObj.h"
+#include "engine/include/IKepEffect.h"
+#include "engine/include/IKepObject.h"
+#include "engine/include/IKepTextureHandle.h"
+#include "tests/support/engine/MockKepEngine.h"
+#include "tests/support/handdown/ScopedHandDown.h"
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+// The engine as the match and the maps see it (header only; link gmock and the configuration
+// library): one ordered log of the effect, transform, state and draw calls and of the calls on
+// the objects, emitters, trails and textures it makes, each double named by the file it came
+// from ("Court.dat.Render"). Files in failingFiles cannot be made. Doubles live as long as the
+// engine, so a test can read them after their owner released them. Handed down as the display
+// engine while it lives.
+using MatchLog = std::vector<std::string>;
+
+inline std::string MatchLogNumber(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", value);
+    return text;
+}
+
+inline std::string MatchLogVector(const D3DXVECTOR3* vector)
+{
+    if (vector == nullptr)
+        return "null";
+    return MatchLogNumber(vector->x) + "," + MatchLogNumber(vector->y) + "," + MatchLogNumber(vector->z);
+}
+
+// A scene object: animation position, loop flag, length and count and bones are the test's.
+class RecordingKepObject : public IKepObject
+{
+public:
+    RecordingKepObject(MatchLog* log, const std::string& name) : name(name), m_log(log) { D3DXMatrixIdentity(&world); }
+
+    int Release() override { return Log("Release"), released = true, 0; }
+    IKepMesh* GetMesh() override { return nullptr; }
+    int SetWorldMatrix(const D3DXMATRIX* matrix) override
+    {
+        world = *matrix;
+        return Log("SetWorldMatrix"), 0;
+    }
+    int GetWorldMatrix(D3DXMATRIX* matrix) override { return *matrix = world, 0; }
+    int Update(float seconds) override { return Log("Update " + MatchLogNumber(seconds)), 0; }
+    int Render() override { return Log("Render"), 0; }
+    int RenderTranslucent() override { return Log("RenderTranslucent"), 0; }
+    int RenderUntextured() override { return Log("RenderUntextured"), 0; }
+    int DrawBoundingBoxes() override { return 0; }
+    int SetPartVisible(unsigned part, bool visible) override
+    {
+        return Log("SetPartVisible " + std::to_string(part) + " " + std::to_string(visible)), 0;
+    }
+    int SetShadowReceiver(bool receive) override { return Log("SetShadowReceiver " + std::to_string(receive)), 0; }
+    void SetAlpha(float opacity) override { Log("SetAlpha " + MatchLogNumber(opacity)); }
+    void SetTextureClamp(bool) override {}
+    int GetVariantBoundsWorld(int, int, D3DXVECTOR3*, D3DXVECTOR3*) override { return 1; }
+    int GetVariantBounds(int, int, D3DXVECTOR3*, D3DXVECTOR3*) override { return 1; }
+    int GetVariantRadius(int, int, float* radius) override { return *radius = partRadius, 0; }
+    int GetVariantCenter(int, int, D3DXVECTOR3* center) override { return *center = D3DXVECTOR3(0, 0, 0), 0; }
+    int GetPartCount(int* count) override { return *count = partCount, 0; }
+    int GetVariantCount(int, int* count) override { return *count = 1, 0; }
+    int GetVariantName(int, int, char* buffer, int size) override { return size > 0 ? (buffer[0] = '\0', 0) : 1; }
+    int GetSkinCount(int, int, int, int* count) override { return *count = 1, 0; }
+    int GetSkinName(int, int, int, int, char* buffer, int size) override { return size > 0 ? (buffer[0] = '\0', 0) : 1; }
+    int GetAnimationCount(int* count) override { return *count = animationCount, 0; }
+    int GetAnimationName(int, char* buffer, int size) override { return size > 0 ? (buffer[0] = '\0', 0) : 1; }
+    int GetPartVariant(int, int* variant) override { return *variant = 0, 0; }
+    bool IsSkinned() override { return !bones.empty(); }
+    int PlayAnimation(int index, float position, unsigned blendMs) override
+    {
+        animation = index;
+        animationPosition = position;
+        return Log("PlayAnimation " + std::to_string(index) + " " + MatchLogNumber(position) + " " + std::to_string(blendMs)), 0;
+    }
+    int SetAnimationPosition(float position) override { return animationPosition = position, 0; }
+    int SetAnimationSpeed(float speed) override { return Log("SetAnimationSpeed " + MatchLogNumber(speed)), 0; }
+    int GetAnimation(int* index) override { return *index = animation, 0; }
+    int IsAnimationLooped(bool* isLooped) override { return *isLooped = looped, 0; }
+    int IsAnimationLoopedAt(int, bool* isLooped) override { return *isLooped = looped, 0; }
+    int GetAnimationPosition(float* position) override { return *position = animationPosition, 0; }
+    int GetAnimationLength(float* seconds) override { return *seconds = animationLength, 0; }
+    int GetAnimationFrameCount(int* count) override { return *count = 1, 0; }
+    int GetCurrentAnimationLength(float* seconds) override { return *seconds = animationLength, 0; }
+    int GetAnimationLengthAt(int, float* seconds) override { return *seconds = animationLength, 0; }
+    int FindBone(int* bone, const char* boneName) override
+    {
+        *bone = -1;
+        for (const auto& named : bones)
+        {
+            if (boneName != nullptr && _stricmp(named.first.c_str(), boneName) == 0)
+                *bone = named.second;
+        }
+        return 0;
+    }
+    int GetBoneMatrix(D3DXMATRIX* out, int bone) override { return BoneMatrix(out, bone); }
+    int GetBoneOffsetMatrix(D3DXMATRIX* out, int bone) override { return BoneMatrix(out, bone); }
+    int GetBoneAttachMatrix(D3DXMATRIX* out, int bone) override { return BoneMatrix(out, bone); }
+    int FindVariant(int, const char*) override { return -1; }
+    int SetPartVariant(int part, int variant, int skin) override
+    {
+        return Log("SetPartVariant " + std::to_string(part) + " " + std::to_string(variant) + " " + std::to_string(skin)), 0;
+    }
+    int GetPartSelection(int, int* variant, int* skin) override { return *variant = 0, *skin = 0, 0; }
+    int SaveMesh(const char*) override { return 1; }
+    int AddAnimationFile(const char* path) override { return Log(std::string("AddAnimationFile ") + path), 0; }
+    int AddMeshFile(const char*) override { return 1; }
+    int AddVariantSkin(int, int, int, const char*) override { return 1; }
+    int SaveAnimations(int, int, const char*) override { return 1; }
+    int Reserved(int) override { return 1; }
+    int RemovePart(int) override { return 1; }
+    int RemoveVariant(int, int) override { return 1; }
+    int RemoveAnimation(int) override { return 1; }
+    int RemoveAllAnimations() override { return Log("RemoveAllAnimations"), 0; }
+    int RemoveVariantSkin(int, int, int, int) override { return 1; }
+    int SwapParts(int, int) override { return 1; }
+    int SwapVariants(int, int, int) override { return 1; }
+    int SwapAnimations(int, int) override { return 1; }
+    int SwapVariantSkins(int, int, int, int, int) override { return 1; }
+    int MovePart(int, int) override { return 1; }
+    int MoveVariant(int, int, int, int) override { return 1; }
+    int MoveAnimation(int, int) override { return 1; }
+    int MoveVariantSkin(int, int, int, int, int, int, int) override { return 1; }
+    int AddPart() override { return 1; }
+    int IntersectRay(const D3DXVECTOR3*, const D3DXVECTOR3*, bool*, int) override { return 0; }
+
+    std::string name;
+    D3DXMATRIX world;
+    bool released = false;
+    // Scripted answers.
+    std::map<std::string, int> bones;
+    // The translation of each bone's animated matrix (identity rotation).
+    std::map<int, D3DXVECTOR3> bonePositions;
+    float animationPosition = 0.0f;
+    float animationLength = 1.0f;
+    bool looped = true;
+    int animationCount = 1;
+    int animation = -1;
+    int partCount = 1;
+    float partRadius = 1.0f;
+
+private:
+    void Log(const std::string& call) { m_log->push_back(name + "." + call); }
+    int BoneMatrix(D3DXMATRIX* out, int bone)
+    {
+        const auto found = bonePositions.find(bone);
+        if (found == bonePositions.end())
+            return 1;
+        D3DXMatrixTranslation(out, found->second.x, found->second.y, found->second.z);
+        return 0;
+    }
+
+    MatchLog* m_log;
+};
+
+// One emitter: playing as the test sets it (Play and PlayAt start it, Stop ends it).
+class RecordingParticle : public IKepEffParticleObj
+{
+public:
+    RecordingParticle(MatchLog* log, const std::string& name) : name(name), m_log(log) {}
+
+    int LoadTexture(const char*) override { return 0; }
+    void SetParams(const SSParam*) override {}
+    void SetActive(bool active) override { Log("SetActive " + std::to_string(active)); }
+    bool IsActive() override { return true; }
+    void SetVisible(bool visible) override { Log("SetVisible " + std::to_string(visible)); }
+    bool IsVisible() override { return true; }
+    void SetSpeed(float) override {}
+    float GetSpeed() override { return 1.0f; }
+    void SetRepeatCount(int) override {}
+    void AddRepeat() override {}
+    int GetRepeatCount() override { return 0; }
+    void SetPosition(const D3DXVECTOR3* point, bool alsoPrevious) override
+    {
+        position = *point;
+        Log("SetPosition " + MatchLogVector(point) + " " + std::to_string(alsoPrevious));
+    }
+    D3DXVECTOR3* GetPosition(D3DXVECTOR3* out) override { return *out = position, out; }
+    float GetElapsedTime() override { return 0.0f; }
+    float GetDisplayUntil() override { return -1.0f; }
+    const char* GetName() override { return name.c_str(); }
+    int GetUniqueId() override { return 0; }
+    bool IsTextureLoaded() override { return true; }
+    void GetTexturePath(char* out) override { out[0] = '\0'; }
+    float GetFrameDuration() override { return 0.0f; }
+    bool IsPlaying() override { return playing; }
+    void PlayAt(const D3DXVECTOR3* point, bool) override
+    {
+        position = *point;
+        playing = true;
+        Log("PlayAt " + MatchLogVector(point));
+    }
+    void Play() override
+    {
+        playing = true;
+        Log("Play");
+    }
+    void SetStopAtCurrentTime(bool stop) override { Log("SetStopAtCurrentTime " + std::to_string(stop)); }
+    float GetStopTime() override { return -1.0f; }
+    void Stop() override
+    {
+        playing = false;
+        Log("Stop");
+    }
+    void SetScale(float, float) override {}
+    void SetSizeScale(float) override {}
+    void SetPositionScale(float) override {}
+    void SetRotation(float, float, float) override {}
+    void ClearRotation() override {}
+    void AlignToDirection(const D3DXVECTOR3*) override {}
+    void RotateByAngles(float, float, float) override {}
+    void SetBlendModes(int, int) override {}
+    void SetSrcBlend(int) override {}
+    void SetDestBlend(int) override {}
+    void SetSelfDestruct() override
+    {
+        selfDestruct = true;
+        Log("SetSelfDestruct");
+    }
+    bool IsAutoLoaded() override { return false; }
+    int GetParticleCount() override { return 0; }
+    int GetObjectSize() override { return 0; }
+
+    std::string name;
+    D3DXVECTOR3 position{0, 0, 0};
+    bool playing = false;
+    bool selfDestruct = false;
+
+private:
+    void Log(const std::string& call) { m_log->push_back(name + "." + call); }
+    MatchLog* m_log;
+};
+
+class RecordingTrail : public IKepEffTrailObj
+{
+public:
+    RecordingTrail(MatchLog* log, const std::string& name) : name(name), m_log(log) {}
+
+    void Release() override { Log("Release"), released = true; }
+    int Init(int segments, int subdivisions) override { return Log("Init " + std::to_string(segments) + " " + std::to_string(subdivisions)), 1; }
+    int SetMaxLength(float length) override { return Log("SetMaxLength " + MatchLogNumber(length)), 1; }
+    int SetShrinkTime(float) override { return 1; }
+    int SetSampleInterval(float interval) override { return Log("SetSampleInterval " + MatchLogNumber(interval)), 1; }
+    int SetAdditive(bool) override { return 1; }
+    int SetActive(bool active) override { return Log("SetActive " + std::to_string(active)), 1; }
+    int Update(float elapsedMs, const D3DXVECTOR3* edgeA, const D3DXVECTOR3* edgeB) override
+    {
+        return Log("Update " + MatchLogNumber(elapsedMs) + " " + MatchLogVector(edgeA) + " " + MatchLogVector(edgeB)), 1;
+    }
+    int Render(IKepTextureHandle*) override { return Log("Render"), 1; }
+
+    std::string name;
+    bool released = false;
+
+private:
+    void Log(const std::string& call) { m_log->push_back(name + "." + call); }
+    MatchLog* m_log;
+};
+
+class RecordingTexture : public IKepTextureHandle
+{
+public:
+    explicit RecordingTexture(const std::string& name) : name(name) {}
+    void Release() override { released = true; }
+    IDirect3DBaseTexture9* GetTexture() override { return nullptr; }
+    int GetWidth() override { return 64; }
+    int GetHeight() override { return 64; }
+
+    std::string name;
+    bool released = false;
+};
+
+class RecordingEffect : public IKepEffect
+{
+public:
+    explicit RecordingEffect(const std::string& name) : name(name) {}
+    void Release() override { released = true; }
+    float GetDuration() override { return 1.0f; }
+    void SetUserFlag(bool) override {}
+
+    std::string name;
+    bool released = false;
+};
+
+class RecordingMatchEngine : public testing::NiceMock<MockKepEngine>
+{
+public:
+    RecordingMatchEngine() : m_previous(SetDisplayEngine(this))
+    {
+        using testing::_;
+        using testing::Invoke;
+        D3DXMatrixIdentity(&view);
+        D3DXMatrixIdentity(&projection);
+        ON_CALL(*this, GetScreenSize(_, _)).WillByDefault(Invoke([](int* width, int* height) {
+            *width = 1024;
+            *height = 768;
+            return 0;
+        }));
+        ON_CALL(*this, CreateKepObject(_, _)).WillByDefault(Invoke([this](const char* file, IKepObject** out) {
+            *out = nullptr;
+            if (Fails(file))
+                return false;
+            objects.push_back(std::make_unique<RecordingKepObject>(&log, file));
+            const auto bones = objectBones.find(file);
+            if (bones != objectBones.end())
+                objects.back()->bones = bones->second;
+            *out = objects.back().get();
+            return true;
+        }));
+        ON_CALL(*this, CreateKepEffect(_, _)).WillByDefault(Invoke([this](const char* file, IKepEffect** out) {
+            log.push_back(std::string("CreateKepEffect ") + file);
+            *out = nullptr;
+            if (Fails(file))
+                return 1;
+            effects.push_back(std::make_unique<RecordingEffect>(file));
+            *out = effects.back().get();
+            return 0;
+        }));
+        ON_CALL(*this, CreateKepTextureFromFile(_, _, _, _, _))
+            .WillByDefault(Invoke([this](const char* file, int, int, D3DFORMAT, IKepTextureHandle** out) {
+                *out = nullptr;
+                if (Fails(file))
+                    return 1;
+                textures.push_back(std::make_unique<RecordingTexture>(file));
+                *out = textures.back().get();
+                return 0;
+            }));
+        ON_CALL(*this, CreateKepParticleFromFile(_, _)).WillByDefault(Invoke([this](const char* file, IKepEffParticleObj** out) {
+            *out = nullptr;
+            if (Fails(file))
+                return 1;
+            particles.push_back(std::make_unique<RecordingParticle>(&log, file));
+            *out = particles.back().get();
+            return 0;
+        }));
+        ON_CALL(*this, CreateKepTrail(_, _)).WillByDefault(Invoke([this](int, IKepEffTrailObj** out) {
+            trails.push_back(std::make_unique<RecordingTrail>(&log, "trail" + std::to_string(trails.size())));
+            *out = trails.back().get();
+            return 0;
+        }));
+        ON_CALL(*this, PlayEffect(_, _, _, _, _, _, _))
+            .WillByDefault(Invoke([this](IKepEffect* effect, float scale, const D3DXVECTOR3* position,
+                                         const D3DXVECTOR3* direction, const D3DXMATRIX* follow, int* id, int group) {
+                const std::string name = effect != nullptr ? static_cast<RecordingEffect*>(effect)->name : "null";
+                log.push_back("PlayEffect " + name + " " + MatchLogNumber(scale) + " " + MatchLogVector(position) + " " +
+                              MatchLogVector(direction) + (follow != nullptr ? " follow" : "") + " group " +
+                              std::to_string(group));
+                const int started = effect != nullptr ? ++m_lastEffectId : 0;
+                if (id != nullptr)
+                    *id = started;
+                return started != 0 ? 0 : 1;
+            }));
+        ON_CALL(*this, StopEffect(_)).WillByDefault(Invoke([this](int id) { return Log("StopEffect " + std::to_string(id)); }));
+        ON_CALL(*this, StopAllEffects()).WillByDefault(Invoke([this]() { return Log("StopAllEffects"); }));
+        ON_CALL(*this, AddCollisionMesh(_, _)).WillByDefault(Invoke([this](const char* file, int* index) -> HRESULT {
+            log.push_back(std::string("AddCollisionMesh ") + file);
+            if (Fails(file))
+                return E_FAIL;
+            collisionMeshes.push_back(file);
+            if (index != nullptr)
+                *index = static_cast<int>(collisionMeshes.size()) - 1;
+            return S_OK;
+        }));
+        ON_CALL(*this, GetCollisionMeshCount(_)).WillByDefault(Invoke([this](int* count) {
+            *count = static_cast<int>(collisionMeshes.size());
+            return 0;
+        }));
+        // The engine compacts its list: the meshes after a removed one move down.
+        ON_CALL(*this, RemoveCollisionMesh(_)).WillByDefault(Invoke([this](int index) {
+            if (index < 0 || index >= static_cast<int>(collisionMeshes.size()))
+                return Log("RemoveCollisionMesh " + std::to_string(index) + " (none)"), 1;
+            log.push_back("RemoveCollisionMesh " + std::to_string(index) + " " + collisionMeshes[static_cast<size_t>(index)]);
+            collisionMeshes.erase(collisionMeshes.begin() + index);
+            return 0;
+        }));
+        ON_CALL(*this, SetTransform(_, _)).WillByDefault(Invoke([this](int type, const D3DXMATRIX* matrix) {
+            if (type == 2)
+            {
+                view = *matrix;
+                viewsSet.push_back(*matrix);
+            }
+            else if (type == 3)
+                projection = *matrix;
+            else
+                world = *matrix;
+            return Log("SetTransform " + std::to_string(type));
+        }));
+        ON_CALL(*this, GetTransform(_, _)).WillByDefault(Invoke([this](int type, D3DXMATRIX* matrix) {
+            *matrix = type == 2 ? view : projection;
+            return 0;
+        }));
+        ON_CALL(*this, SetRenderState(_, _)).WillByDefault(Invoke([this](D3DRENDERSTATETYPE state, DWORD value) {
+            return static_cast<HRESULT>(Log("SetRenderState " + std::to_string(state) + " " + std::to_string(value)));
+        }));
+        ON_CALL(*this, SetAlphaBlendMode(_)).WillByDefault(Invoke([this](bool blend) {
+            return static_cast<HRESULT>(Log("SetAlphaBlendMode " + std::to_string(blend)));
+        }));
+        ON_CALL(*this, EnableFog(_)).WillByDefault(Invoke([this](bool on) { return static_cast<HRESULT>(Log("EnableFog " + std::to_string(on))); }));
+        ON_CALL(*this, SetFogRange(_, _)).WillByDefault(Invoke([this](float start, float end) {
+            fogNear = start;
+            fogFar = end;
+            return static_cast<HRESULT>(Log("SetFogRange " + MatchLogNumber(start) + " " + MatchLogNumber(end)));
+        }));
+        ON_CALL(*this, GetFogRange(_, _)).WillByDefault(Invoke([this](float* start, float* end) {
+            *start = fogNear;
+            *end = fogFar;
+        }));
+        ON_CALL(*this, SetFogColor(_, _, _)).WillByDefault(Invoke([this](BYTE red, BYTE green, BYTE blue) {
+            return static_cast<HRESULT>(Log("SetFogColor " + std::to_string(red) + " " + std::to_string(green) + " " + std::to_string(blue)));
+        }));
+        ON_CALL(*this, SetObjectTint(_, _, _, _)).WillByDefault(Invoke([this](BYTE red, BYTE green, BYTE blue, BYTE alpha) {
+            Log("SetObjectTint " + std::to_string(red) + " " + std::to_string(green) + " " + std::to_string(blue) + " " +
+                std::to_string(alpha));
+        }));
+        ON_CALL(*this, BeginCustomState()).WillByDefault(Invoke([this]() { return Log("BeginCustomState"); }));
+        ON_CALL(*this, EndCustomState()).WillByDefault(Invoke([this]() { return Log("EndCustomState"); }));
+        ON_CALL(*this, SetTexture(_, _)).WillByDefault(Invoke([this](DWORD stage, IDirect3DBaseTexture9*) {
+            return static_cast<HRESULT>(Log("SetTexture " + std::to_string(stage)));
+        }));
+        ON_CALL(*this, SetFVF(_)).WillByDefault(Invoke([this](DWORD fvf) { return static_cast<HRESULT>(Log("SetFVF " + std::to_string(fvf))); }));
+        ON_CALL(*this, DrawPrimitiveUP(_, _, _, _))
+            .WillByDefault(Invoke([this](D3DPRIMITIVETYPE type, UINT count, const void* vertices, UINT stride) {
+                const unsigned char* bytes = static_cast<const unsigned char*>(vertices);
+                drawnVertices.push_back(std::vector<unsigned char>(bytes, bytes + stride * count * 3));
+                return static_cast<HRESULT>(Log("DrawPrimitiveUP " + std::to_string(type) + " " + std::to_string(count) + " " +
+                                                std::to_string(stride)));
+            }));
+        ON_CALL(*this, UpdateAndRenderEffects()).WillByDefault(Invoke([this]() { return Log("UpdateAndRenderEffects"); }));
+        ON_CALL(*this, UpdateParticles()).WillByDefault(Invoke([this]() { return Log("UpdateParticles"); }));
+        ON_CALL(*this, RenderParticles()).WillByDefault(Invoke([this]() { return Log("RenderParticles"); }));
+    }
+
+    ~RecordingMatchEngine() override { SetDisplayEngine(m_previous); }
+    RecordingMatchEngine(const RecordingMatchEngine&) = delete;
+    RecordingMatchEngine& operator=(const RecordingMatchEngine&) = delete;
+
+    // The object made from a file (the last of that name), or null.
+    RecordingKepObject* FindObject(const std::string& file) const
+    {
+        for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+        {
+            if ((*it)->name == file)
+                return it->get();
+        }
+        return nullptr;
+    }
+    // The entries of the log that start with prefix, in order.
+    std::vector<std::string> Calls(const std::string& prefix) const
+    {
+        std::vector<std::string> found;
+        for (const std::string& entry : log)
+        {
+            if (entry.compare(0, prefix.size(), prefix) == 0)
+                found.push_back(entry);
+        }
+        return found;
+    }
+
+    MatchLog log;
+    std::set<std::string> failingFiles;
+    // The bones each object made from a file has (found by name without case, as the engine's).
+    std::map<std::string, std::map<std::string, int>> objectBones;
+    std::vector<std::unique_ptr<RecordingKepObject>> objects;
+    std::vector<std::unique_ptr<RecordingEffect>> effects;
+    std::vector<std::unique_ptr<RecordingTexture>> textures;
+    std::vector<std::unique_ptr<RecordingParticle>> particles;
+    std::vector<std::unique_ptr<RecordingTrail>> trails;
+    std::vector<std::string> collisionMeshes;
+    // Each DrawPrimitiveUP's vertices (triangle lists), in order.
+    std::vector<std::vector<unsigned char>> drawnVertices;
+    // The view and projection the engine holds now, and every view set, in order.
+    D3DXMATRIX view;
+    D3DXMATRIX projection;
+    std::vector<D3DXMATRIX> viewsSet;
+    D3DXMATRIX world;
+    float fogNear = 0.0f;
+    float fogFar = 0.0f;
+
+private:
+    bool Fails(const char* file) const { return file == nullptr || failingFiles.count(file) != 0; }
+    int Log(const std::string& call)
+    {
+        log.push_back(call);
+        return 0;
+    }
+
+    IKepEngine* m_previous;
+    int m_lastEffectId = 0;
+};

@@ -1,0 +1,88 @@
+#include "tests/support/net/GameNetHarness.h"
+
+#include "client/config/ClientLinks.h"
+#include "tests/support/engine/ManualClock.h"
+#include "client/net/NetworkPools.h"
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+ManualClock* g_clock = nullptr;
+
+void PacedSleep(DWORD)
+{
+    Sleep(1);
+    g_clock->AdvanceMs(20);
+}
+}
+
+GameNetHarness::GameNetHarness(ManualClock& clock, CGameNet::TextFunction text)
+{
+    g_clock = &clock;
+    CreateNetworkPools();
+    CreateGameNets();
+    CGameNet::SetSleepFunction(PacedSleep);
+    CGameNet::SetTextFunction(text);
+    CGameNet::ResetSharedState();
+    GetGameNet()->SetPacketReceiver(this);
+    m_previousSession = SetMainSession(GetGameNet());
+}
+
+GameNetHarness::~GameNetHarness()
+{
+    CGameNet::SetSleepFunction(nullptr);
+    CGameNet::SetTextFunction(nullptr);
+    CGameNet::ResetSharedState();
+    SetMainSession(m_previousSession);
+    DeleteGameNets();
+    DestroyNetworkPools();
+    g_clock = nullptr;
+}
+
+bool GameNetHarness::OnPacket(CReceivePacket* packet)
+{
+    m_stagePackets.push_back(*packet);
+    return m_forward != nullptr && m_forward->OnPacket(packet);
+}
+
+const std::vector<CReceivePacket>& GameNetHarness::StagePackets() const
+{
+    return m_stagePackets;
+}
+
+std::vector<int16_t> GameNetHarness::StageCommands() const
+{
+    std::vector<int16_t> commands;
+    for (const CReceivePacket& packet : m_stagePackets)
+        commands.push_back(packet.GetCommand());
+    return commands;
+}
+
+const CReceivePacket* GameNetHarness::FindStagePacket(int16_t command) const
+{
+    for (const CReceivePacket& packet : m_stagePackets)
+    {
+        if (packet.GetCommand() == command)
+            return &packet;
+    }
+    return nullptr;
+}
+
+void GameNetHarness::ClearStagePackets()
+{
+    m_stagePackets.clear();
+}
+
+const wchar_t* GameNetHarness::KeyText(const char* key)
+{
+    static std::wstring text;
+    text.assign(key, key + strlen(key));
+    return text.c_str();
+}
+
+const wchar_t* GameNetHarness::NoText(const char*)
+{
+    return nullptr;
+}
