@@ -1,6 +1,7 @@
 """The data tool's install tree follows its source tree, also when sources go away; its round
 texture steps paint by distance from their centre."""
 
+import math
 import os
 import struct
 import subprocess
@@ -14,7 +15,7 @@ TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "to
 DATATOOL = os.path.join(TOOLS, "datatool")
 sys.path.insert(0, TOOLS)
 
-from korveldata import images, png, sounds
+from korveldata import images, meshes, png, sounds
 
 
 def write(path, text):
@@ -225,6 +226,48 @@ class DataToolTone(unittest.TestCase):
                 sounds.music_wave(broken)
 
 
+class DataToolDome(unittest.TestCase):
+    """A sky is a dome seen from inside: the engine culls faces that turn counter-clockwise on the
+    screen, so every face must turn clockwise seen from the centre, and its texture's rows must run
+    from the zenith to the rim."""
+
+    def geometry(self, line):
+        source = meshes.MeshSource()
+        source.parse("part\nvariant Sky\nmaterial 4\ntexture 0 Sky\n" + line + "\n", ".", None)
+        return source.parts[0][0]["materials"][0]["geometry"]
+
+    def test_faces_and_normals_turn_to_the_centre_and_rows_run_from_the_zenith_to_the_rim(self):
+        centre = (10.0, -50.0, 0.0)
+        geometry = self.geometry("dome 10 -50 0 5000 16 100")
+        positions = [vertex[0] for vertex in geometry.vertices]
+        self.assertEqual(0, len(geometry.indices) % 3)
+        for first in range(0, len(geometry.indices), 3):
+            p0, p1, p2 = (positions[i] for i in geometry.indices[first:first + 3])
+            edge1 = [b - a for a, b in zip(p0, p1)]
+            edge2 = [b - a for a, b in zip(p0, p2)]
+            normal = (edge1[1] * edge2[2] - edge1[2] * edge2[1], edge1[2] * edge2[0] - edge1[0] * edge2[2],
+                      edge1[0] * edge2[1] - edge1[1] * edge2[0])
+            if sum(n * n for n in normal) < 1e-6:
+                continue  # a sliver at the zenith draws nothing either way
+            toward_centre = [c - p for c, p in zip(centre, p0)]
+            # Left-handed: a face turning clockwise to a viewer has its edge cross product toward him.
+            self.assertGreater(sum(n * d for n, d in zip(normal, toward_centre)), 0, f"face {first // 3} is culled from inside")
+        for position, normal, _ in geometry.vertices:
+            outward = [(p - c) / 5000 for p, c in zip(position, centre)]
+            self.assertAlmostEqual(-1.0, sum(n * o for n, o in zip(normal, outward)), places=5)
+        self.assertEqual(0.0, min(uv[1] for _, _, uv in geometry.vertices))
+        self.assertAlmostEqual(centre[1] + 5000, max(p[1] for p in positions), places=3)
+        rim = [position for position, _, uv in geometry.vertices if uv[1] == 1.0]
+        self.assertTrue(rim)
+        for position in rim:
+            self.assertAlmostEqual(centre[1] + 5000 * math.cos(math.radians(100)), position[1], places=3)
+
+    def test_refuses_a_dome_without_sides_or_past_a_full_turn(self):
+        for line in ("dome 0 0 0 10 2 90", "dome 0 0 0 10 8 0", "dome 0 0 0 10 8 181", "dome 0 0 0 10 8"):
+            with self.subTest(line), self.assertRaises(meshes.MeshSourceError):
+                self.geometry(line)
+
+
 class DataToolOctreeCache(unittest.TestCase):
     def cache(self, text):
         with tempfile.TemporaryDirectory() as top:
@@ -275,15 +318,34 @@ class DataToolAliases(unittest.TestCase):
                 self.assertEqual("loose", copied.read())
             self.assertIn("Res/Loose/b.txt", installed(install))
 
+    def test_an_effect_alias_writes_the_same_effect_under_its_own_name_and_folder(self):
+        with tempfile.TemporaryDirectory() as top:
+            source = self.tree(top, "alias Res/Loose/Other/EF_Copy.Eft.txt Res/Loose/EF_Glow.eft.txt\n", "Hit_Zoffset 6\n")
+            write(os.path.join(source, "Res", "Loose", "EF_Glow.eft.txt"),
+                  "effect 2 0.5\npart\nvariant Glow billboard\nmaterial 4 translucent\ntexture 0 Glow\nplane -1 -1 1 1 0\n")
+            install = os.path.join(top, "install")
+            run = self.run_build(source, install)
+            self.assertEqual(0, run.returncode, run.stderr)
+            with open(os.path.join(install, "Res", "Loose", "EF_Glow.eft"), "rb") as authored, \
+                    open(os.path.join(install, "Res", "Loose", "Other", "EF_Copy.Eft"), "rb") as alias:
+                self.assertEqual(authored.read(), alias.read())
+            self.assertIn("Res/Loose/Glow.png", installed(install))
+            self.assertNotIn("Res/Loose/Other/Glow.png", installed(install), "the textures stay beside the source")
+
     def test_refuses_aliases_without_a_source_or_over_a_source_and_malformed_lines(self):
         cases = [
             ("alias Res/Loose/b.txt Res/Loose/missing.txt\n", "no source Res/Loose/missing.txt"),
             ("alias Res/Loose/a.txt Res/Script/Hit/EU/EU_PlayerAHit.txt\n", "a source of that name exists"),
             ("alias Res/Loose/b.txt\n", "expected 'alias TARGET SOURCE'"),
+            ("alias Res/Loose/b.txt Res/Loose/EF_Glow.eft.txt\n", "not a source of the same kind as Res/Loose/EF_Glow.eft.txt"),
+            ("alias Res/Loose/EF_Copy.ani.txt Res/Loose/EF_Glow.eft.txt\n", "not a source of the same kind"),
+            ("alias Res/Loose/EF_Copy.eft.txt Res/Loose/a.txt\n", "not a source of the same kind"),
         ]
         for manifest, error in cases:
             with self.subTest(manifest=manifest), tempfile.TemporaryDirectory() as top:
-                run = self.run_build(self.tree(top, manifest, "Hit_Zoffset 6\n"), os.path.join(top, "install"))
+                source = self.tree(top, manifest, "Hit_Zoffset 6\n")
+                write(os.path.join(source, "Res", "Loose", "EF_Glow.eft.txt"), "effect 1 0.5\ntracks 0\n")
+                run = self.run_build(source, os.path.join(top, "install"))
                 self.assertNotEqual(0, run.returncode)
                 self.assertIn(error, run.stderr)
 

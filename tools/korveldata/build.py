@@ -5,7 +5,7 @@ import os
 from korveldata.checks import check_item_icons, check_layouts, warn_unterminated_hit_files
 from korveldata.crypto import data_key_from_config, encrypt_file_bytes
 from korveldata.images import DrawError, draw_texture, drawn_name
-from korveldata.meshes import has_own_picture, is_mesh_source, mesh_file_bytes, mesh_textures
+from korveldata.meshes import has_own_picture, is_mesh_source, mesh_file_bytes, mesh_source_kind, mesh_textures
 from korveldata.packs import Manifest, pack_bytes, remove_stale_outputs, set_name, source_files, write_if_changed
 from korveldata.sounds import ToneError, music_ogg, tone_wave
 
@@ -19,8 +19,12 @@ def alias_outputs(source, manifest, key):
             raise SystemExit(f"datatool: alias {target}: no source {original}")
         if target in sources:
             raise SystemExit(f"datatool: alias {target}: a source of that name exists")
+        if mesh_source_kind(original) != mesh_source_kind(target):
+            raise SystemExit(f"datatool: alias {target}: not a source of the same kind as {original}")
         if is_mesh_source(original):
-            raise SystemExit(f"datatool: alias {target}: meshes cannot be aliased")
+            # The same file under another name; the textures it names stay beside the source.
+            produced.append((target, (target[: -len(".txt")], mesh_file_bytes(os.path.join(source, original)))))
+            continue
         with open(os.path.join(source, original), "rb") as source_file:
             data = source_file.read()
         produced.append((target, installed_form(target, data, manifest, key)))

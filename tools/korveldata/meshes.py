@@ -124,6 +124,30 @@ def _sphere_geometry(centre, radius, segments):
     return vertices, indices
 
 
+def _dome_geometry(centre, radius, segments, degrees):
+    """A dome seen from inside (a sky): rings from the zenith down to DEGREES from it, normals and
+    front faces toward the centre; v runs from 0 at the zenith to 1 at the rim, so a vertical
+    gradient texture colours it by height."""
+    if not 0 < degrees <= 180 or segments < 3:
+        raise MeshSourceError("a dome needs 3 or more segments and 1 to 180 degrees")
+    vertices, indices = [], []
+    rings = max(1, math.ceil(segments * degrees / 360))
+    for ring in range(rings + 1):
+        phi = math.radians(degrees) * ring / rings
+        for step in range(segments + 1):
+            theta = 2 * math.pi * step / segments
+            outward = (math.sin(phi) * math.cos(theta), math.cos(phi), math.sin(phi) * math.sin(theta))
+            position = tuple(c + radius * n for c, n in zip(centre, outward))
+            vertices.append((position, tuple(-n for n in outward), (step / segments, ring / rings)))
+    row = segments + 1
+    # Clockwise seen from the centre: the engine culls counter-clockwise faces.
+    for ring in range(rings):
+        for step in range(segments):
+            a, b = ring * row + step, (ring + 1) * row + step
+            indices += [a, b, a + 1, a + 1, b, b + 1]
+    return vertices, indices
+
+
 class Geometry:
     def __init__(self, kind, links):
         if kind not in STRIDES:
@@ -241,6 +265,9 @@ class MeshSource:
             elif key == "sphere":
                 cx, cy, cz, radius, segments = _floats(args, 5, number)
                 geometry.add(*_sphere_geometry((cx, cy, cz), radius, int(segments)))
+            elif key == "dome":
+                cx, cy, cz, radius, segments, degrees = _floats(args, 6, number)
+                geometry.add(*_dome_geometry((cx, cy, cz), radius, int(segments), degrees))
             elif key == "vertex":
                 values = _floats(args, 8, number)
                 geometry.add([(tuple(values[:3]), tuple(values[3:6]), tuple(values[6:8]))], [])
@@ -477,9 +504,17 @@ def has_own_picture(folder, png_name):
     return any(os.path.isfile(os.path.join(folder, stem + kind)) for kind in OWN_PICTURE_KINDS)
 
 
-def is_mesh_source(relative):
+MESH_SOURCE_KINDS = (".dat.txt", ".ani.txt", ".eft.txt")
+
+
+def mesh_source_kind(relative):
+    """".dat.txt", ".ani.txt" or ".eft.txt" for a mesh, animation set or effect source, else None."""
     lower = relative.lower()
-    return lower.endswith(".dat.txt") or lower.endswith(".ani.txt") or lower.endswith(".eft.txt")
+    return next((kind for kind in MESH_SOURCE_KINDS if lower.endswith(kind)), None)
+
+
+def is_mesh_source(relative):
+    return mesh_source_kind(relative) is not None
 
 
 def octree_cache_bytes(path):
