@@ -129,7 +129,7 @@ def _dome_geometry(centre, radius, segments, degrees):
     front faces toward the centre; v runs from 0 at the zenith to 1 at the rim, so a vertical
     gradient texture colours it by height."""
     if not 0 < degrees <= 180 or segments < 3:
-        raise MeshSourceError("a dome needs 3 or more segments and 1 to 180 degrees")
+        raise MeshSourceError("a dome needs 3 or more segments and more than 0, at most 180 degrees")
     vertices, indices = [], []
     rings = max(1, math.ceil(segments * degrees / 360))
     for ring in range(rings + 1):
