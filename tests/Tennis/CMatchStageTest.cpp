@@ -14,8 +14,8 @@
 namespace
 {
 
-const char* const kTutorialWorld = "Res/Stage/Court00/Court00.Dat";
-const char* const kCollision = "Res/Stage/Court00/Court00_Col.Dat";
+const char* const kTutorialWorld = "Res/Stage/MatchCourt/MatchCourt.Dat";
+const char* const kCollision = "Res/Stage/MatchCourt/MatchCourt_Col.Dat";
 
 // The sample tree's courts on the recording engine.
 class MatchStage : public testing::Test

@@ -1,0 +1,195 @@
+"""The sample installation holds every file a match loads: what each court's stage file names (world
+and collision meshes, sky, decorations with their particles, stage effects), the 48 global and 30
+guardian effects (the text effects once for each language the text tables carry), the textures the
+match loads by name (the blob shadow and black among them), and the textures every effect names,
+beside it or in a folder of the texture search list.
+
+    SampleMatchTreeTest.py [INSTALL]    the installed tree (default build/x86_64/bin)
+
+The stage files' list comes from the client's court table, the stage files and the search list from
+the data sources, the image extensions from the engine's texture manager. The engine finds a name
+without regard to case, in a loose folder or a pack alike."""
+
+import os
+import re
+import sys
+import unittest
+import xml.etree.ElementTree as ElementTree
+import zipfile
+
+TOP = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+DATA = os.path.join(TOP, "data")
+INSTALL = os.path.join(TOP, "build", "x86_64", "bin")
+
+# The match's effect tables, loaded as "Res/Effect/" + entry with '*' the language folder.
+GLOBAL_EFFECTS = [
+    "EftA/EF_Hit_A.eft", "EftA/EF_Hit_B.eft", "EftA/EF_Hit_C.eft", "EftA/EF_Pem_Hit_B.Eft", "EftA/EF_Pem_Hit_C.Eft",
+    "EftA/EF_Gorvash_Hit_B.Eft", "EftA/EF_Gorvash_Hit_C.Eft", "EftA/EF_Sefa_Hit_B.Eft", "EftA/EF_Sefa_Hit_C.Eft",
+    "EftA/EF_Teno_Hit_B.Eft", "EftA/EF_Teno_Hit_C.Eft", "EftA/EF_BoundA.eft", "EftA/EF_BoundB.eft", "EftA/EF_BoundC.eft",
+    "EftA/EF_delay_dust.eft", "EftA/EF_Charge01.eft", "EftA/EF_Charge02.eft", "EftA/EF_Mark00.eft", "EftA/EF_LobMark.eft",
+    "EftTXT/*/EF_Receiver.eft", "EftA/EF_Stun.eft", "EftA/EF_Smash.Eft", "EftA/EF_Power_Serve.Eft",
+    "EftA/EF_Hit_Guard_Break.Eft", "EftA/EF_Battle_Fire.Eft", "EftA/EF_ITEM.Eft", "EftA/EF_ITEM_Touch.Eft",
+    "EftTXT/*/EF_Hit_Guard_Break_Text.Eft", "EftTXT/*/EF_Miss_Text.Eft", "EftA/EF_Pem_BoundC.Eft",
+    "EftA/EF_Gorvash_BoundC.Eft", "EftA/EF_Sefa_BoundC.Eft", "EftA/EF_Teno_BoundC.Eft", "EftA/EF_LevelUp.Eft",
+    "EftC/EF_delay_Ice.Eft", "EftC/EF_Meteor_Ice.Eft", "EftC/EF_Smash_Ice.Eft", "EftC/EF_Fish_Bite.Eft",
+    "EftC/EF_Fish_Bite_Wave.Eft", "EftC/EF_Float_Wave.Eft", "EftTXT/*/EF_Guard_Text.Eft", "EftC/EF_Shield_Guard.Eft",
+    "EftE/EF_Bottom_Tunnel_In.Eft", "EftE/EF_Bottom_Tunnel_Out.Eft", "EftE/EF_Bottom_Tunnel_In_Ice.Eft",
+    "EftE/EF_Bottom_Tunnel_Out_Ice.Eft", "EftE/EF_Dragon_Shot.Eft", "EftE/EF_Dragon_Bound.Eft",
+]
+GUARDIAN_EFFECTS = [
+    "EftA/EF_Drug.Eft", "EftA/EF_Chant.Eft", "EftA/EF_Homing.Eft", "EftA/EF_TaVi_deathblow_attack_smoke.Eft",
+    "EftA/EF_FireBall.Eft", "EftA/EF_Minimum.Eft", "EftA/EF_Shield.Eft", "EftA/EF_Shield_Attack.Eft",
+    "EftB/EF_Apollon_flash.Eft", "EftB/EF_Spider_Dust.Eft", "EftB/EF_Spider_Boom.Eft", "EftE/EF_MagicCircle.Eft",
+    "EftE/EF_MagicCircle_Appear.Eft", "EftE/EF_MagicCircle_Main.Eft", "EftE/EF_MagicCircle_Glow.Eft",
+    "EftE/EF_MagicCircle_Touch.Eft", "EftF/EF_Healing.Eft", "EftF/EF_Shield_Group.Eft", "EftF/EF_Inferno.Eft",
+    "EftA/EF_Resurrection.Eft", "EftF/EF_Guardian_Scarlo_Idle.Eft", "EftF/EF_Guardian_Scarlo_Hit.Eft",
+    "EftF/EF_Guardian_Cast.Eft", "EftF/EF_Guardian_Attack.Eft", "EftF/EF_Titanor_Cast.Eft", "EftF/EF_Titanor_Attack.Eft",
+    "EftG/EF_Scarlo_Enter.Eft", "EftG/EF_Titanor_Enter_A.Eft", "EftG/EF_Titanor_Enter_B.Eft", "EftF/EF_Statue_Idle.Eft",
+]
+# Loaded by name (no extension) when the match's resources load.
+MATCH_TEXTURES = ["Res/Effect/EftA/EF_RacketTail00", "Res/Object/Ball/Tail01", "Res/Effect/Extra/FootTrail",
+                  "Res/Effect/Extra/shadow", "Res/Effect/Extra/Black"]
+
+
+def read_text(*parts):
+    with open(os.path.join(TOP, *parts), encoding="utf-8") as text:
+        return text.read()
+
+
+def stage_files():
+    """The court table of the client's stage reader."""
+    return re.findall(r'"(Res/Stage/Info/[^"]+\.ini)"', read_text("client", "Tennis", "CStageInfo.cpp"))
+
+
+def image_extensions():
+    table = re.search(r"ImageExtensions\[\]\s*=\s*\{([^}]*)\}", read_text("engine", "scene", "textures", "KepTextureManager.cpp"))
+    return re.findall(r'"(\.[a-z]+)"', table.group(1))
+
+
+def ini_sections(path):
+    """(section, {key lowered: value}) in file order; ';' starts a comment."""
+    sections = []
+    with open(path, encoding="latin-1") as ini:
+        for raw in ini:
+            line = raw.split(";", 1)[0].strip()
+            if line.startswith("[") and line.endswith("]"):
+                sections.append((line[1:-1], {}))
+            elif "=" in line and sections:
+                key, value = line.split("=", 1)
+                sections[-1][1][key.strip().lower()] = value.strip()
+    return sections
+
+
+def stage_names(path):
+    """Every file a stage file names, as the match loads it."""
+    names = []
+    for section, keys in ini_sections(path):
+        if section == "Default":
+            names += [keys[key] for key in ("skyfile", "worldfile", "world_chat", "collision", "coll_chat") if keys.get(key)]
+        elif section in ("Object", "DecoObj"):
+            names.append(keys["file"])
+            if keys.get("particle"):
+                names.append(keys["particle"])
+        elif section == "Effect":
+            names.append("Res/Effect/" + keys["file"])
+    return names
+
+
+def languages():
+    """The language folders of the text tables' columns (Text_en, Text_de, ...)."""
+    root = ElementTree.parse(os.path.join(DATA, "Res", "Script", "Text", "Text_Gui.xml")).getroot()
+    return sorted({key[len("Text_"):] for item in root.iter("Item") for key in item.attrib if key.startswith("Text_")})
+
+
+def effect_names():
+    names = []
+    for entry in GLOBAL_EFFECTS + GUARDIAN_EFFECTS:
+        names += ["Res/Effect/" + entry.replace("*", language) for language in (languages() if "*" in entry else [""])]
+    return names
+
+
+def installed_names(install):
+    """Every path the engine can open in the tree, lowered: loose files and the entries of Res/<Pack>.res."""
+    names = set()
+    for root, _, files in os.walk(install):
+        for name in files:
+            relative = os.path.relpath(os.path.join(root, name), install).replace(os.sep, "/")
+            names.add(relative.lower())
+            if relative.lower().startswith("res/") and relative.lower().endswith(".res") and relative.count("/") == 1:
+                with zipfile.ZipFile(os.path.join(install, relative)) as pack:
+                    names |= {(relative[:-len(".res")] + "/" + entry).lower() for entry in pack.namelist()}
+    return names
+
+
+def encrypted_form(name):
+    return name.rsplit(".", 1)[0] + ".set"
+
+
+def effect_sources():
+    """Each installed effect's source: the authored effects and the manifest's aliases of them."""
+    sources = {}
+    for root, _, files in os.walk(os.path.join(DATA, "Res", "Effect")):
+        for name in files:
+            if name.lower().endswith(".eft.txt"):
+                relative = os.path.relpath(os.path.join(root, name), DATA).replace(os.sep, "/")
+                sources[relative[:-len(".txt")]] = relative
+    for line in read_text("data", "Manifest.txt").splitlines():
+        words = line.split("#", 1)[0].split()
+        if len(words) == 3 and words[0] == "alias" and words[2].lower().endswith(".eft.txt"):
+            sources[words[1][:-len(".txt")]] = words[2]
+    return sources
+
+
+class SampleMatchTree(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.installed = installed_names(INSTALL)
+        cls.extensions = image_extensions()
+        root = ElementTree.parse(os.path.join(DATA, "Res", "Script", "ETC", "AddTexDir.xml")).getroot()
+        cls.search_folders = [folder.get("Directory").rstrip("/") for folder in root.iter("TexDir")]
+
+    def has_texture(self, folder, name):
+        return any((folder + "/" + name + extension).lower() in self.installed for extension in self.extensions)
+
+    def test_the_tables_read_hold_every_court_effect_and_language(self):
+        self.assertEqual(8, len(stage_files()))
+        self.assertEqual((48, 30), (len(GLOBAL_EFFECTS), len(GUARDIAN_EFFECTS)))
+        self.assertIn(".png", self.extensions)
+        self.assertIn("en", languages())
+
+    def test_every_file_a_court_names_is_installed(self):
+        for stage in stage_files():
+            with self.subTest(stage):
+                self.assertIn(encrypted_form(stage).lower(), self.installed)
+                names = stage_names(os.path.join(DATA, *stage.split("/")))
+                for key in ("Res/Stage/", "Res/Sky/", "Res/Effect/"):
+                    self.assertTrue(any(name.startswith(key) for name in names), f"{stage} names nothing in {key}")
+                # Particle scenes are read in their encrypted form.
+                missing = [name for name in names
+                           if name.lower() not in self.installed and encrypted_form(name).lower() not in self.installed]
+                self.assertEqual([], missing)
+
+    def test_every_global_and_guardian_effect_is_installed(self):
+        self.assertEqual([], [name for name in effect_names() if name.lower() not in self.installed])
+
+    def test_the_textures_the_match_loads_by_name_are_installed(self):
+        missing = [name for name in MATCH_TEXTURES if not self.has_texture(*name.rsplit("/", 1))]
+        self.assertEqual([], missing)
+
+    def test_every_texture_an_effect_names_is_found_beside_it_or_in_the_search_list(self):
+        sources = effect_sources()
+        for effect in effect_names():
+            with self.subTest(effect):
+                source = next((s for installed, s in sources.items() if installed.lower() == effect.lower()), None)
+                self.assertIsNotNone(source, "no source or alias makes it")
+                textures = re.findall(r"^texture \d+ (.+)$", read_text("data", *source.split("/")), re.MULTILINE)
+                folders = [effect.rsplit("/", 1)[0]] + self.search_folders
+                missing = [texture for line in textures for texture in line.split()
+                           if not any(self.has_texture(folder, texture) for folder in folders)]
+                self.assertEqual([], missing)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) > 1:
+        INSTALL = os.path.abspath(sys.argv.pop(1))
+    unittest.main()
