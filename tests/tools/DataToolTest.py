@@ -1,8 +1,7 @@
 """The data tool's install tree follows its source tree, also when sources go away; its round
 texture steps paint by distance from their centre."""
 
-import importlib.machinery
-import importlib.util
+import math
 import os
 import struct
 import subprocess
@@ -12,7 +11,11 @@ import unittest
 import zipfile
 import zlib
 
-DATATOOL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "datatool")
+TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools")
+DATATOOL = os.path.join(TOOLS, "datatool")
+sys.path.insert(0, TOOLS)
+
+from korveldata import images, meshes, png, sounds
 
 
 def write(path, text):
@@ -103,48 +106,75 @@ class DataToolBuild(unittest.TestCase):
                     self.assertIn(error, run.stderr)
 
 
-def load_tool():
-    loader = importlib.machinery.SourceFileLoader("datatool", DATATOOL)
-    module = importlib.util.module_from_spec(importlib.util.spec_from_loader("datatool", loader))
-    loader.exec_module(module)
-    return module
-
-
-def pixels(png):
+def pixels(data):
     """The RGBA rows of a PNG the tool wrote (one IDAT chunk, filter 0 on every row)."""
-    width, height = struct.unpack(">II", png[16:24])
-    length = struct.unpack(">I", png[33:37])[0]
-    raw = zlib.decompress(png[41:41 + length])
+    width, height = struct.unpack(">II", data[16:24])
+    length = struct.unpack(">I", data[33:37])[0]
+    raw = zlib.decompress(data[41:41 + length])
     stride = width * 4 + 1
     return [[tuple(raw[y * stride + 1 + x * 4:y * stride + 5 + x * 4]) for x in range(width)] for y in range(height)]
 
 
+class DataToolPng(unittest.TestCase):
+    """The one PNG writer of the data tool and the picture tools: chunks a reader accepts (each CRC
+    checked), the colour type following the pixels' channels, rows decoding to the pixels given."""
+
+    def chunks(self, data):
+        self.assertEqual(b"\x89PNG\r\n\x1a\n", data[:8])
+        found, offset = [], 8
+        while offset < len(data):
+            length, kind = struct.unpack(">I4s", data[offset:offset + 8])
+            body = data[offset + 4:offset + 8 + length]
+            self.assertEqual(zlib.crc32(body) & 0xFFFFFFFF, struct.unpack(">I", data[offset + 8 + length:offset + 12 + length])[0],
+                             kind)
+            found.append((kind, body[4:]))
+            offset += 12 + length
+        return found
+
+    def test_writes_rgb_and_rgba_pictures_that_read_back_as_given(self):
+        cases = [("opaque", [(255, 0, 0), (0, 255, 0), (0, 0, 255), (1, 2, 3), (4, 5, 6), (7, 8, 9)], 2),
+                 ("with alpha", [(255, 0, 0, 0), (0, 255, 0, 128), (0, 0, 255, 255), (1, 2, 3, 4), (5, 6, 7, 8),
+                                 (9, 10, 11, 12)], 6)]
+        for why, given, colour_type in cases:
+            with self.subTest(why):
+                chunks = self.chunks(png.png_bytes(3, 2, given))
+                self.assertEqual([b"IHDR", b"IDAT", b"IEND"], [kind for kind, _ in chunks])
+                self.assertEqual((3, 2, 8, colour_type, 0, 0, 0), struct.unpack(">IIBBBBB", chunks[0][1]))
+                raw = zlib.decompress(chunks[1][1])
+                channels = len(given[0])
+                rows = [raw[y * (3 * channels + 1):(y + 1) * (3 * channels + 1)] for y in range(2)]
+                self.assertEqual([0, 0], [row[0] for row in rows], "no row filter")
+                self.assertEqual(given, [tuple(row[1 + x * channels:1 + (x + 1) * channels]) for row in rows for x in range(3)])
+
+    def test_refuses_pixels_that_do_not_fill_the_picture(self):
+        for why, pixels_given in (("one short", [(0, 0, 0)] * 5), ("two channels", [(0, 0)] * 6)):
+            with self.subTest(why), self.assertRaises(ValueError):
+                png.png_bytes(3, 2, pixels_given)
+
+
 class DataToolDraw(unittest.TestCase):
     def test_glow_and_ring_blend_by_distance_and_leave_the_rest_alone(self):
-        tool = load_tool()
-        glow = pixels(tool.draw_texture("size 32 32\nglow 16 16 16 #FFFFFFFF #00FFFFFF\n"))
+        glow = pixels(images.draw_texture("size 32 32\nglow 16 16 16 #FFFFFFFF #00FFFFFF\n"))
         self.assertEqual((255, 255, 255, 255), glow[16][16][:3] + (255,))
         self.assertGreater(glow[16][16][3], 240, "opaque at the centre")
         self.assertLess(glow[16][1][3], 30, "nearly clear at the radius")
         self.assertEqual((0, 0, 0, 0), glow[0][0], "outside the radius stays untouched")
 
-        ring = pixels(tool.draw_texture("size 32 32\nring 16 16 10 3 #FF0000 #000000\n"))
+        ring = pixels(images.draw_texture("size 32 32\nring 16 16 10 3 #FF0000 #000000\n"))
         self.assertGreater(ring[16][26][0], 200, "bright on the circle")
         self.assertEqual((0, 0, 0, 0), ring[16][16], "the middle stays untouched")
         self.assertEqual((0, 0, 0, 0), ring[16][31], "beyond the width stays untouched")
 
     def test_round_steps_refuse_missing_colours_and_empty_sizes(self):
-        tool = load_tool()
         for text in ("size 8 8\nglow 4 4 0 #FFFFFF #000000\n", "size 8 8\nglow 4 4 3 #FFFFFF\n",
                      "size 8 8\nring 4 4 3 0 #FFFFFF #000000\n", "size 8 8\nring 4 4 3 1 #FFFFFF\n"):
-            with self.assertRaises(tool.DrawError, msg=text):
-                tool.draw_texture(text)
+            with self.assertRaises(images.DrawError, msg=text):
+                images.draw_texture(text)
 
 
 class DataToolTone(unittest.TestCase):
     def test_writes_a_pcm_wave_of_the_steps_and_refuses_unknown_ones(self):
-        tool = load_tool()
-        wave = tool.tone_wave("rate 8000\ntone 440 100 1.0\nsilence 50\n")
+        wave = sounds.tone_wave("rate 8000\ntone 440 100 1.0\nsilence 50\n")
         riff, size, kind, fmt, _, audio, channels, rate, _, _, bits, data, length = struct.unpack("<4sI4s4sIHHIIHH4sI", wave[:44])
         self.assertEqual((b"RIFF", b"WAVE", b"fmt ", b"data"), (riff, kind, fmt, data))
         self.assertEqual((1, 1, 8000, 16), (audio, channels, rate, bits))
@@ -155,15 +185,14 @@ class DataToolTone(unittest.TestCase):
         self.assertGreater(max(samples[:800]), 30000)
         self.assertEqual({0}, set(samples[800:]))
         for text in ("", "tone 440\n", "beep 1 2\n", "tone 440 10\nrate 8000\n", "rate 100\n"):
-            with self.assertRaises(tool.ToneError, msg=text):
-                tool.tone_wave(text)
+            with self.assertRaises(sounds.ToneError, msg=text):
+                sounds.tone_wave(text)
 
 
     def test_shapes_glides_chords_and_noise_are_told_apart(self):
-        tool = load_tool()
 
         def samples(text):
-            wave = tool.tone_wave("rate 8000\n" + text)
+            wave = sounds.tone_wave("rate 8000\n" + text)
             return struct.unpack(f"<{(len(wave) - 44) // 2}h", wave[44:])
 
         square = samples("tone 100 100 1.0 square\n")
@@ -179,23 +208,64 @@ class DataToolTone(unittest.TestCase):
         self.assertLessEqual(max(abs(value) for value in chord), 32767, "a chord shares the volume")
         self.assertEqual(samples("noise 50 0.5\n"), samples("noise 50 0.5\n"), "noise is the same every time")
         for text in ("tone 440 10 2\n", "tone 440 10 0.5 organ\n", "sweep 440 10 0.5\n", "tone 5 10\n", "sweep 1+2 3 10\n"):
-            with self.assertRaises(tool.ToneError, msg=text):
-                tool.tone_wave(text)
+            with self.assertRaises(sounds.ToneError, msg=text):
+                sounds.tone_wave(text)
 
     def test_music_plays_its_voices_together_and_encodes_as_ogg_vorbis_the_same_every_time(self):
-        tool = load_tool()
         text = "rate 8000\ntempo 120\nvoice lead 0.4 triangle\nvoice bass 0.4\nnotes lead C5:1/2 -:1/2 E5+G5:1\nnotes bass C3:4\n"
-        wave = tool.music_wave(text)
+        wave = sounds.music_wave(text)
         self.assertEqual(2 * 8000 * 2, len(wave) - 44, "four beats at 120 a minute: the longest voice")
         samples = struct.unpack(f"<{(len(wave) - 44) // 2}h", wave[44:])
         self.assertGreater(max(samples[2000:4000]), 1000, "the bass goes on under the lead's rest")
-        encoded = tool.music_ogg(text)
+        encoded = sounds.music_ogg(text)
         self.assertEqual(b"OggS", encoded[:4])
-        self.assertEqual(encoded, tool.music_ogg(text))
+        self.assertEqual(encoded, sounds.music_ogg(text))
         for broken in ("voice a 0.4\nnotes a C4:1\n", "tempo 120\nnotes a C4:1\n", "tempo 120\nvoice a 0.4\nnotes a H4:1\n",
                        "tempo 120\nvoice a 0.4\n"):
-            with self.assertRaises(tool.ToneError, msg=broken):
-                tool.music_wave(broken)
+            with self.assertRaises(sounds.ToneError, msg=broken):
+                sounds.music_wave(broken)
+
+
+class DataToolDome(unittest.TestCase):
+    """A sky is a dome seen from inside: the engine culls faces that turn counter-clockwise on the
+    screen, so every face must turn clockwise seen from the centre, and its texture's rows must run
+    from the zenith to the rim."""
+
+    def geometry(self, line):
+        source = meshes.MeshSource()
+        source.parse("part\nvariant Sky\nmaterial 4\ntexture 0 Sky\n" + line + "\n", ".", None)
+        return source.parts[0][0]["materials"][0]["geometry"]
+
+    def test_faces_and_normals_turn_to_the_centre_and_rows_run_from_the_zenith_to_the_rim(self):
+        centre = (10.0, -50.0, 0.0)
+        geometry = self.geometry("dome 10 -50 0 5000 16 100")
+        positions = [vertex[0] for vertex in geometry.vertices]
+        self.assertEqual(0, len(geometry.indices) % 3)
+        for first in range(0, len(geometry.indices), 3):
+            p0, p1, p2 = (positions[i] for i in geometry.indices[first:first + 3])
+            edge1 = [b - a for a, b in zip(p0, p1)]
+            edge2 = [b - a for a, b in zip(p0, p2)]
+            normal = (edge1[1] * edge2[2] - edge1[2] * edge2[1], edge1[2] * edge2[0] - edge1[0] * edge2[2],
+                      edge1[0] * edge2[1] - edge1[1] * edge2[0])
+            if sum(n * n for n in normal) < 1e-6:
+                continue  # a sliver at the zenith draws nothing either way
+            toward_centre = [c - p for c, p in zip(centre, p0)]
+            # Left-handed: a face turning clockwise to a viewer has its edge cross product toward him.
+            self.assertGreater(sum(n * d for n, d in zip(normal, toward_centre)), 0, f"face {first // 3} is culled from inside")
+        for position, normal, _ in geometry.vertices:
+            outward = [(p - c) / 5000 for p, c in zip(position, centre)]
+            self.assertAlmostEqual(-1.0, sum(n * o for n, o in zip(normal, outward)), places=5)
+        self.assertEqual(0.0, min(uv[1] for _, _, uv in geometry.vertices))
+        self.assertAlmostEqual(centre[1] + 5000, max(p[1] for p in positions), places=3)
+        rim = [position for position, _, uv in geometry.vertices if uv[1] == 1.0]
+        self.assertTrue(rim)
+        for position in rim:
+            self.assertAlmostEqual(centre[1] + 5000 * math.cos(math.radians(100)), position[1], places=3)
+
+    def test_refuses_a_dome_without_sides_or_past_a_full_turn(self):
+        for line in ("dome 0 0 0 10 2 90", "dome 0 0 0 10 8 0", "dome 0 0 0 10 8 181", "dome 0 0 0 10 8"):
+            with self.subTest(line), self.assertRaises(meshes.MeshSourceError):
+                self.geometry(line)
 
 
 class DataToolOctreeCache(unittest.TestCase):
@@ -248,15 +318,34 @@ class DataToolAliases(unittest.TestCase):
                 self.assertEqual("loose", copied.read())
             self.assertIn("Res/Loose/b.txt", installed(install))
 
+    def test_an_effect_alias_writes_the_same_effect_under_its_own_name_and_folder(self):
+        with tempfile.TemporaryDirectory() as top:
+            source = self.tree(top, "alias Res/Loose/Other/EF_Copy.Eft.txt Res/Loose/EF_Glow.eft.txt\n", "Hit_Zoffset 6\n")
+            write(os.path.join(source, "Res", "Loose", "EF_Glow.eft.txt"),
+                  "effect 2 0.5\npart\nvariant Glow billboard\nmaterial 4 translucent\ntexture 0 Glow\nplane -1 -1 1 1 0\n")
+            install = os.path.join(top, "install")
+            run = self.run_build(source, install)
+            self.assertEqual(0, run.returncode, run.stderr)
+            with open(os.path.join(install, "Res", "Loose", "EF_Glow.eft"), "rb") as authored, \
+                    open(os.path.join(install, "Res", "Loose", "Other", "EF_Copy.Eft"), "rb") as alias:
+                self.assertEqual(authored.read(), alias.read())
+            self.assertIn("Res/Loose/Glow.png", installed(install))
+            self.assertNotIn("Res/Loose/Other/Glow.png", installed(install), "the textures stay beside the source")
+
     def test_refuses_aliases_without_a_source_or_over_a_source_and_malformed_lines(self):
         cases = [
             ("alias Res/Loose/b.txt Res/Loose/missing.txt\n", "no source Res/Loose/missing.txt"),
             ("alias Res/Loose/a.txt Res/Script/Hit/EU/EU_PlayerAHit.txt\n", "a source of that name exists"),
             ("alias Res/Loose/b.txt\n", "expected 'alias TARGET SOURCE'"),
+            ("alias Res/Loose/b.txt Res/Loose/EF_Glow.eft.txt\n", "not a source of the same kind as Res/Loose/EF_Glow.eft.txt"),
+            ("alias Res/Loose/EF_Copy.ani.txt Res/Loose/EF_Glow.eft.txt\n", "not a source of the same kind"),
+            ("alias Res/Loose/EF_Copy.eft.txt Res/Loose/a.txt\n", "not a source of the same kind"),
         ]
         for manifest, error in cases:
             with self.subTest(manifest=manifest), tempfile.TemporaryDirectory() as top:
-                run = self.run_build(self.tree(top, manifest, "Hit_Zoffset 6\n"), os.path.join(top, "install"))
+                source = self.tree(top, manifest, "Hit_Zoffset 6\n")
+                write(os.path.join(source, "Res", "Loose", "EF_Glow.eft.txt"), "effect 1 0.5\ntracks 0\n")
+                run = self.run_build(source, os.path.join(top, "install"))
                 self.assertNotEqual(0, run.returncode)
                 self.assertIn(error, run.stderr)
 
