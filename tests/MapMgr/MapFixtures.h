@@ -1,13 +1,17 @@
 #pragma once
 
+#include "client/MapMgr/MapFileBody.h"
 #include "client/MapMgr/MapHouseRes.h"
 #include "client/MapMgr/MapObjRes.h"
 #include "client/MapMgr/TileMap.h"
+#include "engine/include/IKepStream.h"
+#include "engine/include/KepFactories.h"
 #include "tests/support/ScopedGlobals.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/TestPaths.h"
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,3 +72,20 @@ struct TestMap
     }
     TileMap map;
 };
+
+// What the map manager does with one map file: the header makes the map and its first grid, the
+// body is read onto it.
+inline bool LoadMapFile(const std::string& path, TileMap* map)
+{
+    std::unique_ptr<IKepStream> stream(KepStreamFactory::OpenFromFile(path.c_str()));
+    if (!stream)
+        return false;
+    std::string name;
+    int width = 0, height = 0;
+    if (!ReadMapHeader(stream.get(), path.c_str(), &name, &width, &height))
+        return false;
+    map->Setup(nullptr, 0);
+    map->SetName(name.c_str());
+    map->AddLayerGrid(width, height);
+    return map->ReadBody(stream.get(), path.c_str());
+}

@@ -17,23 +17,6 @@
 namespace
 {
 
-// What the map manager does with one map file: the header makes the map and its first grid, the
-// body is read onto it.
-bool LoadMap(const std::string& path, TileMap* map)
-{
-    std::unique_ptr<IKepStream> stream(KepStreamFactory::OpenFromFile(path.c_str()));
-    if (!stream)
-        return false;
-    std::string name;
-    int width = 0, height = 0;
-    if (!ReadMapHeader(stream.get(), path.c_str(), &name, &width, &height))
-        return false;
-    map->Setup(nullptr, 0);
-    map->SetName(name.c_str());
-    map->AddLayerGrid(width, height);
-    return map->ReadBody(stream.get(), path.c_str());
-}
-
 std::string Cells(const char* label, const std::vector<MapCell>& cells)
 {
     std::string text = std::string(" ") + label;
@@ -127,7 +110,7 @@ TEST(MapFile, EveryVersionReadsItsOwnBlocks)
         SCOPED_TRACE(version.file);
         std::srand(1);
         TileMap map;
-        ASSERT_TRUE(LoadMap(std::string("Res/MapSet/Versions/") + version.file + ".qvm", &map));
+        ASSERT_TRUE(LoadMapFile(std::string("Res/MapSet/Versions/") + version.file + ".qvm", &map));
         std::string layers = kLayers;
         if (std::strcmp(version.file, "V105") == 0)
             layers += " | Water plain0 water 14 6600/6600/0000";
@@ -139,7 +122,7 @@ TEST(MapFile, AnEventKeepsEveryFieldOfItsRecord)
 {
     MapFixtureTree tree;
     TileMap map;
-    ASSERT_TRUE(LoadMap("Res/MapSet/Versions/V108.qvm", &map));
+    ASSERT_TRUE(LoadMapFile("Res/MapSet/Versions/V108.qvm", &map));
     ASSERT_EQ(1u, map.m_eventDefinitions.size());
     ASSERT_EQ(1u, map.m_eventDefinitions[0]->m_events.size());
     const MapEventDef& event = map.m_eventDefinitions[0]->m_events[0];
@@ -164,7 +147,7 @@ TEST(MapFile, APlacedObjectWhoseModelCannotBeFoundStaysWithoutOne)
     MapFixtureTree tree;
     MapObjRes::GetInstance()->Load();
     TileMap map;
-    ASSERT_TRUE(LoadMap("Res/MapSet/Objects.qvm", &map));
+    ASSERT_TRUE(LoadMapFile("Res/MapSet/Objects.qvm", &map));
     EXPECT_EQ("Objects v108 town | start 0,0 grids 1 | placed Tree.dat@1,1 -@2,2 -@3,3 -@4,4 | spots | blocked props reserved",
               Summary(map));
 }
@@ -240,7 +223,7 @@ TEST(MapFile, ADamagedFileIsRefusedTracedAndLeavesNothingHalfRead)
         const std::string path = std::string("Res/MapSet/Damaged/") + damaged.file + ".qvm";
         TileMap map;
         KepTraceA("before\n");
-        EXPECT_FALSE(LoadMap(path, &map));
+        EXPECT_FALSE(LoadMapFile(path, &map));
         EXPECT_NE(nullptr, std::strstr(KepGetTraceMsgA(), path.c_str())) << KepGetTraceMsgA();
         EXPECT_NE(nullptr, std::strstr(KepGetTraceMsgA(), damaged.reason)) << KepGetTraceMsgA();
         EXPECT_EQ(0, map.GetLayerInfoCount());
