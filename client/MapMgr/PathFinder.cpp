@@ -145,7 +145,7 @@ bool PathFinder::FindPath(PathSteps* steps, int startCol, int startRow, int goal
         {
             Node* neighbour = node->m_neighbours[direction];
             if (neighbour != nullptr)
-                Visit(neighbour, node, node->m_g + (IsDiagonal(direction) ? 1.4f : 1.0f));
+                Visit(neighbour, node, direction, node->m_g + (IsDiagonal(direction) ? 1.4f : 1.0f));
         }
     }
     if (!found)
@@ -176,17 +176,12 @@ bool PathFinder::FindPath(PathSteps* steps, int startCol, int startRow, int goal
     return false;
 }
 
-void PathFinder::Visit(Node* node, Node* parent, float cost)
+void PathFinder::Visit(Node* node, Node* parent, int direction, float cost)
 {
-    int parentDirection = -1;
-    for (int direction = 0; direction < 8; ++direction)
-    {
-        if (node->m_neighbours[direction] == parent)
-        {
-            parentDirection = direction;
-            break;
-        }
-    }
+    // The only neighbour that can be the parent lies the opposite way; without a link back (the
+    // parent is blocked) there is none.
+    const int back = (direction + 4) % 8;
+    const int parentDirection = node->m_neighbours[back] == parent ? back : -1;
     if (node->m_searchId == m_searchId)
     {
         if (node->m_open == 0 || !(cost < node->m_g))

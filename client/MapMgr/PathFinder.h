@@ -76,7 +76,8 @@ private:
     };
 
     Node* NodeAt(int col, int row);
-    void Visit(Node* node, Node* parent, float cost);
+    // node is parent's neighbour in direction.
+    void Visit(Node* node, Node* parent, int direction, float cost);
     void Push(Node* node, float key);
     Node* Pop();
     void SiftUp(size_t index);

@@ -8,6 +8,7 @@
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace
@@ -172,8 +173,8 @@ void TileMap::Apply(MapFileBody* body)
             layer->Allocate(grid.m_width, grid.m_height);
         for (int32_t row = 0; row < grid.m_height; ++row)
         {
-            for (int32_t col = 0; col < grid.m_width; ++col)
-                layer->Set(col, row, grid.m_values[static_cast<size_t>(row) * static_cast<size_t>(grid.m_width) + static_cast<size_t>(col)]);
+            const int32_t* values = &grid.m_values[static_cast<size_t>(row) * static_cast<size_t>(grid.m_width)];
+            std::copy(values, values + grid.m_width, layer->GetRow(row));
         }
     }
     const size_t firstTemplate = m_templates.size();
