@@ -108,7 +108,7 @@ public:
     // null for any other type. The object keeps the model file; the map manager loads models.
     MapObject* CreateObject(int type, const char* modelFile, bool blocks);
     int GetObjectCount() const { return static_cast<int>(m_objects.size()); }
-    MapObject* GetObject(int index) const { return m_objects[static_cast<size_t>(index)].get(); }
+    MapObject* GetObjectByIndex(int index) const { return m_objects[static_cast<size_t>(index)].get(); }
 
     // Walking (cells). A layer with a direction judges a cell by its tile's piece.
     bool IsCellBlockedInLayer(int layer, int col, int row) const;
