@@ -6,6 +6,8 @@
 #include "client/config/CHelpService.h"
 #include "client/stages/CHouseVisit.h"
 #include "client/config/CLevelExpTable.h"
+#include "client/MapMgr/MapHouseRes.h"
+#include "client/MapMgr/MapObjRes.h"
 #include "client/net/CLogManager.h"
 #include "client/input/CPlayerControlInput.h"
 #include "client/app/CMatchSoundAdapter.h"
@@ -69,6 +71,20 @@ const int kKeyPrintScreen = 183;
 void ShowTextBox(const char* key, const wchar_t* caption)
 {
     KepMessageBoxW(nullptr, g_clientContext.GetText(key), caption, MB_OK);
+}
+
+// The map data of start-up; each list's result is not looked at: a missing list leaves the placed
+// objects and house shells without their meshes.
+void LoadMapData()
+{
+    MapObjRes::GetInstance()->Load();
+    MapHouseRes::GetInstance()->Load();
+}
+
+void ReleaseMapData()
+{
+    MapObjRes::GetInstance()->Clear();
+    MapHouseRes::GetInstance()->Clear();
 }
 
 // Full screen would hide the box behind the game's surface.
@@ -254,11 +270,7 @@ bool CClientApp::InitializeSteps()
     CSharedDialogIcons sharedDialogIcons(KepGuiDialog::GetSharedDialog());
     if (!CreateItemLists(&sharedDialogIcons))
         return false;
-    if (!LoadMapData(g_engine))
-    {
-        KepMessageBoxA(nullptr, "Failed to load the map data.", "Error", MB_OK);
-        return false;
-    }
+    LoadMapData();
     if (!LoadEffectSequences("Res/Script/EffSeq/EffSeqList.ini"))
     {
         KepMessageBoxA(nullptr, "Failed to load the effect sequences.", "Error", MB_OK);
@@ -489,7 +501,8 @@ void ShutdownClient()
         g_input = nullptr;
     }
     GetKepCamera()->ClearModes();
-    ReleaseMapAndEffectData();
+    ReleaseMapData();
+    ReleaseEffectSequences();
     TakeBackClientLinks();
     if (g_engine != nullptr)
     {

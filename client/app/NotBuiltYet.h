@@ -16,13 +16,6 @@ inline bool DungeonGateProcessPacket(CReceivePacket*)
     return false;
 }
 
-// Waits for the town maps with their quests (MapMgr).
-inline bool LoadMapData(IKepEngine*)
-{
-    TraceNotBuiltYetOnce("the town maps (not loaded)");
-    return true;
-}
-
 // Waits for the match's effect sequences.
 inline bool LoadEffectSequences(const char*)
 {
@@ -36,8 +29,8 @@ inline void InitFloatingNumbers(IKepEngine*)
     TraceNotBuiltYetOnce("the floating numbers");
 }
 
-// Waits for the town maps and the match's effect sequences, which it releases.
-inline void ReleaseMapAndEffectData()
+// Waits for the match's effect sequences, which it releases.
+inline void ReleaseEffectSequences()
 {
-    TraceNotBuiltYetOnce("the town maps and effect sequences (nothing to release)");
+    TraceNotBuiltYetOnce("the match's effect sequences (nothing to release)");
 }

@@ -24,6 +24,7 @@ const std::vector<MutationReader>& MatchResultMutationReaders();
 const std::vector<MutationReader>& GuildMutationReaders();
 const std::vector<MutationReader>& ScreenMutationReaders();
 const std::vector<MutationReader>& MatchMutationReaders();
+const std::vector<MutationReader>& MapMutationReaders();
 
 const char* const kMutationDataKey = "Mutation key 17";
 

@@ -26,7 +26,7 @@ std::vector<MutationReader> AllReaders()
            &AccountMutationReaders(), &EffectMutationReaders(), &SceneMutationReaders(), &ItemMutationReaders(),
            &MeshMutationReaders(), &LauncherMutationReaders(), &SessionMutationReaders(),
            &MessengerMutationReaders(), &InventoryMutationReaders(), &MatchResultMutationReaders(),
-           &GuildMutationReaders(), &ScreenMutationReaders(), &MatchMutationReaders() })
+           &GuildMutationReaders(), &ScreenMutationReaders(), &MatchMutationReaders(), &MapMutationReaders() })
         readers.insert(readers.end(), table->begin(), table->end());
     return readers;
 }

@@ -4,6 +4,7 @@
     png           the PNG writer every picture tool shares
     images        texture descriptions (.draw) drawn into PNGs
     meshes        meshes, animation sets and effects from their text sources; octree caches
+    maps          map projects (.prj) and maps (.qvm) from their text sources
     sounds        tone descriptions (.tone) into WAVs, music descriptions (.music) into Ogg Vorbis
     packs         the manifest, source listing, .res packs and the list of installed outputs
     checks        the build's checks of layouts, item icons and hit files

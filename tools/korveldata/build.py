@@ -5,6 +5,7 @@ import os
 from korveldata.checks import check_item_icons, check_layouts, warn_unterminated_hit_files
 from korveldata.crypto import data_key_from_config, encrypt_file_bytes
 from korveldata.images import DrawError, draw_texture, drawn_name
+from korveldata.maps import is_map_source, map_file_bytes
 from korveldata.meshes import has_own_picture, is_mesh_source, mesh_file_bytes, mesh_source_kind, mesh_textures
 from korveldata.packs import Manifest, pack_bytes, remove_stale_outputs, set_name, source_files, write_if_changed
 from korveldata.sounds import ToneError, music_ogg, tone_wave
@@ -50,6 +51,8 @@ def installed_form(relative, data, manifest, key, source=None):
             raise SystemExit(f"datatool: {relative}: {error}")
     if source is not None and is_mesh_source(relative):
         return relative[: -len(".txt")], mesh_file_bytes(os.path.join(source, relative))
+    if source is not None and is_map_source(relative):
+        return relative[: -len(".txt")], map_file_bytes(os.path.join(source, relative))
     if not manifest.is_encrypted(relative):
         return relative, data
     if key is None:

@@ -1,0 +1,279 @@
+// The maps' work, in the fastest of repeated runs:
+// - path searches a second and nodes taken a second of PathFinder on a generated 513 x 513-cell
+//   grid with scattered walls, over pairs that lie within its 511-node limit and over an enclosed
+//   goal, beside a plain breadth-first search over the same links, pairs and node limit;
+// - a generated 128 x 128-tile, five-layer map of 2000 placed objects read from a pack (header,
+//   then the body onto a new map) in MB/s, beside one raw read of the same entry's bytes.
+//   tools/wine-run build/x86_64/bin/MapBench.exe [seconds a measurement]
+#include "client/MapMgr/MapFileBody.h"
+#include "client/MapMgr/PathFinder.h"
+#include "client/MapMgr/TileMap.h"
+#include "engine/foundation/KepResourceManager.h"
+#include "engine/foundation/KepStringPool.h"
+#include "engine/include/IKepStream.h"
+#include "engine/include/KepFactories.h"
+#include "tests/support/TempDirectory.h"
+#include "tests/support/ZipWriter.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const int kSide = 513;
+
+double Now()
+{
+    LARGE_INTEGER frequency, counter;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&counter);
+    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// Seconds of the fastest run of step, run until at least seconds passed and at least three times:
+// the machines we measure on are shared.
+template <class Step>
+double Fastest(double seconds, Step step)
+{
+    step();
+    const double start = Now();
+    long runs = 0;
+    double fastest = 1e30;
+    double now = start;
+    do
+    {
+        const double before = Now();
+        step();
+        now = Now();
+        fastest = now - before < fastest ? now - before : fastest;
+        ++runs;
+    } while (now - start < seconds || runs < 3);
+    return fastest;
+}
+
+struct Pair
+{
+    int startCol, startRow, goalCol, goalRow;
+};
+
+// The walls both searches see: one cell in eight blocked at random, and a square ring round an
+// enclosed room larger than the node limit.
+std::vector<unsigned char> MakeWalls(int* roomCol, int* roomRow)
+{
+    std::vector<unsigned char> blocked(static_cast<size_t>(kSide) * kSide, 0);
+    std::srand(7);
+    for (unsigned char& cell : blocked)
+        cell = std::rand() % 8 == 0 ? 1 : 0;
+    *roomCol = 256;
+    *roomRow = 256;
+    const int reach = 14;
+    for (int offset = -reach; offset <= reach; ++offset)
+    {
+        blocked[static_cast<size_t>(*roomRow - reach) * kSide + *roomCol + offset] = 1;
+        blocked[static_cast<size_t>(*roomRow + reach) * kSide + *roomCol + offset] = 1;
+        blocked[static_cast<size_t>(*roomRow + offset) * kSide + *roomCol - reach] = 1;
+        blocked[static_cast<size_t>(*roomRow + offset) * kSide + *roomCol + reach] = 1;
+    }
+    blocked[static_cast<size_t>(*roomRow) * kSide + *roomCol] = 0;
+    return blocked;
+}
+
+// A plain breadth-first search from the goal over the same links (a neighbour inside the grid
+// and not blocked), taking at most as many nodes; answers the nodes taken, negative when the
+// start was not reached.
+class BreadthFirst
+{
+public:
+    explicit BreadthFirst(const std::vector<unsigned char>& blocked)
+        : m_blocked(blocked), m_seen(blocked.size(), 0), m_queue(blocked.size())
+    {
+    }
+
+    int Search(const Pair& pair)
+    {
+        static const int kCol[8] = {-1, 0, 1, 1, 1, 0, -1, -1};
+        static const int kRow[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
+        ++m_stamp;
+        const int start = pair.startRow * kSide + pair.startCol;
+        size_t head = 0, tail = 0;
+        m_queue[tail++] = pair.goalRow * kSide + pair.goalCol;
+        m_seen[static_cast<size_t>(m_queue[0])] = m_stamp;
+        int taken = 0;
+        while (head < tail && taken < PathFinder::MaxTakenNodes)
+        {
+            const int cell = m_queue[head++];
+            ++taken;
+            if (cell == start)
+                return taken;
+            const int col = cell % kSide, row = cell / kSide;
+            for (int direction = 0; direction < 8; ++direction)
+            {
+                const int nextCol = col + kCol[direction], nextRow = row + kRow[direction];
+                if (nextCol < 0 || nextRow < 0 || nextCol >= kSide || nextRow >= kSide)
+                    continue;
+                const int next = nextRow * kSide + nextCol;
+                if (m_blocked[static_cast<size_t>(next)] != 0 || m_seen[static_cast<size_t>(next)] == m_stamp)
+                    continue;
+                m_seen[static_cast<size_t>(next)] = m_stamp;
+                m_queue[tail++] = next;
+            }
+        }
+        return -taken;
+    }
+
+private:
+    const std::vector<unsigned char>& m_blocked;
+    std::vector<int> m_seen;
+    std::vector<int> m_queue;
+    int m_stamp = 0;
+};
+
+void BenchSearches(double seconds)
+{
+    int roomCol = 0, roomRow = 0;
+    const std::vector<unsigned char> blocked = MakeWalls(&roomCol, &roomRow);
+    PathFinder finder;
+    finder.Create(kSide, kSide);
+    for (int row = 0; row < kSide; ++row)
+    {
+        for (int col = 0; col < kSide; ++col)
+            finder.SetBlocked(col, row, blocked[static_cast<size_t>(row) * kSide + col]);
+    }
+    finder.BuildGraph();
+
+    // Pairs up to 8 cells apart that the finder joins within its limit; the enclosed goal from
+    // cells outside its room.
+    std::vector<Pair> pairs;
+    PathSteps steps;
+    while (pairs.size() < 2000)
+    {
+        Pair pair = {std::rand() % kSide, std::rand() % kSide, 0, 0};
+        pair.goalCol = pair.startCol + std::rand() % 17 - 8;
+        pair.goalRow = pair.startRow + std::rand() % 17 - 8;
+        if (pair.goalCol < 0 || pair.goalRow < 0 || pair.goalCol >= kSide || pair.goalRow >= kSide ||
+            blocked[static_cast<size_t>(pair.startRow) * kSide + pair.startCol] != 0 ||
+            blocked[static_cast<size_t>(pair.goalRow) * kSide + pair.goalCol] != 0)
+            continue;
+        if (finder.FindPath(&steps, pair.startCol, pair.startRow, pair.goalCol, pair.goalRow))
+            pairs.push_back(pair);
+    }
+    std::vector<Pair> enclosed;
+    for (int index = 0; index < 50; ++index)
+        enclosed.push_back({roomCol - 20 - index, roomRow + index % 7, roomCol, roomRow});
+
+    BreadthFirst breadthFirst(blocked);
+    for (const std::vector<Pair>* set : {&pairs, &enclosed})
+    {
+        const bool reachable = set == &pairs;
+        long long finderNodes = 0, breadthNodes = 0;
+        int breadthFound = 0;
+        for (const Pair& pair : *set)
+        {
+            finder.FindPath(&steps, pair.startCol, pair.startRow, pair.goalCol, pair.goalRow);
+            finderNodes += finder.GetLastTakenCount();
+            const int taken = breadthFirst.Search(pair);
+            breadthNodes += taken < 0 ? -taken : taken;
+            breadthFound += taken > 0 ? 1 : 0;
+        }
+        const double finderSeconds = Fastest(seconds, [&] {
+            for (const Pair& pair : *set)
+                finder.FindPath(&steps, pair.startCol, pair.startRow, pair.goalCol, pair.goalRow);
+        });
+        const double breadthSeconds = Fastest(seconds, [&] {
+            for (const Pair& pair : *set)
+                breadthFirst.Search(pair);
+        });
+        const double count = static_cast<double>(set->size());
+        std::printf("%s: %zu searches, breadth-first reaching %d\n", reachable ? "pairs within the limit" : "enclosed goal",
+                    set->size(), breadthFound);
+        std::printf("  PathFinder    %10.0f searches/s %12.0f nodes/s (%.1f nodes a search)\n", count / finderSeconds,
+                    static_cast<double>(finderNodes) / finderSeconds, static_cast<double>(finderNodes) / count);
+        std::printf("  breadth-first %10.0f searches/s %12.0f nodes/s (%.1f nodes a search)\n", count / breadthSeconds,
+                    static_cast<double>(breadthNodes) / breadthSeconds, static_cast<double>(breadthNodes) / count);
+        std::printf("  nodes/s PathFinder / breadth-first: %.2f; searches/s: %.2f\n",
+                    (static_cast<double>(finderNodes) / finderSeconds) / (static_cast<double>(breadthNodes) / breadthSeconds),
+                    breadthSeconds / finderSeconds);
+    }
+}
+
+bool ReadMap(const char* path, std::string* summary)
+{
+    std::unique_ptr<IKepStream> stream(KepStreamFactory::OpenFromFile(path));
+    std::string name;
+    int width = 0, height = 0;
+    if (!stream || !ReadMapHeader(stream.get(), path, &name, &width, &height))
+        return false;
+    TileMap map;
+    map.Setup(nullptr, 0);
+    map.SetName(name.c_str());
+    map.AddLayerGrid(width, height);
+    if (!map.ReadBody(stream.get(), path))
+        return false;
+    if (summary != nullptr)
+        *summary = std::to_string(width) + " x " + std::to_string(height) + " tiles, " + std::to_string(map.GetLayerCount()) +
+                   " layers, " + std::to_string(map.m_placedObjects.size()) + " placed objects";
+    return true;
+}
+
+unsigned RawRead(const char* path, std::vector<char>* buffer)
+{
+    std::unique_ptr<IKepStream> stream(KepStreamFactory::OpenFromFile(path));
+    if (!stream)
+        return 0;
+    const unsigned size = stream->GetSize();
+    buffer->resize(size);
+    return stream->Read(size, buffer->data()) ? size : 0;
+}
+
+void BenchReading(double seconds)
+{
+    const std::string bytes = TempDirectory::ReadFile(KORVEL_MAP_BENCH_FILE);
+    TempDirectory temp;
+    ZipWriter zip;
+    zip.AddDeflated("Maps/Bench.qvm", bytes);
+    zip.WriteTo(temp.Join("Bench.res"));
+    char previous[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, previous);
+    SetCurrentDirectoryA(temp.Path().c_str());
+    KepStringPool::Create();
+    KepResourceManager::Create();
+    const char* searchPath[] = {"Bench"};
+    KepResourceManager::GetInstance()->SetSearchPaths(searchPath, 1);
+
+    const char* path = "Bench/Maps/Bench.qvm";
+    std::string summary;
+    std::vector<char> buffer;
+    if (!ReadMap(path, &summary) || RawRead(path, &buffer) != bytes.size())
+    {
+        std::printf("reading the map from its pack failed\n");
+    }
+    else
+    {
+        const double megabytes = static_cast<double>(bytes.size()) / (1024.0 * 1024.0);
+        const double mapSeconds = Fastest(seconds, [&] { ReadMap(path, nullptr); });
+        const double rawSeconds = Fastest(seconds, [&] { RawRead(path, &buffer); });
+        std::printf("map read from a pack: %s, %.2f MB (deflated in the pack)\n", summary.c_str(), megabytes);
+        std::printf("  map read %8.1f MB/s (%.2f ms a map)\n", megabytes / mapSeconds, mapSeconds * 1000.0);
+        std::printf("  raw read %8.1f MB/s (%.2f ms)\n", megabytes / rawSeconds, rawSeconds * 1000.0);
+        std::printf("  map read / raw read: %.2f\n", rawSeconds / mapSeconds);
+    }
+    KepResourceManager::Destroy();
+    KepStringPool::Destroy();
+    SetCurrentDirectoryA(previous);
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 1.0;
+    BenchSearches(seconds);
+    BenchReading(seconds);
+    return 0;
+}
