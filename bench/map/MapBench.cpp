@@ -12,8 +12,8 @@
 #include "engine/foundation/KepStringPool.h"
 #include "engine/include/IKepStream.h"
 #include "engine/include/KepFactories.h"
-#include "tests/support/TempDirectory.h"
-#include "tests/support/ZipWriter.h"
+#include "tests/support/files/TempDirectory.h"
+#include "tests/support/files/ZipWriter.h"
 
 #include <windows.h>
 

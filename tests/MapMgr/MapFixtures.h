@@ -6,9 +6,9 @@
 #include "client/MapMgr/TileMap.h"
 #include "engine/include/IKepStream.h"
 #include "engine/include/KepFactories.h"
-#include "tests/support/ScopedGlobals.h"
-#include "tests/support/TempDirectory.h"
-#include "tests/support/TestPaths.h"
+#include "tests/support/handdown/ScopedGlobals.h"
+#include "tests/support/files/TempDirectory.h"
+#include "tests/support/files/TestPaths.h"
 
 #include <cstdlib>
 #include <memory>

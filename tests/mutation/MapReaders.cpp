@@ -7,9 +7,9 @@
 #include "client/MapMgr/TileMap.h"
 #include "engine/include/IKepStream.h"
 #include "engine/include/KepFactories.h"
-#include "tests/support/SetFileWriter.h"
-#include "tests/support/TempDirectory.h"
-#include "tests/support/TestPaths.h"
+#include "tests/support/files/SetFileWriter.h"
+#include "tests/support/files/TempDirectory.h"
+#include "tests/support/files/TestPaths.h"
 
 #include <memory>
 
