@@ -1,5 +1,5 @@
 # Each library sees its own folder and the folders below it, and nothing else. Includes are
-# written from the repository root ("client/gui/widgets/KepGuiDialog.h"), and each library's only
+# written from the repository root ("client/gui/widgets/dialog/KepGuiDialog.h"), and each library's only
 # include root is one of its own under the build tree that holds links to just the folders
 # tools/check-layers lets it reach, so an include that runs up the layers is simply not found.
 #   korvel_layers(<target> <folder>)   <folder> as named in tools/check-layers' table

@@ -11,9 +11,9 @@
 #include "engine/include/KepEngineInitParams.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
-#include "client/gui/widgets/KepGuiD3DXFactory.h"
-#include "client/gui/widgets/KepGuiDialog.h"
-#include "client/gui/widgets/KepGuiResManager.h"
+#include "client/gui/widgets/resources/KepGuiD3DXFactory.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/gui/widgets/resources/KepGuiResManager.h"
 #include "tests/support/platform/RecordingD3DXFactory.h"
 
 #include <cstdio>

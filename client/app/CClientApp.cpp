@@ -28,7 +28,7 @@
 #include "client/camera/KepCamera.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
-#include "client/gui/widgets/KepGuiDialog.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/input/KepInput.h"
 #include "engine/include/KepMessageBox.h"
 #include "client/net/NetworkPools.h"

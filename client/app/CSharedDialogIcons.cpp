@@ -1,6 +1,6 @@
 #include "client/app/CSharedDialogIcons.h"
 
-#include "client/gui/widgets/KepGuiDialog.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
 
 int CSharedDialogIcons::AddTexture(const char* file)
 {

@@ -17,8 +17,8 @@
 #include "client/stages/CStageManager.h"
 #include "client/gui/windows/IMessageBoxHost.h"
 #include "client/data/IStageHost.h"
-#include "client/gui/widgets/KepGuiDialog.h"
-#include "client/gui/widgets/KepGuiResManager.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/gui/widgets/resources/KepGuiResManager.h"
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 #include "client/config/CClientContext.h"
 #include "client/popups/common/CGuiPopMessageBox.h"
 #include "client/stages/CStageManager.h"
-#include "client/gui/widgets/KepGuiControl.h"
+#include "client/gui/widgets/controls/KepGuiControl.h"
 #include "client/popups/common/PopupServices.h"
 #include "client/data/UserInfo.h"
 #include "client/data/ContextPackets.h"

@@ -4,7 +4,7 @@
 #include "client/config/CClientContext.h"
 #include "client/stages/CHouseVisit.h"
 #include "client/stages/CStageManager.h"
-#include "client/gui/widgets/KepGuiControl.h"
+#include "client/gui/widgets/controls/KepGuiControl.h"
 #include "client/data/ContextPackets.h"
 
 namespace

@@ -8,7 +8,7 @@
 #include "client/net/packets/CSendPacket.h"
 #include "client/sound/CSoundManager.h"
 #include "client/stages/CStageManager.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/stages/NotBuiltYet.h"
 #include "client/popups/common/PopupServices.h"
 #include "client/data/UserInfo.h"

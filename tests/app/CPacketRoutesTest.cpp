@@ -6,7 +6,7 @@
 #include "tests/support/net/GameNetHarness.h"
 #include "client/net/GameProtocol.h"
 #include "engine/include/KepExports.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "tests/support/engine/ManualClock.h"
 #include "tests/stages/StageFixture.h"
 #include "client/data/UserInfo.h"

@@ -7,7 +7,7 @@
 #include "client/net/GameProtocol.h"
 #include "client/gui/windows/IMessageBoxHost.h"
 #include "client/data/IStageHost.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "tests/support/engine/ManualClock.h"
 #include "client/popups/common/PopupServices.h"
 #include "tests/stages/StageFixture.h"

@@ -3,7 +3,7 @@
 #include "client/config/CClientContext.h"
 #include "client/popups/character/CGuiCtrlCharSlot.h"
 #include "client/net/GameProtocol.h"
-#include "client/gui/widgets/KepGuiButton.h"
+#include "client/gui/widgets/controls/KepGuiButton.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "client/stages/CHouseVisit.h"
 #include "tests/support/net/GameNetHarness.h"
 #include "client/net/GameProtocol.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "tests/support/engine/ManualClock.h"
 #include "tests/support/handdown/MessageBoxRecorder.h"
 #include "tests/support/handdown/ScopedPlayerDataLinks.h"

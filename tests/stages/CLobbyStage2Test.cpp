@@ -1,7 +1,7 @@
 #include "client/stages/CLobbyStage2.h"
 #include "tests/stages/LobbyFixture.h"
 
-#include "client/gui/widgets/KepGuiRadioButton.h"
+#include "client/gui/widgets/controls/KepGuiRadioButton.h"
 
 namespace
 {

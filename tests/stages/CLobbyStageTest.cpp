@@ -2,7 +2,7 @@
 #include "tests/stages/LobbyFixture.h"
 
 #include "client/stages/CLobbyStage2.h"
-#include "client/gui/widgets/KepGuiRadioButton.h"
+#include "client/gui/widgets/controls/KepGuiRadioButton.h"
 #include "client/config/NotBuiltYetTrace.h"
 
 namespace

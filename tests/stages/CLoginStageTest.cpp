@@ -1,10 +1,10 @@
 #include "tests/stages/SessionStageFixture.h"
 
 #include "client/config/CClientContext.h"
-#include "client/gui/widgets/KepGuiCheckBox.h"
-#include "client/gui/widgets/KepGuiDialog.h"
-#include "client/gui/widgets/KepGuiEditBox.h"
-#include "client/gui/widgets/KepGuiIMEEditBox.h"
+#include "client/gui/widgets/controls/KepGuiCheckBox.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/gui/widgets/text/KepGuiEditBox.h"
+#include "client/gui/widgets/text/KepGuiIMEEditBox.h"
 #include "tests/support/handdown/RecordingWebPages.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "client/popups/quest/CGuiCtrlMainAd.h"
 #include "client/stages/CHouseVisit.h"
-#include "client/gui/widgets/KepGuiControl.h"
+#include "client/gui/widgets/controls/KepGuiControl.h"
 #include "tests/stages/MainMenuFixture.h"
 
 #include <cstring>

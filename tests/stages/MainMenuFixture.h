@@ -3,7 +3,7 @@
 #include "client/config/CClientContext.h"
 #include "client/stages/CMainStage.h"
 #include "client/stages/CMainStage2.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "tests/stages/StageFixture.h"
 #include "client/data/UserInfo.h"
 

@@ -4,7 +4,7 @@
 #include "client/net/sessions/CGameNet.h"
 #include "client/stages/CLoginStage.h"
 #include "tests/support/net/GameNetHarness.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "tests/support/engine/ManualClock.h"
 #include "tests/support/handdown/ScopedPlayerDataLinks.h"
 #include "tests/support/net/ScriptedServer.h"

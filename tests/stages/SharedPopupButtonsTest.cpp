@@ -7,7 +7,7 @@
 #include "client/stages/CMainStage.h"
 #include "client/stages/CMainStage2.h"
 #include "client/net/GameProtocol.h"
-#include "client/gui/widgets/KepGuiControl.h"
+#include "client/gui/widgets/controls/KepGuiControl.h"
 #include "client/config/NotBuiltYetTrace.h"
 #include "tests/stages/StageFixture.h"
 

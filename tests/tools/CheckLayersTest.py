@@ -48,8 +48,8 @@ class CheckLayersTest(unittest.TestCase):
     def test_wrong_way_includes_fail_and_name_the_line(self):
         cases = [
             # (file, planted include, what the report names)
-            ("client/gui/widgets/KepGuiDialog.cpp", '#include "client/stages/CStage.h"', "client/gui/widgets may not include"),
-            ("client/gui/widgets/KepGuiDialog.cpp", '#include "client/gui/windows/CGuiWindow.h"', "client/gui/widgets may not include"),
+            ("client/gui/widgets/dialog/KepGuiDialog.cpp", '#include "client/stages/CStage.h"', "client/gui/widgets may not include"),
+            ("client/gui/widgets/dialog/KepGuiDialog.cpp", '#include "client/gui/windows/CGuiWindow.h"', "client/gui/widgets may not include"),
             ("client/config/CClientConfig.cpp", '#include "client/data/UserInfo.h"', "client/config may not include"),
             ("client/net/CClientNet.cpp", '#include "engine/foundation/KepTrace.h"', "client/net may not include"),
             ("engine/foundation/KepTrace.cpp", '#include "engine/scene/KepEngine.h"', "engine/foundation may not include"),
@@ -68,7 +68,7 @@ class CheckLayersTest(unittest.TestCase):
                 self.assertIn(report, result.stdout)
 
     def test_includes_down_the_layers_pass(self):
-        self.plant("client/stages/CStage.cpp", '#include "client/gui/widgets/KepGuiDialog.h"')
+        self.plant("client/stages/CStage.cpp", '#include "client/gui/widgets/dialog/KepGuiDialog.h"')
         self.plant("client/popups/common/PopupText.cpp", '#include "client/Tennis/CBallFlight.h"')
         self.plant("client/MapMgr/TileMap.cpp", '#include "client/Tennis/CBallFlight.h"')
         self.plant("client/MapMgr/TileMap.cpp", '#include "client/popups/common/PopupText.h"')

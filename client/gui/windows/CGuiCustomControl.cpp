@@ -4,9 +4,9 @@
 #include "client/gui/windows/CGuiWindow.h"
 #include "engine/include/IKepXmlParser.h"
 #include "client/gui/windows/IMessageBoxHost.h"
-#include "client/gui/widgets/KepGuiContextMenu.h"
+#include "client/gui/widgets/controls/KepGuiContextMenu.h"
 #include "engine/include/KepExports.h"
-#include "client/gui/widgets/KepGuiResManager.h"
+#include "client/gui/widgets/resources/KepGuiResManager.h"
 
 #include <cstdio>
 #include <new>

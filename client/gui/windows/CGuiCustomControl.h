@@ -2,8 +2,8 @@
 
 #include "client/gui/windows/CGuiDialogWindow.h"
 #include "client/gui/windows/GuiNotifyRecord.h"
-#include "client/gui/widgets/KepGuiControl.h"
-#include "client/gui/widgets/KepGuiDialog.h"
+#include "client/gui/widgets/controls/KepGuiControl.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
 
 #include <map>
 

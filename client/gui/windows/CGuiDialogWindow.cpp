@@ -6,10 +6,10 @@
 #include "engine/include/IKepEngine.h"
 #include "client/gui/windows/IMessageBoxHost.h"
 #include "engine/include/KepExports.h"
-#include "client/gui/widgets/KepGuiContextMenu.h"
-#include "client/gui/widgets/KepGuiControl.h"
-#include "client/gui/widgets/KepGuiDialog.h"
-#include "client/gui/widgets/KepGuiResManager.h"
+#include "client/gui/widgets/controls/KepGuiContextMenu.h"
+#include "client/gui/widgets/controls/KepGuiControl.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/gui/widgets/resources/KepGuiResManager.h"
 
 #include <cstdio>
 

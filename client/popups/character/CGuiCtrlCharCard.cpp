@@ -2,7 +2,7 @@
 
 #include "client/popups/character/CGuiCtrlCharacter.h"
 #include "client/data/items/ItemCardList.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/popups/common/PopupChecks.h"
 #include "client/data/items/ProductInfo.h"
 #include "client/data/UserInfo.h"

@@ -3,8 +3,8 @@
 #include "client/config/CClientContext.h"
 #include "client/popups/character/CGuiCtrlCharStats.h"
 #include "client/popups/character/IMatchStatsSource.h"
-#include "client/gui/widgets/KepGuiCheckBox.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiCheckBox.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/popups/common/PopupText.h"
 #include "client/data/UserInfo.h"
 

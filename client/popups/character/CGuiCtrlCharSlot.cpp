@@ -1,7 +1,7 @@
 #include "client/popups/character/CGuiCtrlCharSlot.h"
 
-#include "client/gui/widgets/KepGuiElement.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiElement.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/popups/common/PopupChecks.h"
 #include "client/data/UserInfo.h"
 

@@ -4,9 +4,9 @@
 #include "client/net/packets/CSendPacket.h"
 #include "client/net/GameProtocol.h"
 #include "client/popups/character/IMatchStatsSource.h"
-#include "client/gui/widgets/KepGuiButton.h"
-#include "client/gui/widgets/KepGuiGauge.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiButton.h"
+#include "client/gui/widgets/controls/KepGuiGauge.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/popups/common/PopupServices.h"
 #include "client/data/UserInfo.h"
 

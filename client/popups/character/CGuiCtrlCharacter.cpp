@@ -3,7 +3,7 @@
 #include "client/gui/windows/CGuiSystem.h"
 #include "client/popups/character/ICharacterViewPlayer.h"
 #include "engine/include/IKepEngine.h"
-#include "client/gui/widgets/KepGuiDialog.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/popups/common/PopupServices.h"
 #include "client/data/UserInfo.h"
 

@@ -1,9 +1,9 @@
 #include "client/popups/character/CGuiCtrlStatBar.h"
 
-#include "client/gui/widgets/KepGuiControlTemplate.h"
-#include "client/gui/widgets/KepGuiElement.h"
-#include "client/gui/widgets/KepGuiGauge.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiControlTemplate.h"
+#include "client/gui/widgets/controls/KepGuiElement.h"
+#include "client/gui/widgets/controls/KepGuiGauge.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 
 #include <new>
 

@@ -1,7 +1,7 @@
 #include "client/popups/character/CGuiPopCharDelete.h"
 
-#include "client/gui/widgets/KepGuiButton.h"
-#include "client/gui/widgets/KepGuiEditBox.h"
+#include "client/gui/widgets/controls/KepGuiButton.h"
+#include "client/gui/widgets/text/KepGuiEditBox.h"
 
 #include <cwchar>
 

@@ -6,8 +6,8 @@
 #include "client/net/packets/CSendPacket.h"
 #include "client/popups/character/CharacterReplies.h"
 #include "client/net/GameProtocol.h"
-#include "client/gui/widgets/KepGuiDialog.h"
-#include "client/gui/widgets/KepGuiRadioButton.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/gui/widgets/controls/KepGuiRadioButton.h"
 #include "client/popups/common/PopupServices.h"
 #include "client/data/UserInfo.h"
 

@@ -8,7 +8,7 @@
 #include "client/config/CWordFilter.h"
 #include "client/popups/character/CharacterReplies.h"
 #include "client/net/GameProtocol.h"
-#include "client/gui/widgets/KepGuiIMEEditBox.h"
+#include "client/gui/widgets/text/KepGuiIMEEditBox.h"
 #include "client/popups/common/PopupChecks.h"
 #include "client/popups/common/PopupServices.h"
 #include "client/data/UserInfo.h"

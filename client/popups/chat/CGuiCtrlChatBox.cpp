@@ -2,8 +2,8 @@
 
 #include "client/config/CClientContext.h"
 #include "client/data/CRoomUserList.h"
-#include "client/gui/widgets/KepGuiButton.h"
-#include "client/gui/widgets/KepGuiIMEEditBox.h"
+#include "client/gui/widgets/controls/KepGuiButton.h"
+#include "client/gui/widgets/text/KepGuiIMEEditBox.h"
 
 #include <new>
 

@@ -1,8 +1,8 @@
 #include "client/popups/chat/CGuiCtrlChatListBox.h"
 
-#include "client/gui/widgets/KepGuiElement.h"
-#include "client/gui/widgets/KepGuiScrollBar.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiElement.h"
+#include "client/gui/widgets/controls/KepGuiScrollBar.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 
 #include <new>
 #include <string>

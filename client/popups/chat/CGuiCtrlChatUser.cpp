@@ -1,8 +1,8 @@
 #include "client/popups/chat/CGuiCtrlChatUser.h"
 
-#include "client/gui/widgets/KepGuiCheckBox.h"
-#include "client/gui/widgets/KepGuiGauge.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiCheckBox.h"
+#include "client/gui/widgets/controls/KepGuiGauge.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/popups/room/RoomSlotRules.h"
 
 #include <new>

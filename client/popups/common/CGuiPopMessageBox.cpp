@@ -1,9 +1,9 @@
 #include "client/popups/common/CGuiPopMessageBox.h"
 
 #include "engine/include/KepExports.h"
-#include "client/gui/widgets/KepGuiButton.h"
-#include "client/gui/widgets/KepGuiDialog.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiButton.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "engine/include/KepMessageBox.h"
 
 namespace

@@ -2,7 +2,7 @@
 
 #include "client/net/packets/CReceivePacket.h"
 #include "engine/include/KepExports.h"
-#include "client/gui/widgets/KepGuiControl.h"
+#include "client/gui/widgets/controls/KepGuiControl.h"
 
 void SetElementSetChecked(KepGuiControl* control, int index)
 {

@@ -3,8 +3,8 @@
 #include "client/data/CGuildData.h"
 #include "client/gui/windows/CGuiCustomControlCreators.h"
 #include "client/popups/guild/GuildTexts.h"
-#include "client/gui/widgets/KepGuiButton.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiButton.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/popups/common/PopupChecks.h"
 
 #include <new>

@@ -1,9 +1,9 @@
 #include "client/popups/guild/CGuiPopCommonKnowledge.h"
 
 #include "client/popups/guild/GuildTexts.h"
-#include "client/gui/widgets/KepGuiButton.h"
-#include "client/gui/widgets/KepGuiDialog.h"
-#include "client/gui/widgets/KepGuiEditBox.h"
+#include "client/gui/widgets/controls/KepGuiButton.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/gui/widgets/text/KepGuiEditBox.h"
 
 namespace
 {

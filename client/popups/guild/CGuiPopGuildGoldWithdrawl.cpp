@@ -3,9 +3,9 @@
 #include "client/data/CGuildData.h"
 #include "client/popups/guild/CGuildPackets.h"
 #include "client/popups/guild/GuildTexts.h"
-#include "client/gui/widgets/KepGuiDialog.h"
-#include "client/gui/widgets/KepGuiEditBox.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/gui/widgets/text/KepGuiEditBox.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/popups/common/PopupServices.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "client/popups/guild/CGuiPopGuildVoteProposal.h"
 
-#include "client/gui/widgets/KepGuiEditBox.h"
+#include "client/gui/widgets/text/KepGuiEditBox.h"
 
 namespace
 {

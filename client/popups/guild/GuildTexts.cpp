@@ -1,7 +1,7 @@
 #include "client/popups/guild/GuildTexts.h"
 
 #include "client/config/CClientContext.h"
-#include "client/gui/widgets/KepGuiEditBox.h"
+#include "client/gui/widgets/text/KepGuiEditBox.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 
 #include "client/config/CClientContext.h"
 #include "client/config/CHelpService.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 
 namespace
 {

@@ -5,10 +5,10 @@
 #include "client/data/ChatMacros.h"
 #include "client/config/ICursorClip.h"
 #include "client/popups/common/IPopupSound.h"
-#include "client/gui/widgets/KepGuiDialog.h"
-#include "client/gui/widgets/KepGuiEditBox.h"
-#include "client/gui/widgets/KepGuiRadioButton.h"
-#include "client/gui/widgets/KepGuiSlider.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/gui/widgets/text/KepGuiEditBox.h"
+#include "client/gui/widgets/controls/KepGuiRadioButton.h"
+#include "client/gui/widgets/controls/KepGuiSlider.h"
 
 namespace
 {

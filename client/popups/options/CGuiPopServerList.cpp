@@ -3,7 +3,7 @@
 #include "client/net/CChannelInfo.h"
 #include "client/config/CClientContext.h"
 #include "client/net/sessions/CGameNet.h"
-#include "client/gui/widgets/KepGuiButton.h"
+#include "client/gui/widgets/controls/KepGuiButton.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "client/popups/quest/CGuiCtrlMainAd.h"
 
 #include "client/config/CClientContext.h"
-#include "client/gui/widgets/KepGuiRadioButton.h"
+#include "client/gui/widgets/controls/KepGuiRadioButton.h"
 #include "client/popups/quest/MainAdSettings.h"
 #include "client/config/WebPages.h"
 

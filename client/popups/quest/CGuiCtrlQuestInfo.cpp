@@ -1,7 +1,7 @@
 #include "client/popups/quest/CGuiCtrlQuestInfo.h"
 
 #include "client/popups/quest/IQuestListSource.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/popups/common/NotBuiltYet.h"
 #include "client/popups/common/PopupServices.h"
 #include "client/popups/common/PopupText.h"

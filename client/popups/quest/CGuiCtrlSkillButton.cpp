@@ -1,6 +1,6 @@
 #include "client/popups/quest/CGuiCtrlSkillButton.h"
 
-#include "client/gui/widgets/KepGuiButton.h"
+#include "client/gui/widgets/controls/KepGuiButton.h"
 
 #include <new>
 

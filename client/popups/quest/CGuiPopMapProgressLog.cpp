@@ -2,8 +2,8 @@
 
 #include "client/config/CClientContext.h"
 #include "client/popups/quest/IMapModeSource.h"
-#include "client/gui/widgets/KepGuiButton.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiButton.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/popups/common/NotBuiltYet.h"
 #include "client/popups/common/PopupText.h"
 

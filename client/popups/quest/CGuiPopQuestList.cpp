@@ -3,8 +3,8 @@
 #include "client/data/CCharInfo.h"
 #include "client/popups/quest/CGuiCtrlQuestInfo.h"
 #include "client/popups/quest/IQuestListSource.h"
-#include "client/gui/widgets/KepGuiElement.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiElement.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/popups/common/NotBuiltYet.h"
 #include "client/popups/common/PopupText.h"
 

@@ -1,6 +1,6 @@
 #include "client/popups/quest/CGuiPopQuestMsg.h"
 
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/popups/common/PopupChecks.h"
 
 namespace

@@ -2,7 +2,7 @@
 
 #include "client/config/CClientContext.h"
 #include "client/gui/windows/CGuiCustomControlCreators.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "engine/include/KepText.h"
 #include "client/popups/common/PopupChecks.h"
 

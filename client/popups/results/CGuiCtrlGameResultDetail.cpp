@@ -2,8 +2,8 @@
 
 #include "client/gui/windows/CGuiCustomControlCreators.h"
 #include "client/config/CLevelExpTable.h"
-#include "client/gui/widgets/KepGuiGauge.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiGauge.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/popups/common/PopupChecks.h"
 #include "client/popups/results/ResultBonusFlags.h"
 

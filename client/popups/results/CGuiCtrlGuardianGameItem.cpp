@@ -7,7 +7,7 @@
 #include "client/net/GameProtocol.h"
 #include "client/popups/results/IMatchResultPlayers.h"
 #include "client/data/items/ItemMaterialList.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "engine/include/KepText.h"
 #include "client/popups/common/PopupServices.h"
 #include "client/data/items/ProductInfo.h"

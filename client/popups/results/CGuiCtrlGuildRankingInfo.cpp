@@ -3,7 +3,7 @@
 #include "client/config/CClientContext.h"
 #include "client/gui/windows/CGuiCustomControlCreators.h"
 #include "client/data/CRankingData.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/popups/results/RankingRowText.h"
 
 #include <new>

@@ -2,7 +2,7 @@
 
 #include "client/gui/windows/CGuiCustomControlCreators.h"
 #include "client/data/CRankingData.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/popups/common/PopupChecks.h"
 #include "client/popups/results/RankingRowText.h"
 

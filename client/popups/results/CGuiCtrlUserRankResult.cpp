@@ -2,8 +2,8 @@
 
 #include "client/popups/results/CGuiCtrlGameRecord.h"
 #include "client/gui/windows/CGuiCustomControlCreators.h"
-#include "client/gui/widgets/KepGuiElement.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiElement.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/popups/common/PopupChecks.h"
 #include "client/popups/results/ResultBonusFlags.h"
 

@@ -4,7 +4,7 @@
 #include "client/config/CClientContext.h"
 #include "client/popups/character/CGuiCtrlCharCard.h"
 #include "client/data/CRoomUserList.h"
-#include "client/gui/widgets/KepGuiCheckBox.h"
+#include "client/gui/widgets/controls/KepGuiCheckBox.h"
 #include "client/popups/common/PopupChecks.h"
 #include "client/popups/room/RoomSlotRules.h"
 

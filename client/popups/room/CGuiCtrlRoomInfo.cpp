@@ -1,7 +1,7 @@
 #include "client/popups/room/CGuiCtrlRoomInfo.h"
 
 #include "client/config/CClientContext.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/popups/common/PopupChecks.h"
 
 #include <new>

@@ -1,7 +1,7 @@
 #include "client/popups/room/CGuiCtrlSpectator.h"
 
-#include "client/gui/widgets/KepGuiCheckBox.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiCheckBox.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/popups/room/RoomSlotRules.h"
 
 #include <new>

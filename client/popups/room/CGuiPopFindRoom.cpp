@@ -1,7 +1,7 @@
 #include "client/popups/room/CGuiPopFindRoom.h"
 
-#include "client/gui/widgets/KepGuiDialog.h"
-#include "client/gui/widgets/KepGuiEditBox.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/gui/widgets/text/KepGuiEditBox.h"
 
 namespace
 {

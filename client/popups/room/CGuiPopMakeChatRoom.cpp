@@ -2,7 +2,7 @@
 
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
-#include "client/gui/widgets/KepGuiCheckBox.h"
+#include "client/gui/widgets/controls/KepGuiCheckBox.h"
 #include "client/popups/common/PopupChecks.h"
 
 namespace

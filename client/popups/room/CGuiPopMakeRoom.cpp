@@ -2,8 +2,8 @@
 
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
-#include "client/gui/widgets/KepGuiDialog.h"
-#include "client/gui/widgets/KepGuiRadioButton.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/gui/widgets/controls/KepGuiRadioButton.h"
 
 namespace
 {

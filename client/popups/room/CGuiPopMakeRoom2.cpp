@@ -2,8 +2,8 @@
 
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
-#include "client/gui/widgets/KepGuiComboBox.h"
-#include "client/gui/widgets/KepGuiDialog.h"
+#include "client/gui/widgets/controls/KepGuiComboBox.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
 
 namespace
 {

@@ -2,10 +2,10 @@
 
 #include "client/config/CClientContext.h"
 #include "client/config/CWordFilter.h"
-#include "client/gui/widgets/KepGuiCheckBox.h"
-#include "client/gui/widgets/KepGuiDialog.h"
-#include "client/gui/widgets/KepGuiIMEEditBox.h"
-#include "client/gui/widgets/KepGuiSlider.h"
+#include "client/gui/widgets/controls/KepGuiCheckBox.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/gui/widgets/text/KepGuiIMEEditBox.h"
+#include "client/gui/widgets/controls/KepGuiSlider.h"
 #include "client/popups/common/PopupServices.h"
 
 CGuiPopRoomCreation::CGuiPopRoomCreation()

@@ -2,7 +2,7 @@
 
 #include "client/gui/windows/CGuiCustomControlCreators.h"
 #include "client/data/items/ItemBase.h"
-#include "client/gui/widgets/KepGuiCheckBox.h"
+#include "client/gui/widgets/controls/KepGuiCheckBox.h"
 #include "client/data/items/ProductInfo.h"
 
 #include <new>

@@ -10,7 +10,7 @@
 #include "client/data/items/ItemPetItemList.h"
 #include "client/data/items/ItemRecipeInfoList.h"
 #include "client/popups/shop/ItemStatTexts.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/popups/common/PopupText.h"
 #include "client/data/items/Product.h"
 #include "client/data/UserInfo.h"

@@ -1,7 +1,7 @@
 #include "client/popups/shop/CGuiPopBuyItem.h"
 
 #include "client/popups/shop/CGuiCtrlCartItem.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/data/items/Product.h"
 #include "client/popups/shop/ProductView.h"
 #include "client/data/UserInfo.h"

@@ -2,8 +2,8 @@
 
 #include "client/net/packets/CSendPacket.h"
 #include "client/net/GameProtocol.h"
-#include "client/gui/widgets/KepGuiDialog.h"
-#include "client/gui/widgets/KepGuiEditBox.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/gui/widgets/text/KepGuiEditBox.h"
 #include "client/popups/common/PopupServices.h"
 
 namespace

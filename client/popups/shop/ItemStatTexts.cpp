@@ -6,7 +6,7 @@
 #include "client/data/items/ItemMaterialList.h"
 #include "client/data/items/ItemPetItemList.h"
 #include "client/data/items/ItemRecipeInfoList.h"
-#include "client/gui/widgets/KepGuiControl.h"
+#include "client/gui/widgets/controls/KepGuiControl.h"
 #include "client/popups/common/PopupText.h"
 
 #include <cwchar>

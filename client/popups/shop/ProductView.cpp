@@ -2,7 +2,7 @@
 
 #include "client/data/items/ItemBase.h"
 #include "client/data/items/ItemRecipeInfoList.h"
-#include "client/gui/widgets/KepGuiControl.h"
+#include "client/gui/widgets/controls/KepGuiControl.h"
 #include "client/data/items/Product.h"
 #include "client/data/items/ProductInfo.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "tests/gui/windows/GuiFixtures.h"
-#include "client/gui/widgets/KepGuiControl.h"
-#include "client/gui/widgets/KepGuiControlTemplate.h"
-#include "client/gui/widgets/KepGuiDialog.h"
-#include "client/gui/widgets/KepGuiResManager.h"
+#include "client/gui/widgets/controls/KepGuiControl.h"
+#include "client/gui/widgets/controls/KepGuiControlTemplate.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/gui/widgets/resources/KepGuiResManager.h"
 #include "tests/support/platform/RecordingD3DXFactory.h"
 #include "tests/support/engine/ScriptedGuiEngine.h"
 

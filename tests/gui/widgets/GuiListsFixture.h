@@ -3,9 +3,9 @@
 #include "tests/gui/widgets/GuiDialogFixture.h"
 #include "engine/include/IKepTextTable.h"
 #include "engine/include/KepFactories.h"
-#include "client/gui/widgets/KepGuiComboBox.h"
-#include "client/gui/widgets/KepGuiContextMenu.h"
-#include "client/gui/widgets/KepGuiListBox.h"
+#include "client/gui/widgets/controls/KepGuiComboBox.h"
+#include "client/gui/widgets/controls/KepGuiContextMenu.h"
+#include "client/gui/widgets/controls/KepGuiListBox.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "client/gui/widgets/KepGameObj.h"
+#include "client/gui/widgets/base/KepGameObj.h"
 
 #include <gtest/gtest.h>
 

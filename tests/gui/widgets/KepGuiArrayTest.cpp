@@ -1,4 +1,4 @@
-#include "client/gui/widgets/KepGuiArray.h"
+#include "client/gui/widgets/base/KepGuiArray.h"
 
 #include <gtest/gtest.h>
 

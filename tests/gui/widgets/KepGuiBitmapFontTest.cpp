@@ -1,6 +1,6 @@
 #include "tests/gui/windows/GuiFixtures.h"
-#include "client/gui/widgets/KepGuiBitmapFont.h"
-#include "client/gui/widgets/KepGuiResManager.h"
+#include "client/gui/widgets/resources/KepGuiBitmapFont.h"
+#include "client/gui/widgets/resources/KepGuiResManager.h"
 #include "tests/support/platform/RecordingD3DX.h"
 #include "tests/support/platform/RecordingD3DXFactory.h"
 #include "tests/support/engine/ScriptedGuiEngine.h"

@@ -1,4 +1,4 @@
-#include "client/gui/widgets/KepGuiBuiltInTexture.h"
+#include "client/gui/widgets/resources/KepGuiBuiltInTexture.h"
 
 #include <gtest/gtest.h>
 

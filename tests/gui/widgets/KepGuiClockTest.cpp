@@ -1,5 +1,5 @@
-#include "client/gui/widgets/KepGuiClock.h"
-#include "client/gui/widgets/KepGuiTimer.h"
+#include "client/gui/widgets/base/KepGuiClock.h"
+#include "client/gui/widgets/base/KepGuiTimer.h"
 
 #include "engine/include/KepPlatform.h"
 

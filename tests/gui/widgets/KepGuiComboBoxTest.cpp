@@ -1,5 +1,5 @@
 #include "tests/gui/widgets/GuiListsFixture.h"
-#include "client/gui/widgets/KepGuiScrollBar.h"
+#include "client/gui/widgets/controls/KepGuiScrollBar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "tests/gui/widgets/GuiDialogFixture.h"
 #include "tests/support/platform/FixedTextServices.h"
-#include "client/gui/widgets/KepGuiButton.h"
-#include "client/gui/widgets/KepGuiEditBox.h"
-#include "client/gui/widgets/KepGuiTimer.h"
+#include "client/gui/widgets/controls/KepGuiButton.h"
+#include "client/gui/widgets/text/KepGuiEditBox.h"
+#include "client/gui/widgets/base/KepGuiTimer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "tests/gui/widgets/GuiDialogFixture.h"
-#include "client/gui/widgets/KepGuiButton.h"
-#include "client/gui/widgets/KepGuiElement.h"
-#include "client/gui/widgets/KepGuiGauge.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiButton.h"
+#include "client/gui/widgets/controls/KepGuiElement.h"
+#include "client/gui/widgets/controls/KepGuiGauge.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 
 #include <gtest/gtest.h>
 

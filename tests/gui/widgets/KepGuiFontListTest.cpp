@@ -1,9 +1,9 @@
 #include "tests/gui/windows/GuiFixtures.h"
 #include "engine/include/IKepIniParser.h"
 #include "engine/include/KepFactories.h"
-#include "client/gui/widgets/KepGuiBitmapFont.h"
-#include "client/gui/widgets/KepGuiResManager.h"
-#include "client/gui/widgets/KepGuiTrueTypeFont.h"
+#include "client/gui/widgets/resources/KepGuiBitmapFont.h"
+#include "client/gui/widgets/resources/KepGuiResManager.h"
+#include "client/gui/widgets/resources/KepGuiTrueTypeFont.h"
 #include "tests/support/platform/RecordingD3DXFactory.h"
 #include "tests/support/engine/ScriptedGuiEngine.h"
 

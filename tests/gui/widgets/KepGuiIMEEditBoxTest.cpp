@@ -1,8 +1,8 @@
 #include "tests/gui/widgets/GuiDialogFixture.h"
 #include "tests/support/platform/FixedTextServices.h"
-#include "client/gui/widgets/KepGuiFontNode.h"
-#include "client/gui/widgets/KepGuiIMEEditBox.h"
-#include "client/gui/widgets/KepGuiTimer.h"
+#include "client/gui/widgets/resources/KepGuiFontNode.h"
+#include "client/gui/widgets/text/KepGuiIMEEditBox.h"
+#include "client/gui/widgets/base/KepGuiTimer.h"
 #include "tests/support/platform/ScriptedIme.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "tests/gui/windows/GuiFixtures.h"
-#include "client/gui/widgets/KepGuiBuiltInTexture.h"
-#include "client/gui/widgets/KepGuiFontNode.h"
-#include "client/gui/widgets/KepGuiResManager.h"
+#include "client/gui/widgets/resources/KepGuiBuiltInTexture.h"
+#include "client/gui/widgets/resources/KepGuiFontNode.h"
+#include "client/gui/widgets/resources/KepGuiResManager.h"
 #include "tests/support/platform/RecordingD3DXFactory.h"
 #include "tests/support/engine/ScriptedGuiEngine.h"
 

@@ -1,6 +1,6 @@
 #include "tests/gui/widgets/GuiDialogFixture.h"
-#include "client/gui/widgets/KepGuiClock.h"
-#include "client/gui/widgets/KepGuiScrollBar.h"
+#include "client/gui/widgets/base/KepGuiClock.h"
+#include "client/gui/widgets/controls/KepGuiScrollBar.h"
 
 #include <gtest/gtest.h>
 

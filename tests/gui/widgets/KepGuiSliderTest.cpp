@@ -1,5 +1,5 @@
 #include "tests/gui/widgets/GuiDialogFixture.h"
-#include "client/gui/widgets/KepGuiSlider.h"
+#include "client/gui/widgets/controls/KepGuiSlider.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include "engine/include/IKepState.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
-#include "client/gui/widgets/KepGuiBitmapFont.h"
-#include "client/gui/widgets/KepGuiBuiltInTexture.h"
-#include "client/gui/widgets/KepGuiResManager.h"
-#include "client/gui/widgets/KepGuiTrueTypeFont.h"
+#include "client/gui/widgets/resources/KepGuiBitmapFont.h"
+#include "client/gui/widgets/resources/KepGuiBuiltInTexture.h"
+#include "client/gui/widgets/resources/KepGuiResManager.h"
+#include "client/gui/widgets/resources/KepGuiTrueTypeFont.h"
 #include "tests/support/platform/ScreenCapture.h"
 
 #include <gtest/gtest.h>

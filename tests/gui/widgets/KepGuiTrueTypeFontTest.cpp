@@ -1,4 +1,4 @@
-#include "client/gui/widgets/KepGuiTrueTypeFont.h"
+#include "client/gui/widgets/resources/KepGuiTrueTypeFont.h"
 #include "tests/support/platform/RecordingD3DXFactory.h"
 #include "tests/support/platform/ScriptedDirect3D.h"
 

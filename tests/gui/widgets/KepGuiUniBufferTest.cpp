@@ -1,7 +1,7 @@
-#include "client/gui/widgets/KepGuiUniBuffer.h"
+#include "client/gui/widgets/text/KepGuiUniBuffer.h"
 
 #include "tests/support/platform/FixedTextServices.h"
-#include "client/gui/widgets/KepGuiFontNode.h"
+#include "client/gui/widgets/resources/KepGuiFontNode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "client/gui/widgets/KepGuiUniscribe.h"
+#include "client/gui/widgets/text/KepGuiUniscribe.h"
 
-#include "client/gui/widgets/KepGuiFontNode.h"
+#include "client/gui/widgets/resources/KepGuiFontNode.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "client/gui/windows/CGuiSystem.h"
 #include "tests/gui/windows/GuiFixtures.h"
 #include "engine/include/IKepEngine.h"
-#include "client/gui/widgets/KepGuiDialog.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/platform/ScreenCapture.h"
 

@@ -5,7 +5,7 @@
 #include "client/gui/windows/CGuiSystem.h"
 #include "tests/support/handdown/RecordingMessageBoxHost.h"
 #include "tests/gui/widgets/GuiDialogFixture.h"
-#include "client/gui/widgets/KepGuiButton.h"
+#include "client/gui/widgets/controls/KepGuiButton.h"
 #include "engine/include/KepExports.h"
 
 #include <gtest/gtest.h>

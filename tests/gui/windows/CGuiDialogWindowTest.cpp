@@ -2,11 +2,11 @@
 #include "client/gui/windows/CGuiRoot.h"
 #include "tests/gui/windows/GuiFixtures.h"
 #include "tests/gui/windows/GuiWindowFixture.h"
-#include "client/gui/widgets/KepGuiButton.h"
-#include "client/gui/widgets/KepGuiContextMenu.h"
-#include "client/gui/widgets/KepGuiControl.h"
-#include "client/gui/widgets/KepGuiDialog.h"
-#include "client/gui/widgets/KepGuiResManager.h"
+#include "client/gui/widgets/controls/KepGuiButton.h"
+#include "client/gui/widgets/controls/KepGuiContextMenu.h"
+#include "client/gui/widgets/controls/KepGuiControl.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/gui/widgets/resources/KepGuiResManager.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "engine/include/IKepState.h"
 #include "engine/include/KepEngineInitParams.h"
 #include "engine/include/KepExports.h"
-#include "client/gui/widgets/KepGuiResManager.h"
-#include "client/gui/widgets/KepGuiXmlReport.h"
+#include "client/gui/widgets/resources/KepGuiResManager.h"
+#include "client/gui/widgets/base/KepGuiXmlReport.h"
 #include "tests/support/files/TempDirectory.h"
 #include "tests/support/files/TestPaths.h"
 

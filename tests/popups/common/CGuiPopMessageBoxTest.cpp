@@ -2,8 +2,8 @@
 #include "client/popups/common/CGuiPopMessageBox.h"
 #include "tests/support/platform/DrawLog.h"
 #include "engine/include/KepExports.h"
-#include "client/gui/widgets/KepGuiButton.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiButton.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "tests/support/screens/PopupTestBed.h"
 #include "client/popups/common/PopupText.h"
 

@@ -1,6 +1,6 @@
 #include "client/popups/common/CGuiPopMessageBox.h"
 #include "client/net/packets/CReceivePacket.h"
-#include "client/gui/widgets/KepGuiButton.h"
+#include "client/gui/widgets/controls/KepGuiButton.h"
 #include "client/popups/common/PopupChecks.h"
 #include "tests/support/screens/PopupTestBed.h"
 

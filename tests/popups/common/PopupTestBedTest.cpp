@@ -1,8 +1,8 @@
 #include "client/gui/windows/CGuiCustomControl.h"
 #include "client/gui/windows/CGuiDialogWindow.h"
-#include "client/gui/widgets/KepGuiControlTemplate.h"
-#include "client/gui/widgets/KepGuiDialog.h"
-#include "client/gui/widgets/KepGuiEditBox.h"
+#include "client/gui/widgets/controls/KepGuiControlTemplate.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/gui/widgets/text/KepGuiEditBox.h"
 #include "client/popups/common/PopupServices.h"
 #include "tests/support/screens/PopupTestBed.h"
 

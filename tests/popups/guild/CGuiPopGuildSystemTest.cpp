@@ -3,10 +3,10 @@
 #include "client/popups/guild/CGuiPopGuildSystem.h"
 #include "tests/popups/guild/GuildFixture.h"
 #include "client/popups/guild/GuildTexts.h"
-#include "client/gui/widgets/KepGuiButton.h"
-#include "client/gui/widgets/KepGuiEditBox.h"
-#include "client/gui/widgets/KepGuiRadioButton.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiButton.h"
+#include "client/gui/widgets/text/KepGuiEditBox.h"
+#include "client/gui/widgets/controls/KepGuiRadioButton.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 
 #include <functional>
 

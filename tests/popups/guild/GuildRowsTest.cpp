@@ -7,7 +7,7 @@
 #include "client/popups/guild/CGuiPopGuildSystem.h"
 #include "tests/popups/guild/GuildFixture.h"
 #include "client/popups/guild/GuildTexts.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 
 #include <functional>
 

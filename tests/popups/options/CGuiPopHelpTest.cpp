@@ -1,7 +1,7 @@
 #include "client/config/CClientContext.h"
 #include "client/popups/options/CGuiPopHelp.h"
 #include "client/config/CHelpService.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "tests/support/screens/PopupTestBed.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "client/net/packets/CSendPacket.h"
 #include "tests/support/net/GameNetHarness.h"
 #include "client/net/GameProtocol.h"
-#include "client/gui/widgets/KepGuiButton.h"
+#include "client/gui/widgets/controls/KepGuiButton.h"
 #include "tests/support/engine/ManualClock.h"
 #include "tests/support/screens/PopupTestBed.h"
 #include "tests/support/handdown/ScriptedContextPlayerData.h"

@@ -2,9 +2,9 @@
 #include "client/popups/quest/CGuiPopMapGameMode.h"
 #include "client/popups/quest/IMapModeSource.h"
 #include "client/popups/common/IStageSwitcher.h"
-#include "client/gui/widgets/KepGuiButton.h"
-#include "client/gui/widgets/KepGuiElement.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiButton.h"
+#include "client/gui/widgets/controls/KepGuiElement.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "tests/popups/shop/ShopFixture.h"
 
 #include <gtest/gtest.h>

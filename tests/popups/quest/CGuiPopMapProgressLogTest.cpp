@@ -1,7 +1,7 @@
 #include "client/popups/quest/CGuiPopMapProgressLog.h"
 #include "client/popups/quest/IMapModeSource.h"
-#include "client/gui/widgets/KepGuiButton.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiButton.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "tests/support/screens/PopupTestBed.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "client/gui/windows/CGuiCustomControl.h"
 #include "client/popups/quest/CGuiPopQuestList.h"
 #include "client/popups/quest/IQuestListSource.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/config/NotBuiltYetTrace.h"
 #include "tests/support/screens/PopupTestBed.h"
 

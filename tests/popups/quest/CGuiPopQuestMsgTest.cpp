@@ -1,5 +1,5 @@
 #include "client/popups/quest/CGuiPopQuestMsg.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "tests/support/screens/PopupTestBed.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "client/config/CLevelExpTable.h"
 #include "client/gui/windows/CGuiCustomControl.h"
 #include "client/net/GameProtocol.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "tests/popups/results/MatchResultHost.h"
 #include "tests/support/screens/PopupTestBed.h"
 #include "tests/support/handdown/RecordingPopupSound.h"

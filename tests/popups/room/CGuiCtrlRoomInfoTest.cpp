@@ -1,5 +1,5 @@
 #include "client/popups/room/CGuiCtrlRoomInfo.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "tests/popups/common/LoadedControl.h"
 #include "tests/popups/common/PopupsTestFixture.h"
 

@@ -3,10 +3,10 @@
 #include "client/popups/room/CGuiPopMakeRoom2.h"
 #include "client/data/CRoomInfo.h"
 #include "client/net/GameProtocol.h"
-#include "client/gui/widgets/KepGuiCheckBox.h"
-#include "client/gui/widgets/KepGuiComboBox.h"
-#include "client/gui/widgets/KepGuiEditBox.h"
-#include "client/gui/widgets/KepGuiSlider.h"
+#include "client/gui/widgets/controls/KepGuiCheckBox.h"
+#include "client/gui/widgets/controls/KepGuiComboBox.h"
+#include "client/gui/widgets/text/KepGuiEditBox.h"
+#include "client/gui/widgets/controls/KepGuiSlider.h"
 #include "tests/popups/common/PopupsTestFixture.h"
 
 #include <string>

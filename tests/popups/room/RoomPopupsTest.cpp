@@ -5,11 +5,11 @@
 #include "client/popups/room/CGuiPopPassword.h"
 #include "client/data/CRoomInfo.h"
 #include "client/net/GameProtocol.h"
-#include "client/gui/widgets/KepGuiCheckBox.h"
-#include "client/gui/widgets/KepGuiEditBox.h"
-#include "client/gui/widgets/KepGuiIMEEditBox.h"
-#include "client/gui/widgets/KepGuiRadioButton.h"
-#include "client/gui/widgets/KepGuiSlider.h"
+#include "client/gui/widgets/controls/KepGuiCheckBox.h"
+#include "client/gui/widgets/text/KepGuiEditBox.h"
+#include "client/gui/widgets/text/KepGuiIMEEditBox.h"
+#include "client/gui/widgets/controls/KepGuiRadioButton.h"
+#include "client/gui/widgets/controls/KepGuiSlider.h"
 #include "tests/popups/common/PopupsTestFixture.h"
 
 #include <string>

@@ -3,8 +3,8 @@
 #include "client/popups/room/CGuiCtrlRoomCharCard.h"
 #include "client/popups/room/CGuiCtrlSpectator.h"
 #include "client/net/GameProtocol.h"
-#include "client/gui/widgets/KepGuiCheckBox.h"
-#include "client/gui/widgets/KepGuiStatic.h"
+#include "client/gui/widgets/controls/KepGuiCheckBox.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "tests/popups/common/LoadedControl.h"
 #include "tests/popups/common/PopupsTestFixture.h"
 

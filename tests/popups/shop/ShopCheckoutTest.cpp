@@ -3,9 +3,9 @@
 #include "client/popups/shop/CGuiPopCouponInput.h"
 #include "client/popups/shop/CGuiPopCouponResult.h"
 #include "client/net/GameProtocol.h"
-#include "client/gui/widgets/KepGuiComboBox.h"
-#include "client/gui/widgets/KepGuiDialog.h"
-#include "client/gui/widgets/KepGuiEditBox.h"
+#include "client/gui/widgets/controls/KepGuiComboBox.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/gui/widgets/text/KepGuiEditBox.h"
 #include "tests/popups/shop/ShopFixture.h"
 
 #include <string>

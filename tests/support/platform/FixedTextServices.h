@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/gui/widgets/KepGuiTextServices.h"
+#include "client/gui/widgets/text/KepGuiTextServices.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tests/support/platform/DrawLog.h"
-#include "client/gui/widgets/KepGuiD3DXFactory.h"
+#include "client/gui/widgets/resources/KepGuiD3DXFactory.h"
 #include "tests/support/platform/RecordingD3DX.h"
 
 // Installs recording D3DX objects as the GUI's sprite and fonts while it lives, all writing into

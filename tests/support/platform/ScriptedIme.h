@@ -1,7 +1,7 @@
 #pragma once
 
-#include "client/gui/widgets/KepGuiIMEEditBox.h"
-#include "client/gui/widgets/KepGuiImeEntries.h"
+#include "client/gui/widgets/text/KepGuiIMEEditBox.h"
+#include "client/gui/widgets/text/KepGuiImeEntries.h"
 
 #include <algorithm>
 #include <cstring>
