@@ -398,6 +398,11 @@ void TennisGameMgr::UpdateCamera(float elapsedMs)
             }
         }
     }
+    FollowCamera(elapsedMs);
+}
+
+void TennisGameMgr::FollowCamera(float elapsedMs)
+{
     if (!m_freeCamera && m_matchCameraActive)
     {
         MatchCameraUpdate(elapsedMs);
@@ -610,7 +615,8 @@ void TennisGameMgr::UpdateHud(float rawMs)
         else
         {
             InfoPanelRender();
-            // The quest-room and challenge screens decide themselves whether the gauge shows.
+            // The quest-room and challenge screens' own flag allows the gauge there; until those
+            // screens are built it stays hidden on them.
             if (stage != kQuestRoomStage && stage != kChallengeStage)
                 ServeGaugeRender();
         }

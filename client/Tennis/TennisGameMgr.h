@@ -203,6 +203,7 @@ private:
     void UpdateReadyNotice(float elapsedMs);
     void UpdateHud(float rawMs);
     void UpdateCamera(float elapsedMs);
+    void FollowCamera(float elapsedMs);
     void DrawWorldObjects(float seconds);
     void DrawStageObjects(float rawSeconds);
     void SendMatchCommand(int16_t command);

@@ -725,12 +725,10 @@ void TennisGameMgr::ResetToDefaultSky()
 
 void TennisGameMgr::UpdateTownView(float elapsedMs)
 {
+    // The town view only toggles the free camera; the match's frame also sets it up.
     if (g_clientConfig.m_enableDebugKey != 0 && IsFreeCameraKeyDown())
-    {
         m_freeCamera = !m_freeCamera;
-        return;
-    }
-    UpdateCamera(elapsedMs);
+    FollowCamera(elapsedMs);
     CSkyDome* sky = m_stage.GetSky();
     if (sky != nullptr && GetMatchMaps()->IsCurrentMapTown())
     {
