@@ -4,7 +4,6 @@
 // Each frame is 1/30 s of the match's own time, seen from a fixed view until the match camera
 // is built. Run from the installation folder (bin/), as tools/view-match does.
 #include "client/Tennis/TennisGameMgr.h"
-#include "client/camera/CFrustum.h"
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
 #include "client/config/ClientLinks.h"
@@ -21,7 +20,6 @@ namespace
 {
 
 const float kFrameMs = 1000.0f / 30.0f;
-const D3DCOLOR kClearColour = 0xFF000000;
 
 struct Options
 {
@@ -87,21 +85,6 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error)
     return true;
 }
 
-// Behind the near baseline and above it, looking over the net at the far court.
-void SetFixedView(IKepEngine* engine, float farPlane)
-{
-    const D3DXVECTOR3 eye(0.0f, 45.0f, -110.0f);
-    const D3DXVECTOR3 at(0.0f, 0.0f, 10.0f);
-    const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
-    D3DXMATRIX view;
-    D3DXMATRIX projection;
-    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-    D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 3.0f, 4.0f / 3.0f, 5.0f, farPlane);
-    engine->SetTransform(2, &view);
-    engine->SetTransform(3, &projection);
-    CFrustum::GetInstance()->Build(&view, &projection);
-}
-
 int Run(IKepEngine* engine, const Options& options)
 {
     g_clientContext.SetGameMode(6);
@@ -112,16 +95,10 @@ int Run(IKepEngine* engine, const Options& options)
     match.Init();
     if (!match.BeginMatch())
         return Fail("the match on court " + std::to_string(options.court) + " cannot begin");
-    const float farPlane = match.GetStage().GetInfo().m_fogFar > 5.0f ? match.GetStage().GetInfo().m_fogFar : 9000.0f;
     for (int frame = 0; frame < options.frames; ++frame)
     {
-        engine->UpdateFrameTime();
-        if (engine->BeginFrame() != 0)
+        if (!DrawMatchFrame(engine, &match, kFrameMs))
             return Fail("a frame could not begin");
-        engine->Clear(kClearColour);
-        SetFixedView(engine, farPlane);
-        match.Update(kFrameMs);
-        engine->EndFrame();
         if (frame + 1 < options.frames)
             engine->Present(nullptr, nullptr);
     }

@@ -7,14 +7,42 @@
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
 
+#include "client/Tennis/TennisGameMgr.h"
+#include "client/camera/CFrustum.h"
+
 #include <cwchar>
 #include <memory>
 #include <string>
 
+// A match frame as the viewer draws it: from behind the near baseline and above it, looking over
+// the net at the far court (fixed until the match camera is built), through the match's own
+// frame of elapsedMs, into the back buffer (not presented).
+inline bool DrawMatchFrame(IKepEngine* engine, TennisGameMgr* match, float elapsedMs)
+{
+    const float fogFar = match->GetStage().GetInfo().m_fogFar;
+    const D3DXVECTOR3 eye(0.0f, 45.0f, -110.0f);
+    const D3DXVECTOR3 at(0.0f, 0.0f, 10.0f);
+    const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
+    D3DXMATRIX view;
+    D3DXMATRIX projection;
+    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+    D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 3.0f, 4.0f / 3.0f, 5.0f, fogFar > 5.0f ? fogFar : 9000.0f);
+    engine->UpdateFrameTime();
+    if (engine->BeginFrame() != 0)
+        return false;
+    engine->Clear(0xFF000000);
+    engine->SetTransform(2, &view);
+    engine->SetTransform(3, &projection);
+    CFrustum::GetInstance()->Build(&view, &projection);
+    match->Update(elapsedMs);
+    engine->EndFrame();
+    return true;
+}
+
 // The engine library over the sample installation, from its folder (bin/), as the game makes it:
 // the data key of Save/Config.ini for the encrypted stage and script files, the resource root
-// Res and a window of its own (header only; link KepEngineDll). For the match's viewer and its
-// load bench; released when it goes.
+// Res and a window of its own (header only; link the match and KepEngineDll). For the match's viewer, its screen test and
+// its load bench; released when it goes.
 class SampleMatchEngine
 {
 public:
