@@ -16,7 +16,9 @@ std::string Number(float value)
 
 }
 
-CTennisPlayer::CTennisPlayer() {}
+CTennisPlayer::CTennisPlayer()
+{
+}
 
 void CTennisPlayer::SetModel(int32_t model)
 {

@@ -139,8 +139,8 @@ private:
     float m_alpha = 1.0f;
     CCharInfo m_charInfo;
     CPetInfo m_petInfo;
-    D3DXVECTOR3 m_position{0, 0, 0};
-    D3DXVECTOR3 m_direction{0, 0, 1};
+    D3DXVECTOR3 m_position{ 0, 0, 0 };
+    D3DXVECTOR3 m_direction{ 0, 0, 1 };
     std::string m_motion;
     std::vector<std::string> m_calls;
 };

@@ -152,8 +152,8 @@ bool TennisGameMgr::StartRoundEntrance()
     if (ball != nullptr)
         SetupBallEffects(ball);
     if (hits != nullptr)
-        ServeGaugeSetup(hits->m_serveControlTime, hits->m_serveMaxSpeed, hits->m_serveMinSpeed, hits->m_serveControlMaxTime,
-                        hits->m_serveControlMinTime, hits->m_serveTryCount);
+        ServeGaugeSetup(hits->m_serveControlTime, hits->m_serveMaxSpeed, hits->m_serveMinSpeed,
+                        hits->m_serveControlMaxTime, hits->m_serveControlMinTime, hits->m_serveTryCount);
     InfoPanelReset();
     FieldItemsResetForRound();
     FieldItemsSetItemModelPath("Res/Object/FieldItem/fielditem.dat");
@@ -189,13 +189,27 @@ void TennisGameMgr::PlacePlayerForEntrance(CTennisPlayer* player, int guardianMo
     D3DXVECTOR3 direction(0, 0, 1);
     switch (id)
     {
-    case 0: position = D3DXVECTOR3(-20, 0, -20); break;
-    case 1: position = D3DXVECTOR3(b - 20, 0, 20 * w - b), direction = D3DXVECTOR3(0, 0, -w); break;
-    case 2: position = D3DXVECTOR3(20, 0, -20); break;
-    case 3: position = D3DXVECTOR3(b + 20, 0, 20 * w - b), direction = D3DXVECTOR3(0, 0, -w); break;
-    case 10: position = D3DXVECTOR3(0, 0, d), direction = D3DXVECTOR3(0, 0, -1); break;
-    case 11: position = D3DXVECTOR3(-30, 0, d), direction = D3DXVECTOR3(0, 0, -1); break;
-    case 12: position = D3DXVECTOR3(30, 0, d), direction = D3DXVECTOR3(0, 0, -1); break;
+    case 0:
+        position = D3DXVECTOR3(-20, 0, -20);
+        break;
+    case 1:
+        position = D3DXVECTOR3(b - 20, 0, 20 * w - b), direction = D3DXVECTOR3(0, 0, -w);
+        break;
+    case 2:
+        position = D3DXVECTOR3(20, 0, -20);
+        break;
+    case 3:
+        position = D3DXVECTOR3(b + 20, 0, 20 * w - b), direction = D3DXVECTOR3(0, 0, -w);
+        break;
+    case 10:
+        position = D3DXVECTOR3(0, 0, d), direction = D3DXVECTOR3(0, 0, -1);
+        break;
+    case 11:
+        position = D3DXVECTOR3(-30, 0, d), direction = D3DXVECTOR3(0, 0, -1);
+        break;
+    case 12:
+        position = D3DXVECTOR3(30, 0, d), direction = D3DXVECTOR3(0, 0, -1);
+        break;
     default:
         if (id >= 5 && id <= 9)
         {

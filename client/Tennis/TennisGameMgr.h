@@ -148,7 +148,8 @@ public:
     IKepTextureHandle* GetSharedItemTexture(int index) const;
     IKepTextureHandle* GetTrailObject(int index) const;
     const CBallSetTable* GetBallSettings() const;
-    bool PlayEffect(int index, float scale, const D3DXVECTOR3* position, const D3DXVECTOR3* direction, const D3DXMATRIX* follow);
+    bool PlayEffect(int index, float scale, const D3DXVECTOR3* position, const D3DXVECTOR3* direction,
+                    const D3DXMATRIX* follow);
     bool PlayEffectAt(int index, float scale, const D3DXVECTOR3* position, const D3DXVECTOR3* direction,
                       const D3DXMATRIX* follow, int* id);
     bool PlayGuardianEffect(int index, float scale, const D3DXVECTOR3* position, const D3DXVECTOR3* direction,

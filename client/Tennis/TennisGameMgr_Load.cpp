@@ -24,30 +24,87 @@ namespace
 {
 
 const char* const kGlobalEffects[TennisGameMgr::kGlobalEffectCount] = {
-    "EftA/EF_Hit_A.eft", "EftA/EF_Hit_B.eft", "EftA/EF_Hit_C.eft", "EftA/EF_Pem_Hit_B.Eft", "EftA/EF_Pem_Hit_C.Eft",
-    "EftA/EF_Gorvash_Hit_B.Eft", "EftA/EF_Gorvash_Hit_C.Eft", "EftA/EF_Sefa_Hit_B.Eft", "EftA/EF_Sefa_Hit_C.Eft",
-    "EftA/EF_Teno_Hit_B.Eft", "EftA/EF_Teno_Hit_C.Eft", "EftA/EF_BoundA.eft", "EftA/EF_BoundB.eft", "EftA/EF_BoundC.eft",
-    "EftA/EF_delay_dust.eft", "EftA/EF_Charge01.eft", "EftA/EF_Charge02.eft", "EftA/EF_Mark00.eft", "EftA/EF_LobMark.eft",
-    "EftTXT/*/EF_Receiver.eft", "EftA/EF_Stun.eft", "EftA/EF_Smash.Eft", "EftA/EF_Power_Serve.Eft",
-    "EftA/EF_Hit_Guard_Break.Eft", "EftA/EF_Battle_Fire.Eft", "EftA/EF_ITEM.Eft", "EftA/EF_ITEM_Touch.Eft",
-    "EftTXT/*/EF_Hit_Guard_Break_Text.Eft", "EftTXT/*/EF_Miss_Text.Eft", "EftA/EF_Pem_BoundC.Eft",
-    "EftA/EF_Gorvash_BoundC.Eft", "EftA/EF_Sefa_BoundC.Eft", "EftA/EF_Teno_BoundC.Eft", "EftA/EF_LevelUp.Eft",
-    "EftC/EF_delay_Ice.Eft", "EftC/EF_Meteor_Ice.Eft", "EftC/EF_Smash_Ice.Eft", "EftC/EF_Fish_Bite.Eft",
-    "EftC/EF_Fish_Bite_Wave.Eft", "EftC/EF_Float_Wave.Eft", "EftTXT/*/EF_Guard_Text.Eft", "EftC/EF_Shield_Guard.Eft",
-    "EftE/EF_Bottom_Tunnel_In.Eft", "EftE/EF_Bottom_Tunnel_Out.Eft", "EftE/EF_Bottom_Tunnel_In_Ice.Eft",
-    "EftE/EF_Bottom_Tunnel_Out_Ice.Eft", "EftE/EF_Dragon_Shot.Eft", "EftE/EF_Dragon_Bound.Eft",
+    "EftA/EF_Hit_A.eft",
+    "EftA/EF_Hit_B.eft",
+    "EftA/EF_Hit_C.eft",
+    "EftA/EF_Pem_Hit_B.Eft",
+    "EftA/EF_Pem_Hit_C.Eft",
+    "EftA/EF_Gorvash_Hit_B.Eft",
+    "EftA/EF_Gorvash_Hit_C.Eft",
+    "EftA/EF_Sefa_Hit_B.Eft",
+    "EftA/EF_Sefa_Hit_C.Eft",
+    "EftA/EF_Teno_Hit_B.Eft",
+    "EftA/EF_Teno_Hit_C.Eft",
+    "EftA/EF_BoundA.eft",
+    "EftA/EF_BoundB.eft",
+    "EftA/EF_BoundC.eft",
+    "EftA/EF_delay_dust.eft",
+    "EftA/EF_Charge01.eft",
+    "EftA/EF_Charge02.eft",
+    "EftA/EF_Mark00.eft",
+    "EftA/EF_LobMark.eft",
+    "EftTXT/*/EF_Receiver.eft",
+    "EftA/EF_Stun.eft",
+    "EftA/EF_Smash.Eft",
+    "EftA/EF_Power_Serve.Eft",
+    "EftA/EF_Hit_Guard_Break.Eft",
+    "EftA/EF_Battle_Fire.Eft",
+    "EftA/EF_ITEM.Eft",
+    "EftA/EF_ITEM_Touch.Eft",
+    "EftTXT/*/EF_Hit_Guard_Break_Text.Eft",
+    "EftTXT/*/EF_Miss_Text.Eft",
+    "EftA/EF_Pem_BoundC.Eft",
+    "EftA/EF_Gorvash_BoundC.Eft",
+    "EftA/EF_Sefa_BoundC.Eft",
+    "EftA/EF_Teno_BoundC.Eft",
+    "EftA/EF_LevelUp.Eft",
+    "EftC/EF_delay_Ice.Eft",
+    "EftC/EF_Meteor_Ice.Eft",
+    "EftC/EF_Smash_Ice.Eft",
+    "EftC/EF_Fish_Bite.Eft",
+    "EftC/EF_Fish_Bite_Wave.Eft",
+    "EftC/EF_Float_Wave.Eft",
+    "EftTXT/*/EF_Guard_Text.Eft",
+    "EftC/EF_Shield_Guard.Eft",
+    "EftE/EF_Bottom_Tunnel_In.Eft",
+    "EftE/EF_Bottom_Tunnel_Out.Eft",
+    "EftE/EF_Bottom_Tunnel_In_Ice.Eft",
+    "EftE/EF_Bottom_Tunnel_Out_Ice.Eft",
+    "EftE/EF_Dragon_Shot.Eft",
+    "EftE/EF_Dragon_Bound.Eft",
 };
 
 const char* const kGuardianEffects[TennisGameMgr::kGuardianEffectCount] = {
-    "EftA/EF_Drug.Eft", "EftA/EF_Chant.Eft", "EftA/EF_Homing.Eft", "EftA/EF_TaVi_deathblow_attack_smoke.Eft",
-    "EftA/EF_FireBall.Eft", "EftA/EF_Minimum.Eft", "EftA/EF_Shield.Eft", "EftA/EF_Shield_Attack.Eft",
-    "EftB/EF_Apollon_flash.Eft", "EftB/EF_Spider_Dust.Eft", "EftB/EF_Spider_Boom.Eft", "EftE/EF_MagicCircle.Eft",
-    "EftE/EF_MagicCircle_Appear.Eft", "EftE/EF_MagicCircle_Main.Eft", "EftE/EF_MagicCircle_Glow.Eft",
-    "EftE/EF_MagicCircle_Touch.Eft", "EftF/EF_Healing.Eft", "EftF/EF_Shield_Group.Eft", "EftF/EF_Inferno.Eft",
-    "EftA/EF_Resurrection.Eft", "EftF/EF_Guardian_Scarlo_Idle.Eft", "EftF/EF_Guardian_Scarlo_Hit.Eft",
-    "EftF/EF_Guardian_Cast.Eft", "EftF/EF_Guardian_Attack.Eft", "EftF/EF_Titanor_Cast.Eft",
-    "EftF/EF_Titanor_Attack.Eft", "EftG/EF_Scarlo_Enter.Eft", "EftG/EF_Titanor_Enter_A.Eft",
-    "EftG/EF_Titanor_Enter_B.Eft", "EftF/EF_Statue_Idle.Eft",
+    "EftA/EF_Drug.Eft",
+    "EftA/EF_Chant.Eft",
+    "EftA/EF_Homing.Eft",
+    "EftA/EF_TaVi_deathblow_attack_smoke.Eft",
+    "EftA/EF_FireBall.Eft",
+    "EftA/EF_Minimum.Eft",
+    "EftA/EF_Shield.Eft",
+    "EftA/EF_Shield_Attack.Eft",
+    "EftB/EF_Apollon_flash.Eft",
+    "EftB/EF_Spider_Dust.Eft",
+    "EftB/EF_Spider_Boom.Eft",
+    "EftE/EF_MagicCircle.Eft",
+    "EftE/EF_MagicCircle_Appear.Eft",
+    "EftE/EF_MagicCircle_Main.Eft",
+    "EftE/EF_MagicCircle_Glow.Eft",
+    "EftE/EF_MagicCircle_Touch.Eft",
+    "EftF/EF_Healing.Eft",
+    "EftF/EF_Shield_Group.Eft",
+    "EftF/EF_Inferno.Eft",
+    "EftA/EF_Resurrection.Eft",
+    "EftF/EF_Guardian_Scarlo_Idle.Eft",
+    "EftF/EF_Guardian_Scarlo_Hit.Eft",
+    "EftF/EF_Guardian_Cast.Eft",
+    "EftF/EF_Guardian_Attack.Eft",
+    "EftF/EF_Titanor_Cast.Eft",
+    "EftF/EF_Titanor_Attack.Eft",
+    "EftG/EF_Scarlo_Enter.Eft",
+    "EftG/EF_Titanor_Enter_A.Eft",
+    "EftG/EF_Titanor_Enter_B.Eft",
+    "EftF/EF_Statue_Idle.Eft",
 };
 
 // The HUD textures; '*' is the language folder.
@@ -154,7 +211,8 @@ bool TennisGameMgr::LoadScripts()
     bool loaded = true;
     if (!MatchCameraLoadAnimations(kCameraAnimationsFile))
     {
-        KepTraceA("The camera animations of %s could not be loaded; the match plays without them.\n", kCameraAnimationsFile);
+        KepTraceA("The camera animations of %s could not be loaded; the match plays without them.\n",
+                  kCameraAnimationsFile);
         loaded = false;
     }
     for (int movie = 0; movie < 10; ++movie)
@@ -180,13 +238,15 @@ void TennisGameMgr::ReloadHitScripts(int loginOption)
     LoadHitFiles(loginOption == 2 ? kPlayerHitFilesPerSet : 0);
 }
 
-bool TennisGameMgr::LoadEffectList(const char* const* entries, int count, bool replaceLanguage, std::vector<IKepEffect*>* out)
+bool TennisGameMgr::LoadEffectList(const char* const* entries, int count, bool replaceLanguage,
+                                   std::vector<IKepEffect*>* out)
 {
     bool complete = true;
     const char* language = g_clientContext.GetLanguageSuffix(false);
     for (int index = 0; index < count; ++index)
     {
-        std::string path = std::string("Res/Effect/") + (replaceLanguage ? ReplaceStars(entries[index], language) : entries[index]);
+        std::string path =
+            std::string("Res/Effect/") + (replaceLanguage ? ReplaceStars(entries[index], language) : entries[index]);
         if (path.size() >= kPathLimit)
             path.resize(kPathLimit - 1);
         IKepEffect* effect = nullptr;
@@ -246,7 +306,8 @@ bool TennisGameMgr::LoadHudTextures()
     {
         IKepTextureHandle* texture = nullptr;
         const std::string path = ReplaceStars(file, language);
-        if (m_engine == nullptr || m_engine->CreateKepTextureFromFile(path.c_str(), 1, 0, D3DFMT_UNKNOWN, &texture) != 0)
+        if (m_engine == nullptr ||
+            m_engine->CreateKepTextureFromFile(path.c_str(), 1, 0, D3DFMT_UNKNOWN, &texture) != 0)
             texture = nullptr;
         m_hudTextures.push_back(texture);
     }

@@ -334,7 +334,8 @@ bool TennisGameMgr::IsSimulatedLocally(const CTennisPlayer* player) const
 
 bool TennisGameMgr::IsCandidate(const CTennisPlayer* caster, const CTennisPlayer* player) const
 {
-    return player->GetTeam() != 2 && !player->IsDead() && !player->IsGuardian() && player->GetTeam() != caster->GetTeam();
+    return player->GetTeam() != 2 && !player->IsDead() && !player->IsGuardian() &&
+           player->GetTeam() != caster->GetTeam();
 }
 
 CTennisPlayer* TennisGameMgr::PickSkillTarget(const CTennisPlayer* caster, int kind) const
@@ -375,17 +376,30 @@ CTennisPlayer* TennisGameMgr::PickSkillTarget(const CTennisPlayer* caster, int k
         bool better = false;
         switch (kind)
         {
-        case 1: value = std::fabs(at.z), better = best == nullptr ? value < 9999.0f : value < bestValue; break;
-        case 2: value = std::fabs(at.z), better = best == nullptr || value > bestValue; break;
+        case 1:
+            value = std::fabs(at.z), better = best == nullptr ? value < 9999.0f : value < bestValue;
+            break;
+        case 2:
+            value = std::fabs(at.z), better = best == nullptr || value > bestValue;
+            break;
         case 3:
         case 12:
-        case 13: value = distance, better = best == nullptr || value < bestValue; break;
-        case 4: value = distance, better = best == nullptr || value > bestValue; break;
+        case 13:
+            value = distance, better = best == nullptr || value < bestValue;
+            break;
+        case 4:
+            value = distance, better = best == nullptr || value > bestValue;
+            break;
         case 5:
-        case 6: value = static_cast<float>(player->GetHitPoints()), better = best == nullptr || value > bestValue; break;
+        case 6:
+            value = static_cast<float>(player->GetHitPoints()), better = best == nullptr || value > bestValue;
+            break;
         case 7:
-        case 8: value = static_cast<float>(player->GetLevel()), better = best == nullptr || value > bestValue; break;
-        default: return nullptr;
+        case 8:
+            value = static_cast<float>(player->GetLevel()), better = best == nullptr || value > bestValue;
+            break;
+        default:
+            return nullptr;
         }
         if (better)
         {
@@ -643,8 +657,8 @@ bool TennisGameMgr::PlayEffect(int index, float scale, const D3DXVECTOR3* positi
     return PlayEffectAt(index, scale, position, direction, follow, nullptr);
 }
 
-bool TennisGameMgr::PlayGuardianEffect(int index, float scale, const D3DXVECTOR3* position, const D3DXVECTOR3* direction,
-                                       const D3DXMATRIX* follow, int* id)
+bool TennisGameMgr::PlayGuardianEffect(int index, float scale, const D3DXVECTOR3* position,
+                                       const D3DXVECTOR3* direction, const D3DXMATRIX* follow, int* id)
 {
     if (id != nullptr)
         *id = 0;

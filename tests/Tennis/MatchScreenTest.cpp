@@ -1,12 +1,12 @@
 #include "client/Tennis/TennisGameMgr.h"
 
 #include "client/config/ClientLinks.h"
+#include "tests/Tennis/TennisFixtures.h"
 #include "tests/support/MatchTestBed.h"
 #include "tests/support/SampleMatchEngine.h"
 #include "tests/support/ScopedGlobals.h"
 #include "tests/support/SurfacePixels.h"
 #include "tests/support/TempDirectory.h"
-#include "tests/Tennis/TennisFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 #include "client/input/CPlayerControlInput.h"
 #include "client/net/GameProtocol.h"
 #include "engine/include/IKepIniParser.h"
+#include "tests/Tennis/TennisFixtures.h"
 #include "tests/support/MatchTestBed.h"
 #include "tests/support/ScopedGlobals.h"
 #include "tests/support/StderrCapture.h"
-#include "tests/Tennis/TennisFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -56,12 +56,12 @@ std::vector<int> PhaseNotices(const RecordingStageHost& stage)
 class MatchManager : public testing::Test
 {
 protected:
-    ScopedCurrentDirectory m_cwd{TennisFixturesPath("Sample")};
-    ScopedDataKey m_key{SampleKey().c_str()};
-    MatchTestBed bed{7};
-    ScopedReset m_queue{[] { CDelayedCallQueue::ResetForTests(); }};
-    ScopedReset m_keys{[] { CPlayerControlInput::GetInstance()->Clear(); }};
-    ScopedReset m_user{[] { g_userInfo.ResetForTests(); }};
+    ScopedCurrentDirectory m_cwd{ TennisFixturesPath("Sample") };
+    ScopedDataKey m_key{ SampleKey().c_str() };
+    MatchTestBed bed{ 7 };
+    ScopedReset m_queue{ [] { CDelayedCallQueue::ResetForTests(); } };
+    ScopedReset m_keys{ [] { CPlayerControlInput::GetInstance()->Clear(); } };
+    ScopedReset m_user{ [] { g_userInfo.ResetForTests(); } };
     std::unique_ptr<ScopedMatchRoom> m_room;
     std::unique_ptr<TennisGameMgr> mgr;
 
@@ -117,12 +117,9 @@ TEST_F(MatchManager, SendsTheReadyNoticeAfterTwoSecondsOnlineAndNeverInALocalMat
     };
     // The first frame after loading counts 300 ms whatever it was given.
     const Case cases[] = {
-        { 0, { 50, 1000, 699 }, 0, "1999 ms of waiting" },
-        { 0, { 50, 1000, 700 }, 1, "2000 ms" },
-        { 2, { 50, 1700, 5000, 5000 }, 1, "once only" },
-        { 4, { 50, 5000, 5000 }, 0, "local type 4" },
-        { 5, { 50, 5000, 5000 }, 0, "local type 5" },
-        { 6, { 50, 5000, 5000 }, 0, "local type 6" },
+        { 0, { 50, 1000, 699 }, 0, "1999 ms of waiting" }, { 0, { 50, 1000, 700 }, 1, "2000 ms" },
+        { 2, { 50, 1700, 5000, 5000 }, 1, "once only" },   { 4, { 50, 5000, 5000 }, 0, "local type 4" },
+        { 5, { 50, 5000, 5000 }, 0, "local type 5" },      { 6, { 50, 5000, 5000 }, 0, "local type 6" },
     };
     for (const Case& c : cases)
     {
@@ -212,10 +209,10 @@ TEST_F(MatchManager, PlacesTheCourtPlayersForTheEntranceOfAnOnlineMatch)
         D3DXVECTOR3 direction;
     };
     const Case cases[] = {
-        { 0, 0, { -20, 0, -20 }, { 0, 0, 1 } },   { 0, 1, { -20, 0, 20 }, { 0, 0, -1 } },
-        { 0, 3, { 20, 0, 20 }, { 0, 0, -1 } },    { 2, 1, { -10, 0, -30 }, { 0, 0, 1 } },
-        { 2, 3, { 30, 0, -30 }, { 0, 0, 1 } },    { 0, 6, { 80, 0, -50 }, { 0, 0, -1 } },
-        { 0, 11, { -30, 0, 20 }, { 0, 0, -1 } },  { 0, 13, { 20, 10, 20 }, { 0, 0, 1 } },
+        { 0, 0, { -20, 0, -20 }, { 0, 0, 1 } },  { 0, 1, { -20, 0, 20 }, { 0, 0, -1 } },
+        { 0, 3, { 20, 0, 20 }, { 0, 0, -1 } },   { 2, 1, { -10, 0, -30 }, { 0, 0, 1 } },
+        { 2, 3, { 30, 0, -30 }, { 0, 0, 1 } },   { 0, 6, { 80, 0, -50 }, { 0, 0, -1 } },
+        { 0, 11, { -30, 0, 20 }, { 0, 0, -1 } }, { 0, 13, { 20, 10, 20 }, { 0, 0, 1 } },
     };
     for (const Case& c : cases)
     {
@@ -308,8 +305,10 @@ TEST_F(MatchManager, WhilePausedOnlyTheDecorationsHudAndFadeGetTheRealFrameTime)
     mgr->SetPaused(true);
     bed.engine.log.clear();
     mgr->Update(40);
-    EXPECT_EQ(MatchLog{ "Res/Stage/Court00/Court00.Dat.Update 0" }, bed.engine.Calls("Res/Stage/Court00/Court00.Dat.Update"));
-    EXPECT_EQ(MatchLog{ "Res/Char/Char00/Char00.Dat.Update 0.04" }, bed.engine.Calls("Res/Char/Char00/Char00.Dat.Update"));
+    EXPECT_EQ(MatchLog{ "Res/Stage/Court00/Court00.Dat.Update 0" },
+              bed.engine.Calls("Res/Stage/Court00/Court00.Dat.Update"));
+    EXPECT_EQ(MatchLog{ "Res/Char/Char00/Char00.Dat.Update 0.04" },
+              bed.engine.Calls("Res/Char/Char00/Char00.Dat.Update"));
     EXPECT_EQ("Update 0", mgr->GetPlayer(1)->GetCalls().at(mgr->GetPlayer(1)->GetCalls().size() - 4));
 }
 
@@ -320,7 +319,8 @@ TEST_F(MatchManager, GivesCreatedPlayersTheirTeamsAndRefusesATakenId)
         int id;
         int team;
     };
-    for (const Case& c : { Case{ 0, 0 }, Case{ 1, 1 }, Case{ 2, 0 }, Case{ 3, 1 }, Case{ 4, 2 }, Case{ 7, 2 }, Case{ 12, 2 } })
+    for (const Case& c :
+         { Case{ 0, 0 }, Case{ 1, 1 }, Case{ 2, 0 }, Case{ 3, 1 }, Case{ 4, 2 }, Case{ 7, 2 }, Case{ 12, 2 } })
     {
         CTennisPlayer* player = mgr->CreatePlayer(1, c.id, 0);
         ASSERT_NE(nullptr, player) << c.id;
@@ -395,8 +395,8 @@ TEST_F(MatchManager, PicksSkillTargetsByKind)
     };
     // The caster (id 0, team 0) at the origin; three opponents and a team mate.
     const Body bodies[] = {
-        { 0, 0, { 0, 0, -30 }, 100, 5 },  { 2, 0, { 10, 0, -20 }, 100, 5 }, { 1, 1, { 0, 0, 10 }, 300, 3 },
-        { 3, 1, { 40, 0, 35 }, 500, 9 },   { 5, 1, { -5, 0, 5 }, 900, 20 },
+        { 0, 0, { 0, 0, -30 }, 100, 5 }, { 2, 0, { 10, 0, -20 }, 100, 5 }, { 1, 1, { 0, 0, 10 }, 300, 3 },
+        { 3, 1, { 40, 0, 35 }, 500, 9 }, { 5, 1, { -5, 0, 5 }, 900, 20 },
     };
     for (const Body& body : bodies)
     {
@@ -416,8 +416,8 @@ TEST_F(MatchManager, PicksSkillTargetsByKind)
         int target;
     };
     const Case cases[] = {
-        { 0, 0 }, { 14, 0 }, { 1, 1 }, { 2, 3 }, { 3, 1 }, { 12, 1 }, { 13, 1 }, { 4, 3 },
-        { 5, 3 }, { 6, 3 },  { 7, 3 }, { 8, 3 }, { 9, 3 },   { 10, 3 }, { 17, -1 }, { -1, -1 },
+        { 0, 0 }, { 14, 0 }, { 1, 1 }, { 2, 3 }, { 3, 1 }, { 12, 1 }, { 13, 1 },  { 4, 3 },
+        { 5, 3 }, { 6, 3 },  { 7, 3 }, { 8, 3 }, { 9, 3 }, { 10, 3 }, { 17, -1 }, { -1, -1 },
     };
     for (const Case& c : cases)
     {
@@ -454,14 +454,14 @@ TEST_F(MatchManager, AnnouncesTheScoreWithItsSound)
         int sound;
     };
     const Case cases[] = { { 0, 1, 209 }, { 0, 2, 210 }, { 1, 0, 211 }, { 1, 1, 212 }, { 1, 2, 213 }, { 2, 0, 214 },
-                           { 2, 1, 215 }, { 2, 2, 216 }, { 3, 3, 217 }, { 5, 5, 217 }, { 3, 2, 0 },  { 0, 0, 0 } };
+                           { 2, 1, 215 }, { 2, 2, 216 }, { 3, 3, 217 }, { 5, 5, 217 }, { 3, 2, 0 },   { 0, 0, 0 } };
     for (const Case& c : cases)
     {
         bed.sound.entries.clear();
         mgr->SetScore(c.a, c.b, false);
         mgr->AnnounceScore(true);
-        const std::vector<std::string> expected = c.sound != 0 ? std::vector<std::string>{ "1.5 " + std::to_string(c.sound) }
-                                                               : std::vector<std::string>{};
+        const std::vector<std::string> expected =
+            c.sound != 0 ? std::vector<std::string>{ "1.5 " + std::to_string(c.sound) } : std::vector<std::string>{};
         EXPECT_EQ(expected, bed.sound.entries) << c.a << ":" << c.b;
         bed.sound.entries.clear();
         mgr->AnnounceScore(false);
@@ -546,8 +546,8 @@ TEST_F(MatchManager, KeepsTheSlotOfAGlobalEffectThatFailedAndLoadsTheRest)
 
 TEST_F(MatchManager, ReplacesTheLanguageFolderInTheGlobalEffects)
 {
-    const std::string receiver = std::string("CreateKepEffect Res/Effect/EftTXT/") + g_clientContext.GetLanguageSuffix(false) +
-                                 "/EF_Receiver.eft";
+    const std::string receiver = std::string("CreateKepEffect Res/Effect/EftTXT/") +
+                                 g_clientContext.GetLanguageSuffix(false) + "/EF_Receiver.eft";
     EXPECT_EQ(1u, bed.engine.Calls(receiver).size());
 }
 
@@ -631,7 +631,8 @@ TEST_F(MatchManager, ReturnsToTheRoomWithTheRightPlayersLeft)
         for (int id : { 0, 1, 4, 10, 11 })
             mgr->CreatePlayer(id == 0 ? 0 : 1, id, 1);
         g_clientContext.SetMatchType(c.guardianMode);
-        CDelayedCallQueue::GetInstance()->Add(100.0f, [](void*) {}, nullptr);
+        CDelayedCallQueue::GetInstance()->Add(
+            100.0f, [](void*) {}, nullptr);
         mgr->ReturnToRoom();
         std::vector<int> left;
         for (int index = 0; index < mgr->GetPlayerCount(); ++index)
@@ -703,9 +704,17 @@ TEST_F(MatchManager, ChoosesTheRacketEffectsOfTheBallByModel)
     };
     const Case cases[] = {
         { 0, 1, 0, { "Res/Effect/Particle/Att_000.ssp" }, {} },
-        { 3, 2, 1, { "Res/Effect/Particle/Att_003.ssp", "Res/Effect/Particle/Att_004.ssp" }, { "Res/Effect/Particle/Def_003.ssp" } },
+        { 3,
+          2,
+          1,
+          { "Res/Effect/Particle/Att_003.ssp", "Res/Effect/Particle/Att_004.ssp" },
+          { "Res/Effect/Particle/Def_003.ssp" } },
         { 4, 9, 0, { "Res/Effect/Particle/Att_018.ssp", "Res/Effect/Particle/Att_019.ssp" }, {} },
-        { 5, 0, 0, { "Res/Effect/Particle/Att_005.ssp", "Res/Effect/Particle/Att_006.ssp" }, { "Res/Effect/Particle/Def_000.ssp" } },
+        { 5,
+          0,
+          0,
+          { "Res/Effect/Particle/Att_005.ssp", "Res/Effect/Particle/Att_006.ssp" },
+          { "Res/Effect/Particle/Def_000.ssp" } },
         { 5, 9, 2, {}, {} },
         { 1, 0, 3, {}, { "Res/Effect/Particle/Def_001.ssp" } },
     };
@@ -714,8 +723,10 @@ TEST_F(MatchManager, ChoosesTheRacketEffectsOfTheBallByModel)
         std::vector<const char*> attackFiles;
         std::vector<const char*> defenceFiles;
         ASSERT_TRUE(TennisGameMgr::BallEffectFiles(c.model, c.attack, c.defence, &attackFiles, &defenceFiles));
-        EXPECT_EQ(c.attackFiles, std::vector<std::string>(attackFiles.begin(), attackFiles.end())) << "model " << c.model;
-        EXPECT_EQ(c.defenceFiles, std::vector<std::string>(defenceFiles.begin(), defenceFiles.end())) << "model " << c.model;
+        EXPECT_EQ(c.attackFiles, std::vector<std::string>(attackFiles.begin(), attackFiles.end()))
+            << "model " << c.model;
+        EXPECT_EQ(c.defenceFiles, std::vector<std::string>(defenceFiles.begin(), defenceFiles.end()))
+            << "model " << c.model;
     }
     std::vector<const char*> attackFiles;
     std::vector<const char*> defenceFiles;

@@ -107,7 +107,8 @@ int Run(IKepEngine* engine, const Options& options)
     if (!WritePpm(options.output.c_str(), pixels, width))
         return Fail("cannot write " + options.output);
     engine->Present(nullptr, nullptr);
-    std::printf("view-match: %d frames of court %d saved to %s\n", options.frames, options.court, options.output.c_str());
+    std::printf("view-match: %d frames of court %d saved to %s\n", options.frames, options.court,
+                options.output.c_str());
     return 0;
 }
 

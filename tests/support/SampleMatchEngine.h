@@ -41,8 +41,8 @@ inline bool DrawMatchFrame(IKepEngine* engine, TennisGameMgr* match, float elaps
 
 // The engine library over the sample installation, from its folder (bin/), as the game makes it:
 // the data key of Save/Config.ini for the encrypted stage and script files, the resource root
-// Res and a window of its own (header only; link the match and KepEngineDll). For the match's viewer, its screen test and
-// its load bench; released when it goes.
+// Res and a window of its own (header only; link the match and KepEngineDll). For the match's
+// viewer, its screen test and its load bench; released when it goes.
 class SampleMatchEngine
 {
 public:
