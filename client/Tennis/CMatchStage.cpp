@@ -158,15 +158,25 @@ void CMatchStage::StartEffects()
     }
 }
 
-void CMatchStage::Release()
+void CMatchStage::StopEffects()
 {
-    m_sky.reset();
     if (m_engine != nullptr)
     {
         for (int id : m_playingEffects)
             m_engine->StopEffect(id);
     }
     m_playingEffects.clear();
+}
+
+void CMatchStage::ReplaceSky(std::unique_ptr<CSkyDome> sky)
+{
+    m_sky = std::move(sky);
+}
+
+void CMatchStage::Release()
+{
+    m_sky.reset();
+    StopEffects();
     for (IKepObject* object : m_worldObjects)
         object->Release();
     m_worldObjects.clear();

@@ -36,7 +36,11 @@ public:
     bool Build(const CStageInfo& info);
     void AddStageObject(const StageDecoration& decoration, const D3DXVECTOR3& position, float rotation);
     void StartEffects();
+    // Stops the playing effect instances; the records stay for the next start.
+    void StopEffects();
     void Release();
+    // The sky of a town or house scene in place of the court's (null: no sky).
+    void ReplaceSky(std::unique_ptr<CSkyDome> sky);
 
     const CStageInfo& GetInfo() const { return m_info; }
     CSkyDome* GetSky() const { return m_sky.get(); }

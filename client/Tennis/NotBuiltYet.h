@@ -1,13 +1,17 @@
 #pragma once
 
 #include "client/config/NotBuiltYetTrace.h"
+#include "engine/include/KepPlatform.h"
+
+#include <vector>
 
 // What the match calls of parts that later work builds: each entry traces its first use and does
 // nothing until its owner replaces the call.
 
-// AIManager::SendReport (the ball's flight reports 30 and 31 with a landing point, 33 the shot
-// type, 35 the shooter, 37 the bounce count); the AI manager drops them while disabled: waits for
-// "Match players that run".
+// AIManager::SendReport, the AI report sink (the roster's reports 0 made, 1 removed, 2 all
+// removed, 3 the guardian made, with the player's id; the ball's flight reports 30 and 31 with a
+// landing point, 33 the shot type, 35 the shooter, 37 the bounce count); the AI manager drops
+// them while disabled: waits for "Match players that run".
 inline void SendAIReport(int report, int value, float x, float y, float z)
 {
     (void)report;
@@ -16,4 +20,554 @@ inline void SendAIReport(int report, int value, float x, float y, float z)
     (void)y;
     (void)z;
     TraceNotBuiltYetOnce("the AI manager's reports");
+}
+
+class CTennisBall;
+class CTennisPlayer;
+class IKepObject;
+struct MatchInputRecord;
+
+// The match manager's calls into the parts later issues build. Each comment names the class and
+// the replacing issue's opening words; each answers neutrally: nothing made, nothing drawn, no
+// animation running, a load that did what it could.
+
+// CTennisBall made with its model, trails and first ball-setting record: waits for "Shots:".
+inline CTennisBall* CreateTennisBall()
+{
+    TraceNotBuiltYetOnce("the ball (made)");
+    return nullptr;
+}
+
+// CTennisBall destroyed: waits for "Shots:".
+inline void DeleteTennisBall(CTennisBall*)
+{
+    TraceNotBuiltYetOnce("the ball (destroyed)");
+}
+
+// CTennisBall::Update (elapsed ms): waits for "Shots:".
+inline void UpdateTennisBall(CTennisBall*, float)
+{
+    TraceNotBuiltYetOnce("the ball (Update)");
+}
+
+// CTennisBall's model, trail and shadow-caster passes (0, 1, 2): waits for "Shots:".
+inline void RenderTennisBall(CTennisBall*, int)
+{
+    TraceNotBuiltYetOnce("the ball (its draw passes)");
+}
+
+// CTennisBall's position and last hitter's id (-1 none): waits for "Shots:".
+inline D3DXVECTOR3 GetTennisBallPosition(CTennisBall*)
+{
+    TraceNotBuiltYetOnce("the ball (its position)");
+    return D3DXVECTOR3(0, 0, 0);
+}
+
+inline int GetTennisBallLastHitter(CTennisBall*)
+{
+    TraceNotBuiltYetOnce("the ball (its last hitter)");
+    return -1;
+}
+
+// CTennisBall's racket particle lists (attack count, files, defence count, files, player id):
+// waits for "Shots:".
+inline void GiveTennisBallEffects(CTennisBall*, int, const std::vector<const char*>&, int, const std::vector<const char*>&, int)
+{
+    TraceNotBuiltYetOnce("the ball (its racket effects)");
+}
+
+// CServeGauge::LoadTextures: waits for "Shots:".
+inline void ServeGaugeLoadTextures()
+{
+    TraceNotBuiltYetOnce("the serve gauge (LoadTextures)");
+}
+
+// CServeGauge::Setup (five floats and a count of the local player's hit row): waits for "Shots:".
+inline void ServeGaugeSetup(float, float, float, float, float, int)
+{
+    TraceNotBuiltYetOnce("the serve gauge (Setup)");
+}
+
+// CServeGauge::Update (ms) and Render: waits for "Shots:".
+inline void ServeGaugeUpdate(float)
+{
+    TraceNotBuiltYetOnce("the serve gauge (Update)");
+}
+
+inline void ServeGaugeRender()
+{
+    TraceNotBuiltYetOnce("the serve gauge (Render)");
+}
+
+// TennisGameMgr::ReadKeyboardInput, the match's key snapshot into the input record: waits for
+// "Shots:".
+inline void ReadMatchKeyboardInput(float, MatchInputRecord*)
+{
+    TraceNotBuiltYetOnce("the match's keys (ReadKeyboardInput)");
+}
+
+// TennisGameMgr::PickMoveTarget, the chat room's mouse picking: waits for "Shots:".
+inline void PickMatchMoveTarget(float)
+{
+    TraceNotBuiltYetOnce("the match's keys (PickMoveTarget)");
+}
+
+// The debug free camera's key (72 with EnableDebugKey) and TennisGameMgr::UpdateFreeCamera:
+// waits for "Shots:".
+inline bool IsFreeCameraKeyDown()
+{
+    TraceNotBuiltYetOnce("the match's keys (free camera key)");
+    return false;
+}
+
+inline void UpdateFreeCamera(float)
+{
+    TraceNotBuiltYetOnce("the match's keys (UpdateFreeCamera)");
+}
+
+// CMatchCamera::SetMode: waits for "The match camera".
+inline void MatchCameraSetMode(int)
+{
+    TraceNotBuiltYetOnce("the match camera (SetMode)");
+}
+
+// CMatchCamera::Update (ms) with its view and projection handed to the engine: waits for "The
+// match camera".
+inline void MatchCameraUpdate(float)
+{
+    TraceNotBuiltYetOnce("the match camera (Update)");
+}
+
+// CMatchCamera::PlayAnimation (player, animation name): waits for "The match camera".
+inline void MatchCameraPlayAnimation(CTennisPlayer*, const char*)
+{
+    TraceNotBuiltYetOnce("the match camera (PlayAnimation)");
+}
+
+// CMatchCamera's animation mode (4) with an animation still running: waits for "The match
+// camera"; none runs.
+inline bool MatchCameraIsAnimating()
+{
+    TraceNotBuiltYetOnce("the match camera (its animation)");
+    return false;
+}
+
+// CMatchCamera::StopAnimation: waits for "The match camera".
+inline void MatchCameraStopAnimation()
+{
+    TraceNotBuiltYetOnce("the match camera (StopAnimation)");
+}
+
+// CMatchCamera::Follow (player): waits for "The match camera".
+inline void MatchCameraFollow(CTennisPlayer*)
+{
+    TraceNotBuiltYetOnce("the match camera (Follow)");
+}
+
+// CMatchCamera::SetClipPlanes (near, far): waits for "The match camera".
+inline void MatchCameraSetClipPlanes(float, float)
+{
+    TraceNotBuiltYetOnce("the match camera (SetClipPlanes)");
+}
+
+// CMatchCamera::SetTownMode: waits for "The match camera".
+inline void MatchCameraSetTownMode()
+{
+    TraceNotBuiltYetOnce("the match camera (SetTownMode)");
+}
+
+// CMatchCamera::LoadAnimations ("Res/Script/Cam/CamAnimList.xml"), the camera animations: waits
+// for "The match camera"; nothing is loaded and nothing failed.
+inline bool MatchCameraLoadAnimations(const char*)
+{
+    TraceNotBuiltYetOnce("the camera animations (LoadAnimations)");
+    return true;
+}
+
+// CMatchCamera::ClearAnimations: waits for "The match camera".
+inline void MatchCameraClearAnimations()
+{
+    TraceNotBuiltYetOnce("the camera animations (ClearAnimations)");
+}
+
+// CEffSeqMgr::Update (ms), Play (sequence, player id) and StopAll, the effect sequences: wait for
+// "The match camera".
+inline void EffectSequencesUpdate(float)
+{
+    TraceNotBuiltYetOnce("the effect sequences (Update)");
+}
+
+inline void EffectSequencesPlay(int, int)
+{
+    TraceNotBuiltYetOnce("the effect sequences (Play)");
+}
+
+inline void EffectSequencesStopAll()
+{
+    TraceNotBuiltYetOnce("the effect sequences (StopAll)");
+}
+
+// CReferee::ResetRound, ClearTeams, AddPlayer (team list), RemovePlayer (id), OnPointEnd (team)
+// and LineUpPlayers (n): wait for "Points judged".
+inline void RefereeResetRound()
+{
+    TraceNotBuiltYetOnce("the referee (ResetRound)");
+}
+
+inline void RefereeClearTeams()
+{
+    TraceNotBuiltYetOnce("the referee (ClearTeams)");
+}
+
+inline void RefereeAddPlayer(CTennisPlayer*)
+{
+    TraceNotBuiltYetOnce("the referee (its team lists)");
+}
+
+inline void RefereeRemovePlayer(int)
+{
+    TraceNotBuiltYetOnce("the referee (RemovePlayer)");
+}
+
+inline void RefereeOnPointEnd(int)
+{
+    TraceNotBuiltYetOnce("the referee (OnPointEnd)");
+}
+
+inline void RefereeLineUpPlayers(int)
+{
+    TraceNotBuiltYetOnce("the referee (LineUpPlayers)");
+}
+
+// CMatchHud's modes: a new match, round mode n, the guardian round start, the result (seconds):
+// wait for "Points judged".
+inline void HudResetForMatch()
+{
+    TraceNotBuiltYetOnce("the HUD (a new match)");
+}
+
+inline void HudSetRoundMode(int)
+{
+    TraceNotBuiltYetOnce("the HUD (round mode)");
+}
+
+inline void HudStartRoundPlay()
+{
+    TraceNotBuiltYetOnce("the HUD (StartRoundPlay)");
+}
+
+inline void HudEnterResult(float)
+{
+    TraceNotBuiltYetOnce("the HUD (result mode)");
+}
+
+// CMatchHud::Update (0, 0, ms) and Render: wait for "Points judged".
+inline void HudUpdate(float)
+{
+    TraceNotBuiltYetOnce("the HUD (Update)");
+}
+
+inline void HudRender()
+{
+    TraceNotBuiltYetOnce("the HUD (Render)");
+}
+
+// CMatchHud's point display opened (true, sound 54) or closed (false, sound 60), and lead banner
+// n (1 sound 64, 2 sound 57, 3 sound 61, each 1.5 s later): wait for "Points judged".
+inline void HudShowPointDisplay(bool)
+{
+    TraceNotBuiltYetOnce("the HUD (point display)");
+}
+
+inline void HudShowLeadBanner(int)
+{
+    TraceNotBuiltYetOnce("the HUD (lead banner)");
+}
+
+// CMatchHud's score (a, b, animate, seconds), game count (a, b, show), game total display,
+// cleared board, game-end animation and serve countdown: wait for "Points judged".
+inline void HudSetScore(int, int, bool, float)
+{
+    TraceNotBuiltYetOnce("the HUD (score)");
+}
+
+inline void HudSetGameCount(int, int, bool)
+{
+    TraceNotBuiltYetOnce("the HUD (game count)");
+}
+
+inline void HudShowGameTotal()
+{
+    TraceNotBuiltYetOnce("the HUD (game total)");
+}
+
+inline void HudResetScore()
+{
+    TraceNotBuiltYetOnce("the HUD (score board cleared)");
+}
+
+inline void HudPlayGameEnd()
+{
+    TraceNotBuiltYetOnce("the HUD (game-end animation)");
+}
+
+inline void HudStartCountdown(bool)
+{
+    TraceNotBuiltYetOnce("the HUD (serve countdown)");
+}
+
+inline bool HudIsCountdownDone()
+{
+    TraceNotBuiltYetOnce("the HUD (serve countdown done)");
+    return true;
+}
+
+// The intro banner: set up, told the phase, updated (seconds) and drawn: waits for "Points
+// judged".
+inline void IntroBannerSetup()
+{
+    TraceNotBuiltYetOnce("the intro banner (set up)");
+}
+
+inline void IntroBannerSetPhase(int)
+{
+    TraceNotBuiltYetOnce("the intro banner (phase)");
+}
+
+inline void IntroBannerUpdate(float)
+{
+    TraceNotBuiltYetOnce("the intro banner (Update)");
+}
+
+inline void IntroBannerRender()
+{
+    TraceNotBuiltYetOnce("the intro banner (Render)");
+}
+
+// CPlayerInfoPanel's reset, update (ms) and draw: wait for "Points judged".
+inline void InfoPanelReset()
+{
+    TraceNotBuiltYetOnce("the player info panel (reset)");
+}
+
+inline void InfoPanelUpdate(float)
+{
+    TraceNotBuiltYetOnce("the player info panel (Update)");
+}
+
+inline void InfoPanelRender()
+{
+    TraceNotBuiltYetOnce("the player info panel (Render)");
+}
+
+// CRtMovieMgr::Load (file), LoadActorModels, Update (seconds), Render, RenderOverlay, Stop and
+// Clear, the scripted movies: wait for "Special shots".
+inline void MoviesLoad(const char*)
+{
+    TraceNotBuiltYetOnce("the scripted movies (Load)");
+}
+
+inline void MoviesLoadActorModels()
+{
+    TraceNotBuiltYetOnce("the scripted movies (LoadActorModels)");
+}
+
+inline void MoviesUpdate(float)
+{
+    TraceNotBuiltYetOnce("the scripted movies (Update)");
+}
+
+inline void MoviesRender()
+{
+    TraceNotBuiltYetOnce("the scripted movies (Render)");
+}
+
+inline void MoviesRenderOverlay()
+{
+    TraceNotBuiltYetOnce("the scripted movies (RenderOverlay)");
+}
+
+inline void MoviesStop()
+{
+    TraceNotBuiltYetOnce("the scripted movies (Stop)");
+}
+
+inline void MoviesClear()
+{
+    TraceNotBuiltYetOnce("the scripted movies (Clear)");
+}
+
+// CInGameTutorial's ground markers, HUD draw and release: wait for "Special shots".
+inline void TutorialRenderMarkers()
+{
+    TraceNotBuiltYetOnce("the in-game tutorial (markers)");
+}
+
+inline void TutorialRender()
+{
+    TraceNotBuiltYetOnce("the in-game tutorial (Render)");
+}
+
+inline void TutorialRelease()
+{
+    TraceNotBuiltYetOnce("the in-game tutorial (release)");
+}
+
+// CScreenEffectMgr::LoadAll and Clear, the screen effects' loading: wait for "Special shots".
+inline void ScreenEffectsLoadAll()
+{
+    TraceNotBuiltYetOnce("the screen effects (LoadAll)");
+}
+
+inline void ScreenEffectsClear()
+{
+    TraceNotBuiltYetOnce("the screen effects (Clear)");
+}
+
+// CPlayerResTable::Load, Clear and CreateModel (table, type, number), the player resources: wait
+// for "Match players that run"; no model is made.
+inline void PlayerResourcesLoad()
+{
+    TraceNotBuiltYetOnce("the player resources (Load)");
+}
+
+inline void PlayerResourcesClear()
+{
+    TraceNotBuiltYetOnce("the player resources (Clear)");
+}
+
+inline IKepObject* PlayerResourcesCreateModel(int, int, int)
+{
+    TraceNotBuiltYetOnce("the player resources (CreateModel)");
+    return nullptr;
+}
+
+// TennisAIMgr::LoadScripts (nothing loaded, nothing failed), ResetAll, SetTargetPlayer and
+// SignalEndOfRound (guardian mode), the AI: wait for "Computer opponents in singles".
+inline bool AILoadScripts()
+{
+    TraceNotBuiltYetOnce("the AI manager (LoadScripts)");
+    return true;
+}
+
+inline void AIResetAll()
+{
+    TraceNotBuiltYetOnce("the AI manager (ResetAll)");
+}
+
+inline void AISetTargetPlayer(CTennisPlayer*)
+{
+    TraceNotBuiltYetOnce("the AI manager (SetTargetPlayer)");
+}
+
+inline void AISignalEndOfRound(int)
+{
+    TraceNotBuiltYetOnce("the AI manager (SignalEndOfRound)");
+}
+
+// CFieldItemMgr::Load (file) and ClearDefinitions, the field items' loading: wait for "Battle
+// items and skills".
+inline void FieldItemsLoad(const char*)
+{
+    TraceNotBuiltYetOnce("the field items (Load)");
+}
+
+inline void FieldItemsClearDefinitions()
+{
+    TraceNotBuiltYetOnce("the field items (ClearDefinitions)");
+}
+
+// CBattleSkillMgr::ResetForMatch, ReleaseAll, Update (seconds), RenderDropModels (translucent),
+// DrawCastMarkers and DrawDropMarkers, the battle skills: wait for "Battle items and skills".
+inline void BattleSkillsResetForMatch()
+{
+    TraceNotBuiltYetOnce("the battle skills (ResetForMatch)");
+}
+
+inline void BattleSkillsReleaseAll()
+{
+    TraceNotBuiltYetOnce("the battle skills (ReleaseAll)");
+}
+
+inline void BattleSkillsUpdate(float)
+{
+    TraceNotBuiltYetOnce("the battle skills (Update)");
+}
+
+inline void BattleSkillsRenderDropModels(bool)
+{
+    TraceNotBuiltYetOnce("the battle skills (RenderDropModels)");
+}
+
+inline void BattleSkillsDrawMarkers()
+{
+    TraceNotBuiltYetOnce("the battle skills (cast and drop markers)");
+}
+
+// GuardianInfoMgr::LoadList (file): waits for "The guardian-battle court".
+inline void GuardiansLoadList(const char*)
+{
+    TraceNotBuiltYetOnce("the guardians (LoadList)");
+}
+
+// GuardianInfoMgr's slots 0 to 2: their guardian's model ResID, -1 for an unused slot: waits for
+// "The guardian-battle court"; every slot is unused.
+inline int GuardianSlotModel(int)
+{
+    TraceNotBuiltYetOnce("the guardians (slots)");
+    return -1;
+}
+
+// CFieldItemMgr's runtime: ResetForRound, SetItemModelPath, Reset, Enable, Tick (ms),
+// UpdateModels, RenderModels and UpdateSlotHud: wait for "The guardian-battle court".
+inline void FieldItemsResetForRound()
+{
+    TraceNotBuiltYetOnce("the field items (ResetForRound)");
+}
+
+inline void FieldItemsSetItemModelPath(const char*)
+{
+    TraceNotBuiltYetOnce("the field items (SetItemModelPath)");
+}
+
+inline void FieldItemsReset()
+{
+    TraceNotBuiltYetOnce("the field items (Reset)");
+}
+
+inline void FieldItemsEnable()
+{
+    TraceNotBuiltYetOnce("the field items (Enable)");
+}
+
+inline void FieldItemsTick(float)
+{
+    TraceNotBuiltYetOnce("the field items (Tick)");
+}
+
+inline void FieldItemsUpdateModels()
+{
+    TraceNotBuiltYetOnce("the field items (UpdateModels)");
+}
+
+inline void FieldItemsRenderModels()
+{
+    TraceNotBuiltYetOnce("the field items (RenderModels)");
+}
+
+inline void FieldItemsUpdateSlotHud()
+{
+    TraceNotBuiltYetOnce("the field items (UpdateSlotHud)");
+}
+
+// CCombatSkillTable::LoadAll and Clear, the combat skills: wait for "Computer partners in
+// doubles".
+inline void CombatSkillsLoadAll()
+{
+    TraceNotBuiltYetOnce("the combat skills (LoadAll)");
+}
+
+inline void CombatSkillsClear()
+{
+    TraceNotBuiltYetOnce("the combat skills (Clear)");
 }

@@ -13,6 +13,7 @@
 #include "client/net/sessions/CGameVirtualServer.h"
 #include "client/stages/CHouseVisit.h"
 #include "client/data/CMessenger.h"
+#include "client/app/CMatchLinks.h"
 #include "client/app/CPacketRoutes.h"
 #include "client/stages/CStageManager.h"
 #include "client/gui/windows/IMessageBoxHost.h"
@@ -147,6 +148,7 @@ void HandDownStageManager(CStageManager* stages)
 {
     SetMessageBoxHost(stages);
     SetStageHost(stages);
+    HandDownMatchLinks(stages);
     CMessenger::GetInstance()->SetHouseVisit(CHouseVisit::GetInstance());
     CGameNet* main = GetGameNet();
     g_packetRoutes.reset(new CPacketRoutes(main, stages));
@@ -178,6 +180,7 @@ void TakeBackStageManager()
     }
     g_packetRoutes.reset();
     CMessenger::GetInstance()->SetHouseVisit(nullptr);
+    TakeBackMatchLinks();
     SetStageHost(nullptr);
     SetMessageBoxHost(nullptr);
 }

@@ -34,3 +34,47 @@ inline void ReleaseEffectSequences()
 {
     TraceNotBuiltYetOnce("the match's effect sequences (nothing to release)");
 }
+
+// The maps' answers to the match (client/Tennis/IMatchMaps.h), until client/MapMgr answers them:
+// wait for "Map floors on screen". MapMgr::IsInHouse and IsCurrentMapTown: no map, so neither.
+inline bool MapIsInHouse()
+{
+    TraceNotBuiltYetOnce("the town maps (IsInHouse)");
+    return false;
+}
+
+inline bool MapIsCurrentMapTown()
+{
+    TraceNotBuiltYetOnce("the town maps (IsCurrentMapTown)");
+    return false;
+}
+
+// MapHouseRes::Load and MapObjRes::Load, reloaded with the match scripts: wait for "Map floors
+// on screen".
+inline void LoadMapResourceTables()
+{
+    TraceNotBuiltYetOnce("the map resource tables (Load)");
+}
+
+// MapHouseRes::Clear and the map objects' clear: wait for "Map floors on screen".
+inline void ClearMapResourceTables()
+{
+    TraceNotBuiltYetOnce("the map resource tables (Clear)");
+}
+
+// FloatingNumberMgr::Clear, Update and Render, drawn in the match's HUD pass: wait for "Map
+// floors on screen".
+inline void FloatingNumbersClear()
+{
+    TraceNotBuiltYetOnce("the floating numbers (Clear)");
+}
+
+inline void FloatingNumbersUpdate(float)
+{
+    TraceNotBuiltYetOnce("the floating numbers (Update)");
+}
+
+inline void FloatingNumbersRender()
+{
+    TraceNotBuiltYetOnce("the floating numbers (Render)");
+}

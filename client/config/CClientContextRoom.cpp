@@ -4,6 +4,7 @@
 #include "client/config/ClientLinks.h"
 #include "client/config/IContextPlayerData.h"
 #include "client/config/IMainSession.h"
+#include "client/config/IMatchScripts.h"
 #include "client/config/NotBuiltYet.h"
 
 namespace
@@ -79,7 +80,7 @@ void CClientContext::SetLoginOption(unsigned value)
     if (value > 8)
         return;
     m_loginOption = static_cast<int>(value);
-    ReloadHitScripts(m_loginOption);
+    GetMatchScripts()->ReloadHitScripts(m_loginOption);
 }
 
 bool CClientContext::IsSinglesMatch() const

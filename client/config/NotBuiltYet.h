@@ -6,12 +6,6 @@
 // is used and gives the neutral answer; the issue that builds the thing deletes its entry and
 // calls it directly.
 
-// Waits for the match manager: TennisGameMgr::ReloadHitScripts after a login option change.
-inline void ReloadHitScripts(int)
-{
-    TraceNotBuiltYetOnce("the match manager (ReloadHitScripts)");
-}
-
 // Waits for the match setup: whether the match it sets up is singles (special modes only);
 // doubles is assumed.
 inline bool IsMatchSetupSingles()

@@ -283,12 +283,18 @@
     X(kCouponNumber, 8503) \
     X(kCouponReply, 8504)
 
+// The match, client to server, no body: 6109 ready (the intro may start), sent once 2 s into the
+// wait for the intro of an online match; 6113 the intro camera is skipped or over.
+#define KORVEL_MATCH_COMMANDS(X) \
+    X(kMatchReady, 6109) \
+    X(kMatchIntroDone, 6113)
+
 #define KORVEL_GAME_COMMANDS(X) \
     KORVEL_SESSION_COMMANDS(X) KORVEL_RELAY_COMMANDS(X) KORVEL_ACCOUNT_COMMANDS(X) KORVEL_ROOM_COMMANDS(X) \
     KORVEL_LOBBY_COMMANDS(X) KORVEL_STAGE_MANAGER_COMMANDS(X) KORVEL_DUNGEON_GATE_COMMANDS(X) \
     KORVEL_MESSENGER_COMMANDS(X) KORVEL_GUILD_COMMANDS(X) KORVEL_RANKING_COMMANDS(X) \
     KORVEL_INVENTORY_COMMANDS(X) KORVEL_MATCH_RESULT_COMMANDS(X) KORVEL_CHARACTER_POPUP_COMMANDS(X) \
-    KORVEL_SHOP_COMMANDS(X)
+    KORVEL_SHOP_COMMANDS(X) KORVEL_MATCH_COMMANDS(X)
 
 namespace GameProtocol
 {

@@ -1,5 +1,6 @@
 #include "client/stages/CCharSelectStage.h"
 
+#include "client/Tennis/TennisGameMgr.h"
 #include "client/net/CChannelInfo.h"
 #include "client/config/CClientContext.h"
 #include "client/net/sessions/CGameNet.h"
@@ -198,8 +199,8 @@ bool CCharSelectStage::OnOpen()
 
 void CCharSelectStage::OnClose()
 {
-    if (HasTennisGameMgr())
-        RemoveAllPlayers();
+    if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+        match->RemoveAllPlayers();
 }
 
 bool CCharSelectStage::FrameMove(float elapsed)
@@ -314,8 +315,8 @@ void CCharSelectStage::Refresh()
         if (current->m_charType >= 0)
         {
             m_view->SetCharacter(*current, CGuiCtrlCharacter::ModeCharacter);
-            if (HasTennisGameMgr())
-                ShowMyCharacter();
+            if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+                match->ShowMyCharacter();
         }
         else
         {

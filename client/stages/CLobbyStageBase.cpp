@@ -1,5 +1,6 @@
 #include "client/stages/CLobbyStageBase.h"
 
+#include "client/Tennis/TennisGameMgr.h"
 #include "client/net/CChannelInfo.h"
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
@@ -422,8 +423,8 @@ bool CLobbyStageBase::OpenLobby()
     }
     RequestRoomList(0, true, false);
     GetMakeRoomPopup()->SetOpen(false);
-    if (HasTennisGameMgr())
-        ShowMyCharacter();
+    if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+        match->ShowMyCharacter();
     CSoundManager::GetInstance()->PlayBGM(BgmLobby, TRUE);
     Refresh();
     SendLobbyEntered();
@@ -433,8 +434,8 @@ bool CLobbyStageBase::OpenLobby()
 void CLobbyStageBase::OnClose()
 {
     GetMakeRoomPopup()->SetOpen(false);
-    if (HasTennisGameMgr())
-        RemoveAllPlayers();
+    if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+        match->RemoveAllPlayers();
 }
 
 void CLobbyStageBase::SendLobbyEntered()

@@ -1,5 +1,6 @@
 #include "client/stages/CMainStageBase.h"
 
+#include "client/Tennis/TennisGameMgr.h"
 #include "client/config/CClientContext.h"
 #include "client/net/sessions/CGameNet.h"
 #include "client/popups/quest/CGuiCtrlMainAd.h"
@@ -73,8 +74,8 @@ bool CMainStageBase::OnOpen()
 
 void CMainStageBase::OnClose()
 {
-    if (HasTennisGameMgr())
-        RemoveAllPlayers();
+    if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+        match->RemoveAllPlayers();
 }
 
 void CMainStageBase::Refresh()
@@ -88,8 +89,9 @@ void CMainStageBase::Refresh()
     SetControlActive(IdMessengerNotify, g_clientContext.GetMessengerFirstEntry());
     CCharInfo* character = g_userInfo.GetCurrentChar();
     SetControlActive(IdMyInfoNotify, character != nullptr && character->m_statPoints > 0);
-    if (character != nullptr && character->m_charType != -1 && HasTennisGameMgr())
-        ShowMyCharacter();
+    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    if (character != nullptr && character->m_charType != -1 && match != nullptr)
+        match->ShowMyCharacter();
     RefreshModeButtons();
 }
 

@@ -18,9 +18,7 @@
 #include "client/stages/StageManagerPackets.h"
 #include "client/data/UserInfo.h"
 #include "client/config/WebPages.h"
-
-#include <cstdio>
-#include <cstdlib>
+#include "client/config/RunTrace.h"
 
 namespace
 {
@@ -37,20 +35,6 @@ const int DrawShadowed = 1;
 const GuiNotifyRecord NoNotify = { 0, nullptr, 0 };
 
 const StageTableRow* g_stageTable = nullptr;
-
-// Traces go to the debugger, and in automated runs also to standard error, where whole-client
-// tests read them.
-void TraceStage(const char* format, int first, int second)
-{
-    char line[128];
-    std::snprintf(line, sizeof(line), format, first, second);
-    KepTraceA("%s", line);
-    if (std::getenv("KORVEL_NO_MODAL_BOXES") != nullptr)
-    {
-        std::fprintf(stderr, "%s", line);
-        std::fflush(stderr);
-    }
-}
 
 }
 
@@ -130,7 +114,7 @@ bool CStageManager::IsSwitchable(int index, const char* request) const
 {
     if (index >= 0 && index < static_cast<int>(m_stages.size()) && m_stages[index] != nullptr)
         return true;
-    TraceStage(request, m_currentIndex, index);
+    TraceRunLine(request, m_currentIndex, index);
     return false;
 }
 
@@ -160,7 +144,7 @@ void CStageManager::SwitchTo(int index)
 {
     if (!IsSwitchable(index, "stage %d -> %d refused: no such stage\n"))
         return;
-    TraceStage("stage %d -> %d\n", m_currentIndex, index);
+    TraceRunLine("stage %d -> %d\n", m_currentIndex, index);
     if (m_currentStage != nullptr)
     {
         m_currentStage->ClosePopup();

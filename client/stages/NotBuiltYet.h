@@ -61,25 +61,6 @@ inline void OpenPetPickupPopup()
     TraceNotBuiltYetOnce("the pet pickup popup (opened)");
 }
 
-// Whether TennisGameMgr exists: waits for the match manager.
-inline bool HasTennisGameMgr()
-{
-    TraceNotBuiltYetOnce("the match manager (HasTennisGameMgr)");
-    return false;
-}
-
-// TennisGameMgr::ShowMyCharacter: waits for the match manager.
-inline void ShowMyCharacter()
-{
-    TraceNotBuiltYetOnce("the match manager (ShowMyCharacter)");
-}
-
-// TennisGameMgr::RemoveAllPlayers: waits for the match manager.
-inline void RemoveAllPlayers()
-{
-    TraceNotBuiltYetOnce("the match manager (RemoveAllPlayers)");
-}
-
 // CScreenEffectMgr::Update, the 2D screen effects drawn over every screen: waits for the screen
 // effects.
 inline void ScreenEffectUpdate(float)

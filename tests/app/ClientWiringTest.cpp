@@ -1,4 +1,11 @@
 #include "client/config/CClientContext.h"
+#include "client/config/IMatchScripts.h"
+#include "client/Tennis/IMatchStageHost.h"
+#include "client/Tennis/TennisGameMgr.h"
+#include "client/popups/character/ICharacterViewPlayer.h"
+#include "client/popups/character/IMatchStatsSource.h"
+#include "client/popups/results/IMatchResultPlayers.h"
+#include "tests/support/match/MatchEngine.h"
 #include "client/net/sessions/CGameNet.h"
 #include "client/stages/CHouseVisit.h"
 #include "client/data/CMessenger.h"
@@ -137,9 +144,43 @@ TEST_F(ClientWiringTest, TheMessengerStartsTheHouseVisitFromAnInvitationsAnswer)
     EXPECT_EQ(2, CHouseVisit::GetInstance()->GetTargetChannel());
 }
 
+TEST_F(ClientWiringTest, TheMatchManagerReachesTheStageManagerAndAnswersThePopupsAndTheContextWhileItLives)
+{
+    RecordingMatchEngine engine;
+    const int loginOption = g_clientContext.GetLoginOption();
+    {
+        TennisGameMgr match(&engine);
+        GetMatchStageHost()->OnNotify(TennisGameMgr::kStageNotification, nullptr, 4);
+        EXPECT_TRUE(Logged("stage1.OnNotify 88 4"));
+        EXPECT_EQ(1, GetMatchStageHost()->GetCurrentStageIndex());
+        ASSERT_NE(nullptr, match.CreatePlayer(0, 0, 2));
+        ICharacterViewPlayer* view = GetCharacterViewSource()->GetLocalPlayer();
+        ASSERT_NE(nullptr, view);
+        view->SetPosition(D3DXVECTOR3(1, 0, 2));
+        EXPECT_EQ(D3DXVECTOR3(1, 0, 2), match.GetLocalPlayer()->GetPosition());
+        EXPECT_EQ(1, GetMatchStatsSource()->GetPlayerCount());
+        ASSERT_NE(nullptr, GetMatchResultPlayers()->FindPlayerById(0));
+        EXPECT_EQ(2, GetMatchResultPlayers()->FindPlayerById(0)->GetCharacterType());
+        CPetInfo pet;
+        pet.m_type = 1;
+        EXPECT_TRUE(GetCharacterViewSource()->AddPetPlayer(&pet, 100));
+        EXPECT_TRUE(GetCharacterViewSource()->FindPlayerById(100)->IsPartner());
+        GetCharacterViewSource()->RemovePlayer(100);
+        EXPECT_EQ(1, match.GetPlayerCount());
+        g_clientContext.SetLoginOption(2);
+        ASSERT_FALSE(match.GetHitFilesLoaded().empty());
+        EXPECT_EQ("PlayerAHit_R.txt", match.GetHitFilesLoaded()[0]);
+        g_clientContext.SetLoginOption(static_cast<unsigned>(loginOption));
+    }
+    EXPECT_EQ(nullptr, GetCharacterViewSource()->GetLocalPlayer());
+    EXPECT_EQ(0, GetMatchStatsSource()->GetPlayerCount());
+    EXPECT_EQ(nullptr, GetMatchResultPlayers()->GetLocalPlayer());
+}
+
 TEST_F(ClientWiringTest, TakingBackLeavesEveryCallToItsStandIn)
 {
     TakeBackStageManager();
+    EXPECT_EQ(-1, GetMatchStageHost()->GetCurrentStageIndex());
     CSendPacket rooms(kRoomList);
     rooms.AddShort(0);
     Arrive(rooms);

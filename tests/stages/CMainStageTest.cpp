@@ -2,6 +2,8 @@
 #include "client/stages/CHouseVisit.h"
 #include "client/gui/widgets/controls/KepGuiControl.h"
 #include "tests/stages/MainMenuFixture.h"
+#include "client/Tennis/TennisGameMgr.h"
+#include "tests/support/match/MatchEngine.h"
 
 #include <cstring>
 
@@ -104,6 +106,21 @@ TEST_P(MainMenuTest, EveryVisitRefreshesAndAnnouncesItselfOnlyWhileTcpIsUsed)
     EXPECT_FALSE(Menu()->GetControl(CMainStageBase::IdMyInfoNotify)->IsActive());
     manager->OnNotify(9, const_cast<wchar_t*>(L"Courts close at noon"), 0);
     EXPECT_STREQ(L"Courts close at noon", Menu()->GetStatic(CMainStageBase::IdNotice)->GetText());
+}
+
+TEST_P(MainMenuTest, ShowsTheCharacterInTheMatchSceneWhileAMatchManagerExists)
+{
+    AddCharacter(true);
+    manager->ChangeStage(2);
+    manager->ChangeStage(3);
+    RecordingMatchEngine engine;
+    TennisGameMgr match(&engine);
+    manager->ChangeStage(2);
+    manager->ChangeStage(3);
+    ASSERT_NE(nullptr, match.GetLocalPlayer());
+    EXPECT_EQ(g_userInfo.GetCurrentChar()->m_charType, match.GetLocalPlayer()->GetModel());
+    manager->ChangeStage(2);
+    EXPECT_EQ(0, match.GetPlayerCount());
 }
 
 TEST_P(MainMenuTest, CommandsGoWhereTheirSwitchesAndTheAccountAllow)

@@ -2,6 +2,8 @@
 
 #include "engine/include/KepPlatform.h"
 
+class CPetInfo;
+
 // A character the 3D character view borrows and draws: a player of the match manager or, in the
 // house room, a map character. The view places it, plays its idle motion and draws it, and puts
 // back what it moved.
@@ -46,6 +48,10 @@ public:
     virtual ICharacterViewPlayer* GetLocalMapCharacter() { return nullptr; }
     // The match manager's default 3D render and texture-stage states.
     virtual void SetDefaultRenderStates() {}
+    // The match manager's roster, for the pet preview: a player taken off, and a pet shown as a
+    // player with that id (null: the current character's pet); false when none could be shown.
+    virtual void RemovePlayer(int) {}
+    virtual bool AddPetPlayer(const CPetInfo*, int) { return false; }
 };
 
 ICharacterViewSource* GetCharacterViewSource();

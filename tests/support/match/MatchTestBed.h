@@ -1,7 +1,10 @@
 #pragma once
 
+#include "client/config/CClientConfig.h"
+#include "client/config/CClientContext.h"
 #include "client/config/ClientLinks.h"
 #include "client/Tennis/IMatchSound.h"
+#include "client/Tennis/IMatchStageHost.h"
 #include "tests/support/engine/ManualClock.h"
 #include "tests/support/match/MatchEngine.h"
 #include "tests/support/net/RecordingMainSession.h"
@@ -34,9 +37,67 @@ private:
     IMatchSound* m_previous;
 };
 
+// The stage manager as the match sees it: notifications, boxes and the current stage are those of
+// the stage-manager double the data models see, and changes of stage are recorded.
+class RecordingMatchStageHost : public IMatchStageHost
+{
+public:
+    explicit RecordingMatchStageHost(RecordingStageHost* stage) : m_stage(stage), m_previous(SetMatchStageHost(this)) {}
+    ~RecordingMatchStageHost() override { SetMatchStageHost(m_previous); }
+    RecordingMatchStageHost(const RecordingMatchStageHost&) = delete;
+    RecordingMatchStageHost& operator=(const RecordingMatchStageHost&) = delete;
+
+    void OnNotify(int code, void* object, int value) override { m_stage->OnNotify(code, object, value); }
+    int GetCurrentStageIndex() const override { return m_stage->GetCurrentStageIndex(); }
+    void ShowMessageBox(const wchar_t* text, int mode, int notifyCode) override { m_stage->ShowMessageBox(text, mode, notifyCode); }
+    void ChangeStage(int stageIndex) override { stageChanges.push_back(stageIndex); }
+
+    std::vector<int> stageChanges;
+
+private:
+    RecordingStageHost* m_stage;
+    IMatchStageHost* m_previous;
+};
+
+// The room a match is played in, for the guard's life: game type, guardian mode (match type),
+// court, match rule, object detail and OptimizeLoading; the values before come back after.
+class ScopedMatchRoom
+{
+public:
+    ScopedMatchRoom(int gameType, int guardianMode, int court = 0, int matchRule = 0, int graphicObject = 2, int optimizeLoading = 1)
+        : m_gameType(g_clientContext.GetGameMode()), m_guardianMode(g_clientContext.GetMatchType()),
+          m_court(g_clientContext.GetCourt()), m_matchRule(g_clientContext.GetMatchRule()),
+          m_graphicObject(g_clientContext.GetOptions().m_graphicObject), m_optimizeLoading(g_clientConfig.m_optimizeLoading)
+    {
+        Apply(gameType, guardianMode, court, matchRule, graphicObject, optimizeLoading);
+    }
+    ~ScopedMatchRoom() { Apply(m_gameType, m_guardianMode, m_court, m_matchRule, m_graphicObject, m_optimizeLoading); }
+    ScopedMatchRoom(const ScopedMatchRoom&) = delete;
+    ScopedMatchRoom& operator=(const ScopedMatchRoom&) = delete;
+
+    static void Apply(int gameType, int guardianMode, int court, int matchRule, int graphicObject, int optimizeLoading)
+    {
+        g_clientContext.SetGameMode(gameType);
+        g_clientContext.SetMatchType(guardianMode);
+        g_clientContext.SetCourt(court);
+        g_clientContext.SetMatchRule(matchRule);
+        g_clientContext.GetOptions().m_graphicObject = graphicObject;
+        g_clientConfig.m_optimizeLoading = optimizeLoading;
+    }
+
+private:
+    int m_gameType;
+    int m_guardianMode;
+    int m_court;
+    int m_matchRule;
+    int m_graphicObject;
+    int m_optimizeLoading;
+};
+
 // Everything a match or map test stands on, handed down while it lives (header only; link gmock,
 // the configuration and the match libraries): the recording engine, the sound sink, the stage
-// manager (notifications, boxes, current stage), the main session (sends recorded; mode 0 so
+// manager (notifications, boxes, current stage; as the match sees it, its changes of stage too),
+// the main session (sends recorded; mode 0 so
 // requests go out), a manual clock for the code that is handed one, and std::srand with the
 // test's seed. Frame times are passed to the code under test by the test itself; clock.AdvanceMs
 // moves the ticks the code reads.
@@ -48,6 +109,7 @@ struct MatchTestBed
     RecordingMatchSound sound;
     RecordingStageHost stage;
     ScopedStageHost stageHanded{&stage};
+    RecordingMatchStageHost matchStage{&stage};
     RecordingMainSession session;
     ScopedHandDown<IMainSession, SetMainSession> sessionHanded{&session};
     ManualClock clock;

@@ -1,4 +1,4 @@
-#include "client/stages/CShotStreak.h"
+#include "client/Tennis/CShotStreak.h"
 
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepTextureHandle.h"

@@ -1,4 +1,4 @@
-#include "client/stages/CShotStreak.h"
+#include "client/Tennis/CShotStreak.h"
 #include "tests/support/engine/ScriptedGuiEngine.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "client/stages/CScreenFade.h"
+#include "client/Tennis/CScreenFade.h"
 
 #include "engine/include/IKepEngine.h"
 

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "client/data/CCharInfo.h"
+#include "client/net/CNetObject.h"
+#include "engine/include/KepPlatform.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class IKepObject;
+
+// The keys and axes a match player reads in one frame (zeroed in the chat room).
+struct MatchInputRecord
+{
+    float m_axisX;
+    float m_axisZ;
+    uint8_t m_shotPressed[4];
+    uint8_t m_shotHeld[4];
+};
+
+// A character on the court as the match manager makes, places, drives and removes it. This is
+// the stand-in kept until the players run, serve and swing: it keeps what it is given, answers
+// it back, and records each call the manager makes on it ("PlayMotion MT_RoomIdle 0.25 0 0") so
+// the match's order can be read. It makes no model and draws nothing.
+class CTennisPlayer : public CNetObject
+{
+public:
+    CTennisPlayer();
+
+    // Construction and set-up (Part of the roster).
+    void SetId(int32_t id) { m_id = id; }
+    int32_t GetId() const { return m_id; }
+    void SetControlType(int32_t controlType) { m_controlType = controlType; }
+    int32_t GetControlType() const { return m_controlType; }
+    void SetModel(int32_t model);
+    int32_t GetModel() const { return m_charInfo.m_charType; }
+    void Setup(int32_t controlType, int32_t model);
+    void Init();
+    void ResetToRoom();
+    void ClearEventQueues();
+    void ForgetPlayer(int32_t id);
+
+    void SetTeam(int32_t team) { m_team = team; }
+    int32_t GetTeam() const { return m_team; }
+    void SetCourtSide(int32_t side) { m_courtSide = side; }
+    int32_t GetCourtSide() const { return m_courtSide; }
+    void SetPlayState(int32_t state) { m_playState = state; }
+    int32_t GetPlayState() const { return m_playState; }
+    void SetRoundRole(int32_t role) { m_roundRole = role; }
+    int32_t GetRoundRole() const { return m_roundRole; }
+    void SetShown(bool shown) { m_shown = shown; }
+    bool IsShown() const { return m_shown; }
+    void SetGuardianPartner(bool partner) { m_guardianPartner = partner; }
+    bool IsGuardianPartner() const { return m_guardianPartner; }
+    // The guardian boss: model 5 played by the computer.
+    bool IsGuardian() const { return m_controlType == 2 && GetModel() == 5; }
+    void SetDead(bool dead) { m_dead = dead; }
+    bool IsDead() const { return m_dead; }
+    void SetHitPoints(int32_t hitPoints) { m_hitPoints = hitPoints; }
+    int32_t GetHitPoints() const { return m_hitPoints; }
+    // The pet's level for a partner, else the character's.
+    int32_t GetLevel() const;
+    bool IsObserver() const { return m_charInfo.m_observer != 0; }
+
+    void SetName(const wchar_t* name);
+    const wchar_t* GetName() const { return m_charInfo.m_name; }
+    const wchar_t* GetPetName() const { return m_petInfo.m_name; }
+    void ApplyCharInfo(const CCharInfo& info);
+    const CCharInfo& GetCharInfo() const { return m_charInfo; }
+    void SetPetInfo(const CPetInfo& pet);
+    const CPetInfo& GetPetInfo() const { return m_petInfo; }
+    void AssembleCostume(const int32_t parts[12]);
+    void SetBattleItem(int32_t itemId, float value);
+    // The racket's attack and defence specials (0: none).
+    void SetRacketStats(int32_t attack, int32_t defence);
+    int32_t GetRacketStatA() const { return m_racketAttack; }
+    int32_t GetRacketStatB() const { return m_racketDefence; }
+
+    void SetPosition(const D3DXVECTOR3& position) { m_position = position; }
+    const D3DXVECTOR3& GetPosition() const { return m_position; }
+    void SetDirection(const D3DXVECTOR3& direction) { m_direction = direction; }
+    const D3DXVECTOR3& GetDirection() const { return m_direction; }
+    D3DXVECTOR3 GetShadowPosition() const { return m_position; }
+    void SetMovementLocked(bool locked) { m_movementLocked = locked; }
+    bool IsMovementLocked() const { return m_movementLocked; }
+    void SetInputLocked(bool locked) { m_inputLocked = locked; }
+    bool IsInputLocked() const { return m_inputLocked; }
+    void SetAlpha(float opacity) { m_alpha = opacity; }
+    float GetAlpha() const { return m_alpha; }
+    // The character's engine object; the stand-in makes none.
+    IKepObject* GetModelObject() const { return nullptr; }
+
+    // Motions: by name with start position, blend and flag, or directly by motion index.
+    void PlayMotion(const char* name, float start, int blendMs, int flag);
+    void PlayMotionDirect(int motionIndex, float start);
+    const std::string& GetMotion() const { return m_motion; }
+    // A motion that does not loop has ended; the stand-in's have.
+    bool IsMotionEnded() const { return true; }
+    void PlayMarkerEffect();
+    void PlayGuardianEffect(int index, float scale);
+
+    // The frame: update and the draw passes.
+    void Update(const MatchInputRecord& input, float elapsedMs);
+    void UpdateModel(float elapsed);
+    void UpdateAttachments(float elapsed);
+    void Render();
+    void RenderParts();
+    void RenderShotStreak();
+    void RenderPartTrails();
+    void RenderShadow();
+    void UpdateStatusHud(float elapsedMs);
+    void UpdateItemHud(float elapsedMs);
+
+    // Stats as the stat panels read them.
+    int GetBaseStatCapped(int stat) const;
+    void RecalcStats();
+
+    // Every call the manager made, in order.
+    const std::vector<std::string>& GetCalls() const { return m_calls; }
+
+private:
+    void Record(const std::string& call) { m_calls.push_back(call); }
+
+    int32_t m_id = -1;
+    int32_t m_controlType = -1;
+    int32_t m_team = 2;
+    int32_t m_courtSide = 1;
+    int32_t m_playState = 1;
+    int32_t m_roundRole = 0;
+    int32_t m_hitPoints = 0;
+    int32_t m_racketAttack = 0;
+    int32_t m_racketDefence = 0;
+    bool m_shown = true;
+    bool m_guardianPartner = false;
+    bool m_dead = false;
+    bool m_movementLocked = false;
+    bool m_inputLocked = false;
+    float m_alpha = 1.0f;
+    CCharInfo m_charInfo;
+    CPetInfo m_petInfo;
+    D3DXVECTOR3 m_position{ 0, 0, 0 };
+    D3DXVECTOR3 m_direction{ 0, 0, 1 };
+    std::string m_motion;
+    std::vector<std::string> m_calls;
+};

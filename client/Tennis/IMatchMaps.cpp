@@ -1,0 +1,45 @@
+#include "client/Tennis/IMatchMaps.h"
+
+#include "engine/include/KepExports.h"
+
+namespace
+{
+
+class NoMatchMaps : public IMatchMaps
+{
+public:
+    bool IsInHouse() override { return Trace(), false; }
+    bool IsCurrentMapTown() override { return Trace(), false; }
+    void LoadMapResources() override { Trace(); }
+    void ClearMapResources() override { Trace(); }
+    void ClearFloatingNumbers() override { Trace(); }
+    void UpdateFloatingNumbers(float) override { Trace(); }
+    void RenderFloatingNumbers() override { Trace(); }
+
+private:
+    void Trace()
+    {
+        if (!m_traced)
+            KepTraceA("The match asked the maps before they were handed down: no map.\n");
+        m_traced = true;
+    }
+
+    bool m_traced = false;
+};
+
+NoMatchMaps g_noMaps;
+IMatchMaps* g_maps = &g_noMaps;
+
+}
+
+IMatchMaps* GetMatchMaps()
+{
+    return g_maps;
+}
+
+IMatchMaps* SetMatchMaps(IMatchMaps* maps)
+{
+    IMatchMaps* previous = g_maps != &g_noMaps ? g_maps : nullptr;
+    g_maps = maps != nullptr ? maps : &g_noMaps;
+    return previous;
+}

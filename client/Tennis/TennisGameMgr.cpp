@@ -1,0 +1,663 @@
+#include "client/Tennis/TennisGameMgr.h"
+
+#include "client/Tennis/CBallSetTable.h"
+#include "client/Tennis/CDelayedCallQueue.h"
+#include "client/Tennis/CHitSettings.h"
+#include "client/Tennis/CSkyDome.h"
+#include "client/Tennis/CStageObject.h"
+#include "client/Tennis/IMatchMaps.h"
+#include "client/Tennis/IMatchStageHost.h"
+#include "client/Tennis/NotBuiltYet.h"
+#include "client/camera/CFrustum.h"
+#include "client/config/CClientConfig.h"
+#include "client/config/CClientContext.h"
+#include "client/config/ClientLinks.h"
+#include "client/config/IMainSession.h"
+#include "client/config/RunTrace.h"
+#include "client/gui/windows/CSprite2D.h"
+#include "client/input/CPlayerControlInput.h"
+#include "client/net/GameProtocol.h"
+#include "client/net/packets/CSendPacket.h"
+#include "engine/include/IKepEngine.h"
+#include "engine/include/IKepObject.h"
+#include "engine/include/IKepTextureHandle.h"
+
+#include <cstdlib>
+
+namespace
+{
+
+TennisGameMgr* g_instance = nullptr;
+
+const int kQuestRoomStage = 14;
+const int kChallengeStage = 18;
+
+}
+
+TennisGameMgr::TennisGameMgr(IKepEngine* engine) : m_engine(engine), m_stage(engine)
+{
+    m_fade.SetEngine(engine);
+    for (D3DXVECTOR3& corner : m_chatFloor)
+        corner = D3DXVECTOR3(0, 0, 0);
+    g_instance = this;
+}
+
+TennisGameMgr::~TennisGameMgr()
+{
+    ReleaseResources();
+    DeleteAllPlayers();
+    ClearMatchObjects();
+    TutorialRelease();
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+TennisGameMgr* TennisGameMgr::GetInstance()
+{
+    return g_instance;
+}
+
+int TennisGameMgr::GetGameType()
+{
+    return g_clientContext.GetGameMode();
+}
+
+int TennisGameMgr::GetGuardianMode()
+{
+    return g_clientContext.GetMatchType();
+}
+
+bool TennisGameMgr::Init()
+{
+    m_chatFloor[0] = D3DXVECTOR3(-1000, 0, -1000);
+    m_chatFloor[1] = D3DXVECTOR3(1000, 0, -1000);
+    m_chatFloor[2] = D3DXVECTOR3(-1000, 0, 1000);
+    m_chatFloor[3] = D3DXVECTOR3(1000, 0, 1000);
+    LoadResources();
+    return AILoadScripts();
+}
+
+bool TennisGameMgr::BeginMatch()
+{
+    m_readyNoticeTime = 0.0f;
+    const int gameType = GetGameType();
+    if (gameType == 5 && GetMatchStageHost()->GetCurrentStageIndex() == kTutorialStage)
+        SetupTeamNames();
+    if (!StartMatch() || !SetupStage())
+        return false;
+    if (gameType == 1)
+        MatchCameraSetMode(5);
+    else if (!StartRoundEntrance())
+        return false;
+    LineUpForTutorial(0);
+    m_hudEnabled = true;
+    return true;
+}
+
+bool TennisGameMgr::StartMatch()
+{
+    m_paused = false;
+    const int guardianMode = GetGuardianMode();
+    if (guardianMode == 1 || guardianMode == 2)
+        LoadGuardianEffects();
+    if (guardianMode == 2)
+    {
+        AddGuardianPartners();
+        for (const auto& player : m_players)
+        {
+            if (player->GetId() < 4)
+                player->SetTeam(0);
+        }
+    }
+    for (const auto& player : m_players)
+        player->Init();
+    if ((guardianMode == 1 || guardianMode == 2) && GetMatchStageHost()->GetCurrentStageIndex() != kTutorialStage)
+    {
+        CTennisPlayer* guardian = CreatePlayer(2, 4, 5);
+        if (guardian != nullptr)
+        {
+            guardian->SetShown(false);
+            guardian->SetName(L"Guardian");
+            guardian->SetPlayState(1);
+            AISetTargetPlayer(guardian);
+        }
+    }
+    m_readySent = false;
+    EnterPhase(kPhaseIdle);
+    ResetCameraToLocalPlayer();
+    MatchCameraSetMode(2);
+    HudResetForMatch();
+    MoviesLoadActorModels();
+    BattleSkillsResetForMatch();
+    LoadHudTextures();
+    GetMatchMaps()->ClearFloatingNumbers();
+    return true;
+}
+
+bool TennisGameMgr::StartRoundEntrance()
+{
+    const int gameType = GetGameType();
+    if (gameType != 5)
+        HudSetRoundMode(0);
+    SetScores(0, 0, 0, 0);
+    CTennisPlayer* local = GetLocalPlayer();
+    // Without a local player or its hit row the serve gauge keeps its defaults.
+    const CHitSettings* hits = local != nullptr ? GetHitData(local->GetControlType(), local->GetModel()) : nullptr;
+    if (GetBallSettings() == nullptr)
+    {
+        KepTraceA("The match has no ball settings (Res/Script/ETC/BallASet.ini): no ball, no match.\n");
+        return false;
+    }
+    CTennisBall* ball = CreateBall();
+    if (ball != nullptr)
+        SetupBallEffects(ball);
+    if (hits != nullptr)
+        ServeGaugeSetup(hits->m_serveControlTime, hits->m_serveMaxSpeed, hits->m_serveMinSpeed,
+                        hits->m_serveControlMaxTime, hits->m_serveControlMinTime, hits->m_serveTryCount);
+    InfoPanelReset();
+    FieldItemsResetForRound();
+    FieldItemsSetItemModelPath("Res/Object/FieldItem/fielditem.dat");
+    if (IsLocalGameType(gameType))
+    {
+        // No ready notice in a local match: nobody waits for it.
+        m_readySent = true;
+        EnterPhase(kPhaseIdle);
+        MatchCameraSetMode(2);
+        return true;
+    }
+    m_readySent = false;
+    EnterPhase(kPhaseWaitIntro);
+    const int guardianMode = GetGuardianMode();
+    for (const auto& player : m_players)
+    {
+        if (player->GetControlType() == 2)
+            continue;
+        PlacePlayerForEntrance(player.get(), guardianMode);
+        player->PlayMotion("MT_EntranceIdle", 0.0f, 0, 0);
+    }
+    return true;
+}
+
+void TennisGameMgr::PlacePlayerForEntrance(CTennisPlayer* player, int guardianMode)
+{
+    // Guardian mode 2 puts players 1 and 3 on the near side, facing the far side.
+    const float w = guardianMode == 2 ? -1.0f : 1.0f;
+    const float b = guardianMode == 2 ? 10.0f : 0.0f;
+    const int id = player->GetId();
+    const float d = guardianMode == 2 && player->IsGuardianPartner() && player->GetModel() >= 3 ? 90.0f : 20.0f;
+    D3DXVECTOR3 position(20, 10, 20);
+    D3DXVECTOR3 direction(0, 0, 1);
+    switch (id)
+    {
+    case 0:
+        position = D3DXVECTOR3(-20, 0, -20);
+        break;
+    case 1:
+        position = D3DXVECTOR3(b - 20, 0, 20 * w - b), direction = D3DXVECTOR3(0, 0, -w);
+        break;
+    case 2:
+        position = D3DXVECTOR3(20, 0, -20);
+        break;
+    case 3:
+        position = D3DXVECTOR3(b + 20, 0, 20 * w - b), direction = D3DXVECTOR3(0, 0, -w);
+        break;
+    case 10:
+        position = D3DXVECTOR3(0, 0, d), direction = D3DXVECTOR3(0, 0, -1);
+        break;
+    case 11:
+        position = D3DXVECTOR3(-30, 0, d), direction = D3DXVECTOR3(0, 0, -1);
+        break;
+    case 12:
+        position = D3DXVECTOR3(30, 0, d), direction = D3DXVECTOR3(0, 0, -1);
+        break;
+    default:
+        if (id >= 5 && id <= 9)
+        {
+            position = D3DXVECTOR3(80, 0, -40.0f - 10.0f * (id - 5));
+            direction = D3DXVECTOR3(0, 0, -1);
+        }
+        break;
+    }
+    player->SetPosition(position);
+    player->SetDirection(direction);
+}
+
+void TennisGameMgr::EnterPhase(int phase)
+{
+    const bool changed = phase != m_phase;
+    m_phase = phase;
+    IntroBannerSetPhase(phase);
+    GetMatchStageHost()->OnNotify(kStageNotification, nullptr, phase);
+    if (changed)
+        TraceRunLine("match phase %d\n", phase);
+}
+
+const char* TennisGameMgr::EntranceCameraAnimation(int guardianMode) const
+{
+    if (guardianMode != 2)
+        return m_stage.GetInfo().m_camEnter.c_str();
+    bool scarlo = false;
+    bool titanor = false;
+    for (int slot = 0; slot < 3; ++slot)
+    {
+        const int model = GuardianSlotModel(slot);
+        scarlo = scarlo || model == 4;
+        titanor = titanor || model == 3;
+    }
+    if (scarlo)
+        return "CAM_STAGE_ENTER_Scarlo";
+    return titanor ? "CAM_STAGE_ENTER_Titanor" : "CAM_GUARDIAN_ENTER";
+}
+
+void TennisGameMgr::SetPhase(int phase)
+{
+    const int guardianMode = GetGuardianMode();
+    if (phase == kPhaseEntrance)
+    {
+        MatchCameraPlayAnimation(GetLocalPlayer(), EntranceCameraAnimation(guardianMode));
+        for (const auto& player : m_players)
+        {
+            if (player->IsGuardianPartner())
+            {
+                player->PlayMotion("MT_Entrance_1", 0.0f, 0, 1);
+                if (player->GetModel() == 4)
+                    player->PlayGuardianEffect(26, 1.3f);
+                else if (player->GetModel() == 3)
+                    EffectSequencesPlay(0, player->GetId());
+                continue;
+            }
+            player->PlayMotion(std::rand() % 2 == 0 ? "MT_Entrance_1" : "MT_Entrance_2", 0.0f, 0, 1);
+        }
+    }
+    else if (phase == kPhasePlay)
+    {
+        for (const auto& player : m_players)
+        {
+            player->PlayMotion("MT_RootIdle", 0.0f, 0, 1);
+            if (player->IsGuardianPartner() && player->GetModel() == 4)
+                player->PlayGuardianEffect(20, 1.3f);
+        }
+        MatchCameraSetMode(2);
+    }
+    else if (phase == kPhaseResult)
+    {
+        HudEnterResult(5.0f);
+    }
+    EnterPhase(phase);
+}
+
+void TennisGameMgr::StartIntro()
+{
+    if (m_phase != kPhaseIdle && m_phase != kPhaseWaitIntro)
+        return;
+    EnterPhase(kPhaseIntro);
+}
+
+void TennisGameMgr::OnEntranceTimeout()
+{
+    if (m_phase < kPhasePlay)
+        SetPhase(kPhasePlay);
+}
+
+void TennisGameMgr::BeginRoundPlay()
+{
+    RefereeResetRound();
+    const int guardianMode = GetGuardianMode();
+    if (guardianMode == 1 || guardianMode == 2)
+    {
+        HudStartRoundPlay();
+    }
+    else
+    {
+        AnnounceScore(true);
+        CTennisPlayer* receiver = FindReceiver();
+        if (receiver != nullptr)
+            receiver->PlayMarkerEffect();
+    }
+    if (m_phase < kPhasePlay)
+        SetPhase(kPhasePlay);
+    AIResetAll();
+}
+
+void TennisGameMgr::ReturnToRoom()
+{
+    m_readySent = false;
+    EnterPhase(kPhaseIdle);
+    if (m_engine != nullptr)
+        m_engine->ShowCollisionMesh(false);
+    for (const auto& player : m_players)
+        player->ResetToRoom();
+    m_firstFrame = true;
+    m_freeCamera = false;
+    ClearMatchObjects();
+    BattleSkillsReleaseAll();
+    FieldItemsReset();
+    MoviesStop();
+    if (IsLocalGameType(GetGameType()))
+        RemoveAllPlayers();
+    const int guardianMode = GetGuardianMode();
+    if (guardianMode == 1 || guardianMode == 2)
+        RemovePlayer(4);
+    if (guardianMode == 2)
+    {
+        RemovePlayer(10);
+        RemovePlayer(11);
+        RemovePlayer(12);
+    }
+    for (const auto& player : m_players)
+    {
+        const float start = (std::rand() % 100) * 0.01f;
+        player->PlayMotionDirect(89, start);
+        player->PlayMotion("MT_RoomIdle", start, 0, 0);
+        player->ClearEventQueues();
+    }
+    CDelayedCallQueue::GetInstance()->Clear();
+}
+
+void TennisGameMgr::ClearMatchObjects()
+{
+    // The stage's own effect instances are stopped here too; the court stays loaded.
+    m_stage.StopEffects();
+    if (m_engine != nullptr)
+        m_engine->StopAllEffects();
+    EffectSequencesStopAll();
+    ReleaseTextures(&m_hudTextures);
+    for (CTennisBall* ball : m_balls)
+        DeleteTennisBall(ball);
+    m_balls.clear();
+    m_fade.Stop();
+    m_matchCameraActive = false;
+    m_readySent = false;
+    EnterPhase(kPhaseIdle);
+    RefereeClearTeams();
+    m_hudEnabled = false;
+}
+
+void TennisGameMgr::SendMatchCommand(int16_t command)
+{
+    IMainSession* session = GetMainSession();
+    const int mode = session->GetSessionMode();
+    if (mode != 0 && mode != 2)
+        return;
+    CSendPacket packet(command);
+    session->SendTCP(&packet);
+}
+
+void TennisGameMgr::UpdateReadyNotice(float elapsedMs)
+{
+    if (m_readySent)
+        return;
+    m_readyNoticeTime += elapsedMs;
+    if (m_readyNoticeTime < kReadyNoticeDelay)
+        return;
+    SendMatchCommand(GameProtocol::kMatchReady);
+    m_readySent = true;
+}
+
+void TennisGameMgr::UpdateCamera(float elapsedMs)
+{
+    if (g_clientConfig.m_enableDebugKey != 0 && IsFreeCameraKeyDown())
+    {
+        m_freeCamera = !m_freeCamera;
+        if (m_freeCamera)
+        {
+            UpdateFreeCamera(1.0f);
+            if (m_engine != nullptr)
+            {
+                D3DXMATRIX view;
+                D3DXMATRIX projection;
+                m_engine->GetTransform(2, &view);
+                m_engine->GetTransform(3, &projection);
+                CFrustum::GetInstance()->Build(&view, &projection);
+            }
+        }
+    }
+    FollowCamera(elapsedMs);
+}
+
+void TennisGameMgr::FollowCamera(float elapsedMs)
+{
+    if (!m_freeCamera && m_matchCameraActive)
+    {
+        MatchCameraUpdate(elapsedMs);
+        return;
+    }
+    if (!m_matchCameraActive)
+        ResetCameraToLocalPlayer();
+    UpdateFreeCamera(elapsedMs);
+}
+
+void TennisGameMgr::DrawWorldObjects(float seconds)
+{
+    const CFrustum* frustum = CFrustum::GetInstance();
+    for (IKepObject* object : m_stage.GetWorldObjects())
+    {
+        object->Update(seconds);
+        int parts = 0;
+        object->GetPartCount(&parts);
+        for (int part = 0; part < parts; ++part)
+        {
+            object->SetPartVisible(static_cast<unsigned>(part), false);
+            D3DXVECTOR3 centre(0, 0, 0);
+            float radius = 0.0f;
+            object->GetVariantCenter(part, 0, &centre);
+            object->GetVariantRadius(part, 0, &radius);
+            if (frustum->IsSphereVisible(&centre, radius, 0.0f))
+                object->SetPartVisible(static_cast<unsigned>(part), true);
+        }
+        object->Render();
+    }
+}
+
+void TennisGameMgr::DrawStageObjects(float rawSeconds)
+{
+    const CFrustum* frustum = CFrustum::GetInstance();
+    for (const auto& stageObject : m_stage.GetStageObjects())
+    {
+        stageObject->Update(rawSeconds);
+        IKepObject* object = stageObject->GetObject();
+        if (object != nullptr)
+        {
+            int parts = 0;
+            object->GetPartCount(&parts);
+            for (int part = 0; part < parts; ++part)
+            {
+                object->SetPartVisible(static_cast<unsigned>(part), false);
+                D3DXVECTOR3 centre(0, 0, 0);
+                float radius = 0.0f;
+                object->GetVariantCenter(part, 0, &centre);
+                object->GetVariantRadius(part, 0, &radius);
+                if (!stageObject->IsCulled() || frustum->IsSphereVisible(&centre, radius, 0.0f))
+                    object->SetPartVisible(static_cast<unsigned>(part), true);
+            }
+        }
+        stageObject->UpdateTransform();
+    }
+}
+
+void TennisGameMgr::Update(float elapsedMs)
+{
+    const float raw = elapsedMs;
+    float dt = m_paused ? 0.0f : raw;
+    const float seconds = dt * 0.001f;
+    const int gameType = GetGameType();
+    const int guardianMode = GetGuardianMode();
+    const bool guardianBattle = guardianMode == 1 || guardianMode == 2;
+    if (m_engine == nullptr)
+        return;
+    m_engine->SetAlphaBlendMode(false);
+    if (m_firstFrame)
+    {
+        m_fade.SetDuration(1.0f);
+        m_fade.Start(CScreenFade::ModeIn);
+        // The long load's frame time would jump everything: the first frame counts 300 ms.
+        dt = 300.0f;
+        m_firstFrame = false;
+        m_engine->ResetFrameTimer();
+    }
+    UpdateCamera(dt);
+    CDelayedCallQueue::GetInstance()->Update(dt);
+    EffectSequencesUpdate(dt);
+    D3DXMATRIX view;
+    m_engine->GetTransform(2, &view);
+    CFrustum::GetInstance()->SetViewMatrix(&view);
+    MatchInputRecord input = {};
+    if (gameType == 1)
+        PickMatchMoveTarget(dt);
+    else
+        ReadMatchKeyboardInput(dt, &input);
+    CSkyDome* sky = m_stage.GetSky();
+    if (sky != nullptr && (gameType != 1 || !GetMatchMaps()->IsInHouse()))
+    {
+        sky->Update(dt);
+        sky->Render();
+    }
+    m_engine->EnableFog(true);
+    m_engine->SetRenderState(D3DRS_ALPHAREF, 127);
+    MoviesUpdate(seconds);
+    MoviesRender();
+    if (guardianBattle)
+    {
+        FieldItemsTick(dt);
+        FieldItemsUpdateModels();
+        BattleSkillsUpdate(seconds);
+    }
+    DrawWorldObjects(seconds);
+    DrawStageObjects(raw * 0.001f);
+    for (CTennisBall* ball : m_balls)
+        UpdateTennisBall(ball, dt);
+    if (m_sceneShown)
+    {
+        for (const auto& player : m_players)
+            player->Update(input, dt);
+    }
+    if (guardianBattle)
+        BattleSkillsRenderDropModels(false);
+    if (m_sceneShown)
+    {
+        for (CTennisBall* ball : m_balls)
+            RenderTennisBall(ball, 0);
+    }
+    m_engine->SetAlphaBlendMode(true);
+    m_engine->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    for (IKepObject* object : m_stage.GetWorldObjects())
+        object->RenderTranslucent();
+    TutorialRenderMarkers();
+    m_engine->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    for (const auto& player : m_players)
+        player->Render();
+    m_engine->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    MoviesRenderOverlay();
+    m_engine->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    for (const auto& player : m_players)
+        player->RenderShotStreak();
+    m_engine->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    if (m_sceneShown)
+    {
+        if (m_blobShadows)
+            DrawShadows();
+        if (m_shadowTexture != nullptr)
+            m_engine->SetTexture(0, m_shadowTexture->GetTexture());
+        BattleSkillsDrawMarkers();
+    }
+    for (CTennisBall* ball : m_balls)
+        RenderTennisBall(ball, 1);
+    if (guardianBattle)
+        BattleSkillsRenderDropModels(true);
+    for (const auto& player : m_players)
+        player->RenderPartTrails();
+    m_engine->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    m_engine->SetAlphaBlendMode(false);
+    if (m_sceneShown)
+        m_engine->UpdateAndRenderEffects();
+    FieldItemsRenderModels();
+    m_engine->UpdateParticles();
+    m_engine->RenderParticles();
+    UpdateHud(raw);
+    m_fade.Update(raw);
+    if (m_phase < kPhaseWaitIntro || m_phase > kPhaseEntrance)
+        return;
+    IntroBannerUpdate(dt * 0.001f);
+    if (m_phase == kPhaseWaitIntro)
+    {
+        UpdateReadyNotice(dt);
+        return;
+    }
+    if (m_phase != kPhaseIntro)
+        return;
+    const CPlayerControlInput* keys = CPlayerControlInput::GetInstance();
+    for (int key = 0; key < 4; ++key)
+    {
+        if (keys->m_actionPressed[key] != 0)
+        {
+            SendMatchCommand(GameProtocol::kMatchIntroDone);
+            break;
+        }
+    }
+    if (!MatchCameraIsAnimating())
+    {
+        SetPhase(kPhaseEntrance);
+        SendMatchCommand(GameProtocol::kMatchIntroDone);
+    }
+}
+
+void TennisGameMgr::UpdateHud(float rawMs)
+{
+    const int gameType = GetGameType();
+    if (!m_interfaceShown || !m_hudEnabled || gameType == 1 || gameType == 3)
+        return;
+    HudUpdate(rawMs);
+    ServeGaugeUpdate(rawMs);
+    InfoPanelUpdate(rawMs);
+    IMatchMaps* maps = GetMatchMaps();
+    maps->UpdateFloatingNumbers(rawMs * 0.001f);
+    Sprite2DBegin();
+    HudRender();
+    if (m_phase == kPhasePlay)
+    {
+        for (const auto& player : m_players)
+            player->UpdateStatusHud(rawMs);
+        const int guardianMode = GetGuardianMode();
+        const int stage = GetMatchStageHost()->GetCurrentStageIndex();
+        if (guardianMode == 1 || guardianMode == 2)
+        {
+            for (const auto& player : m_players)
+                player->UpdateItemHud(rawMs);
+            InfoPanelRender();
+            FieldItemsUpdateSlotHud();
+        }
+        else
+        {
+            InfoPanelRender();
+            // The quest-room and challenge screens' own flag allows the gauge there; until those
+            // screens are built it stays hidden on them.
+            if (stage != kQuestRoomStage && stage != kChallengeStage)
+                ServeGaugeRender();
+        }
+    }
+    else if (m_phase < kPhasePlay)
+    {
+        IntroBannerRender();
+    }
+    TutorialRender();
+    maps->RenderFloatingNumbers();
+    Sprite2DEnd();
+}
+
+void TennisGameMgr::DrawShadowCasters()
+{
+    if (m_blobShadows)
+        return;
+    if (m_sceneShown)
+    {
+        for (const auto& player : m_players)
+            player->RenderShadow();
+        for (CTennisBall* ball : m_balls)
+            RenderTennisBall(ball, 2);
+    }
+    for (const auto& stageObject : m_stage.GetStageObjects())
+    {
+        if (stageObject->HasShadow())
+            stageObject->RenderShadowCaster();
+    }
+}

@@ -1,0 +1,259 @@
+#pragma once
+
+#include "client/Tennis/CMatchStage.h"
+#include "client/Tennis/CScreenFade.h"
+#include "client/Tennis/CTennisPlayer.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CBallSetTable;
+class CHitSettings;
+class CPetInfo;
+class CSkyDome;
+class CTennisBall;
+class IKepEffect;
+class IKepEngine;
+class IKepTextureHandle;
+
+// The one object that owns a tennis match on the client: the court, the players, the balls, the
+// sky, the screen fade and the match's phases; between matches it shows characters and pets in
+// the menus and rooms. The in-game screen makes it; while it lives GetInstance answers it, null
+// otherwise. Loading is in TennisGameMgr_Load.cpp, the roster and the match-facing operations in
+// TennisGameMgr_Roster.cpp.
+class TennisGameMgr
+{
+public:
+    // Phases: 0 idle, 1 waiting for the intro, 2 intro camera, 3 entrance, 4 play, 5 result.
+    enum Phase
+    {
+        kPhaseIdle = 0,
+        kPhaseWaitIntro = 1,
+        kPhaseIntro = 2,
+        kPhaseEntrance = 3,
+        kPhasePlay = 4,
+        kPhaseResult = 5,
+    };
+
+    static constexpr int kGlobalEffectCount = 48;
+    static constexpr int kGuardianEffectCount = 30;
+    static constexpr int kHudTextureLimit = 8;
+    static constexpr int kStageNotification = 88;
+    static constexpr int kTutorialStage = 11;
+    static constexpr int kGameRoomStage = 6;
+    // Milliseconds of waiting for the intro before the ready notice (6109) goes.
+    static constexpr float kReadyNoticeDelay = 2000.0f;
+
+    explicit TennisGameMgr(IKepEngine* engine);
+    ~TennisGameMgr();
+
+    static TennisGameMgr* GetInstance();
+
+    bool Init();
+    bool BeginMatch();
+    void Update(float elapsedMs);
+    void ReturnToRoom();
+    void ClearMatchObjects();
+    void DrawShadowCasters();
+
+    // Phases.
+    void SetPhase(int phase);
+    int GetPhase() const { return m_phase; }
+    bool IsPlaying() const { return m_phase > kPhaseEntrance; }
+    void StartIntro();
+    void OnEntranceTimeout();
+    void BeginRoundPlay();
+
+    // The room's values this manager reads: game type (CClientContext::GetGameMode, 4 to 6
+    // local) and guardian mode (GetMatchType: 0 basic, 1 battle, 2 guardian).
+    static int GetGameType();
+    static int GetGuardianMode();
+    static bool IsLocalGameType(int gameType) { return gameType >= 4 && gameType <= 6; }
+
+    // Loading (TennisGameMgr_Load.cpp).
+    bool LoadResources();
+    bool LoadScripts();
+    void ReloadHitScripts(int loginOption);
+    bool LoadEffectTable();
+    bool LoadGuardianEffects();
+    bool LoadHudTextures();
+    bool SetupStage();
+    void SetupBallEffects(CTennisBall* ball);
+    void ReleaseStage();
+    void UnloadScripts();
+    void ReleaseResources();
+    // The particle files of a player's racket specials by model, attack and defence values; false
+    // for a model above 5.
+    static bool BallEffectFiles(int model, int attack, int defence, std::vector<const char*>* attackFiles,
+                                std::vector<const char*>* defenceFiles);
+
+    // Roster (TennisGameMgr_Roster.cpp).
+    CTennisPlayer* CreatePlayer(int controlType, int id, int model);
+    void RemovePlayer(int id);
+    void RemoveAllPlayers();
+    void DeleteAllPlayers();
+    CTennisBall* CreateBall();
+    void SetupTeamNames();
+    void AddGuardianPartners();
+    bool AddPetPlayer(const CPetInfo* pet, int id);
+    bool ShowRoomCharacter(const CCharInfo* character, bool withPet);
+    bool ShowMyCharacter();
+    void UpdatePetPresence();
+    bool HasPartner() const { return m_hasPartner; }
+
+    int GetPlayerCount() const { return static_cast<int>(m_players.size()); }
+    // Null for an index outside the list.
+    CTennisPlayer* GetPlayer(int index) const;
+    CTennisPlayer* FindPlayerById(int id) const;
+    CTennisPlayer* FindPlayerByShortId(int id) const;
+    int FindPlayerIndexByName(const wchar_t* name) const;
+    CTennisPlayer* GetLocalPlayer() const;
+    CTennisPlayer* GetPetPlayer() const;
+    bool GetLocalPlayerInfo(int32_t* id, CCharInfo* out) const;
+    CTennisPlayer* FindServer() const;
+    CTennisPlayer* FindReceiver() const;
+    CTennisPlayer* GetLastHitter() const;
+    bool IsSimulatedLocally(const CTennisPlayer* player) const;
+    CTennisPlayer* PickSkillTarget(const CTennisPlayer* caster, int kind) const;
+    void PlayMotionOnSpectators(const char* motion);
+    void SetAllMovementLocked(bool locked);
+    void SetAllInputLocked(bool locked);
+    void LockAllPlayers();
+    void SetPlayerTeam(int team, int id);
+    void NotifyAIEndOfRound();
+    void OnPointEnd(int team);
+
+    // Scores.
+    void AnnounceScore(bool withSound);
+    // The lead banner for these scores under a match rule: 0 none, 1 to 3.
+    static int ChooseLeadBanner(int rule, int pointsA, int pointsB, int gamesA, int gamesB);
+    // The sound played 1.5 s after the point display for these points, 0 for none.
+    static int ScoreAnnouncementSound(int pointsA, int pointsB);
+    void SetScore(int pointsA, int pointsB, bool animate);
+    void SetScoreAnimated(int pointsA, int pointsB, bool animate, float seconds);
+    void SetGameScore(int gamesA, int gamesB, bool show);
+    void GetScore(int* pointsA, int* pointsB, int* gamesA, int* gamesB) const;
+    void PlayGameEndEffect();
+    void ResetHudScore();
+    void StartHudCountdown(bool start);
+    bool IsHudCountdownDone() const;
+
+    // Balls, hit data, textures and effects.
+    CTennisBall* GetBall(int index) const;
+    int GetBallCount() const { return static_cast<int>(m_balls.size()); }
+    D3DXVECTOR3 GetBallPosition() const;
+    CHitSettings* GetHitData(int controlType, int model) const;
+    IKepTextureHandle* GetHudTexture(int index) const;
+    IKepTextureHandle* GetSharedItemTexture(int index) const;
+    IKepTextureHandle* GetTrailObject(int index) const;
+    const CBallSetTable* GetBallSettings() const;
+    bool PlayEffect(int index, float scale, const D3DXVECTOR3* position, const D3DXVECTOR3* direction,
+                    const D3DXMATRIX* follow);
+    bool PlayEffectAt(int index, float scale, const D3DXVECTOR3* position, const D3DXVECTOR3* direction,
+                      const D3DXMATRIX* follow, int* id);
+    bool PlayGuardianEffect(int index, float scale, const D3DXVECTOR3* position, const D3DXVECTOR3* direction,
+                            const D3DXMATRIX* follow, int* id);
+    void PlayLevelUpEffect(CTennisPlayer* player);
+    IKepObject* CreateCharacterModel(int controlType, int type, int number);
+
+    // Camera, sky and drawing states.
+    void ResetCamera();
+    void SetCameraMode(int mode);
+    void FollowPlayer(CTennisPlayer* player);
+    void ResetCameraToLocalPlayer();
+    void ReleaseSky();
+    void ResetToDefaultSky();
+    void UpdateTownView(float elapsedMs);
+    void LineUpForTutorial(int count);
+    void SetDefaultRenderStates();
+    void DrawShadows();
+    void EnableFieldItems();
+    static bool IsInsideBox(const D3DXVECTOR3& max, const D3DXVECTOR3& min, const D3DXVECTOR3& point);
+    static bool IsInsideRect(const D3DXVECTOR2& max, const D3DXVECTOR2& min, const D3DXVECTOR2& point);
+
+    // Flags the screens set.
+    void SetPaused(bool paused) { m_paused = paused; }
+    void SetInputBlocked(bool blocked) { m_inputBlocked = blocked; }
+    void SetBlobShadows(bool blobShadows) { m_blobShadows = blobShadows; }
+    bool UsesBlobShadows() const { return m_blobShadows; }
+    // The shell's display switches (on unless a debug key turned them off).
+    void SetInterfaceShown(bool shown) { m_interfaceShown = shown; }
+    void SetSceneShown(bool shown) { m_sceneShown = shown; }
+    bool IsHudEnabled() const { return m_hudEnabled; }
+    bool IsReadySent() const { return m_readySent; }
+    bool IsFirstFrame() const { return m_firstFrame; }
+
+    const CMatchStage& GetStage() const { return m_stage; }
+    CSkyDome* GetSky() const { return m_stage.GetSky(); }
+    const CScreenFade& GetScreenFade() const { return m_fade; }
+    const std::vector<IKepEffect*>& GetGlobalEffects() const { return m_globalEffects; }
+    const std::vector<IKepEffect*>& GetGuardianEffects() const { return m_guardianEffects; }
+    const std::vector<std::string>& GetHitFilesLoaded() const { return m_hitFilesLoaded; }
+    IKepEngine* GetEngine() const { return m_engine; }
+
+private:
+    TennisGameMgr(const TennisGameMgr&) = delete;
+    TennisGameMgr& operator=(const TennisGameMgr&) = delete;
+
+    bool StartMatch();
+    bool StartRoundEntrance();
+    void EnterPhase(int phase);
+    const char* EntranceCameraAnimation(int guardianMode) const;
+    void SetScores(int pointsA, int pointsB, int gamesA, int gamesB);
+    void UpdateReadyNotice(float elapsedMs);
+    void UpdateHud(float rawMs);
+    void UpdateCamera(float elapsedMs);
+    void FollowCamera(float elapsedMs);
+    void DrawWorldObjects(float seconds);
+    void DrawStageObjects(float rawSeconds);
+    void SendMatchCommand(int16_t command);
+    void LoadHitFiles(int firstPlayerFile);
+    void ClearHitTables();
+    bool LoadEffectList(const char* const* entries, int count, bool replaceLanguage, std::vector<IKepEffect*>* out);
+    void ReleaseEffects(std::vector<IKepEffect*>* effects);
+    void ReleaseTextures(std::vector<IKepTextureHandle*>* textures);
+    void LoadTexture(const char* file, int filter, std::vector<IKepTextureHandle*>* list);
+    void PlacePlayerForEntrance(CTennisPlayer* player, int guardianMode);
+    bool IsCandidate(const CTennisPlayer* caster, const CTennisPlayer* player) const;
+
+    IKepEngine* m_engine;
+    bool m_paused = false;
+    bool m_hudEnabled = false;
+    int m_phase = kPhaseIdle;
+    std::vector<std::unique_ptr<CTennisPlayer>> m_players;
+    std::vector<CTennisBall*> m_balls;
+    std::vector<IKepEffect*> m_globalEffects;
+    std::vector<IKepEffect*> m_guardianEffects;
+    std::vector<IKepTextureHandle*> m_racketTailTextures;
+    std::vector<IKepTextureHandle*> m_ballTailTextures;
+    std::vector<IKepTextureHandle*> m_footTrailTextures;
+    std::vector<IKepTextureHandle*> m_hudTextures;
+    // The player hit tables by character model (normal or alternative files) and the pet hit
+    // tables by pet model; a file that failed keeps its slot empty so the models stay in place.
+    std::vector<std::unique_ptr<CHitSettings>> m_playerHits;
+    std::vector<std::unique_ptr<CHitSettings>> m_petHits;
+    std::vector<std::string> m_hitFilesLoaded;
+    std::vector<std::unique_ptr<CBallSetTable>> m_ballSettings;
+    CMatchStage m_stage;
+    bool m_matchCameraActive = false;
+    bool m_readySent = false;
+    float m_readyNoticeTime = 0.0f;
+    CScreenFade m_fade;
+    IKepTextureHandle* m_shadowTexture = nullptr;
+    IKepTextureHandle* m_blackTexture = nullptr;
+    bool m_blobShadows = true;
+    int m_pointsA = 0;
+    int m_gamesA = 0;
+    int m_pointsB = 0;
+    int m_gamesB = 0;
+    bool m_inputBlocked = false;
+    bool m_hasPartner = false;
+    bool m_guardianEffectsLoaded = false;
+    D3DXVECTOR3 m_chatFloor[4];
+    // Set at construction and by every return to the room: the next frame fades in.
+    bool m_firstFrame = true;
+    bool m_freeCamera = false;
+    bool m_interfaceShown = true;
+    bool m_sceneShown = true;
+};

@@ -1,0 +1,304 @@
+#include "client/app/CMatchLinks.h"
+
+#include "client/Tennis/CTennisPlayer.h"
+#include "client/Tennis/TennisGameMgr.h"
+#include "client/app/NotBuiltYet.h"
+#include "client/stages/CStageManager.h"
+
+#include <cstring>
+
+namespace
+{
+CMatchStageHostLink* g_stageHost = nullptr;
+CMatchMapsStandIn g_maps;
+CMatchScriptsLink g_scripts;
+CMatchPlayerLookups g_lookups;
+CMatchResultLookup g_resultLookup(&g_lookups);
+}
+
+void CMatchStageHostLink::OnNotify(int code, void* object, int value)
+{
+    m_stages->OnNotify(code, object, value);
+}
+
+int CMatchStageHostLink::GetCurrentStageIndex() const
+{
+    return m_stages->GetCurrentStageIndex();
+}
+
+void CMatchStageHostLink::ShowMessageBox(const wchar_t* text, int mode, int notifyCode)
+{
+    m_stages->ShowMessageBox(text, mode, notifyCode);
+}
+
+void CMatchStageHostLink::ChangeStage(int stageIndex)
+{
+    m_stages->ChangeStage(stageIndex);
+}
+
+bool CMatchMapsStandIn::IsInHouse()
+{
+    return MapIsInHouse();
+}
+
+bool CMatchMapsStandIn::IsCurrentMapTown()
+{
+    return MapIsCurrentMapTown();
+}
+
+void CMatchMapsStandIn::LoadMapResources()
+{
+    LoadMapResourceTables();
+}
+
+void CMatchMapsStandIn::ClearMapResources()
+{
+    ClearMapResourceTables();
+}
+
+void CMatchMapsStandIn::ClearFloatingNumbers()
+{
+    FloatingNumbersClear();
+}
+
+void CMatchMapsStandIn::UpdateFloatingNumbers(float seconds)
+{
+    FloatingNumbersUpdate(seconds);
+}
+
+void CMatchMapsStandIn::RenderFloatingNumbers()
+{
+    FloatingNumbersRender();
+}
+
+void CMatchScriptsLink::ReloadHitScripts(int loginOption)
+{
+    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    if (match != nullptr)
+        match->ReloadHitScripts(loginOption);
+}
+
+bool CMatchPlayerView::IsPartner()
+{
+    return m_player->GetControlType() == 3;
+}
+
+D3DXVECTOR3 CMatchPlayerView::GetPosition()
+{
+    return m_player->GetPosition();
+}
+
+void CMatchPlayerView::SetPosition(const D3DXVECTOR3& position)
+{
+    m_player->SetPosition(position);
+}
+
+D3DXVECTOR3 CMatchPlayerView::GetDirection()
+{
+    return m_player->GetDirection();
+}
+
+void CMatchPlayerView::SetDirection(const D3DXVECTOR3& direction)
+{
+    m_player->SetDirection(direction);
+}
+
+void CMatchPlayerView::SetAlpha(float opacity)
+{
+    m_player->SetAlpha(opacity);
+}
+
+bool CMatchPlayerView::PlayMotion(int motionIndex)
+{
+    m_player->PlayMotionDirect(motionIndex, 0.0f);
+    return true;
+}
+
+bool CMatchPlayerView::IsMotionEnded()
+{
+    return m_player->IsMotionEnded();
+}
+
+void CMatchPlayerView::UpdateModel(float elapsed)
+{
+    m_player->UpdateModel(elapsed);
+}
+
+void CMatchPlayerView::UpdateAttachments(float elapsed)
+{
+    m_player->UpdateAttachments(elapsed);
+}
+
+void CMatchPlayerView::Render()
+{
+    m_player->Render();
+}
+
+void CMatchPlayerView::RenderParts()
+{
+    m_player->RenderParts();
+}
+
+int CMatchPlayerView::GetBaseStatCapped(int stat)
+{
+    return m_player->GetBaseStatCapped(stat);
+}
+
+void CMatchPlayerView::CopyCharInfo(CCharInfo* out)
+{
+    out->CopyFrom(m_player->GetCharInfo());
+}
+
+void CMatchPlayerView::SetCharInfo(const CCharInfo& info)
+{
+    m_player->ApplyCharInfo(info);
+}
+
+void CMatchPlayerView::RecalcStats()
+{
+    m_player->RecalcStats();
+}
+
+int CMatchPlayerView::GetKind()
+{
+    return m_player->GetControlType();
+}
+
+int CMatchPlayerView::GetCharacterType()
+{
+    return m_player->GetModel();
+}
+
+const wchar_t* CMatchPlayerView::GetName()
+{
+    return m_player->GetControlType() == 3 ? m_player->GetPetName() : m_player->GetName();
+}
+
+int CMatchPlayerView::GetRoomSlot()
+{
+    return m_player->GetCharInfo().m_roomId;
+}
+
+CMatchPlayerView* CMatchPlayerLookups::ViewOf(CTennisPlayer* player)
+{
+    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    // Views of players that left go: an address the roster reuses gets a fresh view.
+    for (auto it = m_views.begin(); it != m_views.end();)
+    {
+        bool onRoster = false;
+        for (int index = 0; match != nullptr && index < match->GetPlayerCount(); ++index)
+            onRoster = onRoster || match->GetPlayer(index) == it->first;
+        it = onRoster ? std::next(it) : m_views.erase(it);
+    }
+    if (player == nullptr)
+        return nullptr;
+    std::unique_ptr<CMatchPlayerView>& view = m_views[player];
+    if (!view)
+        view.reset(new CMatchPlayerView(player));
+    return view.get();
+}
+
+ICharacterViewPlayer* CMatchPlayerLookups::FindPlayerById(int id)
+{
+    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    return match != nullptr ? ViewOf(match->FindPlayerById(id)) : nullptr;
+}
+
+ICharacterViewPlayer* CMatchPlayerLookups::FindPlayerByShortId(int id)
+{
+    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    return match != nullptr ? ViewOf(match->FindPlayerByShortId(id)) : nullptr;
+}
+
+ICharacterViewPlayer* CMatchPlayerLookups::GetLocalPlayer()
+{
+    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    return match != nullptr ? ViewOf(match->GetLocalPlayer()) : nullptr;
+}
+
+ICharacterViewPlayer* CMatchPlayerLookups::GetPetPlayer()
+{
+    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    return match != nullptr ? ViewOf(match->GetPetPlayer()) : nullptr;
+}
+
+void CMatchPlayerLookups::SetDefaultRenderStates()
+{
+    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    if (match != nullptr)
+        match->SetDefaultRenderStates();
+}
+
+void CMatchPlayerLookups::RemovePlayer(int id)
+{
+    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    if (match != nullptr)
+        match->RemovePlayer(id);
+}
+
+bool CMatchPlayerLookups::AddPetPlayer(const CPetInfo* pet, int id)
+{
+    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    return match != nullptr && match->AddPetPlayer(pet, id);
+}
+
+bool CMatchPlayerLookups::GetLocalPlayerInfo(int32_t* value, uint8_t* bonus)
+{
+    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    if (match == nullptr || match->GetLocalPlayer() == nullptr)
+        return false;
+    // The stand-in players carry no item bonuses yet: no hit points, no stats.
+    if (value != nullptr)
+        *value = 0;
+    if (bonus != nullptr)
+        std::memset(bonus, 0, 4);
+    return true;
+}
+
+int CMatchPlayerLookups::GetPlayerCount()
+{
+    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    return match != nullptr ? match->GetPlayerCount() : 0;
+}
+
+IMatchStatsPlayer* CMatchPlayerLookups::GetPlayer(int index)
+{
+    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    return match != nullptr ? ViewOf(match->GetPlayer(index)) : nullptr;
+}
+
+IMatchResultPlayer* CMatchPlayerLookups::FindResultPlayerById(int id)
+{
+    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    return match != nullptr ? ViewOf(match->FindPlayerById(id)) : nullptr;
+}
+
+IMatchResultPlayer* CMatchPlayerLookups::GetLocalResultPlayer()
+{
+    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    return match != nullptr ? ViewOf(match->GetLocalPlayer()) : nullptr;
+}
+
+void HandDownMatchLinks(CStageManager* stages)
+{
+    delete g_stageHost;
+    g_stageHost = new CMatchStageHostLink(stages);
+    SetMatchStageHost(g_stageHost);
+    SetMatchMaps(&g_maps);
+    SetMatchScripts(&g_scripts);
+    SetCharacterViewSource(&g_lookups);
+    SetMatchStatsSource(&g_lookups);
+    SetMatchResultPlayers(&g_resultLookup);
+}
+
+void TakeBackMatchLinks()
+{
+    SetMatchResultPlayers(nullptr);
+    SetMatchStatsSource(nullptr);
+    SetCharacterViewSource(nullptr);
+    SetMatchScripts(nullptr);
+    SetMatchMaps(nullptr);
+    SetMatchStageHost(nullptr);
+    delete g_stageHost;
+    g_stageHost = nullptr;
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "client/Tennis/IMatchMaps.h"
+#include "client/Tennis/IMatchStageHost.h"
+#include "client/config/IMatchScripts.h"
+#include "client/popups/character/ICharacterViewPlayer.h"
+#include "client/popups/character/IMatchStatsSource.h"
+#include "client/popups/results/IMatchResultPlayers.h"
+
+#include <map>
+#include <memory>
+
+class CStageManager;
+class CTennisPlayer;
+
+// The match's stage manager: notifications, the current stage, the message box and the change
+// of stage, all the stage manager's.
+class CMatchStageHostLink : public IMatchStageHost
+{
+public:
+    explicit CMatchStageHostLink(CStageManager* stages) : m_stages(stages) {}
+
+    void OnNotify(int code, void* object, int value) override;
+    int GetCurrentStageIndex() const override;
+    void ShowMessageBox(const wchar_t* text, int mode, int notifyCode) override;
+    void ChangeStage(int stageIndex) override;
+
+private:
+    CStageManager* m_stages;
+};
+
+// The maps as the match asks them, until client/MapMgr answers: every answer is the neutral one
+// of client/app/NotBuiltYet.h.
+class CMatchMapsStandIn : public IMatchMaps
+{
+public:
+    bool IsInHouse() override;
+    bool IsCurrentMapTown() override;
+    void LoadMapResources() override;
+    void ClearMapResources() override;
+    void ClearFloatingNumbers() override;
+    void UpdateFloatingNumbers(float seconds) override;
+    void RenderFloatingNumbers() override;
+};
+
+// The context's reload of the hit scripts, reaching the match manager while one exists.
+class CMatchScriptsLink : public IMatchScripts
+{
+public:
+    void ReloadHitScripts(int loginOption) override;
+};
+
+// A match player as the popups see it: the 3D view's character, the stat panels' player and the
+// result controls' player, all one CTennisPlayer.
+class CMatchPlayerView : public ICharacterViewPlayer, public IMatchStatsPlayer, public IMatchResultPlayer
+{
+public:
+    explicit CMatchPlayerView(CTennisPlayer* player) : m_player(player) {}
+
+    bool IsPartner() override;
+    D3DXVECTOR3 GetPosition() override;
+    void SetPosition(const D3DXVECTOR3& position) override;
+    D3DXVECTOR3 GetDirection() override;
+    void SetDirection(const D3DXVECTOR3& direction) override;
+    void SetScale(float) override {}
+    void SetAlpha(float opacity) override;
+    bool PlayMotion(int motionIndex) override;
+    bool IsMotionEnded() override;
+    void UpdateModel(float elapsed) override;
+    void UpdateAttachments(float elapsed) override;
+    void Render() override;
+    void RenderParts() override;
+
+    int GetBaseStatCapped(int stat) override;
+    void CopyCharInfo(CCharInfo* out) override;
+    void SetCharInfo(const CCharInfo& info) override;
+    void RecalcStats() override;
+
+    int GetKind() override;
+    int GetCharacterType() override;
+    const wchar_t* GetName() override;
+    int GetRoomSlot() override;
+
+private:
+    CTennisPlayer* m_player;
+};
+
+// The popups' player lookups answered by the match manager while one exists (nobody otherwise).
+// Each player is handed out through a view made for it, kept while the player is on the roster.
+class CMatchPlayerLookups : public ICharacterViewSource, public IMatchStatsSource
+{
+public:
+    // ICharacterViewSource's match half; the map half stays the empty one until the maps come.
+    ICharacterViewPlayer* FindPlayerById(int id) override;
+    ICharacterViewPlayer* FindPlayerByShortId(int id) override;
+    ICharacterViewPlayer* GetLocalPlayer() override;
+    ICharacterViewPlayer* GetPetPlayer() override;
+    void SetDefaultRenderStates() override;
+    void RemovePlayer(int id) override;
+    bool AddPetPlayer(const CPetInfo* pet, int id) override;
+
+    bool GetLocalPlayerInfo(int32_t* value, uint8_t* bonus) override;
+    int GetPlayerCount() override;
+    IMatchStatsPlayer* GetPlayer(int index) override;
+
+    IMatchResultPlayer* FindResultPlayerById(int id);
+    IMatchResultPlayer* GetLocalResultPlayer();
+
+private:
+    CMatchPlayerView* ViewOf(CTennisPlayer* player);
+
+    std::map<CTennisPlayer*, std::unique_ptr<CMatchPlayerView>> m_views;
+};
+
+// The lookups of the result controls, under their own names (the character view has the same).
+class CMatchResultLookup : public IMatchResultPlayers
+{
+public:
+    explicit CMatchResultLookup(CMatchPlayerLookups* lookups) : m_lookups(lookups) {}
+    IMatchResultPlayer* FindPlayerById(int id) override { return m_lookups->FindResultPlayerById(id); }
+    IMatchResultPlayer* GetLocalPlayer() override { return m_lookups->GetLocalResultPlayer(); }
+
+private:
+    CMatchPlayerLookups* m_lookups;
+};
+
+// Hands the match its stage manager and maps, the context its hit-script reload, and the popups
+// their match players; TakeBackMatchLinks gives them all back.
+void HandDownMatchLinks(CStageManager* stages);
+void TakeBackMatchLinks();

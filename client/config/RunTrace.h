@@ -1,0 +1,6 @@
+#pragma once
+
+// A line the whole-client tests read: to the debugger, and in automated runs
+// (KORVEL_NO_MODAL_BOXES) also to standard error. The stage manager's switches and the match's
+// phases and scores go this way; the caller supplies the "\n".
+void TraceRunLine(const char* format, ...);

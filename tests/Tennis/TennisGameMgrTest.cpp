@@ -1,0 +1,748 @@
+#include "client/Tennis/TennisGameMgr.h"
+
+#include "client/Tennis/CDelayedCallQueue.h"
+#include "client/Tennis/CSkyDome.h"
+#include "client/config/NotBuiltYetTrace.h"
+#include "client/data/UserInfo.h"
+#include "client/input/CPlayerControlInput.h"
+#include "client/net/GameProtocol.h"
+#include "engine/include/IKepIniParser.h"
+#include "tests/Tennis/TennisFixtures.h"
+#include "tests/support/match/MatchTestBed.h"
+#include "tests/support/handdown/ScopedGlobals.h"
+#include "tests/support/handdown/StderrCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+std::string SampleKey()
+{
+    std::unique_ptr<IKepIniParser> config(
+        IKepIniParserFactory::OpenFromFile((TennisFixturesPath("Sample") + "/Save/Config.ini").c_str(), 0));
+    char key[256] = {};
+    if (config && config->SelectSection("Default"))
+        config->GetString("DataKey", "", key, sizeof(key));
+    return key;
+}
+
+int CountSent(const RecordingMainSession& session, int16_t command)
+{
+    const std::vector<int16_t> commands = session.SentCommands();
+    return static_cast<int>(std::count(commands.begin(), commands.end(), command));
+}
+
+// The phases announced to the stage manager (notification 88), in order.
+std::vector<int> PhaseNotices(const RecordingStageHost& stage)
+{
+    std::vector<int> phases;
+    for (const RecordingStageHost::Notice& notice : stage.notices)
+    {
+        if (notice.code == TennisGameMgr::kStageNotification)
+            phases.push_back(notice.value);
+    }
+    return phases;
+}
+
+// A match manager on the sample tree's court 0, on the match test bed, in a room of the test's
+// game type and guardian mode; the shared singletons it touches are put back afterwards.
+class MatchManager : public testing::Test
+{
+protected:
+    ScopedCurrentDirectory m_cwd{ TennisFixturesPath("Sample") };
+    ScopedDataKey m_key{ SampleKey().c_str() };
+    MatchTestBed bed{ 7 };
+    ScopedReset m_queue{ [] { CDelayedCallQueue::ResetForTests(); } };
+    ScopedReset m_keys{ [] { CPlayerControlInput::GetInstance()->Clear(); } };
+    ScopedReset m_user{ [] { g_userInfo.ResetForTests(); } };
+    std::unique_ptr<ScopedMatchRoom> m_room;
+    std::unique_ptr<TennisGameMgr> mgr;
+
+    void SetUp() override { MakeRoom(6, 0); }
+
+    void MakeRoom(int gameType, int guardianMode, int matchRule = 0)
+    {
+        mgr.reset();
+        m_room.reset();
+        m_room.reset(new ScopedMatchRoom(gameType, guardianMode, 0, matchRule));
+        mgr.reset(new TennisGameMgr(&bed.engine));
+        ASSERT_TRUE(mgr->Init());
+    }
+
+    // Players 0 (local) and 1 (remote) on the court, as a room fills it.
+    void AddCourtPlayers()
+    {
+        ASSERT_NE(nullptr, mgr->CreatePlayer(0, 0, 0));
+        ASSERT_NE(nullptr, mgr->CreatePlayer(1, 1, 1));
+    }
+};
+
+TEST_F(MatchManager, AnswersItselfOnlyWhileItLives)
+{
+    EXPECT_EQ(mgr.get(), TennisGameMgr::GetInstance());
+    mgr.reset();
+    EXPECT_EQ(nullptr, TennisGameMgr::GetInstance());
+}
+
+TEST_F(MatchManager, ReadsGameTypeAndGuardianModeFromTheRoom)
+{
+    struct Case
+    {
+        int gameType;
+        int matchType;
+    };
+    for (const Case& c : { Case{ 0, 0 }, Case{ 4, 1 }, Case{ 6, 2 } })
+    {
+        ScopedMatchRoom room(c.gameType, c.matchType);
+        EXPECT_EQ(c.gameType, TennisGameMgr::GetGameType());
+        EXPECT_EQ(c.matchType, TennisGameMgr::GetGuardianMode());
+    }
+}
+
+TEST_F(MatchManager, SendsTheReadyNoticeAfterTwoSecondsOnlineAndNeverInALocalMatch)
+{
+    struct Case
+    {
+        int gameType;
+        std::vector<float> frames;
+        int expected;
+        const char* why;
+    };
+    // The first frame after loading counts 300 ms whatever it was given.
+    const Case cases[] = {
+        { 0, { 50, 1000, 699 }, 0, "1999 ms of waiting" }, { 0, { 50, 1000, 700 }, 1, "2000 ms" },
+        { 2, { 50, 1700, 5000, 5000 }, 1, "once only" },   { 4, { 50, 5000, 5000 }, 0, "local type 4" },
+        { 5, { 50, 5000, 5000 }, 0, "local type 5" },      { 6, { 50, 5000, 5000 }, 0, "local type 6" },
+    };
+    for (const Case& c : cases)
+    {
+        MakeRoom(c.gameType, 0);
+        bed.session.sent.clear();
+        AddCourtPlayers();
+        ASSERT_TRUE(mgr->BeginMatch()) << c.why;
+        EXPECT_EQ(TennisGameMgr::IsLocalGameType(c.gameType) ? 0 : 1, mgr->GetPhase()) << c.why;
+        for (float frame : c.frames)
+            mgr->Update(frame);
+        EXPECT_EQ(c.expected, CountSent(bed.session, GameProtocol::kMatchReady)) << c.why;
+    }
+}
+
+TEST_F(MatchManager, StartsTheIntroOnlyFromIdleOrWaiting)
+{
+    for (int from = 0; from <= 5; ++from)
+    {
+        mgr->SetPhase(from);
+        mgr->StartIntro();
+        EXPECT_EQ(from <= 1 ? 2 : from, mgr->GetPhase()) << "from phase " << from;
+    }
+}
+
+TEST_F(MatchManager, SendsTheIntroDoneForEachShotKeyDownInTheIntroAndWhenItsCameraEnds)
+{
+    struct Case
+    {
+        int key;
+        int expected;
+    };
+    // No camera animation runs yet, so the intro ends on its first frame.
+    for (const Case& c : { Case{ -1, 1 }, Case{ 0, 2 }, Case{ 3, 2 } })
+    {
+        MakeRoom(0, 0);
+        bed.session.sent.clear();
+        mgr->Update(16);
+        mgr->StartIntro();
+        ASSERT_EQ(2, mgr->GetPhase());
+        if (c.key >= 0)
+            CPlayerControlInput::GetInstance()->m_actionPressed[c.key] = 1;
+        mgr->Update(16);
+        CPlayerControlInput::GetInstance()->Clear();
+        EXPECT_EQ(c.expected, CountSent(bed.session, GameProtocol::kMatchIntroDone)) << "key " << c.key;
+        EXPECT_EQ(3, mgr->GetPhase());
+    }
+}
+
+TEST_F(MatchManager, SendsItsMatchCommandsOnlyInTheSessionModesThatTalkToTheServer)
+{
+    for (int mode : { -1, 0, 1, 2 })
+    {
+        MakeRoom(0, 0);
+        bed.session.mode = mode;
+        bed.session.sent.clear();
+        mgr->SetPhase(1);
+        mgr->Update(16);
+        mgr->Update(2000);
+        EXPECT_EQ(mode == 0 || mode == 2 ? 1 : 0, CountSent(bed.session, GameProtocol::kMatchReady)) << "mode " << mode;
+    }
+}
+
+TEST_F(MatchManager, AnnouncesEveryPhaseToTheStageManager)
+{
+    MakeRoom(0, 0);
+    AddCourtPlayers();
+    bed.stage.notices.clear();
+    ASSERT_TRUE(mgr->BeginMatch());
+    mgr->StartIntro();
+    mgr->SetPhase(3);
+    mgr->OnEntranceTimeout();
+    mgr->SetPhase(5);
+    mgr->ReturnToRoom();
+    const std::vector<int> expected = { 0, 1, 2, 3, 4, 5, 0 };
+    std::vector<int> phases = PhaseNotices(bed.stage);
+    phases.erase(std::unique(phases.begin(), phases.end()), phases.end());
+    EXPECT_EQ(expected, phases);
+}
+
+TEST_F(MatchManager, PlacesTheCourtPlayersForTheEntranceOfAnOnlineMatch)
+{
+    struct Case
+    {
+        int guardianMode;
+        int id;
+        D3DXVECTOR3 position;
+        D3DXVECTOR3 direction;
+    };
+    const Case cases[] = {
+        { 0, 0, { -20, 0, -20 }, { 0, 0, 1 } },  { 0, 1, { -20, 0, 20 }, { 0, 0, -1 } },
+        { 0, 3, { 20, 0, 20 }, { 0, 0, -1 } },   { 2, 1, { -10, 0, -30 }, { 0, 0, 1 } },
+        { 2, 3, { 30, 0, -30 }, { 0, 0, 1 } },   { 0, 6, { 80, 0, -50 }, { 0, 0, -1 } },
+        { 0, 11, { -30, 0, 20 }, { 0, 0, -1 } }, { 0, 13, { 20, 10, 20 }, { 0, 0, 1 } },
+    };
+    for (const Case& c : cases)
+    {
+        MakeRoom(0, c.guardianMode);
+        CTennisPlayer* player = mgr->CreatePlayer(1, c.id, 0);
+        ASSERT_NE(nullptr, player);
+        ASSERT_TRUE(mgr->BeginMatch());
+        EXPECT_EQ(c.position, player->GetPosition()) << "mode " << c.guardianMode << " id " << c.id;
+        EXPECT_EQ(c.direction, player->GetDirection()) << "mode " << c.guardianMode << " id " << c.id;
+        EXPECT_EQ("MT_EntranceIdle", player->GetMotion());
+    }
+}
+
+TEST_F(MatchManager, DrawsOneFrameInItsOrder)
+{
+    MakeRoom(6, 0);
+    AddCourtPlayers();
+    ASSERT_TRUE(mgr->BeginMatch());
+    mgr->Update(16);
+    bed.engine.log.clear();
+    mgr->Update(16);
+    // The steps of the frame as the engine sees them (the sky's and the decorations' own calls
+    // between them left out).
+    const std::vector<std::string> marks = {
+        "SetAlphaBlendMode 0",
+        "Res/Sky/Sky00/TU_Sky.dat.Render",
+        "EnableFog 1",
+        "SetRenderState 24 127",
+        "Res/Stage/Court00/Court00.Dat.Update 0.016",
+        "Res/Stage/Court00/Court00.Dat.Render",
+        "Res/Char/Char00/Char00.Dat.Update 0.016",
+        "Res/Char/Char00/Char00.Dat.Render",
+        "SetAlphaBlendMode 1",
+        "SetRenderState 14 0",
+        "Res/Stage/Court00/Court00.Dat.RenderTranslucent",
+        "SetRenderState 14 1",
+        "SetRenderState 14 0",
+        "SetRenderState 22 1",
+        "SetRenderState 22 3",
+        "DrawPrimitiveUP 4 2 36",
+        "SetRenderState 14 1",
+        "SetAlphaBlendMode 0",
+        "UpdateAndRenderEffects",
+        "UpdateParticles",
+        "RenderParticles",
+    };
+    // The sky and the ground quads bracket their own states: only their draws count.
+    std::vector<std::string> seen;
+    int customDepth = 0;
+    for (const std::string& entry : bed.engine.log)
+    {
+        customDepth += entry == "BeginCustomState" ? 1 : (entry == "EndCustomState" ? -1 : 0);
+        const bool draw = entry == "Res/Sky/Sky00/TU_Sky.dat.Render" || entry == "DrawPrimitiveUP 4 2 36";
+        if (std::find(marks.begin(), marks.end(), entry) == marks.end() || (customDepth > 0 && !draw))
+            continue;
+        if (!seen.empty() && seen.back() == entry && entry == "DrawPrimitiveUP 4 2 36")
+            continue;
+        seen.push_back(entry);
+    }
+    EXPECT_EQ(marks, seen);
+    // Two players and the shadowed decoration each lie as a blob shadow.
+    EXPECT_EQ(3u, bed.engine.Calls("DrawPrimitiveUP 4 2 36").size());
+    const std::vector<std::string> playerCalls = mgr->GetPlayer(0)->GetCalls();
+    const auto update = std::find(playerCalls.begin(), playerCalls.end(), "Update 16");
+    ASSERT_NE(playerCalls.end(), update);
+    const std::vector<std::string> drawn(update, playerCalls.end());
+    const std::vector<std::string> expected = { "Update 16", "Render", "RenderShotStreak", "RenderPartTrails" };
+    EXPECT_EQ(expected, drawn);
+}
+
+TEST_F(MatchManager, StartsTheFirstFrameWithAFadeAnd300Ms)
+{
+    AddCourtPlayers();
+    ASSERT_TRUE(mgr->BeginMatch());
+    EXPECT_TRUE(mgr->IsFirstFrame());
+    mgr->Update(5);
+    EXPECT_TRUE(mgr->GetScreenFade().IsActive());
+    EXPECT_EQ(CScreenFade::ModeIn, mgr->GetScreenFade().GetMode());
+    EXPECT_FLOAT_EQ(1.0f, mgr->GetScreenFade().GetDuration());
+    EXPECT_EQ("Update 300", mgr->GetPlayer(0)->GetCalls().at(mgr->GetPlayer(0)->GetCalls().size() - 4));
+    mgr->ReturnToRoom();
+    EXPECT_TRUE(mgr->IsFirstFrame());
+}
+
+TEST_F(MatchManager, WhilePausedOnlyTheDecorationsHudAndFadeGetTheRealFrameTime)
+{
+    AddCourtPlayers();
+    ASSERT_TRUE(mgr->BeginMatch());
+    mgr->Update(16);
+    mgr->SetPaused(true);
+    bed.engine.log.clear();
+    mgr->Update(40);
+    EXPECT_EQ(MatchLog{ "Res/Stage/Court00/Court00.Dat.Update 0" },
+              bed.engine.Calls("Res/Stage/Court00/Court00.Dat.Update"));
+    EXPECT_EQ(MatchLog{ "Res/Char/Char00/Char00.Dat.Update 0.04" },
+              bed.engine.Calls("Res/Char/Char00/Char00.Dat.Update"));
+    EXPECT_EQ("Update 0", mgr->GetPlayer(1)->GetCalls().at(mgr->GetPlayer(1)->GetCalls().size() - 4));
+}
+
+TEST_F(MatchManager, GivesCreatedPlayersTheirTeamsAndRefusesATakenId)
+{
+    struct Case
+    {
+        int id;
+        int team;
+    };
+    for (const Case& c :
+         { Case{ 0, 0 }, Case{ 1, 1 }, Case{ 2, 0 }, Case{ 3, 1 }, Case{ 4, 2 }, Case{ 7, 2 }, Case{ 12, 2 } })
+    {
+        CTennisPlayer* player = mgr->CreatePlayer(1, c.id, 0);
+        ASSERT_NE(nullptr, player) << c.id;
+        EXPECT_EQ(c.team, player->GetTeam()) << c.id;
+    }
+    const int count = mgr->GetPlayerCount();
+    EXPECT_EQ(nullptr, mgr->CreatePlayer(2, 3, 5));
+    EXPECT_EQ(count, mgr->GetPlayerCount());
+}
+
+TEST_F(MatchManager, AnswersNoPlayerPastTheEndOfTheList)
+{
+    AddCourtPlayers();
+    for (int index : { -1, 2, 100 })
+        EXPECT_EQ(nullptr, mgr->GetPlayer(index)) << index;
+    EXPECT_EQ(1, mgr->GetPlayer(1)->GetId());
+    EXPECT_EQ(nullptr, mgr->GetBall(0));
+    EXPECT_EQ(nullptr, mgr->GetHitData(4, 0));
+    EXPECT_EQ(nullptr, mgr->GetHitData(0, 6));
+}
+
+TEST_F(MatchManager, SetsATeamByTheLowSixteenBitsOfTheId)
+{
+    AddCourtPlayers();
+    mgr->SetPlayerTeam(0, 0x10001);
+    EXPECT_EQ(0, mgr->FindPlayerById(1)->GetTeam());
+}
+
+TEST_F(MatchManager, RemovingAnUnknownIdOnlyMakesThePlayersForgetIt)
+{
+    AddCourtPlayers();
+    mgr->RemovePlayer(9);
+    EXPECT_EQ(2, mgr->GetPlayerCount());
+    EXPECT_EQ("ForgetPlayer 9", mgr->GetPlayer(0)->GetCalls().back());
+    mgr->RemovePlayer(1);
+    EXPECT_EQ(1, mgr->GetPlayerCount());
+    EXPECT_EQ(nullptr, mgr->FindPlayerById(1));
+}
+
+TEST_F(MatchManager, KeepsItsPartnerFlagWithTheRoster)
+{
+    AddCourtPlayers();
+    EXPECT_FALSE(mgr->HasPartner());
+    mgr->CreatePlayer(3, 2, 1);
+    EXPECT_TRUE(mgr->HasPartner());
+    mgr->RemovePlayer(2);
+    EXPECT_FALSE(mgr->HasPartner());
+}
+
+TEST_F(MatchManager, PlaysASpectatorMotionOnlyOnObservers)
+{
+    AddCourtPlayers();
+    CTennisPlayer* spectator = mgr->CreatePlayer(1, 6, 2);
+    CCharInfo observer;
+    observer.m_observer = 6;
+    observer.m_charType = 2;
+    spectator->ApplyCharInfo(observer);
+    mgr->PlayMotionOnSpectators("MT_Cheer");
+    EXPECT_EQ("MT_Cheer", spectator->GetMotion());
+    EXPECT_EQ("", mgr->GetPlayer(0)->GetMotion());
+}
+
+TEST_F(MatchManager, PicksSkillTargetsByKind)
+{
+    struct Body
+    {
+        int id;
+        int team;
+        D3DXVECTOR3 position;
+        int hitPoints;
+        int level;
+    };
+    // The caster (id 0, team 0) at the origin; three opponents and a team mate.
+    const Body bodies[] = {
+        { 0, 0, { 0, 0, -30 }, 100, 5 }, { 2, 0, { 10, 0, -20 }, 100, 5 }, { 1, 1, { 0, 0, 10 }, 300, 3 },
+        { 3, 1, { 40, 0, 35 }, 500, 9 }, { 5, 1, { -5, 0, 5 }, 900, 20 },
+    };
+    for (const Body& body : bodies)
+    {
+        CTennisPlayer* player = mgr->CreatePlayer(1, body.id, 0);
+        player->SetTeam(body.team);
+        player->SetPosition(body.position);
+        player->SetHitPoints(body.hitPoints);
+        CCharInfo info;
+        info.m_level = static_cast<uint8_t>(body.level);
+        player->ApplyCharInfo(info);
+    }
+    mgr->FindPlayerById(5)->SetDead(true);
+    const CTennisPlayer* caster = mgr->FindPlayerById(0);
+    struct Case
+    {
+        int kind;
+        int target;
+    };
+    const Case cases[] = {
+        { 0, 0 }, { 14, 0 }, { 1, 1 }, { 2, 3 }, { 3, 1 }, { 12, 1 }, { 13, 1 },  { 4, 3 },
+        { 5, 3 }, { 6, 3 },  { 7, 3 }, { 8, 3 }, { 9, 3 }, { 10, 3 }, { 17, -1 }, { -1, -1 },
+    };
+    for (const Case& c : cases)
+    {
+        const CTennisPlayer* target = mgr->PickSkillTarget(caster, c.kind);
+        EXPECT_EQ(c.target, target != nullptr ? target->GetId() : -1) << "kind " << c.kind;
+    }
+    for (int kind : { 11, 16 })
+    {
+        const CTennisPlayer* target = mgr->PickSkillTarget(caster, kind);
+        ASSERT_NE(nullptr, target) << kind;
+        EXPECT_EQ(1, target->GetTeam()) << kind;
+    }
+    bool casterPicked = false;
+    for (int draw = 0; draw < 20; ++draw)
+        casterPicked = casterPicked || mgr->PickSkillTarget(caster, 15) == caster;
+    EXPECT_TRUE(casterPicked) << "kind 15 may pick the caster itself";
+}
+
+TEST_F(MatchManager, PicksNoRandomTargetWhenNoCandidateIsLeft)
+{
+    CTennisPlayer* caster = mgr->CreatePlayer(0, 0, 0);
+    mgr->CreatePlayer(2, 4, 5)->SetTeam(1);
+    mgr->CreatePlayer(1, 6, 1);
+    for (int kind : { 11, 16, 1, 5 })
+        EXPECT_EQ(nullptr, mgr->PickSkillTarget(caster, kind)) << "kind " << kind;
+}
+
+TEST_F(MatchManager, AnnouncesTheScoreWithItsSound)
+{
+    struct Case
+    {
+        int a;
+        int b;
+        int sound;
+    };
+    const Case cases[] = { { 0, 1, 209 }, { 0, 2, 210 }, { 1, 0, 211 }, { 1, 1, 212 }, { 1, 2, 213 }, { 2, 0, 214 },
+                           { 2, 1, 215 }, { 2, 2, 216 }, { 3, 3, 217 }, { 5, 5, 217 }, { 3, 2, 0 },   { 0, 0, 0 } };
+    for (const Case& c : cases)
+    {
+        bed.sound.entries.clear();
+        mgr->SetScore(c.a, c.b, false);
+        mgr->AnnounceScore(true);
+        const std::vector<std::string> expected =
+            c.sound != 0 ? std::vector<std::string>{ "1.5 " + std::to_string(c.sound) } : std::vector<std::string>{};
+        EXPECT_EQ(expected, bed.sound.entries) << c.a << ":" << c.b;
+        bed.sound.entries.clear();
+        mgr->AnnounceScore(false);
+        EXPECT_TRUE(bed.sound.entries.empty()) << "no sound without withSound " << c.a << ":" << c.b;
+    }
+}
+
+TEST(MatchScoreBanner, ChoosesTheLeadBannerByTheMatchRule)
+{
+    struct Case
+    {
+        int rule;
+        int a;
+        int b;
+        int gamesA;
+        int gamesB;
+        int banner;
+    };
+    const Case cases[] = {
+        { 0, 3, 1, 1, 0, 2 }, { 0, 1, 3, 0, 1, 2 }, { 0, 3, 1, 0, 1, 1 }, { 0, 2, 1, 1, 0, 0 },
+        { 1, 6, 2, 2, 2, 2 }, { 1, 0, 0, 2, 2, 3 }, { 1, 4, 1, 2, 2, 0 }, { 1, 3, 1, 1, 0, 2 },
+        { 1, 1, 3, 0, 1, 2 }, { 1, 3, 1, 0, 1, 1 }, { 2, 5, 0, 1, 0, 0 }, { 0, 3, 3, 1, 0, 0 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.banner, TennisGameMgr::ChooseLeadBanner(c.rule, c.a, c.b, c.gamesA, c.gamesB))
+            << "rule " << c.rule << " " << c.a << ":" << c.b << " games " << c.gamesA << ":" << c.gamesB;
+}
+
+TEST_F(MatchManager, TracesEveryChangeOfPhaseAndScoreForTheAutomatedRuns)
+{
+    StderrCapture capture;
+    mgr->SetPhase(3);
+    mgr->SetPhase(3);
+    mgr->OnEntranceTimeout();
+    mgr->SetScore(1, 0, false);
+    mgr->SetScore(1, 0, true);
+    mgr->SetGameScore(1, 0, false);
+    mgr->ReturnToRoom();
+    std::istringstream lines(capture.Text());
+    std::vector<std::string> traced;
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.compare(0, 6, "match ") == 0)
+            traced.push_back(line);
+    }
+    const std::vector<std::string> expected = { "match phase 3", "match phase 4", "match score 1:0 games 0:0",
+                                                "match score 1:0 games 1:0", "match phase 0" };
+    EXPECT_EQ(expected, traced);
+}
+
+TEST_F(MatchManager, KeepsTheScoresItIsGiven)
+{
+    mgr->SetScore(2, 1, true);
+    mgr->SetGameScore(1, 0, true);
+    mgr->SetScoreAnimated(3, 1, true, 0.5f);
+    int a = 0, b = 0, gamesA = 0, gamesB = 0;
+    mgr->GetScore(&a, &b, &gamesA, &gamesB);
+    EXPECT_EQ(3, a);
+    EXPECT_EQ(1, b);
+    EXPECT_EQ(1, gamesA);
+    EXPECT_EQ(0, gamesB);
+    AddCourtPlayers();
+    ASSERT_TRUE(mgr->BeginMatch());
+    mgr->GetScore(&a, &b, &gamesA, &gamesB);
+    EXPECT_EQ(0, a + b + gamesA + gamesB) << "a round entrance starts from 0";
+}
+
+TEST_F(MatchManager, KeepsTheSlotOfAGlobalEffectThatFailedAndLoadsTheRest)
+{
+    bed.engine.failingFiles.insert("Res/Effect/EftA/EF_Hit_B.eft");
+    EXPECT_FALSE(mgr->LoadEffectTable());
+    ASSERT_EQ(static_cast<size_t>(TennisGameMgr::kGlobalEffectCount), mgr->GetGlobalEffects().size());
+    EXPECT_EQ(nullptr, mgr->GetGlobalEffects()[1]);
+    const D3DXVECTOR3 at(0, 0, 0);
+    EXPECT_FALSE(mgr->PlayEffect(1, 1.0f, &at, &at, nullptr));
+    EXPECT_TRUE(mgr->PlayEffect(2, 1.0f, &at, &at, nullptr));
+    EXPECT_EQ(1u, bed.engine.Calls("PlayEffect Res/Effect/EftA/EF_Hit_C.eft").size());
+    EXPECT_FALSE(mgr->PlayEffect(TennisGameMgr::kGlobalEffectCount, 1.0f, &at, &at, nullptr));
+}
+
+TEST_F(MatchManager, ReplacesTheLanguageFolderInTheGlobalEffects)
+{
+    const std::string receiver = std::string("CreateKepEffect Res/Effect/EftTXT/") +
+                                 g_clientContext.GetLanguageSuffix(false) + "/EF_Receiver.eft";
+    EXPECT_EQ(1u, bed.engine.Calls(receiver).size());
+}
+
+TEST_F(MatchManager, ATryAfterFailedGuardianEffectsStartsFromAnEmptyTable)
+{
+    bed.engine.failingFiles.insert("Res/Effect/EftA/EF_Chant.Eft");
+    EXPECT_FALSE(mgr->LoadGuardianEffects());
+    ASSERT_EQ(static_cast<size_t>(TennisGameMgr::kGuardianEffectCount), mgr->GetGuardianEffects().size());
+    EXPECT_EQ(nullptr, mgr->GetGuardianEffects()[1]);
+    bed.engine.failingFiles.clear();
+    EXPECT_TRUE(mgr->LoadGuardianEffects());
+    ASSERT_EQ(static_cast<size_t>(TennisGameMgr::kGuardianEffectCount), mgr->GetGuardianEffects().size());
+    const D3DXVECTOR3 at(0, 0, 0);
+    ASSERT_TRUE(mgr->PlayGuardianEffect(29, 1.0f, &at, &at, nullptr, nullptr));
+    EXPECT_EQ(1u, bed.engine.Calls("PlayEffect Res/Effect/EftF/EF_Statue_Idle.Eft").size());
+}
+
+TEST_F(MatchManager, CannotBeginAMatchWithoutABallSettingRecord)
+{
+    AddCourtPlayers();
+    mgr->UnloadScripts();
+    bed.stage.notices.clear();
+    EXPECT_FALSE(mgr->BeginMatch());
+    EXPECT_FALSE(mgr->IsHudEnabled());
+}
+
+TEST_F(MatchManager, SetsTheServeGaugeUpOnlyFromTheLocalPlayersHitRow)
+{
+    struct Case
+    {
+        int controlType;
+        int model;
+        int setups;
+        const char* why;
+    };
+    // The sample tree holds the hit files of models 0 to 5.
+    const Case cases[] = {
+        { 1, 0, 0, "no local player" },
+        { 0, 6, 0, "a local player of a model without a hit file" },
+        { 0, 0, 1, "a local player with its hit row" },
+    };
+    for (const Case& c : cases)
+    {
+        MakeRoom(6, 0);
+        mgr->CreatePlayer(c.controlType, 0, c.model);
+        const int before = CountNotBuiltYetUses("the serve gauge (Setup)");
+        ASSERT_TRUE(mgr->BeginMatch()) << c.why;
+        EXPECT_EQ(before + c.setups, CountNotBuiltYetUses("the serve gauge (Setup)")) << c.why;
+    }
+}
+
+TEST_F(MatchManager, ReloadsTheAlternativeHitFilesOnlyForLoginOptionTwo)
+{
+    for (int option : { 0, 1, 2, 3, 8 })
+    {
+        mgr->ReloadHitScripts(option);
+        const std::vector<std::string>& files = mgr->GetHitFilesLoaded();
+        ASSERT_EQ(11u, files.size());
+        EXPECT_EQ(option == 2 ? "PlayerAHit_R.txt" : "PlayerAHit.txt", files[0]) << option;
+        EXPECT_EQ("PetEHit.txt", files[10]) << option;
+    }
+}
+
+TEST_F(MatchManager, ReturnsToTheRoomWithTheRightPlayersLeft)
+{
+    struct Case
+    {
+        int gameType;
+        int guardianMode;
+        std::vector<int> left;
+    };
+    const Case cases[] = {
+        { 0, 0, { 0, 1, 4, 10, 11 } },
+        { 0, 1, { 0, 1, 10, 11 } },
+        { 2, 2, { 0, 1 } },
+        { 5, 0, {} },
+    };
+    for (const Case& c : cases)
+    {
+        MakeRoom(c.gameType, 0);
+        for (int id : { 0, 1, 4, 10, 11 })
+            mgr->CreatePlayer(id == 0 ? 0 : 1, id, 1);
+        g_clientContext.SetMatchType(c.guardianMode);
+        CDelayedCallQueue::GetInstance()->Add(
+            100.0f, [](void*) {}, nullptr);
+        mgr->ReturnToRoom();
+        std::vector<int> left;
+        for (int index = 0; index < mgr->GetPlayerCount(); ++index)
+            left.push_back(mgr->GetPlayer(index)->GetId());
+        EXPECT_EQ(c.left, left) << "type " << c.gameType << " mode " << c.guardianMode;
+        EXPECT_EQ(0u, CDelayedCallQueue::GetInstance()->GetCount());
+        EXPECT_EQ(0, mgr->GetPhase());
+        if (mgr->GetPlayerCount() == 0)
+            continue;
+        const std::vector<std::string>& calls = mgr->GetPlayer(0)->GetCalls();
+        ASSERT_GE(calls.size(), 3u);
+        EXPECT_EQ(0u, calls[calls.size() - 3].find("PlayMotionDirect 89 "));
+        EXPECT_EQ(0u, calls[calls.size() - 2].find("PlayMotion MT_RoomIdle "));
+        EXPECT_EQ("ClearEventQueues", calls.back());
+    }
+}
+
+TEST_F(MatchManager, LockingAllPlayersReturnsToTheGameRoom)
+{
+    AddCourtPlayers();
+    mgr->LockAllPlayers();
+    EXPECT_TRUE(mgr->GetPlayer(0)->IsMovementLocked());
+    EXPECT_TRUE(mgr->GetPlayer(1)->IsMovementLocked());
+    EXPECT_EQ(std::vector<int>{ 6 }, bed.matchStage.stageChanges);
+}
+
+TEST_F(MatchManager, ShowsTheCurrentCharacterWithItsPet)
+{
+    g_userInfo.AddChar(3, 7, false);
+    ASSERT_NE(nullptr, g_userInfo.GetCurrentChar());
+    mgr->CreatePlayer(1, 5, 0);
+    EXPECT_TRUE(mgr->ShowRoomCharacter(nullptr, false));
+    ASSERT_EQ(1, mgr->GetPlayerCount());
+    EXPECT_EQ(3, mgr->GetLocalPlayer()->GetModel());
+    CPetInfo pet;
+    pet.m_type = 2;
+    EXPECT_TRUE(mgr->AddPetPlayer(&pet, 2));
+    EXPECT_FALSE(mgr->AddPetPlayer(&pet, 2)) << "the id is taken";
+    CPetInfo noPet;
+    EXPECT_FALSE(mgr->AddPetPlayer(&noPet, 3)) << "a pet without a model";
+    EXPECT_EQ(2, mgr->GetPlayerCount());
+    EXPECT_EQ(3, mgr->FindPlayerById(2)->GetControlType());
+    EXPECT_EQ("MT_RoomIdle", mgr->FindPlayerById(2)->GetMotion());
+}
+
+TEST_F(MatchManager, ReleasesItsCourtAndSkyForTheTownAndHouseScenes)
+{
+    AddCourtPlayers();
+    ASSERT_TRUE(mgr->BeginMatch());
+    RecordingKepObject* courtSky = bed.engine.FindObject("Res/Sky/Sky00/TU_Sky.dat");
+    mgr->ResetToDefaultSky();
+    EXPECT_TRUE(courtSky->released);
+    EXPECT_TRUE(bed.engine.collisionMeshes.empty());
+    ASSERT_NE(nullptr, mgr->GetSky());
+    EXPECT_EQ("SetFogColor 125 125 200", bed.engine.Calls("SetFogColor").back());
+    mgr->ReleaseSky();
+    EXPECT_EQ(nullptr, mgr->GetSky());
+}
+
+TEST_F(MatchManager, ChoosesTheRacketEffectsOfTheBallByModel)
+{
+    struct Case
+    {
+        int model;
+        int attack;
+        int defence;
+        std::vector<std::string> attackFiles;
+        std::vector<std::string> defenceFiles;
+    };
+    const Case cases[] = {
+        { 0, 1, 0, { "Res/Effect/Particle/Att_000.ssp" }, {} },
+        { 3,
+          2,
+          1,
+          { "Res/Effect/Particle/Att_003.ssp", "Res/Effect/Particle/Att_004.ssp" },
+          { "Res/Effect/Particle/Def_003.ssp" } },
+        { 4, 9, 0, { "Res/Effect/Particle/Att_018.ssp", "Res/Effect/Particle/Att_019.ssp" }, {} },
+        { 5,
+          0,
+          0,
+          { "Res/Effect/Particle/Att_005.ssp", "Res/Effect/Particle/Att_006.ssp" },
+          { "Res/Effect/Particle/Def_000.ssp" } },
+        { 5, 9, 2, {}, {} },
+        { 1, 0, 3, {}, { "Res/Effect/Particle/Def_001.ssp" } },
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<const char*> attackFiles;
+        std::vector<const char*> defenceFiles;
+        ASSERT_TRUE(TennisGameMgr::BallEffectFiles(c.model, c.attack, c.defence, &attackFiles, &defenceFiles));
+        EXPECT_EQ(c.attackFiles, std::vector<std::string>(attackFiles.begin(), attackFiles.end()))
+            << "model " << c.model;
+        EXPECT_EQ(c.defenceFiles, std::vector<std::string>(defenceFiles.begin(), defenceFiles.end()))
+            << "model " << c.model;
+    }
+    std::vector<const char*> attackFiles;
+    std::vector<const char*> defenceFiles;
+    EXPECT_FALSE(TennisGameMgr::BallEffectFiles(6, 1, 1, &attackFiles, &defenceFiles));
+}
+
+TEST_F(MatchManager, DrawsShadowCastersOnlyWithoutBlobShadows)
+{
+    AddCourtPlayers();
+    ASSERT_TRUE(mgr->BeginMatch());
+    mgr->DrawShadowCasters();
+    EXPECT_TRUE(bed.engine.Calls("Res/Char/Char00/Char00.Dat.RenderUntextured").empty());
+    mgr->SetBlobShadows(false);
+    mgr->DrawShadowCasters();
+    EXPECT_EQ(1u, bed.engine.Calls("Res/Char/Char00/Char00.Dat.RenderUntextured").size());
+    EXPECT_EQ("RenderShadow", mgr->GetPlayer(0)->GetCalls().back());
+}
+
+}

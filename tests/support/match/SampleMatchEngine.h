@@ -1,0 +1,90 @@
+#pragma once
+
+#include "engine/include/IKepEngine.h"
+#include "engine/include/IKepIniParser.h"
+#include "engine/include/IKepState.h"
+#include "engine/include/KepEngineInitParams.h"
+#include "engine/include/KepExports.h"
+#include "engine/include/KepFactories.h"
+
+#include "client/Tennis/TennisGameMgr.h"
+#include "client/camera/CFrustum.h"
+
+#include <cwchar>
+#include <memory>
+#include <string>
+
+// A match frame as the viewer draws it: from behind the near baseline and above it, looking over
+// the net at the far court (fixed until the match camera is built), through the match's own
+// frame of elapsedMs, into the back buffer (not presented).
+inline bool DrawMatchFrame(IKepEngine* engine, TennisGameMgr* match, float elapsedMs)
+{
+    const float fogFar = match->GetStage().GetInfo().m_fogFar;
+    const D3DXVECTOR3 eye(0.0f, 45.0f, -110.0f);
+    const D3DXVECTOR3 at(0.0f, 0.0f, 10.0f);
+    const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
+    D3DXMATRIX view;
+    D3DXMATRIX projection;
+    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+    D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 3.0f, 4.0f / 3.0f, 5.0f, fogFar > 5.0f ? fogFar : 9000.0f);
+    engine->UpdateFrameTime();
+    if (engine->BeginFrame() != 0)
+        return false;
+    engine->Clear(0xFF000000);
+    engine->SetTransform(2, &view);
+    engine->SetTransform(3, &projection);
+    CFrustum::GetInstance()->Build(&view, &projection);
+    match->Update(elapsedMs);
+    engine->EndFrame();
+    return true;
+}
+
+// The engine library over the sample installation, from its folder (bin/), as the game makes it:
+// the data key of Save/Config.ini for the encrypted stage and script files, the resource root
+// Res and a window of its own (header only; link the match and KepEngineDll). For the match's
+// viewer, its screen test and its load bench; released when it goes.
+class SampleMatchEngine
+{
+public:
+    SampleMatchEngine(int width, int height, const wchar_t* title)
+    {
+        std::unique_ptr<IKepIniParser> config(IKepIniParserFactory::OpenFromFile("Save/Config.ini", 0));
+        if (!config || !config->SelectSection("Default") || config->FindValue("DataKey") == nullptr)
+        {
+            m_error = "Save/Config.ini gives no DataKey for the encrypted stage files";
+            return;
+        }
+        KepSetDataKey(config->FindValue("DataKey"));
+        m_engine = CreateKepEngine();
+        if (m_engine == nullptr)
+        {
+            m_error = "no engine";
+            return;
+        }
+        KepEngineInitParams params = {};
+        params.m_width = width;
+        params.m_height = height;
+        wcsncpy(params.m_title, title, sizeof(params.m_title) / sizeof(params.m_title[0]) - 1);
+        IKepState status(IKepState::KepStatusFailure);
+        if (m_engine->InitResources() != 0 || !m_engine->SetResourcePaths("Res"))
+            m_error = "the sample installation's Res folder cannot be read";
+        else if (m_engine->Create(&status, &params, false) != 0)
+            m_error = "the engine cannot be created";
+    }
+    ~SampleMatchEngine()
+    {
+        if (m_engine != nullptr)
+            m_engine->Release();
+        KepSetDataKey(nullptr);
+    }
+    SampleMatchEngine(const SampleMatchEngine&) = delete;
+    SampleMatchEngine& operator=(const SampleMatchEngine&) = delete;
+
+    // Null until made.
+    IKepEngine* Get() const { return m_error.empty() ? m_engine : nullptr; }
+    const std::string& Error() const { return m_error; }
+
+private:
+    IKepEngine* m_engine = nullptr;
+    std::string m_error;
+};
