@@ -241,13 +241,13 @@ TEST_F(MatchManager, DrawsOneFrameInItsOrder)
         "Res/Sky/Sky00/TU_Sky.dat.Render",
         "EnableFog 1",
         "SetRenderState 24 127",
-        "Res/Stage/Court00/Court00.Dat.Update 0.016",
-        "Res/Stage/Court00/Court00.Dat.Render",
+        "Res/Stage/MatchCourt/MatchCourt.Dat.Update 0.016",
+        "Res/Stage/MatchCourt/MatchCourt.Dat.Render",
         "Res/Char/Char00/Char00.Dat.Update 0.016",
         "Res/Char/Char00/Char00.Dat.Render",
         "SetAlphaBlendMode 1",
         "SetRenderState 14 0",
-        "Res/Stage/Court00/Court00.Dat.RenderTranslucent",
+        "Res/Stage/MatchCourt/MatchCourt.Dat.RenderTranslucent",
         "SetRenderState 14 1",
         "SetRenderState 14 0",
         "SetRenderState 22 1",
@@ -305,8 +305,8 @@ TEST_F(MatchManager, WhilePausedOnlyTheDecorationsHudAndFadeGetTheRealFrameTime)
     mgr->SetPaused(true);
     bed.engine.log.clear();
     mgr->Update(40);
-    EXPECT_EQ(MatchLog{ "Res/Stage/Court00/Court00.Dat.Update 0" },
-              bed.engine.Calls("Res/Stage/Court00/Court00.Dat.Update"));
+    EXPECT_EQ(MatchLog{ "Res/Stage/MatchCourt/MatchCourt.Dat.Update 0" },
+              bed.engine.Calls("Res/Stage/MatchCourt/MatchCourt.Dat.Update"));
     EXPECT_EQ(MatchLog{ "Res/Char/Char00/Char00.Dat.Update 0.04" },
               bed.engine.Calls("Res/Char/Char00/Char00.Dat.Update"));
     EXPECT_EQ("Update 0", mgr->GetPlayer(1)->GetCalls().at(mgr->GetPlayer(1)->GetCalls().size() - 4));
