@@ -6,7 +6,8 @@ beside it or in a folder of the texture search list.
 
     SampleMatchTreeTest.py [INSTALL]    the installed tree (default build/x86_64/bin)
 
-The stage files' list comes from the client's court table, the stage files and the search list from
+The stage files' list comes from the client's court table, the effect tables and the textures loaded by
+name from the match's loader, the stage files and the search list from
 the data sources, the image extensions from the engine's texture manager. The engine finds a name
 without regard to case, in a loose folder or a pack alike."""
 
@@ -21,39 +22,24 @@ TOP = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), 
 DATA = os.path.join(TOP, "data")
 INSTALL = os.path.join(TOP, "build", "x86_64", "bin")
 
-# The match's effect tables, loaded as "Res/Effect/" + entry with '*' the language folder.
-GLOBAL_EFFECTS = [
-    "EftA/EF_Hit_A.eft", "EftA/EF_Hit_B.eft", "EftA/EF_Hit_C.eft", "EftA/EF_Pem_Hit_B.Eft", "EftA/EF_Pem_Hit_C.Eft",
-    "EftA/EF_Gorvash_Hit_B.Eft", "EftA/EF_Gorvash_Hit_C.Eft", "EftA/EF_Sefa_Hit_B.Eft", "EftA/EF_Sefa_Hit_C.Eft",
-    "EftA/EF_Teno_Hit_B.Eft", "EftA/EF_Teno_Hit_C.Eft", "EftA/EF_BoundA.eft", "EftA/EF_BoundB.eft", "EftA/EF_BoundC.eft",
-    "EftA/EF_delay_dust.eft", "EftA/EF_Charge01.eft", "EftA/EF_Charge02.eft", "EftA/EF_Mark00.eft", "EftA/EF_LobMark.eft",
-    "EftTXT/*/EF_Receiver.eft", "EftA/EF_Stun.eft", "EftA/EF_Smash.Eft", "EftA/EF_Power_Serve.Eft",
-    "EftA/EF_Hit_Guard_Break.Eft", "EftA/EF_Battle_Fire.Eft", "EftA/EF_ITEM.Eft", "EftA/EF_ITEM_Touch.Eft",
-    "EftTXT/*/EF_Hit_Guard_Break_Text.Eft", "EftTXT/*/EF_Miss_Text.Eft", "EftA/EF_Pem_BoundC.Eft",
-    "EftA/EF_Gorvash_BoundC.Eft", "EftA/EF_Sefa_BoundC.Eft", "EftA/EF_Teno_BoundC.Eft", "EftA/EF_LevelUp.Eft",
-    "EftC/EF_delay_Ice.Eft", "EftC/EF_Meteor_Ice.Eft", "EftC/EF_Smash_Ice.Eft", "EftC/EF_Fish_Bite.Eft",
-    "EftC/EF_Fish_Bite_Wave.Eft", "EftC/EF_Float_Wave.Eft", "EftTXT/*/EF_Guard_Text.Eft", "EftC/EF_Shield_Guard.Eft",
-    "EftE/EF_Bottom_Tunnel_In.Eft", "EftE/EF_Bottom_Tunnel_Out.Eft", "EftE/EF_Bottom_Tunnel_In_Ice.Eft",
-    "EftE/EF_Bottom_Tunnel_Out_Ice.Eft", "EftE/EF_Dragon_Shot.Eft", "EftE/EF_Dragon_Bound.Eft",
-]
-GUARDIAN_EFFECTS = [
-    "EftA/EF_Drug.Eft", "EftA/EF_Chant.Eft", "EftA/EF_Homing.Eft", "EftA/EF_TaVi_deathblow_attack_smoke.Eft",
-    "EftA/EF_FireBall.Eft", "EftA/EF_Minimum.Eft", "EftA/EF_Shield.Eft", "EftA/EF_Shield_Attack.Eft",
-    "EftB/EF_Apollon_flash.Eft", "EftB/EF_Spider_Dust.Eft", "EftB/EF_Spider_Boom.Eft", "EftE/EF_MagicCircle.Eft",
-    "EftE/EF_MagicCircle_Appear.Eft", "EftE/EF_MagicCircle_Main.Eft", "EftE/EF_MagicCircle_Glow.Eft",
-    "EftE/EF_MagicCircle_Touch.Eft", "EftF/EF_Healing.Eft", "EftF/EF_Shield_Group.Eft", "EftF/EF_Inferno.Eft",
-    "EftA/EF_Resurrection.Eft", "EftF/EF_Guardian_Scarlo_Idle.Eft", "EftF/EF_Guardian_Scarlo_Hit.Eft",
-    "EftF/EF_Guardian_Cast.Eft", "EftF/EF_Guardian_Attack.Eft", "EftF/EF_Titanor_Cast.Eft", "EftF/EF_Titanor_Attack.Eft",
-    "EftG/EF_Scarlo_Enter.Eft", "EftG/EF_Titanor_Enter_A.Eft", "EftG/EF_Titanor_Enter_B.Eft", "EftF/EF_Statue_Idle.Eft",
-]
-# Loaded by name (no extension) when the match's resources load.
-MATCH_TEXTURES = ["Res/Effect/EftA/EF_RacketTail00", "Res/Object/Ball/Tail01", "Res/Effect/Extra/FootTrail",
-                  "Res/Effect/Extra/shadow", "Res/Effect/Extra/Black"]
-
-
 def read_text(*parts):
     with open(os.path.join(TOP, *parts), encoding="utf-8") as text:
         return text.read()
+
+
+def match_loader():
+    return read_text("client", "Tennis", "TennisGameMgr_Load.cpp")
+
+
+def effect_table(name):
+    """One of the match's effect tables, loaded as "Res/Effect/" + entry with '*' the language folder."""
+    table = re.search(name + r"\[[^\]]*\]\s*=\s*\{([^}]*)\}", match_loader())
+    return re.findall(r'"([^"]+)"', table.group(1))
+
+
+def match_textures():
+    """The textures the match loads by name (no extension) when its resources load."""
+    return re.findall(r'LoadTexture\("([^"]+)"', match_loader())
 
 
 def stage_files():
@@ -103,7 +89,7 @@ def languages():
 
 def effect_names():
     names = []
-    for entry in GLOBAL_EFFECTS + GUARDIAN_EFFECTS:
+    for entry in effect_table("kGlobalEffects") + effect_table("kGuardianEffects"):
         names += ["Res/Effect/" + entry.replace("*", language) for language in (languages() if "*" in entry else [""])]
     return names
 
@@ -153,7 +139,7 @@ class SampleMatchTree(unittest.TestCase):
 
     def test_the_tables_read_hold_every_court_effect_and_language(self):
         self.assertEqual(8, len(stage_files()))
-        self.assertEqual((48, 30), (len(GLOBAL_EFFECTS), len(GUARDIAN_EFFECTS)))
+        self.assertEqual((48, 30), (len(effect_table("kGlobalEffects")), len(effect_table("kGuardianEffects"))))
         self.assertIn(".png", self.extensions)
         self.assertIn("en", languages())
 
@@ -173,7 +159,7 @@ class SampleMatchTree(unittest.TestCase):
         self.assertEqual([], [name for name in effect_names() if name.lower() not in self.installed])
 
     def test_the_textures_the_match_loads_by_name_are_installed(self):
-        missing = [name for name in MATCH_TEXTURES if not self.has_texture(*name.rsplit("/", 1))]
+        missing = [name for name in match_textures() if not self.has_texture(*name.rsplit("/", 1))]
         self.assertEqual([], missing)
 
     def test_every_texture_an_effect_names_is_found_beside_it_or_in_the_search_list(self):
