@@ -2,6 +2,7 @@
 
 #include "client/config/CClientContext.h"
 #include "client/app/CCursorClipLink.h"
+#include "client/app/CGuiSystemAdapter.h"
 #include "client/net/sessions/CGameNet.h"
 #include "client/data/CPlayerDataLinks.h"
 #include "client/config/ClientLinks.h"
@@ -10,6 +11,7 @@ namespace
 {
 CPlayerDataLinks g_playerDataLinks;
 CCursorClipLink g_cursorClipLink;
+CGuiSystemAdapter g_guiSystem;
 }
 
 void HandDownSessionLinks()
@@ -23,10 +25,12 @@ void HandDownDisplayLinks(IKepEngine* engine)
 {
     SetDisplayEngine(engine);
     SetCursorClip(&g_cursorClipLink);
+    SetGuiSystem(&g_guiSystem);
 }
 
 void TakeBackClientLinks()
 {
+    SetGuiSystem(nullptr);
     SetCursorClip(nullptr);
     SetDisplayEngine(nullptr);
     CGameNet::SetPlayerData(nullptr);

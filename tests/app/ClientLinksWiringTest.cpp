@@ -8,6 +8,8 @@
 #include "client/config/ErrorMessage.h"
 #include "client/config/ICursorClip.h"
 #include "client/config/IMainSession.h"
+#include "client/gui/windows/IGuiSystem.h"
+#include "tests/support/EffectSoundLog.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/MockKepEngine.h"
 #include "client/net/NetworkPools.h"
@@ -117,4 +119,31 @@ TEST(ClientLinksWiring, StartUpHandsTheEngineAndTheCursorClipToTheContext)
 
     TakeBackClientLinks();
     EXPECT_EQ(nullptr, GetDisplayEngine());
+}
+
+TEST(ClientLinksWiring, StartUpHandsTheWindowTreeTheSystemsCursorTickAndSoundManager)
+{
+    StartUpLinks links;
+    testing::NiceMock<MockKepEngine> engine;
+    const HWND desktop = GetDesktopWindow();
+    IGuiSystem* standIn = GetGuiSystem();
+    EXPECT_EQ(-1, standIn->CursorInClient(desktop).x) << "before the hand-down: no cursor";
+
+    HandDownDisplayLinks(&engine);
+    IGuiSystem* system = GetGuiSystem();
+    ASSERT_NE(standIn, system);
+    system->SetCursorPosition(52, 61);
+    const CGuiPoint cursor = system->CursorInClient(desktop);
+    EXPECT_EQ(52, cursor.x);
+    EXPECT_EQ(61, cursor.y);
+    const DWORD before = GetTickCount();
+    EXPECT_LE(system->TickCount() - before, 1000u);
+    EXPECT_EQ(nullptr, system->DrawEngine()) << "the GUI root's engine draws";
+    EffectSoundLog played;
+    ASSERT_TRUE(played.IsLoaded());
+    system->PlayEffectSound(15);
+    EXPECT_EQ(std::vector<int>{15}, played.Played());
+
+    TakeBackClientLinks();
+    EXPECT_EQ(standIn, GetGuiSystem());
 }
