@@ -146,6 +146,7 @@ bool CClientApp::InitializeSteps()
     g_clientContext.BuildCourtLists();
 
     CreateNetworkPools();
+    HandDownSessionSettings();
     CreateGameNetSessions();
     HandDownSessionLinks();
 

@@ -3,7 +3,9 @@
 #include "client/config/CClientContext.h"
 #include "client/app/CCursorClipLink.h"
 #include "client/app/CGuiSystemAdapter.h"
+#include "client/app/CSessionSettingsAdapter.h"
 #include "client/net/sessions/CGameNet.h"
+#include "client/net/sessions/ISessionSettings.h"
 #include "client/data/CPlayerDataLinks.h"
 #include "client/config/ClientLinks.h"
 
@@ -12,6 +14,12 @@ namespace
 CPlayerDataLinks g_playerDataLinks;
 CCursorClipLink g_cursorClipLink;
 CGuiSystemAdapter g_guiSystem;
+CSessionSettingsAdapter g_sessionSettings;
+}
+
+void HandDownSessionSettings()
+{
+    SetSessionSettings(&g_sessionSettings);
 }
 
 void HandDownSessionLinks()
@@ -36,4 +44,5 @@ void TakeBackClientLinks()
     CGameNet::SetPlayerData(nullptr);
     g_clientContext.SetPlayerData(nullptr);
     SetMainSession(nullptr);
+    SetSessionSettings(nullptr);
 }

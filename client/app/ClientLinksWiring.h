@@ -6,6 +6,9 @@ class IKepEngine;
 // shutdown takes back. The sessions' links go once the sessions exist (CreateGameNets); the
 // display's once the engine has its window.
 
+// The client's texts and configuration as the sessions read them; before the sessions build
+// their server list.
+void HandDownSessionSettings();
 // The main session (config's IMainSession) and the account's player data (the context's and
 // the sessions').
 void HandDownSessionLinks();
