@@ -2,7 +2,6 @@
 
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
-#include "client/gui/windows/CGuiSystem.h"
 #include "client/config/CHelpService.h"
 #include "client/stages/CHouseVisit.h"
 #include "client/config/CLevelExpTable.h"
@@ -10,6 +9,7 @@
 #include "client/MapMgr/MapObjRes.h"
 #include "client/net/CLogManager.h"
 #include "client/input/CPlayerControlInput.h"
+#include "client/app/CGuiSystemAdapter.h"
 #include "client/app/CMatchSoundAdapter.h"
 #include "client/app/CPopupSoundAdapter.h"
 #include "client/app/CSharedDialogIcons.h"
@@ -162,6 +162,7 @@ bool CClientApp::InitializeSteps()
     g_clientContext.BuildCourtLists();
 
     CreateNetworkPools();
+    HandDownSessionSettings();
     CreateGameNetSessions();
     HandDownSessionLinks();
 
@@ -377,12 +378,12 @@ void CClientApp::ShowLoadingScreen()
     picture.SetSourceRectXYWH(0, 0, WindowWidth, WindowHeight);
     g_engine->Clear(0xFFFF0000);
     // No GUI root yet: the sprite draws through the client's engine.
-    IKepEngine* guiEngine = GetGuiSystem().engine;
-    GetGuiSystem().engine = g_engine;
+    CGuiSystemAdapter loadingSystem(g_engine);
+    IGuiSystem* handed = SetGuiSystem(&loadingSystem);
     Sprite2DBegin();
     picture.Render(texture);
     Sprite2DEnd();
-    GetGuiSystem().engine = guiEngine;
+    SetGuiSystem(handed);
     g_engine->EndFrame();
     g_engine->Present(nullptr, nullptr);
     if (texture != nullptr)

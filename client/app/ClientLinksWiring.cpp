@@ -2,7 +2,10 @@
 
 #include "client/config/CClientContext.h"
 #include "client/app/CCursorClipLink.h"
+#include "client/app/CGuiSystemAdapter.h"
+#include "client/app/CSessionSettingsAdapter.h"
 #include "client/net/sessions/CGameNet.h"
+#include "client/net/sessions/ISessionSettings.h"
 #include "client/data/CPlayerDataLinks.h"
 #include "client/config/ClientLinks.h"
 
@@ -10,6 +13,13 @@ namespace
 {
 CPlayerDataLinks g_playerDataLinks;
 CCursorClipLink g_cursorClipLink;
+CGuiSystemAdapter g_guiSystem;
+CSessionSettingsAdapter g_sessionSettings;
+}
+
+void HandDownSessionSettings()
+{
+    SetSessionSettings(&g_sessionSettings);
 }
 
 void HandDownSessionLinks()
@@ -23,13 +33,16 @@ void HandDownDisplayLinks(IKepEngine* engine)
 {
     SetDisplayEngine(engine);
     SetCursorClip(&g_cursorClipLink);
+    SetGuiSystem(&g_guiSystem);
 }
 
 void TakeBackClientLinks()
 {
+    SetGuiSystem(nullptr);
     SetCursorClip(nullptr);
     SetDisplayEngine(nullptr);
     CGameNet::SetPlayerData(nullptr);
     g_clientContext.SetPlayerData(nullptr);
     SetMainSession(nullptr);
+    SetSessionSettings(nullptr);
 }

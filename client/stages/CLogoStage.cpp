@@ -2,7 +2,7 @@
 
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
-#include "client/gui/windows/CGuiSystem.h"
+#include "client/gui/windows/IGuiSystem.h"
 #include "client/sound/CSoundManager.h"
 #include "client/stages/CStageManager.h"
 #include "engine/include/IKepEffect.h"

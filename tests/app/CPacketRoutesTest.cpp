@@ -86,7 +86,7 @@ protected:
 
     ManualClock clock;
     ScopedClock scopedClock{ &clock };
-    GameNetHarness sessions{ clock, GameNetHarness::KeyText };
+    GameNetHarness sessions{ clock };
 };
 
 TEST(PacketRoutes, EveryCommandHasOneRow)

@@ -8,6 +8,11 @@
 #include "client/config/ErrorMessage.h"
 #include "client/config/ICursorClip.h"
 #include "client/config/IMainSession.h"
+#include "client/gui/windows/IGuiSystem.h"
+#include "client/net/sessions/ISessionSettings.h"
+#include "client/config/CClientConfig.h"
+#include "tests/support/handdown/ScopedGlobals.h"
+#include "tests/support/match/EffectSoundLog.h"
 #include "tests/support/handdown/MessageBoxRecorder.h"
 #include "tests/support/engine/MockKepEngine.h"
 #include "client/net/NetworkPools.h"
@@ -117,4 +122,65 @@ TEST(ClientLinksWiring, StartUpHandsTheEngineAndTheCursorClipToTheContext)
 
     TakeBackClientLinks();
     EXPECT_EQ(nullptr, GetDisplayEngine());
+}
+
+TEST(ClientLinksWiring, StartUpHandsTheWindowTreeTheSystemsCursorTickAndSoundManager)
+{
+    StartUpLinks links;
+    testing::NiceMock<MockKepEngine> engine;
+    const HWND desktop = GetDesktopWindow();
+    IGuiSystem* standIn = GetGuiSystem();
+    EXPECT_EQ(-1, standIn->CursorInClient(desktop).x) << "before the hand-down: no cursor";
+
+    HandDownDisplayLinks(&engine);
+    IGuiSystem* system = GetGuiSystem();
+    ASSERT_NE(standIn, system);
+    system->SetCursorPosition(52, 61);
+    const CGuiPoint cursor = system->CursorInClient(desktop);
+    EXPECT_EQ(52, cursor.x);
+    EXPECT_EQ(61, cursor.y);
+    const DWORD before = GetTickCount();
+    EXPECT_LE(system->TickCount() - before, 1000u);
+    EXPECT_EQ(nullptr, system->DrawEngine()) << "the GUI root's engine draws";
+    EffectSoundLog played;
+    ASSERT_TRUE(played.IsLoaded());
+    system->PlayEffectSound(15);
+    EXPECT_EQ(std::vector<int>{15}, played.Played());
+
+    TakeBackClientLinks();
+    EXPECT_EQ(standIn, GetGuiSystem());
+}
+
+TEST(ClientLinksWiring, StartUpHandsTheSessionsTheConfigurationsServersAndTheContextsRoom)
+{
+    StartUpLinks links;
+    ScopedValue<CClientConfig> config(g_clientConfig);
+    CServerEntry entry = {};
+    std::wcscpy(entry.m_host, L"10.0.0.7");
+    entry.m_port = 9100;
+    g_clientConfig.m_serversPresent = 1;
+    g_clientConfig.m_servers = { entry };
+    g_clientConfig.m_loginScreen = 0;
+    ISessionSettings* standIn = GetSessionSettings();
+    EXPECT_FALSE(standIn->HasServerList()) << "before the hand-down: the defaults";
+    EXPECT_TRUE(standIn->ShowsLoginScreen());
+
+    HandDownSessionSettings();
+    ISessionSettings* settings = GetSessionSettings();
+    ASSERT_NE(standIn, settings);
+    EXPECT_TRUE(settings->HasServerList());
+    ASSERT_EQ(1u, settings->GetServerList().size());
+    EXPECT_STREQ(L"10.0.0.7", settings->GetServerList()[0].m_host);
+    EXPECT_EQ(9100, settings->GetServerList()[0].m_port);
+    EXPECT_FALSE(settings->ShowsLoginScreen());
+    ASSERT_TRUE(GetGameNet()->BuildServerList());
+    ASSERT_EQ(1u, GetGameNet()->GetServerList().size());
+    EXPECT_EQ(9100, GetGameNet()->GetServerList()[0].m_port) << "the session builds its list from them";
+    settings->SetLoginOption(4);
+    EXPECT_EQ(4, g_clientContext.GetLoginOption());
+    g_clientContext.SetGameMode(0);
+    EXPECT_EQ(g_clientContext.GetGameMode(), settings->GetGameType());
+
+    TakeBackClientLinks();
+    EXPECT_EQ(standIn, GetSessionSettings());
 }

@@ -77,7 +77,7 @@ protected:
 
     ManualClock clock;
     ScopedClock scopedClock{ &clock };
-    GameNetHarness sessions{ clock, GameNetHarness::KeyText };
+    GameNetHarness sessions{ clock };
 };
 
 TEST_F(ClientWiringTest, DialogWindowsAndPopupsShowTheirBoxesInTheStageManagersBox)

@@ -72,7 +72,6 @@ protected:
     {
         g_userInfo.Reset();
         sessions.ForwardTo(&routes);
-        savedConfig = g_clientConfig;
     }
 
     // The default script's server started with a free login port, and the main session logged in
@@ -84,8 +83,8 @@ protected:
         CServerEntry entry = {};
         wcscpy(entry.m_host, L"127.0.0.1");
         entry.m_port = server.GetPort("login");
-        g_clientConfig.m_serversPresent = 1;
-        g_clientConfig.m_servers = { entry };
+        sessions.Settings().hasServerList = true;
+        sessions.Settings().servers = { entry };
         ASSERT_TRUE(main()->Initialize(CClientNet::kModeBoth, true));
         ASSERT_TRUE(main()->BuildServerList());
         CGameNet::SetLoginIdentity(L"anyone", "any password");
@@ -94,7 +93,6 @@ protected:
 
     void TearDown() override
     {
-        g_clientConfig = savedConfig;
         CMessenger::GetInstance()->Reset();
         CInventory::GetInstance()->Clear();
         ClearItemLists();
@@ -125,10 +123,9 @@ protected:
     ManualClock clock;
     ScopedClock scoped{ &clock };
     MessageBoxRecorder boxes;
-    CClientConfig savedConfig;
     TempDirectory folder;
     DevServerProcess server;
-    GameNetHarness sessions{ clock, GameNetHarness::NoText };
+    GameNetHarness sessions{ clock, ScriptedSessionSettings::NoTexts };
     // What the session hands on goes to the data models by the client's own command table.
     CPacketRoutes routes{ sessions.Main(), nullptr };
     ScopedPlayerDataLinks playerData;

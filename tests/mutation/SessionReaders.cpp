@@ -6,6 +6,7 @@
 #include "client/config/ClientLinks.h"
 #include "client/net/GameProtocol.h"
 #include "client/net/NetworkPools.h"
+#include "tests/support/net/ScriptedSessionSettings.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,23 +20,21 @@ using namespace GameProtocol;
 const int16_t kCommands[] = { kPingList, kLoginReply, kServerTime, kChannelList, kUdpTestAddress,
                               kRelayInfo, kDisconnectReason, kReloginReply, kCharacterLoginReply };
 
-const wchar_t* KeyText(const char*)
-{
-    return L"text";
-}
+ScriptedSessionSettings g_settings;
+ISessionSettings* g_previousSettings = nullptr;
 
 void BeginSessions()
 {
     CreateNetworkPools();
     CreateGameNets();
     SetMainSession(GetGameNet());
-    CGameNet::SetTextFunction(KeyText);
+    g_previousSettings = SetSessionSettings(&g_settings);
     CGameNet::ResetSharedState();
 }
 
 void EndSessions()
 {
-    CGameNet::SetTextFunction(nullptr);
+    SetSessionSettings(g_previousSettings);
     CGameNet::ResetSharedState();
     SetMainSession(nullptr);
     DeleteGameNets();

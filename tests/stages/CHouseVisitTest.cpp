@@ -166,7 +166,7 @@ protected:
     ManualClock clock;
     ScopedClock scoped{ &clock };
     MessageBoxRecorder boxes;
-    GameNetHarness sessions{ clock, GameNetHarness::KeyText };
+    GameNetHarness sessions{ clock };
     ScopedPlayerDataLinks playerData;
     ScriptedServer connected;
     ScriptedServer other;

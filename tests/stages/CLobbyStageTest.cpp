@@ -324,12 +324,12 @@ TEST_F(LobbyStageTest, ModeButtonsSwitchLobbiesAfterASecond)
     Forget();
     lobby->OnCommand(Lobby::IdModeMatch);
     EXPECT_EQ(std::vector<std::wstring>{Text("MSG_NO_PET")}, this->boxHost.Texts());
-    EXPECT_TRUE(s_sleeps.empty());
+    EXPECT_TRUE(sleeper.pauses.empty());
 
     Forget();
     g_clientContext.SetSelectedMode(2);
     lobby->OnCommand(Lobby::IdModePet);
-    EXPECT_EQ(std::vector<DWORD>{1000}, s_sleeps);
+    EXPECT_EQ(std::vector<DWORD>{1000}, sleeper.pauses);
     EXPECT_EQ(0, g_clientContext.GetSelectedMode());
     EXPECT_FALSE(lobby->IsPetLobby());
     EXPECT_EQ((std::vector<int>{5005, 9082}), SentCommands()) << "opened again";

@@ -22,8 +22,8 @@ protected:
         CServerEntry entry = {};
         std::wcscpy(entry.m_host, L"127.0.0.1");
         entry.m_port = server.GetPort();
-        g_clientConfig.m_serversPresent = 1;
-        g_clientConfig.m_servers = { entry };
+        sessions.Settings().hasServerList = true;
+        sessions.Settings().servers = { entry };
         ASSERT_TRUE(GetGameNet()->Initialize(CClientNet::kModeBoth, true));
         ASSERT_TRUE(GetGameNet()->BuildServerList());
         CGameNet::SetLoginIdentity(L"player", "{12345678-9ABC-DEF0-0102-030405060708}");
@@ -60,7 +60,7 @@ protected:
     ManualClock clock;
     ScopedClock scoped{ &clock };
     MessageBoxRecorder boxes;
-    GameNetHarness sessions{ clock, GameNetHarness::KeyText };
+    GameNetHarness sessions{ clock };
     ScriptedServer server;
 };
 

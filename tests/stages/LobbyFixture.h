@@ -8,6 +8,7 @@
 #include "client/stages/CLobbyStageBase.h"
 #include "tests/support/engine/ManualClock.h"
 #include "tests/support/handdown/RecordingMessageBoxHost.h"
+#include "tests/support/net/ScriptedSessionSettings.h"
 #include "tests/stages/StageFixture.h"
 
 #include <cwchar>
@@ -24,14 +25,12 @@ class LobbyFixture : public StageManagerFixture
 protected:
     void SetUp() override
     {
-        s_sleeps.clear();
         s_randoms.clear();
         s_connects.clear();
         s_bestAsked.clear();
         s_best = nullptr;
         s_connectAnswer = true;
         KepClock::SetCurrent(&clock);
-        CGameNet::SetSleepFunction(RecordSleep);
         CClientContext::SetRandomSource(NextScripted);
         StageManagerFixture::SetUp();
         boxHost.keepsOpen = false;
@@ -54,7 +53,6 @@ protected:
         g_clientContext.BuildCourtLists();
         CLobbyStageBase::ResetSession();
         CClientContext::SetRandomSource(nullptr);
-        CGameNet::SetSleepFunction(nullptr);
         KepClock::SetCurrent(nullptr);
         g_clientContext.SetLoginOption(1);
         g_clientContext.SetSelectedMode(0);
@@ -190,7 +188,6 @@ protected:
         return -1;
     }
 
-    static void RecordSleep(DWORD milliseconds) { s_sleeps.push_back(milliseconds); }
     static int NextScripted()
     {
         if (s_randoms.empty())
@@ -253,7 +250,8 @@ protected:
 
     RecordingMessageBoxHost boxHost;
     std::unique_ptr<ScopedMessageBoxHost> m_handedBoxHost;
-    inline static std::vector<DWORD> s_sleeps;
+    RecordingSessionSleeper sleeper;
+    ScopedSessionSleeper handedSleeper{&sleeper};
     inline static std::deque<int> s_randoms;
     inline static std::vector<const CChannelInfo*> s_connects;
     inline static std::vector<int> s_bestAsked;

@@ -37,13 +37,13 @@ protected:
     void SetUp() override
     {
         StageManagerFixture::SetUp();
-        g_clientConfig.m_loginScreen = 1;
+        sessions.Settings().loginScreen = true;
         ASSERT_TRUE(server.Listen());
         CServerEntry entry = {};
         wcscpy(entry.m_host, L"127.0.0.1");
         entry.m_port = server.GetPort();
-        g_clientConfig.m_serversPresent = 1;
-        g_clientConfig.m_servers = { entry };
+        sessions.Settings().hasServerList = true;
+        sessions.Settings().servers = { entry };
         ASSERT_TRUE(sessions.Main()->Initialize(CClientNet::kModeBoth, true));
         ASSERT_TRUE(sessions.Main()->BuildServerList());
         m_saveFolder.reset(new ScopedCurrentDirectory(temp.Path()));
@@ -94,7 +94,7 @@ protected:
 
     ManualClock clock;
     ScopedClock scopedClock{ &clock };
-    GameNetHarness sessions{ clock, GameNetHarness::KeyText };
+    GameNetHarness sessions{ clock };
     ScopedPlayerDataLinks playerData;
     ScriptedServer server;
     TempDirectory temp;

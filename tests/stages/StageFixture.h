@@ -1,7 +1,6 @@
 #pragma once
 
 #include "client/config/CClientConfig.h"
-#include "client/gui/windows/CGuiSystem.h"
 #include "client/stages/CStage.h"
 #include "client/stages/CStageManager.h"
 #include "client/app/ClientWiring.h"

@@ -1,10 +1,10 @@
 #include "client/gui/windows/CGuiCursor.h"
 
 #include "client/gui/windows/CGuiRoot.h"
-#include "client/gui/windows/CGuiSystem.h"
+#include "client/gui/windows/IGuiSystem.h"
 
 CGuiCursor::CGuiCursor()
-    : m_mode(0), m_lastPosition(), m_modeTime(GetGuiSystem().tickCount()), m_hoverWindow(nullptr), m_hoverStart(0)
+    : m_mode(0), m_lastPosition(), m_modeTime(GetGuiSystem()->TickCount()), m_hoverWindow(nullptr), m_hoverStart(0)
 {
 }
 
@@ -23,7 +23,7 @@ void CGuiCursor::ReleaseImages()
 void CGuiCursor::SetMode(int mode)
 {
     m_mode = mode;
-    m_modeTime = GetGuiSystem().tickCount();
+    m_modeTime = GetGuiSystem()->TickCount();
 }
 
 void CGuiCursor::UpdateHover(const CGuiPoint& position, DWORD now)
@@ -44,8 +44,8 @@ void CGuiCursor::Render(CGuiPoint position)
 {
     CGuiRoot* root = GetGuiRoot();
     if (root != nullptr)
-        position = GetGuiSystem().cursorInClient(root->GetWindowHandle());
-    const DWORD now = GetGuiSystem().tickCount();
+        position = GetGuiSystem()->CursorInClient(root->GetWindowHandle());
+    const DWORD now = GetGuiSystem()->TickCount();
     UpdateHover(position, now);
     const int frame = static_cast<int>((now / FrameMilliseconds) % FrameCount);
     switch (m_mode)

@@ -1,6 +1,6 @@
 #include "client/gui/windows/CGuiCustomControl.h"
 
-#include "client/gui/windows/CGuiSystem.h"
+#include "client/gui/windows/IGuiSystem.h"
 #include "client/gui/windows/CGuiWindow.h"
 #include "engine/include/IKepXmlParser.h"
 #include "client/gui/windows/IMessageBoxHost.h"
@@ -173,12 +173,12 @@ void CGuiCustomControl::OnGuiEvent(UINT event, int childId, KepGuiControl* child
     case KEPGUI_EVENT_BUTTON_CLICKED:
     case KEPGUI_EVENT_RADIOBUTTON_CHANGED:
     case KEPGUI_EVENT_CHECKBOX_CHANGED:
-        GetGuiSystem().playSound(CGuiDialogWindow::SoundClick);
+        GetGuiSystem()->PlayEffectSound(CGuiDialogWindow::SoundClick);
         OnCommand(childId);
         break;
     case KEPGUI_EVENT_CONTROL_HOVER:
         if (child != nullptr && child->GetType() == ButtonType)
-            GetGuiSystem().playSound(CGuiDialogWindow::SoundHover);
+            GetGuiSystem()->PlayEffectSound(CGuiDialogWindow::SoundHover);
         break;
     case KEPGUI_EVENT_EDITBOX_ENTER:
         OnEditEnter(childId);

@@ -2,7 +2,7 @@
 
 #include "client/gui/windows/CGuiCustomControl.h"
 #include "client/gui/windows/CGuiRoot.h"
-#include "client/gui/windows/CGuiSystem.h"
+#include "client/gui/windows/IGuiSystem.h"
 #include "engine/include/IKepEngine.h"
 #include "client/gui/windows/IMessageBoxHost.h"
 #include "engine/include/KepExports.h"
@@ -130,12 +130,12 @@ void CGuiDialogWindow::OnGuiEvent(UINT event, int controlId, KepGuiControl* cont
     case KEPGUI_EVENT_BUTTON_CLICKED:
     case KEPGUI_EVENT_RADIOBUTTON_CHANGED:
     case KEPGUI_EVENT_CHECKBOX_CHANGED:
-        GetGuiSystem().playSound(SoundClick);
+        GetGuiSystem()->PlayEffectSound(SoundClick);
         OnCommand(controlId);
         break;
     case KEPGUI_EVENT_CONTROL_HOVER:
         if (control != nullptr && control->GetType() == ButtonType)
-            GetGuiSystem().playSound(SoundHover);
+            GetGuiSystem()->PlayEffectSound(SoundHover);
         break;
     case KEPGUI_EVENT_EDITBOX_ENTER:
         OnEditEnter(controlId);

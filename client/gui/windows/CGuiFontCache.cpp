@@ -1,6 +1,6 @@
 #include "client/gui/windows/CGuiFontCache.h"
 
-#include "client/gui/windows/CGuiSystem.h"
+#include "client/gui/windows/IGuiSystem.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepFont.h"
 #include "engine/include/KepExports.h"

@@ -1,7 +1,7 @@
 #include "client/gui/windows/CGuiImage.h"
 
 #include "client/gui/windows/CGuiRoot.h"
-#include "client/gui/windows/CGuiSystem.h"
+#include "client/gui/windows/IGuiSystem.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepTextureHandle.h"
 #include "engine/include/KepExports.h"

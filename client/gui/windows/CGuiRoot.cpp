@@ -1,6 +1,6 @@
 #include "client/gui/windows/CGuiRoot.h"
 
-#include "client/gui/windows/CGuiSystem.h"
+#include "client/gui/windows/IGuiSystem.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/KepExports.h"
 
@@ -33,7 +33,7 @@ CGuiRoot::CGuiRoot()
       m_cursorPosition(StartCursorX, StartCursorY), m_cursor(), m_resourceFolder()
 {
     g_guiRoot = this;
-    GetGuiSystem().setCursorPos(StartCursorX, StartCursorY);
+    GetGuiSystem()->SetCursorPosition(StartCursorX, StartCursorY);
 }
 
 CGuiRoot::~CGuiRoot()
@@ -152,7 +152,7 @@ bool CGuiRoot::MsgProc(UINT message, WPARAM wParam, LPARAM)
     if (message == WM_MOUSEMOVE)
     {
         m_previousCursorPosition = m_cursorPosition;
-        m_cursorPosition = GetGuiSystem().cursorInClient(m_window);
+        m_cursorPosition = GetGuiSystem()->CursorInClient(m_window);
     }
     const bool mouse = message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP
                        || message == WM_RBUTTONDOWN || message == WM_RBUTTONUP;
@@ -224,7 +224,7 @@ void CGuiRoot::DispatchMouseMove()
         if (m_hoveredWindow != nullptr)
             m_hoveredWindow->OnMouseEnter();
     }
-    if (GetGuiSystem().keyState(VK_LBUTTON) < 0 && Usable(m_focusWindow))
+    if (GetGuiSystem()->KeyState(VK_LBUTTON) < 0 && Usable(m_focusWindow))
         m_focusWindow->Move(m_cursorPosition.x - m_previousCursorPosition.x,
                             m_cursorPosition.y - m_previousCursorPosition.y);
     if (Usable(m_hoveredWindow))

@@ -1,6 +1,6 @@
 #include "client/gui/windows/CSprite2D.h"
 
-#include "client/gui/windows/CGuiSystem.h"
+#include "client/gui/windows/IGuiSystem.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepTextureHandle.h"
 

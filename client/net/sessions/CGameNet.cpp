@@ -12,6 +12,8 @@
 #include "client/net/IPacketReceiver.h"
 #include "client/net/sessions/ISessionEvents.h"
 #include "client/net/sessions/ISessionPlayerData.h"
+#include "client/net/sessions/ISessionSettings.h"
+#include "client/net/sessions/ISessionSleeper.h"
 #include "engine/include/KepClock.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepMessageBox.h"
@@ -41,18 +43,14 @@ const int kFullLoad = 101;
 CGameNet* g_gameNet = nullptr;
 CGameNet* g_relayNet = nullptr;
 
-void SystemSleep(DWORD milliseconds)
+class SystemSleeper : public ISessionSleeper
 {
-    Sleep(milliseconds);
-}
+public:
+    void Pause(DWORD milliseconds) override { Sleep(milliseconds); }
+};
 
-const wchar_t* ContextText(const char* key)
-{
-    return g_clientContext.GetText(key);
-}
-
-CGameNet::SleepFunction g_sleep = SystemSleep;
-CGameNet::TextFunction g_text = ContextText;
+SystemSleeper g_systemSleeper;
+ISessionSleeper* g_sleeper = &g_systemSleeper;
 
 void CopyText(wchar_t* out, size_t units, const wchar_t* text)
 {
@@ -154,7 +152,7 @@ void ShowFatalNetworkError(const char* key, int code, int subCode)
     IKepEngine* engine = GetDisplayEngine();
     LeaveFullScreen(engine);
     wchar_t text[1200];
-    const wchar_t* keyText = g_text(key);
+    const wchar_t* keyText = GetSessionSettings()->GetText(key);
     if (keyText)
         swprintf(text, 1200, L"%ls\n( code = %d, %d )", keyText, code, subCode);
     else
@@ -193,17 +191,14 @@ uint32_t CGameNet::Now()
 
 void CGameNet::Pause(DWORD milliseconds)
 {
-    g_sleep(milliseconds);
+    g_sleeper->Pause(milliseconds);
 }
 
-void CGameNet::SetSleepFunction(SleepFunction sleep)
+ISessionSleeper* CGameNet::SetSleeper(ISessionSleeper* sleeper)
 {
-    g_sleep = sleep ? sleep : SystemSleep;
-}
-
-void CGameNet::SetTextFunction(TextFunction text)
-{
-    g_text = text ? text : ContextText;
+    ISessionSleeper* previous = g_sleeper != &g_systemSleeper ? g_sleeper : nullptr;
+    g_sleeper = sleeper != nullptr ? sleeper : &g_systemSleeper;
+    return previous;
 }
 
 void CGameNet::ResetSharedState()
@@ -295,9 +290,10 @@ void CGameNet::DetectLocalAddress()
 bool CGameNet::BuildServerList()
 {
     m_servers.clear();
-    if (g_clientConfig.m_serversPresent && !g_clientConfig.m_servers.empty())
+    ISessionSettings* settings = GetSessionSettings();
+    if (settings->HasServerList() && !settings->GetServerList().empty())
     {
-        m_servers = g_clientConfig.m_servers;
+        m_servers = settings->GetServerList();
         return true;
     }
     CServerEntry entry;
@@ -385,7 +381,7 @@ bool CGameNet::ConnectLoginServer()
         return false;
     }
     WipeSessionText();
-    ShowNetworkError("NETERR_CONNECT_FAILED", !g_clientConfig.m_loginScreen, -1, WSAGetLastError());
+    ShowNetworkError("NETERR_CONNECT_FAILED", !GetSessionSettings()->ShowsLoginScreen(), -1, WSAGetLastError());
     return false;
 }
 
@@ -629,7 +625,7 @@ void CGameNet::DisconnectRelay()
 
 void CGameNet::ShowNetworkError(const char* key, bool quit, int code, int subCode)
 {
-    const wchar_t* keyText = g_text(key);
+    const wchar_t* keyText = GetSessionSettings()->GetText(key);
     if (!keyText)
         keyText = L"Unknown Network Error";
     wchar_t text[1200];
@@ -960,7 +956,7 @@ void CGameNet::OnLoginReply(CReceivePacket* packet)
     switch (result)
     {
     case -1:
-        key = g_clientConfig.m_loginScreen ? "MSG_INVAILD_PASSWORD" : "NETERR_LOGIN";
+        key = GetSessionSettings()->ShowsLoginScreen() ? "MSG_INVAILD_PASSWORD" : "NETERR_LOGIN";
         break;
     case -2:
         key = "NETERR_ALREADY_LOGINED";
@@ -1019,7 +1015,8 @@ void CGameNet::OnChannelList(CReceivePacket* packet)
     {
         std::vector<const CChannelInfo*>& list = m_channelsByType[channel.m_type];
         channel.m_number = int(list.size());
-        FormatChannelName(channel.m_name, CChannelInfo::NameUnits, channel.m_type, channel.m_number);
+        GetSessionSettings()->FormatChannelName(channel.m_name, CChannelInfo::NameUnits, channel.m_type,
+                                                channel.m_number);
         list.push_back(&channel);
     }
     m_channelListRead = true;
@@ -1036,7 +1033,7 @@ void CGameNet::OnCharacterLoginReply(CReceivePacket* packet)
         return;
     }
     m_loggedIn = true;
-    g_clientContext.SetLoginOption(option);
+    GetSessionSettings()->SetLoginOption(option);
     if (m_relayLoginPending)
         SendRelayLogin();
 }

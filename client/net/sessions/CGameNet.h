@@ -12,6 +12,7 @@
 class IPacketReceiver;
 class ISessionEvents;
 class ISessionPlayerData;
+class ISessionSleeper;
 
 // The game's network session. The main session talks to the login server, then to one game
 // server (a channel), and carries a match's UDP traffic; the relay session connects to a relay
@@ -28,9 +29,6 @@ public:
         ChannelTypeCount = 9,
         PingTableSize = 4,
     };
-
-    typedef void (*SleepFunction)(DWORD milliseconds);
-    typedef const wchar_t* (*TextFunction)(const char* key);
 
     CGameNet();
     ~CGameNet() override;
@@ -113,9 +111,9 @@ public:
     static int16_t GetRelayId() { return s_RelayId; }
     static bool IsQuestLogStale() { return s_QuestLogStale; }
     static void SetQuestLogStale(bool stale) { s_QuestLogStale = stale; }
-    // Tests: the sleep of waits and the text lookup (the client context's by default).
-    static void SetSleepFunction(SleepFunction sleep);
-    static void SetTextFunction(TextFunction text);
+    // The pause of waits (null: the system's sleep); answers the one it replaces (null: the
+    // system's).
+    static ISessionSleeper* SetSleeper(ISessionSleeper* sleeper);
     static void ResetSharedState();
     // The player data both sessions read, handed down by client/app (null takes it back);
     // answers the one it replaces. Without it there is no current character, every peer is

@@ -1,7 +1,7 @@
 #include "client/net/sessions/CGameVirtualServer.h"
 
-#include "client/config/CClientContext.h"
 #include "client/net/sessions/CGameNet.h"
+#include "client/net/sessions/ISessionSettings.h"
 #include "client/net/CLogManager.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
@@ -10,18 +10,6 @@
 namespace
 {
 const int kPetGameType = 2;
-
-int ContextGameType()
-{
-    return g_clientContext.GetGameMode();
-}
-
-CGameVirtualServer::GameTypeFunction g_gameType = ContextGameType;
-}
-
-void CGameVirtualServer::SetGameTypeFunction(GameTypeFunction function)
-{
-    g_gameType = function ? function : ContextGameType;
 }
 
 bool CGameVirtualServer::FilterPacket(CReceivePacket* packet)
@@ -39,7 +27,7 @@ bool CGameVirtualServer::FilterPacket(CReceivePacket* packet)
     }
     const uint8_t* body = packet->GetBuffer() + kPacketHeaderSize;
     int target = body[bodySize - 1];
-    if (g_gameType() == kPetGameType)
+    if (GetSessionSettings()->GetGameType() == kPetGameType)
         target %= 2;
     CSendPacket copy(GameProtocol::kNetObject);
     copy.AddData(body, int16_t(bodySize));

@@ -14,10 +14,6 @@ public:
     void SetPaused(bool paused) { m_paused = paused; }
     bool IsPaused() const { return m_paused; }
 
-    // Tests: the room's game type (the match flow sets it once it exists).
-    typedef int (*GameTypeFunction)();
-    static void SetGameTypeFunction(GameTypeFunction function);
-
 private:
     bool m_paused;
 };

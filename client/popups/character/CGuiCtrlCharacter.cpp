@@ -1,6 +1,6 @@
 #include "client/popups/character/CGuiCtrlCharacter.h"
 
-#include "client/gui/windows/CGuiSystem.h"
+#include "client/gui/windows/IGuiSystem.h"
 #include "client/popups/character/ICharacterViewPlayer.h"
 #include "engine/include/IKepEngine.h"
 #include "client/gui/widgets/dialog/KepGuiDialog.h"

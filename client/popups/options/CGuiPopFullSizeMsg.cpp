@@ -1,7 +1,7 @@
 #include "client/popups/options/CGuiPopFullSizeMsg.h"
 
 #include "client/gui/windows/CGuiRoot.h"
-#include "client/gui/windows/CGuiSystem.h"
+#include "client/gui/windows/IGuiSystem.h"
 
 namespace
 {
@@ -27,7 +27,7 @@ void CGuiPopFullSizeMsg::CreateInParent(CGuiWindow* parent)
 
 bool CGuiPopFullSizeMsg::OnOpen()
 {
-    m_openTick = GetGuiSystem().tickCount();
+    m_openTick = GetGuiSystem()->TickCount();
     return true;
 }
 
@@ -40,7 +40,7 @@ void CGuiPopFullSizeMsg::BringToFront()
 bool CGuiPopFullSizeMsg::FrameMove(float elapsed)
 {
     // Unsigned difference, so a tick count that wrapped since opening still measures right.
-    const DWORD sinceOpen = GetGuiSystem().tickCount() - m_openTick;
+    const DWORD sinceOpen = GetGuiSystem()->TickCount() - m_openTick;
     if (m_autoCloseDelay > 0.0f && static_cast<float>(sinceOpen) * 0.001f > m_autoCloseDelay)
         OnCommand(IdOK);
     return CGuiDialogWindow::FrameMove(elapsed);

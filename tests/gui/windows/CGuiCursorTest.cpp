@@ -25,8 +25,8 @@ protected:
     // Draws the cursor at the tick and answers the quads drawn.
     std::vector<CapturedQuad> FrameAt(DWORD tick, CGuiPoint cursor)
     {
-        GuiWindowDriver::s_tick = tick;
-        GuiWindowDriver::s_cursor = cursor;
+        capture.system.tick = tick;
+        capture.system.cursor = cursor;
         capture.quads.clear();
         root.Render();
         return capture.quads;
@@ -78,7 +78,7 @@ TEST_F(GuiCursorTest, LoadingModeDrawsTheLoadingStripAndUnknownModesNothing)
 
 TEST_F(GuiCursorTest, ModeTwoHidesOneSecondAfterTheMouseStopsAndReturnsWithTheNextMove)
 {
-    GuiWindowDriver::s_tick = 5000;
+    capture.system.tick = 5000;
     root.SetCursorMode(2);
     EXPECT_EQ(1u, FrameAt(5000, CGuiPoint(10, 10)).size());
     EXPECT_EQ(1u, FrameAt(6000, CGuiPoint(10, 10)).size());
@@ -88,7 +88,7 @@ TEST_F(GuiCursorTest, ModeTwoHidesOneSecondAfterTheMouseStopsAndReturnsWithTheNe
 
 TEST_F(GuiCursorTest, TooltipStartsAfterTheCursorRests700MsOnAWindowAndRepeats)
 {
-    GuiWindowDriver::s_cursor = CGuiPoint(100, 100);
+    capture.system.cursor = CGuiPoint(100, 100);
     root.MsgProc(WM_MOUSEMOVE, 0, 0);
     log.clear();
     FrameAt(1000, CGuiPoint(100, 100));

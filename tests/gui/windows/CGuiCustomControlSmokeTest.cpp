@@ -1,11 +1,11 @@
 #include "client/gui/windows/CGuiCustomControl.h"
 #include "client/gui/windows/CGuiDialogWindow.h"
-#include "client/gui/windows/CGuiSystem.h"
 #include "tests/gui/windows/GuiFixtures.h"
 #include "engine/include/IKepEngine.h"
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/platform/ScreenCapture.h"
+#include "tests/support/handdown/ScriptedGuiSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -48,10 +48,11 @@ TEST(GuiCustomControlSmoke, TheInnerLayoutIsDrawnAtTheHostsOriginOnARealDevice)
     GuiSmokeEngine smoke(400, 300, L"Korvel custom control smoke");
     // The shared dialog and the hooks go before the engine and its resource manager.
     ScopedReset dialogs(&KepGuiDialog::ResetForTests);
-    ScopedValue<CGuiSystem> guiSystem(GetGuiSystem());
+    ScriptedGuiSystem system;
+    ScopedGuiSystem handed(&system);
     ASSERT_TRUE(smoke.IsReady());
     IKepEngine* engine = smoke.Get();
-    GetGuiSystem().engine = engine;
+    system.engine = engine;
     CGuiCustomControl::RegisterTypes();
     KepGuiDialog::SetCustomControlFactory(&CreatePlain);
 

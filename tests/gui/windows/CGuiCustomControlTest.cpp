@@ -2,8 +2,8 @@
 #include "client/gui/windows/CGuiCustomControl.h"
 #include "client/gui/windows/CGuiDialogWindow.h"
 #include "client/gui/windows/CGuiModelViewControl.h"
-#include "client/gui/windows/CGuiSystem.h"
 #include "tests/support/handdown/RecordingMessageBoxHost.h"
+#include "tests/support/handdown/ScriptedGuiSystem.h"
 #include "tests/gui/widgets/GuiDialogFixture.h"
 #include "client/gui/widgets/controls/KepGuiButton.h"
 #include "engine/include/KepExports.h"
@@ -125,17 +125,14 @@ protected:
         g_counts = ControlCounts();
         g_cardTable = kCardTable;
         g_cardRows = 2;
-        s_sounds.clear();
         CGuiCustomControl::RegisterTypes();
         KepGuiDialog::SetCustomControlFactory(&CreateCounted);
-        GetGuiSystem().playSound = [](int index) { s_sounds.push_back(index); };
-        GetGuiSystem().engine = &engine.engine;
+        system.engine = &engine.engine;
     }
 
     void TearDown() override
     {
         host.Destroy();
-        ResetGuiSystem();
         GuiDialogTest::TearDown();
     }
 
@@ -151,8 +148,9 @@ protected:
         HostMouse(WM_LBUTTONUP, x, y);
     }
 
+    ScriptedGuiSystem system;
+    ScopedGuiSystem handed{&system};
     HostWindow host;
-    inline static std::vector<int> s_sounds;
 };
 
 }
@@ -278,19 +276,19 @@ TEST_F(GuiCustomControl, ClicksOnInnerControlsReachTheClassAndItsOwnerButNestedC
     // The card's button: host (40, 30) + card (200, 50) + button (10, 30).
     Click(255, 115);
     EXPECT_EQ((std::vector<HostWindow::Note>{{kNotifyClicked, nullptr, 1}}), host.notes);
-    EXPECT_EQ(std::vector<int>{CGuiDialogWindow::SoundClick}, s_sounds);
+    EXPECT_EQ(std::vector<int>{CGuiDialogWindow::SoundClick}, system.sounds);
 
     // The nested card's button: host (40, 30) + outer (100, 150) + card (0, 0) + button (10, 30).
     host.notes.clear();
-    s_sounds.clear();
+    system.sounds.clear();
     Click(155, 215);
     EXPECT_TRUE(host.notes.empty());
-    EXPECT_EQ(std::vector<int>{CGuiDialogWindow::SoundClick}, s_sounds);
+    EXPECT_EQ(std::vector<int>{CGuiDialogWindow::SoundClick}, system.sounds);
 
     // The host's own button is still the host's.
-    s_sounds.clear();
+    system.sounds.clear();
     Click(55, 45);
-    EXPECT_EQ(std::vector<int>{CGuiDialogWindow::SoundClick}, s_sounds);
+    EXPECT_EQ(std::vector<int>{CGuiDialogWindow::SoundClick}, system.sounds);
     EXPECT_TRUE(host.notes.empty());
 }
 
@@ -303,7 +301,7 @@ TEST_F(GuiCustomControl, MouseLeavingTheControlResetsTheInnerLayout)
     EXPECT_TRUE(custom->IsMouseOver());
     EXPECT_TRUE(innerButton->IsMouseOver());
     EXPECT_EQ(innerButton, custom->GetInnerLayout()->GetMouseOverControl());
-    EXPECT_EQ(std::vector<int>{CGuiDialogWindow::SoundHover}, s_sounds);
+    EXPECT_EQ(std::vector<int>{CGuiDialogWindow::SoundHover}, system.sounds);
 
     HostMouse(WM_MOUSEMOVE, 400, 300);
     EXPECT_FALSE(custom->IsMouseOver());
@@ -371,14 +369,14 @@ TEST_F(GuiCustomControl, EventsBecomeTheHandlersWithTheDialogWindowsSounds)
     {
         SCOPED_TRACE(test.event);
         recorder.log.clear();
-        s_sounds.clear();
+        system.sounds.clear();
         CGuiCustomControl::DialogEventCallback(test.event, test.id, test.child, &recorder);
         EXPECT_EQ(test.log, recorder.log);
-        EXPECT_EQ(test.sounds, s_sounds);
+        EXPECT_EQ(test.sounds, system.sounds);
     }
-    s_sounds.clear();
+    system.sounds.clear();
     CGuiCustomControl::DialogEventCallback(KEPGUI_EVENT_BUTTON_CLICKED, 1, &button, nullptr);
-    EXPECT_TRUE(s_sounds.empty());
+    EXPECT_TRUE(system.sounds.empty());
 }
 
 TEST_F(GuiCustomControl, ShowMessageBoxHandsTheFiveValuesToTheStageManager)

@@ -20,7 +20,11 @@ const GuiControlBinding kExitPopupTable[] = {{0, "btCharSelect", 1}, {1, "btQuit
 class RecordingDialogWindow : public CGuiDialogWindow
 {
 public:
-    RecordingDialogWindow(const char* name, std::vector<std::string>* log) : m_log(log) { SetName(name); }
+    RecordingDialogWindow(const char* name, std::vector<std::string>* log, std::vector<int>* sounds)
+        : m_log(log), m_sounds(sounds)
+    {
+        SetName(name);
+    }
 
     void Destroy() override
     {
@@ -54,13 +58,14 @@ public:
 private:
     void Note(const std::string& what)
     {
-        for (int sound : GuiWindowDriver::s_sounds)
+        for (int sound : *m_sounds)
             m_log->push_back("sound " + std::to_string(sound));
-        GuiWindowDriver::s_sounds.clear();
+        m_sounds->clear();
         m_log->push_back(std::string(GetName()) + "." + what);
     }
 
     std::vector<std::string>* m_log;
+    std::vector<int>* m_sounds;
 };
 
 class GuiDialogWindowTest : public GuiFixtureTreeTest
@@ -89,8 +94,8 @@ protected:
     GuiWindowDriver seam;
     std::vector<std::string> log;
     CGuiRoot root;
-    RecordingDialogWindow owner{"owner", &log};
-    RecordingDialogWindow popup{"popup", &log};
+    RecordingDialogWindow owner{"owner", &log, &seam.system.sounds};
+    RecordingDialogWindow popup{"popup", &log, &seam.system.sounds};
     CGuiWindow ownerChild;
 };
 
@@ -191,7 +196,7 @@ TEST_F(GuiDialogWindowTest, OwnerControlsAreDeadWhilePopupIsOpenAndAliveTheFrame
 
     // The root ignores a press on the owner's dead child, and the owner's messages reach only the
     // popup.
-    GuiWindowDriver::s_cursor = CGuiPoint(900, 700);
+    seam.system.cursor = CGuiPoint(900, 700);
     root.MsgProc(WM_MOUSEMOVE, 0, 0);
     root.MsgProc(WM_LBUTTONDOWN, 0, 0);
     EXPECT_EQ(&root, root.GetFocusWindow());

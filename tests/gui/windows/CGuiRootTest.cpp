@@ -19,7 +19,7 @@ protected:
 
     void MoveTo(int x, int y)
     {
-        GuiWindowDriver::s_cursor = CGuiPoint(x, y);
+        seam.system.cursor = CGuiPoint(x, y);
         EXPECT_FALSE(root.MsgProc(WM_MOUSEMOVE, 0, 0));
     }
 
@@ -34,7 +34,7 @@ protected:
 
 TEST_F(GuiRootTest, StartsWithTheCursorAtTheScreenCentreAndItselfAsFocus)
 {
-    EXPECT_EQ(1u, GuiWindowDriver::s_cursorMoves.size());
+    EXPECT_EQ(1u, seam.system.cursorMoves.size());
     EXPECT_EQ(512, root.GetCursorPosition().x);
     EXPECT_EQ(384, root.GetCursorPosition().y);
     EXPECT_EQ(&root, root.GetFocusWindow());
@@ -96,7 +96,7 @@ TEST_F(GuiRootTest, FocusChangeToTheSameWindowCallsNothing)
 TEST_F(GuiRootTest, DraggingMovesOnlyAMovableFocusWindowByTheLastTwoPositions)
 {
     root.MsgProc(WM_LBUTTONDOWN, 0, 0);
-    GuiWindowDriver::s_leftButtonDown = true;
+    seam.system.leftButtonDown = true;
     MoveTo(520, 390);
     EXPECT_TRUE(a.GetRect() == CGuiRect(500, 370, 600, 470));
 
@@ -106,7 +106,7 @@ TEST_F(GuiRootTest, DraggingMovesOnlyAMovableFocusWindowByTheLastTwoPositions)
     EXPECT_TRUE(a.GetRect() == CGuiRect(510, 365, 610, 465));
     EXPECT_EQ((std::vector<std::string>{"a.OnMoved 10,-5", "a.OnMouseMove"}), log);
 
-    GuiWindowDriver::s_leftButtonDown = false;
+    seam.system.leftButtonDown = false;
     MoveTo(560, 400);
     EXPECT_TRUE(a.GetRect() == CGuiRect(510, 365, 610, 465));
 }

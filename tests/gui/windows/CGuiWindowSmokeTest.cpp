@@ -2,7 +2,6 @@
 #include "client/gui/windows/CGuiDialogWindow.h"
 #include "client/gui/windows/CGuiFontCache.h"
 #include "client/gui/windows/CGuiRoot.h"
-#include "client/gui/windows/CGuiSystem.h"
 #include "client/gui/windows/CGuiTextLabel.h"
 #include "tests/gui/windows/GuiFixtures.h"
 #include "engine/include/IKepEngine.h"
@@ -14,6 +13,7 @@
 #include "client/gui/widgets/resources/KepGuiResManager.h"
 #include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/platform/ScreenCapture.h"
+#include "tests/support/handdown/ScriptedGuiSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -29,11 +29,6 @@ const int kCursorY = 200;
 const int kBubbleX = 400;
 const int kBubbleY = 300;
 const D3DCOLOR kGround = 0xFF404040;
-
-CGuiPoint PinnedCursor(HWND)
-{
-    return CGuiPoint(kCursorX, kCursorY);
-}
 
 int InkIn(const ScreenCapture& capture, const RECT& box)
 {
@@ -60,14 +55,15 @@ TEST(GuiWindowSmoke, DrawsTheLayoutTheCursorAndABubbleOnARealDevice)
     // The context's font, the font cache and the hooks go before the engine.
     ScopedReset context([] { g_clientContext.Reset(); });
     ScopedReset fonts([] { CGuiFontCache::GetInstance()->Clear(); });
-    ScopedValue<CGuiSystem> guiSystem(GetGuiSystem());
+    ScriptedGuiSystem system;
+    system.cursor = CGuiPoint(kCursorX, kCursorY);
+    ScopedGuiSystem handed(&system);
     ASSERT_TRUE(smoke.IsReady());
     IKepEngine* engine = smoke.Get();
     KepGuiResManager* manager = KepGuiResManager::GetInstance();
     ASSERT_TRUE(manager->LoadFontList("Res/Script/Font/TTF.xml"));
     ASSERT_TRUE(KepGuiDialog::LoadSharedDialog("Res/Script/Gui/Gui_Common.xml", "set"));
     g_clientContext.SetDefaultFont(manager->GetDefaultFontFace(), manager->GetDefaultFontHeight());
-    GetGuiSystem().cursorInClient = &PinnedCursor;
 
     {
         CGuiRoot root;

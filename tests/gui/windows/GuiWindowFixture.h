@@ -1,33 +1,22 @@
 #pragma once
 
-#include "client/gui/windows/CGuiSystem.h"
 #include "client/gui/windows/CGuiWindow.h"
 #include "tests/support/engine/ScriptedGuiEngine.h"
+#include "tests/support/handdown/ScriptedGuiSystem.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-// The window tree's platform driven by the test: the cursor in the client area, the left button, the
-// tick and the sounds played; the GUI engine is the scripted one, whose render states reach its
-// device.
+// The window tree's system driven by the test (the cursor in the client area, the left button,
+// the tick, the sounds played and the cursor placed), handed down while the driver lives; the GUI
+// engine is the scripted one, whose render states reach its device.
 class GuiWindowDriver
 {
 public:
-    GuiWindowDriver()
+    GuiWindowDriver() : handed(&system)
     {
-        s_cursor = CGuiPoint(0, 0);
-        s_tick = 0;
-        s_leftButtonDown = false;
-        s_sounds.clear();
-        s_cursorMoves.clear();
-        CGuiSystem& system = GetGuiSystem();
-        system.cursorInClient = [](HWND) { return s_cursor; };
-        system.keyState = [](int key) -> SHORT { return key == VK_LBUTTON && s_leftButtonDown ? -128 : 0; };
-        system.tickCount = []() -> DWORD { return s_tick; };
-        system.setCursorPos = [](int x, int y) { s_cursorMoves.push_back(CGuiPoint(x, y)); };
-        system.playSound = [](int index) { s_sounds.push_back(index); };
         system.engine = &engine.engine;
         ON_CALL(engine.engine, SetRenderState(testing::_, testing::_))
             .WillByDefault(testing::Invoke([this](D3DRENDERSTATETYPE state, DWORD value) {
@@ -35,16 +24,14 @@ public:
             }));
         ON_CALL(engine.engine, GetMaxSimultaneousTextures()).WillByDefault(testing::Return(2u));
     }
-    ~GuiWindowDriver() { ResetGuiSystem(); }
     GuiWindowDriver(const GuiWindowDriver&) = delete;
     GuiWindowDriver& operator=(const GuiWindowDriver&) = delete;
 
-    inline static CGuiPoint s_cursor;
-    inline static DWORD s_tick = 0;
-    inline static bool s_leftButtonDown = false;
-    inline static std::vector<int> s_sounds;
-    inline static std::vector<CGuiPoint> s_cursorMoves;
     ScriptedGuiEngine engine;
+    ScriptedGuiSystem system;
+
+private:
+    ScopedGuiSystem handed;
 };
 
 // A window that writes every hook the root and its children call into one shared log, as

@@ -1,4 +1,3 @@
-#include "client/config/CClientConfig.h"
 #include "client/net/sessions/CGameNet.h"
 #include "client/net/sessions/CGameVirtualServer.h"
 #include "client/net/packets/CReceivePacket.h"
@@ -87,16 +86,6 @@ public:
 class GameNetTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        savedConfig = g_clientConfig;
-    }
-
-    void TearDown() override
-    {
-        g_clientConfig = savedConfig;
-    }
-
     CGameNet* main() { return sessions.Main(); }
     CGameNet* relay() { return sessions.Relay(); }
 
@@ -118,8 +107,7 @@ protected:
     ManualClock clock;
     ScopedClock scoped{ &clock };
     MessageBoxRecorder boxes;
-    CClientConfig savedConfig;
-    GameNetHarness sessions{ clock, GameNetHarness::KeyText };
+    GameNetHarness sessions{ clock };
 };
 
 TEST_F(GameNetTest, TriesTheServersFromTheRandomStartAroundTheList)
@@ -130,8 +118,8 @@ TEST_F(GameNetTest, TriesTheServersFromTheRandomStartAroundTheList)
     second.SendKeyPlain();
     second.AwaitCommand(kLogin);
     second.Send({ ScriptedServer::Packet(LoginReply(0)) });
-    g_clientConfig.m_serversPresent = 1;
-    g_clientConfig.m_servers = { Entry(first.GetPort()), Entry(second.GetPort()), Entry(third.GetPort()) };
+    sessions.Settings().hasServerList = true;
+    sessions.Settings().servers = { Entry(first.GetPort()), Entry(second.GetPort()), Entry(third.GetPort()) };
     ASSERT_TRUE(main()->Initialize(CClientNet::kModeBoth, true));
     ASSERT_TRUE(main()->BuildServerList());
     CGameNet::SetLoginIdentity(L"player", "secret");
@@ -155,8 +143,8 @@ TEST_F(GameNetTest, TriesTheServersFromTheRandomStartAroundTheList)
 
 TEST_F(GameNetTest, BuildsTheBuiltInEntryWithoutAConfiguredList)
 {
-    g_clientConfig.m_serversPresent = 0;
-    g_clientConfig.m_servers.clear();
+    sessions.Settings().hasServerList = false;
+    sessions.Settings().servers.clear();
     ASSERT_TRUE(main()->BuildServerList());
     ASSERT_EQ(1u, main()->GetServerList().size());
     EXPECT_EQ(kLoginPort, main()->GetServerList()[0].m_port);
@@ -167,23 +155,23 @@ TEST_F(GameNetTest, ShowsTheReasonOfEachLoginReplyAndWipesTheTypedPassword)
     struct Case
     {
         int16_t result;
-        int loginScreen;
+        bool loginScreen;
         const wchar_t* text;
     };
     const Case cases[] = {
-        { -1, 1, L"MSG_INVAILD_PASSWORD\n\n( code = 4002, -1 )" },
-        { -1, 0, L"NETERR_LOGIN\n\n( code = 4002, -1 )" },
-        { -2, 1, L"NETERR_ALREADY_LOGINED\n\n( code = 4002, -2 )" },
-        { -3, 1, L"NETERR_EXPIRED_USER_ID\n\n( code = 4002, -3 )" },
-        { -4, 1, L"NETERR_INVAILD_USER_ID\n\n( code = 4002, -4 )" },
-        { -5, 1, L"NETERR_CONNECT_FAILED\n\n( code = 4002, -5 )" },
-        { -6, 1, L"NETERR_BLOCKED_USER_ID\n\n( code = 4002, -6 )" },
-        { 7, 1, L"NETERR_CONNECT_FAILED\n\n( code = 4002, 7 )" },
+        { -1, true, L"MSG_INVAILD_PASSWORD\n\n( code = 4002, -1 )" },
+        { -1, false, L"NETERR_LOGIN\n\n( code = 4002, -1 )" },
+        { -2, true, L"NETERR_ALREADY_LOGINED\n\n( code = 4002, -2 )" },
+        { -3, true, L"NETERR_EXPIRED_USER_ID\n\n( code = 4002, -3 )" },
+        { -4, true, L"NETERR_INVAILD_USER_ID\n\n( code = 4002, -4 )" },
+        { -5, true, L"NETERR_CONNECT_FAILED\n\n( code = 4002, -5 )" },
+        { -6, true, L"NETERR_BLOCKED_USER_ID\n\n( code = 4002, -6 )" },
+        { 7, true, L"NETERR_CONNECT_FAILED\n\n( code = 4002, 7 )" },
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.result);
-        g_clientConfig.m_loginScreen = c.loginScreen;
+        sessions.Settings().loginScreen = c.loginScreen;
         ScriptedServer server;
         Connect(main(), server);
         server.AwaitCommand(kLogin);
@@ -201,7 +189,7 @@ TEST_F(GameNetTest, ShowsErrorsInTheStageBoxWhileAStageIsCurrent)
 {
     RecordingSessionEvents screens;
     ScopedSessionEvents handed(main(), &screens);
-    CGameNet::SetTextFunction([](const char*) -> const wchar_t* { return nullptr; });
+    sessions.Settings().texts = ScriptedSessionSettings::NoTexts;
     main()->ShowNetworkError("NETERR_LOGIN", true, 0, 0);
     main()->ShowNetworkError("NETERR_LOGIN", false, 1002, -1);
     ASSERT_EQ(2u, screens.errors.size());
@@ -266,6 +254,37 @@ TEST_F(GameNetTest, EntersNoGameServerWithoutACreatedCurrentCharacter)
     player.id = -1;
     player.created = true;
     EXPECT_FALSE(main()->ConnectGameServer(L"127.0.0.1", 1, false));
+}
+
+TEST_F(GameNetTest, TellsTheSettingsTheOptionOfASuccessfulCharacterLoginOnly)
+{
+    CurrentCharacter player;
+    player.id = 5;
+    player.created = true;
+    ScopedHandDown<ISessionPlayerData, CGameNet::SetPlayerData> handed(&player);
+    ASSERT_TRUE(main()->Initialize(CClientNet::kModeBoth, true));
+    struct Case
+    {
+        int16_t result;
+        bool entered;
+        std::vector<unsigned> options;
+    };
+    const Case cases[] = { { 0, true, { 3 } }, { -1, false, {} } };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.result);
+        sessions.Settings().loginOptions.clear();
+        ScriptedServer server;
+        ASSERT_TRUE(server.Listen());
+        server.SendKeyPlain();
+        server.AwaitCommand(kCharacterLogin);
+        CSendPacket reply(kCharacterLoginReply);
+        reply.AddShort(c.result);
+        reply.AddByte(3);
+        server.Send({ ScriptedServer::Packet(reply) });
+        EXPECT_EQ(c.entered, main()->ConnectGameServer(L"127.0.0.1", server.GetPort(), false));
+        EXPECT_EQ(c.options, sessions.Settings().loginOptions);
+    }
 }
 
 TEST_F(GameNetTest, LogoutSaysWhetherTheServerAnswered)

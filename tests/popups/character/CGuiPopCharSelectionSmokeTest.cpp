@@ -2,7 +2,6 @@
 #include "client/gui/windows/CGuiCustomControl.h"
 #include "client/popups/character/CGuiPopCharSelection.h"
 #include "client/gui/windows/CGuiRoot.h"
-#include "client/gui/windows/CGuiSystem.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepIniParser.h"
 #include "engine/include/IKepState.h"

@@ -2,7 +2,6 @@
 #include "client/gui/windows/CGuiFontCache.h"
 #include "client/popups/common/CGuiPopMessageBox.h"
 #include "client/gui/windows/CGuiRoot.h"
-#include "client/gui/windows/CGuiSystem.h"
 #include "client/gui/windows/GuiNotifyRecord.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepIniParser.h"

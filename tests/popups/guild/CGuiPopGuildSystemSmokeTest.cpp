@@ -3,7 +3,6 @@
 #include "client/gui/windows/CGuiFontCache.h"
 #include "client/popups/guild/CGuiPopGuildSystem.h"
 #include "client/gui/windows/CGuiRoot.h"
-#include "client/gui/windows/CGuiSystem.h"
 #include "client/data/CGuildData.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"

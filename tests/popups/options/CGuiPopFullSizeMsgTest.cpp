@@ -1,5 +1,4 @@
 #include "client/popups/options/CGuiPopFullSizeMsg.h"
-#include "client/gui/windows/CGuiSystem.h"
 #include "tests/support/screens/PopupTestBed.h"
 
 #include <gtest/gtest.h>
@@ -7,15 +6,15 @@
 namespace
 {
 
-DWORD g_tick = 0;
+// Just before the counter wraps, so the later ticks wrap.
+const DWORD kOpeningTick = 0xFFFFF000u;
 
 class FullSizeMsgTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        g_tick = 0xFFFFF000u;
-        GetGuiSystem().tickCount = [] { return g_tick; };
+        bed.System().tick = kOpeningTick;
         popup = bed.Build<CGuiPopFullSizeMsg>();
         ASSERT_NE(nullptr, popup->GetLayout());
         EXPECT_EQ(CGuiPopFullSizeMsg::CursorNormal, bed.Root().GetCursorMode());
@@ -35,18 +34,17 @@ TEST_F(FullSizeMsgTest, ClosesItselfOnTheInjectedClockOnceTheDelayHasPassed)
         DWORD after;
         bool open;
     };
-    // The opening tick lies just before the counter wraps, so the later ticks wrap.
     const Case cases[] = {{2.0f, 1999, true}, {2.0f, 2000, true}, {2.0f, 2001, false}, {0.0f, 3600000, true}};
     for (const Case& test : cases)
     {
         SCOPED_TRACE(test.after);
         popup->SetOpen(false);
         bed.Frames(1, 16.0f);
-        g_tick = 0xFFFFF000u;
+        bed.System().tick = kOpeningTick;
         popup->SetAutoCloseDelay(test.delay);
         ASSERT_TRUE(bed.Open(popup));
         EXPECT_EQ(CGuiPopFullSizeMsg::CursorHidden, bed.Root().GetCursorMode());
-        g_tick = 0xFFFFF000u + test.after;
+        bed.System().tick = kOpeningTick + test.after;
         bed.Frames(1, 16.0f);
         EXPECT_EQ(test.open, popup->IsOpen());
         EXPECT_EQ(test.open ? CGuiPopFullSizeMsg::CursorHidden : CGuiPopFullSizeMsg::CursorNormal,

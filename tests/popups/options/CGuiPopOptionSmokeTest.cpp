@@ -3,7 +3,6 @@
 #include "client/gui/windows/CGuiFontCache.h"
 #include "client/popups/options/CGuiPopOption.h"
 #include "client/gui/windows/CGuiRoot.h"
-#include "client/gui/windows/CGuiSystem.h"
 #include "tests/gui/windows/GuiFixtures.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepIniParser.h"

@@ -1,3 +1,4 @@
+#include "client/app/CSessionSettingsAdapter.h"
 #include "client/net/CChannelInfo.h"
 #include "client/net/sessions/CGameNet.h"
 #include "client/popups/options/CGuiPopServerList.h"
@@ -75,7 +76,10 @@ protected:
 
     // Made before the bed, so the bed's recording of requests and boxes stands over the sessions'.
     ManualClock clock;
-    GameNetHarness sessions{clock, GameNetHarness::KeyText};
+    GameNetHarness sessions{clock};
+    // The channels named from the bed's texts, by the client's own settings.
+    CSessionSettingsAdapter settings;
+    ScopedSessionSettings handedSettings{&settings};
     PopupTestBed bed;
     ScriptedContextPlayerData player;
     CGuiPopServerList* popup = nullptr;

@@ -7,24 +7,17 @@
 #include <cstring>
 #include <string>
 
-namespace
-{
-ManualClock* g_clock = nullptr;
-
-void PacedSleep(DWORD)
+void GameNetHarness::PacedSleeper::Pause(DWORD)
 {
     Sleep(1);
-    g_clock->AdvanceMs(20);
-}
+    m_clock->AdvanceMs(20);
 }
 
-GameNetHarness::GameNetHarness(ManualClock& clock, CGameNet::TextFunction text)
+GameNetHarness::GameNetHarness(ManualClock& clock, ScriptedSessionSettings::Texts texts)
+    : m_settings(texts), m_sleeper(&clock)
 {
-    g_clock = &clock;
     CreateNetworkPools();
     CreateGameNets();
-    CGameNet::SetSleepFunction(PacedSleep);
-    CGameNet::SetTextFunction(text);
     CGameNet::ResetSharedState();
     GetGameNet()->SetPacketReceiver(this);
     m_previousSession = SetMainSession(GetGameNet());
@@ -32,13 +25,10 @@ GameNetHarness::GameNetHarness(ManualClock& clock, CGameNet::TextFunction text)
 
 GameNetHarness::~GameNetHarness()
 {
-    CGameNet::SetSleepFunction(nullptr);
-    CGameNet::SetTextFunction(nullptr);
     CGameNet::ResetSharedState();
     SetMainSession(m_previousSession);
     DeleteGameNets();
     DestroyNetworkPools();
-    g_clock = nullptr;
 }
 
 bool GameNetHarness::OnPacket(CReceivePacket* packet)
@@ -73,16 +63,4 @@ const CReceivePacket* GameNetHarness::FindStagePacket(int16_t command) const
 void GameNetHarness::ClearStagePackets()
 {
     m_stagePackets.clear();
-}
-
-const wchar_t* GameNetHarness::KeyText(const char* key)
-{
-    static std::wstring text;
-    text.assign(key, key + strlen(key));
-    return text.c_str();
-}
-
-const wchar_t* GameNetHarness::NoText(const char*)
-{
-    return nullptr;
 }

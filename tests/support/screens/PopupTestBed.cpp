@@ -3,7 +3,6 @@
 #include "client/config/CClientContext.h"
 #include "client/gui/windows/CGuiCustomControl.h"
 #include "client/gui/windows/CGuiFontCache.h"
-#include "client/gui/windows/CGuiSystem.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
 #include "client/app/CSharedDialogIcons.h"
@@ -102,13 +101,7 @@ PopupTestBed::PopupTestBed() : m_cwd(SampleTreePath())
                                 "Res/Gui/Icon/Icon_Char", "Res/Gui/Icon/Icon_Parts", "Res/Gui/Icon/Icon_Etc"})
         m_engine.files.insert(texture);
 
-    CGuiSystem& system = GetGuiSystem();
-    system.cursorInClient = [](HWND) { return CGuiPoint(0, 0); };
-    system.keyState = [](int) -> SHORT { return 0; };
-    system.tickCount = []() -> DWORD { return 0; };
-    system.setCursorPos = [](int, int) {};
-    system.playSound = [](int index) { s_current->m_sounds.push_back(index); };
-    system.engine = &m_engine.engine;
+    m_system.engine = &m_engine.engine;
 
     EXPECT_TRUE(KepGuiResManager::CreateDevice(&m_engine.engine));
     KepGuiResManager* manager = KepGuiResManager::GetInstance();
@@ -138,7 +131,6 @@ PopupTestBed::~PopupTestBed()
     ClearItemLists();
     KepGuiDialog::ResetForTests();
     KepGuiResManager::ResetForTests();
-    ResetGuiSystem();
     g_clientContext.Reset();
     KepSetDataKey(nullptr);
     s_current = nullptr;

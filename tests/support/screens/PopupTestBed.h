@@ -40,6 +40,7 @@
 #include "tests/support/platform/RecordingD3DXFactory.h"
 #include "tests/support/handdown/ScopedHandDown.h"
 #include "tests/support/engine/ScriptedGuiEngine.h"
+#include "tests/support/handdown/ScriptedGuiSystem.h"
 #include "tests/support/files/TempDirectory.h"
 
 #include <cstdint>
@@ -153,7 +154,9 @@ public:
     const std::vector<PopupBox>& Boxes() const { return m_boxes; }
     const std::vector<PopupPacket>& Packets() const { return m_packets; }
     const std::vector<PopupWait>& Waits() const { return m_waits; }
-    const std::vector<int>& Sounds() const { return m_sounds; }
+    const std::vector<int>& Sounds() const { return m_system.sounds; }
+    // The window tree's system: cursor (0, 0), no key down, tick 0 unless the test moves it.
+    ScriptedGuiSystem& System() { return m_system; }
     DrawLog& Log() { return m_d3dx.log; }
     PopupTestOwner& Owner() { return m_owner; }
     CGuiRoot& Root() { return m_root; }
@@ -201,6 +204,9 @@ private:
     ScriptedGuiEngine m_engine;
     RecordingD3DXFactory m_d3dx;
     FixedTextServices m_textServices;
+    // Before the root, which places the cursor as it is made.
+    ScriptedGuiSystem m_system;
+    ScopedGuiSystem m_handedSystem{ &m_system };
     CGuiRoot m_root;
     PopupTestOwner m_owner;
     std::vector<std::unique_ptr<CGuiDialogWindow>> m_popups;
@@ -214,7 +220,6 @@ private:
     std::vector<PopupPacket> m_packets;
     std::vector<PopupPacket> m_replies;
     std::vector<PopupWait> m_waits;
-    std::vector<int> m_sounds;
     BoxHost m_boxHost;
     StageHost m_stageHost;
     ScopedHandDown<IMessageBoxHost, SetMessageBoxHost> m_handedBoxHost{ &m_boxHost };

@@ -3,7 +3,6 @@
 #include "client/config/CClientContext.h"
 #include "client/gui/windows/CGuiRoot.h"
 #include "client/gui/windows/CGuiFontCache.h"
-#include "client/gui/windows/CGuiSystem.h"
 #include "client/app/CSharedDialogIcons.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepIniParser.h"
@@ -15,6 +14,7 @@
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/resources/KepGuiResManager.h"
 #include "tests/support/platform/ScreenCapture.h"
+#include "tests/support/handdown/ScriptedGuiSystem.h"
 #include "tests/support/files/TempDirectory.h"
 #include "tests/support/files/TestPaths.h"
 
@@ -33,6 +33,7 @@ class SampleGuiDevice
 public:
     SampleGuiDevice(int width, int height, const wchar_t* title) : m_cwd(TestProgramPath("fixtures/gui/Sample"))
     {
+        m_system.cursor = CGuiPoint(-100, -100);
         std::unique_ptr<IKepIniParser> config(IKepIniParserFactory::OpenFromFile("Save/Config.ini", 0));
         if (!config || !config->SelectSection("Default") || config->FindValue("DataKey") == nullptr)
         {
@@ -67,7 +68,6 @@ public:
             ADD_FAILURE() << "the sample item tables or their icons did not load";
             return;
         }
-        GetGuiSystem().cursorInClient = [](HWND) { return CGuiPoint(-100, -100); };
         m_ready = true;
     }
 
@@ -78,7 +78,6 @@ public:
         KepGuiResManager::Shutdown();
         if (m_engine != nullptr)
             m_engine->Release();
-        ResetGuiSystem();
         g_clientContext.Reset();
         KepSetDataKey(nullptr);
     }
@@ -125,6 +124,9 @@ private:
     }
 
     ScopedCurrentDirectory m_cwd;
+    // The mouse off the screen, the tick standing still.
+    ScriptedGuiSystem m_system;
+    ScopedGuiSystem m_handedSystem{&m_system};
     IKepEngine* m_engine = nullptr;
     bool m_ready = false;
 };

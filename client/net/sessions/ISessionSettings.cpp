@@ -1,0 +1,73 @@
+#include "client/net/sessions/ISessionSettings.h"
+
+#include "engine/include/KepExports.h"
+
+namespace
+{
+
+// Stands in while nothing was handed down: the configuration's defaults, and says so once.
+class UnwiredSessionSettings : public ISessionSettings
+{
+public:
+    const wchar_t* GetText(const char*) override
+    {
+        Trace();
+        return nullptr;
+    }
+    int GetGameType() override
+    {
+        Trace();
+        return -1;
+    }
+    bool HasServerList() override
+    {
+        Trace();
+        return false;
+    }
+    const std::vector<CServerEntry>& GetServerList() override
+    {
+        Trace();
+        return m_noServers;
+    }
+    bool ShowsLoginScreen() override
+    {
+        Trace();
+        return true;
+    }
+    void SetLoginOption(unsigned) override { Trace(); }
+    void FormatChannelName(wchar_t* out, size_t outUnits, int, int) override
+    {
+        Trace();
+        if (out != nullptr && outUnits > 0)
+            out[0] = 0;
+    }
+
+private:
+    void Trace()
+    {
+        if (m_traced)
+            return;
+        m_traced = true;
+        KepTraceA("The sessions were handed no settings: no texts, no server list, the login screen shown.\n");
+    }
+
+    const std::vector<CServerEntry> m_noServers;
+    bool m_traced = false;
+};
+
+UnwiredSessionSettings g_unwired;
+ISessionSettings* g_settings = &g_unwired;
+
+}
+
+ISessionSettings* GetSessionSettings()
+{
+    return g_settings;
+}
+
+ISessionSettings* SetSessionSettings(ISessionSettings* settings)
+{
+    ISessionSettings* previous = g_settings != &g_unwired ? g_settings : nullptr;
+    g_settings = settings != nullptr ? settings : &g_unwired;
+    return previous;
+}
