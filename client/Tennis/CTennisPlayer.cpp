@@ -35,6 +35,7 @@ void CTennisPlayer::Setup(int32_t controlType, int32_t model)
 void CTennisPlayer::Init()
 {
     Record("Init");
+    m_specialGauge.Init();
 }
 
 void CTennisPlayer::ResetToRoom()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "client/data/CCharInfo.h"
+#include "client/Tennis/CGaugeSprite.h"
+#include "client/Tennis/CSpecialGauge.h"
 #include "client/net/CNetObject.h"
 #include "engine/include/KepPlatform.h"
 
@@ -82,6 +84,10 @@ public:
     void SetDirection(const D3DXVECTOR3& direction) { m_direction = direction; }
     const D3DXVECTOR3& GetDirection() const { return m_direction; }
     D3DXVECTOR3 GetShadowPosition() const { return m_position; }
+    // Where the character stands on the screen (x, y in pixels, depth 0..1 when in view); the
+    // stand-in answers what it was given, the middle of the screen at first.
+    void SetScreenPosition(const D3DXVECTOR3& screenPoint) { m_screenPosition = screenPoint; }
+    D3DXVECTOR3 GetScreenPosition() const { return m_screenPosition; }
     void SetMovementLocked(bool locked) { m_movementLocked = locked; }
     bool IsMovementLocked() const { return m_movementLocked; }
     void SetInputLocked(bool locked) { m_inputLocked = locked; }
@@ -112,6 +118,10 @@ public:
     void UpdateStatusHud(float elapsedMs);
     void UpdateItemHud(float elapsedMs);
 
+    // The special-shot gauge and the item-casting gauge.
+    CSpecialGauge* GetSpecialGauge() { return &m_specialGauge; }
+    CGaugeSprite* GetGaugeSprite() { return &m_gaugeSprite; }
+
     // Stats as the stat panels read them.
     int GetBaseStatCapped(int stat) const;
     void RecalcStats();
@@ -141,6 +151,9 @@ private:
     CPetInfo m_petInfo;
     D3DXVECTOR3 m_position{ 0, 0, 0 };
     D3DXVECTOR3 m_direction{ 0, 0, 1 };
+    D3DXVECTOR3 m_screenPosition{ 512, 384, 0.5f };
     std::string m_motion;
+    CSpecialGauge m_specialGauge;
+    CGaugeSprite m_gaugeSprite;
     std::vector<std::string> m_calls;
 };

@@ -76,29 +76,6 @@ inline void GiveTennisBallEffects(CTennisBall*, int, const std::vector<const cha
     TraceNotBuiltYetOnce("the ball (its racket effects)");
 }
 
-// CServeGauge::LoadTextures: waits for "Shots:".
-inline void ServeGaugeLoadTextures()
-{
-    TraceNotBuiltYetOnce("the serve gauge (LoadTextures)");
-}
-
-// CServeGauge::Setup (five floats and a count of the local player's hit row): waits for "Shots:".
-inline void ServeGaugeSetup(float, float, float, float, float, int)
-{
-    TraceNotBuiltYetOnce("the serve gauge (Setup)");
-}
-
-// CServeGauge::Update (ms) and Render: waits for "Shots:".
-inline void ServeGaugeUpdate(float)
-{
-    TraceNotBuiltYetOnce("the serve gauge (Update)");
-}
-
-inline void ServeGaugeRender()
-{
-    TraceNotBuiltYetOnce("the serve gauge (Render)");
-}
-
 // TennisGameMgr::ReadKeyboardInput, the match's key snapshot into the input record: waits for
 // "Shots:".
 inline void ReadMatchKeyboardInput(float, MatchInputRecord*)

@@ -152,8 +152,9 @@ bool TennisGameMgr::StartRoundEntrance()
     if (ball != nullptr)
         SetupBallEffects(ball);
     if (hits != nullptr)
-        ServeGaugeSetup(hits->m_serveControlTime, hits->m_serveMaxSpeed, hits->m_serveMinSpeed,
-                        hits->m_serveControlMaxTime, hits->m_serveControlMinTime, hits->m_serveTryCount);
+        // The hit row's window is its shortest control time; its longest is not read.
+        m_serveGauge.Setup(hits->m_serveMaxSpeed, hits->m_serveMinSpeed, hits->m_serveControlTime,
+                           hits->m_serveControlMinTime, hits->m_serveTryCount);
     InfoPanelReset();
     FieldItemsResetForRound();
     FieldItemsSetItemModelPath("Res/Object/FieldItem/fielditem.dat");
@@ -558,6 +559,7 @@ void TennisGameMgr::Update(float elapsedMs)
             DrawShadows();
         if (m_shadowTexture != nullptr)
             m_engine->SetTexture(0, m_shadowTexture->GetTexture());
+        m_serveGauge.DrawAimMarker(m_engine);
         BattleSkillsDrawMarkers();
     }
     for (CTennisBall* ball : m_balls)
@@ -601,13 +603,22 @@ void TennisGameMgr::Update(float elapsedMs)
     }
 }
 
+void TennisGameMgr::RenderServeGauge()
+{
+    const CTennisPlayer* local = GetLocalPlayer();
+    if (local == nullptr)
+        return;
+    const D3DXVECTOR3 screenPoint = local->GetScreenPosition();
+    m_serveGauge.Render(GetHudTexture(2), &screenPoint);
+}
+
 void TennisGameMgr::UpdateHud(float rawMs)
 {
     const int gameType = GetGameType();
     if (!m_interfaceShown || !m_hudEnabled || gameType == 1 || gameType == 3)
         return;
     HudUpdate(rawMs);
-    ServeGaugeUpdate(rawMs);
+    m_serveGauge.Update(rawMs);
     InfoPanelUpdate(rawMs);
     IMatchMaps* maps = GetMatchMaps();
     maps->UpdateFloatingNumbers(rawMs * 0.001f);
@@ -632,7 +643,7 @@ void TennisGameMgr::UpdateHud(float rawMs)
             // The quest-room and challenge screens' own flag allows the gauge there; until those
             // screens are built it stays hidden on them.
             if (stage != kQuestRoomStage && stage != kChallengeStage)
-                ServeGaugeRender();
+                RenderServeGauge();
         }
     }
     else if (m_phase < kPhasePlay)

@@ -2,6 +2,7 @@
 
 #include "client/Tennis/CMatchStage.h"
 #include "client/Tennis/CScreenFade.h"
+#include "client/Tennis/CServeGauge.h"
 #include "client/Tennis/CTennisPlayer.h"
 
 #include <memory>
@@ -145,6 +146,7 @@ public:
     D3DXVECTOR3 GetBallPosition() const;
     CHitSettings* GetHitData(int controlType, int model) const;
     IKepTextureHandle* GetHudTexture(int index) const;
+    CServeGauge* GetServeGauge() { return &m_serveGauge; }
     IKepTextureHandle* GetSharedItemTexture(int index) const;
     IKepTextureHandle* GetTrailObject(int index) const;
     const CBallSetTable* GetBallSettings() const;
@@ -203,6 +205,7 @@ private:
     void SetScores(int pointsA, int pointsB, int gamesA, int gamesB);
     void UpdateReadyNotice(float elapsedMs);
     void UpdateHud(float rawMs);
+    void RenderServeGauge();
     void UpdateCamera(float elapsedMs);
     void FollowCamera(float elapsedMs);
     void DrawWorldObjects(float seconds);
@@ -240,6 +243,7 @@ private:
     bool m_readySent = false;
     float m_readyNoticeTime = 0.0f;
     CScreenFade m_fade;
+    CServeGauge m_serveGauge;
     IKepTextureHandle* m_shadowTexture = nullptr;
     IKepTextureHandle* m_blackTexture = nullptr;
     bool m_blobShadows = true;

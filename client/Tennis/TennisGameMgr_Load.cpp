@@ -158,7 +158,7 @@ bool TennisGameMgr::LoadResources()
 {
     SendLoadingKeepAlive();
     SetScores(0, 0, 0, 0);
-    ServeGaugeLoadTextures();
+    m_serveGauge.LoadTextures();
     IntroBannerSetup();
     SendLoadingKeepAlive();
     LoadTexture("Res/Effect/EftA/EF_RacketTail00", 1, &m_racketTailTextures);

@@ -580,22 +580,33 @@ TEST_F(MatchManager, SetsTheServeGaugeUpOnlyFromTheLocalPlayersHitRow)
     {
         int controlType;
         int model;
-        int setups;
+        // Power at full and at no charge, charge time, window, fills.
+        float powerMax;
+        float powerMin;
+        float chargeTime;
+        float window;
+        int cycles;
         const char* why;
     };
-    // The sample tree holds the hit files of models 0 to 5.
+    // The sample tree holds the hit files of models 0 to 5; model 0's serve row is 14, 6, 0.8,
+    // its longest control time 1.0 (not read), its shortest 0.3, two tries. Without it the
+    // gauge keeps its own defaults.
     const Case cases[] = {
-        { 1, 0, 0, "no local player" },
-        { 0, 6, 0, "a local player of a model without a hit file" },
-        { 0, 0, 1, "a local player with its hit row" },
+        { 1, 0, 10.0f, 0.0f, 5.0f, 1.0f, 2, "no local player" },
+        { 0, 6, 10.0f, 0.0f, 5.0f, 1.0f, 2, "a local player of a model without a hit file" },
+        { 0, 0, 14.0f, 6.0f, 0.8f, 0.3f, 2, "a local player with its hit row" },
     };
     for (const Case& c : cases)
     {
         MakeRoom(6, 0);
         mgr->CreatePlayer(c.controlType, 0, c.model);
-        const int before = CountNotBuiltYetUses("the serve gauge (Setup)");
         ASSERT_TRUE(mgr->BeginMatch()) << c.why;
-        EXPECT_EQ(before + c.setups, CountNotBuiltYetUses("the serve gauge (Setup)")) << c.why;
+        const CServeGauge* gauge = mgr->GetServeGauge();
+        EXPECT_FLOAT_EQ(c.powerMax, gauge->GetPowerMax()) << c.why;
+        EXPECT_FLOAT_EQ(c.powerMin, gauge->GetPowerMin()) << c.why;
+        EXPECT_FLOAT_EQ(c.chargeTime, gauge->GetChargeTime()) << c.why;
+        EXPECT_FLOAT_EQ(c.window, gauge->GetWindow()) << c.why;
+        EXPECT_EQ(c.cycles, gauge->GetCycles()) << c.why;
     }
 }
 

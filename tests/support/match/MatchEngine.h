@@ -431,7 +431,9 @@ public:
         ON_CALL(*this, DrawPrimitiveUP(_, _, _, _))
             .WillByDefault(Invoke([this](D3DPRIMITIVETYPE type, UINT count, const void* vertices, UINT stride) {
                 const unsigned char* bytes = static_cast<const unsigned char*>(vertices);
-                drawnVertices.push_back(std::vector<unsigned char>(bytes, bytes + stride * count * 3));
+                // A strip of n triangles has n + 2 vertices, a list 3 n: read no further than the caller's.
+                const UINT vertexCount = type == D3DPT_TRIANGLESTRIP || type == D3DPT_TRIANGLEFAN ? count + 2 : count * 3;
+                drawnVertices.push_back(std::vector<unsigned char>(bytes, bytes + stride * vertexCount));
                 return static_cast<HRESULT>(Log("DrawPrimitiveUP " + std::to_string(type) + " " + std::to_string(count) + " " +
                                                 std::to_string(stride)));
             }));
@@ -476,7 +478,7 @@ public:
     std::vector<std::unique_ptr<RecordingParticle>> particles;
     std::vector<std::unique_ptr<RecordingTrail>> trails;
     std::vector<std::string> collisionMeshes;
-    // Each DrawPrimitiveUP's vertices (triangle lists), in order.
+    // Each DrawPrimitiveUP's vertices, in order.
     std::vector<std::vector<unsigned char>> drawnVertices;
     // The view and projection the engine holds now, and every view set, in order.
     D3DXMATRIX view;
