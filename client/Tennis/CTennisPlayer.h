@@ -79,6 +79,9 @@ public:
     int32_t GetRacketStatA() const { return m_racketAttack; }
     int32_t GetRacketStatB() const { return m_racketDefence; }
 
+    // The model's scale over the hit files' units (1 until the players issue scales models).
+    void SetModelScale(float scale) { m_modelScale = scale; }
+    float GetModelScale() const { return m_modelScale; }
     void SetPosition(const D3DXVECTOR3& position) { m_position = position; }
     const D3DXVECTOR3& GetPosition() const { return m_position; }
     void SetDirection(const D3DXVECTOR3& direction) { m_direction = direction; }
@@ -147,6 +150,7 @@ private:
     bool m_movementLocked = false;
     bool m_inputLocked = false;
     float m_alpha = 1.0f;
+    float m_modelScale = 1.0f;
     CCharInfo m_charInfo;
     CPetInfo m_petInfo;
     D3DXVECTOR3 m_position{ 0, 0, 0 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/include/IKepIniParser.h"
 #include "engine/include/IKepStream.h"
 #include "engine/include/KepFactories.h"
 #include "tests/support/handdown/ScopedGlobals.h"
@@ -24,6 +25,24 @@ struct TennisFixtureTree
 {
     ScopedCurrentDirectory cwd{TennisFixturesPath("Install")};
     ScopedDataKey key{kTennisFixturesKey};
+};
+
+// The key the sample tree's Save/Config.ini names (empty when it cannot be read).
+inline std::string SampleTreeKey()
+{
+    std::unique_ptr<IKepIniParser> config(
+        IKepIniParserFactory::OpenFromFile((TennisFixturesPath("Sample") + "/Save/Config.ini").c_str(), 0));
+    char key[256] = {};
+    if (config && config->SelectSection("Default"))
+        config->GetString("DataKey", "", key, sizeof(key));
+    return key;
+}
+
+// Reading the installed sample tree: its folder current and its key set, both put back.
+struct SampleFixtureTree
+{
+    ScopedCurrentDirectory cwd{TennisFixturesPath("Sample")};
+    ScopedDataKey key{SampleTreeKey().c_str()};
 };
 
 // A stream over a text the test holds; the text must outlive it.
