@@ -30,7 +30,7 @@ class CTennisPlayer : public CNetObject
 public:
     CTennisPlayer();
 
-    // Construction and set-up (Part of the roster).
+    // What the roster gives a player when it makes one, and sets up again between matches.
     void SetId(int32_t id) { m_id = id; }
     int32_t GetId() const { return m_id; }
     void SetControlType(int32_t controlType) { m_controlType = controlType; }

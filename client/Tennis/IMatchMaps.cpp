@@ -1,5 +1,7 @@
 #include "client/Tennis/IMatchMaps.h"
 
+#include "client/config/HandDown.h"
+
 #include "engine/include/KepExports.h"
 
 namespace
@@ -39,7 +41,5 @@ IMatchMaps* GetMatchMaps()
 
 IMatchMaps* SetMatchMaps(IMatchMaps* maps)
 {
-    IMatchMaps* previous = g_maps != &g_noMaps ? g_maps : nullptr;
-    g_maps = maps != nullptr ? maps : &g_noMaps;
-    return previous;
+    return ReplaceHandedDown(&g_maps, maps, &g_noMaps);
 }

@@ -1,28 +1,32 @@
 #include "client/Tennis/IMatchStageHost.h"
 
+#include "client/config/HandDown.h"
+
 #include "engine/include/KepExports.h"
 
 namespace
 {
 
-void TraceOnce(bool* traced, const char* call)
-{
-    if (!*traced)
-        KepTraceA("%s of the match before the stage manager was handed down: nothing done.\n", call);
-    *traced = true;
-}
-
 class NoMatchStageHost : public IMatchStageHost
 {
 public:
-    void OnNotify(int, void*, int) override { TraceOnce(&m_notifyTraced, "A notification"); }
+    void OnNotify(int, void*, int) override
+    {
+        TraceStandInOnce(&m_notifyTraced, "A notification", "the match's stage manager");
+    }
     int GetCurrentStageIndex() const override
     {
-        TraceOnce(&m_stageTraced, "A question for the current stage");
+        TraceStandInOnce(&m_stageTraced, "A question for the current stage", "the match's stage manager");
         return -1;
     }
-    void ShowMessageBox(const wchar_t*, int, int) override { TraceOnce(&m_boxTraced, "A message box"); }
-    void ChangeStage(int) override { TraceOnce(&m_changeTraced, "A change of stage"); }
+    void ShowMessageBox(const wchar_t*, int, int) override
+    {
+        TraceStandInOnce(&m_boxTraced, "A message box", "the match's stage manager");
+    }
+    void ChangeStage(int) override
+    {
+        TraceStandInOnce(&m_changeTraced, "A change of stage", "the match's stage manager");
+    }
 
 private:
     bool m_notifyTraced = false;
@@ -43,7 +47,5 @@ IMatchStageHost* GetMatchStageHost()
 
 IMatchStageHost* SetMatchStageHost(IMatchStageHost* host)
 {
-    IMatchStageHost* previous = g_host != &g_noHost ? g_host : nullptr;
-    g_host = host != nullptr ? host : &g_noHost;
-    return previous;
+    return ReplaceHandedDown(&g_host, host, &g_noHost);
 }

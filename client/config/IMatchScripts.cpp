@@ -1,3 +1,4 @@
+#include "client/config/HandDown.h"
 #include "client/config/IMatchScripts.h"
 
 namespace
@@ -21,7 +22,5 @@ IMatchScripts* GetMatchScripts()
 
 IMatchScripts* SetMatchScripts(IMatchScripts* scripts)
 {
-    IMatchScripts* previous = g_scripts != &g_none ? g_scripts : nullptr;
-    g_scripts = scripts != nullptr ? scripts : &g_none;
-    return previous;
+    return ReplaceHandedDown(&g_scripts, scripts, &g_none);
 }

@@ -2,6 +2,7 @@
 
 #include "client/config/CClientContext.h"
 #include "client/config/ClientLinks.h"
+#include "client/config/HandDown.h"
 #include "client/config/IMainSession.h"
 #include "client/net/sessions/CGameNet.h"
 #include "client/net/packets/CReceivePacket.h"
@@ -290,9 +291,7 @@ bool CMessenger::HandlePacket(CReceivePacket* packet)
 
 IFriendHouseVisit* CMessenger::SetHouseVisit(IFriendHouseVisit* visit)
 {
-    IFriendHouseVisit* previous = m_houseVisit != &g_noHouseVisit ? m_houseVisit : nullptr;
-    m_houseVisit = visit != nullptr ? visit : &g_noHouseVisit;
-    return previous;
+    return ReplaceHandedDown(&m_houseVisit, visit, &g_noHouseVisit);
 }
 
 bool CMessenger::OnNotify(int code, void* object, int value)

@@ -1,30 +1,31 @@
 #include "client/data/IStageHost.h"
 
+#include "client/config/HandDown.h"
+
 #include "engine/include/KepExports.h"
 
 namespace
 {
 
-void TraceOnce(bool* traced, const char* call)
-{
-    if (!*traced)
-        KepTraceA("%s before the stage manager was handed down: nothing done.\n", call);
-    *traced = true;
-}
-
 class NoStageHost : public IStageHost
 {
 public:
-    void OnNotify(int, void*, int) override { TraceOnce(&m_notifyTraced, "A notification"); }
+    void OnNotify(int, void*, int) override
+    {
+        TraceStandInOnce(&m_notifyTraced, "A notification", "the stage manager");
+    }
     int GetCurrentStageIndex() const override
     {
-        TraceOnce(&m_stageTraced, "A question for the current stage");
+        TraceStandInOnce(&m_stageTraced, "A question for the current stage", "the stage manager");
         return -1;
     }
-    void ShowMessageBox(const wchar_t*, int, int) override { TraceOnce(&m_boxTraced, "A message box"); }
+    void ShowMessageBox(const wchar_t*, int, int) override
+    {
+        TraceStandInOnce(&m_boxTraced, "A message box", "the stage manager");
+    }
     bool IsMessageBoxOpen() const override
     {
-        TraceOnce(&m_boxOpenTraced, "A question for the message box");
+        TraceStandInOnce(&m_boxOpenTraced, "A question for the message box", "the stage manager");
         return false;
     }
 
@@ -47,7 +48,5 @@ IStageHost* GetStageHost()
 
 IStageHost* SetStageHost(IStageHost* host)
 {
-    IStageHost* previous = g_host != &g_noHost ? g_host : nullptr;
-    g_host = host != nullptr ? host : &g_noHost;
-    return previous;
+    return ReplaceHandedDown(&g_host, host, &g_noHost);
 }

@@ -1,5 +1,7 @@
 #include "client/gui/windows/IGuiSystem.h"
 
+#include "client/config/HandDown.h"
+
 #include "client/gui/windows/CGuiRoot.h"
 #include "engine/include/KepExports.h"
 
@@ -53,9 +55,7 @@ IGuiSystem* GetGuiSystem()
 
 IGuiSystem* SetGuiSystem(IGuiSystem* system)
 {
-    IGuiSystem* previous = g_system != &g_unwired ? g_system : nullptr;
-    g_system = system != nullptr ? system : &g_unwired;
-    return previous;
+    return ReplaceHandedDown(&g_system, system, &g_unwired);
 }
 
 IKepEngine* GetGuiEngine()

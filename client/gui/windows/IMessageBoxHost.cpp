@@ -1,17 +1,12 @@
 #include "client/gui/windows/IMessageBoxHost.h"
 
+#include "client/config/HandDown.h"
+
 #include "engine/include/KepExports.h"
 #include "engine/include/KepMessageBox.h"
 
 namespace
 {
-
-void TraceOnce(bool* traced, const char* call)
-{
-    if (!*traced)
-        KepTraceA("%s before the stage manager was handed down.\n", call);
-    *traced = true;
-}
 
 // Shows the text in the project's box, so it is seen; nobody hears an answer.
 class NoMessageBoxHost : public IMessageBoxHost
@@ -19,16 +14,19 @@ class NoMessageBoxHost : public IMessageBoxHost
 public:
     bool ShowMessageBox(const wchar_t* text, int, const GuiNotifyRecord*, const GuiNotifyRecord*) override
     {
-        TraceOnce(&m_showTraced, "A message box");
+        TraceStandInOnce(&m_showTraced, "A message box", "the stage manager", "");
         KepMessageBoxW(nullptr, text != nullptr ? text : L"", L"Korvel", MB_OK);
         return true;
     }
     bool IsMessageBoxOpen() const override
     {
-        TraceOnce(&m_openTraced, "A question for the message box");
+        TraceStandInOnce(&m_openTraced, "A question for the message box", "the stage manager", "");
         return false;
     }
-    void CloseMessageBox() override { TraceOnce(&m_closeTraced, "A message box closed"); }
+    void CloseMessageBox() override
+    {
+        TraceStandInOnce(&m_closeTraced, "A message box closed", "the stage manager", "");
+    }
 
 private:
     bool m_showTraced = false;
@@ -48,7 +46,5 @@ IMessageBoxHost* GetMessageBoxHost()
 
 IMessageBoxHost* SetMessageBoxHost(IMessageBoxHost* host)
 {
-    IMessageBoxHost* previous = g_host != &g_noHost ? g_host : nullptr;
-    g_host = host != nullptr ? host : &g_noHost;
-    return previous;
+    return ReplaceHandedDown(&g_host, host, &g_noHost);
 }

@@ -7,6 +7,7 @@
 #include "client/net/packets/CSendPacket.h"
 #include "client/net/CVirtualServer.h"
 #include "client/config/ClientLinks.h"
+#include "client/config/HandDown.h"
 #include "client/net/GameProtocol.h"
 #include "engine/include/IKepEngine.h"
 #include "client/net/IPacketReceiver.h"
@@ -196,9 +197,7 @@ void CGameNet::Pause(DWORD milliseconds)
 
 ISessionSleeper* CGameNet::SetSleeper(ISessionSleeper* sleeper)
 {
-    ISessionSleeper* previous = g_sleeper != &g_systemSleeper ? g_sleeper : nullptr;
-    g_sleeper = sleeper != nullptr ? sleeper : &g_systemSleeper;
-    return previous;
+    return ReplaceHandedDown(&g_sleeper, sleeper, &g_systemSleeper);
 }
 
 void CGameNet::ResetSharedState()

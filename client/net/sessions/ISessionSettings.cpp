@@ -1,5 +1,7 @@
 #include "client/net/sessions/ISessionSettings.h"
 
+#include "client/config/HandDown.h"
+
 #include "engine/include/KepExports.h"
 
 namespace
@@ -67,7 +69,5 @@ ISessionSettings* GetSessionSettings()
 
 ISessionSettings* SetSessionSettings(ISessionSettings* settings)
 {
-    ISessionSettings* previous = g_settings != &g_unwired ? g_settings : nullptr;
-    g_settings = settings != nullptr ? settings : &g_unwired;
-    return previous;
+    return ReplaceHandedDown(&g_settings, settings, &g_unwired);
 }
