@@ -4,10 +4,10 @@
 // - curve points: the 62 points and piece lengths of two sampled paths through CubicBezierPoint,
 //   beside the same points and lengths through D3DXVec3Hermite (the Bezier in Hermite form:
 //   tangents 3 (P1 - P0) and 3 (P3 - P2)).
-#include "client/Tennis/CBallFlight.h"
-#include "client/Tennis/CBallSetTable.h"
-#include "client/Tennis/CurveMath.h"
-#include "client/Tennis/MatchNameTables.h"
+#include "client/Tennis/tables/CBallFlight.h"
+#include "client/Tennis/tables/CBallSetTable.h"
+#include "client/Tennis/tables/CurveMath.h"
+#include "client/Tennis/tables/MatchNameTables.h"
 
 #include <d3dx9math.h>
 #include <windows.h>

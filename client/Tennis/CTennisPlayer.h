@@ -1,8 +1,8 @@
 #pragma once
 
 #include "client/data/CCharInfo.h"
-#include "client/Tennis/CGaugeSprite.h"
-#include "client/Tennis/CSpecialGauge.h"
+#include "client/Tennis/shots/CGaugeSprite.h"
+#include "client/Tennis/shots/CSpecialGauge.h"
 #include "client/net/CNetObject.h"
 #include "engine/include/KepPlatform.h"
 

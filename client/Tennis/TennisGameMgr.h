@@ -1,8 +1,8 @@
 #pragma once
 
-#include "client/Tennis/CMatchStage.h"
-#include "client/Tennis/CScreenFade.h"
-#include "client/Tennis/CServeGauge.h"
+#include "client/Tennis/court/CMatchStage.h"
+#include "client/Tennis/court/CScreenFade.h"
+#include "client/Tennis/shots/CServeGauge.h"
 #include "client/Tennis/CTennisPlayer.h"
 
 #include <memory>

@@ -1,9 +1,9 @@
 #include "client/Tennis/TennisGameMgr.h"
 
-#include "client/Tennis/CBallSetTable.h"
-#include "client/Tennis/CHitSettings.h"
-#include "client/Tennis/CShotInfoTable.h"
-#include "client/Tennis/CSkyDome.h"
+#include "client/Tennis/tables/CBallSetTable.h"
+#include "client/Tennis/tables/CHitSettings.h"
+#include "client/Tennis/tables/CShotInfoTable.h"
+#include "client/Tennis/court/CSkyDome.h"
 #include "client/Tennis/IMatchMaps.h"
 #include "client/Tennis/NotBuiltYet.h"
 #include "client/config/CClientConfig.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/Tennis/CScreenFade.h"
+#include "client/Tennis/court/CScreenFade.h"
 #include "client/gui/windows/CSprite2D.h"
 #include "client/stages/CStage.h"
 

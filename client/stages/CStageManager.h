@@ -2,7 +2,7 @@
 
 #include "client/popups/common/CGuiPopMessageBox.h"
 #include "client/gui/windows/CGuiRoot.h"
-#include "client/Tennis/CScreenFade.h"
+#include "client/Tennis/court/CScreenFade.h"
 #include "client/gui/windows/GuiNotifyRecord.h"
 #include "client/gui/windows/IMessageBoxHost.h"
 #include "client/net/sessions/ISessionEvents.h"

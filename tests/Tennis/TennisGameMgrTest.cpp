@@ -1,7 +1,7 @@
 #include "client/Tennis/TennisGameMgr.h"
 
-#include "client/Tennis/CDelayedCallQueue.h"
-#include "client/Tennis/CSkyDome.h"
+#include "client/Tennis/tables/CDelayedCallQueue.h"
+#include "client/Tennis/court/CSkyDome.h"
 #include "client/config/NotBuiltYetTrace.h"
 #include "client/data/UserInfo.h"
 #include "client/input/CPlayerControlInput.h"

@@ -1,13 +1,13 @@
 #include "tests/mutation/MutationReaders.h"
 
-#include "client/Tennis/CBallFlight.h"
-#include "client/Tennis/CBallSetTable.h"
-#include "client/Tennis/CHitSettings.h"
-#include "client/Tennis/CShotInfoTable.h"
-#include "client/Tennis/CStageInfo.h"
+#include "client/Tennis/tables/CBallFlight.h"
+#include "client/Tennis/tables/CBallSetTable.h"
+#include "client/Tennis/tables/CHitSettings.h"
+#include "client/Tennis/tables/CShotInfoTable.h"
+#include "client/Tennis/court/CStageInfo.h"
 #include "engine/include/IKepStream.h"
 #include "engine/include/KepFactories.h"
-#include "client/Tennis/MatchNameTables.h"
+#include "client/Tennis/tables/MatchNameTables.h"
 #include "tests/support/files/SetFileWriter.h"
 
 #include <cmath>

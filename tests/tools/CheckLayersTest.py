@@ -53,8 +53,8 @@ class CheckLayersTest(unittest.TestCase):
             ("client/config/CClientConfig.cpp", '#include "client/data/UserInfo.h"', "client/config may not include"),
             ("client/net/CClientNet.cpp", '#include "engine/foundation/KepTrace.h"', "client/net may not include"),
             ("engine/foundation/KepTrace.cpp", '#include "engine/scene/KepEngine.h"', "engine/foundation may not include"),
-            ("client/Tennis/CBallFlight.cpp", '#include "client/popups/common/PopupText.h"', "client/Tennis may not include"),
-            ("client/Tennis/CBallFlight.cpp", '#include "client/MapMgr/TileMap.h"', "client/Tennis may not include"),
+            ("client/Tennis/tables/CBallFlight.cpp", '#include "client/popups/common/PopupText.h"', "client/Tennis may not include"),
+            ("client/Tennis/tables/CBallFlight.cpp", '#include "client/MapMgr/TileMap.h"', "client/Tennis may not include"),
             ("client/popups/common/PopupText.cpp", '#include "client/MapMgr/TileMap.h"', "client/popups may not include"),
             ("client/data/UserInfo.cpp", '#include "UserInfo.h"', "names no file from the repository root"),
         ]
@@ -69,8 +69,8 @@ class CheckLayersTest(unittest.TestCase):
 
     def test_includes_down_the_layers_pass(self):
         self.plant("client/stages/CStage.cpp", '#include "client/gui/widgets/dialog/KepGuiDialog.h"')
-        self.plant("client/popups/common/PopupText.cpp", '#include "client/Tennis/CBallFlight.h"')
-        self.plant("client/MapMgr/TileMap.cpp", '#include "client/Tennis/CBallFlight.h"')
+        self.plant("client/popups/common/PopupText.cpp", '#include "client/Tennis/tables/CBallFlight.h"')
+        self.plant("client/MapMgr/TileMap.cpp", '#include "client/Tennis/tables/CBallFlight.h"')
         self.plant("client/MapMgr/TileMap.cpp", '#include "client/popups/common/PopupText.h"')
         self.plant("client/stages/CStage.cpp", '#include "client/MapMgr/TileMap.h"')
         self.plant("engine/scene/KepEngine.cpp", '#include "engine/foundation/KepTrace.h"')
