@@ -7,10 +7,10 @@
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/tables/CBallSetTable.h"
 #include "client/Tennis/tables/MatchEvents.h"
+#include "client/config/CClientContext.h"
 #include "client/net/CLogManager.h"
 #include "client/net/GameProtocol.h"
 #include "client/net/packets/CReceivePacket.h"
-#include "client/net/packets/CSendPacket.h"
 #include "client/net/sessions/CGameNet.h"
 #include "client/net/sessions/CGameVirtualServer.h"
 #include "engine/include/IKepEffParticleObj.h"
@@ -123,7 +123,7 @@ bool CTennisBall::InitResources(IKepEngine* engine)
     for (IKepEffTrailObj*& trail : m_trails)
     {
         IKepEffTrailObj* createdTrail = nullptr;
-        if (engine->CreateKepTrail(0, &createdTrail) == 0 || createdTrail == nullptr)
+        if (engine->CreateKepTrail(0, &createdTrail) != 0 || createdTrail == nullptr)
         {
             made = false;
             continue;
@@ -155,7 +155,7 @@ void CTennisBall::AddEffectGroup(const std::vector<const char*>& attackFiles,
         for (const char* file : *lists[set])
         {
             IKepEffParticleObj* emitter = nullptr;
-            if (file != nullptr && engine->CreateKepParticleFromFile(file, &emitter) != 0 && emitter != nullptr)
+            if (file != nullptr && engine->CreateKepParticleFromFile(file, &emitter) == 0 && emitter != nullptr)
                 targets[set]->push_back(emitter);
         }
     }
@@ -272,18 +272,7 @@ bool CTennisBall::GetSendPacket(CSendPacket* packet, bool* reliable)
     if (packet == nullptr || m_sendEvents.empty() || m_sendEvents.front()->m_type != kBallShotEvent)
         return false;
     CBallShotEvent* event = static_cast<CBallShotEvent*>(m_sendEvents.front());
-    *packet = CSendPacket(GameProtocol::kNetObject);
-    packet->AddByte(static_cast<uint8_t>(GetNetId()));
-    packet->AddData(&event->m_hitParameter, sizeof event->m_hitParameter);
-    packet->AddByte(event->m_segment);
-    const int16_t words[] = { event->m_startX,        event->m_startY, event->m_startZ,    event->m_displacementX,
-                              event->m_displacementZ, event->m_curve,  event->m_addedSpeed };
-    for (int16_t word : words)
-        packet->AddShort(word);
-    const uint8_t bytes[] = { event->m_shotType, event->m_hitRow, event->m_chargeLevel, event->m_unstableEffect,
-                              event->m_playerId };
-    for (uint8_t byte : bytes)
-        packet->AddByte(byte);
+    event->Write(packet, static_cast<uint8_t>(GetNetId()));
     delete event;
     m_sendEvents.pop_front();
     if (reliable != nullptr)
@@ -295,28 +284,9 @@ bool CTennisBall::ReceivePacket(CReceivePacket* packet)
 {
     if (packet == nullptr || packet->GetCommand() != GameProtocol::kNetObject)
         return false;
-    // A body cut short would leave fields of the last shot in place.
-    if (packet->GetRemaining() < kShotBodyBytes)
-        return false;
     CBallShotEvent event;
-    packet->GetData(&event.m_hitParameter, sizeof event.m_hitParameter);
-    event.m_segment = packet->GetByte();
-    int16_t* words[] = { &event.m_startX,        &event.m_startY, &event.m_startZ,    &event.m_displacementX,
-                         &event.m_displacementZ, &event.m_curve,  &event.m_addedSpeed };
-    for (int16_t* word : words)
-        *word = packet->GetShort();
-    uint8_t* bytes[] = { &event.m_shotType, &event.m_hitRow, &event.m_chargeLevel, &event.m_unstableEffect,
-                         &event.m_playerId };
-    for (uint8_t* byte : bytes)
-        *byte = packet->GetByte();
-    if (packet->HasReadError())
+    if (!event.Read(packet))
         return false;
-    // The shot type and charge level index rows, effects and trail textures.
-    const int shotType = static_cast<int8_t>(event.m_shotType);
-    if (shotType < 0 || shotType >= kShotTypeCount)
-        return false;
-    const int chargeLevel = static_cast<int8_t>(event.m_chargeLevel);
-    event.m_chargeLevel = static_cast<uint8_t>(chargeLevel < 0 ? 0 : (chargeLevel > kMaxChargeLevel ? kMaxChargeLevel : chargeLevel));
     m_otherEvents.push_back(new CBallShotEvent(event));
     return true;
 }
@@ -965,5 +935,6 @@ void CTennisBall::PlaySound(int index) const
 
 int CTennisBall::GetStageNumber() const
 {
-    return m_manager != nullptr ? m_manager->GetStage().GetCourtIndex() : 0;
+    // The room's court is the stage the match loaded.
+    return g_clientContext.GetCourt();
 }

@@ -34,9 +34,6 @@ public:
     static constexpr float kIdleShotMs = 20000.0f;
     static constexpr int kNoPendingSegment = 999;
     static constexpr float kNoPendingParameter = 1.1f;
-    // Packet 3003's body after the net id the dispatcher reads.
-    static constexpr int kShotBodyBytes = 24;
-    static constexpr int kShotTypeCount = 20;
     static constexpr int kMaxChargeLevel = 2;
 
     // The manager is the match the ball belongs to: its players, effects and stage.
