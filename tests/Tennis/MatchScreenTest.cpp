@@ -2,6 +2,7 @@
 
 #include "client/config/ClientLinks.h"
 #include "tests/Tennis/TennisFixtures.h"
+#include "tests/support/match/DemoShots.h"
 #include "tests/support/match/MatchTestBed.h"
 #include "tests/support/match/SampleMatchEngine.h"
 #include "tests/support/handdown/ScopedGlobals.h"
@@ -53,6 +54,41 @@ int CountDominant(const std::vector<D3DCOLOR>& pixels, UINT width, const RECT& a
     return dominant;
 }
 
+// Pixels of the area that are new in after and of a pale colour (all channels above 0xA0): the
+// additive bounce ring over the court, not the court's white lines (already there before).
+int CountNewPale(const std::vector<D3DCOLOR>& before, const std::vector<D3DCOLOR>& after, UINT width, const RECT& area)
+{
+    int pale = 0;
+    for (LONG y = area.top; y < area.bottom; ++y)
+    {
+        for (LONG x = area.left; x < area.right; ++x)
+        {
+            const size_t at = static_cast<size_t>(y) * width + static_cast<size_t>(x);
+            if (at >= before.size() || at >= after.size() || before[at] == after[at])
+                continue;
+            bool bright = true;
+            for (int shift : {16, 8, 0})
+                bright = bright && ((after[at] >> shift) & 0xFF) > 0xA0;
+            pale += bright ? 1 : 0;
+        }
+    }
+    return pale;
+}
+
+// Pixels of the trail's yellow (strong red and green, blue well below them).
+int CountTrailYellow(const std::vector<D3DCOLOR>& pixels)
+{
+    int yellow = 0;
+    for (D3DCOLOR pixel : pixels)
+    {
+        const int red = (pixel >> 16) & 0xFF;
+        const int green = (pixel >> 8) & 0xFF;
+        const int blue = pixel & 0xFF;
+        yellow += red > 0xB0 && green > 0xB0 && blue + 0x30 < red ? 1 : 0;
+    }
+    return yellow;
+}
+
 // The viewer's local match on court 0 of the sample tree, drawn by the real engine: the sky dome
 // shows above the horizon and the court below once the first frame's fade is over, and the
 // decoration on the far left animates from one capture to the next.
@@ -82,6 +118,47 @@ TEST(MatchScreen, TheViewersMatchShowsSkyAndCourtAndAnimatesItsDecoration)
     const std::vector<D3DCOLOR> second = ReadBackBuffer(engine.Get()->GetDevice(), &width);
     const RECT farLeft = { 0, 0, 512, 384 };
     EXPECT_GT(CountChanged(first, second, width, farLeft), 0);
+}
+
+// The viewer's demonstration serve on the real engine: nothing of the trail's yellow shows before
+// it, its trail shows while it flies, and a pale bounce ring appears where it lands.
+TEST(MatchScreen, TheDemoServeShowsItsTrailInFlightAndABounceWhereItLands)
+{
+    ScopedCurrentDirectory cwd(TennisFixturesPath("Sample"));
+    ScopedMatchRoom room(6, 0);
+    SampleMatchEngine engine(1024, 768, L"Korvel match test");
+    ASSERT_NE(nullptr, engine.Get()) << engine.Error();
+    ScopedHandDown<IKepEngine, SetDisplayEngine> display(engine.Get());
+    TennisGameMgr match(engine.Get());
+    ASSERT_TRUE(match.Init());
+    ASSERT_TRUE(match.BeginMatch());
+    ASSERT_NE(nullptr, match.GetBall(0));
+    int frame = 0;
+    for (; frame < kDemoFirstFrame; ++frame)
+        ASSERT_TRUE(DrawMatchFrame(engine.Get(), &match, kFrameMs));
+    UINT width = 0;
+    const std::vector<D3DCOLOR> before = ReadBackBuffer(engine.Get()->GetDevice(), &width);
+    ASSERT_EQ(1024u, width);
+    EXPECT_LT(CountTrailYellow(before), 10);
+    for (const int flightEnd = frame + 7; frame < flightEnd; ++frame)
+    {
+        QueueDemoShot(&match, frame);
+        ASSERT_TRUE(DrawMatchFrame(engine.Get(), &match, kFrameMs));
+    }
+    ASSERT_EQ(1, match.GetBall(0)->GetShotCount());
+    ASSERT_EQ(0, match.GetBall(0)->GetBounceCount()) << "the capture is taken in flight";
+    const std::vector<D3DCOLOR> flight = ReadBackBuffer(engine.Get()->GetDevice(), &width);
+    EXPECT_GT(CountTrailYellow(flight), 100);
+    for (const int limit = frame + 60; frame < limit && match.GetBall(0)->GetBounceCount() == 0; ++frame)
+        ASSERT_TRUE(DrawMatchFrame(engine.Get(), &match, kFrameMs));
+    ASSERT_EQ(1, match.GetBall(0)->GetBounceCount());
+    const D3DXVECTOR3 landing = match.GetBall(0)->GetSegmentEnd(0);
+    for (int ringFrame = 0; ringFrame < 4; ++ringFrame)
+        ASSERT_TRUE(DrawMatchFrame(engine.Get(), &match, kFrameMs));
+    const std::vector<D3DCOLOR> bounce = ReadBackBuffer(engine.Get()->GetDevice(), &width);
+    const POINT at = ProjectMatchPoint(&match, landing, 1024, 768);
+    const RECT around = { at.x - 30, at.y - 15, at.x + 30, at.y + 15 };
+    EXPECT_GT(CountNewPale(before, bounce, width, around), 15) << "landing seen at " << at.x << "," << at.y;
 }
 
 }

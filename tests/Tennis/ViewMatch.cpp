@@ -1,12 +1,15 @@
 // Shows a local match (game type 6) on the sample installation through the real engine and
 // saves its last frame as a binary PPM:
-//   ViewMatch.exe [--court N] [--match-type N] [--frames N] [output.ppm]
+//   ViewMatch.exe [--court N] [--match-type N] [--frames N] [--demo-shots] [output.ppm]
 // Each frame is 1/30 s of the match's own time, seen from a fixed view until the match camera
-// is built. Run from the installation folder (bin/), as tools/view-match does.
+// is built. --demo-shots flies a serve, a stroke, a lob, a smash and a cobra (and, without
+// --frames, stops while the cobra flies). Run from the installation folder (bin/), as
+// tools/view-match does.
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
 #include "client/config/ClientLinks.h"
+#include "tests/support/match/DemoShots.h"
 #include "tests/support/match/SampleMatchEngine.h"
 #include "tests/support/platform/SurfacePixels.h"
 
@@ -26,6 +29,8 @@ struct Options
     int court = 0;
     int matchType = 0;
     int frames = 30;
+    bool framesGiven = false;
+    bool demoShots = false;
     std::string output = "match.ppm";
 };
 
@@ -73,7 +78,9 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error)
         else if (argument == "--match-type")
             read = ReadNumber(argc, argv, &index, &options->matchType);
         else if (argument == "--frames")
-            read = ReadNumber(argc, argv, &index, &options->frames);
+            read = options->framesGiven = ReadNumber(argc, argv, &index, &options->frames);
+        else if (argument == "--demo-shots")
+            options->demoShots = true;
         else if (argument.compare(0, 2, "--") == 0)
             return *error = "unknown option " + argument, false;
         else
@@ -81,6 +88,9 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error)
         if (!read)
             return *error = argument + " needs a number", false;
     }
+    // The cobra is the last shot; a picture 20 frames into its flight shows its trail.
+    if (options->demoShots && !options->framesGiven)
+        options->frames = kDemoFirstFrame + (kDemoShotCount - 1) * kDemoShotFrames + 20;
     options->frames = std::max(1, options->frames);
     return true;
 }
@@ -97,6 +107,8 @@ int Run(IKepEngine* engine, const Options& options)
         return Fail("the match on court " + std::to_string(options.court) + " cannot begin");
     for (int frame = 0; frame < options.frames; ++frame)
     {
+        if (options.demoShots)
+            QueueDemoShot(&match, frame);
         if (!DrawMatchFrame(engine, &match, kFrameMs))
             return Fail("a frame could not begin");
         if (frame + 1 < options.frames)

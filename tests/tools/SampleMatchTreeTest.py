@@ -94,6 +94,26 @@ def effect_names():
     return names
 
 
+def ball_emitters():
+    """The racket specials' particle files the match hands the ball."""
+    return sorted(set(re.findall(r'"(Res/Effect/Particle/(?:Att|Def)_\d+\.ssp)"', match_loader())))
+
+
+# The effect sounds the match ball plays: its hits, the court bounces, the dragon's landing and the
+# under-shot's tunnel.
+BALL_SOUNDS = list(range(0, 12)) + [124, 125, 126, 295, 296, 297]
+
+
+def sound_list():
+    """{index: file} of the sample's effect-sound list."""
+    entries = {}
+    for line in read_text("data", "Res", "sound", "soundlist.txt").splitlines():
+        words = line.split()
+        if len(words) == 2 and words[0].isdigit():
+            entries[int(words[0])] = words[1]
+    return entries
+
+
 def installed_names(install):
     """Every path the engine can open in the tree, lowered: loose files and the entries of Res/<Pack>.res."""
     names = set()
@@ -173,6 +193,20 @@ class SampleMatchTree(unittest.TestCase):
                 missing = [texture for line in textures for texture in line.split()
                            if not any(self.has_texture(folder, texture) for folder in folders)]
                 self.assertEqual([], missing)
+
+    def test_the_ball_and_its_racket_emitters_are_installed(self):
+        self.assertIn("res/object/ball/item_ball01.dat", self.installed)
+        emitters = ball_emitters()
+        self.assertIn("Res/Effect/Particle/Att_019.ssp", emitters)
+        self.assertEqual([], [name for name in emitters if encrypted_form(name).lower() not in self.installed])
+
+    def test_every_sound_the_ball_plays_is_a_sound_of_its_own(self):
+        entries = sound_list()
+        played = [entries.get(index) for index in BALL_SOUNDS]
+        self.assertNotIn(None, played)
+        self.assertNotIn("Blank.wav", played)
+        self.assertEqual(len(played), len(set(played)))
+        self.assertEqual([], [name for name in played if ("res/sound/" + name).lower() not in self.installed])
 
 
 if __name__ == "__main__":

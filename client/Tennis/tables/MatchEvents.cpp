@@ -1,6 +1,7 @@
 #include "client/Tennis/tables/MatchEvents.h"
 
 #include "client/Tennis/tables/CShotRecord.h"
+#include "client/Tennis/tables/MatchNameTables.h"
 #include "client/net/GameProtocol.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
@@ -11,7 +12,6 @@
 namespace
 {
 
-constexpr int kShotTypeLimit = 20;
 constexpr int kChargeLevelLimit = 2;
 
 }
@@ -103,7 +103,7 @@ bool CBallShotEvent::Read(CReceivePacket* packet)
     if (packet->HasReadError())
         return false;
     const int shotType = static_cast<int8_t>(read.m_shotType);
-    if (shotType < 0 || shotType >= kShotTypeLimit)
+    if (shotType < 0 || shotType >= kShotTypeCount)
         return false;
     const int chargeLevel = static_cast<int8_t>(read.m_chargeLevel);
     read.m_chargeLevel = static_cast<uint8_t>(chargeLevel < 0 ? 0 : (chargeLevel > kChargeLevelLimit ? kChargeLevelLimit : chargeLevel));

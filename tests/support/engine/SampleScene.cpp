@@ -22,6 +22,8 @@ namespace
 const float kScale = 100.0f;
 const char kCourt[] = "Res/Stage/Court00/Court00.Dat";
 const char kBall[] = "Res/Object/Ball/Item_Ball01.dat";
+// The ball is in the match's units (radius 1.08); the viewer shows it as a 0.033 m ball in metres.
+const float kBallScale = 0.033f / 1.08f;
 const char kCharacter[] = "Res/Char/Char00/Char00.Dat";
 // Inside the fixed light's 300 x 300 map around the origin, clear of the net.
 const D3DXVECTOR3 kCharacterPosition(0.0f, 0.0f, -110.0f);
@@ -80,7 +82,7 @@ bool SampleScene::TakeDataKey()
     return true;
 }
 
-IKepObject* SampleScene::Place(const char* path, const D3DXVECTOR3& position)
+IKepObject* SampleScene::Place(const char* path, const D3DXVECTOR3& position, float unitScale)
 {
     IKepObject* object = nullptr;
     if (!m_engine->CreateKepObject(path, &object))
@@ -90,7 +92,7 @@ IKepObject* SampleScene::Place(const char* path, const D3DXVECTOR3& position)
     }
     D3DXMATRIX scale;
     D3DXMATRIX move;
-    D3DXMatrixScaling(&scale, kScale, kScale, kScale);
+    D3DXMatrixScaling(&scale, kScale * unitScale, kScale * unitScale, kScale * unitScale);
     D3DXMatrixTranslation(&move, position.x, position.y, position.z);
     const D3DXMATRIX world = scale * move;
     object->SetWorldMatrix(&world);
@@ -117,7 +119,7 @@ bool SampleScene::Open(IKepEngine* engine, const Options& options)
     m_options = options;
     m_time = 0.0f;
     m_court = Place(kCourt, D3DXVECTOR3(0.0f, 0.0f, 0.0f));
-    m_ball = m_court != nullptr ? Place(kBall, kBallPosition) : nullptr;
+    m_ball = m_court != nullptr ? Place(kBall, kBallPosition, kBallScale) : nullptr;
     m_character = m_ball != nullptr ? Place(kCharacter, kCharacterPosition) : nullptr;
     if (m_character == nullptr)
         return false;

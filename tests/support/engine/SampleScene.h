@@ -81,7 +81,8 @@ public:
 
 private:
     static void CastShadows();
-    IKepObject* Place(const char* path, const D3DXVECTOR3& position);
+    // unitScale: one unit of the source in the scene's metres (1 for the scene's own meshes).
+    IKepObject* Place(const char* path, const D3DXVECTOR3& position, float unitScale = 1.0f);
     bool SetCamera();
     bool OpenEffects();
     bool OpenParticles();

@@ -14,19 +14,38 @@
 #include <memory>
 #include <string>
 
-// A match frame as the viewer draws it: from behind the near baseline and above it, looking over
-// the net at the far court (fixed until the match camera is built), through the match's own
-// frame of elapsedMs, into the back buffer (not presented).
-inline bool DrawMatchFrame(IKepEngine* engine, TennisGameMgr* match, float elapsedMs)
+// The viewer's fixed view: from behind the near baseline and above it, looking over the net at
+// the far court (until the match camera is built).
+inline void GetMatchViewerView(TennisGameMgr* match, D3DXMATRIX* view, D3DXMATRIX* projection)
 {
     const float fogFar = match->GetStage().GetInfo().m_fogFar;
     const D3DXVECTOR3 eye(0.0f, 45.0f, -110.0f);
     const D3DXVECTOR3 at(0.0f, 0.0f, 10.0f);
     const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
+    D3DXMatrixLookAtLH(view, &eye, &at, &up);
+    D3DXMatrixPerspectiveFovLH(projection, D3DX_PI / 3.0f, 4.0f / 3.0f, 5.0f, fogFar > 5.0f ? fogFar : 9000.0f);
+}
+
+// Where a world point lies on a width x height screen of the viewer's view.
+inline POINT ProjectMatchPoint(TennisGameMgr* match, const D3DXVECTOR3& point, int width, int height)
+{
     D3DXMATRIX view;
     D3DXMATRIX projection;
-    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-    D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 3.0f, 4.0f / 3.0f, 5.0f, fogFar > 5.0f ? fogFar : 9000.0f);
+    GetMatchViewerView(match, &view, &projection);
+    D3DXMATRIX both = view * projection;
+    D3DXVECTOR3 clip;
+    D3DXVec3TransformCoord(&clip, &point, &both);
+    POINT screen = { static_cast<LONG>((clip.x + 1.0f) * 0.5f * width), static_cast<LONG>((1.0f - clip.y) * 0.5f * height) };
+    return screen;
+}
+
+// A match frame as the viewer draws it, from its fixed view, through the match's own frame of
+// elapsedMs, into the back buffer (not presented).
+inline bool DrawMatchFrame(IKepEngine* engine, TennisGameMgr* match, float elapsedMs)
+{
+    D3DXMATRIX view;
+    D3DXMATRIX projection;
+    GetMatchViewerView(match, &view, &projection);
     engine->UpdateFrameTime();
     if (engine->BeginFrame() != 0)
         return false;
