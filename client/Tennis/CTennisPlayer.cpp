@@ -118,8 +118,9 @@ void CTennisPlayer::PlayGuardianEffect(int index, float scale)
     Record("PlayGuardianEffect " + std::to_string(index) + " " + Number(scale));
 }
 
-void CTennisPlayer::Update(const MatchInputRecord&, float elapsedMs)
+void CTennisPlayer::Update(const MatchInputRecord& input, float elapsedMs)
 {
+    m_input = input;
     Record("Update " + Number(elapsedMs));
 }
 

@@ -25,7 +25,7 @@ inline void SendAIReport(int report, int value, float x, float y, float z)
 class CTennisBall;
 class CTennisPlayer;
 class IKepObject;
-struct MatchInputRecord;
+class TennisGameMgr;
 
 // The match manager's calls into the parts later issues build. Each comment names the class and
 // the replacing issue's opening words; each answers neutrally: nothing made, nothing drawn, no
@@ -76,30 +76,12 @@ inline void GiveTennisBallEffects(CTennisBall*, int, const std::vector<const cha
     TraceNotBuiltYetOnce("the ball (its racket effects)");
 }
 
-// TennisGameMgr::ReadKeyboardInput, the match's key snapshot into the input record: waits for
-// "Shots:".
-inline void ReadMatchKeyboardInput(float, MatchInputRecord*)
+// The "auto" input source's rally decision: the ball (its heading toward the player) and
+// CHitPlanner::CanReachBall: waits for "Shots:" (the ball and the planner's reach test); no swing.
+inline bool AutoInputBallWithinReach(const TennisGameMgr*, const CTennisPlayer*)
 {
-    TraceNotBuiltYetOnce("the match's keys (ReadKeyboardInput)");
-}
-
-// TennisGameMgr::PickMoveTarget, the chat room's mouse picking: waits for "Shots:".
-inline void PickMatchMoveTarget(float)
-{
-    TraceNotBuiltYetOnce("the match's keys (PickMoveTarget)");
-}
-
-// The debug free camera's key (72 with EnableDebugKey) and TennisGameMgr::UpdateFreeCamera:
-// waits for "Shots:".
-inline bool IsFreeCameraKeyDown()
-{
-    TraceNotBuiltYetOnce("the match's keys (free camera key)");
+    TraceNotBuiltYetOnce("the auto input's rally (the ball's heading and CanReachBall)");
     return false;
-}
-
-inline void UpdateFreeCamera(float)
-{
-    TraceNotBuiltYetOnce("the match's keys (UpdateFreeCamera)");
 }
 
 // CMatchCamera::SetMode: waits for "The match camera".
