@@ -51,7 +51,7 @@ def hud_textures():
 
 def stage_files():
     """The court table of the client's stage reader."""
-    return re.findall(r'"(Res/Stage/Info/[^"]+\.ini)"', read_text("client", "Tennis", "CStageInfo.cpp"))
+    return re.findall(r'"(Res/Stage/Info/[^"]+\.ini)"', read_text("client", "Tennis", "court", "CStageInfo.cpp"))
 
 
 def image_extensions():
