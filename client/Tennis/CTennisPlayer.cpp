@@ -118,6 +118,22 @@ void CTennisPlayer::PlayGuardianEffect(int index, float scale)
     Record("PlayGuardianEffect " + std::to_string(index) + " " + Number(scale));
 }
 
+void CTennisPlayer::SetChargeLevel(int32_t level)
+{
+    m_chargeLevel = level;
+    Record("SetChargeLevel " + std::to_string(level));
+}
+
+void CTennisPlayer::StartShotStreak(const D3DXVECTOR3& direction)
+{
+    Record("StartShotStreak " + Number(direction.x) + " " + Number(direction.y) + " " + Number(direction.z));
+}
+
+void CTennisPlayer::ApplySkillEffect(int32_t effect, int32_t level, int32_t casterId)
+{
+    Record("ApplySkillEffect " + std::to_string(effect) + " " + std::to_string(level) + " " + std::to_string(casterId));
+}
+
 void CTennisPlayer::Update(const MatchInputRecord& input, float elapsedMs)
 {
     m_input = input;

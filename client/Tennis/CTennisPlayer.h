@@ -130,6 +130,24 @@ public:
     CSpecialGauge* GetSpecialGauge() { return &m_specialGauge; }
     CGaugeSprite* GetGaugeSprite() { return &m_gaugeSprite; }
 
+    // What the ball calls on its shooters: the stand-in records the calls and keeps the values.
+    void SetChargeLevel(int32_t level);
+    int32_t GetChargeLevel() const { return m_chargeLevel; }
+    void PollSwingMotion() { Record("PollSwingMotion"); }
+    void SendShotReport() { Record("SendShotReport"); }
+    void StartShotStreak(const D3DXVECTOR3& direction);
+    void ApplySkillEffect(int32_t effect, int32_t level, int32_t casterId);
+    // Set for a player whose racket special is ready to answer a smash.
+    void SetSpecialShotFlag(bool set) { m_specialShotFlag = set; }
+    bool GetSpecialShotFlag() const { return m_specialShotFlag; }
+    // Skill conditions (1: hidden); the stand-in carries none.
+    bool HasCondition(int32_t) const { return false; }
+    // A frozen player skips its update (a special shot's cut-scene).
+    void SetFrozen(bool frozen) { m_frozen = frozen; }
+    bool IsFrozen() const { return m_frozen; }
+    void SetServeReleased(bool released) { m_serveReleased = released; }
+    bool IsServeReleased() const { return m_serveReleased; }
+
     // Stats as the stat panels read them.
     int GetBaseStatCapped(int stat) const;
     void RecalcStats();
@@ -154,6 +172,10 @@ private:
     bool m_dead = false;
     bool m_movementLocked = false;
     bool m_inputLocked = false;
+    bool m_specialShotFlag = false;
+    bool m_frozen = false;
+    bool m_serveReleased = false;
+    int32_t m_chargeLevel = 0;
     float m_alpha = 1.0f;
     float m_modelScale = 1.0f;
     CCharInfo m_charInfo;

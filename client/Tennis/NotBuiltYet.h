@@ -9,9 +9,10 @@
 // nothing until its owner replaces the call.
 
 // AIManager::SendReport, the AI report sink (the roster's reports 0 made, 1 removed, 2 all
-// removed, 3 the guardian made, with the player's id; the ball's flight reports 30 and 31 with a
-// landing point, 33 the shot type, 35 the shooter, 37 the bounce count); the AI manager drops
-// them while disabled: waits for "Match players that run".
+// removed, 3 the guardian made, with the player's id; the ball's reports 28 in play, 29 its
+// position, 30 and 31 with a landing point, 33 the shot type, 34 the shot count, 35 the shooter,
+// 36 the last hitter team, 37 the bounce count); the AI manager drops them while disabled: waits
+// for "Match players that run".
 inline void SendAIReport(int report, int value, float x, float y, float z)
 {
     (void)report;
@@ -20,6 +21,16 @@ inline void SendAIReport(int report, int value, float x, float y, float z)
     (void)y;
     (void)z;
     TraceNotBuiltYetOnce("the AI manager's reports");
+}
+
+// AIManager::SendPlayerReport (player id, report, value): the ball's 22 (a special shot's
+// cut-scene started 1, its hit moment 0): waits for "Match players that run".
+inline void SendAIPlayerReport(int playerId, int report, int value)
+{
+    (void)playerId;
+    (void)report;
+    (void)value;
+    TraceNotBuiltYetOnce("the AI manager's player reports");
 }
 
 class CTennisBall;
@@ -31,57 +42,19 @@ class TennisGameMgr;
 // the replacing issue's opening words; each answers neutrally: nothing made, nothing drawn, no
 // animation running, a load that did what it could.
 
-// CTennisBall made with its model, trails and first ball-setting record: waits for "Shots:".
-inline CTennisBall* CreateTennisBall()
-{
-    TraceNotBuiltYetOnce("the ball (made)");
-    return nullptr;
-}
-
-// CTennisBall destroyed: waits for "Shots:".
-inline void DeleteTennisBall(CTennisBall*)
-{
-    TraceNotBuiltYetOnce("the ball (destroyed)");
-}
-
-// CTennisBall::Update (elapsed ms): waits for "Shots:".
-inline void UpdateTennisBall(CTennisBall*, float)
-{
-    TraceNotBuiltYetOnce("the ball (Update)");
-}
-
-// CTennisBall's model, trail and shadow-caster passes (0, 1, 2): waits for "Shots:".
-inline void RenderTennisBall(CTennisBall*, int)
-{
-    TraceNotBuiltYetOnce("the ball (its draw passes)");
-}
-
-// CTennisBall's position and last hitter's id (-1 none): waits for "Shots:".
-inline D3DXVECTOR3 GetTennisBallPosition(CTennisBall*)
-{
-    TraceNotBuiltYetOnce("the ball (its position)");
-    return D3DXVECTOR3(0, 0, 0);
-}
-
-inline int GetTennisBallLastHitter(CTennisBall*)
-{
-    TraceNotBuiltYetOnce("the ball (its last hitter)");
-    return -1;
-}
-
-// CTennisBall's racket particle lists (attack count, files, defence count, files, player id):
-// waits for "Shots:".
-inline void GiveTennisBallEffects(CTennisBall*, int, const std::vector<const char*>&, int, const std::vector<const char*>&, int)
-{
-    TraceNotBuiltYetOnce("the ball (its racket effects)");
-}
-
 // The "auto" input source's rally decision: the ball (its heading toward the player) and
 // CHitPlanner::CanReachBall: waits for "Shots:" (the ball and the planner's reach test); no swing.
 inline bool AutoInputBallWithinReach(const TennisGameMgr*, const CTennisPlayer*)
 {
     TraceNotBuiltYetOnce("the auto input's rally (the ball's heading and CanReachBall)");
     return false;
+}
+
+// CMatchCamera::Shake (strength, seconds), the ball's hard landings: waits for "The match
+// camera".
+inline void MatchCameraShake(float, float)
+{
+    TraceNotBuiltYetOnce("the match camera (Shake)");
 }
 
 // CMatchCamera::SetMode: waits for "The match camera".
@@ -196,6 +169,19 @@ inline void RefereeOnPointEnd(int)
 inline void RefereeLineUpPlayers(int)
 {
     TraceNotBuiltYetOnce("the referee (LineUpPlayers)");
+}
+
+// The judging step on the ball's frame (CTennisBall::RefereeCheck, and GuardianRefereeCheck for
+// the guardian modes): the faults, bounces and points of the ball's state: wait for "Points
+// judged"; nothing is judged, judging stays armed.
+inline void RefereeJudgeBall(CTennisBall*)
+{
+    TraceNotBuiltYetOnce("the referee (RefereeCheck)");
+}
+
+inline void RefereeJudgeGuardianBall(CTennisBall*)
+{
+    TraceNotBuiltYetOnce("the referee (GuardianRefereeCheck)");
 }
 
 // CMatchHud's modes: a new match, round mode n, the guardian round start, the result (seconds):
@@ -356,6 +342,25 @@ inline void MoviesClear()
     TraceNotBuiltYetOnce("the scripted movies (Clear)");
 }
 
+// CRtMovieMgr::Start (movie), IsIdle and IsBallHitTimeReached, a special shot's cut-scene: wait
+// for "Special shots"; no movie runs, so the manager is idle and a held shot's hit time has come.
+inline void MoviesStart(int)
+{
+    TraceNotBuiltYetOnce("the scripted movies (Start)");
+}
+
+inline bool MoviesIsIdle()
+{
+    TraceNotBuiltYetOnce("the scripted movies (IsIdle)");
+    return true;
+}
+
+inline bool MoviesIsBallHitTimeReached()
+{
+    TraceNotBuiltYetOnce("the scripted movies (IsBallHitTimeReached)");
+    return true;
+}
+
 // CInGameTutorial's ground markers, HUD draw and release: wait for "Special shots".
 inline void TutorialRenderMarkers()
 {
@@ -422,6 +427,14 @@ inline void AISetTargetPlayer(CTennisPlayer*)
 inline void AISignalEndOfRound(int)
 {
     TraceNotBuiltYetOnce("the AI manager (SignalEndOfRound)");
+}
+
+// The player's AI, when it exists and is active: its level's Ball_Speed_Modifier, added to the
+// shots it hits: waits for "Computer opponents in singles"; no player has an AI.
+inline float AIBallSpeedModifier(CTennisPlayer*)
+{
+    TraceNotBuiltYetOnce("the AI manager (Ball_Speed_Modifier)");
+    return 0.0f;
 }
 
 // CFieldItemMgr::Load (file) and ClearDefinitions, the field items' loading: wait for "Battle

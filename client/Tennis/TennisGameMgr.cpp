@@ -4,6 +4,7 @@
 #include "client/Tennis/tables/CDelayedCallQueue.h"
 #include "client/Tennis/tables/CHitSettings.h"
 #include "client/Tennis/court/CSkyDome.h"
+#include "client/Tennis/shots/CTennisBall.h"
 #include "client/Tennis/court/CStageObject.h"
 #include "client/Tennis/IMatchMaps.h"
 #include "client/Tennis/IMatchStageHost.h"
@@ -365,7 +366,7 @@ void TennisGameMgr::ClearMatchObjects()
     EffectSequencesStopAll();
     ReleaseTextures(&m_hudTextures);
     for (CTennisBall* ball : m_balls)
-        DeleteTennisBall(ball);
+        UnregisterBall(ball);
     m_balls.clear();
     m_fade.Stop();
     m_matchCameraActive = false;
@@ -523,7 +524,7 @@ void TennisGameMgr::Update(float elapsedMs)
     DrawWorldObjects(seconds);
     DrawStageObjects(raw * 0.001f);
     for (CTennisBall* ball : m_balls)
-        UpdateTennisBall(ball, dt);
+        ball->Update(dt);
     if (m_sceneShown)
     {
         for (size_t index = 0; index < m_players.size(); ++index)
@@ -534,7 +535,7 @@ void TennisGameMgr::Update(float elapsedMs)
     if (m_sceneShown)
     {
         for (CTennisBall* ball : m_balls)
-            RenderTennisBall(ball, 0);
+            ball->Render();
     }
     m_engine->SetAlphaBlendMode(true);
     m_engine->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
@@ -560,7 +561,7 @@ void TennisGameMgr::Update(float elapsedMs)
         BattleSkillsDrawMarkers();
     }
     for (CTennisBall* ball : m_balls)
-        RenderTennisBall(ball, 1);
+        ball->RenderTrails();
     if (guardianBattle)
         BattleSkillsRenderDropModels(true);
     for (const auto& player : m_players)
@@ -661,7 +662,7 @@ void TennisGameMgr::DrawShadowCasters()
         for (const auto& player : m_players)
             player->RenderShadow();
         for (CTennisBall* ball : m_balls)
-            RenderTennisBall(ball, 2);
+            ball->RenderUntextured();
     }
     for (const auto& stageObject : m_stage.GetStageObjects())
     {

@@ -97,6 +97,8 @@ public:
     void RemoveAllPlayers();
     void DeleteAllPlayers();
     CTennisBall* CreateBall();
+    // Takes the ball off the main session and destroys it.
+    void UnregisterBall(CTennisBall* ball);
     void SetupTeamNames();
     void AddGuardianPartners();
     bool AddPetPlayer(const CPetInfo* pet, int id);

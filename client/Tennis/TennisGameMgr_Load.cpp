@@ -4,6 +4,7 @@
 #include "client/Tennis/tables/CHitSettings.h"
 #include "client/Tennis/tables/CShotInfoTable.h"
 #include "client/Tennis/court/CSkyDome.h"
+#include "client/Tennis/shots/CTennisBall.h"
 #include "client/Tennis/IMatchMaps.h"
 #include "client/Tennis/NotBuiltYet.h"
 #include "client/config/CClientConfig.h"
@@ -376,9 +377,7 @@ void TennisGameMgr::SetupBallEffects(CTennisBall* ball)
         const int defence = player->GetRacketStatB();
         if (!BallEffectFiles(player->GetModel(), attack, defence, &attackFiles, &defenceFiles))
             continue;
-        // One below the ball's tables of 12 attack and 5 defence entries.
-        GiveTennisBallEffects(ball, attack > 11 ? 11 : attack, attackFiles, defence > 4 ? 4 : defence, defenceFiles,
-                              player->GetId());
+        ball->AddEffectGroup(attackFiles, defenceFiles, player->GetId());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "client/Tennis/tables/CBallSetTable.h"
 #include "client/Tennis/tables/CHitSettings.h"
 #include "client/Tennis/court/CSkyDome.h"
+#include "client/Tennis/shots/CTennisBall.h"
 #include "client/Tennis/court/CStageObject.h"
 #include "client/Tennis/court/GroundDrawing.h"
 #include "client/Tennis/IMatchMaps.h"
@@ -115,10 +116,20 @@ CTennisBall* TennisGameMgr::CreateBall()
     // Without a ball-setting record no ball can fly: the caller's match start fails.
     if (GetBallSettings() == nullptr)
         return nullptr;
-    CTennisBall* ball = CreateTennisBall();
-    if (ball != nullptr)
-        m_balls.push_back(ball);
+    CTennisBall* ball = new CTennisBall(this);
+    ball->InitResources(m_engine);
+    ball->SetBallSettings(GetBallSettings());
+    ball->SetLocal(true);
+    ball->SetNetId(CTennisBall::kNetId);
+    RegisterNetObject(ball);
+    m_balls.push_back(ball);
     return ball;
+}
+
+void TennisGameMgr::UnregisterBall(CTennisBall* ball)
+{
+    UnregisterNetObject(ball);
+    delete ball;
 }
 
 void TennisGameMgr::SetupTeamNames()
@@ -314,7 +325,7 @@ CTennisPlayer* TennisGameMgr::GetLastHitter() const
 {
     if (m_balls.empty())
         return nullptr;
-    return FindPlayerById(GetTennisBallLastHitter(m_balls[0]));
+    return FindPlayerById(m_balls[0]->GetLastHitterId());
 }
 
 bool TennisGameMgr::IsSimulatedLocally(const CTennisPlayer* player) const
@@ -592,7 +603,7 @@ CTennisBall* TennisGameMgr::GetBall(int index) const
 
 D3DXVECTOR3 TennisGameMgr::GetBallPosition() const
 {
-    return m_balls.empty() ? D3DXVECTOR3(0, 0, 0) : GetTennisBallPosition(m_balls[0]);
+    return m_balls.empty() ? D3DXVECTOR3(0, 0, 0) : m_balls[0]->GetPosition();
 }
 
 CHitSettings* TennisGameMgr::GetHitData(int controlType, int model) const
@@ -795,7 +806,7 @@ void TennisGameMgr::DrawShadows()
     // Blob shadows lie just above the ground whatever the height of what casts them.
     for (CTennisBall* ball : m_balls)
     {
-        D3DXVECTOR3 at = GetTennisBallPosition(ball);
+        D3DXVECTOR3 at = ball->GetPosition();
         at.y = 0.5f;
         DrawGroundQuad(m_engine, at, 5.0f, white);
     }

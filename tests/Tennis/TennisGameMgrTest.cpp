@@ -273,8 +273,8 @@ TEST_F(MatchManager, DrawsOneFrameInItsOrder)
         seen.push_back(entry);
     }
     EXPECT_EQ(marks, seen);
-    // Two players and the shadowed decoration each lie as a blob shadow.
-    EXPECT_EQ(3u, bed.engine.Calls("DrawPrimitiveUP 4 2 36").size());
+    // The ball, two players and the shadowed decoration each lie as a blob shadow.
+    EXPECT_EQ(4u, bed.engine.Calls("DrawPrimitiveUP 4 2 36").size());
     const std::vector<std::string> playerCalls = mgr->GetPlayer(0)->GetCalls();
     const auto update = std::find(playerCalls.begin(), playerCalls.end(), "Update 16");
     ASSERT_NE(playerCalls.end(), update);

@@ -4,12 +4,14 @@
 #include "client/Tennis/tables/CBallSetTable.h"
 #include "client/Tennis/tables/CHitSettings.h"
 #include "client/Tennis/tables/CShotInfoTable.h"
+#include "client/Tennis/tables/MatchEvents.h"
 #include "client/Tennis/court/CStageInfo.h"
 #include "client/Tennis/input/CMatchKeyScript.h"
 #include "engine/include/IKepStream.h"
 #include "engine/include/KepFactories.h"
 #include "client/Tennis/tables/MatchNameTables.h"
 #include "tests/support/files/SetFileWriter.h"
+#include "tests/mutation/PacketInputs.h"
 
 #include <cmath>
 #include <memory>
@@ -243,6 +245,53 @@ MutationOutcome ReadKeyScript(const std::string& input)
     return outcome;
 }
 
+// A shot of the ball (3003) as a peer sends it: a charged cobra by player 3.
+std::string MakeBallShot()
+{
+    CShotRecord shot;
+    shot.m_start = D3DXVECTOR3(1.5f, 20.25f, -30.0f);
+    shot.m_displacement = D3DXVECTOR3(-12.0f, 0.0f, 98.5f);
+    shot.m_curve = 3.5f;
+    shot.m_addedSpeed = 2.0f;
+    shot.m_shotType = 12;
+    shot.m_hitRow = 13;
+    shot.m_chargeLevel = 2;
+    shot.m_unstableEffect = 3;
+    shot.m_playerId = 3;
+    CBallShotEvent event;
+    event.Pack(0.75f, 1, shot);
+    CSendPacket sent;
+    event.Write(&sent, 30);
+    return Bytes(sent);
+}
+
+// The body after the net id, as the ball reads it once the session's dispatch has taken the id.
+MutationOutcome ReadBallShot(const std::string& input)
+{
+    MutationOutcome outcome;
+    std::unique_ptr<CReceivePacket> packet = PacketOf(input);
+    if (!packet)
+        return outcome;
+    packet->GetByte();
+    CBallShotEvent event;
+    outcome.opened = event.Read(packet.get());
+    float hitParameter = 0.0f;
+    int segment = 0;
+    CShotRecord shot;
+    event.Unpack(&hitParameter, &segment, &shot);
+    outcome.summary = std::to_string(hitParameter) + "@" + std::to_string(segment) + " type " +
+                      std::to_string(shot.m_shotType) + " row " + std::to_string(shot.m_hitRow) + " charge " +
+                      std::to_string(shot.m_chargeLevel) + " by " + std::to_string(shot.m_playerId) + " from " +
+                      std::to_string(shot.m_start.z) + " by " + std::to_string(shot.m_displacement.z);
+    if (outcome.opened && (shot.m_shotType < 0 || shot.m_shotType >= kShotTypeCount))
+        outcome.fault = "a shot type outside the table was kept";
+    else if (outcome.opened && (shot.m_chargeLevel < 0 || shot.m_chargeLevel > 2))
+        outcome.fault = "a charge level outside 0..2 was kept";
+    else if (outcome.opened && packet->HasReadError())
+        outcome.fault = "a shot was read past the body";
+    return outcome;
+}
+
 }
 
 const std::vector<MutationReader>& MatchMutationReaders()
@@ -255,8 +304,9 @@ const std::vector<MutationReader>& MatchMutationReaders()
         { "hit_file", 5603, MakeHitFile, ReadHitFile,
           "offset 6.000000 guards 3 rows 1:26:0:1:0 0:0:0:0:0 0:0:0:0:0 1:0:33:2:1 0:0:0:0:0 0:0:0:0:0 0:0:0:0:0 "
           "0:0:0:0:0 0:0:0:0:0 0:0:0:0:0 0:0:0:0:0 0:0:0:0:0 0:0:0:0:0" },
+        { "ball_shot_packet", 5605, MakeBallShot, ReadBallShot, "0.750000@1 type 12 row 13 charge 2 by 3 from -30.000000 by 98.500000" },
         { "stage_info", 5604, MakeStageInfo, ReadStageInfo, "World.dat Sky.dat sections 4 of 4 Tree.dat@2.000000 Bird.dat@1.000000" },
-        { "match_key_script", 5605, MakeKeyScript, ReadKeyScript,
+        { "match_key_script", 5606, MakeKeyScript, ReadKeyScript,
           "presses 6 1000:S:0 3500:S:0 4000:Left:600 4800:Space:0 5200:Up:150 6000:PageDown:0" },
     };
     return readers;

@@ -78,6 +78,9 @@ public:
     // max((steps - k) / steps, 0.1).
     static float GetBounceHeightScale(int k, int steps);
 
+    // A reset round carries no unstable effect over to the next return.
+    void ClearUnstableEffect() { m_segments[0].m_unstableEffect = 0; }
+
     const CShotRecord& GetSegment(int n) const { return m_segments[Clamp(n)]; }
     const D3DXVECTOR3* GetCurve(int n) const { return m_curves[Clamp(n)]; }
     // Paths 0 and 1 are sampled; 2 is segment 2's straight distance.

@@ -1,8 +1,20 @@
 #include "client/Tennis/tables/MatchEvents.h"
 
 #include "client/Tennis/tables/CShotRecord.h"
+#include "client/Tennis/tables/MatchNameTables.h"
+#include "client/net/GameProtocol.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/net/packets/CSendPacket.h"
 
 #include <cmath>
+#include <initializer_list>
+
+namespace
+{
+
+constexpr int kChargeLevelLimit = 2;
+
+}
 
 int16_t PackHundredths(float value)
 {
@@ -62,6 +74,41 @@ void CBallShotEvent::Unpack(float* hitParameter, int* segment, CShotRecord* shot
     shot->m_chargeLevel = static_cast<int8_t>(m_chargeLevel);
     shot->m_unstableEffect = m_unstableEffect;
     shot->m_playerId = static_cast<int8_t>(m_playerId);
+}
+
+void CBallShotEvent::Write(CSendPacket* packet, uint8_t netId) const
+{
+    *packet = CSendPacket(GameProtocol::kNetObject);
+    packet->AddByte(netId);
+    packet->AddData(&m_hitParameter, sizeof m_hitParameter);
+    packet->AddByte(m_segment);
+    for (int16_t word : { m_startX, m_startY, m_startZ, m_displacementX, m_displacementZ, m_curve, m_addedSpeed })
+        packet->AddShort(word);
+    for (uint8_t byte : { m_shotType, m_hitRow, m_chargeLevel, m_unstableEffect, m_playerId })
+        packet->AddByte(byte);
+}
+
+bool CBallShotEvent::Read(CReceivePacket* packet)
+{
+    if (packet->GetRemaining() < kBodyBytes)
+        return false;
+    CBallShotEvent read;
+    packet->GetData(&read.m_hitParameter, sizeof read.m_hitParameter);
+    read.m_segment = packet->GetByte();
+    for (int16_t* word : { &read.m_startX, &read.m_startY, &read.m_startZ, &read.m_displacementX, &read.m_displacementZ,
+                           &read.m_curve, &read.m_addedSpeed })
+        *word = packet->GetShort();
+    for (uint8_t* byte : { &read.m_shotType, &read.m_hitRow, &read.m_chargeLevel, &read.m_unstableEffect, &read.m_playerId })
+        *byte = packet->GetByte();
+    if (packet->HasReadError())
+        return false;
+    const int shotType = static_cast<int8_t>(read.m_shotType);
+    if (shotType < 0 || shotType >= kShotTypeCount)
+        return false;
+    const int chargeLevel = static_cast<int8_t>(read.m_chargeLevel);
+    read.m_chargeLevel = static_cast<uint8_t>(chargeLevel < 0 ? 0 : (chargeLevel > kChargeLevelLimit ? kChargeLevelLimit : chargeLevel));
+    *this = read;
+    return true;
 }
 
 CPlayerActionEvent::CPlayerActionEvent()

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class CReceivePacket;
+class CSendPacket;
 class CShotRecord;
 
 // The match's event records, queued by the players and the ball for sending and on receipt.
@@ -44,6 +46,15 @@ public:
     void Pack(float hitParameter, int segment, const CShotRecord& shot);
     // The bytes read back as the ball reads them: signed, but the unstable effect unsigned.
     void Unpack(float* hitParameter, int* segment, CShotRecord* shot) const;
+
+    // Packet 3003 (command, the ball's net id, then the body) from this event.
+    void Write(CSendPacket* packet, uint8_t netId) const;
+    // The body after the net id the dispatcher has read. False, with this event unchanged, for a
+    // body cut short or a shot type outside 0..19; a charge level outside 0..2 is clamped (both
+    // index rows, effects and trail textures).
+    bool Read(CReceivePacket* packet);
+
+    static constexpr int kBodyBytes = 24;
 
     float m_hitParameter = 0.0f;
     uint8_t m_segment = 0;
