@@ -1,5 +1,8 @@
 #include "client/Tennis/CTennisPlayer.h"
 
+#include "client/Tennis/IMatchStageHost.h"
+#include "client/Tennis/TennisGameMgr.h"
+#include "client/Tennis/tables/CHitSettings.h"
 #include "engine/include/KepText.h"
 
 #include <cstdio>
@@ -23,6 +26,7 @@ CTennisPlayer::CTennisPlayer()
 void CTennisPlayer::SetModel(int32_t model)
 {
     m_charInfo.m_charType = model;
+    m_hitPlanner.InitForPlayer(this);
 }
 
 void CTennisPlayer::Setup(int32_t controlType, int32_t model)
@@ -35,7 +39,99 @@ void CTennisPlayer::Setup(int32_t controlType, int32_t model)
 void CTennisPlayer::Init()
 {
     Record("Init");
+    m_hitPlanner.ResetCounters();
     m_specialGauge.Init();
+    const CHitSettings* hits = GetHitData();
+    if (GetMatchStageHost()->GetCurrentStageIndex() == TennisGameMgr::kTutorialStage)
+        m_specialGauge.SetFullMode(hits != nullptr ? hits->m_specialMaxGauge : 0);
+    else
+        m_specialGauge.Setup(m_gaugeSlots, m_gaugeStep);
+}
+
+void CTennisPlayer::SetPlayState(int32_t state)
+{
+    m_playState = state;
+    if (state == 0)
+        m_hitPlanner.PollSwingMotion();
+}
+
+void CTennisPlayer::MoveWithCollision(const D3DXVECTOR3* displacement)
+{
+    m_position.x += displacement->x;
+    m_position.z += displacement->z;
+    m_position.y = 0.0f;
+}
+
+float CTennisPlayer::GetMoveSpeed() const
+{
+    if (m_hitPlanner.IsSwinging())
+        return m_hitPlanner.GetRowMoveSpeed();
+    if (m_playState == 0)
+        return 15.0f;
+    return m_playState == 1 ? GetRunSpeed() : 0.0f;
+}
+
+const CHitSettings* CTennisPlayer::GetHitData() const
+{
+    const TennisGameMgr* match = TennisGameMgr::GetInstance();
+    return match != nullptr ? match->GetHitData(m_controlType, GetModel()) : nullptr;
+}
+
+int32_t CTennisPlayer::GetGuardCount() const
+{
+    const CHitSettings* hits = GetHitData();
+    return hits != nullptr ? hits->m_guardCount : 0;
+}
+
+float CTennisPlayer::GetHitPower() const
+{
+    const CHitSettings* hits = GetHitData();
+    return hits != nullptr ? hits->m_hitPower : 0.0f;
+}
+
+float CTennisPlayer::GetRunSpeed() const
+{
+    // The stats' floor without hit data.
+    const CHitSettings* hits = GetHitData();
+    return hits != nullptr && hits->m_maxRunSpeed > 10.0f ? hits->m_maxRunSpeed : 10.0f;
+}
+
+void CTennisPlayer::SetShotModifiers(const float modifiers[6])
+{
+    for (int i = 0; i < 6; ++i)
+        m_shotModifiers[i] = modifiers[i];
+}
+
+float* CTennisPlayer::GetShotModifiers(float out[6]) const
+{
+    for (int i = 0; i < 6; ++i)
+        out[i] = m_shotModifiers[i];
+    return out;
+}
+
+CTennisPlayer* CTennisPlayer::PollSwingMotion()
+{
+    Record("PollSwingMotion");
+    return m_hitPlanner.PollSwingMotion();
+}
+
+void CTennisPlayer::SendShotReport()
+{
+    Record("SendShotReport");
+    m_hitPlanner.CountShot();
+}
+
+void CTennisPlayer::StopShotStreak()
+{
+    Record("StopShotStreak");
+}
+
+void CTennisPlayer::PlayEffect(int index, float scale, bool attached)
+{
+    Record("PlayEffect " + std::to_string(index) + " " + Number(scale) + " " + std::to_string(attached ? 1 : 0));
+    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    if (match != nullptr)
+        match->PlayEffect(index, scale, &m_position, &m_direction, nullptr);
 }
 
 void CTennisPlayer::ResetToRoom()
@@ -178,6 +274,10 @@ void CTennisPlayer::RenderShadow()
 void CTennisPlayer::UpdateStatusHud(float elapsedMs)
 {
     Record("UpdateStatusHud " + Number(elapsedMs));
+    m_specialGauge.Update(elapsedMs);
+    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    if (match != nullptr && match->GetLocalPlayer() == this)
+        m_specialGauge.Render(match->GetHudTexture(1));
 }
 
 void CTennisPlayer::UpdateItemHud(float elapsedMs)

@@ -2,6 +2,7 @@
 
 #include "client/data/CCharInfo.h"
 #include "client/Tennis/shots/CGaugeSprite.h"
+#include "client/Tennis/shots/CHitPlanner.h"
 #include "client/Tennis/shots/CSpecialGauge.h"
 #include "client/net/CNetObject.h"
 #include "engine/include/KepPlatform.h"
@@ -50,7 +51,8 @@ public:
     int32_t GetTeam() const { return m_team; }
     void SetCourtSide(int32_t side) { m_courtSide = side; }
     int32_t GetCourtSide() const { return m_courtSide; }
-    void SetPlayState(int32_t state) { m_playState = state; }
+    // State 0 (the serve) ends any swing left from the rally.
+    void SetPlayState(int32_t state);
     int32_t GetPlayState() const { return m_playState; }
     void SetRoundRole(int32_t role) { m_roundRole = role; }
     int32_t GetRoundRole() const { return m_roundRole; }
@@ -100,8 +102,17 @@ public:
     bool IsInputLocked() const { return m_inputLocked; }
     void SetAlpha(float opacity) { m_alpha = opacity; }
     float GetAlpha() const { return m_alpha; }
-    // The character's engine object; the stand-in makes none.
-    IKepObject* GetModelObject() const { return nullptr; }
+    // The character's engine object, not owned: the stand-in makes none and keeps what it is
+    // given (null: no animation runs, every motion has ended).
+    void SetModelObject(IKepObject* model) { m_modelObject = model; }
+    IKepObject* GetModelObject() const { return m_modelObject; }
+    // What the hit planner moves and reads: the stand-in has no collision body, so a move changes x
+    // and z and keeps the player on the ground.
+    void MoveWithCollision(const D3DXVECTOR3* displacement);
+    float GetMoveSpeed() const;
+    // The motion asked for this frame.
+    void SetRequestedMotion(int32_t motion) { m_requestedMotion = motion; }
+    int32_t GetRequestedMotion() const { return m_requestedMotion; }
 
     // Motions: by name with start position, blend and flag, or directly by motion index.
     void PlayMotion(const char* name, float start, int blendMs, int flag);
@@ -126,15 +137,43 @@ public:
     void UpdateStatusHud(float elapsedMs);
     void UpdateItemHud(float elapsedMs);
 
+    // The hit planner, bound again whenever the model changes.
+    CHitPlanner* GetHitPlanner() { return &m_hitPlanner; }
+    bool IsSwinging() const { return m_hitPlanner.IsSwinging(); }
+    void CancelSwing() { m_hitPlanner.CancelSwing(); }
+
+    // Shot values the planner reads. The racket's charge (0 to 2), the abilities of the hit data
+    // (guard count, hit power, run speed; spin and charge speed 0 until the stats are worked out)
+    // and the item shot modifiers (smash, serve, lob, charge shot, move, spin; 0 until parts
+    // carry them).
+    int32_t GetGuardCount() const;
+    float GetHitPower() const;
+    float GetRunSpeed() const;
+    float GetSpin() const { return 0.0f; }
+    float GetChargeSpeed() const { return 0.0f; }
+    void SetShotModifiers(const float modifiers[6]);
+    float* GetShotModifiers(float out[6]) const;
+    void StopShotStreak();
+    // Plays entry n of the match's effect table at the player, along its facing.
+    void PlayEffect(int index, float scale, bool attached);
+
     // The special-shot gauge and the item-casting gauge.
+    void SetGaugeSlots(int32_t slots, int32_t step)
+    {
+        m_gaugeSlots = slots;
+        m_gaugeStep = step;
+    }
     CSpecialGauge* GetSpecialGauge() { return &m_specialGauge; }
     CGaugeSprite* GetGaugeSprite() { return &m_gaugeSprite; }
 
     // What the ball calls on its shooters: the stand-in records the calls and keeps the values.
     void SetChargeLevel(int32_t level);
     int32_t GetChargeLevel() const { return m_chargeLevel; }
-    void PollSwingMotion() { Record("PollSwingMotion"); }
-    void SendShotReport() { Record("SendShotReport"); }
+    // Recorded, then the planner's: a swing whose motion loops ends, a one-shot one waits.
+    CTennisPlayer* PollSwingMotion();
+    // Recorded and counted on the planner; the report to the server comes with the players'
+    // networking.
+    void SendShotReport();
     void StartShotStreak(const D3DXVECTOR3& direction);
     void ApplySkillEffect(int32_t effect, int32_t level, int32_t casterId);
     // Set for a player whose racket special is ready to answer a smash.
@@ -157,6 +196,7 @@ public:
 
 private:
     void Record(const std::string& call) { m_calls.push_back(call); }
+    const CHitSettings* GetHitData() const;
 
     int32_t m_id = -1;
     int32_t m_controlType = -1;
@@ -176,6 +216,12 @@ private:
     bool m_frozen = false;
     bool m_serveReleased = false;
     int32_t m_chargeLevel = 0;
+    int32_t m_requestedMotion = 0;
+    // The racket's socket (marks) and gauge step.
+    int32_t m_gaugeSlots = 0;
+    int32_t m_gaugeStep = 30;
+    float m_shotModifiers[6] = {};
+    IKepObject* m_modelObject = nullptr;
     float m_alpha = 1.0f;
     float m_modelScale = 1.0f;
     CCharInfo m_charInfo;
@@ -184,6 +230,7 @@ private:
     D3DXVECTOR3 m_direction{ 0, 0, 1 };
     D3DXVECTOR3 m_screenPosition{ 512, 384, 0.5f };
     std::string m_motion;
+    CHitPlanner m_hitPlanner;
     CSpecialGauge m_specialGauge;
     CGaugeSprite m_gaugeSprite;
     std::vector<std::string> m_calls;

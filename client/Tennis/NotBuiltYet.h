@@ -24,7 +24,8 @@ inline void SendAIReport(int report, int value, float x, float y, float z)
 }
 
 // AIManager::SendPlayerReport (player id, report, value): the ball's 22 (a special shot's
-// cut-scene started 1, its hit moment 0): waits for "Match players that run".
+// cut-scene started 1, its hit moment 0) and the hit planner's 23 (the special move's state):
+// waits for "Match players that run".
 inline void SendAIPlayerReport(int playerId, int report, int value)
 {
     (void)playerId;
@@ -375,6 +376,12 @@ inline void TutorialRender()
 inline void TutorialRelease()
 {
     TraceNotBuiltYetOnce("the in-game tutorial (release)");
+}
+
+// CInGameTutorial::OnPlayerHit (player id), a hit the lessons count: waits for "Special shots".
+inline void TutorialOnPlayerHit(int)
+{
+    TraceNotBuiltYetOnce("the in-game tutorial (OnPlayerHit)");
 }
 
 // CScreenEffectMgr::LoadAll and Clear, the screen effects' loading: wait for "Special shots".

@@ -756,4 +756,36 @@ TEST_F(MatchManager, DrawsShadowCastersOnlyWithoutBlobShadows)
     EXPECT_EQ("RenderShadow", mgr->GetPlayer(0)->GetCalls().back());
 }
 
+TEST_F(MatchManager, SetsUpEachPlayersSpecialGaugeFromItsRacketOrFullInTheTutorial)
+{
+    struct Case
+    {
+        int stage;
+        int slots;
+        int step;
+        const char* why;
+    };
+    // The sample hit file's SpecialMaxGauge is 100.
+    const Case cases[] = {
+        { -1, 2, 20, "the racket's socket and gauge step" },
+        { TennisGameMgr::kTutorialStage, 3, 100, "the tutorial: three slots, the hit data's step" },
+    };
+    int id = 0;
+    for (const Case& c : cases)
+    {
+        bed.stage.currentStage = c.stage;
+        CTennisPlayer* player = mgr->CreatePlayer(0, id++, 0);
+        ASSERT_NE(nullptr, player) << c.why;
+        player->SetGaugeSlots(2, 20);
+        player->Init();
+        EXPECT_EQ(c.slots, player->GetSpecialGauge()->GetSlotCount()) << c.why;
+        EXPECT_EQ(c.step, player->GetSpecialGauge()->GetStep()) << c.why;
+        // The status HUD pass runs the gauge: half a second fills 60 pixels of the bar.
+        player->GetSpecialGauge()->Add(c.step - 1);
+        player->UpdateStatusHud(500.0f);
+        EXPECT_FLOAT_EQ(60.0f, player->GetSpecialGauge()->GetFill()) << c.why;
+    }
+    bed.stage.currentStage = -1;
+}
+
 }

@@ -1,6 +1,11 @@
 #include "client/Tennis/shots/CHitPlanner.h"
 
+#include "client/Tennis/shots/CTennisBall.h"
 #include "client/Tennis/tables/CDelayedCallQueue.h"
+#include "client/Tennis/tables/CShotInfoTable.h"
+#include "client/Tennis/tables/MatchNameTables.h"
+#include "client/config/CClientConfig.h"
+#include "client/input/CPlayerControlInput.h"
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/config/CClientContext.h"
 #include "tests/Tennis/TennisFixtures.h"
@@ -9,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
 
 namespace
@@ -278,6 +286,514 @@ TEST_F(HitPlannerTest, ReachesAsHighAsItsHighestPlane)
         highest = row.m_defined != 0 && row.m_planeMax.y > highest ? row.m_planeMax.y : highest;
     EXPECT_GT(highest, 0.0f);
     EXPECT_FLOAT_EQ(highest, planner.GetMaxRowValue());
+}
+
+
+// A ball in flight between two players of a local match: the hitter on court side 0 at z 100
+// facing -z, the receiver on court side 1 facing +z, whose planner is tested.
+class HitPlannerShotTest : public HitPlannerTest
+{
+protected:
+    CTennisBall* ball = nullptr;
+    CTennisPlayer* hitter = nullptr;
+    CTennisPlayer* receiver = nullptr;
+    CHitPlanner* planner = nullptr;
+    ScopedValue<int> m_topRising{ g_clientConfig.m_enableTopRisingBall };
+    ScopedValue<unsigned char> m_upHeld{ CPlayerControlInput::GetInstance()->m_upHeld, 0 };
+
+    void SetUp() override
+    {
+        HitPlannerTest::SetUp();
+        ball = mgr->CreateBall();
+        ASSERT_NE(nullptr, ball);
+        hitter = mgr->CreatePlayer(0, 0, 0);
+        receiver = mgr->CreatePlayer(0, 1, 0);
+        ASSERT_NE(nullptr, hitter);
+        ASSERT_NE(nullptr, receiver);
+        hitter->SetCourtSide(0);
+        hitter->SetPosition(D3DXVECTOR3(0, 0, 100));
+        hitter->SetDirection(D3DXVECTOR3(0, 0, -1));
+        receiver->SetCourtSide(1);
+        receiver->SetPosition(D3DXVECTOR3(0, 0, -100));
+        planner = receiver->GetHitPlanner();
+        ASSERT_TRUE(planner->HasRows());
+    }
+
+    // The hitter's shot of a type from (0, 12, 95) landing at z.
+    void Fly(int type, float landingZ, float startX = 0.0f)
+    {
+        CShotRecord shot;
+        shot.m_start = D3DXVECTOR3(startX, 12.0f, 95.0f);
+        shot.m_displacement = D3DXVECTOR3(0.0f, 0.0f, landingZ - 95.0f);
+        shot.m_shotType = type;
+        shot.m_playerId = hitter->GetId();
+        ball->ApplyShot(shot);
+    }
+
+    // Moves the ball in 5-ms steps until it has bounced k times and gone a fraction of that
+    // flight (at most 10 s).
+    void Advance(int k, float parameter)
+    {
+        for (int step = 0; step < 2000; ++step)
+        {
+            if (ball->GetBounceCount() > k || (ball->GetBounceCount() == k && ball->GetSegmentParameter() >= parameter))
+                return;
+            ball->MoveAlongPath(5.0f);
+        }
+        FAIL() << "the ball never reached bounce " << k << " at " << parameter;
+    }
+
+    // Puts the receiver where the ball crosses its hitting plane between two heights, the point
+    // sideways from it on the player's right (the near rows at 5, the mid rows at 13).
+    D3DXVECTOR3 PlaceForHeight(float low, float high, float sideways = 5.0f)
+    {
+        for (float z = -118.0f; z < -20.0f; z += 0.25f)
+        {
+            for (int n = 0; n < 2; ++n)
+            {
+                float t = 0.0f;
+                D3DXVECTOR3 point;
+                if (!ball->PointAtZ(z + planner->GetHitPlaneOffset(), n, &t, &point))
+                    continue;
+                if (point.y > low + 0.25f && point.y < high - 0.25f)
+                {
+                    receiver->SetPosition(D3DXVECTOR3(point.x - sideways, 0.0f, z));
+                    return point;
+                }
+                break;
+            }
+        }
+        ADD_FAILURE() << "the ball never crosses between heights " << low << " and " << high;
+        return D3DXVECTOR3(0, 0, 0);
+    }
+
+    bool Plan(int swingKind, float forward = 0.0f, int* motion = nullptr)
+    {
+        MatchInputRecord input = {};
+        input.m_axisZ = forward;
+        int planned = 0;
+        int blend = 0;
+        uint8_t teammate = 0;
+        return planner->PlanHit(ball, motion != nullptr ? motion : &planned, &blend, swingKind, &input, &teammate);
+    }
+
+    // The shot the planned hit makes now.
+    const CShotRecord& Hit()
+    {
+        planner->OnHitTime();
+        return CHitPlanner::GetOutgoingShot();
+    }
+
+    static float LandingZ(const CShotRecord& shot) { return shot.m_start.z + shot.m_displacement.z; }
+
+    // The effects of the match's table played with a file's name.
+    size_t EffectsPlayed(const std::string& file) const
+    {
+        return std::count_if(bed.engine.log.begin(), bed.engine.log.end(), [&file](const std::string& entry) {
+            return entry.rfind("PlayEffect ", 0) == 0 && entry.find(file) != std::string::npos;
+        });
+    }
+};
+
+TEST_F(HitPlannerShotTest, SpinsOnlyAReturnOfAnythingButAServeOrASmash)
+{
+    struct Case
+    {
+        int incoming;
+        float forward;
+        unsigned char upHeld;
+        int topRising;
+        int expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        { HitAct_Serve, -1.0f, 0, 1, HitAct_Stroke, "a pulled-back return of a serve is a plain stroke" },
+        { HitAct_Smash, -1.0f, 0, 1, HitAct_Stroke, "so is one of a smash" },
+        { HitAct_Serve, 1.0f, 0, 1, HitAct_Stroke, "and a pushed one" },
+        { HitAct_Stroke, -1.0f, 0, 1, HitAct_Slice, "pulled back from a stroke" },
+        { HitAct_Stroke, 1.0f, 0, 1, HitAct_TopSpin, "pushed forward" },
+        { HitAct_Stroke, -1.0f, 1, 1, HitAct_Rising, "pulled back with the up arrow held" },
+        { HitAct_Stroke, 0.0f, 0, 1, HitAct_Stroke, "neither" },
+        { HitAct_Stroke, 1.0f, 0, 0, HitAct_Stroke, "EnableTopRisingBall 0: no topspin" },
+        { HitAct_Stroke, -1.0f, 1, 0, HitAct_Slice, "EnableTopRisingBall 0: no rising, the slice stays" },
+    };
+    for (const Case& c : cases)
+    {
+        g_clientConfig.m_enableTopRisingBall = c.topRising;
+        CPlayerControlInput::GetInstance()->m_upHeld = c.upHeld;
+        Fly(c.incoming, -60.0f);
+        PlaceForHeight(0.0f, 14.0f);
+        ASSERT_TRUE(Plan(CHitPlanner::kSwingNormal, c.forward)) << c.why;
+        EXPECT_LE(planner->GetChosenRowNumber(), 1) << c.why << ": NearLow or NearStroke";
+        EXPECT_EQ(c.expected, Hit().m_shotType) << c.why;
+        planner->CancelSwing();
+        CDelayedCallQueue::GetInstance()->Clear();
+    }
+}
+
+TEST_F(HitPlannerShotTest, AimsEachShotTypeWithinItsDepthLimits)
+{
+    struct Case
+    {
+        int swingKind;
+        float forward;
+        float steer;
+        float landingZ;
+        const char* why;
+    };
+    // The aim steered all the way to the service side (27) or the baseline (113) first.
+    const Case cases[] = {
+        { CHitPlanner::kSwingLob, 0.0f, -1.0f, 65.0f, "a lob at least 65 deep" },
+        { CHitPlanner::kSwingNormal, 0.0f, -1.0f, 60.0f, "a stroke at least LimitStrokVolleyPos" },
+        { CHitPlanner::kSwingNormal, 0.0f, 1.0f, 113.0f, "a stroke where it is aimed" },
+        { CHitPlanner::kSwingNormal, -1.0f, 1.0f, 115.0f, "a slice's offset of 10 stops at the zone's far end" },
+        { CHitPlanner::kSwingNormal, -1.0f, -1.0f, 37.0f, "a slice from the service side: only its offset" },
+    };
+    for (const Case& c : cases)
+    {
+        Fly(HitAct_Stroke, -60.0f);
+        PlaceForHeight(5.0f, 14.0f);
+        ASSERT_TRUE(Plan(c.swingKind, c.forward)) << c.why;
+        planner->UpdateCharge(10000.0f, 0.0f, c.steer);
+        const CShotRecord& shot = Hit();
+        EXPECT_NEAR(c.landingZ, LandingZ(shot), 0.001f) << c.why;
+        EXPECT_EQ(0.0f, shot.m_displacement.y) << c.why;
+        EXPECT_EQ(receiver->GetId(), shot.m_playerId) << c.why;
+        planner->CancelSwing();
+        CDelayedCallQueue::GetInstance()->Clear();
+    }
+}
+
+TEST_F(HitPlannerShotTest, StartsTheAimDeeperForALobAndALateBall)
+{
+    const CHitSettings* hits = mgr->GetHitData(0, 0);
+    ASSERT_NE(nullptr, hits);
+    for (int kind : { CHitPlanner::kSwingNormal, CHitPlanner::kSwingLob })
+    {
+        Fly(HitAct_Stroke, -60.0f);
+        PlaceForHeight(5.0f, 14.0f);
+        ASSERT_TRUE(Plan(kind));
+        // Half the zone and the ball offset, deeper within 40 of the net, then the lob's and the
+        // charge steps' offsets (0.4 s a step).
+        const float nearNet = std::fabs(receiver->GetPosition().z) < hits->m_halfCourtZ ? hits->m_inHalfCourtOffset : 0.0f;
+        const int steps = static_cast<int>(planner->GetTimeToImpact() / hits->m_chargeStepTime);
+        const float stepOffset = steps == 0 ? 0.0f : (steps == 1 ? hits->m_step2Offset : hits->m_step3Offset);
+        const float lobOffset = kind == CHitPlanner::kSwingLob ? hits->m_lobBallOffset : 0.0f;
+        EXPECT_GT(planner->GetTimeToImpact(), 0.0f);
+        EXPECT_FLOAT_EQ(45.0f + hits->m_ballOffset + nearNet + lobOffset + stepOffset, planner->GetAimTarget(2).z) << kind;
+        EXPECT_FLOAT_EQ(planner->GetHitPoint().x, planner->GetAimTarget(2).x) << kind;
+        planner->CancelSwing();
+        CDelayedCallQueue::GetInstance()->Clear();
+    }
+}
+
+TEST_F(HitPlannerShotTest, SchedulesTheImpactByTheBallsTimeToArrive)
+{
+    Fly(HitAct_Stroke, -60.0f);
+    PlaceForHeight(5.0f, 14.0f);
+    const float planeZ = receiver->GetPosition().z + planner->GetHitPlaneOffset();
+    ASSERT_TRUE(Plan(CHitPlanner::kSwingNormal));
+    EXPECT_TRUE(planner->IsScheduled());
+    EXPECT_TRUE(planner->IsSwinging());
+    EXPECT_EQ(CHitPlanner::kPhaseApproach, planner->GetSwingPhase());
+    EXPECT_NEAR(ball->GetTimeToArrive(planeZ), planner->TimeToReachBall(), 0.0001f);
+    EXPECT_EQ(1u, CDelayedCallQueue::GetInstance()->GetCount());
+    // The queued call composes the shot and leaves it pending on the ball (a local game).
+    CDelayedCallQueue::GetInstance()->Update(static_cast<float>(CHitPlanner::ScheduleHitDelay(planner->GetTimeToImpact())));
+    EXPECT_EQ(0u, CDelayedCallQueue::GetInstance()->GetCount());
+    ASSERT_TRUE(ball->HasPendingShot());
+    EXPECT_EQ(receiver->GetId(), ball->GetPendingShot().m_playerId);
+    EXPECT_EQ(planner->GetHitSegment(), ball->GetPendingSegment());
+    EXPECT_FLOAT_EQ(planner->GetHitParameter(), ball->GetPendingParameter());
+    EXPECT_FALSE(planner->IsAimActive());
+}
+
+TEST_F(HitPlannerShotTest, PlansNoHitItCannotMake)
+{
+    struct Case
+    {
+        const char* why;
+        std::function<void()> arrange;
+        int swingKind;
+        uint8_t teammate;
+    };
+    const Case cases[] = {
+        { "out of every row's reach", [this] { receiver->SetPosition(D3DXVECTOR3(100, 0, -100)); },
+          CHitPlanner::kSwingNormal, 0 },
+        { "the ball already behind the plane",
+          [this] {
+              receiver->SetPosition(D3DXVECTOR3(0, 0, 50));
+          },
+          CHitPlanner::kSwingNormal, 0 },
+        { "a teammate nearer the net has the ball",
+          [this] {
+              CTennisPlayer* mate = mgr->CreatePlayer(0, 3, 0);
+              CShotRecord shot;
+              shot.m_start = D3DXVECTOR3(0, 5, -20);
+              shot.m_playerId = mate->GetId();
+              ball->QueueShot(0.5f, 1, &shot, true);
+          },
+          CHitPlanner::kSwingNormal, 1 },
+        { "a special shot is pending",
+          [this] {
+              CShotRecord shot;
+              shot.m_shotType = HitAct_Att_Cobra;
+              shot.m_playerId = hitter->GetId();
+              ball->QueueShot(0.5f, 1, &shot, true);
+          },
+          CHitPlanner::kSwingNormal, 0 },
+        { "a special after the second landing", [this] { Advance(2, 0.1f); }, CHitPlanner::kSwingSpecial, 0 },
+    };
+    for (const Case& c : cases)
+    {
+        Fly(HitAct_Stroke, -60.0f);
+        PlaceForHeight(5.0f, 14.0f);
+        receiver->SetRacketStats(1, 5);
+        c.arrange();
+        MatchInputRecord input = {};
+        int motion = 0;
+        int blend = 0;
+        uint8_t teammate = 0;
+        EXPECT_FALSE(planner->PlanHit(ball, &motion, &blend, c.swingKind, &input, &teammate)) << c.why;
+        EXPECT_EQ(c.teammate, teammate) << c.why;
+        EXPECT_FALSE(planner->IsSwinging()) << c.why;
+        EXPECT_EQ(0u, CDelayedCallQueue::GetInstance()->GetCount()) << c.why;
+    }
+}
+
+TEST_F(HitPlannerShotTest, ReturnsASmashRowAsAGuardBreakAfterGuardCountTopPlaneHits)
+{
+    const int guardCount = mgr->GetHitData(0, 0)->m_guardCount;
+    ASSERT_EQ(3, guardCount);
+    for (int hit = 1; hit <= guardCount; ++hit)
+    {
+        Fly(HitAct_Lob, -40.0f);
+        // Taken from above: the falling lob passes the smash rows' top height in front of the
+        // player, within the near row's top plane.
+        const float top = mgr->GetHitData(0, 0)->m_rows[3].m_topPlaneMax.y;
+        D3DXVECTOR3 point;
+        float t = 0.0f;
+        ASSERT_TRUE(ball->PointAtHeightFalling(top, 0, &t, &point));
+        for (int step = 0; step < 400 && ball->GetPosition().y <= top; ++step)
+            ball->MoveAlongPath(5.0f);
+        ASSERT_GT(ball->GetPosition().y, top);
+        receiver->SetPosition(D3DXVECTOR3(point.x - 5.0f, 0.0f, point.z - 12.0f));
+        ASSERT_TRUE(Plan(CHitPlanner::kSwingNormal)) << hit;
+        EXPECT_TRUE(planner->IsTopPlaneHit()) << hit;
+        EXPECT_EQ(3, planner->GetChosenRowNumber()) << hit << ": NearSmash";
+        EXPECT_EQ(hit, planner->GetTopPlaneStreak());
+        EXPECT_EQ(hit == guardCount, planner->IsGuardBreakReady()) << hit;
+        if (hit < guardCount)
+        {
+            planner->CancelSwing();
+            CDelayedCallQueue::GetInstance()->Clear();
+        }
+    }
+    EXPECT_EQ(1u, EffectsPlayed("EF_Power_Serve.Eft"));
+    EXPECT_EQ(HitAct_GBreakShot, Hit().m_shotType);
+    EXPECT_EQ(0, planner->GetTopPlaneStreak());
+}
+
+TEST_F(HitPlannerShotTest, HitsADefenceSpecialOnItsOwnHalfNoEarlierThanNearTheLanding)
+{
+    struct Case
+    {
+        int k;
+        float parameter;
+        int defence;
+        bool planned;
+        float hitParameter;
+        const char* why;
+    };
+    const Case cases[] = {
+        { 0, 0.7f, 5, true, 0.935f, "the first flight over the net: raised to 0.935" },
+        { 0, 0.95f, 5, true, 0.95f, "later on the first flight: where it is" },
+        { 1, 0.3f, 5, true, 0.3f, "after the bounce" },
+        { 1, 0.85f, 5, false, 0.0f, "too late after the bounce" },
+        { 0, 0.2f, 5, false, 0.0f, "still on the hitter's half" },
+        { 0, 0.7f, 0, false, 0.0f, "no defence special on the racket" },
+    };
+    for (const Case& c : cases)
+    {
+        Fly(HitAct_Stroke, -60.0f);
+        // Out of every row's reach.
+        receiver->SetPosition(D3DXVECTOR3(100, 0, -100));
+        receiver->SetRacketStats(0, c.defence);
+        Advance(c.k, c.parameter);
+        EXPECT_EQ(c.planned, Plan(CHitPlanner::kSwingSpecial)) << c.why;
+        if (c.planned)
+        {
+            EXPECT_EQ(2, planner->GetSpecialKind()) << c.why;
+            EXPECT_EQ(c.k, planner->GetHitSegment()) << c.why;
+            EXPECT_NEAR(c.hitParameter, planner->GetHitParameter(), 0.01f) << c.why;
+            D3DXVECTOR3 point;
+            ball->GetCurvePoint(&point, c.k, planner->GetHitParameter());
+            EXPECT_EQ(point, planner->GetHitPoint()) << c.why;
+            EXPECT_EQ(CHitPlanner::kPhaseAlign, planner->GetSwingPhase()) << c.why;
+            EXPECT_EQ(1u, CDelayedCallQueue::GetInstance()->GetCount()) << c.why << ": hit at once";
+        }
+        else if (c.defence == 0)
+        {
+            EXPECT_EQ(CHitPlanner::kSwingNormal, planner->GetSwingKind()) << c.why;
+        }
+        planner->CancelSwing();
+        CDelayedCallQueue::GetInstance()->Clear();
+    }
+}
+
+TEST_F(HitPlannerShotTest, PlaysARacketSpecialFromItsShotRowAndAStrokeWithoutOne)
+{
+    struct Case
+    {
+        int attack;
+        int defence;
+        bool inReach;
+        bool emptyTable;
+        int expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        { 1, 0, true, false, HitAct_Att_Cobra, "the attack special's row 1: Cobra" },
+        { 0, 5, false, false, HitAct_Def_FastReturn, "the defence special's row 5: FastReturn" },
+        { 1, 0, true, true, HitAct_Stroke, "no ShotInfo rows: a stroke" },
+        { 0, 5, false, true, HitAct_Stroke, "no ShotInfo rows: a stroke for the defence too" },
+    };
+    ScopedReset shots{ [] { CShotInfoTable::GetInstance()->Load("Res/Script/ETC/ShotInfo.ini"); } };
+    for (const Case& c : cases)
+    {
+        if (c.emptyTable)
+            CShotInfoTable::GetInstance()->Clear();
+        ASSERT_EQ(c.emptyTable, CShotInfoTable::GetInstance()->GetRowCount() == 0) << c.why;
+        Fly(HitAct_Stroke, -60.0f);
+        receiver->SetRacketStats(c.attack, c.defence);
+        if (c.inReach)
+        {
+            PlaceForHeight(5.0f, 14.0f);
+        }
+        else
+        {
+            receiver->SetPosition(D3DXVECTOR3(100, 0, -100));
+            Advance(0, 0.7f);
+        }
+        ASSERT_TRUE(Plan(CHitPlanner::kSwingSpecial)) << c.why;
+        const CShotRecord& shot = Hit();
+        EXPECT_EQ(c.expected, shot.m_shotType) << c.why;
+        EXPECT_EQ(13, shot.m_hitRow) << c.why;
+        planner->CancelSwing();
+        CDelayedCallQueue::GetInstance()->Clear();
+    }
+}
+
+TEST_F(HitPlannerShotTest, FindsTheRowAComputerPlayerCanReach)
+{
+    Fly(HitAct_Stroke, -60.0f);
+    PlaceForHeight(5.0f, 14.0f);
+    uint8_t nearRow = 0;
+    EXPECT_EQ(1, planner->CanReachBall(&nearRow, ball));
+    EXPECT_EQ(1, nearRow);
+    PlaceForHeight(5.0f, 14.0f, 21.0f);
+    EXPECT_EQ(9, planner->CanReachBall(&nearRow, ball)) << "UnStroke";
+    EXPECT_EQ(0, nearRow);
+    receiver->SetPosition(D3DXVECTOR3(100, 0, -100));
+    EXPECT_EQ(CHitPlanner::kNoRow, planner->CanReachBall(&nearRow, ball));
+    EXPECT_FALSE(planner->IsSwinging()) << "a reach test plans nothing";
+}
+
+TEST_F(HitPlannerShotTest, WalksIntoPlaceThenReadiesAndSwingsAsTheBallComes)
+{
+    Fly(HitAct_Stroke, -60.0f);
+    const D3DXVECTOR3 point = PlaceForHeight(5.0f, 14.0f, 7.0f);
+    int motion = 0;
+    ASSERT_TRUE(Plan(CHitPlanner::kSwingNormal, 0.0f, &motion));
+    EXPECT_FALSE(planner->IsLeftSide());
+    const HitRow& row = planner->GetRows()[1];
+    EXPECT_EQ(row.m_rightMotions[planner->GetHitSegment() == 0 ? kVolleyReadyMotion : kReadyMotion], motion);
+    // The racket (5 to the right) moves onto the ball: 2 units sideways at the row's speed.
+    EXPECT_FLOAT_EQ(point.x - 5.0f, planner->GetApproachTarget().x);
+    int blend = 0;
+    planner->SelectSwing(&motion, &blend);
+    EXPECT_EQ(kNoMotion, motion) << "a near row shows nothing while it walks";
+    planner->UpdateSwing(20.0f, nullptr);
+    EXPECT_EQ(CHitPlanner::kPhaseApproach, planner->GetSwingPhase()) << "0.9 of 2 units";
+    planner->UpdateSwing(30.0f, nullptr);
+    EXPECT_EQ(CHitPlanner::kPhaseAlign, planner->GetSwingPhase());
+    EXPECT_FLOAT_EQ(point.x - 5.0f, receiver->GetPosition().x);
+    planner->SelectSwing(&motion, &blend);
+    EXPECT_EQ(row.m_rightMotions[planner->GetHitSegment() == 0 ? kVolleyReadyMotion : kReadyMotion], motion);
+    EXPECT_EQ(row.m_blendIntervals[1], blend);
+    // Once the ball is within the row's hit time it swings.
+    for (int step = 0; step < 400 && planner->IsSwingPending(); ++step)
+        ball->MoveAlongPath(5.0f);
+    ASSERT_FALSE(planner->IsSwingPending());
+    planner->SelectSwing(&motion, &blend);
+    const int hitMotion = row.m_rightMotions[planner->GetHitSegment() == 0 ? kVolleyHitMotion : kHitMotion];
+    EXPECT_EQ(hitMotion, motion);
+    EXPECT_EQ(row.m_blendIntervals[2], blend);
+    EXPECT_EQ(CHitPlanner::kPhaseHit, planner->GetSwingPhase());
+    RecordingKepObject model(&bed.engine.log, "model");
+    model.looped = false;
+    model.animationPosition = 0.5f;
+    receiver->SetModelObject(&model);
+    planner->SelectSwing(&motion, &blend);
+    EXPECT_EQ(hitMotion, motion) << "sent until the player asks for it";
+    receiver->SetRequestedMotion(hitMotion);
+    planner->SelectSwing(&motion, &blend);
+    EXPECT_EQ(kNoMotion, motion);
+    model.animationPosition = 1.0f;
+    planner->SelectSwing(&motion, &blend);
+    EXPECT_EQ(row.m_blendIntervals[3], blend) << "the hit motion ended";
+    EXPECT_TRUE(planner->IsSwinging()) << "waiting for the motion's end";
+    planner->SelectSwing(&motion, &blend);
+    EXPECT_FALSE(planner->IsSwinging());
+    receiver->SetModelObject(nullptr);
+}
+
+TEST_F(HitPlannerShotTest, EndsASwingWhoseMotionLoopsAndWaitsForAOneShotOne)
+{
+    RecordingKepObject model(&bed.engine.log, "model");
+    receiver->SetModelObject(&model);
+    for (bool looped : { true, false })
+    {
+        model.looped = looped;
+        model.animationPosition = 0.5f;
+        planner->StartSwing(2, D3DXVECTOR3(1, 0, 0));
+        ASSERT_TRUE(planner->IsSwinging());
+        EXPECT_EQ(receiver, planner->PollSwingMotion());
+        EXPECT_EQ(!looped, planner->IsSwinging()) << looped;
+        int motion = 0;
+        int blend = 0;
+        model.animationPosition = 1.0f;
+        planner->SelectSwing(&motion, &blend);
+        EXPECT_FALSE(planner->IsSwinging()) << looped;
+    }
+    receiver->SetModelObject(nullptr);
+}
+
+TEST_F(HitPlannerShotTest, PushesASpecialMoveAlongItsDirectionUntilItsStrengthIsSpent)
+{
+    receiver->SetPosition(D3DXVECTOR3(0, 0, -100));
+    planner->StartSwing(0, D3DXVECTOR3(2, 0, 0));
+    EXPECT_EQ(1, planner->GetSpecialMove().state);
+    EXPECT_FLOAT_EQ(100.0f, planner->GetSpecialMove().strength);
+    EXPECT_EQ(CHitPlanner::kPhaseHit, planner->GetSwingPhase());
+    int motion = 0;
+    int blend = 0;
+    planner->SelectSwing(&motion, &blend);
+    EXPECT_EQ(99, motion) << "MT_Defend_Cycle";
+    EXPECT_EQ(0u, receiver->GetCalls().back().rfind("StartShotStreak", 0));
+    // 100 units a second falling by 200 a second: half a second, 25 units.
+    for (int step = 0; step < 60 && planner->GetSwingPhase() == CHitPlanner::kPhaseHit; ++step)
+        planner->UpdateSwing(10.0f, nullptr);
+    EXPECT_EQ(CHitPlanner::kPhaseFollowThrough, planner->GetSwingPhase());
+    EXPECT_NEAR(25.5f, receiver->GetPosition().x, 0.05f);
+    planner->SelectSwing(&motion, &blend);
+    EXPECT_EQ(100, motion) << "MT_Defend_End";
+    EXPECT_EQ(50, blend);
+    EXPECT_EQ(0, planner->GetSpecialMove().state);
+    const std::vector<std::string>& calls = receiver->GetCalls();
+    EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), "StopShotStreak"));
+    EXPECT_EQ("PlayEffect 20 1.3 1", calls.back());
+    EXPECT_EQ(1u, EffectsPlayed("EF_delay_dust.eft"));
 }
 
 }
