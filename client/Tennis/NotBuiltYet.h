@@ -37,19 +37,10 @@ inline void SendAIPlayerReport(int playerId, int report, int value)
 class CTennisBall;
 class CTennisPlayer;
 class IKepObject;
-class TennisGameMgr;
 
 // The match manager's calls into the parts later issues build. Each comment names the class and
 // the replacing issue's opening words; each answers neutrally: nothing made, nothing drawn, no
 // animation running, a load that did what it could.
-
-// The "auto" input source's rally decision: the ball (its heading toward the player) and
-// CHitPlanner::CanReachBall: waits for "Shots:" (the ball and the planner's reach test); no swing.
-inline bool AutoInputBallWithinReach(const TennisGameMgr*, const CTennisPlayer*)
-{
-    TraceNotBuiltYetOnce("the auto input's rally (the ball's heading and CanReachBall)");
-    return false;
-}
 
 // CMatchCamera::Shake (strength, seconds), the ball's hard landings: waits for "The match
 // camera".

@@ -218,7 +218,7 @@ std::vector<MatchInputRecord> TennisGameMgr::ReadPlayerInputs(int gameType, floa
     const CTennisPlayer* local = GetLocalPlayer();
     for (size_t index = 0; index < m_players.size(); ++index)
     {
-        const CTennisPlayer* player = m_players[index].get();
+        CTennisPlayer* player = m_players[index].get();
         IMatchInputSource* source = GetInputSource(player->GetId());
         if (source == nullptr && player == local)
             source = m_localInputSource.get();

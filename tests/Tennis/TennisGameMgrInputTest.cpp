@@ -2,6 +2,10 @@
 
 #include "client/Tennis/input/CAutoMatchInput.h"
 #include "client/Tennis/input/CMatchKeyScript.h"
+#include "client/Tennis/shots/CHitPlanner.h"
+#include "client/Tennis/shots/CTennisBall.h"
+#include "client/Tennis/tables/CShotRecord.h"
+#include "client/Tennis/tables/MatchNameTables.h"
 #include "client/Tennis/tables/CDelayedCallQueue.h"
 #include "client/camera/KepCamera.h"
 #include "client/config/CClientConfig.h"
@@ -470,6 +474,60 @@ TEST_F(MatchInput, AutoServesAgainOnceThePlayerHasLeftTheServe)
         player.SetPlayState(0);
     }
     EXPECT_EQ(4, presses);
+}
+
+TEST_F(MatchInput, AutoSwingsOnceAtEachBallComingWithinItsPlannersReach)
+{
+    CTennisBall* ball = mgr->CreateBall();
+    CTennisPlayer* hitter = mgr->CreatePlayer(0, 0, 0);
+    CTennisPlayer* receiver = mgr->CreatePlayer(0, 1, 0);
+    ASSERT_NE(nullptr, ball);
+    ASSERT_NE(nullptr, hitter);
+    ASSERT_NE(nullptr, receiver);
+    hitter->SetCourtSide(0);
+    hitter->SetPosition(D3DXVECTOR3(0, 0, 100));
+    hitter->SetDirection(D3DXVECTOR3(0, 0, -1));
+    receiver->SetCourtSide(1);
+    receiver->SetDirection(D3DXVECTOR3(0, 0, 1));
+    receiver->SetPlayState(1);
+    receiver->SetPosition(D3DXVECTOR3(100, 0, -100));
+    CAutoMatchInput source;
+    // A stroke from the far baseline landing at z = -60; the receiver wide of it first.
+    const auto strike = [&](CTennisPlayer* by, float fromZ, float toZ) {
+        CShotRecord shot;
+        shot.m_start = D3DXVECTOR3(0.0f, 12.0f, fromZ);
+        shot.m_displacement = D3DXVECTOR3(0.0f, 0.0f, toZ - fromZ);
+        shot.m_shotType = HitAct_Stroke;
+        shot.m_playerId = by->GetId();
+        ball->ApplyShot(shot);
+    };
+    const auto pressed = [&]() {
+        MatchInputRecord record{};
+        source.Fill(mgr.get(), receiver, 16.0f, &record);
+        return record.m_shotPressed[0] != 0;
+    };
+    strike(hitter, 95.0f, -60.0f);
+    EXPECT_FALSE(pressed()) << "out of reach";
+    // Somewhere along the ball's path behind its landing the planner finds a row.
+    uint8_t nearRow = 0;
+    bool placed = false;
+    for (float z = -118.0f; z < -20.0f && !placed; z += 1.0f)
+    {
+        for (float x = -10.0f; x <= 10.0f && !placed; x += 1.0f)
+        {
+            receiver->SetPosition(D3DXVECTOR3(x, 0, z));
+            placed = receiver->GetHitPlanner()->CanReachBall(&nearRow, ball) != CHitPlanner::kNoRow;
+        }
+    }
+    ASSERT_TRUE(placed);
+    EXPECT_TRUE(pressed()) << "within reach";
+    EXPECT_FALSE(pressed()) << "once for this ball";
+    strike(receiver, -95.0f, 60.0f);
+    EXPECT_FALSE(pressed()) << "its own ball going away";
+    strike(hitter, 95.0f, -60.0f);
+    EXPECT_TRUE(pressed()) << "the next ball coming";
+    receiver->SetPlayState(0);
+    EXPECT_FALSE(pressed()) << "serving, not in the rally";
 }
 
 }

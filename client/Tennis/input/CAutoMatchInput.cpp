@@ -1,8 +1,9 @@
 #include "client/Tennis/input/CAutoMatchInput.h"
 
 #include "client/Tennis/CTennisPlayer.h"
-#include "client/Tennis/NotBuiltYet.h"
 #include "client/Tennis/TennisGameMgr.h"
+#include "client/Tennis/shots/CHitPlanner.h"
+#include "client/Tennis/shots/CTennisBall.h"
 
 namespace
 {
@@ -13,7 +14,7 @@ const int kServerRole = 1;
 
 }
 
-void CAutoMatchInput::Fill(const TennisGameMgr* match, const CTennisPlayer* player, float elapsedMs, MatchInputRecord* record)
+void CAutoMatchInput::Fill(TennisGameMgr* match, CTennisPlayer* player, float elapsedMs, MatchInputRecord* record)
 {
     if (player == nullptr)
         return;
@@ -54,7 +55,11 @@ void CAutoMatchInput::FillServe(float elapsedMs, MatchInputRecord* record)
     m_serveStep = m_serveStep == kWaitingToToss ? kCharging : kServed;
 }
 
-bool CAutoMatchInput::ShouldSwingAtBall(const TennisGameMgr* match, const CTennisPlayer* player)
+bool CAutoMatchInput::ShouldSwingAtBall(TennisGameMgr* match, CTennisPlayer* player)
 {
-    return AutoInputBallWithinReach(match, player);
+    CTennisBall* ball = match != nullptr && player != nullptr ? match->GetBall(0) : nullptr;
+    if (ball == nullptr || !ball->CanBeReturned(player, player->GetDirection()))
+        return false;
+    uint8_t nearRow = 0;
+    return player->GetHitPlanner()->CanReachBall(&nearRow, ball) != CHitPlanner::kNoRow;
 }

@@ -69,7 +69,7 @@ class CScriptMatchInput : public IMatchInputSource
 public:
     explicit CScriptMatchInput(const CMatchKeyScript& script) : m_script(script) {}
 
-    void Fill(const TennisGameMgr* match, const CTennisPlayer* player, float elapsedMs, MatchInputRecord* record) override;
+    void Fill(TennisGameMgr* match, CTennisPlayer* player, float elapsedMs, MatchInputRecord* record) override;
     double GetClockMs() const { return m_clockMs; }
 
 private:

@@ -12,6 +12,5 @@ public:
     virtual ~IMatchInputSource() = default;
 
     // The record arrives zeroed; elapsedMs is the frame time the match runs with (0 while paused).
-    virtual void Fill(const TennisGameMgr* match, const CTennisPlayer* player, float elapsedMs,
-                      MatchInputRecord* record) = 0;
+    virtual void Fill(TennisGameMgr* match, CTennisPlayer* player, float elapsedMs, MatchInputRecord* record) = 0;
 };
