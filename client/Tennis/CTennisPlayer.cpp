@@ -230,8 +230,9 @@ void CTennisPlayer::ApplySkillEffect(int32_t effect, int32_t level, int32_t cast
     Record("ApplySkillEffect " + std::to_string(effect) + " " + std::to_string(level) + " " + std::to_string(casterId));
 }
 
-void CTennisPlayer::Update(const MatchInputRecord&, float elapsedMs)
+void CTennisPlayer::Update(const MatchInputRecord& input, float elapsedMs)
 {
+    m_input = input;
     Record("Update " + Number(elapsedMs));
 }
 

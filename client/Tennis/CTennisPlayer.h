@@ -13,13 +13,16 @@
 
 class IKepObject;
 
-// The keys and axes a match player reads in one frame (zeroed in the chat room).
+// The keys and axes a match player reads in one frame (zeroed in the chat room): the x axis, a
+// second axis the player does not read (0 from the keyboard), the z axis, the four shot buttons
+// that went down this frame (S, A, Space, D) and the four extra keys of the special item.
 struct MatchInputRecord
 {
     float m_axisX;
+    float m_axisY;
     float m_axisZ;
     uint8_t m_shotPressed[4];
-    uint8_t m_shotHeld[4];
+    uint8_t m_extraPressed[4];
 };
 
 // A character on the court as the match manager makes, places, drives and removes it. This is
@@ -122,6 +125,8 @@ public:
 
     // The frame: update and the draw passes.
     void Update(const MatchInputRecord& input, float elapsedMs);
+    // The record of the last Update, which the player keeps a copy of.
+    const MatchInputRecord& GetInput() const { return m_input; }
     void UpdateModel(float elapsed);
     void UpdateAttachments(float elapsed);
     void Render();
@@ -229,4 +234,5 @@ private:
     CSpecialGauge m_specialGauge;
     CGaugeSprite m_gaugeSprite;
     std::vector<std::string> m_calls;
+    MatchInputRecord m_input{};
 };

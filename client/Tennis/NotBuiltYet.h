@@ -37,37 +37,10 @@ inline void SendAIPlayerReport(int playerId, int report, int value)
 class CTennisBall;
 class CTennisPlayer;
 class IKepObject;
-struct MatchInputRecord;
 
 // The match manager's calls into the parts later issues build. Each comment names the class and
 // the replacing issue's opening words; each answers neutrally: nothing made, nothing drawn, no
 // animation running, a load that did what it could.
-
-// TennisGameMgr::ReadKeyboardInput, the match's key snapshot into the input record: waits for
-// "Shots:".
-inline void ReadMatchKeyboardInput(float, MatchInputRecord*)
-{
-    TraceNotBuiltYetOnce("the match's keys (ReadKeyboardInput)");
-}
-
-// TennisGameMgr::PickMoveTarget, the chat room's mouse picking: waits for "Shots:".
-inline void PickMatchMoveTarget(float)
-{
-    TraceNotBuiltYetOnce("the match's keys (PickMoveTarget)");
-}
-
-// The debug free camera's key (72 with EnableDebugKey) and TennisGameMgr::UpdateFreeCamera:
-// waits for "Shots:".
-inline bool IsFreeCameraKeyDown()
-{
-    TraceNotBuiltYetOnce("the match's keys (free camera key)");
-    return false;
-}
-
-inline void UpdateFreeCamera(float)
-{
-    TraceNotBuiltYetOnce("the match's keys (UpdateFreeCamera)");
-}
 
 // CMatchCamera::Shake (strength, seconds), the ball's hard landings: waits for "The match
 // camera".

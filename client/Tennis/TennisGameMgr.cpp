@@ -74,6 +74,7 @@ bool TennisGameMgr::Init()
     m_chatFloor[1] = D3DXVECTOR3(1000, 0, -1000);
     m_chatFloor[2] = D3DXVECTOR3(-1000, 0, 1000);
     m_chatFloor[3] = D3DXVECTOR3(1000, 0, 1000);
+    MakeLocalInputSource();
     LoadResources();
     return AILoadScripts();
 }
@@ -503,11 +504,7 @@ void TennisGameMgr::Update(float elapsedMs)
     D3DXMATRIX view;
     m_engine->GetTransform(2, &view);
     CFrustum::GetInstance()->SetViewMatrix(&view);
-    MatchInputRecord input = {};
-    if (gameType == 1)
-        PickMatchMoveTarget(dt);
-    else
-        ReadMatchKeyboardInput(dt, &input);
+    const std::vector<MatchInputRecord> inputs = ReadPlayerInputs(gameType, dt);
     CSkyDome* sky = m_stage.GetSky();
     if (sky != nullptr && (gameType != 1 || !GetMatchMaps()->IsInHouse()))
     {
@@ -530,8 +527,8 @@ void TennisGameMgr::Update(float elapsedMs)
         ball->Update(dt);
     if (m_sceneShown)
     {
-        for (const auto& player : m_players)
-            player->Update(input, dt);
+        for (size_t index = 0; index < m_players.size(); ++index)
+            m_players[index]->Update(index < inputs.size() ? inputs[index] : MatchInputRecord{}, dt);
     }
     if (guardianBattle)
         BattleSkillsRenderDropModels(false);

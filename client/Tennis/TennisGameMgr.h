@@ -4,7 +4,9 @@
 #include "client/Tennis/court/CScreenFade.h"
 #include "client/Tennis/shots/CServeGauge.h"
 #include "client/Tennis/CTennisPlayer.h"
+#include "client/Tennis/input/IMatchInputSource.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -176,9 +178,29 @@ public:
     static bool IsInsideBox(const D3DXVECTOR3& max, const D3DXVECTOR3& min, const D3DXVECTOR3& point);
     static bool IsInsideRect(const D3DXVECTOR2& max, const D3DXVECTOR2& min, const D3DXVECTOR2& point);
 
+    // Input (TennisGameMgr_Input.cpp): the keyboard's record, the chat room's mouse pick, the
+    // debug free camera, and the sources that drive players in automated runs.
+    void ReadKeyboardInput(MatchInputRecord* record) const;
+    void SetInputBlocked(bool blocked) { m_inputBlocked = blocked; }
+    bool IsInputBlocked() const { return m_inputBlocked; }
+    void GetMouseRay(D3DXVECTOR3* origin, D3DXVECTOR3* direction) const;
+    void PickMoveTarget(float elapsedMs);
+    // The chat room's walk target, set for the one frame of the click that picked it.
+    bool IsMoveTargetSet() const { return m_moveTargetSet; }
+    const D3DXVECTOR3& GetMoveTarget() const { return m_moveTarget; }
+    void UpdateFreeCamera(float elapsedMs);
+    bool IsFreeCameraOn() const { return m_freeCamera; }
+    float GetFreeCameraFov() const { return m_freeCameraFov; }
+    // The player of this id is driven by source instead of the keyboard (null: the keyboard again).
+    void SetInputSource(int playerId, std::unique_ptr<IMatchInputSource> source);
+    IMatchInputSource* GetInputSource(int playerId) const;
+    // The source KORVEL_MATCH_INPUT named for the local player, made by Init; null: the keyboard.
+    IMatchInputSource* GetLocalInputSource() const { return m_localInputSource.get(); }
+    // "auto" or a key script's path; null and the reason in *error when the script is refused.
+    static std::unique_ptr<IMatchInputSource> MakeInputSource(const char* name, std::string* error);
+
     // Flags the screens set.
     void SetPaused(bool paused) { m_paused = paused; }
-    void SetInputBlocked(bool blocked) { m_inputBlocked = blocked; }
     void SetBlobShadows(bool blobShadows) { m_blobShadows = blobShadows; }
     bool UsesBlobShadows() const { return m_blobShadows; }
     // The shell's display switches (on unless a debug key turned them off).
@@ -221,6 +243,9 @@ private:
     void LoadTexture(const char* file, int filter, std::vector<IKepTextureHandle*>* list);
     void PlacePlayerForEntrance(CTennisPlayer* player, int guardianMode);
     bool IsCandidate(const CTennisPlayer* caster, const CTennisPlayer* player) const;
+    void MakeLocalInputSource();
+    std::vector<MatchInputRecord> ReadPlayerInputs(int gameType, float elapsedMs);
+    bool IsFreeCameraKeyDown() const;
 
     IKepEngine* m_engine;
     bool m_paused = false;
@@ -262,4 +287,10 @@ private:
     bool m_freeCamera = false;
     bool m_interfaceShown = true;
     bool m_sceneShown = true;
+    D3DXVECTOR3 m_moveTarget{ 0, 0, 0 };
+    bool m_moveTargetSet = false;
+    // Degrees; kept by the return to the room.
+    float m_freeCameraFov = 60.0f;
+    std::map<int, std::unique_ptr<IMatchInputSource>> m_inputSources;
+    std::unique_ptr<IMatchInputSource> m_localInputSource;
 };

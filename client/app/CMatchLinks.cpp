@@ -2,15 +2,18 @@
 
 #include "client/Tennis/CTennisPlayer.h"
 #include "client/Tennis/TennisGameMgr.h"
+#include "client/app/CClientApp.h"
 #include "client/app/NotBuiltYet.h"
 #include "client/stages/CStageManager.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace
 {
 CMatchStageHostLink* g_stageHost = nullptr;
 CMatchMapsStandIn g_maps;
+CMatchControlsLink g_controls;
 CMatchScriptsLink g_scripts;
 CMatchPlayerLookups g_lookups;
 CMatchResultLookup g_resultLookup(&g_lookups);
@@ -34,6 +37,27 @@ void CMatchStageHostLink::ShowMessageBox(const wchar_t* text, int mode, int noti
 void CMatchStageHostLink::ChangeStage(int stageIndex)
 {
     m_stages->ChangeStage(stageIndex);
+}
+
+IKepInput* CMatchControlsLink::GetInput()
+{
+    return GetClientInput();
+}
+
+bool CMatchControlsLink::GetCursorInWindow(HWND window, POINT* point)
+{
+    POINT cursor = { 0, 0 };
+    if (point == nullptr || !::GetCursorPos(&cursor) || !::ScreenToClient(window, &cursor))
+        return false;
+    *point = cursor;
+    return true;
+}
+
+void CMatchControlsLink::ReadLocalInputSource()
+{
+    // Whole-client tests name "auto" or a key script here; production sets nothing.
+    const char* source = std::getenv("KORVEL_MATCH_INPUT");
+    m_localInputSource = source != nullptr ? source : "";
 }
 
 bool CMatchMapsStandIn::IsInHouse()
@@ -285,6 +309,8 @@ void HandDownMatchLinks(CStageManager* stages)
     g_stageHost = new CMatchStageHostLink(stages);
     SetMatchStageHost(g_stageHost);
     SetMatchMaps(&g_maps);
+    g_controls.ReadLocalInputSource();
+    SetMatchControls(&g_controls);
     SetMatchScripts(&g_scripts);
     SetCharacterViewSource(&g_lookups);
     SetMatchStatsSource(&g_lookups);
@@ -297,6 +323,7 @@ void TakeBackMatchLinks()
     SetMatchStatsSource(nullptr);
     SetCharacterViewSource(nullptr);
     SetMatchScripts(nullptr);
+    SetMatchControls(nullptr);
     SetMatchMaps(nullptr);
     SetMatchStageHost(nullptr);
     delete g_stageHost;

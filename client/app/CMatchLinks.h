@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/Tennis/IMatchControls.h"
 #include "client/Tennis/IMatchMaps.h"
 #include "client/Tennis/IMatchStageHost.h"
 #include "client/config/IMatchScripts.h"
@@ -9,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 class CStageManager;
 class CTennisPlayer;
@@ -41,6 +43,21 @@ public:
     void ClearFloatingNumbers() override;
     void UpdateFloatingNumbers(float seconds) override;
     void RenderFloatingNumbers() override;
+};
+
+// The match's devices: the client's input, the Windows cursor, and the local player's input source
+// that KORVEL_MATCH_INPUT names (read once, when it is handed down).
+class CMatchControlsLink : public IMatchControls
+{
+public:
+    IKepInput* GetInput() override;
+    bool GetCursorInWindow(HWND window, POINT* point) override;
+    const char* GetLocalInputSource() override { return m_localInputSource.c_str(); }
+
+    void ReadLocalInputSource();
+
+private:
+    std::string m_localInputSource;
 };
 
 // The context's reload of the hit scripts, reaching the match manager while one exists.
@@ -124,7 +141,7 @@ private:
     CMatchPlayerLookups* m_lookups;
 };
 
-// Hands the match its stage manager and maps, the context its hit-script reload, and the popups
+// Hands the match its stage manager, maps and devices, the context its hit-script reload, and the popups
 // their match players; TakeBackMatchLinks gives them all back.
 void HandDownMatchLinks(CStageManager* stages);
 void TakeBackMatchLinks();

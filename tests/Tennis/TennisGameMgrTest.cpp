@@ -588,13 +588,13 @@ TEST_F(MatchManager, SetsTheServeGaugeUpOnlyFromTheLocalPlayersHitRow)
         int cycles;
         const char* why;
     };
-    // The sample tree holds the hit files of models 0 to 5; model 0's serve row is 14, 6, 0.8,
-    // its longest control time 1.0 (not read), its shortest 0.3, two tries. Without it the
-    // gauge keeps its own defaults.
+    // The sample tree holds the hit files of models 0 to 5; model 0's serve row is 14, 6, a 5-s
+    // fill, its longest control time 1.0 (not read), its shortest (the window) 1.0, two tries.
+    // Without it the gauge keeps its own defaults.
     const Case cases[] = {
         { 1, 0, 10.0f, 0.0f, 5.0f, 1.0f, 2, "no local player" },
         { 0, 6, 10.0f, 0.0f, 5.0f, 1.0f, 2, "a local player of a model without a hit file" },
-        { 0, 0, 14.0f, 6.0f, 0.8f, 0.3f, 2, "a local player with its hit row" },
+        { 0, 0, 14.0f, 6.0f, 5.0f, 1.0f, 2, "a local player with its hit row" },
     };
     for (const Case& c : cases)
     {

@@ -1,6 +1,8 @@
 #include "client/config/CClientContext.h"
 #include "client/config/IMatchScripts.h"
+#include "client/Tennis/IMatchControls.h"
 #include "client/Tennis/IMatchStageHost.h"
+#include "client/app/CClientApp.h"
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/popups/character/ICharacterViewPlayer.h"
 #include "client/popups/character/IMatchStatsSource.h"
@@ -20,6 +22,7 @@
 #include "tests/stages/StageFixture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cwchar>
 #include <string>
 
@@ -32,6 +35,27 @@ bool Logged(const std::string& entry)
 {
     return std::find(StageLog().begin(), StageLog().end(), entry) != StageLog().end();
 }
+
+// An environment variable of the C runtime set for the guard's life, then put back (or removed).
+class ScopedEnvironmentValue
+{
+public:
+    ScopedEnvironmentValue(const char* name, const char* value) : m_name(name)
+    {
+        const char* before = std::getenv(name);
+        m_had = before != nullptr;
+        m_before = before != nullptr ? before : "";
+        _putenv_s(name, value);
+    }
+    ~ScopedEnvironmentValue() { _putenv_s(m_name.c_str(), m_had ? m_before.c_str() : ""); }
+    ScopedEnvironmentValue(const ScopedEnvironmentValue&) = delete;
+    ScopedEnvironmentValue& operator=(const ScopedEnvironmentValue&) = delete;
+
+private:
+    std::string m_name;
+    std::string m_before;
+    bool m_had;
+};
 
 // Fake stages under the stage manager over the real sessions, handed down by the client's own
 // wiring as at start-up.
@@ -175,6 +199,24 @@ TEST_F(ClientWiringTest, TheMatchManagerReachesTheStageManagerAndAnswersThePopup
     EXPECT_EQ(nullptr, GetCharacterViewSource()->GetLocalPlayer());
     EXPECT_EQ(0, GetMatchStatsSource()->GetPlayerCount());
     EXPECT_EQ(nullptr, GetMatchResultPlayers()->GetLocalPlayer());
+}
+
+TEST_F(ClientWiringTest, TheMatchReadsTheClientsInputAndTheInputSourceNamedWhenHandedDown)
+{
+    {
+        ScopedEnvironmentValue source("KORVEL_MATCH_INPUT", "auto");
+        HandDownStageManager(manager);
+    }
+    EXPECT_STREQ("auto", GetMatchControls()->GetLocalInputSource()) << "read once, when handed down";
+    EXPECT_EQ(GetClientInput(), GetMatchControls()->GetInput());
+    TakeBackStageManager();
+    EXPECT_STREQ("", GetMatchControls()->GetLocalInputSource());
+    EXPECT_EQ(nullptr, GetMatchControls()->GetInput());
+    POINT cursor = { 7, 7 };
+    EXPECT_FALSE(GetMatchControls()->GetCursorInWindow(nullptr, &cursor));
+    EXPECT_EQ(7, cursor.x);
+    HandDownStageManager(manager);
+    EXPECT_STREQ("", GetMatchControls()->GetLocalInputSource()) << "production sets none";
 }
 
 TEST_F(ClientWiringTest, TakingBackLeavesEveryCallToItsStandIn)

@@ -6,6 +6,7 @@
 #include "client/Tennis/tables/CShotInfoTable.h"
 #include "client/Tennis/tables/MatchEvents.h"
 #include "client/Tennis/court/CStageInfo.h"
+#include "client/Tennis/input/CMatchKeyScript.h"
 #include "engine/include/IKepStream.h"
 #include "engine/include/KepFactories.h"
 #include "client/Tennis/tables/MatchNameTables.h"
@@ -212,6 +213,38 @@ MutationOutcome ReadStageInfo(const std::string& input)
     return outcome;
 }
 
+std::string MakeKeyScript()
+{
+    return "# serve, run left, then a lob\r\n1000 S 0\r\n3500 s 0\r\n\r\n4000 Left 600 # the wide ball\r\n"
+           "4800 Space 0\r\n5200 Up 150\r\n6000 PageDown 0\r\n";
+}
+
+MutationOutcome ReadKeyScript(const std::string& input)
+{
+    MutationOutcome outcome;
+    WriteInputFile("Keys.txt", input);
+    CMatchKeyScript script;
+    std::string error;
+    outcome.opened = script.Load("Keys.txt", &error);
+    if (!outcome.opened)
+    {
+        if (error.empty() || !script.GetPresses().empty())
+            outcome.fault = "a refused script without its reason or with presses kept";
+        return outcome;
+    }
+    outcome.summary = "presses " + std::to_string(script.GetPresses().size());
+    for (const CMatchKeyScript::Press& press : script.GetPresses())
+    {
+        outcome.summary += " " + std::to_string(press.m_atMs) + ":" + CMatchKeyScript::KeyName(press.m_key) + ":" +
+                           std::to_string(press.m_holdMs);
+        if (press.m_atMs > CMatchKeyScript::kMaxTimeMs || press.m_holdMs > CMatchKeyScript::kMaxHoldMs ||
+            press.m_key < 0 || press.m_key >= CMatchKeyScript::kKeyCount)
+            outcome.fault = "a press outside the script's limits";
+    }
+    outcome.fault = outcome.fault.empty() ? CheckAtMost("presses", script.GetPresses().size(), input.size() / 5 + 1) : outcome.fault;
+    return outcome;
+}
+
 // A shot of the ball (3003) as a peer sends it: a charged cobra by player 3.
 std::string MakeBallShot()
 {
@@ -273,6 +306,8 @@ const std::vector<MutationReader>& MatchMutationReaders()
           "0:0:0:0:0 0:0:0:0:0 0:0:0:0:0 0:0:0:0:0 0:0:0:0:0 0:0:0:0:0" },
         { "ball_shot_packet", 5605, MakeBallShot, ReadBallShot, "0.750000@1 type 12 row 13 charge 2 by 3 from -30.000000 by 98.500000" },
         { "stage_info", 5604, MakeStageInfo, ReadStageInfo, "World.dat Sky.dat sections 4 of 4 Tree.dat@2.000000 Bird.dat@1.000000" },
+        { "match_key_script", 5606, MakeKeyScript, ReadKeyScript,
+          "presses 6 1000:S:0 3500:S:0 4000:Left:600 4800:Space:0 5200:Up:150 6000:PageDown:0" },
     };
     return readers;
 }

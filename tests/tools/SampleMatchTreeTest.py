@@ -1,8 +1,9 @@
 """The sample installation holds every file a match loads: what each court's stage file names (world
 and collision meshes, sky, decorations with their particles, stage effects), the 48 global and 30
 guardian effects (the text effects once for each language the text tables carry), the textures the
-match loads by name (the blob shadow and black among them), and the textures every effect names,
-beside it or in a folder of the texture search list.
+match loads by name (the blob shadow and black among them), the HUD textures the gauges draw from
+in every language, and the textures every effect names, beside it or in a folder of the texture
+search list.
 
     SampleMatchTreeTest.py [INSTALL]    the installed tree (default build/x86_64/bin)
 
@@ -42,9 +43,15 @@ def match_textures():
     return re.findall(r'LoadTexture\("([^"]+)"', match_loader())
 
 
+def hud_textures():
+    """The match's HUD textures (index order), '*' the language folder."""
+    table = re.search(r"kHudTextures\[\]\s*=\s*\{([^}]*)\}", match_loader())
+    return re.findall(r'"([^"]+)"', table.group(1))
+
+
 def stage_files():
     """The court table of the client's stage reader."""
-    return re.findall(r'"(Res/Stage/Info/[^"]+\.ini)"', read_text("client", "Tennis", "CStageInfo.cpp"))
+    return re.findall(r'"(Res/Stage/Info/[^"]+\.ini)"', read_text("client", "Tennis", "court", "CStageInfo.cpp"))
 
 
 def image_extensions():
@@ -180,6 +187,14 @@ class SampleMatchTree(unittest.TestCase):
 
     def test_the_textures_the_match_loads_by_name_are_installed(self):
         missing = [name for name in match_textures() if not self.has_texture(*name.rsplit("/", 1))]
+        self.assertEqual([], missing)
+
+    def test_the_gauges_hud_textures_are_installed_in_every_language(self):
+        # Texture 1 holds the special gauge's pieces, texture 2 the serve gauge's.
+        textures = hud_textures()[1:3]
+        self.assertEqual(["Res/GuiRes/Text01/*/InGameGUI05_*", "Res/GuiRes/Text01/*/InGameGUI06_*"], textures)
+        missing = [texture.replace("*", language) for texture in textures for language in languages()
+                   if not self.has_texture(*texture.replace("*", language).rsplit("/", 1))]
         self.assertEqual([], missing)
 
     def test_every_texture_an_effect_names_is_found_beside_it_or_in_the_search_list(self):

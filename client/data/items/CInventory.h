@@ -69,6 +69,8 @@ public:
     // everything back to the state of construction.
     static void SetServerClockSource(ServerClockSource source);
     void ResetForTests();
+    // The special item 11 owned or not, without an item table holding it; ResetForTests clears it.
+    void SetSpecialItem11ForTests(bool owned) { m_specialItem11 = owned; }
 
 private:
     enum

@@ -9,6 +9,7 @@
 
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/camera/CFrustum.h"
+#include "client/camera/KepCamera.h"
 
 #include <cwchar>
 #include <memory>
@@ -53,6 +54,12 @@ inline bool DrawMatchFrame(IKepEngine* engine, TennisGameMgr* match, float elaps
     engine->SetTransform(2, &view);
     engine->SetTransform(3, &projection);
     CFrustum::GetInstance()->Build(&view, &projection);
+    // While no match camera follows a player the frame hands the free camera's view on: it looks
+    // from the same place (its field of view is the match's 60 degrees).
+    KepCamera* freeCamera = GetKepCamera();
+    if (freeCamera->GetSelectedMode() == nullptr)
+        freeCamera->SetMode(KEP_CAMERA_FREE);
+    freeCamera->SetView(&eye, &at, &up);
     match->Update(elapsedMs);
     engine->EndFrame();
     return true;

@@ -1,0 +1,40 @@
+#include "client/Tennis/IMatchControls.h"
+
+#include "client/config/HandDown.h"
+
+namespace
+{
+
+class NoMatchControls : public IMatchControls
+{
+public:
+    IKepInput* GetInput() override
+    {
+        TraceStandInOnce(&m_traced, "The match read its devices", "the match's controls", ": no devices");
+        return nullptr;
+    }
+    bool GetCursorInWindow(HWND, POINT*) override
+    {
+        TraceStandInOnce(&m_traced, "The match read the cursor", "the match's controls", ": no cursor");
+        return false;
+    }
+    const char* GetLocalInputSource() override { return ""; }
+
+private:
+    bool m_traced = false;
+};
+
+NoMatchControls g_noControls;
+IMatchControls* g_controls = &g_noControls;
+
+}
+
+IMatchControls* GetMatchControls()
+{
+    return g_controls;
+}
+
+IMatchControls* SetMatchControls(IMatchControls* controls)
+{
+    return ReplaceHandedDown(&g_controls, controls, &g_noControls);
+}
