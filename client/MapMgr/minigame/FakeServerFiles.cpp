@@ -110,7 +110,7 @@ float FakeServer::DrawInterval(int minimumSetting, int maximumSetting) const
 
 bool FakeServer::ReadSpawnSection(IKepIniParser* ini, const char* path, int* fishSlot, int* treeSlot)
 {
-    const char* name = ini->GetCurrentSectionName();
+    const char* name = ini->GetCurrentSectionName() != nullptr ? ini->GetCurrentSectionName() : "";
     const bool fish = _stricmp(name, "Fish_Spawn") == 0;
     if (!fish && _stricmp(name, "Tree_Spawn") != 0)
     {

@@ -113,6 +113,20 @@ TEST(FakeServer, ASpawnerSpawnsUpToTheMaximumAndFishIdsAreTheirSlots)
     EXPECT_EQ(nullptr, Server()->GetFishWithID(32));
 }
 
+TEST(FakeServer, ASecondInitializeSetsThePondUpAgainFromTheFirstSlot)
+{
+    MiniGameTree tree;
+    ScopedFakeServer server;
+    tree.WriteAll({}, {"Fish_Spawn 10 30", "Tree_Spawn 40 30"});
+    Server()->Initialize();
+    tree.WriteSpawns({"Fish_Spawn 12 31"});
+    Server()->Initialize();
+    EXPECT_EQ(12, Server()->GetSpawner(0)->GetColumn());
+    EXPECT_FALSE(Server()->GetSpawner(1)->IsActive());
+    // The tree of the first reading stays: only what the file names is set up again.
+    EXPECT_TRUE(Server()->GetTree(0)->IsActive());
+}
+
 TEST(FakeServer, SpawnIntervalsAreDrawnInTenthsFromTheMinimumToATenthBelowTheMaximum)
 {
     struct Case
