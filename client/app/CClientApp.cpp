@@ -306,6 +306,7 @@ bool CClientApp::InitializeSteps()
     }
     SetStageSwitcher(&g_stageSwitcher);
     HandDownStageManager(CStageManager::GetInstance());
+    HandDownMiniGameReceiver();
     if (!ConnectGameNetLogin())
         return false;
     g_initFinished = true;
@@ -490,6 +491,7 @@ void ShutdownClient()
 {
     g_initFinished = false;
     ClearItemAndProductLists();
+    TakeBackMiniGameReceiver();
     TakeBackStageManager();
     CStageManager::GetInstance()->Destroy();
     SetStageSwitcher(nullptr);

@@ -14,6 +14,8 @@
 #include "client/stages/CHouseVisit.h"
 #include "client/data/CMessenger.h"
 #include "client/app/CMatchLinks.h"
+#include "client/MapMgr/minigame/FakeServer.h"
+#include "client/MapMgr/minigame/QuestMapReceiver.h"
 #include "client/app/CPacketRoutes.h"
 #include "client/stages/CStageManager.h"
 #include "client/gui/windows/IMessageBoxHost.h"
@@ -26,6 +28,7 @@
 namespace
 {
 std::unique_ptr<CPacketRoutes> g_packetRoutes;
+QuestMapReceiver g_questMapReceiver;
 }
 
 void CreateGameNetSessions()
@@ -183,4 +186,15 @@ void TakeBackStageManager()
     TakeBackMatchLinks();
     SetStageHost(nullptr);
     SetMessageBoxHost(nullptr);
+}
+
+void HandDownMiniGameReceiver()
+{
+    FakeServer::GetInstance()->SetReceiver(&g_questMapReceiver);
+}
+
+void TakeBackMiniGameReceiver()
+{
+    FakeServer::GetInstance()->Stop();
+    FakeServer::GetInstance()->SetReceiver(nullptr);
 }

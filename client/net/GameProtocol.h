@@ -289,12 +289,45 @@
     X(kMatchReady, 6109) \
     X(kMatchIntroDone, 6113)
 
+// The event mini-games of the town and quest maps: fishing and fruit trees. Requests (client to
+// server): 11205 start fishing; 11208 f32 x, f32 y, f32 z where the float came down; 11212 reel
+// in; 11226 land the fish; 11305 u16 column, u16 row of the tree shaken; 11312 end the shake;
+// 11326 u8 song, u16 score of the rhythm game; 11010 u16 fish id (re-sync). Answers: 11005 u16
+// fish id, f32 x, f32 y, f32 z, f32 heading, u8 map index (the quest map's local server adds a
+// u8 0); 11020 the whole fish; 11124 u16 bait index, u16 fish id, f32 struggle time, u8 group;
+// 11125 u16 bait index; 11135 u16 fish id; 11206 u16 room position, u8 refused; 11209 a remote
+// float; 11306 u16 room position, u16 column, u16 row, u8 has fruit; 11325 and 11330 u16 room
+// position, u16 column, u16 row, u16 map index; 11503 u16 fish id, u8 state, f32 target x, f32
+// target z, f32 speed; 11505 u16 fish id, u16 bait index, f32 speed; 11507 u16 fish id, u8 state.
+#define KORVEL_MINIGAME_COMMANDS(X) \
+    X(kFishSpawn, 11005) \
+    X(kFishResyncRequest, 11010) \
+    X(kFishState, 11020) \
+    X(kFishBite, 11124) \
+    X(kBaitRemoved, 11125) \
+    X(kFishDestroy, 11135) \
+    X(kStartFishing, 11205) \
+    X(kStartFishingReply, 11206) \
+    X(kCreateBait, 11208) \
+    X(kRemoteFloat, 11209) \
+    X(kReelIn, 11212) \
+    X(kLandFish, 11226) \
+    X(kShakeTree, 11305) \
+    X(kShakeTreeReply, 11306) \
+    X(kEndShake, 11312) \
+    X(kTreeShakeEnded, 11325) \
+    X(kTreeResult, 11326) \
+    X(kFruitDropped, 11330) \
+    X(kFishGoes, 11503) \
+    X(kFishDashes, 11505) \
+    X(kFishCaught, 11507)
+
 #define KORVEL_GAME_COMMANDS(X) \
     KORVEL_SESSION_COMMANDS(X) KORVEL_RELAY_COMMANDS(X) KORVEL_ACCOUNT_COMMANDS(X) KORVEL_ROOM_COMMANDS(X) \
     KORVEL_LOBBY_COMMANDS(X) KORVEL_STAGE_MANAGER_COMMANDS(X) KORVEL_DUNGEON_GATE_COMMANDS(X) \
     KORVEL_MESSENGER_COMMANDS(X) KORVEL_GUILD_COMMANDS(X) KORVEL_RANKING_COMMANDS(X) \
     KORVEL_INVENTORY_COMMANDS(X) KORVEL_MATCH_RESULT_COMMANDS(X) KORVEL_CHARACTER_POPUP_COMMANDS(X) \
-    KORVEL_SHOP_COMMANDS(X) KORVEL_MATCH_COMMANDS(X)
+    KORVEL_SHOP_COMMANDS(X) KORVEL_MATCH_COMMANDS(X) KORVEL_MINIGAME_COMMANDS(X)
 
 namespace GameProtocol
 {

@@ -4,6 +4,7 @@
 #include "client/MapMgr/MapHouseRes.h"
 #include "client/MapMgr/MapObjRes.h"
 #include "client/MapMgr/TileMap.h"
+#include "engine/include/IKepIniParser.h"
 #include "engine/include/IKepStream.h"
 #include "engine/include/KepFactories.h"
 #include "tests/support/handdown/ScopedGlobals.h"
@@ -23,6 +24,16 @@ const char* const kMapFixturesKey = "Korvel map fixtures";
 inline std::string MapFixturesPath(const std::string& tree)
 {
     return TestProgramPath("fixtures/maps/" + tree);
+}
+
+// The data key of the current folder's Save/Config.ini (the sample tree's own).
+inline std::string SampleDataKey()
+{
+    std::unique_ptr<IKepIniParser> config(IKepIniParserFactory::OpenFromFile("Save/Config.ini", 0));
+    char key[256] = {};
+    if (config && config->SelectSection("Default"))
+        config->GetString("DataKey", "", key, sizeof(key));
+    return key;
 }
 
 // The two resource lists emptied now and again on every way out of the test.

@@ -1,6 +1,5 @@
 #include "client/MapMgr/MapMgr.h"
 
-#include "engine/include/IKepIniParser.h"
 #include "engine/include/KepExports.h"
 #include "tests/MapMgr/MapFixtures.h"
 
@@ -15,22 +14,13 @@ namespace
 
 const char* const kMarker = "Sample map data: nothing traced since.\n";
 
-std::string ConfigKey()
-{
-    std::unique_ptr<IKepIniParser> config(IKepIniParserFactory::OpenFromFile("Save/Config.ini", 0));
-    char key[256] = {};
-    if (config && config->SelectSection("Default"))
-        config->GetString("DataKey", "", key, sizeof(key));
-    return key;
-}
-
 // The sample tree as the data tool installs it (its maps and scripts loose), read with the data
 // key of its own Config.ini; every read must leave the trace alone.
 class SampleMapData : public testing::Test
 {
 protected:
     ScopedCurrentDirectory m_cwd{MapFixturesPath("Sample")};
-    ScopedDataKey m_key{ConfigKey().c_str()};
+    ScopedDataKey m_key{SampleDataKey().c_str()};
     ScopedMapResources m_lists;
 
     void SetUp() override

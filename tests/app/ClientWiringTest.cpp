@@ -12,6 +12,8 @@
 #include "client/stages/CHouseVisit.h"
 #include "client/data/CMessenger.h"
 #include "client/app/ClientWiring.h"
+#include "client/MapMgr/minigame/FakeServer.h"
+#include "client/config/NotBuiltYetTrace.h"
 #include "tests/support/net/GameNetHarness.h"
 #include "client/net/GameProtocol.h"
 #include "client/gui/windows/IMessageBoxHost.h"
@@ -239,6 +241,32 @@ TEST_F(ClientWiringTest, TakingBackLeavesEveryCallToItsStandIn)
     HandDownStageManager(manager);
     Arrive(rooms);
     EXPECT_TRUE(Logged("stage1.OnPacket 5006"));
+}
+
+// The quest map's local server answers the map mode's managers while start-up has them handed
+// down; until those managers are built each answer reaches its placeholder.
+TEST(MiniGameWiring, TheLocalServersAnswersReachTheMapModesManagersOnlyWhileHandedDown)
+{
+    struct ScopedMiniGameWiring
+    {
+        ScopedMiniGameWiring() { HandDownMiniGameReceiver(); }
+        ~ScopedMiniGameWiring() { TakeBackMiniGameReceiver(); }
+    };
+    const char* const fishing = "the client fishing manager (ProcessLocalPacket)";
+    const char* const trees = "the gatherer manager (ProcessPacket)";
+    const int fishingBefore = CountNotBuiltYetUses(fishing);
+    const int treesBefore = CountNotBuiltYetUses(trees);
+    CSendPacket spawn(kFishSpawn);
+    CSendPacket shakeEnded(kTreeShakeEnded);
+    {
+        ScopedMiniGameWiring wiring;
+        FakeServer::GetInstance()->SendFishingAnswer(spawn);
+        FakeServer::GetInstance()->SendTreeAnswer(shakeEnded);
+    }
+    FakeServer::GetInstance()->SendFishingAnswer(spawn);
+    FakeServer::GetInstance()->SendTreeAnswer(shakeEnded);
+    EXPECT_EQ(fishingBefore + 1, CountNotBuiltYetUses(fishing));
+    EXPECT_EQ(treesBefore + 1, CountNotBuiltYetUses(trees));
 }
 
 }

@@ -5,17 +5,25 @@
 #include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/MapObjRes.h"
 #include "client/MapMgr/TileMap.h"
+#include "client/MapMgr/minigame/FakeServer.h"
+#include "client/MapMgr/minigame/MiniGamePackets.h"
+#include "client/net/GameProtocol.h"
+#include "client/net/packets/CSendPacket.h"
 #include "engine/include/IKepStream.h"
 #include "engine/include/KepFactories.h"
 #include "tests/support/files/SetFileWriter.h"
 #include "tests/support/files/TempDirectory.h"
 #include "tests/support/files/TestPaths.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 
 // The maps' readers: a map file as the map manager reads it (header, then the body onto the new
-// map), a room template, a project's map list, and the object and house resource lists. The map
-// seeds are the data tool's fixtures of tests/MapMgr.
+// map), a room template, a project's map list, and the object and house resource lists; the quest
+// map's local mini-game server's settings, spawn file and reward tables, and its answers as the
+// map mode's managers read them. The map seeds are the data tool's fixtures of tests/MapMgr, the
+// mini-game seeds the sample tree's files.
 namespace
 {
 
@@ -184,6 +192,163 @@ MutationOutcome ReadHouseList(const std::string& input)
     return outcome;
 }
 
+std::string SampleFile(const char* relative)
+{
+    return TempDirectory::ReadFile(std::string(KORVEL_SAMPLE_DATA) + "/" + relative);
+}
+
+void WriteSet(const char* path, const std::string& plain)
+{
+    WriteInputFile(path, EncryptSetFile(plain, kMutationDataKey));
+}
+
+std::string MakeFishingSettings() { return SampleFile("Res/Script/ETC/FishingSettings.xml"); }
+std::string MakeSpawnFile() { return SampleFile("Res/MapSet/Test.ini"); }
+std::string MakeFishingItems() { return SampleFile("Res/Script/ETC/FishingItem.xml"); }
+std::string MakeFruitItems() { return SampleFile("Res/Script/ETC/FruitingItem.xml"); }
+
+MutationOutcome ReadFishingSettings(const std::string& input)
+{
+    MutationOutcome outcome;
+    WriteSet("Res/Script/ETC/FishingSettings.set", input);
+    FakeServer* server = FakeServer::GetInstance();
+    server->ResetForTests();
+    outcome.opened = server->LoadSettingFile("Res/Script/ETC/FishingSettings.xml");
+    outcome.summary = "settings";
+    for (int index = 0; index < FakeServer::kSettingCount; ++index)
+    {
+        char slot[16];
+        snprintf(slot, sizeof slot, " %x", static_cast<unsigned>(server->SettingInt(index)));
+        outcome.summary += slot;
+    }
+    server->ResetForTests();
+    return outcome;
+}
+
+MutationOutcome ReadSpawnFile(const std::string& input)
+{
+    MutationOutcome outcome;
+    WriteSet("Res/MapSet/Test.set", input);
+    WriteSet("Res/Script/ETC/FishingSettings.set", MakeFishingSettings());
+    FakeServer* server = FakeServer::GetInstance();
+    server->ResetForTests();
+    server->LoadSettingFile("Res/Script/ETC/FishingSettings.xml");
+    outcome.opened = server->LoadSpawnFile("Res/MapSet/Test.ini");
+    outcome.summary = "fish";
+    size_t setUp = 0;
+    for (int slot = 0; slot < FakeServer::kSpawnerCount; ++slot)
+    {
+        const FishSpawner* spawner = server->GetSpawner(slot);
+        if (!spawner->IsActive())
+            continue;
+        ++setUp;
+        outcome.summary += " " + std::to_string(spawner->GetColumn()) + "," + std::to_string(spawner->GetRow());
+        if (spawner->GetColumn() < 0 || spawner->GetRow() < 0 || !(spawner->GetInterval() > 0.0f))
+            outcome.fault = "a spawner set up off the map or without an interval";
+    }
+    outcome.summary += " trees";
+    for (int slot = 0; slot < FakeServer::kTreeCount; ++slot)
+    {
+        const ServerFruitTree* tree = server->GetTree(slot);
+        if (!tree->IsActive())
+            continue;
+        ++setUp;
+        outcome.summary += " " + std::to_string(tree->GetColumn()) + "," + std::to_string(tree->GetRow());
+        if (tree->GetColumn() < 0 || tree->GetRow() < 0 || !(tree->GetInterval() > 0.0f))
+            outcome.fault = "a tree set up off the map or without an interval";
+    }
+    // A set-up needs a section header and two keys.
+    if (outcome.fault.empty())
+        outcome.fault = CheckAtMost("set-ups", setUp, input.size() / 12);
+    server->ResetForTests();
+    return outcome;
+}
+
+MutationOutcome ReadFishingItems(const std::string& input)
+{
+    MutationOutcome outcome;
+    WriteSet("Res/Script/ETC/FishingItem.set", input);
+    ItemTable table;
+    outcome.opened = table.LoadItemTable("Res/Script/ETC/FishingItem.xml");
+    outcome.summary = "levels";
+    size_t rows = 0;
+    for (int level = 0; level < ItemTable::kLevelCount; ++level)
+    {
+        rows += table.GetRows(level).size();
+        outcome.summary += " " + std::to_string(table.GetThreshold(level)) + "/" + std::to_string(table.GetRows(level).size());
+        for (const ItemTable::Row& row : table.GetRows(level))
+        {
+            if (row.group < -1 || row.group > 2)
+                outcome.fault = "a row of a group outside A-C";
+        }
+    }
+    for (int roll = 0; roll <= 100; roll += 25)
+    {
+        const int group = table.PickItem(1, roll);
+        outcome.summary += " " + std::to_string(group);
+        if (group < -1 || group > 2)
+            outcome.fault = "a pick outside the groups";
+    }
+    if (outcome.fault.empty())
+        outcome.fault = CheckAtMost("rows", rows, input.size() / 8);
+    return outcome;
+}
+
+MutationOutcome ReadFruitItems(const std::string& input)
+{
+    MutationOutcome outcome;
+    WriteSet("Res/Script/ETC/FruitingItem.set", input);
+    FruitItemTable table;
+    outcome.opened = table.LoadItemTable("Res/Script/ETC/FruitingItem.xml");
+    outcome.summary = "songs";
+    for (int song = 0; song < FruitItemTable::kSongCount; ++song)
+    {
+        const int counts = table.GetItemCounts(song).count;
+        const int items = table.GetItemProbabilities(song).count;
+        outcome.summary += " " + std::to_string(counts) + "/" + std::to_string(items);
+        if (counts < 0 || counts > FruitItemTable::kPairCount || items < 0 || items > FruitItemTable::kPairCount)
+            outcome.fault = "a song's list beyond its 20 pairs";
+    }
+    return outcome;
+}
+
+// The local server's fish spawn answer; the same bytes read as a bite and a shake reply too.
+std::string MakeFishSpawnBody()
+{
+    CSendPacket answer(GameProtocol::kFishSpawn);
+    answer.AddShort(3);
+    for (float value : {50.0f, -3.5f, -150.0f, 200.0f})
+        AddFloat(&answer, value);
+    answer.AddByte(0);
+    answer.AddByte(0);
+    return std::string(reinterpret_cast<const char*>(answer.GetBuffer() + kPacketHeaderSize), size_t(answer.GetBodySize()));
+}
+
+MutationOutcome ReadMiniGameAnswer(const std::string& input)
+{
+    MutationOutcome outcome;
+    const size_t size = std::min(input.size(), size_t(kPacketMaxBodySize));
+    CSendPacket spawnPacket(GameProtocol::kFishSpawn);
+    spawnPacket.AddData(input.data(), static_cast<int16_t>(size));
+    FishSpawnAnswer spawn = {};
+    outcome.opened = ReadFishSpawn(spawnPacket, &spawn);
+    char text[96] = "spawn -";
+    if (outcome.opened)
+        snprintf(text, sizeof text, "spawn %u %g %g %g %g %u", spawn.fishId, spawn.x, spawn.y, spawn.z, spawn.heading,
+                 spawn.mapIndex);
+    outcome.summary = text;
+    if (outcome.opened && size < 20)
+        outcome.fault = "a spawn read from fewer than its 20 bytes";
+    CSendPacket bitePacket(GameProtocol::kFishBite);
+    bitePacket.AddData(input.data(), static_cast<int16_t>(size));
+    FishBiteAnswer bite = {};
+    const bool bitten = ReadFishBite(bitePacket, &bite);
+    outcome.summary += bitten ? " bite " + std::to_string(bite.fishId) : " bite -";
+    if (bitten && size < 9)
+        outcome.fault = "a bite read from fewer than its 9 bytes";
+    return outcome;
+}
+
 }
 
 const std::vector<MutationReader>& MapMutationReaders()
@@ -195,6 +360,14 @@ const std::vector<MutationReader>& MapMutationReaders()
         { "map_object_list", 6804, MakeObjectList, ReadObjectList,
           "objects 0:Tree01:Res/MapRes/Object/Tree01.dat 2:Rock01:  0:House01:House.dat" },
         { "map_house_list", 6805, MakeHouseList, ReadHouseList, "houses 2 1:House_L01:L01.dat 2:House_L02:L02.dat" },
+        { "minigame_settings", 6806, MakeFishingSettings, ReadFishingSettings,
+          "settings 6 3 40000000 40800000 41f00000 c0600000 3f800000 3f800000 3fc00000 40000000 40800000 32 1e 40c00000 "
+          "41400000 41000000 40000000 40000000 3f800000 41000000 40400000 41200000 40c00000 40a00000 3f800000 1e 40a00000 "
+          "41a00000 42200000 1" },
+        { "minigame_spawns", 6807, MakeSpawnFile, ReadSpawnFile, "fish 10,30 13,31 trees 40,30" },
+        { "minigame_fishing_items", 6808, MakeFishingItems, ReadFishingItems, "levels 0/1 5/3 10/3 20/2 30/1 0 0 0 1 2" },
+        { "minigame_fruit_items", 6809, MakeFruitItems, ReadFruitItems, "songs 2/2 1/1 1/2 0/0 0/0" },
+        { "minigame_answer", 6810, MakeFishSpawnBody, ReadMiniGameAnswer, "spawn 3 50 -3.5 -150 200 0 bite 0" },
     };
     return readers;
 }
