@@ -15,15 +15,17 @@
 #include <memory>
 #include <string>
 
+// The viewer's place: behind the near baseline and above it, looking over the net.
+const D3DXVECTOR3 kMatchViewerEye(0.0f, 45.0f, -110.0f);
+const D3DXVECTOR3 kMatchViewerAt(0.0f, 0.0f, 10.0f);
+const D3DXVECTOR3 kMatchViewerUp(0.0f, 1.0f, 0.0f);
+
 // The viewer's fixed view: from behind the near baseline and above it, looking over the net at
 // the far court (until the match camera is built).
 inline void GetMatchViewerView(TennisGameMgr* match, D3DXMATRIX* view, D3DXMATRIX* projection)
 {
     const float fogFar = match->GetStage().GetInfo().m_fogFar;
-    const D3DXVECTOR3 eye(0.0f, 45.0f, -110.0f);
-    const D3DXVECTOR3 at(0.0f, 0.0f, 10.0f);
-    const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
-    D3DXMatrixLookAtLH(view, &eye, &at, &up);
+    D3DXMatrixLookAtLH(view, &kMatchViewerEye, &kMatchViewerAt, &kMatchViewerUp);
     D3DXMatrixPerspectiveFovLH(projection, D3DX_PI / 3.0f, 4.0f / 3.0f, 5.0f, fogFar > 5.0f ? fogFar : 9000.0f);
 }
 
@@ -59,7 +61,7 @@ inline bool DrawMatchFrame(IKepEngine* engine, TennisGameMgr* match, float elaps
     KepCamera* freeCamera = GetKepCamera();
     if (freeCamera->GetSelectedMode() == nullptr)
         freeCamera->SetMode(KEP_CAMERA_FREE);
-    freeCamera->SetView(&eye, &at, &up);
+    freeCamera->SetView(&kMatchViewerEye, &kMatchViewerAt, &kMatchViewerUp);
     match->Update(elapsedMs);
     engine->EndFrame();
     return true;
