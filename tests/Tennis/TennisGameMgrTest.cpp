@@ -1,5 +1,6 @@
 #include "client/Tennis/TennisGameMgr.h"
 
+#include "client/Tennis/shots/CTennisBall.h"
 #include "client/Tennis/tables/CDelayedCallQueue.h"
 #include "client/Tennis/court/CSkyDome.h"
 #include "client/config/NotBuiltYetTrace.h"
@@ -9,6 +10,7 @@
 #include "engine/include/IKepIniParser.h"
 #include "tests/Tennis/TennisFixtures.h"
 #include "tests/support/match/MatchTestBed.h"
+#include "tests/support/net/GameNetHarness.h"
 #include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/handdown/StderrCapture.h"
 
@@ -742,6 +744,34 @@ TEST_F(MatchManager, ChoosesTheRacketEffectsOfTheBallByModel)
     std::vector<const char*> attackFiles;
     std::vector<const char*> defenceFiles;
     EXPECT_FALSE(TennisGameMgr::BallEffectFiles(6, 1, 1, &attackFiles, &defenceFiles));
+}
+
+// The match start makes one ball on the main session under net id 30, with a group of racket
+// emitters for every player (empty without a special); the match's end takes it off again.
+TEST_F(MatchManager, MakesItsBallOnTheMainSessionWithThePlayersRacketEmitters)
+{
+    GameNetHarness net(bed.clock);
+    AddCourtPlayers();
+    mgr->GetPlayer(1)->SetRacketStats(2, 1);
+    ASSERT_TRUE(mgr->BeginMatch());
+    ASSERT_EQ(1, mgr->GetBallCount());
+    CTennisBall* ball = mgr->GetBall(0);
+    const std::vector<CNetObject*>& objects = net.Main()->GetNetObjects();
+    EXPECT_EQ(1, std::count(objects.begin(), objects.end(), ball));
+    EXPECT_EQ(CTennisBall::kNetId, ball->GetNetId());
+    EXPECT_TRUE(ball->IsLocal());
+    ASSERT_EQ(2u, ball->GetEffectGroups().size());
+    const CBallEffectGroup& plain = *ball->GetEffectGroups()[0];
+    EXPECT_EQ(0, plain.m_playerId);
+    EXPECT_TRUE(plain.m_attackEmitters.empty() && plain.m_defenceEmitters.empty()) << "no special, no emitter";
+    const CBallEffectGroup& armed = *ball->GetEffectGroups()[1];
+    EXPECT_EQ(1, armed.m_playerId);
+    EXPECT_EQ(1u, armed.m_attackEmitters.size());
+    EXPECT_EQ(1u, armed.m_defenceEmitters.size());
+    EXPECT_EQ(ball->GetPosition(), mgr->GetBallPosition());
+    mgr->ClearMatchObjects();
+    EXPECT_EQ(0, mgr->GetBallCount());
+    EXPECT_EQ(0, std::count(objects.begin(), objects.end(), ball));
 }
 
 TEST_F(MatchManager, DrawsShadowCastersOnlyWithoutBlobShadows)
