@@ -397,7 +397,9 @@ TEST_F(TennisBall, Refuses3003sCutShortOrOfAnotherCommandAndShotTypesOutsideTheT
         EXPECT_EQ(c.taken, ball->ReceivePacket(&packet)) << int(c.shotType);
         ball->ProcessIncomingShots();
         if (c.taken)
+        {
             EXPECT_EQ(c.keptCharge, ball->GetLastShot().m_chargeLevel) << int(c.charge);
+        }
     }
 }
 
