@@ -8,20 +8,6 @@
 // What the match calls of parts that later work builds: each entry traces its first use and does
 // nothing until its owner replaces the call.
 
-// AIManager::SendReport, the AI report sink (the roster's reports 0 made, 1 removed, 2 all
-// removed, 3 the guardian made, with the player's id; the ball's flight reports 30 and 31 with a
-// landing point, 33 the shot type, 35 the shooter, 37 the bounce count); the AI manager drops
-// them while disabled: waits for "Match players that run".
-inline void SendAIReport(int report, int value, float x, float y, float z)
-{
-    (void)report;
-    (void)value;
-    (void)x;
-    (void)y;
-    (void)z;
-    TraceNotBuiltYetOnce("the AI manager's reports");
-}
-
 class CTennisBall;
 class CTennisPlayer;
 class IKepObject;
@@ -399,24 +385,6 @@ inline void ScreenEffectsLoadAll()
 inline void ScreenEffectsClear()
 {
     TraceNotBuiltYetOnce("the screen effects (Clear)");
-}
-
-// CPlayerResTable::Load, Clear and CreateModel (table, type, number), the player resources: wait
-// for "Match players that run"; no model is made.
-inline void PlayerResourcesLoad()
-{
-    TraceNotBuiltYetOnce("the player resources (Load)");
-}
-
-inline void PlayerResourcesClear()
-{
-    TraceNotBuiltYetOnce("the player resources (Clear)");
-}
-
-inline IKepObject* PlayerResourcesCreateModel(int, int, int)
-{
-    TraceNotBuiltYetOnce("the player resources (CreateModel)");
-    return nullptr;
 }
 
 // TennisAIMgr::LoadScripts (nothing loaded, nothing failed), ResetAll, SetTargetPlayer and
