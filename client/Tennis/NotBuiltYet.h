@@ -10,7 +10,6 @@
 
 class CTennisBall;
 class CTennisPlayer;
-class IKepObject;
 struct MatchInputRecord;
 
 // The match manager's calls into the parts later issues build. Each comment names the class and
