@@ -8,35 +8,8 @@
 // What the match calls of parts that later work builds: each entry traces its first use and does
 // nothing until its owner replaces the call.
 
-// AIManager::SendReport, the AI report sink (the roster's reports 0 made, 1 removed, 2 all
-// removed, 3 the guardian made, with the player's id; the ball's reports 28 in play, 29 its
-// position, 30 and 31 with a landing point, 33 the shot type, 34 the shot count, 35 the shooter,
-// 36 the last hitter team, 37 the bounce count); the AI manager drops them while disabled: waits
-// for "Match players that run".
-inline void SendAIReport(int report, int value, float x, float y, float z)
-{
-    (void)report;
-    (void)value;
-    (void)x;
-    (void)y;
-    (void)z;
-    TraceNotBuiltYetOnce("the AI manager's reports");
-}
-
-// AIManager::SendPlayerReport (player id, report, value): the ball's 22 (a special shot's
-// cut-scene started 1, its hit moment 0) and the hit planner's 23 (the special move's state):
-// waits for "Match players that run".
-inline void SendAIPlayerReport(int playerId, int report, int value)
-{
-    (void)playerId;
-    (void)report;
-    (void)value;
-    TraceNotBuiltYetOnce("the AI manager's player reports");
-}
-
 class CTennisBall;
 class CTennisPlayer;
-class IKepObject;
 
 // The match manager's calls into the parts later issues build. Each comment names the class and
 // the replacing issue's opening words; each answers neutrally: nothing made, nothing drawn, no
@@ -384,24 +357,6 @@ inline void ScreenEffectsLoadAll()
 inline void ScreenEffectsClear()
 {
     TraceNotBuiltYetOnce("the screen effects (Clear)");
-}
-
-// CPlayerResTable::Load, Clear and CreateModel (table, type, number), the player resources: wait
-// for "Match players that run"; no model is made.
-inline void PlayerResourcesLoad()
-{
-    TraceNotBuiltYetOnce("the player resources (Load)");
-}
-
-inline void PlayerResourcesClear()
-{
-    TraceNotBuiltYetOnce("the player resources (Clear)");
-}
-
-inline IKepObject* PlayerResourcesCreateModel(int, int, int)
-{
-    TraceNotBuiltYetOnce("the player resources (CreateModel)");
-    return nullptr;
 }
 
 // TennisAIMgr::LoadScripts (nothing loaded, nothing failed), ResetAll, SetTargetPlayer and

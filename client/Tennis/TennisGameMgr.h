@@ -161,7 +161,7 @@ public:
     bool PlayGuardianEffect(int index, float scale, const D3DXVECTOR3* position, const D3DXVECTOR3* direction,
                             const D3DXMATRIX* follow, int* id);
     void PlayLevelUpEffect(CTennisPlayer* player);
-    IKepObject* CreateCharacterModel(int controlType, int type, int number);
+    IKepObject* CreateCharacterModel(int controlType, int model, bool townSet);
 
     // Camera, sky and drawing states.
     void ResetCamera();

@@ -7,6 +7,7 @@
 #include "client/Tennis/shots/CTennisBall.h"
 #include "client/Tennis/IMatchMaps.h"
 #include "client/Tennis/NotBuiltYet.h"
+#include "client/Tennis/players/CPlayerResTable.h"
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
 #include "client/config/ClientLinks.h"
@@ -225,7 +226,7 @@ bool TennisGameMgr::LoadScripts()
     FieldItemsLoad("Res/Script/ETC/Fielditem_EU.ini");
     CShotInfoTable::GetInstance()->Load("Res/Script/ETC/ShotInfo.ini");
     ScreenEffectsLoadAll();
-    PlayerResourcesLoad();
+    CPlayerResTable::GetInstance()->Load();
     GuardiansLoadList("Res/Script/MonSet/GuadianInfo.xml");
     GetMatchMaps()->LoadMapResources();
     CombatSkillsLoadAll();
@@ -395,7 +396,7 @@ void TennisGameMgr::UnloadScripts()
     FieldItemsClearDefinitions();
     CShotInfoTable::GetInstance()->Clear();
     ScreenEffectsClear();
-    PlayerResourcesClear();
+    CPlayerResTable::GetInstance()->Clear();
     GetMatchMaps()->ClearMapResources();
     CombatSkillsClear();
 }

@@ -10,6 +10,8 @@
 #include "client/Tennis/IMatchSound.h"
 #include "client/Tennis/IMatchStageHost.h"
 #include "client/Tennis/NotBuiltYet.h"
+#include "client/Tennis/players/AIManager.h"
+#include "client/Tennis/players/CPlayerResTable.h"
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
 #include "client/config/RunTrace.h"
@@ -61,9 +63,9 @@ CTennisPlayer* TennisGameMgr::CreatePlayer(int controlType, int id, int model)
     m_players.push_back(std::move(player));
     UpdatePetPresence();
     if (model == 5 && controlType == 2)
-        SendAIReport(3, id, 0, 0, 0);
+        AIManager::GetInstance()->SendReport(3, made);
     else
-        SendAIReport(0, id, 0, 0, 0);
+        AIManager::GetInstance()->SendReport(0, made);
     return made;
 }
 
@@ -80,7 +82,7 @@ void TennisGameMgr::RemovePlayer(int id)
         m_players.erase(it);
         break;
     }
-    SendAIReport(1, id, 0, 0, 0);
+    AIManager::GetInstance()->SendReport(1, &id);
     UpdatePetPresence();
 }
 
@@ -92,7 +94,7 @@ void TennisGameMgr::RemoveAllPlayers()
         RefereeRemovePlayer(player->GetId());
     }
     m_players.clear();
-    SendAIReport(2, 0, 0, 0, 0);
+    AIManager::GetInstance()->SendReport(2, nullptr);
     UpdatePetPresence();
 }
 
@@ -101,7 +103,7 @@ void TennisGameMgr::DeleteAllPlayers()
     for (const auto& player : m_players)
         UnregisterNetObject(player.get());
     m_players.clear();
-    SendAIReport(2, 0, 0, 0, 0);
+    AIManager::GetInstance()->SendReport(2, nullptr);
 }
 
 void TennisGameMgr::UpdatePetPresence()
@@ -694,12 +696,12 @@ void TennisGameMgr::PlayLevelUpEffect(CTennisPlayer* player)
     PlayEffect(33, 1.3f, &player->GetPosition(), &direction, nullptr);
 }
 
-IKepObject* TennisGameMgr::CreateCharacterModel(int controlType, int type, int number)
+IKepObject* TennisGameMgr::CreateCharacterModel(int controlType, int model, bool townSet)
 {
     if (controlType >= 0 && controlType <= 2)
-        return PlayerResourcesCreateModel(0, type, number);
+        return CPlayerResTable::GetInstance()->CreateModel(0, model, townSet);
     if (controlType == 3)
-        return PlayerResourcesCreateModel(1, type, number);
+        return CPlayerResTable::GetInstance()->CreateModel(1, model, townSet);
     return nullptr;
 }
 

@@ -25,6 +25,7 @@ const std::vector<MutationReader>& GuildMutationReaders();
 const std::vector<MutationReader>& ScreenMutationReaders();
 const std::vector<MutationReader>& MatchMutationReaders();
 const std::vector<MutationReader>& MapMutationReaders();
+const std::vector<MutationReader>& PlayerMutationReaders();
 
 const char* const kMutationDataKey = "Mutation key 17";
 

@@ -26,7 +26,8 @@ std::vector<MutationReader> AllReaders()
            &AccountMutationReaders(), &EffectMutationReaders(), &SceneMutationReaders(), &ItemMutationReaders(),
            &MeshMutationReaders(), &LauncherMutationReaders(), &SessionMutationReaders(),
            &MessengerMutationReaders(), &InventoryMutationReaders(), &MatchResultMutationReaders(),
-           &GuildMutationReaders(), &ScreenMutationReaders(), &MatchMutationReaders(), &MapMutationReaders() })
+           &GuildMutationReaders(), &ScreenMutationReaders(), &MatchMutationReaders(), &MapMutationReaders(),
+           &PlayerMutationReaders() })
         readers.insert(readers.end(), table->begin(), table->end());
     return readers;
 }

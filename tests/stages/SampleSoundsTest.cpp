@@ -25,7 +25,7 @@ namespace
 
 const HWND kWindow = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x55));
 // The unused places of the list hold this one.
-const int kUnusedPlace = 12;
+const int kUnusedPlace = 14;
 
 struct PlayedSound
 {

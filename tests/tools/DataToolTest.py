@@ -15,7 +15,7 @@ TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "to
 DATATOOL = os.path.join(TOOLS, "datatool")
 sys.path.insert(0, TOOLS)
 
-from korveldata import images, meshes, png, sounds
+from korveldata import images, meshes, motions, png, sounds
 
 
 def write(path, text):
@@ -357,6 +357,28 @@ class DataToolAliases(unittest.TestCase):
                 run = self.run_build(self.tree(top, "", text), os.path.join(top, "install"))
                 self.assertEqual(0, run.returncode, run.stderr)
                 self.assertEqual(warned, "Res/Script/Hit/EU/EU_PlayerAHit.txt: the last line has no line feed" in run.stderr)
+
+
+class DataToolMotions(unittest.TestCase):
+    def test_writes_the_faces_then_the_motions_as_the_clients_ini_list(self):
+        table = ("# a comment\nface Blink 1.5 2 0:3 1:0.15\nface Smile 0 0 1:0.5\n"
+                 "motion MT_RootIdle 0 -1 loop Blink\nmotion MT_Fun 119 16 once smile,Blink\nmotion MT_Walk -1 1 once NULL\n")
+        self.assertEqual(
+            "[<Default>]\n[<FacialAnim>]\n"
+            "[Face]\nName = Blink\nRandom = 1.5\nRepeat = 2\nFrame = 0,1\nFrameTime = 3,0.15\n"
+            "[Face]\nName = Smile\nRandom = 0\nRepeat = 0\nFrame = 1\nFrameTime = 0.5\n[<Motion>]\n"
+            "[Motion]\nName = MT_RootIdle\nCharAnim = 0\nQVMCharAnim = -1\nLoop = 1\nFacialAnim = Blink\n"
+            "[Motion]\nName = MT_Fun\nCharAnim = 119\nQVMCharAnim = 16\nLoop = 0\nFacialAnim = smile,Blink\n"
+            "[Motion]\nName = MT_Walk\nCharAnim = -1\nQVMCharAnim = 1\nLoop = 0\nFacialAnim = NULL\n",
+            motions.motion_list_ini(table).decode("utf-8"))
+
+    def test_refuses_faces_named_before_they_are_given_and_malformed_lines(self):
+        cases = ["motion MT_Fun 1 2 once Smile\nface Smile 0 0 1:0.5\n", "motion MT_Fun 1 2 always NULL\n",
+                 "motion MT_Fun one 2 once NULL\n", "face Smile 0 0\n", "face Smile 0 0 1:x\n", "pose MT_Fun\n"]
+        for table in cases:
+            with self.subTest(table=table):
+                with self.assertRaises(motions.MotionListError):
+                    motions.motion_list_ini(table)
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@ from korveldata.crypto import data_key_from_config, encrypt_file_bytes
 from korveldata.images import DrawError, draw_texture, drawn_name
 from korveldata.maps import is_map_source, map_file_bytes
 from korveldata.meshes import has_own_picture, is_mesh_source, mesh_file_bytes, mesh_source_kind, mesh_textures
+from korveldata.motions import MotionListError, motion_list_ini
 from korveldata.packs import Manifest, pack_bytes, remove_stale_outputs, set_name, source_files, write_if_changed
 from korveldata.sounds import ToneError, music_ogg, tone_wave
 
@@ -48,6 +49,11 @@ def installed_form(relative, data, manifest, key, source=None):
         try:
             relative, data = relative[: -len(".music")] + ".ogg", music_ogg(data.decode("utf-8"))
         except (ToneError, UnicodeDecodeError) as error:
+            raise SystemExit(f"datatool: {relative}: {error}")
+    if relative.endswith(".motions"):
+        try:
+            relative, data = relative[: -len(".motions")] + ".ini", motion_list_ini(data.decode("utf-8"))
+        except (MotionListError, UnicodeDecodeError) as error:
             raise SystemExit(f"datatool: {relative}: {error}")
     if source is not None and is_mesh_source(relative):
         return relative[: -len(".txt")], mesh_file_bytes(os.path.join(source, relative))

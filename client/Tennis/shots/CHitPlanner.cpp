@@ -8,6 +8,7 @@
 #include "client/Tennis/tables/CShotInfoTable.h"
 #include "client/Tennis/tables/MatchNameTables.h"
 #include "client/Tennis/TennisGameMgr.h"
+#include "client/Tennis/players/AIManager.h"
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
 #include "client/input/CPlayerControlInput.h"
@@ -66,6 +67,12 @@ const int kStunEffect = 20;
 const int kSnowStage = 4;
 // AI player report of the special move.
 const int kSpecialMoveReport = 23;
+
+void SendNoSpecialMoveReport(int playerId)
+{
+    const int none = 0;
+    AIManager::GetInstance()->SendPlayerReport(playerId, kSpecialMoveReport, &none);
+}
 // A lob is aimed at least this deep.
 const float kLobDepth = 65.0f;
 // A defence special on the first flight meets the ball no earlier than this far along it, and
@@ -666,7 +673,7 @@ void CHitPlanner::StartBallSpecialMove()
     }
     m_specialMove.aimPoint = m_ball->GetLandingDirection();
     m_specialMove.direction = m_specialMove.aimPoint;
-    SendAIPlayerReport(m_playerId, kSpecialMoveReport, m_specialMove.state);
+    AIManager::GetInstance()->SendPlayerReport(m_playerId, kSpecialMoveReport, &m_specialMove.state);
 }
 
 void CHitPlanner::CountTopPlaneHit()
@@ -1136,7 +1143,7 @@ void CHitPlanner::FinishSpecialMove()
         m_player->PlayEffect(kStunEffect, 1.3f, true);
     }
     m_specialMove.state = 0;
-    SendAIPlayerReport(m_playerId, kSpecialMoveReport, 0);
+    SendNoSpecialMoveReport(m_playerId);
 }
 
 void CHitPlanner::UpdateSwing(float elapsedMs, const D3DXVECTOR3*)
@@ -1249,7 +1256,7 @@ void CHitPlanner::StartSwing(int kind, const D3DXVECTOR3& direction)
         m_specialMove.strength = 50.0f;
     }
     m_specialMove.direction = unit;
-    SendAIPlayerReport(m_playerId, kSpecialMoveReport, m_specialMove.state);
+    AIManager::GetInstance()->SendPlayerReport(m_playerId, kSpecialMoveReport, &m_specialMove.state);
 }
 
 CTennisPlayer* CHitPlanner::PollSwingMotion()

@@ -5,6 +5,7 @@
 #include "client/Tennis/IMatchStageHost.h"
 #include "client/Tennis/NotBuiltYet.h"
 #include "client/Tennis/TennisGameMgr.h"
+#include "client/Tennis/players/AIManager.h"
 #include "client/Tennis/tables/CBallSetTable.h"
 #include "client/Tennis/tables/MatchEvents.h"
 #include "client/config/CClientContext.h"
@@ -68,12 +69,18 @@ bool IsSessionHost()
 
 void SendBallReport(int report, int value)
 {
-    SendAIReport(report, value, 0.0f, 0.0f, 0.0f);
+    AIManager::GetInstance()->SendReport(report, &value);
 }
 
 void SendPointReport(int report, const D3DXVECTOR3& point)
 {
-    SendAIReport(report, 0, point.x, point.y, point.z);
+    AIManager::GetInstance()->SendReport(report, &point);
+}
+
+// Report 22: a special shot's cut-scene started (1) or its hit moment came (0).
+void SendSpecialShotReport(int playerId, int state)
+{
+    AIManager::GetInstance()->SendPlayerReport(playerId, 22, &state);
 }
 
 D3DXVECTOR3 Horizontal(D3DXVECTOR3 vector)
@@ -388,7 +395,7 @@ bool CTennisBall::TryHoldForSpecialMovie()
     {
         if (!MoviesIsBallHitTimeReached())
             return true;
-        SendAIPlayerReport(shooter->GetId(), 22, 0);
+        SendSpecialShotReport(shooter->GetId(), 0);
         return false;
     }
     // Too late for a cut-scene: the special is lost.
@@ -402,7 +409,7 @@ bool CTennisBall::TryHoldForSpecialMovie()
     HoldPlayers();
     StartSpecialMovie();
     shooter->GetSpecialGauge()->RemoveMark();
-    SendAIPlayerReport(shooter->GetId(), 22, 1);
+    SendSpecialShotReport(shooter->GetId(), 1);
     return true;
 }
 

@@ -3,7 +3,7 @@
 #include "client/Tennis/tables/CBallSetTable.h"
 #include "client/Tennis/tables/CurveMath.h"
 #include "client/Tennis/tables/MatchNameTables.h"
-#include "client/Tennis/NotBuiltYet.h"
+#include "client/Tennis/players/AIManager.h"
 
 #include <cmath>
 
@@ -87,8 +87,8 @@ const BallSetRow& CBallFlight::RowFor(int shotType) const
 void CBallFlight::BuildFlight(const CShotRecord& shot)
 {
     m_segments[0] = shot;
-    SendAIReport(33, shot.m_shotType, 0.0f, 0.0f, 0.0f);
-    SendAIReport(35, shot.m_playerId, 0.0f, 0.0f, 0.0f);
+    AIManager::GetInstance()->SendReport(33, &shot.m_shotType);
+    AIManager::GetInstance()->SendReport(35, &shot.m_playerId);
     m_pathLengths[2] = 0.0f;
     int k = 0;
     for (int n = 0; n < 2; ++n)
@@ -107,7 +107,7 @@ void CBallFlight::BuildFlight(const CShotRecord& shot)
         ComputeSegmentSpeeds(n);
         ComputeAccel(n, m_pathLengths[n]);
     }
-    SendAIReport(37, 0, 0.0f, 0.0f, 0.0f);
+    AIManager::GetInstance()->SendReport(37, nullptr);
 }
 
 void CBallFlight::BuildNextBounce(int k)
@@ -140,7 +140,7 @@ void CBallFlight::BuildSegment(int n, int k)
     if (n < 2)
     {
         const D3DXVECTOR3& landing = m_curves[n][3];
-        SendAIReport(n == 0 ? 30 : 31, 0, landing.x, landing.y, landing.z);
+        AIManager::GetInstance()->SendReport(n == 0 ? 30 : 31, &landing);
     }
 }
 

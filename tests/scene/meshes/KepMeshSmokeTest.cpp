@@ -102,6 +102,6 @@ TEST_F(MeshSmokeTest, LoadsTheSampleCharacterWithItsMotionsBonesAndParts)
     EXPECT_NE(nullptr, skin->resource) << "the data tool draws every skin the source names";
 
     ASSERT_TRUE(KepAppendAnimationFile(*mesh, "Res/Char/Char00/Char00_Town.ani"));
-    ASSERT_EQ(130u, mesh->m_animations.size());
+    ASSERT_EQ(154u, mesh->m_animations.size());
     EXPECT_STREQ("Char00_Town.ani", mesh->m_animations[127]->m_name);
 }
