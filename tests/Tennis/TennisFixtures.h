@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/Tennis/tables/CBallSetTable.h"
 #include "engine/include/IKepIniParser.h"
 #include "engine/include/IKepStream.h"
 #include "engine/include/KepFactories.h"
@@ -50,4 +51,30 @@ inline std::unique_ptr<IKepStream> TextStream(std::string& text)
 {
     return std::unique_ptr<IKepStream>(
         KepStreamFactory::OpenFromMemory(reinterpret_cast<unsigned char*>(&text[0]), static_cast<unsigned>(text.size())));
+}
+
+// Header values as the sample's: distance divisor 100, start factor 20, minimum lob speed 22,
+// start addend 8; every row split in thirds with the bridges at 1 and 2.
+inline std::unique_ptr<CBallSetTable> MakeSampleBallTable()
+{
+    std::unique_ptr<CBallSetTable> table(new CBallSetTable);
+    table->InitRows();
+    table->m_distDivide = 100.0f;
+    table->m_startSpeed = 20.0f;
+    table->m_endSpeed = 10.0f;
+    table->m_startMinSpeed = 22.0f;
+    table->m_startAddSpeed = 8.0f;
+    for (BallSetRow& row : table->m_rows)
+    {
+        for (int segment = 0; segment < 2; ++segment)
+        {
+            row.m_divide[segment] = 3.0f;
+            row.m_bridge0[segment] = 1.0f;
+            row.m_bridge1[segment] = 2.0f;
+        }
+        row.m_height[0] = 0.45f;
+        row.m_height[1] = 0.5f;
+        row.m_reduceDist = 0.4f;
+    }
+    return table;
 }

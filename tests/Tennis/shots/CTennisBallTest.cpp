@@ -9,6 +9,7 @@
 #include "client/net/packets/CSendPacket.h"
 #include "client/net/sessions/CGameNet.h"
 #include "client/net/sessions/CGameVirtualServer.h"
+#include "tests/Tennis/TennisFixtures.h"
 #include "tests/support/match/MatchTestBed.h"
 #include "tests/support/net/GameNetHarness.h"
 
@@ -37,30 +38,6 @@ enum
     kUnder = 18,
 };
 
-// Header values as the sample's; every row split in thirds with the bridges at 1 and 2.
-std::unique_ptr<CBallSetTable> MakeTable()
-{
-    std::unique_ptr<CBallSetTable> table(new CBallSetTable);
-    table->InitRows();
-    table->m_distDivide = 100.0f;
-    table->m_startSpeed = 20.0f;
-    table->m_endSpeed = 10.0f;
-    table->m_startMinSpeed = 22.0f;
-    table->m_startAddSpeed = 8.0f;
-    for (BallSetRow& row : table->m_rows)
-    {
-        for (int segment = 0; segment < 2; ++segment)
-        {
-            row.m_divide[segment] = 3.0f;
-            row.m_bridge0[segment] = 1.0f;
-            row.m_bridge1[segment] = 2.0f;
-        }
-        row.m_height[0] = 0.45f;
-        row.m_height[1] = 0.5f;
-        row.m_reduceDist = 0.4f;
-    }
-    return table;
-}
 
 // A shot from (0, 20, -30) toward +z by 60, or the other way from (0, 20, 30).
 CShotRecord Shot(int type, int playerId, int hitRow = 5, int charge = 0, bool towardPlus = true)
@@ -90,7 +67,7 @@ class TennisBall : public testing::Test
 protected:
     MatchTestBed bed{ 5 };
     std::unique_ptr<ScopedMatchRoom> room{ new ScopedMatchRoom(0, 0) };
-    std::unique_ptr<CBallSetTable> table = MakeTable();
+    std::unique_ptr<CBallSetTable> table = MakeSampleBallTable();
     std::unique_ptr<TennisGameMgr> mgr;
     std::unique_ptr<CTennisBall> ball;
 

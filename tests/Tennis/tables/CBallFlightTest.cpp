@@ -1,5 +1,6 @@
 #include "client/Tennis/tables/CBallFlight.h"
 #include "client/Tennis/tables/CBallSetTable.h"
+#include "tests/Tennis/TennisFixtures.h"
 #include "client/Tennis/tables/MatchNameTables.h"
 
 #include <gtest/gtest.h>
@@ -10,31 +11,6 @@
 namespace
 {
 
-// Header values as the sample's: distance divisor 100, start factor 20, minimum lob speed 22,
-// start addend 8; every row split in thirds with the bridges at 1 and 2.
-std::unique_ptr<CBallSetTable> MakeTable()
-{
-    std::unique_ptr<CBallSetTable> table(new CBallSetTable);
-    table->InitRows();
-    table->m_distDivide = 100.0f;
-    table->m_startSpeed = 20.0f;
-    table->m_endSpeed = 10.0f;
-    table->m_startMinSpeed = 22.0f;
-    table->m_startAddSpeed = 8.0f;
-    for (BallSetRow& row : table->m_rows)
-    {
-        for (int segment = 0; segment < 2; ++segment)
-        {
-            row.m_divide[segment] = 3.0f;
-            row.m_bridge0[segment] = 1.0f;
-            row.m_bridge1[segment] = 2.0f;
-        }
-        row.m_height[0] = 0.45f;
-        row.m_height[1] = 0.5f;
-        row.m_reduceDist = 0.4f;
-    }
-    return table;
-}
 
 CShotRecord Shot(int type, D3DXVECTOR3 start, D3DXVECTOR3 displacement, float curve = 0.0f)
 {
@@ -62,7 +38,7 @@ void ExpectNear(const D3DXVECTOR3& expected, const D3DXVECTOR3& actual, float to
 class BallFlight : public testing::Test
 {
 protected:
-    std::unique_ptr<CBallSetTable> table = MakeTable();
+    std::unique_ptr<CBallSetTable> table = MakeSampleBallTable();
     CBallFlight flight;
 
     void SetUp() override { flight.SetBallSettings(table.get()); }
@@ -344,11 +320,11 @@ TEST_F(BallFlight, AShotTypeWithoutARowFliesFlatOnAZeroedRowAndNothingIsNaN)
         const char* why;
     };
     std::unique_ptr<CBallSetTable> rowless(new CBallSetTable);
-    std::unique_ptr<CBallSetTable> zeroDivisors = MakeTable();
+    std::unique_ptr<CBallSetTable> zeroDivisors = MakeSampleBallTable();
     zeroDivisors->m_distDivide = 0.0f;
     for (BallSetRow& row : zeroDivisors->m_rows)
         row.m_divide[0] = row.m_divide[1] = 0.0f;
-    std::unique_ptr<CBallSetTable> overflowing = MakeTable();
+    std::unique_ptr<CBallSetTable> overflowing = MakeSampleBallTable();
     for (BallSetRow& row : overflowing->m_rows)
     {
         row.m_reduceDist = 100000.0f;
