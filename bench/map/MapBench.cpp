@@ -5,9 +5,9 @@
 // - a generated 128 x 128-tile, five-layer map of 2000 placed objects read from a pack (header,
 //   then the body onto a new map) in MB/s, beside one raw read of the same entry's bytes.
 //   tools/wine-run build/x86_64/bin/MapBench.exe [seconds a measurement]
-#include "client/MapMgr/MapFileBody.h"
-#include "client/MapMgr/PathFinder.h"
-#include "client/MapMgr/TileMap.h"
+#include "client/MapMgr/files/MapFileBody.h"
+#include "client/MapMgr/floor/PathFinder.h"
+#include "client/MapMgr/floor/TileMap.h"
 #include "engine/foundation/KepResourceManager.h"
 #include "engine/foundation/KepStringPool.h"
 #include "engine/include/IKepStream.h"

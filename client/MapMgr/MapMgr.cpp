@@ -1,6 +1,6 @@
 #include "client/MapMgr/MapMgr.h"
 
-#include "client/MapMgr/MapFileReader.h"
+#include "client/MapMgr/files/MapFileReader.h"
 #include "engine/include/KepExports.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "client/MapMgr/MapFileBody.h"
-#include "client/MapMgr/MapHouseRes.h"
-#include "client/MapMgr/MapObjRes.h"
-#include "client/MapMgr/TileMap.h"
+#include "client/MapMgr/files/MapFileBody.h"
+#include "client/MapMgr/files/MapHouseRes.h"
+#include "client/MapMgr/files/MapObjRes.h"
+#include "client/MapMgr/floor/TileMap.h"
 #include "engine/include/IKepIniParser.h"
 #include "engine/include/IKepStream.h"
 #include "engine/include/KepFactories.h"

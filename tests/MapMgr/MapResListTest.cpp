@@ -1,5 +1,5 @@
-#include "client/MapMgr/MapHouseRes.h"
-#include "client/MapMgr/MapObjRes.h"
+#include "client/MapMgr/files/MapHouseRes.h"
+#include "client/MapMgr/files/MapObjRes.h"
 
 #include "engine/include/IKepStream.h"
 #include "engine/include/KepFactories.h"

@@ -1,5 +1,5 @@
-#include "client/MapMgr/MapPathClient.h"
-#include "client/MapMgr/PathFinder.h"
+#include "client/MapMgr/floor/MapPathClient.h"
+#include "client/MapMgr/floor/PathFinder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "client/MapMgr/MapFileBody.h"
+#include "client/MapMgr/files/MapFileBody.h"
 #include "client/MapMgr/MapMgr.h"
-#include "client/MapMgr/TileMap.h"
+#include "client/MapMgr/floor/TileMap.h"
 
 #include "engine/include/IKepStream.h"
 #include "engine/include/KepExports.h"

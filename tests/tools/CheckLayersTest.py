@@ -54,8 +54,8 @@ class CheckLayersTest(unittest.TestCase):
             ("client/net/CClientNet.cpp", '#include "engine/foundation/KepTrace.h"', "client/net may not include"),
             ("engine/foundation/KepTrace.cpp", '#include "engine/scene/KepEngine.h"', "engine/foundation may not include"),
             ("client/Tennis/tables/CBallFlight.cpp", '#include "client/popups/common/PopupText.h"', "client/Tennis may not include"),
-            ("client/Tennis/tables/CBallFlight.cpp", '#include "client/MapMgr/TileMap.h"', "client/Tennis may not include"),
-            ("client/popups/common/PopupText.cpp", '#include "client/MapMgr/TileMap.h"', "client/popups may not include"),
+            ("client/Tennis/tables/CBallFlight.cpp", '#include "client/MapMgr/floor/TileMap.h"', "client/Tennis may not include"),
+            ("client/popups/common/PopupText.cpp", '#include "client/MapMgr/floor/TileMap.h"', "client/popups may not include"),
             ("client/data/UserInfo.cpp", '#include "UserInfo.h"', "names no file from the repository root"),
         ]
         for path, line, report in cases:
@@ -70,9 +70,9 @@ class CheckLayersTest(unittest.TestCase):
     def test_includes_down_the_layers_pass(self):
         self.plant("client/stages/CStage.cpp", '#include "client/gui/widgets/dialog/KepGuiDialog.h"')
         self.plant("client/popups/common/PopupText.cpp", '#include "client/Tennis/tables/CBallFlight.h"')
-        self.plant("client/MapMgr/TileMap.cpp", '#include "client/Tennis/tables/CBallFlight.h"')
-        self.plant("client/MapMgr/TileMap.cpp", '#include "client/popups/common/PopupText.h"')
-        self.plant("client/stages/CStage.cpp", '#include "client/MapMgr/TileMap.h"')
+        self.plant("client/MapMgr/floor/TileMap.cpp", '#include "client/Tennis/tables/CBallFlight.h"')
+        self.plant("client/MapMgr/floor/TileMap.cpp", '#include "client/popups/common/PopupText.h"')
+        self.plant("client/stages/CStage.cpp", '#include "client/MapMgr/floor/TileMap.h"')
         self.plant("engine/scene/KepEngine.cpp", '#include "engine/foundation/KepTrace.h"')
         result = run("--root", self.tree)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)

@@ -1,4 +1,4 @@
-#include "client/MapMgr/TileMap.h"
+#include "client/MapMgr/floor/TileMap.h"
 
 namespace
 {

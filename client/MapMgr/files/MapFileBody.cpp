@@ -1,6 +1,6 @@
-#include "client/MapMgr/MapFileBody.h"
+#include "client/MapMgr/files/MapFileBody.h"
 
-#include "client/MapMgr/MapFileReader.h"
+#include "client/MapMgr/files/MapFileReader.h"
 #include "engine/include/IKepStream.h"
 #include "engine/include/KepExports.h"
 

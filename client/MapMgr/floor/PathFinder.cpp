@@ -1,4 +1,4 @@
-#include "client/MapMgr/PathFinder.h"
+#include "client/MapMgr/floor/PathFinder.h"
 
 #include <algorithm>
 #include <cstdint>

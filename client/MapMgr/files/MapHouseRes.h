@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/MapMgr/MapResList.h"
+#include "client/MapMgr/files/MapResList.h"
 
 #include <vector>
 

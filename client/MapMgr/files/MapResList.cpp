@@ -1,4 +1,4 @@
-#include "client/MapMgr/MapResList.h"
+#include "client/MapMgr/files/MapResList.h"
 
 #include "engine/include/IKepIniParser.h"
 #include "engine/include/IKepStream.h"

@@ -1,4 +1,4 @@
-#include "client/MapMgr/MapHouseRes.h"
+#include "client/MapMgr/files/MapHouseRes.h"
 
 namespace
 {

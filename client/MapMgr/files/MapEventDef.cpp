@@ -1,6 +1,6 @@
-#include "client/MapMgr/MapEventDef.h"
+#include "client/MapMgr/files/MapEventDef.h"
 
-#include "client/MapMgr/MapFileReader.h"
+#include "client/MapMgr/files/MapFileReader.h"
 
 namespace
 {

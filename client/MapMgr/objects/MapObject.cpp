@@ -1,4 +1,4 @@
-#include "client/MapMgr/MapObject.h"
+#include "client/MapMgr/objects/MapObject.h"
 
 #include "engine/include/IKepStream.h"
 

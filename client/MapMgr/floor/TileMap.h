@@ -1,10 +1,10 @@
 #pragma once
 
-#include "client/MapMgr/MapEventDef.h"
-#include "client/MapMgr/MapObject.h"
-#include "client/MapMgr/MapResList.h"
-#include "client/MapMgr/PathFinder.h"
-#include "client/MapMgr/TileLayer.h"
+#include "client/MapMgr/files/MapEventDef.h"
+#include "client/MapMgr/objects/MapObject.h"
+#include "client/MapMgr/files/MapResList.h"
+#include "client/MapMgr/floor/PathFinder.h"
+#include "client/MapMgr/floor/TileLayer.h"
 
 #include <cstdint>
 #include <memory>

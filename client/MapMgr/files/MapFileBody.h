@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/MapMgr/TileMap.h"
+#include "client/MapMgr/floor/TileMap.h"
 
 #include <cstdint>
 #include <memory>

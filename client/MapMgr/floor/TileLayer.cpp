@@ -1,4 +1,4 @@
-#include "client/MapMgr/TileLayer.h"
+#include "client/MapMgr/floor/TileLayer.h"
 
 namespace
 {

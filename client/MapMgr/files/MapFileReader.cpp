@@ -1,4 +1,4 @@
-#include "client/MapMgr/MapFileReader.h"
+#include "client/MapMgr/files/MapFileReader.h"
 
 #include "engine/include/IKepStream.h"
 

@@ -1,4 +1,4 @@
-#include "client/MapMgr/MapObjRes.h"
+#include "client/MapMgr/files/MapObjRes.h"
 
 #include <cstring>
 
