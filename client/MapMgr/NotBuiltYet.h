@@ -18,3 +18,12 @@ inline void GathererMgrProcessPacket(const CSendPacket&)
 {
     TraceNotBuiltYetOnce("the gatherer manager (ProcessPacket)");
 }
+
+class MapObject;
+
+// MapMgr::GetLocalPlayer, near whom motion sounds are heard: waits for "Characters that walk the map".
+inline const MapObject* MapMgrGetLocalPlayer()
+{
+    TraceNotBuiltYetOnce("the map's local player (GetLocalPlayer)");
+    return nullptr;
+}
