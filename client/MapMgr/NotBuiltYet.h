@@ -18,3 +18,10 @@ inline void GathererMgrProcessPacket(const CSendPacket&)
 {
     TraceNotBuiltYetOnce("the gatherer manager (ProcessPacket)");
 }
+
+// FloatingNumberMgr::Update, the numbers that float over the map's characters: waits for the
+// floating numbers.
+inline void FloatingNumbersUpdate(float)
+{
+    TraceNotBuiltYetOnce("the floating numbers (Update on the maps)");
+}
