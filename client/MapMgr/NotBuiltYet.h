@@ -19,9 +19,19 @@ inline void GathererMgrProcessPacket(const CSendPacket&)
     TraceNotBuiltYetOnce("the gatherer manager (ProcessPacket)");
 }
 
-// FloatingNumberMgr::Update, the numbers that float over the map's characters: waits for the
-// floating numbers.
+// FloatingNumberMgr::Clear, Update and Render, the numbers that float over the map's characters
+// (the match draws them in its HUD pass): wait for the floating numbers.
+inline void FloatingNumbersClear()
+{
+    TraceNotBuiltYetOnce("the floating numbers (Clear)");
+}
+
 inline void FloatingNumbersUpdate(float)
 {
-    TraceNotBuiltYetOnce("the floating numbers (Update on the maps)");
+    TraceNotBuiltYetOnce("the floating numbers (Update)");
+}
+
+inline void FloatingNumbersRender()
+{
+    TraceNotBuiltYetOnce("the floating numbers (Render)");
 }
