@@ -35,3 +35,12 @@ inline void FloatingNumbersRender()
 {
     TraceNotBuiltYetOnce("the floating numbers (Render)");
 }
+
+class MapObject;
+
+// MapMgr::GetLocalPlayer, near whom motion sounds are heard: waits for "Characters that walk the map".
+inline const MapObject* MapMgrGetLocalPlayer()
+{
+    TraceNotBuiltYetOnce("the map's local player (GetLocalPlayer)");
+    return nullptr;
+}
