@@ -25,7 +25,7 @@ CellSet Covered(const MapFurniture& piece)
 {
     CellSet cells;
     for (const FurnitureCell& cell : piece.GetCoveredCells())
-        cells.insert({cell.m_dx, cell.m_dy});
+        cells.insert({cell.m_col, cell.m_row});
     return cells;
 }
 
@@ -53,11 +53,11 @@ TEST(MapFurniture, FootprintsOfEveryTypeTurnAboutTheOwnCell)
             bool own = false;
             for (const FurnitureCell& cell : cells)
             {
-                minX = std::min(minX, cell.m_dx);
-                maxX = std::max(maxX, cell.m_dx);
-                minY = std::min(minY, cell.m_dy);
-                maxY = std::max(maxY, cell.m_dy);
-                own = own || (cell.m_dx == 0 && cell.m_dy == 0);
+                minX = std::min(minX, cell.m_col);
+                maxX = std::max(maxX, cell.m_col);
+                minY = std::min(minY, cell.m_row);
+                maxY = std::max(maxY, cell.m_row);
+                own = own || (cell.m_col == 0 && cell.m_row == 0);
             }
             EXPECT_TRUE(own) << "type " << c.type << " rotation " << rotation;
             // Rotations 1 and 3 swap the sides; 1 and 2 reach west or north, 2 and 3 the others.

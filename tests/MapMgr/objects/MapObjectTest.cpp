@@ -94,8 +94,12 @@ TEST(MapObject, LoadingNoNameSucceedsAndKeepsTheModel)
     EXPECT_EQ("Obj.dat", test.object.GetModelFile());
 }
 
-TEST(MapObject, AModelTheEngineCannotMakeLeavesNoModel)
+TEST(MapObject, WithoutAnEngineOrAMadeModelNoModelIsLoaded)
 {
+    {
+        MapObject object;
+        EXPECT_FALSE(object.LoadModel("Obj.dat")) << "no engine handed down";
+    }
     MatchTestBed bed;
     bed.engine.failingFiles.insert("Broken.dat");
     MapObject object;
