@@ -7,7 +7,10 @@
 
 class IKepEngine;
 class IKepStream;
+class MapFurniture;
 class MapObject;
+class MapPropObject;
+struct ItemHouseDeco;
 class TileMap;
 
 // A talk-flag record of the map events: four addressed slots of a label and a value.
@@ -90,6 +93,21 @@ public:
     // The screen point is given in 1024 x 768 whatever the window's size.
     void PickTileAtScreen(float x, float y);
     MapObject* CreateMapObject(int type, const char* modelFile, bool blocks);
+    MapPropObject* AddProp(int index, int modelNumber);
+
+    // Furniture of map index; the rest work on the current map (null or false without one). Moves
+    // and turns go to the current map's picked cell.
+    MapFurniture* AddFurniture(int index, const ItemHouseDeco* item, int keyA, int keyB, int keyC);
+    void RemoveFurniture(int keyA, int keyB, int keyC);
+    void RemoveAllFurniture();
+    MapFurniture* GetSelectedFurniture() const;
+    void SelectFurnitureAtPickedCell();
+    void SelectFurniture(MapFurniture* piece);
+    bool HasSelectedFurniture() const;
+    bool IsFurnitureMoved() const;
+    void MoveSelectedFurniture();
+    MapFurniture* FinishFurnitureEdit(bool commit);
+    void RotateSelectedFurniture();
 
     int GetTalkFlag(const char* name, int slot) const;
     void RaiseTalkFlag(const char* name, const char* label, int value);

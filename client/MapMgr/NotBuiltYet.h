@@ -3,6 +3,7 @@
 #include "client/config/NotBuiltYetTrace.h"
 
 class CSendPacket;
+struct D3DXVECTOR3;
 
 // What the map mode calls that later issues build: each entry traces its first use and does
 // nothing until the issue that builds the thing calls it directly.
@@ -43,4 +44,11 @@ inline const MapObject* MapMgrGetLocalPlayer()
 {
     TraceNotBuiltYetOnce("the map's local player (GetLocalPlayer)");
     return nullptr;
+}
+
+// TennisGameMgr::DrawGroundMarker, the shadow quad under what stands on a map (in the translucent
+// pass): waits for the match manager's ground marker.
+inline void DrawGroundMarker(const D3DXVECTOR3*, float)
+{
+    TraceNotBuiltYetOnce("the match's ground marker (DrawGroundMarker)");
 }

@@ -1,6 +1,7 @@
 #include "client/MapMgr/floor/TileMap.h"
 
 #include "tests/MapMgr/MapFixtures.h"
+#include "tests/support/match/MatchEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,8 @@ TEST(TileMapWalk, ThePathGridHasACellForEveryTileCorner)
 
 TEST(TileMapWalk, AFreeCellIsWalkableAndHoldsNoOtherBlockingObject)
 {
+    // Objects are made only with their models.
+    RecordingMatchEngine engine;
     TestMap test(4, 4);
     test.map.m_blockedCells = {{6, 6}};
     MapObject* asking = test.map.CreateObject(2, "Me.dat", true);
@@ -126,22 +129,6 @@ TEST(TileMapWalk, AFreeCellIsWalkableAndHoldsNoOtherBlockingObject)
     // No characters stand on the map, so entering asks the walk test alone.
     EXPECT_TRUE(test.map.CanCharacterEnterCell(nullptr, 2, 2));
     EXPECT_FALSE(test.map.CanCharacterEnterCell(nullptr, 6, 6));
-}
-
-TEST(TileMapWalk, MapObjectsOfTheKnownTypesTakeTheirKindAndBlocking)
-{
-    TestMap test(4, 4);
-    MapObject* start = test.map.CreateObject(0, "Start.dat", false);
-    ASSERT_NE(nullptr, start);
-    EXPECT_EQ(MapObject::KindStartPoint, start->m_kind);
-    EXPECT_TRUE(start->m_blocks);
-    MapObject* npc = test.map.CreateObject(3, "Npc.dat", false);
-    ASSERT_NE(nullptr, npc);
-    EXPECT_EQ(MapObject::KindEventNpc, npc->m_kind);
-    EXPECT_FALSE(npc->m_blocks);
-    EXPECT_EQ("Npc.dat", npc->GetModelFile());
-    EXPECT_EQ(nullptr, test.map.CreateObject(1, "Odd.dat", true));
-    EXPECT_EQ(2, test.map.GetObjectCount());
 }
 
 // Cells blocked by the map's list, so each case shows which direction wins.

@@ -12,7 +12,7 @@ TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "to
 DATATOOL = os.path.join(TOOLS, "datatool")
 sys.path.insert(0, TOOLS)
 
-from korveldata import maps
+from korveldata import maps, meshes
 
 
 def map_bytes(text):
@@ -105,6 +105,47 @@ class DataToolMap(unittest.TestCase):
                 self.assertEqual(struct.pack("<i", 2) + text("Res/MapSet/Test/A") + text("Res/MapSet/Test/B"), project.read())
             self.assertTrue(os.path.isfile(os.path.join(install, "Res", "MapSet", "Test", "A.qvm")))
         self.assertEqual(struct.pack("<i", -1) + text("X"), maps.project_bytes("map X\ncount -1\n"))
+
+    def test_a_piece_set_gives_each_corner_code_its_filled_quarters(self):
+        with tempfile.TemporaryDirectory() as top:
+            def pieces(settings):
+                path = os.path.join(top, "Hedge.pieces.txt")
+                with open(path, "w") as out:
+                    out.write(settings)
+                return dict(meshes.piece_mesh_sources(path))
+
+            raised = pieces("height 4\ntexture Leaf\nground Grass\n")
+            self.assertEqual(["Hedge_%02d.dat" % code for code in range(1, 16)], sorted(raised))
+            # Code 1 fills the bottom-right corner, code 6 all four, code 11 the top-left.
+            self.assertEqual(["box 0 0 -5 5 4 0"], [l for l in raised["Hedge_01.dat"].splitlines() if l.startswith("box")])
+            self.assertEqual(3, raised["Hedge_01.dat"].count("plane"))
+            self.assertEqual(4, raised["Hedge_06.dat"].count("box"))
+            self.assertNotIn("Grass", raised["Hedge_06.dat"])
+            self.assertIn("box -5 0 0 0 4 5", raised["Hedge_11.dat"])
+            # Sunken pieces lay their quarters on the floor; flat ones at the ground without grass.
+            sunken = pieces("height -3\ntexture Water\n")
+            self.assertIn("plane -5 0 0 5 -3", sunken["Hedge_11.dat"])
+            self.assertEqual(1, sunken["Hedge_11.dat"].count("plane"))
+            flat = pieces("texture Stone\n")
+            self.assertIn("plane 0 -5 5 0 0", flat["Hedge_01.dat"])
+            with self.assertRaises(SystemExit):
+                pieces("height 4\n")
+
+    def test_the_build_writes_fifteen_piece_meshes_and_their_pictures(self):
+        with tempfile.TemporaryDirectory() as top:
+            source = os.path.join(top, "source")
+            install = os.path.join(top, "install")
+            folder = os.path.join(source, "Res", "MapRes", "Tile", "Pond")
+            os.makedirs(folder)
+            with open(os.path.join(folder, "Pond.pieces.txt"), "w") as out:
+                out.write("height -3\ntexture Water\nground Grass\n")
+            with open(os.path.join(folder, "Grass.draw"), "w") as out:
+                out.write("size 8 8\nfill 0 0 8 8 #00FF00\n")
+            with open(os.path.join(source, "Manifest.txt"), "w") as out:
+                out.write("loose Res/MapRes\n")
+            subprocess.run([sys.executable, DATATOOL, "build", source, install], check=True)
+            written = sorted(os.listdir(os.path.join(install, "Res", "MapRes", "Tile", "Pond")))
+            self.assertEqual(sorted(["Grass.png", "Water.png"] + ["Pond_%02d.dat" % code for code in range(1, 16)]), written)
 
 
 if __name__ == "__main__":

@@ -6,7 +6,7 @@ from korveldata.checks import check_item_icons, check_layouts, warn_unterminated
 from korveldata.crypto import data_key_from_config, encrypt_file_bytes
 from korveldata.images import DrawError, draw_texture, drawn_name
 from korveldata.maps import is_map_source, map_file_bytes
-from korveldata.meshes import has_own_picture, is_mesh_source, mesh_file_bytes, mesh_source_kind, mesh_textures
+from korveldata.meshes import has_own_picture, is_mesh_source, is_piece_source, mesh_file_bytes, mesh_source_kind, mesh_textures, piece_meshes
 from korveldata.motions import MotionListError, motion_list_ini
 from korveldata.packs import Manifest, pack_bytes, remove_stale_outputs, set_name, source_files, write_if_changed
 from korveldata.sounds import ToneError, music_ogg, tone_wave
@@ -84,10 +84,16 @@ def build(source, install):
             data = source_file.read()
         segments = relative.split("/")
         packed = len(segments) > 2 and segments[0] == "Res" and "Res/" + segments[1] not in manifest.loose
-        target, stored = installed_form(relative, data, manifest, key, source)
-        produced = [(target, stored)]
+        folder = relative.rpartition("/")[0]
+        if is_piece_source(relative):
+            meshes, pictures = piece_meshes(os.path.join(source, relative))
+            produced = [(folder + "/" + name, mesh) for name, mesh in meshes]
+            produced += [(folder + "/" + name, picture) for name, picture in pictures
+                         if not has_own_picture(os.path.join(source, folder), name)]
+        else:
+            target, stored = installed_form(relative, data, manifest, key, source)
+            produced = [(target, stored)]
         if is_mesh_source(relative) and not relative.lower().endswith(".ani.txt"):
-            folder = relative.rpartition("/")[0]
             produced += [(folder + "/" + name, picture) for name, picture in mesh_textures(os.path.join(source, relative))
                          if not has_own_picture(os.path.join(source, folder), name)]
         for target, stored in produced:

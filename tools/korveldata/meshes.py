@@ -444,6 +444,77 @@ REST_FRAME = [0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 1, 1, 0, 0]
 EFFECT_BLOCKS = [(0, 3), (3, 4), (7, 7), (14, 1), (15, 2)]
 
 
+PIECE_SOURCE_KIND = ".pieces.txt"
+# The tile's four quarters by corner bit (0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right;
+# rows grow toward -z, so the top is +z), as x0 z0 x1 z1 of a 10 x 10 tile centred on the origin.
+PIECE_QUARTERS = [(-5, 0, 0, 5), (0, 0, 5, 5), (-5, -5, 0, 0), (0, -5, 5, 0)]
+
+
+def is_piece_source(relative):
+    return relative.lower().endswith(PIECE_SOURCE_KIND)
+
+
+def _piece_settings(path):
+    settings = {"height": 0.0, "texture": None, "ground": None}
+    with open(path, "r", encoding="utf-8") as text:
+        for number, raw in enumerate(text, 1):
+            words = raw.split("#", 1)[0].split()
+            if not words:
+                continue
+            if words[0] not in settings or len(words) != 2:
+                raise SystemExit(f"datatool: {path}: line {number}: height H, texture NAME or ground NAME")
+            settings[words[0]] = float(words[1]) if words[0] == "height" else words[1]
+    if settings["texture"] is None:
+        raise SystemExit(f"datatool: {path}: a piece set needs a texture")
+    return settings
+
+
+def piece_mesh_sources(path):
+    """(file name, mesh source text) of the fifteen pieces of an auto-tile layer: the filled
+    quarters of each piece code's corners raised into blocks (height above 0), sunk to a floor
+    (below 0) or laid flat, the other quarters ground-coloured when a ground texture is given."""
+    from korveldata.maps import CODE_CORNERS
+    settings = _piece_settings(path)
+    stem = os.path.basename(path)[: -len(PIECE_SOURCE_KIND)]
+    height = settings["height"]
+    sources = []
+    for code in range(1, 16):
+        corners = CODE_CORNERS[code]
+        filled = [PIECE_QUARTERS[bit] for bit in range(4) if corners & (1 << bit)]
+        empty = [PIECE_QUARTERS[bit] for bit in range(4) if not corners & (1 << bit)]
+        lines = ["part", f"variant Piece{code:02d}", "material", f"texture 0 {settings['texture']}"]
+        for x0, z0, x1, z1 in filled:
+            if height > 0:
+                lines.append(f"box {x0} 0 {z0} {x1} {height:g} {z1}")
+            else:
+                lines.append(f"plane {x0} {z0} {x1} {z1} {height:g}")
+        if settings["ground"] is not None and empty:
+            lines += ["material", f"texture 0 {settings['ground']}"]
+            lines += [f"plane {x0} {z0} {x1} {z1} 0" for x0, z0, x1, z1 in empty]
+        sources.append((f"{stem}_{code:02d}.dat", "\n".join(lines) + "\n"))
+    return sources
+
+
+def piece_meshes(path):
+    """(file name, mesh bytes) of every piece, and the pictures their textures need."""
+    meshes, names = [], set()
+    for name, text in piece_mesh_sources(path):
+        source = MeshSource()
+        source.parse(text, os.path.dirname(path), lambda into, skeleton: _read_skeleton(into, skeleton))
+        out = Container()
+        source.write_mesh(out)
+        meshes.append((name, out.file_bytes()))
+        names.update(skin for part in source.parts for variant in part for material in variant["materials"]
+                     for slot in material["slots"] for skins in slot for skin in skins)
+    return meshes, [(name + ".png", _flat_picture(name)) for name in sorted(names)]
+
+
+def _flat_picture(name):
+    digest = zlib.crc32(name.encode("utf-8"))
+    colour = (64 + (digest & 0x7F), 64 + ((digest >> 8) & 0x7F), 64 + ((digest >> 16) & 0x7F))
+    return png_bytes(8, 8, [colour] * 64)
+
+
 def read_mesh_source(path):
     source = MeshSource()
     with open(path, "r", encoding="utf-8") as text:
@@ -486,12 +557,7 @@ def mesh_textures(path):
                 for slot in material["slots"]:
                     for skins in slot:
                         names.update(skins)
-    pictures = []
-    for name in sorted(names):
-        digest = zlib.crc32(name.encode("utf-8"))
-        colour = (64 + (digest & 0x7F), 64 + ((digest >> 8) & 0x7F), 64 + ((digest >> 16) & 0x7F))
-        pictures.append((name + ".png", png_bytes(8, 8, [colour] * 64)))
-    return pictures
+    return [(name + ".png", _flat_picture(name)) for name in sorted(names)]
 
 
 # A texture name is looked up under every image kind, so any of them (or a drawing, or an image

@@ -4,6 +4,8 @@
 #include "client/MapMgr/files/MapFileReader.h"
 #include "client/MapMgr/files/MapHouseRes.h"
 #include "client/MapMgr/files/MapObjRes.h"
+#include "client/MapMgr/objects/MapNpc.h"
+#include "client/MapMgr/objects/MapPropObject.h"
 #include "engine/include/IKepStream.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
@@ -44,6 +46,9 @@ TileMap::TileMap()
 TileMap::~TileMap()
 {
     m_objects.clear();
+    m_placedObjects.clear();
+    m_props.clear();
+    m_furniture.RemoveAll();
     for (std::unique_ptr<TileLayerInfo>& info : m_layerInfos)
         ReleaseLayerModels(info.get());
 }
@@ -202,6 +207,11 @@ void TileMap::Apply(MapFileBody* body)
             if (entry != nullptr)
                 placed->m_object.SetModelFile(entry->m_path);
         }
+        // An object whose model does not load stays, drawing nothing. A map read without an
+        // engine (its data checked, no floor to draw) keeps only the model files.
+        if (m_engine != nullptr && !placed->m_object.GetModelFile().empty())
+            placed->m_object.LoadKeptModel();
+        placed->m_object.SetMap(this);
         m_placedObjects.push_back(std::move(placed));
     }
     for (std::unique_ptr<MapEventSpotDef>& spot : body->m_eventSpots)
@@ -213,8 +223,11 @@ void TileMap::Apply(MapFileBody* body)
     if (m_house == 0)
         return;
     const MapResEntry* house = MapHouseRes::GetInstance()->FindByIndex(body->m_houseIndex);
-    if (house != nullptr)
-        m_houseEntry = *house;
+    if (house == nullptr)
+        return;
+    m_houseEntry = *house;
+    if (m_engine != nullptr)
+        m_houseModel.LoadModel(m_houseEntry.m_path);
 }
 
 void TileMap::GetGridSize(int layer, int* width, int* height) const
@@ -266,26 +279,64 @@ void TileMap::GetStartCell(int* col, int* row) const
 
 MapObject* TileMap::CreateObject(int type, const char* modelFile, bool blocks)
 {
-    std::unique_ptr<MapObject> object(new MapObject);
+    std::unique_ptr<MapObject> object;
     switch (type)
     {
     case 0:
+        object.reset(new MapNpc);
         object->m_kind = MapObject::KindStartPoint;
         object->m_blocks = true;
         object->SetCell(m_startCol, m_startRow);
         break;
     case 2:
+        object.reset(new MapObject);
         object->m_kind = MapObject::KindPlain;
         object->m_blocks = blocks;
         break;
     case 3:
+        object.reset(new MapNpc);
         object->m_kind = MapObject::KindEventNpc;
         object->m_blocks = blocks;
         break;
     default:
         return nullptr;
     }
-    object->SetModelFile(modelFile);
+    object->SetMap(this);
+    if (!object->LoadModel(modelFile))
+        return nullptr;
     m_objects.push_back(std::move(object));
     return m_objects.back().get();
+}
+
+MapPropObject* TileMap::AddProp(int modelNumber)
+{
+    std::unique_ptr<MapPropObject> prop(new MapPropObject);
+    prop->SetMap(this);
+    if (!prop->LoadPropModel(modelNumber))
+        return nullptr;
+    const size_t position = m_props.size();
+    if (position < m_propPositions.size())
+    {
+        prop->SetCell(m_propPositions[position].m_col, m_propPositions[position].m_row);
+    }
+    else
+    {
+        const int col = std::rand() % 10 + 8;
+        const int row = std::rand() % 10 + 8;
+        prop->SetCell(col, row);
+    }
+    m_props.push_back(std::move(prop));
+    return m_props.back().get();
+}
+
+MapPropObject* TileMap::GetProp(int index) const
+{
+    if (index < 0 || index >= GetPropCount())
+        return nullptr;
+    return m_props[static_cast<size_t>(index)].get();
+}
+
+MapFurniture* TileMap::AddFurniture(const ItemHouseDeco* item, int keyA, int keyB, int keyC)
+{
+    return m_furniture.Add(this, m_house != 0, &m_houseModel, item, keyA, keyB, keyC);
 }

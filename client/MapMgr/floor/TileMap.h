@@ -5,6 +5,8 @@
 #include "client/MapMgr/files/MapResList.h"
 #include "client/MapMgr/floor/PathFinder.h"
 #include "client/MapMgr/floor/TileLayer.h"
+#include "client/MapMgr/house/MapFurnitureSet.h"
+#include "client/MapMgr/house/MapHouseModel.h"
 #include "engine/include/KepPlatform.h"
 
 #include <cstdint>
@@ -16,6 +18,9 @@ class IKepEngine;
 class IKepObject;
 class IKepStream;
 class MapCharacter;
+class MapFurniture;
+class MapPropObject;
+struct ItemHouseDeco;
 struct MapFileBody;
 
 // How one layer of a map is drawn and walked.
@@ -130,9 +135,20 @@ public:
     void GetPickedCell(int* col, int* row) const;
     const MapResEntry& GetHouseEntry() const { return m_houseEntry; }
 
-    // Type 0 the start point at the start cell (blocking), 2 a plain object, 3 an event NPC;
-    // null for any other type. The object keeps the model file; the map manager loads models.
+    // Type 0 the start point (an animated NPC) at the start cell (blocking), 2 a plain object,
+    // 3 an event NPC; null for any other type or when the model does not load.
     MapObject* CreateObject(int type, const char* modelFile, bool blocks);
+    // The k-th prop stands on the k-th prop position, else on a random cell with column and row
+    // in 8..17 (column drawn first). Null when the model does not load.
+    MapPropObject* AddProp(int modelNumber);
+    int GetPropCount() const { return static_cast<int>(m_props.size()); }
+    MapPropObject* GetProp(int index) const;
+
+    // The furniture and its edit cycle; on house maps kind 1 items select parts of the shell.
+    MapFurniture* AddFurniture(const ItemHouseDeco* item, int keyA, int keyB, int keyC);
+    MapFurnitureSet& GetFurnitureSet() { return m_furniture; }
+    const MapFurnitureSet& GetFurnitureSet() const { return m_furniture; }
+    MapHouseModel& GetHouseModel() { return m_houseModel; }
     int GetObjectCount() const { return static_cast<int>(m_objects.size()); }
     MapObject* GetObjectByIndex(int index) const { return m_objects[static_cast<size_t>(index)].get(); }
 
@@ -172,6 +188,10 @@ private:
     void RenderLayers(int pass);
     void RenderLayerTiles(size_t layerIndex, bool firstFlat, int pass);
     bool IsFlatTileCovered(size_t layerIndex, bool firstFlat, int col, int row) const;
+    // Its tile or one of the eight tiles five away is visible (always on house maps).
+    bool IsNearVisibleTile(const MapObject& object) const;
+    void RenderStanding(int pass);
+    void DrawGroundMarkers() const;
     bool IsBlockedByLayers(int col, int row) const;
 
     IKepEngine* m_engine;
@@ -200,5 +220,9 @@ private:
     // The first draw shows every tile, before any culling ran.
     uint8_t m_showAll;
     int m_floorNumber;
+    std::vector<std::unique_ptr<MapPropObject>> m_props;
+    MapFurnitureSet m_furniture;
     std::unique_ptr<PathFinder> m_pathFinder;
+    // Last, so it goes after everything standing on the map.
+    MapHouseModel m_houseModel;
 };

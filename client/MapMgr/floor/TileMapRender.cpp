@@ -1,9 +1,12 @@
 #include "client/MapMgr/floor/TileMap.h"
 
+#include "client/MapMgr/NotBuiltYet.h"
+#include "client/MapMgr/objects/MapPropObject.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepObject.h"
 #include "engine/include/KepExports.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -12,6 +15,11 @@ namespace
 const int kTileSize = 10;
 // An interior piece of a flat layer: a second flat layer's 6 hides the first one's tile.
 const int kInteriorPiece = 6;
+// Objects stand out of their tile: one is drawn while any tile this far from its own is in view.
+const int kStandingReach = 5;
+// The shadow quad under what stands on the map, just above the ground.
+const float kMarkerHeight = 0.185f;
+const float kMarkerSize = 8.0f;
 
 bool IsFlat(const TileLayerInfo& info)
 {
@@ -78,6 +86,11 @@ void TileMap::ReleaseLayerModels(TileLayerInfo* info)
 
 void TileMap::Update(float seconds)
 {
+    for (const std::unique_ptr<MapObject>& object : m_objects)
+        object->Update(nullptr, seconds);
+    for (const std::unique_ptr<MapPropObject>& prop : m_props)
+        prop->Update(nullptr, seconds);
+    m_furniture.Update(seconds);
     for (std::unique_ptr<TileLayerInfo>& info : m_layerInfos)
     {
         for (IKepObject* model : info->m_models)
@@ -86,6 +99,8 @@ void TileMap::Update(float seconds)
                 model->Update(seconds);
         }
     }
+    for (const std::unique_ptr<MapPlacedObject>& placed : m_placedObjects)
+        placed->m_object.Update(nullptr, seconds);
 }
 
 void TileMap::SetAllVisible(bool visible)
@@ -105,7 +120,11 @@ void TileMap::Render(int pass)
     if (m_active == 0)
         return;
     if (m_layerInfos.size() != m_layers.size())
+    {
+        for (const std::unique_ptr<MapPlacedObject>& placed : m_placedObjects)
+            pass == 0 ? placed->m_object.Render() : placed->m_object.RenderTranslucent();
         return;
+    }
     if (m_showAll != 0)
     {
         m_showAll = 0;
@@ -114,8 +133,60 @@ void TileMap::Render(int pass)
     if (pass == 1 && m_engine != nullptr)
         m_engine->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
     RenderLayers(pass);
+    if (m_house != 0)
+        pass == 0 ? m_houseModel.Render() : m_houseModel.RenderTranslucent();
+    if (pass == 1)
+        DrawGroundMarkers();
+    for (const std::unique_ptr<MapPlacedObject>& placed : m_placedObjects)
+    {
+        if (IsNearVisibleTile(placed->m_object))
+            pass == 0 ? placed->m_object.Render() : placed->m_object.RenderTranslucent();
+    }
     if (pass == 1 && m_engine != nullptr)
         m_engine->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    RenderStanding(pass);
+}
+
+void TileMap::RenderStanding(int pass)
+{
+    for (const std::unique_ptr<MapObject>& object : m_objects)
+    {
+        if (IsNearVisibleTile(*object))
+            pass == 0 ? object->Render() : object->RenderTranslucent();
+    }
+    for (const std::unique_ptr<MapPropObject>& prop : m_props)
+        pass == 0 ? prop->Render() : prop->RenderTranslucent();
+    pass == 0 ? m_furniture.Render() : m_furniture.RenderTranslucent();
+}
+
+void TileMap::DrawGroundMarkers() const
+{
+    for (const std::unique_ptr<MapPropObject>& prop : m_props)
+    {
+        const D3DXVECTOR3 point(prop->m_position.x, kMarkerHeight, prop->m_position.z);
+        DrawGroundMarker(&point, kMarkerSize);
+    }
+}
+
+bool TileMap::IsNearVisibleTile(const MapObject& object) const
+{
+    if (m_house != 0)
+        return true;
+    int cellCol = 0;
+    int cellRow = 0;
+    object.GetCell(&cellCol, &cellRow);
+    const int tileCol = std::max(0, std::min(cellCol / 2, m_visibleWidth - 1));
+    const int tileRow = std::max(0, std::min(cellRow / 2, m_visibleHeight - 1));
+    for (int rowStep = -1; rowStep <= 1; ++rowStep)
+    {
+        for (int colStep = -1; colStep <= 1; ++colStep)
+        {
+            // Off-grid neighbours are skipped; IsTileVisible answers false for them.
+            if (IsTileVisible(tileCol + colStep * kStandingReach, tileRow + rowStep * kStandingReach))
+                return true;
+        }
+    }
+    return false;
 }
 
 void TileMap::RenderLayers(int pass)

@@ -1,0 +1,132 @@
+// Shows a map project on the sample installation through the real engine and saves the last
+// frame of one of its maps as a binary PPM:
+//   ViewMap.exe [--map-index N] [--frames N] PROJECT [output.ppm]
+// The map manager loads the project, changes to map N (default 0) and draws it from high above
+// its start cell with the quadtree's culling, 1/30 s a frame. Run from the installation folder
+// (bin/), as tools/view-scene --map does.
+#include "client/MapMgr/MapMgr.h"
+#include "client/MapMgr/culling/MapQuadTree.h"
+#include "client/MapMgr/files/MapHouseRes.h"
+#include "client/MapMgr/files/MapObjRes.h"
+#include "client/config/ClientLinks.h"
+#include "tests/support/match/SampleMapView.h"
+#include "tests/support/match/SampleMatchEngine.h"
+#include "tests/support/platform/SurfacePixels.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const float kFrameSeconds = 1.0f / 30.0f;
+
+struct Options
+{
+    int mapIndex = 0;
+    int frames = 10;
+    std::string project;
+    std::string output = "map.ppm";
+};
+
+int Fail(const std::string& why)
+{
+    std::fprintf(stderr, "view-map: %s\n", why.c_str());
+    return 1;
+}
+
+bool WritePpm(const char* path, const std::vector<D3DCOLOR>& pixels, UINT width)
+{
+    if (width == 0 || pixels.empty())
+        return false;
+    FILE* file = std::fopen(path, "wb");
+    if (file == nullptr)
+        return false;
+    const size_t height = pixels.size() / width;
+    std::fprintf(file, "P6\n%u %u\n255\n", width, static_cast<unsigned>(height));
+    for (D3DCOLOR pixel : pixels)
+    {
+        const unsigned char rgb[3] = { static_cast<unsigned char>(pixel >> 16), static_cast<unsigned char>(pixel >> 8),
+                                       static_cast<unsigned char>(pixel) };
+        std::fwrite(rgb, 1, sizeof(rgb), file);
+    }
+    return std::fclose(file) == 0;
+}
+
+bool ParseOptions(int argc, char** argv, Options* options, std::string* error)
+{
+    std::vector<std::string> positional;
+    for (int index = 1; index < argc; ++index)
+    {
+        const std::string argument = argv[index];
+        if (argument == "--map-index" || argument == "--frames")
+        {
+            if (index + 1 >= argc)
+                return *error = argument + " needs a number", false;
+            (argument == "--frames" ? options->frames : options->mapIndex) = std::atoi(argv[++index]);
+        }
+        else if (argument.compare(0, 2, "--") == 0)
+            return *error = "unknown option " + argument, false;
+        else
+            positional.push_back(argument);
+    }
+    if (positional.empty())
+        return *error = "no project named", false;
+    options->project = positional[0];
+    if (positional.size() > 1)
+        options->output = positional[1];
+    options->frames = std::max(1, options->frames);
+    return true;
+}
+
+int Run(IKepEngine* engine, const Options& options)
+{
+    MapMgr* maps = MapMgr::GetInstance();
+    maps->SetEngine(engine);
+    MapQuadTree::GetInstance()->Build();
+    MapObjRes::GetInstance()->Load();
+    MapHouseRes::GetInstance()->Load();
+    maps->LoadProject(options.project.c_str());
+    if (maps->GetMapCount() == 0)
+        return Fail("the project " + options.project + " loads no map");
+    maps->ChangeMap(options.mapIndex);
+    if (maps->GetCurrentMapIndex() != options.mapIndex)
+        return Fail("the project has no map " + std::to_string(options.mapIndex));
+    for (int frame = 0; frame < options.frames; ++frame)
+    {
+        if (!DrawMapFrame(engine, maps, kFrameSeconds))
+            return Fail("a frame could not begin");
+        if (frame + 1 < options.frames)
+            engine->Present(nullptr, nullptr);
+    }
+    UINT width = 0;
+    const std::vector<D3DCOLOR> pixels = ReadBackBuffer(engine->GetDevice(), &width);
+    if (!WritePpm(options.output.c_str(), pixels, width))
+        return Fail("cannot write " + options.output);
+    engine->Present(nullptr, nullptr);
+    std::printf("view-map: %d frames of map %d of %s saved to %s\n", options.frames, options.mapIndex,
+                options.project.c_str(), options.output.c_str());
+    return 0;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    Options options;
+    std::string error;
+    if (!ParseOptions(argc, argv, &options, &error))
+        return Fail(error);
+    SampleMatchEngine engine(1024, 768, L"Korvel map");
+    if (engine.Get() == nullptr)
+        return Fail(engine.Error());
+    SetDisplayEngine(engine.Get());
+    const int result = Run(engine.Get(), options);
+    MapMgr::GetInstance()->Release();
+    MapQuadTree::GetInstance()->Release();
+    SetDisplayEngine(nullptr);
+    return result;
+}

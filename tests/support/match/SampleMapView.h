@@ -1,0 +1,60 @@
+#pragma once
+
+#include "client/MapMgr/MapMgr.h"
+#include "client/MapMgr/culling/MapQuadTree.h"
+#include "client/camera/CFrustum.h"
+#include "engine/include/IKepEngine.h"
+
+// The map viewer's view and frame (header only; link the map library): high above the current
+// map's start cell, looking down on it from the near side, so the sample town shows whole.
+const float kMapViewerHeight = 230.0f;
+const float kMapViewerBack = 140.0f;
+
+inline void GetMapViewerView(const MapMgr* maps, D3DXMATRIX* view, D3DXMATRIX* projection)
+{
+    int col = 0;
+    int row = 0;
+    maps->GetStartCell(&col, &row);
+    const D3DXVECTOR3 at(5.0f * col, 0.0f, -5.0f * row);
+    const D3DXVECTOR3 eye(at.x, kMapViewerHeight, at.z - kMapViewerBack);
+    const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
+    D3DXMatrixLookAtLH(view, &eye, &at, &up);
+    D3DXMatrixPerspectiveFovLH(projection, D3DX_PI / 3.0f, 4.0f / 3.0f, 5.0f, 3000.0f);
+}
+
+// Where a world point lies on a width x height screen of the viewer's view.
+inline POINT ProjectMapPoint(const MapMgr* maps, const D3DXVECTOR3& point, int width, int height)
+{
+    D3DXMATRIX view;
+    D3DXMATRIX projection;
+    GetMapViewerView(maps, &view, &projection);
+    D3DXMATRIX both = view * projection;
+    D3DXVECTOR3 clip;
+    D3DXVec3TransformCoord(&clip, &point, &both);
+    POINT screen = { static_cast<LONG>((clip.x + 1.0f) * 0.5f * width), static_cast<LONG>((1.0f - clip.y) * 0.5f * height) };
+    return screen;
+}
+
+// One frame of the current map as a house stage draws it: the frustum from the view, the
+// quadtree's culling, the maps' update, both passes; into the back buffer (not presented).
+inline bool DrawMapFrame(IKepEngine* engine, MapMgr* maps, float seconds)
+{
+    D3DXMATRIX view;
+    D3DXMATRIX projection;
+    GetMapViewerView(maps, &view, &projection);
+    engine->UpdateFrameTime();
+    if (engine->BeginFrame() != 0)
+        return false;
+    engine->Clear(0xFF000000);
+    engine->SetTransform(2, &view);
+    engine->SetTransform(3, &projection);
+    CFrustum::GetInstance()->Build(&view, &projection);
+    MapQuadTree::GetInstance()->Update();
+    maps->Update(seconds);
+    maps->RenderOpaque();
+    engine->SetAlphaBlendMode(true);
+    maps->RenderTranslucent();
+    engine->SetAlphaBlendMode(false);
+    engine->EndFrame();
+    return true;
+}
