@@ -362,3 +362,41 @@ TEST(MapFurniture, TheFootprintIsOneLiftedSquarePerCellInThePlacementsColour)
 }
 
 }
+
+namespace
+{
+
+TEST(MapFurnitureWalk, StandingFurnitureBlocksWalkingAndThePathGridOverItsFootprint)
+{
+    MatchTestBed bed;
+    TileMap map;
+    map.Setup(nullptr, 0);
+    map.AddLayerGrid(4, 4);
+    ItemHouseDeco table = MakeItem(0, 0, MapFurniture::LayerStanding, 3, "Table.dat");
+    ItemHouseDeco rug = MakeItem(0, 0, MapFurniture::LayerCovering, 5, "Rug.dat");
+    MapFurniture* standing = map.AddFurniture(&table, 1, -1, 1);
+    ASSERT_NE(nullptr, standing);
+    standing->SetCell(2, 2);
+    MapFurniture* covering = map.AddFurniture(&rug, 2, -1, 1);
+    ASSERT_NE(nullptr, covering);
+    covering->SetCell(5, 5);
+    map.RebuildPathFinder();
+    struct Case
+    {
+        int col;
+        int row;
+        bool walkable;
+    };
+    const Case cases[] = {{2, 2, false}, {3, 3, false}, {3, 2, false}, {4, 3, true}, {1, 2, true}, {5, 5, true}, {7, 7, true}};
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.walkable, map.IsCellWalkable(c.col, c.row)) << c.col << "," << c.row;
+        int outCol = -1;
+        int outRow = -1;
+        EXPECT_EQ(c.walkable, map.IsCellFreeFor(nullptr, c.col, c.row, &outCol, &outRow)) << c.col << "," << c.row;
+        ASSERT_NE(nullptr, map.GetPathFinder());
+        EXPECT_EQ(!c.walkable, map.GetPathFinder()->IsBlocked(c.col, c.row)) << c.col << "," << c.row;
+    }
+}
+
+}
