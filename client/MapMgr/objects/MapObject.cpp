@@ -2,7 +2,7 @@
 
 #include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/NotBuiltYet.h"
-#include "client/Tennis/TennisGameMgr.h"
+#include "client/MapMgr/objects/IMapEffects.h"
 #include "client/Tennis/players/CPlayerResTable.h"
 #include "client/config/ClientLinks.h"
 #include "client/sound/CSoundManager.h"
@@ -80,8 +80,10 @@ bool MapObject::LoadModel(const char* fileName)
     if (fileName == nullptr)
         return true;
     SetModelFile(fileName);
-    // A second load replaces the model rather than leaking it.
-    ReleaseModel();
+    // A second load replaces the model rather than leaking it; the pick spheres stay.
+    if (m_model != nullptr)
+        m_model->Release();
+    m_model = nullptr;
     m_model = CPlayerResTable::GetInstance()->CreateModelByName(m_modelFile.c_str(), true);
     if (m_model != nullptr)
         return true;
@@ -230,9 +232,9 @@ void MapObject::Update(const MapInputRecord*, float dt)
     if (m_endEffect == 0)
         return;
     m_endEffect = 0;
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
-    if (match != nullptr)
-        match->PlayEffect(kEndEffect, m_endEffectScale, &m_position, &m_facing, nullptr);
+    IMapEffects* effects = GetMapEffects();
+    if (effects != nullptr)
+        effects->PlayEffect(kEndEffect, m_endEffectScale, &m_position, &m_facing);
 }
 
 void MapObject::RenderModel()

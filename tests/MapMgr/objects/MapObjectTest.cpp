@@ -1,4 +1,6 @@
+#include "client/MapMgr/objects/IMapEffects.h"
 #include "client/MapMgr/objects/MapItemBox.h"
+#include "client/MapMgr/objects/MapMatchEffects.h"
 #include "client/MapMgr/objects/MapNpc.h"
 #include "client/MapMgr/objects/MapObject.h"
 #include "client/MapMgr/house/MapHouseModel.h"
@@ -192,12 +194,31 @@ TEST(MapObject, AnObjectWithoutAModelOnlyMovesItsPickSpheres)
     EXPECT_TRUE(bed.engine.log.empty());
 }
 
+// The map objects' effects recorded as "14 1.5 10,0,-15 0,0,-1" while it lives.
+class RecordingMapEffects : public IMapEffects
+{
+public:
+    RecordingMapEffects() : m_previous(SetMapEffects(this)) {}
+    ~RecordingMapEffects() override { SetMapEffects(m_previous); }
+    RecordingMapEffects(const RecordingMapEffects&) = delete;
+    RecordingMapEffects& operator=(const RecordingMapEffects&) = delete;
+
+    void PlayEffect(int index, float scale, const D3DXVECTOR3* position, const D3DXVECTOR3* direction) override
+    {
+        played.push_back(std::to_string(index) + " " + MatchLogNumber(scale) + " " + MatchLogVector(position) + " " +
+                         MatchLogVector(direction));
+    }
+
+    std::vector<std::string> played;
+
+private:
+    IMapEffects* m_previous;
+};
+
 TEST(MapObject, TheEndEffectPlaysOnceWhenTheOneShotMotionFirstReachesItsEnd)
 {
     LoadedObject test;
-    TennisGameMgr match(&test.bed.engine);
-    match.LoadEffectTable();
-    const std::string effect = "PlayEffect Res/Effect/EftA/EF_delay_dust.eft";
+    RecordingMapEffects effects;
     test.model->looped = false;
     test.object.SetCell(2, 3);
     test.object.SetMotion(9, 0.0f, 0);
@@ -205,13 +226,28 @@ TEST(MapObject, TheEndEffectPlaysOnceWhenTheOneShotMotionFirstReachesItsEnd)
     test.object.Update(nullptr, 0.1f);
     test.model->animationPosition = 0.6f;
     test.object.Update(nullptr, 0.1f);
-    EXPECT_TRUE(test.bed.engine.Calls(effect).empty()) << "not before the end";
+    EXPECT_TRUE(effects.played.empty()) << "not before the end";
     test.model->animationPosition = 1.0f;
     test.object.Update(nullptr, 0.1f);
     test.object.Update(nullptr, 0.1f);
-    EXPECT_EQ(std::vector<std::string>{effect + " 1.5 10,0,-15 0,0,-1 group 0"}, test.bed.engine.Calls(effect));
+    EXPECT_EQ(std::vector<std::string>{"14 1.5 10,0,-15 0,0,-1"}, effects.played);
     EXPECT_FALSE(test.object.IsOneShot());
     EXPECT_FALSE(test.object.HasEndEffect());
+}
+
+TEST(MapMatchEffects, PlaysFromTheLiveMatchManagersEffectTable)
+{
+    MatchTestBed bed;
+    MapMatchEffects effects;
+    const D3DXVECTOR3 at(10, 0, -15);
+    const D3DXVECTOR3 facing(0, 0, -1);
+    effects.PlayEffect(MapObject::kEndEffect, 1.5f, &at, &facing);
+    EXPECT_TRUE(bed.engine.Calls("PlayEffect").empty()) << "no match manager";
+    TennisGameMgr match(&bed.engine);
+    match.LoadEffectTable();
+    effects.PlayEffect(MapObject::kEndEffect, 1.5f, &at, &facing);
+    EXPECT_EQ(std::vector<std::string>{"PlayEffect Res/Effect/EftA/EF_delay_dust.eft 1.5 10,0,-15 0,0,-1 group 0"},
+              bed.engine.Calls("PlayEffect"));
 }
 
 TEST(MapObject, RenderPlacesTheModelByScaleFacingAndPosition)

@@ -1,0 +1,10 @@
+#include "client/MapMgr/objects/MapMatchEffects.h"
+
+#include "client/Tennis/TennisGameMgr.h"
+
+void MapMatchEffects::PlayEffect(int index, float scale, const D3DXVECTOR3* position, const D3DXVECTOR3* direction)
+{
+    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    if (match != nullptr)
+        match->PlayEffect(index, scale, position, direction, nullptr);
+}
