@@ -62,7 +62,9 @@ protected:
 TEST_F(SampleMapData, ResourceListsNameEveryObjectAndBothHouseShells)
 {
     ExpectNoTrace();
-    EXPECT_EQ(4, MapObjRes::GetInstance()->GetCount());
+    EXPECT_EQ(5, MapObjRes::GetInstance()->GetCount());
+    ASSERT_NE(nullptr, MapObjRes::GetInstance()->FindById("guide01"));
+    EXPECT_STREQ("Res/MapRes/Npc/Guide01.dat", MapObjRes::GetInstance()->FindById("guide01")->m_path);
     ASSERT_NE(nullptr, MapObjRes::GetInstance()->FindById("house01"));
     EXPECT_STREQ("Res/MapRes/Object/House01.dat", MapObjRes::GetInstance()->FindById("house01")->m_path);
     ASSERT_EQ(2, MapHouseRes::GetInstance()->GetCount());

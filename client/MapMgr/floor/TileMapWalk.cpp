@@ -1,5 +1,7 @@
 #include "client/MapMgr/floor/TileMap.h"
 
+#include "client/MapMgr/house/MapFurniture.h"
+
 namespace
 {
 
@@ -82,7 +84,8 @@ bool TileMap::IsCellWalkable(int col, int row) const
     GetGridSize(0, &width, &height);
     if (col < 0 || row < 0 || col > 2 * width || row > 2 * height)
         return false;
-    return !IsBlockedByLayers(col, row) && !IsInBlockedList(col, row);
+    return !IsBlockedByLayers(col, row) && !IsInBlockedList(col, row) &&
+           !m_furniture.IsCellCovered(MapFurniture::LayerStanding, col, row, nullptr);
 }
 
 bool TileMap::IsCellFreeFor(const MapObject* object, int col, int row, int* outCol, int* outRow) const
@@ -204,6 +207,15 @@ void TileMap::FillPathGrid()
     for (const MapCell& cell : m_blockedCells)
     {
         if (cell.m_col != -1 && cell.m_row != -1)
+            m_pathFinder->SetBlocked(cell.m_col, cell.m_row, 1);
+    }
+    // Cells of a footprint off the grid are ignored by SetBlocked.
+    for (int index = 0; index < m_furniture.GetCount(); ++index)
+    {
+        const MapFurniture* piece = m_furniture.GetByIndex(index);
+        if (piece->m_layer != MapFurniture::LayerStanding)
+            continue;
+        for (const FurnitureCell& cell : piece->GetCoveredCells())
             m_pathFinder->SetBlocked(cell.m_col, cell.m_row, 1);
     }
     m_pathFinder->BuildGraph();

@@ -1,6 +1,5 @@
 #include "client/MapMgr/house/MapFurniture.h"
 
-#include "client/config/ClientLinks.h"
 #include "engine/include/IKepEngine.h"
 
 namespace
@@ -74,7 +73,7 @@ std::vector<FurnitureCell> MapFurniture::GetFootprint(int type, int rotation)
     for (FurnitureCell& cell : cells)
     {
         for (int turn = 0; turn < turns; ++turn)
-            cell = FurnitureCell{cell.m_dy, -cell.m_dx};
+            cell = FurnitureCell{cell.m_row, -cell.m_col};
     }
     return cells;
 }
@@ -86,7 +85,7 @@ std::vector<FurnitureCell> MapFurniture::GetCoveredCells() const
     GetCell(&col, &row);
     std::vector<FurnitureCell> cells = GetFootprint(m_footprintType, m_rotation);
     for (FurnitureCell& cell : cells)
-        cell = FurnitureCell{col + cell.m_dx, row + cell.m_dy};
+        cell = FurnitureCell{col + cell.m_col, row + cell.m_row};
     return cells;
 }
 
@@ -94,7 +93,7 @@ bool MapFurniture::IsOutsideFootprint(int col, int row) const
 {
     for (const FurnitureCell& cell : GetCoveredCells())
     {
-        if (cell.m_dx == col && cell.m_dy == row)
+        if (cell.m_col == col && cell.m_row == row)
             return false;
     }
     return true;
@@ -107,7 +106,7 @@ void MapFurniture::Render()
         RenderModel();
         return;
     }
-    IKepEngine* engine = GetDisplayEngine();
+    IKepEngine* engine = GetEngine();
     if (engine == nullptr)
         return;
     engine->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
@@ -125,7 +124,7 @@ void MapFurniture::Render()
 
 void MapFurniture::DrawFootprint()
 {
-    IKepEngine* engine = GetDisplayEngine();
+    IKepEngine* engine = GetEngine();
     if (engine == nullptr)
         return;
     const D3DCOLOR colour = m_placementValid != 0 ? kValidColour : kInvalidColour;
@@ -139,8 +138,8 @@ void MapFurniture::DrawFootprint()
     for (const FurnitureCell& cell : GetCoveredCells())
     {
         D3DXMATRIX world;
-        D3DXMatrixTranslation(&world, static_cast<float>(cell.m_dx) * kCellSize, kFootprintLift,
-                              static_cast<float>(cell.m_dy) * -kCellSize);
+        D3DXMatrixTranslation(&world, static_cast<float>(cell.m_col) * kCellSize, kFootprintLift,
+                              static_cast<float>(cell.m_row) * -kCellSize);
         engine->SetTransform(D3DTS_WORLD, &world);
         engine->SetFVF(kFootprintFvf);
         engine->SetTexture(0, nullptr);

@@ -4,11 +4,11 @@
 
 #include <vector>
 
-// A cell offset of a footprint: dx east, dy south.
+// A footprint's offset from the piece's own cell (columns east, rows south), or a cell it covers.
 struct FurnitureCell
 {
-    int m_dx;
-    int m_dy;
+    int m_col;
+    int m_row;
 };
 
 // A piece of furniture made from a house-decoration item: its keys back to the inventory and the

@@ -173,8 +173,8 @@ bool MapFurnitureSet::IsPlacementFree(const TileMap& map, const MapFurniture& pi
     map.GetGridSize(0, &width, &height);
     for (const FurnitureCell& cell : piece.GetCoveredCells())
     {
-        const int col = cell.m_dx;
-        const int row = cell.m_dy;
+        const int col = cell.m_col;
+        const int row = cell.m_row;
         // Cells off the grid are not tested.
         if (col < 0 || row < 0 || col > 2 * width || row > 2 * height)
             continue;
@@ -218,7 +218,7 @@ bool MapFurnitureSet::CanRestore(const TileMap& map, const MapFurniture& piece) 
 {
     for (const FurnitureCell& cell : piece.GetCoveredCells())
     {
-        if (IsInCellList(map.m_blockedCells, cell.m_dx, cell.m_dy))
+        if (IsInCellList(map.m_blockedCells, cell.m_col, cell.m_row))
             return false;
     }
     for (const std::unique_ptr<MapFurniture>& other : m_pieces)

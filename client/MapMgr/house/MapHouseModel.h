@@ -11,6 +11,7 @@ public:
 
     // The shell's mesh is built facing the other way: it is turned by pi once loaded.
     bool LoadModel(const char* fileName) override;
+    bool Load(const char* meshFile) { return LoadModel(meshFile); }
     // Nothing without a model.
     void SetPart(int part, int variant, int skin);
 };

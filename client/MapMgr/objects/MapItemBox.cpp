@@ -1,6 +1,5 @@
 #include "client/MapMgr/objects/MapItemBox.h"
 
-#include "client/config/ClientLinks.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepObject.h"
 
@@ -14,7 +13,7 @@ bool MapItemBox::Load(const char* fileName, int col, int row, uint8_t itemId)
 {
     ReleaseModel();
     SetModelFile(fileName);
-    IKepEngine* engine = GetDisplayEngine();
+    IKepEngine* engine = GetEngine();
     IKepObject* made = nullptr;
     if (engine != nullptr && fileName != nullptr && engine->CreateKepObject(fileName, &made))
         m_model = made;

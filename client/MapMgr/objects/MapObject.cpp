@@ -1,5 +1,6 @@
 #include "client/MapMgr/objects/MapObject.h"
 
+#include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/NotBuiltYet.h"
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/players/CPlayerResTable.h"
@@ -48,6 +49,12 @@ void CellStepAhead(const D3DXVECTOR3& facing, int distance, int* dCol, int* dRow
 
 }
 
+IKepEngine* MapObject::GetEngine()
+{
+    // The one engine start-up hands down; the map manager is given the same one.
+    return GetDisplayEngine();
+}
+
 MapObject::MapObject()
     : m_kind(KindPlain), m_actorType(ActorNone), m_blocks(false), m_position(0, 0, 0), m_facing(0, 0, -1), m_scale(1.0f),
       m_objectId(-1), m_map(nullptr), m_model(nullptr), m_requestedMotion(-1), m_appliedMotion(-1), m_blendMs(0),
@@ -78,7 +85,7 @@ bool MapObject::LoadModel(const char* fileName)
     m_model = CPlayerResTable::GetInstance()->CreateModelByName(m_modelFile.c_str(), true);
     if (m_model != nullptr)
         return true;
-    IKepEngine* engine = GetDisplayEngine();
+    IKepEngine* engine = GetEngine();
     if (engine == nullptr)
         return false;
     IKepObject* made = nullptr;
@@ -176,9 +183,8 @@ void MapObject::PlayMotionSound(int motion) const
         return;
     if (m_kind != KindStartPoint)
     {
-        // The local player stands on the current map.
         const D3DXVECTOR3 apart = m_position - local->m_position;
-        if (m_map == nullptr || m_map != local->GetMap() || D3DXVec3Length(&apart) > kHearingDistance)
+        if (m_map == nullptr || m_map != MapMgr::GetInstance()->GetCurrentMap() || D3DXVec3Length(&apart) > kHearingDistance)
             return;
     }
     CSoundManager::GetInstance()->PlaySound(sound, FALSE);
@@ -262,7 +268,7 @@ void MapObject::Project(const D3DXVECTOR3& point, D3DXVECTOR3* out) const
     D3DXMATRIX projection;
     D3DXMatrixIdentity(&view);
     D3DXMatrixIdentity(&projection);
-    IKepEngine* engine = GetDisplayEngine();
+    IKepEngine* engine = GetEngine();
     if (engine != nullptr)
     {
         engine->GetTransform(2, &view);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class IKepEngine;
 class IKepObject;
 class IKepStream;
 class TileMap;
@@ -96,6 +97,8 @@ public:
     static bool MatchesDirection(const D3DXVECTOR3* a, const D3DXVECTOR3* b);
 
     const D3DXMATRIX& GetPlacement() const { return m_placement; }
+    // The engine the objects load and draw through; null before start-up hands it down.
+    static IKepEngine* GetEngine();
 
     int m_kind;
     int m_actorType;

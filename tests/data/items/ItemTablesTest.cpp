@@ -68,7 +68,7 @@ TEST_F(ItemTablesTest, ReadsEachCategorysOwnFields)
     const ItemHouseDeco* shelf = ItemHouseDecoList::GetInstance()->FindItem(8002);
     ASSERT_NE(nullptr, shelf);
     EXPECT_EQ(0, shelf->m_kind);
-    EXPECT_EQ("Res/House/Furniture/Shelf01", shelf->m_path);
+    EXPECT_EQ("Res/House/Furniture/Shelf01.dat", shelf->m_path);
     EXPECT_EQ(20, shelf->m_housingPoint);
     EXPECT_EQ(2, shelf->m_addBattleExp);
     EXPECT_EQ(5, ItemHouseDecoList::GetInstance()->FindItem(8003)->m_decoType);

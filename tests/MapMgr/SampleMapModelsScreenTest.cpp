@@ -1,0 +1,124 @@
+#include "client/MapMgr/files/MapHouseRes.h"
+#include "client/MapMgr/files/MapObjRes.h"
+#include "client/MapMgr/house/MapFurniture.h"
+#include "client/MapMgr/house/MapHouseModel.h"
+#include "client/MapMgr/objects/MapItemBox.h"
+#include "client/MapMgr/objects/MapNpc.h"
+#include "engine/include/IKepObject.h"
+#include "tests/MapMgr/MapFixtures.h"
+#include "client/config/ClientLinks.h"
+#include "tests/support/handdown/ScopedHandDown.h"
+#include "tests/support/handdown/MessageBoxRecorder.h"
+#include "tests/support/match/SampleMatchEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+int Count(IKepObject* model, int (IKepObject::*ask)(int*))
+{
+    int count = -1;
+    (model->*ask)(&count);
+    return count;
+}
+
+int VariantCount(IKepObject* model, int part)
+{
+    int count = -1;
+    model->GetVariantCount(part, &count);
+    return count;
+}
+
+int SkinCount(IKepObject* model, int part, int variant)
+{
+    int count = -1;
+    model->GetSkinCount(part, variant, 0, &count);
+    return count;
+}
+
+// The sample installation on the real engine, handed down as the engine the map objects load
+// through.
+class SampleMapModels : public testing::Test
+{
+protected:
+    ScopedCurrentDirectory m_cwd{MapFixturesPath("Sample")};
+    ScopedDataKey m_key{SampleDataKey().c_str()};
+    ScopedMapResources m_lists;
+    MessageBoxRecorder m_boxes;
+    SampleMatchEngine m_engine{320, 240, L"Korvel map models"};
+    ScopedHandDown<IKepEngine, SetDisplayEngine> m_display{m_engine.Get()};
+
+    void SetUp() override { ASSERT_NE(nullptr, m_engine.Get()) << m_engine.Error(); }
+    void TearDown() override { EXPECT_TRUE(m_boxes.Boxes().empty()); }
+};
+
+TEST_F(SampleMapModels, EveryObjectOfTheObjectListLoads)
+{
+    MapObjRes::GetInstance()->Load();
+    ASSERT_LT(0, MapObjRes::GetInstance()->GetCount());
+    for (int index = 0; index < MapObjRes::GetInstance()->GetCount(); ++index)
+    {
+        const MapResEntry* entry = MapObjRes::GetInstance()->GetByIndex(index);
+        MapObject object;
+        EXPECT_TRUE(object.LoadModel(entry->m_path)) << entry->m_path;
+    }
+}
+
+TEST_F(SampleMapModels, TheGuideIdlesOnItsTwelfthAnimation)
+{
+    MapNpc guide;
+    ASSERT_TRUE(guide.LoadModel("Res/MapRes/Npc/Guide01.dat"));
+    EXPECT_LE(12, Count(guide.GetModel(), &IKepObject::GetAnimationCount));
+    guide.Update(nullptr, 0.1f);
+    int playing = -1;
+    guide.GetModel()->GetAnimation(&playing);
+    EXPECT_EQ(11, playing);
+}
+
+TEST_F(SampleMapModels, TheItemBoxHasItsThreeMotions)
+{
+    MapItemBox box;
+    ASSERT_TRUE(box.Load(MapItemBox::kModelFile, 2, 2, 7));
+    EXPECT_EQ(3, Count(box.GetModel(), &IKepObject::GetAnimationCount));
+    box.SetMotion(2, 0.0f, 0);
+    box.Update(nullptr, 0.1f);
+    int playing = -1;
+    box.GetModel()->GetAnimation(&playing);
+    EXPECT_EQ(2, playing);
+}
+
+// The decoration records select part 0 (the walls) skin 3 and part 1 (the trim) variant 1 skin
+// 1, in either shell.
+TEST_F(SampleMapModels, BothHouseShellsHoldThePartsTheDecorationsSelect)
+{
+    MapHouseRes::GetInstance()->Load();
+    ASSERT_EQ(2, MapHouseRes::GetInstance()->GetCount());
+    for (int index = 1; index <= 2; ++index)
+    {
+        const char* path = MapHouseRes::GetInstance()->FindByIndex(index)->m_path;
+        MapHouseModel shell;
+        ASSERT_TRUE(shell.Load(path)) << path;
+        IKepObject* model = shell.GetModel();
+        EXPECT_EQ(2, Count(model, &IKepObject::GetPartCount)) << path;
+        EXPECT_EQ(1, VariantCount(model, 0)) << path;
+        EXPECT_EQ(4, SkinCount(model, 0, 0)) << path;
+        EXPECT_EQ(2, VariantCount(model, 1)) << path;
+        EXPECT_EQ(2, SkinCount(model, 1, 1)) << path;
+        EXPECT_EQ(0, model->SetPartVariant(1, 1, 1)) << path;
+    }
+}
+
+TEST_F(SampleMapModels, EveryPieceOfFurnitureLoads)
+{
+    for (const char* path : {"Res/House/Furniture/Table01.dat", "Res/House/Furniture/Shelf01.dat", "Res/House/Furniture/Bed01.dat",
+                             "Res/House/Furniture/Carpet01.dat", "Res/House/Furniture/Bench01.dat"})
+    {
+        MapFurniture piece;
+        EXPECT_TRUE(piece.LoadModel(path)) << path;
+    }
+}
+
+}
