@@ -76,7 +76,7 @@ void ExpectLandmarks(IKepEngine* engine, const std::vector<Landmark>& landmarks)
 
 }
 
-TEST(MapScreen, TheViewerDrawsTheTownsGroundPathHedgeAndPondThenTheShore)
+TEST(MapScreen, TheViewerDrawsTheTownsGroundPathHedgePondAndATreeThenTheShore)
 {
     ScopedCurrentDirectory cwd(MapFixturesPath("Sample"));
     SampleMatchEngine engine(1024, 768, L"Korvel map test");
@@ -92,6 +92,8 @@ TEST(MapScreen, TheViewerDrawsTheTownsGroundPathHedgeAndPondThenTheShore)
         { "the hedge's top", D3DXVECTOR3(175.0f, 4.0f, -21.25f), { 0x1F5A24 } },
         { "the pond", D3DXVECTOR3(55.0f, -3.0f, -155.0f), { 0x2F6FD0 } },
         { "the grass beside the hedge", D3DXVECTOR3(175.0f, 0.0f, -28.75f), { kGrassLight } },
+        // Tree01 on cell (4, 4): its crown, radius 3, 6.5 above the ground.
+        { "a tree's crown", D3DXVECTOR3(20.0f, 6.5f, -20.0f), { 0x2E9E3A } },
     });
 
     MapMgr::GetInstance()->ChangeMap(1);
