@@ -1,5 +1,6 @@
 #include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/culling/MapQuadTree.h"
+#include "client/MapMgr/floor/TileMap.h"
 #include "client/config/ClientLinks.h"
 #include "tests/MapMgr/MapFixtures.h"
 #include "tests/support/handdown/ScopedGlobals.h"
@@ -95,6 +96,17 @@ TEST(MapScreen, TheViewerDrawsTheTownsGroundPathHedgePondAndATreeThenTheShore)
         // Tree01 on cell (4, 4): its crown, radius 3, 6.5 above the ground.
         { "a tree's crown", D3DXVECTOR3(20.0f, 6.5f, -20.0f), { 0x2E9E3A } },
     });
+
+    // The path's crossing picked at its screen point, given in 1024 x 768 (the window's size here).
+    const POINT crossing = ProjectMapPoint(MapMgr::GetInstance(), D3DXVECTOR3(125.0f, 0.0f, -105.0f), 1024, 768);
+    MapMgr::GetInstance()->PickTileAtScreen(static_cast<float>(crossing.x), static_cast<float>(crossing.y));
+    int col = -1, row = -1;
+    MapMgr::GetInstance()->GetCurrentMap()->GetPickedTile(&col, &row);
+    EXPECT_EQ(12, col);
+    EXPECT_EQ(10, row);
+    MapMgr::GetInstance()->GetPickedCell(&col, &row);
+    EXPECT_EQ(25, col);
+    EXPECT_EQ(21, row);
 
     MapMgr::GetInstance()->ChangeMap(1);
     ExpectLandmarks(engine.Get(), {
