@@ -26,11 +26,11 @@ def main(output):
     rng = random.Random(7)
     lines = ["# The map benchmark's map, made by bench/map/MakeMapBench.py.", f"map Bench {SIZE} {SIZE}", "version 108",
              "house 0", "start 128 128"]
-    lines += ["layer Ground plain", "models Ground_01.dat Ground_02.dat", "grid"]
+    lines += ["layer Ground plain", "models Res/MapRes/Tile/Ground/Ground_01.dat Res/MapRes/Tile/Ground/Ground_02.dat", "grid"]
     lines += [" ".join(str(rng.randint(1, 2)) for _ in range(SIZE)) for _ in range(SIZE)]
     for name, words, density in (("Path", "height 0", 0.02), ("Hedge", "height 4", 0.01), ("Pond", "water height -3", 0.01)):
-        lines += [f"layer {name} autotile {words}", f"pieces {name}_%02d.dat", "corners", corners(rng, density)]
-    lines += ["layer Deco plain", "models Deco_01.dat Deco_02.dat Deco_03.dat", "grid"]
+        lines += [f"layer {name} autotile {words}", f"pieces Res/MapRes/Tile/{name}/{name}_%02d.dat", "corners", corners(rng, density)]
+    lines += ["layer Deco plain", "models Res/MapRes/Tile/Sand/Sand_01.dat Res/MapRes/Tile/Sand/Sand_02.dat Res/MapRes/Tile/Ground/Ground_02.dat", "grid"]
     lines += [" ".join(str(rng.choice((0, 0, 0, 1, 2, 3))) for _ in range(SIZE)) for _ in range(SIZE)]
     lines += ["template Tree01 Tree01", "template Tree02 Tree02", "template Rock01 Rock01", "template House01 House01"]
     for _ in range(2000):

@@ -5,13 +5,17 @@
 // - a generated 128 x 128-tile, five-layer map of 2000 placed objects read from a pack (header,
 //   then the body onto a new map) in MB/s, beside one raw read of the same entry's bytes.
 //   tools/wine-run build/x86_64/bin/MapBench.exe [seconds a measurement]
+#include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/files/MapFileBody.h"
+#include "client/MapMgr/files/MapHouseRes.h"
+#include "client/MapMgr/files/MapObjRes.h"
 #include "client/MapMgr/floor/PathFinder.h"
 #include "client/MapMgr/floor/TileMap.h"
-#include "engine/foundation/KepResourceManager.h"
-#include "engine/foundation/KepStringPool.h"
+#include "client/config/ClientLinks.h"
+#include "engine/include/IKepEngine.h"
 #include "engine/include/IKepStream.h"
 #include "engine/include/KepFactories.h"
+#include "tests/support/match/SampleMatchEngine.h"
 #include "tests/support/files/TempDirectory.h"
 #include "tests/support/files/ZipWriter.h"
 
@@ -241,10 +245,10 @@ void BenchReading(double seconds)
     char previous[MAX_PATH] = {};
     GetCurrentDirectoryA(MAX_PATH, previous);
     SetCurrentDirectoryA(temp.Path().c_str());
-    KepStringPool::Create();
-    KepResourceManager::Create();
-    const char* searchPath[] = {"Bench"};
-    KepResourceManager::GetInstance()->SetSearchPaths(searchPath, 1);
+    // The engine's resources without a device: its packs and streams only.
+    IKepEngine* engine = CreateKepEngine();
+    engine->InitResources();
+    engine->SetResourcePaths("Bench");
 
     const char* path = "Bench/Maps/Bench.qvm";
     std::string summary;
@@ -263,8 +267,87 @@ void BenchReading(double seconds)
         std::printf("  raw read %8.1f MB/s (%.2f ms)\n", megabytes / rawSeconds, rawSeconds * 1000.0);
         std::printf("  map read / raw read: %.2f\n", rawSeconds / mapSeconds);
     }
-    KepResourceManager::Destroy();
-    KepStringPool::Destroy();
+    engine->Release();
+    SetCurrentDirectoryA(previous);
+}
+
+void WriteBytes(const char* path, const std::string& bytes)
+{
+    FILE* file = std::fopen(path, "wb");
+    if (file == nullptr)
+        return;
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+// A project of one map (path without ".qvm") as the data tool writes it.
+std::string ProjectBytes(const std::string& mapPath)
+{
+    std::string bytes(4, '\0');
+    bytes[0] = 1;
+    bytes += static_cast<char>(mapPath.size());
+    return bytes + mapPath;
+}
+
+// The map manager's LoadProject with its tile and object models made by the real engine: the
+// first load (meshes read), the fastest later one (meshes shared from the engine's cache) and the
+// reader alone on the same maps.
+void BenchOneProject(double seconds, const char* what, const char* project, const char* firstMap)
+{
+    MapMgr* maps = MapMgr::GetInstance();
+    const double before = Now();
+    maps->LoadProject(project);
+    const double first = Now() - before;
+    if (maps->GetMapCount() == 0)
+    {
+        std::printf("%s: the project %s loads no map\n", what, project);
+        return;
+    }
+    const double fastest = Fastest(seconds, [&] { maps->LoadProject(project); });
+    const double reader = Fastest(seconds, [&] { ReadMap(firstMap, nullptr); });
+    std::printf("%s: %d maps\n", what, maps->GetMapCount());
+    std::printf("  LoadProject with models: first %.2f ms, then %.2f ms\n", first * 1000.0, fastest * 1000.0);
+    std::printf("  its first map read alone: %.2f ms\n", reader * 1000.0);
+    maps->UnloadAllMaps();
+}
+
+void BenchLoadProject(double seconds, const char* installation)
+{
+    char previous[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, previous);
+    if (!SetCurrentDirectoryA(installation))
+    {
+        std::printf("LoadProject: no sample installation at %s\n", installation);
+        return;
+    }
+    // The generated map in a folder of the installation while it is timed, its tiles naming the
+    // town's meshes; written before the engine lists the installation's files.
+    CreateDirectoryA("Res/MapBench", nullptr);
+    WriteBytes("Res/MapBench/Bench.qvm", TempDirectory::ReadFile(KORVEL_MAP_BENCH_FILE));
+    WriteBytes("Res/MapBench/Bench.prj", ProjectBytes("Res/MapBench/Bench"));
+    {
+        SampleMatchEngine engine(1024, 768, L"Korvel map bench");
+        if (engine.Get() == nullptr)
+        {
+            std::printf("LoadProject: %s\n", engine.Error().c_str());
+        }
+        else
+        {
+            SetDisplayEngine(engine.Get());
+            MapMgr::GetInstance()->SetEngine(engine.Get());
+            MapObjRes::GetInstance()->Load();
+            MapHouseRes::GetInstance()->Load();
+            BenchOneProject(seconds, "the sample town and shore", "Res/MapSet/Test", "Res/MapSet/Test/Town.qvm");
+            BenchOneProject(seconds, "the generated map", "Res/MapBench/Bench.prj", "Res/MapBench/Bench.qvm");
+            MapMgr::GetInstance()->Release();
+            MapObjRes::GetInstance()->Clear();
+            MapHouseRes::GetInstance()->Clear();
+            SetDisplayEngine(nullptr);
+        }
+    }
+    DeleteFileA("Res/MapBench/Bench.qvm");
+    DeleteFileA("Res/MapBench/Bench.prj");
+    RemoveDirectoryA("Res/MapBench");
     SetCurrentDirectoryA(previous);
 }
 
@@ -275,5 +358,6 @@ int main(int argc, char** argv)
     const double seconds = argc > 1 ? std::atof(argv[1]) : 1.0;
     BenchSearches(seconds);
     BenchReading(seconds);
+    BenchLoadProject(seconds, argc > 2 ? argv[2] : KORVEL_MAP_BENCH_INSTALLATION);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/culling/MapQuadTree.h"
+#include "client/MapMgr/floor/TileMap.h"
 #include "client/config/ClientLinks.h"
 #include "tests/MapMgr/MapFixtures.h"
 #include "tests/support/handdown/ScopedGlobals.h"
@@ -76,7 +77,7 @@ void ExpectLandmarks(IKepEngine* engine, const std::vector<Landmark>& landmarks)
 
 }
 
-TEST(MapScreen, TheViewerDrawsTheTownsGroundPathHedgeAndPondThenTheShore)
+TEST(MapScreen, TheViewerDrawsTheTownsGroundPathHedgePondAndATreeThenTheShore)
 {
     ScopedCurrentDirectory cwd(MapFixturesPath("Sample"));
     SampleMatchEngine engine(1024, 768, L"Korvel map test");
@@ -92,7 +93,20 @@ TEST(MapScreen, TheViewerDrawsTheTownsGroundPathHedgeAndPondThenTheShore)
         { "the hedge's top", D3DXVECTOR3(175.0f, 4.0f, -21.25f), { 0x1F5A24 } },
         { "the pond", D3DXVECTOR3(55.0f, -3.0f, -155.0f), { 0x2F6FD0 } },
         { "the grass beside the hedge", D3DXVECTOR3(175.0f, 0.0f, -28.75f), { kGrassLight } },
+        // Tree01 on cell (4, 4): its crown, radius 3, 6.5 above the ground.
+        { "a tree's crown", D3DXVECTOR3(20.0f, 6.5f, -20.0f), { 0x2E9E3A } },
     });
+
+    // The path's crossing picked at its screen point, given in 1024 x 768 (the window's size here).
+    const POINT crossing = ProjectMapPoint(MapMgr::GetInstance(), D3DXVECTOR3(125.0f, 0.0f, -105.0f), 1024, 768);
+    MapMgr::GetInstance()->PickTileAtScreen(static_cast<float>(crossing.x), static_cast<float>(crossing.y));
+    int col = -1, row = -1;
+    MapMgr::GetInstance()->GetCurrentMap()->GetPickedTile(&col, &row);
+    EXPECT_EQ(12, col);
+    EXPECT_EQ(10, row);
+    MapMgr::GetInstance()->GetPickedCell(&col, &row);
+    EXPECT_EQ(25, col);
+    EXPECT_EQ(21, row);
 
     MapMgr::GetInstance()->ChangeMap(1);
     ExpectLandmarks(engine.Get(), {

@@ -12,7 +12,10 @@
 #include "client/stages/CHouseVisit.h"
 #include "client/data/CMessenger.h"
 #include "client/app/ClientWiring.h"
+#include "client/MapMgr/MapMgr.h"
+#include "tests/support/handdown/ScopedGlobals.h"
 #include "client/MapMgr/minigame/FakeServer.h"
+#include "client/Tennis/IMatchMaps.h"
 #include "client/config/NotBuiltYetTrace.h"
 #include "tests/support/net/GameNetHarness.h"
 #include "client/net/GameProtocol.h"
@@ -219,6 +222,19 @@ TEST_F(ClientWiringTest, TheMatchReadsTheClientsInputAndTheInputSourceNamedWhenH
     EXPECT_EQ(7, cursor.x);
     HandDownStageManager(manager);
     EXPECT_STREQ("", GetMatchControls()->GetLocalInputSource()) << "production sets none";
+}
+
+TEST_F(ClientWiringTest, TheMatchAsksTheMapManagerAboutTheCurrentMap)
+{
+    ScopedReset maps([] { MapMgr::GetInstance()->ResetForTests(); });
+    EXPECT_FALSE(GetMatchMaps()->IsCurrentMapTown());
+    MapMgr::GetInstance()->AddMap("Town", 2, 2, false);
+    MapMgr::GetInstance()->ChangeMap(0);
+    EXPECT_TRUE(GetMatchMaps()->IsCurrentMapTown());
+    EXPECT_FALSE(GetMatchMaps()->IsInHouse());
+    TakeBackStageManager();
+    EXPECT_FALSE(GetMatchMaps()->IsCurrentMapTown()) << "the stand-in answers no map";
+    HandDownStageManager(manager);
 }
 
 TEST_F(ClientWiringTest, TakingBackLeavesEveryCallToItsStandIn)
