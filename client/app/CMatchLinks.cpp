@@ -5,6 +5,7 @@
 #include "client/app/CClientApp.h"
 #include "client/MapMgr/MapMatchMaps.h"
 #include "client/MapMgr/MapMgr.h"
+#include "client/MapMgr/objects/MapMatchEffects.h"
 #include "client/stages/CStageManager.h"
 
 #include <cstdlib>
@@ -14,6 +15,7 @@ namespace
 {
 CMatchStageHostLink* g_stageHost = nullptr;
 MapMatchMaps g_maps(MapMgr::GetInstance());
+MapMatchEffects g_mapEffects;
 CMatchControlsLink g_controls;
 CMatchScriptsLink g_scripts;
 CMatchPlayerLookups g_lookups;
@@ -275,6 +277,7 @@ void HandDownMatchLinks(CStageManager* stages)
     g_stageHost = new CMatchStageHostLink(stages);
     SetMatchStageHost(g_stageHost);
     SetMatchMaps(&g_maps);
+    SetMapEffects(&g_mapEffects);
     g_controls.ReadLocalInputSource();
     SetMatchControls(&g_controls);
     SetMatchScripts(&g_scripts);
@@ -290,6 +293,7 @@ void TakeBackMatchLinks()
     SetCharacterViewSource(nullptr);
     SetMatchScripts(nullptr);
     SetMatchControls(nullptr);
+    SetMapEffects(nullptr);
     SetMatchMaps(nullptr);
     SetMatchStageHost(nullptr);
     delete g_stageHost;

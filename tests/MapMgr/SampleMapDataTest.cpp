@@ -37,7 +37,9 @@ protected:
         std::unique_ptr<IKepStream> stream(KepStreamFactory::OpenFromFile(path));
         EXPECT_NE(nullptr, stream) << path;
         if (stream)
+        {
             EXPECT_TRUE(MapMgr::ReadProjectList(stream.get(), path, &paths));
+        }
         return paths;
     }
 

@@ -291,7 +291,9 @@ TEST(MapProject, ReadsItsPathsInOrderOrRefusesADamagedList)
             text += (text.empty() ? "" : " ") + map;
         EXPECT_EQ(project.read ? project.paths : "", text);
         if (!project.read)
+        {
             EXPECT_NE(nullptr, std::strstr(KepGetTraceMsgA(), path.c_str())) << KepGetTraceMsgA();
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include "client/data/CMessenger.h"
 #include "client/app/ClientWiring.h"
 #include "client/MapMgr/MapMgr.h"
+#include "client/MapMgr/objects/IMapEffects.h"
 #include "tests/support/handdown/ScopedGlobals.h"
 #include "client/MapMgr/minigame/FakeServer.h"
 #include "client/Tennis/IMatchMaps.h"
@@ -224,7 +225,7 @@ TEST_F(ClientWiringTest, TheMatchReadsTheClientsInputAndTheInputSourceNamedWhenH
     EXPECT_STREQ("", GetMatchControls()->GetLocalInputSource()) << "production sets none";
 }
 
-TEST_F(ClientWiringTest, TheMatchAsksTheMapManagerAboutTheCurrentMap)
+TEST_F(ClientWiringTest, TheMatchAsksTheMapManagerAboutTheCurrentMapAndTheMapsPlayItsEffects)
 {
     ScopedReset maps([] { MapMgr::GetInstance()->ResetForTests(); });
     EXPECT_FALSE(GetMatchMaps()->IsCurrentMapTown());
@@ -232,8 +233,10 @@ TEST_F(ClientWiringTest, TheMatchAsksTheMapManagerAboutTheCurrentMap)
     MapMgr::GetInstance()->ChangeMap(0);
     EXPECT_TRUE(GetMatchMaps()->IsCurrentMapTown());
     EXPECT_FALSE(GetMatchMaps()->IsInHouse());
+    EXPECT_NE(nullptr, GetMapEffects()) << "the map objects play the match's effects";
     TakeBackStageManager();
     EXPECT_FALSE(GetMatchMaps()->IsCurrentMapTown()) << "the stand-in answers no map";
+    EXPECT_EQ(nullptr, GetMapEffects());
     HandDownStageManager(manager);
 }
 
