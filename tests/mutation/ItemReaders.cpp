@@ -169,7 +169,7 @@ MutationOutcome ReadMeshes(const std::string& input)
 const std::vector<MutationReader>& ItemMutationReaders()
 {
     static const std::vector<MutationReader> readers = {
-        { "item_icons", 520, MakeIcons, ReadIcons, "75", BeginItems, EndItems },
+        { "item_icons", 520, MakeIcons, ReadIcons, "100", BeginItems, EndItems },
         { "item_meshes", 521, MakeMeshes, ReadMeshes, "7", BeginItems, EndItems },
         { "item_char", 522, MakeTable<ItemCharList>, ReadTable<ItemCharList>, "5: 0 1 2 3 4", BeginItems, EndItems },
         { "item_parts", 523, MakeTable<ItemPartsList>, ReadTable<ItemPartsList>,
