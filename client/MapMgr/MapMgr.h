@@ -1,22 +1,123 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+class IKepEngine;
 class IKepStream;
+class MapObject;
+class TileMap;
 
-// The map mode's owner of its floors. For now it reads the list of a project file; loading the
-// maps it names comes with the map manager.
+// A talk-flag record of the map events: four addressed slots of a label and a value.
+struct MapTalkFlag
+{
+    struct Slot
+    {
+        char m_label[128];
+        int32_t m_value;
+    };
+    char m_name[128];
+    char m_second[128];
+    Slot m_slots[4];
+    // Never addressed; kept for the record's shape.
+    Slot m_spareSlots[4];
+};
+
+// The one owner of the map mode's floors: the project's maps first, random floors after them,
+// the current one drawn and all of them updated, with the music that goes with the kind of map.
+// Every operation on a map index ignores an index outside the list, negatives included.
 class MapMgr
 {
 public:
+    enum { TalkFlagCount = 15, PickScreenWidth = 1024, PickScreenHeight = 768 };
+
     static MapMgr* GetInstance();
+    ~MapMgr();
 
     // The map paths of a project file, without their ".qvm". A count of 0 or less is an empty
     // project; false, with the list untouched, when the file is damaged (a count larger than its
     // bytes could hold, or an early end), traced with sourceName.
     static bool ReadProjectList(IKepStream* stream, const char* sourceName, std::vector<std::string>* paths);
 
+    bool SetEngine(IKepEngine* engine);
+    IKepEngine* GetEngine() const { return m_engine; }
+    void Release();
+    // Back to a fresh manager: no engine, no maps, empty talk flags, flags cleared.
+    void ResetForTests();
+
+    // A missing project keeps the maps loaded before; otherwise its maps replace them and map 0
+    // is current.
+    void LoadProject(const char* name);
+    void LoadMapFile(const char* path);
+    // A body the reader refuses takes the new map off the list again.
+    bool LoadMapFromStream(IKepStream* stream, bool active, const char* sourceName);
+    TileMap* AddMap(const char* name, int width, int height, bool active);
+    void UnloadAllMaps();
+    void Unload() { UnloadAllMaps(); }
+    void UnloadRandomFloors();
+
+    void ChangeMap(int index);
+    void Update(float seconds);
+    void RenderOpaque();
+    void RenderTranslucent();
+
+    bool HasCurrentMap() const { return m_currentMap >= 0; }
+    int GetCurrentMapIndex() const { return m_currentMap; }
+    int GetMapCount() const { return static_cast<int>(m_maps.size()); }
+    // Null outside the list.
+    TileMap* GetMap(int index) const;
+    TileMap* GetCurrentMap() const { return GetMap(m_currentMap); }
+    int FindMapByName(const char* name) const;
+    bool IsCurrentMapRandom() const;
+    bool IsCurrentMapHouse() const;
+    bool IsMapHouse(int index) const;
+    bool IsInHouse() const { return IsCurrentMapHouse(); }
+    bool IsCurrentMapTown() const;
+    int GetCurrentFloorNumber() const;
+    void GetStartCell(int* col, int* row) const;
+    void GetPickedCell(int* col, int* row) const;
+    void GetTileGridSize(int* width, int* height) const;
+    void GetWorldSize(int* x, int* z) const;
+    void ClearVisibleTiles();
+    void MarkTileVisible(int col, int row);
+    bool IsCellWalkable(int col, int row) const;
+    bool IsCellFreeFor(const MapObject* object, int col, int row, int fromCol, int fromRow, int* outCol, int* outRow) const;
+    bool StepToward(int col, int row, int targetCol, int targetRow, int* outCol, int* outRow, bool force) const;
+    void RebuildPathFinders();
+
+    // The screen point is given in 1024 x 768 whatever the window's size.
+    void PickTileAtScreen(float x, float y);
+    MapObject* CreateMapObject(int type, const char* modelFile, bool blocks);
+
+    int GetTalkFlag(const char* name, int slot) const;
+    void RaiseTalkFlag(const char* name, const char* label, int value);
+
+    // Set by the stages while a chat or text box has the keyboard.
+    void SetInputLock(bool locked) { m_inputLock = locked ? 1 : 0; }
+    bool IsInputLocked() const { return m_inputLock != 0; }
+    bool HasRandomFloors() const { return m_randomFloors != 0; }
+    void SetRandomFloorsFlag(bool on) { m_randomFloors = on ? 1 : 0; }
+
 private:
-    MapMgr() = default;
+    MapMgr();
+    MapMgr(const MapMgr&) = delete;
+    MapMgr& operator=(const MapMgr&) = delete;
+
+    int FindTalkFlag(const char* name) const;
+    void ChangeMusic(int index);
+
+    IKepEngine* m_engine;
+    std::string m_projectName;
+    std::vector<std::unique_ptr<TileMap>> m_maps;
+    MapTalkFlag m_talkFlags[TalkFlagCount];
+    // No operation of the client registers a name, so every lookup ends on record 0.
+    std::vector<std::string> m_talkFlagNames;
+    int m_currentMap;
+    int m_pickWidth;
+    int m_pickHeight;
+    uint8_t m_inputLock;
+    uint8_t m_randomFloors;
+    uint8_t m_monsterSpawning;
 };

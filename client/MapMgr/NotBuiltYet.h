@@ -18,3 +18,29 @@ inline void GathererMgrProcessPacket(const CSendPacket&)
 {
     TraceNotBuiltYetOnce("the gatherer manager (ProcessPacket)");
 }
+
+// FloatingNumberMgr::Clear, Update and Render, the numbers that float over the map's characters
+// (the match draws them in its HUD pass): wait for the floating numbers.
+inline void FloatingNumbersClear()
+{
+    TraceNotBuiltYetOnce("the floating numbers (Clear)");
+}
+
+inline void FloatingNumbersUpdate(float)
+{
+    TraceNotBuiltYetOnce("the floating numbers (Update)");
+}
+
+inline void FloatingNumbersRender()
+{
+    TraceNotBuiltYetOnce("the floating numbers (Render)");
+}
+
+class MapObject;
+
+// MapMgr::GetLocalPlayer, near whom motion sounds are heard: waits for "Characters that walk the map".
+inline const MapObject* MapMgrGetLocalPlayer()
+{
+    TraceNotBuiltYetOnce("the map's local player (GetLocalPlayer)");
+    return nullptr;
+}

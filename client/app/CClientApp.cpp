@@ -5,6 +5,8 @@
 #include "client/config/CHelpService.h"
 #include "client/stages/CHouseVisit.h"
 #include "client/config/CLevelExpTable.h"
+#include "client/MapMgr/MapMgr.h"
+#include "client/MapMgr/culling/MapQuadTree.h"
 #include "client/MapMgr/files/MapHouseRes.h"
 #include "client/MapMgr/files/MapObjRes.h"
 #include "client/net/CLogManager.h"
@@ -77,12 +79,16 @@ void ShowTextBox(const char* key, const wchar_t* caption)
 // objects and house shells without their meshes.
 void LoadMapData()
 {
+    MapMgr::GetInstance()->SetEngine(g_engine);
+    MapQuadTree::GetInstance()->Build();
     MapObjRes::GetInstance()->Load();
     MapHouseRes::GetInstance()->Load();
 }
 
 void ReleaseMapData()
 {
+    MapMgr::GetInstance()->Release();
+    MapQuadTree::GetInstance()->Release();
     MapObjRes::GetInstance()->Clear();
     MapHouseRes::GetInstance()->Clear();
 }

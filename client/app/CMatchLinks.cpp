@@ -3,7 +3,8 @@
 #include "client/Tennis/CTennisPlayer.h"
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/app/CClientApp.h"
-#include "client/app/NotBuiltYet.h"
+#include "client/MapMgr/MapMatchMaps.h"
+#include "client/MapMgr/MapMgr.h"
 #include "client/stages/CStageManager.h"
 
 #include <cstdlib>
@@ -12,7 +13,7 @@
 namespace
 {
 CMatchStageHostLink* g_stageHost = nullptr;
-CMatchMapsStandIn g_maps;
+MapMatchMaps g_maps(MapMgr::GetInstance());
 CMatchControlsLink g_controls;
 CMatchScriptsLink g_scripts;
 CMatchPlayerLookups g_lookups;
@@ -58,41 +59,6 @@ void CMatchControlsLink::ReadLocalInputSource()
     // Whole-client tests name "auto" or a key script here; production sets nothing.
     const char* source = std::getenv("KORVEL_MATCH_INPUT");
     m_localInputSource = source != nullptr ? source : "";
-}
-
-bool CMatchMapsStandIn::IsInHouse()
-{
-    return MapIsInHouse();
-}
-
-bool CMatchMapsStandIn::IsCurrentMapTown()
-{
-    return MapIsCurrentMapTown();
-}
-
-void CMatchMapsStandIn::LoadMapResources()
-{
-    LoadMapResourceTables();
-}
-
-void CMatchMapsStandIn::ClearMapResources()
-{
-    ClearMapResourceTables();
-}
-
-void CMatchMapsStandIn::ClearFloatingNumbers()
-{
-    FloatingNumbersClear();
-}
-
-void CMatchMapsStandIn::UpdateFloatingNumbers(float seconds)
-{
-    FloatingNumbersUpdate(seconds);
-}
-
-void CMatchMapsStandIn::RenderFloatingNumbers()
-{
-    FloatingNumbersRender();
 }
 
 void CMatchScriptsLink::ReloadHitScripts(int loginOption)

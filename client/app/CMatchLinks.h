@@ -1,7 +1,6 @@
 #pragma once
 
 #include "client/Tennis/IMatchControls.h"
-#include "client/Tennis/IMatchMaps.h"
 #include "client/Tennis/IMatchStageHost.h"
 #include "client/config/IMatchScripts.h"
 #include "client/popups/character/ICharacterViewPlayer.h"
@@ -29,20 +28,6 @@ public:
 
 private:
     CStageManager* m_stages;
-};
-
-// The maps as the match asks them, until client/MapMgr answers: every answer is the neutral one
-// of client/app/NotBuiltYet.h.
-class CMatchMapsStandIn : public IMatchMaps
-{
-public:
-    bool IsInHouse() override;
-    bool IsCurrentMapTown() override;
-    void LoadMapResources() override;
-    void ClearMapResources() override;
-    void ClearFloatingNumbers() override;
-    void UpdateFloatingNumbers(float seconds) override;
-    void RenderFloatingNumbers() override;
 };
 
 // The match's devices: the client's input, the Windows cursor, and the local player's input source

@@ -30,12 +30,22 @@ TileMap::TileMap()
       m_visibleWidth(0),
       m_visibleHeight(0),
       m_startCol(0),
-      m_startRow(0)
+      m_startRow(0),
+      m_pickedTileCol(0),
+      m_pickedTileRow(0),
+      m_pickedCellCol(-1),
+      m_pickedCellRow(-1),
+      m_active(0),
+      m_showAll(1),
+      m_floorNumber(-1)
 {
 }
 
 TileMap::~TileMap()
 {
+    m_objects.clear();
+    for (std::unique_ptr<TileLayerInfo>& info : m_layerInfos)
+        ReleaseLayerModels(info.get());
 }
 
 void TileMap::Setup(IKepEngine* engine, int mapIndex)
@@ -96,6 +106,8 @@ void TileMap::AddLayerInfo(const char* name, bool autoTile, bool water, int link
     for (const std::string& modelName : modelNames)
         info->m_modelNames.push_back(modelName.substr(0, 255));
     const bool plain = !info->m_autoTile;
+    if (m_active != 0)
+        LoadLayerModels(info.get());
     m_layerInfos.push_back(std::move(info));
     while (m_layers.size() < m_layerInfos.size())
         AppendGrid(m_gridWidth, m_gridHeight);

@@ -5,6 +5,7 @@
 #include "client/MapMgr/files/MapResList.h"
 #include "client/MapMgr/floor/PathFinder.h"
 #include "client/MapMgr/floor/TileLayer.h"
+#include "engine/include/KepPlatform.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <vector>
 
 class IKepEngine;
+class IKepObject;
 class IKepStream;
 class MapCharacter;
 struct MapFileBody;
@@ -32,6 +34,8 @@ struct TileLayerInfo
     bool m_loaded = false;
     // Tile value v draws model v - 1.
     std::vector<std::string> m_modelNames;
+    // One per model name while the map is active, null where a name did not load; owned.
+    std::vector<IKepObject*> m_models;
 };
 
 // A cell of the map's blocked, prop and reserved lists.
@@ -102,6 +106,28 @@ public:
     void GetStartCell(int* col, int* row) const;
     uint32_t GetVersion() const { return m_version; }
     bool IsHouse() const { return m_house != 0; }
+    bool IsRandomFloor() const { return m_randomFloor != 0; }
+    // The random-floor builder's: a floor number of its own, -1 on project maps.
+    void SetRandomFloor(bool randomFloor, int floorNumber);
+    int GetFloorNumber() const { return m_floorNumber; }
+    bool IsTown() const { return m_randomFloor == 0 && m_house == 0; }
+    // (width x 10, -height x 10) of the visibility grid.
+    void GetWorldSize(int* x, int* z) const;
+    void ClearEventDefinitions() { m_eventDefinitions.clear(); }
+
+    // Only an active map has its tile models loaded.
+    void SetActive(bool active);
+    bool IsActive() const { return m_active != 0; }
+    void Update(float seconds);
+    // Pass 0 opaque, 1 translucent; nothing while the map is inactive.
+    void Render(int pass);
+    void SetAllVisible(bool visible);
+    void MarkTileVisible(int col, int row);
+    // The ray against the ground of grid 0 at y = 0. A hit keeps the tile and the cell (the far
+    // edge gives one past the grid); a miss keeps the cell (-1, -1) and leaves the outputs.
+    bool PickTile(const D3DXVECTOR3* direction, const D3DXVECTOR3* origin, int* tileCol, int* tileRow);
+    void GetPickedTile(int* col, int* row) const;
+    void GetPickedCell(int* col, int* row) const;
     const MapResEntry& GetHouseEntry() const { return m_houseEntry; }
 
     // Type 0 the start point at the start cell (blocking), 2 a plain object, 3 an event NPC;
@@ -141,6 +167,11 @@ private:
     void Apply(MapFileBody* body);
     void AppendGrid(int width, int height);
     bool IsInBlockedList(int col, int row) const;
+    void LoadLayerModels(TileLayerInfo* info);
+    static void ReleaseLayerModels(TileLayerInfo* info);
+    void RenderLayers(int pass);
+    void RenderLayerTiles(size_t layerIndex, bool firstFlat, int pass);
+    bool IsFlatTileCovered(size_t layerIndex, bool firstFlat, int col, int row) const;
     bool IsBlockedByLayers(int col, int row) const;
 
     IKepEngine* m_engine;
@@ -161,5 +192,13 @@ private:
     std::vector<uint8_t> m_visible;
     int m_startCol;
     int m_startRow;
+    int m_pickedTileCol;
+    int m_pickedTileRow;
+    int m_pickedCellCol;
+    int m_pickedCellRow;
+    uint8_t m_active;
+    // The first draw shows every tile, before any culling ran.
+    uint8_t m_showAll;
+    int m_floorNumber;
     std::unique_ptr<PathFinder> m_pathFinder;
 };

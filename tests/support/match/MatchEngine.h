@@ -49,6 +49,7 @@ public:
     int SetWorldMatrix(const D3DXMATRIX* matrix) override
     {
         world = *matrix;
+        worldsSet.push_back(*matrix);
         return Log("SetWorldMatrix"), 0;
     }
     int GetWorldMatrix(D3DXMATRIX* matrix) override { return *matrix = world, 0; }
@@ -63,7 +64,7 @@ public:
     }
     int SetShadowReceiver(bool receive) override { return Log("SetShadowReceiver " + std::to_string(receive)), 0; }
     void SetAlpha(float opacity) override { Log("SetAlpha " + MatchLogNumber(opacity)); }
-    void SetTextureClamp(bool) override {}
+    void SetTextureClamp(bool clamp) override { Log("SetTextureClamp " + std::to_string(clamp)); }
     int GetVariantBoundsWorld(int, int, D3DXVECTOR3*, D3DXVECTOR3*) override { return 1; }
     int GetVariantBounds(int, int, D3DXVECTOR3*, D3DXVECTOR3*) override { return 1; }
     int GetVariantRadius(int, int, float* radius) override { return *radius = partRadius, 0; }
@@ -136,6 +137,8 @@ public:
 
     std::string name;
     D3DXMATRIX world;
+    // Every world matrix given, in order (a tile model is moved to each tile it draws).
+    std::vector<D3DXMATRIX> worldsSet;
     bool released = false;
     // Scripted answers.
     std::map<std::string, int> bones;

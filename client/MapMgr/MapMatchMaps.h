@@ -1,0 +1,23 @@
+#pragma once
+
+#include "client/Tennis/IMatchMaps.h"
+
+class MapMgr;
+
+// The match's questions of the maps, answered by the map manager it is given.
+class MapMatchMaps : public IMatchMaps
+{
+public:
+    explicit MapMatchMaps(MapMgr* maps) : m_maps(maps) {}
+
+    bool IsInHouse() override;
+    bool IsCurrentMapTown() override;
+    void LoadMapResources() override;
+    void ClearMapResources() override;
+    void ClearFloatingNumbers() override;
+    void UpdateFloatingNumbers(float seconds) override;
+    void RenderFloatingNumbers() override;
+
+private:
+    MapMgr* m_maps;
+};
