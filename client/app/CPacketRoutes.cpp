@@ -104,6 +104,8 @@ const PacketRouteRow kRows[] = {
     { kGuildDissolveReply, PacketRoute::CurrentStage },
     { kGuildWithdrawGoldReply, PacketRoute::CurrentStage },
     { kGuildGoldLog, PacketRoute::CurrentStage },
+    // The lottery machine, open over the pocket or the shop.
+    { kLotteryResult, PacketRoute::CurrentStage },
 };
 
 }

@@ -283,6 +283,19 @@
     X(kCouponNumber, 8503) \
     X(kCouponReply, 8504)
 
+// The pocket's item popups and the lottery machine, client to server unless noted (no request
+// waits; the pocket screen reads the sell, split and mix answers):
+// 7432 u32 uid: sell the item; 7435 u32 uid, u32 count: take count pieces off a stack
+// 9150 u32 uid of the recipe item: mix
+// 8070 u32 uid of the lottery coin: pull; 8071 (server to client) u8 result, on 0 u8 ball colour
+//      (0-4) and an item list: the prizes, each record the item's new state
+#define KORVEL_POCKET_COMMANDS(X) \
+    X(kSellItem, 7432) \
+    X(kSplitItem, 7435) \
+    X(kTransmute, 9150) \
+    X(kLotteryPull, 8070) \
+    X(kLotteryResult, 8071)
+
 // The match, client to server, no body: 6109 ready (the intro may start), sent once 2 s into the
 // wait for the intro of an online match; 6113 the intro camera is skipped or over.
 #define KORVEL_MATCH_COMMANDS(X) \
@@ -327,7 +340,7 @@
     KORVEL_LOBBY_COMMANDS(X) KORVEL_STAGE_MANAGER_COMMANDS(X) KORVEL_DUNGEON_GATE_COMMANDS(X) \
     KORVEL_MESSENGER_COMMANDS(X) KORVEL_GUILD_COMMANDS(X) KORVEL_RANKING_COMMANDS(X) \
     KORVEL_INVENTORY_COMMANDS(X) KORVEL_MATCH_RESULT_COMMANDS(X) KORVEL_CHARACTER_POPUP_COMMANDS(X) \
-    KORVEL_SHOP_COMMANDS(X) KORVEL_MATCH_COMMANDS(X) KORVEL_MINIGAME_COMMANDS(X)
+    KORVEL_SHOP_COMMANDS(X) KORVEL_POCKET_COMMANDS(X) KORVEL_MATCH_COMMANDS(X) KORVEL_MINIGAME_COMMANDS(X)
 
 namespace GameProtocol
 {

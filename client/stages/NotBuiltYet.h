@@ -80,6 +80,19 @@ inline void ScreenEffectRender()
 // room, 15 the house ("The house"), 9 the shop, 12 the pocket ("The shop and the pocket"), 10 the
 // match ("The match screen"), 11 the tutorial, 13 the quest map, 14 the quest room, 17 the single
 // mode, 18 the challenge ("Playing alone"), 16 the ranking ("The ranking screen").
+// The popups built for three of them, which those screens will own as members and open:
+// - 12 the pocket: its pages of CGuiCtrlPocketItem cells (SetItem, SetTag; code 90 fills its two
+//   CGuiCtrlPocketItemDetail tooltip panels, 47/48 tick and clear), CGuiPopItemSell (SetItem with
+//   the price, from its sell button; reply 7433), CGuiPopSplitItemCount (SetItem, from its split
+//   button; reply 7436), CGuiPopTransMutation (SetRecipe, from a recipe cell's use; codes 70/71,
+//   UpdateButtons every frame, SendRequest once the box view's opening is half done; reply 9151
+//   fills its CGuiPopTransMutationResult, whose code 72 reopens the transmutation) over its
+//   CGuiCtrlMoxiraBox view (SetBoxModels, PlayLoopEffect, PlayOpenEffect, StopEffect), and
+//   CGuiPopLottery (SetLotteryInfo with the coin's uid, from a lottery coin's use).
+// - 9 the shop: CGuiPopLottery, opened centred with the just-bought coin on code 87 (after
+//   "MSG_LOTTERY_DO_YOU_USE" answered yes).
+// - 8 the house room: its CGuiCtrlMaterialObtion notice (SetItem (8, material) on an obtained
+//   material, Update with its elapsed milliseconds every frame).
 template <int Slot>
 inline CStage* MakeStageNotBuiltYet()
 {

@@ -251,15 +251,30 @@ TEST_F(DevServerEndToEnd, TheInventoryHoldsTheDefaultScriptsItemsAfterTheCharact
     ASSERT_TRUE(main()->ConnectGameServer(channel->m_host, uint16_t(channel->m_port), false));
     CInventory* inventory = CInventory::GetInstance();
     // The list may come inside the character login's own wait, or just behind it.
-    for (int i = 0; i < 5000 && inventory->GetItemCount() < 4; ++i)
+    for (int i = 0; i < 5000 && inventory->GetItemCount() < 9; ++i)
     {
         main()->PumpConnectors();
         Sleep(1);
     }
-    ASSERT_EQ(4, inventory->GetItemCount());
+    ASSERT_EQ(9, inventory->GetItemCount());
     EXPECT_EQ(1101, inventory->FindByUid(501)->m_itemIndex);
     EXPECT_EQ(12, inventory->FindByUid(504)->m_count);
     EXPECT_EQ(1u, inventory->GetTimedItems().size());
+    // The recipe one trout short, and the lottery coin.
+    EXPECT_EQ(11003, inventory->FindByUid(505)->m_itemIndex);
+    EXPECT_EQ(4, inventory->FindByUid(507)->m_count);
+    EXPECT_EQ(7, inventory->FindByUid(506)->m_count);
+
+    // A pull is answered with two prizes: the result, the ball colour, the count and two records.
+    CSendPacket pull(kLotteryPull);
+    pull.AddInt(506);
+    ASSERT_TRUE(main()->SendTCP(&pull));
+    ASSERT_TRUE(main()->WaitForPacket(kLotteryResult, 10000));
+    const CReceivePacket* prizes = FindStagePacket(kLotteryResult);
+    ASSERT_NE(nullptr, prizes);
+    ASSERT_EQ(1 + 1 + 2 + 2 * kOwnedItemWireSize, prizes->GetBodySize());
+    EXPECT_EQ(0, prizes->GetBuffer()[kPacketHeaderSize]);
+    EXPECT_EQ(2, prizes->GetBuffer()[kPacketHeaderSize + 1]);
 
     EXPECT_TRUE(main()->Logout(true));
     DeleteGameNets();

@@ -16,6 +16,7 @@
 #include "tests/support/files/SetFileWriter.h"
 #include "tests/support/files/TempDirectory.h"
 #include "client/data/UserInfo.h"
+#include "client/popups/pocket/LotteryReply.h"
 
 #include <algorithm>
 #include <cstring>
@@ -97,7 +98,7 @@ std::string Summarise()
     CInventory* inventory = CInventory::GetInstance();
     std::string summary = std::to_string(inventory->GetItemCount()) + " items, timed " +
                           std::to_string(inventory->GetTimedItems().size()) + ":";
-    for (int32_t uid : { 11, 12, 13, 14 })
+    for (int32_t uid : { 11, 12, 13, 14, 20 })
     {
         const COwnedItem* item = inventory->FindByUid(uid);
         if (item != nullptr)
@@ -185,6 +186,67 @@ MutationOutcome ReadInventoryPacket(const std::string& input)
     return outcome;
 }
 
+// A lottery answer as the lottery popup reads it, after the same set-up: a refused or failed
+// answer stores no prize and changes no item.
+MutationOutcome ReadLotteryPacket(const std::string& input)
+{
+    MutationOutcome outcome;
+    if (!LoadTables())
+    {
+        outcome.fault = "the sample tables did not load";
+        return outcome;
+    }
+    g_userInfo.ResetForTests();
+    CInventory::GetInstance()->ResetForTests();
+    std::unique_ptr<CReceivePacket> packet = PacketOf(input);
+    if (!packet)
+        return outcome;
+    for (const CSendPacket& setUp : { CharacterList(), FullList() })
+    {
+        std::unique_ptr<CReceivePacket> received = PacketOf(Bytes(setUp));
+        ReadIntoDataModels(received.get());
+    }
+    const std::string before = Summarise();
+    int color = -1;
+    std::vector<LotteryPrize> prizes;
+    const LotteryReplyOutcome read = ReadLotteryReply(packet.get(), &color, &prizes);
+    outcome.opened = read == LotteryReplyWon;
+    outcome.summary = "outcome " + std::to_string(int(read)) + " colour " + std::to_string(color) + " prizes";
+    for (const LotteryPrize& prize : prizes)
+        outcome.summary += " " + std::to_string(prize.m_uid) + "+" + std::to_string(prize.m_gained);
+    outcome.summary += "; " + Summarise();
+    if (read != LotteryReplyWon && (!prizes.empty() || Summarise() != before))
+        outcome.fault = "an answer that was not a win changed the prizes or the inventory";
+    else if (packet->GetCursor() > packet->GetPacketLength())
+        outcome.fault = "a prize was read past the packet's body";
+    else
+        outcome.fault = CheckInventory(input.size());
+    if (outcome.fault.empty())
+        outcome.fault = CheckAtMost("prizes", prizes.size(), size_t(LotteryMaxPrizes));
+    return outcome;
+}
+
+std::string MakeLottery()
+{
+    CSendPacket lottery(8071);
+    lottery.AddByte(0);
+    lottery.AddByte(2);
+    lottery.AddShort(2);
+    lottery.AddInt(14);
+    lottery.AddByte(8);
+    lottery.AddInt(9002);
+    lottery.AddByte(2);
+    lottery.AddInt(5);
+    lottery.AddInt64(0, 0);
+    lottery.AddInt(20);
+    lottery.AddByte(8);
+    lottery.AddInt(9001);
+    lottery.AddByte(2);
+    lottery.AddInt(4);
+    lottery.AddInt64(0, 0);
+    return Bytes(lottery);
+}
+
 std::string MakeFullList() { return Bytes(FullList()); }
 
 std::string MakeReceived()
@@ -256,6 +318,9 @@ const std::vector<MutationReader>& InventoryMutationReaders()
           "4 items, timed 2: 11x3e 12x3e 13x3 14x3 parts 1101/0 cards 0 special 12", BeginInventory, EndInventory },
         { "inventory_count", 956, MakeCount, ReadInventoryPacket,
           "4 items, timed 2: 11x3e 12x3 13x8 14x3 parts 1101/0 cards 0 special 0", BeginInventory, EndInventory },
+        { "lottery_result", 957, MakeLottery, ReadLotteryPacket,
+          "outcome 0 colour 2 prizes 14+2 20+4; 5 items, timed 2: 11x3e 12x3 13x3 14x5 20x4 parts 1101/0 cards 0 special 0",
+          BeginInventory, EndInventory },
     };
     return readers;
 }

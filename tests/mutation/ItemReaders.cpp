@@ -169,7 +169,7 @@ MutationOutcome ReadMeshes(const std::string& input)
 const std::vector<MutationReader>& ItemMutationReaders()
 {
     static const std::vector<MutationReader> readers = {
-        { "item_icons", 520, MakeIcons, ReadIcons, "75", BeginItems, EndItems },
+        { "item_icons", 520, MakeIcons, ReadIcons, "100", BeginItems, EndItems },
         { "item_meshes", 521, MakeMeshes, ReadMeshes, "7", BeginItems, EndItems },
         { "item_char", 522, MakeTable<ItemCharList>, ReadTable<ItemCharList>, "5: 0 1 2 3 4", BeginItems, EndItems },
         { "item_parts", 523, MakeTable<ItemPartsList>, ReadTable<ItemPartsList>,
@@ -179,7 +179,7 @@ const std::vector<MutationReader>& ItemMutationReaders()
         { "item_cards", 526, MakeTable<ItemCardList>, ReadTable<ItemCardList>, "3: 5001 5002 5003", BeginItems, EndItems },
         { "item_house_deco", 527, MakeTable<ItemHouseDecoList>, ReadTable<ItemHouseDecoList>, "7: 8001 8002 8003 8004 8005 8006 8007", BeginItems, EndItems },
         { "item_material", 528, MakeTable<ItemMaterialList>, ReadTable<ItemMaterialList>, "4: 9001 9002 9003 9004", BeginItems, EndItems },
-        { "item_recipe", 529, MakeTable<ItemRecipeInfoList>, ReadTable<ItemRecipeInfoList>, "2: 11001 11002", BeginItems, EndItems },
+        { "item_recipe", 529, MakeTable<ItemRecipeInfoList>, ReadTable<ItemRecipeInfoList>, "3: 11001 11002 11003", BeginItems, EndItems },
         { "item_quick", 530, MakeTable<ItemQuickList>, ReadTable<ItemQuickList>, "3: 4001 4002 4003", BeginItems, EndItems },
         { "item_pet_char", 531, MakeTable<ItemPetCharList>, ReadTable<ItemPetCharList>, "3: 7001 7002 7003", BeginItems, EndItems },
         { "item_pet_item", 532, MakeTable<ItemPetItemList>, ReadTable<ItemPetItemList>, "3: 10001 10002 10003", BeginItems, EndItems },

@@ -44,6 +44,10 @@ const PlayedSound kPlayedSounds[] = {
     {201, "a memo"},
     {202, "a gift or a parcel"},
     {255, "a new notice"},
+    // CGuiPopLottery's pull, the machine opening and the ball opened.
+    {326, "the lottery's pull"},
+    {327, "the lottery machine opening"},
+    {328, "the lottery ball opened"},
 };
 
 struct PlayedMusic

@@ -67,3 +67,11 @@ void CGuiModelViewControl::Render()
     if (m_dialog != nullptr)
         m_dialog->ApplyRenderStates();
 }
+
+RECT CGuiModelViewControl::GetScreenRect() const
+{
+    RECT screen = m_boundingBox;
+    if (m_dialog != nullptr)
+        OffsetRect(&screen, m_dialog->GetX() + m_dialog->GetOriginX(), m_dialog->GetY() + m_dialog->GetOriginY());
+    return screen;
+}

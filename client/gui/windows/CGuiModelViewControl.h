@@ -26,6 +26,9 @@ public:
     void SetDragRotation(bool enabled) { m_dragRotation = enabled; }
 
 protected:
+    // The control's rectangle on the screen: its box moved by the owning layout's place.
+    RECT GetScreenRect() const;
+
     bool m_animate;
     bool m_dragRotation;
     bool m_dragging;

@@ -123,14 +123,6 @@ void CGuiCtrlCharacter::PlayPendingMotions(const Choice& choice)
     }
 }
 
-RECT CGuiCtrlCharacter::GetScreenRect() const
-{
-    RECT screen = m_boundingBox;
-    if (m_dialog != nullptr)
-        OffsetRect(&screen, m_dialog->GetX() + m_dialog->GetOriginX(), m_dialog->GetY() + m_dialog->GetOriginY());
-    return screen;
-}
-
 void CGuiCtrlCharacter::SetCamera(IKepEngine* engine, const RECT& screen)
 {
     const int width = screen.right - screen.left;

@@ -54,7 +54,6 @@ private:
     void DrawMapCharacter(IKepEngine* engine, ICharacterViewPlayer* character);
     void DrawMatchPlayers(IKepEngine* engine, const Choice& choice, bool chatRoom);
     void EndDraw(IKepEngine* engine);
-    RECT GetScreenRect() const;
 
     CCharInfo m_character;
     CPetInfo m_pet;

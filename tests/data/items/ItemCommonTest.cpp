@@ -12,11 +12,12 @@ TEST_F(ItemCommonTest, RegistersEachSheetAsTwentyFiveCellsAtPitch102)
 {
     EnterTree();
     ASSERT_TRUE(ItemCommon::GetInstance()->Load(&icons));
-    EXPECT_EQ((std::vector<std::string>{"Res/Gui/Icon/Icon_Char", "Res/Gui/Icon/Icon_Parts", "Res/Gui/Icon/Icon_Etc"}),
+    EXPECT_EQ((std::vector<std::string>{"Res/Gui/Icon/Icon_Char", "Res/Gui/Icon/Icon_Parts", "Res/Gui/Icon/Icon_Etc",
+                                        "Res/Gui/Icon/Item_Special00"}),
               icons.textures);
-    EXPECT_EQ(75, ItemCommon::GetInstance()->GetIconCount());
-    const char* const sheets[] = {"Icon_Char", "Icon_Parts", "Icon_Etc"};
-    for (int sheet = 0; sheet < 3; ++sheet)
+    EXPECT_EQ(100, ItemCommon::GetInstance()->GetIconCount());
+    const char* const sheets[] = {"Icon_Char", "Icon_Parts", "Icon_Etc", "Item_Special00"};
+    for (int sheet = 0; sheet < 4; ++sheet)
     {
         for (int i = 0; i < 25; ++i)
         {
@@ -36,7 +37,7 @@ TEST_F(ItemCommonTest, RegistersEachSheetAsTwentyFiveCellsAtPitch102)
         EXPECT_FALSE(ItemCommon::GetInstance()->HasIcon(past.c_str()));
     }
     // The last cell ends at 510 of the 512-pixel sheet.
-    const RecordingIconImages::Image* last = icons.Find("Icon_Etc_24");
+    const RecordingIconImages::Image* last = icons.Find("Item_Special00_24");
     ASSERT_NE(nullptr, last);
     EXPECT_EQ(410, last->x);
     EXPECT_EQ(410, last->y);

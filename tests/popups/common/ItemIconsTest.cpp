@@ -1,5 +1,6 @@
 #include "client/popups/shop/CGuiCtrlCartItem.h"
 #include "client/popups/character/CGuiCtrlCharSlot.h"
+#include "tests/popups/common/IconChecks.h"
 #include "client/popups/guild/CGuiCtrlGuildApplicationUser.h"
 #include "client/popups/guild/CGuiCtrlGuildUser.h"
 #include "client/popups/shop/CGuiCtrlItemInfo.h"
@@ -45,19 +46,7 @@ protected:
         return "<none>";
     }
 
-    // Whether the control's current element set draws the named image of the shared dialog.
-    static testing::AssertionResult Shows(KepGuiControl* control, const char* icon)
-    {
-        const KepGuiImage* image = KepGuiDialog::GetSharedDialog()->FindImage(icon);
-        if (control == nullptr || image == nullptr)
-            return testing::AssertionFailure() << "no control or no image " << icon;
-        const KepGuiElementState& look = control->GetElement(0)->State(KEPGUI_STATE_NORMAL);
-        if (look.m_dialog != image->m_dialog || look.m_textureSlot != image->m_textureSlot ||
-            !EqualRect(&look.m_source, &image->m_source))
-            return testing::AssertionFailure() << "shows slot " << look.m_textureSlot << " (" << look.m_source.left << ", "
-                                               << look.m_source.top << "), not " << icon;
-        return testing::AssertionSuccess();
-    }
+    static testing::AssertionResult Shows(KepGuiControl* control, const char* icon) { return ShowsIcon(control, icon); }
 
     // The guild rows keep pointers to their records until the bed goes.
     CGuildMember m_member = {};
@@ -77,6 +66,8 @@ TEST_F(ItemIconsTest, EverySheetCellIsAnImageOfTheSharedDialogOnItsSheet)
         {"Icon_Char_00", "Res/Gui/Icon/Icon_Char", {2, 2, 102, 102}},
         {"Icon_Parts_07", "Res/Gui/Icon/Icon_Parts", {206, 104, 306, 204}},
         {"Icon_Etc_24", "Res/Gui/Icon/Icon_Etc", {410, 410, 510, 510}},
+        // The empty slot of the transmutation and result popups.
+        {"Item_Special00_04", "Res/Gui/Icon/Item_Special00", {410, 2, 510, 102}},
     };
     for (const Case& c : cases)
     {

@@ -98,7 +98,8 @@ PopupTestBed::PopupTestBed() : m_cwd(SampleTreePath())
     CGuiCustomControl::RegisterTypes();
     m_engine.direct3d.Device().drawLog = &m_d3dx.log;
     for (const char* texture : {"Res/GuiRes/Common.png", "Res/GuiRes/ETC/Cursor_Normal.png", "Res/GuiRes/ETC/Cursor_Loading.png",
-                                "Res/Gui/Icon/Icon_Char", "Res/Gui/Icon/Icon_Parts", "Res/Gui/Icon/Icon_Etc"})
+                                "Res/Gui/Icon/Icon_Char", "Res/Gui/Icon/Icon_Parts", "Res/Gui/Icon/Icon_Etc",
+                                "Res/Gui/Icon/Item_Special00"})
         m_engine.files.insert(texture);
 
     m_system.engine = &m_engine.engine;
