@@ -113,7 +113,13 @@ public:
     }
     int GetPartSelection(int, int* variant, int* skin) override { return *variant = 0, *skin = 0, 0; }
     int SaveMesh(const char*) override { return 1; }
-    int AddAnimationFile(const char* path) override { return Log(std::string("AddAnimationFile ") + path), 0; }
+    int AddAnimationFile(const char* path) override
+    {
+        const auto found = animationFiles != nullptr ? animationFiles->find(path) : std::map<std::string, int>::const_iterator();
+        if (animationFiles != nullptr && found != animationFiles->end())
+            animationCount += found->second;
+        return Log(std::string("AddAnimationFile ") + path), 0;
+    }
     int AddMeshFile(const char*) override { return 1; }
     int AddVariantSkin(int, int, int, const char*) override { return 1; }
     int SaveAnimations(int, int, const char*) override { return 1; }
@@ -121,7 +127,7 @@ public:
     int RemovePart(int) override { return 1; }
     int RemoveVariant(int, int) override { return 1; }
     int RemoveAnimation(int) override { return 1; }
-    int RemoveAllAnimations() override { return Log("RemoveAllAnimations"), 0; }
+    int RemoveAllAnimations() override { return Log("RemoveAllAnimations"), animationCount = 0, 0; }
     int RemoveVariantSkin(int, int, int, int) override { return 1; }
     int SwapParts(int, int) override { return 1; }
     int SwapVariants(int, int, int) override { return 1; }
@@ -145,6 +151,8 @@ public:
     float animationLength = 1.0f;
     bool looped = true;
     int animationCount = 1;
+    // How many animations each animation file adds (others add none); null: none at all.
+    const std::map<std::string, int>* animationFiles = nullptr;
     int animation = -1;
     int partCount = 1;
     float partRadius = 1.0f;
@@ -314,6 +322,7 @@ public:
             const auto bones = objectBones.find(file);
             if (bones != objectBones.end())
                 objects.back()->bones = bones->second;
+            objects.back()->animationFiles = &animationFiles;
             *out = objects.back().get();
             return true;
         }));
@@ -472,6 +481,13 @@ public:
     std::set<std::string> failingFiles;
     // The bones each object made from a file has (found by name without case, as the engine's).
     std::map<std::string, std::map<std::string, int>> objectBones;
+    // The animations each file holds: the sample's characters and pets, their match and town sets.
+    std::map<std::string, int> animationFiles = {
+        { "Res/Char/Char00/Char00_Match.ani", 127 },
+        { "Res/Char/Char00/Char00_Town.ani", 27 },
+        { "Res/Char/Pet00/Pet00_Match.ani", 127 },
+        { "Res/Char/Pet00/Pet00_Town.ani", 27 },
+    };
     std::vector<std::unique_ptr<RecordingKepObject>> objects;
     std::vector<std::unique_ptr<RecordingEffect>> effects;
     std::vector<std::unique_ptr<RecordingTexture>> textures;
