@@ -312,7 +312,6 @@ void CTennisPlayer::MoveWithCollision(const D3DXVECTOR3* displacement)
     else
     {
         D3DXVECTOR3 centre(m_position.x, m_position.y + m_collisionSize.y, m_position.z);
-        m_collisionBody->SetPosition(&centre);
         m_collisionBody->Move(displacement, &centre);
         m_position = D3DXVECTOR3(centre.x, 0.0f, centre.z);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/config/ClientLinks.h"
+#include "engine/include/IKepCollide.h"
 #include "engine/include/IKepEffParticleObj.h"
 #include "engine/include/IKepEffTrailObj.h"
 #include "engine/include/IKepEffect.h"
@@ -171,6 +172,38 @@ private:
     MatchLog* m_log;
 };
 
+// A collision body in an empty world: a move goes the whole way.
+class RecordingKepCollide : public IKepCollide
+{
+public:
+    int Release() override { return released = true, 0; }
+    int Move(const D3DXVECTOR3* velocity, D3DXVECTOR3* centre) override
+    {
+        *centre += *velocity;
+        position = *centre;
+        return 0;
+    }
+    int Query(void*) override { return 0; }
+    int SetPosition(const D3DXVECTOR3* at) override { return position = *at, 0; }
+    int SetBox(const D3DXVECTOR3* at, const D3DXVECTOR3* maxCorner, const D3DXVECTOR3* minCorner) override
+    {
+        position = *at;
+        boxMax = *maxCorner;
+        boxMin = *minCorner;
+        return 0;
+    }
+    int SetEnabled(int) override { return 0; }
+    void SetFixedOrientation(bool fixed) override { fixedOrientation = fixed; }
+    int DebugDraw() override { return 0; }
+
+    D3DXVECTOR3 size{ 0, 0, 0 };
+    D3DXVECTOR3 position{ 0, 0, 0 };
+    D3DXVECTOR3 boxMax{ 0, 0, 0 };
+    D3DXVECTOR3 boxMin{ 0, 0, 0 };
+    bool fixedOrientation = false;
+    bool released = false;
+};
+
 // One emitter: playing as the test sets it (Play and PlayAt start it, Stop ends it).
 class RecordingParticle : public IKepEffParticleObj
 {
@@ -326,6 +359,14 @@ public:
             *out = objects.back().get();
             return true;
         }));
+        ON_CALL(*this, CreateKepCollide(_, _, _))
+            .WillByDefault(Invoke([this](const D3DXVECTOR3* size, const D3DXVECTOR3* centre, IKepCollide** out) {
+                bodies.push_back(std::make_unique<RecordingKepCollide>());
+                bodies.back()->size = *size;
+                bodies.back()->position = *centre;
+                *out = bodies.back().get();
+                return 0;
+            }));
         ON_CALL(*this, CreateKepEffect(_, _)).WillByDefault(Invoke([this](const char* file, IKepEffect** out) {
             log.push_back(std::string("CreateKepEffect ") + file);
             *out = nullptr;
@@ -489,6 +530,7 @@ public:
         { "Res/Char/Pet00/Pet00_Town.ani", 27 },
     };
     std::vector<std::unique_ptr<RecordingKepObject>> objects;
+    std::vector<std::unique_ptr<RecordingKepCollide>> bodies;
     std::vector<std::unique_ptr<RecordingEffect>> effects;
     std::vector<std::unique_ptr<RecordingTexture>> textures;
     std::vector<std::unique_ptr<RecordingParticle>> particles;
