@@ -10,6 +10,7 @@
 
 class CTennisBall;
 class CTennisPlayer;
+class TennisAIBase;
 
 // The match manager's calls into the parts later issues build. Each comment names the class and
 // the replacing issue's opening words; each answers neutrally: nothing made, nothing drawn, no
@@ -495,4 +496,116 @@ inline void CombatSkillsLoadAll()
 inline void CombatSkillsClear()
 {
     TraceNotBuiltYetOnce("the combat skills (Clear)");
+}
+
+// The match player's calls into the parts later issues build.
+
+// CTennisPlayer::GetSendPacket and ReceivePacket, the player's packets 3001 and 3106: wait for
+// "Players as others see them"; nothing to send, nothing taken.
+inline bool PlayerGetSendPacket()
+{
+    TraceNotBuiltYetOnce("the players' networking (GetSendPacket)");
+    return false;
+}
+
+inline bool PlayerReceivePacket()
+{
+    TraceNotBuiltYetOnce("the players' networking (ReceivePacket)");
+    return false;
+}
+
+// CTennisPlayer::DropActionEvents, QueueStateEvent, ReplayRemoteState and UpdateServeRing, a
+// player's state sent to and replayed from the other players: wait for "Players as others see
+// them".
+inline void PlayerDropActionEvents(CTennisPlayer*)
+{
+    TraceNotBuiltYetOnce("the players' networking (DropActionEvents)");
+}
+
+inline void PlayerQueueStateEvent(CTennisPlayer*)
+{
+    TraceNotBuiltYetOnce("the players' networking (QueueStateEvent)");
+}
+
+inline void PlayerReplayRemoteState(CTennisPlayer*, float)
+{
+    TraceNotBuiltYetOnce("the players' networking (ReplayRemoteState)");
+}
+
+inline void PlayerUpdateServeRing(CTennisPlayer*)
+{
+    TraceNotBuiltYetOnce("the players' networking (UpdateServeRing)");
+}
+
+// CTennisPlayer's racket and part attachments (AttachPartModel, their effects, draws and
+// trails) and the costume's variants and skins: wait for "Players as others see them".
+inline void PlayerShowRacketEffects(CTennisPlayer*, bool)
+{
+    TraceNotBuiltYetOnce("the players' attachments (racket effects)");
+}
+
+inline void PlayerAssembleVariants(CTennisPlayer*, const int32_t*)
+{
+    TraceNotBuiltYetOnce("the players' costume (variants and attachments)");
+}
+
+// CTennisPlayer::UpdateScene (ms) and UpdateNpc (ms), the chat-room walk and the scripted computer
+// player without an AI: wait for the chat-room scene, computer serves and tutorial players.
+inline void PlayerUpdateScene(CTennisPlayer*, float)
+{
+    TraceNotBuiltYetOnce("the chat-room scene (UpdateScene)");
+}
+
+inline void PlayerUpdateNpc(CTennisPlayer*, float)
+{
+    TraceNotBuiltYetOnce("the scripted computer players (UpdateNpc)");
+}
+
+// The player's conditions and casting: the condition step (seconds), the condition display, the
+// casting update (seconds), CancelCasting, a skill's effect on the player and the dive toward a
+// far ball: wait for "Battle items and skills"; no item slot, no condition, no
+// cast.
+inline void PlayerUpdateConditions(CTennisPlayer*, float)
+{
+    TraceNotBuiltYetOnce("the battle items (conditions)");
+}
+
+inline void PlayerUpdateConditionDisplay(CTennisPlayer*)
+{
+    TraceNotBuiltYetOnce("the battle items (condition display)");
+}
+
+inline void PlayerUpdateCasting(CTennisPlayer*, float)
+{
+    TraceNotBuiltYetOnce("the battle items (casting)");
+}
+
+inline void PlayerCancelCasting(CTennisPlayer*)
+{
+    TraceNotBuiltYetOnce("the battle items (CancelCasting)");
+}
+
+inline void PlayerApplySkillEffect(CTennisPlayer*, int32_t, int32_t, int32_t)
+{
+    TraceNotBuiltYetOnce("the battle items (ApplySkillEffect)");
+}
+
+inline void PlayerStartDive(CTennisPlayer*, const D3DXVECTOR3&)
+{
+    TraceNotBuiltYetOnce("the battle items (dive toward the ball)");
+}
+
+// CInGameTutorial::OnLocalPlayerAction, a served ball the lessons count: waits for "Special shots
+// as scripted cut-scenes".
+inline void TutorialOnLocalPlayerAction()
+{
+    TraceNotBuiltYetOnce("the in-game tutorial (OnLocalPlayerAction)");
+}
+
+// The player's computer control by game type, guardian mode, team and pet (the doubles and
+// singles AIs with their levels): waits for "Computer opponents in singles"; no player gets one.
+inline TennisAIBase* CreatePlayerAI(CTennisPlayer*)
+{
+    TraceNotBuiltYetOnce("the computer control (CreatePlayerAI)");
+    return nullptr;
 }

@@ -3,7 +3,7 @@
 #include "client/Tennis/court/CMatchStage.h"
 #include "client/Tennis/court/CScreenFade.h"
 #include "client/Tennis/shots/CServeGauge.h"
-#include "client/Tennis/CTennisPlayer.h"
+#include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/input/IMatchInputSource.h"
 
 #include <map>
@@ -217,6 +217,9 @@ public:
     const std::vector<IKepEffect*>& GetGuardianEffects() const { return m_guardianEffects; }
     const std::vector<std::string>& GetHitFilesLoaded() const { return m_hitFilesLoaded; }
     IKepEngine* GetEngine() const { return m_engine; }
+    // Milliseconds since a player other than the local one last raised dust: they share the
+    // clock.
+    float* GetSharedDustClock() { return &m_sharedDustTime; }
 
 private:
     TennisGameMgr(const TennisGameMgr&) = delete;
@@ -293,4 +296,5 @@ private:
     float m_freeCameraFov = 60.0f;
     std::map<int, std::unique_ptr<IMatchInputSource>> m_inputSources;
     std::unique_ptr<IMatchInputSource> m_localInputSource;
+    float m_sharedDustTime = 0.0f;
 };

@@ -1,6 +1,6 @@
 #include "client/app/CMatchLinks.h"
 
-#include "client/Tennis/CTennisPlayer.h"
+#include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/app/CClientApp.h"
 #include "client/MapMgr/MapMatchMaps.h"
@@ -143,7 +143,7 @@ void CMatchPlayerView::CopyCharInfo(CCharInfo* out)
 
 void CMatchPlayerView::SetCharInfo(const CCharInfo& info)
 {
-    m_player->ApplyCharInfo(info);
+    m_player->SetCharInfo(info);
 }
 
 void CMatchPlayerView::RecalcStats()

@@ -10,6 +10,7 @@
 #include "engine/include/IKepIniParser.h"
 #include "tests/Tennis/TennisFixtures.h"
 #include "tests/support/match/MatchTestBed.h"
+#include "tests/support/match/RecordingPlayerAI.h"
 #include "tests/support/net/GameNetHarness.h"
 #include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/handdown/StderrCapture.h"
@@ -224,7 +225,7 @@ TEST_F(MatchManager, PlacesTheCourtPlayersForTheEntranceOfAnOnlineMatch)
         ASSERT_TRUE(mgr->BeginMatch());
         EXPECT_EQ(c.position, player->GetPosition()) << "mode " << c.guardianMode << " id " << c.id;
         EXPECT_EQ(c.direction, player->GetDirection()) << "mode " << c.guardianMode << " id " << c.id;
-        EXPECT_EQ("MT_EntranceIdle", player->GetMotion());
+        EXPECT_EQ(96, player->GetRequestedMotion()) << "MT_EntranceIdle";
     }
 }
 
@@ -245,6 +246,10 @@ TEST_F(MatchManager, DrawsOneFrameInItsOrder)
         "SetRenderState 24 127",
         "Res/Stage/MatchCourt/MatchCourt.Dat.Update 0.016",
         "Res/Stage/MatchCourt/MatchCourt.Dat.Render",
+        "Res/Char/Char00/Char00.Dat.Update 0.016",
+        "Res/Char/Char00/Char00.Dat.Render",
+        "Res/Char/Char00/Char00.Dat.Update 0.016",
+        "Res/Char/Char00/Char00.Dat.Render",
         "Res/Char/Char00/Char00.Dat.Update 0.016",
         "Res/Char/Char00/Char00.Dat.Render",
         "SetAlphaBlendMode 1",
@@ -277,12 +282,9 @@ TEST_F(MatchManager, DrawsOneFrameInItsOrder)
     EXPECT_EQ(marks, seen);
     // The ball, two players and the shadowed decoration each lie as a blob shadow.
     EXPECT_EQ(4u, bed.engine.Calls("DrawPrimitiveUP 4 2 36").size());
-    const std::vector<std::string> playerCalls = mgr->GetPlayer(0)->GetCalls();
-    const auto update = std::find(playerCalls.begin(), playerCalls.end(), "Update 16");
-    ASSERT_NE(playerCalls.end(), update);
-    const std::vector<std::string> drawn(update, playerCalls.end());
-    const std::vector<std::string> expected = { "Update 16", "Render", "RenderShotStreak", "RenderPartTrails" };
-    EXPECT_EQ(expected, drawn);
+        // Each player's model draws its opaque pass with its update, its translucent pass after the
+    // court's.
+    EXPECT_EQ(2u, bed.engine.Calls("Res/Char/Char00/Char00.Dat.RenderTranslucent").size());
 }
 
 TEST_F(MatchManager, StartsTheFirstFrameWithAFadeAnd300Ms)
@@ -294,7 +296,9 @@ TEST_F(MatchManager, StartsTheFirstFrameWithAFadeAnd300Ms)
     EXPECT_TRUE(mgr->GetScreenFade().IsActive());
     EXPECT_EQ(CScreenFade::ModeIn, mgr->GetScreenFade().GetMode());
     EXPECT_FLOAT_EQ(1.0f, mgr->GetScreenFade().GetDuration());
-    EXPECT_EQ("Update 300", mgr->GetPlayer(0)->GetCalls().at(mgr->GetPlayer(0)->GetCalls().size() - 4));
+    const MatchLog updates = bed.engine.Calls("Res/Char/Char00/Char00.Dat.Update");
+    EXPECT_EQ(2, std::count(updates.begin(), updates.end(), "Res/Char/Char00/Char00.Dat.Update 0.3"))
+        << "both players' models move 300 ms";
     mgr->ReturnToRoom();
     EXPECT_TRUE(mgr->IsFirstFrame());
 }
@@ -309,9 +313,10 @@ TEST_F(MatchManager, WhilePausedOnlyTheDecorationsHudAndFadeGetTheRealFrameTime)
     mgr->Update(40);
     EXPECT_EQ(MatchLog{ "Res/Stage/MatchCourt/MatchCourt.Dat.Update 0" },
               bed.engine.Calls("Res/Stage/MatchCourt/MatchCourt.Dat.Update"));
-    EXPECT_EQ(MatchLog{ "Res/Char/Char00/Char00.Dat.Update 0.04" },
-              bed.engine.Calls("Res/Char/Char00/Char00.Dat.Update"));
-    EXPECT_EQ("Update 0", mgr->GetPlayer(1)->GetCalls().at(mgr->GetPlayer(1)->GetCalls().size() - 4));
+    // The decoration of the character mesh takes the real time, the two players' models none.
+    const MatchLog expected = { "Res/Char/Char00/Char00.Dat.Update 0.04", "Res/Char/Char00/Char00.Dat.Update 0",
+                                "Res/Char/Char00/Char00.Dat.Update 0" };
+    EXPECT_EQ(expected, bed.engine.Calls("Res/Char/Char00/Char00.Dat.Update"));
 }
 
 TEST_F(MatchManager, GivesCreatedPlayersTheirTeamsAndRefusesATakenId)
@@ -354,9 +359,11 @@ TEST_F(MatchManager, SetsATeamByTheLowSixteenBitsOfTheId)
 TEST_F(MatchManager, RemovingAnUnknownIdOnlyMakesThePlayersForgetIt)
 {
     AddCourtPlayers();
+    std::vector<std::string> aiLog;
+    mgr->GetPlayer(0)->SetAI(std::unique_ptr<TennisAIBase>(new RecordingPlayerAI(&aiLog)));
     mgr->RemovePlayer(9);
     EXPECT_EQ(2, mgr->GetPlayerCount());
-    EXPECT_EQ("ForgetPlayer 9", mgr->GetPlayer(0)->GetCalls().back());
+    EXPECT_EQ(std::vector<std::string>{ "Forget 9" }, aiLog);
     mgr->RemovePlayer(1);
     EXPECT_EQ(1, mgr->GetPlayerCount());
     EXPECT_EQ(nullptr, mgr->FindPlayerById(1));
@@ -380,9 +387,9 @@ TEST_F(MatchManager, PlaysASpectatorMotionOnlyOnObservers)
     observer.m_observer = 6;
     observer.m_charType = 2;
     spectator->ApplyCharInfo(observer);
-    mgr->PlayMotionOnSpectators("MT_Cheer");
-    EXPECT_EQ("MT_Cheer", spectator->GetMotion());
-    EXPECT_EQ("", mgr->GetPlayer(0)->GetMotion());
+    mgr->PlayMotionOnSpectators("MT_Fun");
+    EXPECT_EQ(119, spectator->GetRequestedMotion());
+    EXPECT_NE(119, mgr->GetPlayer(0)->GetRequestedMotion());
 }
 
 TEST_F(MatchManager, PicksSkillTargetsByKind)
@@ -397,8 +404,9 @@ TEST_F(MatchManager, PicksSkillTargetsByKind)
     };
     // The caster (id 0, team 0) at the origin; three opponents and a team mate.
     const Body bodies[] = {
-        { 0, 0, { 0, 0, -30 }, 100, 5 }, { 2, 0, { 10, 0, -20 }, 100, 5 }, { 1, 1, { 0, 0, 10 }, 300, 3 },
-        { 3, 1, { 40, 0, 35 }, 500, 9 }, { 5, 1, { -5, 0, 5 }, 900, 20 },
+    // Hit points stay within the default maximum of 200.
+        { 0, 0, { 0, 0, -30 }, 100, 5 }, { 2, 0, { 10, 0, -20 }, 100, 5 }, { 1, 1, { 0, 0, 10 }, 120, 3 },
+        { 3, 1, { 40, 0, 35 }, 150, 9 }, { 5, 1, { -5, 0, 5 }, 190, 20 },
     };
     for (const Body& body : bodies)
     {
@@ -408,7 +416,7 @@ TEST_F(MatchManager, PicksSkillTargetsByKind)
         player->SetHitPoints(body.hitPoints);
         CCharInfo info;
         info.m_level = static_cast<uint8_t>(body.level);
-        player->ApplyCharInfo(info);
+        player->SetCharInfo(info);
     }
     mgr->FindPlayerById(5)->SetDead(true);
     const CTennisPlayer* caster = mgr->FindPlayerById(0);
@@ -655,11 +663,8 @@ TEST_F(MatchManager, ReturnsToTheRoomWithTheRightPlayersLeft)
         EXPECT_EQ(0, mgr->GetPhase());
         if (mgr->GetPlayerCount() == 0)
             continue;
-        const std::vector<std::string>& calls = mgr->GetPlayer(0)->GetCalls();
-        ASSERT_GE(calls.size(), 3u);
-        EXPECT_EQ(0u, calls[calls.size() - 3].find("PlayMotionDirect 89 "));
-        EXPECT_EQ(0u, calls[calls.size() - 2].find("PlayMotion MT_RoomIdle "));
-        EXPECT_EQ("ClearEventQueues", calls.back());
+        EXPECT_EQ(89, mgr->GetPlayer(0)->GetCurrentMotion()) << "MT_RoomIdle, started at once";
+        EXPECT_EQ(89, mgr->GetPlayer(0)->GetRequestedMotion());
     }
 }
 
@@ -688,7 +693,7 @@ TEST_F(MatchManager, ShowsTheCurrentCharacterWithItsPet)
     EXPECT_FALSE(mgr->AddPetPlayer(&noPet, 3)) << "a pet without a model";
     EXPECT_EQ(2, mgr->GetPlayerCount());
     EXPECT_EQ(3, mgr->FindPlayerById(2)->GetControlType());
-    EXPECT_EQ("MT_RoomIdle", mgr->FindPlayerById(2)->GetMotion());
+    EXPECT_EQ(89, mgr->FindPlayerById(2)->GetRequestedMotion()) << "MT_RoomIdle";
 }
 
 TEST_F(MatchManager, ReleasesItsCourtAndSkyForTheTownAndHouseScenes)
@@ -782,8 +787,9 @@ TEST_F(MatchManager, DrawsShadowCastersOnlyWithoutBlobShadows)
     EXPECT_TRUE(bed.engine.Calls("Res/Char/Char00/Char00.Dat.RenderUntextured").empty());
     mgr->SetBlobShadows(false);
     mgr->DrawShadowCasters();
-    EXPECT_EQ(1u, bed.engine.Calls("Res/Char/Char00/Char00.Dat.RenderUntextured").size());
-    EXPECT_EQ("RenderShadow", mgr->GetPlayer(0)->GetCalls().back());
+    // The decoration of the character mesh and the two players.
+    EXPECT_EQ(3u, bed.engine.Calls("Res/Char/Char00/Char00.Dat.RenderUntextured").size());
+
 }
 
 TEST_F(MatchManager, SetsUpEachPlayersSpecialGaugeFromItsRacketOrFullInTheTutorial)

@@ -1,7 +1,7 @@
 #include "client/Tennis/shots/CHitPlanner.h"
 
 #include "client/Tennis/tables/CDelayedCallQueue.h"
-#include "client/Tennis/CTennisPlayer.h"
+#include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/IMatchStageHost.h"
 #include "client/Tennis/NotBuiltYet.h"
 #include "client/Tennis/shots/CTennisBall.h"

@@ -1,6 +1,6 @@
 #include "client/Tennis/shots/CTennisBall.h"
 
-#include "client/Tennis/CTennisPlayer.h"
+#include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/IMatchSound.h"
 #include "client/Tennis/IMatchStageHost.h"
 #include "client/Tennis/NotBuiltYet.h"

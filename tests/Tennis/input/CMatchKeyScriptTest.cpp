@@ -1,6 +1,6 @@
 #include "client/Tennis/input/CMatchKeyScript.h"
 
-#include "client/Tennis/CTennisPlayer.h"
+#include "client/Tennis/players/CTennisPlayer.h"
 #include "tests/support/files/TempDirectory.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "client/Tennis/court/CShotStreak.h"
 #include "client/Tennis/shots/CHitPlanner.h"
 
 #include "client/Tennis/shots/CTennisBall.h"
@@ -780,7 +781,9 @@ TEST_F(HitPlannerShotTest, PushesASpecialMoveAlongItsDirectionUntilItsStrengthIs
     int blend = 0;
     planner->SelectSwing(&motion, &blend);
     EXPECT_EQ(99, motion) << "MT_Defend_Cycle";
-    EXPECT_EQ(0u, receiver->GetCalls().back().rfind("StartShotStreak", 0));
+    ASSERT_NE(nullptr, receiver->GetShotStreak());
+    EXPECT_TRUE(receiver->GetShotStreak()->IsActive()) << "the dash draws its streak";
+    EXPECT_FALSE(receiver->GetShotStreak()->IsFading());
     // 100 units a second falling by 200 a second: half a second, 25 units.
     for (int step = 0; step < 60 && planner->GetSwingPhase() == CHitPlanner::kPhaseHit; ++step)
         planner->UpdateSwing(10.0f, nullptr);
@@ -790,9 +793,7 @@ TEST_F(HitPlannerShotTest, PushesASpecialMoveAlongItsDirectionUntilItsStrengthIs
     EXPECT_EQ(100, motion) << "MT_Defend_End";
     EXPECT_EQ(50, blend);
     EXPECT_EQ(0, planner->GetSpecialMove().state);
-    const std::vector<std::string>& calls = receiver->GetCalls();
-    EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), "StopShotStreak"));
-    EXPECT_EQ("PlayEffect 20 1.3 1", calls.back());
+    EXPECT_TRUE(receiver->GetShotStreak()->IsFading()) << "the streak stops with the dash";
     EXPECT_EQ(1u, EffectsPlayed("EF_delay_dust.eft"));
 }
 

@@ -1,3 +1,4 @@
+#include "client/Tennis/court/CShotStreak.h"
 #include "client/Tennis/shots/CTennisBall.h"
 
 #include "client/Tennis/TennisGameMgr.h"
@@ -165,10 +166,19 @@ protected:
         return found == NotBuiltYetUses().end() ? 0 : found->second;
     }
 
-    static bool HasCall(CTennisPlayer* player, const std::string& call)
+    // A player in a special move on a looping model: a poll of its swing ends it.
+    void StartLoopingSwing(CTennisPlayer* player)
     {
-        const std::vector<std::string>& calls = player->GetCalls();
-        return std::find(calls.begin(), calls.end(), call) != calls.end();
+        IKepObject* model = nullptr;
+        ASSERT_TRUE(bed.engine.CreateKepObject("Res/Char/Char00/Char00.Dat", &model));
+        player->SetModelObject(model);
+        player->GetHitPlanner()->StartSwing(2, D3DXVECTOR3(1, 0, 0));
+        ASSERT_TRUE(player->IsSwinging());
+    }
+
+    static bool IsStreaking(const CTennisPlayer* player)
+    {
+        return player->GetShotStreak() != nullptr && player->GetShotStreak()->IsActive();
     }
 };
 
@@ -466,7 +476,7 @@ TEST_F(TennisBall, StartsTheStreakOfASmashReturnOnlyFromANearOrMidRow)
         returner->SetSpecialShotFlag(c.specialFlag);
         ball->ApplyShot(Shot(c.previousType, 0));
         ball->ApplyShot(Shot(kStroke, 1, c.hitRow, 0, false));
-        EXPECT_EQ(c.streak, HasCall(returner, "StartShotStreak 0 0 1")) << c.previousType << " row " << c.hitRow;
+        EXPECT_EQ(c.streak, IsStreaking(returner)) << c.previousType << " row " << c.hitRow;
     }
 }
 
@@ -636,6 +646,8 @@ TEST_F(TennisBall, HoldsASpecialShotForItsCutSceneAndLetsItGoOnceNoMovieRuns)
     EXPECT_TRUE(shooter->IsInputLocked() && shooter->IsFrozen());
     EXPECT_EQ(1, shooter->GetSpecialGauge()->GetValue()) << "the special spends its oldest mark";
     EXPECT_EQ(movies + 1, Uses("the scripted movies (Start)"));
+    StartLoopingSwing(shooter);
+    StartLoopingSwing(local);
     // The movie manager is idle: the next frame releases everyone and the shot goes.
     ball->Update(16.0f);
     EXPECT_EQ(1, ball->GetShotCount());
@@ -643,8 +655,8 @@ TEST_F(TennisBall, HoldsASpecialShotForItsCutSceneAndLetsItGoOnceNoMovieRuns)
     EXPECT_FALSE(ball->IsCutSceneHold());
     EXPECT_FALSE(local->IsInputLocked() || local->IsFrozen());
     EXPECT_FALSE(shooter->IsInputLocked() || shooter->IsFrozen());
-    EXPECT_TRUE(HasCall(shooter, "PollSwingMotion"));
-    EXPECT_TRUE(HasCall(local, "PollSwingMotion"));
+    EXPECT_FALSE(shooter->IsSwinging()) << "its swing was polled";
+    EXPECT_FALSE(local->IsSwinging()) << "its swing was polled";
 }
 
 TEST_F(TennisBall, DiscardsASpecialShotDueAfterTheSecondLanding)
@@ -699,15 +711,17 @@ TEST_F(TennisBall, PollsTheLocalPlayersSwingOnlyWhenThereIsOneThatDidNotHit)
 {
     CTennisPlayer* remote = AddPlayer(1, 1);
     remote->SetPlayState(0);
+    StartLoopingSwing(remote);
     ball->ApplyShot(Shot(kStroke, 1));
     EXPECT_EQ(1, ball->GetShotCount()) << "a spectator's ball applies shots without a local player";
     EXPECT_EQ(1, remote->GetPlayState());
-    EXPECT_FALSE(HasCall(remote, "PollSwingMotion"));
+    EXPECT_TRUE(remote->IsSwinging());
     CTennisPlayer* local = AddPlayer(0, 0);
+    StartLoopingSwing(local);
     ball->ApplyShot(Shot(kStroke, 0));
-    EXPECT_FALSE(HasCall(local, "PollSwingMotion")) << "the shooter's own shot";
+    EXPECT_TRUE(local->IsSwinging()) << "the shooter's own shot";
     ball->ApplyShot(Shot(kStroke, 1, 5, 0, false));
-    EXPECT_TRUE(HasCall(local, "PollSwingMotion"));
+    EXPECT_FALSE(local->IsSwinging());
 }
 
 TEST_F(TennisBall, FeedsTheShootersSpecialGaugeAndSendsAGuardBreaksReport)
@@ -718,10 +732,10 @@ TEST_F(TennisBall, FeedsTheShootersSpecialGaugeAndSendsAGuardBreaksReport)
     ball->ApplyShot(Shot(kGBreak, 1, 5, 2, false));
     // One point more than the charge level, as the gauge counts.
     EXPECT_EQ(3, armed->GetSpecialGauge()->GetPoints());
-    EXPECT_TRUE(HasCall(armed, "SendShotReport"));
+    EXPECT_EQ(1u, armed->GetHitPlanner()->GetShotCount()) << "the guard break's report";
     ball->ApplyShot(Shot(kStroke, 0, 5, 2));
     EXPECT_EQ(0, plain->GetSpecialGauge()->GetPoints());
-    EXPECT_FALSE(HasCall(plain, "SendShotReport"));
+    EXPECT_EQ(0u, plain->GetHitPlanner()->GetShotCount());
 }
 
 TEST_F(TennisBall, DrawsItsModelAndTrailsAboveTheGroundWithTheShotsTrailTexture)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/config/ClientLinks.h"
+#include "engine/include/IKepCollide.h"
 #include "engine/include/IKepEffParticleObj.h"
 #include "engine/include/IKepEffTrailObj.h"
 #include "engine/include/IKepEffect.h"
@@ -114,7 +115,13 @@ public:
     }
     int GetPartSelection(int, int* variant, int* skin) override { return *variant = 0, *skin = 0, 0; }
     int SaveMesh(const char*) override { return 1; }
-    int AddAnimationFile(const char* path) override { return Log(std::string("AddAnimationFile ") + path), 0; }
+    int AddAnimationFile(const char* path) override
+    {
+        const auto found = animationFiles != nullptr ? animationFiles->find(path) : std::map<std::string, int>::const_iterator();
+        if (animationFiles != nullptr && found != animationFiles->end())
+            animationCount += found->second;
+        return Log(std::string("AddAnimationFile ") + path), 0;
+    }
     int AddMeshFile(const char*) override { return 1; }
     int AddVariantSkin(int, int, int, const char*) override { return 1; }
     int SaveAnimations(int, int, const char*) override { return 1; }
@@ -122,7 +129,7 @@ public:
     int RemovePart(int) override { return 1; }
     int RemoveVariant(int, int) override { return 1; }
     int RemoveAnimation(int) override { return 1; }
-    int RemoveAllAnimations() override { return Log("RemoveAllAnimations"), 0; }
+    int RemoveAllAnimations() override { return Log("RemoveAllAnimations"), animationCount = 0, 0; }
     int RemoveVariantSkin(int, int, int, int) override { return 1; }
     int SwapParts(int, int) override { return 1; }
     int SwapVariants(int, int, int) override { return 1; }
@@ -148,6 +155,8 @@ public:
     float animationLength = 1.0f;
     bool looped = true;
     int animationCount = 1;
+    // How many animations each animation file adds (others add none); null: none at all.
+    const std::map<std::string, int>* animationFiles = nullptr;
     int animation = -1;
     int partCount = 1;
     float partRadius = 1.0f;
@@ -164,6 +173,38 @@ private:
     }
 
     MatchLog* m_log;
+};
+
+// A collision body in an empty world: a move goes the whole way.
+class RecordingKepCollide : public IKepCollide
+{
+public:
+    int Release() override { return released = true, 0; }
+    int Move(const D3DXVECTOR3* velocity, D3DXVECTOR3* centre) override
+    {
+        *centre += *velocity;
+        position = *centre;
+        return 0;
+    }
+    int Query(void*) override { return 0; }
+    int SetPosition(const D3DXVECTOR3* at) override { return position = *at, 0; }
+    int SetBox(const D3DXVECTOR3* at, const D3DXVECTOR3* maxCorner, const D3DXVECTOR3* minCorner) override
+    {
+        position = *at;
+        boxMax = *maxCorner;
+        boxMin = *minCorner;
+        return 0;
+    }
+    int SetEnabled(int) override { return 0; }
+    void SetFixedOrientation(bool fixed) override { fixedOrientation = fixed; }
+    int DebugDraw() override { return 0; }
+
+    D3DXVECTOR3 size{ 0, 0, 0 };
+    D3DXVECTOR3 position{ 0, 0, 0 };
+    D3DXVECTOR3 boxMax{ 0, 0, 0 };
+    D3DXVECTOR3 boxMin{ 0, 0, 0 };
+    bool fixedOrientation = false;
+    bool released = false;
 };
 
 // One emitter: playing as the test sets it (Play and PlayAt start it, Stop ends it).
@@ -317,9 +358,18 @@ public:
             const auto bones = objectBones.find(file);
             if (bones != objectBones.end())
                 objects.back()->bones = bones->second;
+            objects.back()->animationFiles = &animationFiles;
             *out = objects.back().get();
             return true;
         }));
+        ON_CALL(*this, CreateKepCollide(_, _, _))
+            .WillByDefault(Invoke([this](const D3DXVECTOR3* size, const D3DXVECTOR3* centre, IKepCollide** out) {
+                bodies.push_back(std::make_unique<RecordingKepCollide>());
+                bodies.back()->size = *size;
+                bodies.back()->position = *centre;
+                *out = bodies.back().get();
+                return 0;
+            }));
         ON_CALL(*this, CreateKepEffect(_, _)).WillByDefault(Invoke([this](const char* file, IKepEffect** out) {
             log.push_back(std::string("CreateKepEffect ") + file);
             *out = nullptr;
@@ -475,7 +525,15 @@ public:
     std::set<std::string> failingFiles;
     // The bones each object made from a file has (found by name without case, as the engine's).
     std::map<std::string, std::map<std::string, int>> objectBones;
+    // The animations each file holds: the sample's characters and pets, their match and town sets.
+    std::map<std::string, int> animationFiles = {
+        { "Res/Char/Char00/Char00_Match.ani", 127 },
+        { "Res/Char/Char00/Char00_Town.ani", 27 },
+        { "Res/Char/Pet00/Pet00_Match.ani", 127 },
+        { "Res/Char/Pet00/Pet00_Town.ani", 27 },
+    };
     std::vector<std::unique_ptr<RecordingKepObject>> objects;
+    std::vector<std::unique_ptr<RecordingKepCollide>> bodies;
     std::vector<std::unique_ptr<RecordingEffect>> effects;
     std::vector<std::unique_ptr<RecordingTexture>> textures;
     std::vector<std::unique_ptr<RecordingParticle>> particles;

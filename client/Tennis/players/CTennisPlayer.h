@@ -1,0 +1,402 @@
+#pragma once
+
+#include "client/data/CCharInfo.h"
+#include "client/data/items/CPartsStatSum.h"
+#include "client/Tennis/players/FacialEmotionPlayer.h"
+#include "client/Tennis/shots/CGaugeSprite.h"
+#include "client/Tennis/shots/CHitPlanner.h"
+#include "client/Tennis/shots/CSpecialGauge.h"
+#include "client/net/CNetObject.h"
+#include "engine/include/KepPlatform.h"
+
+#include <cstdint>
+#include <memory>
+
+class CShotStreak;
+class CTennisBall;
+class IKepCollide;
+class IKepObject;
+class TennisAIBase;
+
+// The keys and axes a match player reads in one frame (zeroed in the chat room): the x axis, a
+// second axis the player does not read (0 from the keyboard), the z axis, the four shot buttons
+// that went down this frame (S, A, Space, D) and the four extra keys of the special item.
+struct MatchInputRecord
+{
+    float m_axisX;
+    float m_axisY;
+    float m_axisZ;
+    uint8_t m_shotPressed[4];
+    uint8_t m_extraPressed[4];
+};
+
+// One character on the court: the local player, another user's, a computer opponent or boss, or
+// a computer partner (a pet). The match manager makes, places, updates, draws and removes it;
+// rooms and menus show characters with it too. CTennisPlayer.cpp holds the record, its set-up and
+// abilities; CTennisPlayer_Update.cpp the frame, movement, serve and swing;
+// CTennisPlayer_Model.cpp the model, its motions and effects; CTennisPlayer_Voice.cpp the voices.
+class CTennisPlayer : public CNetObject
+{
+public:
+    // Control types.
+    enum
+    {
+        kLocal = 0,
+        kRemote = 1,
+        kComputer = 2,
+        kPartner = 3,
+    };
+
+    CTennisPlayer();
+    ~CTennisPlayer() override;
+    CTennisPlayer(const CTennisPlayer&) = delete;
+    CTennisPlayer& operator=(const CTennisPlayer&) = delete;
+
+    // The two network slots answer false until the players' networking is built.
+    bool GetSendPacket(CSendPacket* packet, bool* reliable) override;
+    bool ReceivePacket(CReceivePacket* packet) override;
+
+    // Life cycle: made (SetId, SetControlType, SetModel, Setup), initialised at each match start,
+    // back to the room after it.
+    void SetId(int32_t id);
+    int32_t GetId() const { return m_netId; }
+    void SetControlType(int32_t controlType) { m_controlType = controlType; }
+    int32_t GetControlType() const { return m_controlType; }
+    // Reloads the model when it changes, then takes the hit data (or model 0's), binds the face
+    // and the hit planner.
+    bool SetModel(int32_t model);
+    int32_t GetModel() const { return m_charInfo.m_charType; }
+    bool Setup(int32_t controlType, int32_t model);
+    void Init();
+    void ResetToRoom();
+    void ClearEventQueues();
+    // The AI stops following a player that leaves.
+    void ForgetPlayer(int32_t id);
+
+    void SetTeam(int32_t team);
+    int32_t GetTeam() const { return m_team; }
+    void SetCourtSide(int32_t side);
+    int32_t GetCourtSide() const { return m_courtSide; }
+    // Round-position kinds 0 to 3 play from the negative-z half (court side 1), others side 0.
+    void SetCourtPosition(int32_t kind);
+    // 0 serving, 1 rally; a new state unlocks the input and ends a dive.
+    void SetPlayState(int32_t state);
+    int32_t GetPlayState() const { return m_playState; }
+    void SetRoundRole(int32_t role) { m_roundRole = role; }
+    int32_t GetRoundRole() const { return m_roundRole; }
+    void SetShown(bool shown);
+    bool IsShown() const { return m_shown; }
+    void SetGuardianPartner(bool partner) { m_guardianPartner = partner; }
+    bool IsGuardianPartner() const { return m_guardianPartner; }
+    // The guardian boss: model 5 played by the computer.
+    bool IsGuardian() const { return m_controlType == kComputer && GetModel() == 5; }
+    void SetDead(bool dead);
+    bool IsDead() const { return m_dead; }
+    // Held to 0..the maximum hit points.
+    void SetHitPoints(int32_t hitPoints);
+    int32_t GetHitPoints() const { return m_hitPoints; }
+    // The pet's hit-point value for a partner, else the character's plus the parts' bonus; outside
+    // game types 0 to 2 a record without its own flag first takes its level's hit points.
+    int32_t GetMaxHitPoints();
+    // The pet's level for a partner, else the character's.
+    int32_t GetLevel() const;
+    bool IsObserver() const { return m_charInfo.m_observer != 0; }
+    bool IsSpectator() const { return IsObserver(); }
+
+    // At most 12 characters; answers the text after the copied name.
+    const wchar_t* SetName(const wchar_t* name);
+    const wchar_t* GetName() const { return m_charInfo.m_name; }
+    const wchar_t* GetPetName() const { return m_petInfo.m_name; }
+    void ApplyCharInfo(const CCharInfo& info);
+    void SetCharInfo(const CCharInfo& info);
+    void CopyCharInfo(CCharInfo* out) const { out->CopyFrom(m_charInfo); }
+    const CCharInfo& GetCharInfo() const { return m_charInfo; }
+    void SetPetInfo(const CPetInfo& pet) { m_petInfo = pet; }
+    const CPetInfo& GetPetInfo() const { return m_petInfo; }
+    // Keeps the part items in the record; variants, skins and attachments come with the looks.
+    void AssembleCostume(const int32_t parts[12]);
+    void SetBattleItem(int32_t itemId, float value);
+    // The racket's attack and defence specials (0: none), given until racket attachments carry
+    // them.
+    void SetRacketStats(int32_t attack, int32_t defence);
+    int32_t GetRacketStatA() const;
+    int32_t GetRacketStatB() const;
+    const CPartsStatSum& GetPartsStatSum() const { return m_partsStats; }
+    uint32_t GetStatBonus() const;
+    int32_t GetHitPointBonus() const { return m_partsStats.m_addHP; }
+    bool HasPartResist(int32_t value) const;
+
+    // The model's scale over the hit files' units.
+    void SetModelScale(float scale) { m_modelScale = scale; }
+    float GetModelScale() const { return m_modelScale; }
+    // Also the chase point and the collision body; velocity and displacement clear.
+    void SetPosition(const D3DXVECTOR3& position);
+    const D3DXVECTOR3& GetPosition() const { return m_position; }
+    void SetDirection(const D3DXVECTOR3& direction);
+    const D3DXVECTOR3& GetDirection() const { return m_direction; }
+    const D3DXVECTOR3& GetVelocity() const { return m_velocity; }
+    const D3DXVECTOR3& GetDisplacement() const { return m_displacement; }
+    // Where the shadow lies: the "Bip01" bone on the ground, or the position.
+    D3DXVECTOR3 GetShadowPosition() const;
+    // Pixels (x, y) and depth through the engine's view and projection.
+    D3DXVECTOR3 GetScreenPosition() const;
+    void SetMovementLocked(bool locked) { m_movementLocked = locked; }
+    bool IsMovementLocked() const { return m_movementLocked; }
+    void SetInputLocked(bool locked) { m_inputLocked = locked; }
+    bool IsInputLocked() const { return m_inputLocked; }
+    void SetAlpha(float opacity);
+    float GetAlpha() const { return m_alpha; }
+    // The character's engine object: the player releases the one it made; one handed in here
+    // (a test's, a cut-scene's) stays its giver's.
+    void SetModelObject(IKepObject* model);
+    IKepObject* GetModelObject() const { return m_modelObject; }
+    IKepCollide* GetCollisionBody() const { return m_collisionBody; }
+    const D3DXVECTOR3& GetCollisionSize() const { return m_collisionSize; }
+    // Moves by a displacement through the collision body (directly without one), on the ground.
+    void MoveWithCollision(const D3DXVECTOR3* displacement);
+    void ClampServePosition();
+    void ClampToOwnHalf();
+    float GetMoveSpeed() const;
+    float GetAcceleration() const;
+
+    // Motions: by name (false without a face to look it up), or by id at once.
+    bool PlayMotion(const char* name, float start, int blendMs, int voiceFlag);
+    void SetActionState(int32_t motion, float start, int blendMs, int voiceFlag);
+    void PlayMotionDirect(int motion, float start, int blendMs = 0, int voiceFlag = 0);
+    void SetRequestedMotion(int32_t motion) { m_requestedMotion = motion; }
+    int32_t GetRequestedMotion() const { return m_requestedMotion; }
+    int32_t GetCurrentMotion() const { return m_currentMotion; }
+    // Replaces the requested motion every frame while not -1.
+    void SetForcedMotion(int32_t motion) { m_forcedMotion = motion; }
+    bool IsOneShotPlaying() const { return m_oneShot; }
+    // The model's position in its current animation (0 to 1), 1 without a model.
+    float GetMotionPosition() const;
+    // A motion that does not loop has ended (always, without a model).
+    bool IsMotionEnded() const;
+    float GetAnimationSpeed() const { return m_animationSpeed; }
+    void PlayMarkerEffect();
+    void PlayGuardianEffect(int index, float scale);
+    void PlayGuardianShot();
+
+    // The frame: update and the draw passes.
+    void Update(const MatchInputRecord& input, float elapsedMs);
+    // The record of the last Update, as the AI rewrote it.
+    const MatchInputRecord& GetInput() const { return m_input; }
+    void UpdateActions(MatchInputRecord* input, float elapsedMs);
+    void UpdateActionsComputer(MatchInputRecord* input, float elapsedMs);
+    // The shot button state the record asks for: 0 none, 1 and 2 the shot buttons, 3 special.
+    int32_t UpdateShotButtons(MatchInputRecord* input);
+    int32_t GetShotButtonState() const { return m_shotButtonState; }
+    void UpdateVelocity(const MatchInputRecord& input, float elapsedMs);
+    void ApplyDisplacement();
+    void UpdateServe(const MatchInputRecord& input);
+    void HitServeShot();
+    int32_t GetServePhase() const { return m_servePhase; }
+    bool IsServeSideRight() const { return m_serveSideRight; }
+    bool IsBallHeld() const { return m_ballHeld; }
+    void UpdateSwing(const MatchInputRecord& input);
+    void UpdateRunMotion();
+    void PlayFailSwing(const CTennisBall* ball);
+    void UpdateDive(float elapsedMs);
+    bool IsDiving() const { return m_diving; }
+    // The nearest ball (the first on a tie) and its distance; null without balls.
+    CTennisBall* FindNearestBall(float* distance) const;
+    void ClearTransformation();
+    void UpdateModel(float elapsedMs);
+    void UpdateAttachments(float elapsedMs);
+    void Render();
+    void RenderParts();
+    void RenderShotStreak();
+    void RenderPartTrails();
+    void RenderShadow();
+    void UpdateStatusHud(float elapsedMs);
+    void UpdateItemHud(float elapsedMs);
+
+    // The computer control, owned; Init makes the match's own (none until the computer opponents
+    // are built), tests hand theirs.
+    void SetAI(std::unique_ptr<TennisAIBase> ai);
+    TennisAIBase* GetAI() const { return m_ai.get(); }
+
+    // The hit planner, bound again whenever the model changes.
+    CHitPlanner* GetHitPlanner() { return &m_hitPlanner; }
+    bool IsSwinging() const { return m_hitPlanner.IsSwinging(); }
+    void CancelSwing() { m_hitPlanner.CancelSwing(); }
+    void StartSwingAt(int kind, const D3DXVECTOR3& direction);
+
+    // Abilities from the hit data, the stats and the parts (RecalcStats).
+    int32_t GetGuardCount() const { return m_guardCount; }
+    float GetHitPower() const { return m_hitPower; }
+    float GetRunSpeed() const { return m_runSpeed; }
+    float GetAccelerationTime() const { return m_accelerationTime; }
+    float GetChargeStepTime() const { return m_chargeStepTime; }
+    float GetSpin() const { return m_spin; }
+    float GetChargeSpeed() const { return m_chargeSpeed; }
+    float GetChantValue() const { return m_chantValue; }
+    float GetEvasion() const { return m_evasion; }
+    float GetServeTime() const { return m_serveTime; }
+    // Evasion percent against a draw of 1 to 100.
+    bool RollChance() const;
+    float* GetShotModifiers(float out[6]) const;
+    void StopShotStreak();
+    void StartShotStreak(const D3DXVECTOR3& direction);
+    const CShotStreak* GetShotStreak() const { return m_shotStreak.get(); }
+    // Plays entry n of the match's effect table at the player, along its facing.
+    void PlayEffect(int index, float scale, bool attached);
+
+    // The special-shot gauge and the item-casting gauge; the racket's socket and gauge step set
+    // the special gauge up.
+    void SetGaugeSlots(int32_t slots, int32_t step);
+    CSpecialGauge* GetSpecialGauge() { return &m_specialGauge; }
+    CGaugeSprite* GetGaugeSprite() { return &m_gaugeSprite; }
+
+    // What the ball calls on its shooters.
+    void SetChargeLevel(int32_t level);
+    int32_t GetChargeLevel() const { return m_chargeLevel; }
+    CTennisPlayer* PollSwingMotion();
+    // Counted on the planner; the report to the server comes with the players' networking.
+    void SendShotReport();
+    void ApplySkillEffect(int32_t effect, int32_t level, int32_t casterId);
+    void SetSpecialShotFlag(bool set) { m_specialShotFlag = set; }
+    bool GetSpecialShotFlag() const { return m_specialShotFlag; }
+    // Skill conditions (1: hidden) come with the battle items; none is ever active yet.
+    bool HasCondition(int32_t) const { return false; }
+    // A frozen player skips its update (a special shot's cut-scene).
+    void SetFrozen(bool frozen) { m_frozen = frozen; }
+    bool IsFrozen() const { return m_frozen; }
+    void SetServeReleased(bool released) { m_ballReleased = released; }
+    bool IsServeReleased() const { return m_ballReleased; }
+
+    // Stats: the effective one (character or pet plus parts, at most 100) and the base byte.
+    int GetStat(int stat) const;
+    int GetBaseStatCapped(int stat) const;
+    void RecalcStats();
+
+    // Voices (CTennisPlayer_Voice.cpp): a motion's voice or court sound, and a category's voice.
+    void PlayMotionVoice(int32_t motion, bool onlyLocal);
+    void PlayVoice(int32_t category);
+    // The sound-list index of a voice category for this player, -1 for none.
+    int32_t GetVoiceSound(int32_t category) const;
+    static int32_t VoiceSound(int32_t category, int32_t model, bool partner);
+    // The voice category of a motion, -1 for a silent one.
+    static int32_t VoiceCategory(int32_t motion);
+    // The brake sound of a court index, -1 for none.
+    static int32_t CourtSound(int32_t court);
+
+private:
+    // A report the guardian sends like every player (hubType of Report).
+    static constexpr int kReportAsEveryPlayer = -2;
+
+    // The AI report of this type, or for the guardian hub report hubType (-1: none).
+    void Report(int type, int hubType, const void* data) const;
+    void SetDiving(bool diving);
+    void ReloadModel();
+    void CreateShotStreak();
+    void CreateCollisionBody(int32_t controlType, int32_t model);
+    void ReleaseModel();
+    void BeginServeState();
+    void ApplyHitAbilities(const CHitSettings* hits);
+    void BuildWorldMatrix(D3DXMATRIX* world) const;
+    void UpdateChargeEffect(float elapsedMs);
+    void UpdateFootstepEffects(float elapsedMs);
+    void PlaceBallAtBone(const char* bone);
+    void CreateAI();
+    void ClearEffectHandles();
+    int FindBone(const char* name) const;
+    const CHitSettings* GetHitData() const;
+
+    int32_t m_controlType = -1;
+    IKepObject* m_modelObject = nullptr;
+    bool m_ownsModel = false;
+    CCharInfo m_charInfo;
+    CPetInfo m_petInfo;
+    int32_t m_partResist[12] = {};
+    float m_runSpeed = 55.0f;
+    float m_accelerationTime = 0.3f;
+    float m_chargeStepTime = 0.8f;
+    float m_hitPower = 0.0f;
+    float m_spin = 0.0f;
+    float m_brakeLow = 25.0f;
+    float m_brakeHigh = 35.0f;
+    float m_chantValue = 0.0f;
+    float m_evasion = 0.0f;
+    int32_t m_guardCount = 0;
+    float m_chargeSpeed = 0.0f;
+    float m_baseRunSpeed = 55.0f;
+    float m_coefficients[24] = {};
+    float m_shotModifiers[6] = {};
+    bool m_movementLocked = false;
+    bool m_inputLocked = false;
+    int32_t m_courtSide = 1;
+    int32_t m_playState = 1;
+    int32_t m_currentMotion = -1;
+    int32_t m_requestedMotion = 0;
+    bool m_motionBusy = false;
+    float m_motionStart = 0.0f;
+    int32_t m_motionBlend = 0;
+    bool m_oneShot = false;
+    D3DXVECTOR3 m_direction{ 0, 0, 1 };
+    D3DXVECTOR3 m_position{ 0, 0, 0 };
+    D3DXVECTOR3 m_displacement{ 0, 0, 0 };
+    D3DXVECTOR3 m_velocity{ 0, 0, 0 };
+    D3DXVECTOR3 m_inputDirection{ 0, 0, 0 };
+    D3DXVECTOR3 m_chasePoint{ 0, 0, 0 };
+    D3DXMATRIX m_world;
+    IKepCollide* m_collisionBody = nullptr;
+    D3DXVECTOR3 m_collisionSize{ 4, 10, 4 };
+    float m_modelScale = 1.0f;
+    float m_baseScale = 1.0f;
+    float m_animationSpeed = 1.0f;
+    float m_referenceSpeed = 0.0f;
+    CHitPlanner m_hitPlanner;
+    float m_serveTime = 0.0f;
+    bool m_serveSideRight = true;
+    int32_t m_servePhase = 0;
+    int32_t m_shotButtonState = 0;
+    bool m_chargeEffectShown = false;
+    int32_t m_chargeLevel = 0;
+    int32_t m_racketBone = -1;
+    D3DXMATRIX m_racketBoneMatrix;
+    D3DXMATRIX m_groundMarkerMatrix;
+    bool m_diving = false;
+    D3DXVECTOR3 m_diveDirection{ 0, 0, 1 };
+    bool m_footstepPending = false;
+    bool m_dustReady = false;
+    float m_dustTime = 0.0f;
+    int32_t m_lastVoicedMotion = -1;
+    bool m_ballReleased = false;
+    bool m_ballHeld = false;
+    int32_t m_shadowBone = -1;
+    std::unique_ptr<CShotStreak> m_shotStreak;
+    CGaugeSprite m_gaugeSprite;
+    int32_t m_fingerBones[2] = { -1, -1 };
+    D3DXMATRIX m_handMatrices[2];
+    std::vector<int> m_effectHandles;
+    std::unique_ptr<TennisAIBase> m_ai;
+    int32_t m_forcedMotion = -1;
+    int32_t m_team = 0;
+    bool m_shown = true;
+    int32_t m_roundRole = 0;
+    CPartsStatSum m_partsStats;
+    FacialEmotionPlayer m_facialPlayer;
+    bool m_faceBound = false;
+    bool m_racketShown = true;
+    int m_markerEffect = 0;
+    int32_t m_hitPoints = 200;
+    int32_t m_maxHitPoints = 200;
+    bool m_dead = false;
+    CSpecialGauge m_specialGauge;
+    bool m_specialShotFlag = false;
+    int32_t m_racketBonusCounter = 0;
+    uint32_t m_voiceClock = 0;
+    bool m_guardianPartner = false;
+    float m_hitRadius = 5.0f;
+    float m_statsReportTime = 0.0f;
+    int32_t m_repeatCount = 0;
+
+    // Kept until racket attachments carry them.
+    int32_t m_racketAttack = 0;
+    int32_t m_racketDefence = 0;
+    bool m_frozen = false;
+    float m_alpha = 1.0f;
+    MatchInputRecord m_input{};
+};

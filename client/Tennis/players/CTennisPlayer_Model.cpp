@@ -1,0 +1,405 @@
+#include "client/Tennis/players/CTennisPlayer.h"
+
+#include "client/Tennis/IMatchStageHost.h"
+#include "client/Tennis/NotBuiltYet.h"
+#include "client/Tennis/TennisGameMgr.h"
+#include "client/Tennis/court/CShotStreak.h"
+#include "client/Tennis/players/AIManager.h"
+#include "client/Tennis/players/CPlayerResTable.h"
+#include "client/Tennis/shots/CTennisBall.h"
+#include "client/Tennis/tables/CHitSettings.h"
+#include "client/config/CClientContext.h"
+#include "engine/include/IKepEngine.h"
+#include "engine/include/IKepObject.h"
+#include "engine/include/KepExports.h"
+
+namespace
+{
+
+const int kChatRoomStage = 7;
+const float kDustIntervalMs = 800.0f;
+
+IKepEngine* MatchEngine()
+{
+    const TennisGameMgr* match = TennisGameMgr::GetInstance();
+    return match != nullptr ? match->GetEngine() : nullptr;
+}
+
+}
+
+bool CTennisPlayer::SetModel(int32_t model)
+{
+    const bool changed = model != m_charInfo.m_charType || m_modelObject == nullptr;
+    m_charInfo.m_charType = model;
+    if (changed)
+        ReloadModel();
+    const TennisGameMgr* match = TennisGameMgr::GetInstance();
+    const CHitSettings* hits = match != nullptr ? match->GetHitData(m_controlType, model) : nullptr;
+    if (hits == nullptr && match != nullptr)
+        hits = match->GetHitData(m_controlType, 0);
+    if (hits != nullptr)
+    {
+        m_modelScale = m_baseScale = hits->m_characterScale;
+        m_serveTime = hits->m_serveTime;
+        ApplyHitAbilities(hits);
+        m_baseRunSpeed = m_runSpeed;
+    }
+    m_faceBound = m_facialPlayer.Bind(0, m_controlType, model);
+    return m_hitPlanner.InitForPlayer(this);
+}
+
+void CTennisPlayer::ReleaseModel()
+{
+    if (m_modelObject != nullptr && m_ownsModel)
+        m_modelObject->Release();
+    m_modelObject = nullptr;
+    m_ownsModel = false;
+}
+
+void CTennisPlayer::ReloadModel()
+{
+    ReleaseModel();
+    m_racketBone = m_shadowBone = -1;
+    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    if (match == nullptr)
+        return;
+    const bool townSet = GetMatchStageHost()->GetCurrentStageIndex() == kChatRoomStage;
+    m_modelObject = match->CreateCharacterModel(m_controlType, GetModel(), townSet);
+    m_ownsModel = m_modelObject != nullptr;
+    const int model = GetModel();
+    if (model == 0 || model == 1 || model == 2 || model == 4)
+        m_racketBone = FindBone("Bone31");
+    else if (model == 3)
+        m_racketBone = FindBone("Bone49");
+    m_shadowBone = FindBone("Bip01");
+}
+
+void CTennisPlayer::SetModelObject(IKepObject* model)
+{
+    ReleaseModel();
+    m_modelObject = model;
+}
+
+int CTennisPlayer::FindBone(const char* name) const
+{
+    int bone = -1;
+    if (m_modelObject == nullptr || m_modelObject->FindBone(&bone, name) != 0)
+        return -1;
+    return bone;
+}
+
+void CTennisPlayer::SetAlpha(float opacity)
+{
+    m_alpha = opacity;
+    if (m_modelObject != nullptr)
+        m_modelObject->SetAlpha(opacity);
+}
+
+float CTennisPlayer::GetMotionPosition() const
+{
+    float position = 1.0f;
+    if (m_modelObject != nullptr)
+        m_modelObject->GetAnimationPosition(&position);
+    return position;
+}
+
+bool CTennisPlayer::IsMotionEnded() const
+{
+    if (m_modelObject == nullptr)
+        return true;
+    bool looped = false;
+    m_modelObject->IsAnimationLooped(&looped);
+    return !looped && GetMotionPosition() >= 1.0f;
+}
+
+void CTennisPlayer::PlayMotionDirect(int motion, float start, int blendMs, int voiceFlag)
+{
+    PlayMotionVoice(motion, voiceFlag != 0);
+    m_requestedMotion = motion;
+    if (!StartModelMotion(m_modelObject, motion, start, static_cast<unsigned>(blendMs)))
+        return;
+    m_currentMotion = motion;
+    bool looped = true;
+    m_modelObject->IsAnimationLoopedAt(motion, &looped);
+    m_oneShot = !looped;
+}
+
+void CTennisPlayer::BuildWorldMatrix(D3DXMATRIX* world) const
+{
+    const D3DXVECTOR3 facing = m_diving ? m_diveDirection : m_direction;
+    KepMatrixRotByVector1(world, &facing);
+    world->_41 = m_position.x;
+    world->_42 = m_position.y;
+    world->_43 = m_position.z;
+}
+
+void CTennisPlayer::UpdateModel(float elapsedMs)
+{
+    if (m_modelObject == nullptr)
+        return;
+    ++m_voiceClock;
+    m_groundMarkerMatrix = m_world;
+    m_groundMarkerMatrix._41 = m_position.x;
+    m_groundMarkerMatrix._42 = 0.3f;
+    m_groundMarkerMatrix._43 = m_position.z;
+
+    if (m_forcedMotion != -1)
+        m_requestedMotion = m_forcedMotion;
+    // A motion the model does not hold is neither started nor taken as current.
+    if (m_requestedMotion != m_currentMotion &&
+        StartModelMotion(m_modelObject, m_requestedMotion, m_motionStart, static_cast<unsigned>(m_motionBlend)))
+        m_currentMotion = m_requestedMotion;
+
+    const float seconds = elapsedMs / 1000.0f;
+    m_modelObject->SetAnimationSpeed(m_animationSpeed);
+    m_modelObject->Update(seconds);
+    for (int hand = 0; hand < 2; ++hand)
+    {
+        D3DXMATRIX bone;
+        if (m_fingerBones[hand] < 0 || m_modelObject->GetBoneMatrix(&bone, m_fingerBones[hand]) != 0)
+            continue;
+        m_handMatrices[hand]._41 = bone._41;
+        m_handMatrices[hand]._42 = bone._42;
+        m_handMatrices[hand]._43 = bone._43;
+    }
+
+    if (m_oneShot)
+    {
+        bool looped = false;
+        m_modelObject->IsAnimationLooped(&looped);
+        if (looped || GetMotionPosition() >= 1.0f)
+        {
+            m_oneShot = false;
+            SetDiving(false);
+            StopShotStreak();
+        }
+    }
+    else if (m_requestedMotion != 99 && m_requestedMotion != 100)
+    {
+        StopShotStreak();
+    }
+
+    if (m_faceBound)
+    {
+        int skin = -1;
+        m_facialPlayer.Update(seconds, &skin);
+        const int facePart = m_controlType == kPartner ? 0 : 1;
+        int variant = 0;
+        int currentSkin = 0;
+        if (skin >= 0 && m_modelObject->GetPartSelection(facePart, &variant, &currentSkin) == 0)
+            m_modelObject->SetPartVariant(facePart, variant, skin);
+    }
+    if (m_shotStreak != nullptr)
+        m_shotStreak->Update(elapsedMs, &m_position);
+}
+
+void CTennisPlayer::UpdateAttachments(float)
+{
+    if (!m_shown || m_modelObject == nullptr)
+        return;
+    BuildWorldMatrix(&m_world);
+    D3DXMATRIX scaled;
+    D3DXMatrixScaling(&scaled, m_modelScale, m_modelScale, m_modelScale);
+    D3DXMatrixMultiply(&scaled, &scaled, &m_world);
+    m_modelObject->SetWorldMatrix(&scaled);
+    m_modelObject->Render();
+}
+
+void CTennisPlayer::Render()
+{
+    if (!m_shown || m_modelObject == nullptr)
+        return;
+    m_modelObject->RenderTranslucent();
+    RenderParts();
+}
+
+void CTennisPlayer::RenderParts()
+{
+    // The part attachments come with the costume; the player has none to draw yet.
+}
+
+void CTennisPlayer::RenderShotStreak()
+{
+    const TennisGameMgr* match = TennisGameMgr::GetInstance();
+    if (m_shotStreak != nullptr && match != nullptr)
+        m_shotStreak->Render(match->GetTrailObject(0));
+}
+
+void CTennisPlayer::RenderPartTrails()
+{
+    // Only the racket attachment has trails, and it comes with the costume.
+}
+
+void CTennisPlayer::RenderShadow()
+{
+    if (!m_shown || m_modelObject == nullptr)
+        return;
+    D3DXMATRIX scaled;
+    D3DXMatrixScaling(&scaled, m_modelScale, m_modelScale, m_modelScale);
+    D3DXMatrixMultiply(&scaled, &scaled, &m_world);
+    m_modelObject->SetWorldMatrix(&scaled);
+    m_modelObject->RenderUntextured();
+}
+
+D3DXVECTOR3 CTennisPlayer::GetShadowPosition() const
+{
+    D3DXMATRIX bone;
+    if (m_shadowBone < 0 || m_modelObject == nullptr || m_modelObject->GetBoneMatrix(&bone, m_shadowBone) != 0)
+        return m_position;
+    return D3DXVECTOR3(bone._41, 0.0f, bone._43);
+}
+
+D3DXVECTOR3 CTennisPlayer::GetScreenPosition() const
+{
+    IKepEngine* engine = MatchEngine();
+    if (engine == nullptr)
+        return D3DXVECTOR3(0, 0, 0);
+    D3DXMATRIX view;
+    D3DXMATRIX projection;
+    D3DXMatrixIdentity(&view);
+    D3DXMatrixIdentity(&projection);
+    engine->GetTransform(2, &view);
+    engine->GetTransform(3, &projection);
+    D3DXMATRIX both;
+    D3DXMatrixMultiply(&both, &view, &projection);
+    D3DXVECTOR3 point;
+    D3DXVec3TransformCoord(&point, &m_position, &both);
+    int width = 0;
+    int height = 0;
+    engine->GetScreenSize(&width, &height);
+    const float x = static_cast<float>(static_cast<int>((point.x + 1.0f) * 0.5f * static_cast<float>(width)));
+    const float y = static_cast<float>(static_cast<int>((1.0f - (point.y + 1.0f) * 0.5f) * static_cast<float>(height)));
+    return D3DXVECTOR3(x, y, point.z);
+}
+
+void CTennisPlayer::UpdateChargeEffect(float)
+{
+    if (m_racketBone < 0 || m_modelObject == nullptr)
+        return;
+    D3DXMATRIX bone;
+    if (m_modelObject->GetBoneMatrix(&bone, m_racketBone) == 0)
+    {
+        KepMatrixRotByVector1(&m_racketBoneMatrix, &m_direction);
+        m_racketBoneMatrix._41 = bone._41;
+        m_racketBoneMatrix._42 = bone._42;
+        m_racketBoneMatrix._43 = bone._43;
+    }
+    if (IsSwinging() || !m_chargeEffectShown)
+        return;
+    // The hit planner keeps no charge time yet, so a swing's charge level is set by the ball.
+    m_chargeEffectShown = false;
+    m_chargeLevel = 0;
+    const int32_t shown = 0;
+    Report(19, kReportAsEveryPlayer, &shown);
+}
+
+void CTennisPlayer::SetChargeLevel(int32_t level)
+{
+    if (m_racketBone < 0)
+        return;
+    m_chargeLevel = level > 2 ? 2 : level;
+    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    if (m_chargeLevel > 0 && match != nullptr)
+        match->PlayEffect(14 + m_chargeLevel, 1.0f, &m_position, &m_direction, &m_racketBoneMatrix);
+}
+
+void CTennisPlayer::UpdateFootstepEffects(float elapsedMs)
+{
+    const int gameType = TennisGameMgr::GetGameType();
+    if (gameType == 1 || gameType == 2)
+        return;
+    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    if (match == nullptr)
+        return;
+    m_dustTime += elapsedMs;
+    if (m_dustTime >= kDustIntervalMs)
+    {
+        m_dustReady = true;
+        m_dustTime = 0.0f;
+    }
+    const int dust = g_clientContext.GetCourt() == 4 ? 34 : 14;
+    if (match->GetLocalPlayer() == this)
+    {
+        if (!m_dustReady)
+            m_footstepPending = false;
+        if (!(m_dustReady && m_footstepPending))
+            return;
+        m_dustReady = m_footstepPending = false;
+        D3DXVECTOR3 heading(0, 0, 0);
+        D3DXVec3Normalize(&heading, &m_velocity);
+        const D3DXVECTOR3 at = m_position + heading * 5.0f;
+        match->PlayEffect(dust, 1.0f, &at, &m_direction, nullptr);
+        return;
+    }
+    float* sharedDustTime = match->GetSharedDustClock();
+    *sharedDustTime += elapsedMs;
+    if (*sharedDustTime < kDustIntervalMs)
+        return;
+    const int animation = GetModelMotion(m_modelObject);
+    if (animation >= 9 && animation <= 16 && m_dustReady)
+    {
+        m_dustReady = false;
+        *sharedDustTime = 0.0f;
+        match->PlayEffect(dust, 1.0f, &m_position, &m_direction, nullptr);
+    }
+}
+
+void CTennisPlayer::PlaceBallAtBone(const char* boneName)
+{
+    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    CTennisBall* ball = match != nullptr ? match->GetBall(0) : nullptr;
+    const int bone = FindBone(boneName);
+    D3DXMATRIX matrix;
+    if (ball == nullptr || bone < 0 || m_modelObject->GetBoneMatrix(&matrix, bone) != 0)
+        return;
+    ball->SetPosition(D3DXVECTOR3(matrix._41, matrix._42, matrix._43));
+}
+
+void CTennisPlayer::PlayMarkerEffect()
+{
+    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    if (match != nullptr)
+        match->PlayEffectAt(19, 1.0f, &m_position, &m_direction, &m_groundMarkerMatrix, &m_markerEffect);
+}
+
+void CTennisPlayer::PlayGuardianEffect(int index, float scale)
+{
+    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    int handle = 0;
+    if (match != nullptr && match->PlayGuardianEffect(index, scale, &m_position, &m_direction, nullptr, &handle) && handle != 0)
+        m_effectHandles.push_back(handle);
+}
+
+void CTennisPlayer::PlayEffect(int index, float scale, bool attached)
+{
+    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    if (match != nullptr)
+        match->PlayEffect(index, scale, &m_position, &m_direction, attached ? &m_groundMarkerMatrix : nullptr);
+}
+
+void CTennisPlayer::StartShotStreak(const D3DXVECTOR3& direction)
+{
+    if (m_shotStreak != nullptr)
+        m_shotStreak->Start(&m_position, &direction, 4.0f);
+}
+
+void CTennisPlayer::StopShotStreak()
+{
+    if (m_shotStreak != nullptr)
+        m_shotStreak->Stop();
+}
+
+void CTennisPlayer::UpdateStatusHud(float elapsedMs)
+{
+    m_specialGauge.Update(elapsedMs);
+    const int32_t marks = m_specialGauge.GetValue();
+    Report(25, -1, &marks);
+    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    if (match != nullptr && match->GetLocalPlayer() == this)
+        m_specialGauge.Render(match->GetHudTexture(1));
+}
+
+void CTennisPlayer::UpdateItemHud(float)
+{
+    // Only a casting player draws its item gauge, and casting comes with the battle items.
+}

@@ -1,0 +1,538 @@
+#include "client/Tennis/players/CTennisPlayer.h"
+#include "client/Tennis/shots/CTennisBall.h"
+#include "client/Tennis/tables/CDelayedCallQueue.h"
+#include "client/Tennis/tables/CHitSettings.h"
+#include "client/Tennis/tables/MatchNameTables.h"
+#include "client/Tennis/TennisGameMgr.h"
+#include "tests/Tennis/TennisFixtures.h"
+#include "tests/support/engine/ManualClock.h"
+#include "tests/support/handdown/ScopedGlobals.h"
+#include "tests/support/match/MatchTestBed.h"
+#include "tests/support/match/RecordingPlayerAI.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const float kFrameMs = 16.0f;
+
+MatchInputRecord Axes(float x, float z)
+{
+    MatchInputRecord input = {};
+    input.m_axisX = x;
+    input.m_axisZ = z;
+    return input;
+}
+
+MatchInputRecord Button(int button)
+{
+    MatchInputRecord input = {};
+    input.m_shotPressed[button] = 1;
+    return input;
+}
+
+float Speed(const D3DXVECTOR3& velocity)
+{
+    return std::sqrt(velocity.x * velocity.x + velocity.z * velocity.z);
+}
+
+// Players of a local match (game type 6 unless a case says) on the sample tree, made by the match
+// manager with their sample models and collision bodies, on a manual clock; frames go by hand.
+class MatchPlayer : public testing::Test
+{
+protected:
+    SampleFixtureTree tree;
+    MatchTestBed bed{ 59 };
+    ScopedClock clockHanded{ &bed.clock };
+    ScopedReset queue{ [] { CDelayedCallQueue::ResetForTests(); } };
+    std::unique_ptr<ScopedMatchRoom> room{ new ScopedMatchRoom(6, 0) };
+    std::unique_ptr<TennisGameMgr> mgr;
+
+    void SetUp() override
+    {
+        mgr.reset(new TennisGameMgr(&bed.engine));
+        ASSERT_TRUE(mgr->Init());
+    }
+
+    void UseRoom(int gameType, int court = 0)
+    {
+        room.reset();
+        room.reset(new ScopedMatchRoom(gameType, 0, court));
+    }
+
+    CTennisPlayer* Make(int controlType, int id, int model = 0)
+    {
+        CTennisPlayer* player = mgr->CreatePlayer(controlType, id, model);
+        EXPECT_NE(nullptr, player);
+        if (player != nullptr)
+            EXPECT_NE(nullptr, player->GetModelObject()) << "the sample model";
+        return player;
+    }
+
+    RecordingKepObject* ModelOf(CTennisPlayer* player) { return static_cast<RecordingKepObject*>(player->GetModelObject()); }
+
+    // A local rally player facing +z on its own half.
+    CTennisPlayer* RallyPlayer()
+    {
+        CTennisPlayer* player = Make(0, 0);
+        player->SetCourtSide(1);
+        player->SetPosition(D3DXVECTOR3(0, 0, -80));
+        player->SetPlayState(1);
+        return player;
+    }
+
+    void Frames(CTennisPlayer* player, const MatchInputRecord& input, int count)
+    {
+        for (int frame = 0; frame < count; ++frame)
+            player->Update(input, kFrameMs);
+    }
+};
+
+TEST_F(MatchPlayer, GivesEachControlTypeAndModelItsCollisionBody)
+{
+    struct Case
+    {
+        int controlType;
+        int model;
+        D3DXVECTOR3 size;
+        float boxTop;
+        float boxHalfWidth;
+    };
+    const Case cases[] = {
+        { 0, 0, { 5, 10, 5 }, 19.07f, 5.151f },   { 1, 2, { 5, 10, 5 }, 21.019f, 5.406f },
+        { 2, 1, { 5, 10, 5 }, 19.07f, 5.151f },   { 3, 2, { 5, 10, 5 }, 19.07f, 5.151f },
+        { 3, 4, { 10, 10, 10 }, 19.07f, 5.151f }, { 3, 5, { 5, 10, 5 }, 20.0f, 10.0f },
+    };
+    int id = 0;
+    for (const Case& c : cases)
+    {
+        CTennisPlayer* player = mgr->CreatePlayer(c.controlType, id++, c.model);
+        ASSERT_NE(nullptr, player);
+        EXPECT_EQ(c.size, player->GetCollisionSize()) << c.controlType << " " << c.model;
+        const RecordingKepCollide* body = bed.engine.bodies.back().get();
+        EXPECT_EQ(body, player->GetCollisionBody());
+        EXPECT_FLOAT_EQ(c.boxTop, body->boxMax.y) << c.controlType << " " << c.model;
+        EXPECT_FLOAT_EQ(c.boxHalfWidth, body->boxMax.x) << c.controlType << " " << c.model;
+        EXPECT_FLOAT_EQ(-c.boxHalfWidth, body->boxMin.x);
+        EXPECT_TRUE(body->fixedOrientation);
+    }
+    const size_t bodies = bed.engine.bodies.size();
+    EXPECT_EQ(nullptr, mgr->CreatePlayer(2, 20, 5)->GetCollisionBody()) << "the guardian boss has none";
+    EXPECT_EQ(bodies, bed.engine.bodies.size());
+}
+
+TEST_F(MatchPlayer, SetsHitPointsByLevelOutsideTheOnlineGameTypes)
+{
+    struct Case
+    {
+        int level;
+        bool tableA;
+        int expected;
+    };
+    const Case cases[] = {
+        { 1, true, 200 },  { 49, true, 536 },  { 50, true, 542 },  { 0, true, 200 },  { 51, true, 200 },
+        { 1, false, 200 }, { 49, false, 632 }, { 50, false, 641 }, { 0, false, 200 }, { 51, false, 200 },
+    };
+    UseRoom(4);
+    CTennisPlayer* player = Make(0, 0);
+    for (const Case& c : cases)
+    {
+        CCharInfo info;
+        info.m_charType = 0;
+        info.m_level = static_cast<uint8_t>(c.level);
+        info.m_quickSlotFlag = c.tableA ? 1 : 0;
+        info.m_own = 0;
+        info.m_hp = 333;
+        player->SetCharInfo(info);
+        EXPECT_EQ(333, player->GetMaxHitPoints()) << "the record's own value is answered";
+        EXPECT_EQ(c.expected, player->GetHitPoints()) << c.level << (c.tableA ? " A" : " B");
+        player->Init();
+        EXPECT_EQ(333, player->GetHitPoints()) << "Init keeps the answered value";
+    }
+    UseRoom(0);
+    player->SetHitPoints(150);
+    EXPECT_EQ(333, player->GetMaxHitPoints());
+    EXPECT_EQ(150, player->GetHitPoints()) << "online game types leave them";
+}
+
+TEST_F(MatchPlayer, RollsItsEvasionAgainstADrawOf1To100)
+{
+    CTennisPlayer* player = Make(0, 0);
+    player->RecalcStats();
+    ASSERT_LT(player->GetEvasion(), 1.0f) << "the sample's evasion is below the smallest draw";
+    for (int draw = 0; draw < 200; ++draw)
+        ASSERT_FALSE(player->RollChance());
+}
+
+TEST_F(MatchPlayer, CapsStatsAt100AndReadsAPartnersFromItsPetType)
+{
+    CTennisPlayer* character = Make(0, 0);
+    CCharInfo info;
+    info.m_charType = 0;
+    info.m_stats[0] = 120;
+    info.m_stats[2] = 40;
+    character->SetCharInfo(info);
+    EXPECT_EQ(100, character->GetBaseStatCapped(0));
+    EXPECT_EQ(100, character->GetStat(0));
+    EXPECT_EQ(40, character->GetStat(2));
+    CTennisPlayer* partner = Make(3, 2, 1);
+    CPetInfo pet;
+    pet.m_type = 1;
+    pet.m_stats[2] = 99;
+    partner->SetPetInfo(pet);
+    EXPECT_EQ(100, partner->GetStat(2)) << "base DEX plus 99";
+    pet.m_stats[2] = 0;
+    partner->SetPetInfo(pet);
+    EXPECT_EQ(pet.GetBaseStat(2) >= 100 ? 100 : pet.GetBaseStat(2), partner->GetStat(2));
+}
+
+TEST_F(MatchPlayer, KeepsTwelveCharactersOfAName)
+{
+    CTennisPlayer* player = Make(2, 3);
+    const std::wstring guardian(255, L'G');
+    const std::wstring text = guardian + L'\0' + L"next";
+    EXPECT_EQ(text.c_str() + 256, player->SetName(text.c_str())) << "the text after the name";
+    EXPECT_EQ(std::wstring(12, L'G'), player->GetName());
+    CTennisPlayer* partner = Make(3, 4);
+    partner->SetName(L"Fluffy");
+    EXPECT_EQ(std::wstring(L"Fluffy"), partner->GetPetName());
+}
+
+TEST_F(MatchPlayer, SetsItsCourtSideByRoundPosition)
+{
+    CTennisPlayer* player = Make(0, 0);
+    const int kinds[][2] = { { 0, 1 }, { 2, 1 }, { 3, 1 }, { 4, 0 }, { -1, 0 } };
+    for (const auto& kind : kinds)
+    {
+        player->SetCourtPosition(kind[0]);
+        EXPECT_EQ(kind[1], player->GetCourtSide()) << kind[0];
+    }
+}
+
+TEST_F(MatchPlayer, SetsTheSpecialShotFlagForPlayersWithoutAnActiveAI)
+{
+    const int expected[] = { 0, 1, 1, 1 };
+    for (int controlType = 0; controlType < 4; ++controlType)
+    {
+        CTennisPlayer* player = Make(controlType, controlType, 1);
+        player->Init();
+        EXPECT_EQ(expected[controlType] != 0, player->GetSpecialShotFlag()) << controlType;
+        EXPECT_EQ(nullptr, player->GetAI()) << "no computer control is built yet";
+    }
+}
+
+TEST_F(MatchPlayer, MovesAServerOnlySidewaysAndKeepsItOnItsServeSide)
+{
+    CTennisPlayer* server = Make(0, 0);
+    server->SetCourtSide(1);
+    server->SetPosition(D3DXVECTOR3(20, 0, -110));
+    server->SetPlayState(0);
+    ASSERT_TRUE(server->IsServeSideRight());
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        server->UpdateVelocity(Axes(0, 1), kFrameMs);
+        server->ApplyDisplacement();
+    }
+    EXPECT_FLOAT_EQ(20.0f, server->GetPosition().x);
+    EXPECT_FLOAT_EQ(-110.0f, server->GetPosition().z) << "the z axis does not move a server";
+    for (int frame = 0; frame < 400; ++frame)
+    {
+        server->UpdateVelocity(Axes(1, 0), kFrameMs);
+        server->ApplyDisplacement();
+        ASSERT_LE(Speed(server->GetVelocity()), 15.0f + 1e-4f);
+    }
+    EXPECT_FLOAT_EQ(45.0f, server->GetPosition().x);
+    for (int frame = 0; frame < 600; ++frame)
+    {
+        server->UpdateVelocity(Axes(-1, 0), kFrameMs);
+        server->ApplyDisplacement();
+    }
+    EXPECT_FLOAT_EQ(5.0f, server->GetPosition().x);
+}
+
+TEST_F(MatchPlayer, BrakesWhenReversingAtSpeedAndDeceleratesToRest)
+{
+    CTennisPlayer* player = RallyPlayer();
+    Frames(player, Axes(1, 0), 60);
+    ASSERT_EQ(4, player->GetCurrentMotion()) << "MT_RunRight";
+    const float speed = Speed(player->GetVelocity());
+    ASSERT_GE(speed, 25.0f) << "fast enough to brake";
+    player->Update(Axes(-1, 0), kFrameMs);
+    EXPECT_EQ(12, player->GetRequestedMotion()) << "MT_R_delay";
+    // Half the speed, less one frame's acceleration against it.
+    const float step = player->GetRunSpeed() * kFrameMs / 1000.0f / player->GetAccelerationTime();
+    EXPECT_NEAR(speed * 0.5f, Speed(player->GetVelocity()) + 0.0f, step + 0.01f);
+
+    CTennisPlayer* runner = Make(0, 1);
+    runner->SetPosition(D3DXVECTOR3(0, 0, -80));
+    Frames(runner, Axes(0, -1), 60);
+    float previous = Speed(runner->GetVelocity());
+    const float perFrame = runner->GetRunSpeed() / runner->GetAccelerationTime() * kFrameMs / 1000.0f;
+    int frames = 0;
+    while (Speed(runner->GetVelocity()) > 0.0f && frames < 100)
+    {
+        runner->Update(Axes(0, 0), kFrameMs);
+        const float now = Speed(runner->GetVelocity());
+        EXPECT_NEAR(previous - now, now == 0.0f ? previous - now : perFrame, 1e-3f);
+        previous = now;
+        ++frames;
+    }
+    EXPECT_EQ(0.0f, Speed(runner->GetVelocity()));
+    EXPECT_LT(frames, 100);
+}
+
+TEST_F(MatchPlayer, StaysOnItsOwnHalf)
+{
+    struct Case
+    {
+        D3DXVECTOR3 direction;
+        float z;
+        float expected;
+    };
+    const Case cases[] = {
+        { { 0, 0, 1 }, -0.5f, -5.0f }, { { 0, 0, 1 }, -1.5f, -1.5f },
+        { { 0, 0, -1 }, 0.5f, 5.0f },  { { 0, 0, -1 }, 1.5f, 1.5f },
+    };
+    CTennisPlayer* player = Make(0, 0);
+    for (const Case& c : cases)
+    {
+        player->SetDirection(c.direction);
+        player->SetPosition(D3DXVECTOR3(0, 0, c.z));
+        player->ClampToOwnHalf();
+        EXPECT_FLOAT_EQ(c.expected, player->GetPosition().z) << c.direction.z << " " << c.z;
+    }
+}
+
+TEST_F(MatchPlayer, ReadsTheShotButtons)
+{
+    struct Case
+    {
+        std::vector<int> pressed;
+        bool mark;
+        int expected;
+    };
+    const Case cases[] = {
+        { {}, false, 0 },       { { 0 }, false, 1 },    { { 1 }, false, 2 },    { { 0, 1 }, false, 2 },
+        { { 3, 0 }, true, 0 },  { { 2 }, false, 0 },    { { 0, 2 }, false, 1 }, { { 2 }, true, 3 },
+        { { 1, 2 }, true, 3 },  { { 3, 2 }, true, 0 },
+    };
+    CTennisPlayer* player = RallyPlayer();
+    for (const Case& c : cases)
+    {
+        player->GetSpecialGauge()->Init();
+        player->GetSpecialGauge()->Setup(3, 30);
+        if (c.mark)
+            player->GetSpecialGauge()->AddMark(1);
+        MatchInputRecord input = {};
+        for (int button : c.pressed)
+            input.m_shotPressed[button] = 1;
+        EXPECT_EQ(c.expected, player->UpdateShotButtons(&input)) << c.pressed.size() << " mark " << c.mark;
+    }
+}
+
+TEST_F(MatchPlayer, ChoosesTheRunMotionOfItsDirection)
+{
+    struct Case
+    {
+        float x;
+        float z;
+        int motion;
+    };
+    // Facing +z; a diagonal ties forward (or back) with the side, and the first direction wins.
+    const Case cases[] = {
+        { 0, 1, 1 }, { 0, -1, 2 }, { -1, 0, 3 }, { 1, 0, 4 }, { 1, 1, 1 }, { -1, 1, 1 }, { 1, -1, 2 }, { -1, -1, 2 },
+    };
+    int id = 0;
+    for (const Case& c : cases)
+    {
+        CTennisPlayer* player = Make(0, id++);
+        // Ids from 4 on are made spectators.
+        player->SetTeam(0);
+        player->SetPosition(D3DXVECTOR3(0, 0, -80));
+        player->Update(Axes(c.x, c.z), kFrameMs);
+        EXPECT_EQ(c.motion, player->GetRequestedMotion()) << c.x << "," << c.z;
+        EXPECT_EQ(c.motion, player->GetCurrentMotion()) << "started on the model";
+    }
+}
+
+TEST_F(MatchPlayer, SlowsItsRunAnimationWithItsSpeedFrom04To1)
+{
+    CTennisPlayer* player = RallyPlayer();
+    player->Update(Axes(1, 0), kFrameMs);
+    EXPECT_FLOAT_EQ(0.4f, player->GetAnimationSpeed()) << "just started";
+    float previous = 0.4f;
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        player->Update(Axes(1, 0), kFrameMs);
+        EXPECT_GE(player->GetAnimationSpeed(), previous);
+        previous = player->GetAnimationSpeed();
+    }
+    EXPECT_FLOAT_EQ(1.0f, player->GetAnimationSpeed());
+    EXPECT_EQ("Res/Char/Char00/Char00.Dat.SetAnimationSpeed 1", bed.engine.Calls("Res/Char/Char00/Char00.Dat.SetAnimationSpeed").back());
+}
+
+TEST_F(MatchPlayer, SteersEachControlTypeByGameTypeAndItsAI)
+{
+    struct Case
+    {
+        int gameType;
+        int controlType;
+        bool aiEnabled;
+        bool aiUpdated;
+        bool moves;
+    };
+    const Case cases[] = {
+        { 6, 0, true, true, true },   { 6, 0, false, false, false }, { 1, 0, true, false, false },
+        { 3, 0, true, false, false }, { 6, 2, true, true, true },    { 6, 2, false, false, false },
+        { 6, 3, true, true, true },   { 0, 3, true, false, false },   { 6, 1, true, false, false },
+        { 6, 3, false, false, false },
+    };
+    for (const Case& c : cases)
+    {
+        UseRoom(c.gameType);
+        SetUp();
+        CTennisPlayer* player = Make(c.controlType, 1);
+        player->SetPosition(D3DXVECTOR3(0, 0, -80));
+        player->SetTeam(1);
+        std::vector<std::string> log;
+        RecordingPlayerAI* ai = new RecordingPlayerAI(&log, c.aiEnabled);
+        ai->record.m_axisX = 1.0f;
+        player->SetAI(std::unique_ptr<TennisAIBase>(ai));
+        Frames(player, MatchInputRecord{}, 10);
+        const std::string label = "game type " + std::to_string(c.gameType) + " control " + std::to_string(c.controlType) +
+                                  (c.aiEnabled ? " AI on" : " AI off");
+        EXPECT_EQ(c.aiUpdated ? 10u : 0u, log.size()) << label;
+        if (c.aiUpdated)
+            EXPECT_EQ("Update 0.016", log.front()) << label;
+        EXPECT_EQ(c.moves, player->GetPosition().x > 0.0f) << label;
+    }
+}
+
+TEST_F(MatchPlayer, TossesAtTheCountdownsEndAndHitsTheServeAtServeTime)
+{
+    struct Case
+    {
+        float charge;
+        int shotType;
+    };
+    // The sample's 5-s charge grades its last second: 4.5 s is a smash-type serve.
+    const Case cases[] = { { 1000.0f, HitAct_Serve }, { 4500.0f, HitAct_Smash } };
+    for (const Case& c : cases)
+    {
+        SetUp();
+        CTennisBall* ball = mgr->CreateBall();
+        ASSERT_NE(nullptr, ball);
+        CTennisPlayer* server = Make(0, 0);
+        server->SetCourtSide(1);
+        server->SetPosition(D3DXVECTOR3(20, 0, -110));
+        server->SetPlayState(0);
+        ASSERT_TRUE(server->IsBallHeld());
+        RecordingKepObject* model = ModelOf(server);
+        server->Update(MatchInputRecord{}, kFrameMs);
+        EXPECT_EQ(1, server->GetServePhase()) << "the countdown is done: the toss starts";
+        EXPECT_TRUE(mgr->GetServeGauge()->IsCharging());
+        mgr->GetServeGauge()->Update(c.charge);
+        server->Update(Button(0), kFrameMs);
+        EXPECT_EQ(2, server->GetServePhase());
+        EXPECT_EQ(20, server->GetRequestedMotion()) << "MT_ServeShot";
+        // The serve motion does not loop.
+        model->looped = false;
+        const float serveTime = server->GetServeTime();
+        ASSERT_GT(serveTime, 0.0f);
+        model->animationPosition = serveTime - 0.01f;
+        server->Update(MatchInputRecord{}, kFrameMs);
+        EXPECT_FALSE(server->IsServeReleased());
+        EXPECT_FALSE(ball->HasPendingShot() || ball->GetShotCount() > 0);
+        model->animationPosition = serveTime;
+        server->Update(MatchInputRecord{}, kFrameMs);
+        EXPECT_TRUE(server->IsServeReleased());
+        EXPECT_FALSE(server->IsBallHeld());
+        mgr->Update(kFrameMs);
+        ASSERT_EQ(1, ball->GetShotCount()) << c.charge;
+        EXPECT_EQ(c.shotType, ball->GetCurrentShotType()) << c.charge;
+        EXPECT_EQ(server->GetId(), ball->GetLastHitterId());
+        model->animationPosition = 1.0f;
+        server->Update(MatchInputRecord{}, kFrameMs);
+        EXPECT_EQ(1, server->GetPlayState()) << "the rally follows the serve";
+        EXPECT_EQ(0, server->GetServePhase());
+    }
+}
+
+TEST(PlayerVoices, ReadsTheVoiceTableWithinItsRows)
+{
+    struct Case
+    {
+        int category;
+        int model;
+        bool partner;
+        int sound;
+    };
+    const Case cases[] = {
+        { 0, 0, false, 12 },   { 0, 4, false, 272 },  { 13, 3, false, 99 }, { 21, 4, false, 274 },
+        { 0, 0, true, 233 },   { 1, 4, true, 312 },   { 14, 0, true, -1 },  { 7, 5, false, 240 },
+        { 0, -1, false, -1 },  { 0, 6, false, -1 },   { 3, 5, true, -1 },   { 21, 5, false, -1 },
+        { 22, 0, false, -1 },  { -1, 0, false, -1 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.sound, CTennisPlayer::VoiceSound(c.category, c.model, c.partner))
+            << c.category << " " << c.model << (c.partner ? " partner" : "");
+    const int motions[][2] = { { 20, 7 }, { 23, 5 }, { 102, 5 }, { 29, 9 }, { 31, 10 }, { 57, 12 }, { 60, 11 },
+                               { 70, 13 }, { 80, 4 }, { 96, -1 }, { 99, 0 }, { 112, 8 }, { 118, 6 }, { 0, -1 } };
+    for (const auto& motion : motions)
+        EXPECT_EQ(motion[1], CTennisPlayer::VoiceCategory(motion[0])) << motion[0];
+    const int courts[][2] = { { 0, 116 }, { 1, 113 }, { 2, 114 }, { 3, 115 }, { 4, 115 }, { 7, 116 }, { 8, -1 }, { -1, -1 } };
+    for (const auto& court : courts)
+        EXPECT_EQ(court[1], CTennisPlayer::CourtSound(court[0])) << court[0];
+}
+
+TEST_F(MatchPlayer, StaysSilentForThirtyUpdatesAndVoicesARepeatedSwingOnlyAfter500Ms)
+{
+    CTennisPlayer* player = Make(0, 0);
+    bed.sound.entries.clear();
+    for (int update = 0; update < 30; ++update)
+    {
+        player->UpdateModel(kFrameMs);
+        player->PlayMotionVoice(20, false);
+    }
+    EXPECT_TRUE(bed.sound.entries.empty()) << "a new player's first 30 updates";
+    player->UpdateModel(kFrameMs);
+    player->PlayMotionVoice(20, false);
+    EXPECT_EQ(std::vector<std::string>{ "32" }, bed.sound.entries) << "Tavi's serve shot";
+    bed.clock.AdvanceMs(499);
+    player->PlayMotionVoice(20, false);
+    EXPECT_EQ(1u, bed.sound.entries.size()) << "the same swing within 500 ms";
+    bed.clock.AdvanceMs(1);
+    player->PlayMotionVoice(20, false);
+    EXPECT_EQ(2u, bed.sound.entries.size());
+    player->PlayMotionVoice(21, false);
+    EXPECT_EQ("13", bed.sound.entries.back()) << "a fail swing's sound";
+    CTennisPlayer* remote = Make(1, 1);
+    for (int update = 0; update < 31; ++update)
+        remote->UpdateModel(kFrameMs);
+    remote->PlayMotionVoice(117, true);
+    EXPECT_EQ(3u, bed.sound.entries.size()) << "only-local voices skip other players";
+}
+
+TEST_F(MatchPlayer, PlaysTheCourtsSoundForABrake)
+{
+    const int courts[][2] = { { 1, 113 }, { 4, 115 }, { 6, 116 } };
+    int id = 0;
+    for (const auto& court : courts)
+    {
+        UseRoom(6, court[0]);
+        CTennisPlayer* player = Make(0, id++);
+        for (int update = 0; update < 31; ++update)
+            player->UpdateModel(kFrameMs);
+        bed.sound.entries.clear();
+        player->PlayMotionVoice(12, false);
+        EXPECT_EQ(std::vector<std::string>{ std::to_string(court[1]) }, bed.sound.entries) << court[0];
+    }
+}
+
+}
