@@ -4,6 +4,7 @@
 #include "client/Tennis/court/CScreenFade.h"
 #include "client/Tennis/shots/CServeGauge.h"
 #include "client/Tennis/CTennisPlayer.h"
+#include "client/Tennis/camera/CMatchCamera.h"
 #include "client/Tennis/input/IMatchInputSource.h"
 
 #include <map>
@@ -164,6 +165,9 @@ public:
     IKepObject* CreateCharacterModel(int controlType, int model, bool townSet);
 
     // Camera, sky and drawing states.
+    CMatchCamera* GetCamera() const { return m_camera.get(); }
+    // The camera is in its animation mode with a flight still running.
+    bool IsCameraAnimating() const;
     void ResetCamera();
     void SetCameraMode(int mode);
     void FollowPlayer(CTennisPlayer* player);
@@ -266,6 +270,7 @@ private:
     std::vector<std::string> m_hitFilesLoaded;
     std::vector<std::unique_ptr<CBallSetTable>> m_ballSettings;
     CMatchStage m_stage;
+    std::unique_ptr<CMatchCamera> m_camera;
     bool m_matchCameraActive = false;
     bool m_readySent = false;
     float m_readyNoticeTime = 0.0f;
