@@ -42,23 +42,6 @@ inline bool MapLocalCharacter(MapCharacterPose*)
     return false;
 }
 
-// CEffSeqMgr::Update (ms), Play (sequence, player id) and StopAll, the effect sequences: wait for
-// "The match camera".
-inline void EffectSequencesUpdate(float)
-{
-    TraceNotBuiltYetOnce("the effect sequences (Update)");
-}
-
-inline void EffectSequencesPlay(int, int)
-{
-    TraceNotBuiltYetOnce("the effect sequences (Play)");
-}
-
-inline void EffectSequencesStopAll()
-{
-    TraceNotBuiltYetOnce("the effect sequences (StopAll)");
-}
-
 // CReferee::ResetRound, ClearTeams, AddPlayer (team list), RemovePlayer (id), OnPointEnd (team)
 // and LineUpPlayers (n): wait for "Points judged".
 inline void RefereeResetRound()

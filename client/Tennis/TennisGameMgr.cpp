@@ -1,5 +1,7 @@
 #include "client/Tennis/TennisGameMgr.h"
 
+#include "client/Tennis/camera/CEffSeqMgr.h"
+
 #include "client/Tennis/tables/CBallSetTable.h"
 #include "client/Tennis/tables/CDelayedCallQueue.h"
 #include "client/Tennis/tables/CHitSettings.h"
@@ -267,7 +269,7 @@ void TennisGameMgr::SetPhase(int phase)
                 if (player->GetModel() == 4)
                     player->PlayGuardianEffect(26, 1.3f);
                 else if (player->GetModel() == 3)
-                    EffectSequencesPlay(0, player->GetId());
+                    CEffSeqMgr::GetInstance().Play(player->GetId(), 0);
                 continue;
             }
             player->PlayMotion(std::rand() % 2 == 0 ? "MT_Entrance_1" : "MT_Entrance_2", 0.0f, 0, 1);
@@ -364,7 +366,7 @@ void TennisGameMgr::ClearMatchObjects()
     m_stage.StopEffects();
     if (m_engine != nullptr)
         m_engine->StopAllEffects();
-    EffectSequencesStopAll();
+    CEffSeqMgr::GetInstance().StopAll();
     ReleaseTextures(&m_hudTextures);
     for (CTennisBall* ball : m_balls)
         UnregisterBall(ball);
@@ -506,7 +508,7 @@ void TennisGameMgr::Update(float elapsedMs)
     }
     UpdateCamera(dt);
     CDelayedCallQueue::GetInstance()->Update(dt);
-    EffectSequencesUpdate(dt);
+    CEffSeqMgr::GetInstance().Update(dt);
     D3DXMATRIX view;
     m_engine->GetTransform(2, &view);
     CFrustum::GetInstance()->SetViewMatrix(&view);
