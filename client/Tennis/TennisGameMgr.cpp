@@ -1,7 +1,5 @@
 #include "client/Tennis/TennisGameMgr.h"
 
-#include "client/Tennis/camera/CEffSeqMgr.h"
-
 #include "client/Tennis/tables/CBallSetTable.h"
 #include "client/Tennis/tables/CDelayedCallQueue.h"
 #include "client/Tennis/tables/CHitSettings.h"
@@ -508,7 +506,7 @@ void TennisGameMgr::Update(float elapsedMs)
     }
     UpdateCamera(dt);
     CDelayedCallQueue::GetInstance()->Update(dt);
-    CEffSeqMgr::GetInstance().Update(dt);
+    CEffSeqMgr::GetInstance().Update(dt, this);
     D3DXMATRIX view;
     m_engine->GetTransform(2, &view);
     CFrustum::GetInstance()->SetViewMatrix(&view);

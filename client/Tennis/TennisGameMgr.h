@@ -4,6 +4,7 @@
 #include "client/Tennis/court/CScreenFade.h"
 #include "client/Tennis/shots/CServeGauge.h"
 #include "client/Tennis/CTennisPlayer.h"
+#include "client/Tennis/camera/CEffSeqMgr.h"
 #include "client/Tennis/camera/CMatchCamera.h"
 #include "client/Tennis/input/IMatchInputSource.h"
 
@@ -26,7 +27,7 @@ class IKepTextureHandle;
 // the menus and rooms. The in-game screen makes it; while it lives GetInstance answers it, null
 // otherwise. Loading is in TennisGameMgr_Load.cpp, the roster and the match-facing operations in
 // TennisGameMgr_Roster.cpp.
-class TennisGameMgr
+class TennisGameMgr : public IEffSeqHost
 {
 public:
     // Phases: 0 idle, 1 waiting for the intro, 2 intro camera, 3 entrance, 4 play, 5 result.
@@ -50,7 +51,7 @@ public:
     static constexpr float kReadyNoticeDelay = 2000.0f;
 
     explicit TennisGameMgr(IKepEngine* engine);
-    ~TennisGameMgr();
+    ~TennisGameMgr() override;
 
     static TennisGameMgr* GetInstance();
 
@@ -162,6 +163,9 @@ public:
     bool PlayGuardianEffect(int index, float scale, const D3DXVECTOR3* position, const D3DXVECTOR3* direction,
                             const D3DXMATRIX* follow, int* id);
     void PlayLevelUpEffect(CTennisPlayer* player);
+    // The effect sequences' effects (IEffSeqHost).
+    void PlayOnPlayer(int playerId, int effect, bool guardian, float scale) override;
+    int PlayPlaced(int effect, bool guardian, float scale, const D3DXVECTOR3& position, const D3DXVECTOR3& heading) override;
     IKepObject* CreateCharacterModel(int controlType, int model, bool townSet);
 
     // Camera, sky and drawing states.

@@ -711,6 +711,28 @@ void TennisGameMgr::ResetCamera()
     m_camera->SetMode(0);
 }
 
+void TennisGameMgr::PlayOnPlayer(int playerId, int effect, bool guardian, float scale)
+{
+    CTennisPlayer* player = FindPlayerById(playerId);
+    if (player == nullptr)
+        return;
+    if (guardian)
+        player->PlayGuardianEffect(effect, scale);
+    else
+        player->PlayEffect(effect, scale, true);
+}
+
+int TennisGameMgr::PlayPlaced(int effect, bool guardian, float scale, const D3DXVECTOR3& position,
+                              const D3DXVECTOR3& heading)
+{
+    int handle = 0;
+    if (guardian)
+        PlayGuardianEffect(effect, scale, &position, &heading, nullptr, &handle);
+    else
+        PlayEffectAt(effect, scale, &position, &heading, nullptr, &handle);
+    return handle;
+}
+
 bool TennisGameMgr::IsCameraAnimating() const
 {
     return m_camera->GetMode() == CMatchCamera::kModeAnimation && !m_camera->IsAnimationFinished();

@@ -7,6 +7,7 @@
 #include "client/config/CLevelExpTable.h"
 #include "client/MapMgr/MapHouseRes.h"
 #include "client/MapMgr/MapObjRes.h"
+#include "client/Tennis/camera/CEffSeqMgr.h"
 #include "client/net/CLogManager.h"
 #include "client/input/CPlayerControlInput.h"
 #include "client/app/CGuiSystemAdapter.h"
@@ -272,7 +273,7 @@ bool CClientApp::InitializeSteps()
     if (!CreateItemLists(&sharedDialogIcons))
         return false;
     LoadMapData();
-    if (!LoadEffectSequences("Res/Script/EffSeq/EffSeqList.ini"))
+    if (!CEffSeqMgr::GetInstance().LoadList("Res/Script/EffSeq/EffSeqList.ini"))
     {
         KepMessageBoxA(nullptr, "Failed to load the effect sequences.", "Error", MB_OK);
         return false;
@@ -505,7 +506,7 @@ void ShutdownClient()
     }
     GetKepCamera()->ClearModes();
     ReleaseMapData();
-    ReleaseEffectSequences();
+    CEffSeqMgr::GetInstance().Release();
     TakeBackClientLinks();
     if (g_engine != nullptr)
     {

@@ -1,6 +1,5 @@
 #include "client/Tennis/camera/CEffSeqMgr.h"
 
-#include "client/Tennis/CTennisPlayer.h"
 #include "client/Tennis/IMatchSound.h"
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/config/ClientLinks.h"
@@ -80,31 +79,6 @@ bool ReadEntry(IKepIniParser* ini, const char* path, EffSeqEntry* entry)
     return true;
 }
 
-// A player that has left the match gets no attached effect.
-void PlayAttached(CTennisPlayer* player, const EffSeqEntry& entry)
-{
-    if (player == nullptr)
-        return;
-    if (entry.m_effect1 != -1)
-        player->PlayEffect(entry.m_effect1, entry.m_scale, true);
-    if (entry.m_effect2 != -1)
-        player->PlayGuardianEffect(entry.m_effect2, entry.m_scale);
-}
-
-// Placed effects are the sequence's: their handles are kept to stop them when it ends.
-void PlayPlaced(TennisGameMgr* match, const EffSeqEntry& entry, std::vector<int>* handles)
-{
-    int handle = 0;
-    if (entry.m_effect1 != -1 &&
-        match->PlayEffectAt(entry.m_effect1, entry.m_scale, &entry.m_position, &entry.m_heading, nullptr, &handle) &&
-        handle != 0)
-        handles->push_back(handle);
-    handle = 0;
-    if (entry.m_effect2 != -1 &&
-        match->PlayGuardianEffect(entry.m_effect2, entry.m_scale, &entry.m_position, &entry.m_heading, nullptr, &handle) &&
-        handle != 0)
-        handles->push_back(handle);
-}
 }
 
 CEffSeqMgr& CEffSeqMgr::GetInstance()
@@ -198,7 +172,7 @@ bool CEffSeqMgr::Play(int playerId, int index)
     return true;
 }
 
-void CEffSeqMgr::Update(float t)
+void CEffSeqMgr::Update(float t, IEffSeqHost* host)
 {
     for (const auto& instance : m_running)
     {
@@ -217,7 +191,7 @@ void CEffSeqMgr::Update(float t)
                 std::find(instance->m_fired.begin(), instance->m_fired.end(), entryIndex) != instance->m_fired.end())
                 continue;
             instance->m_fired.push_back(entryIndex);
-            Fire(instance.get(), entry);
+            Fire(instance.get(), entry, host);
         }
     }
     for (auto it = m_running.begin(); it != m_running.end();)
@@ -232,13 +206,28 @@ void CEffSeqMgr::Update(float t)
     }
 }
 
-void CEffSeqMgr::Fire(Instance* instance, const EffSeqEntry& entry)
+void CEffSeqMgr::Fire(Instance* instance, const EffSeqEntry& entry, IEffSeqHost* host)
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
-    if (match != nullptr && entry.m_attach)
-        PlayAttached(match->FindPlayerById(instance->m_player), entry);
-    else if (match != nullptr)
-        PlayPlaced(match, entry, &instance->m_effectHandles);
+    if (host != nullptr && entry.m_attach)
+    {
+        if (entry.m_effect1 != -1)
+            host->PlayOnPlayer(instance->m_player, entry.m_effect1, false, entry.m_scale);
+        if (entry.m_effect2 != -1)
+            host->PlayOnPlayer(instance->m_player, entry.m_effect2, true, entry.m_scale);
+    }
+    else if (host != nullptr)
+    {
+        // Placed effects are the sequence's: their handles are kept to stop them when it ends.
+        const int32_t effects[2] = { entry.m_effect1, entry.m_effect2 };
+        for (int table = 0; table < 2; ++table)
+        {
+            if (effects[table] == -1)
+                continue;
+            const int handle = host->PlayPlaced(effects[table], table == 1, entry.m_scale, entry.m_position, entry.m_heading);
+            if (handle != 0)
+                instance->m_effectHandles.push_back(handle);
+        }
+    }
     if (entry.m_sound != -1)
         GetMatchSound()->PlayEffectSound(entry.m_sound, false);
 }

@@ -36,6 +36,21 @@ struct EffSeq
     std::vector<EffSeqEntry> m_entries;
 };
 
+// What a sequence plays on: the match's players and its global and guardian effect tables.
+// The match manager answers it and hands itself to every Update.
+class IEffSeqHost
+{
+public:
+    virtual ~IEffSeqHost() = default;
+
+    // Effect of the global table (or the guardian table) attached to the player of this id;
+    // nothing when that player has left the match.
+    virtual void PlayOnPlayer(int playerId, int effect, bool guardian, float scale) = 0;
+    // Effect of the global table (or the guardian table) at a place; the engine's handle, 0 none.
+    virtual int PlayPlaced(int effect, bool guardian, float scale, const D3DXVECTOR3& position,
+                           const D3DXVECTOR3& heading) = 0;
+};
+
 // The timed scripts of effects and sounds played on match players (Res/Script/EffSeq/): loaded
 // once at start-up, started by the match, moved on by its frame and stopped with its objects.
 class CEffSeqMgr
@@ -51,8 +66,8 @@ public:
 
     // False for an index that is negative or not loaded.
     bool Play(int playerId, int index);
-    // Milliseconds.
-    void Update(float t);
+    // Milliseconds; the sequences' effects go to host (null: only their sounds play).
+    void Update(float t, IEffSeqHost* host);
     void StopAll();
     void Release();
 
@@ -75,7 +90,7 @@ private:
     CEffSeqMgr(const CEffSeqMgr&) = delete;
     CEffSeqMgr& operator=(const CEffSeqMgr&) = delete;
 
-    void Fire(Instance* instance, const EffSeqEntry& entry);
+    void Fire(Instance* instance, const EffSeqEntry& entry, IEffSeqHost* host);
     static void EndInstance(const Instance& instance);
 
     int32_t m_count = 0;

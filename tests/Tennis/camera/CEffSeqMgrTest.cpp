@@ -193,7 +193,7 @@ TEST_F(EffectSequences, FiresEntriesOnceWhenTheirTimeComesInFileOrder)
     for (const Case& c : frames)
     {
         bed.sound.entries.clear();
-        sequences.Update(c.ms);
+        sequences.Update(c.ms, &match);
         EXPECT_EQ(c.sounds, bed.sound.entries) << c.why;
         EXPECT_EQ(c.running, sequences.GetRunningCount()) << c.why;
     }
@@ -217,10 +217,10 @@ TEST_F(EffectSequences, EndsASequenceOfNoTimeOrOnlyDefaultWithoutPlayingAnything
     ASSERT_EQ(0u, sequences.GetSequence(1)->m_entries.size());
     ASSERT_TRUE(sequences.Play(3, 0));
     ASSERT_TRUE(sequences.Play(3, 1));
-    sequences.Update(16.0f);
+    sequences.Update(16.0f, &match);
     EXPECT_EQ(1, sequences.GetRunningCount()) << "total time 0 ends in the first update";
     for (int frame = 0; frame < 20; ++frame)
-        sequences.Update(16.0f);
+        sequences.Update(16.0f, &match);
     EXPECT_EQ(0, sequences.GetRunningCount());
     EXPECT_TRUE(bed.sound.entries.empty());
     EXPECT_TRUE(EngineEffects().empty());
@@ -232,7 +232,7 @@ TEST_F(EffectSequences, SkipsAttachedEffectsOfAPlayerWhoHasLeftAndStopsPlacedOne
     Write("EffSeq000", Sequence(1000, Entry(0, true, 5, 26, -1) + Entry(0, false, 11, 20, -1)));
     ASSERT_TRUE(Load());
     ASSERT_TRUE(sequences.Play(9, 0));
-    sequences.Update(16.0f);
+    sequences.Update(16.0f, &match);
     const std::vector<std::string> played = EngineEffects();
     ASSERT_EQ(2u, played.size()) << "only the two placed effects";
     sequences.StopAll();
