@@ -10,99 +10,37 @@
 
 class CTennisBall;
 class CTennisPlayer;
+struct MapCharacterPose;
 class TennisAIBase;
 
 // The match manager's calls into the parts later issues build. Each comment names the class and
 // the replacing issue's opening words; each answers neutrally: nothing made, nothing drawn, no
 // animation running, a load that did what it could.
 
-// CMatchCamera::Shake (strength, seconds), the ball's hard landings: waits for "The match
-// camera".
-inline void MatchCameraShake(float, float)
+// The maps' sizes the map camera clamps to: MapMgr::GetTileGridSize (tiles across and down) and
+// MapMgr::GetWorldSize (units): wait for "Map floors on screen"; no map, so no size.
+inline bool MapTileGridSize(int* width, int* height)
 {
-    TraceNotBuiltYetOnce("the match camera (Shake)");
-}
-
-// CMatchCamera::SetMode: waits for "The match camera".
-inline void MatchCameraSetMode(int)
-{
-    TraceNotBuiltYetOnce("the match camera (SetMode)");
-}
-
-// CMatchCamera::Update (ms) with its view and projection handed to the engine: waits for "The
-// match camera".
-inline void MatchCameraUpdate(float)
-{
-    TraceNotBuiltYetOnce("the match camera (Update)");
-}
-
-// CMatchCamera::PlayAnimation (player, animation name): waits for "The match camera".
-inline void MatchCameraPlayAnimation(CTennisPlayer*, const char*)
-{
-    TraceNotBuiltYetOnce("the match camera (PlayAnimation)");
-}
-
-// CMatchCamera's animation mode (4) with an animation still running: waits for "The match
-// camera"; none runs.
-inline bool MatchCameraIsAnimating()
-{
-    TraceNotBuiltYetOnce("the match camera (its animation)");
+    TraceNotBuiltYetOnce("the map floors (GetTileGridSize)");
+    *width = 0;
+    *height = 0;
     return false;
 }
 
-// CMatchCamera::StopAnimation: waits for "The match camera".
-inline void MatchCameraStopAnimation()
+inline bool MapWorldSize(float* width, float* depth)
 {
-    TraceNotBuiltYetOnce("the match camera (StopAnimation)");
+    TraceNotBuiltYetOnce("the map floors (GetWorldSize)");
+    *width = 0.0f;
+    *depth = 0.0f;
+    return false;
 }
 
-// CMatchCamera::Follow (player): waits for "The match camera".
-inline void MatchCameraFollow(CTennisPlayer*)
+// MapMgr::GetLocalPlayer, the local map character the map camera follows (its place, cell, fishing
+// float and activity): waits for "Characters that walk the map"; there is none.
+inline bool MapLocalCharacter(MapCharacterPose*)
 {
-    TraceNotBuiltYetOnce("the match camera (Follow)");
-}
-
-// CMatchCamera::SetClipPlanes (near, far): waits for "The match camera".
-inline void MatchCameraSetClipPlanes(float, float)
-{
-    TraceNotBuiltYetOnce("the match camera (SetClipPlanes)");
-}
-
-// CMatchCamera::SetTownMode: waits for "The match camera".
-inline void MatchCameraSetTownMode()
-{
-    TraceNotBuiltYetOnce("the match camera (SetTownMode)");
-}
-
-// CMatchCamera::LoadAnimations ("Res/Script/Cam/CamAnimList.xml"), the camera animations: waits
-// for "The match camera"; nothing is loaded and nothing failed.
-inline bool MatchCameraLoadAnimations(const char*)
-{
-    TraceNotBuiltYetOnce("the camera animations (LoadAnimations)");
-    return true;
-}
-
-// CMatchCamera::ClearAnimations: waits for "The match camera".
-inline void MatchCameraClearAnimations()
-{
-    TraceNotBuiltYetOnce("the camera animations (ClearAnimations)");
-}
-
-// CEffSeqMgr::Update (ms), Play (sequence, player id) and StopAll, the effect sequences: wait for
-// "The match camera".
-inline void EffectSequencesUpdate(float)
-{
-    TraceNotBuiltYetOnce("the effect sequences (Update)");
-}
-
-inline void EffectSequencesPlay(int, int)
-{
-    TraceNotBuiltYetOnce("the effect sequences (Play)");
-}
-
-inline void EffectSequencesStopAll()
-{
-    TraceNotBuiltYetOnce("the effect sequences (StopAll)");
+    TraceNotBuiltYetOnce("the map characters (GetLocalPlayer)");
+    return false;
 }
 
 // CReferee::ResetRound, ClearTeams, AddPlayer (team list), RemovePlayer (id), OnPointEnd (team)

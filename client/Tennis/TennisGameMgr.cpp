@@ -35,7 +35,8 @@ const int kChallengeStage = 18;
 
 }
 
-TennisGameMgr::TennisGameMgr(IKepEngine* engine) : m_engine(engine), m_stage(engine)
+TennisGameMgr::TennisGameMgr(IKepEngine* engine)
+    : m_engine(engine), m_stage(engine), m_camera(new CMatchCamera(this, engine))
 {
     m_fade.SetEngine(engine);
     for (D3DXVECTOR3& corner : m_chatFloor)
@@ -88,7 +89,7 @@ bool TennisGameMgr::BeginMatch()
     if (!StartMatch() || !SetupStage())
         return false;
     if (gameType == 1)
-        MatchCameraSetMode(5);
+        m_camera->SetMode(5);
     else if (!StartRoundEntrance())
         return false;
     LineUpForTutorial(0);
@@ -127,7 +128,7 @@ bool TennisGameMgr::StartMatch()
     m_readySent = false;
     EnterPhase(kPhaseIdle);
     ResetCameraToLocalPlayer();
-    MatchCameraSetMode(2);
+    m_camera->SetMode(2);
     HudResetForMatch();
     MoviesLoadActorModels();
     BattleSkillsResetForMatch();
@@ -165,7 +166,7 @@ bool TennisGameMgr::StartRoundEntrance()
         // No ready notice in a local match: nobody waits for it.
         m_readySent = true;
         EnterPhase(kPhaseIdle);
-        MatchCameraSetMode(2);
+        m_camera->SetMode(2);
         return true;
     }
     m_readySent = false;
@@ -257,7 +258,7 @@ void TennisGameMgr::SetPhase(int phase)
     const int guardianMode = GetGuardianMode();
     if (phase == kPhaseEntrance)
     {
-        MatchCameraPlayAnimation(GetLocalPlayer(), EntranceCameraAnimation(guardianMode));
+        m_camera->PlayAnimation(GetLocalPlayer(), EntranceCameraAnimation(guardianMode));
         for (const auto& player : m_players)
         {
             if (player->IsGuardianPartner())
@@ -266,7 +267,7 @@ void TennisGameMgr::SetPhase(int phase)
                 if (player->GetModel() == 4)
                     player->PlayGuardianEffect(26, 1.3f);
                 else if (player->GetModel() == 3)
-                    EffectSequencesPlay(0, player->GetId());
+                    CEffSeqMgr::GetInstance().Play(player->GetId(), 0);
                 continue;
             }
             player->PlayMotion(std::rand() % 2 == 0 ? "MT_Entrance_1" : "MT_Entrance_2", 0.0f, 0, 1);
@@ -280,7 +281,7 @@ void TennisGameMgr::SetPhase(int phase)
             if (player->IsGuardianPartner() && player->GetModel() == 4)
                 player->PlayGuardianEffect(20, 1.3f);
         }
-        MatchCameraSetMode(2);
+        m_camera->SetMode(2);
     }
     else if (phase == kPhaseResult)
     {
@@ -363,7 +364,7 @@ void TennisGameMgr::ClearMatchObjects()
     m_stage.StopEffects();
     if (m_engine != nullptr)
         m_engine->StopAllEffects();
-    EffectSequencesStopAll();
+    CEffSeqMgr::GetInstance().StopAll();
     ReleaseTextures(&m_hudTextures);
     for (CTennisBall* ball : m_balls)
         UnregisterBall(ball);
@@ -422,7 +423,12 @@ void TennisGameMgr::FollowCamera(float elapsedMs)
 {
     if (!m_freeCamera && m_matchCameraActive)
     {
-        MatchCameraUpdate(elapsedMs);
+        m_camera->Update(elapsedMs);
+        if (m_engine != nullptr)
+        {
+            m_engine->SetTransform(2, &m_camera->GetViewMatrix());
+            m_engine->SetTransform(3, &m_camera->GetProjectionMatrix());
+        }
         return;
     }
     if (!m_matchCameraActive)
@@ -500,7 +506,7 @@ void TennisGameMgr::Update(float elapsedMs)
     }
     UpdateCamera(dt);
     CDelayedCallQueue::GetInstance()->Update(dt);
-    EffectSequencesUpdate(dt);
+    CEffSeqMgr::GetInstance().Update(dt, this);
     D3DXMATRIX view;
     m_engine->GetTransform(2, &view);
     CFrustum::GetInstance()->SetViewMatrix(&view);
@@ -594,7 +600,7 @@ void TennisGameMgr::Update(float elapsedMs)
             break;
         }
     }
-    if (!MatchCameraIsAnimating())
+    if (!IsCameraAnimating())
     {
         SetPhase(kPhaseEntrance);
         SendMatchCommand(GameProtocol::kMatchIntroDone);

@@ -4,6 +4,8 @@
 #include "client/Tennis/court/CScreenFade.h"
 #include "client/Tennis/shots/CServeGauge.h"
 #include "client/Tennis/players/CTennisPlayer.h"
+#include "client/Tennis/camera/CEffSeqMgr.h"
+#include "client/Tennis/camera/CMatchCamera.h"
 #include "client/Tennis/input/IMatchInputSource.h"
 
 #include <map>
@@ -25,7 +27,7 @@ class IKepTextureHandle;
 // the menus and rooms. The in-game screen makes it; while it lives GetInstance answers it, null
 // otherwise. Loading is in TennisGameMgr_Load.cpp, the roster and the match-facing operations in
 // TennisGameMgr_Roster.cpp.
-class TennisGameMgr
+class TennisGameMgr : public IEffSeqHost
 {
 public:
     // Phases: 0 idle, 1 waiting for the intro, 2 intro camera, 3 entrance, 4 play, 5 result.
@@ -49,7 +51,7 @@ public:
     static constexpr float kReadyNoticeDelay = 2000.0f;
 
     explicit TennisGameMgr(IKepEngine* engine);
-    ~TennisGameMgr();
+    ~TennisGameMgr() override;
 
     static TennisGameMgr* GetInstance();
 
@@ -161,9 +163,15 @@ public:
     bool PlayGuardianEffect(int index, float scale, const D3DXVECTOR3* position, const D3DXVECTOR3* direction,
                             const D3DXMATRIX* follow, int* id);
     void PlayLevelUpEffect(CTennisPlayer* player);
+    // The effect sequences' effects (IEffSeqHost).
+    void PlayOnPlayer(int playerId, int effect, bool guardian, float scale) override;
+    int PlayPlaced(int effect, bool guardian, float scale, const D3DXVECTOR3& position, const D3DXVECTOR3& heading) override;
     IKepObject* CreateCharacterModel(int controlType, int model, bool townSet);
 
     // Camera, sky and drawing states.
+    CMatchCamera* GetCamera() const { return m_camera.get(); }
+    // The camera is in its animation mode with a flight still running.
+    bool IsCameraAnimating() const;
     void ResetCamera();
     void SetCameraMode(int mode);
     void FollowPlayer(CTennisPlayer* player);
@@ -269,6 +277,7 @@ private:
     std::vector<std::string> m_hitFilesLoaded;
     std::vector<std::unique_ptr<CBallSetTable>> m_ballSettings;
     CMatchStage m_stage;
+    std::unique_ptr<CMatchCamera> m_camera;
     bool m_matchCameraActive = false;
     bool m_readySent = false;
     float m_readyNoticeTime = 0.0f;

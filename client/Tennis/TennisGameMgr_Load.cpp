@@ -211,7 +211,7 @@ bool TennisGameMgr::LoadScripts()
         m_ballSettings.emplace_back(ballSettings);
     // A camera list that fails costs only the camera animations: the rest still loads.
     bool loaded = true;
-    if (!MatchCameraLoadAnimations(kCameraAnimationsFile))
+    if (!m_camera->LoadAnimations(kCameraAnimationsFile))
     {
         KepTraceA("The camera animations of %s could not be loaded; the match plays without them.\n",
                   kCameraAnimationsFile);
@@ -321,8 +321,8 @@ bool TennisGameMgr::SetupStage()
     const int graphicObject = g_clientContext.GetOptions().m_graphicObject;
     if (!m_stage.Setup(g_clientContext.GetCourt(), GetGameType(), graphicObject, g_clientConfig.m_optimizeLoading != 0))
         return false;
-    MatchCameraPlayAnimation(GetLocalPlayer(), m_stage.GetInfo().m_camIntro.c_str());
-    MatchCameraSetClipPlanes(5.0f, m_stage.GetInfo().m_fogFar);
+    m_camera->PlayAnimation(GetLocalPlayer(), m_stage.GetInfo().m_camIntro.c_str());
+    m_camera->SetClipPlanes(5.0f, m_stage.GetInfo().m_fogFar);
     return true;
 }
 
@@ -391,7 +391,7 @@ void TennisGameMgr::UnloadScripts()
 {
     ClearHitTables();
     m_ballSettings.clear();
-    MatchCameraClearAnimations();
+    m_camera->ClearAnimations();
     MoviesClear();
     FieldItemsClearDefinitions();
     CShotInfoTable::GetInstance()->Clear();

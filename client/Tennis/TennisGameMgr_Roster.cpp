@@ -707,29 +707,56 @@ IKepObject* TennisGameMgr::CreateCharacterModel(int controlType, int model, bool
 
 void TennisGameMgr::ResetCamera()
 {
-    MatchCameraStopAnimation();
-    MatchCameraSetMode(0);
+    m_camera->StopAnimation();
+    m_camera->SetMode(0);
+}
+
+void TennisGameMgr::PlayOnPlayer(int playerId, int effect, bool guardian, float scale)
+{
+    CTennisPlayer* player = FindPlayerById(playerId);
+    if (player == nullptr)
+        return;
+    if (guardian)
+        player->PlayGuardianEffect(effect, scale);
+    else
+        player->PlayEffect(effect, scale, true);
+}
+
+int TennisGameMgr::PlayPlaced(int effect, bool guardian, float scale, const D3DXVECTOR3& position,
+                              const D3DXVECTOR3& heading)
+{
+    int handle = 0;
+    if (guardian)
+        PlayGuardianEffect(effect, scale, &position, &heading, nullptr, &handle);
+    else
+        PlayEffectAt(effect, scale, &position, &heading, nullptr, &handle);
+    return handle;
+}
+
+bool TennisGameMgr::IsCameraAnimating() const
+{
+    return m_camera->GetMode() == CMatchCamera::kModeAnimation && !m_camera->IsAnimationFinished();
 }
 
 void TennisGameMgr::SetCameraMode(int mode)
 {
-    MatchCameraSetMode(mode);
+    m_camera->SetMode(mode);
 }
 
 void TennisGameMgr::FollowPlayer(CTennisPlayer* player)
 {
-    MatchCameraFollow(player);
+    m_camera->FollowPlayer(player);
 }
 
 void TennisGameMgr::ResetCameraToLocalPlayer()
 {
     if (GetGameType() == 5)
-        MatchCameraSetMode(2);
+        m_camera->SetMode(2);
     for (const auto& player : m_players)
     {
         if (player->GetControlType() != 0)
             continue;
-        MatchCameraFollow(player.get());
+        m_camera->FollowPlayer(player.get());
         m_matchCameraActive = true;
     }
 }
@@ -738,12 +765,12 @@ void TennisGameMgr::ReleaseSky()
 {
     m_stage.ReplaceSky(nullptr);
     m_matchCameraActive = false;
-    MatchCameraSetMode(2);
+    m_camera->SetMode(2);
 }
 
 void TennisGameMgr::ResetToDefaultSky()
 {
-    MatchCameraSetTownMode();
+    m_camera->SetTownMode();
     ReleaseStage();
     std::unique_ptr<CSkyDome> sky(new CSkyDome(m_engine));
     sky->Load("Res/Sky/Sky00/TU_Sky.dat", 0xFF7D7DC8u, nullptr, 0.0f, 1.0f);

@@ -9,6 +9,7 @@
 #include "client/MapMgr/culling/MapQuadTree.h"
 #include "client/MapMgr/files/MapHouseRes.h"
 #include "client/MapMgr/files/MapObjRes.h"
+#include "client/Tennis/camera/CEffSeqMgr.h"
 #include "client/net/CLogManager.h"
 #include "client/input/CPlayerControlInput.h"
 #include "client/app/CGuiSystemAdapter.h"
@@ -278,7 +279,7 @@ bool CClientApp::InitializeSteps()
     if (!CreateItemLists(&sharedDialogIcons))
         return false;
     LoadMapData();
-    if (!LoadEffectSequences("Res/Script/EffSeq/EffSeqList.ini"))
+    if (!CEffSeqMgr::GetInstance().LoadList("Res/Script/EffSeq/EffSeqList.ini"))
     {
         KepMessageBoxA(nullptr, "Failed to load the effect sequences.", "Error", MB_OK);
         return false;
@@ -511,7 +512,7 @@ void ShutdownClient()
     }
     GetKepCamera()->ClearModes();
     ReleaseMapData();
-    ReleaseEffectSequences();
+    CEffSeqMgr::GetInstance().Release();
     TakeBackClientLinks();
     if (g_engine != nullptr)
     {

@@ -16,21 +16,8 @@ inline bool DungeonGateProcessPacket(CReceivePacket*)
     return false;
 }
 
-// Waits for the match's effect sequences.
-inline bool LoadEffectSequences(const char*)
-{
-    TraceNotBuiltYetOnce("the match's effect sequences (not loaded)");
-    return true;
-}
-
 // Waits for the floating numbers over the players.
 inline void InitFloatingNumbers(IKepEngine*)
 {
     TraceNotBuiltYetOnce("the floating numbers");
-}
-
-// Waits for the match's effect sequences, which it releases.
-inline void ReleaseEffectSequences()
-{
-    TraceNotBuiltYetOnce("the match's effect sequences (nothing to release)");
 }

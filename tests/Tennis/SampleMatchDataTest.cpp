@@ -2,7 +2,10 @@
 #include "client/Tennis/tables/CBallSetTable.h"
 #include "client/Tennis/tables/CHitSettings.h"
 #include "client/Tennis/tables/CShotInfoTable.h"
+#include "client/Tennis/camera/CEffSeqMgr.h"
+#include "client/Tennis/camera/CamMgr.h"
 #include "client/Tennis/court/CStageInfo.h"
+#include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/engine/EngineMessageBoxes.h"
 #include "engine/include/IKepIniParser.h"
 #include "engine/include/KepExports.h"
@@ -15,6 +18,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -152,6 +156,69 @@ TEST_F(SampleMatchData, EveryCourtHasAStageFileWithADecorationOnABoneAnEffectAnd
         EXPECT_FALSE(highest.m_decorations[0].m_particle.empty());
         EXPECT_EQ(1u, highest.m_effects.size());
         EXPECT_EQ(highest.m_sections.size(), lowest.m_sections.size() + 1) << "the Level 2 section";
+    }
+    ExpectNoTrace();
+}
+
+TEST_F(SampleMatchData, EveryCameraFlightTheMatchAndTheCourtsNameIsLoaded)
+{
+    EngineMessageBoxRecorder boxes;
+    CamMgr flights;
+    ASSERT_TRUE(flights.LoadList("Res/Script/Cam/CamAnimList.xml"));
+    std::vector<std::string> names = { "CAM_DEATH_00", "CAM_DEATH_01", "CAM_DEATH_02", "CAM_GET_POINT_0", "CAM_GET_POINT_1",
+                                       "CAM_GET_POINT_2", "CAM_GUARDIAN_ENTER", "CAM_STAGE_ENTER_Titanor",
+                                       "CAM_STAGE_ENTER_Scarlo" };
+    for (int court = 0; court < 8; ++court)
+    {
+        CStageInfo info;
+        ASSERT_TRUE(LoadStageInfo(court, 0, 2, &info));
+        names.push_back(info.m_camIntro);
+        names.push_back(info.m_camEnter);
+    }
+    bool linkedToPlayer = false;
+    bool linkedToBall = false;
+    bool cycling = false;
+    for (const std::string& name : names)
+    {
+        const CamAnim* flight = flights.Find(name.c_str());
+        ASSERT_NE(nullptr, flight) << name;
+        ASSERT_FALSE(flight->m_steps.empty()) << name;
+        cycling = cycling || flight->m_cycle;
+        for (const auto& step : flight->m_steps)
+        {
+            EXPECT_GT(step->m_time, 0.0f) << name;
+            EXPECT_EQ(1, step->m_eyePath.GetSegmentCount()) << name;
+            EXPECT_EQ(1, step->m_targetPath.GetSegmentCount()) << name;
+            linkedToPlayer = linkedToPlayer || step->m_link == 1;
+            linkedToBall = linkedToBall || step->m_link == 2;
+        }
+    }
+    EXPECT_TRUE(linkedToPlayer && linkedToBall && cycling);
+    for (int court = 0; court < 8; ++court)
+    {
+        CStageInfo info;
+        ASSERT_TRUE(LoadStageInfo(court, 0, 2, &info));
+        EXPECT_FALSE(flights.Find(info.m_camIntro.c_str())->m_cycle) << "an intro ends so the match can start";
+    }
+    EXPECT_TRUE(boxes.Boxes().empty());
+    ExpectNoTrace();
+}
+
+TEST_F(SampleMatchData, TheEffectSequencesLoadAndTheGuardiansEntranceHasAnAttachedAPlacedEffectAndSounds)
+{
+    ScopedReset released{ [] { CEffSeqMgr::GetInstance().Release(); } };
+    CEffSeqMgr& sequences = CEffSeqMgr::GetInstance();
+    ASSERT_TRUE(sequences.LoadList("Res/Script/EffSeq/EffSeqList.ini"));
+    ASSERT_EQ(2, sequences.GetSequenceCount());
+    const EffSeq* entrance = sequences.GetSequence(0);
+    ASSERT_EQ(2u, entrance->m_entries.size());
+    EXPECT_TRUE(entrance->m_entries[0].m_attach);
+    EXPECT_FALSE(entrance->m_entries[1].m_attach);
+    EXPECT_NE(entrance->m_entries[0].m_time, entrance->m_entries[1].m_time);
+    for (const EffSeqEntry& entry : entrance->m_entries)
+    {
+        EXPECT_NE(-1, entry.m_sound);
+        EXPECT_LE(entry.m_time, entrance->m_totalTime);
     }
     ExpectNoTrace();
 }

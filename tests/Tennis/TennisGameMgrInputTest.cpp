@@ -165,6 +165,8 @@ TEST_F(MatchInput, StillSkipsTheIntroOnAShotKeyWhileTheChatHasTheKeyboard)
         ASSERT_NE(nullptr, mgr->CreatePlayer(0, 0, 0));
         ASSERT_TRUE(mgr->BeginMatch());
         mgr->StartIntro();
+        // The intro's flight has ended.
+        mgr->GetCamera()->StopAnimation();
         mgr->SetInputBlocked(true);
         CPlayerControlInput::GetInstance()->m_actionPressed[1] = static_cast<unsigned char>(shotKey);
         bed.session.sent.clear();

@@ -1,12 +1,16 @@
+#include "engine/include/IKepIniParser.h"
+#include "engine/include/KepFactories.h"
 #include "engine/include/KepPlatform.h"
 
 #include "tests/support/screens/ClientDriver.h"
 #include "tests/support/platform/ScreenCapture.h"
+#include "tests/support/files/SetFileWriter.h"
 #include "tests/support/files/TempDirectory.h"
 #include "tests/support/files/TestPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,6 +55,16 @@ void MakeInstallation(const TempDirectory& folder)
     for (const char* path : {"Res/Script.res", "Res/Ad.res", "Save/Config.ini", "Save/Option.ini"})
         ASSERT_TRUE(CopyInstalled(folder, path)) << path;
     CopySoundFolder(folder);
+}
+
+// The data key of the installed sample's Save/Config.ini (empty when it cannot be read).
+std::string InstalledDataKey()
+{
+    std::unique_ptr<IKepIniParser> config(IKepIniParserFactory::OpenFromFile((BinFolder() + "/Save/Config.ini").c_str(), 0));
+    char key[256] = {};
+    if (config && config->SelectSection("Default"))
+        config->GetString("DataKey", "", key, sizeof(key));
+    return key;
 }
 
 struct ClientRun
@@ -247,6 +261,20 @@ TEST(ClientStartup, StopsWithItsBoxWhenTheInstallationIsIncomplete)
             EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(folder.Join("Save").c_str()));
         }
     }
+}
+
+TEST(ClientStartup, StopsWhenAnEffectSequenceFileIsBad)
+{
+    TempDirectory folder;
+    MakeInstallation(folder);
+    const std::string key = InstalledDataKey();
+    ASSERT_FALSE(key.empty());
+    // A loose file stands ahead of the pack's: the sample's second sequence with a misnamed section.
+    ASSERT_TRUE(folder.WriteFile("Res/Script/EffSeq/EffSeq001.set",
+                                 EncryptSetFile("[Default]\nTotalTime = 100\n[AddEffSq]\nTime = 0\n", key.c_str())));
+    ClientRun run = RunClient(folder, " 0", false);
+    EXPECT_EQ(static_cast<DWORD>(-1), run.exitCode);
+    EXPECT_EQ(std::vector<std::string>{ "[message box] Error: Failed to load the effect sequences." }, BoxLines(run.errorText));
 }
 
 TEST(ClientStartup, GoodInstallationRunsFramesTakesKeysAndClosesCleanly)

@@ -5,6 +5,8 @@
 #include "client/Tennis/tables/CHitSettings.h"
 #include "client/Tennis/tables/CShotInfoTable.h"
 #include "client/Tennis/tables/MatchEvents.h"
+#include "client/Tennis/camera/CEffSeqMgr.h"
+#include "client/Tennis/camera/CamMgr.h"
 #include "client/Tennis/court/CStageInfo.h"
 #include "client/Tennis/input/CMatchKeyScript.h"
 #include "engine/include/IKepStream.h"
@@ -14,6 +16,7 @@
 #include "tests/mutation/PacketInputs.h"
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 // The match's setting files, each read through its loader from an encrypted file: the ball
@@ -292,6 +295,150 @@ MutationOutcome ReadBallShot(const std::string& input)
     return outcome;
 }
 
+std::string MakeCameraAnimation()
+{
+    return "// a flight\r\nCycle 0\r\nCamAniStep\r\n{\r\n\tLink 1\r\n\tTime 1.5\r\n\tFOV 30\r\n\tAddControl\r\n\t{\r\n"
+           "\t\tEyePos 0 30 -90\r\n\t\tEyePos 0 40 -100\r\n\t\tEyePos 0 50 -110\r\n\t\tEyePos 0 60 -120\r\n"
+           "\t\tEyePos 5 60 -125\r\n\t\tTarPos 0 0 0\r\n\t\tTarPos 1 2 3\r\n\t\tTarPos 2 4 6\r\n\t\tTarPos 3 6 9\r\n"
+           "\t}\r\n}\r\ncamanistep\r\n{\r\n\ttime 0\r\n\tfov 45\r\n}\r\n";
+}
+
+std::string Point(const D3DXVECTOR3& point)
+{
+    char text[96];
+    std::snprintf(text, sizeof(text), "%g,%g,%g", point.x, point.y, point.z);
+    return text;
+}
+
+// Every step played through at a few points: no point leaves the paths' reach, none is NaN.
+MutationOutcome ReadCameraAnimation(const std::string& input)
+{
+    MutationOutcome outcome;
+    WriteInputFile("Cam/Flight.set", EncryptSetFile(input, kMutationDataKey));
+    std::unique_ptr<CamAnim> anim = CamMgr::LoadAnimFile("Cam/Flight.txt");
+    outcome.opened = anim != nullptr;
+    if (!anim)
+        return outcome;
+    outcome.summary = "steps " + std::to_string(anim->m_steps.size()) + (anim->m_cycle ? " cycle" : "");
+    for (const auto& step : anim->m_steps)
+    {
+        outcome.summary += " " + std::to_string(step->m_link) + ":" + std::to_string(step->m_eyePath.GetPointCount()) + ":" +
+                           std::to_string(step->m_eyePath.GetSegmentCount()) + ":" +
+                           std::to_string(step->m_targetPath.GetSegmentCount());
+        for (float t : { 0.0f, 0.4f, 1.0f })
+            outcome.summary += " " + Point(step->m_eyePath.Evaluate(t)) + ">" + Point(step->m_targetPath.Evaluate(t));
+        for (const CamBezierPath* path : { &step->m_eyePath, &step->m_targetPath })
+        {
+            if (3 * path->GetSegmentCount() + 1 > path->GetPointCount() && path->GetSegmentCount() > 0)
+                outcome.fault = "a path with more segments than its points make";
+        }
+    }
+    outcome.fault = outcome.fault.empty() ? CheckAtMost("steps", anim->m_steps.size(), input.size() / 10 + 1) : outcome.fault;
+    return outcome;
+}
+
+std::string MakeCameraList()
+{
+    return "<?xml version=\"1.0\"?>\r\n<CamAnimList>\r\n\t<CamAnim Name=\"Intro\" Path=\"Intro.txt\"/>\r\n"
+           "\t<CamAnim Name=\"Enter\" Path=\"Enter.txt\"/>\r\n</CamAnimList>\r\n";
+}
+
+MutationOutcome ReadCameraList(const std::string& input)
+{
+    MutationOutcome outcome;
+    const std::string flight = EncryptSetFile(MakeCameraAnimation(), kMutationDataKey);
+    WriteInputFile("Cam/Intro.set", flight);
+    WriteInputFile("Cam/Enter.set", flight);
+    WriteInputFile("Cam/List.set", EncryptSetFile(input, kMutationDataKey));
+    CamMgr manager;
+    outcome.opened = manager.LoadList("Cam/List.xml");
+    outcome.summary = "animations " + std::to_string(manager.GetAnimationCount());
+    for (const char* name : { "Intro", "Enter" })
+    {
+        const CamAnim* anim = manager.Find(name);
+        if (anim != nullptr)
+            outcome.summary += std::string(" ") + anim->m_name + ":" + std::to_string(anim->m_steps.size());
+        if (anim != nullptr && std::string(anim->m_name) != name)
+            outcome.fault = "an animation filed under another name";
+    }
+    if (manager.GetAnimationCount() > 0 && manager.Play("Intro"))
+    {
+        D3DXVECTOR3 eye(0, 0, 0);
+        D3DXVECTOR3 target(0, 0, 0);
+        float fov = 0.0f;
+        for (int frame = 0; frame < 4; ++frame)
+            manager.Update(0.5f, nullptr, nullptr, &eye, &target, &fov);
+    }
+    outcome.fault = outcome.fault.empty() ? CheckAtMost("animations", manager.GetAnimationCount(), input.size() / 20 + 1) : outcome.fault;
+    return outcome;
+}
+
+std::string MakeEffectSequence()
+{
+    return "[Default]\r\nTotalTime = 2500\r\n[AddEffSeq]\r\nTime = 0\r\nAttach = 1\r\nPos = 0,0,0\r\nHead = 0,0,1\r\n"
+           "Scale = 1.3\r\nEff1ID = 33\r\nEff2ID = -1\r\nParPath =\r\nParBone =\r\nSoundID = 7\r\n[AddEffSeq]\r\n"
+           "Time = 1200\r\nAttach = 0\r\nPos = 0,0,120\r\nHead = 0,0,-1\r\nScale = 2.0\r\nEff1ID = 11\r\nEff2ID = 20\r\n"
+           "ParPath = Res/Effect/Particle/Att_000.ssp\r\nParBone = Bip01\r\nSoundID = -1\r\n";
+}
+
+std::string SummariseSequences(MutationOutcome* outcome)
+{
+    const CEffSeqMgr& sequences = CEffSeqMgr::GetInstance();
+    std::string summary = "sequences " + std::to_string(sequences.GetSequenceCount());
+    for (int index = 0; index < sequences.GetSequenceCount(); ++index)
+    {
+        const EffSeq* sequence = sequences.GetSequence(index);
+        summary += " " + std::to_string(sequence->m_totalTime) + "ms";
+        for (const EffSeqEntry& entry : sequence->m_entries)
+        {
+            summary += " " + std::to_string(entry.m_time) + ":" + std::to_string(entry.m_effect1) + ":" +
+                       std::to_string(entry.m_effect2) + ":" + std::to_string(entry.m_sound) + (entry.m_hasParticle ? "p" : "");
+            if (entry.m_effect1 < -1 || entry.m_effect1 > 47 || entry.m_effect2 < -1 || entry.m_effect2 > 29)
+                outcome->fault = "an effect outside its table was kept";
+        }
+    }
+    return summary;
+}
+
+MutationOutcome ReadEffectSequence(const std::string& input)
+{
+    MutationOutcome outcome;
+    CEffSeqMgr& sequences = CEffSeqMgr::GetInstance();
+    sequences.Release();
+    WriteInputFile("Seq.set", EncryptSetFile(input, kMutationDataKey));
+    outcome.opened = sequences.LoadSequence("Seq.ini");
+    outcome.summary = SummariseSequences(&outcome);
+    if (!outcome.opened && sequences.GetSequenceCount() != 0)
+        outcome.fault = "a refused sequence was kept";
+    if (outcome.opened && sequences.Play(3, 0))
+    {
+        for (int frame = 0; frame < 4; ++frame)
+            sequences.Update(1000.0f, nullptr);
+    }
+    sequences.Release();
+    return outcome;
+}
+
+std::string MakeEffectSequenceList()
+{
+    return "; the sequences\r\n[Default]\r\nEffSeqCnt = 2\r\n";
+}
+
+MutationOutcome ReadEffectSequenceList(const std::string& input)
+{
+    MutationOutcome outcome;
+    CEffSeqMgr& sequences = CEffSeqMgr::GetInstance();
+    const std::string sequence = EncryptSetFile(MakeEffectSequence(), kMutationDataKey);
+    WriteInputFile("Res/Script/EffSeq/EffSeq000.set", sequence);
+    WriteInputFile("Res/Script/EffSeq/EffSeq001.set", sequence);
+    WriteInputFile("Res/Script/EffSeq/EffSeqList.set", EncryptSetFile(input, kMutationDataKey));
+    outcome.opened = sequences.LoadList("Res/Script/EffSeq/EffSeqList.ini");
+    outcome.summary = SummariseSequences(&outcome);
+    outcome.fault = outcome.fault.empty() ? CheckAtMost("sequences", sequences.GetSequenceCount(), 2) : outcome.fault;
+    sequences.Release();
+    return outcome;
+}
+
 }
 
 const std::vector<MutationReader>& MatchMutationReaders()
@@ -308,6 +455,12 @@ const std::vector<MutationReader>& MatchMutationReaders()
         { "stage_info", 5604, MakeStageInfo, ReadStageInfo, "World.dat Sky.dat sections 4 of 4 Tree.dat@2.000000 Bird.dat@1.000000" },
         { "match_key_script", 5606, MakeKeyScript, ReadKeyScript,
           "presses 6 1000:S:0 3500:S:0 4000:Left:600 4800:Space:0 5200:Up:150 6000:PageDown:0" },
+        { "camera_animation", 5607, MakeCameraAnimation, ReadCameraAnimation,
+          "steps 2 1:7:2:1 0,30,-90>0,0,0 0,44,-104>1.2,2.4,3.6 5,60,-125>3,6,9 0:0:0:0 0,0,0>0,0,0 0,0,0>0,0,0 0,0,0>0,0,0" },
+        { "camera_list", 5608, MakeCameraList, ReadCameraList, "animations 2 Intro:2 Enter:2" },
+        { "effect_sequence", 5609, MakeEffectSequence, ReadEffectSequence, "sequences 1 2500ms 0:33:-1:7 1200:11:20:-1p" },
+        { "effect_sequence_list", 5610, MakeEffectSequenceList, ReadEffectSequenceList,
+          "sequences 2 2500ms 0:33:-1:7 1200:11:20:-1p 2500ms 0:33:-1:7 1200:11:20:-1p" },
     };
     return readers;
 }

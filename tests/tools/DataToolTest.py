@@ -15,7 +15,7 @@ TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "to
 DATATOOL = os.path.join(TOOLS, "datatool")
 sys.path.insert(0, TOOLS)
 
-from korveldata import images, meshes, motions, png, sounds
+from korveldata import campaths, images, meshes, motions, png, sounds
 
 
 def write(path, text):
@@ -379,6 +379,33 @@ class DataToolMotions(unittest.TestCase):
             with self.subTest(table=table):
                 with self.assertRaises(motions.MotionListError):
                     motions.motion_list_ini(table)
+
+
+class DataToolCameraPaths(unittest.TestCase):
+    def test_writes_a_step_per_pair_of_poses_with_control_points_at_thirds(self):
+        poses = ("# a flight\ncycle\npose 0 0 60 0 30 -90 0 0 0\n"
+                 "pose 1 1.5 30 0 60 -120 3 6 9\n")
+        self.assertEqual(
+            "// Written by the data tool from its list of key poses.\nCycle 1\n"
+            "CamAniStep\n{\n\tLink 1\n\tTime 1.5\n\tFOV 30\n\tAddControl\n\t{\n"
+            "\t\tEyePos 0 30 -90\n\t\tEyePos 0 40 -100\n\t\tEyePos 0 50 -110\n\t\tEyePos 0 60 -120\n"
+            "\t\tTarPos 0 0 0\n\t\tTarPos 1 2 3\n\t\tTarPos 2 4 6\n\t\tTarPos 3 6 9\n\t}\n}\n",
+            campaths.camera_path_text(poses).decode("utf-8"))
+
+    def test_writes_no_cycle_line_for_a_flight_played_once(self):
+        text = campaths.camera_path_text("pose 0 0 30 0 0 0 0 0 1\npose 0 1 30 0 0 1 0 0 2\npose 2 2 30 0 0 2 0 0 3\n")
+        self.assertNotIn("Cycle", text.decode("utf-8"))
+        self.assertEqual(2, text.decode("utf-8").count("CamAniStep"))
+        self.assertIn("Link 2", text.decode("utf-8"))
+
+    def test_refuses_malformed_poses_and_a_single_pose(self):
+        cases = ["pose 0 0 30 0 0 0 0 0 1\n", "pose 0 0 30 0 0 0 0 0\npose 0 1 30 0 0 0 0 0 1\n",
+                 "pose 0 x 30 0 0 0 0 0 1\npose 0 1 30 0 0 0 0 0 1\n", "pose 0.5 0 30 0 0 0 0 0 1\npose 0 1 30 0 0 0 0 0 1\n",
+                 "cycle 1\npose 0 0 30 0 0 0 0 0 1\npose 0 1 30 0 0 0 0 0 1\n"]
+        for text in cases:
+            with self.subTest(text=text):
+                with self.assertRaises(campaths.CameraPathError):
+                    campaths.camera_path_text(text)
 
 
 if __name__ == "__main__":

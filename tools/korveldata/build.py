@@ -2,6 +2,7 @@
 
 import os
 
+from korveldata.campaths import CameraPathError, camera_path_text
 from korveldata.checks import check_item_icons, check_layouts, warn_unterminated_hit_files
 from korveldata.crypto import data_key_from_config, encrypt_file_bytes
 from korveldata.images import DrawError, draw_texture, drawn_name
@@ -54,6 +55,11 @@ def installed_form(relative, data, manifest, key, source=None):
         try:
             relative, data = relative[: -len(".motions")] + ".ini", motion_list_ini(data.decode("utf-8"))
         except (MotionListError, UnicodeDecodeError) as error:
+            raise SystemExit(f"datatool: {relative}: {error}")
+    if relative.endswith(".campath"):
+        try:
+            relative, data = relative[: -len(".campath")] + ".txt", camera_path_text(data.decode("utf-8"))
+        except (CameraPathError, UnicodeDecodeError) as error:
             raise SystemExit(f"datatool: {relative}: {error}")
     if source is not None and is_mesh_source(relative):
         return relative[: -len(".txt")], mesh_file_bytes(os.path.join(source, relative))

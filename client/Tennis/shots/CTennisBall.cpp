@@ -760,7 +760,8 @@ void CTennisBall::PlayBounceEffect(const D3DXVECTOR3& point)
     if (first && (hard || dragon))
     {
         PlaySound(hard ? 7 : 295);
-        MatchCameraShake(0.1f, 0.4f);
+        if (m_manager != nullptr)
+            m_manager->GetCamera()->Shake(0.1f, 0.4f);
         if (dragon)
             return;
     }

@@ -611,12 +611,11 @@ TEST_F(TennisBall, PlaysTheFirstBounceByShotChargeModelAndCourtAndLaterOnesPlain
         AddPlayer(c.controlType, 0, c.model);
         ball->ApplyShot(Shot(c.type, 0, 5, c.charge));
         ClearLogs();
-        const int shakes = Uses("the match camera (Shake)");
+        ASSERT_FALSE(mgr->GetCamera()->IsShaking()) << c.why;
         FlyUntilBounces(1);
         EXPECT_EQ(std::vector<int>{ c.effect }, EffectsPlayed()) << c.why;
         EXPECT_EQ(c.sounds, bed.sound.entries) << c.why;
-        EXPECT_EQ(c.type == kSmash || c.type == kGBreak || c.type == kDragon, Uses("the match camera (Shake)") > shakes)
-            << c.why;
+        EXPECT_EQ(c.type == kSmash || c.type == kGBreak || c.type == kDragon, mgr->GetCamera()->IsShaking()) << c.why;
         // A dragon's first landing leaves its next arc flat.
         if (c.type == kDragon)
             continue;
