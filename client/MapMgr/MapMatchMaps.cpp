@@ -15,6 +15,27 @@ bool MapMatchMaps::IsCurrentMapTown()
     return m_maps->IsCurrentMapTown();
 }
 
+bool MapMatchMaps::GetTileGridSize(int* width, int* height)
+{
+    *width = 0;
+    *height = 0;
+    if (m_maps->GetCurrentMap() == nullptr)
+        return false;
+    m_maps->GetTileGridSize(width, height);
+    return true;
+}
+
+bool MapMatchMaps::GetWorldSize(float* width, float* depth)
+{
+    int x = 0;
+    int z = 0;
+    if (m_maps->GetCurrentMap() != nullptr)
+        m_maps->GetWorldSize(&x, &z);
+    *width = static_cast<float>(x);
+    *depth = static_cast<float>(z);
+    return m_maps->GetCurrentMap() != nullptr;
+}
+
 void MapMatchMaps::LoadMapResources()
 {
     MapHouseRes::GetInstance()->Load();

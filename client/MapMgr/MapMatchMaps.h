@@ -12,6 +12,8 @@ public:
 
     bool IsInHouse() override;
     bool IsCurrentMapTown() override;
+    bool GetTileGridSize(int* width, int* height) override;
+    bool GetWorldSize(float* width, float* depth) override;
     void LoadMapResources() override;
     void ClearMapResources() override;
     void ClearFloatingNumbers() override;

@@ -12,6 +12,20 @@ class NoMatchMaps : public IMatchMaps
 public:
     bool IsInHouse() override { return Trace(), false; }
     bool IsCurrentMapTown() override { return Trace(), false; }
+    bool GetTileGridSize(int* width, int* height) override
+    {
+        Trace();
+        *width = 0;
+        *height = 0;
+        return false;
+    }
+    bool GetWorldSize(float* width, float* depth) override
+    {
+        Trace();
+        *width = 0.0f;
+        *depth = 0.0f;
+        return false;
+    }
     void LoadMapResources() override { Trace(); }
     void ClearMapResources() override { Trace(); }
     void ClearFloatingNumbers() override { Trace(); }

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the match asks of the town and quest maps, which sit above it: whether the current map
-// is a house (no sky is drawn there) or a town, the map resource tables loaded and freed with
+// is a house (no sky is drawn there) or a town, its sizes for the map camera, the map resource tables loaded and freed with
 // the match's scripts, and the floating numbers drawn in the match's HUD pass. client/MapMgr
 // answers it; client/app hands it down.
 class IMatchMaps
@@ -13,6 +13,10 @@ public:
     virtual bool IsInHouse() = 0;
     // MapMgr::IsCurrentMapTown: the current map is neither a random floor nor a house.
     virtual bool IsCurrentMapTown() = 0;
+    // MapMgr::GetTileGridSize (tiles across and down) and GetWorldSize (units across, and down the
+    // map as z runs: negative) of the current map; without one, false and zero sizes.
+    virtual bool GetTileGridSize(int* width, int* height) = 0;
+    virtual bool GetWorldSize(float* width, float* depth) = 0;
     // MapHouseRes::Load and MapObjRes::Load.
     virtual void LoadMapResources() = 0;
     // MapHouseRes::Clear and the map objects' clear.

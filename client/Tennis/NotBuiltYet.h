@@ -17,24 +17,6 @@ class TennisAIBase;
 // the replacing issue's opening words; each answers neutrally: nothing made, nothing drawn, no
 // animation running, a load that did what it could.
 
-// The maps' sizes the map camera clamps to: MapMgr::GetTileGridSize (tiles across and down) and
-// MapMgr::GetWorldSize (units): wait for "Map floors on screen"; no map, so no size.
-inline bool MapTileGridSize(int* width, int* height)
-{
-    TraceNotBuiltYetOnce("the map floors (GetTileGridSize)");
-    *width = 0;
-    *height = 0;
-    return false;
-}
-
-inline bool MapWorldSize(float* width, float* depth)
-{
-    TraceNotBuiltYetOnce("the map floors (GetWorldSize)");
-    *width = 0.0f;
-    *depth = 0.0f;
-    return false;
-}
-
 // MapMgr::GetLocalPlayer, the local map character the map camera follows (its place, cell, fishing
 // float and activity): waits for "Characters that walk the map"; there is none.
 inline bool MapLocalCharacter(MapCharacterPose*)

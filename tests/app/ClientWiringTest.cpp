@@ -233,9 +233,21 @@ TEST_F(ClientWiringTest, TheMatchAsksTheMapManagerAboutTheCurrentMapAndTheMapsPl
     MapMgr::GetInstance()->ChangeMap(0);
     EXPECT_TRUE(GetMatchMaps()->IsCurrentMapTown());
     EXPECT_FALSE(GetMatchMaps()->IsInHouse());
+    int tilesAcross = 0;
+    int tilesDown = 0;
+    EXPECT_TRUE(GetMatchMaps()->GetTileGridSize(&tilesAcross, &tilesDown));
+    EXPECT_EQ(2, tilesAcross);
+    EXPECT_EQ(2, tilesDown);
+    float width = 0.0f;
+    float depth = 0.0f;
+    EXPECT_TRUE(GetMatchMaps()->GetWorldSize(&width, &depth));
+    EXPECT_FLOAT_EQ(20.0f, width) << "two tiles of 10 units";
+    EXPECT_FLOAT_EQ(-20.0f, depth);
     EXPECT_NE(nullptr, GetMapEffects()) << "the map objects play the match's effects";
     TakeBackStageManager();
     EXPECT_FALSE(GetMatchMaps()->IsCurrentMapTown()) << "the stand-in answers no map";
+    EXPECT_FALSE(GetMatchMaps()->GetWorldSize(&width, &depth));
+    EXPECT_EQ(0.0f, width);
     EXPECT_EQ(nullptr, GetMapEffects());
     HandDownStageManager(manager);
 }

@@ -46,7 +46,7 @@ void CMatchCamera::CenterOnMap()
 {
     int width = 0;
     int height = 0;
-    MapTileGridSize(&width, &height);
+    GetMatchMaps()->GetTileGridSize(&width, &height);
     m_mapCentreX = width * kTileSize * 0.5f;
     m_mapCentreZ = height * kTileSize * -0.5f;
 }
@@ -129,7 +129,7 @@ void CMatchCamera::RotateMapOrbit(float candidateYaw, float candidatePitch, floa
 {
     float width = 0.0f;
     float depth = 0.0f;
-    if (GetMatchMaps()->IsInHouse() && MapWorldSize(&width, &depth))
+    if (GetMatchMaps()->IsInHouse() && GetMatchMaps()->GetWorldSize(&width, &depth))
     {
         const D3DXVECTOR3& target = m_target[kModeMapOrbit];
         const D3DXVECTOR3 eye = OrbitEye(m_orbitDistance, 0.0f, candidateYaw, target.x, 0.0f, target.z);
@@ -174,7 +174,7 @@ void CMatchCamera::UpdateMapOrbitPose(float t)
     float width = 0.0f;
     float depth = 0.0f;
     // A map too narrow for the margins leaves the eye where the orbit puts it.
-    if (MapWorldSize(&width, &depth) && width > 2.0f * kWallMargin)
+    if (GetMatchMaps()->GetWorldSize(&width, &depth) && width > 2.0f * kWallMargin)
         eye.x = Clamp(eye.x, kWallMargin, width - kWallMargin);
 }
 
@@ -192,7 +192,7 @@ void CMatchCamera::UpdateMapOverview(float t)
     std::fill(m_moveRequests, m_moveRequests + 4, false);
     int width = 0;
     int height = 0;
-    MapTileGridSize(&width, &height);
+    GetMatchMaps()->GetTileGridSize(&width, &height);
     m_mapCentreX = Clamp(m_mapCentreX, 0.0f, kTileSize * width);
     m_mapCentreZ = Clamp(m_mapCentreZ, -kTileSize * height, 0.0f);
     m_target[kModeMapOverview] = D3DXVECTOR3(m_mapCentreX, 0.0f, m_mapCentreZ);

@@ -169,7 +169,7 @@ TEST_F(EffectSequences, RefusesANegativeOrUnloadedIndex)
 
 TEST_F(EffectSequences, FiresEntriesOnceWhenTheirTimeComesInFileOrder)
 {
-    CTennisPlayer* player = match.CreatePlayer(0, 3, 0);
+    match.CreatePlayer(0, 3, 0);
     WriteList(1);
     Write("EffSeq000", Sequence(500, Entry(0, true, 5, -1, 1) + Entry(200, false, 11, -1, 2) + Entry(200, true, -1, 26, 3) +
                                          Entry(100, false, -1, -1, -1)));
@@ -197,11 +197,11 @@ TEST_F(EffectSequences, FiresEntriesOnceWhenTheirTimeComesInFileOrder)
         EXPECT_EQ(c.sounds, bed.sound.entries) << c.why;
         EXPECT_EQ(c.running, sequences.GetRunningCount()) << c.why;
     }
-    const std::vector<std::string> calls = player->GetCalls();
-    EXPECT_EQ(1, std::count(calls.begin(), calls.end(), "PlayEffect 5 1.5 1"));
-    EXPECT_EQ(1, std::count(calls.begin(), calls.end(), "PlayGuardianEffect 26 1.5"));
     const std::vector<std::string> effects = EngineEffects();
-    ASSERT_FALSE(effects.empty());
+    ASSERT_EQ(4u, effects.size());
+    EXPECT_NE(std::string::npos, effects[0].find(" follow")) << "the first entry's effect is attached to the player";
+    EXPECT_EQ(std::string::npos, effects[1].find(" follow")) << "the second is placed";
+    EXPECT_NE(std::string::npos, effects[2].find("/EftG/")) << "the third plays from the guardian table";
     EXPECT_EQ(1, std::count_if(effects.begin(), effects.end(), [](const std::string& entry) { return entry.rfind("StopEffect", 0) == 0; }))
         << "the one placed effect is stopped when the sequence ends; the attached one is the player's";
     EXPECT_EQ(0u, effects.back().rfind("StopEffect", 0));
