@@ -45,10 +45,3 @@ inline const MapObject* MapMgrGetLocalPlayer()
     TraceNotBuiltYetOnce("the map's local player (GetLocalPlayer)");
     return nullptr;
 }
-
-// TennisGameMgr::DrawGroundMarker, the shadow quad under what stands on a map (in the translucent
-// pass): waits for the match manager's ground marker.
-inline void DrawGroundMarker(const D3DXVECTOR3*, float)
-{
-    TraceNotBuiltYetOnce("the match's ground marker (DrawGroundMarker)");
-}

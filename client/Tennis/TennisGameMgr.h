@@ -182,6 +182,9 @@ public:
     void LineUpForTutorial(int count);
     void SetDefaultRenderStates();
     void DrawShadows();
+    // The blob-shadow quad under what stands on a map, in white over the shadow texture when it
+    // is loaded.
+    void DrawGroundMarker(const D3DXVECTOR3* centre, float size);
     void EnableFieldItems();
     static bool IsInsideBox(const D3DXVECTOR3& max, const D3DXVECTOR3& min, const D3DXVECTOR3& point);
     static bool IsInsideRect(const D3DXVECTOR2& max, const D3DXVECTOR2& min, const D3DXVECTOR2& point);

@@ -857,6 +857,15 @@ void TennisGameMgr::DrawShadows()
     }
 }
 
+void TennisGameMgr::DrawGroundMarker(const D3DXVECTOR3* centre, float size)
+{
+    if (m_engine == nullptr || centre == nullptr)
+        return;
+    if (m_shadowTexture != nullptr)
+        m_engine->SetTexture(0, m_shadowTexture->GetTexture());
+    DrawGroundQuad(m_engine, *centre, size, 0xFFFFFFFF);
+}
+
 void TennisGameMgr::EnableFieldItems()
 {
     FieldItemsEnable();

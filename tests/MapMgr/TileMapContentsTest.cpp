@@ -5,6 +5,7 @@
 #include "engine/include/IKepStream.h"
 #include "engine/include/KepFactories.h"
 #include "tests/MapMgr/MapFixtures.h"
+#include "tests/MapMgr/RecordingMapEffects.h"
 #include "tests/support/match/MatchEngine.h"
 
 #include <gtest/gtest.h>
@@ -146,4 +147,28 @@ TEST(TileMapContents, UpdateRunsObjectsPropsAndTileModels)
     EXPECT_EQ(1, CountCalls(engine.log, "Npc.dat.Update 0.5"));
     EXPECT_EQ(1, CountCalls(engine.log, "Res/Pet/Lamp.dat.Update 0.5"));
     EXPECT_EQ(1, CountCalls(engine.log, "Ground.dat.Update 0.5"));
+}
+
+TEST(TileMapContents, TheTranslucentPassLaysTheMatchsGroundMarkerUnderEveryProp)
+{
+    RecordingMatchEngine engine;
+    ScopedPropModels models;
+    TestMap test(20, 20);
+    test.map.Setup(&engine, 0);
+    test.map.AddLayerInfo("Ground", false, false, 0, 0.0f, true, { "Ground.dat" });
+    test.map.SetActive(true);
+    test.map.m_propPositions = { { 2, 2 } };
+    test.map.Render(1);
+    {
+        RecordingMapEffects effects;
+        MapPropObject* prop = test.map.AddProp(4);
+        ASSERT_NE(nullptr, prop);
+        test.map.Render(0);
+        EXPECT_TRUE(effects.markers.empty()) << "not in the opaque pass";
+        test.map.Render(1);
+        ASSERT_EQ(1u, effects.markers.size());
+        const D3DXVECTOR3 onGround(prop->m_position.x, 0.185f, prop->m_position.z);
+        EXPECT_EQ(MatchLogVector(&onGround) + " 8", effects.markers[0]);
+    }
+    test.map.Render(1);
 }

@@ -3,6 +3,7 @@
 #include "client/Tennis/shots/CTennisBall.h"
 #include "client/Tennis/tables/CDelayedCallQueue.h"
 #include "client/Tennis/court/CSkyDome.h"
+#include "client/Tennis/court/GroundDrawing.h"
 #include "client/config/NotBuiltYetTrace.h"
 #include "client/data/UserInfo.h"
 #include "client/input/CPlayerControlInput.h"
@@ -790,6 +791,30 @@ TEST_F(MatchManager, DrawsShadowCastersOnlyWithoutBlobShadows)
     // The decoration of the character mesh and the two players.
     EXPECT_EQ(3u, bed.engine.Calls("Res/Char/Char00/Char00.Dat.RenderUntextured").size());
 
+}
+
+TEST_F(MatchManager, LaysAGroundMarkerAsAWhiteQuadOverTheShadowTextureWhereItIsAsked)
+{
+    AddCourtPlayers();
+    ASSERT_TRUE(mgr->BeginMatch());
+    bed.engine.log.clear();
+    bed.engine.drawnVertices.clear();
+    const D3DXVECTOR3 centre(10.0f, 0.185f, -15.0f);
+    mgr->DrawGroundMarker(&centre, 8.0f);
+    const std::vector<std::string>& log = bed.engine.log;
+    const auto texture = std::find(log.begin(), log.end(), "SetTexture 0");
+    const auto draw = std::find(log.begin(), log.end(), "DrawPrimitiveUP 4 2 36");
+    ASSERT_NE(log.end(), draw);
+    EXPECT_LT(texture, draw) << "the shadow texture goes on stage 0 first";
+    EXPECT_EQ(centre.x, bed.engine.world._41);
+    EXPECT_EQ(centre.y, bed.engine.world._42);
+    EXPECT_EQ(centre.z, bed.engine.world._43);
+    ASSERT_EQ(1u, bed.engine.drawnVertices.size());
+    const GroundVertex* first = reinterpret_cast<const GroundVertex*>(bed.engine.drawnVertices[0].data());
+    EXPECT_FLOAT_EQ(-4.0f, first->x) << "half the size either side";
+    EXPECT_EQ(0xFFFFFFFFu, first->colour);
+    mgr->DrawGroundMarker(nullptr, 8.0f);
+    EXPECT_EQ(1u, bed.engine.drawnVertices.size());
 }
 
 TEST_F(MatchManager, SetsUpEachPlayersSpecialGaugeFromItsRacketOrFullInTheTutorial)

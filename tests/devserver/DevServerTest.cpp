@@ -299,7 +299,9 @@ TEST(DevServer, AnswersOnlyTheRequestsWhoseBodyStartsAsItsHandlerSays)
         const std::vector<CReceivePacket> answer = client.Read(&server, 1, c.answered ? kWait : kQuietWait);
         ASSERT_EQ(c.answered ? 1u : 0u, answer.size());
         if (c.answered)
+        {
             EXPECT_EQ(kGuildMembers, answer[0].GetCommand());
+        }
     }
 }
 

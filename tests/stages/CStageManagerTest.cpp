@@ -63,7 +63,9 @@ TEST_F(StageManagerTest, BuiltInTableMakesTheBuiltScreensAndLeavesTheOthersEmpty
         EXPECT_EQ(index == 3 || index == 5, table[index].m_newGui != nullptr) << index;
         // A slot whose screen waits for a later issue makes nothing, so a switch to it is refused.
         if (built.count(index) == 0)
+        {
             EXPECT_EQ(nullptr, table[index].m_classic()) << index;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "client/MapMgr/floor/TileMap.h"
 
 #include "client/MapMgr/NotBuiltYet.h"
+#include "client/MapMgr/objects/IMapEffects.h"
 #include "client/MapMgr/objects/MapPropObject.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepObject.h"
@@ -161,10 +162,13 @@ void TileMap::RenderStanding(int pass)
 
 void TileMap::DrawGroundMarkers() const
 {
+    IMapEffects* effects = GetMapEffects();
+    if (effects == nullptr)
+        return;
     for (const std::unique_ptr<MapPropObject>& prop : m_props)
     {
         const D3DXVECTOR3 point(prop->m_position.x, kMarkerHeight, prop->m_position.z);
-        DrawGroundMarker(&point, kMarkerSize);
+        effects->DrawGroundMarker(&point, kMarkerSize);
     }
 }
 

@@ -8,3 +8,10 @@ void MapMatchEffects::PlayEffect(int index, float scale, const D3DXVECTOR3* posi
     if (match != nullptr)
         match->PlayEffect(index, scale, position, direction, nullptr);
 }
+
+void MapMatchEffects::DrawGroundMarker(const D3DXVECTOR3* centre, float size)
+{
+    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    if (match != nullptr)
+        match->DrawGroundMarker(centre, size);
+}

@@ -5,6 +5,7 @@
 #include "client/MapMgr/objects/MapObject.h"
 #include "client/MapMgr/house/MapHouseModel.h"
 #include "client/Tennis/TennisGameMgr.h"
+#include "tests/MapMgr/RecordingMapEffects.h"
 #include "tests/support/match/MatchTestBed.h"
 
 #include <gtest/gtest.h>
@@ -193,27 +194,6 @@ TEST(MapObject, AnObjectWithoutAModelOnlyMovesItsPickSpheres)
     EXPECT_FLOAT_EQ(6.5f, object.GetPickSpheres()[1].m_y);
     EXPECT_TRUE(bed.engine.log.empty());
 }
-
-// The map objects' effects recorded as "14 1.5 10,0,-15 0,0,-1" while it lives.
-class RecordingMapEffects : public IMapEffects
-{
-public:
-    RecordingMapEffects() : m_previous(SetMapEffects(this)) {}
-    ~RecordingMapEffects() override { SetMapEffects(m_previous); }
-    RecordingMapEffects(const RecordingMapEffects&) = delete;
-    RecordingMapEffects& operator=(const RecordingMapEffects&) = delete;
-
-    void PlayEffect(int index, float scale, const D3DXVECTOR3* position, const D3DXVECTOR3* direction) override
-    {
-        played.push_back(std::to_string(index) + " " + MatchLogNumber(scale) + " " + MatchLogVector(position) + " " +
-                         MatchLogVector(direction));
-    }
-
-    std::vector<std::string> played;
-
-private:
-    IMapEffects* m_previous;
-};
 
 TEST(MapObject, TheEndEffectPlaysOnceWhenTheOneShotMotionFirstReachesItsEnd)
 {

@@ -123,7 +123,9 @@ TEST_F(MatchCamera, ShakesByAtMostNineHundredthsRenewedEveryStepForItsDuration)
             EXPECT_NEAR(std::round(component * 100.0f), component * 100.0f, 1e-3f) << "whole hundredths";
         }
         if (frame % 2 == 1 && wasActive)
+        {
             EXPECT_EQ(last, offset) << "no new offset within 0.03 s, frame " << frame;
+        }
         renewals += wasActive && offset != last;
         activeFrames += camera->IsShaking();
         if (wasActive && !camera->IsShaking())

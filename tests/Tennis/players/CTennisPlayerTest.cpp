@@ -71,7 +71,9 @@ protected:
         CTennisPlayer* player = mgr->CreatePlayer(controlType, id, model);
         EXPECT_NE(nullptr, player);
         if (player != nullptr)
+        {
             EXPECT_NE(nullptr, player->GetModelObject()) << "the sample model";
+        }
         return player;
     }
 
@@ -409,7 +411,9 @@ TEST_F(MatchPlayer, SteersEachControlTypeByGameTypeAndItsAI)
                                   (c.aiEnabled ? " AI on" : " AI off");
         EXPECT_EQ(c.aiUpdated ? 10u : 0u, log.size()) << label;
         if (c.aiUpdated)
+        {
             EXPECT_EQ("Update 0.016", log.front()) << label;
+        }
         EXPECT_EQ(c.moves, player->GetPosition().x > 0.0f) << label;
     }
 }

@@ -175,7 +175,9 @@ TEST_F(GuiCustomControl, RegistryHoldsTheFortySevenNamesWithIdsTwelveToFiftyEigh
     EXPECT_EQ(-1, KepGuiDialog::GetRegisteredControlType("custom"));
     // A stand-in says once which class it holds the place of, in the order of the names.
     if (lastStandIn != nullptr)
+    {
         EXPECT_NE(nullptr, std::strstr(KepGetTraceMsgA(), lastStandIn)) << lastStandIn;
+    }
     for (int typeId : {-1, 0, 11, 59, 200})
     {
         EXPECT_EQ(nullptr, CGuiCustomControl::CreateByType(dialog, typeId)) << typeId;

@@ -157,7 +157,9 @@ TEST_F(LotteryPopupTest, TheReplyMayComeAtAnyPointOfTheAnimation)
         for (int step = 0; step < 3; ++step)
         {
             if (step == arrival)
+            {
                 ASSERT_TRUE(bed.Deliver(GameProtocol::kLotteryResult, Reply(0, 1, kTwoPrizes))) << arrival;
+            }
             if (step < 2)
                 EndNpcMotion();
         }

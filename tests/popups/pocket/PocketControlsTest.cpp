@@ -89,7 +89,9 @@ TEST_F(PocketControlsTest, OnlyCountedItemsShowTheirCount)
         KepGuiControl* count = cell->GetChild(CGuiCtrlPocketItem::IdCount);
         EXPECT_EQ(c.shown, Shown(count)) << "use type " << c.useType;
         if (c.shown)
+        {
             EXPECT_EQ(L"12", TextOf(count)) << "use type " << c.useType;
+        }
         EXPECT_TRUE(ShowsIcon(cell->GetChild(CGuiCtrlPocketItem::IdItemImage), "Icon_Etc_20")) << "use type " << c.useType;
     }
 }

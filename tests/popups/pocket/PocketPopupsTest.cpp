@@ -135,7 +135,9 @@ TEST_F(PocketPopupsTest, SellShowsPictureCountAndPriceAndSendsTheSale)
         EXPECT_TRUE(ShowsIcon(bed.Find("stItemSell_Img"), "Icon_Etc_21")) << c.what;
         EXPECT_EQ(c.countShown, Shown(bed.Find("stItem_Count"))) << c.what;
         if (c.countShown)
+        {
             EXPECT_EQ(L"4", TextOf(bed.Find("stItem_Count"))) << c.what;
+        }
         EXPECT_EQ(std::wstring(g_clientContext.GetText("CPOP_ITEM_SELL_PRICE")) + L" : 120", TextOf(bed.Find("stItemSellGold")))
             << c.what;
         ASSERT_TRUE(bed.Click("btOK")) << c.what;
