@@ -40,28 +40,6 @@ uint64_t MainSessionClock()
 
 CInventory::ServerClockSource g_serverClock = MainSessionClock;
 
-struct WireItem
-{
-    int32_t uid;
-    int category;
-    int32_t itemIndex;
-    int useType;
-    int32_t count;
-    uint32_t expiryLow;
-    uint32_t expiryHigh;
-};
-
-bool ReadWireItem(CReceivePacket* packet, WireItem* item)
-{
-    item->uid = packet->GetInt();
-    item->category = packet->GetByte();
-    item->itemIndex = packet->GetInt();
-    item->useType = packet->GetByte();
-    item->count = packet->GetInt();
-    packet->GetInt64(&item->expiryLow, &item->expiryHigh);
-    return !packet->HasReadError();
-}
-
 bool HasSubLists(int category)
 {
     return category == ItemCategoryParts || category == ItemCategoryHouseDeco || category == ItemCategoryMaterial ||
@@ -612,4 +590,15 @@ void CInventory::OnCount(CReceivePacket* packet)
     COwnedItem* item = FindByUid(uid);
     if (item != nullptr)
         item->m_count = count;
+}
+
+bool CInventory::ReadWireItem(CReceivePacket* packet, WireItem* item)
+{
+    item->uid = packet->GetInt();
+    item->category = packet->GetByte();
+    item->itemIndex = packet->GetInt();
+    item->useType = packet->GetByte();
+    item->count = packet->GetInt();
+    packet->GetInt64(&item->expiryLow, &item->expiryHigh);
+    return !packet->HasReadError();
 }

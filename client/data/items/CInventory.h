@@ -16,6 +16,20 @@ class CInventory
 public:
     typedef uint64_t (*ServerClockSource)();
 
+    // One owned item as the server sends it (the item lists, the lottery's prizes).
+    struct WireItem
+    {
+        int32_t uid;
+        int category;
+        int32_t itemIndex;
+        int useType;
+        int32_t count;
+        uint32_t expiryLow;
+        uint32_t expiryHigh;
+    };
+    // False when the body ends inside the record.
+    static bool ReadWireItem(CReceivePacket* packet, WireItem* item);
+
     struct TimedEntry
     {
         int32_t m_uid;

@@ -6,33 +6,6 @@
 #include "client/popups/common/PopupChecks.h"
 #include "engine/include/KepExports.h"
 
-namespace
-{
-
-struct PrizeRecord
-{
-    int32_t uid;
-    int category;
-    int32_t itemIndex;
-    int useType;
-    int32_t count;
-    uint32_t expiryLow;
-    uint32_t expiryHigh;
-};
-
-bool ReadPrizeRecord(CReceivePacket* packet, PrizeRecord* record)
-{
-    record->uid = packet->GetInt();
-    record->category = packet->GetByte();
-    record->itemIndex = packet->GetInt();
-    record->useType = packet->GetByte();
-    record->count = packet->GetInt();
-    packet->GetInt64(&record->expiryLow, &record->expiryHigh);
-    return !packet->HasReadError();
-}
-
-}
-
 LotteryReplyOutcome ReadLotteryReply(CReceivePacket* packet, int* ballColor, std::vector<LotteryPrize>* prizes)
 {
     prizes->clear();
@@ -53,14 +26,14 @@ LotteryReplyOutcome ReadLotteryReply(CReceivePacket* packet, int* ballColor, std
         KepTraceA("Lottery answer cut short; no prize stored.\n");
         return LotteryReplyRefused;
     }
-    std::vector<PrizeRecord> records(static_cast<size_t>(count));
-    for (PrizeRecord& record : records)
+    std::vector<CInventory::WireItem> records(static_cast<size_t>(count));
+    for (CInventory::WireItem& record : records)
     {
-        if (!ReadPrizeRecord(packet, &record))
+        if (!CInventory::ReadWireItem(packet, &record))
             return LotteryReplyRefused;
     }
     CInventory* inventory = CInventory::GetInstance();
-    for (const PrizeRecord& record : records)
+    for (const CInventory::WireItem& record : records)
     {
         const COwnedItem* held = inventory->FindByUid(record.uid);
         const int32_t gained = held != nullptr ? record.count - held->m_count : record.count;
