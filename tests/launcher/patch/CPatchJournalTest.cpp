@@ -131,7 +131,9 @@ TEST_F(PatchJournal, RollsBackAnInterruptedRunAtTheNextStart)
         CPatchJournal nextStart(Install(), Stage());
         std::string failedPath;
         if (nextStart.HasPending())
+        {
             ASSERT_TRUE(nextStart.RollBack(&failedPath)) << failedPath;
+        }
         EXPECT_FALSE(nextStart.HasPending());
         EXPECT_EQ(m_before, Snapshot(Install())) << "dying after move " << moves;
         RemoveTree(Install());

@@ -120,7 +120,9 @@ TEST_F(MainAdTest, RotatesEveryFiveSecondsUntilATabIsClicked)
         panel->Update(step.seconds);
         EXPECT_EQ(step.tab, panel->GetCurrentTab()) << step.seconds;
         if (step.turns)
+        {
             EXPECT_EQ(step.tab, CheckedTab(panel)) << step.seconds;
+        }
     }
     panel->OnCommand(3);
     EXPECT_FALSE(panel->IsRotating());

@@ -62,7 +62,7 @@ public:
         for (int i = 0; i < RowCount; ++i)
         {
             names[i] = (i < 10 ? "cRankingInfo_0" : "cGuildRankingInfo_0") + std::to_string(i % 10);
-            bindings[i] = {unsigned(i), names[i].c_str(), i < 10 ? CGuiCtrlRankingInfo::TypeId : CGuiCtrlGuildRankingInfo::TypeId};
+            bindings[i] = {unsigned(i), names[i].c_str(), i < 10 ? unsigned(CGuiCtrlRankingInfo::TypeId) : unsigned(CGuiCtrlGuildRankingInfo::TypeId)};
         }
         CGuiDialogWindow::CreateInParent(parent);
         LoadLayout("Gui_Ranking.xml", bindings, RowCount, nullptr, false);
