@@ -115,6 +115,8 @@ bool CTennisPlayer::IsMotionEnded() const
 void CTennisPlayer::PlayMotionDirect(int motion, float start, int blendMs, int voiceFlag)
 {
     PlayMotionVoice(motion, voiceFlag != 0);
+    if (m_casting)
+        return;
     m_requestedMotion = motion;
     if (!StartModelMotion(m_modelObject, motion, start, static_cast<unsigned>(blendMs)))
         return;
