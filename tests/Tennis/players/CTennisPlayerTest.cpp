@@ -168,11 +168,45 @@ TEST_F(MatchPlayer, SetsHitPointsByLevelOutsideTheOnlineGameTypes)
 
 TEST_F(MatchPlayer, RollsItsEvasionAgainstADrawOf1To100)
 {
-    CTennisPlayer* player = Make(0, 0);
-    player->RecalcStats();
-    ASSERT_LT(player->GetEvasion(), 1.0f) << "the sample's evasion is below the smallest draw";
-    for (int draw = 0; draw < 200; ++draw)
-        ASSERT_FALSE(player->RollChance());
+    struct Case
+    {
+        float hitEvasion;
+        float evasion;
+        bool succeeds;
+    };
+    // Evasion 0 never beats a draw of 1 to 100; 100, and more held to it, always does.
+    const Case cases[] = { { 0.0f, 0.0f, false }, { 100.0f, 100.0f, true }, { 250.0f, 100.0f, true } };
+    for (const Case& c : cases)
+    {
+        SetUp();
+        CHitSettings* hits = mgr->GetHitData(0, 0);
+        ASSERT_NE(nullptr, hits);
+        hits->m_evasion = c.hitEvasion;
+        // MAX_EVASION and MIN_EVASION add nothing, CONST_EVASION keeps the sum.
+        hits->m_abilities[12] = hits->m_abilities[13] = 0.0f;
+        hits->m_abilities[22] = 1.0f;
+        CTennisPlayer* player = Make(0, 0);
+        player->RecalcStats();
+        EXPECT_FLOAT_EQ(c.evasion, player->GetEvasion()) << c.hitEvasion;
+        for (int draw = 0; draw < 200; ++draw)
+            ASSERT_EQ(c.succeeds, player->RollChance()) << c.hitEvasion << " draw " << draw;
+    }
+}
+
+// A player's first id is no change of id: nothing is reported. The sink drops every report, so
+// what shows is that the id is taken, the sink stays disabled and the match still finds the
+// player by its id.
+TEST_F(MatchPlayer, TakesItsFirstIdWithoutAReport)
+{
+    CTennisPlayer fresh;
+    ASSERT_EQ(-1, fresh.GetId());
+    fresh.SetId(7);
+    EXPECT_EQ(7, fresh.GetId());
+    EXPECT_FALSE(AIManager::GetInstance()->IsEnabled());
+    CTennisPlayer* player = Make(0, 3);
+    player->SetId(5);
+    EXPECT_EQ(player, mgr->FindPlayerById(5));
+    EXPECT_FALSE(AIManager::GetInstance()->IsEnabled());
 }
 
 TEST_F(MatchPlayer, CapsStatsAt100AndReadsAPartnersFromItsPetType)
