@@ -434,7 +434,9 @@ void CTennisPlayer::UpdateServe(const MatchInputRecord& input)
     else if (m_servePhase == 2)
     {
         const float position = GetMotionPosition();
-        if (position >= m_serveTime && !m_ballReleased)
+        // The ball's shot clears every player's release flag while this motion still runs, so
+        // only a ball still in the hand is served.
+        if (position >= m_serveTime && !m_ballReleased && m_ballHeld)
         {
             HitServeShot();
             m_ballReleased = true;
