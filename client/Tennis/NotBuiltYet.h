@@ -515,6 +515,40 @@ inline void PlayerStartDive(CTennisPlayer*, const D3DXVECTOR3&)
     TraceNotBuiltYetOnce("the battle items (dive toward the ball)");
 }
 
+// CTennisPlayer::StartCasting (item, skill item id) and UseSkill (skill record index), a cast and
+// a skill started, and the local player's pickup report 6313: wait for "Battle items and skills";
+// no cast starts, no skill is used, nothing is sent.
+inline bool PlayerStartCasting(CTennisPlayer*, int32_t, int32_t)
+{
+    TraceNotBuiltYetOnce("the battle items (StartCasting)");
+    return false;
+}
+
+inline bool PlayerUseSkill(CTennisPlayer*, int32_t)
+{
+    TraceNotBuiltYetOnce("the battle items (UseSkill)");
+    return false;
+}
+
+inline void PlayerSendItemPickup(CTennisPlayer*)
+{
+    TraceNotBuiltYetOnce("the battle items (item pickup 6313)");
+}
+
+// CFieldItemMgr::IsCooldownRunning, the skill keys' cool-down, and a field-item definition's
+// ChantTime in seconds: wait for "Battle items and skills"; no cool-down runs, no chant takes time.
+inline bool FieldItemsIsCooldownRunning()
+{
+    TraceNotBuiltYetOnce("the field items (IsCooldownRunning)");
+    return false;
+}
+
+inline float FieldItemChantTime(int32_t)
+{
+    TraceNotBuiltYetOnce("the field items (ChantTime)");
+    return 0.0f;
+}
+
 // CInGameTutorial::OnLocalPlayerAction, a served ball the lessons count: waits for "Special shots
 // as scripted cut-scenes".
 inline void TutorialOnLocalPlayerAction()

@@ -194,6 +194,9 @@ public:
     void ReadKeyboardInput(MatchInputRecord* record) const;
     void SetInputBlocked(bool blocked) { m_inputBlocked = blocked; }
     bool IsInputBlocked() const { return m_inputBlocked; }
+    // The match-wide item block (packet 6212): computer players may not use their items.
+    void SetItemBlocked(bool blocked) { m_itemBlocked = blocked; }
+    bool IsItemBlocked() const { return m_itemBlocked; }
     void GetMouseRay(D3DXVECTOR3* origin, D3DXVECTOR3* direction) const;
     void PickMoveTarget(float elapsedMs);
     // The chat room's walk target, set for the one frame of the click that picked it.
@@ -294,6 +297,7 @@ private:
     int m_pointsB = 0;
     int m_gamesB = 0;
     bool m_inputBlocked = false;
+    bool m_itemBlocked = false;
     bool m_hasPartner = false;
     bool m_guardianEffectsLoaded = false;
     D3DXVECTOR3 m_chatFloor[4];

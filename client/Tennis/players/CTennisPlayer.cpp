@@ -158,6 +158,9 @@ const CHitSettings* CTennisPlayer::GetHitData() const
 
 void CTennisPlayer::Init()
 {
+    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    if (match != nullptr)
+        match->SetItemBlocked(false);
     m_hitRadius = 4.5f;
     m_fingerBones[0] = m_fingerBones[1] = -1;
     D3DXMatrixIdentity(&m_handMatrices[0]);
@@ -173,7 +176,7 @@ void CTennisPlayer::Init()
     else
         m_specialGauge.Setup(m_partsStats.m_socket, m_partsStats.m_gauge);
     RecalcStats();
-    Report(26, -1, nullptr);
+    ClearItemState();
 
     if (GetModel() == 4)
         m_fingerBones[0] = FindBone("Bip01_L_Finger2");
@@ -215,7 +218,7 @@ void CTennisPlayer::ResetToRoom()
     ClearEffectHandles();
     Report(21, -1, nullptr);
     m_gaugeSprite.SetVisible(false);
-    Report(26, -1, nullptr);
+    ClearItemState();
     ClearEventQueues();
     m_modelScale = m_baseScale;
     m_racketShown = m_shown = true;
@@ -224,6 +227,7 @@ void CTennisPlayer::ResetToRoom()
     m_hitPoints = 200;
     m_dead = false;
     Report(24, -1, &m_dead);
+    m_skillRecords.clear();
     // Set directly: the room is no serve.
     m_playState = 1;
     m_hitPlanner.PollSwingMotion();

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CShotStreak;
 class CTennisBall;
@@ -282,6 +283,45 @@ public:
     // The brake sound of a court index, -1 for none.
     static int32_t CourtSound(int32_t court);
 
+    // Battle items, the player's side (CTennisPlayer_Items.cpp): the two item slots, the skill
+    // records of the equipped skill items, the cast under way and the end of a condition. Casting,
+    // skills and conditions themselves come with the battle items.
+    struct SkillRecord
+    {
+        bool m_valid;
+        uint32_t m_itemUid;
+        int32_t m_definition;
+        int32_t m_usesLeft;
+    };
+    struct PlayerCondition
+    {
+        int32_t m_kind = 0;
+        float m_age = 0.0f;
+        float m_endTime = 0.0f;
+        int32_t m_source = -1;
+        float m_tickTimer = 0.0f;
+        int32_t m_amount = 0;
+        bool m_done = false;
+        int32_t m_presses = 0;
+        int32_t m_lastDirection = 0;
+        int m_effectId = 0;
+    };
+    // A field item joins the slots; with two held the oldest goes.
+    void AddItem(int32_t item);
+    // The first two item slots, -1 where there is none.
+    void GetItemSlotIds(int32_t* first, int32_t* second) const;
+    const std::vector<SkillRecord>& GetSkillRecords() const { return m_skillRecords; }
+    bool IsCasting() const { return m_casting; }
+    int32_t GetCastItem() const { return m_castItem; }
+    // The cast item's chant time shortened by the chant value, at least 0.01 s.
+    float GetCastTime() const;
+    static float ShortenCastTime(float chantTime, float chantValue);
+    // The local player's skill keys (Q, W, E, R, T), from the item slot panel's draw.
+    void UpdateItemKeys();
+    void EndCondition(PlayerCondition& condition);
+    // The swing motions, during which the racket shows its effects.
+    static bool IsSwingMotion(int32_t motion);
+
 private:
     // A report the guardian sends like every player (hubType of Report).
     static constexpr int kReportAsEveryPlayer = -2;
@@ -300,6 +340,8 @@ private:
     void UpdateFootstepEffects(float elapsedMs);
     void PlaceBallAtBone(const char* bone);
     void CreateAI();
+    void ClearItemState();
+    void UpdateItemUse(MatchInputRecord* input);
     void ClearEffectHandles();
     int FindBone(const char* name) const;
     const CHitSettings* GetHitData() const;
@@ -399,4 +441,12 @@ private:
     bool m_frozen = false;
     float m_alpha = 1.0f;
     MatchInputRecord m_input{};
+
+    // Battle items: the slots (field-item indices, oldest first), the skill records and the cast.
+    std::vector<int32_t> m_itemSlots;
+    std::vector<SkillRecord> m_skillRecords;
+    bool m_casting = false;
+    int32_t m_castItem = -1;
+    int32_t m_castSkillItem = -1;
+    bool m_chantEffectShown = false;
 };

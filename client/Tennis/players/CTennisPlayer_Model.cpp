@@ -115,6 +115,8 @@ bool CTennisPlayer::IsMotionEnded() const
 void CTennisPlayer::PlayMotionDirect(int motion, float start, int blendMs, int voiceFlag)
 {
     PlayMotionVoice(motion, voiceFlag != 0);
+    if (m_casting)
+        return;
     m_requestedMotion = motion;
     if (!StartModelMotion(m_modelObject, motion, start, static_cast<unsigned>(blendMs)))
         return;
@@ -284,13 +286,32 @@ void CTennisPlayer::UpdateChargeEffect(float)
         m_racketBoneMatrix._42 = bone._42;
         m_racketBoneMatrix._43 = bone._43;
     }
-    if (IsSwinging() || !m_chargeEffectShown)
+    if (!IsSwinging())
+    {
+        m_chargeLevel = 0;
+        if (!m_chargeEffectShown)
+            return;
+        m_chargeEffectShown = false;
+        const int32_t shown = 0;
+        Report(19, kReportAsEveryPlayer, &shown);
         return;
-    // The hit planner keeps no charge time yet, so a swing's charge level is set by the ball.
-    m_chargeEffectShown = false;
-    m_chargeLevel = 0;
-    const int32_t shown = 0;
+    }
+    // Only a swing without a racket special charges; its charge time is the time it waits for the
+    // ball, counted in charge steps.
+    if (m_chargeEffectShown || m_hitPlanner.GetSpecialKind() != 0)
+        return;
+    m_chargeEffectShown = true;
+    const int32_t shown = 1;
     Report(19, kReportAsEveryPlayer, &shown);
+    const float chargeTime = m_hitPlanner.IsScheduled() ? m_hitPlanner.GetTimeToImpact() : 0.0f;
+    const int steps = m_chargeStepTime > 0.0f ? static_cast<int>(chargeTime / m_chargeStepTime) : 0;
+    m_chargeLevel = steps > 2 ? 2 : (steps < 0 ? 0 : steps);
+    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    if (m_chargeLevel == 0 || match == nullptr)
+        return;
+    const CTennisPlayer* local = match->GetLocalPlayer();
+    const D3DXVECTOR3 facing = local != nullptr ? local->GetDirection() : D3DXVECTOR3(0, 0, 1);
+    match->PlayEffect(14 + m_chargeLevel, 1.0f, &m_position, &facing, &m_racketBoneMatrix);
 }
 
 void CTennisPlayer::SetChargeLevel(int32_t level)

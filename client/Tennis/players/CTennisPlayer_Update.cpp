@@ -52,11 +52,6 @@ bool IsRunMotion(int motion)
     return motion >= kFirstRun && motion <= kLastRun;
 }
 
-bool IsSwingMotion(int motion)
-{
-    return (motion >= 20 && motion <= 23) || (motion >= 26 && motion <= 61) || (motion >= 65 && motion <= 88);
-}
-
 float Length(const D3DXVECTOR3& vector)
 {
     return std::sqrt(vector.x * vector.x + vector.y * vector.y + vector.z * vector.z);
@@ -149,11 +144,9 @@ void CTennisPlayer::Update(const MatchInputRecord& input, float elapsedMs)
         PlaceBallAtBone("bone_ball");
 }
 
-void CTennisPlayer::UpdateActionsComputer(MatchInputRecord* input, float elapsedMs)
+bool CTennisPlayer::IsSwingMotion(int32_t motion)
 {
-    // The match-wide item block (packet 6212) comes with the battle items; until then nothing
-    // blocks button 3 here.
-    UpdateActions(input, elapsedMs);
+    return (motion >= 20 && motion <= 23) || (motion >= 26 && motion <= 61) || (motion >= 65 && motion <= 88);
 }
 
 void CTennisPlayer::UpdateActions(MatchInputRecord* input, float elapsedMs)
@@ -169,9 +162,9 @@ void CTennisPlayer::UpdateActions(MatchInputRecord* input, float elapsedMs)
             PlayMotion("MT_DeathAni", 0.0f, 0, 0);
     }
     UpdateShotButtons(input);
-    // Items, casting and their cancelling come with the battle items: no slot is ever filled.
+    UpdateItemUse(input);
     PlayerUpdateCasting(this, elapsedMs / 1000.0f);
-    if (m_oneShot || IsSwinging() || m_inputLocked)
+    if (m_oneShot || IsSwinging() || m_inputLocked || m_casting)
     {
         std::memset(input, 0, sizeof(*input));
         m_displacement = D3DXVECTOR3(0, 0, 0);
@@ -194,7 +187,7 @@ void CTennisPlayer::UpdateActions(MatchInputRecord* input, float elapsedMs)
     {
         if (m_diving)
             UpdateDive(elapsedMs);
-        if (!m_inputLocked)
+        if (!m_inputLocked && !m_casting)
         {
             if (m_playState == 0)
                 UpdateServe(*input);
@@ -216,7 +209,7 @@ int32_t CTennisPlayer::UpdateShotButtons(MatchInputRecord* input)
         state = 1;
     if (buttons[1] != 0)
         state = 2;
-    if (buttons[2] != 0 && m_specialGauge.GetValue() != 0)
+    if (buttons[2] != 0 && !m_casting && m_specialGauge.GetValue() != 0)
         state = 3;
     if (m_requestedMotion == kDamage)
     {
@@ -441,7 +434,9 @@ void CTennisPlayer::UpdateServe(const MatchInputRecord& input)
     else if (m_servePhase == 2)
     {
         const float position = GetMotionPosition();
-        if (position >= m_serveTime && !m_ballReleased)
+        // The ball's shot clears every player's release flag while this motion still runs, so
+        // only a ball still in the hand is served.
+        if (position >= m_serveTime && !m_ballReleased && m_ballHeld)
         {
             HitServeShot();
             m_ballReleased = true;
@@ -627,6 +622,8 @@ void CTennisPlayer::UpdateRunMotion()
 
 void CTennisPlayer::SetActionState(int32_t motion, float start, int blendMs, int voiceFlag)
 {
+    if (m_casting)
+        return;
     m_motionBusy = true;
     if (motion != m_requestedMotion)
     {

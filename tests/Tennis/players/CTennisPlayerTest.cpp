@@ -1,4 +1,7 @@
+#include "client/Tennis/players/AIManager.h"
 #include "client/Tennis/players/CTennisPlayer.h"
+#include "client/config/NotBuiltYetTrace.h"
+#include "client/input/CPlayerControlInput.h"
 #include "client/Tennis/shots/CTennisBall.h"
 #include "client/Tennis/tables/CDelayedCallQueue.h"
 #include "client/Tennis/tables/CHitSettings.h"
@@ -165,11 +168,45 @@ TEST_F(MatchPlayer, SetsHitPointsByLevelOutsideTheOnlineGameTypes)
 
 TEST_F(MatchPlayer, RollsItsEvasionAgainstADrawOf1To100)
 {
-    CTennisPlayer* player = Make(0, 0);
-    player->RecalcStats();
-    ASSERT_LT(player->GetEvasion(), 1.0f) << "the sample's evasion is below the smallest draw";
-    for (int draw = 0; draw < 200; ++draw)
-        ASSERT_FALSE(player->RollChance());
+    struct Case
+    {
+        float hitEvasion;
+        float evasion;
+        bool succeeds;
+    };
+    // Evasion 0 never beats a draw of 1 to 100; 100, and more held to it, always does.
+    const Case cases[] = { { 0.0f, 0.0f, false }, { 100.0f, 100.0f, true }, { 250.0f, 100.0f, true } };
+    for (const Case& c : cases)
+    {
+        SetUp();
+        CHitSettings* hits = mgr->GetHitData(0, 0);
+        ASSERT_NE(nullptr, hits);
+        hits->m_evasion = c.hitEvasion;
+        // MAX_EVASION and MIN_EVASION add nothing, CONST_EVASION keeps the sum.
+        hits->m_abilities[12] = hits->m_abilities[13] = 0.0f;
+        hits->m_abilities[22] = 1.0f;
+        CTennisPlayer* player = Make(0, 0);
+        player->RecalcStats();
+        EXPECT_FLOAT_EQ(c.evasion, player->GetEvasion()) << c.hitEvasion;
+        for (int draw = 0; draw < 200; ++draw)
+            ASSERT_EQ(c.succeeds, player->RollChance()) << c.hitEvasion << " draw " << draw;
+    }
+}
+
+// A player's first id is no change of id: nothing is reported. The sink drops every report, so
+// what shows is that the id is taken, the sink stays disabled and the match still finds the
+// player by its id.
+TEST_F(MatchPlayer, TakesItsFirstIdWithoutAReport)
+{
+    CTennisPlayer fresh;
+    ASSERT_EQ(-1, fresh.GetId());
+    fresh.SetId(7);
+    EXPECT_EQ(7, fresh.GetId());
+    EXPECT_FALSE(AIManager::GetInstance()->IsEnabled());
+    CTennisPlayer* player = Make(0, 3);
+    player->SetId(5);
+    EXPECT_EQ(player, mgr->FindPlayerById(5));
+    EXPECT_FALSE(AIManager::GetInstance()->IsEnabled());
 }
 
 TEST_F(MatchPlayer, CapsStatsAt100AndReadsAPartnersFromItsPetType)
@@ -537,6 +574,127 @@ TEST_F(MatchPlayer, PlaysTheCourtsSoundForABrake)
         player->PlayMotionVoice(12, false);
         EXPECT_EQ(std::vector<std::string>{ std::to_string(court[1]) }, bed.sound.entries) << court[0];
     }
+}
+
+// The racket shows its effects through the swing motions only: 20 to 23, 26 to 61 and 65 to 88.
+TEST(PlayerMotions, TakesOnlyTheSwingMotionsForTheRacketsEffects)
+{
+    const int swings[] = { 20, 21, 23, 26, 40, 61, 65, 76, 88 };
+    const int others[] = { -1, 0, 8, 16, 19, 24, 25, 62, 63, 64, 89, 102, 118, 126, 127 };
+    for (int motion : swings)
+        EXPECT_TRUE(CTennisPlayer::IsSwingMotion(motion)) << motion;
+    for (int motion : others)
+        EXPECT_FALSE(CTennisPlayer::IsSwingMotion(motion)) << motion;
+}
+
+TEST_F(MatchPlayer, KeepsTwoItemSlotsOldestFirstUntilTheNextMatch)
+{
+    CTennisPlayer* player = Make(2, 1);
+    int32_t first = 0;
+    int32_t second = 0;
+    player->GetItemSlotIds(&first, &second);
+    EXPECT_EQ(-1, first);
+    EXPECT_EQ(-1, second);
+    const int32_t expected[][2] = { { 4, -1 }, { 4, 9 }, { 9, 2 } };
+    const int32_t items[] = { 4, 9, 2 };
+    for (int pickup = 0; pickup < 3; ++pickup)
+    {
+        player->AddItem(items[pickup]);
+        player->GetItemSlotIds(&first, &second);
+        EXPECT_EQ(expected[pickup][0], first) << "pickup " << pickup;
+        EXPECT_EQ(expected[pickup][1], second) << "pickup " << pickup;
+    }
+    player->Init();
+    player->GetItemSlotIds(&first, &second);
+    EXPECT_EQ(-1, first) << "a new match empties the slots";
+    EXPECT_FALSE(player->IsCasting());
+}
+
+// Button 3 casts the first item slot and clears the shot buttons; a computer player under the
+// match-wide item block has its button 3 taken away first, so its shot button counts.
+TEST_F(MatchPlayer, LetsTheItemBlockTakeAComputerPlayersItemButton)
+{
+    const char* const casting = "the battle items (StartCasting)";
+    struct Case
+    {
+        bool blocked;
+        int shotState;
+        int castsTried;
+    };
+    const Case cases[] = { { false, 0, 1 }, { true, 1, 0 } };
+    for (const Case& c : cases)
+    {
+        SetUp();
+        CTennisPlayer* player = Make(2, 1);
+        player->SetPosition(D3DXVECTOR3(0, 0, -80));
+        player->Init();
+        player->AddItem(3);
+        mgr->SetItemBlocked(c.blocked);
+        MatchInputRecord input = Button(0);
+        input.m_shotPressed[3] = 1;
+        const int castsBefore = CountNotBuiltYetUses(casting);
+        player->UpdateActionsComputer(&input, kFrameMs);
+        EXPECT_EQ(c.shotState, player->GetShotButtonState()) << c.blocked;
+        EXPECT_EQ(c.castsTried, CountNotBuiltYetUses(casting) - castsBefore) << c.blocked;
+        player->Init();
+        EXPECT_FALSE(mgr->IsItemBlocked()) << "a player's match start lifts the block";
+    }
+}
+
+TEST(PlayerItems, ShortensACastByTheChantValueToNoLessThanOneHundredthOfASecond)
+{
+    struct Case
+    {
+        float chantTime;
+        float chantValue;
+        float castTime;
+    };
+    const Case cases[] = {
+        { 2.0f, 0.0f, 2.0f }, { 2.0f, 25.0f, 1.5f }, { 2.0f, 99.9f, 0.01f }, { 2.0f, 100.0f, 0.01f }, { 0.0f, 0.0f, 0.01f },
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(c.castTime, CTennisPlayer::ShortenCastTime(c.chantTime, c.chantValue)) << c.chantTime << " " << c.chantValue;
+}
+
+TEST_F(MatchPlayer, EndsAConditionByStoppingItsEffectAndRestoringWhatItChanged)
+{
+    struct Case
+    {
+        int kind;
+        bool scaleRestored;
+    };
+    const Case cases[] = { { 1, true }, { 2, true }, { 5, false }, { 8, true } };
+    for (const Case& c : cases)
+    {
+        CTennisPlayer* player = Make(0, c.kind);
+        const float baseScale = player->GetModelScale();
+        const float baseRunSpeed = player->GetRunSpeed();
+        player->SetModelScale(baseScale * 2.5f);
+        CTennisPlayer::PlayerCondition condition;
+        condition.m_kind = c.kind;
+        condition.m_effectId = 40 + c.kind;
+        const size_t logged = bed.engine.log.size();
+        player->EndCondition(condition);
+        EXPECT_EQ(0, condition.m_effectId) << c.kind;
+        ASSERT_LT(logged, bed.engine.log.size()) << c.kind;
+        EXPECT_EQ("StopEffect " + std::to_string(40 + c.kind), bed.engine.log[logged]) << c.kind;
+        EXPECT_FLOAT_EQ(c.scaleRestored ? baseScale : baseScale * 2.5f, player->GetModelScale()) << c.kind;
+        EXPECT_FLOAT_EQ(baseRunSpeed, player->GetRunSpeed()) << c.kind;
+    }
+}
+
+// The skill keys wait for the skill records of the equipped skill items; without any a pressed Q
+// tries no skill.
+TEST_F(MatchPlayer, TriesNoSkillKeyWithoutSkillRecords)
+{
+    ScopedReset keys{ [] { CPlayerControlInput::GetInstance()->Clear(); } };
+    CTennisPlayer* player = Make(0, 0);
+    player->Init();
+    ASSERT_TRUE(player->GetSkillRecords().empty());
+    CPlayerControlInput::GetInstance()->m_hotkeyPressed[0] = 1;
+    const int before = CountNotBuiltYetUses("the battle items (UseSkill)");
+    player->UpdateItemKeys();
+    EXPECT_EQ(before, CountNotBuiltYetUses("the battle items (UseSkill)"));
 }
 
 }

@@ -5,16 +5,19 @@
 #include "client/Tennis/tables/MatchNameTables.h"
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/net/sessions/CGameNet.h"
+#include "client/net/sockets/CUDPConnector.h"
 #include "tests/Tennis/TennisFixtures.h"
 #include "tests/support/engine/ManualClock.h"
 #include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/match/MatchTestBed.h"
 #include "tests/support/net/GameNetHarness.h"
+#include "tests/support/net/ScriptedDatagramPort.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -43,7 +46,8 @@ private:
 // A whole serve through the match manager's frames, headless: the local player (id 0) serves from
 // behind its baseline on the right, a remote receiver waits on the far half. The HUD countdown is
 // done, so the toss starts at once; the key releases the gauge, the serve motion plays (its model's
-// position moved on by the test, a one-second motion), and at Serve_Time ball 0 takes the shot.
+// position moved on by the test, a one-second motion), and at Serve_Time ball 0 takes the shot. The
+// frames go on until the ball has crossed the net and the serve motion has ended.
 struct HeadlessServe
 {
     explicit HeadlessServe(int gameType) : room(gameType, 0) {}
@@ -53,6 +57,8 @@ struct HeadlessServe
     ScopedClock clockHanded{ &bed.clock };
     ScopedReset queue{ [] { CDelayedCallQueue::ResetForTests(); } };
     ScopedMatchRoom room;
+    // The session's datagrams, kept: outlives the session.
+    ScriptedDatagramPort peers;
     std::unique_ptr<GameNetHarness> net;
     std::unique_ptr<TennisGameMgr> mgr;
     CTennisBall* ball = nullptr;
@@ -63,6 +69,8 @@ struct HeadlessServe
     float positionAtHit = 0.0f;
     D3DXVECTOR3 ballAtHit{ 0, 0, 0 };
     bool crossedNet = false;
+    int servePhaseAtCrossing = -1;
+    bool serveEnded = false;
 
     void Play(bool pumpSession)
     {
@@ -90,7 +98,7 @@ struct HeadlessServe
         RecordingKepObject* model = static_cast<RecordingKepObject*>(server->GetModelObject());
         ASSERT_NE(nullptr, model);
 
-        for (int frame = 0; frame < kFrameLimit && !crossedNet; ++frame)
+        for (int frame = 0; frame < kFrameLimit && !(crossedNet && serveEnded); ++frame)
         {
             // The serve motion does not loop and runs for a second; the others loop.
             const bool serving = server->GetCurrentMotion() == 20;
@@ -112,8 +120,15 @@ struct HeadlessServe
                 ballAtHit = ball->GetPosition();
             }
             if (shotsBefore == 0 && ball->GetShotCount() == 1)
+            {
                 ASSERT_GE(hitFrame, 0) << "the ball takes the shot only once it left the hand";
-            crossedNet = ball->GetShotCount() == 1 && ball->GetPosition().z > 0.0f;
+            }
+            if (!crossedNet && ball->GetShotCount() == 1 && ball->GetPosition().z > 0.0f)
+            {
+                crossedNet = true;
+                servePhaseAtCrossing = server->GetServePhase();
+            }
+            serveEnded = hitFrame >= 0 && server->GetPlayState() == 1;
         }
     }
 };
@@ -133,20 +148,48 @@ TEST(HeadlessServe, TheLocalPlayerTossesHitsAtServeTimeAndBallZeroFliesTheServe)
         << "at Serve_Time, not later";
     EXPECT_TRUE(serve.crossedNet) << "ball 0 flies the serve over the net";
     EXPECT_EQ(serve.server->GetId(), serve.ball->GetLastHitterId());
+    EXPECT_EQ(2, serve.servePhaseAtCrossing) << "still in its serve motion as the ball crosses the net";
+    ASSERT_TRUE(serve.serveEnded) << "the rally follows the serve motion";
+    EXPECT_EQ(1, serve.ball->GetShotCount()) << "one serve, though the shot re-arms every player's release";
     EXPECT_EQ(HitAct_Serve, serve.ball->GetCurrentShotType());
-    EXPECT_EQ(2, serve.server->GetServePhase()) << "still in its serve motion as the ball crosses the net";
 }
 
-TEST(HeadlessServe, AnOnlineServeGoesOutAs3003AndTheHostsBallTakesItBack)
+// The host's serve in game type 0 goes to each recorded peer over the session's UDP link as one
+// 3003 of ball 30 (25 body bytes), and the host's own ball takes it back from the session.
+TEST(HeadlessServe, AnOnlineServeGoesOutAs3003ToEveryPeerAndTheHostsBallTakesItBack)
 {
     HeadlessServe serve(0);
     serve.net.reset(new GameNetHarness(serve.bed.clock));
-    serve.net->Main()->SetHost(true);
+    CGameNet* session = serve.net->Main();
+    session->SetHost(true);
+    session->SetMode(CClientNet::kModeUDP);
+    CUDPConnector* udp = session->GetUDPConnector();
+    udp->SetDatagramPort(&serve.peers);
+    const uint16_t peerPorts[] = { 40002, 40003 };
+    for (int peer = 0; peer < 2; ++peer)
+    {
+        udp->AddPeer(ScriptedDatagramPort::Address("127.0.0.1", peerPorts[peer]), peer + 1);
+        udp->SetPeerConnected(peer + 1, nullptr);
+    }
     serve.Play(true);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     ASSERT_GE(serve.hitFrame, 0);
     EXPECT_TRUE(serve.crossedNet) << "the shot came back through the session's dispatch";
     EXPECT_EQ(serve.server->GetId(), serve.ball->GetLastHitterId());
+
+    std::vector<uint16_t> reached;
+    for (const ScriptedDatagramPort::Sent& sent : serve.peers.TakeSent())
+    {
+        if (sent.datagram.command != 3003)
+            continue;
+        reached.push_back(ntohs(sent.destination.sin_port));
+        const std::vector<uint8_t>& body = sent.datagram.body;
+        ASSERT_EQ(25u, body.size());
+        EXPECT_EQ(30, body[0]) << "ball 0's net id";
+        EXPECT_EQ(HitAct_Serve, body[20]);
+        EXPECT_EQ(serve.server->GetId(), body[24]);
+    }
+    EXPECT_EQ(std::vector<uint16_t>(peerPorts, peerPorts + 2), reached) << "one serve to each peer";
     serve.mgr.reset();
 }
 

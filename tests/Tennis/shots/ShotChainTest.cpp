@@ -1,3 +1,4 @@
+#include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/shots/CHitPlanner.h"
 #include "client/Tennis/shots/CTennisBall.h"
 #include "client/Tennis/tables/CDelayedCallQueue.h"
@@ -53,6 +54,8 @@ struct ShotChain
     bool returned = false;
     bool landed = false;
     size_t queuedAtPlan = 0;
+    // Stops the rally once the receiver's hit is planned.
+    bool stopAtPlan = false;
 
     void Play()
     {
@@ -78,7 +81,7 @@ struct ShotChain
         ball->QueueShot(0.0f, 0, &serve, true);
 
         CHitPlanner* planner = receiver->GetHitPlanner();
-        for (int frame = 0; frame < kFrameLimit && !landed; ++frame)
+        for (int frame = 0; frame < kFrameLimit && !landed && !(stopAtPlan && planned); ++frame)
         {
             CDelayedCallQueue::GetInstance()->Update(kFrameMs);
             const int shotsBefore = ball->GetShotCount();
@@ -180,6 +183,52 @@ TEST(ShotChain, AServeCrossesAndTheReceiversPlannedReturnLandsInTheServersHalf)
     ShotChain again(58);
     again.Play();
     EXPECT_EQ(log, Joined(again.log));
+}
+
+// The receiver's planned swing charges by the time it waits for the ball, counted in its charge
+// steps and held to 2: the first frame of the swing plays charge effect 14 + level (none at level 0)
+// on the racket bone, once; the level goes back to 0 when the swing ends.
+TEST(ShotChain, APlannedSwingChargesByItsWaitForTheBallInChargeSteps)
+{
+    struct Case
+    {
+        float stepsInWait;
+        int level;
+    };
+    const Case cases[] = { { 0.5f, 0 }, { 1.5f, 1 }, { 2.5f, 2 }, { 7.0f, 2 } };
+    for (const Case& c : cases)
+    {
+        ShotChain chain(58);
+        chain.bed.engine.objectBones["Res/Char/Char00/Char00.Dat"] = { { "Bone31", 5 } };
+        chain.stopAtPlan = true;
+        chain.Play();
+        ASSERT_TRUE(chain.planned) << Joined(chain.log);
+        CTennisPlayer* receiver = chain.receiver;
+        const float wait = receiver->GetHitPlanner()->GetTimeToImpact();
+        ASSERT_GT(wait, 0.8f) << "room for the smallest charge step";
+        chain.mgr->GetHitData(receiver->GetControlType(), receiver->GetModel())->m_chargeStepTime = wait / c.stepsInWait;
+        receiver->RecalcStats();
+        const size_t logged = chain.bed.engine.log.size();
+        receiver->Update(MatchInputRecord{}, kFrameMs);
+        receiver->Update(MatchInputRecord{}, kFrameMs);
+        std::vector<std::string> effects;
+        for (size_t line = logged; line < chain.bed.engine.log.size(); ++line)
+        {
+            const std::string& entry = chain.bed.engine.log[line];
+            if (entry.rfind("PlayEffect ", 0) == 0 && entry.find(" follow") != std::string::npos)
+                effects.push_back(entry);
+        }
+        ASSERT_TRUE(receiver->IsSwinging());
+        EXPECT_EQ(c.level, receiver->GetChargeLevel()) << c.stepsInWait;
+        EXPECT_EQ(c.level > 0 ? 1u : 0u, effects.size()) << c.stepsInWait;
+        if (c.level > 0 && !effects.empty())
+        {
+            EXPECT_NE(std::string::npos, effects[0].find(c.level == 1 ? "EF_Charge01" : "EF_Charge02")) << effects[0];
+        }
+        receiver->CancelSwing();
+        receiver->Update(MatchInputRecord{}, kFrameMs);
+        EXPECT_EQ(0, receiver->GetChargeLevel()) << "the swing is over";
+    }
 }
 
 }
