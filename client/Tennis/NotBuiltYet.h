@@ -247,26 +247,23 @@ inline bool MoviesIsBallHitTimeReached()
     return true;
 }
 
-// CInGameTutorial's ground markers, HUD draw and release: wait for "Special shots".
-inline void TutorialRenderMarkers()
+// TalkScriptMgr::LoadIndex (index file) and Clear, the talk texts the tutorial screen's lessons
+// select: wait for "Map events"; there is no talk.
+inline void TalkScriptLoadIndex(const char*)
 {
-    TraceNotBuiltYetOnce("the in-game tutorial (markers)");
+    TraceNotBuiltYetOnce("the talk scripts (LoadIndex)");
 }
 
-inline void TutorialRender()
+inline void TalkScriptClear()
 {
-    TraceNotBuiltYetOnce("the in-game tutorial (Render)");
+    TraceNotBuiltYetOnce("the talk scripts (Clear)");
 }
 
-inline void TutorialRelease()
+// The feeding player's drill timer (milliseconds ahead), which the tutorial's computer players
+// keep: waits for "Computer partners in doubles, scripted players".
+inline void TutorialAdvanceFeedTimer(float)
 {
-    TraceNotBuiltYetOnce("the in-game tutorial (release)");
-}
-
-// CInGameTutorial::OnPlayerHit (player id), a hit the lessons count: waits for "Special shots".
-inline void TutorialOnPlayerHit(int)
-{
-    TraceNotBuiltYetOnce("the in-game tutorial (OnPlayerHit)");
+    TraceNotBuiltYetOnce("the tutorial's computer players (feed timer)");
 }
 
 // CScreenEffectMgr::LoadAll and Clear, the screen effects' loading: wait for "Special shots".
@@ -547,13 +544,6 @@ inline float FieldItemChantTime(int32_t)
 {
     TraceNotBuiltYetOnce("the field items (ChantTime)");
     return 0.0f;
-}
-
-// CInGameTutorial::OnLocalPlayerAction, a served ball the lessons count: waits for "Special shots
-// as scripted cut-scenes".
-inline void TutorialOnLocalPlayerAction()
-{
-    TraceNotBuiltYetOnce("the in-game tutorial (OnLocalPlayerAction)");
 }
 
 // The player's computer control by game type, guardian mode, team and pet (the doubles and

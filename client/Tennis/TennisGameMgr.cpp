@@ -49,7 +49,7 @@ TennisGameMgr::~TennisGameMgr()
     ReleaseResources();
     DeleteAllPlayers();
     ClearMatchObjects();
-    TutorialRelease();
+    m_tutorial.ReleaseTexture();
     if (g_instance == this)
         g_instance = nullptr;
 }
@@ -547,7 +547,7 @@ void TennisGameMgr::Update(float elapsedMs)
     m_engine->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
     for (IKepObject* object : m_stage.GetWorldObjects())
         object->RenderTranslucent();
-    TutorialRenderMarkers();
+    m_tutorial.DrawMarkers();
     m_engine->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
     for (const auto& player : m_players)
         player->Render();
@@ -654,7 +654,7 @@ void TennisGameMgr::UpdateHud(float rawMs)
     {
         IntroBannerRender();
     }
-    TutorialRender();
+    m_tutorial.RenderFeedback(rawMs);
     maps->RenderFloatingNumbers();
     Sprite2DEnd();
 }

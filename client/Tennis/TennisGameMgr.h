@@ -7,6 +7,7 @@
 #include "client/Tennis/camera/CEffSeqMgr.h"
 #include "client/Tennis/camera/CMatchCamera.h"
 #include "client/Tennis/input/IMatchInputSource.h"
+#include "client/Tennis/tutorial/CInGameTutorial.h"
 
 #include <map>
 #include <memory>
@@ -234,6 +235,8 @@ public:
     // Milliseconds since a player other than the local one last raised dust: they share the
     // clock.
     float* GetSharedDustClock() { return &m_sharedDustTime; }
+    // The tutorial screen's lesson guide.
+    CInGameTutorial& GetTutorial() { return m_tutorial; }
 
 private:
     TennisGameMgr(const TennisGameMgr&) = delete;
@@ -313,4 +316,5 @@ private:
     std::map<int, std::unique_ptr<IMatchInputSource>> m_inputSources;
     std::unique_ptr<IMatchInputSource> m_localInputSource;
     float m_sharedDustTime = 0.0f;
+    CInGameTutorial m_tutorial{ this };
 };

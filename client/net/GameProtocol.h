@@ -298,9 +298,11 @@
 
 // The match, client to server, no body: 6109 ready (the intro may start), sent once 2 s into the
 // wait for the intro of an online match; 6113 the intro camera is skipped or over.
+// 7031 u8: the tutorial's furthest lesson, sent when a lesson is completed in order.
 #define KORVEL_MATCH_COMMANDS(X) \
     X(kMatchReady, 6109) \
-    X(kMatchIntroDone, 6113)
+    X(kMatchIntroDone, 6113) \
+    X(kTutorialProgress, 7031)
 
 // The event mini-games of the town and quest maps: fishing and fruit trees. Requests (client to
 // server): 11205 start fishing; 11208 f32 x, f32 y, f32 z where the float came down; 11212 reel

@@ -77,6 +77,18 @@ class DataToolBuild(unittest.TestCase):
             word_section = words[3:3 + words[1]]
             self.assertEqual([0x3F800000, 0x3F800000, 0, 0, 0, 0], word_section[-6:])
 
+    def test_packs_a_texture_two_meshes_of_a_folder_share_once(self):
+        with tempfile.TemporaryDirectory() as top:
+            source = os.path.join(top, "source")
+            install = os.path.join(top, "install")
+            write(os.path.join(source, "Manifest.txt"), "")
+            for name in ("Closed", "Open"):
+                write(os.path.join(source, "Res", "Obj", name + ".dat.txt"),
+                      "part\nvariant Base\nmaterial\ntexture 0 Red\nbox -1 0 -1 1 1 1\n")
+            self.build(source, install)
+            with zipfile.ZipFile(os.path.join(install, "Res", "Obj.res")) as pack:
+                self.assertEqual(["Closed.dat", "Open.dat", "Red.png"], sorted(pack.namelist()))
+
     def test_layouts_may_name_the_item_icons_and_items_only_icons_a_sheet_holds(self):
         cases = [
             ("a layout names the last cell", "Sheet_24", "Sheet_03", None),

@@ -85,6 +85,8 @@ def build(source, install):
         key = data_key_from_config(os.path.join(source, "Save", "Config.ini"))
     packs = {}
     outputs = set()
+    # Meshes of one folder that share a texture each generate its picture; it is packed once.
+    packed_targets = set()
     for relative in source_files(source):
         with open(os.path.join(source, relative), "rb") as source_file:
             data = source_file.read()
@@ -104,6 +106,9 @@ def build(source, install):
                          if not has_own_picture(os.path.join(source, folder), name)]
         for target, stored in produced:
             if packed:
+                if target in packed_targets:
+                    continue
+                packed_targets.add(target)
                 packs.setdefault(segments[1], []).append(("/".join(target.split("/")[2:]), stored))
             else:
                 write_if_changed(os.path.join(install, *target.split("/")), stored)

@@ -478,7 +478,7 @@ void CTennisPlayer::HitServeShot()
     shot.m_addedSpeed = gauge->GetPower() + m_shotModifiers[1];
     ball->QueueShot(0.0f, 0, &shot, true);
     if (GetMatchStageHost()->GetCurrentStageIndex() == TennisGameMgr::kTutorialStage)
-        TutorialOnLocalPlayerAction();
+        match->GetTutorial().OnLocalPlayerAction();
 }
 
 CTennisBall* CTennisPlayer::FindNearestBall(float* distance) const

@@ -749,7 +749,7 @@ void CHitPlanner::OnHitTime()
     ComposeShot(&s_outgoingShot);
     m_ball->QueueShot(m_hitParameter, m_hitSegment, &s_outgoingShot, true);
     m_aimActive = 0;
-    TutorialOnPlayerHit(m_playerId);
+    match->GetTutorial().OnPlayerHit();
 }
 
 void CHitPlanner::ComposeShot(CShotRecord* shot)

@@ -1,0 +1,42 @@
+#include "client/Tennis/tutorial/ILessonTextScreen.h"
+
+#include "engine/include/KepExports.h"
+
+namespace
+{
+
+// Stands in while no tutorial screen was handed down: shows nothing, and says so once.
+class UnwiredLessonTextScreen : public ILessonTextScreen
+{
+public:
+    void ShowLessonText(const char*) override { Trace(); }
+    void HideLessonText() override { Trace(); }
+
+private:
+    void Trace()
+    {
+        if (m_traced)
+            return;
+        m_traced = true;
+        KepTraceA("The lesson guide was handed no tutorial screen; its warnings are not shown.\n");
+    }
+
+    bool m_traced = false;
+};
+
+UnwiredLessonTextScreen g_unwired;
+ILessonTextScreen* g_screen = nullptr;
+
+}
+
+ILessonTextScreen* SetLessonTextScreen(ILessonTextScreen* screen)
+{
+    ILessonTextScreen* previous = g_screen;
+    g_screen = screen;
+    return previous;
+}
+
+ILessonTextScreen* GetLessonTextScreen()
+{
+    return g_screen != nullptr ? g_screen : &g_unwired;
+}
