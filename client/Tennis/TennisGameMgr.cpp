@@ -166,7 +166,11 @@ bool TennisGameMgr::StartRoundEntrance()
         // No ready notice in a local match: nobody waits for it.
         m_readySent = true;
         EnterPhase(kPhaseIdle);
-        m_camera->SetMode(2);
+        // The stage's intro flight has just started: it plays to its end, then play begins
+        // (UpdateLocalIntro). Switching the camera now would cut it at its first frame.
+        m_localIntroPlaying = IsCameraAnimating();
+        if (!m_localIntroPlaying)
+            m_camera->SetMode(2);
         return true;
     }
     m_readySent = false;
@@ -371,6 +375,7 @@ void TennisGameMgr::ClearMatchObjects()
     m_balls.clear();
     m_fade.Stop();
     m_matchCameraActive = false;
+    m_localIntroPlaying = false;
     m_readySent = false;
     EnterPhase(kPhaseIdle);
     RefereeClearTeams();
@@ -581,6 +586,7 @@ void TennisGameMgr::Update(float elapsedMs)
     m_engine->RenderParticles();
     UpdateHud(raw);
     m_fade.Update(raw);
+    UpdateLocalIntro();
     if (m_phase < kPhaseWaitIntro || m_phase > kPhaseEntrance)
         return;
     IntroBannerUpdate(dt * 0.001f);
@@ -605,6 +611,15 @@ void TennisGameMgr::Update(float elapsedMs)
         SetPhase(kPhaseEntrance);
         SendMatchCommand(GameProtocol::kMatchIntroDone);
     }
+}
+
+void TennisGameMgr::UpdateLocalIntro()
+{
+    if (!m_localIntroPlaying || IsCameraAnimating())
+        return;
+    m_localIntroPlaying = false;
+    if (m_phase < kPhasePlay)
+        SetPhase(kPhasePlay);
 }
 
 void TennisGameMgr::RenderServeGauge()

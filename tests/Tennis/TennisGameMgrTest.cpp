@@ -138,6 +138,34 @@ TEST_F(MatchManager, SendsTheReadyNoticeAfterTwoSecondsOnlineAndNeverInALocalMat
     }
 }
 
+// Court 0's intro flight lasts 4 s. A local match lets it play to its end and then plays; an
+// online one waits in phase 1 for the server's intro packet after the flight as before.
+TEST_F(MatchManager, PlaysTheStagesIntroFlightToItsEndBeforeALocalMatchPlays)
+{
+    struct Case
+    {
+        int gameType;
+        int phaseInFlight;
+        int phaseAfter;
+    };
+    for (const Case& c : { Case{ 6, 0, 4 }, Case{ 4, 0, 4 }, Case{ 0, 1, 1 } })
+    {
+        MakeRoom(c.gameType, 0);
+        AddCourtPlayers();
+        ASSERT_TRUE(mgr->BeginMatch()) << "game type " << c.gameType;
+        EXPECT_EQ(CMatchCamera::kModeAnimation, mgr->GetCamera()->GetMode()) << "game type " << c.gameType;
+        // The first frame counts 300 ms: 3.3 s into the flight.
+        for (int frame = 0; frame < 31; ++frame)
+            mgr->Update(100.0f);
+        EXPECT_EQ(c.phaseInFlight, mgr->GetPhase()) << "game type " << c.gameType;
+        EXPECT_EQ(CMatchCamera::kModeAnimation, mgr->GetCamera()->GetMode()) << "game type " << c.gameType;
+        for (int frame = 0; frame < 10; ++frame)
+            mgr->Update(100.0f);
+        EXPECT_EQ(c.phaseAfter, mgr->GetPhase()) << "game type " << c.gameType;
+        EXPECT_EQ(CMatchCamera::kModePlay, mgr->GetCamera()->GetMode()) << "game type " << c.gameType;
+    }
+}
+
 TEST_F(MatchManager, StartsTheIntroOnlyFromIdleOrWaiting)
 {
     for (int from = 0; from <= 5; ++from)

@@ -1,15 +1,24 @@
-// Shows a local match (game type 6) on the sample installation through the real engine and
-// saves its last frame as a binary PPM:
-//   ViewMatch.exe [--court N] [--match-type N] [--frames N] [--demo-shots] [output.ppm]
-// Each frame is 1/30 s of the match's own time, seen from a fixed view until the match camera
-// is built. --demo-shots flies a serve, a stroke, a lob, a smash and a cobra (and, without
-// --frames, stops while the cobra flies). Run from the installation folder (bin/), as
-// tools/view-match does.
+// Shows a match on the sample installation through the real engine and saves its last frame as a
+// binary PPM:
+//   ViewMatch.exe [--court N] [--match-type N] [--frames N] [--demo-shots]
+//                 [--opponent script [--opponent-input auto|FILE]] [--seed N] [--step-ms MS]
+//                 [--view baseline|follow|broadcast] [output.ppm]
+// Without --opponent: a local match (game type 6) without players, seen from a fixed view; each
+// frame 1/30 s of the match's own time. --demo-shots flies a serve, a stroke, a lob, a smash and a
+// cobra (and, without --frames, stops while the cobra flies).
+// With --opponent script: the local match. The local player (near side) plays on the keyboard, or
+// on the input hook KORVEL_MATCH_INPUT ("auto" or a key script) when it is set; the opponent (far
+// side) on its own hook, --opponent-input (default auto). The match camera flies the stage's intro,
+// then follows play; Tab (or --view) picks the play view. Frames are --step-ms of the match's time
+// (default 1000/30), std::rand starts from --seed (default 1), and --frames (default 450) bounds
+// the run. Run from the installation folder (bin/), as tools/view-match does.
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
 #include "client/config/ClientLinks.h"
+#include "client/input/KepInput.h"
 #include "tests/support/match/DemoShots.h"
+#include "tests/support/match/LocalMatch.h"
 #include "tests/support/match/SampleMatchEngine.h"
 #include "tests/support/platform/SurfacePixels.h"
 
@@ -24,6 +33,8 @@ namespace
 
 const float kFrameMs = 1000.0f / 30.0f;
 
+const int kLocalMatchFrames = 450;
+
 struct Options
 {
     int court = 0;
@@ -31,6 +42,9 @@ struct Options
     int frames = 30;
     bool framesGiven = false;
     bool demoShots = false;
+    bool localMatch = false;
+    LocalMatchSetup setup;
+    int view = -1;
     std::string output = "match.ppm";
 };
 
@@ -67,13 +81,61 @@ bool ReadNumber(int argc, char** argv, int* index, int* value)
     return true;
 }
 
+// Reads "--name TEXT" at index, moving index past the value; false when the value is missing.
+bool ReadText(int argc, char** argv, int* index, std::string* value)
+{
+    if (*index + 1 >= argc)
+        return false;
+    *value = argv[++*index];
+    return true;
+}
+
+int ViewByName(const std::string& name)
+{
+    if (name == "baseline")
+        return CMatchCamera::kViewBaseline;
+    if (name == "follow")
+        return CMatchCamera::kViewFollow;
+    return name == "broadcast" ? CMatchCamera::kViewBroadcast : -1;
+}
+
+// The local match's options; false when the argument is none of them.
+bool ParseLocalMatchOption(int argc, char** argv, int* index, Options* options, std::string* error)
+{
+    const std::string argument = argv[*index];
+    std::string text;
+    if (argument != "--opponent" && argument != "--opponent-input" && argument != "--seed" && argument != "--step-ms" &&
+        argument != "--view")
+        return false;
+    if (!ReadText(argc, argv, index, &text))
+        return *error = argument + " needs a value", true;
+    if (argument == "--opponent")
+        options->localMatch = ParseLocalOpponentKind(text, &options->setup.opponent, error);
+    else if (argument == "--opponent-input")
+        options->setup.opponent.input = text;
+    else if (argument == "--seed")
+        options->setup.seed = static_cast<unsigned>(std::strtoul(text.c_str(), nullptr, 10));
+    else if (argument == "--step-ms")
+        options->setup.stepMs = static_cast<float>(std::atof(text.c_str()));
+    else if ((options->view = ViewByName(text)) < 0)
+        *error = "--view takes baseline, follow or broadcast";
+    if (options->setup.stepMs <= 0.0f || options->setup.stepMs > 1000.0f)
+        *error = "--step-ms takes more than 0 and at most 1000";
+    return true;
+}
+
 bool ParseOptions(int argc, char** argv, Options* options, std::string* error)
 {
     for (int index = 1; index < argc; ++index)
     {
         const std::string argument = argv[index];
         bool read = true;
-        if (argument == "--court")
+        if (ParseLocalMatchOption(argc, argv, &index, options, error))
+        {
+            if (!error->empty())
+                return false;
+        }
+        else if (argument == "--court")
             read = ReadNumber(argc, argv, &index, &options->court);
         else if (argument == "--match-type")
             read = ReadNumber(argc, argv, &index, &options->matchType);
@@ -91,8 +153,63 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error)
     // The cobra is the last shot; a picture 20 frames into its flight shows its trail.
     if (options->demoShots && !options->framesGiven)
         options->frames = kDemoFirstFrame + (kDemoShotCount - 1) * kDemoShotFrames + 20;
+    if (options->localMatch && !options->framesGiven)
+        options->frames = kLocalMatchFrames;
     options->frames = std::max(1, options->frames);
+    options->setup.frameLimit = options->frames;
+    if (const char* hook = std::getenv("KORVEL_MATCH_INPUT"))
+        options->setup.localInput = hook;
     return true;
+}
+
+bool SaveFrame(IKepEngine* engine, const std::string& output)
+{
+    UINT width = 0;
+    const std::vector<D3DCOLOR> pixels = ReadBackBuffer(engine->GetDevice(), &width);
+    return WritePpm(output.c_str(), pixels, width);
+}
+
+// The local match until its frame limit; the keyboard is read once a frame when there is one.
+int RunLocalMatch(IKepEngine* engine, Options options)
+{
+    g_clientContext.SetGameMode(6);
+    g_clientContext.SetMatchType(options.matchType);
+    g_clientContext.SetCourt(options.court);
+    g_clientContext.GetOptions().m_graphicObject = 2;
+    KepInput* keyboard = KepInput::GetInstance();
+    if (keyboard->Create(engine->GetWindowHandle(), 1024, 768, false, true, true))
+        options.setup.keyboard = keyboard;
+    else
+        std::fprintf(stderr, "view-match: no keyboard, the hooks play\n");
+    int result = 0;
+    {
+        LocalMatch local(engine, options.setup);
+        std::string error;
+        if (!local.Begin(&error))
+            result = Fail(error);
+        if (options.view >= 0)
+            local.RequestView(options.view);
+        while (result == 0 && !local.IsOverFrameLimit())
+        {
+            if (options.setup.keyboard != nullptr)
+                options.setup.keyboard->Update();
+            if (!local.Draw())
+                result = Fail("a frame could not begin");
+            else if (!local.IsOverFrameLimit())
+                engine->Present(nullptr, nullptr);
+        }
+        if (result == 0 && !SaveFrame(engine, options.output))
+            result = Fail("cannot write " + options.output);
+        if (result == 0)
+        {
+            engine->Present(nullptr, nullptr);
+            std::printf("view-match: %d frames of the local match on court %d (%d points, phase %d, view %d) saved to %s\n",
+                        local.GetFrame(), options.court, local.GetPointsStarted(), local.GetMatch()->GetPhase(),
+                        local.GetMatch()->GetCamera()->GetView(), options.output.c_str());
+        }
+    }
+    keyboard->Release();
+    return result;
 }
 
 int Run(IKepEngine* engine, const Options& options)
@@ -114,9 +231,7 @@ int Run(IKepEngine* engine, const Options& options)
         if (frame + 1 < options.frames)
             engine->Present(nullptr, nullptr);
     }
-    UINT width = 0;
-    const std::vector<D3DCOLOR> pixels = ReadBackBuffer(engine->GetDevice(), &width);
-    if (!WritePpm(options.output.c_str(), pixels, width))
+    if (!SaveFrame(engine, options.output))
         return Fail("cannot write " + options.output);
     engine->Present(nullptr, nullptr);
     std::printf("view-match: %d frames of court %d saved to %s\n", options.frames, options.court,
@@ -136,7 +251,7 @@ int main(int argc, char** argv)
     if (engine.Get() == nullptr)
         return Fail(engine.Error());
     SetDisplayEngine(engine.Get());
-    const int result = Run(engine.Get(), options);
+    const int result = options.localMatch ? RunLocalMatch(engine.Get(), options) : Run(engine.Get(), options);
     SetDisplayEngine(nullptr);
     return result;
 }

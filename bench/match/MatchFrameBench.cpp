@@ -1,0 +1,162 @@
+// The frame of the sample local match (tools/view-match --opponent script: both players on the
+// automatic hook, court 0, seeded, a fixed step of 1/30 s), run from the installation folder (bin/):
+//   1. simulation: milliseconds a frame of TennisGameMgr::Update on the recording engine, nothing
+//      drawn (every motion of the recording engine lasts one second of the match's time);
+//   2. rendered: frames a second of the same match drawn and presented at 1024x768;
+//   3. the floor, in the same run on the same device: frames a second of clear and present only.
+//   cd build/x86_64/bin && ../../../tools/wine-run MatchFrameBench.exe [frames]
+#include "client/config/CClientContext.h"
+#include "client/config/ClientLinks.h"
+#include "tests/support/match/LocalMatch.h"
+#include "tests/support/match/MatchTestBed.h"
+#include "tests/support/match/SampleMatchEngine.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+
+const float kStepMs = 1000.0f / 30.0f;
+const unsigned kSeed = 60;
+
+double NowMs()
+{
+    LARGE_INTEGER frequency, counter;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&counter);
+    return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+void PumpMessages()
+{
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+    {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+LocalMatchSetup SampleSetup(int frames)
+{
+    LocalMatchSetup setup;
+    setup.localInput = "auto";
+    setup.stepMs = kStepMs;
+    setup.seed = kSeed;
+    setup.frameLimit = frames;
+    return setup;
+}
+
+// The recording engine's motions run on the match's clock: each lasts a second and stops at its end.
+void AdvanceMotions(LocalMatch* local)
+{
+    for (CTennisPlayer* player : { local->GetLocalPlayer(), local->GetOpponent() })
+    {
+        RecordingKepObject* model = static_cast<RecordingKepObject*>(player->GetModelObject());
+        if (model == nullptr)
+            continue;
+        model->looped = false;
+        model->animationPosition = model->animationPosition + kStepMs / 1000.0f;
+        if (model->animationPosition > 1.0f)
+            model->animationPosition = 1.0f;
+    }
+}
+
+// Milliseconds a frame of the match's update alone; -1 when it cannot begin.
+double SimulationMsPerFrame(int frames, int* points)
+{
+    MatchTestBed bed(kSeed);
+    LocalMatch local(&bed.engine, SampleSetup(frames));
+    std::string error;
+    if (!local.Begin(&error))
+    {
+        std::fprintf(stderr, "MatchFrameBench: %s\n", error.c_str());
+        return -1.0;
+    }
+    double spent = 0.0;
+    while (!local.IsOverFrameLimit())
+    {
+        AdvanceMotions(&local);
+        const double start = NowMs();
+        local.Update();
+        spent += NowMs() - start;
+        // The log would grow with every frame; the bench reads none of it.
+        bed.engine.log.clear();
+    }
+    *points = local.GetPointsStarted();
+    return spent / frames;
+}
+
+// Frames a second of the match drawn and presented; -1 when it cannot begin.
+double RenderedFramesPerSecond(IKepEngine* engine, int frames, int* points)
+{
+    LocalMatch local(engine, SampleSetup(frames));
+    std::string error;
+    if (!local.Begin(&error))
+    {
+        std::fprintf(stderr, "MatchFrameBench: %s\n", error.c_str());
+        return -1.0;
+    }
+    const double start = NowMs();
+    while (!local.IsOverFrameLimit())
+    {
+        PumpMessages();
+        if (!local.Draw() || engine->Present(nullptr, nullptr) != 0)
+            return -1.0;
+    }
+    *points = local.GetPointsStarted();
+    return 1000.0 * frames / (NowMs() - start);
+}
+
+// Frames a second of clear and present on the same device.
+double FloorFramesPerSecond(IKepEngine* engine, int frames)
+{
+    const double start = NowMs();
+    for (int frame = 0; frame < frames; ++frame)
+    {
+        PumpMessages();
+        if (engine->BeginFrame() != 0)
+            return -1.0;
+        engine->Clear(0xFF000000 | static_cast<D3DCOLOR>(frame & 0xFF));
+        engine->EndFrame();
+        if (engine->Present(nullptr, nullptr) != 0)
+            return -1.0;
+    }
+    return 1000.0 * frames / (NowMs() - start);
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    const int frames = argc > 1 && std::atoi(argv[1]) > 0 ? std::atoi(argv[1]) : 900;
+    g_clientContext.SetGameMode(6);
+    g_clientContext.SetMatchType(0);
+    g_clientContext.SetCourt(0);
+    g_clientContext.GetOptions().m_graphicObject = 2;
+    // The real engine first: it sets the installation's data key the recording run reads with.
+    SampleMatchEngine engine(1024, 768, L"Korvel match frames");
+    if (engine.Get() == nullptr)
+    {
+        std::fprintf(stderr, "MatchFrameBench: %s\n", engine.Error().c_str());
+        return 1;
+    }
+    int simulatedPoints = 0;
+    const double simulationMs = SimulationMsPerFrame(frames, &simulatedPoints);
+    SetDisplayEngine(engine.Get());
+    int renderedPoints = 0;
+    const double renderedFps = RenderedFramesPerSecond(engine.Get(), frames, &renderedPoints);
+    const double floorFps = FloorFramesPerSecond(engine.Get(), frames);
+    SetDisplayEngine(nullptr);
+    if (simulationMs < 0.0 || renderedFps <= 0.0 || floorFps <= 0.0)
+        return 1;
+    std::printf("simulation (recording engine)  %8.3f ms a frame   %d frames, %d points\n", simulationMs, frames, simulatedPoints);
+    std::printf("rendered 1024x768              %8.1f fps          %d frames, %d points\n", renderedFps, frames, renderedPoints);
+    std::printf("clear+present floor            %8.1f fps          %d frames\n", floorFps, frames);
+    std::printf("rendered / floor               %8.3f\n", renderedFps / floorFps);
+    return 0;
+}
