@@ -2,7 +2,7 @@
 // binary PPM:
 //   ViewMatch.exe [--court N] [--match-type N] [--frames N] [--demo-shots]
 //                 [--opponent script [--opponent-input auto|FILE]] [--seed N] [--step-ms MS]
-//                 [--view baseline|follow|broadcast] [output.ppm]
+//                 [--view baseline|follow|broadcast] [--lesson N] [output.ppm]
 // Without --opponent: a local match (game type 6) without players, seen from a fixed view; each
 // frame 1/30 s of the match's own time. --demo-shots flies a serve, a stroke, a lob, a smash and a
 // cobra (and, without --frames, stops while the cobra flies).
@@ -12,7 +12,12 @@
 // then follows play; Tab (or --view) picks the play view. Frames are --step-ms of the match's time
 // (default 1000/30), std::rand starts from --seed (default 1), and --frames (default 450) bounds
 // the run. Run from the installation folder (bin/), as tools/view-match does.
+// With --lesson N: tutorial lesson N (0 to 10) on court 0 as the tutorial screen runs it (game type
+// 5, the stage manager reporting the tutorial screen), the local player and the feeding player
+// standing at their places, the lesson's zone markers on the court, seen from the fixed view.
+#include "client/Tennis/IMatchStageHost.h"
 #include "client/Tennis/TennisGameMgr.h"
+#include "client/Tennis/tutorial/CInGameTutorial.h"
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
 #include "client/config/ClientLinks.h"
@@ -45,7 +50,27 @@ struct Options
     bool localMatch = false;
     LocalMatchSetup setup;
     int view = -1;
+    int lesson = -1;
     std::string output = "match.ppm";
+};
+
+// The stage manager as the tutorial screen's match sees it: the current stage is the tutorial
+// screen; notices, boxes and changes of stage are printed.
+class TutorialStageHost : public IMatchStageHost
+{
+public:
+    TutorialStageHost() : m_previous(SetMatchStageHost(this)) {}
+    ~TutorialStageHost() override { SetMatchStageHost(m_previous); }
+    TutorialStageHost(const TutorialStageHost&) = delete;
+    TutorialStageHost& operator=(const TutorialStageHost&) = delete;
+
+    void OnNotify(int, void*, int) override {}
+    int GetCurrentStageIndex() const override { return TennisGameMgr::kTutorialStage; }
+    void ShowMessageBox(const wchar_t* text, int, int) override { std::fprintf(stderr, "view-match: box %ls\n", text); }
+    void ChangeStage(int stageIndex) override { std::fprintf(stderr, "view-match: stage %d asked\n", stageIndex); }
+
+private:
+    IMatchStageHost* m_previous;
 };
 
 int Fail(const std::string& why)
@@ -143,6 +168,12 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error)
             read = options->framesGiven = ReadNumber(argc, argv, &index, &options->frames);
         else if (argument == "--demo-shots")
             options->demoShots = true;
+        else if (argument == "--lesson")
+        {
+            read = ReadNumber(argc, argv, &index, &options->lesson);
+            if (read && (options->lesson < 0 || options->lesson >= CInGameTutorial::kLessonCount))
+                return *error = "--lesson takes 0 to 10", false;
+        }
         else if (argument.compare(0, 2, "--") == 0)
             return *error = "unknown option " + argument, false;
         else
@@ -212,6 +243,49 @@ int RunLocalMatch(IKepEngine* engine, Options options)
     return result;
 }
 
+// A tutorial lesson as the tutorial screen opens and starts it, its guide judging every frame.
+int RunLesson(IKepEngine* engine, const Options& options)
+{
+    g_clientContext.SetGameMode(5);
+    g_clientContext.SetMatchType(0);
+    g_clientContext.SetCourt(0);
+    g_clientContext.GetOptions().m_graphicObject = 2;
+    TutorialStageHost stage;
+    TennisGameMgr match(engine);
+    match.Init();
+    if (!match.BeginMatch())
+        return Fail("the tutorial's court cannot begin");
+    CTennisPlayer* local = match.CreatePlayer(0, 0, 0);
+    CTennisPlayer* feeder = match.CreatePlayer(1, 1, 0);
+    if (local == nullptr || feeder == nullptr)
+        return Fail("the tutorial's players cannot be made");
+    local->SetLocal(true);
+    CInGameTutorial& guide = match.GetTutorial();
+    guide.LoadTalk();
+    guide.SetActive(true);
+    guide.SetLesson(options.lesson);
+    guide.StartLesson();
+    local->SetPosition(D3DXVECTOR3(0, 0, -110));
+    feeder->SetPosition(D3DXVECTOR3(0, 0, 110));
+    for (int frame = 0; frame < options.frames; ++frame)
+    {
+        guide.Update(kFrameMs * 0.001f);
+        if (!DrawMatchFrame(engine, &match, kFrameMs))
+            return Fail("a frame could not begin");
+        if (frame + 1 < options.frames)
+            engine->Present(nullptr, nullptr);
+    }
+    if (!SaveFrame(engine, options.output))
+        return Fail("cannot write " + options.output);
+    engine->Present(nullptr, nullptr);
+    int count = 0;
+    int target = 0;
+    guide.GetProgress(&count, &target);
+    std::printf("view-match: %d frames of lesson %d (%d of %d) saved to %s\n", options.frames, options.lesson, count, target,
+                options.output.c_str());
+    return 0;
+}
+
 int Run(IKepEngine* engine, const Options& options)
 {
     g_clientContext.SetGameMode(6);
@@ -251,7 +325,11 @@ int main(int argc, char** argv)
     if (engine.Get() == nullptr)
         return Fail(engine.Error());
     SetDisplayEngine(engine.Get());
-    const int result = options.localMatch ? RunLocalMatch(engine.Get(), options) : Run(engine.Get(), options);
+    int result = 0;
+    if (options.lesson >= 0)
+        result = RunLesson(engine.Get(), options);
+    else
+        result = options.localMatch ? RunLocalMatch(engine.Get(), options) : Run(engine.Get(), options);
     SetDisplayEngine(nullptr);
     return result;
 }
