@@ -32,8 +32,13 @@ CRtMovieMgr::~CRtMovieMgr()
 bool CRtMovieMgr::Load(const char* path)
 {
     RtMovie* movie = LoadRtMovie(path);
-    m_movies.emplace_back(movie);
+    Add(movie);
     return movie != nullptr;
+}
+
+void CRtMovieMgr::Add(RtMovie* movie)
+{
+    m_movies.emplace_back(movie);
 }
 
 void CRtMovieMgr::Clear()

@@ -29,6 +29,8 @@ public:
     // One slot per file, in load order, so a file that fails leaves its slot empty and the later
     // movies keep their numbers; false for such a file.
     bool Load(const char* path);
+    // Appends a movie the manager then owns; null keeps an empty slot.
+    void Add(RtMovie* movie);
     void Clear();
     void LoadActorModels();
     void Stop();

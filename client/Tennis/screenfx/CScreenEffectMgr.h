@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/Tennis/screenfx/ScreenEffect.h"
 #include "client/gui/windows/CSprite2D.h"
 #include "engine/include/KepPlatform.h"
 
@@ -7,39 +8,12 @@
 #include <memory>
 #include <vector>
 
-class IKepStream;
-class IKepTextureHandle;
-
-// One frame of a screen effect: a rectangle of one of the effect's textures over the whole
-// screen, reaching its alpha over its duration.
-struct ScreenEffectFrame
-{
-    int32_t m_texture = -1;
-    RECT m_source = { 0, 0, 0, 0 };
-    float m_duration = 0.0f;
-    float m_alpha = 1.0f;
-    int32_t m_sound = -1;
-};
-
-// An effect owns its textures: they are released with it.
-struct ScreenEffect
-{
-    ScreenEffect() = default;
-    ~ScreenEffect();
-    ScreenEffect(const ScreenEffect&) = delete;
-    ScreenEffect& operator=(const ScreenEffect&) = delete;
-
-    std::vector<IKepTextureHandle*> m_textures;
-    std::vector<ScreenEffectFrame> m_frames;
-};
-
 // The full-screen overlay flipbooks (Res/Effect/Screen/ScreenEff0.ini and ScreenEff1.ini), loaded
 // with the match scripts and played on the local screen; the stage manager moves and draws them
 // every frame on every screen, so one started at a match's end still finishes.
 class CScreenEffectMgr
 {
 public:
-    static constexpr int kTextureLimit = 16;
     static const char* const kFiles[2];
 
     static CScreenEffectMgr& GetInstance();
@@ -48,6 +22,8 @@ public:
     // keeps its number.
     void LoadAll();
     void Clear();
+    // Appends an effect the manager then owns; null keeps an empty slot.
+    void Add(ScreenEffect* effect);
     // Ignored for a number outside the list, an empty slot or an effect without frames.
     void Play(int effect);
     // Seconds.
@@ -83,7 +59,3 @@ private:
     std::vector<Instance> m_playing;
     CSprite2D m_sprite;
 };
-
-// The effect of one setting file's text; null without a parser or a "Default" section. Its
-// textures come from the GUI's engine.
-ScreenEffect* ParseScreenEffect(IKepStream* stream);
