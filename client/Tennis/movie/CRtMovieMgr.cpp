@@ -325,7 +325,7 @@ void CRtMovieMgr::ShowAndHideActors(bool farSide)
             continue;
         if (!actor->m_shown && !actor->m_hidden && actor->m_showStart <= m_elapsed)
             ShowModel(actor.get());
-        else if (actor->m_shown && actor->m_showEnd > kStepThreshold && actor->m_showEnd <= m_elapsed)
+        if (actor->m_shown && actor->m_showEnd > kStepThreshold && actor->m_showEnd <= m_elapsed)
         {
             actor->m_shown = false;
             actor->m_hidden = true;
