@@ -82,6 +82,8 @@ TEST(MovieScreen, ASpecialShotsMovieShowsItsPillarAndTheOverlayTintsTheFrame)
     ScopedReset effects{ [] { CScreenEffectMgr::GetInstance().Clear(); } };
     TennisGameMgr match(engine.Get());
     ASSERT_TRUE(match.Init());
+    // The local player of model 0 plays its attack special: movie 0 with its actors loaded.
+    ASSERT_NE(nullptr, match.CreatePlayer(0, 0, 0));
     ASSERT_TRUE(match.BeginMatch());
     for (int frame = 0; frame < 31; ++frame)
         ASSERT_TRUE(DrawMatchFrame(engine.Get(), &match, kFrameMs));
