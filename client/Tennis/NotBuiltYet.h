@@ -191,62 +191,6 @@ inline void InfoPanelRender()
     TraceNotBuiltYetOnce("the player info panel (Render)");
 }
 
-// CRtMovieMgr::Load (file), LoadActorModels, Update (seconds), Render, RenderOverlay, Stop and
-// Clear, the scripted movies: wait for "Special shots".
-inline void MoviesLoad(const char*)
-{
-    TraceNotBuiltYetOnce("the scripted movies (Load)");
-}
-
-inline void MoviesLoadActorModels()
-{
-    TraceNotBuiltYetOnce("the scripted movies (LoadActorModels)");
-}
-
-inline void MoviesUpdate(float)
-{
-    TraceNotBuiltYetOnce("the scripted movies (Update)");
-}
-
-inline void MoviesRender()
-{
-    TraceNotBuiltYetOnce("the scripted movies (Render)");
-}
-
-inline void MoviesRenderOverlay()
-{
-    TraceNotBuiltYetOnce("the scripted movies (RenderOverlay)");
-}
-
-inline void MoviesStop()
-{
-    TraceNotBuiltYetOnce("the scripted movies (Stop)");
-}
-
-inline void MoviesClear()
-{
-    TraceNotBuiltYetOnce("the scripted movies (Clear)");
-}
-
-// CRtMovieMgr::Start (movie), IsIdle and IsBallHitTimeReached, a special shot's cut-scene: wait
-// for "Special shots"; no movie runs, so the manager is idle and a held shot's hit time has come.
-inline void MoviesStart(int)
-{
-    TraceNotBuiltYetOnce("the scripted movies (Start)");
-}
-
-inline bool MoviesIsIdle()
-{
-    TraceNotBuiltYetOnce("the scripted movies (IsIdle)");
-    return true;
-}
-
-inline bool MoviesIsBallHitTimeReached()
-{
-    TraceNotBuiltYetOnce("the scripted movies (IsBallHitTimeReached)");
-    return true;
-}
-
 // TalkScriptMgr::LoadIndex (index file) and Clear, the talk texts the tutorial screen's lessons
 // select: wait for "Map events"; there is no talk.
 inline void TalkScriptLoadIndex(const char*)
@@ -264,17 +208,6 @@ inline void TalkScriptClear()
 inline void TutorialAdvanceFeedTimer(float)
 {
     TraceNotBuiltYetOnce("the tutorial's computer players (feed timer)");
-}
-
-// CScreenEffectMgr::LoadAll and Clear, the screen effects' loading: wait for "Special shots".
-inline void ScreenEffectsLoadAll()
-{
-    TraceNotBuiltYetOnce("the screen effects (LoadAll)");
-}
-
-inline void ScreenEffectsClear()
-{
-    TraceNotBuiltYetOnce("the screen effects (Clear)");
 }
 
 // TennisAIMgr::LoadScripts (nothing loaded, nothing failed), ResetAll, SetTargetPlayer and

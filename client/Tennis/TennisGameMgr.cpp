@@ -130,7 +130,7 @@ bool TennisGameMgr::StartMatch()
     ResetCameraToLocalPlayer();
     m_camera->SetMode(2);
     HudResetForMatch();
-    MoviesLoadActorModels();
+    m_movies.LoadActorModels();
     BattleSkillsResetForMatch();
     LoadHudTextures();
     GetMatchMaps()->ClearFloatingNumbers();
@@ -340,7 +340,7 @@ void TennisGameMgr::ReturnToRoom()
     ClearMatchObjects();
     BattleSkillsReleaseAll();
     FieldItemsReset();
-    MoviesStop();
+    m_movies.Stop();
     if (IsLocalGameType(GetGameType()))
         RemoveAllPlayers();
     const int guardianMode = GetGuardianMode();
@@ -524,8 +524,8 @@ void TennisGameMgr::Update(float elapsedMs)
     }
     m_engine->EnableFog(true);
     m_engine->SetRenderState(D3DRS_ALPHAREF, 127);
-    MoviesUpdate(seconds);
-    MoviesRender();
+    m_movies.Update(seconds);
+    m_movies.Render();
     if (guardianBattle)
     {
         FieldItemsTick(dt);
@@ -557,7 +557,7 @@ void TennisGameMgr::Update(float elapsedMs)
     for (const auto& player : m_players)
         player->Render();
     m_engine->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-    MoviesRenderOverlay();
+    m_movies.RenderOverlay();
     m_engine->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     for (const auto& player : m_players)
         player->RenderShotStreak();

@@ -7,6 +7,7 @@
 #include "client/Tennis/camera/CEffSeqMgr.h"
 #include "client/Tennis/camera/CMatchCamera.h"
 #include "client/Tennis/input/IMatchInputSource.h"
+#include "client/Tennis/movie/CRtMovieMgr.h"
 #include "client/Tennis/tutorial/CInGameTutorial.h"
 
 #include <map>
@@ -171,6 +172,9 @@ public:
 
     // Camera, sky and drawing states.
     CMatchCamera* GetCamera() const { return m_camera.get(); }
+    // The special shots' cut-scenes.
+    CRtMovieMgr* GetMovies() { return &m_movies; }
+    const CRtMovieMgr* GetMovies() const { return &m_movies; }
     // The camera is in its animation mode with a flight still running.
     bool IsCameraAnimating() const;
     void ResetCamera();
@@ -274,6 +278,8 @@ private:
     bool m_hudEnabled = false;
     int m_phase = kPhaseIdle;
     std::vector<std::unique_ptr<CTennisPlayer>> m_players;
+    // After the players: it goes first and may still give them back their control.
+    CRtMovieMgr m_movies{ this };
     std::vector<CTennisBall*> m_balls;
     std::vector<IKepEffect*> m_globalEffects;
     std::vector<IKepEffect*> m_guardianEffects;

@@ -8,6 +8,7 @@
 #include "client/Tennis/IMatchMaps.h"
 #include "client/Tennis/NotBuiltYet.h"
 #include "client/Tennis/players/CPlayerResTable.h"
+#include "client/Tennis/screenfx/CScreenEffectMgr.h"
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
 #include "client/config/ClientLinks.h"
@@ -221,11 +222,11 @@ bool TennisGameMgr::LoadScripts()
     {
         char path[64];
         std::snprintf(path, sizeof(path), "Res/Script/Rtmovie/Rtm%02d.ini", movie);
-        MoviesLoad(path);
+        m_movies.Load(path);
     }
     FieldItemsLoad("Res/Script/ETC/Fielditem_EU.ini");
     CShotInfoTable::GetInstance()->Load("Res/Script/ETC/ShotInfo.ini");
-    ScreenEffectsLoadAll();
+    CScreenEffectMgr::GetInstance().LoadAll();
     CPlayerResTable::GetInstance()->Load();
     GuardiansLoadList("Res/Script/MonSet/GuadianInfo.xml");
     GetMatchMaps()->LoadMapResources();
@@ -392,10 +393,10 @@ void TennisGameMgr::UnloadScripts()
     ClearHitTables();
     m_ballSettings.clear();
     m_camera->ClearAnimations();
-    MoviesClear();
+    m_movies.Clear();
     FieldItemsClearDefinitions();
     CShotInfoTable::GetInstance()->Clear();
-    ScreenEffectsClear();
+    CScreenEffectMgr::GetInstance().Clear();
     CPlayerResTable::GetInstance()->Clear();
     GetMatchMaps()->ClearMapResources();
     CombatSkillsClear();

@@ -10,6 +10,7 @@
 #include "client/data/ContextPackets.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/stages/CStage.h"
+#include "client/Tennis/screenfx/CScreenEffectMgr.h"
 #include "client/net/GameProtocol.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepInput.h"
@@ -210,8 +211,9 @@ void CStageManager::DrawFrame(float milliseconds, bool* result)
     if (m_messageBox.IsOpen())
         m_messageBox.FrameMove(milliseconds * 0.001f);
     Render();
-    ScreenEffectUpdate(milliseconds * 0.001f);
-    ScreenEffectRender();
+    CScreenEffectMgr& screenEffects = CScreenEffectMgr::GetInstance();
+    screenEffects.Update(milliseconds * 0.001f);
+    screenEffects.Render();
     m_fade.Update(milliseconds);
     if (m_input != nullptr && m_input->IsKeyPressed(KeyV) && m_input->IsKeyHeld(KeyLeftControl) &&
         m_input->IsKeyHeld(KeyLeftAlt))

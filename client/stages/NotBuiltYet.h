@@ -61,19 +61,6 @@ inline void OpenPetPickupPopup()
     TraceNotBuiltYetOnce("the pet pickup popup (opened)");
 }
 
-// CScreenEffectMgr::Update, the 2D screen effects drawn over every screen: waits for the screen
-// effects.
-inline void ScreenEffectUpdate(float)
-{
-    TraceNotBuiltYetOnce("the screen effects (Update)");
-}
-
-// CScreenEffectMgr::Render: waits for the screen effects.
-inline void ScreenEffectRender()
-{
-    TraceNotBuiltYetOnce("the screen effects (Render)");
-}
-
 // The screens of stage table slots 6 to 18, each made at start-up by the stage manager; until its
 // screen is built a slot stays empty and a switch to it is refused. Each waits for the issue
 // named: 6 the game room, 7 the chat room ("The game room", "The match screen"), 8 the house

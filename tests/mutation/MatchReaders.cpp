@@ -9,6 +9,8 @@
 #include "client/Tennis/camera/CamMgr.h"
 #include "client/Tennis/court/CStageInfo.h"
 #include "client/Tennis/input/CMatchKeyScript.h"
+#include "client/Tennis/movie/RtMovie.h"
+#include "client/Tennis/screenfx/ScreenEffect.h"
 #include "engine/include/IKepStream.h"
 #include "engine/include/KepFactories.h"
 #include "client/Tennis/tables/MatchNameTables.h"
@@ -17,10 +19,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 // The match's setting files, each read through its loader from an encrypted file: the ball
-// settings (and a flight of every shot type over them), the racket specials' shots and a hit file.
+// settings (and a flight of every shot type over them), the racket specials' shots, a hit file, a
+// cut-scene and a screen effect.
 namespace
 {
 
@@ -439,6 +443,85 @@ MutationOutcome ReadEffectSequenceList(const std::string& input)
     return outcome;
 }
 
+std::string MakeCutScene()
+{
+    return "[Default]\r\nMainActor = 2\r\nTotalTime = 1.6\r\nBallHitTime = 1.2\r\nCamera = CAM_RTM_ATTACK\r\nItemRender = 0\r\n"
+           "[Shooter]\r\nMainActor = 1\r\nPath = Res/Char/Char00/Char00.Dat\r\nSound = 155\r\nShowTime = 0, 0\r\n"
+           "Add_Ani_0 = 0, 0, 105\r\nAdd_Ani_1 = 0.9, 0.5, 105\r\nAttachPath = Res/Object/Movie/RtmOrb.dat\r\n"
+           "AttachBone = Bone_Racket\r\n[Pillar]\r\nPath = Res/Object/Movie/RtmPillar.dat\r\nShowTime = 0.2, 1.4\r\n"
+           "PosType = 3\r\nPosition = 12, 0, -8\r\nShadowSize = 14\r\n[Burst]\r\nPath = Res/Effect/EftA/EF_Rtm_Attack.Eft\r\n"
+           "ShowTime = 0.6, 0\r\nPosType = 2\r\nScale = 1.5\r\n";
+}
+
+std::string CheckActor(const RtMovieActor& actor)
+{
+    if (actor.m_steps.size() > 16)
+        return "more than 16 steps";
+    for (const RtMovieStep& step : actor.m_steps)
+    {
+        if (!(step.m_start >= 0.0f && step.m_start <= 1.0f))
+            return "a step's start outside 0..1";
+    }
+    const bool effect = std::strstr(actor.m_path, ".Eft") != nullptr;
+    if (effect != (actor.m_kind == RtMovieActor::kKindEffect))
+        return "an actor's kind disagrees with its path";
+    if (actor.m_path[RtMovieActor::kTextSize - 1] != '\0' || actor.m_attachBone[RtMovieActor::kTextSize - 1] != '\0')
+        return "a text without its end";
+    return std::string();
+}
+
+MutationOutcome ReadCutScene(const std::string& input)
+{
+    MutationOutcome outcome;
+    WriteInputFile("Rtm.set", EncryptSetFile(input, kMutationDataKey));
+    std::unique_ptr<RtMovie> movie(LoadRtMovie("Rtm.ini"));
+    outcome.opened = movie != nullptr;
+    if (!movie)
+        return outcome;
+    outcome.summary = "model " + std::to_string(movie->m_mainModel) + " " + std::to_string(movie->m_totalTime) + "s hit " +
+                      std::to_string(movie->m_ballHitTime) + " " + movie->m_camera + (movie->m_itemRender ? " racket" : "") +
+                      " actors " + std::to_string(movie->m_actors.size());
+    for (const auto& actor : movie->m_actors)
+    {
+        outcome.summary += " " + std::to_string(actor->m_kind) + (actor->m_main ? "m" : "") + ":" + std::to_string(actor->m_posType) +
+                           ":" + std::to_string(actor->m_steps.size()) + ":" + std::to_string(actor->m_sound);
+        if (outcome.fault.empty())
+            outcome.fault = CheckActor(*actor);
+    }
+    outcome.fault = outcome.fault.empty() ? CheckAtMost("actors", movie->m_actors.size(), input.size() / 3 + 1) : outcome.fault;
+    return outcome;
+}
+
+std::string MakeScreenEffect()
+{
+    return "[Default]\r\nAddTexture0 = Res/Effect/Screen/ScreenEff0\r\nAddTexture1 = Res/Effect/Screen/Edge\r\n"
+           "[Start]\r\nTexID = 0\r\nDuration = 0\r\nAlpha = 0\r\nPixelSize = 32, 64\r\n[In]\r\nTexID = 0\r\n"
+           "Duration = 0.25\r\nAlpha = 0.8\r\nSound = 155\r\nPixelPos = 0, 0\r\nPixelSize = 32, 64\r\n[Out]\r\nTexID = 1\r\n"
+           "Duration = 0.5\r\nAlpha = 0\r\nPixelPos = 32, 0\r\nPixelSize = 32, 64\r\n";
+}
+
+MutationOutcome ReadScreenEffect(const std::string& input)
+{
+    MutationOutcome outcome;
+    WriteInputFile("Res/Effect/Screen/ScreenEff0.set", EncryptSetFile(input, kMutationDataKey));
+    std::unique_ptr<ScreenEffect> effect(LoadScreenEffect("Res/Effect/Screen/ScreenEff0.ini", nullptr));
+    outcome.opened = effect != nullptr;
+    if (!effect)
+        return outcome;
+    outcome.summary = "textures " + std::to_string(effect->m_textures.size()) + " frames " + std::to_string(effect->m_frames.size());
+    for (const ScreenEffectFrame& frame : effect->m_frames)
+    {
+        outcome.summary += " " + std::to_string(frame.m_texture) + ":" + std::to_string(frame.m_duration) + ":" +
+                           std::to_string(frame.m_alpha) + ":" + std::to_string(frame.m_sound) + ":" +
+                           std::to_string(frame.m_source.left) + "," + std::to_string(frame.m_source.top) + "," +
+                           std::to_string(frame.m_source.right) + "," + std::to_string(frame.m_source.bottom);
+    }
+    if (effect->m_textures.size() > static_cast<size_t>(ScreenEffect::kTextureLimit))
+        outcome.fault = "more than 16 textures";
+    outcome.fault = outcome.fault.empty() ? CheckAtMost("frames", effect->m_frames.size(), input.size() / 3 + 1) : outcome.fault;
+    return outcome;
+}
+
 }
 
 const std::vector<MutationReader>& MatchMutationReaders()
@@ -461,6 +544,11 @@ const std::vector<MutationReader>& MatchMutationReaders()
         { "effect_sequence", 5609, MakeEffectSequence, ReadEffectSequence, "sequences 1 2500ms 0:33:-1:7 1200:11:20:-1p" },
         { "effect_sequence_list", 5610, MakeEffectSequenceList, ReadEffectSequenceList,
           "sequences 2 2500ms 0:33:-1:7 1200:11:20:-1p 2500ms 0:33:-1:7 1200:11:20:-1p" },
+        { "cutscene_movie", 5621, MakeCutScene, ReadCutScene,
+          "model 2 1.600000s hit 1.200000 CAM_RTM_ATTACK actors 3 0m:0:2:155 0:3:0:-1 1:2:0:-1" },
+        { "screen_effect", 5622, MakeScreenEffect, ReadScreenEffect,
+          "textures 2 frames 3 0:0.000000:0.000000:-1:0,0,31,63 0:0.250000:0.800000:155:0,0,31,63 "
+          "1:0.500000:0.000000:-1:32,0,63,63" },
     };
     return readers;
 }

@@ -175,6 +175,11 @@ public:
     // A motion that does not loop has ended (always, without a model).
     bool IsMotionEnded() const;
     float GetAnimationSpeed() const { return m_animationSpeed; }
+    // A cut-scene freezes the player's animation (0) and lets it go (1).
+    void SetAnimationSpeed(float speed) { m_animationSpeed = speed; }
+    // A cut-scene hides the racket while it runs.
+    void SetRacketShown(bool shown) { m_racketShown = shown; }
+    bool IsRacketShown() const { return m_racketShown; }
     void PlayMarkerEffect();
     void PlayGuardianEffect(int index, float scale);
     void PlayGuardianShot();

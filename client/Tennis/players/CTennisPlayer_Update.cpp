@@ -47,6 +47,13 @@ const D3DXVECTOR3 kRunDirections[8] = {
     D3DXVECTOR3(-0.1f, 0, 0.1f), D3DXVECTOR3(0.1f, 0, 0.1f), D3DXVECTOR3(-0.1f, 0, -0.1f), D3DXVECTOR3(0.1f, 0, -0.1f),
 };
 
+// No cut-scene runs (none can without a match).
+bool IsMovieIdle()
+{
+    const TennisGameMgr* match = TennisGameMgr::GetInstance();
+    return match == nullptr || match->GetMovies()->IsIdle();
+}
+
 bool IsRunMotion(int motion)
 {
     return motion >= kFirstRun && motion <= kLastRun;
@@ -650,11 +657,11 @@ void CTennisPlayer::SetActionState(int32_t motion, float start, int blendMs, int
             m_animationSpeed = ratio >= kFullRunAnimationRatio ? 1.0f : (ratio < kMinRunAnimationSpeed ? kMinRunAnimationSpeed : ratio);
         }
     }
-    else if (MoviesIsIdle())
+    else if (IsMovieIdle())
     {
         m_animationSpeed = 1.0f;
     }
-    if (IsSwinging() && MoviesIsIdle())
+    if (IsSwinging() && IsMovieIdle())
         m_animationSpeed = 1.0f;
 }
 

@@ -364,7 +364,7 @@ void CTennisBall::ClearPending()
 
 void CTennisBall::ProcessPendingShot()
 {
-    if (m_cutSceneHold && MoviesIsIdle())
+    if (m_cutSceneHold && IsMovieIdle())
     {
         CTennisPlayer* player = FindPlayer(m_cutScenePlayer);
         if (player != nullptr)
@@ -393,7 +393,7 @@ bool CTennisBall::TryHoldForSpecialMovie()
         return false;
     if (m_held)
     {
-        if (!MoviesIsBallHitTimeReached())
+        if (m_manager != nullptr && !m_manager->GetMovies()->IsBallHitTimeReached())
             return true;
         SendSpecialShotReport(shooter->GetId(), 0);
         return false;
@@ -426,7 +426,13 @@ void CTennisBall::StartSpecialMovie()
     const int defence = IsDefenceSpecial(shotType) ? 1 : 0;
     // Model 5 (the guardian) has the first pair of movies.
     const int pair = model == 5 ? 0 : model;
-    MoviesStart(2 * pair + defence);
+    if (m_manager != nullptr)
+        m_manager->GetMovies()->Start(2 * pair + defence);
+}
+
+bool CTennisBall::IsMovieIdle() const
+{
+    return m_manager == nullptr || m_manager->GetMovies()->IsIdle();
 }
 
 void CTennisBall::HoldPlayers()

@@ -71,6 +71,8 @@ public:
     void ProcessPendingShot();
     bool TryHoldForSpecialMovie();
     void StartSpecialMovie();
+    // No cut-scene runs (none can without a match).
+    bool IsMovieIdle() const;
     void ApplyShot(const CShotRecord& shot);
     void MoveAlongPath(float elapsedMs);
     void UpdateTrails(float elapsedMs);

@@ -4,7 +4,6 @@
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/tables/CBallSetTable.h"
 #include "client/Tennis/tables/MatchEvents.h"
-#include "client/config/NotBuiltYetTrace.h"
 #include "client/net/GameProtocol.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
@@ -157,13 +156,6 @@ protected:
         for (int frame = 0; frame < 2000 && ball->GetBounceCount() < count; ++frame)
             ball->Update(16.0f);
         ASSERT_EQ(count, ball->GetBounceCount());
-    }
-
-    // Uses of a placeholder so far.
-    static int Uses(const char* what)
-    {
-        const auto found = NotBuiltYetUses().find(std::string_view(what));
-        return found == NotBuiltYetUses().end() ? 0 : found->second;
     }
 
     // A player in a special move on a looping model: a poll of its swing ends it.
@@ -635,7 +627,6 @@ TEST_F(TennisBall, HoldsASpecialShotForItsCutSceneAndLetsItGoOnceNoMovieRuns)
     shooter->GetSpecialGauge()->AddMark(2);
     CShotRecord special = Shot(kCobra, 1, 13, 2, false);
     ball->QueueShot(0.0f, 0, &special, true);
-    const int movies = Uses("the scripted movies (Start)");
     ball->Update(16.0f);
     EXPECT_TRUE(ball->IsHeld());
     EXPECT_TRUE(ball->IsCutSceneHold());
@@ -644,7 +635,7 @@ TEST_F(TennisBall, HoldsASpecialShotForItsCutSceneAndLetsItGoOnceNoMovieRuns)
     EXPECT_TRUE(local->IsInputLocked() && local->IsFrozen());
     EXPECT_TRUE(shooter->IsInputLocked() && shooter->IsFrozen());
     EXPECT_EQ(1, shooter->GetSpecialGauge()->GetValue()) << "the special spends its oldest mark";
-    EXPECT_EQ(movies + 1, Uses("the scripted movies (Start)"));
+    EXPECT_TRUE(mgr->GetMovies()->IsIdle()) << "no movie is loaded";
     StartLoopingSwing(shooter);
     StartLoopingSwing(local);
     // The movie manager is idle: the next frame releases everyone and the shot goes.
