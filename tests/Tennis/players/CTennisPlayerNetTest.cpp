@@ -50,12 +50,6 @@ Bytes StateBody(uint8_t netId, uint8_t halfPing, int16_t x, int16_t z, int16_t v
     return body;
 }
 
-float Distance(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
-{
-    const D3DXVECTOR3 d = a - b;
-    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-}
-
 // Players of an online match (game type 0) on the sample tree and the recording engine, whose
 // frame time the test sets; the main session is the bed's recording one (mode 0).
 class PlayerNet : public testing::Test
