@@ -280,6 +280,13 @@ inline void BattleSkillsDrawMarkers()
     TraceNotBuiltYetOnce("the battle skills (cast and drop markers)");
 }
 
+// CBattleSkillMgr::OnCastSkill (caster, target, skill value, random value, x, y, z), a cast of the
+// local game types applied here instead of sent as 6315: waits for "Battle items and skills".
+inline void BattleSkillCast(uint8_t, uint8_t, uint8_t, uint8_t, float, float, float)
+{
+    TraceNotBuiltYetOnce("the battle skills (OnCastSkill)");
+}
+
 // GuardianInfoMgr::LoadList (file): waits for "The guardian-battle court".
 inline void GuardiansLoadList(const char*)
 {
@@ -349,55 +356,6 @@ inline void CombatSkillsClear()
 }
 
 // The match player's calls into the parts later issues build.
-
-// CTennisPlayer::GetSendPacket and ReceivePacket, the player's packets 3001 and 3106: wait for
-// "Players as others see them"; nothing to send, nothing taken.
-inline bool PlayerGetSendPacket()
-{
-    TraceNotBuiltYetOnce("the players' networking (GetSendPacket)");
-    return false;
-}
-
-inline bool PlayerReceivePacket()
-{
-    TraceNotBuiltYetOnce("the players' networking (ReceivePacket)");
-    return false;
-}
-
-// CTennisPlayer::DropActionEvents, QueueStateEvent, ReplayRemoteState and UpdateServeRing, a
-// player's state sent to and replayed from the other players: wait for "Players as others see
-// them".
-inline void PlayerDropActionEvents(CTennisPlayer*)
-{
-    TraceNotBuiltYetOnce("the players' networking (DropActionEvents)");
-}
-
-inline void PlayerQueueStateEvent(CTennisPlayer*)
-{
-    TraceNotBuiltYetOnce("the players' networking (QueueStateEvent)");
-}
-
-inline void PlayerReplayRemoteState(CTennisPlayer*, float)
-{
-    TraceNotBuiltYetOnce("the players' networking (ReplayRemoteState)");
-}
-
-inline void PlayerUpdateServeRing(CTennisPlayer*)
-{
-    TraceNotBuiltYetOnce("the players' networking (UpdateServeRing)");
-}
-
-// CTennisPlayer's racket and part attachments (AttachPartModel, their effects, draws and
-// trails) and the costume's variants and skins: wait for "Players as others see them".
-inline void PlayerShowRacketEffects(CTennisPlayer*, bool)
-{
-    TraceNotBuiltYetOnce("the players' attachments (racket effects)");
-}
-
-inline void PlayerAssembleVariants(CTennisPlayer*, const int32_t*)
-{
-    TraceNotBuiltYetOnce("the players' costume (variants and attachments)");
-}
 
 // CTennisPlayer::UpdateScene (ms) and UpdateNpc (ms), the chat-room walk and the scripted computer
 // player without an AI: wait for the chat-room scene, computer serves and tutorial players.

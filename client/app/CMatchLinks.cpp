@@ -3,6 +3,7 @@
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/app/CClientApp.h"
+#include "client/data/items/CInventory.h"
 #include "client/MapMgr/MapMatchMaps.h"
 #include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/objects/MapMatchEffects.h"
@@ -20,6 +21,15 @@ CMatchControlsLink g_controls;
 CMatchScriptsLink g_scripts;
 CMatchPlayerLookups g_lookups;
 CMatchResultLookup g_resultLookup(&g_lookups);
+CMatchLocalLook g_localLook;
+}
+
+void CMatchLocalLook::ApplyLook(const CCharInfo& character)
+{
+    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    CTennisPlayer* local = match != nullptr ? match->GetLocalPlayer() : nullptr;
+    if (local != nullptr)
+        local->ApplyCharInfo(character);
 }
 
 void CMatchStageHostLink::OnNotify(int code, void* object, int value)
@@ -284,10 +294,12 @@ void HandDownMatchLinks(CStageManager* stages)
     SetCharacterViewSource(&g_lookups);
     SetMatchStatsSource(&g_lookups);
     SetMatchResultPlayers(&g_resultLookup);
+    CInventory::GetInstance()->SetLocalPlayerLook(&g_localLook);
 }
 
 void TakeBackMatchLinks()
 {
+    CInventory::GetInstance()->SetLocalPlayerLook(nullptr);
     SetMatchResultPlayers(nullptr);
     SetMatchStatsSource(nullptr);
     SetCharacterViewSource(nullptr);

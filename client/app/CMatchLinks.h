@@ -3,6 +3,7 @@
 #include "client/Tennis/IMatchControls.h"
 #include "client/Tennis/IMatchStageHost.h"
 #include "client/config/IMatchScripts.h"
+#include "client/data/items/ILocalPlayerLook.h"
 #include "client/popups/character/ICharacterViewPlayer.h"
 #include "client/popups/character/IMatchStatsSource.h"
 #include "client/popups/results/IMatchResultPlayers.h"
@@ -112,6 +113,13 @@ private:
     CMatchPlayerView* ViewOf(CTennisPlayer* player);
 
     std::map<CTennisPlayer*, std::unique_ptr<CMatchPlayerView>> m_views;
+};
+
+// The inventory's confirmed wear as the match's local player shows it.
+class CMatchLocalLook : public ILocalPlayerLook
+{
+public:
+    void ApplyLook(const CCharInfo& character) override;
 };
 
 // The lookups of the result controls, under their own names (the character view has the same).

@@ -297,11 +297,22 @@
     X(kLotteryResult, 8071)
 
 // The match, client to server, no body: 6109 ready (the intro may start), sent once 2 s into the
-// wait for the intro of an online match; 6113 the intro camera is skipped or over.
-// 7031 u8: the tutorial's furthest lesson, sent when a lesson is completed in order.
+// wait for the intro of an online match; 6113 the intro camera is skipped or over; 6224 a shot
+// the local player hit. With bodies: 6315 skill cast (u8 caster, u8 target, u8 skill value, u8
+// random value, f32 x, f32 y, f32 z, i32 item); 6318 stats report (u16 maximum hit points, u8
+// STR, STA, DEX, WIL); 7031 u8: the tutorial's furthest lesson, sent when a lesson is completed in
+// order. Server to client: 6317 cast block (u8 net id); 6319 stats (u8 net id, i16 hit points,
+// 4 x u8 stats, i16 hit-point bonus, 4 x u8 bonus stats). Player to player (reliable): 6320
+// struggle direction (i32 net id, i8 direction).
 #define KORVEL_MATCH_COMMANDS(X) \
     X(kMatchReady, 6109) \
     X(kMatchIntroDone, 6113) \
+    X(kShotReport, 6224) \
+    X(kSkillCast, 6315) \
+    X(kCastBlock, 6317) \
+    X(kStatsReport, 6318) \
+    X(kPlayerStats, 6319) \
+    X(kStruggleDirection, 6320) \
     X(kTutorialProgress, 7031)
 
 // The event mini-games of the town and quest maps: fishing and fruit trees. Requests (client to

@@ -15,7 +15,7 @@ import sys
 ITEM = "Res/Script/Item/"
 LOTTERY = "Res/Script/Lottery/EU/"
 SHOP = "Res/Script/Shop/EU/Shop_EU.xml"
-TAVI_HAIR = '<Item Char="TAVI" Index="1101" Path="Res/Mesh/Item/Tavi_Hair_01"/>'
+TAVI_CAP = '<Item Char="TAVI" Index="2" Path="Res/Mesh/Item/Tavi_Cap_01.dat"/>'
 SEFA_DRESS_PRIZE = ('<LotteryItem_Sefa Index="1403" _Name_="Tennis Dress" ShopIndex="21403" QuantityMin="1" '
                     'QuantityMax="1" ChansPer="5" Effect="1"/>')
 
@@ -41,8 +41,8 @@ FIXTURES = {
                    'SmashSpeed="0" ServeSpeed="0" LobSpeed="0" ChargeshotSpeed="0" BallSpin="0" MoveSpeed="0" Socket="0" '
                    'Gauge="30" GaugeBattle="0" ATSS="0" DFSS="0"/>\n</ItemList>')],
     "UnknownResist": [("replace", ITEM + "Item_Parts_EU.xml", 'Resist="NONE"', 'Resist="HEAVY"')],
-    "TwoMeshes": [("replace", ITEM + "Info_Item_Mesh.xml", TAVI_HAIR,
-                   TAVI_HAIR + '\n\t<Item Char="TAVI" Index="1101" Path="Res/Mesh/Item/Tavi_Hair_02"/>')],
+    "TwoMeshes": [("replace", ITEM + "Info_Item_Mesh.xml", TAVI_CAP,
+                   TAVI_CAP + '\n\t<Item Char="TAVI" Index="2" Path="Res/Mesh/Item/Tavi_Cap_02.dat"/>')],
     "DuplicateIndex": [("replace", ITEM + "Item_Special.xml", "</ItemList>",
                         '\t<Item Index="3001" Name_en="Second Ticket" Name_uk="Second Ticket" Name_de="Zweites Ticket" '
                         'Name_es="Segundo billete" Name_fr="Second ticket" Name_it="Secondo biglietto" '

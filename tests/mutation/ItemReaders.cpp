@@ -170,7 +170,7 @@ const std::vector<MutationReader>& ItemMutationReaders()
 {
     static const std::vector<MutationReader> readers = {
         { "item_icons", 520, MakeIcons, ReadIcons, "100", BeginItems, EndItems },
-        { "item_meshes", 521, MakeMeshes, ReadMeshes, "7", BeginItems, EndItems },
+        { "item_meshes", 521, MakeMeshes, ReadMeshes, "9", BeginItems, EndItems },
         { "item_char", 522, MakeTable<ItemCharList>, ReadTable<ItemCharList>, "5: 0 1 2 3 4", BeginItems, EndItems },
         { "item_parts", 523, MakeTable<ItemPartsList>, ReadTable<ItemPartsList>,
           "14: 1101 1102 1103 1201 1202 1203 1204 1301 1302 1401 1402 1403 1501 1502", BeginItems, EndItems },

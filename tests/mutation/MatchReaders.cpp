@@ -299,6 +299,68 @@ MutationOutcome ReadBallShot(const std::string& input)
     return outcome;
 }
 
+// A player's state (3001) and action (3106) as a peer sends them, read as the player's
+// ReceivePacket reads them: through their event records, after the net id.
+std::string MakePlayerState()
+{
+    CPlayerStateEvent event;
+    event.m_x = 150;
+    event.m_z = -6000;
+    event.m_velocityX = -2500;
+    event.m_velocityZ = 320;
+    event.m_motionId = 9;
+    CSendPacket sent;
+    event.Write(&sent, 2, 40);
+    return Bytes(sent);
+}
+
+MutationOutcome ReadPlayerState(const std::string& input)
+{
+    MutationOutcome outcome;
+    std::unique_ptr<CReceivePacket> packet = PacketOf(input);
+    if (!packet)
+        return outcome;
+    packet->GetByte();
+    CPlayerStateEvent event;
+    outcome.opened = event.Read(packet.get());
+    outcome.summary = std::to_string(event.m_halfPing) + " " + std::to_string(event.m_x) + "," + std::to_string(event.m_z) +
+                      " " + std::to_string(event.m_velocityX) + "," + std::to_string(event.m_velocityZ) + " motion " +
+                      std::to_string(event.m_motionId);
+    if (outcome.opened && packet->HasReadError())
+        outcome.fault = "a state was read past the body";
+    return outcome;
+}
+
+std::string MakePlayerAction()
+{
+    CPlayerActionEvent event;
+    const uint8_t bytes[4] = { 1, 2, 3, 4 };
+    std::memcpy(event.m_bytes, bytes, sizeof bytes);
+    event.m_words[0] = 500;
+    event.m_words[1] = 65535;
+    event.m_words[2] = 7;
+    CSendPacket sent;
+    event.Write(&sent, 2);
+    return Bytes(sent);
+}
+
+MutationOutcome ReadPlayerAction(const std::string& input)
+{
+    MutationOutcome outcome;
+    std::unique_ptr<CReceivePacket> packet = PacketOf(input);
+    if (!packet)
+        return outcome;
+    packet->GetByte();
+    CPlayerActionEvent event;
+    outcome.opened = event.Read(packet.get());
+    outcome.summary = std::to_string(event.m_bytes[0]) + "." + std::to_string(event.m_bytes[3]) + " " +
+                      std::to_string(event.m_words[0]) + " " + std::to_string(event.m_words[1]) + " " +
+                      std::to_string(event.m_words[2]);
+    if (outcome.opened && packet->HasReadError())
+        outcome.fault = "an action was read past the body";
+    return outcome;
+}
+
 std::string MakeCameraAnimation()
 {
     return "// a flight\r\nCycle 0\r\nCamAniStep\r\n{\r\n\tLink 1\r\n\tTime 1.5\r\n\tFOV 30\r\n\tAddControl\r\n\t{\r\n"
@@ -535,6 +597,8 @@ const std::vector<MutationReader>& MatchMutationReaders()
           "offset 6.000000 guards 3 rows 1:26:0:1:0 0:0:0:0:0 0:0:0:0:0 1:0:33:2:1 0:0:0:0:0 0:0:0:0:0 0:0:0:0:0 "
           "0:0:0:0:0 0:0:0:0:0 0:0:0:0:0 0:0:0:0:0 0:0:0:0:0 0:0:0:0:0" },
         { "ball_shot_packet", 5605, MakeBallShot, ReadBallShot, "0.750000@1 type 12 row 13 charge 2 by 3 from -30.000000 by 98.500000" },
+        { "player_state_packet", 5631, MakePlayerState, ReadPlayerState, "40 150,-6000 -2500,320 motion 9" },
+        { "player_action_packet", 5632, MakePlayerAction, ReadPlayerAction, "1.4 500 65535 7" },
         { "stage_info", 5604, MakeStageInfo, ReadStageInfo, "World.dat Sky.dat sections 4 of 4 Tree.dat@2.000000 Bird.dat@1.000000" },
         { "match_key_script", 5606, MakeKeyScript, ReadKeyScript,
           "presses 6 1000:S:0 3500:S:0 4000:Left:600 4800:Space:0 5200:Up:150 6000:PageDown:0" },

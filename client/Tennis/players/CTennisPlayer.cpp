@@ -3,6 +3,7 @@
 #include "client/Tennis/IMatchStageHost.h"
 #include "client/Tennis/NotBuiltYet.h"
 #include "client/Tennis/TennisGameMgr.h"
+#include "client/Tennis/attached/CAttachedItemModel.h"
 #include "client/Tennis/court/CShotStreak.h"
 #include "client/Tennis/players/AIManager.h"
 #include "client/Tennis/players/TennisAIBase.h"
@@ -62,6 +63,7 @@ CTennisPlayer::CTennisPlayer()
     D3DXMatrixIdentity(&m_handMatrices[0]);
     D3DXMatrixIdentity(&m_handMatrices[1]);
     m_partsStats.Reset();
+    ResetChase();
 }
 
 CTennisPlayer::~CTennisPlayer()
@@ -71,16 +73,6 @@ CTennisPlayer::~CTennisPlayer()
     if (m_collisionBody != nullptr)
         m_collisionBody->Release();
     m_hitPlanner.Reset();
-}
-
-bool CTennisPlayer::GetSendPacket(CSendPacket*, bool*)
-{
-    return PlayerGetSendPacket();
-}
-
-bool CTennisPlayer::ReceivePacket(CReceivePacket*)
-{
-    return PlayerReceivePacket();
 }
 
 void CTennisPlayer::Report(int type, int hubType, const void* data) const
@@ -285,6 +277,7 @@ void CTennisPlayer::SetPosition(const D3DXVECTOR3& position)
     m_position = position;
     m_chasePoint = position;
     m_velocity = m_displacement = D3DXVECTOR3(0, 0, 0);
+    ResetChase();
     if (m_collisionBody != nullptr)
         m_collisionBody->SetPosition(&m_position);
     Report(13, 7, &m_position);
@@ -355,13 +348,6 @@ void CTennisPlayer::SetCharInfo(const CCharInfo& info)
     m_charInfo.CopyFrom(info);
 }
 
-void CTennisPlayer::AssembleCostume(const int32_t parts[12])
-{
-    for (int slot = 0; slot < 12; ++slot)
-        m_charInfo.m_partItems[slot] = parts[slot];
-    PlayerAssembleVariants(this, parts);
-}
-
 void CTennisPlayer::SetBattleItem(int32_t, float)
 {
     Report(26, -1, nullptr);
@@ -375,6 +361,8 @@ void CTennisPlayer::SetRacketStats(int32_t attack, int32_t defence)
 
 int32_t CTennisPlayer::GetRacketStatA() const
 {
+    if (m_partModels[0] != nullptr && m_partModels[0]->GetPartsItem() != 0)
+        return m_partModels[0]->GetAttackSpecial();
     if (m_racketAttack == 0 && TennisGameMgr::GetGameType() == 5 &&
         GetMatchStageHost()->GetCurrentStageIndex() == TennisGameMgr::kTutorialStage)
         return 1;
@@ -383,6 +371,8 @@ int32_t CTennisPlayer::GetRacketStatA() const
 
 int32_t CTennisPlayer::GetRacketStatB() const
 {
+    if (m_partModels[0] != nullptr && m_partModels[0]->GetPartsItem() != 0)
+        return m_partModels[0]->GetDefenceSpecial();
     if (m_racketDefence == 0 && TennisGameMgr::GetGameType() == 5 &&
         GetMatchStageHost()->GetCurrentStageIndex() == TennisGameMgr::kTutorialStage)
         return 2;
@@ -503,11 +493,6 @@ float* CTennisPlayer::GetShotModifiers(float out[6]) const
 CTennisPlayer* CTennisPlayer::PollSwingMotion()
 {
     return m_hitPlanner.PollSwingMotion();
-}
-
-void CTennisPlayer::SendShotReport()
-{
-    m_hitPlanner.CountShot();
 }
 
 void CTennisPlayer::ApplySkillEffect(int32_t effect, int32_t level, int32_t casterId)

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+class CAttachedItemModel;
+struct ItemParts;
 class CShotStreak;
 class CTennisBall;
 class IKepCollide;
@@ -35,7 +37,9 @@ struct MatchInputRecord
 // a computer partner (a pet). The match manager makes, places, updates, draws and removes it;
 // rooms and menus show characters with it too. CTennisPlayer.cpp holds the record, its set-up and
 // abilities; CTennisPlayer_Update.cpp the frame, movement, serve and swing;
-// CTennisPlayer_Model.cpp the model, its motions and effects; CTennisPlayer_Voice.cpp the voices.
+// CTennisPlayer_Model.cpp the model, its motions and effects; CTennisPlayer_Voice.cpp the voices;
+// CTennisPlayer_Costume.cpp the costume and its attachments; CTennisPlayer_Draw.cpp the draw
+// passes, projections and name plate; CTennisPlayer_Net.cpp what the other players see of it.
 class CTennisPlayer : public CNetObject
 {
 public:
@@ -53,8 +57,11 @@ public:
     CTennisPlayer(const CTennisPlayer&) = delete;
     CTennisPlayer& operator=(const CTennisPlayer&) = delete;
 
-    // The two network slots answer false until the players' networking is built.
+    // The oldest outgoing event as 3001 (reliable left as given) or 3106 (reliable); false when
+    // none waits or the head is of another kind.
     bool GetSendPacket(CSendPacket* packet, bool* reliable) override;
+    // The body after the net id: 3001 queues a state, 3106 an action. Refused: other commands, a
+    // short body, and a player this client simulates itself.
     bool ReceivePacket(CReceivePacket* packet) override;
 
     // Life cycle: made (SetId, SetControlType, SetModel, Setup), initialised at each match start,
@@ -114,11 +121,11 @@ public:
     const CCharInfo& GetCharInfo() const { return m_charInfo; }
     void SetPetInfo(const CPetInfo& pet) { m_petInfo = pet; }
     const CPetInfo& GetPetInfo() const { return m_petInfo; }
-    // Keeps the part items in the record; variants, skins and attachments come with the looks.
+    // Two passes over the 12 slots: the record, stats sum, variants, skins and attachments.
     void AssembleCostume(const int32_t parts[12]);
     void SetBattleItem(int32_t itemId, float value);
-    // The racket's attack and defence specials (0: none), given until racket attachments carry
-    // them.
+    // The racket's attack and defence specials (0: none): those of the racket item attached, or
+    // these given ones while it holds the default racket or none (scripted and tutorial players).
     void SetRacketStats(int32_t attack, int32_t defence);
     int32_t GetRacketStatA() const;
     int32_t GetRacketStatB() const;
@@ -277,6 +284,45 @@ public:
     int GetBaseStatCapped(int stat) const;
     void RecalcStats();
 
+    // Looks (CTennisPlayer_Costume.cpp, CTennisPlayer_Draw.cpp). Attachment slots 0 to 4: racket,
+    // glasses, bag, cap and one spare; a partner never gets one.
+    void AttachPartModel(int32_t slot, const char* boneName, int32_t mesh, int32_t partsItem);
+    void RemovePartModel(int32_t slot);
+    CAttachedItemModel* GetPartModel(int32_t slot) const;
+    void ShowRacketEffects(bool shown);
+    void SetRacketShown(bool shown) { m_racketShown = shown; }
+    void RenderPartsOpaque();
+    void RenderPartShadows();
+    // The head bone 7 above (20 for a guardian partner of model 3 or 4), projected uncut, depth 0.5.
+    D3DXVECTOR3 GetHeadScreenPosition() const;
+    // The name plate with the grade icon of HUD texture 3.
+    void DrawInfoHud(bool teamColour);
+    void PlaceBallAtBone(const char* bone);
+
+    // Networking (CTennisPlayer_Net.cpp).
+    void DropActionEvents();
+    void QueueStateEvent();
+    void ReplayRemoteState(float elapsedMs);
+    void UpdateRemoteChase(float elapsedMs, int8_t latency, int32_t count, D3DXVECTOR3* displacement);
+    int32_t ChooseRunDirection(int32_t motion) const;
+    void UpdateServeRing();
+    bool SendSkillCast(uint8_t caster, uint8_t target, uint8_t skill, uint8_t random, float x, float y, float z,
+                       int32_t item);
+    void SendConditionRequest(uint8_t value);
+    void OnStatsPacket(int16_t hitPoints, const uint8_t stats[4], int16_t hitPointBonus, const uint8_t bonusStats[4]);
+    void SendStatsReport();
+    // Set by the in-game screen on 6317; nothing but construction clears it.
+    void SetCastBlocked() { m_castBlocked = true; }
+    bool IsCastBlocked() const { return m_castBlocked; }
+    // -1, 0 or 1 by the sign of a peer's 6320.
+    void SetTransformationTilt(int32_t value) { m_transformTilt = value < 0 ? -1 : (value > 0 ? 1 : 0); }
+    int32_t GetTransformationTilt() const { return m_transformTilt; }
+    size_t GetIncomingEventCount() const { return m_otherEvents.size(); }
+    size_t GetOutgoingEventCount() const { return m_sendEvents.size(); }
+    const D3DXVECTOR3& GetChasePoint() const { return m_chasePoint; }
+    // A ping in ms as 3001's half-ping byte: halved, held to 0..127, 0 while unknown.
+    static uint8_t HalfPingByte(int32_t pingMs);
+
     // Voices (CTennisPlayer_Voice.cpp): a motion's voice or court sound, and a category's voice.
     void PlayMotionVoice(int32_t motion, bool onlyLocal);
     void PlayVoice(int32_t category);
@@ -343,7 +389,12 @@ private:
     void BuildWorldMatrix(D3DXMATRIX* world) const;
     void UpdateChargeEffect(float elapsedMs);
     void UpdateFootstepEffects(float elapsedMs);
-    void PlaceBallAtBone(const char* bone);
+    void DressSlot(int slot, const ItemParts& item);
+    void DressEmptySlot(int slot);
+    bool DrawsPart(int slot) const;
+    void UpdateStatsReport(float elapsedMs);
+    void ResetChase();
+    void ReplayRemoteMotion(int32_t motion);
     void CreateAI();
     void ClearItemState();
     void UpdateItemUse(MatchInputRecord* input);
@@ -440,7 +491,28 @@ private:
     float m_statsReportTime = 0.0f;
     int32_t m_repeatCount = 0;
 
-    // Kept until racket attachments carry them.
+    // The looks and the networking.
+    std::unique_ptr<CAttachedItemModel> m_partModels[5];
+    int32_t m_hairMesh = 0;
+    int32_t m_dyeSkin = 0;
+    int32_t m_legValue = 0;
+    int32_t m_footValue = 0;
+    bool m_onePiece1 = false;
+    bool m_onePiece2 = false;
+    int32_t m_headBone = -1;
+    float m_stateSendTime = 0.0f;
+    int16_t m_lastSentState[5] = {};
+    D3DXVECTOR3 m_reportedPosition{ 0, 0, 0 };
+    D3DXVECTOR3 m_reportedVelocity[3];
+    D3DXVECTOR3 m_previousChasePoint{ 0, 0, 0 };
+    D3DXVECTOR3 m_predictedVelocity[2];
+    int32_t m_latency = 0;
+    float m_chaseSpeed = 0.0f;
+    float m_chaseAcceleration = 0.0f;
+    bool m_serveEffectShown = false;
+    bool m_castBlocked = false;
+    int32_t m_transformTilt = 0;
+
     int32_t m_racketAttack = 0;
     int32_t m_racketDefence = 0;
     bool m_frozen = false;

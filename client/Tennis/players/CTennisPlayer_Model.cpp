@@ -19,12 +19,6 @@ namespace
 const int kChatRoomStage = 7;
 const float kDustIntervalMs = 800.0f;
 
-IKepEngine* MatchEngine()
-{
-    const TennisGameMgr* match = TennisGameMgr::GetInstance();
-    return match != nullptr ? match->GetEngine() : nullptr;
-}
-
 }
 
 bool CTennisPlayer::SetModel(int32_t model)
@@ -72,6 +66,10 @@ void CTennisPlayer::ReloadModel()
     else if (model == 3)
         m_racketBone = FindBone("Bone49");
     m_shadowBone = FindBone("Bip01");
+    m_headBone = FindBone(m_controlType == kPartner && model == 2 ? "tebb_Head" : "Bip01_Head");
+    // The attachments hang on the old model's bones; the costume hangs them again.
+    for (int slot = 0; slot < 5; ++slot)
+        RemovePartModel(slot);
 }
 
 void CTennisPlayer::SetModelObject(IKepObject* model)
@@ -151,6 +149,7 @@ void CTennisPlayer::UpdateModel(float elapsedMs)
     if (m_requestedMotion != m_currentMotion &&
         StartModelMotion(m_modelObject, m_requestedMotion, m_motionStart, static_cast<unsigned>(m_motionBlend)))
         m_currentMotion = m_requestedMotion;
+    UpdateStatsReport(elapsedMs);
 
     const float seconds = elapsedMs / 1000.0f;
     m_modelObject->SetAnimationSpeed(m_animationSpeed);
@@ -193,85 +192,6 @@ void CTennisPlayer::UpdateModel(float elapsedMs)
     }
     if (m_shotStreak != nullptr)
         m_shotStreak->Update(elapsedMs, &m_position);
-}
-
-void CTennisPlayer::UpdateAttachments(float)
-{
-    if (!m_shown || m_modelObject == nullptr)
-        return;
-    BuildWorldMatrix(&m_world);
-    D3DXMATRIX scaled;
-    D3DXMatrixScaling(&scaled, m_modelScale, m_modelScale, m_modelScale);
-    D3DXMatrixMultiply(&scaled, &scaled, &m_world);
-    m_modelObject->SetWorldMatrix(&scaled);
-    m_modelObject->Render();
-}
-
-void CTennisPlayer::Render()
-{
-    if (!m_shown || m_modelObject == nullptr)
-        return;
-    m_modelObject->RenderTranslucent();
-    RenderParts();
-}
-
-void CTennisPlayer::RenderParts()
-{
-    // The part attachments come with the costume; the player has none to draw yet.
-}
-
-void CTennisPlayer::RenderShotStreak()
-{
-    const TennisGameMgr* match = TennisGameMgr::GetInstance();
-    if (m_shotStreak != nullptr && match != nullptr)
-        m_shotStreak->Render(match->GetTrailObject(0));
-}
-
-void CTennisPlayer::RenderPartTrails()
-{
-    // Only the racket attachment has trails, and it comes with the costume.
-}
-
-void CTennisPlayer::RenderShadow()
-{
-    if (!m_shown || m_modelObject == nullptr)
-        return;
-    D3DXMATRIX scaled;
-    D3DXMatrixScaling(&scaled, m_modelScale, m_modelScale, m_modelScale);
-    D3DXMatrixMultiply(&scaled, &scaled, &m_world);
-    m_modelObject->SetWorldMatrix(&scaled);
-    m_modelObject->RenderUntextured();
-}
-
-D3DXVECTOR3 CTennisPlayer::GetShadowPosition() const
-{
-    D3DXMATRIX bone;
-    if (m_shadowBone < 0 || m_modelObject == nullptr || m_modelObject->GetBoneMatrix(&bone, m_shadowBone) != 0)
-        return m_position;
-    return D3DXVECTOR3(bone._41, 0.0f, bone._43);
-}
-
-D3DXVECTOR3 CTennisPlayer::GetScreenPosition() const
-{
-    IKepEngine* engine = MatchEngine();
-    if (engine == nullptr)
-        return D3DXVECTOR3(0, 0, 0);
-    D3DXMATRIX view;
-    D3DXMATRIX projection;
-    D3DXMatrixIdentity(&view);
-    D3DXMatrixIdentity(&projection);
-    engine->GetTransform(2, &view);
-    engine->GetTransform(3, &projection);
-    D3DXMATRIX both;
-    D3DXMatrixMultiply(&both, &view, &projection);
-    D3DXVECTOR3 point;
-    D3DXVec3TransformCoord(&point, &m_position, &both);
-    int width = 0;
-    int height = 0;
-    engine->GetScreenSize(&width, &height);
-    const float x = static_cast<float>(static_cast<int>((point.x + 1.0f) * 0.5f * static_cast<float>(width)));
-    const float y = static_cast<float>(static_cast<int>((1.0f - (point.y + 1.0f) * 0.5f) * static_cast<float>(height)));
-    return D3DXVECTOR3(x, y, point.z);
 }
 
 void CTennisPlayer::UpdateChargeEffect(float)
@@ -365,17 +285,6 @@ void CTennisPlayer::UpdateFootstepEffects(float elapsedMs)
     }
 }
 
-void CTennisPlayer::PlaceBallAtBone(const char* boneName)
-{
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
-    CTennisBall* ball = match != nullptr ? match->GetBall(0) : nullptr;
-    const int bone = FindBone(boneName);
-    D3DXMATRIX matrix;
-    if (ball == nullptr || bone < 0 || m_modelObject->GetBoneMatrix(&matrix, bone) != 0)
-        return;
-    ball->SetPosition(D3DXVECTOR3(matrix._41, matrix._42, matrix._43));
-}
-
 void CTennisPlayer::PlayMarkerEffect()
 {
     TennisGameMgr* match = TennisGameMgr::GetInstance();
@@ -408,19 +317,4 @@ void CTennisPlayer::StopShotStreak()
 {
     if (m_shotStreak != nullptr)
         m_shotStreak->Stop();
-}
-
-void CTennisPlayer::UpdateStatusHud(float elapsedMs)
-{
-    m_specialGauge.Update(elapsedMs);
-    const int32_t marks = m_specialGauge.GetValue();
-    Report(25, -1, &marks);
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
-    if (match != nullptr && match->GetLocalPlayer() == this)
-        m_specialGauge.Render(match->GetHudTexture(1));
-}
-
-void CTennisPlayer::UpdateItemHud(float)
-{
-    // Only a casting player draws its item gauge, and casting comes with the battle items.
 }

@@ -71,7 +71,7 @@ void CTennisPlayer::Update(const MatchInputRecord& input, float elapsedMs)
     if (m_modelObject == nullptr)
         return;
     m_input = input;
-    PlayerDropActionEvents(this);
+    DropActionEvents();
     if (GetMatchStageHost()->GetCurrentStageIndex() == kChatRoomStage)
         PlayerUpdateScene(this, elapsedMs);
 
@@ -90,14 +90,14 @@ void CTennisPlayer::Update(const MatchInputRecord& input, float elapsedMs)
         PlayerUpdateConditions(this, seconds);
         UpdateActions(&m_input, elapsedMs);
         if ((gameType == 0 || gameType == 2) && !m_movementLocked)
-            PlayerQueueStateEvent(this);
+            QueueStateEvent();
         break;
     case kRemote:
         if (onlineTwoSided)
             break;
         PlayerUpdateConditions(this, seconds);
-        PlayerReplayRemoteState(this, elapsedMs);
-        PlayerUpdateServeRing(this);
+        ReplayRemoteState(elapsedMs);
+        UpdateServeRing();
         break;
     case kComputer:
         if (aiActive)
@@ -128,20 +128,20 @@ void CTennisPlayer::Update(const MatchInputRecord& input, float elapsedMs)
             PlayerUpdateConditions(this, seconds);
             UpdateActionsComputer(&m_input, elapsedMs);
             if (!localGame && !m_movementLocked)
-                PlayerQueueStateEvent(this);
+                QueueStateEvent();
         }
         else if (!localGame && !onlineTwoSided)
         {
             PlayerUpdateConditions(this, seconds);
-            PlayerReplayRemoteState(this, elapsedMs);
-            PlayerUpdateServeRing(this);
+            ReplayRemoteState(elapsedMs);
+            UpdateServeRing();
         }
         break;
     default:
         break;
     }
 
-    PlayerShowRacketEffects(this, IsSwingMotion(m_requestedMotion) && gameType != 1);
+    ShowRacketEffects(IsSwingMotion(m_requestedMotion) && gameType != 1);
     UpdateChargeEffect(elapsedMs);
     UpdateFootstepEffects(elapsedMs);
     PlayerUpdateConditionDisplay(this);
@@ -380,7 +380,7 @@ void CTennisPlayer::SetPlayState(int32_t state)
     {
         m_motionStart = 0.0f;
         m_playState = state;
-        PlayerShowRacketEffects(this, false);
+        ShowRacketEffects(false);
         SetDiving(false);
         m_inputLocked = false;
     }

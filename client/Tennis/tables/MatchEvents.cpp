@@ -38,6 +38,31 @@ CPlayerStateEvent::CPlayerStateEvent()
     m_type = kPlayerStateEvent;
 }
 
+void CPlayerStateEvent::Write(CSendPacket* packet, uint8_t netId, uint8_t halfPing) const
+{
+    *packet = CSendPacket(GameProtocol::kRemoteObject);
+    packet->AddByte(netId);
+    packet->AddByte(halfPing);
+    for (int16_t word : { m_x, m_z, m_velocityX, m_velocityZ })
+        packet->AddShort(word);
+    packet->AddByte(m_motionId);
+}
+
+bool CPlayerStateEvent::Read(CReceivePacket* packet)
+{
+    if (packet->GetRemaining() < kBodyBytes)
+        return false;
+    CPlayerStateEvent read;
+    read.m_halfPing = packet->GetByte();
+    for (int16_t* word : { &read.m_x, &read.m_z, &read.m_velocityX, &read.m_velocityZ })
+        *word = packet->GetShort();
+    read.m_motionId = packet->GetByte();
+    if (packet->HasReadError())
+        return false;
+    *this = read;
+    return true;
+}
+
 CBallShotEvent::CBallShotEvent()
 {
     m_type = kBallShotEvent;
@@ -114,4 +139,27 @@ bool CBallShotEvent::Read(CReceivePacket* packet)
 CPlayerActionEvent::CPlayerActionEvent()
 {
     m_type = kPlayerActionEvent;
+}
+
+void CPlayerActionEvent::Write(CSendPacket* packet, uint8_t netId) const
+{
+    *packet = CSendPacket(GameProtocol::kNetObjectEvent);
+    packet->AddByte(netId);
+    packet->AddData(m_bytes, sizeof m_bytes);
+    for (uint16_t word : m_words)
+        packet->AddShort(static_cast<int16_t>(word));
+}
+
+bool CPlayerActionEvent::Read(CReceivePacket* packet)
+{
+    if (packet->GetRemaining() < kBodyBytes)
+        return false;
+    CPlayerActionEvent read;
+    packet->GetData(read.m_bytes, sizeof read.m_bytes);
+    for (uint16_t& word : read.m_words)
+        word = static_cast<uint16_t>(packet->GetShort());
+    if (packet->HasReadError())
+        return false;
+    *this = read;
+    return true;
 }

@@ -28,6 +28,13 @@ class CPlayerStateEvent : public CNetEvent
 public:
     CPlayerStateEvent();
 
+    // Packet 3001 (command, the player's net id, the half ping, then the fields).
+    void Write(CSendPacket* packet, uint8_t netId, uint8_t halfPing) const;
+    // The body after the net id; false, with this event unchanged, for a body cut short.
+    bool Read(CReceivePacket* packet);
+
+    static constexpr int kBodyBytes = 10;
+
     // Set from a received packet only; a packet being sent carries the current value.
     uint8_t m_halfPing = 0;
     int16_t m_x = 0;
@@ -77,6 +84,12 @@ class CPlayerActionEvent : public CNetEvent
 {
 public:
     CPlayerActionEvent();
+
+    void Write(CSendPacket* packet, uint8_t netId) const;
+    // The body after the net id; false, with this event unchanged, for a body cut short.
+    bool Read(CReceivePacket* packet);
+
+    static constexpr int kBodyBytes = 10;
 
     uint8_t m_bytes[4] = {};
     uint16_t m_words[3] = {};

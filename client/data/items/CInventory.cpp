@@ -1,6 +1,7 @@
 #include "client/data/items/CInventory.h"
 
 #include "client/data/CCharInfo.h"
+#include "client/data/items/ILocalPlayerLook.h"
 #include "client/config/CClientContext.h"
 #include "client/config/ClientLinks.h"
 #include "client/config/IMainSession.h"
@@ -539,8 +540,18 @@ void CInventory::OnWearReply(CReceivePacket* packet)
         return;
     // Every slot the server confirmed is applied, even after a part that is not owned.
     character->ReadEquippedParts(packet, true);
-    if (!packet->HasReadError())
-        MarkEquipped(character);
+    if (packet->HasReadError())
+        return;
+    MarkEquipped(character);
+    if (m_localLook != nullptr)
+        m_localLook->ApplyLook(*character);
+}
+
+ILocalPlayerLook* CInventory::SetLocalPlayerLook(ILocalPlayerLook* look)
+{
+    ILocalPlayerLook* previous = m_localLook;
+    m_localLook = look;
+    return previous;
 }
 
 void CInventory::OnCards(CReceivePacket* packet)

@@ -6,6 +6,7 @@
 #include <vector>
 
 class CCharInfo;
+class ILocalPlayerLook;
 class CReceivePacket;
 struct Product;
 
@@ -82,6 +83,8 @@ public:
     // Tests: the server clock the expiry test compares with (the main session's by default), and
     // everything back to the state of construction.
     static void SetServerClockSource(ServerClockSource source);
+    // Handed down by client/app (null takes it back); answers the one before.
+    ILocalPlayerLook* SetLocalPlayerLook(ILocalPlayerLook* look);
     void ResetForTests();
     // The special item 11 owned or not, without an item table holding it; ResetForTests clears it.
     void SetSpecialItem11ForTests(bool owned) { m_specialItem11 = owned; }
@@ -115,6 +118,7 @@ private:
     void OnCards(CReceivePacket* packet);
 
     float m_frameTime;
+    ILocalPlayerLook* m_localLook = nullptr;
     std::vector<COwnedItem*> m_items;
     std::vector<TimedEntry> m_timed;
     std::vector<int32_t> m_empty;

@@ -3,6 +3,7 @@
 #include "client/data/items/CInventory.h"
 #include "client/net/GameProtocol.h"
 #include "client/data/items/Product.h"
+#include "client/data/items/ILocalPlayerLook.h"
 
 namespace
 {
@@ -201,6 +202,49 @@ TEST_F(InventoryTest, WearAnswerAppliesEveryConfirmedSlotAndMarksTheOwnedParts)
     DeliverToInventory(refused);
     ASSERT_EQ(1u, stageHost.boxes.size());
     EXPECT_EQ(L'1', stageHost.boxes[0][0]);
+}
+
+// The match's local player as the inventory tells it: the part items of each look given.
+class RecordingLocalLook : public ILocalPlayerLook
+{
+public:
+    void ApplyLook(const CCharInfo& character) override
+    {
+        looks.push_back(std::vector<int32_t>(character.m_partItems, character.m_partItems + 12));
+    }
+
+    std::vector<std::vector<int32_t>> looks;
+};
+
+struct ScopedLocalLook
+{
+    explicit ScopedLocalLook(ILocalPlayerLook* look) : previous(CInventory::GetInstance()->SetLocalPlayerLook(look)) {}
+    ~ScopedLocalLook() { CInventory::GetInstance()->SetLocalPlayerLook(previous); }
+    ILocalPlayerLook* previous;
+};
+
+// A confirmed wear gives the local player the new look; a refused or cut-short one gives none.
+TEST_F(InventoryTest, WearAnswerGivesTheMatchsLocalPlayerItsNewLook)
+{
+    RecordingLocalLook look;
+    ScopedLocalLook handed(&look);
+    ASSERT_NE(nullptr, LogInCharacter());
+    CSendPacket wear(GameProtocol::kWearReply);
+    wear.AddShort(0);
+    for (int32_t part : { 1101, 0, 0, kShorts, 0, 0, 0, 0, 0, 0, 0, 0 })
+        wear.AddInt(part);
+    DeliverToInventory(wear);
+    ASSERT_EQ(1u, look.looks.size());
+    EXPECT_EQ((std::vector<int32_t>{ 1101, 0, 0, kShorts, 0, 0, 0, 0, 0, 0, 0, 0 }), look.looks[0]);
+
+    CSendPacket refused(GameProtocol::kWearReply);
+    refused.AddShort(3);
+    DeliverToInventory(refused);
+    CSendPacket cut(GameProtocol::kWearReply);
+    cut.AddShort(0);
+    cut.AddInt(1101);
+    DeliverToInventory(cut);
+    EXPECT_EQ(1u, look.looks.size());
 }
 
 TEST_F(InventoryTest, FullListMarksTheCurrentCharactersEquipment)

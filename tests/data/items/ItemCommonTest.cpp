@@ -63,18 +63,22 @@ TEST_F(ItemCommonTest, FailsWhenTheDialogRefusesATextureOrAnImageOrIsMissing)
     EXPECT_EQ(0, ItemCommon::GetInstance()->GetIconCount());
 }
 
-TEST_F(ItemCommonTest, FindsMeshPathsByCharacterAndIndex)
+// Keyed by the parts item's Mesh number, with each character's default racket at 0.
+TEST_F(ItemCommonTest, FindsMeshPathsByCharacterAndMeshNumber)
 {
     EnterTree();
     ASSERT_TRUE(ItemCommon::GetInstance()->Load(&icons));
     ItemCommon* common = ItemCommon::GetInstance();
-    EXPECT_STREQ("Res/Mesh/Item/Tavi_Hair_01", common->FindMeshPath(0, 1101));
-    EXPECT_STREQ("Res/Mesh/Item/Teno_Wristband_01", common->FindMeshPath(4, 1502));
-    EXPECT_EQ(nullptr, common->FindMeshPath(1, 1101));
-    EXPECT_EQ(nullptr, common->FindMeshPath(-1, 1101));
-    EXPECT_EQ(nullptr, common->FindMeshPath(5, 1101));
+    EXPECT_STREQ("Res/Mesh/Item/Tavi_Cap_01.dat", common->FindMeshPath(0, 2));
+    EXPECT_STREQ("Res/Mesh/Item/Teno_Glasses_01.dat", common->FindMeshPath(4, 1));
+    for (int charType = 0; charType < 5; ++charType)
+        EXPECT_STREQ("Res/Mesh/Item/Racket_Default.dat", common->FindMeshPath(charType, 0)) << charType;
+    EXPECT_EQ(nullptr, common->FindMeshPath(0, 1102)) << "not by item index";
+    EXPECT_EQ(nullptr, common->FindMeshPath(1, 2));
+    EXPECT_EQ(nullptr, common->FindMeshPath(-1, 2));
+    EXPECT_EQ(nullptr, common->FindMeshPath(5, 0));
     common->Clear();
-    EXPECT_EQ(nullptr, common->FindMeshPath(0, 1101));
+    EXPECT_EQ(nullptr, common->FindMeshPath(0, 2));
     EXPECT_TRUE(common->HasIcon("Icon_Char_00"));
 }
 
@@ -82,8 +86,8 @@ TEST_F(ItemCommonTest, KeepsTheFirstOfTwoMeshesForOneIndex)
 {
     EnterTree("TwoMeshes");
     ASSERT_TRUE(ItemCommon::GetInstance()->Load(&icons));
-    EXPECT_STREQ("Res/Mesh/Item/Tavi_Hair_01", ItemCommon::GetInstance()->FindMeshPath(0, 1101));
-    EXPECT_EQ(7, ItemCommon::GetInstance()->GetMeshCount());
+    EXPECT_STREQ("Res/Mesh/Item/Tavi_Cap_01.dat", ItemCommon::GetInstance()->FindMeshPath(0, 2));
+    EXPECT_EQ(9, ItemCommon::GetInstance()->GetMeshCount());
 }
 
 TEST_F(ItemCommonTest, BuildsTheLanguageAttributeNamesFromTheClientLanguage)

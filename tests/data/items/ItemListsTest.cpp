@@ -186,5 +186,5 @@ TEST_F(ItemListsTest, ClearsEveryTableAndTheMeshes)
     ClearItemLists();
     EXPECT_EQ(0, ItemCharList::GetInstance()->GetCount());
     EXPECT_EQ(0, ItemLotteryList::GetInstance()->GetCount());
-    EXPECT_EQ(nullptr, ItemCommon::GetInstance()->FindMeshPath(0, 1101));
+    EXPECT_EQ(nullptr, ItemCommon::GetInstance()->FindMeshPath(0, 0));
 }

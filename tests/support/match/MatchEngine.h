@@ -108,7 +108,11 @@ public:
     int GetBoneMatrix(D3DXMATRIX* out, int bone) override { return BoneMatrix(out, bone); }
     int GetBoneOffsetMatrix(D3DXMATRIX* out, int bone) override { return BoneMatrix(out, bone); }
     int GetBoneAttachMatrix(D3DXMATRIX* out, int bone) override { return BoneMatrix(out, bone); }
-    int FindVariant(int, const char*) override { return -1; }
+    int FindVariant(int part, const char* variantName) override
+    {
+        const auto found = variantNames.find(std::to_string(part) + " " + (variantName != nullptr ? variantName : ""));
+        return found != variantNames.end() ? found->second : -1;
+    }
     int SetPartVariant(int part, int variant, int skin) override
     {
         return Log("SetPartVariant " + std::to_string(part) + " " + std::to_string(variant) + " " + std::to_string(skin)), 0;
@@ -160,6 +164,8 @@ public:
     int animation = -1;
     int partCount = 1;
     float partRadius = 1.0f;
+    // The variants found by name, keyed "part name" ("3 D_TAVI_Z"); others are missing.
+    std::map<std::string, int> variantNames;
 
 private:
     void Log(const std::string& call) { m_log->push_back(name + "." + call); }

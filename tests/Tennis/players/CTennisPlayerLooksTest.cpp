@@ -1,0 +1,293 @@
+#include "client/Tennis/TennisGameMgr.h"
+#include "client/Tennis/attached/CAttachedItemModel.h"
+#include "client/Tennis/players/CTennisPlayer.h"
+#include "client/Tennis/shots/CTennisBall.h"
+#include "client/Tennis/tables/CDelayedCallQueue.h"
+#include "tests/Tennis/TennisFixtures.h"
+#include "tests/Tennis/attached/SampleItemTables.h"
+#include "tests/support/match/MatchTestBed.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const char* const kCharacterFile = "Res/Char/Char00/Char00.Dat";
+
+// Costumes of the sample parts on match players made by the match manager, their sample model
+// carrying the bones the costume hangs items on.
+class PlayerLooks : public testing::Test
+{
+protected:
+    SampleFixtureTree tree;
+    MatchTestBed bed{ 31 };
+    ScopedSampleItemTables items;
+    ScopedReset queue{ [] { CDelayedCallQueue::ResetForTests(); } };
+    std::unique_ptr<ScopedMatchRoom> room{ new ScopedMatchRoom(6, 0) };
+    std::unique_ptr<TennisGameMgr> mgr;
+
+    void SetUp() override
+    {
+        for (const char* file : { kCharacterFile, "Res/Char/Pet00/Pet00.Dat" })
+            bed.engine.objectBones[file] = {
+                { "Bip01", 0 }, { "Bip01_Spine2", 1 }, { "Bip01_Head", 2 }, { "Bone_Racket", 5 }, { "Bone31", 6 },
+            };
+        mgr.reset(new TennisGameMgr(&bed.engine));
+        ASSERT_TRUE(mgr->Init());
+    }
+
+    CTennisPlayer* Make(int controlType, int id, int model = 0)
+    {
+        CTennisPlayer* player = mgr->CreatePlayer(controlType, id, model);
+        EXPECT_NE(nullptr, player);
+        if (player != nullptr)
+        {
+            EXPECT_NE(nullptr, player->GetModelObject());
+        }
+        return player;
+    }
+
+    RecordingKepObject* ModelOf(CTennisPlayer* player) { return static_cast<RecordingKepObject*>(player->GetModelObject()); }
+
+    // The part-variant calls on the player's model since the log was cleared, "part variant skin".
+    std::vector<std::string> Variants(CTennisPlayer* player, int part)
+    {
+        const std::string prefix = ModelOf(player)->name + ".SetPartVariant " + std::to_string(part) + " ";
+        std::vector<std::string> found;
+        for (const std::string& call : bed.engine.Calls(prefix))
+            found.push_back(call.substr(prefix.size() - 2));
+        return found;
+    }
+
+    static std::vector<int32_t> Parts(std::initializer_list<std::pair<int, int>> items)
+    {
+        std::vector<int32_t> parts(12, 0);
+        for (const auto& item : items)
+            parts[static_cast<size_t>(item.first)] = item.second;
+        return parts;
+    }
+};
+
+TEST_F(PlayerLooks, DropsThePantsUnderAOnePieceBodyAndShowsTheCharactersOnePiece)
+{
+    CTennisPlayer* tavi = Make(0, 0);
+    ModelOf(tavi)->variantNames["3 D_TAVI_Z"] = 4;
+    bed.engine.log.clear();
+    tavi->AssembleCostume(Parts({ { 2, 1103 }, { 3, 1202 } }).data());
+    EXPECT_EQ(0, tavi->GetCharInfo().m_partItems[3]) << "the pants item is dropped";
+    EXPECT_EQ(1103, tavi->GetCharInfo().m_partItems[2]);
+    EXPECT_EQ(std::vector<std::string>{ "3 4 0" }, Variants(tavi, 3)) << "only D_TAVI_Z on part 3";
+    EXPECT_EQ(std::vector<std::string>{ "2 3 0" }, Variants(tavi, 2));
+    EXPECT_TRUE(bed.stage.boxes.empty());
+}
+
+TEST_F(PlayerLooks, HangsTheDefaultRacketAtTheRacketBoneWithoutARacketItem)
+{
+    CTennisPlayer* player = Make(0, 0);
+    player->AssembleCostume(Parts({}).data());
+    const CAttachedItemModel* racket = player->GetPartModel(0);
+    ASSERT_NE(nullptr, racket);
+    EXPECT_EQ(0, racket->GetMesh());
+    EXPECT_EQ(0, racket->GetPartsItem());
+    EXPECT_EQ(5, racket->GetBone());
+    EXPECT_NE(nullptr, bed.engine.FindObject("Res/Mesh/Item/Racket_Default.dat"));
+    for (int slot = 1; slot < 5; ++slot)
+        EXPECT_EQ(nullptr, player->GetPartModel(slot)) << slot;
+}
+
+TEST_F(PlayerLooks, RestoresTheHairWithTheDyeSkinWhenTheCapComesOff)
+{
+    CTennisPlayer* tavi = Make(0, 0);
+    tavi->AssembleCostume(Parts({ { 0, 1101 }, { 10, 1102 }, { 11, 1401 } }).data());
+    ASSERT_NE(nullptr, tavi->GetPartModel(3)) << "the cap on the head";
+    EXPECT_EQ(2, tavi->GetPartModel(3)->GetBone()) << "Bip01_Head";
+    bed.engine.log.clear();
+    tavi->AssembleCostume(Parts({ { 0, 1101 }, { 11, 1401 } }).data());
+    EXPECT_EQ(nullptr, tavi->GetPartModel(3));
+    EXPECT_EQ((std::vector<std::string>{ "0 1 3", "0 1 3" }), Variants(tavi, 0)) << "the hair slot, then the cap's removal";
+}
+
+TEST_F(PlayerLooks, GivesAPartnerNoAttachment)
+{
+    CTennisPlayer* partner = Make(3, 10, 0);
+    partner->AssembleCostume(Parts({ { 7, 1301 }, { 10, 1102 } }).data());
+    for (int slot = 0; slot < 5; ++slot)
+        EXPECT_EQ(nullptr, partner->GetPartModel(slot)) << slot;
+}
+
+// The racket's socket and gauge step: Gauge in the basic mode, GaugeBattle in the battle ones.
+TEST_F(PlayerLooks, SumsTheStatsWithTheRacketsSocketAndGaugeOfTheMode)
+{
+    struct Case
+    {
+        int guardianMode;
+        int gauge;
+    };
+    const Case cases[] = { { 0, 35 }, { 1, 32 }, { 2, 32 } };
+    for (const Case& c : cases)
+    {
+        room.reset();
+        room.reset(new ScopedMatchRoom(6, c.guardianMode));
+        CTennisPlayer* player = Make(0, c.guardianMode, 2);
+        player->AssembleCostume(Parts({ { 7, 1301 }, { 0, 1101 } }).data());
+        const CPartsStatSum& sum = player->GetPartsStatSum();
+        EXPECT_EQ(2, sum.m_socket) << c.guardianMode;
+        EXPECT_EQ(c.gauge, sum.m_gauge) << c.guardianMode;
+        EXPECT_EQ(4, sum.m_stats[0]) << "STR 3 of the racket and 1 of the hair";
+        EXPECT_EQ(5, sum.m_smashSpeed);
+        ASSERT_NE(nullptr, player->GetPartModel(0));
+        EXPECT_EQ(1301, player->GetPartModel(0)->GetPartsItem());
+        EXPECT_EQ(1, player->GetRacketStatA()) << "the racket item's ATSS";
+    }
+}
+
+// An unknown item and one made for another slot: the own character out of a match shows the first
+// text once; another user's record and a match show none; the slot keeps its look either way.
+TEST_F(PlayerLooks, ReportsAFaultyCostumeItemByPlace)
+{
+    struct Case
+    {
+        const char* place;
+        int controlType;
+        int stage;
+        std::vector<std::wstring> boxes;
+    };
+    const Case cases[] = {
+        { "own record", 0, 3, { L"1:Could not find parts item." } },
+        { "other user", 1, 3, {} },
+        { "in a match", 0, 10, {} },
+        { "in the tutorial", 0, 11, {} },
+    };
+    int id = 0;
+    for (const Case& c : cases)
+    {
+        bed.stage.currentStage = c.stage;
+        bed.stage.boxes.clear();
+        CTennisPlayer* player = Make(c.controlType, id++);
+        bed.engine.log.clear();
+        player->AssembleCostume(Parts({ { 0, 9999 }, { 1, 1102 }, { 2, 1103 } }).data());
+        EXPECT_EQ(c.boxes, bed.stage.boxes) << c.place;
+        EXPECT_TRUE(Variants(player, 0).empty()) << c.place << ": the unknown hair keeps its look";
+        EXPECT_TRUE(Variants(player, 1).empty()) << c.place << ": the cap in the face slot too";
+        EXPECT_EQ(std::vector<std::string>{ "2 3 0" }, Variants(player, 2)) << c.place << ": the rest is dressed";
+    }
+}
+
+// Slots 1 to 4 keep the racket's specials at 0 and have no trails; the racket's trails start once.
+TEST_F(PlayerLooks, ShowsTheRacketTrailsOnlyOnceAndDrawsThemWithTheMatchTexture)
+{
+    ASSERT_TRUE(mgr->LoadResources());
+    CTennisPlayer* player = Make(0, 0);
+    player->AssembleCostume(Parts({}).data());
+    player->ShowRacketEffects(true);
+    player->ShowRacketEffects(true);
+    EXPECT_EQ(1u, bed.engine.Calls("trail0.SetActive 1").size());
+    bed.engine.log.clear();
+    player->RenderPartTrails();
+    EXPECT_EQ((std::vector<std::string>{ "trail0.Render", "trail1.Render" }), bed.engine.Calls("trail"));
+}
+
+// The opaque pass inside UpdateAttachments, the translucent one and the shadow pass against the
+// call log: hidden draws nothing, the racket stays off while hidden and in the chat room.
+TEST_F(PlayerLooks, DrawsTheModelAndItsPartsInEachPass)
+{
+    struct Case
+    {
+        const char* name;
+        bool shown;
+        bool racketShown;
+        int stage;
+        std::vector<std::string> opaque;
+        std::vector<std::string> translucent;
+        std::vector<std::string> shadow;
+    };
+    const std::string model = kCharacterFile;
+    const std::string racket = "Res/Mesh/Item/Racket_Default.dat";
+    const std::string cap = "Res/Mesh/Item/Tavi_Cap_01.dat";
+    const Case cases[] = {
+        { "shown", true, true, 3,
+          { model + ".Render", racket + ".Render", cap + ".Render" },
+          { model + ".RenderTranslucent", racket + ".Render", cap + ".Render" },
+          { model + ".RenderUntextured", racket + ".RenderUntextured", cap + ".RenderUntextured" } },
+        { "hidden", false, true, 3, {}, {}, {} },
+        { "racket put away", true, false, 3,
+          { model + ".Render", cap + ".Render" },
+          { model + ".RenderTranslucent", cap + ".Render" },
+          { model + ".RenderUntextured", cap + ".RenderUntextured" } },
+        { "chat room", true, true, 7,
+          { model + ".Render", cap + ".Render" },
+          { model + ".RenderTranslucent", cap + ".Render" },
+          { model + ".RenderUntextured", cap + ".RenderUntextured" } },
+    };
+    CTennisPlayer* player = Make(0, 0);
+    player->AssembleCostume(Parts({ { 10, 1102 } }).data());
+    for (const Case& c : cases)
+    {
+        bed.stage.currentStage = c.stage;
+        player->SetShown(c.shown);
+        player->SetRacketShown(c.racketShown);
+        auto draws = [&](const std::vector<std::string>& log) {
+            std::vector<std::string> found;
+            for (const std::string& call : log)
+            {
+                if (call.find(".Render") != std::string::npos)
+                    found.push_back(call);
+            }
+            return found;
+        };
+        bed.engine.log.clear();
+        player->UpdateAttachments(16.0f);
+        EXPECT_EQ(c.opaque, draws(bed.engine.log)) << c.name;
+        bed.engine.log.clear();
+        player->Render();
+        EXPECT_EQ(c.translucent, draws(bed.engine.log)) << c.name;
+        bed.engine.log.clear();
+        player->RenderShadow();
+        EXPECT_EQ(c.shadow, draws(bed.engine.log)) << c.name;
+    }
+}
+
+TEST_F(PlayerLooks, HandsEachAttachmentItsBonesMatrixEveryFrame)
+{
+    CTennisPlayer* player = Make(0, 0);
+    ModelOf(player)->bonePositions[5] = D3DXVECTOR3(1, 2, 3);
+    player->AssembleCostume(Parts({}).data());
+    player->UpdateAttachments(16.0f);
+    const RecordingKepObject* racket = bed.engine.FindObject("Res/Mesh/Item/Racket_Default.dat");
+    ASSERT_NE(nullptr, racket);
+    ASSERT_FALSE(racket->worldsSet.empty());
+    // The offset is the same translation (the double answers both alike), applied first.
+    EXPECT_FLOAT_EQ(2.0f, racket->worldsSet.back()._41);
+    EXPECT_FLOAT_EQ(4.0f, racket->worldsSet.back()._42);
+    EXPECT_FLOAT_EQ(6.0f, racket->worldsSet.back()._43);
+}
+
+TEST_F(PlayerLooks, ProjectsTheHeadSevenAboveItsBoneWithDepthOneHalf)
+{
+    CTennisPlayer* player = Make(0, 0);
+    // Identity view and projection: normalised (x, y) are the world's.
+    ModelOf(player)->bonePositions[2] = D3DXVECTOR3(0.5f, -0.5f - 7.0f, 0.25f);
+    const D3DXVECTOR3 head = player->GetHeadScreenPosition();
+    EXPECT_FLOAT_EQ(768.0f, head.x);
+    EXPECT_FLOAT_EQ(576.0f, head.y);
+    EXPECT_FLOAT_EQ(0.5f, head.z);
+}
+
+TEST_F(PlayerLooks, PlacesTheBallAtTheNamedBone)
+{
+    bed.engine.objectBones[kCharacterFile]["bone_ball"] = 7;
+    CTennisPlayer* player = Make(0, 0);
+    ModelOf(player)->bonePositions[7] = D3DXVECTOR3(3, 9, -2);
+    ASSERT_NE(nullptr, mgr->CreateBall());
+    ASSERT_NE(nullptr, mgr->GetBall(0));
+    player->PlaceBallAtBone("bone_ball");
+    EXPECT_EQ(D3DXVECTOR3(3, 9, -2), mgr->GetBall(0)->GetPosition());
+    player->PlaceBallAtBone("no_such_bone");
+    EXPECT_EQ(D3DXVECTOR3(3, 9, -2), mgr->GetBall(0)->GetPosition());
+}
+
+}
