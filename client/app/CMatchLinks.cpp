@@ -284,10 +284,18 @@ void HandDownMatchLinks(CStageManager* stages)
     SetCharacterViewSource(&g_lookups);
     SetMatchStatsSource(&g_lookups);
     SetMatchResultPlayers(&g_resultLookup);
+    // No local-match screen is built yet: until one opens, the match has none.
+    HandDownLocalMatchScreen(nullptr);
+}
+
+void HandDownLocalMatchScreen(ILocalMatchScreen* screen)
+{
+    SetLocalMatchScreen(screen);
 }
 
 void TakeBackMatchLinks()
 {
+    HandDownLocalMatchScreen(nullptr);
     SetMatchResultPlayers(nullptr);
     SetMatchStatsSource(nullptr);
     SetCharacterViewSource(nullptr);

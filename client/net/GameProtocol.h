@@ -296,11 +296,17 @@
     X(kLotteryPull, 8070) \
     X(kLotteryResult, 8071)
 
-// The match, client to server, no body: 6109 ready (the intro may start), sent once 2 s into the
-// wait for the intro of an online match; 6113 the intro camera is skipped or over.
+// The match, client to server: 6109 ready (the intro may start), sent once 2 s into the wait for
+// the intro of an online match; 6113 the intro camera is skipped or over (both without a body).
+// The host's referee: 6207 u16 winning team, u8 reason (1 out, 2 serve returned by a player who
+// is not the receiver, 3 serve volleyed, 4 second bounce), u8 scorer (the hitter's id for reason
+// 4, else 4); 6221 u16 player id, u16 hit-point change (signed), u16 source id, u8 cause, f32 x,
+// f32 z.
 #define KORVEL_MATCH_COMMANDS(X) \
     X(kMatchReady, 6109) \
-    X(kMatchIntroDone, 6113)
+    X(kMatchIntroDone, 6113) \
+    X(kMatchPoint, 6207) \
+    X(kHitPointChange, 6221)
 
 // The event mini-games of the town and quest maps: fishing and fruit trees. Requests (client to
 // server): 11205 start fishing; 11208 f32 x, f32 y, f32 z where the float came down; 11212 reel
