@@ -8,7 +8,6 @@
 // What the match calls of parts that later work builds: each entry traces its first use and does
 // nothing until its owner replaces the call.
 
-class CTennisBall;
 class CTennisPlayer;
 struct MapCharacterPose;
 class TennisAIBase;
@@ -25,170 +24,12 @@ inline bool MapLocalCharacter(MapCharacterPose*)
     return false;
 }
 
-// CReferee::ResetRound, ClearTeams, AddPlayer (team list), RemovePlayer (id), OnPointEnd (team)
-// and LineUpPlayers (n): wait for "Points judged".
-inline void RefereeResetRound()
+// CInGameTutorial::GetInstance's lesson, which the tutorial's line-up reads (lesson 8 marks the
+// local player): waits for "Special shots"; no lesson runs.
+inline int TutorialLesson()
 {
-    TraceNotBuiltYetOnce("the referee (ResetRound)");
-}
-
-inline void RefereeClearTeams()
-{
-    TraceNotBuiltYetOnce("the referee (ClearTeams)");
-}
-
-inline void RefereeAddPlayer(CTennisPlayer*)
-{
-    TraceNotBuiltYetOnce("the referee (its team lists)");
-}
-
-inline void RefereeRemovePlayer(int)
-{
-    TraceNotBuiltYetOnce("the referee (RemovePlayer)");
-}
-
-inline void RefereeOnPointEnd(int)
-{
-    TraceNotBuiltYetOnce("the referee (OnPointEnd)");
-}
-
-inline void RefereeLineUpPlayers(int)
-{
-    TraceNotBuiltYetOnce("the referee (LineUpPlayers)");
-}
-
-// The judging step on the ball's frame (CTennisBall::RefereeCheck, and GuardianRefereeCheck for
-// the guardian modes): the faults, bounces and points of the ball's state: wait for "Points
-// judged"; nothing is judged, judging stays armed.
-inline void RefereeJudgeBall(CTennisBall*)
-{
-    TraceNotBuiltYetOnce("the referee (RefereeCheck)");
-}
-
-inline void RefereeJudgeGuardianBall(CTennisBall*)
-{
-    TraceNotBuiltYetOnce("the referee (GuardianRefereeCheck)");
-}
-
-// CMatchHud's modes: a new match, round mode n, the guardian round start, the result (seconds):
-// wait for "Points judged".
-inline void HudResetForMatch()
-{
-    TraceNotBuiltYetOnce("the HUD (a new match)");
-}
-
-inline void HudSetRoundMode(int)
-{
-    TraceNotBuiltYetOnce("the HUD (round mode)");
-}
-
-inline void HudStartRoundPlay()
-{
-    TraceNotBuiltYetOnce("the HUD (StartRoundPlay)");
-}
-
-inline void HudEnterResult(float)
-{
-    TraceNotBuiltYetOnce("the HUD (result mode)");
-}
-
-// CMatchHud::Update (0, 0, ms) and Render: wait for "Points judged".
-inline void HudUpdate(float)
-{
-    TraceNotBuiltYetOnce("the HUD (Update)");
-}
-
-inline void HudRender()
-{
-    TraceNotBuiltYetOnce("the HUD (Render)");
-}
-
-// CMatchHud's point display opened (true, sound 54) or closed (false, sound 60), and lead banner
-// n (1 sound 64, 2 sound 57, 3 sound 61, each 1.5 s later): wait for "Points judged".
-inline void HudShowPointDisplay(bool)
-{
-    TraceNotBuiltYetOnce("the HUD (point display)");
-}
-
-inline void HudShowLeadBanner(int)
-{
-    TraceNotBuiltYetOnce("the HUD (lead banner)");
-}
-
-// CMatchHud's score (a, b, animate, seconds), game count (a, b, show), game total display,
-// cleared board, game-end animation and serve countdown: wait for "Points judged".
-inline void HudSetScore(int, int, bool, float)
-{
-    TraceNotBuiltYetOnce("the HUD (score)");
-}
-
-inline void HudSetGameCount(int, int, bool)
-{
-    TraceNotBuiltYetOnce("the HUD (game count)");
-}
-
-inline void HudShowGameTotal()
-{
-    TraceNotBuiltYetOnce("the HUD (game total)");
-}
-
-inline void HudResetScore()
-{
-    TraceNotBuiltYetOnce("the HUD (score board cleared)");
-}
-
-inline void HudPlayGameEnd()
-{
-    TraceNotBuiltYetOnce("the HUD (game-end animation)");
-}
-
-inline void HudStartCountdown(bool)
-{
-    TraceNotBuiltYetOnce("the HUD (serve countdown)");
-}
-
-inline bool HudIsCountdownDone()
-{
-    TraceNotBuiltYetOnce("the HUD (serve countdown done)");
-    return true;
-}
-
-// The intro banner: set up, told the phase, updated (seconds) and drawn: waits for "Points
-// judged".
-inline void IntroBannerSetup()
-{
-    TraceNotBuiltYetOnce("the intro banner (set up)");
-}
-
-inline void IntroBannerSetPhase(int)
-{
-    TraceNotBuiltYetOnce("the intro banner (phase)");
-}
-
-inline void IntroBannerUpdate(float)
-{
-    TraceNotBuiltYetOnce("the intro banner (Update)");
-}
-
-inline void IntroBannerRender()
-{
-    TraceNotBuiltYetOnce("the intro banner (Render)");
-}
-
-// CPlayerInfoPanel's reset, update (ms) and draw: wait for "Points judged".
-inline void InfoPanelReset()
-{
-    TraceNotBuiltYetOnce("the player info panel (reset)");
-}
-
-inline void InfoPanelUpdate(float)
-{
-    TraceNotBuiltYetOnce("the player info panel (Update)");
-}
-
-inline void InfoPanelRender()
-{
-    TraceNotBuiltYetOnce("the player info panel (Render)");
+    TraceNotBuiltYetOnce("the in-game tutorial (its lesson)");
+    return -1;
 }
 
 // TalkScriptMgr::LoadIndex (index file) and Clear, the talk texts the tutorial screen's lessons

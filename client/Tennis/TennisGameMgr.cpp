@@ -6,6 +6,7 @@
 #include "client/Tennis/court/CSkyDome.h"
 #include "client/Tennis/shots/CTennisBall.h"
 #include "client/Tennis/court/CStageObject.h"
+#include "client/Tennis/ILocalMatchScreen.h"
 #include "client/Tennis/IMatchMaps.h"
 #include "client/Tennis/IMatchStageHost.h"
 #include "client/Tennis/NotBuiltYet.h"
@@ -129,7 +130,7 @@ bool TennisGameMgr::StartMatch()
     EnterPhase(kPhaseIdle);
     ResetCameraToLocalPlayer();
     m_camera->SetMode(2);
-    HudResetForMatch();
+    m_hud.Setup();
     m_movies.LoadActorModels();
     BattleSkillsResetForMatch();
     LoadHudTextures();
@@ -141,7 +142,7 @@ bool TennisGameMgr::StartRoundEntrance()
 {
     const int gameType = GetGameType();
     if (gameType != 5)
-        HudSetRoundMode(0);
+        m_hud.ShowCinemaBars();
     SetScores(0, 0, 0, 0);
     CTennisPlayer* local = GetLocalPlayer();
     // Without a local player or its hit row the serve gauge keeps its defaults.
@@ -158,7 +159,7 @@ bool TennisGameMgr::StartRoundEntrance()
         // The hit row's window is its shortest control time; its longest is not read.
         m_serveGauge.Setup(hits->m_serveMaxSpeed, hits->m_serveMinSpeed, hits->m_serveControlTime,
                            hits->m_serveControlMinTime, hits->m_serveTryCount);
-    InfoPanelReset();
+    m_infoPanel.ResetBars();
     FieldItemsResetForRound();
     FieldItemsSetItemModelPath("Res/Object/FieldItem/fielditem.dat");
     if (IsLocalGameType(gameType))
@@ -234,7 +235,7 @@ void TennisGameMgr::EnterPhase(int phase)
 {
     const bool changed = phase != m_phase;
     m_phase = phase;
-    IntroBannerSetPhase(phase);
+    m_phaseHud.OnPhaseChange(phase);
     GetMatchStageHost()->OnNotify(kStageNotification, nullptr, phase);
     if (changed)
         TraceRunLine("match phase %d\n", phase);
@@ -289,7 +290,8 @@ void TennisGameMgr::SetPhase(int phase)
     }
     else if (phase == kPhaseResult)
     {
-        HudEnterResult(5.0f);
+        // The result is framed by the cinema bars.
+        m_hud.ShowCinemaBars();
     }
     EnterPhase(phase);
 }
@@ -309,11 +311,11 @@ void TennisGameMgr::OnEntranceTimeout()
 
 void TennisGameMgr::BeginRoundPlay()
 {
-    RefereeResetRound();
+    m_referee.ResetRound();
     const int guardianMode = GetGuardianMode();
     if (guardianMode == 1 || guardianMode == 2)
     {
-        HudStartRoundPlay();
+        m_hud.StartRoundPlay();
     }
     else
     {
@@ -378,7 +380,7 @@ void TennisGameMgr::ClearMatchObjects()
     m_localIntroPlaying = false;
     m_readySent = false;
     EnterPhase(kPhaseIdle);
-    RefereeClearTeams();
+    m_referee.ClearTeams();
     m_hudEnabled = false;
 }
 
@@ -589,7 +591,7 @@ void TennisGameMgr::Update(float elapsedMs)
     UpdateLocalIntro();
     if (m_phase < kPhaseWaitIntro || m_phase > kPhaseEntrance)
         return;
-    IntroBannerUpdate(dt * 0.001f);
+    m_phaseHud.Update(dt * 0.001f);
     if (m_phase == kPhaseWaitIntro)
     {
         UpdateReadyNotice(dt);
@@ -636,13 +638,13 @@ void TennisGameMgr::UpdateHud(float rawMs)
     const int gameType = GetGameType();
     if (!m_interfaceShown || !m_hudEnabled || gameType == 1 || gameType == 3)
         return;
-    HudUpdate(rawMs);
+    m_hud.Update(rawMs);
     m_serveGauge.Update(rawMs);
-    InfoPanelUpdate(rawMs);
+    m_infoPanel.Update(rawMs);
     IMatchMaps* maps = GetMatchMaps();
     maps->UpdateFloatingNumbers(rawMs * 0.001f);
     Sprite2DBegin();
-    HudRender();
+    m_hud.Render();
     if (m_phase == kPhasePlay)
     {
         for (const auto& player : m_players)
@@ -653,21 +655,22 @@ void TennisGameMgr::UpdateHud(float rawMs)
         {
             for (const auto& player : m_players)
                 player->UpdateItemHud(rawMs);
-            InfoPanelRender();
+            m_infoPanel.Render();
             FieldItemsUpdateSlotHud();
         }
         else
         {
-            InfoPanelRender();
-            // The quest-room and challenge screens' own flag allows the gauge there; until those
-            // screens are built it stays hidden on them.
-            if (stage != kQuestRoomStage && stage != kChallengeStage)
+            m_infoPanel.Render();
+            // The quest-room and challenge screens' own flag allows the gauge there.
+            const ILocalMatchScreen* screen = GetLocalMatchScreen();
+            const bool localScreen = stage == kQuestRoomStage || stage == kChallengeStage;
+            if (!localScreen || (screen != nullptr && screen->IsServeGaugeShown()))
                 RenderServeGauge();
         }
     }
     else if (m_phase < kPhasePlay)
     {
-        IntroBannerRender();
+        m_phaseHud.Render();
     }
     m_tutorial.RenderFeedback(rawMs);
     maps->RenderFloatingNumbers();

@@ -6,9 +6,13 @@
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/camera/CEffSeqMgr.h"
 #include "client/Tennis/camera/CMatchCamera.h"
+#include "client/Tennis/hud/CMatchHud.h"
+#include "client/Tennis/hud/CPhaseHud.h"
+#include "client/Tennis/hud/CPlayerInfoPanel.h"
 #include "client/Tennis/input/IMatchInputSource.h"
 #include "client/Tennis/movie/CRtMovieMgr.h"
 #include "client/Tennis/tutorial/CInGameTutorial.h"
+#include "client/Tennis/referee/CReferee.h"
 
 #include <map>
 #include <memory>
@@ -148,6 +152,12 @@ public:
     void StartHudCountdown(bool start);
     bool IsHudCountdownDone() const;
 
+    // The referee and the HUD, members of the match.
+    CReferee* GetReferee() { return &m_referee; }
+    CMatchHud* GetHud() { return &m_hud; }
+    CPhaseHud* GetPhaseHud() { return &m_phaseHud; }
+    CPlayerInfoPanel* GetInfoPanel() { return &m_infoPanel; }
+
     // Balls, hit data, textures and effects.
     CTennisBall* GetBall(int index) const;
     int GetBallCount() const { return static_cast<int>(m_balls.size()); }
@@ -180,6 +190,8 @@ public:
     void ResetCamera();
     void SetCameraMode(int mode);
     void FollowPlayer(CTennisPlayer* player);
+    // One of the three get-point flights on the local player (the referee's point camera).
+    void PlayGetPointCamera();
     void ResetCameraToLocalPlayer();
     void ReleaseSky();
     void ResetToDefaultSky();
@@ -302,6 +314,10 @@ private:
     float m_readyNoticeTime = 0.0f;
     CScreenFade m_fade;
     CServeGauge m_serveGauge;
+    CReferee m_referee{ this };
+    CMatchHud m_hud{ this };
+    CPhaseHud m_phaseHud{ this };
+    CPlayerInfoPanel m_infoPanel{ this };
     IKepTextureHandle* m_shadowTexture = nullptr;
     IKepTextureHandle* m_blackTexture = nullptr;
     bool m_blobShadows = true;

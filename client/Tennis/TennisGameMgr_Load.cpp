@@ -162,7 +162,7 @@ bool TennisGameMgr::LoadResources()
     SendLoadingKeepAlive();
     SetScores(0, 0, 0, 0);
     m_serveGauge.LoadTextures();
-    IntroBannerSetup();
+    m_phaseHud.Setup();
     SendLoadingKeepAlive();
     LoadTexture("Res/Effect/EftA/EF_RacketTail00", 1, &m_racketTailTextures);
     LoadTexture("Res/Object/Ball/Tail01", 1, &m_ballTailTextures);

@@ -78,7 +78,7 @@ void TennisGameMgr::RemovePlayer(int id)
         if ((*it)->GetId() != id)
             continue;
         UnregisterNetObject(it->get());
-        RefereeRemovePlayer(id);
+        m_referee.RemovePlayer(it->get());
         m_players.erase(it);
         break;
     }
@@ -91,7 +91,7 @@ void TennisGameMgr::RemoveAllPlayers()
     for (const auto& player : m_players)
     {
         UnregisterNetObject(player.get());
-        RefereeRemovePlayer(player->GetId());
+        m_referee.RemovePlayer(player.get());
     }
     m_players.clear();
     AIManager::GetInstance()->SendReport(2, nullptr);
@@ -447,7 +447,7 @@ void TennisGameMgr::SetAllInputLocked(bool locked)
 void TennisGameMgr::LockAllPlayers()
 {
     SetAllMovementLocked(true);
-    HudResetScore();
+    m_hud.ResetScoreBoard();
     GetMatchStageHost()->ChangeStage(kGameRoomStage);
     CGameNet* session = GetGameNet();
     if (session != nullptr)
@@ -461,7 +461,7 @@ void TennisGameMgr::SetPlayerTeam(int team, int id)
         if ((player->GetId() & 0xFFFF) != (id & 0xFFFF))
             continue;
         player->SetTeam(team);
-        RefereeAddPlayer(player.get());
+        m_referee.AddPlayer(player.get());
         return;
     }
 }
@@ -473,7 +473,7 @@ void TennisGameMgr::NotifyAIEndOfRound()
 
 void TennisGameMgr::OnPointEnd(int team)
 {
-    RefereeOnPointEnd(team);
+    m_referee.OnPointEnd(team);
 }
 
 int TennisGameMgr::ScoreAnnouncementSound(int pointsA, int pointsB)
@@ -522,18 +522,22 @@ void TennisGameMgr::AnnounceScore(bool withSound)
 {
     if (withSound)
     {
-        HudShowPointDisplay(true);
+        m_hud.ShowRoundStartBanner();
         const int sound = ScoreAnnouncementSound(m_pointsA, m_pointsB);
         if (sound != 0)
             GetMatchSound()->PlayEffectSoundDelayed(1.5f, sound, false);
     }
     else
     {
-        HudShowPointDisplay(false);
+        m_hud.ShowRoundStartBannerAlt();
     }
     const int banner = ChooseLeadBanner(g_clientContext.GetMatchRule(), m_pointsA, m_pointsB, m_gamesA, m_gamesB);
-    if (banner != 0)
-        HudShowLeadBanner(banner);
+    if (banner == 1)
+        m_hud.ShowGamePointBanner();
+    else if (banner == 2)
+        m_hud.ShowMatchPointBanner();
+    else if (banner == 3)
+        m_hud.ShowDecidingGameBanner();
 }
 
 void TennisGameMgr::SetScores(int pointsA, int pointsB, int gamesA, int gamesB)
@@ -549,13 +553,14 @@ void TennisGameMgr::SetScores(int pointsA, int pointsB, int gamesA, int gamesB)
 
 void TennisGameMgr::SetScore(int pointsA, int pointsB, bool animate)
 {
-    HudSetScore(pointsA, pointsB, animate, 0.0f);
-    SetScores(pointsA, pointsB, m_gamesA, m_gamesB);
+    SetScoreAnimated(pointsA, pointsB, animate, 0.0f);
 }
 
 void TennisGameMgr::SetScoreAnimated(int pointsA, int pointsB, bool animate, float seconds)
 {
-    HudSetScore(pointsA, pointsB, animate, seconds);
+    m_hud.SetScore(pointsA, pointsB);
+    if (animate)
+        m_hud.StartScoreAnimation(seconds);
     SetScores(pointsA, pointsB, m_gamesA, m_gamesB);
 }
 
@@ -564,8 +569,10 @@ void TennisGameMgr::SetGameScore(int gamesA, int gamesB, bool show)
     SetScores(m_pointsA, m_pointsB, gamesA, gamesB);
     const int total = gamesA + gamesB;
     if (total == 1 || (total == 3 && g_clientContext.GetMatchRule() == 1))
-        HudShowGameTotal();
-    HudSetGameCount(gamesA, gamesB, show);
+        m_hud.ShowOddGameBanner();
+    m_hud.SetGameCount(gamesA, gamesB);
+    if (show)
+        m_hud.ShowGameCountPanel();
 }
 
 void TennisGameMgr::GetScore(int* pointsA, int* pointsB, int* gamesA, int* gamesB) const
@@ -578,22 +585,22 @@ void TennisGameMgr::GetScore(int* pointsA, int* pointsB, int* gamesA, int* games
 
 void TennisGameMgr::PlayGameEndEffect()
 {
-    HudPlayGameEnd();
+    m_hud.PlayGameEndAnimation();
 }
 
 void TennisGameMgr::ResetHudScore()
 {
-    HudResetScore();
+    m_hud.ResetScoreBoard();
 }
 
 void TennisGameMgr::StartHudCountdown(bool start)
 {
-    HudStartCountdown(start);
+    m_hud.StartCountdown(start);
 }
 
 bool TennisGameMgr::IsHudCountdownDone() const
 {
-    return HudIsCountdownDone();
+    return m_hud.IsCountdownDone();
 }
 
 CTennisBall* TennisGameMgr::GetBall(int index) const
@@ -748,6 +755,12 @@ void TennisGameMgr::FollowPlayer(CTennisPlayer* player)
     m_camera->FollowPlayer(player);
 }
 
+void TennisGameMgr::PlayGetPointCamera()
+{
+    static const char* const kFlights[] = { "CAM_GET_POINT_0", "CAM_GET_POINT_1", "CAM_GET_POINT_2" };
+    m_camera->PlayAnimation(GetLocalPlayer(), kFlights[std::rand() % 3]);
+}
+
 void TennisGameMgr::ResetCameraToLocalPlayer()
 {
     if (GetGameType() == 5)
@@ -794,7 +807,7 @@ void TennisGameMgr::UpdateTownView(float elapsedMs)
 void TennisGameMgr::LineUpForTutorial(int count)
 {
     if (GetGameType() == 5 && GetMatchStageHost()->GetCurrentStageIndex() == kTutorialStage)
-        RefereeLineUpPlayers(count);
+        m_referee.LineUpPlayers(count);
 }
 
 void TennisGameMgr::SetDefaultRenderStates()

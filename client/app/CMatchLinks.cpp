@@ -295,11 +295,19 @@ void HandDownMatchLinks(CStageManager* stages)
     SetMatchStatsSource(&g_lookups);
     SetMatchResultPlayers(&g_resultLookup);
     CInventory::GetInstance()->SetLocalPlayerLook(&g_localLook);
+    // No local-match screen is built yet: until one opens, the match has none.
+    HandDownLocalMatchScreen(nullptr);
+}
+
+void HandDownLocalMatchScreen(ILocalMatchScreen* screen)
+{
+    SetLocalMatchScreen(screen);
 }
 
 void TakeBackMatchLinks()
 {
     CInventory::GetInstance()->SetLocalPlayerLook(nullptr);
+    HandDownLocalMatchScreen(nullptr);
     SetMatchResultPlayers(nullptr);
     SetMatchStatsSource(nullptr);
     SetCharacterViewSource(nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/Tennis/ILocalMatchScreen.h"
 #include "client/Tennis/IMatchControls.h"
 #include "client/Tennis/IMatchStageHost.h"
 #include "client/config/IMatchScripts.h"
@@ -138,3 +139,8 @@ private:
 // their match players; TakeBackMatchLinks gives them all back.
 void HandDownMatchLinks(CStageManager* stages);
 void TakeBackMatchLinks();
+
+// The screen that keeps a local match's score (the quest room and the challenge, 14 and 18), handed
+// to the match while it is current; null: none, and the referee then scores nothing. Those
+// screens pass themselves here when they open and null when they close.
+void HandDownLocalMatchScreen(ILocalMatchScreen* screen);

@@ -491,20 +491,30 @@ TEST_F(MatchManager, AnnouncesTheScoreWithItsSound)
         int a;
         int b;
         int sound;
+        // The lead banner's own sound, 1.5 s later: 3:2 is a game point under rule 0.
+        int banner;
     };
-    const Case cases[] = { { 0, 1, 209 }, { 0, 2, 210 }, { 1, 0, 211 }, { 1, 1, 212 }, { 1, 2, 213 }, { 2, 0, 214 },
-                           { 2, 1, 215 }, { 2, 2, 216 }, { 3, 3, 217 }, { 5, 5, 217 }, { 3, 2, 0 },   { 0, 0, 0 } };
+    const Case cases[] = { { 0, 1, 209, 0 }, { 0, 2, 210, 0 }, { 1, 0, 211, 0 }, { 1, 1, 212, 0 },
+                           { 1, 2, 213, 0 }, { 2, 0, 214, 0 }, { 2, 1, 215, 0 }, { 2, 2, 216, 0 },
+                           { 3, 3, 217, 0 }, { 5, 5, 217, 0 }, { 3, 2, 0, 64 },  { 0, 0, 0, 0 } };
     for (const Case& c : cases)
     {
         bed.sound.entries.clear();
         mgr->SetScore(c.a, c.b, false);
         mgr->AnnounceScore(true);
-        const std::vector<std::string> expected =
-            c.sound != 0 ? std::vector<std::string>{ "1.5 " + std::to_string(c.sound) } : std::vector<std::string>{};
+        // The round-start banner plays 54 at once, its second form 60.
+        std::vector<std::string> expected = { "54" };
+        if (c.sound != 0)
+            expected.push_back("1.5 " + std::to_string(c.sound));
+        if (c.banner != 0)
+            expected.push_back("1.5 " + std::to_string(c.banner));
         EXPECT_EQ(expected, bed.sound.entries) << c.a << ":" << c.b;
         bed.sound.entries.clear();
         mgr->AnnounceScore(false);
-        EXPECT_TRUE(bed.sound.entries.empty()) << "no sound without withSound " << c.a << ":" << c.b;
+        expected = { "60" };
+        if (c.banner != 0)
+            expected.push_back("1.5 " + std::to_string(c.banner));
+        EXPECT_EQ(expected, bed.sound.entries) << "no score sound without withSound " << c.a << ":" << c.b;
     }
 }
 

@@ -9,6 +9,8 @@
   pixels X Y [SCALE]                pixel art from (X, Y): the "row" lines that follow, one character
   key C COLOUR                      a pixel, each SCALE x SCALE; "key" gives a character's colour,
   row TEXT                          and the colour "none" makes it the colour key: left unpainted
+  text X Y SCALE COLOUR WORDS...    block capitals, digits and a little punctuation from a 5 x 7
+                                    font, each dot SCALE x SCALE, one dot apart, top-left at (X, Y)
 
 Colours are #RRGGBB (opaque) or #AARRGGBB. Later steps paint over earlier ones; lines that
 start with '#' are comments.
@@ -91,6 +93,65 @@ def _fraction_blend(inner, outer, fraction):
     return _blend(inner, outer, min(steps - 1, int(fraction * (steps - 1) + 0.5)), steps)
 
 
+# The 5 x 7 font of the "text" step, one string of five dots per row.
+_FONT = {
+    "0": ["01110", "10001", "10011", "10101", "11001", "10001", "01110"],
+    "1": ["00100", "01100", "00100", "00100", "00100", "00100", "01110"],
+    "2": ["01110", "10001", "00001", "00010", "00100", "01000", "11111"],
+    "3": ["11110", "00001", "00001", "01110", "00001", "00001", "11110"],
+    "4": ["00010", "00110", "01010", "10010", "11111", "00010", "00010"],
+    "5": ["11111", "10000", "11110", "00001", "00001", "10001", "01110"],
+    "6": ["00110", "01000", "10000", "11110", "10001", "10001", "01110"],
+    "7": ["11111", "00001", "00010", "00100", "01000", "01000", "01000"],
+    "8": ["01110", "10001", "10001", "01110", "10001", "10001", "01110"],
+    "9": ["01110", "10001", "10001", "01111", "00001", "00010", "01100"],
+    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "B": ["11110", "10001", "10001", "11110", "10001", "10001", "11110"],
+    "C": ["01110", "10001", "10000", "10000", "10000", "10001", "01110"],
+    "D": ["11110", "10001", "10001", "10001", "10001", "10001", "11110"],
+    "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
+    "F": ["11111", "10000", "10000", "11110", "10000", "10000", "10000"],
+    "G": ["01110", "10001", "10000", "10111", "10001", "10001", "01111"],
+    "H": ["10001", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "I": ["01110", "00100", "00100", "00100", "00100", "00100", "01110"],
+    "J": ["00111", "00010", "00010", "00010", "00010", "10010", "01100"],
+    "K": ["10001", "10010", "10100", "11000", "10100", "10010", "10001"],
+    "L": ["10000", "10000", "10000", "10000", "10000", "10000", "11111"],
+    "M": ["10001", "11011", "10101", "10101", "10001", "10001", "10001"],
+    "N": ["10001", "10001", "11001", "10101", "10011", "10001", "10001"],
+    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "P": ["11110", "10001", "10001", "11110", "10000", "10000", "10000"],
+    "Q": ["01110", "10001", "10001", "10001", "10101", "10010", "01101"],
+    "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
+    "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
+    "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
+    "U": ["10001", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "V": ["10001", "10001", "10001", "10001", "10001", "01010", "00100"],
+    "W": ["10001", "10001", "10001", "10101", "10101", "10101", "01010"],
+    "X": ["10001", "10001", "01010", "00100", "01010", "10001", "10001"],
+    "Y": ["10001", "10001", "01010", "00100", "00100", "00100", "00100"],
+    "Z": ["11111", "00001", "00010", "00100", "01000", "10000", "11111"],
+    " ": ["00000"] * 7,
+    "-": ["00000", "00000", "00000", "11111", "00000", "00000", "00000"],
+    ":": ["00000", "01100", "01100", "00000", "01100", "01100", "00000"],
+    "/": ["00001", "00010", "00010", "00100", "01000", "01000", "10000"],
+    "!": ["00100", "00100", "00100", "00100", "00100", "00000", "00100"],
+    ".": ["00000", "00000", "00000", "00000", "00000", "01100", "01100"],
+}
+
+
+def _draw_text(canvas, x, y, scale, colour, words):
+    for index, character in enumerate(words.upper()):
+        glyph = _FONT.get(character)
+        if glyph is None:
+            raise DrawError(f"text has {character!r}, which the font does not draw")
+        left = x + index * 6 * scale
+        for row, dots in enumerate(glyph):
+            for column, dot in enumerate(dots):
+                if dot == "1":
+                    canvas.rectangle(left + column * scale, y + row * scale, scale, scale, lambda cx, cy: colour)
+
+
 def draw_texture(text):
     """The PNG bytes of a texture description."""
     canvas = None
@@ -146,6 +207,11 @@ def draw_texture(text):
                 peak, edge = _colour(parts[4]), _colour(parts[5])
                 _round(canvas, cx, cy, radius + width,
                        lambda d: _fraction_blend(peak, edge, abs(d - radius) / width) if abs(d - radius) <= width else None)
+            elif command == "text":
+                x, y, scale = _numbers(parts, 3, "text")
+                if len(parts) < 5 or scale < 1:
+                    raise DrawError("text needs a scale of 1 or more, a colour and words")
+                _draw_text(canvas, x, y, scale, _colour(parts[3]), rest.split(None, 4)[4])
             elif command == "pixels":
                 x, y = _numbers(parts, 2, "pixels")
                 scale = _numbers(parts[2:], 1, "pixels scale")[0] if len(parts) > 2 else 1

@@ -177,6 +177,8 @@ public:
     // Replaces the requested motion every frame while not -1.
     void SetForcedMotion(int32_t motion) { m_forcedMotion = motion; }
     bool IsOneShotPlaying() const { return m_oneShot; }
+    // A new round forgets the one-shot motion, also for a dead player whose motion stays.
+    void ClearOneShot() { m_oneShot = false; }
     // The model's position in its current animation (0 to 1), 1 without a model.
     float GetMotionPosition() const;
     // A motion that does not loop has ended (always, without a model).

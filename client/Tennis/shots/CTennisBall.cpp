@@ -225,14 +225,39 @@ void CTennisBall::RunJudging()
         server->SetPaused(true);
 }
 
+RefereeBallState CTennisBall::GetRefereeState() const
+{
+    RefereeBallState state;
+    state.shots = m_shotCount;
+    state.bouncesSinceShot = m_bounceCount;
+    state.bouncesSinceReset = m_bouncesSinceReset;
+    state.lastHitterId = GetLastHitterId();
+    state.cutSceneHold = m_cutSceneHold;
+    // The first landing of the current shot: the end of its first segment.
+    state.bounce = GetSegmentEnd(0);
+    return state;
+}
+
 void CTennisBall::RefereeCheck()
 {
-    RefereeJudgeBall(this);
+    if (m_manager == nullptr)
+        return;
+    RefereeFlags flags = { m_judgingArmed, m_receiverCheckArmed, m_landingCheckArmed };
+    m_manager->GetReferee()->JudgeBall(GetRefereeState(), &flags);
+    m_judgingArmed = flags.judgingArmed;
+    m_receiverCheckArmed = flags.receiverCheckArmed;
+    m_landingCheckArmed = flags.landingCheckArmed;
 }
 
 void CTennisBall::GuardianRefereeCheck()
 {
-    RefereeJudgeGuardianBall(this);
+    if (m_manager == nullptr)
+        return;
+    RefereeFlags flags = { m_judgingArmed, m_receiverCheckArmed, m_landingCheckArmed };
+    m_manager->GetReferee()->JudgeGuardianBall(GetRefereeState(), &flags);
+    m_judgingArmed = flags.judgingArmed;
+    m_receiverCheckArmed = flags.receiverCheckArmed;
+    m_landingCheckArmed = flags.landingCheckArmed;
 }
 
 void CTennisBall::DropHiddenShooter()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/Tennis/referee/CReferee.h"
 #include "client/Tennis/shots/CBallEffectGroup.h"
 #include "client/Tennis/tables/CBallFlight.h"
 #include "client/Tennis/tables/CShotRecord.h"
@@ -79,6 +80,8 @@ public:
     void UpdateEffectEmitters();
     void RefereeCheck();
     void GuardianRefereeCheck();
+    // What the judging step reads of the ball.
+    RefereeBallState GetRefereeState() const;
 
     void PlayHitEffect(const CShotRecord& shot);
     void PlayHitSound(const CShotRecord& shot);

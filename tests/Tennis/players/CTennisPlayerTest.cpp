@@ -476,6 +476,10 @@ TEST_F(MatchPlayer, TossesAtTheCountdownsEndAndHitsTheServeAtServeTime)
         ASSERT_TRUE(server->IsBallHeld());
         RecordingKepObject* model = ModelOf(server);
         server->Update(MatchInputRecord{}, kFrameMs);
+        EXPECT_EQ(0, server->GetServePhase()) << "the server holds the ball while the countdown runs";
+        mgr->StartHudCountdown(true);
+        mgr->GetHud()->Update(12000.0f);
+        server->Update(MatchInputRecord{}, kFrameMs);
         EXPECT_EQ(1, server->GetServePhase()) << "the countdown is done: the toss starts";
         EXPECT_TRUE(mgr->GetServeGauge()->IsCharging());
         mgr->GetServeGauge()->Update(c.charge);

@@ -44,8 +44,8 @@ private:
 };
 
 // A whole serve through the match manager's frames, headless: the local player (id 0) serves from
-// behind its baseline on the right, a remote receiver waits on the far half. The HUD countdown is
-// done, so the toss starts at once; the key releases the gauge, the serve motion plays (its model's
+// behind its baseline on the right, a remote receiver waits on the far half. The HUD countdown has
+// run out, so the toss starts at once; the key releases the gauge, the serve motion plays (its model's
 // position moved on by the test, a one-second motion), and at Serve_Time ball 0 takes the shot. The
 // frames go on until the ball has crossed the net and the serve motion has ended.
 struct HeadlessServe
@@ -95,6 +95,8 @@ struct HeadlessServe
         receiver->SetPosition(D3DXVECTOR3(-20, 0, 100));
         mgr->SetInputSource(server->GetId(), std::unique_ptr<IMatchInputSource>(new PressOnce()));
         server->SetPlayState(0);
+        mgr->StartHudCountdown(true);
+        mgr->GetHud()->Update(12000.0f);
         RecordingKepObject* model = static_cast<RecordingKepObject*>(server->GetModelObject());
         ASSERT_NE(nullptr, model);
 

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "client/Tennis/hud/HudDraw.h"
+
+class TennisGameMgr;
+
+// The captions of the waiting (phase 1) and intro (phase 2) phases, and the entrance's limit:
+// phase 3 ends by itself after 15 s.
+class CPhaseHud
+{
+public:
+    static constexpr float kEntranceLimit = 15.0f;
+
+    explicit CPhaseHud(TennisGameMgr* match) : m_match(match) {}
+
+    void Setup();
+    void OnPhaseChange(int phase);
+    void Update(float seconds);
+    void Render();
+
+    float GetEntranceTime() const { return m_entranceTime; }
+
+private:
+    TennisGameMgr* m_match;
+    bool m_setUp = false;
+    float m_entranceTime = 0.0f;
+};
