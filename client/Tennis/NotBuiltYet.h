@@ -24,14 +24,6 @@ inline bool MapLocalCharacter(MapCharacterPose*)
     return false;
 }
 
-// CInGameTutorial::GetInstance's lesson, which the tutorial's line-up reads (lesson 8 marks the
-// local player): waits for "Special shots"; no lesson runs.
-inline int TutorialLesson()
-{
-    TraceNotBuiltYetOnce("the in-game tutorial (its lesson)");
-    return -1;
-}
-
 // TalkScriptMgr::LoadIndex (index file) and Clear, the talk texts the tutorial screen's lessons
 // select: wait for "Map events"; there is no talk.
 inline void TalkScriptLoadIndex(const char*)

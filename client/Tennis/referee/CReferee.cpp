@@ -465,7 +465,7 @@ void CReferee::LineUpPlayers(int serving)
         ball->Reset();
     SyncTeams();
     CTennisPlayer* local = m_match->GetLocalPlayer();
-    if (TutorialLesson() == 8 && local != nullptr)
+    if (m_match->GetTutorial().GetLesson() == 8 && local != nullptr)
         local->PlayMarkerEffect();
     const int a = serving == 1 ? 0 : 1;
     const int b = serving == 0 || serving == 1 ? 1 : 0;
