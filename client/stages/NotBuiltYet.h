@@ -48,19 +48,6 @@ inline void SetMyInfoCardAnimate(CGuiDialogWindow*, bool)
     TraceNotBuiltYetOnce("the own-information popup (SetCardAnimate)");
 }
 
-// CGuiPopPetPickup, made by the lobbies: waits for the pet pickup popup.
-inline CGuiDialogWindow* CreatePetPickupPopup()
-{
-    TraceNotBuiltYetOnce("the pet pickup popup (made)");
-    return nullptr;
-}
-
-// The lobbies' btPetPickup with pets to pick: waits for the pet pickup popup.
-inline void OpenPetPickupPopup()
-{
-    TraceNotBuiltYetOnce("the pet pickup popup (opened)");
-}
-
 // CScreenEffectMgr::Update, the 2D screen effects drawn over every screen: waits for the screen
 // effects.
 inline void ScreenEffectUpdate(float)
