@@ -67,7 +67,7 @@ inline void ScreenEffectRender()
 // room, 15 the house ("The house"), 9 the shop, 12 the pocket ("The shop and the pocket"), 10 the
 // match ("The match screen"), 11 the tutorial, 13 the quest map, 14 the quest room, 17 the single
 // mode, 18 the challenge ("Playing alone"), 16 the ranking ("The ranking screen").
-// The popups built for three of them, which those screens will own as members and open:
+// The popups built for four of them, which those screens will own as members and open:
 // - 12 the pocket: its pages of CGuiCtrlPocketItem cells (SetItem, SetTag; code 90 fills its two
 //   CGuiCtrlPocketItemDetail tooltip panels, 47/48 tick and clear), CGuiPopItemSell (SetItem with
 //   the price, from its sell button; reply 7433), CGuiPopSplitItemCount (SetItem, from its split
@@ -75,9 +75,13 @@ inline void ScreenEffectRender()
 //   UpdateButtons every frame, SendRequest once the box view's opening is half done; reply 9151
 //   fills its CGuiPopTransMutationResult, whose code 72 reopens the transmutation) over its
 //   CGuiCtrlMoxiraBox view (SetBoxModels, PlayLoopEffect, PlayOpenEffect, StopEffect), and
-//   CGuiPopLottery (SetLotteryInfo with the coin's uid, from a lottery coin's use).
+//   CGuiPopLottery (SetLotteryInfo with the coin's uid, from a lottery coin's use);
+//   CGuiPopPetRebirth and CGuiPopPetRename (SetUseItemId with the revival or rename item's uid,
+//   from its use; the rebirth does not open without dead pets; replies 5415 and 5413 reach the
+//   open popup, the rename tells it 37).
 // - 9 the shop: CGuiPopLottery, opened centred with the just-bought coin on code 87 (after
 //   "MSG_LOTTERY_DO_YOU_USE" answered yes).
+// - 15 the house: CGuiPopPetPickup (its pet button; code 12 on close).
 // - 8 the house room: its CGuiCtrlMaterialObtion notice (SetItem (8, material) on an obtained
 //   material, Update with its elapsed milliseconds every frame).
 template <int Slot>
