@@ -106,6 +106,9 @@ const PacketRouteRow kRows[] = {
     { kGuildGoldLog, PacketRoute::CurrentStage },
     // The lottery machine, open over the pocket or the shop.
     { kLotteryResult, PacketRoute::CurrentStage },
+    // The pet rename and revival popups, open over the pocket.
+    { kPetRenameReply, PacketRoute::CurrentStage },
+    { kPetReviveReply, PacketRoute::CurrentStage },
 };
 
 }

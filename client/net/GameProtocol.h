@@ -63,24 +63,35 @@
 // 4205 text guild name, u8 unused, 8 x i32 match record, i32 experience, i32 perfects, i32 guard
 //      breaks, i32 HP, 5 x u8 STR STA DEX WIL points, i32 pet key
 // 5401 u8 house level, i32 points, i32 fame, i32 furniture count, 4 x u8 bonuses
+// 5402 client to server, no body: the pet list again (answered by 5403)
 // 5403 u8 count, count x pet record {u8 type, text name, u8 level, i32 experience, i32 HP,
 //      4 x u8 stats, i32 stomach, i32 energy, i32 life days, u32 life end low, u32 high, u8 alive,
 //      8 x i32 match record}
 // 5405 u8 type, the pet record without its type
+// 5406 client to server: i32 the pet type to take along, -1 to leave the current pet at home
 // 5407 i16 result, then on 0 i32 pet key
 // 5408 the pet record without alive flag and match record
 // 5409 client to server: u8 pet type whose life ended
+// 5412 client to server: u32 rename item uid, u8 pet type, the new name (UTF-16, 16-bit 0)
+// 5413 i16 result of the rename, 0 success
+// 5414 client to server: u32 revival item uid, u8 pet type; 5415 i16 result, 0 success
 // 7022 i32 HP, 5 x u8 STR STA DEX WIL points
 // 7023 8 x i32 match record
 #define KORVEL_ACCOUNT_COMMANDS(X) \
     X(kCharacterList, 4101) \
     X(kCurrentCharacter, 4205) \
     X(kHouseInfo, 5401) \
+    X(kPetListRequest, 5402) \
     X(kPetList, 5403) \
     X(kPetUpdate, 5405) \
+    X(kPetSelect, 5406) \
     X(kPetSelectReply, 5407) \
     X(kNewPet, 5408) \
     X(kPetLifeEnded, 5409) \
+    X(kPetRename, 5412) \
+    X(kPetRenameReply, 5413) \
+    X(kPetRevive, 5414) \
+    X(kPetReviveReply, 5415) \
     X(kStatsChanged, 7022) \
     X(kMatchRecordUpdate, 7023) \
     X(kAccountNotice1, 8101) \

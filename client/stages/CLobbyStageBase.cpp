@@ -123,7 +123,7 @@ void CLobbyStageBase::ResetSession()
 }
 
 CLobbyStageBase::CLobbyStageBase()
-    : m_ids(), m_channelButtons(), m_petPickup(nullptr), m_myInfo(nullptr), m_rows(), m_quickKind(0), m_quickMode(0),
+    : m_ids(), m_channelButtons(), m_petPickup(), m_myInfo(nullptr), m_rows(), m_quickKind(0), m_quickMode(0),
       m_quickSize(0), m_lastRequestTime(0), m_passwordRoomNumber(-1)
 {
 }
@@ -131,8 +131,6 @@ CLobbyStageBase::CLobbyStageBase()
 CLobbyStageBase::~CLobbyStageBase()
 {
     CLobbyStageBase::Destroy();
-    delete m_petPickup;
-    m_petPickup = nullptr;
 }
 
 void CLobbyStageBase::Destroy()
@@ -141,8 +139,7 @@ void CLobbyStageBase::Destroy()
     m_password.Destroy();
     m_makeChatRoom.Destroy();
     m_serverList.Destroy();
-    if (m_petPickup != nullptr)
-        m_petPickup->Destroy();
+    m_petPickup.Destroy();
     CStage::Destroy();
     // The rows belong to the layout that went with the stage.
     for (CGuiCtrlRoomInfo*& row : m_rows)
@@ -170,9 +167,7 @@ bool CLobbyStageBase::CreateLobby(CGuiWindow* parent, int id, const char* xmlNam
     m_password.CreateInParent(this);
     GetMakeRoomPopup()->CreateInParent(this);
     m_makeChatRoom.CreateInParent(this);
-    m_petPickup = CreatePetPickupPopup();
-    if (m_petPickup != nullptr)
-        m_petPickup->CreateInParent(this);
+    m_petPickup.CreateInParent(this);
     m_serverList.CreateInParent(this);
     m_myInfo = GetSharedPopup(PopupMyInfo);
     if (m_myInfo != nullptr)
@@ -500,12 +495,7 @@ void CLobbyStageBase::OpenPetPickup()
         ShowMessageKey("MSG_NO_PET");
         return;
     }
-    if (m_petPickup == nullptr)
-    {
-        OpenPetPickupPopup();
-        return;
-    }
-    OpenPopup(m_petPickup, true);
+    OpenPopup(&m_petPickup, true);
 }
 
 void CLobbyStageBase::OnCommand(int id)

@@ -4,6 +4,7 @@
 #include "client/popups/room/CGuiPopMakeChatRoom.h"
 #include "client/popups/room/CGuiPopPassword.h"
 #include "client/popups/options/CGuiPopServerList.h"
+#include "client/popups/pet/CGuiPopPetPickup.h"
 #include "client/data/CLobbyRoomList.h"
 #include "client/stages/CStage.h"
 
@@ -112,6 +113,7 @@ public:
     uint8_t GetQuickMode() const { return m_quickMode; }
     uint8_t GetQuickSize() const { return m_quickSize; }
     CGuiPopFindRoom& GetFindRoomPopup() { return m_findRoom; }
+    CGuiPopPetPickup& GetPetPickupPopup() { return m_petPickup; }
     CGuiPopPassword& GetPasswordPopup() { return m_password; }
     CGuiPopMakeChatRoom& GetMakeChatRoomPopup() { return m_makeChatRoom; }
     CGuiPopServerList& GetServerListPopup() { return m_serverList; }
@@ -150,7 +152,7 @@ protected:
     CGuiPopPassword m_password;
     CGuiPopMakeChatRoom m_makeChatRoom;
     CGuiPopServerList m_serverList;
-    CGuiDialogWindow* m_petPickup;
+    CGuiPopPetPickup m_petPickup;
     CGuiDialogWindow* m_myInfo;
     CLobbyRoomList m_roomList;
     CGuiCtrlRoomInfo* m_rows[RowCount];

@@ -48,26 +48,13 @@ inline void SetMyInfoCardAnimate(CGuiDialogWindow*, bool)
     TraceNotBuiltYetOnce("the own-information popup (SetCardAnimate)");
 }
 
-// CGuiPopPetPickup, made by the lobbies: waits for the pet pickup popup.
-inline CGuiDialogWindow* CreatePetPickupPopup()
-{
-    TraceNotBuiltYetOnce("the pet pickup popup (made)");
-    return nullptr;
-}
-
-// The lobbies' btPetPickup with pets to pick: waits for the pet pickup popup.
-inline void OpenPetPickupPopup()
-{
-    TraceNotBuiltYetOnce("the pet pickup popup (opened)");
-}
-
 // The screens of stage table slots 6 to 18, each made at start-up by the stage manager; until its
 // screen is built a slot stays empty and a switch to it is refused. Each waits for the issue
 // named: 6 the game room, 7 the chat room ("The game room", "The match screen"), 8 the house
 // room, 15 the house ("The house"), 9 the shop, 12 the pocket ("The shop and the pocket"), 10 the
 // match ("The match screen"), 11 the tutorial, 13 the quest map, 14 the quest room, 17 the single
 // mode, 18 the challenge ("Playing alone"), 16 the ranking ("The ranking screen").
-// The popups built for three of them, which those screens will own as members and open:
+// The popups built for four of them, which those screens will own as members and open:
 // - 12 the pocket: its pages of CGuiCtrlPocketItem cells (SetItem, SetTag; code 90 fills its two
 //   CGuiCtrlPocketItemDetail tooltip panels, 47/48 tick and clear), CGuiPopItemSell (SetItem with
 //   the price, from its sell button; reply 7433), CGuiPopSplitItemCount (SetItem, from its split
@@ -75,9 +62,13 @@ inline void OpenPetPickupPopup()
 //   UpdateButtons every frame, SendRequest once the box view's opening is half done; reply 9151
 //   fills its CGuiPopTransMutationResult, whose code 72 reopens the transmutation) over its
 //   CGuiCtrlMoxiraBox view (SetBoxModels, PlayLoopEffect, PlayOpenEffect, StopEffect), and
-//   CGuiPopLottery (SetLotteryInfo with the coin's uid, from a lottery coin's use).
+//   CGuiPopLottery (SetLotteryInfo with the coin's uid, from a lottery coin's use);
+//   CGuiPopPetRebirth and CGuiPopPetRename (SetUseItemId with the revival or rename item's uid,
+//   from its use; the rebirth does not open without dead pets; replies 5415 and 5413 reach the
+//   open popup, the rename tells it 37).
 // - 9 the shop: CGuiPopLottery, opened centred with the just-bought coin on code 87 (after
 //   "MSG_LOTTERY_DO_YOU_USE" answered yes).
+// - 15 the house: CGuiPopPetPickup (its pet button; code 12 on close).
 // - 8 the house room: its CGuiCtrlMaterialObtion notice (SetItem (8, material) on an obtained
 //   material, Update with its elapsed milliseconds every frame).
 template <int Slot>

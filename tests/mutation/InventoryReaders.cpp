@@ -17,6 +17,7 @@
 #include "tests/support/files/TempDirectory.h"
 #include "client/data/UserInfo.h"
 #include "client/popups/pocket/LotteryReply.h"
+#include "client/popups/pet/PetReplies.h"
 
 #include <algorithm>
 #include <cstring>
@@ -247,6 +248,33 @@ std::string MakeLottery()
     return Bytes(lottery);
 }
 
+// A rename or revival answer as the pet popups read it: a result, or nothing for a short body.
+MutationOutcome ReadPetReplyPacket(const std::string& input)
+{
+    MutationOutcome outcome;
+    std::unique_ptr<CReceivePacket> packet = PacketOf(input);
+    if (!packet)
+        return outcome;
+    int16_t result = 12345;
+    outcome.opened = ReadPetReplyResult(packet.get(), &result);
+    outcome.summary = outcome.opened ? "result " + std::to_string(result) : "refused";
+    if (!outcome.opened && result != 12345)
+        outcome.fault = "a refused answer gave a result";
+    else if (packet->GetCursor() > packet->GetPacketLength())
+        outcome.fault = "the result was read past the packet's body";
+    return outcome;
+}
+
+std::string MakePetReply(int16_t command, int16_t result)
+{
+    CSendPacket reply(command);
+    reply.AddShort(result);
+    return Bytes(reply);
+}
+
+std::string MakeRenameReply() { return MakePetReply(5413, 0); }
+std::string MakeReviveReply() { return MakePetReply(5415, -1); }
+
 std::string MakeFullList() { return Bytes(FullList()); }
 
 std::string MakeReceived()
@@ -321,6 +349,8 @@ const std::vector<MutationReader>& InventoryMutationReaders()
         { "lottery_result", 957, MakeLottery, ReadLotteryPacket,
           "outcome 0 colour 2 prizes 14+2 20+4; 5 items, timed 2: 11x3e 12x3 13x3 14x5 20x4 parts 1101/0 cards 0 special 0",
           BeginInventory, EndInventory },
+        { "pet_rename_reply", 958, MakeRenameReply, ReadPetReplyPacket, "result 0" },
+        { "pet_revive_reply", 959, MakeReviveReply, ReadPetReplyPacket, "result -1" },
     };
     return readers;
 }

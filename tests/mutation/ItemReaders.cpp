@@ -181,7 +181,7 @@ const std::vector<MutationReader>& ItemMutationReaders()
         { "item_material", 528, MakeTable<ItemMaterialList>, ReadTable<ItemMaterialList>, "4: 9001 9002 9003 9004", BeginItems, EndItems },
         { "item_recipe", 529, MakeTable<ItemRecipeInfoList>, ReadTable<ItemRecipeInfoList>, "3: 11001 11002 11003", BeginItems, EndItems },
         { "item_quick", 530, MakeTable<ItemQuickList>, ReadTable<ItemQuickList>, "3: 4001 4002 4003", BeginItems, EndItems },
-        { "item_pet_char", 531, MakeTable<ItemPetCharList>, ReadTable<ItemPetCharList>, "3: 7001 7002 7003", BeginItems, EndItems },
+        { "item_pet_char", 531, MakeTable<ItemPetCharList>, ReadTable<ItemPetCharList>, "8: 1 2 3 4 5 7001 7002 7003", BeginItems, EndItems },
         { "item_pet_item", 532, MakeTable<ItemPetItemList>, ReadTable<ItemPetItemList>, "3: 10001 10002 10003", BeginItems, EndItems },
         { "item_house", 533, MakeTable<ItemHouseList>, ReadTable<ItemHouseList>, "3: 12001 12002 12003", BeginItems, EndItems },
         { "item_lottery", 534, MakeTable<ItemLotteryList>, ReadTable<ItemLotteryList>, "2: 13001 13002", BeginItems, EndItems },

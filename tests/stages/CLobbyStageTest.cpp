@@ -346,20 +346,6 @@ TEST_F(LobbyStageTest, PetLobbyShowsItsOwnQuickJoinsAndPickup)
     EXPECT_TRUE(lobby->GetControl(26)->IsActive()) << "pet quick join shown";
     EXPECT_TRUE(lobby->GetControl(Lobby::IdPetPickup)->IsActive());
     EXPECT_TRUE(lobby->GetControl(Lobby::IdModePet)->IsActive());
-
-    lobby->OnCommand(Lobby::IdPetPickup);
-    EXPECT_EQ(std::vector<std::wstring>{Text("MSG_NO_PET")}, this->boxHost.Texts());
-
-    // With a pet the button waits for the pet pickup popup: nothing opens, nothing is said.
-    this->boxHost.CloseMessageBox();
-    this->boxHost.boxes.clear();
-    ASSERT_TRUE(g_userInfo.HandlePacket(OnePetList().get()));
-    ASSERT_EQ(1, g_userInfo.GetPetCount());
-    const int uses = CountNotBuiltYetUses("the pet pickup popup (opened)");
-    lobby->OnCommand(Lobby::IdPetPickup);
-    EXPECT_EQ(uses + 1, CountNotBuiltYetUses("the pet pickup popup (opened)"));
-    EXPECT_TRUE(this->boxHost.Texts().empty());
-    EXPECT_EQ(nullptr, lobby->GetActivePopup());
 }
 
 TEST(LobbyStageTable, SlotFiveHoldsTheLobbyOfUseNewGui)

@@ -105,6 +105,27 @@ TEST_P(StageRoadToLobby, LogsInMakesAFirstCharacterAndReachesTheLobby)
     EXPECT_EQ(0u, road.Client().Close());
 }
 
+// The default script's account has three pets: btPetPickup of the second lobby (the classic one
+// shows it in its pet mode only) opens the pick-up over the lobby, which asks for the list again.
+TEST(StageRoad, OpensThePetPickupFromTheLobbyWithTheSamplePets)
+{
+    TempDirectory folder;
+    ClientRoad road;
+    ASSERT_TRUE(road.Prepare(folder.Path(), "", false)) << road.Failure();
+    ASSERT_TRUE(road.UseNewGui(true)) << road.Failure();
+    ASSERT_TRUE(road.StartClient()) << road.Failure();
+    ASSERT_TRUE(road.ReachLogin(60000)) << road.Failure();
+    ASSERT_TRUE(road.LogIn("player", "password")) << road.Failure();
+    ASSERT_TRUE(road.Connect()) << road.Failure();
+    ASSERT_TRUE(road.EnterLobby()) << road.Failure();
+    EXPECT_FALSE(road.ShowsPetPickup());
+    ASSERT_TRUE(road.OpenPetPickup()) << road.Failure();
+    EXPECT_TRUE(road.Server().WaitForTranscript("kPetListRequest 5402", 10000));
+    const std::string trace = road.Client().ErrorText();
+    EXPECT_EQ(std::string::npos, trace.find("the pet pickup popup")) << trace;
+    EXPECT_EQ(0u, road.Client().Close());
+}
+
 INSTANTIATE_TEST_SUITE_P(UseNewGui, StageRoadToLobby, testing::Values(true, false),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "NewGui" : "Classic"; });
 

@@ -1,8 +1,10 @@
 // tools/play's walk without a display: the client over a copy of the sample installation against
 // the development server's default script, from the logo screen through the login, the
-// character selection and the main menu to the lobby, with a shot of each screen.
+// character selection and the main menu to the lobby and its pet pick-up, with a shot of each
+// screen.
 //   WalkRoad.exe FOLDER   (the shots: FOLDER/play-logo.bmp, play-login.bmp, play-charselect.bmp,
-//                          play-mainmenu.bmp, play-options.bmp, play-guild.bmp, play-lobby.bmp)
+//                          play-mainmenu.bmp, play-options.bmp, play-guild.bmp, play-lobby.bmp,
+//                          play-petpickup.bmp)
 #include "tests/support/screens/ClientRoad.h"
 
 #include <cstdio>
@@ -114,6 +116,9 @@ int main(int argc, char** argv)
         Sleep(100);
     Shot(road, folder, "lobby");
     std::printf("walk: reached the lobby\n");
+    if (!road.OpenPetPickup())
+        return Fail(road, folder, "opening the pet pick-up");
+    Shot(road, folder, "petpickup");
     client.Close();
     return 0;
 }

@@ -70,7 +70,7 @@ const CustomControlType kTypes[CGuiCustomControl::TypeCount] = {
     {31, "ItemInfo",
      CreateGuiCtrlItemInfo},
     {32, "PetInfo",
-     CreateStandIn},
+     CreateGuiCtrlPetInfo},
     {33, "PocketItem",
      CreateGuiCtrlPocketItem},
     {34, "ChatBox",

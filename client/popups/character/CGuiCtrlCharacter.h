@@ -40,6 +40,7 @@ public:
     const CCharInfo& GetCharacter() const { return m_character; }
     const CPetInfo& GetPet() const { return m_pet; }
     int GetMode() const { return m_mode; }
+    int GetPetMotion() const { return m_petMotion; }
 
 private:
     struct Choice

@@ -32,6 +32,8 @@ public:
     void SetRange(int32_t minimum, int32_t maximum);
 
     int32_t GetValue() const { return m_value; }
+    int32_t GetMinimum() const { return m_minimum; }
+    int32_t GetMaximum() const { return m_maximum; }
 
 protected:
     bool CacheChildren() override;

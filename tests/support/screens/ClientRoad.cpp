@@ -52,6 +52,10 @@ const int kLobbyRows = 6;
 // A spot of the lobby's backdrop right of the rows, and its colour: the theme's dark panel
 // (data/Res/GuiRes/Common.draw) tinted 34,52,40 by Gui_Lobby.xml and Gui_Lobby_2.xml.
 const int kLobbyBackX = 812, kLobbyBackY = 250;
+// btPetPickup of Gui_Lobby_2.xml and of Gui_Lobby.xml (its centre), and a point of the pet
+// pick-up's panel (560 x 460, centred) that no control of GuiPop_PetPickup.xml covers.
+const int kPetPickupX = 369, kPetPickupNewGuiY = 95, kPetPickupClassicY = 111;
+const int kPetPickupPanelX = 732, kPetPickupPanelY = 554;
 const uint32_t kLobbyBack = 0x060C0A;
 // The insides of the filled rows by the room's kind (data/Res/GuiRes/Lobby.draw): square chat,
 // house chat, basic, battle, pet, guardian.
@@ -417,6 +421,23 @@ bool ClientRoad::EnterLobby()
     if (!ShowsLobby())
         return Fail("the lobby did not show");
     return true;
+}
+
+bool ClientRoad::OpenPetPickup()
+{
+    for (int attempt = 0; attempt < 5 && !ShowsPetPickup(); ++attempt)
+    {
+        ClickLayout(kPetPickupX, m_newGui ? kPetPickupNewGuiY : kPetPickupClassicY);
+        WaitUntil([this] { return ShowsPetPickup(); }, 2000);
+    }
+    if (!ShowsPetPickup())
+        return Fail("btPetPickup did not open the pet pick-up");
+    return true;
+}
+
+bool ClientRoad::ShowsPetPickup()
+{
+    return Near(LayoutPixel(kPetPickupPanelX, kPetPickupPanelY), kPetPickupPanel, 12);
 }
 
 bool ClientRoad::ShowsLobby()

@@ -25,6 +25,9 @@ public:
     static constexpr uint32_t kMainMenu2Backdrop = 0x8A4E39;
     // The inside of an empty lobby row (data/Res/GuiRes/Lobby.draw); filled rows take their kind's.
     static constexpr uint32_t kLobbyEmptyRow = 0x242424;
+    // The pet pick-up's panel: the theme's panel inside (#384450, data/Res/GuiRes/Common.draw)
+    // tinted by GuiPop_PetPickup.xml's colour (60, 140, 90).
+    static constexpr uint32_t kPetPickupPanel = 0x0D251C;
 
     // The installation in folder with SkipTitle as given and the login server at a free port,
     // and the development server started there with the script (empty: its default script).
@@ -62,6 +65,9 @@ public:
     // is asked for and its layout shows.
     bool EnterLobby();
     bool ShowsLobby();
+    // btPetPickup of the lobby, until the pet pick-up's panel shows.
+    bool OpenPetPickup();
+    bool ShowsPetPickup();
     // Rows of the lobby's page that show a room (not the empty row's colour).
     int FilledLobbyRows();
     // The client area as a 24-bit BMP file.
