@@ -11,7 +11,6 @@
 class CTennisBall;
 class CTennisPlayer;
 struct MapCharacterPose;
-class TennisAIBase;
 
 // The match manager's calls into the parts later issues build. Each comment names the class and
 // the replacing issue's opening words; each answers neutrally: nothing made, nothing drawn, no
@@ -280,37 +279,6 @@ inline void ScreenEffectsClear()
     TraceNotBuiltYetOnce("the screen effects (Clear)");
 }
 
-// TennisAIMgr::LoadScripts (nothing loaded, nothing failed), ResetAll, SetTargetPlayer and
-// SignalEndOfRound (guardian mode), the AI: wait for "Computer opponents in singles".
-inline bool AILoadScripts()
-{
-    TraceNotBuiltYetOnce("the AI manager (LoadScripts)");
-    return true;
-}
-
-inline void AIResetAll()
-{
-    TraceNotBuiltYetOnce("the AI manager (ResetAll)");
-}
-
-inline void AISetTargetPlayer(CTennisPlayer*)
-{
-    TraceNotBuiltYetOnce("the AI manager (SetTargetPlayer)");
-}
-
-inline void AISignalEndOfRound(int)
-{
-    TraceNotBuiltYetOnce("the AI manager (SignalEndOfRound)");
-}
-
-// The player's AI, when it exists and is active: its level's Ball_Speed_Modifier, added to the
-// shots it hits: waits for "Computer opponents in singles"; no player has an AI.
-inline float AIBallSpeedModifier(CTennisPlayer*)
-{
-    TraceNotBuiltYetOnce("the AI manager (Ball_Speed_Modifier)");
-    return 0.0f;
-}
-
 // CFieldItemMgr::Load (file) and ClearDefinitions, the field items' loading: wait for "Battle
 // items and skills".
 inline void FieldItemsLoad(const char*)
@@ -520,12 +488,4 @@ inline void PlayerStartDive(CTennisPlayer*, const D3DXVECTOR3&)
 inline void TutorialOnLocalPlayerAction()
 {
     TraceNotBuiltYetOnce("the in-game tutorial (OnLocalPlayerAction)");
-}
-
-// The player's computer control by game type, guardian mode, team and pet (the doubles and
-// singles AIs with their levels): waits for "Computer opponents in singles"; no player gets one.
-inline TennisAIBase* CreatePlayerAI(CTennisPlayer*)
-{
-    TraceNotBuiltYetOnce("the computer control (CreatePlayerAI)");
-    return nullptr;
 }
