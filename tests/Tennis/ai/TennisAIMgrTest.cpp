@@ -1,6 +1,7 @@
 #include "client/Tennis/ai/TennisAIMgr.h"
 
 #include "engine/include/KepMessageBox.h"
+#include "tests/Tennis/TennisFixtures.h"
 #include "tests/Tennis/ai/AIFileFixtures.h"
 #include "tests/support/files/SetFileWriter.h"
 #include "tests/support/files/TempDirectory.h"
@@ -190,6 +191,37 @@ TEST_F(AILevelFiles, KeepsEachAIOnceAndRefusesToUnregisterAStranger)
     manager->ResetAll();
     manager->SignalEndOfRound();
     EXPECT_EQ(std::vector<std::string>{"Reset"}, log) << "only the registered AI";
+}
+
+}
+
+namespace
+{
+
+// The installation's own files: every level a match can ask, 1 to 13, in all six tables, with
+// crystal pick-up from a middle level on; read without a box.
+TEST(SampleAILevelFiles, HoldLevelsOneToThirteenInEveryTableAndLoadWithoutABox)
+{
+    SampleFixtureTree tree;
+    ScopedReset manager{&ClearAIManager};
+    MessageBoxRecorder boxes;
+    ASSERT_TRUE(TennisAIMgr::GetInstance()->LoadScripts());
+    EXPECT_TRUE(boxes.Boxes().empty());
+    for (int table = 0; table < TennisAIMgr::TableCount; ++table)
+    {
+        const std::vector<AILevelParams>& rows = TennisAIMgr::GetInstance()->GetTable(table);
+        ASSERT_EQ(13u, rows.size()) << TennisAIMgr::kFiles[table];
+        for (int level = 1; level <= 13; ++level)
+        {
+            const AILevelParams& row = rows[static_cast<size_t>(level - 1)];
+            EXPECT_EQ(level, row.m_level) << TennisAIMgr::kFiles[table];
+            EXPECT_GE(row.m_cellsX, 1u);
+            EXPECT_GE(row.m_cellsZ, 1u);
+            EXPECT_LE(row.m_serveProbability, 100u);
+        }
+        EXPECT_FALSE(rows[0].m_pickupCrystal);
+        EXPECT_TRUE(rows[12].m_pickupCrystal);
+    }
 }
 
 }
