@@ -10,7 +10,6 @@
 
 class CTennisPlayer;
 struct MapCharacterPose;
-class TennisAIBase;
 
 // The match manager's calls into the parts later issues build. Each comment names the class and
 // the replacing issue's opening words; each answers neutrally: nothing made, nothing drawn, no
@@ -41,37 +40,6 @@ inline void TalkScriptClear()
 inline void TutorialAdvanceFeedTimer(float)
 {
     TraceNotBuiltYetOnce("the tutorial's computer players (feed timer)");
-}
-
-// TennisAIMgr::LoadScripts (nothing loaded, nothing failed), ResetAll, SetTargetPlayer and
-// SignalEndOfRound (guardian mode), the AI: wait for "Computer opponents in singles".
-inline bool AILoadScripts()
-{
-    TraceNotBuiltYetOnce("the AI manager (LoadScripts)");
-    return true;
-}
-
-inline void AIResetAll()
-{
-    TraceNotBuiltYetOnce("the AI manager (ResetAll)");
-}
-
-inline void AISetTargetPlayer(CTennisPlayer*)
-{
-    TraceNotBuiltYetOnce("the AI manager (SetTargetPlayer)");
-}
-
-inline void AISignalEndOfRound(int)
-{
-    TraceNotBuiltYetOnce("the AI manager (SignalEndOfRound)");
-}
-
-// The player's AI, when it exists and is active: its level's Ball_Speed_Modifier, added to the
-// shots it hits: waits for "Computer opponents in singles"; no player has an AI.
-inline float AIBallSpeedModifier(CTennisPlayer*)
-{
-    TraceNotBuiltYetOnce("the AI manager (Ball_Speed_Modifier)");
-    return 0.0f;
 }
 
 // CFieldItemMgr::Load (file) and ClearDefinitions, the field items' loading: wait for "Battle
@@ -268,12 +236,4 @@ inline float FieldItemChantTime(int32_t)
 {
     TraceNotBuiltYetOnce("the field items (ChantTime)");
     return 0.0f;
-}
-
-// The player's computer control by game type, guardian mode, team and pet (the doubles and
-// singles AIs with their levels): waits for "Computer opponents in singles"; no player gets one.
-inline TennisAIBase* CreatePlayerAI(CTennisPlayer*)
-{
-    TraceNotBuiltYetOnce("the computer control (CreatePlayerAI)");
-    return nullptr;
 }

@@ -10,6 +10,7 @@
 #include "client/Tennis/IMatchMaps.h"
 #include "client/Tennis/IMatchStageHost.h"
 #include "client/Tennis/NotBuiltYet.h"
+#include "client/Tennis/ai/TennisAIMgr.h"
 #include "client/camera/CFrustum.h"
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
@@ -78,7 +79,7 @@ bool TennisGameMgr::Init()
     m_chatFloor[3] = D3DXVECTOR3(1000, 0, 1000);
     MakeLocalInputSource();
     LoadResources();
-    return AILoadScripts();
+    return TennisAIMgr::GetInstance()->LoadScripts();
 }
 
 bool TennisGameMgr::BeginMatch()
@@ -123,7 +124,7 @@ bool TennisGameMgr::StartMatch()
             guardian->SetShown(false);
             guardian->SetName(L"Guardian");
             guardian->SetPlayState(1);
-            AISetTargetPlayer(guardian);
+            TennisAIMgr::GetInstance()->SetTargetPlayer(guardian);
         }
     }
     m_readySent = false;
@@ -326,7 +327,7 @@ void TennisGameMgr::BeginRoundPlay()
     }
     if (m_phase < kPhasePlay)
         SetPhase(kPhasePlay);
-    AIResetAll();
+    TennisAIMgr::GetInstance()->ResetAll();
 }
 
 void TennisGameMgr::ReturnToRoom()

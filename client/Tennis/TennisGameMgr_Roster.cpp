@@ -10,6 +10,7 @@
 #include "client/Tennis/IMatchSound.h"
 #include "client/Tennis/IMatchStageHost.h"
 #include "client/Tennis/NotBuiltYet.h"
+#include "client/Tennis/ai/TennisAIMgr.h"
 #include "client/Tennis/players/AIManager.h"
 #include "client/Tennis/players/CPlayerResTable.h"
 #include "client/config/CClientConfig.h"
@@ -78,6 +79,7 @@ void TennisGameMgr::RemovePlayer(int id)
         if ((*it)->GetId() != id)
             continue;
         UnregisterNetObject(it->get());
+        TennisAIMgr::GetInstance()->ForgetPlayer(it->get());
         m_referee.RemovePlayer(it->get());
         m_players.erase(it);
         break;
@@ -91,6 +93,7 @@ void TennisGameMgr::RemoveAllPlayers()
     for (const auto& player : m_players)
     {
         UnregisterNetObject(player.get());
+        TennisAIMgr::GetInstance()->ForgetPlayer(player.get());
         m_referee.RemovePlayer(player.get());
     }
     m_players.clear();
@@ -101,7 +104,10 @@ void TennisGameMgr::RemoveAllPlayers()
 void TennisGameMgr::DeleteAllPlayers()
 {
     for (const auto& player : m_players)
+    {
         UnregisterNetObject(player.get());
+        TennisAIMgr::GetInstance()->ForgetPlayer(player.get());
+    }
     m_players.clear();
     AIManager::GetInstance()->SendReport(2, nullptr);
 }
@@ -468,7 +474,7 @@ void TennisGameMgr::SetPlayerTeam(int team, int id)
 
 void TennisGameMgr::NotifyAIEndOfRound()
 {
-    AISignalEndOfRound(GetGuardianMode());
+    TennisAIMgr::GetInstance()->SignalEndOfRound();
 }
 
 void TennisGameMgr::OnPointEnd(int team)

@@ -6,6 +6,7 @@
 #include "client/data/items/CInventory.h"
 #include "client/MapMgr/MapMatchMaps.h"
 #include "client/MapMgr/MapMgr.h"
+#include "client/data/CMatchSetup.h"
 #include "client/MapMgr/objects/MapMatchEffects.h"
 #include "client/stages/CStageManager.h"
 
@@ -19,6 +20,7 @@ MapMatchMaps g_maps(MapMgr::GetInstance());
 MapMatchEffects g_mapEffects;
 CMatchControlsLink g_controls;
 CMatchScriptsLink g_scripts;
+CMatchSetupFlagsLink g_setupFlags;
 CMatchPlayerLookups g_lookups;
 CMatchResultLookup g_resultLookup(&g_lookups);
 CMatchLocalLook g_localLook;
@@ -64,6 +66,11 @@ bool CMatchControlsLink::GetCursorInWindow(HWND window, POINT* point)
         return false;
     *point = cursor;
     return true;
+}
+
+bool CMatchSetupFlagsLink::IsSingles() const
+{
+    return CMatchSetup::GetInstance()->m_singles != 0;
 }
 
 void CMatchControlsLink::ReadLocalInputSource()
@@ -291,6 +298,7 @@ void HandDownMatchLinks(CStageManager* stages)
     g_controls.ReadLocalInputSource();
     SetMatchControls(&g_controls);
     SetMatchScripts(&g_scripts);
+    SetMatchSetupFlags(&g_setupFlags);
     SetCharacterViewSource(&g_lookups);
     SetMatchStatsSource(&g_lookups);
     SetMatchResultPlayers(&g_resultLookup);
@@ -311,6 +319,7 @@ void TakeBackMatchLinks()
     SetMatchResultPlayers(nullptr);
     SetMatchStatsSource(nullptr);
     SetCharacterViewSource(nullptr);
+    SetMatchSetupFlags(nullptr);
     SetMatchScripts(nullptr);
     SetMatchControls(nullptr);
     SetMapEffects(nullptr);

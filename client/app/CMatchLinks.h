@@ -4,6 +4,7 @@
 #include "client/Tennis/IMatchControls.h"
 #include "client/Tennis/IMatchStageHost.h"
 #include "client/config/IMatchScripts.h"
+#include "client/config/IMatchSetupFlags.h"
 #include "client/data/items/ILocalPlayerLook.h"
 #include "client/popups/character/ICharacterViewPlayer.h"
 #include "client/popups/character/IMatchStatsSource.h"
@@ -52,6 +53,13 @@ class CMatchScriptsLink : public IMatchScripts
 {
 public:
     void ReloadHitScripts(int loginOption) override;
+};
+
+// The context's question of the arranged computer match: CMatchSetup's singles byte.
+class CMatchSetupFlagsLink : public IMatchSetupFlags
+{
+public:
+    bool IsSingles() const override;
 };
 
 // A match player as the popups see it: the 3D view's character, the stat panels' player and the

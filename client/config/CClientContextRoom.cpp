@@ -5,7 +5,7 @@
 #include "client/config/IContextPlayerData.h"
 #include "client/config/IMainSession.h"
 #include "client/config/IMatchScripts.h"
-#include "client/config/NotBuiltYet.h"
+#include "client/config/IMatchSetupFlags.h"
 
 namespace
 {
@@ -89,7 +89,7 @@ bool CClientContext::IsSinglesMatch() const
         return m_playerCount == 2;
     if (m_gameMode == 2)
         return false;
-    return IsMatchSetupSingles();
+    return GetMatchSetupFlags()->IsSingles();
 }
 
 bool CClientContext::IsDoublesMatch() const
@@ -98,7 +98,7 @@ bool CClientContext::IsDoublesMatch() const
         return m_playerCount == 4;
     if (m_gameMode == 2)
         return true;
-    return !IsMatchSetupSingles();
+    return !GetMatchSetupFlags()->IsSingles();
 }
 
 bool CClientContext::IsSpecialMode() const

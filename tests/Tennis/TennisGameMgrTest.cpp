@@ -389,13 +389,18 @@ TEST_F(MatchManager, RemovingAnUnknownIdOnlyMakesThePlayersForgetIt)
 {
     AddCourtPlayers();
     std::vector<std::string> aiLog;
-    mgr->GetPlayer(0)->SetAI(std::unique_ptr<TennisAIBase>(new RecordingPlayerAI(&aiLog)));
+    RecordingPlayerAI* ai = new RecordingPlayerAI(&aiLog);
+    ai->FollowEnemy(mgr->FindPlayerById(1));
+    mgr->GetPlayer(0)->SetAI(std::unique_ptr<TennisAIBase>(ai));
     mgr->RemovePlayer(9);
     EXPECT_EQ(2, mgr->GetPlayerCount());
-    EXPECT_EQ(std::vector<std::string>{ "Forget 9" }, aiLog);
+    EXPECT_EQ(1, ai->GetEnemyId());
     mgr->RemovePlayer(1);
     EXPECT_EQ(1, mgr->GetPlayerCount());
     EXPECT_EQ(nullptr, mgr->FindPlayerById(1));
+    EXPECT_EQ(-1, ai->GetEnemyId());
+    EXPECT_EQ(nullptr, ai->GetEnemy());
+    EXPECT_EQ(nullptr, ai->GetLastHitter());
 }
 
 TEST_F(MatchManager, KeepsItsPartnerFlagWithTheRoster)

@@ -11,6 +11,7 @@
 #include "client/net/sessions/CGameNet.h"
 #include "client/stages/CHouseVisit.h"
 #include "client/data/CMessenger.h"
+#include "client/data/CMatchSetup.h"
 #include "client/app/ClientWiring.h"
 #include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/objects/IMapEffects.h"
@@ -205,6 +206,24 @@ TEST_F(ClientWiringTest, TheMatchManagerReachesTheStageManagerAndAnswersThePopup
     EXPECT_EQ(nullptr, GetCharacterViewSource()->GetLocalPlayer());
     EXPECT_EQ(0, GetMatchStatsSource()->GetPlayerCount());
     EXPECT_EQ(nullptr, GetMatchResultPlayers()->GetLocalPlayer());
+}
+
+TEST_F(ClientWiringTest, TheContextAsksTheMatchSetupWhetherALocalMatchIsSingles)
+{
+    ScopedValue<CMatchSetup> setup(*CMatchSetup::GetInstance());
+    const int gameMode = g_clientContext.GetGameMode();
+    g_clientContext.SetGameMode(6);
+    CMatchSetup::GetInstance()->m_singles = 0;
+    EXPECT_FALSE(g_clientContext.IsSinglesMatch());
+    EXPECT_TRUE(g_clientContext.IsDoublesMatch());
+    CMatchSetup::GetInstance()->m_singles = 1;
+    EXPECT_TRUE(g_clientContext.IsSinglesMatch());
+    EXPECT_FALSE(g_clientContext.IsDoublesMatch());
+    TakeBackStageManager();
+    CMatchSetup::GetInstance()->m_singles = 0;
+    EXPECT_TRUE(g_clientContext.IsSinglesMatch()) << "the stand-in answers the setup's start value";
+    HandDownStageManager(manager);
+    g_clientContext.SetGameMode(gameMode);
 }
 
 TEST_F(ClientWiringTest, TheMatchReadsTheClientsInputAndTheInputSourceNamedWhenHandedDown)

@@ -7,6 +7,7 @@
 #include "tests/support/handdown/ScriptedContextPlayerData.h"
 #include "tests/support/handdown/ShellContextFixture.h"
 #include "client/config/WebPages.h"
+#include "client/config/IMatchSetupFlags.h"
 
 #include <gtest/gtest.h>
 
@@ -79,22 +80,41 @@ TEST_F(ClientContextRoom, LoginOptionsAboveEightAreIgnored)
     EXPECT_EQ(8, g_clientContext.GetLoginOption());
 }
 
+namespace
+{
+
+// The arranged match's singles byte as client/app hands it down.
+class SinglesByte : public IMatchSetupFlags
+{
+public:
+    bool IsSingles() const override { return singles; }
+    bool singles = true;
+};
+
+}
+
 TEST_F(ClientContextRoom, TellsSinglesDoublesAndSpecialModes)
 {
     struct Case
     {
         int mode;
         int players;
+        bool setupSingles;
         bool singles;
         bool doubles;
         bool special;
     };
+    // Rooms count their players; mode 2 is always doubles; the local modes ask the match setup.
     const Case cases[] = {
-        {0, 2, true, false, false}, {1, 4, false, true, false}, {2, 2, false, true, false},
-        {3, 2, false, true, true},  {5, 4, false, true, true},
+        {0, 2, false, true, false, false}, {1, 4, true, false, true, false}, {2, 2, true, false, true, false},
+        {3, 2, false, false, true, true},  {5, 4, true, true, false, true},  {6, 2, false, false, true, true},
+        {6, 4, true, true, false, true},
     };
+    SinglesByte setup;
+    ScopedHandDown<IMatchSetupFlags, SetMatchSetupFlags> handed(&setup);
     for (const Case& c : cases)
     {
+        setup.singles = c.setupSingles;
         g_clientContext.SetGameMode(c.mode);
         g_clientContext.SetPlayerCount(c.players);
         EXPECT_EQ(c.singles, g_clientContext.IsSinglesMatch()) << c.mode;

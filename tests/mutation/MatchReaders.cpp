@@ -1,5 +1,6 @@
 #include "tests/mutation/MutationReaders.h"
 
+#include "client/Tennis/ai/TennisAIMgr.h"
 #include "client/Tennis/tables/CBallFlight.h"
 #include "client/Tennis/tables/CBallSetTable.h"
 #include "client/Tennis/tables/CHitSettings.h"
@@ -124,6 +125,39 @@ MutationOutcome ReadShotInfo(const std::string& input)
     if ((table->GetRow(-1) == nullptr) != empty || (table->GetRow(table->GetRowCount()) == nullptr) != empty)
         outcome.fault = "a row outside the table is not the first row (or an empty table answers one)";
     table->Clear();
+    return outcome;
+}
+
+std::string MakeAILevelFile()
+{
+    return "[Default]\r\nMaxCells_X = 10\r\nMaxCells_X_Doubles = 14\r\nMaxCells_Z = 20\r\nNetPlay_Distance = 6\r\n"
+           "Receive_Serve_Distance = 2\r\nDebugMode_AITrace_Output = 0\r\n[Level3]\r\nTackle = 1\r\nCharge = 1\r\n"
+           "Smash = 0\r\nPredict_Movement = 1\r\nHit_Direction = 0\r\nSlice = 1\r\nLob = 1\r\nNetPlay = 0\r\n"
+           "Skill_Shot = 0\r\nMax_Serve_Probability = 45\r\nAttack_Skill_Shot_Chance = 40\r\nDefend_Skill_Shot_Chance = 30\r\n"
+           "Pickup_Crystal = 0\r\nCrystal_Radius_Check = 35.5\r\nBall_Speed_Modifier = 0.2\r\n[Level7]\r\nTackle = 0\r\n"
+           "Charge = 1\r\nSmash = 1\r\nPredict_Movement = 0\r\nHit_Direction = 1\r\nSlice = 0\r\nLob = 0\r\nNetPlay = 1\r\n"
+           "Skill_Shot = 1\r\nMax_Serve_Probability = 80\r\nAttack_Skill_Shot_Chance = 60\r\nDefend_Skill_Shot_Chance = 50\r\n"
+           "Pickup_Crystal = 1\r\nCrystal_Radius_Check = 40\r\nBall_Speed_Modifier = 0.6\r\n";
+}
+
+MutationOutcome ReadAILevelFile(const std::string& input)
+{
+    MutationOutcome outcome;
+    WriteInputFile("AI.set", EncryptSetFile(input, kMutationDataKey));
+    TennisAIMgr* manager = TennisAIMgr::GetInstance();
+    manager->Clear();
+    outcome.opened = manager->LoadScriptFile("AI.ini", 0);
+    const std::vector<AILevelParams>& rows = manager->GetTable(0);
+    outcome.summary = "rows " + std::to_string(rows.size());
+    for (const AILevelParams& row : rows)
+    {
+        outcome.summary += " " + std::to_string(row.m_level) + ":" + std::to_string(row.m_cellsX) + "x" +
+                           std::to_string(row.m_cellsZ) + ":" + std::to_string(row.m_serveProbability) + ":" +
+                           std::to_string(row.m_tackle) + std::to_string(row.m_lob) + ":" + std::to_string(row.m_ballSpeedFactor);
+    }
+    // A section needs a header line of at least three bytes.
+    outcome.fault = CheckAtMost("level rows", rows.size(), input.size() / 3);
+    manager->Clear();
     return outcome;
 }
 
@@ -593,6 +627,8 @@ const std::vector<MutationReader>& MatchMutationReaders()
           "header 100.000000/20.000000 rows 20 3.000000:-1.000000:1:0.400000 3.000000:0.000000:0:0.350000 "
           "2.000000:0.000000:0:0.400000" },
         { "shot_info", 5602, MakeShotInfo, ReadShotInfo, "rows 3 Cobra/12/2 Eagle/13/-1 Dragon/17/-1" },
+        { "ai_level_file", 5640, MakeAILevelFile, ReadAILevelFile,
+          "rows 2 3:10x20:45:11:0.200000 7:10x20:80:00:0.600000" },
         { "hit_file", 5603, MakeHitFile, ReadHitFile,
           "offset 6.000000 guards 3 rows 1:26:0:1:0 0:0:0:0:0 0:0:0:0:0 1:0:33:2:1 0:0:0:0:0 0:0:0:0:0 0:0:0:0:0 "
           "0:0:0:0:0 0:0:0:0:0 0:0:0:0:0 0:0:0:0:0 0:0:0:0:0 0:0:0:0:0" },

@@ -5,7 +5,7 @@
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/players/AIManager.h"
 #include "client/Tennis/players/MotionNames.h"
-#include "client/Tennis/players/TennisAIBase.h"
+#include "client/Tennis/ai/TennisAIBase.h"
 #include "client/Tennis/shots/CTennisBall.h"
 #include "client/Tennis/tables/CShotRecord.h"
 #include "client/Tennis/tables/MatchNameTables.h"

@@ -5,6 +5,7 @@
 #include "client/Tennis/IMatchStageHost.h"
 #include "client/Tennis/NotBuiltYet.h"
 #include "client/Tennis/TennisGameMgr.h"
+#include "client/Tennis/ai/TennisAIBase.h"
 #include "client/Tennis/players/AIManager.h"
 #include "client/Tennis/tables/CBallSetTable.h"
 #include "client/Tennis/tables/MatchEvents.h"
@@ -280,7 +281,11 @@ void CTennisBall::QueueShot(float hitParameter, int segment, CShotRecord* shot, 
         return;
     CTennisPlayer* shooter = FindPlayer(shot->m_playerId);
     if (shooter != nullptr)
-        shot->m_addedSpeed += AIBallSpeedModifier(shooter);
+    {
+        const TennisAIBase* ai = shooter->GetAI();
+        if (ai != nullptr && ai->IsEnabled())
+            shot->m_addedSpeed += ai->GetLevelParams().m_ballSpeedFactor;
+    }
     m_visible = true;
     m_held = false;
     if (TennisGameMgr::IsLocalGameType(TennisGameMgr::GetGameType()))

@@ -42,18 +42,6 @@ inline void SortMapQuestLog(int, int, bool)
     TraceNotBuiltYetOnce("the map quests (SortQuestLog)");
 }
 
-// CMatchSetup::SetSide: waits for the match setup.
-inline void SetMatchSetupSide(int, const ChallengeMatchSide*)
-{
-    TraceNotBuiltYetOnce("the match setup (SetSide)");
-}
-
-// The match setup's mode word: waits for the match setup.
-inline void SetMatchSetupModeWord(int)
-{
-    TraceNotBuiltYetOnce("the match setup (mode word)");
-}
-
 // The single-mode stage's selected location: waits for the single-mode stage.
 inline void ResetSingleModeLocation()
 {
@@ -90,8 +78,6 @@ public:
     int GetQuestLogSize(int log) override { return GetMapQuestLogSize(log); }
     const MapQuestLogEntry* GetQuestLogEntry(int log, int n) override { return GetMapQuestLogEntry(log, n); }
     void SortQuestLog(int log, int column, bool ascending) override { SortMapQuestLog(log, column, ascending); }
-    void SetMatchSide(int slot, const ChallengeMatchSide* side) override { SetMatchSetupSide(slot, side); }
-    void SetMatchModeWord(int modeWord) override { SetMatchSetupModeWord(modeWord); }
     void ResetSelectedLocation() override { ResetSingleModeLocation(); }
 
     static NotBuiltYetMapModeSource* Get()

@@ -1,6 +1,7 @@
 #include "client/popups/quest/CGuiPopMapGameMode.h"
 
 #include "client/data/CCharInfo.h"
+#include "client/data/CMatchSetup.h"
 #include "client/config/CClientContext.h"
 #include "client/net/packets/CSendPacket.h"
 #include "client/popups/quest/IMapModeSource.h"
@@ -301,21 +302,25 @@ void CGuiPopMapGameMode::StartChallenge()
     const MapQuestChallenge* challenge = m_source->FindChallenge(m_firstChallenge + m_page);
     if (challenge == nullptr)
         return;
-    ChallengeMatchSide side = {};
+    CMatchSide side;
     const bool pet = challenge->m_opponentKind == 1;
-    side.m_kind = pet ? 3 : 2;
-    side.m_model = challenge->m_opponentModel;
-    side.m_name = pet ? GetPetName(challenge->m_opponentModel) : GetCharacterName(challenge->m_opponentModel);
-    for (int i = 0; i < MapQuestChallenge::PartCount; ++i)
-        side.m_parts[i] = pet || challenge->m_npcParts[i] < 0 ? -1 : challenge->m_npcParts[i];
-    side.m_level = challenge->m_level;
-    side.m_flagWord = challenge->m_npcAILevel;
-    side.m_hp = challenge->m_hp;
-    const int stats[4] = {challenge->m_str, challenge->m_sta, challenge->m_dex, challenge->m_wil};
-    for (int i = 0; i < 4; ++i)
-        side.m_stats[i] = static_cast<uint8_t>(stats[i]);
-    m_source->SetMatchSide(0, &side);
-    m_source->SetMatchModeWord(1);
+    side.m_kind = pet ? CMatchSide::KindPet : CMatchSide::KindCharacter;
+    side.SetCharacterModel(challenge->m_opponentModel);
+    const std::wstring name = pet ? GetPetName(challenge->m_opponentModel) : GetCharacterName(challenge->m_opponentModel);
+    side.SetName(name.c_str());
+    for (int i = 0; i < MapQuestChallenge::PartCount && i < CCharInfo::PartSlotCount; ++i)
+    {
+        if (!pet && challenge->m_npcParts[i] >= 0)
+            side.m_charInfo.m_partItems[i] = challenge->m_npcParts[i];
+    }
+    side.SetLevel(static_cast<uint8_t>(challenge->m_level));
+    side.m_aiLevel = challenge->m_npcAILevel;
+    side.SetHP(challenge->m_hp);
+    side.SetStats(static_cast<uint8_t>(challenge->m_str), static_cast<uint8_t>(challenge->m_sta),
+                  static_cast<uint8_t>(challenge->m_dex), static_cast<uint8_t>(challenge->m_wil));
+    CMatchSetup* setup = CMatchSetup::GetInstance();
+    setup->SetSide(0, side);
+    setup->m_singles = 1;
     ChooseGameMode(ChallengeGameMode);
     if (challenge->m_gameMode >= 0 && challenge->m_gameMode <= 2)
         g_clientContext.SetMatchType(challenge->m_gameMode);

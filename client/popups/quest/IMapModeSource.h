@@ -4,7 +4,7 @@
 
 // What the single-mode popups (the location's challenges and the challenge log) read and ask of
 // the single-mode stage that owns them: the map quest manager's locations, challenges and logs,
-// the match a challenge sets up, and the stage's selected location.
+// and the stage's selected location.
 class IMapModeSource
 {
 public:
@@ -17,9 +17,6 @@ public:
     virtual int GetQuestLogSize(int log) = 0;
     virtual const MapQuestLogEntry* GetQuestLogEntry(int log, int n) = 0;
     virtual void SortQuestLog(int log, int column, bool ascending) = 0;
-    // CMatchSetup::SetSide (slot, side), then the setup's mode word.
-    virtual void SetMatchSide(int slot, const ChallengeMatchSide* side) = 0;
-    virtual void SetMatchModeWord(int modeWord) = 0;
     // The stage forgets its selected location (-1).
     virtual void ResetSelectedLocation() = 0;
 };

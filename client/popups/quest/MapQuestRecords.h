@@ -66,16 +66,3 @@ struct MapQuestLogEntry
     bool m_completed;
 };
 
-// The opponent side a challenge builds: kind 2 character or 3 pet, the second word (the AI
-// level), model, name, level, HP, the four stats and, for a character, its parts (-1 none).
-struct ChallengeMatchSide
-{
-    int m_kind;
-    int m_flagWord;
-    int m_model;
-    std::wstring m_name;
-    int m_level;
-    int m_hp;
-    uint8_t m_stats[4];
-    int m_parts[MapQuestChallenge::PartCount];
-};

@@ -256,13 +256,27 @@ TEST_F(MatchPlayer, SetsItsCourtSideByRoundPosition)
 
 TEST_F(MatchPlayer, SetsTheSpecialShotFlagForPlayersWithoutAnActiveAI)
 {
-    const int expected[] = { 0, 1, 1, 1 };
-    for (int controlType = 0; controlType < 4; ++controlType)
+    struct Case
     {
-        CTennisPlayer* player = Make(controlType, controlType, 1);
+        int controlType;
+        bool hasAI;
+        bool aiActive;
+        bool flag;
+    };
+    // A local singles match: the local player's AI exists but rests; a remote player has none.
+    const Case cases[] = { { 0, true, false, false }, { 1, false, false, true }, { 2, true, true, true }, { 3, true, true, false } };
+    UseRoom(6);
+    for (const Case& c : cases)
+    {
+        SetUp();
+        CTennisPlayer* player = Make(c.controlType, c.controlType, 1);
         player->Init();
-        EXPECT_EQ(expected[controlType] != 0, player->GetSpecialShotFlag()) << controlType;
-        EXPECT_EQ(nullptr, player->GetAI()) << "no computer control is built yet";
+        EXPECT_EQ(c.flag, player->GetSpecialShotFlag()) << c.controlType;
+        ASSERT_EQ(c.hasAI, player->GetAI() != nullptr) << c.controlType;
+        if (c.hasAI)
+        {
+            EXPECT_EQ(c.aiActive, player->GetAI()->IsEnabled()) << c.controlType;
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 #include "client/config/CClientContext.h"
 #include "client/popups/quest/CGuiPopMapGameMode.h"
 #include "client/popups/quest/IMapModeSource.h"
+#include "client/data/CMatchSetup.h"
+#include "tests/support/handdown/ScopedGlobals.h"
 #include "client/popups/common/IStageSwitcher.h"
 #include "client/gui/widgets/controls/KepGuiButton.h"
 #include "client/gui/widgets/controls/KepGuiElement.h"
@@ -42,20 +44,12 @@ public:
         return logIndex == 1 && n >= 0 && n < static_cast<int>(log.size()) ? &log[n] : nullptr;
     }
     void SortQuestLog(int, int, bool) override {}
-    void SetMatchSide(int slot, const ChallengeMatchSide* side) override
-    {
-        EXPECT_EQ(0, slot);
-        sides.push_back(*side);
-    }
-    void SetMatchModeWord(int word) override { modeWords.push_back(word); }
     void ResetSelectedLocation() override { ++locationResets; }
     void ChangeStage(int stage) override { stages.push_back(stage); }
 
     std::map<int, MapQuestLocation> locations;
     std::map<int, MapQuestChallenge> challenges;
     std::vector<MapQuestLogEntry> log;
-    std::vector<ChallengeMatchSide> sides;
-    std::vector<int> modeWords;
     std::vector<int> stages;
     int locationResets = 0;
 
@@ -110,11 +104,21 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(ShopTest::SetUp());
+        ClearSetup();
         FillFixture(&fixture);
         AddCurrentCharacter(0, 7, L"Ace", true)->m_level = 10;
         popup = bed.Build<CGuiPopMapGameMode>();
         ASSERT_NE(nullptr, popup->GetLayout());
         popup->SetSource(&fixture);
+    }
+
+    // A doubles setup with fresh sides, which a challenge start turns into singles against side 0.
+    static void ClearSetup()
+    {
+        CMatchSetup* setup = CMatchSetup::GetInstance();
+        setup->m_singles = 0;
+        setup->m_sides[0] = CMatchSide();
+        setup->m_sides[1] = CMatchSide();
     }
 
     std::wstring Line(int line) const { return popup->GetStatic(10 + line)->GetText(); }
@@ -150,6 +154,8 @@ protected:
             popup->OnCommand(5);
     }
 
+    // The process-wide setup the popup writes, put back after every test.
+    ScopedValue<CMatchSetup> setupGuard{*CMatchSetup::GetInstance()};
     SingleModeDouble fixture;
     CGuiPopMapGameMode* popup = nullptr;
 };
@@ -215,7 +221,8 @@ TEST_F(MapGameModeTest, ARestrictionAboveTheLevelColoursItsLineAndRefusesStart)
     ASSERT_TRUE(bed.Click("btStart"));
     EXPECT_TRUE(bed.Packets().empty());
     EXPECT_TRUE(fixture.stages.empty());
-    EXPECT_TRUE(fixture.sides.empty());
+    EXPECT_EQ(0, CMatchSetup::GetInstance()->m_singles);
+    EXPECT_EQ(1, CMatchSetup::GetInstance()->GetSide(0).m_aiLevel);
 
     popup->OnCommand(5);
     EXPECT_FALSE(popup->IsLevelTooLow());
@@ -236,23 +243,24 @@ TEST_F(MapGameModeTest, StartBuildsTheOpponentSideAndSendsTheChallenge)
     for (const Case& test : cases)
     {
         SCOPED_TRACE(test.page);
-        fixture.sides.clear();
+        ClearSetup();
         Show(2, test.page);
         const size_t packetsBefore = ChallengePackets().size();
         popup->OnCommand(1);
-        ASSERT_EQ(1u, fixture.sides.size());
-        const ChallengeMatchSide& side = fixture.sides[0];
+        const CMatchSide& side = CMatchSetup::GetInstance()->GetSide(0);
+        const bool pet = test.kind == CMatchSide::KindPet;
         EXPECT_EQ(test.kind, side.m_kind);
-        EXPECT_EQ(test.model, side.m_model);
-        EXPECT_EQ(test.name, side.m_name);
-        EXPECT_EQ(5, side.m_level);
-        EXPECT_EQ(4, side.m_flagWord);
-        EXPECT_EQ(200, side.m_hp);
-        EXPECT_EQ((std::vector<int>{10, 11, 12, 13}),
-                  (std::vector<int>{side.m_stats[0], side.m_stats[1], side.m_stats[2], side.m_stats[3]}));
+        EXPECT_EQ(test.model, pet ? side.m_petInfo.m_type : side.m_charInfo.m_charType);
+        EXPECT_EQ(std::wstring(test.name), pet ? side.m_petInfo.m_name : side.m_charInfo.m_name);
+        EXPECT_EQ(5, pet ? side.m_petInfo.m_level : side.m_charInfo.m_level);
+        EXPECT_EQ(4, side.m_aiLevel);
+        EXPECT_EQ(200, pet ? side.m_petInfo.m_hp : side.m_charInfo.m_hp);
+        const uint8_t* stats = pet ? side.m_petInfo.m_stats : side.m_charInfo.m_stats;
+        EXPECT_EQ((std::vector<int>{10, 11, 12, 13}), (std::vector<int>{stats[0], stats[1], stats[2], stats[3]}));
+        // A pet wears nothing; a character its parts that are not negative (the rest stay empty).
         for (int i = 0; i < MapQuestChallenge::PartCount; ++i)
-            EXPECT_EQ(test.parts && i % 3 != 0 ? 300 + i : -1, side.m_parts[i]) << i;
-        EXPECT_EQ(1, fixture.modeWords.back());
+            EXPECT_EQ(test.parts && i % 3 != 0 ? 300 + i : 0, side.m_charInfo.m_partItems[i]) << i;
+        EXPECT_EQ(1, CMatchSetup::GetInstance()->m_singles);
         EXPECT_EQ(CGuiPopMapGameMode::ChallengeGameMode, g_clientContext.GetGameMode());
         EXPECT_EQ(1, g_clientContext.GetMatchType());
         EXPECT_EQ(2, g_clientContext.GetCourt());

@@ -25,8 +25,6 @@ public:
         return log == 1 && n >= 0 && n < static_cast<int>(entries.size()) ? &entries[n] : nullptr;
     }
     void SortQuestLog(int log, int column, bool ascending) override { sorts.emplace_back(log, column, ascending); }
-    void SetMatchSide(int, const ChallengeMatchSide*) override {}
-    void SetMatchModeWord(int) override {}
     void ResetSelectedLocation() override {}
 
     std::vector<MapQuestLogEntry> entries;
