@@ -292,7 +292,6 @@ public:
     void RemovePartModel(int32_t slot);
     CAttachedItemModel* GetPartModel(int32_t slot) const;
     void ShowRacketEffects(bool shown);
-    void SetRacketShown(bool shown) { m_racketShown = shown; }
     void RenderPartsOpaque();
     void RenderPartShadows();
     // The head bone 7 above (20 for a guardian partner of model 3 or 4), projected uncut, depth 0.5.
@@ -307,6 +306,9 @@ public:
     void ReplayRemoteState(float elapsedMs);
     void UpdateRemoteChase(float elapsedMs, int8_t latency, int32_t count, D3DXVECTOR3* displacement);
     int32_t ChooseRunDirection(int32_t motion) const;
+    // The run motion (1 to 8) whose direction in the player's own frame lies closest to the unit
+    // vector own; fallback when none is nearer than the diagonals' dead zone.
+    static int32_t NearestRunMotion(const D3DXVECTOR3& own, int32_t fallback);
     void UpdateServeRing();
     bool SendSkillCast(uint8_t caster, uint8_t target, uint8_t skill, uint8_t random, float x, float y, float z,
                        int32_t item);

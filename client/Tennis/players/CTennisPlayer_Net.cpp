@@ -4,7 +4,7 @@
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/players/AIManager.h"
 #include "client/Tennis/players/CPlayerResTable.h"
-#include "client/Tennis/players/TennisAIBase.h"
+#include "client/Tennis/ai/TennisAIBase.h"
 #include "client/Tennis/shots/CTennisBall.h"
 #include "client/Tennis/tables/CShotRecord.h"
 #include "client/Tennis/tables/MatchEvents.h"
@@ -36,13 +36,6 @@ const int kRunMotionLast = 8;
 const int kServeShotMotion = 20;
 const int kFailSwingUp = 23;
 const int kFailSwingFront = 102;
-
-// The run motions 1 to 8 by direction in the player's own frame (the diagonals are not unit
-// vectors, as the match's table has them).
-const D3DXVECTOR3 kRunDirections[8] = {
-    { 0, 0, 1 },       { 0, 0, -1 },     { -1, 0, 0 },       { 1, 0, 0 },
-    { -0.1f, 0, 0.1f }, { 0.1f, 0, 0.1f }, { -0.1f, 0, -0.1f }, { 0.1f, 0, -0.1f },
-};
 
 float Length(const D3DXVECTOR3& vector)
 {
@@ -320,18 +313,7 @@ int32_t CTennisPlayer::ChooseRunDirection(int32_t motion) const
     const D3DXVECTOR3 unit = toChase / length;
     D3DXVECTOR3 own;
     D3DXVec3TransformNormal(&own, &unit, &inverse);
-    float best = 0.1f;
-    int32_t chosen = motion;
-    for (int index = 0; index < 8; ++index)
-    {
-        const float dot = D3DXVec3Dot(&own, &kRunDirections[index]);
-        if (dot > best)
-        {
-            best = dot;
-            chosen = index + 1;
-        }
-    }
-    return chosen;
+    return NearestRunMotion(own, motion);
 }
 
 void CTennisPlayer::UpdateRemoteChase(float elapsedMs, int8_t latency, int32_t count, D3DXVECTOR3* displacement)

@@ -584,6 +584,22 @@ void CTennisPlayer::PlayFailSwing(const CTennisBall* ball)
     PlayMotion(name, 0.0f, 80, 0);
 }
 
+int32_t CTennisPlayer::NearestRunMotion(const D3DXVECTOR3& own, int32_t fallback)
+{
+    float best = 0.1f;
+    int32_t chosen = fallback;
+    for (int index = 0; index < 8; ++index)
+    {
+        const float dot = D3DXVec3Dot(&own, &kRunDirections[index]);
+        if (dot > best)
+        {
+            best = dot;
+            chosen = index + 1;
+        }
+    }
+    return chosen;
+}
+
 void CTennisPlayer::UpdateRunMotion()
 {
     D3DXMATRIX world;
@@ -596,16 +612,7 @@ void CTennisPlayer::UpdateRunMotion()
     if (ownLength > 0.0f)
     {
         own /= ownLength;
-        float best = 0.1f;
-        for (int index = 0; index < 8; ++index)
-        {
-            const float dot = D3DXVec3Dot(&own, &kRunDirections[index]);
-            if (dot > best)
-            {
-                best = dot;
-                runId = index + 1;
-            }
-        }
+        runId = NearestRunMotion(own, 0);
     }
     if (IsRunMotion(m_currentMotion))
     {

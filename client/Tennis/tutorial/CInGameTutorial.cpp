@@ -5,7 +5,7 @@
 #include "client/Tennis/IMatchStageHost.h"
 #include "client/Tennis/NotBuiltYet.h"
 #include "client/Tennis/players/CTennisPlayer.h"
-#include "client/Tennis/players/TennisAIBase.h"
+#include "client/Tennis/ai/TennisAIBase.h"
 #include "client/Tennis/shots/CTennisBall.h"
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/tutorial/ILessonTextScreen.h"
