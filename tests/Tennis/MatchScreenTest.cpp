@@ -111,7 +111,8 @@ TEST(MatchScreen, TheViewersMatchShowsSkyAndCourtAndAnimatesItsDecoration)
     EXPECT_GT(CountLitPixels(engine.Get()->GetDevice(), belowHorizon), 1000);
     const int areaPixels = (belowHorizon.right - belowHorizon.left) * (belowHorizon.bottom - belowHorizon.top);
     EXPECT_GT(CountDominant(first, width, belowHorizon, 8), areaPixels * 3 / 4);
-    const RECT aboveHorizon = { 384, 20, 640, 120 };
+    // Below the cinema bar the HUD shows until play starts.
+    const RECT aboveHorizon = { 384, 80, 640, 180 };
     EXPECT_GT(CountDominant(first, width, aboveHorizon, 0), areaPixels * 3 / 4);
     for (int frame = 0; frame < 15; ++frame)
         ASSERT_TRUE(DrawMatchFrame(engine.Get(), &match, kFrameMs));

@@ -255,8 +255,9 @@ int RunLesson(IKepEngine* engine, const Options& options)
     match.Init();
     if (!match.BeginMatch())
         return Fail("the tutorial's court cannot begin");
-    CTennisPlayer* local = match.CreatePlayer(0, 0, 0);
-    CTennisPlayer* feeder = match.CreatePlayer(1, 1, 0);
+    // The match may already stand its players up; the tutorial screen's are ids 0 and 1.
+    CTennisPlayer* local = match.FindPlayerById(0) != nullptr ? match.FindPlayerById(0) : match.CreatePlayer(0, 0, 0);
+    CTennisPlayer* feeder = match.FindPlayerById(1) != nullptr ? match.FindPlayerById(1) : match.CreatePlayer(1, 1, 0);
     if (local == nullptr || feeder == nullptr)
         return Fail("the tutorial's players cannot be made");
     local->SetLocal(true);
