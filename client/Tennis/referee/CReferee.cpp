@@ -252,62 +252,44 @@ void CReferee::DamageLosers(int losingTeam, int sourceId, bool local, const wcha
     }
 }
 
+bool CReferee::AwardPoint(int team, int reason, int scorer)
+{
+    if (!IsLocalScreen())
+    {
+        SendPoint(team, reason, scorer);
+        return true;
+    }
+    ILocalMatchScreen* screen = GetLocalMatchScreen();
+    if (screen == nullptr)
+        return false;
+    screen->ScoreLocalPoint(team);
+    return true;
+}
+
 void CReferee::JudgeServeVolley(CTennisPlayer* hitter)
 {
-    const int team = OtherTeam(hitter);
-    if (IsLocalScreen())
-    {
-        if (ILocalMatchScreen* screen = GetLocalMatchScreen())
-            screen->ScoreLocalPoint(team);
-        return;
-    }
-    SendPoint(team, kReasonServeVolley, kNoScorer);
+    AwardPoint(OtherTeam(hitter), kReasonServeVolley, kNoScorer);
 }
 
 bool CReferee::JudgeReceiver(CTennisPlayer* hitter)
 {
     if (hitter->GetRoundRole() == 3)
         return true;
-    const int team = OtherTeam(hitter);
-    if (IsLocalScreen())
-    {
-        ILocalMatchScreen* screen = GetLocalMatchScreen();
-        if (screen == nullptr)
-            return true;
-        screen->ScoreLocalPoint(team);
-        return false;
-    }
-    SendPoint(team, kReasonNotReceiver, kNoScorer);
-    return false;
+    // Without a local-match screen nothing is scored and play goes on.
+    return !AwardPoint(OtherTeam(hitter), kReasonNotReceiver, kNoScorer);
 }
 
 bool CReferee::JudgeLanding(const D3DXVECTOR3& bounce, CTennisPlayer* hitter)
 {
     if (!CCourtZones::IsOut(bounce, g_clientContext.IsDoublesMatch()))
         return true;
-    const int team = OtherTeam(hitter);
-    if (IsLocalScreen())
-    {
-        ILocalMatchScreen* screen = GetLocalMatchScreen();
-        if (screen == nullptr)
-            return true;
-        screen->ScoreLocalPoint(team);
-        return false;
-    }
-    SendPoint(team, kReasonOut, kNoScorer);
-    return false;
+    // Without a local-match screen nothing is scored and play goes on.
+    return !AwardPoint(OtherTeam(hitter), kReasonOut, kNoScorer);
 }
 
 bool CReferee::JudgeSecondBounce(CTennisPlayer* hitter)
 {
-    const int team = hitter->GetTeam();
-    if (IsLocalScreen())
-    {
-        if (ILocalMatchScreen* screen = GetLocalMatchScreen())
-            screen->ScoreLocalPoint(team);
-        return false;
-    }
-    SendPoint(team, kReasonSecondBounce, hitter->GetId());
+    AwardPoint(hitter->GetTeam(), kReasonSecondBounce, hitter->GetId());
     return false;
 }
 

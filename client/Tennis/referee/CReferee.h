@@ -74,6 +74,9 @@ public:
     void JudgeGuardianBall(const RefereeBallState& ball, RefereeFlags* flags);
 
     // Judgements: true while play goes on, false once the point is decided.
+    // The point to team: scored on the local-match screen or sent to the server; false when a
+    // local screen is current but none was handed down (nothing scored).
+    bool AwardPoint(int team, int reason, int scorer);
     void JudgeServeVolley(CTennisPlayer* hitter);
     bool JudgeReceiver(CTennisPlayer* hitter);
     bool JudgeLanding(const D3DXVECTOR3& bounce, CTennisPlayer* hitter);
