@@ -42,14 +42,6 @@ std::string Translation(const D3DXMATRIX& matrix)
     return Vector(D3DXVECTOR3(matrix._41, matrix._42, matrix._43));
 }
 
-int Count(const std::vector<std::string>& log, const std::string& entry)
-{
-    int count = 0;
-    for (const std::string& line : log)
-        count += line == entry ? 1 : 0;
-    return count;
-}
-
 TEST(RtMovieParse, ReadsTheHeaderAndEveryLaterSectionAsAnActorWithItsDefaults)
 {
     std::unique_ptr<RtMovie> movie(Parse("[Default]\nMainActor = 3\nTotalTime = 2.5\nBallHitTime = 1.25\n"
