@@ -2,7 +2,8 @@
 // binary PPM:
 //   ViewMatch.exe [--court N] [--match-type N] [--frames N] [--demo-shots]
 //                 [--opponent script [--opponent-input auto|FILE]] [--seed N] [--step-ms MS]
-//                 [--view baseline|follow|broadcast] [--to-end] [--lesson N] [output.ppm]
+//                 [--view baseline|follow|broadcast] [--to-end] [--special] [--overlay N]
+//                 [--lesson N] [output.ppm]
 // Without --opponent: a local match (game type 6) without players, seen from a fixed view; each
 // frame 1/30 s of the match's own time. --demo-shots flies a serve, a stroke, a lob, a smash and a
 // cobra (and, without --frames, stops while the cobra flies).
@@ -13,8 +14,10 @@
 // keeps the score (four points and two ahead a game, two games the match). Frames are --step-ms of
 // the match's time (default 1000/30), std::rand starts from --seed (default 1), and --frames
 // (default 450, or 9000 with --to-end) bounds the run. --to-end stops at the match's result (phase
-// 5) and fails when the frames run out first. Run from the installation folder (bin/), as
-// tools/view-match does.
+// 5) and fails when the frames run out first. --special gives the local player a racket with an
+// attack special and one special mark (its first return on the hook is the special shot, its
+// cut-scene playing); --overlay N plays screen effect N as play begins. Run from the installation
+// folder (bin/), as tools/view-match does.
 // With --lesson N: tutorial lesson N (0 to 10) on court 0 as the tutorial screen runs it (game type
 // 5, the stage manager reporting the tutorial screen), the local player and the feeding player
 // standing at their places, the lesson's zone markers on the court, seen from the fixed view.
@@ -175,6 +178,14 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error)
             options->demoShots = true;
         else if (argument == "--to-end")
             options->toEnd = true;
+        else if (argument == "--special")
+            options->setup.special = true;
+        else if (argument == "--overlay")
+        {
+            read = ReadNumber(argc, argv, &index, &options->setup.overlay);
+            if (read && options->setup.overlay < 0)
+                return *error = "--overlay takes a screen effect's number from 0", false;
+        }
         else if (argument == "--lesson")
         {
             read = ReadNumber(argc, argv, &index, &options->lesson);
@@ -191,8 +202,8 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error)
     // The cobra is the last shot; a picture 20 frames into its flight shows its trail.
     if (options->demoShots && !options->framesGiven)
         options->frames = kDemoFirstFrame + (kDemoShotCount - 1) * kDemoShotFrames + 20;
-    if (options->toEnd && !options->localMatch)
-        return *error = "--to-end plays the local match: give --opponent", false;
+    if ((options->toEnd || options->setup.special || options->setup.overlay >= 0) && !options->localMatch)
+        return *error = "--to-end, --special and --overlay play the local match: give --opponent", false;
     if (options->localMatch && !options->framesGiven)
         options->frames = options->toEnd ? kWholeMatchFrames : kLocalMatchFrames;
     options->frames = std::max(1, options->frames);

@@ -4,6 +4,7 @@
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/camera/CMatchCamera.h"
 #include "client/Tennis/players/CTennisPlayer.h"
+#include "client/Tennis/screenfx/CScreenEffectMgr.h"
 #include "client/Tennis/shots/CTennisBall.h"
 #include "client/input/CPlayerControlInput.h"
 #include "engine/include/IKepEngine.h"
@@ -107,15 +108,22 @@ public:
 
 // What a local match is played with: the opponent, the hook for the local player ("" the
 // keyboard, "auto" or a key script's path), the fixed frame step, the seed of std::rand, a frame
-// limit, and the keyboard (null: none; the caller updates it once a frame).
+// limit, the keyboard (null: none; the caller updates it once a frame), whether the local player
+// holds a racket with an attack special (the cobra) and one special mark, and the screen effect
+// played as play begins (-1: none).
 struct LocalMatchSetup
 {
+    // The racket's attack special: the first shot of ShotInfo.ini.
+    static constexpr int kCobraSpecial = 1;
+
     LocalOpponent opponent;
     std::string localInput;
     float stepMs = 1000.0f / 30.0f;
     unsigned seed = 1;
     int frameLimit = 900;
     IKepInput* keyboard = nullptr;
+    bool special = false;
+    int overlay = -1;
 };
 
 // A local match (tools/view-match --opponent script, its screen tests and the frame bench): the
@@ -164,6 +172,8 @@ public:
         m_match.SetPlayerTeam(1, kOpponentId);
         if (!m_match.BeginMatch())
             return *error = "the match cannot begin", false;
+        if (m_setup.special)
+            GiveSpecial(m_local);
         PlaceForPoint(m_local, false, true);
         PlaceForPoint(m_opponent, true, false);
         // The play views sit behind the local player's baseline.
@@ -187,6 +197,8 @@ public:
         {
             // As the screens do on 6204: the intro's cinema bars go and the score shows.
             m_match.ResetHudScore();
+            if (m_setup.overlay >= 0)
+                CScreenEffectMgr::GetInstance().Play(m_setup.overlay);
             StartPoint(m_local);
             return;
         }
@@ -200,8 +212,8 @@ public:
             StartPoint(m_screen.GetScore().GetServingTeam() == 0 ? m_local : m_opponent);
     }
 
-    // Update inside the engine's frame into the back buffer, not presented; false when the frame
-    // cannot begin.
+    // Update inside the engine's frame into the back buffer, not presented, and over it the
+    // screen effects as the stage manager moves and draws them; false when the frame cannot begin.
     bool Draw()
     {
         IKepEngine* engine = m_match.GetEngine();
@@ -210,6 +222,8 @@ public:
             return false;
         engine->Clear(0xFF000000);
         Update();
+        CScreenEffectMgr::GetInstance().Update(m_setup.stepMs * 0.001f);
+        CScreenEffectMgr::GetInstance().Render();
         engine->EndFrame();
         return true;
     }
@@ -223,6 +237,7 @@ public:
         engine->Clear(0xFF000000);
         m_input.tabReleased = false;
         m_match.Update(0.0f);
+        CScreenEffectMgr::GetInstance().Render();
         engine->EndFrame();
         return true;
     }
@@ -291,6 +306,15 @@ private:
         }
         }
         return *error = "no such opponent", false;
+    }
+
+    // The racket's attack special while it holds the default racket, and one mark in a gauge of
+    // one slot, so its next return is a special shot with its cut-scene.
+    static void GiveSpecial(CTennisPlayer* player)
+    {
+        player->SetRacketStats(LocalMatchSetup::kCobraSpecial, 0);
+        player->GetSpecialGauge()->Setup(1, player->GetSpecialGauge()->GetStep());
+        player->GetSpecialGauge()->AddMark(0);
     }
 
     // The near side (court side 1) faces +z, the far side -z; the server stands behind its
