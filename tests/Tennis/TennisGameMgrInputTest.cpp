@@ -536,10 +536,12 @@ TEST_F(MatchInput, AutoSwingsOnceAtEachBallComingWithinItsPlannersReachWithItsSp
     receiver->GetSpecialGauge()->Setup(1, 30);
     receiver->GetSpecialGauge()->AddMark(0);
     strike(receiver, -95.0f, 60.0f);
+    EXPECT_EQ(-1, button()) << "its own ball going away";
     strike(hitter, 95.0f, -60.0f);
     EXPECT_EQ(2, button()) << "a mark held: the special";
     receiver->GetSpecialGauge()->RemoveMark();
     strike(receiver, -95.0f, 60.0f);
+    EXPECT_EQ(-1, button()) << "its own ball going away";
     strike(hitter, 95.0f, -60.0f);
     EXPECT_EQ(0, button()) << "the mark spent";
     receiver->SetPlayState(0);
