@@ -3,10 +3,18 @@
 //   1. simulation: milliseconds a frame of TennisGameMgr::Update on the recording engine, nothing
 //      drawn (every motion of the recording engine lasts one second of the match's time);
 //   2. rendered: frames a second of the same match drawn and presented at 1024x768;
-//   3. the floor, in the same run on the same device: frames a second of clear and present only.
+//   3. the floor, in the same run on the same device: frames a second of clear and present only;
+//   4. the HUD pass at its fullest (a doubles room: every banner, the score call and game count
+//      panels with the corner score, and four player cards), ms a frame of its sprites alone
+//      cleared and presented, beside as many plain CSprite2D draws of one HUD sprite in the same
+//      kind of frame (the number of quads counted on the recording engine).
 //   cd build/x86_64/bin && ../../../tools/wine-run MatchFrameBench.exe [frames]
+#include "client/Tennis/hud/CMatchHud.h"
+#include "client/Tennis/hud/CPlayerInfoPanel.h"
 #include "client/config/CClientContext.h"
 #include "client/config/ClientLinks.h"
+#include "client/gui/windows/CSprite2D.h"
+#include "tests/support/handdown/ScriptedGuiSystem.h"
 #include "tests/support/match/LocalMatch.h"
 #include "tests/support/match/MatchTestBed.h"
 #include "tests/support/match/SampleMatchEngine.h"
@@ -129,6 +137,126 @@ double FloorFramesPerSecond(IKepEngine* engine, int frames)
     return 1000.0 * frames / (NowMs() - start);
 }
 
+// The HUD at its fullest on a doubles room's match (game type 2, four players made and begun):
+// every banner started, the score call and the game count panels, half a second into them. False
+// when the match cannot begin.
+bool ShowWholeHud(TennisGameMgr* match)
+{
+    if (!match->Init())
+        return false;
+    for (int id = 0; id < 4; ++id)
+    {
+        if (match->CreatePlayer(id == 0 ? CTennisPlayer::kLocal : CTennisPlayer::kRemote, id, id) == nullptr)
+            return false;
+    }
+    if (!match->BeginMatch())
+        return false;
+    CMatchHud* hud = match->GetHud();
+    hud->SetGameCount(1, 1);
+    hud->SetScore(2, 1);
+    hud->ShowOddGameBanner();
+    hud->PlayGameEndAnimation();
+    hud->StartRoundPlay();
+    hud->ShowRoundStartBanner();
+    hud->ShowMatchPointBanner();
+    hud->ShowDecidingGameBanner();
+    hud->StartScoreAnimation(0.0f);
+    hud->ShowGameCountPanel();
+    hud->Update(500.0f);
+    return true;
+}
+
+int CountShownBanners(CMatchHud* hud)
+{
+    int shown = 0;
+    for (int banner = 0; banner < CMatchHud::kBannerCount; ++banner)
+        shown += hud->IsBannerShown(banner) ? 1 : 0;
+    return shown;
+}
+
+void RenderWholeHud(TennisGameMgr* match)
+{
+    Sprite2DBegin();
+    match->GetHud()->Render();
+    match->GetInfoPanel()->Render();
+    Sprite2DEnd();
+}
+
+// The quads of one frame of the whole HUD, drawn on the recording engine; -1 when it cannot begin.
+int CountHudQuads(int* banners, bool* panels)
+{
+    MatchTestBed bed(kSeed);
+    TennisGameMgr match(&bed.engine);
+    if (!ShowWholeHud(&match))
+        return -1;
+    *banners = CountShownBanners(match.GetHud());
+    CScoreBoard& board = match.GetHud()->GetScoreBoard();
+    *panels = board.IsCallPanelShown() && board.IsGameCountShown();
+    ScriptedGuiSystem gui;
+    gui.engine = &bed.engine;
+    ScopedGuiSystem handed(&gui);
+    bed.engine.drawnVertices.clear();
+    RenderWholeHud(&match);
+    return static_cast<int>(bed.engine.drawnVertices.size());
+}
+
+// Milliseconds a cleared and presented frame that draws draw(); -1 when a frame cannot begin.
+template <typename Draw>
+double MsPerSpriteFrame(IKepEngine* engine, int frames, Draw draw)
+{
+    const double start = NowMs();
+    for (int frame = 0; frame < frames; ++frame)
+    {
+        PumpMessages();
+        if (engine->BeginFrame() != 0)
+            return -1.0;
+        engine->Clear(0xFF000000);
+        draw();
+        engine->EndFrame();
+        if (engine->Present(nullptr, nullptr) != 0)
+            return -1.0;
+    }
+    return (NowMs() - start) / frames;
+}
+
+struct HudFigures
+{
+    int quads = -1;
+    int banners = 0;
+    bool panels = false;
+    double hudMs = -1.0;
+    double spritesMs = -1.0;
+};
+
+// The whole HUD's frame beside as many plain draws of one sprite (a small digit of HUD texture 1)
+// spread over the screen.
+HudFigures MeasureHud(IKepEngine* engine, int frames)
+{
+    HudFigures figures;
+    figures.quads = CountHudQuads(&figures.banners, &figures.panels);
+    if (figures.quads < 0)
+        return figures;
+    TennisGameMgr match(engine);
+    if (!ShowWholeHud(&match))
+        return figures;
+    figures.hudMs = MsPerSpriteFrame(engine, frames, [&] { RenderWholeHud(&match); });
+    IKepTextureHandle* texture = match.GetHudTexture(1);
+    CSprite2D sprite;
+    sprite.SetSourceRect(RECT{ 36, 74, 71, 117 });
+    sprite.SetSize(36.0f, 44.0f);
+    const int quads = figures.quads;
+    figures.spritesMs = MsPerSpriteFrame(engine, frames, [&] {
+        Sprite2DBegin();
+        for (int draw = 0; draw < quads; ++draw)
+        {
+            sprite.SetPosition(static_cast<float>((draw * 37) % 988), static_cast<float>((draw * 45) % 724));
+            sprite.Render(texture);
+        }
+        Sprite2DEnd();
+    });
+    return figures;
+}
+
 }
 
 int main(int argc, char** argv)
@@ -151,12 +279,19 @@ int main(int argc, char** argv)
     int renderedPoints = 0;
     const double renderedFps = RenderedFramesPerSecond(engine.Get(), frames, &renderedPoints);
     const double floorFps = FloorFramesPerSecond(engine.Get(), frames);
+    // The cards of four players show in a doubles room.
+    g_clientContext.SetGameMode(2);
+    const HudFigures hud = MeasureHud(engine.Get(), frames);
     SetDisplayEngine(nullptr);
-    if (simulationMs < 0.0 || renderedFps <= 0.0 || floorFps <= 0.0)
+    if (simulationMs < 0.0 || renderedFps <= 0.0 || floorFps <= 0.0 || hud.hudMs < 0.0 || hud.spritesMs < 0.0)
         return 1;
     std::printf("simulation (recording engine)  %8.3f ms a frame   %d frames, %d points\n", simulationMs, frames, simulatedPoints);
     std::printf("rendered 1024x768              %8.1f fps          %d frames, %d points\n", renderedFps, frames, renderedPoints);
     std::printf("clear+present floor            %8.1f fps          %d frames\n", floorFps, frames);
     std::printf("rendered / floor               %8.3f\n", renderedFps / floorFps);
+    std::printf("HUD pass, whole                %8.3f ms a frame   %d quads (%d banners, panels %s, 4 cards)\n", hud.hudMs,
+                hud.quads, hud.banners, hud.panels ? "shown" : "missing");
+    std::printf("as many plain CSprite2D draws  %8.3f ms a frame   %d quads\n", hud.spritesMs, hud.quads);
+    std::printf("clear+present floor            %8.3f ms a frame\n", 1000.0 / floorFps);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "tests/support/match/LocalMatch.h"
 #include "tests/support/match/MatchTestBed.h"
 #include "tests/support/match/SampleMatchEngine.h"
+#include "tests/support/platform/ScreenCapture.h"
 #include "tests/support/platform/SurfacePixels.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,89 @@ int CountChanged(const std::vector<D3DCOLOR>& with, const std::vector<D3DCOLOR>&
 bool OnScreen(const POINT& point)
 {
     return point.x >= 0 && point.x < kWidth && point.y >= 0 && point.y < kHeight;
+}
+
+// The corner score's row and its small digit cells (36 x 44): a 5 x 7 block digit, each dot 5
+// pixels square, 5 pixels in from the cell's left and 4 down from its top.
+const int kCornerTop = 721;
+const int kDotSize = 5;
+
+// The HUD's block digits, one string a row.
+struct BlockDigit
+{
+    int digit;
+    const char* rows[7];
+};
+const BlockDigit kBlockDigits[] = {
+    { 0, { "01110", "10001", "10011", "10101", "11001", "10001", "01110" } },
+    { 1, { "00100", "01100", "00100", "00100", "00100", "00100", "01110" } },
+    { 5, { "11111", "10000", "11110", "00001", "00001", "10001", "01110" } },
+};
+
+// Whether the corner cell whose left edge is at x shows the digit: white at the middle of every
+// dot of the digit, dark (every channel at most 0x80) at the middle of every other.
+bool CellShowsDigit(const ScreenCapture& capture, int x, int digit)
+{
+    for (const BlockDigit& block : kBlockDigits)
+    {
+        if (block.digit != digit)
+            continue;
+        for (int row = 0; row < 7; ++row)
+        {
+            for (int column = 0; column < 5; ++column)
+            {
+                const int dotX = x + 5 + column * kDotSize + kDotSize / 2;
+                const int dotY = kCornerTop + 4 + row * kDotSize + kDotSize / 2;
+                const bool shown = block.rows[row][column] == '1' ? capture.IsNear(dotX, dotY, 0xFFFFFF, 0x30)
+                                                                  : capture.IsNear(dotX, dotY, 0x404040, 0x40);
+                if (!shown)
+                    return false;
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+// Pixels of the strip x .. x + 5 down an emblem's fill (left of its game tick, inside its white
+// border) whose colour is the emblem's: 16 red (team B), 0 blue (team A).
+int CountEmblemFill(const ScreenCapture& capture, int x, int shift)
+{
+    int matching = 0;
+    for (int y = kCornerTop + 3; y < kCornerTop + 40; ++y)
+    {
+        for (int column = x; column < x + 6; ++column)
+        {
+            const uint32_t pixel = capture.Pixel(column, y);
+            const int own = static_cast<int>((pixel >> shift) & 0xFF);
+            const int green = static_cast<int>((pixel >> 8) & 0xFF);
+            const int other = static_cast<int>((pixel >> (16 - shift)) & 0xFF);
+            matching += own > 0x90 && own > green + 0x40 && own > other + 0x60 ? 1 : 0;
+        }
+    }
+    return matching;
+}
+
+// What the display shows of the corner score: the team's points as 15 and the other's as 0 (each
+// in its cells), and both emblems' colours at their places.
+struct CornerSight
+{
+    bool fifteen = false;
+    bool love = false;
+    int blueEmblem = 0;
+    int redEmblem = 0;
+};
+
+CornerSight LookAtCorner(const ScreenCapture& capture, int scoringTeam)
+{
+    CornerSight sight;
+    // Team A's 15 at 794 and 830, its single 0 at 812; team B's at 902, 938 and 920.
+    const int tens = scoringTeam == 0 ? 794 : 902;
+    sight.fifteen = CellShowsDigit(capture, tens, 1) && CellShowsDigit(capture, tens + 36, 5);
+    sight.love = CellShowsDigit(capture, scoringTeam == 0 ? 920 : 812, 0);
+    sight.blueEmblem = CountEmblemFill(capture, 750, 0);
+    sight.redEmblem = CountEmblemFill(capture, 980, 16);
+    return sight;
 }
 
 // What of a player or the ball one capture shows: the pixels around its projected place that
@@ -164,6 +248,61 @@ TEST(LocalMatchScreen, TheBroadcastAndBaselineViewsShowBothPlayersAndTheBall)
     }
     // Court 0's intro lasts 4 s; the first frame counts 300 ms.
     EXPECT_GE(playFrame, static_cast<int>(3700.0f / setup.stepMs)) << "the intro played to its end";
+}
+
+}
+
+namespace
+{
+
+// The viewer's local match (tools/view-match --opponent script) as the challenge screen keeps its
+// score: once the referee has judged the first point, the display shows the corner score as 15 to
+// 0 for the team that won it, with both teams' emblems at the corner's ends, the intro's cinema
+// bars gone.
+TEST(LocalMatchScreen, ShowsTheFirstPointAs15InTheCornerBetweenBothEmblems)
+{
+    ScopedCurrentDirectory cwd(TennisFixturesPath("Sample"));
+    ScopedMatchRoom room(6, 0);
+    SampleMatchEngine engine(kWidth, kHeight, L"Korvel local match test");
+    ASSERT_NE(nullptr, engine.Get()) << engine.Error();
+    ScopedHandDown<IKepEngine, SetDisplayEngine> display(engine.Get());
+    LocalMatchSetup setup;
+    setup.localInput = "auto";
+    setup.seed = 60;
+    setup.frameLimit = 3000;
+    LocalMatch local(engine.Get(), setup);
+    std::string error;
+    ASSERT_TRUE(local.Begin(&error)) << error;
+    int pointsA = 0;
+    int pointsB = 0;
+    int gamesA = 0;
+    int gamesB = 0;
+    while (pointsA + pointsB == 0 && !local.IsOverFrameLimit())
+    {
+        ASSERT_TRUE(local.Draw());
+        local.GetMatch()->GetScore(&pointsA, &pointsB, &gamesA, &gamesB);
+    }
+    ASSERT_EQ(1, pointsA + pointsB) << "no point within " << setup.frameLimit << " frames (" << local.GetPointsStarted()
+                                    << " started)";
+    EXPECT_EQ(0, gamesA + gamesB);
+    const int scoringTeam = pointsA == 1 ? 0 : 1;
+    EXPECT_EQ(pointsA, local.GetScore().GetPoints(0));
+
+    // The display may show a frame late: each try presents this moment again.
+    ScreenCapture capture;
+    CornerSight sight;
+    for (int attempt = 0; attempt < 30 && !sight.fifteen; ++attempt)
+    {
+        ASSERT_TRUE(local.DrawStill());
+        engine.Get()->Present(nullptr, nullptr);
+        ASSERT_TRUE(capture.CaptureClientArea(engine.Get()->GetWindowHandle()));
+        sight = LookAtCorner(capture, scoringTeam);
+    }
+    EXPECT_TRUE(sight.fifteen) << "team " << scoringTeam << "'s 15";
+    EXPECT_TRUE(sight.love) << "the other team's 0";
+    // The strips are 6 x 37 pixels.
+    EXPECT_GT(sight.blueEmblem, 200) << "team A's emblem at the left end";
+    EXPECT_GT(sight.redEmblem, 200) << "team B's emblem at the right end";
 }
 
 }

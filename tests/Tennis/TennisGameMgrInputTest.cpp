@@ -478,7 +478,7 @@ TEST_F(MatchInput, AutoServesAgainOnceThePlayerHasLeftTheServe)
     EXPECT_EQ(4, presses);
 }
 
-TEST_F(MatchInput, AutoSwingsOnceAtEachBallComingWithinItsPlannersReach)
+TEST_F(MatchInput, AutoSwingsOnceAtEachBallComingWithinItsPlannersReachWithItsSpecialWhileItHoldsAMark)
 {
     CTennisBall* ball = mgr->CreateBall();
     CTennisPlayer* hitter = mgr->CreatePlayer(0, 0, 0);
@@ -503,11 +503,16 @@ TEST_F(MatchInput, AutoSwingsOnceAtEachBallComingWithinItsPlannersReach)
         shot.m_playerId = by->GetId();
         ball->ApplyShot(shot);
     };
-    const auto pressed = [&]() {
+    // The one shot button pressed (0 the first, 2 the special), -1 for none.
+    const auto button = [&]() {
         MatchInputRecord record{};
         source.Fill(mgr.get(), receiver, 16.0f, &record);
-        return record.m_shotPressed[0] != 0;
+        int down = -1;
+        for (int index = 0; index < 4; ++index)
+            down = record.m_shotPressed[index] != 0 ? (down < 0 ? index : 9) : down;
+        return down;
     };
+    const auto pressed = [&]() { return button() == 0; };
     strike(hitter, 95.0f, -60.0f);
     EXPECT_FALSE(pressed()) << "out of reach";
     // Somewhere along the ball's path behind its landing the planner finds a row.
@@ -528,6 +533,17 @@ TEST_F(MatchInput, AutoSwingsOnceAtEachBallComingWithinItsPlannersReach)
     EXPECT_FALSE(pressed()) << "its own ball going away";
     strike(hitter, 95.0f, -60.0f);
     EXPECT_TRUE(pressed()) << "the next ball coming";
+    receiver->GetSpecialGauge()->Setup(1, 30);
+    receiver->GetSpecialGauge()->AddMark(0);
+    strike(receiver, -95.0f, 60.0f);
+    EXPECT_EQ(-1, button()) << "its own ball going away";
+    strike(hitter, 95.0f, -60.0f);
+    EXPECT_EQ(2, button()) << "a mark held: the special";
+    receiver->GetSpecialGauge()->RemoveMark();
+    strike(receiver, -95.0f, 60.0f);
+    EXPECT_EQ(-1, button()) << "its own ball going away";
+    strike(hitter, 95.0f, -60.0f);
+    EXPECT_EQ(0, button()) << "the mark spent";
     receiver->SetPlayState(0);
     EXPECT_FALSE(pressed()) << "serving, not in the rally";
 }

@@ -10,6 +10,8 @@
 #include "client/net/GameProtocol.h"
 #include "engine/include/IKepIniParser.h"
 #include "tests/Tennis/TennisFixtures.h"
+#include "client/Tennis/referee/CReferee.h"
+#include "tests/support/match/LocalChallengeScreen.h"
 #include "tests/support/match/MatchTestBed.h"
 #include "tests/support/match/RecordingPlayerAI.h"
 #include "tests/support/net/GameNetHarness.h"
@@ -164,6 +166,61 @@ TEST_F(MatchManager, PlaysTheStagesIntroFlightToItsEndBeforeALocalMatchPlays)
         EXPECT_EQ(c.phaseAfter, mgr->GetPhase()) << "game type " << c.gameType;
         EXPECT_EQ(CMatchCamera::kModePlay, mgr->GetCamera()->GetMode()) << "game type " << c.gameType;
     }
+}
+
+// The viewer's challenge screen keeps a local match's score under match rule 0 and sets it on the
+// match: four points and two ahead a game (points past four counted for the deuces), two games the
+// match, the serve changing with each game and nothing counted after the match.
+TEST_F(MatchManager, TakesTheViewersLocalScoreFourPointsTwoAheadAGameAndTwoGamesTheMatch)
+{
+    struct Case
+    {
+        const char* points;
+        int pointsA, pointsB, gamesA, gamesB;
+        bool over;
+        int servingTeam;
+    };
+    const Case cases[] = {
+        { "000", 3, 0, 0, 0, false, 0 },
+        { "0000", 0, 0, 1, 0, false, 1 },
+        { "0001110", 4, 3, 0, 0, false, 0 },
+        { "0001110111", 0, 0, 0, 1, false, 1 },
+        { "00001111", 0, 0, 1, 1, false, 0 },
+        { "11111111", 0, 0, 0, 2, true, 0 },
+        { "11111111000", 0, 0, 0, 2, true, 0 },
+        { "2", 0, 0, 0, 0, false, 0 },
+    };
+    AddCourtPlayers();
+    for (const Case& c : cases)
+    {
+        mgr->SetScore(0, 0, false);
+        mgr->SetGameScore(0, 0, false);
+        LocalChallengeScreen screen(mgr.get());
+        for (const char* point = c.points; *point != '\0'; ++point)
+            screen.ScoreLocalPoint(*point - '0');
+        int pointsA = -1, pointsB = -1, gamesA = -1, gamesB = -1;
+        mgr->GetScore(&pointsA, &pointsB, &gamesA, &gamesB);
+        EXPECT_EQ((std::vector<int>{ c.pointsA, c.pointsB, c.gamesA, c.gamesB }),
+                  (std::vector<int>{ pointsA, pointsB, gamesA, gamesB }))
+            << c.points;
+        EXPECT_EQ(c.over, screen.GetScore().IsOver()) << c.points;
+        EXPECT_EQ(c.servingTeam, screen.GetScore().GetServingTeam()) << c.points;
+        EXPECT_EQ(c.points[0] != '2', screen.TakeDecided()) << c.points;
+    }
+}
+
+// The referee of a local match on the viewer's challenge screen scores through it, not the server.
+TEST_F(MatchManager, ScoresTheRefereesPointsOnTheViewersChallengeScreen)
+{
+    AddCourtPlayers();
+    LocalChallengeScreen screen(mgr.get());
+    bed.session.sent.clear();
+    EXPECT_FALSE(mgr->GetReferee()->JudgeSecondBounce(mgr->FindPlayerById(1)));
+    int pointsA = -1, pointsB = -1, gamesA = -1, gamesB = -1;
+    mgr->GetScore(&pointsA, &pointsB, &gamesA, &gamesB);
+    EXPECT_EQ(0, pointsA);
+    EXPECT_EQ(1, pointsB);
+    EXPECT_EQ(0, CountSent(bed.session, GameProtocol::kMatchPoint));
 }
 
 TEST_F(MatchManager, StartsTheIntroOnlyFromIdleOrWaiting)

@@ -2,16 +2,22 @@
 // binary PPM:
 //   ViewMatch.exe [--court N] [--match-type N] [--frames N] [--demo-shots]
 //                 [--opponent script [--opponent-input auto|FILE]] [--seed N] [--step-ms MS]
-//                 [--view baseline|follow|broadcast] [--lesson N] [output.ppm]
+//                 [--view baseline|follow|broadcast] [--to-end] [--special] [--overlay N]
+//                 [--lesson N] [output.ppm]
 // Without --opponent: a local match (game type 6) without players, seen from a fixed view; each
 // frame 1/30 s of the match's own time. --demo-shots flies a serve, a stroke, a lob, a smash and a
 // cobra (and, without --frames, stops while the cobra flies).
 // With --opponent script: the local match. The local player (near side) plays on the keyboard, or
 // on the input hook KORVEL_MATCH_INPUT ("auto" or a key script) when it is set; the opponent (far
 // side) on its own hook, --opponent-input (default auto). The match camera flies the stage's intro,
-// then follows play; Tab (or --view) picks the play view. Frames are --step-ms of the match's time
-// (default 1000/30), std::rand starts from --seed (default 1), and --frames (default 450) bounds
-// the run. Run from the installation folder (bin/), as tools/view-match does.
+// then follows play; Tab (or --view) picks the play view. The viewer is the challenge screen that
+// keeps the score (four points and two ahead a game, two games the match). Frames are --step-ms of
+// the match's time (default 1000/30), std::rand starts from --seed (default 1), and --frames
+// (default 450, or 9000 with --to-end) bounds the run. --to-end stops at the match's result (phase
+// 5) and fails when the frames run out first. --special gives the local player a racket with an
+// attack special and one special mark (its first return on the hook is the special shot, its
+// cut-scene playing); --overlay N plays screen effect N as play begins. Run from the installation
+// folder (bin/), as tools/view-match does.
 // With --lesson N: tutorial lesson N (0 to 10) on court 0 as the tutorial screen runs it (game type
 // 5, the stage manager reporting the tutorial screen), the local player and the feeding player
 // standing at their places, the lesson's zone markers on the court, seen from the fixed view.
@@ -39,6 +45,7 @@ namespace
 const float kFrameMs = 1000.0f / 30.0f;
 
 const int kLocalMatchFrames = 450;
+const int kWholeMatchFrames = 9000;
 
 struct Options
 {
@@ -48,6 +55,7 @@ struct Options
     bool framesGiven = false;
     bool demoShots = false;
     bool localMatch = false;
+    bool toEnd = false;
     LocalMatchSetup setup;
     int view = -1;
     int lesson = -1;
@@ -168,6 +176,16 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error)
             read = options->framesGiven = ReadNumber(argc, argv, &index, &options->frames);
         else if (argument == "--demo-shots")
             options->demoShots = true;
+        else if (argument == "--to-end")
+            options->toEnd = true;
+        else if (argument == "--special")
+            options->setup.special = true;
+        else if (argument == "--overlay")
+        {
+            read = ReadNumber(argc, argv, &index, &options->setup.overlay);
+            if (read && options->setup.overlay < 0)
+                return *error = "--overlay takes a screen effect's number from 0", false;
+        }
         else if (argument == "--lesson")
         {
             read = ReadNumber(argc, argv, &index, &options->lesson);
@@ -184,8 +202,10 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error)
     // The cobra is the last shot; a picture 20 frames into its flight shows its trail.
     if (options->demoShots && !options->framesGiven)
         options->frames = kDemoFirstFrame + (kDemoShotCount - 1) * kDemoShotFrames + 20;
+    if ((options->toEnd || options->setup.special || options->setup.overlay >= 0) && !options->localMatch)
+        return *error = "--to-end, --special and --overlay play the local match: give --opponent", false;
     if (options->localMatch && !options->framesGiven)
-        options->frames = kLocalMatchFrames;
+        options->frames = options->toEnd ? kWholeMatchFrames : kLocalMatchFrames;
     options->frames = std::max(1, options->frames);
     options->setup.frameLimit = options->frames;
     if (const char* hook = std::getenv("KORVEL_MATCH_INPUT"))
@@ -200,12 +220,14 @@ bool SaveFrame(IKepEngine* engine, const std::string& output)
     return WritePpm(output.c_str(), pixels, width);
 }
 
-// The local match until its frame limit; the keyboard is read once a frame when there is one.
+// The local match until its frame limit, or with --to-end its result; the keyboard is read once a
+// frame when there is one.
 int RunLocalMatch(IKepEngine* engine, Options options)
 {
     g_clientContext.SetGameMode(6);
     g_clientContext.SetMatchType(options.matchType);
     g_clientContext.SetCourt(options.court);
+    g_clientContext.SetMatchRule(0);
     g_clientContext.GetOptions().m_graphicObject = 2;
     KepInput* keyboard = KepInput::GetInstance();
     if (keyboard->Create(engine->GetWindowHandle(), 1024, 768, false, true, true))
@@ -220,22 +242,28 @@ int RunLocalMatch(IKepEngine* engine, Options options)
             result = Fail(error);
         if (options.view >= 0)
             local.RequestView(options.view);
-        while (result == 0 && !local.IsOverFrameLimit())
+        const auto running = [&] { return !local.IsOverFrameLimit() && !(options.toEnd && local.IsMatchOver()); };
+        while (result == 0 && running())
         {
             if (options.setup.keyboard != nullptr)
                 options.setup.keyboard->Update();
             if (!local.Draw())
                 result = Fail("a frame could not begin");
-            else if (!local.IsOverFrameLimit())
+            else if (running())
                 engine->Present(nullptr, nullptr);
         }
+        const LocalMatchScore& score = local.GetScore();
+        const std::string standing = "points " + std::to_string(score.GetPoints(0)) + ":" + std::to_string(score.GetPoints(1)) +
+                                     ", games " + std::to_string(score.GetGames(0)) + ":" + std::to_string(score.GetGames(1));
+        if (result == 0 && options.toEnd && !local.IsMatchOver())
+            result = Fail("the match did not end within " + std::to_string(options.frames) + " frames (" + standing + ")");
         if (result == 0 && !SaveFrame(engine, options.output))
             result = Fail("cannot write " + options.output);
         if (result == 0)
         {
             engine->Present(nullptr, nullptr);
-            std::printf("view-match: %d frames of the local match on court %d (%d points, phase %d, view %d) saved to %s\n",
-                        local.GetFrame(), options.court, local.GetPointsStarted(), local.GetMatch()->GetPhase(),
+            std::printf("view-match: %d frames of the local match on court %d (%d points, %s, phase %d, view %d) saved to %s\n",
+                        local.GetFrame(), options.court, local.GetPointsStarted(), standing.c_str(), local.GetMatch()->GetPhase(),
                         local.GetMatch()->GetCamera()->GetView(), options.output.c_str());
         }
     }

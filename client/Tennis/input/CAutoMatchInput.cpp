@@ -11,6 +11,8 @@ namespace
 const int kServing = 0;
 const int kRally = 1;
 const int kServerRole = 1;
+const int kFirstShotButton = 0;
+const int kSpecialButton = 2;
 
 }
 
@@ -38,7 +40,7 @@ void CAutoMatchInput::Fill(TennisGameMgr* match, CTennisPlayer* player, float el
         return;
     }
     if (!m_swungAtFlight)
-        record->m_shotPressed[0] = 1;
+        record->m_shotPressed[player->GetSpecialGauge()->GetValue() > 0 ? kSpecialButton : kFirstShotButton] = 1;
     m_swungAtFlight = true;
 }
 

@@ -3,8 +3,9 @@
 #include "client/Tennis/input/IMatchInputSource.h"
 
 // The "auto" source of automated runs: it serves (the toss, then the release, each after a fixed
-// delay) and, in the rally, presses the first shot button once for every ball that heads toward
-// its player within reach of the player's hit planner.
+// delay) and, in the rally, presses a shot button once for every ball that heads toward its player
+// within reach of the player's hit planner: the special button while the player holds a special
+// mark, else the first.
 class CAutoMatchInput : public IMatchInputSource
 {
 public:

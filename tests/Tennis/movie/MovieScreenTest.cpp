@@ -5,6 +5,7 @@
 #include "tests/Tennis/TennisFixtures.h"
 #include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/handdown/ScriptedGuiSystem.h"
+#include "tests/support/match/LocalMatch.h"
 #include "tests/support/match/MatchTestBed.h"
 #include "tests/support/match/SampleMatchEngine.h"
 #include "tests/support/platform/SurfacePixels.h"
@@ -53,6 +54,21 @@ int CountRed(const std::vector<D3DCOLOR>& pixels, UINT width, const RECT& area)
         }
     }
     return red;
+}
+
+// Pixels of the movie's orb (RtmOrb, a hot magenta) as the match light leaves it: red and blue
+// strong, green well below both. Nothing else of the match or its HUD has this colour.
+int CountOrbMagenta(const std::vector<D3DCOLOR>& pixels)
+{
+    int magenta = 0;
+    for (D3DCOLOR pixel : pixels)
+    {
+        const int red = (pixel >> 16) & 0xFF;
+        const int green = (pixel >> 8) & 0xFF;
+        const int blue = pixel & 0xFF;
+        magenta += red > 0xC0 && blue > 0x90 && green < 0x70 ? 1 : 0;
+    }
+    return magenta;
 }
 
 // The screen effects over the frame just drawn, as the stage manager draws them after the screen.
@@ -111,6 +127,72 @@ TEST(MovieScreen, ASpecialShotsMovieShowsItsPillarAndTheOverlayTintsTheFrame)
     ASSERT_EQ(1, CScreenEffectMgr::GetInstance().GetPlayingCount()) << "captured at the flash's peak";
     const std::vector<D3DCOLOR> tinted = ReadBackBuffer(engine.Get()->GetDevice(), &width);
     EXPECT_GT(CountRed(tinted, width, sky), skyPixels * 3 / 4);
+}
+
+}
+
+namespace
+{
+
+const RECT kCentreArea = { 256, 200, 768, 500 };
+
+// The viewer's local match with --special --overlay 0 (tools/view-match --opponent script): as
+// play begins screen effect 0 washes the frame red; later the local player's first return on the
+// automatic hook is its racket's attack special, whose cut-scene (movie 0) shows its orb on the
+// racket of the player it stands on while its camera flies.
+TEST(MovieScreen, TheViewersSpecialShotPlaysItsMovieWithItsOrbAndTheOverlayTintsTheFrame)
+{
+    ScopedCurrentDirectory cwd(TennisFixturesPath("Sample"));
+    ScopedMatchRoom room(6, 0);
+    SampleMatchEngine engine(1024, 768, L"Korvel movie test");
+    ASSERT_NE(nullptr, engine.Get()) << engine.Error();
+    ScopedHandDown<IKepEngine, SetDisplayEngine> display(engine.Get());
+    ScopedReset effects{ [] { CScreenEffectMgr::GetInstance().Clear(); } };
+    LocalMatchSetup setup;
+    setup.localInput = "auto";
+    setup.seed = 60;
+    setup.frameLimit = 3000;
+    setup.special = true;
+    setup.overlay = 0;
+    LocalMatch local(engine.Get(), setup);
+    std::string error;
+    ASSERT_TRUE(local.Begin(&error)) << error;
+    TennisGameMgr* match = local.GetMatch();
+    ASSERT_EQ(1, local.GetLocalPlayer()->GetSpecialGauge()->GetValue());
+    ASSERT_EQ(LocalMatchSetup::kCobraSpecial, local.GetLocalPlayer()->GetRacketStatA());
+
+    UINT width = 0;
+    while (match->GetPhase() != TennisGameMgr::kPhasePlay && !local.IsOverFrameLimit())
+        ASSERT_TRUE(local.Draw());
+    ASSERT_EQ(TennisGameMgr::kPhasePlay, match->GetPhase());
+    ASSERT_EQ(1, CScreenEffectMgr::GetInstance().GetPlayingCount()) << "the overlay starts with play";
+    // A quarter second in, then the peak.
+    for (int frame = 0; frame < 10; ++frame)
+        ASSERT_TRUE(local.Draw());
+    ASSERT_EQ(1, CScreenEffectMgr::GetInstance().GetPlayingCount()) << "captured at the flash's peak";
+    const std::vector<D3DCOLOR> tinted = ReadBackBuffer(engine.Get()->GetDevice(), &width);
+    ASSERT_EQ(1024u, width);
+    const int centrePixels = (kCentreArea.right - kCentreArea.left) * (kCentreArea.bottom - kCentreArea.top);
+    EXPECT_GT(CountRed(tinted, width, kCentreArea), centrePixels * 3 / 4);
+
+    // Past the flash, before the serve.
+    for (int frame = 0; frame < 30; ++frame)
+        ASSERT_TRUE(local.Draw());
+    ASSERT_EQ(0, CScreenEffectMgr::GetInstance().GetPlayingCount());
+    const std::vector<D3DCOLOR> play = ReadBackBuffer(engine.Get()->GetDevice(), &width);
+    EXPECT_LT(CountRed(play, width, kCentreArea), centrePixels / 10) << "the same view without the flash";
+    while (match->GetMovies()->IsIdle() && !local.IsOverFrameLimit())
+        ASSERT_TRUE(local.Draw());
+    ASSERT_FALSE(match->GetMovies()->IsIdle()) << "no special within " << setup.frameLimit << " frames ("
+                                               << local.GetPointsStarted() << " points)";
+    EXPECT_EQ(0, match->GetMovies()->GetCurrentMovie()) << "model 0's attack movie";
+    EXPECT_EQ(0, local.GetLocalPlayer()->GetSpecialGauge()->GetValue()) << "the mark spent";
+    for (int frame = 0; frame < 20 && !match->GetMovies()->IsIdle(); ++frame)
+        ASSERT_TRUE(local.Draw());
+    ASSERT_FALSE(match->GetMovies()->IsIdle()) << "captured while the movie runs";
+    const std::vector<D3DCOLOR> during = ReadBackBuffer(engine.Get()->GetDevice(), &width);
+    EXPECT_LT(CountOrbMagenta(play), 20) << "before the movie";
+    EXPECT_GT(CountOrbMagenta(during), 200);
 }
 
 }

@@ -4,9 +4,11 @@
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/camera/CMatchCamera.h"
 #include "client/Tennis/players/CTennisPlayer.h"
+#include "client/Tennis/screenfx/CScreenEffectMgr.h"
 #include "client/Tennis/shots/CTennisBall.h"
 #include "client/input/CPlayerControlInput.h"
 #include "engine/include/IKepEngine.h"
+#include "tests/support/match/LocalChallengeScreen.h"
 #include "tests/support/platform/ScriptedInput.h"
 
 #include <cstdlib>
@@ -41,35 +43,41 @@ inline bool ParseLocalOpponentKind(const std::string& kind, LocalOpponent* oppon
     return false;
 }
 
-// When the next point of a local match is due while no referee scores them: 2.5 s after the ball's
-// second landing since the point's first shot, or when a point has run for 20 s without one (a
-// serve never hit).
+// When the next point of a local match is due: 3 s after the screen decided the point (the
+// referee's point camera comes 1.5 s after a game's end), or, when no judgement decided it, 30 s
+// after it began (a serve never hit): that point is played again.
 class LocalPointClock
 {
 public:
-    static constexpr float kRestartDelayMs = 2500.0f;
-    static constexpr float kPointLimitMs = 20000.0f;
+    static constexpr float kNextPointDelayMs = 3000.0f;
+    static constexpr float kPointLimitMs = 30000.0f;
 
     void Start()
     {
         m_pointMs = 0.0f;
-        m_sinceLandingMs = -1.0f;
+        m_sinceDecidedMs = -1.0f;
     }
 
+    void Decide()
+    {
+        if (m_sinceDecidedMs < 0.0f)
+            m_sinceDecidedMs = 0.0f;
+    }
+    bool IsDecided() const { return m_sinceDecidedMs >= 0.0f; }
+
     // True once, in the frame the next point is due.
-    bool Update(const CTennisBall* ball, float elapsedMs)
+    bool Update(float elapsedMs)
     {
         m_pointMs += elapsedMs;
-        if (m_sinceLandingMs >= 0.0f)
-            m_sinceLandingMs += elapsedMs;
-        else if (ball != nullptr && ball->GetShotCount() > 0 && ball->GetBounceCount() >= 2)
-            m_sinceLandingMs = 0.0f;
-        return (m_sinceLandingMs >= kRestartDelayMs) || (m_sinceLandingMs < 0.0f && m_pointMs >= kPointLimitMs);
+        if (m_sinceDecidedMs < 0.0f)
+            return m_pointMs >= kPointLimitMs;
+        m_sinceDecidedMs += elapsedMs;
+        return m_sinceDecidedMs >= kNextPointDelayMs;
     }
 
 private:
     float m_pointMs = 0.0f;
-    float m_sinceLandingMs = -1.0f;
+    float m_sinceDecidedMs = -1.0f;
 };
 
 // The local match's keys as the match reads them: the keyboard's when there is one, and the Tab
@@ -100,23 +108,31 @@ public:
 
 // What a local match is played with: the opponent, the hook for the local player ("" the
 // keyboard, "auto" or a key script's path), the fixed frame step, the seed of std::rand, a frame
-// limit, and the keyboard (null: none; the caller updates it once a frame).
+// limit, the keyboard (null: none; the caller updates it once a frame), whether the local player
+// holds a racket with an attack special (the cobra) and one special mark, and the screen effect
+// played as play begins (-1: none).
 struct LocalMatchSetup
 {
+    // The racket's attack special: the first shot of ShotInfo.ini.
+    static constexpr int kCobraSpecial = 1;
+
     LocalOpponent opponent;
     std::string localInput;
     float stepMs = 1000.0f / 30.0f;
     unsigned seed = 1;
     int frameLimit = 900;
     IKepInput* keyboard = nullptr;
+    bool special = false;
+    int overlay = -1;
 };
 
-// A local match (tools/view-match --opponent script, its screen test and the frame bench): the
-// local player (id 0, near side) against the opponent (id 1, far side) on the room's court and
-// game type, which the caller sets. Begin starts the match, whose stage intro flies first; the
-// first point starts when play begins, and each next one when LocalPointClock says, the server
-// alternating. The match's devices are this object's while it lives (header only; link the match
-// library).
+// A local match (tools/view-match --opponent script, its screen tests and the frame bench): the
+// local player (id 0, team 0, near side) against the opponent (id 1, team 1, far side) on the
+// room's court and game type, which the caller sets, on the challenge screen (LocalChallengeScreen)
+// that keeps its score. Begin starts the match, whose stage intro flies first; when play begins the
+// HUD's score is reset and the first point starts; each next one when LocalPointClock says, served
+// by the team whose game it is; once a team has won the match the phase turns to the result (5).
+// The match's devices are this object's while it lives (header only; link the match library).
 class LocalMatch : public IMatchControls
 {
 public:
@@ -124,7 +140,7 @@ public:
     static constexpr int kOpponentId = 1;
 
     LocalMatch(IKepEngine* engine, const LocalMatchSetup& setup)
-        : m_setup(setup), m_match(engine), m_previousControls(SetMatchControls(this))
+        : m_setup(setup), m_screen(&m_match), m_match(engine), m_previousControls(SetMatchControls(this))
     {
         m_input.device = setup.keyboard;
     }
@@ -151,8 +167,13 @@ public:
         if (!MakeOpponent(error))
             return false;
         m_local->SetLocal(true);
+        // The teams as the server's 6202 gives them: the referee judges by its team lists.
+        m_match.SetPlayerTeam(0, kLocalId);
+        m_match.SetPlayerTeam(1, kOpponentId);
         if (!m_match.BeginMatch())
             return *error = "the match cannot begin", false;
+        if (m_setup.special)
+            GiveSpecial(m_local);
         PlaceForPoint(m_local, false, true);
         PlaceForPoint(m_opponent, true, false);
         // The play views sit behind the local player's baseline.
@@ -161,7 +182,7 @@ public:
     }
 
     // One frame of the fixed step: the play view asked for, the match's own frame, and the next
-    // point when it is due.
+    // point or the match's result when it is due.
     void Update()
     {
         m_input.tabReleased = m_wantedView >= 0 && m_match.GetCamera()->GetMode() == CMatchCamera::kModePlay &&
@@ -170,14 +191,29 @@ public:
             CPlayerControlInput::GetInstance()->Update(&m_input, false);
         m_match.Update(m_setup.stepMs);
         ++m_frame;
-        if (m_match.GetPhase() < TennisGameMgr::kPhasePlay)
+        if (m_match.GetPhase() != TennisGameMgr::kPhasePlay)
             return;
-        if (m_points == 0 || m_clock.Update(m_match.GetBall(0), m_setup.stepMs))
-            StartPoint(m_points % 2 == 0 ? m_local : m_opponent);
+        if (m_points == 0)
+        {
+            // As the screens do on 6204: the intro's cinema bars go and the score shows.
+            m_match.ResetHudScore();
+            if (m_setup.overlay >= 0)
+                CScreenEffectMgr::GetInstance().Play(m_setup.overlay);
+            StartPoint(m_local);
+            return;
+        }
+        if (m_screen.TakeDecided())
+            m_clock.Decide();
+        if (!m_clock.Update(m_setup.stepMs))
+            return;
+        if (m_screen.GetScore().IsOver())
+            m_match.SetPhase(TennisGameMgr::kPhaseResult);
+        else
+            StartPoint(m_screen.GetScore().GetServingTeam() == 0 ? m_local : m_opponent);
     }
 
-    // Update inside the engine's frame into the back buffer, not presented; false when the frame
-    // cannot begin.
+    // Update inside the engine's frame into the back buffer, not presented, and over it the
+    // screen effects as the stage manager moves and draws them; false when the frame cannot begin.
     bool Draw()
     {
         IKepEngine* engine = m_match.GetEngine();
@@ -186,6 +222,8 @@ public:
             return false;
         engine->Clear(0xFF000000);
         Update();
+        CScreenEffectMgr::GetInstance().Update(m_setup.stepMs * 0.001f);
+        CScreenEffectMgr::GetInstance().Render();
         engine->EndFrame();
         return true;
     }
@@ -199,6 +237,7 @@ public:
         engine->Clear(0xFF000000);
         m_input.tabReleased = false;
         m_match.Update(0.0f);
+        CScreenEffectMgr::GetInstance().Render();
         engine->EndFrame();
         return true;
     }
@@ -213,8 +252,9 @@ public:
         return screen;
     }
 
-    // The next point: the ball back in the server's hand, the server behind its baseline on its
-    // right, the receiver across from it.
+    // The next point as the screen's round start places it: the ball back in the server's hand,
+    // the server behind its baseline on its right, the receiver across from it, then the match's
+    // round play.
     void StartPoint(CTennisPlayer* server)
     {
         CTennisBall* ball = m_match.GetBall(0);
@@ -228,6 +268,7 @@ public:
             // After the place: the serve's side is taken from it.
             player->SetPlayState(serving ? 0 : 1);
         }
+        m_match.BeginRoundPlay();
         m_clock.Start();
         ++m_points;
     }
@@ -239,6 +280,8 @@ public:
     CTennisPlayer* GetLocalPlayer() const { return m_local; }
     CTennisPlayer* GetOpponent() const { return m_opponent; }
     int GetPointsStarted() const { return m_points; }
+    const LocalMatchScore& GetScore() const { return m_screen.GetScore(); }
+    bool IsMatchOver() const { return m_match.GetPhase() == TennisGameMgr::kPhaseResult; }
     int GetFrame() const { return m_frame; }
     bool IsOverFrameLimit() const { return m_frame >= m_setup.frameLimit; }
     const LocalMatchSetup& GetSetup() const { return m_setup; }
@@ -265,6 +308,15 @@ private:
         return *error = "no such opponent", false;
     }
 
+    // The racket's attack special while it holds the default racket, and one mark in a gauge of
+    // one slot, so its next return is a special shot with its cut-scene.
+    static void GiveSpecial(CTennisPlayer* player)
+    {
+        player->SetRacketStats(LocalMatchSetup::kCobraSpecial, 0);
+        player->GetSpecialGauge()->Setup(1, player->GetSpecialGauge()->GetStep());
+        player->GetSpecialGauge()->AddMark(0);
+    }
+
     // The near side (court side 1) faces +z, the far side -z; the server stands behind its
     // baseline on its right, the receiver diagonally across, just inside its own.
     static void PlaceForPoint(CTennisPlayer* player, bool farSide, bool serving)
@@ -276,6 +328,8 @@ private:
     }
 
     LocalMatchSetup m_setup;
+    // Handed down before the match is made and taken back after it goes.
+    LocalChallengeScreen m_screen;
     TennisGameMgr m_match;
     IMatchControls* m_previousControls;
     LocalMatchInput m_input;
