@@ -150,12 +150,16 @@
     X(kRoomGuardianSlots, 7503) \
     X(kRoomGuardianSlotInfo, 7504)
 
-// Lobby room list: 5005 client to server {u8 mode, u16 start room number, u8 2, u8 direction};
+// Making (5001: text name (30), u8 kind, u8 mode, u8 match length, u8 size, u8 private, u8 court,
+// u8 level range, then a password and a house owner's name) and entering (5003: i16 room, u8
+// observer, then a password) a room. Lobby room list: 5005 client to server {u8 mode, u16 start room number, u8 2, u8 direction};
 // 5006 i16 count (the lobby takes 0..6), then count x lobby room record; 5100 the second lobby's
 // request {i32 room-kind mask, u16 start, u8 2, u8 direction}, answered by 5006 too. The answers
 // to making (5002) and entering (5004) a room: i16 result, u8 kind, i32 chat kind, u8 court.
 #define KORVEL_LOBBY_COMMANDS(X) \
+    X(kMakeRoom, 5001) \
     X(kMakeRoomResult, 5002) \
+    X(kEnterRoom, 5003) \
     X(kEnterRoomResult, 5004) \
     X(kRoomListRequest, 5005) \
     X(kRoomList, 5006) \

@@ -88,7 +88,7 @@ void CRoomGameStage2::OnOpenCards()
 
 void CRoomGameStage2::OnEditEscape(int)
 {
-    KepGuiDialog::RequestFocus(nullptr);
+    KepGuiDialog::ClearFocus();
     OnCommand(IdBack);
 }
 

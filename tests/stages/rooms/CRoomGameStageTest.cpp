@@ -338,3 +338,17 @@ TEST_F(SecondRoomTest, ObserversHaveTheirOwnCardsAndJoinTheChatList)
     EXPECT_STREQ(L"Ann", room->GetObserverCard(0)->GetCharacter().m_name);
     EXPECT_STREQ(L"", room->GetCard(1)->GetCharacter().m_name);
 }
+
+TEST_F(SecondRoomTest, EscInTheChatLineLeavesUnlessTheUserIsReady)
+{
+    Enter();
+    DeliverRoom(0, 0, 2);
+    DeliverUsers({{0, L"Ann", 1}, {1, L"Me", 0, 1}});
+    Forget();
+    room->OnEditEscape(CRoomGameStage2::IdChatEdit);
+    EXPECT_EQ(std::vector<std::wstring>({Text("MSG_READY_CANNOT_QUIT")}), boxHost.Texts());
+    EXPECT_TRUE(SentCommands().empty());
+    Users()->FindById(1)->m_ready = 0;
+    room->OnEditEscape(CRoomGameStage2::IdChatEdit);
+    EXPECT_EQ(std::vector<int>({6001}), SentCommands());
+}
