@@ -54,6 +54,8 @@ namespace
 IKepEngine* g_engine = nullptr;
 IKepInput* g_input = nullptr;
 bool g_initFinished = false;
+// The match manager made at start-up until the match screen makes its own (client/app/NotBuiltYet.h).
+TennisGameMgr* g_startUpMatch = nullptr;
 
 bool g_dragging = false;
 RECT g_dragStartRect = {};
@@ -314,6 +316,7 @@ bool CClientApp::InitializeSteps()
     SetStageSwitcher(&g_stageSwitcher);
     HandDownStageManager(CStageManager::GetInstance());
     HandDownMiniGameReceiver();
+    g_startUpMatch = MakeMatchManagerAtStartUp(g_engine);
     if (!ConnectGameNetLogin())
         return false;
     g_initFinished = true;
@@ -497,6 +500,8 @@ void CClientApp::Shutdown()
 void ShutdownClient()
 {
     g_initFinished = false;
+    DeleteMatchManagerAtShutdown(g_startUpMatch);
+    g_startUpMatch = nullptr;
     ClearItemAndProductLists();
     TakeBackMiniGameReceiver();
     TakeBackStageManager();

@@ -97,17 +97,69 @@
     X(kAccountNotice1, 8101) \
     X(kAccountNotice2, 8102)
 
-// Room chat, both ways: u8 chat type, UTF-16 text (the types are below).
+// The rooms. Chat both ways: 6007 u8 chat type, UTF-16 text (the types are below); 6008 u8 type,
+// text sender (12), text line (83). Client to server: 6001 leave; 6003 back from a match; 6005 u8
+// ready; 6011 start; 6021 u16 position; 6024 u8 court; 6027 u16 room id (kick); 5018 u16 room id,
+// text name (a user's information); 6105 probes sent; 6103 (UDP) text name. Server to client:
+// 5012 i16 n, n room users; 5014 one room user; 5016 i16 room id (left); 5019 i16 result, on 0
+// i16 room id, text name, statistics; 6002 i16 reason (closed); 6004 i16 master id; 6006 i16 id,
+// u8 ready; 6010 the room record; 6014 u8 host, on 0 i16 host peer id, text address (256), i16
+// port; 6016 back to the room; 6020 u8 ready; 6022 i16 result, on 0 i16 old, i16 new; 6023 i16 a,
+// i16 b; 6025 i8 court; 6028 text name (kicked); 6102 u8 host, when set i8 players; 6104 i16 n,
+// n x text address (256); 6106 i16 host peer id, text address (256), i16 port; 6110 start; 6118
+// i16 code (refused); 6323 u8 match type; 7014 i16 id, text name, i8 type, equipped parts; 7501
+// one byte a card (closed); 7502 u8 position, u8 closed; 7503 3 x u8 guardian id; 7504 u8 n, n x
+// {i8 slot, i16 value, 4 x u8}.
 #define KORVEL_ROOM_COMMANDS(X) \
+    X(kRoomLeave, 6001) \
+    X(kRoomClosed, 6002) \
+    X(kRoomBackFromMatch, 6003) \
+    X(kRoomMaster, 6004) \
+    X(kRoomReady, 6005) \
+    X(kRoomReadyEcho, 6006) \
     X(kRoomChat, 6007) \
-    X(kRoomChatEcho, 6008)
+    X(kRoomChatEcho, 6008) \
+    X(kRoomInfo, 6010) \
+    X(kRoomStart, 6011) \
+    X(kRoomHostPeer, 6014) \
+    X(kRoomBack, 6016) \
+    X(kRoomAllReady, 6020) \
+    X(kRoomMoveRequest, 6021) \
+    X(kRoomMoved, 6022) \
+    X(kRoomSwapped, 6023) \
+    X(kRoomCourtRequest, 6024) \
+    X(kRoomCourt, 6025) \
+    X(kRoomKick, 6027) \
+    X(kRoomKicked, 6028) \
+    X(kRoomUserList, 5012) \
+    X(kRoomUserAdded, 5014) \
+    X(kRoomUserLeft, 5016) \
+    X(kRoomUserInfoRequest, 5018) \
+    X(kRoomUserInfo, 5019) \
+    X(kRoomMatchHost, 6102) \
+    X(kRoomPeerHello, 6103) \
+    X(kRoomProbeAddresses, 6104) \
+    X(kRoomProbesSent, 6105) \
+    X(kRoomHostAddress, 6106) \
+    X(kRoomMatchStart, 6110) \
+    X(kRoomStartRefused, 6118) \
+    X(kRoomMatchType, 6323) \
+    X(kRoomEquipment, 7014) \
+    X(kRoomPlacesClosed, 7501) \
+    X(kRoomPlaceClosed, 7502) \
+    X(kRoomGuardianSlots, 7503) \
+    X(kRoomGuardianSlotInfo, 7504)
 
-// Lobby room list: 5005 client to server {u8 mode, u16 start room number, u8 2, u8 direction};
+// Making (5001: text name (30), u8 kind, u8 mode, u8 match length, u8 size, u8 private, u8 court,
+// u8 level range, then a password and a house owner's name) and entering (5003: i16 room, u8
+// observer, then a password) a room. Lobby room list: 5005 client to server {u8 mode, u16 start room number, u8 2, u8 direction};
 // 5006 i16 count (the lobby takes 0..6), then count x lobby room record; 5100 the second lobby's
 // request {i32 room-kind mask, u16 start, u8 2, u8 direction}, answered by 5006 too. The answers
 // to making (5002) and entering (5004) a room: i16 result, u8 kind, i32 chat kind, u8 court.
 #define KORVEL_LOBBY_COMMANDS(X) \
+    X(kMakeRoom, 5001) \
     X(kMakeRoomResult, 5002) \
+    X(kEnterRoom, 5003) \
     X(kEnterRoomResult, 5004) \
     X(kRoomListRequest, 5005) \
     X(kRoomList, 5006) \

@@ -2,6 +2,8 @@
 
 #include "client/config/NotBuiltYetTrace.h"
 
+#include <cstdint>
+
 class CCharInfo;
 class CGuiDialogWindow;
 class CStage;
@@ -48,9 +50,37 @@ inline void SetMyInfoCardAnimate(CGuiDialogWindow*, bool)
     TraceNotBuiltYetOnce("the own-information popup (SetCardAnimate)");
 }
 
-// The screens of stage table slots 6 to 18, each made at start-up by the stage manager; until its
+// DungeonGateMgr::RequestClose as a room is left (the master asks the server to close an open
+// gate, the others close it locally): waits for the dungeon gates ("Dungeons").
+inline void RequestCloseDungeonGate(bool)
+{
+    TraceNotBuiltYetOnce("the dungeon gates (RequestClose)");
+}
+
+// GuardianInfoMgr::ClearSlots, as a game room opens and before 7503's guardians: waits for "The
+// guardian-battle court".
+inline void ClearGuardianSlots()
+{
+    TraceNotBuiltYetOnce("The guardian-battle court (GuardianInfoMgr::ClearSlots)");
+}
+
+// GuardianInfoMgr::SetSlotGuardians with 7503's three guardian ids: waits for "The
+// guardian-battle court".
+inline void SetGuardianSlotGuardians(const uint8_t*)
+{
+    TraceNotBuiltYetOnce("The guardian-battle court (GuardianInfoMgr::SetSlotGuardians)");
+}
+
+// GuardianInfoMgr::SetSlotInfo (slot, value, four bytes) for each of 7504's entries: waits for
+// "The guardian-battle court".
+inline void SetGuardianSlotInfo(int, int, const uint8_t*)
+{
+    TraceNotBuiltYetOnce("The guardian-battle court (GuardianInfoMgr::SetSlotInfo)");
+}
+
+// The screens of stage table slots 7 to 18, each made at start-up by the stage manager; until its
 // screen is built a slot stays empty and a switch to it is refused. Each waits for the issue
-// named: 6 the game room, 7 the chat room ("The game room", "The match screen"), 8 the house
+// named: 7 the chat room ("The match screen"), 8 the house
 // room, 15 the house ("The house"), 9 the shop, 12 the pocket ("The shop and the pocket"), 10 the
 // match ("The match screen"), 11 the tutorial, 13 the quest map, 14 the quest room, 17 the single
 // mode, 18 the challenge ("Playing alone"), 16 the ranking ("The ranking screen").
@@ -74,14 +104,14 @@ inline void SetMyInfoCardAnimate(CGuiDialogWindow*, bool)
 template <int Slot>
 inline CStage* MakeStageNotBuiltYet()
 {
-    static const char* const screens[] = { "the game room (stage 6)", "the chat room (stage 7)",
+    static const char* const screens[] = { "the chat room (stage 7)",
                                            "the house room (stage 8)", "the shop (stage 9)",
                                            "the match screen (stage 10)", "the tutorial (stage 11)",
                                            "the pocket (stage 12)", "the quest map (stage 13)",
                                            "the quest room (stage 14)", "the house (stage 15)",
                                            "the ranking (stage 16)", "the single mode (stage 17)",
                                            "the challenge (stage 18)" };
-    static_assert(Slot >= 6 && Slot <= 18, "stage slots 6 to 18 wait for their screens");
-    TraceNotBuiltYetOnce(screens[Slot - 6]);
+    static_assert(Slot >= 7 && Slot <= 18, "stage slots 7 to 18 wait for their screens");
+    TraceNotBuiltYetOnce(screens[Slot - 7]);
     return nullptr;
 }

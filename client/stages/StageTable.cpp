@@ -8,6 +8,8 @@
 #include "client/stages/CMainStage2.h"
 #include "client/stages/CStageManager.h"
 #include "client/stages/NotBuiltYet.h"
+#include "client/stages/rooms/CRoomGameStage.h"
+#include "client/stages/rooms/CRoomGameStage2.h"
 
 namespace
 {
@@ -26,7 +28,7 @@ const StageTableRow g_builtInStages[CStageManager::StageCount] = {
     { Make<CMainStage>, Make<CMainStage2> }, // 3
     { Make<CLogoStage>, nullptr },   // 4
     { Make<CLobbyStage>, Make<CLobbyStage2> },  // 5 lobby
-    { MakeStageNotBuiltYet<6>, nullptr }, // 6 game room
+    { Make<CRoomGameStage>, Make<CRoomGameStage2> }, // 6 game room
     { MakeStageNotBuiltYet<7>, nullptr }, // 7 chat room
     { MakeStageNotBuiltYet<8>, nullptr }, // 8 house room
     { MakeStageNotBuiltYet<9>, nullptr }, // 9 shop

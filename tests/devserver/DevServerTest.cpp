@@ -305,6 +305,43 @@ TEST(DevServer, AnswersOnlyTheRequestsWhoseBodyStartsAsItsHandlerSays)
     }
 }
 
+TEST(DevServer, AnswersARequestWithTheFirstHandlerWhoseFieldMatchesElseTheFallback)
+{
+    DevServer server;
+    ASSERT_TRUE(StartServer(&server, "server game a free\n"
+                                     "on a kEnterRoom when i16 0 3\n  send kEnterRoomResult\n    i16 3\n  end\nend\n"
+                                     "on a kEnterRoom when i16 0 3\n  send kEnterRoomResult\n    i16 30\n  end\nend\n"
+                                     "on a kEnterRoom when text 2 \"Ann\"\n  send kEnterRoomResult\n    i16 7\n  end\nend\n"
+                                     "on a kEnterRoom\n  send kEnterRoomResult\n    i16 -1\n  end\nend\n"));
+    RawClient client;
+    ASSERT_TRUE(client.Connect(server.GetPort("a")));
+    ASSERT_EQ(1u, client.Read(&server, 1).size());
+    struct Case
+    {
+        const char* why;
+        std::vector<uint8_t> body;
+        int16_t answer;
+    };
+    const Case cases[] = {
+        { "the first of two matching handlers", { 3, 0 }, 3 },
+        { "a text field", { 9, 0, 'A', 0, 'n', 0, 'n', 0, 0, 0 }, 7 },
+        { "a longer text is another", { 9, 0, 'A', 0, 'n', 0, 'n', 0, 'a', 0, 0, 0 }, -1 },
+        { "no condition matches: the fallback", { 4, 0 }, -1 },
+        { "a request too short for the field: the fallback", { 3 }, -1 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        client.Write(PlainPacket(kEnterRoom, false, c.body));
+        const std::vector<CReceivePacket> answer = client.Read(&server, 1);
+        ASSERT_EQ(1u, answer.size());
+        EXPECT_EQ(std::vector<uint8_t>({ uint8_t(c.answer & 0xFF), uint8_t((c.answer >> 8) & 0xFF) }), Body(answer[0]));
+    }
+    client.Write(PlainPacket(kEnterRoom, false, { 3, 0 }));
+    ASSERT_EQ(1u, client.Read(&server, 1).size());
+    EXPECT_TRUE(client.Read(&server, 1, kQuietWait).empty()) << "one answer only";
+}
+
 // The guild data of one test, put back on every way out.
 struct ScopedGuildData
 {

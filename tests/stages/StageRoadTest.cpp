@@ -126,6 +126,41 @@ TEST(StageRoad, OpensThePetPickupFromTheLobbyWithTheSamplePets)
     EXPECT_EQ(0u, road.Client().Close());
 }
 
+// The default script's game rooms. With UseNewGUI on, a room made through the make-room popup by
+// keys and mouse: the scripted user's ready comes, and btStart runs the one-player set-up (6011, 6102, 6107, 6110) up to the switch to the match screen,
+// which is not built and refuses it.
+TEST(StageRoad, MakesAGameRoomFromTheLobbyAndStartsItsMatch)
+{
+    TempDirectory folder;
+    ClientRoad road;
+    ASSERT_TRUE(road.Prepare(folder.Path(), "", false)) << road.Failure();
+    ASSERT_TRUE(road.UseNewGui(true)) << road.Failure();
+    ASSERT_TRUE(road.StartClient()) << road.Failure();
+    ASSERT_TRUE(road.ReachLogin(60000)) << road.Failure();
+    ASSERT_TRUE(road.LogIn("player", "password")) << road.Failure();
+    ASSERT_TRUE(road.Connect()) << road.Failure();
+    ASSERT_TRUE(road.EnterLobby()) << road.Failure();
+    ASSERT_TRUE(road.MakeGameRoom("Rally")) << road.Failure();
+    DevServerProcess& server = road.Server();
+    ASSERT_TRUE(server.WaitForTranscript("kMakeRoom 5001", 1000));
+    EXPECT_TRUE(server.WaitForTranscript("kRoomReadyEcho 6006", 10000));
+    for (int attempt = 0; attempt < 5 && !road.Client().HasLine("stage 6 -> 10"); ++attempt)
+    {
+        road.ClickRoomStart();
+        road.Client().WaitForLine("stage 6 -> 10", 3000);
+    }
+    EXPECT_TRUE(road.Client().HasLine("stage 6 -> 10")) << road.Client().ErrorText();
+    const std::string transcript = server.ReadTranscript();
+    size_t at = 0;
+    for (const char* seen : { "kRoomStart 6011", "kRoomMatchHost 6102", "kPeersConnected 6107", "kRoomMatchStart 6110" })
+    {
+        const size_t found = transcript.find(seen, at);
+        EXPECT_NE(std::string::npos, found) << seen << "\n" << transcript;
+        at = found == std::string::npos ? at : found;
+    }
+    EXPECT_EQ(0u, road.Client().Close());
+}
+
 INSTANTIATE_TEST_SUITE_P(UseNewGui, StageRoadToLobby, testing::Values(true, false),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "NewGui" : "Classic"; });
 

@@ -116,6 +116,15 @@ int main(int argc, char** argv)
         Sleep(100);
     Shot(road, folder, "lobby");
     std::printf("walk: reached the lobby\n");
+    if (!road.MakeGameRoom("Rally"))
+        return Fail(road, folder, "making a game room");
+    // The scripted user's ready mark.
+    road.Server().WaitForTranscript("kRoomReadyEcho 6006", 10000);
+    Sleep(500);
+    Shot(road, folder, "room");
+    std::printf("walk: made a game room\n");
+    if (!road.LeaveGameRoom())
+        return Fail(road, folder, "leaving the game room");
     if (!road.OpenPetPickup())
         return Fail(road, folder, "opening the pet pick-up");
     Shot(road, folder, "petpickup");

@@ -30,6 +30,7 @@ public:
 private:
     bool Fail(int line, const std::string& reason);
     bool Tokenize(const std::string& text, int number, std::vector<std::string>* tokens);
+    bool ParseCondition(const Line& head, ScriptCondition* condition);
     bool ParseTop(size_t* index);
     bool ParseLimits(const Line& line);
     bool ParseCoding(const Line& line);
@@ -241,13 +242,18 @@ bool Parser::ParseServer(const Line& line)
 bool Parser::ParseHandler(size_t* index)
 {
     const Line& head = m_lines[*index];
-    if (head.tokens.size() != 3 && (head.tokens.size() != 5 || head.tokens[3] != "body"))
-        return Fail(head.number, "on takes a server and a command (or connect), then optionally body <hex>");
-    ScriptHandler handler = { head.tokens[1], head.tokens[2] == "connect", 0, {}, {} };
+    const bool withBody = head.tokens.size() == 5 && head.tokens[3] == "body";
+    const bool withWhen = head.tokens.size() == 7 && head.tokens[3] == "when";
+    if (head.tokens.size() != 3 && !withBody && !withWhen)
+        return Fail(head.number, "on takes a server and a command (or connect), then optionally body <hex> or "
+                                 "when <i8|i16|i32|text> <offset> <value>");
+    ScriptHandler handler = { head.tokens[1], head.tokens[2] == "connect", 0, {}, {}, {} };
     if (!handler.onConnect && !FindCommandNumber(head.tokens[2], &handler.command))
         return Fail(head.number, "unknown command '" + head.tokens[2] + "'");
-    if (head.tokens.size() == 5 && (handler.onConnect || !ParseHexBytes(head.tokens[4], &handler.bodyStart)))
+    if (withBody && (handler.onConnect || !ParseHexBytes(head.tokens[4], &handler.bodyStart)))
         return Fail(head.number, "body takes the hex bytes a request's body starts with, and only for a command");
+    if (withWhen && (handler.onConnect || !ParseCondition(head, &handler.when)))
+        return Fail(head.number, "when takes i8, i16, i32 or text, a byte offset and a value, and only for a command");
     m_portNames.push_back({ head.number, "\x01" + handler.serverName });
     for (++*index; *index < m_lines.size(); ++*index)
     {
@@ -463,8 +469,10 @@ bool Parser::ParseField(const Line& line, size_t* at, ScriptField* field)
             field->countKind = ScriptField::Int16;
         else if (width == "i32" || width == "u32")
             field->countKind = ScriptField::Int32;
+        else if (width == "rest")
+            field->countKind = ScriptField::Bytes;
         else
-            return Fail(line.number, "echo takes the width i8, i16 or i32");
+            return Fail(line.number, "echo takes the width i8, i16, i32 or rest");
         return ParseNumber(line, line.tokens[(*at)++], 0, kPacketMaxBodySize - 1, &field->number);
     }
     if (type == "port")
@@ -571,4 +579,68 @@ std::string GetCommandName(int16_t command)
             return entry.name;
     }
     return std::to_string(command);
+}
+
+bool ScriptCondition::Matches(const std::vector<uint8_t>& body) const
+{
+    if (!present)
+        return true;
+    if (kind == ScriptField::Text)
+    {
+        for (size_t unit = 0;; ++unit)
+        {
+            const size_t at = offset + unit * 2;
+            if (at + 1 >= body.size())
+                return false;
+            const wchar_t read = wchar_t(body[at] | (body[at + 1] << 8));
+            const wchar_t wanted = unit < text.size() ? text[unit] : L'\0';
+            if (read != wanted)
+                return false;
+            if (read == L'\0')
+                return true;
+        }
+    }
+    const size_t width = kind == ScriptField::Int8 ? 1 : (kind == ScriptField::Int16 ? 2 : 4);
+    if (offset + width > body.size())
+        return false;
+    uint32_t raw = 0;
+    for (size_t byte = 0; byte < width; ++byte)
+        raw |= uint32_t(body[offset + byte]) << (8 * byte);
+    int64_t read = 0;
+    if (width == 1)
+        read = int8_t(raw);
+    else if (width == 2)
+        read = int16_t(raw);
+    else
+        read = int32_t(raw);
+    // A number written unsigned (u8 255) matches its signed reading too.
+    return read == number || int64_t(raw) == number;
+}
+
+bool Parser::ParseCondition(const Line& head, ScriptCondition* condition)
+{
+    const std::string& type = head.tokens[4];
+    int64_t offset = 0;
+    if (!ParseNumber(head, head.tokens[5], 0, 8184, &offset))
+        return false;
+    condition->offset = size_t(offset);
+    condition->present = true;
+    const std::string& value = head.tokens[6];
+    if (type == "text")
+    {
+        if (!IsQuoted(value))
+            return false;
+        condition->kind = ScriptField::Text;
+        condition->text = Widen(value.substr(1, value.size() - 2));
+        return true;
+    }
+    if (type == "i8")
+        condition->kind = ScriptField::Int8;
+    else if (type == "i16")
+        condition->kind = ScriptField::Int16;
+    else if (type == "i32")
+        condition->kind = ScriptField::Int32;
+    else
+        return false;
+    return ParseNumber(head, value, INT32_MIN, INT32_MAX, &condition->number);
 }

@@ -27,7 +27,8 @@ struct ScriptField
     std::string narrow;
     std::vector<uint8_t> bytes;
     // Port: the server whose port is written (i16). Records: the width of the count (Int8/16/32).
-    // Echo: the width (Int8/16/32, in countKind) of the request's bytes copied from offset number.
+    // Echo: the width (Int8/16/32, in countKind; Bytes: the rest) of the request's bytes copied
+    // from offset number.
     std::string serverName;
     Kind countKind = Int8;
     std::vector<std::vector<ScriptField>> records;
@@ -49,6 +50,20 @@ struct ScriptAction
     uint32_t milliseconds = 0;
 };
 
+// A request field a handler is chosen by: a number (i8, i16 or i32, little-endian) or a
+// zero-terminated UTF-16 text at a byte offset of the body.
+struct ScriptCondition
+{
+    bool present = false;
+    ScriptField::Kind kind = ScriptField::Int8;
+    size_t offset = 0;
+    int64_t number = 0;
+    std::wstring text;
+
+    // False also for a body too short for the field.
+    bool Matches(const std::vector<uint8_t>& body) const;
+};
+
 // What a server does when a client connects (connect) or sends a command.
 struct ScriptHandler
 {
@@ -58,6 +73,9 @@ struct ScriptHandler
     std::vector<ScriptAction> actions;
     // Not empty: only requests whose body starts with these bytes.
     std::vector<uint8_t> bodyStart;
+    // Present: among the handlers of its server and command with a condition, the first whose
+    // field matches runs alone; the handlers without one run only when none matched.
+    ScriptCondition when;
 };
 
 struct ScriptServer
@@ -94,6 +112,11 @@ struct ScriptServer
 //     on login kLogin                              (or: on <server> connect; a kind names all its servers)
 //                                                  (on game kGuildListRequest body 00000000: only
 //                                                  requests whose body starts with those bytes)
+//                                                  (on game kEnterRoom when i16 0 3: the first
+//                                                  handler whose field matches runs alone; the
+//                                                  ones without when are the fallback. Fields:
+//                                                  i8, i16, i32 <offset> <number>, text <offset>
+//                                                  "<text>"; a request too short matches none)
 //       send kLoginReply
 //         i16 0
 //         guid {12345678-9ABC-DEF0-0102-030405060708}
@@ -107,7 +130,7 @@ struct ScriptServer
 // (8-bit, zero-terminated); guid {...}; bytes <hex>; port <server> (its i16 port); and
 // records <i8|i16|i32> ... end, a count followed by its records, each a line "record <fields>";
 // echo <i8|i16|i32> <offset>: that many bytes of the request's body from the offset (a reply to a
-// request too short for them is not sent).
+// request too short for them is not sent); echo rest <offset>: the body from the offset on.
 // Commands are named as in the shared protocol header.
 class DevScript
 {

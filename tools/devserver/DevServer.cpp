@@ -426,6 +426,8 @@ void DevServer::QueueHandlers(Connection* connection, bool onConnect, int16_t co
 {
     const std::shared_ptr<const std::vector<uint8_t>> request = std::make_shared<const std::vector<uint8_t>>(body);
     const ScriptServer& server = m_script.m_servers[connection->server];
+    std::vector<const ScriptHandler*> fallbacks;
+    const ScriptHandler* chosen = nullptr;
     for (const ScriptHandler& handler : m_script.m_handlers)
     {
         const bool forServer = handler.serverName == server.name || handler.serverName == KindName(server.kind);
@@ -435,7 +437,16 @@ void DevServer::QueueHandlers(Connection* connection, bool onConnect, int16_t co
         if (body.size() < handler.bodyStart.size() ||
             !std::equal(handler.bodyStart.begin(), handler.bodyStart.end(), body.begin()))
             continue;
-        for (const ScriptAction& action : handler.actions)
+        if (!handler.when.present)
+            fallbacks.push_back(&handler);
+        else if (chosen == nullptr && handler.when.Matches(body))
+            chosen = &handler;
+    }
+    if (chosen != nullptr)
+        fallbacks = { chosen };
+    for (const ScriptHandler* handler : fallbacks)
+    {
+        for (const ScriptAction& action : handler->actions)
             connection->pending.push_back({ &action, request });
     }
     RunPending(connection);
@@ -526,8 +537,10 @@ bool DevServer::AddFields(const std::vector<ScriptField>& fields, const std::vec
         }
         case ScriptField::Echo:
         {
-            const size_t width = field.countKind == ScriptField::Int8 ? 1 : field.countKind == ScriptField::Int16 ? 2 : 4;
             const size_t offset = size_t(field.number);
+            size_t width = field.countKind == ScriptField::Int8 ? 1 : field.countKind == ScriptField::Int16 ? 2 : 4;
+            if (field.countKind == ScriptField::Bytes)
+                width = offset <= request.size() ? request.size() - offset : 0;
             added = offset <= request.size() && width <= request.size() - offset &&
                     packet->AddData(request.data() + offset, int16_t(width));
             break;

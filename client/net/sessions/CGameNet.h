@@ -74,6 +74,9 @@ public:
     void SetPlayerCount(int count) { m_playerCount = count; }
     const int32_t* GetPingTable() const { return m_pingTable; }
     int16_t GetUdpTestCountdown() const { return m_udpTestCountdown; }
+    // Where the server's UDP test listens (5908); the room's host greeting 6103 goes there.
+    const wchar_t* GetUdpTestHost() const { return m_udpTestHost; }
+    uint16_t GetUdpTestPort() const { return uint16_t(m_udpTestPort); }
     bool IsRelayLoginPending() const { return m_relayLoginPending; }
 
     void ShowNetworkError(const char* key, bool quit, int code, int subCode);

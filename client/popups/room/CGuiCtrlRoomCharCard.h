@@ -53,6 +53,7 @@ public:
     bool IsKickable() const { return m_kickable != 0; }
     bool IsPetView() const { return m_petView != 0; }
     bool IsChatBlocked() const { return m_chatBlocked != 0; }
+    bool IsClosed() const { return m_closed != 0; }
     CGuiCtrlRoomCharCard* GetPartnerCard() const { return m_partner; }
 
 protected:

@@ -57,6 +57,16 @@ const int kLobbyBackX = 812, kLobbyBackY = 250;
 const int kPetPickupX = 369, kPetPickupNewGuiY = 95, kPetPickupClassicY = 111;
 const int kPetPickupPanelX = 732, kPetPickupPanelY = 554;
 const uint32_t kLobbyBack = 0x060C0A;
+// The lobbies' btMakeRoom (Gui_Lobby_2.xml, Gui_Lobby.xml), the make-room popups centred (340 x 256
+// and the classic one's size) with their name box and btOK, and a row's btJoin (GuiCtrl_RoomInfo.xml).
+const int kMakeRoomX = 89, kMakeRoomNewGuiY = 95, kMakeRoomClassicY = 111;
+const int kRoomNameX = 552, kRoomNameNewGuiY = 278, kRoomNameClassicY = 297;
+const int kMakeRoomOkX = 462, kMakeRoomOkNewGuiY = 490, kMakeRoomOkClassicY = 471;
+const int kJoinX = 346, kJoinY = 49;
+// A point of the game rooms' backdrop both layouts leave free, and their btStart/btReady.
+const int kRoomBackdropX = 500, kRoomBackdropY = 200;
+const int kRoomStartX = 880, kRoomStartNewGuiX = 900, kRoomStartY = 645;
+const int kRoomBackX = 955, kRoomBackY = 23;
 // The insides of the filled rows by the room's kind (data/Res/GuiRes/Lobby.draw): square chat,
 // house chat, basic, battle, pet, guardian.
 const uint32_t kLobbyFilledRows[] = { 0x1E5050, 0x5A3C22, 0x2A5A2A, 0x642424, 0x4A2A6A, 0x6A5A20 };
@@ -512,4 +522,65 @@ bool ClientRoad::SaveShot(const std::string& path)
                          std::fwrite(pixels.data(), 1, pixels.size(), file) == pixels.size();
     std::fclose(file);
     return written;
+}
+
+bool ClientRoad::ShowsGameRoom()
+{
+    return Near(LayoutPixel(kRoomBackdropX, kRoomBackdropY), m_newGui ? kGameRoom2Backdrop : kGameRoomBackdrop, 12);
+}
+
+bool ClientRoad::MakeGameRoom(const std::string& name)
+{
+    const std::string asked = "stage 5 -> 6";
+    for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
+    {
+        ClickLayout(kMakeRoomX, m_newGui ? kMakeRoomNewGuiY : kMakeRoomClassicY);
+        Sleep(500);
+        ClickLayout(kRoomNameX, m_newGui ? kRoomNameNewGuiY : kRoomNameClassicY);
+        m_client.TypeText(name);
+        ClickLayout(kMakeRoomOkX, m_newGui ? kMakeRoomOkNewGuiY : kMakeRoomOkClassicY);
+        m_client.WaitForLine(asked, 3000);
+    }
+    if (!m_client.HasLine(asked))
+        return Fail("the make-room popup did not make a room");
+    if (!WaitUntil([this] { return ShowsGameRoom(); }, 30000))
+        return Fail("the game room did not show");
+    return true;
+}
+
+bool ClientRoad::JoinListedRoom(int row)
+{
+    const std::string asked = "stage 5 -> 6";
+    const int x = kLobbyRowX + (row % 2) * kLobbyColumnStep + kJoinX;
+    const int y = kLobbyRowY + (row / 2) * kLobbyLineStep + kJoinY;
+    for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
+    {
+        ClickLayout(x, y);
+        m_client.WaitForLine(asked, 3000);
+    }
+    if (!m_client.HasLine(asked))
+        return Fail("btJoin of the row did not enter the room");
+    if (!WaitUntil([this] { return ShowsGameRoom(); }, 30000))
+        return Fail("the game room did not show");
+    return true;
+}
+
+void ClientRoad::ClickRoomStart()
+{
+    ClickLayout(m_newGui ? kRoomStartNewGuiX : kRoomStartX, kRoomStartY);
+}
+
+bool ClientRoad::LeaveGameRoom()
+{
+    const std::string asked = "stage 6 -> 5";
+    for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
+    {
+        ClickLayout(kRoomBackX, kRoomBackY);
+        m_client.WaitForLine(asked, 3000);
+    }
+    if (!m_client.HasLine(asked))
+        return Fail("btBack did not leave the game room");
+    if (!WaitUntil([this] { return ShowsLobby(); }, 30000))
+        return Fail("the lobby did not show again");
+    return true;
 }

@@ -25,6 +25,10 @@ public:
     static constexpr uint32_t kMainMenu2Backdrop = 0x8A4E39;
     // The inside of an empty lobby row (data/Res/GuiRes/Lobby.draw); filled rows take their kind's.
     static constexpr uint32_t kLobbyEmptyRow = 0x242424;
+    // The game rooms' backdrops: the theme's panel inside (#384450, data/Res/GuiRes/Common.draw)
+    // tinted by Gui_RoomGame.xml (120, 160, 255) and Gui_RoomGame_2.xml (255, 120, 200).
+    static constexpr uint32_t kGameRoomBackdrop = 0x1A2A50;
+    static constexpr uint32_t kGameRoom2Backdrop = 0x38203E;
     // The pet pick-up's panel: the theme's panel inside (#384450, data/Res/GuiRes/Common.draw)
     // tinted by GuiPop_PetPickup.xml's colour (60, 140, 90).
     static constexpr uint32_t kPetPickupPanel = 0x0D251C;
@@ -70,6 +74,16 @@ public:
     bool ShowsPetPickup();
     // Rows of the lobby's page that show a room (not the empty row's colour).
     int FilledLobbyRows();
+    // btMakeRoom of the lobby, the name typed into the make-room popup and btOK, until the switch to
+    // the game room is asked for and its backdrop shows.
+    bool MakeGameRoom(const std::string& name);
+    // btJoin of the lobby's row (0-5), until the game room shows.
+    bool JoinListedRoom(int row);
+    bool ShowsGameRoom();
+    // A button of both game-room layouts: btStart and btReady share a place.
+    void ClickRoomStart();
+    // btBack of the game room, until the lobby shows again.
+    bool LeaveGameRoom();
     // The client area as a 24-bit BMP file.
     bool SaveShot(const std::string& path);
 

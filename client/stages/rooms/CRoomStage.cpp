@@ -1,0 +1,382 @@
+#include "client/stages/rooms/CRoomStage.h"
+
+#include "client/Tennis/TennisGameMgr.h"
+#include "client/Tennis/players/CTennisPlayer.h"
+#include "client/config/CClientContext.h"
+#include "client/config/CWordFilter.h"
+#include "client/data/CRoomUserList.h"
+#include "client/data/UserInfo.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/gui/widgets/text/KepGuiEditBox.h"
+#include "client/net/GameProtocol.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/net/packets/CSendPacket.h"
+#include "client/net/sessions/CGameNet.h"
+#include "client/popups/chat/CGuiCtrlChatListBox.h"
+#include "client/popups/common/PopupServices.h"
+#include "client/stages/CStageManager.h"
+#include "client/stages/NotBuiltYet.h"
+#include "engine/include/KepExports.h"
+
+#include <cstdlib>
+#include <cwchar>
+#include <string>
+
+using namespace GameProtocol;
+
+namespace
+{
+
+const int kGameTypePet = 2;
+const int kControlLocal = 0;
+const int kControlRemote = 1;
+const int kControlPartner = 3;
+
+bool ReadName(CReceivePacket* packet, wchar_t* out, int16_t units)
+{
+    packet->GetWString(out, units);
+    return !packet->HasReadError();
+}
+
+// Whether a system line (chat types 2-5) is what the block operations write: "<sender> ...".
+bool BeginsWithName(const wchar_t* text, const wchar_t* name)
+{
+    const size_t length = std::wcslen(name);
+    return length > 0 && std::wcsncmp(text, name, length) == 0;
+}
+
+}
+
+CRoomStage::CRoomStage()
+    : m_roomUsers(nullptr), m_chatEdit(nullptr), m_chatListBox(nullptr), m_myInfo(nullptr), m_roomKind(0),
+      m_floodStart(0), m_sendCount(0), m_chatEnabled(true), m_lockTime(0)
+{
+}
+
+CRoomStage::~CRoomStage() = default;
+
+uint32_t CRoomStage::Now()
+{
+    return CGameNet::Now();
+}
+
+bool CRoomStage::SendRequest(CSendPacket* packet)
+{
+    return SendPopupRequest(packet);
+}
+
+void CRoomStage::CreateWithId(CGuiWindow* parent, int id)
+{
+    CStage::CreateWithId(parent, id);
+    // The own-information popup is not built yet: null, so 5019 only reads.
+    m_myInfo = GetSharedPopup(PopupMyInfo);
+    m_roomUsers = g_clientContext.GetRoomUserList();
+}
+
+bool CRoomStage::OnOpen()
+{
+    if (m_chatEdit != nullptr)
+    {
+        m_chatEdit->ClearText();
+        KepGuiDialog::RequestFocus(m_chatEdit);
+    }
+    return true;
+}
+
+void CRoomStage::OnClose()
+{
+    if (m_chatEdit != nullptr)
+        m_chatEdit->ClearText();
+    if (m_roomUsers != nullptr)
+        m_roomUsers->RemoveAll();
+}
+
+void CRoomStage::OnEnterKey()
+{
+    if (m_chatEdit != nullptr)
+        KepGuiDialog::RequestFocus(m_chatEdit);
+}
+
+void CRoomStage::OnEditEnter(int controlId)
+{
+    if (m_chatEdit != nullptr && m_chatEdit->GetID() == controlId)
+        SendChat();
+}
+
+bool CRoomStage::FrameMove(float elapsed)
+{
+    const uint32_t now = Now();
+    if (now - m_floodStart > uint32_t(FloodWindowMs))
+    {
+        m_sendCount = 0;
+        m_floodStart = now;
+    }
+    if (!m_chatEnabled && now - m_lockTime > uint32_t(FloodLockMs))
+        m_chatEnabled = true;
+    return CStage::FrameMove(elapsed);
+}
+
+void CRoomStage::SendChat()
+{
+    CChatBlockList& blocks = GetChatBlockList();
+    const CCharInfo* current = g_userInfo.GetCurrentChar();
+    int type = ChatAll;
+    if (blocks.m_teamChat)
+        type = ChatTeam;
+    else if (current != nullptr && current->m_chatMark != 0)
+        type = ChatSpecial;
+    if (blocks.m_allChatBlocked || m_chatEdit == nullptr)
+        return;
+    if (m_chatEdit->GetTextLength() <= 0 || !m_chatEnabled)
+        return;
+    if (++m_sendCount >= FloodLineLimit)
+    {
+        m_chatEnabled = false;
+        m_lockTime = Now();
+    }
+    const std::wstring text = m_chatEdit->GetText();
+    CSendPacket packet(kRoomChat);
+    packet.AddByte(uint8_t(type));
+    packet.AddWString(text.c_str(), SendTextUnits);
+    SendRequest(&packet);
+    OnChatSent(text.c_str());
+    m_chatEdit->ClearText();
+}
+
+void CRoomStage::AddUserCard(const CCharInfo*) {}
+void CRoomStage::RemoveUserCard(int) {}
+void CRoomStage::OnChatSent(const wchar_t*) {}
+void CRoomStage::AddChatLine(const wchar_t*, const wchar_t*, int) {}
+
+void CRoomStage::LeaveRoom()
+{
+    RequestCloseDungeonGate(m_roomUsers != nullptr && m_roomUsers->GetMyMaster() != 0);
+    CSendPacket packet(kRoomLeave);
+    SendRequest(&packet);
+}
+
+void CRoomStage::KickUser(uint16_t roomId)
+{
+    CSendPacket packet(kRoomKick);
+    packet.AddShort(int16_t(roomId));
+    SendRequest(&packet);
+}
+
+bool CRoomStage::AddUser(CReceivePacket* packet)
+{
+    CCharInfo user;
+    if (!user.ReadRoomUser(packet) || user.m_roomId < 0)
+        return false;
+    float x = 0, z = 0;
+    if (m_roomKind == RoomKindChat)
+    {
+        float position[4] = {};
+        uint8_t unused[2] = {};
+        if (!packet->GetData(position, sizeof position) || !packet->GetData(unused, sizeof unused))
+            return false;
+        x = position[0];
+        z = position[1];
+    }
+    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    if (match == nullptr)
+        return false;
+    const bool own = user.m_own != 0;
+    if (own)
+    {
+        if (const CCharInfo* current = g_userInfo.GetCurrentChar())
+            current->CopyQuickSlots(&user);
+        if (CGameNet* session = GetGameNet())
+            session->SetMyPeerId(user.m_roomId);
+    }
+    CTennisPlayer* player = match->CreatePlayer(own ? kControlLocal : kControlRemote, user.m_roomId, user.m_charType);
+    if (player == nullptr)
+        return false;
+    player->SetLocal(own);
+    player->SetCharInfo(user);
+    const float start = float(std::rand() % 100) * 0.01f;
+    const char* motion = "MT_RoomIdle";
+    if (m_roomKind == RoomKindChat)
+    {
+        // The walk to the target belongs to the chat room's avatars, built with that screen.
+        player->SetPosition(D3DXVECTOR3(x, 0, z));
+        motion = "MT_QVM_CHAT_IDLE";
+    }
+    player->PlayMotion(motion, start, 0, 0);
+    if (CGameNet* session = GetGameNet())
+        session->AddNetObject(player);
+    if (g_clientContext.GetGameMode() == kGameTypePet)
+    {
+        CPetInfo* pet = user.GetPetInfo();
+        // Kept apart from the Part: a refused pet record takes the avatar made for it away too,
+        // so nothing stays in the scene without an entry or a card.
+        if (pet == nullptr || !pet->ReadFromPacket(packet))
+        {
+            match->RemovePlayer(user.m_roomId);
+            return false;
+        }
+        pet->m_matchPosition = int16_t(user.m_roomId + 2);
+        CTennisPlayer* partner = match->CreatePlayer(kControlPartner, user.m_roomId + 2, pet->m_type);
+        if (partner != nullptr)
+        {
+            partner->SetPetInfo(*pet);
+            partner->SetLocal(false);
+            partner->PlayMotion("MT_RoomIdle", 0.0f, 0, 0);
+            if (CGameNet* session = GetGameNet())
+                session->AddNetObject(partner);
+        }
+    }
+    if (m_roomUsers != nullptr)
+        m_roomUsers->Add(user);
+    AddUserCard(&user);
+    return true;
+}
+
+void CRoomStage::ReadUserList(CReceivePacket* packet)
+{
+    if (m_roomUsers != nullptr)
+        m_roomUsers->RemoveAll();
+    if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+        match->RemoveAllPlayers();
+    const int count = packet->GetShort();
+    if (packet->HasReadError())
+        return;
+    for (int index = 0; index < count; ++index)
+    {
+        if (!AddUser(packet))
+            break;
+    }
+}
+
+void CRoomStage::ReadUser(CReceivePacket* packet)
+{
+    AddUser(packet);
+}
+
+void CRoomStage::OnUserLeft(CReceivePacket* packet)
+{
+    const int id = packet->GetShort();
+    if (packet->HasReadError())
+        return;
+    if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+    {
+        match->RemovePlayer(id);
+        if (g_clientContext.GetGameMode() == kGameTypePet)
+            match->RemovePlayer(id + 2);
+    }
+    if (m_roomUsers != nullptr && m_roomUsers->FindById(id) != nullptr && id == m_roomUsers->GetMyRoomId())
+        ::ChangeStage(StageLobby);
+    if (m_roomUsers != nullptr)
+        m_roomUsers->RemoveById(id);
+    RemoveUserCard(id);
+}
+
+void CRoomStage::OnUserInfo(CReceivePacket* packet)
+{
+    const int result = packet->GetShort();
+    if (packet->HasReadError() || result != 0)
+        return;
+    const int id = packet->GetShort();
+    wchar_t name[NameUnits + 1] = {};
+    if (!ReadName(packet, name, NameUnits) || m_roomUsers == nullptr)
+        return;
+    CCharInfo* user = m_roomUsers->FindById(id);
+    if (user == nullptr || std::wcscmp(user->m_name, name) != 0)
+        return;
+    if (!user->ReadRoomUserStats(packet))
+        return;
+    if (m_myInfo == nullptr)
+        return;
+    OpenSharedPopup(PopupMyInfo);
+    SetMyInfoChar(m_myInfo, user);
+}
+
+void CRoomStage::GoToLobby()
+{
+    if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+        match->RemoveAllPlayers();
+    if (m_roomUsers != nullptr)
+        m_roomUsers->RemoveAll();
+    ::ChangeStage(StageLobby);
+}
+
+void CRoomStage::ReturnToLobby(CReceivePacket*)
+{
+    GoToLobby();
+}
+
+void CRoomStage::OnKicked(CReceivePacket* packet)
+{
+    wchar_t name[NameUnits + 1] = {};
+    if (!ReadName(packet, name, NameUnits))
+        return;
+    const CCharInfo* current = g_userInfo.GetCurrentChar();
+    if (current != nullptr && std::wcscmp(current->m_name, name) == 0)
+        GoToLobby();
+}
+
+void CRoomStage::OnChat(CReceivePacket* packet)
+{
+    int type = packet->GetByte();
+    wchar_t name[NameUnits + 1] = {};
+    wchar_t text[ChatTextUnits + 1] = {};
+    packet->GetWString(name, NameUnits);
+    packet->GetWString(text, ChatTextUnits);
+    if (packet->HasReadError())
+        return;
+    // Kept apart from the Part: the type byte is the sender's choice, so a system line must read
+    // as the block operations write it and the special type needs the sender's chat mark.
+    const CCharInfo* sender = m_roomUsers != nullptr ? m_roomUsers->FindByName(name) : nullptr;
+    if (type >= 2 && type <= 5 && !BeginsWithName(text, name))
+        type = ChatAll;
+    if (type == ChatSpecial && (sender == nullptr || sender->m_chatMark == 0))
+        type = ChatAll;
+    if (type >= 2 && type <= 5)
+    {
+        const uint32_t colour = type <= 3 ? ColourBlockAllLine : ColourBlockUserLine;
+        if (m_chatListBox != nullptr)
+            m_chatListBox->AddLine(L"", text, colour);
+        else
+            m_chatHistory.AddLine(L"", text, colour);
+        return;
+    }
+    if (type != ChatSpecial)
+    {
+        CChatBlockList& blocks = GetChatBlockList();
+        if (blocks.m_allChatBlocked || blocks.m_users.HasName(name))
+            return;
+    }
+    std::wstring filtered;
+    CWordFilter::GetInstance()->FilterChatText(&filtered, text);
+    if (!filtered.empty())
+        AddChatLine(name, filtered.c_str(), type);
+}
+
+bool CRoomStage::OnPacket(CReceivePacket* packet)
+{
+    switch (packet->GetCommand())
+    {
+    case kRoomUserList:
+        ReadUserList(packet);
+        return true;
+    case kRoomUserAdded:
+        ReadUser(packet);
+        return true;
+    case kRoomUserLeft:
+        OnUserLeft(packet);
+        return true;
+    case kRoomUserInfo:
+        OnUserInfo(packet);
+        return true;
+    case kRoomClosed:
+        ReturnToLobby(packet);
+        return true;
+    case kRoomChatEcho:
+        OnChat(packet);
+        return true;
+    case kRoomKicked:
+        OnKicked(packet);
+        return true;
+    default:
+        return false;
+    }
+}
