@@ -84,7 +84,7 @@ inline void SetGuardianSlotInfo(int, int, const uint8_t*)
 // room, 15 the house ("The house"), 9 the shop, 12 the pocket ("The shop and the pocket"), 10 the
 // match ("The match screen"), 11 the tutorial, 13 the quest map, 14 the quest room, 17 the single
 // mode, 18 the challenge ("Playing alone"), 16 the ranking ("The ranking screen").
-// The popups built for four of them, which those screens will own as members and open:
+// The popups and views built for four of them, which those screens will own as members and open:
 // - 12 the pocket: its pages of CGuiCtrlPocketItem cells (SetItem, SetTag; code 90 fills its two
 //   CGuiCtrlPocketItemDetail tooltip panels, 47/48 tick and clear), CGuiPopItemSell (SetItem with
 //   the price, from its sell button; reply 7433), CGuiPopSplitItemCount (SetItem, from its split
@@ -95,10 +95,18 @@ inline void SetGuardianSlotInfo(int, int, const uint8_t*)
 //   CGuiPopLottery (SetLotteryInfo with the coin's uid, from a lottery coin's use);
 //   CGuiPopPetRebirth and CGuiPopPetRename (SetUseItemId with the revival or rename item's uid,
 //   from its use; the rebirth does not open without dead pets; replies 5415 and 5413 reach the
-//   open popup, the rename tells it 37).
+//   open popup, the rename tells it 37); its cFurniture view, CGuiCtrlFurniture (OnInit when the
+//   screen opens; on the house decoration tabs SetMode with the tab, ClearItems, and
+//   SetShownItem with the picked decoration's Kind and Index, or AddItem for each pending house
+//   part).
 // - 9 the shop: CGuiPopLottery, opened centred with the just-bought coin on code 87 (after
-//   "MSG_LOTTERY_DO_YOU_USE" answered yes).
-// - 15 the house: CGuiPopPetPickup (its pet button; code 12 on close).
+//   "MSG_LOTTERY_DO_YOU_USE" answered yes); its cFurniture view, CGuiCtrlFurniture (house
+//   decoration products: tab 0 mode 0 with the product's first item shown, tab 1 mode 1 with the
+//   cart's decorations through AddItem), and its cOutdoorHouse view, CGuiCtrlOutDoorHouse (the
+//   account's house level, taken at OnInit).
+// - 15 the house: CGuiPopPetPickup (its pet button; code 12 on close) and CGuiPopHouseItem (its
+//   decoration button; codes 69 place a piece, 76 use a house part, 77 clear all; the screen keeps
+//   the popup's placed list with AddPlacedItem, ReturnItem and ClearPlacedItems).
 // - 8 the house room: its CGuiCtrlMaterialObtion notice (SetItem (8, material) on an obtained
 //   material, Update with its elapsed milliseconds every frame).
 template <int Slot>

@@ -114,7 +114,8 @@ TEST_F(SampleMapModels, BothHouseShellsHoldThePartsTheDecorationsSelect)
 TEST_F(SampleMapModels, EveryPieceOfFurnitureLoads)
 {
     for (const char* path : {"Res/House/Furniture/Table01.dat", "Res/House/Furniture/Shelf01.dat", "Res/House/Furniture/Bed01.dat",
-                             "Res/House/Furniture/Carpet01.dat", "Res/House/Furniture/Bench01.dat"})
+                             "Res/House/Furniture/Carpet01.dat", "Res/House/Furniture/Bench01.dat",
+                             "Res/House/Furniture/Pavilion01.dat"})
     {
         MapFurniture piece;
         EXPECT_TRUE(piece.LoadModel(path)) << path;

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <functional>
 #include <memory>
 
 // The built sample GUI tree (fixtures/gui/Sample) on a real device, for smoke tests: its data key
@@ -96,14 +97,17 @@ public:
             DispatchMessageW(&message);
     }
 
-    // Draws the GUI over a cleared ground, gives the display time to show it and reads the
-    // window back; false when there was nothing to read.
-    bool ShowAndCapture(CGuiRoot& root, D3DCOLOR ground, ScreenCapture& capture)
+    // Draws the GUI over a cleared ground, then drawOver when given (a control outside any
+    // layout), gives the display time to show it and reads the window back; false when there was
+    // nothing to read.
+    bool ShowAndCapture(CGuiRoot& root, D3DCOLOR ground, ScreenCapture& capture, const std::function<void()>& drawOver = {})
     {
         if (m_engine->BeginFrame() == 0)
         {
             m_engine->Clear(ground);
             root.Render();
+            if (drawOver)
+                drawOver();
             m_engine->EndFrame();
             m_engine->Present(nullptr, nullptr);
         }
