@@ -1,16 +1,17 @@
 // Shows a match on the sample installation through the real engine and saves its last frame as a
 // binary PPM:
 //   ViewMatch.exe [--court N] [--match-type N] [--frames N] [--demo-shots]
-//                 [--opponent script [--opponent-input auto|FILE]] [--seed N] [--step-ms MS]
-//                 [--view baseline|follow|broadcast] [--to-end] [--special] [--overlay N]
-//                 [--lesson N] [output.ppm]
+//                 [--opponent script [--opponent-input auto|FILE] | --opponent ai [--level N]]
+//                 [--seed N] [--step-ms MS] [--view baseline|follow|broadcast] [--to-end]
+//                 [--special] [--overlay N] [--lesson N] [output.ppm]
 // Without --opponent: a local match (game type 6) without players, seen from a fixed view; each
 // frame 1/30 s of the match's own time. --demo-shots flies a serve, a stroke, a lob, a smash and a
 // cobra (and, without --frames, stops while the cobra flies).
 // With --opponent script: the local match. The local player (near side) plays on the keyboard, or
 // on the input hook KORVEL_MATCH_INPUT ("auto" or a key script) when it is set; the opponent (far
-// side) on its own hook, --opponent-input (default auto). The match camera flies the stage's intro,
-// then follows play; Tab (or --view) picks the play view. The viewer is the challenge screen that
+// side) on its own hook, --opponent-input (default auto); with --opponent ai the far side is a
+// computer player driven by the singles AI at --level N (1 to 13, default 1). The match camera
+// flies the stage's intro, then follows play; Tab (or --view) picks the play view. The viewer is the challenge screen that
 // keeps the score (four points and two ahead a game, two games the match). Frames are --step-ms of
 // the match's time (default 1000/30), std::rand starts from --seed (default 1), and --frames
 // (default 450, or 9000 with --to-end) bounds the run. --to-end stops at the match's result (phase
@@ -138,7 +139,7 @@ bool ParseLocalMatchOption(int argc, char** argv, int* index, Options* options, 
     const std::string argument = argv[*index];
     std::string text;
     if (argument != "--opponent" && argument != "--opponent-input" && argument != "--seed" && argument != "--step-ms" &&
-        argument != "--view")
+        argument != "--view" && argument != "--level")
         return false;
     if (!ReadText(argc, argv, index, &text))
         return *error = argument + " needs a value", true;
@@ -146,6 +147,12 @@ bool ParseLocalMatchOption(int argc, char** argv, int* index, Options* options, 
         options->localMatch = ParseLocalOpponentKind(text, &options->setup.opponent, error);
     else if (argument == "--opponent-input")
         options->setup.opponent.input = text;
+    else if (argument == "--level")
+    {
+        options->setup.opponent.level = std::atoi(text.c_str());
+        if (options->setup.opponent.level < LocalOpponent::kLowestLevel || options->setup.opponent.level > LocalOpponent::kHighestLevel)
+            *error = "--level takes 1 to 13";
+    }
     else if (argument == "--seed")
         options->setup.seed = static_cast<unsigned>(std::strtoul(text.c_str(), nullptr, 10));
     else if (argument == "--step-ms")

@@ -2,6 +2,7 @@
 
 #include "client/Tennis/IMatchControls.h"
 #include "client/Tennis/TennisGameMgr.h"
+#include "client/Tennis/ai/TennisAIBase.h"
 #include "client/Tennis/camera/CMatchCamera.h"
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/screenfx/CScreenEffectMgr.h"
@@ -15,17 +16,23 @@
 #include <memory>
 #include <string>
 
-// Who plays the far side of the local match. The one place an opponent is chosen: today a second
-// player fed by the input hook ("auto" or a key script's path); computer opponents join here.
+// Who plays the far side of the local match. The one place an opponent is chosen: a second
+// player fed by the input hook ("auto" or a key script's path), or a computer player driven by
+// the singles AI at a level of the AI files (1 to 13).
 struct LocalOpponent
 {
     enum Kind
     {
         kScript,
+        kAI,
     };
+
+    static constexpr int kLowestLevel = 1;
+    static constexpr int kHighestLevel = 13;
 
     Kind kind = kScript;
     std::string input = "auto";
+    int level = kLowestLevel;
 };
 
 // "--opponent KIND": false and why in *error for a kind not built.
@@ -37,9 +44,11 @@ inline bool ParseLocalOpponentKind(const std::string& kind, LocalOpponent* oppon
         return true;
     }
     if (kind == "ai")
-        *error = "--opponent ai comes with the computer opponents of singles";
-    else
-        *error = "unknown opponent " + kind + " (script)";
+    {
+        opponent->kind = LocalOpponent::kAI;
+        return true;
+    }
+    *error = "unknown opponent " + kind + " (script or ai)";
     return false;
 }
 
@@ -174,6 +183,13 @@ public:
             return *error = "the match cannot begin", false;
         if (m_setup.special)
             GiveSpecial(m_local);
+        if (m_setup.opponent.kind == LocalOpponent::kAI)
+        {
+            // The players' AIs are made as the match begins, by the room's game type.
+            if (m_opponent->GetAI() == nullptr)
+                return *error = "the room's game type gives the opponent no AI", false;
+            m_opponent->GetAI()->SetLevel(m_setup.opponent.level);
+        }
         PlaceForPoint(m_local, false, true);
         PlaceForPoint(m_opponent, true, false);
         // The play views sit behind the local player's baseline.
@@ -268,6 +284,8 @@ public:
             // After the place: the serve's side is taken from it.
             player->SetPlayState(serving ? 0 : 1);
         }
+        // A computer player begins every point from its new round, as the quest room tells it.
+        m_match.NotifyAIEndOfRound();
         m_match.BeginRoundPlay();
         m_clock.Start();
         ++m_points;
@@ -304,6 +322,12 @@ private:
             m_match.SetInputSource(kOpponentId, std::move(source));
             return true;
         }
+        case LocalOpponent::kAI:
+            m_opponent = m_match.CreatePlayer(2, kOpponentId, 0);
+            if (m_opponent == nullptr)
+                return *error = "the opponent cannot be made", false;
+            m_opponent->SetLocal(true);
+            return true;
         }
         return *error = "no such opponent", false;
     }
