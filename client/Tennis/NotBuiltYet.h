@@ -54,38 +54,72 @@ inline void FieldItemsClearDefinitions()
     TraceNotBuiltYetOnce("the field items (ClearDefinitions)");
 }
 
-// CBattleSkillMgr::ResetForMatch, ReleaseAll, Update (seconds), RenderDropModels (translucent),
-// DrawCastMarkers and DrawDropMarkers, the battle skills: wait for "Battle items and skills".
-inline void BattleSkillsResetForMatch()
+// The battle-skill manager's drop objects, area skills, blasts and zones: a player's blast hits
+// and drop touches, the drop models' animation (seconds), a projectile's drop touches, the frame's
+// blast, area-skill and zone steps (seconds), a host's drop object (kind, position), an area
+// skill (id, caster, item; with its 3205 to the peers), a zone (caster, radius, property, rate),
+// the blasted drops' removal, the clearing of all four, the drop models' passes (translucent) and
+// their ground markers: wait for "The guardian-battle court"; the court holds none of them.
+inline void BattleSkillsCheckPlayerContacts(CTennisPlayer*)
 {
-    TraceNotBuiltYetOnce("the battle skills (ResetForMatch)");
+    TraceNotBuiltYetOnce("the battle skills' court objects (player contacts)");
 }
 
-inline void BattleSkillsReleaseAll()
+inline void BattleSkillsAnimateDrops(float)
 {
-    TraceNotBuiltYetOnce("the battle skills (ReleaseAll)");
+    TraceNotBuiltYetOnce("the battle skills' court objects (drop models)");
 }
 
-inline void BattleSkillsUpdate(float)
+inline void BattleSkillsCheckProjectileDrops(const D3DXVECTOR3&)
 {
-    TraceNotBuiltYetOnce("the battle skills (Update)");
+    TraceNotBuiltYetOnce("the battle skills' court objects (projectile drop touches)");
+}
+
+inline void BattleSkillsUpdateCourtObjects(float)
+{
+    TraceNotBuiltYetOnce("the battle skills' court objects (blasts, area skills, zones)");
+}
+
+inline void BattleSkillsSpawnDropObject(int32_t, const D3DXVECTOR3&)
+{
+    TraceNotBuiltYetOnce("the battle skills' court objects (SpawnDropObject)");
+}
+
+inline void BattleSkillsAddAreaSkill(int32_t, int32_t, int32_t)
+{
+    TraceNotBuiltYetOnce("the battle skills' court objects (AddAreaSkill)");
+}
+
+inline void BattleSkillsAddZone(CTennisPlayer*, float, int32_t, float)
+{
+    TraceNotBuiltYetOnce("the battle skills' court objects (AddZone)");
+}
+
+inline void BattleSkillsRemoveBlastedDrops()
+{
+    TraceNotBuiltYetOnce("the battle skills' court objects (RemoveBlastedDrops)");
+}
+
+inline void BattleSkillsClearCourtObjects()
+{
+    TraceNotBuiltYetOnce("the battle skills' court objects (Clear)");
 }
 
 inline void BattleSkillsRenderDropModels(bool)
 {
-    TraceNotBuiltYetOnce("the battle skills (RenderDropModels)");
+    TraceNotBuiltYetOnce("the battle skills' court objects (RenderDropModels)");
 }
 
-inline void BattleSkillsDrawMarkers()
+inline void BattleSkillsDrawDropMarkers()
 {
-    TraceNotBuiltYetOnce("the battle skills (cast and drop markers)");
+    TraceNotBuiltYetOnce("the battle skills' court objects (DrawDropMarkers)");
 }
 
-// CBattleSkillMgr::OnCastSkill (caster, target, skill value, random value, x, y, z), a cast of the
-// local game types applied here instead of sent as 6315: waits for "Battle items and skills".
-inline void BattleSkillCast(uint8_t, uint8_t, uint8_t, uint8_t, float, float, float)
+// FloatingNumberMgr::Add, a hit-point change shown over a player's head (player, change): waits
+// for "Characters that walk the map"; no number shows.
+inline void FloatingNumberAdd(CTennisPlayer*, int32_t)
 {
-    TraceNotBuiltYetOnce("the battle skills (OnCastSkill)");
+    TraceNotBuiltYetOnce("the floating numbers (Add)");
 }
 
 // GuardianInfoMgr::LoadList (file): waits for "The guardian-battle court".

@@ -13,6 +13,7 @@
 #include "client/Tennis/movie/CRtMovieMgr.h"
 #include "client/Tennis/tutorial/CInGameTutorial.h"
 #include "client/Tennis/referee/CReferee.h"
+#include "client/Tennis/skills/CBattleSkillMgr.h"
 
 #include <map>
 #include <memory>
@@ -157,6 +158,8 @@ public:
     CMatchHud* GetHud() { return &m_hud; }
     CPhaseHud* GetPhaseHud() { return &m_phaseHud; }
     CPlayerInfoPanel* GetInfoPanel() { return &m_infoPanel; }
+    // The guardian modes' battle skills.
+    CBattleSkillMgr* GetBattleSkills() { return &m_battleSkills; }
 
     // Balls, hit data, textures and effects.
     CTennisBall* GetBall(int index) const;
@@ -192,6 +195,9 @@ public:
     void FollowPlayer(CTennisPlayer* player);
     // One of the three get-point flights on the local player (the referee's point camera).
     void PlayGetPointCamera();
+    void ShakeCamera(float amplitude, float duration);
+    // One of the three death flights on the player.
+    void PlayDeathCamera(CTennisPlayer* player);
     void ResetCameraToLocalPlayer();
     void ReleaseSky();
     void ResetToDefaultSky();
@@ -343,4 +349,5 @@ private:
     std::unique_ptr<IMatchInputSource> m_localInputSource;
     float m_sharedDustTime = 0.0f;
     CInGameTutorial m_tutorial{ this };
+    CBattleSkillMgr m_battleSkills{ this };
 };

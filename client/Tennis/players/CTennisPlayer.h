@@ -214,6 +214,12 @@ public:
     void PlayFailSwing(const CTennisBall* ball);
     void UpdateDive(float elapsedMs);
     bool IsDiving() const { return m_diving; }
+    // A blocked skill hit ends a dive.
+    void EndDive() { SetDiving(false); }
+    // How near a skill's projectile must come to hit the player (before the strike radius).
+    float GetHitRadius() const { return m_hitRadius; }
+    // The maximum hit points as last taken, without GetMaxHitPoints' refresh.
+    int32_t GetHitPointLimit() const { return m_maxHitPoints; }
     // The nearest ball (the first on a tie) and its distance; null without balls.
     CTennisBall* FindNearestBall(float* distance) const;
     void ClearTransformation();

@@ -410,7 +410,8 @@ bool CTennisPlayer::SendSkillCast(uint8_t caster, uint8_t target, uint8_t skill,
 {
     if (TennisGameMgr::IsLocalGameType(TennisGameMgr::GetGameType()))
     {
-        BattleSkillCast(caster, target, skill, random, x, y, z);
+        if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+            match->GetBattleSkills()->OnCastSkill(caster, target, skill, random, x, y, z);
         return true;
     }
     CSendPacket packet(GameProtocol::kSkillCast);
