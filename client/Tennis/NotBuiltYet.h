@@ -42,18 +42,6 @@ inline void TutorialAdvanceFeedTimer(float)
     TraceNotBuiltYetOnce("the tutorial's computer players (feed timer)");
 }
 
-// CFieldItemMgr::Load (file) and ClearDefinitions, the field items' loading: wait for "Battle
-// items and skills".
-inline void FieldItemsLoad(const char*)
-{
-    TraceNotBuiltYetOnce("the field items (Load)");
-}
-
-inline void FieldItemsClearDefinitions()
-{
-    TraceNotBuiltYetOnce("the field items (ClearDefinitions)");
-}
-
 // The battle-skill manager's drop objects, area skills, blasts and zones: a player's blast hits
 // and drop touches, the drop models' animation (seconds), a projectile's drop touches, the frame's
 // blast, area-skill and zone steps (seconds), a host's drop object (kind, position), an area
@@ -258,16 +246,10 @@ inline void PlayerSendItemPickup(CTennisPlayer*)
     TraceNotBuiltYetOnce("the battle items (item pickup 6313)");
 }
 
-// CFieldItemMgr::IsCooldownRunning, the skill keys' cool-down, and a field-item definition's
-// ChantTime in seconds: wait for "Battle items and skills"; no cool-down runs, no chant takes time.
+// CFieldItemMgr::IsCooldownRunning, the item slot panel's cool-down that rests the skill keys: waits
+// for "The guardian-battle court"; no cool-down runs.
 inline bool FieldItemsIsCooldownRunning()
 {
     TraceNotBuiltYetOnce("the field items (IsCooldownRunning)");
     return false;
-}
-
-inline float FieldItemChantTime(int32_t)
-{
-    TraceNotBuiltYetOnce("the field items (ChantTime)");
-    return 0.0f;
 }

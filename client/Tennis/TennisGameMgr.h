@@ -9,6 +9,7 @@
 #include "client/Tennis/hud/CMatchHud.h"
 #include "client/Tennis/hud/CPhaseHud.h"
 #include "client/Tennis/hud/CPlayerInfoPanel.h"
+#include "client/Tennis/items/CFieldItemMgr.h"
 #include "client/Tennis/input/IMatchInputSource.h"
 #include "client/Tennis/movie/CRtMovieMgr.h"
 #include "client/Tennis/tutorial/CInGameTutorial.h"
@@ -259,6 +260,9 @@ public:
     float* GetSharedDustClock() { return &m_sharedDustTime; }
     // The tutorial screen's lesson guide.
     CInGameTutorial& GetTutorial() { return m_tutorial; }
+    // The battle items' definitions, icons and drop tables.
+    CFieldItemMgr* GetFieldItems() { return &m_fieldItems; }
+    const CFieldItemMgr* GetFieldItems() const { return &m_fieldItems; }
 
 private:
     TennisGameMgr(const TennisGameMgr&) = delete;
@@ -349,5 +353,6 @@ private:
     std::unique_ptr<IMatchInputSource> m_localInputSource;
     float m_sharedDustTime = 0.0f;
     CInGameTutorial m_tutorial{ this };
+    CFieldItemMgr m_fieldItems{ m_engine };
     CBattleSkillMgr m_battleSkills{ this };
 };

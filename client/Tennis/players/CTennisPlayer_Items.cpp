@@ -51,7 +51,9 @@ float CTennisPlayer::ShortenCastTime(float chantTime, float chantValue)
 
 float CTennisPlayer::GetCastTime() const
 {
-    return ShortenCastTime(FieldItemChantTime(m_castItem), m_chantValue);
+    const TennisGameMgr* match = TennisGameMgr::GetInstance();
+    const float chantTime = match != nullptr ? match->GetFieldItems()->GetChantTime(m_castItem) : 0.0f;
+    return ShortenCastTime(chantTime, m_chantValue);
 }
 
 void CTennisPlayer::UpdateItemUse(MatchInputRecord* input)

@@ -5,6 +5,7 @@
 #include "client/Tennis/NotBuiltYet.h"
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/court/GroundDrawing.h"
+#include "client/Tennis/items/CFieldItemMgr.h"
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/skills/SkillCast.h"
 #include "client/config/CClientContext.h"
@@ -26,6 +27,8 @@ namespace
 const float kPi = 3.14159265f;
 const float kAreaReach = 5.0f;
 const float kMarkerSize = 12.0f;
+// The object and area counters run 0 to 253, then start again.
+const uint8_t kCounterLast = 253;
 // A homing projectile lingers this long after its play time before it finishes.
 const float kHomingEndLinger = 0.5f;
 
@@ -635,13 +638,200 @@ void CBattleSkillMgr::OnCastSkill(int caster, int target, int item, int seed, fl
     CTennisPlayer* player = m_match->FindPlayerById(caster);
     if (player == nullptr || item == kNoItem)
         return;
-    CastSkill(caster, target, item, seed, 0, D3DXVECTOR3(x, y, z));
+    const int spread = static_cast<int>(m_match->GetFieldItems()->GetRandMaxTime(item));
+    CastSkill(caster, target, item, seed, spread, D3DXVECTOR3(x, y, z));
 }
 
-void CBattleSkillMgr::CastSkill(int caster, int, int, int, int, const D3DXVECTOR3&)
+std::vector<CTennisPlayer*> CBattleSkillMgr::ListOpponents(const CTennisPlayer* caster) const
 {
-    if (m_match->FindPlayerById(caster) == nullptr || m_fieldItems == nullptr)
+    std::vector<CTennisPlayer*> opponents;
+    for (int index = 0; index < m_match->GetPlayerCount(); ++index)
+    {
+        CTennisPlayer* player = m_match->GetPlayer(index);
+        if (player != nullptr && !player->IsGuardian() && !player->IsDead() && !player->IsSpectator() &&
+            player->GetTeam() != caster->GetTeam())
+            opponents.push_back(player);
+    }
+    return opponents;
+}
+
+void CBattleSkillMgr::CastSkill(int casterId, int targetId, int item, int seed, int delaySpread, const D3DXVECTOR3& point)
+{
+    CTennisPlayer* caster = m_match->FindPlayerById(casterId);
+    const FieldItemDefinition* definition = m_match->GetFieldItems()->GetDefinition(item);
+    if (caster == nullptr || definition == nullptr)
         return;
+    std::unique_ptr<SkillCast> cast = MakeCast(*definition, casterId, targetId, item, seed, delaySpread);
+    if (definition->m_targeting == 12 || definition->m_targeting == 13)
+    {
+        cast->aimPoint = point;
+        cast->hasAimPoint = true;
+    }
+    const std::vector<CTennisPlayer*> opponents = ListOpponents(caster);
+    cast->projectileCount = cast->shotType == kShotEachOpponent
+                                ? static_cast<int>(opponents.size())
+                                : ProjectileCount(item, static_cast<int>(definition->m_shotCount), caster->GetStat(2));
+    BuildProjectiles(*definition, caster, opponents, cast.get());
+    const CTennisPlayer* local = m_match->GetLocalPlayer();
+    cast->ownPartner = local != nullptr && caster->GetControlType() == CTennisPlayer::kPartner &&
+                       caster->GetTeam() == local->GetTeam();
+    const SkillCast& added = *cast;
+    m_casts.push_back(std::move(cast));
+    if (definition->m_targeting == 14)
+        BattleSkillsAddZone(caster, definition->m_radius, static_cast<int32_t>(definition->m_property), definition->m_damageRate);
+    PlaySupportEffects(item, caster);
+    if (added.shotType == kShotArea && IsHost())
+    {
+        BattleSkillsAddAreaSkill(m_areaCounter, casterId, item);
+        m_areaCounter = static_cast<uint8_t>(m_areaCounter >= kCounterLast ? 0 : m_areaCounter + 1);
+    }
+    if (added.shotType == kShotInstant)
+        ApplyInstantEffect(added, caster);
+}
+
+std::unique_ptr<SkillCast> CBattleSkillMgr::MakeCast(const FieldItemDefinition& definition, int casterId, int targetId,
+                                                     int item, int seed, int delaySpread)
+{
+    std::unique_ptr<SkillCast> cast(new SkillCast());
+    cast->casterId = casterId;
+    cast->targetId = targetId;
+    cast->item = item;
+    cast->seed = seed;
+    cast->delaySpread = delaySpread;
+    cast->playTime = definition.m_playTime;
+    cast->windowStart = definition.m_damageInfo[0];
+    cast->windowLength = definition.m_damageInfo[1];
+    cast->strikeRadius = definition.m_damageInfo[2];
+    cast->shakeStart = definition.m_vibration[0];
+    cast->shakeDuration = definition.m_vibration[1];
+    cast->shakeAmplitude = definition.m_vibration[2];
+    cast->homingSpeed = definition.m_shotSpeed;
+    cast->turnRate = definition.m_shotRot;
+    cast->property = static_cast<int32_t>(definition.m_property);
+    cast->shotType = static_cast<int32_t>(definition.m_shotType);
+    cast->explosion = static_cast<int32_t>(definition.m_explosion);
+    cast->damage = definition.m_damage;
+    cast->damageRate = definition.m_damageRate;
+    cast->targeting = static_cast<int32_t>(definition.m_targeting);
+    cast->shotSound = definition.m_soundShotId;
+    cast->hitSound = definition.m_soundHitId;
+    return cast;
+}
+
+void CBattleSkillMgr::BuildProjectiles(const FieldItemDefinition& definition, const CTennisPlayer* caster,
+                                       const std::vector<CTennisPlayer*>& opponents, SkillCast* cast)
+{
+    const bool positiveSide = caster->GetPosition().z > 0.0f;
+    // Every client draws the same numbers from the cast's seed.
+    std::srand(static_cast<unsigned>(cast->seed));
+    const FieldItemEffect* effect = ChooseEffect(definition, cast->item);
+    IKepEngine* engine = m_match->GetEngine();
+    for (int index = 0; index < cast->projectileCount; ++index)
+    {
+        std::unique_ptr<SkillProjectile> projectile(new SkillProjectile());
+        D3DXMatrixIdentity(&projectile->world);
+        if (cast->shotType == kShotScatter || cast->shotType == kShotArea)
+        {
+            projectile->position.x = static_cast<float>(std::rand() % 10) / 10.0f * 120.0f - 60.0f;
+            const float row = static_cast<float>(std::rand() % 10) / 10.0f * 120.0f;
+            // Scatter falls on the opponents' half, an area skill on the caster's own.
+            const bool negativeHalf = (cast->shotType == kShotScatter) == positiveSide;
+            projectile->position.z = row + (negativeHalf ? -130.0f : 10.0f);
+        }
+        else if (cast->shotType == kShotEachOpponent && index < static_cast<int>(opponents.size()))
+        {
+            projectile->position = opponents[static_cast<size_t>(index)]->GetPosition();
+        }
+        if (cast->delaySpread != 0)
+            projectile->startDelay = static_cast<float>(std::rand() % (cast->delaySpread * 10)) / 10.0f;
+        if (effect != nullptr)
+            projectile->effectCues.push_back({ false, effect->m_time, effect->m_effect });
+        for (const FieldItemParticle& particle : definition.m_particles)
+        {
+            IKepEffParticleObj* emitter = nullptr;
+            if (engine != nullptr)
+                engine->CreateKepParticleFromFile(particle.m_path, &emitter);
+            projectile->particleCues.push_back({ false, particle.m_time, emitter });
+        }
+        cast->projectiles.push_back(std::move(projectile));
+    }
+}
+
+const FieldItemEffect* CBattleSkillMgr::ChooseEffect(const FieldItemDefinition& definition, int item)
+{
+    const std::vector<FieldItemEffect>& effects = definition.m_effects;
+    if (effects.empty())
+        return nullptr;
+    // Items 2 and 3 have a second look for court 4, and none there without it.
+    if ((item == 2 || item == 3) && g_clientContext.GetCourt() == 4)
+        return effects.size() == 2 ? &effects[1] : nullptr;
+    return &effects[0];
+}
+
+void CBattleSkillMgr::PlaySupportEffects(int item, CTennisPlayer* caster)
+{
+    if (item == 19)
+    {
+        caster->PlayGuardianEffect(kGuardianShieldGroup, 1.0f);
+        PlaySound(330);
+    }
+    else if (item == 20)
+    {
+        PlaySound(329);
+    }
+    else if (item >= 15 && item <= 18)
+    {
+        caster->PlayGuardianEffect(kGuardianHealing, 1.0f);
+        PlaySound(331);
+    }
+}
+
+void CBattleSkillMgr::ApplyInstantEffect(const SkillCast& cast, CTennisPlayer* caster)
+{
+    const CTennisPlayer* local = m_match->GetLocalPlayer();
+    if (IsOnline() && caster != local && !cast.ownPartner)
+        return;
+    const bool zoneDoesIt = cast.targeting == 14 && caster == local;
+    const int casterId = caster->GetId();
+    switch (cast.property)
+    {
+    case 0:
+        if (!zoneDoesIt)
+            SendPlayerDamage(casterId, static_cast<int>(caster->GetHitPointLimit() * cast.damageRate), kGuardianId,
+                             cast.item, 0.0f, 0.0f);
+        break;
+    case 1:
+        if (zoneDoesIt)
+            break;
+        if (!g_clientContext.IsDoublesMatch())
+        {
+            SendPlayerDamage(casterId, cast.damage, kGuardianId, cast.item, 0.0f, 0.0f);
+            break;
+        }
+        for (int index = 0; index < m_match->GetPlayerCount(); ++index)
+        {
+            CTennisPlayer* mate = m_match->GetPlayer(index);
+            if (mate == nullptr || mate == caster || mate->IsGuardian() || mate->GetTeam() != caster->GetTeam())
+                continue;
+            SendPlayerDamage(mate->GetId(), static_cast<int>(mate->GetHitPointLimit() * cast.damageRate), casterId,
+                             cast.item, 0.0f, 0.0f);
+        }
+        break;
+    case 3:
+        for (int index = 0; index < m_match->GetPlayerCount(); ++index)
+        {
+            CTennisPlayer* other = m_match->GetPlayer(index);
+            if (other != nullptr && !other->IsGuardian() && other->GetTeam() != caster->GetTeam())
+                SendPlayerDamage(other->GetId(), cast.damage, casterId, cast.item, 0.0f, 0.0f);
+        }
+        break;
+    case 4:
+        if (!zoneDoesIt)
+            SendPlayerDamage(casterId, cast.damage, kGuardianId, cast.item, 0.0f, 0.0f);
+        break;
+    default:
+        break;
+    }
 }
 
 void CBattleSkillMgr::ApplyPlayerDamage(CTennisPlayer* player, int cause, float x, float z, int hitPoints, int extra)

@@ -6,7 +6,8 @@
 #include <memory>
 #include <vector>
 
-class CFieldItemMgr;
+struct FieldItemDefinition;
+struct FieldItemEffect;
 class CSendPacket;
 class CTennisPlayer;
 class TennisGameMgr;
@@ -35,9 +36,6 @@ public:
     ~CBattleSkillMgr();
     CBattleSkillMgr(const CBattleSkillMgr&) = delete;
     CBattleSkillMgr& operator=(const CBattleSkillMgr&) = delete;
-
-    // Where the casts read their definitions; without one every cast is ignored.
-    void SetFieldItems(const CFieldItemMgr* items) { m_fieldItems = items; }
 
     // The frame (seconds), in guardian modes 1 and 2 only.
     void Update(float seconds);
@@ -103,6 +101,14 @@ private:
                         bool singleTarget, bool last, float reach);
     void PlayHomingHitEffects(const SkillCast& cast, const SkillProjectile* projectile, CTennisPlayer* player,
                               const CTennisPlayer* target);
+    std::vector<CTennisPlayer*> ListOpponents(const CTennisPlayer* caster) const;
+    static std::unique_ptr<SkillCast> MakeCast(const FieldItemDefinition& definition, int casterId, int targetId, int item,
+                                               int seed, int delaySpread);
+    void BuildProjectiles(const FieldItemDefinition& definition, const CTennisPlayer* caster,
+                          const std::vector<CTennisPlayer*>& opponents, SkillCast* cast);
+    static const FieldItemEffect* ChooseEffect(const FieldItemDefinition& definition, int item);
+    void PlaySupportEffects(int item, CTennisPlayer* caster);
+    void ApplyInstantEffect(const SkillCast& cast, CTennisPlayer* caster);
     int HitAmount(const SkillCast& cast, CTennisPlayer* player) const;
     void PlayGuard(CTennisPlayer* player, int cause);
     void PlayDamageMotion(CTennisPlayer* player);
@@ -110,7 +116,6 @@ private:
     void ReleaseCast(SkillCast* cast);
 
     TennisGameMgr* m_match;
-    const CFieldItemMgr* m_fieldItems = nullptr;
     std::vector<std::unique_ptr<SkillCast>> m_casts;
     float m_timeScale = 1.0f;
     uint8_t m_objectCounter = 0;
