@@ -192,62 +192,14 @@ inline void PlayerUpdateNpc(CTennisPlayer*, float)
     TraceNotBuiltYetOnce("the scripted computer players (UpdateNpc)");
 }
 
-// The player's conditions and casting: the condition step (seconds), the condition display, the
-// casting update (seconds), CancelCasting, a skill's effect on the player and the dive toward a
-// far ball: wait for "Battle items and skills"; no item slot, no condition, no
-// cast.
-inline void PlayerUpdateConditions(CTennisPlayer*, float)
+// CFieldItemMgr::StartCooldown (milliseconds) and IsCooldownRunning, the item slot panel's
+// cool-down that rests the skill keys after a skill: wait for "The guardian-battle court"; no
+// cool-down runs.
+inline void FieldItemsStartCooldown(float)
 {
-    TraceNotBuiltYetOnce("the battle items (conditions)");
+    TraceNotBuiltYetOnce("the field items (StartCooldown)");
 }
 
-inline void PlayerUpdateConditionDisplay(CTennisPlayer*)
-{
-    TraceNotBuiltYetOnce("the battle items (condition display)");
-}
-
-inline void PlayerUpdateCasting(CTennisPlayer*, float)
-{
-    TraceNotBuiltYetOnce("the battle items (casting)");
-}
-
-inline void PlayerCancelCasting(CTennisPlayer*)
-{
-    TraceNotBuiltYetOnce("the battle items (CancelCasting)");
-}
-
-inline void PlayerApplySkillEffect(CTennisPlayer*, int32_t, int32_t, int32_t)
-{
-    TraceNotBuiltYetOnce("the battle items (ApplySkillEffect)");
-}
-
-inline void PlayerStartDive(CTennisPlayer*, const D3DXVECTOR3&)
-{
-    TraceNotBuiltYetOnce("the battle items (dive toward the ball)");
-}
-
-// CTennisPlayer::StartCasting (item, skill item id) and UseSkill (skill record index), a cast and
-// a skill started, and the local player's pickup report 6313: wait for "Battle items and skills";
-// no cast starts, no skill is used, nothing is sent.
-inline bool PlayerStartCasting(CTennisPlayer*, int32_t, int32_t)
-{
-    TraceNotBuiltYetOnce("the battle items (StartCasting)");
-    return false;
-}
-
-inline bool PlayerUseSkill(CTennisPlayer*, int32_t)
-{
-    TraceNotBuiltYetOnce("the battle items (UseSkill)");
-    return false;
-}
-
-inline void PlayerSendItemPickup(CTennisPlayer*)
-{
-    TraceNotBuiltYetOnce("the battle items (item pickup 6313)");
-}
-
-// CFieldItemMgr::IsCooldownRunning, the item slot panel's cool-down that rests the skill keys: waits
-// for "The guardian-battle court"; no cool-down runs.
 inline bool FieldItemsIsCooldownRunning()
 {
     TraceNotBuiltYetOnce("the field items (IsCooldownRunning)");

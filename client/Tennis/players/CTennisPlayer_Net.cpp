@@ -287,7 +287,7 @@ void CTennisPlayer::ReplayRemoteMotion(int32_t motion)
         {
             D3DXVECTOR3 ground = ball->GetPosition();
             ground.y = 0.0f;
-            PlayerStartDive(this, ground);
+            StartDive(ground);
         }
     }
     bool looped = true;
@@ -431,6 +431,22 @@ void CTennisPlayer::SendConditionRequest(uint8_t value)
     CSendPacket packet(GameProtocol::kStruggleDirection);
     packet.AddInt(m_netId);
     packet.AddByte(value);
+    session->SendToPeers(&packet, true);
+}
+
+void CTennisPlayer::SendItemPickup()
+{
+    CSendPacket packet(GameProtocol::kItemPickup);
+    SendToServer(&packet);
+}
+
+void CTennisPlayer::SendStruggleFree()
+{
+    CGameNet* session = GetGameNet();
+    if (session == nullptr)
+        return;
+    CSendPacket packet(GameProtocol::kStruggleFree);
+    packet.AddInt(m_netId);
     session->SendToPeers(&packet, true);
 }
 

@@ -636,7 +636,10 @@ void CBattleSkillMgr::SendPlayerDamage(int playerId, int amount, int source, int
 void CBattleSkillMgr::OnCastSkill(int caster, int target, int item, int seed, float x, float y, float z)
 {
     CTennisPlayer* player = m_match->FindPlayerById(caster);
-    if (player == nullptr || item == kNoItem)
+    if (player == nullptr)
+        return;
+    player->ConsumeCastItem();
+    if (item == kNoItem)
         return;
     const int spread = static_cast<int>(m_match->GetFieldItems()->GetRandMaxTime(item));
     CastSkill(caster, target, item, seed, spread, D3DXVECTOR3(x, y, z));
