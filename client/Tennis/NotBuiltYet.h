@@ -42,50 +42,72 @@ inline void TutorialAdvanceFeedTimer(float)
     TraceNotBuiltYetOnce("the tutorial's computer players (feed timer)");
 }
 
-// CFieldItemMgr::Load (file) and ClearDefinitions, the field items' loading: wait for "Battle
-// items and skills".
-inline void FieldItemsLoad(const char*)
+// The battle-skill manager's drop objects, area skills, blasts and zones: a player's blast hits
+// and drop touches, the drop models' animation (seconds), a projectile's drop touches, the frame's
+// blast, area-skill and zone steps (seconds), a host's drop object (kind, position), an area
+// skill (id, caster, item; with its 3205 to the peers), a zone (caster, radius, property, rate),
+// the blasted drops' removal, the clearing of all four, the drop models' passes (translucent) and
+// their ground markers: wait for "The guardian-battle court"; the court holds none of them.
+inline void BattleSkillsCheckPlayerContacts(CTennisPlayer*)
 {
-    TraceNotBuiltYetOnce("the field items (Load)");
+    TraceNotBuiltYetOnce("the battle skills' court objects (player contacts)");
 }
 
-inline void FieldItemsClearDefinitions()
+inline void BattleSkillsAnimateDrops(float)
 {
-    TraceNotBuiltYetOnce("the field items (ClearDefinitions)");
+    TraceNotBuiltYetOnce("the battle skills' court objects (drop models)");
 }
 
-// CBattleSkillMgr::ResetForMatch, ReleaseAll, Update (seconds), RenderDropModels (translucent),
-// DrawCastMarkers and DrawDropMarkers, the battle skills: wait for "Battle items and skills".
-inline void BattleSkillsResetForMatch()
+inline void BattleSkillsCheckProjectileDrops(const D3DXVECTOR3&)
 {
-    TraceNotBuiltYetOnce("the battle skills (ResetForMatch)");
+    TraceNotBuiltYetOnce("the battle skills' court objects (projectile drop touches)");
 }
 
-inline void BattleSkillsReleaseAll()
+inline void BattleSkillsUpdateCourtObjects(float)
 {
-    TraceNotBuiltYetOnce("the battle skills (ReleaseAll)");
+    TraceNotBuiltYetOnce("the battle skills' court objects (blasts, area skills, zones)");
 }
 
-inline void BattleSkillsUpdate(float)
+inline void BattleSkillsSpawnDropObject(int32_t, const D3DXVECTOR3&)
 {
-    TraceNotBuiltYetOnce("the battle skills (Update)");
+    TraceNotBuiltYetOnce("the battle skills' court objects (SpawnDropObject)");
+}
+
+inline void BattleSkillsAddAreaSkill(int32_t, int32_t, int32_t)
+{
+    TraceNotBuiltYetOnce("the battle skills' court objects (AddAreaSkill)");
+}
+
+inline void BattleSkillsAddZone(CTennisPlayer*, float, int32_t, float)
+{
+    TraceNotBuiltYetOnce("the battle skills' court objects (AddZone)");
+}
+
+inline void BattleSkillsRemoveBlastedDrops()
+{
+    TraceNotBuiltYetOnce("the battle skills' court objects (RemoveBlastedDrops)");
+}
+
+inline void BattleSkillsClearCourtObjects()
+{
+    TraceNotBuiltYetOnce("the battle skills' court objects (Clear)");
 }
 
 inline void BattleSkillsRenderDropModels(bool)
 {
-    TraceNotBuiltYetOnce("the battle skills (RenderDropModels)");
+    TraceNotBuiltYetOnce("the battle skills' court objects (RenderDropModels)");
 }
 
-inline void BattleSkillsDrawMarkers()
+inline void BattleSkillsDrawDropMarkers()
 {
-    TraceNotBuiltYetOnce("the battle skills (cast and drop markers)");
+    TraceNotBuiltYetOnce("the battle skills' court objects (DrawDropMarkers)");
 }
 
-// CBattleSkillMgr::OnCastSkill (caster, target, skill value, random value, x, y, z), a cast of the
-// local game types applied here instead of sent as 6315: waits for "Battle items and skills".
-inline void BattleSkillCast(uint8_t, uint8_t, uint8_t, uint8_t, float, float, float)
+// FloatingNumberMgr::Add, a hit-point change shown over a player's head (player, change): waits
+// for "Characters that walk the map"; no number shows.
+inline void FloatingNumberAdd(CTennisPlayer*, int32_t)
 {
-    TraceNotBuiltYetOnce("the battle skills (OnCastSkill)");
+    TraceNotBuiltYetOnce("the floating numbers (Add)");
 }
 
 // GuardianInfoMgr::LoadList (file): waits for "The guardian-battle court".
@@ -170,70 +192,16 @@ inline void PlayerUpdateNpc(CTennisPlayer*, float)
     TraceNotBuiltYetOnce("the scripted computer players (UpdateNpc)");
 }
 
-// The player's conditions and casting: the condition step (seconds), the condition display, the
-// casting update (seconds), CancelCasting, a skill's effect on the player and the dive toward a
-// far ball: wait for "Battle items and skills"; no item slot, no condition, no
-// cast.
-inline void PlayerUpdateConditions(CTennisPlayer*, float)
+// CFieldItemMgr::StartCooldown (milliseconds) and IsCooldownRunning, the item slot panel's
+// cool-down that rests the skill keys after a skill: wait for "The guardian-battle court"; no
+// cool-down runs.
+inline void FieldItemsStartCooldown(float)
 {
-    TraceNotBuiltYetOnce("the battle items (conditions)");
+    TraceNotBuiltYetOnce("the field items (StartCooldown)");
 }
 
-inline void PlayerUpdateConditionDisplay(CTennisPlayer*)
-{
-    TraceNotBuiltYetOnce("the battle items (condition display)");
-}
-
-inline void PlayerUpdateCasting(CTennisPlayer*, float)
-{
-    TraceNotBuiltYetOnce("the battle items (casting)");
-}
-
-inline void PlayerCancelCasting(CTennisPlayer*)
-{
-    TraceNotBuiltYetOnce("the battle items (CancelCasting)");
-}
-
-inline void PlayerApplySkillEffect(CTennisPlayer*, int32_t, int32_t, int32_t)
-{
-    TraceNotBuiltYetOnce("the battle items (ApplySkillEffect)");
-}
-
-inline void PlayerStartDive(CTennisPlayer*, const D3DXVECTOR3&)
-{
-    TraceNotBuiltYetOnce("the battle items (dive toward the ball)");
-}
-
-// CTennisPlayer::StartCasting (item, skill item id) and UseSkill (skill record index), a cast and
-// a skill started, and the local player's pickup report 6313: wait for "Battle items and skills";
-// no cast starts, no skill is used, nothing is sent.
-inline bool PlayerStartCasting(CTennisPlayer*, int32_t, int32_t)
-{
-    TraceNotBuiltYetOnce("the battle items (StartCasting)");
-    return false;
-}
-
-inline bool PlayerUseSkill(CTennisPlayer*, int32_t)
-{
-    TraceNotBuiltYetOnce("the battle items (UseSkill)");
-    return false;
-}
-
-inline void PlayerSendItemPickup(CTennisPlayer*)
-{
-    TraceNotBuiltYetOnce("the battle items (item pickup 6313)");
-}
-
-// CFieldItemMgr::IsCooldownRunning, the skill keys' cool-down, and a field-item definition's
-// ChantTime in seconds: wait for "Battle items and skills"; no cool-down runs, no chant takes time.
 inline bool FieldItemsIsCooldownRunning()
 {
     TraceNotBuiltYetOnce("the field items (IsCooldownRunning)");
     return false;
-}
-
-inline float FieldItemChantTime(int32_t)
-{
-    TraceNotBuiltYetOnce("the field items (ChantTime)");
-    return 0.0f;
 }

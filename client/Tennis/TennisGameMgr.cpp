@@ -133,7 +133,7 @@ bool TennisGameMgr::StartMatch()
     m_camera->SetMode(2);
     m_hud.Setup();
     m_movies.LoadActorModels();
-    BattleSkillsResetForMatch();
+    m_battleSkills.ResetForMatch();
     LoadHudTextures();
     GetMatchMaps()->ClearFloatingNumbers();
     return true;
@@ -341,7 +341,7 @@ void TennisGameMgr::ReturnToRoom()
     m_firstFrame = true;
     m_freeCamera = false;
     ClearMatchObjects();
-    BattleSkillsReleaseAll();
+    m_battleSkills.ReleaseAll();
     FieldItemsReset();
     m_movies.Stop();
     if (IsLocalGameType(GetGameType()))
@@ -533,7 +533,7 @@ void TennisGameMgr::Update(float elapsedMs)
     {
         FieldItemsTick(dt);
         FieldItemsUpdateModels();
-        BattleSkillsUpdate(seconds);
+        m_battleSkills.Update(seconds);
     }
     DrawWorldObjects(seconds);
     DrawStageObjects(raw * 0.001f);
@@ -572,7 +572,8 @@ void TennisGameMgr::Update(float elapsedMs)
         if (m_shadowTexture != nullptr)
             m_engine->SetTexture(0, m_shadowTexture->GetTexture());
         m_serveGauge.DrawAimMarker(m_engine);
-        BattleSkillsDrawMarkers();
+        m_battleSkills.DrawCastMarkers();
+        BattleSkillsDrawDropMarkers();
     }
     for (CTennisBall* ball : m_balls)
         ball->RenderTrails();

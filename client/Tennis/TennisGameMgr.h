@@ -9,10 +9,12 @@
 #include "client/Tennis/hud/CMatchHud.h"
 #include "client/Tennis/hud/CPhaseHud.h"
 #include "client/Tennis/hud/CPlayerInfoPanel.h"
+#include "client/Tennis/items/CFieldItemMgr.h"
 #include "client/Tennis/input/IMatchInputSource.h"
 #include "client/Tennis/movie/CRtMovieMgr.h"
 #include "client/Tennis/tutorial/CInGameTutorial.h"
 #include "client/Tennis/referee/CReferee.h"
+#include "client/Tennis/skills/CBattleSkillMgr.h"
 
 #include <map>
 #include <memory>
@@ -157,6 +159,8 @@ public:
     CMatchHud* GetHud() { return &m_hud; }
     CPhaseHud* GetPhaseHud() { return &m_phaseHud; }
     CPlayerInfoPanel* GetInfoPanel() { return &m_infoPanel; }
+    // The guardian modes' battle skills.
+    CBattleSkillMgr* GetBattleSkills() { return &m_battleSkills; }
 
     // Balls, hit data, textures and effects.
     CTennisBall* GetBall(int index) const;
@@ -192,6 +196,9 @@ public:
     void FollowPlayer(CTennisPlayer* player);
     // One of the three get-point flights on the local player (the referee's point camera).
     void PlayGetPointCamera();
+    void ShakeCamera(float amplitude, float duration);
+    // One of the three death flights on the player.
+    void PlayDeathCamera(CTennisPlayer* player);
     void ResetCameraToLocalPlayer();
     void ReleaseSky();
     void ResetToDefaultSky();
@@ -253,6 +260,9 @@ public:
     float* GetSharedDustClock() { return &m_sharedDustTime; }
     // The tutorial screen's lesson guide.
     CInGameTutorial& GetTutorial() { return m_tutorial; }
+    // The battle items' definitions, icons and drop tables.
+    CFieldItemMgr* GetFieldItems() { return &m_fieldItems; }
+    const CFieldItemMgr* GetFieldItems() const { return &m_fieldItems; }
 
 private:
     TennisGameMgr(const TennisGameMgr&) = delete;
@@ -343,4 +353,6 @@ private:
     std::unique_ptr<IMatchInputSource> m_localInputSource;
     float m_sharedDustTime = 0.0f;
     CInGameTutorial m_tutorial{ this };
+    CFieldItemMgr m_fieldItems{ m_engine };
+    CBattleSkillMgr m_battleSkills{ this };
 };

@@ -224,7 +224,7 @@ bool TennisGameMgr::LoadScripts()
         std::snprintf(path, sizeof(path), "Res/Script/Rtmovie/Rtm%02d.ini", movie);
         m_movies.Load(path);
     }
-    FieldItemsLoad("Res/Script/ETC/Fielditem_EU.ini");
+    m_fieldItems.Load("Res/Script/ETC/Fielditem_EU.ini");
     CShotInfoTable::GetInstance()->Load("Res/Script/ETC/ShotInfo.ini");
     CScreenEffectMgr::GetInstance().LoadAll();
     CPlayerResTable::GetInstance()->Load();
@@ -394,7 +394,7 @@ void TennisGameMgr::UnloadScripts()
     m_ballSettings.clear();
     m_camera->ClearAnimations();
     m_movies.Clear();
-    FieldItemsClearDefinitions();
+    m_fieldItems.ClearDefinitions();
     CShotInfoTable::GetInstance()->Clear();
     CScreenEffectMgr::GetInstance().Clear();
     CPlayerResTable::GetInstance()->Clear();

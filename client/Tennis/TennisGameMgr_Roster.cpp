@@ -767,6 +767,17 @@ void TennisGameMgr::PlayGetPointCamera()
     m_camera->PlayAnimation(GetLocalPlayer(), kFlights[std::rand() % 3]);
 }
 
+void TennisGameMgr::ShakeCamera(float amplitude, float duration)
+{
+    m_camera->Shake(amplitude, duration);
+}
+
+void TennisGameMgr::PlayDeathCamera(CTennisPlayer* player)
+{
+    static const char* const kFlights[] = { "CAM_DEATH_00", "CAM_DEATH_01", "CAM_DEATH_02" };
+    m_camera->PlayAnimation(player, kFlights[std::rand() % 3]);
+}
+
 void TennisGameMgr::ResetCameraToLocalPlayer()
 {
     if (GetGameType() == 5)

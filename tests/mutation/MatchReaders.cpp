@@ -5,6 +5,7 @@
 #include "client/Tennis/tables/CBallSetTable.h"
 #include "client/Tennis/tables/CHitSettings.h"
 #include "client/Tennis/tables/CShotInfoTable.h"
+#include "client/Tennis/items/CFieldItemMgr.h"
 #include "client/Tennis/tables/MatchEvents.h"
 #include "client/Tennis/camera/CEffSeqMgr.h"
 #include "client/Tennis/camera/CamMgr.h"
@@ -125,6 +126,64 @@ MutationOutcome ReadShotInfo(const std::string& input)
     if ((table->GetRow(-1) == nullptr) != empty || (table->GetRow(table->GetRowCount()) == nullptr) != empty)
         outcome.fault = "a row outside the table is not the first row (or an empty table answers one)";
     table->Clear();
+    return outcome;
+}
+
+std::string FieldItemSection(const char* name, int icon, int shots, const char* effects)
+{
+    return std::string("[") + name + "]\r\nName = " + name + "\r\nTexID = 0\r\nIconID = " + std::to_string(icon) +
+           "\r\nShotType = 2\r\nChantTime = 1.5\r\nRandMaxTime = 2\r\nPlayTime = 2\r\nVibration = 1,2,3\r\nShotCnt = " +
+           std::to_string(shots) +
+           "\r\nSoundShotID = 120\r\nSoundHitID = 121\r\nDamage = -20\r\nDamageRate = 1\r\nDamageInfo = 0.5,0.5,6\r\n"
+           "Property = 0\r\nTargeting = 13\r\nTPosion = 0,0,40\r\nRadius = 0\r\nShotSpeed = 50\r\nShotRot = 90\r\n"
+           "Explosion = 0\r\nCoolingTime = 5000\r\nGdCoolingTime = 4000\r\n" +
+           effects;
+}
+
+std::string MakeFieldItems()
+{
+    return "[Default]\r\nIconSize = 64\r\nIconXcnt = 8\r\nIconYcnt = 8\r\nItemGradeCnt = 2\r\nItemObjCnt = 2\r\n"
+           "0_ItemDrop0 = 60\r\n0_ItemDrop1 = 40\r\n1_ItemDrop0 = 0\r\n1_ItemDrop1 = 100\r\nItemDropRebirth = 30\r\n" +
+           FieldItemSection("Burst", 5, 100, "AddEftTime_0 = 0\r\nAddEftPath_0 = Burst.eft\r\nAddSspAttTime_0 = 0.1\r\n"
+                                             "AddSspPath_0 = Burst.ssp\r\n") +
+           FieldItemSection("Twin", 5, 3, "");
+}
+
+// Without an engine: the settings, icons and drop tables only.
+MutationOutcome ReadFieldItems(const std::string& input)
+{
+    MutationOutcome outcome;
+    WriteInputFile("Items.set", EncryptSetFile(input, kMutationDataKey));
+    CFieldItemMgr items(nullptr);
+    items.Load("Items.ini");
+    const int count = items.GetDefinitionCount();
+    outcome.opened = count > 0;
+    outcome.summary = "defs " + std::to_string(count);
+    for (int index = 0; index < count; ++index)
+    {
+        const FieldItemDefinition* definition = items.GetDefinition(index);
+        outcome.summary += std::string(" ") + definition->m_name + "/" + std::to_string(definition->m_iconSlot) + "/" +
+                           std::to_string(definition->m_shotCount) + "/" + std::to_string(definition->m_effects.size());
+        if (definition->m_shotCount > static_cast<uint32_t>(CFieldItemMgr::kMaxShotCount))
+            outcome.fault = "a definition keeps more than 64 projectiles";
+        if (definition->m_iconSlot >= items.GetIconCount() || (definition->m_iconSlot < 0 && items.GetIconColumns() > 0))
+            outcome.fault = "a definition's icon slot lies outside the icons";
+    }
+    outcome.summary += " icons " + std::to_string(items.GetIconCount()) + " tables";
+    for (int table = 0; table < items.GetGradeCount(); ++table)
+    {
+        const size_t weights = items.GetGradeWeights(table)->size();
+        outcome.summary += " " + std::to_string(weights) + ":" + std::to_string(items.GetGradeChance(table, 99));
+        for (int entry = 0; entry < CFieldItemMgr::kChanceEntries; ++entry)
+        {
+            const int32_t chance = items.GetGradeChance(table, entry);
+            if (chance < 0 || (chance > 0 && static_cast<size_t>(chance) >= weights))
+                outcome.fault = "a chance entry names an item outside its table";
+        }
+    }
+    outcome.summary += " rebirth " + std::to_string(items.GetDropRebirth());
+    if (items.GetDefinition(-1) != nullptr || items.GetDefinition(count) != nullptr || items.GetDamage(count) != 0)
+        outcome.fault = "a definition answers outside the list";
     return outcome;
 }
 
@@ -627,6 +686,7 @@ const std::vector<MutationReader>& MatchMutationReaders()
           "header 100.000000/20.000000 rows 20 3.000000:-1.000000:1:0.400000 3.000000:0.000000:0:0.350000 "
           "2.000000:0.000000:0:0.400000" },
         { "shot_info", 5602, MakeShotInfo, ReadShotInfo, "rows 3 Cobra/12/2 Eagle/13/-1 Dragon/17/-1" },
+        { "field_items", 5650, MakeFieldItems, ReadFieldItems, "defs 2 Burst/0/64/1 Twin/0/3/0 icons 1 tables 2:1 2:1 rebirth 30" },
         { "ai_level_file", 5640, MakeAILevelFile, ReadAILevelFile,
           "rows 2 3:10x20:45:11:0.200000 7:10x20:80:00:0.600000" },
         { "hit_file", 5603, MakeHitFile, ReadHitFile,

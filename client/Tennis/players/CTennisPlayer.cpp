@@ -70,6 +70,7 @@ CTennisPlayer::CTennisPlayer()
 CTennisPlayer::~CTennisPlayer()
 {
     ClearEffectHandles();
+    SetTransformationModel(nullptr);
     ReleaseModel();
     if (m_collisionBody != nullptr)
         m_collisionBody->Release();
@@ -183,10 +184,16 @@ void CTennisPlayer::Init()
     m_lastVoicedMotion = -1;
     m_racketShown = m_shown = true;
     m_racketBonusCounter = 0;
+    ClearConditions();
 
     m_hitPoints = m_maxHitPoints = GetMaxHitPoints();
     m_dead = false;
     m_gaugeSprite.SetVisible(false);
+    m_gaugeSprite.SetFilling(true);
+    const int guardianMode = TennisGameMgr::GetGuardianMode();
+    if (guardianMode == 1 || guardianMode == 2)
+        SetupItemGauge();
+    BuildSkillRecords();
     // The first stats report goes out on the first frame of play.
     m_statsReportTime = 10.0f;
     m_repeatCount = 0;
@@ -216,6 +223,7 @@ void CTennisPlayer::ResetToRoom()
     m_modelScale = m_baseScale;
     m_racketShown = m_shown = true;
     m_racketBonusCounter = 0;
+    ClearConditions();
     StopShotStreak();
     m_hitPoints = 200;
     m_dead = false;
@@ -301,6 +309,16 @@ void CTennisPlayer::SetShown(bool shown)
 void CTennisPlayer::SetDead(bool dead)
 {
     m_dead = dead;
+    m_inputLocked = dead;
+    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    if (dead)
+        ClearEffectHandles();
+    else if (match != nullptr && match->GetLocalPlayer() == this)
+        PlayEffect(17, 1.3f, true);
+    ClearConditions();
+    CancelCasting();
+    m_hitPlanner.PollSwingMotion();
+    SetPosition(m_position);
     Report(24, -1, &m_dead);
 }
 
@@ -496,14 +514,9 @@ CTennisPlayer* CTennisPlayer::PollSwingMotion()
     return m_hitPlanner.PollSwingMotion();
 }
 
-void CTennisPlayer::ApplySkillEffect(int32_t effect, int32_t level, int32_t casterId)
-{
-    PlayerApplySkillEffect(this, effect, level, casterId);
-}
-
 void CTennisPlayer::StartSwingAt(int kind, const D3DXVECTOR3& direction)
 {
     if (kind != 2)
-        PlayerCancelCasting(this);
+        CancelCasting();
     m_hitPlanner.StartSwing(kind, direction);
 }

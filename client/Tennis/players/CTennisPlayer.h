@@ -190,7 +190,9 @@ public:
     void SetRacketShown(bool shown) { m_racketShown = shown; }
     bool IsRacketShown() const { return m_racketShown; }
     void PlayMarkerEffect();
-    void PlayGuardianEffect(int index, float scale);
+    // Entry n of the guardian effect table at the player along its facing, attached to its model
+    // matrix when asked; the effect id is kept with the player's effects.
+    void PlayGuardianEffect(int index, float scale, bool attached = false);
     void PlayGuardianShot();
 
     // The frame: update and the draw passes.
@@ -214,6 +216,12 @@ public:
     void PlayFailSwing(const CTennisBall* ball);
     void UpdateDive(float elapsedMs);
     bool IsDiving() const { return m_diving; }
+    // A blocked skill hit ends a dive.
+    void EndDive() { SetDiving(false); }
+    // How near a skill's projectile must come to hit the player (before the strike radius).
+    float GetHitRadius() const { return m_hitRadius; }
+    // The maximum hit points as last taken, without GetMaxHitPoints' refresh.
+    int32_t GetHitPointLimit() const { return m_maxHitPoints; }
     // The nearest ball (the first on a tie) and its distance; null without balls.
     CTennisBall* FindNearestBall(float* distance) const;
     void ClearTransformation();
@@ -255,7 +263,8 @@ public:
     void StopShotStreak();
     void StartShotStreak(const D3DXVECTOR3& direction);
     const CShotStreak* GetShotStreak() const { return m_shotStreak.get(); }
-    // Plays entry n of the match's effect table at the player, along its facing.
+    // Plays entry n of the match's effect table at the player, along its facing; the effect id is
+    // kept with the player's effects.
     void PlayEffect(int index, float scale, bool attached);
 
     // The special-shot gauge and the item-casting gauge; the racket's socket and gauge step set
@@ -270,11 +279,27 @@ public:
     CTennisPlayer* PollSwingMotion();
     // Counted on the planner; the report to the server comes with the players' networking.
     void SendShotReport();
-    void ApplySkillEffect(int32_t effect, int32_t level, int32_t casterId);
+    // Adds condition kind (-1: none) with a hit-point change per second credited to source.
+    void ApplySkillEffect(int32_t kind, int32_t amount, int32_t source);
     void SetSpecialShotFlag(bool set) { m_specialShotFlag = set; }
     bool GetSpecialShotFlag() const { return m_specialShotFlag; }
-    // Skill conditions (1: hidden) come with the battle items; none is ever active yet.
-    bool HasCondition(int32_t) const { return false; }
+    // Conditions (CTennisPlayer_Conditions.cpp), kinds 1-8: 1 chick, 2 shrunk, 3 stunned, 4 knocked,
+    // 5 shielded, 6 flashed, 7 flashed in a stroke, 8 petrified.
+    bool HasCondition(int32_t kind) const;
+    // Removes the first condition of the kind; false when there was none.
+    bool RemoveCondition(int32_t kind);
+    void ClearConditions();
+    // The frame's condition step (seconds): ticks, what each kind does to the input record, ends.
+    void UpdateConditions(float seconds, MatchInputRecord* input);
+    // A peer's 6321: the player struggled free of its stone.
+    void OnConditionEffect();
+    // The kinds of the conditions held, in the order they came.
+    std::vector<int32_t> GetConditionKinds() const;
+    // The model drawn instead of the player while condition 1 or 8 lasts (owned; null: none).
+    IKepObject* GetTransformationModel() const { return m_transformModel; }
+    // Releases the model held before; null only releases.
+    void SetTransformationModel(IKepObject* model);
+    int32_t GetForcedMotion() const { return m_forcedMotion; }
     // A frozen player skips its update (a special shot's cut-scene).
     void SetFrozen(bool frozen) { m_frozen = frozen; }
     bool IsFrozen() const { return m_frozen; }
@@ -363,6 +388,28 @@ public:
     };
     // A field item joins the slots; with two held the oldest goes.
     void AddItem(int32_t item);
+    // Casting (CTennisPlayer_Items.cpp): a chant that fills the item gauge, then the release that
+    // asks for the cast; skill item -1 for a slot item, else the inventory item's uid.
+    bool StartCasting(int32_t item, int32_t skillItem);
+    void UpdateCastGauge(float seconds);
+    void UseItem();
+    void CancelCasting();
+    // The caster's share of a cast packet: the slot item (or the skill) is spent.
+    void ConsumeCastItem();
+    // Casts the definition of skill record index with its inventory item.
+    bool UseSkill(int32_t index);
+    // The local player's five quick slots as skill records, in guardian modes outside the tutorial.
+    void BuildSkillRecords();
+    int32_t GetCastSkillItem() const { return m_castSkillItem; }
+    bool IsChantEffectShown() const { return m_chantEffectShown; }
+    // The chant effect of a player this client does not drive, from its action state.
+    void UpdateChantEffect();
+    // The dive toward a far ball's ground point.
+    void StartDive(const D3DXVECTOR3& ballGround);
+    // Where a cast of targeting aims: 12 the definition's point, 13 ahead of the player (z kept
+    // 12..120 from the net on the facing's side), others nowhere (0, 0, 0).
+    static D3DXVECTOR3 SkillAimPoint(uint32_t targeting, const float targetPosition[3], const D3DXVECTOR3& position,
+                                     float facingZ);
     // The first two item slots, -1 where there is none.
     void GetItemSlotIds(int32_t* first, int32_t* second) const;
     const std::vector<SkillRecord>& GetSkillRecords() const { return m_skillRecords; }
@@ -374,6 +421,10 @@ public:
     // The local player's skill keys (Q, W, E, R, T), from the item slot panel's draw.
     void UpdateItemKeys();
     void EndCondition(PlayerCondition& condition);
+    // 6313: the local player picked a crystal up.
+    void SendItemPickup();
+    // 6321 to the peers: this player struggled free.
+    void SendStruggleFree();
     // The swing motions, during which the racket shows its effects.
     static bool IsSwingMotion(int32_t motion);
 
@@ -401,8 +452,16 @@ private:
     void ReplayRemoteMotion(int32_t motion);
     void CreateAI();
     void ClearItemState();
+    // The item gauge's two layers, in guardian modes 1 and 2.
+    void SetupItemGauge();
     void UpdateItemUse(MatchInputRecord* input);
     void ClearEffectHandles();
+    void StopCastEffects();
+    void AddCondition(int32_t kind, int32_t amount, int32_t source);
+    void ApplyConditionStart(PlayerCondition* condition);
+    void Transform(const char* meshFile, float scale);
+    void CountStruggles(PlayerCondition* condition, MatchInputRecord* input);
+    bool ConditionEnds(PlayerCondition* condition) const;
     int FindBone(const char* name) const;
     const CHitSettings* GetHitData() const;
 
@@ -530,4 +589,7 @@ private:
     int32_t m_castItem = -1;
     int32_t m_castSkillItem = -1;
     bool m_chantEffectShown = false;
+    std::vector<int> m_castEffects;
+    std::vector<PlayerCondition> m_conditions;
+    IKepObject* m_transformModel = nullptr;
 };

@@ -240,8 +240,3 @@ void CTennisPlayer::UpdateStatusHud(float elapsedMs)
     if (match != nullptr && match->GetLocalPlayer() == this)
         m_specialGauge.Render(match->GetHudTexture(1));
 }
-
-void CTennisPlayer::UpdateItemHud(float)
-{
-    // Only a casting player draws its item gauge, and casting comes with the battle items.
-}

@@ -292,19 +292,22 @@ void CTennisPlayer::PlayMarkerEffect()
         match->PlayEffectAt(19, 1.0f, &m_position, &m_direction, &m_groundMarkerMatrix, &m_markerEffect);
 }
 
-void CTennisPlayer::PlayGuardianEffect(int index, float scale)
+void CTennisPlayer::PlayGuardianEffect(int index, float scale, bool attached)
 {
     TennisGameMgr* match = TennisGameMgr::GetInstance();
     int handle = 0;
-    if (match != nullptr && match->PlayGuardianEffect(index, scale, &m_position, &m_direction, nullptr, &handle) && handle != 0)
+    const D3DXMATRIX* follow = attached ? &m_groundMarkerMatrix : nullptr;
+    if (match != nullptr && match->PlayGuardianEffect(index, scale, &m_position, &m_direction, follow, &handle) && handle != 0)
         m_effectHandles.push_back(handle);
 }
 
 void CTennisPlayer::PlayEffect(int index, float scale, bool attached)
 {
     TennisGameMgr* match = TennisGameMgr::GetInstance();
-    if (match != nullptr)
-        match->PlayEffect(index, scale, &m_position, &m_direction, attached ? &m_groundMarkerMatrix : nullptr);
+    int handle = 0;
+    const D3DXMATRIX* follow = attached ? &m_groundMarkerMatrix : nullptr;
+    if (match != nullptr && match->PlayEffectAt(index, scale, &m_position, &m_direction, follow, &handle) && handle != 0)
+        m_effectHandles.push_back(handle);
 }
 
 void CTennisPlayer::StartShotStreak(const D3DXVECTOR3& direction)

@@ -287,7 +287,7 @@ void CTennisPlayer::ReplayRemoteMotion(int32_t motion)
         {
             D3DXVECTOR3 ground = ball->GetPosition();
             ground.y = 0.0f;
-            PlayerStartDive(this, ground);
+            StartDive(ground);
         }
     }
     bool looped = true;
@@ -410,7 +410,8 @@ bool CTennisPlayer::SendSkillCast(uint8_t caster, uint8_t target, uint8_t skill,
 {
     if (TennisGameMgr::IsLocalGameType(TennisGameMgr::GetGameType()))
     {
-        BattleSkillCast(caster, target, skill, random, x, y, z);
+        if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+            match->GetBattleSkills()->OnCastSkill(caster, target, skill, random, x, y, z);
         return true;
     }
     CSendPacket packet(GameProtocol::kSkillCast);
@@ -430,6 +431,22 @@ void CTennisPlayer::SendConditionRequest(uint8_t value)
     CSendPacket packet(GameProtocol::kStruggleDirection);
     packet.AddInt(m_netId);
     packet.AddByte(value);
+    session->SendToPeers(&packet, true);
+}
+
+void CTennisPlayer::SendItemPickup()
+{
+    CSendPacket packet(GameProtocol::kItemPickup);
+    SendToServer(&packet);
+}
+
+void CTennisPlayer::SendStruggleFree()
+{
+    CGameNet* session = GetGameNet();
+    if (session == nullptr)
+        return;
+    CSendPacket packet(GameProtocol::kStruggleFree);
+    packet.AddInt(m_netId);
     session->SendToPeers(&packet, true);
 }
 

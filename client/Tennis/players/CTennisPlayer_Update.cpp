@@ -87,7 +87,7 @@ void CTennisPlayer::Update(const MatchInputRecord& input, float elapsedMs)
             break;
         if (aiActive)
             m_ai->Update(&m_input, seconds);
-        PlayerUpdateConditions(this, seconds);
+        UpdateConditions(seconds, &m_input);
         UpdateActions(&m_input, elapsedMs);
         if ((gameType == 0 || gameType == 2) && !m_movementLocked)
             QueueStateEvent();
@@ -95,7 +95,7 @@ void CTennisPlayer::Update(const MatchInputRecord& input, float elapsedMs)
     case kRemote:
         if (onlineTwoSided)
             break;
-        PlayerUpdateConditions(this, seconds);
+        UpdateConditions(seconds, &m_input);
         ReplayRemoteState(elapsedMs);
         UpdateServeRing();
         break;
@@ -103,12 +103,12 @@ void CTennisPlayer::Update(const MatchInputRecord& input, float elapsedMs)
         if (aiActive)
         {
             m_ai->Update(&m_input, seconds);
-            PlayerUpdateConditions(this, seconds);
+            UpdateConditions(seconds, &m_input);
             UpdateActionsComputer(&m_input, elapsedMs);
         }
         else
         {
-            PlayerUpdateConditions(this, seconds);
+            UpdateConditions(seconds, &m_input);
             PlayerUpdateNpc(this, elapsedMs);
         }
         break;
@@ -116,7 +116,7 @@ void CTennisPlayer::Update(const MatchInputRecord& input, float elapsedMs)
         if (m_ai == nullptr)
         {
             std::memset(&m_input, 0, sizeof(m_input));
-            PlayerUpdateConditions(this, seconds);
+            UpdateConditions(seconds, &m_input);
             UpdateActionsComputer(&m_input, elapsedMs);
         }
         else if (aiActive)
@@ -125,14 +125,14 @@ void CTennisPlayer::Update(const MatchInputRecord& input, float elapsedMs)
             const bool aiGameType = gameType == 0 || gameType == 2 || localGame;
             if (aiGameType && (localGame || (match != nullptr && match->IsPlaying())))
                 m_ai->Update(&m_input, seconds);
-            PlayerUpdateConditions(this, seconds);
+            UpdateConditions(seconds, &m_input);
             UpdateActionsComputer(&m_input, elapsedMs);
             if (!localGame && !m_movementLocked)
                 QueueStateEvent();
         }
         else if (!localGame && !onlineTwoSided)
         {
-            PlayerUpdateConditions(this, seconds);
+            UpdateConditions(seconds, &m_input);
             ReplayRemoteState(elapsedMs);
             UpdateServeRing();
         }
@@ -144,7 +144,7 @@ void CTennisPlayer::Update(const MatchInputRecord& input, float elapsedMs)
     ShowRacketEffects(IsSwingMotion(m_requestedMotion) && gameType != 1);
     UpdateChargeEffect(elapsedMs);
     UpdateFootstepEffects(elapsedMs);
-    PlayerUpdateConditionDisplay(this);
+    UpdateChantEffect();
     UpdateModel(elapsedMs);
     UpdateAttachments(elapsedMs);
     if (m_ballHeld)
@@ -170,7 +170,7 @@ void CTennisPlayer::UpdateActions(MatchInputRecord* input, float elapsedMs)
     }
     UpdateShotButtons(input);
     UpdateItemUse(input);
-    PlayerUpdateCasting(this, elapsedMs / 1000.0f);
+    UpdateCastGauge(elapsedMs / 1000.0f);
     if (m_oneShot || IsSwinging() || m_inputLocked || m_casting)
     {
         std::memset(input, 0, sizeof(*input));
@@ -548,7 +548,7 @@ void CTennisPlayer::UpdateSwing(const MatchInputRecord& input)
                     ball->GetBouncePoint(&flag, &ground);
                     ground.y = 0.0f;
                     if (Length(ground - m_position) <= 100.0f)
-                        PlayerStartDive(this, ground);
+                        StartDive(ground);
                     else
                         PlayFailSwing(ball);
                 }

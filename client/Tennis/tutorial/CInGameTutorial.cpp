@@ -260,7 +260,8 @@ void CInGameTutorial::ResetMatchState()
             m_manager->GetPlayer(i)->ResetToRoom();
     }
     FieldItemsReset();
-    BattleSkillsReleaseAll();
+    if (m_manager != nullptr)
+        m_manager->GetBattleSkills()->ReleaseAll();
     IKepEngine* engine = m_manager != nullptr ? m_manager->GetEngine() : nullptr;
     if (engine != nullptr)
         engine->StopAllEffects();

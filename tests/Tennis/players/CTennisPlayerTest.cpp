@@ -632,7 +632,6 @@ TEST_F(MatchPlayer, KeepsTwoItemSlotsOldestFirstUntilTheNextMatch)
 // match-wide item block has its button 3 taken away first, so its shot button counts.
 TEST_F(MatchPlayer, LetsTheItemBlockTakeAComputerPlayersItemButton)
 {
-    const char* const casting = "the battle items (StartCasting)";
     struct Case
     {
         bool blocked;
@@ -642,6 +641,8 @@ TEST_F(MatchPlayer, LetsTheItemBlockTakeAComputerPlayersItemButton)
     const Case cases[] = { { false, 0, 1 }, { true, 1, 0 } };
     for (const Case& c : cases)
     {
+        room.reset();
+        room.reset(new ScopedMatchRoom(6, 1));
         SetUp();
         CTennisPlayer* player = Make(2, 1);
         player->SetPosition(D3DXVECTOR3(0, 0, -80));
@@ -650,10 +651,9 @@ TEST_F(MatchPlayer, LetsTheItemBlockTakeAComputerPlayersItemButton)
         mgr->SetItemBlocked(c.blocked);
         MatchInputRecord input = Button(0);
         input.m_shotPressed[3] = 1;
-        const int castsBefore = CountNotBuiltYetUses(casting);
         player->UpdateActionsComputer(&input, kFrameMs);
         EXPECT_EQ(c.shotState, player->GetShotButtonState()) << c.blocked;
-        EXPECT_EQ(c.castsTried, CountNotBuiltYetUses(casting) - castsBefore) << c.blocked;
+        EXPECT_EQ(c.castsTried != 0, player->IsCasting()) << c.blocked;
         player->Init();
         EXPECT_FALSE(mgr->IsItemBlocked()) << "a player's match start lifts the block";
     }
@@ -710,9 +710,9 @@ TEST_F(MatchPlayer, TriesNoSkillKeyWithoutSkillRecords)
     player->Init();
     ASSERT_TRUE(player->GetSkillRecords().empty());
     CPlayerControlInput::GetInstance()->m_hotkeyPressed[0] = 1;
-    const int before = CountNotBuiltYetUses("the battle items (UseSkill)");
     player->UpdateItemKeys();
-    EXPECT_EQ(before, CountNotBuiltYetUses("the battle items (UseSkill)"));
+    EXPECT_FALSE(player->IsCasting());
+    EXPECT_TRUE(bed.sound.entries.empty()) << "not even the refusal's sound";
 }
 
 }
