@@ -2,51 +2,10 @@
 
 #include "client/config/NotBuiltYetTrace.h"
 
-class CCharInfo;
-class CGuiDialogWindow;
 class CStage;
 
 // What the screens call of popups and managers that later work builds: each entry traces its
 // first use and does nothing (or answers null or false) until its owner replaces the call.
-
-// CGuiPopMessenger made as shared popup 1: waits for the messenger popup.
-inline CGuiDialogWindow* CreateMessengerPopup()
-{
-    TraceNotBuiltYetOnce("the messenger popup (made)");
-    return nullptr;
-}
-
-// The messenger buttons' CStage::OpenSharedPopup (1): waits for the messenger popup.
-inline void OpenMessengerPopup()
-{
-    TraceNotBuiltYetOnce("the messenger popup (opened)");
-}
-
-// CGuiPopMyInfo made as shared popup 2: waits for the own-information popup.
-inline CGuiDialogWindow* CreateMyInfoPopup()
-{
-    TraceNotBuiltYetOnce("the own-information popup (made)");
-    return nullptr;
-}
-
-// The information buttons' CStage::OpenSharedPopup (2): waits for the own-information popup.
-inline void OpenMyInfoPopup()
-{
-    TraceNotBuiltYetOnce("the own-information popup (opened)");
-}
-
-// CGuiPopMyInfo::SetCharInfo: waits for the own-information popup.
-inline void SetMyInfoChar(CGuiDialogWindow*, CCharInfo*)
-{
-    TraceNotBuiltYetOnce("the own-information popup (SetCharInfo)");
-}
-
-// CGuiPopMyInfo::SetCardAnimate (the lobbies and main menus show the card moving): waits for the
-// own-information popup.
-inline void SetMyInfoCardAnimate(CGuiDialogWindow*, bool)
-{
-    TraceNotBuiltYetOnce("the own-information popup (SetCardAnimate)");
-}
 
 // The screens of stage table slots 6 to 18, each made at start-up by the stage manager; until its
 // screen is built a slot stays empty and a switch to it is refused. Each waits for the issue
@@ -66,8 +25,12 @@ inline void SetMyInfoCardAnimate(CGuiDialogWindow*, bool)
 //   CGuiPopPetRebirth and CGuiPopPetRename (SetUseItemId with the revival or rename item's uid,
 //   from its use; the rebirth does not open without dead pets; replies 5415 and 5413 reach the
 //   open popup, the rename tells it 37).
+//   CGuiPopSendParcel (Reset, then SetItem with the chosen item's uid, from its parcel button; the
+//   sent parcel's answer reaches the messenger data through AddSentParcel).
 // - 9 the shop: CGuiPopLottery, opened centred with the just-bought coin on code 87 (after
-//   "MSG_LOTTERY_DO_YOU_USE" answered yes).
+//   "MSG_LOTTERY_DO_YOU_USE" answered yes); CGuiPopGiftItem (Reset and SetProduct from a product's
+//   gift button; on its code 18 the shop reads GetReceiverName and GetMemoText and sends the gift,
+//   whose answer goes to CMessenger::AddSentMemo).
 // - 15 the house: CGuiPopPetPickup (its pet button; code 12 on close).
 // - 8 the house room: its CGuiCtrlMaterialObtion notice (SetItem (8, material) on an obtained
 //   material, Update with its elapsed milliseconds every frame).
