@@ -46,7 +46,7 @@ int CMatchStageHostLink::GetCurrentStageIndex() const
 
 void CMatchStageHostLink::ShowMessageBox(const wchar_t* text, int mode, int notifyCode)
 {
-    m_stages->ShowMessageBox(text, mode, notifyCode);
+    m_stages->ShowMessageBox(text, mode, notifyCode, 0);
 }
 
 void CMatchStageHostLink::ChangeStage(int stageIndex)

@@ -137,6 +137,10 @@ const PacketRouteRow kRows[] = {
     // The pet rename and revival popups, open over the pocket.
     { kPetRenameReply, PacketRoute::CurrentStage },
     { kPetReviveReply, PacketRoute::CurrentStage },
+    // The messenger window's parcel answers.
+    { kParcelCancelResult, PacketRoute::CurrentStage },
+    { kParcelReturnResult, PacketRoute::CurrentStage },
+    { kParcelAcceptResult, PacketRoute::CurrentStage },
 };
 
 }

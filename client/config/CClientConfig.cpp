@@ -178,7 +178,11 @@ CClientConfig::CClientConfig()
       m_unlockNewShopItem(0),
       m_serversPresent(0),
       m_enableTopRisingBall(0),
-      m_useNewGUI(1)
+      m_useNewGUI(1),
+      m_giftToFriendsCashOnly(1),
+      m_giftToOwnCharsGoldOnly(0),
+      m_showWinRateLine(1),
+      m_internetCafeBonus(0)
 {
 }
 

@@ -82,6 +82,13 @@ public:
     std::vector<CServerEntry> m_servers;
     int m_enableTopRisingBall;
     int m_useNewGUI;
+
+    // Built in, with no key: gifts to friends only for cash products, to one's own characters
+    // only for gold products, the personal information's win-rate line, the internet-cafe bonus.
+    int m_giftToFriendsCashOnly;
+    int m_giftToOwnCharsGoldOnly;
+    int m_showWinRateLine;
+    int m_internetCafeBonus;
 };
 
 extern CClientConfig g_clientConfig;

@@ -144,7 +144,7 @@ const wchar_t* TextOf(const char* key)
 
 void ShowOkBox(const char* key)
 {
-    GetStageHost()->ShowMessageBox(TextOf(key), 1, 0);
+    GetStageHost()->ShowMessageBox(TextOf(key), 1, 0, 0);
 }
 
 struct ResultText
@@ -309,6 +309,20 @@ bool CMessenger::OnNotify(int code, void* object, int value)
         if (found != m_friendRequests.end())
             m_friendRequests.erase(found);
         Changed();
+        return true;
+    }
+    if (code == NotifyAnswerSeen)
+    {
+        // The record is the window's copy: the answer it shows leaves the list, nothing is sent.
+        const CFriendRequestAnswer* shown = static_cast<const CFriendRequestAnswer*>(object);
+        if (shown == nullptr)
+            return true;
+        auto found = std::find_if(m_requestAnswers.begin(), m_requestAnswers.end(), [shown](const CFriendRequestAnswer& held) {
+            return held.m_value == shown->m_value && held.m_accepted == shown->m_accepted &&
+                   std::wcscmp(held.m_name, shown->m_name) == 0;
+        });
+        if (found != m_requestAnswers.end())
+            m_requestAnswers.erase(found);
         return true;
     }
     if (code == NotifyDeletedNoticeSeen)
@@ -682,7 +696,7 @@ void CMessenger::OnHouseInvite(CReceivePacket* packet)
     std::wstring text = std::wstring(TextOf("MSG_ASK_ACCEPT_INVITE_FRIEND")) + L"\n\n" + name;
     if (text.size() > kInviteTextChars)
         text.resize(kInviteTextChars);
-    stage->ShowMessageBox(text.c_str(), 3, NotifyHouseVisit);
+    stage->ShowMessageBox(text.c_str(), 3, NotifyHouseVisit, 0);
 }
 
 void CMessenger::OnHouseInviteAnswer(CReceivePacket* packet)

@@ -82,6 +82,7 @@ public:
         PageSize = 5,
         NotifyMessengerChanged = 59,
         NotifyRequestAnswered = 54,
+        NotifyAnswerSeen = 55,
         NotifyDeletedNoticeSeen = 56,
         NotifyDeleteFriend = 57,
         NotifyHouseVisit = 66,

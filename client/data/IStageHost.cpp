@@ -19,7 +19,7 @@ public:
         TraceStandInOnce(&m_stageTraced, "A question for the current stage", "the stage manager");
         return -1;
     }
-    void ShowMessageBox(const wchar_t*, int, int) override
+    void ShowMessageBox(const wchar_t*, int, int, int) override
     {
         TraceStandInOnce(&m_boxTraced, "A message box", "the stage manager");
     }

@@ -12,8 +12,9 @@ public:
     virtual void OnNotify(int code, void* object, int value) = 0;
     // -1 while there is no current stage.
     virtual int GetCurrentStageIndex() const = 0;
-    // Mode 1 OK, 2 Yes/No, 3 Yes/No with a countdown; notifyCode is sent on OK or Yes (0: nothing).
-    virtual void ShowMessageBox(const wchar_t* text, int mode, int notifyCode) = 0;
+    // Mode 1 OK, 2 Yes/No, 3 Yes/No with a countdown; {notifyCode, null, notifyValue} is sent on OK
+    // or Yes (code 0: nothing).
+    virtual void ShowMessageBox(const wchar_t* text, int mode, int notifyCode, int notifyValue) = 0;
     virtual bool IsMessageBoxOpen() const = 0;
 };
 

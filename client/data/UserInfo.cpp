@@ -479,7 +479,7 @@ void UserInfo::OnStatsChanged(CReceivePacket* packet)
     Notify(0);
     const int stage = GetStageHost()->GetCurrentStageIndex();
     if (stage == kStageMainMenu || stage == kStageLobby)
-        GetStageHost()->ShowMessageBox(g_clientContext.GetText("MSG_STATS_CHANGED"), 1, 0);
+        GetStageHost()->ShowMessageBox(g_clientContext.GetText("MSG_STATS_CHANGED"), 1, 0, 0);
 }
 
 void UserInfo::OnMatchRecord(CReceivePacket* packet)

@@ -193,7 +193,13 @@
 // result, text friend name, i16 channel, i32 value.
 // Client to server: 8005 u8 accept, text name; 8021 and 8024 i32 character id; 8035 and 8604
 // u8 box, i32 id of the oldest record held (0: first page).
+// The messenger window's requests: 8001 text name (a friend request, answered by 8002); 8031 text
+// receiver, wstr(200) memo (answered by 8032); 8034 u8 box, u8 n, n x i32 memo id (no answer); 8039
+// u8 box, i32 memo id; 8601 wstr(13) receiver, wstr(201) memo, i32 item uid (0 none), u8 gold type,
+// i32 gold; 8606, 8608, 8610 i32 parcel id (cancel, return, accept), answered by 8607, 8609, 8611
+// i16 result; 9031 and 9034 text friend name, u16 friend location (invite, go to).
 #define KORVEL_MESSENGER_COMMANDS(X) \
+    X(kFriendRequest, 8001) \
     X(kFriendRequestResult, 8002) \
     X(kFriendRequests, 8004) \
     X(kFriendRequestAnswer, 8005) \
@@ -204,16 +210,28 @@
     X(kFriendDeleted, 8022) \
     X(kFriendDeletedNotices, 8023) \
     X(kFriendDeletedSeen, 8024) \
+    X(kMemoSend, 8031) \
     X(kMemoSent, 8032) \
     X(kMemoReceived, 8033) \
+    X(kMemoDelete, 8034) \
     X(kMemoPageRequest, 8035) \
     X(kMemoPage, 8036) \
+    X(kMemoRead, 8039) \
     X(kGiftReceived, 8053) \
+    X(kParcelSend, 8601) \
     X(kParcelReceived, 8603) \
     X(kParcelPageRequest, 8604) \
     X(kParcelPage, 8605) \
+    X(kParcelCancel, 8606) \
+    X(kParcelCancelResult, 8607) \
+    X(kParcelReturn, 8608) \
+    X(kParcelReturnResult, 8609) \
+    X(kParcelAccept, 8610) \
+    X(kParcelAcceptResult, 8611) \
+    X(kFriendInvite, 9031) \
     X(kHouseInviteResult, 9032) \
     X(kHouseInvite, 9033) \
+    X(kFriendGoTo, 9034) \
     X(kHouseInviteAnswer, 9035)
 
 // Guild: the list requests carry i32 id of the last record held (0: from the start; 8205 has no
@@ -281,6 +299,7 @@
 // 7133 i16, unused
 // 8064 i16 result, then on 0 an item list: items received
 // 7100 client to server: i32 uid of a timed item whose expiry passed
+// 7130 client to server: i32 uid of the pet item fed to the current pet
 #define KORVEL_INVENTORY_COMMANDS(X) \
     X(kInventoryList, 4206) \
     X(kItemsRemoved, 4207) \
@@ -291,6 +310,7 @@
     X(kItemRemoved, 7028) \
     X(kItemExpired, 7100) \
     X(kQuickSlots, 7129) \
+    X(kFeedPet, 7130) \
     X(kPetItemSlots, 7132) \
     X(kInventoryIgnored, 7133) \
     X(kCardSlots, 7202) \

@@ -169,9 +169,9 @@ bool CLobbyStageBase::CreateLobby(CGuiWindow* parent, int id, const char* xmlNam
     m_makeChatRoom.CreateInParent(this);
     m_petPickup.CreateInParent(this);
     m_serverList.CreateInParent(this);
-    m_myInfo = GetSharedPopup(PopupMyInfo);
+    m_myInfo = static_cast<CGuiPopMyInfo*>(GetSharedPopup(PopupMyInfo));
     if (m_myInfo != nullptr)
-        SetMyInfoCardAnimate(m_myInfo, true);
+        m_myInfo->SetCardAnimate(true);
     SetActive(GetControl(IdClub), g_clientConfig.m_enableGuildSystem != 0);
     GetSharedPopup(PopupOption);
     GetSharedPopup(PopupMessenger);

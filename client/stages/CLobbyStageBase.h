@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/popups/character/CGuiPopMyInfo.h"
 #include "client/popups/room/CGuiPopFindRoom.h"
 #include "client/popups/room/CGuiPopMakeChatRoom.h"
 #include "client/popups/room/CGuiPopPassword.h"
@@ -153,7 +154,7 @@ protected:
     CGuiPopMakeChatRoom m_makeChatRoom;
     CGuiPopServerList m_serverList;
     CGuiPopPetPickup m_petPickup;
-    CGuiDialogWindow* m_myInfo;
+    CGuiPopMyInfo* m_myInfo;
     CLobbyRoomList m_roomList;
     CGuiCtrlRoomInfo* m_rows[RowCount];
     uint8_t m_quickKind;

@@ -46,9 +46,9 @@ void CMainStageBase::CreateWithId(CGuiWindow* parent, int id)
         copyRight->SetText(g_clientContext.GetLegalText());
     for (int type : { PopupOption, PopupMessenger, PopupGuildSystem, PopupMyInfo })
         GetSharedPopup(type);
-    m_myInfoPopup = FindSharedPopup(PopupMyInfo);
+    m_myInfoPopup = static_cast<CGuiPopMyInfo*>(FindSharedPopup(PopupMyInfo));
     if (m_myInfoPopup != nullptr)
-        SetMyInfoCardAnimate(m_myInfoPopup, true);
+        m_myInfoPopup->SetCardAnimate(true);
     OnLayoutLoaded();
     m_exitPopup.CreateInParent(this);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/popups/character/CGuiPopMyInfo.h"
 #include "client/popups/options/CGuiPopExit.h"
 #include "client/stages/CStage.h"
 
@@ -82,7 +83,7 @@ protected:
 private:
     const char* m_layoutName;
     const GuiControlBinding* m_bindings;
-    CGuiDialogWindow* m_myInfoPopup;
+    CGuiPopMyInfo* m_myInfoPopup;
     CGuiPopExit m_exitPopup;
     CGuiCtrlMainAd* m_adControl;
 };

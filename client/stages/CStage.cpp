@@ -1,8 +1,9 @@
 #include "client/stages/CStage.h"
 
+#include "client/popups/character/CGuiPopMyInfo.h"
 #include "client/popups/guild/CGuiPopGuildSystem.h"
+#include "client/popups/messenger/CGuiPopMessenger.h"
 #include "client/popups/options/CGuiPopOption.h"
-#include "client/stages/NotBuiltYet.h"
 #include "client/data/UserInfo.h"
 
 namespace
@@ -15,9 +16,9 @@ CGuiDialogWindow* MakeSharedPopup(int type)
     case CStage::PopupOption:
         return new CGuiPopOption();
     case CStage::PopupMessenger:
-        return CreateMessengerPopup();
+        return new CGuiPopMessenger();
     case CStage::PopupMyInfo:
-        return CreateMyInfoPopup();
+        return new CGuiPopMyInfo();
     case CStage::PopupGuildSystem:
         return new CGuiPopGuildSystem();
     default:
@@ -69,14 +70,7 @@ CGuiDialogWindow* CStage::GetSharedPopup(int type)
 bool CStage::OpenSharedPopup(int type)
 {
     CGuiDialogWindow* popup = FindSharedPopup(type);
-    if (popup != nullptr)
-        return OpenPopup(popup, true);
-    // The buttons of the popups not built yet end here.
-    if (type == PopupMessenger)
-        OpenMessengerPopup();
-    else if (type == PopupMyInfo)
-        OpenMyInfoPopup();
-    return false;
+    return popup != nullptr && OpenPopup(popup, true);
 }
 
 CGuiDialogWindow* CStage::FindSharedPopup(int type) const
@@ -90,7 +84,7 @@ void CStage::OnNotify(int code, void* object, int value)
     {
         CCharInfo* character = g_userInfo.GetCurrentChar();
         if (character != nullptr)
-            SetMyInfoChar(m_sharedPopups[PopupMyInfo], character);
+            static_cast<CGuiPopMyInfo*>(m_sharedPopups[PopupMyInfo])->SetCharInfo(*character);
     }
     if (code == NotifyMessengerChanged && m_sharedPopups[PopupMessenger] != nullptr)
         Refresh();

@@ -365,9 +365,9 @@ bool CStageManager::ShowMessageBox(const wchar_t* text, int mode, const GuiNotif
     return m_messageBox.ShowMessage(text, mode, yes, no) != 0;
 }
 
-void CStageManager::ShowMessageBox(const wchar_t* text, int mode, int notifyCode)
+void CStageManager::ShowMessageBox(const wchar_t* text, int mode, int notifyCode, int notifyValue)
 {
-    ShowMessageBox(text, mode, notifyCode, nullptr, 0);
+    ShowMessageBox(text, mode, notifyCode, nullptr, notifyValue);
 }
 
 bool CStageManager::IsMessageBoxOpen() const

@@ -78,7 +78,7 @@ public:
     void ShowMessageBox(const wchar_t* text, int mode, int code, void* object, int value);
     void ShowMessageBox(const wchar_t* text, int mode, GuiNotifyRecord notifyOk, GuiNotifyRecord notifyNo);
     bool ShowMessageBox(const wchar_t* text, int mode, const GuiNotifyRecord* yes, const GuiNotifyRecord* no) override;
-    void ShowMessageBox(const wchar_t* text, int mode, int notifyCode) override;
+    void ShowMessageBox(const wchar_t* text, int mode, int notifyCode, int notifyValue) override;
     bool IsMessageBoxOpen() const override;
     void CloseMessageBox() override;
     int GetCurrentStageIndex() const override;

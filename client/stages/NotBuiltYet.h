@@ -4,51 +4,10 @@
 
 #include <cstdint>
 
-class CCharInfo;
-class CGuiDialogWindow;
 class CStage;
 
 // What the screens call of popups and managers that later work builds: each entry traces its
 // first use and does nothing (or answers null or false) until its owner replaces the call.
-
-// CGuiPopMessenger made as shared popup 1: waits for the messenger popup.
-inline CGuiDialogWindow* CreateMessengerPopup()
-{
-    TraceNotBuiltYetOnce("the messenger popup (made)");
-    return nullptr;
-}
-
-// The messenger buttons' CStage::OpenSharedPopup (1): waits for the messenger popup.
-inline void OpenMessengerPopup()
-{
-    TraceNotBuiltYetOnce("the messenger popup (opened)");
-}
-
-// CGuiPopMyInfo made as shared popup 2: waits for the own-information popup.
-inline CGuiDialogWindow* CreateMyInfoPopup()
-{
-    TraceNotBuiltYetOnce("the own-information popup (made)");
-    return nullptr;
-}
-
-// The information buttons' CStage::OpenSharedPopup (2): waits for the own-information popup.
-inline void OpenMyInfoPopup()
-{
-    TraceNotBuiltYetOnce("the own-information popup (opened)");
-}
-
-// CGuiPopMyInfo::SetCharInfo: waits for the own-information popup.
-inline void SetMyInfoChar(CGuiDialogWindow*, CCharInfo*)
-{
-    TraceNotBuiltYetOnce("the own-information popup (SetCharInfo)");
-}
-
-// CGuiPopMyInfo::SetCardAnimate (the lobbies and main menus show the card moving): waits for the
-// own-information popup.
-inline void SetMyInfoCardAnimate(CGuiDialogWindow*, bool)
-{
-    TraceNotBuiltYetOnce("the own-information popup (SetCardAnimate)");
-}
 
 // DungeonGateMgr::RequestClose as a room is left (the master asks the server to close an open
 // gate, the others close it locally): waits for the dungeon gates ("Dungeons").
@@ -99,11 +58,15 @@ inline void SetGuardianSlotInfo(int, int, const uint8_t*)
 //   screen opens; on the house decoration tabs SetMode with the tab, ClearItems, and
 //   SetShownItem with the picked decoration's Kind and Index, or AddItem for each pending house
 //   part).
+//   CGuiPopSendParcel (Reset, then SetItem with the chosen item's uid, from its parcel button; the
+//   sent parcel's answer reaches the messenger data through AddSentParcel).
 // - 9 the shop: CGuiPopLottery, opened centred with the just-bought coin on code 87 (after
 //   "MSG_LOTTERY_DO_YOU_USE" answered yes); its cFurniture view, CGuiCtrlFurniture (house
 //   decoration products: tab 0 mode 0 with the product's first item shown, tab 1 mode 1 with the
 //   cart's decorations through AddItem), and its cOutdoorHouse view, CGuiCtrlOutDoorHouse (the
-//   account's house level, taken at OnInit).
+//   account's house level, taken at OnInit); CGuiPopGiftItem (Reset and SetProduct from a
+//   product's gift button; on its code 18 the shop reads GetReceiverName and GetMemoText and sends
+//   the gift, whose answer goes to CMessenger::AddSentMemo).
 // - 15 the house: CGuiPopPetPickup (its pet button; code 12 on close) and CGuiPopHouseItem (its
 //   decoration button; codes 69 place a piece, 76 use a house part, 77 clear all; the screen keeps
 //   the popup's placed list with AddPlacedItem, ReturnItem and ClearPlacedItems).

@@ -130,7 +130,7 @@ TEST_F(ClientWiringTest, DataModelsAndPopupsReachTheStageManagersNotificationsAn
     EXPECT_EQ(1, GetStageHost()->GetCurrentStageIndex());
     NotifyStageManager(61, nullptr, 7);
     EXPECT_TRUE(Logged("stage1.OnNotify 61 7"));
-    GetStageHost()->ShowMessageBox(L"from the account", CGuiPopMessageBox::ModeOk, 0);
+    GetStageHost()->ShowMessageBox(L"from the account", CGuiPopMessageBox::ModeOk, 0, 0);
     EXPECT_EQ(L"from the account", BoxText());
     EXPECT_TRUE(GetStageHost()->IsMessageBoxOpen());
 }

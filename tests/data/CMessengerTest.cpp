@@ -201,7 +201,9 @@ TEST_F(MessengerTest, DeletedByAFriendLeavesANoticeUntilSeen)
     EXPECT_EQ(8024, s_sent[0].command);
     EXPECT_EQ(10, SentInt(s_sent[0].body, 0));
     EXPECT_EQ(nullptr, Messenger()->PeekPendingListB());
-    EXPECT_FALSE(Messenger()->OnNotify(55, nullptr, 0));
+    // 55 is the messenger's too: the shown answer leaves its list and nothing is sent.
+    EXPECT_TRUE(Messenger()->OnNotify(CMessenger::NotifyAnswerSeen, nullptr, 0));
+    EXPECT_EQ(1u, s_sent.size());
 }
 
 TEST_F(MessengerTest, FriendRequestsAreAnsweredByName)

@@ -199,7 +199,7 @@ TEST_F(DevServerEndToEnd, WalksTheDefaultScriptFromLoginToTheLobbyRoomList)
     EXPECT_EQ(std::string::npos, server.ReadTranscript().find("any password"));
 }
 
-TEST_F(DevServerEndToEnd, TheMessengerLoadsTheDefaultScriptsFriendsAndFirstMemoPages)
+TEST_F(DevServerEndToEnd, TheMessengerLoadsTheDefaultScriptsFriendsMemosGiftAndParcelAndItsRequestsAreAnswered)
 {
     CMessenger::GetInstance()->Reset();
     ASSERT_NO_FATAL_FAILURE(StartDefaultServerAndLogIn());
@@ -213,13 +213,38 @@ TEST_F(DevServerEndToEnd, TheMessengerLoadsTheDefaultScriptsFriendsAndFirstMemoP
     EXPECT_EQ(std::wstring(L"Cara"), messenger->GetFriend(0)->m_name);
     EXPECT_EQ(2, messenger->GetFriend(0)->m_channel);
     EXPECT_EQ(-1, messenger->GetFriend(1)->m_channel);
-    for (int box : { 0, 2 })
+    ASSERT_EQ(1, messenger->GetMemoCount(0));
+    EXPECT_EQ(21, messenger->GetMemo(0, 0)->m_memoId);
+    EXPECT_EQ(std::wstring(L"Rally tonight?"), messenger->GetMemo(0, 0)->m_text);
+    ASSERT_EQ(1, messenger->GetMemoCount(2));
+    EXPECT_EQ(22, messenger->GetMemo(2, 0)->m_memoId);
+    EXPECT_EQ(201, messenger->GetMemo(2, 0)->m_product) << "a product of the sample shop";
+    EXPECT_EQ(1, messenger->GetMemo(2, 0)->m_productOption);
+    messenger->SetParcelPage(0, 0);
+    ASSERT_EQ(1, messenger->GetParcelCount(0));
+    EXPECT_EQ(51, messenger->GetParcel(0, 0)->m_parcelId);
+    EXPECT_EQ(std::wstring(L"Dee"), messenger->GetParcel(0, 0)->m_name);
+
+    // The messenger window's and the personal information's requests, each answered.
+    const struct
     {
-        SCOPED_TRACE(box);
-        ASSERT_EQ(1, messenger->GetMemoCount(box));
-        EXPECT_EQ(21, messenger->GetMemo(box, 0)->m_memoId);
-        EXPECT_EQ(std::wstring(L"Rally tonight?"), messenger->GetMemo(box, 0)->m_text);
+        int16_t request;
+        int16_t answer;
+    } exchanges[] = { { GameProtocol::kFriendRequest, GameProtocol::kFriendRequestResult },
+                      { GameProtocol::kMemoSend, GameProtocol::kMemoSent },
+                      { GameProtocol::kParcelCancel, GameProtocol::kParcelCancelResult },
+                      { GameProtocol::kParcelReturn, GameProtocol::kParcelReturnResult },
+                      { GameProtocol::kParcelAccept, GameProtocol::kParcelAcceptResult },
+                      { GameProtocol::kFriendInvite, GameProtocol::kHouseInviteResult } };
+    for (const auto& exchange : exchanges)
+    {
+        SCOPED_TRACE(exchange.request);
+        CSendPacket request(exchange.request);
+        request.AddInt(51);
+        ASSERT_TRUE(main()->SendTCP(&request));
+        EXPECT_TRUE(main()->WaitForPacket(exchange.answer, 5000));
     }
+    ASSERT_EQ(1, messenger->GetMemoCount(1)) << "the sent memo of the answer";
 
     EXPECT_TRUE(main()->Logout(true));
     DeleteGameNets();

@@ -18,6 +18,7 @@
 #include "client/data/UserInfo.h"
 #include "client/popups/pocket/LotteryReply.h"
 #include "client/popups/pet/PetReplies.h"
+#include "client/popups/messenger/ParcelReplies.h"
 
 #include <algorithm>
 #include <cstring>
@@ -265,15 +266,36 @@ MutationOutcome ReadPetReplyPacket(const std::string& input)
     return outcome;
 }
 
-std::string MakePetReply(int16_t command, int16_t result)
+std::string MakeResultReply(int16_t command, int16_t result)
 {
     CSendPacket reply(command);
     reply.AddShort(result);
     return Bytes(reply);
 }
 
-std::string MakeRenameReply() { return MakePetReply(5413, 0); }
-std::string MakeReviveReply() { return MakePetReply(5415, -1); }
+// A parcel answer as the messenger window reads it: a result, or nothing for a short body.
+MutationOutcome ReadParcelReplyPacket(const std::string& input)
+{
+    MutationOutcome outcome;
+    std::unique_ptr<CReceivePacket> packet = PacketOf(input);
+    if (!packet)
+        return outcome;
+    int16_t result = 12345;
+    outcome.opened = ReadParcelReplyResult(packet.get(), &result);
+    outcome.summary = outcome.opened ? "result " + std::to_string(result) : "refused";
+    if (!outcome.opened && result != 12345)
+        outcome.fault = "a refused answer gave a result";
+    else if (packet->GetCursor() > packet->GetPacketLength())
+        outcome.fault = "the result was read past the packet's body";
+    return outcome;
+}
+
+std::string MakeParcelCancelReply() { return MakeResultReply(8607, 0); }
+std::string MakeParcelReturnReply() { return MakeResultReply(8609, -2); }
+std::string MakeParcelAcceptReply() { return MakeResultReply(8611, 1); }
+
+std::string MakeRenameReply() { return MakeResultReply(5413, 0); }
+std::string MakeReviveReply() { return MakeResultReply(5415, -1); }
 
 std::string MakeFullList() { return Bytes(FullList()); }
 
@@ -351,6 +373,9 @@ const std::vector<MutationReader>& InventoryMutationReaders()
           BeginInventory, EndInventory },
         { "pet_rename_reply", 958, MakeRenameReply, ReadPetReplyPacket, "result 0" },
         { "pet_revive_reply", 959, MakeReviveReply, ReadPetReplyPacket, "result -1" },
+        { "parcel_cancel_reply", 960, MakeParcelCancelReply, ReadParcelReplyPacket, "result 0" },
+        { "parcel_return_reply", 961, MakeParcelReturnReply, ReadParcelReplyPacket, "result -2" },
+        { "parcel_accept_reply", 962, MakeParcelAcceptReply, ReadParcelReplyPacket, "result 1" },
     };
     return readers;
 }

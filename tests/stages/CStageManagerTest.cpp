@@ -287,6 +287,7 @@ TEST_F(StageManagerTest, NotificationsGoToTheirHandlersThenTheMessengerThenTheSt
         { 66, nullptr, 0, 1, false, {} },
         { CMessenger::NotifyDeleteFriend, &cara, 0, 1, false, { GameProtocol::kFriendDelete } },
         { CMessenger::NotifyDeletedNoticeSeen, nullptr, 0, 1, false, {} },
+        { CMessenger::NotifyAnswerSeen, nullptr, 0, 1, false, {} },
         { 61, nullptr, 7, 1, true, {} },
     };
     for (const Case& test : cases)

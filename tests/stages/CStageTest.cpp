@@ -1,7 +1,8 @@
+#include "client/popups/character/CGuiPopMyInfo.h"
 #include "client/popups/guild/CGuiPopGuildSystem.h"
+#include "client/popups/messenger/CGuiPopMessenger.h"
 #include "client/popups/options/CGuiPopOption.h"
 #include "client/stages/CStage.h"
-#include "client/config/NotBuiltYetTrace.h"
 #include "tests/stages/StageFixture.h"
 #include "client/data/UserInfo.h"
 
@@ -99,42 +100,35 @@ TEST_F(StageTest, DestroyingAStageDestroysThePopupsItMade)
     EXPECT_EQ(nullptr, stage->GetActivePopup());
 }
 
-// The messenger and own-information popups wait for later work: asking for them reaches their
-// placeholders each time, and their notifications find nothing to update.
-TEST_F(StageTest, PopupsNotBuiltYetAreAskedForAndTheirNotificationsChangeNothing)
+// The messenger and the personal information are made once, closed, in the stage that asked; a
+// change of the account's data (37) shows the current character again, a change of the
+// messenger's data (59) refreshes the stage.
+TEST_F(StageTest, TheMessengerAndPersonalInformationAreMadeOnceAndFollowTheirData)
 {
-    struct Case
-    {
-        int type;
-        const char* made;
-        const char* opened;
-    };
-    const Case cases[] = {
-        {CStage::PopupMessenger, "the messenger popup (made)", "the messenger popup (opened)"},
-        {CStage::PopupMyInfo, "the own-information popup (made)", "the own-information popup (opened)"},
-    };
     CStage* stage = Stage(1);
-    for (const Case& test : cases)
+    CGuiDialogWindow* messenger = stage->GetSharedPopup(CStage::PopupMessenger);
+    CGuiPopMyInfo* myInfo = dynamic_cast<CGuiPopMyInfo*>(stage->GetSharedPopup(CStage::PopupMyInfo));
+    ASSERT_NE(nullptr, dynamic_cast<CGuiPopMessenger*>(messenger));
+    ASSERT_NE(nullptr, myInfo);
+    for (CGuiDialogWindow* popup : {messenger, static_cast<CGuiDialogWindow*>(myInfo)})
     {
-        SCOPED_TRACE(test.type);
-        const int made = CountNotBuiltYetUses(test.made);
-        const int opened = CountNotBuiltYetUses(test.opened);
-        EXPECT_EQ(nullptr, stage->GetSharedPopup(test.type));
-        EXPECT_EQ(nullptr, stage->GetSharedPopup(test.type));
-        EXPECT_FALSE(stage->OpenSharedPopup(test.type));
-        EXPECT_EQ(made + 2, CountNotBuiltYetUses(test.made));
-        EXPECT_EQ(opened + 1, CountNotBuiltYetUses(test.opened));
+        EXPECT_NE(nullptr, popup->GetLayout());
+        EXPECT_EQ(stage, popup->GetParent());
+        EXPECT_FALSE(popup->IsOpen());
     }
+    EXPECT_EQ(messenger, stage->GetSharedPopup(CStage::PopupMessenger));
+    EXPECT_EQ(myInfo, stage->GetSharedPopup(CStage::PopupMyInfo));
 
-    const int cardUpdates = CountNotBuiltYetUses("the own-information popup (SetCharInfo)");
-    g_userInfo.AddChar(1, 77, false);
+    g_userInfo.AddChar(1, 77, true);
     ASSERT_NE(nullptr, g_userInfo.GetCurrentChar());
+    CCharInfo other;
+    other.m_charId = 91;
+    myInfo->SetCharInfo(other);
     stage->OnNotify(CStage::NotifyPlayerChanged, nullptr, 0);
-    EXPECT_EQ(cardUpdates, CountNotBuiltYetUses("the own-information popup (SetCharInfo)"));
+    EXPECT_EQ(77, myInfo->GetCharInfo().m_charId);
+    EXPECT_TRUE(myInfo->IsOwn());
 
     stage->OnNotify(CStage::NotifyMessengerChanged, nullptr, 0);
-    EXPECT_EQ(0, Refreshes(1));
-    stage->OnNotify(CGuiDialogWindow::NotifyRefresh, nullptr, 0);
     EXPECT_EQ(1, Refreshes(1));
 }
 

@@ -1,6 +1,8 @@
 #include "client/stages/CCharSelectStage.h"
 #include "client/data/CGuildData.h"
+#include "client/popups/character/CGuiPopMyInfo.h"
 #include "client/popups/guild/CGuiPopGuildSystem.h"
+#include "client/popups/messenger/CGuiPopMessenger.h"
 #include "client/popups/options/CGuiPopOption.h"
 #include "client/stages/CLobbyStage.h"
 #include "client/stages/CLobbyStage2.h"
@@ -8,7 +10,6 @@
 #include "client/stages/CMainStage2.h"
 #include "client/net/GameProtocol.h"
 #include "client/gui/widgets/controls/KepGuiControl.h"
-#include "client/config/NotBuiltYetTrace.h"
 #include "tests/stages/StageFixture.h"
 
 #include <string>
@@ -35,8 +36,8 @@ enum Opens
 {
     OpensOptions,
     OpensGuild,
-    WaitsForMessenger,
-    WaitsForMyInfo,
+    OpensMessenger,
+    OpensMyInfo,
 };
 
 struct ButtonCase
@@ -50,9 +51,9 @@ struct ButtonCase
 const ButtonCase kButtons[] = {
     {2, "btOption", OpensOptions},
     {3, "btOption", OpensOptions},       {3, "btGuildSystem", OpensGuild},
-    {3, "btMessenger", WaitsForMessenger}, {3, "btInfo", WaitsForMyInfo},
+    {3, "btMessenger", OpensMessenger},  {3, "btInfo", OpensMyInfo},
     {5, "btOption", OpensOptions},       {5, "btClub", OpensGuild},
-    {5, "btMessenger", WaitsForMessenger}, {5, "btInfo", WaitsForMyInfo},
+    {5, "btMessenger", OpensMessenger},  {5, "btInfo", OpensMyInfo},
 };
 
 // The configuration as it was, put back when the test has gone (after the fixture's own restore).
@@ -69,6 +70,8 @@ protected:
     {
         g_clientConfig.m_useNewGUI = GetParam();
         g_clientConfig.m_enableGuildSystem = 1;
+        // The messenger opens on its friends tab, which asks the server for nothing.
+        CGuiPopMessenger::ResetSharedState();
         StageManagerFixture::SetUp();
         // The guild window asks for the guild of the current character.
         g_userInfo.AddChar(0, 7, false);
@@ -77,6 +80,7 @@ protected:
     void TearDown() override
     {
         CGuildData::GetInstance()->ResetForTests();
+        CGuiPopMessenger::ResetSharedState();
         StageManagerFixture::TearDown();
     }
 
@@ -106,7 +110,7 @@ protected:
 INSTANTIATE_TEST_SUITE_P(BothLayouts, SharedPopupButtonsTest, testing::Values(0, 1),
                          [](const testing::TestParamInfo<int>& info) { return info.param ? "UseNewGUI" : "FirstGUI"; });
 
-TEST_P(SharedPopupButtonsTest, EachButtonOpensItsSharedPopupOrReachesThePlaceholderOfTheOneNotBuilt)
+TEST_P(SharedPopupButtonsTest, EachButtonOpensItsSharedPopup)
 {
     ASSERT_EQ(GetParam() != 0, dynamic_cast<CMainStage2*>(manager->GetStage(3)) != nullptr);
     ASSERT_EQ(GetParam() != 0, dynamic_cast<CLobbyStage2*>(manager->GetStage(5)) != nullptr);
@@ -117,8 +121,6 @@ TEST_P(SharedPopupButtonsTest, EachButtonOpensItsSharedPopupOrReachesThePlacehol
         SCOPED_TRACE(std::string(typeid(*stage).name()) + " " + test.button);
         stage->ClosePopup();
         const size_t sent = bed.Packets().size();
-        const int messengerUses = CountNotBuiltYetUses("the messenger popup (opened)");
-        const int myInfoUses = CountNotBuiltYetUses("the own-information popup (opened)");
 
         ASSERT_NO_FATAL_FAILURE(Press(stage, test.button));
 
@@ -139,15 +141,20 @@ TEST_P(SharedPopupButtonsTest, EachButtonOpensItsSharedPopupOrReachesThePlacehol
             ASSERT_FALSE(SentSince(sent).empty());
             EXPECT_EQ(GameProtocol::kGuildOwnRequest, SentSince(sent).front());
             break;
-        case WaitsForMessenger:
-        case WaitsForMyInfo:
-            EXPECT_EQ(nullptr, active);
+        case OpensMessenger:
+            ASSERT_NE(nullptr, dynamic_cast<CGuiPopMessenger*>(active));
+            EXPECT_EQ(stage->FindSharedPopup(CStage::PopupMessenger), active);
             EXPECT_TRUE(SentSince(sent).empty());
-            EXPECT_EQ(messengerUses + (test.opens == WaitsForMessenger ? 1 : 0),
-                      CountNotBuiltYetUses("the messenger popup (opened)"));
-            EXPECT_EQ(myInfoUses + (test.opens == WaitsForMyInfo ? 1 : 0),
-                      CountNotBuiltYetUses("the own-information popup (opened)"));
             break;
+        case OpensMyInfo:
+        {
+            CGuiPopMyInfo* myInfo = dynamic_cast<CGuiPopMyInfo*>(active);
+            ASSERT_NE(nullptr, myInfo);
+            EXPECT_EQ(stage->FindSharedPopup(CStage::PopupMyInfo), active);
+            EXPECT_EQ(7, myInfo->GetCharInfo().m_charId) << "the current character";
+            EXPECT_TRUE(SentSince(sent).empty());
+            break;
+        }
         }
     }
 }

@@ -56,7 +56,8 @@ TEST_P(StageRoadToLobby, LogsInMakesAFirstCharacterAndReachesTheLobby)
     ASSERT_TRUE(road.CreateFirstCharacter("acer")) << road.Failure();
     ASSERT_TRUE(road.Connect()) << road.Failure();
     EXPECT_FALSE(road.ShowsCharSelect());
-    for (ClientRoad::MainMenuPopup popup : { ClientRoad::kOptionsPopup, ClientRoad::kGuildPopup })
+    for (ClientRoad::MainMenuPopup popup : { ClientRoad::kOptionsPopup, ClientRoad::kGuildPopup,
+                                             ClientRoad::kMessengerPopup, ClientRoad::kMyInfoPopup })
     {
         ASSERT_TRUE(road.OpenMainMenuPopup(popup)) << road.Failure();
         ASSERT_TRUE(road.CloseMainMenuPopup(popup)) << road.Failure();

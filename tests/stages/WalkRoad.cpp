@@ -3,8 +3,8 @@
 // character selection and the main menu to the lobby and its pet pick-up, with a shot of each
 // screen.
 //   WalkRoad.exe FOLDER   (the shots: FOLDER/play-logo.bmp, play-login.bmp, play-charselect.bmp,
-//                          play-mainmenu.bmp, play-options.bmp, play-guild.bmp, play-lobby.bmp,
-//                          play-petpickup.bmp)
+//                          play-mainmenu.bmp, play-options.bmp, play-guild.bmp,
+//                          play-messenger.bmp, play-myinfo.bmp, play-lobby.bmp, play-petpickup.bmp)
 #include "tests/support/screens/ClientRoad.h"
 
 #include <cstdio>
@@ -58,6 +58,8 @@ bool ShowMainMenuPopups(ClientRoad& road, const std::string& folder)
     const std::pair<ClientRoad::MainMenuPopup, const char*> popups[] = {
         { ClientRoad::kOptionsPopup, "options" },
         { ClientRoad::kGuildPopup, "guild" },
+        { ClientRoad::kMessengerPopup, "messenger" },
+        { ClientRoad::kMyInfoPopup, "myinfo" },
     };
     for (const auto& popup : popups)
     {

@@ -47,9 +47,9 @@ bool HasSubLists(int category)
            category == ItemCategoryRecipe || category == ItemCategoryPetItem;
 }
 
-void ShowBox(const char* textKey, int mode, int notifyCode)
+void ShowBox(const char* textKey, int mode, int notifyCode, int notifyValue = 0)
 {
-    GetStageHost()->ShowMessageBox(g_clientContext.GetText(textKey), mode, notifyCode);
+    GetStageHost()->ShowMessageBox(g_clientContext.GetText(textKey), mode, notifyCode, notifyValue);
 }
 }
 
@@ -401,8 +401,9 @@ void CInventory::AskFeedPet(int kind)
         ShowBox(kind == 0 ? "MSG_NOT_EQUIP_PET_ENERGY_ITEM" : "MSG_NOT_EQUIP_PET_STOMACH_ITEM", 1, 0);
         return;
     }
-    // The box answers with its code only; the stage reads the slot's uid from the character.
-    ShowBox(kind == 0 ? "MSG_ASK_FEED_PET_ENERGY_ITEM" : "MSG_ASK_FEED_PET_STOMACH_ITEM", 2, NotifyFeedPet);
+    // The Yes record carries the slot's uid: the window that asked sends it as it was asked.
+    ShowBox(kind == 0 ? "MSG_ASK_FEED_PET_ENERGY_ITEM" : "MSG_ASK_FEED_PET_STOMACH_ITEM", 2, NotifyFeedPet,
+            character->m_petItemSlots[kind]);
 }
 
 void CInventory::Update(float seconds)

@@ -1,5 +1,6 @@
 #include "client/popups/results/ResultBonusFlags.h"
 
+#include "client/config/CClientConfig.h"
 #include "client/gui/windows/CGuiCustomControl.h"
 
 namespace
@@ -30,5 +31,5 @@ void ApplyInternetCafeSwitch(CGuiCustomControl* control, int firstId)
 {
     KepGuiControl* cafe = control->GetChild(firstId + kResultBonusFlagCount - 1);
     if (cafe != nullptr)
-        cafe->Show(kInternetCafeBonusShown);
+        cafe->Show(g_clientConfig.m_internetCafeBonus != 0);
 }

@@ -9,10 +9,6 @@ class CGuiCustomControl;
 // event, internet cafe.
 const int kResultBonusFlagCount = 11;
 
-// The client's built-in internet-cafe switch (no configuration key); off, so that flag's static
-// stays hidden.
-const bool kInternetCafeBonusShown = false;
-
 // The bit of the flag static at position i (0..10).
 int32_t ResultBonusFlagBit(int position);
 // Enables each of the eleven flag statics (child ids firstId ..) whose bit is set, disables the others.

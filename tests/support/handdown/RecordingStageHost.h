@@ -25,10 +25,11 @@ public:
 
     void OnNotify(int code, void* object, int value) override { notices.push_back({ code, object, value }); }
     int GetCurrentStageIndex() const override { return currentStage; }
-    void ShowMessageBox(const wchar_t* text, int mode, int notifyCode) override
+    void ShowMessageBox(const wchar_t* text, int mode, int notifyCode, int notifyValue) override
     {
         boxes.push_back(std::to_wstring(mode) + L":" + (text != nullptr ? text : L""));
         boxCodes.push_back(notifyCode);
+        boxValues.push_back(notifyValue);
     }
     bool IsMessageBoxOpen() const override { return boxOpen; }
 
@@ -44,6 +45,7 @@ public:
     // "<mode>:<text>" for each box, with the code its OK or Yes sends.
     std::vector<std::wstring> boxes;
     std::vector<int> boxCodes;
+    std::vector<int> boxValues;
     int currentStage = -1;
     bool boxOpen = false;
 };

@@ -49,7 +49,7 @@ public:
 
     void OnNotify(int code, void* object, int value) override { m_stage->OnNotify(code, object, value); }
     int GetCurrentStageIndex() const override { return m_stage->GetCurrentStageIndex(); }
-    void ShowMessageBox(const wchar_t* text, int mode, int notifyCode) override { m_stage->ShowMessageBox(text, mode, notifyCode); }
+    void ShowMessageBox(const wchar_t* text, int mode, int notifyCode) override { m_stage->ShowMessageBox(text, mode, notifyCode, 0); }
     void ChangeStage(int stageIndex) override { stageChanges.push_back(stageIndex); }
 
     std::vector<int> stageChanges;

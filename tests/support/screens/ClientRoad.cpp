@@ -370,11 +370,19 @@ struct MainMenuPopupPlace
     // The main menu's button (Gui_Main.xml) and the popup's way out, in layout points.
     int buttonX, buttonY;
     int closeX, closeY;
+    // A point of the centred popup's panel that none of its controls covers, and the panel's
+    // colour there; 0 for the popups told only by the probe.
+    int panelX, panelY;
+    uint32_t panel;
 };
 
+// The messenger is 420 x 430 (btClose at 330, 4), the personal information 520 x 460 (btOK at
+// 420, 424); their panel points are (405, 85) and (300, 440) of their layouts.
 const MainMenuPopupPlace kMainMenuPopups[] = {
-    { "options", 130, 678, 707, 599 },
-    { "guild", 580, 678, 803, 173 },
+    { "options", 130, 678, 707, 599, 0, 0, 0 },
+    { "guild", 580, 678, 803, 173, 0, 0, 0 },
+    { "messenger", 280, 678, 672, 183, 707, 254, ClientRoad::kMessengerPanel },
+    { "personal information", 430, 678, 717, 590, 552, 594, ClientRoad::kMyInfoPanel },
 };
 
 }
@@ -386,6 +394,9 @@ bool ClientRoad::OpenMainMenuPopup(MainMenuPopup popup)
     ClickLayout(place.buttonX, place.buttonY);
     if (!WaitUntil([this] { return LayoutPixel(kPopupProbeX, kPopupProbeY) != m_menuProbe; }, 10000))
         return Fail(std::string("the ") + place.name + " popup did not open");
+    if (place.panel != 0 &&
+        !WaitUntil([this, &place] { return Near(LayoutPixel(place.panelX, place.panelY), place.panel, 12); }, 10000))
+        return Fail(std::string("the ") + place.name + " popup's panel did not show");
     return true;
 }
 

@@ -32,6 +32,10 @@ public:
     // The pet pick-up's panel: the theme's panel inside (#384450, data/Res/GuiRes/Common.draw)
     // tinted by GuiPop_PetPickup.xml's colour (60, 140, 90).
     static constexpr uint32_t kPetPickupPanel = 0x0D251C;
+    // The messenger's and the personal information's panels: the same inside tinted by
+    // GuiPop_Messenger.xml's (40, 120, 150) and GuiPop_MyInfo.xml's (130, 60, 140).
+    static constexpr uint32_t kMessengerPanel = 0x08202F;
+    static constexpr uint32_t kMyInfoPanel = 0x1C102B;
 
     // The installation in folder with SkipTitle as given and the login server at a free port,
     // and the development server started there with the script (empty: its default script).
@@ -55,13 +59,17 @@ public:
     bool Connect();
     bool ShowsMainMenu();
     // The shared popups both main menus open from buttons of their own, placed alike in both
-    // layouts: the options (btOption) and the guild window (btGuildSystem).
+    // layouts: the options (btOption), the guild window (btGuildSystem), the messenger
+    // (btMessenger) and the personal information (btInfo).
     enum MainMenuPopup
     {
         kOptionsPopup,
-        kGuildPopup
+        kGuildPopup,
+        kMessengerPopup,
+        kMyInfoPopup
     };
-    // The popup's button, until the popup covers the middle of the main menu.
+    // The popup's button, until the popup covers the middle of the main menu (and, for a popup
+    // with a panel colour of its own, until that colour shows).
     bool OpenMainMenuPopup(MainMenuPopup popup);
     // The popup's way out (btCancel, btClose), until the main menu shows there again.
     bool CloseMainMenuPopup(MainMenuPopup popup);

@@ -263,9 +263,9 @@ int PopupTestBed::StageHost::GetCurrentStageIndex() const
     return s_current->m_currentStage;
 }
 
-void PopupTestBed::StageHost::ShowMessageBox(const wchar_t* text, int mode, int notifyCode)
+void PopupTestBed::StageHost::ShowMessageBox(const wchar_t* text, int mode, int notifyCode, int notifyValue)
 {
-    const GuiNotifyRecord record = {notifyCode, nullptr, 0};
+    const GuiNotifyRecord record = {notifyCode, nullptr, notifyValue};
     RecordBox(text, mode, &record, nullptr);
 }
 

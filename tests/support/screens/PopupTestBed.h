@@ -180,7 +180,7 @@ private:
     public:
         void OnNotify(int code, void* object, int value) override;
         int GetCurrentStageIndex() const override;
-        void ShowMessageBox(const wchar_t* text, int mode, int notifyCode) override;
+        void ShowMessageBox(const wchar_t* text, int mode, int notifyCode, int notifyValue) override;
         bool IsMessageBoxOpen() const override;
     };
     // The main session the bed hands down while it lives: the mode set, packets recorded,
