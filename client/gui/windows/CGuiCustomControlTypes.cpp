@@ -12,13 +12,6 @@ KepGuiControl* CreateCustom(KepGuiDialog* owningLayout, int typeId)
     return new (std::nothrow) CGuiCustomControl(owningLayout, typeId);
 }
 
-// Holds the slot of a class not built yet: a plain custom control keeping its type id, so the
-// layouts that name it still load (they bind it by that id).
-KepGuiControl* CreateStandIn(KepGuiDialog* owningLayout, int typeId)
-{
-    return new (std::nothrow) CGuiCustomControl(owningLayout, typeId);
-}
-
 struct CustomControlType
 {
     int m_id;
@@ -150,9 +143,5 @@ void CGuiCustomControl::RegisterTypes()
 {
     KepGuiDialog::SetCustomControlFactory(&CGuiCustomControl::CreateByType);
     for (const CustomControlType& type : kTypes)
-    {
         KepGuiDialog::RegisterControlTypeName(type.m_name, type.m_id);
-        if (type.m_creator == &CreateStandIn)
-            KepTraceA("The custom control type %s has no class yet; it loads as a plain Custom control.\n", type.m_name);
-    }
 }

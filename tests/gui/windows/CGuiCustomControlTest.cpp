@@ -157,7 +157,6 @@ protected:
 
 TEST_F(GuiCustomControl, RegistryHoldsTheFortySevenNamesWithIdsTwelveToFiftyEight)
 {
-    const char* lastStandIn = nullptr;
     for (int index = 0; index < CGuiCustomControl::TypeCount; ++index)
     {
         const int typeId = CGuiCustomControl::FirstTypeId + index;
@@ -168,16 +167,11 @@ TEST_F(GuiCustomControl, RegistryHoldsTheFortySevenNamesWithIdsTwelveToFiftyEigh
         ASSERT_NE(nullptr, control);
         EXPECT_EQ(typeId, control->GetType());
         EXPECT_EQ(dialog, control->GetDialog());
-        if (index > 0 && typeid(*control) == typeid(CGuiCustomControl))
-            lastStandIn = kRegistryNames[index];
+        // Every type but the plain one has its own class.
+        EXPECT_EQ(index == 0, typeid(*control) == typeid(CGuiCustomControl));
         control->Release();
     }
     EXPECT_EQ(-1, KepGuiDialog::GetRegisteredControlType("custom"));
-    // A stand-in says once which class it holds the place of, in the order of the names.
-    if (lastStandIn != nullptr)
-    {
-        EXPECT_NE(nullptr, std::strstr(KepGetTraceMsgA(), lastStandIn)) << lastStandIn;
-    }
     for (int typeId : {-1, 0, 11, 59, 200})
     {
         EXPECT_EQ(nullptr, CGuiCustomControl::CreateByType(dialog, typeId)) << typeId;
