@@ -27,7 +27,7 @@ public:
     static const int TypeCount = LastTypeId - FirstTypeId + 1;
 
     explicit CGuiCustomControl(KepGuiDialog* owningLayout);
-    // The stand-ins and the classes shared by several type names keep the id they were made for.
+    // The plain control and the classes shared by several type names keep the id they were made for.
     CGuiCustomControl(KepGuiDialog* owningLayout, int typeId);
     ~CGuiCustomControl() override;
 
