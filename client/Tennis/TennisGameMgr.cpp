@@ -48,6 +48,8 @@ TennisGameMgr::TennisGameMgr(IKepEngine* engine)
 
 TennisGameMgr::~TennisGameMgr()
 {
+    // First, while the engine's emitters and the definitions' effects its casts hold still live.
+    m_battleSkills.Clear();
     ReleaseResources();
     DeleteAllPlayers();
     ClearMatchObjects();

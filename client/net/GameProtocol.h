@@ -381,25 +381,28 @@
 
 // The match, client to server: 6109 ready (the intro may start), sent once 2 s into the wait for
 // the intro of an online match; 6113 the intro camera is skipped or over (both without a body);
-// 6224 a shot the local player hit (no body). The host's referee: 6207 u16 winning team, u8 reason
-// (1 out, 2 serve returned by a player who is not the receiver, 3 serve volleyed, 4 second bounce),
-// u8 scorer (the hitter's id for reason 4, else 4); 6221 u16 player id, u16 hit-point change
-// (signed), u16 source id, u8 cause, f32 x, f32 z; 6313 a crystal picked up by the local player
-// (no body). With bodies: 6315 skill cast (u8 caster, u8
-// target, u8 skill value, u8 random value, f32 x, f32 y, f32 z, i32 item); 6318 stats report (u16
-// maximum hit points, u8 STR, STA, DEX, WIL); 7031 u8: the tutorial's furthest lesson, sent when a
-// lesson is completed in order. Server to client: 6317 cast block (u8 net id); 6319 stats (u8 net
-// id, i16 hit points, 4 x u8 stats, i16 hit-point bonus, 4 x u8 bonus stats). Player to player
-// (reliable): 6320 struggle direction (i32 net id, i8 direction); 6321 struggled free of the stone
-// (i32 net id).
+// 6224 a shot the local player hit and 6313 a battle item picked up (no body). The host's referee:
+// 6207 u16 winning team, u8 reason (1 out, 2 serve returned by a player who is not the receiver, 3
+// serve volleyed, 4 second bounce), u8 scorer (the hitter's id for reason 4, else 4); 6221 u16
+// player id, u16 hit-point change (signed), u16 source id, u8 cause, f32 x, f32 z (also the battle
+// skills'). With bodies: 6315 skill cast (u8 caster, u8 target, u8 skill value, u8 random value,
+// f32 x, f32 y, f32 z, i32 item); 6318 stats report (u16 maximum hit points, u8 STR, STA, DEX,
+// WIL); 7031 u8: the tutorial's furthest lesson, sent when a lesson is completed in order. Server
+// to client: 6222 hit-point result (i16 player id, i16 new hit points, i16 extra, u8 cause, f32 x,
+// f32 z); 6316 cast (u8 caster, u8 target, u8 item, u8 seed, f32 x, f32 y, f32 z); 6317 cast block
+// (u8 net id); 6319 stats (u8 net id, i16 hit points, 4 x u8 stats, i16 hit-point bonus, 4 x u8
+// bonus stats). Player to player (reliable): 6320 struggle direction (i32 net id, i8 direction);
+// 6321 struggled free of the stone (i32 net id).
 #define KORVEL_MATCH_COMMANDS(X) \
     X(kMatchReady, 6109) \
     X(kMatchIntroDone, 6113) \
     X(kMatchPoint, 6207) \
     X(kHitPointChange, 6221) \
+    X(kHitPointResult, 6222) \
     X(kShotReport, 6224) \
     X(kItemPickup, 6313) \
     X(kSkillCast, 6315) \
+    X(kSkillCastStart, 6316) \
     X(kCastBlock, 6317) \
     X(kStatsReport, 6318) \
     X(kPlayerStats, 6319) \

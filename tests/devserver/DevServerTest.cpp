@@ -5,6 +5,7 @@
 #include "client/net/packets/CSendPacket.h"
 #include "tools/devserver/DevServer.h"
 #include "tests/support/net/DevServerProcess.h"
+#include "tests/support/net/RawDevClient.h"
 #include "client/net/GameProtocol.h"
 #include "tests/support/net/ScriptedServer.h"
 #include "tests/support/files/TempDirectory.h"
@@ -20,7 +21,6 @@ using namespace GameProtocol;
 
 namespace
 {
-const DWORD kWait = 5000;
 // Long enough for the loopback to deliver an answer that must not come.
 const DWORD kQuietWait = 300;
 
@@ -32,77 +32,6 @@ bool Contains(const std::vector<std::string>& lines, const std::string& text)
             return true;
     }
     return false;
-}
-
-// A bare loopback client for what the client's sessions never send.
-class RawClient
-{
-public:
-    RawClient() : m_socket(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP)) { m_coder.SetMode(CPacketCoder::kModePlain); }
-    ~RawClient() { Close(); }
-
-    bool Connect(uint16_t port)
-    {
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(port);
-        return connect(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    }
-    void Write(const std::vector<uint8_t>& bytes)
-    {
-        send(m_socket, reinterpret_cast<const char*>(bytes.data()), int(bytes.size()), 0);
-    }
-    void Close()
-    {
-        if (m_socket != INVALID_SOCKET)
-            closesocket(m_socket);
-        m_socket = INVALID_SOCKET;
-    }
-    // Serves the server until this client has read count plain packets (or the time is up).
-    std::vector<CReceivePacket> Read(DevServer* server, size_t count, DWORD wait = kWait)
-    {
-        std::vector<CReceivePacket> packets;
-        const DWORD start = GetTickCount();
-        while (packets.size() < count && GetTickCount() - start < wait)
-        {
-            server->Step(5);
-            u_long available = 0;
-            ioctlsocket(m_socket, FIONREAD, &available);
-            if (available == 0)
-                continue;
-            const int received = recv(m_socket, reinterpret_cast<char*>(m_coder.GetFreeTail()), m_coder.GetFreeLength(), 0);
-            if (received <= 0)
-                break;
-            m_coder.Commit(received);
-            CReceivePacket packet;
-            while (m_coder.GetPacket(&packet) == 1)
-                packets.push_back(packet);
-        }
-        return packets;
-    }
-
-private:
-    SOCKET m_socket;
-    CPacketBuffer m_coder;
-};
-
-std::vector<uint8_t> Body(const CReceivePacket& packet)
-{
-    return std::vector<uint8_t>(packet.GetBuffer() + kPacketHeaderSize, packet.GetBuffer() + packet.GetPacketLength());
-}
-
-std::vector<uint8_t> PlainPacket(int16_t command, bool breakCheckSum, const std::vector<uint8_t>& body = { 1, 0 })
-{
-    CSendPacket packet(command);
-    packet.AddData(body.data(), int16_t(body.size()));
-    packet.SetCheckSum();
-    if (breakCheckSum)
-        packet.GetBuffer()[2] ^= 0x5A;
-    CPacketBuffer coder;
-    coder.SetMode(CPacketCoder::kModePlain);
-    coder.AddPacket(&packet);
-    return std::vector<uint8_t>(coder.GetData(), coder.GetData() + coder.GetLength());
 }
 
 bool StartServer(DevServer* server, const std::string& text)

@@ -351,6 +351,8 @@ void DevServer::Handle(Connection* connection, const ServerPacket& packet)
         return;
     if (m_script.m_servers[connection->server].kind == ScriptServer::Relay)
         HandleRelay(connection, packet);
+    if (m_script.m_servers[connection->server].kind == ScriptServer::Game && packet.command == kHitPointChange)
+        AnswerHitPointChange(connection, packet.body);
     QueueHandlers(connection, false, packet.command, packet.body);
 }
 
@@ -386,6 +388,34 @@ void DevServer::HandleRelay(Connection* connection, const ServerPacket& packet)
         inner.AddData(body.data() + kPacketHeaderSize, bodySize);
         SendPacket(other.get(), &inner);
     }
+}
+
+void DevServer::AnswerHitPointChange(Connection* connection, const std::vector<uint8_t>& body)
+{
+    // u16 player id, u16 signed change, u16 source, u8 cause, f32 x, f32 z.
+    const size_t kRequestSize = 15;
+    if (body.size() < kRequestSize)
+    {
+        Note(Label(*connection) + " <- short hit-point change, not answered");
+        return;
+    }
+    int16_t playerId = 0;
+    int16_t change = 0;
+    int16_t source = 0;
+    memcpy(&playerId, body.data(), 2);
+    memcpy(&change, body.data() + 2, 2);
+    memcpy(&source, body.data() + 4, 2);
+    const auto known = m_hitPoints.find(playerId);
+    const int before = known != m_hitPoints.end() ? known->second : kStartHitPoints;
+    const int after = std::max(0, before + change);
+    m_hitPoints[playerId] = after;
+    CSendPacket result(kHitPointResult);
+    result.AddShort(playerId);
+    result.AddShort(static_cast<int16_t>(after));
+    // The extra field carries the source, as the petrification's damage needs it.
+    result.AddShort(source);
+    result.AddData(body.data() + 6, 9);
+    SendPacket(connection, &result);
 }
 
 void DevServer::ReadDatagram(const Listener& listener)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,6 +82,9 @@ private:
     void Read(Connection* connection);
     void Handle(Connection* connection, const ServerPacket& packet);
     void HandleRelay(Connection* connection, const ServerPacket& packet);
+    // The core's hit-point arbiter: each player id starts with kStartHitPoints and the change is
+    // added, never below 0; the answer 6222 echoes cause and direction.
+    void AnswerHitPointChange(Connection* connection, const std::vector<uint8_t>& body);
     void ReadDatagram(const Listener& listener);
     void QueueHandlers(Connection* connection, bool onConnect, int16_t command, const std::vector<uint8_t>& body);
     void RunPending(Connection* connection);
@@ -97,7 +101,10 @@ private:
     void Note(const std::string& text);
     uint32_t Now() const;
 
+    static constexpr int kStartHitPoints = 200;
+
     DevScript m_script;
+    std::map<int, int> m_hitPoints;
     DevServerOptions m_options;
     std::vector<Listener> m_listeners;
     std::vector<std::unique_ptr<Connection>> m_connections;
