@@ -3,8 +3,9 @@
 //   ViewMatch.exe [--court N] [--match-type N] [--frames N] [--demo-shots]
 //                 [--opponent script [--opponent-input auto|FILE]] [--seed N] [--step-ms MS]
 //                 [--view baseline|follow|broadcast] [--lesson N] [output.ppm]
-// Without --opponent: a local match (game type 6) without players, seen from a fixed view; each
-// frame 1/30 s of the match's own time. --demo-shots flies a serve, a stroke, a lob, a smash and a
+// Without --opponent: a local match (game type 6) with two costumed players standing idle
+// (tests/support/match/CostumedPair.h), seen from a fixed view; each frame 1/30 s of the match's
+// own time. --demo-shots flies a serve, a stroke, a lob, a smash and a
 // cobra (and, without --frames, stops while the cobra flies).
 // With --opponent script: the local match. The local player (near side) plays on the keyboard, or
 // on the input hook KORVEL_MATCH_INPUT ("auto" or a key script) when it is set; the opponent (far
@@ -22,6 +23,7 @@
 #include "client/config/CClientContext.h"
 #include "client/config/ClientLinks.h"
 #include "client/input/KepInput.h"
+#include "tests/support/match/CostumedPair.h"
 #include "tests/support/match/DemoShots.h"
 #include "tests/support/match/LocalMatch.h"
 #include "tests/support/match/SampleMatchEngine.h"
@@ -297,6 +299,9 @@ int Run(IKepEngine* engine, const Options& options)
     match.Init();
     if (!match.BeginMatch())
         return Fail("the match on court " + std::to_string(options.court) + " cannot begin");
+    CostumedPair players;
+    if (!StandCostumedPair(&match, &players))
+        return Fail("the costumed players cannot be made");
     for (int frame = 0; frame < options.frames; ++frame)
     {
         if (options.demoShots)
