@@ -71,6 +71,7 @@ CTennisPlayer::~CTennisPlayer()
 {
     ClearEffectHandles();
     ReleaseModel();
+    SetTransformationModel(nullptr);
     if (m_collisionBody != nullptr)
         m_collisionBody->Release();
     m_hitPlanner.Reset();

@@ -273,8 +273,12 @@ public:
     void ApplySkillEffect(int32_t effect, int32_t level, int32_t casterId);
     void SetSpecialShotFlag(bool set) { m_specialShotFlag = set; }
     bool GetSpecialShotFlag() const { return m_specialShotFlag; }
-    // Skill conditions (1: hidden) come with the battle items; none is ever active yet.
-    bool HasCondition(int32_t) const { return false; }
+    // Skill conditions by kind; during 1 (a chick) and 8 (petrified) the transformation model
+    // shows instead of the player.
+    bool HasCondition(int32_t kind) const;
+    // The model shown instead of the player during conditions 1 and 8; owned, the one before released.
+    void SetTransformationModel(IKepObject* model);
+    IKepObject* GetTransformationModel() const { return m_transformModel; }
     // A frozen player skips its update (a special shot's cut-scene).
     void SetFrozen(bool frozen) { m_frozen = frozen; }
     bool IsFrozen() const { return m_frozen; }
@@ -374,6 +378,8 @@ public:
     // The local player's skill keys (Q, W, E, R, T), from the item slot panel's draw.
     void UpdateItemKeys();
     void EndCondition(PlayerCondition& condition);
+    // A condition record taken as it is, the last step of adding one; the battle items add them.
+    void AppendCondition(const PlayerCondition& condition) { m_conditions.push_back(condition); }
     // The swing motions, during which the racket shows its effects.
     static bool IsSwingMotion(int32_t motion);
 
@@ -396,6 +402,10 @@ private:
     void DressSlot(int slot, const ItemParts& item);
     void DressEmptySlot(int slot);
     bool DrawsPart(int slot) const;
+    // Condition 1 or 8 with a transformation model to show.
+    bool IsTransformed() const;
+    void PlaceTransformationModel();
+    void PlayTransformationMotion(int motion, float start, unsigned blendMs);
     void UpdateStatsReport(float elapsedMs);
     void ResetChase();
     void ReplayRemoteMotion(int32_t motion);
@@ -516,6 +526,8 @@ private:
     bool m_serveEffectShown = false;
     bool m_castBlocked = false;
     int32_t m_transformTilt = 0;
+    IKepObject* m_transformModel = nullptr;
+    std::vector<PlayerCondition> m_conditions;
 
     int32_t m_racketAttack = 0;
     int32_t m_racketDefence = 0;

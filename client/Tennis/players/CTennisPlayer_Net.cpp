@@ -36,6 +36,7 @@ const int kRunMotionLast = 8;
 const int kServeShotMotion = 20;
 const int kFailSwingUp = 23;
 const int kFailSwingFront = 102;
+const int kCastingReady = 114;
 
 float Length(const D3DXVECTOR3& vector)
 {
@@ -271,6 +272,8 @@ void CTennisPlayer::ReplayRemoteMotion(int32_t motion)
     if (!run)
     {
         m_modelObject->PlayAnimation(chosen, 0.0f, 80);
+        // The casting stance has no counterpart on a transformation model: it idles.
+        PlayTransformationMotion(chosen == kCastingReady ? 0 : chosen, 0.0f, 80);
     }
     else
     {
@@ -278,7 +281,9 @@ void CTennisPlayer::ReplayRemoteMotion(int32_t motion)
         const int model = GetModel();
         const float lead = model == 0 ? 0.0555556f : (model >= 1 && model <= 4 ? 0.05f : 0.0f);
         const unsigned blend = before == kFailSwingFront || before == kFailSwingUp ? 100 : 80;
-        m_modelObject->PlayAnimation(chosen, GetMotionPosition() + lead, blend);
+        const float start = GetMotionPosition() + lead;
+        m_modelObject->PlayAnimation(chosen, start, blend);
+        PlayTransformationMotion(chosen, start, blend);
     }
     if (chosen == kFailSwingFront || chosen == kFailSwingUp)
     {
