@@ -516,6 +516,10 @@ private:
     int32_t m_headBone = -1;
     float m_stateSendTime = 0.0f;
     int16_t m_lastSentState[5] = {};
+    // 3001s sent, taken and replayed, for the traces of the first and every 16th.
+    uint32_t m_statesSent = 0;
+    uint32_t m_statesTaken = 0;
+    uint32_t m_statesReplayed = 0;
     D3DXVECTOR3 m_reportedPosition{ 0, 0, 0 };
     D3DXVECTOR3 m_reportedVelocity[3];
     D3DXVECTOR3 m_previousChasePoint{ 0, 0, 0 };

@@ -5,6 +5,7 @@
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
 #include "client/net/sockets/CUDPConnector.h"
+#include "engine/include/KepExports.h"
 #include "tests/Tennis/TennisFixtures.h"
 #include "tests/support/match/MatchTestBed.h"
 
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -294,6 +296,47 @@ TEST_F(PlayerNet, ChoosesTheRunDirectionTowardTheChasePoint)
         player->ReplayRemoteState(16.0f);
         EXPECT_EQ(c.expected, player->ChooseRunDirection(1)) << c.report.x << "," << c.report.z;
     }
+}
+
+// For the logs of a match between two clients: the first and every 16th 3001 a player sends,
+// takes and replays is traced with its place; the others are not.
+TEST_F(PlayerNet, TracesTheFirstAndEverySixteenthStateSentTakenAndReplayed)
+{
+    CTennisPlayer* local = Make(0, 3);
+    CTennisPlayer* remote = Make(1, 2);
+    remote->SetCourtSide(1);
+    remote->SetPosition(D3DXVECTOR3(0, 0, -60));
+    struct Traced
+    {
+        std::vector<int> sent;
+        std::vector<int> taken;
+        std::vector<int> replayed;
+    } traced;
+    // Each step starts after a marker, so the last trace tells whether the step traced.
+    auto tracedBy = [](const std::string& start, int step, std::vector<int>* steps) {
+        if (std::string(KepGetTraceMsgA()).compare(0, start.size(), start) == 0)
+            steps->push_back(step);
+    };
+    for (int step = 1; step <= 40; ++step)
+    {
+        KepTraceA("test: step %d\n", step);
+        local->SetPosition(D3DXVECTOR3(static_cast<float>(step), 0, -60));
+        local->QueueStateEvent();
+        CSendPacket packet;
+        bool reliable = false;
+        ASSERT_TRUE(local->GetSendPacket(&packet, &reliable)) << step;
+        tracedBy("player 3: 3001 sent " + std::to_string(step) + " at " + std::to_string(step) + ".00 -60.00", step, &traced.sent);
+        KepTraceA("test: step %d\n", step);
+        ASSERT_TRUE(Receive(remote, GameProtocol::kRemoteObject, StateBody(2, 0, static_cast<int16_t>(step * 100), -6000, 0, 0, 0)));
+        tracedBy("player 2: 3001 taken " + std::to_string(step) + " at " + std::to_string(step) + ".00 -60.00", step, &traced.taken);
+        KepTraceA("test: step %d\n", step);
+        remote->ReplayRemoteState(16.0f);
+        tracedBy("player 2: remote at ", step, &traced.replayed);
+    }
+    const std::vector<int> expected = { 1, 17, 33 };
+    EXPECT_EQ(expected, traced.sent);
+    EXPECT_EQ(expected, traced.taken);
+    EXPECT_EQ(expected, traced.replayed);
 }
 
 // The server sends of game type 0: 6224 only from the local player, 6315 with its eight values,

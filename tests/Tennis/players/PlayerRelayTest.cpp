@@ -186,6 +186,25 @@ TEST_F(PlayerRelay, ARemotePlayerFollowsAPeersStateStreamThroughTheRelay)
         << replayed->GetPosition().x << "," << replayed->GetPosition().z << " for " << target.x << "," << target.z;
 }
 
+// What an online match reports to the server goes on the main session and reaches the
+// development server's transcript: the local player's shot (6224), a skill cast (6315) and its
+// stats (6318).
+TEST_F(PlayerRelay, TheLocalPlayersReportsReachTheServersTranscript)
+{
+    CGameNet* main = sessions.Main();
+    ASSERT_TRUE(main->Initialize(CClientNet::kModeBoth, true));
+    ASSERT_TRUE(main->ConnectServer(L"127.0.0.1", server.GetPort("game"), 15000, false));
+    CTennisPlayer* local = mgr->CreatePlayer(0, 0, 0);
+    ASSERT_NE(nullptr, local);
+    local->SendShotReport();
+    EXPECT_TRUE(local->SendSkillCast(1, 2, 250, 7, 1.0f, 0.0f, -2.0f, -1));
+    local->SendStatsReport();
+    EXPECT_TRUE(server.WaitForTranscript("<- kShotReport 6224, 0 bytes", 5000)) << server.ReadTranscript();
+    EXPECT_TRUE(server.WaitForTranscript("<- kSkillCast 6315, 20 bytes: 0102fa070000803f00000000000000c0ffffffff", 5000))
+        << server.ReadTranscript();
+    EXPECT_TRUE(server.WaitForTranscript("<- kStatsReport 6318, 6 bytes", 5000)) << server.ReadTranscript();
+}
+
 // Over the relay a player standing still sends its state four times (the first and three
 // repeats), then nothing until it moves.
 TEST_F(PlayerRelay, ALocalPlayerStandingStillQueuesFourStates)
