@@ -1,6 +1,7 @@
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/tables/CDelayedCallQueue.h"
+#include "client/Tennis/tables/MatchEvents.h"
 #include "client/net/GameProtocol.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
@@ -127,6 +128,40 @@ TEST_F(PlayerNet, SendsItsStateAs3001)
         EXPECT_EQ(c.body, BodyOf(packet)) << c.position.x;
         EXPECT_FALSE(reliable);
         EXPECT_FALSE(player->GetSendPacket(&packet, &reliable)) << "one event, one packet";
+    }
+}
+
+// Packet 3106 as a player writes an action event: the net id, the four bytes, the three values
+// in 16 bits each, low byte first; read back the same by a peer's player.
+TEST(PlayerAction, WritesAnActionAs3106AndReadsItBack)
+{
+    struct Case
+    {
+        uint8_t netId;
+        uint8_t bytes[4];
+        uint16_t words[3];
+        Bytes body;
+    };
+    const Case cases[] = {
+        { 0, { 0, 0, 0, 0 }, { 0, 0, 0 }, { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 } },
+        { 4, { 9, 8, 7, 6 }, { 0x1234, 2, 0xFFFF }, { 4, 9, 8, 7, 6, 0x34, 0x12, 2, 0, 0xFF, 0xFF } },
+        { 255, { 0x80, 0xFF, 1, 0x7F }, { 0x8000, 0x7FFF, 0x00FF }, { 255, 0x80, 0xFF, 1, 0x7F, 0, 0x80, 0xFF, 0x7F, 0xFF, 0 } },
+    };
+    for (const Case& c : cases)
+    {
+        CPlayerActionEvent action;
+        std::memcpy(action.m_bytes, c.bytes, sizeof c.bytes);
+        std::memcpy(action.m_words, c.words, sizeof c.words);
+        CSendPacket packet;
+        action.Write(&packet, c.netId);
+        EXPECT_EQ(GameProtocol::kNetObjectEvent, packet.GetCommand());
+        EXPECT_EQ(c.body, BodyOf(packet)) << int(c.netId);
+        CReceivePacket arrived;
+        Arrive(GameProtocol::kNetObjectEvent, c.body, &arrived);
+        CPlayerActionEvent read;
+        ASSERT_TRUE(read.Read(&arrived)) << int(c.netId);
+        EXPECT_EQ(0, std::memcmp(c.bytes, read.m_bytes, sizeof c.bytes)) << int(c.netId);
+        EXPECT_EQ(0, std::memcmp(c.words, read.m_words, sizeof c.words)) << int(c.netId);
     }
 }
 
