@@ -23,9 +23,8 @@ const int kWidth = 1024;
 const int kHeight = 768;
 // Frames the camera gets to settle in a view before a capture.
 const int kSettleFrames = 30;
-// The sample box character stands 2 units high (its mesh is in metres, the court in tenths of
-// one), a little over that with its racket.
-const float kBodyHeight = 2.5f;
+// The sample box character stands 20 units high in the match's units, its hair reaching 20.5.
+const float kBodyHeight = 21.0f;
 
 // Pixels of the area (clipped to the screen) whose colour differs between two captures.
 int CountChanged(const std::vector<D3DCOLOR>& with, const std::vector<D3DCOLOR>& without, RECT area)

@@ -2,15 +2,22 @@
 
 #include "client/config/ClientLinks.h"
 #include "tests/Tennis/TennisFixtures.h"
+#include "tests/Tennis/attached/SampleItemTables.h"
+#include "tests/support/match/CostumedPair.h"
 #include "tests/support/match/DemoShots.h"
 #include "tests/support/match/MatchTestBed.h"
 #include "tests/support/match/SampleMatchEngine.h"
 #include "tests/support/handdown/ScopedGlobals.h"
+#include "tests/support/platform/ScreenCapture.h"
 #include "tests/support/platform/SurfacePixels.h"
 #include "tests/support/files/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace
@@ -89,6 +96,68 @@ int CountTrailYellow(const std::vector<D3DCOLOR>& pixels)
     return yellow;
 }
 
+// A colour of the costume pictures as the match light leaves it (0x00RRGGBB).
+bool IsOrange(uint32_t pixel)
+{
+    const int red = (pixel >> 16) & 0xFF;
+    const int green = (pixel >> 8) & 0xFF;
+    const int blue = pixel & 0xFF;
+    return red > 100 && red > green + 40 && green > blue + 20;
+}
+
+bool IsYellow(uint32_t pixel)
+{
+    const int red = (pixel >> 16) & 0xFF;
+    const int green = (pixel >> 8) & 0xFF;
+    const int blue = pixel & 0xFF;
+    return red > 100 && green > 100 && blue + 60 < std::min(red, green) && std::abs(red - green) < 50;
+}
+
+bool IsAnyColour(uint32_t)
+{
+    return true;
+}
+
+RECT ClipToScreen(RECT area)
+{
+    area.left = std::max<LONG>(area.left, 0);
+    area.top = std::max<LONG>(area.top, 0);
+    area.right = std::min<LONG>(area.right, 1024);
+    area.bottom = std::min<LONG>(area.bottom, 768);
+    return area;
+}
+
+// The frame drawn into the back buffer as the X display shows it once presented: the window's
+// client area read from the screen until it holds the back buffer's pixels over the area (at
+// most 5 s).
+bool PresentAndCapture(IKepEngine* engine, const RECT& area, ScreenCapture* capture)
+{
+    UINT width = 0;
+    const std::vector<D3DCOLOR> back = ReadBackBuffer(engine->GetDevice(), &width);
+    if (width != 1024 || engine->Present(nullptr, nullptr) != 0)
+        return false;
+    auto shown = [&] {
+        for (LONG y = area.top; y < area.bottom; ++y)
+        {
+            for (LONG x = area.left; x < area.right; ++x)
+            {
+                const size_t at = static_cast<size_t>(y) * width + static_cast<size_t>(x);
+                if (at >= back.size() || !capture->IsNear(x, y, back[at] & 0x00FFFFFF, 2))
+                    return false;
+            }
+        }
+        return true;
+    };
+    const DWORD start = ::GetTickCount();
+    do
+    {
+        if (capture->CaptureClientArea(engine->GetWindowHandle()) && shown())
+            return true;
+        ::Sleep(10);
+    } while (::GetTickCount() - start < 5000);
+    return false;
+}
+
 // The viewer's local match on court 0 of the sample tree, drawn by the real engine: the sky dome
 // shows above the horizon and the court below once the first frame's fade is over, and the
 // decoration on the far left animates from one capture to the next.
@@ -160,6 +229,73 @@ TEST(MatchScreen, TheDemoServeShowsItsTrailInFlightAndABounceWhereItLands)
     const POINT at = ProjectMatchPoint(&match, landing, 1024, 768);
     const RECT around = { at.x - 30, at.y - 15, at.x + 30, at.y + 15 };
     EXPECT_GT(CountNewPale(before, bounce, width, around), 15) << "landing seen at " << at.x << "," << at.y;
+}
+
+// tools/view-match's costumed pair on court 0 as the X display shows it: the near player's court
+// cap (orange) and default racket (yellow) each read as pixels of their colour over the player
+// that change when the item comes off, and the far player, in Gorvash's costume, shows where it
+// stands.
+TEST(MatchScreen, TheViewersPlayersShowTheirCapAndRackets)
+{
+    ScopedCurrentDirectory cwd(TennisFixturesPath("Sample"));
+    ScopedMatchRoom room(6, 0);
+    SampleMatchEngine engine(1024, 768, L"Korvel match test");
+    ASSERT_NE(nullptr, engine.Get()) << engine.Error();
+    ScopedHandDown<IKepEngine, SetDisplayEngine> display(engine.Get());
+    ScopedSampleItemTables items;
+    TennisGameMgr match(engine.Get());
+    ASSERT_TRUE(match.Init());
+    ASSERT_TRUE(match.BeginMatch());
+    CostumedPair pair;
+    ASSERT_TRUE(StandCostumedPair(&match, &pair));
+    for (int frame = 0; frame < 31; ++frame)
+        ASSERT_TRUE(DrawMatchFrame(engine.Get(), &match, kFrameMs));
+    // The screen area of a player from its feet to a little over its head, half a body each side.
+    auto body = [&](const CTennisPlayer* player) {
+        const D3DXVECTOR3 at = player->GetPosition();
+        const POINT left = ProjectMatchPoint(&match, at + D3DXVECTOR3(-12.0f, 24.0f, 0.0f), 1024, 768);
+        const POINT right = ProjectMatchPoint(&match, at + D3DXVECTOR3(12.0f, 0.0f, 0.0f), 1024, 768);
+        return ClipToScreen(RECT{ left.x, left.y, right.x, right.y });
+    };
+    int32_t plain[12] = {};
+    int32_t capped[12] = {};
+    capped[CostumedPair::kCapSlot] = CostumedPair::kCourtCap;
+    struct Sight
+    {
+        const char* what;
+        CTennisPlayer* player;
+        std::function<bool(uint32_t)> colour;
+        std::function<void(bool)> wear;
+        int atLeast;
+    };
+    const Sight sights[] = {
+        { "the near player's court cap", pair.nearPlayer, IsOrange,
+          [&](bool on) { pair.nearPlayer->AssembleCostume(on ? capped : plain); }, 100 },
+        { "the near player's default racket", pair.nearPlayer, IsYellow, [&](bool on) { pair.nearPlayer->SetRacketShown(on); }, 60 },
+        { "the far player", pair.farPlayer, IsAnyColour, [&](bool on) { pair.farPlayer->SetShown(on); }, 300 },
+    };
+    for (const Sight& sight : sights)
+    {
+        const RECT area = body(sight.player);
+        ASSERT_LT(area.left, area.right) << sight.what;
+        ASSERT_LT(area.top, area.bottom) << sight.what;
+        ScreenCapture worn;
+        ScreenCapture off;
+        ASSERT_TRUE(DrawMatchFrame(engine.Get(), &match, 0.0f));
+        ASSERT_TRUE(PresentAndCapture(engine.Get(), area, &worn)) << sight.what;
+        sight.wear(false);
+        ASSERT_TRUE(DrawMatchFrame(engine.Get(), &match, 0.0f));
+        ASSERT_TRUE(PresentAndCapture(engine.Get(), area, &off)) << sight.what;
+        sight.wear(true);
+        int seen = 0;
+        for (LONG y = area.top; y < area.bottom; ++y)
+        {
+            for (LONG x = area.left; x < area.right; ++x)
+                seen += sight.colour(worn.Pixel(x, y)) && worn.Pixel(x, y) != off.Pixel(x, y) ? 1 : 0;
+        }
+        EXPECT_GE(seen, sight.atLeast) << sight.what << " over " << area.left << "," << area.top << "-" << area.right << ","
+                                       << area.bottom;
+    }
 }
 
 }

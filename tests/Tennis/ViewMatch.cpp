@@ -4,15 +4,17 @@
 //                 [--opponent script [--opponent-input auto|FILE] | --opponent ai [--level N]]
 //                 [--seed N] [--step-ms MS] [--view baseline|follow|broadcast] [--to-end]
 //                 [--special] [--overlay N] [--lesson N] [output.ppm]
-// Without --opponent: a local match (game type 6) without players, seen from a fixed view; each
-// frame 1/30 s of the match's own time. --demo-shots flies a serve, a stroke, a lob, a smash and a
+// Without --opponent: a local match (game type 6) with two costumed players standing idle
+// (tests/support/match/CostumedPair.h), seen from a fixed view; each frame 1/30 s of the match's
+// own time. --demo-shots flies a serve, a stroke, a lob, a smash and a
 // cobra (and, without --frames, stops while the cobra flies).
 // With --opponent script: the local match. The local player (near side) plays on the keyboard, or
 // on the input hook KORVEL_MATCH_INPUT ("auto" or a key script) when it is set; the opponent (far
 // side) on its own hook, --opponent-input (default auto); with --opponent ai the far side is a
 // computer player driven by the singles AI at --level N (1 to 13, default 1). The match camera
-// flies the stage's intro, then follows play; Tab (or --view) picks the play view. The viewer is the challenge screen that
-// keeps the score (four points and two ahead a game, two games the match). Frames are --step-ms of
+// flies the stage's intro, then follows play; Tab (or --view) picks the play view. The viewer is
+// the challenge screen that keeps the score (four points and two ahead a game, two games the
+// match). Frames are --step-ms of
 // the match's time (default 1000/30), std::rand starts from --seed (default 1), and --frames
 // (default 450, or 9000 with --to-end) bounds the run. --to-end stops at the match's result (phase
 // 5) and fails when the frames run out first. --special gives the local player a racket with an
@@ -29,6 +31,7 @@
 #include "client/config/CClientContext.h"
 #include "client/config/ClientLinks.h"
 #include "client/input/KepInput.h"
+#include "tests/support/match/CostumedPair.h"
 #include "tests/support/match/DemoShots.h"
 #include "tests/support/match/LocalMatch.h"
 #include "tests/support/match/SampleMatchEngine.h"
@@ -332,6 +335,9 @@ int Run(IKepEngine* engine, const Options& options)
     match.Init();
     if (!match.BeginMatch())
         return Fail("the match on court " + std::to_string(options.court) + " cannot begin");
+    CostumedPair players;
+    if (!StandCostumedPair(&match, &players))
+        return Fail("the costumed players cannot be made");
     for (int frame = 0; frame < options.frames; ++frame)
     {
         if (options.demoShots)

@@ -280,6 +280,42 @@ class DataToolDome(unittest.TestCase):
                 self.geometry(line)
 
 
+class DataToolScale(unittest.TestCase):
+    """A character drawn in metres is written in the match's units: every length after the scale
+    line grows, turns and counts do not, and an animation set takes its skeleton's scale."""
+
+    BODY = ("scale 10\nskinned\nbone Root -1 0 0.9 0\npart\nvariant Body palette\nmaterial\n"
+            "texture 0 Body\nbatch Root\nbuffer 2 0\nbox -0.5 0 -0.5 0.5 2 0.5\nsphere 0 1 0 0.25 4\n")
+    MOTION = "animation Idle 1 1.0\ntrack Root\npos 0 0.9 0\nrot 0 0 0.5 0.5\n"
+
+    def test_bones_geometry_and_position_keys_grow_and_rotations_and_normals_stay(self):
+        def parsed(text):
+            source = meshes.MeshSource()
+            source.parse(text, ".", None)
+            return source, source.parts[0][0]["materials"][0]["batches"][0]["buffers"][0][1].vertices
+
+        scaled, vertices = parsed(self.BODY + self.MOTION)
+        _, metres = parsed(self.BODY.replace("scale 10\n", "") + self.MOTION)
+        self.assertEqual(("Root", -1, [0.0, 9.0, 0.0]), scaled.bones[0])
+        self.assertEqual(len(metres), len(vertices))
+        for (position, normal, uv), (plain, plain_normal, plain_uv) in zip(vertices, metres):
+            self.assertEqual([round(10 * value, 4) for value in plain], [round(value, 4) for value in position])
+            self.assertEqual((plain_normal, plain_uv), (normal, uv))
+        positions, rotations, _ = scaled.animations[0]["tracks"][0]
+        self.assertEqual([[0.0, 9.0, 0.0]], positions)
+        self.assertEqual([[0.0, 0.0, 0.5, 0.5]], rotations)
+
+    def test_an_animation_set_takes_its_skeletons_scale_and_a_scale_must_be_above_zero(self):
+        with tempfile.TemporaryDirectory() as top:
+            write(os.path.join(top, "Body.Dat.txt"), self.BODY)
+            write(os.path.join(top, "Body.ani.txt"), "skeleton Body.Dat.txt\n" + self.MOTION)
+            animations = meshes.read_mesh_source(os.path.join(top, "Body.ani.txt"))
+        self.assertEqual([[0.0, 9.0, 0.0]], animations.animations[0]["tracks"][0][0])
+        for line in ("scale 0", "scale -1", "scale"):
+            with self.subTest(line), self.assertRaises(meshes.MeshSourceError):
+                meshes.MeshSource().parse(line + "\n", ".", None)
+
+
 class DataToolOctreeCache(unittest.TestCase):
     def cache(self, text):
         with tempfile.TemporaryDirectory() as top:

@@ -14,12 +14,17 @@ without regard to case, in a loose folder or a pack alike."""
 
 import os
 import re
+import struct
 import sys
 import unittest
 import xml.etree.ElementTree as ElementTree
 import zipfile
+import zlib
 
 TOP = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+sys.path.insert(0, os.path.join(TOP, "tools"))
+
+from korveldata import images  # noqa: E402
 DATA = os.path.join(TOP, "data")
 INSTALL = os.path.join(TOP, "build", "x86_64", "bin")
 
@@ -196,6 +201,32 @@ class SampleMatchTree(unittest.TestCase):
         missing = [texture.replace("*", language) for texture in textures for language in languages()
                    if not self.has_texture(*texture.replace("*", language).rsplit("/", 1))]
         self.assertEqual([], missing)
+
+    def test_the_name_plates_grade_icons_and_special_mark_fill_their_cells_of_texture_3(self):
+        self.assertEqual("Res/GuiRes/Text01/*/InGameGUI07_*", hud_textures()[3])
+        missing = [language for language in languages()
+                   if not self.has_texture("Res/GuiRes/Text01/" + language, "InGameGUI07_" + language)]
+        self.assertEqual([], missing)
+        data = images.draw_texture(read_text("data", "Res", "GuiRes", "Text01", "en", "InGameGUI07_en.draw"))
+        width, height = struct.unpack(">II", data[16:24])
+        length = struct.unpack(">I", data[33:37])[0]
+        raw = zlib.decompress(data[41:41 + length])
+        stride = width * 4 + 1
+
+        def cell(left, top):
+            return [raw[(top + y) * stride + 1 + (left + x) * 4:(top + y) * stride + 5 + (left + x) * 4]
+                    for y in range(22) for x in range(22)]
+
+        # Grade g (1 to 11) at ((g - 1) x 22, 0), the special mark at (22, 44), 22 x 22 each.
+        cells = [cell((grade - 1) * 22, 0) for grade in range(1, 12)] + [cell(22, 44)]
+        for index, pixels in enumerate(cells):
+            with self.subTest(cell=index):
+                self.assertEqual(255, pixels[11 * 22 + 11][3], "the middle is opaque")
+                self.assertGreater(sum(1 for pixel in pixels if pixel[3] == 255), 22 * 22 // 2)
+        self.assertEqual(len(cells), len(set(b"".join(pixels) for pixels in cells)), "every cell looks its own")
+        # Nothing spills past grade 11 or above the special mark.
+        self.assertEqual(0, raw[1 + (11 * 22) * 4 + 3])
+        self.assertEqual(0, raw[43 * stride + 1 + 33 * 4 + 3])
 
     def test_every_texture_an_effect_names_is_found_beside_it_or_in_the_search_list(self):
         sources = effect_sources()

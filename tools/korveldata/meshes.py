@@ -187,6 +187,10 @@ class MeshSource:
         self.extra_words = 0
         self.effect = None       # dict(frames, length, loop, tracks or None, keys[[frame]])
         self.cut_words = 0
+        self.scale = 1.0         # source units to the file's units, for the lines after "scale"
+
+    def scaled(self, values):
+        return [value * self.scale for value in values]
 
     def bone_index(self, name, line):
         for index, bone in enumerate(self.bones):
@@ -205,8 +209,12 @@ class MeshSource:
                 self.skinned = True
             elif key == "skeleton":
                 read_skeleton(self, os.path.join(base_dir, args[0]))
+            elif key == "scale":
+                self.scale = _floats(args, 1, number)[0]
+                if self.scale <= 0.0:
+                    raise MeshSourceError(f"line {number}: a scale must be above 0")
             elif key == "bone":
-                translation = _floats(args[2:], 3, number) if len(args) > 2 else [0.0, 0.0, 0.0]
+                translation = self.scaled(_floats(args[2:], 3, number)) if len(args) > 2 else [0.0, 0.0, 0.0]
                 self.bones.append((args[0], int(args[1]), translation))
             elif key == "part":
                 self.parts.append([])
@@ -242,16 +250,17 @@ class MeshSource:
             elif key == "lodrange":
                 geometry.lod_range = int(args[0])
             elif key == "box":
-                numbers = _floats(args, 6, number)
+                numbers = self.scaled(_floats(args, 6, number))
                 geometry.add(*_quads_geometry(_box_faces(numbers[:3], numbers[3:])))
             elif key == "plane":
-                x0, z0, x1, z1, y = _floats(args, 5, number)
+                x0, z0, x1, z1, y = self.scaled(_floats(args, 5, number))
                 geometry.add(*_quads_geometry([([(x0, y, z0), (x0, y, z1), (x1, y, z1), (x1, y, z0)], (0, 1, 0))]))
             elif key == "wall":
-                x0, y0, z0, x1, y1, z1 = _floats(args, 6, number)
+                x0, y0, z0, x1, y1, z1 = self.scaled(_floats(args, 6, number))
                 geometry.add(*_quads_geometry([([(x0, y0, z0), (x0, y1, z0), (x1, y1, z1), (x1, y0, z1)], (0, 0, -1))]))
             elif key == "grid":
-                x0, z0, x1, z1, y, cells = _floats(args, 6, number)
+                x0, z0, x1, z1, y = self.scaled(_floats(args, 6, number)[:5])
+                cells = _floats(args, 6, number)[5]
                 count = int(cells)
                 quads = []
                 for row in range(count):
@@ -263,13 +272,16 @@ class MeshSource:
                         quads.append(([(a0, y, b0), (a0, y, b1), (a1, y, b1), (a1, y, b0)], (0, 1, 0)))
                 geometry.add(*_quads_geometry(quads))
             elif key == "sphere":
-                cx, cy, cz, radius, segments = _floats(args, 5, number)
+                cx, cy, cz, radius = self.scaled(_floats(args, 5, number)[:4])
+                segments = _floats(args, 5, number)[4]
                 geometry.add(*_sphere_geometry((cx, cy, cz), radius, int(segments)))
             elif key == "dome":
-                cx, cy, cz, radius, segments, degrees = _floats(args, 6, number)
+                cx, cy, cz, radius = self.scaled(_floats(args, 6, number)[:4])
+                segments, degrees = _floats(args, 6, number)[4:]
                 geometry.add(*_dome_geometry((cx, cy, cz), radius, int(segments), degrees))
             elif key == "vertex":
                 values = _floats(args, 8, number)
+                values[:3] = self.scaled(values[:3])
                 geometry.add([(tuple(values[:3]), tuple(values[3:6]), tuple(values[6:8]))], [])
             elif key == "indices":
                 geometry.indices += [int(i) for i in args]
@@ -281,7 +293,7 @@ class MeshSource:
                 track = ([], [], [])
                 animation["tracks"][self.bone_index(args[0], number)] = track
             elif key == "pos":
-                track[0].append(_floats(args, 3, number))
+                track[0].append(self.scaled(_floats(args, 3, number)))
             elif key == "rot":
                 track[1].append(_floats(args, 4, number))
             elif key == "pose":
@@ -529,6 +541,7 @@ def read_mesh_source(path):
 def _read_skeleton(into, path):
     skeleton = read_mesh_source(path)
     into.bones = skeleton.bones
+    into.scale = skeleton.scale
 
 
 def mesh_file_bytes(path):

@@ -425,6 +425,8 @@ public:
     void SendItemPickup();
     // 6321 to the peers: this player struggled free.
     void SendStruggleFree();
+    // A condition record taken as it is, the last step of adding one; the battle items add them.
+    void AppendCondition(const PlayerCondition& condition) { m_conditions.push_back(condition); }
     // The swing motions, during which the racket shows its effects.
     static bool IsSwingMotion(int32_t motion);
 
@@ -447,6 +449,10 @@ private:
     void DressSlot(int slot, const ItemParts& item);
     void DressEmptySlot(int slot);
     bool DrawsPart(int slot) const;
+    // Condition 1 or 8 with a transformation model to show.
+    bool IsTransformed() const;
+    void PlaceTransformationModel();
+    void PlayTransformationMotion(int motion, float start, unsigned blendMs);
     void UpdateStatsReport(float elapsedMs);
     void ResetChase();
     void ReplayRemoteMotion(int32_t motion);
@@ -565,6 +571,10 @@ private:
     int32_t m_headBone = -1;
     float m_stateSendTime = 0.0f;
     int16_t m_lastSentState[5] = {};
+    // 3001s sent, taken and replayed, for the traces of the first and every 16th.
+    uint32_t m_statesSent = 0;
+    uint32_t m_statesTaken = 0;
+    uint32_t m_statesReplayed = 0;
     D3DXVECTOR3 m_reportedPosition{ 0, 0, 0 };
     D3DXVECTOR3 m_reportedVelocity[3];
     D3DXVECTOR3 m_previousChasePoint{ 0, 0, 0 };

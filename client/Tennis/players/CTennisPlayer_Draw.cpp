@@ -18,6 +18,9 @@ namespace
 {
 
 const int kChatRoomStage = 7;
+// The transformation model's roll with a tilt, handed to the rotation as radians (kept: 50 radians
+// turn it about 15 degrees the other way, the sway the struggle has always shown).
+const float kTransformationRoll = 50.0f;
 const int kGradeIconSize = 22;
 
 IKepEngine* MatchEngine()
@@ -47,11 +50,38 @@ bool Project(IKepEngine* engine, const D3DXVECTOR3& world, D3DXVECTOR3* out, int
 
 }
 
+bool CTennisPlayer::IsTransformed() const
+{
+    return m_transformModel != nullptr && (HasCondition(1) || HasCondition(8));
+}
+
+void CTennisPlayer::PlaceTransformationModel()
+{
+    D3DXMATRIX world;
+    KepMatrixRotByVector1(&world, &m_direction);
+    world._41 = m_position.x;
+    world._42 = m_position.y;
+    world._43 = m_position.z;
+    D3DXMATRIX roll;
+    D3DXMatrixRotationZ(&roll, m_transformTilt > 0 ? kTransformationRoll : (m_transformTilt < 0 ? -kTransformationRoll : 0.0f));
+    D3DXMATRIX scaled;
+    D3DXMatrixScaling(&scaled, m_modelScale, m_modelScale, m_modelScale);
+    D3DXMatrixMultiply(&scaled, &scaled, &roll);
+    D3DXMatrixMultiply(&scaled, &scaled, &world);
+    m_transformModel->SetWorldMatrix(&scaled);
+}
+
 void CTennisPlayer::UpdateAttachments(float elapsedMs)
 {
     if (!m_shown || m_modelObject == nullptr)
         return;
     BuildWorldMatrix(&m_world);
+    if (IsTransformed())
+    {
+        PlaceTransformationModel();
+        m_transformModel->Render();
+        return;
+    }
     D3DXMATRIX scaled;
     D3DXMatrixScaling(&scaled, m_modelScale, m_modelScale, m_modelScale);
     D3DXMatrixMultiply(&scaled, &scaled, &m_world);
@@ -138,6 +168,11 @@ void CTennisPlayer::RenderShadow()
     D3DXMatrixScaling(&scaled, m_modelScale, m_modelScale, m_modelScale);
     D3DXMatrixMultiply(&scaled, &scaled, &m_world);
     m_modelObject->SetWorldMatrix(&scaled);
+    if (IsTransformed())
+    {
+        m_transformModel->RenderUntextured();
+        return;
+    }
     m_modelObject->RenderUntextured();
     RenderPartShadows();
 }

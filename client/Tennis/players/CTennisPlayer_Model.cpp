@@ -119,6 +119,7 @@ void CTennisPlayer::PlayMotionDirect(int motion, float start, int blendMs, int v
     if (!StartModelMotion(m_modelObject, motion, start, static_cast<unsigned>(blendMs)))
         return;
     m_currentMotion = motion;
+    PlayTransformationMotion(motion, start, static_cast<unsigned>(blendMs));
     bool looped = true;
     m_modelObject->IsAnimationLoopedAt(motion, &looped);
     m_oneShot = !looped;
@@ -148,7 +149,10 @@ void CTennisPlayer::UpdateModel(float elapsedMs)
     // A motion the model does not hold is neither started nor taken as current.
     if (m_requestedMotion != m_currentMotion &&
         StartModelMotion(m_modelObject, m_requestedMotion, m_motionStart, static_cast<unsigned>(m_motionBlend)))
+    {
         m_currentMotion = m_requestedMotion;
+        PlayTransformationMotion(m_currentMotion, m_motionStart, static_cast<unsigned>(m_motionBlend));
+    }
     UpdateStatsReport(elapsedMs);
 
     const float seconds = elapsedMs / 1000.0f;
@@ -192,6 +196,17 @@ void CTennisPlayer::UpdateModel(float elapsedMs)
     }
     if (m_shotStreak != nullptr)
         m_shotStreak->Update(elapsedMs, &m_position);
+    if (IsTransformed())
+    {
+        m_transformModel->SetAnimationSpeed(m_animationSpeed);
+        m_transformModel->Update(seconds);
+    }
+}
+
+void CTennisPlayer::PlayTransformationMotion(int motion, float start, unsigned blendMs)
+{
+    if (IsTransformed())
+        m_transformModel->PlayAnimation(motion, start, blendMs);
 }
 
 void CTennisPlayer::UpdateChargeEffect(float)

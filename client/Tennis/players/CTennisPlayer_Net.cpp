@@ -36,6 +36,7 @@ const int kRunMotionLast = 8;
 const int kServeShotMotion = 20;
 const int kFailSwingUp = 23;
 const int kFailSwingFront = 102;
+const int kCastingReady = 114;
 
 float Length(const D3DXVECTOR3& vector)
 {
@@ -58,6 +59,14 @@ int16_t WrapHundredths(float value)
         return 0;
     const double wrapped = std::fmod(static_cast<double>(scaled), 65536.0);
     return static_cast<int16_t>(static_cast<uint16_t>(static_cast<int32_t>(wrapped) & 0xFFFF));
+}
+
+// The players' 3001 traces: the first and every 16th of each kind, about one a second a player.
+const uint32_t kStateTraceEvery = 16;
+
+bool TracesState(uint32_t count)
+{
+    return count % kStateTraceEvery == 1;
 }
 
 // This client's average ping to the host, halved; 0 on the host, without a session and while no
@@ -123,7 +132,11 @@ bool CTennisPlayer::GetSendPacket(CSendPacket* packet, bool* reliable)
         CGameNet* session = GetGameNet();
         const bool host = session == nullptr || session->IsHost();
         const int32_t ping = host ? 0 : session->GetUDPConnector()->GetPingTime(session->GetHostPeerId());
-        static_cast<const CPlayerStateEvent*>(event)->Write(packet, netId, HalfPingByte(ping));
+        const CPlayerStateEvent* state = static_cast<const CPlayerStateEvent*>(event);
+        state->Write(packet, netId, HalfPingByte(ping));
+        if (TracesState(++m_statesSent))
+            KepTraceA("player %d: 3001 sent %u at %.2f %.2f motion %u\n", m_netId, m_statesSent, UnpackHundredths(state->m_x),
+                      UnpackHundredths(state->m_z), state->m_motionId);
     }
     else if (event->m_type == kPlayerActionEvent)
     {
@@ -154,6 +167,9 @@ bool CTennisPlayer::ReceivePacket(CReceivePacket* packet)
         std::unique_ptr<CPlayerStateEvent> state(new CPlayerStateEvent);
         if (!state->Read(packet))
             return false;
+        if (TracesState(++m_statesTaken))
+            KepTraceA("player %d: 3001 taken %u at %.2f %.2f motion %u\n", m_netId, m_statesTaken, UnpackHundredths(state->m_x),
+                      UnpackHundredths(state->m_z), state->m_motionId);
         event = std::move(state);
     }
     else
@@ -252,6 +268,11 @@ void CTennisPlayer::ReplayRemoteState(float elapsedMs)
         m_displacement = displacement;
         ClampToOwnHalf();
     }
+    const uint32_t replayedBefore = m_statesReplayed;
+    m_statesReplayed += static_cast<uint32_t>(count);
+    // Traced when this frame's reports hold the first or a 16th after it.
+    if ((m_statesReplayed + kStateTraceEvery - 1) / kStateTraceEvery != (replayedBefore + kStateTraceEvery - 1) / kStateTraceEvery)
+        KepTraceA("player %d: remote at %.2f %.2f after %u reports\n", m_netId, m_position.x, m_position.z, m_statesReplayed);
     ReplayRemoteMotion(lastMotion);
 }
 
@@ -271,6 +292,8 @@ void CTennisPlayer::ReplayRemoteMotion(int32_t motion)
     if (!run)
     {
         m_modelObject->PlayAnimation(chosen, 0.0f, 80);
+        // The casting stance has no counterpart on a transformation model: it idles.
+        PlayTransformationMotion(chosen == kCastingReady ? 0 : chosen, 0.0f, 80);
     }
     else
     {
@@ -278,7 +301,9 @@ void CTennisPlayer::ReplayRemoteMotion(int32_t motion)
         const int model = GetModel();
         const float lead = model == 0 ? 0.0555556f : (model >= 1 && model <= 4 ? 0.05f : 0.0f);
         const unsigned blend = before == kFailSwingFront || before == kFailSwingUp ? 100 : 80;
-        m_modelObject->PlayAnimation(chosen, GetMotionPosition() + lead, blend);
+        const float start = GetMotionPosition() + lead;
+        m_modelObject->PlayAnimation(chosen, start, blend);
+        PlayTransformationMotion(chosen, start, blend);
     }
     if (chosen == kFailSwingFront || chosen == kFailSwingUp)
     {

@@ -193,6 +193,8 @@ TEST_F(PlayerLooks, ShowsTheRacketTrailsOnlyOnceAndDrawsThemWithTheMatchTexture)
 
 // The opaque pass inside UpdateAttachments, the translucent one and the shadow pass against the
 // call log: hidden draws nothing, the racket stays off while hidden and in the chat room.
+// Conditions 1 and 8 show only their transformation model (drawn opaque and as a shadow); without
+// one the player draws as ever.
 TEST_F(PlayerLooks, DrawsTheModelAndItsPartsInEachPass)
 {
     struct Case
@@ -201,6 +203,8 @@ TEST_F(PlayerLooks, DrawsTheModelAndItsPartsInEachPass)
         bool shown;
         bool racketShown;
         int stage;
+        int condition;
+        const char* transformation;
         std::vector<std::string> opaque;
         std::vector<std::string> translucent;
         std::vector<std::string> shadow;
@@ -208,25 +212,52 @@ TEST_F(PlayerLooks, DrawsTheModelAndItsPartsInEachPass)
     const std::string model = kCharacterFile;
     const std::string racket = "Res/Mesh/Item/Racket_Default.dat";
     const std::string cap = "Res/Mesh/Item/Tavi_Cap_01.dat";
+    const std::string chick = "Res/StageObj/Object02/Chick00.dat";
+    const std::string stone = "Res/StageObj/Extra/Moai.dat";
     const Case cases[] = {
-        { "shown", true, true, 3,
+        { "shown", true, true, 3, 0, nullptr,
           { model + ".Render", racket + ".Render", cap + ".Render" },
           { model + ".RenderTranslucent", racket + ".Render", cap + ".Render" },
           { model + ".RenderUntextured", racket + ".RenderUntextured", cap + ".RenderUntextured" } },
-        { "hidden", false, true, 3, {}, {}, {} },
-        { "racket put away", true, false, 3,
+        { "hidden", false, true, 3, 0, nullptr, {}, {}, {} },
+        { "racket put away", true, false, 3, 0, nullptr,
           { model + ".Render", cap + ".Render" },
           { model + ".RenderTranslucent", cap + ".Render" },
           { model + ".RenderUntextured", cap + ".RenderUntextured" } },
-        { "chat room", true, true, 7,
+        { "chat room", true, true, 7, 0, nullptr,
           { model + ".Render", cap + ".Render" },
           { model + ".RenderTranslucent", cap + ".Render" },
           { model + ".RenderUntextured", cap + ".RenderUntextured" } },
+        { "condition 1 (transformation only)", true, true, 3, 1, chick.c_str(), { chick + ".Render" }, {}, { chick + ".RenderUntextured" } },
+        { "condition 8 (transformation only)", true, true, 3, 8, stone.c_str(), { stone + ".Render" }, {}, { stone + ".RenderUntextured" } },
+        { "condition 8 hidden", false, true, 3, 8, stone.c_str(), {}, {}, {} },
+        { "condition 1 without a transformation model", true, true, 3, 1, nullptr,
+          { model + ".Render", racket + ".Render", cap + ".Render" },
+          {},
+          { model + ".RenderUntextured", racket + ".RenderUntextured", cap + ".RenderUntextured" } },
+        { "condition 2 with a transformation model", true, true, 3, 2, chick.c_str(),
+          { model + ".Render", racket + ".Render", cap + ".Render" },
+          { model + ".RenderTranslucent", racket + ".Render", cap + ".Render" },
+          { model + ".RenderUntextured", racket + ".RenderUntextured", cap + ".RenderUntextured" } },
     };
-    CTennisPlayer* player = Make(0, 0);
-    player->AssembleCostume(Parts({ { 10, 1102 } }).data());
+    int id = 0;
     for (const Case& c : cases)
     {
+        CTennisPlayer* player = Make(0, id++);
+        ASSERT_NE(nullptr, player);
+        player->AssembleCostume(Parts({ { 10, 1102 } }).data());
+        if (c.condition != 0)
+        {
+            CTennisPlayer::PlayerCondition condition;
+            condition.m_kind = c.condition;
+            player->AppendCondition(condition);
+        }
+        if (c.transformation != nullptr)
+        {
+            IKepObject* transformation = nullptr;
+            ASSERT_TRUE(bed.engine.CreateKepObject(c.transformation, &transformation));
+            player->SetTransformationModel(transformation);
+        }
         bed.stage.currentStage = c.stage;
         player->SetShown(c.shown);
         player->SetRacketShown(c.racketShown);
@@ -249,6 +280,50 @@ TEST_F(PlayerLooks, DrawsTheModelAndItsPartsInEachPass)
         player->RenderShadow();
         EXPECT_EQ(c.shadow, draws(bed.engine.log)) << c.name;
     }
+}
+
+// The transformation model stands where the player does, scaled by its model scale, rolled about
+// its own z axis by 50 radians one way or the other with the tilt, and plays and advances the
+// player's motions.
+TEST_F(PlayerLooks, PlacesTheTransformationModelRolledByTheTiltAndPlaysThePlayersMotions)
+{
+    struct Case
+    {
+        int tilt;
+        float cosine;
+        float sine;
+    };
+    // cos 50 and sin 50, 50 in radians.
+    const Case cases[] = { { 1, 0.9649660f, -0.2623749f }, { 0, 1.0f, 0.0f }, { -1, 0.9649660f, 0.2623749f } };
+    CTennisPlayer* player = Make(0, 0);
+    ASSERT_NE(nullptr, player);
+    CTennisPlayer::PlayerCondition condition;
+    condition.m_kind = 8;
+    player->AppendCondition(condition);
+    IKepObject* object = nullptr;
+    ASSERT_TRUE(bed.engine.CreateKepObject("Res/StageObj/Extra/Moai.dat", &object));
+    player->SetTransformationModel(object);
+    const RecordingKepObject* stone = static_cast<RecordingKepObject*>(object);
+    player->SetPosition(D3DXVECTOR3(10, 0, 20));
+    player->SetDirection(D3DXVECTOR3(0, 0, 1));
+    player->SetModelScale(1.3f);
+    for (const Case& c : cases)
+    {
+        player->SetTransformationTilt(c.tilt);
+        player->UpdateAttachments(16.0f);
+        ASSERT_FALSE(stone->worldsSet.empty());
+        const D3DXMATRIX& world = stone->worldsSet.back();
+        EXPECT_NEAR(1.3f * c.cosine, world._11, 1e-4f) << c.tilt;
+        EXPECT_NEAR(1.3f * c.sine, world._12, 1e-4f) << c.tilt;
+        EXPECT_NEAR(1.3f, world._33, 1e-4f) << c.tilt;
+        EXPECT_EQ(D3DXVECTOR3(10, 0, 20), D3DXVECTOR3(world._41, world._42, world._43)) << c.tilt;
+    }
+    bed.engine.log.clear();
+    player->PlayMotionDirect(3, 0.25f, 80, 0);
+    player->UpdateModel(100.0f);
+    const std::string name = "Res/StageObj/Extra/Moai.dat.";
+    EXPECT_EQ(1u, bed.engine.Calls(name + "PlayAnimation 3 0.25 80").size());
+    EXPECT_EQ(1u, bed.engine.Calls(name + "Update 0.1").size());
 }
 
 TEST_F(PlayerLooks, HandsEachAttachmentItsBonesMatrixEveryFrame)

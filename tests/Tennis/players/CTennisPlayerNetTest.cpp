@@ -1,10 +1,12 @@
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/tables/CDelayedCallQueue.h"
+#include "client/Tennis/tables/MatchEvents.h"
 #include "client/net/GameProtocol.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
 #include "client/net/sockets/CUDPConnector.h"
+#include "engine/include/KepExports.h"
 #include "tests/Tennis/TennisFixtures.h"
 #include "tests/support/match/MatchTestBed.h"
 
@@ -13,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -125,6 +128,40 @@ TEST_F(PlayerNet, SendsItsStateAs3001)
         EXPECT_EQ(c.body, BodyOf(packet)) << c.position.x;
         EXPECT_FALSE(reliable);
         EXPECT_FALSE(player->GetSendPacket(&packet, &reliable)) << "one event, one packet";
+    }
+}
+
+// Packet 3106 as a player writes an action event: the net id, the four bytes, the three values
+// in 16 bits each, low byte first; read back the same by a peer's player.
+TEST(PlayerAction, WritesAnActionAs3106AndReadsItBack)
+{
+    struct Case
+    {
+        uint8_t netId;
+        uint8_t bytes[4];
+        uint16_t words[3];
+        Bytes body;
+    };
+    const Case cases[] = {
+        { 0, { 0, 0, 0, 0 }, { 0, 0, 0 }, { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 } },
+        { 4, { 9, 8, 7, 6 }, { 0x1234, 2, 0xFFFF }, { 4, 9, 8, 7, 6, 0x34, 0x12, 2, 0, 0xFF, 0xFF } },
+        { 255, { 0x80, 0xFF, 1, 0x7F }, { 0x8000, 0x7FFF, 0x00FF }, { 255, 0x80, 0xFF, 1, 0x7F, 0, 0x80, 0xFF, 0x7F, 0xFF, 0 } },
+    };
+    for (const Case& c : cases)
+    {
+        CPlayerActionEvent action;
+        std::memcpy(action.m_bytes, c.bytes, sizeof c.bytes);
+        std::memcpy(action.m_words, c.words, sizeof c.words);
+        CSendPacket packet;
+        action.Write(&packet, c.netId);
+        EXPECT_EQ(GameProtocol::kNetObjectEvent, packet.GetCommand());
+        EXPECT_EQ(c.body, BodyOf(packet)) << int(c.netId);
+        CReceivePacket arrived;
+        Arrive(GameProtocol::kNetObjectEvent, c.body, &arrived);
+        CPlayerActionEvent read;
+        ASSERT_TRUE(read.Read(&arrived)) << int(c.netId);
+        EXPECT_EQ(0, std::memcmp(c.bytes, read.m_bytes, sizeof c.bytes)) << int(c.netId);
+        EXPECT_EQ(0, std::memcmp(c.words, read.m_words, sizeof c.words)) << int(c.netId);
     }
 }
 
@@ -294,6 +331,47 @@ TEST_F(PlayerNet, ChoosesTheRunDirectionTowardTheChasePoint)
         player->ReplayRemoteState(16.0f);
         EXPECT_EQ(c.expected, player->ChooseRunDirection(1)) << c.report.x << "," << c.report.z;
     }
+}
+
+// For the logs of a match between two clients: the first and every 16th 3001 a player sends,
+// takes and replays is traced with its place; the others are not.
+TEST_F(PlayerNet, TracesTheFirstAndEverySixteenthStateSentTakenAndReplayed)
+{
+    CTennisPlayer* local = Make(0, 3);
+    CTennisPlayer* remote = Make(1, 2);
+    remote->SetCourtSide(1);
+    remote->SetPosition(D3DXVECTOR3(0, 0, -60));
+    struct Traced
+    {
+        std::vector<int> sent;
+        std::vector<int> taken;
+        std::vector<int> replayed;
+    } traced;
+    // Each step starts after a marker, so the last trace tells whether the step traced.
+    auto tracedBy = [](const std::string& start, int step, std::vector<int>* steps) {
+        if (std::string(KepGetTraceMsgA()).compare(0, start.size(), start) == 0)
+            steps->push_back(step);
+    };
+    for (int step = 1; step <= 40; ++step)
+    {
+        KepTraceA("test: step %d\n", step);
+        local->SetPosition(D3DXVECTOR3(static_cast<float>(step), 0, -60));
+        local->QueueStateEvent();
+        CSendPacket packet;
+        bool reliable = false;
+        ASSERT_TRUE(local->GetSendPacket(&packet, &reliable)) << step;
+        tracedBy("player 3: 3001 sent " + std::to_string(step) + " at " + std::to_string(step) + ".00 -60.00", step, &traced.sent);
+        KepTraceA("test: step %d\n", step);
+        ASSERT_TRUE(Receive(remote, GameProtocol::kRemoteObject, StateBody(2, 0, static_cast<int16_t>(step * 100), -6000, 0, 0, 0)));
+        tracedBy("player 2: 3001 taken " + std::to_string(step) + " at " + std::to_string(step) + ".00 -60.00", step, &traced.taken);
+        KepTraceA("test: step %d\n", step);
+        remote->ReplayRemoteState(16.0f);
+        tracedBy("player 2: remote at ", step, &traced.replayed);
+    }
+    const std::vector<int> expected = { 1, 17, 33 };
+    EXPECT_EQ(expected, traced.sent);
+    EXPECT_EQ(expected, traced.taken);
+    EXPECT_EQ(expected, traced.replayed);
 }
 
 // The server sends of game type 0: 6224 only from the local player, 6315 with its eight values,

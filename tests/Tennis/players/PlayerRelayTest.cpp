@@ -186,6 +186,56 @@ TEST_F(PlayerRelay, ARemotePlayerFollowsAPeersStateStreamThroughTheRelay)
         << replayed->GetPosition().x << "," << replayed->GetPosition().z << " for " << target.x << "," << target.z;
 }
 
+// The local player's struggle direction (6320: its net id, the direction as a signed byte) reaches
+// the peer through the relay, sent reliably to the peers of the match.
+TEST_F(PlayerRelay, SendsTheStruggleDirectionToThePeersAs6320)
+{
+    struct Case
+    {
+        int32_t netId;
+        uint8_t value;
+        std::vector<uint8_t> body;
+    };
+    const Case cases[] = {
+        { 0, 0xFD, { 0, 0, 0, 0, 0xFD } },
+        { 3, 0, { 3, 0, 0, 0, 0 } },
+        { 258, 5, { 2, 1, 0, 0, 5 } },
+    };
+    sessions.KeepPacketsOf(&peer);
+    for (const Case& c : cases)
+    {
+        CTennisPlayer* local = mgr->CreatePlayer(0, c.netId, 0);
+        ASSERT_NE(nullptr, local);
+        sessions.ClearStagePackets();
+        local->SendConditionRequest(c.value);
+        ASSERT_TRUE(peer.WaitForPacket(GameProtocol::kStruggleDirection, 10000)) << c.netId;
+        const CReceivePacket* arrived = sessions.FindStagePacket(GameProtocol::kStruggleDirection);
+        ASSERT_NE(nullptr, arrived);
+        const uint8_t* body = arrived->GetBuffer() + kPacketHeaderSize;
+        EXPECT_EQ(c.body, std::vector<uint8_t>(body, body + arrived->GetBodySize())) << c.netId;
+        mgr->RemovePlayer(c.netId);
+    }
+}
+
+// What an online match reports to the server goes on the main session and reaches the
+// development server's transcript: the local player's shot (6224), a skill cast (6315) and its
+// stats (6318).
+TEST_F(PlayerRelay, TheLocalPlayersReportsReachTheServersTranscript)
+{
+    CGameNet* main = sessions.Main();
+    ASSERT_TRUE(main->Initialize(CClientNet::kModeBoth, true));
+    ASSERT_TRUE(main->ConnectServer(L"127.0.0.1", server.GetPort("game"), 15000, false));
+    CTennisPlayer* local = mgr->CreatePlayer(0, 0, 0);
+    ASSERT_NE(nullptr, local);
+    local->SendShotReport();
+    EXPECT_TRUE(local->SendSkillCast(1, 2, 250, 7, 1.0f, 0.0f, -2.0f, -1));
+    local->SendStatsReport();
+    EXPECT_TRUE(server.WaitForTranscript("<- kShotReport 6224, 0 bytes", 5000)) << server.ReadTranscript();
+    EXPECT_TRUE(server.WaitForTranscript("<- kSkillCast 6315, 20 bytes: 0102fa070000803f00000000000000c0ffffffff", 5000))
+        << server.ReadTranscript();
+    EXPECT_TRUE(server.WaitForTranscript("<- kStatsReport 6318, 6 bytes", 5000)) << server.ReadTranscript();
+}
+
 // Over the relay a player standing still sends its state four times (the first and three
 // repeats), then nothing until it moves.
 TEST_F(PlayerRelay, ALocalPlayerStandingStillQueuesFourStates)

@@ -25,6 +25,8 @@ const char kBall[] = "Res/Object/Ball/Item_Ball01.dat";
 // The ball is in the match's units (radius 1.08); the viewer shows it as a 0.033 m ball in metres.
 const float kBallScale = 0.033f / 1.08f;
 const char kCharacter[] = "Res/Char/Char00/Char00.Dat";
+// The character is in the match's units, a tenth of a metre each.
+const float kCharacterScale = 0.1f;
 // Inside the fixed light's 300 x 300 map around the origin, clear of the net.
 const D3DXVECTOR3 kCharacterPosition(0.0f, 0.0f, -110.0f);
 const D3DXVECTOR3 kBallPosition = kCharacterPosition + D3DXVECTOR3(70.0f, 120.0f, -40.0f);
@@ -120,7 +122,7 @@ bool SampleScene::Open(IKepEngine* engine, const Options& options)
     m_time = 0.0f;
     m_court = Place(kCourt, D3DXVECTOR3(0.0f, 0.0f, 0.0f));
     m_ball = m_court != nullptr ? Place(kBall, kBallPosition, kBallScale) : nullptr;
-    m_character = m_ball != nullptr ? Place(kCharacter, kCharacterPosition) : nullptr;
+    m_character = m_ball != nullptr ? Place(kCharacter, kCharacterPosition, kCharacterScale) : nullptr;
     if (m_character == nullptr)
         return false;
     const int motion = FindAnimation(m_character, options.motion);

@@ -16,8 +16,9 @@ class ManualClock;
 
 // The sample court with the box character and the ball, drawn by a real engine that reads the
 // sample installation: the court receives the shadow map, the character casts into it. The
-// sample meshes are in metres while the match light expects centimetres, so every object is
-// placed at a scale of 100. Over them: the sample particle scene's dust, smoke ring and burst,
+// sample court is in metres while the match light expects centimetres, so every object is
+// placed at a scale of 100 (the character and the ball, in the match's units, scaled to metres
+// first). Over them: the sample particle scene's dust, smoke ring and burst,
 // the racket's hit effect at the ball, a trail behind a swinging edge, the sun's lens flare and,
 // on request, the collision world as a wireframe. One scene at a time: the caster callback finds
 // it through a static.
