@@ -948,6 +948,8 @@ void CBattleSkillMgr::PlayReaction(CTennisPlayer* player, int cause, float x, fl
         break;
     case 10:
     case 20:
+        // The shield also breaks a petrified player's stone.
+        player->RemoveCondition(8);
         player->ApplySkillEffect(5, 0, extra);
         break;
     case 11:

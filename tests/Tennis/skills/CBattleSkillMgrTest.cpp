@@ -486,6 +486,20 @@ TEST_F(BattleSkills, ADeadPlayerTakesNothingButARevival)
     EXPECT_EQ(std::vector<std::string>{ "218" }, Sounds()) << "revived, then the cause 5 reaction";
 }
 
+TEST_F(BattleSkills, AShieldBreaksAPetrifiedPlayersStone)
+{
+    Make(0, 0, 0, 100.0f);
+    for (int cause : { 10, 20 })
+    {
+        mgr->RemovePlayer(1);
+        CTennisPlayer* player = Make(1, 1, 1, -100.0f);
+        player->ApplySkillEffect(8, 0, 0);
+        ASSERT_TRUE(player->HasCondition(8)) << cause;
+        skills->ApplyPlayerDamage(player, cause, 0.0f, 1.0f, player->GetHitPoints(), 0);
+        EXPECT_EQ(std::vector<int32_t>{ 5 }, player->GetConditionKinds()) << cause;
+    }
+}
+
 TEST_F(BattleSkills, AMovieFreezesEveryTimerAndHidesEffectGroupZero)
 {
     Make(0, 0, 0, 100.0f);
