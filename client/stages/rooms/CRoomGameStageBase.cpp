@@ -19,6 +19,7 @@
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
 #include "client/net/sessions/CGameNet.h"
+#include "client/popups/character/CGuiPopMyInfo.h"
 #include "client/popups/common/PopupServices.h"
 #include "client/popups/room/CGuiCtrlRoomCharCard.h"
 #include "client/popups/room/CGuiCtrlSpectator.h"
@@ -527,7 +528,7 @@ void CRoomGameStageBase::OnNotify(int code, void* object, int value)
         if (current == nullptr || std::wcscmp(current->m_name, user.m_name) != 0)
             RequestUserInfo(value, user.m_name);
         else if (m_myInfo != nullptr && OpenSharedPopup(PopupMyInfo))
-            SetMyInfoChar(m_myInfo, g_userInfo.GetCurrentChar());
+            static_cast<CGuiPopMyInfo*>(m_myInfo)->SetCharInfo(*g_userInfo.GetCurrentChar());
         break;
     }
     case NotifyChatBlockOn:

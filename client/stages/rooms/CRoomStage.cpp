@@ -12,6 +12,7 @@
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
 #include "client/net/sessions/CGameNet.h"
+#include "client/popups/character/CGuiPopMyInfo.h"
 #include "client/popups/chat/CGuiCtrlChatListBox.h"
 #include "client/popups/common/PopupServices.h"
 #include "client/stages/CStageManager.h"
@@ -287,7 +288,7 @@ void CRoomStage::OnUserInfo(CReceivePacket* packet)
     if (m_myInfo == nullptr)
         return;
     OpenSharedPopup(PopupMyInfo);
-    SetMyInfoChar(m_myInfo, user);
+    static_cast<CGuiPopMyInfo*>(m_myInfo)->SetCharInfo(*user);
 }
 
 void CRoomStage::GoToLobby()
