@@ -5,12 +5,13 @@
 #include "client/Tennis/tables/CBallSetTable.h"
 #include "client/Tennis/tables/CHitSettings.h"
 #include "client/Tennis/tables/CShotInfoTable.h"
-#include "client/Tennis/items/CFieldItemMgr.h"
 #include "client/Tennis/tables/MatchEvents.h"
 #include "client/Tennis/camera/CEffSeqMgr.h"
 #include "client/Tennis/camera/CamMgr.h"
 #include "client/Tennis/court/CStageInfo.h"
+#include "client/Tennis/items/CFieldItemMgr.h"
 #include "client/Tennis/input/CMatchKeyScript.h"
+#include "client/gui/windows/CGuiRoot.h"
 #include "client/Tennis/movie/RtMovie.h"
 #include "client/Tennis/screenfx/ScreenEffect.h"
 #include "engine/include/IKepStream.h"
@@ -26,7 +27,15 @@
 
 // The match's setting files, each read through its loader from an encrypted file: the ball
 // settings (and a flight of every shot type over them), the racket specials' shots, a hit file, a
-// cut-scene and a screen effect.
+// cut-scene, a screen effect and the battle items' settings.
+
+// The battle items' icons are GUI sprites, which ask for the GUI tree's engine only when they draw;
+// the harness carries no GUI tree, and its readers draw nothing.
+CGuiRoot* GetGuiRoot()
+{
+    return nullptr;
+}
+
 namespace
 {
 
