@@ -55,12 +55,12 @@ TEST_F(StageManagerTest, InitMakesEveryBuiltStageClosedAndLeavesUnbuiltSlotsNull
 
 TEST_F(StageManagerTest, BuiltInTableMakesTheBuiltScreensAndLeavesTheOthersEmpty)
 {
-    const std::set<int> built = { 0, 1, 2, 3, 4, 5 };
+    const std::set<int> built = { 0, 1, 2, 3, 4, 5, 6 };
     const StageTableRow* table = CStageManager::GetStageTable();
     for (int index = 0; index < CStageManager::StageCount; ++index)
     {
         ASSERT_NE(nullptr, table[index].m_classic) << index;
-        EXPECT_EQ(index == 3 || index == 5, table[index].m_newGui != nullptr) << index;
+        EXPECT_EQ(index == 3 || index == 5 || index == 6, table[index].m_newGui != nullptr) << index;
         // A slot whose screen waits for a later issue makes nothing, so a switch to it is refused.
         if (built.count(index) == 0)
         {
