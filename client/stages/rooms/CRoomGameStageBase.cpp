@@ -354,8 +354,8 @@ bool CRoomGameStageBase::IsEveryoneReady()
 {
     if (m_roomUsers == nullptr)
         return false;
-    // Kept apart from the Part: the record's player count is the server's byte, so no more than
-    // the four player positions are visited.
+    // The record's player count is the server's byte: no more than the four player positions are
+    // visited.
     const int count = std::min<int>(m_room.m_settings[2], PositionCount);
     bool everyone = true;
     for (int position = 0; position < count; ++position)

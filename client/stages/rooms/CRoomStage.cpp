@@ -208,8 +208,8 @@ bool CRoomStage::AddUser(CReceivePacket* packet)
     if (g_clientContext.GetGameMode() == kGameTypePet)
     {
         CPetInfo* pet = user.GetPetInfo();
-        // Kept apart from the Part: a refused pet record takes the avatar made for it away too,
-        // so nothing stays in the scene without an entry or a card.
+        // A refused pet record takes the avatar made for it away too, so nothing stays in the
+        // scene without an entry or a card.
         if (pet == nullptr || !pet->ReadFromPacket(packet))
         {
             match->RemovePlayer(user.m_roomId);
@@ -324,8 +324,8 @@ void CRoomStage::OnChat(CReceivePacket* packet)
     packet->GetWString(text, ChatTextUnits);
     if (packet->HasReadError())
         return;
-    // Kept apart from the Part: the type byte is the sender's choice, so a system line must read
-    // as the block operations write it and the special type needs the sender's chat mark.
+    // The type byte is the sender's choice: a system line must read as the block operations write
+    // it, and the marked type needs the sender's chat mark.
     const CCharInfo* sender = m_roomUsers != nullptr ? m_roomUsers->FindByName(name) : nullptr;
     if (type >= 2 && type <= 5 && !BeginsWithName(text, name))
         type = ChatAll;
