@@ -13,6 +13,7 @@
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
 #include "tests/support/match/HeadlessAIGame.h"
+#include "tests/support/match/PassiveAI.h"
 
 #include <windows.h>
 
@@ -58,11 +59,11 @@ struct Timing
 // given the records, those records written in its place, timed the same way. It stands as the
 // player's AI; the state handlers are the wrapped AI's business, which the AI manager resets and
 // tells of each round's end itself.
-class TimedControl : public TennisAIBase
+class TimedControl : public PassiveAI
 {
 public:
     TimedControl(std::unique_ptr<TennisAIBase> decider, Timing* timing, std::vector<MatchInputRecord>* records, bool replay)
-        : TennisAIBase(nullptr, kLevel), m_decider(std::move(decider)), m_timing(timing), m_records(records), m_replay(replay)
+        : PassiveAI(nullptr, kLevel), m_decider(std::move(decider)), m_timing(timing), m_records(records), m_replay(replay)
     {
         SetEnabled(true);
     }
@@ -80,30 +81,6 @@ public:
         ++m_frame;
     }
 
-    void Reset() override {}
-    void OnNoState() override {}
-    void OnNewRound() override {}
-    void OnIdle() override {}
-    void OnServing() override {}
-    void OnGuardianServe() override {}
-    void OnTeamMateServing() override {}
-    void OnPositioning4Serve() override {}
-    void OnReceivingServe() override {}
-    void OnPreparing2Hit() override {}
-    void OnHitting() override {}
-    void OnSkillShotDefense() override {}
-    void OnPositioning() override {}
-    void OnDoublesPositioning() override {}
-    void OnReposition2NewCell() override {}
-    void OnCrystalHunt() override {}
-    void OnUseCrystal() override {}
-    void OnIncomingFlash() override {}
-    void OnFlashbanged() override {}
-    void OnUnused() override {}
-    void OnInputWritten(MatchInputRecord*) override {}
-    void WorldToCell(const D3DXVECTOR3&, AICell* cell) const override { *cell = AICell{ 0, 0 }; }
-    bool CheckEnemyReach() const override { return false; }
-    bool IsCellInCourt(const AICell&, int) const override { return false; }
 
 private:
     std::unique_ptr<TennisAIBase> m_decider;

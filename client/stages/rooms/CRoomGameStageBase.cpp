@@ -528,7 +528,7 @@ void CRoomGameStageBase::OnNotify(int code, void* object, int value)
         if (current == nullptr || std::wcscmp(current->m_name, user.m_name) != 0)
             RequestUserInfo(value, user.m_name);
         else if (m_myInfo != nullptr && OpenSharedPopup(PopupMyInfo))
-            static_cast<CGuiPopMyInfo*>(m_myInfo)->SetCharInfo(*g_userInfo.GetCurrentChar());
+            static_cast<CGuiPopMyInfo*>(m_myInfo)->SetCharInfo(*current);
         break;
     }
     case NotifyChatBlockOn:

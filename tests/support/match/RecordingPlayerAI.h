@@ -1,7 +1,7 @@
 #pragma once
 
-#include "client/Tennis/ai/TennisAIBase.h"
 #include "client/Tennis/players/CTennisPlayer.h"
+#include "tests/support/match/PassiveAI.h"
 
 #include <cstdio>
 #include <string>
@@ -11,10 +11,10 @@
 // ("Update 0.016", "Reset") into a log the test keeps, and each update writes its scripted record
 // into the player's input. It follows the enemy the test names (FollowEnemy), so a test can see
 // the player make it forget one.
-class RecordingPlayerAI : public TennisAIBase
+class RecordingPlayerAI : public PassiveAI
 {
 public:
-    explicit RecordingPlayerAI(std::vector<std::string>* log, bool enabled = true) : TennisAIBase(nullptr, 1), m_log(log)
+    explicit RecordingPlayerAI(std::vector<std::string>* log, bool enabled = true) : PassiveAI(nullptr, 1), m_log(log)
     {
         SetEnabled(enabled);
     }
@@ -35,30 +35,6 @@ public:
         m_log->push_back(text);
         *input = record;
     }
-
-    void OnNoState() override {}
-    void OnNewRound() override {}
-    void OnIdle() override {}
-    void OnServing() override {}
-    void OnGuardianServe() override {}
-    void OnTeamMateServing() override {}
-    void OnPositioning4Serve() override {}
-    void OnReceivingServe() override {}
-    void OnPreparing2Hit() override {}
-    void OnHitting() override {}
-    void OnSkillShotDefense() override {}
-    void OnPositioning() override {}
-    void OnDoublesPositioning() override {}
-    void OnReposition2NewCell() override {}
-    void OnCrystalHunt() override {}
-    void OnUseCrystal() override {}
-    void OnIncomingFlash() override {}
-    void OnFlashbanged() override {}
-    void OnUnused() override {}
-    void OnInputWritten(MatchInputRecord*) override {}
-    void WorldToCell(const D3DXVECTOR3&, AICell* cell) const override { *cell = AICell{0, 0}; }
-    bool CheckEnemyReach() const override { return false; }
-    bool IsCellInCourt(const AICell&, int) const override { return false; }
 
     // What the control holds each frame.
     MatchInputRecord record{};
