@@ -1,6 +1,8 @@
-// The client's start-up, the login screen's frame times and the lobby's with a full page of rooms
-// on the sample installation (SkipTitle 1) against the development server's default script,
-// beside the clear + present floor of the same machine.
+// The client's start-up, the login screen's frame times, the lobby's with a full page of rooms and
+// the game room's with its two players and the made room's match on the sample court (the local
+// player on the input hook, at most two returns a point), on the sample installation (SkipTitle 1)
+// against the development server's default script, beside the clear + present floor of the same
+// machine.
 //   tools/wine-run build/x86_64/tests/RoadBench.exe [seconds on each screen, default 10]
 #include "tests/support/screens/ClientRoad.h"
 #include "tests/support/files/TempDirectory.h"
@@ -111,6 +113,7 @@ int main(int argc, char** argv)
         return 1;
     }
     SetEnvironmentVariableA("KORVEL_FRAME_TIMES", "1");
+    road.UseMatchInput("auto:2");
     LARGE_INTEGER start;
     LARGE_INTEGER shown;
     QueryPerformanceCounter(&start);
@@ -138,6 +141,29 @@ int main(int argc, char** argv)
         }
         std::printf("lobby: %d of 6 rows filled\n", filled);
         ReportFrames(road, "lobby with a full page", seconds);
+        // The made room: the client and, half a second on, Cara on their cards (positions 0 and
+        // 1, the second and third columns).
+        if (road.MakeGameRoom("Bench court"))
+        {
+            bool bothShown = false;
+            for (int attempt = 0; attempt < 100 && !bothShown; ++attempt)
+            {
+                bothShown = road.ShowsRoomCard(1) && road.ShowsRoomCard(2);
+                if (!bothShown)
+                    Sleep(100);
+            }
+            std::printf("game room: %s\n", bothShown ? "both players on their cards" : "the cards did not show");
+            ReportFrames(road, "game room with two players", seconds);
+            // btStart: the match on the sample court, timed from its first point in play.
+            if (road.StartMatch())
+                ReportFrames(road, "match on the sample court", seconds);
+            else
+                std::fprintf(stderr, "road to the match: %s\n", road.Failure().c_str());
+        }
+        else
+        {
+            std::fprintf(stderr, "road to the game room: %s\n", road.Failure().c_str());
+        }
     }
     else
     {

@@ -1,14 +1,16 @@
-// The singles AI's decision time a frame, over the headless computer-against-computer game of
-// the AI match test (game type 4, the quest-room driver, the recording engine, a 1/60 s step):
-//   1. AI: microseconds of each AI update (TennisAIBase::Update of both players), mean and worst;
+// The AIs' decision time a frame, over the headless computer-against-computer games of the AI
+// match test (game type 4, the quest-room driver, the recording engine, a 1/60 s step): the
+// singles game of two players, then the doubles game of four, each
+//   1. AI: microseconds of each AI update (TennisAIBase::Update of every player), mean and worst;
 //   2. replayed: the same frames with the input records the AIs wrote replayed in their place,
 //      mean and worst microseconds of writing a record;
-//   and the AIs' share of a 16.7 ms frame (both players' mean updates). Run from the sample tree
+//   and the AIs' share of a 16.7 ms frame (every player's mean update). Run from the sample tree
 //   the match tests read (its scripts loose), with the game's DLLs on the path:
 //   cd build/x86_64/tests/fixtures/tennis/Sample &&
 //     WINEPATH='Z:\...\build\x86_64\bin' ../../../../../../tools/wine-run ../../../../bin/AIDecisionBench.exe [seed]
 #include "client/Tennis/ai/TennisAIBase.h"
 #include "client/Tennis/ai/TennisAIPetBasic.h"
+#include "client/Tennis/ai/TennisAIPetDouble.h"
 #include "engine/include/IKepIniParser.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
@@ -55,7 +57,7 @@ struct Timing
     double MeanUs() const { return updates > 0 ? totalUs / static_cast<double>(updates) : 0.0; }
 };
 
-// A player's control in the bench: a singles AI timed, each record it writes kept by frame; or,
+// A player's control in the bench: an AI timed, each record it writes kept by frame; or,
 // given the records, those records written in its place, timed the same way. It stands as the
 // player's AI; the state handlers are the wrapped AI's business, which the AI manager resets and
 // tells of each round's end itself.
@@ -90,31 +92,36 @@ private:
     size_t m_frame = 0;
 };
 
-// The player's control handed to a timed one: a fresh singles AI at level 13 that it runs, or the
-// records it replays. The player's own AI goes.
-void TakeOver(CTennisPlayer* player, Timing* timing, std::vector<MatchInputRecord>* records, bool replay)
+// The player's control handed to a timed one: a fresh AI of the game's kind at level 13 that it
+// runs, or the records it replays. The player's own AI goes first, so the doubles partners find
+// each other's new ones.
+void TakeOver(CTennisPlayer* player, bool doubles, Timing* timing, std::vector<MatchInputRecord>* records, bool replay)
 {
+    player->SetAI(nullptr);
     std::unique_ptr<TennisAIBase> decider;
     if (!replay)
     {
-        decider.reset(new TennisAIPetBasic(player, kLevel));
+        if (doubles)
+            decider.reset(new TennisAIPetDouble(player, kLevel));
+        else
+            decider.reset(new TennisAIPetBasic(player, kLevel));
         decider->SetEnabled(true);
     }
     player->SetAI(std::unique_ptr<TennisAIBase>(new TimedControl(std::move(decider), timing, records, replay)));
 }
 
 // One game; the frames it took, -1 when it cannot begin.
-int PlayGame(unsigned seed, bool replay, Timing* timing, std::vector<MatchInputRecord> (&records)[2], int frames)
+int PlayGame(unsigned seed, bool doubles, bool replay, Timing* timing, std::vector<MatchInputRecord> (&records)[4], int frames)
 {
-    HeadlessAIGame game(seed, kLevel, kLevel);
+    HeadlessAIGame game(seed, kLevel, kLevel, doubles);
     std::string error;
     if (!game.Open(&error))
     {
         std::fprintf(stderr, "AIDecisionBench: %s\n", error.c_str());
         return -1;
     }
-    TakeOver(game.local, timing, &records[0], replay);
-    TakeOver(game.opponent, timing, &records[1], replay);
+    for (size_t index = 0; index < game.players.size(); ++index)
+        TakeOver(game.players[index], doubles, timing, &records[index], replay);
     const int limit = replay ? frames : kFrameLimit;
     while (game.frames < limit && (replay || !game.IsGameWon()))
         game.Step();
@@ -140,16 +147,22 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "AIDecisionBench: Save/Config.ini gives no DataKey\n");
         return 1;
     }
-    std::vector<MatchInputRecord> records[2];
-    Timing ai;
-    const int frames = PlayGame(seed, false, &ai, records, 0);
-    Timing replayed;
-    if (frames < 0 || PlayGame(seed, true, &replayed, records, frames) < 0)
-        return 1;
+    for (bool doubles : { false, true })
+    {
+        std::vector<MatchInputRecord> records[4];
+        Timing ai;
+        const int frames = PlayGame(seed, doubles, false, &ai, records, 0);
+        Timing replayed;
+        if (frames < 0 || PlayGame(seed, doubles, true, &replayed, records, frames) < 0)
+            return 1;
+        const int players = doubles ? 4 : 2;
+        std::printf("%s, seed %u, levels 13 and 13: %d frames, %ld AI updates\n", doubles ? "doubles" : "singles", seed, frames,
+                    ai.updates);
+        std::printf("AI update            mean %8.2f us   worst %8.2f us\n", ai.MeanUs(), ai.worstUs);
+        std::printf("replayed records     mean %8.2f us   worst %8.2f us\n", replayed.MeanUs(), replayed.worstUs);
+        std::printf("AI share of a 16.7 ms frame (%d players)   %6.3f %%\n", players,
+                    100.0 * players * ai.MeanUs() / kFrameBudgetUs);
+    }
     KepSetDataKey(nullptr);
-    std::printf("seed %u, levels 13 and 13: %d frames, %ld AI updates\n", seed, frames, ai.updates);
-    std::printf("AI update            mean %8.2f us   worst %8.2f us\n", ai.MeanUs(), ai.worstUs);
-    std::printf("replayed records     mean %8.2f us   worst %8.2f us\n", replayed.MeanUs(), replayed.worstUs);
-    std::printf("AI share of a 16.7 ms frame (two players)   %6.3f %%\n", 100.0 * 2.0 * ai.MeanUs() / kFrameBudgetUs);
     return 0;
 }

@@ -1,7 +1,9 @@
 #include "client/MapMgr/MapMatchMaps.h"
 
 #include "client/MapMgr/MapMgr.h"
+#include "client/MapMgr/effects/FloatingNumberMgr.h"
 #include "client/MapMgr/NotBuiltYet.h"
+#include "client/MapMgr/chars/MapCharacter.h"
 #include "client/MapMgr/files/MapHouseRes.h"
 #include "client/MapMgr/files/MapObjRes.h"
 
@@ -50,15 +52,25 @@ void MapMatchMaps::ClearMapResources()
 
 void MapMatchMaps::ClearFloatingNumbers()
 {
-    FloatingNumbersClear();
+    FloatingNumberMgr::GetInstance()->Clear();
 }
 
 void MapMatchMaps::UpdateFloatingNumbers(float seconds)
 {
-    FloatingNumbersUpdate(seconds);
+    FloatingNumberMgr::GetInstance()->Update(seconds);
 }
 
 void MapMatchMaps::RenderFloatingNumbers()
 {
-    FloatingNumbersRender();
+    FloatingNumberMgr::GetInstance()->Render();
+}
+
+void MapMatchMaps::AddFloatingNumber(int characterId, float x, float y, int value, bool monster)
+{
+    FloatingNumberMgr::GetInstance()->Add(characterId, x, y, value, monster);
+}
+
+IMatchMapCharacter* MapMatchMaps::GetLocalMapCharacter()
+{
+    return m_maps->GetLocalPlayer();
 }

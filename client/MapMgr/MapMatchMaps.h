@@ -19,6 +19,8 @@ public:
     void ClearFloatingNumbers() override;
     void UpdateFloatingNumbers(float seconds) override;
     void RenderFloatingNumbers() override;
+    void AddFloatingNumber(int characterId, float x, float y, int value, bool monster) override;
+    IMatchMapCharacter* GetLocalMapCharacter() override;
 
 private:
     MapMgr* m_maps;

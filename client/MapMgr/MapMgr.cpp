@@ -1,6 +1,7 @@
 #include "client/MapMgr/MapMgr.h"
 
 #include "client/MapMgr/NotBuiltYet.h"
+#include "client/MapMgr/effects/FloatingNumberMgr.h"
 #include "client/MapMgr/files/MapFileBody.h"
 #include "client/MapMgr/files/MapFileReader.h"
 #include "client/MapMgr/floor/TileMap.h"
@@ -212,7 +213,7 @@ void MapMgr::Update(float seconds)
 {
     if (m_maps.empty())
         return;
-    FloatingNumbersUpdate(seconds);
+    FloatingNumberMgr::GetInstance()->Update(seconds);
     for (const std::unique_ptr<TileMap>& map : m_maps)
         map->Update(seconds);
 }

@@ -7,6 +7,7 @@
 
 class IKepEngine;
 class IKepStream;
+class MapCharacter;
 class MapFurniture;
 class MapObject;
 class MapPropObject;
@@ -90,8 +91,34 @@ public:
     bool StepToward(int col, int row, int targetCol, int targetRow, int* outCol, int* outRow, bool force) const;
     void RebuildPathFinders();
 
+    // Characters. Create refuses (null) without a current map or when the id is on any map; the
+    // caller gives the id afterwards (the record's room position).
+    MapCharacter* CreateCharacter(int kind, int16_t id, int model);
+    void RemoveCharacter(int16_t id);
+    MapCharacter* FindCharacter(int16_t id) const;
+    // The local player (kind 0) of the first map that has one.
+    MapCharacter* GetLocalPlayer() const;
+    // (0, 0) without a local player.
+    void GetLocalPlayerCell(int* col, int* row) const;
+    void GetCellRightOfLocalPlayer(int* col, int* row) const;
+    // Onto map index with the combat mode of a random floor; null when no map has the id or the
+    // index is outside the list.
+    MapCharacter* MoveCharacterToMap(int16_t id, int index);
+    MapCharacter* GetCharacterOfMap(int index, int character) const;
+    int GetCharacterCountOfMap(int index) const;
+    MapCharacter* GetCharacterByIndex(int character) const;
+    int GetCharacterCount() const;
+    // 0xFFFF when no map has a character of that name.
+    uint16_t FindCharacterIdByName(const wchar_t* name) const;
+    bool CanCharacterEnterCell(const MapCharacter* character, int col, int row) const;
+    // The name tag's point on the screen of that character on the current map; outputs unchanged
+    // when there is none.
+    void GetCharacterPosition(float* x, float* y, int16_t id, bool monster) const;
+
     // The screen point is given in 1024 x 768 whatever the window's size.
     void PickTileAtScreen(float x, float y);
+    // The first character under the screen point on the current map; false and null without one.
+    bool PickObjectAtScreen(float x, float y, MapObject** out, bool skipLocalPlayer);
     MapObject* CreateMapObject(int type, const char* modelFile, bool blocks);
     MapPropObject* AddProp(int index, int modelNumber);
 

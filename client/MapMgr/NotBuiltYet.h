@@ -20,28 +20,102 @@ inline void GathererMgrProcessPacket(const CSendPacket&)
     TraceNotBuiltYetOnce("the gatherer manager (ProcessPacket)");
 }
 
-// FloatingNumberMgr::Clear, Update and Render, the numbers that float over the map's characters
-// (the match draws them in its HUD pass): wait for the floating numbers.
-inline void FloatingNumbersClear()
+
+class MapCharacter;
+
+// RemoteFishingGear, the float and line that replay another player's fishing (Bind, SetStep,
+// SetReelBone, Update, Render, SetNibble, and StopNibbleEffect with ReleaseFloat as the character
+// goes): waits for "Fishing: the pond's fish..."; nothing is shown.
+inline void RemoteFishingGearBind(MapCharacter*)
 {
-    TraceNotBuiltYetOnce("the floating numbers (Clear)");
+    TraceNotBuiltYetOnce("the remote fishing gear (Bind)");
 }
 
-inline void FloatingNumbersUpdate(float)
+inline void RemoteFishingGearSetStep(MapCharacter*, int)
 {
-    TraceNotBuiltYetOnce("the floating numbers (Update)");
+    TraceNotBuiltYetOnce("the remote fishing gear (SetStep)");
 }
 
-inline void FloatingNumbersRender()
+inline void RemoteFishingGearSetReelBone(MapCharacter*, int)
 {
-    TraceNotBuiltYetOnce("the floating numbers (Render)");
+    TraceNotBuiltYetOnce("the remote fishing gear (SetReelBone)");
 }
 
-class MapObject;
-
-// MapMgr::GetLocalPlayer, near whom motion sounds are heard: waits for "Characters that walk the map".
-inline const MapObject* MapMgrGetLocalPlayer()
+inline void RemoteFishingGearUpdate(MapCharacter*, float)
 {
-    TraceNotBuiltYetOnce("the map's local player (GetLocalPlayer)");
-    return nullptr;
+    TraceNotBuiltYetOnce("the remote fishing gear (Update)");
+}
+
+inline void RemoteFishingGearRender(MapCharacter*)
+{
+    TraceNotBuiltYetOnce("the remote fishing gear (Render)");
+}
+
+inline void RemoteFishingGearSetNibble(MapCharacter*)
+{
+    TraceNotBuiltYetOnce("the remote fishing gear (SetNibble)");
+}
+
+inline void RemoteFishingGearRelease(MapCharacter*)
+{
+    TraceNotBuiltYetOnce("the remote fishing gear (StopNibbleEffect, ReleaseFloat)");
+}
+
+// PlayerFishingAction with its FishFloat, the local player's fishing (Bind, Update, IsBusy,
+// DrawLine and the float's Render, the bite flag with the float's bite animation): waits for
+// "Fishing: the pond's fish..."; the local player never fishes.
+inline void PlayerFishingActionBind(MapCharacter*)
+{
+    TraceNotBuiltYetOnce("the local fishing action (Bind)");
+}
+
+inline void PlayerFishingActionUpdate(float)
+{
+    TraceNotBuiltYetOnce("the local fishing action (Update)");
+}
+
+inline bool PlayerFishingActionIsBusy()
+{
+    TraceNotBuiltYetOnce("the local fishing action (IsBusy)");
+    return false;
+}
+
+inline void PlayerFishingActionRender()
+{
+    TraceNotBuiltYetOnce("the local fishing action (DrawLine, FishFloat::Render)");
+}
+
+inline void PlayerFishingActionBite()
+{
+    TraceNotBuiltYetOnce("the local fishing action (bite, FishFloat animation 1)");
+}
+
+// PlayerTreeShakeAction, the local player's shaking of a fruit tree (Bind, Update): waits for
+// "Fruit trees and the taiko rhythm game..."; the local player never shakes a tree.
+inline void PlayerTreeShakeActionBind(MapCharacter*)
+{
+    TraceNotBuiltYetOnce("the local tree-shaking action (Bind)");
+}
+
+inline void PlayerTreeShakeActionUpdate(float)
+{
+    TraceNotBuiltYetOnce("the local tree-shaking action (Update)");
+}
+
+// GathererMgr::GetFruit (slot) and ClientFruit::SetActive (false), the fruit a character leaving
+// the map frees by its room position: waits for "Fruit trees and the taiko rhythm game..."; there
+// is no fruit (GetFruit answers null).
+inline void GathererMgrReleaseFruit(int)
+{
+    TraceNotBuiltYetOnce("the gatherer manager (GetFruit, ClientFruit::SetActive)");
+}
+
+
+
+// MapMgr::GetItemBoxIdAt, the item box a character picks up on its cell: waits for the random
+// floors' monsters and item boxes; there is none (255).
+inline int MapMgrGetItemBoxIdAt(int, int)
+{
+    TraceNotBuiltYetOnce("the map's item boxes (GetItemBoxIdAt)");
+    return 255;
 }

@@ -17,8 +17,8 @@ public:
     virtual IKepInput* GetInput() = 0;
     // GetCursorPos, then ScreenToClient on window; false, the point untouched, when either fails.
     virtual bool GetCursorInWindow(HWND window, POINT* point) = 0;
-    // KORVEL_MATCH_INPUT as start-up read it: "" the keyboard (every production run), "auto", or
-    // the path of a key script.
+    // KORVEL_MATCH_INPUT as start-up read it: "" the keyboard (every production run), "auto",
+    // "auto:N" (at most N returns a point), or the path of a key script.
     virtual const char* GetLocalInputSource() = 0;
 };
 

@@ -31,6 +31,8 @@ public:
     void ClearFloatingNumbers() override { Trace(); }
     void UpdateFloatingNumbers(float) override { Trace(); }
     void RenderFloatingNumbers() override { Trace(); }
+    void AddFloatingNumber(int, float, float, int, bool) override { Trace(); }
+    IMatchMapCharacter* GetLocalMapCharacter() override { return Trace(), nullptr; }
 
 private:
     void Trace()

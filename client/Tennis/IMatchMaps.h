@@ -1,9 +1,11 @@
 #pragma once
 
+class IMatchMapCharacter;
+
 // What the match asks of the town and quest maps, which sit above it: whether the current map
-// is a house (no sky is drawn there) or a town, its sizes for the map camera, the map resource tables loaded and freed with
-// the match's scripts, and the floating numbers drawn in the match's HUD pass. client/MapMgr
-// answers it; client/app hands it down.
+// is a house (no sky is drawn there) or a town, its sizes for the map camera, the map resource
+// tables loaded and freed with the match's scripts, and the floating numbers the battle skills
+// add and the match's HUD pass draws. client/MapMgr answers it; client/app hands it down.
 class IMatchMaps
 {
 public:
@@ -25,6 +27,12 @@ public:
     virtual void ClearFloatingNumbers() = 0;
     virtual void UpdateFloatingNumbers(float seconds) = 0;
     virtual void RenderFloatingNumbers() = 0;
+    // FloatingNumberMgr::Add: a hit-point change shown at a screen point (x, y in pixels), following
+    // the map character with that id (-1: none; monster: the monster's object id).
+    virtual void AddFloatingNumber(int characterId, float x, float y, int value, bool monster) = 0;
+    // MapMgr::GetLocalPlayer: the local player's map character, which the map camera follows;
+    // null while there is none.
+    virtual IMatchMapCharacter* GetLocalMapCharacter() = 0;
 };
 
 // Until one is handed down a stand-in traces once and answers no map.

@@ -11,6 +11,7 @@
 #include "client/Tennis/IMatchStageHost.h"
 #include "client/Tennis/NotBuiltYet.h"
 #include "client/Tennis/ai/TennisAIMgr.h"
+#include "client/Tennis/items/GuardianInfoMgr.h"
 #include "client/camera/CFrustum.h"
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
@@ -163,8 +164,8 @@ bool TennisGameMgr::StartRoundEntrance()
         m_serveGauge.Setup(hits->m_serveMaxSpeed, hits->m_serveMinSpeed, hits->m_serveControlTime,
                            hits->m_serveControlMinTime, hits->m_serveTryCount);
     m_infoPanel.ResetBars();
-    FieldItemsResetForRound();
-    FieldItemsSetItemModelPath("Res/Object/FieldItem/fielditem.dat");
+    m_fieldItems.ResetForRound();
+    m_fieldItems.SetItemModelPath("Res/Object/FieldItem/fielditem.dat");
     if (IsLocalGameType(gameType))
     {
         // No ready notice in a local match: nobody waits for it.
@@ -252,7 +253,9 @@ const char* TennisGameMgr::EntranceCameraAnimation(int guardianMode) const
     bool titanor = false;
     for (int slot = 0; slot < 3; ++slot)
     {
-        const int model = GuardianSlotModel(slot);
+        const GuardianInfoMgr* guardians = GuardianInfoMgr::GetInstance();
+        const GuardianEntry* guardian = guardians->IsSlotUsed(slot) ? guardians->GetSlotGuardian(slot) : nullptr;
+        const int model = guardian != nullptr ? guardian->m_model : -1;
         scarlo = scarlo || model == 4;
         titanor = titanor || model == 3;
     }
@@ -344,7 +347,7 @@ void TennisGameMgr::ReturnToRoom()
     m_freeCamera = false;
     ClearMatchObjects();
     m_battleSkills.ReleaseAll();
-    FieldItemsReset();
+    m_fieldItems.Reset();
     m_movies.Stop();
     if (IsLocalGameType(GetGameType()))
         RemoveAllPlayers();
@@ -533,8 +536,8 @@ void TennisGameMgr::Update(float elapsedMs)
     m_movies.Render();
     if (guardianBattle)
     {
-        FieldItemsTick(dt);
-        FieldItemsUpdateModels();
+        m_fieldItems.Tick(dt);
+        m_fieldItems.UpdateModels();
         m_battleSkills.Update(seconds);
     }
     DrawWorldObjects(seconds);
@@ -547,7 +550,7 @@ void TennisGameMgr::Update(float elapsedMs)
             m_players[index]->Update(index < inputs.size() ? inputs[index] : MatchInputRecord{}, dt);
     }
     if (guardianBattle)
-        BattleSkillsRenderDropModels(false);
+        m_battleSkills.RenderDropModels(false);
     if (m_sceneShown)
     {
         for (CTennisBall* ball : m_balls)
@@ -575,19 +578,19 @@ void TennisGameMgr::Update(float elapsedMs)
             m_engine->SetTexture(0, m_shadowTexture->GetTexture());
         m_serveGauge.DrawAimMarker(m_engine);
         m_battleSkills.DrawCastMarkers();
-        BattleSkillsDrawDropMarkers();
+        m_battleSkills.DrawDropMarkers();
     }
     for (CTennisBall* ball : m_balls)
         ball->RenderTrails();
     if (guardianBattle)
-        BattleSkillsRenderDropModels(true);
+        m_battleSkills.RenderDropModels(true);
     for (const auto& player : m_players)
         player->RenderPartTrails();
     m_engine->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
     m_engine->SetAlphaBlendMode(false);
     if (m_sceneShown)
         m_engine->UpdateAndRenderEffects();
-    FieldItemsRenderModels();
+    m_fieldItems.RenderModels();
     m_engine->UpdateParticles();
     m_engine->RenderParticles();
     UpdateHud(raw);
@@ -660,7 +663,7 @@ void TennisGameMgr::UpdateHud(float rawMs)
             for (const auto& player : m_players)
                 player->UpdateItemHud(rawMs);
             m_infoPanel.Render();
-            FieldItemsUpdateSlotHud();
+            m_fieldItems.UpdateSlotHud();
         }
         else
         {

@@ -22,6 +22,8 @@
 #include <vector>
 
 class CBallSetTable;
+struct GuardianEntry;
+struct GuardianSlotInfo;
 class CHitSettings;
 class CPetInfo;
 class CSkyDome;
@@ -111,6 +113,8 @@ public:
     void UnregisterBall(CTennisBall* ball);
     void SetupTeamNames();
     void AddGuardianPartners();
+    // The pet block of a computer partner made from a guardian and its room slot.
+    static CPetInfo MakeGuardianPetInfo(const GuardianEntry& guardian, const GuardianSlotInfo& info);
     bool AddPetPlayer(const CPetInfo* pet, int id);
     bool ShowRoomCharacter(const CCharInfo* character, bool withPet);
     bool ShowMyCharacter();
@@ -168,6 +172,10 @@ public:
     D3DXVECTOR3 GetBallPosition() const;
     CHitSettings* GetHitData(int controlType, int model) const;
     IKepTextureHandle* GetHudTexture(int index) const;
+    // Solid black: the shadows' dark and the item slots' cool-down wipe.
+    IKepTextureHandle* GetBlackTexture() const { return m_blackTexture; }
+    // A skill use rests the skill keys for the duration (the item slot panel's cool-down).
+    void StartItemCooldown(float durationMs) { m_fieldItems.StartCooldown(durationMs); }
     CServeGauge* GetServeGauge() { return &m_serveGauge; }
     IKepTextureHandle* GetSharedItemTexture(int index) const;
     IKepTextureHandle* GetTrailObject(int index) const;
@@ -210,6 +218,10 @@ public:
     // is loaded.
     void DrawGroundMarker(const D3DXVECTOR3* centre, float size);
     void EnableFieldItems();
+    // The peers' field-item packets, decoded (3100, 3101; 3102 and 3104 through GetFieldItems).
+    void SpawnFieldItem(uint8_t id, uint8_t type, float x, float z);
+    void RemoveFieldItem(uint8_t id);
+    bool GiveFieldItem(int fieldItemId, int playerId, int dropItem);
     static bool IsInsideBox(const D3DXVECTOR3& max, const D3DXVECTOR3& min, const D3DXVECTOR3& point);
     static bool IsInsideRect(const D3DXVECTOR2& max, const D3DXVECTOR2& min, const D3DXVECTOR2& point);
 
@@ -221,6 +233,10 @@ public:
     // The match-wide item block (packet 6212): computer players may not use their items.
     void SetItemBlocked(bool blocked) { m_itemBlocked = blocked; }
     bool IsItemBlocked() const { return m_itemBlocked; }
+    // How the computer serves on the quest-room and challenge screens: 0 a fast stroke, 1 a
+    // stroke toward x 10, others a lob. Those screens choose it when they set a match up.
+    void SetComputerServeVariant(int variant) { m_computerServeVariant = variant; }
+    int GetComputerServeVariant() const { return m_computerServeVariant; }
     void GetMouseRay(D3DXVECTOR3* origin, D3DXVECTOR3* direction) const;
     void PickMoveTarget(float elapsedMs);
     // The chat room's walk target, set for the one frame of the click that picked it.
@@ -337,6 +353,7 @@ private:
     int m_gamesB = 0;
     bool m_inputBlocked = false;
     bool m_itemBlocked = false;
+    int m_computerServeVariant = 0;
     bool m_hasPartner = false;
     bool m_guardianEffectsLoaded = false;
     D3DXVECTOR3 m_chatFloor[4];
@@ -353,6 +370,6 @@ private:
     std::unique_ptr<IMatchInputSource> m_localInputSource;
     float m_sharedDustTime = 0.0f;
     CInGameTutorial m_tutorial{ this };
-    CFieldItemMgr m_fieldItems{ m_engine };
+    CFieldItemMgr m_fieldItems{ m_engine, this };
     CBattleSkillMgr m_battleSkills{ this };
 };

@@ -182,8 +182,13 @@ IMatchInputSource* TennisGameMgr::GetInputSource(int playerId) const
 
 std::unique_ptr<IMatchInputSource> TennisGameMgr::MakeInputSource(const char* name, std::string* error)
 {
-    if (name != nullptr && std::strcmp(name, "auto") == 0)
-        return std::unique_ptr<IMatchInputSource>(new CAutoMatchInput());
+    if (CAutoMatchInput::IsAutoName(name))
+    {
+        int returnLimit = CAutoMatchInput::kNoReturnLimit;
+        if (!CAutoMatchInput::ParseName(name, &returnLimit, error))
+            return nullptr;
+        return std::unique_ptr<IMatchInputSource>(new CAutoMatchInput(returnLimit));
+    }
     CMatchKeyScript script;
     if (!script.Load(name, error))
         return nullptr;

@@ -7,6 +7,8 @@
 #include "client/Tennis/shots/CTennisBall.h"
 #include "client/Tennis/IMatchMaps.h"
 #include "client/Tennis/NotBuiltYet.h"
+#include "client/Tennis/combat/CCombatSkillTable.h"
+#include "client/Tennis/items/GuardianInfoMgr.h"
 #include "client/Tennis/players/CPlayerResTable.h"
 #include "client/Tennis/screenfx/CScreenEffectMgr.h"
 #include "client/config/CClientConfig.h"
@@ -228,9 +230,10 @@ bool TennisGameMgr::LoadScripts()
     CShotInfoTable::GetInstance()->Load("Res/Script/ETC/ShotInfo.ini");
     CScreenEffectMgr::GetInstance().LoadAll();
     CPlayerResTable::GetInstance()->Load();
-    GuardiansLoadList("Res/Script/MonSet/GuadianInfo.xml");
+    // A list that fails part-way keeps the guardians read before it; the match runs with them.
+    GuardianInfoMgr::GetInstance()->LoadList("Res/Script/MonSet/GuadianInfo.xml");
     GetMatchMaps()->LoadMapResources();
-    CombatSkillsLoadAll();
+    CCombatSkillTable::GetInstance()->LoadAll();
     return loaded;
 }
 
@@ -399,7 +402,7 @@ void TennisGameMgr::UnloadScripts()
     CScreenEffectMgr::GetInstance().Clear();
     CPlayerResTable::GetInstance()->Clear();
     GetMatchMaps()->ClearMapResources();
-    CombatSkillsClear();
+    CCombatSkillTable::GetInstance()->Clear();
 }
 
 void TennisGameMgr::ReleaseResources()

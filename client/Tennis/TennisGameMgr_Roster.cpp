@@ -11,6 +11,7 @@
 #include "client/Tennis/IMatchStageHost.h"
 #include "client/Tennis/NotBuiltYet.h"
 #include "client/Tennis/ai/TennisAIMgr.h"
+#include "client/Tennis/items/GuardianInfoMgr.h"
 #include "client/Tennis/players/AIManager.h"
 #include "client/Tennis/players/CPlayerResTable.h"
 #include "client/config/CClientConfig.h"
@@ -176,23 +177,55 @@ void TennisGameMgr::SetupTeamNames()
 
 void TennisGameMgr::AddGuardianPartners()
 {
-    for (int slot = 0; slot < 3; ++slot)
+    const GuardianInfoMgr* guardians = GuardianInfoMgr::GetInstance();
+    for (int slot = 0; slot < GuardianInfoMgr::kSlotCount; ++slot)
     {
-        const int model = GuardianSlotModel(slot);
-        if (model < 0)
+        const GuardianEntry* guardian = guardians->IsSlotUsed(slot) ? guardians->GetSlotGuardian(slot) : nullptr;
+        const GuardianSlotInfo* info = guardians->GetSlotInfo(slot);
+        if (guardian == nullptr || info == nullptr)
             continue;
-        CTennisPlayer* partner = CreatePlayer(3, 10 + slot, model);
+        CTennisPlayer* partner = CreatePlayer(3, 10 + slot, guardian->m_model);
         if (partner == nullptr)
             continue;
+        partner->SetPetInfo(MakeGuardianPetInfo(*guardian, *info));
         partner->SetGuardianPartner(true);
         partner->SetPlayState(1);
         partner->SetTeam(1);
         partner->SetCourtSide(0);
+        partner->SetBattleItem(guardian->m_battleItemList, 9.0f);
+        if (IKepObject* model = partner->GetModelObject())
+        {
+            int parts = 0;
+            model->GetPartCount(&parts);
+            for (int part = 0; part < parts; ++part)
+                model->SetPartVariant(part, 0, guardian->m_skin);
+        }
         const float x = slot == 0 ? 0.0f : (slot == 1 ? -30.0f : 30.0f);
         partner->SetPosition(D3DXVECTOR3(x, 0, 50));
         partner->SetDirection(D3DXVECTOR3(0, 0, -1));
         RegisterNetObject(partner);
     }
+}
+
+CPetInfo TennisGameMgr::MakeGuardianPetInfo(const GuardianEntry& guardian, const GuardianSlotInfo& info)
+{
+    CPetInfo pet;
+    pet.m_hp = info.m_hitPoints;
+    pet.m_stats[0] = info.m_str;
+    pet.m_stats[1] = info.m_sta;
+    pet.m_stats[2] = info.m_dex;
+    pet.m_stats[3] = info.m_wil;
+    pet.m_stomach = 100;
+    pet.m_energy = 100;
+    pet.m_alive = 1;
+    pet.m_life = 30;
+    const int level = guardian.m_level & 0xFF;
+    pet.m_level = static_cast<uint8_t>(level == 0 ? 1 : (level > CPetInfo::MaxLevel - 1 ? CPetInfo::MaxLevel : level));
+    pet.m_type = guardian.m_model;
+    pet.m_matchPosition = -1;
+    std::wcsncpy(pet.m_name, guardian.m_name.c_str(), CPetInfo::NameUnits - 1);
+    pet.m_name[CPetInfo::NameUnits - 1] = L'\0';
+    return pet;
 }
 
 bool TennisGameMgr::AddPetPlayer(const CPetInfo* pet, int id)
@@ -898,7 +931,22 @@ void TennisGameMgr::DrawGroundMarker(const D3DXVECTOR3* centre, float size)
 
 void TennisGameMgr::EnableFieldItems()
 {
-    FieldItemsEnable();
+    m_fieldItems.Enable();
+}
+
+void TennisGameMgr::SpawnFieldItem(uint8_t id, uint8_t type, float x, float z)
+{
+    m_fieldItems.OnSpawnPacket(id, type, x, z);
+}
+
+void TennisGameMgr::RemoveFieldItem(uint8_t id)
+{
+    m_fieldItems.OnExpirePacket(id);
+}
+
+bool TennisGameMgr::GiveFieldItem(int fieldItemId, int playerId, int dropItem)
+{
+    return m_fieldItems.GiveItem(fieldItemId, playerId, dropItem);
 }
 
 bool TennisGameMgr::IsInsideBox(const D3DXVECTOR3& max, const D3DXVECTOR3& min, const D3DXVECTOR3& point)

@@ -7,6 +7,7 @@
 #include "client/config/CLevelExpTable.h"
 #include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/culling/MapQuadTree.h"
+#include "client/MapMgr/effects/FloatingNumberMgr.h"
 #include "client/MapMgr/files/MapHouseRes.h"
 #include "client/MapMgr/files/MapObjRes.h"
 #include "client/Tennis/camera/CEffSeqMgr.h"
@@ -20,6 +21,7 @@
 #include "client/sound/CSoundManager.h"
 #include "client/config/CWordFilter.h"
 #include "client/app/ClientLinksWiring.h"
+#include "client/stages/match/CGameStage.h"
 #include "client/app/ClientWiring.h"
 #include "client/stages/CStageManager.h"
 #include "client/app/CStageSwitcherAdapter.h"
@@ -54,8 +56,13 @@ namespace
 IKepEngine* g_engine = nullptr;
 IKepInput* g_input = nullptr;
 bool g_initFinished = false;
-// The match manager made at start-up until the match screen makes its own (client/app/NotBuiltYet.h).
-TennisGameMgr* g_startUpMatch = nullptr;
+// The client's screenshot as the finished match's screens save it.
+class ResultScreenShots : public IResultScreenShots
+{
+public:
+    void SaveScreenShot() override { g_clientApp.SaveScreenShot(); }
+};
+ResultScreenShots g_resultScreenShots;
 
 bool g_dragging = false;
 RECT g_dragStartRect = {};
@@ -250,7 +257,7 @@ bool CClientApp::InitializeSteps()
     SetPopupSound(&g_popupSound);
     SetMatchSound(&g_matchSound);
 
-    InitFloatingNumbers(g_engine);
+    FloatingNumberMgr::GetInstance()->Initialize(g_engine);
 
     g_input = KepInput::GetInstance();
     // False on a machine without a game controller, after mouse and keyboard were made.
@@ -307,6 +314,10 @@ bool CClientApp::InitializeSteps()
         KepMessageBoxA(nullptr, "Failed to create Help Service.", "Error", MB_OK);
         return false;
     }
+    // Handed down before the stages are made: the match screen makes the match manager as it is
+    // created, and the manager reads the match's links (its input source among them) then.
+    HandDownStageManager(CStageManager::GetInstance());
+    SetResultScreenShots(&g_resultScreenShots);
     if (!CStageManager::GetInstance()->Init(window, static_cast<int>(reinterpret_cast<intptr_t>(m_instance)), g_engine,
                                             g_input))
     {
@@ -314,9 +325,7 @@ bool CClientApp::InitializeSteps()
         return false;
     }
     SetStageSwitcher(&g_stageSwitcher);
-    HandDownStageManager(CStageManager::GetInstance());
     HandDownMiniGameReceiver();
-    g_startUpMatch = MakeMatchManagerAtStartUp(g_engine);
     if (!ConnectGameNetLogin())
         return false;
     g_initFinished = true;
@@ -500,12 +509,12 @@ void CClientApp::Shutdown()
 void ShutdownClient()
 {
     g_initFinished = false;
-    DeleteMatchManagerAtShutdown(g_startUpMatch);
-    g_startUpMatch = nullptr;
     ClearItemAndProductLists();
     TakeBackMiniGameReceiver();
-    TakeBackStageManager();
+    // The stages go first: the match screen deletes the match manager while its links still stand.
     CStageManager::GetInstance()->Destroy();
+    SetResultScreenShots(nullptr);
+    TakeBackStageManager();
     SetStageSwitcher(nullptr);
     SetPopupSound(nullptr);
     SetMatchSound(nullptr);
@@ -517,6 +526,7 @@ void ShutdownClient()
     }
     GetKepCamera()->ClearModes();
     ReleaseMapData();
+    FloatingNumberMgr::GetInstance()->Release();
     CEffSeqMgr::GetInstance().Release();
     TakeBackClientLinks();
     if (g_engine != nullptr)

@@ -21,7 +21,8 @@ MapMatchEffects g_mapEffects;
 CMatchControlsLink g_controls;
 CMatchScriptsLink g_scripts;
 CMatchSetupFlagsLink g_setupFlags;
-CMatchPlayerLookups g_lookups;
+MapCharacterViews g_mapViews(MapMgr::GetInstance());
+CMatchPlayerLookups g_lookups(&g_mapViews);
 CMatchResultLookup g_resultLookup(&g_lookups);
 CMatchLocalLook g_localLook;
 }

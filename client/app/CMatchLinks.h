@@ -6,6 +6,7 @@
 #include "client/config/IMatchScripts.h"
 #include "client/config/IMatchSetupFlags.h"
 #include "client/data/items/ILocalPlayerLook.h"
+#include "client/MapMgr/chars/MapCharacterViews.h"
 #include "client/popups/character/ICharacterViewPlayer.h"
 #include "client/popups/character/IMatchStatsSource.h"
 #include "client/popups/results/IMatchResultPlayers.h"
@@ -102,7 +103,9 @@ private:
 class CMatchPlayerLookups : public ICharacterViewSource, public IMatchStatsSource
 {
 public:
-    // ICharacterViewSource's match half; the map half stays the empty one until the maps come.
+    explicit CMatchPlayerLookups(MapCharacterViews* mapViews) : m_mapViews(mapViews) {}
+
+    // ICharacterViewSource's match half, and the map half answered by the map characters.
     ICharacterViewPlayer* FindPlayerById(int id) override;
     ICharacterViewPlayer* FindPlayerByShortId(int id) override;
     ICharacterViewPlayer* GetLocalPlayer() override;
@@ -110,6 +113,10 @@ public:
     void SetDefaultRenderStates() override;
     void RemovePlayer(int id) override;
     bool AddPetPlayer(const CPetInfo* pet, int id) override;
+    ICharacterViewPlayer* FindMapCharacter(int roomId) override { return m_mapViews->FindMapCharacter(roomId); }
+    ICharacterViewPlayer* GetLocalMapCharacter() override { return m_mapViews->GetLocalMapCharacter(); }
+    int32_t GetPartsEffectSum() override { return m_mapViews->GetPartsEffectSum(); }
+    uint32_t GetPartsEffectBytes() override { return m_mapViews->GetPartsEffectBytes(); }
 
     bool GetLocalPlayerInfo(int32_t* value, uint8_t* bonus) override;
     int GetPlayerCount() override;
@@ -122,6 +129,7 @@ private:
     CMatchPlayerView* ViewOf(CTennisPlayer* player);
 
     std::map<CTennisPlayer*, std::unique_ptr<CMatchPlayerView>> m_views;
+    MapCharacterViews* m_mapViews;
 };
 
 // The inventory's confirmed wear as the match's local player shows it.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "client/Tennis/TennisGameMgr.h"
 #include "client/config/NotBuiltYetTrace.h"
 
 class CReceivePacket;
@@ -17,25 +16,3 @@ inline bool DungeonGateProcessPacket(CReceivePacket*)
     return false;
 }
 
-// Waits for the floating numbers over the players.
-inline void InitFloatingNumbers(IKepEngine*)
-{
-    TraceNotBuiltYetOnce("the floating numbers");
-}
-
-// Waits for "The match screen" (stage 10), which makes the match manager as a match begins and
-// deletes it after: until then the one the game rooms' avatars stand in is made here at start-up.
-inline TennisGameMgr* MakeMatchManagerAtStartUp(IKepEngine* engine)
-{
-    TraceNotBuiltYetOnce("the match screen (the match manager is made at start-up)");
-    TennisGameMgr* match = new TennisGameMgr(engine);
-    if (!match->Init())
-        KepTraceA("The match manager made at start-up did not load all its scripts.\n");
-    return match;
-}
-
-// Its other half: the manager made at start-up goes at shutdown. Waits for "The match screen".
-inline void DeleteMatchManagerAtShutdown(TennisGameMgr* match)
-{
-    delete match;
-}

@@ -33,7 +33,9 @@ int LastPage(size_t rows)
     return rows == 0 ? 0 : int(rows - 1) / CRankingData::PageRows;
 }
 
-bool ReadRow(CReceivePacket* packet, CRankingRow* out)
+}
+
+bool ReadRankingRow(CReceivePacket* packet, CRankingRow* out)
 {
     CRankingRow row = {};
     row.m_rank = packet->GetInt();
@@ -50,6 +52,9 @@ bool ReadRow(CReceivePacket* packet, CRankingRow* out)
     *out = row;
     return true;
 }
+
+namespace
+{
 
 bool IsHeld(const std::vector<CRankingRow>& list, const CRankingRow& row)
 {
@@ -113,25 +118,38 @@ bool CRankingData::RequestPage(int season, int kind, int sub, int page)
     return SendMain(&request);
 }
 
-void CRankingData::ReadRows(CReceivePacket* packet)
+bool CRankingData::ReadRows(CReceivePacket* packet)
 {
     if (packet == nullptr)
-        return;
+        return false;
     const int32_t season = packet->GetInt();
     const uint8_t kind = packet->GetByte();
     const uint8_t sub = packet->GetByte();
-    if (packet->HasReadError() || season > 0 || kind != 0 || sub > 1)
-        return;
-    std::vector<CRankingRow>& list = sub == 0 ? m_listA : m_listB;
+    if (packet->HasReadError())
+        return false;
+    if (season > 0 || kind != 0 || sub > 1)
+        return true;
     const int8_t count = int8_t(packet->GetByte());
+    if (packet->HasReadError())
+        return false;
+    // Read whole before any is held: an answer cut short holds nothing.
+    std::vector<CRankingRow> rows;
     CRankingRow row;
-    for (int i = 0; i < count && ReadRow(packet, &row); ++i)
+    for (int i = 0; i < count; ++i)
+    {
+        if (!ReadRankingRow(packet, &row))
+            return false;
+        rows.push_back(row);
+    }
+    std::vector<CRankingRow>& list = sub == 0 ? m_listA : m_listB;
+    for (const CRankingRow& read : rows)
     {
         // A row sent twice (a page asked for again) is held once.
-        if (!IsHeld(list, row))
-            list.push_back(row);
+        if (!IsHeld(list, read))
+            list.push_back(read);
     }
     std::stable_sort(list.begin(), list.end(), [](const CRankingRow& a, const CRankingRow& b) { return a.m_rank < b.m_rank; });
+    return true;
 }
 
 const CRankingRow* CRankingData::GetRowA(int season, int index) const { return RowAt(season, m_listA, index); }

@@ -39,6 +39,9 @@ struct CGuildRankingRow
 static_assert(sizeof(CRankingRow) == 56, "personal ranking row");
 static_assert(sizeof(CGuildRankingRow) == 48, "guild ranking row");
 
+// A personal row in its wire form; false, with out untouched, when the body ends early.
+bool ReadRankingRow(CReceivePacket* packet, CRankingRow* out);
+
 // The ranking rows the ranking screen has loaded so far, ten to a page, each list in ascending
 // order of rank: two personal rankings (A and B) and a guild ranking that no answer fills. Only
 // season 0 exists.
@@ -53,8 +56,9 @@ public:
     // True when the request went out.
     bool RequestSearch(int season, int kind, uint8_t sub, const wchar_t* name);
     bool RequestPage(int season, int kind, int sub, int page);
-    // Reads a page answer behind its result word.
-    void ReadRows(CReceivePacket* packet);
+    // Reads a page answer behind its result word. False, with nothing held, when the body ends
+    // early; answers of other kinds and seasons read as nothing.
+    bool ReadRows(CReceivePacket* packet);
 
     const CRankingRow* GetRowA(int season, int index) const;
     const CRankingRow* GetRowB(int season, int index) const;

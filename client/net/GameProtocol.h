@@ -107,7 +107,9 @@
 // port; 6016 back to the room; 6020 u8 ready; 6022 i16 result, on 0 i16 old, i16 new; 6023 i16 a,
 // i16 b; 6025 i8 court; 6028 text name (kicked); 6102 u8 host, when set i8 players; 6104 i16 n,
 // n x text address (256); 6106 i16 host peer id, text address (256), i16 port; 6110 start; 6118
-// i16 code (refused); 6323 u8 match type; 7014 i16 id, text name, i8 type, equipped parts; 7501
+// i16 code (refused); 6323 u8 match type; the chat room's walk: 6306 client to server u8 0, f32 x,
+// f32 z (where the avatar stands), f32 target x, f32 target z; 6307 i16 room id, u8, f32 target x,
+// f32 target z (who walks where); 7014 i16 id, text name, i8 type, equipped parts; 7501
 // one byte a card (closed); 7502 u8 position, u8 closed; 7503 3 x u8 guardian id; 7504 u8 n, n x
 // {i8 slot, i16 value, 4 x u8}.
 #define KORVEL_ROOM_COMMANDS(X) \
@@ -144,6 +146,8 @@
     X(kRoomMatchStart, 6110) \
     X(kRoomStartRefused, 6118) \
     X(kRoomMatchType, 6323) \
+    X(kChatRoomMove, 6306) \
+    X(kChatRoomWalk, 6307) \
     X(kRoomEquipment, 7014) \
     X(kRoomPlacesClosed, 7501) \
     X(kRoomPlaceClosed, 7502) \
@@ -177,6 +181,16 @@
 #define KORVEL_DUNGEON_GATE_COMMANDS(X) \
     X(kDungeonGateOpened, 9801) \
     X(kDungeonGateClosed, 9803)
+
+// The characters of the town and house maps. Client to server: 6309 u8 map index, u8 direction
+// code, u16 column, u16 row, u8 motion, u8 value (a step of the local player); 9808 u8 item box id
+// (the box picked up). Server to client: 6310 u16 room position, then the step as 6309's; 6312
+// u16 monster id, u8 map index, u16 column, u16 row, u8 direction code, u8 motion.
+#define KORVEL_MAP_CHARACTER_COMMANDS(X) \
+    X(kMapStep, 6309) \
+    X(kMapRemoteStep, 6310) \
+    X(kMapMonsterStep, 6312) \
+    X(kMapPickupItem, 9808)
 
 // Messenger (server to client unless noted). Texts: name 12, memo text 200 characters.
 // friend: i32 character id, text name, u8 character type, i16 channel (-1 offline)
@@ -360,11 +374,19 @@
 // 7015 u8 n, n x {u32 product index, u8 option}: a purchase; 7016 i16 result, on 0 an item list
 // 8503 text coupon number (at most 16 characters); 8504 i16 result, on 0 text number, i32
 //      product index, u8 option
+// 7008 (no body): the money, answered by 7009; 7011 12 x i32 part item indices: wear them
+// 8051 wstr(13) receiver, wstr(201) memo, i32 product index, u8 option: a gift; 8052 i16 result,
+//      on 0 a sent-memo record; 9083 (no body): the shop was opened
 #define KORVEL_SHOP_COMMANDS(X) \
+    X(kMoneyRequest, 7008) \
+    X(kWearLook, 7011) \
     X(kBuyProducts, 7015) \
     X(kBuyProductsReply, 7016) \
+    X(kGiftProduct, 8051) \
+    X(kGiftProductReply, 8052) \
     X(kCouponNumber, 8503) \
-    X(kCouponReply, 8504)
+    X(kCouponReply, 8504) \
+    X(kShopOpened, 9083)
 
 // The pocket's item popups and the lottery machine, client to server unless noted (no request
 // waits; the pocket screen reads the sell, split and mix answers):
@@ -372,10 +394,31 @@
 // 9150 u32 uid of the recipe item: mix
 // 8070 u32 uid of the lottery coin: pull; 8071 (server to client) u8 result, on 0 u8 ball colour
 //      (0-4) and an item list: the prizes, each record the item's new state
+// The pocket screen's own: 9084 (no body) on entry; the equipment on leaving: 7201 2 x i32 card
+// item indices, 7024 2 x i32 special uids, 7128 5 x i32 quick uids, 7428 5 x i32 tool uids, 7131
+// 2 x i32 pet-item uids; 7430 i32 uid: the sell price, answered by 7431 u8 result, on 0 i32 uid,
+// i32 price; 7437 i32 uid: merge its stacks. Answers: 7433 i8 sale result; 7434 i16 n, n x i32
+// uid sold; 7436 (split) and 7438 (merge) i16 result, on 0 an item list; 8602 i16 result, on 0
+// the sent parcel; 9151 i16 result, on 0 an item list (the mix).
 #define KORVEL_POCKET_COMMANDS(X) \
+    X(kSendSpecialSlots, 7024) \
+    X(kSendQuickSlots, 7128) \
+    X(kSendPetItemSlots, 7131) \
+    X(kSendCards, 7201) \
+    X(kSendToolSlots, 7428) \
+    X(kSellPriceRequest, 7430) \
+    X(kSellPrice, 7431) \
     X(kSellItem, 7432) \
+    X(kSellReply, 7433) \
+    X(kItemsSold, 7434) \
     X(kSplitItem, 7435) \
+    X(kSplitReply, 7436) \
+    X(kMergeItem, 7437) \
+    X(kMergeReply, 7438) \
+    X(kParcelSendReply, 8602) \
+    X(kPocketOpened, 9084) \
     X(kTransmute, 9150) \
+    X(kTransmuteReply, 9151) \
     X(kLotteryPull, 8070) \
     X(kLotteryResult, 8071)
 
@@ -388,15 +431,47 @@
 // skills'). With bodies: 6315 skill cast (u8 caster, u8 target, u8 skill value, u8 random value,
 // f32 x, f32 y, f32 z, i32 item); 6318 stats report (u16 maximum hit points, u8 STR, STA, DEX,
 // WIL); 7031 u8: the tutorial's furthest lesson, sent when a lesson is completed in order. Server
-// to client: 6222 hit-point result (i16 player id, i16 new hit points, i16 extra, u8 cause, f32 x,
+// to client, the match's course: 6202 i16 n, n x i16 player id (the teams: id modulo 2); 6112 the
+// intro starts; 6206 i16 n, n x {i16 player id, f32 x, f32 z, u8 round role (1 server, 2 its
+// partner, 3 receiver, 4 its partner)}: a point's placement; 6208 i16 winning team, u8 game ended,
+// u8 points of team A, u8 points of team B; 6210 u8 games of team A, u8 games of team B; 6212 the
+// match is over; 6214 the member's own result (u8 result: 1 won, 0 lost, 2 no record; u8 new
+// level; i32 base, bonus and total EXP and gold, as base EXP, base gold, bonus EXP, bonus gold,
+// total EXP, total gold; u8 two match-point counts; i32 play time in seconds and four more i32;
+// u8 pet level (0: no pet update); i32 pet EXP gain, stomach cost, energy cost); then 6216 and,
+// back to the room, 6016. Also: 6222 hit-point result (i16 player id, i16 new hit points, i16 extra, u8 cause, f32 x,
 // f32 z); 6316 cast (u8 caster, u8 target, u8 item, u8 seed, f32 x, f32 y, f32 z); 6317 cast block
 // (u8 net id); 6319 stats (u8 net id, i16 hit points, 4 x u8 stats, i16 hit-point bonus, 4 x u8
 // bonus stats). Player to player (reliable): 6320 struggle direction (i32 net id, i8 direction);
-// 6321 struggled free of the stone (i32 net id).
+// 6321 struggled free of the stone (i32 net id). The field items between the match players
+// (reliable): 3100 host: spawned (u8 id, u8 type, f32 x, f32 z); 3101 host: expired (u8 id); 3102
+// to the host: pickup request (u8 id, i32 player id); 3104 host: given (u8 id, 0xFF without a
+// field item; u8 player id; u8 battle item). The battle skills' court objects, the host's
+// 3200 drop object placed (u8 kind, u8 drop id, i16 x, y, z in hundredths), 3201 drop object
+// triggered (u8 player id, 4 for a projectile; u8 drop id), 3204 area object removed (u8 object
+// id), 3205 area skill placed (u8 area id, u8 owner id, u8 item), 3206 area object spawned (u8 area
+// id, u8 object id, f32 x, f32 z), and the others' touches for the host to act on, 3202 drop object
+// touched (u8 player id, u8 drop id) and 3203 area object touched (u8 object id).
+// The match screen's other packets from the server: 6018 i16 player id (left the match); 6114 the
+// camera resets; 6115 i16 player id, i16 level, i32 hit points, 4 x u8 stats (level up); 6116 i16
+// n, n x {i16 player id, text name, u8 level, i32 wins, i32 losses, i32 streak}; 6204 the score
+// board resets; 6218 i16 n, n x {i16 player id, f32 x, f32 z} (line-up); 6220 u8 team, u8 line-up
+// slot, u8 guardian value (a guardian round); 7508 i16 error, on 0 an item list (guardian rewards).
 #define KORVEL_MATCH_COMMANDS(X) \
+    X(kFieldItemSpawn, 3100) \
+    X(kFieldItemExpire, 3101) \
+    X(kFieldItemPickup, 3102) \
+    X(kFieldItemGive, 3104) \
     X(kMatchReady, 6109) \
+    X(kMatchIntro, 6112) \
     X(kMatchIntroDone, 6113) \
+    X(kMatchTeams, 6202) \
+    X(kMatchRoundStart, 6206) \
     X(kMatchPoint, 6207) \
+    X(kMatchPointResult, 6208) \
+    X(kMatchGameScore, 6210) \
+    X(kMatchOver, 6212) \
+    X(kMatchOwnResult, 6214) \
     X(kHitPointChange, 6221) \
     X(kHitPointResult, 6222) \
     X(kShotReport, 6224) \
@@ -408,7 +483,22 @@
     X(kPlayerStats, 6319) \
     X(kStruggleDirection, 6320) \
     X(kStruggleFree, 6321) \
-    X(kTutorialProgress, 7031)
+    X(kDropObjectPlaced, 3200) \
+    X(kDropObjectTriggered, 3201) \
+    X(kDropObjectTouched, 3202) \
+    X(kAreaObjectTouched, 3203) \
+    X(kAreaObjectRemoved, 3204) \
+    X(kAreaSkillPlaced, 3205) \
+    X(kAreaObjectSpawned, 3206) \
+    X(kTutorialProgress, 7031) \
+    X(kMatchPlayerLeft, 6018) \
+    X(kMatchCameraReset, 6114) \
+    X(kMatchLevelUp, 6115) \
+    X(kMatchGameRecords, 6116) \
+    X(kMatchScoreReset, 6204) \
+    X(kMatchLineUp, 6218) \
+    X(kMatchGuardianRound, 6220) \
+    X(kGuardianItemsAdded, 7508)
 
 // The event mini-games of the town and quest maps: fishing and fruit trees. Requests (client to
 // server): 11205 start fishing; 11208 f32 x, f32 y, f32 z where the float came down; 11212 reel
@@ -445,7 +535,7 @@
 
 #define KORVEL_GAME_COMMANDS(X) \
     KORVEL_SESSION_COMMANDS(X) KORVEL_RELAY_COMMANDS(X) KORVEL_ACCOUNT_COMMANDS(X) KORVEL_ROOM_COMMANDS(X) \
-    KORVEL_LOBBY_COMMANDS(X) KORVEL_STAGE_MANAGER_COMMANDS(X) KORVEL_DUNGEON_GATE_COMMANDS(X) \
+    KORVEL_LOBBY_COMMANDS(X) KORVEL_STAGE_MANAGER_COMMANDS(X) KORVEL_DUNGEON_GATE_COMMANDS(X) KORVEL_MAP_CHARACTER_COMMANDS(X) \
     KORVEL_MESSENGER_COMMANDS(X) KORVEL_GUILD_COMMANDS(X) KORVEL_RANKING_COMMANDS(X) \
     KORVEL_INVENTORY_COMMANDS(X) KORVEL_MATCH_RESULT_COMMANDS(X) KORVEL_CHARACTER_POPUP_COMMANDS(X) \
     KORVEL_SHOP_COMMANDS(X) KORVEL_POCKET_COMMANDS(X) KORVEL_MATCH_COMMANDS(X) KORVEL_MINIGAME_COMMANDS(X)

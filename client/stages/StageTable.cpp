@@ -6,10 +6,15 @@
 #include "client/stages/CLogoStage.h"
 #include "client/stages/CMainStage.h"
 #include "client/stages/CMainStage2.h"
+#include "client/stages/CRankingStage.h"
 #include "client/stages/CStageManager.h"
 #include "client/stages/NotBuiltYet.h"
+#include "client/stages/match/CGameStage.h"
+#include "client/stages/rooms/CRoomChatStage.h"
 #include "client/stages/rooms/CRoomGameStage.h"
 #include "client/stages/rooms/CRoomGameStage2.h"
+#include "client/stages/shop/CPocketStage.h"
+#include "client/stages/shop/CShopStage.h"
 
 namespace
 {
@@ -29,16 +34,16 @@ const StageTableRow g_builtInStages[CStageManager::StageCount] = {
     { Make<CLogoStage>, nullptr },   // 4
     { Make<CLobbyStage>, Make<CLobbyStage2> },  // 5 lobby
     { Make<CRoomGameStage>, Make<CRoomGameStage2> }, // 6 game room
-    { MakeStageNotBuiltYet<7>, nullptr }, // 7 chat room
+    { Make<CRoomChatStage>, nullptr }, // 7 chat room
     { MakeStageNotBuiltYet<8>, nullptr }, // 8 house room
-    { MakeStageNotBuiltYet<9>, nullptr }, // 9 shop
-    { MakeStageNotBuiltYet<10>, nullptr }, // 10 match
+    { Make<CShopStage>, nullptr }, // 9 shop
+    { Make<CGameStage>, nullptr }, // 10 match
     { MakeStageNotBuiltYet<11>, nullptr }, // 11 tutorial
-    { MakeStageNotBuiltYet<12>, nullptr }, // 12 pocket
+    { Make<CPocketStage>, nullptr }, // 12 pocket
     { MakeStageNotBuiltYet<13>, nullptr }, // 13 quest map
     { MakeStageNotBuiltYet<14>, nullptr }, // 14 quest room
     { MakeStageNotBuiltYet<15>, nullptr }, // 15 house
-    { MakeStageNotBuiltYet<16>, nullptr }, // 16 ranking
+    { Make<CRankingStage>, nullptr }, // 16 ranking
     { MakeStageNotBuiltYet<17>, nullptr }, // 17 single mode
     { MakeStageNotBuiltYet<18>, nullptr }, // 18 challenge
 };

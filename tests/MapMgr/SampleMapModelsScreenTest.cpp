@@ -1,3 +1,4 @@
+#include "client/MapMgr/effects/MapEffectList.h"
 #include "client/MapMgr/files/MapHouseRes.h"
 #include "client/MapMgr/files/MapObjRes.h"
 #include "client/MapMgr/house/MapFurniture.h"
@@ -120,6 +121,33 @@ TEST_F(SampleMapModels, EveryPieceOfFurnitureLoads)
         MapFurniture piece;
         EXPECT_TRUE(piece.LoadModel(path)) << path;
     }
+}
+
+// The rods the map characters hold, one per character model: the line leaves from the tip bone,
+// and the fishing plays animations 0 to 3 on them.
+TEST_F(SampleMapModels, EveryFishingRodHasItsTipBoneAndFourAnimations)
+{
+    for (const char* path : {"Res/MapRes/EventRes/Mesh00/FishRod_A.dat", "Res/MapRes/EventRes/Mesh00/FishRod_B.dat",
+                             "Res/MapRes/EventRes/Mesh00/FishRod_C.dat", "Res/MapRes/EventRes/Mesh00/FishRod_D.dat",
+                             "Res/MapRes/EventRes/Mesh00/FishRod_E.dat"})
+    {
+        MapObject rod;
+        ASSERT_TRUE(rod.LoadModel(path)) << path;
+        int tip = -1;
+        rod.GetModel()->FindBone(&tip, "Bone39");
+        EXPECT_LE(0, tip) << path;
+        EXPECT_EQ(4, Count(rod.GetModel(), &IKepObject::GetAnimationCount)) << path;
+    }
+}
+
+TEST_F(SampleMapModels, TheTownsThreeEffectsLoad)
+{
+    MapEffectList* effects = MapEffectList::GetInstance();
+    EXPECT_TRUE(effects->Load());
+    EXPECT_EQ(MapEffectList::EffectCount, effects->GetLoadedCount());
+    const D3DXVECTOR3 at(0.0f, 0.0f, 0.0f);
+    EXPECT_TRUE(effects->Play(MapEffectList::SwordHit, 0.3f, &at, &at, nullptr, nullptr));
+    effects->Release();
 }
 
 }

@@ -1,10 +1,15 @@
 // Shows a map project on the sample installation through the real engine and saves the last
 // frame of one of its maps as a binary PPM:
-//   ViewMap.exe [--map-index N] [--frames N] PROJECT [output.ppm]
+//   ViewMap.exe [--map-index N] [--frames N] [--walk COL,ROW] PROJECT [output.ppm]
 // The map manager loads the project, changes to map N (default 0) and draws it from high above
-// its start cell with the quadtree's culling, 1/30 s a frame. Run from the installation folder
-// (bin/), as tools/view-scene --map does.
+// its start cell with the quadtree's culling, 1/30 s a frame. With --walk the local player's
+// character (model 0) stands on the start cell and is asked to walk to the cell; the cell it stands
+// on after the last frame is printed. Run from the installation folder (bin/), as tools/view-scene
+// --map does.
 #include "client/MapMgr/MapMgr.h"
+#include "client/MapMgr/chars/MapCharacter.h"
+#include "client/Tennis/combat/CCombatSkillTable.h"
+#include "client/Tennis/players/CPlayerResTable.h"
 #include "client/MapMgr/culling/MapQuadTree.h"
 #include "client/MapMgr/files/MapHouseRes.h"
 #include "client/MapMgr/files/MapObjRes.h"
@@ -28,6 +33,9 @@ struct Options
 {
     int mapIndex = 0;
     int frames = 10;
+    bool walk = false;
+    int walkCol = 0;
+    int walkRow = 0;
     std::string project;
     std::string output = "map.ppm";
 };
@@ -68,6 +76,12 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error)
                 return *error = argument + " needs a number", false;
             (argument == "--frames" ? options->frames : options->mapIndex) = std::atoi(argv[++index]);
         }
+        else if (argument == "--walk")
+        {
+            if (index + 1 >= argc || std::sscanf(argv[++index], "%d,%d", &options->walkCol, &options->walkRow) != 2)
+                return *error = "--walk needs a cell COL,ROW", false;
+            options->walk = true;
+        }
         else if (argument.compare(0, 2, "--") == 0)
             return *error = "unknown option " + argument, false;
         else
@@ -95,6 +109,23 @@ int Run(IKepEngine* engine, const Options& options)
     maps->ChangeMap(options.mapIndex);
     if (maps->GetCurrentMapIndex() != options.mapIndex)
         return Fail("the project has no map " + std::to_string(options.mapIndex));
+    MapCharacter* walker = nullptr;
+    if (options.walk)
+    {
+        CPlayerResTable::GetInstance()->Load();
+        CCombatSkillTable::GetInstance()->LoadAll();
+        // As the stages do once the maps stand: the characters walk the path grid.
+        maps->RebuildPathFinders();
+        walker = maps->CreateCharacter(MapObject::KindStartPoint, 0, 0);
+        if (walker == nullptr)
+            return Fail("the local player's character could not be made");
+        int col = 0;
+        int row = 0;
+        maps->GetStartCell(&col, &row);
+        walker->SetCell(col, row);
+        if (!walker->MoveTo(options.mapIndex, options.walkCol, options.walkRow))
+            return Fail("the character cannot walk to that cell");
+    }
     for (int frame = 0; frame < options.frames; ++frame)
     {
         if (!DrawMapFrame(engine, maps, kFrameSeconds))
@@ -109,6 +140,13 @@ int Run(IKepEngine* engine, const Options& options)
     engine->Present(nullptr, nullptr);
     std::printf("view-map: %d frames of map %d of %s saved to %s\n", options.frames, options.mapIndex,
                 options.project.c_str(), options.output.c_str());
+    if (walker != nullptr)
+    {
+        int col = 0;
+        int row = 0;
+        walker->GetCell(&col, &row);
+        std::printf("view-map: the character stands on %d,%d\n", col, row);
+    }
     return 0;
 }
 
@@ -127,6 +165,8 @@ int main(int argc, char** argv)
     const int result = Run(engine.Get(), options);
     MapMgr::GetInstance()->Release();
     MapQuadTree::GetInstance()->Release();
+    CCombatSkillTable::GetInstance()->Clear();
+    CPlayerResTable::GetInstance()->Clear();
     SetDisplayEngine(nullptr);
     return result;
 }

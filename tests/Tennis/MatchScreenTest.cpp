@@ -1,6 +1,9 @@
 #include "client/Tennis/TennisGameMgr.h"
 
+#include "client/Tennis/items/CFieldItemMgr.h"
+#include "client/Tennis/players/CTennisPlayer.h"
 #include "client/config/ClientLinks.h"
+#include "client/gui/windows/CSprite2D.h"
 #include "tests/Tennis/TennisFixtures.h"
 #include "tests/Tennis/attached/SampleItemTables.h"
 #include "tests/support/match/CostumedPair.h"
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -111,6 +115,14 @@ bool IsYellow(uint32_t pixel)
     const int green = (pixel >> 8) & 0xFF;
     const int blue = pixel & 0xFF;
     return red > 100 && green > 100 && blue + 60 < std::min(red, green) && std::abs(red - green) < 50;
+}
+
+bool IsViolet(uint32_t pixel)
+{
+    const int red = (pixel >> 16) & 0xFF;
+    const int green = (pixel >> 8) & 0xFF;
+    const int blue = pixel & 0xFF;
+    return blue > 100 && blue > red + 40 && red > green + 30;
 }
 
 bool IsAnyColour(uint32_t)
@@ -273,6 +285,7 @@ TEST(MatchScreen, TheViewersPlayersShowTheirCapAndRackets)
           [&](bool on) { pair.nearPlayer->AssembleCostume(on ? capped : plain); }, 100 },
         { "the near player's default racket", pair.nearPlayer, IsYellow, [&](bool on) { pair.nearPlayer->SetRacketShown(on); }, 60 },
         { "the far player", pair.farPlayer, IsAnyColour, [&](bool on) { pair.farPlayer->SetShown(on); }, 300 },
+        { "the far player's heavy racket", pair.farPlayer, IsViolet, [&](bool on) { pair.farPlayer->SetRacketShown(on); }, 20 },
     };
     for (const Sight& sight : sights)
     {
@@ -296,6 +309,97 @@ TEST(MatchScreen, TheViewersPlayersShowTheirCapAndRackets)
         EXPECT_GE(seen, sight.atLeast) << sight.what << " over " << area.left << "," << area.top << "-" << area.right << ","
                                        << area.bottom;
     }
+}
+
+// A screen point's angle about a centre, clockwise from straight up, in degrees (0 to 360).
+float ClockwiseAngle(float dx, float dy)
+{
+    const float degrees = std::atan2(dx, -dy) * 180.0f / 3.14159265f;
+    return degrees < 0.0f ? degrees + 360.0f : degrees;
+}
+
+// The item slot panel's cool-down on the real device, as the X display shows it: the slot pass
+// of the HUD of a guardian match (five empty quick slots) over a grey ground, before a cool-down
+// and with 350 of its 800 ms gone on the field items' frame clock. Of the first slot's wipe
+// square, the part wiped off (clockwise from the top centre: three eighths and half the fourth,
+// to 153 degrees) shows the slot's light-blue inside as before; the rest lies under the black
+// wipe at alpha 150, darker in every channel.
+TEST(MatchScreen, TheItemSlotsCooldownDarkensWhatIsNotYetWipedOff)
+{
+    ScopedCurrentDirectory cwd(TennisFixturesPath("Sample"));
+    ScopedMatchRoom room(6, 1);
+    SampleMatchEngine engine(1024, 768, L"Korvel match test");
+    ASSERT_NE(nullptr, engine.Get()) << engine.Error();
+    ScopedHandDown<IKepEngine, SetDisplayEngine> display(engine.Get());
+    TennisGameMgr match(engine.Get());
+    ASSERT_TRUE(match.Init());
+    CTennisPlayer* local = match.CreatePlayer(0, 0, 0);
+    ASSERT_NE(nullptr, local);
+    ASSERT_TRUE(match.BeginMatch());
+    ASSERT_NE(nullptr, match.GetBlackTexture());
+    ASSERT_NE(nullptr, match.GetHudTexture(5));
+    ASSERT_EQ(5u, local->GetSkillRecords().size());
+    CFieldItemMgr* items = match.GetFieldItems();
+    auto drawSlots = [&] {
+        engine.Get()->UpdateFrameTime();
+        if (engine.Get()->BeginFrame() != 0)
+            return false;
+        engine.Get()->Clear(0xFF808080);
+        Sprite2DBegin();
+        items->UpdateSlotHud();
+        Sprite2DEnd();
+        engine.Get()->EndFrame();
+        return true;
+    };
+    const RECT square = { 380, 709, 428, 757 };
+    ScreenCapture before;
+    ASSERT_TRUE(drawSlots());
+    ASSERT_TRUE(PresentAndCapture(engine.Get(), square, &before));
+    EXPECT_TRUE(before.IsNear(404, 716, 0x6090C0, 8)) << std::hex << before.Pixel(404, 716);
+    items->StartCooldown(800.0f);
+    items->Tick(350.0f);
+    ScreenCapture during;
+    ASSERT_TRUE(drawSlots());
+    ASSERT_TRUE(PresentAndCapture(engine.Get(), square, &during));
+    ASSERT_TRUE(items->IsCooldownRunning());
+    int wipedOff = 0;
+    int keptAsBefore = 0;
+    int covered = 0;
+    int darkened = 0;
+    // Inside the square, clear of its edges, its centre and the wipe's edges (5 degrees each side).
+    for (LONG y = square.top + 2; y < square.bottom - 2; ++y)
+    {
+        for (LONG x = square.left + 2; x < square.right - 2; ++x)
+        {
+            const float dx = x + 0.5f - 404.0f;
+            const float dy = y + 0.5f - 733.0f;
+            if (std::fabs(dx) < 3.0f && std::fabs(dy) < 3.0f)
+                continue;
+            const float angle = ClockwiseAngle(dx, dy);
+            const uint32_t was = before.Pixel(x, y);
+            const uint32_t now = during.Pixel(x, y);
+            if (angle > 5.0f && angle < 148.0f)
+            {
+                ++wipedOff;
+                keptAsBefore += during.IsNear(x, y, was, 2) ? 1 : 0;
+            }
+            else if (angle > 158.0f && angle < 355.0f)
+            {
+                ++covered;
+                bool darker = true;
+                for (int shift : { 16, 8, 0 })
+                {
+                    const int old = static_cast<int>((was >> shift) & 0xFF);
+                    darker = darker && old > 0x40 && static_cast<int>((now >> shift) & 0xFF) * 2 < old;
+                }
+                darkened += darker ? 1 : 0;
+            }
+        }
+    }
+    ASSERT_GT(wipedOff, 300);
+    ASSERT_GT(covered, 600);
+    EXPECT_EQ(wipedOff, keptAsBefore);
+    EXPECT_EQ(covered, darkened);
 }
 
 }

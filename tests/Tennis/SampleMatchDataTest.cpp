@@ -5,6 +5,8 @@
 #include "client/Tennis/camera/CEffSeqMgr.h"
 #include "client/Tennis/camera/CamMgr.h"
 #include "client/Tennis/court/CStageInfo.h"
+#include "client/Tennis/items/GuardianInfoMgr.h"
+#include "client/config/CClientContext.h"
 #include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/engine/EngineMessageBoxes.h"
 #include "engine/include/IKepIniParser.h"
@@ -220,5 +222,29 @@ TEST_F(SampleMatchData, TheEffectSequencesLoadAndTheGuardiansEntranceHasAnAttach
         EXPECT_NE(-1, entry.m_sound);
         EXPECT_LE(entry.m_time, entrance->m_totalTime);
     }
+    ExpectNoTrace();
+}
+
+TEST_F(SampleMatchData, TheGuardiansAndTheirBattleItemListsLoadInEveryLanguageWithoutABox)
+{
+    EngineMessageBoxRecorder boxes;
+    const int restoredLanguage = g_clientContext.GetLanguageIndex();
+    for (int language : { 3, int(CClientContext::LanguageGerman), int(CClientContext::LanguageEnglishUK),
+                          int(CClientContext::LanguageSpanish), int(CClientContext::LanguageFrench),
+                          int(CClientContext::LanguageItalian) })
+    {
+        ScopedSetting<int> chosen([](int index) { g_clientContext.SetLanguage(index); }, language, restoredLanguage);
+        GuardianInfoMgr guardians;
+        EXPECT_TRUE(guardians.LoadList("Res/Script/MonSet/GuadianInfo.xml")) << g_clientContext.GetLanguageSuffix(true);
+        ASSERT_EQ(3, guardians.GetGuardianCount());
+        EXPECT_EQ(2, guardians.GetBattleItemListCount());
+        for (int id = 1; id <= 3; ++id)
+        {
+            const GuardianEntry* guardian = guardians.FindGuardian(id);
+            ASSERT_NE(nullptr, guardian);
+            EXPECT_FALSE(guardian->m_name.empty()) << id << g_clientContext.GetLanguageSuffix(true);
+        }
+    }
+    EXPECT_TRUE(boxes.Boxes().empty());
     ExpectNoTrace();
 }

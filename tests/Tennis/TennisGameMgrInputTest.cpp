@@ -388,6 +388,8 @@ TEST_F(MatchInput, MakesTheLocalPlayersSourceFromTheNameStartUpHandsDown)
     const Case cases[] = {
         { "", "keyboard" },
         { "auto", "auto" },
+        { "auto:2", "auto" },
+        { "auto:x", "keyboard" },
         { folder.Join("serve.txt"), "script" },
         { folder.Join("broken.txt"), "keyboard" },
         { folder.Join("missing.txt"), "keyboard" },
@@ -416,6 +418,119 @@ TEST_F(MatchInput, MakesTheLocalPlayersSourceFromTheNameStartUpHandsDown)
     EXPECT_EQ("0 0 0 | 0 0 0 0 | 0 0 0 0", Describe(remote->GetInput()));
     mgr->Update(100.0f);
     EXPECT_EQ("0 0 0 | 1 0 0 0 | 0 0 0 0", Describe(local->GetInput())) << "the second press at 300 ms";
+}
+
+TEST(AutoMatchInputName, TakesAReturnLimitAfterAutoAndRefusesAnythingButDigits)
+{
+    struct Case
+    {
+        const char* name;
+        bool taken;
+        int limit;
+    };
+    const Case cases[] = {
+        { "auto", true, CAutoMatchInput::kNoReturnLimit },
+        { "auto:2", true, 2 },
+        { "auto:0", true, 0 },
+        { "auto:9999", true, 9999 },
+        { "auto:x", false, 0 },
+        { "auto:", false, 0 },
+        { "auto:-1", false, 0 },
+        { "auto:2x", false, 0 },
+        { "auto: 2", false, 0 },
+        { "auto:10000", false, 0 },
+        { "auto:99999999999999999999", false, 0 },
+        { "autos", false, 0 },
+    };
+    for (const Case& c : cases)
+    {
+        int limit = 12345;
+        std::string error;
+        EXPECT_EQ(c.taken, CAutoMatchInput::ParseName(c.name, &limit, &error)) << c.name;
+        if (c.taken)
+            EXPECT_EQ(c.limit, limit) << c.name;
+        else
+            EXPECT_FALSE(error.empty()) << c.name;
+    }
+    EXPECT_FALSE(CAutoMatchInput::IsAutoName("autos")) << "a key script may be named so";
+    EXPECT_FALSE(CAutoMatchInput::IsAutoName(nullptr));
+}
+
+TEST_F(MatchInput, AutoWithALimitReturnsAtMostThatManyBallsAPointThenLetsThemGo)
+{
+    CTennisBall* ball = mgr->CreateBall();
+    CTennisPlayer* hitter = mgr->CreatePlayer(0, 0, 0);
+    CTennisPlayer* receiver = mgr->CreatePlayer(0, 1, 0);
+    ASSERT_NE(nullptr, ball);
+    ASSERT_NE(nullptr, hitter);
+    ASSERT_NE(nullptr, receiver);
+    hitter->SetCourtSide(0);
+    hitter->SetDirection(D3DXVECTOR3(0, 0, -1));
+    receiver->SetCourtSide(1);
+    receiver->SetDirection(D3DXVECTOR3(0, 0, 1));
+    receiver->SetPlayState(1);
+    const auto strike = [&](CTennisPlayer* by, float fromZ, float toZ) {
+        CShotRecord shot;
+        shot.m_start = D3DXVECTOR3(0.0f, 12.0f, fromZ);
+        shot.m_displacement = D3DXVECTOR3(0.0f, 0.0f, toZ - fromZ);
+        shot.m_shotType = HitAct_Stroke;
+        shot.m_playerId = by->GetId();
+        ball->ApplyShot(shot);
+    };
+    const auto strikeAtReceiver = [&]() { strike(hitter, 95.0f, -60.0f); };
+    strikeAtReceiver();
+    // A place from which the receiver's planner reaches the ball.
+    uint8_t nearRow = 0;
+    bool placed = false;
+    for (float z = -118.0f; z < -20.0f && !placed; z += 1.0f)
+    {
+        for (float x = -10.0f; x <= 10.0f && !placed; x += 1.0f)
+        {
+            receiver->SetPosition(D3DXVECTOR3(x, 0, z));
+            placed = receiver->GetHitPlanner()->CanReachBall(&nearRow, ball) != CHitPlanner::kNoRow;
+        }
+    }
+    ASSERT_TRUE(placed);
+
+    struct Case
+    {
+        const char* name;
+        // Per ball of two points of three balls each: swung at it.
+        std::string swings;
+    };
+    const Case cases[] = {
+        { "auto", "111 111" },
+        { "auto:2", "110 110" },
+        { "auto:0", "000 000" },
+    };
+    for (const Case& c : cases)
+    {
+        int limit = 0;
+        std::string error;
+        ASSERT_TRUE(CAutoMatchInput::ParseName(c.name, &limit, &error)) << error;
+        CAutoMatchInput source(limit);
+        std::string swings;
+        for (int point = 0; point < 2; ++point)
+        {
+            // The new round's ball, out of play until it is served.
+            ball->Reset();
+            MatchInputRecord waiting{};
+            source.Fill(mgr.get(), receiver, 16.0f, &waiting);
+            swings += point > 0 ? " " : "";
+            for (int shot = 0; shot < 3; ++shot)
+            {
+                strikeAtReceiver();
+                MatchInputRecord record{};
+                source.Fill(mgr.get(), receiver, 16.0f, &record);
+                swings += record.m_shotPressed[0] != 0 ? "1" : "0";
+                // The ball goes back over the net (or is let go) before the next one comes.
+                strike(receiver, -95.0f, 60.0f);
+                MatchInputRecord away{};
+                source.Fill(mgr.get(), receiver, 16.0f, &away);
+            }
+        }
+        EXPECT_EQ(c.swings, swings) << c.name;
+    }
 }
 
 TEST_F(MatchInput, AutoTossesAndReleasesTheServeAfterItsDelaysOnlyForTheServer)

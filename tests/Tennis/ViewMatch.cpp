@@ -22,10 +22,13 @@
 // cut-scene playing); --overlay N plays screen effect N as play begins. Run from the installation
 // folder (bin/), as tools/view-match does.
 // With --lesson N: tutorial lesson N (0 to 10) on court 0 as the tutorial screen runs it (game type
-// 5, the stage manager reporting the tutorial screen), the local player and the feeding player
-// standing at their places, the lesson's zone markers on the court, seen from the fixed view.
+// 5, the stage manager reporting the tutorial screen), the local player and the scripted feeding
+// player at their places, the lesson's zone markers on the court, seen from the fixed view; without
+// --frames the picture is taken with the feeding player's ball in flight.
 #include "client/Tennis/IMatchStageHost.h"
 #include "client/Tennis/TennisGameMgr.h"
+#include "client/Tennis/ai/TennisAIBase.h"
+#include "client/Tennis/shots/CTennisBall.h"
 #include "client/Tennis/tutorial/CInGameTutorial.h"
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
@@ -50,6 +53,10 @@ const float kFrameMs = 1000.0f / 30.0f;
 
 const int kLocalMatchFrames = 450;
 const int kWholeMatchFrames = 9000;
+// A lesson's feeding player waits at most 7 s before its ball; its ball is shown this many frames
+// into its flight.
+const int kLessonFrameLimit = 300;
+const int kFlightFrames = 8;
 
 struct Options
 {
@@ -293,12 +300,19 @@ int RunLesson(IKepEngine* engine, const Options& options)
     match.Init();
     if (!match.BeginMatch())
         return Fail("the tutorial's court cannot begin");
-    // The match may already stand its players up; the tutorial screen's are ids 0 and 1.
+    // The match may already stand its players up; the tutorial screen's are the local player (id 0)
+    // and its scripted feeding player (id 1), a computer player without an AI.
     CTennisPlayer* local = match.FindPlayerById(0) != nullptr ? match.FindPlayerById(0) : match.CreatePlayer(0, 0, 0);
-    CTennisPlayer* feeder = match.FindPlayerById(1) != nullptr ? match.FindPlayerById(1) : match.CreatePlayer(1, 1, 0);
-    if (local == nullptr || feeder == nullptr)
-        return Fail("the tutorial's players cannot be made");
+    if (match.FindPlayerById(1) != nullptr)
+        match.RemovePlayer(1);
+    CTennisPlayer* feeder = match.CreatePlayer(2, 1, 0);
+    CTennisBall* ball = match.GetBall(0) != nullptr ? match.GetBall(0) : match.CreateBall();
+    if (local == nullptr || feeder == nullptr || ball == nullptr)
+        return Fail("the tutorial's players or ball cannot be made");
     local->SetLocal(true);
+    feeder->SetAI(nullptr);
+    feeder->SetCourtSide(0);
+    feeder->SetDirection(D3DXVECTOR3(0, 0, -1));
     CInGameTutorial& guide = match.GetTutorial();
     guide.LoadTalk();
     guide.SetActive(true);
@@ -306,22 +320,37 @@ int RunLesson(IKepEngine* engine, const Options& options)
     guide.StartLesson();
     local->SetPosition(D3DXVECTOR3(0, 0, -110));
     feeder->SetPosition(D3DXVECTOR3(0, 0, 110));
-    for (int frame = 0; frame < options.frames; ++frame)
+    // Without --frames the picture is taken a few frames after the feeding player's ball left, in
+    // a lesson whose feeding player has a drill.
+    int drill = -1;
+    guide.GetTargetPosition(nullptr, &drill, nullptr, nullptr, nullptr);
+    const bool waitForBall = !options.framesGiven && drill >= 0;
+    int frames = waitForBall ? kLessonFrameLimit : options.frames;
+    int releasedAt = -1;
+    for (int frame = 0; frame < frames; ++frame)
     {
         guide.Update(kFrameMs * 0.001f);
         if (!DrawMatchFrame(engine, &match, kFrameMs))
             return Fail("a frame could not begin");
-        if (frame + 1 < options.frames)
+        if (releasedAt < 0 && feeder->IsServeReleased())
+        {
+            releasedAt = frame;
+            if (waitForBall)
+                frames = frame + 1 + kFlightFrames;
+        }
+        if (frame + 1 < frames)
             engine->Present(nullptr, nullptr);
     }
+    if (waitForBall && releasedAt < 0)
+        return Fail("the feeding player let no ball go within " + std::to_string(kLessonFrameLimit) + " frames");
     if (!SaveFrame(engine, options.output))
         return Fail("cannot write " + options.output);
     engine->Present(nullptr, nullptr);
     int count = 0;
     int target = 0;
     guide.GetProgress(&count, &target);
-    std::printf("view-match: %d frames of lesson %d (%d of %d) saved to %s\n", options.frames, options.lesson, count, target,
-                options.output.c_str());
+    std::printf("view-match: %d frames of lesson %d (%d of %d, the feeding player's ball %s) saved to %s\n", frames,
+                options.lesson, count, target, releasedAt < 0 ? "in its hand" : "in flight", options.output.c_str());
     return 0;
 }
 

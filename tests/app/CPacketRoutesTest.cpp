@@ -209,7 +209,7 @@ TEST_F(PacketRoutesTest, AScreensCommandWithNoCurrentStageIsDroppedQuietly)
 
 TEST_F(PacketRoutesTest, AnUnknownCommandIsTracedOnceAndDropped)
 {
-    for (int16_t command : { int16_t(5555), int16_t(7016), int16_t(32767) })
+    for (int16_t command : { int16_t(5555), int16_t(7666), int16_t(32767) })
     {
         SCOPED_TRACE(command);
         StageLog().clear();

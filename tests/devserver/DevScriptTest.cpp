@@ -79,6 +79,32 @@ TEST(DevScript, RefusesBadScriptsWithTheirLine)
         { "short Blowfish key", kServer + "coding blowfish 00 11\n", "line 2: a Blowfish key is 32 hex digits" },
         { "unknown statement", kServer + "reply kLogin\n", "line 2: unknown statement 'reply'" },
         { "no server", "# nothing\n", "line 1: the script names no server" },
+        { "match of one team", kServer + "on a kLogin\n  match players 0 2 games 1\nend\n",
+          "line 3: a match needs players of both teams (even and odd ids)" },
+        { "match player twice", kServer + "on a kLogin\n  match players 0 1 0 games 1\nend\n", "line 3: player 0 is named twice" },
+        { "match player past 3", kServer + "on a kLogin\n  match players 0 4 games 1\nend\n", "line 3: '4' is outside 0..3" },
+        { "match of even games", kServer + "on a kLogin\n  match players 0 1 games 2\nend\n",
+          "line 3: games takes an odd count: the match is best of it" },
+        { "match without games", kServer + "on a kLogin\n  match players 0 1\nend\n",
+          "line 3: match takes players <ids 0-3>, games <odd 1-9>, then optionally level <1-255> and host <id>" },
+        { "match with a stray word", kServer + "on a kLogin\n  match players 0 1 games 1 level 3 more\nend\n",
+          "line 3: match takes players <ids 0-3>, games <odd 1-9>, then optionally level <1-255> and host <id>" },
+        { "match hosted by an outsider", kServer + "on a kLogin\n  match players 0 1 games 1 host 3\nend\n",
+          "line 3: the host 3 is not one of the players" },
+        { "match level 0", kServer + "on a kLogin\n  match players 0 1 games 1 level 0\nend\n", "line 3: '0' is outside 1..255" },
+        { "rooms of an unknown kind", kServer + "rooms private\n", "line 2: rooms takes 'shared', then optionally 'games <n>'" },
+        { "rooms of even games", kServer + "rooms shared games 2\n", "line 2: a match is best of an odd number of games" },
+        { "rooms of too many games", kServer + "rooms shared games 11\n", "line 2: '11' is outside 1..9" },
+        { "character without a quoted name", kServer + "character 1 Ria model 0 level 1\n",
+          "line 2: character takes <id> \"<name>\" model <n> level <n>" },
+        { "character of a long name", kServer + "character 1 \"Abcdefghijklm\" model 0 level 1\n",
+          "line 2: a character's name has 1 to 12 characters" },
+        { "character twice", kServer + "character 1 \"Ria\" model 0 level 1\ncharacter 2 \"Ria\" model 1 level 1\n",
+          "line 3: a character's id and name are its own" },
+        { "character of level 0", kServer + "character 1 \"Ria\" model 0 level 0\n", "line 2: '0' is outside 1..255" },
+        { "proxy of an unknown setting", kServer + "proxy reorder 5\n", "line 2: unknown proxy setting 'reorder'" },
+        { "proxy loss past 100", kServer + "proxy loss 101\n", "line 2: '101' is outside 0..100" },
+        { "proxy without a value", kServer + "proxy loss\n", "line 2: proxy takes pairs of a name and a number" },
     };
     for (const Case& c : cases)
     {
@@ -101,7 +127,8 @@ TEST(DevScript, ReadsHandlersActionsAndLimits)
                              "server game b 16001\n"
                              "on a connect\n  wait 5\n  close\nend\n"
                              "on game kRoomListRequest\n  send kRoomList\n    i16 0\n  end\nend\n"
-                             "on b kGuildListRequest body 0000ff00\nend\n",
+                             "on b kGuildListRequest body 0000ff00\nend\n"
+                             "on b kRoomStart\n  match players 1 0 3 games 3 level 27 host 0\n  match players 1 0 games 1\nend\n",
                              &error))
         << error;
     EXPECT_EQ(500u, script.m_idleLimit);
@@ -113,7 +140,7 @@ TEST(DevScript, ReadsHandlersActionsAndLimits)
     ASSERT_EQ(2u, script.m_servers.size());
     EXPECT_EQ(ScriptServer::FixedPort, script.m_servers[1].portKind);
     EXPECT_EQ(16001, script.m_servers[1].port);
-    ASSERT_EQ(3u, script.m_handlers.size());
+    ASSERT_EQ(4u, script.m_handlers.size());
     EXPECT_TRUE(script.m_handlers[0].onConnect);
     ASSERT_EQ(2u, script.m_handlers[0].actions.size());
     EXPECT_EQ(ScriptAction::Wait, script.m_handlers[0].actions[0].kind);
@@ -125,6 +152,15 @@ TEST(DevScript, ReadsHandlersActionsAndLimits)
     EXPECT_TRUE(script.m_handlers[1].bodyStart.empty());
     EXPECT_EQ((std::vector<uint8_t>{ 0, 0, 0xFF, 0 }), script.m_handlers[2].bodyStart);
     EXPECT_TRUE(script.m_handlers[2].actions.empty());
+    ASSERT_EQ(2u, script.m_handlers[3].actions.size());
+    const ScriptAction& match = script.m_handlers[3].actions[0];
+    EXPECT_EQ(ScriptAction::Match, match.kind);
+    EXPECT_EQ((std::vector<int16_t>{ 1, 0, 3 }), match.match.players);
+    EXPECT_EQ(3, match.match.games);
+    EXPECT_EQ(27, match.match.level);
+    EXPECT_EQ(0, match.match.host);
+    EXPECT_EQ(1, script.m_handlers[3].actions[1].match.level) << "the default level";
+    EXPECT_EQ(1, script.m_handlers[3].actions[1].match.host) << "the first player hosts";
 }
 
 TEST(DevScript, NamesCommandsAsTheProtocolHeaderDoes)
@@ -156,5 +192,21 @@ TEST(DevScript, TheFreshUserScriptBesideTheProgramReads)
     ASSERT_TRUE(script.Load(path.substr(0, path.find_last_of('/')) + "/DevServerScripts/FreshUser.script", &error)) << error;
     ASSERT_NE(nullptr, script.FindServer("login"));
     EXPECT_NE(nullptr, script.FindServer("channel3"));
+}
+TEST(DevScript, TheTwoClientsScriptSharesItsRoomsBetweenTwoCharacters)
+{
+    const std::string path = DevServerProcess::ProgramPath();
+    DevScript script;
+    std::string error;
+    ASSERT_TRUE(script.Load(path.substr(0, path.find_last_of('/')) + "/DevServerScripts/TwoClients.script", &error)) << error;
+    EXPECT_TRUE(script.m_sharedRooms);
+    EXPECT_EQ(1, script.m_roomGames);
+    ASSERT_EQ(2u, script.m_characters.size());
+    EXPECT_NE(script.m_characters[0].model, script.m_characters[1].model);
+    EXPECT_EQ(20, script.m_proxy.lossPercent);
+    EXPECT_EQ(5, script.m_proxy.duplicatePercent);
+    EXPECT_EQ(50, script.m_proxy.latencyMs);
+    EXPECT_EQ(30, script.m_proxy.jitterMs);
+    EXPECT_NE(nullptr, script.FindServer("udptest"));
 }
 }

@@ -1,5 +1,6 @@
 #include "client/data/CGuildData.h"
 #include "client/popups/guild/CGuildPackets.h"
+#include "client/stages/rooms/RoomPackets.h"
 #include "client/net/packets/CPacketBuffer.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
@@ -269,6 +270,61 @@ TEST(DevServer, AnswersARequestWithTheFirstHandlerWhoseFieldMatchesElseTheFallba
     client.Write(PlainPacket(kEnterRoom, false, { 3, 0 }));
     ASSERT_EQ(1u, client.Read(&server, 1).size());
     EXPECT_TRUE(client.Read(&server, 1, kQuietWait).empty()) << "one answer only";
+}
+
+// The default script's chat room: entering "Town square" answers with the chat room's kind, its
+// users with their places (read as the chat room reads them) and its record; a floor click comes
+// back to the sender as the walk of its avatar to the clicked target.
+TEST(DevServer, TheDefaultScriptsTownSquareListsItsUsersWithPlacesAndWalksTheSendersAvatar)
+{
+    const std::string program = DevServerProcess::ProgramPath();
+    DevScript script;
+    std::string error;
+    ASSERT_TRUE(script.Load(program.substr(0, program.size() - 4) + ".script", &error)) << error;
+    for (ScriptServer& scriptServer : script.m_servers)
+        scriptServer.portKind = ScriptServer::FreePort;
+    script.m_coding = DevScript::CodingPlain;
+    DevServer server;
+    ASSERT_TRUE(server.Start(script, DevServerOptions(), &error)) << error;
+    RawClient client;
+    ASSERT_TRUE(client.Connect(server.GetPort("channel1")));
+    ASSERT_EQ(1u, client.Read(&server, 1).size());
+
+    client.Write(PlainPacket(kEnterRoom, false, { 5, 0, 0 }));
+    std::vector<CReceivePacket> answers = client.Read(&server, 3);
+    ASSERT_EQ(3u, answers.size());
+    EXPECT_EQ(kEnterRoomResult, answers[0].GetCommand());
+    EXPECT_EQ(std::vector<uint8_t>({ 0, 0, 1, 0, 0, 0, 0, 1 }), Body(answers[0])) << "result 0, chat kind 0, court 1";
+    ASSERT_EQ(kRoomUserList, answers[1].GetCommand());
+    int count = 0;
+    ASSERT_TRUE(ReadRoomShort(&answers[1], &count));
+    ASSERT_EQ(3, count);
+    std::vector<std::wstring> names;
+    RoomUserEntry entry;
+    for (int index = 0; index < count; ++index)
+    {
+        ASSERT_TRUE(ReadRoomUserEntry(&answers[1], true, false, &entry)) << index;
+        names.push_back(entry.m_user.m_name);
+    }
+    EXPECT_EQ(std::vector<std::wstring>({ L"Tomas", L"Cara", L"Dee" }), names);
+    EXPECT_EQ(answers[1].GetPacketLength(), answers[1].GetCursor()) << "bytes left behind the users";
+    EXPECT_FLOAT_EQ(30.0f, entry.m_x);
+    EXPECT_FLOAT_EQ(-20.0f, entry.m_targetZ) << "Dee walks across";
+    EXPECT_EQ(kRoomInfo, answers[2].GetCommand());
+
+    // u8 0, the place (0, 0) and the target (42.5, -17).
+    std::vector<uint8_t> body(17, 0);
+    const float target[2] = { 42.5f, -17.0f };
+    std::memcpy(body.data() + 9, target, sizeof target);
+    client.Write(PlainPacket(kChatRoomMove, false, body));
+    answers = client.Read(&server, 1);
+    ASSERT_EQ(1u, answers.size());
+    ASSERT_EQ(kChatRoomWalk, answers[0].GetCommand());
+    ChatRoomWalkRecord walk = {};
+    ASSERT_TRUE(ReadChatRoomWalk(&answers[0], &walk));
+    EXPECT_EQ(0, walk.m_id);
+    EXPECT_FLOAT_EQ(42.5f, walk.m_targetX);
+    EXPECT_FLOAT_EQ(-17.0f, walk.m_targetZ);
 }
 
 // The guild data of one test, put back on every way out.

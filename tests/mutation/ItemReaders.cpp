@@ -177,7 +177,7 @@ const std::vector<MutationReader>& ItemMutationReaders()
         { "item_special", 524, MakeTable<ItemSpecialList>, ReadTable<ItemSpecialList>, "4: 3001 3002 3003 3004", BeginItems, EndItems },
         { "item_tools", 525, MakeTable<ItemToolsList>, ReadTable<ItemToolsList>, "3: 6001 6002 6003", BeginItems, EndItems },
         { "item_cards", 526, MakeTable<ItemCardList>, ReadTable<ItemCardList>, "3: 5001 5002 5003", BeginItems, EndItems },
-        { "item_house_deco", 527, MakeTable<ItemHouseDecoList>, ReadTable<ItemHouseDecoList>, "8: 8001 8002 8003 8004 8005 8006 8007 8008", BeginItems, EndItems },
+        { "item_house_deco", 527, MakeTable<ItemHouseDecoList>, ReadTable<ItemHouseDecoList>, "9: 8001 8002 8003 8004 8005 8006 8007 8008 8009", BeginItems, EndItems },
         { "item_material", 528, MakeTable<ItemMaterialList>, ReadTable<ItemMaterialList>, "4: 9001 9002 9003 9004", BeginItems, EndItems },
         { "item_recipe", 529, MakeTable<ItemRecipeInfoList>, ReadTable<ItemRecipeInfoList>, "3: 11001 11002 11003", BeginItems, EndItems },
         { "item_quick", 530, MakeTable<ItemQuickList>, ReadTable<ItemQuickList>, "3: 4001 4002 4003", BeginItems, EndItems },

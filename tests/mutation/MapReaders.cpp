@@ -3,11 +3,16 @@
 #include "client/MapMgr/files/MapFileBody.h"
 #include "client/MapMgr/files/MapHouseRes.h"
 #include "client/MapMgr/MapMgr.h"
+#include "client/MapMgr/chars/MapStepPackets.h"
+#include "client/MapMgr/chars/MapStepQueue.h"
 #include "client/MapMgr/files/MapObjRes.h"
 #include "client/MapMgr/floor/TileMap.h"
 #include "client/MapMgr/minigame/FakeServer.h"
+#include "client/MapMgr/minigame/FishingBar.h"
 #include "client/MapMgr/minigame/MiniGamePackets.h"
+#include "client/MapMgr/minigame/TaikoMgr.h"
 #include "client/net/GameProtocol.h"
+#include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
 #include "engine/include/IKepStream.h"
 #include "engine/include/KepFactories.h"
@@ -16,13 +21,16 @@
 #include "tests/support/files/TestPaths.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 
 // The maps' readers: a map file as the map manager reads it (header, then the body onto the new
 // map), a room template, a project's map list, and the object and house resource lists; the quest
 // map's local mini-game server's settings, spawn file and reward tables, and its answers as the
-// map mode's managers read them. The map seeds are the data tool's fixtures of tests/MapMgr, the
+// map mode's managers read them; the taiko game's settings and songs, and the fishing bar's groups,
+// each then played for a while. The map seeds are the data tool's fixtures of tests/MapMgr, the
 // mini-game seeds the sample tree's files.
 namespace
 {
@@ -202,6 +210,71 @@ void WriteSet(const char* path, const std::string& plain)
     WriteInputFile(path, EncryptSetFile(plain, kMutationDataKey));
 }
 
+std::string MakeTaikoSongs() { return SampleFile("Res/Script/ETC/TaikoInfo.xml"); }
+std::string MakeFishingBar() { return SampleFile("Res/Script/ETC/FishingBar.ini"); }
+
+// Frames of a sixteenth of a second a song or a bar is played for after reading.
+const int kPlayedFrames = 240;
+
+MutationOutcome ReadTaikoSongs(const std::string& input)
+{
+    MutationOutcome outcome;
+    WriteSet("Res/Script/ETC/TaikoInfo.set", input);
+    TaikoMgr game;
+    outcome.opened = game.LoadSongFile("Res/Script/ETC/TaikoInfo.xml");
+    outcome.summary = "current " + std::to_string(game.GetCurrentSong()) + " songs";
+    for (int index = 0; index < TaikoMgr::kSongCount; ++index)
+    {
+        const TaikoSong* song = game.GetSong(index);
+        outcome.summary += " " + std::to_string(song->notes.size()) + "/" + std::to_string(song->noteCount);
+        if (song->notes.empty() || !game.SelectSong(index))
+            continue;
+        // Every third frame a press: each note is judged or passes once at most.
+        game.SetActive(true);
+        for (int frame = 0; frame < kPlayedFrames && game.IsActive(); ++frame)
+        {
+            if (frame % 3 == 0)
+                game.KeyPressed();
+            game.Update(1.0f / 16.0f);
+        }
+        if (static_cast<size_t>(game.GetHits() + game.GetMisses()) > song->notes.size())
+            outcome.fault = "a note counted twice";
+    }
+    if (game.GetCurrentSong() < 0 || game.GetCurrentSong() >= TaikoMgr::kSongCount)
+        outcome.fault = "a current song outside the ten";
+    return outcome;
+}
+
+MutationOutcome ReadFishingBar(const std::string& input)
+{
+    MutationOutcome outcome;
+    WriteSet("Res/Script/ETC/FishingBar.set", input);
+    FishingBar bar;
+    outcome.opened = bar.LoadSettings("Res/Script/ETC/FishingBar.ini");
+    outcome.summary = "groups";
+    for (int group = 0; group < FishingBar::kGroupCount; ++group)
+    {
+        char counts[48];
+        snprintf(counts, sizeof counts, " %d/%d/%g", bar.GetSuccessAttempts(group), bar.GetAttemptCount(group),
+                 static_cast<double>(bar.GetBarSpeed(group)));
+        outcome.summary += counts;
+        for (const FishingBar::Zone& zone : bar.GetZones(group))
+            outcome.summary += " " + std::to_string(zone.start) + "+" + std::to_string(zone.size);
+        bar.SetGroup(group);
+        bar.Show(true);
+        // A press whenever the fill is in the zone.
+        for (int frame = 0; frame < kPlayedFrames && bar.IsActive(); ++frame)
+        {
+            if (bar.IsHit())
+                bar.SetRestart();
+            bar.Update(1.0f / 16.0f);
+        }
+        if (!(bar.GetFill() >= 0.0f && bar.GetFill() <= 1.0f))
+            outcome.fault = "a fill off the bar";
+    }
+    return outcome;
+}
+
 std::string MakeFishingSettings() { return SampleFile("Res/Script/ETC/FishingSettings.xml"); }
 std::string MakeSpawnFile() { return SampleFile("Res/MapSet/Test.ini"); }
 std::string MakeFishingItems() { return SampleFile("Res/Script/ETC/FishingItem.xml"); }
@@ -349,6 +422,78 @@ MutationOutcome ReadMiniGameAnswer(const std::string& input)
     return outcome;
 }
 
+// A house-room step of room position 5 (6310); the same bytes read as a monster's step (6312).
+std::string MakeStepBody()
+{
+    CSendPacket step(GameProtocol::kMapRemoteStep);
+    step.AddShort(5);
+    step.AddByte(1);
+    step.AddByte(3);
+    step.AddShort(12);
+    step.AddShort(7);
+    step.AddByte(6);
+    step.AddByte(0xF2);
+    return std::string(reinterpret_cast<const char*>(step.GetBuffer() + kPacketHeaderSize), size_t(step.GetBodySize()));
+}
+
+// The body as a received packet of that command, read from its start.
+void ReceiveBody(int16_t command, const std::string& body, CReceivePacket* packet)
+{
+    CSendPacket sent(command);
+    sent.AddData(body.data(), static_cast<int16_t>(std::min(body.size(), size_t(kPacketMaxBodySize))));
+    std::memcpy(packet->GetBuffer(), sent.GetBuffer(), static_cast<size_t>(sent.GetPacketLength()));
+    packet->Rewind();
+}
+
+// A step as the character plays it: its direction a unit vector, or the facing for a code
+// without one.
+std::string CheckQueuedStep(uint8_t direction, int col, int row, int motion, int value)
+{
+    MapStepQueue queue;
+    queue.Push(0, direction, col, -row, motion, value);
+    const D3DXVECTOR3 facing(0.0f, 0.0f, -1.0f);
+    D3DXVECTOR3 taken = facing;
+    uint8_t map = 0;
+    int outCol = 0, zRow = 0, outMotion = 0, outValue = 0;
+    if (!queue.Pop(&taken, &map, &outCol, &zRow, &outMotion, &outValue))
+        return "a pushed step was not there";
+    const float length = std::sqrt(taken.x * taken.x + taken.z * taken.z);
+    if (std::fabs(length - 1.0f) > 1e-4f)
+        return "a step direction that is no unit vector";
+    if (direction > 7 && (taken.x != facing.x || taken.z != facing.z))
+        return "a code without a vector changed the facing";
+    return std::string();
+}
+
+MutationOutcome ReadStepBodies(const std::string& input)
+{
+    MutationOutcome outcome;
+    CReceivePacket remotePacket;
+    ReceiveBody(GameProtocol::kMapRemoteStep, input, &remotePacket);
+    MapRemoteStepRecord remote = {};
+    outcome.opened = ReadMapRemoteStep(&remotePacket, &remote);
+    char text[96] = "step -";
+    if (outcome.opened)
+        snprintf(text, sizeof text, "step %u %u %u %d,%d %u %d", remote.m_roomId, remote.m_map, remote.m_direction,
+                 remote.m_col, remote.m_row, remote.m_motion, int8_t(remote.m_value));
+    outcome.summary = text;
+    if (outcome.opened && input.size() < 10)
+        outcome.fault = "a step read from fewer than its 10 bytes";
+    if (outcome.opened && outcome.fault.empty())
+        outcome.fault = CheckQueuedStep(remote.m_direction, remote.m_col, remote.m_row, remote.m_motion, int8_t(remote.m_value));
+    CReceivePacket monsterPacket;
+    ReceiveBody(GameProtocol::kMapMonsterStep, input, &monsterPacket);
+    MapMonsterStepRecord monster = {};
+    const bool moved = ReadMapMonsterStep(&monsterPacket, &monster);
+    outcome.summary += moved ? " monster " + std::to_string(monster.m_monsterId) + " " + std::to_string(monster.m_direction)
+                             : " monster -";
+    if (moved && input.size() < 9 && outcome.fault.empty())
+        outcome.fault = "a monster step read from fewer than its 9 bytes";
+    if (moved && outcome.fault.empty())
+        outcome.fault = CheckQueuedStep(monster.m_direction, monster.m_col, monster.m_row, monster.m_motion, 0);
+    return outcome;
+}
+
 }
 
 const std::vector<MutationReader>& MapMutationReaders()
@@ -368,6 +513,9 @@ const std::vector<MutationReader>& MapMutationReaders()
         { "minigame_fishing_items", 6808, MakeFishingItems, ReadFishingItems, "levels 0/1 5/3 10/3 20/2 30/1 0 0 0 1 2" },
         { "minigame_fruit_items", 6809, MakeFruitItems, ReadFruitItems, "songs 2/2 1/1 1/2 0/0 0/0" },
         { "minigame_answer", 6810, MakeFishSpawnBody, ReadMiniGameAnswer, "spawn 3 50 -3.5 -150 200 0 bite 0" },
+        { "taiko_songs", 6811, MakeTaikoSongs, ReadTaikoSongs, "current 0 songs 21/20 21/20 22/21 21/20 23/22 0/0 0/0 0/0 0/0 0/0" },
+        { "fishing_bar", 6812, MakeFishingBar, ReadFishingBar, "groups 1/3/2 40+30 60+30 2/4/1.5 30+20 55+20 75+20 3/5/1 50+10 70+10 85+10" },
+        { "map_character_steps", 6813, MakeStepBody, ReadStepBodies, "step 5 1 3 12,7 6 -14 monster 5 0" },
     };
     return readers;
 }

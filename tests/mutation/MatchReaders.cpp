@@ -1,6 +1,7 @@
 #include "tests/mutation/MutationReaders.h"
 
 #include "client/Tennis/ai/TennisAIMgr.h"
+#include "client/Tennis/combat/CCombatSkillTable.h"
 #include "client/Tennis/tables/CBallFlight.h"
 #include "client/Tennis/tables/CBallSetTable.h"
 #include "client/Tennis/tables/CHitSettings.h"
@@ -10,6 +11,7 @@
 #include "client/Tennis/camera/CamMgr.h"
 #include "client/Tennis/court/CStageInfo.h"
 #include "client/Tennis/items/CFieldItemMgr.h"
+#include "client/Tennis/items/GuardianInfoMgr.h"
 #include "client/Tennis/input/CMatchKeyScript.h"
 #include "client/gui/windows/CGuiRoot.h"
 #include "client/Tennis/movie/RtMovie.h"
@@ -196,6 +198,74 @@ MutationOutcome ReadFieldItems(const std::string& input)
     return outcome;
 }
 
+std::string MakeGuardianList()
+{
+    return "<?xml version=\"1.0\"?>\r\n<GuardianList>\r\n"
+           "<Guardian Index=\"1\" Name_en=\"Titanor\" ResID=\"3\" TexID=\"0\" BtItemID=\"7\" HPPer=\"100\" GdLevel=\"35\" "
+           "BaseSTR=\"1\" BaseSTA=\"2\" BaseDEX=\"3\" BaseWILL=\"4\" AddSTR=\"5\" AddSTA=\"6\" AddDEX=\"7\" AddWILL=\"8\"/>\r\n"
+           "<Guardian Index=\"2\" Name_en=\"Scarlo\" ResID=\"4\" TexID=\"1\" BtItemID=\"0\" HPPer=\"90\" GdLevel=\"40\" "
+           "BaseSTR=\"1\" BaseSTA=\"2\" BaseDEX=\"3\" BaseWILL=\"4\" AddSTR=\"5\" AddSTA=\"6\" AddDEX=\"7\" AddWILL=\"8\"/>\r\n"
+           "</GuardianList>\r\n";
+}
+
+std::string MakeBattleItemList()
+{
+    return "<?xml version=\"1.0\"?>\r\n<GuardianBtItemList>\r\n"
+           "<GuardianBtItem _Name_=\"FireBall\" BtIndex=\"7\" ChansPer=\"40\"/>\r\n"
+           "<GuardianBtItem _Name_=\"Shield\" BtIndex=\"9\" ChansPer=\"30\"/>\r\n"
+           "</GuardianBtItemList>\r\n";
+}
+
+// What the guardians and their lists hold, with a fault for a chance table that names more
+// entries than its items fill or a slot that answers outside 0..2.
+MutationOutcome SummariseGuardians(const GuardianInfoMgr& guardians, bool loaded)
+{
+    MutationOutcome outcome;
+    outcome.opened = loaded || guardians.GetGuardianCount() > 0;
+    outcome.summary = "guardians " + std::to_string(guardians.GetGuardianCount()) + " lists " +
+                      std::to_string(guardians.GetBattleItemListCount());
+    const BattleItemList* list = guardians.FindBattleItems(7);
+    if (list != nullptr)
+    {
+        // Wide: a mutant's chances may sum past int.
+        int64_t filled = 0;
+        for (const auto& item : list->m_items)
+            filled += item->m_chance > 0 ? item->m_chance : 0;
+        int nonZero = 0;
+        for (int32_t chance : list->m_chances)
+            nonZero += chance != 0 ? 1 : 0;
+        outcome.summary += " items " + std::to_string(list->m_items.size()) + " at0 " + std::to_string(list->m_chances[0]) +
+                           " at99 " + std::to_string(list->m_chances[99]);
+        if (nonZero > filled)
+            outcome.fault = "the chance table holds more entries than its items fill";
+    }
+    if (guardians.GetSlotInfo(3) != nullptr || guardians.IsSlotUsed(-1))
+        outcome.fault = "a slot answers outside 0..2";
+    return outcome;
+}
+
+// The guardian list mutated beside a valid list 7.
+MutationOutcome ReadGuardianList(const std::string& input)
+{
+    WriteInputFile("Res/Script/ItemMob/EU/EU_GdBtItem_07.set", EncryptSetFile(MakeBattleItemList(), kMutationDataKey));
+    WriteInputFile("Guardians.set", EncryptSetFile(input, kMutationDataKey));
+    GuardianInfoMgr guardians;
+    const bool loaded = guardians.LoadList("Guardians.xml");
+    return SummariseGuardians(guardians, loaded);
+}
+
+// A battle-item list mutated under a valid guardian list.
+MutationOutcome ReadBattleItemList(const std::string& input)
+{
+    WriteInputFile("Res/Script/ItemMob/EU/EU_GdBtItem_07.set", EncryptSetFile(input, kMutationDataKey));
+    WriteInputFile("Guardians.set", EncryptSetFile(MakeGuardianList(), kMutationDataKey));
+    GuardianInfoMgr guardians;
+    const bool loaded = guardians.LoadList("Guardians.xml");
+    MutationOutcome outcome = SummariseGuardians(guardians, loaded);
+    outcome.opened = guardians.GetBattleItemListCount() > 0;
+    return outcome;
+}
+
 std::string MakeAILevelFile()
 {
     return "[Default]\r\nMaxCells_X = 10\r\nMaxCells_X_Doubles = 14\r\nMaxCells_Z = 20\r\nNetPlay_Distance = 6\r\n"
@@ -226,6 +296,46 @@ MutationOutcome ReadAILevelFile(const std::string& input)
     // A section needs a header line of at least three bytes.
     outcome.fault = CheckAtMost("level rows", rows.size(), input.size() / 3);
     manager->Clear();
+    return outcome;
+}
+
+std::string MakeCombatSkills()
+{
+    return "[Default]\r\n[Jab]\r\nIndex = 0\r\nAttAni = 8\r\nHitInfo0 = 0,1,100,300\r\n[Sweep]\r\nIndex = 1\r\n"
+           "AttAni = 10\r\nMoveMyself = 1\r\nMoveEnemy = 1\r\nHitInfo0 = -1,1,200,400\r\nHitInfo1 = 1,1,200,400\r\n"
+           "Serial0 = 0,1,2\r\n";
+}
+
+MutationOutcome ReadCombatSkills(const std::string& input)
+{
+    MutationOutcome outcome;
+    WriteInputFile("Combat.set", EncryptSetFile(input, kMutationDataKey));
+    CCombatSkillTable* table = CCombatSkillTable::GetInstance();
+    table->Clear();
+    std::unique_ptr<IKepStream> stream(KepStreamFactory::OpenFromEncryptedFileExt("Combat.ini", "set", nullptr));
+    outcome.opened = stream != nullptr;
+    if (stream)
+        table->LoadFile(stream.get());
+    const CombatSkillSet* set = table->GetSkillSet(0);
+    outcome.summary = "sets " + std::to_string(table->GetSetCount());
+    for (size_t skill = 0; set != nullptr && skill < set->m_skills.size(); ++skill)
+    {
+        const CombatSkill& row = *set->m_skills[skill];
+        outcome.summary += " " + std::to_string(row.m_id) + ":" + std::to_string(row.m_attackAnimation) + ":" +
+                           std::to_string(row.m_moveMyself) + ":" + std::to_string(row.m_moveEnemy);
+        for (const CombatHitInfo& hit : row.m_hits)
+            outcome.summary += " " + std::to_string(hit.m_column) + "," + std::to_string(hit.m_row);
+        if (row.m_id != static_cast<int32_t>(skill))
+            outcome.fault = "a skill away from its place";
+        if (row.m_hits.size() > static_cast<size_t>(CombatSkill::kMaxEntries) ||
+            row.m_serials.size() > static_cast<size_t>(CombatSkill::kMaxEntries))
+            outcome.fault = "more than 64 hit or serial entries";
+    }
+    if (table->GetSetCount() > 1 || table->GetSkillSet(-1) != nullptr || table->GetSkillSet(table->GetSetCount()) != nullptr)
+        outcome.fault = "a set answers outside the table";
+    if (outcome.fault.empty() && set != nullptr)
+        outcome.fault = CheckAtMost("skills", set->m_skills.size(), input.size() / 3);
+    table->Clear();
     return outcome;
 }
 
@@ -696,8 +806,11 @@ const std::vector<MutationReader>& MatchMutationReaders()
           "2.000000:0.000000:0:0.400000" },
         { "shot_info", 5602, MakeShotInfo, ReadShotInfo, "rows 3 Cobra/12/2 Eagle/13/-1 Dragon/17/-1" },
         { "field_items", 5650, MakeFieldItems, ReadFieldItems, "defs 2 Burst/0/64/1 Twin/0/3/0 icons 1 tables 2:1 2:1 rebirth 30" },
+        { "guardian_list", 5660, MakeGuardianList, ReadGuardianList, "guardians 2 lists 1 items 2 at0 7 at99 0" },
+        { "battle_item_list", 5661, MakeBattleItemList, ReadBattleItemList, "guardians 2 lists 1 items 2 at0 7 at99 0" },
         { "ai_level_file", 5640, MakeAILevelFile, ReadAILevelFile,
           "rows 2 3:10x20:45:11:0.200000 7:10x20:80:00:0.600000" },
+        { "combat_skills", 5660, MakeCombatSkills, ReadCombatSkills, "sets 1 0:8:0:0 0,1 1:10:1:1 -1,1 1,1" },
         { "hit_file", 5603, MakeHitFile, ReadHitFile,
           "offset 6.000000 guards 3 rows 1:26:0:1:0 0:0:0:0:0 0:0:0:0:0 1:0:33:2:1 0:0:0:0:0 0:0:0:0:0 0:0:0:0:0 "
           "0:0:0:0:0 0:0:0:0:0 0:0:0:0:0 0:0:0:0:0 0:0:0:0:0 0:0:0:0:0" },

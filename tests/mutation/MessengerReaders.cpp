@@ -70,13 +70,6 @@ void AddParcel(CSendPacket* packet, int32_t id, uint32_t time)
     packet->AddInt(5);
 }
 
-// A cut input keeps the length its header claims (the rest reads as zeros): the records must fit
-// in that.
-size_t ReadableSize(const std::string& input, const CReceivePacket& packet)
-{
-    return std::max(input.size(), size_t(packet.GetPacketLength()));
-}
-
 std::string SummariseMessenger(size_t inputSize, std::string* fault)
 {
     CMessenger* messenger = CMessenger::GetInstance();

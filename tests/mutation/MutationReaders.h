@@ -26,6 +26,9 @@ const std::vector<MutationReader>& ScreenMutationReaders();
 const std::vector<MutationReader>& MatchMutationReaders();
 const std::vector<MutationReader>& MapMutationReaders();
 const std::vector<MutationReader>& PlayerMutationReaders();
+const std::vector<MutationReader>& ShopMutationReaders();
+const std::vector<MutationReader>& RoomMutationReaders();
+const std::vector<MutationReader>& MatchScreenMutationReaders();
 
 const char* const kMutationDataKey = "Mutation key 17";
 

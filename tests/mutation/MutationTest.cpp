@@ -27,7 +27,8 @@ std::vector<MutationReader> AllReaders()
            &MeshMutationReaders(), &LauncherMutationReaders(), &SessionMutationReaders(),
            &MessengerMutationReaders(), &InventoryMutationReaders(), &MatchResultMutationReaders(),
            &GuildMutationReaders(), &ScreenMutationReaders(), &MatchMutationReaders(), &MapMutationReaders(),
-           &PlayerMutationReaders() })
+           &PlayerMutationReaders(), &ShopMutationReaders(), &RoomMutationReaders(),
+           &MatchScreenMutationReaders() })
         readers.insert(readers.end(), table->begin(), table->end());
     return readers;
 }

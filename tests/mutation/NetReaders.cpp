@@ -8,11 +8,15 @@
 #include "client/data/CLobbyRoomList.h"
 #include "client/data/CRoomInfo.h"
 #include "client/net/packets/CSendPacket.h"
+#include "client/net/GameProtocol.h"
 #include "client/net/sockets/CTCPConnector.h"
 #include "tests/support/net/RecordingClientNet.h"
+#include "tools/devserver/DevMatch.h"
+#include "tools/devserver/DevRooms.h"
 #include "tools/devserver/DevScript.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -367,6 +371,260 @@ MutationOutcome ReadDevScript(const std::string& input)
     outcome.fault = CheckAtMost("servers", script.m_servers.size(), DevScript::kMaxServers);
     return outcome;
 }
+
+std::string MakeDevMatchScript()
+{
+    return "server game a free\n"
+           "on a kRoomStart\n"
+           "  match players 1 0 3 games 3 level 27\n"
+           "end\n";
+}
+
+MutationOutcome ReadDevMatchScript(const std::string& input)
+{
+    MutationOutcome outcome = ReadDevScript(input);
+    if (!outcome.opened)
+        return outcome;
+    DevScript script;
+    std::string error;
+    script.Parse(input, &error);
+    for (const ScriptHandler& handler : script.m_handlers)
+    {
+        for (const ScriptAction& action : handler.actions)
+        {
+            if (action.kind != ScriptAction::Match)
+                continue;
+            outcome.summary += " | players";
+            for (int16_t id : action.match.players)
+                outcome.summary += " " + std::to_string(id);
+            outcome.summary += " best of " + std::to_string(action.match.games) + " level " + std::to_string(action.match.level);
+            if (action.match.players.size() > ScriptMatch::kMaxPlayers || action.match.games % 2 == 0 ||
+                action.match.games > ScriptMatch::kMaxGames)
+                outcome.fault = "a match line outside its rules was taken";
+        }
+    }
+    return outcome;
+}
+
+// The server's match as its members see it: every packet sent, by command and body size.
+class RecordingMatchLink : public IDevMatchLink
+{
+public:
+    void SendToConnection(int connection, CSendPacket* packet) override
+    {
+        sent += std::to_string(connection) + ":" + std::to_string(packet->GetCommand()) + "/" +
+                std::to_string(packet->GetPacketLength() - kPacketHeaderSize) + ";";
+    }
+    void Note(const std::string&) override {}
+
+    std::string sent;
+};
+
+std::string MakeMatchPointReport()
+{
+    const MatchPointWire point = { 1, 1, 4 };
+    return std::string(reinterpret_cast<const char*>(&point), sizeof point);
+}
+
+// The host's point report as the third point of a match at 2:0 (the mutants' team may win it).
+MutationOutcome ReadMatchPointReport(const std::string& input)
+{
+    MutationOutcome outcome;
+    ScriptMatch settings;
+    settings.players = { 0, 1 };
+    DevMatch match(settings, 7);
+    RecordingMatchLink link;
+    match.OnPacket(7, GameProtocol::kMatchReady, {}, 0, &link);
+    match.OnPacket(7, GameProtocol::kMatchIntroDone, {}, 0, &link);
+    const std::vector<uint8_t> teamA = { 0, 0, 1, 4 };
+    for (int point = 0; point < 2; ++point)
+    {
+        match.OnPacket(7, GameProtocol::kMatchPoint, teamA, 1000, &link);
+        match.Update(1000 + DevMatch::kNextPointMs, &link);
+    }
+    link.sent.clear();
+    match.OnPacket(7, GameProtocol::kMatchPoint, std::vector<uint8_t>(input.begin(), input.end()), 9000, &link);
+    outcome.opened = !link.sent.empty();
+    outcome.summary = link.sent;
+    if (outcome.opened && link.sent != "7:6208/5;")
+        outcome.fault = "a point report gave more than its score: " + link.sent;
+    return outcome;
+}
+
+std::string MakeRoomsScript()
+{
+    return "rooms shared games 3\n"
+           "character 1001 \"Ria\" model 0 level 12\n"
+           "character 1002 \"Tomas\" model 2 level 27\n"
+           "proxy loss 20 duplicate 5 latency 50 jitter 30 seed 8101\n"
+           "server game a free\n";
+}
+
+MutationOutcome ReadRoomsScript(const std::string& input)
+{
+    MutationOutcome outcome = ReadDevScript(input);
+    if (!outcome.opened)
+        return outcome;
+    DevScript script;
+    std::string error;
+    script.Parse(input, &error);
+    outcome.summary += std::string(" | rooms ") + (script.m_sharedRooms ? "shared" : "own") + " games " +
+                       std::to_string(script.m_roomGames);
+    for (const ScriptCharacter& character : script.m_characters)
+    {
+        outcome.summary += " | " + std::to_string(character.id) + " " + Utf8Of(character.name.c_str()) + " model " +
+                           std::to_string(character.model) + " level " + std::to_string(character.level);
+        if (character.name.empty() || character.name.size() > DevRooms::kNameUnits)
+            outcome.fault = "a character's name the room records cannot carry was taken";
+    }
+    const NetImpairmentSettings& proxy = script.m_proxy;
+    outcome.summary += " | loss " + std::to_string(proxy.lossPercent) + " duplicate " +
+                       std::to_string(proxy.duplicatePercent) + " latency " + std::to_string(proxy.latencyMs) +
+                       " jitter " + std::to_string(proxy.jitterMs) + " seed " + std::to_string(proxy.seed);
+    if (proxy.lossPercent > 100 || proxy.duplicatePercent > 100 || script.m_roomGames % 2 == 0)
+        outcome.fault = "a rooms or proxy setting outside its rules was taken";
+    return outcome;
+}
+
+// The shared rooms as their members see them: every packet sent, by connection, command and
+// body size, and the proxy ports asked for.
+class RecordingRoomsLink : public IDevRoomsLink
+{
+public:
+    void SendToConnection(int connection, CSendPacket* packet) override
+    {
+        sent += std::to_string(connection) + ":" + std::to_string(packet->GetCommand()) + "/" +
+                std::to_string(packet->GetPacketLength() - kPacketHeaderSize) + ";";
+    }
+    void Note(const std::string&) override {}
+    void StartMatch(int connection, const ScriptMatch&) override { sent += std::to_string(connection) + ":match;"; }
+    uint16_t OpenProxyPort(int, int guest, uint16_t) override
+    {
+        sent += std::to_string(guest) + ":proxy;";
+        return 50000;
+    }
+
+    std::string sent;
+};
+
+std::vector<uint8_t> Utf16Bytes(const wchar_t* text)
+{
+    std::vector<uint8_t> bytes;
+    for (; *text != 0; ++text)
+    {
+        bytes.push_back(uint8_t(*text & 0xFF));
+        bytes.push_back(uint8_t(*text >> 8));
+    }
+    bytes.push_back(0);
+    bytes.push_back(0);
+    return bytes;
+}
+
+// Ria (connection 1) and Tomas (2) logged in to the rooms.
+void LogInTwo(DevRooms* rooms, RecordingRoomsLink* link)
+{
+    const int32_t ria = 1001;
+    const int32_t tomas = 1002;
+    rooms->OnPacket(1, GameProtocol::kCharacterLogin, std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(&ria),
+                                                                            reinterpret_cast<const uint8_t*>(&ria) + 4), link);
+    rooms->OnPacket(2, GameProtocol::kCharacterLogin,
+                    std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(&tomas), reinterpret_cast<const uint8_t*>(&tomas) + 4),
+                    link);
+}
+
+std::vector<ScriptCharacter> TwoCharacters()
+{
+    std::vector<ScriptCharacter> characters(2);
+    characters[0].id = 1001;
+    characters[0].name = L"Ria";
+    characters[1].id = 1002;
+    characters[1].name = L"Tomas";
+    characters[1].model = 2;
+    return characters;
+}
+
+std::string MakeRoomRequest()
+{
+    std::vector<uint8_t> body = Utf16Bytes(L"Dusk");
+    const uint8_t tail[] = { 0, 0, 1, 2, 0, 2, 0xFF };
+    body.insert(body.end(), tail, tail + sizeof tail);
+    return std::string(body.begin(), body.end());
+}
+
+// A room request (5001) from Ria, then Tomas's entry into room 1.
+MutationOutcome ReadRoomRequest(const std::string& input)
+{
+    MutationOutcome outcome;
+    DevRooms rooms(TwoCharacters(), 1);
+    RecordingRoomsLink link;
+    LogInTwo(&rooms, &link);
+    rooms.OnPacket(1, GameProtocol::kMakeRoom, std::vector<uint8_t>(input.begin(), input.end()), &link);
+    rooms.OnPacket(2, GameProtocol::kEnterRoom, { 1, 0, 0 }, &link);
+    outcome.opened = rooms.GetRoomOf(1) != 0;
+    outcome.summary = link.sent;
+    if (outcome.opened && (rooms.GetRoomOf(2) != 0) != (rooms.GetRoomId(2) == 1))
+        outcome.fault = "the second member did not take the free place 1";
+    if (link.sent.size() > 400)
+        outcome.fault = "one request gave more answers than a room has";
+    return outcome;
+}
+
+// A room of two where Ria just started: the datagram's name picks the host.
+std::string MakePeerHello()
+{
+    const std::vector<uint8_t> body = Utf16Bytes(L"Ria");
+    return std::string(body.begin(), body.end());
+}
+
+MutationOutcome ReadPeerHello(const std::string& input)
+{
+    MutationOutcome outcome;
+    DevRooms rooms(TwoCharacters(), 1);
+    RecordingRoomsLink link;
+    LogInTwo(&rooms, &link);
+    const std::string request = MakeRoomRequest();
+    rooms.OnPacket(1, GameProtocol::kMakeRoom, std::vector<uint8_t>(request.begin(), request.end()), &link);
+    rooms.OnPacket(2, GameProtocol::kEnterRoom, { 1, 0, 0 }, &link);
+    rooms.OnPacket(2, GameProtocol::kRoomReady, { 1 }, &link);
+    rooms.OnPacket(1, GameProtocol::kRoomStart, {}, &link);
+    link.sent.clear();
+    rooms.OnPeerHello(std::vector<uint8_t>(input.begin(), input.end()), 40000, &link);
+    outcome.opened = !link.sent.empty();
+    outcome.summary = link.sent;
+    if (outcome.opened && input.compare(0, 8, std::string("R\0i\0a\0\0\0", 8)) != 0)
+        outcome.fault = "a hello that does not name the host set up its match: " + link.sent;
+    return outcome;
+}
+
+// A chat line (6007) from Tomas in Ria's room.
+std::string MakeRoomChat()
+{
+    std::vector<uint8_t> body = { 0 };
+    const std::vector<uint8_t> text = Utf16Bytes(L"good game");
+    body.insert(body.end(), text.begin(), text.end());
+    return std::string(body.begin(), body.end());
+}
+
+MutationOutcome ReadRoomChat(const std::string& input)
+{
+    MutationOutcome outcome;
+    DevRooms rooms(TwoCharacters(), 1);
+    RecordingRoomsLink link;
+    LogInTwo(&rooms, &link);
+    const std::string request = MakeRoomRequest();
+    rooms.OnPacket(1, GameProtocol::kMakeRoom, std::vector<uint8_t>(request.begin(), request.end()), &link);
+    rooms.OnPacket(2, GameProtocol::kEnterRoom, { 1, 0, 0 }, &link);
+    link.sent.clear();
+    rooms.OnPacket(2, GameProtocol::kRoomChat, std::vector<uint8_t>(input.begin(), input.end()), &link);
+    outcome.opened = !link.sent.empty();
+    outcome.summary = link.sent;
+    // Type, the sender (Tomas), at most 83 units of text, each with its terminator.
+    const size_t longest = 1 + 12 + 2 * DevRooms::kChatUnits + 2;
+    const size_t slash = link.sent.find('/');
+    if (slash != std::string::npos && size_t(std::atoi(link.sent.c_str() + slash + 1)) > longest)
+        outcome.fault = "a chat line longer than the room shows went out: " + link.sent;
+    return outcome;
+}
 }
 
 const std::vector<MutationReader>& NetMutationReaders()
@@ -383,6 +641,16 @@ const std::vector<MutationReader>& NetMutationReaders()
         { "net_notice", 407, MakeNotice, ReadNotice, "Server maintenance at 10:00 \xED\x95\x9C" },
         { "net_datagrams", 408, MakeDatagrams, ReadDatagrams, "1:100/4;2:102/0;3:101/6;0:103/4;" },
         { "net_devserver_script", 409, MakeDevScript, ReadDevScript, "2 servers 2 handlers 4 actions" },
+        { "net_devserver_match_line", 410, MakeDevMatchScript, ReadDevMatchScript,
+          "1 servers 1 handlers 1 actions | players 1 0 3 best of 3 level 27" },
+        { "net_devserver_match_point", 411, MakeMatchPointReport, ReadMatchPointReport, "7:6208/5;" },
+        { "net_devserver_rooms_script", 412, MakeRoomsScript, ReadRoomsScript,
+          "1 servers 0 handlers 0 actions | rooms shared games 3 | 1001 Ria model 0 level 12 | 1002 Tomas model 2 level 27"
+          " | loss 20 duplicate 5 latency 50 jitter 30 seed 8101" },
+        { "net_devserver_room_request", 413, MakeRoomRequest, ReadRoomRequest,
+          "1:5002/8;1:5012/74;1:6010/20;2:5004/8;2:5012/150;2:6010/20;1:5014/76;" },
+        { "net_devserver_peer_hello", 414, MakePeerHello, ReadPeerHello, "2:proxy;2:6106/24;1:6104/2;2:6104/2;" },
+        { "net_devserver_room_chat", 415, MakeRoomChat, ReadRoomChat, "1:6008/33;2:6008/33;" },
     };
     return readers;
 }

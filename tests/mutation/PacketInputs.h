@@ -25,3 +25,10 @@ inline std::unique_ptr<CReceivePacket> PacketOf(const std::string& input)
         return nullptr;
     return packet;
 }
+
+// A cut input keeps the length its header claims (the rest reads as zeros): the records must fit
+// in that.
+inline size_t ReadableSize(const std::string& input, const CReceivePacket& packet)
+{
+    return std::max(input.size(), size_t(packet.GetPacketLength()));
+}

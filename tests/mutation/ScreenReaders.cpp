@@ -4,12 +4,14 @@
 #include "client/popups/character/CharacterReplies.h"
 #include "client/net/GameProtocol.h"
 #include "client/popups/quest/MainAdSettings.h"
+#include "client/stages/RankingPackets.h"
 #include "client/stages/StageManagerPackets.h"
 
+#include <algorithm>
 #include <memory>
 
 // What the screens read themselves: the character popups' replies, the stage manager's balance
-// and event packets, and the main menu's advert list.
+// and event packets, the main menu's advert list and the ranking screen's answers.
 namespace
 {
 
@@ -149,6 +151,111 @@ MutationOutcome ReadMainAd(const std::string& input)
     return outcome;
 }
 
+void AddRankingRow(CSendPacket* sent, int32_t rank, const wchar_t* name)
+{
+    sent->AddInt(rank);
+    sent->AddByte(1);
+    sent->AddInt(0);
+    sent->AddWString(name, 12);
+    sent->AddByte(27);
+    sent->AddInt(9100);
+    sent->AddInt(14);
+    sent->AddInt(9);
+    sent->AddInt(1400);
+}
+
+std::string MakeRankingSearchAnswer()
+{
+    CSendPacket sent(GameProtocol::kRankingSearchAnswer);
+    sent.AddShort(0);
+    sent.AddInt(0);
+    sent.AddByte(0);
+    AddRankingRow(&sent, 14, L"Tomas");
+    return Bytes(sent);
+}
+
+std::string RankingRowText(const CRankingRow& row)
+{
+    return std::to_string(row.m_rank) + ":" + Utf8Of(row.m_name) + "/" + std::to_string(row.m_points);
+}
+
+bool NameTerminated(const CRankingRow& row)
+{
+    return std::find(row.m_name, row.m_name + CRankingRow::NameUnits, L'\0') != row.m_name + CRankingRow::NameUnits;
+}
+
+MutationOutcome ReadSearchAnswer(const std::string& input)
+{
+    MutationOutcome outcome;
+    std::unique_ptr<CReceivePacket> packet = PacketOf(input);
+    if (!packet)
+        return outcome;
+    RankingSearchAnswer answer = {};
+    answer.m_result = 99;
+    outcome.opened = ReadRankingSearchAnswer(packet.get(), &answer);
+    outcome.summary = "result " + std::to_string(answer.m_result) + " season " + std::to_string(answer.m_season) +
+                      " kind " + std::to_string(answer.m_kind) + (answer.m_hasRow ? " row " + RankingRowText(answer.m_row) : "");
+    if (!outcome.opened && answer.m_result != 99)
+        outcome.fault = "a refused answer gave a result";
+    else if (answer.m_hasRow && (answer.m_result != 0 || answer.m_season > 0 || answer.m_kind != 0))
+        outcome.fault = "a row was taken from an answer that carries none";
+    else if (answer.m_hasRow && !NameTerminated(answer.m_row))
+        outcome.fault = "the row's name is not terminated";
+    if (packet->HasReadError() && outcome.opened)
+        outcome.fault = "an answer read past its body was taken";
+    if (packet->GetCursor() > packet->GetPacketLength())
+        outcome.fault = "the answer was read past the body";
+    return outcome;
+}
+
+std::string MakeRankingPageAnswer()
+{
+    CSendPacket sent(GameProtocol::kRankingPage);
+    sent.AddShort(0);
+    sent.AddInt(0);
+    sent.AddByte(0);
+    sent.AddByte(0);
+    sent.AddByte(2);
+    AddRankingRow(&sent, 2, L"Lee");
+    AddRankingRow(&sent, 1, L"Kit");
+    return Bytes(sent);
+}
+
+MutationOutcome ReadPageAnswer(const std::string& input)
+{
+    MutationOutcome outcome;
+    CRankingData* ranking = CRankingData::GetInstance();
+    ranking->ResetForTests();
+    std::unique_ptr<CReceivePacket> packet = PacketOf(input);
+    if (!packet)
+        return outcome;
+    int16_t result = 99;
+    outcome.opened = ReadRankingPageAnswer(packet.get(), ranking, &result);
+    outcome.summary = "result " + std::to_string(result);
+    int rows = 0;
+    for (const bool listA : { true, false })
+    {
+        for (int i = 0;; ++i)
+        {
+            const CRankingRow* row = listA ? ranking->GetRowA(0, i) : ranking->GetRowB(0, i);
+            if (row == nullptr)
+                break;
+            ++rows;
+            outcome.summary += " " + RankingRowText(*row);
+            if (!NameTerminated(*row))
+                outcome.fault = "a ranking name is not terminated";
+        }
+    }
+    if (!outcome.opened && (result != 99 || rows != 0))
+        outcome.fault = "a refused answer held rows or gave a result";
+    if (packet->GetCursor() > packet->GetPacketLength())
+        outcome.fault = "the answer was read past the body";
+    if (outcome.fault.empty())
+        outcome.fault = CheckAtMost("ranking rows", size_t(rows), ReadableSize(input, *packet) / 28);
+    ranking->ResetForTests();
+    return outcome;
+}
+
 }
 
 const std::vector<MutationReader>& ScreenMutationReaders()
@@ -161,6 +268,9 @@ const std::vector<MutationReader>& ScreenMutationReaders()
         { "stage_event", 4505, MakeGoldEvent, ReadEvent, "event 0" },
         { "main_ad_ini", 4506, MakeMainAd, ReadMainAd,
           "tabs 3 http://korvel.example/news https://korvel.example/shop?item=12 http://korvel.example/event       " },
+        { "ranking_search_answer", 4507, MakeRankingSearchAnswer, ReadSearchAnswer, "result 0 season 0 kind 0 row 14:Tomas/1400" },
+        { "ranking_page_answer", 4508, MakeRankingPageAnswer, ReadPageAnswer, "result 0 1:Kit/1400 2:Lee/1400",
+          [] { CRankingData::GetInstance()->ResetForTests(); }, [] { CRankingData::GetInstance()->ResetForTests(); } },
     };
     return readers;
 }

@@ -240,6 +240,28 @@ TEST_F(LobbyStageTest, RowJoinEntersPublicRoomsAndAsksPrivateOnesForThePassword)
     EXPECT_TRUE(SentCommands().empty());
 }
 
+// The mouse as the player uses it: a press and release on a row's btJoin (its place in the
+// layout) enters that row's room; the rows list the rooms in order of their numbers.
+TEST_F(LobbyStageTest, AClickOnARowsJoinButtonEntersItsRoom)
+{
+    Open();
+    DeliverRoomList(4, {{3, 0, 1, 4, false}, {1, 0, 0, 2, false}, {2, 0, 0, 2, false}, {7, 0, 0, 2, false}});
+    const int rooms[] = {1, 2, 3, 7};
+    for (int row = 0; row < 4; ++row)
+    {
+        SCOPED_TRACE(row);
+        Forget();
+        // The rows at (24, 140) in two columns 392 apart and lines 76 apart; btJoin at (316, 36)
+        // of a row, 60 x 26.
+        const LPARAM point = MAKELPARAM(24 + (row % 2) * 392 + 346, 140 + (row / 2) * 76 + 49);
+        lobby->MsgProc(WM_MOUSEMOVE, 0, point);
+        lobby->MsgProc(WM_LBUTTONDOWN, MK_LBUTTON, point);
+        lobby->MsgProc(WM_LBUTTONUP, 0, point);
+        ASSERT_EQ(std::vector<int>{5003}, SentCommands());
+        EXPECT_EQ(Bytes({rooms[row], 0, 0}), Sent()[0].body);
+    }
+}
+
 TEST_F(LobbyStageTest, MakeRoomNotificationFollowsTheGameMode)
 {
     struct Case

@@ -48,6 +48,20 @@ const PlayedSound kPlayedSounds[] = {
     {326, "the lottery's pull"},
     {327, "the lottery machine opening"},
     {328, "the lottery ball opened"},
+    // CPocketStage's item cube turning and opening in a transmutation.
+    {264, "the item cube's turn"},
+    {265, "the item cube opening"},
+    // TaikoMgr's tones, 298 + pitch; 303 is also its press that meets no note.
+    {298, "the taiko tone C"},
+    {299, "the taiko tone D"},
+    {300, "the taiko tone E"},
+    {301, "the taiko tone F"},
+    {302, "the taiko tone G"},
+    {303, "the taiko tone A"},
+    {304, "the taiko tone B"},
+    {305, "the taiko tone C2"},
+    {306, "the taiko tone D2"},
+    {307, "the taiko tone E2"},
 };
 
 struct PlayedMusic

@@ -13,6 +13,18 @@ const WORD kSpace = 0x39;
 // The middle of the sample publisher logo (data/Res/GuiRes/Logo/EU/LogoPub_EU.draw).
 const uint32_t kPublisherBlue = 0x1E4FB8;
 
+// The sample installation against the default script, logged in as "player" with the layouts of
+// newGui, up to the lobby; the first step that fails is named.
+testing::AssertionResult ReachSampleLobby(ClientRoad& road, const std::string& folder, bool newGui)
+{
+    const bool reached = road.Prepare(folder, "", false) && road.UseNewGui(newGui) && road.StartClient() &&
+                         road.ReachLogin(60000) && road.LogIn("player", "password") && road.Connect() &&
+                         road.EnterLobby();
+    if (reached)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << road.Failure();
+}
+
 TEST(StageRoad, StartsOnTheLogoScreenAndSpaceEndsIt)
 {
     TempDirectory folder;
@@ -112,13 +124,7 @@ TEST(StageRoad, OpensThePetPickupFromTheLobbyWithTheSamplePets)
 {
     TempDirectory folder;
     ClientRoad road;
-    ASSERT_TRUE(road.Prepare(folder.Path(), "", false)) << road.Failure();
-    ASSERT_TRUE(road.UseNewGui(true)) << road.Failure();
-    ASSERT_TRUE(road.StartClient()) << road.Failure();
-    ASSERT_TRUE(road.ReachLogin(60000)) << road.Failure();
-    ASSERT_TRUE(road.LogIn("player", "password")) << road.Failure();
-    ASSERT_TRUE(road.Connect()) << road.Failure();
-    ASSERT_TRUE(road.EnterLobby()) << road.Failure();
+    ASSERT_TRUE(ReachSampleLobby(road, folder.Path(), true));
     EXPECT_FALSE(road.ShowsPetPickup());
     ASSERT_TRUE(road.OpenPetPickup()) << road.Failure();
     EXPECT_TRUE(road.Server().WaitForTranscript("kPetListRequest 5402", 10000));
@@ -128,37 +134,251 @@ TEST(StageRoad, OpensThePetPickupFromTheLobbyWithTheSamplePets)
 }
 
 // The default script's game rooms. With UseNewGUI on, a room made through the make-room popup by
-// keys and mouse: the scripted user's ready comes, and btStart runs the one-player set-up (6011, 6102, 6107, 6110) up to the switch to the match screen,
-// which is not built and refuses it.
-TEST(StageRoad, MakesAGameRoomFromTheLobbyAndStartsItsMatch)
+// keys and mouse: the scripted user's ready comes, a typed line shows in the own bubble, and
+// btStart runs the one-player set-up (6011, 6102, 6107, 6110) into the match screen. Its one game,
+// hosted by the client against the scripted user, is played on the input hook (at most two returns
+// a point) to its end: the finishing order, then the own result on the display, and the server's
+// 6016 back to the room.
+TEST(StageRoad, MakesAGameRoomFromTheLobbyAndPlaysItsMatchToTheResult)
 {
     TempDirectory folder;
     ClientRoad road;
-    ASSERT_TRUE(road.Prepare(folder.Path(), "", false)) << road.Failure();
-    ASSERT_TRUE(road.UseNewGui(true)) << road.Failure();
-    ASSERT_TRUE(road.StartClient()) << road.Failure();
-    ASSERT_TRUE(road.ReachLogin(60000)) << road.Failure();
-    ASSERT_TRUE(road.LogIn("player", "password")) << road.Failure();
-    ASSERT_TRUE(road.Connect()) << road.Failure();
-    ASSERT_TRUE(road.EnterLobby()) << road.Failure();
+    road.UseMatchInput("auto:2");
+    ASSERT_TRUE(ReachSampleLobby(road, folder.Path(), true));
     ASSERT_TRUE(road.MakeGameRoom("Rally")) << road.Failure();
     DevServerProcess& server = road.Server();
     ASSERT_TRUE(server.WaitForTranscript("kMakeRoom 5001", 1000));
     EXPECT_TRUE(server.WaitForTranscript("kRoomReadyEcho 6006", 10000));
-    for (int attempt = 0; attempt < 5 && !road.Client().HasLine("stage 6 -> 10"); ++attempt)
+    // The own card (position 0, second from the left) and the scripted user's (position 1, third)
+    // with that user's ready mark; the outer places stay empty.
+    for (int attempt = 0; attempt < 50 && !road.ShowsReadyMark(2); ++attempt)
+        Sleep(100);
+    EXPECT_TRUE(road.ShowsRoomCard(1));
+    EXPECT_TRUE(road.ShowsRoomCard(2));
+    EXPECT_FALSE(road.ShowsRoomCard(0));
+    EXPECT_FALSE(road.ShowsRoomCard(3));
+    EXPECT_TRUE(road.ShowsReadyMark(2));
+    EXPECT_FALSE(road.ShowsReadyMark(1));
+    // A typed line goes out, comes back under the own name and stands in a bubble at the own
+    // position (0, the master's).
+    const int bubbleBefore = road.RoomBubblePixels(0);
+    ASSERT_TRUE(road.SayInRoom("hello")) << road.Failure();
+    EXPECT_TRUE(server.WaitForTranscript("kRoomChatEcho 6008", 5000));
+    int bubble = bubbleBefore;
+    for (int attempt = 0; attempt < 50 && bubble < bubbleBefore + 30; ++attempt)
     {
-        road.ClickRoomStart();
-        road.Client().WaitForLine("stage 6 -> 10", 3000);
+        Sleep(100);
+        bubble = road.RoomBubblePixels(0);
     }
-    EXPECT_TRUE(road.Client().HasLine("stage 6 -> 10")) << road.Client().ErrorText();
+    EXPECT_GE(bubble, bubbleBefore + 30) << bubbleBefore;
+    ASSERT_TRUE(road.StartMatch()) << road.Failure();
+    EXPECT_TRUE(road.Client().HasLine("match input: the local player plays")) << road.Client().ErrorText();
+    ASSERT_TRUE(road.FinishMatch(240000)) << road.Failure();
+    EXPECT_TRUE(road.ShowsMatchRanking());
+    EXPECT_FALSE(road.ShowsMatchDetail());
+    ASSERT_TRUE(road.ReachMatchDetail()) << road.Failure();
+    EXPECT_FALSE(road.ShowsMatchRanking());
+    ASSERT_TRUE(road.ReturnFromMatch(30000)) << road.Failure();
+
+    // The client's host referee judged the points (the scripted user returns nothing) and one team
+    // took the game and the match.
+    const std::string trace = road.Client().ErrorText();
+    EXPECT_NE(std::string::npos, trace.find("match point team")) << trace;
+    EXPECT_TRUE(trace.find("games 1:0") != std::string::npos || trace.find("games 0:1") != std::string::npos) << trace;
+    EXPECT_EQ(std::string::npos, trace.find("refused")) << trace;
     const std::string transcript = server.ReadTranscript();
     size_t at = 0;
-    for (const char* seen : { "kRoomStart 6011", "kRoomMatchHost 6102", "kPeersConnected 6107", "kRoomMatchStart 6110" })
+    for (const char* seen : { "kRoomStart 6011", "kRoomMatchHost 6102", "kPeersConnected 6107", "kRoomMatchStart 6110",
+                              "kMatchRoundStart 6206", "kMatchPoint 6207", "kMatchPointResult 6208", "kMatchOver 6212",
+                              "kMatchOwnResult 6214", "kGameResultRank 6216", "kRoomBack 6016" })
     {
         const size_t found = transcript.find(seen, at);
         EXPECT_NE(std::string::npos, found) << seen << "\n" << transcript;
         at = found == std::string::npos ? at : found;
     }
+    EXPECT_EQ(0u, road.Client().Close());
+}
+
+// A battle room: the make-room popup's first mode goes out as 5001's mode 1, and the default
+// script answers the room named "Battle" with a record of match type 1. Started from the game room
+// and once in play, the match HUD draws the item slot panel, which only battle and guardian matches
+// have: five light frames at the bottom (x = 376 + 56 i, y = 705) around the sample HUD textures'
+// light-blue slot insides. The shot stays as play-battle.bmp beside the test program.
+TEST(StageRoad, MakesABattleRoomAndShowsTheItemSlotsInItsMatch)
+{
+    TempDirectory folder;
+    ClientRoad road;
+    road.UseMatchInput("auto:2");
+    ASSERT_TRUE(ReachSampleLobby(road, folder.Path(), true));
+    ASSERT_TRUE(road.MakeGameRoom("Battle")) << road.Failure();
+    EXPECT_TRUE(road.Server().WaitForTranscript("kMakeRoom 5001", 1000));
+    ASSERT_TRUE(road.StartMatch()) << road.Failure();
+    // Each slot's frame (near white, 2 px in from its corner) and its inside (blue well above red,
+    // unlike the green court and the black band under it).
+    auto slotsShown = [](const ScreenCapture& shot) {
+        int shown = 0;
+        for (int slot = 0; slot < 5; ++slot)
+        {
+            const int x = 376 + 56 * slot;
+            const uint32_t inside = shot.Pixel((x + 28) * shot.Width() / 1024, 716 * shot.Height() / 768);
+            const int red = int(inside >> 16 & 0xFF), blue = int(inside & 0xFF);
+            const bool frame = shot.IsNear((x + 2) * shot.Width() / 1024, 707 * shot.Height() / 768, 0xE0E0E0, 40);
+            shown += frame && blue > red + 24 ? 1 : 0;
+        }
+        return shown == 5;
+    };
+    ScreenCapture shot;
+    bool shown = false;
+    for (int attempt = 0; attempt < 50 && !shown; ++attempt)
+    {
+        shown = road.Client().Shot(&shot) && shot.Width() > 0 && shot.Height() > 0 && slotsShown(shot);
+        if (!shown)
+            Sleep(100);
+    }
+    EXPECT_TRUE(shot.SaveBmp("play-battle.bmp"));
+    const std::string trace = road.Client().ErrorText();
+    EXPECT_TRUE(shown) << std::hex << shot.Pixel(404 * shot.Width() / 1024, 716 * shot.Height() / 768) << "\n"
+                       << trace << road.Server().ReadTranscript();
+    EXPECT_EQ(std::string::npos, trace.find("refused")) << trace;
+    EXPECT_EQ(0u, road.Client().Close());
+}
+
+// The default script's shop and pocket: btShop of the lobby, Gorvash's face bought through its
+// cell and the checkout (the server's answer told with "bought"), btDressRoom to the pocket, the
+// face worn by its cell's check box, and btBack back to the shop, which sends the worn parts.
+TEST(StageRoad, BuysInTheShopAndWearsItInThePocket)
+{
+    TempDirectory folder;
+    ClientRoad road;
+    ASSERT_TRUE(ReachSampleLobby(road, folder.Path(), false));
+    ASSERT_TRUE(road.EnterShop()) << road.Failure();
+    DevServerProcess& server = road.Server();
+    EXPECT_TRUE(server.WaitForTranscript("kShopOpened 9083", 10000));
+    ASSERT_TRUE(road.BuyShopProduct(5, 0)) << road.Failure();
+    EXPECT_TRUE(server.WaitForTranscript("kBuyProducts 7015", 1000));
+    ASSERT_TRUE(road.EnterPocket()) << road.Failure();
+    EXPECT_TRUE(server.WaitForTranscript("kPocketOpened 9084", 10000));
+    road.WearPocketItem(4, 0);
+    ASSERT_TRUE(road.LeavePocket()) << road.Failure();
+    EXPECT_TRUE(server.WaitForTranscript("kWearLook 7011", 10000)) << server.ReadTranscript();
+    const std::string trace = road.Client().ErrorText();
+    EXPECT_EQ(std::string::npos, trace.find("refused")) << trace;
+    EXPECT_EQ(0u, road.Client().Close());
+}
+
+// The default script's listed "Warm-up rally" (room 1, the first row: the rows go by room number,
+// and the second is the private "Pets only", whose btJoin asks for a password) with the classic
+// layouts: joined
+// from its row's btJoin (5003), btReady sends 6005 and the server's echo shows the ready mark;
+// the match's start follows (6102, 6104, 6105, 6110) up to the switch to the match screen.
+TEST(StageRoad, JoinsAListedRoomInTheClassicLayoutAndStartsWhenReady)
+{
+    TempDirectory folder;
+    ClientRoad road;
+    ASSERT_TRUE(ReachSampleLobby(road, folder.Path(), false));
+    for (int attempt = 0; attempt < 100 && road.FilledLobbyRows() < 6; ++attempt)
+        Sleep(100);
+    ASSERT_TRUE(road.JoinListedRoom(0)) << road.Failure();
+    DevServerProcess& server = road.Server();
+    EXPECT_TRUE(server.WaitForTranscript("kEnterRoom 5003, 3 bytes: 010000", 1000)) << server.ReadTranscript();
+    ASSERT_TRUE(server.WaitForTranscript("kRoomUserList 5012", 10000));
+    // Cara masters the room at position 0 (second from the left), the client at position 1.
+    for (int attempt = 0; attempt < 50 && !(road.ShowsRoomCard(1) && road.ShowsRoomCard(2)); ++attempt)
+        Sleep(100);
+    EXPECT_TRUE(road.ShowsRoomCard(1));
+    EXPECT_TRUE(road.ShowsRoomCard(2));
+    EXPECT_FALSE(road.ShowsReadyMark(2));
+    for (int attempt = 0; attempt < 5 && !server.WaitForTranscript("kRoomReady 6005", 0); ++attempt)
+    {
+        road.ClickRoomStart();
+        server.WaitForTranscript("kRoomReady 6005", 3000);
+    }
+    EXPECT_TRUE(server.WaitForTranscript("kRoomReady 6005", 0)) << server.ReadTranscript();
+    EXPECT_TRUE(server.WaitForTranscript("kRoomReadyEcho 6006", 5000));
+    for (int attempt = 0; attempt < 50 && !road.ShowsReadyMark(2); ++attempt)
+        Sleep(100);
+    EXPECT_TRUE(road.ShowsReadyMark(2)) << "the own ready mark, back from the server";
+    EXPECT_TRUE(road.Client().WaitForLine("stage 6 -> 10", 15000)) << road.Client().ErrorText();
+    EXPECT_FALSE(road.Client().HasLine("stage 6 -> 10 refused")) << road.Client().ErrorText();
+    const std::string transcript = server.ReadTranscript();
+    size_t at = 0;
+    for (const char* seen : { "kRoomReady 6005", "kRoomReadyEcho 6006", "kRoomMatchHost 6102", "kRoomProbeAddresses 6104",
+                              "kRoomProbesSent 6105", "kRoomMatchStart 6110" })
+    {
+        const size_t found = transcript.find(seen, at);
+        EXPECT_NE(std::string::npos, found) << seen << "\n" << transcript;
+        at = found == std::string::npos ? at : found;
+    }
+    EXPECT_EQ(0u, road.Client().Close());
+}
+
+// The default script's chat room "Town square" (room 5, the fifth row) from the lobby: joined from
+// its row's btJoin (5003), the room shows its name plate over the court's scene; a line said in it
+// comes back (6008) and stands as a bubble over the own avatar's head, so the avatar is in view; a
+// click on the floor goes to the server as a walk (6306), whose answer (6307) walks the avatar;
+// btBack and Yes leave for the lobby (6001).
+TEST(StageRoad, JoinsTheChatRoomFromTheLobbyWhereItsAvatarSpeaksAndWalks)
+{
+    TempDirectory folder;
+    ClientRoad road;
+    ASSERT_TRUE(ReachSampleLobby(road, folder.Path(), true));
+    for (int attempt = 0; attempt < 100 && road.FilledLobbyRows() < 6; ++attempt)
+        Sleep(100);
+    ASSERT_TRUE(road.JoinChatRoom(4)) << road.Failure();
+    DevServerProcess& server = road.Server();
+    EXPECT_TRUE(server.WaitForTranscript("kEnterRoom 5003, 3 bytes: 050000", 1000)) << server.ReadTranscript();
+    ASSERT_TRUE(server.WaitForTranscript("kRoomInfo 6010", 10000));
+    const int before = road.ChatRoomScenePixels();
+    ASSERT_TRUE(road.SayInChatRoom("hello")) << road.Failure();
+    EXPECT_TRUE(server.WaitForTranscript("kRoomChatEcho 6008", 5000));
+    int bubble = before;
+    for (int attempt = 0; attempt < 50 && bubble <= before + 20; ++attempt)
+    {
+        Sleep(100);
+        bubble = road.ChatRoomScenePixels();
+    }
+    EXPECT_GT(bubble, before + 20) << "the own bubble over the avatar's head";
+    ASSERT_TRUE(road.ClickChatRoomFloor()) << road.Failure();
+    EXPECT_TRUE(server.WaitForTranscript("kChatRoomWalk 6307", 5000)) << server.ReadTranscript();
+    EXPECT_TRUE(road.ShowsChatRoom());
+    ASSERT_TRUE(road.LeaveChatRoom()) << road.Failure();
+    EXPECT_TRUE(server.WaitForTranscript("kRoomLeave 6001", 1000));
+    EXPECT_EQ(0u, road.Client().Close());
+}
+
+// The default script's ranking, from the classic lobby's btRanking: the first page's ten rows
+// (gold emblems) and the own rank; btNextPage asks for page 2, whose rows show silver emblems;
+// btBack returns to the lobby.
+TEST(StageRoad, OpensTheRankingPagesItAndGoesBackToTheLobby)
+{
+    TempDirectory folder;
+    ClientRoad road;
+    ASSERT_TRUE(ReachSampleLobby(road, folder.Path(), false));
+    ASSERT_TRUE(road.OpenRanking()) << road.Failure();
+    DevServerProcess& server = road.Server();
+    EXPECT_TRUE(server.WaitForTranscript("kRankingPage 8304", 10000));
+    EXPECT_TRUE(server.WaitForTranscript("kRankingSearchAnswer 8302", 10000));
+    for (int attempt = 0; attempt < 100 && (road.ShownRankingRows() < 10 || !road.ShowsOwnRanking()); ++attempt)
+        Sleep(100);
+    EXPECT_EQ(10, road.ShownRankingRows());
+    EXPECT_TRUE(road.ShowsOwnRanking());
+    EXPECT_TRUE(road.ShowsRankingEmblem(0, ClientRoad::kRankingGoldEmblem)) << std::hex << road.RankingRowEmblem(0);
+
+    const char* secondPage = "kRankingPageRequest 8303, 10 bytes: 00000000000002000000";
+    for (int attempt = 0; attempt < 5 && !server.WaitForTranscript(secondPage, 0); ++attempt)
+    {
+        road.ClickRankingNextPage();
+        server.WaitForTranscript(secondPage, 3000);
+    }
+    EXPECT_TRUE(server.WaitForTranscript(secondPage, 0)) << server.ReadTranscript();
+    for (int attempt = 0; attempt < 100 && !road.ShowsRankingEmblem(9, ClientRoad::kRankingSilverEmblem); ++attempt)
+        Sleep(100);
+    EXPECT_TRUE(road.ShowsRankingEmblem(0, ClientRoad::kRankingSilverEmblem)) << std::hex << road.RankingRowEmblem(0);
+    EXPECT_EQ(10, road.ShownRankingRows());
+
+    ASSERT_TRUE(road.LeaveRanking()) << road.Failure();
+    const std::string trace = road.Client().ErrorText();
+    EXPECT_EQ(std::string::npos, trace.find("the ranking (stage 16)")) << trace;
     EXPECT_EQ(0u, road.Client().Close());
 }
 

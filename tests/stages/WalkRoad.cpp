@@ -1,10 +1,13 @@
 // tools/play's walk without a display: the client over a copy of the sample installation against
 // the development server's default script, from the logo screen through the login, the
-// character selection and the main menu to the lobby and its pet pick-up, with a shot of each
-// screen.
+// character selection and the main menu to the lobby, the ranking, a game room and its match (played
+// to its result, then back to the room), the chat room, the shop (a product bought) and the pocket (the product worn), and the lobby's pet pick-up, with a
+// shot of each screen.
 //   WalkRoad.exe FOLDER   (the shots: FOLDER/play-logo.bmp, play-login.bmp, play-charselect.bmp,
 //                          play-mainmenu.bmp, play-options.bmp, play-guild.bmp,
-//                          play-messenger.bmp, play-myinfo.bmp, play-lobby.bmp, play-petpickup.bmp)
+//                          play-messenger.bmp, play-myinfo.bmp, play-lobby.bmp, play-ranking.bmp,
+//                          play-room.bmp, play-match.bmp, play-result.bmp, play-chatroom.bmp, play-shop.bmp, play-pocket.bmp,
+//                          play-petpickup.bmp)
 #include "tests/support/screens/ClientRoad.h"
 
 #include <cstdio>
@@ -91,6 +94,7 @@ int main(int argc, char** argv)
     }
     const std::string folder = argv[1];
     ClientRoad road;
+    road.UseMatchInput("auto:2");
     if (!road.Prepare(folder, "", false))
         return Fail(road, folder, "preparing the installation");
     if (!road.StartClient())
@@ -118,6 +122,14 @@ int main(int argc, char** argv)
         Sleep(100);
     Shot(road, folder, "lobby");
     std::printf("walk: reached the lobby\n");
+    if (!road.OpenRanking())
+        return Fail(road, folder, "opening the ranking");
+    // The first page and the own rank come a moment after the layout.
+    for (int attempt = 0; attempt < 100 && (road.ShownRankingRows() < 10 || !road.ShowsOwnRanking()); ++attempt)
+        Sleep(100);
+    Shot(road, folder, "ranking");
+    if (!road.LeaveRanking())
+        return Fail(road, folder, "leaving the ranking");
     if (!road.MakeGameRoom("Rally"))
         return Fail(road, folder, "making a game room");
     // The scripted user's ready mark.
@@ -125,8 +137,52 @@ int main(int argc, char** argv)
     Sleep(500);
     Shot(road, folder, "room");
     std::printf("walk: made a game room\n");
+    // btStart: its one game on the input hook (at most two returns a point), a moment into the
+    // first point; the own result at the end; the server's way back to the room.
+    if (!road.StartMatch())
+        return Fail(road, folder, "starting the match");
+    road.Client().WaitForLine("match input: the local player plays", 10000);
+    Sleep(1500);
+    Shot(road, folder, "match");
+    std::printf("walk: in the match\n");
+    if (!road.FinishMatch(240000) || !road.ReachMatchDetail())
+        return Fail(road, folder, "playing the match to its result");
+    Shot(road, folder, "result");
+    std::printf("walk: the match's result\n");
+    if (!road.ReturnFromMatch(30000))
+        return Fail(road, folder, "going back to the room");
     if (!road.LeaveGameRoom())
         return Fail(road, folder, "leaving the game room");
+    // The chat room "Town square" (the fifth row), its own avatar's bubble over its head.
+    for (int attempt = 0; attempt < 100 && road.FilledLobbyRows() < 6; ++attempt)
+        Sleep(100);
+    if (!road.JoinChatRoom(4))
+        return Fail(road, folder, "joining the chat room");
+    road.Server().WaitForTranscript("kRoomInfo 6010", 10000);
+    if (!road.SayInChatRoom("Hello, square!"))
+        return Fail(road, folder, "speaking in the chat room");
+    road.Server().WaitForTranscript("kRoomChatEcho 6008", 5000);
+    Sleep(500);
+    Shot(road, folder, "chatroom");
+    std::printf("walk: joined the chat room\n");
+    if (!road.LeaveChatRoom())
+        return Fail(road, folder, "leaving the chat room");
+    if (!road.EnterShop())
+        return Fail(road, folder, "entering the shop");
+    // Gorvash's face on the extras tab, bought from its cell.
+    if (!road.BuyShopProduct(5, 0))
+        return Fail(road, folder, "buying a product");
+    Shot(road, folder, "shop");
+    std::printf("walk: bought a product in the shop\n");
+    if (!road.EnterPocket())
+        return Fail(road, folder, "entering the pocket");
+    road.WearPocketItem(4, 0);
+    Shot(road, folder, "pocket");
+    std::printf("walk: wore it in the pocket\n");
+    if (!road.LeavePocket())
+        return Fail(road, folder, "leaving the pocket");
+    if (!road.LeaveShop())
+        return Fail(road, folder, "leaving the shop");
     if (!road.OpenPetPickup())
         return Fail(road, folder, "opening the pet pick-up");
     Shot(road, folder, "petpickup");

@@ -4,6 +4,7 @@
 #include "client/net/GameProtocol.h"
 #include "engine/include/KepPlatform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@ struct Line
 };
 
 bool ParseHexBytes(const std::string& text, std::vector<uint8_t>* bytes);
+std::wstring Widen(const std::string& utf8);
 
 class Parser
 {
@@ -35,8 +37,12 @@ private:
     bool ParseLimits(const Line& line);
     bool ParseCoding(const Line& line);
     bool ParseServer(const Line& line);
+    bool ParseRooms(const Line& line);
+    bool ParseCharacter(const Line& line);
+    bool ParseProxy(const Line& line);
     bool ParseHandler(size_t* index);
     bool ParseSend(size_t* index, ScriptAction* action);
+    bool ParseMatch(const Line& line, ScriptMatch* match);
     bool ParseRecords(size_t* index, ScriptField* field);
     bool ParseFields(const Line& line, size_t first, std::vector<ScriptField>* fields);
     bool ParseField(const Line& line, size_t* at, ScriptField* field);
@@ -124,6 +130,12 @@ bool Parser::ParseTop(size_t* index)
         return ParseServer(line);
     if (word == "on")
         return ParseHandler(index);
+    if (word == "rooms")
+        return ParseRooms(line);
+    if (word == "character")
+        return ParseCharacter(line);
+    if (word == "proxy")
+        return ParseProxy(line);
     return Fail(line.number, "unknown statement '" + word + "'");
 }
 
@@ -145,6 +157,79 @@ bool Parser::ParseLimits(const Line& line)
             m_script->m_linger = uint32_t(value);
         else
             return Fail(line.number, "unknown limit '" + name + "'");
+    }
+    return true;
+}
+
+bool Parser::ParseRooms(const Line& line)
+{
+    const std::vector<std::string>& t = line.tokens;
+    if ((t.size() != 2 && t.size() != 4) || t[1] != "shared" || (t.size() == 4 && t[2] != "games"))
+        return Fail(line.number, "rooms takes 'shared', then optionally 'games <n>'");
+    int64_t games = 1;
+    if (t.size() == 4 && !ParseNumber(line, t[3], 1, ScriptMatch::kMaxGames, &games))
+        return false;
+    if (games % 2 == 0)
+        return Fail(line.number, "a match is best of an odd number of games");
+    m_script->m_sharedRooms = true;
+    m_script->m_roomGames = int(games);
+    return true;
+}
+
+bool Parser::ParseCharacter(const Line& line)
+{
+    const std::vector<std::string>& t = line.tokens;
+    if (t.size() != 7 || t[2].size() < 2 || t[2][0] != '"' || t[3] != "model" || t[5] != "level")
+        return Fail(line.number, "character takes <id> \"<name>\" model <n> level <n>");
+    int64_t id = 0;
+    int64_t model = 0;
+    int64_t level = 0;
+    if (!ParseNumber(line, t[1], 1, INT32_MAX, &id) || !ParseNumber(line, t[4], 0, 127, &model) ||
+        !ParseNumber(line, t[6], 1, 255, &level))
+        return false;
+    ScriptCharacter character;
+    character.id = int32_t(id);
+    character.name = Widen(t[2].substr(1, t[2].size() - 2));
+    // The room records carry names of at most twelve units.
+    if (character.name.empty() || character.name.size() > 12)
+        return Fail(line.number, "a character's name has 1 to 12 characters");
+    character.model = int(model);
+    character.level = int(level);
+    for (const ScriptCharacter& other : m_script->m_characters)
+    {
+        if (other.id == character.id || other.name == character.name)
+            return Fail(line.number, "a character's id and name are its own");
+    }
+    m_script->m_characters.push_back(character);
+    return true;
+}
+
+bool Parser::ParseProxy(const Line& line)
+{
+    const std::vector<std::string>& t = line.tokens;
+    if (t.size() % 2 != 1 || t.size() < 3)
+        return Fail(line.number, "proxy takes pairs of a name and a number");
+    NetImpairmentSettings& proxy = m_script->m_proxy;
+    for (size_t i = 1; i + 1 < t.size(); i += 2)
+    {
+        const std::string& name = t[i];
+        const bool percent = name == "loss" || name == "duplicate";
+        const bool time = name == "latency" || name == "jitter";
+        if (!percent && !time && name != "seed")
+            return Fail(line.number, "unknown proxy setting '" + name + "'");
+        int64_t value = 0;
+        if (!ParseNumber(line, t[i + 1], 0, percent ? 100 : time ? 10000 : INT32_MAX, &value))
+            return false;
+        if (name == "loss")
+            proxy.lossPercent = int(value);
+        else if (name == "duplicate")
+            proxy.duplicatePercent = int(value);
+        else if (name == "latency")
+            proxy.latencyMs = int(value);
+        else if (name == "jitter")
+            proxy.jitterMs = int(value);
+        else
+            proxy.seed = uint32_t(value);
     }
     return true;
 }
@@ -282,9 +367,15 @@ bool Parser::ParseHandler(size_t* index)
         {
             action.kind = ScriptAction::Close;
         }
+        else if (word == "match")
+        {
+            if (!ParseMatch(line, &action.match))
+                return false;
+            action.kind = ScriptAction::Match;
+        }
         else
         {
-            return Fail(line.number, "expected send, wait <ms>, close or end, not '" + word + "'");
+            return Fail(line.number, "expected send, wait <ms>, close, match or end, not '" + word + "'");
         }
         handler.actions.push_back(std::move(action));
     }
@@ -315,6 +406,61 @@ bool Parser::ParseSend(size_t* index, ScriptAction* action)
             return false;
     }
     return Fail(head.number, "'send' has no 'end'");
+}
+
+bool Parser::ParseMatch(const Line& line, ScriptMatch* match)
+{
+    const std::vector<std::string>& t = line.tokens;
+    const char* usage = "match takes players <ids 0-3>, games <odd 1-9>, then optionally level <1-255> and host <id>";
+    size_t at = 1;
+    if (at >= t.size() || t[at] != "players")
+        return Fail(line.number, usage);
+    bool teams[2] = { false, false };
+    for (++at; at < t.size() && t[at] != "games"; ++at)
+    {
+        int64_t id = 0;
+        if (!ParseNumber(line, t[at], 0, 3, &id))
+            return false;
+        for (int16_t taken : match->players)
+        {
+            if (taken == id)
+                return Fail(line.number, "player " + t[at] + " is named twice");
+        }
+        if (match->players.size() >= ScriptMatch::kMaxPlayers)
+            return Fail(line.number, usage);
+        match->players.push_back(int16_t(id));
+        teams[id % 2] = true;
+    }
+    if (!teams[0] || !teams[1])
+        return Fail(line.number, "a match needs players of both teams (even and odd ids)");
+    int64_t value = 0;
+    if (at + 1 >= t.size())
+        return Fail(line.number, usage);
+    if (!ParseNumber(line, t[at + 1], 1, ScriptMatch::kMaxGames, &value))
+        return false;
+    // Best of an odd count: one team always wins.
+    if (value % 2 == 0)
+        return Fail(line.number, "games takes an odd count: the match is best of it");
+    match->games = int(value);
+    match->host = match->players.front();
+    for (at += 2; at < t.size(); at += 2)
+    {
+        if ((t[at] != "level" && t[at] != "host") || at + 1 >= t.size())
+            return Fail(line.number, usage);
+        if (t[at] == "level" && !ParseNumber(line, t[at + 1], 1, 255, &value))
+            return false;
+        if (t[at] == "level")
+        {
+            match->level = int(value);
+            continue;
+        }
+        if (!ParseNumber(line, t[at + 1], 0, 3, &value))
+            return false;
+        if (std::find(match->players.begin(), match->players.end(), int16_t(value)) == match->players.end())
+            return Fail(line.number, "the host " + t[at + 1] + " is not one of the players");
+        match->host = int16_t(value);
+    }
+    return true;
 }
 
 bool Parser::ParseRecords(size_t* index, ScriptField* field)

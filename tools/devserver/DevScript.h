@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/netsim/NetImpairment.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,6 +36,30 @@ struct ScriptField
     std::vector<std::vector<ScriptField>> records;
 };
 
+// A match the server plays with the room's members (DevMatch): its player ids, the first the
+// member whose handler starts it; the player who hosts it (the first unless named); best of
+// games; the level each member's result keeps.
+struct ScriptMatch
+{
+    static constexpr size_t kMaxPlayers = 4;
+    static constexpr int kMaxGames = 9;
+
+    std::vector<int16_t> players;
+    int16_t host = 0;
+    int games = 1;
+    int level = 1;
+};
+
+// A character of the script's accounts, as the shared rooms show it: the connection whose
+// character login names its id plays it.
+struct ScriptCharacter
+{
+    int32_t id = 0;
+    std::wstring name;
+    int model = 1;
+    int level = 1;
+};
+
 struct ScriptAction
 {
     enum Kind
@@ -41,6 +67,7 @@ struct ScriptAction
         Send,
         Wait,
         Close,
+        Match,
     };
 
     Kind kind;
@@ -48,6 +75,7 @@ struct ScriptAction
     int16_t command = 0;
     std::vector<ScriptField> fields;
     uint32_t milliseconds = 0;
+    ScriptMatch match;
 };
 
 // A request field a handler is chosen by: a number (i8, i16 or i32, little-endian) or a
@@ -109,6 +137,12 @@ struct ScriptServer
 //     server game channel1 free
 //     server relay relay free
 //     server udp udptest free
+//     rooms shared games 1                         (the game rooms are the server's, shared by its
+//                                                  connections; their matches last that many games)
+//     character 1001 "Ria" model 1 level 12        (the rooms' character of that id: name, model, level)
+//     proxy loss 20 duplicate 5 latency 50 jitter 30 seed 7
+//                                                  (the rooms' matches cross a UDP proxy with those
+//                                                  impairments; percentages, milliseconds)
 //     on login kLogin                              (or: on <server> connect; a kind names all its servers)
 //                                                  (on game kGuildListRequest body 00000000: only
 //                                                  requests whose body starts with those bytes)
@@ -124,6 +158,14 @@ struct ScriptServer
 //       end
 //       wait 100
 //       close
+//       match players 0 1 games 1 level 27         (the server plays a match: player ids 0-3, the
+//                                                  first this client's, both teams (id modulo 2)
+//                                                  present; best of an odd 1-9 games; then
+//                                                  optionally level <n> (its result keeps it,
+//                                                  default 1) and host <id> (default the first
+//                                                  id; a host no client plays is stood in for).
+//                                                  Another client's line with the same players
+//                                                  joins it while it waits for the members' ready)
 //     end
 //
 // Fields: i8/u8, i16/u16, i32/u32, i64 numbers; text "..." (UTF-16, zero-terminated); str "..."
@@ -160,6 +202,10 @@ public:
     uint32_t m_linger = 3000;
     std::vector<ScriptServer> m_servers;
     std::vector<ScriptHandler> m_handlers;
+    bool m_sharedRooms = false;
+    int m_roomGames = 1;
+    std::vector<ScriptCharacter> m_characters;
+    NetImpairmentSettings m_proxy;
 };
 
 // The command's number from its name in the shared protocol header; false when unknown.

@@ -86,7 +86,7 @@ DevServer::~DevServer()
 
 uint32_t DevServer::Now() const
 {
-    return GetTickCount();
+    return m_options.clock != nullptr ? m_options.clock->Now() : GetTickCount();
 }
 
 bool DevServer::Start(const DevScript& script, const DevServerOptions& options, std::string* error)
@@ -116,6 +116,8 @@ bool DevServer::Start(const DevScript& script, const DevServerOptions& options, 
             return false;
         }
     }
+    if (m_script.m_sharedRooms)
+        m_rooms.reset(new DevRooms(m_script.m_characters, m_script.m_roomGames));
     m_startTick = Now();
     m_lastActivity = m_startTick;
     for (const Listener& listener : m_listeners)
@@ -218,6 +220,7 @@ bool DevServer::Step(uint32_t milliseconds)
         return false;
     for (std::unique_ptr<Connection>& connection : m_connections)
         RunPending(connection.get());
+    UpdateMatches();
     RemoveClosed();
     if (CheckEnd())
         return false;
@@ -228,11 +231,15 @@ bool DevServer::Step(uint32_t milliseconds)
         FD_SET(listener.socket, &readable);
     for (const std::unique_ptr<Connection>& connection : m_connections)
         FD_SET(connection->socket, &readable);
+    for (const auto& proxy : m_proxies)
+        proxy.second->AddToSet(&readable);
     // A script's wait must not be overslept by much.
     const uint32_t step = std::min<uint32_t>(milliseconds, 10);
     timeval wait = { 0, long(step) * 1000 };
     if (select(0, &readable, nullptr, nullptr, &wait) <= 0)
-        return !CheckEnd();
+        FD_ZERO(&readable);
+    for (const auto& proxy : m_proxies)
+        proxy.second->Serve(readable, Now());
     for (const Listener& listener : m_listeners)
     {
         if (!FD_ISSET(listener.socket, &readable))
@@ -263,6 +270,8 @@ bool DevServer::CheckEnd()
         m_endReason = "done";
     if (m_endReason.empty())
         return false;
+    while (!m_proxies.empty())
+        EndProxy(0, "the server ends");
     Note("ended: " + m_endReason);
     return true;
 }
@@ -351,9 +360,23 @@ void DevServer::Handle(Connection* connection, const ServerPacket& packet)
         return;
     if (m_script.m_servers[connection->server].kind == ScriptServer::Relay)
         HandleRelay(connection, packet);
-    if (m_script.m_servers[connection->server].kind == ScriptServer::Game && packet.command == kHitPointChange)
+    const bool game = m_script.m_servers[connection->server].kind == ScriptServer::Game;
+    if (game && packet.command == kHitPointChange)
         AnswerHitPointChange(connection, packet.body);
-    QueueHandlers(connection, false, packet.command, packet.body);
+    // The shared rooms answer their commands instead of the script.
+    bool rooms = false;
+    if (game && m_rooms && (DevRooms::Takes(packet.command) || packet.command == kCharacterLogin))
+    {
+        m_rooms->OnPacket(connection->id, packet.command, packet.body, this);
+        rooms = DevRooms::Takes(packet.command);
+    }
+    for (std::unique_ptr<DevMatch>& match : m_matches)
+    {
+        if (match->HasMember(connection->id))
+            match->OnPacket(connection->id, packet.command, packet.body, Now(), this);
+    }
+    if (!rooms)
+        QueueHandlers(connection, false, packet.command, packet.body);
 }
 
 void DevServer::HandleRelay(Connection* connection, const ServerPacket& packet)
@@ -439,6 +462,8 @@ void DevServer::ReadDatagram(const Listener& listener)
     const std::vector<uint8_t> body(packet.GetBuffer() + kPacketHeaderSize,
                                     packet.GetBuffer() + packet.GetPacketLength());
     Log(label, "<-", packet.GetCommand(), body);
+    if (packet.GetCommand() == kRoomPeerHello && m_rooms && source.sin_addr.s_addr == htonl(INADDR_LOOPBACK))
+        m_rooms->OnPeerHello(body, ntohs(source.sin_port), this);
     if (packet.GetCommand() != kUdpTestProbe)
         return;
     // The probe got through: the game servers tell their clients over TCP.
@@ -501,6 +526,9 @@ void DevServer::RunPending(Connection* connection)
             break;
         case ScriptAction::Close:
             Close(connection, "closed by the script");
+            break;
+        case ScriptAction::Match:
+            StartMatch(connection, action.match);
             break;
         case ScriptAction::Send:
         {
@@ -624,8 +652,122 @@ void DevServer::Close(Connection* connection, const char* why)
     Note(Label(*connection) + " " + why);
 }
 
+void DevServer::StartMatch(Connection* connection, const ScriptMatch& settings)
+{
+    for (std::unique_ptr<DevMatch>& match : m_matches)
+    {
+        if (match->HasMember(connection->id) && !match->IsOver())
+        {
+            Note(Label(*connection) + " is in a match already; its match line is skipped");
+            return;
+        }
+    }
+    std::string players;
+    for (int16_t id : settings.players)
+        players += " " + std::to_string(id);
+    for (std::unique_ptr<DevMatch>& match : m_matches)
+    {
+        if (match->Join(settings, connection->id))
+        {
+            Note(Label(*connection) + " joins the match of players" + players + " as player " +
+                 std::to_string(settings.players.front()));
+            return;
+        }
+    }
+    m_matches.emplace_back(new DevMatch(settings, connection->id));
+    Note(Label(*connection) + " starts a match of players" + players + ", best of " + std::to_string(settings.games) +
+         ", hosting as player " + std::to_string(settings.players.front()));
+}
+
+void DevServer::StartMatch(int connectionId, const ScriptMatch& settings)
+{
+    for (std::unique_ptr<Connection>& connection : m_connections)
+    {
+        if (connection->id == connectionId && !connection->closed)
+            StartMatch(connection.get(), settings);
+    }
+}
+
+uint16_t DevServer::OpenProxyPort(int hostConnection, int guestConnection, uint16_t hostPort)
+{
+    size_t index = 0;
+    while (index < m_proxies.size() && m_proxies[index].first != hostConnection)
+        ++index;
+    // A host that starts again, or at another port, gets a fresh proxy.
+    if (index < m_proxies.size() && m_proxies[index].second->GetHostPort() != hostPort)
+        EndProxy(index, "its host starts another match");
+    if (index >= m_proxies.size())
+    {
+        m_proxies.emplace_back(hostConnection, std::unique_ptr<UdpProxy>(new UdpProxy(m_script.m_proxy, hostPort)));
+        index = m_proxies.size() - 1;
+    }
+    std::string error;
+    const uint16_t port = m_proxies[index].second->AddGuest(guestConnection, &error);
+    if (port == 0)
+        Note("proxy: " + error);
+    else
+        Note("proxy: port " + std::to_string(port) + " for connection " + std::to_string(guestConnection) +
+             " to the host's 127.0.0.1:" + std::to_string(hostPort));
+    return port;
+}
+
+void DevServer::EndProxy(size_t index, const char* why)
+{
+    Note("proxy of host connection " + std::to_string(m_proxies[index].first) + " ends (" + why +
+         "): " + m_proxies[index].second->Describe());
+    m_proxies.erase(m_proxies.begin() + std::ptrdiff_t(index));
+}
+
+void DevServer::UpdateMatches()
+{
+    const uint32_t now = Now();
+    for (std::unique_ptr<DevMatch>& match : m_matches)
+        match->Update(now, this);
+    for (size_t index = 0; index < m_proxies.size();)
+    {
+        bool ended = false;
+        for (const std::unique_ptr<DevMatch>& match : m_matches)
+            ended = ended || (match->IsOver() && match->HasMember(m_proxies[index].first));
+        if (ended)
+            EndProxy(index, "the match ended");
+        else
+            ++index;
+    }
+    m_matches.erase(std::remove_if(m_matches.begin(), m_matches.end(),
+                                   [](const std::unique_ptr<DevMatch>& match) { return match->IsOver(); }),
+                    m_matches.end());
+}
+
+void DevServer::SendToConnection(int connectionId, CSendPacket* packet)
+{
+    for (std::unique_ptr<Connection>& connection : m_connections)
+    {
+        if (connection->id != connectionId || connection->closed)
+            continue;
+        // Each connection stamps its own serial on a copy.
+        CSendPacket copy(packet->GetCommand());
+        copy.AddData(packet->GetBuffer() + kPacketHeaderSize, int16_t(packet->GetPacketLength() - kPacketHeaderSize));
+        SendPacket(connection.get(), &copy);
+        m_lastActivity = Now();
+        return;
+    }
+}
+
 void DevServer::RemoveClosed()
 {
+    // A match learns of a member gone here, never while it is sending to its members.
+    for (const std::unique_ptr<Connection>& connection : m_connections)
+    {
+        if (!connection->closed)
+            continue;
+        for (std::unique_ptr<DevMatch>& match : m_matches)
+        {
+            if (match->HasMember(connection->id))
+                match->OnLeft(connection->id, Now(), this);
+        }
+        if (m_rooms && m_script.m_servers[connection->server].kind == ScriptServer::Game)
+            m_rooms->OnLeft(connection->id, this);
+    }
     m_connections.erase(std::remove_if(m_connections.begin(), m_connections.end(),
                                        [](const std::unique_ptr<Connection>& c) { return c->closed; }),
                         m_connections.end());

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "tools/devserver/DevMatch.h"
+#include "tools/devserver/DevRooms.h"
+#include "tools/devserver/UdpProxy.h"
 #include "tools/devserver/DevScript.h"
 #include "engine/include/KepPlatform.h"
 
@@ -15,6 +18,14 @@ class CSendPacket;
 class ServerCoding;
 struct ServerPacket;
 
+// The server's clock in milliseconds; the tests hand in one they move.
+class IDevServerClock
+{
+public:
+    virtual ~IDevServerClock() = default;
+    virtual uint32_t Now() = 0;
+};
+
 struct DevServerOptions
 {
     // The client's settings file, whose server list names the login server's port.
@@ -24,14 +35,19 @@ struct DevServerOptions
     // 0: the script's limits.
     uint32_t idleLimit = 0;
     uint32_t lifetimeLimit = 0;
+    // Null: the system's tick count.
+    IDevServerClock* clock = nullptr;
 };
 
 // The server side of the game's protocols on 127.0.0.1, played from a script: login and game
 // servers that answer commands as the script says, a relay server that forwards wrapped match
 // packets between the relay clients that joined, and a UDP port that answers the client's UDP
-// test probes. Single-threaded: Run (or Step) serves every socket. It writes a transcript of
-// every packet both ways and ends by itself (Run returns why).
-class DevServer
+// test probes. The script's match lines start matches the server plays with the game servers'
+// clients (DevMatch). A script may share its game rooms among the connections (DevRooms); their
+// matches' datagrams then cross an impaired UDP proxy whose counts the transcript gets when the
+// match ends. Single-threaded: Run (or Step) serves every socket. It writes a transcript
+// of every packet both ways and ends by itself (Run returns why).
+class DevServer : private IDevRoomsLink
 {
 public:
     DevServer();
@@ -93,18 +109,31 @@ private:
     void SendPacket(Connection* connection, CSendPacket* packet);
     void WriteAll(Connection* connection, const std::vector<uint8_t>& bytes);
     void Close(Connection* connection, const char* why);
+    // A match line run on a connection: it joins the gathering match of the same players, else
+    // starts one.
+    void StartMatch(Connection* connection, const ScriptMatch& settings);
+    void UpdateMatches();
+    void StartMatch(int connection, const ScriptMatch& settings) override;
+    uint16_t OpenProxyPort(int hostConnection, int guestConnection, uint16_t hostPort) override;
+    void EndProxy(size_t index, const char* why);
+    void SendToConnection(int connection, CSendPacket* packet) override;
     void RemoveClosed();
     bool CheckEnd();
     std::string Label(const Connection& connection) const;
     void Log(const std::string& connection, const char* direction, int16_t command, const std::vector<uint8_t>& body,
              const char* note = nullptr);
-    void Note(const std::string& text);
+    void Note(const std::string& text) override;
     uint32_t Now() const;
 
     static constexpr int kStartHitPoints = 200;
 
     DevScript m_script;
     std::map<int, int> m_hitPoints;
+    std::vector<std::unique_ptr<DevMatch>> m_matches;
+    // Null unless the script shares its rooms.
+    std::unique_ptr<DevRooms> m_rooms;
+    // Each with the connection of the host it stands before.
+    std::vector<std::pair<int, std::unique_ptr<UdpProxy>>> m_proxies;
     DevServerOptions m_options;
     std::vector<Listener> m_listeners;
     std::vector<std::unique_ptr<Connection>> m_connections;

@@ -1,4 +1,5 @@
 #include "client/MapMgr/floor/TileMap.h"
+#include "client/MapMgr/chars/MapCharacter.h"
 
 #include "client/MapMgr/files/MapFileBody.h"
 #include "client/MapMgr/files/MapFileReader.h"
@@ -47,6 +48,7 @@ TileMap::~TileMap()
 {
     m_objects.clear();
     m_placedObjects.clear();
+    m_characters.clear();
     m_props.clear();
     m_furniture.RemoveAll();
     for (std::unique_ptr<TileLayerInfo>& info : m_layerInfos)

@@ -144,6 +144,35 @@ public:
     int GetPropCount() const { return static_cast<int>(m_props.size()); }
     MapPropObject* GetProp(int index) const;
 
+    // Characters. A new one gets this map, the kind and the model, loads with the map's path
+    // finder and takes its rod at "Bone_Racket"; null, nothing kept, when it does not load.
+    MapCharacter* CreateCharacter(int kind, int model);
+    // The character comes onto this map (a character changing maps is not deleted on the way).
+    void AddCharacter(std::unique_ptr<MapCharacter> character);
+    // Off the list, not deleted; null when the map does not hold it.
+    std::unique_ptr<MapCharacter> DetachCharacter(MapCharacter* character);
+    // The first character with that id; false when there is none.
+    bool DeleteCharacter(int16_t id);
+    bool HasCharacter(const MapCharacter* character) const;
+    MapCharacter* FindCharacter(int16_t id) const;
+    bool HasCharacterId(int16_t id) const { return FindCharacter(id) != nullptr; }
+    // The id of the first character whose record has that name; -1 when none.
+    int FindCharacterIdByName(const wchar_t* name) const;
+    MapCharacter* GetCharacter(int index) const;
+    int GetCharacterCount() const { return static_cast<int>(m_characters.size()); }
+    // The first character of kind 0.
+    MapCharacter* GetLocalPlayer() const;
+    // Straight-line distance in cells, the first in list order on ties; -1 without characters.
+    int FindNearestCharacterId(int col, int row) const;
+    // The first character whose cell lies within radius world units of the cell; -1 when none.
+    int FindCharacterWithin(float radius, int col, int row) const;
+    // The name-tag point on the screen of the character with that id; outputs unchanged when
+    // there is none (monsters are not on these maps yet).
+    void GetNameTagScreenPosById(float* x, float* y, int16_t id, bool monster) const;
+    // The first character the ray hits, the local player skipped when asked; false and null when
+    // nothing is hit.
+    bool PickObject(const D3DXVECTOR3* direction, const D3DXVECTOR3* origin, MapObject** out, bool skipLocalPlayer) const;
+
     // The furniture and its edit cycle; on house maps kind 1 items select parts of the shell.
     MapFurniture* AddFurniture(const ItemHouseDeco* item, int keyA, int keyB, int keyC);
     MapFurnitureSet& GetFurnitureSet() { return m_furniture; }
@@ -191,6 +220,7 @@ private:
     // Its tile or one of the eight tiles five away is visible (always on house maps).
     bool IsNearVisibleTile(const MapObject& object) const;
     void RenderStanding(int pass);
+    void RenderCharacters(int pass);
     void DrawGroundMarkers() const;
     bool IsBlockedByLayers(int col, int row) const;
 
@@ -220,6 +250,7 @@ private:
     // The first draw shows every tile, before any culling ran.
     uint8_t m_showAll;
     int m_floorNumber;
+    std::vector<std::unique_ptr<MapCharacter>> m_characters;
     std::vector<std::unique_ptr<MapPropObject>> m_props;
     MapFurnitureSet m_furniture;
     std::unique_ptr<PathFinder> m_pathFinder;

@@ -1,4 +1,5 @@
 #include "client/MapMgr/floor/TileMap.h"
+#include "client/MapMgr/chars/MapCharacter.h"
 
 #include "client/MapMgr/NotBuiltYet.h"
 #include "client/MapMgr/objects/IMapEffects.h"
@@ -89,6 +90,9 @@ void TileMap::Update(float seconds)
 {
     for (const std::unique_ptr<MapObject>& object : m_objects)
         object->Update(nullptr, seconds);
+    // By index: a character's frame may not add or remove characters, but it must not matter.
+    for (size_t index = 0; index < m_characters.size(); ++index)
+        m_characters[index]->Update(nullptr, seconds);
     for (const std::unique_ptr<MapPropObject>& prop : m_props)
         prop->Update(nullptr, seconds);
     m_furniture.Update(seconds);
@@ -155,6 +159,7 @@ void TileMap::RenderStanding(int pass)
         if (IsNearVisibleTile(*object))
             pass == 0 ? object->Render() : object->RenderTranslucent();
     }
+    RenderCharacters(pass);
     for (const std::unique_ptr<MapPropObject>& prop : m_props)
         pass == 0 ? prop->Render() : prop->RenderTranslucent();
     pass == 0 ? m_furniture.Render() : m_furniture.RenderTranslucent();
@@ -165,6 +170,11 @@ void TileMap::DrawGroundMarkers() const
     IMapEffects* effects = GetMapEffects();
     if (effects == nullptr)
         return;
+    for (const std::unique_ptr<MapCharacter>& character : m_characters)
+    {
+        const D3DXVECTOR3 point(character->m_position.x, kMarkerHeight, character->m_position.z);
+        effects->DrawGroundMarker(&point, kMarkerSize);
+    }
     for (const std::unique_ptr<MapPropObject>& prop : m_props)
     {
         const D3DXVECTOR3 point(prop->m_position.x, kMarkerHeight, prop->m_position.z);

@@ -1,4 +1,5 @@
 #include "client/MapMgr/floor/TileMap.h"
+#include "client/MapMgr/chars/MapCharacter.h"
 
 #include "client/MapMgr/house/MapFurniture.h"
 
@@ -109,9 +110,32 @@ bool TileMap::IsCellFreeFor(const MapObject* object, int col, int row, int* outC
 
 bool TileMap::CanCharacterEnterCell(const MapCharacter* character, int col, int row) const
 {
-    // The map holds no characters yet, so none stands in the way.
-    (void)character;
-    return IsCellWalkable(col, row);
+    const bool walkable = IsCellWalkable(col, row);
+    int ownCol = 0;
+    int ownRow = 0;
+    int nextCol = 0;
+    int nextRow = 0;
+    // Without an asking character every character on the cell stands in the way.
+    if (character != nullptr)
+    {
+        character->GetCell(&ownCol, &ownRow);
+        character->GetNextCell(&nextCol, &nextRow);
+    }
+    const bool betweenCells = ownCol != nextCol || ownRow != nextRow;
+    for (const std::unique_ptr<MapCharacter>& other : m_characters)
+    {
+        if (other.get() == character)
+            continue;
+        int otherCol = 0;
+        int otherRow = 0;
+        other->GetCell(&otherCol, &otherRow);
+        // One stepping off a cell another has just taken lets the walk decide alone.
+        if (betweenCells && otherCol == ownCol && otherRow == ownRow)
+            return walkable;
+        if (otherCol == col && otherRow == row)
+            return false;
+    }
+    return walkable;
 }
 
 void TileMap::FindNearestFreeCell(int col, int row, int* outCol, int* outRow) const
@@ -169,6 +193,8 @@ void TileMap::RebuildPathFinder()
     m_pathFinder.reset(new PathFinder);
     m_pathFinder->Create(2 * width + 1, 2 * height + 1);
     FillPathGrid();
+    for (const std::unique_ptr<MapCharacter>& character : m_characters)
+        character->ResetPathClient(m_pathFinder.get());
 }
 
 void TileMap::FillPathGrid()

@@ -1,7 +1,7 @@
 #include "client/MapMgr/objects/MapObject.h"
 
 #include "client/MapMgr/MapMgr.h"
-#include "client/MapMgr/NotBuiltYet.h"
+#include "client/MapMgr/chars/MapCharacter.h"
 #include "client/MapMgr/objects/IMapEffects.h"
 #include "client/Tennis/players/CPlayerResTable.h"
 #include "client/config/ClientLinks.h"
@@ -180,7 +180,7 @@ void MapObject::PlayMotionSound(int motion) const
         sound = kDeathSound;
     if (sound < 0)
         return;
-    const MapObject* local = MapMgrGetLocalPlayer();
+    const MapObject* local = MapMgr::GetInstance()->GetLocalPlayer();
     if (local == nullptr)
         return;
     if (m_kind != KindStartPoint)

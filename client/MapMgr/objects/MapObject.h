@@ -111,6 +111,12 @@ public:
     int16_t m_objectId;
 
 protected:
+    // The cell alone, the position left where it is (a walker rounds its position to a cell).
+    void StoreCell(int col, int row)
+    {
+        m_cellCol = col;
+        m_cellRow = row;
+    }
     // Builds the placement and world matrices and draws the model; nothing without a model.
     void RenderModel();
     void Project(const D3DXVECTOR3& point, D3DXVECTOR3* out) const;

@@ -3,6 +3,7 @@
 #include "client/Tennis/IMatchStageHost.h"
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/ai/TennisAIPetBasic.h"
+#include "client/Tennis/ai/TennisAIPetDouble.h"
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/config/CClientContext.h"
 #include "client/data/CMatchSetup.h"
@@ -35,7 +36,7 @@ int GuardianPartnerCount(const TennisGameMgr* match)
     return count;
 }
 
-// False when the player gets no AI (the doubles rows too, until the doubles AI exists).
+// False when the player gets no AI.
 bool Choose(CTennisPlayer* player, AIChoice* choice)
 {
     const TennisGameMgr* match = TennisGameMgr::GetInstance();
@@ -43,39 +44,51 @@ bool Choose(CTennisPlayer* player, AIChoice* choice)
     const int matchPlayers = match != nullptr ? match->GetPlayerCount() : 0;
     const bool computerSide = controlType == CTennisPlayer::kLocal || controlType == CTennisPlayer::kComputer ||
                               controlType == CTennisPlayer::kPartner;
+    const bool partner = controlType == CTennisPlayer::kPartner;
+    const CTennisPlayer* local = match != nullptr ? match->GetLocalPlayer() : nullptr;
+    const bool teamMate = partner && local != nullptr && player->GetTeam() == local->GetTeam();
+    const bool roomOfFour = g_clientContext.GetPlayerCount() == 4;
     *choice = AIChoice{true, controlType != CTennisPlayer::kLocal, kDefaultLevel};
     switch (TennisGameMgr::GetGameType())
     {
     case 0:
     {
-        if (TennisGameMgr::GetGuardianMode() != 2 || GuardianPartnerCount(match) != 1)
-            return false;
-        const CTennisPlayer* local = match != nullptr ? match->GetLocalPlayer() : nullptr;
         const CGameNet* session = GetGameNet();
-        const bool partner = controlType == CTennisPlayer::kPartner;
-        const bool teamMate = partner && local != nullptr && player->GetTeam() == local->GetTeam();
         const bool hostsPartner = partner && player->IsGuardianPartner() && session != nullptr && session->IsHost();
+        choice->singles = TennisGameMgr::GetGuardianMode() == 2 && GuardianPartnerCount(match) == 1;
         choice->active = controlType != CTennisPlayer::kLocal && (teamMate || hostsPartner);
         choice->level = player->GetPetInfo().GetGradeUncapped();
         return true;
     }
+    case 2:
+        *choice = AIChoice{false, teamMate, player->GetPetInfo().GetGradeUncapped()};
+        return true;
     case 4:
-        return computerSide && g_clientContext.GetPlayerCount() != 4;
+        choice->singles = !roomOfFour;
+        return computerSide;
     case 5:
         if (GetMatchStageHost()->GetCurrentStageIndex() == kQuestRoomStage)
         {
-            if (!computerSide || g_clientContext.GetPlayerCount() == 4)
+            if (!computerSide)
                 return false;
+            choice->singles = !roomOfFour;
             choice->level = choice->active ? 13 : kDefaultLevel;
+            return true;
+        }
+        if (partner)
+        {
+            *choice = AIChoice{false, true, kDefaultLevel};
             return true;
         }
         if (controlType != CTennisPlayer::kLocal && controlType != CTennisPlayer::kComputer)
             return false;
+        choice->singles = matchPlayers < 3;
         choice->level = 11;
-        return matchPlayers < 3;
+        return true;
     case 6:
-        if (!computerSide || matchPlayers >= 3)
+        if (!computerSide)
             return false;
+        choice->singles = matchPlayers < 3;
         if (choice->active)
             choice->level = player->GetCourtSide() == 1 ? player->GetPetInfo().GetGrade()
                                                          : CMatchSetup::GetInstance()->GetSide(0).m_aiLevel;
@@ -92,7 +105,8 @@ TennisAIBase* CreatePlayerAI(CTennisPlayer* player)
     AIChoice choice;
     if (player == nullptr || !Choose(player, &choice))
         return nullptr;
-    TennisAIBase* ai = new TennisAIPetBasic(player, kDefaultLevel);
+    TennisAIBase* ai = choice.singles ? static_cast<TennisAIBase*>(new TennisAIPetBasic(player, kDefaultLevel))
+                                      : new TennisAIPetDouble(player, kDefaultLevel);
     ai->SetEnabled(choice.active);
     if (choice.level != kDefaultLevel)
         ai->SetLevel(choice.level);

@@ -259,6 +259,11 @@ void TennisAIBase::Perceive()
         m_ballTimeToCrossing[1] = BallTimeToCrossings(1);
         m_timeToCrossing[1] = TimeToReach(m_crossings[1]);
     }
+    if (m_partner != nullptr)
+    {
+        m_partnerPosition = m_partner->GetPosition();
+        WorldToCell(m_partnerPosition, &m_partnerCell);
+    }
     if (m_enemy1 != nullptr)
     {
         m_enemy1Position = m_enemy1->GetPosition();
@@ -270,10 +275,32 @@ void TennisAIBase::Perceive()
         WorldToCell(m_enemy2Position, &m_enemy2Cell);
     }
     m_specialGauge = m_player->GetSpecialGauge()->GetValue();
-    // Crystals come with the field items of the guardian modes; none is tracked until they do.
+    PerceiveCrystals();
+}
+
+void TennisAIBase::PerceiveCrystals()
+{
     m_firstCrystal = 0;
     m_secondCrystal = false;
     m_firstCrystalDistance = m_secondCrystalDistance = 1000.0f;
+    const int mode = TennisGameMgr::GetGuardianMode();
+    if ((mode != 1 && mode != 2) || !m_params.m_pickupCrystal)
+        return;
+    std::vector<D3DXVECTOR3> crystals;
+    m_player->GetSideFieldItems(&crystals);
+    // More than two on the side: none is chased.
+    if (crystals.empty() || crystals.size() > 2)
+        return;
+    m_firstCrystal = 1;
+    m_firstCrystalPosition = crystals[0];
+    WorldToCell(m_firstCrystalPosition, &m_firstCrystalCell);
+    m_firstCrystalDistance = Length(m_firstCrystalPosition - m_ownPosition);
+    if (crystals.size() < 2)
+        return;
+    m_secondCrystal = true;
+    m_secondCrystalPosition = crystals[1];
+    WorldToCell(m_secondCrystalPosition, &m_secondCrystalCell);
+    m_secondCrystalDistance = Length(m_secondCrystalPosition - m_ownPosition);
 }
 
 void TennisAIBase::RaiseEvent()
@@ -281,6 +308,8 @@ void TennisAIBase::RaiseEvent()
     int event = EVENT_No_Event;
     if ((m_enemy1 != nullptr && m_enemy1->GetPlayState() == 0) || (m_enemy2 != nullptr && m_enemy2->GetPlayState() == 0))
         event = EVENT_Enemy_Serving;
+    if (m_partner != nullptr && m_partner->GetPlayState() == 0)
+        event = EVENT_TeamMate_Serving;
     if (m_player->GetPlayState() == 0)
         event = EVENT_Player_Serving;
     if (m_ball != nullptr && m_ball->IsInPlay())
@@ -303,6 +332,12 @@ void TennisAIBase::RunFrame(MatchInputRecord* input, float seconds)
 {
     if (m_player == nullptr)
         return;
+    BeginFrame(seconds);
+    FinishFrame(input);
+}
+
+void TennisAIBase::BeginFrame(float seconds)
+{
     m_timeInState += seconds;
     m_keys.CountDown();
     Perceive();
@@ -314,6 +349,10 @@ void TennisAIBase::RunFrame(MatchInputRecord* input, float seconds)
         ClearSubState();
         m_keys.ReleaseAll();
     }
+}
+
+void TennisAIBase::FinishFrame(MatchInputRecord* input)
+{
     if (!m_enabled)
         return;
     RunHandler(m_state);
@@ -323,6 +362,9 @@ void TennisAIBase::RunFrame(MatchInputRecord* input, float seconds)
 
 void TennisAIBase::RunHandler(int state)
 {
+    // STATE_Stalled and anything else outside the table runs nothing.
+    if (state < STATE_No_State || state >= MAX_STATES)
+        return;
     switch (state)
     {
     case STATE_No_State: OnNoState(); break;

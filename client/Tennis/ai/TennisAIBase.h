@@ -127,6 +127,9 @@ public:
         STATE_Incoming_Flash,
         STATE_Flashbanged,
         MAX_STATES,
+        // No handler: the AI stands still until the next round resets it (the doubles AI without
+        // a last hitter to follow).
+        STATE_Stalled = MAX_STATES,
     };
 
     enum
@@ -181,6 +184,8 @@ public:
 
     CTennisPlayer* GetPlayer() const { return m_player; }
     int GetState() const { return m_state; }
+    // The crystals of the own side being tracked this frame: 0, 1 or 2.
+    int GetTrackedCrystalCount() const { return m_firstCrystal == 0 ? 0 : (m_secondCrystal ? 2 : 1); }
     int GetEvent() const { return m_event; }
     float GetTimeInState() const { return m_timeInState; }
     const AICell& GetOwnCell() const { return m_ownCell; }
@@ -197,10 +202,15 @@ public:
     int CellsAlong() const;
 
 protected:
-    // The frame shared by the concrete classes (steps 1 to 12).
+    // The frame shared by the concrete classes (steps 1 to 12): up to the state change, then the
+    // handler and the keys; the doubles AI takes its partner's commands between the two.
     void RunFrame(MatchInputRecord* input, float seconds);
+    void BeginFrame(float seconds);
+    void FinishFrame(MatchInputRecord* input);
     void RunHandler(int state);
     void Perceive();
+    // The field items on the player's side, as the level's crystal pickup allows.
+    void PerceiveCrystals();
     void RaiseEvent();
 
     void ResetBase();

@@ -136,7 +136,7 @@ void TennisAIPetBasic::WorldToCell(const D3DXVECTOR3& position, AICell* cell) co
         *cell = AICell{0, 0};
         return;
     }
-    cell->x = static_cast<int>((m_xOrigin - position.x) / m_width * static_cast<float>(CellsAcross()));
+    cell->x = static_cast<int>((m_xOrigin - position.x) / m_width * static_cast<float>(Columns()));
     cell->z = static_cast<int>((m_zOrigin - position.z) / m_depth * static_cast<float>(CellsAlong()));
 }
 
@@ -144,7 +144,7 @@ bool TennisAIPetBasic::IsCellInCourt(const AICell& cell, int zone) const
 {
     if (zone < 0 || zone >= ZonesPerHalf)
         return false;
-    const float x = m_xOrigin - static_cast<float>(cell.x) / static_cast<float>(CellsAcross()) * m_width;
+    const float x = m_xOrigin - static_cast<float>(cell.x) / static_cast<float>(Columns()) * m_width;
     const float z = m_zOrigin - static_cast<float>(cell.z) / static_cast<float>(CellsAlong()) * m_depth;
     const float* box = GetZone(CourtSide() == 0 ? zone + ZonesPerHalf : zone);
     return x >= box[0] && x <= box[2] && z >= box[1] && z <= box[3];
@@ -160,9 +160,14 @@ bool TennisAIPetBasic::CheckEnemyReach() const
     return planner->TimeToReachBall() > m_enemy1->GetChargeStepTime();
 }
 
+int TennisAIPetBasic::NextState(int state, int event) const
+{
+    return Transition(state, event);
+}
+
 void TennisAIPetBasic::FollowEvents()
 {
-    const int next = Transition(m_state, m_event);
+    const int next = NextState(m_state, m_event);
     if (next != kKeep)
         m_state = next;
 }
@@ -325,18 +330,54 @@ void TennisAIPetBasic::OnGuardianServe()
     }
     if (guardian->GetCourtSide() == CourtSide())
     {
-        if (!m_params.m_pickupCrystal || m_firstCrystal == 0)
-        {
-            m_state = STATE_Positioning;
-            return;
-        }
-        // Crystal tracking comes with the field items; until then no crystal is ever near.
-        m_state = STATE_Positioning;
+        HuntCrystalsBesideGuardian();
         return;
     }
     AICell guardianCell;
     WorldToCell(guardian->GetPosition(), &guardianCell);
     m_targetCell.x = guardianCell.x;
+    StepTowardTarget();
+    FollowEvents();
+}
+
+bool TennisAIPetBasic::HoldsItem() const
+{
+    int32_t first = -1;
+    m_player->GetItemSlotIds(&first, nullptr);
+    return first >= 0;
+}
+
+void TennisAIPetBasic::HuntCrystalsBesideGuardian()
+{
+    if (!m_params.m_pickupCrystal)
+    {
+        m_state = STATE_Positioning;
+        return;
+    }
+    if (m_step == 0)
+    {
+        const float nearest = m_secondCrystal && m_secondCrystalDistance < m_firstCrystalDistance ? m_secondCrystalDistance
+                                                                                                  : m_firstCrystalDistance;
+        if (HoldsItem())
+            m_state = STATE_Use_Crystal;
+        else if (m_firstCrystal != 0 && nearest < m_params.m_crystalRadius)
+            m_step = 1;
+        else
+            m_state = STATE_Positioning;
+        if (m_step == 0)
+            return;
+    }
+    if (m_step == 1)
+    {
+        const bool second = m_secondCrystal && m_secondCrystalDistance < m_firstCrystalDistance;
+        m_targetCell = second ? m_secondCrystalCell : m_firstCrystalCell;
+        m_step = 2;
+    }
+    if (m_ownCell == m_targetCell)
+    {
+        m_state = STATE_Positioning;
+        return;
+    }
     StepTowardTarget();
     FollowEvents();
 }
@@ -350,7 +391,7 @@ int TennisAIPetBasic::ServeReceiveRow() const
 
 int TennisAIPetBasic::ServeReceiveColumn() const
 {
-    const int columns = CellsAcross();
+    const int columns = Columns();
     const int enemyColumn = m_enemy1 != nullptr ? m_enemy1Cell.x : columns / 2;
     return columns / 2 < enemyColumn ? columns / 2 - columns / 3 : columns / 2 + columns / 3;
 }
@@ -369,23 +410,31 @@ void TennisAIPetBasic::OnPositioning4Serve()
         if (match != nullptr && match->GetServeGauge()->IsCharging())
             m_targetCell.x = ServeReceiveColumn();
         else
-        {
-            const int r = Draw();
-            if (m_step == 0)
-                m_step = r <= 50 ? 2 : 1;
-            // A drift of one column, on one frame in 101.
-            if (r == 100)
-            {
-                m_targetCell.x += m_step == 1 ? 1 : -1;
-                m_step = m_step == 1 ? 2 : 1;
-            }
-        }
+            DriftOneColumn(&m_step);
     }
     StepTowardTarget();
     FollowEvents();
 }
 
+void TennisAIPetBasic::DriftOneColumn(int* driftStep)
+{
+    const int r = Draw();
+    if (*driftStep == 0)
+        *driftStep = r <= 50 ? 2 : 1;
+    // A drift of one column, on one frame in 101.
+    if (r == 100)
+    {
+        m_targetCell.x += *driftStep == 1 ? 1 : -1;
+        *driftStep = *driftStep == 1 ? 2 : 1;
+    }
+}
+
 void TennisAIPetBasic::OnReceivingServe()
+{
+    ReceiveServe(0.2f);
+}
+
+void TennisAIPetBasic::ReceiveServe(float window)
 {
     switch (m_step)
     {
@@ -406,7 +455,7 @@ void TennisAIPetBasic::OnReceivingServe()
                 if (m_params.m_charge || IsSoon(best))
                     m_step = 1;
             }
-            else if (IsSoon(best) && h != CHitPlanner::kNoRow)
+            else if (IsSoon(best, window) && h != CHitPlanner::kNoRow)
                 m_step = 1;
         }
         break;
@@ -538,15 +587,15 @@ void TennisAIPetBasic::OnPreparing2Hit()
     FollowEvents();
 }
 
-void TennisAIPetBasic::ChooseDirection(int reachRow)
+void TennisAIPetBasic::ChooseDirection(int reachRow, const D3DXVECTOR3& referencePosition, const AICell& referenceCell)
 {
     const int side = CourtSide();
     const int rows = CellsAlong();
     const int netDistance = static_cast<int>(m_params.m_netPlayDistance);
     const float ownX = m_ownPosition.x;
-    const float enemyX = m_enemy1Position.x;
-    const float enemyZ = m_enemy1Position.z;
-    const int columnGap = Distance(m_ownCell.x, m_enemy1Cell.x);
+    const float enemyX = referencePosition.x;
+    const float enemyZ = referencePosition.z;
+    const int columnGap = Distance(m_ownCell.x, referenceCell.x);
     const bool towardNet = side == 1 ? m_ownCell.z <= rows - netDistance : m_ownCell.z >= netDistance;
     const bool coinRight = m_randomA < 50;
     bool left = false;
@@ -569,7 +618,7 @@ void TennisAIPetBasic::ChooseDirection(int reachRow)
     Hold(left ? CAIVirtualKeys::KeyLeft : CAIVirtualKeys::KeyRight);
 }
 
-void TennisAIPetBasic::ChooseShot()
+void TennisAIPetBasic::ChooseShot(float referenceZ, bool sliceHoldsDown, int lastStep)
 {
     const int side = CourtSide();
     const int bounces = m_ballBounceCount;
@@ -584,31 +633,32 @@ void TennisAIPetBasic::ChooseShot()
             Hold(CAIVirtualKeys::KeySpace);
             m_skillShotUsed[firstChance ? 0 : 1] = true;
         }
-        m_step = 10;
+        m_step = lastStep;
         return;
     }
     const float ownZ = m_ownPosition.z;
-    const float enemyZ = m_enemy1Position.z;
+    const float enemyZ = referenceZ;
     if (m_params.m_slice && !m_bounceFlag)
     {
         if (side == 1 ? ownZ > -35.0f : ownZ < 35.0f)
         {
             Hold(CAIVirtualKeys::KeyS);
-            Hold(CAIVirtualKeys::KeyDown);
-            m_step = 10;
+            if (sliceHoldsDown)
+                Hold(CAIVirtualKeys::KeyDown);
+            m_step = lastStep;
             return;
         }
         if ((side == 1 ? enemyZ > 115.0f : enemyZ < -115.0f) && BestBArriveTime() >= 2.0f * m_player->GetChargeStepTime())
         {
             Hold(CAIVirtualKeys::KeyS);
-            m_step = 10;
+            m_step = lastStep;
             return;
         }
     }
     const bool lob = side == 1 ? (enemyZ < 65.0f && ownZ > -65.0f) || enemyZ < 40.0f
                                : (enemyZ > -65.0f && ownZ < 65.0f) || enemyZ > -40.0f;
     Hold(m_params.m_lob && lob ? CAIVirtualKeys::KeyA : CAIVirtualKeys::KeyS);
-    m_step = 10;
+    m_step = lastStep;
 }
 
 void TennisAIPetBasic::OnHitting()
@@ -622,12 +672,12 @@ void TennisAIPetBasic::OnHitting()
         if (m_params.m_hitDirection)
         {
             m_randomA = Draw();
-            ChooseDirection(h);
+            ChooseDirection(h, m_enemy1Position, m_enemy1Cell);
         }
         m_step = 1;
     }
     else if (m_step == 1)
-        ChooseShot();
+        ChooseShot(m_enemy1Position.z, true, 10);
     if (m_subFlag)
         m_keys.ReleaseAll();
     FollowEvents();
@@ -650,6 +700,11 @@ bool TennisAIPetBasic::TakeCrystalExit()
     const int mode = TennisGameMgr::GetGuardianMode();
     if (m_ball == nullptr || m_ball->GetSegmentIndex() <= 1 || (mode != 1 && mode != 2))
         return false;
+    if (HoldsItem())
+    {
+        m_state = STATE_Use_Crystal;
+        return true;
+    }
     if (m_firstCrystal != 0 && m_firstCrystalDistance < 2.0f * m_params.m_crystalRadius)
     {
         m_state = STATE_Crystal_Hunt;
@@ -661,7 +716,7 @@ bool TennisAIPetBasic::TakeCrystalExit()
 void TennisAIPetBasic::OnPositioning()
 {
     const int side = CourtSide();
-    const int columns = CellsAcross();
+    const int columns = Columns();
     const int rows = CellsAlong();
     const int netDistance = static_cast<int>(m_params.m_netPlayDistance);
     const AICell enemyCell = m_enemy1 != nullptr ? m_enemy1Cell : m_ownCell;
@@ -723,7 +778,7 @@ void TennisAIPetBasic::OnCrystalHunt()
     StepTowardTarget();
     if (m_ownCell == m_targetCell)
     {
-        m_state = STATE_Positioning;
+        m_state = SettledState();
         return;
     }
     FollowEvents();
@@ -731,11 +786,19 @@ void TennisAIPetBasic::OnCrystalHunt()
 
 void TennisAIPetBasic::OnUseCrystal()
 {
-    // Battle items come later: a player holds none, so the state hands over at once.
-    if (m_step == 0 || m_step == 1)
+    if (m_step == 0)
+    {
+        if (!HoldsItem())
+            m_step = 2;
+        else if (m_player->IsCasting())
+            m_step = 1;
+        else
+            Press(CAIVirtualKeys::KeyD);
+    }
+    if (m_step == 1 && !m_player->IsCasting())
         m_step = 2;
     if (m_step == 2)
-        m_state = STATE_Positioning;
+        m_state = SettledState();
     FollowEvents();
 }
 

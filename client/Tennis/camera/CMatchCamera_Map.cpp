@@ -1,6 +1,7 @@
 #include "client/Tennis/camera/CMatchCamera.h"
 
 #include "client/Tennis/IMatchControls.h"
+#include "client/Tennis/IMatchMapCharacter.h"
 #include "client/Tennis/IMatchMaps.h"
 #include "client/Tennis/NotBuiltYet.h"
 #include "client/Tennis/camera/MapCharacterPose.h"
@@ -24,6 +25,18 @@ const D3DXVECTOR3 kOverviewEyeOffset(0.0f, 85.551605f, -108.14822f);
 float Clamp(float value, float low, float high)
 {
     return std::min(std::max(value, low), high);
+}
+
+// The local map character as the camera follows it; false while there is none.
+bool MapLocalCharacter(MapCharacterPose* pose)
+{
+    IMatchMapCharacter* character = GetMatchMaps()->GetLocalMapCharacter();
+    if (character == nullptr)
+        return false;
+    pose->m_position = character->GetPosition();
+    character->GetCell(&pose->m_column, &pose->m_row);
+    MapLocalFishingPose(pose);
+    return true;
 }
 
 D3DXVECTOR3 OrbitEye(float distance, float pitchDegrees, float yawDegrees, float x, float y, float z)

@@ -5,6 +5,8 @@
 #include "client/Tennis/shots/CHitPlanner.h"
 #include "client/Tennis/shots/CTennisBall.h"
 
+#include <cstring>
+
 namespace
 {
 
@@ -13,13 +15,52 @@ const int kRally = 1;
 const int kServerRole = 1;
 const int kFirstShotButton = 0;
 const int kSpecialButton = 2;
+const char kAutoName[] = "auto";
+const size_t kAutoNameLength = sizeof kAutoName - 1;
 
+}
+
+bool CAutoMatchInput::IsAutoName(const char* name)
+{
+    return name != nullptr && std::strncmp(name, kAutoName, kAutoNameLength) == 0 &&
+           (name[kAutoNameLength] == '\0' || name[kAutoNameLength] == ':');
+}
+
+bool CAutoMatchInput::ParseName(const char* name, int* returnLimit, std::string* error)
+{
+    if (!IsAutoName(name))
+    {
+        *error = "not an auto source";
+        return false;
+    }
+    const char* digits = name + kAutoNameLength;
+    if (*digits == '\0')
+    {
+        *returnLimit = kNoReturnLimit;
+        return true;
+    }
+    ++digits;
+    int limit = 0;
+    const char* at = digits;
+    for (; *at >= '0' && *at <= '9' && limit <= kMaxReturnLimit; ++at)
+        limit = limit * 10 + (*at - '0');
+    if (at == digits || *at != '\0' || limit > kMaxReturnLimit)
+    {
+        *error = std::string(name) + ": the return limit after \"auto:\" is a number of 0 to " +
+                 std::to_string(kMaxReturnLimit);
+        return false;
+    }
+    *returnLimit = limit;
+    return true;
 }
 
 void CAutoMatchInput::Fill(TennisGameMgr* match, CTennisPlayer* player, float elapsedMs, MatchInputRecord* record)
 {
     if (player == nullptr)
         return;
+    CTennisBall* ball = match != nullptr ? match->GetBall(0) : nullptr;
+    if (player->GetPlayState() == kServing || ball == nullptr || !ball->IsInPlay())
+        m_returnsThisPoint = 0;
     if (player->GetPlayState() == kServing && player->GetRoundRole() == kServerRole)
     {
         FillServe(elapsedMs, record);
@@ -39,8 +80,12 @@ void CAutoMatchInput::Fill(TennisGameMgr* match, CTennisPlayer* player, float el
         m_swungAtFlight = false;
         return;
     }
-    if (!m_swungAtFlight)
+    const bool withinLimit = m_returnLimit == kNoReturnLimit || m_returnsThisPoint < m_returnLimit;
+    if (!m_swungAtFlight && withinLimit)
+    {
         record->m_shotPressed[player->GetSpecialGauge()->GetValue() > 0 ? kSpecialButton : kFirstShotButton] = 1;
+        ++m_returnsThisPoint;
+    }
     m_swungAtFlight = true;
 }
 

@@ -77,11 +77,28 @@ bool ReadText(IKepIniParser* ini, const char* key, char* out, size_t size)
 
 }
 
-CFieldItemMgr::CFieldItemMgr(IKepEngine* engine) : m_engine(engine) {}
+CFieldItemMgr::CFieldItemMgr(IKepEngine* engine, TennisGameMgr* match)
+    // The panel is made only for a match, the one place it draws.
+    : m_engine(engine), m_match(match), m_panel(match != nullptr ? engine : nullptr)
+{
+}
 
 CFieldItemMgr::~CFieldItemMgr()
 {
+    ClearItems();
     ClearDefinitions();
+}
+
+void CFieldItemMgr::ClearItems()
+{
+    for (const std::unique_ptr<FieldItem>& item : m_items)
+    {
+        if (m_engine != nullptr)
+            m_engine->StopEffect(item->m_effect);
+        if (item->m_model != nullptr)
+            item->m_model->Release();
+    }
+    m_items.clear();
 }
 
 bool CFieldItemMgr::Load(const char* path)

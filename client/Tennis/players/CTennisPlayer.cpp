@@ -196,6 +196,7 @@ void CTennisPlayer::Init()
     BuildSkillRecords();
     // The first stats report goes out on the first frame of play.
     m_statsReportTime = 10.0f;
+    m_walkMarkerEffect = 0;
     m_repeatCount = 0;
 
     CreateAI();
@@ -367,8 +368,10 @@ void CTennisPlayer::SetCharInfo(const CCharInfo& info)
     m_charInfo.CopyFrom(info);
 }
 
-void CTennisPlayer::SetBattleItem(int32_t, float)
+void CTennisPlayer::SetBattleItem(int32_t itemId, float value)
 {
+    m_battleItemList = itemId;
+    m_battleItemValue = value;
     Report(26, -1, nullptr);
 }
 

@@ -123,7 +123,10 @@ public:
     const CPetInfo& GetPetInfo() const { return m_petInfo; }
     // Two passes over the 12 slots: the record, stats sum, variants, skins and attachments.
     void AssembleCostume(const int32_t parts[12]);
+    // A computer partner's battle-item list (of its guardian) and the value that comes with it.
     void SetBattleItem(int32_t itemId, float value);
+    int32_t GetBattleItemList() const { return m_battleItemList; }
+    float GetBattleItemValue() const { return m_battleItemValue; }
     // The racket's attack and defence specials (0: none): those of the racket item attached, or
     // these given ones while it holds the default racket or none (scripted and tutorial players).
     void SetRacketStats(int32_t attack, int32_t defence);
@@ -174,6 +177,8 @@ public:
     void SetRequestedMotion(int32_t motion) { m_requestedMotion = motion; }
     int32_t GetRequestedMotion() const { return m_requestedMotion; }
     int32_t GetCurrentMotion() const { return m_currentMotion; }
+    // The motion whose face shows: a motion without an animation in this set still shows its face.
+    const FacialEmotionPlayer& GetFace() const { return m_facialPlayer; }
     // Replaces the requested motion every frame while not -1.
     void SetForcedMotion(int32_t motion) { m_forcedMotion = motion; }
     bool IsOneShotPlaying() const { return m_oneShot; }
@@ -239,6 +244,10 @@ public:
     // are built), tests hand theirs.
     void SetAI(std::unique_ptr<TennisAIBase> ai);
     TennisAIBase* GetAI() const { return m_ai.get(); }
+    // What a doubles partner's AI compares against (CTennisPlayer_AI.cpp): this player's time to
+    // the ball's crossing (0 without an AI) and whether it may take the ball (true without one).
+    float GetAIArrivalEstimate() const;
+    bool GetAICanTake() const;
 
     // The hit planner, bound again whenever the model changes.
     CHitPlanner* GetHitPlanner() { return &m_hitPlanner; }
@@ -410,6 +419,9 @@ public:
     // 12..120 from the net on the facing's side), others nowhere (0, 0, 0).
     static D3DXVECTOR3 SkillAimPoint(uint32_t targeting, const float targetPosition[3], const D3DXVECTOR3& position,
                                      float facingZ);
+    // The field items on the player's half (court side 0 plays at z > 0), for the computer
+    // players' crystal hunt; none outside a match.
+    void GetSideFieldItems(std::vector<D3DXVECTOR3>* positions) const;
     // The first two item slots, -1 where there is none.
     void GetItemSlotIds(int32_t* first, int32_t* second) const;
     const std::vector<SkillRecord>& GetSkillRecords() const { return m_skillRecords; }
@@ -429,6 +441,51 @@ public:
     void AppendCondition(const PlayerCondition& condition) { m_conditions.push_back(condition); }
     // The swing motions, during which the racket shows its effects.
     static bool IsSwingMotion(int32_t motion);
+
+    // The chat-room scene and the scripted computer players (CTennisPlayer_Scene.cpp,
+    // CTennisPlayer_Npc.cpp). Scene actions are also the chat motions' ids: 11 standing, 12
+    // walking, 13 seated, 14 taking a seat, 15 standing up, 16 to 20 the emotes.
+    static constexpr int32_t kSceneIdle = 11;
+    static constexpr int32_t kSceneWalk = 12;
+    static constexpr int32_t kSceneSeated = 13;
+    static constexpr int32_t kSceneSitDown = 14;
+    static constexpr int32_t kSceneStandUp = 15;
+    static constexpr int32_t kSceneFirstEmote = 16;
+    static constexpr int32_t kSceneLastEmote = 20;
+    // The chat-room screen: sit (14), stand up (15) or an emote (16 to 20).
+    void SetPendingAction(int32_t action) { m_sceneAction = action; }
+    int32_t GetSceneAction() const { return m_sceneAction; }
+    // A walk: the target set, then both flags raised.
+    void SetWalkTarget(const D3DXVECTOR3& target) { m_walkTarget = target; }
+    const D3DXVECTOR3& GetWalkTarget() const { return m_walkTarget; }
+    void SetWalkingToTarget(uint8_t start) { m_walkStart = start; }
+    void SetWalkMotionPending(uint8_t walking) { m_walking = walking; }
+    bool IsWalkStarting() const { return m_walkStart != 0; }
+    bool IsWalking() const { return m_walking != 0; }
+    const D3DXVECTOR3& GetWalkDirection() const { return m_walkDirection; }
+    int GetWalkMarkerEffect() const { return m_walkMarkerEffect; }
+    // The chat room's frame (milliseconds): walking to the target, sitting, standing and emotes.
+    void UpdateScene(float elapsedMs);
+    void UpdateSceneIdle();
+    void SetSceneWalkVelocity(const D3DXVECTOR3& facing, float elapsedMs);
+    // A computer player without an active AI (milliseconds): the tutorial's scripted players, or
+    // the serve ball released from its serve motion.
+    void UpdateNpc(float elapsedMs);
+    void HitComputerServe();
+    void RunTutorialServer(float elapsedMs);
+    void RunTutorialPartner(float elapsedMs);
+    void RunTutorialReceiver(float elapsedMs);
+    void HitTutorialBall(const D3DXVECTOR3* target, int32_t shotType);
+    // Given with a computer player's place (packet 6220, the quest-room and challenge screens);
+    // it chooses where the computer serve aims.
+    // The match chat's MT_Fun emotes counted toward a special-gauge point.
+    int32_t AddRacketBonusCount() { return ++m_racketBonusCounter; }
+    void ResetRacketBonusCount() { m_racketBonusCounter = 0; }
+    int32_t GetRacketBonusCount() const { return m_racketBonusCounter; }
+    void SetGuardianServeValue(float value) { m_guardianServeValue = value; }
+    float GetGuardianServeValue() const { return m_guardianServeValue; }
+    // The x a computer serve of this value aims at from a server at x, held to the court.
+    static float GuardianServeAimX(float value, float x);
 
 private:
     // A report the guardian sends like every player (hubType of Report).
@@ -472,6 +529,8 @@ private:
     const CHitSettings* GetHitData() const;
 
     int32_t m_controlType = -1;
+    int32_t m_battleItemList = 0;
+    float m_battleItemValue = 0.0f;
     IKepObject* m_modelObject = nullptr;
     bool m_ownsModel = false;
     CCharInfo m_charInfo;
@@ -602,4 +661,21 @@ private:
     std::vector<int> m_castEffects;
     std::vector<PlayerCondition> m_conditions;
     IKepObject* m_transformModel = nullptr;
+
+    // The chat-room scene and the computer serve.
+    void BeginSceneWalk();
+    void UpdateSceneWalk(float seconds);
+    void EndSceneWalk();
+    void UpdateSceneAction();
+    void TurnTowardWalk(float seconds);
+    void PlaySceneRun(int blendMs);
+    bool IsChatMotionFinished(int32_t motion) const;
+    void StopWalkMarker();
+    uint8_t m_walkStart = 0;
+    uint8_t m_walking = 0;
+    D3DXVECTOR3 m_walkTarget{ 0, 0, 0 };
+    D3DXVECTOR3 m_walkDirection{ 0, 0, 0 };
+    int32_t m_sceneAction = kSceneIdle;
+    int m_walkMarkerEffect = 0;
+    float m_guardianServeValue = 0.0f;
 };

@@ -68,6 +68,14 @@ void CTennisPlayer::AddItem(int32_t item)
     Report(26, -1, &m_itemSlots);
 }
 
+void CTennisPlayer::GetSideFieldItems(std::vector<D3DXVECTOR3>* positions) const
+{
+    positions->clear();
+    const TennisGameMgr* match = TennisGameMgr::GetInstance();
+    if (match != nullptr)
+        match->GetFieldItems()->GetItemPositions(positions, m_courtSide == 0);
+}
+
 void CTennisPlayer::GetItemSlotIds(int32_t* first, int32_t* second) const
 {
     if (first != nullptr)
@@ -133,7 +141,7 @@ void CTennisPlayer::UpdateItemKeys()
     if (m_skillRecords.empty() || (match != nullptr && match->IsInputBlocked()))
         return;
     const unsigned char* keys = CPlayerControlInput::GetInstance()->m_hotkeyPressed;
-    if (FieldItemsIsCooldownRunning())
+    if (match != nullptr && match->GetFieldItems()->IsCooldownRunning())
     {
         for (int key = 0; key < kSkillKeyCount; ++key)
         {
@@ -321,7 +329,8 @@ bool CTennisPlayer::UseSkill(int32_t index)
         PlaySound(kRefusedSound);
         return false;
     }
-    FieldItemsStartCooldown(TennisGameMgr::GetGuardianMode() == 2 ? definition->m_gdCoolingTime : definition->m_coolingTime);
+    match->StartItemCooldown(TennisGameMgr::GetGuardianMode() == 2 ? definition->m_gdCoolingTime
+                                                                     : definition->m_coolingTime);
     record->m_usesLeft = record->m_usesLeft > 0 ? record->m_usesLeft - 1 : 0;
     item->m_count = item->m_count > 0 ? item->m_count - 1 : 0;
     return true;

@@ -38,7 +38,9 @@ bool CTennisPlayer::SetModel(int32_t model)
         ApplyHitAbilities(hits);
         m_baseRunSpeed = m_runSpeed;
     }
-    m_faceBound = m_facialPlayer.Bind(0, m_controlType, model);
+    // Motion names resolve in the set the model holds: the chat room's model has the town set.
+    const bool townSet = GetMatchStageHost()->GetCurrentStageIndex() == kChatRoomStage;
+    m_faceBound = m_facialPlayer.Bind(townSet ? 1 : 0, m_controlType, model);
     return m_hitPlanner.InitForPlayer(this);
 }
 

@@ -1,7 +1,6 @@
 #include "client/Tennis/players/CTennisPlayer.h"
 
 #include "client/Tennis/IMatchStageHost.h"
-#include "client/Tennis/NotBuiltYet.h"
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/players/AIManager.h"
 #include "client/Tennis/players/MotionNames.h"
@@ -73,7 +72,7 @@ void CTennisPlayer::Update(const MatchInputRecord& input, float elapsedMs)
     m_input = input;
     DropActionEvents();
     if (GetMatchStageHost()->GetCurrentStageIndex() == kChatRoomStage)
-        PlayerUpdateScene(this, elapsedMs);
+        UpdateScene(elapsedMs);
 
     const float seconds = elapsedMs / 1000.0f;
     const int gameType = TennisGameMgr::GetGameType();
@@ -109,7 +108,7 @@ void CTennisPlayer::Update(const MatchInputRecord& input, float elapsedMs)
         else
         {
             UpdateConditions(seconds, &m_input);
-            PlayerUpdateNpc(this, elapsedMs);
+            UpdateNpc(elapsedMs);
         }
         break;
     case kPartner:

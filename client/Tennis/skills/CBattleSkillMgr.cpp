@@ -1,8 +1,8 @@
 #include "client/Tennis/skills/CBattleSkillMgr.h"
 
 #include "client/Tennis/ILocalMatchScreen.h"
+#include "client/Tennis/IMatchMaps.h"
 #include "client/Tennis/IMatchSound.h"
-#include "client/Tennis/NotBuiltYet.h"
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/court/GroundDrawing.h"
 #include "client/Tennis/items/CFieldItemMgr.h"
@@ -27,8 +27,6 @@ namespace
 const float kPi = 3.14159265f;
 const float kAreaReach = 5.0f;
 const float kMarkerSize = 12.0f;
-// The object and area counters run 0 to 253, then start again.
-const uint8_t kCounterLast = 253;
 // A homing projectile lingers this long after its play time before it finishes.
 const float kHomingEndLinger = 0.5f;
 
@@ -113,6 +111,7 @@ CBattleSkillMgr::~CBattleSkillMgr()
 {
     for (auto& cast : m_casts)
         ReleaseCast(cast.get());
+    ClearCourtObjects();
 }
 
 const SkillCast* CBattleSkillMgr::GetCast(int index) const
@@ -143,7 +142,7 @@ void CBattleSkillMgr::ResetForMatch()
 
 void CBattleSkillMgr::ReleaseAll()
 {
-    BattleSkillsRemoveBlastedDrops();
+    RemoveBlastedDrops();
     Clear();
 }
 
@@ -152,7 +151,7 @@ void CBattleSkillMgr::Clear()
     for (auto& cast : m_casts)
         ReleaseCast(cast.get());
     m_casts.clear();
-    BattleSkillsClearCourtObjects();
+    ClearCourtObjects();
     m_objectCounter = 0;
     m_areaCounter = 0;
 }
@@ -196,8 +195,7 @@ void CBattleSkillMgr::Update(float seconds)
         if (!finished)
         {
             RunHitTests(cast);
-            for (const auto& projectile : cast->projectiles)
-                BattleSkillsCheckProjectileDrops(projectile->position);
+            CheckProjectileDropTriggers(*cast);
         }
         cast->elapsed += t;
         if (finished)
@@ -208,8 +206,10 @@ void CBattleSkillMgr::Update(float seconds)
         }
         ++index;
     }
-    BattleSkillsRemoveBlastedDrops();
-    BattleSkillsUpdateCourtObjects(t);
+    RemoveBlastedDrops();
+    UpdateBlasts(t);
+    UpdateAreaSkills(t);
+    UpdateZones(t);
 }
 
 bool CBattleSkillMgr::IsTestedHere(const CTennisPlayer* player) const
@@ -229,10 +229,12 @@ void CBattleSkillMgr::UpdatePlayerContacts(float seconds)
     for (int index = 0; index < m_match->GetPlayerCount(); ++index)
     {
         CTennisPlayer* player = m_match->GetPlayer(index);
-        if (player != nullptr && IsTestedHere(player))
-            BattleSkillsCheckPlayerContacts(player);
+        if (player == nullptr || !IsTestedHere(player))
+            continue;
+        CheckBlastHits(player);
+        CheckDropTriggers(player);
     }
-    BattleSkillsAnimateDrops(seconds);
+    AnimateDrops(seconds);
 }
 
 void CBattleSkillMgr::RunHitTests(SkillCast* cast)
@@ -450,8 +452,7 @@ bool CBattleSkillMgr::CheckHomingHit(SkillCast* cast, SkillProjectile* projectil
         return true;
     if (cast->explosion == 1)
     {
-        if (IsHost())
-            BattleSkillsSpawnDropObject(0, projectile->position);
+        SpawnDropObject(0, projectile->position);
     }
     else if ((!singleTarget || player == target) && authority)
     {
@@ -681,12 +682,17 @@ void CBattleSkillMgr::CastSkill(int casterId, int targetId, int item, int seed, 
     const SkillCast& added = *cast;
     m_casts.push_back(std::move(cast));
     if (definition->m_targeting == 14)
-        BattleSkillsAddZone(caster, definition->m_radius, static_cast<int32_t>(definition->m_property), definition->m_damageRate);
+        AddZone(caster->GetPosition(), casterId, item, definition->m_radius, static_cast<int32_t>(definition->m_property),
+                definition->m_damageRate);
     PlaySupportEffects(item, caster);
     if (added.shotType == kShotArea && IsHost())
     {
-        BattleSkillsAddAreaSkill(m_areaCounter, casterId, item);
-        m_areaCounter = static_cast<uint8_t>(m_areaCounter >= kCounterLast ? 0 : m_areaCounter + 1);
+        const uint8_t areaId = NextId(&m_areaCounter);
+        AddAreaSkill(areaId, casterId, item, false);
+        CSendPacket packet(GameProtocol::kAreaSkillPlaced);
+        for (int value : { static_cast<int>(areaId), casterId, item })
+            packet.AddByte(static_cast<uint8_t>(value));
+        SendToPeers(&packet);
     }
     if (added.shotType == kShotInstant)
         ApplyInstantEffect(added, caster);
@@ -862,7 +868,8 @@ void CBattleSkillMgr::ApplyPlayerDamage(CTennisPlayer* player, int cause, float 
         PlayGuard(player, cause);
         return;
     }
-    FloatingNumberAdd(player, now - old);
+    const D3DXVECTOR3 head = player->GetHeadScreenPosition();
+    GetMatchMaps()->AddFloatingNumber(-1, head.x, head.y, now - old, false);
     PlayReaction(player, cause, x, z, extra);
     if (now < old && HasCondition(player, 5))
     {

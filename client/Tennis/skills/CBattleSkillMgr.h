@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/Tennis/skills/SkillCourtObjects.h"
 #include "engine/include/KepPlatform.h"
 
 #include <cstdint>
@@ -19,8 +20,9 @@ struct SkillProjectile;
 // alike on every client from the cast's seed; each client tests hits only for the players it
 // simulates and reports hit-point changes (6221), and the server's result (6222) applies the
 // change and its reaction everywhere. One per match, the manager's member; updated only in
-// guardian modes 1 and 2. The drop objects, area skills and zones of the same manager come with
-// the guardian-battle court.
+// guardian modes 1 and 2. It also keeps the court's drop objects and area skills, which online
+// only the host makes, names and removes (the others report touches to it over the peer link),
+// the blasts of triggered drops, and each client's own short zones.
 class CBattleSkillMgr
 {
 public:
@@ -52,6 +54,39 @@ public:
     void SendPlayerDamage(int playerId, int amount, int source, int item, float x, float z);
     // Packet 6222 as the in-game screen decoded it.
     void ApplyPlayerDamage(CTennisPlayer* player, int cause, float x, float z, int hitPoints, int extra);
+
+    // The drop objects' models in the match's opaque (false) and translucent (true) passes, and
+    // their ground markers in its shadow pass.
+    void RenderDropModels(bool translucent);
+    void DrawDropMarkers();
+
+    // The court objects. The packet handlers take the fields the in-game screen decoded, with
+    // fromPacket set; online the host ignores what only it may send (3200, 3201, 3204-3206) and a
+    // peer what only the host acts on (3202, 3203). Positions of 3200 come as hundredths
+    // (UnpackHundredths), so every client holds the host's rounded place.
+    // A homing hit of an exploding item: online only the host places it and tells the peers.
+    void SpawnDropObject(int kind, const D3DXVECTOR3& position);
+    void AddDropObject(int kind, int dropId, const D3DXVECTOR3& position, bool fromPacket); // 3200
+    void OnDropTriggered(int playerId, int dropId, bool fromPacket);                        // 3201
+    void ConfirmDropTrigger(int playerId, int dropId);                                      // 3202
+    void RemoveAreaObjectAsHost(int objectId);                                              // 3203
+    void RemoveAreaObject(int objectId, bool fromPacket);                                   // 3204
+    void AddAreaSkill(int areaId, int ownerId, int item, bool fromPacket);                  // 3205
+    void SpawnAreaObject(int areaId, int objectId, float x, float z, bool fromPacket);      // 3206
+    void AddZone(const D3DXVECTOR3& position, int casterId, int item, float radius, int property, float rate);
+
+    int GetDropObjectCount() const { return static_cast<int>(m_dropObjects.size()); }
+    int GetBlastCount() const { return static_cast<int>(m_blasts.size()); }
+    int GetAreaSkillCount() const { return static_cast<int>(m_areaSkills.size()); }
+    int GetZoneCount() const { return static_cast<int>(m_zones.size()); }
+    // Null outside the lists.
+    const DropObject* GetDropObject(int index) const;
+    const DropBlast* GetBlast(int index) const;
+    const AreaSkill* GetAreaSkill(int index) const;
+    const SkillZone* GetZone(int index) const;
+    // The next ids the host gives.
+    int GetObjectCounter() const { return m_objectCounter; }
+    int GetAreaCounter() const { return m_areaCounter; }
 
     // 1.0, or 0 while a scripted movie runs.
     float GetTimeScale() const { return m_timeScale; }
@@ -115,9 +150,40 @@ private:
     void PlayReaction(CTennisPlayer* player, int cause, float x, float z, int extra);
     void ReleaseCast(SkillCast* cast);
 
+    // The court objects (CBattleSkillMgr_Court.cpp).
+    // Online a packet from a peer that only the host sends.
+    bool IgnoresPeerPacket(bool fromPacket) const;
+    static uint8_t NextId(uint8_t* counter);
+    void SendToPeers(CSendPacket* packet) const;
+    CTennisPlayer* FindPresent(int playerId) const;
+    bool HasBlast(int dropId) const;
+    void CheckBlastHits(CTennisPlayer* player);
+    void CheckDropTriggers(CTennisPlayer* player);
+    void CheckProjectileDropTriggers(const SkillCast& cast);
+    void ReportDropTrigger(int playerId, int dropId);
+    void AddBlast(int kind, const D3DXVECTOR3& position, int dropId, bool shake);
+    void AnimateDrops(float seconds);
+    void RemoveBlastedDrops();
+    void UpdateBlasts(float seconds);
+    void UpdateAreaSkills(float seconds);
+    void ShowAreaRemovals();
+    void BurstAreaSkills();
+    void BurstOnOpponents(const AreaSkill& area, const CTennisPlayer* owner);
+    void AgeAndSpawnAreaSkills(float seconds);
+    void SpawnNextAreaObject(AreaSkill* area, const CTennisPlayer* owner);
+    void TouchAreaObjects();
+    void RequestRemoveAreaObject(int objectId);
+    void ReleaseAreaSkill(AreaSkill* area);
+    void UpdateZones(float seconds);
+    void ClearCourtObjects();
+
     TennisGameMgr* m_match;
     std::vector<std::unique_ptr<SkillCast>> m_casts;
     float m_timeScale = 1.0f;
     uint8_t m_objectCounter = 0;
+    std::vector<DropObject> m_dropObjects;
     uint8_t m_areaCounter = 0;
+    std::vector<AreaSkill> m_areaSkills;
+    std::vector<DropBlast> m_blasts;
+    std::vector<SkillZone> m_zones;
 };

@@ -204,9 +204,8 @@ void CInGameTutorial::StartLesson()
         m_target = 6;
         if (m_manager != nullptr)
             m_manager->LineUpForTutorial(2);
-        // The feeding player's drill timer, advanced by 3000 ms, belongs to the tutorial's
-        // computer players.
-        TutorialAdvanceFeedTimer(3000.0f);
+        // The feeding player's first serve comes 3000 ms sooner.
+        AddFeedTime(3000.0f);
         break;
     case 9:
         m_target = 3;
@@ -259,9 +258,11 @@ void CInGameTutorial::ResetMatchState()
         for (int i = 0; i < m_manager->GetPlayerCount(); ++i)
             m_manager->GetPlayer(i)->ResetToRoom();
     }
-    FieldItemsReset();
     if (m_manager != nullptr)
+    {
+        m_manager->GetFieldItems()->Reset();
         m_manager->GetBattleSkills()->ReleaseAll();
+    }
     IKepEngine* engine = m_manager != nullptr ? m_manager->GetEngine() : nullptr;
     if (engine != nullptr)
         engine->StopAllEffects();

@@ -71,6 +71,11 @@ public:
                            D3DXVECTOR3* aim) const;
     void GetServePosition(D3DXVECTOR3* position) const;
     void GetMovePosition(D3DXVECTOR3* position, D3DXVECTOR3* aim, int* action) const;
+    // The feeding player's drill timer (milliseconds), one for the match: the lesson moves it on,
+    // the feeding player counts it up to its wait and restarts it. Answers the new value.
+    float AddFeedTime(float elapsedMs) { return m_feedTimeMs += elapsedMs; }
+    void SetFeedTimer(float elapsedMs) { m_feedTimeMs = elapsedMs; }
+    float GetFeedTime() const { return m_feedTimeMs; }
 
     bool IsActive() const { return m_active; }
     bool IsLessonRunning() const { return m_lessonRunning; }
@@ -149,6 +154,7 @@ private:
     bool m_muted = false;
     float m_muteMs = 0.0f;
     float m_serveResetSeconds = 0.0f;
+    float m_feedTimeMs = 0.0f;
     bool m_specialReturn = false;
     int m_progress = 0;
     int m_milestone = 0;

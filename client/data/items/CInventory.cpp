@@ -198,21 +198,30 @@ void CInventory::RemoveTimed(int32_t uid)
                   m_timed.end());
 }
 
-bool CInventory::ReadItemList(CReceivePacket* packet, int* firstCategory, int* firstUid)
+bool CInventory::ReadWireItems(CReceivePacket* packet, std::vector<WireItem>* items)
 {
-    if (packet == nullptr)
+    if (packet == nullptr || items == nullptr)
         return false;
     const int16_t count = packet->GetShort();
     if (packet->HasReadError() || count < 0)
         return false;
     if (packet->GetRemaining() < int(count) * GameProtocol::kOwnedItemWireSize)
         return false;
-    std::vector<WireItem> items(static_cast<size_t>(count));
-    for (WireItem& item : items)
+    std::vector<WireItem> read(static_cast<size_t>(count));
+    for (WireItem& item : read)
     {
         if (!ReadWireItem(packet, &item))
             return false;
     }
+    items->swap(read);
+    return true;
+}
+
+bool CInventory::ReadItemList(CReceivePacket* packet, int* firstCategory, int* firstUid)
+{
+    std::vector<WireItem> items;
+    if (!ReadWireItems(packet, &items))
+        return false;
     if (!items.empty() && firstCategory != nullptr && firstUid != nullptr)
     {
         *firstCategory = items.front().category;

@@ -30,6 +30,9 @@ public:
     };
     // False when the body ends inside the record.
     static bool ReadWireItem(CReceivePacket* packet, WireItem* item);
+    // An item list (i16 count, count records) read whole: false, with items unchanged, for a
+    // negative count or records past the body.
+    static bool ReadWireItems(CReceivePacket* packet, std::vector<WireItem>* items);
 
     struct TimedEntry
     {

@@ -8,6 +8,7 @@
 #include "client/net/CVirtualServer.h"
 #include "client/config/ClientLinks.h"
 #include "client/config/HandDown.h"
+#include "client/config/RunTrace.h"
 #include "client/net/GameProtocol.h"
 #include "engine/include/IKepEngine.h"
 #include "client/net/IPacketReceiver.h"
@@ -188,6 +189,14 @@ CGameNet::~CGameNet()
 uint32_t CGameNet::Now()
 {
     return KepClock::GetCurrent()->GetMilliseconds();
+}
+
+void CGameNet::TraceReliableCounts()
+{
+    CUDPConnector* connector = GetUDPConnector();
+    for (const auto& count : connector->GetReliableCounts())
+        TraceRunLine("reliable %d sent %d taken %d\n", int(count.first), count.second.sent, count.second.taken);
+    connector->ClearReliableCounts();
 }
 
 void CGameNet::Pause(DWORD milliseconds)

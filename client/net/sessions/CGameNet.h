@@ -51,6 +51,9 @@ public:
     bool RequestChannelList(bool wait);
     bool WaitForPacket(int16_t command, DWORD timeout) override;
     int32_t GetSessionMode() const override { return GetMode(); }
+    // A run line per command of the reliable match packets the peers' connector sent and took,
+    // "reliable <command> sent <n> taken <n>"; then the counts start again.
+    void TraceReliableCounts();
 
     int GetChannelCount() const { return int(m_channels.size()); }
     const CChannelInfo* GetChannel(int index) const;

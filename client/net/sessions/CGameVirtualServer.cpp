@@ -12,9 +12,33 @@ namespace
 const int kPetGameType = 2;
 }
 
+bool CGameVirtualServer::IsHostOnlyCommand(int command)
+{
+    switch (command)
+    {
+    case GameProtocol::kFieldItemSpawn:
+    case GameProtocol::kFieldItemExpire:
+    case GameProtocol::kFieldItemGive:
+    case GameProtocol::kDropObjectPlaced:
+    case GameProtocol::kDropObjectTriggered:
+    case GameProtocol::kAreaObjectRemoved:
+    case GameProtocol::kAreaSkillPlaced:
+    case GameProtocol::kAreaObjectSpawned:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool CGameVirtualServer::FilterPacket(CReceivePacket* packet)
 {
-    if (!packet || packet->GetCommand() != GameProtocol::kNetObject)
+    if (!packet)
+        return true;
+    // Only the host sends these: a peer's copy is forged, and passed on the other peers could not
+    // tell it from the host's.
+    if (IsHostOnlyCommand(packet->GetCommand()))
+        return false;
+    if (packet->GetCommand() != GameProtocol::kNetObject)
         return true;
     if (m_paused)
         return false;

@@ -228,6 +228,8 @@ bool CUDPConnector::TransmitReliable(CCommunicationInfo* peer, CSendPacket* pack
 {
     packet->SetSerial(peer->m_sendOrder);
     peer->m_sendOrder = NextOrder(peer->m_sendOrder);
+    if (packet->GetCommand() > 0)
+        ++m_reliableCounts[packet->GetCommand()].sent;
     SendDatagram(packet, peer->m_address);
     peer->m_keptPackets.AddPacket(packet, Now());
     return true;
@@ -353,6 +355,8 @@ void CUDPConnector::DeliverPacket(CReceivePacket* packet, const sockaddr_in& sou
 
 void CUDPConnector::DeliverGamePacket(CReceivePacket* packet, const sockaddr_in& source)
 {
+    if (OrderOf(packet) != 0 && packet->GetCommand() > 0)
+        ++m_reliableCounts[packet->GetCommand()].taken;
     CVirtualServer* server = m_owner->GetVirtualServer();
     if (m_owner->IsHost() && server && !server->ProcessPacket(packet, &source))
         return;

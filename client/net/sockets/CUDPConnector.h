@@ -5,6 +5,7 @@
 #include "client/net/sockets/CUDPSocket.h"
 
 #include <cstdint>
+#include <map>
 
 class CClientNet;
 class CCommunicationInfo;
@@ -70,6 +71,16 @@ public:
     void ReceivePingReply(int32_t peerId, int32_t pingId);
     int32_t GetPingTime(int32_t peerId) const;
 
+    // Reliable game packets by command since the counts last started: first copies sent (a resend
+    // is not counted again) and packets taken in order, so a lossy link shows none lost or doubled.
+    struct ReliableCount
+    {
+        int sent = 0;
+        int taken = 0;
+    };
+    const std::map<int16_t, ReliableCount>& GetReliableCounts() const { return m_reliableCounts; }
+    void ClearReliableCounts() { m_reliableCounts.clear(); }
+
     // True when order comes after expected, across the wrap too (orders 1..255).
     static bool IsNewerOrder(int order, int expected);
     static uint32_t GetResendInterval(const CCommunicationInfo* peer);
@@ -109,4 +120,5 @@ private:
     CClientNet* m_owner;
     uint32_t m_lastPingTick;
     CDatagramPort* m_datagramPort;
+    std::map<int16_t, ReliableCount> m_reliableCounts;
 };

@@ -2,6 +2,8 @@
 
 #include "engine/include/KepPlatform.h"
 
+#include <cstdint>
+
 class CPetInfo;
 
 // A character the 3D character view borrows and draws: a player of the match manager or, in the
@@ -44,8 +46,13 @@ public:
     virtual ICharacterViewPlayer* GetLocalPlayer() { return nullptr; }
     // The first shown partner player.
     virtual ICharacterViewPlayer* GetPetPlayer() { return nullptr; }
+    // A map character by room position, and the local one.
     virtual ICharacterViewPlayer* FindMapCharacter(int) { return nullptr; }
     virtual ICharacterViewPlayer* GetLocalMapCharacter() { return nullptr; }
+    // The local map character's parts bonus for the personal information: the second and the
+    // first word of its parts stat sum; 0 without one.
+    virtual int32_t GetPartsEffectSum() { return 0; }
+    virtual uint32_t GetPartsEffectBytes() { return 0; }
     // The match manager's default 3D render and texture-stage states.
     virtual void SetDefaultRenderStates() {}
     // The match manager's roster, for the pet preview: a player taken off, and a pet shown as a

@@ -52,6 +52,14 @@ void CGuiCtrlChatUser::SetChatBlockVisible(bool visible)
     Redraw();
 }
 
+void CGuiCtrlChatUser::SetChatBlocked(bool blocked)
+{
+    m_chatBlocked = blocked ? 1 : 0;
+    if (m_chatBlock != nullptr)
+        m_chatBlock->SetChecked(blocked, false);
+    Redraw();
+}
+
 void CGuiCtrlChatUser::SetLeader(uint8_t leader)
 {
     m_user.m_master = leader;

@@ -45,6 +45,9 @@ public:
 
     const CCharInfo& GetUser() const { return m_user; }
     bool IsKickable() const { return m_kickable != 0; }
+    // The chat-block box is checked: the room drops this user's lines.
+    bool IsChatBlocked() const { return m_chatBlocked != 0; }
+    void SetChatBlocked(bool blocked);
 
 protected:
     bool CacheChildren() override;

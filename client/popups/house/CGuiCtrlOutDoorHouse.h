@@ -23,6 +23,8 @@ public:
     void RenderModel() override;
 
     int GetHouseType() const { return m_houseType; }
+    // The shop shows a house product's level until the view is initialised again.
+    void SetHouseType(int houseLevel) { m_houseType = houseLevel; }
     // The model of house level 1 or 2; null for any other.
     MapObject* GetModel(int houseLevel) const;
 

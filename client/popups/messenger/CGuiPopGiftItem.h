@@ -50,6 +50,7 @@ public:
 
     void Reset();
     void SetProduct(Product* product);
+    Product* GetProduct() const { return m_product; }
     // The lines joined by line feeds into bufferBytes / 2 characters.
     void GetMemoText(wchar_t* buffer, size_t bufferBytes) const;
     void GetReceiverName(wchar_t* buffer, size_t count) const;

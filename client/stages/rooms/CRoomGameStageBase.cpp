@@ -1,6 +1,7 @@
 #include "client/stages/rooms/CRoomGameStageBase.h"
 
 #include "client/Tennis/TennisGameMgr.h"
+#include "client/Tennis/items/GuardianInfoMgr.h"
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/config/CClientContext.h"
 #include "client/data/CEmotionList.h"
@@ -26,6 +27,7 @@
 #include "client/sound/CSoundManager.h"
 #include "client/stages/CStageManager.h"
 #include "client/stages/NotBuiltYet.h"
+#include "client/stages/rooms/RoomPackets.h"
 #include "engine/include/IKepInput.h"
 #include "engine/include/KepExports.h"
 
@@ -81,11 +83,6 @@ bool IsQuietEmotion(const char* motion)
     return _stricmp(motion, "MT_QVM_EMO_TAI_BOW") == 0 || _stricmp(motion, "MT_QVM_EMO_LOVE") == 0;
 }
 
-bool ReadAddress(CReceivePacket* packet, wchar_t* out)
-{
-    packet->GetWString(out, CRoomGameStageBase::AddressUnits);
-    return !packet->HasReadError();
-}
 
 }
 
@@ -217,7 +214,7 @@ bool CRoomGameStageBase::OnOpen()
             if (observer != nullptr)
                 observer->SetClosed(false);
         }
-        ClearGuardianSlots();
+        GuardianInfoMgr::GetInstance()->ClearSlots();
     }
     else
     {
@@ -719,8 +716,8 @@ void CRoomGameStageBase::RemoveUserCard(int roomId)
 void CRoomGameStageBase::OnUserLeft(CReceivePacket* packet)
 {
     const int cursor = packet->GetCursor();
-    const int id = packet->GetShort();
-    const bool read = !packet->HasReadError();
+    int id = -1;
+    const bool read = ReadRoomShort(packet, &id);
     packet->Rewind(cursor);
     CRoomStage::OnUserLeft(packet);
     if (read && IsPlayerPosition(id))
@@ -729,8 +726,8 @@ void CRoomGameStageBase::OnUserLeft(CReceivePacket* packet)
 
 void CRoomGameStageBase::ReturnToLobby(CReceivePacket* packet)
 {
-    const int reason = packet->GetShort();
-    if (packet->HasReadError())
+    int reason = 0;
+    if (!ReadRoomShort(packet, &reason))
         return;
     if (reason == 1)
         ShowMessageKey("MSG_EXIT_ROOMMASTER");
@@ -810,8 +807,8 @@ bool CRoomGameStageBase::OnPacket(CReceivePacket* packet)
 
 void CRoomGameStageBase::OnMaster(CReceivePacket* packet)
 {
-    const int id = packet->GetShort();
-    if (packet->HasReadError() || m_roomUsers == nullptr)
+    int id = -1;
+    if (!ReadRoomShort(packet, &id) || m_roomUsers == nullptr)
         return;
     m_roomUsers->SetMaster(id);
     for (CGuiCtrlRoomCharCard* card : m_cards)
@@ -838,16 +835,15 @@ void CRoomGameStageBase::OnMaster(CReceivePacket* packet)
 
 void CRoomGameStageBase::OnReadyEcho(CReceivePacket* packet)
 {
-    const int id = packet->GetShort();
-    const uint8_t ready = packet->GetByte();
-    if (packet->HasReadError() || !IsPlayerPosition(id))
+    RoomReadyRecord echo;
+    if (!ReadRoomReady(packet, &echo) || !IsPlayerPosition(echo.m_id))
         return;
-    CCharInfo* user = FindUser(id);
+    CCharInfo* user = FindUser(echo.m_id);
     if (user == nullptr)
         return;
-    user->m_ready = ready;
-    if (m_cards[id] != nullptr)
-        m_cards[id]->SetReady(ready != 0);
+    user->m_ready = echo.m_ready;
+    if (m_cards[echo.m_id] != nullptr)
+        m_cards[echo.m_id]->SetReady(echo.m_ready != 0);
 }
 
 void CRoomGameStageBase::OnRoomInfo(CReceivePacket* packet)
@@ -866,12 +862,12 @@ void CRoomGameStageBase::OnRoomInfo(CReceivePacket* packet)
 
 void CRoomGameStageBase::OnHostPeer(CReceivePacket* packet)
 {
-    const uint8_t host = packet->GetByte();
-    if (packet->HasReadError())
+    RoomHostPeerRecord record;
+    if (!ReadRoomHostPeer(packet, &record))
         return;
     CGameNet* main = GetGameNet();
     CGameNet* relay = GetRelayNet();
-    if (host != 0)
+    if (record.m_host)
     {
         if (main != nullptr)
             main->SetHost(true);
@@ -879,24 +875,18 @@ void CRoomGameStageBase::OnHostPeer(CReceivePacket* packet)
             relay->SetHost(true);
         return;
     }
-    const int peerId = packet->GetShort();
-    wchar_t address[AddressUnits + 1] = {};
-    const bool addressRead = ReadAddress(packet, address);
-    const uint16_t port = uint16_t(packet->GetShort());
-    if (!addressRead || packet->HasReadError())
-        return;
     if (main != nullptr)
         main->SetHost(false);
     if (relay != nullptr)
         relay->SetHost(false);
     if (main != nullptr)
-        main->ConnectToPeer(address, port, peerId);
+        main->ConnectToPeer(record.m_peer.m_address, record.m_peer.m_port, record.m_peer.m_peerId);
 }
 
 void CRoomGameStageBase::OnAllReady(CReceivePacket* packet)
 {
-    const uint8_t ready = packet->GetByte();
-    if (packet->HasReadError())
+    uint8_t ready = 0;
+    if (!ReadRoomByte(packet, &ready))
         return;
     for (int position = 0; position < PositionCount; ++position)
     {
@@ -930,11 +920,11 @@ void CRoomGameStageBase::MovePlayer(int from, int to, bool movePet)
 
 void CRoomGameStageBase::OnMoved(CReceivePacket* packet)
 {
-    const int result = packet->GetShort();
-    const int from = packet->GetShort();
-    const int to = packet->GetShort();
-    if (packet->HasReadError() || result != 0 || m_roomUsers == nullptr)
+    RoomMoveRecord move;
+    if (!ReadRoomMove(packet, &move) || move.m_result != 0 || m_roomUsers == nullptr)
         return;
+    const int from = move.m_from;
+    const int to = move.m_to;
     m_roomUsers->MoveUser(from, to);
     // Only the four player positions have bubbles (the server's ids are not trusted as indexes).
     if (IsPlayerPosition(from) && IsPlayerPosition(to))
@@ -952,10 +942,11 @@ void CRoomGameStageBase::OnMoved(CReceivePacket* packet)
 
 void CRoomGameStageBase::OnSwapped(CReceivePacket* packet)
 {
-    const int a = packet->GetShort();
-    const int b = packet->GetShort();
-    if (packet->HasReadError() || m_roomUsers == nullptr)
+    RoomMoveRecord swap;
+    if (!ReadRoomSwap(packet, &swap) || m_roomUsers == nullptr)
         return;
+    const int a = swap.m_from;
+    const int b = swap.m_to;
     m_roomUsers->SwapUsers(a, b);
     if (IsPlayerPosition(a) && IsPlayerPosition(b))
     {
@@ -1011,9 +1002,10 @@ void CRoomGameStageBase::OnSwapped(CReceivePacket* packet)
 
 void CRoomGameStageBase::OnCourt(CReceivePacket* packet)
 {
-    const int8_t court = int8_t(packet->GetByte());
-    if (packet->HasReadError())
+    uint8_t courtByte = 0;
+    if (!ReadRoomByte(packet, &courtByte))
         return;
+    const int8_t court = int8_t(courtByte);
     m_room.m_court = uint8_t(court);
     g_clientContext.SetCourt(court);
     m_court = court;
@@ -1021,13 +1013,14 @@ void CRoomGameStageBase::OnCourt(CReceivePacket* packet)
 
 void CRoomGameStageBase::OnMatchHost(CReceivePacket* packet)
 {
-    const uint8_t host = packet->GetByte();
-    const int8_t players = host != 0 ? int8_t(packet->GetByte()) : 0;
-    if (packet->HasReadError())
+    RoomMatchHostRecord record;
+    if (!ReadRoomMatchHost(packet, &record))
         return;
+    const bool host = record.m_host;
+    const int players = record.m_players;
     CGameNet* main = GetGameNet();
     CGameNet* relay = GetRelayNet();
-    if (host != 0 && main != nullptr)
+    if (host && main != nullptr)
     {
         main->SetPlayerCount(players);
         if (players == 1)
@@ -1044,24 +1037,16 @@ void CRoomGameStageBase::OnMatchHost(CReceivePacket* packet)
         }
     }
     if (main != nullptr)
-        main->SetHost(host != 0);
+        main->SetHost(host);
     if (relay != nullptr)
-        relay->SetHost(host != 0);
+        relay->SetHost(host);
 }
 
 void CRoomGameStageBase::OnProbeAddresses(CReceivePacket* packet)
 {
-    const int count = packet->GetShort();
-    if (packet->HasReadError() || count > MaxProbeAddresses)
-        return;
     std::vector<std::wstring> addresses;
-    for (int index = 0; index < count; ++index)
-    {
-        wchar_t address[AddressUnits + 1] = {};
-        if (!ReadAddress(packet, address))
-            return;
-        addresses.push_back(address);
-    }
+    if (!ReadRoomProbeAddresses(packet, &addresses))
+        return;
     CGameNet* main = GetGameNet();
     for (const std::wstring& address : addresses)
     {
@@ -1085,20 +1070,17 @@ void CRoomGameStageBase::OnHostAddress(CReceivePacket* packet)
         main->SetHostPeerId(m_roomUsers != nullptr ? m_roomUsers->GetMyRoomId() : 0);
         return;
     }
-    const int peerId = packet->GetShort();
-    wchar_t address[AddressUnits + 1] = {};
-    const bool addressRead = ReadAddress(packet, address);
-    const uint16_t port = uint16_t(packet->GetShort());
-    if (!addressRead || packet->HasReadError())
+    RoomPeerRecord peer;
+    if (!ReadRoomPeer(packet, &peer))
         return;
-    main->SetHostPeerId(peerId);
-    main->ConnectToPeer(address, port, peerId);
+    main->SetHostPeerId(peer.m_peerId);
+    main->ConnectToPeer(peer.m_address, peer.m_port, peer.m_peerId);
 }
 
 void CRoomGameStageBase::OnStartRefused(CReceivePacket* packet)
 {
-    const int code = packet->GetShort();
-    if (packet->HasReadError())
+    int code = 0;
+    if (!ReadRoomShort(packet, &code))
         return;
     CGameNet* main = GetGameNet();
     switch (code)
@@ -1136,8 +1118,8 @@ void CRoomGameStageBase::OnStartRefused(CReceivePacket* packet)
 
 void CRoomGameStageBase::OnMatchType(CReceivePacket* packet)
 {
-    const uint8_t matchType = packet->GetByte();
-    if (packet->HasReadError())
+    uint8_t matchType = 0;
+    if (!ReadRoomByte(packet, &matchType))
         return;
     m_room.m_settings[0] = matchType;
     ApplyRoomSettings();
@@ -1145,23 +1127,16 @@ void CRoomGameStageBase::OnMatchType(CReceivePacket* packet)
 
 void CRoomGameStageBase::OnEquipment(CReceivePacket* packet)
 {
-    const int id = packet->GetShort();
-    wchar_t name[NameUnits + 1] = {};
-    packet->GetWString(name, NameUnits);
-    const int8_t charType = int8_t(packet->GetByte());
-    if (packet->HasReadError())
-        return;
-    CCharInfo record;
-    record.m_charType = charType;
-    if (!record.ReadEquippedParts(packet, false) && packet->HasReadError())
+    RoomEquipmentRecord record;
+    if (!ReadRoomEquipment(packet, &record))
         return;
     TennisGameMgr* match = TennisGameMgr::GetInstance();
-    CTennisPlayer* player = match != nullptr ? match->FindPlayerById(id) : nullptr;
-    if (player == nullptr || std::wcscmp(PlayerRoomName(player), name) != 0)
+    CTennisPlayer* player = match != nullptr ? match->FindPlayerById(record.m_id) : nullptr;
+    if (player == nullptr || std::wcscmp(PlayerRoomName(player), record.m_name) != 0)
         return;
     CCharInfo applied = player->GetCharInfo();
-    applied.m_charType = charType;
-    std::copy(record.m_partItems, record.m_partItems + CCharInfo::PartSlotCount, applied.m_partItems);
+    applied.m_charType = record.m_charType;
+    std::copy(record.m_parts, record.m_parts + CCharInfo::PartSlotCount, applied.m_partItems);
     player->ApplyCharInfo(applied);
 }
 
@@ -1169,7 +1144,7 @@ void CRoomGameStageBase::OnPlacesClosed(CReceivePacket* packet)
 {
     uint8_t closed[PositionCount + ObserverCount] = {};
     const int count = std::min<int>(m_layoutInfo.m_closedBytes, PositionCount + ObserverCount);
-    if (!packet->GetData(closed, int16_t(count)))
+    if (!ReadRoomPlacesClosed(packet, count, closed))
         return;
     for (int position = 0; position < PositionCount; ++position)
     {
@@ -1185,10 +1160,11 @@ void CRoomGameStageBase::OnPlacesClosed(CReceivePacket* packet)
 
 void CRoomGameStageBase::OnPlaceClosed(CReceivePacket* packet)
 {
-    const int position = packet->GetByte();
-    const uint8_t closed = packet->GetByte();
-    if (packet->HasReadError())
+    RoomPlaceRecord place;
+    if (!ReadRoomPlaceClosed(packet, &place))
         return;
+    const int position = place.m_position;
+    const uint8_t closed = place.m_closed;
     if (IsPlayerPosition(position) && m_cards[position] != nullptr)
         m_cards[position]->SetClosed(closed != 0);
     else if (IsObserverId(position) && m_observers[position - FirstObserverId] != nullptr)
@@ -1197,35 +1173,19 @@ void CRoomGameStageBase::OnPlaceClosed(CReceivePacket* packet)
 
 void CRoomGameStageBase::OnGuardianSlots(CReceivePacket* packet)
 {
-    uint8_t guardians[3] = {};
-    if (!packet->GetData(guardians, sizeof guardians))
+    uint8_t guardians[RoomGuardianSlots] = {};
+    if (!ReadRoomGuardianSlots(packet, guardians))
         return;
-    ClearGuardianSlots();
-    SetGuardianSlotGuardians(guardians);
+    GuardianInfoMgr::GetInstance()->ClearSlots();
+    GuardianInfoMgr::GetInstance()->SetSlotGuardians(guardians[0], guardians[1], guardians[2]);
 }
 
 void CRoomGameStageBase::OnGuardianSlotInfo(CReceivePacket* packet)
 {
-    struct SlotInfo
-    {
-        int slot;
-        int value;
-        uint8_t bytes[4];
-    };
-    const int count = packet->GetByte();
-    if (packet->HasReadError())
+    std::vector<RoomGuardianSlotInfo> entries;
+    if (!ReadRoomGuardianSlotInfo(packet, &entries))
         return;
-    std::vector<SlotInfo> entries;
-    for (int index = 0; index < count; ++index)
-    {
-        SlotInfo entry = {};
-        entry.slot = int8_t(packet->GetByte());
-        entry.value = packet->GetShort();
-        packet->GetData(entry.bytes, sizeof entry.bytes);
-        if (packet->HasReadError())
-            return;
-        entries.push_back(entry);
-    }
-    for (const SlotInfo& entry : entries)
-        SetGuardianSlotInfo(entry.slot, entry.value, entry.bytes);
+    for (const RoomGuardianSlotInfo& entry : entries)
+        GuardianInfoMgr::GetInstance()->SetSlotInfo(entry.m_slot, static_cast<int16_t>(entry.m_value), entry.m_bytes[0],
+                                                    entry.m_bytes[1], entry.m_bytes[2], entry.m_bytes[3]);
 }

@@ -17,8 +17,10 @@
 #include "client/popups/common/PopupServices.h"
 #include "client/stages/CStageManager.h"
 #include "client/stages/NotBuiltYet.h"
+#include "client/stages/rooms/RoomPackets.h"
 #include "engine/include/KepExports.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cwchar>
 #include <string>
@@ -32,12 +34,8 @@ const int kGameTypePet = 2;
 const int kControlLocal = 0;
 const int kControlRemote = 1;
 const int kControlPartner = 3;
-
-bool ReadName(CReceivePacket* packet, wchar_t* out, int16_t units)
-{
-    packet->GetWString(out, units);
-    return !packet->HasReadError();
-}
+// Nearer than this to his walk target on both axes, a chat-room user stands.
+const float kArrivedDistance = 3.0f;
 
 // Whether a system line (chat types 2-5) is what the block operations write: "<sender> ...".
 bool BeginsWithName(const wchar_t* text, const wchar_t* name)
@@ -165,19 +163,12 @@ void CRoomStage::KickUser(uint16_t roomId)
 
 bool CRoomStage::AddUser(CReceivePacket* packet)
 {
-    CCharInfo user;
-    if (!user.ReadRoomUser(packet) || user.m_roomId < 0)
+    // Read whole first: a user whose pet record fails leaves nothing behind, avatar included.
+    const bool petRoom = g_clientContext.GetGameMode() == kGameTypePet;
+    RoomUserEntry entry;
+    if (!ReadRoomUserEntry(packet, m_roomKind == RoomKindChat, petRoom, &entry))
         return false;
-    float x = 0, z = 0;
-    if (m_roomKind == RoomKindChat)
-    {
-        float position[4] = {};
-        uint8_t unused[2] = {};
-        if (!packet->GetData(position, sizeof position) || !packet->GetData(unused, sizeof unused))
-            return false;
-        x = position[0];
-        z = position[1];
-    }
+    CCharInfo& user = entry.m_user;
     TennisGameMgr* match = TennisGameMgr::GetInstance();
     if (match == nullptr)
         return false;
@@ -198,23 +189,21 @@ bool CRoomStage::AddUser(CReceivePacket* packet)
     const char* motion = "MT_RoomIdle";
     if (m_roomKind == RoomKindChat)
     {
-        // The walk to the target belongs to the chat room's avatars, built with that screen.
-        player->SetPosition(D3DXVECTOR3(x, 0, z));
+        // A user who was walking when we came in walks on to where he was going.
+        player->SetPosition(D3DXVECTOR3(entry.m_x, 0, entry.m_z));
+        player->SetWalkTarget(D3DXVECTOR3(entry.m_targetX, 0, entry.m_targetZ));
+        const bool there = std::fabs(entry.m_x - entry.m_targetX) < kArrivedDistance &&
+                           std::fabs(entry.m_z - entry.m_targetZ) < kArrivedDistance;
+        player->SetWalkingToTarget(there ? 0 : 1);
+        player->SetWalkMotionPending(there ? 0 : 1);
         motion = "MT_QVM_CHAT_IDLE";
     }
     player->PlayMotion(motion, start, 0, 0);
     if (CGameNet* session = GetGameNet())
         session->AddNetObject(player);
-    if (g_clientContext.GetGameMode() == kGameTypePet)
+    CPetInfo* pet = petRoom ? user.GetPetInfo() : nullptr;
+    if (pet != nullptr)
     {
-        CPetInfo* pet = user.GetPetInfo();
-        // A refused pet record takes the avatar made for it away too, so nothing stays in the
-        // scene without an entry or a card.
-        if (pet == nullptr || !pet->ReadFromPacket(packet))
-        {
-            match->RemovePlayer(user.m_roomId);
-            return false;
-        }
         pet->m_matchPosition = int16_t(user.m_roomId + 2);
         CTennisPlayer* partner = match->CreatePlayer(kControlPartner, user.m_roomId + 2, pet->m_type);
         if (partner != nullptr)
@@ -238,8 +227,8 @@ void CRoomStage::ReadUserList(CReceivePacket* packet)
         m_roomUsers->RemoveAll();
     if (TennisGameMgr* match = TennisGameMgr::GetInstance())
         match->RemoveAllPlayers();
-    const int count = packet->GetShort();
-    if (packet->HasReadError())
+    int count = 0;
+    if (!ReadRoomShort(packet, &count))
         return;
     for (int index = 0; index < count; ++index)
     {
@@ -255,8 +244,8 @@ void CRoomStage::ReadUser(CReceivePacket* packet)
 
 void CRoomStage::OnUserLeft(CReceivePacket* packet)
 {
-    const int id = packet->GetShort();
-    if (packet->HasReadError())
+    int id = 0;
+    if (!ReadRoomShort(packet, &id))
         return;
     if (TennisGameMgr* match = TennisGameMgr::GetInstance())
     {
@@ -273,15 +262,11 @@ void CRoomStage::OnUserLeft(CReceivePacket* packet)
 
 void CRoomStage::OnUserInfo(CReceivePacket* packet)
 {
-    const int result = packet->GetShort();
-    if (packet->HasReadError() || result != 0)
+    RoomUserInfoRecord head;
+    if (!ReadRoomUserInfo(packet, &head) || head.m_result != 0 || m_roomUsers == nullptr)
         return;
-    const int id = packet->GetShort();
-    wchar_t name[NameUnits + 1] = {};
-    if (!ReadName(packet, name, NameUnits) || m_roomUsers == nullptr)
-        return;
-    CCharInfo* user = m_roomUsers->FindById(id);
-    if (user == nullptr || std::wcscmp(user->m_name, name) != 0)
+    CCharInfo* user = m_roomUsers->FindById(head.m_id);
+    if (user == nullptr || std::wcscmp(user->m_name, head.m_name) != 0)
         return;
     if (!user->ReadRoomUserStats(packet))
         return;
@@ -307,30 +292,22 @@ void CRoomStage::ReturnToLobby(CReceivePacket*)
 
 void CRoomStage::OnKicked(CReceivePacket* packet)
 {
-    wchar_t name[NameUnits + 1] = {};
-    if (!ReadName(packet, name, NameUnits))
+    RoomNameRecord kicked;
+    if (!ReadRoomName(packet, &kicked))
         return;
     const CCharInfo* current = g_userInfo.GetCurrentChar();
-    if (current != nullptr && std::wcscmp(current->m_name, name) == 0)
+    if (current != nullptr && std::wcscmp(current->m_name, kicked.m_name) == 0)
         GoToLobby();
 }
 
 void CRoomStage::OnChat(CReceivePacket* packet)
 {
-    int type = packet->GetByte();
-    wchar_t name[NameUnits + 1] = {};
-    wchar_t text[ChatTextUnits + 1] = {};
-    packet->GetWString(name, NameUnits);
-    packet->GetWString(text, ChatTextUnits);
-    if (packet->HasReadError())
+    RoomChatRecord line;
+    if (!ReadRoomChat(packet, &line))
         return;
-    // The type byte is the sender's choice: a system line must read as the block operations write
-    // it, and the marked type needs the sender's chat mark.
-    const CCharInfo* sender = m_roomUsers != nullptr ? m_roomUsers->FindByName(name) : nullptr;
-    if (type >= 2 && type <= 5 && !BeginsWithName(text, name))
-        type = ChatAll;
-    if (type == ChatSpecial && (sender == nullptr || sender->m_chatMark == 0))
-        type = ChatAll;
+    const wchar_t* name = line.m_name;
+    const wchar_t* text = line.m_text;
+    const int type = CheckChatType(line.m_type, name, text, m_roomUsers);
     if (type >= 2 && type <= 5)
     {
         const uint32_t colour = type <= 3 ? ColourBlockAllLine : ColourBlockUserLine;
@@ -350,6 +327,18 @@ void CRoomStage::OnChat(CReceivePacket* packet)
     CWordFilter::GetInstance()->FilterChatText(&filtered, text);
     if (!filtered.empty())
         AddChatLine(name, filtered.c_str(), type);
+}
+
+int CRoomStage::CheckChatType(int type, const wchar_t* name, const wchar_t* text, CRoomUserList* users)
+{
+    // The type byte is the sender's choice: a system line must read as the block operations write
+    // it, and the marked type needs the sender's chat mark.
+    const CCharInfo* sender = users != nullptr ? users->FindByName(name) : nullptr;
+    if (type >= 2 && type <= 5 && !BeginsWithName(text, name))
+        return ChatAll;
+    if (type == ChatSpecial && (sender == nullptr || sender->m_chatMark == 0))
+        return ChatAll;
+    return type;
 }
 
 bool CRoomStage::OnPacket(CReceivePacket* packet)

@@ -77,6 +77,10 @@ public:
     CGuiCtrlChatListBox* GetChatListBox() const { return m_chatListBox; }
     CRoomUserList* GetRoomUsers() const { return m_roomUsers; }
 
+    // A received chat line's type: forged system lines (2-5 not opening with the sender's name)
+    // and the marked type from a sender without the chat mark read as normal chat.
+    static int CheckChatType(int type, const wchar_t* name, const wchar_t* text, CRoomUserList* users);
+
     // The clock the room reads (GetTickCount's milliseconds, from the engine's clock).
     static uint32_t Now();
 

@@ -30,7 +30,7 @@ void PlayOneGame(HeadlessAIGame* game)
     {
         game->Step();
         ASSERT_LT(game->driver->GetPointMs(), kPointLimitMs) << "a point never ends: " << game->Describe();
-        for (const CTennisPlayer* player : { game->local, game->opponent })
+        for (const CTennisPlayer* player : game->players)
         {
             const D3DXVECTOR3& at = player->GetPosition();
             ASSERT_TRUE(IsFinite(at)) << "player " << player->GetId() << ": " << game->Describe();
@@ -44,26 +44,23 @@ void PlayOneGame(HeadlessAIGame* game)
     FAIL() << "no game ends in " << kGameLimitMs / 60000.0f << " minutes: " << game->Describe();
 }
 
-TEST(AISinglesMatch, TwoComputerPlayersPlayAGameToItsEndForEverySeed)
+struct GameCase
 {
-    struct Case
-    {
-        unsigned seed;
-        int localLevel;
-        int opponentLevel;
-    };
-    // Every case has a player that aims (Hit_Direction, from level 4 on): two that do not return
-    // every ball straight to an enemy who stands in its column, a rally that never ends on the
-    // match's fixed step.
-    const Case cases[] = {
-        { 3, 1, 4 }, { 17, 13, 13 }, { 41, 5, 9 }, { 64, 13, 1 }, { 99, 7, 7 },
-    };
+    unsigned seed;
+    int localLevel;
+    int opponentLevel;
+};
+
+// Each case's game to its end, its points printed; the winner won it by the rule.
+void PlayGames(const GameCase* cases, size_t count, bool doubles)
+{
     SampleFixtureTree tree;
-    for (const Case& c : cases)
+    for (size_t index = 0; index < count; ++index)
     {
+        const GameCase& c = cases[index];
         SCOPED_TRACE("seed " + std::to_string(c.seed) + ", levels " + std::to_string(c.localLevel) + " and " +
                      std::to_string(c.opponentLevel));
-        HeadlessAIGame game(c.seed, c.localLevel, c.opponentLevel);
+        HeadlessAIGame game(c.seed, c.localLevel, c.opponentLevel, doubles);
         std::string error;
         ASSERT_TRUE(game.Open(&error)) << error;
         PlayOneGame(&game);
@@ -79,10 +76,31 @@ TEST(AISinglesMatch, TwoComputerPlayersPlayAGameToItsEndForEverySeed)
         EXPECT_EQ(1, game.driver->GetGames(winner) + game.driver->GetGames(1 - winner));
         EXPECT_GE(won[winner], 4) << points.str();
         EXPECT_GE(won[winner] - won[1 - winner], 2) << points.str();
-        std::printf("seed %u, levels %d and %d: %d points, the game to team %d in %d frames: %s\n", c.seed, c.localLevel,
-                    c.opponentLevel, static_cast<int>(game.driver->GetPoints().size()), winner, game.frames,
+        std::printf("%s seed %u, levels %d and %d: %d points, the game to team %d in %d frames: %s\n", doubles ? "doubles" : "singles",
+                    c.seed, c.localLevel, c.opponentLevel, static_cast<int>(game.driver->GetPoints().size()), winner, game.frames,
                     points.str().c_str());
     }
+}
+
+TEST(AISinglesMatch, TwoComputerPlayersPlayAGameToItsEndForEverySeed)
+{
+    // Every case has a player that aims (Hit_Direction, from level 4 on): two that do not return
+    // every ball straight to an enemy who stands in its column, a rally that never ends on the
+    // match's fixed step.
+    const GameCase cases[] = {
+        { 3, 1, 4 }, { 17, 13, 13 }, { 41, 5, 9 }, { 64, 13, 1 }, { 99, 7, 7 },
+    };
+    PlayGames(cases, sizeof(cases) / sizeof(cases[0]), false);
+}
+
+// Game type 4 in a room of four with the singles byte 0: two teams of two on the doubles AI.
+TEST(AIDoublesMatch, FourComputerPlayersPlayAGameToItsEndForEverySeed)
+{
+    const GameCase cases[] = {
+        { 5, 13, 13 }, { 23, 4, 9 }, { 71, 7, 7 },
+    };
+    PlayGames(cases, sizeof(cases) / sizeof(cases[0]), true);
+
 }
 
 }

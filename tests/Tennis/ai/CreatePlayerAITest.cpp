@@ -1,4 +1,5 @@
 #include "client/Tennis/ai/CreatePlayerAI.h"
+#include "client/Tennis/ai/TennisAIPetDouble.h"
 
 #include "client/data/CMatchSetup.h"
 #include "tests/Tennis/ai/AIMatchFixture.h"
@@ -22,7 +23,7 @@ protected:
     ScopedValue<int> stage{bed.stage.currentStage};
 };
 
-TEST_F(PlayerAIByGameType, MakesTheSinglesAIByGameTypeScreenAndControlType)
+TEST_F(PlayerAIByGameType, MakesTheSinglesOrDoublesAIByGameTypeScreenAndControlType)
 {
     struct Case
     {
@@ -36,28 +37,32 @@ TEST_F(PlayerAIByGameType, MakesTheSinglesAIByGameTypeScreenAndControlType)
         bool guardianPartner;
         int level;
         bool active;
+        bool doubles;
     };
     // level kNone: no AI at all. The pet's level 12 makes grade 3; match setup side 0 plays level 7.
     const Case cases[] = {
-        {"online: doubles only", 0, 0, 2, 1, 3, 1, false, kNone, false},
-        {"guardian mode 2 with one guardian partner", 0, 2, 2, 1, 3, 1, true, 3, true},
-        {"guardian mode 2, the local player", 0, 2, 2, 1, 0, 1, false, kNone, false},
-        {"online ranked", 1, 0, 2, 1, 2, 0, false, kNone, false},
-        {"online doubles game", 2, 0, 4, 1, 3, 1, false, kNone, false},
-        {"game type 3", 3, 0, 2, 1, 2, 0, false, kNone, false},
-        {"4 singles: the opponent", 4, 0, 2, 1, 2, 0, false, 1, true},
-        {"4 singles: the local player rests", 4, 0, 2, 1, 0, 1, false, 1, false},
-        {"4 singles: a remote player", 4, 0, 2, 1, 1, 0, false, kNone, false},
-        {"4 doubles room", 4, 0, 4, 1, 2, 0, false, kNone, false},
-        {"5 quest room: the opponent", 5, 0, 2, kQuestRoomStage, 2, 0, false, 13, true},
-        {"5 quest room: the local player", 5, 0, 2, kQuestRoomStage, 0, 1, false, 1, false},
-        {"5 quest room: doubles", 5, 0, 4, kQuestRoomStage, 2, 0, false, kNone, false},
-        {"5 elsewhere: the opponent", 5, 0, 2, 1, 2, 0, false, 11, true},
-        {"5 elsewhere: the local player", 5, 0, 2, 1, 0, 1, false, 11, false},
-        {"5 elsewhere: a pet is doubles", 5, 0, 2, 1, 3, 1, false, kNone, false},
-        {"6: the opponent plays setup side 0", 6, 0, 2, 1, 2, 0, false, 7, true},
-        {"6: the pet partner plays its grade", 6, 0, 2, 1, 3, 1, false, 3, true},
-        {"6: the local player rests at level 1", 6, 0, 2, 1, 0, 1, false, 1, false},
+        {"online: the team-mate pet drives", 0, 0, 2, 1, 3, 1, false, 3, true, true},
+        {"online: an opponent's pet rests", 0, 0, 2, 1, 3, 0, false, 3, false, true},
+        {"guardian mode 2 with one guardian partner", 0, 2, 2, 1, 3, 1, true, 3, true, false},
+        {"guardian mode 2, the local player", 0, 2, 2, 1, 0, 1, false, 3, false, true},
+        {"online ranked", 1, 0, 2, 1, 2, 0, false, kNone, false, false},
+        {"online doubles game", 2, 0, 4, 1, 3, 1, false, 3, true, true},
+        {"online doubles game: the local player rests", 2, 0, 4, 1, 0, 1, false, 3, false, true},
+        {"game type 3", 3, 0, 2, 1, 2, 0, false, kNone, false, false},
+        {"4 singles: the opponent", 4, 0, 2, 1, 2, 0, false, 1, true, false},
+        {"4 singles: the local player rests", 4, 0, 2, 1, 0, 1, false, 1, false, false},
+        {"4 singles: a remote player", 4, 0, 2, 1, 1, 0, false, kNone, false, false},
+        {"4 doubles room", 4, 0, 4, 1, 2, 0, false, 1, true, true},
+        {"4 doubles room: the local player rests", 4, 0, 4, 1, 0, 1, false, 1, false, true},
+        {"5 quest room: the opponent", 5, 0, 2, kQuestRoomStage, 2, 0, false, 13, true, false},
+        {"5 quest room: the local player", 5, 0, 2, kQuestRoomStage, 0, 1, false, 1, false, false},
+        {"5 quest room: doubles", 5, 0, 4, kQuestRoomStage, 2, 0, false, 13, true, true},
+        {"5 elsewhere: the opponent", 5, 0, 2, 1, 2, 0, false, 11, true, false},
+        {"5 elsewhere: the local player", 5, 0, 2, 1, 0, 1, false, 11, false, false},
+        {"5 elsewhere: a pet is doubles", 5, 0, 2, 1, 3, 1, false, 1, true, true},
+        {"6: the opponent plays setup side 0", 6, 0, 2, 1, 2, 0, false, 7, true, false},
+        {"6: the pet partner plays its grade", 6, 0, 2, 1, 3, 1, false, 3, true, false},
+        {"6: the local player rests at level 1", 6, 0, 2, 1, 0, 1, false, 1, false, false},
     };
     for (const Case& c : cases)
     {
@@ -76,7 +81,7 @@ TEST_F(PlayerAIByGameType, MakesTheSinglesAIByGameTypeScreenAndControlType)
         {
             player = mgr->CreatePlayer(c.controlType, 1, c.controlType == 3 ? 1 : 0);
             ASSERT_NE(nullptr, player);
-            player->SetTeam(c.controlType == 3 ? 1 : 0);
+            player->SetTeam(c.controlType == 3 ? c.courtSide : 0);
         }
         player->SetCourtSide(c.courtSide);
         player->SetGuardianPartner(c.guardianPartner);
@@ -88,7 +93,8 @@ TEST_F(PlayerAIByGameType, MakesTheSinglesAIByGameTypeScreenAndControlType)
         ASSERT_EQ(c.level != kNone, ai != nullptr);
         if (ai == nullptr)
             continue;
-        EXPECT_NE(nullptr, dynamic_cast<const TennisAIPetBasic*>(ai)) << "the singles AI";
+        EXPECT_EQ(c.doubles, dynamic_cast<const TennisAIPetDouble*>(ai) != nullptr) << "the doubles AI";
+        EXPECT_NE(nullptr, dynamic_cast<const TennisAIPetBasic*>(ai)) << "the singles play both share";
         EXPECT_EQ(c.active, ai->IsEnabled());
         EXPECT_EQ(c.level, ai->GetLevelParams().m_level);
     }

@@ -40,12 +40,16 @@ TEST(SampleFieldItems, LoadEveryDefinitionIconEffectAndModelWithoutABox)
         }
     }
     EXPECT_EQ(1u, items.GetPreloadedModels().size());
-    IKepObject* stone = nullptr;
-    ASSERT_TRUE(engine.Get()->CreateKepObject("Res/StageObj/Extra/Moai.dat", &stone));
-    int animations = 0;
-    stone->GetAnimationCount(&animations);
-    EXPECT_EQ(1, animations);
-    stone->Release();
+    // The stone of condition 8 and the spider of a drop object, each with its one animation.
+    for (const char* mesh : { "Res/StageObj/Extra/Moai.dat", "Res/Object/DropItemA/Spider.dat" })
+    {
+        IKepObject* model = nullptr;
+        ASSERT_TRUE(engine.Get()->CreateKepObject(mesh, &model)) << mesh;
+        int animations = 0;
+        model->GetAnimationCount(&animations);
+        EXPECT_EQ(1, animations) << mesh;
+        model->Release();
+    }
     items.ClearDefinitions();
     EXPECT_TRUE(boxes.Boxes().empty());
 }

@@ -6,6 +6,7 @@
 #include "client/net/packets/CSendPacket.h"
 #include "tests/Tennis/TennisFixtures.h"
 #include "tests/support/match/MatchTestBed.h"
+#include "tests/support/match/RecordingPeerSends.h"
 #include "tests/support/match/RecordingLocalMatchScreen.h"
 
 #include <gtest/gtest.h>
@@ -20,21 +21,6 @@ namespace
 
 using Bytes = std::vector<uint8_t>;
 
-// The room's player count (singles 2, doubles 4 in game type 0), put back when it goes.
-class ScopedPlayerCount
-{
-public:
-    explicit ScopedPlayerCount(int count) : m_previous(g_clientContext.GetPlayerCount())
-    {
-        g_clientContext.SetPlayerCount(count);
-    }
-    ~ScopedPlayerCount() { g_clientContext.SetPlayerCount(m_previous); }
-    ScopedPlayerCount(const ScopedPlayerCount&) = delete;
-    ScopedPlayerCount& operator=(const ScopedPlayerCount&) = delete;
-
-private:
-    int m_previous;
-};
 
 // A guardian battle (guardian mode 1) of the game type the test picks, on the sample tree with its
 // battle items loaded and the recording engine; the local player is id 0.
@@ -304,6 +290,67 @@ TEST_F(PlayerBattleItems, TwentyStrugglesFreeTheLocalPlayerFromTheStone)
     remote->ApplySkillEffect(8, 0, 4);
     remote->OnConditionEffect();
     EXPECT_FALSE(remote->HasCondition(8));
+}
+
+// The stone's struggles reach the other players on host and peer alike: 6320 (net id, the direction
+// as a signed byte) each time the direction changes, 0 when it is let go, and 6321 (net id) with
+// the twentieth press; a stone shown for a remote player sends nothing.
+TEST_F(PlayerBattleItems, TheLocalStoneSendsEachDirectionChangeAndItsBreakingFreeToThePeers)
+{
+    struct Step
+    {
+        float axis;
+        int sent;
+    };
+    // -1, -1 (held), 0 (let go), 0, 1, -1, 1: the held and the idle frames send nothing.
+    const Step steps[] = { { -1.0f, 0xFF }, { -1.0f, -1 }, { 0.0f, 0x00 }, { 0.0f, -1 }, { 1.0f, 0x01 }, { -1.0f, 0xFF }, { 1.0f, 0x01 } };
+    for (bool host : { true, false })
+    {
+        const char* side = host ? "host" : "peer";
+        Start(0);
+        RecordingPeerSends peers(host);
+        CTennisPlayer* local = Make(CTennisPlayer::kLocal, 258, 0);
+        CTennisPlayer* remote = Make(CTennisPlayer::kRemote, 3, 1);
+        local->ApplySkillEffect(8, 0, 4);
+        remote->ApplySkillEffect(8, 0, 4);
+        for (const Step& step : steps)
+        {
+            peers.Clear();
+            MatchInputRecord input{};
+            input.m_axisX = step.axis;
+            local->UpdateConditions(0.01f, &input);
+            MatchInputRecord remoteInput{};
+            remoteInput.m_axisX = step.axis;
+            remote->UpdateConditions(0.01f, &remoteInput);
+            if (step.sent < 0)
+            {
+                EXPECT_TRUE(peers.All().empty()) << side << " axis " << step.axis;
+                continue;
+            }
+            ASSERT_EQ(1u, peers.All().size()) << side << " axis " << step.axis;
+            EXPECT_EQ(GameProtocol::kStruggleDirection, peers.All()[0].command) << side;
+            EXPECT_EQ(Bytes({ 2, 1, 0, 0, uint8_t(step.sent) }), peers.All()[0].body) << side << " axis " << step.axis;
+            EXPECT_TRUE(peers.All()[0].reliable) << side;
+        }
+
+        // Four presses so far; sixteen more free the stone in the frame of the last.
+        peers.Clear();
+        int frames = 0;
+        for (; frames < 40 && local->HasCondition(8); ++frames)
+        {
+            MatchInputRecord input{};
+            input.m_axisX = frames % 2 == 0 ? -1.0f : 1.0f;
+            local->UpdateConditions(0.01f, &input);
+        }
+        EXPECT_EQ(16, frames) << side;
+        ASSERT_EQ(17u, peers.All().size()) << side;
+        EXPECT_EQ(16u, peers.Count(GameProtocol::kStruggleDirection)) << side;
+        const RecordingPeerSends::Sent& free = peers.All().back();
+        EXPECT_EQ(GameProtocol::kStruggleFree, free.command) << side;
+        EXPECT_EQ(Bytes({ 2, 1, 0, 0 }), free.body) << side;
+        EXPECT_TRUE(free.reliable) << side;
+        EXPECT_TRUE(remote->HasCondition(8)) << side << ": the remote stone waits for its owner's 6321";
+    }
 }
 
 TEST_F(PlayerBattleItems, AConditionTicksItsAmountEachSecondOnlyWhereThePlayerIsSimulated)

@@ -210,21 +210,6 @@ TEST_F(HitPlannerTest, TurnsTheSteerForCourtSideZero)
     EXPECT_FLOAT_EQ(-10.0f, planner.GetAimTarget(2).x);
 }
 
-// The room's player count for the guard's life.
-class ScopedPlayerCount
-{
-public:
-    explicit ScopedPlayerCount(int count) : m_previous(g_clientContext.GetPlayerCount())
-    {
-        g_clientContext.SetPlayerCount(count);
-    }
-    ~ScopedPlayerCount() { g_clientContext.SetPlayerCount(m_previous); }
-    ScopedPlayerCount(const ScopedPlayerCount&) = delete;
-    ScopedPlayerCount& operator=(const ScopedPlayerCount&) = delete;
-
-private:
-    int m_previous;
-};
 
 TEST_F(HitPlannerTest, KeepsTheAimInsideTheOpponentsHalf)
 {

@@ -12,9 +12,11 @@
 #include "client/net/GameProtocol.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "tests/Tennis/TennisFixtures.h"
+#include "tests/Tennis/skills/BattleSkillsFixture.h"
 #include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/match/MatchTestBed.h"
 #include "tests/support/match/RecordingLocalMatchScreen.h"
+#include "tests/support/match/RecordingMatchMaps.h"
 #include "tests/support/net/DevServerProcess.h"
 #include "tests/support/net/RawDevClient.h"
 
@@ -88,93 +90,6 @@ public:
 
 private:
     TennisGameMgr* m_match;
-};
-
-// A guardian match on the sample court, on the match test bed (session mode 0), in a room of the
-// test's game type; the tests make the players and the item definitions.
-class BattleSkills : public testing::Test
-{
-protected:
-    ScopedCurrentDirectory m_cwd{ TennisFixturesPath("Sample") };
-    ScopedDataKey m_key{ SampleTreeKey().c_str() };
-    MatchTestBed bed{ 5 };
-    ScopedReset m_queue{ [] { CDelayedCallQueue::ResetForTests(); } };
-    ScopedReset m_keys{ [] { CPlayerControlInput::GetInstance()->Clear(); } };
-    ScopedReset m_user{ [] { g_userInfo.ResetForTests(); } };
-    struct PlayerCountGuard
-    {
-        int saved = g_clientContext.GetPlayerCount();
-        ~PlayerCountGuard() { g_clientContext.SetPlayerCount(saved); }
-    } m_playerCount;
-    std::unique_ptr<ScopedMatchRoom> m_room;
-    std::unique_ptr<TennisGameMgr> mgr;
-    CBattleSkillMgr* skills = nullptr;
-
-    void SetUp() override { MakeRoom(0, 1, 2); }
-
-    void MakeRoom(int gameType, int guardianMode, int playerCount)
-    {
-        mgr.reset();
-        m_room.reset();
-        m_room.reset(new ScopedMatchRoom(gameType, guardianMode));
-        g_clientContext.SetPlayerCount(playerCount);
-        mgr.reset(new TennisGameMgr(&bed.engine));
-        ASSERT_TRUE(mgr->Init());
-        skills = mgr->GetBattleSkills();
-        mgr->GetFieldItems()->ClearDefinitions();
-    }
-
-    // A player of 200 hit points, 0 in every stat, on a team, at a place facing its opponents.
-    CTennisPlayer* Make(int controlType, int id, int team, float z, int dexterity = 0)
-    {
-        CTennisPlayer* player = mgr->CreatePlayer(controlType, id, 0);
-        EXPECT_NE(nullptr, player);
-        if (player == nullptr)
-            return nullptr;
-        CCharInfo info;
-        player->CopyCharInfo(&info);
-        info.m_hp = 200;
-        info.m_own = 1;
-        for (uint8_t& stat : info.m_stats)
-            stat = 0;
-        info.m_stats[2] = static_cast<uint8_t>(dexterity);
-        player->SetCharInfo(info);
-        player->Init();
-        player->SetTeam(team);
-        player->SetPosition(D3DXVECTOR3(0, 0, z));
-        player->SetDirection(D3DXVECTOR3(0, 0, z > 0 ? -1.0f : 1.0f));
-        return player;
-    }
-
-    // Blank definitions up to index, then this one; called in rising index order.
-    void Define(int index, const FieldItemDefinition& definition)
-    {
-        CFieldItemMgr* items = mgr->GetFieldItems();
-        while (items->GetDefinitionCount() < index)
-            items->AddDefinition(std::unique_ptr<FieldItemDefinition>(new FieldItemDefinition()));
-        items->AddDefinition(std::unique_ptr<FieldItemDefinition>(new FieldItemDefinition(definition)));
-    }
-
-    static FieldItemDefinition Item(int shotType, int shotCount, int spread, float playTime)
-    {
-        FieldItemDefinition definition;
-        definition.m_shotType = static_cast<uint32_t>(shotType);
-        definition.m_shotCount = static_cast<uint32_t>(shotCount);
-        definition.m_randMaxTime = static_cast<uint32_t>(spread);
-        definition.m_playTime = playTime;
-        return definition;
-    }
-
-    std::vector<std::string> Sounds() const { return bed.sound.entries; }
-
-    bool Played(int globalEffect) const
-    {
-        const std::vector<IKepEffect*>& effects = mgr->GetGlobalEffects();
-        if (globalEffect >= static_cast<int>(effects.size()) || effects[static_cast<size_t>(globalEffect)] == nullptr)
-            return false;
-        const std::string name = static_cast<RecordingEffect*>(effects[static_cast<size_t>(globalEffect)])->name;
-        return !bed.engine.Calls("PlayEffect " + name + " ").empty();
-    }
 };
 
 TEST_F(BattleSkills, TwoManagersGivenOneCastBuildTheSameProjectilesAndDelays)
@@ -467,6 +382,37 @@ TEST_F(BattleSkills, AppliesAHitPointResultWithTheReactionOfItsCause)
             EXPECT_FALSE(motion != nullptr && std::strcmp(motion, "MT_DamageAni") == 0) << c.why;
         if (c.effect >= 0)
             EXPECT_TRUE(Played(c.effect)) << c.why;
+    }
+}
+
+TEST_F(BattleSkills, ShowsAHitPointChangeAsANumberOverThePlayersHead)
+{
+    struct Case
+    {
+        int before;
+        int result;
+        const char* number;
+        const char* why;
+    };
+    const Case cases[] = {
+        { 150, 120, "-30", "a hurt" },
+        { 150, 180, "30", "a heal" },
+        { 150, 150, nullptr, "guarded: nothing changed, no number" },
+        { 20, -50, "-20", "held to 0: the change that happened" },
+    };
+    Make(0, 0, 0, 100.0f);
+    for (const Case& c : cases)
+    {
+        RecordingMatchMaps maps;
+        mgr->RemovePlayer(1);
+        CTennisPlayer* player = Make(1, 1, 1, -100.0f);
+        player->SetHitPoints(c.before);
+        skills->ApplyPlayerDamage(player, 4, 0.0f, 1.0f, c.result, 0);
+        const D3DXVECTOR3 head = player->GetHeadScreenPosition();
+        std::vector<std::string> expected;
+        if (c.number != nullptr)
+            expected.push_back(std::string(c.number) + " at " + MatchLogNumber(head.x) + "," + MatchLogNumber(head.y) + " follow -1");
+        EXPECT_EQ(expected, maps.numbers) << c.why << ": the match's players follow no map character";
     }
 }
 

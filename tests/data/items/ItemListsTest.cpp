@@ -171,7 +171,7 @@ TEST_F(ItemListsTest, LoadsTheWholeSampleTreeInEveryLanguage)
             ItemPetItemList::GetInstance()->GetCount(),  ItemHouseList::GetInstance()->GetCount(),
             ItemLotteryList::GetInstance()->GetCount(),
         };
-        EXPECT_EQ((std::vector<int>{5, 14, 4, 3, 3, 8, 4, 3, 3, 8, 3, 3, 2}),
+        EXPECT_EQ((std::vector<int>{5, 14, 4, 3, 3, 9, 4, 3, 3, 8, 3, 3, 2}),
                   std::vector<int>(std::begin(counts), std::end(counts)))
             << suffix;
         for (int i = 0; i < ItemPartsList::GetInstance()->GetCount(); ++i)

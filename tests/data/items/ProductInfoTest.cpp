@@ -51,7 +51,7 @@ TEST_F(ProductInfoTest, RefusesEachBrokenRule)
     const Case cases[] = {
         { "ShopGoldBackOnGold", {} },
         { "ShopNoneWithPrice1", {} },
-        { "ShopItem0WithoutItem1", { L"ProductInfo (15) : Failed to find attribute. \"Item1\".\n" } },
+        { "ShopItem0WithoutItem1", { L"ProductInfo (21) : Failed to find attribute. \"Item1\".\n" } },
         { "ShopChar5", {} },
         { "ShopPartOfOtherChar", {} },
     };
@@ -76,7 +76,7 @@ TEST_F(ProductInfoTest, LoadsTheSampleShopSortedAndFiled)
     EXPECT_TRUE(m_boxes.Boxes().empty());
     // Cash first, new ones first among them; then level, then display order.
     EXPECT_EQ((std::vector<int32_t>{ 1302, 203, 102, 302, 1301, 101, 103, 202, 201, 301, 401, 501, 601, 701, 801, 901,
-                                     1101, 1001, 1201 }),
+                                     1101, 1001, 1201, 502, 208, 702, 802, 803, 804, 206, 205, 207, 204 }),
               SortedIndices());
 
     EXPECT_EQ(std::vector<int32_t>{ 203 }, Shop()->GetProductList(ItemCategoryParts, PartsSlotSet, 1));

@@ -594,3 +594,29 @@ TEST(GameVirtualServerTest, PausedHostDropsOnlyPlayerPacketsAndEmptyOnesNeverPas
     EXPECT_TRUE(server.FilterPacket(&otherPacket));
 }
 }
+
+TEST(GameVirtualServerTest, TheHostPassesOnNoPeerCopyOfTheCommandsOnlyItSends)
+{
+    CGameNet owner;
+    owner.SetMode(CClientNet::kModeTCP);
+    CGameVirtualServer server(&owner);
+    struct Case
+    {
+        int16_t command;
+        bool passes;
+    };
+    // The host's own field items and battle-skill objects, then the peers' requests and touches it
+    // acts on, and a chat line.
+    const Case cases[] = { { kFieldItemSpawn, false },   { kFieldItemExpire, false },     { kFieldItemGive, false },
+                           { kDropObjectPlaced, false }, { kDropObjectTriggered, false }, { kAreaObjectRemoved, false },
+                           { kAreaSkillPlaced, false },  { kAreaObjectSpawned, false },   { kFieldItemPickup, true },
+                           { kDropObjectTouched, true }, { kAreaObjectTouched, true },    { kRoomChat, true } };
+    for (const Case& c : cases)
+    {
+        CSendPacket sent(c.command);
+        sent.AddByte(1);
+        CReceivePacket received = MakeReceived(sent);
+        EXPECT_EQ(c.passes, server.FilterPacket(&received)) << c.command;
+        EXPECT_EQ(!c.passes, CGameVirtualServer::IsHostOnlyCommand(c.command)) << c.command;
+    }
+}

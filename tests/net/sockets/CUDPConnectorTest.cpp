@@ -509,3 +509,32 @@ TEST_F(UDPConnectorTest, PingsConnectedPeersAtOnceThenEveryFiveSecondsAndSkipsTh
     EXPECT_EQ(CUDPConnector::kUnknownPingTime, client.connector()->GetPingTime(99));
 }
 }
+
+TEST_F(UDPConnectorTest, CountsReliablePacketsByCommandOnceSentAndOnceTakenWhateverTheLinkRepeats)
+{
+    client.AddPeer();
+    for (int number = 0; number < 2; ++number)
+    {
+        CSendPacket packet = GamePacket(number);
+        ASSERT_TRUE(client.connector()->SendPacket(&packet, ScriptedClientNet::kPeerId, true));
+    }
+    CSendPacket loose = GamePacket(9);
+    ASSERT_TRUE(client.connector()->SendPacket(&loose, ScriptedClientNet::kPeerId, false));
+    client.clock.AdvanceMs(kTimeout);
+    client.connector()->ReceivePacket();
+    ASSERT_EQ(4u, client.TakeSent(100).size()) << "the two, the loose one and the oldest again";
+    // Taken: order 2 held until 1 comes, 1 twice, and a packet without an order.
+    client.Receive(2, 101, WireBody().Int(2).bytes);
+    client.Receive(1, 101, WireBody().Int(1).bytes);
+    client.Receive(1, 101, WireBody().Int(1).bytes);
+    client.Receive(0, 101, WireBody().Int(0).bytes);
+    ASSERT_EQ(3u, client.net->packets.size());
+    const std::map<int16_t, CUDPConnector::ReliableCount>& counts = client.connector()->GetReliableCounts();
+    ASSERT_EQ(2u, counts.size());
+    EXPECT_EQ(2, counts.at(100).sent);
+    EXPECT_EQ(0, counts.at(100).taken);
+    EXPECT_EQ(0, counts.at(101).sent);
+    EXPECT_EQ(2, counts.at(101).taken);
+    client.connector()->ClearReliableCounts();
+    EXPECT_TRUE(client.connector()->GetReliableCounts().empty());
+}

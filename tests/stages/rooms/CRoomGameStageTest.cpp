@@ -3,6 +3,8 @@
 // too), the closed places, the match type of the second layout, and ids the server names that
 // have no card or bubble list.
 
+#include "client/Tennis/players/MotionManager.h"
+#include "client/data/CEmotionList.h"
 #include "client/gui/widgets/controls/KepGuiControl.h"
 #include "client/gui/widgets/text/KepGuiEditBox.h"
 #include "client/popups/chat/CGuiCtrlChatListBox.h"
@@ -11,6 +13,8 @@
 #include "client/stages/rooms/CRoomGameStage.h"
 #include "client/stages/rooms/CRoomGameStage2.h"
 #include "tests/stages/rooms/RoomFixture.h"
+#include "tests/support/handdown/ScopedGlobals.h"
+#include "tests/support/match/MatchTestBed.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +163,74 @@ TYPED_TEST(GameRoomTest, ABlockedCardsChatShowsNoBubbleUnlessSpecial)
     EXPECT_EQ(0, this->room->GetBubbleCount(1));
     this->room->AddChatLine(L"Ann", L"shown", 6);
     EXPECT_EQ(1, this->room->GetBubbleCount(1));
+}
+
+TYPED_TEST(GameRoomTest, AnEmoticonPlaysItsMotionOnTheSpeakerOnlyAndLoveOrBowMovesNobody)
+{
+    // The avatars with their models and motion lists, and the emoticons, as start-up loads them.
+    ScopedPlayerModels models;
+    ASSERT_TRUE(models.IsLoaded());
+    ScopedReset emotions{[] { CEmotionList::GetInstance()->Clear(); }};
+    ASSERT_TRUE(CEmotionList::GetInstance()->Load("Res/Script/Word/Emotion.xml", g_clientContext.GetLanguageSuffix(true)));
+    struct Case
+    {
+        const wchar_t* text;
+        const char* motion;
+    };
+    const Case cases[] = {
+        {L":)", "MT_Fun"},
+        {L">:(", "MT_Angry"},
+        {L"<3", nullptr},
+        {L"(bow)", nullptr},
+        {L"hello", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "\"" << c.text << "\"");
+        this->EnterAsMaster({{1, L"Ann"}, {2, L"Bob"}});
+        std::vector<CTennisPlayer*> players;
+        for (int id : {0, 1, 2})
+        {
+            players.push_back(this->match->FindPlayerById(id));
+            ASSERT_NE(nullptr, players.back()) << id;
+        }
+        CTennisPlayer* ann = players[1];
+        // The room's idle motion started on every model before the line.
+        for (CTennisPlayer* player : players)
+            player->UpdateModel(16.0f);
+        std::vector<int> motionsBefore;
+        std::vector<const MotionRecord*> facesBefore;
+        std::vector<D3DXVECTOR3> placesBefore;
+        for (CTennisPlayer* player : players)
+        {
+            ASSERT_NE(-1, player->GetCurrentMotion()) << player->GetId();
+            motionsBefore.push_back(player->GetCurrentMotion());
+            facesBefore.push_back(player->GetFace().GetCurrent());
+            placesBefore.push_back(player->GetPosition());
+        }
+        this->room->AddChatLine(L"Ann", c.text, 0);
+        for (CTennisPlayer* player : players)
+            player->UpdateModel(16.0f);
+        EXPECT_EQ(1, this->room->GetBubbleCount(1)) << "the line shows as a bubble either way";
+        for (size_t index = 0; index < players.size(); ++index)
+        {
+            const CTennisPlayer* player = players[index];
+            int expected = motionsBefore[index];
+            const MotionRecord* face = facesBefore[index];
+            if (player == ann && c.motion != nullptr)
+            {
+                face = MotionManager::GetInstance()->FindMotion(player->GetFace().GetHandle(), c.motion);
+                ASSERT_NE(nullptr, face);
+                expected = face->m_matchAnimation;
+                ASSERT_NE(motionsBefore[index], expected);
+            }
+            EXPECT_EQ(expected, player->GetCurrentMotion()) << "player " << player->GetId();
+            // The match set has no body motion for love or the bow: only the face would show them.
+            EXPECT_EQ(face, player->GetFace().GetCurrent()) << "player " << player->GetId();
+            EXPECT_EQ(placesBefore[index], player->GetPosition()) << "player " << player->GetId();
+        }
+        this->manager->ChangeStage(5);
+    }
 }
 
 TYPED_TEST(GameRoomTest, TheHostOfAOnePlayerMatchReportsAtOnceAndALargerOneGreetsTheUdpTest)

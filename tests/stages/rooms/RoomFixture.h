@@ -30,11 +30,12 @@ struct RoomUser
     int observer = 0;
 };
 
-// A room in slot 6 of a manager of fake stages over the popup test bed (its requests recorded by
-// the bed, its boxes by text), with the match manager of the match test bed's engine for the
-// avatars, the main and relay sessions of the test (their UDP datagrams kept by a scripted port),
-// a manual clock, and a current character named "Me". The room is entered from the lobby (5).
-template <class Room>
+// A room in its slot (6 the game room, 7 the chat room) of a manager of fake stages over the popup
+// test bed (its requests recorded by the bed, its boxes by text), with the match manager of the
+// match test bed's engine for the avatars, the main and relay sessions of the test (their UDP
+// datagrams kept by a scripted port), a manual clock, and a current character named "Me". The
+// room is entered from the lobby (5).
+template <class Room, int Slot = 6>
 class RoomFixture : public StageManagerFixture
 {
 protected:
@@ -56,7 +57,7 @@ protected:
         g_userInfo.SelectChar(g_userInfo.GetCharCount() - 1);
         std::wcscpy(g_userInfo.GetCurrentChar()->m_name, L"Me");
         match.reset(new TennisGameMgr(&matchEngine));
-        room = static_cast<Room*>(manager->GetStage(6));
+        room = static_cast<Room*>(manager->GetStage(Slot));
         ASSERT_NE(nullptr, room);
         ASSERT_NE(nullptr, room->GetLayout());
     }
@@ -79,7 +80,7 @@ protected:
         static StageTableRow table[CStageManager::StageCount];
         for (int index = 0; index < CStageManager::StageCount; ++index)
             table[index] = {MakeStage<FakeStage>, nullptr};
-        table[6] = {MakeStage<Room>, nullptr};
+        table[Slot] = {MakeStage<Room>, nullptr};
         return table;
     }
 
@@ -87,8 +88,8 @@ protected:
     void Enter()
     {
         manager->ChangeStage(5);
-        manager->ChangeStage(6);
-        ASSERT_EQ(6, manager->GetCurrentIndex());
+        manager->ChangeStage(Slot);
+        ASSERT_EQ(Slot, manager->GetCurrentIndex());
         Forget();
     }
     void Forget()

@@ -79,6 +79,26 @@ public:
             }));
     }
 
+    // Hands the engine's 2D drawing to the scripted device: the texture of stage 0, draws from
+    // user memory and viewports, so they reach the device's draws and its draw log in order.
+    void DrawOnDevice()
+    {
+        using testing::_;
+        using testing::Invoke;
+        ON_CALL(engine, SetTexture(_, _)).WillByDefault(Invoke([this](DWORD stage, IDirect3DBaseTexture9* texture) {
+            return direct3d.Device().SetTexture(stage, texture);
+        }));
+        ON_CALL(engine, DrawPrimitiveUP(_, _, _, _))
+            .WillByDefault(Invoke([this](D3DPRIMITIVETYPE type, UINT count, const void* data, UINT stride) {
+                return direct3d.Device().DrawPrimitiveUP(type, count, data, stride);
+            }));
+        ON_CALL(engine, SetViewport(_, _, _, _)).WillByDefault(Invoke([this](int x, int y, int width, int height) {
+            D3DVIEWPORT9 viewport = {static_cast<DWORD>(x), static_cast<DWORD>(y), static_cast<DWORD>(width),
+                                     static_cast<DWORD>(height), 0.0f, 1.0f};
+            return SUCCEEDED(direct3d.Device().SetViewport(&viewport)) ? 0 : 1;
+        }));
+    }
+
     // The last handle made for the name, or null.
     ScriptedTextureHandle* HandleFor(const std::string& name) const
     {

@@ -10,7 +10,7 @@
 
 // The two costumed players the match viewer stands on its court, in the fixed view (header only;
 // link the match library): Tavi in the court cap (orange) with the default racket (yellow) on the
-// near half, Gorvash with the heavy racket (magenta) on the far half, each facing the net. They
+// near half, Gorvash with the heavy racket (violet) on the far half, each facing the net. They
 // are other users' players (control type 1) to whom no report comes, so they stand idle.
 struct CostumedPair
 {

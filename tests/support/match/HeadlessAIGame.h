@@ -5,6 +5,7 @@
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/shots/CTennisBall.h"
 #include "client/Tennis/tables/CDelayedCallQueue.h"
+#include "client/data/CMatchSetup.h"
 #include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/match/AnimatedKepObject.h"
 #include "tests/support/match/MatchTestBed.h"
@@ -15,13 +16,16 @@
 #include <string>
 #include <vector>
 
-// A local singles game of the quest map (game type 4) on the quest-room screen (the stage
-// manager reports 14), headless on the recording engine with the sample characters' animations
-// running on the match's time and the ball held at the sample character's hand bone: the local player (id 0, near end) and the computer opponent (id 1,
-// far end), both driven by the singles AI at the levels given (the local player's AI switched
-// on, as the quest room does at the end of its opening), the real referee judging and the
-// quest-room driver placing and scoring. The sample tree (folder and data key) is the caller's;
-// std::rand starts from the seed (header only; link gmock and the match library).
+// A local game of the quest map (game type 4) on the quest-room screen (the stage manager reports
+// 14), headless on the recording engine with the sample characters' animations running on the
+// match's time and the ball held at the sample character's hand bone: the local player (id 0,
+// near end) and the computer opponent (id 1, far end), both driven by the singles AI at the
+// levels given (the local player's AI switched on, as the quest room does at the end of its
+// opening), the real referee judging and the quest-room driver placing and scoring. In doubles
+// (the room's player count 4, the match setup's singles byte 0) computer players 2 and 3 join
+// teams A and B at their team's level and all four play the doubles AI. The sample tree (folder
+// and data key) is the caller's; std::rand starts from the seed (header only; link gmock and the
+// match library).
 class HeadlessAIGame
 {
 public:
@@ -30,9 +34,10 @@ public:
     static constexpr const char* kCharacterFile = "Res/Char/Char00/Char00.Dat";
     static constexpr int kBallBone = 8;
 
-    HeadlessAIGame(unsigned seed, int localLevel, int opponentLevel)
-        : bed(seed), m_localLevel(localLevel), m_opponentLevel(opponentLevel)
+    HeadlessAIGame(unsigned seed, int localLevel, int opponentLevel, bool doubles = false)
+        : bed(seed), m_localLevel(localLevel), m_opponentLevel(opponentLevel), m_doubles(doubles)
     {
+        CMatchSetup::GetInstance()->m_singles = doubles ? 0 : 1;
         RunAnimationsOnTheirOwn(&bed.engine, &animations);
         bed.stage.currentStage = kQuestRoomStage;
     }
@@ -44,33 +49,43 @@ public:
     bool Open(std::string* error)
     {
         mgr.reset(new TennisGameMgr(&bed.engine));
-        driver.reset(new QuestRoomDriver(mgr.get()));
+        driver.reset(new QuestRoomDriver(mgr.get(), m_doubles ? 4 : 2));
         if (!mgr->Init())
             return *error = "the AI level files cannot be read", false;
         bed.engine.objectBones[kCharacterFile] = { { "bone_ball", kBallBone } };
         local = mgr->CreatePlayer(0, 0, 0);
         opponent = mgr->CreatePlayer(2, 1, 0);
-        if (local == nullptr || opponent == nullptr)
-            return *error = "the players cannot be made", false;
-        for (CTennisPlayer* player : { local, opponent })
+        players = { local, opponent };
+        if (m_doubles)
         {
+            players.push_back(mgr->CreatePlayer(2, 2, 0));
+            players.push_back(mgr->CreatePlayer(2, 3, 0));
+        }
+        for (CTennisPlayer* player : players)
+        {
+            if (player == nullptr)
+                return *error = "the players cannot be made", false;
             // The server's ball sits in the hand, where the sample character holds it.
             if (RecordingKepObject* model = static_cast<RecordingKepObject*>(player->GetModelObject()))
                 model->bonePositions[kBallBone] = D3DXVECTOR3(-0.5f, 1.2f, 0.0f);
         }
-        local->SetLocal(true);
-        opponent->SetLocal(true);
-        local->SetCourtSide(1);
-        opponent->SetCourtSide(0);
+        for (CTennisPlayer* player : players)
+        {
+            player->SetLocal(true);
+            // Team A (even ids) at the near end.
+            player->SetCourtSide(player->GetTeam() == 0 ? 1 : 0);
+        }
         if (!mgr->BeginMatch())
             return *error = "the match cannot begin", false;
-        if (local->GetAI() == nullptr || opponent->GetAI() == nullptr)
-            return *error = "game type 4 gives a player no AI", false;
-        if (local->GetAI()->IsEnabled() || !opponent->GetAI()->IsEnabled())
-            return *error = "game type 4 switches the wrong AI on", false;
-        local->GetAI()->SetEnabled(true);
-        local->GetAI()->SetLevel(m_localLevel);
-        opponent->GetAI()->SetLevel(m_opponentLevel);
+        for (CTennisPlayer* player : players)
+        {
+            if (player->GetAI() == nullptr)
+                return *error = "game type 4 gives a player no AI", false;
+            if (player->GetAI()->IsEnabled() == (player == local))
+                return *error = "game type 4 switches the wrong AI on", false;
+            player->GetAI()->SetEnabled(true);
+            player->GetAI()->SetLevel(player->GetTeam() == 0 ? m_localLevel : m_opponentLevel);
+        }
         driver->Begin();
         return true;
     }
@@ -93,7 +108,7 @@ public:
         std::ostringstream text;
         text << "frame " << frames << ", point " << driver->GetPointsPlaced() << " at " << driver->GetPointScore(0) << "-"
              << driver->GetPointScore(1);
-        for (const CTennisPlayer* player : { local, opponent })
+        for (const CTennisPlayer* player : players)
         {
             const D3DXVECTOR3& at = player->GetPosition();
             text << "; player " << player->GetId() << " at (" << at.x << ", " << at.z << ") play state " << player->GetPlayState()
@@ -112,6 +127,7 @@ public:
     // Before the bed: the engine's objects read it until they go.
     const std::vector<RecordedAnimation> animations = SampleMatchAnimations();
     MatchTestBed bed;
+    ScopedValue<CMatchSetup> setup{ *CMatchSetup::GetInstance() };
     ScopedReset queue{ [] { CDelayedCallQueue::ResetForTests(); } };
     ScopedMatchRoom room{ 4, 0 };
     std::unique_ptr<TennisGameMgr> mgr;
@@ -119,9 +135,12 @@ public:
     std::unique_ptr<QuestRoomDriver> driver;
     CTennisPlayer* local = nullptr;
     CTennisPlayer* opponent = nullptr;
+    // Local and opponent first, then in doubles their partners (ids 2 and 3).
+    std::vector<CTennisPlayer*> players;
     int frames = 0;
 
 private:
     int m_localLevel;
     int m_opponentLevel;
+    bool m_doubles;
 };

@@ -5,6 +5,8 @@
 #include "client/config/ClientLinks.h"
 #include "client/Tennis/IMatchSound.h"
 #include "client/Tennis/IMatchStageHost.h"
+#include "client/Tennis/players/CPlayerResTable.h"
+#include "client/Tennis/players/MotionManager.h"
 #include "tests/support/engine/ManualClock.h"
 #include "tests/support/match/MatchEngine.h"
 #include "tests/support/net/RecordingMainSession.h"
@@ -92,6 +94,46 @@ private:
     int m_matchRule;
     int m_graphicObject;
     int m_optimizeLoading;
+};
+
+// The room's player count (singles 2, doubles 4), put back when the guard goes.
+class ScopedPlayerCount
+{
+public:
+    explicit ScopedPlayerCount(int count) : m_previous(g_clientContext.GetPlayerCount()) { g_clientContext.SetPlayerCount(count); }
+    ~ScopedPlayerCount() { g_clientContext.SetPlayerCount(m_previous); }
+    ScopedPlayerCount(const ScopedPlayerCount&) = delete;
+    ScopedPlayerCount& operator=(const ScopedPlayerCount&) = delete;
+
+private:
+    int m_previous;
+};
+
+// The player models and their motion lists read from the current tree (its folder and data key
+// the caller's) as the match's loading reads them, both emptied again when the guard goes: a
+// player made while it lives gets its model with the animations of its set, so the motions it
+// is asked to play start on the model (without it a player has no model and its current motion
+// stays -1).
+class ScopedPlayerModels
+{
+public:
+    ScopedPlayerModels()
+    {
+        Empty();
+        CPlayerResTable::GetInstance()->Load();
+    }
+    ~ScopedPlayerModels() { Empty(); }
+    ScopedPlayerModels(const ScopedPlayerModels&) = delete;
+    ScopedPlayerModels& operator=(const ScopedPlayerModels&) = delete;
+
+    bool IsLoaded() const { return CPlayerResTable::GetInstance()->GetEntryCount() > 0; }
+
+private:
+    static void Empty()
+    {
+        CPlayerResTable::GetInstance()->Clear();
+        MotionManager::GetInstance()->Reset();
+    }
 };
 
 // Everything a match or map test stands on, handed down while it lives (header only; link gmock,

@@ -14,11 +14,13 @@
 // down while it lives): it places the two players for every point, keeps the score as the screen
 // does (a game needs more than 3 points and a 2-point lead, the serve passes with it, 2 games win
 // the match, at one game each the serve changes after every odd point), tells the match a game's
-// end (OnPointEnd) and shows the games. Team A is player 0 (team 0), team B player 1 (team 1).
+// end (OnPointEnd) and shows the games. Team A is player 0 (team 0), team B player 1 (team 1);
+// in doubles players 2 and 3 are their partners, the first of each team always serving and
+// receiving, the server's partner near the net and the receiver's on the baseline's other half.
 // The next point is placed 2.5 s after the referee scored one; the screen waits for ball 0 to
 // leave play, which nothing does between a judged point and the next round. The players are the
-// caller's; the room's player count is 2 while the driver lives, as the screen sets it before the
-// match begins (header only; link the match library).
+// caller's; the room's player count (2, or 4 in doubles) holds while the driver lives, as the
+// screen sets it before the match begins (header only; link the match library).
 class QuestRoomDriver : public ILocalMatchScreen
 {
 public:
@@ -36,10 +38,11 @@ public:
         int shots;
     };
 
-    explicit QuestRoomDriver(TennisGameMgr* match)
-        : m_match(match), m_previousScreen(SetLocalMatchScreen(this)), m_previousPlayerCount(g_clientContext.GetPlayerCount())
+    explicit QuestRoomDriver(TennisGameMgr* match, int playerCount = 2)
+        : m_match(match), m_previousScreen(SetLocalMatchScreen(this)), m_previousPlayerCount(g_clientContext.GetPlayerCount()),
+          m_playerCount(playerCount)
     {
-        g_clientContext.SetPlayerCount(2);
+        g_clientContext.SetPlayerCount(playerCount);
     }
     ~QuestRoomDriver() override
     {
@@ -53,7 +56,7 @@ public:
     // the near end, the first point placed.
     void Begin()
     {
-        for (int id = 0; id < 2; ++id)
+        for (int id = 0; id < m_playerCount; ++id)
         {
             if (CTennisPlayer* player = m_match->FindPlayerById(id))
                 m_match->SetPlayerTeam(player->GetTeam(), id);
@@ -175,8 +178,13 @@ private:
         const float halfSign = m_courtHalf == 1 ? 1.0f : -1.0f;
         const D3DXVECTOR3 serverAt(20.0f * halfSign * endSign, 0.0f, -125.0f * endSign);
         const D3DXVECTOR3 receiverAt(-serverAt.x, 0.0f, -serverAt.z);
-        Place(server, serverAt, true);
-        Place(receiver, receiverAt, false);
+        Place(server, serverAt, 1);
+        Place(receiver, receiverAt, 3);
+        if (m_playerCount == 4)
+        {
+            Place(m_match->FindPlayerById(m_teamAServes ? 2 : 3), D3DXVECTOR3(-serverAt.x, 0.0f, serverAt.z * 0.4f), 2);
+            Place(m_match->FindPlayerById(m_teamAServes ? 3 : 2), D3DXVECTOR3(serverAt.x, 0.0f, receiverAt.z), 4);
+        }
         m_match->NotifyAIEndOfRound();
         m_match->BeginRoundPlay();
         m_pointMs = 0.0f;
@@ -184,15 +192,17 @@ private:
         ++m_placed;
     }
 
-    void Place(CTennisPlayer* player, const D3DXVECTOR3& at, bool serving)
+    // role: 1 the server, 3 the receiver, 2 and 4 their partners.
+    void Place(CTennisPlayer* player, const D3DXVECTOR3& at, int role)
     {
         if (player == nullptr)
             return;
+        const bool serving = role == 1;
         const bool farSide = at.z > 0.0f;
         player->SetPosition(at);
         player->SetCourtSide(farSide ? 0 : 1);
         player->SetDirection(D3DXVECTOR3(0.0f, 0.0f, farSide ? -1.0f : 1.0f));
-        player->SetRoundRole(serving ? 1 : 3);
+        player->SetRoundRole(role);
         // After the place and side: the serve's side is taken from them.
         player->SetPlayState(serving ? 0 : 1);
         if (serving && player == m_match->GetLocalPlayer())
@@ -202,6 +212,7 @@ private:
     TennisGameMgr* m_match;
     ILocalMatchScreen* m_previousScreen;
     int m_previousPlayerCount;
+    int m_playerCount;
     bool m_teamAServes = true;
     bool m_ends = true;
     int m_courtHalf = 1;

@@ -4,7 +4,7 @@
 #include "client/net/packets/PacketCodecTables.h"
 
 NetSimulator::NetSimulator(CDatagramPort* socket, KepClock* clock, const NetSimulatorSettings& settings)
-    : m_socket(socket), m_clock(clock), m_settings(settings), m_random(settings.seed), m_scheduled(0)
+    : m_socket(socket), m_clock(clock), m_impairment(settings), m_scheduled(0)
 {
 }
 
@@ -38,17 +38,6 @@ bool NetSimulator::Decode(const uint8_t* bytes, int length, SimDatagram* datagra
     return true;
 }
 
-int NetSimulator::Random(int below)
-{
-    return below <= 0 ? 0 : int(m_random() % uint32_t(below));
-}
-
-uint32_t NetSimulator::NextLatency()
-{
-    const int latency = m_settings.latencyMs + Random(2 * m_settings.jitterMs + 1) - m_settings.jitterMs;
-    return latency > 0 ? uint32_t(latency) : 0;
-}
-
 void NetSimulator::Schedule(const uint8_t* bytes, int length, const sockaddr_in& destination, uint32_t delayMs)
 {
     Pending pending;
@@ -78,29 +67,25 @@ bool NetSimulator::SendDatagram(const uint8_t* bytes, int length, const sockaddr
         ++m_counts.lost;
         return true;
     }
-    if (Random(100) < m_settings.lossPercent)
+    const NetImpairmentFate fate =
+        m_impairment.Next(decoded && datagram.command == PacketCodecTables::kSysAck);
+    if (fate.lost)
     {
         ++m_counts.lost;
         return true;
     }
-    uint32_t latency = NextLatency();
-    // Drawn only when asked for, so runs without it keep their seeds' outcomes.
-    if (m_settings.reorderPercent > 0 && Random(100) < m_settings.reorderPercent)
-    {
+    if (fate.reordered)
         ++m_counts.reordered;
-        latency += uint32_t(m_settings.reorderDelayMs);
-    }
-    Schedule(bytes, length, destination, latency);
-    if (Random(100) < m_settings.duplicatePercent)
+    Schedule(bytes, length, destination, fate.delayMs);
+    if (fate.duplicated)
     {
         ++m_counts.duplicated;
-        Schedule(bytes, length, destination, NextLatency());
+        Schedule(bytes, length, destination, fate.duplicateDelayMs);
     }
-    if (decoded && datagram.command == PacketCodecTables::kSysAck && Random(100) < m_settings.lateAckPercent)
+    if (fate.lateAck)
     {
         ++m_counts.lateAcks;
-        const int spread = m_settings.lateAckMaxMs - m_settings.lateAckMinMs;
-        Schedule(bytes, length, destination, NextLatency() + uint32_t(m_settings.lateAckMinMs + Random(spread + 1)));
+        Schedule(bytes, length, destination, fate.lateAckDelayMs);
     }
     return true;
 }

@@ -1,34 +1,18 @@
 #pragma once
 
 #include "client/net/sockets/CDatagramPort.h"
+#include "tools/netsim/NetImpairment.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <random>
 #include <utility>
 #include <vector>
 
 class KepClock;
 
-// What a simulated network does to datagrams; every choice comes from the seeded random source.
-struct NetSimulatorSettings
-{
-    uint32_t seed = 1;
-    int latencyMs = 0;
-    // Each datagram's latency is latencyMs plus a uniform amount in -jitterMs..+jitterMs,
-    // so datagrams overtake each other.
-    int jitterMs = 0;
-    int lossPercent = 0;
-    int duplicatePercent = 0;
-    // Datagrams held back reorderDelayMs longer than the rest, so the ones sent after them overtake them.
-    int reorderPercent = 0;
-    int reorderDelayMs = 60;
-    // Acknowledgements that are delivered a second time, lateAckMinMs..lateAckMaxMs after the first.
-    int lateAckPercent = 0;
-    int lateAckMinMs = 100;
-    int lateAckMaxMs = 300;
-};
+// The simulated network draws from the model the development server's UDP proxy shares.
+typedef NetImpairmentSettings NetSimulatorSettings;
 
 // One datagram as the simulator sees it, unscrambled.
 struct SimDatagram
@@ -85,14 +69,11 @@ private:
         sockaddr_in destination;
     };
 
-    int Random(int below);
     void Schedule(const uint8_t* bytes, int length, const sockaddr_in& destination, uint32_t delayMs);
-    uint32_t NextLatency();
 
     CDatagramPort* m_socket;
     KepClock* m_clock;
-    NetSimulatorSettings m_settings;
-    std::mt19937 m_random;
+    NetImpairment m_impairment;
     DropFilter m_dropFilter;
     // Keyed by due tick, then by the order of scheduling, so equal ticks keep their order.
     std::map<std::pair<uint32_t, uint64_t>, Pending> m_pending;

@@ -1,5 +1,6 @@
 #include "tests/support/platform/ScreenCapture.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 bool ScreenCapture::CaptureClientArea(HWND window)
@@ -60,4 +61,43 @@ bool ScreenCapture::IsNear(int x, int y, uint32_t colour, int tolerance) const
             return false;
     }
     return true;
+}
+
+bool ScreenCapture::SaveBmp(const std::string& path) const
+{
+    if (m_width <= 0 || m_height <= 0)
+        return false;
+    const int rowBytes = (m_width * 3 + 3) & ~3;
+    const uint32_t pixelBytes = uint32_t(rowBytes) * uint32_t(m_height);
+    BITMAPFILEHEADER fileHeader = {};
+    fileHeader.bfType = 0x4D42;
+    fileHeader.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    fileHeader.bfSize = fileHeader.bfOffBits + pixelBytes;
+    BITMAPINFOHEADER info = {};
+    info.biSize = sizeof info;
+    info.biWidth = m_width;
+    info.biHeight = m_height;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    info.biCompression = BI_RGB;
+    std::vector<uint8_t> pixels(pixelBytes, 0);
+    for (int y = 0; y < m_height; ++y)
+    {
+        uint8_t* row = pixels.data() + size_t(m_height - 1 - y) * size_t(rowBytes);
+        for (int x = 0; x < m_width; ++x)
+        {
+            const uint32_t colour = Pixel(x, y);
+            row[x * 3 + 0] = uint8_t(colour);
+            row[x * 3 + 1] = uint8_t(colour >> 8);
+            row[x * 3 + 2] = uint8_t(colour >> 16);
+        }
+    }
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool written = std::fwrite(&fileHeader, sizeof fileHeader, 1, file) == 1 &&
+                         std::fwrite(&info, sizeof info, 1, file) == 1 &&
+                         std::fwrite(pixels.data(), 1, pixels.size(), file) == pixels.size();
+    std::fclose(file);
+    return written;
 }

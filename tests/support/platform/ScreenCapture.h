@@ -3,6 +3,7 @@
 #include "engine/include/KepPlatform.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // A window's client area as the display shows it, read through the screen's GDI device
@@ -18,6 +19,8 @@ public:
     uint32_t Pixel(int x, int y) const;
     // Every channel within tolerance of the 0x00RRGGBB colour.
     bool IsNear(int x, int y, uint32_t colour, int tolerance) const;
+    // The capture as a 24-bit BMP file; false when there is none or it cannot be written.
+    bool SaveBmp(const std::string& path) const;
 
 private:
     int m_width = 0;

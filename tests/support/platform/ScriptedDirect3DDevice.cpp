@@ -880,6 +880,18 @@ HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::DrawIndexedPrimitiveUP(D3DPRIM
 {
     const HRESULT result = Record("DrawIndexedPrimitiveUP", { static_cast<uintptr_t>(type), minVertex, vertexCount, primitiveCount, Arg(indices), static_cast<uintptr_t>(indexFormat), Arg(data), stride });
     RecordDraw("DrawIndexedPrimitiveUP", type, 0, primitiveCount);
+    DrawCall& draw = m_draws.back();
+    if (data != nullptr)
+    {
+        const uint8_t* bytes = static_cast<const uint8_t*>(data) + static_cast<size_t>(minVertex) * stride;
+        draw.userVertices.assign(bytes, bytes + static_cast<size_t>(vertexCount) * stride);
+        draw.userStride = stride;
+    }
+    if (indices != nullptr && indexFormat == D3DFMT_INDEX16)
+    {
+        const uint16_t* first = static_cast<const uint16_t*>(indices);
+        draw.userIndices.assign(first, first + VerticesOf(type, primitiveCount));
+    }
     return result;
 }
 

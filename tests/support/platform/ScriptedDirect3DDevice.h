@@ -238,9 +238,11 @@ public:
         IDirect3DVertexBuffer9* stream0;
         UINT stride0;
         IDirect3DBaseTexture9* texture0;
-        // The vertices of a draw from user memory, copied as they were at the call.
+        // The vertices of a draw from user memory, copied as they were at the call (an indexed
+        // draw's from its minimum vertex on, with its 16-bit indices).
         std::vector<uint8_t> userVertices = {};
         UINT userStride = 0;
+        std::vector<uint16_t> userIndices = {};
         // Sampler 0's filters at the call.
         DWORD magFilter0 = D3DTEXF_POINT;
         DWORD minFilter0 = D3DTEXF_POINT;

@@ -57,16 +57,76 @@ const int kLobbyBackX = 812, kLobbyBackY = 250;
 const int kPetPickupX = 369, kPetPickupNewGuiY = 95, kPetPickupClassicY = 111;
 const int kPetPickupPanelX = 732, kPetPickupPanelY = 554;
 const uint32_t kLobbyBack = 0x060C0A;
+// The lobbies' btShop; the shop's and the pocket's backdrops clear of their controls, their
+// btDressRoom and btBack, the first costume tab and the steps between tabs, the shop's first cell
+// with its buy button and the pocket's first cell with the steps between cells; the checkout's OK
+// (GuiPop_BuyItem.xml, 380 x 330, centred).
+const int kLobbyShopX = 79, kLobbyShopY = 64;
+const int kShopBackdropX = 1010, kShopBackdropY = 600;
+const int kPocketBackdropX = 1010, kPocketBackdropY = 740;
+const int kShopDressRoomX = 855, kShopDressRoomY = 23;
+const int kShopBackX = 960, kShopBackY = 23;
+const int kPocketBackX = 955, kPocketBackY = 23;
+const int kShopTabX = 386, kShopTabY = 101, kPocketTabX = 386, kPocketTabY = 97, kTabStep = 96;
+const int kShopCellBuyX = 386, kShopCellBuyY = 258, kShopCellStepX = 192, kShopCellStepY = 162;
+const int kPocketCellX = 370, kPocketCellY = 150, kPocketCellStep = 70;
+const int kCheckoutOkX = 462, kCheckoutOkY = 534;
 // The lobbies' btMakeRoom (Gui_Lobby_2.xml, Gui_Lobby.xml), the make-room popups centred (340 x 256
 // and the classic one's size) with their name box and btOK, and a row's btJoin (GuiCtrl_RoomInfo.xml).
 const int kMakeRoomX = 89, kMakeRoomNewGuiY = 95, kMakeRoomClassicY = 111;
 const int kRoomNameX = 552, kRoomNameNewGuiY = 278, kRoomNameClassicY = 297;
+// More backspaces than a room name has characters.
+const int kRoomNameErasures = 32;
 const int kMakeRoomOkX = 462, kMakeRoomOkNewGuiY = 490, kMakeRoomOkClassicY = 471;
+// The classic popup's singles and basic choices (rbSingles, rbBasic of GuiPop_MakeRoom.xml, the
+// popup at 342, 275). With no mode checked the popup makes a battle room.
+const int kSinglesClassicX = 472, kSinglesClassicY = 355, kBasicClassicY = 381;
 const int kJoinX = 346, kJoinY = 49;
 // A point of the game rooms' backdrop both layouts leave free, and their btStart/btReady.
 const int kRoomBackdropX = 500, kRoomBackdropY = 200;
 const int kRoomStartX = 880, kRoomStartNewGuiX = 900, kRoomStartY = 645;
 const int kRoomBackX = 955, kRoomBackY = 23;
+// The chat room (Gui_RoomChat.xml): a spot of the name plate right of the name, the chat line,
+// the scene left of the user rows between the plate and the chat line, and a point of the floor
+// clear of every control.
+const int kChatPlateX = 410, kChatPlateY = 33;
+const int kChatLineX = 300, kChatLineY = 742;
+const int kChatSceneLeft = 0, kChatSceneTop = 44, kChatSceneRight = 800, kChatSceneBottom = 720;
+const int kChatFloorX = 400, kChatFloorY = 560;
+// The game rooms' chat boxes (Gui_RoomGame.xml, Gui_RoomGame_2.xml) and the top-left corners of
+// each position's newest speech bubble (the rooms' bubble anchors), whose middle is white
+// (data/Res/GuiRes/ETC/BubbleBox_Back.draw).
+const int kRoomChatX = 300, kRoomChatY = 696, kRoomChatNewGuiX = 198, kRoomChatNewGuiY = 702;
+const int kBubbleAnchors[4][2] = {{260, 264}, {664, 264}, {60, 235}, {864, 235}};
+const int kBubbleAnchorsNewGui[4][2] = {{215, 220}, {410, 220}, {20, 220}, {605, 220}};
+// The game rooms' cards from the left (Gui_RoomGame.xml, Gui_RoomGame_2.xml; 150 x 240): a spot
+// of an occupied card's character panel (GuiCtrl_CharCard.xml, the theme's panel inside) and the
+// ready mark's label (GuiCtrl_RoomCharCard.xml) on the room's backdrop.
+const int kCardLefts[4] = {40, 240, 640, 840}, kCardTop = 330;
+const int kCardLeftsNewGui[4] = {10, 205, 400, 595}, kCardTopNewGui = 280;
+const int kCardPanelX = 17, kCardPanelY = 150;
+const uint32_t kCardPanel = 0x384450;
+const int kReadyLeft = 4, kReadyTop = 24, kReadyRight = 44, kReadyBottom = 40;
+// The match screen (Gui_InGame.xml): a spot of the finishing order's first row right of its texts
+// (GuiCtrl_GameResultRank.xml: the theme's panel inside, #384450, tinted 40,60,90) and of the
+// local player's result panel right of its values (GuiCtrl_GameResultDetail.xml, untinted).
+const int kMatchRankRowX = 990, kMatchRankRowY = 140;
+const uint32_t kMatchRankRow = 0x09101C;
+const int kMatchDetailX = 994, kMatchDetailY = 460;
+const uint32_t kMatchDetailPanel = 0x384450;
+// The ranking (Gui_Ranking.xml): btRanking of both lobbies, a spot of the backdrop right of the
+// rows, the first row's corner and the step between rows, a spot of a row's panel clear of its
+// texts, its emblem's middle, the band behind the rows (data/Res/GuiRes/Ranking.draw) and the
+// row panel's inside (Common.draw), the own-ranking line on its light plate, btNextPage, btBack.
+const int kRankingX = 319, kRankingY = 64;
+const int kRankingBackX = 960, kRankingBackY = 400;
+const int kRankingRowX = 400, kRankingRowY = 132, kRankingRowStep = 30;
+const int kRankingRowSpotX = 80, kRankingRowSpotY = 12, kRankingEmblemX = 58;
+const uint32_t kRankingRowPanel = 0x384450;
+const uint32_t kRankingPlate = 0xF0E6C8;
+const int kOwnRankLeft = 44, kOwnRankTop = 598, kOwnRankRight = 336, kOwnRankBottom = 614;
+const int kRankingNextX = 700, kRankingNextY = 453;
+const int kRankingLeaveX = 955, kRankingLeaveY = 23;
 // The insides of the filled rows by the room's kind (data/Res/GuiRes/Lobby.draw): square chat,
 // house chat, basic, battle, pet, guardian.
 const uint32_t kLobbyFilledRows[] = { 0x1E5050, 0x5A3C22, 0x2A5A2A, 0x642424, 0x4A2A6A, 0x6A5A20 };
@@ -128,6 +188,18 @@ std::string ClientRoad::ServerScript(const std::string& name)
 
 bool ClientRoad::Prepare(const std::string& folder, const std::string& scriptPath, bool skipTitle)
 {
+    const uint16_t port = FreePort();
+    if (port == 0)
+        return Fail("no free port for the login server");
+    if (!PrepareInstallation(folder, port, skipTitle))
+        return false;
+    if (!m_server.Start(folder, scriptPath, "--config Save/Config.ini --transcript devserver-transcript.txt --idle 120000"))
+        return Fail("the development server did not start: " + m_server.GetOutput());
+    return true;
+}
+
+bool ClientRoad::PrepareInstallation(const std::string& folder, uint16_t loginPort, bool skipTitle)
+{
     m_folder = folder;
     m_skipTitle = skipTitle;
     // The stage switches are traced on the standard error only with this set.
@@ -136,8 +208,7 @@ bool ClientRoad::Prepare(const std::string& folder, const std::string& scriptPat
         return Fail("the sample installation could not be copied");
     const std::string configPath = folder + "/Save/Config.ini";
     std::string config = TempDirectory::ReadFile(configPath);
-    const uint16_t port = FreePort();
-    if (port == 0 || !SetIniValue(&config, "Port_1", std::to_string(port)) ||
+    if (!SetIniValue(&config, "Port_1", std::to_string(loginPort)) ||
         !SetIniValue(&config, "SkipTitle", skipTitle ? "1" : "0"))
         return Fail("Save/Config.ini has no login port or SkipTitle");
     FILE* file = std::fopen(configPath.c_str(), "wb");
@@ -145,8 +216,6 @@ bool ClientRoad::Prepare(const std::string& folder, const std::string& scriptPat
         return Fail("Save/Config.ini could not be written");
     std::fwrite(config.data(), 1, config.size(), file);
     std::fclose(file);
-    if (!m_server.Start(folder, scriptPath, "--config Save/Config.ini --transcript devserver-transcript.txt --idle 120000"))
-        return Fail("the development server did not start: " + m_server.GetOutput());
     return true;
 }
 
@@ -167,7 +236,17 @@ bool ClientRoad::UseNewGui(bool on)
 
 bool ClientRoad::StartClient()
 {
-    if (!m_client.Start(m_folder))
+    // The client inherits the variable; this process gets its own value back at once.
+    const char* name = "KORVEL_MATCH_INPUT";
+    char saved[256] = {};
+    const DWORD savedLength = GetEnvironmentVariableA(name, saved, sizeof saved);
+    const bool hadValue = savedLength > 0 && savedLength < sizeof saved;
+    if (!m_matchInput.empty())
+        SetEnvironmentVariableA(name, m_matchInput.c_str());
+    const bool started = m_client.Start(m_folder);
+    if (!m_matchInput.empty())
+        SetEnvironmentVariableA(name, hadValue ? saved : nullptr);
+    if (!started)
         return Fail("the client's window did not show");
     return true;
 }
@@ -179,6 +258,11 @@ bool ClientRoad::WaitForColour(int x, int y, uint32_t colour, DWORD timeoutMs)
         return false;
     return m_client.WaitForPixel(x * shot.Width() / kLayoutWidth, y * shot.Height() / kLayoutHeight, colour, 24,
                                  timeoutMs);
+}
+
+uint32_t ClientRoad::LayoutPixelIn(const ScreenCapture& shot, int x, int y)
+{
+    return shot.Pixel(x * shot.Width() / kLayoutWidth, y * shot.Height() / kLayoutHeight);
 }
 
 uint32_t ClientRoad::LayoutPixel(int x, int y)
@@ -498,41 +582,7 @@ int ClientRoad::FilledLobbyRows()
 bool ClientRoad::SaveShot(const std::string& path)
 {
     ScreenCapture shot;
-    if (!m_client.Shot(&shot) || shot.Width() <= 0 || shot.Height() <= 0)
-        return false;
-    const int rowBytes = (shot.Width() * 3 + 3) & ~3;
-    const uint32_t pixelBytes = uint32_t(rowBytes) * uint32_t(shot.Height());
-    BITMAPFILEHEADER fileHeader = {};
-    fileHeader.bfType = 0x4D42;
-    fileHeader.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
-    fileHeader.bfSize = fileHeader.bfOffBits + pixelBytes;
-    BITMAPINFOHEADER info = {};
-    info.biSize = sizeof info;
-    info.biWidth = shot.Width();
-    info.biHeight = shot.Height();
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    info.biCompression = BI_RGB;
-    std::vector<uint8_t> pixels(pixelBytes, 0);
-    for (int y = 0; y < shot.Height(); ++y)
-    {
-        uint8_t* row = pixels.data() + size_t(shot.Height() - 1 - y) * size_t(rowBytes);
-        for (int x = 0; x < shot.Width(); ++x)
-        {
-            const uint32_t colour = shot.Pixel(x, y);
-            row[x * 3 + 0] = uint8_t(colour);
-            row[x * 3 + 1] = uint8_t(colour >> 8);
-            row[x * 3 + 2] = uint8_t(colour >> 16);
-        }
-    }
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    const bool written = std::fwrite(&fileHeader, sizeof fileHeader, 1, file) == 1 &&
-                         std::fwrite(&info, sizeof info, 1, file) == 1 &&
-                         std::fwrite(pixels.data(), 1, pixels.size(), file) == pixels.size();
-    std::fclose(file);
-    return written;
+    return m_client.Shot(&shot) && shot.SaveBmp(path);
 }
 
 bool ClientRoad::ShowsGameRoom()
@@ -540,15 +590,24 @@ bool ClientRoad::ShowsGameRoom()
     return Near(LayoutPixel(kRoomBackdropX, kRoomBackdropY), m_newGui ? kGameRoom2Backdrop : kGameRoomBackdrop, 12);
 }
 
-bool ClientRoad::MakeGameRoom(const std::string& name)
+bool ClientRoad::MakeGameRoom(const std::string& name, bool singles)
 {
+    if (singles && m_newGui)
+        return Fail("singles are chosen in the classic layout's popup only");
     const std::string asked = "stage 5 -> 6";
     for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
     {
         ClickLayout(kMakeRoomX, m_newGui ? kMakeRoomNewGuiY : kMakeRoomClassicY);
         Sleep(500);
         ClickLayout(kRoomNameX, m_newGui ? kRoomNameNewGuiY : kRoomNameClassicY);
-        m_client.TypeText(name);
+        // The suggested name (one of ten, drawn at random) erased first, so the room has the name
+        // given: the caret stands at its end, and the box takes character 8 as a backspace.
+        m_client.TypeText(std::string(kRoomNameErasures, '\b') + name);
+        if (singles)
+        {
+            ClickLayout(kSinglesClassicX, kSinglesClassicY);
+            ClickLayout(kSinglesClassicX, kBasicClassicY);
+        }
         ClickLayout(kMakeRoomOkX, m_newGui ? kMakeRoomOkNewGuiY : kMakeRoomOkClassicY);
         m_client.WaitForLine(asked, 3000);
     }
@@ -561,7 +620,12 @@ bool ClientRoad::MakeGameRoom(const std::string& name)
 
 bool ClientRoad::JoinListedRoom(int row)
 {
-    const std::string asked = "stage 5 -> 6";
+    return JoinLobbyRow(row, "stage 5 -> 6", "the room", [this] { return ShowsGameRoom(); }, "the game room");
+}
+
+bool ClientRoad::JoinLobbyRow(int row, const std::string& asked, const std::string& entered,
+                              const std::function<bool()>& shows, const std::string& screen)
+{
     const int x = kLobbyRowX + (row % 2) * kLobbyColumnStep + kJoinX;
     const int y = kLobbyRowY + (row / 2) * kLobbyLineStep + kJoinY;
     for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
@@ -570,9 +634,9 @@ bool ClientRoad::JoinListedRoom(int row)
         m_client.WaitForLine(asked, 3000);
     }
     if (!m_client.HasLine(asked))
-        return Fail("btJoin of the row did not enter the room");
-    if (!WaitUntil([this] { return ShowsGameRoom(); }, 30000))
-        return Fail("the game room did not show");
+        return Fail("btJoin of the row did not enter " + entered);
+    if (!WaitUntil(shows, 30000))
+        return Fail(screen + " did not show");
     return true;
 }
 
@@ -593,5 +657,390 @@ bool ClientRoad::LeaveGameRoom()
         return Fail("btBack did not leave the game room");
     if (!WaitUntil([this] { return ShowsLobby(); }, 30000))
         return Fail("the lobby did not show again");
+    return true;
+}
+
+bool ClientRoad::JoinChatRoom(int row)
+{
+    return JoinLobbyRow(row, "stage 5 -> 7", "the chat room", [this] { return ShowsChatRoom(); }, "the chat room");
+}
+
+bool ClientRoad::ShowsChatRoom()
+{
+    return Near(LayoutPixel(kChatPlateX, kChatPlateY), kChatRoomPlate, 12);
+}
+
+bool ClientRoad::SayInChatRoom(const std::string& line)
+{
+    const char* sent = "kRoomChat 6007";
+    for (int attempt = 0; attempt < 3 && !m_server.WaitForTranscript(sent, 0); ++attempt)
+    {
+        ClickLayout(kChatLineX, kChatLineY);
+        m_client.TypeText(line);
+        m_client.TypeText("\r");
+        m_server.WaitForTranscript(sent, 5000);
+    }
+    if (!m_server.WaitForTranscript(sent, 0))
+        return Fail("the typed chat line was not sent");
+    return true;
+}
+
+int ClientRoad::ChatRoomScenePixels()
+{
+    ScreenCapture shot;
+    if (!m_client.Shot(&shot) || shot.Width() <= 0 || shot.Height() <= 0)
+        return 0;
+    int white = 0;
+    for (int y = kChatSceneTop; y < kChatSceneBottom; y += 2)
+    {
+        for (int x = kChatSceneLeft; x < kChatSceneRight; x += 2)
+        {
+            if (Near(LayoutPixelIn(shot, x, y), 0xF0F0F0, 24))
+                ++white;
+        }
+    }
+    return white;
+}
+
+bool ClientRoad::ClickChatRoomFloor()
+{
+    const char* sent = "kChatRoomMove 6306";
+    for (int attempt = 0; attempt < 3 && !m_server.WaitForTranscript(sent, 0); ++attempt)
+    {
+        ClickLayout(kChatFloorX, kChatFloorY);
+        m_server.WaitForTranscript(sent, 3000);
+    }
+    if (!m_server.WaitForTranscript(sent, 0))
+        return Fail("the floor click was not sent as a walk");
+    return true;
+}
+
+bool ClientRoad::LeaveChatRoom()
+{
+    const std::string asked = "stage 7 -> 5";
+    for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
+    {
+        ClickLayout(kRoomBackX, kRoomBackY);
+        if (WaitUntil([this] { return ShowsQuestionBox(); }, 5000))
+            ClickLayout(kBoxYesX, kBoxButtonY);
+        m_client.WaitForLine(asked, 3000);
+    }
+    if (!m_client.HasLine(asked))
+        return Fail("btBack and Yes did not leave the chat room");
+    if (!WaitUntil([this] { return ShowsLobby(); }, 30000))
+        return Fail("the lobby did not show again");
+    return true;
+}
+
+bool ClientRoad::IsNear(uint32_t a, uint32_t b)
+{
+    return Near(a, b, 12);
+}
+
+bool ClientRoad::ShowsRanking()
+{
+    return Near(LayoutPixel(kRankingBackX, kRankingBackY), kRankingBackdrop, 12);
+}
+
+bool ClientRoad::OpenRanking()
+{
+    const std::string asked = "stage 5 -> 16";
+    for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
+    {
+        ClickLayout(kRankingX, kRankingY);
+        m_client.WaitForLine(asked, 3000);
+    }
+    if (!m_client.HasLine(asked))
+        return Fail("btRanking did not ask for the ranking");
+    if (!WaitUntil([this] { return ShowsRanking(); }, 30000))
+        return Fail("the ranking did not show");
+    return true;
+}
+
+int ClientRoad::ShownRankingRows()
+{
+    ScreenCapture shot;
+    if (!m_client.Shot(&shot) || shot.Width() <= 0 || shot.Height() <= 0)
+        return 0;
+    int shown = 0;
+    for (int row = 0; row < 10; ++row)
+    {
+        const int x = kRankingRowX + kRankingRowSpotX;
+        const int y = kRankingRowY + row * kRankingRowStep + kRankingRowSpotY;
+        if (Near(shot.Pixel(x * shot.Width() / kLayoutWidth, y * shot.Height() / kLayoutHeight), kRankingRowPanel, 12))
+            ++shown;
+    }
+    return shown;
+}
+
+uint32_t ClientRoad::RankingRowEmblem(int row)
+{
+    return LayoutPixel(kRankingRowX + kRankingEmblemX, kRankingRowY + row * kRankingRowStep + kRankingRowSpotY);
+}
+
+bool ClientRoad::ShowsOwnRanking()
+{
+    ScreenCapture shot;
+    if (!m_client.Shot(&shot) || shot.Width() <= 0 || shot.Height() <= 0)
+        return false;
+    int inkedColumns = 0;
+    for (int x = kOwnRankLeft; x < kOwnRankRight; ++x)
+    {
+        for (int y = kOwnRankTop; y < kOwnRankBottom; ++y)
+        {
+            if (!Near(shot.Pixel(x * shot.Width() / kLayoutWidth, y * shot.Height() / kLayoutHeight), kRankingPlate, 96))
+            {
+                ++inkedColumns;
+                break;
+            }
+        }
+    }
+    return inkedColumns >= 8;
+}
+
+void ClientRoad::ClickRankingNextPage()
+{
+    ClickLayout(kRankingNextX, kRankingNextY);
+}
+
+bool ClientRoad::LeaveRanking()
+{
+    const std::string asked = "stage 16 -> 5";
+    for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
+    {
+        ClickLayout(kRankingLeaveX, kRankingLeaveY);
+        m_client.WaitForLine(asked, 3000);
+    }
+    if (!m_client.HasLine(asked))
+        return Fail("btBack did not leave the ranking");
+    if (!WaitUntil([this] { return ShowsLobby(); }, 30000))
+        return Fail("the lobby did not show again");
+    return true;
+}
+
+bool ClientRoad::SayInRoom(const std::string& line)
+{
+    const char* sent = "kRoomChat 6007";
+    for (int attempt = 0; attempt < 3 && !m_server.WaitForTranscript(sent, 0); ++attempt)
+    {
+        ClickLayout(m_newGui ? kRoomChatNewGuiX : kRoomChatX, m_newGui ? kRoomChatNewGuiY : kRoomChatY);
+        m_client.TypeText(line);
+        m_client.TypeText("\r");
+        m_server.WaitForTranscript(sent, 5000);
+    }
+    if (!m_server.WaitForTranscript(sent, 0))
+        return Fail("the typed chat line was not sent");
+    return true;
+}
+
+bool ClientRoad::ShowsRoomCard(int column)
+{
+    if (column < 0 || column > 3)
+        return false;
+    const int left = m_newGui ? kCardLeftsNewGui[column] : kCardLefts[column];
+    const int top = m_newGui ? kCardTopNewGui : kCardTop;
+    return Near(LayoutPixel(left + kCardPanelX, top + kCardPanelY), kCardPanel, 12);
+}
+
+bool ClientRoad::ShowsReadyMark(int column)
+{
+    ScreenCapture shot;
+    if (column < 0 || column > 3 || !m_client.Shot(&shot) || shot.Width() <= 0 || shot.Height() <= 0)
+        return false;
+    const int left = m_newGui ? kCardLeftsNewGui[column] : kCardLefts[column];
+    const int top = m_newGui ? kCardTopNewGui : kCardTop;
+    const uint32_t backdrop = m_newGui ? kGameRoom2Backdrop : kGameRoomBackdrop;
+    int inkedColumns = 0;
+    for (int x = left + kReadyLeft; x < left + kReadyRight; ++x)
+    {
+        for (int y = top + kReadyTop; y < top + kReadyBottom; ++y)
+        {
+            if (!Near(LayoutPixelIn(shot, x, y), backdrop, 60))
+            {
+                ++inkedColumns;
+                break;
+            }
+        }
+    }
+    return inkedColumns >= 8;
+}
+
+int ClientRoad::RoomBubblePixels(int position)
+{
+    ScreenCapture shot;
+    if (position < 0 || position > 3 || !m_client.Shot(&shot) || shot.Width() <= 0 || shot.Height() <= 0)
+        return 0;
+    const int* anchor = m_newGui ? kBubbleAnchorsNewGui[position] : kBubbleAnchors[position];
+    int white = 0;
+    for (int y = anchor[1] - 10; y < anchor[1] + 40; y += 2)
+    {
+        for (int x = anchor[0] - 10; x < anchor[0] + 120; x += 2)
+        {
+            if (x >= 0 && y >= 0 && Near(LayoutPixelIn(shot, x, y), 0xF0F0F0, 24))
+                ++white;
+        }
+    }
+    return white;
+}
+
+bool ClientRoad::ShowsShop()
+{
+    return Near(LayoutPixel(kShopBackdropX, kShopBackdropY), kShopBackdrop, 12);
+}
+
+bool ClientRoad::ShowsPocket()
+{
+    return Near(LayoutPixel(kPocketBackdropX, kPocketBackdropY), kPocketBackdrop, 12);
+}
+
+bool ClientRoad::EnterShop()
+{
+    const std::string asked = "stage 5 -> 9";
+    for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
+    {
+        ClickLayout(kLobbyShopX, kLobbyShopY);
+        m_client.WaitForLine(asked, 3000);
+    }
+    if (!m_client.HasLine(asked))
+        return Fail("btShop did not ask for the shop");
+    if (!WaitUntil([this] { return ShowsShop(); }, 30000))
+        return Fail("the shop did not show");
+    return true;
+}
+
+bool ClientRoad::BuyShopProduct(int tab, int cell)
+{
+    ClickLayout(kShopTabX + tab * kTabStep, kShopTabY);
+    Sleep(300);
+    const int buyX = kShopCellBuyX + (cell % 3) * kShopCellStepX;
+    const int buyY = kShopCellBuyY + (cell / 3) * kShopCellStepY;
+    bool answered = false;
+    for (int attempt = 0; attempt < 5 && !answered; ++attempt)
+    {
+        ClickLayout(buyX, buyY);
+        Sleep(500);
+        ClickLayout(kCheckoutOkX, kCheckoutOkY);
+        answered = WaitUntil([this] { return ShowsOkBox(); }, 5000);
+    }
+    if (!answered)
+        return Fail("the checkout did not end in a message");
+    for (int attempt = 0; attempt < 5 && ShowsOkBox(); ++attempt)
+    {
+        ClickLayout(kBoxOkX, kBoxButtonY);
+        WaitUntil([this] { return !ShowsOkBox(); }, 2000);
+    }
+    if (ShowsOkBox())
+        return Fail("OK did not close the message of the purchase");
+    return true;
+}
+
+bool ClientRoad::EnterPocket()
+{
+    const std::string asked = "stage 9 -> 12";
+    for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
+    {
+        ClickLayout(kShopDressRoomX, kShopDressRoomY);
+        m_client.WaitForLine(asked, 3000);
+    }
+    if (!m_client.HasLine(asked))
+        return Fail("btDressRoom did not ask for the pocket");
+    if (!WaitUntil([this] { return ShowsPocket(); }, 30000))
+        return Fail("the pocket did not show");
+    return true;
+}
+
+bool ClientRoad::WearPocketItem(int tab, int cell)
+{
+    ClickLayout(kPocketTabX + tab * kTabStep, kPocketTabY);
+    Sleep(300);
+    ClickLayout(kPocketCellX + (cell % 4) * kPocketCellStep, kPocketCellY + (cell / 4) * kPocketCellStep);
+    Sleep(300);
+    return true;
+}
+
+bool ClientRoad::LeavePocket()
+{
+    const std::string asked = "stage 12 -> 9";
+    for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
+    {
+        ClickLayout(kPocketBackX, kPocketBackY);
+        m_client.WaitForLine(asked, 3000);
+    }
+    if (!m_client.HasLine(asked))
+        return Fail("btBack did not leave the pocket for the shop");
+    if (!WaitUntil([this] { return ShowsShop(); }, 30000))
+        return Fail("the shop did not show again");
+    return true;
+}
+
+bool ClientRoad::LeaveShop()
+{
+    const std::string asked = "stage 9 -> 5";
+    for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
+    {
+        ClickLayout(kShopBackX, kShopBackY);
+        m_client.WaitForLine(asked, 3000);
+    }
+    if (!m_client.HasLine(asked))
+        return Fail("btBack did not leave the shop");
+    if (!WaitUntil([this] { return ShowsLobby(); }, 30000))
+        return Fail("the lobby did not show again");
+    return true;
+}
+
+bool ClientRoad::StartMatch()
+{
+    const std::string asked = "stage 6 -> 10";
+    for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
+    {
+        ClickRoomStart();
+        m_client.WaitForLine(asked, 3000);
+    }
+    if (!m_client.HasLine(asked) || m_client.HasLine(asked + " refused"))
+        return Fail("btStart did not lead to the match screen");
+    // The intro ends by the members' 6113 or the server's time limit; the first placement follows.
+    if (!m_client.WaitForLine("match phase 4", 60000))
+        return Fail("the match did not come into play");
+    return true;
+}
+
+bool ClientRoad::FinishMatch(DWORD timeoutMs)
+{
+    if (!m_client.WaitForLine("Match result ", timeoutMs))
+        return Fail("the match did not end in the own result (6214)");
+    if (!m_client.WaitForLine("Match ranking: ", 10000))
+        return Fail("the match's ranking (6216) did not come");
+    if (!m_client.WaitForLine("match result screen 1", 10000))
+        return Fail("the ranking's screen did not open");
+    if (!WaitUntil([this] { return ShowsMatchRanking(); }, 3000))
+        return Fail("the finishing order did not show");
+    return true;
+}
+
+bool ClientRoad::ShowsMatchRanking()
+{
+    return Near(LayoutPixel(kMatchRankRowX, kMatchRankRowY), kMatchRankRow, 12);
+}
+
+bool ClientRoad::ShowsMatchDetail()
+{
+    return Near(LayoutPixel(kMatchDetailX, kMatchDetailY), kMatchDetailPanel, 12);
+}
+
+bool ClientRoad::ReachMatchDetail()
+{
+    if (!m_client.WaitForLine("match result screen 2", 10000))
+        return Fail("the ranking did not give way to the result's detail");
+    if (!WaitUntil([this] { return ShowsMatchDetail(); }, 3000))
+        return Fail("the result's detail did not show");
+    return true;
+}
+
+bool ClientRoad::ReturnFromMatch(DWORD timeoutMs)
+{
+    if (!m_client.WaitForLine(ClientDriver::StageLine(10, 6), timeoutMs))
+        return Fail("the server's way back (6016) did not leave the match screen");
+    if (!WaitUntil([this] { return ShowsGameRoom(); }, 30000))
+        return Fail("the game room did not show again");
     return true;
 }

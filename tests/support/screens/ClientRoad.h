@@ -29,6 +29,8 @@ public:
     // tinted by Gui_RoomGame.xml (120, 160, 255) and Gui_RoomGame_2.xml (255, 120, 200).
     static constexpr uint32_t kGameRoomBackdrop = 0x1A2A50;
     static constexpr uint32_t kGameRoom2Backdrop = 0x38203E;
+    // The chat room's plate behind the room's name (data/Res/GuiRes/RoomChat.draw, opaque).
+    static constexpr uint32_t kChatRoomPlate = 0x6A2E8C;
     // The pet pick-up's panel: the theme's panel inside (#384450, data/Res/GuiRes/Common.draw)
     // tinted by GuiPop_PetPickup.xml's colour (60, 140, 90).
     static constexpr uint32_t kPetPickupPanel = 0x0D251C;
@@ -36,14 +38,29 @@ public:
     // GuiPop_Messenger.xml's (40, 120, 150) and GuiPop_MyInfo.xml's (130, 60, 140).
     static constexpr uint32_t kMessengerPanel = 0x08202F;
     static constexpr uint32_t kMyInfoPanel = 0x1C102B;
+    // The shop's and the pocket's backdrops: the same inside tinted by Gui_Shop.xml's (255, 200,
+    // 120) and Gui_Pocket.xml's (120, 255, 200).
+    static constexpr uint32_t kShopBackdrop = 0x383525;
+    static constexpr uint32_t kPocketBackdrop = 0x1A443E;
+    // The ranking's backdrop: the same inside tinted by Gui_Ranking.xml (255, 200, 90); its rows'
+    // emblems of the first and second pages (GuiCtrl_RankingInfo.xml's element sets 0 and 1).
+    static constexpr uint32_t kRankingBackdrop = 0x38351C;
+    static constexpr uint32_t kRankingGoldEmblem = 0x373812;
+    static constexpr uint32_t kRankingSilverEmblem = 0x2C3542;
 
     // The installation in folder with SkipTitle as given and the login server at a free port,
     // and the development server started there with the script (empty: its default script).
     bool Prepare(const std::string& folder, const std::string& scriptPath, bool skipTitle);
+    // The installation alone, its login server one started elsewhere (at loginPort).
+    bool PrepareInstallation(const std::string& folder, uint16_t loginPort, bool skipTitle);
     // One of the scripts beside the development server (DevServerScripts/name).
     static std::string ServerScript(const std::string& name);
     // UseNewGUI in the copy's settings (the sample has it on), before StartClient.
     bool UseNewGui(bool on);
+
+    // What drives the local player in a match (KORVEL_MATCH_INPUT, e.g. "auto:2"), set for the
+    // client alone when StartClient starts it; empty: the keyboard.
+    void UseMatchInput(const std::string& source) { m_matchInput = source; }
 
     bool StartClient();
     // Space on the logo screen until the switch to the login screen (not with SkipTitle), then
@@ -82,16 +99,84 @@ public:
     bool ShowsPetPickup();
     // Rows of the lobby's page that show a room (not the empty row's colour).
     int FilledLobbyRows();
-    // btMakeRoom of the lobby, the name typed into the make-room popup and btOK, until the switch to
+    // btMakeRoom of the lobby, the name typed into the make-room popup in place of the suggested
+    // one, and btOK, until the switch to
     // the game room is asked for and its backdrop shows.
-    bool MakeGameRoom(const std::string& name);
+    // With singles (classic layout only), a basic room of two players.
+    bool MakeGameRoom(const std::string& name, bool singles = false);
     // btJoin of the lobby's row (0-5), until the game room shows.
     bool JoinListedRoom(int row);
     bool ShowsGameRoom();
     // A button of both game-room layouts: btStart and btReady share a place.
     void ClickRoomStart();
+    // The line typed into the game room's chat box and Enter (typed as its character: Wine turns a
+    // key's scan code into no character, and the box sends on the character), until the server
+    // has the line (6007).
+    bool SayInRoom(const std::string& line);
+    // A game room's card (column 0-3 from the left: positions 2, 0, 1, 3) shows a character
+    // rather than the empty card's back.
+    bool ShowsRoomCard(int column);
+    // The card's ready mark (its label) is on the display.
+    bool ShowsReadyMark(int column);
+    // Near-white pixels around where a game-room position's newest speech bubble stands.
+    int RoomBubblePixels(int position);
     // btBack of the game room, until the lobby shows again.
     bool LeaveGameRoom();
+    // btStart of the made room until the switch to the match screen (stage 10), then until the
+    // match is in play (its phase 4 traced).
+    bool StartMatch();
+    // The match played on to its end, bounded by timeoutMs: the result (6214) and the ranking
+    // (6216) traced, then the ranking's screen shown.
+    bool FinishMatch(DWORD timeoutMs);
+    // The finishing order's first row, and the local player's result panel, on the display.
+    bool ShowsMatchRanking();
+    bool ShowsMatchDetail();
+    // The ranking giving way to the detail (its four seconds), until the detail shows.
+    bool ReachMatchDetail();
+    // The server's way back (6016), until the switch to the game room and its backdrop.
+    bool ReturnFromMatch(DWORD timeoutMs);
+    // btJoin of the lobby's row (0-5) of a chat room, until the chat room shows over its scene.
+    bool JoinChatRoom(int row);
+    bool ShowsChatRoom();
+    // The line typed into the chat room's chat line and Enter, until the server has it (6007).
+    bool SayInChatRoom(const std::string& line);
+    // Near-white pixels of the chat room's scene (left of the user rows, between the name plate and
+    // the chat line), where the speech bubbles stand over the avatars' heads.
+    int ChatRoomScenePixels();
+    // A click on the chat room's floor, clear of its controls, until the server has the walk (6306).
+    bool ClickChatRoomFloor();
+    // btBack of the chat room and Yes to leaving, until the lobby shows again.
+    bool LeaveChatRoom();
+    // btShop of the lobby (placed alike in both layouts), until the shop shows.
+    bool EnterShop();
+    bool ShowsShop();
+    // The costume tab btTabParts<tab> of the shop, the buy button of its cell (0-5), OK in the
+    // checkout, and OK to the "bought" message once the answer came.
+    bool BuyShopProduct(int tab, int cell);
+    // btDressRoom of the shop, until the pocket shows.
+    bool EnterPocket();
+    bool ShowsPocket();
+    // The costume tab btTabParts<tab> of the pocket and the check box of its cell (0-15).
+    bool WearPocketItem(int tab, int cell);
+    // btBack of the pocket, until the stage before it (the shop) shows again.
+    bool LeavePocket();
+    // btBack of the shop, until the lobby shows again.
+    bool LeaveShop();
+    // btRanking of either lobby, until the switch to the ranking is asked for and its backdrop
+    // shows.
+    bool OpenRanking();
+    bool ShowsRanking();
+    // Ranking rows that show a player (the row's panel, not the band behind the rows).
+    int ShownRankingRows();
+    // The emblem of a shown ranking row (0-9), as the display shows it.
+    uint32_t RankingRowEmblem(int row);
+    bool ShowsRankingEmblem(int row, uint32_t colour) { return IsNear(RankingRowEmblem(row), colour); }
+    // Ink on the light plate's own-ranking line.
+    bool ShowsOwnRanking();
+    // btNextPage of the ranking.
+    void ClickRankingNextPage();
+    // btBack of the ranking, until the lobby shows again.
+    bool LeaveRanking();
     // The client area as a 24-bit BMP file.
     bool SaveShot(const std::string& path);
 
@@ -100,11 +185,15 @@ public:
     const std::string& Failure() const { return m_failure; }
 
 private:
+    static bool IsNear(uint32_t a, uint32_t b);
     bool Fail(const std::string& why);
     bool WaitForColour(int x, int y, uint32_t colour, DWORD timeoutMs);
     // Looks at the display until shown holds, every 100 ms; false at the time limit or when the
     // client has ended.
     bool WaitUntil(const std::function<bool()>& shown, DWORD timeoutMs);
+    // btJoin of a lobby row until the stage line is traced, then the screen it opens.
+    bool JoinLobbyRow(int row, const std::string& asked, const std::string& entered,
+                      const std::function<bool()>& shows, const std::string& screen);
     // The theme's button face at a point of the layout.
     bool ShowsButtonFace(int x, int y);
     // The message box with Yes and No, or with OK alone; the nickname popup of a new character.
@@ -112,8 +201,9 @@ private:
     bool ShowsOkBox();
     bool ShowsNickNamePopup();
     bool ShowsTypedNickName();
-    // A point of the layout as it is on the display now.
+    // A point of the layout as it is on the display now, or in a shot taken.
     uint32_t LayoutPixel(int x, int y);
+    static uint32_t LayoutPixelIn(const ScreenCapture& shot, int x, int y);
     // A point of the 1024 x 768 screen layout in the client area as it is now.
     void ClickLayout(int x, int y);
     bool PressEnterUntilLine(const std::string& line, DWORD timeoutMs);
@@ -121,6 +211,7 @@ private:
     std::string m_folder;
     bool m_skipTitle = false;
     bool m_newGui = true;
+    std::string m_matchInput;
     // The main menu at the popups' probe before the last popup opened.
     uint32_t m_menuProbe = 0;
     ClientDriver m_client;

@@ -292,6 +292,9 @@ int32_t PopupTestBed::Session::GetSessionMode() const
 
 bool PopupTestBed::Session::SendTCP(CSendPacket* packet)
 {
+    // As the game session: TCP only in modes 0 (TCP) and 2 (both).
+    if (s_current->m_sessionMode != 0 && s_current->m_sessionMode != 2)
+        return false;
     const uint8_t* body = packet->GetBuffer() + kPacketHeaderSize;
     s_current->m_packets.push_back({packet->GetCommand(), std::vector<uint8_t>(body, body + packet->GetBodySize())});
     return true;

@@ -19,6 +19,7 @@
 //   bed.Boxes()          -> message boxes {key, text, mode, yes, no}; bed.AnswerBox(PopupTestBed::Yes)
 //                           sends the record to the owner like the stage manager; CloseBox() as CloseMessageBox
 //   bed.Packets()        -> requests sent {command, body}; bed.SetSessionMode(1) stops them
+//                           (the session's SendTCP refuses them outside modes 0 and 2)
 //   bed.QueueReply(7016, body)   -> the next wait delivers the queued replies to owner.OnPacket, in order,
 //                                   up to the one it waits for; with none queued it times out at once
 //   bed.Waits()          -> {command, timeout, answered}; bed.Deliver(command, body) -> owner.OnPacket

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/include/KepPlatform.h"
+
+#include <cstdint>
+
+// A character of the town and dungeon maps as the combat skills see it: where it stands and
+// faces, its tile cell, whether it is dead, its id, and the move that shows a hit. The map's own
+// characters (client/MapMgr, above the match) implement it; the combat-skill player only reads
+// them and sends the hit.
+class IMatchMapCharacter
+{
+public:
+    virtual ~IMatchMapCharacter() = default;
+
+    virtual D3DXVECTOR3 GetPosition() const = 0;
+    // (0, 0, 1) for a character that never turned.
+    virtual D3DXVECTOR3 GetFacing() const = 0;
+    // The tile cell, the row as a positive number.
+    virtual void GetCell(int* column, int* row) const = 0;
+    virtual bool IsDead() const = 0;
+    virtual int16_t GetId() const = 0;
+    // Moves or animates the character (a monster sends its own message).
+    virtual void SendMove(const D3DXVECTOR3* vector, int column, int row, int motion, int value) = 0;
+};

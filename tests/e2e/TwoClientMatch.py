@@ -1,0 +1,390 @@
+#!/usr/bin/env python3
+"""Two clients play a whole match through the development server (host-side driver).
+
+    TwoClientMatch.py BUILD_DIR direct|relay|nopath
+
+The server runs in a Wine prefix of its own, each client (MatchClient.exe) in its own prefix and
+Xvfb display, so each window keeps its foreground and keyboard. Every step waits for its line
+with a limit of its own; past it, or past the case's limit, the case fails naming the step, ends
+what it started by process id and keeps transcripts, traces and pictures in BUILD_DIR/e2e/<case>/.
+The nopath case passes when it fails inside its limit at the peers' step (no datagram crosses).
+
+At the end it checks both clients' traces against each other and the server's transcript, and
+keeps the pictures of both windows in the match, at the result and back in the room as
+build/e2e/<case>-<a|b>-<match|result|room>.png of the source tree. The relay case runs the
+direct case's steps with the proxy dropping everything; the server's move to the relay is not
+built yet.
+"""
+import os
+import queue
+import re
+import struct
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import threading
+import time
+import zlib
+
+TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+CASE_LIMIT = 600.0
+# The pictures of both windows, beside the build trees.
+PICTURES = os.path.join(TOP, "build", "e2e")
+
+# Each case's proxy line for the script.
+PROXY = {
+    "direct": "proxy loss 20 duplicate 5 latency 50 jitter 30 seed 8101",
+    "relay": "proxy loss 100 seed 8101",
+    "nopath": "proxy loss 100 seed 8101",
+}
+
+
+class StepFailed(Exception):
+    pass
+
+
+def own_env(**values):
+    """The environment without ctest's screen lane: each program here has a display of its own."""
+    env = {key: value for key, value in os.environ.items()
+           if key != "KORVEL_SCREEN_LANE" and not key.startswith("CTEST_RESOURCE_GROUP")}
+    env.update(values)
+    return env
+
+
+def bmp_to_png(source, target):
+    """A 24- or 32-bit uncompressed BMP (the client driver's shots) as a PNG."""
+    data = open(source, "rb").read()
+    if data[:2] != b"BM" or len(data) < 54:
+        raise StepFailed(f"picture {source}: not a BMP")
+    offset = struct.unpack_from("<I", data, 10)[0]
+    width, height, planes, bits, compression = struct.unpack_from("<iiHHI", data, 18)
+    if bits not in (24, 32) or compression not in (0, 3) or width <= 0 or height == 0:
+        raise StepFailed(f"picture {source}: {bits}-bit BMP, compression {compression}")
+    step = bits // 8
+    stride = (width * step + 3) & ~3
+    rows = []
+    for row in range(abs(height)):
+        line = row if height < 0 else abs(height) - 1 - row
+        start = offset + line * stride
+        pixels = data[start:start + width * step]
+        if len(pixels) < width * step:
+            raise StepFailed(f"picture {source}: short")
+        out = bytearray(width * 3)
+        out[0::3] = pixels[2::step]
+        out[1::3] = pixels[1::step]
+        out[2::3] = pixels[0::step]
+        rows.append(b"\0" + bytes(out))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+    with open(target, "wb") as file:
+        file.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, abs(height), 8, 2, 0, 0, 0)) +
+                   chunk(b"IDAT", zlib.compress(b"".join(rows), 6)) + chunk(b"IEND", b""))
+
+
+def win(path):
+    """A path as the Windows programs under Wine take it."""
+    return "Z:" + path.replace("/", "\\")
+
+
+def free_port():
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+def start_xvfb():
+    """A display of its own: (process, ':N')."""
+    read_end, write_end = os.pipe()
+    process = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                               pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as pipe:
+        number = pipe.readline().strip()
+    if not number:
+        process.kill()
+        raise StepFailed("xvfb: no display")
+    return process, ":" + number
+
+
+class Player:
+    """One MatchClient.exe in its own prefix and display; its lines read on a thread."""
+
+    def __init__(self, name, folder, build, login_port, started):
+        self.name = name
+        self.folder = folder
+        self.xvfb, display = start_xvfb()
+        started.append(self.xvfb)
+        self.env = own_env(DISPLAY=display, KORVEL_XVFB_DISPLAY=display,
+                        KORVEL_WINEPREFIX=os.path.join(build, "e2e", "prefix-" + name),
+                        KORVEL_MATCH_INPUT="auto:2",
+                        WINEPATH=win(os.path.join(build, "bin")), KORVEL_NO_MODAL_BOXES="1")
+        self.process = subprocess.Popen(
+            [os.path.join(TOP, "tools", "wine-run"), os.path.join(build, "tests", "MatchClient.exe"), win(folder), str(login_port)],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=open(os.path.join(folder + ".err"), "w"),
+            env=self.env, text=True, start_new_session=True)
+        started.append(self.process)
+        self.lines = queue.Queue()
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            self.lines.put(line.rstrip("\r\n"))
+        self.lines.put(None)
+
+    def step(self, text, limit, deadline):
+        self.process.stdin.write(text + "\n")
+        self.process.stdin.flush()
+        self.wait("done " + text, limit, deadline, text)
+
+    def wait(self, expected, limit, deadline, step):
+        end = min(time.monotonic() + limit, deadline)
+        while True:
+            left = end - time.monotonic()
+            if left <= 0:
+                raise StepFailed(f"{self.name}: {step}: no \"{expected}\" in time")
+            try:
+                line = self.lines.get(timeout=left)
+            except queue.Empty:
+                continue
+            if line is None:
+                raise StepFailed(f"{self.name}: {step}: the client driver ended")
+            if line.startswith("failed"):
+                raise StepFailed(f"{self.name}: {line}")
+            if line == expected:
+                return
+
+
+def wait_transcript(path, text, limit, deadline, step):
+    """Until the server's transcript holds the text."""
+    end = min(time.monotonic() + limit, deadline)
+    while time.monotonic() < end:
+        if os.path.exists(path) and text in open(path, errors="replace").read():
+            return
+        time.sleep(0.2)
+    raise StepFailed(f"server: {step}: no \"{text}\" in the transcript in time")
+
+
+def lines_of(path):
+    return open(path, errors="replace").read().replace("\r", "").split("\n") if os.path.exists(path) else []
+
+
+def check(out, case):
+    """The end's checks over both clients' traces and the server's transcript; the facts to
+    report printed as it goes."""
+    traces = {name: lines_of(os.path.join(out, name, "stderr.txt")) for name in ("a", "b")}
+    transcript = lines_of(os.path.join(out, "transcript.txt"))
+    failures = []
+    scores = {}
+    for name, lines in traces.items():
+        stages = [line for line in lines if re.match(r"stage -?\d+ -> -?\d+$", line)]
+        if not stages or not stages[-1].endswith("-> 6"):
+            failures.append(f"{name} ends in \"{stages[-1] if stages else 'no stage'}\", not the room")
+        score = [line for line in lines if line.startswith("match score ")]
+        scores[name] = score[-1] if score else None
+    print(f"final score: a \"{scores['a']}\", b \"{scores['b']}\"")
+    if scores["a"] is None or scores["a"] != scores["b"]:
+        failures.append("the last match scores differ")
+    # The host (A made the room) reports each point; the server takes each as a 6207.
+    host_points = [tuple(int(v) for v in re.match(r"match point team (\d+) reason (\d+)", line).groups())
+                   for line in traces["a"] if line.startswith("match point team ")]
+    server_points = []
+    for line in transcript:
+        found = re.search(r" <- kMatchPoint 6207, 4 bytes: ([0-9a-f]{8})", line)
+        if found:
+            body = bytes.fromhex(found.group(1))
+            server_points.append((struct.unpack_from("<H", body)[0], body[2]))
+    print(f"points played: host traced {len(host_points)}, server took {len(server_points)}")
+    if not host_points or host_points != server_points:
+        failures.append(f"host points {host_points} against the server's 6207s {server_points}")
+    # Each member's 6214 as the transcript holds it against the result its client traced, and
+    # against the server's winner: A (Ria) hosts and plays team 0, B (Tomas) team 1; 1 is a win.
+    who = {}
+    for line in transcript:
+        found = re.search(r"connection (\d+) \((Ria|Tomas)\)", line)
+        if found:
+            who[found.group(1)] = "a" if found.group(2) == "Ria" else "b"
+    sent = {}
+    for line in transcript:
+        found = re.search(r"#(\d+) -> kMatchOwnResult 6214, \d+ bytes: ([0-9a-f]{2})", line)
+        if found and found.group(1) in who:
+            sent[who[found.group(1)]] = int(found.group(2), 16)
+    traced = {}
+    for name, lines in traces.items():
+        for line in lines:
+            found = re.match(r"Match result (\d+):", line)
+            if found:
+                traced[name] = int(found.group(1))
+    winner = [int(m.group(1)) for line in transcript for m in [re.search(r"match: won by team (\d+)", line)] if m]
+    expected = {"a": int(winner[-1] == 0), "b": int(winner[-1] == 1)} if winner else None
+    print(f"results: server sent {sent}, clients traced {traced}, won by team {winner[-1] if winner else None}")
+    if sent != traced or sent != expected:
+        failures.append(f"the 6214 results {sent} against the traced {traced} and the winner's {expected}")
+    # Each client's last view of the other player against that player's own.
+    places = {}
+    for name, lines in traces.items():
+        for line in lines:
+            found = re.match(r"match position player (-?\d+) (local|remote) (\S+) (\S+)$", line)
+            if found:
+                places[(name, found.group(2), int(found.group(1)))] = (float(found.group(3)), float(found.group(4)))
+    for name, other in (("a", "b"), ("b", "a")):
+        own = [(key[2], at) for key, at in places.items() if key[0] == name and key[1] == "local"]
+        if not own:
+            failures.append(f"{name} traced no position of its own player")
+            continue
+        player, at = own[0]
+        seen = places.get((other, "remote", player))
+        distance = ((seen[0] - at[0]) ** 2 + (seen[1] - at[1]) ** 2) ** 0.5 if seen else None
+        print(f"player {player} ({name}) at {at}, {other} saw it at {seen}")
+        if distance is None or distance > 1.0:
+            failures.append(f"{other} saw player {player} at {seen}, {name} had it at {at}")
+    # Every reliable packet one client sent arrived once at the other.
+    reliable = {}
+    for name, lines in traces.items():
+        for line in lines:
+            found = re.match(r"reliable (\d+) sent (\d+) taken (\d+)$", line)
+            if found:
+                reliable.setdefault(int(found.group(1)), {})[name] = (int(found.group(2)), int(found.group(3)))
+    for command in sorted(reliable):
+        sides = reliable[command]
+        sent_a, taken_a = sides.get("a", (0, 0))
+        sent_b, taken_b = sides.get("b", (0, 0))
+        print(f"reliable {command}: a sent {sent_a}, b took {taken_b}; b sent {sent_b}, a took {taken_a}")
+        if sent_a != taken_b or sent_b != taken_a:
+            failures.append(f"reliable {command}: a sent {sent_a}, b took {taken_b}; b sent {sent_b}, a took {taken_a}")
+    if 3003 not in reliable:
+        failures.append("no reliable 3003 counts traced")
+    counts = [line for line in transcript if "proxy of host connection" in line]
+    print("proxy: " + ("; ".join(line.split("): ", 1)[-1] for line in counts) if counts else "no counts"))
+    numbers = re.search(r"forwarded (\d+), dropped (\d+), duplicated (\d+)", counts[-1]) if counts else None
+    if case == "direct" and (not numbers or int(numbers.group(2)) == 0 or int(numbers.group(3)) == 0):
+        failures.append("the proxy's counts show no loss or no duplicates")
+    if failures:
+        raise StepFailed("; ".join(failures))
+
+
+def stop(started, build):
+    """Ends what the case started, by process id, newest first, and the prefixes' wineservers."""
+    for process in reversed(started):
+        if process.poll() is None:
+            try:
+                # The server's and the players' wine-run lead sessions of their own: their group
+                # goes with them.
+                if os.getpgid(process.pid) == process.pid:
+                    os.killpg(process.pid, signal.SIGTERM)
+                else:
+                    process.terminate()
+            except (ProcessLookupError, PermissionError):
+                pass
+            try:
+                process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+    for name in ("server", "a", "b"):
+        prefix = os.path.join(build, "e2e", "prefix-" + name)
+        if os.path.isdir(prefix):
+            subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=prefix), check=False)
+
+
+def run(build, case):
+    out = os.path.join(build, "e2e", case)
+    shutil.rmtree(out, ignore_errors=True)
+    os.makedirs(out)
+    deadline = time.monotonic() + CASE_LIMIT
+    started = []
+    step = "server"
+    try:
+        login_port = free_port()
+        config = os.path.join(out, "Config.ini")
+        with open(config, "w") as file:
+            file.write(f"[ServerInfo]\nPort_1={login_port}\n")
+        script = os.path.join(out, "TwoClients.script")
+        with open(os.path.join(build, "bin", "DevServerScripts", "TwoClients.script")) as file:
+            text = file.read()
+        lines = [PROXY[case] if line.startswith("proxy ") else line for line in text.split("\n")]
+        with open(script, "w") as file:
+            file.write("\n".join(lines))
+        xvfb, display = start_xvfb()
+        started.append(xvfb)
+        server = subprocess.Popen(
+            [os.path.join(TOP, "tools", "wine-run"), os.path.join(build, "bin", "DevServer.exe"), "--script", win(script),
+             "--config", win(config), "--transcript", win(os.path.join(out, "transcript.txt"))],
+            stdout=open(os.path.join(out, "server.out"), "w"), stderr=subprocess.STDOUT, start_new_session=True,
+            env=own_env(DISPLAY=display, KORVEL_WINEPREFIX=os.path.join(build, "e2e", "prefix-server")))
+        started.append(server)
+        a = Player("a", os.path.join(out, "a"), build, login_port, started)
+        b = Player("b", os.path.join(out, "b"), build, login_port, started)
+        # The lobby lists the rooms it found on entry: B enters it once A's room is made.
+        for player, user in ((a, "alice"), (b, "bob")):
+            player.wait("done prepare", 120, deadline, "prepare")
+            for text, limit in (("layout classic", 10), ("start", 120), (f"login {user} secret", 60), ("connect", 60),
+                                ("lobby", 60)):
+                step = text
+                player.step(text, limit, deadline)
+            if player is a:
+                step = "make"
+                a.step("make-singles Final", 60, deadline)
+        step = "join"
+        b.step("join 0", 60, deadline)
+        b.step("press-start", 10, deadline)
+        step = "ready"
+        wait_transcript(os.path.join(out, "transcript.txt"), "kRoomReadyEcho 6006", 30, deadline, step)
+        step = "start"
+        a.step("press-start", 10, deadline)
+        # The peers reach each other through the proxy: the host's 6107 brings the match's start.
+        step = "peers"
+        wait_transcript(os.path.join(out, "transcript.txt"), "kRoomMatchStart 6110", 60, deadline, step)
+        step = "match"
+        for player in (a, b):
+            # The match screen's own trace: the stage switch alone may be refused.
+            player.step("line 120000 match phase", 130, deadline)
+        for player in (a, b):
+            # In play, with the court drawn.
+            player.step("line 60000 match phase 4", 70, deadline)
+            player.step(f"shot {case}-{player.name}-match", 30, deadline)
+        step = "result"
+        for player in (a, b):
+            player.step("line 480000 Match result", 490, deadline)
+            player.step(f"shot {case}-{player.name}-result", 30, deadline)
+        step = "room"
+        for player in (a, b):
+            player.step("line 60000 stage 10 -> 6", 70, deadline)
+            # Traced as the match screen closes, behind the switch's own line.
+            player.step("line 10000 reliable 3003 ", 15, deadline)
+            player.step("room-shows 10000", 15, deadline)
+            player.step(f"shot {case}-{player.name}-room", 30, deadline)
+        step = "pictures"
+        os.makedirs(PICTURES, exist_ok=True)
+        for player in (a, b):
+            for moment in ("match", "result", "room"):
+                name = f"{case}-{player.name}-{moment}"
+                bmp_to_png(os.path.join(player.folder, name + ".bmp"), os.path.join(PICTURES, name + ".png"))
+        step = "proxy counts"
+        wait_transcript(os.path.join(out, "transcript.txt"), "proxy of host connection", 30, deadline, step)
+        step = "checks"
+        check(out, case)
+        return 0
+    except StepFailed as failure:
+        print(f"TwoClientMatch.{case}: failed at {step}: {failure}")
+        if case == "nopath" and step == "peers":
+            print("TwoClientMatch.nopath: failed inside its limit where the peers meet, as it must")
+            return 0
+        return 1
+    finally:
+        stop(started, build)
+
+
+def end_on_terminate(number, frame):
+    raise SystemExit(1)
+
+
+if __name__ == "__main__":
+    # A limit's SIGTERM still ends what the case started.
+    signal.signal(signal.SIGTERM, end_on_terminate)
+    if len(sys.argv) != 3 or sys.argv[2] not in PROXY:
+        print(__doc__)
+        sys.exit(2)
+    sys.exit(run(os.path.abspath(sys.argv[1]), sys.argv[2]))

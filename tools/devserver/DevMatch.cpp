@@ -1,0 +1,372 @@
+#include "tools/devserver/DevMatch.h"
+
+#include "client/net/GameProtocol.h"
+#include "client/net/packets/CSendPacket.h"
+
+#include <cstring>
+
+using namespace GameProtocol;
+
+namespace
+{
+struct CourtSpot
+{
+    float x;
+    float z;
+};
+
+// By [team A serves ? 0 : 1][court half 1 ? 0 : 1][server, server's partner, receiver, receiver's
+// partner]. Team A keeps the near end (z < 0) all match.
+const CourtSpot kPointSpots[2][2][4] = {
+    { { { 20, -125 }, { -20, -65 }, { -20, 125 }, { 20, 65 } },
+      { { -20, -125 }, { 20, -65 }, { 20, 125 }, { -20, 65 } } },
+    { { { -20, 125 }, { 20, 65 }, { 20, -125 }, { -20, -65 } },
+      { { 20, 125 }, { -20, 65 }, { -20, -125 }, { 20, -65 } } },
+};
+
+const uint8_t kServerRole = 1;
+
+// What a match pays: the winners' and the losers' EXP and gold.
+struct Reward
+{
+    int32_t baseExp;
+    int32_t baseGold;
+    int32_t bonusExp;
+    int32_t bonusGold;
+    int32_t specialExp;
+    int32_t specialGold;
+};
+const Reward kWinnerReward = { 100, 50, 20, 10, 10, 5 };
+const Reward kLoserReward = { 40, 20, 0, 0, 0, 0 };
+
+const char* DeuceMark(int pointsA, int pointsB)
+{
+    return pointsA == pointsB && pointsA >= 3 ? " (deuce)" : "";
+}
+}
+
+DevMatch::DevMatch(const ScriptMatch& settings, int connection)
+    : m_settings(settings), m_hostConnection(settings.host == settings.players.front() ? connection : -1),
+      m_phase(kGathering), m_phaseStart(0),
+      m_firstPlacement(0), m_points{ 0, 0 }, m_games{ 0, 0 }, m_gamesPlayed(0), m_pointsInGame(0), m_courtHalf(1),
+      m_winner(-1)
+{
+    m_members.push_back({ connection, settings.players.front(), settings.level, false, false });
+}
+
+bool DevMatch::Join(const ScriptMatch& settings, int connection)
+{
+    if (m_phase != kGathering || settings.games != m_settings.games || HasMember(connection))
+        return false;
+    std::vector<int16_t> mine = m_settings.players;
+    std::vector<int16_t> theirs = settings.players;
+    if (mine.size() != theirs.size())
+        return false;
+    for (int16_t id : theirs)
+    {
+        bool found = false;
+        for (int16_t own : mine)
+            found = found || own == id;
+        if (!found)
+            return false;
+    }
+    for (const Member& member : m_members)
+    {
+        if (member.playerId == theirs.front())
+            return false;
+    }
+    m_members.push_back({ connection, theirs.front(), settings.level, false, false });
+    if (theirs.front() == m_settings.host)
+        m_hostConnection = connection;
+    return true;
+}
+
+bool DevMatch::HasMember(int connection) const
+{
+    for (const Member& member : m_members)
+    {
+        if (member.connection == connection)
+            return true;
+    }
+    return false;
+}
+
+DevMatch::Member* DevMatch::FindMember(int connection)
+{
+    for (Member& member : m_members)
+    {
+        if (member.connection == connection)
+            return &member;
+    }
+    return nullptr;
+}
+
+void DevMatch::OnPacket(int connection, int16_t command, const std::vector<uint8_t>& body, uint32_t now,
+                        IDevMatchLink* link)
+{
+    Member* member = FindMember(connection);
+    if (member == nullptr)
+        return;
+    if (command == kMatchReady && m_phase == kGathering)
+    {
+        member->ready = true;
+        CheckAllReady(now, link);
+    }
+    else if (command == kMatchIntroDone && m_phase == kIntro)
+    {
+        member->introOver = true;
+        CheckIntroOver(now, link);
+    }
+    else if (command == kMatchPoint)
+    {
+        // Only the host's referee judges; a report outside a point in play is late or repeated.
+        if (connection != m_hostConnection || m_phase != kPointInPlay)
+        {
+            link->Note("match: a point report from a member not hosting or outside a point, ignored");
+            return;
+        }
+        OnPoint(body, now, link);
+    }
+}
+
+void DevMatch::OnLeft(int connection, uint32_t now, IDevMatchLink* link)
+{
+    for (size_t i = 0; i < m_members.size(); ++i)
+    {
+        if (m_members[i].connection == connection)
+        {
+            m_members.erase(m_members.begin() + long(i));
+            break;
+        }
+    }
+    if (m_phase == kOver)
+        return;
+    if (m_members.empty())
+    {
+        m_phase = kOver;
+        return;
+    }
+    if (connection == m_hostConnection)
+    {
+        link->Note("match: its host left, the members go back to the room");
+        BackToRoom(link);
+        return;
+    }
+    if (m_phase == kGathering)
+        CheckAllReady(now, link);
+    else if (m_phase == kIntro)
+        CheckIntroOver(now, link);
+}
+
+void DevMatch::Update(uint32_t now, IDevMatchLink* link)
+{
+    switch (m_phase)
+    {
+    case kIntro:
+        CheckIntroOver(now, link);
+        break;
+    case kPointInPlay:
+        if (m_hostConnection < 0 && now - m_phaseStart >= kStandInPointMs)
+            ScorePoint(GetServingTeam(), now, link);
+        break;
+    case kBetweenPoints:
+        if (now - m_phaseStart >= kNextPointMs)
+            PlaceNextPoint(now, link);
+        break;
+    case kResults:
+        if (now - m_phaseStart >= kBackToRoomMs)
+            BackToRoom(link);
+        break;
+    default:
+        break;
+    }
+}
+
+void DevMatch::CheckAllReady(uint32_t now, IDevMatchLink* link)
+{
+    for (const Member& member : m_members)
+    {
+        if (!member.ready)
+            return;
+    }
+    CSendPacket teams(kMatchTeams);
+    teams.AddShort(int16_t(m_settings.players.size()));
+    for (int16_t id : m_settings.players)
+        teams.AddShort(id);
+    SendToRoom(&teams, link);
+    CSendPacket intro(kMatchIntro);
+    SendToRoom(&intro, link);
+    m_phase = kIntro;
+    m_phaseStart = now;
+}
+
+void DevMatch::CheckIntroOver(uint32_t now, IDevMatchLink* link)
+{
+    bool allOver = true;
+    for (const Member& member : m_members)
+        allOver = allOver && member.introOver;
+    if (!allOver && now - m_phaseStart < kIntroLimitMs)
+        return;
+    if (!allOver)
+        link->Note("match: the intro's time is up");
+    m_firstPlacement = now;
+    PlaceNextPoint(now, link);
+}
+
+std::vector<int16_t> DevMatch::TeamPlayers(int team) const
+{
+    std::vector<int16_t> players;
+    for (int16_t id : m_settings.players)
+    {
+        if (TeamOf(id) == team)
+            players.push_back(id);
+    }
+    return players;
+}
+
+int DevMatch::GetServingTeam() const
+{
+    return (TeamOf(m_settings.host) + m_gamesPlayed) % 2;
+}
+
+void DevMatch::PlaceNextPoint(uint32_t now, IDevMatchLink* link)
+{
+    const int servingTeam = GetServingTeam();
+    const std::vector<int16_t> serving = TeamPlayers(servingTeam);
+    const std::vector<int16_t> receiving = TeamPlayers(1 - servingTeam);
+    // The serve goes round a team's players game by game; the receiver changes every point.
+    const size_t server = size_t(m_gamesPlayed / 2) % serving.size();
+    const size_t receiver = size_t(m_pointsInGame) % receiving.size();
+    const CourtSpot(&spots)[4] = kPointSpots[servingTeam == 0 ? 0 : 1][m_courtHalf == 1 ? 0 : 1];
+    CSendPacket placement(kMatchRoundStart);
+    placement.AddShort(int16_t(m_settings.players.size()));
+    for (int16_t id : m_settings.players)
+    {
+        int slot = 0;
+        if (TeamOf(id) == servingTeam)
+            slot = id == serving[server] ? 0 : 1;
+        else
+            slot = id == receiving[receiver] ? 2 : 3;
+        const MatchPlacementWire entry = { id, spots[slot].x, spots[slot].z, uint8_t(kServerRole + slot) };
+        placement.AddData(&entry, sizeof entry);
+    }
+    SendToRoom(&placement, link);
+    m_phase = kPointInPlay;
+    m_phaseStart = now;
+}
+
+void DevMatch::OnPoint(const std::vector<uint8_t>& body, uint32_t now, IDevMatchLink* link)
+{
+    MatchPointWire point;
+    if (body.size() < sizeof point)
+    {
+        link->Note("match: a short point report, ignored");
+        return;
+    }
+    std::memcpy(&point, body.data(), sizeof point);
+    if (point.winningTeam > 1)
+    {
+        link->Note("match: a point report for team " + std::to_string(point.winningTeam) + ", ignored");
+        return;
+    }
+    ScorePoint(point.winningTeam, now, link);
+}
+
+void DevMatch::ScorePoint(int team, uint32_t now, IDevMatchLink* link)
+{
+    ++m_points[team];
+    ++m_pointsInGame;
+    m_courtHalf = 1 - m_courtHalf;
+    const bool gameWon = m_points[team] >= kGamePoints && m_points[team] - m_points[1 - team] >= kGameLead;
+    link->Note("match: point to team " + std::to_string(team) + ", " + std::to_string(m_points[0]) + ":" +
+               std::to_string(m_points[1]) + DeuceMark(m_points[0], m_points[1]));
+    if (gameWon)
+    {
+        ++m_games[team];
+        ++m_gamesPlayed;
+        m_points[0] = m_points[1] = 0;
+        m_pointsInGame = 0;
+        m_courtHalf = 1;
+    }
+    // A won game shows the board cleared for the next one.
+    const MatchPointResultWire result = { int16_t(team), uint8_t(gameWon ? 1 : 0), uint8_t(m_points[0]),
+                                          uint8_t(m_points[1]) };
+    CSendPacket scored(kMatchPointResult);
+    scored.AddData(&result, sizeof result);
+    SendToRoom(&scored, link);
+    if (gameWon)
+    {
+        const MatchGameScoreWire games = { uint8_t(m_games[0]), uint8_t(m_games[1]) };
+        CSendPacket gameScore(kMatchGameScore);
+        gameScore.AddData(&games, sizeof games);
+        SendToRoom(&gameScore, link);
+        if (m_games[team] > m_settings.games / 2)
+        {
+            m_winner = team;
+            EndMatch(now, link);
+            return;
+        }
+    }
+    m_phase = kBetweenPoints;
+    m_phaseStart = now;
+}
+
+void DevMatch::EndMatch(uint32_t now, IDevMatchLink* link)
+{
+    CSendPacket over(kMatchOver);
+    SendToRoom(&over, link);
+    const int32_t playSeconds = int32_t((now - m_firstPlacement) / 1000);
+    for (const Member& member : m_members)
+    {
+        const int team = TeamOf(member.playerId);
+        const bool won = team == m_winner;
+        const Reward& reward = won ? kWinnerReward : kLoserReward;
+        MatchOwnResultWire own;
+        std::memset(&own, 0, sizeof own);
+        own.result = won ? 1 : 0;
+        own.newLevel = uint8_t(member.level);
+        own.baseExp = reward.baseExp;
+        own.baseGold = reward.baseGold;
+        own.bonusExp = reward.bonusExp;
+        own.bonusGold = reward.bonusGold;
+        own.totalExp = reward.baseExp + reward.bonusExp + reward.specialExp;
+        own.totalGold = reward.baseGold + reward.bonusGold + reward.specialGold;
+        own.pointA = uint8_t(m_games[team]);
+        own.pointB = uint8_t(m_games[1 - team]);
+        own.playSeconds = playSeconds;
+        CSendPacket result(kMatchOwnResult);
+        result.AddData(&own, sizeof own);
+        link->SendToConnection(member.connection, &result);
+    }
+    // The finishing order: the winners, then the others, each in the line's order.
+    CSendPacket ranking(kGameResultRank);
+    ranking.AddByte(uint8_t(m_settings.players.size()));
+    for (int team : { m_winner, 1 - m_winner })
+    {
+        const Reward& reward = team == m_winner ? kWinnerReward : kLoserReward;
+        for (int16_t id : TeamPlayers(team))
+        {
+            const MatchRankRowWire row = { id, 0, reward.baseExp + reward.bonusExp + reward.specialExp,
+                                           reward.baseGold + reward.bonusGold + reward.specialGold, 0 };
+            ranking.AddData(&row, sizeof row);
+        }
+    }
+    SendToRoom(&ranking, link);
+    link->Note("match: won by team " + std::to_string(m_winner) + ", " + std::to_string(m_games[0]) + ":" +
+               std::to_string(m_games[1]) + " in games");
+    m_phase = kResults;
+    m_phaseStart = now;
+}
+
+void DevMatch::BackToRoom(IDevMatchLink* link)
+{
+    CSendPacket back(kRoomBack);
+    SendToRoom(&back, link);
+    m_phase = kOver;
+}
+
+void DevMatch::SendToRoom(CSendPacket* packet, IDevMatchLink* link)
+{
+    for (const Member& member : m_members)
+        link->SendToConnection(member.connection, packet);
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "tools/devserver/DevMatch.h"
+#include "tools/devserver/DevScript.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+// What the rooms need of the server beyond sending: the matches it plays and the UDP proxy that
+// stands between a match's host and its guests.
+class IDevRoomsLink : public IDevMatchLink
+{
+public:
+    // The member on connection plays the first of the match's players (DevMatch).
+    virtual void StartMatch(int connection, const ScriptMatch& settings) = 0;
+    // A proxy port on 127.0.0.1 for the guest, forwarding to the host's match port on
+    // 127.0.0.1; 0 when none could be opened.
+    virtual uint16_t OpenProxyPort(int hostConnection, int guestConnection, uint16_t hostPort) = 0;
+};
+
+// Game rooms shared by the game servers' connections, for scripts that ask for them: making
+// (5001) and entering (5003) a room, the lobby's list (5005, 5100), the members' list (5012,
+// 5014, 5016), ready (6005), chat (6007), leaving (6001) with a new master when the master left,
+// and the master's start (6011): the peer set-up (6102, the host's 6103 datagram, 6106 naming the
+// proxy, 6104, everyone's 6105 and the host's 6107) and then 6110 and the match (DevMatch) of
+// the room's members. Each connection plays the script's character that its character login
+// (4201) named. Single-threaded, like the server.
+class DevRooms
+{
+public:
+    static constexpr size_t kMaxRooms = 64;
+    static constexpr int kMaxMembers = 4;
+    static constexpr int16_t kRefused = -1;
+    static constexpr size_t kNameUnits = 12;
+    static constexpr size_t kRoomNameUnits = 30;
+    static constexpr size_t kChatUnits = 83;
+    static constexpr size_t kAddressUnits = 256;
+    // The lobby shows six rows a page.
+    static constexpr size_t kListRows = 6;
+
+    // games: the length of every room's match (odd, 1-9).
+    DevRooms(const std::vector<ScriptCharacter>& characters, int games);
+
+    // The commands the rooms answer instead of the script.
+    static bool Takes(int16_t command);
+    // A packet of a game server's connection. The rooms read the character login (4201) but
+    // leave its answer to the script.
+    void OnPacket(int connection, int16_t command, const std::vector<uint8_t>& body, IDevRoomsLink* link);
+    // A 6103 datagram that reached the server's UDP port from 127.0.0.1:sourcePort.
+    void OnPeerHello(const std::vector<uint8_t>& body, uint16_t sourcePort, IDevRoomsLink* link);
+    // The connection closed: it leaves its room as by 6001, without the answer.
+    void OnLeft(int connection, IDevRoomsLink* link);
+
+    // For tests and notes: the room a connection is in (0: none), and its id there (-1: none).
+    int16_t GetRoomOf(int connection) const;
+    int16_t GetRoomId(int connection) const;
+
+private:
+    enum Phase
+    {
+        kWaiting,
+        // 6102 sent: waiting for the host's 6103 datagram.
+        kHostAddress,
+        // 6106 and 6104 sent: waiting for every 6105 and the host's 6107.
+        kPeers,
+        kPlaying,
+    };
+
+    struct Member
+    {
+        int connection;
+        int16_t roomId;
+        bool ready;
+        bool probesSent;
+    };
+
+    struct Room
+    {
+        int16_t number;
+        std::wstring name;
+        uint8_t gameType;
+        uint8_t matchType;
+        uint8_t matchLength;
+        uint8_t size;
+        uint8_t isPrivate;
+        uint8_t court;
+        int8_t levelRange;
+        int master;
+        std::vector<Member> members;
+        Phase phase;
+        bool peersConnected;
+    };
+
+    const ScriptCharacter* CharacterOf(int connection) const;
+    Room* FindRoomOf(int connection);
+    Member* FindMember(Room* room, int connection);
+    void MakeRoom(int connection, const std::vector<uint8_t>& body, IDevRoomsLink* link);
+    void EnterRoom(int connection, const std::vector<uint8_t>& body, IDevRoomsLink* link);
+    void SendList(int connection, IDevRoomsLink* link);
+    void Leave(int connection, bool answer, IDevRoomsLink* link);
+    void SetReady(int connection, const std::vector<uint8_t>& body, IDevRoomsLink* link);
+    void Chat(int connection, const std::vector<uint8_t>& body, IDevRoomsLink* link);
+    void Start(int connection, IDevRoomsLink* link);
+    void OnProbesSent(int connection, IDevRoomsLink* link);
+    void OnPeersConnected(int connection, IDevRoomsLink* link);
+    void CheckMatchStart(Room* room, IDevRoomsLink* link);
+    void BackFromMatch(int connection, IDevRoomsLink* link);
+    void Refuse(int connection, int16_t answer, const std::string& why, IDevRoomsLink* link);
+    void SendUserList(const Room& room, int connection, IDevRoomsLink* link);
+    void SendRoomInfo(const Room& room, int connection, IDevRoomsLink* link);
+    void AddUserEntry(const Room& room, const Member& member, CSendPacket* packet) const;
+    void SendToRoom(const Room& room, CSendPacket* packet, IDevRoomsLink* link, int except = 0);
+    std::string Who(int connection) const;
+
+    std::vector<ScriptCharacter> m_characters;
+    int m_games;
+    // The character id each connection logged in with.
+    std::map<int, int32_t> m_logins;
+    std::vector<Room> m_rooms;
+    int16_t m_nextNumber;
+};
