@@ -810,7 +810,7 @@ const std::vector<MutationReader>& MatchMutationReaders()
         { "battle_item_list", 5661, MakeBattleItemList, ReadBattleItemList, "guardians 2 lists 1 items 2 at0 7 at99 0" },
         { "ai_level_file", 5640, MakeAILevelFile, ReadAILevelFile,
           "rows 2 3:10x20:45:11:0.200000 7:10x20:80:00:0.600000" },
-        { "combat_skills", 5660, MakeCombatSkills, ReadCombatSkills, "sets 1 0:8:0:0 0,1 1:10:1:1 -1,1 1,1" },
+        { "combat_skills", 5662, MakeCombatSkills, ReadCombatSkills, "sets 1 0:8:0:0 0,1 1:10:1:1 -1,1 1,1" },
         { "hit_file", 5603, MakeHitFile, ReadHitFile,
           "offset 6.000000 guards 3 rows 1:26:0:1:0 0:0:0:0:0 0:0:0:0:0 1:0:33:2:1 0:0:0:0:0 0:0:0:0:0 0:0:0:0:0 "
           "0:0:0:0:0 0:0:0:0:0 0:0:0:0:0 0:0:0:0:0 0:0:0:0:0 0:0:0:0:0" },

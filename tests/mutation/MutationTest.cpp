@@ -10,6 +10,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <set>
 
 namespace
 {
@@ -135,6 +137,21 @@ std::string ReaderName(const testing::TestParamInfo<MutationReader>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, MutationTest, testing::ValuesIn(AllReaders()), ReaderName);
+
+// Two readers on one seed mutate alike, so the second adds little; a repeated name hides a reader
+// from gtest's filter.
+TEST(MutationReaders, EachHasANameAndASeedOfItsOwn)
+{
+    std::map<uint32_t, std::string> seeds;
+    std::set<std::string> names;
+    for (const MutationReader& reader : AllReaders())
+    {
+        EXPECT_TRUE(names.insert(reader.name).second) << reader.name;
+        const auto taken = seeds.emplace(reader.seed, reader.name);
+        EXPECT_TRUE(taken.second) << reader.name << " has the seed " << reader.seed << " of "
+                                  << taken.first->second;
+    }
+}
 
 // Inputs the long run found, kept once their fault was mended: tests/mutation/Fixtures.
 TEST(MutationFixtures, KeptInputsReadCleanly)

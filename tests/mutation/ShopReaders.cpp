@@ -179,13 +179,13 @@ MutationOutcome ReadItemListPacket(const std::string& input)
 const std::vector<MutationReader>& ShopMutationReaders()
 {
     static const std::vector<MutationReader> readers = {
-        { "shop_purchase_result", 4601, MakePurchaseResult, ReadResultPacket, "result -21" },
-        { "shop_coupon_reply", 4602, MakeCoupon, ReadCoupon, "result 0 KORVEL-2026 product 301 option 2" },
-        { "pocket_sell_price", 4603, MakeSellPrice, ReadSellPrice, "result 0 uid 8801 price 450" },
-        { "pocket_sale_result", 4604, MakeSale, ReadSale, "result -2" },
-        { "pocket_items_sold", 4605, MakeSold, ReadSold, "uids 11 12 13" },
-        { "pocket_split_reply", 4606, MakeSplitReply, ReadItemListPacket, "result 0 items 501:11001x1 502:9002x4" },
-        { "pocket_transmute_reply", 4607, MakeTransmuteReply, ReadItemListPacket,
+        { "shop_purchase_result", 4801, MakePurchaseResult, ReadResultPacket, "result -21" },
+        { "shop_coupon_reply", 4802, MakeCoupon, ReadCoupon, "result 0 KORVEL-2026 product 301 option 2" },
+        { "pocket_sell_price", 4803, MakeSellPrice, ReadSellPrice, "result 0 uid 8801 price 450" },
+        { "pocket_sale_result", 4804, MakeSale, ReadSale, "result -2" },
+        { "pocket_items_sold", 4805, MakeSold, ReadSold, "uids 11 12 13" },
+        { "pocket_split_reply", 4806, MakeSplitReply, ReadItemListPacket, "result 0 items 501:11001x1 502:9002x4" },
+        { "pocket_transmute_reply", 4807, MakeTransmuteReply, ReadItemListPacket,
           "result 0 items 501:11001x1 502:9002x4" },
     };
     return readers;
