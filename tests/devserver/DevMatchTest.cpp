@@ -294,7 +294,7 @@ TEST_F(DevMatchTest, IgnoresPointReportsThatAreShortBadOrLate)
     const Case cases[] = {
         { "empty", {} },
         { "three bytes", { 0, 0, 1 } },
-        { "team 2", Wire().I16(2).U8(1).U8(4).Bytes() },
+        { "team 3", Wire().I16(3).U8(1).U8(4).Bytes() },
         { "team -1", Wire().I16(-1).U8(1).U8(4).Bytes() },
     };
     for (const Case& c : cases)
@@ -313,6 +313,32 @@ TEST_F(DevMatchTest, IgnoresPointReportsThatAreShortBadOrLate)
     EXPECT_EQ("6206", Commands(&host, 1));
     EXPECT_TRUE(TranscriptHas("match: a short point report, ignored"));
     EXPECT_TRUE(TranscriptHas("match: a point report for team 65535, ignored"));
+}
+
+TEST_F(DevMatchTest, PlaysAPointTheHiddenBossWonAgainWithoutScoringIt)
+{
+    RawClient host;
+    PlayToFirstPoint(&host);
+    Send(&host, kMatchPoint, Point(1));
+    ASSERT_EQ("6208", Commands(&host, 1));
+    m_clock.Advance(DevMatch::kNextPointMs);
+    const std::vector<Received> placed = Read(&host, 1);
+    ASSERT_EQ(1u, placed.size());
+
+    // The boss's point: the board stays at 0:1, and the same placement follows.
+    Send(&host, kMatchPoint, Point(DevMatch::kBossTeam));
+    const std::vector<Received> replayed = Read(&host, 1);
+    ASSERT_EQ(1u, replayed.size());
+    EXPECT_EQ(Wire().I16(2).U8(0).U8(0).U8(1).Bytes(), replayed[0].body);
+    EXPECT_TRUE(Quiet(&host));
+    m_clock.Advance(DevMatch::kNextPointMs);
+    const std::vector<Received> again = Read(&host, 1);
+    ASSERT_EQ(1u, again.size());
+    EXPECT_EQ(placed[0].body, again[0].body);
+    Send(&host, kMatchPoint, Point(1));
+    const std::vector<Received> scored = Read(&host, 1);
+    ASSERT_EQ(1u, scored.size());
+    EXPECT_EQ(Wire().I16(1).U8(0).U8(0).U8(2).Bytes(), scored[0].body);
 }
 
 TEST_F(DevMatchTest, SendsTheMembersBackToTheRoomWhenTheHostLeaves)

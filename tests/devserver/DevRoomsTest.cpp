@@ -51,6 +51,7 @@ public:
         proxies.push_back(std::to_string(host) + ">" + std::to_string(guest) + "@" + std::to_string(hostPort));
         return kProxyPort;
     }
+    uint16_t GetRelayPort() const override { return relayPort; }
 
     // "connection:command" for each packet sent since the last call, in order.
     std::string Take()
@@ -77,6 +78,7 @@ public:
     std::vector<std::string> matches;
     std::vector<std::string> proxies;
     std::string notes;
+    uint16_t relayPort = 0;
 };
 
 std::vector<uint8_t> Text(const std::wstring& text)
@@ -106,6 +108,17 @@ std::vector<uint8_t> MakeRequest(int size, int kind = 0, int mode = 0)
     const uint8_t tail[] = { uint8_t(kind), uint8_t(mode), 1, uint8_t(size), 0, 2, 0xFF };
     body.insert(body.end(), tail, tail + sizeof tail);
     return body;
+}
+
+std::vector<uint8_t> I16(int16_t value)
+{
+    return { uint8_t(value & 0xFF), uint8_t(uint16_t(value) >> 8) };
+}
+
+std::vector<uint8_t> Join(std::vector<uint8_t> head, const std::vector<uint8_t>& tail)
+{
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
 }
 
 std::vector<uint8_t> EnterRequest(int16_t room)
@@ -266,7 +279,7 @@ TEST_F(DevRoomsTest, TheMasterLeavingHandsTheRoomToTheNextAndTheLastClosesIt)
     Send(kRia, kRoomReady, { 1 });
     m_link.Take();
     Send(kTomas, kRoomStart);
-    EXPECT_EQ("2:6102 1:6102", m_link.Take());
+    EXPECT_EQ("2:6102 1:6102 2:5902", m_link.Take());
 
     // A connection lost is a leave without the answer; the room closes with its last member.
     m_rooms.OnLeft(kTomas, &m_link);
@@ -282,7 +295,7 @@ TEST_F(DevRoomsTest, TheStartSetsUpThePeersThroughTheProxyThenStartsEveryMembers
 {
     Gather();
     Send(kRia, kRoomStart);
-    EXPECT_EQ("1:6102 2:6102", m_link.Take());
+    EXPECT_EQ("1:6102 2:6102 1:5902", m_link.Take());
     EXPECT_EQ(std::vector<uint8_t>({ 1, 2 }), m_link.Find(kRia, kRoomMatchHost)->body);
     EXPECT_EQ(std::vector<uint8_t>({ 0 }), m_link.Find(kTomas, kRoomMatchHost)->body);
 
@@ -337,6 +350,176 @@ TEST_F(DevRoomsTest, TheSetUpIgnoresWhatComesOutOfTurnAndADepartureDropsIt)
     Send(kRia, kPeersConnected);
     EXPECT_EQ("1:5016", m_link.Take());
     EXPECT_TRUE(m_link.matches.empty());
+}
+
+TEST_F(DevRoomsTest, TheHostsAddressAnswerNamesItsPortWhenItsDatagramIsLost)
+{
+    Gather();
+    Send(kRia, kRoomStart);
+    m_link.Take();
+    struct Case
+    {
+        const char* name;
+        int connection;
+        std::vector<uint8_t> body;
+    };
+    // Each is a note only: the set-up still waits for the host's address.
+    const Case ignored[] = {
+        { "the guest's answer", kTomas, Join(Text(L"10.0.0.5"), I16(kHostPort)) },
+        { "an address without its end", kRia, { '1', 0, '0', 0 } },
+        { "no port behind the address", kRia, Join(Text(L"10.0.0.5"), { 7 }) },
+        { "port 0", kRia, Join(Text(L"10.0.0.5"), I16(0)) },
+    };
+    for (const Case& c : ignored)
+    {
+        SCOPED_TRACE(c.name);
+        Send(c.connection, kAddressAnswer, c.body);
+        EXPECT_EQ("", m_link.Take());
+    }
+    EXPECT_TRUE(m_link.proxies.empty());
+
+    // Its own address may be any of the host's: the proxy forwards to the port on the loopback.
+    Send(kRia, kAddressAnswer, Join(Text(L"10.0.0.5"), I16(kHostPort)));
+    EXPECT_EQ("2:6106 1:6104 2:6104", m_link.Take());
+    EXPECT_EQ(std::vector<std::string>({ "1>2@40000" }), m_link.proxies);
+    EXPECT_EQ(Join(Join(I16(0), Text(L"127.0.0.1")), I16(kProxyPort)), m_link.Find(kTomas, kRoomHostAddress)->body);
+    // The datagram that comes after all changes nothing.
+    m_rooms.OnPeerHello(Text(L"Ria"), kHostPort + 1, &m_link);
+    EXPECT_EQ("", m_link.Take());
+    EXPECT_EQ(1u, m_link.proxies.size());
+}
+
+class DevRelayRoomsTest : public DevRoomsTest
+{
+protected:
+    DevRelayRoomsTest() : m_relayRooms(Characters(), 1, true)
+    {
+        m_link.relayPort = kRelayPort;
+        m_relayRooms.OnPacket(kRia, kCharacterLogin, I32(1001), &m_link);
+        m_relayRooms.OnPacket(kTomas, kCharacterLogin, I32(1002), &m_link);
+        m_relayRooms.OnPacket(kRia, kMakeRoom, MakeRequest(2, 0, 1), &m_link);
+        m_relayRooms.OnPacket(kTomas, kEnterRoom, EnterRequest(1), &m_link);
+        m_relayRooms.OnPacket(kTomas, kRoomReady, { 1 }, &m_link);
+        m_relayRooms.OnPacket(kRia, kRoomStart, {}, &m_link);
+        m_relayRooms.OnPeerHello(Text(L"Ria"), kHostPort, &m_link);
+        m_link.Take();
+    }
+
+    void Send(int connection, int16_t command, const std::vector<uint8_t>& body = {})
+    {
+        m_relayRooms.OnPacket(connection, command, body, &m_link);
+    }
+
+    // The guest's 1005: key, observer flag, the four values of its 1002.
+    static std::vector<uint8_t> GuestJoin(int32_t key)
+    {
+        std::vector<uint8_t> body = I32(key);
+        body.push_back(0);
+        for (int32_t value : { 1, 1, 0, 0 })
+            body = Join(body, I32(value));
+        return body;
+    }
+
+    static constexpr uint16_t kRelayPort = 41000;
+    static constexpr int kRiaRelay = 10;
+    static constexpr int kTomasRelay = 11;
+    DevRooms m_relayRooms;
+};
+
+TEST_F(DevRelayRoomsTest, EveryonesProbesMoveTheMatchToTheRelayAndTheAnswersToTheJoinsStartIt)
+{
+    // The host's peers are not waited for: the proxy may drop everything.
+    Send(kTomas, kRoomProbesSent);
+    EXPECT_EQ("", m_link.Take());
+    Send(kRia, kRoomProbesSent);
+    EXPECT_EQ("1:1015 2:1002", m_link.Take());
+    // Host: address, i32 port, u8 value, i16 relay id; guest: address, i16 port, i32 key, four values.
+    std::vector<uint8_t> host = Join(Text(L"127.0.0.1"), I32(kRelayPort));
+    host.push_back(1);
+    EXPECT_EQ(Join(host, I16(1)), m_link.Find(kRia, kRelayHostServer)->body);
+    std::vector<uint8_t> guest = Join(Text(L"127.0.0.1"), I16(kRelayPort));
+    for (int32_t value : { kTomas, 1, 1, 0, 0 })
+        guest = Join(guest, I32(value));
+    EXPECT_EQ(guest, m_link.Find(kTomas, kRelayServer)->body);
+
+    // Each join is answered on its game connection and names the room, whose match it carries.
+    EXPECT_EQ(1, m_relayRooms.OnRelayJoin(kRiaRelay, kRelayHostJoin, { 1 }, &m_link));
+    EXPECT_EQ("1:1027", m_link.Take());
+    std::vector<uint8_t> info = { 0 };
+    for (int32_t value : { 1, 1, 0, 0, 0 })
+        info = Join(info, I32(value));
+    EXPECT_EQ(info, m_link.Find(kRia, kRelayPeerInfo)->body);
+    EXPECT_EQ(1, m_relayRooms.OnRelayJoin(kTomasRelay, kRelayJoin, GuestJoin(kTomas), &m_link));
+    EXPECT_EQ("2:1007", m_link.Take());
+    EXPECT_EQ(std::vector<uint8_t>({ 0 }), m_link.Find(kTomas, kRelayJoinResult)->body);
+
+    // The host's 1029 (its relay id first) and the guest's 1011 bring 6110 and the matches.
+    std::vector<uint8_t> answer = Join(I16(1), I32(1));
+    for (int32_t value : { 1, 0, 0, 0 })
+        answer = Join(answer, I32(value));
+    Send(kRia, kRelayPeerAnswer, answer);
+    EXPECT_EQ("", m_link.Take());
+    Send(kTomas, kRelayJoined);
+    EXPECT_EQ("1:6110 2:6110", m_link.Take());
+    EXPECT_EQ(std::vector<std::string>({ "1: players 0 1 host 0 games 1 level 12", "2: players 1 0 host 0 games 1 level 27" }),
+              m_link.matches);
+}
+
+TEST_F(DevRelayRoomsTest, JoinsAndAnswersOutOfTurnChangeNothingAndARefusalDropsTheSetUp)
+{
+    // Before the move nobody joins; the answers are notes.
+    EXPECT_EQ(0, m_relayRooms.OnRelayJoin(kRiaRelay, kRelayHostJoin, { 1 }, &m_link));
+    Send(kTomas, kRelayJoined);
+    Send(kTomas, kRoomProbesSent);
+    Send(kRia, kRoomProbesSent);
+    m_link.Take();
+    struct Case
+    {
+        const char* name;
+        int16_t command;
+        std::vector<uint8_t> body;
+    };
+    const Case joins[] = {
+        { "a host join of another value", kRelayHostJoin, { 2 } },
+        { "a host join without its value", kRelayHostJoin, {} },
+        { "a guest join of an unknown key", kRelayJoin, GuestJoin(kStranger) },
+        { "the host's key as a guest", kRelayJoin, GuestJoin(kRia) },
+        { "a guest join cut short", kRelayJoin, I32(kTomas) },
+    };
+    for (const Case& c : joins)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(0, m_relayRooms.OnRelayJoin(kTomasRelay, c.command, c.body, &m_link));
+        EXPECT_EQ("", m_link.Take());
+    }
+    // Answers before the joins, and the host's of another relay id, start nothing.
+    Send(kTomas, kRelayJoined);
+    EXPECT_EQ(1, m_relayRooms.OnRelayJoin(kRiaRelay, kRelayHostJoin, { 1 }, &m_link));
+    EXPECT_EQ(0, m_relayRooms.OnRelayJoin(kRiaRelay, kRelayHostJoin, { 1 }, &m_link));
+    EXPECT_EQ(1, m_relayRooms.OnRelayJoin(kTomasRelay, kRelayJoin, GuestJoin(kTomas), &m_link));
+    m_link.Take();
+    Send(kRia, kRelayPeerAnswer, Join(I16(2), I32(1)));
+    EXPECT_EQ("", m_link.Take());
+    EXPECT_TRUE(m_link.matches.empty());
+
+    // The guest could not reach the relay: the room waits for a new start.
+    Send(kTomas, kRelayRefused);
+    Send(kTomas, kRelayJoined);
+    Send(kRia, kRelayPeerAnswer, Join(I16(1), I32(1)));
+    EXPECT_EQ("", m_link.Take());
+    EXPECT_TRUE(m_link.matches.empty());
+    Send(kRia, kRoomStart);
+    EXPECT_EQ("1:6102 2:6102 1:5902", m_link.Take());
+}
+
+TEST_F(DevRelayRoomsTest, WithoutARelayServerTheMatchWaitsForItsPeers)
+{
+    m_link.relayPort = 0;
+    Send(kTomas, kRoomProbesSent);
+    Send(kRia, kRoomProbesSent);
+    EXPECT_EQ("", m_link.Take());
+    Send(kRia, kPeersConnected);
+    EXPECT_EQ("1:6110 2:6110", m_link.Take());
 }
 
 TEST_F(DevRoomsTest, RequestsTheRoomsCannotGrantAreRefused)
@@ -488,7 +671,7 @@ TEST_F(DevRoomsServerTest, TwoConnectionsShareARoomPlayItsMatchThroughTheProxyAn
     ASSERT_EQ("6006", Commands(&ria, 1));
     ASSERT_EQ("6006", Commands(&tomas, 1));
     ria.Write(PlainPacket(kRoomStart, false, {}));
-    ASSERT_EQ("6102", Commands(&ria, 1));
+    ASSERT_EQ("6102 5902", Commands(&ria, 2));
     ASSERT_EQ("6102", Commands(&tomas, 1));
 
     // The host's hello names its match port; the guest is sent to a proxy port instead.
@@ -551,5 +734,98 @@ TEST_F(DevRoomsServerTest, TwoConnectionsShareARoomPlayItsMatchThroughTheProxyAn
     ria.Write(PlainPacket(kRoomLeave, false, {}));
     ASSERT_EQ("6002", Commands(&ria, 1));
     EXPECT_EQ(0, I16At(m_last[0], 0));
+}
+}
+
+namespace
+{
+// The same rooms with the relay on, a relay server beside them.
+const char* const kRelayRoomsScript = "rooms shared games 1 relay on\n"
+                                      "character 1001 \"Ria\" model 1 level 12\n"
+                                      "character 1002 \"Tomas\" model 2 level 27\n"
+                                      "proxy loss 100 seed 3\n"
+                                      "server game a free\n"
+                                      "server relay r free\n"
+                                      "on a kCharacterLogin\n  send kCharacterLoginReply\n    i16 0 u8 1\n  end\nend\n";
+
+class DevRelayRoomsServerTest : public DevRoomsServerTest
+{
+protected:
+    void SetUp() override
+    {
+        DevScript script;
+        std::string error;
+        ASSERT_TRUE(script.Parse(kRelayRoomsScript, &error)) << error;
+        ASSERT_TRUE(script.m_roomRelay);
+        DevServerOptions options;
+        options.clock = &m_clock;
+        ASSERT_TRUE(m_server.Start(script, options, &error)) << error;
+    }
+
+    // Connected to the relay server, its key message read.
+    void ConnectRelay(RawClient* client)
+    {
+        ASSERT_TRUE(client->Connect(m_server.GetPort("r")));
+        ASSERT_EQ(1u, client->Read(&m_server, 1).size());
+    }
+};
+
+TEST_F(DevRelayRoomsServerTest, TheMatchMovesToTheRelayWhichForwardsWithinItOnly)
+{
+    RawClient ria;
+    RawClient tomas;
+    LogIn(&ria, 1001);
+    LogIn(&tomas, 1002);
+    ria.Write(PlainPacket(kMakeRoom, false, MakeRequest(2, 0, 1)));
+    ASSERT_EQ("5002 5012 6010", Commands(&ria, 3));
+    tomas.Write(PlainPacket(kEnterRoom, false, EnterRequest(1)));
+    ASSERT_EQ("5004 5012 6010", Commands(&tomas, 3));
+    tomas.Write(PlainPacket(kRoomReady, false, { 1 }));
+    ASSERT_EQ("5014 6006", Commands(&ria, 2));
+    ria.Write(PlainPacket(kRoomStart, false, {}));
+    ASSERT_EQ("6102 5902", Commands(&ria, 2));
+    // No datagram: the address answer names the host's port.
+    ria.Write(PlainPacket(kAddressAnswer, false, Join(Text(L"10.0.0.5"), I16(kHostPort))));
+    ASSERT_EQ("6104", Commands(&ria, 1));
+    ASSERT_EQ("6006 6102 6106 6104", Commands(&tomas, 4));
+    ria.Write(PlainPacket(kRoomProbesSent, false, {}));
+    tomas.Write(PlainPacket(kRoomProbesSent, false, {}));
+    ASSERT_EQ("1015", Commands(&ria, 1));
+    ASSERT_EQ("1002", Commands(&tomas, 1));
+
+    // A stranger on the relay, joined with a key of no match, and both players.
+    RawClient stranger;
+    RawClient riaRelay;
+    RawClient tomasRelay;
+    ConnectRelay(&stranger);
+    ConnectRelay(&riaRelay);
+    ConnectRelay(&tomasRelay);
+    std::vector<uint8_t> join = I32(99);
+    join.resize(5 + 16);
+    stranger.Write(PlainPacket(kRelayJoin, false, join));
+    riaRelay.Write(PlainPacket(kRelayHostJoin, false, { 1 }));
+    ASSERT_EQ("1027", Commands(&ria, 1));
+    std::vector<uint8_t> guestJoin = I32(2);
+    guestJoin.resize(5 + 16);
+    tomasRelay.Write(PlainPacket(kRelayJoin, false, guestJoin));
+    ASSERT_EQ("1007", Commands(&tomas, 1));
+    std::vector<uint8_t> answer = Join(I16(1), I32(1));
+    answer.resize(2 + 4 + 16);
+    ria.Write(PlainPacket(kRelayPeerAnswer, false, answer));
+    tomas.Write(PlainPacket(kRelayJoined, false, {}));
+    ASSERT_EQ("6110", Commands(&ria, 1));
+    ASSERT_EQ("6110", Commands(&tomas, 1));
+
+    // A match packet wrapped whole reaches the other player only.
+    CSendPacket shot(kNetObject);
+    shot.AddByte(1);
+    shot.AddByte(7);
+    const std::vector<uint8_t> wrapped(shot.GetBuffer(), shot.GetBuffer() + shot.GetPacketLength());
+    tomasRelay.Write(PlainPacket(kRelayWrapped, false, wrapped));
+    ASSERT_EQ("3003", Commands(&riaRelay, 1));
+    EXPECT_EQ(std::vector<uint8_t>({ 1, 7 }), m_last[0]);
+    EXPECT_TRUE(stranger.Read(&m_server, 1, 300).empty());
+    EXPECT_TRUE(TranscriptHas("rooms: relay connection 4 joins room 1's match for connection 1 (Ria)"));
+    EXPECT_TRUE(TranscriptHas("rooms: relay connection 3: a join no moving match waits for; it joins none"));
 }
 }

@@ -92,7 +92,11 @@ TEST(DevScript, RefusesBadScriptsWithTheirLine)
         { "match hosted by an outsider", kServer + "on a kLogin\n  match players 0 1 games 1 host 3\nend\n",
           "line 3: the host 3 is not one of the players" },
         { "match level 0", kServer + "on a kLogin\n  match players 0 1 games 1 level 0\nend\n", "line 3: '0' is outside 1..255" },
-        { "rooms of an unknown kind", kServer + "rooms private\n", "line 2: rooms takes 'shared', then optionally 'games <n>'" },
+        { "rooms of an unknown kind", kServer + "rooms private\n", "line 2: rooms takes 'shared', then optionally 'games <n>' and 'relay on|off'" },
+        { "rooms of a relay neither on nor off", kServer + "rooms shared relay yes\n",
+          "line 2: rooms takes 'shared', then optionally 'games <n>' and 'relay on|off'" },
+        { "rooms of a setting without its value", kServer + "rooms shared games 1 relay\n",
+          "line 2: rooms takes 'shared', then optionally 'games <n>' and 'relay on|off'" },
         { "rooms of even games", kServer + "rooms shared games 2\n", "line 2: a match is best of an odd number of games" },
         { "rooms of too many games", kServer + "rooms shared games 11\n", "line 2: '11' is outside 1..9" },
         { "character without a quoted name", kServer + "character 1 Ria model 0 level 1\n",
@@ -201,6 +205,7 @@ TEST(DevScript, TheTwoClientsScriptSharesItsRoomsBetweenTwoCharacters)
     ASSERT_TRUE(script.Load(path.substr(0, path.find_last_of('/')) + "/DevServerScripts/TwoClients.script", &error)) << error;
     EXPECT_TRUE(script.m_sharedRooms);
     EXPECT_EQ(1, script.m_roomGames);
+    EXPECT_FALSE(script.m_roomRelay);
     ASSERT_EQ(2u, script.m_characters.size());
     EXPECT_NE(script.m_characters[0].model, script.m_characters[1].model);
     EXPECT_EQ(20, script.m_proxy.lossPercent);

@@ -12,6 +12,7 @@
 //   lobby                      until the lobby shows
 //   make <room name>           a game room made from the lobby, until it shows
 //   make-singles <room name>   the same, a basic room of two players (classic layout)
+//   make-battle <room name>    the same, a battle room of two players (classic layout)
 //   join <row>                 the lobby's row (0-5) joined, until the game room shows
 //   press-start                the game room's start (the master) or ready (the others) button
 //   line <ms> <text>           until the client traced a line holding the text
@@ -57,8 +58,10 @@ bool RunStep(ClientRoad& road, const std::string& folder, const std::string& lin
         done = road.Connect();
     else if (step == "lobby")
         done = road.EnterLobby();
-    else if (step == "make" || step == "make-singles")
-        done = !rest.empty() && road.MakeGameRoom(rest, step == "make-singles");
+    else if (step == "make" || step == "make-singles" || step == "make-battle")
+        done = !rest.empty() && road.MakeGameRoom(rest, step == "make"           ? ClientRoad::kRoomAsOffered
+                                                        : step == "make-singles" ? ClientRoad::kSinglesBasic
+                                                                                 : ClientRoad::kSinglesBattle);
     else if (step == "join")
         done = !rest.empty() && road.JoinListedRoom(std::atoi(rest.c_str()));
     else if (step == "press-start")

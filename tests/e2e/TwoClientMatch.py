@@ -11,9 +11,9 @@ The nopath case passes when it fails inside its limit at the peers' step (no dat
 
 At the end it checks both clients' traces against each other and the server's transcript, and
 keeps the pictures of both windows in the match, at the result and back in the room as
-build/e2e/<case>-<a|b>-<match|result|room>.png of the source tree. The relay case runs the
-direct case's steps with the proxy dropping everything; the server's move to the relay is not
-built yet.
+build/e2e/<case>-<a|b>-<match|result|room>.png of the source tree. The relay case plays a battle
+room (field items cross too) with the proxy dropping everything: the server moves the match to its
+relay server before it starts.
 """
 import os
 import queue
@@ -39,6 +39,12 @@ PROXY = {
     "relay": "proxy loss 100 seed 8101",
     "nopath": "proxy loss 100 seed 8101",
 }
+# Each case's relay switch of the script's rooms line, and the room its master makes.
+RELAY = {"direct": "off", "relay": "on", "nopath": "off"}
+ROOM = {"direct": "make-singles", "relay": "make-battle", "nopath": "make-singles"}
+# The players' states, the one match packet sent unreliably: the last ones may still be on their
+# way when the match screens close.
+UNRELIABLE = {3001}
 
 
 class StepFailed(Exception):
@@ -241,27 +247,52 @@ def check(out, case):
         print(f"player {player} ({name}) at {at}, {other} saw it at {seen}")
         if distance is None or distance > 1.0:
             failures.append(f"{other} saw player {player} at {seen}, {name} had it at {at}")
-    # Every reliable packet one client sent arrived once at the other.
-    reliable = {}
-    for name, lines in traces.items():
-        for line in lines:
-            found = re.match(r"reliable (\d+) sent (\d+) taken (\d+)$", line)
-            if found:
-                reliable.setdefault(int(found.group(1)), {})[name] = (int(found.group(2)), int(found.group(3)))
-    for command in sorted(reliable):
-        sides = reliable[command]
-        sent_a, taken_a = sides.get("a", (0, 0))
-        sent_b, taken_b = sides.get("b", (0, 0))
-        print(f"reliable {command}: a sent {sent_a}, b took {taken_b}; b sent {sent_b}, a took {taken_a}")
-        if sent_a != taken_b or sent_b != taken_a:
-            failures.append(f"reliable {command}: a sent {sent_a}, b took {taken_b}; b sent {sent_b}, a took {taken_a}")
-    if 3003 not in reliable:
-        failures.append("no reliable 3003 counts traced")
+    # Every reliable packet one client sent arrived once at the other: over UDP the reliable ones
+    # the peers' connectors counted, over the relay every one but the players' states.
+    counted = {}
+    resent = {}
+    for kind in ("reliable", "relayed"):
+        counted[kind] = {}
+        for name, lines in traces.items():
+            for line in lines:
+                found = re.match(kind + r" (\d+) sent (\d+) taken (\d+)(?: resent (\d+))?$", line)
+                if found:
+                    counted[kind].setdefault(int(found.group(1)), {})[name] = (int(found.group(2)), int(found.group(3)))
+                    resent[name] = resent.get(name, 0) + int(found.group(4) or 0)
+        for command in sorted(counted[kind]):
+            sides = counted[kind][command]
+            sent_a, taken_a = sides.get("a", (0, 0))
+            sent_b, taken_b = sides.get("b", (0, 0))
+            report = f"{kind} {command}: a sent {sent_a}, b took {taken_b}; b sent {sent_b}, a took {taken_a}"
+            print(report)
+            if (sent_a != taken_b or sent_b != taken_a) and not (kind == "relayed" and command in UNRELIABLE):
+                failures.append(report)
+    print(f"resent: a {resent.get('a', 0)}, b {resent.get('b', 0)}")
+    # The ball's shots always; in the battle room the field items the host spawns as well.
+    expected = {"reliable": [3003]} if case != "relay" else {"relayed": [3003, 3100]}
+    for kind, commands in expected.items():
+        for command in commands:
+            if command not in counted[kind]:
+                failures.append(f"no {kind} {command} counts traced")
+    if case == "relay" and counted["reliable"]:
+        failures.append(f"match packets crossed UDP in the relay case: {sorted(counted['reliable'])}")
+    if case == "relay":
+        # The move to the relay, as the sessions read it, before the match starts.
+        order = ["-> kRelayHostServer 1015", "-> kRelayServer 1002", "-> kRelayPeerInfo 1027",
+                 "-> kRelayJoinResult 1007", "-> kRoomMatchStart 6110"]
+        first = {text: next((i for i, line in enumerate(transcript) if text in line), None) for text in order}
+        print("relay move at transcript lines " + ", ".join(f"{text.split()[-1]} {at}" for text, at in first.items()))
+        if None in first.values() or max(first[text] for text in order[:-1]) > first[order[-1]]:
+            failures.append(f"the move to the relay is not complete before 6110: {first}")
+        if not any("<- kRelayWrapped 1044" in line for line in transcript):
+            failures.append("no match packet crossed the relay server")
     counts = [line for line in transcript if "proxy of host connection" in line]
     print("proxy: " + ("; ".join(line.split("): ", 1)[-1] for line in counts) if counts else "no counts"))
     numbers = re.search(r"forwarded (\d+), dropped (\d+), duplicated (\d+)", counts[-1]) if counts else None
     if case == "direct" and (not numbers or int(numbers.group(2)) == 0 or int(numbers.group(3)) == 0):
         failures.append("the proxy's counts show no loss or no duplicates")
+    if case == "relay" and (not numbers or int(numbers.group(1)) != 0):
+        failures.append("the proxy forwarded datagrams in the relay case")
     if failures:
         raise StepFailed("; ".join(failures))
 
@@ -293,7 +324,8 @@ def run(build, case):
     out = os.path.join(build, "e2e", case)
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
-    deadline = time.monotonic() + CASE_LIMIT
+    began = time.monotonic()
+    deadline = began + CASE_LIMIT
     started = []
     step = "server"
     try:
@@ -304,7 +336,9 @@ def run(build, case):
         script = os.path.join(out, "TwoClients.script")
         with open(os.path.join(build, "bin", "DevServerScripts", "TwoClients.script")) as file:
             text = file.read()
-        lines = [PROXY[case] if line.startswith("proxy ") else line for line in text.split("\n")]
+        lines = [PROXY[case] if line.startswith("proxy ") else
+                 re.sub(r"relay (on|off)", "relay " + RELAY[case], line) if line.startswith("rooms ") else line
+                 for line in text.split("\n")]
         with open(script, "w") as file:
             file.write("\n".join(lines))
         xvfb, display = start_xvfb()
@@ -326,7 +360,7 @@ def run(build, case):
                 player.step(text, limit, deadline)
             if player is a:
                 step = "make"
-                a.step("make-singles Final", 60, deadline)
+                a.step(f"{ROOM[case]} Final", 60, deadline)
         step = "join"
         b.step("join 0", 60, deadline)
         b.step("press-start", 10, deadline)
@@ -353,7 +387,7 @@ def run(build, case):
         for player in (a, b):
             player.step("line 60000 stage 10 -> 6", 70, deadline)
             # Traced as the match screen closes, behind the switch's own line.
-            player.step("line 10000 reliable 3003 ", 15, deadline)
+            player.step(f"line 10000 {'relayed' if case == 'relay' else 'reliable'} 3003 ", 15, deadline)
             player.step("room-shows 10000", 15, deadline)
             player.step(f"shot {case}-{player.name}-room", 30, deadline)
         step = "pictures"
@@ -375,6 +409,7 @@ def run(build, case):
         return 1
     finally:
         stop(started, build)
+        print(f"TwoClientMatch.{case}: wall time {time.monotonic() - began:.0f} s")
 
 
 def end_on_terminate(number, frame):

@@ -453,7 +453,7 @@ MutationOutcome ReadMatchPointReport(const std::string& input)
 
 std::string MakeRoomsScript()
 {
-    return "rooms shared games 3\n"
+    return "rooms shared games 3 relay on\n"
            "character 1001 \"Ria\" model 0 level 12\n"
            "character 1002 \"Tomas\" model 2 level 27\n"
            "proxy loss 20 duplicate 5 latency 50 jitter 30 seed 8101\n"
@@ -469,7 +469,7 @@ MutationOutcome ReadRoomsScript(const std::string& input)
     std::string error;
     script.Parse(input, &error);
     outcome.summary += std::string(" | rooms ") + (script.m_sharedRooms ? "shared" : "own") + " games " +
-                       std::to_string(script.m_roomGames);
+                       std::to_string(script.m_roomGames) + " relay " + (script.m_roomRelay ? "on" : "off");
     for (const ScriptCharacter& character : script.m_characters)
     {
         outcome.summary += " | " + std::to_string(character.id) + " " + Utf8Of(character.name.c_str()) + " model " +
@@ -498,11 +498,12 @@ public:
     }
     void Note(const std::string&) override {}
     void StartMatch(int connection, const ScriptMatch&) override { sent += std::to_string(connection) + ":match;"; }
-    uint16_t OpenProxyPort(int, int guest, uint16_t) override
+    uint16_t OpenProxyPort(int, int guest, uint16_t hostPort) override
     {
-        sent += std::to_string(guest) + ":proxy;";
+        sent += std::to_string(guest) + ":proxy@" + std::to_string(hostPort) + ";";
         return 50000;
     }
+    uint16_t GetRelayPort() const override { return 41000; }
 
     std::string sent;
 };
@@ -596,6 +597,104 @@ MutationOutcome ReadPeerHello(const std::string& input)
     return outcome;
 }
 
+// Ria's room of two, started by her; with the relay on, both members' probes sent, so the match
+// moves to the relay server.
+void StartRoom(DevRooms* rooms, RecordingRoomsLink* link, bool probed)
+{
+    LogInTwo(rooms, link);
+    const std::string request = MakeRoomRequest();
+    rooms->OnPacket(1, GameProtocol::kMakeRoom, std::vector<uint8_t>(request.begin(), request.end()), link);
+    rooms->OnPacket(2, GameProtocol::kEnterRoom, { 1, 0, 0 }, link);
+    rooms->OnPacket(2, GameProtocol::kRoomReady, { 1 }, link);
+    rooms->OnPacket(1, GameProtocol::kRoomStart, {}, link);
+    if (probed)
+    {
+        rooms->OnPeerHello(Utf16Bytes(L"Ria"), 40000, link);
+        rooms->OnPacket(1, GameProtocol::kRoomProbesSent, {}, link);
+        rooms->OnPacket(2, GameProtocol::kRoomProbesSent, {}, link);
+    }
+    link->sent.clear();
+}
+
+// The host's answer (5901) to the address request of the start: its address and port.
+std::string MakeAddressAnswer()
+{
+    std::vector<uint8_t> body = Utf16Bytes(L"10.0.0.5");
+    body.push_back(0x40);
+    body.push_back(0x9C);
+    return std::string(body.begin(), body.end());
+}
+
+MutationOutcome ReadAddressAnswer(const std::string& input)
+{
+    MutationOutcome outcome;
+    DevRooms rooms(TwoCharacters(), 1);
+    RecordingRoomsLink link;
+    StartRoom(&rooms, &link, false);
+    rooms.OnPacket(1, GameProtocol::kAddressAnswer, std::vector<uint8_t>(input.begin(), input.end()), &link);
+    outcome.opened = !link.sent.empty();
+    outcome.summary = link.sent;
+    if (outcome.opened && link.sent.find(":proxy@0;") != std::string::npos)
+        outcome.fault = "an answer without a port set up the match: " + link.sent;
+    return outcome;
+}
+
+// A guest's join (1005) on the relay server: key (Tomas's connection), observer flag, four values.
+std::string MakeRelayJoin()
+{
+    const int32_t values[] = { 2, 0, 1, 1, 0, 0 };
+    std::vector<uint8_t> body;
+    for (size_t i = 0; i < 6; ++i)
+    {
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&values[i]);
+        body.insert(body.end(), bytes, bytes + (i == 1 ? 1 : 4));
+    }
+    return std::string(body.begin(), body.end());
+}
+
+MutationOutcome ReadRelayJoin(const std::string& input)
+{
+    MutationOutcome outcome;
+    DevRooms rooms(TwoCharacters(), 1, true);
+    RecordingRoomsLink link;
+    StartRoom(&rooms, &link, true);
+    const int16_t group = rooms.OnRelayJoin(9, GameProtocol::kRelayJoin, std::vector<uint8_t>(input.begin(), input.end()), &link);
+    outcome.opened = group != 0;
+    outcome.summary = link.sent + " group " + std::to_string(group);
+    if (outcome.opened && input.compare(0, 4, std::string("\2\0\0\0", 4)) != 0)
+        outcome.fault = "a join of another key joined Tomas's match";
+    return outcome;
+}
+
+// The host's answer (1029) to the relay's peer info: relay id (the room's number), value, four values.
+std::string MakeRelayPeerAnswer()
+{
+    std::vector<uint8_t> body = { 1, 0 };
+    body.resize(2 + 4 + 16);
+    body[2] = 1;
+    return std::string(body.begin(), body.end());
+}
+
+MutationOutcome ReadRelayPeerAnswer(const std::string& input)
+{
+    MutationOutcome outcome;
+    DevRooms rooms(TwoCharacters(), 1, true);
+    RecordingRoomsLink link;
+    StartRoom(&rooms, &link, true);
+    std::vector<uint8_t> guestJoin(21, 0);
+    guestJoin[0] = 2;
+    rooms.OnRelayJoin(8, GameProtocol::kRelayHostJoin, { 1 }, &link);
+    rooms.OnRelayJoin(9, GameProtocol::kRelayJoin, guestJoin, &link);
+    rooms.OnPacket(2, GameProtocol::kRelayJoined, {}, &link);
+    link.sent.clear();
+    rooms.OnPacket(1, GameProtocol::kRelayPeerAnswer, std::vector<uint8_t>(input.begin(), input.end()), &link);
+    outcome.opened = !link.sent.empty();
+    outcome.summary = link.sent;
+    if (outcome.opened && input.compare(0, 2, std::string("\1\0", 2)) != 0)
+        outcome.fault = "an answer of another relay id started the match: " + link.sent;
+    return outcome;
+}
+
 // A chat line (6007) from Tomas in Ria's room.
 std::string MakeRoomChat()
 {
@@ -645,12 +744,17 @@ const std::vector<MutationReader>& NetMutationReaders()
           "1 servers 1 handlers 1 actions | players 1 0 3 best of 3 level 27" },
         { "net_devserver_match_point", 411, MakeMatchPointReport, ReadMatchPointReport, "7:6208/5;" },
         { "net_devserver_rooms_script", 412, MakeRoomsScript, ReadRoomsScript,
-          "1 servers 0 handlers 0 actions | rooms shared games 3 | 1001 Ria model 0 level 12 | 1002 Tomas model 2 level 27"
+          "1 servers 0 handlers 0 actions | rooms shared games 3 relay on | 1001 Ria model 0 level 12 | 1002 Tomas model 2 level 27"
           " | loss 20 duplicate 5 latency 50 jitter 30 seed 8101" },
         { "net_devserver_room_request", 413, MakeRoomRequest, ReadRoomRequest,
           "1:5002/8;1:5012/74;1:6010/20;2:5004/8;2:5012/150;2:6010/20;1:5014/76;" },
-        { "net_devserver_peer_hello", 414, MakePeerHello, ReadPeerHello, "2:proxy;2:6106/24;1:6104/2;2:6104/2;" },
+        { "net_devserver_peer_hello", 414, MakePeerHello, ReadPeerHello, "2:proxy@40000;2:6106/24;1:6104/2;2:6104/2;" },
         { "net_devserver_room_chat", 415, MakeRoomChat, ReadRoomChat, "1:6008/33;2:6008/33;" },
+        { "net_devserver_address_answer", 416, MakeAddressAnswer, ReadAddressAnswer,
+          "2:proxy@40000;2:6106/24;1:6104/2;2:6104/2;" },
+        { "net_devserver_relay_join", 417, MakeRelayJoin, ReadRelayJoin, "2:1007/1; group 1" },
+        { "net_devserver_relay_peer_answer", 418, MakeRelayPeerAnswer, ReadRelayPeerAnswer,
+          "1:6110/0;2:6110/0;1:match;2:match;" },
     };
     return readers;
 }

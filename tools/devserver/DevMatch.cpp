@@ -264,12 +264,29 @@ void DevMatch::OnPoint(const std::vector<uint8_t>& body, uint32_t now, IDevMatch
         return;
     }
     std::memcpy(&point, body.data(), sizeof point);
+    if (point.winningTeam == kBossTeam)
+    {
+        ReplayPoint(now, link);
+        return;
+    }
     if (point.winningTeam > 1)
     {
         link->Note("match: a point report for team " + std::to_string(point.winningTeam) + ", ignored");
         return;
     }
     ScorePoint(point.winningTeam, now, link);
+}
+
+void DevMatch::ReplayPoint(uint32_t now, IDevMatchLink* link)
+{
+    link->Note("match: point to the hidden boss (team 2), played again at " + std::to_string(m_points[0]) + ":" +
+               std::to_string(m_points[1]));
+    const MatchPointResultWire result = { int16_t(kBossTeam), 0, uint8_t(m_points[0]), uint8_t(m_points[1]) };
+    CSendPacket scored(kMatchPointResult);
+    scored.AddData(&result, sizeof result);
+    SendToRoom(&scored, link);
+    m_phase = kBetweenPoints;
+    m_phaseStart = now;
 }
 
 void DevMatch::ScorePoint(int team, uint32_t now, IDevMatchLink* link)

@@ -104,6 +104,9 @@ public:
     static constexpr uint32_t kStandInPointMs = 6000;
     static constexpr int kGamePoints = 4;
     static constexpr int kGameLead = 2;
+    // The team of the hidden boss that battle rooms' matches carry (player 4): a point it wins
+    // scores for neither team of the room, and is played again.
+    static constexpr int kBossTeam = 2;
 
     // The member on connection plays the first of the players.
     DevMatch(const ScriptMatch& settings, int connection);
@@ -150,6 +153,7 @@ private:
     void CheckIntroOver(uint32_t now, IDevMatchLink* link);
     void OnPoint(const std::vector<uint8_t>& body, uint32_t now, IDevMatchLink* link);
     void ScorePoint(int team, uint32_t now, IDevMatchLink* link);
+    void ReplayPoint(uint32_t now, IDevMatchLink* link);
     int GetServingTeam() const;
     void PlaceNextPoint(uint32_t now, IDevMatchLink* link);
     void EndMatch(uint32_t now, IDevMatchLink* link);

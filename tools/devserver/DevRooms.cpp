@@ -42,10 +42,13 @@ const int32_t kUserHitPoints = 400;
 const uint8_t kUserStat = 10;
 const int kUserParts = 12;
 const int16_t kStartRefusedCode = 1;
+// The four values a relay join carries back: the room's number and the member's id, then zeros.
+const int kRelayValues = 4;
+const wchar_t kLoopback[] = L"127.0.0.1";
 }
 
-DevRooms::DevRooms(const std::vector<ScriptCharacter>& characters, int games)
-    : m_characters(characters), m_games(games), m_nextNumber(1)
+DevRooms::DevRooms(const std::vector<ScriptCharacter>& characters, int games, bool relay)
+    : m_characters(characters), m_games(games), m_relay(relay), m_nextNumber(1)
 {
 }
 
@@ -64,6 +67,10 @@ bool DevRooms::Takes(int16_t command)
     case kRoomStart:
     case kRoomProbesSent:
     case kPeersConnected:
+    case kAddressAnswer:
+    case kRelayPeerAnswer:
+    case kRelayJoined:
+    case kRelayRefused:
         return true;
     default:
         return false;
@@ -119,6 +126,14 @@ void DevRooms::OnPacket(int connection, int16_t command, const std::vector<uint8
         return;
     case kPeersConnected:
         OnPeersConnected(connection, link);
+        return;
+    case kAddressAnswer:
+        OnAddressAnswer(connection, body, link);
+        return;
+    case kRelayPeerAnswer:
+    case kRelayJoined:
+    case kRelayRefused:
+        OnRelayAnswer(connection, command, body, link);
         return;
     default:
         return;
@@ -213,7 +228,7 @@ void DevRooms::MakeRoom(int connection, const std::vector<uint8_t>& body, IDevRo
     if (m_rooms.size() >= kMaxRooms)
         return Refuse(connection, kMakeRoomResult, "too many rooms: room refused", link);
     Room room = { m_nextNumber, name, kind, matchType, body[at + 2], size, body[at + 4], body[at + 5],
-                  int8_t(body[at + 6]), connection, { { connection, 0, false, false } }, kWaiting, false };
+                  int8_t(body[at + 6]), connection, { { connection, 0, false, false, false, false } }, kWaiting, false };
     // Numbers stay positive; one used again long after its room closed harms nothing.
     m_nextNumber = m_nextNumber == INT16_MAX ? 1 : int16_t(m_nextNumber + 1);
     m_rooms.push_back(room);
@@ -257,7 +272,7 @@ void DevRooms::EnterRoom(int connection, const std::vector<uint8_t>& body, IDevR
             taken = taken || member.roomId == place;
         place = taken ? int16_t(place + 1) : place;
     }
-    room->members.push_back({ connection, place, false, false });
+    room->members.push_back({ connection, place, false, false, false, false });
     link->Note(Who(connection) + " enters room " + std::to_string(number) + " at place " + std::to_string(place));
     CSendPacket result(kEnterRoomResult);
     result.AddShort(0);
@@ -329,7 +344,7 @@ void DevRooms::Leave(int connection, bool answer, IDevRoomsLink* link)
     SendToRoom(*room, &left, link);
     // A set-up without one of its peers cannot finish: the room waits for a new start. A match
     // in play learns of it from the server (DevMatch).
-    if (room->phase == kHostAddress || room->phase == kPeers)
+    if (room->phase == kHostAddress || room->phase == kPeers || room->phase == kRelay)
     {
         link->Note("rooms: room " + std::to_string(room->number) + "'s set-up is dropped, a member left");
         room->phase = kWaiting;
@@ -405,7 +420,11 @@ void DevRooms::Start(int connection, IDevRoomsLink* link)
     room->phase = kHostAddress;
     room->peersConnected = false;
     for (Member& member : room->members)
+    {
         member.probesSent = false;
+        member.relayJoined = false;
+        member.relayAnswered = false;
+    }
     link->Note("rooms: room " + std::to_string(room->number) + " starts, hosted by " + Who(connection));
     for (const Member& member : room->members)
     {
@@ -415,6 +434,9 @@ void DevRooms::Start(int connection, IDevRoomsLink* link)
             host.AddByte(uint8_t(room->members.size()));
         link->SendToConnection(member.connection, &host);
     }
+    // The host's datagram may be lost on the way: its address answer names the same port.
+    CSendPacket request(kAddressRequest);
+    link->SendToConnection(connection, &request);
 }
 
 void DevRooms::OnPeerHello(const std::vector<uint8_t>& body, uint16_t sourcePort, IDevRoomsLink* link)
@@ -426,34 +448,52 @@ void DevRooms::OnPeerHello(const std::vector<uint8_t>& body, uint16_t sourcePort
     for (Room& room : m_rooms)
     {
         const ScriptCharacter* host = CharacterOf(room.master);
-        if (room.phase != kHostAddress || host == nullptr || host->name != name)
-            continue;
-        link->Note(Who(room.master) + " hosts room " + std::to_string(room.number) + "'s match at 127.0.0.1:" +
-                   std::to_string(sourcePort));
-        const int16_t hostId = FindMember(&room, room.master)->roomId;
-        for (const Member& member : room.members)
-        {
-            if (member.connection == room.master)
-                continue;
-            const uint16_t port = link->OpenProxyPort(room.master, member.connection, sourcePort);
-            if (port == 0)
-            {
-                link->Note("rooms: no proxy port for " + Who(member.connection) + "; the guest goes to the host direct");
-            }
-            CSendPacket address(kRoomHostAddress);
-            address.AddShort(hostId);
-            address.AddWString(L"127.0.0.1", int16_t(kAddressUnits));
-            address.AddShort(int16_t(port != 0 ? port : sourcePort));
-            link->SendToConnection(member.connection, &address);
-        }
-        // No address is worth probing on the loopback.
-        CSendPacket probes(kRoomProbeAddresses);
-        probes.AddShort(0);
-        SendToRoom(room, &probes, link);
-        room.phase = kPeers;
-        return;
+        if (room.phase == kHostAddress && host != nullptr && host->name == name)
+            return SetHostPort(&room, sourcePort, "its hello", link);
     }
     link->Note("rooms: a peer hello from \"" + Narrow(name) + "\", no room's host waiting for it; ignored");
+}
+
+void DevRooms::OnAddressAnswer(int connection, const std::vector<uint8_t>& body, IDevRoomsLink* link)
+{
+    // Text address, u16 port. The host's socket takes datagrams on any address: the port is all
+    // the proxy needs.
+    size_t at = 0;
+    std::wstring address;
+    Room* room = FindRoomOf(connection);
+    if (room == nullptr || room->master != connection || room->phase != kHostAddress)
+        return link->Note(Who(connection) + ": an address answer from no host of a set-up; ignored");
+    if (!ReadText(body, &at, kAddressUnits, &address) || body.size() - at < 2)
+        return link->Note(Who(connection) + ": an address answer cut short; ignored");
+    const uint16_t port = uint16_t(body[at] | (body[at + 1] << 8));
+    if (port == 0)
+        return link->Note(Who(connection) + ": an address answer without a port; ignored");
+    SetHostPort(room, port, "its address answer", link);
+}
+
+void DevRooms::SetHostPort(Room* room, uint16_t port, const char* source, IDevRoomsLink* link)
+{
+    link->Note(Who(room->master) + " hosts room " + std::to_string(room->number) + "'s match at 127.0.0.1:" +
+               std::to_string(port) + " (from " + source + ")");
+    const int16_t hostId = FindMember(room, room->master)->roomId;
+    for (const Member& member : room->members)
+    {
+        if (member.connection == room->master)
+            continue;
+        const uint16_t proxyPort = link->OpenProxyPort(room->master, member.connection, port);
+        if (proxyPort == 0)
+            link->Note("rooms: no proxy port for " + Who(member.connection) + "; the guest goes to the host direct");
+        CSendPacket address(kRoomHostAddress);
+        address.AddShort(hostId);
+        address.AddWString(kLoopback, int16_t(kAddressUnits));
+        address.AddShort(int16_t(proxyPort != 0 ? proxyPort : port));
+        link->SendToConnection(member.connection, &address);
+    }
+    // No address is worth probing on the loopback.
+    CSendPacket probes(kRoomProbeAddresses);
+    probes.AddShort(0);
+    SendToRoom(*room, &probes, link);
+    room->phase = kPeers;
 }
 
 void DevRooms::OnProbesSent(int connection, IDevRoomsLink* link)
@@ -476,11 +516,135 @@ void DevRooms::OnPeersConnected(int connection, IDevRoomsLink* link)
 
 void DevRooms::CheckMatchStart(Room* room, IDevRoomsLink* link)
 {
-    bool probed = room->peersConnected;
+    bool probed = true;
     for (const Member& member : room->members)
         probed = probed && member.probesSent;
-    if (!probed)
+    // The relay does not wait for the peers: it stands for them where they cannot meet.
+    const uint16_t relayPort = m_relay ? link->GetRelayPort() : 0;
+    if (probed && relayPort != 0)
+        return MoveToRelay(room, relayPort, link);
+    if (probed && m_relay)
+        link->Note("rooms: no relay server in the script: room " + std::to_string(room->number) +
+                   " waits for its peers");
+    if (probed && room->peersConnected)
+        StartMatches(room, link);
+}
+
+void DevRooms::MoveToRelay(Room* room, uint16_t relayPort, IDevRoomsLink* link)
+{
+    room->phase = kRelay;
+    link->Note("rooms: room " + std::to_string(room->number) + "'s match moves to the relay server at 127.0.0.1:" +
+               std::to_string(relayPort));
+    // Host: address, i32 port, u8 value (its join brings it back), i16 relay id. The room's number
+    // is both.
+    CSendPacket host(kRelayHostServer);
+    host.AddWString(kLoopback, int16_t(kAddressUnits));
+    host.AddInt(relayPort);
+    host.AddByte(uint8_t(room->number & 0xFF));
+    host.AddShort(room->number);
+    link->SendToConnection(room->master, &host);
+    // Guests: address, i16 port, i32 key (their connection), four values.
+    for (const Member& member : room->members)
+    {
+        if (member.connection == room->master)
+            continue;
+        CSendPacket guest(kRelayServer);
+        guest.AddWString(kLoopback, int16_t(kAddressUnits));
+        guest.AddShort(int16_t(relayPort));
+        guest.AddInt(member.connection);
+        guest.AddInt(room->number);
+        guest.AddInt(member.roomId);
+        for (int i = 2; i < kRelayValues; ++i)
+            guest.AddInt(0);
+        link->SendToConnection(member.connection, &guest);
+    }
+}
+
+int16_t DevRooms::OnRelayJoin(int relayConnection, int16_t command, const std::vector<uint8_t>& body,
+                              IDevRoomsLink* link)
+{
+    const std::string who = "rooms: relay connection " + std::to_string(relayConnection);
+    // 1025 u8 value; 1005 i32 key, u8 observer, four values.
+    const bool hostJoin = command == kRelayHostJoin;
+    if ((hostJoin && body.empty()) || (!hostJoin && body.size() < 5 + 4 * kRelayValues))
+    {
+        link->Note(who + ": a join cut short; it joins no match");
+        return 0;
+    }
+    int32_t key = 0;
+    if (!hostJoin)
+        memcpy(&key, body.data(), sizeof key);
+    for (Room& room : m_rooms)
+    {
+        if (room.phase != kRelay)
+            continue;
+        for (Member& member : room.members)
+        {
+            const bool isHost = member.connection == room.master;
+            const bool match = hostJoin ? isHost && body[0] == uint8_t(room.number & 0xFF) : !isHost && member.connection == key;
+            if (!match || member.relayJoined)
+                continue;
+            member.relayJoined = true;
+            const ScriptCharacter* character = CharacterOf(member.connection);
+            link->Note(who + " joins room " + std::to_string(room.number) + "'s match for connection " +
+                       std::to_string(member.connection) +
+                       (character != nullptr ? " (" + Narrow(character->name) + ")" : std::string()));
+            if (isHost)
+            {
+                // u8 error, i32 value, four values: the host answers with its relay id and these.
+                CSendPacket info(kRelayPeerInfo);
+                info.AddByte(0);
+                info.AddInt(room.number);
+                info.AddInt(room.number);
+                info.AddInt(member.roomId);
+                for (int i = 2; i < kRelayValues; ++i)
+                    info.AddInt(0);
+                link->SendToConnection(member.connection, &info);
+            }
+            else
+            {
+                CSendPacket result(kRelayJoinResult);
+                result.AddByte(0);
+                link->SendToConnection(member.connection, &result);
+            }
+            return room.number;
+        }
+    }
+    link->Note(who + ": a join no moving match waits for; it joins none");
+    return 0;
+}
+
+void DevRooms::OnRelayAnswer(int connection, int16_t command, const std::vector<uint8_t>& body, IDevRoomsLink* link)
+{
+    Room* room = FindRoomOf(connection);
+    if (room == nullptr || room->phase != kRelay)
+        return link->Note(Who(connection) + ": a relay answer outside a move to the relay; ignored");
+    Member* member = FindMember(room, connection);
+    const bool isHost = connection == room->master;
+    if (command == kRelayRefused)
+    {
+        link->Note(Who(connection) + " could not reach the relay: room " + std::to_string(room->number) +
+                   "'s set-up is dropped");
+        room->phase = kWaiting;
         return;
+    }
+    // The host answers 1027 with 1029 (i16 relay id first), a guest 1007 with 1011.
+    int16_t relayId = 0;
+    if (body.size() >= sizeof relayId)
+        memcpy(&relayId, body.data(), sizeof relayId);
+    const bool expected = isHost ? command == kRelayPeerAnswer && relayId == room->number : command == kRelayJoined;
+    if (!expected || !member->relayJoined)
+        return link->Note(Who(connection) + ": a relay answer out of turn, or of another match; ignored");
+    member->relayAnswered = true;
+    bool answered = true;
+    for (const Member& other : room->members)
+        answered = answered && other.relayAnswered;
+    if (answered)
+        StartMatches(room, link);
+}
+
+void DevRooms::StartMatches(Room* room, IDevRoomsLink* link)
+{
     room->phase = kPlaying;
     const int16_t hostId = FindMember(room, room->master)->roomId;
     CSendPacket start(kRoomMatchStart);

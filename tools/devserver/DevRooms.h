@@ -18,15 +18,21 @@ public:
     // A proxy port on 127.0.0.1 for the guest, forwarding to the host's match port on
     // 127.0.0.1; 0 when none could be opened.
     virtual uint16_t OpenProxyPort(int hostConnection, int guestConnection, uint16_t hostPort) = 0;
+    // The port of the script's relay server on 127.0.0.1; 0 without one.
+    virtual uint16_t GetRelayPort() const = 0;
 };
 
 // Game rooms shared by the game servers' connections, for scripts that ask for them: making
 // (5001) and entering (5003) a room, the lobby's list (5005, 5100), the members' list (5012,
 // 5014, 5016), ready (6005), chat (6007), leaving (6001) with a new master when the master left,
-// and the master's start (6011): the peer set-up (6102, the host's 6103 datagram, 6106 naming the
-// proxy, 6104, everyone's 6105 and the host's 6107) and then 6110 and the match (DevMatch) of
-// the room's members. Each connection plays the script's character that its character login
-// (4201) named. Single-threaded, like the server.
+// and the master's start (6011): the peer set-up (6102, the host's address from its 6103 datagram
+// or its answer 5901 to the 5902 asked with the start, 6106 naming the proxy, 6104, everyone's
+// 6105 and the host's 6107) and then 6110 and the match (DevMatch) of the room's members. With
+// the relay on, the match moves to the relay server once every 6105 came, without waiting for the
+// peers: 1015 to the host and 1002 to the guests; each one's join on the relay server (1025, 1005)
+// is answered on its game connection (1027, 1007), and the answers to those (1029, 1011) bring
+// 6110. Each connection plays the script's character that its character login (4201) named.
+// Single-threaded, like the server.
 class DevRooms
 {
 public:
@@ -40,8 +46,9 @@ public:
     // The lobby shows six rows a page.
     static constexpr size_t kListRows = 6;
 
-    // games: the length of every room's match (odd, 1-9).
-    DevRooms(const std::vector<ScriptCharacter>& characters, int games);
+    // games: the length of every room's match (odd, 1-9); relay: the matches cross the relay
+    // server.
+    DevRooms(const std::vector<ScriptCharacter>& characters, int games, bool relay = false);
 
     // The commands the rooms answer instead of the script.
     static bool Takes(int16_t command);
@@ -52,6 +59,9 @@ public:
     void OnPeerHello(const std::vector<uint8_t>& body, uint16_t sourcePort, IDevRoomsLink* link);
     // The connection closed: it leaves its room as by 6001, without the answer.
     void OnLeft(int connection, IDevRoomsLink* link);
+    // A join (1025 from a host, 1005 from a guest) on the relay server's relayConnection: the room
+    // whose match it joins (its number: the relay forwards within it only), or 0 when it joins none.
+    int16_t OnRelayJoin(int relayConnection, int16_t command, const std::vector<uint8_t>& body, IDevRoomsLink* link);
 
     // For tests and notes: the room a connection is in (0: none), and its id there (-1: none).
     int16_t GetRoomOf(int connection) const;
@@ -65,6 +75,8 @@ private:
         kHostAddress,
         // 6106 and 6104 sent: waiting for every 6105 and the host's 6107.
         kPeers,
+        // 1015 and 1002 sent: waiting for the joins and everyone's answer (1029, 1011).
+        kRelay,
         kPlaying,
     };
 
@@ -74,6 +86,9 @@ private:
         int16_t roomId;
         bool ready;
         bool probesSent;
+        // Joined on the relay server, and its answer to the join's result taken.
+        bool relayJoined;
+        bool relayAnswered;
     };
 
     struct Room
@@ -105,7 +120,12 @@ private:
     void Start(int connection, IDevRoomsLink* link);
     void OnProbesSent(int connection, IDevRoomsLink* link);
     void OnPeersConnected(int connection, IDevRoomsLink* link);
+    void OnAddressAnswer(int connection, const std::vector<uint8_t>& body, IDevRoomsLink* link);
+    void SetHostPort(Room* room, uint16_t port, const char* source, IDevRoomsLink* link);
     void CheckMatchStart(Room* room, IDevRoomsLink* link);
+    void MoveToRelay(Room* room, uint16_t relayPort, IDevRoomsLink* link);
+    void OnRelayAnswer(int connection, int16_t command, const std::vector<uint8_t>& body, IDevRoomsLink* link);
+    void StartMatches(Room* room, IDevRoomsLink* link);
     void BackFromMatch(int connection, IDevRoomsLink* link);
     void Refuse(int connection, int16_t answer, const std::string& why, IDevRoomsLink* link);
     void SendUserList(const Room& room, int connection, IDevRoomsLink* link);
@@ -116,6 +136,7 @@ private:
 
     std::vector<ScriptCharacter> m_characters;
     int m_games;
+    bool m_relay;
     // The character id each connection logged in with.
     std::map<int, int32_t> m_logins;
     std::vector<Room> m_rooms;

@@ -164,15 +164,32 @@ bool Parser::ParseLimits(const Line& line)
 bool Parser::ParseRooms(const Line& line)
 {
     const std::vector<std::string>& t = line.tokens;
-    if ((t.size() != 2 && t.size() != 4) || t[1] != "shared" || (t.size() == 4 && t[2] != "games"))
-        return Fail(line.number, "rooms takes 'shared', then optionally 'games <n>'");
+    const std::string usage = "rooms takes 'shared', then optionally 'games <n>' and 'relay on|off'";
+    if (t.size() < 2 || t[1] != "shared" || t.size() % 2 != 0)
+        return Fail(line.number, usage);
     int64_t games = 1;
-    if (t.size() == 4 && !ParseNumber(line, t[3], 1, ScriptMatch::kMaxGames, &games))
-        return false;
-    if (games % 2 == 0)
-        return Fail(line.number, "a match is best of an odd number of games");
+    bool relay = false;
+    for (size_t i = 2; i + 1 < t.size(); i += 2)
+    {
+        if (t[i] == "games")
+        {
+            if (!ParseNumber(line, t[i + 1], 1, ScriptMatch::kMaxGames, &games))
+                return false;
+            if (games % 2 == 0)
+                return Fail(line.number, "a match is best of an odd number of games");
+        }
+        else if (t[i] == "relay" && (t[i + 1] == "on" || t[i + 1] == "off"))
+        {
+            relay = t[i + 1] == "on";
+        }
+        else
+        {
+            return Fail(line.number, usage);
+        }
+    }
     m_script->m_sharedRooms = true;
     m_script->m_roomGames = int(games);
+    m_script->m_roomRelay = relay;
     return true;
 }
 

@@ -137,8 +137,9 @@ struct ScriptServer
 //     server game channel1 free
 //     server relay relay free
 //     server udp udptest free
-//     rooms shared games 1                         (the game rooms are the server's, shared by its
-//                                                  connections; their matches last that many games)
+//     rooms shared games 1 relay off               (the game rooms are the server's, shared by its
+//                                                  connections; their matches last that many games;
+//                                                  with relay on they move to the relay server first)
 //     character 1001 "Ria" model 1 level 12        (the rooms' character of that id: name, model, level)
 //     proxy loss 20 duplicate 5 latency 50 jitter 30 seed 7
 //                                                  (the rooms' matches cross a UDP proxy with those
@@ -204,6 +205,8 @@ public:
     std::vector<ScriptHandler> m_handlers;
     bool m_sharedRooms = false;
     int m_roomGames = 1;
+    // The rooms' matches move to the script's relay server before they start.
+    bool m_roomRelay = false;
     std::vector<ScriptCharacter> m_characters;
     NetImpairmentSettings m_proxy;
 };

@@ -117,7 +117,7 @@ bool DevServer::Start(const DevScript& script, const DevServerOptions& options, 
         }
     }
     if (m_script.m_sharedRooms)
-        m_rooms.reset(new DevRooms(m_script.m_characters, m_script.m_roomGames));
+        m_rooms.reset(new DevRooms(m_script.m_characters, m_script.m_roomGames, m_script.m_roomRelay));
     m_startTick = Now();
     m_lastActivity = m_startTick;
     for (const Listener& listener : m_listeners)
@@ -291,7 +291,7 @@ void DevServer::Accept(const Listener& listener)
     setsockopt(client, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
     std::unique_ptr<Connection> connection(new Connection{ m_nextConnectionId++, client, listener.server,
                                                            std::unique_ptr<ServerCoding>(new ServerCoding), {}, 0,
-                                                           false, false });
+                                                           false, 0, false });
     m_everConnected = true;
     m_lastActivity = Now();
     Connection* added = connection.get();
@@ -384,6 +384,8 @@ void DevServer::HandleRelay(Connection* connection, const ServerPacket& packet)
     if (packet.command == kRelayJoin || packet.command == kRelayHostJoin)
     {
         connection->relayJoined = true;
+        if (m_rooms)
+            connection->relayGroup = m_rooms->OnRelayJoin(connection->id, packet.command, packet.body, this);
         return;
     }
     if (packet.command != kRelayWrapped || !connection->relayJoined)
@@ -405,7 +407,7 @@ void DevServer::HandleRelay(Connection* connection, const ServerPacket& packet)
     for (std::unique_ptr<Connection>& other : m_connections)
     {
         if (other.get() == connection || other->closed || !other->relayJoined ||
-            other->server != connection->server)
+            other->server != connection->server || other->relayGroup != connection->relayGroup)
             continue;
         CSendPacket inner(command);
         inner.AddData(body.data() + kPacketHeaderSize, bodySize);
@@ -709,6 +711,16 @@ uint16_t DevServer::OpenProxyPort(int hostConnection, int guestConnection, uint1
         Note("proxy: port " + std::to_string(port) + " for connection " + std::to_string(guestConnection) +
              " to the host's 127.0.0.1:" + std::to_string(hostPort));
     return port;
+}
+
+uint16_t DevServer::GetRelayPort() const
+{
+    for (const Listener& listener : m_listeners)
+    {
+        if (m_script.m_servers[listener.server].kind == ScriptServer::Relay)
+            return listener.port;
+    }
+    return 0;
 }
 
 void DevServer::EndProxy(size_t index, const char* why)

@@ -41,7 +41,8 @@ struct DevServerOptions
 
 // The server side of the game's protocols on 127.0.0.1, played from a script: login and game
 // servers that answer commands as the script says, a relay server that forwards wrapped match
-// packets between the relay clients that joined, and a UDP port that answers the client's UDP
+// packets between the relay clients that joined (a shared room's match among its own members
+// only), and a UDP port that answers the client's UDP
 // test probes. The script's match lines start matches the server plays with the game servers'
 // clients (DevMatch). A script may share its game rooms among the connections (DevRooms); their
 // matches' datagrams then cross an impaired UDP proxy whose counts the transcript gets when the
@@ -89,6 +90,8 @@ private:
         std::deque<std::pair<const ScriptAction*, std::shared_ptr<const std::vector<uint8_t>>>> pending;
         uint32_t resumeAt;
         bool relayJoined;
+        // The relay forwards within a group: a shared room's match, or 0 for joins of no room.
+        int16_t relayGroup;
         bool closed;
     };
 
@@ -115,6 +118,7 @@ private:
     void UpdateMatches();
     void StartMatch(int connection, const ScriptMatch& settings) override;
     uint16_t OpenProxyPort(int hostConnection, int guestConnection, uint16_t hostPort) override;
+    uint16_t GetRelayPort() const override;
     void EndProxy(size_t index, const char* why);
     void SendToConnection(int connection, CSendPacket* packet) override;
     void RemoveClosed();

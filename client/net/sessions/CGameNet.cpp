@@ -195,8 +195,15 @@ void CGameNet::TraceReliableCounts()
 {
     CUDPConnector* connector = GetUDPConnector();
     for (const auto& count : connector->GetReliableCounts())
-        TraceRunLine("reliable %d sent %d taken %d\n", int(count.first), count.second.sent, count.second.taken);
+        TraceRunLine("reliable %d sent %d taken %d resent %d\n", int(count.first), count.second.sent, count.second.taken,
+                     count.second.resent);
     connector->ClearReliableCounts();
+    CGameNet* relay = GetRelayNet();
+    if (!relay || relay == this)
+        return;
+    for (const auto& count : relay->m_relayedCounts)
+        TraceRunLine("relayed %d sent %d taken %d\n", int(count.first), count.second.sent, count.second.taken);
+    relay->m_relayedCounts.clear();
 }
 
 void CGameNet::Pause(DWORD milliseconds)
@@ -796,6 +803,7 @@ void CGameNet::OnReceivePacket(CReceivePacket* packet)
     {
         if (!g_gameNet || g_gameNet == this)
             return;
+        ++m_relayedCounts[packet->GetCommand()].taken;
         if (g_gameNet->IsHost() && g_gameNet->GetVirtualServer())
         {
             g_gameNet->GetVirtualServer()->FilterPacket(packet);

@@ -52,8 +52,13 @@ public:
     bool WaitForPacket(int16_t command, DWORD timeout) override;
     int32_t GetSessionMode() const override { return GetMode(); }
     // A run line per command of the reliable match packets the peers' connector sent and took,
-    // "reliable <command> sent <n> taken <n>"; then the counts start again.
+    // "reliable <command> sent <n> taken <n> resent <n>", and of every match packet the relay carried,
+    // "relayed <command> sent <n> taken <n>"; then the counts start again.
     void TraceReliableCounts();
+    // On the relay session: the match packets it wrapped for the relay server and those it took
+    // from it, by command. Over TCP every one arrives; the counts show none lost or doubled on
+    // the way through the relay server.
+    const std::map<int16_t, CUDPConnector::ReliableCount>& GetRelayedCounts() const { return m_relayedCounts; }
 
     int GetChannelCount() const { return int(m_channels.size()); }
     const CChannelInfo* GetChannel(int index) const;
@@ -191,6 +196,7 @@ private:
     IPacketReceiver* m_packetReceiver;
     ISessionEvents* m_events;
     std::map<int16_t, bool> m_waitMap;
+    std::map<int16_t, CUDPConnector::ReliableCount> m_relayedCounts;
     std::vector<CServerEntry> m_servers;
     std::vector<CChannelInfo> m_channels;
     std::vector<const CChannelInfo*> m_channelsByType[ChannelTypeCount];

@@ -43,7 +43,8 @@ bool CGameNet::SendToPeers(CSendPacket* packet, bool reliable)
     }
     CSendPacket wrapped(kRelayWrapped);
     wrapped.AddData(packet->GetBuffer(), int16_t(length));
-    relay->SendTCP(&wrapped);
+    if (relay->SendTCP(&wrapped))
+        ++relay->m_relayedCounts[packet->GetCommand()].sent;
     return true;
 }
 

@@ -524,6 +524,12 @@ void CUDPConnector::KeepWaitingRequest(CCommunicationInfo* peer, int16_t order)
         peer->m_waitingRequest = order;
 }
 
+void CUDPConnector::CountResend(const CSendPacket* packet)
+{
+    if (packet->GetCommand() > 0)
+        ++m_reliableCounts[packet->GetCommand()].resent;
+}
+
 void CUDPConnector::ResendFrom(CCommunicationInfo* peer, int index, uint32_t now)
 {
     peer->m_waitingRequest = 0;
@@ -533,6 +539,7 @@ void CUDPConnector::ResendFrom(CCommunicationInfo* peer, int index, uint32_t now
         if (!SendDatagram(kept.GetAt(i), peer->m_address))
             return;
         kept.SetResentAt(i, now);
+        CountResend(kept.GetAt(i));
     }
 }
 
@@ -595,7 +602,10 @@ void CUDPConnector::SendOldestAgain(CCommunicationInfo* peer, uint32_t now)
     if (peer->m_unansweredResends >= kResendsBeforeRun)
         ResendFrom(peer, index, now);
     else if (SendDatagram(kept.GetAt(index), peer->m_address))
+    {
         kept.SetResentAt(index, now);
+        CountResend(kept.GetAt(index));
+    }
     ++peer->m_unansweredResends;
 }
 

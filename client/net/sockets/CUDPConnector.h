@@ -72,11 +72,13 @@ public:
     int32_t GetPingTime(int32_t peerId) const;
 
     // Reliable game packets by command since the counts last started: first copies sent (a resend
-    // is not counted again) and packets taken in order, so a lossy link shows none lost or doubled.
+    // is not counted again) and packets taken in order, so a lossy link shows none lost or doubled;
+    // and the copies sent again, by themselves or asked for, which show what the loss cost.
     struct ReliableCount
     {
         int sent = 0;
         int taken = 0;
+        int resent = 0;
     };
     const std::map<int16_t, ReliableCount>& GetReliableCounts() const { return m_reliableCounts; }
     void ClearReliableCounts() { m_reliableCounts.clear(); }
@@ -105,6 +107,7 @@ private:
     void AskForMissing(CCommunicationInfo* peer, uint32_t now);
     static void KeepWaitingRequest(CCommunicationInfo* peer, int16_t order);
     void ResendFrom(CCommunicationInfo* peer, int index, uint32_t now);
+    void CountResend(const CSendPacket* packet);
     bool AnswerWaitingRequest(CCommunicationInfo* peer, uint32_t now);
     void SendOldestAgain(CCommunicationInfo* peer, uint32_t now);
     void MeasureRoundTrip(CCommunicationInfo* peer, int16_t order);

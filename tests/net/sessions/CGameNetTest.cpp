@@ -537,6 +537,37 @@ TEST_F(RelayTest, WrapsMatchPacketsWholeOrNotAtAll)
     EXPECT_EQ(0, memcmp(match.GetBuffer() + 4, body.data() + 4, body.size() - 4));
 }
 
+TEST_F(RelayTest, CountsTheMatchPacketsTheRelayCarriesBothWaysUntilTheMatchsEndTracesThem)
+{
+    CSendPacket beforeRelay(kNetObject);
+    beforeRelay.AddByte(1);
+    EXPECT_TRUE(main()->SendToPeers(&beforeRelay, true));
+    EXPECT_TRUE(relay()->GetRelayedCounts().empty()) << "without the relay nothing is relayed";
+    ConnectBoth();
+    for (int16_t command : { kNetObject, kNetObject, kFieldItemSpawn, kRemoteObject })
+    {
+        CSendPacket packet(command);
+        packet.AddByte(1);
+        EXPECT_TRUE(main()->SendToPeers(&packet, command != kRemoteObject));
+    }
+    CSendPacket item(kFieldItemPickup);
+    item.AddByte(3);
+    item.AddInt(1);
+    Receive(relay(), item);
+    Receive(main(), item);
+
+    const std::map<int16_t, CUDPConnector::ReliableCount>& counts = relay()->GetRelayedCounts();
+    ASSERT_EQ(4u, counts.size());
+    EXPECT_EQ(2, counts.at(kNetObject).sent);
+    EXPECT_EQ(1, counts.at(kFieldItemSpawn).sent);
+    EXPECT_EQ(1, counts.at(kRemoteObject).sent);
+    EXPECT_EQ(0, counts.at(kFieldItemPickup).sent);
+    EXPECT_EQ(1, counts.at(kFieldItemPickup).taken) << "only what came through the relay";
+    EXPECT_TRUE(main()->GetRelayedCounts().empty());
+    main()->TraceReliableCounts();
+    EXPECT_TRUE(relay()->GetRelayedCounts().empty());
+}
+
 CSendPacket RelayInfo()
 {
     CSendPacket info(kRelayInfo);

@@ -533,6 +533,7 @@ TEST_F(UDPConnectorTest, CountsReliablePacketsByCommandOnceSentAndOnceTakenWhate
     ASSERT_EQ(2u, counts.size());
     EXPECT_EQ(2, counts.at(100).sent);
     EXPECT_EQ(0, counts.at(100).taken);
+    EXPECT_EQ(1, counts.at(100).resent) << "the oldest, sent again by itself";
     EXPECT_EQ(0, counts.at(101).sent);
     EXPECT_EQ(2, counts.at(101).taken);
     client.connector()->ClearReliableCounts();

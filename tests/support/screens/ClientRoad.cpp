@@ -78,9 +78,9 @@ const int kRoomNameX = 552, kRoomNameNewGuiY = 278, kRoomNameClassicY = 297;
 // More backspaces than a room name has characters.
 const int kRoomNameErasures = 32;
 const int kMakeRoomOkX = 462, kMakeRoomOkNewGuiY = 490, kMakeRoomOkClassicY = 471;
-// The classic popup's singles and basic choices (rbSingles, rbBasic of GuiPop_MakeRoom.xml, the
-// popup at 342, 275). With no mode checked the popup makes a battle room.
-const int kSinglesClassicX = 472, kSinglesClassicY = 355, kBasicClassicY = 381;
+// The classic popup's singles, basic and battle choices (rbSingles, rbBasic, rbBattle of
+// GuiPop_MakeRoom.xml, the popup at 342, 275). With no mode checked the popup makes a battle room.
+const int kSinglesClassicX = 472, kSinglesClassicY = 355, kBasicClassicY = 381, kBattleClassicX = 362;
 const int kJoinX = 346, kJoinY = 49;
 // A point of the game rooms' backdrop both layouts leave free, and their btStart/btReady.
 const int kRoomBackdropX = 500, kRoomBackdropY = 200;
@@ -590,8 +590,9 @@ bool ClientRoad::ShowsGameRoom()
     return Near(LayoutPixel(kRoomBackdropX, kRoomBackdropY), m_newGui ? kGameRoom2Backdrop : kGameRoomBackdrop, 12);
 }
 
-bool ClientRoad::MakeGameRoom(const std::string& name, bool singles)
+bool ClientRoad::MakeGameRoom(const std::string& name, RoomChoice choice)
 {
+    const bool singles = choice != kRoomAsOffered;
     if (singles && m_newGui)
         return Fail("singles are chosen in the classic layout's popup only");
     const std::string asked = "stage 5 -> 6";
@@ -606,7 +607,7 @@ bool ClientRoad::MakeGameRoom(const std::string& name, bool singles)
         if (singles)
         {
             ClickLayout(kSinglesClassicX, kSinglesClassicY);
-            ClickLayout(kSinglesClassicX, kBasicClassicY);
+            ClickLayout(choice == kSinglesBasic ? kSinglesClassicX : kBattleClassicX, kBasicClassicY);
         }
         ClickLayout(kMakeRoomOkX, m_newGui ? kMakeRoomOkNewGuiY : kMakeRoomOkClassicY);
         m_client.WaitForLine(asked, 3000);

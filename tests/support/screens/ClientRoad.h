@@ -102,8 +102,14 @@ public:
     // btMakeRoom of the lobby, the name typed into the make-room popup in place of the suggested
     // one, and btOK, until the switch to
     // the game room is asked for and its backdrop shows.
-    // With singles (classic layout only), a basic room of two players.
-    bool MakeGameRoom(const std::string& name, bool singles = false);
+    // The popup's own choice, or (classic layout only) a room of two players, basic or battle.
+    enum RoomChoice
+    {
+        kRoomAsOffered,
+        kSinglesBasic,
+        kSinglesBattle,
+    };
+    bool MakeGameRoom(const std::string& name, RoomChoice choice = kRoomAsOffered);
     // btJoin of the lobby's row (0-5), until the game room shows.
     bool JoinListedRoom(int row);
     bool ShowsGameRoom();
