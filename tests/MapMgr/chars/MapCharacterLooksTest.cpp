@@ -320,7 +320,11 @@ TEST(MapCharacterLooks, TheMapDrawsTheHungItemsAndTheRacketOnlyInCombatOrASwing)
         bed.map->AddLayerInfo("Ground", false, false, 0, 0.0f, true, {});
         MapCharacter* character = bed.Make(MapObject::KindRemote, 4, 5, 5);
         ASSERT_NE(nullptr, character);
-        character->ApplyPartsItems(Parts({{10, 1102}}).data());
+        CCharInfo record;
+        record.m_charType = 0;
+        record.m_roomId = 4;
+        record.m_partItems[10] = 1102;
+        character->SetCharInfo(record);
         character->SetCombatMode(c.combat);
         character->PlayMotion(c.motion, 0.0f, 34);
         character->SetAttachmentsVisible(c.visible);
