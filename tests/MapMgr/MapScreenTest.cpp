@@ -215,8 +215,8 @@ TEST(MapScreen, TheViewersCharacterWalksToTheCellAndIsDrawnThereWithTheCapItWear
     int changed = 0;
     int orange = 0;
     CountStrip(empty, walked, StripOfCell(20, 18, 21.0f), 0xFF8000, &changed, &orange);
-    EXPECT_LT(40, changed) << "the character on its cell";
-    EXPECT_LT(4, orange) << "its cap";
+    EXPECT_LT(100, changed) << "the character on its cell";
+    EXPECT_LT(20, orange) << "its cap";
     CountStrip(empty, walked, StripOfCell(24, 20, 21.0f), 0xFF8000, &changed, &orange);
     EXPECT_GT(5, changed) << "the start cell is left as the map alone shows it";
     EXPECT_EQ(0, orange);
