@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+class CReceivePacket;
 class IKepEngine;
 class IKepStream;
 class MapCharacter;
@@ -115,6 +116,16 @@ public:
     // when there is none.
     void GetCharacterPosition(float* x, float* y, int16_t id, bool monster) const;
 
+    // The steps the server plays on a house room's maps, handed on by the screen that shows them:
+    // 6310 queues a step on the character of that room position, 6312 on the monster of that id.
+    // A body cut short, an unknown id, a map outside the project or a cell outside its grid
+    // changes nothing (traced). True when the command is one of the two.
+    bool HandleStepPacket(CReceivePacket* packet);
+    // Offered to the random floors in list order until one holds a monster with this id; the map
+    // byte is passed on, not used to choose the floor. False when none holds it or the cell lies
+    // outside that floor.
+    bool OnMonsterMove(int16_t id, uint8_t map, int col, int row, uint8_t direction, uint8_t motion);
+
     // The screen point is given in 1024 x 768 whatever the window's size.
     void PickTileAtScreen(float x, float y);
     // The first character under the screen point on the current map; false and null without one.
@@ -151,6 +162,8 @@ private:
     MapMgr& operator=(const MapMgr&) = delete;
 
     int FindTalkFlag(const char* name) const;
+    void OnRemoteStepPacket(CReceivePacket* packet);
+    void OnMonsterStepPacket(CReceivePacket* packet);
     void ChangeMusic(int index);
 
     IKepEngine* m_engine;

@@ -1,7 +1,10 @@
 #include "client/MapMgr/MapMgr.h"
 
 #include "client/MapMgr/chars/MapCharacter.h"
+#include "client/MapMgr/chars/MapStepPackets.h"
 #include "client/MapMgr/floor/TileMap.h"
+#include "client/net/GameProtocol.h"
+#include "client/net/packets/CReceivePacket.h"
 #include "engine/include/KepExports.h"
 
 MapCharacter* MapMgr::CreateCharacter(int kind, int16_t id, int model)
@@ -139,4 +142,73 @@ bool MapMgr::PickObjectAtScreen(float x, float y, MapObject** out, bool skipLoca
     D3DXVECTOR3 unit;
     D3DXVec3Normalize(&unit, &direction);
     return map->PickObject(&unit, &origin, out, skipLocalPlayer);
+}
+
+bool MapMgr::HandleStepPacket(CReceivePacket* packet)
+{
+    if (packet == nullptr)
+        return false;
+    switch (packet->GetCommand())
+    {
+    case GameProtocol::kMapRemoteStep:
+        OnRemoteStepPacket(packet);
+        return true;
+    case GameProtocol::kMapMonsterStep:
+        OnMonsterStepPacket(packet);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void MapMgr::OnRemoteStepPacket(CReceivePacket* packet)
+{
+    MapRemoteStepRecord step;
+    if (!ReadMapRemoteStep(packet, &step))
+    {
+        KepTraceA("A character's step (6310) ended early; skipped.\n");
+        return;
+    }
+    // The server's map and cell are not trusted to lie on a loaded map.
+    const TileMap* map = GetMap(step.m_map);
+    if (map == nullptr || !map->IsCellInGrid(step.m_col, step.m_row))
+    {
+        KepTraceA("A step of room position %u names map %u cell %d,%d, which is not loaded; skipped.\n", step.m_roomId,
+                  step.m_map, step.m_col, step.m_row);
+        return;
+    }
+    MapCharacter* character = FindCharacter(static_cast<int16_t>(step.m_roomId));
+    if (character == nullptr)
+    {
+        KepTraceA("A step for room position %u, which has no character; skipped.\n", step.m_roomId);
+        return;
+    }
+    character->QueueRemoteStep(step.m_map, step.m_direction, step.m_col, step.m_row, step.m_motion,
+                               static_cast<int8_t>(step.m_value));
+}
+
+void MapMgr::OnMonsterStepPacket(CReceivePacket* packet)
+{
+    MapMonsterStepRecord step;
+    if (!ReadMapMonsterStep(packet, &step))
+    {
+        KepTraceA("A monster's step (6312) ended early; skipped.\n");
+        return;
+    }
+    if (!OnMonsterMove(static_cast<int16_t>(step.m_monsterId), step.m_map, step.m_col, step.m_row, step.m_direction,
+                       step.m_motion))
+        KepTraceA("A step for monster %u was not played.\n", step.m_monsterId);
+}
+
+bool MapMgr::OnMonsterMove(int16_t id, uint8_t map, int col, int row, uint8_t direction, uint8_t motion)
+{
+    for (const std::unique_ptr<TileMap>& floor : m_maps)
+    {
+        if (!floor->IsRandomFloor() || floor->FindMonster(id) == nullptr)
+            continue;
+        if (!floor->IsCellInGrid(col, row))
+            return false;
+        return floor->OnMonsterMove(id, map, col, row, direction, motion);
+    }
+    return false;
 }

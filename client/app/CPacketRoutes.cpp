@@ -154,6 +154,10 @@ const PacketRouteRow kRows[] = {
     { kAreaObjectSpawned, PacketRoute::CurrentStage },
     // The chat room's walks.
     { kChatRoomWalk, PacketRoute::CurrentStage },
+    // The house room's steps of other players and of monsters, which it hands to the map manager
+    // (MapMgr::HandleStepPacket).
+    { kMapRemoteStep, PacketRoute::CurrentStage },
+    { kMapMonsterStep, PacketRoute::CurrentStage },
     // The guild window, open over a screen.
     { kGuildNameCheckReply, PacketRoute::CurrentStage },
     { kGuildCreateReply, PacketRoute::CurrentStage },

@@ -114,17 +114,10 @@ int Run(IKepEngine* engine, const Options& options)
     {
         CPlayerResTable::GetInstance()->Load();
         CCombatSkillTable::GetInstance()->LoadAll();
-        // As the stages do once the maps stand: the characters walk the path grid.
-        maps->RebuildPathFinders();
-        walker = maps->CreateCharacter(MapObject::KindStartPoint, 0, 0);
+        std::string error;
+        walker = StartMapWalk(maps, options.walkCol, options.walkRow, &error);
         if (walker == nullptr)
-            return Fail("the local player's character could not be made");
-        int col = 0;
-        int row = 0;
-        maps->GetStartCell(&col, &row);
-        walker->SetCell(col, row);
-        if (!walker->MoveTo(options.mapIndex, options.walkCol, options.walkRow))
-            return Fail("the character cannot walk to that cell");
+            return Fail(error);
     }
     for (int frame = 0; frame < options.frames; ++frame)
     {

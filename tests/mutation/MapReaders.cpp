@@ -3,6 +3,7 @@
 #include "client/MapMgr/files/MapFileBody.h"
 #include "client/MapMgr/files/MapHouseRes.h"
 #include "client/MapMgr/MapMgr.h"
+#include "client/MapMgr/chars/MapCharacter.h"
 #include "client/MapMgr/chars/MapStepPackets.h"
 #include "client/MapMgr/chars/MapStepQueue.h"
 #include "client/MapMgr/files/MapObjRes.h"
@@ -494,6 +495,53 @@ MutationOutcome ReadStepBodies(const std::string& input)
     return outcome;
 }
 
+// The same bodies handed to the map manager as a house room hands them on: a town of 10 x 10
+// tiles (cells 0-20) with the character of room position 5, and a random floor with monster 5.
+// Whatever the bytes, a step is queued only on a loaded map's cell, and one at most.
+MutationOutcome HandStepBodies(const std::string& input)
+{
+    MutationOutcome outcome;
+    MapMgr* maps = MapMgr::GetInstance();
+    maps->ResetForTests();
+    TileMap* town = maps->AddMap("Town", 10, 10, false);
+    TileMap* floor = maps->AddMap("Floor", 10, 10, false);
+    floor->SetRandomFloor(true, 0);
+    std::unique_ptr<MapCharacter> walker(new MapCharacter);
+    walker->m_objectId = 5;
+    walker->m_kind = MapObject::KindRemote;
+    town->AddCharacter(std::move(walker));
+    town->RebuildPathFinder();
+    std::unique_ptr<MapCharacter> monster(new MapCharacter);
+    monster->m_objectId = 5;
+    monster->m_kind = MapObject::KindRemote;
+    floor->AddMonster(std::move(monster));
+    floor->RebuildPathFinder();
+    floor->FindMonster(5)->ResetPathClient(floor->GetPathFinder());
+
+    CReceivePacket packet;
+    ReceiveBody(GameProtocol::kMapRemoteStep, input, &packet);
+    maps->HandleStepPacket(&packet);
+    ReceiveBody(GameProtocol::kMapMonsterStep, input, &packet);
+    maps->HandleStepPacket(&packet);
+    outcome.summary = "queued";
+    for (const MapCharacter* each : {town->FindCharacter(5), floor->FindMonster(5)})
+    {
+        const std::deque<MapQueuedStep>& steps = each->GetStepQueue()->GetSteps();
+        outcome.opened = outcome.opened || !steps.empty();
+        for (const MapQueuedStep& step : steps)
+        {
+            outcome.summary += " " + std::to_string(step.m_map) + ":" + std::to_string(step.m_col) + "," +
+                               std::to_string(-step.m_zRow);
+            if (outcome.fault.empty() && !each->GetMap()->IsCellInGrid(step.m_col, -step.m_zRow))
+                outcome.fault = "a step queued on a cell outside its map";
+        }
+        if (outcome.fault.empty() && steps.size() > 1)
+            outcome.fault = "one packet queued more than one step";
+    }
+    maps->ResetForTests();
+    return outcome;
+}
+
 }
 
 const std::vector<MutationReader>& MapMutationReaders()
@@ -516,6 +564,7 @@ const std::vector<MutationReader>& MapMutationReaders()
         { "taiko_songs", 6811, MakeTaikoSongs, ReadTaikoSongs, "current 0 songs 21/20 21/20 22/21 21/20 23/22 0/0 0/0 0/0 0/0 0/0" },
         { "fishing_bar", 6812, MakeFishingBar, ReadFishingBar, "groups 1/3/2 40+30 60+30 2/4/1.5 30+20 55+20 75+20 3/5/1 50+10 70+10 85+10" },
         { "map_character_steps", 6813, MakeStepBody, ReadStepBodies, "step 5 1 3 12,7 6 -14 monster 5 0" },
+        { "map_step_handlers", 6814, MakeStepBody, HandStepBodies, "queued 1:12,7" },
     };
     return readers;
 }

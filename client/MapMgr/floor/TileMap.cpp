@@ -49,6 +49,7 @@ TileMap::~TileMap()
     m_objects.clear();
     m_placedObjects.clear();
     m_characters.clear();
+    m_monsters.clear();
     m_props.clear();
     m_furniture.RemoveAll();
     for (std::unique_ptr<TileLayerInfo>& info : m_layerInfos)

@@ -166,12 +166,21 @@ public:
     int FindNearestCharacterId(int col, int row) const;
     // The first character whose cell lies within radius world units of the cell; -1 when none.
     int FindCharacterWithin(float radius, int col, int row) const;
-    // The name-tag point on the screen of the character with that id; outputs unchanged when
-    // there is none (monsters are not on these maps yet).
+    // The name-tag point on the screen of the character (or monster) with that id; outputs
+    // unchanged when there is none.
     void GetNameTagScreenPosById(float* x, float* y, int16_t id, bool monster) const;
     // The first character the ray hits, the local player skipped when asked; false and null when
     // nothing is hit.
     bool PickObject(const D3DXVECTOR3* direction, const D3DXVECTOR3* origin, MapObject** out, bool skipLocalPlayer) const;
+
+    // Monsters of a random floor, made on the server's word; their steps come back from the
+    // server like other players'. The floor's spawning, updating and drawing of them comes with
+    // the dungeons.
+    void AddMonster(std::unique_ptr<MapCharacter> monster);
+    MapCharacter* FindMonster(int16_t id) const;
+    int GetMonsterCount() const { return static_cast<int>(m_monsters.size()); }
+    // The monster with that object id queues the step on this map; false without such a monster.
+    bool OnMonsterMove(int16_t id, uint8_t map, int col, int row, uint8_t direction, uint8_t motion);
 
     // The furniture and its edit cycle; on house maps kind 1 items select parts of the shell.
     MapFurniture* AddFurniture(const ItemHouseDeco* item, int keyA, int keyB, int keyC);
@@ -184,6 +193,8 @@ public:
     // Walking (cells). A layer with a direction judges a cell by its tile's piece.
     bool IsCellBlockedInLayer(int layer, int col, int row) const;
     bool IsCellWalkable(int col, int row) const;
+    // On the cell grid of grid 0 (0..2W by 0..2H).
+    bool IsCellInGrid(int col, int row) const;
     // Walkable and no blocking object but `object` on it; the outputs become (col, row) on success.
     bool IsCellFreeFor(const MapObject* object, int col, int row, int* outCol, int* outRow) const;
     bool CanCharacterEnterCell(const MapCharacter* character, int col, int row) const;
@@ -251,6 +262,7 @@ private:
     uint8_t m_showAll;
     int m_floorNumber;
     std::vector<std::unique_ptr<MapCharacter>> m_characters;
+    std::vector<std::unique_ptr<MapCharacter>> m_monsters;
     std::vector<std::unique_ptr<MapPropObject>> m_props;
     MapFurnitureSet m_furniture;
     std::unique_ptr<PathFinder> m_pathFinder;

@@ -78,12 +78,17 @@ bool TileMap::IsInBlockedList(int col, int row) const
     return false;
 }
 
-bool TileMap::IsCellWalkable(int col, int row) const
+bool TileMap::IsCellInGrid(int col, int row) const
 {
     int width = 0;
     int height = 0;
     GetGridSize(0, &width, &height);
-    if (col < 0 || row < 0 || col > 2 * width || row > 2 * height)
+    return col >= 0 && row >= 0 && col <= 2 * width && row <= 2 * height;
+}
+
+bool TileMap::IsCellWalkable(int col, int row) const
+{
+    if (!IsCellInGrid(col, row))
         return false;
     return !IsBlockedByLayers(col, row) && !IsInBlockedList(col, row) &&
            !m_furniture.IsCellCovered(MapFurniture::LayerStanding, col, row, nullptr);

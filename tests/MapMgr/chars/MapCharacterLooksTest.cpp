@@ -2,6 +2,7 @@
 #include "client/Tennis/attached/CAttachedItemModel.h"
 #include "client/Tennis/players/MotionManager.h"
 #include "tests/MapMgr/MapFixtures.h"
+#include "client/MapMgr/chars/MapCharacterViews.h"
 #include "tests/MapMgr/chars/MapCharacterBed.h"
 #include "tests/Tennis/attached/SampleItemTables.h"
 #include "tests/support/match/EffectSoundLog.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -291,4 +293,66 @@ TEST(MapCharacterLooks, SwingAndDeathSoundsCarryThirtyUnitsFromTheLocalPlayer)
         other->PlayMotion(c.motion, 0.0f, 34);
         EXPECT_EQ(c.sounds, sounds.Played()) << c.col << " " << c.motion;
     }
+}
+
+TEST(MapCharacterLooks, TheMapDrawsTheHungItemsAndTheRacketOnlyInCombatOrASwing)
+{
+    struct Case
+    {
+        const char* what;
+        bool combat;
+        int motion;
+        bool visible;
+        int capDrawn;
+        int racketDrawn;
+    };
+    const Case cases[] = {
+        {"walking the town: the cap, no racket", false, MapCharacter::MotionChatIdle, true, 1, 0},
+        {"in combat mode every item", true, MapCharacter::MotionChatIdle, true, 1, 1},
+        {"a swing shows the racket", false, MapCharacter::MotionFirstSkill, true, 1, 1},
+        {"attachments hidden", true, MapCharacter::MotionFirstSkill, false, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SampleItems items;
+        MapCharacterBed bed;
+        // A ground layer, so the map draws what stands on it.
+        bed.map->AddLayerInfo("Ground", false, false, 0, 0.0f, true, {});
+        MapCharacter* character = bed.Make(MapObject::KindRemote, 4, 5, 5);
+        ASSERT_NE(nullptr, character);
+        CCharInfo record;
+        record.m_charType = 0;
+        record.m_roomId = 4;
+        record.m_partItems[10] = 1102;
+        character->SetCharInfo(record);
+        character->SetCombatMode(c.combat);
+        character->PlayMotion(c.motion, 0.0f, 34);
+        character->SetAttachmentsVisible(c.visible);
+        const size_t before = bed.bed.engine.log.size();
+        MapMgr::GetInstance()->RenderOpaque();
+        const std::vector<std::string> log(bed.bed.engine.log.begin() + static_cast<std::ptrdiff_t>(before), bed.bed.engine.log.end());
+        ASSERT_EQ(1, std::count(log.begin(), log.end(), "Res/Char/Tavi.dat.Render")) << c.what << ": the character itself";
+        EXPECT_EQ(c.capDrawn, std::count(log.begin(), log.end(), "Res/Mesh/Item/Tavi_Cap_01.dat.Render")) << c.what;
+        EXPECT_EQ(c.racketDrawn, std::count(log.begin(), log.end(), "Res/Mesh/Item/Racket_Default.dat.Render")) << c.what;
+    }
+}
+
+TEST(MapCharacterLooks, ThePersonalInformationReadsTheLocalPlayersPartsBonus)
+{
+    SampleItems items;
+    MapCharacterBed bed;
+    MapCharacterViews views(MapMgr::GetInstance());
+    MapCharacter* other = bed.Make(MapObject::KindRemote, 4, 5, 5);
+    ASSERT_NE(nullptr, other);
+    other->ApplyPartsItems(Parts({{7, 1301}}).data());
+    EXPECT_EQ(0u, views.GetPartsEffectBytes()) << "another player's parts are not the own";
+    MapCharacter* local = bed.Make(MapObject::KindStartPoint, 3, 6, 5);
+    ASSERT_NE(nullptr, local);
+    // The racket's STR 3 and the dress's 1 of each stat and 5 HP, as bytes STR STA DEX WIL.
+    local->ApplyPartsItems(Parts({{7, 1301}, {2, 1403}}).data());
+    EXPECT_EQ(0x01010104u, views.GetPartsEffectBytes());
+    EXPECT_EQ(5, views.GetPartsEffectSum());
+    local->ApplyPartsItems(Parts({}).data());
+    EXPECT_EQ(0u, views.GetPartsEffectBytes()) << "undressed";
+    EXPECT_EQ(0, views.GetPartsEffectSum());
 }

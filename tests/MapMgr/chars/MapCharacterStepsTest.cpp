@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -229,4 +231,152 @@ TEST(MapCharacterSteps, AStepOfAnUnknownMotionPlaysNothingAndAnUnknownCodeKeepsT
         EXPECT_EQ(5, col);
         EXPECT_EQ(5, row);
     }
+}
+
+namespace
+{
+
+// A packet of the command as the house room receives it.
+std::unique_ptr<CReceivePacket> Arriving(int16_t command, const std::vector<uint8_t>& body)
+{
+    CSendPacket sent(command);
+    sent.AddData(body.data(), static_cast<int16_t>(body.size()));
+    std::unique_ptr<CReceivePacket> packet(new CReceivePacket);
+    std::memcpy(packet->GetBuffer(), sent.GetBuffer(), static_cast<size_t>(sent.GetPacketLength()));
+    packet->Rewind();
+    return packet;
+}
+
+std::vector<uint8_t> Concat(std::vector<uint8_t> head, const std::vector<uint8_t>& tail)
+{
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
+std::vector<uint8_t> U16(uint16_t value)
+{
+    return {uint8_t(value & 0xFF), uint8_t(value >> 8)};
+}
+
+// The queued steps of a character as "map:col,row code motion value".
+std::vector<std::string> Queued(const MapCharacter* character)
+{
+    std::vector<std::string> steps;
+    for (const MapQueuedStep& step : character->GetStepQueue()->GetSteps())
+        steps.push_back(std::to_string(step.m_map) + ":" + std::to_string(step.m_col) + "," + std::to_string(-step.m_zRow) + " " +
+                        std::to_string(step.m_direction) + " " + std::to_string(step.m_motion) + " " + std::to_string(step.m_value));
+    return steps;
+}
+
+// The town of the bed (map 0, cells 0-20) with remote players 4 (town) and 6 (on the floor), and a
+// random floor (map 1, 6 x 6 tiles: cells 0-12) with monster 40; a monster 41 stands on the town,
+// where no monster step is played.
+struct HouseRoomMaps
+{
+    MapCharacterBed bed;
+    TileMap* floor = nullptr;
+    MapCharacter* player = nullptr;
+    MapCharacter* visitor = nullptr;
+    MapCharacter* monster = nullptr;
+    MapCharacter* townMonster = nullptr;
+
+    HouseRoomMaps()
+    {
+        floor = MapMgr::GetInstance()->AddMap("Floor", 6, 6, false);
+        floor->SetRandomFloor(true, 0);
+        floor->RebuildPathFinder();
+        player = bed.Make(MapObject::KindRemote, 4, 5, 5);
+        visitor = bed.Make(MapObject::KindRemote, 6, 3, 3);
+        MapMgr::GetInstance()->MoveCharacterToMap(6, 1);
+        visitor->ResetPathClient(floor->GetPathFinder());
+        monster = AddMonster(floor, 40);
+        townMonster = AddMonster(bed.map, 41);
+    }
+
+    static MapCharacter* AddMonster(TileMap* map, int16_t id)
+    {
+        std::unique_ptr<MapCharacter> made(new MapCharacter);
+        made->m_objectId = id;
+        made->m_kind = MapObject::KindRemote;
+        MapCharacter* monster = made.get();
+        map->AddMonster(std::move(made));
+        monster->ResetPathClient(map->GetPathFinder());
+        return monster;
+    }
+};
+
+}
+
+TEST(MapCharacterSteps, TheHouseRoomsStepsReachTheirCharacterOrMonsterAndStepsOffTheMapsChangeNothing)
+{
+    struct Case
+    {
+        const char* what;
+        int16_t command;
+        std::vector<uint8_t> body;
+        std::vector<std::string> player;
+        std::vector<std::string> visitor;
+        std::vector<std::string> monster;
+    };
+    const Case cases[] = {
+        {"a step of room position 4", 6310, Concat(U16(4), StepBytes(0, 3, 7, 5, 1, 0)), {"0:7,5 3 1 0"}, {}, {}},
+        {"its value sign-extended", 6310, Concat(U16(4), StepBytes(0, 5, 5, 6, 5, 0xF2)), {"0:5,6 5 5 -14"}, {}, {}},
+        {"the far corner of the town", 6310, Concat(U16(4), StepBytes(0, 5, 20, 20, 1, 0)), {"0:20,20 5 1 0"}, {}, {}},
+        {"a visitor on the floor", 6310, Concat(U16(6), StepBytes(1, 1, 12, 0, 1, 0)), {}, {"1:12,0 1 1 0"}, {}},
+        {"a step naming another map is queued (the character turns on its own map)", 6310,
+         Concat(U16(4), StepBytes(1, 1, 2, 2, 1, 0)), {"1:2,2 1 1 0"}, {}, {}},
+        {"no character of that room position", 6310, Concat(U16(9), StepBytes(0, 3, 7, 5, 1, 0)), {}, {}, {}},
+        {"a map the project does not have", 6310, Concat(U16(4), StepBytes(2, 3, 7, 5, 1, 0)), {}, {}, {}},
+        {"a column past the town's grid", 6310, Concat(U16(4), StepBytes(0, 3, 21, 5, 1, 0)), {}, {}, {}},
+        {"a negative row", 6310, Concat(U16(4), StepBytes(0, 3, 7, 0xFFFF, 1, 0)), {}, {}, {}},
+        {"a cell of the town past the floor's grid", 6310, Concat(U16(6), StepBytes(1, 1, 13, 0, 1, 0)), {}, {}, {}},
+        {"a body cut short", 6310, Concat(U16(4), {0, 3, 7, 0, 5, 0, 1}), {}, {}, {}},
+        // 6312: u16 id, u8 map, u16 col, u16 row, u8 direction, u8 motion.
+        {"monster 40's step, played on its floor whatever the map byte", 6312,
+         Concat(Concat(Concat(U16(40), {7}), Concat(U16(4), U16(9))), {2, 1}), {}, {}, {"1:4,9 2 1 0"}},
+        {"a monster of the town is not offered the step", 6312,
+         Concat(Concat(Concat(U16(41), {0}), Concat(U16(4), U16(9))), {2, 1}), {}, {}, {}},
+        {"an unknown monster", 6312, Concat(Concat(Concat(U16(42), {1}), Concat(U16(4), U16(9))), {2, 1}), {}, {}, {}},
+        {"a cell past the floor's grid", 6312, Concat(Concat(Concat(U16(40), {1}), Concat(U16(4), U16(13))), {2, 1}), {}, {}, {}},
+        {"a monster step cut short", 6312, Concat(Concat(U16(40), {1}), Concat(U16(4), U16(9))), {}, {}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        HouseRoomMaps maps;
+        ASSERT_NE(nullptr, maps.player);
+        ASSERT_NE(nullptr, maps.visitor);
+        ASSERT_EQ(maps.floor, maps.visitor->GetMap());
+        EXPECT_TRUE(MapMgr::GetInstance()->HandleStepPacket(Arriving(c.command, c.body).get())) << c.what;
+        EXPECT_EQ(c.player, Queued(maps.player)) << c.what;
+        EXPECT_EQ(c.visitor, Queued(maps.visitor)) << c.what;
+        EXPECT_EQ(c.monster, Queued(maps.monster)) << c.what;
+        EXPECT_TRUE(Queued(maps.townMonster).empty()) << c.what;
+    }
+}
+
+TEST(MapCharacterSteps, TheMapManagerTakesOnlyTheTwoStepCommands)
+{
+    HouseRoomMaps maps;
+    for (int16_t command : {GameProtocol::kMapStep, GameProtocol::kMapPickupItem, GameProtocol::kChatRoomWalk})
+        EXPECT_FALSE(MapMgr::GetInstance()->HandleStepPacket(Arriving(command, Concat(U16(4), StepBytes(0, 3, 7, 5, 1, 0))).get()))
+            << command;
+    EXPECT_TRUE(Queued(maps.player).empty());
+    EXPECT_FALSE(MapMgr::GetInstance()->HandleStepPacket(nullptr));
+}
+
+TEST(MapCharacterSteps, AMonstersQueuedStepWalksItOnItsFloor)
+{
+    HouseRoomMaps maps;
+    maps.monster->SetCell(2, 2);
+    // The map byte 0 is the town's: played with it, the step would only turn the monster.
+    ASSERT_TRUE(MapMgr::GetInstance()->OnMonsterMove(40, 0, 4, 2, 3, 1));
+    const MapStepQueue* queue = maps.monster->GetStepQueue();
+    for (int frame = 0; frame < 200 && (queue->GetCount() > 0 || queue->GetState() != MapStepQueue::StateIdle); ++frame)
+        maps.monster->Update(nullptr, 0.02f);
+    EXPECT_EQ(MapStepQueue::StateIdle, queue->GetState());
+    int col = 0, row = 0;
+    maps.monster->GetCell(&col, &row);
+    EXPECT_EQ(4, col);
+    EXPECT_EQ(2, row);
+    EXPECT_FALSE(MapMgr::GetInstance()->OnMonsterMove(41, 0, 4, 2, 3, 1)) << "a monster of the town";
 }

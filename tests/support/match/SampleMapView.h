@@ -1,9 +1,12 @@
 #pragma once
 
 #include "client/MapMgr/MapMgr.h"
+#include "client/MapMgr/chars/MapCharacter.h"
 #include "client/MapMgr/culling/MapQuadTree.h"
 #include "client/camera/CFrustum.h"
 #include "engine/include/IKepEngine.h"
+
+#include <string>
 
 // The map viewer's view and frame (header only; link the map library): high above the current
 // map's start cell, looking down on it from the near side, so the sample town shows whole.
@@ -57,4 +60,22 @@ inline bool DrawMapFrame(IKepEngine* engine, MapMgr* maps, float seconds)
     engine->SetAlphaBlendMode(false);
     engine->EndFrame();
     return true;
+}
+
+// The viewer's walk: the local player's character (model 0) made on the current map's start
+// cell, over the path grids the stages build once the maps stand, and asked to walk to the cell.
+// The player and skill tables must be loaded. Null, with why, when it cannot be made or cannot go.
+inline MapCharacter* StartMapWalk(MapMgr* maps, int col, int row, std::string* error)
+{
+    maps->RebuildPathFinders();
+    MapCharacter* walker = maps->CreateCharacter(MapObject::KindStartPoint, 0, 0);
+    if (walker == nullptr)
+        return *error = "the local player's character could not be made", nullptr;
+    int startCol = 0;
+    int startRow = 0;
+    maps->GetStartCell(&startCol, &startRow);
+    walker->SetCell(startCol, startRow);
+    if (!walker->MoveTo(maps->GetCurrentMapIndex(), col, row))
+        return *error = "the character cannot walk to that cell", nullptr;
+    return walker;
 }
