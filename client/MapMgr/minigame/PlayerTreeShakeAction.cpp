@@ -20,11 +20,6 @@ TaikoMgr* Taiko()
     return GathererMgr::GetInstance()->GetTaikoMgr();
 }
 
-void SendRequest(CSendPacket* request)
-{
-    SendMiniGameRequest(request);
-}
-
 }
 
 const char* PlayerTreeShakeAction::GetStateName(int state)
@@ -145,7 +140,7 @@ void PlayerTreeShakeAction::UpdateInactive()
         CSendPacket request(GameProtocol::kShakeTree);
         request.AddShort(static_cast<int16_t>(m_targetCol));
         request.AddShort(static_cast<int16_t>(m_targetRow));
-        SendRequest(&request);
+        SendMiniGameRequest(&request);
         m_stateTime = 0.0f;
         m_step = 1;
         break;
@@ -218,7 +213,7 @@ void PlayerTreeShakeAction::PlaySong()
         request.AddShort(static_cast<int16_t>(score));
         // The timer starts before the request: the local server answers inside it.
         m_phase = 0.0f;
-        SendRequest(&request);
+        SendMiniGameRequest(&request);
         CSoundManager::GetInstance()->PlayBGM(kDoneMusic, TRUE);
         m_step = 2;
         return;
@@ -230,7 +225,7 @@ void PlayerTreeShakeAction::PlaySong()
         m_failureReported = 1;
         m_phase = 0.0f;
         CSendPacket request(GameProtocol::kEndShake);
-        SendRequest(&request);
+        SendMiniGameRequest(&request);
         CSoundManager::GetInstance()->PlayBGM(kDoneMusic, TRUE);
         return;
     }
