@@ -14,13 +14,6 @@ inline void ClientFishingMgrProcessLocalPacket(const CSendPacket&)
     TraceNotBuiltYetOnce("the client fishing manager (ProcessLocalPacket)");
 }
 
-// GathererMgr::ProcessPacket, the local server's tree answers: waits for "Fruit trees and the taiko rhythm game...".
-inline void GathererMgrProcessPacket(const CSendPacket&)
-{
-    TraceNotBuiltYetOnce("the gatherer manager (ProcessPacket)");
-}
-
-
 class MapCharacter;
 
 // RemoteFishingGear, the float and line that replay another player's fishing (Bind, SetStep,
@@ -89,28 +82,6 @@ inline void PlayerFishingActionBite()
 {
     TraceNotBuiltYetOnce("the local fishing action (bite, FishFloat animation 1)");
 }
-
-// PlayerTreeShakeAction, the local player's shaking of a fruit tree (Bind, Update): waits for
-// "Fruit trees and the taiko rhythm game..."; the local player never shakes a tree.
-inline void PlayerTreeShakeActionBind(MapCharacter*)
-{
-    TraceNotBuiltYetOnce("the local tree-shaking action (Bind)");
-}
-
-inline void PlayerTreeShakeActionUpdate(float)
-{
-    TraceNotBuiltYetOnce("the local tree-shaking action (Update)");
-}
-
-// GathererMgr::GetFruit (slot) and ClientFruit::SetActive (false), the fruit a character leaving
-// the map frees by its room position: waits for "Fruit trees and the taiko rhythm game..."; there
-// is no fruit (GetFruit answers null).
-inline void GathererMgrReleaseFruit(int)
-{
-    TraceNotBuiltYetOnce("the gatherer manager (GetFruit, ClientFruit::SetActive)");
-}
-
-
 
 // MapMgr::GetItemBoxIdAt, the item box a character picks up on its cell: waits for the random
 // floors' monsters and item boxes; there is none (255).

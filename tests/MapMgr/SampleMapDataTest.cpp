@@ -96,7 +96,7 @@ TEST_F(SampleMapData, TheQuestProjectReadsItsTownAndShore)
     }
     EXPECT_TRUE(town.GetLayerInfo(3)->m_water);
     EXPECT_FALSE(town.IsHouse());
-    EXPECT_EQ(9u, town.m_placedObjects.size());
+    EXPECT_EQ(8u, town.m_placedObjects.size());
     EXPECT_EQ(2u, town.m_propPositions.size());
     EXPECT_EQ(3u, town.m_reservedCells.size());
     int col = 0, row = 0;

@@ -3,6 +3,7 @@
 #include "client/MapMgr/files/MapObjRes.h"
 #include "client/MapMgr/house/MapFurniture.h"
 #include "client/MapMgr/house/MapHouseModel.h"
+#include "client/MapMgr/minigame/GathererMgr.h"
 #include "client/MapMgr/objects/MapItemBox.h"
 #include "client/MapMgr/objects/MapNpc.h"
 #include "engine/include/IKepObject.h"
@@ -138,6 +139,27 @@ TEST_F(SampleMapModels, EveryFishingRodHasItsTipBoneAndFourAnimations)
         EXPECT_LE(0, tip) << path;
         EXPECT_EQ(4, Count(rod.GetModel(), &IKepObject::GetAnimationCount)) << path;
     }
+}
+
+TEST_F(SampleMapModels, TheFruitTreeStandsAndShakesAndItsFruitLoads)
+{
+    ScopedReset reset{[] { GathererMgr::GetInstance()->ResetForTests(); }};
+    GathererMgr* gatherer = GathererMgr::GetInstance();
+    gatherer->Initialize(m_engine.Get());
+    ASSERT_TRUE(gatherer->IsActive());
+    gatherer->CreateTree(0, 4, 6);
+    ClientFruitTree* tree = gatherer->FindTree(0, 4, 6);
+    ASSERT_NE(nullptr, tree);
+    ASSERT_NE(nullptr, tree->GetModel());
+    EXPECT_EQ(2, Count(tree->GetModel(), &IKepObject::GetAnimationCount));
+    gatherer->StartTreeShake(0, 4, 6);
+    gatherer->Update(0.1f);
+    int playing = -1;
+    tree->GetModel()->GetAnimation(&playing);
+    EXPECT_EQ(ClientFruitTree::kAnimShaking, playing);
+    gatherer->DropFruit(1, 0, 4, 6, D3DXVECTOR3(30.0f, 0.0f, -40.0f));
+    ASSERT_NE(nullptr, gatherer->GetFruit(1));
+    EXPECT_NE(nullptr, gatherer->GetFruit(1)->GetModel());
 }
 
 TEST_F(SampleMapModels, TheTownsThreeEffectsLoad)

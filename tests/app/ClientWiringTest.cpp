@@ -19,6 +19,7 @@
 #include "client/MapMgr/minigame/FakeServer.h"
 #include "client/Tennis/IMatchMaps.h"
 #include "client/config/NotBuiltYetTrace.h"
+#include "engine/include/KepExports.h"
 #include "tests/support/net/GameNetHarness.h"
 #include "client/net/GameProtocol.h"
 #include "client/gui/windows/IMessageBoxHost.h"
@@ -294,7 +295,8 @@ TEST_F(ClientWiringTest, TakingBackLeavesEveryCallToItsStandIn)
 }
 
 // The quest map's local server answers the map mode's managers while start-up has them handed
-// down; until those managers are built each answer reaches its placeholder.
+// down: fishing answers reach their placeholder until the fishing manager is built, tree answers
+// the gatherer (an empty shake end is too short for it).
 TEST(MiniGameWiring, TheLocalServersAnswersReachTheMapModesManagersOnlyWhileHandedDown)
 {
     struct ScopedMiniGameWiring
@@ -303,20 +305,21 @@ TEST(MiniGameWiring, TheLocalServersAnswersReachTheMapModesManagersOnlyWhileHand
         ~ScopedMiniGameWiring() { TakeBackMiniGameReceiver(); }
     };
     const char* const fishing = "the client fishing manager (ProcessLocalPacket)";
-    const char* const trees = "the gatherer manager (ProcessPacket)";
+    const char* const gathererRead = "OnShakeEnd() answer too short (0 bytes).\n";
     const int fishingBefore = CountNotBuiltYetUses(fishing);
-    const int treesBefore = CountNotBuiltYetUses(trees);
     CSendPacket spawn(kFishSpawn);
     CSendPacket shakeEnded(kTreeShakeEnded);
     {
         ScopedMiniGameWiring wiring;
         FakeServer::GetInstance()->SendFishingAnswer(spawn);
         FakeServer::GetInstance()->SendTreeAnswer(shakeEnded);
+        EXPECT_STREQ(gathererRead, KepGetTraceMsgA());
     }
     FakeServer::GetInstance()->SendFishingAnswer(spawn);
+    KepTraceA("taken back\n");
     FakeServer::GetInstance()->SendTreeAnswer(shakeEnded);
+    EXPECT_STRNE(gathererRead, KepGetTraceMsgA());
     EXPECT_EQ(fishingBefore + 1, CountNotBuiltYetUses(fishing));
-    EXPECT_EQ(treesBefore + 1, CountNotBuiltYetUses(trees));
 }
 
 }

@@ -10,6 +10,7 @@
 #include "client/MapMgr/floor/TileMap.h"
 #include "client/MapMgr/minigame/FakeServer.h"
 #include "client/MapMgr/minigame/FishingBar.h"
+#include "client/MapMgr/minigame/GathererMgr.h"
 #include "client/MapMgr/minigame/MiniGamePackets.h"
 #include "client/MapMgr/minigame/TaikoMgr.h"
 #include "client/net/GameProtocol.h"
@@ -423,6 +424,75 @@ MutationOutcome ReadMiniGameAnswer(const std::string& input)
     return outcome;
 }
 
+// The local server's fruit drop for room position 1 at the tree (4, 6) of map 0; the same bytes
+// read as a shake reply and a shake end.
+std::string MakeTreeAnswerBody()
+{
+    CSendPacket answer(GameProtocol::kFruitDropped);
+    for (int16_t field : {1, 4, 6, 0})
+        answer.AddShort(field);
+    return std::string(reinterpret_cast<const char*>(answer.GetBuffer() + kPacketHeaderSize), size_t(answer.GetBodySize()));
+}
+
+// The three tree answers read and acted on as the house room acts on them for every player, then
+// a few seconds of the gatherer: a fruit falls only in the slot of its room position, and comes
+// to rest on the ground.
+MutationOutcome ReadTreeAnswers(const std::string& input)
+{
+    MutationOutcome outcome;
+    const size_t size = std::min(input.size(), size_t(kPacketMaxBodySize));
+    GathererMgr* gatherer = GathererMgr::GetInstance();
+    gatherer->ResetForTests();
+    gatherer->Initialize(nullptr);
+    gatherer->CreateTree(0, 4, 6);
+    auto packet = [&](int16_t command) {
+        CSendPacket built(command);
+        built.AddData(input.data(), static_cast<int16_t>(size));
+        return built;
+    };
+    ShakeTreeReply reply = {};
+    const CSendPacket replyPacket = packet(GameProtocol::kShakeTreeReply);
+    if (ReadShakeTreeReply(replyPacket, &reply))
+    {
+        outcome.summary += "reply " + std::to_string(reply.column) + "," + std::to_string(reply.row) + " " +
+                           std::to_string(reply.hasFruit);
+        gatherer->StartTreeShake(0, reply.column, reply.row);
+    }
+    gatherer->ProcessPacket(replyPacket);
+    TreeCellAnswer cell = {};
+    const CSendPacket dropPacket = packet(GameProtocol::kFruitDropped);
+    outcome.opened = ReadTreeCell(dropPacket, &cell);
+    if (outcome.opened)
+    {
+        outcome.summary += " drop " + std::to_string(cell.roomPosition) + " " + std::to_string(cell.column) + "," +
+                           std::to_string(cell.row) + " map " + std::to_string(cell.mapIndex);
+        gatherer->DropFruit(cell.roomPosition, cell.mapIndex, cell.column, cell.row, D3DXVECTOR3(40.0f, 0.0f, -40.0f));
+        gatherer->StopTreeShake(cell.mapIndex, cell.column, cell.row);
+    }
+    gatherer->ProcessPacket(packet(GameProtocol::kTreeShakeEnded));
+    gatherer->ProcessPacket(dropPacket);
+    if (outcome.opened && size < 8)
+        outcome.fault = "a tree answer read from fewer than its 8 bytes";
+    for (int frame = 0; frame < kPlayedFrames; ++frame)
+        gatherer->Update(1.0f / 16.0f);
+    for (int slot = 0; slot < GathererMgr::kFruitCount; ++slot)
+    {
+        const ClientFruit* fruit = gatherer->GetFruit(slot);
+        if (fruit == nullptr)
+            continue;
+        outcome.summary += " fruit " + std::to_string(slot);
+        if (!outcome.opened || slot != cell.roomPosition)
+            outcome.fault = "a fruit in a slot no answer named";
+        else if (fruit->GetState() != ClientFruit::kStateReady || fruit->GetPosition().y != ClientFruit::kRestHeight)
+            outcome.fault = "a fruit that never came to rest";
+    }
+    const int shaking = gatherer->GetTreeShakeState(0, 4, 6);
+    if (shaking < ClientFruitTree::kShakeIdle || shaking > ClientFruitTree::kShakeShaking)
+        outcome.fault = "the tree lost";
+    gatherer->ResetForTests();
+    return outcome;
+}
+
 // A house-room step of room position 5 (6310); the same bytes read as a monster's step (6312).
 std::string MakeStepBody()
 {
@@ -565,6 +635,7 @@ const std::vector<MutationReader>& MapMutationReaders()
         { "fishing_bar", 6812, MakeFishingBar, ReadFishingBar, "groups 1/3/2 40+30 60+30 2/4/1.5 30+20 55+20 75+20 3/5/1 50+10 70+10 85+10" },
         { "map_character_steps", 6813, MakeStepBody, ReadStepBodies, "step 5 1 3 12,7 6 -14 monster 5 0" },
         { "map_step_handlers", 6814, MakeStepBody, HandStepBodies, "queued 1:12,7" },
+        { "tree_answers", 6851, MakeTreeAnswerBody, ReadTreeAnswers, "reply 4,6 0 drop 1 4,6 map 0 fruit 1" },
     };
     return readers;
 }

@@ -8,6 +8,8 @@
 #include "client/MapMgr/chars/MapStepQueue.h"
 #include "client/MapMgr/floor/MapPathClient.h"
 #include "client/MapMgr/floor/TileMap.h"
+#include "client/MapMgr/minigame/ClientFruit.h"
+#include "client/MapMgr/minigame/GathererMgr.h"
 #include "client/Tennis/IMatchControls.h"
 #include "client/Tennis/attached/CAttachedItemModel.h"
 #include "client/Tennis/combat/CCombatSkillPlayer.h"
@@ -71,9 +73,11 @@ MapCharacter::~MapCharacter()
     for (std::unique_ptr<CAttachedItemModel>& attachment : m_attachments)
         attachment.reset();
     RemoteFishingGearRelease(this);
-    const int fruitSlot = GetFruitSlot();
-    if (fruitSlot >= 0)
-        GathererMgrReleaseFruit(fruitSlot);
+    // Asked only while the manager runs: an inactive one traces every question.
+    GathererMgr* gatherer = GathererMgr::GetInstance();
+    ClientFruit* fruit = gatherer->IsActive() ? gatherer->GetFruit(GetFruitSlot()) : nullptr;
+    if (fruit != nullptr)
+        fruit->SetActive(false);
     if (m_skills)
         m_skills->Release();
 }
@@ -101,7 +105,7 @@ bool MapCharacter::Load(int modelNumber, PathFinder* pathFinder)
     if (m_kind == KindStartPoint)
     {
         PlayerFishingActionBind(this);
-        PlayerTreeShakeActionBind(this);
+        m_treeShake.Bind(this);
     }
     RemoteFishingGearBind(this);
     m_actorType = ActorCharacter;
@@ -155,7 +159,7 @@ void MapCharacter::Update(const MapInputRecord* input, float dt)
     if (m_kind == KindStartPoint)
     {
         PlayerFishingActionUpdate(dt);
-        PlayerTreeShakeActionUpdate(dt);
+        m_treeShake.Update(dt);
     }
     if (m_pathClient)
         UpdateMovement(record, dt);

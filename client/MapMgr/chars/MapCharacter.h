@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/MapMgr/minigame/PlayerTreeShakeAction.h"
 #include "client/MapMgr/objects/MapObject.h"
 #include "client/Tennis/IMatchMapCharacter.h"
 #include "client/Tennis/players/FacialEmotionPlayer.h"
@@ -91,6 +92,7 @@ public:
     void SetAttachmentEffects(int motion);
     void PlayHeldItemAnimation(int animation, float start, int blendMs, int flags);
     void GetHeldItemBonePosition(D3DXVECTOR3* out) const;
+    int GetHeldItemBone() const { return m_heldItemBone; }
     void UpdateHeldItem(float dt);
     void UpdateAttachments(float frameTimeMs);
     void RenderAttachedItems();
@@ -114,6 +116,9 @@ public:
     bool IsCombatMode() const { return m_combatMode != 0; }
     void UpdateCellFromPosition();
     void SetBusy(bool busy) { m_busy = busy ? 1 : 0; }
+    // The mini-game action holding the local player: 0 none, 1 fishing, 3 shaking a tree.
+    void SetBusyAction(int action) { m_busy = static_cast<uint8_t>(action); }
+    int GetBusyAction() const { return m_busy; }
 
     // Motions and emotions.
     void PlayMotion(int motion, float start, int blendMs);
@@ -137,6 +142,8 @@ public:
     // The fruit slot this character holds while it shakes a tree: its room position, -1 outside
     // the sixteen slots.
     int GetFruitSlot() const;
+    // The local player's shaking of a fruit tree; the server's answers set its flags.
+    PlayerTreeShakeAction* GetTreeShakeAction() { return &m_treeShake; }
 
     int GetModelNumber() const { return m_modelNumber; }
     int GetMovementState() const { return m_moveState; }
@@ -248,6 +255,7 @@ private:
     uint8_t m_actionLock;
     uint8_t m_standUpSent;
     std::unique_ptr<CCombatSkillPlayer> m_skills;
+    PlayerTreeShakeAction m_treeShake;
     MapInputRecord m_input;
     int m_playedMotion;
     // The model animation the played motion gave; a face-only emotion may have changed it since.

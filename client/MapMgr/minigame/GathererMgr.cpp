@@ -3,6 +3,7 @@
 #include "client/sound/CSoundManager.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepTextureHandle.h"
+#include "engine/include/KepExports.h"
 
 GathererMgr* GathererMgr::GetInstance()
 {
@@ -16,8 +17,34 @@ GathererMgr::GathererMgr()
 {
 }
 
+bool GathererMgr::CreateModels(IKepEngine* engine)
+{
+    for (ClientFruitTree& tree : m_trees)
+    {
+        if (!tree.Create(engine))
+        {
+            KepTraceA("Client Fruit Tree could not be created... \n");
+            return false;
+        }
+    }
+    for (ClientFruit& fruit : m_fruits)
+    {
+        if (!fruit.Create(engine))
+        {
+            KepTraceA("Client Fruit objects could not be created... \n");
+            return false;
+        }
+    }
+    return true;
+}
+
 void GathererMgr::Initialize(IKepEngine* engine)
 {
+    if (!CreateModels(engine))
+    {
+        m_active = 0;
+        return;
+    }
     if (engine != nullptr && m_resultTexture == nullptr)
     {
         IKepTextureHandle* texture = nullptr;
@@ -38,6 +65,16 @@ void GathererMgr::Initialize(IKepEngine* engine)
 
 void GathererMgr::Shutdown()
 {
+    for (ClientFruitTree& tree : m_trees)
+    {
+        tree.Disable();
+        tree.Release();
+    }
+    for (ClientFruit& fruit : m_fruits)
+    {
+        fruit.SetActive(false);
+        fruit.Release();
+    }
     m_active = 0;
     if (m_resultTexture != nullptr)
         m_resultTexture->Release();
@@ -72,6 +109,10 @@ void GathererMgr::Update(float seconds)
 {
     if (!m_active)
         return;
+    for (ClientFruitTree& tree : m_trees)
+        tree.Update(seconds);
+    for (ClientFruit& fruit : m_fruits)
+        fruit.Update(seconds);
     if (m_resultState != kResultNone)
     {
         m_resultFadeTime += seconds;

@@ -1,6 +1,7 @@
 #include "client/MapMgr/minigame/QuestMapReceiver.h"
 
 #include "client/MapMgr/NotBuiltYet.h"
+#include "client/MapMgr/minigame/GathererMgr.h"
 
 void QuestMapReceiver::OnFishingAnswer(const CSendPacket& answer)
 {
@@ -9,5 +10,5 @@ void QuestMapReceiver::OnFishingAnswer(const CSendPacket& answer)
 
 void QuestMapReceiver::OnTreeAnswer(const CSendPacket& answer)
 {
-    GathererMgrProcessPacket(answer);
+    GathererMgr::GetInstance()->ProcessPacket(answer);
 }

@@ -7,10 +7,12 @@
 #include "tests/support/engine/ScriptedGuiEngine.h"
 #include "tests/support/handdown/ScriptedGuiSystem.h"
 #include "tests/support/match/EffectSoundLog.h"
+#include "tests/support/match/MatchEngine.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 // The fishing bar at a fixed frame of 1/16 s, its settings from the data tool's fixtures
@@ -222,6 +224,15 @@ TEST(GathererResult, TheHitOrMissPictureSoundsAndFadesOutOverASecondAboveItsPlac
 {
     ScriptedGuiEngine engine;
     engine.files = {GathererMgr::kResultTextureFile};
+    // The trees' and fruits' models the manager makes first.
+    MatchLog log;
+    std::vector<std::unique_ptr<RecordingKepObject>> models;
+    ON_CALL(engine.engine, CreateKepObject(testing::_, testing::_))
+        .WillByDefault(testing::Invoke([&](const char* file, IKepObject** out) {
+            models.push_back(std::make_unique<RecordingKepObject>(&log, file));
+            *out = models.back().get();
+            return true;
+        }));
     EffectSoundLog sounds(230);
     ScopedReset reset{[] { GathererMgr::GetInstance()->ResetForTests(); }};
     GathererMgr* gatherer = GathererMgr::GetInstance();
