@@ -145,7 +145,7 @@ bool MapMgr::LoadMapFromStream(IKepStream* stream, bool active, const char* sour
         m_currentMap = before;
         return false;
     }
-    // The event spots come with the map events; until then the definitions only go.
+    map->BuildEventSpots();
     map->ClearEventDefinitions();
     return true;
 }
@@ -216,6 +216,9 @@ void MapMgr::Update(float seconds)
     FloatingNumberMgr::GetInstance()->Update(seconds);
     for (const std::unique_ptr<TileMap>& map : m_maps)
         map->Update(seconds);
+    TileMap* current = GetCurrentMap();
+    if (current != nullptr)
+        current->UpdateEvents(seconds);
 }
 
 void MapMgr::RenderOpaque()

@@ -184,13 +184,15 @@
 
 // The characters of the town and house maps. Client to server: 6309 u8 map index, u8 direction
 // code, u16 column, u16 row, u8 motion, u8 value (a step of the local player); 9808 u8 item box id
-// (the box picked up). Server to client: 6310 u16 room position, then the step as 6309's; 6312
-// u16 monster id, u8 map index, u16 column, u16 row, u8 direction code, u8 motion.
+// (the box picked up); 6410 u8 map index (0xFF unknown), i32 x, i32 y (a map event's change of
+// map). Server to client: 6310 u16 room position, then the step as 6309's; 6312 u16 monster id,
+// u8 map index, u16 column, u16 row, u8 direction code, u8 motion.
 #define KORVEL_MAP_CHARACTER_COMMANDS(X) \
     X(kMapStep, 6309) \
     X(kMapRemoteStep, 6310) \
     X(kMapMonsterStep, 6312) \
-    X(kMapPickupItem, 9808)
+    X(kMapPickupItem, 9808) \
+    X(kMapChangeRequest, 6410)
 
 // Messenger (server to client unless noted). Texts: name 12, memo text 200 characters.
 // friend: i32 character id, text name, u8 character type, i16 channel (-1 offline)

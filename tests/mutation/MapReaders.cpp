@@ -6,6 +6,8 @@
 #include "client/MapMgr/chars/MapCharacter.h"
 #include "client/MapMgr/chars/MapStepPackets.h"
 #include "client/MapMgr/chars/MapStepQueue.h"
+#include "client/MapMgr/events/MapEvent.h"
+#include "client/MapMgr/events/MapEventSpot.h"
 #include "client/MapMgr/files/MapObjRes.h"
 #include "client/MapMgr/floor/TileMap.h"
 #include "client/MapMgr/minigame/FakeServer.h"
@@ -145,6 +147,52 @@ MutationOutcome ReadProject(const std::string& input)
         outcome.fault = "a refused project gave paths";
     else
         outcome.fault = CheckAtMost("paths", paths.size(), input.size());
+    return outcome;
+}
+
+// The sample town with its event spots, loaded as the map manager loads a map: its spots built
+// and then run for a while with nobody on the map (only automatic events start).
+std::string MakeEventMap()
+{
+    return TempDirectory::ReadFile(TestProgramPath("fixtures/maps/Sample/Res/MapSet/Test/Town.qvm"));
+}
+
+MutationOutcome ReadEventMap(const std::string& input)
+{
+    MutationOutcome outcome;
+    WriteInputFile("Events.qvm", input);
+    MapMgr* maps = MapMgr::GetInstance();
+    maps->ResetForTests();
+    std::unique_ptr<IKepStream> stream(KepStreamFactory::OpenFromFile("Events.qvm"));
+    outcome.opened = stream && maps->LoadMapFromStream(stream.get(), true, "Events.qvm");
+    TileMap* map = maps->GetCurrentMap();
+    if (!outcome.opened || map == nullptr)
+    {
+        maps->ResetForTests();
+        return outcome;
+    }
+    for (int frame = 0; frame < 8; ++frame)
+        maps->Update(1.0f / 16.0f);
+    size_t events = 0;
+    size_t commands = 0;
+    for (int index = 0; index < map->GetEventSpotCount(); ++index)
+    {
+        const MapEventSpot* spot = map->GetEventSpot(index);
+        events += static_cast<size_t>(spot->GetEventCount());
+        for (int event = 0; event < spot->GetEventCount(); ++event)
+            commands += static_cast<size_t>(spot->GetEvent(event)->GetCommandCount());
+        if (spot->GetSelectedEvent() >= spot->GetEventCount() && spot->GetEventCount() > 0)
+            outcome.fault = "a selected event outside the spot";
+    }
+    outcome.summary = "spots " + std::to_string(map->GetEventSpotCount()) + " events " + std::to_string(events) + " commands " +
+                      std::to_string(commands) + " gates " + std::to_string(map->GetCommandList()->size()) + "/" +
+                      std::to_string(map->CountGatePoints());
+    if (commands != map->GetCommandList()->size())
+        outcome.fault = "the map's command list differs from its events' commands";
+    // A command is at least its keyword line of 17 characters and a length byte.
+    if (outcome.fault.empty())
+        outcome.fault = CheckAtMost("commands", commands, input.size() / 18);
+    maps->ResetForTests();
     return outcome;
 }
 
@@ -636,6 +684,7 @@ const std::vector<MutationReader>& MapMutationReaders()
         { "map_character_steps", 6813, MakeStepBody, ReadStepBodies, "step 5 1 3 12,7 6 -14 monster 5 0" },
         { "map_step_handlers", 6814, MakeStepBody, HandStepBodies, "queued 1:12,7" },
         { "tree_answers", 6851, MakeTreeAnswerBody, ReadTreeAnswers, "reply 4,6 0 drop 1 4,6 map 0 fruit 1" },
+        { "map_events", 6830, MakeEventMap, ReadEventMap, "spots 5 events 6 commands 8 gates 8/0" },
     };
     return readers;
 }

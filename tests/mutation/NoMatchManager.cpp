@@ -12,3 +12,9 @@ IKepTextureHandle* TennisGameMgr::GetSharedItemTexture(int) const
 {
     return nullptr;
 }
+
+// A map event's change of map on the quest map resets the camera of the match manager, of which
+// there is none.
+void TennisGameMgr::ResetCameraToLocalPlayer()
+{
+}

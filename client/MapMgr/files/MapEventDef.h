@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+class EventCommand;
+class MapEvent;
+class MapEventSpot;
 class MapFileReader;
 
-// One event of an event spot as the map file gives it; the events issue builds the runtime event.
+// One event of an event spot as the map file gives it.
 struct MapEventDef
 {
     struct ActionPair
@@ -31,6 +34,8 @@ struct MapEventDef
 
     // False when the record does not fit what is left of the file.
     bool Read(MapFileReader* reader);
+    // The runtime event from this record; its commands join the map's list.
+    void BuildEvent(MapEvent* event, std::vector<EventCommand*>* mapCommands) const;
 };
 
 // One event spot of a map file: a cell and its events.
@@ -45,4 +50,6 @@ struct MapEventSpotDef
     std::vector<MapEventDef> m_events;
 
     bool Read(MapFileReader* reader);
+    // Name, cell and every event, in file order.
+    void BuildSpot(MapEventSpot* spot, std::vector<EventCommand*>* mapCommands) const;
 };

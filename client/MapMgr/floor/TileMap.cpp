@@ -1,5 +1,6 @@
 #include "client/MapMgr/floor/TileMap.h"
 #include "client/MapMgr/chars/MapCharacter.h"
+#include "client/MapMgr/events/MapEventSpot.h"
 
 #include "client/MapMgr/files/MapFileBody.h"
 #include "client/MapMgr/files/MapFileReader.h"
@@ -48,6 +49,8 @@ TileMap::~TileMap()
 {
     m_objects.clear();
     m_placedObjects.clear();
+    m_commandList.clear();
+    m_eventSpots.clear();
     m_characters.clear();
     m_monsters.clear();
     m_props.clear();
@@ -149,7 +152,12 @@ bool TileMap::LoadTemplate(const char* path)
         KepTraceA("The map file %s is not read: %s.\n", path, reader.GetFailure());
         return false;
     }
-    return ReadFrom(stream.get(), path, true);
+    if (!ReadFrom(stream.get(), path, true))
+        return false;
+    // The random floors read a template's gate points from its commands.
+    BuildEventSpots();
+    ClearEventDefinitions();
+    return true;
 }
 
 bool TileMap::ReadFrom(IKepStream* stream, const char* sourceName, bool asTemplate)

@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+class EventCommand;
 class IKepEngine;
 class IKepObject;
+class MapEventSpot;
 class IKepStream;
 class MapCharacter;
 class MapFurniture;
@@ -119,6 +121,20 @@ public:
     // (width x 10, -height x 10) of the visibility grid.
     void GetWorldSize(int* x, int* z) const;
     void ClearEventDefinitions() { m_eventDefinitions.clear(); }
+
+    // Events. The spots from the definitions read, their commands joining the command list.
+    void BuildEventSpots();
+    // Every spot's frame, in list order; true when any of them is busy with a command.
+    bool UpdateEvents(float seconds);
+    // The spot joins the map, which owns it.
+    void AddEventSpot(MapEventSpot* spot);
+    int GetEventSpotCount() const { return static_cast<int>(m_eventSpots.size()); }
+    MapEventSpot* GetEventSpot(int index) const;
+    // Every command of every event of the map, in build order (the events own them).
+    std::vector<EventCommand*>* GetCommandList() { return &m_commandList; }
+    // The gate-point commands of the list, counted in list order; n outside them leaves the outputs.
+    int CountGatePoints() const;
+    void GetGatePoint(int n, int* direction, int* x, int* y) const;
 
     // Only an active map has its tile models loaded.
     void SetActive(bool active);
@@ -233,6 +249,7 @@ private:
     void RenderStanding(int pass);
     void RenderCharacters(int pass);
     void DrawGroundMarkers() const;
+    void DrawNameTags() const;
     bool IsBlockedByLayers(int col, int row) const;
 
     IKepEngine* m_engine;
@@ -266,6 +283,8 @@ private:
     std::vector<std::unique_ptr<MapPropObject>> m_props;
     MapFurnitureSet m_furniture;
     std::unique_ptr<PathFinder> m_pathFinder;
+    std::vector<std::unique_ptr<MapEventSpot>> m_eventSpots;
+    std::vector<EventCommand*> m_commandList;
     // Last, so it goes after everything standing on the map.
     MapHouseModel m_houseModel;
 };

@@ -140,6 +140,7 @@ void TileMap::Render(int pass)
     RenderLayers(pass);
     if (m_house != 0)
         pass == 0 ? m_houseModel.Render() : m_houseModel.RenderTranslucent();
+    DrawNameTags();
     if (pass == 1)
         DrawGroundMarkers();
     for (const std::unique_ptr<MapPlacedObject>& placed : m_placedObjects)

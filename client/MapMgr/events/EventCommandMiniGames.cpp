@@ -1,0 +1,88 @@
+#include "client/MapMgr/events/EventCommandMiniGames.h"
+
+#include "client/MapMgr/MapMgr.h"
+#include "client/MapMgr/NotBuiltYet.h"
+#include "client/MapMgr/chars/MapCharacter.h"
+#include "client/MapMgr/events/MapEvent.h"
+#include "client/data/CMatchSetup.h"
+#include "client/data/UserInfo.h"
+#include "client/sound/CSoundManager.h"
+
+namespace
+{
+
+// The current character's tool slot (0 the fishing rod, 1 the basket) holds nothing. Without a
+// current character nothing is known to be missing.
+bool LacksTool(int slot)
+{
+    const CCharInfo* character = g_userInfo.GetCurrentChar();
+    return character != nullptr && character->m_toolSlots[slot] == 0;
+}
+
+// The local player when it stands still; null without one or while it walks.
+MapCharacter* StandingLocalPlayer()
+{
+    MapCharacter* player = MapMgr::GetInstance()->GetLocalPlayer();
+    if (player == nullptr || player->GetMovementState() != MapCharacter::MovementIdle)
+        return nullptr;
+    return player;
+}
+
+void GetSpotCell(const EventCommand* command, int* col, int* row)
+{
+    *col = 0;
+    *row = 0;
+    if (command->GetOwner() != nullptr)
+        command->GetOwner()->GetSpotCell(col, row);
+}
+
+}
+
+bool EventCommandFishing::Execute()
+{
+    if (LacksTool(0))
+    {
+        CSoundManager::GetInstance()->PlaySound(kNoToolSound, FALSE);
+        CMatchSetup::GetInstance()->m_noFishingRod = 1;
+        return true;
+    }
+    if (StandingLocalPlayer() == nullptr)
+        return true;
+    int col = 0;
+    int row = 0;
+    GetSpotCell(this, &col, &row);
+    PlayerFishingActionStartTowards(D3DXVECTOR3(static_cast<float>(col) * 5.0f, 0.0f, static_cast<float>(-row) * 5.0f));
+    return true;
+}
+
+int EventCommandFruitTree::Parse(MapEvent* owner, const std::vector<std::string>&, size_t)
+{
+    const int consumed = ParseNoArguments(owner);
+    int col = 0;
+    int row = 0;
+    GetSpotCell(this, &col, &row);
+    // The map being loaded is the current one.
+    GathererMgrCreateTree(MapMgr::GetInstance()->GetCurrentMapIndex(), col, row);
+    return consumed;
+}
+
+bool EventCommandFruitTree::Execute()
+{
+    if (LacksTool(1))
+    {
+        CSoundManager::GetInstance()->PlaySound(EventCommandFishing::kNoToolSound, FALSE);
+        CMatchSetup::GetInstance()->m_noBasket = 1;
+        return true;
+    }
+    MapCharacter* player = StandingLocalPlayer();
+    if (player == nullptr)
+        return true;
+    int col = 0;
+    int row = 0;
+    GetSpotCell(this, &col, &row);
+    const int shakeState = GathererMgrGetTreeShakeState(MapMgr::GetInstance()->GetCurrentMapIndex(), col, row);
+    const int action = MapCharacterGetCurrentAction(player);
+    if ((action == 0 && shakeState == 0) || (action == 3 && shakeState == 1))
+        PlayerTreeShakeActionRequest(col, row);
+    return true;
+}
