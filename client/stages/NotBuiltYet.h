@@ -3,7 +3,9 @@
 #include "client/config/NotBuiltYetTrace.h"
 
 #include <cstdint>
+#include <vector>
 
+class CReceivePacket;
 class CStage;
 
 // What the screens call of popups and managers that later work builds: each entry traces its
@@ -16,10 +18,73 @@ inline void RequestCloseDungeonGate(bool)
     TraceNotBuiltYetOnce("the dungeon gates (RequestClose)");
 }
 
-// The screens of stage table slots 8, 11, 13 to 15, 17 and 18, each made at start-up by the stage
+// ClientFishingMgr::Initialize, Update, Render and Shutdown, the quest map's pond with its fish:
+// waits for "Fishing: the pond's fish..."; the quest map shows no fish.
+inline void ClientFishingMgrInitialize()
+{
+    TraceNotBuiltYetOnce("the client fishing manager (Initialize)");
+}
+
+inline void ClientFishingMgrUpdate(float)
+{
+    TraceNotBuiltYetOnce("the client fishing manager (Update)");
+}
+
+inline void ClientFishingMgrRender()
+{
+    TraceNotBuiltYetOnce("the client fishing manager (Render)");
+}
+
+inline void ClientFishingMgrShutdown()
+{
+    TraceNotBuiltYetOnce("the client fishing manager (Shutdown)");
+}
+
+// GathererMgr::RenderTrees and RenderFruits, the quest map's fruit trees: waits for "Fruit trees
+// and the taiko rhythm game..."; no tree is drawn.
+inline void GathererMgrRenderTrees()
+{
+    TraceNotBuiltYetOnce("the gatherer manager (RenderTrees)");
+}
+
+inline void GathererMgrRenderFruits()
+{
+    TraceNotBuiltYetOnce("the gatherer manager (RenderFruits)");
+}
+
+// MapQuestMgr::LoadMapQuestFile: waits for the map quests.
+inline void LoadMapQuestFile(const char*)
+{
+    TraceNotBuiltYetOnce("the map quests (LoadMapQuestFile)");
+}
+
+// MapQuestMgr::OnQuestLogPacket (8711 into quest log 1, clearing the quest-log refresh flag):
+// waits for the map quests; the log stays empty and the flag set.
+inline void OnMapQuestLogPacket(CReceivePacket*)
+{
+    TraceNotBuiltYetOnce("the map quests (OnQuestLogPacket)");
+}
+
+// MapQuestMgr::FindLocation as the single mode's unlock rule reads it: its game type and its
+// "IndexCondition" numbers; waits for the map quests: no location (false).
+inline bool FindMapQuestLocationConditions(int, int*, std::vector<int>*)
+{
+    TraceNotBuiltYetOnce("the map quests (FindLocation, IndexCondition)");
+    return false;
+}
+
+// MapQuestMgr::GetQuestLogEntry (log, n)'s cleared flag: -1 no entry, 0 not cleared, 1 cleared;
+// waits for the map quests: no entry.
+inline int GetMapQuestLogCleared(int, int)
+{
+    TraceNotBuiltYetOnce("the map quests (GetQuestLogEntry, cleared)");
+    return -1;
+}
+
+// The screens of stage table slots 8, 11, 14, 15 and 18, each made at start-up by the stage
 // manager; until its screen is built a slot stays empty and a switch to it is refused. Each waits
-// for the issue named: 8 the house room, 15 the house ("The house"), 11 the tutorial, 13 the quest
-// map, 14 the quest room, 17 the single mode, 18 the challenge ("Playing alone").
+// for the issue named: 8 the house room, 15 the house ("The house"), 11 the tutorial, 14 the quest
+// room, 18 the challenge ("Playing alone").
 // The popups and views built for two of them, which those screens will own as members and open:
 // - 15 the house: CGuiPopPetPickup (its pet button; code 12 on close) and CGuiPopHouseItem (its
 //   decoration button; codes 69 place a piece, 76 use a house part, 77 clear all; the screen keeps
@@ -34,12 +99,11 @@ inline CStage* MakeStageNotBuiltYet()
         int m_slot;
         const char* m_screen;
     };
-    static const Waiting screens[] = { { 8, "the house room (stage 8)" },        { 11, "the tutorial (stage 11)" },
-                                       { 13, "the quest map (stage 13)" },      { 14, "the quest room (stage 14)" },
-                                       { 15, "the house (stage 15)" },          { 17, "the single mode (stage 17)" },
+    static const Waiting screens[] = { { 8, "the house room (stage 8)" },  { 11, "the tutorial (stage 11)" },
+                                       { 14, "the quest room (stage 14)" }, { 15, "the house (stage 15)" },
                                        { 18, "the challenge (stage 18)" } };
-    static_assert(Slot >= 8 && Slot <= 18 && Slot != 9 && Slot != 10 && Slot != 12 && Slot != 16,
-                  "stage slots 8 to 18 but 9, 10, 12 and 16 wait for their screens");
+    static_assert(Slot == 8 || Slot == 11 || Slot == 14 || Slot == 15 || Slot == 18,
+                  "stage slots 8, 11, 14, 15 and 18 wait for their screens");
     for (const Waiting& waiting : screens)
     {
         if (waiting.m_slot == Slot)

@@ -15,6 +15,8 @@
 #include "client/stages/rooms/CRoomGameStage2.h"
 #include "client/stages/shop/CPocketStage.h"
 #include "client/stages/shop/CShopStage.h"
+#include "client/stages/solo/CQuestStage.h"
+#include "client/stages/solo/CSingleModeStage.h"
 
 namespace
 {
@@ -40,11 +42,11 @@ const StageTableRow g_builtInStages[CStageManager::StageCount] = {
     { Make<CGameStage>, nullptr }, // 10 match
     { MakeStageNotBuiltYet<11>, nullptr }, // 11 tutorial
     { Make<CPocketStage>, nullptr }, // 12 pocket
-    { MakeStageNotBuiltYet<13>, nullptr }, // 13 quest map
+    { Make<CQuestStage>, nullptr }, // 13 quest map
     { MakeStageNotBuiltYet<14>, nullptr }, // 14 quest room
     { MakeStageNotBuiltYet<15>, nullptr }, // 15 house
     { Make<CRankingStage>, nullptr }, // 16 ranking
-    { MakeStageNotBuiltYet<17>, nullptr }, // 17 single mode
+    { Make<CSingleModeStage>, nullptr }, // 17 single mode
     { MakeStageNotBuiltYet<18>, nullptr }, // 18 challenge
 };
 

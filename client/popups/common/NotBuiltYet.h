@@ -42,12 +42,6 @@ inline void SortMapQuestLog(int, int, bool)
     TraceNotBuiltYetOnce("the map quests (SortQuestLog)");
 }
 
-// The single-mode stage's selected location: waits for the single-mode stage.
-inline void ResetSingleModeLocation()
-{
-    TraceNotBuiltYetOnce("the single-mode stage (selected location)");
-}
-
 // KorvelQuestListMgr::GetCount: waits for the quest list.
 inline int GetQuestListCount()
 {
@@ -78,7 +72,8 @@ public:
     int GetQuestLogSize(int log) override { return GetMapQuestLogSize(log); }
     const MapQuestLogEntry* GetQuestLogEntry(int log, int n) override { return GetMapQuestLogEntry(log, n); }
     void SortQuestLog(int log, int column, bool ascending) override { SortMapQuestLog(log, column, ascending); }
-    void ResetSelectedLocation() override { ResetSingleModeLocation(); }
+    // Without an owning stage there is no selected location to forget.
+    void ResetSelectedLocation() override {}
 
     static NotBuiltYetMapModeSource* Get()
     {

@@ -127,6 +127,11 @@ const uint32_t kRankingPlate = 0xF0E6C8;
 const int kOwnRankLeft = 44, kOwnRankTop = 598, kOwnRankRight = 336, kOwnRankBottom = 614;
 const int kRankingNextX = 700, kRankingNextY = 453;
 const int kRankingLeaveX = 955, kRankingLeaveY = 23;
+// The single mode: the second main menu's btSingleplayer, a spot of the sea (data/Res/GuiRes/
+// SingleMode.draw) clear of the places, and btBack.
+const int kSingleplayerX = 210, kSingleplayerY = 224;
+const int kSingleModeSeaX = 40, kSingleModeSeaY = 720;
+const int kSingleModeBackX = 955, kSingleModeBackY = 23;
 // The insides of the filled rows by the room's kind (data/Res/GuiRes/Lobby.draw): square chat,
 // house chat, basic, battle, pet, guardian.
 const uint32_t kLobbyFilledRows[] = { 0x1E5050, 0x5A3C22, 0x2A5A2A, 0x642424, 0x4A2A6A, 0x6A5A20 };
@@ -736,6 +741,43 @@ bool ClientRoad::LeaveChatRoom()
 bool ClientRoad::IsNear(uint32_t a, uint32_t b)
 {
     return Near(a, b, 12);
+}
+
+bool ClientRoad::ShowsSingleMode()
+{
+    return Near(LayoutPixel(kSingleModeSeaX, kSingleModeSeaY), kSingleModeSea, 12);
+}
+
+bool ClientRoad::EnterSingleMode()
+{
+    const std::string asked = "stage 3 -> 17";
+    if (!WaitUntil([this] { return Near(LayoutPixel(kMainMenuBackdropX, kMainMenuBackdropY), kMainMenu2Backdrop, 3); }, 10000))
+        return Fail("the second main menu's fade-in did not end");
+    for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
+    {
+        ClickLayout(kSingleplayerX, kSingleplayerY);
+        m_client.WaitForLine(asked, 3000);
+    }
+    if (!m_client.HasLine(asked))
+        return Fail("btSingleplayer did not ask for the single mode");
+    if (!WaitUntil([this] { return ShowsSingleMode(); }, 30000))
+        return Fail("the single mode did not show");
+    return true;
+}
+
+bool ClientRoad::LeaveSingleMode()
+{
+    const std::string asked = "stage 17 -> 3";
+    for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
+    {
+        ClickLayout(kSingleModeBackX, kSingleModeBackY);
+        m_client.WaitForLine(asked, 3000);
+    }
+    if (!m_client.HasLine(asked))
+        return Fail("btBack did not leave the single mode");
+    if (!WaitUntil([this] { return ShowsMainMenu(); }, 30000))
+        return Fail("the main menu did not show again");
+    return true;
 }
 
 bool ClientRoad::ShowsRanking()

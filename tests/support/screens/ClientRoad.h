@@ -47,6 +47,8 @@ public:
     static constexpr uint32_t kRankingBackdrop = 0x38351C;
     static constexpr uint32_t kRankingGoldEmblem = 0x373812;
     static constexpr uint32_t kRankingSilverEmblem = 0x2C3542;
+    // The single mode's sea around its island (data/Res/GuiRes/SingleMode.draw).
+    static constexpr uint32_t kSingleModeSea = 0x1E5A86;
 
     // The installation in folder with SkipTitle as given and the login server at a free port,
     // and the development server started there with the script (empty: its default script).
@@ -90,6 +92,12 @@ public:
     bool OpenMainMenuPopup(MainMenuPopup popup);
     // The popup's way out (btCancel, btClose), until the main menu shows there again.
     bool CloseMainMenuPopup(MainMenuPopup popup);
+    // btSingleplayer of the second main menu (single mode on), until the switch to the single mode
+    // is asked for and its sea shows.
+    bool EnterSingleMode();
+    bool ShowsSingleMode();
+    // btBack of the single mode, until the main menu shows again.
+    bool LeaveSingleMode();
     // btMultiplayer, No to the tutorial question should it come, until the switch to the lobby
     // is asked for and its layout shows.
     bool EnterLobby();
