@@ -382,6 +382,22 @@ TEST(StageRoad, OpensTheRankingPagesItAndGoesBackToTheLobby)
     EXPECT_EQ(0u, road.Client().Close());
 }
 
+// The main menu's single-player entry (without the single-player map) opens the tutorial's lesson
+// menu on its court in game type 5; its exit asks, and Yes leads back to the main menu.
+TEST(StageRoad, EntersTheTutorialFromTheMainMenuAndLeavesItByItsExit)
+{
+    TempDirectory folder;
+    ClientRoad road;
+    ASSERT_TRUE(road.Prepare(folder.Path(), "", false) && road.StartClient() && road.ReachLogin(60000) &&
+                road.LogIn("player", "password") && road.Connect())
+        << road.Failure();
+    ASSERT_TRUE(road.EnterTutorial()) << road.Failure();
+    EXPECT_TRUE(road.Server().WaitForTranscript(" 4209, 4 bytes: 05000000", 10000)) << "the tutorial's game type";
+    ASSERT_TRUE(road.LeaveTutorial()) << road.Failure();
+    EXPECT_EQ(std::string::npos, road.Client().ErrorText().find("refused"));
+    EXPECT_EQ(0u, road.Client().Close());
+}
+
 INSTANTIATE_TEST_SUITE_P(UseNewGui, StageRoadToLobby, testing::Values(true, false),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "NewGui" : "Classic"; });
 

@@ -1,10 +1,10 @@
 // tools/play's walk without a display: the client over a copy of the sample installation against
 // the development server's default script, from the logo screen through the login, the
-// character selection and the main menu to the lobby, the ranking, a game room and its match (played
+// character selection and the main menu (into the tutorial and back) to the lobby, the ranking, a game room and its match (played
 // to its result, then back to the room), the chat room, the shop (a product bought) and the pocket (the product worn), and the lobby's pet pick-up, with a
 // shot of each screen.
 //   WalkRoad.exe FOLDER   (the shots: FOLDER/play-logo.bmp, play-login.bmp, play-charselect.bmp,
-//                          play-mainmenu.bmp, play-options.bmp, play-guild.bmp,
+//                          play-mainmenu.bmp, play-options.bmp, play-guild.bmp, play-tutorial.bmp,
 //                          play-messenger.bmp, play-myinfo.bmp, play-lobby.bmp, play-ranking.bmp,
 //                          play-room.bmp, play-match.bmp, play-result.bmp, play-chatroom.bmp, play-shop.bmp, play-pocket.bmp,
 //                          play-petpickup.bmp)
@@ -115,6 +115,14 @@ int main(int argc, char** argv)
     Shot(road, folder, "mainmenu");
     if (!ShowMainMenuPopups(road, folder))
         return Fail(road, folder, "opening the main menu's popups");
+    // The single-player entry leads to the tutorial's lesson menu (the account has done three
+    // lessons); its exit and Yes lead back.
+    if (!road.EnterTutorial())
+        return Fail(road, folder, "entering the tutorial");
+    Shot(road, folder, "tutorial");
+    std::printf("walk: reached the tutorial\n");
+    if (!road.LeaveTutorial())
+        return Fail(road, folder, "leaving the tutorial");
     if (!road.EnterLobby())
         return Fail(road, folder, "entering the lobby");
     // The first page of rooms comes a moment after the layout.

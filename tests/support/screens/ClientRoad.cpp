@@ -44,6 +44,10 @@ const int kMainMenuBackdropX = 20, kMainMenuBackdropY = 360;
 const int kMultiplayerX = 210, kMultiplayerY = 288;
 const int kBoxNoX = 572;
 const int kBoxPanelX = 345, kBoxPanelY = 465;
+// The main menu's btSingleplayer (Gui_Main_2.xml) and btTutorial (Gui_Main.xml); the tutorial's
+// btTutoExit (Gui_Tutorial.xml) and a spot of its face clear of its text.
+const int kSingleplayerX = 210, kSingleplayerY = 224, kTutorialButtonY = 160;
+const int kTutoExitX = 955, kTutoExitY = 103, kTutoExitFaceX = 906;
 // The lobby: the first room row's corner, the steps between the rows of its two columns and
 // three lines, and a spot of a row's background clear of its texts, marks and button.
 const int kLobbyRowX = 24, kLobbyRowY = 140, kLobbyColumnStep = 392, kLobbyLineStep = 76;
@@ -525,6 +529,47 @@ bool ClientRoad::EnterLobby()
         Sleep(100);
     if (!ShowsLobby())
         return Fail("the lobby did not show");
+    return true;
+}
+
+bool ClientRoad::EnterTutorial()
+{
+    const std::string asked = "stage 3 -> 11";
+    const uint32_t menuColour = m_newGui ? kMainMenu2Backdrop : kMainMenuBackdrop;
+    if (!WaitUntil([this, menuColour] { return Near(LayoutPixel(kMainMenuBackdropX, kMainMenuBackdropY), menuColour, 3); }, 10000))
+        return Fail("the main menu's fade-in did not end");
+    for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
+    {
+        ClickLayout(kSingleplayerX, m_newGui ? kSingleplayerY : kTutorialButtonY);
+        m_client.WaitForLine(asked, 3000);
+    }
+    if (!m_client.HasLine(asked))
+        return Fail("the main menu's tutorial entry did not ask for the tutorial");
+    if (!WaitUntil([this] { return ShowsButtonFace(kTutoExitFaceX, kTutoExitY); }, 60000))
+        return Fail("the tutorial's exit button did not show");
+    return true;
+}
+
+bool ClientRoad::LeaveTutorial()
+{
+    const std::string asked = "stage 11 -> 3";
+    for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
+    {
+        if (!ShowsQuestionBox())
+        {
+            ClickLayout(kTutoExitX, kTutoExitY);
+            WaitUntil([this] { return ShowsQuestionBox(); }, 3000);
+        }
+        if (ShowsQuestionBox())
+        {
+            ClickLayout(kBoxYesX, kBoxButtonY);
+            m_client.WaitForLine(asked, 3000);
+        }
+    }
+    if (!m_client.HasLine(asked))
+        return Fail("btTutoExit and Yes did not leave the tutorial");
+    if (!WaitUntil([this] { return ShowsMainMenu(); }, 30000))
+        return Fail("the main menu did not show again");
     return true;
 }
 

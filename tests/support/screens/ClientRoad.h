@@ -94,6 +94,11 @@ public:
     // is asked for and its layout shows.
     bool EnterLobby();
     bool ShowsLobby();
+    // The main menu's single-player entry (the classic menu's btTutorial), until the switch to the
+    // tutorial is asked for and its exit button shows over the court.
+    bool EnterTutorial();
+    // btTutoExit and Yes to its question, until the main menu shows again.
+    bool LeaveTutorial();
     // btPetPickup of the lobby, until the pet pick-up's panel shows.
     bool OpenPetPickup();
     bool ShowsPetPickup();
