@@ -8,6 +8,7 @@
 #include "client/MapMgr/MapMgr.h"
 #include "client/data/CMatchSetup.h"
 #include "client/MapMgr/objects/MapMatchEffects.h"
+#include "client/stages/CStage.h"
 #include "client/stages/CStageManager.h"
 
 #include <cstdlib>
@@ -16,6 +17,8 @@
 namespace
 {
 CMatchStageHostLink* g_stageHost = nullptr;
+CLocalMatchScreenLink* g_localMatchScreen = nullptr;
+CLessonTextLink* g_lessonText = nullptr;
 MapMatchMaps g_maps(MapMgr::GetInstance());
 MapMatchEffects g_mapEffects;
 CMatchControlsLink g_controls;
@@ -289,10 +292,54 @@ IMatchResultPlayer* CMatchPlayerLookups::GetLocalResultPlayer()
     return match != nullptr ? ViewOf(match->GetLocalPlayer()) : nullptr;
 }
 
+ILocalMatchScreen* CLocalMatchScreenLink::Current() const
+{
+    return dynamic_cast<ILocalMatchScreen*>(m_stages->GetCurrentStage());
+}
+
+void CLocalMatchScreenLink::ScoreLocalPoint(int team)
+{
+    if (ILocalMatchScreen* screen = Current())
+        screen->ScoreLocalPoint(team);
+}
+
+void CLocalMatchScreenLink::ApplyLocalHit(int playerId, int change, int sourceId, int cause, float x, float z)
+{
+    if (ILocalMatchScreen* screen = Current())
+        screen->ApplyLocalHit(playerId, change, sourceId, cause, x, z);
+}
+
+bool CLocalMatchScreenLink::IsServeGaugeShown() const
+{
+    const ILocalMatchScreen* screen = Current();
+    return screen != nullptr && screen->IsServeGaugeShown();
+}
+
+ILessonTextScreen* CLessonTextLink::Tutorial() const
+{
+    return dynamic_cast<ILessonTextScreen*>(m_stages->GetStage(TennisGameMgr::kTutorialStage));
+}
+
+void CLessonTextLink::ShowLessonText(const char* textKey)
+{
+    if (ILessonTextScreen* screen = Tutorial())
+        screen->ShowLessonText(textKey);
+}
+
+void CLessonTextLink::HideLessonText()
+{
+    if (ILessonTextScreen* screen = Tutorial())
+        screen->HideLessonText();
+}
+
 void HandDownMatchLinks(CStageManager* stages)
 {
     delete g_stageHost;
     g_stageHost = new CMatchStageHostLink(stages);
+    delete g_localMatchScreen;
+    g_localMatchScreen = new CLocalMatchScreenLink(stages);
+    delete g_lessonText;
+    g_lessonText = new CLessonTextLink(stages);
     SetMatchStageHost(g_stageHost);
     SetMatchMaps(&g_maps);
     SetMapEffects(&g_mapEffects);
@@ -304,19 +351,15 @@ void HandDownMatchLinks(CStageManager* stages)
     SetMatchStatsSource(&g_lookups);
     SetMatchResultPlayers(&g_resultLookup);
     CInventory::GetInstance()->SetLocalPlayerLook(&g_localLook);
-    // No local-match screen is built yet: until one opens, the match has none.
-    HandDownLocalMatchScreen(nullptr);
-}
-
-void HandDownLocalMatchScreen(ILocalMatchScreen* screen)
-{
-    SetLocalMatchScreen(screen);
+    SetLocalMatchScreen(g_localMatchScreen);
+    SetLessonTextScreen(g_lessonText);
 }
 
 void TakeBackMatchLinks()
 {
     CInventory::GetInstance()->SetLocalPlayerLook(nullptr);
-    HandDownLocalMatchScreen(nullptr);
+    SetLessonTextScreen(nullptr);
+    SetLocalMatchScreen(nullptr);
     SetMatchResultPlayers(nullptr);
     SetMatchStatsSource(nullptr);
     SetCharacterViewSource(nullptr);
@@ -328,4 +371,8 @@ void TakeBackMatchLinks()
     SetMatchStageHost(nullptr);
     delete g_stageHost;
     g_stageHost = nullptr;
+    delete g_localMatchScreen;
+    g_localMatchScreen = nullptr;
+    delete g_lessonText;
+    g_lessonText = nullptr;
 }

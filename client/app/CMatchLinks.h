@@ -3,6 +3,7 @@
 #include "client/Tennis/ILocalMatchScreen.h"
 #include "client/Tennis/IMatchControls.h"
 #include "client/Tennis/IMatchStageHost.h"
+#include "client/Tennis/tutorial/ILessonTextScreen.h"
 #include "client/config/IMatchScripts.h"
 #include "client/config/IMatchSetupFlags.h"
 #include "client/data/items/ILocalPlayerLook.h"
@@ -151,12 +152,40 @@ private:
     CMatchPlayerLookups* m_lookups;
 };
 
-// Hands the match its stage manager, maps and devices, the context its hit-script reload, and the popups
-// their match players; TakeBackMatchLinks gives them all back.
+// The screen that keeps a local match's score as the match sees it: the current stage when it is
+// one (the quest room or the challenge), nothing otherwise.
+class CLocalMatchScreenLink : public ILocalMatchScreen
+{
+public:
+    explicit CLocalMatchScreenLink(CStageManager* stages) : m_stages(stages) {}
+
+    void ScoreLocalPoint(int team) override;
+    void ApplyLocalHit(int playerId, int change, int sourceId, int cause, float x, float z) override;
+    bool IsServeGaugeShown() const override;
+
+private:
+    ILocalMatchScreen* Current() const;
+
+    CStageManager* m_stages;
+};
+
+// The tutorial screen's warning line as the lesson guide shows it.
+class CLessonTextLink : public ILessonTextScreen
+{
+public:
+    explicit CLessonTextLink(CStageManager* stages) : m_stages(stages) {}
+
+    void ShowLessonText(const char* textKey) override;
+    void HideLessonText() override;
+
+private:
+    ILessonTextScreen* Tutorial() const;
+
+    CStageManager* m_stages;
+};
+
+// Hands the match its stage manager, maps and devices, the local-match and tutorial screens, the
+// context its hit-script reload, and the popups their match players; TakeBackMatchLinks gives them
+// all back.
 void HandDownMatchLinks(CStageManager* stages);
 void TakeBackMatchLinks();
-
-// The screen that keeps a local match's score (the quest room and the challenge, 14 and 18), handed
-// to the match while it is current; null: none, and the referee then scores nothing. Those
-// screens pass themselves here when they open and null when they close.
-void HandDownLocalMatchScreen(ILocalMatchScreen* screen);

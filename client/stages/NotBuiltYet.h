@@ -81,10 +81,41 @@ inline int GetMapQuestLogCleared(int, int)
     return -1;
 }
 
-// The screens of stage table slots 8, 11, 14, 15 and 18, each made at start-up by the stage
-// manager; until its screen is built a slot stays empty and a switch to it is refused. Each waits
-// for the issue named: 8 the house room, 15 the house ("The house"), 11 the tutorial, 14 the quest
-// room, 18 the challenge ("Playing alone").
+// TalkScriptMgr's current talk as the tutorial screen's guide speaks it: SelectTalk (label) makes
+// a talk current at line 0 (false when unknown), NextLine advances it (inactive after the last
+// line), GetLineText (n) gives text key n of the current line and GetLinePictures its three
+// portrait indices; the active flag tells whether a talk runs. Wait for the talk texts ("Map
+// events"): no talk is known, so a lesson's talk shows nothing.
+inline bool TalkScriptSelectTalk(const char*)
+{
+    TraceNotBuiltYetOnce("the talk scripts (SelectTalk)");
+    return false;
+}
+
+inline void TalkScriptNextLine()
+{
+    TraceNotBuiltYetOnce("the talk scripts (NextLine)");
+}
+
+inline bool TalkScriptIsActive()
+{
+    return false;
+}
+
+inline const char* TalkScriptGetLineText(int)
+{
+    TraceNotBuiltYetOnce("the talk scripts (GetLineText)");
+    return nullptr;
+}
+
+inline void TalkScriptGetLinePictures(int* left, int* middle, int* right)
+{
+    *left = *middle = *right = -1;
+}
+
+// The screens of stage table slots 8 and 15, each made at start-up by the stage manager; until
+// its screen is built a slot stays empty and a switch to it is refused. Both wait for "The house":
+// 8 the house room, 15 the house.
 // The popups and views built for two of them, which those screens will own as members and open:
 // - 15 the house: CGuiPopPetPickup (its pet button; code 12 on close) and CGuiPopHouseItem (its
 //   decoration button; codes 69 place a piece, 76 use a house part, 77 clear all; the screen keeps
@@ -99,11 +130,8 @@ inline CStage* MakeStageNotBuiltYet()
         int m_slot;
         const char* m_screen;
     };
-    static const Waiting screens[] = { { 8, "the house room (stage 8)" },  { 11, "the tutorial (stage 11)" },
-                                       { 14, "the quest room (stage 14)" }, { 15, "the house (stage 15)" },
-                                       { 18, "the challenge (stage 18)" } };
-    static_assert(Slot == 8 || Slot == 11 || Slot == 14 || Slot == 15 || Slot == 18,
-                  "stage slots 8, 11, 14, 15 and 18 wait for their screens");
+    static const Waiting screens[] = { { 8, "the house room (stage 8)" }, { 15, "the house (stage 15)" } };
+    static_assert(Slot == 8 || Slot == 15, "stage slots 8 and 15 wait for their screens");
     for (const Waiting& waiting : screens)
     {
         if (waiting.m_slot == Slot)

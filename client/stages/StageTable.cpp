@@ -17,6 +17,9 @@
 #include "client/stages/shop/CShopStage.h"
 #include "client/stages/solo/CQuestStage.h"
 #include "client/stages/solo/CSingleModeStage.h"
+#include "client/stages/solo/CChallengeStage.h"
+#include "client/stages/solo/CQuestRoomStage.h"
+#include "client/stages/solo/CTutorialStage.h"
 
 namespace
 {
@@ -40,14 +43,14 @@ const StageTableRow g_builtInStages[CStageManager::StageCount] = {
     { MakeStageNotBuiltYet<8>, nullptr }, // 8 house room
     { Make<CShopStage>, nullptr }, // 9 shop
     { Make<CGameStage>, nullptr }, // 10 match
-    { MakeStageNotBuiltYet<11>, nullptr }, // 11 tutorial
+    { Make<CTutorialStage>, nullptr }, // 11 tutorial
     { Make<CPocketStage>, nullptr }, // 12 pocket
     { Make<CQuestStage>, nullptr }, // 13 quest map
-    { MakeStageNotBuiltYet<14>, nullptr }, // 14 quest room
+    { Make<CQuestRoomStage>, nullptr }, // 14 quest room
     { MakeStageNotBuiltYet<15>, nullptr }, // 15 house
     { Make<CRankingStage>, nullptr }, // 16 ranking
     { Make<CSingleModeStage>, nullptr }, // 17 single mode
-    { MakeStageNotBuiltYet<18>, nullptr }, // 18 challenge
+    { Make<CChallengeStage>, nullptr }, // 18 challenge
 };
 
 }

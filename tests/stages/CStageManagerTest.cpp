@@ -55,7 +55,7 @@ TEST_F(StageManagerTest, InitMakesEveryBuiltStageClosedAndLeavesUnbuiltSlotsNull
 
 TEST_F(StageManagerTest, BuiltInTableMakesTheBuiltScreensAndLeavesTheOthersEmpty)
 {
-    const std::set<int> built = { 0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 12, 13, 16, 17 };
+    const std::set<int> built = { 0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 16, 17, 18 };
     const StageTableRow* table = CStageManager::GetStageTable();
     for (int index = 0; index < CStageManager::StageCount; ++index)
     {

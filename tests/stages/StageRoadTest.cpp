@@ -383,23 +383,22 @@ TEST(StageRoad, OpensTheRankingPagesItAndGoesBackToTheLobby)
 }
 
 // The sample turns single mode on: btSingleplayer of the second main menu opens the single mode's
-// location menu (17), whose btBack returns to the main menu.
-TEST(StageRoad, ReachesTheSingleModeFromTheMainMenuAndGoesBack)
+// location menu (17); its first place opens the tutorial's lesson menu on its court in game type 5,
+// whose exit asks, and Yes leads back to the single mode, whose btBack returns to the main menu.
+TEST(StageRoad, ReachesTheSingleModeAndItsTutorialFromTheMainMenuAndGoesBack)
 {
     TempDirectory folder;
     ClientRoad road;
-    ASSERT_TRUE(road.Prepare(folder.Path(), "", false)) << road.Failure();
-    ASSERT_TRUE(road.StartClient()) << road.Failure();
-    ASSERT_TRUE(road.ReachLogin(60000)) << road.Failure();
-    ASSERT_TRUE(road.LogIn("player", "password")) << road.Failure();
-    ASSERT_TRUE(road.Connect()) << road.Failure();
+    ASSERT_TRUE(road.Prepare(folder.Path(), "", false) && road.StartClient() && road.ReachLogin(60000) &&
+                road.LogIn("player", "password") && road.Connect())
+        << road.Failure();
     ASSERT_TRUE(road.EnterSingleMode()) << road.Failure();
     EXPECT_TRUE(road.Client().HasLine(ClientDriver::StageLine(3, 17))) << road.Client().ErrorText();
+    ASSERT_TRUE(road.EnterTutorial()) << road.Failure();
+    EXPECT_TRUE(road.Server().WaitForTranscript(" 4209, 4 bytes: 05000000", 10000)) << "the tutorial's game type";
+    ASSERT_TRUE(road.LeaveTutorial()) << road.Failure();
     ASSERT_TRUE(road.LeaveSingleMode()) << road.Failure();
-    const std::string trace = road.Client().ErrorText();
-    EXPECT_EQ(std::string::npos, trace.find("refused")) << trace;
-    // The main menu tells the server the tutorial's game mode on the way (4209 with 5).
-    EXPECT_TRUE(road.Server().WaitForTranscript(" 4209, 4 bytes: 05000000", 5000)) << road.Server().ReadTranscript();
+    EXPECT_EQ(std::string::npos, road.Client().ErrorText().find("refused")) << road.Client().ErrorText();
     EXPECT_EQ(0u, road.Client().Close());
 }
 

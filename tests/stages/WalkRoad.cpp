@@ -1,11 +1,12 @@
 // tools/play's walk without a display: the client over a copy of the sample installation against
 // the development server's default script, from the logo screen through the login, the
-// character selection and the main menu (and from it the single mode) to the lobby, the ranking, a game room and its match (played
+// character selection and the main menu (and from it the single mode and its tutorial) to the lobby, the ranking, a game room and its match (played
 // to its result, then back to the room), the chat room, the shop (a product bought) and the pocket (the product worn), and the lobby's pet pick-up, with a
 // shot of each screen.
 //   WalkRoad.exe FOLDER   (the shots: FOLDER/play-logo.bmp, play-login.bmp, play-charselect.bmp,
 //                          play-mainmenu.bmp, play-options.bmp, play-guild.bmp,
-//                          play-messenger.bmp, play-myinfo.bmp, play-singlemode.bmp, play-lobby.bmp, play-ranking.bmp,
+//                          play-messenger.bmp, play-myinfo.bmp, play-singlemode.bmp,
+//                          play-tutorial.bmp, play-lobby.bmp, play-ranking.bmp,
 //                          play-room.bmp, play-match.bmp, play-result.bmp, play-chatroom.bmp, play-shop.bmp, play-pocket.bmp,
 //                          play-petpickup.bmp)
 #include "tests/support/screens/ClientRoad.h"
@@ -115,11 +116,19 @@ int main(int argc, char** argv)
     Shot(road, folder, "mainmenu");
     if (!ShowMainMenuPopups(road, folder))
         return Fail(road, folder, "opening the main menu's popups");
-    // btSingleplayer: the single mode's location menu (single mode is on in the sample), and back.
+    // btSingleplayer: the single mode's location menu (single mode is on in the sample); its first
+    // place, the tutorial's lesson menu (the account has done three lessons); the tutorial's exit
+    // and Yes lead back to the single mode, its btBack to the main menu.
     if (!road.EnterSingleMode())
         return Fail(road, folder, "entering the single mode");
     Shot(road, folder, "singlemode");
     std::printf("walk: reached the single mode\n");
+    if (!road.EnterTutorial())
+        return Fail(road, folder, "entering the tutorial");
+    Shot(road, folder, "tutorial");
+    std::printf("walk: reached the tutorial\n");
+    if (!road.LeaveTutorial())
+        return Fail(road, folder, "leaving the tutorial");
     if (!road.LeaveSingleMode())
         return Fail(road, folder, "leaving the single mode");
     if (!road.EnterLobby())

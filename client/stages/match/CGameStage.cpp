@@ -34,6 +34,7 @@
 
 #include <cstring>
 #include <cwchar>
+#include <map>
 #include <string>
 
 namespace
@@ -213,6 +214,16 @@ void CGameStage::CreateWithId(CGuiWindow* parent, int id)
         SetControlActive(IdGuardianItem, true);
     m_chatHistory.CreateWithFont(this, CGuiRect(8, 450, 440, 578), ChatHistoryId,
                                  g_clientContext.GetDefaultFontFace().c_str(), g_clientContext.GetDefaultFontHeight());
+}
+
+bool CGameStage::LoadOverlayLayout(const char* xmlName, const GuiControlBinding* table, int count)
+{
+    const std::map<int, KepGuiControl*> matchControls = m_controls;
+    if (!LoadLayout(xmlName, table, count, nullptr, true))
+        return false;
+    for (const auto& control : matchControls)
+        m_controls.insert(control);
+    return true;
 }
 
 void CGameStage::SetupCamera()

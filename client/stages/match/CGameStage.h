@@ -117,6 +117,16 @@ public:
     // Whether this stage made the match manager that now exists (and so deletes it).
     bool OwnsMatch() const { return m_madeMatch != nullptr; }
 
+protected:
+    // The screens that play a match without the server (tutorial, quest room, challenge) place
+    // the rounds and prepare the result themselves.
+    void SetRoundPlaced(bool placed) { m_roundPlaced = placed ? 1 : 0; }
+    GameResultValues& EditResultRecord() { return m_result; }
+    CInGameGamerInfo& EditPanel(int index) { return m_panels[index]; }
+    // A screen's own layout laid over the match screen's in the same dialog; the match screen's
+    // controls keep their ids beside the new table's.
+    bool LoadOverlayLayout(const char* xmlName, const GuiControlBinding* table, int count);
+
 private:
     void SetControlActive(int id, bool active);
     void ShowPanel(int index);

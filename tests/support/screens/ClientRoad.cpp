@@ -44,6 +44,10 @@ const int kMainMenuBackdropX = 20, kMainMenuBackdropY = 360;
 const int kMultiplayerX = 210, kMultiplayerY = 288;
 const int kBoxNoX = 572;
 const int kBoxPanelX = 345, kBoxPanelY = 465;
+// The main menu's btSingleplayer (Gui_Main_2.xml) and btTutorial (Gui_Main.xml); the tutorial's
+// btTutoExit (Gui_Tutorial.xml) and a spot of its face clear of its text.
+const int kSingleplayerX = 210, kSingleplayerY = 224, kTutorialButtonY = 160;
+const int kTutoExitX = 955, kTutoExitY = 103, kTutoExitFaceX = 906;
 // The lobby: the first room row's corner, the steps between the rows of its two columns and
 // three lines, and a spot of a row's background clear of its texts, marks and button.
 const int kLobbyRowX = 24, kLobbyRowY = 140, kLobbyColumnStep = 392, kLobbyLineStep = 76;
@@ -127,11 +131,11 @@ const uint32_t kRankingPlate = 0xF0E6C8;
 const int kOwnRankLeft = 44, kOwnRankTop = 598, kOwnRankRight = 336, kOwnRankBottom = 614;
 const int kRankingNextX = 700, kRankingNextY = 453;
 const int kRankingLeaveX = 955, kRankingLeaveY = 23;
-// The single mode: the second main menu's btSingleplayer, a spot of the sea (data/Res/GuiRes/
-// SingleMode.draw) clear of the places, and btBack.
-const int kSingleplayerX = 210, kSingleplayerY = 224;
+// The single mode: a spot of the sea (data/Res/GuiRes/SingleMode.draw) clear of the places, btBack
+// and btLoc00, the tutorial (Gui_SingleMode.xml).
 const int kSingleModeSeaX = 40, kSingleModeSeaY = 720;
 const int kSingleModeBackX = 955, kSingleModeBackY = 23;
+const int kTutorialPlaceX = 175, kTutorialPlaceY = 655;
 // The insides of the filled rows by the room's kind (data/Res/GuiRes/Lobby.draw): square chat,
 // house chat, basic, battle, pet, guardian.
 const uint32_t kLobbyFilledRows[] = { 0x1E5050, 0x5A3C22, 0x2A5A2A, 0x642424, 0x4A2A6A, 0x6A5A20 };
@@ -530,6 +534,59 @@ bool ClientRoad::EnterLobby()
         Sleep(100);
     if (!ShowsLobby())
         return Fail("the lobby did not show");
+    return true;
+}
+
+bool ClientRoad::EnterTutorial()
+{
+    // With the single mode on (the sample's), the tutorial is its first place; else the main
+    // menu's entry opens it.
+    const bool fromSingleMode = ShowsSingleMode();
+    const std::string asked = fromSingleMode ? "stage 17 -> 11" : "stage 3 -> 11";
+    if (!fromSingleMode)
+    {
+        const uint32_t menuColour = m_newGui ? kMainMenu2Backdrop : kMainMenuBackdrop;
+        if (!WaitUntil([this, menuColour] { return Near(LayoutPixel(kMainMenuBackdropX, kMainMenuBackdropY), menuColour, 3); }, 10000))
+            return Fail("the main menu's fade-in did not end");
+    }
+    for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
+    {
+        if (fromSingleMode)
+            ClickLayout(kTutorialPlaceX, kTutorialPlaceY);
+        else
+            ClickLayout(kSingleplayerX, m_newGui ? kSingleplayerY : kTutorialButtonY);
+        m_client.WaitForLine(asked, 3000);
+    }
+    if (!m_client.HasLine(asked))
+        return Fail(fromSingleMode ? "the single mode's btLoc00 did not ask for the tutorial"
+                                   : "the main menu's tutorial entry did not ask for the tutorial");
+    if (!WaitUntil([this] { return ShowsButtonFace(kTutoExitFaceX, kTutoExitY); }, 60000))
+        return Fail("the tutorial's exit button did not show");
+    m_tutorialFromSingleMode = fromSingleMode;
+    return true;
+}
+
+bool ClientRoad::LeaveTutorial()
+{
+    const std::string asked = m_tutorialFromSingleMode ? "stage 11 -> 17" : "stage 11 -> 3";
+    for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
+    {
+        if (!ShowsQuestionBox())
+        {
+            ClickLayout(kTutoExitX, kTutoExitY);
+            WaitUntil([this] { return ShowsQuestionBox(); }, 3000);
+        }
+        if (ShowsQuestionBox())
+        {
+            ClickLayout(kBoxYesX, kBoxButtonY);
+            m_client.WaitForLine(asked, 3000);
+        }
+    }
+    if (!m_client.HasLine(asked))
+        return Fail("btTutoExit and Yes did not leave the tutorial");
+    if (m_tutorialFromSingleMode ? !WaitUntil([this] { return ShowsSingleMode(); }, 30000)
+                                 : !WaitUntil([this] { return ShowsMainMenu(); }, 30000))
+        return Fail(m_tutorialFromSingleMode ? "the single mode did not show again" : "the main menu did not show again");
     return true;
 }
 

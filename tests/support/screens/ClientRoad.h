@@ -102,6 +102,12 @@ public:
     // is asked for and its layout shows.
     bool EnterLobby();
     bool ShowsLobby();
+    // From the single mode its btLoc00, else the main menu's single-player entry (the classic
+    // menu's btTutorial), until the switch to the tutorial is asked for and its exit button shows
+    // over the court.
+    bool EnterTutorial();
+    // btTutoExit and Yes to its question, until the screen it was entered from shows again.
+    bool LeaveTutorial();
     // btPetPickup of the lobby, until the pet pick-up's panel shows.
     bool OpenPetPickup();
     bool ShowsPetPickup();
@@ -225,6 +231,7 @@ private:
     std::string m_folder;
     bool m_skipTitle = false;
     bool m_newGui = true;
+    bool m_tutorialFromSingleMode = false;
     std::string m_matchInput;
     // The main menu at the popups' probe before the last popup opened.
     uint32_t m_menuProbe = 0;
