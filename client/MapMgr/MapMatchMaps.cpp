@@ -6,6 +6,7 @@
 #include "client/MapMgr/chars/MapCharacter.h"
 #include "client/MapMgr/files/MapHouseRes.h"
 #include "client/MapMgr/files/MapObjRes.h"
+#include "client/MapMgr/talk/TalkScriptMgr.h"
 
 bool MapMatchMaps::IsInHouse()
 {
@@ -73,4 +74,14 @@ void MapMatchMaps::AddFloatingNumber(int characterId, float x, float y, int valu
 IMatchMapCharacter* MapMatchMaps::GetLocalMapCharacter()
 {
     return m_maps->GetLocalPlayer();
+}
+
+void MapMatchMaps::LoadTalkScripts(const char* indexPath)
+{
+    TalkScriptMgr::GetInstance()->LoadIndex(indexPath);
+}
+
+void MapMatchMaps::ClearTalkScripts()
+{
+    TalkScriptMgr::GetInstance()->Clear();
 }

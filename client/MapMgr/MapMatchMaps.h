@@ -21,6 +21,8 @@ public:
     void RenderFloatingNumbers() override;
     void AddFloatingNumber(int characterId, float x, float y, int value, bool monster) override;
     IMatchMapCharacter* GetLocalMapCharacter() override;
+    void LoadTalkScripts(const char* indexPath) override;
+    void ClearTalkScripts() override;
 
 private:
     MapMgr* m_maps;

@@ -33,6 +33,8 @@ public:
     void RenderFloatingNumbers() override { Trace(); }
     void AddFloatingNumber(int, float, float, int, bool) override { Trace(); }
     IMatchMapCharacter* GetLocalMapCharacter() override { return Trace(), nullptr; }
+    void LoadTalkScripts(const char*) override { Trace(); }
+    void ClearTalkScripts() override { Trace(); }
 
 private:
     void Trace()

@@ -4,8 +4,8 @@ class IMatchMapCharacter;
 
 // What the match asks of the town and quest maps, which sit above it: whether the current map
 // is a house (no sky is drawn there) or a town, its sizes for the map camera, the map resource
-// tables loaded and freed with the match's scripts, and the floating numbers the battle skills
-// add and the match's HUD pass draws. client/MapMgr answers it; client/app hands it down.
+// tables loaded and freed with the match's scripts, the floating numbers the battle skills
+// add and the match's HUD pass draws, and the talk scripts of the in-match tutorial. client/MapMgr answers it; client/app hands it down.
 class IMatchMaps
 {
 public:
@@ -33,6 +33,9 @@ public:
     // MapMgr::GetLocalPlayer: the local player's map character, which the map camera follows;
     // null while there is none.
     virtual IMatchMapCharacter* GetLocalMapCharacter() = 0;
+    // TalkScriptMgr::LoadIndex (the index file) and Clear: the tutorial's talk texts.
+    virtual void LoadTalkScripts(const char* indexPath) = 0;
+    virtual void ClearTalkScripts() = 0;
 };
 
 // Until one is handed down a stand-in traces once and answers no map.

@@ -21,16 +21,3 @@ inline void MapLocalFishingPose(MapCharacterPose*)
 {
     TraceNotBuiltYetOnce("the local fishing action (float and activity)");
 }
-
-// TalkScriptMgr::LoadIndex (index file) and Clear, the talk texts the tutorial screen's lessons
-// select: wait for "Map events"; there is no talk.
-inline void TalkScriptLoadIndex(const char*)
-{
-    TraceNotBuiltYetOnce("the talk scripts (LoadIndex)");
-}
-
-inline void TalkScriptClear()
-{
-    TraceNotBuiltYetOnce("the talk scripts (Clear)");
-}
-

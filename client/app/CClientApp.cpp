@@ -10,6 +10,10 @@
 #include "client/MapMgr/effects/FloatingNumberMgr.h"
 #include "client/MapMgr/files/MapHouseRes.h"
 #include "client/MapMgr/files/MapObjRes.h"
+#include "client/MapMgr/tables/MonsterInfoMgr.h"
+#include "client/MapMgr/tables/NpcInfoList.h"
+#include "client/MapMgr/tables/QVMEnemyInfo.h"
+#include "client/MapMgr/talk/TalkInfoRes.h"
 #include "client/Tennis/camera/CEffSeqMgr.h"
 #include "client/net/CLogManager.h"
 #include "client/input/CPlayerControlInput.h"
@@ -86,13 +90,18 @@ void ShowTextBox(const char* key, const wchar_t* caption)
 }
 
 // The map data of start-up; each list's result is not looked at: a missing list leaves the placed
-// objects and house shells without their meshes.
+// objects and house shells without their meshes, the talk commands without lines, the events'
+// matches without opponents and their NPCs without name tags.
 void LoadMapData()
 {
     MapMgr::GetInstance()->SetEngine(g_engine);
     MapQuadTree::GetInstance()->Build();
     MapObjRes::GetInstance()->Load();
     MapHouseRes::GetInstance()->Load();
+    TalkInfoRes::GetInstance()->LoadTalkList();
+    NpcInfoList::GetInstance()->LoadNpcList();
+    QVMEnemyInfo::GetInstance()->LoadEnemyList();
+    MonsterInfoMgr::GetInstance()->LoadMonsterList();
 }
 
 void ReleaseMapData()
@@ -101,6 +110,10 @@ void ReleaseMapData()
     MapQuadTree::GetInstance()->Release();
     MapObjRes::GetInstance()->Clear();
     MapHouseRes::GetInstance()->Clear();
+    TalkInfoRes::GetInstance()->Clear();
+    QVMEnemyInfo::GetInstance()->Clear();
+    MonsterInfoMgr::GetInstance()->Clear();
+    NpcInfoList::GetInstance()->Clear();
 }
 
 // Full screen would hide the box behind the game's surface.

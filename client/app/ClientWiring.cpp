@@ -16,6 +16,8 @@
 #include "client/app/CMatchLinks.h"
 #include "client/MapMgr/minigame/FakeServer.h"
 #include "client/MapMgr/minigame/QuestMapReceiver.h"
+#include "client/MapMgr/quest/MapQuestMgr.h"
+#include "client/popups/quest/IMapQuests.h"
 #include "client/app/CPacketRoutes.h"
 #include "client/stages/CStageManager.h"
 #include "client/gui/windows/IMessageBoxHost.h"
@@ -152,6 +154,7 @@ void HandDownStageManager(CStageManager* stages)
     SetMessageBoxHost(stages);
     SetStageHost(stages);
     HandDownMatchLinks(stages);
+    SetMapQuests(MapQuestMgr::GetInstance());
     CMessenger::GetInstance()->SetHouseVisit(CHouseVisit::GetInstance());
     CGameNet* main = GetGameNet();
     g_packetRoutes.reset(new CPacketRoutes(main, stages));
@@ -183,6 +186,7 @@ void TakeBackStageManager()
     }
     g_packetRoutes.reset();
     CMessenger::GetInstance()->SetHouseVisit(nullptr);
+    SetMapQuests(nullptr);
     TakeBackMatchLinks();
     SetStageHost(nullptr);
     SetMessageBoxHost(nullptr);

@@ -11,7 +11,8 @@ class CStageManager;
 // The stage manager handed down as the dialog windows' and popups' message box (gui), the data
 // models' and popups' stage host (data), the match's (Tennis, with the maps' stand-in, the
 // context's hit-script reload and the popups' match players: CMatchLinks.h) and both sessions'
-// events (net); the house visit to the messenger; the command table to the main session. Sessions made later get nothing; TakeBack
+// events (net); the house visit to the messenger; the map quest manager to the single-mode
+// popups; the command table to the main session. Sessions made later get nothing; TakeBack
 // returns every one to its stand-in.
 void HandDownStageManager(CStageManager* stages);
 void TakeBackStageManager();

@@ -10,6 +10,8 @@
 #include "tests/support/match/MatchEngine.h"
 #include "client/net/sessions/CGameNet.h"
 #include "client/stages/CHouseVisit.h"
+#include "client/MapMgr/quest/MapQuestMgr.h"
+#include "client/popups/quest/IMapQuests.h"
 #include "client/data/CMessenger.h"
 #include "client/data/CMatchSetup.h"
 #include "client/app/ClientWiring.h"
@@ -270,6 +272,16 @@ TEST_F(ClientWiringTest, TheMatchAsksTheMapManagerAboutTheCurrentMapAndTheMapsPl
     EXPECT_EQ(0.0f, width);
     EXPECT_EQ(nullptr, GetMapEffects());
     HandDownStageManager(manager);
+}
+
+TEST_F(ClientWiringTest, TheSingleModePopupsReadTheMapQuestManagerWhileItIsHandedDown)
+{
+    EXPECT_EQ(MapQuestMgr::GetInstance(), GetMapQuests());
+    TakeBackStageManager();
+    EXPECT_NE(MapQuestMgr::GetInstance(), GetMapQuests()) << "the stand-in knows no quest";
+    EXPECT_EQ(nullptr, GetMapQuests()->FindLocation(0));
+    HandDownStageManager(manager);
+    EXPECT_EQ(MapQuestMgr::GetInstance(), GetMapQuests());
 }
 
 TEST_F(ClientWiringTest, TakingBackLeavesEveryCallToItsStandIn)

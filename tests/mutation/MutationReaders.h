@@ -25,6 +25,7 @@ const std::vector<MutationReader>& GuildMutationReaders();
 const std::vector<MutationReader>& ScreenMutationReaders();
 const std::vector<MutationReader>& MatchMutationReaders();
 const std::vector<MutationReader>& MapMutationReaders();
+const std::vector<MutationReader>& MapScriptMutationReaders();
 const std::vector<MutationReader>& PlayerMutationReaders();
 const std::vector<MutationReader>& ShopMutationReaders();
 const std::vector<MutationReader>& RoomMutationReaders();

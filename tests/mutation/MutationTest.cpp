@@ -29,7 +29,7 @@ std::vector<MutationReader> AllReaders()
            &MeshMutationReaders(), &LauncherMutationReaders(), &SessionMutationReaders(),
            &MessengerMutationReaders(), &InventoryMutationReaders(), &MatchResultMutationReaders(),
            &GuildMutationReaders(), &ScreenMutationReaders(), &MatchMutationReaders(), &MapMutationReaders(),
-           &PlayerMutationReaders(), &ShopMutationReaders(), &RoomMutationReaders(),
+           &MapScriptMutationReaders(), &PlayerMutationReaders(), &ShopMutationReaders(), &RoomMutationReaders(),
            &MatchScreenMutationReaders() })
         readers.insert(readers.end(), table->begin(), table->end());
     return readers;

@@ -3,7 +3,7 @@
 #include "client/Tennis/court/GroundDrawing.h"
 #include "client/Tennis/IMatchSound.h"
 #include "client/Tennis/IMatchStageHost.h"
-#include "client/Tennis/NotBuiltYet.h"
+#include "client/Tennis/IMatchMaps.h"
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/ai/TennisAIBase.h"
 #include "client/Tennis/shots/CTennisBall.h"
@@ -127,7 +127,7 @@ void CInGameTutorial::LoadTalk()
 {
     m_progress = g_userInfo.GetTutorialProgress();
     ResetState();
-    TalkScriptLoadIndex(kTalkIndexFile);
+    GetMatchMaps()->LoadTalkScripts(kTalkIndexFile);
     std::fill(std::begin(m_lessonDone), std::end(m_lessonDone), false);
     std::fill(std::begin(m_pointReached), std::end(m_pointReached), false);
 }
@@ -145,7 +145,7 @@ void CInGameTutorial::SetActive(bool active)
 
 void CInGameTutorial::Reset()
 {
-    TalkScriptClear();
+    GetMatchMaps()->ClearTalkScripts();
     m_muteMs = 0.0f;
     m_serveResetSeconds = 0.0f;
     m_active = false;

@@ -42,6 +42,11 @@ bool ItemXmlReader::Int(const char* unit, const char* name, int* out) const
     return m_parser->QueryInt(name, out) || ReportMissing(unit, name);
 }
 
+bool ItemXmlReader::Float(const char* unit, const char* name, float* out) const
+{
+    return m_parser->QueryFloat(name, out) || ReportMissing(unit, name);
+}
+
 void ItemXmlReader::OptionalInt(const char* name, int defaultValue, int* out) const
 {
     m_parser->GetInt(name, defaultValue, out);

@@ -22,6 +22,7 @@ public:
 
     bool Has(const char* name) const;
     bool Int(const char* unit, const char* name, int* out) const;
+    bool Float(const char* unit, const char* name, float* out) const;
     // defaultValue when the attribute is missing.
     void OptionalInt(const char* name, int defaultValue, int* out) const;
     // IKepXmlParser::QueryBool: T/Y true, F/N false, "1" and "0"; anything else counts as missing.

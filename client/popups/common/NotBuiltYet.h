@@ -5,42 +5,8 @@
 #include "client/config/NotBuiltYetTrace.h"
 
 // What the popups call of managers and screens that later work builds: each entry traces its
-// first use and answers nothing found, an empty log or no gate until its owner replaces the call.
-// The popups' data sources stand on them until their owners hand their own.
-
-// MapQuestMgr::FindLocation: waits for the map quests.
-inline const MapQuestLocation* FindMapQuestLocation(int)
-{
-    TraceNotBuiltYetOnce("the map quests (FindLocation)");
-    return nullptr;
-}
-
-// MapQuestMgr::FindChallenge: waits for the map quests.
-inline const MapQuestChallenge* FindMapQuestChallenge(int)
-{
-    TraceNotBuiltYetOnce("the map quests (FindChallenge)");
-    return nullptr;
-}
-
-// MapQuestMgr::GetQuestLogSize: waits for the map quests.
-inline int GetMapQuestLogSize(int)
-{
-    TraceNotBuiltYetOnce("the map quests (GetQuestLogSize)");
-    return 0;
-}
-
-// MapQuestMgr::GetQuestLogEntry: waits for the map quests.
-inline const MapQuestLogEntry* GetMapQuestLogEntry(int, int)
-{
-    TraceNotBuiltYetOnce("the map quests (GetQuestLogEntry)");
-    return nullptr;
-}
-
-// MapQuestMgr::SortQuestLog: waits for the map quests.
-inline void SortMapQuestLog(int, int, bool)
-{
-    TraceNotBuiltYetOnce("the map quests (SortQuestLog)");
-}
+// first use and answers nothing found or no gate until its owner replaces the call. The popups'
+// data sources stand on them until their owners hand their own.
 
 // KorvelQuestListMgr::GetCount: waits for the quest list.
 inline int GetQuestListCount()
@@ -63,15 +29,22 @@ inline bool IsDungeonGateActive()
     return false;
 }
 
-// The single-mode popups' source until the single-mode stage hands its own.
+// The single-mode popups' source until the single-mode stage hands its own: what client/app
+// hands down (GetMapQuests), and no selected location.
 class NotBuiltYetMapModeSource : public IMapModeSource
 {
 public:
-    const MapQuestLocation* FindLocation(int mapLocation) override { return FindMapQuestLocation(mapLocation); }
-    const MapQuestChallenge* FindChallenge(int index) override { return FindMapQuestChallenge(index); }
-    int GetQuestLogSize(int log) override { return GetMapQuestLogSize(log); }
-    const MapQuestLogEntry* GetQuestLogEntry(int log, int n) override { return GetMapQuestLogEntry(log, n); }
-    void SortQuestLog(int log, int column, bool ascending) override { SortMapQuestLog(log, column, ascending); }
+    const MapQuestLocation* FindLocation(int mapLocation) override { return GetMapQuests()->FindLocation(mapLocation); }
+    const MapQuestChallenge* FindChallenge(int index) override { return GetMapQuests()->FindChallenge(index); }
+    int GetQuestLogSize(int log) override { return GetMapQuests()->GetQuestLogSize(log); }
+    const MapQuestLogEntry* GetQuestLogEntry(int log, int n) override
+    {
+        return GetMapQuests()->GetQuestLogEntry(log, n);
+    }
+    void SortQuestLog(int log, int column, bool ascending) override
+    {
+        GetMapQuests()->SortQuestLog(log, column, ascending);
+    }
     // Without an owning stage there is no selected location to forget.
     void ResetSelectedLocation() override {}
 

@@ -2,18 +2,20 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The records of the map quest manager that the single-mode popups show, and the opponent side
 // a challenge sets up for its match.
 
-// A single-mode location: its game type (0 tutorial, 1 challenge, 2 mini game) and the range of
-// its challenges.
+// A single-mode location: its game type (0 tutorial, 1 challenge, 2 mini game), the range of its
+// challenges and the challenge indices of its condition.
 struct MapQuestLocation
 {
     int m_mapLocation;
     int m_gameType;
     int m_startIndex;
     int m_endIndex;
+    std::vector<int> m_indexCondition;
 };
 
 struct MapQuestReward

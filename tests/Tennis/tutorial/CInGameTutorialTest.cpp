@@ -10,6 +10,7 @@
 #include "tests/Tennis/TennisFixtures.h"
 #include "tests/support/handdown/ScriptedGuiSystem.h"
 #include "tests/support/match/MatchTestBed.h"
+#include "tests/support/match/RecordingMatchMaps.h"
 
 #include <gtest/gtest.h>
 
@@ -555,6 +556,20 @@ TEST_F(InGameTutorial, LoadsItsPictureOnceWhenSwitchedOnAndReleasesItWithTheMatc
     EXPECT_EQ(guide, CInGameTutorial::GetInstance());
     mgr.reset();
     EXPECT_EQ(nullptr, CInGameTutorial::GetInstance());
+}
+
+}
+
+namespace
+{
+
+TEST_F(InGameTutorial, LoadsItsTalkScriptsThroughTheMapsAndClearsThemOnReset)
+{
+    RecordingMatchMaps maps;
+    guide->LoadTalk();
+    guide->Reset();
+    EXPECT_EQ(std::vector<std::string>({"Res/Script/Talk/TalkList.ini"}), maps.talkIndexes);
+    EXPECT_EQ(1, maps.talkClears);
 }
 
 }

@@ -27,6 +27,8 @@ public:
     void UpdateFloatingNumbers(float) override {}
     void RenderFloatingNumbers() override {}
     IMatchMapCharacter* GetLocalMapCharacter() override { return nullptr; }
+    void LoadTalkScripts(const char* indexPath) override { talkIndexes.push_back(indexPath != nullptr ? indexPath : ""); }
+    void ClearTalkScripts() override { ++talkClears; }
     void AddFloatingNumber(int characterId, float x, float y, int value, bool monster) override
     {
         numbers.push_back(std::to_string(value) + " at " + MatchLogNumber(x) + "," + MatchLogNumber(y) + " follow " +
@@ -34,6 +36,8 @@ public:
     }
 
     std::vector<std::string> numbers;
+    std::vector<std::string> talkIndexes;
+    int talkClears = 0;
 
 private:
     IMatchMaps* m_previous;
