@@ -4,8 +4,6 @@
 
 class CSendPacket;
 struct D3DXVECTOR3;
-struct EventEnemyRecord;
-struct EventTalkLine;
 
 // What the map mode calls that later issues build: each entry traces its first use and does
 // nothing until the issue that builds the thing calls it directly.
@@ -93,7 +91,6 @@ inline int MapMgrGetItemBoxIdAt(int, int)
     return 255;
 }
 
-
 // PlayerFishingAction::StartTowards (spot), the fishing spot's event turning the local player
 // toward the water: waits for "Fishing: the pond's fish..."; the player does not turn.
 inline void PlayerFishingActionStartTowards(const D3DXVECTOR3&)
@@ -101,57 +98,3 @@ inline void PlayerFishingActionStartTowards(const D3DXVECTOR3&)
     TraceNotBuiltYetOnce("the local fishing action (StartTowards)");
 }
 
-// GathererMgr::CreateTree (map, col, row), the tree a fruit-tree event registers as its map is
-// built: waits for "Fruit trees and the taiko rhythm game..."; no tree is made.
-inline void GathererMgrCreateTree(int, int, int)
-{
-    TraceNotBuiltYetOnce("the gatherer manager (CreateTree)");
-}
-
-// GathererMgr::GetTreeShakeState (map, col, row): waits for "Fruit trees and the taiko rhythm
-// game..."; no tree answers (-1, as an inactive manager does).
-inline int GathererMgrGetTreeShakeState(int, int, int)
-{
-    TraceNotBuiltYetOnce("the gatherer manager (GetTreeShakeState)");
-    return -1;
-}
-
-// The local player's current action (0 none, 1 fishing, 3 tree shaking): waits for "Fruit trees
-// and the taiko rhythm game..."; the player does nothing (0).
-inline int MapCharacterGetCurrentAction(const MapCharacter*)
-{
-    TraceNotBuiltYetOnce("the local player's current action");
-    return 0;
-}
-
-// PlayerTreeShakeAction::Request (col, row), the fruit-tree event asking to shake its tree: waits
-// for "Fruit trees and the taiko rhythm game..."; nothing is asked.
-inline void PlayerTreeShakeActionRequest(int, int)
-{
-    TraceNotBuiltYetOnce("the local tree-shaking action (Request)");
-}
-
-// TalkInfoRes::FindByLabel (label), copied into the talk command's own line: waits for "Map events:
-// talk scripts, tables and quests"; no label is known (false, the line untouched).
-inline bool TalkInfoResFindByLabel(const char*, EventTalkLine*)
-{
-    TraceNotBuiltYetOnce("the quest talk texts (TalkInfoRes::FindByLabel)");
-    return false;
-}
-
-// KorvelQuestListMgr::FindByIndex over QVMEnemyInfo (index), the enemy a game command sets up,
-// copied into the command's record: waits for "Map events: talk scripts, tables and quests"; no
-// enemy is known (false, the record untouched).
-inline bool QVMEnemyInfoFindByIndex(int, EventEnemyRecord*)
-{
-    TraceNotBuiltYetOnce("the enemy table (QVMEnemyInfo, FindByIndex)");
-    return false;
-}
-
-// NpcInfoList::FindByName (NPC_ID), the display name of an event NPC's name tag: waits for "Map
-// events: talk scripts, tables and quests"; no NPC is listed (null), so no tag is drawn.
-inline const wchar_t* NpcInfoListFindByName(const char*)
-{
-    TraceNotBuiltYetOnce("the NPC table (NpcInfoList::FindByName)");
-    return nullptr;
-}

@@ -1,4 +1,5 @@
 #include "client/MapMgr/events/EventCommandGame.h"
+#include "client/MapMgr/tables/QVMEnemyInfo.h"
 
 #include "client/MapMgr/NotBuiltYet.h"
 #include "client/data/CMatchSetup.h"
@@ -17,9 +18,18 @@ int32_t EnemyIndex(const char* value)
 // Side slot from the enemy of that index, when the table knows it.
 void SetSideFromEnemy(int slot, int32_t index)
 {
-    EventEnemyRecord enemy;
-    if (!QVMEnemyInfoFindByIndex(index, &enemy))
+    const QVMEnemyRecord* record = QVMEnemyInfo::GetInstance()->FindByIndex(index);
+    if (record == nullptr)
         return;
+    EventEnemyRecord enemy;
+    enemy.m_type = record->m_type;
+    enemy.m_model = record->m_model;
+    enemy.m_gameLevel = record->m_gameLevel;
+    enemy.m_aiLevel = record->m_aiLevel;
+    enemy.m_str = record->m_str;
+    enemy.m_sta = record->m_sta;
+    enemy.m_dex = record->m_dex;
+    enemy.m_wil = record->m_wil;
     CMatchSide side;
     FillMatchSideFromEnemy(enemy, &side);
     CMatchSetup::GetInstance()->SetSide(slot, side);

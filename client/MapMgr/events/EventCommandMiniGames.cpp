@@ -1,4 +1,6 @@
 #include "client/MapMgr/events/EventCommandMiniGames.h"
+#include "client/MapMgr/minigame/GathererMgr.h"
+#include "client/MapMgr/minigame/PlayerTreeShakeAction.h"
 
 #include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/NotBuiltYet.h"
@@ -62,7 +64,7 @@ int EventCommandFruitTree::Parse(MapEvent* owner, const std::vector<std::string>
     int row = 0;
     GetSpotCell(this, &col, &row);
     // The map being loaded is the current one.
-    GathererMgrCreateTree(MapMgr::GetInstance()->GetCurrentMapIndex(), col, row);
+    GathererMgr::GetInstance()->CreateTree(MapMgr::GetInstance()->GetCurrentMapIndex(), col, row);
     return consumed;
 }
 
@@ -80,9 +82,6 @@ bool EventCommandFruitTree::Execute()
     int col = 0;
     int row = 0;
     GetSpotCell(this, &col, &row);
-    const int shakeState = GathererMgrGetTreeShakeState(MapMgr::GetInstance()->GetCurrentMapIndex(), col, row);
-    const int action = MapCharacterGetCurrentAction(player);
-    if ((action == 0 && shakeState == 0) || (action == 3 && shakeState == 1))
-        PlayerTreeShakeActionRequest(col, row);
+    UseFruitTree(player, MapMgr::GetInstance()->GetCurrentMapIndex(), col, row);
     return true;
 }

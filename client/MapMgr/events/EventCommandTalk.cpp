@@ -1,4 +1,5 @@
 #include "client/MapMgr/events/EventCommandTalk.h"
+#include "client/MapMgr/talk/TalkInfoRes.h"
 
 #include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/NotBuiltYet.h"
@@ -39,9 +40,15 @@ void EventCommandTalk::ReadArgument(const char* line)
 {
     if (!EventLineBeginsWith(line, "QST"))
         return;
+    const TalkInfo* talk = TalkInfoRes::GetInstance()->FindByLabel(line);
+    if (talk == nullptr)
+        return;
     EventTalkLine found;
-    if (TalkInfoResFindByLabel(line, &found))
-        m_lines.push_back(found);
+    found.m_left = talk->m_leftImg;
+    found.m_middle = talk->m_middleImg;
+    found.m_right = talk->m_rightImg;
+    found.m_text = talk->m_text;
+    m_lines.push_back(found);
 }
 
 void EventCommandTalk::Show(int index)

@@ -1,4 +1,5 @@
 #include "client/MapMgr/events/MapEvent.h"
+#include "client/MapMgr/tables/NpcInfoList.h"
 
 #include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/NotBuiltYet.h"
@@ -172,9 +173,10 @@ void MapEvent::DrawNameTag() const
     const MapResEntry* entry = MapObjRes::GetInstance()->GetByIndex(m_npcIndex);
     if (entry == nullptr)
         return;
-    const wchar_t* name = NpcInfoListFindByName(entry->m_id);
-    if (name == nullptr)
+    const NpcInfo* npc = NpcInfoList::GetInstance()->FindByName(entry->m_id);
+    if (npc == nullptr)
         return;
+    const wchar_t* name = npc->m_name.c_str();
     D3DXVECTOR3 point(0.0f, 0.0f, 0.0f);
     m_npc->GetNameTagScreenPos(&point);
     DrawEventNameTag(point, name);

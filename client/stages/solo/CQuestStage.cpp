@@ -209,8 +209,8 @@ void CQuestStage::DrawScene(IKepEngine* engine)
     engine->EnableFog(true);
     ClientFishingMgrRender();
     maps->RenderOpaque();
-    GathererMgrRenderTrees();
-    GathererMgrRenderFruits();
+    gatherer->RenderTrees();
+    gatherer->RenderFruits();
     engine->SetAlphaBlendMode(true);
     engine->SetRenderState(D3DRS_ALPHAREF, 0);
     maps->RenderTranslucent();

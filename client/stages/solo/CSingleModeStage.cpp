@@ -1,12 +1,12 @@
 #include "client/stages/solo/CSingleModeStage.h"
 
+#include "client/MapMgr/quest/MapQuestMgr.h"
 #include "client/config/CClientContext.h"
 #include "client/data/ContextPackets.h"
 #include "client/gui/widgets/controls/KepGuiControl.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
 #include "client/net/sessions/CGameNet.h"
-#include "client/popups/common/NotBuiltYet.h"
 #include "client/popups/common/PopupServices.h"
 #include "client/sound/CSoundManager.h"
 #include "client/stages/CStageManager.h"
@@ -59,7 +59,7 @@ void CSingleModeStage::CreateWithId(CGuiWindow* parent, int id)
     m_progressLog.CreateInParent(this);
     m_progressLog.SetSource(this);
     m_selectedLocation = NoLocation;
-    LoadMapQuestFile("Res/Script/ETC/MapQuest.xml");
+    MapQuestMgr::GetInstance()->LoadMapQuestFile("Res/Script/ETC/MapQuest.xml");
 }
 
 bool CSingleModeStage::OnOpen()
@@ -121,7 +121,7 @@ bool CSingleModeStage::OnPacket(CReceivePacket* packet)
 {
     if (packet != nullptr && packet->GetCommand() == CommandQuestLog)
     {
-        OnMapQuestLogPacket(packet);
+        MapQuestMgr::GetInstance()->OnQuestLogPacket(packet);
         if (m_progressLog.IsOpen())
             m_progressLog.Refresh();
     }
@@ -149,10 +149,18 @@ bool CSingleModeStage::IsLocationUnlocked(const LocationFacts& facts)
 CSingleModeStage::LocationFacts CSingleModeStage::ReadLocationFacts(int location)
 {
     LocationFacts facts;
-    std::vector<int> conditions;
-    facts.m_exists = FindMapQuestLocationConditions(location, &facts.m_gameType, &conditions);
-    for (int number : conditions)
-        facts.m_conditionStates.push_back(GetMapQuestLogCleared(UnlockLog, number));
+    MapQuestMgr* quests = MapQuestMgr::GetInstance();
+    const MapQuestLocation* found = quests->FindLocation(location);
+    facts.m_exists = found != nullptr;
+    if (found == nullptr)
+        return facts;
+    facts.m_gameType = found->m_gameType;
+    // A condition names a quest log entry: -1 when the log has none, else whether it is cleared.
+    for (int number : found->m_indexCondition)
+    {
+        const MapQuestLogEntry* entry = quests->GetQuestLogEntry(UnlockLog, number);
+        facts.m_conditionStates.push_back(entry == nullptr ? -1 : (entry->m_completed ? 1 : 0));
+    }
     return facts;
 }
 
@@ -168,25 +176,25 @@ void CSingleModeStage::UpdateLocationButtons()
 
 const MapQuestLocation* CSingleModeStage::FindLocation(int mapLocation)
 {
-    return NotBuiltYetMapModeSource::Get()->FindLocation(mapLocation);
+    return MapQuestMgr::GetInstance()->FindLocation(mapLocation);
 }
 
 const MapQuestChallenge* CSingleModeStage::FindChallenge(int index)
 {
-    return NotBuiltYetMapModeSource::Get()->FindChallenge(index);
+    return MapQuestMgr::GetInstance()->FindChallenge(index);
 }
 
 int CSingleModeStage::GetQuestLogSize(int log)
 {
-    return NotBuiltYetMapModeSource::Get()->GetQuestLogSize(log);
+    return MapQuestMgr::GetInstance()->GetQuestLogSize(log);
 }
 
 const MapQuestLogEntry* CSingleModeStage::GetQuestLogEntry(int log, int n)
 {
-    return NotBuiltYetMapModeSource::Get()->GetQuestLogEntry(log, n);
+    return MapQuestMgr::GetInstance()->GetQuestLogEntry(log, n);
 }
 
 void CSingleModeStage::SortQuestLog(int log, int column, bool ascending)
 {
-    NotBuiltYetMapModeSource::Get()->SortQuestLog(log, column, ascending);
+    MapQuestMgr::GetInstance()->SortQuestLog(log, column, ascending);
 }

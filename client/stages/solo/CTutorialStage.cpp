@@ -1,5 +1,6 @@
 #include "client/stages/solo/CTutorialStage.h"
 
+#include "client/MapMgr/talk/TalkScriptMgr.h"
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/tutorial/CInGameTutorial.h"
@@ -46,11 +47,14 @@ const char* const kTalkLabels[] = { "TK_Tuto_Move",   "TK_Tuto_Strok",   "TK_Tut
 class TalkScriptTalk : public ITutorialTalk
 {
 public:
-    bool SelectTalk(const char* label) override { return TalkScriptSelectTalk(label); }
-    void NextLine() override { TalkScriptNextLine(); }
-    bool IsActive() override { return TalkScriptIsActive(); }
-    const char* GetLineText() override { return TalkScriptGetLineText(0); }
-    void GetLinePictures(int* left, int* middle, int* right) override { TalkScriptGetLinePictures(left, middle, right); }
+    bool SelectTalk(const char* label) override { return TalkScriptMgr::GetInstance()->SelectTalk(label); }
+    void NextLine() override { TalkScriptMgr::GetInstance()->NextLine(); }
+    bool IsActive() override { return TalkScriptMgr::GetInstance()->IsActive(); }
+    const char* GetLineText() override { return TalkScriptMgr::GetInstance()->GetLineText(0); }
+    void GetLinePictures(int* left, int* middle, int* right) override
+    {
+        TalkScriptMgr::GetInstance()->GetLinePictures(left, middle, right);
+    }
 };
 
 TalkScriptTalk g_talkScripts;

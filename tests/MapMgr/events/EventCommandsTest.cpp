@@ -2,9 +2,12 @@
 #include "client/MapMgr/events/EventCommandGame.h"
 #include "client/MapMgr/events/EventCommandMiniGames.h"
 #include "client/MapMgr/events/EventCommandTalk.h"
+#include "client/MapMgr/minigame/GathererMgr.h"
+#include "client/MapMgr/minigame/PlayerTreeShakeAction.h"
 #include "client/config/NotBuiltYetTrace.h"
 #include "client/net/GameProtocol.h"
 #include "tests/MapMgr/events/MapEventBed.h"
+#include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/match/EffectSoundLog.h"
 
 #include <gtest/gtest.h>
@@ -194,21 +197,27 @@ TEST(EventCommands, FishingAndTheFruitTreeWithoutTheirToolClickAndTellTheScreen)
     EXPECT_EQ(1, CMatchSetup::GetInstance()->m_noBasket);
 }
 
-TEST(EventCommands, WithTheirToolsFishingTurnsTheStandingPlayerAndTheTreeAsksTheGatherer)
+TEST(EventCommands, WithTheirToolsFishingTurnsTheStandingPlayerAndTheTreeAsksForAShake)
 {
     MapEventBed bed;
     CurrentCharacter(true, true);
     MapEventSpot* spot = bed.AddSpot("Pond", 6, 6, {EventOf(0, {"EVENT_COMMAND_FISHING", "EVENT_COMMAND_FRUITTREE"})});
     MapEvent* event = spot->GetEvent(0);
     const int turns = CountNotBuiltYetUses("the local fishing action (StartTowards)");
-    const int shakes = CountNotBuiltYetUses("the gatherer manager (GetTreeShakeState)");
     EXPECT_TRUE(event->GetCommand(0)->Execute()) << "no local player: nothing to turn";
     EXPECT_EQ(turns, CountNotBuiltYetUses("the local fishing action (StartTowards)"));
     bed.Player(6, 7, 0.0f, 1.0f);
     EXPECT_TRUE(event->GetCommand(0)->Execute());
     EXPECT_EQ(turns + 1, CountNotBuiltYetUses("the local fishing action (StartTowards)"));
+    // The tree of the spot (no model without an engine), made once the gatherer runs: the map's
+    // parse came before it.
+    ScopedReset gatherer{[] { GathererMgr::GetInstance()->ResetForTests(); }};
+    GathererMgr::GetInstance()->Initialize(nullptr);
+    GathererMgr::GetInstance()->CreateTree(MapMgr::GetInstance()->GetCurrentMapIndex(), 6, 6);
+    MapCharacter* player = MapMgr::GetInstance()->GetLocalPlayer();
     EXPECT_TRUE(event->GetCommand(1)->Execute());
-    EXPECT_EQ(shakes + 1, CountNotBuiltYetUses("the gatherer manager (GetTreeShakeState)"));
+    EXPECT_EQ(6, player->GetTreeShakeAction()->GetTargetColumn()) << "the shake asks for the spot's tree";
+    EXPECT_EQ(6, player->GetTreeShakeAction()->GetTargetRow());
     EXPECT_EQ(0, CMatchSetup::GetInstance()->m_noFishingRod);
     EXPECT_EQ(0, CMatchSetup::GetInstance()->m_noBasket);
 }
