@@ -303,7 +303,8 @@ const std::vector<MutationReader>& MapScriptMutationReaders()
           "monsters 1:Moss Sprite:Res/MapRes/Npc/Guide01.dat:40 2:Cave Brute:Res/MapRes/Npc/Guide01.dat:120" },
         { "map_npc_list", 7133, MakeNpcList, ReadNpcList, "npcs 0:Guide01:Mira" },
         { "quest_talk_list", 7134, MakeTalkList, ReadTalkList,
-          "talks QST_Guide_Hello_0:0/-1/-1:42 QST_Guide_Hello_1:0/-1/-1:49 QST_Guide_Hello_2:0/-1/1:39 QST_Guide_Match_0:0/-1/1:46" },
+          "talks QST_Guide_Hello_0:0/-1/-1:42 QST_Guide_Hello_1:0/-1/-1:49 QST_Guide_Hello_2:0/-1/1:39 QST_Guide_Match_0:0/-1/1:46 "
+          "QST_Villager_0:0/-1/-1:36" },
         { "talk_script_index", 7135, MakeTalkIndex, ReadTalkIndex, "scripts TK_Tuto_Move:2,0;1,0; TK_Tuto_Serve:2,0;" },
         { "talk_script_file", 7136, MakeTalkScript, ReadTalkScript, "script TK_Tuto_Move:2,0;1,0;" },
         { "map_quest_file", 7137, MakeMapQuests, ReadMapQuests,
