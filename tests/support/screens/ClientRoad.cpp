@@ -274,6 +274,26 @@ uint32_t ClientRoad::LayoutPixelIn(const ScreenCapture& shot, int x, int y)
     return shot.Pixel(x * shot.Width() / kLayoutWidth, y * shot.Height() / kLayoutHeight);
 }
 
+// Text or a mark in a layout rectangle: at least eight columns with a pixel away from its
+// background (letters cover several columns, a caret one or two).
+bool ClientRoad::HasInk(const ScreenCapture& shot, int left, int top, int right, int bottom, uint32_t background,
+                        int tolerance)
+{
+    int inkedColumns = 0;
+    for (int x = left; x < right; ++x)
+    {
+        for (int y = top; y < bottom; ++y)
+        {
+            if (!Near(LayoutPixelIn(shot, x, y), background, tolerance))
+            {
+                ++inkedColumns;
+                break;
+            }
+        }
+    }
+    return inkedColumns >= 8;
+}
+
 uint32_t ClientRoad::LayoutPixel(int x, int y)
 {
     ScreenCapture shot;
@@ -380,20 +400,7 @@ bool ClientRoad::ShowsTypedNickName()
     ScreenCapture shot;
     if (!m_client.Shot(&shot) || shot.Width() <= 0 || shot.Height() <= 0)
         return false;
-    // Columns with ink: letters cover several, the caret one or two.
-    int inkedColumns = 0;
-    for (int x = kNickTextLeft; x < kNickTextRight; ++x)
-    {
-        for (int y = kNickTextTop; y < kNickTextBottom; ++y)
-        {
-            if (!Near(shot.Pixel(x * shot.Width() / kLayoutWidth, y * shot.Height() / kLayoutHeight), kEditBoxWhite, 96))
-            {
-                ++inkedColumns;
-                break;
-            }
-        }
-    }
-    return inkedColumns >= 8;
+    return HasInk(shot, kNickTextLeft, kNickTextTop, kNickTextRight, kNickTextBottom, kEditBoxWhite, 96);
 }
 
 bool ClientRoad::CreateFirstCharacter(const std::string& name)
@@ -883,19 +890,7 @@ bool ClientRoad::ShowsOwnRanking()
     ScreenCapture shot;
     if (!m_client.Shot(&shot) || shot.Width() <= 0 || shot.Height() <= 0)
         return false;
-    int inkedColumns = 0;
-    for (int x = kOwnRankLeft; x < kOwnRankRight; ++x)
-    {
-        for (int y = kOwnRankTop; y < kOwnRankBottom; ++y)
-        {
-            if (!Near(shot.Pixel(x * shot.Width() / kLayoutWidth, y * shot.Height() / kLayoutHeight), kRankingPlate, 96))
-            {
-                ++inkedColumns;
-                break;
-            }
-        }
-    }
-    return inkedColumns >= 8;
+    return HasInk(shot, kOwnRankLeft, kOwnRankTop, kOwnRankRight, kOwnRankBottom, kRankingPlate, 96);
 }
 
 void ClientRoad::ClickRankingNextPage()
@@ -950,19 +945,7 @@ bool ClientRoad::ShowsReadyMark(int column)
     const int left = m_newGui ? kCardLeftsNewGui[column] : kCardLefts[column];
     const int top = m_newGui ? kCardTopNewGui : kCardTop;
     const uint32_t backdrop = m_newGui ? kGameRoom2Backdrop : kGameRoomBackdrop;
-    int inkedColumns = 0;
-    for (int x = left + kReadyLeft; x < left + kReadyRight; ++x)
-    {
-        for (int y = top + kReadyTop; y < top + kReadyBottom; ++y)
-        {
-            if (!Near(LayoutPixelIn(shot, x, y), backdrop, 60))
-            {
-                ++inkedColumns;
-                break;
-            }
-        }
-    }
-    return inkedColumns >= 8;
+    return HasInk(shot, left + kReadyLeft, top + kReadyTop, left + kReadyRight, top + kReadyBottom, backdrop, 60);
 }
 
 int ClientRoad::RoomBubblePixels(int position)

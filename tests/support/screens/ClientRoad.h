@@ -224,6 +224,8 @@ private:
     // A point of the layout as it is on the display now, or in a shot taken.
     uint32_t LayoutPixel(int x, int y);
     static uint32_t LayoutPixelIn(const ScreenCapture& shot, int x, int y);
+    static bool HasInk(const ScreenCapture& shot, int left, int top, int right, int bottom, uint32_t background,
+                       int tolerance);
     // A point of the 1024 x 768 screen layout in the client area as it is now.
     void ClickLayout(int x, int y);
     bool PressEnterUntilLine(const std::string& line, DWORD timeoutMs);
