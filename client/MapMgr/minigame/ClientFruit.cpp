@@ -1,6 +1,7 @@
 #include "client/MapMgr/minigame/ClientFruit.h"
 
 #include "client/MapMgr/minigame/MiniGameMath.h"
+#include "client/MapMgr/minigame/MiniGameModel.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepObject.h"
 #include "engine/include/KepExports.h"
@@ -18,7 +19,6 @@ const char* ClientFruit::GetStateName(int state)
 
 ClientFruit::ClientFruit() : m_model(nullptr)
 {
-    snprintf(m_modelFile, sizeof m_modelFile, "%s", kModelFile);
     ResetFree();
 }
 
@@ -29,22 +29,12 @@ ClientFruit::~ClientFruit()
 
 bool ClientFruit::Create(IKepEngine* engine)
 {
-    Release();
-    // Without an engine (the logic alone) there is nothing to draw, and nothing failed.
-    if (engine == nullptr)
-        return true;
-    IKepObject* made = nullptr;
-    if (!engine->CreateKepObject(m_modelFile, &made) || made == nullptr)
-        return false;
-    m_model = made;
-    return true;
+    return MakeMiniGameModel(engine, kModelFile, &m_model);
 }
 
 void ClientFruit::Release()
 {
-    if (m_model != nullptr)
-        m_model->Release();
-    m_model = nullptr;
+    ReleaseMiniGameModel(&m_model);
 }
 
 void ClientFruit::ResetFree()

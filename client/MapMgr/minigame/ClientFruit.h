@@ -78,7 +78,6 @@ private:
     uint8_t m_active;
     int16_t m_owner;
     int32_t m_mapIndex;
-    char m_modelFile[512];
     IKepObject* m_model;
     D3DXVECTOR3 m_position;
     D3DXVECTOR3 m_forward;
