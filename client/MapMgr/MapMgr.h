@@ -8,6 +8,7 @@
 class CReceivePacket;
 class IKepEngine;
 class IKepStream;
+class IRandomFloorGate;
 class MapCharacter;
 class MapFurniture;
 class MapObject;
@@ -61,7 +62,18 @@ public:
     TileMap* AddMap(const char* name, int width, int height, bool active);
     void UnloadAllMaps();
     void Unload() { UnloadAllMaps(); }
+    // Deletes the random floors (the list closes up behind the project maps) and clears the flag;
+    // the current map index is not changed, so callers change map first.
     void UnloadRandomFloors();
+    // Replaces any random floors with the floors of random-map info infoIndex laid out from seed,
+    // appended after the project maps. False, traced, with no floors, when there is no such info
+    // or a room template fails to load or has another layer count than the info.
+    bool BuildRandomFloors(int infoIndex, uint32_t seed);
+    // The first room entry of map index (the down stairs of a floor) leads to this cell.
+    void SetFloorEntryTarget(int index, int targetCol, int targetRow);
+    // The gate the floors lead back to; null leaves the first floor's up stairs without a way out.
+    void SetRandomFloorGate(IRandomFloorGate* gate) { m_randomFloorGate = gate; }
+    IRandomFloorGate* GetRandomFloorGate() const { return m_randomFloorGate; }
 
     void ChangeMap(int index);
     void Update(float seconds);
@@ -178,4 +190,5 @@ private:
     uint8_t m_inputLock;
     uint8_t m_randomFloors;
     uint8_t m_monsterSpawning;
+    IRandomFloorGate* m_randomFloorGate;
 };

@@ -198,6 +198,11 @@ public:
     // The monster with that object id queues the step on this map; false without such a monster.
     bool OnMonsterMove(int16_t id, uint8_t map, int col, int row, uint8_t direction, uint8_t motion);
 
+    // Random floors. Cells where monsters are asked for; the spawn requests pick one at random.
+    void AddSpawnPoint(int col, int row);
+    const std::vector<MapCell>& GetSpawnPoints() const { return m_spawnPoints; }
+    int GetSpawnPointCount() const { return static_cast<int>(m_spawnPoints.size()); }
+
     // The furniture and its edit cycle; on house maps kind 1 items select parts of the shell.
     MapFurniture* AddFurniture(const ItemHouseDeco* item, int keyA, int keyB, int keyC);
     MapFurnitureSet& GetFurnitureSet() { return m_furniture; }
@@ -285,6 +290,7 @@ private:
     std::unique_ptr<PathFinder> m_pathFinder;
     std::vector<std::unique_ptr<MapEventSpot>> m_eventSpots;
     std::vector<EventCommand*> m_commandList;
+    std::vector<MapCell> m_spawnPoints;
     // Last, so it goes after everything standing on the map.
     MapHouseModel m_houseModel;
 };
