@@ -193,6 +193,9 @@ void MapMgr::ChangeMap(int index)
         return;
     for (const std::unique_ptr<TileMap>& map : m_maps)
         map->SetActive(map->GetMapIndex() == index);
+    TileMap* current = GetCurrentMap();
+    if (current != nullptr && current->IsRandomFloor())
+        current->StopRoomEntryEffects();
     ChangeMusic(index);
     m_currentMap = index;
 }

@@ -57,6 +57,7 @@ TileMap::~TileMap()
     m_furniture.RemoveAll();
     for (std::unique_ptr<TileLayerInfo>& info : m_layerInfos)
         ReleaseLayerModels(info.get());
+    DeleteRoomEntries();
 }
 
 void TileMap::Setup(IKepEngine* engine, int mapIndex)

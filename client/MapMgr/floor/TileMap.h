@@ -24,6 +24,7 @@ class MapFurniture;
 class MapPropObject;
 struct ItemHouseDeco;
 struct MapFileBody;
+struct RandomMapInfo;
 
 // How one layer of a map is drawn and walked.
 struct TileLayerInfo
@@ -60,6 +61,19 @@ struct MapObjectTemplate
     std::string m_objectId;
     uint8_t m_flagA = 0;
     uint8_t m_flagB = 0;
+};
+
+// A stair or exit of a random floor: stepping onto the cell changes to the target map's cell; a
+// target of (-1, -1) leads nowhere yet.
+struct RoomEntry
+{
+    int32_t m_col;
+    int32_t m_row;
+    // An engine effect playing at the entry; 0 none.
+    int32_t m_effect;
+    int32_t m_targetMap;
+    int32_t m_targetCol;
+    int32_t m_targetRow;
 };
 
 struct MapPlacedObject
@@ -198,7 +212,27 @@ public:
     // The monster with that object id queues the step on this map; false without such a monster.
     bool OnMonsterMove(int16_t id, uint8_t map, int col, int row, uint8_t direction, uint8_t motion);
 
-    // Random floors. Cells where monsters are asked for; the spawn requests pick one at random.
+    // Random floors. Sets this map up as floor floorNumber of the info (a grid per layer, the
+    // layers' models named "<path><n>.dat", inactive) and lets the builder lay it out from the
+    // room templates.
+    bool BuildRandomFloor(IKepEngine* engine, int mapIndex, int floorNumber, const RandomMapInfo& info,
+                          const std::vector<TileMap*>& templates);
+    // Paints (keep false) or erases corner 0-3 of a tile of a layer, with the layers it touches:
+    // painting clears the four tiles around the corner in the other raised or sunken auto-tile
+    // layers and fills them in the painted layer's linked layer; erasing clears the corner there.
+    void PaintTile(int layer, int col, int row, int corner, bool keep);
+    void AddRoomEntry(int col, int row, int targetMap, int targetCol, int targetRow);
+    // The first room entry (the down stairs) leads to this cell.
+    void SetFloorEntryTarget(int targetCol, int targetRow);
+    int GetRoomEntryCount() const { return static_cast<int>(m_roomEntries.size()); }
+    const RoomEntry& GetRoomEntry(int index) const { return m_roomEntries[static_cast<size_t>(index)]; }
+    // A spot "None" on the cell whose step-on event changes to the target.
+    void AddRoomEntryEvent(int col, int row, int targetMap, int targetCol, int targetRow);
+    // On random floors, an event for every entry with a target cell.
+    void AddRoomEntryEvents();
+    void StopRoomEntryEffects();
+    void DeleteRoomEntries();
+    // Cells where monsters are asked for; the spawn requests pick one at random.
     void AddSpawnPoint(int col, int row);
     const std::vector<MapCell>& GetSpawnPoints() const { return m_spawnPoints; }
     int GetSpawnPointCount() const { return static_cast<int>(m_spawnPoints.size()); }
@@ -291,6 +325,7 @@ private:
     std::vector<std::unique_ptr<MapEventSpot>> m_eventSpots;
     std::vector<EventCommand*> m_commandList;
     std::vector<MapCell> m_spawnPoints;
+    std::vector<RoomEntry> m_roomEntries;
     // Last, so it goes after everything standing on the map.
     MapHouseModel m_houseModel;
 };
