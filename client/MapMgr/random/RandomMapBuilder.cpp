@@ -98,9 +98,9 @@ bool RandomMapBuilder::LoadInfoList()
             }
         }
     }
+    m_infoPaths.insert(m_infoPaths.end(), paths.begin(), paths.end());
     for (const std::string& path : paths)
     {
-        m_infoPaths.push_back(path);
         if (!LoadInfo(path.c_str()))
         {
             loaded = false;
