@@ -3,7 +3,9 @@
 //   grid with scattered walls, over pairs that lie within its 511-node limit and over an enclosed
 //   goal, beside a plain breadth-first search over the same links, pairs and node limit;
 // - a generated 128 x 128-tile, five-layer map of 2000 placed objects read from a pack (header,
-//   then the body onto a new map) in MB/s, beside one raw read of the same entry's bytes.
+//   then the body onto a new map) in MB/s, beside one raw read of the same entry's bytes;
+// - the sample town's and the generated map's LoadProject with their models, and the sample
+//   dungeon's BuildRandomFloors (three floors from a seed).
 //   tools/wine-run build/x86_64/bin/MapBench.exe [seconds a measurement]
 #include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/files/MapFileBody.h"
@@ -11,6 +13,7 @@
 #include "client/MapMgr/files/MapObjRes.h"
 #include "client/MapMgr/floor/PathFinder.h"
 #include "client/MapMgr/floor/TileMap.h"
+#include "client/MapMgr/random/RandomMapBuilder.h"
 #include "client/config/ClientLinks.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepStream.h"
@@ -311,6 +314,35 @@ void BenchOneProject(double seconds, const char* what, const char* project, cons
     maps->UnloadAllMaps();
 }
 
+// MapMgr::BuildRandomFloors of the sample dungeon after the sample town: its room templates
+// read, three 32 x 32-tile floors laid out and their path grids built; the hitch every client of
+// a house room takes when a dungeon gate opens.
+void BenchRandomFloors(double seconds)
+{
+    MapMgr* maps = MapMgr::GetInstance();
+    RandomMapBuilder* builder = RandomMapBuilder::GetInstance();
+    maps->LoadProject("Res/MapSet/Test");
+    if (!builder->LoadInfoList() || maps->GetMapCount() == 0)
+    {
+        std::printf("BuildRandomFloors: the sample town or dungeon does not load\n");
+        return;
+    }
+    uint32_t seed = 20261216u;
+    auto build = [&] {
+        builder->ResetFloorState();
+        maps->BuildRandomFloors(0, seed++);
+    };
+    const double before = Now();
+    build();
+    const double first = Now() - before;
+    const double fastest = Fastest(seconds, build);
+    std::printf("the sample dungeon: %d floors after %d project maps\n", builder->GetFloorCount(), maps->GetMapCount() - builder->GetFloorCount());
+    std::printf("  BuildRandomFloors: first %.2f ms, then %.2f ms\n", first * 1000.0, fastest * 1000.0);
+    maps->UnloadAllMaps();
+    builder->Clear();
+    builder->ResetFloorState();
+}
+
 void BenchLoadProject(double seconds, const char* installation)
 {
     char previous[MAX_PATH] = {};
@@ -339,6 +371,7 @@ void BenchLoadProject(double seconds, const char* installation)
             MapHouseRes::GetInstance()->Load();
             BenchOneProject(seconds, "the sample town and shore", "Res/MapSet/Test", "Res/MapSet/Test/Town.qvm");
             BenchOneProject(seconds, "the generated map", "Res/MapBench/Bench.prj", "Res/MapBench/Bench.qvm");
+            BenchRandomFloors(seconds);
             MapMgr::GetInstance()->Release();
             MapObjRes::GetInstance()->Clear();
             MapHouseRes::GetInstance()->Clear();

@@ -12,6 +12,7 @@
 #include "client/MapMgr/files/MapObjRes.h"
 #include "client/MapMgr/tables/MonsterInfoMgr.h"
 #include "client/MapMgr/tables/NpcInfoList.h"
+#include "client/MapMgr/random/RandomMapBuilder.h"
 #include "client/MapMgr/tables/QVMEnemyInfo.h"
 #include "client/MapMgr/talk/TalkInfoRes.h"
 #include "client/Tennis/camera/CEffSeqMgr.h"
@@ -89,12 +90,15 @@ void ShowTextBox(const char* key, const wchar_t* caption)
     KepMessageBoxW(nullptr, g_clientContext.GetText(key), caption, MB_OK);
 }
 
-// The map data of start-up; each list's result is not looked at: a missing list leaves the placed
-// objects and house shells without their meshes, the talk commands without lines, the events'
-// matches without opponents and their NPCs without name tags.
-void LoadMapData()
+// The map data of start-up. Only the random-map infos must load (false otherwise): the other
+// lists' results are not looked at: a missing list leaves the placed objects and house shells
+// without their meshes, the talk commands without lines, the events' matches without opponents
+// and their NPCs without name tags.
+bool LoadMapData()
 {
     MapMgr::GetInstance()->SetEngine(g_engine);
+    if (!RandomMapBuilder::GetInstance()->LoadInfoList())
+        return false;
     MapQuadTree::GetInstance()->Build();
     MapObjRes::GetInstance()->Load();
     MapHouseRes::GetInstance()->Load();
@@ -102,11 +106,13 @@ void LoadMapData()
     NpcInfoList::GetInstance()->LoadNpcList();
     QVMEnemyInfo::GetInstance()->LoadEnemyList();
     MonsterInfoMgr::GetInstance()->LoadMonsterList();
+    return true;
 }
 
 void ReleaseMapData()
 {
     MapMgr::GetInstance()->Release();
+    RandomMapBuilder::GetInstance()->Clear();
     MapQuadTree::GetInstance()->Release();
     MapObjRes::GetInstance()->Clear();
     MapHouseRes::GetInstance()->Clear();
@@ -300,7 +306,11 @@ bool CClientApp::InitializeSteps()
     CSharedDialogIcons sharedDialogIcons(KepGuiDialog::GetSharedDialog());
     if (!CreateItemLists(&sharedDialogIcons))
         return false;
-    LoadMapData();
+    if (!LoadMapData())
+    {
+        KepMessageBoxA(nullptr, "Failed to load the random-map infos.", "Error", MB_OK);
+        return false;
+    }
     if (!CEffSeqMgr::GetInstance().LoadList("Res/Script/EffSeq/EffSeqList.ini"))
     {
         KepMessageBoxA(nullptr, "Failed to load the effect sequences.", "Error", MB_OK);

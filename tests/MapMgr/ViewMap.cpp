@@ -1,10 +1,12 @@
 // Shows a map project on the sample installation through the real engine and saves the last
 // frame of one of its maps as a binary PPM:
-//   ViewMap.exe [--map-index N] [--frames N] [--walk COL,ROW] PROJECT [output.ppm]
+//   ViewMap.exe [--map-index N] [--frames N] [--walk COL,ROW] [--seed N] PROJECT [output.ppm]
 // The map manager loads the project, changes to map N (default 0) and draws it from high above
 // its start cell with the quadtree's culling, 1/30 s a frame. With --walk the local player's
 // character (model 0) stands on the start cell and is asked to walk to the cell; the cell it stands
-// on after the last frame is printed. Run from the installation folder (bin/), as tools/view-scene
+// on after the last frame is printed. With --seed the random floors of the dungeon gate's info
+// (info 0) are built from the seed after the project, and floor 0 is shown whole from above,
+// its stairs and spawn point count printed. Run from the installation folder (bin/), as tools/view-scene
 // --map does.
 #include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/chars/MapCharacter.h"
@@ -13,6 +15,8 @@
 #include "client/MapMgr/culling/MapQuadTree.h"
 #include "client/MapMgr/files/MapHouseRes.h"
 #include "client/MapMgr/files/MapObjRes.h"
+#include "client/MapMgr/floor/TileMap.h"
+#include "client/MapMgr/random/RandomMapBuilder.h"
 #include "client/config/ClientLinks.h"
 #include "tests/support/match/SampleMapView.h"
 #include "tests/support/match/SampleMatchEngine.h"
@@ -34,6 +38,8 @@ struct Options
     int mapIndex = 0;
     int frames = 10;
     bool walk = false;
+    bool random = false;
+    uint32_t seed = 0;
     int walkCol = 0;
     int walkRow = 0;
     std::string project;
@@ -76,6 +82,13 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* error)
                 return *error = argument + " needs a number", false;
             (argument == "--frames" ? options->frames : options->mapIndex) = std::atoi(argv[++index]);
         }
+        else if (argument == "--seed")
+        {
+            if (index + 1 >= argc)
+                return *error = "--seed needs a number", false;
+            options->seed = static_cast<uint32_t>(std::strtoul(argv[++index], nullptr, 10));
+            options->random = true;
+        }
         else if (argument == "--walk")
         {
             if (index + 1 >= argc || std::sscanf(argv[++index], "%d,%d", &options->walkCol, &options->walkRow) != 2)
@@ -106,9 +119,32 @@ int Run(IKepEngine* engine, const Options& options)
     maps->LoadProject(options.project.c_str());
     if (maps->GetMapCount() == 0)
         return Fail("the project " + options.project + " loads no map");
-    maps->ChangeMap(options.mapIndex);
-    if (maps->GetCurrentMapIndex() != options.mapIndex)
-        return Fail("the project has no map " + std::to_string(options.mapIndex));
+    int shown = options.mapIndex;
+    MapViewerFocus focus;
+    if (options.random)
+    {
+        if (!RandomMapBuilder::GetInstance()->LoadInfoList())
+            return Fail("the random-map infos do not load");
+        shown = maps->GetMapCount();
+        if (!maps->BuildRandomFloors(0, options.seed))
+            return Fail("the random floors of info 0 cannot be built");
+        focus.whole = true;
+        focus.scale = 2.2f;
+    }
+    maps->ChangeMap(shown);
+    if (maps->GetCurrentMapIndex() != shown)
+        return Fail("the project has no map " + std::to_string(shown));
+    if (options.random)
+    {
+        const TileMap* floor = maps->GetCurrentMap();
+        for (int n = 0; n < floor->GetRoomEntryCount(); ++n)
+        {
+            const RoomEntry& entry = floor->GetRoomEntry(n);
+            std::printf("view-map: %s stairs on %d,%d lead to map %d at %d,%d\n", n == 0 ? "down" : "up", entry.m_col, entry.m_row,
+                        entry.m_targetMap, entry.m_targetCol, entry.m_targetRow);
+        }
+        std::printf("view-map: %d spawn points\n", floor->GetSpawnPointCount());
+    }
     MapCharacter* walker = nullptr;
     if (options.walk)
     {
@@ -121,7 +157,7 @@ int Run(IKepEngine* engine, const Options& options)
     }
     for (int frame = 0; frame < options.frames; ++frame)
     {
-        if (!DrawMapFrame(engine, maps, kFrameSeconds))
+        if (!DrawMapFrame(engine, maps, kFrameSeconds, focus))
             return Fail("a frame could not begin");
         if (frame + 1 < options.frames)
             engine->Present(nullptr, nullptr);
@@ -131,7 +167,7 @@ int Run(IKepEngine* engine, const Options& options)
     if (!WritePpm(options.output.c_str(), pixels, width))
         return Fail("cannot write " + options.output);
     engine->Present(nullptr, nullptr);
-    std::printf("view-map: %d frames of map %d of %s saved to %s\n", options.frames, options.mapIndex,
+    std::printf("view-map: %d frames of map %d of %s saved to %s\n", options.frames, shown,
                 options.project.c_str(), options.output.c_str());
     if (walker != nullptr)
     {
@@ -157,6 +193,7 @@ int main(int argc, char** argv)
     SetDisplayEngine(engine.Get());
     const int result = Run(engine.Get(), options);
     MapMgr::GetInstance()->Release();
+    RandomMapBuilder::GetInstance()->Clear();
     MapQuadTree::GetInstance()->Release();
     CCombatSkillTable::GetInstance()->Clear();
     CPlayerResTable::GetInstance()->Clear();

@@ -277,6 +277,20 @@ TEST(ClientStartup, StopsWhenAnEffectSequenceFileIsBad)
     EXPECT_EQ(std::vector<std::string>{ "[message box] Error: Failed to load the effect sequences." }, BoxLines(run.errorText));
 }
 
+TEST(ClientStartup, StopsWhenTheRandomMapInfoListIsBad)
+{
+    TempDirectory folder;
+    MakeInstallation(folder);
+    const std::string key = InstalledDataKey();
+    ASSERT_FALSE(key.empty());
+    // A loose list without its section "Default" stands ahead of the pack's.
+    ASSERT_TRUE(folder.WriteFile("Res/MapSet/Script/RandMapInfoList.set",
+                                 EncryptSetFile("[Dungeon01]\nPath = Res/MapSet/Script/RandMap/Dungeon01.ini\n", key.c_str())));
+    ClientRun run = RunClient(folder, " 0", false);
+    EXPECT_EQ(static_cast<DWORD>(-1), run.exitCode);
+    EXPECT_EQ(std::vector<std::string>{ "[message box] Error: Failed to load the random-map infos." }, BoxLines(run.errorText));
+}
+
 TEST(ClientStartup, GoodInstallationRunsFramesTakesKeysAndClosesCleanly)
 {
     TempDirectory folder;

@@ -13,13 +13,28 @@
 const float kMapViewerHeight = 230.0f;
 const float kMapViewerBack = 140.0f;
 
-inline void GetMapViewerView(const MapMgr* maps, D3DXMATRIX* view, D3DXMATRIX* projection)
+// A whole-floor view (a random floor, whose start cell is its corner) looks at its centre from
+// `scale` times as far.
+struct MapViewerFocus
+{
+    bool whole = false;
+    float scale = 1.0f;
+};
+
+inline void GetMapViewerView(const MapMgr* maps, D3DXMATRIX* view, D3DXMATRIX* projection, const MapViewerFocus& focus = MapViewerFocus())
 {
     int col = 0;
     int row = 0;
     maps->GetStartCell(&col, &row);
-    const D3DXVECTOR3 at(5.0f * col, 0.0f, -5.0f * row);
-    const D3DXVECTOR3 eye(at.x, kMapViewerHeight, at.z - kMapViewerBack);
+    D3DXVECTOR3 at(5.0f * col, 0.0f, -5.0f * row);
+    if (focus.whole)
+    {
+        int x = 0;
+        int z = 0;
+        maps->GetWorldSize(&x, &z);
+        at = D3DXVECTOR3(0.5f * x, 0.0f, 0.5f * z);
+    }
+    const D3DXVECTOR3 eye(at.x, kMapViewerHeight * focus.scale, at.z - kMapViewerBack * focus.scale);
     const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
     D3DXMatrixLookAtLH(view, &eye, &at, &up);
     D3DXMatrixPerspectiveFovLH(projection, D3DX_PI / 3.0f, 4.0f / 3.0f, 5.0f, 3000.0f);
@@ -40,11 +55,11 @@ inline POINT ProjectMapPoint(const MapMgr* maps, const D3DXVECTOR3& point, int w
 
 // One frame of the current map as a house stage draws it: the frustum from the view, the
 // quadtree's culling, the maps' update, both passes; into the back buffer (not presented).
-inline bool DrawMapFrame(IKepEngine* engine, MapMgr* maps, float seconds)
+inline bool DrawMapFrame(IKepEngine* engine, MapMgr* maps, float seconds, const MapViewerFocus& focus = MapViewerFocus())
 {
     D3DXMATRIX view;
     D3DXMATRIX projection;
-    GetMapViewerView(maps, &view, &projection);
+    GetMapViewerView(maps, &view, &projection, focus);
     engine->UpdateFrameTime();
     if (engine->BeginFrame() != 0)
         return false;
