@@ -129,7 +129,7 @@ int Run(IKepEngine* engine, const Options& options)
         if (!maps->BuildRandomFloors(0, options.seed))
             return Fail("the random floors of info 0 cannot be built");
         focus.whole = true;
-        focus.scale = 2.2f;
+        focus.scale = 1.3f;
     }
     maps->ChangeMap(shown);
     if (maps->GetCurrentMapIndex() != shown)
