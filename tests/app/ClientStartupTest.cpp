@@ -52,7 +52,8 @@ void MakeInstallation(const TempDirectory& folder)
     ASSERT_TRUE(folder.MakeFolder("Res"));
     ASSERT_TRUE(folder.MakeFolder("Res/sound"));
     ASSERT_TRUE(folder.MakeFolder("Save"));
-    for (const char* path : {"Res/Script.res", "Res/Ad.res", "Save/Config.ini", "Save/Option.ini"})
+    // MapSet.res for the random-map infos, which start-up must read.
+    for (const char* path : {"Res/Script.res", "Res/Ad.res", "Res/MapSet.res", "Save/Config.ini", "Save/Option.ini"})
         ASSERT_TRUE(CopyInstalled(folder, path)) << path;
     CopySoundFolder(folder);
 }
