@@ -130,6 +130,13 @@ class DataToolMap(unittest.TestCase):
             self.assertIn("plane 0 -5 5 0 0", flat["Hedge_01.dat"])
             with self.assertRaises(SystemExit):
                 pieces("height 4\n")
+            # Numbered from 0 as the random floors name their layer models: piece code minus one.
+            zero = pieces("height 4\ntexture Leaf\nground Grass\nnumbering zero\n")
+            self.assertEqual(sorted("Hedge%d.dat" % n for n in range(15)), sorted(zero))
+            self.assertEqual(raised["Hedge_01.dat"], zero["Hedge0.dat"])
+            self.assertEqual(raised["Hedge_15.dat"], zero["Hedge14.dat"])
+            with self.assertRaises(SystemExit):
+                pieces("texture Leaf\nnumbering one\n")
 
     def test_the_build_writes_fifteen_piece_meshes_and_their_pictures(self):
         with tempfile.TemporaryDirectory() as top:
