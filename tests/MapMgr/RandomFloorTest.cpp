@@ -703,3 +703,30 @@ TEST(RandomFloorLayout, ARoomOfInteriorPiecesLeavesTheBlockLayerEmpty)
         EXPECT_GT(static_cast<int>(RandomMapBuilder::GetInstance()->GetLastRooms().size()), 1);
     }
 }
+
+TEST(RandomFloorLayout, LayerModelNamesAreMadeFromPathsOfAnyLength)
+{
+    ScopedRandomFloors floors;
+    RandomMapInfo info;
+    info.m_sizeX = 8;
+    info.m_sizeY = 8;
+    info.m_floorCount = 1;
+    // The longest path an info holds; the names are kept at 255 characters as the map's are.
+    info.m_layerPaths = {std::string(511, 'p')};
+    info.m_layerTiles.resize(1);
+    info.m_layerTiles[0] = {15, 4.0f};
+    info.m_blockLayer = 0;
+    info.m_spaceLayer = 0;
+    info.m_roomPaths = {"Room"};
+    TileMap room;
+    room.AddLayerGrid(2, 2);
+    room.AddLayerInfo("Wall", true, false, 0, 4.0f, true, std::vector<std::string>(15, "W.dat"));
+    std::srand(9);
+    TileMap floor;
+    ASSERT_TRUE(floor.BuildRandomFloor(nullptr, 0, 0, info, {&room}));
+    const TileLayerInfo* layer = floor.GetLayerInfo(0);
+    ASSERT_EQ(15u, layer->m_modelNames.size());
+    EXPECT_EQ(std::string(255, 'p'), layer->m_modelNames[14]);
+    EXPECT_TRUE(layer->m_autoTile);
+    EXPECT_EQ(-1, layer->m_linkedLayer);
+}
