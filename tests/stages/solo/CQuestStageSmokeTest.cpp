@@ -77,6 +77,35 @@ POINT Project(IKepEngine* engine, const D3DXVECTOR3& point)
     return screen;
 }
 
+// A standing figure's strip: twelve pixels either side of its feet's point, up to its head's.
+struct Strip
+{
+    int left;
+    int right;
+    int top;
+    int bottom;
+};
+
+Strip StripOf(IKepEngine* engine, const D3DXVECTOR3& feet, float height)
+{
+    const POINT foot = Project(engine, feet);
+    const POINT head = Project(engine, D3DXVECTOR3(feet.x, feet.y + height, feet.z));
+    return Strip{static_cast<int>(foot.x) - 12, static_cast<int>(foot.x) + 12, static_cast<int>(head.y),
+                 static_cast<int>(foot.y)};
+}
+
+// Pixels of the strip that differ clearly between two pictures.
+int ChangedPixels(const ScreenCapture& before, const ScreenCapture& after, const Strip& strip)
+{
+    int changed = 0;
+    for (int y = std::max(0, strip.top); y <= std::min(kHeight - 1, strip.bottom); ++y)
+    {
+        for (int x = std::max(0, strip.left); x <= std::min(kWidth - 1, strip.right); ++x)
+            changed += Difference(before.Pixel(x, y), after.Pixel(x, y)) > 60 ? 1 : 0;
+    }
+    return changed;
+}
+
 // Draws and captures until the picture holds (bounded: 50 tries, 50 ms apart); false when it never
 // did.
 template <class Holds>
@@ -94,7 +123,7 @@ bool CaptureUntil(IKepEngine* engine, CGuiRoot& root, CQuestStage& stage, Screen
 
 }
 
-TEST(QuestStageSmoke, DrawsTheSampleTownWithTheCameraTrailingTheCharacterOnItsStartCell)
+TEST(QuestStageSmoke, DrawsTheCharacterOnItsStartCellWithTheCameraTrailingIt)
 {
     SampleGuiDevice device(kWidth, kHeight, L"Korvel quest map smoke");
     ASSERT_TRUE(device.IsReady());
@@ -168,9 +197,20 @@ TEST(QuestStageSmoke, DrawsTheSampleTownWithTheCameraTrailingTheCharacterOnItsSt
             }
             return false;
         };
+        ScreenCapture alone;
+        EXPECT_TRUE(CaptureUntil(engine, root, stage, &alone, showsGround))
+            << std::hex << "the ground in front shows 0x" << alone.Pixel(front.x, front.y);
+        // The map alone (the character shrunk to nothing), then the character drawn over its cell.
+        const Strip strip = StripOf(engine, feet, 20.0f * CQuestStage::CharacterScale);
+        local->m_scale = 0.0f;
+        EXPECT_TRUE(CaptureUntil(engine, root, stage, &alone, showsGround));
+        local->m_scale = CQuestStage::CharacterScale;
         ScreenCapture shown;
-        EXPECT_TRUE(CaptureUntil(engine, root, stage, &shown, showsGround))
-            << std::hex << "the ground in front shows 0x" << shown.Pixel(front.x, front.y);
+        int changed = 0;
+        EXPECT_TRUE(CaptureUntil(engine, root, stage, &shown, [&](const ScreenCapture& picture) {
+            changed = ChangedPixels(alone, picture, strip);
+            return changed > 100;
+        })) << changed << " pixels of the character's strip changed";
         EXPECT_TRUE(shown.SaveBmp(TestProgramPath("play-questmap.bmp")));
         // The layout over the scene: btBack's face at the top right.
         EXPECT_TRUE(shown.IsNear(940, 14, kButtonFace, 40)) << std::hex << shown.Pixel(940, 14);
