@@ -822,6 +822,24 @@ void TennisGameMgr::ResetCameraToLocalPlayer()
         m_camera->FollowPlayer(player.get());
         m_matchCameraActive = true;
     }
+    // The map scenes have no match player: their camera modes follow the map character, so the
+    // match camera takes over from the free one there too.
+    switch (m_camera->GetMode())
+    {
+    case CMatchCamera::kModeMapFollow:
+        m_matchCameraActive = true;
+        break;
+    case CMatchCamera::kModeMapOrbit:
+        m_camera->ResetMapOrbit();
+        m_matchCameraActive = true;
+        break;
+    case CMatchCamera::kModeMapOverview:
+        m_camera->CenterOnMap();
+        m_matchCameraActive = true;
+        break;
+    default:
+        break;
+    }
 }
 
 void TennisGameMgr::ReleaseSky()
