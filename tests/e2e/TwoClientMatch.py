@@ -386,6 +386,8 @@ def run(build, case):
         step = "result"
         for player in (a, b):
             player.step("line 480000 Match result", 490, deadline)
+            # The ranking (6216) behind the own result puts the screen in its result phase.
+            player.step("line 10000 match phase 5", 15, deadline)
             player.step(f"shot {case}-{player.name}-result", 30, deadline)
         step = "room"
         for player in (a, b):
