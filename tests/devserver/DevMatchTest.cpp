@@ -56,11 +56,15 @@ struct Received
 
 // The room's start gives the match line of each member: the host (player 0) starts the match by
 // 6011, a second member (player 1) joins it by 6105; by 6005 a member (1) starts a match whose
-// host (0) no client plays.
+// host (0) no client plays. By 6007 and 6001 the host and the guest start a battle of the same two
+// players; by 6027 the host alone starts a battle of doubles.
 const char* const kRoomScript = "server game a free\n"
                                 "on a kRoomStart\n  send kRoomMatchStart\n  end\n  match players 0 1 games 1 level 27\nend\n"
                                 "on a kRoomProbesSent\n  send kRoomMatchStart\n  end\n  match players 1 0 games 1 level 9\nend\n"
-                                "on a kRoomReady\n  send kRoomMatchStart\n  end\n  match players 1 0 games 1 host 0\nend\n";
+                                "on a kRoomReady\n  send kRoomMatchStart\n  end\n  match players 1 0 games 1 host 0\nend\n"
+                                "on a kRoomChat\n  send kRoomMatchStart\n  end\n  match players 0 1 games 1 type 1\nend\n"
+                                "on a kRoomLeave\n  send kRoomMatchStart\n  end\n  match players 1 0 games 1 type 1\nend\n"
+                                "on a kRoomKick\n  send kRoomMatchStart\n  end\n  match players 0 1 2 3 games 1 type 1\nend\n";
 
 class DevMatchTest : public testing::Test
 {
@@ -315,30 +319,107 @@ TEST_F(DevMatchTest, IgnoresPointReportsThatAreShortBadOrLate)
     EXPECT_TRUE(TranscriptHas("match: a point report for team 65535, ignored"));
 }
 
-TEST_F(DevMatchTest, PlaysAPointTheHiddenBossWonAgainWithoutScoringIt)
+TEST_F(DevMatchTest, PlaysABattlesPointsAsGuardianRoundsForTheServingTeamWithThePlayersAtTheirEnds)
 {
     RawClient host;
-    PlayToFirstPoint(&host);
-    Send(&host, kMatchPoint, Point(1));
-    ASSERT_EQ("6208", Commands(&host, 1));
-    m_clock.Advance(DevMatch::kNextPointMs);
-    const std::vector<Received> placed = Read(&host, 1);
-    ASSERT_EQ(1u, placed.size());
+    RawClient guest;
+    Connect(&host);
+    Connect(&guest);
+    Send(&host, kRoomChat);
+    ASSERT_EQ("6110", Commands(&host, 1));
+    Send(&guest, kRoomLeave);
+    ASSERT_EQ("6110", Commands(&guest, 1));
+    for (RawClient* member : { &host, &guest })
+        Send(member, kMatchReady);
+    for (RawClient* member : { &host, &guest })
+        ASSERT_EQ("6202 6112", Commands(member, 2));
+    for (RawClient* member : { &host, &guest })
+        Send(member, kMatchIntroDone);
 
-    // The boss's point: the board stays at 0:1, and the same placement follows.
-    Send(&host, kMatchPoint, Point(DevMatch::kBossTeam));
-    const std::vector<Received> replayed = Read(&host, 1);
-    ASSERT_EQ(1u, replayed.size());
-    EXPECT_EQ(Wire().I16(2).U8(0).U8(0).U8(1).Bytes(), replayed[0].body);
-    EXPECT_TRUE(Quiet(&host));
-    m_clock.Advance(DevMatch::kNextPointMs);
-    const std::vector<Received> again = Read(&host, 1);
-    ASSERT_EQ(1u, again.size());
-    EXPECT_EQ(placed[0].body, again[0].body);
-    Send(&host, kMatchPoint, Point(1));
-    const std::vector<Received> scored = Read(&host, 1);
-    ASSERT_EQ(1u, scored.size());
-    EXPECT_EQ(Wire().I16(1).U8(0).U8(0).U8(2).Bytes(), scored[0].body);
+    // No basic placement (its round start would have the guardian serve for no team): the line-up,
+    // then the guardian's round for the host's team, which serves the first game.
+    const std::vector<uint8_t> lineUp = Wire().I16(2).I16(0).F32(-20).F32(-125).I16(1).F32(-20).F32(125).Bytes();
+    std::vector<std::vector<uint8_t>> rounds;
+    for (int point = 0; point < 3; ++point)
+    {
+        SCOPED_TRACE("point " + std::to_string(point + 1));
+        for (RawClient* member : { &host, &guest })
+        {
+            const std::vector<Received> round = Read(member, 2);
+            ASSERT_EQ("6218 6220", CommandLine(round));
+            EXPECT_EQ(lineUp, round[0].body);
+            ASSERT_EQ(3u, round[1].body.size());
+            EXPECT_EQ(0, round[1].body[0]) << "the serving team";
+            EXPECT_GT(DevMatch::kGuardianSlots, round[1].body[1]);
+            EXPECT_GT(DevMatch::kServeValues, round[1].body[2]);
+            if (member == &host)
+                rounds.push_back(round[1].body);
+        }
+        Send(&host, kMatchPoint, Point(0));
+        for (RawClient* member : { &host, &guest })
+        {
+            const std::vector<Received> scored = Read(member, 1);
+            ASSERT_EQ(1u, scored.size());
+            EXPECT_EQ(Wire().I16(0).U8(0).U8(point + 1).U8(0).Bytes(), scored[0].body);
+        }
+        m_clock.Advance(DevMatch::kNextPointMs);
+    }
+    EXPECT_TRUE(rounds[0] != rounds[1] || rounds[1] != rounds[2]) << "the guardian's place and aim vary";
+
+    // The host reports the point's damage; both members take the match's hit points.
+    Send(&host, kHitPointChange, Wire().I16(1).I16(-40).I16(4).U8(0).F32(0).F32(0).Bytes());
+    Send(&guest, kHitPointChange, Wire().I16(0).I16(-25).I16(1).U8(3).F32(0.5f).F32(-1).Bytes());
+    for (RawClient* member : { &host, &guest })
+    {
+        const std::vector<Received> applied = Read(member, 4);
+        ASSERT_EQ("6218 6220 6222 6222", CommandLine(applied));
+        EXPECT_EQ(Wire().I16(1).I16(160).I16(4).U8(0).F32(0).F32(0).Bytes(), applied[2].body);
+        EXPECT_EQ(Wire().I16(0).I16(175).I16(1).U8(3).F32(0.5f).F32(-1).Bytes(), applied[3].body);
+    }
+    EXPECT_TRUE(Quiet(&host)) << "one answer each";
+}
+
+TEST_F(DevMatchTest, EndsABattleWhenEveryPlayerOfATeamIsKnockedOut)
+{
+    RawClient host;
+    Connect(&host);
+    Send(&host, kRoomKick);
+    ASSERT_EQ("6110", Commands(&host, 1));
+    Send(&host, kMatchReady);
+    ASSERT_EQ("6202 6112", Commands(&host, 2));
+    Send(&host, kMatchIntroDone);
+    ASSERT_EQ("6218 6220", Commands(&host, 2));
+    Send(&host, kMatchPoint, Point(0));
+    ASSERT_EQ("6208", Commands(&host, 1));
+
+    struct Case
+    {
+        int playerId;
+        int change;
+        int hitPoints;
+        const char* why;
+    };
+    const Case hits[] = {
+        { 1, -150, 50, "player 1 hit" },
+        { 1, -150, 0, "player 1 down, never below 0; player 3 still stands" },
+        { 3, 30, 200, "a gain stops at the hit points every player starts with" },
+        { 3, -250, 0, "team B down" },
+    };
+    std::vector<Received> applied;
+    for (const Case& c : hits)
+    {
+        SCOPED_TRACE(c.why);
+        Send(&host, kHitPointChange, Wire().I16(c.playerId).I16(c.change).I16(4).U8(0).F32(0).F32(0).Bytes());
+        // The last change brings the match's end behind its answer.
+        applied = Read(&host, &c == &hits[3] ? 4 : 1);
+        ASSERT_FALSE(applied.empty());
+        EXPECT_EQ(kHitPointResult, applied[0].command);
+        EXPECT_EQ(Wire().I16(c.playerId).I16(c.hitPoints).I16(4).U8(0).F32(0).F32(0).Bytes(), applied[0].body);
+    }
+    ASSERT_EQ("6222 6212 6214 6216", CommandLine(applied));
+    EXPECT_EQ(1, applied[2].body[0]) << "the host's team won";
+    EXPECT_TRUE(TranscriptHas("match: team 1 knocked out"));
+    EXPECT_TRUE(TranscriptHas("match: won by team 0, 0:0 in games"));
 }
 
 TEST_F(DevMatchTest, SendsTheMembersBackToTheRoomWhenTheHostLeaves)

@@ -43,6 +43,8 @@ public:
         std::string line = std::to_string(connection) + ": players";
         for (int16_t id : settings.players)
             line += " " + std::to_string(id);
+        if (settings.matchType != ScriptMatch::kBasic)
+            line += " type " + std::to_string(settings.matchType) + " hp " + std::to_string(settings.hitPoints);
         matches.push_back(line + " host " + std::to_string(settings.host) + " games " + std::to_string(settings.games) +
                           " level " + std::to_string(settings.level));
     }
@@ -241,6 +243,41 @@ TEST_F(DevRoomsTest, TheRequestsModeIsTheRoomsMatchType)
     ASSERT_GT(list->body.size(), secondRow + matchTypeAt);
     EXPECT_EQ(1, list->body[2 + matchTypeAt]);
     EXPECT_EQ(2, list->body[secondRow + matchTypeAt]);
+}
+
+// A battle room plays a battle with the hit points its users show; a guardian room's match is not
+// played as one, so it plays basic points.
+TEST_F(DevRoomsTest, ABattleRoomsStartPlaysABattleWithTheUsersHitPoints)
+{
+    const struct
+    {
+        uint8_t mode;
+        const char* guest;
+    } cases[] = {
+        { 0, "2: players 1 0 host 0 games 3 level 27" },
+        { 1, "2: players 1 0 type 1 hp 400 host 0 games 3 level 27" },
+        { 2, "2: players 1 0 host 0 games 3 level 27" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(int(c.mode));
+        Send(kRia, kMakeRoom, MakeRequest(2, 0, c.mode));
+        m_link.Take();
+        const int16_t number = I16At(m_link.Find(kRia, kRoomInfo)->body, 0);
+        Send(kTomas, kEnterRoom, EnterRequest(number));
+        Send(kTomas, kRoomReady, { 1 });
+        Send(kRia, kRoomStart);
+        m_rooms.OnPeerHello(Text(L"Ria"), kHostPort, &m_link);
+        Send(kTomas, kRoomProbesSent);
+        Send(kRia, kRoomProbesSent);
+        Send(kRia, kPeersConnected);
+        ASSERT_EQ(2u, m_link.matches.size());
+        EXPECT_EQ(c.guest, m_link.matches[1]);
+        m_link.matches.clear();
+        Send(kTomas, kRoomLeave);
+        Send(kRia, kRoomLeave);
+        m_link.Take();
+    }
 }
 
 TEST_F(DevRoomsTest, ReadyAndChatReachTheWholeRoom)

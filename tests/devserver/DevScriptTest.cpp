@@ -86,12 +86,14 @@ TEST(DevScript, RefusesBadScriptsWithTheirLine)
         { "match of even games", kServer + "on a kLogin\n  match players 0 1 games 2\nend\n",
           "line 3: games takes an odd count: the match is best of it" },
         { "match without games", kServer + "on a kLogin\n  match players 0 1\nend\n",
-          "line 3: match takes players <ids 0-3>, games <odd 1-9>, then optionally level <1-255> and host <id>" },
+          "line 3: match takes players <ids 0-3>, games <odd 1-9>, then optionally level <1-255>, host <id> and type <0|1>" },
         { "match with a stray word", kServer + "on a kLogin\n  match players 0 1 games 1 level 3 more\nend\n",
-          "line 3: match takes players <ids 0-3>, games <odd 1-9>, then optionally level <1-255> and host <id>" },
+          "line 3: match takes players <ids 0-3>, games <odd 1-9>, then optionally level <1-255>, host <id> and type <0|1>" },
         { "match hosted by an outsider", kServer + "on a kLogin\n  match players 0 1 games 1 host 3\nend\n",
           "line 3: the host 3 is not one of the players" },
         { "match level 0", kServer + "on a kLogin\n  match players 0 1 games 1 level 0\nend\n", "line 3: '0' is outside 1..255" },
+        { "match of a guardian room's type", kServer + "on a kLogin\n  match players 0 1 games 1 type 2\nend\n",
+          "line 3: '2' is outside 0..1" },
         { "rooms of an unknown kind", kServer + "rooms private\n", "line 2: rooms takes 'shared', then optionally 'games <n>' and 'relay on|off'" },
         { "rooms of a relay neither on nor off", kServer + "rooms shared relay yes\n",
           "line 2: rooms takes 'shared', then optionally 'games <n>' and 'relay on|off'" },
@@ -132,7 +134,7 @@ TEST(DevScript, ReadsHandlersActionsAndLimits)
                              "on a connect\n  wait 5\n  close\nend\n"
                              "on game kRoomListRequest\n  send kRoomList\n    i16 0\n  end\nend\n"
                              "on b kGuildListRequest body 0000ff00\nend\n"
-                             "on b kRoomStart\n  match players 1 0 3 games 3 level 27 host 0\n  match players 1 0 games 1\nend\n",
+                             "on b kRoomStart\n  match players 1 0 3 games 3 level 27 host 0 type 1\n  match players 1 0 games 1\nend\n",
                              &error))
         << error;
     EXPECT_EQ(500u, script.m_idleLimit);
@@ -163,7 +165,9 @@ TEST(DevScript, ReadsHandlersActionsAndLimits)
     EXPECT_EQ(3, match.match.games);
     EXPECT_EQ(27, match.match.level);
     EXPECT_EQ(0, match.match.host);
+    EXPECT_EQ(ScriptMatch::kBattle, match.match.matchType);
     EXPECT_EQ(1, script.m_handlers[3].actions[1].match.level) << "the default level";
+    EXPECT_EQ(ScriptMatch::kBasic, script.m_handlers[3].actions[1].match.matchType) << "a basic match by default";
     EXPECT_EQ(1, script.m_handlers[3].actions[1].match.host) << "the first player hosts";
 }
 

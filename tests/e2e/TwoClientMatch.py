@@ -11,10 +11,9 @@ The nopath case passes when it fails inside its limit at the peers' step (no dat
 
 At the end it checks both clients' traces against each other and the server's transcript, and
 keeps the pictures of both windows in the match, at the result and back in the room as
-build/e2e/<case>-<a|b>-<match|result|room>.png of the source tree. The relay case plays a singles
+build/e2e/<case>-<a|b>-<match|result|room>.png of the source tree. The relay case plays a battle
 room with the proxy dropping everything: the server moves the match to its relay server before it
-starts. (A battle room's match does not end under the automatic input: its hidden guardian serves
-for the spectators' team, and nobody returns its serves; `make-battle` stays for that case.)
+starts, and the host's field items (3100-3104) cross the relay beside the ball's shots.
 """
 import os
 import queue
@@ -42,7 +41,7 @@ PROXY = {
 }
 # Each case's relay switch of the script's rooms line, and the room its master makes.
 RELAY = {"direct": "off", "relay": "on", "nopath": "off"}
-ROOM = {"direct": "make-singles", "relay": "make-singles", "nopath": "make-singles"}
+ROOM = {"direct": "make-singles", "relay": "make-battle", "nopath": "make-singles"}
 # The players' states, the one match packet sent unreliably: the last ones may still be on their
 # way when the match screens close.
 UNRELIABLE = {3001}
@@ -269,8 +268,9 @@ def check(out, case):
             if (sent_a != taken_b or sent_b != taken_a) and not (kind == "relayed" and command in UNRELIABLE):
                 failures.append(report)
     print(f"resent: a {resent.get('a', 0)}, b {resent.get('b', 0)}")
-    # The ball's shots, over UDP or the relay; a battle room would add the field items (3100).
-    expected = {"reliable": [3003]} if case != "relay" else {"relayed": [3003]}
+    # The ball's shots, over UDP or the relay; the relay case's battle adds the field items the
+    # host spawns (3100).
+    expected = {"reliable": [3003]} if case != "relay" else {"relayed": [3003, 3100]}
     for kind, commands in expected.items():
         for command in commands:
             if command not in counted[kind]:
@@ -379,10 +379,15 @@ def run(build, case):
         for player in (a, b):
             # In play, with the court drawn.
             player.step("line 60000 match phase 4", 70, deadline)
+        for player in (a, b):
+            # The first point scored: the play's camera and the HUD, past the entrance's camera.
+            player.step("line 120000 match score ", 130, deadline)
             player.step(f"shot {case}-{player.name}-match", 30, deadline)
         step = "result"
         for player in (a, b):
             player.step("line 480000 Match result", 490, deadline)
+            # The ranking (6216) behind the own result puts the screen in its result phase.
+            player.step("line 10000 match phase 5", 15, deadline)
             player.step(f"shot {case}-{player.name}-result", 30, deadline)
         step = "room"
         for player in (a, b):

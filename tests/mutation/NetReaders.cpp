@@ -376,7 +376,7 @@ std::string MakeDevMatchScript()
 {
     return "server game a free\n"
            "on a kRoomStart\n"
-           "  match players 1 0 3 games 3 level 27\n"
+           "  match players 1 0 3 games 3 level 27 type 1\n"
            "end\n";
 }
 
@@ -397,9 +397,11 @@ MutationOutcome ReadDevMatchScript(const std::string& input)
             outcome.summary += " | players";
             for (int16_t id : action.match.players)
                 outcome.summary += " " + std::to_string(id);
-            outcome.summary += " best of " + std::to_string(action.match.games) + " level " + std::to_string(action.match.level);
+            outcome.summary += " best of " + std::to_string(action.match.games) + " level " +
+                               std::to_string(action.match.level) + " type " + std::to_string(action.match.matchType);
             if (action.match.players.size() > ScriptMatch::kMaxPlayers || action.match.games % 2 == 0 ||
-                action.match.games > ScriptMatch::kMaxGames)
+                action.match.games > ScriptMatch::kMaxGames ||
+                (action.match.matchType != ScriptMatch::kBasic && action.match.matchType != ScriptMatch::kBattle))
                 outcome.fault = "a match line outside its rules was taken";
         }
     }
@@ -448,6 +450,42 @@ MutationOutcome ReadMatchPointReport(const std::string& input)
     outcome.summary = link.sent;
     if (outcome.opened && link.sent != "7:6208/5;")
         outcome.fault = "a point report gave more than its score: " + link.sent;
+    return outcome;
+}
+
+std::string MakeHitPointChange()
+{
+    const MatchHitPointChangeWire change = { 1, -40, 4, 0, 0.0f, 0.0f };
+    return std::string(reinterpret_cast<const char*>(&change), sizeof change);
+}
+
+// A hit-point change the host reports in a battle of players 0 and 1 at 400 hit points each: the
+// answer to every member, and the match's end when it knocks a team out, never more.
+MutationOutcome ReadHitPointChange(const std::string& input)
+{
+    MutationOutcome outcome;
+    ScriptMatch settings;
+    settings.players = { 0, 1 };
+    settings.matchType = ScriptMatch::kBattle;
+    settings.hitPoints = 400;
+    DevMatch match(settings, 7);
+    RecordingMatchLink link;
+    match.OnPacket(7, GameProtocol::kMatchReady, {}, 0, &link);
+    match.OnPacket(7, GameProtocol::kMatchIntroDone, {}, 0, &link);
+    link.sent.clear();
+    match.OnPacket(7, GameProtocol::kHitPointChange, std::vector<uint8_t>(input.begin(), input.end()), 1000, &link);
+    outcome.opened = !link.sent.empty();
+    outcome.summary = link.sent;
+    for (int16_t id : settings.players)
+    {
+        const int hitPoints = match.GetHitPoints(id);
+        outcome.summary += " " + std::to_string(id) + ":" + std::to_string(hitPoints);
+        if (hitPoints < 0 || hitPoints > settings.hitPoints)
+            outcome.fault = "hit points outside 0.." + std::to_string(settings.hitPoints);
+    }
+    const std::string answer = "7:6222/15;";
+    if (outcome.opened && link.sent != answer && link.sent.rfind(answer + "7:6212/0;7:6214/61;7:6216/", 0) != 0)
+        outcome.fault = "a hit-point change gave more than its answer and the match's end: " + link.sent;
     return outcome;
 }
 
@@ -741,8 +779,9 @@ const std::vector<MutationReader>& NetMutationReaders()
         { "net_datagrams", 408, MakeDatagrams, ReadDatagrams, "1:100/4;2:102/0;3:101/6;0:103/4;" },
         { "net_devserver_script", 409, MakeDevScript, ReadDevScript, "2 servers 2 handlers 4 actions" },
         { "net_devserver_match_line", 410, MakeDevMatchScript, ReadDevMatchScript,
-          "1 servers 1 handlers 1 actions | players 1 0 3 best of 3 level 27" },
+          "1 servers 1 handlers 1 actions | players 1 0 3 best of 3 level 27 type 1" },
         { "net_devserver_match_point", 411, MakeMatchPointReport, ReadMatchPointReport, "7:6208/5;" },
+        { "net_devserver_hit_point_change", 4190, MakeHitPointChange, ReadHitPointChange, "7:6222/15; 0:400 1:360" },
         { "net_devserver_rooms_script", 412, MakeRoomsScript, ReadRoomsScript,
           "1 servers 0 handlers 0 actions | rooms shared games 3 relay on | 1001 Ria model 0 level 12 | 1002 Tomas model 2 level 27"
           " | loss 20 duplicate 5 latency 50 jitter 30 seed 8101" },

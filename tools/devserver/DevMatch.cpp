@@ -3,6 +3,7 @@
 #include "client/net/GameProtocol.h"
 #include "client/net/packets/CSendPacket.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace GameProtocol;
@@ -26,6 +27,12 @@ const CourtSpot kPointSpots[2][2][4] = {
 
 const uint8_t kServerRole = 1;
 
+// Where a battle's players stand for each guardian round, by id: team A (even ids) at the near
+// end, as in a basic match.
+const CourtSpot kBattleSpots[4] = { { -20, -125 }, { -20, 125 }, { 20, -125 }, { 20, 125 } };
+// Any fixed start: the rounds differ from one another, not from run to run.
+const uint32_t kRandomSeed = 6220;
+
 // What a match pays: the winners' and the losers' EXP and gold.
 struct Reward
 {
@@ -47,16 +54,18 @@ const char* DeuceMark(int pointsA, int pointsB)
 
 DevMatch::DevMatch(const ScriptMatch& settings, int connection)
     : m_settings(settings), m_hostConnection(settings.host == settings.players.front() ? connection : -1),
-      m_phase(kGathering), m_phaseStart(0),
-      m_firstPlacement(0), m_points{ 0, 0 }, m_games{ 0, 0 }, m_gamesPlayed(0), m_pointsInGame(0), m_courtHalf(1),
-      m_winner(-1)
+      m_phase(kGathering), m_phaseStart(0), m_firstPlacement(0), m_points{ 0, 0 }, m_games{ 0, 0 }, m_gamesPlayed(0),
+      m_pointsInGame(0), m_courtHalf(1), m_winner(-1), m_random(kRandomSeed)
 {
     m_members.push_back({ connection, settings.players.front(), settings.level, false, false });
+    for (int16_t id : settings.players)
+        m_hitPoints[id] = settings.hitPoints;
 }
 
 bool DevMatch::Join(const ScriptMatch& settings, int connection)
 {
-    if (m_phase != kGathering || settings.games != m_settings.games || HasMember(connection))
+    if (m_phase != kGathering || settings.games != m_settings.games || settings.matchType != m_settings.matchType ||
+        HasMember(connection))
         return false;
     std::vector<int16_t> mine = m_settings.players;
     std::vector<int16_t> theirs = settings.players;
@@ -127,6 +136,16 @@ void DevMatch::OnPacket(int connection, int16_t command, const std::vector<uint8
         }
         OnPoint(body, now, link);
     }
+    else if (command == kHitPointChange && m_phase != kOver)
+    {
+        OnHitPointChange(body, now, link);
+    }
+}
+
+int DevMatch::GetHitPoints(int16_t playerId) const
+{
+    const auto known = m_hitPoints.find(playerId);
+    return known != m_hitPoints.end() ? known->second : m_settings.hitPoints;
 }
 
 void DevMatch::OnLeft(int connection, uint32_t now, IDevMatchLink* link)
@@ -231,6 +250,10 @@ int DevMatch::GetServingTeam() const
 
 void DevMatch::PlaceNextPoint(uint32_t now, IDevMatchLink* link)
 {
+    m_phase = kPointInPlay;
+    m_phaseStart = now;
+    if (IsBattle())
+        return PlaceGuardianRound(link);
     const int servingTeam = GetServingTeam();
     const std::vector<int16_t> serving = TeamPlayers(servingTeam);
     const std::vector<int16_t> receiving = TeamPlayers(1 - servingTeam);
@@ -251,8 +274,33 @@ void DevMatch::PlaceNextPoint(uint32_t now, IDevMatchLink* link)
         placement.AddData(&entry, sizeof entry);
     }
     SendToRoom(&placement, link);
-    m_phase = kPointInPlay;
-    m_phaseStart = now;
+}
+
+void DevMatch::PlaceGuardianRound(IDevMatchLink* link)
+{
+    // The players back at their ends first: the round places only the guardian, behind the
+    // serving team's first player.
+    CSendPacket lineUp(kMatchLineUp);
+    lineUp.AddShort(int16_t(m_settings.players.size()));
+    for (int16_t id : m_settings.players)
+    {
+        // Ids are 0-3: the script's lines and the rooms give no others.
+        const CourtSpot& spot = kBattleSpots[id & 3];
+        const MatchLineUpWire entry = { id, spot.x, spot.z };
+        lineUp.AddData(&entry, sizeof entry);
+    }
+    SendToRoom(&lineUp, link);
+    const MatchGuardianRoundWire round = { uint8_t(GetServingTeam()), uint8_t(NextRandom(kGuardianSlots)),
+                                           uint8_t(NextRandom(kServeValues)) };
+    CSendPacket start(kMatchGuardianRound);
+    start.AddData(&round, sizeof round);
+    SendToRoom(&start, link);
+}
+
+int DevMatch::NextRandom(int range)
+{
+    m_random = m_random * 1103515245u + 12345u;
+    return int((m_random >> 16) % uint32_t(range));
 }
 
 void DevMatch::OnPoint(const std::vector<uint8_t>& body, uint32_t now, IDevMatchLink* link)
@@ -264,11 +312,6 @@ void DevMatch::OnPoint(const std::vector<uint8_t>& body, uint32_t now, IDevMatch
         return;
     }
     std::memcpy(&point, body.data(), sizeof point);
-    if (point.winningTeam == kBossTeam)
-    {
-        ReplayPoint(now, link);
-        return;
-    }
     if (point.winningTeam > 1)
     {
         link->Note("match: a point report for team " + std::to_string(point.winningTeam) + ", ignored");
@@ -277,16 +320,46 @@ void DevMatch::OnPoint(const std::vector<uint8_t>& body, uint32_t now, IDevMatch
     ScorePoint(point.winningTeam, now, link);
 }
 
-void DevMatch::ReplayPoint(uint32_t now, IDevMatchLink* link)
+void DevMatch::OnHitPointChange(const std::vector<uint8_t>& body, uint32_t now, IDevMatchLink* link)
 {
-    link->Note("match: point to the hidden boss (team 2), played again at " + std::to_string(m_points[0]) + ":" +
-               std::to_string(m_points[1]));
-    const MatchPointResultWire result = { int16_t(kBossTeam), 0, uint8_t(m_points[0]), uint8_t(m_points[1]) };
-    CSendPacket scored(kMatchPointResult);
-    scored.AddData(&result, sizeof result);
-    SendToRoom(&scored, link);
-    m_phase = kBetweenPoints;
-    m_phaseStart = now;
+    MatchHitPointChangeWire change;
+    if (body.size() < sizeof change)
+    {
+        link->Note("match: a short hit-point change, not answered");
+        return;
+    }
+    std::memcpy(&change, body.data(), sizeof change);
+    // Never below 0, nor above what each player starts with, its most.
+    const int hitPoints = std::min(m_settings.hitPoints, std::max(0, GetHitPoints(change.playerId) + change.change));
+    m_hitPoints[change.playerId] = hitPoints;
+    // The extra field carries the source, as the petrification's damage needs it.
+    const MatchHitPointResultWire result = { change.playerId, int16_t(hitPoints), change.source, change.cause,
+                                             change.x, change.z };
+    CSendPacket applied(kHitPointResult);
+    applied.AddData(&result, sizeof result);
+    SendToRoom(&applied, link);
+    if (!IsBattle() || m_phase == kResults)
+        return;
+    for (int team = 0; team < 2; ++team)
+    {
+        if (!IsKnockedOut(team))
+            continue;
+        link->Note("match: team " + std::to_string(team) + " knocked out");
+        m_winner = 1 - team;
+        EndMatch(now, link);
+        return;
+    }
+}
+
+bool DevMatch::IsKnockedOut(int team) const
+{
+    const std::vector<int16_t> players = TeamPlayers(team);
+    for (int16_t id : players)
+    {
+        if (GetHitPoints(id) > 0)
+            return false;
+    }
+    return !players.empty();
 }
 
 void DevMatch::ScorePoint(int team, uint32_t now, IDevMatchLink* link)

@@ -3,6 +3,7 @@
 #include "tools/devserver/DevScript.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,40 @@ struct MatchPointResultWire
     uint8_t gameEnded;
     uint8_t pointsA;
     uint8_t pointsB;
+};
+// One entry of 6218, the line-up.
+struct MatchLineUpWire
+{
+    int16_t playerId;
+    float x;
+    float z;
+};
+// 6220, a battle's round: the guardian serves for team from the slot's place behind it.
+struct MatchGuardianRoundWire
+{
+    uint8_t team;
+    uint8_t slot;
+    uint8_t serveValue;
+};
+// 6221, a hit-point change a client reports.
+struct MatchHitPointChangeWire
+{
+    int16_t playerId;
+    int16_t change;
+    int16_t source;
+    uint8_t cause;
+    float x;
+    float z;
+};
+// 6222, the change as the server applies it.
+struct MatchHitPointResultWire
+{
+    int16_t playerId;
+    int16_t hitPoints;
+    int16_t extra;
+    uint8_t cause;
+    float x;
+    float z;
 };
 // 6210.
 struct MatchGameScoreWire
@@ -72,6 +107,10 @@ struct MatchRankRowWire
 static_assert(sizeof(MatchPointWire) == 4, "6207 body");
 static_assert(sizeof(MatchPlacementWire) == 11, "6206 entry");
 static_assert(sizeof(MatchPointResultWire) == 5, "6208 body");
+static_assert(sizeof(MatchLineUpWire) == 10, "6218 entry");
+static_assert(sizeof(MatchGuardianRoundWire) == 3, "6220 body");
+static_assert(sizeof(MatchHitPointChangeWire) == 15, "6221 body");
+static_assert(sizeof(MatchHitPointResultWire) == 15, "6222 body");
 static_assert(sizeof(MatchGameScoreWire) == 2, "6210 body");
 static_assert(sizeof(MatchOwnResultWire) == 61, "6214 body");
 static_assert(sizeof(MatchRankRowWire) == 16, "6216 row");
@@ -94,7 +133,12 @@ public:
 // the near end (z < 0), the host's team serving the first game and the serve passing by game,
 // the court half changing every point. When no member plays the host, nobody judges the points:
 // the server gives each to the serving team a while after its placement, so the match still
-// ends. Times are the server's clock in milliseconds.
+// ends. A battle (match type 1) is scored the same, but its points are guardian rounds: the
+// clients' hidden guardian serves for the serving team, so each point lines the players up at the
+// ends (6218) and starts the round (6220) where a basic match places them (6206), whose round
+// start would have the guardian serve for nobody's team. The hit points are the match's: each
+// change a member reports (6221) goes to every member applied (6222), and a team whose players
+// are all knocked out loses the match. Times are the server's clock in milliseconds.
 class DevMatch
 {
 public:
@@ -104,9 +148,9 @@ public:
     static constexpr uint32_t kStandInPointMs = 6000;
     static constexpr int kGamePoints = 4;
     static constexpr int kGameLead = 2;
-    // The team of the hidden boss that battle rooms' matches carry (player 4): a point it wins
-    // scores for neither team of the room, and is played again.
-    static constexpr int kBossTeam = 2;
+    // A guardian round's line-up slot is 0-2, its serve value 0-99 (where the serve aims).
+    static constexpr int kGuardianSlots = 3;
+    static constexpr int kServeValues = 100;
 
     // The member on connection plays the first of the players.
     DevMatch(const ScriptMatch& settings, int connection);
@@ -122,6 +166,9 @@ public:
 
     // A packet of a member (others are not the match's).
     void OnPacket(int connection, int16_t command, const std::vector<uint8_t>& body, uint32_t now, IDevMatchLink* link);
+    // Whether the connection's hit-point changes (6221) are the match's to answer.
+    bool TakesHitPoints(int connection) const { return HasMember(connection) && m_phase != kOver; }
+    int GetHitPoints(int16_t playerId) const;
     // The member's connection closed. Without its host no point is scored again: the members
     // left go back to the room.
     void OnLeft(int connection, uint32_t now, IDevMatchLink* link);
@@ -152,10 +199,14 @@ private:
     void CheckAllReady(uint32_t now, IDevMatchLink* link);
     void CheckIntroOver(uint32_t now, IDevMatchLink* link);
     void OnPoint(const std::vector<uint8_t>& body, uint32_t now, IDevMatchLink* link);
+    void OnHitPointChange(const std::vector<uint8_t>& body, uint32_t now, IDevMatchLink* link);
     void ScorePoint(int team, uint32_t now, IDevMatchLink* link);
-    void ReplayPoint(uint32_t now, IDevMatchLink* link);
     int GetServingTeam() const;
+    bool IsBattle() const { return m_settings.matchType == ScriptMatch::kBattle; }
+    bool IsKnockedOut(int team) const;
     void PlaceNextPoint(uint32_t now, IDevMatchLink* link);
+    void PlaceGuardianRound(IDevMatchLink* link);
+    int NextRandom(int range);
     void EndMatch(uint32_t now, IDevMatchLink* link);
     void BackToRoom(IDevMatchLink* link);
     void SendToRoom(CSendPacket* packet, IDevMatchLink* link);
@@ -177,4 +228,8 @@ private:
     // 1 or 0: the right or left service half; 1 at each game's start.
     int m_courtHalf;
     int m_winner;
+    // Battles: each player's hit points by id, and the rounds' slots and serve values, the same
+    // every run.
+    std::map<int16_t, int> m_hitPoints;
+    uint32_t m_random;
 };

@@ -662,6 +662,10 @@ void DevRooms::StartMatches(Room* room, IDevRoomsLink* link)
         match.host = hostId;
         match.games = m_games;
         match.level = CharacterOf(member.connection)->level;
+        // A battle room plays battle rounds with the hit points its user list shows; the others
+        // play basic points (the guardian rooms' rounds are not played here).
+        match.matchType = room->matchType == ScriptMatch::kBattle ? ScriptMatch::kBattle : ScriptMatch::kBasic;
+        match.hitPoints = kUserHitPoints;
         link->StartMatch(member.connection, match);
     }
 }

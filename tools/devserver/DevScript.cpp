@@ -428,7 +428,8 @@ bool Parser::ParseSend(size_t* index, ScriptAction* action)
 bool Parser::ParseMatch(const Line& line, ScriptMatch* match)
 {
     const std::vector<std::string>& t = line.tokens;
-    const char* usage = "match takes players <ids 0-3>, games <odd 1-9>, then optionally level <1-255> and host <id>";
+    const char* usage =
+        "match takes players <ids 0-3>, games <odd 1-9>, then optionally level <1-255>, host <id> and type <0|1>";
     size_t at = 1;
     if (at >= t.size() || t[at] != "players")
         return Fail(line.number, usage);
@@ -462,13 +463,20 @@ bool Parser::ParseMatch(const Line& line, ScriptMatch* match)
     match->host = match->players.front();
     for (at += 2; at < t.size(); at += 2)
     {
-        if ((t[at] != "level" && t[at] != "host") || at + 1 >= t.size())
+        if ((t[at] != "level" && t[at] != "host" && t[at] != "type") || at + 1 >= t.size())
             return Fail(line.number, usage);
         if (t[at] == "level" && !ParseNumber(line, t[at + 1], 1, 255, &value))
             return false;
         if (t[at] == "level")
         {
             match->level = int(value);
+            continue;
+        }
+        if (t[at] == "type")
+        {
+            if (!ParseNumber(line, t[at + 1], ScriptMatch::kBasic, ScriptMatch::kBattle, &value))
+                return false;
+            match->matchType = int(value);
             continue;
         }
         if (!ParseNumber(line, t[at + 1], 0, 3, &value))

@@ -38,16 +38,22 @@ struct ScriptField
 
 // A match the server plays with the room's members (DevMatch): its player ids, the first the
 // member whose handler starts it; the player who hosts it (the first unless named); best of
-// games; the level each member's result keeps.
+// games; the level each member's result keeps; the room's match type (0 basic, 1 battle) and,
+// in a battle, each player's hit points at the start.
 struct ScriptMatch
 {
     static constexpr size_t kMaxPlayers = 4;
     static constexpr int kMaxGames = 9;
+    static constexpr int kBasic = 0;
+    static constexpr int kBattle = 1;
+    static constexpr int kStartHitPoints = 200;
 
     std::vector<int16_t> players;
     int16_t host = 0;
     int games = 1;
     int level = 1;
+    int matchType = kBasic;
+    int hitPoints = kStartHitPoints;
 };
 
 // A character of the script's accounts, as the shared rooms show it: the connection whose
@@ -164,7 +170,9 @@ struct ScriptServer
 //                                                  present; best of an odd 1-9 games; then
 //                                                  optionally level <n> (its result keeps it,
 //                                                  default 1) and host <id> (default the first
-//                                                  id; a host no client plays is stood in for).
+//                                                  id; a host no client plays is stood in for)
+//                                                  and type <0|1> (the room's match type: 1, a
+//                                                  battle, plays guardian rounds; default 0).
 //                                                  Another client's line with the same players
 //                                                  joins it while it waits for the members' ready)
 //     end

@@ -361,7 +361,11 @@ void DevServer::Handle(Connection* connection, const ServerPacket& packet)
     if (m_script.m_servers[connection->server].kind == ScriptServer::Relay)
         HandleRelay(connection, packet);
     const bool game = m_script.m_servers[connection->server].kind == ScriptServer::Game;
-    if (game && packet.command == kHitPointChange)
+    // A match answers its members' hit-point changes to all of them.
+    bool matchHitPoints = false;
+    for (const std::unique_ptr<DevMatch>& match : m_matches)
+        matchHitPoints = matchHitPoints || match->TakesHitPoints(connection->id);
+    if (game && packet.command == kHitPointChange && !matchHitPoints)
         AnswerHitPointChange(connection, packet.body);
     // The shared rooms answer their commands instead of the script.
     bool rooms = false;

@@ -101,8 +101,9 @@ private:
     void Read(Connection* connection);
     void Handle(Connection* connection, const ServerPacket& packet);
     void HandleRelay(Connection* connection, const ServerPacket& packet);
-    // The core's hit-point arbiter: each player id starts with kStartHitPoints and the change is
-    // added, never below 0; the answer 6222 echoes cause and direction.
+    // The core's hit-point arbiter, for connections in no match: each player id starts with
+    // kStartHitPoints and the change is added, never below 0; the answer 6222 echoes cause and
+    // direction.
     void AnswerHitPointChange(Connection* connection, const std::vector<uint8_t>& body);
     void ReadDatagram(const Listener& listener);
     void QueueHandlers(Connection* connection, bool onConnect, int16_t command, const std::vector<uint8_t>& body);
@@ -129,7 +130,7 @@ private:
     void Note(const std::string& text) override;
     uint32_t Now() const;
 
-    static constexpr int kStartHitPoints = 200;
+    static constexpr int kStartHitPoints = ScriptMatch::kStartHitPoints;
 
     DevScript m_script;
     std::map<int, int> m_hitPoints;

@@ -277,8 +277,23 @@ void CGameStage::OnBackToRoom()
 {
     if (CGameNet* relay = GetRelayNet())
         relay->DisconnectRelay();
-    if (TennisGameMgr* match = TennisGameMgr::GetInstance())
-        match->LockAllPlayers();
+    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    if (match == nullptr)
+        return;
+    // Where each player stands as the match screen closes, a remote one where its last movement
+    // put it: the whole-client tests compare the peers' views of each other. Not at the match's
+    // end, where a peer's last steps may still be on their way.
+    for (int index = 0; index < match->GetPlayerCount(); ++index)
+    {
+        const CTennisPlayer* player = match->GetPlayer(index);
+        if (player == nullptr)
+            continue;
+        const int control = player->GetControlType();
+        const D3DXVECTOR3& at = player->GetPosition();
+        TraceRunLine("match position player %d %s %.2f %.2f\n", int(player->GetId()),
+                     control == 0 ? "local" : control == 1 ? "remote" : "other", at.x, at.z);
+    }
+    match->LockAllPlayers();
 }
 
 void CGameStage::OnPlayerLeft(CReceivePacket* packet)
@@ -420,18 +435,6 @@ void CGameStage::OnMatchEnded()
     {
         match->ResetHudScore();
         match->SetItemBlocked(true);
-        // Where each player stands as the match ends, a remote one where its last movement put
-        // it: the whole-client tests compare the peers' views of each other.
-        for (int index = 0; index < match->GetPlayerCount(); ++index)
-        {
-            const CTennisPlayer* player = match->GetPlayer(index);
-            if (player == nullptr)
-                continue;
-            const int control = player->GetControlType();
-            const D3DXVECTOR3& at = player->GetPosition();
-            TraceRunLine("match position player %d %s %.2f %.2f\n", int(player->GetId()),
-                         control == 0 ? "local" : control == 1 ? "remote" : "other", at.x, at.z);
-        }
     }
 }
 
