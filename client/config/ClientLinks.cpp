@@ -37,6 +37,16 @@ public:
         Trace();
         return nullptr;
     }
+    const CChannelInfo* FindConnectedChannel() const override
+    {
+        Trace();
+        return nullptr;
+    }
+    bool ConnectChannel(const CChannelInfo*) override
+    {
+        Trace();
+        return false;
+    }
 
 private:
     static void Trace()

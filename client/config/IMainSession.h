@@ -7,8 +7,9 @@
 class CSendPacket;
 struct CChannelInfo;
 
-// The main network session as the context, the data models and the popups use it: its mode,
-// sending over its TCP connection, waiting for a reply and the channel list. The session
+// The main network session as the context, the data models, the popups and the lobbies use it:
+// its mode, sending over its TCP connection, waiting for a reply, the channel list and the move
+// to another channel. The session
 // (CGameNet) implements it; client/app hands it down with SetMainSession.
 class IMainSession
 {
@@ -24,4 +25,9 @@ public:
     virtual bool WaitForPacket(int16_t command, DWORD timeout) = 0;
     // The least loaded open channel of a type; null when there is none.
     virtual const CChannelInfo* FindBestChannel(int type) const = 0;
+    // The listed channel whose game server the session is on; null when none.
+    virtual const CChannelInfo* FindConnectedChannel() const = 0;
+    // Leaves the game server for the channel's and logs the current character in there; false
+    // when that did not happen.
+    virtual bool ConnectChannel(const CChannelInfo* channel) = 0;
 };

@@ -4,6 +4,8 @@
 #include "client/net/CChannelInfo.h"
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
+#include "client/config/ClientLinks.h"
+#include "client/config/IMainSession.h"
 #include "client/net/sessions/CGameNet.h"
 #include "client/popups/room/CGuiCtrlRoomInfo.h"
 #include "client/net/packets/CReceivePacket.h"
@@ -41,30 +43,6 @@ enum
     IdDressRoom = 8,
     BgmLobby = 0,
 };
-
-const CChannelInfo* RealFindBestChannel(int type)
-{
-    CGameNet* session = GetGameNet();
-    return session != nullptr ? session->FindBestChannel(type) : nullptr;
-}
-
-const CChannelInfo* RealFindConnectedChannel()
-{
-    CGameNet* session = GetGameNet();
-    return session != nullptr ? session->FindConnectedChannel() : nullptr;
-}
-
-bool RealConnectGameServer(const CChannelInfo* channel)
-{
-    CGameNet* session = GetGameNet();
-    return session != nullptr && session->ConnectGameServer(channel->m_host, uint16_t(channel->m_port), false);
-}
-
-CLobbyStageBase::SessionCalls& SessionStore()
-{
-    static CLobbyStageBase::SessionCalls calls = {RealFindBestChannel, RealFindConnectedChannel, RealConnectGameServer};
-    return calls;
-}
 
 // A room-making or room-entering answer; false when the body ends early.
 struct RoomResult
@@ -110,16 +88,6 @@ void SetActive(KepGuiControl* control, bool active)
         control->SetActive(active);
 }
 
-}
-
-CLobbyStageBase::SessionCalls& CLobbyStageBase::Session()
-{
-    return SessionStore();
-}
-
-void CLobbyStageBase::ResetSession()
-{
-    SessionStore() = {RealFindBestChannel, RealFindConnectedChannel, RealConnectGameServer};
 }
 
 CLobbyStageBase::CLobbyStageBase()
@@ -457,7 +425,7 @@ void CLobbyStageBase::Refresh()
     SetActive(GetControl(m_ids.m_myInfoNotify), character != nullptr && character->m_statPoints > 0);
     if (KepGuiButton* channel = GetButton(m_ids.m_channelButton))
     {
-        const CChannelInfo* connected = Session().FindConnectedChannel();
+        const CChannelInfo* connected = GetMainSession()->FindConnectedChannel();
         channel->SetText(connected != nullptr ? connected->m_name : L"");
     }
     CheckConnectedChannel();
@@ -466,7 +434,7 @@ void CLobbyStageBase::Refresh()
 
 void CLobbyStageBase::ChangeChannelByType(int type)
 {
-    const CChannelInfo* channel = Session().FindBestChannel(type);
+    const CChannelInfo* channel = GetMainSession()->FindBestChannel(type);
     if (channel == nullptr)
     {
         CheckConnectedChannel();
@@ -478,7 +446,7 @@ void CLobbyStageBase::ChangeChannelByType(int type)
 
 void CLobbyStageBase::ChangeChannel(const CChannelInfo* channel)
 {
-    if (Session().ConnectGameServer(channel))
+    if (GetMainSession()->ConnectChannel(channel))
     {
         OnNotify(NotifyChannelConnected, nullptr, 0);
         Refresh();

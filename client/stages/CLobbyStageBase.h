@@ -69,16 +69,6 @@ public:
         int m_firstChannel;
     };
 
-    // The main session's channel calls, replaceable by tests.
-    struct SessionCalls
-    {
-        const CChannelInfo* (*FindBestChannel)(int type);
-        const CChannelInfo* (*FindConnectedChannel)();
-        bool (*ConnectGameServer)(const CChannelInfo* channel);
-    };
-    static SessionCalls& Session();
-    static void ResetSession();
-
     // The two requests both lobbies send: make a room (5001) and enter one (5003, only for a
     // number of 0 or more; a password only when not empty).
     static void SendMakeRoom(const wchar_t* name, int kind, int mode, int matchLength, int size, bool isPrivate,

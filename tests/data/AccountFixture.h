@@ -168,6 +168,8 @@ private:
         bool SendTCP(CSendPacket* packet) override { return RecordSend(packet); }
         bool WaitForPacket(int16_t, DWORD) override { return false; }
         const CChannelInfo* FindBestChannel(int) const override { return nullptr; }
+        const CChannelInfo* FindConnectedChannel() const override { return nullptr; }
+        bool ConnectChannel(const CChannelInfo*) override { return false; }
     };
 
     ScopedPlayerDataLinks m_playerData;

@@ -1,4 +1,5 @@
 #include "client/popups/quest/CGuiCtrlMainAd.h"
+#include "client/popups/character/ICharacterViewPlayer.h"
 #include "client/stages/CHouseVisit.h"
 #include "client/gui/widgets/controls/KepGuiControl.h"
 #include "tests/stages/MainMenuFixture.h"
@@ -9,6 +10,52 @@
 
 namespace
 {
+
+// A player the character views may draw, counting its draws.
+class CountedPlayer : public ICharacterViewPlayer
+{
+public:
+    explicit CountedPlayer(bool partner) : m_partner(partner) {}
+
+    bool IsPartner() override { return m_partner; }
+    D3DXVECTOR3 GetPosition() override { return m_position; }
+    void SetPosition(const D3DXVECTOR3& position) override { m_position = position; }
+    D3DXVECTOR3 GetDirection() override { return m_direction; }
+    void SetDirection(const D3DXVECTOR3& direction) override { m_direction = direction; }
+    void SetScale(float) override {}
+    void SetAlpha(float) override {}
+    bool PlayMotion(int) override { return true; }
+    bool IsMotionEnded() override { return false; }
+    void UpdateModel(float) override {}
+    void UpdateAttachments(float) override {}
+    void Render() override { ++draws; }
+    void RenderParts() override {}
+
+    int draws = 0;
+
+private:
+    bool m_partner;
+    D3DXVECTOR3 m_position{ 0.0f, 0.0f, 0.0f };
+    D3DXVECTOR3 m_direction{ 0.0f, 0.0f, 1.0f };
+};
+
+// The match's local player and its pet as the character views find them, handed down while it
+// lives in place of the match manager's.
+class ShownPlayers : public ICharacterViewSource
+{
+public:
+    ShownPlayers() : m_previous(GetCharacterViewSource()) { SetCharacterViewSource(this); }
+    ~ShownPlayers() override { SetCharacterViewSource(m_previous); }
+
+    ICharacterViewPlayer* GetLocalPlayer() override { return &character; }
+    ICharacterViewPlayer* GetPetPlayer() override { return &pet; }
+
+    CountedPlayer character{ false };
+    CountedPlayer pet{ true };
+
+private:
+    ICharacterViewSource* m_previous;
+};
 
 // Both classes, by UseNewGUI.
 class MainMenuTest : public MainMenuFixture, public testing::WithParamInterface<int>
@@ -121,6 +168,18 @@ TEST_P(MainMenuTest, ShowsTheCharacterInTheMatchSceneWhileAMatchManagerExists)
     EXPECT_EQ(g_userInfo.GetCurrentChar()->m_charType, match.GetLocalPlayer()->GetModel());
     manager->ChangeStage(2);
     EXPECT_EQ(0, match.GetPlayerCount());
+}
+
+// The menu's own drawing shows the character and pet the match scene stands up for it (no one
+// draws that scene while the menu is up): the layout's character view draws both.
+TEST_P(MainMenuTest, DrawingTheMenuDrawsTheShownCharacterAndItsPet)
+{
+    AddCharacter(true);
+    manager->ChangeStage(3);
+    ShownPlayers shown;
+    Menu()->Render();
+    EXPECT_EQ(1, shown.character.draws);
+    EXPECT_EQ(1, shown.pet.draws);
 }
 
 TEST_P(MainMenuTest, CommandsGoWhereTheirSwitchesAndTheAccountAllow)

@@ -3,16 +3,20 @@
 #include "client/net/CChannelInfo.h"
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
+#include "client/config/ClientLinks.h"
+#include "client/config/IMainSession.h"
 #include "client/net/sessions/CGameNet.h"
 #include "client/popups/room/CGuiCtrlRoomInfo.h"
 #include "client/stages/CLobbyStageBase.h"
 #include "tests/support/engine/ManualClock.h"
 #include "tests/support/handdown/RecordingMessageBoxHost.h"
+#include "tests/support/handdown/ScopedHandDown.h"
 #include "tests/support/net/ScriptedSessionSettings.h"
 #include "tests/stages/StageFixture.h"
 
 #include <cwchar>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,7 +39,11 @@ protected:
         StageManagerFixture::SetUp();
         boxHost.keepsOpen = false;
         m_handedBoxHost.reset(new ScopedMessageBoxHost(&boxHost));
-        CLobbyStageBase::Session() = {FindBest, FindConnected, Connect};
+        // The bed's recording session keeps its packets; the channel calls are the test's.
+        IMainSession* bedSession = SetMainSession(nullptr);
+        SetMainSession(bedSession);
+        m_channelSession.reset(new ChannelSession(bedSession));
+        m_handedSession.reset(new ScopedHandDown<IMainSession, SetMainSession>(m_channelSession.get()));
         std::wcscpy(s_connected.m_name, L"Open 1");
         s_connected.m_type = 1;
         g_clientContext.SetLoginOption(1);
@@ -49,9 +57,9 @@ protected:
     void TearDown() override
     {
         m_handedBoxHost.reset();
+        m_handedSession.reset();
         StageManagerFixture::TearDown();
         g_clientContext.BuildCourtLists();
-        CLobbyStageBase::ResetSession();
         CClientContext::SetRandomSource(nullptr);
         KepClock::SetCurrent(nullptr);
         g_clientContext.SetLoginOption(1);
@@ -196,19 +204,34 @@ protected:
         s_randoms.pop_front();
         return value;
     }
-    static const CChannelInfo* FindBest(int type)
+    // The bed's session for its mode, sends and waits; the channels scripted by the test: the best
+    // of a type (asked types recorded), the connected one, and moves that succeed while
+    // s_connectAnswer is set, taking the channel's type as the login option as the session does.
+    class ChannelSession : public IMainSession
     {
-        s_bestAsked.push_back(type);
-        return s_best;
-    }
-    static const CChannelInfo* FindConnected() { return &s_connected; }
-    static bool Connect(const CChannelInfo* channel)
-    {
-        s_connects.push_back(channel);
-        if (s_connectAnswer)
-            g_clientContext.SetLoginOption(channel->m_type);
-        return s_connectAnswer;
-    }
+    public:
+        explicit ChannelSession(IMainSession* bed) : m_bed(bed) {}
+
+        int32_t GetSessionMode() const override { return m_bed->GetSessionMode(); }
+        bool SendTCP(CSendPacket* packet) override { return m_bed->SendTCP(packet); }
+        bool WaitForPacket(int16_t command, DWORD timeout) override { return m_bed->WaitForPacket(command, timeout); }
+        const CChannelInfo* FindBestChannel(int type) const override
+        {
+            s_bestAsked.push_back(type);
+            return s_best;
+        }
+        const CChannelInfo* FindConnectedChannel() const override { return &s_connected; }
+        bool ConnectChannel(const CChannelInfo* channel) override
+        {
+            s_connects.push_back(channel);
+            if (s_connectAnswer)
+                g_clientContext.SetLoginOption(channel->m_type);
+            return s_connectAnswer;
+        }
+
+    private:
+        IMainSession* m_bed;
+    };
 
     // A current character of the account who takes the account's one pet (type 1) along.
     static void GiveCurrentPet()
@@ -250,6 +273,8 @@ protected:
 
     RecordingMessageBoxHost boxHost;
     std::unique_ptr<ScopedMessageBoxHost> m_handedBoxHost;
+    std::unique_ptr<ChannelSession> m_channelSession;
+    std::unique_ptr<ScopedHandDown<IMainSession, SetMainSession>> m_handedSession;
     RecordingSessionSleeper sleeper;
     ScopedSessionSleeper handedSleeper{&sleeper};
     inline static std::deque<int> s_randoms;

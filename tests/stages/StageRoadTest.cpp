@@ -47,7 +47,8 @@ TEST(StageRoad, StartsOnTheLogoScreenAndSpaceEndsIt)
 
 // A fresh account against the development server, with either main menu and lobby (UseNewGUI):
 // logged in with typed keys, a first character made through the popups, btConnect entering a
-// channel and the main menu, btMultiplayer with No to the tutorial question, and the lobby's
+// channel and the main menu, where the new character stands dressed (its default racket in hand)
+// in the view beside the buttons, btMultiplayer with No to the tutorial question, and the lobby's
 // first page filled with the server's rooms.
 class StageRoadToLobby : public testing::TestWithParam<bool>
 {
@@ -68,6 +69,7 @@ TEST_P(StageRoadToLobby, LogsInMakesAFirstCharacterAndReachesTheLobby)
     ASSERT_TRUE(road.CreateFirstCharacter("acer")) << road.Failure();
     ASSERT_TRUE(road.Connect()) << road.Failure();
     EXPECT_FALSE(road.ShowsCharSelect());
+    EXPECT_TRUE(road.ShowsMainMenuCharacter(10000)) << road.Failure();
     for (ClientRoad::MainMenuPopup popup : { ClientRoad::kOptionsPopup, ClientRoad::kGuildPopup,
                                              ClientRoad::kMessengerPopup, ClientRoad::kMyInfoPopup })
     {

@@ -113,6 +113,9 @@ int main(int argc, char** argv)
     Shot(road, folder, "charselect");
     if (!road.Connect())
         return Fail(road, folder, "entering the main menu");
+    // The current character and its pet in the view beside the buttons.
+    if (!road.ShowsMainMenuCharacter(10000))
+        std::printf("walk: %s\n", road.Failure().c_str());
     Shot(road, folder, "mainmenu");
     if (!ShowMainMenuPopups(road, folder))
         return Fail(road, folder, "opening the main menu's popups");

@@ -510,6 +510,11 @@ bool CGameNet::ConnectGameServer(const wchar_t* host, uint16_t port, bool loadMe
     return true;
 }
 
+bool CGameNet::ConnectChannel(const CChannelInfo* channel)
+{
+    return channel != nullptr && ConnectGameServer(channel->m_host, uint16_t(channel->m_port), false);
+}
+
 bool CGameNet::RequestChannelList(bool wait)
 {
     SendEmpty(kChannelListRequest);

@@ -63,8 +63,10 @@ public:
     int GetChannelCount() const { return int(m_channels.size()); }
     const CChannelInfo* GetChannel(int index) const;
     const CChannelInfo* FindChannel(int16_t id) const;
-    const CChannelInfo* FindConnectedChannel() const;
+    const CChannelInfo* FindConnectedChannel() const override;
     const CChannelInfo* FindBestChannel(int type) const override;
+    // ConnectGameServer with the channel's host and port, the messenger left as it is.
+    bool ConnectChannel(const CChannelInfo* channel) override;
     void ClearChannels();
 
     int GetPingGrade(int playerIndex) const;

@@ -10,8 +10,9 @@
 
 // The main session played by a test (header only; the program links the configuration library
 // for IMainSession): what is sent is recorded and goes out unless sendWorks is cleared, the
-// mode is the test's (-1, no connection, unless set), and waits and channel searches answer
-// what the test scripts (by default no reply comes and there is no channel).
+// mode is the test's (-1, no connection, unless set), and waits, channel searches and channel
+// moves answer what the test scripts (by default no reply comes, there is no channel and no move
+// succeeds).
 class RecordingMainSession : public IMainSession
 {
 public:
@@ -35,6 +36,8 @@ public:
     bool WaitForPacket(int16_t command, DWORD timeout) override { return wait ? wait(command, timeout) : false; }
 
     const CChannelInfo* FindBestChannel(int type) const override { return bestChannel ? bestChannel(type) : nullptr; }
+    const CChannelInfo* FindConnectedChannel() const override { return connectedChannel; }
+    bool ConnectChannel(const CChannelInfo* channel) override { return connect ? connect(channel) : false; }
 
     std::vector<int16_t> SentCommands() const
     {
@@ -49,4 +52,6 @@ public:
     std::vector<Sent> sent;
     std::function<bool(int16_t command, DWORD timeout)> wait;
     std::function<const CChannelInfo*(int type)> bestChannel;
+    const CChannelInfo* connectedChannel = nullptr;
+    std::function<bool(const CChannelInfo* channel)> connect;
 };

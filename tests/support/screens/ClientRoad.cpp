@@ -3,7 +3,9 @@
 #include "tests/support/net/ScriptedServer.h"
 #include "tests/support/files/TempDirectory.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -44,6 +46,8 @@ const int kMainMenuBackdropX = 20, kMainMenuBackdropY = 360;
 const int kMultiplayerX = 210, kMultiplayerY = 288;
 const int kBoxNoX = 572;
 const int kBoxPanelX = 345, kBoxPanelY = 465;
+// The main menus' character view (cMyCharacter), where the current character and its pet stand.
+const int kMenuViewLeft = 278, kMenuViewTop = 96, kMenuViewRight = 594, kMenuViewBottom = 446;
 // The main menu's btSingleplayer (Gui_Main_2.xml) and btTutorial (Gui_Main.xml); the tutorial's
 // btTutoExit (Gui_Tutorial.xml) and a spot of its face clear of its text.
 const int kSingleplayerX = 210, kSingleplayerY = 224, kTutorialButtonY = 160;
@@ -469,10 +473,61 @@ bool ClientRoad::ShowsMainMenu()
 namespace
 {
 
-// A point both centred popups of the main menu cover: the options (500 x 474) and the guild
-// window (620 x 460).
-const int kPopupProbeX = 512;
-const int kPopupProbeY = 300;
+// The default racket's flat yellow (data/Res/Mesh/Item/Racket_Default_Skin.draw), shaded or not;
+// the amber of the backdrop's lower half has far less green than red.
+bool IsRacketYellow(uint32_t pixel)
+{
+    const int red = (pixel >> 16) & 0xFF;
+    const int green = (pixel >> 8) & 0xFF;
+    const int blue = pixel & 0xFF;
+    return red > 100 && green > 100 && blue + 60 < std::min(red, green) && std::abs(red - green) < 50;
+}
+
+}
+
+ClientRoad::ViewPixels ClientRoad::MainMenuCharacterPixels()
+{
+    ViewPixels counted;
+    ScreenCapture shot;
+    if (!m_client.Shot(&shot) || shot.Width() <= 0 || shot.Height() <= 0)
+        return counted;
+    for (int y = kMenuViewTop; y < kMenuViewBottom; y += 2)
+    {
+        // The backdrop is a vertical gradient: the figure is what differs from its row.
+        const uint32_t backdrop = LayoutPixelIn(shot, kMainMenuBackdropX, y);
+        for (int x = kMenuViewLeft; x < kMenuViewRight; x += 2)
+        {
+            const uint32_t pixel = LayoutPixelIn(shot, x, y);
+            if (Near(pixel, backdrop, 24))
+                continue;
+            ++counted.figure;
+            counted.racket += IsRacketYellow(pixel) ? 1 : 0;
+        }
+    }
+    return counted;
+}
+
+bool ClientRoad::ShowsMainMenuCharacter(DWORD timeoutMs)
+{
+    // A figure of a few thousand samples holding the racket's few hundred: a character stands.
+    ViewPixels seen;
+    if (WaitUntil([this, &seen] {
+            seen = MainMenuCharacterPixels();
+            return seen.figure >= 2000 && seen.racket >= 50;
+        }, timeoutMs))
+        return true;
+    return Fail("the main menu's view showed no character with its racket (" + std::to_string(seen.figure) +
+                " figure, " + std::to_string(seen.racket) + " racket samples)");
+}
+
+namespace
+{
+
+// A point of the main menu's backdrop, clear of its character view (whose idle motion never
+// rests), that all four centred popups cover: the options (500 x 474), the guild window
+// (620 x 460), the messenger (420 x 430) and the personal information (520 x 460).
+const int kPopupProbeX = 700;
+const int kPopupProbeY = 560;
 
 struct MainMenuPopupPlace
 {

@@ -77,6 +77,17 @@ public:
     // btConnect, until the switch to the main menu is asked for and its layout shows.
     bool Connect();
     bool ShowsMainMenu();
+    // The main menus' character view (cMyCharacter of Gui_Main.xml and Gui_Main_2.xml), every
+    // second pixel: those away from the backdrop of their row (the character and its pet), and
+    // those of them in the default racket's yellow, which only a dressed character holds.
+    struct ViewPixels
+    {
+        int figure = 0;
+        int racket = 0;
+    };
+    ViewPixels MainMenuCharacterPixels();
+    // Until the view shows a character holding its racket.
+    bool ShowsMainMenuCharacter(DWORD timeoutMs);
     // The shared popups both main menus open from buttons of their own, placed alike in both
     // layouts: the options (btOption), the guild window (btGuildSystem), the messenger
     // (btMessenger) and the personal information (btInfo).

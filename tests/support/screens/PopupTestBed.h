@@ -193,6 +193,8 @@ private:
         bool SendTCP(CSendPacket* packet) override;
         bool WaitForPacket(int16_t command, DWORD timeout) override;
         const CChannelInfo* FindBestChannel(int) const override { return nullptr; }
+        const CChannelInfo* FindConnectedChannel() const override { return nullptr; }
+        bool ConnectChannel(const CChannelInfo*) override { return false; }
     };
 
     static bool RecordBox(const wchar_t* text, int mode, const GuiNotifyRecord* yes, const GuiNotifyRecord* no);
