@@ -30,6 +30,7 @@ const std::vector<MutationReader>& PlayerMutationReaders();
 const std::vector<MutationReader>& ShopMutationReaders();
 const std::vector<MutationReader>& RoomMutationReaders();
 const std::vector<MutationReader>& MatchScreenMutationReaders();
+const std::vector<MutationReader>& HouseMutationReaders();
 
 const char* const kMutationDataKey = "Mutation key 17";
 

@@ -30,7 +30,7 @@ std::vector<MutationReader> AllReaders()
            &MessengerMutationReaders(), &InventoryMutationReaders(), &MatchResultMutationReaders(),
            &GuildMutationReaders(), &ScreenMutationReaders(), &MatchMutationReaders(), &MapMutationReaders(),
            &MapScriptMutationReaders(), &PlayerMutationReaders(), &ShopMutationReaders(), &RoomMutationReaders(),
-           &MatchScreenMutationReaders() })
+           &MatchScreenMutationReaders(), &HouseMutationReaders() })
         readers.insert(readers.end(), table->begin(), table->end());
     return readers;
 }
