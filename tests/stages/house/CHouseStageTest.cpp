@@ -640,9 +640,8 @@ TEST_F(HouseStageTest, TheBonusesAreCappedByTheHouse)
 // the arrow blink until it is let go.
 TEST_F(HouseStageTest, TheArrowsPanTheCameraByHoverAndHeldKeys)
 {
-    // The match manager moves its camera while it shows the user's character, as the main menu
-    // leaves it.
-    ASSERT_NE(nullptr, match->CreatePlayer(0, 0, 0));
+    // No match player to follow: the main menu took the user's character away.
+    ASSERT_EQ(nullptr, match->GetLocalPlayer());
     Enter();
     List({});
     Frame();
