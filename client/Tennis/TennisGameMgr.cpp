@@ -432,16 +432,21 @@ void TennisGameMgr::UpdateCamera(float elapsedMs)
     FollowCamera(elapsedMs);
 }
 
+void TennisGameMgr::RunMatchCamera(float elapsedMs)
+{
+    m_camera->Update(elapsedMs);
+    if (m_engine != nullptr)
+    {
+        m_engine->SetTransform(2, &m_camera->GetViewMatrix());
+        m_engine->SetTransform(3, &m_camera->GetProjectionMatrix());
+    }
+}
+
 void TennisGameMgr::FollowCamera(float elapsedMs)
 {
     if (!m_freeCamera && m_matchCameraActive)
     {
-        m_camera->Update(elapsedMs);
-        if (m_engine != nullptr)
-        {
-            m_engine->SetTransform(2, &m_camera->GetViewMatrix());
-            m_engine->SetTransform(3, &m_camera->GetProjectionMatrix());
-        }
+        RunMatchCamera(elapsedMs);
         return;
     }
     if (!m_matchCameraActive)

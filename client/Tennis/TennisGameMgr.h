@@ -296,6 +296,8 @@ private:
     void RenderServeGauge();
     void UpdateCamera(float elapsedMs);
     void FollowCamera(float elapsedMs);
+    // The match camera's frame, its matrices handed to the engine.
+    void RunMatchCamera(float elapsedMs);
     void DrawWorldObjects(float seconds);
     void DrawStageObjects(float rawSeconds);
     void SendMatchCommand(int16_t command);

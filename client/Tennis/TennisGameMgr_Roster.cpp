@@ -863,7 +863,11 @@ void TennisGameMgr::UpdateTownView(float elapsedMs)
     // The town view only toggles the free camera; the match's frame also sets it up.
     if (g_clientConfig.m_enableDebugKey != 0 && IsFreeCameraKeyDown())
         m_freeCamera = !m_freeCamera;
-    FollowCamera(elapsedMs);
+    // The house's overview follows nobody, so it runs without a match player to follow.
+    if (!m_freeCamera && m_camera->GetMode() == CMatchCamera::kModeMapOverview)
+        RunMatchCamera(elapsedMs);
+    else
+        FollowCamera(elapsedMs);
     CSkyDome* sky = m_stage.GetSky();
     if (sky != nullptr && GetMatchMaps()->IsCurrentMapTown())
     {

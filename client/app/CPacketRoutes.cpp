@@ -158,6 +158,9 @@ const PacketRouteRow kRows[] = {
     // (MapMgr::HandleStepPacket).
     { kMapRemoteStep, PacketRoute::CurrentStage },
     { kMapMonsterStep, PacketRoute::CurrentStage },
+    // The house screen's arrangement and the items that come into the inventory there.
+    { kHouseFurnitureList, PacketRoute::CurrentStage },
+    { kHouseItemsAdded, PacketRoute::CurrentStage },
     // The guild window, open over a screen.
     { kGuildNameCheckReply, PacketRoute::CurrentStage },
     { kGuildCreateReply, PacketRoute::CurrentStage },

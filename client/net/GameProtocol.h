@@ -543,13 +543,27 @@
     X(kMapQuestLog, 8711) \
     X(kChallengeStart, 8712)
 
+// The house screen, client to server unless noted: 9550 (no body) asks for the arrangement;
+// 9551 (server to client) i16 n, n x {i32 placed-item id, i32 item index, u8 map, u8 rotation,
+// u8 col, u8 row}: the arrangement; 9552 u16 n, n x {i32 owned-item id, i32 placed-item id, i32
+// item index, u8 map, u8 rotation, u8 col, u8 row}: new and moved pieces, or a house part used;
+// 9553 i32 placed-item id: a listed piece back in the pocket; 9554 (no body): the house cleared;
+// 9701 (server to client) u16 (unused), then an item list: items come into the inventory.
+#define KORVEL_HOUSE_COMMANDS(X) \
+    X(kHouseFurnitureRequest, 9550) \
+    X(kHouseFurnitureList, 9551) \
+    X(kHouseFurnitureArrange, 9552) \
+    X(kHouseFurnitureRemove, 9553) \
+    X(kHouseFurnitureClear, 9554) \
+    X(kHouseItemsAdded, 9701)
+
 #define KORVEL_GAME_COMMANDS(X) \
     KORVEL_SESSION_COMMANDS(X) KORVEL_RELAY_COMMANDS(X) KORVEL_ACCOUNT_COMMANDS(X) KORVEL_ROOM_COMMANDS(X) \
     KORVEL_LOBBY_COMMANDS(X) KORVEL_STAGE_MANAGER_COMMANDS(X) KORVEL_DUNGEON_GATE_COMMANDS(X) KORVEL_MAP_CHARACTER_COMMANDS(X) \
     KORVEL_MESSENGER_COMMANDS(X) KORVEL_GUILD_COMMANDS(X) KORVEL_RANKING_COMMANDS(X) \
     KORVEL_INVENTORY_COMMANDS(X) KORVEL_MATCH_RESULT_COMMANDS(X) KORVEL_CHARACTER_POPUP_COMMANDS(X) \
     KORVEL_SHOP_COMMANDS(X) KORVEL_POCKET_COMMANDS(X) KORVEL_MATCH_COMMANDS(X) KORVEL_MINIGAME_COMMANDS(X) \
-    KORVEL_MAP_QUEST_COMMANDS(X)
+    KORVEL_MAP_QUEST_COMMANDS(X) KORVEL_HOUSE_COMMANDS(X)
 
 namespace GameProtocol
 {

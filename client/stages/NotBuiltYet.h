@@ -40,13 +40,9 @@ inline void ClientFishingMgrShutdown()
     TraceNotBuiltYetOnce("the client fishing manager (Shutdown)");
 }
 
-// The screens of stage table slots 8 and 15, each made at start-up by the stage manager; until
-// its screen is built a slot stays empty and a switch to it is refused. Both wait for "The house":
-// 8 the house room, 15 the house.
-// The popups and views built for two of them, which those screens will own as members and open:
-// - 15 the house: CGuiPopPetPickup (its pet button; code 12 on close) and CGuiPopHouseItem (its
-//   decoration button; codes 69 place a piece, 76 use a house part, 77 clear all; the screen keeps
-//   the popup's placed list with AddPlacedItem, ReturnItem and ClearPlacedItems).
+// The screen of stage table slot 8, made at start-up by the stage manager; until it is built the
+// slot stays empty and a switch to it is refused. It waits for "The house": 8 the house room.
+// The popups and views built for it, which that screen will own as members and open:
 // - 8 the house room: its CGuiCtrlMaterialObtion notice (SetItem (8, material) on an obtained
 //   material, Update with its elapsed milliseconds every frame).
 template <int Slot>
@@ -57,8 +53,8 @@ inline CStage* MakeStageNotBuiltYet()
         int m_slot;
         const char* m_screen;
     };
-    static const Waiting screens[] = { { 8, "the house room (stage 8)" }, { 15, "the house (stage 15)" } };
-    static_assert(Slot == 8 || Slot == 15, "stage slots 8 and 15 wait for their screens");
+    static const Waiting screens[] = { { 8, "the house room (stage 8)" } };
+    static_assert(Slot == 8, "stage slot 8 waits for its screen");
     for (const Waiting& waiting : screens)
     {
         if (waiting.m_slot == Slot)

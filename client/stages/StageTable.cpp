@@ -9,6 +9,7 @@
 #include "client/stages/CRankingStage.h"
 #include "client/stages/CStageManager.h"
 #include "client/stages/NotBuiltYet.h"
+#include "client/stages/house/CHouseStage.h"
 #include "client/stages/match/CGameStage.h"
 #include "client/stages/rooms/CRoomChatStage.h"
 #include "client/stages/rooms/CRoomGameStage.h"
@@ -47,7 +48,7 @@ const StageTableRow g_builtInStages[CStageManager::StageCount] = {
     { Make<CPocketStage>, nullptr }, // 12 pocket
     { Make<CQuestStage>, nullptr }, // 13 quest map
     { Make<CQuestRoomStage>, nullptr }, // 14 quest room
-    { MakeStageNotBuiltYet<15>, nullptr }, // 15 house
+    { Make<CHouseStage>, nullptr }, // 15 house
     { Make<CRankingStage>, nullptr }, // 16 ranking
     { Make<CSingleModeStage>, nullptr }, // 17 single mode
     { Make<CChallengeStage>, nullptr }, // 18 challenge

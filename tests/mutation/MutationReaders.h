@@ -31,6 +31,7 @@ const std::vector<MutationReader>& ShopMutationReaders();
 const std::vector<MutationReader>& RoomMutationReaders();
 const std::vector<MutationReader>& MatchScreenMutationReaders();
 const std::vector<MutationReader>& RandomFloorMutationReaders();
+const std::vector<MutationReader>& HouseMutationReaders();
 
 const char* const kMutationDataKey = "Mutation key 17";
 

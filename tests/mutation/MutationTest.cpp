@@ -30,7 +30,8 @@ std::vector<MutationReader> AllReaders()
            &MessengerMutationReaders(), &InventoryMutationReaders(), &MatchResultMutationReaders(),
            &GuildMutationReaders(), &ScreenMutationReaders(), &MatchMutationReaders(), &MapMutationReaders(),
            &MapScriptMutationReaders(), &PlayerMutationReaders(), &ShopMutationReaders(), &RoomMutationReaders(),
-           &MatchScreenMutationReaders(), &RandomFloorMutationReaders() })
+           &MatchScreenMutationReaders(), &RandomFloorMutationReaders(),
+           &HouseMutationReaders() })
         readers.insert(readers.end(), table->begin(), table->end());
     return readers;
 }

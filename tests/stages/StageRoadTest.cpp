@@ -12,6 +12,10 @@ namespace
 const WORD kSpace = 0x39;
 // The middle of the sample publisher logo (data/Res/GuiRes/Logo/EU/LogoPub_EU.draw).
 const uint32_t kPublisherBlue = 0x1E4FB8;
+// The house's overview of the hut's interior: the floor under the default script's table (cell 6,
+// 7) and a point of its top, and a free spot of the floor to put it.
+const int kHouseTableX = 437, kHouseTableY = 385, kHouseTableTopX = 437, kHouseTableTopY = 320;
+const int kHouseFloorX = 620, kHouseFloorY = 500;
 
 // The sample installation against the default script, logged in as "player" with the layouts of
 // newGui, up to the lobby; the first step that fails is named.
@@ -434,6 +438,32 @@ TEST(StageRoad, PlaysTheTutorialsFreePlayInTheQuestRoomAndGoesBackToTheTutorial)
     ASSERT_TRUE(road.EnterFreePlay()) << road.Failure();
     ASSERT_TRUE(road.LeaveFreePlay()) << road.Failure();
     ASSERT_TRUE(road.LeaveTutorial()) << road.Failure();
+    EXPECT_EQ(std::string::npos, road.Client().ErrorText().find("refused")) << road.Client().ErrorText();
+    EXPECT_EQ(0u, road.Client().Close());
+}
+
+// btMyHome of the second main menu opens the house (15) with the hut's interior and the server's
+// table on it (cell 6, 7); a click picks the table up, it follows the pointer, a second click puts
+// it down; btBack and Yes send the moved table (9552: one record, owned -1, placed 7001) and lead
+// back to the main menu.
+TEST(StageRoad, MovesAPieceInTheHouseWithTheMouseAndReportsItOnLeaving)
+{
+    TempDirectory folder;
+    ClientRoad road;
+    ASSERT_TRUE(road.Prepare(folder.Path(), "", false) && road.StartClient() && road.ReachLogin(60000) &&
+                road.LogIn("player", "password") && road.Connect())
+        << road.Failure();
+    ASSERT_TRUE(road.EnterHouse()) << road.Failure();
+    EXPECT_TRUE(road.Server().WaitForTranscript("kHouseFurnitureRequest 9550", 1000));
+    // The floor between the table's legs, its top, and an empty spot of the floor nearer the front.
+    ASSERT_TRUE(road.MoveHousePiece(kHouseTableX, kHouseTableY, kHouseTableTopX, kHouseTableTopY, kHouseFloorX, kHouseFloorY))
+        << road.Failure();
+    ASSERT_TRUE(road.LeaveHouse()) << road.Failure();
+    DevServerProcess& server = road.Server();
+    ASSERT_TRUE(server.WaitForTranscript("kHouseFurnitureArrange 9552, 18 bytes: 0100ffffffff591b0000411f0000", 5000))
+        << server.ReadTranscript();
+    // The table stands elsewhere now.
+    EXPECT_FALSE(server.WaitForTranscript("kHouseFurnitureArrange 9552, 18 bytes: 0100ffffffff591b0000411f000000000607", 0));
     EXPECT_EQ(std::string::npos, road.Client().ErrorText().find("refused")) << road.Client().ErrorText();
     EXPECT_EQ(0u, road.Client().Close());
 }

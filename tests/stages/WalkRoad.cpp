@@ -1,12 +1,13 @@
 // tools/play's walk without a display: the client over a copy of the sample installation against
 // the development server's default script, from the logo screen through the login, the
-// character selection and the main menu (and from it the single mode and its tutorial) to the lobby, the ranking, a game room and its match (played
+// character selection and the main menu (and from it the single mode and its tutorial, and the
+// house) to the lobby, the ranking, a game room and its match (played
 // to its result, then back to the room), the chat room, the shop (a product bought) and the pocket (the product worn), and the lobby's pet pick-up, with a
 // shot of each screen.
 //   WalkRoad.exe FOLDER   (the shots: FOLDER/play-logo.bmp, play-login.bmp, play-charselect.bmp,
 //                          play-mainmenu.bmp, play-options.bmp, play-guild.bmp,
 //                          play-messenger.bmp, play-myinfo.bmp, play-singlemode.bmp,
-//                          play-tutorial.bmp, play-lobby.bmp, play-ranking.bmp,
+//                          play-tutorial.bmp, play-house.bmp, play-lobby.bmp, play-ranking.bmp,
 //                          play-room.bmp, play-match.bmp, play-result.bmp, play-chatroom.bmp, play-shop.bmp, play-pocket.bmp,
 //                          play-petpickup.bmp)
 #include "tests/support/screens/ClientRoad.h"
@@ -134,6 +135,13 @@ int main(int argc, char** argv)
         return Fail(road, folder, "leaving the tutorial");
     if (!road.LeaveSingleMode())
         return Fail(road, folder, "leaving the single mode");
+    // btMyHome: the house with the server's furniture, then btBack and Yes.
+    if (!road.EnterHouse())
+        return Fail(road, folder, "entering the house");
+    Shot(road, folder, "house");
+    std::printf("walk: reached the house\n");
+    if (!road.LeaveHouse())
+        return Fail(road, folder, "leaving the house");
     if (!road.EnterLobby())
         return Fail(road, folder, "entering the lobby");
     // The first page of rooms comes a moment after the layout.

@@ -100,7 +100,7 @@ TEST_F(ItemTablesTest, FindsHousesByLevel)
     EXPECT_EQ(12002, cottage->m_index);
     EXPECT_EQ(100, cottage->m_housingPoint);
     EXPECT_EQ(5, cottage->m_maxAddPersent);
-    EXPECT_EQ("Res/House/Level02", cottage->m_path);
+    EXPECT_EQ("Res/House/Level01.prj", cottage->m_path);
     EXPECT_EQ(nullptr, ItemHouseList::GetInstance()->FindByHouseLevel(4));
 }
 

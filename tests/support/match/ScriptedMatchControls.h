@@ -5,12 +5,12 @@
 
 #include <string>
 
-// The input of one frame with the mouse too: the left button going down and the mouse's movement
-// as the test sets them.
+// The input of one frame with the mouse too: the left and right buttons going down and the
+// mouse's movement as the test sets them.
 class ScriptedMouseInput : public ScriptedInput
 {
 public:
-    bool IsMouseButtonPressed(int button) override { return button == 0 && leftPressed; }
+    bool IsMouseButtonPressed(int button) override { return (button == 0 && leftPressed) || (button == 1 && rightPressed); }
     void GetMouseDelta(float* dx, float* dy, float* dz) override
     {
         *dx = deltaX;
@@ -19,6 +19,7 @@ public:
     }
 
     bool leftPressed = false;
+    bool rightPressed = false;
     float deltaX = 0.0f;
     float deltaY = 0.0f;
 };

@@ -150,6 +150,11 @@ const int kMapFrameX = 697, kMapFrameY = 597;
 // The tutorial menu's btTutoFree (Gui_Tutorial.xml), its face left of its label; the quest room's
 // btBack stands where btTutoExit does.
 const int kTutoFreeX = 885, kTutoFreeY = 509, kTutoFreeFaceX = 778;
+// The second main menu's btMyHome (Gui_Main_2.xml); the house's top bar behind the gold clear of
+// its number, and its btBack (Gui_House.xml).
+const int kMyHomeX = 210, kMyHomeY = 160;
+const int kHouseBarX = 30, kHouseBarY = 18;
+const int kHouseBackX = 875, kHouseBackY = 739;
 // The insides of the filled rows by the room's kind (data/Res/GuiRes/Lobby.draw): square chat,
 // house chat, basic, battle, pet, guardian.
 const uint32_t kLobbyFilledRows[] = { 0x1E5050, 0x5A3C22, 0x2A5A2A, 0x642424, 0x4A2A6A, 0x6A5A20 };
@@ -995,6 +1000,96 @@ bool ClientRoad::LeaveSingleMode()
     }
     if (CountLines(asked) == before)
         return Fail("btBack did not leave the single mode");
+    if (!WaitUntil([this] { return ShowsMainMenu(); }, 30000))
+        return Fail("the main menu did not show again");
+    return true;
+}
+
+bool ClientRoad::ShowsHouse()
+{
+    return Near(LayoutPixel(kHouseBarX, kHouseBarY), kHouseTopBar, 12);
+}
+
+bool ClientRoad::EnterHouse()
+{
+    const std::string asked = "stage 3 -> 15";
+    if (!WaitUntil([this] { return Near(LayoutPixel(kMainMenuBackdropX, kMainMenuBackdropY), kMainMenu2Backdrop, 3); }, 10000))
+        return Fail("the second main menu's fade-in did not end");
+    for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
+    {
+        ClickLayout(kMyHomeX, kMyHomeY);
+        m_client.WaitForLine(asked, 3000);
+    }
+    if (!m_client.HasLine(asked))
+        return Fail("btMyHome did not ask for the house");
+    if (!WaitUntil([this] { return ShowsHouse(); }, 30000))
+        return Fail("the house did not show");
+    if (!m_server.WaitForTranscript("kHouseFurnitureList 9551", 10000))
+        return Fail("the house's arrangement did not come");
+    return true;
+}
+
+bool ClientRoad::MoveHousePiece(int clickX, int clickY, int watchX, int watchY, int toX, int toY)
+{
+    // A held piece is drawn translucent, so the watched point of it changes colour; a click the
+    // client's input missed is made again.
+    const uint32_t standing = LayoutPixel(watchX, watchY);
+    bool held = false;
+    for (int attempt = 0; attempt < 5 && !held; ++attempt)
+    {
+        ClickLayout(clickX, clickY);
+        held = WaitUntil([&] { return !Near(LayoutPixel(watchX, watchY), standing, 12); }, 2000);
+    }
+    if (!held)
+        return Fail("the click did not pick the house's piece up");
+    // The piece follows the pointer away from the watched point, then a click puts it down. Once
+    // down it no longer follows: the pointer back over its old place leaves that place bare.
+    PointAtLayout(toX, toY);
+    if (!WaitUntil([&] { return !Near(LayoutPixel(watchX, watchY), standing, 12); }, 2000))
+        return Fail("the held piece did not follow the pointer");
+    Sleep(300);
+    const uint32_t bare = LayoutPixel(watchX, watchY);
+    bool put = false;
+    for (int attempt = 0; attempt < 5 && !put; ++attempt)
+    {
+        PointAtLayout(toX, toY);
+        Sleep(300);
+        ClickLayout(toX, toY);
+        Sleep(500);
+        PointAtLayout(clickX, clickY);
+        Sleep(800);
+        put = Near(LayoutPixel(watchX, watchY), bare, 12);
+    }
+    if (!put)
+        return Fail("the click did not put the house's piece down");
+    return true;
+}
+
+void ClientRoad::PointAtLayout(int x, int y)
+{
+    POINT target = { x, y };
+    RECT area = {};
+    if (GetClientRect(m_client.Window(), &area) && area.right > 0 && area.bottom > 0)
+    {
+        target.x = x * area.right / kLayoutWidth;
+        target.y = y * area.bottom / kLayoutHeight;
+    }
+    ClientToScreen(m_client.Window(), &target);
+    SetCursorPos(target.x, target.y);
+}
+
+bool ClientRoad::LeaveHouse()
+{
+    const std::string asked = "stage 15 -> 3";
+    for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
+    {
+        ClickLayout(kHouseBackX, kHouseBackY);
+        if (WaitUntil([this] { return ShowsQuestionBox(); }, 5000))
+            ClickLayout(kBoxYesX, kBoxButtonY);
+        m_client.WaitForLine(asked, 3000);
+    }
+    if (!m_client.HasLine(asked))
+        return Fail("btBack and Yes did not leave the house");
     if (!WaitUntil([this] { return ShowsMainMenu(); }, 30000))
         return Fail("the main menu did not show again");
     return true;

@@ -49,6 +49,8 @@ public:
     static constexpr uint32_t kRankingSilverEmblem = 0x2C3542;
     // The single mode's sea around its island (data/Res/GuiRes/SingleMode.draw).
     static constexpr uint32_t kSingleModeSea = 0x1E5A86;
+    // The house's top bar behind the gold and the notice (data/Res/GuiRes/House.draw).
+    static constexpr uint32_t kHouseTopBar = 0x6A4A2C;
 
     // The installation in folder with SkipTitle as given and the login server at a free port,
     // and the development server started there with the script (empty: its default script).
@@ -109,6 +111,16 @@ public:
     bool ShowsSingleMode();
     // btBack of the single mode, until the main menu shows again.
     bool LeaveSingleMode();
+    // btMyHome of the second main menu, until the switch to the house is asked for, its top bar
+    // shows and the server has sent the arrangement (9551).
+    bool EnterHouse();
+    bool ShowsHouse();
+    // A click on the house's scene where a piece stands (points of the 1024 x 768 layout), until
+    // the watched point of the piece shows it held (translucent); the pointer moved to where it
+    // goes and a click there, until the piece shows put down (opaque again).
+    bool MoveHousePiece(int clickX, int clickY, int watchX, int watchY, int toX, int toY);
+    // btBack of the house and Yes to leaving, until the main menu shows again.
+    bool LeaveHouse();
     // btMultiplayer, No to the tutorial question should it come, until the switch to the lobby
     // is asked for and its layout shows.
     bool EnterLobby();
@@ -254,6 +266,8 @@ private:
                        int tolerance);
     // A point of the 1024 x 768 screen layout in the client area as it is now.
     void ClickLayout(int x, int y);
+    // The pointer moved there without a click.
+    void PointAtLayout(int x, int y);
     bool PressEnterUntilLine(const std::string& line, DWORD timeoutMs);
     // How often the client has traced the line so far.
     size_t CountLines(const std::string& line) const;
