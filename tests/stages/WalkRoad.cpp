@@ -2,14 +2,14 @@
 // the development server's default script, from the logo screen through the login, the
 // character selection and the main menu (and from it the single mode and its tutorial, and the
 // house) to the lobby, the ranking, a game room and its match (played
-// to its result, then back to the room), the chat room, the shop (a product bought) and the pocket (the product worn), and the lobby's pet pick-up, with a
-// shot of each screen.
+// to its result, then back to the room), the chat room, the shop (a product bought) and the pocket (the product worn), and the lobby's pet pick-up,
+// and last, back through the main menu and the single mode, a challenge in play, with a shot of each screen.
 //   WalkRoad.exe FOLDER   (the shots: FOLDER/play-logo.bmp, play-login.bmp, play-charselect.bmp,
 //                          play-mainmenu.bmp, play-options.bmp, play-guild.bmp,
 //                          play-messenger.bmp, play-myinfo.bmp, play-singlemode.bmp,
 //                          play-tutorial.bmp, play-house.bmp, play-lobby.bmp, play-ranking.bmp,
 //                          play-room.bmp, play-match.bmp, play-result.bmp, play-chatroom.bmp, play-shop.bmp, play-pocket.bmp,
-//                          play-petpickup.bmp)
+//                          play-petpickup.bmp, play-challenge.bmp)
 #include "tests/support/screens/ClientRoad.h"
 
 #include <cstdio>
@@ -213,6 +213,23 @@ int main(int argc, char** argv)
     if (!road.OpenPetPickup())
         return Fail(road, folder, "opening the pet pick-up");
     Shot(road, folder, "petpickup");
+    // The quest log's answer at the first entry has opened the locked challenge location: its
+    // map-mode popup's btStart plays the local match on the input hook, a moment into the first
+    // point. The challenge screen is left only at the match's end, so it comes last.
+    if (!road.ClosePetPickup())
+        return Fail(road, folder, "closing the pet pick-up");
+    if (!road.LeaveLobby())
+        return Fail(road, folder, "leaving the lobby");
+    if (!road.EnterSingleMode())
+        return Fail(road, folder, "entering the single mode again");
+    if (!road.OpenSingleModeLocation(3))
+        return Fail(road, folder, "opening the challenge location");
+    if (!road.StartChallenge())
+        return Fail(road, folder, "starting the challenge");
+    road.Client().WaitForLine("match input: the local player plays", 10000);
+    Sleep(1500);
+    Shot(road, folder, "challenge");
+    std::printf("walk: in the challenge\n");
     client.Close();
     return 0;
 }

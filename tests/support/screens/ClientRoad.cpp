@@ -64,6 +64,9 @@ const int kLobbyBackX = 812, kLobbyBackY = 250;
 // pick-up's panel (560 x 460, centred) that no control of GuiPop_PetPickup.xml covers.
 const int kPetPickupX = 369, kPetPickupNewGuiY = 95, kPetPickupClassicY = 111;
 const int kPetPickupPanelX = 732, kPetPickupPanelY = 554;
+// The pet pick-up's btClose (its panel's corner at 232,154) and the lobbies' btBack.
+const int kPetPickupCloseX = 742, kPetPickupCloseY = 172;
+const int kLobbyLeaveX = 955, kLobbyLeaveY = 23;
 const uint32_t kLobbyBack = 0x060C0A;
 // The lobbies' btShop; the shop's and the pocket's backdrops clear of their controls, their
 // btDressRoom and btBack, the first costume tab and the steps between tabs, the shop's first cell
@@ -764,6 +767,35 @@ bool ClientRoad::OpenPetPickup()
     }
     if (!ShowsPetPickup())
         return Fail("btPetPickup did not open the pet pick-up");
+    return true;
+}
+
+bool ClientRoad::ClosePetPickup()
+{
+    for (int attempt = 0; attempt < 5 && ShowsPetPickup(); ++attempt)
+    {
+        ClickLayout(kPetPickupCloseX, kPetPickupCloseY);
+        WaitUntil([this] { return !ShowsPetPickup(); }, 2000);
+    }
+    if (ShowsPetPickup())
+        return Fail("btClose did not close the pet pick-up");
+    return true;
+}
+
+bool ClientRoad::LeaveLobby()
+{
+    // Counted: the lobby may have been left before.
+    const std::string asked = ClientDriver::StageLine(5, 3);
+    const size_t before = CountLines(asked);
+    for (int attempt = 0; attempt < 5 && CountLines(asked) == before; ++attempt)
+    {
+        ClickLayout(kLobbyLeaveX, kLobbyLeaveY);
+        WaitUntil([this, &asked, before] { return CountLines(asked) > before; }, 3000);
+    }
+    if (CountLines(asked) == before)
+        return Fail("btBack did not leave the lobby");
+    if (!WaitUntil([this] { return ShowsMainMenu(); }, 30000))
+        return Fail("the main menu did not show again");
     return true;
 }
 

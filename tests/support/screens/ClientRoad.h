@@ -149,6 +149,10 @@ public:
     // btPetPickup of the lobby, until the pet pick-up's panel shows.
     bool OpenPetPickup();
     bool ShowsPetPickup();
+    // The pet pick-up's btClose, until its panel is gone.
+    bool ClosePetPickup();
+    // btBack of the lobby, until the switch to the main menu is asked for and its backdrop shows.
+    bool LeaveLobby();
     // Rows of the lobby's page that show a room (not the empty row's colour).
     int FilledLobbyRows();
     // btMakeRoom of the lobby, the name typed into the make-room popup in place of the suggested
