@@ -17,6 +17,7 @@
 //   press-start                the game room's start (the master) or ready (the others) button
 //   line <ms> <text>           until the client traced a line holding the text
 //   room-shows <ms>            until the game room's backdrop shows (its fade in over)
+//   detail-shows               until the result's detail shows, past the finishing order
 //   shot <name>                the client area to FOLDER/<name>.bmp
 //   close                      the window closed as a user would, the client waited for
 #include "tests/support/screens/ClientRoad.h"
@@ -101,6 +102,13 @@ bool RunStep(ClientRoad& road, const std::string& folder, const std::string& lin
             Sleep(100);
         if (!done)
             *why = "the game room's backdrop did not show within " + rest + " ms";
+        return done;
+    }
+    else if (step == "detail-shows")
+    {
+        done = road.ReachMatchDetail();
+        if (!done)
+            *why = "the result's detail did not show";
         return done;
     }
     else if (step == "shot")

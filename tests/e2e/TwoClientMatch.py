@@ -386,8 +386,10 @@ def run(build, case):
         step = "result"
         for player in (a, b):
             player.step("line 480000 Match result", 490, deadline)
-            # The ranking (6216) behind the own result puts the screen in its result phase.
+            # The ranking (6216) behind the own result puts the screen in its result phase; its
+            # detail follows the finishing order, drawn once its panel's pixels read.
             player.step("line 10000 match phase 5", 15, deadline)
+            player.step("detail-shows", 20, deadline)
             player.step(f"shot {case}-{player.name}-result", 30, deadline)
         step = "room"
         for player in (a, b):
