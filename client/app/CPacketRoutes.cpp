@@ -158,6 +158,30 @@ const PacketRouteRow kRows[] = {
     // (MapMgr::HandleStepPacket).
     { kMapRemoteStep, PacketRoute::CurrentStage },
     { kMapMonsterStep, PacketRoute::CurrentStage },
+    // The house room's own: motions, changes of map, the furniture, obtained materials, the
+    // monsters and item boxes it hands to the map manager, the fishing and fruit-tree answers, and
+    // the fish messages it hands to the fishing manager.
+    { kHouseMotion, PacketRoute::CurrentStage },
+    { kHouseMapMove, PacketRoute::CurrentStage },
+    { kHouseFurnitureList, PacketRoute::CurrentStage },
+    { kMaterialObtained, PacketRoute::CurrentStage },
+    { kMonsterSpawn, PacketRoute::CurrentStage },
+    { kMonsterSpawning, PacketRoute::CurrentStage },
+    { kItemBoxSpawn, PacketRoute::CurrentStage },
+    { kItemBoxRemove, PacketRoute::CurrentStage },
+    { kFishBite, PacketRoute::CurrentStage },
+    { kBaitRemoved, PacketRoute::CurrentStage },
+    { kStartFishingReply, PacketRoute::CurrentStage },
+    { kRemoteFloat, PacketRoute::CurrentStage },
+    { kShakeTreeReply, PacketRoute::CurrentStage },
+    { kTreeShakeEnded, PacketRoute::CurrentStage },
+    { kFruitDropped, PacketRoute::CurrentStage },
+    { kFishSpawn, PacketRoute::CurrentStage },
+    { kFishState, PacketRoute::CurrentStage },
+    { kFishDestroy, PacketRoute::CurrentStage },
+    { kFishGoes, PacketRoute::CurrentStage },
+    { kFishDashes, PacketRoute::CurrentStage },
+    { kFishCaught, PacketRoute::CurrentStage },
     // The guild window, open over a screen.
     { kGuildNameCheckReply, PacketRoute::CurrentStage },
     { kGuildCreateReply, PacketRoute::CurrentStage },
