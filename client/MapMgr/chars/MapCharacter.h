@@ -154,6 +154,9 @@ public:
     bool HasTurnRequest() const { return m_turnRequest != 0; }
     bool HasPathRequest() const { return m_pathRequest != 0; }
     bool IsActionLocked() const { return m_actionLock != 0; }
+    // Follow mode: the house room sends the character's own cell as its walk target every 1.5 s.
+    void SetFollowing(bool on) { m_following = on ? 1 : 0; }
+    bool IsFollowing() const { return m_following != 0; }
     void GetPathGoal(int* col, int* row) const;
     bool IsFaceBound() const { return m_face.GetHandle() >= 0; }
     const FacialEmotionPlayer& GetFace() const { return m_face; }
@@ -260,4 +263,5 @@ private:
     int m_playedMotion;
     // The model animation the played motion gave; a face-only emotion may have changed it since.
     int m_playedAnimation;
+    uint8_t m_following = 0;
 };
