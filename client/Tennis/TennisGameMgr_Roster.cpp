@@ -834,6 +834,9 @@ void TennisGameMgr::ReleaseSky()
 void TennisGameMgr::ResetToDefaultSky()
 {
     m_camera->SetTownMode();
+    // A town or house scene has no match player to make the camera follow: its map modes follow
+    // the local map character, so the camera runs from here on (ReleaseSky stops it again).
+    m_matchCameraActive = true;
     ReleaseStage();
     std::unique_ptr<CSkyDome> sky(new CSkyDome(m_engine));
     sky->Load("Res/Sky/Sky00/TU_Sky.dat", 0xFF7D7DC8u, nullptr, 0.0f, 1.0f);
