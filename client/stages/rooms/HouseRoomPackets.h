@@ -14,7 +14,7 @@ class CReceivePacket;
 // lies far outside any grid reads as cell -1, which no map holds.
 enum
 {
-    HouseFurnitureWireSize = 14,
+    HouseFurnitureWireSize = 12,
 };
 
 // One member of 5012 and 5014 in a house room: the room user's record, then f32 x, f32 y, f32
