@@ -174,7 +174,8 @@ TEST_F(DevServerEndToEnd, WalksTheDefaultScriptFromLoginToTheLobbyRoomList)
     EXPECT_FALSE(rooms.HasReadError());
     const int16_t numbers[] = { 1, 2, 3, 4, 5, 7 };
     const uint8_t gameTypes[] = { 0, 2, 0, 1, 1, 0 };
-    const uint8_t privateFlags[] = { 0, 1, 0, 1, 0, 0 };
+    // "Ria's house" (4) is open, so the road walks into it without a password.
+    const uint8_t privateFlags[] = { 0, 1, 0, 0, 0, 0 };
     for (unsigned i = 0; i < 6; ++i)
     {
         CRoomInfo room;
