@@ -18,28 +18,6 @@ inline void RequestCloseDungeonGate(bool)
     TraceNotBuiltYetOnce("the dungeon gates (RequestClose)");
 }
 
-// ClientFishingMgr::Initialize, Update, Render and Shutdown, the quest map's pond with its fish:
-// waits for "Fishing: the pond's fish..."; the quest map shows no fish.
-inline void ClientFishingMgrInitialize()
-{
-    TraceNotBuiltYetOnce("the client fishing manager (Initialize)");
-}
-
-inline void ClientFishingMgrUpdate(float)
-{
-    TraceNotBuiltYetOnce("the client fishing manager (Update)");
-}
-
-inline void ClientFishingMgrRender()
-{
-    TraceNotBuiltYetOnce("the client fishing manager (Render)");
-}
-
-inline void ClientFishingMgrShutdown()
-{
-    TraceNotBuiltYetOnce("the client fishing manager (Shutdown)");
-}
-
 // The screens of stage table slots 8 and 15, each made at start-up by the stage manager; until
 // its screen is built a slot stays empty and a switch to it is refused. Both wait for "The house":
 // 8 the house room, 15 the house.
