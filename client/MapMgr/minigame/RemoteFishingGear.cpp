@@ -170,7 +170,9 @@ void RemoteFishingGear::UpdateReeling(const D3DXVECTOR3& rodTip)
 
 void RemoteFishingGear::Update(float seconds)
 {
-    if (m_owner == nullptr)
+    // The local player's own actions show its fishing and hold its fruit; its queued steps still
+    // reach the pending motions that set a step here.
+    if (m_owner == nullptr || m_owner->IsLocalPlayer())
         return;
     const int motion = m_owner->GetPlayedMotion();
     if (motion < MapCharacter::MotionThrowLure || motion > MapCharacter::MotionFishFinish)

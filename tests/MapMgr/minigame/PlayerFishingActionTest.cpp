@@ -120,6 +120,11 @@ TEST(PlayerFishingAction, AWholeCatchAsksCastsWaitsStrikesFightsAndReelsTheFishI
             << test.group;
         EXPECT_EQ(std::vector<std::string>({"> 11205", "< 11206", "> 11208", "< 11124", "> 11226"}), CatchTimeline(bed))
             << test.group;
+        // The whole exchange, fish commands included, in the test report (--gtest_output=xml).
+        std::string exchange;
+        for (const std::string& line : bed.Timeline())
+            exchange += line + "; ";
+        testing::Test::RecordProperty(std::string("catch_") + test.group, exchange);
         EXPECT_EQ("11208 00 00 a0 41 00 00 40 c0 00 00 a0 c1", bed.Requests()[1]) << "(20, -3, -20)";
         // Turn to the spot, cast, wait, struggle, reel in, stand.
         EXPECT_EQ(std::vector<int>({MapCharacter::MotionTurnOnly, MapCharacter::MotionThrowLure, MapCharacter::MotionFishWait,
