@@ -19,28 +19,6 @@ inline void RequestCloseDungeonGate(bool)
     TraceNotBuiltYetOnce("the dungeon gates (RequestClose)");
 }
 
-// ClientFishingMgr::Initialize, Update, Render and Shutdown, the quest map's pond with its fish:
-// waits for "Fishing: the pond's fish..."; the quest map shows no fish.
-inline void ClientFishingMgrInitialize()
-{
-    TraceNotBuiltYetOnce("the client fishing manager (Initialize)");
-}
-
-inline void ClientFishingMgrUpdate(float)
-{
-    TraceNotBuiltYetOnce("the client fishing manager (Update)");
-}
-
-inline void ClientFishingMgrRender()
-{
-    TraceNotBuiltYetOnce("the client fishing manager (Render)");
-}
-
-inline void ClientFishingMgrShutdown()
-{
-    TraceNotBuiltYetOnce("the client fishing manager (Shutdown)");
-}
-
 // ClientFishingMgr::ProcessPacket, every packet the house room receives (it takes the fish
 // messages): waits for "Fishing: the pond's fish..."; the house room's pond shows no fish.
 inline void ClientFishingMgrProcessPacket(CReceivePacket*)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "client/MapMgr/minigame/PlayerFishingAction.h"
 #include "client/MapMgr/minigame/PlayerTreeShakeAction.h"
+#include "client/MapMgr/minigame/RemoteFishingGear.h"
 #include "client/MapMgr/objects/MapObject.h"
 #include "client/Tennis/IMatchMapCharacter.h"
 #include "client/Tennis/players/FacialEmotionPlayer.h"
@@ -74,6 +76,7 @@ public:
     void GetCell(int* col, int* row) const override;
     bool IsDead() const override { return MapObject::IsDead(); }
     int16_t GetId() const override { return m_objectId; }
+    MapFishingView GetFishingView() const override;
 
     // Character record and costume.
     void SetCharInfo(const CCharInfo& info);
@@ -119,6 +122,7 @@ public:
     // The mini-game action holding the local player: 0 none, 1 fishing, 3 shaking a tree.
     void SetBusyAction(int action) { m_busy = static_cast<uint8_t>(action); }
     int GetBusyAction() const { return m_busy; }
+    bool IsLocalPlayer() const { return m_kind == KindStartPoint; }
 
     // Motions and emotions.
     void PlayMotion(int motion, float start, int blendMs);
@@ -133,8 +137,14 @@ public:
     void QueueRemoteStep(int map, uint8_t direction, int16_t col, int16_t row, uint8_t motion, int8_t value);
     void SendPickupItem(uint8_t itemBoxId);
 
-    // Fishing and skills.
+    // Fishing and skills. A fish has reached this character's float: the local player's action
+    // bobs its float, another player's gear shows the nibble.
     void OnFloatBitten();
+    // The local player's fishing; the server's answers set its flags.
+    PlayerFishingAction* GetFishingAction() { return &m_fishing; }
+    // The float and line replaying this (remote) character's fishing; the house room gives it the
+    // landing point and the fish.
+    RemoteFishingGear* GetFishingGear() { return &m_fishingGear; }
     bool IsSkillPlaying() const;
     void HitEnemies(const std::vector<IMatchMapCharacter*>& enemies);
     CCombatSkillPlayer* GetSkillPlayer() const { return m_skills.get(); }
@@ -258,6 +268,8 @@ private:
     uint8_t m_actionLock;
     uint8_t m_standUpSent;
     std::unique_ptr<CCombatSkillPlayer> m_skills;
+    RemoteFishingGear m_fishingGear;
+    PlayerFishingAction m_fishing;
     PlayerTreeShakeAction m_treeShake;
     MapInputRecord m_input;
     int m_playedMotion;
