@@ -83,14 +83,6 @@ inline void PlayerFishingActionBite()
     TraceNotBuiltYetOnce("the local fishing action (bite, FishFloat animation 1)");
 }
 
-// MapMgr::GetItemBoxIdAt, the item box a character picks up on its cell: waits for the random
-// floors' monsters and item boxes; there is none (255).
-inline int MapMgrGetItemBoxIdAt(int, int)
-{
-    TraceNotBuiltYetOnce("the map's item boxes (GetItemBoxIdAt)");
-    return 255;
-}
-
 // PlayerFishingAction::StartTowards (spot), the fishing spot's event turning the local player
 // toward the water: waits for "Fishing: the pond's fish..."; the player does not turn.
 inline void PlayerFishingActionStartTowards(const D3DXVECTOR3&)

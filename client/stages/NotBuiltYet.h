@@ -11,13 +11,6 @@ class CStage;
 // What the screens call of popups and managers that later work builds: each entry traces its
 // first use and does nothing (or answers null or false) until its owner replaces the call.
 
-// DungeonGateMgr::RequestClose as a room is left (the master asks the server to close an open
-// gate, the others close it locally): waits for the dungeon gates ("Dungeons").
-inline void RequestCloseDungeonGate(bool)
-{
-    TraceNotBuiltYetOnce("the dungeon gates (RequestClose)");
-}
-
 // ClientFishingMgr::Initialize, Update, Render and Shutdown, the quest map's pond with its fish:
 // waits for "Fishing: the pond's fish..."; the quest map shows no fish.
 inline void ClientFishingMgrInitialize()

@@ -29,14 +29,14 @@ KepGuiControl* CreateGuiCtrlQuestInfo(KepGuiDialog* owningLayout, int)
 
 CGuiCtrlQuestInfo::CGuiCtrlQuestInfo(KepGuiDialog* owningLayout)
     : CGuiCtrlFrame(owningLayout, TypeId, "GuiCtrl_QuestInfo.xml", kBindings, 3),
-      m_source(NotBuiltYetQuestListSource::Get()),
+      m_source(nullptr),
       m_quest(nullptr)
 {
 }
 
 void CGuiCtrlQuestInfo::SetSource(IQuestListSource* source)
 {
-    m_source = source != nullptr ? source : NotBuiltYetQuestListSource::Get();
+    m_source = source;
 }
 
 bool CGuiCtrlQuestInfo::OnInit()
@@ -59,7 +59,7 @@ void CGuiCtrlQuestInfo::OnCommand(int id)
 {
     if (id != IdQuestMake)
         return;
-    if (m_source->IsDungeonGateActive())
+    if (Source()->IsDungeonGateActive())
     {
         ShowPopupMessage(L"이미 퀘스트 진행중입니다.", 1);
         return;

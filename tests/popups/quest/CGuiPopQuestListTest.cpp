@@ -42,7 +42,13 @@ protected:
     void SetUp() override
     {
         for (int index = 1; index <= 8; ++index)
-            source.quests.push_back({index, index % 4 == 0 ? 15 : index, L"Quest " + std::to_wstring(index)});
+        {
+            QuestListRecord quest;
+            quest.m_index = index;
+            quest.m_requireLevel = index % 4 == 0 ? 15 : index;
+            quest.m_desc = L"Quest " + std::to_wstring(index);
+            source.quests.push_back(quest);
+        }
         // The bed starts the layout loader afresh: the custom types are registered again.
         CGuiCustomControl::RegisterTypes();
         character.m_level = 10;
