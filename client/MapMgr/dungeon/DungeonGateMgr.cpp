@@ -116,6 +116,7 @@ void DungeonGateMgr::OnOpenedPacket(CReceivePacket* packet)
         GetMessageBoxHost()->ShowMessageBox(kRefusedText, 1, nullptr, nullptr);
         return;
     }
+    // Kept: stored before an open gate closes, so its closing effect plays on the new cell.
     m_questIndex = questIndex;
     m_seed = seed;
     m_gateCol = col;
