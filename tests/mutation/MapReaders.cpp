@@ -643,7 +643,7 @@ MutationOutcome HandStepBodies(const std::string& input)
     ReceiveBody(GameProtocol::kMapMonsterStep, input, &packet);
     maps->HandleStepPacket(&packet);
     outcome.summary = "queued";
-    for (const MapCharacter* each : {town->FindCharacter(5), floor->FindMonster(5)})
+    for (const MapCharacter* each : {town->FindCharacter(5), static_cast<MapCharacter*>(floor->FindMonster(5))})
     {
         const std::deque<MapQueuedStep>& steps = each->GetStepQueue()->GetSteps();
         outcome.opened = outcome.opened || !steps.empty();

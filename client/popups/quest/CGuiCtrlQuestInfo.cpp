@@ -2,7 +2,6 @@
 
 #include "client/popups/quest/IQuestListSource.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
-#include "client/popups/common/NotBuiltYet.h"
 #include "client/popups/common/PopupServices.h"
 #include "client/popups/common/PopupText.h"
 
