@@ -34,7 +34,8 @@ MapMgr::MapMgr()
       m_pickHeight(PickScreenHeight),
       m_inputLock(0),
       m_randomFloors(0),
-      m_monsterSpawning(0)
+      m_monsterSpawning(0),
+      m_randomFloorGate(nullptr)
 {
     std::memset(m_talkFlags, 0, sizeof(m_talkFlags));
 }
@@ -97,6 +98,7 @@ void MapMgr::ResetForTests()
     m_inputLock = 0;
     m_randomFloors = 0;
     m_monsterSpawning = 0;
+    m_randomFloorGate = nullptr;
 }
 
 void MapMgr::LoadProject(const char* name)
@@ -191,6 +193,9 @@ void MapMgr::ChangeMap(int index)
         return;
     for (const std::unique_ptr<TileMap>& map : m_maps)
         map->SetActive(map->GetMapIndex() == index);
+    TileMap* current = GetCurrentMap();
+    if (current != nullptr && current->IsRandomFloor())
+        current->StopRoomEntryEffects();
     ChangeMusic(index);
     m_currentMap = index;
 }

@@ -8,6 +8,7 @@
 class CReceivePacket;
 class IKepEngine;
 class IKepStream;
+class IRandomFloorGate;
 class MapCharacter;
 class MapFurniture;
 class MapObject;
@@ -61,7 +62,18 @@ public:
     TileMap* AddMap(const char* name, int width, int height, bool active);
     void UnloadAllMaps();
     void Unload() { UnloadAllMaps(); }
+    // Deletes the random floors (the list closes up behind the project maps) and clears the flag;
+    // the current map index is not changed, so callers change map first.
     void UnloadRandomFloors();
+    // Replaces any random floors with the floors of random-map info infoIndex laid out from seed,
+    // appended after the project maps. False, traced, with no floors, when there is no such info
+    // or a room template fails to load or has another layer count than the info.
+    bool BuildRandomFloors(int infoIndex, uint32_t seed);
+    // The first room entry of map index (the down stairs of a floor) leads to this cell.
+    void SetFloorEntryTarget(int index, int targetCol, int targetRow);
+    // The gate the floors lead back to; null leaves the first floor's up stairs without a way out.
+    void SetRandomFloorGate(IRandomFloorGate* gate) { m_randomFloorGate = gate; }
+    IRandomFloorGate* GetRandomFloorGate() const { return m_randomFloorGate; }
 
     void ChangeMap(int index);
     void Update(float seconds);
@@ -126,9 +138,25 @@ public:
     // outside that floor.
     bool OnMonsterMove(int16_t id, uint8_t map, int col, int row, uint8_t direction, uint8_t motion);
 
+    // Monsters and item boxes of the random floors, on the server's word. On or off applies to
+    // every random floor (each gets or loses its spawn timer); nothing when unchanged.
+    void SetMonsterSpawning(bool on);
+    bool IsMonsterSpawning() const { return m_monsterSpawning != 0; }
+    // On map index (a signed byte: negative names none); nothing for a cell outside its grid.
+    bool SpawnMonster(int16_t id, uint8_t map, int monsterIndex, int col, int row);
+    bool IsMonsterAtCell(int col, int row) const;
+    // A map byte with bit 7 set, an index outside the list or a cell outside its grid adds nothing.
+    bool SpawnItemBox(uint8_t map, int col, int row, uint8_t itemId);
+    // The maps in list order until one removes a box with that id.
+    bool RemoveItemBox(uint8_t itemId);
+    bool IsItemBoxAt(int col, int row) const;
+    // 255 without a current map or a box on the cell.
+    int GetItemBoxIdAt(int col, int row) const;
+
     // The screen point is given in 1024 x 768 whatever the window's size.
     void PickTileAtScreen(float x, float y);
-    // The first character under the screen point on the current map; false and null without one.
+    // The first monster, else character, under the screen point on the current map; false and
+    // null without one.
     bool PickObjectAtScreen(float x, float y, MapObject** out, bool skipLocalPlayer);
     MapObject* CreateMapObject(int type, const char* modelFile, bool blocks);
     MapPropObject* AddProp(int index, int modelNumber);
@@ -178,4 +206,5 @@ private:
     uint8_t m_inputLock;
     uint8_t m_randomFloors;
     uint8_t m_monsterSpawning;
+    IRandomFloorGate* m_randomFloorGate;
 };

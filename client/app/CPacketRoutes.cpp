@@ -1,5 +1,6 @@
 #include "client/app/CPacketRoutes.h"
 
+#include "client/MapMgr/dungeon/DungeonGateMgr.h"
 #include "client/net/sessions/CGameNet.h"
 #include "client/data/items/CInventory.h"
 #include "client/data/CMessenger.h"
@@ -8,7 +9,6 @@
 #include "client/stages/CStageManager.h"
 #include "client/net/GameProtocol.h"
 #include "engine/include/KepExports.h"
-#include "client/app/NotBuiltYet.h"
 #include "client/data/UserInfo.h"
 
 #include <iterator>
@@ -281,7 +281,7 @@ bool CPacketRoutes::Deliver(PacketRoute route, CReceivePacket* packet)
     case PacketRoute::Messenger:
         return CMessenger::GetInstance()->HandlePacket(packet);
     case PacketRoute::DungeonGate:
-        return DungeonGateProcessPacket(packet);
+        return DungeonGateMgr::GetInstance()->ProcessPacket(packet);
     case PacketRoute::CurrentStage:
     {
         CStage* stage = m_stages != nullptr ? m_stages->GetCurrentStage() : nullptr;

@@ -176,21 +176,29 @@
     X(kMoneyUpdate, 7009) \
     X(kEventNotice, 8501)
 
-// The dungeon gates of the town maps (server to client): 9801 u8 error, i32 quest index, i32
-// seed, u8 gate column, u8 gate row, u8 origin map; 9803 u8 value (0 closes the gate).
+// The dungeon gates of the house maps. Client to server: 9800 i32 quest index, u8 gate column,
+// u8 gate row, u8 origin map (open a gate); 9802 no field (close it). Server to client: 9801 u8
+// error, i32 quest index, i32 seed, u8 gate column, u8 gate row, u8 origin map; 9803 u8 value (0
+// closes the gate).
 #define KORVEL_DUNGEON_GATE_COMMANDS(X) \
+    X(kDungeonGateOpen, 9800) \
     X(kDungeonGateOpened, 9801) \
+    X(kDungeonGateClose, 9802) \
     X(kDungeonGateClosed, 9803)
 
 // The characters of the town and house maps. Client to server: 6309 u8 map index, u8 direction
 // code, u16 column, u16 row, u8 motion, u8 value (a step of the local player); 9808 u8 item box id
-// (the box picked up); 6410 u8 map index (0xFF unknown), i32 x, i32 y (a map event's change of
-// map). Server to client: 6310 u16 room position, then the step as 6309's; 6312 u16 monster id,
-// u8 map index, u16 column, u16 row, u8 direction code, u8 motion.
+// (the box picked up); 6410 u8 map index (0xFF unknown), i32 x, i32 y (a map event's or the
+// dungeon gate's change of map); 6311 u16 monster id, u8 direction code, u16 column, u16 row, u8
+// motion, u8 value (a monster's move); 9804 u8 map index, u16 count (1), u16 column, u16 row (a
+// monster wanted at a spawn point). Server to client: 6310 u16 room position, then the step as
+// 6309's; 6312 u16 monster id, u8 map index, u16 column, u16 row, u8 direction code, u8 motion.
 #define KORVEL_MAP_CHARACTER_COMMANDS(X) \
     X(kMapStep, 6309) \
     X(kMapRemoteStep, 6310) \
+    X(kMapMonsterMove, 6311) \
     X(kMapMonsterStep, 6312) \
+    X(kMapSpawnRequest, 9804) \
     X(kMapPickupItem, 9808) \
     X(kMapChangeRequest, 6410)
 

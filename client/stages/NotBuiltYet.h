@@ -12,13 +12,6 @@ class MapCharacter;
 // What the screens call of popups and managers that later work builds: each entry traces its
 // first use and does nothing (or answers null or false) until its owner replaces the call.
 
-// DungeonGateMgr::RequestClose as a room is left (the master asks the server to close an open
-// gate, the others close it locally): waits for the dungeon gates ("Dungeons").
-inline void RequestCloseDungeonGate(bool)
-{
-    TraceNotBuiltYetOnce("the dungeon gates (RequestClose)");
-}
-
 // ClientFishingMgr::ProcessPacket, every packet the house room receives (it takes the fish
 // messages): waits for "Fishing: the pond's fish..."; the house room's pond shows no fish.
 inline void ClientFishingMgrProcessPacket(CReceivePacket*)

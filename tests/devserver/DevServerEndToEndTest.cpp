@@ -1,3 +1,4 @@
+#include "client/MapMgr/dungeon/DungeonGateMgr.h"
 #include "client/net/CChannelInfo.h"
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
@@ -301,6 +302,41 @@ TEST_F(DevServerEndToEnd, TheInventoryHoldsTheDefaultScriptsItemsAfterTheCharact
     ASSERT_EQ(1 + 1 + 2 + 2 * kOwnedItemWireSize, prizes->GetBodySize());
     EXPECT_EQ(0, prizes->GetBuffer()[kPacketHeaderSize]);
     EXPECT_EQ(2, prizes->GetBuffer()[kPacketHeaderSize + 1]);
+
+    EXPECT_TRUE(main()->Logout(true));
+    DeleteGameNets();
+    EXPECT_EQ(0, server.WaitForExit(kExitWait)) << server.GetOutput();
+}
+
+TEST_F(DevServerEndToEnd, TheDefaultScriptOpensADungeonGateWithItsSeedEchoingTheRequestAndClosesIt)
+{
+    ScopedReset gate{[] { DungeonGateMgr::GetInstance()->ResetForTests(); }};
+    ASSERT_NO_FATAL_FAILURE(StartDefaultServerAndLogIn());
+    ASSERT_TRUE(main()->RequestChannelList(true));
+    const CChannelInfo* channel = main()->FindBestChannel(1);
+    ASSERT_NE(nullptr, channel);
+    ASSERT_TRUE(main()->ConnectGameServer(channel->m_host, uint16_t(channel->m_port), false));
+
+    CSendPacket open(kDungeonGateOpen);
+    open.AddInt(2);
+    open.AddByte(7);
+    open.AddByte(8);
+    open.AddByte(1);
+    ASSERT_TRUE(main()->SendTCP(&open));
+    ASSERT_TRUE(main()->WaitForPacket(kDungeonGateOpened, 10000));
+    DungeonGateMgr* gateMgr = DungeonGateMgr::GetInstance();
+    EXPECT_EQ(2, gateMgr->GetQuestIndex());
+    EXPECT_EQ(7316, gateMgr->GetSeed());
+    int col = 0, row = 0;
+    gateMgr->GetGateCell(&col, &row);
+    EXPECT_EQ(7, col);
+    EXPECT_EQ(8, row);
+    EXPECT_EQ(1, gateMgr->GetOriginMap());
+    EXPECT_TRUE(boxes.Boxes().empty()) << "no error";
+
+    CSendPacket close(kDungeonGateClose);
+    ASSERT_TRUE(main()->SendTCP(&close));
+    EXPECT_TRUE(main()->WaitForPacket(kDungeonGateClosed, 10000));
 
     EXPECT_TRUE(main()->Logout(true));
     DeleteGameNets();

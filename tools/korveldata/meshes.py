@@ -467,14 +467,16 @@ def is_piece_source(relative):
 
 
 def _piece_settings(path):
-    settings = {"height": 0.0, "texture": None, "ground": None}
+    settings = {"height": 0.0, "texture": None, "ground": None, "numbering": "padded"}
     with open(path, "r", encoding="utf-8") as text:
         for number, raw in enumerate(text, 1):
             words = raw.split("#", 1)[0].split()
             if not words:
                 continue
             if words[0] not in settings or len(words) != 2:
-                raise SystemExit(f"datatool: {path}: line {number}: height H, texture NAME or ground NAME")
+                raise SystemExit(f"datatool: {path}: line {number}: height H, texture NAME, ground NAME or numbering padded|zero")
+            if words[0] == "numbering" and words[1] not in ("padded", "zero"):
+                raise SystemExit(f"datatool: {path}: line {number}: numbering padded or zero")
             settings[words[0]] = float(words[1]) if words[0] == "height" else words[1]
     if settings["texture"] is None:
         raise SystemExit(f"datatool: {path}: a piece set needs a texture")
@@ -503,7 +505,8 @@ def piece_mesh_sources(path):
         if settings["ground"] is not None and empty:
             lines += ["material", f"texture 0 {settings['ground']}"]
             lines += [f"plane {x0} {z0} {x1} {z1} 0" for x0, z0, x1, z1 in empty]
-        sources.append((f"{stem}_{code:02d}.dat", "\n".join(lines) + "\n"))
+        name = f"{stem}{code - 1}.dat" if settings["numbering"] == "zero" else f"{stem}_{code:02d}.dat"
+        sources.append((name, "\n".join(lines) + "\n"))
     return sources
 
 

@@ -100,8 +100,7 @@ bool MapCharacter::Load(int modelNumber, PathFinder* pathFinder)
     m_face.Bind(1, m_kind, modelNumber);
     if (pathFinder != nullptr)
         ResetPathClient(pathFinder);
-    m_skills.reset(new CCombatSkillPlayer);
-    if (!m_skills->Bind(this, modelNumber, m_model))
+    if (!BindSkills(modelNumber))
         return false;
     m_walkSpeed = kWalkSpeed;
     if (m_kind == KindStartPoint)
@@ -113,6 +112,14 @@ bool MapCharacter::Load(int modelNumber, PathFinder* pathFinder)
     m_actorType = ActorCharacter;
     AddPickSpheres(2);
     return m_model != nullptr;
+}
+
+bool MapCharacter::BindSkills(int skillSet)
+{
+    if (m_skills)
+        m_skills->Release();
+    m_skills.reset(new CCombatSkillPlayer);
+    return m_skills->Bind(this, skillSet, m_model);
 }
 
 bool MapCharacter::ResetPathClient(PathFinder*)
@@ -504,7 +511,7 @@ void MapCharacter::SendPickupItem(uint8_t itemBoxId)
 
 void MapCharacter::PickUpItemBox()
 {
-    const int itemBoxId = MapMgrGetItemBoxIdAt(m_pathCol, -m_pathZRow);
+    const int itemBoxId = MapMgr::GetInstance()->GetItemBoxIdAt(m_pathCol, -m_pathZRow);
     if (itemBoxId == 255)
         return;
     SendMove(nullptr, m_pathCol, -m_pathZRow, MotionPickUp, 0);

@@ -111,6 +111,7 @@ public:
     void SetMoveTarget(int col, int row);
     void GetMoveTarget(int* col, int* row) const;
     void SetWalkAndFace(int faceCol, int faceRow, int walkCol, int walkRow);
+    bool HasWalkAndFacePending() const { return m_walkAndFacePending != 0; }
     void SetPickupTarget(int col, int row);
     void SetWalkSpeed(float speed) { m_walkSpeed = speed; }
     void ResetWalkSpeed() { m_walkSpeed = kWalkSpeed; }
@@ -185,6 +186,10 @@ public:
     bool IsFacingAway() const;
     void StepDirectly();
     bool ApplyPendingMotion();
+
+protected:
+    // A new combat-skill player bound to this character, its model and the skill set.
+    bool BindSkills(int skillSet);
 
 private:
     struct CurrentStep
