@@ -822,6 +822,24 @@ void TennisGameMgr::ResetCameraToLocalPlayer()
         m_camera->FollowPlayer(player.get());
         m_matchCameraActive = true;
     }
+    // The map scenes have no match player: their camera modes follow the map character, so the
+    // match camera takes over from the free one there too.
+    switch (m_camera->GetMode())
+    {
+    case CMatchCamera::kModeMapFollow:
+        m_matchCameraActive = true;
+        break;
+    case CMatchCamera::kModeMapOrbit:
+        m_camera->ResetMapOrbit();
+        m_matchCameraActive = true;
+        break;
+    case CMatchCamera::kModeMapOverview:
+        m_camera->CenterOnMap();
+        m_matchCameraActive = true;
+        break;
+    default:
+        break;
+    }
 }
 
 void TennisGameMgr::ReleaseSky()
@@ -834,9 +852,6 @@ void TennisGameMgr::ReleaseSky()
 void TennisGameMgr::ResetToDefaultSky()
 {
     m_camera->SetTownMode();
-    // A town or house scene has no match player to make the camera follow: its map modes follow
-    // the local map character, so the camera runs from here on (ReleaseSky stops it again).
-    m_matchCameraActive = true;
     ReleaseStage();
     std::unique_ptr<CSkyDome> sky(new CSkyDome(m_engine));
     sky->Load("Res/Sky/Sky00/TU_Sky.dat", 0xFF7D7DC8u, nullptr, 0.0f, 1.0f);

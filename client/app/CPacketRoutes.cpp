@@ -222,6 +222,8 @@ const PacketRouteRow kRows[] = {
     { kParcelCancelResult, PacketRoute::CurrentStage },
     { kParcelReturnResult, PacketRoute::CurrentStage },
     { kParcelAcceptResult, PacketRoute::CurrentStage },
+    // The single mode's quest log, asked for as it opens.
+    { kMapQuestLog, PacketRoute::CurrentStage },
 };
 
 }

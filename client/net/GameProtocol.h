@@ -563,10 +563,12 @@
     X(kFishCaught, 11507)
 
 // The single-player map quests: 8710 asks for the quest log (no body); 8711 u16 count, count x
-// {i16 challenge index, i16 successes, u16 attempts}.
+// {i16 challenge index, i16 successes, u16 attempts}; 8712 i16 challenge index: a challenge begins
+// (no answer).
 #define KORVEL_MAP_QUEST_COMMANDS(X) \
     X(kMapQuestLogRequest, 8710) \
-    X(kMapQuestLog, 8711)
+    X(kMapQuestLog, 8711) \
+    X(kChallengeStart, 8712)
 
 #define KORVEL_GAME_COMMANDS(X) \
     KORVEL_SESSION_COMMANDS(X) KORVEL_RELAY_COMMANDS(X) KORVEL_ACCOUNT_COMMANDS(X) KORVEL_ROOM_COMMANDS(X) \

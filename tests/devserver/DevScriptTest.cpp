@@ -188,14 +188,18 @@ TEST(DevScript, TheDefaultScriptBesideTheProgramReads)
     EXPECT_EQ(ScriptServer::ConfigPort, login->portKind);
 }
 
-TEST(DevScript, TheFreshUserScriptBesideTheProgramReads)
+TEST(DevScript, TheFreshUserAndTutorialDoneScriptsBesideTheProgramRead)
 {
     const std::string path = DevServerProcess::ProgramPath();
-    DevScript script;
-    std::string error;
-    ASSERT_TRUE(script.Load(path.substr(0, path.find_last_of('/')) + "/DevServerScripts/FreshUser.script", &error)) << error;
-    ASSERT_NE(nullptr, script.FindServer("login"));
-    EXPECT_NE(nullptr, script.FindServer("channel3"));
+    for (const char* name : {"FreshUser.script", "TutorialDone.script"})
+    {
+        DevScript script;
+        std::string error;
+        ASSERT_TRUE(script.Load(path.substr(0, path.find_last_of('/')) + "/DevServerScripts/" + name, &error))
+            << name << ": " << error;
+        ASSERT_NE(nullptr, script.FindServer("login")) << name;
+        EXPECT_NE(nullptr, script.FindServer("channel3")) << name;
+    }
 }
 TEST(DevScript, TheTwoClientsScriptSharesItsRoomsBetweenTwoCharacters)
 {

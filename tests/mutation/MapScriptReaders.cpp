@@ -416,7 +416,7 @@ const std::vector<MutationReader>& MapScriptMutationReaders()
         { "talk_script_index", 7135, MakeTalkIndex, ReadTalkIndex, "scripts TK_Tuto_Move:2,0;1,0; TK_Tuto_Serve:2,0;" },
         { "talk_script_file", 7136, MakeTalkScript, ReadTalkScript, "script TK_Tuto_Move:2,0;1,0;" },
         { "map_quest_file", 7137, MakeMapQuests, ReadMapQuests,
-          "locations 0:0:0 1:1:2 2:2:1 challenges 101:0/0/1/0 102:1/1/2/1 103:0/2/4/3 201:1/0/5/1 sorted 101 201 102 103" },
+          "locations 0:0:0 1:1:0 2:2:1 3:1:1 challenges 101:0/0/1/0 102:1/1/2/1 103:0/2/4/3 201:1/0/5/1 sorted 101 201 102 103" },
         { "map_quest_log", 7138, MakeQuestLogBody, ReadQuestLog, "log 101:1/2 102:0/0 103:0/5 201:0/0", BeginQuestLog,
           EndQuestLog },
         { "monster_ai_settings", 7231, MakeMonsterSettings, ReadMonsterSettings, "settings 30/4/3/20 6,10 0.5 1,2" },

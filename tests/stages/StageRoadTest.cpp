@@ -414,21 +414,55 @@ TEST(StageRoad, OpensTheRankingPagesItAndGoesBackToTheLobby)
 }
 
 // The sample turns single mode on: btSingleplayer of the second main menu opens the single mode's
-// location menu (17); its first place opens the tutorial's lesson menu on its court in game type 5,
-// whose exit asks, and Yes leads back to the single mode, whose btBack returns to the main menu.
-TEST(StageRoad, ReachesTheSingleModeAndItsTutorialFromTheMainMenuAndGoesBack)
+// location menu (17), which asks for the quest log (8710); the answer (8711) opens the locked
+// challenge location from the next entry on. Its first place opens the tutorial's lesson menu on its
+// court in game type 5, whose exit asks, and Yes leads back to the single mode, now with the
+// location; its btBack returns to the main menu. Entered again, the location's map-mode popup starts
+// its challenge (8712): the challenge screen (18) with the local match in play.
+TEST(StageRoad, ReachesTheSingleModeItsTutorialAndAChallengeFromTheMainMenu)
 {
     TempDirectory folder;
     ClientRoad road;
+    road.UseMatchInput("auto:2");
     ASSERT_TRUE(road.Prepare(folder.Path(), "", false) && road.StartClient() && road.ReachLogin(60000) &&
                 road.LogIn("player", "password") && road.Connect())
         << road.Failure();
     ASSERT_TRUE(road.EnterSingleMode()) << road.Failure();
     EXPECT_TRUE(road.Client().HasLine(ClientDriver::StageLine(3, 17))) << road.Client().ErrorText();
+    EXPECT_TRUE(road.Server().WaitForTranscript("<- kMapQuestLogRequest 8710", 10000)) << "the quest log asked for";
+    EXPECT_TRUE(road.Server().WaitForTranscript("-> kMapQuestLog 8711", 10000)) << "and sent";
+    EXPECT_TRUE(road.ShowsSingleModeLocation(1)) << "a challenge location without conditions";
+    EXPECT_FALSE(road.ShowsSingleModeLocation(3)) << "the log's answer counts from the next entry";
     ASSERT_TRUE(road.EnterTutorial()) << road.Failure();
     EXPECT_TRUE(road.Server().WaitForTranscript(" 4209, 4 bytes: 05000000", 10000)) << "the tutorial's game type";
     ASSERT_TRUE(road.LeaveTutorial()) << road.Failure();
+    EXPECT_TRUE(road.ShowsSingleModeLocation(3)) << "the quest log opened the location";
     ASSERT_TRUE(road.LeaveSingleMode()) << road.Failure();
+    ASSERT_TRUE(road.EnterSingleMode()) << road.Failure();
+    ASSERT_TRUE(road.OpenSingleModeLocation(3)) << road.Failure();
+    ASSERT_TRUE(road.StartChallenge()) << road.Failure();
+    EXPECT_TRUE(road.Server().WaitForTranscript("<- kChallengeStart 8712, 2 bytes: 6700", 10000)) << "challenge 103 begun";
+    EXPECT_TRUE(road.Client().HasLine("match input: the local player plays auto:2")) << road.Client().ErrorText();
+    EXPECT_EQ(std::string::npos, road.Client().ErrorText().find("refused")) << road.Client().ErrorText();
+    EXPECT_EQ(0u, road.Client().Close());
+}
+
+// With every tutorial lesson done (a script of its own), the tutorial's menu offers free play:
+// btTutoFree opens the quest room (14) with its local match in play, and its btBack leads back to
+// the tutorial.
+TEST(StageRoad, PlaysTheTutorialsFreePlayInTheQuestRoomAndGoesBackToTheTutorial)
+{
+    TempDirectory folder;
+    ClientRoad road;
+    road.UseMatchInput("auto:2");
+    ASSERT_TRUE(road.Prepare(folder.Path(), ClientRoad::ServerScript("TutorialDone.script"), false) &&
+                road.StartClient() && road.ReachLogin(60000) && road.LogIn("player", "password") && road.Connect())
+        << road.Failure();
+    ASSERT_TRUE(road.EnterSingleMode()) << road.Failure();
+    ASSERT_TRUE(road.EnterTutorial()) << road.Failure();
+    ASSERT_TRUE(road.EnterFreePlay()) << road.Failure();
+    ASSERT_TRUE(road.LeaveFreePlay()) << road.Failure();
+    ASSERT_TRUE(road.LeaveTutorial()) << road.Failure();
     EXPECT_EQ(std::string::npos, road.Client().ErrorText().find("refused")) << road.Client().ErrorText();
     EXPECT_EQ(0u, road.Client().Close());
 }

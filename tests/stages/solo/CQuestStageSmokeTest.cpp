@@ -1,11 +1,12 @@
 // The quest map on a real device under Wine over the built sample tree: the sample project's town
-// with the user's character made on its start cell, the town's ground and the layout's buttons read
-// back from the display; and the character casting from the town's fishing spot with the local
-// mini-game server answering, the float come down on the pond (the water read back around it)
-// with the line drawn towards it. The
-// pictures stay as play-questmap.bmp and play-questmap-fishing.bmp beside the test program
-// (tools/play shows the first).
+// with the user's character made on its start cell and the map camera following it, the character,
+// the town's ground and the layout's buttons read back from the display; and the character casting
+// from the town's fishing spot with the local mini-game server answering, the float come down on the
+// pond (the water read back around it) with the line drawn towards it. The pictures stay as
+// play-questmap.bmp and play-questmap-fishing.bmp beside the test program (tools/play shows the
+// first).
 
+#include "client/MapMgr/MapMatchMaps.h"
 #include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/chars/MapCharacter.h"
 #include "client/MapMgr/culling/MapQuadTree.h"
@@ -32,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -116,7 +118,67 @@ bool AnyNear(const ScreenCapture& shown, int x, int y, int radius, bool (*test)(
     return false;
 }
 
-// The map manager, its quadtree and resource lists on the engine, the match manager, and the user
+// Where a world point lies on the screen by the view and projection the engine holds now.
+POINT Project(IKepEngine* engine, const D3DXVECTOR3& point)
+{
+    D3DXMATRIX view;
+    D3DXMATRIX projection;
+    engine->GetTransform(2, &view);
+    engine->GetTransform(3, &projection);
+    const D3DXMATRIX both = view * projection;
+    D3DXVECTOR3 clip;
+    D3DXVec3TransformCoord(&clip, &point, &both);
+    POINT screen = {static_cast<LONG>((clip.x + 1.0f) * 0.5f * kWidth), static_cast<LONG>((1.0f - clip.y) * 0.5f * kHeight)};
+    return screen;
+}
+
+// A standing figure's strip: twelve pixels either side of its feet's point, up to its head's.
+struct Strip
+{
+    int left;
+    int right;
+    int top;
+    int bottom;
+};
+
+Strip StripOf(IKepEngine* engine, const D3DXVECTOR3& feet, float height)
+{
+    const POINT foot = Project(engine, feet);
+    const POINT head = Project(engine, D3DXVECTOR3(feet.x, feet.y + height, feet.z));
+    return Strip{static_cast<int>(foot.x) - 12, static_cast<int>(foot.x) + 12, static_cast<int>(head.y),
+                 static_cast<int>(foot.y)};
+}
+
+// Pixels of the strip that differ clearly between two pictures.
+int ChangedPixels(const ScreenCapture& before, const ScreenCapture& after, const Strip& strip)
+{
+    int changed = 0;
+    for (int y = std::max(0, strip.top); y <= std::min(kHeight - 1, strip.bottom); ++y)
+    {
+        for (int x = std::max(0, strip.left); x <= std::min(kWidth - 1, strip.right); ++x)
+            changed += Difference(before.Pixel(x, y), after.Pixel(x, y)) > 60 ? 1 : 0;
+    }
+    return changed;
+}
+
+// Draws and captures until the picture holds (bounded: 50 tries, 50 ms apart); false when it never
+// did.
+template <class Holds>
+bool CaptureUntil(IKepEngine* engine, CGuiRoot& root, CQuestStage& stage, ScreenCapture* shown, Holds holds)
+{
+    for (int attempt = 0; attempt < 50; ++attempt)
+    {
+        DrawFrame(engine, root, stage);
+        Sleep(50);
+        if (shown->CaptureClientArea(engine->GetWindowHandle()) && shown->Width() == kWidth && holds(*shown))
+            return true;
+    }
+    return false;
+}
+
+
+// The map manager, its quadtree and resource lists on the engine, the match maps handed down, the
+// match manager, and the user
 // with one character (room position 1), all put back when it goes.
 struct QuestMapScreen
 {
@@ -143,6 +205,8 @@ struct QuestMapScreen
 
     IKepEngine* engine;
     ScopedHandDown<IKepEngine, SetDisplayEngine> display;
+    MapMatchMaps matchMaps{MapMgr::GetInstance()};
+    ScopedHandDown<IMatchMaps, SetMatchMaps> handedMaps{&matchMaps};
     ScopedReset maps{[] { MapMgr::GetInstance()->ResetForTests(); }};
     ScopedReset tree{[] { MapQuadTree::GetInstance()->Release(); }};
     ScopedReset lists{[] {
@@ -156,13 +220,14 @@ struct QuestMapScreen
 
 }
 
-TEST(QuestStageSmoke, DrawsTheSampleTownWithTheCharacterMadeOnItsStartCell)
+TEST(QuestStageSmoke, DrawsTheCharacterOnItsStartCellWithTheCameraTrailingIt)
 {
     SampleGuiDevice device(kWidth, kHeight, L"Korvel quest map smoke");
     ASSERT_TRUE(device.IsReady());
     QuestMapScreen screen(&device);
     IKepEngine* engine = screen.engine;
     CGuiRoot& root = screen.root;
+    TennisGameMgr* match = screen.match.get();
     {
         CQuestStage stage;
         stage.CreateWithId(&root, 13);
@@ -180,37 +245,48 @@ TEST(QuestStageSmoke, DrawsTheSampleTownWithTheCharacterMadeOnItsStartCell)
         EXPECT_EQ(startCol, col);
         EXPECT_EQ(startRow, row);
 
-        // Without a match player the town view runs the free camera: the viewer puts it above and
-        // behind the character's start cell, looking at it.
+        // The map camera (mode 6) trails the character: its eye springs to a point above and behind
+        // the character's feet, in the quest map's milliseconds (bounded: 20 s of frames).
         const D3DXVECTOR3 feet = local->GetPosition();
-        const D3DXVECTOR3 eye(feet.x, feet.y + 45.0f, feet.z - 60.0f);
-        const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
-        KepCamera* freeCamera = GetKepCamera();
-        if (freeCamera->GetSelectedMode() == nullptr)
-            freeCamera->SetMode(KEP_CAMERA_FREE);
-        freeCamera->SetView(&eye, &feet, &up);
-        for (int frame = 0; frame < 30; ++frame)
+        const D3DXVECTOR3 trailing(feet.x, 49.9051f, feet.z - 49.086464f);
+        CMatchCamera* camera = match->GetCamera();
+        int frames = 0;
+        for (; frames < 600; ++frames)
+        {
             DrawFrame(engine, root, stage);
-        // The town's ground around the start cell fills the middle of the picture: the sample's grass
-        // (two shades) or its path.
-        auto showsTown = [](uint32_t pixel) {
+            const D3DXVECTOR3 away = camera->GetEye() - trailing;
+            if (D3DXVec3Length(&away) < 0.5f)
+                break;
+        }
+        EXPECT_EQ(CMatchCamera::kModeMapFollow, camera->GetMode());
+        EXPECT_LT(frames, 600) << "the eye stays at " << camera->GetEye().x << ", " << camera->GetEye().y << ", "
+                               << camera->GetEye().z;
+
+        // The town's ground in front of the character on the display: the sample's grass (two
+        // shades) or its path.
+        const POINT front = Project(engine, D3DXVECTOR3(feet.x, 0.0f, feet.z - 15.0f));
+        auto showsGround = [&front](const ScreenCapture& picture) {
             for (uint32_t ground : {kGrassLight, kGrassDark, kPath})
             {
-                if (Difference(pixel, ground) <= 40)
+                if (Difference(picture.Pixel(front.x, front.y), ground) <= 40)
                     return true;
             }
             return false;
         };
+        ScreenCapture alone;
+        EXPECT_TRUE(CaptureUntil(engine, root, stage, &alone, showsGround))
+            << std::hex << "the ground in front shows 0x" << alone.Pixel(front.x, front.y);
+        // The map alone (the character shrunk to nothing), then the character drawn over its cell.
+        const Strip strip = StripOf(engine, feet, 20.0f * CQuestStage::CharacterScale);
+        local->m_scale = 0.0f;
+        EXPECT_TRUE(CaptureUntil(engine, root, stage, &alone, showsGround));
+        local->m_scale = CQuestStage::CharacterScale;
         ScreenCapture shown;
-        bool town = false;
-        for (int attempt = 0; attempt < 50 && !town; ++attempt)
-        {
-            DrawFrame(engine, root, stage);
-            Sleep(50);
-            town = shown.CaptureClientArea(engine->GetWindowHandle()) && shown.Width() == kWidth &&
-                   showsTown(shown.Pixel(kWidth / 2, kHeight / 2));
-        }
-        EXPECT_TRUE(town) << std::hex << "the middle shows 0x" << shown.Pixel(kWidth / 2, kHeight / 2);
+        int changed = 0;
+        EXPECT_TRUE(CaptureUntil(engine, root, stage, &shown, [&](const ScreenCapture& picture) {
+            changed = ChangedPixels(alone, picture, strip);
+            return changed > 100;
+        })) << changed << " pixels of the character's strip changed";
         EXPECT_TRUE(shown.SaveBmp(TestProgramPath("play-questmap.bmp")));
         // The layout over the scene: btBack's face at the top right.
         EXPECT_TRUE(shown.IsNear(940, 14, kButtonFace, 40)) << std::hex << shown.Pixel(940, 14);

@@ -1,13 +1,16 @@
 // The single mode's location menu over the popup test bed (its requests recorded by the bed's main
 // session): the layout and its popups, the quest-log request only while the log is stale, the
 // unlock rule over its table of cases, the location buttons with the map quests not built, the
-// way to the tutorial, back and to the challenge log, and the quest log's answer.
+// way to the tutorial, back and to the challenge log, the quest log's answer, and the sample's
+// locations with the chosen location's popup coming back.
 
+#include "client/MapMgr/quest/MapQuestMgr.h"
 #include "client/config/CClientContext.h"
 #include "client/gui/widgets/controls/KepGuiControl.h"
 #include "client/net/sessions/CGameNet.h"
 #include "client/stages/solo/CSingleModeStage.h"
 #include "tests/stages/StageFixture.h"
+#include "tests/Tennis/TennisFixtures.h"
 #include "tests/support/handdown/ScopedGlobals.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SingleModeStageTest, ShowsNoChallengeLocationWithoutTheMapQuestsAndKeepsTheTutorial)
 {
+    ScopedReset quests{[] { MapQuestMgr::GetInstance()->Clear(); }};
     Enter();
     EXPECT_TRUE(IsActive(CSingleModeStage::IdFirstLocation));
     for (int location = 1; location < CSingleModeStage::LocationCount; ++location)
@@ -171,6 +175,43 @@ TEST_F(SingleModeStageTest, TheQuestLogAnswerLeavesTheOpenLogOpen)
     auto answer = CommandPacket(CSingleModeStage::CommandQuestLog, body, sizeof body);
     single->OnPacket(answer.get());
     EXPECT_TRUE(single->GetProgressLog().IsOpen());
+}
+
+// The sample's map quests: location 1 is open at once, location 3 once the log's second entry
+// (challenge 102) is won, which the log's answer tells only the next entry. The location chosen
+// gets its popup back on every entry until the popup is closed.
+TEST_F(SingleModeStageTest, OpensTheSampleLocationsByTheLogAndBringsTheChosenPopupBack)
+{
+    ScopedReset quests{[] { MapQuestMgr::GetInstance()->Clear(); }};
+    {
+        SampleFixtureTree sample;
+        ASSERT_TRUE(MapQuestMgr::GetInstance()->LoadMapQuestFile("Res/Script/ETC/MapQuest.xml"));
+    }
+    Enter();
+    EXPECT_TRUE(IsActive(CSingleModeStage::IdFirstLocation + 1));
+    EXPECT_FALSE(IsActive(CSingleModeStage::IdFirstLocation + 2)) << "a mini-game location";
+    EXPECT_FALSE(IsActive(CSingleModeStage::IdFirstLocation + 3));
+    // 8711: one entry, challenge 102 won once in one attempt.
+    const uint8_t body[] = {1, 0, 102, 0, 1, 0, 1, 0};
+    auto answer = CommandPacket(CSingleModeStage::CommandQuestLog, body, sizeof body);
+    single->OnPacket(answer.get());
+    EXPECT_FALSE(IsActive(CSingleModeStage::IdFirstLocation + 3)) << "until the next entry";
+    Enter();
+    EXPECT_TRUE(IsActive(CSingleModeStage::IdFirstLocation + 3));
+
+    single->OnCommand(CSingleModeStage::IdFirstLocation + 3);
+    EXPECT_TRUE(single->GetMapGameMode().IsOpen());
+    EXPECT_EQ(3, single->GetSelectedLocation());
+    single->ClosePopup();
+    manager->ChangeStage(CSingleModeStage::StageTutorial);
+    Enter();
+    EXPECT_TRUE(single->GetMapGameMode().IsOpen()) << "back from the tutorial or a challenge";
+    EXPECT_EQ(3, single->GetMapGameMode().GetLocationId());
+    // btClose (control 2 of the popup's layout) forgets the location.
+    single->GetMapGameMode().OnCommand(2);
+    EXPECT_EQ(CSingleModeStage::NoLocation, single->GetSelectedLocation());
+    Enter();
+    EXPECT_FALSE(single->GetMapGameMode().IsOpen());
 }
 
 TEST_F(SingleModeStageTest, TheMessengerMarkFollowsTheMessenger)

@@ -142,6 +142,16 @@ const int kRankingLeaveX = 955, kRankingLeaveY = 23;
 const int kSingleModeSeaX = 40, kSingleModeSeaY = 720;
 const int kSingleModeBackX = 955, kSingleModeBackY = 23;
 const int kTutorialPlaceX = 175, kTutorialPlaceY = 655;
+// The challenge locations' buttons (Gui_SingleMode.xml btLoc01..btLoc03): a point of each face left
+// of its label.
+const int kLocationFaces[3][2] = {{238, 575}, {388, 635}, {528, 575}};
+// The map-mode popup (GuiPop_MapGameMode.xml, 380 x 454, centred): btStart, and a point of its
+// frame right of btClose, which the island shows until the popup covers it.
+const int kMapStartX = 547, kMapStartY = 589;
+const int kMapFrameX = 697, kMapFrameY = 597;
+// The tutorial menu's btTutoFree (Gui_Tutorial.xml), its face left of its label; the quest room's
+// btBack stands where btTutoExit does.
+const int kTutoFreeX = 885, kTutoFreeY = 509, kTutoFreeFaceX = 778;
 // The insides of the filled rows by the room's kind (data/Res/GuiRes/Lobby.draw): square chat,
 // house chat, basic, battle, pet, guardian.
 const uint32_t kLobbyFilledRows[] = { 0x1E5050, 0x5A3C22, 0x2A5A2A, 0x642424, 0x4A2A6A, 0x6A5A20 };
@@ -603,6 +613,94 @@ bool ClientRoad::LeaveTutorial()
     return true;
 }
 
+bool ClientRoad::ShowsSingleModeLocation(int location)
+{
+    if (location < 1 || location > 3)
+        return false;
+    return ShowsButtonFace(kLocationFaces[location - 1][0], kLocationFaces[location - 1][1]);
+}
+
+bool ClientRoad::OpenSingleModeLocation(int location)
+{
+    if (!ShowsSingleModeLocation(location))
+        return Fail("the single mode does not show location " + std::to_string(location));
+    const int x = kLocationFaces[location - 1][0] + 60;
+    const int y = kLocationFaces[location - 1][1];
+    const uint32_t island = LayoutPixel(kMapFrameX, kMapFrameY);
+    const auto shown = [this, island] { return !Near(LayoutPixel(kMapFrameX, kMapFrameY), island, 24); };
+    for (int attempt = 0; attempt < 5 && !shown(); ++attempt)
+    {
+        ClickLayout(x, y);
+        WaitUntil(shown, 2000);
+    }
+    if (!shown())
+        return Fail("location " + std::to_string(location) + " did not open its map-mode popup");
+    return true;
+}
+
+size_t ClientRoad::CountLines(const std::string& line) const
+{
+    const std::string text = m_client.ErrorText();
+    size_t count = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + line.size()))
+        ++count;
+    return count;
+}
+
+bool ClientRoad::StartLocalMatch(int x, int y, const std::string& asked, const std::string& what)
+{
+    const std::string inPlay = "match phase 4";
+    const size_t before = CountLines(inPlay);
+    for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
+    {
+        ClickLayout(x, y);
+        m_client.WaitForLine(asked, 3000);
+    }
+    if (!m_client.HasLine(asked) || m_client.HasLine(asked + " refused"))
+        return Fail(what + " did not ask for its match screen");
+    // The court's intro flight plays first; the first point's placement ends it.
+    if (!WaitUntil([this, &inPlay, before] { return CountLines(inPlay) > before; }, 60000))
+        return Fail("the local match of " + what + " did not come into play");
+    return true;
+}
+
+bool ClientRoad::StartChallenge()
+{
+    return StartLocalMatch(kMapStartX, kMapStartY, ClientDriver::StageLine(17, 18), "the map-mode popup's btStart");
+}
+
+bool ClientRoad::FinishChallenge(DWORD timeoutMs)
+{
+    if (!m_client.WaitForLine(ClientDriver::StageLine(18, 17), timeoutMs))
+        return Fail("the challenge's match did not end back in the single mode");
+    if (!WaitUntil([this] { return ShowsSingleMode(); }, 30000))
+        return Fail("the single mode did not show after the challenge");
+    return true;
+}
+
+bool ClientRoad::EnterFreePlay()
+{
+    if (!WaitUntil([this] { return ShowsButtonFace(kTutoFreeFaceX, kTutoFreeY); }, 10000))
+        return Fail("the tutorial's free play is not offered");
+    return StartLocalMatch(kTutoFreeX, kTutoFreeY, ClientDriver::StageLine(11, 14), "btTutoFree");
+}
+
+bool ClientRoad::LeaveFreePlay()
+{
+    const std::string asked = ClientDriver::StageLine(14, 11);
+    const size_t before = CountLines(asked);
+    for (int attempt = 0; attempt < 5 && CountLines(asked) == before; ++attempt)
+    {
+        ClickLayout(kTutoExitX, kTutoExitY);
+        WaitUntil([this, &asked, before] { return CountLines(asked) > before; }, 3000);
+    }
+    if (CountLines(asked) == before)
+        return Fail("the quest room's btBack did not ask for the tutorial");
+    if (!WaitUntil([this] { return ShowsButtonFace(kTutoExitFaceX, kTutoExitY); }, 60000))
+        return Fail("the tutorial did not show again");
+    return true;
+}
+
 bool ClientRoad::OpenPetPickup()
 {
     for (int attempt = 0; attempt < 5 && !ShowsPetPickup(); ++attempt)
@@ -875,15 +973,17 @@ bool ClientRoad::ShowsSingleMode()
 
 bool ClientRoad::EnterSingleMode()
 {
+    // Counted: the single mode may have been entered before.
     const std::string asked = "stage 3 -> 17";
+    const size_t before = CountLines(asked);
     if (!WaitUntil([this] { return Near(LayoutPixel(kMainMenuBackdropX, kMainMenuBackdropY), kMainMenu2Backdrop, 3); }, 10000))
         return Fail("the second main menu's fade-in did not end");
-    for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
+    for (int attempt = 0; attempt < 5 && CountLines(asked) == before; ++attempt)
     {
         ClickLayout(kSingleplayerX, kSingleplayerY);
-        m_client.WaitForLine(asked, 3000);
+        WaitUntil([this, &asked, before] { return CountLines(asked) > before; }, 3000);
     }
-    if (!m_client.HasLine(asked))
+    if (CountLines(asked) == before)
         return Fail("btSingleplayer did not ask for the single mode");
     if (!WaitUntil([this] { return ShowsSingleMode(); }, 30000))
         return Fail("the single mode did not show");
@@ -893,12 +993,13 @@ bool ClientRoad::EnterSingleMode()
 bool ClientRoad::LeaveSingleMode()
 {
     const std::string asked = "stage 17 -> 3";
-    for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
+    const size_t before = CountLines(asked);
+    for (int attempt = 0; attempt < 5 && CountLines(asked) == before; ++attempt)
     {
         ClickLayout(kSingleModeBackX, kSingleModeBackY);
-        m_client.WaitForLine(asked, 3000);
+        WaitUntil([this, &asked, before] { return CountLines(asked) > before; }, 3000);
     }
-    if (!m_client.HasLine(asked))
+    if (CountLines(asked) == before)
         return Fail("btBack did not leave the single mode");
     if (!WaitUntil([this] { return ShowsMainMenu(); }, 30000))
         return Fail("the main menu did not show again");

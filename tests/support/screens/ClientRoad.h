@@ -110,6 +110,21 @@ public:
     bool EnterTutorial();
     // btTutoExit and Yes to its question, until the screen it was entered from shows again.
     bool LeaveTutorial();
+    // The single mode's button of a challenge location (1-3) is shown: the quest log opened it.
+    bool ShowsSingleModeLocation(int location);
+    // The location's button (btLoc01..btLoc03), until its map-mode popup covers the island.
+    bool OpenSingleModeLocation(int location);
+    // btStart of the map-mode popup, until the switch to the challenge (18) is asked for and its
+    // local match comes into play (a new phase 4 traced).
+    bool StartChallenge();
+    // The challenge's local match played on to its end, bounded by timeoutMs, until the switch back
+    // to the single mode is asked for and its sea shows.
+    bool FinishChallenge(DWORD timeoutMs);
+    // btTutoFree of the tutorial's menu (every lesson done), until the switch to the quest room
+    // (14) is asked for and its local match comes into play.
+    bool EnterFreePlay();
+    // btBack of the quest room, until the switch back to the tutorial and its exit button shows.
+    bool LeaveFreePlay();
     // btPetPickup of the lobby, until the pet pick-up's panel shows.
     bool OpenPetPickup();
     bool ShowsPetPickup();
@@ -243,6 +258,11 @@ private:
     // A point of the 1024 x 768 screen layout in the client area as it is now.
     void ClickLayout(int x, int y);
     bool PressEnterUntilLine(const std::string& line, DWORD timeoutMs);
+    // How often the client has traced the line so far.
+    size_t CountLines(const std::string& line) const;
+    // Clicks the layout point until the switch is asked for, then waits for one more phase 4 than
+    // before the click: the local match in play.
+    bool StartLocalMatch(int x, int y, const std::string& asked, const std::string& what);
 
     std::string m_folder;
     bool m_skipTitle = false;

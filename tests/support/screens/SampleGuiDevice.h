@@ -123,8 +123,10 @@ private:
         params.m_height = height;
         wcsncpy(params.m_title, title, sizeof(params.m_title) / sizeof(params.m_title[0]) - 1);
         IKepState status(IKepState::KepStatusFailure);
-        return m_engine->Create(&status, &params, true) == 0 && m_engine->SetResourcePaths("Res") &&
-               KepGuiResManager::CreateDevice(m_engine);
+        // As the client: the resource paths before the device, whose shaders are read through them
+        // (without them skinned models draw nothing where they stand).
+        return m_engine->InitResources() == 0 && m_engine->SetResourcePaths("Res") &&
+               m_engine->Create(&status, &params, false) == 0 && KepGuiResManager::CreateDevice(m_engine);
     }
 
     ScopedCurrentDirectory m_cwd;
