@@ -4,11 +4,18 @@
 #include "client/MapMgr/chars/MapCharacter.h"
 #include "client/MapMgr/chars/MapStepPackets.h"
 #include "client/MapMgr/culling/MapQuadTree.h"
+#include "client/MapMgr/dungeon/DungeonGateMgr.h"
 #include "client/MapMgr/effects/FloatingNumberMgr.h"
 #include "client/MapMgr/effects/MapEffectList.h"
 #include "client/MapMgr/floor/TileMap.h"
 #include "client/MapMgr/house/MapFurniture.h"
+#include "client/MapMgr/minigame/ClientFishingMgr.h"
 #include "client/MapMgr/minigame/GathererMgr.h"
+#include "client/MapMgr/minigame/PlayerFishingAction.h"
+#include "client/MapMgr/minigame/RemoteFishingGear.h"
+#include "client/MapMgr/monsters/MonsterAISetTable.h"
+#include "client/MapMgr/quest/KorvelQuestListMgr.h"
+#include "client/MapMgr/random/RandomMapBuilder.h"
 #include "client/Tennis/IMatchControls.h"
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/camera/CFrustum.h"
@@ -41,7 +48,6 @@
 #include "client/popups/quest/QuestListRecord.h"
 #include "client/sound/CSoundManager.h"
 #include "client/stages/CStageManager.h"
-#include "client/stages/NotBuiltYet.h"
 #include "client/stages/rooms/HouseRoomPackets.h"
 #include "client/stages/rooms/RoomPackets.h"
 #include "engine/include/IKepEngine.h"
@@ -291,7 +297,7 @@ bool CRoomHouseStage::OnOpen()
     }
     IKepEngine* engine = GetDisplayEngine();
     SetUpCamera(engine);
-    ClientFishingMgrInitialize();
+    ClientFishingMgr::GetInstance()->Initialize();
     GathererMgr::GetInstance()->Initialize(engine);
     LoadHouse();
     CMatchSetup::GetInstance()->Reset();
@@ -336,7 +342,7 @@ bool CRoomHouseStage::OnOpen()
     m_questList.SetCharacter(g_userInfo.GetCurrentChar());
     FloatingNumberMgr::GetInstance()->Clear();
     MapEffectList::GetInstance()->Load();
-    MonsterAISetTableLoad();
+    MonsterAISetTable::GetInstance()->Load();
     if (!MapQuadTree::GetInstance()->IsBuilt())
         MapQuadTree::GetInstance()->Build();
     CSoundManager::GetInstance()->StopBGM();
@@ -348,9 +354,9 @@ bool CRoomHouseStage::OnOpen()
 
 void CRoomHouseStage::OnClose()
 {
-    CloseDungeonGate();
+    DungeonGateMgr::GetInstance()->CloseGate();
     MapMgr::GetInstance()->Unload();
-    ClientFishingMgrShutdown();
+    ClientFishingMgr::GetInstance()->Shutdown();
     GathererMgr::GetInstance()->Shutdown();
     m_questList.SetOpen(false);
     if (m_exitQuest != nullptr)
@@ -363,7 +369,7 @@ void CRoomHouseStage::OnClose()
         match->ReturnToRoom();
     }
     MapEffectList::GetInstance()->Release();
-    MonsterAISetTableClear();
+    MonsterAISetTable::GetInstance()->ClearOwnedPtrVector();
     CRoomStage::OnClose();
 }
 
@@ -391,11 +397,13 @@ void CRoomHouseStage::Refresh()
             card->SetKickable(master);
     }
     MapMgr* maps = MapMgr::GetInstance();
-    if (m_roomName == nullptr || !IsDungeonGateOpen() || !maps->IsCurrentMapRandom())
+    DungeonGateMgr* gate = DungeonGateMgr::GetInstance();
+    if (m_roomName == nullptr || !gate->IsActive() || !maps->IsCurrentMapRandom())
         return;
-    const wchar_t* quest = FindKorvelQuestName(GetDungeonGateItemIndex());
+    const QuestListRecord* quest = KorvelQuestListMgr::GetInstance()->FindByIndex(gate->GetQuestIndex());
     if (quest != nullptr)
-        m_roomName->SetTextFormat(L"%ls (%d / %d)", quest, maps->GetCurrentFloorNumber() + 1, GetRandomFloorCount());
+        m_roomName->SetTextFormat(L"%ls (%d / %d)", quest->m_name.c_str(), maps->GetCurrentFloorNumber() + 1,
+                                  RandomMapBuilder::GetInstance()->GetFloorCount());
 }
 
 void CRoomHouseStage::OnCommand(int id)
@@ -510,7 +518,7 @@ void CRoomHouseStage::OnNotify(int code, void* object, int value)
         const QuestListRecord* quest = static_cast<const QuestListRecord*>(object);
         if (!IsMaster() || quest == nullptr)
             break;
-        RequestOpenDungeonGate(quest->m_index);
+        DungeonGateMgr::GetInstance()->RequestOpen(quest->m_index);
         m_questList.SetOpen(false);
         if (m_exitQuest != nullptr)
         {
@@ -520,7 +528,7 @@ void CRoomHouseStage::OnNotify(int code, void* object, int value)
         break;
     }
     case NotifyQuestEndAnswer:
-        RequestCloseDungeonGate(IsMaster());
+        DungeonGateMgr::GetInstance()->RequestClose(IsMaster());
         if (m_exitQuest != nullptr)
             m_exitQuest->SetActive(false);
         break;
@@ -599,7 +607,7 @@ bool CRoomHouseStage::OnPacket(CReceivePacket* packet)
     }
     // Every packet, handled or not, also goes to the pond and to the room base.
     packet->Rewind();
-    ClientFishingMgrProcessPacket(packet);
+    ClientFishingMgr::GetInstance()->ProcessPacket(*packet);
     packet->Rewind();
     CRoomStage::OnPacket(packet);
     Refresh();
@@ -767,14 +775,14 @@ void CRoomHouseStage::OnMonsterSpawn(CReceivePacket* packet)
                   spawn.m_col, spawn.m_row);
         return;
     }
-    MapMgrSpawnMonster(spawn.m_monsterId, spawn.m_kind, spawn.m_map, spawn.m_col, spawn.m_row);
+    MapMgr::GetInstance()->SpawnMonster(int16_t(spawn.m_monsterId), spawn.m_map, spawn.m_kind, spawn.m_col, spawn.m_row);
 }
 
 void CRoomHouseStage::OnMonsterSpawning(CReceivePacket* packet)
 {
     uint8_t on = 0;
     if (ReadHouseByte(packet, &on))
-        MapMgrSetMonsterSpawning(on != 0);
+        MapMgr::GetInstance()->SetMonsterSpawning(on != 0);
 }
 
 void CRoomHouseStage::OnItemBoxSpawn(CReceivePacket* packet)
@@ -788,14 +796,14 @@ void CRoomHouseStage::OnItemBoxSpawn(CReceivePacket* packet)
                   box.m_col, box.m_row);
         return;
     }
-    MapMgrSpawnItemBox(box.m_boxId, box.m_map, box.m_col, box.m_row);
+    MapMgr::GetInstance()->SpawnItemBox(box.m_map, box.m_col, box.m_row, box.m_boxId);
 }
 
 void CRoomHouseStage::OnItemBoxRemove(CReceivePacket* packet)
 {
     uint8_t box = 0;
     if (ReadHouseByte(packet, &box))
-        MapMgrRemoveItemBox(box);
+        MapMgr::GetInstance()->RemoveItemBox(box);
 }
 
 MapCharacter* CRoomHouseStage::FindAnswerCharacter(uint16_t roomId) const
@@ -820,17 +828,17 @@ void CRoomHouseStage::OnFishingPacket(CReceivePacket* packet)
     case kFishBite:
         if (local)
         {
-            PlayerFishingActionSetBite(character, true, answer.m_fishId, answer.m_strength, answer.m_group);
+            character->GetFishingAction()->SetBite(true, int16_t(answer.m_fishId), answer.m_strength, answer.m_group);
         }
         else
         {
             character->SetPendingMotion(MotionOtherBite);
-            RemoteFishingKeepFish(character, answer.m_fishId);
+            character->GetFishingGear()->SetFishId(int16_t(answer.m_fishId));
         }
         break;
     case kBaitRemoved:
         if (local)
-            PlayerFishingActionSetStopFlag(character);
+            character->GetFishingAction()->SetBaitGone();
         else
             character->SetPendingMotion(MotionOtherBaitGone);
         break;
@@ -838,13 +846,13 @@ void CRoomHouseStage::OnFishingPacket(CReceivePacket* packet)
         if (!local)
             break;
         if (answer.m_result == 0)
-            PlayerFishingActionGrantStart(character);
+            character->GetFishingAction()->SetStartAccepted();
         else
             ShowPopupMessage(RefusedText, kMessageOk);
         break;
     case kRemoteFloat:
         if (!local)
-            RemoteFishingSetRecord(character, answer.m_values);
+            character->GetFishingGear()->SetLanding(D3DXVECTOR3(answer.m_landing[0], answer.m_landing[1], answer.m_landing[2]));
         break;
     default:
         break;

@@ -6,9 +6,11 @@
 #include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/chars/MapCharacter.h"
 #include "client/MapMgr/culling/MapQuadTree.h"
+#include "client/MapMgr/dungeon/DungeonGateMgr.h"
 #include "client/MapMgr/effects/FloatingNumberMgr.h"
 #include "client/MapMgr/effects/MapEffectList.h"
 #include "client/MapMgr/floor/TileMap.h"
+#include "client/MapMgr/minigame/ClientFishingMgr.h"
 #include "client/MapMgr/minigame/GathererMgr.h"
 #include "client/Tennis/IMatchControls.h"
 #include "client/Tennis/TennisGameMgr.h"
@@ -32,7 +34,6 @@
 #include "client/popups/common/PopupServices.h"
 #include "client/popups/pocket/CGuiCtrlMaterialObtion.h"
 #include "client/stages/CStageManager.h"
-#include "client/stages/NotBuiltYet.h"
 #include "client/stages/rooms/HouseRoomPackets.h"
 #include "client/stages/rooms/RoomPackets.h"
 #include "engine/include/IKepEngine.h"
@@ -272,7 +273,7 @@ bool CRoomHouseStage::FrameMove(float elapsed)
     MapMgr* maps = MapMgr::GetInstance();
     GathererMgr* gatherer = GathererMgr::GetInstance();
     TennisGameMgr* match = TennisGameMgr::GetInstance();
-    UpdateDungeonGate(seconds);
+    DungeonGateMgr::GetInstance()->Update(seconds);
     if (engine != nullptr)
     {
         D3DXMATRIX view;
@@ -284,7 +285,7 @@ bool CRoomHouseStage::FrameMove(float elapsed)
     if (match != nullptr)
         match->UpdateTownView(elapsed);
     maps->Update(seconds);
-    ClientFishingMgrUpdate(seconds);
+    ClientFishingMgr::GetInstance()->Update(seconds);
     gatherer->Update(seconds);
     if (engine != nullptr)
         DrawScene(engine);
@@ -318,7 +319,7 @@ void CRoomHouseStage::DrawScene(IKepEngine* engine)
     engine->SetAlphaBlendMode(false);
     engine->SetRenderState(D3DRS_ALPHAREF, kOpaqueAlphaReference);
     engine->EnableFog(true);
-    ClientFishingMgrRender();
+    ClientFishingMgr::GetInstance()->Render();
     maps->RenderOpaque();
     gatherer->RenderTrees();
     gatherer->RenderFruits();
@@ -462,11 +463,11 @@ void CRoomHouseStage::WalkByMouse(MapCharacter* local, IKepInput* input, IKepEng
     if (!input->IsKeyHeld(KeyLeftShift) && !input->IsKeyPressed(KeyLeftShift) &&
         !maps->StepToward(col, row, pickedCol, pickedRow, &targetCol, &targetRow, false))
         return;
-    if (MapMgrIsMonsterAtCell(targetCol, targetRow))
+    if (maps->IsMonsterAtCell(targetCol, targetRow))
     {
         local->SetWalkAndFace(targetCol, targetRow, targetCol, targetRow);
     }
-    else if (MapMgrIsItemBoxAt(targetCol, targetRow))
+    else if (maps->IsItemBoxAt(targetCol, targetRow))
     {
         local->SetPickupTarget(targetCol, targetRow);
         const D3DXVECTOR3 mark(kCellSize * float(targetCol), 0.0f, -kCellSize * float(targetRow));

@@ -183,8 +183,13 @@ bool ReadHouseFishing(CReceivePacket* packet, HouseFishingRecord* record)
         read.m_result = packet->GetByte();
         break;
     case GameProtocol::kRemoteFloat:
-        for (int32_t& value : read.m_values)
-            value = packet->GetInt();
+        for (float& value : read.m_landing)
+        {
+            value = ReadFloat(packet);
+            // The float is drawn there.
+            if (!std::isfinite(value))
+                return false;
+        }
         break;
     default:
         break;

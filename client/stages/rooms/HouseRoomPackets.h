@@ -106,7 +106,7 @@ bool ReadHouseItemBox(CReceivePacket* packet, HouseItemBoxRecord* record);
 bool ReadHouseByte(CReceivePacket* packet, uint8_t* value);
 
 // The fishing answers, each behind u16 room id: 11124 {u16 fish id, f32 strength, i8 group},
-// 11125 {}, 11206 {u8 result}, 11209 {i32, i32, i32}.
+// 11125 {}, 11206 {u8 result}, 11209 {f32 x, f32 y, f32 z: where another player's float came down}.
 struct HouseFishingRecord
 {
     uint16_t m_roomId;
@@ -114,7 +114,7 @@ struct HouseFishingRecord
     float m_strength;
     int8_t m_group;
     uint8_t m_result;
-    int32_t m_values[3];
+    float m_landing[3];
 };
 bool ReadHouseFishing(CReceivePacket* packet, HouseFishingRecord* record);
 

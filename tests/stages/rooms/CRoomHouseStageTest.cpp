@@ -1,25 +1,35 @@
 // The house room over the popup test bed with the map characters' bed under its members (a town
 // map of 10 x 10 tiles, model 0 characters, the recording engine): the layout, the member lists
-// with existing ids, the motions, the change of map, the fishing and tree answers, the obtained
-// material, the name tags' icons, the bubbles, F1, the follow mode, the buttons' answers and the
-// server's map and cell values that name nothing loaded.
+// with existing ids, the motions, the change of map, the fishing and tree answers, the dungeon
+// gate, the obtained material, the name tags' icons, the bubbles, F1, the follow mode, the
+// buttons' answers and the server's map and cell values that name nothing loaded.
 
 #include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/chars/MapCharacter.h"
+#include "client/MapMgr/dungeon/DungeonGateMgr.h"
 #include "client/MapMgr/floor/TileMap.h"
+#include "client/MapMgr/minigame/PlayerFishingAction.h"
+#include "client/MapMgr/minigame/RemoteFishingGear.h"
+#include "client/MapMgr/random/RandomMapBuilder.h"
 #include "client/data/CMatchSetup.h"
 #include "client/data/items/CInventory.h"
 #include "client/data/items/COwnedItem.h"
 #include "client/gui/widgets/controls/KepGuiButton.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/net/packets/CSendPacket.h"
 #include "client/popups/chat/CGuiCtrlChatUser.h"
 #include "client/popups/pocket/CGuiCtrlMaterialObtion.h"
 #include "client/popups/quest/QuestListRecord.h"
 #include "client/stages/rooms/CRoomHouseStage.h"
+#include "tests/MapMgr/tables/MapTableFixtures.h"
+#include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/MapMgr/chars/MapCharacterBed.h"
 #include "tests/stages/rooms/RoomFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -354,10 +364,53 @@ TEST_F(HouseRoomTest, FishingAndTreeAnswersReachTheirCharacterAndRefusalsShowThe
     bite.AddByte(0);
     Deliver(bite);
     EXPECT_EQ(CRoomHouseStage::MotionOtherBite, Character(0)->GetPendingMotion());
+    EXPECT_EQ(4, Character(0)->GetFishingGear()->GetFishId());
+    EXPECT_FALSE(Local()->GetFishingAction()->IsBitten());
     CSendPacket gone(11125);
     gone.AddShort(0);
     Deliver(gone);
     EXPECT_EQ(CRoomHouseStage::MotionOtherBaitGone, Character(0)->GetPendingMotion());
+    EXPECT_FALSE(Local()->GetFishingAction()->IsBaitGone());
+
+    // The local player's own answers set its fishing action's flags.
+    CSendPacket localBite(11124);
+    localBite.AddShort(1);
+    localBite.AddShort(7);
+    AddFloat(&localBite, 2.5f);
+    localBite.AddByte(3);
+    Deliver(localBite);
+    PlayerFishingAction* fishing = Local()->GetFishingAction();
+    EXPECT_TRUE(fishing->IsBitten());
+    EXPECT_EQ(7, fishing->GetFishId());
+    EXPECT_EQ(2.5f, fishing->GetStruggleTime());
+    EXPECT_EQ(3, fishing->GetGroup());
+    CSendPacket localGone(11125);
+    localGone.AddShort(1);
+    Deliver(localGone);
+    EXPECT_TRUE(fishing->IsBaitGone());
+    CSendPacket granted(11206);
+    granted.AddShort(1);
+    granted.AddByte(0);
+    Deliver(granted);
+    EXPECT_TRUE(fishing->IsStartAccepted());
+    EXPECT_TRUE(boxHost.boxes.empty());
+
+    // Where another player's float came down; a point that is no number is dropped.
+    CSendPacket broken(11209);
+    broken.AddShort(0);
+    AddFloat(&broken, 30.0f);
+    AddFloat(&broken, std::numeric_limits<float>::quiet_NaN());
+    AddFloat(&broken, -20.0f);
+    Deliver(broken);
+    EXPECT_FALSE(Character(0)->GetFishingGear()->IsLandingKnown());
+    CSendPacket landed(11209);
+    landed.AddShort(0);
+    AddFloat(&landed, 30.0f);
+    AddFloat(&landed, -3.0f);
+    AddFloat(&landed, -20.0f);
+    Deliver(landed);
+    ASSERT_TRUE(Character(0)->GetFishingGear()->IsLandingKnown());
+    EXPECT_EQ(D3DXVECTOR3(30.0f, -3.0f, -20.0f), Character(0)->GetFishingGear()->GetLandingPoint());
 
     CSendPacket refused(11206);
     refused.AddShort(1);
@@ -544,12 +597,59 @@ TEST_F(HouseRoomTest, TheQuestButtonsAskForTheMasterAndTheirAnswersOpenAndCloseT
     room->OnCommand(CRoomHouseStage::IdQuestList);
     EXPECT_TRUE(room->GetQuestList().IsOpen());
 
-    QuestListRecord quest{4001, 1, L"The old well"};
+    QuestListRecord quest;
+    quest.m_index = 4001;
+    quest.m_desc = L"The old well";
     room->OnNotify(CRoomHouseStage::NotifyQuestChosen, &quest, 0);
     EXPECT_FALSE(room->GetQuestList().IsOpen());
     ASSERT_NE(nullptr, room->GetExitQuestButton());
     EXPECT_TRUE(room->GetExitQuestButton()->IsActive());
     room->OnNotify(CRoomHouseStage::NotifyQuestEndAnswer, nullptr, 0);
+    EXPECT_FALSE(room->GetExitQuestButton()->IsActive());
+}
+
+TEST_F(HouseRoomTest, TheMastersQuestAsksForAGateBesideItAndEndingItAsksToCloseTheOpenGate)
+{
+    ScopedReset roomKind{[previous = g_clientContext.GetRoomKind()] { g_clientContext.SetRoomKind(previous); }};
+    ScopedReset gate{[] {
+        DungeonGateMgr::GetInstance()->ResetForTests();
+        RandomMapBuilder::GetInstance()->Clear();
+    }};
+    // A game room's house room, me (on 3, 4) its master.
+    g_clientContext.SetRoomKind(1);
+    EnterWithTwo();
+    DeliverShorts(6004, {1});
+    ForgetSteps();
+    QuestListRecord quest;
+    quest.m_index = 2;
+    quest.m_desc = L"The old well";
+    room->OnNotify(CRoomHouseStage::NotifyQuestChosen, &quest, 0);
+    const auto open = RequestsOf(9800);
+    ASSERT_EQ(1u, open.size());
+    // Quest 2, the cell right of me, the house map.
+    EXPECT_EQ(std::vector<uint8_t>({2, 0, 0, 0, 4, 4, 0}), open[0].body);
+
+    // The server's answer as start-up routes it: the sample dungeon's floors from its seed.
+    {
+        SampleTree sample;
+        ASSERT_TRUE(RandomMapBuilder::GetInstance()->LoadInfoList());
+        CSendPacket opened(9801);
+        opened.AddByte(0);
+        opened.AddInt(2);
+        opened.AddInt(7316);
+        opened.AddByte(4);
+        opened.AddByte(4);
+        opened.AddByte(0);
+        CReceivePacket packet;
+        std::memcpy(packet.GetBuffer(), opened.GetBuffer(), static_cast<size_t>(opened.GetPacketLength()));
+        packet.Rewind();
+        ASSERT_TRUE(DungeonGateMgr::GetInstance()->ProcessPacket(&packet));
+    }
+    ASSERT_TRUE(DungeonGateMgr::GetInstance()->IsActive());
+    ForgetSteps();
+    room->OnNotify(CRoomHouseStage::NotifyQuestEndAnswer, nullptr, 0);
+    EXPECT_EQ(std::vector<int>({9802}), RequestCommands());
+    EXPECT_TRUE(DungeonGateMgr::GetInstance()->IsActive()) << "until the server's 9803";
     EXPECT_FALSE(room->GetExitQuestButton()->IsActive());
 }
 
