@@ -30,6 +30,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace GameProtocol;
@@ -333,6 +334,31 @@ TEST_F(DevServerEndToEnd, TheDefaultScriptOpensADungeonGateWithItsSeedEchoingThe
     EXPECT_EQ(8, row);
     EXPECT_EQ(1, gateMgr->GetOriginMap());
     EXPECT_TRUE(boxes.Boxes().empty()) << "no error";
+    // Behind the gate, two monsters on the first floor, each followed by its step east.
+    using Sent = std::pair<int, std::vector<uint8_t>>;
+    const auto monsterPackets = [this] {
+        std::vector<Sent> sent;
+        for (const CReceivePacket& packet : sessions.StagePackets())
+        {
+            if (packet.GetCommand() == kMonsterSpawn || packet.GetCommand() == kMapMonsterStep)
+            {
+                const uint8_t* body = packet.GetBuffer() + kPacketHeaderSize;
+                sent.emplace_back(packet.GetCommand(), std::vector<uint8_t>(body, body + packet.GetBodySize()));
+            }
+        }
+        return sent;
+    };
+    for (int i = 0; i < 5000 && monsterPackets().size() < 4; ++i)
+    {
+        main()->PumpConnectors();
+        Sleep(1);
+    }
+    // Spawns: id, map, column, row, kind; steps: id, map, column, row, direction (east), motion.
+    const std::vector<Sent> expected = {
+        {kMonsterSpawn, {1, 0, 1, 10, 0, 4, 0, 0, 0}},   {kMapMonsterStep, {1, 0, 1, 11, 0, 4, 0, 3, 1}},
+        {kMonsterSpawn, {2, 0, 1, 10, 0, 13, 0, 0, 0}},  {kMapMonsterStep, {2, 0, 1, 11, 0, 13, 0, 3, 1}},
+    };
+    EXPECT_EQ(expected, monsterPackets());
 
     CSendPacket close(kDungeonGateClose);
     ASSERT_TRUE(main()->SendTCP(&close));
