@@ -17,7 +17,6 @@
 #include "client/MapMgr/minigame/QuestMapReceiver.h"
 #include "client/MapMgr/objects/MapMatchEffects.h"
 #include "client/Tennis/TennisGameMgr.h"
-#include "client/camera/KepCamera.h"
 #include "client/config/CClientContext.h"
 #include "client/config/ClientLinks.h"
 #include "client/data/UserInfo.h"
@@ -327,13 +326,7 @@ TEST(QuestStageSmoke, CastsFromTheFishingSpotOntoThePondWithTheLineDrawnToTheFlo
         const D3DXVECTOR3 spot(55.0f, 0.0f, -170.0f);
         local->SetCell(11, 35);
         const D3DXVECTOR3 landing(55.0f, -3.0f, -155.0f);
-        const D3DXVECTOR3 eye(55.0f, 40.0f, -215.0f);
-        const D3DXVECTOR3 lookAt(55.0f, -3.0f, -160.0f);
-        const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
-        KepCamera* freeCamera = GetKepCamera();
-        if (freeCamera->GetSelectedMode() == nullptr)
-            freeCamera->SetMode(KEP_CAMERA_FREE);
-        freeCamera->SetView(&eye, &lookAt, &up);
+        // The map camera trails the character from behind, so the cast goes away from the eye.
         PlayerFishingAction* action = local->GetFishingAction();
         for (int frame = 0; frame < 30; ++frame)
             DrawFrame(engine, screen.root, stage);
@@ -346,7 +339,6 @@ TEST(QuestStageSmoke, CastsFromTheFishingSpotOntoThePondWithTheLineDrawnToTheFlo
         }
         ASSERT_TRUE(waiting) << "state " << action->GetState() << " step " << action->GetStep();
         EXPECT_EQ(landing, action->GetFloat()->GetPosition());
-        freeCamera->SetView(&eye, &lookAt, &up);
         ScreenCapture shown;
         bool onPond = false;
         int lineSeen = 0;
@@ -357,15 +349,17 @@ TEST(QuestStageSmoke, CastsFromTheFishingSpotOntoThePondWithTheLineDrawnToTheFlo
             if (!shown.CaptureClientArea(engine->GetWindowHandle()) || shown.Width() != kWidth)
                 continue;
             const D3DXVECTOR3 floatAt = OnScreen(engine, action->GetFloat()->GetPosition());
-            onPond = AnyNear(shown, static_cast<int>(floatAt.x), static_cast<int>(floatAt.y), 6, IsPondWater);
+            // Around the float, which is drawn large this near the eye.
+            onPond = AnyNear(shown, static_cast<int>(floatAt.x), static_cast<int>(floatAt.y), 24, IsPondWater);
             D3DXVECTOR3 tip;
             local->GetHeldItemBonePosition(&tip);
             const D3DXVECTOR3 tipAt = OnScreen(engine, tip);
             lineSeen = 0;
-            // Along the way from the rod tip towards the float, away from both ends.
-            for (int step = 2; step <= 8; ++step)
+            // The way's last part before the float (the character hides the rod tip's end), clear of
+            // the float itself.
+            for (int step = 12; step <= 18; ++step)
             {
-                const float t = step / 10.0f;
+                const float t = step / 20.0f;
                 const D3DXVECTOR3 at = tipAt + (floatAt - tipAt) * t;
                 lineSeen += AnyNear(shown, static_cast<int>(at.x), static_cast<int>(at.y), 8, IsLineGrey) ? 1 : 0;
             }
