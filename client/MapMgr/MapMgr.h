@@ -138,9 +138,25 @@ public:
     // outside that floor.
     bool OnMonsterMove(int16_t id, uint8_t map, int col, int row, uint8_t direction, uint8_t motion);
 
+    // Monsters and item boxes of the random floors, on the server's word. On or off applies to
+    // every random floor (each gets or loses its spawn timer); nothing when unchanged.
+    void SetMonsterSpawning(bool on);
+    bool IsMonsterSpawning() const { return m_monsterSpawning != 0; }
+    // On map index (a signed byte: negative names none); nothing for a cell outside its grid.
+    bool SpawnMonster(int16_t id, uint8_t map, int monsterIndex, int col, int row);
+    bool IsMonsterAtCell(int col, int row) const;
+    // A map byte with bit 7 set, an index outside the list or a cell outside its grid adds nothing.
+    bool SpawnItemBox(uint8_t map, int col, int row, uint8_t itemId);
+    // The maps in list order until one removes a box with that id.
+    bool RemoveItemBox(uint8_t itemId);
+    bool IsItemBoxAt(int col, int row) const;
+    // 255 without a current map or a box on the cell.
+    int GetItemBoxIdAt(int col, int row) const;
+
     // The screen point is given in 1024 x 768 whatever the window's size.
     void PickTileAtScreen(float x, float y);
-    // The first character under the screen point on the current map; false and null without one.
+    // The first monster, else character, under the screen point on the current map; false and
+    // null without one.
     bool PickObjectAtScreen(float x, float y, MapObject** out, bool skipLocalPlayer);
     MapObject* CreateMapObject(int type, const char* modelFile, bool blocks);
     MapPropObject* AddProp(int index, int modelNumber);

@@ -4,10 +4,21 @@
 
 #include <cstdint>
 
-// A character of the town and dungeon maps as the combat skills see it: where it stands and
-// faces, its tile cell, whether it is dead, its id, and the move that shows a hit. The map's own
-// characters (client/MapMgr, above the match) implement it; the combat-skill player only reads
-// them and sends the hit.
+// What the map camera follows of a character's fishing: its float while it is out, the mini-game
+// action holding it (0 none, 1 fishing, 3 shaking a tree) and its fishing state (-1 none, 0 the
+// cast to 6 the end).
+struct MapFishingView
+{
+    bool floatOut = false;
+    D3DXVECTOR3 floatPosition{ 0, 0, 0 };
+    int activity = 0;
+    int state = -1;
+};
+
+// A character of the town and dungeon maps as the combat skills and the map camera see it: where
+// it stands and faces, its tile cell, whether it is dead, its id, the move that shows a hit, and
+// its fishing. The map's own characters (client/MapMgr, above the match) implement it; the
+// combat-skill player only reads them and sends the hit.
 class IMatchMapCharacter
 {
 public:
@@ -22,4 +33,6 @@ public:
     virtual int16_t GetId() const = 0;
     // Moves or animates the character (a monster sends its own message).
     virtual void SendMove(const D3DXVECTOR3* vector, int column, int row, int motion, int value) = 0;
+    // A character that never fishes (a monster, another player) shows none.
+    virtual MapFishingView GetFishingView() const { return MapFishingView(); }
 };

@@ -211,6 +211,8 @@ public:
     void ReleaseSky();
     void ResetToDefaultSky();
     void UpdateTownView(float elapsedMs);
+    // In the house room's view (camera mode 7) the camera turns back onto the local town character.
+    void RecenterTownCamera();
     void LineUpForTutorial(int count);
     void SetDefaultRenderStates();
     void DrawShadows();

@@ -876,6 +876,12 @@ void TennisGameMgr::UpdateTownView(float elapsedMs)
     }
 }
 
+void TennisGameMgr::RecenterTownCamera()
+{
+    if (m_camera->GetMode() == CMatchCamera::kModeMapOrbit)
+        m_camera->RecenterMapOrbit();
+}
+
 void TennisGameMgr::LineUpForTutorial(int count)
 {
     if (GetGameType() == 5 && GetMatchStageHost()->GetCurrentStageIndex() == kTutorialStage)

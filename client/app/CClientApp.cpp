@@ -7,9 +7,11 @@
 #include "client/config/CLevelExpTable.h"
 #include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/culling/MapQuadTree.h"
+#include "client/MapMgr/dungeon/DungeonGateMgr.h"
 #include "client/MapMgr/effects/FloatingNumberMgr.h"
 #include "client/MapMgr/files/MapHouseRes.h"
 #include "client/MapMgr/files/MapObjRes.h"
+#include "client/MapMgr/quest/KorvelQuestListMgr.h"
 #include "client/MapMgr/tables/MonsterInfoMgr.h"
 #include "client/MapMgr/tables/NpcInfoList.h"
 #include "client/MapMgr/random/RandomMapBuilder.h"
@@ -97,6 +99,8 @@ void ShowTextBox(const char* key, const wchar_t* caption)
 bool LoadMapData()
 {
     MapMgr::GetInstance()->SetEngine(g_engine);
+    // The random floors lead back to the dungeon gate that opened them.
+    MapMgr::GetInstance()->SetRandomFloorGate(DungeonGateMgr::GetInstance());
     if (!RandomMapBuilder::GetInstance()->LoadInfoList())
         return false;
     MapQuadTree::GetInstance()->Build();
@@ -106,6 +110,9 @@ bool LoadMapData()
     NpcInfoList::GetInstance()->LoadNpcList();
     QVMEnemyInfo::GetInstance()->LoadEnemyList();
     MonsterInfoMgr::GetInstance()->LoadMonsterList();
+    // The switch has no configuration key and stays off: the dungeon quests are not offered.
+    if (g_clientConfig.m_questSwitch != 0)
+        KorvelQuestListMgr::GetInstance()->LoadQuestList();
     return true;
 }
 
@@ -113,6 +120,7 @@ void ReleaseMapData()
 {
     MapMgr::GetInstance()->Release();
     RandomMapBuilder::GetInstance()->Clear();
+    MapMgr::GetInstance()->SetRandomFloorGate(nullptr);
     MapQuadTree::GetInstance()->Release();
     MapObjRes::GetInstance()->Clear();
     MapHouseRes::GetInstance()->Clear();
@@ -120,6 +128,7 @@ void ReleaseMapData()
     QVMEnemyInfo::GetInstance()->Clear();
     MonsterInfoMgr::GetInstance()->Clear();
     NpcInfoList::GetInstance()->Clear();
+    KorvelQuestListMgr::GetInstance()->Clear();
 }
 
 // Full screen would hide the box behind the game's surface.

@@ -1,5 +1,6 @@
 #include "client/app/CPacketRoutes.h"
 
+#include "client/MapMgr/dungeon/DungeonGateMgr.h"
 #include "client/net/sessions/CGameNet.h"
 #include "client/data/items/CInventory.h"
 #include "client/data/CMessenger.h"
@@ -8,7 +9,6 @@
 #include "client/stages/CStageManager.h"
 #include "client/net/GameProtocol.h"
 #include "engine/include/KepExports.h"
-#include "client/app/NotBuiltYet.h"
 #include "client/data/UserInfo.h"
 
 #include <iterator>
@@ -158,9 +158,32 @@ const PacketRouteRow kRows[] = {
     // (MapMgr::HandleStepPacket).
     { kMapRemoteStep, PacketRoute::CurrentStage },
     { kMapMonsterStep, PacketRoute::CurrentStage },
-    // The house screen's arrangement and the items that come into the inventory there.
+    // The house's and the house room's own: motions, changes of map, the furniture, the items that
+    // come into the inventory, obtained materials, the monsters and item boxes the room hands to the
+    // map manager, the fishing and fruit-tree answers, and the fish messages it hands to the
+    // fishing manager.
+    { kHouseMotion, PacketRoute::CurrentStage },
+    { kHouseMapMove, PacketRoute::CurrentStage },
     { kHouseFurnitureList, PacketRoute::CurrentStage },
     { kHouseItemsAdded, PacketRoute::CurrentStage },
+    { kMaterialObtained, PacketRoute::CurrentStage },
+    { kMonsterSpawn, PacketRoute::CurrentStage },
+    { kMonsterSpawning, PacketRoute::CurrentStage },
+    { kItemBoxSpawn, PacketRoute::CurrentStage },
+    { kItemBoxRemove, PacketRoute::CurrentStage },
+    { kFishBite, PacketRoute::CurrentStage },
+    { kBaitRemoved, PacketRoute::CurrentStage },
+    { kStartFishingReply, PacketRoute::CurrentStage },
+    { kRemoteFloat, PacketRoute::CurrentStage },
+    { kShakeTreeReply, PacketRoute::CurrentStage },
+    { kTreeShakeEnded, PacketRoute::CurrentStage },
+    { kFruitDropped, PacketRoute::CurrentStage },
+    { kFishSpawn, PacketRoute::CurrentStage },
+    { kFishState, PacketRoute::CurrentStage },
+    { kFishDestroy, PacketRoute::CurrentStage },
+    { kFishGoes, PacketRoute::CurrentStage },
+    { kFishDashes, PacketRoute::CurrentStage },
+    { kFishCaught, PacketRoute::CurrentStage },
     // The guild window, open over a screen.
     { kGuildNameCheckReply, PacketRoute::CurrentStage },
     { kGuildCreateReply, PacketRoute::CurrentStage },
@@ -262,7 +285,7 @@ bool CPacketRoutes::Deliver(PacketRoute route, CReceivePacket* packet)
     case PacketRoute::Messenger:
         return CMessenger::GetInstance()->HandlePacket(packet);
     case PacketRoute::DungeonGate:
-        return DungeonGateProcessPacket(packet);
+        return DungeonGateMgr::GetInstance()->ProcessPacket(packet);
     case PacketRoute::CurrentStage:
     {
         CStage* stage = m_stages != nullptr ? m_stages->GetCurrentStage() : nullptr;

@@ -18,7 +18,7 @@ enum class PacketRoute
     Account,      // UserInfo::HandlePacket
     Inventory,    // CInventory::HandlePacket
     Messenger,    // CMessenger::HandlePacket
-    DungeonGate,  // the dungeon gates, not built yet
+    DungeonGate,  // the dungeon gate of the house maps (9801, 9803)
     CurrentStage, // the current stage's OnPacket, which hands on to its open popup
 };
 

@@ -17,6 +17,7 @@
 #include "client/MapMgr/minigame/FakeServer.h"
 #include "client/MapMgr/minigame/QuestMapReceiver.h"
 #include "client/MapMgr/quest/MapQuestMgr.h"
+#include "client/app/CQuestListLink.h"
 #include "client/popups/quest/IMapQuests.h"
 #include "client/app/CPacketRoutes.h"
 #include "client/stages/CStageManager.h"
@@ -31,6 +32,7 @@ namespace
 {
 std::unique_ptr<CPacketRoutes> g_packetRoutes;
 QuestMapReceiver g_questMapReceiver;
+CQuestListLink g_questListLink;
 }
 
 void CreateGameNetSessions()
@@ -155,6 +157,7 @@ void HandDownStageManager(CStageManager* stages)
     SetStageHost(stages);
     HandDownMatchLinks(stages);
     SetMapQuests(MapQuestMgr::GetInstance());
+    SetQuestListSource(&g_questListLink);
     CMessenger::GetInstance()->SetHouseVisit(CHouseVisit::GetInstance());
     CGameNet* main = GetGameNet();
     g_packetRoutes.reset(new CPacketRoutes(main, stages));
@@ -186,6 +189,7 @@ void TakeBackStageManager()
     }
     g_packetRoutes.reset();
     CMessenger::GetInstance()->SetHouseVisit(nullptr);
+    SetQuestListSource(nullptr);
     SetMapQuests(nullptr);
     TakeBackMatchLinks();
     SetStageHost(nullptr);

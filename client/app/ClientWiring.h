@@ -12,7 +12,7 @@ class CStageManager;
 // models' and popups' stage host (data), the match's (Tennis, with the maps' stand-in, the
 // context's hit-script reload and the popups' match players: CMatchLinks.h) and both sessions'
 // events (net); the house visit to the messenger; the map quest manager to the single-mode
-// popups; the command table to the main session. Sessions made later get nothing; TakeBack
+// popups; the quest list and the dungeon gate to the quest popups; the command table to the main session. Sessions made later get nothing; TakeBack
 // returns every one to its stand-in.
 void HandDownStageManager(CStageManager* stages);
 void TakeBackStageManager();

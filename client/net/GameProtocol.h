@@ -176,23 +176,50 @@
     X(kMoneyUpdate, 7009) \
     X(kEventNotice, 8501)
 
-// The dungeon gates of the town maps (server to client): 9801 u8 error, i32 quest index, i32
-// seed, u8 gate column, u8 gate row, u8 origin map; 9803 u8 value (0 closes the gate).
+// The dungeon gates of the house maps. Client to server: 9800 i32 quest index, u8 gate column,
+// u8 gate row, u8 origin map (open a gate); 9802 no field (close it). Server to client: 9801 u8
+// error, i32 quest index, i32 seed, u8 gate column, u8 gate row, u8 origin map; 9803 u8 value (0
+// closes the gate).
 #define KORVEL_DUNGEON_GATE_COMMANDS(X) \
+    X(kDungeonGateOpen, 9800) \
     X(kDungeonGateOpened, 9801) \
+    X(kDungeonGateClose, 9802) \
     X(kDungeonGateClosed, 9803)
 
 // The characters of the town and house maps. Client to server: 6309 u8 map index, u8 direction
 // code, u16 column, u16 row, u8 motion, u8 value (a step of the local player); 9808 u8 item box id
-// (the box picked up); 6410 u8 map index (0xFF unknown), i32 x, i32 y (a map event's change of
-// map). Server to client: 6310 u16 room position, then the step as 6309's; 6312 u16 monster id,
-// u8 map index, u16 column, u16 row, u8 direction code, u8 motion.
+// (the box picked up); 6410 u8 map index (0xFF unknown), i32 x, i32 y (a map event's or the
+// dungeon gate's change of map); 6311 u16 monster id, u8 direction code, u16 column, u16 row, u8
+// motion, u8 value (a monster's move); 9804 u8 map index, u16 count (1), u16 column, u16 row (a
+// monster wanted at a spawn point). Server to client: 6310 u16 room position, then the step as
+// 6309's; 6312 u16 monster id, u8 map index, u16 column, u16 row, u8 direction code, u8 motion.
 #define KORVEL_MAP_CHARACTER_COMMANDS(X) \
     X(kMapStep, 6309) \
     X(kMapRemoteStep, 6310) \
+    X(kMapMonsterMove, 6311) \
     X(kMapMonsterStep, 6312) \
+    X(kMapSpawnRequest, 9804) \
     X(kMapPickupItem, 9808) \
     X(kMapChangeRequest, 6410)
+
+// The house room (server to client unless noted): 6308 client to server u8 map, u16 column, u16
+// row (the local player's new walk target); 6307 in a house room u16 room position, u8 map, f32
+// column, f32 row (who walks where); 6409 u16 room position, i8 action (a motion); 6411 u16 room
+// position, i8 map, i32 column, i32 row (a character changes map); 9551 i16 n, n x {i32 owned id,
+// i32 item index, u8 map, u8 rotation, u8 column, u8 row} (the house's furniture); 9700 i32 owned
+// id, i32 item index, i32 count (a material obtained); 9805 u16 monster id, u8 map, u16 column, u16
+// row, u16 monster kind; 9806 u8 on (monster spawning); 9807 u8 map, u16 column, u16 row, u8 box
+// id (an item box); 9810 u8 box id (the box taken).
+#define KORVEL_HOUSE_ROOM_COMMANDS(X) \
+    X(kHouseWalkRequest, 6308) \
+    X(kHouseMotion, 6409) \
+    X(kHouseMapMove, 6411) \
+    X(kHouseFurnitureList, 9551) \
+    X(kMaterialObtained, 9700) \
+    X(kMonsterSpawn, 9805) \
+    X(kMonsterSpawning, 9806) \
+    X(kItemBoxSpawn, 9807) \
+    X(kItemBoxRemove, 9810)
 
 // Messenger (server to client unless noted). Texts: name 12, memo text 200 characters.
 // friend: i32 character id, text name, u8 character type, i16 channel (-1 offline)
@@ -560,6 +587,7 @@
 #define KORVEL_GAME_COMMANDS(X) \
     KORVEL_SESSION_COMMANDS(X) KORVEL_RELAY_COMMANDS(X) KORVEL_ACCOUNT_COMMANDS(X) KORVEL_ROOM_COMMANDS(X) \
     KORVEL_LOBBY_COMMANDS(X) KORVEL_STAGE_MANAGER_COMMANDS(X) KORVEL_DUNGEON_GATE_COMMANDS(X) KORVEL_MAP_CHARACTER_COMMANDS(X) \
+    KORVEL_HOUSE_ROOM_COMMANDS(X) \
     KORVEL_MESSENGER_COMMANDS(X) KORVEL_GUILD_COMMANDS(X) KORVEL_RANKING_COMMANDS(X) \
     KORVEL_INVENTORY_COMMANDS(X) KORVEL_MATCH_RESULT_COMMANDS(X) KORVEL_CHARACTER_POPUP_COMMANDS(X) \
     KORVEL_SHOP_COMMANDS(X) KORVEL_POCKET_COMMANDS(X) KORVEL_MATCH_COMMANDS(X) KORVEL_MINIGAME_COMMANDS(X) \

@@ -15,7 +15,6 @@
 #include "client/gui/widgets/controls/KepGuiButton.h"
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
-#include "client/stages/NotBuiltYet.h"
 #include "client/popups/common/PopupServices.h"
 #include "client/data/UserInfo.h"
 #include "client/config/WebPages.h"

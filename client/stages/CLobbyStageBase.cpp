@@ -18,7 +18,6 @@
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/controls/KepGuiRadioButton.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
-#include "client/stages/NotBuiltYet.h"
 #include "client/popups/common/PopupChecks.h"
 #include "client/popups/common/PopupServices.h"
 #include "client/data/UserInfo.h"

@@ -10,7 +10,6 @@
 #include "client/sound/CSoundManager.h"
 #include "client/stages/CStageManager.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
-#include "client/stages/NotBuiltYet.h"
 #include "client/popups/common/PopupServices.h"
 #include "client/data/UserInfo.h"
 #include "client/config/WebPages.h"

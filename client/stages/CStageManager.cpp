@@ -15,7 +15,6 @@
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepInput.h"
 #include "engine/include/KepExports.h"
-#include "client/stages/NotBuiltYet.h"
 #include "client/stages/StageManagerPackets.h"
 #include "client/data/UserInfo.h"
 #include "client/config/WebPages.h"

@@ -8,12 +8,12 @@
 #include "client/stages/CMainStage2.h"
 #include "client/stages/CRankingStage.h"
 #include "client/stages/CStageManager.h"
-#include "client/stages/NotBuiltYet.h"
 #include "client/stages/house/CHouseStage.h"
 #include "client/stages/match/CGameStage.h"
 #include "client/stages/rooms/CRoomChatStage.h"
 #include "client/stages/rooms/CRoomGameStage.h"
 #include "client/stages/rooms/CRoomGameStage2.h"
+#include "client/stages/rooms/CRoomHouseStage.h"
 #include "client/stages/shop/CPocketStage.h"
 #include "client/stages/shop/CShopStage.h"
 #include "client/stages/solo/CQuestStage.h"
@@ -41,7 +41,7 @@ const StageTableRow g_builtInStages[CStageManager::StageCount] = {
     { Make<CLobbyStage>, Make<CLobbyStage2> },  // 5 lobby
     { Make<CRoomGameStage>, Make<CRoomGameStage2> }, // 6 game room
     { Make<CRoomChatStage>, nullptr }, // 7 chat room
-    { MakeStageNotBuiltYet<8>, nullptr }, // 8 house room
+    { Make<CRoomHouseStage>, nullptr }, // 8 house room
     { Make<CShopStage>, nullptr }, // 9 shop
     { Make<CGameStage>, nullptr }, // 10 match
     { Make<CTutorialStage>, nullptr }, // 11 tutorial

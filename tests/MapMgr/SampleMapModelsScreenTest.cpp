@@ -3,7 +3,11 @@
 #include "client/MapMgr/files/MapObjRes.h"
 #include "client/MapMgr/house/MapFurniture.h"
 #include "client/MapMgr/house/MapHouseModel.h"
+#include "client/MapMgr/minigame/ClientFishingMgr.h"
+#include "client/MapMgr/minigame/FishFloat.h"
 #include "client/MapMgr/minigame/GathererMgr.h"
+#include "engine/include/IKepEffect.h"
+#include "engine/include/IKepEngine.h"
 #include "client/MapMgr/objects/MapItemBox.h"
 #include "client/MapMgr/objects/MapNpc.h"
 #include "engine/include/IKepObject.h"
@@ -138,6 +142,41 @@ TEST_F(SampleMapModels, EveryFishingRodHasItsTipBoneAndFourAnimations)
         rod.GetModel()->FindBone(&tip, "Bone39");
         EXPECT_LE(0, tip) << path;
         EXPECT_EQ(4, Count(rod.GetModel(), &IKepObject::GetAnimationCount)) << path;
+    }
+}
+
+// The pond's fish with its hook bone and five animations, the float with its line bone and three,
+// as the fishing manager and the fishing action make them; and the fishing's three effects of the
+// match's table.
+TEST_F(SampleMapModels, TheFishTheFloatAndTheFishingsEffectsLoad)
+{
+    ScopedReset reset{[] { ClientFishingMgr::GetInstance()->ResetForTests(); }};
+    ClientFishingMgr::GetInstance()->Initialize();
+    IKepObject* fish = ClientFishingMgr::GetInstance()->GetFish(0)->GetModel();
+    ASSERT_NE(nullptr, fish);
+    int hook = -1;
+    fish->FindBone(&hook, "Bone01");
+    EXPECT_LE(0, hook);
+    EXPECT_EQ(5, Count(fish, &IKepObject::GetAnimationCount));
+    FishFloat floatModel;
+    ASSERT_TRUE(floatModel.Load());
+    ASSERT_NE(nullptr, floatModel.GetModel());
+    int tie = -1;
+    floatModel.GetModel()->FindBone(&tie, "Bone01");
+    EXPECT_LE(0, tie);
+    EXPECT_EQ(3, Count(floatModel.GetModel(), &IKepObject::GetAnimationCount));
+    floatModel.SetPosition(D3DXVECTOR3(10.0f, -3.0f, -20.0f));
+    floatModel.Update(0.1f);
+    D3DXVECTOR3 tied;
+    floatModel.GetBoneWorldPosition(&tied);
+    EXPECT_GT(tied.y, -3.0f) << "the line is tied above the water";
+    for (const char* path : {"Res/Effect/EftC/EF_Fish_Bite.Eft", "Res/Effect/EftC/EF_Fish_Bite_Wave.Eft",
+                             "Res/Effect/EftC/EF_Float_Wave.Eft"})
+    {
+        IKepEffect* effect = nullptr;
+        EXPECT_EQ(0, m_engine.Get()->CreateKepEffect(path, &effect)) << path;
+        if (effect != nullptr)
+            effect->Release();
     }
 }
 

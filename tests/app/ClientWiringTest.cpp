@@ -18,9 +18,9 @@
 #include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/objects/IMapEffects.h"
 #include "tests/support/handdown/ScopedGlobals.h"
+#include "client/MapMgr/minigame/ClientFishingMgr.h"
 #include "client/MapMgr/minigame/FakeServer.h"
 #include "client/Tennis/IMatchMaps.h"
-#include "client/config/NotBuiltYetTrace.h"
 #include "engine/include/KepExports.h"
 #include "tests/support/net/GameNetHarness.h"
 #include "client/net/GameProtocol.h"
@@ -307,7 +307,7 @@ TEST_F(ClientWiringTest, TakingBackLeavesEveryCallToItsStandIn)
 }
 
 // The quest map's local server answers the map mode's managers while start-up has them handed
-// down: fishing answers reach their placeholder until the fishing manager is built, tree answers
+// down: fishing answers reach the client fishing manager (a spawn makes its fish), tree answers
 // the gatherer (an empty shake end is too short for it).
 TEST(MiniGameWiring, TheLocalServersAnswersReachTheMapModesManagersOnlyWhileHandedDown)
 {
@@ -316,22 +316,30 @@ TEST(MiniGameWiring, TheLocalServersAnswersReachTheMapModesManagersOnlyWhileHand
         ScopedMiniGameWiring() { HandDownMiniGameReceiver(); }
         ~ScopedMiniGameWiring() { TakeBackMiniGameReceiver(); }
     };
-    const char* const fishing = "the client fishing manager (ProcessLocalPacket)";
+    ScopedReset fishing{[] { ClientFishingMgr::GetInstance()->ResetForTests(); }};
+    ClientFishingMgr::GetInstance()->Initialize();
     const char* const gathererRead = "OnShakeEnd() answer too short (0 bytes).\n";
-    const int fishingBefore = CountNotBuiltYetUses(fishing);
-    CSendPacket spawn(kFishSpawn);
+    const auto spawn = [](int16_t id) {
+        CSendPacket answer(kFishSpawn);
+        answer.AddShort(id);
+        for (int field = 0; field < 4; ++field)
+            answer.AddInt(0);
+        answer.AddShort(0);
+        return answer;
+    };
     CSendPacket shakeEnded(kTreeShakeEnded);
     {
         ScopedMiniGameWiring wiring;
-        FakeServer::GetInstance()->SendFishingAnswer(spawn);
+        FakeServer::GetInstance()->SendFishingAnswer(spawn(2));
         FakeServer::GetInstance()->SendTreeAnswer(shakeEnded);
         EXPECT_STREQ(gathererRead, KepGetTraceMsgA());
     }
-    FakeServer::GetInstance()->SendFishingAnswer(spawn);
+    FakeServer::GetInstance()->SendFishingAnswer(spawn(3));
     KepTraceA("taken back\n");
     FakeServer::GetInstance()->SendTreeAnswer(shakeEnded);
     EXPECT_STRNE(gathererRead, KepGetTraceMsgA());
-    EXPECT_EQ(fishingBefore + 1, CountNotBuiltYetUses(fishing));
+    EXPECT_TRUE(ClientFishingMgr::GetInstance()->GetFish(2)->IsActive());
+    EXPECT_FALSE(ClientFishingMgr::GetInstance()->GetFish(3)->IsActive());
 }
 
 }

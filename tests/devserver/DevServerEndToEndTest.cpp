@@ -1,3 +1,4 @@
+#include "client/MapMgr/dungeon/DungeonGateMgr.h"
 #include "client/net/CChannelInfo.h"
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
@@ -29,6 +30,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace GameProtocol;
@@ -174,7 +176,8 @@ TEST_F(DevServerEndToEnd, WalksTheDefaultScriptFromLoginToTheLobbyRoomList)
     EXPECT_FALSE(rooms.HasReadError());
     const int16_t numbers[] = { 1, 2, 3, 4, 5, 7 };
     const uint8_t gameTypes[] = { 0, 2, 0, 1, 1, 0 };
-    const uint8_t privateFlags[] = { 0, 1, 0, 1, 0, 0 };
+    // "Ria's house" (4) is open, so the road walks into it without a password.
+    const uint8_t privateFlags[] = { 0, 1, 0, 0, 0, 0 };
     for (unsigned i = 0; i < 6; ++i)
     {
         CRoomInfo room;
@@ -300,6 +303,66 @@ TEST_F(DevServerEndToEnd, TheInventoryHoldsTheDefaultScriptsItemsAfterTheCharact
     ASSERT_EQ(1 + 1 + 2 + 2 * kOwnedItemWireSize, prizes->GetBodySize());
     EXPECT_EQ(0, prizes->GetBuffer()[kPacketHeaderSize]);
     EXPECT_EQ(2, prizes->GetBuffer()[kPacketHeaderSize + 1]);
+
+    EXPECT_TRUE(main()->Logout(true));
+    DeleteGameNets();
+    EXPECT_EQ(0, server.WaitForExit(kExitWait)) << server.GetOutput();
+}
+
+TEST_F(DevServerEndToEnd, TheDefaultScriptOpensADungeonGateWithItsSeedEchoingTheRequestAndClosesIt)
+{
+    ScopedReset gate{[] { DungeonGateMgr::GetInstance()->ResetForTests(); }};
+    ASSERT_NO_FATAL_FAILURE(StartDefaultServerAndLogIn());
+    ASSERT_TRUE(main()->RequestChannelList(true));
+    const CChannelInfo* channel = main()->FindBestChannel(1);
+    ASSERT_NE(nullptr, channel);
+    ASSERT_TRUE(main()->ConnectGameServer(channel->m_host, uint16_t(channel->m_port), false));
+
+    CSendPacket open(kDungeonGateOpen);
+    open.AddInt(2);
+    open.AddByte(7);
+    open.AddByte(8);
+    open.AddByte(1);
+    ASSERT_TRUE(main()->SendTCP(&open));
+    ASSERT_TRUE(main()->WaitForPacket(kDungeonGateOpened, 10000));
+    DungeonGateMgr* gateMgr = DungeonGateMgr::GetInstance();
+    EXPECT_EQ(2, gateMgr->GetQuestIndex());
+    EXPECT_EQ(7316, gateMgr->GetSeed());
+    int col = 0, row = 0;
+    gateMgr->GetGateCell(&col, &row);
+    EXPECT_EQ(7, col);
+    EXPECT_EQ(8, row);
+    EXPECT_EQ(1, gateMgr->GetOriginMap());
+    EXPECT_TRUE(boxes.Boxes().empty()) << "no error";
+    // Behind the gate, two monsters on the first floor, each followed by its step east.
+    using Sent = std::pair<int, std::vector<uint8_t>>;
+    const auto monsterPackets = [this] {
+        std::vector<Sent> sent;
+        for (const CReceivePacket& packet : sessions.StagePackets())
+        {
+            if (packet.GetCommand() == kMonsterSpawn || packet.GetCommand() == kMapMonsterStep)
+            {
+                const uint8_t* body = packet.GetBuffer() + kPacketHeaderSize;
+                sent.emplace_back(packet.GetCommand(), std::vector<uint8_t>(body, body + packet.GetBodySize()));
+            }
+        }
+        return sent;
+    };
+    for (int i = 0; i < 5000 && monsterPackets().size() < 4; ++i)
+    {
+        main()->PumpConnectors();
+        Sleep(1);
+    }
+    // Spawns: id, map, column, row, kind; steps: id, map, column, row, direction (east), motion.
+    const std::vector<Sent> expected = {
+        {kMonsterSpawn, {1, 0, 1, 10, 0, 4, 0, 0, 0}},   {kMapMonsterStep, {1, 0, 1, 11, 0, 4, 0, 3, 1}},
+        {kMonsterSpawn, {2, 0, 1, 10, 0, 13, 0, 0, 0}},  {kMapMonsterStep, {2, 0, 1, 11, 0, 13, 0, 3, 1}},
+    };
+    EXPECT_EQ(expected, monsterPackets());
+
+    CSendPacket close(kDungeonGateClose);
+    ASSERT_TRUE(main()->SendTCP(&close));
+    EXPECT_TRUE(main()->WaitForPacket(kDungeonGateClosed, 10000));
 
     EXPECT_TRUE(main()->Logout(true));
     DeleteGameNets();

@@ -3,6 +3,7 @@
 #include "client/MapMgr/files/MapFileBody.h"
 #include "client/MapMgr/files/MapHouseRes.h"
 #include "client/MapMgr/MapMgr.h"
+#include "client/MapMgr/monsters/MapMonster.h"
 #include "client/MapMgr/chars/MapCharacter.h"
 #include "client/MapMgr/chars/MapStepPackets.h"
 #include "client/MapMgr/chars/MapStepQueue.h"
@@ -629,7 +630,7 @@ MutationOutcome HandStepBodies(const std::string& input)
     walker->m_kind = MapObject::KindRemote;
     town->AddCharacter(std::move(walker));
     town->RebuildPathFinder();
-    std::unique_ptr<MapCharacter> monster(new MapCharacter);
+    std::unique_ptr<MapMonster> monster(new MapMonster);
     monster->m_objectId = 5;
     monster->m_kind = MapObject::KindRemote;
     floor->AddMonster(std::move(monster));
@@ -642,7 +643,7 @@ MutationOutcome HandStepBodies(const std::string& input)
     ReceiveBody(GameProtocol::kMapMonsterStep, input, &packet);
     maps->HandleStepPacket(&packet);
     outcome.summary = "queued";
-    for (const MapCharacter* each : {town->FindCharacter(5), floor->FindMonster(5)})
+    for (const MapCharacter* each : {town->FindCharacter(5), static_cast<MapCharacter*>(floor->FindMonster(5))})
     {
         const std::deque<MapQueuedStep>& steps = each->GetStepQueue()->GetSteps();
         outcome.opened = outcome.opened || !steps.empty();

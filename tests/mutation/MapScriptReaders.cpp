@@ -1,6 +1,10 @@
 #include "tests/mutation/MutationReaders.h"
 
+#include "client/MapMgr/dungeon/DungeonGateMgr.h"
+#include "client/MapMgr/monsters/MonsterAISetTable.h"
+#include "client/MapMgr/quest/KorvelQuestListMgr.h"
 #include "client/MapMgr/quest/MapQuestMgr.h"
+#include "client/data/items/ItemCommon.h"
 #include "client/MapMgr/tables/MonsterInfoMgr.h"
 #include "client/MapMgr/tables/NpcInfoList.h"
 #include "client/MapMgr/tables/QVMEnemyInfo.h"
@@ -12,14 +16,17 @@
 #include "client/net/sessions/CGameNet.h"
 #include "tests/support/files/SetFileWriter.h"
 #include "tests/support/files/TempDirectory.h"
+#include "tests/support/handdown/RecordingIconImages.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 // The map mode's tables and scripts: the enemy, monster and NPC tables, the quest talk lines, the
 // tutorials' talk index and script files (the cursor walked after reading), the single-player map
-// quests (every sort run after reading) and the quest log packet 8711 applied to the sample quests.
-// The seeds are the sample tree's files.
+// quests (every sort run after reading) and the quest log packet 8711 applied to the sample quests;
+// the monsters' settings, the dungeon quests (with the sample's icon sheets registered) and the
+// dungeon gate's answer 9801. The seeds are the sample tree's files.
 namespace
 {
 
@@ -292,6 +299,107 @@ MutationOutcome ReadQuestLog(const std::string& input)
     return outcome;
 }
 
+
+std::string MakeMonsterSettings() { return SampleFile("Res/Script/MonSet/MonAISetA.ini"); }
+std::string MakeQuestList() { return SampleFile("Res/Script/Quest/Quest_List.xml"); }
+
+MutationOutcome ReadMonsterSettings(const std::string& input)
+{
+    MutationOutcome outcome;
+    WriteSet("Res/Script/MonSet/MonAISetA.set", input);
+    MonsterAISetTable* table = MonsterAISetTable::GetInstance();
+    outcome.opened = table->Load();
+    const MonsterAISettings* settings = table->GetSettings();
+    outcome.summary = "settings";
+    if (settings != nullptr)
+    {
+        char text[160];
+        std::snprintf(text, sizeof(text), " %g/%g/%g/%u %g,%g %g %g,%g", settings->m_sight, settings->m_patrolTime,
+                      settings->m_patrolRunTime, settings->m_counterAttackPersent, settings->m_chaseTime[0],
+                      settings->m_chaseTime[1], settings->m_chaseUpdateTime, settings->m_attackDelay[0], settings->m_attackDelay[1]);
+        outcome.summary += text;
+    }
+    outcome.fault = CheckAtMost("settings", static_cast<size_t>(table->GetCount()), 1);
+    table->ClearOwnedPtrVector();
+    return outcome;
+}
+
+RecordingIconImages g_questIcons;
+
+void BeginQuestList()
+{
+    WriteSet("Res/Script/Item/Info_Item_Icon.set", SampleFile("Res/Script/Item/Info_Item_Icon.xml"));
+    ItemCommon::GetInstance()->LoadIcons(&g_questIcons);
+}
+
+void EndQuestList()
+{
+    KorvelQuestListMgr::GetInstance()->Clear();
+    ItemCommon::GetInstance()->LoadIcons(nullptr);
+    g_questIcons = RecordingIconImages();
+}
+
+MutationOutcome ReadQuestList(const std::string& input)
+{
+    MutationOutcome outcome;
+    WriteSet("Res/Script/Quest/Quest_List.set", input);
+    KorvelQuestListMgr* list = KorvelQuestListMgr::GetInstance();
+    outcome.opened = list->LoadQuestList();
+    outcome.summary = "quests";
+    for (int n = 0; n < list->GetCount(); ++n)
+    {
+        const QuestListRecord* quest = list->GetQuest(n);
+        outcome.summary += " " + std::to_string(quest->m_index) + ":" + Utf8Of(quest->m_dungeon.c_str()) + ":" + quest->m_icon;
+        if (list->FindByIndex(quest->m_index) == nullptr)
+            outcome.fault = "a quest its own index does not find";
+        else if (!ItemCommon::GetInstance()->HasIcon(quest->m_icon.c_str()))
+            outcome.fault = "a quest with an icon no sheet registered";
+    }
+    if (outcome.fault.empty())
+        outcome.fault = CheckAtMost("quests", static_cast<size_t>(list->GetCount()), input.size() / kSmallestElement);
+    list->Clear();
+    return outcome;
+}
+
+std::string MakeGateAnswer()
+{
+    CSendPacket opened(GameProtocol::kDungeonGateOpened);
+    opened.AddByte(0);
+    opened.AddInt(2);
+    opened.AddInt(7316);
+    opened.AddByte(7);
+    opened.AddByte(8);
+    opened.AddByte(0);
+    return std::string(reinterpret_cast<const char*>(opened.GetBuffer() + kPacketHeaderSize), size_t(opened.GetBodySize()));
+}
+
+// Without maps no floors can be built, so whatever the answer holds the gate stays closed.
+MutationOutcome ReadGateAnswer(const std::string& input)
+{
+    MutationOutcome outcome;
+    DungeonGateMgr* gate = DungeonGateMgr::GetInstance();
+    gate->ResetForTests();
+    CSendPacket sent(GameProtocol::kDungeonGateOpened);
+    sent.AddData(input.data(), static_cast<int16_t>(std::min(input.size(), size_t(kPacketMaxBodySize))));
+    CReceivePacket packet;
+    std::memcpy(packet.GetBuffer(), sent.GetBuffer(), static_cast<size_t>(sent.GetPacketLength()));
+    packet.Rewind();
+    if (!gate->ProcessPacket(&packet))
+        outcome.fault = "the gate refused its own answer";
+    outcome.opened = gate->GetQuestIndex() != -1;
+    int col = 0, row = 0;
+    gate->GetGateCell(&col, &row);
+    outcome.summary = "gate quest " + std::to_string(gate->GetQuestIndex()) + " seed " + std::to_string(gate->GetSeed()) +
+                      " cell " + std::to_string(col) + "," + std::to_string(row) + " map " +
+                      std::to_string(gate->GetOriginMap());
+    if (gate->IsActive())
+        outcome.fault = "a gate opened without floors";
+    else if (col < 0 || col > 255 || row < 0 || row > 255)
+        outcome.fault = "a gate cell outside a byte";
+    gate->ResetForTests();
+    return outcome;
+}
+
 }
 
 const std::vector<MutationReader>& MapScriptMutationReaders()
@@ -300,7 +408,7 @@ const std::vector<MutationReader>& MapScriptMutationReaders()
         { "map_enemy_list", 7131, MakeEnemyList, ReadEnemyList,
           "enemies 1:Town_Tavi:2/0/1 2:Town_Dorapo:3/0/2 5:Shore_Gorvash:2/2/3 6:Shore_Kelpit:3/1/3" },
         { "map_monster_list", 7132, MakeMonsterList, ReadMonsterList,
-          "monsters 1:Moss Sprite:Res/MapRes/Npc/Guide01.dat:40 2:Cave Brute:Res/MapRes/Npc/Guide01.dat:120" },
+          "monsters 1:Moss Sprite:Res/MapRes/Monster/Slime01.dat:40 2:Cave Brute:Res/MapRes/Monster/Slime01.dat:120" },
         { "map_npc_list", 7133, MakeNpcList, ReadNpcList, "npcs 0:Guide01:Mira" },
         { "quest_talk_list", 7134, MakeTalkList, ReadTalkList,
           "talks QST_Guide_Hello_0:0/-1/-1:42 QST_Guide_Hello_1:0/-1/-1:49 QST_Guide_Hello_2:0/-1/1:39 QST_Guide_Match_0:0/-1/1:46 "
@@ -311,6 +419,10 @@ const std::vector<MutationReader>& MapScriptMutationReaders()
           "locations 0:0:0 1:1:0 2:2:1 3:1:1 challenges 101:0/0/1/0 102:1/1/2/1 103:0/2/4/3 201:1/0/5/1 sorted 101 201 102 103" },
         { "map_quest_log", 7138, MakeQuestLogBody, ReadQuestLog, "log 101:1/2 102:0/0 103:0/5 201:0/0", BeginQuestLog,
           EndQuestLog },
+        { "monster_ai_settings", 7231, MakeMonsterSettings, ReadMonsterSettings, "settings 30/4/3/20 6,10 0.5 1,2" },
+        { "dungeon_quest_list", 7232, MakeQuestList, ReadQuestList,
+          "quests 1:Mossy Cellar:Icon_Etc_03 2:Brute Caves:Item_Special00_02", BeginQuestList, EndQuestList },
+        { "dungeon_gate_answer", 7233, MakeGateAnswer, ReadGateAnswer, "gate quest 2 seed 7316 cell 7,8 map 0" },
     };
     return readers;
 }

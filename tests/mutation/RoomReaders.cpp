@@ -3,6 +3,7 @@
 
 #include "client/data/UserInfo.h"
 #include "client/net/GameProtocol.h"
+#include "client/stages/rooms/HouseRoomPackets.h"
 #include "client/stages/rooms/RoomPackets.h"
 
 #include <algorithm>
@@ -514,6 +515,246 @@ MutationOutcome ReadPetUserList(const std::string& input)
     return outcome;
 }
 
+void AddHouseFloat(CSendPacket* packet, float value)
+{
+    packet->AddData(&value, int16_t(sizeof value));
+}
+
+// A house room's member list: Cara in the hut, Tomas walking across its yard.
+std::string MakeHouseUserList()
+{
+    CSendPacket sent(kRoomUserList);
+    sent.AddShort(2);
+    AddUser(&sent, 0, L"Cara");
+    for (float value : {6.0f, 10.0f, 6.0f, 10.0f})
+        AddHouseFloat(&sent, value);
+    sent.AddByte(1);
+    sent.AddByte(0);
+    AddUser(&sent, 1, L"Tomas");
+    for (float value : {3.0f, 4.0f, 9.0f, 7.0f})
+        AddHouseFloat(&sent, value);
+    sent.AddByte(0);
+    sent.AddByte(1);
+    return Bytes(sent);
+}
+
+std::string MakeHouseWalk()
+{
+    CSendPacket sent(kChatRoomWalk);
+    sent.AddShort(1);
+    sent.AddByte(0);
+    AddHouseFloat(&sent, 8.0f);
+    AddHouseFloat(&sent, 12.0f);
+    return Bytes(sent);
+}
+
+std::string MakeHouseMotion()
+{
+    CSendPacket sent(kHouseMotion);
+    sent.AddShort(2);
+    sent.AddByte(5);
+    return Bytes(sent);
+}
+
+std::string MakeHouseMapMove()
+{
+    CSendPacket sent(kHouseMapMove);
+    sent.AddShort(1);
+    sent.AddByte(2);
+    sent.AddInt(7);
+    sent.AddInt(9);
+    return Bytes(sent);
+}
+
+std::string MakeHouseFurniture()
+{
+    CSendPacket sent(kHouseFurnitureList);
+    sent.AddShort(2);
+    for (int piece = 0; piece < 2; ++piece)
+    {
+        sent.AddInt(601 + piece);
+        sent.AddInt(8001 + 5 * piece);
+        for (uint8_t value : {uint8_t(piece), uint8_t(piece), uint8_t(4 + piece), uint8_t(5 + piece)})
+            sent.AddByte(value);
+    }
+    return Bytes(sent);
+}
+
+std::string MakeMaterialObtained()
+{
+    CSendPacket sent(kMaterialObtained);
+    sent.AddInt(504);
+    sent.AddInt(9002);
+    sent.AddInt(14);
+    return Bytes(sent);
+}
+
+std::string MakeMonsterSpawn()
+{
+    CSendPacket sent(kMonsterSpawn);
+    sent.AddShort(31);
+    sent.AddByte(3);
+    sent.AddShort(12);
+    sent.AddShort(14);
+    sent.AddShort(2);
+    return Bytes(sent);
+}
+
+std::string MakeItemBoxSpawn()
+{
+    CSendPacket sent(kItemBoxSpawn);
+    sent.AddByte(3);
+    sent.AddShort(10);
+    sent.AddShort(11);
+    sent.AddByte(7);
+    return Bytes(sent);
+}
+
+std::string MakeFishBite()
+{
+    CSendPacket sent(kFishBite);
+    sent.AddShort(1);
+    sent.AddShort(4);
+    AddHouseFloat(&sent, 1.5f);
+    sent.AddByte(2);
+    return Bytes(sent);
+}
+
+std::string MakeTreeReply()
+{
+    CSendPacket sent(kShakeTreeReply);
+    sent.AddShort(1);
+    sent.AddShort(4);
+    sent.AddShort(5);
+    sent.AddByte(1);
+    return Bytes(sent);
+}
+
+std::string MakeFruitDropped()
+{
+    CSendPacket sent(kFruitDropped);
+    sent.AddShort(1);
+    sent.AddShort(4);
+    sent.AddShort(5);
+    sent.AddShort(1);
+    return Bytes(sent);
+}
+
+std::string CellText(int col, int row)
+{
+    return std::to_string(col) + "," + std::to_string(row);
+}
+
+// The house room's packets, each through its reader (client/stages/rooms/HouseRoomPackets.h).
+MutationOutcome ReadHouseRoomPacket(const std::string& input)
+{
+    MutationOutcome outcome;
+    std::unique_ptr<CReceivePacket> packet = PacketOf(input);
+    if (!packet)
+        return outcome;
+    CReceivePacket* body = packet.get();
+    bool& opened = outcome.opened;
+    std::string& summary = outcome.summary;
+    std::string& fault = outcome.fault;
+    switch (body->GetCommand())
+    {
+    case kRoomUserList:
+    {
+        int count = 0;
+        opened = ReadRoomShort(body, &count);
+        summary = "members";
+        HouseRoomUserEntry entry;
+        for (int index = 0; opened && index < count && ReadHouseRoomUserEntry(body, &entry); ++index)
+        {
+            summary += " " + std::to_string(entry.m_user.m_roomId) + ":" + Narrow(entry.m_user.m_name) + "@" +
+                       std::to_string(entry.m_map) + "/" + CellText(entry.m_col, entry.m_row) + ">" +
+                       CellText(entry.m_targetCol, entry.m_targetRow) + " a" + std::to_string(entry.m_action);
+            if (!Terminated(entry.m_user.m_name, CCharInfo::NameUnits))
+                fault = "a member's name is not terminated";
+        }
+        break;
+    }
+    case kChatRoomWalk:
+    {
+        HouseWalkRecord walk = {99, 99, 99, 99};
+        opened = ReadHouseWalk(body, &walk);
+        summary = "walk " + std::to_string(walk.m_roomId) + " " + std::to_string(walk.m_map) + "/" + CellText(walk.m_col, walk.m_row);
+        break;
+    }
+    case kHouseMotion:
+    {
+        HouseMotionRecord motion = {99, 99};
+        opened = ReadHouseMotion(body, &motion);
+        summary = "motion " + std::to_string(motion.m_roomId) + " " + std::to_string(motion.m_action);
+        break;
+    }
+    case kHouseMapMove:
+    {
+        HouseMapMoveRecord move = {99, 99, 99, 99};
+        opened = ReadHouseMapMove(body, &move);
+        summary = "move " + std::to_string(move.m_roomId) + " " + std::to_string(move.m_map) + "/" + CellText(move.m_col, move.m_row);
+        break;
+    }
+    case kHouseFurnitureList:
+    {
+        std::vector<HouseFurnitureRecord> pieces;
+        opened = ReadHouseFurnitureList(body, &pieces);
+        summary = "furniture";
+        for (const HouseFurnitureRecord& piece : pieces)
+            summary += " " + std::to_string(piece.m_ownedId) + ":" + std::to_string(piece.m_itemIndex) + "@" +
+                       std::to_string(piece.m_map) + "/" + CellText(piece.m_col, piece.m_row) + "r" + std::to_string(piece.m_rotation);
+        fault = CheckAtMost("furniture pieces", pieces.size(), ReadableSize(input, *packet) / HouseFurnitureWireSize);
+        break;
+    }
+    case kMaterialObtained:
+    {
+        HouseItemObtainedRecord item = {99, 99, 99};
+        opened = ReadHouseItemObtained(body, &item);
+        summary = "material " + std::to_string(item.m_ownedId) + " " + std::to_string(item.m_itemIndex) + " x" + std::to_string(item.m_count);
+        break;
+    }
+    case kMonsterSpawn:
+    {
+        HouseMonsterSpawnRecord spawn = {99, 99, 99, 99, 99};
+        opened = ReadHouseMonsterSpawn(body, &spawn);
+        summary = "monster " + std::to_string(spawn.m_monsterId) + " kind " + std::to_string(spawn.m_kind) + " @" +
+                  std::to_string(spawn.m_map) + "/" + CellText(spawn.m_col, spawn.m_row);
+        break;
+    }
+    case kItemBoxSpawn:
+    {
+        HouseItemBoxRecord box = {99, 99, 99, 99};
+        opened = ReadHouseItemBox(body, &box);
+        summary = "box " + std::to_string(box.m_boxId) + " @" + std::to_string(box.m_map) + "/" + CellText(box.m_col, box.m_row);
+        break;
+    }
+    case kFishBite:
+    {
+        HouseFishingRecord bite = {};
+        opened = ReadHouseFishing(body, &bite);
+        summary = "bite " + std::to_string(bite.m_roomId) + " fish " + std::to_string(bite.m_fishId) + " group " +
+                  std::to_string(bite.m_group);
+        if (opened && !std::isfinite(bite.m_strength))
+            fault = "a strength that is no number was taken";
+        break;
+    }
+    case kShakeTreeReply:
+    case kFruitDropped:
+    {
+        HouseTreeRecord tree = {};
+        opened = ReadHouseTree(body, &tree);
+        summary = "tree " + std::to_string(tree.m_roomId) + " " + CellText(tree.m_col, tree.m_row) + " result " +
+                  std::to_string(tree.m_result) + " map " + std::to_string(tree.m_map);
+        break;
+    }
+    default:
+        return outcome;
+    }
+    if (packet->GetCursor() > packet->GetPacketLength())
+        fault = "the packet was read past its body";
+    return outcome;
+}
+
 void BeginRooms()
 {
     g_userInfo.ResetForTests();
@@ -553,6 +794,18 @@ const std::vector<MutationReader>& RoomMutationReaders()
         { "room_chat_user_list", 4626, MakeChatUserList, ReadChatRoomPacket, "users 0:Cara@10,-20>10,-20 1:Tomas@0,0>40,35",
           BeginRooms, BeginRooms },
         { "room_chat_walk", 4627, MakeChatWalk, ReadChatRoomPacket, "walk 1>40,35" },
+        { "house_room_user_list", 4660, MakeHouseUserList, ReadHouseRoomPacket, "members 0:Cara@0/6,10>6,10 a1 1:Tomas@1/3,4>9,7 a0",
+          BeginRooms, BeginRooms },
+        { "house_room_walk", 4661, MakeHouseWalk, ReadHouseRoomPacket, "walk 1 0/8,12" },
+        { "house_room_motion", 4662, MakeHouseMotion, ReadHouseRoomPacket, "motion 2 5" },
+        { "house_room_map_move", 4663, MakeHouseMapMove, ReadHouseRoomPacket, "move 1 2/7,9" },
+        { "house_room_furniture", 4664, MakeHouseFurniture, ReadHouseRoomPacket, "furniture 601:8001@0/4,5r0 602:8006@1/5,6r1" },
+        { "house_room_material", 4665, MakeMaterialObtained, ReadHouseRoomPacket, "material 504 9002 x14" },
+        { "house_room_monster", 4666, MakeMonsterSpawn, ReadHouseRoomPacket, "monster 31 kind 2 @3/12,14" },
+        { "house_room_item_box", 4667, MakeItemBoxSpawn, ReadHouseRoomPacket, "box 7 @3/10,11" },
+        { "house_room_fish_bite", 4668, MakeFishBite, ReadHouseRoomPacket, "bite 1 fish 4 group 2" },
+        { "house_room_tree_reply", 4669, MakeTreeReply, ReadHouseRoomPacket, "tree 1 4,5 result 1 map 0" },
+        { "house_room_fruit_dropped", 4670, MakeFruitDropped, ReadHouseRoomPacket, "tree 1 4,5 result 0 map 1" },
     };
     return readers;
 }

@@ -352,6 +352,37 @@ TEST(StageRoad, JoinsTheChatRoomFromTheLobbyWhereItsAvatarSpeaksAndWalks)
     EXPECT_EQ(0u, road.Client().Close());
 }
 
+// The default script's house room "Ria's house" (room 4, the fourth row: the lobby orders its rows by number) from the lobby: joined from
+// its row's btJoin (5003), the room shows its plate over the hut of level 1 with the own member and
+// Ria standing in it under their name tags; a click on the floor goes to the server as a walk
+// target (6308), whose answer (6307) walks the member; btBack leaves at once (not the master).
+TEST(StageRoad, JoinsAHouseRoomFromTheLobbyWhereTheMembersStandUnderTheirNameTags)
+{
+    TempDirectory folder;
+    ClientRoad road;
+    ASSERT_TRUE(ReachSampleLobby(road, folder.Path(), true));
+    for (int attempt = 0; attempt < 100 && road.FilledLobbyRows() < 6; ++attempt)
+        Sleep(100);
+    ASSERT_TRUE(road.JoinHouseRoom(3)) << road.Failure();
+    DevServerProcess& server = road.Server();
+    EXPECT_TRUE(server.WaitForTranscript("kEnterRoom 5003, 3 bytes: 040000", 1000)) << server.ReadTranscript();
+    ASSERT_TRUE(server.WaitForTranscript("kHouseFurnitureList 9551", 10000));
+    int tags = road.HouseRoomNameTagPixels();
+    for (int attempt = 0; attempt < 50 && tags < 20; ++attempt)
+    {
+        Sleep(100);
+        tags = road.HouseRoomNameTagPixels();
+    }
+    EXPECT_GE(tags, 20) << "the members' name tags over the hut";
+    ASSERT_TRUE(road.ClickHouseRoomFloor()) << road.Failure();
+    EXPECT_TRUE(server.WaitForTranscript("kChatRoomWalk 6307", 5000)) << server.ReadTranscript();
+    EXPECT_TRUE(road.ShowsHouseRoom());
+    EXPECT_EQ(std::string::npos, road.Client().ErrorText().find("the house room (stage 8)")) << road.Client().ErrorText();
+    ASSERT_TRUE(road.LeaveHouseRoom()) << road.Failure();
+    EXPECT_TRUE(server.WaitForTranscript("kRoomLeave 6001", 1000));
+    EXPECT_EQ(0u, road.Client().Close());
+}
+
 // The default script's ranking, from the classic lobby's btRanking: the first page's ten rows
 // (gold emblems) and the own rank; btNextPage asks for page 2, whose rows show silver emblems;
 // btBack returns to the lobby.

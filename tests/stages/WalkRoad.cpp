@@ -2,13 +2,13 @@
 // the development server's default script, from the logo screen through the login, the
 // character selection and the main menu (and from it the single mode and its tutorial, and the
 // house) to the lobby, the ranking, a game room and its match (played
-// to its result, then back to the room), the chat room, the shop (a product bought) and the pocket (the product worn), and the lobby's pet pick-up,
+// to its result, then back to the room), the chat room, the house room, the shop (a product bought) and the pocket (the product worn), and the lobby's pet pick-up,
 // and last, back through the main menu and the single mode, a challenge in play, with a shot of each screen.
 //   WalkRoad.exe FOLDER   (the shots: FOLDER/play-logo.bmp, play-login.bmp, play-charselect.bmp,
 //                          play-mainmenu.bmp, play-options.bmp, play-guild.bmp,
 //                          play-messenger.bmp, play-myinfo.bmp, play-singlemode.bmp,
 //                          play-tutorial.bmp, play-house.bmp, play-lobby.bmp, play-ranking.bmp,
-//                          play-room.bmp, play-match.bmp, play-result.bmp, play-chatroom.bmp, play-shop.bmp, play-pocket.bmp,
+//                          play-room.bmp, play-match.bmp, play-result.bmp, play-chatroom.bmp, play-houseroom.bmp, play-shop.bmp, play-pocket.bmp,
 //                          play-petpickup.bmp, play-challenge.bmp)
 #include "tests/support/screens/ClientRoad.h"
 
@@ -194,6 +194,20 @@ int main(int argc, char** argv)
     std::printf("walk: joined the chat room\n");
     if (!road.LeaveChatRoom())
         return Fail(road, folder, "leaving the chat room");
+    // The house room "Ria's house" (room 4, the fourth row): the members under their name tags in the hut.
+    for (int attempt = 0; attempt < 100 && road.FilledLobbyRows() < 6; ++attempt)
+        Sleep(100);
+    if (!road.JoinHouseRoom(3))
+        return Fail(road, folder, "joining the house room");
+    road.Server().WaitForTranscript("kHouseFurnitureList 9551", 10000);
+    for (int attempt = 0; attempt < 30 && road.HouseRoomNameTagPixels() < 20; ++attempt)
+        Sleep(100);
+    // The view settles on the own member.
+    Sleep(1500);
+    Shot(road, folder, "houseroom");
+    std::printf("walk: joined the house room\n");
+    if (!road.LeaveHouseRoom())
+        return Fail(road, folder, "leaving the house room");
     if (!road.EnterShop())
         return Fail(road, folder, "entering the shop");
     // Gorvash's face on the extras tab, bought from its cell.

@@ -101,10 +101,10 @@ def check_layouts(source, manifest):
 
 
 def check_item_icons(source):
-    """Stops the build at the first item or product naming an icon no sheet of the icon list holds."""
+    """Stops the build at the first item, product or dungeon quest naming an icon no sheet of the icon list holds."""
     icons = _icon_names(source)
     tables = []
-    for folder in ("Res/Script/Item", "Res/Script/Shop"):
+    for folder in ("Res/Script/Item", "Res/Script/Shop", "Res/Script/Quest"):
         top = os.path.join(source, *folder.split("/"))
         for root, _, names in os.walk(top):
             tables += [os.path.relpath(os.path.join(root, name), source).replace(os.sep, "/") for name in names
@@ -112,5 +112,5 @@ def check_item_icons(source):
     for relative in sorted(tables):
         for tag, attributes, line in _xml_elements(os.path.join(source, relative)):
             for key in ("Icon", "Icon2"):
-                if tag in ("Item", "Recipe", "Product") and attributes.get(key, "") and attributes[key] not in icons:
+                if tag in ("Item", "Recipe", "Product", "Quest") and attributes.get(key, "") and attributes[key] not in icons:
                     raise SystemExit(f"datatool: {relative}:{line}: unknown icon '{attributes[key]}' (not a cell of {ICON_LIST})")

@@ -72,7 +72,9 @@ MapCharacter::~MapCharacter()
     m_heldItem.reset();
     for (std::unique_ptr<CAttachedItemModel>& attachment : m_attachments)
         attachment.reset();
-    RemoteFishingGearRelease(this);
+    if (m_fishingGear.GetStep() != RemoteFishingGear::kNoStep)
+        m_fishingGear.StopNibbleEffect();
+    m_fishingGear.ReleaseFloat();
     // Asked only while the manager runs: an inactive one traces every question.
     GathererMgr* gatherer = GathererMgr::GetInstance();
     ClientFruit* fruit = gatherer->IsActive() ? gatherer->GetFruit(GetFruitSlot()) : nullptr;
@@ -98,19 +100,26 @@ bool MapCharacter::Load(int modelNumber, PathFinder* pathFinder)
     m_face.Bind(1, m_kind, modelNumber);
     if (pathFinder != nullptr)
         ResetPathClient(pathFinder);
-    m_skills.reset(new CCombatSkillPlayer);
-    if (!m_skills->Bind(this, modelNumber, m_model))
+    if (!BindSkills(modelNumber))
         return false;
     m_walkSpeed = kWalkSpeed;
     if (m_kind == KindStartPoint)
     {
-        PlayerFishingActionBind(this);
+        m_fishing.Bind(this);
         m_treeShake.Bind(this);
     }
-    RemoteFishingGearBind(this);
+    m_fishingGear.Bind(this);
     m_actorType = ActorCharacter;
     AddPickSpheres(2);
     return m_model != nullptr;
+}
+
+bool MapCharacter::BindSkills(int skillSet)
+{
+    if (m_skills)
+        m_skills->Release();
+    m_skills.reset(new CCombatSkillPlayer);
+    return m_skills->Bind(this, skillSet, m_model);
 }
 
 bool MapCharacter::ResetPathClient(PathFinder*)
@@ -158,12 +167,12 @@ void MapCharacter::Update(const MapInputRecord* input, float dt)
     UpdateHeldItem(dt);
     if (m_kind == KindStartPoint)
     {
-        PlayerFishingActionUpdate(dt);
+        m_fishing.Update(dt);
         m_treeShake.Update(dt);
     }
     if (m_pathClient)
         UpdateMovement(record, dt);
-    RemoteFishingGearUpdate(this, dt);
+    m_fishingGear.Update(dt);
     UpdateCellFromPosition();
     if (!IsFaceBound())
         return;
@@ -188,10 +197,13 @@ void MapCharacter::Render()
     {
         RenderHeldItem();
         if (m_kind != KindStartPoint)
-            RemoteFishingGearRender(this);
+            m_fishingGear.Render();
     }
-    if (m_kind == KindStartPoint && PlayerFishingActionIsBusy())
-        PlayerFishingActionRender();
+    if (m_kind == KindStartPoint && m_fishing.IsBusy())
+    {
+        m_fishing.DrawLine();
+        m_fishing.RenderFloat();
+    }
 }
 
 void MapCharacter::RenderTranslucent()
@@ -414,7 +426,7 @@ bool MapCharacter::ApplyPendingMotion()
         if (m_playedMotion != MotionThrowLure)
         {
             PlayHeldItemAnimation(1, 0.0f, 100, 0);
-            RemoteFishingGearSetStep(this, 0);
+            m_fishingGear.SetStep(RemoteFishingGear::kCast);
         }
         else if (!IsOneShot())
         {
@@ -425,25 +437,25 @@ bool MapCharacter::ApplyPendingMotion()
         if (m_playedMotion != MotionFishWait)
         {
             PlayHeldItemAnimation(0, 0.0f, 100, 0);
-            RemoteFishingGearSetStep(this, 1);
+            m_fishingGear.SetStep(RemoteFishingGear::kWaiting);
         }
         break;
     case MotionStruggle:
         if (m_playedMotion != MotionStruggle)
         {
             PlayHeldItemAnimation(2, 0.0f, 100, 0);
-            RemoteFishingGearSetStep(this, 2);
+            m_fishingGear.SetStep(RemoteFishingGear::kStruggle);
         }
         break;
     case MotionFishFinish:
         if (m_playedMotion != MotionFishFinish)
         {
             PlayHeldItemAnimation(3, 0.0f, 100, 0);
-            RemoteFishingGearSetStep(this, 4);
+            m_fishingGear.SetStep(RemoteFishingGear::kReeling);
             int bone = -1;
             if (m_model != nullptr)
                 m_model->FindBone(&bone, "bone_ball");
-            RemoteFishingGearSetReelBone(this, bone);
+            m_fishingGear.SetReelBone(bone);
         }
         else if (!IsOneShot())
         {
@@ -452,7 +464,7 @@ bool MapCharacter::ApplyPendingMotion()
         break;
     case MotionPickUp:
         if (m_playedMotion != MotionPickUp)
-            RemoteFishingGearSetStep(this, 3);
+            m_fishingGear.SetStep(RemoteFishingGear::kPickingFruit);
         break;
     default:
         break;
@@ -499,7 +511,7 @@ void MapCharacter::SendPickupItem(uint8_t itemBoxId)
 
 void MapCharacter::PickUpItemBox()
 {
-    const int itemBoxId = MapMgrGetItemBoxIdAt(m_pathCol, -m_pathZRow);
+    const int itemBoxId = MapMgr::GetInstance()->GetItemBoxIdAt(m_pathCol, -m_pathZRow);
     if (itemBoxId == 255)
         return;
     SendMove(nullptr, m_pathCol, -m_pathZRow, MotionPickUp, 0);
@@ -510,10 +522,22 @@ void MapCharacter::OnFloatBitten()
 {
     if (m_kind != KindStartPoint)
     {
-        RemoteFishingGearSetNibble(this);
+        m_fishingGear.SetNibble();
         return;
     }
-    PlayerFishingActionBite();
+    m_fishing.OnNibble();
+}
+
+MapFishingView MapCharacter::GetFishingView() const
+{
+    MapFishingView view;
+    view.activity = m_busy;
+    if (m_kind != KindStartPoint)
+        return view;
+    view.floatOut = m_fishing.IsFloatVisible();
+    view.floatPosition = m_fishing.GetFloat()->GetPosition();
+    view.state = m_fishing.GetState();
+    return view;
 }
 
 bool MapCharacter::IsSkillPlaying() const

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "client/MapMgr/minigame/PlayerFishingAction.h"
 #include "client/MapMgr/minigame/PlayerTreeShakeAction.h"
+#include "client/MapMgr/minigame/RemoteFishingGear.h"
 #include "client/MapMgr/objects/MapObject.h"
 #include "client/Tennis/IMatchMapCharacter.h"
 #include "client/Tennis/players/FacialEmotionPlayer.h"
@@ -74,6 +76,7 @@ public:
     void GetCell(int* col, int* row) const override;
     bool IsDead() const override { return MapObject::IsDead(); }
     int16_t GetId() const override { return m_objectId; }
+    MapFishingView GetFishingView() const override;
 
     // Character record and costume.
     void SetCharInfo(const CCharInfo& info);
@@ -108,6 +111,7 @@ public:
     void SetMoveTarget(int col, int row);
     void GetMoveTarget(int* col, int* row) const;
     void SetWalkAndFace(int faceCol, int faceRow, int walkCol, int walkRow);
+    bool HasWalkAndFacePending() const { return m_walkAndFacePending != 0; }
     void SetPickupTarget(int col, int row);
     void SetWalkSpeed(float speed) { m_walkSpeed = speed; }
     void ResetWalkSpeed() { m_walkSpeed = kWalkSpeed; }
@@ -119,6 +123,7 @@ public:
     // The mini-game action holding the local player: 0 none, 1 fishing, 3 shaking a tree.
     void SetBusyAction(int action) { m_busy = static_cast<uint8_t>(action); }
     int GetBusyAction() const { return m_busy; }
+    bool IsLocalPlayer() const { return m_kind == KindStartPoint; }
 
     // Motions and emotions.
     void PlayMotion(int motion, float start, int blendMs);
@@ -133,8 +138,14 @@ public:
     void QueueRemoteStep(int map, uint8_t direction, int16_t col, int16_t row, uint8_t motion, int8_t value);
     void SendPickupItem(uint8_t itemBoxId);
 
-    // Fishing and skills.
+    // Fishing and skills. A fish has reached this character's float: the local player's action
+    // bobs its float, another player's gear shows the nibble.
     void OnFloatBitten();
+    // The local player's fishing; the server's answers set its flags.
+    PlayerFishingAction* GetFishingAction() { return &m_fishing; }
+    // The float and line replaying this (remote) character's fishing; the house room gives it the
+    // landing point and the fish.
+    RemoteFishingGear* GetFishingGear() { return &m_fishingGear; }
     bool IsSkillPlaying() const;
     void HitEnemies(const std::vector<IMatchMapCharacter*>& enemies);
     CCombatSkillPlayer* GetSkillPlayer() const { return m_skills.get(); }
@@ -154,6 +165,9 @@ public:
     bool HasTurnRequest() const { return m_turnRequest != 0; }
     bool HasPathRequest() const { return m_pathRequest != 0; }
     bool IsActionLocked() const { return m_actionLock != 0; }
+    // Follow mode: the house room sends the character's own cell as its walk target every 1.5 s.
+    void SetFollowing(bool on) { m_following = on ? 1 : 0; }
+    bool IsFollowing() const { return m_following != 0; }
     void GetPathGoal(int* col, int* row) const;
     bool IsFaceBound() const { return m_face.GetHandle() >= 0; }
     const FacialEmotionPlayer& GetFace() const { return m_face; }
@@ -172,6 +186,10 @@ public:
     bool IsFacingAway() const;
     void StepDirectly();
     bool ApplyPendingMotion();
+
+protected:
+    // A new combat-skill player bound to this character, its model and the skill set.
+    bool BindSkills(int skillSet);
 
 private:
     struct CurrentStep
@@ -255,9 +273,12 @@ private:
     uint8_t m_actionLock;
     uint8_t m_standUpSent;
     std::unique_ptr<CCombatSkillPlayer> m_skills;
+    RemoteFishingGear m_fishingGear;
+    PlayerFishingAction m_fishing;
     PlayerTreeShakeAction m_treeShake;
     MapInputRecord m_input;
     int m_playedMotion;
     // The model animation the played motion gave; a face-only emotion may have changed it since.
     int m_playedAnimation;
+    uint8_t m_following = 0;
 };

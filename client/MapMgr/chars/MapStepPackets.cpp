@@ -48,3 +48,23 @@ void WriteMapPickupItem(CSendPacket* packet, uint8_t itemBoxId)
 {
     packet->AddByte(itemBoxId);
 }
+
+void WriteMonsterMove(CSendPacket* packet, uint16_t monsterId, uint8_t direction, uint16_t col, uint16_t row, uint8_t motion,
+                      uint8_t value)
+{
+    packet->AddShort(static_cast<int16_t>(monsterId));
+    packet->AddByte(direction);
+    packet->AddShort(static_cast<int16_t>(col));
+    packet->AddShort(static_cast<int16_t>(row));
+    packet->AddByte(motion);
+    packet->AddByte(value);
+}
+
+void WriteSpawnRequest(CSendPacket* packet, uint8_t map, uint16_t col, uint16_t row)
+{
+    packet->AddByte(map);
+    // One monster per request, always.
+    packet->AddShort(1);
+    packet->AddShort(static_cast<int16_t>(col));
+    packet->AddShort(static_cast<int16_t>(row));
+}

@@ -3,7 +3,6 @@
 #include "client/MapMgr/minigame/PlayerTreeShakeAction.h"
 
 #include "client/MapMgr/MapMgr.h"
-#include "client/MapMgr/NotBuiltYet.h"
 #include "client/MapMgr/chars/MapCharacter.h"
 #include "client/MapMgr/events/MapEvent.h"
 #include "client/data/CMatchSetup.h"
@@ -48,12 +47,14 @@ bool EventCommandFishing::Execute()
         CMatchSetup::GetInstance()->m_noFishingRod = 1;
         return true;
     }
-    if (StandingLocalPlayer() == nullptr)
+    MapCharacter* player = StandingLocalPlayer();
+    if (player == nullptr)
         return true;
     int col = 0;
     int row = 0;
     GetSpotCell(this, &col, &row);
-    PlayerFishingActionStartTowards(D3DXVECTOR3(static_cast<float>(col) * 5.0f, 0.0f, static_cast<float>(-row) * 5.0f));
+    player->GetFishingAction()->StartTowards(
+        D3DXVECTOR3(static_cast<float>(col) * 5.0f, 0.0f, static_cast<float>(-row) * 5.0f));
     return true;
 }
 

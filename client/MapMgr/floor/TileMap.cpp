@@ -6,6 +6,9 @@
 #include "client/MapMgr/files/MapFileReader.h"
 #include "client/MapMgr/files/MapHouseRes.h"
 #include "client/MapMgr/files/MapObjRes.h"
+#include "client/MapMgr/monsters/MapMonster.h"
+#include "client/MapMgr/monsters/MonsterSpawnTimer.h"
+#include "client/MapMgr/objects/MapItemBox.h"
 #include "client/MapMgr/objects/MapNpc.h"
 #include "client/MapMgr/objects/MapPropObject.h"
 #include "engine/include/IKepStream.h"
@@ -52,8 +55,10 @@ TileMap::~TileMap()
     m_commandList.clear();
     m_eventSpots.clear();
     m_characters.clear();
-    m_monsters.clear();
     m_props.clear();
+    m_spawnTimer.reset();
+    m_monsters.clear();
+    m_itemBoxes.clear();
     m_furniture.RemoveAll();
     for (std::unique_ptr<TileLayerInfo>& info : m_layerInfos)
         ReleaseLayerModels(info.get());

@@ -21,7 +21,10 @@ class MapEventSpot;
 class IKepStream;
 class MapCharacter;
 class MapFurniture;
+class MapItemBox;
+class MapMonster;
 class MapPropObject;
+class MonsterSpawnTimer;
 struct ItemHouseDeco;
 struct MapFileBody;
 struct RandomMapInfo;
@@ -199,18 +202,34 @@ public:
     // The name-tag point on the screen of the character (or monster) with that id; outputs
     // unchanged when there is none.
     void GetNameTagScreenPosById(float* x, float* y, int16_t id, bool monster) const;
-    // The first character the ray hits, the local player skipped when asked; false and null when
-    // nothing is hit.
+    // The first monster the ray hits, else the first character, the local player skipped when
+    // asked; false and null when nothing is hit.
     bool PickObject(const D3DXVECTOR3* direction, const D3DXVECTOR3* origin, MapObject** out, bool skipLocalPlayer) const;
 
     // Monsters of a random floor, made on the server's word; their steps come back from the
-    // server like other players'. The floor's spawning, updating and drawing of them comes with
-    // the dungeons.
-    void AddMonster(std::unique_ptr<MapCharacter> monster);
-    MapCharacter* FindMonster(int16_t id) const;
+    // server like other players'. A record the monster table lacks, an id already on the floor,
+    // or a monster that does not load adds nothing; a spawn on the current map plays effect 26.
+    bool SpawnMonster(int16_t id, int monsterIndex, int col, int row);
+    void AddMonster(std::unique_ptr<MapMonster> monster);
+    MapMonster* FindMonster(int16_t id) const;
     int GetMonsterCount() const { return static_cast<int>(m_monsters.size()); }
+    MapMonster* GetMonster(int index) const;
     // The monster with that object id queues the step on this map; false without such a monster.
     bool OnMonsterMove(int16_t id, uint8_t map, int col, int row, uint8_t direction, uint8_t motion);
+    bool IsMonsterAtCell(int col, int row) const;
+    // On makes the floor's spawn timer (one at most), off deletes it.
+    void SetMonsterSpawning(bool on);
+    MonsterSpawnTimer* GetSpawnTimer() const { return m_spawnTimer.get(); }
+    // 9804 for one monster at the cell, with this map's index byte.
+    void SendSpawnRequest(int col, int row);
+
+    // The item cubes lying on a random floor, by the server's item id.
+    bool SpawnItemBox(int col, int row, uint8_t itemId);
+    bool RemoveItemBox(uint8_t itemId);
+    bool IsItemBoxAt(int col, int row) const;
+    // 255 when no box lies on the cell.
+    int GetItemBoxIdAt(int col, int row) const;
+    int GetItemBoxCount() const { return static_cast<int>(m_itemBoxes.size()); }
 
     // Random floors. Sets this map up as floor floorNumber of the info (a grid per layer, the
     // layers' models named "<path><n>.dat", inactive) and lets the builder lay it out from the
@@ -288,6 +307,11 @@ private:
     void RenderStanding(int pass);
     void RenderCharacters(int pass);
     void DrawGroundMarkers() const;
+    void UpdateMonsters(float seconds);
+    // The local player fights every monster; each monster fights the local player alone.
+    void SetEnemies();
+    void RemoveFinished();
+    void RenderMonstersAndBoxes(int pass);
     void DrawNameTags() const;
     bool IsBlockedByLayers(int col, int row) const;
 
@@ -318,7 +342,9 @@ private:
     uint8_t m_showAll;
     int m_floorNumber;
     std::vector<std::unique_ptr<MapCharacter>> m_characters;
-    std::vector<std::unique_ptr<MapCharacter>> m_monsters;
+    std::unique_ptr<MonsterSpawnTimer> m_spawnTimer;
+    std::vector<std::unique_ptr<MapMonster>> m_monsters;
+    std::vector<std::unique_ptr<MapItemBox>> m_itemBoxes;
     std::vector<std::unique_ptr<MapPropObject>> m_props;
     MapFurnitureSet m_furniture;
     std::unique_ptr<PathFinder> m_pathFinder;

@@ -1,6 +1,7 @@
 #include "client/MapMgr/floor/TileMap.h"
 
 #include "client/MapMgr/chars/MapCharacter.h"
+#include "client/MapMgr/monsters/MapMonster.h"
 
 #include <algorithm>
 #include <cmath>
@@ -133,38 +134,9 @@ int TileMap::FindCharacterWithin(float radius, int col, int row) const
     return -1;
 }
 
-void TileMap::AddMonster(std::unique_ptr<MapCharacter> monster)
-{
-    if (!monster)
-        return;
-    monster->SetMap(this);
-    m_monsters.push_back(std::move(monster));
-}
-
-MapCharacter* TileMap::FindMonster(int16_t id) const
-{
-    for (const std::unique_ptr<MapCharacter>& each : m_monsters)
-    {
-        if (each->m_objectId == id)
-            return each.get();
-    }
-    return nullptr;
-}
-
-bool TileMap::OnMonsterMove(int16_t id, uint8_t map, int col, int row, uint8_t direction, uint8_t motion)
-{
-    // The server's map byte is not the floor's: the step is played on the floor that holds it.
-    (void)map;
-    MapCharacter* monster = FindMonster(id);
-    if (monster == nullptr)
-        return false;
-    monster->QueueRemoteStep(m_mapIndex, direction, static_cast<int16_t>(col), static_cast<int16_t>(row), motion, 0);
-    return true;
-}
-
 void TileMap::GetNameTagScreenPosById(float* x, float* y, int16_t id, bool monster) const
 {
-    const MapCharacter* character = monster ? FindMonster(id) : FindCharacter(id);
+    const MapCharacter* character = monster ? static_cast<const MapCharacter*>(FindMonster(id)) : FindCharacter(id);
     if (character == nullptr)
         return;
     D3DXVECTOR3 point;
@@ -176,6 +148,13 @@ void TileMap::GetNameTagScreenPosById(float* x, float* y, int16_t id, bool monst
 bool TileMap::PickObject(const D3DXVECTOR3* direction, const D3DXVECTOR3* origin, MapObject** out, bool skipLocalPlayer) const
 {
     *out = nullptr;
+    for (const std::unique_ptr<MapMonster>& each : m_monsters)
+    {
+        if (!each->IsHitByRay(direction, origin))
+            continue;
+        *out = each.get();
+        return true;
+    }
     for (const std::unique_ptr<MapCharacter>& each : m_characters)
     {
         if (skipLocalPlayer && each->m_kind == MapObject::KindStartPoint)

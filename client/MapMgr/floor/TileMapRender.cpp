@@ -2,6 +2,8 @@
 #include "client/MapMgr/chars/MapCharacter.h"
 
 #include "client/MapMgr/NotBuiltYet.h"
+#include "client/MapMgr/monsters/MapMonster.h"
+#include "client/MapMgr/objects/MapItemBox.h"
 #include "client/MapMgr/objects/IMapEffects.h"
 #include "client/MapMgr/objects/MapPropObject.h"
 #include "engine/include/IKepEngine.h"
@@ -88,6 +90,7 @@ void TileMap::ReleaseLayerModels(TileLayerInfo* info)
 
 void TileMap::Update(float seconds)
 {
+    UpdateMonsters(seconds);
     for (const std::unique_ptr<MapObject>& object : m_objects)
         object->Update(nullptr, seconds);
     // By index: a character's frame may not add or remove characters, but it must not matter.
@@ -95,6 +98,12 @@ void TileMap::Update(float seconds)
         m_characters[index]->Update(nullptr, seconds);
     for (const std::unique_ptr<MapPropObject>& prop : m_props)
         prop->Update(nullptr, seconds);
+    for (size_t index = 0; index < m_monsters.size(); ++index)
+        m_monsters[index]->Update(nullptr, seconds);
+    for (const std::unique_ptr<MapItemBox>& box : m_itemBoxes)
+        box->Update(nullptr, seconds);
+    RemoveFinished();
+    SetEnemies();
     m_furniture.Update(seconds);
     for (std::unique_ptr<TileLayerInfo>& info : m_layerInfos)
     {
@@ -163,6 +172,7 @@ void TileMap::RenderStanding(int pass)
     RenderCharacters(pass);
     for (const std::unique_ptr<MapPropObject>& prop : m_props)
         pass == 0 ? prop->Render() : prop->RenderTranslucent();
+    RenderMonstersAndBoxes(pass);
     pass == 0 ? m_furniture.Render() : m_furniture.RenderTranslucent();
 }
 
@@ -176,9 +186,19 @@ void TileMap::DrawGroundMarkers() const
         const D3DXVECTOR3 point(character->m_position.x, kMarkerHeight, character->m_position.z);
         effects->DrawGroundMarker(&point, kMarkerSize);
     }
+    for (const std::unique_ptr<MapMonster>& monster : m_monsters)
+    {
+        const D3DXVECTOR3 point(monster->m_position.x, kMarkerHeight, monster->m_position.z);
+        effects->DrawGroundMarker(&point, kMarkerSize);
+    }
     for (const std::unique_ptr<MapPropObject>& prop : m_props)
     {
         const D3DXVECTOR3 point(prop->m_position.x, kMarkerHeight, prop->m_position.z);
+        effects->DrawGroundMarker(&point, kMarkerSize);
+    }
+    for (const std::unique_ptr<MapItemBox>& box : m_itemBoxes)
+    {
+        const D3DXVECTOR3 point(box->m_position.x, kMarkerHeight, box->m_position.z);
         effects->DrawGroundMarker(&point, kMarkerSize);
     }
 }

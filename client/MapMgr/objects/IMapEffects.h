@@ -3,7 +3,8 @@
 #include "engine/include/KepPlatform.h"
 
 // The match's effect table as the map objects play from it (effect 14 when a one-shot motion with
-// the end effect ends), and its ground marker the floors draw under what stands on them.
+// the end effect ends, the fishing splashes and ripples 37-39), and its ground marker the floors
+// draw under what stands on them.
 // client/app hands down the match manager's (MapMatchEffects); while none is handed down nothing
 // is played or drawn.
 class IMapEffects
@@ -12,6 +13,8 @@ public:
     virtual ~IMapEffects() = default;
 
     virtual void PlayEffect(int index, float scale, const D3DXVECTOR3* position, const D3DXVECTOR3* direction) = 0;
+    // The same, answering the playing instance's id for IKepEngine::StopEffect (0: none started).
+    virtual int PlayEffectAt(int index, float scale, const D3DXVECTOR3* position, const D3DXVECTOR3* direction) = 0;
     virtual void DrawGroundMarker(const D3DXVECTOR3* centre, float size) = 0;
 };
 

@@ -9,6 +9,15 @@ void MapMatchEffects::PlayEffect(int index, float scale, const D3DXVECTOR3* posi
         match->PlayEffect(index, scale, position, direction, nullptr);
 }
 
+int MapMatchEffects::PlayEffectAt(int index, float scale, const D3DXVECTOR3* position, const D3DXVECTOR3* direction)
+{
+    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    int id = 0;
+    if (match != nullptr)
+        match->PlayEffectAt(index, scale, position, direction, nullptr, &id);
+    return id;
+}
+
 void MapMatchEffects::DrawGroundMarker(const D3DXVECTOR3* centre, float size)
 {
     TennisGameMgr* match = TennisGameMgr::GetInstance();

@@ -8,5 +8,6 @@ class MapMatchEffects : public IMapEffects
 {
 public:
     void PlayEffect(int index, float scale, const D3DXVECTOR3* position, const D3DXVECTOR3* direction) override;
+    int PlayEffectAt(int index, float scale, const D3DXVECTOR3* position, const D3DXVECTOR3* direction) override;
     void DrawGroundMarker(const D3DXVECTOR3* centre, float size) override;
 };

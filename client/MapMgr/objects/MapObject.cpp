@@ -302,13 +302,14 @@ void MapObject::GetFacingCell(int* col, int* row) const
     GetCellAhead(col, row, 1);
 }
 
-void MapObject::GetCellAhead(int* col, int* row, int distance) const
+bool MapObject::GetCellAhead(int* col, int* row, int distance) const
 {
     int dCol = 0;
     int dRow = 0;
     CellStepAhead(m_facing, distance, &dCol, &dRow);
     *col = m_cellCol + dCol;
     *row = m_cellRow + dRow;
+    return dCol != 0 && dRow != 0;
 }
 
 void MapObject::TurnBy(float angle)

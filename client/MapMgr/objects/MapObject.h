@@ -91,7 +91,8 @@ public:
 
     // The neighbouring cell in front, of the eight around the object's cell.
     void GetFacingCell(int* col, int* row) const;
-    void GetCellAhead(int* col, int* row, int distance) const;
+    // True when the facing's sector is one of the four diagonals.
+    bool GetCellAhead(int* col, int* row, int distance) const;
     // Turns the facing about the vertical axis by angle radians.
     void TurnBy(float angle);
     static bool MatchesDirection(const D3DXVECTOR3* a, const D3DXVECTOR3* b);

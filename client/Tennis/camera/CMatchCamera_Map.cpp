@@ -3,7 +3,6 @@
 #include "client/Tennis/IMatchControls.h"
 #include "client/Tennis/IMatchMapCharacter.h"
 #include "client/Tennis/IMatchMaps.h"
-#include "client/Tennis/NotBuiltYet.h"
 #include "client/Tennis/camera/MapCharacterPose.h"
 #include "client/Tennis/tables/CurveMath.h"
 #include "engine/include/IKepInput.h"
@@ -35,7 +34,11 @@ bool MapLocalCharacter(MapCharacterPose* pose)
         return false;
     pose->m_position = character->GetPosition();
     character->GetCell(&pose->m_column, &pose->m_row);
-    MapLocalFishingPose(pose);
+    const MapFishingView fishing = character->GetFishingView();
+    pose->m_floatOut = fishing.floatOut;
+    pose->m_floatPosition = fishing.floatPosition;
+    pose->m_miniGameActivity = fishing.activity;
+    pose->m_fishingState = fishing.state;
     return true;
 }
 

@@ -1,33 +1,11 @@
 #pragma once
 
 #include "client/popups/quest/IMapModeSource.h"
-#include "client/popups/quest/IQuestListSource.h"
 #include "client/config/NotBuiltYetTrace.h"
 
 // What the popups call of managers and screens that later work builds: each entry traces its
 // first use and answers nothing found or no gate until its owner replaces the call. The popups'
 // data sources stand on them until their owners hand their own.
-
-// KorvelQuestListMgr::GetCount: waits for the quest list.
-inline int GetQuestListCount()
-{
-    TraceNotBuiltYetOnce("the quest list (GetCount)");
-    return 0;
-}
-
-// KorvelQuestListMgr::FindByIndex: waits for the quest list.
-inline const QuestListRecord* FindQuestListRecord(int)
-{
-    TraceNotBuiltYetOnce("the quest list (FindByIndex)");
-    return nullptr;
-}
-
-// Whether DungeonGateMgr has an active gate: waits for the dungeon gates.
-inline bool IsDungeonGateActive()
-{
-    TraceNotBuiltYetOnce("the dungeon gates (active gate)");
-    return false;
-}
 
 // The single-mode popups' source until the single-mode stage hands its own: what client/app
 // hands down (GetMapQuests), and no selected location.
@@ -51,21 +29,6 @@ public:
     static NotBuiltYetMapModeSource* Get()
     {
         static NotBuiltYetMapModeSource source;
-        return &source;
-    }
-};
-
-// The quest list's source until the screen that owns the list hands its own.
-class NotBuiltYetQuestListSource : public IQuestListSource
-{
-public:
-    int GetQuestCount() override { return GetQuestListCount(); }
-    const QuestListRecord* FindQuestByIndex(int index) override { return FindQuestListRecord(index); }
-    bool IsDungeonGateActive() override { return ::IsDungeonGateActive(); }
-
-    static NotBuiltYetQuestListSource* Get()
-    {
-        static NotBuiltYetQuestListSource source;
         return &source;
     }
 };

@@ -2,7 +2,6 @@
 
 #include "client/popups/quest/IQuestListSource.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
-#include "client/popups/common/NotBuiltYet.h"
 #include "client/popups/common/PopupServices.h"
 #include "client/popups/common/PopupText.h"
 
@@ -29,14 +28,14 @@ KepGuiControl* CreateGuiCtrlQuestInfo(KepGuiDialog* owningLayout, int)
 
 CGuiCtrlQuestInfo::CGuiCtrlQuestInfo(KepGuiDialog* owningLayout)
     : CGuiCtrlFrame(owningLayout, TypeId, "GuiCtrl_QuestInfo.xml", kBindings, 3),
-      m_source(NotBuiltYetQuestListSource::Get()),
+      m_source(nullptr),
       m_quest(nullptr)
 {
 }
 
 void CGuiCtrlQuestInfo::SetSource(IQuestListSource* source)
 {
-    m_source = source != nullptr ? source : NotBuiltYetQuestListSource::Get();
+    m_source = source;
 }
 
 bool CGuiCtrlQuestInfo::OnInit()
@@ -59,7 +58,7 @@ void CGuiCtrlQuestInfo::OnCommand(int id)
 {
     if (id != IdQuestMake)
         return;
-    if (m_source->IsDungeonGateActive())
+    if (Source()->IsDungeonGateActive())
     {
         ShowPopupMessage(L"이미 퀘스트 진행중입니다.", 1);
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/popups/quest/IQuestListSource.h"
+
 #include "client/gui/windows/CGuiCtrlFrame.h"
 
 class IQuestListSource;
@@ -27,6 +29,8 @@ public:
     void Redraw();
 
 private:
+    // The owner's, else the one client/app hands down (null).
+    IQuestListSource* Source() const { return m_source != nullptr ? m_source : GetQuestListSource(); }
     IQuestListSource* m_source;
     const QuestListRecord* m_quest;
 };

@@ -5,7 +5,6 @@
 #include "client/popups/quest/IQuestListSource.h"
 #include "client/gui/widgets/controls/KepGuiElement.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
-#include "client/popups/common/NotBuiltYet.h"
 #include "client/popups/common/PopupText.h"
 
 namespace
@@ -28,7 +27,7 @@ const GuiControlBinding kBindings[CGuiPopQuestList::RowCount] = {
 }
 
 CGuiPopQuestList::CGuiPopQuestList()
-    : m_source(NotBuiltYetQuestListSource::Get()), m_character(nullptr), m_page(0), m_pageCount(0)
+    : m_source(nullptr), m_character(nullptr), m_page(0), m_pageCount(0)
 {
     for (CGuiCtrlQuestInfo*& row : m_rows)
         row = nullptr;
@@ -36,7 +35,7 @@ CGuiPopQuestList::CGuiPopQuestList()
 
 void CGuiPopQuestList::SetSource(IQuestListSource* source)
 {
-    m_source = source != nullptr ? source : NotBuiltYetQuestListSource::Get();
+    m_source = source;
     for (CGuiCtrlQuestInfo* row : m_rows)
     {
         if (row != nullptr)
@@ -63,7 +62,7 @@ void CGuiPopQuestList::CreateInParent(CGuiWindow* parent)
 bool CGuiPopQuestList::OnOpen()
 {
     m_page = 0;
-    const int count = m_source->GetQuestCount();
+    const int count = Source()->GetQuestCount();
     m_pageCount = count <= 0 ? 1 : (count - 1) / QuestRows + 1;
     Refresh();
     return true;
@@ -97,7 +96,7 @@ void CGuiPopQuestList::Refresh()
     GetStatic(IdPage)->SetText(page);
     for (int i = 0; i < QuestRows; ++i)
     {
-        const QuestListRecord* quest = m_source->FindQuestByIndex(m_page * QuestRows + i + 1);
+        const QuestListRecord* quest = Source()->FindQuestByIndex(m_page * QuestRows + i + 1);
         CGuiCtrlQuestInfo* row = m_rows[i];
         const bool shown = m_character != nullptr && quest != nullptr;
         row->SetActive(shown);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/popups/quest/IQuestListSource.h"
+
 #include "client/gui/windows/CGuiDialogWindow.h"
 
 class CCharInfo;
@@ -36,6 +38,8 @@ public:
     CGuiCtrlQuestInfo* GetRow(int row) const { return m_rows[row]; }
 
 private:
+    // The owner's, else the one client/app hands down (null).
+    IQuestListSource* Source() const { return m_source != nullptr ? m_source : GetQuestListSource(); }
     IQuestListSource* m_source;
     const CCharInfo* m_character;
     int m_page;

@@ -4,6 +4,7 @@
 #include "client/MapMgr/culling/MapQuadTree.h"
 #include "client/MapMgr/floor/TileMap.h"
 #include "client/MapMgr/house/MapFurniture.h"
+#include "client/MapMgr/minigame/ClientFishingMgr.h"
 #include "client/Tennis/IMatchControls.h"
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/camera/CMatchCamera.h"
@@ -27,7 +28,6 @@
 #include "client/popups/common/PopupText.h"
 #include "client/sound/CSoundManager.h"
 #include "client/stages/CStageManager.h"
-#include "client/stages/NotBuiltYet.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepInput.h"
 #include "engine/include/KepExports.h"
@@ -178,7 +178,7 @@ bool CHouseStage::OnOpen()
         engine->SetTransform(kTransformProjection, &projection);
     }
     CFrustum::GetInstance()->Build(&view, &projection);
-    ClientFishingMgrInitialize();
+    ClientFishingMgr::GetInstance()->Initialize();
     MapMgr* maps = MapMgr::GetInstance();
     const ItemHouse* house = ItemHouseList::GetInstance()->FindByHouseLevel(g_userInfo.GetHouseLevel());
     if (house != nullptr && !house->m_path.empty())
@@ -220,7 +220,7 @@ bool CHouseStage::OnOpen()
 void CHouseStage::OnClose()
 {
     MapMgr::GetInstance()->Unload();
-    ClientFishingMgrShutdown();
+    ClientFishingMgr::GetInstance()->Shutdown();
     m_shellList.clear();
     m_serverList.clear();
     m_currentList.clear();

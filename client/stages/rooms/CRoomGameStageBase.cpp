@@ -26,7 +26,6 @@
 #include "client/popups/room/CGuiCtrlSpectator.h"
 #include "client/sound/CSoundManager.h"
 #include "client/stages/CStageManager.h"
-#include "client/stages/NotBuiltYet.h"
 #include "client/stages/rooms/RoomPackets.h"
 #include "engine/include/IKepInput.h"
 #include "engine/include/KepExports.h"

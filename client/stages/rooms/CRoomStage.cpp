@@ -1,5 +1,6 @@
 #include "client/stages/rooms/CRoomStage.h"
 
+#include "client/MapMgr/dungeon/DungeonGateMgr.h"
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/config/CClientContext.h"
@@ -16,7 +17,6 @@
 #include "client/popups/chat/CGuiCtrlChatListBox.h"
 #include "client/popups/common/PopupServices.h"
 #include "client/stages/CStageManager.h"
-#include "client/stages/NotBuiltYet.h"
 #include "client/stages/rooms/RoomPackets.h"
 #include "engine/include/KepExports.h"
 
@@ -149,7 +149,8 @@ void CRoomStage::AddChatLine(const wchar_t*, const wchar_t*, int) {}
 
 void CRoomStage::LeaveRoom()
 {
-    RequestCloseDungeonGate(m_roomUsers != nullptr && m_roomUsers->GetMyMaster() != 0);
+    // The master asks the server to close an open gate; the others close it locally.
+    DungeonGateMgr::GetInstance()->RequestClose(m_roomUsers != nullptr && m_roomUsers->GetMyMaster() != 0);
     CSendPacket packet(kRoomLeave);
     SendRequest(&packet);
 }

@@ -2,6 +2,7 @@
 
 #include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/chars/MapCharacter.h"
+#include "client/MapMgr/minigame/ClientFishingMgr.h"
 #include "client/MapMgr/minigame/FakeServer.h"
 #include "client/MapMgr/minigame/GathererMgr.h"
 #include "client/Tennis/IMatchControls.h"
@@ -17,7 +18,6 @@
 #include "client/popups/common/PopupServices.h"
 #include "client/sound/CSoundManager.h"
 #include "client/stages/CStageManager.h"
-#include "client/stages/NotBuiltYet.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepInput.h"
 #include "engine/include/KepExports.h"
@@ -85,7 +85,7 @@ bool CQuestStage::OnOpen()
 {
     ChooseGameMode(GameModeQuestMap);
     FakeServer::GetInstance()->Initialize();
-    ClientFishingMgrInitialize();
+    ClientFishingMgr::GetInstance()->Initialize();
     IKepEngine* engine = GetDisplayEngine();
     GathererMgr::GetInstance()->Initialize(engine);
     CMatchSetup* setup = CMatchSetup::GetInstance();
@@ -165,7 +165,7 @@ void CQuestStage::OnClose()
     if (CMatchSetup::GetInstance()->m_backFromMatch == 0)
         MapMgr::GetInstance()->Unload();
     GathererMgr::GetInstance()->Shutdown();
-    ClientFishingMgrShutdown();
+    ClientFishingMgr::GetInstance()->Shutdown();
     FakeServer::GetInstance()->Stop();
     if (IKepEngine* engine = GetDisplayEngine())
         engine->StopAllEffects();
@@ -189,7 +189,7 @@ bool CQuestStage::FrameMove(float elapsed)
     MarkVisibleTiles();
     MapMgr::GetInstance()->Update(seconds);
     FakeServer::GetInstance()->Update(seconds);
-    ClientFishingMgrUpdate(seconds);
+    ClientFishingMgr::GetInstance()->Update(seconds);
     GathererMgr::GetInstance()->Update(seconds);
     if (engine != nullptr)
         DrawScene(engine);
@@ -207,7 +207,7 @@ void CQuestStage::DrawScene(IKepEngine* engine)
     engine->SetAlphaBlendMode(false);
     engine->SetRenderState(D3DRS_ALPHAREF, kOpaqueAlphaReference);
     engine->EnableFog(true);
-    ClientFishingMgrRender();
+    ClientFishingMgr::GetInstance()->Render();
     maps->RenderOpaque();
     gatherer->RenderTrees();
     gatherer->RenderFruits();

@@ -10,7 +10,6 @@
 #include "client/popups/common/PopupServices.h"
 #include "client/sound/CSoundManager.h"
 #include "client/stages/CStageManager.h"
-#include "client/stages/NotBuiltYet.h"
 
 namespace
 {

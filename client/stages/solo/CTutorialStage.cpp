@@ -16,7 +16,6 @@
 #include "client/popups/common/PopupServices.h"
 #include "client/sound/CSoundManager.h"
 #include "client/stages/CStageManager.h"
-#include "client/stages/NotBuiltYet.h"
 
 #include <algorithm>
 

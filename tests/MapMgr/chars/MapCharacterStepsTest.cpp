@@ -3,6 +3,7 @@
 #include "client/net/GameProtocol.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
+#include "client/MapMgr/monsters/MapMonster.h"
 #include "tests/MapMgr/chars/MapCharacterBed.h"
 
 #include <gtest/gtest.h>
@@ -295,7 +296,7 @@ struct HouseRoomMaps
 
     static MapCharacter* AddMonster(TileMap* map, int16_t id)
     {
-        std::unique_ptr<MapCharacter> made(new MapCharacter);
+        std::unique_ptr<MapMonster> made(new MapMonster);
         made->m_objectId = id;
         made->m_kind = MapObject::KindRemote;
         MapCharacter* monster = made.get();

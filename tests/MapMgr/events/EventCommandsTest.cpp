@@ -4,7 +4,6 @@
 #include "client/MapMgr/events/EventCommandTalk.h"
 #include "client/MapMgr/minigame/GathererMgr.h"
 #include "client/MapMgr/minigame/PlayerTreeShakeAction.h"
-#include "client/config/NotBuiltYetTrace.h"
 #include "client/net/GameProtocol.h"
 #include "tests/MapMgr/events/MapEventBed.h"
 #include "tests/support/handdown/ScopedGlobals.h"
@@ -203,12 +202,13 @@ TEST(EventCommands, WithTheirToolsFishingTurnsTheStandingPlayerAndTheTreeAsksFor
     CurrentCharacter(true, true);
     MapEventSpot* spot = bed.AddSpot("Pond", 6, 6, {EventOf(0, {"EVENT_COMMAND_FISHING", "EVENT_COMMAND_FRUITTREE"})});
     MapEvent* event = spot->GetEvent(0);
-    const int turns = CountNotBuiltYetUses("the local fishing action (StartTowards)");
     EXPECT_TRUE(event->GetCommand(0)->Execute()) << "no local player: nothing to turn";
-    EXPECT_EQ(turns, CountNotBuiltYetUses("the local fishing action (StartTowards)"));
     bed.Player(6, 7, 0.0f, 1.0f);
+    MapCharacter* fisher = MapMgr::GetInstance()->GetLocalPlayer();
+    ASSERT_NE(nullptr, fisher);
+    EXPECT_EQ(D3DXVECTOR3(0.0f, 0.0f, -1.0f), fisher->GetFishingAction()->GetFacing());
     EXPECT_TRUE(event->GetCommand(0)->Execute());
-    EXPECT_EQ(turns + 1, CountNotBuiltYetUses("the local fishing action (StartTowards)"));
+    EXPECT_EQ(D3DXVECTOR3(0.0f, 0.0f, 1.0f), fisher->GetFishingAction()->GetFacing()) << "towards the spot north of it";
     // The tree of the spot (no model without an engine), made once the gatherer runs: the map's
     // parse came before it.
     ScopedReset gatherer{[] { GathererMgr::GetInstance()->ResetForTests(); }};

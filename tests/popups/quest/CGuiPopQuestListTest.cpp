@@ -4,8 +4,9 @@
 #include "client/popups/quest/CGuiPopQuestList.h"
 #include "client/popups/quest/IQuestListSource.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
-#include "client/config/NotBuiltYetTrace.h"
 #include "tests/support/screens/PopupTestBed.h"
+
+#include "tests/support/handdown/ScopedHandDown.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,13 @@ protected:
     void SetUp() override
     {
         for (int index = 1; index <= 8; ++index)
-            source.quests.push_back({index, index % 4 == 0 ? 15 : index, L"Quest " + std::to_wstring(index)});
+        {
+            QuestListRecord quest;
+            quest.m_index = index;
+            quest.m_requireLevel = index % 4 == 0 ? 15 : index;
+            quest.m_desc = L"Quest " + std::to_wstring(index);
+            source.quests.push_back(quest);
+        }
         // The bed starts the layout loader afresh: the custom types are registered again.
         CGuiCustomControl::RegisterTypes();
         character.m_level = 10;
@@ -146,19 +153,23 @@ TEST_F(QuestListTest, AQuestRowAsksBeforeStartingUnlessAGateIsOpen)
     EXPECT_EQ(0, bed.Boxes()[1].yes.m_code);
 }
 
-TEST_F(QuestListTest, UntilItsOwnerHandsItsQuestsTheListWaitsForTheQuestList)
+TEST_F(QuestListTest, WithoutAnOwnersSourceTheListAsksTheOneHandedDownAndKnowsNoneBefore)
 {
     CGuiPopQuestList* unowned = bed.Build<CGuiPopQuestList>();
     ASSERT_NE(nullptr, unowned->GetLayout());
     unowned->SetCharacter(&character);
-    const int counts = CountNotBuiltYetUses("the quest list (GetCount)");
     ASSERT_TRUE(bed.Open(unowned));
-    EXPECT_EQ(counts + 1, CountNotBuiltYetUses("the quest list (GetCount)"));
-    EXPECT_EQ(1, unowned->GetPageCount());
+    EXPECT_EQ(1, unowned->GetPageCount()) << "the stand-in knows no quest";
     for (int i = 0; i < CGuiPopQuestList::QuestRows; ++i)
         EXPECT_FALSE(unowned->GetRow(i)->IsActive()) << i;
+    unowned->SetOpen(false);
 
-    const int gates = CountNotBuiltYetUses("the dungeon gates (active gate)");
+    ScopedHandDown<IQuestListSource, SetQuestListSource> handed(&source);
+    ASSERT_TRUE(bed.Open(unowned));
+    EXPECT_EQ(2, unowned->GetPageCount());
+    EXPECT_EQ(&source.quests[0], unowned->GetRow(0)->GetQuest());
+    source.gateActive = true;
     unowned->GetRow(0)->OnCommand(0);
-    EXPECT_EQ(gates + 1, CountNotBuiltYetUses("the dungeon gates (active gate)"));
+    ASSERT_FALSE(bed.Boxes().empty());
+    EXPECT_EQ(L"이미 퀘스트 진행중입니다.", bed.Boxes().back().text) << "the handed-down gate is asked";
 }

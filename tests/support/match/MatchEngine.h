@@ -490,8 +490,11 @@ public:
         ON_CALL(*this, DrawPrimitiveUP(_, _, _, _))
             .WillByDefault(Invoke([this](D3DPRIMITIVETYPE type, UINT count, const void* vertices, UINT stride) {
                 const unsigned char* bytes = static_cast<const unsigned char*>(vertices);
-                // A strip of n triangles has n + 2 vertices, a list 3 n: read no further than the caller's.
-                const UINT vertexCount = type == D3DPT_TRIANGLESTRIP || type == D3DPT_TRIANGLEFAN ? count + 2 : count * 3;
+                // A strip of n triangles has n + 2 vertices, a list 3 n, a list of n lines 2 n: read no
+                // further than the caller's.
+                UINT vertexCount = type == D3DPT_TRIANGLESTRIP || type == D3DPT_TRIANGLEFAN ? count + 2 : count * 3;
+                if (type == D3DPT_LINELIST)
+                    vertexCount = count * 2;
                 drawnVertices.push_back(std::vector<unsigned char>(bytes, bytes + stride * vertexCount));
                 return static_cast<HRESULT>(Log("DrawPrimitiveUP " + std::to_string(type) + " " + std::to_string(count) + " " +
                                                 std::to_string(stride)));

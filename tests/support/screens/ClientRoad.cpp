@@ -104,6 +104,12 @@ const int kChatPlateX = 410, kChatPlateY = 33;
 const int kChatLineX = 300, kChatLineY = 742;
 const int kChatSceneLeft = 0, kChatSceneTop = 44, kChatSceneRight = 800, kChatSceneBottom = 720;
 const int kChatFloorX = 400, kChatFloorY = 560;
+// The house room (Gui_RoomHouse.xml): its plate right of the name, its scene between the house
+// level and the chat line left of the member cards, and a point of the floor below the own member
+// (the view looks down on it from behind) clear of every control.
+const int kHousePlateX = 410, kHousePlateY = 33;
+const int kHouseSceneLeft = 0, kHouseSceneTop = 66, kHouseSceneRight = 800, kHouseSceneBottom = 630;
+const int kHouseFloorX = 512, kHouseFloorY = 520;
 // The game rooms' chat boxes (Gui_RoomGame.xml, Gui_RoomGame_2.xml) and the top-left corners of
 // each position's newest speech bubble (the rooms' bubble anchors), whose middle is white
 // (data/Res/GuiRes/ETC/BubbleBox_Back.draw).
@@ -972,6 +978,61 @@ bool ClientRoad::ClickChatRoomFloor()
     }
     if (!m_server.WaitForTranscript(sent, 0))
         return Fail("the floor click was not sent as a walk");
+    return true;
+}
+
+bool ClientRoad::JoinHouseRoom(int row)
+{
+    return JoinLobbyRow(row, "stage 5 -> 8", "the house room", [this] { return ShowsHouseRoom(); }, "the house room");
+}
+
+bool ClientRoad::ShowsHouseRoom()
+{
+    return Near(LayoutPixel(kHousePlateX, kHousePlateY), kHouseRoomPlate, 12);
+}
+
+int ClientRoad::HouseRoomNameTagPixels()
+{
+    ScreenCapture shot;
+    if (!m_client.Shot(&shot) || shot.Width() <= 0 || shot.Height() <= 0)
+        return 0;
+    int white = 0;
+    for (int y = kHouseSceneTop; y < kHouseSceneBottom; y += 2)
+    {
+        for (int x = kHouseSceneLeft; x < kHouseSceneRight; x += 2)
+        {
+            if (Near(LayoutPixelIn(shot, x, y), 0xF8F8F8, 12))
+                ++white;
+        }
+    }
+    return white;
+}
+
+bool ClientRoad::ClickHouseRoomFloor()
+{
+    const char* sent = "kHouseWalkRequest 6308";
+    for (int attempt = 0; attempt < 3 && !m_server.WaitForTranscript(sent, 0); ++attempt)
+    {
+        ClickLayout(kHouseFloorX, kHouseFloorY);
+        m_server.WaitForTranscript(sent, 3000);
+    }
+    if (!m_server.WaitForTranscript(sent, 0))
+        return Fail("the floor click was not sent as a walk target");
+    return true;
+}
+
+bool ClientRoad::LeaveHouseRoom()
+{
+    const std::string asked = "stage 8 -> 5";
+    for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
+    {
+        ClickLayout(kRoomBackX, kRoomBackY);
+        m_client.WaitForLine(asked, 3000);
+    }
+    if (!m_client.HasLine(asked))
+        return Fail("btBack did not leave the house room");
+    if (!WaitUntil([this] { return ShowsLobby(); }, 30000))
+        return Fail("the lobby did not show again");
     return true;
 }
 

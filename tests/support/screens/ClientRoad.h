@@ -31,6 +31,8 @@ public:
     static constexpr uint32_t kGameRoom2Backdrop = 0x38203E;
     // The chat room's plate behind the room's name (data/Res/GuiRes/RoomChat.draw, opaque).
     static constexpr uint32_t kChatRoomPlate = 0x6A2E8C;
+    // The house room's plate behind the room's name (data/Res/GuiRes/RoomHouse.draw, opaque).
+    static constexpr uint32_t kHouseRoomPlate = 0x7A4A22;
     // The pet pick-up's panel: the theme's panel inside (#384450, data/Res/GuiRes/Common.draw)
     // tinted by GuiPop_PetPickup.xml's colour (60, 140, 90).
     static constexpr uint32_t kPetPickupPanel = 0x0D251C;
@@ -209,6 +211,18 @@ public:
     bool ClickChatRoomFloor();
     // btBack of the chat room and Yes to leaving, until the lobby shows again.
     bool LeaveChatRoom();
+    // btJoin of the lobby's row (0-5) of a house room, until the house room shows over its house.
+    bool JoinHouseRoom(int row);
+    bool ShowsHouseRoom();
+    // Near-white pixels of the house room's scene (left of the member cards, between the house level
+    // and the chat line): the members' name tags, white on black.
+    int HouseRoomNameTagPixels();
+    // A click on the house room's floor, clear of its controls, until the server has the walk
+    // target (6308).
+    bool ClickHouseRoomFloor();
+    // btBack of the house room (a member who is not the master leaves at once), until the lobby
+    // shows again.
+    bool LeaveHouseRoom();
     // btShop of the lobby (placed alike in both layouts), until the shop shows.
     bool EnterShop();
     bool ShowsShop();
