@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <set>
 
 namespace
 {
@@ -53,19 +52,13 @@ TEST_F(StageManagerTest, InitMakesEveryBuiltStageClosedAndLeavesUnbuiltSlotsNull
     EXPECT_EQ(nullptr, manager->GetCurrentStage());
 }
 
-TEST_F(StageManagerTest, BuiltInTableMakesTheBuiltScreensAndLeavesTheOthersEmpty)
+TEST_F(StageManagerTest, BuiltInTableHasEveryScreenAndTheNewLayoutsOfMainMenuLobbyAndRoom)
 {
-    const std::set<int> built = { 0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 16, 17, 18 };
     const StageTableRow* table = CStageManager::GetStageTable();
     for (int index = 0; index < CStageManager::StageCount; ++index)
     {
         ASSERT_NE(nullptr, table[index].m_classic) << index;
         EXPECT_EQ(index == 3 || index == 5 || index == 6, table[index].m_newGui != nullptr) << index;
-        // A slot whose screen waits for a later issue makes nothing, so a switch to it is refused.
-        if (built.count(index) == 0)
-        {
-            EXPECT_EQ(nullptr, table[index].m_classic()) << index;
-        }
     }
 }
 
