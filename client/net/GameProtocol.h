@@ -205,8 +205,8 @@
 // The house room (server to client unless noted): 6308 client to server u8 map, u16 column, u16
 // row (the local player's new walk target); 6307 in a house room u16 room position, u8 map, f32
 // column, f32 row (who walks where); 6409 u16 room position, i8 action (a motion); 6411 u16 room
-// position, i8 map, i32 column, i32 row (a character changes map); 9551 i16 n, n x {i32 owned id,
-// i32 item index, u8 map, u8 rotation, u8 column, u8 row} (the house's furniture); 9700 i32 owned
+// position, i8 map, i32 column, i32 row (a character changes map); 9551 the house's furniture (the
+// house screen's, below); 9700 i32 owned
 // id, i32 item index, i32 count (a material obtained); 9805 u16 monster id, u8 map, u16 column, u16
 // row, u16 monster kind; 9806 u8 on (monster spawning); 9807 u8 map, u16 column, u16 row, u8 box
 // id (an item box); 9810 u8 box id (the box taken).
@@ -214,7 +214,6 @@
     X(kHouseWalkRequest, 6308) \
     X(kHouseMotion, 6409) \
     X(kHouseMapMove, 6411) \
-    X(kHouseFurnitureList, 9551) \
     X(kMaterialObtained, 9700) \
     X(kMonsterSpawn, 9805) \
     X(kMonsterSpawning, 9806) \
