@@ -279,36 +279,6 @@ void CRoomChatStage::OnCommand(int id)
     }
 }
 
-void CRoomChatStage::ShowUserInfo(int roomId)
-{
-    CCharInfo user;
-    if (m_roomUsers == nullptr || m_roomUsers->CopyUser(&user, roomId) == nullptr)
-        return;
-    const CCharInfo* current = g_userInfo.GetCurrentChar();
-    if (current == nullptr || std::wcscmp(current->m_name, user.m_name) != 0)
-    {
-        CSendPacket packet(kRoomUserInfoRequest);
-        packet.AddShort(int16_t(roomId));
-        packet.AddWString(user.m_name, NameUnits);
-        SendRequest(&packet);
-    }
-    else if (m_myInfo != nullptr && OpenSharedPopup(PopupMyInfo))
-    {
-        static_cast<CGuiPopMyInfo*>(m_myInfo)->SetCharInfo(*current);
-    }
-}
-
-void CRoomChatStage::SetRoomChatBlock(int roomId, bool blocked)
-{
-    CCharInfo* user = m_roomUsers != nullptr ? m_roomUsers->FindById(roomId) : nullptr;
-    if (user == nullptr)
-        return;
-    if (blocked)
-        GetChatBlockList().m_users.BlockUser(*user, true);
-    else
-        GetChatBlockList().m_users.UnblockUser(*user, true);
-}
-
 void CRoomChatStage::OnNotify(int code, void* object, int value)
 {
     switch (code)

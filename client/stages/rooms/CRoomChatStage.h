@@ -104,8 +104,6 @@ private:
     void SendMove();
     void PressSitOrStand();
     void ClearRows();
-    void ShowUserInfo(int roomId);
-    void SetRoomChatBlock(int roomId, bool blocked);
     static bool IsRowId(int roomId) { return roomId >= 0 && roomId < RowCount; }
 
     KepGuiStatic* m_roomName;

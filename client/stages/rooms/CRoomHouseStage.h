@@ -188,8 +188,6 @@ private:
     void RenderNameTags();
     void RenderChatBubbles();
     void ClearCards();
-    void ShowUserInfo(int roomId);
-    void SetRoomChatBlock(int roomId, bool blocked);
     static bool IsCardId(int roomId) { return roomId >= 0 && roomId < CardCount; }
 
     CRoomInfo m_room;

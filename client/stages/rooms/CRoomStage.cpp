@@ -371,3 +371,33 @@ bool CRoomStage::OnPacket(CReceivePacket* packet)
         return false;
     }
 }
+
+void CRoomStage::ShowUserInfo(int roomId)
+{
+    CCharInfo user;
+    if (m_roomUsers == nullptr || m_roomUsers->CopyUser(&user, roomId) == nullptr)
+        return;
+    const CCharInfo* current = g_userInfo.GetCurrentChar();
+    if (current == nullptr || std::wcscmp(current->m_name, user.m_name) != 0)
+    {
+        CSendPacket packet(kRoomUserInfoRequest);
+        packet.AddShort(int16_t(roomId));
+        packet.AddWString(user.m_name, NameUnits);
+        SendRequest(&packet);
+    }
+    else if (m_myInfo != nullptr && OpenSharedPopup(PopupMyInfo))
+    {
+        static_cast<CGuiPopMyInfo*>(m_myInfo)->SetCharInfo(*current);
+    }
+}
+
+void CRoomStage::SetRoomChatBlock(int roomId, bool blocked)
+{
+    CCharInfo* user = m_roomUsers != nullptr ? m_roomUsers->FindById(roomId) : nullptr;
+    if (user == nullptr)
+        return;
+    if (blocked)
+        GetChatBlockList().m_users.BlockUser(*user, true);
+    else
+        GetChatBlockList().m_users.UnblockUser(*user, true);
+}

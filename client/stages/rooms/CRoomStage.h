@@ -87,6 +87,11 @@ public:
 protected:
     // A request on the main session: only in its sending modes.
     static bool SendRequest(CSendPacket* packet);
+    // A user card's info button: the own card opens the personal information, another asks the
+    // server for that user's (the chat and house rooms).
+    void ShowUserInfo(int roomId);
+    // A user card's chat block and unblock.
+    void SetRoomChatBlock(int roomId, bool blocked);
 
     CRoomUserList* m_roomUsers;
     KepGuiEditBox* m_chatEdit;
