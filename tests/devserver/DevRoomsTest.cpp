@@ -498,7 +498,8 @@ TEST_F(DevRelayRoomsTest, EveryonesProbesMoveTheMatchToTheRelayAndTheAnswersToTh
     EXPECT_EQ("", m_link.Take());
     Send(kTomas, kRelayJoined);
     EXPECT_EQ("1:6110 2:6110", m_link.Take());
-    EXPECT_EQ(std::vector<std::string>({ "1: players 0 1 host 0 games 1 level 12", "2: players 1 0 host 0 games 1 level 27" }),
+    EXPECT_EQ(std::vector<std::string>({ "1: players 0 1 type 1 hp 400 host 0 games 1 level 12",
+                                        "2: players 1 0 type 1 hp 400 host 0 games 1 level 27" }),
               m_link.matches);
 }
 

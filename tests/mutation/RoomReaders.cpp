@@ -697,10 +697,10 @@ MutationOutcome ReadHouseRoomPacket(const std::string& input)
     }
     case kHouseFurnitureList:
     {
-        std::vector<HouseFurnitureRecord> pieces;
-        opened = ReadHouseFurnitureList(body, &pieces);
+        std::vector<HouseRoomFurniturePiece> pieces;
+        opened = ReadHouseRoomFurnitureList(body, &pieces);
         summary = "furniture";
-        for (const HouseFurnitureRecord& piece : pieces)
+        for (const HouseRoomFurniturePiece& piece : pieces)
             summary += " " + std::to_string(piece.m_ownedId) + ":" + std::to_string(piece.m_itemIndex) + "@" +
                        std::to_string(piece.m_map) + "/" + CellText(piece.m_col, piece.m_row) + "r" + std::to_string(piece.m_rotation);
         fault = CheckAtMost("furniture pieces", pieces.size(), ReadableSize(input, *packet) / HouseFurnitureWireSize);

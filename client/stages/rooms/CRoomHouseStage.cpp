@@ -671,14 +671,14 @@ void CRoomHouseStage::OnMapMove(CReceivePacket* packet)
 
 void CRoomHouseStage::OnFurnitureList(CReceivePacket* packet)
 {
-    std::vector<HouseFurnitureRecord> pieces;
-    if (!ReadHouseFurnitureList(packet, &pieces))
+    std::vector<HouseRoomFurniturePiece> pieces;
+    if (!ReadHouseRoomFurnitureList(packet, &pieces))
     {
         KepTraceA("The house's furniture list (9551) is cut short; nothing placed.\n");
         return;
     }
     MapMgr* maps = MapMgr::GetInstance();
-    for (const HouseFurnitureRecord& piece : pieces)
+    for (const HouseRoomFurniturePiece& piece : pieces)
     {
         const ItemHouseDeco* item = ItemHouseDecoList::GetInstance()->FindItem(piece.m_itemIndex);
         if (item == nullptr)

@@ -93,16 +93,16 @@ bool ReadHouseMapMove(CReceivePacket* packet, HouseMapMoveRecord* record)
     return true;
 }
 
-bool ReadHouseFurnitureList(CReceivePacket* packet, std::vector<HouseFurnitureRecord>* pieces)
+bool ReadHouseRoomFurnitureList(CReceivePacket* packet, std::vector<HouseRoomFurniturePiece>* pieces)
 {
     const int count = packet->GetShort();
     if (packet->HasReadError() || count < 0 || count > packet->GetRemaining() / HouseFurnitureWireSize)
         return false;
-    std::vector<HouseFurnitureRecord> read;
+    std::vector<HouseRoomFurniturePiece> read;
     read.reserve(size_t(count));
     for (int index = 0; index < count; ++index)
     {
-        HouseFurnitureRecord piece;
+        HouseRoomFurniturePiece piece;
         piece.m_ownedId = packet->GetInt();
         piece.m_itemIndex = packet->GetInt();
         piece.m_map = packet->GetByte();

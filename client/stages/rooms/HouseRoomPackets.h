@@ -61,7 +61,7 @@ bool ReadHouseMapMove(CReceivePacket* packet, HouseMapMoveRecord* record);
 
 // 9551: i16 count, then per piece i32 owned id, i32 item index, u8 map, u8 rotation, u8 col, u8 row.
 // A count below 0 or beyond the body refuses the whole list.
-struct HouseFurnitureRecord
+struct HouseRoomFurniturePiece
 {
     int32_t m_ownedId;
     int32_t m_itemIndex;
@@ -70,7 +70,7 @@ struct HouseFurnitureRecord
     uint8_t m_col;
     uint8_t m_row;
 };
-bool ReadHouseFurnitureList(CReceivePacket* packet, std::vector<HouseFurnitureRecord>* pieces);
+bool ReadHouseRoomFurnitureList(CReceivePacket* packet, std::vector<HouseRoomFurniturePiece>* pieces);
 
 // 9700: i32 owned id, i32 item index, i32 count.
 struct HouseItemObtainedRecord
