@@ -280,6 +280,41 @@ class DataToolDome(unittest.TestCase):
                 self.geometry(line)
 
 
+class DataToolSolids(unittest.TestCase):
+    """Boxes and spheres are seen from outside: their normals point outward and every face turns
+    clockwise to a viewer outside, so the engine's culling of counter-clockwise faces drops the far
+    side of a tree's crown, not the near one."""
+
+    def test_faces_turn_clockwise_towards_their_outward_normals(self):
+        cases = [
+            ("box -0.7 0 -0.7 0.7 5.5 0.7", (0.0, 2.75, 0.0)),
+            ("sphere 0 7.5 0 3 10", (0.0, 7.5, 0.0)),
+            ("sphere 2.6 7 1.2 0.45 6", (2.6, 7.0, 1.2)),
+            ("sphere 0 0 0 1 4", (0.0, 0.0, 0.0)),
+        ]
+        for line, centre in cases:
+            with self.subTest(line):
+                source = meshes.MeshSource()
+                source.parse("part\nvariant Solid\nmaterial\ntexture 0 Solid\n" + line + "\n", ".", None)
+                geometry = source.parts[0][0]["materials"][0]["geometry"]
+                self.assertTrue(geometry.indices)
+                faces = 0
+                for first in range(0, len(geometry.indices), 3):
+                    (p0, n0, _), (p1, _, _), (p2, _, _) = (geometry.vertices[i] for i in geometry.indices[first:first + 3])
+                    edge1 = [b - a for a, b in zip(p0, p1)]
+                    edge2 = [b - a for a, b in zip(p0, p2)]
+                    cross = (edge1[1] * edge2[2] - edge1[2] * edge2[1], edge1[2] * edge2[0] - edge1[0] * edge2[2],
+                             edge1[0] * edge2[1] - edge1[1] * edge2[0])
+                    if sum(c * c for c in cross) < 1e-9:
+                        continue  # a sliver at a pole draws nothing either way
+                    faces += 1
+                    outward = [p - c for p, c in zip(p0, centre)]
+                    self.assertGreater(sum(n * o for n, o in zip(n0, outward)), 0, f"face {first // 3}'s normal points in")
+                    # Left-handed: a face turning clockwise to a viewer has its edge cross product toward him.
+                    self.assertGreater(sum(c * n for c, n in zip(cross, n0)), 0, f"face {first // 3} is culled from outside")
+                self.assertGreater(faces, 0)
+
+
 class DataToolScale(unittest.TestCase):
     """A character drawn in metres is written in the match's units: every length after the scale
     line grows, turns and counts do not, and an animation set takes its skeleton's scale."""

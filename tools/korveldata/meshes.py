@@ -117,10 +117,12 @@ def _sphere_geometry(centre, radius, segments):
             position = tuple(c + radius * n for c, n in zip(centre, normal))
             vertices.append((position, normal, (step / segments, ring / rings)))
     row = segments + 1
+    # Clockwise seen from outside: the engine culls counter-clockwise faces (a dome's order, seen
+    # from inside, turned round).
     for ring in range(rings):
         for step in range(segments):
             a, b = ring * row + step, (ring + 1) * row + step
-            indices += [a, b, a + 1, a + 1, b, b + 1]
+            indices += [a, a + 1, b, a + 1, b + 1, b]
     return vertices, indices
 
 
