@@ -2,9 +2,12 @@
 // with the user's character made on its start cell and the map camera following it, the character,
 // the town's ground and the layout's buttons read back from the display; and the character casting
 // from the town's fishing spot with the local mini-game server answering, the float come down on the
-// pond (the water read back around it) with the line drawn towards it. The pictures stay as
-// play-questmap.bmp and play-questmap-fishing.bmp beside the test program (tools/play shows the
-// first).
+// pond (the water read back around it) with the line drawn towards it; and the character walked to
+// the town's fruit tree, shaking it by the action key, playing the rhythm game's song by the same
+// key to full marks and the fruit falling (the trunk and the apple read back). The pictures stay as
+// play-questmap.bmp, play-questmap-fishing.bmp, play-questmap-tree.bmp (the song playing over the
+// tree) and play-questmap-tree-fruit.bmp (the fruit fallen) beside the test program; tools/play
+// turns them into build/play-questmap*.png.
 
 #include "client/MapMgr/MapMatchMaps.h"
 #include "client/MapMgr/MapMgr.h"
@@ -13,8 +16,11 @@
 #include "client/MapMgr/files/MapHouseRes.h"
 #include "client/MapMgr/files/MapObjRes.h"
 #include "client/MapMgr/minigame/FakeServer.h"
+#include "client/MapMgr/minigame/GathererMgr.h"
 #include "client/MapMgr/minigame/PlayerFishingAction.h"
+#include "client/MapMgr/minigame/PlayerTreeShakeAction.h"
 #include "client/MapMgr/minigame/QuestMapReceiver.h"
+#include "client/MapMgr/minigame/ServerFruitTree.h"
 #include "client/MapMgr/objects/MapMatchEffects.h"
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/config/CClientContext.h"
@@ -22,11 +28,13 @@
 #include "client/data/UserInfo.h"
 #include "client/gui/windows/CGuiCustomControl.h"
 #include "client/gui/windows/CGuiRoot.h"
+#include "client/input/CPlayerControlInput.h"
 #include "client/stages/solo/CQuestStage.h"
 #include "engine/include/IKepEngine.h"
 #include "tests/support/files/TestPaths.h"
 #include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/handdown/ScopedHandDown.h"
+#include "tests/support/match/ScriptedMatchControls.h"
 #include "tests/support/platform/ScreenCapture.h"
 #include "tests/support/screens/SampleGuiDevice.h"
 
@@ -370,6 +378,224 @@ TEST(QuestStageSmoke, CastsFromTheFishingSpotOntoThePondWithTheLineDrawnToTheFlo
                             << shown.Pixel(static_cast<int>(floatAt.x), static_cast<int>(floatAt.y));
         EXPECT_GE(lineSeen, 3) << "line pixels between the rod tip and the float";
         EXPECT_EQ(PlayerFishingAction::kBusyFishing, local->GetBusyAction());
+        stage.OnClose();
+        stage.Destroy();
+    }
+}
+
+namespace
+{
+
+// The town's fruit tree: the FruitTree spot of data/Res/MapSet/Test/Town.qvm.txt, where
+// Test.ini's Tree_Spawn puts the local server's tree.
+const int kTreeCol = 40;
+const int kTreeRow = 30;
+// The player shakes it from the cell north-east of it: the trailing camera (south of the player)
+// sees the tree in front of the character, and the fruit, which lands a quarter of the way from
+// the player to the tree, clear of both.
+const int kStandCol = 41;
+const int kStandRow = 29;
+// A press is judged two frames after the key (the event runs after the characters, the action
+// hands it on in the next frame), so it goes when the next note is this near: judged within half
+// a frame of the note.
+const float kPressLead = 0.083f;
+
+// The tree's trunk (data/Res/MapRes/EventRes/Mesh00/Tree_Shake_Trunk.draw, 0x5A3A1E) lit or
+// shaded: a dark brown.
+bool IsTrunkBrown(uint32_t pixel)
+{
+    const int r = Channel(pixel, 16), g = Channel(pixel, 8), b = Channel(pixel, 0);
+    return r < 150 && r > g + 12 && g > b + 8;
+}
+
+// The apple's red skin (Item_Apple_Skin.draw, 0xC82014), lit or shaded; redder than the
+// character's coat.
+bool IsAppleRed(uint32_t pixel)
+{
+    const int r = Channel(pixel, 16), g = Channel(pixel, 8), b = Channel(pixel, 0);
+    return r > 100 && r > 3 * g && r > 3 * b;
+}
+
+// The stage's frames, with the action key pressed on those the test asks for.
+struct KeyedFrames
+{
+    void Draw(bool pressD)
+    {
+        controls.input.m_pressed.clear();
+        if (pressD)
+            controls.input.m_pressed.insert(KEP_KEY_D);
+        DrawFrame(engine, *root, *stage);
+        controls.input.m_pressed.clear();
+    }
+
+    IKepEngine* engine;
+    CGuiRoot* root;
+    CQuestStage* stage;
+    ScriptedMatchControls& controls;
+};
+
+// The first note of the song the judging has not dealt with that a press plays; null when none
+// is left. Its millisecond in *key.
+const TaikoNote* NextPlayableNote(const TaikoSong& song, int* key)
+{
+    for (const auto& entry : song.notes)
+    {
+        const TaikoNote& note = entry.second;
+        if (note.passed || note.button < TaikoMgr::kButtonNote1 || note.button > TaikoMgr::kButtonNote4)
+            continue;
+        *key = entry.first;
+        return &note;
+    }
+    return nullptr;
+}
+
+}
+
+TEST(QuestStageSmoke, ShakesTheFruitTreeByTheActionKeyPlaysTheSongAndTheFruitFalls)
+{
+    SampleGuiDevice device(kWidth, kHeight, L"Korvel quest map fruit tree smoke");
+    ASSERT_TRUE(device.IsReady());
+    // The song drawn and the tree's regrowth come from the C library's generator.
+    std::srand(75);
+    const int gameType = g_clientContext.GetGameMode();
+    ScopedReset gameTypeBack{[gameType] { g_clientContext.SetGameMode(gameType); }};
+    g_clientContext.SetGameMode(FakeServer::kQuestMapGameType);
+    QuestMapReceiver managers;
+    ScopedObjectHandDown<FakeServer, IMiniGameReceiver, &FakeServer::SetReceiver> receiverHanded{FakeServer::GetInstance(),
+                                                                                                   &managers};
+    MapMatchEffects effects;
+    ScopedHandDown<IMapEffects, SetMapEffects> effectsHanded{&effects};
+    QuestMapScreen screen(&device);
+    ScriptedMatchControls controls;
+    IKepEngine* engine = screen.engine;
+    // The shake asks for a basket in the character's second tool slot.
+    g_userInfo.GetCurrentChar()->m_toolSlots[1] = 12;
+    {
+        CQuestStage stage;
+        stage.CreateWithId(&screen.root, 13);
+        ASSERT_TRUE(stage.OnOpen());
+        KeyedFrames frames{engine, &screen.root, &stage, controls};
+        MapCharacter* local = MapMgr::GetInstance()->GetLocalPlayer();
+        ASSERT_NE(nullptr, local);
+        GathererMgr* gatherer = GathererMgr::GetInstance();
+        ClientFruitTree* tree = gatherer->FindTree(0, kTreeCol, kTreeRow);
+        ASSERT_NE(nullptr, tree) << "the town's fruit-tree event makes the tree";
+        ServerFruitTree* serverTree = FakeServer::GetInstance()->GetTree(0);
+        ASSERT_EQ(kTreeCol, serverTree->GetColumn());
+        ASSERT_EQ(kTreeRow, serverTree->GetRow());
+
+        // From the start cell the character walks to the tree and turns to it (bounded: 30 s of
+        // frames).
+        ASSERT_TRUE(local->MoveTo(0, kStandCol, kStandRow));
+        local->SetWalkAndFace(kTreeCol, kTreeRow, kStandCol, kStandRow);
+        auto facesTree = [local] {
+            int col = -1;
+            int row = -1;
+            local->GetFacingCell(&col, &row);
+            return local->GetMovementState() == MapCharacter::MovementIdle && !local->HasWalkAndFacePending() &&
+                   col == kTreeCol && row == kTreeRow;
+        };
+        int frame = 0;
+        for (; frame < 900 && !facesTree(); ++frame)
+            frames.Draw(false);
+        int col = -1;
+        int row = -1;
+        local->GetCell(&col, &row);
+        ASSERT_TRUE(facesTree()) << "at " << col << "," << row << " state " << local->GetMovementState();
+        EXPECT_EQ(kStandCol, col);
+        EXPECT_EQ(kStandRow, row);
+        // The camera settles behind the character (bounded: 20 s of frames).
+        const D3DXVECTOR3 feet = local->GetPosition();
+        const D3DXVECTOR3 trailing(feet.x, 49.9051f, feet.z - 49.086464f);
+        CMatchCamera* camera = screen.match->GetCamera();
+        for (frame = 0; frame < 600; ++frame)
+        {
+            const D3DXVECTOR3 away = camera->GetEye() - trailing;
+            if (D3DXVec3Length(&away) < 0.5f)
+                break;
+            frames.Draw(false);
+        }
+        EXPECT_LT(frame, 600) << "the eye stays at " << camera->GetEye().x << ", " << camera->GetEye().z;
+        // The local server's tree grows its fruit after its interval of its own clock.
+        FakeServer::GetInstance()->Update(serverTree->GetInterval());
+        ASSERT_EQ(1, serverTree->GetFruitCount());
+
+        // The action key at the tree: 11305, the server's 11306 with fruit, the tree shaking and
+        // the song started.
+        PlayerTreeShakeAction* action = local->GetTreeShakeAction();
+        TaikoMgr* taiko = gatherer->GetTaikoMgr();
+        frames.Draw(true);
+        bool playing = false;
+        for (frame = 0; frame < 90 && !playing; ++frame)
+        {
+            frames.Draw(false);
+            playing = action->GetState() == PlayerTreeShakeAction::SHAKING && taiko->IsActive();
+        }
+        ASSERT_TRUE(playing) << "state " << action->GetState() << " step " << action->GetStep();
+        EXPECT_TRUE(action->HasFruit());
+        EXPECT_EQ(ClientFruitTree::kShakeShaking, tree->GetShakeState());
+        EXPECT_EQ(PlayerTreeShakeAction::kBusyShaking, local->GetBusyAction());
+
+        // The song played by the action key, each note pressed as it reaches the drum; the picture
+        // once a few notes are hit, with the tree's trunk in front of the character.
+        const TaikoSong* song = taiko->GetSong(taiko->GetCurrentSong());
+        ASSERT_NE(nullptr, song);
+        const D3DXVECTOR3 trunk(kTreeCol * 5.0f, 2.0f, -kTreeRow * 5.0f);
+        ScreenCapture shown;
+        bool treeSeen = false;
+        int pressedFor = -1;
+        for (frame = 0; frame < 900 && taiko->IsActive(); ++frame)
+        {
+            int key = -1;
+            const TaikoNote* note = NextPlayableNote(*song, &key);
+            const bool press = note != nullptr && key != pressedFor && note->time - taiko->GetSongTime() < kPressLead;
+            if (press)
+                pressedFor = key;
+            frames.Draw(press);
+            if (treeSeen || taiko->GetHits() < 6 || !shown.CaptureClientArea(engine->GetWindowHandle()) ||
+                shown.Width() != kWidth)
+                continue;
+            const D3DXVECTOR3 trunkAt = OnScreen(engine, trunk);
+            treeSeen = AnyNear(shown, static_cast<int>(trunkAt.x), static_cast<int>(trunkAt.y), 4, IsTrunkBrown);
+            if (treeSeen)
+            {
+                EXPECT_TRUE(shown.SaveBmp(TestProgramPath("play-questmap-tree.bmp")));
+            }
+        }
+        EXPECT_TRUE(treeSeen) << "the trunk's brown in front of the character while the song plays";
+        EXPECT_EQ(TaikoMgr::kResultSuccess, taiko->GetResult());
+        EXPECT_EQ(song->noteCount, taiko->GetHits()) << "every note hit";
+        EXPECT_EQ(100, taiko->GetScorePercent());
+
+        // The score answered with 11330: the fruit falls between the tree and the player; the
+        // picture while it bounces where it landed.
+        const int slot = local->GetFruitSlot();
+        ClientFruit* fruit = nullptr;
+        bool fruitSeen = false;
+        for (frame = 0; frame < 150 && !fruitSeen; ++frame)
+        {
+            frames.Draw(false);
+            fruit = gatherer->GetFruit(slot);
+            if (fruit == nullptr || fruit->GetFallPhase() != ClientFruit::kPhaseBouncing ||
+                !shown.CaptureClientArea(engine->GetWindowHandle()) || shown.Width() != kWidth)
+                continue;
+            const D3DXVECTOR3 fruitAt = OnScreen(engine, fruit->GetPosition());
+            fruitSeen = AnyNear(shown, static_cast<int>(fruitAt.x), static_cast<int>(fruitAt.y), 4, IsAppleRed);
+        }
+        EXPECT_TRUE(shown.SaveBmp(TestProgramPath("play-questmap-tree-fruit.bmp")));
+        EXPECT_TRUE(fruitSeen) << "the apple's red where the fruit lies";
+
+        // The fruit picked up, the tree still and the player free again (bounded: 10 s of frames).
+        for (frame = 0; frame < 300; ++frame)
+        {
+            if (action->GetState() == PlayerTreeShakeAction::INACTIVE && local->GetBusyAction() == 0)
+                break;
+            frames.Draw(false);
+        }
+        EXPECT_EQ(0, local->GetBusyAction());
+        EXPECT_EQ(nullptr, gatherer->GetFruit(slot)) << "picked up";
+        EXPECT_EQ(ClientFruitTree::kShakeIdle, tree->GetShakeState());
+        EXPECT_EQ(0, serverTree->GetFruitCount());
         stage.OnClose();
         stage.Destroy();
     }
