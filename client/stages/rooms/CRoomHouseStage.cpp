@@ -48,6 +48,7 @@
 #include "client/popups/quest/QuestListRecord.h"
 #include "client/sound/CSoundManager.h"
 #include "client/stages/CStageManager.h"
+#include "client/stages/house/HousePackets.h"
 #include "client/stages/rooms/HouseRoomPackets.h"
 #include "client/stages/rooms/RoomPackets.h"
 #include "engine/include/IKepEngine.h"
@@ -671,21 +672,21 @@ void CRoomHouseStage::OnMapMove(CReceivePacket* packet)
 
 void CRoomHouseStage::OnFurnitureList(CReceivePacket* packet)
 {
-    std::vector<HouseRoomFurniturePiece> pieces;
-    if (!ReadHouseRoomFurnitureList(packet, &pieces))
+    std::vector<HouseListedPiece> pieces;
+    if (!ReadHouseFurnitureList(packet, &pieces))
     {
         KepTraceA("The house's furniture list (9551) is cut short; nothing placed.\n");
         return;
     }
     MapMgr* maps = MapMgr::GetInstance();
-    for (const HouseRoomFurniturePiece& piece : pieces)
+    for (const HouseListedPiece& piece : pieces)
     {
         const ItemHouseDeco* item = ItemHouseDecoList::GetInstance()->FindItem(piece.m_itemIndex);
         if (item == nullptr)
             continue;
         if (!IsLoadedCell(piece.m_map, piece.m_col, piece.m_row))
         {
-            KepTraceA("Furniture %d on map %u cell %u,%u, which is not loaded; skipped.\n", piece.m_ownedId, piece.m_map,
+            KepTraceA("Furniture %d on map %u cell %u,%u, which is not loaded; skipped.\n", piece.m_placedId, piece.m_map,
                       piece.m_col, piece.m_row);
             continue;
         }
@@ -700,7 +701,7 @@ void CRoomHouseStage::OnFurnitureList(CReceivePacket* packet)
             ShowPopupMessageKey("GUI_ONLY_ARRAYMENT_INHOUSE", kMessageOk);
             continue;
         }
-        MapFurniture* placed = maps->AddFurniture(piece.m_map, item, -1, piece.m_ownedId, 1);
+        MapFurniture* placed = maps->AddFurniture(piece.m_map, item, -1, piece.m_placedId, 1);
         if (placed == nullptr || _stricmp(item->m_path.c_str(), "NONE") == 0)
             continue;
         placed->SetRotation(piece.m_rotation);
