@@ -211,6 +211,9 @@ public:
     void ReleaseSky();
     void ResetToDefaultSky();
     void UpdateTownView(float elapsedMs);
+    // Each frame of the house, house-room and quest screens: the engine's view, which the town
+    // view's camera has set, handed to the frustum the maps cull with, with or without a match.
+    static void PassViewToFrustum(IKepEngine* engine);
     // In the house room's view (camera mode 7) the camera turns back onto the local town character.
     void RecenterTownCamera();
     void LineUpForTutorial(int count);

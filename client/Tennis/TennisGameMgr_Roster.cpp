@@ -14,6 +14,7 @@
 #include "client/Tennis/items/GuardianInfoMgr.h"
 #include "client/Tennis/players/AIManager.h"
 #include "client/Tennis/players/CPlayerResTable.h"
+#include "client/camera/CFrustum.h"
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
 #include "client/config/RunTrace.h"
@@ -29,6 +30,8 @@
 
 namespace
 {
+
+const int kTransformView = 2;
 
 void RegisterNetObject(CNetObject* object)
 {
@@ -874,6 +877,15 @@ void TennisGameMgr::UpdateTownView(float elapsedMs)
         sky->Update(elapsedMs);
         sky->Render();
     }
+}
+
+void TennisGameMgr::PassViewToFrustum(IKepEngine* engine)
+{
+    if (engine == nullptr)
+        return;
+    D3DXMATRIX view;
+    engine->GetTransform(kTransformView, &view);
+    CFrustum::GetInstance()->SetViewMatrix(&view);
 }
 
 void TennisGameMgr::RecenterTownCamera()

@@ -670,12 +670,7 @@ bool CHouseStage::FrameMove(float elapsed)
     // The house's overview camera takes seconds.
     if (TennisGameMgr* match = TennisGameMgr::GetInstance())
         match->UpdateTownView(seconds);
-    if (engine != nullptr)
-    {
-        D3DXMATRIX view;
-        engine->GetTransform(kTransformView, &view);
-        CFrustum::GetInstance()->SetViewMatrix(&view);
-    }
+    TennisGameMgr::PassViewToFrustum(engine);
     MapQuadTree::GetInstance()->Update();
     MapMgr::GetInstance()->Update(seconds);
     if (engine != nullptr)

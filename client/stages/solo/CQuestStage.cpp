@@ -180,12 +180,7 @@ bool CQuestStage::FrameMove(float elapsed)
     // The town view's camera takes milliseconds (the quest map's camera mode scales them itself).
     if (TennisGameMgr* match = TennisGameMgr::GetInstance())
         match->UpdateTownView(elapsed);
-    if (engine != nullptr)
-    {
-        D3DXMATRIX view;
-        engine->GetTransform(kTransformView, &view);
-        CFrustum::GetInstance()->SetViewMatrix(&view);
-    }
+    TennisGameMgr::PassViewToFrustum(engine);
     MarkVisibleTiles();
     MapMgr::GetInstance()->Update(seconds);
     FakeServer::GetInstance()->Update(seconds);
