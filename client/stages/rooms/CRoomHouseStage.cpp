@@ -18,7 +18,6 @@
 #include "client/MapMgr/random/RandomMapBuilder.h"
 #include "client/Tennis/IMatchControls.h"
 #include "client/Tennis/TennisGameMgr.h"
-#include "client/camera/CFrustum.h"
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
 #include "client/config/ClientLinks.h"
@@ -86,17 +85,8 @@ const GuiControlBinding kBindings[CRoomHouseStage::BindingCount] = {
 
 const int kMessageOk = 1;
 const int kMessageYesNo = 2;
-const int kTransformView = 2;
-const int kTransformProjection = 3;
 const int kCategoryMaterial = 8;
 const int kUseTypeCount = 2;
-// The room's camera until the town view takes over (camera mode 7).
-const D3DXVECTOR3 kCameraEye(0.0f, 200.0f, -70.0f);
-const D3DXVECTOR3 kCameraTarget(0.0f, 0.0f, 0.0f);
-const float kFieldOfView = 1.0471976f;
-const float kAspect = 1.3333334f;
-const float kNearPlane = 1.0f;
-const float kFarPlane = 50000.0f;
 const float kCellSize = 5.0f;
 const float kHalfCell = 2.5f;
 // A material obtained in the room lasts 300 s on the local clock (100-ns units).
@@ -253,21 +243,6 @@ void CRoomHouseStage::CreateWithId(CGuiWindow* parent, int id)
     }
 }
 
-void CRoomHouseStage::SetUpCamera(IKepEngine* engine)
-{
-    D3DXMATRIX view;
-    D3DXMATRIX projection;
-    const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
-    D3DXMatrixLookAtLH(&view, &kCameraEye, &kCameraTarget, &up);
-    D3DXMatrixPerspectiveFovLH(&projection, kFieldOfView, kAspect, kNearPlane, kFarPlane);
-    if (engine != nullptr)
-    {
-        engine->SetTransform(kTransformView, &view);
-        engine->SetTransform(kTransformProjection, &projection);
-    }
-    CFrustum::GetInstance()->Build(&view, &projection);
-}
-
 void CRoomHouseStage::LoadHouse()
 {
     // In a house room the context's court is the house level.
@@ -297,7 +272,7 @@ bool CRoomHouseStage::OnOpen()
         m_lastChatTime[slot] = 0;
     }
     IKepEngine* engine = GetDisplayEngine();
-    SetUpCamera(engine);
+    TennisGameMgr::SetUpTownView(engine);
     ClientFishingMgr::GetInstance()->Initialize();
     GathererMgr::GetInstance()->Initialize(engine);
     LoadHouse();
