@@ -211,6 +211,12 @@ public:
     void ReleaseSky();
     void ResetToDefaultSky();
     void UpdateTownView(float elapsedMs);
+    // The fixed view the house, house-room and quest screens open with, set on the engine and the
+    // frustum built from it, before their camera mode takes over; with or without a match.
+    static void SetUpTownView(IKepEngine* engine);
+    // Each frame of the house, house-room and quest screens: the engine's view, which the town
+    // view's camera has set, handed to the frustum the maps cull with, with or without a match.
+    static void PassViewToFrustum(IKepEngine* engine);
     // In the house room's view (camera mode 7) the camera turns back onto the local town character.
     void RecenterTownCamera();
     void LineUpForTutorial(int count);

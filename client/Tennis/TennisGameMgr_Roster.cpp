@@ -14,6 +14,7 @@
 #include "client/Tennis/items/GuardianInfoMgr.h"
 #include "client/Tennis/players/AIManager.h"
 #include "client/Tennis/players/CPlayerResTable.h"
+#include "client/camera/CFrustum.h"
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
 #include "client/config/RunTrace.h"
@@ -29,6 +30,16 @@
 
 namespace
 {
+
+const int kTransformView = 2;
+const int kTransformProjection = 3;
+// The view the town screens open with, before their camera mode takes over.
+const D3DXVECTOR3 kTownViewEye(0.0f, 200.0f, -70.0f);
+const D3DXVECTOR3 kTownViewTarget(0.0f, 0.0f, 0.0f);
+const float kTownFieldOfView = 1.0471976f;
+const float kTownAspect = 1.3333334f;
+const float kTownNearPlane = 1.0f;
+const float kTownFarPlane = 50000.0f;
 
 void RegisterNetObject(CNetObject* object)
 {
@@ -874,6 +885,30 @@ void TennisGameMgr::UpdateTownView(float elapsedMs)
         sky->Update(elapsedMs);
         sky->Render();
     }
+}
+
+void TennisGameMgr::SetUpTownView(IKepEngine* engine)
+{
+    D3DXMATRIX view;
+    D3DXMATRIX projection;
+    const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
+    D3DXMatrixLookAtLH(&view, &kTownViewEye, &kTownViewTarget, &up);
+    D3DXMatrixPerspectiveFovLH(&projection, kTownFieldOfView, kTownAspect, kTownNearPlane, kTownFarPlane);
+    if (engine != nullptr)
+    {
+        engine->SetTransform(kTransformView, &view);
+        engine->SetTransform(kTransformProjection, &projection);
+    }
+    CFrustum::GetInstance()->Build(&view, &projection);
+}
+
+void TennisGameMgr::PassViewToFrustum(IKepEngine* engine)
+{
+    if (engine == nullptr)
+        return;
+    D3DXMATRIX view;
+    engine->GetTransform(kTransformView, &view);
+    CFrustum::GetInstance()->SetViewMatrix(&view);
 }
 
 void TennisGameMgr::RecenterTownCamera()

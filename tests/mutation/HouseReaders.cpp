@@ -6,8 +6,8 @@
 
 #include <memory>
 
-// What the house screen reads itself: the arrangement (9551) and the items that come into the
-// inventory there (9701).
+// What the house screen reads itself: the arrangement (9551, read by the house room too) and the
+// items that come into the inventory there (9701).
 namespace
 {
 

@@ -566,20 +566,6 @@ std::string MakeHouseMapMove()
     return Bytes(sent);
 }
 
-std::string MakeHouseFurniture()
-{
-    CSendPacket sent(kHouseFurnitureList);
-    sent.AddShort(2);
-    for (int piece = 0; piece < 2; ++piece)
-    {
-        sent.AddInt(601 + piece);
-        sent.AddInt(8001 + 5 * piece);
-        for (uint8_t value : {uint8_t(piece), uint8_t(piece), uint8_t(4 + piece), uint8_t(5 + piece)})
-            sent.AddByte(value);
-    }
-    return Bytes(sent);
-}
-
 std::string MakeMaterialObtained()
 {
     CSendPacket sent(kMaterialObtained);
@@ -645,7 +631,8 @@ std::string CellText(int col, int row)
     return std::to_string(col) + "," + std::to_string(row);
 }
 
-// The house room's packets, each through its reader (client/stages/rooms/HouseRoomPackets.h).
+// The house room's packets, each through its reader (client/stages/rooms/HouseRoomPackets.h); its
+// furniture list is the house's reader, under mutation with the house's (HouseReaders.cpp).
 MutationOutcome ReadHouseRoomPacket(const std::string& input)
 {
     MutationOutcome outcome;
@@ -693,17 +680,6 @@ MutationOutcome ReadHouseRoomPacket(const std::string& input)
         HouseMapMoveRecord move = {99, 99, 99, 99};
         opened = ReadHouseMapMove(body, &move);
         summary = "move " + std::to_string(move.m_roomId) + " " + std::to_string(move.m_map) + "/" + CellText(move.m_col, move.m_row);
-        break;
-    }
-    case kHouseFurnitureList:
-    {
-        std::vector<HouseRoomFurniturePiece> pieces;
-        opened = ReadHouseRoomFurnitureList(body, &pieces);
-        summary = "furniture";
-        for (const HouseRoomFurniturePiece& piece : pieces)
-            summary += " " + std::to_string(piece.m_ownedId) + ":" + std::to_string(piece.m_itemIndex) + "@" +
-                       std::to_string(piece.m_map) + "/" + CellText(piece.m_col, piece.m_row) + "r" + std::to_string(piece.m_rotation);
-        fault = CheckAtMost("furniture pieces", pieces.size(), ReadableSize(input, *packet) / HouseFurnitureWireSize);
         break;
     }
     case kMaterialObtained:
@@ -799,7 +775,6 @@ const std::vector<MutationReader>& RoomMutationReaders()
         { "house_room_walk", 4661, MakeHouseWalk, ReadHouseRoomPacket, "walk 1 0/8,12" },
         { "house_room_motion", 4662, MakeHouseMotion, ReadHouseRoomPacket, "motion 2 5" },
         { "house_room_map_move", 4663, MakeHouseMapMove, ReadHouseRoomPacket, "move 1 2/7,9" },
-        { "house_room_furniture", 4664, MakeHouseFurniture, ReadHouseRoomPacket, "furniture 601:8001@0/4,5r0 602:8006@1/5,6r1" },
         { "house_room_material", 4665, MakeMaterialObtained, ReadHouseRoomPacket, "material 504 9002 x14" },
         { "house_room_monster", 4666, MakeMonsterSpawn, ReadHouseRoomPacket, "monster 31 kind 2 @3/12,14" },
         { "house_room_item_box", 4667, MakeItemBoxSpawn, ReadHouseRoomPacket, "box 7 @3/10,11" },

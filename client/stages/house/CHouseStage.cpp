@@ -8,7 +8,6 @@
 #include "client/Tennis/IMatchControls.h"
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/camera/CMatchCamera.h"
-#include "client/camera/CFrustum.h"
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
 #include "client/config/ClientLinks.h"
@@ -60,15 +59,6 @@ const GuiControlBinding kBindings[CHouseStage::BindingCount] = {
     {13, "btBack", kButton},
 };
 
-const int kTransformView = 2;
-const int kTransformProjection = 3;
-// The view the house opens with, before the overview camera takes over.
-const D3DXVECTOR3 kCameraEye(0.0f, 200.0f, -70.0f);
-const D3DXVECTOR3 kCameraTarget(0.0f, 0.0f, 0.0f);
-const float kFieldOfView = 1.0471976f;
-const float kAspect = 1.3333334f;
-const float kNearPlane = 1.0f;
-const float kFarPlane = 50000.0f;
 const DWORD kOpaqueAlphaReference = 127;
 const int kCellSize = 5;
 const int kRightButton = 1;
@@ -166,18 +156,7 @@ bool CHouseStage::OnOpen()
     m_shellList.clear();
     m_serverList.clear();
     m_currentList.clear();
-    IKepEngine* engine = GetDisplayEngine();
-    D3DXMATRIX view;
-    D3DXMATRIX projection;
-    const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
-    D3DXMatrixLookAtLH(&view, &kCameraEye, &kCameraTarget, &up);
-    D3DXMatrixPerspectiveFovLH(&projection, kFieldOfView, kAspect, kNearPlane, kFarPlane);
-    if (engine != nullptr)
-    {
-        engine->SetTransform(kTransformView, &view);
-        engine->SetTransform(kTransformProjection, &projection);
-    }
-    CFrustum::GetInstance()->Build(&view, &projection);
+    TennisGameMgr::SetUpTownView(GetDisplayEngine());
     ClientFishingMgr::GetInstance()->Initialize();
     MapMgr* maps = MapMgr::GetInstance();
     const ItemHouse* house = ItemHouseList::GetInstance()->FindByHouseLevel(g_userInfo.GetHouseLevel());
@@ -670,12 +649,7 @@ bool CHouseStage::FrameMove(float elapsed)
     // The house's overview camera takes seconds.
     if (TennisGameMgr* match = TennisGameMgr::GetInstance())
         match->UpdateTownView(seconds);
-    if (engine != nullptr)
-    {
-        D3DXMATRIX view;
-        engine->GetTransform(kTransformView, &view);
-        CFrustum::GetInstance()->SetViewMatrix(&view);
-    }
+    TennisGameMgr::PassViewToFrustum(engine);
     MapQuadTree::GetInstance()->Update();
     MapMgr::GetInstance()->Update(seconds);
     if (engine != nullptr)

@@ -28,7 +28,8 @@ struct HouseFurnitureRecord
     uint8_t m_row;
 };
 
-// One piece of 9551: i32 placed-item id, i32 item index, u8 map, u8 rotation, u8 col, u8 row.
+// One piece of 9551, for the house and the house room alike: i32 placed-item id, i32 item index,
+// u8 map, u8 rotation, u8 col, u8 row.
 struct HouseListedPiece
 {
     int32_t m_placedId;
@@ -45,8 +46,9 @@ enum
     HouseArrangementRecordWireSize = 16,
 };
 
-// 9551: i16 count, then the pieces; a count of 0 or less is an empty list. False, with pieces
-// unchanged, when the body ends before its count or its pieces.
+// 9551: i16 count, then the pieces; a count of 0 or less is an empty list, which still counts as
+// the arrangement arriving. False, with pieces unchanged, when the body ends before its count or
+// its pieces.
 bool ReadHouseFurnitureList(CReceivePacket* packet, std::vector<HouseListedPiece>* pieces);
 // 9701: a u16 the screen does not use, then an item list. False, with items unchanged, when the
 // list does not hold together.

@@ -18,7 +18,6 @@
 #include "client/MapMgr/random/RandomMapBuilder.h"
 #include "client/Tennis/IMatchControls.h"
 #include "client/Tennis/TennisGameMgr.h"
-#include "client/camera/CFrustum.h"
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
 #include "client/config/ClientLinks.h"
@@ -48,6 +47,7 @@
 #include "client/popups/quest/QuestListRecord.h"
 #include "client/sound/CSoundManager.h"
 #include "client/stages/CStageManager.h"
+#include "client/stages/house/HousePackets.h"
 #include "client/stages/rooms/HouseRoomPackets.h"
 #include "client/stages/rooms/RoomPackets.h"
 #include "engine/include/IKepEngine.h"
@@ -85,17 +85,8 @@ const GuiControlBinding kBindings[CRoomHouseStage::BindingCount] = {
 
 const int kMessageOk = 1;
 const int kMessageYesNo = 2;
-const int kTransformView = 2;
-const int kTransformProjection = 3;
 const int kCategoryMaterial = 8;
 const int kUseTypeCount = 2;
-// The room's camera until the town view takes over (camera mode 7).
-const D3DXVECTOR3 kCameraEye(0.0f, 200.0f, -70.0f);
-const D3DXVECTOR3 kCameraTarget(0.0f, 0.0f, 0.0f);
-const float kFieldOfView = 1.0471976f;
-const float kAspect = 1.3333334f;
-const float kNearPlane = 1.0f;
-const float kFarPlane = 50000.0f;
 const float kCellSize = 5.0f;
 const float kHalfCell = 2.5f;
 // A material obtained in the room lasts 300 s on the local clock (100-ns units).
@@ -252,21 +243,6 @@ void CRoomHouseStage::CreateWithId(CGuiWindow* parent, int id)
     }
 }
 
-void CRoomHouseStage::SetUpCamera(IKepEngine* engine)
-{
-    D3DXMATRIX view;
-    D3DXMATRIX projection;
-    const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
-    D3DXMatrixLookAtLH(&view, &kCameraEye, &kCameraTarget, &up);
-    D3DXMatrixPerspectiveFovLH(&projection, kFieldOfView, kAspect, kNearPlane, kFarPlane);
-    if (engine != nullptr)
-    {
-        engine->SetTransform(kTransformView, &view);
-        engine->SetTransform(kTransformProjection, &projection);
-    }
-    CFrustum::GetInstance()->Build(&view, &projection);
-}
-
 void CRoomHouseStage::LoadHouse()
 {
     // In a house room the context's court is the house level.
@@ -296,7 +272,7 @@ bool CRoomHouseStage::OnOpen()
         m_lastChatTime[slot] = 0;
     }
     IKepEngine* engine = GetDisplayEngine();
-    SetUpCamera(engine);
+    TennisGameMgr::SetUpTownView(engine);
     ClientFishingMgr::GetInstance()->Initialize();
     GathererMgr::GetInstance()->Initialize(engine);
     LoadHouse();
@@ -671,21 +647,21 @@ void CRoomHouseStage::OnMapMove(CReceivePacket* packet)
 
 void CRoomHouseStage::OnFurnitureList(CReceivePacket* packet)
 {
-    std::vector<HouseRoomFurniturePiece> pieces;
-    if (!ReadHouseRoomFurnitureList(packet, &pieces))
+    std::vector<HouseListedPiece> pieces;
+    if (!ReadHouseFurnitureList(packet, &pieces))
     {
         KepTraceA("The house's furniture list (9551) is cut short; nothing placed.\n");
         return;
     }
     MapMgr* maps = MapMgr::GetInstance();
-    for (const HouseRoomFurniturePiece& piece : pieces)
+    for (const HouseListedPiece& piece : pieces)
     {
         const ItemHouseDeco* item = ItemHouseDecoList::GetInstance()->FindItem(piece.m_itemIndex);
         if (item == nullptr)
             continue;
         if (!IsLoadedCell(piece.m_map, piece.m_col, piece.m_row))
         {
-            KepTraceA("Furniture %d on map %u cell %u,%u, which is not loaded; skipped.\n", piece.m_ownedId, piece.m_map,
+            KepTraceA("Furniture %d on map %u cell %u,%u, which is not loaded; skipped.\n", piece.m_placedId, piece.m_map,
                       piece.m_col, piece.m_row);
             continue;
         }
@@ -700,7 +676,7 @@ void CRoomHouseStage::OnFurnitureList(CReceivePacket* packet)
             ShowPopupMessageKey("GUI_ONLY_ARRAYMENT_INHOUSE", kMessageOk);
             continue;
         }
-        MapFurniture* placed = maps->AddFurniture(piece.m_map, item, -1, piece.m_ownedId, 1);
+        MapFurniture* placed = maps->AddFurniture(piece.m_map, item, -1, piece.m_placedId, 1);
         if (placed == nullptr || _stricmp(item->m_path.c_str(), "NONE") == 0)
             continue;
         placed->SetRotation(piece.m_rotation);

@@ -158,7 +158,6 @@ private:
     bool IsMaster() const;
     bool IsLocalName(const wchar_t* name) const;
     void ShowTips();
-    void SetUpCamera(IKepEngine* engine);
     void LoadHouse();
     // A member's new character takes its record, scale, motion, map, cell and walk target.
     void PlaceMember(const HouseRoomUserEntry& entry, MapCharacter* character);

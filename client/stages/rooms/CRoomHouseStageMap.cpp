@@ -15,7 +15,6 @@
 #include "client/Tennis/IMatchControls.h"
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/camera/CMatchCamera.h"
-#include "client/camera/CFrustum.h"
 #include "client/config/CClientContext.h"
 #include "client/config/ClientLinks.h"
 #include "client/data/CEmotionList.h"
@@ -52,7 +51,6 @@ using namespace GameProtocol;
 namespace
 {
 
-const int kTransformView = 2;
 const int kLocalKind = 0;
 const int kRemoteKind = 1;
 const int kTreeStatePicking = 1;
@@ -274,12 +272,8 @@ bool CRoomHouseStage::FrameMove(float elapsed)
     GathererMgr* gatherer = GathererMgr::GetInstance();
     TennisGameMgr* match = TennisGameMgr::GetInstance();
     DungeonGateMgr::GetInstance()->Update(seconds);
-    if (engine != nullptr)
-    {
-        D3DXMATRIX view;
-        engine->GetTransform(kTransformView, &view);
-        CFrustum::GetInstance()->SetViewMatrix(&view);
-    }
+    // The room culls with the view its camera left last frame: the frustum before the camera.
+    TennisGameMgr::PassViewToFrustum(engine);
     MapQuadTree::GetInstance()->Update();
     // The house room's camera mode scales the milliseconds itself.
     if (match != nullptr)

@@ -93,30 +93,6 @@ bool ReadHouseMapMove(CReceivePacket* packet, HouseMapMoveRecord* record)
     return true;
 }
 
-bool ReadHouseRoomFurnitureList(CReceivePacket* packet, std::vector<HouseRoomFurniturePiece>* pieces)
-{
-    const int count = packet->GetShort();
-    if (packet->HasReadError() || count < 0 || count > packet->GetRemaining() / HouseFurnitureWireSize)
-        return false;
-    std::vector<HouseRoomFurniturePiece> read;
-    read.reserve(size_t(count));
-    for (int index = 0; index < count; ++index)
-    {
-        HouseRoomFurniturePiece piece;
-        piece.m_ownedId = packet->GetInt();
-        piece.m_itemIndex = packet->GetInt();
-        piece.m_map = packet->GetByte();
-        piece.m_rotation = packet->GetByte();
-        piece.m_col = packet->GetByte();
-        piece.m_row = packet->GetByte();
-        read.push_back(piece);
-    }
-    if (packet->HasReadError())
-        return false;
-    pieces->swap(read);
-    return true;
-}
-
 bool ReadHouseItemObtained(CReceivePacket* packet, HouseItemObtainedRecord* record)
 {
     HouseItemObtainedRecord read;

@@ -3,7 +3,6 @@
 #include "client/data/CCharInfo.h"
 
 #include <cstdint>
-#include <vector>
 
 class CReceivePacket;
 
@@ -11,11 +10,8 @@ class CReceivePacket;
 // anything: a reader answers false, its record untouched, when the body ends before what it
 // announces. Maps, cells and ids are the server's numbers as they come; the room checks them
 // against the loaded maps before it hands them on. A place sent as a float that is no number or
-// lies far outside any grid reads as cell -1, which no map holds.
-enum
-{
-    HouseFurnitureWireSize = 12,
-};
+// lies far outside any grid reads as cell -1, which no map holds. The furniture list (9551) is
+// the house's own, read by ReadHouseFurnitureList (client/stages/house/HousePackets.h).
 
 // One member of 5012 and 5014 in a house room: the room user's record, then f32 x, f32 y, f32
 // target x, f32 target y (cells, truncated), u8 action, u8 map.
@@ -58,19 +54,6 @@ struct HouseMapMoveRecord
     int32_t m_row;
 };
 bool ReadHouseMapMove(CReceivePacket* packet, HouseMapMoveRecord* record);
-
-// 9551: i16 count, then per piece i32 owned id, i32 item index, u8 map, u8 rotation, u8 col, u8 row.
-// A count below 0 or beyond the body refuses the whole list.
-struct HouseRoomFurniturePiece
-{
-    int32_t m_ownedId;
-    int32_t m_itemIndex;
-    uint8_t m_map;
-    uint8_t m_rotation;
-    uint8_t m_col;
-    uint8_t m_row;
-};
-bool ReadHouseRoomFurnitureList(CReceivePacket* packet, std::vector<HouseRoomFurniturePiece>* pieces);
 
 // 9700: i32 owned id, i32 item index, i32 count.
 struct HouseItemObtainedRecord

@@ -37,15 +37,6 @@ const GuiControlBinding kBindings[CQuestStage::BindingCount] = {
     {2, "btBack", kButton},
 };
 
-const int kTransformView = 2;
-const int kTransformProjection = 3;
-// The quest map's camera as the stage sets it before the town view takes over (camera mode 6).
-const D3DXVECTOR3 kCameraEye(0.0f, 200.0f, -70.0f);
-const D3DXVECTOR3 kCameraTarget(0.0f, 0.0f, 0.0f);
-const float kFieldOfView = 1.0471976f;
-const float kAspect = 1.3333334f;
-const float kNearPlane = 1.0f;
-const float kFarPlane = 50000.0f;
 const int kQuestMapCamera = 6;
 const DWORD kOpaqueAlphaReference = 127;
 const float kTileSize = 10.0f;
@@ -105,7 +96,7 @@ bool CQuestStage::OnOpen()
     TennisGameMgr* match = TennisGameMgr::GetInstance();
     if (match != nullptr)
         match->ResetToDefaultSky();
-    SetCamera(engine);
+    TennisGameMgr::SetUpTownView(engine);
     maps->RebuildPathFinders();
     CSoundManager::GetInstance()->PlayBGMFile(MusicFile, TRUE);
     setup->m_returnPointSet = 0;
@@ -145,21 +136,6 @@ void CQuestStage::CreateLocalCharacter()
     character->SetCell(col, row);
 }
 
-void CQuestStage::SetCamera(IKepEngine* engine)
-{
-    D3DXMATRIX view;
-    D3DXMATRIX projection;
-    const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
-    D3DXMatrixLookAtLH(&view, &kCameraEye, &kCameraTarget, &up);
-    D3DXMatrixPerspectiveFovLH(&projection, kFieldOfView, kAspect, kNearPlane, kFarPlane);
-    if (engine != nullptr)
-    {
-        engine->SetTransform(kTransformView, &view);
-        engine->SetTransform(kTransformProjection, &projection);
-    }
-    CFrustum::GetInstance()->Build(&view, &projection);
-}
-
 void CQuestStage::OnClose()
 {
     if (CMatchSetup::GetInstance()->m_backFromMatch == 0)
@@ -180,12 +156,7 @@ bool CQuestStage::FrameMove(float elapsed)
     // The town view's camera takes milliseconds (the quest map's camera mode scales them itself).
     if (TennisGameMgr* match = TennisGameMgr::GetInstance())
         match->UpdateTownView(elapsed);
-    if (engine != nullptr)
-    {
-        D3DXMATRIX view;
-        engine->GetTransform(kTransformView, &view);
-        CFrustum::GetInstance()->SetViewMatrix(&view);
-    }
+    TennisGameMgr::PassViewToFrustum(engine);
     MarkVisibleTiles();
     MapMgr::GetInstance()->Update(seconds);
     FakeServer::GetInstance()->Update(seconds);

@@ -66,7 +66,6 @@ public:
 
 private:
     void CreateLocalCharacter();
-    void SetCamera(IKepEngine* engine);
     void DrawScene(IKepEngine* engine);
     void UpdateTalk(IKepInput* input);
     void ShowTalkLine();

@@ -2,7 +2,8 @@
 // map of 10 x 10 tiles, model 0 characters, the recording engine): the layout, the member lists
 // with existing ids, the motions, the change of map, the fishing and tree answers, the dungeon
 // gate, the obtained material, the name tags' icons, the bubbles, F1, the follow mode, the
-// buttons' answers and the server's map and cell values that name nothing loaded.
+// buttons' answers, the server's map and cell values that name nothing loaded and the furniture
+// list's empty and short bodies.
 
 #include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/chars/MapCharacter.h"
@@ -344,6 +345,32 @@ TEST_F(HouseRoomTest, MapsAndCellsThatNameNothingLoadedAndShortBodiesChangeNothi
     DeliverMember(outside);
     ASSERT_NE(nullptr, Character(3));
     EXPECT_EQ(MapMgr::GetInstance()->GetMap(0), Character(3)->GetMap());
+}
+
+// The furniture list is read as the house reads it: a count of 0 or less is an empty list, after
+// which the room shows map 0 as after any list; a list that ends before its pieces changes nothing.
+TEST_F(HouseRoomTest, AnEmptyOrNegativeFurnitureListShowsMapZeroAndAShortOneChangesNothing)
+{
+    EnterHouse();
+    struct Case
+    {
+        const char* what;
+        int count;
+        int pieceBytes;
+        int mapAfter;
+    };
+    const Case cases[] = {{"an empty list", 0, 0, 0}, {"a negative count", -1, 0, 0},
+                          {"two pieces announced, one sent", 2, 12, 1}};
+    for (const Case& test : cases)
+    {
+        MapMgr::GetInstance()->ChangeMap(1);
+        CSendPacket list(9551);
+        list.AddShort(int16_t(test.count));
+        for (int index = 0; index < test.pieceBytes; ++index)
+            list.AddByte(0);
+        Deliver(list);
+        EXPECT_EQ(test.mapAfter, MapMgr::GetInstance()->GetCurrentMapIndex()) << test.what;
+    }
 }
 
 TEST_F(HouseRoomTest, FishingAndTreeAnswersReachTheirCharacterAndRefusalsShowTheFixedText)
