@@ -110,7 +110,7 @@ bool LoadMapData()
     NpcInfoList::GetInstance()->LoadNpcList();
     QVMEnemyInfo::GetInstance()->LoadEnemyList();
     MonsterInfoMgr::GetInstance()->LoadMonsterList();
-    // The switch has no configuration key and stays off: the dungeon quests are not offered.
+    // The switch has no configuration key and stays off (tests aside): the dungeon quests are not offered.
     if (g_clientConfig.m_questSwitch != 0)
         KorvelQuestListMgr::GetInstance()->LoadQuestList();
     return true;
@@ -203,6 +203,13 @@ bool CClientApp::InitializeSteps()
         return false;
     g_clientContext.InitOptions();
     g_clientConfig.Load("Save/Config.ini");
+    // The quest switch has no configuration key: whole-client tests turn it on here to walk a
+    // house room into its dungeon; production sets nothing and the switch stays off.
+    if (std::getenv("KORVEL_QUEST_SWITCH") != nullptr)
+    {
+        g_clientConfig.m_questSwitch = 1;
+        KepTraceA("quest switch: on for this run\n");
+    }
     g_clientContext.BuildCourtLists();
 
     CreateNetworkPools();

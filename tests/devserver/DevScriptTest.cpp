@@ -55,7 +55,7 @@ TEST(DevScript, RefusesBadScriptsWithTheirLine)
         { "echo without offset", kServer + "on a kLogin\n  send kLoginReply\n    echo i8\n  end\nend\n",
           "line 4: echo takes a width and an offset" },
         { "echo of a bad width", kServer + "on a kLogin\n  send kLoginReply\n    echo i64 0\n  end\nend\n",
-          "line 4: echo takes the width i8, i16, i32 or rest" },
+          "line 4: echo takes the width i8, i16, i32, u16f32 or rest" },
         { "unknown server of a handler", kServer + "on b kLogin\nend\n", "line 2: no server is named 'b'" },
         { "body of a connect", kServer + "on a connect body 00\nend\n",
           "line 2: body takes the hex bytes a request's body starts with, and only for a command" },

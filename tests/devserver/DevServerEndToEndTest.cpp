@@ -141,7 +141,11 @@ TEST_F(DevServerEndToEnd, WalksTheDefaultScriptFromLoginToTheLobbyRoomList)
     ASSERT_EQ(2, g_userInfo.GetCharCount());
     EXPECT_EQ(std::wstring(L"Ria"), g_userInfo.GetCharByIndex(0)->m_name);
     EXPECT_EQ(1002, g_userInfo.GetCurrentCharId());
-    ASSERT_EQ(3, main()->GetChannelCount());
+    // Three match channels and the chat channel, whose lobby makes chat and house rooms.
+    ASSERT_EQ(4, main()->GetChannelCount());
+    const CChannelInfo* chat = main()->FindBestChannel(0);
+    ASSERT_NE(nullptr, chat);
+    EXPECT_EQ(server.GetPort("chat0"), uint16_t(chat->m_port));
     const CChannelInfo* channel = main()->FindBestChannel(1);
     ASSERT_NE(nullptr, channel);
     EXPECT_EQ(server.GetPort("channel1"), uint16_t(channel->m_port));
@@ -355,8 +359,8 @@ TEST_F(DevServerEndToEnd, TheDefaultScriptOpensADungeonGateWithItsSeedEchoingThe
     }
     // Spawns: id, map, column, row, kind; steps: id, map, column, row, direction (east), motion.
     const std::vector<Sent> expected = {
-        {kMonsterSpawn, {1, 0, 1, 10, 0, 4, 0, 0, 0}},   {kMapMonsterStep, {1, 0, 1, 11, 0, 4, 0, 3, 1}},
-        {kMonsterSpawn, {2, 0, 1, 10, 0, 13, 0, 0, 0}},  {kMapMonsterStep, {2, 0, 1, 11, 0, 13, 0, 3, 1}},
+        {kMonsterSpawn, {1, 0, 3, 5, 0, 9, 0, 1, 0}},  {kMapMonsterStep, {1, 0, 3, 6, 0, 9, 0, 3, 1}},
+        {kMonsterSpawn, {2, 0, 3, 6, 0, 7, 0, 1, 0}},  {kMapMonsterStep, {2, 0, 3, 7, 0, 7, 0, 3, 1}},
     };
     EXPECT_EQ(expected, monsterPackets());
 

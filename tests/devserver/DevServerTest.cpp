@@ -185,18 +185,20 @@ TEST(DevServer, LogsAndDropsMalformedPacketsWithoutAnsweringThem)
     EXPECT_TRUE(Contains(transcript, "a#1 <- malformed stream, its bytes dropped"));
 }
 
+// An echoed u16 as f32 is the number the u16 holds (0x1234: 4660.0, bytes 00A09145).
 TEST(DevServer, EchoesBytesOfTheRequestAndSendsNothingForATooShortOne)
 {
     DevServer server;
     ASSERT_TRUE(StartServer(&server, "server game a free\n"
-                                     "on a kMemoPageRequest\n  send kMemoPage\n    echo i8 0 i8 0 echo i16 1\n  end\nend\n"));
+                                     "on a kMemoPageRequest\n  send kMemoPage\n"
+                                     "    echo i8 0 i8 0 echo i16 1 echo u16f32 1\n  end\nend\n"));
     RawClient client;
     ASSERT_TRUE(client.Connect(server.GetPort("a")));
     ASSERT_EQ(1u, client.Read(&server, 1).size());
     client.Write(PlainPacket(kMemoPageRequest, false, { 2, 0x34, 0x12, 0, 0 }));
     const std::vector<CReceivePacket> answer = client.Read(&server, 1);
     ASSERT_EQ(1u, answer.size());
-    EXPECT_EQ(std::vector<uint8_t>({ 2, 0, 0x34, 0x12 }), Body(answer[0]));
+    EXPECT_EQ(std::vector<uint8_t>({ 2, 0, 0x34, 0x12, 0x00, 0xA0, 0x91, 0x45 }), Body(answer[0]));
     client.Write(PlainPacket(kMemoPageRequest, false, { 2, 0x34 }));
     EXPECT_TRUE(client.Read(&server, 1, kQuietWait).empty());
     EXPECT_TRUE(Contains(server.GetTranscript(), "its request is too short to echo; not sent"));

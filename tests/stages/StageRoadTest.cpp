@@ -383,6 +383,44 @@ TEST(StageRoad, JoinsAHouseRoomFromTheLobbyWhereTheMembersStandUnderTheirNameTag
     EXPECT_EQ(0u, road.Client().Close());
 }
 
+// The own house room's dungeon, with the dungeon quests offered (the quest switch, which has no
+// configuration key, on for this client): the lobby's chat-room popup makes "My Room ^.~" as a
+// house (5001), which the client masters alone; btQuestList, the first quest's start and Yes ask
+// for a gate beside the own member (9800), which the server opens (9801, seed 7316) with two moss
+// sprites on the first floor (9805, 6312 each); a floor click walks the member onto the gate (6308,
+// 6307), which asks for the first floor (6410), and the server's change of map (6411) puts it
+// there: the floor's tiles lit around it and a sprite in view. btBack and Yes leave the room. The
+// shot stays as play-dungeon.bmp beside the test program.
+TEST(StageRoad, WalksTheOwnHouseRoomThroughItsDungeonGateOntoARandomFloorWithItsMonsters)
+{
+    TempDirectory folder;
+    ClientRoad road;
+    road.UseQuestSwitch(true);
+    ASSERT_TRUE(ReachSampleLobby(road, folder.Path(), true));
+    ASSERT_TRUE(road.MakeOwnHouseRoom()) << road.Failure();
+    DevServerProcess& server = road.Server();
+    EXPECT_TRUE(server.WaitForTranscript("kMakeRoom 5001", 0));
+    ASSERT_TRUE(road.OpenQuestList()) << road.Failure();
+    ASSERT_TRUE(road.StartFirstQuest()) << road.Failure();
+    // Quest 1, the cell right of the own member (8, 10), the hut's interior.
+    EXPECT_TRUE(server.WaitForTranscript("kDungeonGateOpen 9800, 7 bytes: 01000000090a00", 0)) << server.ReadTranscript();
+    ASSERT_TRUE(road.Client().WaitForLine("dungeon gate: quest 1 open at 9,10 of map 0, seed 7316", 5000))
+        << road.Client().ErrorText();
+    ASSERT_TRUE(road.WalkIntoDungeonGate()) << road.Failure() << "\n" << server.ReadTranscript();
+    // The click asked for the gate's cell, and the gate for the floor where that seed's gate leads.
+    EXPECT_TRUE(server.WaitForTranscript("kHouseWalkRequest 6308, 5 bytes: 0009000a00", 0));
+    EXPECT_TRUE(server.WaitForTranscript("kMapChangeRequest 6410, 9 bytes: 030400000009000000", 0));
+    // The floor's tiles lit around the member and a sprite beside it.
+    const bool shown = road.WaitForDungeonView(10000);
+    EXPECT_TRUE(road.SaveShot("play-dungeon.bmp"));
+    EXPECT_TRUE(shown) << road.Failure();
+    EXPECT_TRUE(road.Client().HasLine("house room: the own member moved to map 3 cell 4,9, on a random floor"))
+        << road.Client().ErrorText();
+    ASSERT_TRUE(road.LeaveHouseRoom()) << road.Failure();
+    EXPECT_TRUE(server.WaitForTranscript("kRoomLeave 6001", 1000));
+    EXPECT_EQ(0u, road.Client().Close());
+}
+
 // The default script's ranking, from the classic lobby's btRanking: the first page's ten rows
 // (gold emblems) and the own rank; btNextPage asks for page 2, whose rows show silver emblems;
 // btBack returns to the lobby.

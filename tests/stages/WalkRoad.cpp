@@ -2,13 +2,14 @@
 // the development server's default script, from the logo screen through the login, the
 // character selection and the main menu (and from it the single mode and its tutorial, and the
 // house) to the lobby, the ranking, a game room and its match (played
-// to its result, then back to the room), the chat room, the house room, the shop (a product bought) and the pocket (the product worn), and the lobby's pet pick-up,
+// to its result, then back to the room), the chat room, the house room, the own house room walked
+// through its dungeon gate onto a random floor, the shop (a product bought) and the pocket (the product worn), and the lobby's pet pick-up,
 // and last, back through the main menu and the single mode, a challenge in play, with a shot of each screen.
 //   WalkRoad.exe FOLDER   (the shots: FOLDER/play-logo.bmp, play-login.bmp, play-charselect.bmp,
 //                          play-mainmenu.bmp, play-options.bmp, play-guild.bmp,
 //                          play-messenger.bmp, play-myinfo.bmp, play-singlemode.bmp,
 //                          play-tutorial.bmp, play-house.bmp, play-lobby.bmp, play-ranking.bmp,
-//                          play-room.bmp, play-match.bmp, play-result.bmp, play-chatroom.bmp, play-houseroom.bmp, play-shop.bmp, play-pocket.bmp,
+//                          play-room.bmp, play-match.bmp, play-result.bmp, play-chatroom.bmp, play-houseroom.bmp, play-dungeon.bmp, play-shop.bmp, play-pocket.bmp,
 //                          play-petpickup.bmp, play-challenge.bmp)
 #include "tests/support/screens/ClientRoad.h"
 
@@ -85,6 +86,28 @@ int Fail(ClientRoad& road, const std::string& folder, const char* step)
     return 1;
 }
 
+// The own house room "My Room ^.~", made from the lobby's chat-room popup (the client masters it):
+// btQuestList, the first quest started, the gate walked into, and the first random floor with its
+// moss sprites; btBack and Yes lead back to the lobby. 0, or the failed step's code.
+int WalkIntoDungeon(ClientRoad& road, const std::string& folder)
+{
+    if (!road.MakeOwnHouseRoom())
+        return Fail(road, folder, "making the own house room");
+    if (!road.OpenQuestList())
+        return Fail(road, folder, "opening the quest list");
+    if (!road.StartFirstQuest())
+        return Fail(road, folder, "starting the first quest");
+    if (!road.WalkIntoDungeonGate())
+        return Fail(road, folder, "walking into the dungeon gate");
+    if (!road.WaitForDungeonView(10000))
+        std::printf("walk: %s\n", road.Failure().c_str());
+    Shot(road, folder, "dungeon");
+    std::printf("walk: reached the dungeon's first floor\n");
+    if (!road.LeaveHouseRoom())
+        return Fail(road, folder, "leaving the own house room");
+    return 0;
+}
+
 }
 
 int main(int argc, char** argv)
@@ -97,6 +120,7 @@ int main(int argc, char** argv)
     const std::string folder = argv[1];
     ClientRoad road;
     road.UseMatchInput("auto:2");
+    road.UseQuestSwitch(true);
     if (!road.Prepare(folder, "", false))
         return Fail(road, folder, "preparing the installation");
     if (!road.StartClient())
@@ -208,6 +232,8 @@ int main(int argc, char** argv)
     std::printf("walk: joined the house room\n");
     if (!road.LeaveHouseRoom())
         return Fail(road, folder, "leaving the house room");
+    if (const int failed = WalkIntoDungeon(road, folder))
+        return failed;
     if (!road.EnterShop())
         return Fail(road, folder, "entering the shop");
     // Gorvash's face on the extras tab, bought from its cell.

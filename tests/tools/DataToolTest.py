@@ -274,8 +274,30 @@ class DataToolDome(unittest.TestCase):
         for position in rim:
             self.assertAlmostEqual(centre[1] + 5000 * math.cos(math.radians(100)), position[1], places=3)
 
+    def test_a_cap_turns_faces_and_normals_away_from_the_centre(self):
+        # A solid body (the moss sprite's) is seen from around it: a sky's faces would be culled there.
+        centre = (0.0, 0.0, 0.0)
+        geometry = self.geometry("cap 0 0 0 3 10 90")
+        positions = [vertex[0] for vertex in geometry.vertices]
+        checked = 0
+        for first in range(0, len(geometry.indices), 3):
+            p0, p1, p2 = (positions[i] for i in geometry.indices[first:first + 3])
+            edge1 = [b - a for a, b in zip(p0, p1)]
+            edge2 = [b - a for a, b in zip(p0, p2)]
+            normal = (edge1[1] * edge2[2] - edge1[2] * edge2[1], edge1[2] * edge2[0] - edge1[0] * edge2[2],
+                      edge1[0] * edge2[1] - edge1[1] * edge2[0])
+            if sum(n * n for n in normal) < 1e-6:
+                continue
+            away = [p - c for c, p in zip(centre, p0)]
+            self.assertGreater(sum(n * d for n, d in zip(normal, away)), 0, f"face {first // 3} is culled from outside")
+            checked += 1
+        self.assertGreater(checked, 0)
+        for position, normal, _ in geometry.vertices:
+            outward = [(p - c) / 3 for p, c in zip(position, centre)]
+            self.assertAlmostEqual(1.0, sum(n * o for n, o in zip(normal, outward)), places=5)
+
     def test_refuses_a_dome_without_sides_or_past_a_full_turn(self):
-        for line in ("dome 0 0 0 10 2 90", "dome 0 0 0 10 8 0", "dome 0 0 0 10 8 181", "dome 0 0 0 10 8"):
+        for line in ("dome 0 0 0 10 2 90", "dome 0 0 0 10 8 0", "dome 0 0 0 10 8 181", "dome 0 0 0 10 8", "cap 0 0 0 10 8"):
             with self.subTest(line), self.assertRaises(meshes.MeshSourceError):
                 self.geometry(line)
 

@@ -642,8 +642,13 @@ bool Parser::ParseField(const Line& line, size_t* at, ScriptField* field)
             field->countKind = ScriptField::Int32;
         else if (width == "rest")
             field->countKind = ScriptField::Bytes;
+        else if (width == "u16f32")
+        {
+            field->countKind = ScriptField::Int16;
+            field->echoAsFloat = true;
+        }
         else
-            return Fail(line.number, "echo takes the width i8, i16, i32 or rest");
+            return Fail(line.number, "echo takes the width i8, i16, i32, u16f32 or rest");
         return ParseNumber(line, line.tokens[(*at)++], 0, kPacketMaxBodySize - 1, &field->number);
     }
     if (type == "port")

@@ -30,9 +30,10 @@ struct ScriptField
     std::vector<uint8_t> bytes;
     // Port: the server whose port is written (i16). Records: the width of the count (Int8/16/32).
     // Echo: the width (Int8/16/32, in countKind; Bytes: the rest) of the request's bytes copied
-    // from offset number.
+    // from offset number; with echoAsFloat, the request's u16 there written as an f32.
     std::string serverName;
     Kind countKind = Int8;
+    bool echoAsFloat = false;
     std::vector<std::vector<ScriptField>> records;
 };
 
@@ -181,7 +182,8 @@ struct ScriptServer
 // (8-bit, zero-terminated); guid {...}; bytes <hex>; port <server> (its i16 port); and
 // records <i8|i16|i32> ... end, a count followed by its records, each a line "record <fields>";
 // echo <i8|i16|i32> <offset>: that many bytes of the request's body from the offset (a reply to a
-// request too short for them is not sent); echo rest <offset>: the body from the offset on.
+// request too short for them is not sent); echo rest <offset>: the body from the offset on;
+// echo u16f32 <offset>: the request's u16 there as an f32 (a cell asked for, answered as a place).
 // Commands are named as in the shared protocol header.
 class DevScript
 {

@@ -605,8 +605,16 @@ bool DevServer::AddFields(const std::vector<ScriptField>& fields, const std::vec
             size_t width = field.countKind == ScriptField::Int8 ? 1 : field.countKind == ScriptField::Int16 ? 2 : 4;
             if (field.countKind == ScriptField::Bytes)
                 width = offset <= request.size() ? request.size() - offset : 0;
-            added = offset <= request.size() && width <= request.size() - offset &&
-                    packet->AddData(request.data() + offset, int16_t(width));
+            added = offset <= request.size() && width <= request.size() - offset;
+            if (added && field.echoAsFloat)
+            {
+                const float place = float(uint16_t(request[offset] | request[offset + 1] << 8));
+                added = packet->AddData(&place, int16_t(sizeof place));
+            }
+            else if (added)
+            {
+                added = packet->AddData(request.data() + offset, int16_t(width));
+            }
             break;
         }
         }

@@ -126,10 +126,11 @@ def _sphere_geometry(centre, radius, segments):
     return vertices, indices
 
 
-def _dome_geometry(centre, radius, segments, degrees):
+def _dome_geometry(centre, radius, segments, degrees, outside=False):
     """A dome seen from inside (a sky): rings from the zenith down to DEGREES from it, normals and
     front faces toward the centre; v runs from 0 at the zenith to 1 at the rim, so a vertical
-    gradient texture colours it by height."""
+    gradient texture colours it by height. OUTSIDE turns normals and front faces away from the
+    centre: a solid cap, seen from around it."""
     if not 0 < degrees <= 180 or segments < 3:
         raise MeshSourceError("a dome needs 3 or more segments and more than 0, at most 180 degrees")
     vertices, indices = [], []
@@ -140,13 +141,14 @@ def _dome_geometry(centre, radius, segments, degrees):
             theta = 2 * math.pi * step / segments
             outward = (math.sin(phi) * math.cos(theta), math.cos(phi), math.sin(phi) * math.sin(theta))
             position = tuple(c + radius * n for c, n in zip(centre, outward))
-            vertices.append((position, tuple(-n for n in outward), (step / segments, ring / rings)))
+            normal = outward if outside else tuple(-n for n in outward)
+            vertices.append((position, normal, (step / segments, ring / rings)))
     row = segments + 1
-    # Clockwise seen from the centre: the engine culls counter-clockwise faces.
+    # Clockwise seen from the side that sees the dome: the engine culls counter-clockwise faces.
     for ring in range(rings):
         for step in range(segments):
             a, b = ring * row + step, (ring + 1) * row + step
-            indices += [a, b, a + 1, a + 1, b, b + 1]
+            indices += [a, a + 1, b, a + 1, b + 1, b] if outside else [a, b, a + 1, a + 1, b, b + 1]
     return vertices, indices
 
 
@@ -277,10 +279,10 @@ class MeshSource:
                 cx, cy, cz, radius = self.scaled(_floats(args, 5, number)[:4])
                 segments = _floats(args, 5, number)[4]
                 geometry.add(*_sphere_geometry((cx, cy, cz), radius, int(segments)))
-            elif key == "dome":
+            elif key in ("dome", "cap"):
                 cx, cy, cz, radius = self.scaled(_floats(args, 6, number)[:4])
                 segments, degrees = _floats(args, 6, number)[4:]
-                geometry.add(*_dome_geometry((cx, cy, cz), radius, int(segments), degrees))
+                geometry.add(*_dome_geometry((cx, cy, cz), radius, int(segments), degrees, key == "cap"))
             elif key == "vertex":
                 values = _floats(args, 8, number)
                 values[:3] = self.scaled(values[:3])

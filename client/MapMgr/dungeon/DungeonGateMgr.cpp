@@ -5,6 +5,7 @@
 #include "client/MapMgr/objects/IMapEffects.h"
 #include "client/MapMgr/random/RandomMapBuilder.h"
 #include "client/config/CClientContext.h"
+#include "client/config/RunTrace.h"
 #include "client/gui/windows/IMessageBoxHost.h"
 #include "client/net/GameProtocol.h"
 #include "client/net/packets/CReceivePacket.h"
@@ -149,6 +150,8 @@ void DungeonGateMgr::OnGateOpened()
     }
     PlayGateEffect();
     m_active = true;
+    TraceRunLine("dungeon gate: quest %d open at %d,%d of map %d, seed %d, leading to map %d cell %d,%d\n", m_questIndex,
+                 m_gateCol, m_gateRow, m_originMap, m_seed, m_destinationMap, m_destinationX, m_destinationY);
 }
 
 void DungeonGateMgr::CloseGate()

@@ -21,6 +21,7 @@
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
 #include "client/config/ClientLinks.h"
+#include "client/config/RunTrace.h"
 #include "client/data/CEmotionList.h"
 #include "client/data/CMatchSetup.h"
 #include "client/data/CRoomUserList.h"
@@ -643,6 +644,12 @@ void CRoomHouseStage::OnMapMove(CReceivePacket* packet)
     TennisGameMgr* match = TennisGameMgr::GetInstance();
     if (local && match != nullptr)
         match->RecenterTownCamera();
+    if (local)
+    {
+        const TileMap* map = maps->GetMap(move.m_map);
+        TraceRunLine("house room: the own member moved to map %d cell %d,%d, %s\n", move.m_map, move.m_col, move.m_row,
+                     map != nullptr && map->IsRandomFloor() ? "on a random floor" : "on a house map");
+    }
 }
 
 void CRoomHouseStage::OnFurnitureList(CReceivePacket* packet)

@@ -132,6 +132,13 @@ void ClientDriver::PressKey(WORD scanCode, bool extended)
     SendScanCode(scanCode, extended, true);
 }
 
+void ClientDriver::HoldKey(WORD scanCode, bool down)
+{
+    if (m_window != nullptr)
+        SetForegroundWindow(m_window);
+    SendScanCode(scanCode, false, !down);
+}
+
 void ClientDriver::TypeText(const std::string& text)
 {
     if (m_window != nullptr)

@@ -30,6 +30,8 @@ public:
 
     // Down and up, then time for a few frames.
     void PressKey(WORD scanCode, bool extended = false);
+    // Down alone, or up alone: a key held while something else is done.
+    void HoldKey(WORD scanCode, bool down);
     // Text typed as key presses of its characters, one a character.
     void TypeText(const std::string& text);
     // A left click at a point of the client area.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace
@@ -15,6 +16,7 @@ namespace
 const WORD kSpace = 0x39;
 const WORD kTab = 0x0F;
 const WORD kEnter = 0x1C;
+const WORD kLeftShift = 0x2A;
 const int kLayoutWidth = 1024;
 const int kLayoutHeight = 768;
 
@@ -110,6 +112,36 @@ const int kChatFloorX = 400, kChatFloorY = 560;
 const int kHousePlateX = 410, kHousePlateY = 33;
 const int kHouseSceneLeft = 0, kHouseSceneTop = 66, kHouseSceneRight = 800, kHouseSceneBottom = 630;
 const int kHouseFloorX = 512, kHouseFloorY = 520;
+// The second lobby's btChannel00, the chat channels' (type 0).
+const int kChatChannelX = 915, kChatChannelY = 152;
+// The lobbies' btMakeChatRoom, and the chat-room popup (GuiPop_MakeChatRoom.xml, centred): its
+// name box, the house choice and btOK.
+const int kMakeChatRoomX = 229, kMakeChatRoomNewGuiY = 95, kMakeChatRoomClassicY = 111;
+const int kChatRoomNameX = 552, kChatRoomNameY = 293;
+const int kChatRoomHouseX = 475, kChatRoomHouseY = 377;
+const int kMakeChatRoomOkX = 462, kMakeChatRoomOkY = 475;
+const int kChatRoomPanelX = 642, kChatRoomPanelY = 331;
+const uint32_t kChatRoomPanel = 0x384450;
+const char* const kOwnHouseRoomName = "My Room ^.~";
+// The house room's btQuestList, and the quest list (GuiPop_QuestList.xml, centred): a point of
+// its panel (the theme's panel inside, #384450) below the rows, and the first row's start button
+// (GuiCtrl_QuestInfo.xml, the plain button's grey face) with a point of its face left of its label.
+const int kQuestListX = 685, kQuestListY = 743;
+const int kQuestPanelX = 330, kQuestPanelY = 545;
+const uint32_t kQuestPanel = 0x384450, kQuestMakeFace = 0xC8C8C8;
+const int kQuestMakeX = 650, kQuestMakeY = 256, kQuestMakeFaceX = 610;
+// The own house room's view of the floor: the cell right of the own member's start cell (8, 10),
+// where the dungeon gate opens. On the random floor, the pixels (of every second row and column of
+// the scene) the lit tiles fill at least, and those of a moss sprite's green in view.
+const int kGateX = 690, kGateY = 568;
+const int kLitFloorPixels = 2000, kSpritePixels = 20;
+// The moss sprite's green body (data/Res/MapRes/Monster/Slime01_Body.draw) as lit on screen: green
+// well above red and blue.
+const int kSpriteGreenLead = 40, kSpriteGreenLeast = 80;
+// The band of the scene the own member stands in, the view centred on it.
+const int kOwnMemberLeft = 400, kOwnMemberRight = 600;
+// Darker than this (the sum of the channels) counts as the black around a floor.
+const int kBlackSum = 60;
 // The game rooms' chat boxes (Gui_RoomGame.xml, Gui_RoomGame_2.xml) and the top-left corners of
 // each position's newest speech bubble (the rooms' bubble anchors), whose middle is white
 // (data/Res/GuiRes/ETC/BubbleBox_Back.draw).
@@ -167,6 +199,34 @@ const int kHouseBackX = 875, kHouseBackY = 739;
 // The insides of the filled rows by the room's kind (data/Res/GuiRes/Lobby.draw): square chat,
 // house chat, basic, battle, pet, guardian.
 const uint32_t kLobbyFilledRows[] = { 0x1E5050, 0x5A3C22, 0x2A5A2A, 0x642424, 0x4A2A6A, 0x6A5A20 };
+
+// An environment variable set for the client a road starts (null: left as it is); this
+// process's own value comes back when it goes.
+class ScopedVariable
+{
+public:
+    ScopedVariable(const char* name, const char* value) : m_name(name), m_set(value != nullptr)
+    {
+        if (!m_set)
+            return;
+        const DWORD length = GetEnvironmentVariableA(name, m_saved, sizeof m_saved);
+        m_hadValue = length > 0 && length < sizeof m_saved;
+        SetEnvironmentVariableA(name, value);
+    }
+    ~ScopedVariable()
+    {
+        if (m_set)
+            SetEnvironmentVariableA(m_name, m_hadValue ? m_saved : nullptr);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* m_name;
+    bool m_set;
+    bool m_hadValue = false;
+    char m_saved[256] = {};
+};
 
 bool Near(uint32_t a, uint32_t b, int tolerance)
 {
@@ -273,16 +333,13 @@ bool ClientRoad::UseNewGui(bool on)
 
 bool ClientRoad::StartClient()
 {
-    // The client inherits the variable; this process gets its own value back at once.
-    const char* name = "KORVEL_MATCH_INPUT";
-    char saved[256] = {};
-    const DWORD savedLength = GetEnvironmentVariableA(name, saved, sizeof saved);
-    const bool hadValue = savedLength > 0 && savedLength < sizeof saved;
-    if (!m_matchInput.empty())
-        SetEnvironmentVariableA(name, m_matchInput.c_str());
-    const bool started = m_client.Start(m_folder);
-    if (!m_matchInput.empty())
-        SetEnvironmentVariableA(name, hadValue ? saved : nullptr);
+    // The client inherits the variables; this process gets its own values back at once.
+    bool started = false;
+    {
+        ScopedVariable matchInput("KORVEL_MATCH_INPUT", m_matchInput.empty() ? nullptr : m_matchInput.c_str());
+        ScopedVariable questSwitch("KORVEL_QUEST_SWITCH", m_questSwitch ? "1" : nullptr);
+        started = m_client.Start(m_folder);
+    }
     if (!started)
         return Fail("the client's window did not show");
     return true;
@@ -1023,16 +1080,200 @@ bool ClientRoad::ClickHouseRoomFloor()
 
 bool ClientRoad::LeaveHouseRoom()
 {
+    // A house room left before has traced the same switch.
     const std::string asked = "stage 8 -> 5";
-    for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
+    const size_t before = CountLines(asked);
+    const auto left = [&] { return CountLines(asked) > before; };
+    for (int attempt = 0; attempt < 5 && !left(); ++attempt)
     {
         ClickLayout(kRoomBackX, kRoomBackY);
-        m_client.WaitForLine(asked, 3000);
+        // The master is asked first.
+        if (!WaitUntil(left, 1500) && WaitUntil([this] { return ShowsQuestionBox(); }, 3000))
+            ClickLayout(kBoxYesX, kBoxButtonY);
+        WaitUntil(left, 3000);
     }
-    if (!m_client.HasLine(asked))
+    if (!left())
         return Fail("btBack did not leave the house room");
     if (!WaitUntil([this] { return ShowsLobby(); }, 30000))
         return Fail("the lobby did not show again");
+    return true;
+}
+
+bool ClientRoad::EnterChatChannel()
+{
+    if (!m_newGui)
+        return Fail("the chat channel is chosen in the second lobby only");
+    // The default script's chat channel is the game server "chat0": its lobby asks for its rooms.
+    const auto entered = [this] {
+        const std::string transcript = m_server.ReadTranscript();
+        for (size_t at = transcript.find("chat0#"); at != std::string::npos; at = transcript.find("chat0#", at + 1))
+        {
+            // The line's rest (substr takes what there is when no line end follows).
+            const size_t end = transcript.find('\n', at);
+            if (transcript.substr(at, end - at).find("kFilteredRoomListRequest 5100") != std::string::npos)
+                return true;
+        }
+        return false;
+    };
+    for (int attempt = 0; attempt < 5 && !entered(); ++attempt)
+    {
+        ClickLayout(kChatChannelX, kChatChannelY);
+        WaitUntil(entered, 5000);
+    }
+    if (!entered())
+        return Fail("btChannel00 did not enter the chat channel");
+    return true;
+}
+
+bool ClientRoad::MakeOwnHouseRoom()
+{
+    if (!EnterChatChannel())
+        return false;
+    // A house room joined before has traced the same switch and had its member list.
+    const std::string asked = "stage 5 -> 8";
+    const size_t before = CountLines(asked);
+    const auto memberLists = [this] {
+        const std::string transcript = m_server.ReadTranscript();
+        size_t count = 0;
+        for (size_t at = transcript.find("kRoomUserList 5012"); at != std::string::npos;
+             at = transcript.find("kRoomUserList 5012", at + 1))
+            ++count;
+        return count;
+    };
+    const size_t listsBefore = memberLists();
+    for (int attempt = 0; attempt < 5 && CountLines(asked) == before; ++attempt)
+    {
+        ClickLayout(kMakeChatRoomX, m_newGui ? kMakeChatRoomNewGuiY : kMakeChatRoomClassicY);
+        // Typed before the popup shows, the name would go nowhere and a game room be made.
+        if (!WaitUntil([this] { return Near(LayoutPixel(kChatRoomPanelX, kChatRoomPanelY), kChatRoomPanel, 12); }, 5000))
+            continue;
+        ClickLayout(kChatRoomNameX, kChatRoomNameY);
+        // Whatever name the box holds is erased first (the box takes character 8 as a backspace).
+        m_client.TypeText(std::string(kRoomNameErasures, '\b') + kOwnHouseRoomName);
+        ClickLayout(kChatRoomHouseX, kChatRoomHouseY);
+        ClickLayout(kMakeChatRoomOkX, kMakeChatRoomOkY);
+        WaitUntil([&] { return CountLines(asked) > before; }, 3000);
+    }
+    if (CountLines(asked) == before)
+        return Fail("the chat-room popup did not make the own house room");
+    if (!WaitUntil([this] { return ShowsHouseRoom(); }, 30000))
+        return Fail("the own house room did not show");
+    if (!WaitUntil([&] { return memberLists() > listsBefore; }, 10000))
+        return Fail("the own house room's member list did not come");
+    return true;
+}
+
+bool ClientRoad::ShowsQuestList()
+{
+    return Near(LayoutPixel(kQuestPanelX, kQuestPanelY), kQuestPanel, 12) &&
+           Near(LayoutPixel(kQuestMakeFaceX, kQuestMakeY), kQuestMakeFace, 12);
+}
+
+bool ClientRoad::OpenQuestList()
+{
+    for (int attempt = 0; attempt < 5 && !ShowsQuestList(); ++attempt)
+    {
+        ClickLayout(kQuestListX, kQuestListY);
+        WaitUntil([this] { return ShowsQuestList(); }, 2000);
+    }
+    if (!ShowsQuestList())
+        return Fail("btQuestList did not open the quest list with a quest to start");
+    return true;
+}
+
+bool ClientRoad::StartFirstQuest()
+{
+    const char* sent = "kDungeonGateOpen 9800";
+    for (int attempt = 0; attempt < 3 && !m_server.WaitForTranscript(sent, 0); ++attempt)
+    {
+        ClickLayout(kQuestMakeX, kQuestMakeY);
+        if (WaitUntil([this] { return ShowsQuestionBox(); }, 5000))
+            ClickLayout(kBoxYesX, kBoxButtonY);
+        m_server.WaitForTranscript(sent, 3000);
+    }
+    if (!m_server.WaitForTranscript(sent, 0))
+        return Fail("the quest's start and Yes did not ask for a dungeon gate");
+    if (!m_server.WaitForTranscript("kDungeonGateOpened 9801", 5000))
+        return Fail("the server did not open the gate");
+    return true;
+}
+
+bool ClientRoad::WalkIntoDungeonGate()
+{
+    const char* entered = "on a random floor";
+    for (int attempt = 0; attempt < 3 && !m_client.HasLine(entered); ++attempt)
+    {
+        // With Left Shift held the picked cell is the walk target as it is (without, the room
+        // asks for the member's own cell).
+        m_client.HoldKey(kLeftShift, true);
+        ClickLayout(kGateX, kGateY);
+        m_client.HoldKey(kLeftShift, false);
+        if (m_server.WaitForTranscript("kMapChangeRequest 6410", 5000))
+            m_client.WaitForLine(entered, 5000);
+    }
+    if (!m_server.WaitForTranscript("kMapChangeRequest 6410", 0))
+        return Fail("the own member did not step onto the gate");
+    if (!m_client.HasLine(entered))
+        return Fail("the server's change of map did not take the own member onto the random floor");
+    return true;
+}
+
+int ClientRoad::DungeonMonsterPixels()
+{
+    ScreenCapture shot;
+    if (!m_client.Shot(&shot) || shot.Width() <= 0 || shot.Height() <= 0)
+        return 0;
+    int green = 0;
+    for (int y = kHouseSceneTop; y < kHouseSceneBottom; y += 2)
+    {
+        for (int x = kHouseSceneLeft; x < kHouseSceneRight; x += 2)
+        {
+            // The own member's costume has a green of the same shade.
+            if (x >= kOwnMemberLeft && x < kOwnMemberRight)
+                continue;
+            const uint32_t colour = LayoutPixelIn(shot, x, y);
+            const int r = int(colour >> 16 & 0xFF), g = int(colour >> 8 & 0xFF), b = int(colour & 0xFF);
+            if (g >= kSpriteGreenLeast && g >= r + kSpriteGreenLead && g >= b + kSpriteGreenLead)
+                ++green;
+        }
+    }
+    return green;
+}
+
+int ClientRoad::DungeonFloorPixels()
+{
+    ScreenCapture shot;
+    if (!m_client.Shot(&shot) || shot.Width() <= 0 || shot.Height() <= 0)
+        return 0;
+    int lit = 0;
+    for (int y = kHouseSceneTop; y < kHouseSceneBottom; y += 2)
+    {
+        for (int x = kHouseSceneLeft; x < kHouseSceneRight; x += 2)
+        {
+            const uint32_t colour = LayoutPixelIn(shot, x, y);
+            const int r = int(colour >> 16 & 0xFF), g = int(colour >> 8 & 0xFF), b = int(colour & 0xFF);
+            const bool green = g >= kSpriteGreenLeast && g >= r + kSpriteGreenLead && g >= b + kSpriteGreenLead;
+            if (r + g + b > kBlackSum && !green)
+                ++lit;
+        }
+    }
+    return lit;
+}
+
+bool ClientRoad::WaitForDungeonView(DWORD timeoutMs)
+{
+    int floor = 0;
+    int sprite = 0;
+    const bool shown = WaitUntil(
+        [&] {
+            floor = DungeonFloorPixels();
+            sprite = DungeonMonsterPixels();
+            return floor >= kLitFloorPixels && sprite >= kSpritePixels;
+        },
+        timeoutMs);
+    if (!shown)
+        return Fail("the random floor showed " + std::to_string(floor) + " lit pixels and " + std::to_string(sprite) +
+                    " of a moss sprite");
     return true;
 }
 

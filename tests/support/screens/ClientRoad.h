@@ -67,6 +67,9 @@ public:
     // What drives the local player in a match (KORVEL_MATCH_INPUT, e.g. "auto:2"), set for the
     // client alone when StartClient starts it; empty: the keyboard.
     void UseMatchInput(const std::string& source) { m_matchInput = source; }
+    // The dungeon quests offered (KORVEL_QUEST_SWITCH, the quest switch that has no configuration
+    // key), set for the client alone when StartClient starts it.
+    void UseQuestSwitch(bool on) { m_questSwitch = on; }
 
     bool StartClient();
     // Space on the logo screen until the switch to the login screen (not with SkipTitle), then
@@ -220,9 +223,34 @@ public:
     // A click on the house room's floor, clear of its controls, until the server has the walk
     // target (6308).
     bool ClickHouseRoomFloor();
-    // btBack of the house room (a member who is not the master leaves at once), until the lobby
-    // shows again.
+    // btBack of the house room (a member who is not the master leaves at once, the master after
+    // Yes to its question), until the lobby shows again.
     bool LeaveHouseRoom();
+    // btChannel00 of the second lobby, until the lobby of the chat channel (type 0, whose lobby
+    // makes chat rooms) asks for its rooms.
+    bool EnterChatChannel();
+    // The own house room and its dungeon (the quest switch on, UseQuestSwitch): the chat channel
+    // entered, btMakeChatRoom of the lobby, the name "My Room ^.~" typed, the house chosen and
+    // btOK, until the house room made (5001) shows over its house with its member list (5012).
+    bool MakeOwnHouseRoom();
+    // btQuestList of the house room (the master's), until the quest list shows its first row.
+    bool OpenQuestList();
+    // The quest list's panel and its first row's start button on the display.
+    bool ShowsQuestList();
+    // The start button of the quest list's first row and Yes to its question, until the server has
+    // the gate request (9800) and has opened the gate (9801).
+    bool StartFirstQuest();
+    // A click with Left Shift held on the house room's floor on the cell right of the own member's
+    // start cell, where the gate opened, repeated while nothing answers, until the member stands
+    // on the gate, whose request (6410) the server answers with the change to the first random
+    // floor (6411), traced by the room.
+    bool WalkIntoDungeonGate();
+    // Pixels of the scene where the green of a moss sprite (data/Res/MapRes/Monster) shows.
+    int DungeonMonsterPixels();
+    // Pixels of the scene that are neither black nor the sprite's green: the floor's tiles lit.
+    int DungeonFloorPixels();
+    // Until the floor's tiles light the scene and a moss sprite shows in it.
+    bool WaitForDungeonView(DWORD timeoutMs);
     // btShop of the lobby (placed alike in both layouts), until the shop shows.
     bool EnterShop();
     bool ShowsShop();
@@ -298,6 +326,7 @@ private:
     bool m_newGui = true;
     bool m_tutorialFromSingleMode = false;
     std::string m_matchInput;
+    bool m_questSwitch = false;
     // The main menu at the popups' probe before the last popup opened.
     uint32_t m_menuProbe = 0;
     ClientDriver m_client;
