@@ -22,6 +22,7 @@
 #include "client/data/CRoomUserList.h"
 #include "client/data/ChatMacros.h"
 #include "client/data/UserInfo.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/windows/CGuiFontCache.h"
 #include "client/gui/widgets/text/KepGuiEditBox.h"
 #include "client/net/GameProtocol.h"
@@ -436,7 +437,9 @@ void CRoomHouseStage::WalkByMouse(MapCharacter* local, IKepInput* input, IKepEng
             order = true;
         }
     }
-    if (!order)
+    // A click on one of the room's buttons is the button's, not a walk order: the handled flag
+    // only tells of the last message, which is often a later mouse move.
+    if (!order || (GetLayout() != nullptr && GetLayout()->GetMouseOverControl() != nullptr))
         return;
     POINT cursor = {0, 0};
     HWND window = engine != nullptr ? engine->GetWindowHandle() : nullptr;
@@ -455,7 +458,7 @@ void CRoomHouseStage::WalkByMouse(MapCharacter* local, IKepInput* input, IKepEng
     int targetCol = pickedCol;
     int targetRow = pickedRow;
     if (!input->IsKeyHeld(KeyLeftShift) && !input->IsKeyPressed(KeyLeftShift) &&
-        !maps->StepToward(col, row, pickedCol, pickedRow, &targetCol, &targetRow, false))
+        !maps->StepToward(col, row, pickedCol, pickedRow, &targetCol, &targetRow, true))
         return;
     if (maps->IsMonsterAtCell(targetCol, targetRow))
     {
