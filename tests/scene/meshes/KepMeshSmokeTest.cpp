@@ -137,3 +137,30 @@ TEST_F(MeshSmokeTest, SampleModelsLoopTheServesStanceAndPlayTheServeOnce)
         }
     }
 }
+
+// A serving player holds the ball at its mesh's bone_ball until the serve takes it: without the
+// bone a pet served from wherever the last point had left the ball. Its match and town sets still
+// fit the skeleton.
+TEST_F(MeshSmokeTest, SampleModelsHaveTheBallBoneAndTheirSetsFitTheirSkeletons)
+{
+    struct Case
+    {
+        const char* mesh;
+        const char* matchSet;
+        const char* townSet;
+    };
+    const Case cases[] = {
+        {"Res/Char/Char00/Char00.Dat", "Res/Char/Char00/Char00_Match.ani", "Res/Char/Char00/Char00_Town.ani"},
+        {"Res/Char/Pet00/Pet00.Dat", "Res/Char/Pet00/Pet00_Match.ani", "Res/Char/Pet00/Pet00_Town.ani"},
+    };
+    for (const Case& c : cases)
+    {
+        KepMesh* mesh = Preloaded(c.mesh);
+        ASSERT_NE(nullptr, mesh) << c.mesh;
+        EXPECT_TRUE(HasBone(mesh, "bone_ball")) << c.mesh;
+        ASSERT_TRUE(KepAppendAnimationFile(*mesh, c.matchSet)) << c.matchSet;
+        EXPECT_EQ(254u, mesh->m_animations.size()) << c.matchSet;
+        ASSERT_TRUE(KepAppendAnimationFile(*mesh, c.townSet)) << c.townSet;
+        EXPECT_EQ(281u, mesh->m_animations.size()) << c.townSet;
+    }
+}
