@@ -40,7 +40,7 @@ protected:
     ChallengeMatchTest()
     {
         RunAnimationsOnTheirOwn(&matchEngine, &SampleAnimations());
-        HoldTheBallInTheSampleHand(&matchEngine);
+        HoldTheBallInTheSampleHands(&matchEngine);
     }
 
     void OpenChallenge()

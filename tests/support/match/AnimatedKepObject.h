@@ -109,17 +109,21 @@ private:
 };
 
 // The sample character's mesh (data/Res/Char/Char00/Char00.Dat.txt) and its hand: bone_ball, its
-// ninth bone, where the mesh holds it.
+// ninth bone, where the mesh holds it; the pet's (Pet00.Dat.txt) its fifth.
 const char* const kSampleCharacterFile = "Res/Char/Char00/Char00.Dat";
 const int kSampleBallBone = 8;
+const char* const kSamplePetFile = "Res/Char/Pet00/Pet00.Dat";
+const int kSamplePetBallBone = 4;
 
-// Every object the engine makes from now on from the sample character's mesh has its ball bone in
-// its hand, so a serving player holds the ball there until the serve takes it (without the bone
-// the ball stays where the last round left it).
-inline void HoldTheBallInTheSampleHand(RecordingMatchEngine* engine)
+// Every object the engine makes from now on from the sample character's or pet's mesh has its
+// ball bone in its hand, so a serving player holds the ball there until the serve takes it
+// (without the bone the ball stays where the last round left it).
+inline void HoldTheBallInTheSampleHands(RecordingMatchEngine* engine)
 {
     engine->objectBones[kSampleCharacterFile]["bone_ball"] = kSampleBallBone;
     engine->objectBonePositions[kSampleCharacterFile][kSampleBallBone] = D3DXVECTOR3(-0.5f, 1.2f, 0.0f);
+    engine->objectBones[kSamplePetFile]["bone_ball"] = kSamplePetBallBone;
+    engine->objectBonePositions[kSamplePetFile][kSamplePetBallBone] = D3DXVECTOR3(-0.35f, 0.5f, 0.0f);
 }
 
 // Makes every object the engine makes from now on an AnimatedKepObject over the table, which must

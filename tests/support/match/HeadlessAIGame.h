@@ -37,7 +37,7 @@ public:
     {
         CMatchSetup::GetInstance()->m_singles = doubles ? 0 : 1;
         RunAnimationsOnTheirOwn(&bed.engine, &animations);
-        HoldTheBallInTheSampleHand(&bed.engine);
+        HoldTheBallInTheSampleHands(&bed.engine);
         bed.stage.currentStage = kQuestRoomStage;
     }
     HeadlessAIGame(const HeadlessAIGame&) = delete;
