@@ -105,3 +105,62 @@ TEST_F(MeshSmokeTest, LoadsTheSampleCharacterWithItsMotionsBonesAndParts)
     ASSERT_EQ(154u, mesh->m_animations.size());
     EXPECT_STREQ("Char00_Town.ani", mesh->m_animations[127]->m_name);
 }
+
+// The serving player takes no keys while a one-shot motion plays: the serve's stance and side
+// steps (17 to 19) must loop in every sample set, or a server's toss can be swallowed for good;
+// the serve itself (20) plays once, as its release waits for its end.
+TEST_F(MeshSmokeTest, SampleModelsLoopTheServesStanceAndPlayTheServeOnce)
+{
+    struct Case
+    {
+        const char* mesh;
+        const char* matchSet;
+    };
+    const Case cases[] = {
+        {"Res/Char/Char00/Char00.Dat", "Res/Char/Char00/Char00_Match.ani"},
+        {"Res/Char/Pet00/Pet00.Dat", "Res/Char/Pet00/Pet00_Match.ani"},
+    };
+    for (const Case& c : cases)
+    {
+        KepMesh* mesh = Preloaded(c.mesh);
+        ASSERT_NE(nullptr, mesh) << c.mesh;
+        ASSERT_EQ(127u, mesh->m_animations.size()) << c.mesh;
+        ASSERT_TRUE(KepAppendAnimationFile(*mesh, c.matchSet)) << c.matchSet;
+        ASSERT_EQ(254u, mesh->m_animations.size()) << c.matchSet;
+        for (size_t first : {size_t(0), size_t(127)})
+        {
+            const char* set = first == 0 ? c.mesh : c.matchSet;
+            EXPECT_TRUE(mesh->m_animations[first + 17]->m_loop) << set << ": MT_ServeIdle";
+            EXPECT_TRUE(mesh->m_animations[first + 18]->m_loop) << set << ": MT_ServeLeft";
+            EXPECT_TRUE(mesh->m_animations[first + 19]->m_loop) << set << ": MT_ServeRight";
+            EXPECT_FALSE(mesh->m_animations[first + 20]->m_loop) << set << ": MT_ServeShot";
+        }
+    }
+}
+
+// A serving player holds the ball at its mesh's bone_ball until the serve takes it: without the
+// bone a pet served from wherever the last point had left the ball. Its match and town sets still
+// fit the skeleton.
+TEST_F(MeshSmokeTest, SampleModelsHaveTheBallBoneAndTheirSetsFitTheirSkeletons)
+{
+    struct Case
+    {
+        const char* mesh;
+        const char* matchSet;
+        const char* townSet;
+    };
+    const Case cases[] = {
+        {"Res/Char/Char00/Char00.Dat", "Res/Char/Char00/Char00_Match.ani", "Res/Char/Char00/Char00_Town.ani"},
+        {"Res/Char/Pet00/Pet00.Dat", "Res/Char/Pet00/Pet00_Match.ani", "Res/Char/Pet00/Pet00_Town.ani"},
+    };
+    for (const Case& c : cases)
+    {
+        KepMesh* mesh = Preloaded(c.mesh);
+        ASSERT_NE(nullptr, mesh) << c.mesh;
+        EXPECT_TRUE(HasBone(mesh, "bone_ball")) << c.mesh;
+        ASSERT_TRUE(KepAppendAnimationFile(*mesh, c.matchSet)) << c.matchSet;
+        EXPECT_EQ(254u, mesh->m_animations.size()) << c.matchSet;
+        ASSERT_TRUE(KepAppendAnimationFile(*mesh, c.townSet)) << c.townSet;
+        EXPECT_EQ(281u, mesh->m_animations.size()) << c.townSet;
+    }
+}

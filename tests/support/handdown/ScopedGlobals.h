@@ -2,7 +2,9 @@
 
 #include "engine/include/KepExports.h"
 
+#include <cstdlib>
 #include <functional>
+#include <string>
 #include <utility>
 
 // Guards for the process-wide state a test changes: each puts it back when it goes, so a failed
@@ -78,4 +80,28 @@ public:
     ~ScopedDataKey() { KepSetDataKey(nullptr); }
     ScopedDataKey(const ScopedDataKey&) = delete;
     ScopedDataKey& operator=(const ScopedDataKey&) = delete;
+};
+
+// A variable of the process's environment as the C runtime reads it (std::getenv) for the guard's
+// life; the value before comes back (an empty value: the variable removed):
+//     ScopedEnvironmentVariable input("KORVEL_MATCH_INPUT", "auto:2");
+class ScopedEnvironmentVariable
+{
+public:
+    ScopedEnvironmentVariable(const char* name, const char* value) : m_name(name)
+    {
+        const char* before = std::getenv(name);
+        m_saved = before != nullptr ? before : "";
+        Put(value);
+    }
+    ~ScopedEnvironmentVariable() { Put(m_saved.c_str()); }
+    ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
+    ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;
+
+private:
+    // The runtime keeps its own copy of the text.
+    void Put(const char* value) { _putenv((m_name + "=" + value).c_str()); }
+
+    std::string m_name;
+    std::string m_saved;
 };

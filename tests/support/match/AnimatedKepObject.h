@@ -17,10 +17,11 @@ struct RecordedAnimation
 
 // The animations of the sample character and pet sets (data/Res/Char/Char00/Char00_Match.ani.txt,
 // the pet's alike): each of the 127 motions plays one of three clips, "Idle" (1 s, looped), "Run"
-// (0.5 s, looped) or "Swing" (0.6 s, once), given here in motion order by their first letter.
+// (0.5 s, looped) or "Swing" (0.6 s, once), given here in motion order by their first letter (the
+// serve's stance 17 on "Idle", its side steps 18 and 19 on "Run").
 inline std::vector<RecordedAnimation> SampleMatchAnimations()
 {
-    static const char* const kClips = "IRRRRRRRRRRRRRRRRSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSRR"
+    static const char* const kClips = "IRRRRRRRRRRRRRRRRIRRSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSRR"
                                       "ISSSSSSSSSSSSSSSSSSSSSSSSIIIIIIIIIIIIISSSSSSIIIIIRSSIIIIIIIIIIS";
     std::vector<RecordedAnimation> animations;
     for (const char* clip = kClips; *clip != '\0'; ++clip)
@@ -107,6 +108,24 @@ private:
     float m_speed = 1.0f;
 };
 
+// The sample character's mesh (data/Res/Char/Char00/Char00.Dat.txt) and its hand: bone_ball, its
+// ninth bone, where the mesh holds it; the pet's (Pet00.Dat.txt) its fifth.
+const char* const kSampleCharacterFile = "Res/Char/Char00/Char00.Dat";
+const int kSampleBallBone = 8;
+const char* const kSamplePetFile = "Res/Char/Pet00/Pet00.Dat";
+const int kSamplePetBallBone = 4;
+
+// Every object the engine makes from now on from the sample character's or pet's mesh has its
+// ball bone in its hand, so a serving player holds the ball there until the serve takes it
+// (without the bone the ball stays where the last round left it).
+inline void HoldTheBallInTheSampleHands(RecordingMatchEngine* engine)
+{
+    engine->objectBones[kSampleCharacterFile]["bone_ball"] = kSampleBallBone;
+    engine->objectBonePositions[kSampleCharacterFile][kSampleBallBone] = D3DXVECTOR3(-0.5f, 1.2f, 0.0f);
+    engine->objectBones[kSamplePetFile]["bone_ball"] = kSamplePetBallBone;
+    engine->objectBonePositions[kSamplePetFile][kSamplePetBallBone] = D3DXVECTOR3(-0.35f, 0.5f, 0.0f);
+}
+
 // Makes every object the engine makes from now on an AnimatedKepObject over the table, which must
 // outlive the engine's objects; bones, animation files and failing files as the engine's own.
 inline void RunAnimationsOnTheirOwn(RecordingMatchEngine* engine, const std::vector<RecordedAnimation>* table)
@@ -117,9 +136,7 @@ inline void RunAnimationsOnTheirOwn(RecordingMatchEngine* engine, const std::vec
         if (file == nullptr || engine->failingFiles.count(file) != 0)
             return false;
         engine->objects.push_back(std::make_unique<AnimatedKepObject>(&engine->log, file, table));
-        const auto bones = engine->objectBones.find(file);
-        if (bones != engine->objectBones.end())
-            engine->objects.back()->bones = bones->second;
+        engine->GiveBones(engine->objects.back().get());
         engine->objects.back()->animationFiles = &engine->animationFiles;
         *out = engine->objects.back().get();
         return true;

@@ -31,14 +31,13 @@ class HeadlessAIGame
 public:
     static constexpr int kQuestRoomStage = 14;
     static constexpr float kStepMs = 1000.0f / 60.0f;
-    static constexpr const char* kCharacterFile = "Res/Char/Char00/Char00.Dat";
-    static constexpr int kBallBone = 8;
 
     HeadlessAIGame(unsigned seed, int localLevel, int opponentLevel, bool doubles = false)
         : bed(seed), m_localLevel(localLevel), m_opponentLevel(opponentLevel), m_doubles(doubles)
     {
         CMatchSetup::GetInstance()->m_singles = doubles ? 0 : 1;
         RunAnimationsOnTheirOwn(&bed.engine, &animations);
+        HoldTheBallInTheSampleHands(&bed.engine);
         bed.stage.currentStage = kQuestRoomStage;
     }
     HeadlessAIGame(const HeadlessAIGame&) = delete;
@@ -52,7 +51,6 @@ public:
         driver.reset(new QuestRoomDriver(mgr.get(), m_doubles ? 4 : 2));
         if (!mgr->Init())
             return *error = "the AI level files cannot be read", false;
-        bed.engine.objectBones[kCharacterFile] = { { "bone_ball", kBallBone } };
         local = mgr->CreatePlayer(0, 0, 0);
         opponent = mgr->CreatePlayer(2, 1, 0);
         players = { local, opponent };
@@ -65,9 +63,6 @@ public:
         {
             if (player == nullptr)
                 return *error = "the players cannot be made", false;
-            // The server's ball sits in the hand, where the sample character holds it.
-            if (RecordingKepObject* model = static_cast<RecordingKepObject*>(player->GetModelObject()))
-                model->bonePositions[kBallBone] = D3DXVECTOR3(-0.5f, 1.2f, 0.0f);
         }
         for (CTennisPlayer* player : players)
         {

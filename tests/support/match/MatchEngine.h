@@ -361,9 +361,7 @@ public:
             if (Fails(file))
                 return false;
             objects.push_back(std::make_unique<RecordingKepObject>(&log, file));
-            const auto bones = objectBones.find(file);
-            if (bones != objectBones.end())
-                objects.back()->bones = bones->second;
+            GiveBones(objects.back().get());
             objects.back()->animationFiles = &animationFiles;
             *out = objects.back().get();
             return true;
@@ -532,8 +530,10 @@ public:
 
     MatchLog log;
     std::set<std::string> failingFiles;
-    // The bones each object made from a file has (found by name without case, as the engine's).
+    // The bones each object made from a file has (found by name without case, as the engine's),
+    // and where they sit (each object's bonePositions).
     std::map<std::string, std::map<std::string, int>> objectBones;
+    std::map<std::string, std::map<int, D3DXVECTOR3>> objectBonePositions;
     // The animations each file holds: the sample's characters and pets, their match and town sets.
     std::map<std::string, int> animationFiles = {
         { "Res/Char/Char00/Char00_Match.ani", 127 },
@@ -557,6 +557,17 @@ public:
     D3DXMATRIX world;
     float fogNear = 0.0f;
     float fogFar = 0.0f;
+
+    // The bones of the object's file (its name) and their places, as given above.
+    void GiveBones(RecordingKepObject* object) const
+    {
+        const auto bones = objectBones.find(object->name);
+        if (bones != objectBones.end())
+            object->bones = bones->second;
+        const auto positions = objectBonePositions.find(object->name);
+        if (positions != objectBonePositions.end())
+            object->bonePositions = positions->second;
+    }
 
 private:
     bool Fails(const char* file) const { return file == nullptr || failingFiles.count(file) != 0; }
