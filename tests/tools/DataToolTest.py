@@ -238,6 +238,20 @@ class DataToolTone(unittest.TestCase):
                 sounds.music_wave(broken)
 
 
+def faces_with_area(geometry):
+    """Each triangle that draws: its first index, first vertex (position, normal) and the cross
+    product of its edges, which (left-handed) points toward a viewer who sees it turn clockwise."""
+    for first in range(0, len(geometry.indices), 3):
+        (p0, n0, _), (p1, _, _), (p2, _, _) = (geometry.vertices[i] for i in geometry.indices[first:first + 3])
+        edge1 = [b - a for a, b in zip(p0, p1)]
+        edge2 = [b - a for a, b in zip(p0, p2)]
+        cross = (edge1[1] * edge2[2] - edge1[2] * edge2[1], edge1[2] * edge2[0] - edge1[0] * edge2[2],
+                 edge1[0] * edge2[1] - edge1[1] * edge2[0])
+        if sum(c * c for c in cross) < 1e-9:
+            continue  # a sliver at a pole or the zenith draws nothing either way
+        yield first, p0, n0, cross
+
+
 class DataToolDome(unittest.TestCase):
     """A sky is a dome seen from inside: the engine culls faces that turn counter-clockwise on the
     screen, so every face must turn clockwise seen from the centre, and its texture's rows must run
@@ -253,17 +267,9 @@ class DataToolDome(unittest.TestCase):
         geometry = self.geometry("dome 10 -50 0 5000 16 100")
         positions = [vertex[0] for vertex in geometry.vertices]
         self.assertEqual(0, len(geometry.indices) % 3)
-        for first in range(0, len(geometry.indices), 3):
-            p0, p1, p2 = (positions[i] for i in geometry.indices[first:first + 3])
-            edge1 = [b - a for a, b in zip(p0, p1)]
-            edge2 = [b - a for a, b in zip(p0, p2)]
-            normal = (edge1[1] * edge2[2] - edge1[2] * edge2[1], edge1[2] * edge2[0] - edge1[0] * edge2[2],
-                      edge1[0] * edge2[1] - edge1[1] * edge2[0])
-            if sum(n * n for n in normal) < 1e-6:
-                continue  # a sliver at the zenith draws nothing either way
+        for first, p0, _, cross in faces_with_area(geometry):
             toward_centre = [c - p for c, p in zip(centre, p0)]
-            # Left-handed: a face turning clockwise to a viewer has its edge cross product toward him.
-            self.assertGreater(sum(n * d for n, d in zip(normal, toward_centre)), 0, f"face {first // 3} is culled from inside")
+            self.assertGreater(sum(n * d for n, d in zip(cross, toward_centre)), 0, f"face {first // 3} is culled from inside")
         for position, normal, _ in geometry.vertices:
             outward = [(p - c) / 5000 for p, c in zip(position, centre)]
             self.assertAlmostEqual(-1.0, sum(n * o for n, o in zip(normal, outward)), places=5)
@@ -278,18 +284,10 @@ class DataToolDome(unittest.TestCase):
         # A solid body (the moss sprite's) is seen from around it: a sky's faces would be culled there.
         centre = (0.0, 0.0, 0.0)
         geometry = self.geometry("cap 0 0 0 3 10 90")
-        positions = [vertex[0] for vertex in geometry.vertices]
         checked = 0
-        for first in range(0, len(geometry.indices), 3):
-            p0, p1, p2 = (positions[i] for i in geometry.indices[first:first + 3])
-            edge1 = [b - a for a, b in zip(p0, p1)]
-            edge2 = [b - a for a, b in zip(p0, p2)]
-            normal = (edge1[1] * edge2[2] - edge1[2] * edge2[1], edge1[2] * edge2[0] - edge1[0] * edge2[2],
-                      edge1[0] * edge2[1] - edge1[1] * edge2[0])
-            if sum(n * n for n in normal) < 1e-6:
-                continue
+        for first, p0, _, cross in faces_with_area(geometry):
             away = [p - c for c, p in zip(centre, p0)]
-            self.assertGreater(sum(n * d for n, d in zip(normal, away)), 0, f"face {first // 3} is culled from outside")
+            self.assertGreater(sum(n * d for n, d in zip(cross, away)), 0, f"face {first // 3} is culled from outside")
             checked += 1
         self.assertGreater(checked, 0)
         for position, normal, _ in geometry.vertices:
@@ -321,18 +319,10 @@ class DataToolSolids(unittest.TestCase):
                 geometry = source.parts[0][0]["materials"][0]["geometry"]
                 self.assertTrue(geometry.indices)
                 faces = 0
-                for first in range(0, len(geometry.indices), 3):
-                    (p0, n0, _), (p1, _, _), (p2, _, _) = (geometry.vertices[i] for i in geometry.indices[first:first + 3])
-                    edge1 = [b - a for a, b in zip(p0, p1)]
-                    edge2 = [b - a for a, b in zip(p0, p2)]
-                    cross = (edge1[1] * edge2[2] - edge1[2] * edge2[1], edge1[2] * edge2[0] - edge1[0] * edge2[2],
-                             edge1[0] * edge2[1] - edge1[1] * edge2[0])
-                    if sum(c * c for c in cross) < 1e-9:
-                        continue  # a sliver at a pole draws nothing either way
+                for first, p0, n0, cross in faces_with_area(geometry):
                     faces += 1
                     outward = [p - c for p, c in zip(p0, centre)]
                     self.assertGreater(sum(n * o for n, o in zip(n0, outward)), 0, f"face {first // 3}'s normal points in")
-                    # Left-handed: a face turning clockwise to a viewer has its edge cross product toward him.
                     self.assertGreater(sum(c * n for c, n in zip(cross, n0)), 0, f"face {first // 3} is culled from outside")
                 self.assertGreater(faces, 0)
 
