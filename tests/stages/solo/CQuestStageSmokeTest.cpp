@@ -225,6 +225,21 @@ struct QuestMapScreen
     CGuiRoot root;
 };
 
+// The quest map's game type, so the local server sets up the pond and the tree of the spawn file,
+// with its receiver and the match's effects handed down as start-up hands them.
+struct QuestMapMiniGames
+{
+    QuestMapMiniGames() { g_clientContext.SetGameMode(FakeServer::kQuestMapGameType); }
+
+    const int gameType = g_clientContext.GetGameMode();
+    ScopedReset gameTypeBack{[type = gameType] { g_clientContext.SetGameMode(type); }};
+    QuestMapReceiver managers;
+    ScopedObjectHandDown<FakeServer, IMiniGameReceiver, &FakeServer::SetReceiver> receiverHanded{FakeServer::GetInstance(),
+                                                                                                   &managers};
+    MapMatchEffects effects;
+    ScopedHandDown<IMapEffects, SetMapEffects> effectsHanded{&effects};
+};
+
 }
 
 TEST(QuestStageSmoke, DrawsTheCharacterOnItsStartCellWithTheCameraTrailingIt)
@@ -310,16 +325,7 @@ TEST(QuestStageSmoke, CastsFromTheFishingSpotOntoThePondWithTheLineDrawnToTheFlo
 {
     SampleGuiDevice device(kWidth, kHeight, L"Korvel quest map fishing smoke");
     ASSERT_TRUE(device.IsReady());
-    // The quest map's game type: the local server sets up the pond of the spawn file.
-    const int gameType = g_clientContext.GetGameMode();
-    ScopedReset gameTypeBack{[gameType] { g_clientContext.SetGameMode(gameType); }};
-    g_clientContext.SetGameMode(FakeServer::kQuestMapGameType);
-    // The quest map's receiver and the match's effects as start-up hands them down.
-    QuestMapReceiver managers;
-    ScopedObjectHandDown<FakeServer, IMiniGameReceiver, &FakeServer::SetReceiver> receiverHanded{FakeServer::GetInstance(),
-                                                                                                   &managers};
-    MapMatchEffects effects;
-    ScopedHandDown<IMapEffects, SetMapEffects> effectsHanded{&effects};
+    QuestMapMiniGames miniGames;
     QuestMapScreen screen(&device);
     IKepEngine* engine = screen.engine;
     {
@@ -457,14 +463,7 @@ TEST(QuestStageSmoke, ShakesTheFruitTreeByTheActionKeyPlaysTheSongAndTheFruitFal
     ASSERT_TRUE(device.IsReady());
     // The song drawn and the tree's regrowth come from the C library's generator.
     std::srand(75);
-    const int gameType = g_clientContext.GetGameMode();
-    ScopedReset gameTypeBack{[gameType] { g_clientContext.SetGameMode(gameType); }};
-    g_clientContext.SetGameMode(FakeServer::kQuestMapGameType);
-    QuestMapReceiver managers;
-    ScopedObjectHandDown<FakeServer, IMiniGameReceiver, &FakeServer::SetReceiver> receiverHanded{FakeServer::GetInstance(),
-                                                                                                   &managers};
-    MapMatchEffects effects;
-    ScopedHandDown<IMapEffects, SetMapEffects> effectsHanded{&effects};
+    QuestMapMiniGames miniGames;
     QuestMapScreen screen(&device);
     ScriptedMatchControls controls;
     IKepEngine* engine = screen.engine;
