@@ -104,20 +104,10 @@ void AddFloat(CSendPacket* packet, float value)
 
 }
 
-CRoomChatStage::BubbleOffset CRoomChatStage::PlaceBubble(size_t units)
-{
-    BubbleOffset offset;
-    const int length = int(std::min<size_t>(units, 0x7FFF));
-    offset.m_extraLines = length == 0 ? 0 : (length + BubbleLineUnits - 1) / BubbleLineUnits - 1;
-    offset.m_halfWidth = length <= BubbleLineUnits ? length * 7 / 2 : int(BubbleHalfWidthCap);
-    return offset;
-}
-
-CRoomChatStage::CRoomChatStage() : m_roomName(nullptr), m_lastChatTime(), m_rows(), m_tipsTime(0), m_chatLockNotice(false)
+CRoomChatStage::CRoomChatStage() : m_roomName(nullptr), m_bubbles(BubbleAlpha), m_rows(), m_tipsTime(0), m_chatLockNotice(false)
 {
     m_roomKind = RoomKindChat;
     m_room.m_levelRange = -1;
-    m_bubbleLabel.SetWidthLimit(BubbleWidthLimit);
 }
 
 CRoomChatStage::~CRoomChatStage()
@@ -127,7 +117,7 @@ CRoomChatStage::~CRoomChatStage()
 
 void CRoomChatStage::Destroy()
 {
-    m_bubbleLabel.ReleaseTexture();
+    m_bubbles.Release();
     CStage::Destroy();
     // The rows and the edit box went with the layout.
     for (CGuiCtrlChatUser*& row : m_rows)
@@ -139,17 +129,6 @@ void CRoomChatStage::Destroy()
 CGuiCtrlChatUser* CRoomChatStage::GetRow(int roomId) const
 {
     return IsRowId(roomId) ? m_rows[roomId] : nullptr;
-}
-
-const std::wstring& CRoomChatStage::GetLastChat(int avatarIndex) const
-{
-    static const std::wstring none;
-    return avatarIndex >= 0 && avatarIndex < BubbleSlots ? m_lastChat[avatarIndex] : none;
-}
-
-uint32_t CRoomChatStage::GetLastChatTime(int avatarIndex) const
-{
-    return avatarIndex >= 0 && avatarIndex < BubbleSlots ? m_lastChatTime[avatarIndex] : 0;
 }
 
 void CRoomChatStage::CreateWithId(CGuiWindow* parent, int id)
@@ -167,9 +146,7 @@ void CRoomChatStage::CreateWithId(CGuiWindow* parent, int id)
         m_rows[row] = static_cast<CGuiCtrlChatUser*>(GetControl(IdFirstRow + row));
     m_chatHistory.CreateWithFont(this, CGuiRect(8, 65, 908, 715), ChatHistoryId,
                                  g_clientContext.GetDefaultFontFace().c_str(), g_clientContext.GetDefaultFontHeight());
-    m_bubbleLabel.SetImage("BubbleBox_Back");
-    m_bubbleLabel.SetWidthLimit(BubbleWidthLimit);
-    m_bubbleLabel.SetTextColor(0xFF000000);
+    m_bubbles.Load();
     GetSharedPopup(PopupMessenger);
 }
 
@@ -178,11 +155,7 @@ bool CRoomChatStage::OnOpen()
     CChatBlockList& blocks = GetChatBlockList();
     blocks.m_users.Clear();
     blocks.m_allChatBlocked = false;
-    for (int slot = 0; slot < BubbleSlots; ++slot)
-    {
-        m_lastChat[slot].clear();
-        m_lastChatTime[slot] = 0;
-    }
+    m_bubbles.Clear();
     TennisGameMgr* match = TennisGameMgr::GetInstance();
     if (match == nullptr)
         return false;
@@ -538,11 +511,7 @@ void CRoomChatStage::AddChatLine(const wchar_t* name, const wchar_t* text, int t
         }
     }
     // Only the first sixteen avatars have a bubble.
-    if (index < BubbleSlots)
-    {
-        m_lastChatTime[index] = Now();
-        m_lastChat[index] = text;
-    }
+    m_bubbles.SetLine(index, text, Now());
     uint32_t colour = type == ChatSpecial ? ColourSpecialLine : ColourLine;
     if (local != nullptr && _wcsicmp(AvatarName(local), name) == 0)
         colour = ColourOwnLine;
@@ -571,15 +540,11 @@ void CRoomChatStage::Render()
         {
             const int index = entry.second;
             CTennisPlayer* player = match->GetPlayer(index);
-            if (index >= BubbleSlots || player->GetControlType() == kControlComputer)
+            if (player->GetControlType() == kControlComputer)
                 continue;
             // An avatar that has not spoken in this room has no bubble.
-            if (m_lastChat[index].empty() || now - m_lastChatTime[index] >= uint32_t(BubbleLifeMs))
-                continue;
             const D3DXVECTOR3 head = player->GetHeadScreenPosition();
-            const BubbleOffset offset = PlaceBubble(m_lastChat[index].size());
-            const CGuiPoint at(int(head.x) - offset.m_halfWidth, int(head.y) - offset.m_extraLines * BubbleLineHeight);
-            m_bubbleLabel.Render(at, m_lastChat[index].c_str(), BubbleAlpha);
+            m_bubbles.Draw(index, head.x, head.y, now);
         }
         // The room's keys are the chat's: the scene takes none.
         match->SetInputBlocked(true);

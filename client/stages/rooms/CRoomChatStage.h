@@ -1,8 +1,8 @@
 #pragma once
 
 #include "client/data/CRoomInfo.h"
-#include "client/gui/windows/CGuiTextLabel.h"
 #include "client/stages/rooms/CRoomStage.h"
+#include "client/stages/rooms/RoomChatBubbles.h"
 
 #include <cstdint>
 #include <string>
@@ -31,13 +31,7 @@ public:
         RowCount = 16,
         BindingCount = IdFirstRow + RowCount,
         // One last line per avatar index of the match's list, the first sixteen only.
-        BubbleSlots = 16,
-        BubbleLifeMs = 10000,
-        BubbleWidthLimit = 150,
         BubbleAlpha = 200,
-        BubbleLineUnits = 21,
-        BubbleLineHeight = 13,
-        BubbleHalfWidthCap = 75,
         TipsEveryMs = 1800000,
         ChatHistoryId = 4100,
         KeyF1 = 59,
@@ -63,12 +57,8 @@ public:
 
     // Where a bubble of a line of this many UTF-16 units stands from the speaker's head: half its
     // width to the left and 13 pixels up for every line beyond the first.
-    struct BubbleOffset
-    {
-        int m_halfWidth;
-        int m_extraLines;
-    };
-    static BubbleOffset PlaceBubble(size_t units);
+    using BubbleOffset = RoomChatBubbles::Offset;
+    static BubbleOffset PlaceBubble(size_t units) { return RoomChatBubbles::Place(units); }
 
     CRoomChatStage();
     ~CRoomChatStage() override;
@@ -91,9 +81,9 @@ public:
     CGuiCtrlChatUser* GetRow(int roomId) const;
     const CRoomInfo& GetRoomRecord() const { return m_room; }
     // The last line of an avatar index and when it came (GetTickCount's milliseconds).
-    const std::wstring& GetLastChat(int avatarIndex) const;
-    uint32_t GetLastChatTime(int avatarIndex) const;
-    const CGuiTextLabel& GetBubbleLabel() const { return m_bubbleLabel; }
+    const std::wstring& GetLastChat(int avatarIndex) const { return m_bubbles.GetLine(avatarIndex); }
+    uint32_t GetLastChatTime(int avatarIndex) const { return m_bubbles.GetTime(avatarIndex); }
+    const CGuiTextLabel& GetBubbleLabel() const { return m_bubbles.GetLabel(); }
     uint32_t GetTipsTime() const { return m_tipsTime; }
 
 private:
@@ -108,9 +98,7 @@ private:
 
     KepGuiStatic* m_roomName;
     CRoomInfo m_room;
-    CGuiTextLabel m_bubbleLabel;
-    std::wstring m_lastChat[BubbleSlots];
-    uint32_t m_lastChatTime[BubbleSlots];
+    RoomChatBubbles m_bubbles;
     CGuiCtrlChatUser* m_rows[RowCount];
     uint32_t m_tipsTime;
     bool m_chatLockNotice;

@@ -126,16 +126,6 @@ int MapIndexOf(const MapCharacter* character)
 
 }
 
-CRoomHouseStage::BubbleOffset CRoomHouseStage::PlaceBubble(size_t units)
-{
-    BubbleOffset offset;
-    const int length = int(std::min<size_t>(units, 0x7FFF));
-    // 0, 1 and 2 extra lines for exactly 21, 42 and 63 units.
-    offset.m_extraLines = length == 0 ? 0 : (length - 1) / BubbleLineUnits;
-    offset.m_halfWidth = length <= BubbleLineUnits ? 7 * length / 2 : int(BubbleHalfWidthCap);
-    return offset;
-}
-
 RECT CRoomHouseStage::GradeIconSource(int grade, bool specialMark)
 {
     if (specialMark)
@@ -162,13 +152,12 @@ void CRoomHouseStage::CellOfPosition(float x, float z, int* col, int* row)
 }
 
 CRoomHouseStage::CRoomHouseStage()
-    : m_materialObtion(nullptr), m_lastChatTime(), m_cards(), m_myQuestInfo(nullptr), m_otherQuestInfo(nullptr),
+    : m_materialObtion(nullptr), m_bubbles(BubbleAlpha), m_cards(), m_myQuestInfo(nullptr), m_otherQuestInfo(nullptr),
       m_roomName(nullptr), m_exitQuest(nullptr), m_clickRepeat(0.0f), m_tipsTime(0)
 {
     m_roomKind = RoomKindHouse;
     // Only the lobby's form of the record carries this byte.
     m_room.m_levelRange = -1;
-    m_bubbleLabel.SetWidthLimit(BubbleWidthLimit);
     m_gradeIcon.SetSize(float(GradeIconSize), float(GradeIconSize));
 }
 
@@ -180,7 +169,7 @@ CRoomHouseStage::~CRoomHouseStage()
 void CRoomHouseStage::Destroy()
 {
     m_questMessage.Destroy();
-    m_bubbleLabel.ReleaseTexture();
+    m_bubbles.Release();
     CStage::Destroy();
     // The cards, buttons and the edit box went with the layout.
     for (CGuiCtrlChatUser*& card : m_cards)
@@ -196,17 +185,6 @@ void CRoomHouseStage::Destroy()
 CGuiCtrlChatUser* CRoomHouseStage::GetCard(int roomId) const
 {
     return IsCardId(roomId) ? m_cards[roomId] : nullptr;
-}
-
-const std::wstring& CRoomHouseStage::GetLastChat(int roomId) const
-{
-    static const std::wstring none;
-    return roomId >= 0 && roomId < BubbleSlots ? m_lastChat[roomId] : none;
-}
-
-uint32_t CRoomHouseStage::GetLastChatTime(int roomId) const
-{
-    return roomId >= 0 && roomId < BubbleSlots ? m_lastChatTime[roomId] : 0;
 }
 
 void CRoomHouseStage::CreateWithId(CGuiWindow* parent, int id)
@@ -228,9 +206,7 @@ void CRoomHouseStage::CreateWithId(CGuiWindow* parent, int id)
     m_exitQuest = GetButton(IdExitQuest);
     m_chatHistory.CreateWithFont(this, CGuiRect(8, 65, 908, 715), ChatHistoryId,
                                  g_clientContext.GetDefaultFontFace().c_str(), g_clientContext.GetDefaultFontHeight());
-    m_bubbleLabel.SetImage("BubbleBox_Back");
-    m_bubbleLabel.SetWidthLimit(BubbleWidthLimit);
-    m_bubbleLabel.SetTextColor(0xFF000000);
+    m_bubbles.Load();
     m_questMessage.CreateInParent(this);
     m_questList.CreateInParent(this);
     GetSharedPopup(PopupMessenger);
@@ -267,11 +243,7 @@ bool CRoomHouseStage::OnOpen()
     CChatBlockList& blocks = GetChatBlockList();
     blocks.m_users.Clear();
     blocks.m_allChatBlocked = false;
-    for (int slot = 0; slot < BubbleSlots; ++slot)
-    {
-        m_lastChat[slot].clear();
-        m_lastChatTime[slot] = 0;
-    }
+    m_bubbles.Clear();
     IKepEngine* engine = GetDisplayEngine();
     TennisGameMgr::SetUpTownView(engine);
     ClientFishingMgr::GetInstance()->Initialize();

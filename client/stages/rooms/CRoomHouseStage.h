@@ -1,11 +1,11 @@
 #pragma once
 
 #include "client/data/CRoomInfo.h"
-#include "client/gui/windows/CGuiTextLabel.h"
 #include "client/gui/windows/CSprite2D.h"
 #include "client/popups/quest/CGuiPopQuestList.h"
 #include "client/popups/quest/CGuiPopQuestMsg.h"
 #include "client/stages/rooms/CRoomStage.h"
+#include "client/stages/rooms/RoomChatBubbles.h"
 
 #include <cstdint>
 #include <string>
@@ -45,13 +45,7 @@ public:
         CardCount = 16,
         BindingCount = IdFirstCard + CardCount,
         ChatHistoryId = 4100,
-        BubbleSlots = 16,
-        BubbleLifeMs = 10000,
-        BubbleWidthLimit = 150,
         BubbleAlpha = 50,
-        BubbleLineUnits = 21,
-        BubbleLineHeight = 13,
-        BubbleHalfWidthCap = 75,
         TipsEveryMs = 1800000,
         GradeIconSize = 22,
         HudGradeTexture = 3,
@@ -104,12 +98,8 @@ public:
 
     // Where a bubble of a line of this many UTF-16 units stands from the name tag: half its width
     // to the left and 13 pixels up for every line beyond the first.
-    struct BubbleOffset
-    {
-        int m_halfWidth;
-        int m_extraLines;
-    };
-    static BubbleOffset PlaceBubble(size_t units);
+    using BubbleOffset = RoomChatBubbles::Offset;
+    static BubbleOffset PlaceBubble(size_t units) { return RoomChatBubbles::Place(units); }
     // The HUD texture's source rectangle of a name tag's icon: by grade, or the special mark's.
     static RECT GradeIconSource(int grade, bool specialMark);
     // The motion of a 6409 or member-list action (0-7); -1 for any other.
@@ -141,15 +131,15 @@ public:
 
     CGuiCtrlChatUser* GetCard(int roomId) const;
     const CRoomInfo& GetRoomRecord() const { return m_room; }
-    const std::wstring& GetLastChat(int roomId) const;
-    uint32_t GetLastChatTime(int roomId) const;
+    const std::wstring& GetLastChat(int roomId) const { return m_bubbles.GetLine(roomId); }
+    uint32_t GetLastChatTime(int roomId) const { return m_bubbles.GetTime(roomId); }
     uint32_t GetTipsTime() const { return m_tipsTime; }
     float GetClickRepeatTimer() const { return m_clickRepeat; }
     CGuiPopQuestMsg& GetQuestMessage() { return m_questMessage; }
     CGuiPopQuestList& GetQuestList() { return m_questList; }
     CGuiCtrlMaterialObtion* GetMaterialObtion() const { return m_materialObtion; }
     KepGuiButton* GetExitQuestButton() const { return m_exitQuest; }
-    const CGuiTextLabel& GetBubbleLabel() const { return m_bubbleLabel; }
+    const CGuiTextLabel& GetBubbleLabel() const { return m_bubbles.GetLabel(); }
     // The follow mode's timer (seconds), shared by every house room as the program's one timer.
     static float GetFollowTimer();
     static void ResetFollowTimer();
@@ -192,9 +182,7 @@ private:
     CRoomInfo m_room;
     CSprite2D m_gradeIcon;
     CGuiCtrlMaterialObtion* m_materialObtion;
-    CGuiTextLabel m_bubbleLabel;
-    std::wstring m_lastChat[BubbleSlots];
-    uint32_t m_lastChatTime[BubbleSlots];
+    RoomChatBubbles m_bubbles;
     CGuiCtrlChatUser* m_cards[CardCount];
     CGuiCtrlChatUser* m_myQuestInfo;
     CGuiCtrlChatUser* m_otherQuestInfo;

@@ -254,11 +254,7 @@ void CRoomHouseStage::AddChatLine(const wchar_t* name, const wchar_t* text, int 
                 speaker->SetPendingMotion(emote.m_motion);
         }
     }
-    if (id < BubbleSlots)
-    {
-        m_lastChat[id] = text;
-        m_lastChatTime[id] = Now();
-    }
+    m_bubbles.SetLine(id, text, Now());
     uint32_t colour = type == ChatSpecial ? ColourSpecialLine : ColourLine;
     if (IsLocalName(name))
         colour = ColourOwnLine;
@@ -566,7 +562,7 @@ void CRoomHouseStage::RenderChatBubbles()
         eye = match->GetCamera()->GetEye();
     // Farthest first, so the nearest speaker's bubble is drawn over the others.
     std::vector<std::pair<float, const MapCharacter*>> order;
-    for (int index = 0; index < maps->GetCharacterCount() && index < BubbleSlots; ++index)
+    for (int index = 0; index < maps->GetCharacterCount() && index < RoomChatBubbles::Slots; ++index)
     {
         const MapCharacter* character = maps->GetCharacterByIndex(index);
         const D3DXVECTOR3 offset = character->GetPosition() - eye;
@@ -580,12 +576,8 @@ void CRoomHouseStage::RenderChatBubbles()
     for (const auto& entry : order)
     {
         const int id = entry.second->GetId();
-        if (id < 0 || id >= BubbleSlots || m_lastChat[id].empty() || now - m_lastChatTime[id] >= uint32_t(BubbleLifeMs))
-            continue;
         D3DXVECTOR3 head(0.0f, 0.0f, 0.0f);
         entry.second->GetNameTagScreenPos(&head);
-        const BubbleOffset offset = PlaceBubble(m_lastChat[id].size());
-        const CGuiPoint at(int(head.x) - offset.m_halfWidth, int(head.y) - offset.m_extraLines * BubbleLineHeight);
-        m_bubbleLabel.Render(at, m_lastChat[id].c_str(), BubbleAlpha);
+        m_bubbles.Draw(id, head.x, head.y, now);
     }
 }
