@@ -4,6 +4,7 @@
 #include "client/stages/rooms/CRoomHouseStage.h"
 
 #include "client/MapMgr/MapMgr.h"
+#include "client/MapMgr/TownMapPasses.h"
 #include "client/MapMgr/chars/MapCharacter.h"
 #include "client/MapMgr/culling/MapQuadTree.h"
 #include "client/MapMgr/dungeon/DungeonGateMgr.h"
@@ -58,7 +59,6 @@ const int kTreeStatePicking = 1;
 const int kTreeStateEnd = 2;
 const int kNameTagOutlineMode = 2;
 const DWORD kNameTagFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
-const DWORD kOpaqueAlphaReference = 127;
 const D3DCOLOR kNameTagColour = 0xFFFFFFFF;
 const D3DCOLOR kNameTagOutline = 0xFF000000;
 const float kCellSize = 5.0f;
@@ -305,21 +305,9 @@ bool CRoomHouseStage::FrameMove(float elapsed)
 
 void CRoomHouseStage::DrawScene(IKepEngine* engine)
 {
-    MapMgr* maps = MapMgr::GetInstance();
-    GathererMgr* gatherer = GathererMgr::GetInstance();
-    engine->SetAlphaBlendMode(false);
-    engine->SetRenderState(D3DRS_ALPHAREF, kOpaqueAlphaReference);
-    engine->EnableFog(true);
-    ClientFishingMgr::GetInstance()->Render();
-    maps->RenderOpaque();
-    gatherer->RenderTrees();
-    gatherer->RenderFruits();
-    engine->SetAlphaBlendMode(true);
-    engine->SetRenderState(D3DRS_ALPHAREF, 0);
-    maps->RenderTranslucent();
-    engine->SetAlphaBlendMode(false);
-    if (maps->GetLocalPlayer() != nullptr)
-        gatherer->Render();
+    RenderTownMapPasses(engine);
+    if (MapMgr::GetInstance()->GetLocalPlayer() != nullptr)
+        GathererMgr::GetInstance()->Render();
     FloatingNumberMgr::GetInstance()->Render();
     engine->UpdateAndRenderEffects();
 }

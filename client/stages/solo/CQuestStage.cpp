@@ -1,6 +1,7 @@
 #include "client/stages/solo/CQuestStage.h"
 
 #include "client/MapMgr/MapMgr.h"
+#include "client/MapMgr/TownMapPasses.h"
 #include "client/MapMgr/chars/MapCharacter.h"
 #include "client/MapMgr/minigame/ClientFishingMgr.h"
 #include "client/MapMgr/minigame/FakeServer.h"
@@ -38,7 +39,6 @@ const GuiControlBinding kBindings[CQuestStage::BindingCount] = {
 };
 
 const int kQuestMapCamera = 6;
-const DWORD kOpaqueAlphaReference = 127;
 const float kTileSize = 10.0f;
 const float kHalfTile = 5.0f;
 const float kCellSize = 5.0f;
@@ -173,23 +173,11 @@ bool CQuestStage::FrameMove(float elapsed)
 
 void CQuestStage::DrawScene(IKepEngine* engine)
 {
-    MapMgr* maps = MapMgr::GetInstance();
-    GathererMgr* gatherer = GathererMgr::GetInstance();
-    engine->SetAlphaBlendMode(false);
-    engine->SetRenderState(D3DRS_ALPHAREF, kOpaqueAlphaReference);
-    engine->EnableFog(true);
-    ClientFishingMgr::GetInstance()->Render();
-    maps->RenderOpaque();
-    gatherer->RenderTrees();
-    gatherer->RenderFruits();
-    engine->SetAlphaBlendMode(true);
-    engine->SetRenderState(D3DRS_ALPHAREF, 0);
-    maps->RenderTranslucent();
-    engine->SetAlphaBlendMode(false);
+    RenderTownMapPasses(engine);
     engine->UpdateParticles();
     engine->RenderParticles();
     // The gatherer brackets its screen pass between the sprite begin and end itself.
-    gatherer->Render();
+    GathererMgr::GetInstance()->Render();
     engine->UpdateAndRenderEffects();
 }
 
