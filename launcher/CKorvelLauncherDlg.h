@@ -232,6 +232,7 @@ private:
     LRESULT OnWorkerEnableStart(WPARAM wParam, LPARAM lParam);
     LRESULT OnWorkerClose(WPARAM wParam, LPARAM lParam);
     void FitClientToBackground();
+    void PlaceTemplateControls();
     void SetRoundRegion();
     void InitProgressBars();
     void CreateButtons();

@@ -30,6 +30,22 @@ const ButtonLayout kButtons[3] = {
     {1033, {530, 445, 613, 471}, {160, 161, 162, 0}},
 };
 
+// The dialog units the picture, the texts and the buttons were laid out with: 4 across are 7
+// pixels, 8 down 16 (10-point Arial on a 96-dpi Windows screen). In them the bars run between the
+// text rows and end where the EXIT button does, and the notice ends above the title row.
+const int kPictureBaseX = 7;
+const int kPictureBaseY = 16;
+const int kTemplateControls[3] = {CKorvelLauncherDlg::kUpperBarId, CKorvelLauncherDlg::kLowerBarId,
+                                  CKorvelLauncherDlg::kBrowserId};
+
+// A position or length in pixels of `machine` pixels to `units` dialog units, in the picture's
+// pixels of `picture` to as many units. The way back to units is exact while a unit is at least a
+// pixel, as the controls were placed by rounding units to pixels.
+int ToPicture(int pixels, int units, int machine, int picture)
+{
+    return MulDiv(MulDiv(pixels, units, machine), picture, units);
+}
+
 const RECT kTextRects[4] = {
     {130, 15, 250, 35},
     {145, 443, 400, 460},
@@ -69,6 +85,7 @@ const AfxMessageEntry* CKorvelLauncherDlg::GetMessageMap() const
 
 void CKorvelLauncherDlg::DoDataExchange()
 {
+    PlaceTemplateControls();
     m_upperBar.SubclassDlgItem(kUpperBarId, this);
     m_lowerBar.SubclassDlgItem(kLowerBarId, this);
     m_browser.Create(GetDlgItem(kBrowserId));
@@ -114,6 +131,29 @@ void CKorvelLauncherDlg::FitClientToBackground()
     if (m_background == nullptr || GetObjectA(m_background, sizeof(info), &info) == 0)
         return;
     SetWindowPos(nullptr, 0, 0, info.bmWidth, info.bmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CKorvelLauncherDlg::PlaceTemplateControls()
+{
+    // The template's controls come out in this machine's dialog units, the picture and the texts
+    // do not: another font or screen resolution moves the bars onto the texts and the notice and
+    // the bars past the window's edge. Each control goes back to its template units and from
+    // there to the picture's pixels.
+    RECT base = {0, 0, 4, 8};
+    if (!MapDialogRect(m_hWnd, &base) || base.right < 4 || base.bottom < 8)
+        return;
+    for (int id : kTemplateControls)
+    {
+        HWND control = ::GetDlgItem(m_hWnd, id);
+        RECT rect;
+        if (control == nullptr || !::GetWindowRect(control, &rect))
+            continue;
+        MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
+        ::SetWindowPos(control, nullptr, ToPicture(rect.left, 4, base.right, kPictureBaseX),
+                       ToPicture(rect.top, 8, base.bottom, kPictureBaseY),
+                       ToPicture(rect.right - rect.left, 4, base.right, kPictureBaseX),
+                       ToPicture(rect.bottom - rect.top, 8, base.bottom, kPictureBaseY), SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 void CKorvelLauncherDlg::SetRoundRegion()

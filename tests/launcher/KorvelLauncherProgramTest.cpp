@@ -25,6 +25,65 @@ const DWORD kLauncherTimeoutMs = 60000;
 // For the download to start, and for what the launcher started to end after it.
 const DWORD kSignTimeoutMs = 30000;
 
+const int kUpperBarId = 1000;
+
+// The title and detail rows the launcher draws in white at fixed pixels of its window in 12-pixel
+// Arial, between the controls of its dialog template, which is laid out in dialog units of
+// 10-point Arial.
+struct TextRow
+{
+    const char* name;
+    int top;
+};
+const TextRow kTextRows[] = {{"title", 375}, {"detail", 408}};
+struct TemplateControl
+{
+    const char* name;
+    int id;
+};
+const TemplateControl kTemplateControls[] = {{"upper bar", kUpperBarId}, {"lower bar", 1001}, {"notice", 1008}};
+
+// How tall a row of 12-pixel Arial is on this machine's fonts.
+int TextRowHeight()
+{
+    HDC screen = GetDC(nullptr);
+    HFONT font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "Arial");
+    HGDIOBJ old = SelectObject(screen, font);
+    TEXTMETRICA metrics = {};
+    GetTextMetricsA(screen, &metrics);
+    SelectObject(screen, old);
+    DeleteObject(font);
+    ReleaseDC(nullptr, screen);
+    return metrics.tmHeight;
+}
+
+// A child's rectangle in its parent's client coordinates.
+RECT ChildRect(HWND parent, int id)
+{
+    RECT rect = {};
+    HWND child = GetDlgItem(parent, id);
+    if (child == nullptr)
+        return rect;
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+// Whether any pixel of the area (right and bottom outside) is white, as the launcher's texts are.
+bool ShowsWhite(const ScreenCapture& capture, int left, int top, int right, int bottom)
+{
+    for (int y = top; y < bottom; ++y)
+    {
+        for (int x = left; x < right; ++x)
+        {
+            if (capture.IsNear(x, y, 0xFFFFFF, 40))
+                return true;
+        }
+    }
+    return false;
+}
+
 std::string Backslashes(std::string path)
 {
     std::replace(path.begin(), path.end(), '/', '\\');
@@ -342,43 +401,67 @@ TEST_F(KorvelLauncherProgram, ASecondInstanceEndsAtOnceWithCodeOne)
     EXPECT_EQ(m_before, SnapshotTree(Install()));
 }
 
+// The picture part-way through a download: the backdrop, the upper bar partly tiled, the white
+// byte line, and the title and detail rows drawn where the template's controls leave them room,
+// every control inside the window. The controls' places come from dialog units, which follow the
+// machine's fonts; the rows' and the window's size are pixels.
 TEST_F(KorvelLauncherProgram, ShowsItsWindowWithATiledBarDuringASlowDownload)
 {
     ServeSlowBigFile();
+    const int rowHeight = TextRowHeight();
+    ASSERT_GT(rowHeight, 0);
 
     bool background = false;
     bool partlyTiled = false;
     bool whiteText = false;
+    bool rowsDrawn[2] = {};
+    RECT controls[3] = {};
+    SIZE window = {};
     LauncherRun run = RunLauncher([&](HANDLE process) {
-        for (int attempt = 0; attempt < 100 && !(background && partlyTiled && whiteText); ++attempt)
+        for (int attempt = 0;
+             attempt < 100 && !(background && partlyTiled && whiteText && rowsDrawn[0] && rowsDrawn[1]); ++attempt)
         {
             Sleep(100);
             if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0)
                 break;
             HWND dialog = FindWindowA(nullptr, "Korvel Launcher");
-            HWND bar = dialog != nullptr ? GetDlgItem(dialog, 1000) : nullptr;
             ScreenCapture capture;
-            if (bar == nullptr || !capture.CaptureClientArea(dialog))
+            if (dialog == nullptr || GetDlgItem(dialog, kUpperBarId) == nullptr || !capture.CaptureClientArea(dialog))
                 continue;
+            for (int i = 0; i < 3; ++i)
+                controls[i] = ChildRect(dialog, kTemplateControls[i].id);
+            window = {capture.Width(), capture.Height()};
             background = capture.IsNear(20, 100, 0x102048 + 8, 12);
-            RECT rect;
-            GetWindowRect(bar, &rect);
-            MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+            const RECT& rect = controls[0];
             int y = (rect.top + rect.bottom) / 2;
             bool tiles = capture.IsNear(rect.left + 2, y, 0xF0A020, 40);
             bool empty = !capture.IsNear(rect.right - 3, y, 0xF0A020, 40);
             partlyTiled = tiles && empty;
-            for (int x = 27; x < 140 && !whiteText; ++x)
-            {
-                for (int row = 444; row < 458 && !whiteText; ++row)
-                    whiteText = capture.IsNear(x, row, 0xFFFFFF, 40);
-            }
+            whiteText = ShowsWhite(capture, 27, 444, 140, 458);
+            for (int i = 0; i < 2; ++i)
+                rowsDrawn[i] = ShowsWhite(capture, 27, kTextRows[i].top, 140, kTextRows[i].top + rowHeight);
         }
     });
     ASSERT_TRUE(run.ended);
     EXPECT_TRUE(background);
     EXPECT_TRUE(partlyTiled);
     EXPECT_TRUE(whiteText);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(rowsDrawn[i]) << "no white text in the " << kTextRows[i].name << " row";
+    for (int i = 0; i < 3; ++i)
+    {
+        const RECT& control = controls[i];
+        const char* name = kTemplateControls[i].name;
+        EXPECT_TRUE(control.left >= 0 && control.top >= 0 && control.right <= window.cx && control.bottom <= window.cy)
+            << "the " << name << " (" << control.left << ", " << control.top << ", " << control.right << ", "
+            << control.bottom << ") is not inside the window of " << window.cx << " by " << window.cy;
+        for (const TextRow& row : kTextRows)
+        {
+            EXPECT_TRUE(control.top >= row.top + rowHeight || control.bottom <= row.top)
+                << "the " << row.name << " row (y " << row.top << " to " << row.top + rowHeight << ") meets the "
+                << name << " at y " << control.top << " to " << control.bottom;
+        }
+    }
     EXPECT_EQ("0\n" + Install() + "\n", WaitForRecord());
 }
 

@@ -70,7 +70,8 @@ def button_picture(text, width, height, face, ink):
 
 
 def background_pixel(x, y):
-    if 290 <= x < 630 and 20 <= y < 370:
+    # The panel behind the notice, where the launcher places it.
+    if 254 <= x < 611 and 20 <= y < 372:
         return LAUNCHER_PANEL
     shade = min(40, y // 12)
     return (LAUNCHER_SKY[0], LAUNCHER_SKY[1], LAUNCHER_SKY[2] + shade)
