@@ -505,7 +505,7 @@ bool CClientApp::Frame()
             CClientOptions& options = g_clientContext.GetOptions();
             options.m_windowed = options.m_windowed != 0 ? 0 : 1;
             g_clientContext.SaveOptions();
-            // Only this toggle's own failure ends the frame; later frames run normally.
+            // Set by any failed switch of the run, this one's or an earlier one's; other frames run normally.
             if (g_clientContext.DidDisplaySwitchFail())
                 return false;
         }

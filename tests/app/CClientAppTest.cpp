@@ -202,14 +202,18 @@ TEST_F(ClientAppFrame, AltEnterTogglesFromTheOptionAsItIsNow)
     }
 }
 
-TEST_F(ClientAppFrame, AFailedDisplaySwitchEndsOnlyItsOwnFrame)
+TEST_F(ClientAppFrame, AFailedDisplaySwitchEndsEveryLaterToggleFrameButNoOtherFrame)
 {
     g_fullScreenResult = 1;
     EXPECT_FALSE(AltEnterFrame());
     EXPECT_TRUE(g_clientApp.Frame());
     EXPECT_TRUE(g_clientApp.Frame());
+    // The switch works now and is applied, but the run's failure still ends the toggle's frame.
     g_fullScreenResult = 0;
-    EXPECT_TRUE(AltEnterFrame());
+    const int windowed = g_clientContext.GetOptions().m_windowed;
+    EXPECT_FALSE(AltEnterFrame());
+    EXPECT_NE(windowed, g_clientContext.GetOptions().m_windowed);
+    EXPECT_EQ(2, g_fullScreenCalls);
     EXPECT_TRUE(g_clientApp.Frame());
 }
 
