@@ -445,17 +445,15 @@ bool CGameNet::SendRelogin()
 
 bool CGameNet::Logout(bool report)
 {
-    bool answered = true;
     if (m_loggedIn)
     {
         SendEmpty(kLogout);
-        answered = WaitForPacket(kLogoutReply, kReplyTimeout);
-        if (!answered && report)
+        if (!WaitForPacket(kLogoutReply, kReplyTimeout) && report)
             ShowFatalNetworkError("NETERR_CONNECT_FAILED", kLogoutReply, 0);
     }
     m_loggedIn = false;
     m_relayLoginPending = false;
-    return answered;
+    return true;
 }
 
 bool CGameNet::ReconnectLoginServer()

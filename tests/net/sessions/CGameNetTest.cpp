@@ -287,17 +287,40 @@ TEST_F(GameNetTest, TellsTheSettingsTheOptionOfASuccessfulCharacterLoginOnly)
     }
 }
 
-TEST_F(GameNetTest, LogoutSaysWhetherTheServerAnswered)
+TEST_F(GameNetTest, LogoutEndsTheLoginWhetherOrNotTheServerAnswers)
 {
-    ScriptedServer server;
-    Connect(main(), server);
-    Receive(main(), LoginReply(0));
-    EXPECT_FALSE(main()->Logout(false));
-    EXPECT_FALSE(main()->IsLoggedIn());
-    Receive(main(), LoginReply(0));
-    server.AwaitCommand(kLogout);
-    server.Send({ ScriptedServer::Packet(CSendPacket(kLogoutReply)) });
-    EXPECT_TRUE(main()->Logout(false));
+    struct Case
+    {
+        bool answered;
+        bool report;
+        std::wstring box;
+    };
+    const Case cases[] = {
+        { true, true, L"" },
+        { false, false, L"" },
+        { false, true, L"NETERR_CONNECT_FAILED\n( code = 4008, 0 )" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(int(c.answered) * 10 + int(c.report));
+        const size_t boxesBefore = boxes.Boxes().size();
+        ScriptedServer server;
+        Connect(main(), server);
+        Receive(main(), LoginReply(0));
+        ASSERT_TRUE(main()->IsLoggedIn());
+        if (c.answered)
+        {
+            server.AwaitCommand(kLogout);
+            server.Send({ ScriptedServer::Packet(CSendPacket(kLogoutReply)) });
+        }
+        EXPECT_TRUE(main()->Logout(c.report));
+        EXPECT_FALSE(main()->IsLoggedIn());
+        ASSERT_EQ(boxesBefore + (c.box.empty() ? 0 : 1), boxes.Boxes().size());
+        if (!c.box.empty())
+            EXPECT_EQ(c.box, LastBox(boxes));
+        // Logged out already: nothing is sent and nothing waited for.
+        EXPECT_TRUE(main()->Logout(c.report));
+    }
 }
 
 CSendPacket ChannelList(const std::vector<std::vector<int>>& channels)
