@@ -450,7 +450,8 @@ TEST_F(GameNetTest, TakesPingListsOfUpToFourPlayers)
         std::vector<int32_t> expected;
     };
     const Case cases[] = {
-        // a = 10 is my entry: the host's (0) becomes a, mine 2a, the rest their value + a.
+        // a = 10 is my entry: the host's (0) becomes a, mine 2a, the rest their value + a. Four
+        // entries is the list a doubles host sends.
         { 4, 1, { 10, 20, 30, 40 } },
         { 2, 1, { 10, 20, 10, 10 } },
         { 5, 1, { 0, 0, 0, 0 } },
@@ -484,6 +485,12 @@ TEST_F(GameNetTest, ChoosesTheLastPublicAddress)
         { { "10.0.0.3", "8.8.4.4", "192.0.2.7" }, 2 },
         { { "172.15.0.1", "172.32.0.1", "172.16.0.1" }, 1 },
         { { "100.64.0.1" }, 0 },
+        // Public addresses that merely begin with "169" or "192", and a private 172.16/12 one
+        // (a virtual adapter's) after the LAN address.
+        { { "192.168.1.5", "169.1.2.3", "10.1.1.1" }, 1 },
+        { { "192.168.1.5", "172.23.0.1" }, 0 },
+        // The host name resolving to a loopback address beside the real one.
+        { { "192.168.1.5", "127.0.1.1" }, 0 },
     };
     for (const Case& c : cases)
     {
