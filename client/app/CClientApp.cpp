@@ -234,7 +234,8 @@ bool CClientApp::InitializeSteps()
     std::snprintf(adFolder, sizeof(adFolder), "Res/Ad/%s", g_clientContext.GetRegionFolder(false));
     g_engine->AddTexturePath(adFolder);
 
-    // Without texts no later box could say anything, so this one is fixed English.
+    // This step and the map data and effect sequences below say why they stop, so a damaged
+    // installation does not just vanish; without texts the box is fixed English.
     if (!g_clientContext.LoadTextTables())
     {
         KepMessageBoxA(nullptr, "Failed to load the text tables.", "Error", MB_OK);
@@ -635,7 +636,9 @@ LRESULT CALLBACK ClientWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     default:
         break;
     }
-    // A house visit under way holds input, but the window must still paint and close.
+    // A house visit under way holds input, but the window must still paint and close: a swallowed
+    // WM_PAINT comes back at once, so no frame would run to carry the visit on, and the user could
+    // not close the window either.
     if (CHouseVisit::GetInstance()->IsActive() && message != WM_PAINT && message != WM_CLOSE && message != WM_DESTROY)
         return 0;
     if (GuiMsgProc(window, message, wParam, lParam))
