@@ -234,7 +234,8 @@ bool CClientApp::InitializeSteps()
     std::snprintf(adFolder, sizeof(adFolder), "Res/Ad/%s", g_clientContext.GetRegionFolder(false));
     g_engine->AddTexturePath(adFolder);
 
-    // Without texts no later box could say anything, so this one is fixed English.
+    // This step and the map data and effect sequences below say why they stop, so a damaged
+    // installation does not just vanish; without texts the box is fixed English.
     if (!g_clientContext.LoadTextTables())
     {
         KepMessageBoxA(nullptr, "Failed to load the text tables.", "Error", MB_OK);
@@ -505,7 +506,7 @@ bool CClientApp::Frame()
             CClientOptions& options = g_clientContext.GetOptions();
             options.m_windowed = options.m_windowed != 0 ? 0 : 1;
             g_clientContext.SaveOptions();
-            // Only this toggle's own failure ends the frame; later frames run normally.
+            // Set by any failed switch of the run, this one's or an earlier one's; other frames run normally.
             if (g_clientContext.DidDisplaySwitchFail())
                 return false;
         }
@@ -635,7 +636,9 @@ LRESULT CALLBACK ClientWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     default:
         break;
     }
-    // A house visit under way holds input, but the window must still paint and close.
+    // A house visit under way holds input, but the window must still paint and close: a swallowed
+    // WM_PAINT comes back at once, so no frame would run to carry the visit on, and the user could
+    // not close the window either.
     if (CHouseVisit::GetInstance()->IsActive() && message != WM_PAINT && message != WM_CLOSE && message != WM_DESTROY)
         return 0;
     if (GuiMsgProc(window, message, wParam, lParam))

@@ -212,8 +212,9 @@ bool CClientContext::SaveOptions()
     if (!ReplaceFile(temporaryPath.c_str(), kOptionPath))
         return false;
     IKepEngine* engine = GetDisplayEngine();
-    // The flag tells only about this switch, so one failure does not outlive a later success.
-    m_displaySwitchFailed = engine != nullptr && engine->SetFullScreen(m_options.m_windowed == 0) != 0 ? 1 : 0;
+    // Kept for the rest of the run once a switch failed: from then on every Alt+Enter frame ends early.
+    if (engine != nullptr && engine->SetFullScreen(m_options.m_windowed == 0) != 0)
+        m_displaySwitchFailed = 1;
     ICursorClip* clip = GetCursorClip();
     clip->ClipCursorToWindow(nullptr);
     clip->ClipCursorToWindow(engine != nullptr ? engine->GetWindowHandle() : nullptr);

@@ -23,7 +23,8 @@
 namespace
 {
 
-const D3DCOLOR ClearColour = 0xFF000000;
+// Until a screen sets its own.
+const D3DCOLOR StartClearColour = 0xFF000000;
 const D3DCOLOR White = 0xFFFFFFFF;
 const D3DCOLOR Black = 0xFF000000;
 const int KeyV = 0x2F;
@@ -51,7 +52,7 @@ void CStageManager::SetStageTable(const StageTableRow* table)
 
 CStageManager::CStageManager()
     : m_previousIndex(-1), m_pendingIndex(-1), m_currentIndex(-1), m_currentStage(nullptr), m_inFrame(false),
-      m_mainWindow(nullptr), m_input(nullptr), m_versionShown(false)
+      m_mainWindow(nullptr), m_input(nullptr), m_versionShown(false), m_clearColour(StartClearColour)
 {
 }
 
@@ -106,6 +107,7 @@ void CStageManager::Destroy()
     m_pendingIndex = -1;
     m_currentIndex = -1;
     m_inFrame = false;
+    m_clearColour = StartClearColour;
     m_fade.Stop();
     CGuiRoot::Destroy();
 }
@@ -204,7 +206,7 @@ void CStageManager::DrawFrame(float milliseconds, bool* result)
     IKepEngine* engine = GetEngine();
     if (engine == nullptr || engine->BeginFrame() != 0)
         return;
-    engine->Clear(ClearColour);
+    engine->Clear(m_clearColour);
     if (m_currentStage != nullptr)
         *result = m_currentStage->FrameMove(milliseconds);
     if (m_messageBox.IsOpen())

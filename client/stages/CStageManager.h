@@ -46,6 +46,11 @@ public:
     static constexpr float FadeRed = 0.605f;
     static constexpr float FadeGreen = 0.801f;
     static constexpr float FadeBlue = 0.594f;
+    // Clear colours: behind a match, behind the house and house room maps, and the pale green
+    // the screens go back to when those close.
+    static constexpr D3DCOLOR MatchClearColour = 0x00000000;
+    static constexpr D3DCOLOR TownClearColour = 0xFF000000;
+    static constexpr D3DCOLOR RoomClearColour = 0xFFB4E6B1;
 
     static CStageManager* GetInstance();
     // The built-in table, or the one a test gives (null: the built-in again); read by Init.
@@ -95,6 +100,9 @@ public:
     CGuiPopMessageBox& GetMessageBox() { return m_messageBox; }
     bool IsVersionShown() const { return m_versionShown; }
     IKepInput* GetInput() const { return m_input; }
+    // The colour each frame clears to before the stage draws; the match and town screens set it.
+    void SetClearColour(D3DCOLOR colour) { m_clearColour = colour; }
+    D3DCOLOR GetClearColour() const { return m_clearColour; }
 
 private:
     bool IsSwitchable(int index, const char* request) const;
@@ -117,6 +125,7 @@ private:
     HWND m_mainWindow;
     IKepInput* m_input;
     bool m_versionShown;
+    D3DCOLOR m_clearColour;
 };
 
 // The stage manager's switches for code that only knows the stage number.

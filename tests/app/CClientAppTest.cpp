@@ -7,6 +7,7 @@
 #include "engine/include/IKepInput.h"
 #include "engine/include/IKepTextureHandle.h"
 #include "tests/support/engine/MockKepEngine.h"
+#include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/handdown/ScopedHandDown.h"
 #include "tests/support/platform/ScriptedInput.h"
 #include "tests/support/handdown/ShellContextFixture.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -165,6 +167,49 @@ TEST(ClientApp, HookLetsPaintAndCloseThroughWhileAHouseVisitIsUnderWay)
     CHouseVisit::GetInstance()->Reset();
 }
 
+namespace
+{
+
+// As the engine's window procedure: the hook first, and its 0 ends the message there.
+LRESULT CALLBACK HookedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (ClientWndProc(window, message, wParam, lParam) == 0)
+        return 0;
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}
+
+// A paint the hook swallowed would leave the window invalid, so the message loop would get
+// WM_PAINT again at once and never reach a frame that carries the visit on.
+TEST(ClientApp, APaintDuringAHouseVisitIsDoneOnceSoTheMessageLoopEmpties)
+{
+    WNDCLASSEXW windowClass = {};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = HookedWindowProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"KorvelHookedWindow";
+    RegisterClassExW(&windowClass);
+    HWND window = CreateWindowExW(0, L"KorvelHookedWindow", L"hooked", WS_POPUP | WS_VISIBLE, 0, 0, 64, 64, nullptr,
+                                  nullptr, windowClass.hInstance, nullptr);
+    ASSERT_NE(nullptr, window);
+    std::unique_ptr<HWND__, BOOL(WINAPI*)(HWND)> destroyed(window, DestroyWindow);
+    ScopedReset visit([] { CHouseVisit::GetInstance()->Reset(); });
+
+    CHouseVisit::GetInstance()->RequestOwnHouse();
+    InvalidateRect(window, nullptr, FALSE);
+    int paints = 0;
+    MSG message;
+    for (int pumped = 0; pumped < 100 && PeekMessageW(&message, window, 0, 0, PM_REMOVE); ++pumped)
+    {
+        if (message.message == WM_PAINT)
+            ++paints;
+        DispatchMessageW(&message);
+    }
+    EXPECT_EQ(1, paints);
+    EXPECT_FALSE(GetUpdateRect(window, nullptr, FALSE));
+}
+
 TEST(ClientApp, HookTakesTheCaptionPressSoTheSystemMoveLoopNeverStarts)
 {
     EXPECT_EQ(0, ClientWndProc(nullptr, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(10, 20)));
@@ -202,14 +247,18 @@ TEST_F(ClientAppFrame, AltEnterTogglesFromTheOptionAsItIsNow)
     }
 }
 
-TEST_F(ClientAppFrame, AFailedDisplaySwitchEndsOnlyItsOwnFrame)
+TEST_F(ClientAppFrame, AFailedDisplaySwitchEndsEveryLaterToggleFrameButNoOtherFrame)
 {
     g_fullScreenResult = 1;
     EXPECT_FALSE(AltEnterFrame());
     EXPECT_TRUE(g_clientApp.Frame());
     EXPECT_TRUE(g_clientApp.Frame());
+    // The switch works now and is applied, but the run's failure still ends the toggle's frame.
     g_fullScreenResult = 0;
-    EXPECT_TRUE(AltEnterFrame());
+    const int windowed = g_clientContext.GetOptions().m_windowed;
+    EXPECT_FALSE(AltEnterFrame());
+    EXPECT_NE(windowed, g_clientContext.GetOptions().m_windowed);
+    EXPECT_EQ(2, g_fullScreenCalls);
     EXPECT_TRUE(g_clientApp.Frame());
 }
 

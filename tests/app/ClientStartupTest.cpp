@@ -264,32 +264,39 @@ TEST(ClientStartup, StopsWithItsBoxWhenTheInstallationIsIncomplete)
     }
 }
 
-TEST(ClientStartup, StopsWhenAnEffectSequenceFileIsBad)
+// Start-up lists whose loss would otherwise end the run without a word: each stops it with a
+// box saying which list failed.
+TEST(ClientStartup, StopsWithABoxWhenAStartUpListIsBad)
 {
-    TempDirectory folder;
-    MakeInstallation(folder);
+    struct Case
+    {
+        const char* name;
+        const char* loosePath;
+        const char* text;
+        const char* box;
+    };
+    // Each loose file stands ahead of the pack's.
+    const Case cases[] = {
+        {"text table without its list", "Res/Script/Text/Text_Tutorial.set", "<TextTable></TextTable>\n",
+         "[message box] Error: Failed to load the text tables."},
+        {"random-map infos without section Default", "Res/MapSet/Script/RandMapInfoList.set",
+         "[Dungeon01]\nPath = Res/MapSet/Script/RandMap/Dungeon01.ini\n",
+         "[message box] Error: Failed to load the random-map infos."},
+        {"effect sequence with a misnamed section", "Res/Script/EffSeq/EffSeq001.set",
+         "[Default]\nTotalTime = 100\n[AddEffSq]\nTime = 0\n", "[message box] Error: Failed to load the effect sequences."},
+    };
     const std::string key = InstalledDataKey();
     ASSERT_FALSE(key.empty());
-    // A loose file stands ahead of the pack's: the sample's second sequence with a misnamed section.
-    ASSERT_TRUE(folder.WriteFile("Res/Script/EffSeq/EffSeq001.set",
-                                 EncryptSetFile("[Default]\nTotalTime = 100\n[AddEffSq]\nTime = 0\n", key.c_str())));
-    ClientRun run = RunClient(folder, " 0", false);
-    EXPECT_EQ(static_cast<DWORD>(-1), run.exitCode);
-    EXPECT_EQ(std::vector<std::string>{ "[message box] Error: Failed to load the effect sequences." }, BoxLines(run.errorText));
-}
-
-TEST(ClientStartup, StopsWhenTheRandomMapInfoListIsBad)
-{
-    TempDirectory folder;
-    MakeInstallation(folder);
-    const std::string key = InstalledDataKey();
-    ASSERT_FALSE(key.empty());
-    // A loose list without its section "Default" stands ahead of the pack's.
-    ASSERT_TRUE(folder.WriteFile("Res/MapSet/Script/RandMapInfoList.set",
-                                 EncryptSetFile("[Dungeon01]\nPath = Res/MapSet/Script/RandMap/Dungeon01.ini\n", key.c_str())));
-    ClientRun run = RunClient(folder, " 0", false);
-    EXPECT_EQ(static_cast<DWORD>(-1), run.exitCode);
-    EXPECT_EQ(std::vector<std::string>{ "[message box] Error: Failed to load the random-map infos." }, BoxLines(run.errorText));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempDirectory folder;
+        MakeInstallation(folder);
+        ASSERT_TRUE(folder.WriteFile(c.loosePath, EncryptSetFile(c.text, key.c_str())));
+        ClientRun run = RunClient(folder, " 0", false);
+        EXPECT_EQ(static_cast<DWORD>(-1), run.exitCode);
+        EXPECT_EQ(std::vector<std::string>{c.box}, BoxLines(run.errorText));
+    }
 }
 
 TEST(ClientStartup, GoodInstallationRunsFramesTakesKeysAndClosesCleanly)

@@ -201,9 +201,12 @@ TEST_F(ClientContextOptions, SavingAppliesTheDisplayModeAndTheCursorClip)
     display.fullScreenResult = 1;
     ASSERT_TRUE(g_clientContext.SaveOptions());
     EXPECT_TRUE(g_clientContext.DidDisplaySwitchFail());
-    // A later switch that works clears it, so one failure does not stop every later frame.
+    // A later switch that works leaves it set for the rest of the run; only start-up clears it.
     display.fullScreenResult = 0;
     ASSERT_TRUE(g_clientContext.SaveOptions());
+    EXPECT_EQ((std::vector<int>{1, 1, 1}), display.fullScreenCalls);
+    EXPECT_TRUE(g_clientContext.DidDisplaySwitchFail());
+    g_clientContext.InitOptions();
     EXPECT_FALSE(g_clientContext.DidDisplaySwitchFail());
 }
 

@@ -144,6 +144,22 @@ TEST_F(StageManagerTest, FrameReturnsTheStagesAnswerAndSkipsDrawingWhileTheDevic
     EXPECT_TRUE(StageLog().empty());
 }
 
+TEST_F(StageManagerTest, EachFrameClearsToTheColourTheScreensLastSet)
+{
+    manager->ChangeStage(1);
+    for (D3DCOLOR colour : { D3DCOLOR(0xFF000000), CStageManager::MatchClearColour, CStageManager::RoomClearColour })
+    {
+        if (colour != 0xFF000000)
+            manager->SetClearColour(colour);
+        EXPECT_CALL(engine.engine, Clear(testing::_)).Times(0);
+        EXPECT_CALL(engine.engine, Clear(colour)).Times(1);
+        manager->Frame(16.0f);
+        testing::Mock::VerifyAndClearExpectations(&engine.engine);
+    }
+    manager->Destroy();
+    EXPECT_EQ(D3DCOLOR(0xFF000000), manager->GetClearColour()) << "a new run starts from black again";
+}
+
 TEST_F(StageManagerTest, KeepAliveStaysOnWhileTheDeviceIsLost)
 {
     CreateNetworkPools();

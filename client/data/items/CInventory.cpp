@@ -548,7 +548,9 @@ void CInventory::OnWearReply(CReceivePacket* packet)
     CCharInfo* character = g_userInfo.GetCurrentChar();
     if (character == nullptr)
         return;
-    // Every slot the server confirmed is applied, even after a part that is not owned.
+    // Every slot the server confirmed is applied and the marks redone, even after a part that is
+    // not owned: stopping there would leave the record half old, half new, and a part taken off
+    // still marked as worn.
     character->ReadEquippedParts(packet, true);
     if (packet->HasReadError())
         return;

@@ -62,6 +62,9 @@ void CopyText(wchar_t* out, size_t units, const wchar_t* text)
     out[units - 1] = 0;
 }
 
+// By the numeric ranges, not by the text's first letters: "192" and "169" would also take public
+// 192.x and 169.x addresses, and 172.16/12 (a virtual adapter's, say) or loopback would pass as
+// public and be sent to the server as the address peers should reach.
 bool IsPrivateAddress(uint32_t hostOrder)
 {
     const uint32_t a = hostOrder >> 24;
@@ -445,17 +448,15 @@ bool CGameNet::SendRelogin()
 
 bool CGameNet::Logout(bool report)
 {
-    bool answered = true;
     if (m_loggedIn)
     {
         SendEmpty(kLogout);
-        answered = WaitForPacket(kLogoutReply, kReplyTimeout);
-        if (!answered && report)
+        if (!WaitForPacket(kLogoutReply, kReplyTimeout) && report)
             ShowFatalNetworkError("NETERR_CONNECT_FAILED", kLogoutReply, 0);
     }
     m_loggedIn = false;
     m_relayLoginPending = false;
-    return answered;
+    return true;
 }
 
 bool CGameNet::ReconnectLoginServer()
@@ -908,6 +909,7 @@ void CGameNet::PassOn(CReceivePacket* packet)
 void CGameNet::OnPingList(CReceivePacket* packet)
 {
     const int16_t count = packet->GetShort();
+    // Up to the table's four: a doubles host sends one entry per player, four of them.
     if (packet->HasReadError() || count < 0 || count > PingTableSize)
         return;
     int32_t latencies[PingTableSize] = {};

@@ -44,7 +44,7 @@ public:
     bool ConnectLoginServer();
     bool SendLogin(const wchar_t* host, uint16_t port);
     bool SendRelogin();
-    // False only when the logout reply did not come.
+    // True whether or not the server answered: the session is logged out either way.
     bool Logout(bool report);
     bool ReconnectLoginServer();
     bool ConnectGameServer(const wchar_t* host, uint16_t port, bool loadMessenger);

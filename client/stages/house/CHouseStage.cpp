@@ -157,6 +157,7 @@ bool CHouseStage::OnOpen()
     m_serverList.clear();
     m_currentList.clear();
     TennisGameMgr::SetUpTownView(GetDisplayEngine());
+    CStageManager::GetInstance()->SetClearColour(CStageManager::TownClearColour);
     ClientFishingMgr::GetInstance()->Initialize();
     MapMgr* maps = MapMgr::GetInstance();
     const ItemHouse* house = ItemHouseList::GetInstance()->FindByHouseLevel(g_userInfo.GetHouseLevel());
@@ -198,6 +199,7 @@ bool CHouseStage::OnOpen()
 
 void CHouseStage::OnClose()
 {
+    CStageManager::GetInstance()->SetClearColour(CStageManager::RoomClearColour);
     MapMgr::GetInstance()->Unload();
     ClientFishingMgr::GetInstance()->Shutdown();
     m_shellList.clear();

@@ -255,6 +255,7 @@ bool CGameStage::OnOpen()
     TennisGameMgr* match = TennisGameMgr::GetInstance();
     if (match == nullptr)
         return false;
+    CStageManager::GetInstance()->SetClearColour(CStageManager::MatchClearColour);
     m_teamsAssigned = 0;
     if (KepGuiEditBox* edit = ChatEditOf(m_chatBox))
         edit->ClearText();
@@ -343,6 +344,7 @@ void CGameStage::SetupPanels(TennisGameMgr* match)
 void CGameStage::OnClose()
 {
     CStageManager::GetInstance()->SetCursorMode(0);
+    CStageManager::GetInstance()->SetClearColour(CStageManager::RoomClearColour);
     if (KepGuiEditBox* edit = ChatEditOf(m_chatBox))
         edit->ClearText();
     m_chatHistory.Clear();

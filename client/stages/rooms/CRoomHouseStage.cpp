@@ -246,6 +246,7 @@ bool CRoomHouseStage::OnOpen()
     m_bubbles.Clear();
     IKepEngine* engine = GetDisplayEngine();
     TennisGameMgr::SetUpTownView(engine);
+    CStageManager::GetInstance()->SetClearColour(CStageManager::TownClearColour);
     ClientFishingMgr::GetInstance()->Initialize();
     GathererMgr::GetInstance()->Initialize(engine);
     LoadHouse();
@@ -303,6 +304,7 @@ bool CRoomHouseStage::OnOpen()
 
 void CRoomHouseStage::OnClose()
 {
+    CStageManager::GetInstance()->SetClearColour(CStageManager::RoomClearColour);
     DungeonGateMgr::GetInstance()->CloseGate();
     MapMgr::GetInstance()->Unload();
     ClientFishingMgr::GetInstance()->Shutdown();

@@ -247,6 +247,31 @@ TEST_F(InventoryTest, WearAnswerGivesTheMatchsLocalPlayerItsNewLook)
     EXPECT_EQ(1u, look.looks.size());
 }
 
+TEST_F(InventoryTest, WearAnswerTakesOffAPartAfterAnUnownedOne)
+{
+    RecordingLocalLook look;
+    ScopedLocalLook handed(&look);
+    CCharInfo* character = LogInCharacter();
+    ASSERT_NE(nullptr, character);
+    character->m_partItems[3] = kShorts;
+    DeliverToInventory(ItemList(GameProtocol::kInventoryList, { { 1, kParts, 1101, kTime, 1, 0 },
+                                                               { 2, kParts, kShorts, kTime, 1, 0 } }));
+    CInventory* inventory = CInventory::GetInstance();
+    ASSERT_TRUE(inventory->FindByUid(2)->m_equipped);
+
+    CSendPacket wear(GameProtocol::kWearReply);
+    wear.AddShort(0);
+    for (int32_t part : { 1101, 1999, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 })
+        wear.AddInt(part);
+    DeliverToInventory(wear);
+
+    EXPECT_EQ(0, character->m_partItems[3]) << "the shorts the server took off";
+    EXPECT_FALSE(inventory->FindByUid(2)->m_equipped) << "no longer shown as worn";
+    EXPECT_TRUE(inventory->FindByUid(1)->m_equipped);
+    ASSERT_EQ(1u, look.looks.size());
+    EXPECT_EQ((std::vector<int32_t>{ 1101, 1999, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 }), look.looks[0]);
+}
+
 TEST_F(InventoryTest, FullListMarksTheCurrentCharactersEquipment)
 {
     CCharInfo* character = LogInCharacter();

@@ -287,17 +287,40 @@ TEST_F(GameNetTest, TellsTheSettingsTheOptionOfASuccessfulCharacterLoginOnly)
     }
 }
 
-TEST_F(GameNetTest, LogoutSaysWhetherTheServerAnswered)
+TEST_F(GameNetTest, LogoutEndsTheLoginWhetherOrNotTheServerAnswers)
 {
-    ScriptedServer server;
-    Connect(main(), server);
-    Receive(main(), LoginReply(0));
-    EXPECT_FALSE(main()->Logout(false));
-    EXPECT_FALSE(main()->IsLoggedIn());
-    Receive(main(), LoginReply(0));
-    server.AwaitCommand(kLogout);
-    server.Send({ ScriptedServer::Packet(CSendPacket(kLogoutReply)) });
-    EXPECT_TRUE(main()->Logout(false));
+    struct Case
+    {
+        bool answered;
+        bool report;
+        std::wstring box;
+    };
+    const Case cases[] = {
+        { true, true, L"" },
+        { false, false, L"" },
+        { false, true, L"NETERR_CONNECT_FAILED\n( code = 4008, 0 )" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(int(c.answered) * 10 + int(c.report));
+        const size_t boxesBefore = boxes.Boxes().size();
+        ScriptedServer server;
+        Connect(main(), server);
+        Receive(main(), LoginReply(0));
+        ASSERT_TRUE(main()->IsLoggedIn());
+        if (c.answered)
+        {
+            server.AwaitCommand(kLogout);
+            server.Send({ ScriptedServer::Packet(CSendPacket(kLogoutReply)) });
+        }
+        EXPECT_TRUE(main()->Logout(c.report));
+        EXPECT_FALSE(main()->IsLoggedIn());
+        ASSERT_EQ(boxesBefore + (c.box.empty() ? 0 : 1), boxes.Boxes().size());
+        if (!c.box.empty())
+            EXPECT_EQ(c.box, LastBox(boxes));
+        // Logged out already: nothing is sent and nothing waited for.
+        EXPECT_TRUE(main()->Logout(c.report));
+    }
 }
 
 CSendPacket ChannelList(const std::vector<std::vector<int>>& channels)
@@ -427,7 +450,8 @@ TEST_F(GameNetTest, TakesPingListsOfUpToFourPlayers)
         std::vector<int32_t> expected;
     };
     const Case cases[] = {
-        // a = 10 is my entry: the host's (0) becomes a, mine 2a, the rest their value + a.
+        // a = 10 is my entry: the host's (0) becomes a, mine 2a, the rest their value + a. Four
+        // entries is the list a doubles host sends.
         { 4, 1, { 10, 20, 30, 40 } },
         { 2, 1, { 10, 20, 10, 10 } },
         { 5, 1, { 0, 0, 0, 0 } },
@@ -461,6 +485,12 @@ TEST_F(GameNetTest, ChoosesTheLastPublicAddress)
         { { "10.0.0.3", "8.8.4.4", "192.0.2.7" }, 2 },
         { { "172.15.0.1", "172.32.0.1", "172.16.0.1" }, 1 },
         { { "100.64.0.1" }, 0 },
+        // Public addresses that merely begin with "169" or "192", and a private 172.16/12 one
+        // (a virtual adapter's) after the LAN address.
+        { { "192.168.1.5", "169.1.2.3", "10.1.1.1" }, 1 },
+        { { "192.168.1.5", "172.23.0.1" }, 0 },
+        // The host name resolving to a loopback address beside the real one.
+        { { "192.168.1.5", "127.0.1.1" }, 0 },
     };
     for (const Case& c : cases)
     {

@@ -282,6 +282,16 @@ TEST_F(HouseStageTest, ButtonsWaitForTheListAndASelectedPieceHoldsTheMap)
     EXPECT_TRUE(Enabled(CHouseStage::IdBack));
 }
 
+TEST_F(HouseStageTest, ClearsBehindItsMapsToBlackAndLeavesThePaleGreenOfTheRooms)
+{
+    // As a match's end leaves it.
+    manager->SetClearColour(CStageManager::RoomClearColour);
+    Enter();
+    EXPECT_EQ(D3DCOLOR(0xFF000000), manager->GetClearColour());
+    manager->ChangeStage(3);
+    EXPECT_EQ(D3DCOLOR(0xFFB4E6B1), manager->GetClearColour());
+}
+
 TEST_F(HouseStageTest, TheMapButtonsChangeTheMapAndTheNextVisitShowsItOnceTheListCame)
 {
     Enter();

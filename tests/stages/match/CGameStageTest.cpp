@@ -679,6 +679,18 @@ TEST_F(GameStageOnSampleCourt, PlaysAMatchToItsResultScreensAndReturnsToTheRoom)
     EXPECT_EQ(TennisGameMgr::kPhaseIdle, match->GetPhase()) << "closing the screen returned the match to the room";
 }
 
+TEST_F(GameStageOnSampleCourt, ClearsBehindTheMatchToTransparentBlackAndLeavesThePaleGreenOfTheRooms)
+{
+    manager->ChangeStage(6);
+    EXPECT_EQ(D3DCOLOR(0xFF000000), manager->GetClearColour());
+    manager->ChangeStage(10);
+    ASSERT_EQ(10, manager->GetCurrentIndex());
+    EXPECT_EQ(D3DCOLOR(0x00000000), manager->GetClearColour());
+    Deliver(CSendPacket(6016));
+    EXPECT_EQ(6, manager->GetCurrentIndex());
+    EXPECT_EQ(D3DCOLOR(0xFFB4E6B1), manager->GetClearColour());
+}
+
 TEST_F(GameStageOnSampleCourt, CountsEverySecondFunEmoteAsASpecialPointOutsideGameTypesOneAndThree)
 {
     ScopedReset emotions([] { CEmotionList::GetInstance()->Clear(); });

@@ -195,6 +195,16 @@ TEST_F(HouseRoomTest, LoadsItsLayoutWithEveryRowBoundAndItsQuestPopups)
     EXPECT_EQ(CRoomStage::RoomKindHouse, room->GetRoomKind());
 }
 
+TEST_F(HouseRoomTest, ClearsBehindItsMapsToBlackAndLeavesThePaleGreenOfTheRooms)
+{
+    // As a match's end leaves it.
+    manager->SetClearColour(CStageManager::RoomClearColour);
+    EnterHouse();
+    EXPECT_EQ(D3DCOLOR(0xFF000000), manager->GetClearColour());
+    manager->ChangeStage(5);
+    EXPECT_EQ(D3DCOLOR(0xFFB4E6B1), manager->GetClearColour());
+}
+
 TEST_F(HouseRoomTest, TheListMakesTheLocalPlayerAndTheOthersAsMapCharactersOnTheirCards)
 {
     EnterWithTwo();
