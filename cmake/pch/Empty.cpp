@@ -1,1 +1,0 @@
-// The translation unit the shared precompiled headers are made for.
