@@ -4,10 +4,14 @@
 #include "client/popups/guild/CGuiPopGuildSystem.h"
 #include "client/popups/messenger/CGuiPopMessenger.h"
 #include "client/popups/options/CGuiPopOption.h"
+#include "client/config/RunTrace.h"
 #include "client/data/UserInfo.h"
 
 namespace
 {
+
+// By type, as the traces name them.
+const char* const kSharedPopupNames[CStage::SharedPopupCount] = { "options", "messenger", "my info", "guild" };
 
 CGuiDialogWindow* MakeSharedPopup(int type)
 {
@@ -28,7 +32,7 @@ CGuiDialogWindow* MakeSharedPopup(int type)
 
 }
 
-CStage::CStage() : m_sharedPopups() {}
+CStage::CStage() : m_sharedPopups(), m_tracedOpen() {}
 
 CStage::~CStage()
 {
@@ -70,7 +74,22 @@ CGuiDialogWindow* CStage::GetSharedPopup(int type)
 bool CStage::OpenSharedPopup(int type)
 {
     CGuiDialogWindow* popup = FindSharedPopup(type);
-    return popup != nullptr && OpenPopup(popup, true);
+    if (popup == nullptr || !OpenPopup(popup, true))
+        return false;
+    m_tracedOpen[type] = true;
+    TraceRunLine("popup %s opened\n", kSharedPopupNames[type]);
+    return true;
+}
+
+void CStage::TraceClosedPopups()
+{
+    for (int type = 0; type < SharedPopupCount; ++type)
+    {
+        if (!m_tracedOpen[type] || (m_sharedPopups[type] != nullptr && m_sharedPopups[type]->IsOpen()))
+            continue;
+        m_tracedOpen[type] = false;
+        TraceRunLine("popup %s closed\n", kSharedPopupNames[type]);
+    }
 }
 
 CGuiDialogWindow* CStage::FindSharedPopup(int type) const

@@ -24,11 +24,15 @@ public:
 
     // Null for an unknown type or a popup not built yet.
     CGuiDialogWindow* GetSharedPopup(int type);
-    // False when the popup was never made.
+    // False when the popup was never made. Traced as "popup <name> opened".
     bool OpenSharedPopup(int type);
     // The popup of that type if it was made, without making it.
     CGuiDialogWindow* FindSharedPopup(int type) const;
+    // "popup <name> closed" for each popup traced open that has closed since; the stage manager
+    // asks after each frame of the stage and when it leaves the stage.
+    void TraceClosedPopups();
 
 private:
     CGuiDialogWindow* m_sharedPopups[SharedPopupCount];
+    bool m_tracedOpen[SharedPopupCount];
 };

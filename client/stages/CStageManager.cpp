@@ -150,6 +150,7 @@ void CStageManager::SwitchTo(int index)
     if (m_currentStage != nullptr)
     {
         m_currentStage->ClosePopup();
+        m_currentStage->TraceClosedPopups();
         m_currentStage->SetOpen(false);
         m_currentStage->OnClose();
         m_previousIndex = m_currentIndex;
@@ -208,14 +209,22 @@ void CStageManager::DrawFrame(float milliseconds, bool* result)
         return;
     engine->Clear(m_clearColour);
     if (m_currentStage != nullptr)
+    {
         *result = m_currentStage->FrameMove(milliseconds);
+        m_currentStage->TraceClosedPopups();
+    }
     if (m_messageBox.IsOpen())
         m_messageBox.FrameMove(milliseconds * 0.001f);
     Render();
     CScreenEffectMgr& screenEffects = CScreenEffectMgr::GetInstance();
     screenEffects.Update(milliseconds * 0.001f);
     screenEffects.Render();
+    const bool fading = m_fade.IsActive();
     m_fade.Update(milliseconds);
+    // The frame that ends the switch's fade draws the stage bare: from here on it shows as its
+    // layout draws it.
+    if (fading && !m_fade.IsActive())
+        TraceRunLine("stage %d shown\n", m_currentIndex);
     if (m_input != nullptr && m_input->IsKeyPressed(KeyV) && m_input->IsKeyHeld(KeyLeftControl) &&
         m_input->IsKeyHeld(KeyLeftAlt))
         m_versionShown = !m_versionShown;

@@ -25,8 +25,8 @@ struct StageTableRow
 };
 
 // The one screen manager and root of the window tree: makes the nineteen stages, keeps one
-// current, switches between them with a short fade, runs and draws the current one every frame,
-// owns the client's message box and routes notifications. client/app hands it down as what the
+// current, switches between them with a short fade (its end traced as "stage N shown"), runs and
+// draws the current one every frame, owns the client's message box and routes notifications. client/app hands it down as what the
 // lower folders call up through: the dialog windows' message box, the data models' and popups'
 // stage host, the sessions' events.
 class CStageManager : public CGuiRoot, public IMessageBoxHost, public IStageHost, public ISessionEvents

@@ -7,6 +7,7 @@
 #include "client/data/IStageHost.h"
 #include "client/net/NetworkPools.h"
 #include "tests/stages/StageFixture.h"
+#include "tests/support/handdown/StderrCapture.h"
 #include "client/data/UserInfo.h"
 
 #include <algorithm>
@@ -109,6 +110,28 @@ TEST_F(StageManagerTest, EverySwitchButTheLogoStartsTheHalfSecondFadeIn)
         EXPECT_EQ(CScreenFade::ModeIn, fade.GetMode());
         EXPECT_FLOAT_EQ(0.5f, fade.GetDuration());
     }
+}
+
+// The frame that ends a switch's fade traces it once (every test program runs as an automated run,
+// KORVEL_NO_MODAL_BOXES): the whole-client walks look at a screen only from then on. A screen left
+// during its fade never shows bare, and the logo, which fades by itself, is never traced.
+TEST_F(StageManagerTest, TracesTheEndOfASwitchsFadeOnceByTheFrameThatEndsIt)
+{
+    StderrCapture captured;
+    manager->ChangeStage(1);
+    manager->Frame(400.0f);
+    EXPECT_EQ(std::string::npos, captured.Text().find(" shown")) << captured.Text();
+    manager->Frame(200.0f);
+    manager->Frame(200.0f);
+    manager->ChangeStage(2);
+    manager->Frame(300.0f);
+    manager->ChangeStage(5);
+    manager->Frame(300.0f);
+    manager->Frame(300.0f);
+    manager->ChangeStage(CStageManager::StageLogo);
+    manager->Frame(600.0f);
+    const std::string text = captured.Text();
+    EXPECT_EQ("stage -1 -> 1\nstage 1 shown\nstage 1 -> 2\nstage 2 -> 5\nstage 5 shown\nstage 5 -> 4\n", text);
 }
 
 TEST_F(StageManagerTest, RequestsDuringAFrameSwitchOnceToTheLastAtTheFrameEnd)

@@ -4,6 +4,7 @@
 #include "client/popups/options/CGuiPopOption.h"
 #include "client/stages/CStage.h"
 #include "tests/stages/StageFixture.h"
+#include "tests/support/handdown/StderrCapture.h"
 #include "client/data/UserInfo.h"
 
 #include <algorithm>
@@ -98,6 +99,36 @@ TEST_F(StageTest, DestroyingAStageDestroysThePopupsItMade)
     EXPECT_EQ(nullptr, option->GetLayout());
     EXPECT_EQ(nullptr, guild->GetLayout());
     EXPECT_EQ(nullptr, stage->GetActivePopup());
+}
+
+// The shared popups' openings and closings are traced by name for the whole-client walks (every
+// test program runs as an automated run, KORVEL_NO_MODAL_BOXES): a popup opened, then closed by
+// itself and seen so after the stage's next frame, or closed by the switch that leaves the stage.
+// A popup never made opens nothing and traces nothing.
+TEST_F(StageTest, TracesTheSharedPopupsOpenedAndClosedOnce)
+{
+    StderrCapture captured;
+    manager->ChangeStage(1);
+    CStage* stage = Stage(1);
+    EXPECT_FALSE(stage->OpenSharedPopup(CStage::PopupGuildSystem));
+    CGuiDialogWindow* option = stage->GetSharedPopup(CStage::PopupOption);
+    ASSERT_NE(nullptr, option);
+    ASSERT_NE(nullptr, stage->GetSharedPopup(CStage::PopupMyInfo));
+    ASSERT_TRUE(stage->OpenSharedPopup(CStage::PopupOption));
+    manager->Frame(16.0f);
+    option->SetOpen(false);
+    manager->Frame(16.0f);
+    manager->Frame(16.0f);
+    ASSERT_TRUE(stage->OpenSharedPopup(CStage::PopupMyInfo));
+    manager->ChangeStage(2);
+    manager->Frame(16.0f);
+
+    std::string popupLines;
+    const std::string text = captured.Text();
+    for (size_t at = text.find("popup "); at != std::string::npos; at = text.find("popup ", at + 1))
+        popupLines += text.substr(at, text.find('\n', at) + 1 - at);
+    EXPECT_EQ("popup options opened\npopup options closed\npopup my info opened\npopup my info closed\n", popupLines)
+        << text;
 }
 
 // The messenger and the personal information are made once, closed, in the stage that asked; a

@@ -13,8 +13,8 @@ const WORD kSpace = 0x39;
 // The middle of the sample publisher logo (data/Res/GuiRes/Logo/EU/LogoPub_EU.draw).
 const uint32_t kPublisherBlue = 0x1E4FB8;
 // The house's overview of the hut's interior: the floor under the default script's table (cell 6,
-// 7) and a point of its top, and a free spot of the floor to put it.
-const int kHouseTableX = 437, kHouseTableY = 385, kHouseTableTopX = 437, kHouseTableTopY = 320;
+// 7), and a free spot of the floor to put it.
+const int kHouseTableX = 437, kHouseTableY = 385;
 const int kHouseFloorX = 620, kHouseFloorY = 500;
 
 // The sample installation against the default script, logged in as "player" with the layouts of
@@ -264,7 +264,7 @@ TEST(StageRoad, BuysInTheShopAndWearsItInThePocket)
     EXPECT_TRUE(server.WaitForTranscript("kBuyProducts 7015", 1000));
     ASSERT_TRUE(road.EnterPocket()) << road.Failure();
     EXPECT_TRUE(server.WaitForTranscript("kPocketOpened 9084", 10000));
-    road.WearPocketItem(4, 0);
+    ASSERT_TRUE(road.WearPocketItem(4, 0)) << road.Failure();
     ASSERT_TRUE(road.LeavePocket()) << road.Failure();
     EXPECT_TRUE(server.WaitForTranscript("kWearLook 7011", 10000)) << server.ReadTranscript();
     const std::string trace = road.Client().ErrorText();
@@ -282,8 +282,7 @@ TEST(StageRoad, JoinsAListedRoomInTheClassicLayoutAndStartsWhenReady)
     TempDirectory folder;
     ClientRoad road;
     ASSERT_TRUE(ReachSampleLobby(road, folder.Path(), false));
-    for (int attempt = 0; attempt < 100 && road.FilledLobbyRows() < 6; ++attempt)
-        Sleep(100);
+    ASSERT_TRUE(road.WaitForLobbyRows(6, 30000)) << road.Failure();
     ASSERT_TRUE(road.JoinListedRoom(0)) << road.Failure();
     DevServerProcess& server = road.Server();
     EXPECT_TRUE(server.WaitForTranscript("kEnterRoom 5003, 3 bytes: 010000", 1000)) << server.ReadTranscript();
@@ -328,8 +327,7 @@ TEST(StageRoad, JoinsTheChatRoomFromTheLobbyWhereItsAvatarSpeaksAndWalks)
     TempDirectory folder;
     ClientRoad road;
     ASSERT_TRUE(ReachSampleLobby(road, folder.Path(), true));
-    for (int attempt = 0; attempt < 100 && road.FilledLobbyRows() < 6; ++attempt)
-        Sleep(100);
+    ASSERT_TRUE(road.WaitForLobbyRows(6, 30000)) << road.Failure();
     ASSERT_TRUE(road.JoinChatRoom(4)) << road.Failure();
     DevServerProcess& server = road.Server();
     EXPECT_TRUE(server.WaitForTranscript("kEnterRoom 5003, 3 bytes: 050000", 1000)) << server.ReadTranscript();
@@ -361,8 +359,7 @@ TEST(StageRoad, JoinsAHouseRoomFromTheLobbyWhereTheMembersStandUnderTheirNameTag
     TempDirectory folder;
     ClientRoad road;
     ASSERT_TRUE(ReachSampleLobby(road, folder.Path(), true));
-    for (int attempt = 0; attempt < 100 && road.FilledLobbyRows() < 6; ++attempt)
-        Sleep(100);
+    ASSERT_TRUE(road.WaitForLobbyRows(6, 30000)) << road.Failure();
     ASSERT_TRUE(road.JoinHouseRoom(3)) << road.Failure();
     DevServerProcess& server = road.Server();
     EXPECT_TRUE(server.WaitForTranscript("kEnterRoom 5003, 3 bytes: 040000", 1000)) << server.ReadTranscript();
@@ -524,9 +521,9 @@ TEST(StageRoad, MovesAPieceInTheHouseWithTheMouseAndReportsItOnLeaving)
         << road.Failure();
     ASSERT_TRUE(road.EnterHouse()) << road.Failure();
     EXPECT_TRUE(road.Server().WaitForTranscript("kHouseFurnitureRequest 9550", 1000));
-    // The floor between the table's legs, its top, and an empty spot of the floor nearer the front.
-    ASSERT_TRUE(road.MoveHousePiece(kHouseTableX, kHouseTableY, kHouseTableTopX, kHouseTableTopY, kHouseFloorX, kHouseFloorY))
-        << road.Failure();
+    // The floor between the table's legs, and an empty spot of the floor nearer the front.
+    ASSERT_TRUE(road.MoveHousePiece(kHouseTableX, kHouseTableY, kHouseFloorX, kHouseFloorY)) << road.Failure();
+    EXPECT_TRUE(road.Client().HasLine("house piece held at cell 6,7\n")) << road.Client().ErrorText();
     ASSERT_TRUE(road.LeaveHouse()) << road.Failure();
     DevServerProcess& server = road.Server();
     ASSERT_TRUE(server.WaitForTranscript("kHouseFurnitureArrange 9552, 18 bytes: 0100ffffffff591b0000411f0000", 5000))

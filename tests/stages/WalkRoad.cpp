@@ -14,6 +14,7 @@
 #include "tests/support/screens/ClientRoad.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -22,31 +23,72 @@ namespace
 
 // The middle of the sample publisher logo (data/Res/GuiRes/Logo/EU/LogoPub_EU.draw).
 const uint32_t kPublisherBlue = 0x1E4FB8;
+// The client's own arrow (data/Res/GuiRes/ETC/Cursor_Normal.draw, drawn twice its size from its
+// tip): its outline's left edge below the tip, and a point of its fill, which shimmers between
+// white and a pale blue.
+const uint32_t kCursorOutline = 0x101010;
+const int kOutlineOffsets[][2] = { { 0, 0 }, { 1, 10 }, { 1, 20 } };
+const int kFillOffsetX = 4, kFillOffsetY = 9;
+
+bool NearColour(uint32_t a, uint32_t b, int tolerance)
+{
+    for (int shift = 0; shift < 24; shift += 8)
+    {
+        const int difference = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+        if (difference > tolerance || difference < -tolerance)
+            return false;
+    }
+    return true;
+}
+
+// Looks until shown holds, every 100 ms, for at most timeoutMs.
+bool WaitFor(const std::function<bool()>& shown, DWORD timeoutMs)
+{
+    const DWORD start = GetTickCount();
+    while (!shown())
+    {
+        if (GetTickCount() - start >= timeoutMs)
+            return false;
+        Sleep(100);
+    }
+    return true;
+}
+
+// The client shows its arrow with the tip at the point.
+bool ShowsCursorAt(ClientDriver& client, POINT tip)
+{
+    ScreenCapture shot;
+    if (!client.Shot(&shot) || tip.x < 0 || tip.y < 0 || tip.x + kFillOffsetX >= shot.Width() ||
+        tip.y + kOutlineOffsets[2][1] >= shot.Height())
+        return false;
+    for (const auto& offset : kOutlineOffsets)
+    {
+        if (!NearColour(shot.Pixel(tip.x + offset[0], tip.y + offset[1]), kCursorOutline, 24))
+            return false;
+    }
+    const uint32_t fill = shot.Pixel(tip.x + kFillOffsetX, tip.y + kFillOffsetY);
+    const int red = int(fill >> 16 & 0xFF), green = int(fill >> 8 & 0xFF), blue = int(fill & 0xFF);
+    return red >= 0xC0 && green >= 0xC0 && blue >= red;
+}
 
 // The pointer to the client area's bottom-right corner, which no screen puts a label under, so
 // the shot shows every label whole (after the lobby's tutorial question the pointer rests where
-// its No was, over the quick-join buttons). Waits, bounded, until the pixel at the tip it left
-// shows the screen again.
+// its No was, over the quick-join buttons). When the client's arrow showed at the tip it left,
+// waits, bounded, until the client has drawn it away from there (and the look under it with it).
 void MovePointerAside(ClientDriver& client)
 {
     POINT tip = {};
     RECT area = {};
     if (!GetCursorPos(&tip) || !ScreenToClient(client.Window(), &tip) || !GetClientRect(client.Window(), &area))
         return;
-    POINT corner = {area.right - 1, area.bottom - 1};
+    POINT corner = { area.right - 1, area.bottom - 1 };
     if (tip.x == corner.x && tip.y == corner.y)
         return;
-    ScreenCapture before;
-    const bool seen = client.Shot(&before) && tip.x >= 0 && tip.y >= 0 && tip.x < before.Width() && tip.y < before.Height();
+    const bool shown = ShowsCursorAt(client, tip);
     ClientToScreen(client.Window(), &corner);
     SetCursorPos(corner.x, corner.y);
-    for (int look = 0; seen && look < 50; ++look)
-    {
-        ScreenCapture after;
-        if (client.Shot(&after) && after.Pixel(tip.x, tip.y) != before.Pixel(tip.x, tip.y))
-            return;
-        Sleep(100);
-    }
+    if (shown)
+        WaitFor([&] { return !ShowsCursorAt(client, tip); }, 5000);
 }
 
 bool Shot(ClientRoad& road, const std::string& folder, const char* name)
@@ -86,6 +128,14 @@ int Fail(ClientRoad& road, const std::string& folder, const char* step)
     return 1;
 }
 
+// A wait for what a picture shows that did not end as awaited: the walk goes on, and says what it
+// waited for and what it saw (the failure's first line; the traces follow it).
+void Note(ClientRoad& road)
+{
+    const std::string& failure = road.Failure();
+    std::printf("walk: note: %s\n", failure.substr(0, failure.find('\n')).c_str());
+}
+
 // The own house room "My Room ^.~", made from the lobby's chat-room popup (the client masters it):
 // btQuestList, the first quest started, the gate walked into, and the first random floor with its
 // moss sprites; btBack and Yes lead back to the lobby. 0, or the failed step's code.
@@ -99,8 +149,8 @@ int WalkIntoDungeon(ClientRoad& road, const std::string& folder)
         return Fail(road, folder, "starting the first quest");
     if (!road.WalkIntoDungeonGate())
         return Fail(road, folder, "walking into the dungeon gate");
-    if (!road.WaitForDungeonView(10000))
-        std::printf("walk: %s\n", road.Failure().c_str());
+    if (!road.WaitForDungeonView(30000))
+        Note(road);
     Shot(road, folder, "dungeon");
     std::printf("walk: reached the dungeon's first floor\n");
     if (!road.LeaveHouseRoom())
@@ -126,9 +176,15 @@ int main(int argc, char** argv)
     if (!road.StartClient())
         return Fail(road, folder, "starting the client");
     ClientDriver& client = road.Client();
-    if (!client.WaitForLine(ClientDriver::StageLine(-1, 4), 60000))
+    if (!client.WaitForLine(ClientDriver::StageLine(-1, 4) + "\n", 60000))
         return Fail(road, folder, "reaching the logo screen");
-    client.WaitForPixel(512, 384, kPublisherBlue, 10, 10000);
+    if (!client.WaitForPixel(512, 384, kPublisherBlue, 10, 30000))
+    {
+        ScreenCapture shot;
+        const uint32_t seen = client.Shot(&shot) ? shot.Pixel(shot.Width() / 2, shot.Height() / 2) : 0;
+        std::printf("walk: note: the publisher logo did not show: awaited #%06X (within 10) in the middle, saw #%06X\n",
+                    unsigned(kPublisherBlue), unsigned(seen & 0xFFFFFF));
+    }
     Shot(road, folder, "logo");
     if (!road.ReachLogin(60000))
         return Fail(road, folder, "reaching the login screen");
@@ -139,8 +195,8 @@ int main(int argc, char** argv)
     if (!road.Connect())
         return Fail(road, folder, "entering the main menu");
     // The current character and its pet in the view beside the buttons.
-    if (!road.ShowsMainMenuCharacter(10000))
-        std::printf("walk: %s\n", road.Failure().c_str());
+    if (!road.ShowsMainMenuCharacter(30000))
+        Note(road);
     Shot(road, folder, "mainmenu");
     if (!ShowMainMenuPopups(road, folder))
         return Fail(road, folder, "opening the main menu's popups");
@@ -169,31 +225,33 @@ int main(int argc, char** argv)
     if (!road.EnterLobby())
         return Fail(road, folder, "entering the lobby");
     // The first page of rooms comes a moment after the layout.
-    for (int attempt = 0; attempt < 100 && road.FilledLobbyRows() < 6; ++attempt)
-        Sleep(100);
+    if (!road.WaitForLobbyRows(6, 30000))
+        Note(road);
     Shot(road, folder, "lobby");
     std::printf("walk: reached the lobby\n");
     if (!road.OpenRanking())
         return Fail(road, folder, "opening the ranking");
     // The first page and the own rank come a moment after the layout.
-    for (int attempt = 0; attempt < 100 && (road.ShownRankingRows() < 10 || !road.ShowsOwnRanking()); ++attempt)
-        Sleep(100);
+    if (!road.WaitForRankingPage(30000))
+        Note(road);
     Shot(road, folder, "ranking");
     if (!road.LeaveRanking())
         return Fail(road, folder, "leaving the ranking");
     if (!road.MakeGameRoom("Rally"))
         return Fail(road, folder, "making a game room");
-    // The scripted user's ready mark.
-    road.Server().WaitForTranscript("kRoomReadyEcho 6006", 10000);
-    Sleep(500);
+    // The scripted user's ready mark on its card (the third from the left).
+    if (!road.Server().WaitForTranscript("kRoomReadyEcho 6006", 30000))
+        std::printf("walk: note: the scripted user's ready (\"kRoomReadyEcho 6006\") did not come\n");
+    if (!road.WaitForReadyMark(2, 30000))
+        Note(road);
     Shot(road, folder, "room");
     std::printf("walk: made a game room\n");
-    // btStart: its one game on the input hook (at most two returns a point), a moment into the
-    // first point; the own result at the end; the server's way back to the room.
+    // btStart: its one game on the input hook (at most two returns a point), its first point
+    // played; the own result at the end; the server's way back to the room.
     if (!road.StartMatch())
         return Fail(road, folder, "starting the match");
-    road.Client().WaitForLine("match input: the local player plays", 10000);
-    Sleep(1500);
+    if (!road.WaitForPointPlayed(60000))
+        Note(road);
     Shot(road, folder, "match");
     std::printf("walk: in the match\n");
     if (!road.FinishMatch(240000) || !road.ReachMatchDetail())
@@ -204,30 +262,37 @@ int main(int argc, char** argv)
         return Fail(road, folder, "going back to the room");
     if (!road.LeaveGameRoom())
         return Fail(road, folder, "leaving the game room");
-    // The chat room "Town square" (the fifth row), its own avatar's bubble over its head.
-    for (int attempt = 0; attempt < 100 && road.FilledLobbyRows() < 6; ++attempt)
-        Sleep(100);
+    // The chat room "Town square" (the fifth row), with the own line said in it.
+    if (!road.WaitForLobbyRows(6, 30000))
+        return Fail(road, folder, "filling the lobby's page");
     if (!road.JoinChatRoom(4))
         return Fail(road, folder, "joining the chat room");
-    road.Server().WaitForTranscript("kRoomInfo 6010", 10000);
+    if (!road.Server().WaitForTranscript("kRoomInfo 6010", 30000))
+        std::printf("walk: note: the chat room's information (\"kRoomInfo 6010\") did not come\n");
     if (!road.SayInChatRoom("Hello, square!"))
         return Fail(road, folder, "speaking in the chat room");
-    road.Server().WaitForTranscript("kRoomChatEcho 6008", 5000);
-    Sleep(500);
+    if (!road.Server().WaitForTranscript("kRoomChatEcho 6008", 30000))
+        std::printf("walk: note: the line's echo (\"kRoomChatEcho 6008\") did not come\n");
+    // The own line in the room's history.
+    if (!road.WaitForOwnChatLine(30000))
+        Note(road);
     Shot(road, folder, "chatroom");
     std::printf("walk: joined the chat room\n");
     if (!road.LeaveChatRoom())
         return Fail(road, folder, "leaving the chat room");
     // The house room "Ria's house" (room 4, the fourth row): the members under their name tags in the hut.
-    for (int attempt = 0; attempt < 100 && road.FilledLobbyRows() < 6; ++attempt)
-        Sleep(100);
+    if (!road.WaitForLobbyRows(6, 30000))
+        return Fail(road, folder, "filling the lobby's page");
     if (!road.JoinHouseRoom(3))
         return Fail(road, folder, "joining the house room");
-    road.Server().WaitForTranscript("kHouseFurnitureList 9551", 10000);
-    for (int attempt = 0; attempt < 30 && road.HouseRoomNameTagPixels() < 20; ++attempt)
-        Sleep(100);
-    // The view settles on the own member.
-    Sleep(1500);
+    if (!road.Server().WaitForTranscript("kHouseFurnitureList 9551", 30000))
+        std::printf("walk: note: the hut's furniture (\"kHouseFurnitureList 9551\") did not come\n");
+    int tags = 0;
+    if (!WaitFor([&] { return (tags = road.HouseRoomNameTagPixels()) >= 20; }, 30000))
+        std::printf("walk: note: the members' name tags did not show: awaited 20 near-white pixels, saw %d\n", tags);
+    // The view comes to rest on the own member.
+    if (!road.WaitForHouseRoomViewAtRest(30000))
+        Note(road);
     Shot(road, folder, "houseroom");
     std::printf("walk: joined the house room\n");
     if (!road.LeaveHouseRoom())
@@ -243,7 +308,8 @@ int main(int argc, char** argv)
     std::printf("walk: bought a product in the shop\n");
     if (!road.EnterPocket())
         return Fail(road, folder, "entering the pocket");
-    road.WearPocketItem(4, 0);
+    if (!road.WearPocketItem(4, 0))
+        return Fail(road, folder, "wearing the bought face");
     Shot(road, folder, "pocket");
     std::printf("walk: wore it in the pocket\n");
     if (!road.LeavePocket())
@@ -266,8 +332,8 @@ int main(int argc, char** argv)
         return Fail(road, folder, "opening the challenge location");
     if (!road.StartChallenge())
         return Fail(road, folder, "starting the challenge");
-    road.Client().WaitForLine("match input: the local player plays", 10000);
-    Sleep(1500);
+    if (!road.WaitForPointPlayed(60000))
+        Note(road);
     Shot(road, folder, "challenge");
     std::printf("walk: in the challenge\n");
     client.Close();

@@ -11,6 +11,7 @@
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
 #include "client/config/ClientLinks.h"
+#include "client/config/RunTrace.h"
 #include "client/data/CCharInfo.h"
 #include "client/data/UserInfo.h"
 #include "client/data/items/CInventory.h"
@@ -764,15 +765,26 @@ void CHouseStage::EditWithMouse(IKepInput* input, IKepEngine* engine)
     if (m_activePopup != nullptr || m_messageHandled || m_removeQuestion || input == nullptr ||
         !input->IsMouseButtonPressed(kLeftButton))
         return;
+    int col = 0;
+    int row = 0;
     if (maps->HasSelectedFurniture())
     {
         MapFurniture* returned = maps->FinishFurnitureEdit(maps->IsFurnitureMoved());
         if (returned != nullptr)
+        {
             KeepPlacement(*returned);
+            returned->GetCell(&col, &row);
+            TraceRunLine("house piece put down at cell %d,%d\n", col, row);
+        }
         return;
     }
     PickAtCursor(engine);
     maps->SelectFurnitureAtPickedCell();
+    if (MapFurniture* held = maps->GetSelectedFurniture())
+    {
+        held->GetCell(&col, &row);
+        TraceRunLine("house piece held at cell %d,%d\n", col, row);
+    }
 }
 
 void CHouseStage::KeepPlacement(const MapFurniture& piece)

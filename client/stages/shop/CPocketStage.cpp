@@ -4,6 +4,7 @@
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
+#include "client/config/RunTrace.h"
 #include "client/config/WebPages.h"
 #include "client/data/CMessenger.h"
 #include "client/data/UserInfo.h"
@@ -866,6 +867,7 @@ void CPocketStage::UseItem(COwnedItem* item)
         }
         m_preview.m_partItems[part->m_part] = item->m_itemIndex;
         ApplyPreview();
+        TraceRunLine("pocket part %d worn\n", int(item->m_itemIndex));
         return;
     }
     case ItemCategorySpecial:

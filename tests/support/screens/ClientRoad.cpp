@@ -1,7 +1,7 @@
 #include "tests/support/screens/ClientRoad.h"
 
-#include "tests/support/net/ScriptedServer.h"
 #include "tests/support/files/TempDirectory.h"
+#include "tests/support/net/ScriptedServer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -48,6 +48,14 @@ const int kMainMenuBackdropX = 20, kMainMenuBackdropY = 360;
 const int kMultiplayerX = 210, kMultiplayerY = 288;
 const int kBoxNoX = 572;
 const int kBoxPanelX = 345, kBoxPanelY = 465;
+// The tolerance of a spot of a screen's own layout once its fade has ended.
+const int kLayoutTolerance = 12;
+// The bounds of the waits: a switch's fade and the screen's layout (a court to load included), a
+// click's answer (a traced line, a popup) before the click is made again, a popup's panel once
+// the popup was traced open.
+const DWORD kScreenWait = 60000;
+const DWORD kClickWait = 5000;
+const DWORD kPanelWait = 15000;
 // The main menus' character view (cMyCharacter), where the current character and its pet stand.
 const int kMenuViewLeft = 278, kMenuViewTop = 96, kMenuViewRight = 594, kMenuViewBottom = 446;
 // The main menu's btSingleplayer (Gui_Main_2.xml) and btTutorial (Gui_Main.xml); the tutorial's
@@ -84,6 +92,8 @@ const int kShopTabX = 386, kShopTabY = 101, kPocketTabX = 386, kPocketTabY = 97,
 const int kShopCellBuyX = 386, kShopCellBuyY = 258, kShopCellStepX = 192, kShopCellStepY = 162;
 const int kPocketCellX = 370, kPocketCellY = 150, kPocketCellStep = 70;
 const int kCheckoutOkX = 462, kCheckoutOkY = 534;
+// A point of the checkout's panel (the theme's, untinted) that none of its controls covers.
+const int kCheckoutPanelX = 690, kCheckoutPanelY = 537;
 // The lobbies' btMakeRoom (Gui_Lobby_2.xml, Gui_Lobby.xml), the make-room popups centred (340 x 256
 // and the classic one's size) with their name box and btOK, and a row's btJoin (GuiCtrl_RoomInfo.xml).
 const int kMakeRoomX = 89, kMakeRoomNewGuiY = 95, kMakeRoomClassicY = 111;
@@ -91,6 +101,8 @@ const int kRoomNameX = 552, kRoomNameNewGuiY = 278, kRoomNameClassicY = 297;
 // More backspaces than a room name has characters.
 const int kRoomNameErasures = 32;
 const int kMakeRoomOkX = 462, kMakeRoomOkNewGuiY = 490, kMakeRoomOkClassicY = 471;
+// A point of each make-room popup's panel (the theme's, untinted) that none of its controls covers.
+const int kMakeRoomPanelX = 670, kMakeRoomPanelNewGuiY = 500, kMakeRoomPanelClassicY = 481;
 // The classic popup's singles, basic and battle choices (rbSingles, rbBasic, rbBattle of
 // GuiPop_MakeRoom.xml, the popup at 342, 275). With no mode checked the popup makes a battle room.
 const int kSinglesClassicX = 472, kSinglesClassicY = 355, kBasicClassicY = 381, kBattleClassicX = 362;
@@ -106,6 +118,10 @@ const int kChatPlateX = 410, kChatPlateY = 33;
 const int kChatLineX = 300, kChatLineY = 742;
 const int kChatSceneLeft = 0, kChatSceneTop = 44, kChatSceneRight = 800, kChatSceneBottom = 720;
 const int kChatFloorX = 400, kChatFloorY = 560;
+// The chat history's lines over the scene's lower left, and the own line's blue (#9696FF) as its
+// letters show there, blended into the court at their edges: blue well above red and green.
+const int kChatHistoryLeft = 8, kChatHistoryTop = 610, kChatHistoryRight = 400, kChatHistoryBottom = 700;
+const int kOwnLineBlueLeast = 128, kOwnLineBlueLead = 40, kOwnLinePixels = 20;
 // The house room (Gui_RoomHouse.xml): its plate right of the name, its scene between the house
 // level and the chat line left of the member cards, and a point of the floor below the own member
 // (the view looks down on it from behind) clear of every control.
@@ -121,19 +137,19 @@ const int kChatRoomNameX = 552, kChatRoomNameY = 293;
 const int kChatRoomHouseX = 475, kChatRoomHouseY = 377;
 const int kMakeChatRoomOkX = 462, kMakeChatRoomOkY = 475;
 const int kChatRoomPanelX = 642, kChatRoomPanelY = 331;
-const uint32_t kChatRoomPanel = 0x384450;
 const char* const kOwnHouseRoomName = "My Room ^.~";
 // The house room's btQuestList, and the quest list (GuiPop_QuestList.xml, centred): a point of
 // its panel (the theme's panel inside, #384450) below the rows, and the first row's start button
 // (GuiCtrl_QuestInfo.xml, the plain button's grey face) with a point of its face left of its label.
 const int kQuestListX = 685, kQuestListY = 743;
 const int kQuestPanelX = 330, kQuestPanelY = 545;
-const uint32_t kQuestPanel = 0x384450, kQuestMakeFace = 0xC8C8C8;
+const uint32_t kQuestPanel = ClientRoad::kThemePanel, kQuestMakeFace = 0xC8C8C8;
 const int kQuestMakeX = 650, kQuestMakeY = 256, kQuestMakeFaceX = 610;
 // The own house room's view of the floor: the cell right of the own member's start cell (8, 10),
-// where the dungeon gate opens. On the random floor, the pixels (of every second row and column of
+// where the dungeon gate opens, and the start cell under the member. On the random floor, the pixels (of every second row and column of
 // the scene) the lit tiles fill at least, and those of a moss sprite's green in view.
 const int kGateX = 690, kGateY = 568;
+const int kOwnCellX = 512, kOwnCellY = 568;
 const int kLitFloorPixels = 2000, kSpritePixels = 20;
 // The moss sprite's green body (data/Res/MapRes/Monster/Slime01_Body.draw) as lit on screen: green
 // well above red and blue.
@@ -146,15 +162,15 @@ const int kBlackSum = 60;
 // each position's newest speech bubble (the rooms' bubble anchors), whose middle is white
 // (data/Res/GuiRes/ETC/BubbleBox_Back.draw).
 const int kRoomChatX = 300, kRoomChatY = 696, kRoomChatNewGuiX = 198, kRoomChatNewGuiY = 702;
-const int kBubbleAnchors[4][2] = {{260, 264}, {664, 264}, {60, 235}, {864, 235}};
-const int kBubbleAnchorsNewGui[4][2] = {{215, 220}, {410, 220}, {20, 220}, {605, 220}};
+const int kBubbleAnchors[4][2] = { { 260, 264 }, { 664, 264 }, { 60, 235 }, { 864, 235 } };
+const int kBubbleAnchorsNewGui[4][2] = { { 215, 220 }, { 410, 220 }, { 20, 220 }, { 605, 220 } };
 // The game rooms' cards from the left (Gui_RoomGame.xml, Gui_RoomGame_2.xml; 150 x 240): a spot
 // of an occupied card's character panel (GuiCtrl_CharCard.xml, the theme's panel inside) and the
 // ready mark's label (GuiCtrl_RoomCharCard.xml) on the room's backdrop.
-const int kCardLefts[4] = {40, 240, 640, 840}, kCardTop = 330;
-const int kCardLeftsNewGui[4] = {10, 205, 400, 595}, kCardTopNewGui = 280;
+const int kCardLefts[4] = { 40, 240, 640, 840 }, kCardTop = 330;
+const int kCardLeftsNewGui[4] = { 10, 205, 400, 595 }, kCardTopNewGui = 280;
 const int kCardPanelX = 17, kCardPanelY = 150;
-const uint32_t kCardPanel = 0x384450;
+const uint32_t kCardPanel = ClientRoad::kThemePanel;
 const int kReadyLeft = 4, kReadyTop = 24, kReadyRight = 44, kReadyBottom = 40;
 // The match screen (Gui_InGame.xml): a spot of the finishing order's first row right of its texts
 // (GuiCtrl_GameResultRank.xml: the theme's panel inside, #384450, tinted 40,60,90) and of the
@@ -162,7 +178,7 @@ const int kReadyLeft = 4, kReadyTop = 24, kReadyRight = 44, kReadyBottom = 40;
 const int kMatchRankRowX = 990, kMatchRankRowY = 140;
 const uint32_t kMatchRankRow = 0x09101C;
 const int kMatchDetailX = 994, kMatchDetailY = 460;
-const uint32_t kMatchDetailPanel = 0x384450;
+const uint32_t kMatchDetailPanel = ClientRoad::kThemePanel;
 // The ranking (Gui_Ranking.xml): btRanking of both lobbies, a spot of the backdrop right of the
 // rows, the first row's corner and the step between rows, a spot of a row's panel clear of its
 // texts, its emblem's middle, the band behind the rows (data/Res/GuiRes/Ranking.draw) and the
@@ -171,7 +187,7 @@ const int kRankingX = 319, kRankingY = 64;
 const int kRankingBackX = 960, kRankingBackY = 400;
 const int kRankingRowX = 400, kRankingRowY = 132, kRankingRowStep = 30;
 const int kRankingRowSpotX = 80, kRankingRowSpotY = 12, kRankingEmblemX = 58;
-const uint32_t kRankingRowPanel = 0x384450;
+const uint32_t kRankingRowPanel = ClientRoad::kThemePanel;
 const uint32_t kRankingPlate = 0xF0E6C8;
 const int kOwnRankLeft = 44, kOwnRankTop = 598, kOwnRankRight = 336, kOwnRankBottom = 614;
 const int kRankingNextX = 700, kRankingNextY = 453;
@@ -183,11 +199,11 @@ const int kSingleModeBackX = 955, kSingleModeBackY = 23;
 const int kTutorialPlaceX = 175, kTutorialPlaceY = 655;
 // The challenge locations' buttons (Gui_SingleMode.xml btLoc01..btLoc03): a point of each face left
 // of its label.
-const int kLocationFaces[3][2] = {{238, 575}, {388, 635}, {528, 575}};
+const int kLocationFaces[3][2] = { { 238, 575 }, { 388, 635 }, { 528, 575 } };
 // The map-mode popup (GuiPop_MapGameMode.xml, 380 x 454, centred): btStart, and a point of its
-// frame right of btClose, which the island shows until the popup covers it.
+// panel (the theme's, untinted) that none of its controls covers.
 const int kMapStartX = 547, kMapStartY = 589;
-const int kMapFrameX = 697, kMapFrameY = 597;
+const int kMapPanelX = 690, kMapPanelY = 560;
 // The tutorial menu's btTutoFree (Gui_Tutorial.xml), its face left of its label; the quest room's
 // btBack stands where btTutoExit does.
 const int kTutoFreeX = 885, kTutoFreeY = 509, kTutoFreeFaceX = 778;
@@ -269,11 +285,55 @@ bool SetIniValue(std::string* text, const std::string& key, const std::string& v
     return true;
 }
 
+// A colour as #RRGGBB; "no picture" for the value LayoutPixel gives when the display could not
+// be read.
+std::string Hex(uint32_t colour)
+{
+    if (colour == 0xFFFFFFFF)
+        return "no picture";
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06X", unsigned(colour & 0xFFFFFF));
+    return text;
+}
+
+std::string At(int x, int y)
+{
+    return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+}
+
+// A line as a failure quotes it, without its line end.
+std::string Quoted(const std::string& line)
+{
+    const size_t end = line.find('\n');
+    return "\"" + line.substr(0, end) + "\"";
+}
+
+size_t CountIn(const std::string& text, const std::string& what)
+{
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++count;
+    return count;
+}
+
+// The exact line of a switch, its line end included, so "stage 5 -> 1" is not found in
+// "stage 5 -> 16" nor a refusal counted.
+std::string SwitchLine(int from, int to)
+{
+    return ClientDriver::StageLine(from, to) + "\n";
+}
+
+std::string ShownLine(int stage)
+{
+    return "stage " + std::to_string(stage) + " shown\n";
+}
+
 }
 
 bool ClientRoad::Fail(const std::string& why)
 {
-    m_failure = why + "\nclient:\n" + m_client.ErrorText() + "\ndevelopment server:\n" + m_server.ReadTranscript();
+    m_failure = why + (m_client.HasExited() ? " (the client has ended)" : "") + "\nclient:\n" + m_client.ErrorText() +
+                "\ndevelopment server:\n" + m_server.ReadTranscript();
     return false;
 }
 
@@ -290,8 +350,10 @@ bool ClientRoad::Prepare(const std::string& folder, const std::string& scriptPat
         return Fail("no free port for the login server");
     if (!PrepareInstallation(folder, port, skipTitle))
         return false;
-    if (!m_server.Start(folder, scriptPath, "--config Save/Config.ini --transcript devserver-transcript.txt --idle 120000"))
+    if (!m_server.Start(folder, scriptPath,
+                        "--config Save/Config.ini --transcript devserver-transcript.txt --idle 120000"))
         return Fail("the development server did not start: " + m_server.GetOutput());
+    m_ownServer = true;
     return true;
 }
 
@@ -345,15 +407,6 @@ bool ClientRoad::StartClient()
     return true;
 }
 
-bool ClientRoad::WaitForColour(int x, int y, uint32_t colour, DWORD timeoutMs)
-{
-    ScreenCapture shot;
-    if (!m_client.Shot(&shot) || shot.Width() <= 0)
-        return false;
-    return m_client.WaitForPixel(x * shot.Width() / kLayoutWidth, y * shot.Height() / kLayoutHeight, colour, 24,
-                                 timeoutMs);
-}
-
 uint32_t ClientRoad::LayoutPixelIn(const ScreenCapture& shot, int x, int y)
 {
     return shot.Pixel(x * shot.Width() / kLayoutWidth, y * shot.Height() / kLayoutHeight);
@@ -395,36 +448,214 @@ void ClientRoad::ClickLayout(int x, int y)
     m_client.Click(x * width / kLayoutWidth, y * height / kLayoutHeight);
 }
 
+bool ClientRoad::WaitUntil(const std::function<bool()>& shown, DWORD timeoutMs)
+{
+    const DWORD start = GetTickCount();
+    for (;;)
+    {
+        if (shown())
+            return true;
+        if (GetTickCount() - start >= timeoutMs || m_client.HasExited())
+            return false;
+        Sleep(100);
+    }
+}
+
+bool ClientRoad::ShowsSpot(const LayoutSpot& spot)
+{
+    return Near(LayoutPixel(spot.x, spot.y), spot.colour, spot.tolerance);
+}
+
+std::string ClientRoad::DescribeSpot(const LayoutSpot& spot)
+{
+    return "awaited " + Hex(spot.colour) + " (within " + std::to_string(spot.tolerance) + ") at " + At(spot.x, spot.y) +
+           " of the layout, saw " + Hex(LayoutPixel(spot.x, spot.y));
+}
+
+bool ClientRoad::WaitForSpot(const LayoutSpot& spot, const std::string& what, DWORD timeoutMs)
+{
+    if (WaitUntil([this, &spot] { return ShowsSpot(spot); }, timeoutMs))
+        return true;
+    return Fail(what + " did not show: " + DescribeSpot(spot));
+}
+
+size_t ClientRoad::CountLines(const std::string& line) const
+{
+    return CountIn(m_client.ErrorText(), line);
+}
+
+size_t ClientRoad::CountTranscript(const std::string& text) const
+{
+    return CountIn(m_server.ReadTranscript(), text);
+}
+
+std::string ClientRoad::LastLineAfter(const std::string& prefix) const
+{
+    const std::string text = m_client.ErrorText();
+    const size_t at = text.rfind(prefix);
+    if (at == std::string::npos)
+        return std::string();
+    const size_t start = at + prefix.size();
+    return text.substr(start, text.find('\n', start) - start);
+}
+
+bool ClientRoad::WaitForLineSince(const std::string& line, size_t from, DWORD timeoutMs)
+{
+    return WaitUntil([this, &line, from] { return m_client.ErrorText().find(line, from) != std::string::npos; },
+                     timeoutMs);
+}
+
+bool ClientRoad::ClickUntilLine(int x, int y, const std::string& line, const std::string& what, int attempts)
+{
+    const size_t before = CountLines(line);
+    const auto traced = [this, &line, before] { return CountLines(line) > before; };
+    for (int attempt = 0; attempt < attempts && !traced(); ++attempt)
+    {
+        ClickLayout(x, y);
+        WaitUntil(traced, kClickWait);
+    }
+    if (traced())
+        return true;
+    return Fail(what + ": awaited the line " + Quoted(line) + " after " + std::to_string(attempts) + " clicks at " +
+                At(x, y));
+}
+
+bool ClientRoad::ClickUntilAsked(int x, int y, const std::string& request, const std::string& line,
+                                 const std::string& what, DWORD timeoutMs)
+{
+    const size_t before = CountLines(line);
+    const size_t asked = m_ownServer ? CountTranscript(request) : 0;
+    const auto traced = [this, &line, before] { return CountLines(line) > before; };
+    const auto taken = [&] { return traced() || (m_ownServer && CountTranscript(request) > asked); };
+    for (int attempt = 0; attempt < 5 && !taken(); ++attempt)
+    {
+        ClickLayout(x, y);
+        WaitUntil(taken, kClickWait);
+    }
+    if (!taken())
+        return Fail(what + ": awaited the request " + Quoted(request) + " in the server's transcript or the line " +
+                    Quoted(line) + " after 5 clicks at " + At(x, y));
+    if (!WaitUntil(traced, timeoutMs))
+        return Fail(what + ": the server had the request " + Quoted(request) + ", but the client did not trace " +
+                    Quoted(line));
+    return true;
+}
+
+int ClientRoad::CurrentStage() const
+{
+    const std::string text = m_client.ErrorText();
+    int current = -1;
+    size_t start = 0;
+    while (start < text.size())
+    {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        int from = 0;
+        int to = 0;
+        int used = 0;
+        if (std::sscanf(line.c_str(), "stage %d -> %d%n", &from, &to, &used) == 2 && size_t(used) == line.size())
+            current = to;
+        start = end + 1;
+    }
+    return current;
+}
+
+bool ClientRoad::WaitForStageShown(int stage, DWORD timeoutMs)
+{
+    const std::string entered = " -> " + std::to_string(stage) + "\n";
+    const auto shown = [this, &entered, stage]
+    {
+        if (CurrentStage() != stage)
+            return false;
+        const std::string text = m_client.ErrorText();
+        return text.find(ShownLine(stage), text.rfind(entered)) != std::string::npos;
+    };
+    if (WaitUntil(shown, timeoutMs))
+        return true;
+    const int current = CurrentStage();
+    return Fail("the fade into stage " + std::to_string(stage) + " did not end: awaited the line " +
+                Quoted(ShownLine(stage)) + " after the switch into it; the client is on stage " +
+                std::to_string(current));
+}
+
+bool ClientRoad::ReachScreen(int stage, const std::string& screen, const std::function<bool()>& shows,
+                             const std::function<std::string()>& seen, DWORD timeoutMs)
+{
+    if (!WaitForStageShown(stage, timeoutMs))
+        return false;
+    if (WaitUntil(shows, timeoutMs))
+        return true;
+    return Fail(screen + " did not show: " + seen());
+}
+
+bool ClientRoad::ReachScreen(int stage, const std::string& screen, const LayoutSpot& spot, DWORD timeoutMs)
+{
+    return ReachScreen(
+        stage, screen, [this, spot] { return ShowsSpot(spot); }, [this, spot] { return DescribeSpot(spot); },
+        timeoutMs);
+}
+
+ClientRoad::LayoutSpot ClientRoad::MainMenuSpot() const
+{
+    return { kMainMenuBackdropX, kMainMenuBackdropY, m_newGui ? kMainMenu2Backdrop : kMainMenuBackdrop,
+             kLayoutTolerance };
+}
+
+ClientRoad::LayoutSpot ClientRoad::GameRoomSpot() const
+{
+    return { kRoomBackdropX, kRoomBackdropY, m_newGui ? kGameRoom2Backdrop : kGameRoomBackdrop, kLayoutTolerance };
+}
+
+uint32_t ClientRoad::MainMenuBackdropAt(int y) const
+{
+    const uint32_t top = m_newGui ? kMainMenu2BackdropTop : kMainMenuBackdropTop;
+    const uint32_t bottom = m_newGui ? kMainMenu2BackdropBottom : kMainMenuBackdropBottom;
+    // The row of the 64 the pixel's middle falls on, between the rows' middles.
+    const double row = std::min(63.0, std::max(0.0, (y + 0.5) * 64.0 / kLayoutHeight - 0.5));
+    uint32_t colour = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+    {
+        const double from = double((top >> shift) & 0xFF);
+        const double to = double((bottom >> shift) & 0xFF);
+        colour |= uint32_t(from + (to - from) * row / 63.0 + 0.5) << shift;
+    }
+    return colour;
+}
+
 bool ClientRoad::ShowsLogin()
 {
-    return WaitForColour(kLoginPanelX, kLoginPanelY, kLoginPanel, 0);
+    return ShowsSpot({ kLoginPanelX, kLoginPanelY, kLoginPanel, 24 });
 }
 
 bool ClientRoad::ShowsCharSelect()
 {
-    return WaitForColour(kCharSelectPanelX, kCharSelectPanelY, kCharSelectPanel, 0);
+    return ShowsSpot({ kCharSelectPanelX, kCharSelectPanelY, kCharSelectPanel, 24 });
 }
 
 bool ClientRoad::ReachLogin(DWORD timeoutMs)
 {
     if (!m_skipTitle)
     {
-        if (!m_client.WaitForLine(ClientDriver::StageLine(-1, 4), timeoutMs))
-            return Fail("the logo screen was not reached");
-        if (!m_client.PressKeyUntilLine(kSpace, ClientDriver::StageLine(4, 1), timeoutMs))
-            return Fail("Space did not end the logo screen");
+        if (!m_client.WaitForLine(SwitchLine(-1, 4), timeoutMs))
+            return Fail("the logo screen was not reached: awaited the line " + Quoted(SwitchLine(-1, 4)));
+        if (!m_client.PressKeyUntilLine(kSpace, SwitchLine(4, 1), timeoutMs))
+            return Fail("Space did not end the logo screen: awaited the line " + Quoted(SwitchLine(4, 1)));
     }
-    else if (!m_client.WaitForLine(ClientDriver::StageLine(-1, 1), timeoutMs))
+    else if (!m_client.WaitForLine(SwitchLine(-1, 1), timeoutMs))
     {
-        return Fail("the login screen was not the first");
+        return Fail("the login screen was not the first: awaited the line " + Quoted(SwitchLine(-1, 1)));
     }
-    if (!WaitForColour(kLoginPanelX, kLoginPanelY, kLoginPanel, timeoutMs))
-        return Fail("the login panel did not show");
-    return true;
+    return ReachScreen(1, "the login panel", { kLoginPanelX, kLoginPanelY, kLoginPanel, 24 }, timeoutMs);
 }
 
 bool ClientRoad::LogIn(const std::string& userId, const std::string& password)
 {
+    if (!WaitForStageShown(1, kScreenWait))
+        return false;
+    const std::string asked = SwitchLine(1, 2);
+    const size_t loginsBefore = m_ownServer ? CountTranscript("<- kLogin 4001") : 0;
     ClickLayout(kUserIdX, kUserIdY);
     m_client.TypeText(userId);
     m_client.PressKey(kTab);
@@ -432,25 +663,15 @@ bool ClientRoad::LogIn(const std::string& userId, const std::string& password)
     ClickLayout(kPasswordX, kPasswordY);
     m_client.TypeText(password);
     m_client.PressKey(kEnter);
-    if (!m_client.WaitForLine(ClientDriver::StageLine(1, 2), 5000))
+    // Enter sends the login from the password box; should the box not have taken it, btLogin does.
+    const auto sent = [&]
+    { return m_client.HasLine(asked) || (m_ownServer && CountTranscript("<- kLogin 4001") > loginsBefore); };
+    if (!WaitUntil(sent, 10000))
         ClickLayout(kLoginX, kLoginY);
-    if (!m_client.WaitForLine(ClientDriver::StageLine(1, 2), 30000))
-        return Fail("the login did not lead to the character selection");
-    if (!WaitForColour(kCharSelectPanelX, kCharSelectPanelY, kCharSelectPanel, 30000))
-        return Fail("the character selection did not show");
-    return true;
-}
-
-bool ClientRoad::WaitUntil(const std::function<bool()>& shown, DWORD timeoutMs)
-{
-    for (DWORD waited = 0;; waited += 100)
-    {
-        if (shown())
-            return true;
-        if (waited >= timeoutMs || m_client.HasExited())
-            return false;
-        Sleep(100);
-    }
+    if (!m_client.WaitForLine(asked, 30000))
+        return Fail("the login did not lead to the character selection: awaited the line " + Quoted(asked));
+    return ReachScreen(2, "the character selection's panel",
+                       { kCharSelectPanelX, kCharSelectPanelY, kCharSelectPanel, 24 }, kScreenWait);
 }
 
 bool ClientRoad::ShowsButtonFace(int x, int y)
@@ -458,21 +679,30 @@ bool ClientRoad::ShowsButtonFace(int x, int y)
     const uint32_t colour = LayoutPixel(x, y);
     for (uint32_t face : kButtonFaces)
     {
-        if (Near(colour, face, 12))
+        if (Near(colour, face, kLayoutTolerance))
             return true;
     }
     return false;
 }
 
+std::string ClientRoad::DescribeButtonFace(int x, int y)
+{
+    return "awaited the theme's button face " + Hex(kButtonFaces[0]) + " or " + Hex(kButtonFaces[1]) + " at " +
+           At(x, y) + ", saw " + Hex(LayoutPixel(x, y));
+}
+
 bool ClientRoad::ShowsQuestionBox()
 {
-    return ShowsButtonFace(kBoxYesFaceX, kBoxFaceY) && ShowsButtonFace(kBoxNoFaceX, kBoxFaceY);
+    // The box's panel too: its buttons' row crosses the main menus' character view.
+    return ShowsButtonFace(kBoxYesFaceX, kBoxFaceY) && ShowsButtonFace(kBoxNoFaceX, kBoxFaceY) &&
+           ShowsSpot({ kBoxPanelX, kBoxPanelY, kThemePanel, kLayoutTolerance });
 }
 
 bool ClientRoad::ShowsOkBox()
 {
     // The OK button lies where a question's Yes button reaches too.
-    return ShowsButtonFace(kBoxOkFaceX, kBoxFaceY) && !ShowsButtonFace(kBoxYesFaceX, kBoxFaceY);
+    return ShowsButtonFace(kBoxOkFaceX, kBoxFaceY) && !ShowsButtonFace(kBoxYesFaceX, kBoxFaceY) &&
+           ShowsSpot({ kBoxPanelX, kBoxPanelY, kThemePanel, kLayoutTolerance });
 }
 
 bool ClientRoad::ShowsNickNamePopup()
@@ -492,53 +722,75 @@ bool ClientRoad::CreateFirstCharacter(const std::string& name)
 {
     // The model choice opens by itself once the empty list is in.
     if (!WaitUntil([this] { return ShowsButtonFace(kModelOkFaceX, kModelOkFaceY); }, 30000))
-        return Fail("the model choice did not open");
-    ClickLayout(kModelOkX, kModelOkY);
-    if (!WaitUntil([this] { return ShowsQuestionBox(); }, 15000))
-        return Fail("the model choice's OK asked no question");
-    ClickLayout(kBoxYesX, kBoxButtonY);
-    if (!m_server.WaitForTranscript("kSelectModel 4126", 15000))
-        return Fail("the model choice was not sent");
+        return Fail("the model choice did not open: " + DescribeButtonFace(kModelOkFaceX, kModelOkFaceY));
+    const size_t modelsBefore = CountTranscript("kSelectModel 4126");
+    const auto modelSent = [&] { return CountTranscript("kSelectModel 4126") > modelsBefore; };
+    for (int attempt = 0; attempt < 5 && !modelSent(); ++attempt)
+    {
+        if (!ShowsQuestionBox())
+        {
+            ClickLayout(kModelOkX, kModelOkY);
+            WaitUntil([&] { return ShowsQuestionBox() || modelSent(); }, kClickWait);
+        }
+        if (ShowsQuestionBox())
+        {
+            ClickLayout(kBoxYesX, kBoxButtonY);
+            WaitUntil(modelSent, kClickWait);
+        }
+    }
+    if (!modelSent())
+        return Fail("the model choice's OK and Yes did not send the model: awaited \"kSelectModel 4126\" in the "
+                    "server's transcript; the question's " +
+                    DescribeButtonFace(kBoxYesFaceX, kBoxFaceY));
     // The reply opens the nickname popup and the box "MSG_CHAR_SELECTED" together. The box may lie
     // hidden under the popup, yet it takes every click until its OK is clicked.
     if (!WaitUntil([this] { return ShowsOkBox() || ShowsNickNamePopup(); }, 15000))
-        return Fail("neither the chosen model's box nor the nickname popup showed");
+        return Fail("neither the chosen model's box nor the nickname popup showed: the box's OK " +
+                    DescribeButtonFace(kBoxOkFaceX, kBoxFaceY) + "; the nickname box awaited " + Hex(kEditBoxWhite) +
+                    " at " + At(kNickNameX, kNickNameY) + ", saw " + Hex(LayoutPixel(kNickNameX, kNickNameY)));
     ClickLayout(kBoxOkX, kBoxButtonY);
     if (!WaitUntil([this] { return ShowsNickNamePopup(); }, 15000))
-        return Fail("the nickname popup did not open");
+        return Fail("the nickname popup did not open: awaited " + Hex(kEditBoxWhite) + " at " +
+                    At(kNickNameX, kNickNameY) + ", saw " + Hex(LayoutPixel(kNickNameX, kNickNameY)));
     ClickLayout(kNickNameX, kNickNameY);
     m_client.TypeText(name);
-    if (!WaitUntil([this] { return ShowsTypedNickName(); }, 5000))
-        return Fail("the typed nickname did not show in its box");
-    ClickLayout(kCreateX, kCreateY);
-    if (!m_server.WaitForTranscript("kCreateCharacter 4123", 15000))
-        return Fail("the nickname was not sent");
+    if (!WaitUntil([this] { return ShowsTypedNickName(); }, 15000))
+        return Fail("the typed nickname did not show in its box: awaited ink on " + Hex(kEditBoxWhite) + " in " +
+                    At(kNickTextLeft, kNickTextTop) + " - " + At(kNickTextRight, kNickTextBottom));
+    const size_t createsBefore = CountTranscript("kCreateCharacter 4123");
+    const auto created = [&] { return CountTranscript("kCreateCharacter 4123") > createsBefore; };
+    for (int attempt = 0; attempt < 5 && !created(); ++attempt)
+    {
+        ClickLayout(kCreateX, kCreateY);
+        WaitUntil(created, kClickWait);
+    }
+    if (!created())
+        return Fail("btCreate did not send the nickname: awaited \"kCreateCharacter 4123\" in the server's transcript");
     if (!WaitUntil([this] { return ShowsOkBox(); }, 15000))
-        return Fail("the new character's box did not show");
-    ClickLayout(kBoxOkX, kBoxButtonY);
-    if (!WaitUntil([this] { return !ShowsOkBox(); }, 15000))
-        return Fail("the new character's box did not close");
+        return Fail("the new character's box did not show: its OK " + DescribeButtonFace(kBoxOkFaceX, kBoxFaceY));
+    for (int attempt = 0; attempt < 5 && ShowsOkBox(); ++attempt)
+    {
+        ClickLayout(kBoxOkX, kBoxButtonY);
+        WaitUntil([this] { return !ShowsOkBox(); }, kClickWait);
+    }
+    if (ShowsOkBox())
+        return Fail("OK did not close the new character's box");
     return true;
 }
 
 bool ClientRoad::Connect()
 {
-    const std::string asked = "stage 2 -> 3";
-    for (int attempt = 0; attempt < 10 && !m_client.HasLine(asked); ++attempt)
-    {
-        ClickLayout(kConnectX, kConnectY);
-        m_client.WaitForLine(asked, 2000);
-    }
-    if (!m_client.HasLine(asked))
-        return Fail("btConnect did not ask for the main menu");
-    if (!WaitForColour(kMainMenuBackdropX, kMainMenuBackdropY, m_newGui ? kMainMenu2Backdrop : kMainMenuBackdrop, 30000))
-        return Fail("the main menu did not show");
-    return true;
+    if (!WaitForStageShown(2, kScreenWait))
+        return false;
+    // The channel's log-in comes first: the switch may take a few clicks' time.
+    if (!ClickUntilLine(kConnectX, kConnectY, SwitchLine(2, 3), "btConnect did not ask for the main menu", 10))
+        return false;
+    return ReachScreen(3, "the main menu's backdrop", MainMenuSpot(), kScreenWait);
 }
 
 bool ClientRoad::ShowsMainMenu()
 {
-    return WaitForColour(kMainMenuBackdropX, kMainMenuBackdropY, m_newGui ? kMainMenu2Backdrop : kMainMenuBackdrop, 0);
+    return ShowsSpot(MainMenuSpot());
 }
 
 namespace
@@ -582,43 +834,51 @@ bool ClientRoad::ShowsMainMenuCharacter(DWORD timeoutMs)
 {
     // A figure of a few thousand samples holding the racket's few hundred: a character stands.
     ViewPixels seen;
-    if (WaitUntil([this, &seen] {
-            seen = MainMenuCharacterPixels();
-            return seen.figure >= 2000 && seen.racket >= 50;
-        }, timeoutMs))
+    if (WaitUntil(
+            [this, &seen]
+            {
+                seen = MainMenuCharacterPixels();
+                return seen.figure >= 2000 && seen.racket >= 50;
+            },
+            timeoutMs))
         return true;
-    return Fail("the main menu's view showed no character with its racket (" + std::to_string(seen.figure) +
-                " figure, " + std::to_string(seen.racket) + " racket samples)");
+    return Fail("the main menu's view showed no character with its racket: awaited 2000 figure and 50 racket "
+                "samples, saw " +
+                std::to_string(seen.figure) + " figure, " + std::to_string(seen.racket) + " racket samples");
 }
 
 namespace
 {
 
-// A point of the main menu's backdrop, clear of its character view (whose idle motion never
-// rests), that all four centred popups cover: the options (500 x 474), the guild window
-// (620 x 460), the messenger (420 x 430) and the personal information (520 x 460).
+// A point of the main menu's bare backdrop, clear of its character view and its advert panel,
+// that all four centred popups cover: the options (500 x 474), the guild window (620 x 460), the
+// messenger (420 x 430) and the personal information (520 x 460).
 const int kPopupProbeX = 700;
 const int kPopupProbeY = 560;
 
 struct MainMenuPopupPlace
 {
+    // As the client traces it ("popup <name> opened"), and as the road names it.
+    const char* traced;
     const char* name;
     // The main menu's button (Gui_Main.xml) and the popup's way out, in layout points.
     int buttonX, buttonY;
     int closeX, closeY;
     // A point of the centred popup's panel that none of its controls covers, and the panel's
-    // colour there; 0 for the popups told only by the probe.
+    // colour there.
     int panelX, panelY;
     uint32_t panel;
 };
 
-// The messenger is 420 x 430 (btClose at 330, 4), the personal information 520 x 460 (btOK at
-// 420, 424); their panel points are (405, 85) and (300, 440) of their layouts.
+// The options are 500 x 474 (btCancel at 400, 440), the guild window 620 x 460 (btClose at 590,
+// 8), the messenger 420 x 430 (btClose at 330, 4), the personal information 520 x 460 (btOK at
+// 420, 424); their panel points are (438, 413), (430, 406), (405, 85) and (300, 440) of their
+// layouts.
 const MainMenuPopupPlace kMainMenuPopups[] = {
-    { "options", 130, 678, 707, 599, 0, 0, 0 },
-    { "guild", 580, 678, 803, 173, 0, 0, 0 },
-    { "messenger", 280, 678, 672, 183, 707, 254, ClientRoad::kMessengerPanel },
-    { "personal information", 430, 678, 717, 590, 552, 594, ClientRoad::kMyInfoPanel },
+    { "options", "options", 130, 678, 707, 599, 700, 560, ClientRoad::kThemePanel },
+    { "guild", "guild", 580, 678, 803, 173, 632, 560, ClientRoad::kThemePanel },
+    { "messenger", "messenger", 280, 678, 672, 183, 707, 254, ClientRoad::kMessengerPanel },
+    { "my info", "personal information", 430, 678, 717, 590, 552, 594, ClientRoad::kMyInfoPanel },
 };
 
 }
@@ -626,111 +886,107 @@ const MainMenuPopupPlace kMainMenuPopups[] = {
 bool ClientRoad::OpenMainMenuPopup(MainMenuPopup popup)
 {
     const MainMenuPopupPlace& place = kMainMenuPopups[popup];
-    m_menuProbe = LayoutPixel(kPopupProbeX, kPopupProbeY);
-    ClickLayout(place.buttonX, place.buttonY);
-    if (!WaitUntil([this] { return LayoutPixel(kPopupProbeX, kPopupProbeY) != m_menuProbe; }, 10000))
-        return Fail(std::string("the ") + place.name + " popup did not open");
-    if (place.panel != 0 &&
-        !WaitUntil([this, &place] { return Near(LayoutPixel(place.panelX, place.panelY), place.panel, 12); }, 10000))
-        return Fail(std::string("the ") + place.name + " popup's panel did not show");
-    return true;
+    const std::string name = std::string("the ") + place.name + " popup";
+    if (!WaitForStageShown(3, kScreenWait))
+        return false;
+    if (!ClickUntilLine(place.buttonX, place.buttonY, std::string("popup ") + place.traced + " opened\n",
+                        "its button did not open " + name))
+        return false;
+    return WaitForSpot({ place.panelX, place.panelY, place.panel, kLayoutTolerance }, name + "'s panel", kPanelWait);
 }
 
 bool ClientRoad::CloseMainMenuPopup(MainMenuPopup popup)
 {
     const MainMenuPopupPlace& place = kMainMenuPopups[popup];
-    ClickLayout(place.closeX, place.closeY);
-    if (!WaitUntil([this] { return LayoutPixel(kPopupProbeX, kPopupProbeY) == m_menuProbe; }, 10000))
-        return Fail(std::string("the ") + place.name + " popup did not close");
-    return true;
+    const std::string name = std::string("the ") + place.name + " popup";
+    if (!ClickUntilLine(place.closeX, place.closeY, std::string("popup ") + place.traced + " closed\n",
+                        "its way out did not close " + name))
+        return false;
+    return WaitForSpot({ kPopupProbeX, kPopupProbeY, MainMenuBackdropAt(kPopupProbeY), kLayoutTolerance },
+                       "the main menu's backdrop where " + name + " stood", kPanelWait);
 }
 
 bool ClientRoad::EnterLobby()
 {
-    const std::string asked = "stage 3 -> 5";
-    // The account may not have finished the basic tutorial: the question's box then covers the
-    // backdrop below its buttons, and No goes on to the lobby. The switch's fade-in ends first:
-    // then the backdrop shows its own colour, not one blended with the fade's.
-    const uint32_t menuColour = m_newGui ? kMainMenu2Backdrop : kMainMenuBackdrop;
-    if (!WaitUntil([this, menuColour] { return Near(LayoutPixel(kMainMenuBackdropX, kMainMenuBackdropY), menuColour, 3); }, 10000))
-        return Fail("the main menu's fade-in did not end");
-    const uint32_t backdrop = LayoutPixel(kBoxPanelX, kBoxPanelY);
+    // The account may not have finished the basic tutorial: the question's box then comes, and No
+    // goes on to the lobby.
+    if (!WaitForStageShown(3, kScreenWait) || !WaitForSpot(MainMenuSpot(), "the main menu's backdrop", kScreenWait))
+        return false;
+    const std::string asked = SwitchLine(3, 5);
+    const size_t before = CountLines(asked);
+    const auto switched = [&] { return CountLines(asked) > before; };
     bool boxShown = false;
-    for (int attempt = 0; attempt < 5 && !boxShown && !m_client.HasLine(asked); ++attempt)
+    for (int attempt = 0; attempt < 5 && !boxShown && !switched(); ++attempt)
     {
         ClickLayout(kMultiplayerX, kMultiplayerY);
-        for (int wait = 0; wait < 30 && !boxShown && !m_client.HasLine(asked); ++wait)
-        {
-            Sleep(100);
-            boxShown = !Near(LayoutPixel(kBoxPanelX, kBoxPanelY), backdrop, 24);
-        }
+        WaitUntil([&] { return switched() || (boxShown = ShowsQuestionBox()); }, kClickWait);
     }
-    for (int attempt = 0; attempt < 5 && boxShown && !m_client.HasLine(asked); ++attempt)
+    for (int attempt = 0; attempt < 5 && boxShown && !switched(); ++attempt)
     {
         ClickLayout(kBoxNoX, kBoxButtonY);
-        m_client.WaitForLine(asked, 2000);
+        WaitUntil(switched, kClickWait);
     }
-    if (!m_client.HasLine(asked))
-        return Fail(boxShown ? "No to the tutorial question did not ask for the lobby"
-                             : "btMultiplayer did not ask for the lobby");
-    for (int wait = 0; wait < 300 && !ShowsLobby(); ++wait)
-        Sleep(100);
-    if (!ShowsLobby())
-        return Fail("the lobby did not show");
-    return true;
+    if (!switched())
+        return Fail(boxShown
+                        ? "No to the tutorial question did not ask for the lobby: awaited the line " + Quoted(asked)
+                        : "btMultiplayer did not ask for the lobby: awaited the line " + Quoted(asked) +
+                              " or the tutorial question's box (its Yes " +
+                              DescribeButtonFace(kBoxYesFaceX, kBoxFaceY) + ")");
+    return ReachScreen(
+        5, "the lobby", [this] { return ShowsLobby(); }, [this] { return DescribeLobby(); }, kScreenWait);
 }
 
 bool ClientRoad::EnterTutorial()
 {
     // With the single mode on (the sample's), the tutorial is its first place; else the main
     // menu's entry opens it.
-    const bool fromSingleMode = ShowsSingleMode();
-    const std::string asked = fromSingleMode ? "stage 17 -> 11" : "stage 3 -> 11";
-    if (!fromSingleMode)
-    {
-        const uint32_t menuColour = m_newGui ? kMainMenu2Backdrop : kMainMenuBackdrop;
-        if (!WaitUntil([this, menuColour] { return Near(LayoutPixel(kMainMenuBackdropX, kMainMenuBackdropY), menuColour, 3); }, 10000))
-            return Fail("the main menu's fade-in did not end");
-    }
-    for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
-    {
-        if (fromSingleMode)
-            ClickLayout(kTutorialPlaceX, kTutorialPlaceY);
-        else
-            ClickLayout(kSingleplayerX, m_newGui ? kSingleplayerY : kTutorialButtonY);
-        m_client.WaitForLine(asked, 3000);
-    }
-    if (!m_client.HasLine(asked))
-        return Fail(fromSingleMode ? "the single mode's btLoc00 did not ask for the tutorial"
-                                   : "the main menu's tutorial entry did not ask for the tutorial");
-    if (!WaitUntil([this] { return ShowsButtonFace(kTutoExitFaceX, kTutoExitY); }, 60000))
-        return Fail("the tutorial's exit button did not show");
+    const int from = CurrentStage();
+    const bool fromSingleMode = from == 17;
+    if (!fromSingleMode && from != 3)
+        return Fail("the tutorial is entered from the single mode or the main menu, not from stage " +
+                    std::to_string(from));
+    if (!WaitForStageShown(from, kScreenWait))
+        return false;
+    const std::string asked = SwitchLine(from, 11);
+    const bool asksTutorial = fromSingleMode
+                                  ? ClickUntilLine(kTutorialPlaceX, kTutorialPlaceY, asked,
+                                                   "the single mode's btLoc00 did not ask for the tutorial")
+                                  : ClickUntilLine(kSingleplayerX, m_newGui ? kSingleplayerY : kTutorialButtonY, asked,
+                                                   "the main menu's tutorial entry did not ask for the tutorial");
+    if (!asksTutorial)
+        return false;
     m_tutorialFromSingleMode = fromSingleMode;
-    return true;
+    return ReachScreen(
+        11, "the tutorial's exit button", [this] { return ShowsButtonFace(kTutoExitFaceX, kTutoExitY); },
+        [this] { return DescribeButtonFace(kTutoExitFaceX, kTutoExitY); }, kScreenWait);
 }
 
 bool ClientRoad::LeaveTutorial()
 {
-    const std::string asked = m_tutorialFromSingleMode ? "stage 11 -> 17" : "stage 11 -> 3";
-    for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
+    const int back = m_tutorialFromSingleMode ? 17 : 3;
+    const std::string asked = SwitchLine(11, back);
+    const size_t before = CountLines(asked);
+    const auto left = [&] { return CountLines(asked) > before; };
+    for (int attempt = 0; attempt < 5 && !left(); ++attempt)
     {
         if (!ShowsQuestionBox())
         {
             ClickLayout(kTutoExitX, kTutoExitY);
-            WaitUntil([this] { return ShowsQuestionBox(); }, 3000);
+            WaitUntil([&] { return left() || ShowsQuestionBox(); }, kClickWait);
         }
-        if (ShowsQuestionBox())
+        if (!left() && ShowsQuestionBox())
         {
             ClickLayout(kBoxYesX, kBoxButtonY);
-            m_client.WaitForLine(asked, 3000);
+            WaitUntil(left, kClickWait);
         }
     }
-    if (!m_client.HasLine(asked))
-        return Fail("btTutoExit and Yes did not leave the tutorial");
-    if (m_tutorialFromSingleMode ? !WaitUntil([this] { return ShowsSingleMode(); }, 30000)
-                                 : !WaitUntil([this] { return ShowsMainMenu(); }, 30000))
-        return Fail(m_tutorialFromSingleMode ? "the single mode did not show again" : "the main menu did not show again");
-    return true;
+    if (!left())
+        return Fail("btTutoExit and Yes did not leave the tutorial: awaited the line " + Quoted(asked) +
+                    "; the question's Yes " + DescribeButtonFace(kBoxYesFaceX, kBoxFaceY));
+    if (m_tutorialFromSingleMode)
+        return ReachScreen(17, "the single mode's sea",
+                           { kSingleModeSeaX, kSingleModeSeaY, kSingleModeSea, kLayoutTolerance }, kScreenWait);
+    return ReachScreen(3, "the main menu's backdrop", MainMenuSpot(), kScreenWait);
 }
 
 bool ClientRoad::ShowsSingleModeLocation(int location)
@@ -742,94 +998,104 @@ bool ClientRoad::ShowsSingleModeLocation(int location)
 
 bool ClientRoad::OpenSingleModeLocation(int location)
 {
+    if (location < 1 || location > 3)
+        return Fail("the single mode has no location " + std::to_string(location));
+    if (!WaitForStageShown(17, kScreenWait))
+        return false;
+    const int faceX = kLocationFaces[location - 1][0];
+    const int faceY = kLocationFaces[location - 1][1];
     if (!ShowsSingleModeLocation(location))
-        return Fail("the single mode does not show location " + std::to_string(location));
-    const int x = kLocationFaces[location - 1][0] + 60;
-    const int y = kLocationFaces[location - 1][1];
-    const uint32_t island = LayoutPixel(kMapFrameX, kMapFrameY);
-    const auto shown = [this, island] { return !Near(LayoutPixel(kMapFrameX, kMapFrameY), island, 24); };
-    for (int attempt = 0; attempt < 5 && !shown(); ++attempt)
+        return Fail("the single mode does not show location " + std::to_string(location) + ": " +
+                    DescribeButtonFace(faceX, faceY));
+    const LayoutSpot popup = { kMapPanelX, kMapPanelY, kThemePanel, kLayoutTolerance };
+    for (int attempt = 0; attempt < 5 && !ShowsSpot(popup); ++attempt)
     {
-        ClickLayout(x, y);
-        WaitUntil(shown, 2000);
+        ClickLayout(faceX + 60, faceY);
+        WaitUntil([this, &popup] { return ShowsSpot(popup); }, kClickWait);
     }
-    if (!shown())
-        return Fail("location " + std::to_string(location) + " did not open its map-mode popup");
+    if (!ShowsSpot(popup))
+        return Fail("location " + std::to_string(location) + " did not open its map-mode popup: its panel " +
+                    DescribeSpot(popup));
     return true;
-}
-
-size_t ClientRoad::CountLines(const std::string& line) const
-{
-    const std::string text = m_client.ErrorText();
-    size_t count = 0;
-    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + line.size()))
-        ++count;
-    return count;
 }
 
 bool ClientRoad::StartLocalMatch(int x, int y, const std::string& asked, const std::string& what)
 {
-    const std::string inPlay = "match phase 4";
-    const size_t before = CountLines(inPlay);
-    for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
+    m_matchFrom = m_client.ErrorText().size();
+    if (!ClickUntilLine(x, y, asked, what + " did not ask for its match screen"))
     {
-        ClickLayout(x, y);
-        m_client.WaitForLine(asked, 3000);
+        const std::string refused = asked.substr(0, asked.size() - 1) + " refused";
+        if (m_client.HasLine(refused))
+            m_failure = "the client traced " + Quoted(refused) + "; " + m_failure;
+        return false;
     }
-    if (!m_client.HasLine(asked) || m_client.HasLine(asked + " refused"))
-        return Fail(what + " did not ask for its match screen");
     // The court's intro flight plays first; the first point's placement ends it.
-    if (!WaitUntil([this, &inPlay, before] { return CountLines(inPlay) > before; }, 60000))
-        return Fail("the local match of " + what + " did not come into play");
+    if (!WaitForLineSince("match phase 4\n", m_matchFrom, 60000))
+        return Fail("the local match of " + what + " did not come into play: awaited the line \"match phase 4\"");
     return true;
+}
+
+bool ClientRoad::WaitForPointPlayed(DWORD timeoutMs)
+{
+    // The score is traced as the match is set up too: a point's is the one after the play began.
+    const auto played = [this]
+    {
+        const std::string text = m_client.ErrorText();
+        const size_t inPlay = text.find("match phase 4\n", m_matchFrom);
+        return inPlay != std::string::npos && text.find("match score ", inPlay) != std::string::npos;
+    };
+    if (WaitUntil(played, timeoutMs))
+        return true;
+    return Fail("no point of the match was played: awaited a line \"match score ...\" after \"match phase 4\"");
 }
 
 bool ClientRoad::StartChallenge()
 {
-    return StartLocalMatch(kMapStartX, kMapStartY, ClientDriver::StageLine(17, 18), "the map-mode popup's btStart");
+    if (!WaitForStageShown(17, kScreenWait))
+        return false;
+    return StartLocalMatch(kMapStartX, kMapStartY, SwitchLine(17, 18), "the map-mode popup's btStart");
 }
 
 bool ClientRoad::FinishChallenge(DWORD timeoutMs)
 {
-    if (!m_client.WaitForLine(ClientDriver::StageLine(18, 17), timeoutMs))
-        return Fail("the challenge's match did not end back in the single mode");
-    if (!WaitUntil([this] { return ShowsSingleMode(); }, 30000))
-        return Fail("the single mode did not show after the challenge");
-    return true;
+    if (!WaitForLineSince(SwitchLine(18, 17), m_matchFrom, timeoutMs))
+        return Fail("the challenge's match did not end back in the single mode: awaited the line " +
+                    Quoted(SwitchLine(18, 17)));
+    return ReachScreen(17, "the single mode's sea after the challenge",
+                       { kSingleModeSeaX, kSingleModeSeaY, kSingleModeSea, kLayoutTolerance }, kScreenWait);
 }
 
 bool ClientRoad::EnterFreePlay()
 {
-    if (!WaitUntil([this] { return ShowsButtonFace(kTutoFreeFaceX, kTutoFreeY); }, 10000))
-        return Fail("the tutorial's free play is not offered");
-    return StartLocalMatch(kTutoFreeX, kTutoFreeY, ClientDriver::StageLine(11, 14), "btTutoFree");
+    if (!WaitForStageShown(11, kScreenWait))
+        return false;
+    if (!WaitUntil([this] { return ShowsButtonFace(kTutoFreeFaceX, kTutoFreeY); }, kPanelWait))
+        return Fail("the tutorial's free play is not offered: " + DescribeButtonFace(kTutoFreeFaceX, kTutoFreeY));
+    return StartLocalMatch(kTutoFreeX, kTutoFreeY, SwitchLine(11, 14), "btTutoFree");
 }
 
 bool ClientRoad::LeaveFreePlay()
 {
-    const std::string asked = ClientDriver::StageLine(14, 11);
-    const size_t before = CountLines(asked);
-    for (int attempt = 0; attempt < 5 && CountLines(asked) == before; ++attempt)
-    {
-        ClickLayout(kTutoExitX, kTutoExitY);
-        WaitUntil([this, &asked, before] { return CountLines(asked) > before; }, 3000);
-    }
-    if (CountLines(asked) == before)
-        return Fail("the quest room's btBack did not ask for the tutorial");
-    if (!WaitUntil([this] { return ShowsButtonFace(kTutoExitFaceX, kTutoExitY); }, 60000))
-        return Fail("the tutorial did not show again");
-    return true;
+    if (!ClickUntilLine(kTutoExitX, kTutoExitY, SwitchLine(14, 11),
+                        "the quest room's btBack did not ask for the tutorial"))
+        return false;
+    return ReachScreen(
+        11, "the tutorial's exit button again", [this] { return ShowsButtonFace(kTutoExitFaceX, kTutoExitY); },
+        [this] { return DescribeButtonFace(kTutoExitFaceX, kTutoExitY); }, kScreenWait);
 }
 
 bool ClientRoad::OpenPetPickup()
 {
+    if (!WaitForStageShown(5, kScreenWait))
+        return false;
     for (int attempt = 0; attempt < 5 && !ShowsPetPickup(); ++attempt)
     {
         ClickLayout(kPetPickupX, m_newGui ? kPetPickupNewGuiY : kPetPickupClassicY);
-        WaitUntil([this] { return ShowsPetPickup(); }, 2000);
+        WaitUntil([this] { return ShowsPetPickup(); }, kClickWait);
     }
     if (!ShowsPetPickup())
-        return Fail("btPetPickup did not open the pet pick-up");
+        return Fail("btPetPickup did not open the pet pick-up: its panel " +
+                    DescribeSpot({ kPetPickupPanelX, kPetPickupPanelY, kPetPickupPanel, kLayoutTolerance }));
     return true;
 }
 
@@ -838,44 +1104,46 @@ bool ClientRoad::ClosePetPickup()
     for (int attempt = 0; attempt < 5 && ShowsPetPickup(); ++attempt)
     {
         ClickLayout(kPetPickupCloseX, kPetPickupCloseY);
-        WaitUntil([this] { return !ShowsPetPickup(); }, 2000);
+        WaitUntil([this] { return !ShowsPetPickup(); }, kClickWait);
     }
     if (ShowsPetPickup())
-        return Fail("btClose did not close the pet pick-up");
+        return Fail("btClose did not close the pet pick-up: awaited anything but its panel's " + Hex(kPetPickupPanel) +
+                    " at " + At(kPetPickupPanelX, kPetPickupPanelY));
     return true;
 }
 
 bool ClientRoad::LeaveLobby()
 {
-    // Counted: the lobby may have been left before.
-    const std::string asked = ClientDriver::StageLine(5, 3);
-    const size_t before = CountLines(asked);
-    for (int attempt = 0; attempt < 5 && CountLines(asked) == before; ++attempt)
-    {
-        ClickLayout(kLobbyLeaveX, kLobbyLeaveY);
-        WaitUntil([this, &asked, before] { return CountLines(asked) > before; }, 3000);
-    }
-    if (CountLines(asked) == before)
-        return Fail("btBack did not leave the lobby");
-    if (!WaitUntil([this] { return ShowsMainMenu(); }, 30000))
-        return Fail("the main menu did not show again");
-    return true;
+    if (!WaitForStageShown(5, kScreenWait))
+        return false;
+    if (!ClickUntilLine(kLobbyLeaveX, kLobbyLeaveY, SwitchLine(5, 3), "btBack did not leave the lobby"))
+        return false;
+    return ReachScreen(3, "the main menu's backdrop again", MainMenuSpot(), kScreenWait);
 }
 
 bool ClientRoad::ShowsPetPickup()
 {
-    return Near(LayoutPixel(kPetPickupPanelX, kPetPickupPanelY), kPetPickupPanel, 12);
+    return ShowsSpot({ kPetPickupPanelX, kPetPickupPanelY, kPetPickupPanel, kLayoutTolerance });
 }
 
 bool ClientRoad::ShowsLobby()
 {
-    if (!WaitForColour(kLobbyBackX, kLobbyBackY, kLobbyBack, 0))
+    if (!ShowsSpot({ kLobbyBackX, kLobbyBackY, kLobbyBack, 24 }))
         return false;
     const uint32_t firstRow = LayoutPixel(kLobbyRowX + kLobbyRowSpotX, kLobbyRowY + kLobbyRowSpotY);
-    bool isRow = Near(firstRow, kLobbyEmptyRow, 12);
+    bool isRow = Near(firstRow, kLobbyEmptyRow, kLayoutTolerance);
     for (uint32_t filled : kLobbyFilledRows)
-        isRow = isRow || Near(firstRow, filled, 12);
+        isRow = isRow || Near(firstRow, filled, kLayoutTolerance);
     return isRow;
+}
+
+std::string ClientRoad::DescribeLobby()
+{
+    const int rowX = kLobbyRowX + kLobbyRowSpotX;
+    const int rowY = kLobbyRowY + kLobbyRowSpotY;
+    return "its backdrop " + DescribeSpot({ kLobbyBackX, kLobbyBackY, kLobbyBack, 24 }) +
+           "; its first row awaited the empty row's " + Hex(kLobbyEmptyRow) + " or a filled row's colour at " +
+           At(rowX, rowY) + ", saw " + Hex(LayoutPixel(rowX, rowY));
 }
 
 int ClientRoad::FilledLobbyRows()
@@ -891,7 +1159,7 @@ int ClientRoad::FilledLobbyRows()
         const uint32_t colour = shot.Pixel(x * shot.Width() / kLayoutWidth, y * shot.Height() / kLayoutHeight);
         for (uint32_t kind : kLobbyFilledRows)
         {
-            if (Near(colour, kind, 12))
+            if (Near(colour, kind, kLayoutTolerance))
             {
                 ++filled;
                 break;
@@ -899,6 +1167,15 @@ int ClientRoad::FilledLobbyRows()
         }
     }
     return filled;
+}
+
+bool ClientRoad::WaitForLobbyRows(int rows, DWORD timeoutMs)
+{
+    int filled = 0;
+    if (WaitUntil([&] { return (filled = FilledLobbyRows()) >= rows; }, timeoutMs))
+        return true;
+    return Fail("the lobby's page did not fill: awaited " + std::to_string(rows) +
+                " rows in the colours of a room's kind, saw " + std::to_string(filled));
 }
 
 bool ClientRoad::SaveShot(const std::string& path)
@@ -909,7 +1186,7 @@ bool ClientRoad::SaveShot(const std::string& path)
 
 bool ClientRoad::ShowsGameRoom()
 {
-    return Near(LayoutPixel(kRoomBackdropX, kRoomBackdropY), m_newGui ? kGameRoom2Backdrop : kGameRoomBackdrop, 12);
+    return ShowsSpot(GameRoomSpot());
 }
 
 bool ClientRoad::MakeGameRoom(const std::string& name, RoomChoice choice)
@@ -917,11 +1194,24 @@ bool ClientRoad::MakeGameRoom(const std::string& name, RoomChoice choice)
     const bool singles = choice != kRoomAsOffered;
     if (singles && m_newGui)
         return Fail("singles are chosen in the classic layout's popup only");
-    const std::string asked = "stage 5 -> 6";
-    for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
+    if (!WaitForStageShown(5, kScreenWait))
+        return false;
+    const std::string asked = SwitchLine(5, 6);
+    const size_t before = CountLines(asked);
+    const size_t requests = CountTranscript("<- kMakeRoom 5001");
+    const auto switched = [&] { return CountLines(asked) > before; };
+    const auto sent = [&] { return switched() || (m_ownServer && CountTranscript("<- kMakeRoom 5001") > requests); };
+    const LayoutSpot popup = { kMakeRoomPanelX, m_newGui ? kMakeRoomPanelNewGuiY : kMakeRoomPanelClassicY, kThemePanel,
+                               kLayoutTolerance };
+    for (int attempt = 0; attempt < 5 && !sent(); ++attempt)
     {
-        ClickLayout(kMakeRoomX, m_newGui ? kMakeRoomNewGuiY : kMakeRoomClassicY);
-        Sleep(500);
+        // Typed before the popup shows, the name would go nowhere.
+        if (!ShowsSpot(popup))
+        {
+            ClickLayout(kMakeRoomX, m_newGui ? kMakeRoomNewGuiY : kMakeRoomClassicY);
+            if (!WaitUntil([&] { return ShowsSpot(popup); }, kClickWait))
+                continue;
+        }
         ClickLayout(kRoomNameX, m_newGui ? kRoomNameNewGuiY : kRoomNameClassicY);
         // The suggested name (one of ten, drawn at random) erased first, so the room has the name
         // given: the caret stands at its end, and the box takes character 8 as a backspace.
@@ -932,35 +1222,33 @@ bool ClientRoad::MakeGameRoom(const std::string& name, RoomChoice choice)
             ClickLayout(choice == kSinglesBasic ? kSinglesClassicX : kBattleClassicX, kBasicClassicY);
         }
         ClickLayout(kMakeRoomOkX, m_newGui ? kMakeRoomOkNewGuiY : kMakeRoomOkClassicY);
-        m_client.WaitForLine(asked, 3000);
+        WaitUntil(sent, kClickWait);
     }
-    if (!m_client.HasLine(asked))
-        return Fail("the make-room popup did not make a room");
-    if (!WaitUntil([this] { return ShowsGameRoom(); }, 30000))
-        return Fail("the game room did not show");
-    return true;
+    if (!sent())
+        return Fail("the make-room popup did not make a room: awaited \"<- kMakeRoom 5001\" in the server's "
+                    "transcript or the line " +
+                    Quoted(asked) + "; the popup's panel " + DescribeSpot(popup));
+    if (!WaitUntil(switched, 30000))
+        return Fail("the server had the room's request, but the client did not trace " + Quoted(asked));
+    return ReachScreen(6, "the game room's backdrop", GameRoomSpot(), kScreenWait);
 }
 
 bool ClientRoad::JoinListedRoom(int row)
 {
-    return JoinLobbyRow(row, "stage 5 -> 6", "the room", [this] { return ShowsGameRoom(); }, "the game room");
+    return JoinLobbyRow(row, "the room", 6, GameRoomSpot(), "the game room's backdrop");
 }
 
-bool ClientRoad::JoinLobbyRow(int row, const std::string& asked, const std::string& entered,
-                              const std::function<bool()>& shows, const std::string& screen)
+bool ClientRoad::JoinLobbyRow(int row, const std::string& entered, int stage, const LayoutSpot& spot,
+                              const std::string& screen)
 {
+    if (!WaitForStageShown(5, kScreenWait))
+        return false;
     const int x = kLobbyRowX + (row % 2) * kLobbyColumnStep + kJoinX;
     const int y = kLobbyRowY + (row / 2) * kLobbyLineStep + kJoinY;
-    for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
-    {
-        ClickLayout(x, y);
-        m_client.WaitForLine(asked, 3000);
-    }
-    if (!m_client.HasLine(asked))
-        return Fail("btJoin of the row did not enter " + entered);
-    if (!WaitUntil(shows, 30000))
-        return Fail(screen + " did not show");
-    return true;
+    if (!ClickUntilAsked(x, y, "<- kEnterRoom 5003", SwitchLine(5, stage), "btJoin of the row did not enter " + entered,
+                         30000))
+        return false;
+    return ReachScreen(stage, screen, spot, kScreenWait);
 }
 
 void ClientRoad::ClickRoomStart()
@@ -968,43 +1256,69 @@ void ClientRoad::ClickRoomStart()
     ClickLayout(m_newGui ? kRoomStartNewGuiX : kRoomStartX, kRoomStartY);
 }
 
+bool ClientRoad::LeaveRoom(int stage, const std::string& what)
+{
+    if (!WaitForStageShown(stage, kScreenWait))
+        return false;
+    // A room left before has traced the same switch. A member who is not the master leaves at
+    // once; the master, and every member of a chat room, is asked first.
+    const std::string asked = SwitchLine(stage, 5);
+    const size_t before = CountLines(asked);
+    const size_t leaves = CountTranscript("<- kRoomLeave 6001");
+    const auto left = [&] { return CountLines(asked) > before; };
+    const auto sent = [&] { return left() || (m_ownServer && CountTranscript("<- kRoomLeave 6001") > leaves); };
+    for (int attempt = 0; attempt < 5 && !sent(); ++attempt)
+    {
+        if (!ShowsQuestionBox())
+        {
+            ClickLayout(kRoomBackX, kRoomBackY);
+            WaitUntil([&] { return sent() || ShowsQuestionBox(); }, kClickWait);
+        }
+        if (!sent() && ShowsQuestionBox())
+        {
+            ClickLayout(kBoxYesX, kBoxButtonY);
+            WaitUntil(sent, kClickWait);
+        }
+    }
+    if (!sent())
+        return Fail(what + " did not leave: awaited \"<- kRoomLeave 6001\" in the server's transcript or the line " +
+                    Quoted(asked) + "; the question's Yes " + DescribeButtonFace(kBoxYesFaceX, kBoxFaceY));
+    if (!WaitUntil(left, 30000))
+        return Fail(what + ": the server had the leave, but the client did not trace " + Quoted(asked));
+    return ReachScreen(
+        5, "the lobby again", [this] { return ShowsLobby(); }, [this] { return DescribeLobby(); }, kScreenWait);
+}
+
 bool ClientRoad::LeaveGameRoom()
 {
-    const std::string asked = "stage 6 -> 5";
-    for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
-    {
-        ClickLayout(kRoomBackX, kRoomBackY);
-        m_client.WaitForLine(asked, 3000);
-    }
-    if (!m_client.HasLine(asked))
-        return Fail("btBack did not leave the game room");
-    if (!WaitUntil([this] { return ShowsLobby(); }, 30000))
-        return Fail("the lobby did not show again");
-    return true;
+    return LeaveRoom(6, "btBack of the game room");
 }
 
 bool ClientRoad::JoinChatRoom(int row)
 {
-    return JoinLobbyRow(row, "stage 5 -> 7", "the chat room", [this] { return ShowsChatRoom(); }, "the chat room");
+    return JoinLobbyRow(row, "the chat room", 7, { kChatPlateX, kChatPlateY, kChatRoomPlate, kLayoutTolerance },
+                        "the chat room's name plate");
 }
 
 bool ClientRoad::ShowsChatRoom()
 {
-    return Near(LayoutPixel(kChatPlateX, kChatPlateY), kChatRoomPlate, 12);
+    return ShowsSpot({ kChatPlateX, kChatPlateY, kChatRoomPlate, kLayoutTolerance });
 }
 
 bool ClientRoad::SayInChatRoom(const std::string& line)
 {
     const char* sent = "kRoomChat 6007";
-    for (int attempt = 0; attempt < 3 && !m_server.WaitForTranscript(sent, 0); ++attempt)
+    const size_t before = CountTranscript(sent);
+    const auto said = [&] { return CountTranscript(sent) > before; };
+    for (int attempt = 0; attempt < 3 && !said(); ++attempt)
     {
         ClickLayout(kChatLineX, kChatLineY);
         m_client.TypeText(line);
         m_client.TypeText("\r");
-        m_server.WaitForTranscript(sent, 5000);
+        WaitUntil(said, kClickWait);
     }
-    if (!m_server.WaitForTranscript(sent, 0))
-        return Fail("the typed chat line was not sent");
+    if (!said())
+        return Fail("the typed chat line was not sent: awaited \"kRoomChat 6007\" in the server's transcript");
     return true;
 }
 
@@ -1025,27 +1339,58 @@ int ClientRoad::ChatRoomScenePixels()
     return white;
 }
 
+bool ClientRoad::WaitForOwnChatLine(DWORD timeoutMs)
+{
+    int inked = 0;
+    const auto shown = [&]
+    {
+        ScreenCapture shot;
+        inked = 0;
+        if (!m_client.Shot(&shot) || shot.Width() <= 0 || shot.Height() <= 0)
+            return false;
+        for (int y = kChatHistoryTop; y < kChatHistoryBottom; ++y)
+        {
+            for (int x = kChatHistoryLeft; x < kChatHistoryRight; ++x)
+            {
+                const uint32_t colour = LayoutPixelIn(shot, x, y);
+                const int r = int(colour >> 16 & 0xFF), g = int(colour >> 8 & 0xFF), b = int(colour & 0xFF);
+                inked += b >= kOwnLineBlueLeast && b >= r + kOwnLineBlueLead && b >= g + kOwnLineBlueLead ? 1 : 0;
+            }
+        }
+        return inked >= kOwnLinePixels;
+    };
+    if (WaitUntil(shown, timeoutMs))
+        return true;
+    return Fail("the own line did not show in the chat room's history: awaited " + std::to_string(kOwnLinePixels) +
+                " pixels of its blue in " + At(kChatHistoryLeft, kChatHistoryTop) + " - " +
+                At(kChatHistoryRight, kChatHistoryBottom) + ", saw " + std::to_string(inked));
+}
+
 bool ClientRoad::ClickChatRoomFloor()
 {
     const char* sent = "kChatRoomMove 6306";
-    for (int attempt = 0; attempt < 3 && !m_server.WaitForTranscript(sent, 0); ++attempt)
+    const size_t before = CountTranscript(sent);
+    const auto walked = [&] { return CountTranscript(sent) > before; };
+    for (int attempt = 0; attempt < 3 && !walked(); ++attempt)
     {
         ClickLayout(kChatFloorX, kChatFloorY);
-        m_server.WaitForTranscript(sent, 3000);
+        WaitUntil(walked, kClickWait);
     }
-    if (!m_server.WaitForTranscript(sent, 0))
-        return Fail("the floor click was not sent as a walk");
+    if (!walked())
+        return Fail(
+            "the floor click was not sent as a walk: awaited \"kChatRoomMove 6306\" in the server's transcript");
     return true;
 }
 
 bool ClientRoad::JoinHouseRoom(int row)
 {
-    return JoinLobbyRow(row, "stage 5 -> 8", "the house room", [this] { return ShowsHouseRoom(); }, "the house room");
+    return JoinLobbyRow(row, "the house room", 8, { kHousePlateX, kHousePlateY, kHouseRoomPlate, kLayoutTolerance },
+                        "the house room's name plate");
 }
 
 bool ClientRoad::ShowsHouseRoom()
 {
-    return Near(LayoutPixel(kHousePlateX, kHousePlateY), kHouseRoomPlate, 12);
+    return ShowsSpot({ kHousePlateX, kHousePlateY, kHouseRoomPlate, kLayoutTolerance });
 }
 
 int ClientRoad::HouseRoomNameTagPixels()
@@ -1065,46 +1410,75 @@ int ClientRoad::HouseRoomNameTagPixels()
     return white;
 }
 
+bool ClientRoad::WaitForHouseRoomViewAtRest(DWORD timeoutMs)
+{
+    // Every fourth pixel of the scene in two shots a moment apart: at rest when few of them moved
+    // (the members' idle motion stays small beside the panning of the whole view).
+    const auto sample = [this](std::vector<uint32_t>* pixels)
+    {
+        ScreenCapture shot;
+        pixels->clear();
+        if (!m_client.Shot(&shot) || shot.Width() <= 0 || shot.Height() <= 0)
+            return;
+        for (int y = kHouseSceneTop; y < kHouseSceneBottom; y += 4)
+        {
+            for (int x = kHouseSceneLeft; x < kHouseSceneRight; x += 4)
+                pixels->push_back(LayoutPixelIn(shot, x, y));
+        }
+    };
+    std::vector<uint32_t> before;
+    std::vector<uint32_t> after;
+    size_t moved = 0;
+    sample(&before);
+    const bool rested = WaitUntil(
+        [&]
+        {
+            sample(&after);
+            moved = 0;
+            for (size_t at = 0; at < after.size() && after.size() == before.size(); ++at)
+                moved += Near(after[at], before[at], 24) ? 0 : 1;
+            const bool still = !after.empty() && after.size() == before.size() && moved * 100 < after.size();
+            before.swap(after);
+            return still;
+        },
+        timeoutMs);
+    if (rested)
+        return true;
+    return Fail("the house room's view did not come to rest: awaited under 1% of its scene's samples moving between "
+                "two looks, saw " +
+                std::to_string(moved) + " of " + std::to_string(before.size()));
+}
+
 bool ClientRoad::ClickHouseRoomFloor()
 {
     const char* sent = "kHouseWalkRequest 6308";
-    for (int attempt = 0; attempt < 3 && !m_server.WaitForTranscript(sent, 0); ++attempt)
+    const size_t before = CountTranscript(sent);
+    const auto walked = [&] { return CountTranscript(sent) > before; };
+    for (int attempt = 0; attempt < 3 && !walked(); ++attempt)
     {
         ClickLayout(kHouseFloorX, kHouseFloorY);
-        m_server.WaitForTranscript(sent, 3000);
+        WaitUntil(walked, kClickWait);
     }
-    if (!m_server.WaitForTranscript(sent, 0))
-        return Fail("the floor click was not sent as a walk target");
+    if (!walked())
+        return Fail("the floor click was not sent as a walk target: awaited \"kHouseWalkRequest 6308\" in the server's "
+                    "transcript");
     return true;
 }
 
 bool ClientRoad::LeaveHouseRoom()
 {
-    // A house room left before has traced the same switch.
-    const std::string asked = "stage 8 -> 5";
-    const size_t before = CountLines(asked);
-    const auto left = [&] { return CountLines(asked) > before; };
-    for (int attempt = 0; attempt < 5 && !left(); ++attempt)
-    {
-        ClickLayout(kRoomBackX, kRoomBackY);
-        // The master is asked first.
-        if (!WaitUntil(left, 1500) && WaitUntil([this] { return ShowsQuestionBox(); }, 3000))
-            ClickLayout(kBoxYesX, kBoxButtonY);
-        WaitUntil(left, 3000);
-    }
-    if (!left())
-        return Fail("btBack did not leave the house room");
-    if (!WaitUntil([this] { return ShowsLobby(); }, 30000))
-        return Fail("the lobby did not show again");
-    return true;
+    return LeaveRoom(8, "btBack of the house room");
 }
 
 bool ClientRoad::EnterChatChannel()
 {
     if (!m_newGui)
         return Fail("the chat channel is chosen in the second lobby only");
+    if (!WaitForStageShown(5, kScreenWait))
+        return false;
     // The default script's chat channel is the game server "chat0": its lobby asks for its rooms.
-    const auto entered = [this] {
+    const auto entered = [this]
+    {
         const std::string transcript = m_server.ReadTranscript();
         for (size_t at = transcript.find("chat0#"); at != std::string::npos; at = transcript.find("chat0#", at + 1))
         {
@@ -1118,10 +1492,11 @@ bool ClientRoad::EnterChatChannel()
     for (int attempt = 0; attempt < 5 && !entered(); ++attempt)
     {
         ClickLayout(kChatChannelX, kChatChannelY);
-        WaitUntil(entered, 5000);
+        WaitUntil(entered, kClickWait);
     }
     if (!entered())
-        return Fail("btChannel00 did not enter the chat channel");
+        return Fail("btChannel00 did not enter the chat channel: awaited \"kFilteredRoomListRequest 5100\" to the "
+                    "game server chat0 in the server's transcript");
     return true;
 }
 
@@ -1130,91 +1505,128 @@ bool ClientRoad::MakeOwnHouseRoom()
     if (!EnterChatChannel())
         return false;
     // A house room joined before has traced the same switch and had its member list.
-    const std::string asked = "stage 5 -> 8";
+    const std::string asked = SwitchLine(5, 8);
     const size_t before = CountLines(asked);
-    const auto memberLists = [this] {
-        const std::string transcript = m_server.ReadTranscript();
-        size_t count = 0;
-        for (size_t at = transcript.find("kRoomUserList 5012"); at != std::string::npos;
-             at = transcript.find("kRoomUserList 5012", at + 1))
-            ++count;
-        return count;
-    };
-    const size_t listsBefore = memberLists();
-    for (int attempt = 0; attempt < 5 && CountLines(asked) == before; ++attempt)
+    const size_t requests = CountTranscript("<- kMakeRoom 5001");
+    const size_t listsBefore = CountTranscript("kRoomUserList 5012");
+    const auto switched = [&] { return CountLines(asked) > before; };
+    const auto sent = [&] { return switched() || (m_ownServer && CountTranscript("<- kMakeRoom 5001") > requests); };
+    const LayoutSpot popup = { kChatRoomPanelX, kChatRoomPanelY, kThemePanel, kLayoutTolerance };
+    for (int attempt = 0; attempt < 5 && !sent(); ++attempt)
     {
-        ClickLayout(kMakeChatRoomX, m_newGui ? kMakeChatRoomNewGuiY : kMakeChatRoomClassicY);
         // Typed before the popup shows, the name would go nowhere and a game room be made.
-        if (!WaitUntil([this] { return Near(LayoutPixel(kChatRoomPanelX, kChatRoomPanelY), kChatRoomPanel, 12); }, 5000))
-            continue;
+        if (!ShowsSpot(popup))
+        {
+            ClickLayout(kMakeChatRoomX, m_newGui ? kMakeChatRoomNewGuiY : kMakeChatRoomClassicY);
+            if (!WaitUntil([&] { return ShowsSpot(popup); }, kClickWait))
+                continue;
+        }
         ClickLayout(kChatRoomNameX, kChatRoomNameY);
         // Whatever name the box holds is erased first (the box takes character 8 as a backspace).
         m_client.TypeText(std::string(kRoomNameErasures, '\b') + kOwnHouseRoomName);
         ClickLayout(kChatRoomHouseX, kChatRoomHouseY);
         ClickLayout(kMakeChatRoomOkX, kMakeChatRoomOkY);
-        WaitUntil([&] { return CountLines(asked) > before; }, 3000);
+        WaitUntil(sent, kClickWait);
     }
-    if (CountLines(asked) == before)
-        return Fail("the chat-room popup did not make the own house room");
-    if (!WaitUntil([this] { return ShowsHouseRoom(); }, 30000))
-        return Fail("the own house room did not show");
-    if (!WaitUntil([&] { return memberLists() > listsBefore; }, 10000))
-        return Fail("the own house room's member list did not come");
+    if (!sent())
+        return Fail("the chat-room popup did not make the own house room: awaited \"<- kMakeRoom 5001\" in the "
+                    "server's transcript or the line " +
+                    Quoted(asked) + "; the popup's panel " + DescribeSpot(popup));
+    if (!WaitUntil(switched, 30000))
+        return Fail("the server had the house room's request, but the client did not trace " + Quoted(asked));
+    if (!ReachScreen(8, "the own house room's name plate",
+                     { kHousePlateX, kHousePlateY, kHouseRoomPlate, kLayoutTolerance }, kScreenWait))
+        return false;
+    if (!WaitUntil([&] { return CountTranscript("kRoomUserList 5012") > listsBefore; }, 30000))
+        return Fail("the own house room's member list did not come: awaited another \"kRoomUserList 5012\" in the "
+                    "server's transcript");
     return true;
 }
 
 bool ClientRoad::ShowsQuestList()
 {
-    return Near(LayoutPixel(kQuestPanelX, kQuestPanelY), kQuestPanel, 12) &&
-           Near(LayoutPixel(kQuestMakeFaceX, kQuestMakeY), kQuestMakeFace, 12);
+    return ShowsSpot({ kQuestPanelX, kQuestPanelY, kQuestPanel, kLayoutTolerance }) &&
+           ShowsSpot({ kQuestMakeFaceX, kQuestMakeY, kQuestMakeFace, kLayoutTolerance });
 }
 
 bool ClientRoad::OpenQuestList()
 {
+    if (!WaitForStageShown(8, kScreenWait))
+        return false;
     for (int attempt = 0; attempt < 5 && !ShowsQuestList(); ++attempt)
     {
         ClickLayout(kQuestListX, kQuestListY);
-        WaitUntil([this] { return ShowsQuestList(); }, 2000);
+        WaitUntil([this] { return ShowsQuestList(); }, kClickWait);
     }
     if (!ShowsQuestList())
-        return Fail("btQuestList did not open the quest list with a quest to start");
+        return Fail("btQuestList did not open the quest list with a quest to start: its panel " +
+                    DescribeSpot({ kQuestPanelX, kQuestPanelY, kQuestPanel, kLayoutTolerance }) +
+                    "; the first row's start " +
+                    DescribeSpot({ kQuestMakeFaceX, kQuestMakeY, kQuestMakeFace, kLayoutTolerance }));
     return true;
 }
 
 bool ClientRoad::StartFirstQuest()
 {
     const char* sent = "kDungeonGateOpen 9800";
-    for (int attempt = 0; attempt < 3 && !m_server.WaitForTranscript(sent, 0); ++attempt)
+    const size_t before = CountTranscript(sent);
+    const auto asked = [&] { return CountTranscript(sent) > before; };
+    for (int attempt = 0; attempt < 3 && !asked(); ++attempt)
     {
-        ClickLayout(kQuestMakeX, kQuestMakeY);
-        if (WaitUntil([this] { return ShowsQuestionBox(); }, 5000))
+        if (!ShowsQuestionBox())
+        {
+            ClickLayout(kQuestMakeX, kQuestMakeY);
+            WaitUntil([&] { return asked() || ShowsQuestionBox(); }, kClickWait);
+        }
+        if (!asked() && ShowsQuestionBox())
+        {
             ClickLayout(kBoxYesX, kBoxButtonY);
-        m_server.WaitForTranscript(sent, 3000);
+            WaitUntil(asked, kClickWait);
+        }
     }
-    if (!m_server.WaitForTranscript(sent, 0))
-        return Fail("the quest's start and Yes did not ask for a dungeon gate");
-    if (!m_server.WaitForTranscript("kDungeonGateOpened 9801", 5000))
-        return Fail("the server did not open the gate");
+    if (!asked())
+        return Fail(
+            "the quest's start and Yes did not ask for a dungeon gate: awaited \"kDungeonGateOpen 9800\" in the "
+            "server's transcript; the question's Yes " +
+            DescribeButtonFace(kBoxYesFaceX, kBoxFaceY));
+    if (!m_server.WaitForTranscript("kDungeonGateOpened 9801", 15000))
+        return Fail("the server did not open the gate: awaited \"kDungeonGateOpened 9801\" in its transcript");
     return true;
 }
 
 bool ClientRoad::WalkIntoDungeonGate()
 {
     const char* entered = "on a random floor";
-    for (int attempt = 0; attempt < 3 && !m_client.HasLine(entered); ++attempt)
+    const char* walk = "kHouseWalkRequest 6308";
+    const char* request = "kMapChangeRequest 6410";
+    const size_t requestsBefore = CountTranscript(request);
+    const auto asked = [&] { return CountTranscript(request) > requestsBefore; };
+    // With Left Shift held the picked cell is the walk target as it is (without, the room asks for
+    // the member's own cell); true once the room asked the server for it.
+    const auto walkTo = [&](int x, int y)
     {
-        // With Left Shift held the picked cell is the walk target as it is (without, the room
-        // asks for the member's own cell).
+        const size_t walks = CountTranscript(walk);
         m_client.HoldKey(kLeftShift, true);
-        ClickLayout(kGateX, kGateY);
+        ClickLayout(x, y);
         m_client.HoldKey(kLeftShift, false);
-        if (m_server.WaitForTranscript("kMapChangeRequest 6410", 5000))
-            m_client.WaitForLine(entered, 5000);
+        return WaitUntil([&] { return CountTranscript(walk) > walks; }, kClickWait);
+    };
+    for (int attempt = 0; attempt < 4 && !asked(); ++attempt)
+    {
+        // The room keeps the last cell it asked for and does not ask for it again, though a walk
+        // answered while the member still turned toward it is lost on a slow machine: the own cell
+        // first, so the gate's is asked for anew.
+        if (attempt > 0)
+            walkTo(kOwnCellX, kOwnCellY);
+        if (walkTo(kGateX, kGateY))
+            WaitUntil(asked, 15000);
     }
-    if (!m_server.WaitForTranscript("kMapChangeRequest 6410", 0))
-        return Fail("the own member did not step onto the gate");
-    if (!m_client.HasLine(entered))
-        return Fail("the server's change of map did not take the own member onto the random floor");
+    if (!asked())
+        return Fail("the own member did not step onto the gate: awaited \"kMapChangeRequest 6410\" in the server's "
+                    "transcript after the walks to the gate's cell (\"kHouseWalkRequest 6308\") it holds");
+    if (!m_client.WaitForLine(entered, 15000))
+        return Fail("the server's change of map did not take the own member onto the random floor: awaited the line "
+                    "\"house room: the own member moved to ..., on a random floor\"");
     return true;
 }
 
@@ -1265,138 +1677,105 @@ bool ClientRoad::WaitForDungeonView(DWORD timeoutMs)
     int floor = 0;
     int sprite = 0;
     const bool shown = WaitUntil(
-        [&] {
+        [&]
+        {
             floor = DungeonFloorPixels();
             sprite = DungeonMonsterPixels();
             return floor >= kLitFloorPixels && sprite >= kSpritePixels;
         },
         timeoutMs);
     if (!shown)
-        return Fail("the random floor showed " + std::to_string(floor) + " lit pixels and " + std::to_string(sprite) +
-                    " of a moss sprite");
+        return Fail("the random floor did not show: awaited " + std::to_string(kLitFloorPixels) + " lit pixels and " +
+                    std::to_string(kSpritePixels) + " of a moss sprite, saw " + std::to_string(floor) + " and " +
+                    std::to_string(sprite));
     return true;
 }
 
 bool ClientRoad::LeaveChatRoom()
 {
-    const std::string asked = "stage 7 -> 5";
-    for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
-    {
-        ClickLayout(kRoomBackX, kRoomBackY);
-        if (WaitUntil([this] { return ShowsQuestionBox(); }, 5000))
-            ClickLayout(kBoxYesX, kBoxButtonY);
-        m_client.WaitForLine(asked, 3000);
-    }
-    if (!m_client.HasLine(asked))
-        return Fail("btBack and Yes did not leave the chat room");
-    if (!WaitUntil([this] { return ShowsLobby(); }, 30000))
-        return Fail("the lobby did not show again");
-    return true;
+    return LeaveRoom(7, "btBack and Yes of the chat room");
 }
 
 bool ClientRoad::IsNear(uint32_t a, uint32_t b)
 {
-    return Near(a, b, 12);
+    return Near(a, b, kLayoutTolerance);
 }
 
 bool ClientRoad::ShowsSingleMode()
 {
-    return Near(LayoutPixel(kSingleModeSeaX, kSingleModeSeaY), kSingleModeSea, 12);
+    return ShowsSpot({ kSingleModeSeaX, kSingleModeSeaY, kSingleModeSea, kLayoutTolerance });
 }
 
 bool ClientRoad::EnterSingleMode()
 {
-    // Counted: the single mode may have been entered before.
-    const std::string asked = "stage 3 -> 17";
-    const size_t before = CountLines(asked);
-    if (!WaitUntil([this] { return Near(LayoutPixel(kMainMenuBackdropX, kMainMenuBackdropY), kMainMenu2Backdrop, 3); }, 10000))
-        return Fail("the second main menu's fade-in did not end");
-    for (int attempt = 0; attempt < 5 && CountLines(asked) == before; ++attempt)
-    {
-        ClickLayout(kSingleplayerX, kSingleplayerY);
-        WaitUntil([this, &asked, before] { return CountLines(asked) > before; }, 3000);
-    }
-    if (CountLines(asked) == before)
-        return Fail("btSingleplayer did not ask for the single mode");
-    if (!WaitUntil([this] { return ShowsSingleMode(); }, 30000))
-        return Fail("the single mode did not show");
-    return true;
+    if (!m_newGui)
+        return Fail("the single mode is entered from the second main menu only");
+    if (!WaitForStageShown(3, kScreenWait) ||
+        !WaitForSpot(MainMenuSpot(), "the second main menu's backdrop", kScreenWait))
+        return false;
+    if (!ClickUntilLine(kSingleplayerX, kSingleplayerY, SwitchLine(3, 17),
+                        "btSingleplayer did not ask for the single mode"))
+        return false;
+    return ReachScreen(17, "the single mode's sea",
+                       { kSingleModeSeaX, kSingleModeSeaY, kSingleModeSea, kLayoutTolerance }, kScreenWait);
 }
 
 bool ClientRoad::LeaveSingleMode()
 {
-    const std::string asked = "stage 17 -> 3";
-    const size_t before = CountLines(asked);
-    for (int attempt = 0; attempt < 5 && CountLines(asked) == before; ++attempt)
-    {
-        ClickLayout(kSingleModeBackX, kSingleModeBackY);
-        WaitUntil([this, &asked, before] { return CountLines(asked) > before; }, 3000);
-    }
-    if (CountLines(asked) == before)
-        return Fail("btBack did not leave the single mode");
-    if (!WaitUntil([this] { return ShowsMainMenu(); }, 30000))
-        return Fail("the main menu did not show again");
-    return true;
+    if (!WaitForStageShown(17, kScreenWait))
+        return false;
+    if (!ClickUntilLine(kSingleModeBackX, kSingleModeBackY, SwitchLine(17, 3), "btBack did not leave the single mode"))
+        return false;
+    return ReachScreen(3, "the main menu's backdrop again", MainMenuSpot(), kScreenWait);
 }
 
 bool ClientRoad::ShowsHouse()
 {
-    return Near(LayoutPixel(kHouseBarX, kHouseBarY), kHouseTopBar, 12);
+    return ShowsSpot({ kHouseBarX, kHouseBarY, kHouseTopBar, kLayoutTolerance });
 }
 
 bool ClientRoad::EnterHouse()
 {
-    const std::string asked = "stage 3 -> 15";
-    if (!WaitUntil([this] { return Near(LayoutPixel(kMainMenuBackdropX, kMainMenuBackdropY), kMainMenu2Backdrop, 3); }, 10000))
-        return Fail("the second main menu's fade-in did not end");
-    for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
-    {
-        ClickLayout(kMyHomeX, kMyHomeY);
-        m_client.WaitForLine(asked, 3000);
-    }
-    if (!m_client.HasLine(asked))
-        return Fail("btMyHome did not ask for the house");
-    if (!WaitUntil([this] { return ShowsHouse(); }, 30000))
-        return Fail("the house did not show");
-    if (!m_server.WaitForTranscript("kHouseFurnitureList 9551", 10000))
-        return Fail("the house's arrangement did not come");
+    if (!m_newGui)
+        return Fail("the house is entered from the second main menu only");
+    if (!WaitForStageShown(3, kScreenWait) ||
+        !WaitForSpot(MainMenuSpot(), "the second main menu's backdrop", kScreenWait))
+        return false;
+    const size_t listsBefore = CountTranscript("kHouseFurnitureList 9551");
+    if (!ClickUntilLine(kMyHomeX, kMyHomeY, SwitchLine(3, 15), "btMyHome did not ask for the house"))
+        return false;
+    if (!ReachScreen(15, "the house's top bar", { kHouseBarX, kHouseBarY, kHouseTopBar, kLayoutTolerance },
+                     kScreenWait))
+        return false;
+    if (!WaitUntil([&] { return CountTranscript("kHouseFurnitureList 9551") > listsBefore; }, 30000))
+        return Fail("the house's arrangement did not come: awaited \"kHouseFurnitureList 9551\" in the server's "
+                    "transcript");
     return true;
 }
 
-bool ClientRoad::MoveHousePiece(int clickX, int clickY, int watchX, int watchY, int toX, int toY)
+bool ClientRoad::MoveHousePiece(int clickX, int clickY, int toX, int toY)
 {
-    // A held piece is drawn translucent, so the watched point of it changes colour; a click the
-    // client's input missed is made again.
-    const uint32_t standing = LayoutPixel(watchX, watchY);
-    bool held = false;
-    for (int attempt = 0; attempt < 5 && !held; ++attempt)
+    if (!WaitForStageShown(15, kScreenWait))
+        return false;
+    const std::string held = "house piece held at cell ";
+    const std::string put = "house piece put down at cell ";
+    std::string from;
+    std::string to;
+    for (int attempt = 0; attempt < 3; ++attempt)
     {
-        ClickLayout(clickX, clickY);
-        held = WaitUntil([&] { return !Near(LayoutPixel(watchX, watchY), standing, 12); }, 2000);
-    }
-    if (!held)
-        return Fail("the click did not pick the house's piece up");
-    // The piece follows the pointer away from the watched point, then a click puts it down. Once
-    // down it no longer follows: the pointer back over its old place leaves that place bare.
-    PointAtLayout(toX, toY);
-    if (!WaitUntil([&] { return !Near(LayoutPixel(watchX, watchY), standing, 12); }, 2000))
-        return Fail("the held piece did not follow the pointer");
-    Sleep(300);
-    const uint32_t bare = LayoutPixel(watchX, watchY);
-    bool put = false;
-    for (int attempt = 0; attempt < 5 && !put; ++attempt)
-    {
+        if (!ClickUntilLine(clickX, clickY, held, "the click did not pick the house's piece up"))
+            return false;
+        from = LastLineAfter(held);
+        // Held, the piece follows the pointer's cell every frame; the click that puts it down
+        // takes the cell under the pointer.
         PointAtLayout(toX, toY);
-        Sleep(300);
-        ClickLayout(toX, toY);
-        Sleep(500);
-        PointAtLayout(clickX, clickY);
-        Sleep(800);
-        put = Near(LayoutPixel(watchX, watchY), bare, 12);
+        if (!ClickUntilLine(toX, toY, put, "the click did not put the house's piece down"))
+            return false;
+        to = LastLineAfter(put);
+        if (to != from)
+            return true;
     }
-    if (!put)
-        return Fail("the click did not put the house's piece down");
-    return true;
+    return Fail("the house's piece was put down where it was picked up, at cell " + to + ", on every attempt");
 }
 
 void ClientRoad::PointAtLayout(int x, int y)
@@ -1414,39 +1793,43 @@ void ClientRoad::PointAtLayout(int x, int y)
 
 bool ClientRoad::LeaveHouse()
 {
-    const std::string asked = "stage 15 -> 3";
-    for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
+    if (!WaitForStageShown(15, kScreenWait))
+        return false;
+    const std::string asked = SwitchLine(15, 3);
+    const size_t before = CountLines(asked);
+    const auto left = [&] { return CountLines(asked) > before; };
+    for (int attempt = 0; attempt < 5 && !left(); ++attempt)
     {
-        ClickLayout(kHouseBackX, kHouseBackY);
-        if (WaitUntil([this] { return ShowsQuestionBox(); }, 5000))
+        if (!ShowsQuestionBox())
+        {
+            ClickLayout(kHouseBackX, kHouseBackY);
+            WaitUntil([&] { return left() || ShowsQuestionBox(); }, kClickWait);
+        }
+        if (!left() && ShowsQuestionBox())
+        {
             ClickLayout(kBoxYesX, kBoxButtonY);
-        m_client.WaitForLine(asked, 3000);
+            WaitUntil(left, kClickWait);
+        }
     }
-    if (!m_client.HasLine(asked))
-        return Fail("btBack and Yes did not leave the house");
-    if (!WaitUntil([this] { return ShowsMainMenu(); }, 30000))
-        return Fail("the main menu did not show again");
-    return true;
+    if (!left())
+        return Fail("btBack and Yes did not leave the house: awaited the line " + Quoted(asked) +
+                    "; the question's Yes " + DescribeButtonFace(kBoxYesFaceX, kBoxFaceY));
+    return ReachScreen(3, "the main menu's backdrop again", MainMenuSpot(), kScreenWait);
 }
 
 bool ClientRoad::ShowsRanking()
 {
-    return Near(LayoutPixel(kRankingBackX, kRankingBackY), kRankingBackdrop, 12);
+    return ShowsSpot({ kRankingBackX, kRankingBackY, kRankingBackdrop, kLayoutTolerance });
 }
 
 bool ClientRoad::OpenRanking()
 {
-    const std::string asked = "stage 5 -> 16";
-    for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
-    {
-        ClickLayout(kRankingX, kRankingY);
-        m_client.WaitForLine(asked, 3000);
-    }
-    if (!m_client.HasLine(asked))
-        return Fail("btRanking did not ask for the ranking");
-    if (!WaitUntil([this] { return ShowsRanking(); }, 30000))
-        return Fail("the ranking did not show");
-    return true;
+    if (!WaitForStageShown(5, kScreenWait))
+        return false;
+    if (!ClickUntilLine(kRankingX, kRankingY, SwitchLine(5, 16), "btRanking did not ask for the ranking"))
+        return false;
+    return ReachScreen(16, "the ranking's backdrop",
+                       { kRankingBackX, kRankingBackY, kRankingBackdrop, kLayoutTolerance }, kScreenWait);
 }
 
 int ClientRoad::ShownRankingRows()
@@ -1459,7 +1842,8 @@ int ClientRoad::ShownRankingRows()
     {
         const int x = kRankingRowX + kRankingRowSpotX;
         const int y = kRankingRowY + row * kRankingRowStep + kRankingRowSpotY;
-        if (Near(shot.Pixel(x * shot.Width() / kLayoutWidth, y * shot.Height() / kLayoutHeight), kRankingRowPanel, 12))
+        if (Near(shot.Pixel(x * shot.Width() / kLayoutWidth, y * shot.Height() / kLayoutHeight), kRankingRowPanel,
+                 kLayoutTolerance))
             ++shown;
     }
     return shown;
@@ -1478,6 +1862,17 @@ bool ClientRoad::ShowsOwnRanking()
     return HasInk(shot, kOwnRankLeft, kOwnRankTop, kOwnRankRight, kOwnRankBottom, kRankingPlate, 96);
 }
 
+bool ClientRoad::WaitForRankingPage(DWORD timeoutMs)
+{
+    int rows = 0;
+    bool own = false;
+    if (WaitUntil([&] { return (rows = ShownRankingRows()) >= 10 && (own = ShowsOwnRanking()); }, timeoutMs))
+        return true;
+    return Fail("the ranking's page did not fill: awaited 10 rows on " + Hex(kRankingRowPanel) +
+                " and ink on the own ranking's plate, saw " + std::to_string(rows) + " rows" +
+                (own ? " and the own ranking" : " and no own ranking"));
+}
+
 void ClientRoad::ClickRankingNextPage()
 {
     ClickLayout(kRankingNextX, kRankingNextY);
@@ -1485,31 +1880,28 @@ void ClientRoad::ClickRankingNextPage()
 
 bool ClientRoad::LeaveRanking()
 {
-    const std::string asked = "stage 16 -> 5";
-    for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
-    {
-        ClickLayout(kRankingLeaveX, kRankingLeaveY);
-        m_client.WaitForLine(asked, 3000);
-    }
-    if (!m_client.HasLine(asked))
-        return Fail("btBack did not leave the ranking");
-    if (!WaitUntil([this] { return ShowsLobby(); }, 30000))
-        return Fail("the lobby did not show again");
-    return true;
+    if (!WaitForStageShown(16, kScreenWait))
+        return false;
+    if (!ClickUntilLine(kRankingLeaveX, kRankingLeaveY, SwitchLine(16, 5), "btBack did not leave the ranking"))
+        return false;
+    return ReachScreen(
+        5, "the lobby again", [this] { return ShowsLobby(); }, [this] { return DescribeLobby(); }, kScreenWait);
 }
 
 bool ClientRoad::SayInRoom(const std::string& line)
 {
     const char* sent = "kRoomChat 6007";
-    for (int attempt = 0; attempt < 3 && !m_server.WaitForTranscript(sent, 0); ++attempt)
+    const size_t before = CountTranscript(sent);
+    const auto said = [&] { return CountTranscript(sent) > before; };
+    for (int attempt = 0; attempt < 3 && !said(); ++attempt)
     {
         ClickLayout(m_newGui ? kRoomChatNewGuiX : kRoomChatX, m_newGui ? kRoomChatNewGuiY : kRoomChatY);
         m_client.TypeText(line);
         m_client.TypeText("\r");
-        m_server.WaitForTranscript(sent, 5000);
+        WaitUntil(said, kClickWait);
     }
-    if (!m_server.WaitForTranscript(sent, 0))
-        return Fail("the typed chat line was not sent");
+    if (!said())
+        return Fail("the typed chat line was not sent: awaited \"kRoomChat 6007\" in the server's transcript");
     return true;
 }
 
@@ -1519,7 +1911,7 @@ bool ClientRoad::ShowsRoomCard(int column)
         return false;
     const int left = m_newGui ? kCardLeftsNewGui[column] : kCardLefts[column];
     const int top = m_newGui ? kCardTopNewGui : kCardTop;
-    return Near(LayoutPixel(left + kCardPanelX, top + kCardPanelY), kCardPanel, 12);
+    return ShowsSpot({ left + kCardPanelX, top + kCardPanelY, kCardPanel, kLayoutTolerance });
 }
 
 bool ClientRoad::ShowsReadyMark(int column)
@@ -1531,6 +1923,14 @@ bool ClientRoad::ShowsReadyMark(int column)
     const int top = m_newGui ? kCardTopNewGui : kCardTop;
     const uint32_t backdrop = m_newGui ? kGameRoom2Backdrop : kGameRoomBackdrop;
     return HasInk(shot, left + kReadyLeft, top + kReadyTop, left + kReadyRight, top + kReadyBottom, backdrop, 60);
+}
+
+bool ClientRoad::WaitForReadyMark(int column, DWORD timeoutMs)
+{
+    if (WaitUntil([this, column] { return ShowsReadyMark(column); }, timeoutMs))
+        return true;
+    return Fail("the ready mark of the game room's card " + std::to_string(column) +
+                " did not show: awaited ink on the room's backdrop under the card");
 }
 
 int ClientRoad::RoomBubblePixels(int position)
@@ -1553,49 +1953,53 @@ int ClientRoad::RoomBubblePixels(int position)
 
 bool ClientRoad::ShowsShop()
 {
-    return Near(LayoutPixel(kShopBackdropX, kShopBackdropY), kShopBackdrop, 12);
+    return ShowsSpot({ kShopBackdropX, kShopBackdropY, kShopBackdrop, kLayoutTolerance });
 }
 
 bool ClientRoad::ShowsPocket()
 {
-    return Near(LayoutPixel(kPocketBackdropX, kPocketBackdropY), kPocketBackdrop, 12);
+    return ShowsSpot({ kPocketBackdropX, kPocketBackdropY, kPocketBackdrop, kLayoutTolerance });
 }
 
 bool ClientRoad::EnterShop()
 {
-    const std::string asked = "stage 5 -> 9";
-    for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
-    {
-        ClickLayout(kLobbyShopX, kLobbyShopY);
-        m_client.WaitForLine(asked, 3000);
-    }
-    if (!m_client.HasLine(asked))
-        return Fail("btShop did not ask for the shop");
-    if (!WaitUntil([this] { return ShowsShop(); }, 30000))
-        return Fail("the shop did not show");
-    return true;
+    if (!WaitForStageShown(5, kScreenWait))
+        return false;
+    if (!ClickUntilLine(kLobbyShopX, kLobbyShopY, SwitchLine(5, 9), "btShop did not ask for the shop"))
+        return false;
+    return ReachScreen(9, "the shop's backdrop", { kShopBackdropX, kShopBackdropY, kShopBackdrop, kLayoutTolerance },
+                       kScreenWait);
 }
 
 bool ClientRoad::BuyShopProduct(int tab, int cell)
 {
+    if (!WaitForStageShown(9, kScreenWait))
+        return false;
+    // The tab's click is the layout's message before the buy button's: the cells show the tab's
+    // products when the buy button is clicked.
     ClickLayout(kShopTabX + tab * kTabStep, kShopTabY);
-    Sleep(300);
     const int buyX = kShopCellBuyX + (cell % 3) * kShopCellStepX;
     const int buyY = kShopCellBuyY + (cell / 3) * kShopCellStepY;
+    const LayoutSpot checkout = { kCheckoutPanelX, kCheckoutPanelY, kThemePanel, kLayoutTolerance };
     bool answered = false;
     for (int attempt = 0; attempt < 5 && !answered; ++attempt)
     {
-        ClickLayout(buyX, buyY);
-        Sleep(500);
+        if (!ShowsSpot(checkout))
+        {
+            ClickLayout(buyX, buyY);
+            if (!WaitUntil([&] { return ShowsSpot(checkout); }, kClickWait))
+                continue;
+        }
         ClickLayout(kCheckoutOkX, kCheckoutOkY);
-        answered = WaitUntil([this] { return ShowsOkBox(); }, 5000);
+        answered = WaitUntil([this] { return ShowsOkBox(); }, 15000);
     }
     if (!answered)
-        return Fail("the checkout did not end in a message");
+        return Fail("the checkout did not end in a message: the checkout's panel " + DescribeSpot(checkout) +
+                    "; the message's OK " + DescribeButtonFace(kBoxOkFaceX, kBoxFaceY));
     for (int attempt = 0; attempt < 5 && ShowsOkBox(); ++attempt)
     {
         ClickLayout(kBoxOkX, kBoxButtonY);
-        WaitUntil([this] { return !ShowsOkBox(); }, 2000);
+        WaitUntil([this] { return !ShowsOkBox(); }, kClickWait);
     }
     if (ShowsOkBox())
         return Fail("OK did not close the message of the purchase");
@@ -1604,111 +2008,99 @@ bool ClientRoad::BuyShopProduct(int tab, int cell)
 
 bool ClientRoad::EnterPocket()
 {
-    const std::string asked = "stage 9 -> 12";
-    for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
-    {
-        ClickLayout(kShopDressRoomX, kShopDressRoomY);
-        m_client.WaitForLine(asked, 3000);
-    }
-    if (!m_client.HasLine(asked))
-        return Fail("btDressRoom did not ask for the pocket");
-    if (!WaitUntil([this] { return ShowsPocket(); }, 30000))
-        return Fail("the pocket did not show");
-    return true;
+    if (!WaitForStageShown(9, kScreenWait))
+        return false;
+    if (!ClickUntilLine(kShopDressRoomX, kShopDressRoomY, SwitchLine(9, 12), "btDressRoom did not ask for the pocket"))
+        return false;
+    return ReachScreen(12, "the pocket's backdrop",
+                       { kPocketBackdropX, kPocketBackdropY, kPocketBackdrop, kLayoutTolerance }, kScreenWait);
 }
 
 bool ClientRoad::WearPocketItem(int tab, int cell)
 {
+    if (!WaitForStageShown(12, kScreenWait))
+        return false;
+    // The tab's click is the layout's message before the cell's.
     ClickLayout(kPocketTabX + tab * kTabStep, kPocketTabY);
-    Sleep(300);
-    ClickLayout(kPocketCellX + (cell % 4) * kPocketCellStep, kPocketCellY + (cell / 4) * kPocketCellStep);
-    Sleep(300);
-    return true;
+    return ClickUntilLine(kPocketCellX + (cell % 4) * kPocketCellStep, kPocketCellY + (cell / 4) * kPocketCellStep,
+                          "pocket part ", "the cell's check box did not wear its part");
 }
 
 bool ClientRoad::LeavePocket()
 {
-    const std::string asked = "stage 12 -> 9";
-    for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
-    {
-        ClickLayout(kPocketBackX, kPocketBackY);
-        m_client.WaitForLine(asked, 3000);
-    }
-    if (!m_client.HasLine(asked))
-        return Fail("btBack did not leave the pocket for the shop");
-    if (!WaitUntil([this] { return ShowsShop(); }, 30000))
-        return Fail("the shop did not show again");
-    return true;
+    if (!WaitForStageShown(12, kScreenWait))
+        return false;
+    if (!ClickUntilLine(kPocketBackX, kPocketBackY, SwitchLine(12, 9), "btBack did not leave the pocket for the shop"))
+        return false;
+    return ReachScreen(9, "the shop's backdrop again",
+                       { kShopBackdropX, kShopBackdropY, kShopBackdrop, kLayoutTolerance }, kScreenWait);
 }
 
 bool ClientRoad::LeaveShop()
 {
-    const std::string asked = "stage 9 -> 5";
-    for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
-    {
-        ClickLayout(kShopBackX, kShopBackY);
-        m_client.WaitForLine(asked, 3000);
-    }
-    if (!m_client.HasLine(asked))
-        return Fail("btBack did not leave the shop");
-    if (!WaitUntil([this] { return ShowsLobby(); }, 30000))
-        return Fail("the lobby did not show again");
-    return true;
+    if (!WaitForStageShown(9, kScreenWait))
+        return false;
+    if (!ClickUntilLine(kShopBackX, kShopBackY, SwitchLine(9, 5), "btBack did not leave the shop"))
+        return false;
+    return ReachScreen(
+        5, "the lobby again", [this] { return ShowsLobby(); }, [this] { return DescribeLobby(); }, kScreenWait);
 }
 
 bool ClientRoad::StartMatch()
 {
-    const std::string asked = "stage 6 -> 10";
-    for (int attempt = 0; attempt < 5 && !m_client.HasLine(asked); ++attempt)
+    if (!WaitForStageShown(6, kScreenWait))
+        return false;
+    m_matchFrom = m_client.ErrorText().size();
+    // The server answers the start with the match's set-up before the client switches.
+    const std::string asked = SwitchLine(6, 10);
+    if (!ClickUntilAsked(m_newGui ? kRoomStartNewGuiX : kRoomStartX, kRoomStartY, "<- kRoomStart 6011", asked,
+                         "btStart did not lead to the match screen", 30000))
     {
-        ClickRoomStart();
-        m_client.WaitForLine(asked, 3000);
+        const std::string refused = ClientDriver::StageLine(6, 10) + " refused";
+        if (m_client.HasLine(refused))
+            m_failure = "the client traced " + Quoted(refused) + "; " + m_failure;
+        return false;
     }
-    if (!m_client.HasLine(asked) || m_client.HasLine(asked + " refused"))
-        return Fail("btStart did not lead to the match screen");
     // The intro ends by the members' 6113 or the server's time limit; the first placement follows.
-    if (!m_client.WaitForLine("match phase 4", 60000))
-        return Fail("the match did not come into play");
+    if (!WaitForLineSince("match phase 4\n", m_matchFrom, 60000))
+        return Fail("the match did not come into play: awaited the line \"match phase 4\"");
     return true;
 }
 
 bool ClientRoad::FinishMatch(DWORD timeoutMs)
 {
-    if (!m_client.WaitForLine("Match result ", timeoutMs))
-        return Fail("the match did not end in the own result (6214)");
-    if (!m_client.WaitForLine("Match ranking: ", 10000))
-        return Fail("the match's ranking (6216) did not come");
-    if (!m_client.WaitForLine("match result screen 1", 10000))
-        return Fail("the ranking's screen did not open");
-    if (!WaitUntil([this] { return ShowsMatchRanking(); }, 3000))
-        return Fail("the finishing order did not show");
-    return true;
+    if (!WaitForLineSince("Match result ", m_matchFrom, timeoutMs))
+        return Fail("the match did not end in the own result (6214): awaited the line \"Match result ...\"");
+    if (!WaitForLineSince("Match ranking: ", m_matchFrom, 30000))
+        return Fail("the match's ranking (6216) did not come: awaited the line \"Match ranking: ...\"");
+    if (!WaitForLineSince("match result screen 1\n", m_matchFrom, 30000))
+        return Fail("the ranking's screen did not open: awaited the line \"match result screen 1\"");
+    return WaitForSpot({ kMatchRankRowX, kMatchRankRowY, kMatchRankRow, kLayoutTolerance },
+                       "the finishing order's first row", kPanelWait);
 }
 
 bool ClientRoad::ShowsMatchRanking()
 {
-    return Near(LayoutPixel(kMatchRankRowX, kMatchRankRowY), kMatchRankRow, 12);
+    return ShowsSpot({ kMatchRankRowX, kMatchRankRowY, kMatchRankRow, kLayoutTolerance });
 }
 
 bool ClientRoad::ShowsMatchDetail()
 {
-    return Near(LayoutPixel(kMatchDetailX, kMatchDetailY), kMatchDetailPanel, 12);
+    return ShowsSpot({ kMatchDetailX, kMatchDetailY, kMatchDetailPanel, kLayoutTolerance });
 }
 
 bool ClientRoad::ReachMatchDetail()
 {
-    if (!m_client.WaitForLine("match result screen 2", 10000))
-        return Fail("the ranking did not give way to the result's detail");
-    if (!WaitUntil([this] { return ShowsMatchDetail(); }, 3000))
-        return Fail("the result's detail did not show");
-    return true;
+    if (!WaitForLineSince("match result screen 2\n", m_matchFrom, 30000))
+        return Fail("the ranking did not give way to the result's detail: awaited the line \"match result screen 2\"");
+    return WaitForSpot({ kMatchDetailX, kMatchDetailY, kMatchDetailPanel, kLayoutTolerance }, "the result's detail",
+                       kPanelWait);
 }
 
 bool ClientRoad::ReturnFromMatch(DWORD timeoutMs)
 {
-    if (!m_client.WaitForLine(ClientDriver::StageLine(10, 6), timeoutMs))
-        return Fail("the server's way back (6016) did not leave the match screen");
-    if (!WaitUntil([this] { return ShowsGameRoom(); }, 30000))
-        return Fail("the game room did not show again");
-    return true;
+    if (!WaitForLineSince(SwitchLine(10, 6), m_matchFrom, timeoutMs))
+        return Fail("the server's way back (6016) did not leave the match screen: awaited the line " +
+                    Quoted(SwitchLine(10, 6)));
+    return ReachScreen(6, "the game room's backdrop again", GameRoomSpot(), kScreenWait);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tests/support/screens/ClientDriver.h"
 #include "tests/support/net/DevServerProcess.h"
+#include "tests/support/screens/ClientDriver.h"
 
 #include <cstdint>
 #include <functional>
@@ -10,8 +10,12 @@
 // The road from start-up to the character selection and on as a user walks it, shared by the
 // screens' road test, tools/play's walker and the road benchmark: a copy of the sample
 // installation whose login server is a development server on a free port, the client driven by
-// keys and clicks, and each screen known by a colour of its own layout. Every wait is bounded;
-// a step that fails says why in Failure.
+// keys and clicks. Each step waits for signs that hold on a slow machine too: the lines the client
+// traces (its stage switches and the ends of their fades, the shared popups opened and closed, the
+// match's phases), the requests the server's transcript holds, and spots of the display compared,
+// with a tolerance, with colours the layouts define, looked at once the screen's fade has ended.
+// A click the client missed is made again; no step sleeps for a fixed time. Every wait is bounded;
+// a step that fails says in Failure what it waited for and what it saw.
 class ClientRoad
 {
 public:
@@ -23,6 +27,11 @@ public:
     // from 64 x 64: row 30 of each gradient): Gui_Main.xml's and Gui_Main_2.xml's.
     static constexpr uint32_t kMainMenuBackdrop = 0x155A4B;
     static constexpr uint32_t kMainMenu2Backdrop = 0x8A4E39;
+    // The two gradients' top and bottom rows (64 rows stretched over the screen's 768).
+    static constexpr uint32_t kMainMenuBackdropTop = 0x0C3C4C, kMainMenuBackdropBottom = 0x1E7A4A;
+    static constexpr uint32_t kMainMenu2BackdropTop = 0x4A1850, kMainMenu2BackdropBottom = 0xD08A20;
+    // The theme's panel inside (data/Res/GuiRes/Common.draw), which popups show untinted.
+    static constexpr uint32_t kThemePanel = 0x384450;
     // The inside of an empty lobby row (data/Res/GuiRes/Lobby.draw); filled rows take their kind's.
     static constexpr uint32_t kLobbyEmptyRow = 0x242424;
     // The game rooms' backdrops: the theme's panel inside (#384450, data/Res/GuiRes/Common.draw)
@@ -72,12 +81,18 @@ public:
     void UseQuestSwitch(bool on) { m_questSwitch = on; }
 
     bool StartClient();
+    // The stage the client switched to last, by its traced switches (-1 before the first).
+    int CurrentStage() const;
+    // Until the client is on the stage and has traced the end of the fade into it ("stage N
+    // shown"): from then on the screen shows as its layout draws it.
+    bool WaitForStageShown(int stage, DWORD timeoutMs);
     // Space on the logo screen until the switch to the login screen (not with SkipTitle), then
     // its panel on the display.
     bool ReachLogin(DWORD timeoutMs);
     bool ShowsLogin();
     bool ShowsCharSelect();
-    // The id, Tab, the password and Enter, then the character selection on the display.
+    // The id, Tab, the password and Enter (btLogin should Enter not send the login), then the
+    // character selection on the display.
     bool LogIn(const std::string& userId, const std::string& password);
     // The guided creation of a new account: the first model, its confirmation, the nickname.
     bool CreateFirstCharacter(const std::string& name);
@@ -105,10 +120,10 @@ public:
         kMessengerPopup,
         kMyInfoPopup
     };
-    // The popup's button, until the popup covers the middle of the main menu (and, for a popup
-    // with a panel colour of its own, until that colour shows).
+    // The popup's button, until the client traces the popup opened and its panel shows.
     bool OpenMainMenuPopup(MainMenuPopup popup);
-    // The popup's way out (btCancel, btClose), until the main menu shows there again.
+    // The popup's way out (btCancel, btClose), until the client traces the popup closed and the
+    // main menu's backdrop shows where the popup stood.
     bool CloseMainMenuPopup(MainMenuPopup popup);
     // btSingleplayer of the second main menu (single mode on), until the switch to the single mode
     // is asked for and its sea shows.
@@ -121,9 +136,9 @@ public:
     bool EnterHouse();
     bool ShowsHouse();
     // A click on the house's scene where a piece stands (points of the 1024 x 768 layout), until
-    // the watched point of the piece shows it held (translucent); the pointer moved to where it
-    // goes and a click there, until the piece shows put down (opaque again).
-    bool MoveHousePiece(int clickX, int clickY, int watchX, int watchY, int toX, int toY);
+    // the house traces the piece held; the pointer moved to where it goes and a click there, until
+    // the house traces it put down on another cell (put back where it was, it is picked up again).
+    bool MoveHousePiece(int clickX, int clickY, int toX, int toY);
     // btBack of the house and Yes to leaving, until the main menu shows again.
     bool LeaveHouse();
     // btMultiplayer, No to the tutorial question should it come, until the switch to the lobby
@@ -160,6 +175,8 @@ public:
     bool LeaveLobby();
     // Rows of the lobby's page that show a room (not the empty row's colour).
     int FilledLobbyRows();
+    // Until that many rows show a room.
+    bool WaitForLobbyRows(int rows, DWORD timeoutMs);
     // btMakeRoom of the lobby, the name typed into the make-room popup in place of the suggested
     // one, and btOK, until the switch to
     // the game room is asked for and its backdrop shows.
@@ -185,13 +202,16 @@ public:
     bool ShowsRoomCard(int column);
     // The card's ready mark (its label) is on the display.
     bool ShowsReadyMark(int column);
+    bool WaitForReadyMark(int column, DWORD timeoutMs);
     // Near-white pixels around where a game-room position's newest speech bubble stands.
     int RoomBubblePixels(int position);
     // btBack of the game room, until the lobby shows again.
     bool LeaveGameRoom();
-    // btStart of the made room until the switch to the match screen (stage 10), then until the
-    // match is in play (its phase 4 traced).
+    // btStart of the made room until the server has the start (6011) or the client switches to the
+    // match screen (stage 10), then until the match is in play (a new phase 4 traced).
     bool StartMatch();
+    // Until a point of the match started last has been played (its score traced once in play).
+    bool WaitForPointPlayed(DWORD timeoutMs);
     // The match played on to its end, bounded by timeoutMs: the result (6214) and the ranking
     // (6216) traced, then the ranking's screen shown.
     bool FinishMatch(DWORD timeoutMs);
@@ -210,6 +230,9 @@ public:
     // Near-white pixels of the chat room's scene (left of the user rows, between the name plate and
     // the chat line), where the speech bubbles stand over the avatars' heads.
     int ChatRoomScenePixels();
+    // Until the chat room's history, over the scene's lower left, shows the own line's colour
+    // (#9696FF, blended into the scene at the letters' edges).
+    bool WaitForOwnChatLine(DWORD timeoutMs);
     // A click on the chat room's floor, clear of its controls, until the server has the walk (6306).
     bool ClickChatRoomFloor();
     // btBack of the chat room and Yes to leaving, until the lobby shows again.
@@ -220,6 +243,8 @@ public:
     // Near-white pixels of the house room's scene (left of the member cards, between the house level
     // and the chat line): the members' name tags, white on black.
     int HouseRoomNameTagPixels();
+    // Until the house room's scene stops moving: its view has come to rest on the own member.
+    bool WaitForHouseRoomViewAtRest(DWORD timeoutMs);
     // A click on the house room's floor, clear of its controls, until the server has the walk
     // target (6308).
     bool ClickHouseRoomFloor();
@@ -241,9 +266,9 @@ public:
     // the gate request (9800) and has opened the gate (9801).
     bool StartFirstQuest();
     // A click with Left Shift held on the house room's floor on the cell right of the own member's
-    // start cell, where the gate opened, repeated while nothing answers, until the member stands
-    // on the gate, whose request (6410) the server answers with the change to the first random
-    // floor (6411), traced by the room.
+    // start cell, where the gate opened, until the member stands on the gate, whose request (6410)
+    // the server answers with the change to the first random floor (6411), traced by the room. Made
+    // again (after a click on the own cell) while the member does not reach the gate.
     bool WalkIntoDungeonGate();
     // Pixels of the scene where the green of a moss sprite (data/Res/MapRes/Monster) shows.
     int DungeonMonsterPixels();
@@ -260,7 +285,8 @@ public:
     // btDressRoom of the shop, until the pocket shows.
     bool EnterPocket();
     bool ShowsPocket();
-    // The costume tab btTabParts<tab> of the pocket and the check box of its cell (0-15).
+    // The costume tab btTabParts<tab> of the pocket and the check box of its cell (0-15), until the
+    // pocket traces the part worn.
     bool WearPocketItem(int tab, int cell);
     // btBack of the pocket, until the stage before it (the shop) shows again.
     bool LeavePocket();
@@ -277,6 +303,8 @@ public:
     bool ShowsRankingEmblem(int row, uint32_t colour) { return IsNear(RankingRowEmblem(row), colour); }
     // Ink on the light plate's own-ranking line.
     bool ShowsOwnRanking();
+    // Until the page shows its ten rows and the own ranking.
+    bool WaitForRankingPage(DWORD timeoutMs);
     // btNextPage of the ranking.
     void ClickRankingNextPage();
     // btBack of the ranking, until the lobby shows again.
@@ -289,15 +317,55 @@ public:
     const std::string& Failure() const { return m_failure; }
 
 private:
+    // A point of the 1024 x 768 layout and the colour a layout draws there, within the tolerance.
+    struct LayoutSpot
+    {
+        int x;
+        int y;
+        uint32_t colour;
+        int tolerance;
+    };
+
     static bool IsNear(uint32_t a, uint32_t b);
     bool Fail(const std::string& why);
-    bool WaitForColour(int x, int y, uint32_t colour, DWORD timeoutMs);
-    // Looks at the display until shown holds, every 100 ms; false at the time limit or when the
-    // client has ended.
+    // Looks until shown holds, every 100 ms; false at the time limit or when the client has ended.
     bool WaitUntil(const std::function<bool()>& shown, DWORD timeoutMs);
-    // btJoin of a lobby row until the stage line is traced, then the screen it opens.
-    bool JoinLobbyRow(int row, const std::string& asked, const std::string& entered,
-                      const std::function<bool()>& shows, const std::string& screen);
+    bool ShowsSpot(const LayoutSpot& spot);
+    // What the spot awaited and what the display shows there now.
+    std::string DescribeSpot(const LayoutSpot& spot);
+    bool WaitForSpot(const LayoutSpot& spot, const std::string& what, DWORD timeoutMs);
+    // The fade into the stage ended, then until shows holds; seen tells what the display showed.
+    bool ReachScreen(int stage, const std::string& screen, const std::function<bool()>& shows,
+                     const std::function<std::string()>& seen, DWORD timeoutMs);
+    bool ReachScreen(int stage, const std::string& screen, const LayoutSpot& spot, DWORD timeoutMs);
+    // The spot of each screen's layout the road knows it by.
+    LayoutSpot MainMenuSpot() const;
+    LayoutSpot GameRoomSpot() const;
+    // The main menu's backdrop at a row of the layout, as its gradient is stretched.
+    uint32_t MainMenuBackdropAt(int y) const;
+    std::string DescribeLobby();
+    std::string DescribeButtonFace(int x, int y);
+    // Clicks the layout point until the client has traced the line once more than before the first
+    // click, waiting a few seconds after each; a click it missed is made again.
+    bool ClickUntilLine(int x, int y, const std::string& line, const std::string& what, int attempts = 5);
+    // Clicks the layout point until the server's transcript holds the request once more or the
+    // client has traced the line once more (a request the server answers before the client
+    // switches), then until the line, bounded by timeoutMs. Without a server of the road's own,
+    // the line alone.
+    bool ClickUntilAsked(int x, int y, const std::string& request, const std::string& line, const std::string& what,
+                         DWORD timeoutMs);
+    // The line traced since that offset of the client's standard error.
+    bool WaitForLineSince(const std::string& line, size_t from, DWORD timeoutMs);
+    // How often the server's transcript holds the text so far.
+    size_t CountTranscript(const std::string& text) const;
+    // What follows the last line starting with prefix, up to its end.
+    std::string LastLineAfter(const std::string& prefix) const;
+    // btJoin of a lobby row until the server has the request or the stage line is traced, then the
+    // screen it opens.
+    bool JoinLobbyRow(int row, const std::string& entered, int stage, const LayoutSpot& spot,
+                      const std::string& screen);
+    // btBack of a room, Yes to its question should it come, until the switch back to the lobby.
+    bool LeaveRoom(int stage, const std::string& what);
     // The theme's button face at a point of the layout.
     bool ShowsButtonFace(int x, int y);
     // The message box with Yes and No, or with OK alone; the nickname popup of a new character.
@@ -314,11 +382,10 @@ private:
     void ClickLayout(int x, int y);
     // The pointer moved there without a click.
     void PointAtLayout(int x, int y);
-    bool PressEnterUntilLine(const std::string& line, DWORD timeoutMs);
     // How often the client has traced the line so far.
     size_t CountLines(const std::string& line) const;
-    // Clicks the layout point until the switch is asked for, then waits for one more phase 4 than
-    // before the click: the local match in play.
+    // Clicks the layout point until the switch is asked for, then waits for a phase 4 traced since
+    // the first click: the local match in play.
     bool StartLocalMatch(int x, int y, const std::string& asked, const std::string& what);
 
     std::string m_folder;
@@ -327,8 +394,10 @@ private:
     bool m_tutorialFromSingleMode = false;
     std::string m_matchInput;
     bool m_questSwitch = false;
-    // The main menu at the popups' probe before the last popup opened.
-    uint32_t m_menuProbe = 0;
+    // The development server is the road's own (Prepare), so its transcript tells what was asked.
+    bool m_ownServer = false;
+    // Where the client's standard error stood when the last match was started.
+    size_t m_matchFrom = 0;
     ClientDriver m_client;
     DevServerProcess m_server;
     std::string m_failure;
