@@ -6,9 +6,14 @@
 
 // The engine interface as a mock, for client code that only talks to IKepEngine. Use it as
 // testing::NiceMock<MockKepEngine> where calls without an expectation should answer 0.
+// Its constructor, destructor and NiceMock are made once, in MockKepEngine.cpp: made inline in
+// every test file, the hundred mocked calls cost each file tens of seconds of compiling.
 class MockKepEngine : public IKepEngine
 {
 public:
+    MockKepEngine();
+    ~MockKepEngine() override;
+
     MOCK_METHOD(int, GetScreenWidth, (), (override));
     MOCK_METHOD(int, GetScreenHeight, (), (override));
     MOCK_METHOD(void, Release, (), (override));
@@ -112,3 +117,5 @@ public:
     MOCK_METHOD(IDirect3DDevice9*, GetDevice, (), (override));
     MOCK_METHOD(void, DrawDebugSphere, (const D3DXVECTOR3* position, float radius), (override));
 };
+
+extern template class testing::NiceMock<MockKepEngine>;
