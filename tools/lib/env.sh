@@ -11,3 +11,7 @@ if [ -n "${top:-}" ]; then
 fi
 : "${CCACHE_MAXSIZE:=20G}"
 export CCACHE_MAXSIZE
+# Files compiled with a precompiled header hit the cache only when it may hash the header instead
+# of every macro and time stamp in it.
+: "${CCACHE_SLOPPINESS:=pch_defines,time_macros}"
+export CCACHE_SLOPPINESS
