@@ -41,8 +41,8 @@ function(korvel_cxx_targets dir out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# Called once every target exists: the test programs share one precompiled header with GoogleTest
-# in it, made with their flags; every other target shares one without.
+# Called once every target exists: the targets of tests/ and bench/ share one precompiled header
+# with GoogleTest in it; every other target shares one without.
 function(korvel_precompile_headers)
   if(NOT KORVEL_PRECOMPILED_HEADERS)
     return()
@@ -54,17 +54,16 @@ function(korvel_precompile_headers)
     add_library(korvel_test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch/Empty.cpp)
     target_link_libraries(korvel_test_pch PRIVATE gmock gtest)
     target_precompile_headers(korvel_test_pch PRIVATE ${KORVEL_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
-    # Made with the test programs' own flags: a header precompiled otherwise does not fit them.
-    target_compile_options(korvel_test_pch PRIVATE -fpch-preprocess ${KORVEL_TEST_PROGRAM_FLAGS})
+    target_compile_options(korvel_test_pch PRIVATE -fpch-preprocess)
   endif()
-  get_property(test_programs GLOBAL PROPERTY KORVEL_TEST_PROGRAMS)
   korvel_cxx_targets(${PROJECT_SOURCE_DIR} targets)
   foreach(target ${targets})
     if(target MATCHES "^korvel_(test_)?pch$" OR target MATCHES "^(gtest|gmock)(_main)?$")
       continue()
     endif()
     set(pch korvel_pch)
-    if(target IN_LIST test_programs)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    if(BUILD_TESTING AND source_dir MATCHES "^${PROJECT_SOURCE_DIR}/(tests|bench)(/|$)")
       set(pch korvel_test_pch)
     endif()
     target_precompile_headers(${target} REUSE_FROM ${pch})
