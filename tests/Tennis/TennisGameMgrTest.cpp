@@ -546,6 +546,56 @@ TEST_F(MatchManager, PicksNoRandomTargetWhenNoCandidateIsLeft)
         EXPECT_EQ(nullptr, mgr->PickSkillTarget(caster, kind)) << "kind " << kind;
 }
 
+// The distance kinds go by ids: the caster's nearest or farthest opponent among the skill
+// candidates, which online leave out every computer player and elsewhere only the guardian.
+TEST_F(MatchManager, FindsTheNearestAndFarthestOpponentByIdLeavingOutComputerPlayersOnline)
+{
+    struct Body
+    {
+        int controlType;
+        int id;
+        int model;
+        int team;
+        D3DXVECTOR3 position;
+    };
+    const Body bodies[] = {
+        { 0, 0, 0, 0, { 0, 0, 0 } },     // the caster
+        { 1, 1, 0, 1, { 0, 0, 50 } },    // another user's player
+        { 2, 3, 0, 1, { 0, 0, 20 } },    // a computer opponent, the nearest candidate
+        { 2, 4, 5, 1, { 0, 0, 10 } },    // the guardian, nearer still
+        { 1, 5, 0, 2, { 0, 0, 5 } },     // a spectator
+        { 1, 2, 0, 0, { 0, 0, -5 } },    // a team mate
+        { 3, 10, 0, 1, { 0, 0, 90 } },   // a partner, the farthest
+        { 3, 11, 0, 1, { 90, 0, 0 } },   // as far: the first in the list stays
+    };
+    struct Case
+    {
+        int gameType;
+        int nearest;
+        int farthest;
+    };
+    for (const Case& c : { Case{ 0, 1, 10 }, Case{ 2, 1, 10 }, Case{ 4, 3, 10 }, Case{ 6, 3, 10 } })
+    {
+        MakeRoom(c.gameType, 1);
+        for (const Body& body : bodies)
+        {
+            CTennisPlayer* player = mgr->CreatePlayer(body.controlType, body.id, body.model);
+            ASSERT_NE(nullptr, player) << body.id;
+            player->SetTeam(body.team);
+            player->SetPosition(body.position);
+        }
+        EXPECT_EQ(c.nearest, mgr->FindOpponentByDistance(0, false)) << "game type " << c.gameType;
+        EXPECT_EQ(c.farthest, mgr->FindOpponentByDistance(0, true)) << "game type " << c.gameType;
+        EXPECT_EQ(-1, mgr->FindOpponentByDistance(7, false)) << "no player 7 to measure from";
+        const CTennisPlayer* caster = mgr->FindPlayerById(0);
+        for (int kind : { 3, 12, 13 })
+            EXPECT_EQ(mgr->FindPlayerById(c.nearest), mgr->PickSkillTarget(caster, kind)) << "kind " << kind;
+        EXPECT_EQ(mgr->FindPlayerById(c.farthest), mgr->PickSkillTarget(caster, 4));
+        mgr->FindPlayerById(c.nearest)->SetDead(true);
+        EXPECT_NE(c.nearest, mgr->FindOpponentByDistance(0, false)) << "a dead player is no candidate";
+    }
+}
+
 TEST_F(MatchManager, AnnouncesTheScoreWithItsSound)
 {
     struct Case
