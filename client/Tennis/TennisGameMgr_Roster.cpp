@@ -767,8 +767,10 @@ void TennisGameMgr::PlayLevelUpEffect(CTennisPlayer* player)
 {
     if (player == nullptr)
         return;
-    // Until the match camera gives its preset's view direction, the effect faces the default view.
-    const D3DXVECTOR3 direction(0, 0, -1);
+    // The effect faces the viewer: the camera's view with its z turned round.
+    D3DXVECTOR3 direction;
+    m_camera->GetViewForward(&direction);
+    direction.z = -direction.z;
     PlayEffect(33, 1.3f, &player->GetPosition(), &direction, nullptr);
 }
 
@@ -876,7 +878,8 @@ void TennisGameMgr::ReleaseSky()
 {
     m_stage.ReplaceSky(nullptr);
     m_matchCameraActive = false;
-    m_camera->SetMode(2);
+    // Out of the map scene too, so a later match's flights end in its play view.
+    m_camera->LeaveTownMode();
 }
 
 void TennisGameMgr::ResetToDefaultSky()
