@@ -419,9 +419,9 @@ public:
     // 12..120 from the net on the facing's side), others nowhere (0, 0, 0).
     static D3DXVECTOR3 SkillAimPoint(uint32_t targeting, const float targetPosition[3], const D3DXVECTOR3& position,
                                      float facingZ);
-    // The field items on the player's half (court side 0 plays at z > 0), for the computer
-    // players' crystal hunt; none outside a match.
-    void GetSideFieldItems(std::vector<D3DXVECTOR3>* positions) const;
+    // The computer players' crystal hunt: the field items on the player's half (z >= 0 unless
+    // its court side is 1), asked of the field-item manager; none outside a match.
+    void ReportCrystalPickup(std::vector<D3DXVECTOR3>* positions) const;
     // The first two item slots, -1 where there is none.
     void GetItemSlotIds(int32_t* first, int32_t* second) const;
     const std::vector<SkillRecord>& GetSkillRecords() const { return m_skillRecords; }
