@@ -129,6 +129,7 @@ public:
     float GetBattleItemValue() const { return m_battleItemValue; }
     // The racket's attack and defence specials (0: none): those of the racket item attached, or
     // these given ones while it holds the default racket or none (scripted and tutorial players).
+    // On the tutorial court a 0 reads as the first special of each kind (1 and 2).
     void SetRacketStats(int32_t attack, int32_t defence);
     int32_t GetRacketStatA() const;
     int32_t GetRacketStatB() const;
@@ -488,6 +489,9 @@ public:
     static float GuardianServeAimX(float value, float x);
 
 private:
+    bool HasRacketItem() const;
+    // Game type 5 on the tutorial screen.
+    static bool IsOnTutorialCourt();
     // A report the guardian sends like every player (hubType of Report).
     static constexpr int kReportAsEveryPlayer = -2;
 
