@@ -193,20 +193,28 @@ TEST_F(MatchPlayer, RollsItsEvasionAgainstADrawOf1To100)
     }
 }
 
-// A player's first id is no change of id: nothing is reported. The sink drops every report, so
-// what shows is that the id is taken, the sink stays disabled and the match still finds the
-// player by its id.
+// A player's first id is no change of id: nothing is reported. A later one is reported under the
+// old id; the guardian never reports one.
 TEST_F(MatchPlayer, TakesItsFirstIdWithoutAReport)
 {
+    AIManager* sink = AIManager::GetInstance();
+    ScopedReset counts{ [sink] { sink->ResetCounts(); } };
     CTennisPlayer fresh;
     ASSERT_EQ(-1, fresh.GetId());
     fresh.SetId(7);
     EXPECT_EQ(7, fresh.GetId());
-    EXPECT_FALSE(AIManager::GetInstance()->IsEnabled());
+    EXPECT_EQ(0, sink->GetReportCount(10)) << "a first id";
     CTennisPlayer* player = Make(0, 3);
+    const int before = sink->GetReportCount(10);
     player->SetId(5);
     EXPECT_EQ(player, mgr->FindPlayerById(5));
-    EXPECT_FALSE(AIManager::GetInstance()->IsEnabled());
+    EXPECT_EQ(before + 1, sink->GetReportCount(10)) << "a new id";
+    EXPECT_EQ(3, sink->GetLastReportedPlayer()) << "under the old one";
+    CTennisPlayer* guardian = Make(2, 4, 5);
+    ASSERT_TRUE(guardian->IsGuardian());
+    guardian->SetId(6);
+    EXPECT_EQ(before + 1, sink->GetReportCount(10)) << "the guardian's";
+    EXPECT_FALSE(sink->IsEnabled());
 }
 
 TEST_F(MatchPlayer, CapsStatsAt100AndReadsAPartnersFromItsPetType)
