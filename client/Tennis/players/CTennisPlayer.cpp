@@ -500,7 +500,24 @@ void CTennisPlayer::RecalcStats()
     m_accelerationTime = m_accelerationTime < 0.05f ? 0.05f : m_accelerationTime;
     m_chantValue = Clamp(m_chantValue, 0.0f, 100.0f);
     m_evasion = Clamp(m_evasion, 0.0f, 100.0f);
-    m_baseRunSpeed = m_runSpeed;
+    m_baseAbilities = GetAbilities();
+}
+
+PlayerAbilities CTennisPlayer::GetAbilities() const
+{
+    PlayerAbilities abilities;
+    abilities.m_runSpeed = m_runSpeed;
+    abilities.m_accelerationTime = m_accelerationTime;
+    abilities.m_chargeStepTime = m_chargeStepTime;
+    abilities.m_hitPower = m_hitPower;
+    abilities.m_spin = m_spin;
+    abilities.m_brakeLow = m_brakeLow;
+    abilities.m_brakeHigh = m_brakeHigh;
+    abilities.m_chantValue = m_chantValue;
+    abilities.m_evasion = m_evasion;
+    abilities.m_guardCount = m_guardCount;
+    abilities.m_chargeSpeed = m_chargeSpeed;
+    return abilities;
 }
 
 bool CTennisPlayer::RollChance() const

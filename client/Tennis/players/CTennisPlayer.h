@@ -33,6 +33,23 @@ struct MatchInputRecord
     uint8_t m_extraPressed[4];
 };
 
+// The eleven abilities the hit data, the stats and the parts give a player, with their values
+// before any hit data.
+struct PlayerAbilities
+{
+    float m_runSpeed = 55.0f;
+    float m_accelerationTime = 0.3f;
+    float m_chargeStepTime = 0.8f;
+    float m_hitPower = 0.0f;
+    float m_spin = 0.0f;
+    float m_brakeLow = 25.0f;
+    float m_brakeHigh = 35.0f;
+    float m_chantValue = 0.0f;
+    float m_evasion = 0.0f;
+    int32_t m_guardCount = 0;
+    float m_chargeSpeed = 0.0f;
+};
+
 // One character on the court: the local player, another user's, a computer opponent or boss, or
 // a computer partner (a pet). The match manager makes, places, updates, draws and removes it;
 // rooms and menus show characters with it too. CTennisPlayer.cpp holds the record, its set-up and
@@ -267,6 +284,9 @@ public:
     float GetChantValue() const { return m_chantValue; }
     float GetEvasion() const { return m_evasion; }
     float GetServeTime() const { return m_serveTime; }
+    // The abilities as RecalcStats (or the model's hit data) last gave them; an ending condition
+    // takes the run speed back from here.
+    const PlayerAbilities& GetBaseAbilities() const { return m_baseAbilities; }
     // Evasion percent against a draw of 1 to 100.
     bool RollChance() const;
     float* GetShotModifiers(float out[6]) const;
@@ -490,6 +510,7 @@ public:
 
 private:
     bool HasRacketItem() const;
+    PlayerAbilities GetAbilities() const;
     // Game type 5 on the tutorial screen.
     static bool IsOnTutorialCourt();
     // A report the guardian sends like every player (hubType of Report).
@@ -551,7 +572,7 @@ private:
     float m_evasion = 0.0f;
     int32_t m_guardCount = 0;
     float m_chargeSpeed = 0.0f;
-    float m_baseRunSpeed = 55.0f;
+    PlayerAbilities m_baseAbilities;
     float m_coefficients[24] = {};
     float m_shotModifiers[6] = {};
     bool m_movementLocked = false;
