@@ -231,6 +231,17 @@ TEST_F(MatchHud, ShowsEachBannerForItsTimeWithItsSound)
     }
 }
 
+// Clearing the board stops its sounds 118 to 121.
+TEST_F(MatchHud, StopsTheScoreCallSoundsWhenTheBoardIsCleared)
+{
+    hud.SetScore(3, 3);
+    hud.StartScoreAnimation(0.0f);
+    Sounds().clear();
+    hud.ResetScoreBoard();
+    EXPECT_EQ((std::vector<std::string>{ "-119", "-118", "-120", "-121" }), Sounds());
+    EXPECT_FALSE(hud.GetScoreBoard().IsCallPanelShown());
+}
+
 TEST_F(MatchHud, DrawsTheScoreBoardOnlyInTheRoomsThatKeepAScore)
 {
     struct Case
