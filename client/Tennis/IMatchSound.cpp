@@ -11,6 +11,7 @@ class UnwiredMatchSound : public IMatchSound
 public:
     void PlayEffectSound(int, bool) override { Trace(); }
     void PlayEffectSoundDelayed(float, int, bool) override { Trace(); }
+    void StopEffectSound(int) override { Trace(); }
 
 private:
     void Trace()

@@ -12,6 +12,8 @@ public:
     virtual void PlayEffectSound(int index, bool loop) = 0;
     // CSoundManager::PlaySoundDelayed: played by the sound manager's frame once the delay passed.
     virtual void PlayEffectSoundDelayed(float delaySeconds, int index, bool loop) = 0;
+    // CSoundManager::StopSound.
+    virtual void StopEffectSound(int index) = 0;
 };
 
 // Null takes it back; answers the one before. Until one is handed down every call traces once

@@ -135,6 +135,9 @@ public:
     CTennisPlayer* GetLastHitter() const;
     bool IsSimulatedLocally(const CTennisPlayer* player) const;
     CTennisPlayer* PickSkillTarget(const CTennisPlayer* caster, int kind) const;
+    // The id of the caster's nearest (or farthest) opponent by 3-D distance, -1 for none: a skill
+    // candidate that, in the online game types, is no computer player either.
+    int FindOpponentByDistance(int casterId, bool farthest) const;
     void PlayMotionOnSpectators(const char* motion);
     void SetAllMovementLocked(bool locked);
     void SetAllInputLocked(bool locked);

@@ -401,12 +401,42 @@ bool TennisGameMgr::IsCandidate(const CTennisPlayer* caster, const CTennisPlayer
            player->GetTeam() != caster->GetTeam();
 }
 
+int TennisGameMgr::FindOpponentByDistance(int casterId, bool farthest) const
+{
+    const CTennisPlayer* caster = FindPlayerById(casterId);
+    if (caster == nullptr)
+        return -1;
+    // Online the computer players are the server's; elsewhere the guardian is the only one left out.
+    const bool online = !IsLocalGameType(GetGameType());
+    const D3DXVECTOR3& from = caster->GetPosition();
+    int found = -1;
+    float foundDistance = 0.0f;
+    for (const auto& player : m_players)
+    {
+        if (!IsCandidate(caster, player.get()) || (online && player->GetControlType() == CTennisPlayer::kComputer))
+            continue;
+        const D3DXVECTOR3 offset = player->GetPosition() - from;
+        const float distance = D3DXVec3Length(&offset);
+        // Ties keep the first in list order.
+        const bool better = found == -1 || (farthest ? distance > foundDistance : distance < foundDistance);
+        if (!better)
+            continue;
+        found = player->GetId();
+        foundDistance = distance;
+    }
+    return found;
+}
+
 CTennisPlayer* TennisGameMgr::PickSkillTarget(const CTennisPlayer* caster, int kind) const
 {
     if (caster == nullptr || kind < 0 || kind > 16)
         return nullptr;
     if (kind == 0 || kind == 14)
         return const_cast<CTennisPlayer*>(caster);
+    if (kind == 3 || kind == 12 || kind == 13)
+        return FindPlayerById(FindOpponentByDistance(caster->GetId(), false));
+    if (kind == 4)
+        return FindPlayerById(FindOpponentByDistance(caster->GetId(), true));
     if (kind == 9)
         kind = std::rand() % 2 != 0 ? 5 : 7;
     else if (kind == 10)
@@ -429,29 +459,18 @@ CTennisPlayer* TennisGameMgr::PickSkillTarget(const CTennisPlayer* caster, int k
         return candidates[static_cast<size_t>(std::rand()) % candidates.size()];
     CTennisPlayer* best = nullptr;
     float bestValue = 0.0f;
-    const D3DXVECTOR3& from = caster->GetPosition();
     for (CTennisPlayer* player : candidates)
     {
-        const D3DXVECTOR3& at = player->GetPosition();
-        const D3DXVECTOR3 offset(at.x - from.x, at.y - from.y, at.z - from.z);
-        const float distance = std::sqrt(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z);
+        const float z = std::fabs(player->GetPosition().z);
         float value = 0.0f;
         bool better = false;
         switch (kind)
         {
         case 1:
-            value = std::fabs(at.z), better = best == nullptr ? value < 9999.0f : value < bestValue;
+            value = z, better = best == nullptr ? value < 9999.0f : value < bestValue;
             break;
         case 2:
-            value = std::fabs(at.z), better = best == nullptr || value > bestValue;
-            break;
-        case 3:
-        case 12:
-        case 13:
-            value = distance, better = best == nullptr || value < bestValue;
-            break;
-        case 4:
-            value = distance, better = best == nullptr || value > bestValue;
+            value = z, better = best == nullptr || value > bestValue;
             break;
         case 5:
         case 6:
@@ -748,8 +767,10 @@ void TennisGameMgr::PlayLevelUpEffect(CTennisPlayer* player)
 {
     if (player == nullptr)
         return;
-    // Until the match camera gives its preset's view direction, the effect faces the default view.
-    const D3DXVECTOR3 direction(0, 0, -1);
+    // The effect faces the viewer: the camera's view with its z turned round.
+    D3DXVECTOR3 direction;
+    m_camera->GetViewForward(&direction);
+    direction.z = -direction.z;
     PlayEffect(33, 1.3f, &player->GetPosition(), &direction, nullptr);
 }
 
@@ -857,7 +878,8 @@ void TennisGameMgr::ReleaseSky()
 {
     m_stage.ReplaceSky(nullptr);
     m_matchCameraActive = false;
-    m_camera->SetMode(2);
+    // Out of the map scene too, so a later match's flights end in its play view.
+    m_camera->LeaveTownMode();
 }
 
 void TennisGameMgr::ResetToDefaultSky()

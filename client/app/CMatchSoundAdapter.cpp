@@ -11,3 +11,8 @@ void CMatchSoundAdapter::PlayEffectSoundDelayed(float delaySeconds, int index, b
 {
     CSoundManager::GetInstance()->PlaySoundDelayed(delaySeconds, index, loop ? TRUE : FALSE);
 }
+
+void CMatchSoundAdapter::StopEffectSound(int index)
+{
+    CSoundManager::GetInstance()->StopSound(index);
+}

@@ -8,4 +8,5 @@ class CMatchSoundAdapter : public IMatchSound
 public:
     void PlayEffectSound(int index, bool loop) override;
     void PlayEffectSoundDelayed(float delaySeconds, int index, bool loop) override;
+    void StopEffectSound(int index) override;
 };

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -546,6 +547,56 @@ TEST_F(MatchManager, PicksNoRandomTargetWhenNoCandidateIsLeft)
         EXPECT_EQ(nullptr, mgr->PickSkillTarget(caster, kind)) << "kind " << kind;
 }
 
+// The distance kinds go by ids: the caster's nearest or farthest opponent among the skill
+// candidates, which online leave out every computer player and elsewhere only the guardian.
+TEST_F(MatchManager, FindsTheNearestAndFarthestOpponentByIdLeavingOutComputerPlayersOnline)
+{
+    struct Body
+    {
+        int controlType;
+        int id;
+        int model;
+        int team;
+        D3DXVECTOR3 position;
+    };
+    const Body bodies[] = {
+        { 0, 0, 0, 0, { 0, 0, 0 } },     // the caster
+        { 1, 1, 0, 1, { 0, 0, 50 } },    // another user's player
+        { 2, 3, 0, 1, { 0, 0, 20 } },    // a computer opponent, the nearest candidate
+        { 2, 4, 5, 1, { 0, 0, 10 } },    // the guardian, nearer still
+        { 1, 5, 0, 2, { 0, 0, 5 } },     // a spectator
+        { 1, 2, 0, 0, { 0, 0, -5 } },    // a team mate
+        { 3, 10, 0, 1, { 0, 0, 90 } },   // a partner, the farthest
+        { 3, 11, 0, 1, { 90, 0, 0 } },   // as far: the first in the list stays
+    };
+    struct Case
+    {
+        int gameType;
+        int nearest;
+        int farthest;
+    };
+    for (const Case& c : { Case{ 0, 1, 10 }, Case{ 2, 1, 10 }, Case{ 4, 3, 10 }, Case{ 6, 3, 10 } })
+    {
+        MakeRoom(c.gameType, 1);
+        for (const Body& body : bodies)
+        {
+            CTennisPlayer* player = mgr->CreatePlayer(body.controlType, body.id, body.model);
+            ASSERT_NE(nullptr, player) << body.id;
+            player->SetTeam(body.team);
+            player->SetPosition(body.position);
+        }
+        EXPECT_EQ(c.nearest, mgr->FindOpponentByDistance(0, false)) << "game type " << c.gameType;
+        EXPECT_EQ(c.farthest, mgr->FindOpponentByDistance(0, true)) << "game type " << c.gameType;
+        EXPECT_EQ(-1, mgr->FindOpponentByDistance(7, false)) << "no player 7 to measure from";
+        const CTennisPlayer* caster = mgr->FindPlayerById(0);
+        for (int kind : { 3, 12, 13 })
+            EXPECT_EQ(mgr->FindPlayerById(c.nearest), mgr->PickSkillTarget(caster, kind)) << "kind " << kind;
+        EXPECT_EQ(mgr->FindPlayerById(c.farthest), mgr->PickSkillTarget(caster, 4));
+        mgr->FindPlayerById(c.nearest)->SetDead(true);
+        EXPECT_NE(c.nearest, mgr->FindOpponentByDistance(0, false)) << "a dead player is no candidate";
+    }
+}
+
 TEST_F(MatchManager, AnnouncesTheScoreWithItsSound)
 {
     struct Case
@@ -809,6 +860,83 @@ TEST_F(MatchManager, ReleasesItsCourtAndSkyForTheTownAndHouseScenes)
     EXPECT_EQ("SetFogColor 125 125 200", bed.engine.Calls("SetFogColor").back());
     mgr->ReleaseSky();
     EXPECT_EQ(nullptr, mgr->GetSky());
+}
+
+// The house room puts the camera in its town mode; leaving it takes the camera out again, so a
+// later match's flights (the court's intro, the referee's get-point flight) end in its play view
+// and not in the town's follow.
+TEST_F(MatchManager, EndsAMatchsFlightsInThePlayViewAfterAHouseRoom)
+{
+    MakeRoom(0, 0);
+    CMatchCamera* camera = mgr->GetCamera();
+    mgr->ResetToDefaultSky();
+    ASSERT_TRUE(camera->IsMapScene());
+    mgr->UpdateTownView(16.0f);
+    mgr->ReleaseSky();
+    EXPECT_FALSE(camera->IsMapScene());
+    EXPECT_EQ(CMatchCamera::kModePlay, camera->GetMode());
+
+    AddCourtPlayers();
+    ASSERT_TRUE(mgr->BeginMatch());
+    auto flyToTheEnd = [&](const char* flight) {
+        ASSERT_EQ(CMatchCamera::kModeAnimation, camera->GetMode()) << flight;
+        for (int frame = 0; frame < 200 && camera->GetMode() == CMatchCamera::kModeAnimation; ++frame)
+            mgr->Update(100.0f);
+        EXPECT_EQ(CMatchCamera::kModePlay, camera->GetMode()) << flight;
+    };
+    flyToTheEnd("the court's intro");
+    mgr->PlayGetPointCamera();
+    flyToTheEnd("the get-point flight");
+    EXPECT_FALSE(camera->IsMapScene());
+}
+
+// The level-up effect faces the viewer: the camera's view direction, normalised, its z turned.
+TEST_F(MatchManager, TurnsTheLevelUpEffectTowardTheCamerasView)
+{
+    AddCourtPlayers();
+    CTennisPlayer* player = mgr->GetPlayer(0);
+    player->SetPosition(D3DXVECTOR3(10, 0, -100));
+    struct Case
+    {
+        int mode;
+        D3DXVECTOR3 direction;
+        const char* why;
+    };
+    // The close follow's slot still at its start (eye (0, 60, -125) on the origin); the broadcast
+    // view's first frame behind the followed end (eye (0, 163.14, -364.69) along its direction).
+    const Case cases[] = {
+        { CMatchCamera::kModeCloseFollow, { 0.0f, -60.0f / 138.654f, -125.0f / 138.654f }, "the close follow's start" },
+        { CMatchCamera::kModePlay, { 0.0f, -0.435303f, -0.900284f }, "the broadcast view" },
+    };
+    for (const Case& c : cases)
+    {
+        CMatchCamera* camera = mgr->GetCamera();
+        if (c.mode == CMatchCamera::kModePlay)
+        {
+            camera->FollowPlayer(player);
+            camera->SetMode(CMatchCamera::kModePlay);
+            camera->Update(0.0f);
+        }
+        ASSERT_EQ(c.mode, camera->GetMode()) << c.why;
+        bed.engine.log.clear();
+        mgr->PlayLevelUpEffect(player);
+        const std::vector<std::string> played = bed.engine.Calls("PlayEffect ");
+        ASSERT_EQ(1u, played.size()) << c.why;
+        // "PlayEffect name scale x,y,z dx,dy,dz ...": the fourth word is the direction.
+        std::istringstream words(played[0]);
+        std::string word;
+        std::vector<std::string> fields;
+        while (words >> word)
+            fields.push_back(word);
+        ASSERT_GE(fields.size(), 5u) << played[0];
+        EXPECT_EQ("1.3", fields[2]) << played[0];
+        EXPECT_EQ("10,0,-100", fields[3]) << played[0];
+        float x = 0, y = 0, z = 0;
+        ASSERT_EQ(3, std::sscanf(fields[4].c_str(), "%f,%f,%f", &x, &y, &z)) << played[0];
+        EXPECT_NEAR(c.direction.x, x, 1e-4f) << c.why;
+        EXPECT_NEAR(c.direction.y, y, 1e-4f) << c.why;
+        EXPECT_NEAR(c.direction.z, z, 1e-4f) << c.why;
+    }
 }
 
 TEST_F(MatchManager, ChoosesTheRacketEffectsOfTheBallByModel)

@@ -287,7 +287,7 @@ void TennisAIBase::PerceiveCrystals()
     if ((mode != 1 && mode != 2) || !m_params.m_pickupCrystal)
         return;
     std::vector<D3DXVECTOR3> crystals;
-    m_player->GetSideFieldItems(&crystals);
+    m_player->ReportCrystalPickup(&crystals);
     // More than two on the side: none is chased.
     if (crystals.empty() || crystals.size() > 2)
         return;

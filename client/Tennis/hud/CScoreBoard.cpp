@@ -258,6 +258,9 @@ void CScoreBoard::Update(float elapsedMs)
 
 void CScoreBoard::Reset()
 {
+    // Nothing of the board plays on once it is cleared (kept in this order).
+    for (int sound : { 119, 118, 120, 121 })
+        GetMatchSound()->StopEffectSound(sound);
     // The stored scores, the deuce count and a pending call stay.
     m_panelX = kStartX;
     m_panelShown = m_countShown = m_flashShown = false;

@@ -359,7 +359,7 @@ void CFieldItemMgr::CheckPickup(CTennisPlayer* player)
         for (int index = 0; index < m_match->GetPlayerCount(); ++index)
         {
             CTennisPlayer* candidate = m_match->GetPlayer(index);
-            if (candidate->IsGuardian() || candidate->IsSpectator())
+            if (candidate->IsGuardian())
                 continue;
             for (auto item = m_items.begin(); item != m_items.end();)
             {

@@ -381,24 +381,28 @@ void CTennisPlayer::SetRacketStats(int32_t attack, int32_t defence)
     m_racketDefence = defence;
 }
 
+bool CTennisPlayer::HasRacketItem() const
+{
+    return m_partModels[0] != nullptr && m_partModels[0]->GetPartsItem() != 0;
+}
+
+bool CTennisPlayer::IsOnTutorialCourt()
+{
+    return TennisGameMgr::GetGameType() == 5 &&
+           GetMatchStageHost()->GetCurrentStageIndex() == TennisGameMgr::kTutorialStage;
+}
+
 int32_t CTennisPlayer::GetRacketStatA() const
 {
-    if (m_partModels[0] != nullptr && m_partModels[0]->GetPartsItem() != 0)
-        return m_partModels[0]->GetAttackSpecial();
-    if (m_racketAttack == 0 && TennisGameMgr::GetGameType() == 5 &&
-        GetMatchStageHost()->GetCurrentStageIndex() == TennisGameMgr::kTutorialStage)
-        return 1;
-    return m_racketAttack;
+    const int32_t attack = HasRacketItem() ? m_partModels[0]->GetAttackSpecial() : m_racketAttack;
+    // The tutorial lends every racket without a special its first ones, a plain racket item too.
+    return attack == 0 && IsOnTutorialCourt() ? 1 : attack;
 }
 
 int32_t CTennisPlayer::GetRacketStatB() const
 {
-    if (m_partModels[0] != nullptr && m_partModels[0]->GetPartsItem() != 0)
-        return m_partModels[0]->GetDefenceSpecial();
-    if (m_racketDefence == 0 && TennisGameMgr::GetGameType() == 5 &&
-        GetMatchStageHost()->GetCurrentStageIndex() == TennisGameMgr::kTutorialStage)
-        return 2;
-    return m_racketDefence;
+    const int32_t defence = HasRacketItem() ? m_partModels[0]->GetDefenceSpecial() : m_racketDefence;
+    return defence == 0 && IsOnTutorialCourt() ? 2 : defence;
 }
 
 void CTennisPlayer::SetGaugeSlots(int32_t slots, int32_t step)
@@ -496,7 +500,24 @@ void CTennisPlayer::RecalcStats()
     m_accelerationTime = m_accelerationTime < 0.05f ? 0.05f : m_accelerationTime;
     m_chantValue = Clamp(m_chantValue, 0.0f, 100.0f);
     m_evasion = Clamp(m_evasion, 0.0f, 100.0f);
-    m_baseRunSpeed = m_runSpeed;
+    m_baseAbilities = GetAbilities();
+}
+
+PlayerAbilities CTennisPlayer::GetAbilities() const
+{
+    PlayerAbilities abilities;
+    abilities.m_runSpeed = m_runSpeed;
+    abilities.m_accelerationTime = m_accelerationTime;
+    abilities.m_chargeStepTime = m_chargeStepTime;
+    abilities.m_hitPower = m_hitPower;
+    abilities.m_spin = m_spin;
+    abilities.m_brakeLow = m_brakeLow;
+    abilities.m_brakeHigh = m_brakeHigh;
+    abilities.m_chantValue = m_chantValue;
+    abilities.m_evasion = m_evasion;
+    abilities.m_guardCount = m_guardCount;
+    abilities.m_chargeSpeed = m_chargeSpeed;
+    return abilities;
 }
 
 bool CTennisPlayer::RollChance() const

@@ -33,6 +33,23 @@ struct MatchInputRecord
     uint8_t m_extraPressed[4];
 };
 
+// The eleven abilities the hit data, the stats and the parts give a player, with their values
+// before any hit data.
+struct PlayerAbilities
+{
+    float m_runSpeed = 55.0f;
+    float m_accelerationTime = 0.3f;
+    float m_chargeStepTime = 0.8f;
+    float m_hitPower = 0.0f;
+    float m_spin = 0.0f;
+    float m_brakeLow = 25.0f;
+    float m_brakeHigh = 35.0f;
+    float m_chantValue = 0.0f;
+    float m_evasion = 0.0f;
+    int32_t m_guardCount = 0;
+    float m_chargeSpeed = 0.0f;
+};
+
 // One character on the court: the local player, another user's, a computer opponent or boss, or
 // a computer partner (a pet). The match manager makes, places, updates, draws and removes it;
 // rooms and menus show characters with it too. CTennisPlayer.cpp holds the record, its set-up and
@@ -129,6 +146,7 @@ public:
     float GetBattleItemValue() const { return m_battleItemValue; }
     // The racket's attack and defence specials (0: none): those of the racket item attached, or
     // these given ones while it holds the default racket or none (scripted and tutorial players).
+    // On the tutorial court a 0 reads as the first special of each kind (1 and 2).
     void SetRacketStats(int32_t attack, int32_t defence);
     int32_t GetRacketStatA() const;
     int32_t GetRacketStatB() const;
@@ -266,6 +284,9 @@ public:
     float GetChantValue() const { return m_chantValue; }
     float GetEvasion() const { return m_evasion; }
     float GetServeTime() const { return m_serveTime; }
+    // The abilities as RecalcStats (or the model's hit data) last gave them; an ending condition
+    // takes the run speed back from here.
+    const PlayerAbilities& GetBaseAbilities() const { return m_baseAbilities; }
     // Evasion percent against a draw of 1 to 100.
     bool RollChance() const;
     float* GetShotModifiers(float out[6]) const;
@@ -419,9 +440,9 @@ public:
     // 12..120 from the net on the facing's side), others nowhere (0, 0, 0).
     static D3DXVECTOR3 SkillAimPoint(uint32_t targeting, const float targetPosition[3], const D3DXVECTOR3& position,
                                      float facingZ);
-    // The field items on the player's half (court side 0 plays at z > 0), for the computer
-    // players' crystal hunt; none outside a match.
-    void GetSideFieldItems(std::vector<D3DXVECTOR3>* positions) const;
+    // The computer players' crystal hunt: the field items on the player's half (z >= 0 unless
+    // its court side is 1), asked of the field-item manager; none outside a match.
+    void ReportCrystalPickup(std::vector<D3DXVECTOR3>* positions) const;
     // The first two item slots, -1 where there is none.
     void GetItemSlotIds(int32_t* first, int32_t* second) const;
     const std::vector<SkillRecord>& GetSkillRecords() const { return m_skillRecords; }
@@ -488,6 +509,10 @@ public:
     static float GuardianServeAimX(float value, float x);
 
 private:
+    bool HasRacketItem() const;
+    PlayerAbilities GetAbilities() const;
+    // Game type 5 on the tutorial screen.
+    static bool IsOnTutorialCourt();
     // A report the guardian sends like every player (hubType of Report).
     static constexpr int kReportAsEveryPlayer = -2;
 
@@ -547,7 +572,7 @@ private:
     float m_evasion = 0.0f;
     int32_t m_guardCount = 0;
     float m_chargeSpeed = 0.0f;
-    float m_baseRunSpeed = 55.0f;
+    PlayerAbilities m_baseAbilities;
     float m_coefficients[24] = {};
     float m_shotModifiers[6] = {};
     bool m_movementLocked = false;

@@ -361,7 +361,7 @@ void CTennisPlayer::EndCondition(PlayerCondition& condition)
     if (condition.m_kind == kChick || condition.m_kind == kShrunk || condition.m_kind == kPetrified)
         m_modelScale = m_baseScale;
     if (condition.m_kind == kShrunk || condition.m_kind == kPetrified)
-        m_runSpeed = m_baseRunSpeed;
+        m_runSpeed = m_baseAbilities.m_runSpeed;
     // The stun forced its defence motion; the player takes its own motions back when it ends.
     if (condition.m_kind == kStunned)
         m_forcedMotion = -1;

@@ -68,12 +68,12 @@ void CTennisPlayer::AddItem(int32_t item)
     Report(26, -1, &m_itemSlots);
 }
 
-void CTennisPlayer::GetSideFieldItems(std::vector<D3DXVECTOR3>* positions) const
+void CTennisPlayer::ReportCrystalPickup(std::vector<D3DXVECTOR3>* positions) const
 {
     positions->clear();
     const TennisGameMgr* match = TennisGameMgr::GetInstance();
     if (match != nullptr)
-        match->GetFieldItems()->GetItemPositions(positions, m_courtSide == 0);
+        match->GetFieldItems()->GetItemPositions(positions, m_courtSide != 1);
 }
 
 void CTennisPlayer::GetItemSlotIds(int32_t* first, int32_t* second) const

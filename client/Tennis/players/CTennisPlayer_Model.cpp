@@ -36,7 +36,7 @@ bool CTennisPlayer::SetModel(int32_t model)
         m_modelScale = m_baseScale = hits->m_characterScale;
         m_serveTime = hits->m_serveTime;
         ApplyHitAbilities(hits);
-        m_baseRunSpeed = m_runSpeed;
+        m_baseAbilities = GetAbilities();
     }
     // Motion names resolve in the set the model holds: the chat room's model has the town set.
     const bool townSet = GetMatchStageHost()->GetCurrentStageIndex() == kChatRoomStage;

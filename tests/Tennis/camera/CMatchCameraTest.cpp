@@ -3,7 +3,9 @@
 #include "client/camera/CFrustum.h"
 #include "tests/Tennis/TennisFixtures.h"
 #include "tests/support/handdown/ScopedGlobals.h"
+#include "client/Tennis/IMatchMapCharacter.h"
 #include "tests/support/match/MatchTestBed.h"
+#include "tests/support/match/RecordingMatchMaps.h"
 #include "tests/support/match/ScriptedMatchControls.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,52 @@ namespace
 const int kTab = 15;
 const int kLeftAlt = 56;
 const int kRightAlt = 184;
+
+// The spring the camera's views follow their goals with, by its definition: p pulled toward the
+// anchor, damped by how the anchor moved from q.
+D3DXVECTOR3 Spring(const D3DXVECTOR3& p, const D3DXVECTOR3& anchor, const D3DXVECTOR3& q, float dt, float stiffness,
+                   float damping, float restLength)
+{
+    const D3DXVECTOR3 d = p - anchor;
+    const float length = D3DXVec3Length(&d);
+    if (length < 0.001f)
+        return p;
+    const D3DXVECTOR3 n = d / length;
+    const D3DXVECTOR3 moved = q - anchor;
+    return p + n * dt * (dt * D3DXVec3Dot(&moved, &d) / length * damping + (restLength - length) * stiffness);
+}
+
+void ExpectNear(const D3DXVECTOR3& expected, const D3DXVECTOR3& actual, const char* why)
+{
+    EXPECT_NEAR(expected.x, actual.x, 1e-3f) << why;
+    EXPECT_NEAR(expected.y, actual.y, 1e-3f) << why;
+    EXPECT_NEAR(expected.z, actual.z, 1e-3f) << why;
+}
+
+// A town map 30 units across with the local map character standing where the test puts it.
+class MapCharacterDouble : public IMatchMapCharacter
+{
+public:
+    D3DXVECTOR3 GetPosition() const override { return position; }
+    D3DXVECTOR3 GetFacing() const override { return D3DXVECTOR3(0, 0, 1); }
+    void GetCell(int* column, int* row) const override { *column = cellColumn, *row = cellRow; }
+    bool IsDead() const override { return false; }
+    int16_t GetId() const override { return 1; }
+    void SendMove(const D3DXVECTOR3*, int, int, int, int) override {}
+
+    D3DXVECTOR3 position{ 0, 0, 0 };
+    int cellColumn = 0;
+    int cellRow = 0;
+};
+
+class MapWithCharacter : public RecordingMatchMaps
+{
+public:
+    bool GetWorldSize(float* width, float* depth) override { return *width = 30.0f, *depth = -30.0f, true; }
+    IMatchMapCharacter* GetLocalMapCharacter() override { return &character; }
+
+    MapCharacterDouble character;
+};
 
 // A match manager (so its camera) on the match test bed in a local room, with the devices of the
 // test; the shared frustum the camera rebuilds is put back afterwards.
@@ -288,6 +336,92 @@ TEST_F(MatchCamera, ReturnsFromAFinishedAnimationToPlayOrToTheMapFollow)
     Frame(2000.0f);
     EXPECT_EQ(CMatchCamera::kModeMapFollow, camera->GetMode());
     EXPECT_EQ(-1, camera->GetAnimationSubject());
+}
+
+// The follow view: the target held to the court near the followed end, the eye's offset growing
+// with the animation subject's depth (none: depth 0), the eye sprung toward its anchor and looking
+// straight along z at the view's height.
+TEST_F(MatchCamera, PlacesTheFollowViewByTheSubjectsDepthBehindAHeldTarget)
+{
+    TennisFixtureTree tree;
+    ASSERT_TRUE(camera->LoadAnimations("Res/Script/Cam/CamAnimList.xml"));
+    CTennisPlayer* player = AddPlayer(0, D3DXVECTOR3(20, 0, -100));
+    camera->FollowPlayer(player);
+    camera->SetMode(CMatchCamera::kModePlay);
+    Frame(16.0f, { kTab });
+    Frame(16.0f, { kTab });
+    ASSERT_EQ(CMatchCamera::kViewFollow, camera->GetView());
+    struct Case
+    {
+        bool subject;
+        D3DXVECTOR3 anchor;
+        float height;
+        const char* why;
+    };
+    // Without a subject a = 0: offset (0, 80.14, -150), height 20. A subject at depth 70, a = 0.5:
+    // offset (0, 91.64, -215), height 12.5. The target (20, -100) is held to z -40.
+    const Case cases[] = {
+        { false, { 20, 80.14f, -190 }, 20.0f, "no animation subject" },
+        { true, { 20, 91.64f, -255 }, 12.5f, "the subject 70 deep" },
+    };
+    for (const Case& c : cases)
+    {
+        if (c.subject)
+        {
+            player->SetPosition(D3DXVECTOR3(20, 0, -70));
+            camera->PlayAnimation(player, "Four");
+            Frame(2000.0f);
+            ASSERT_EQ(CMatchCamera::kModePlay, camera->GetMode());
+            ASSERT_EQ(0, camera->GetAnimationSubject());
+            Frame(16.0f);
+        }
+        const D3DXVECTOR3 eye = camera->GetEye();
+        const D3DXVECTOR3 anchor = camera->GetAnchor();
+        Frame(100.0f);
+        ExpectNear(c.anchor, camera->GetAnchor(), c.why);
+        const D3DXVECTOR3 sprung = Spring(eye, c.anchor, anchor, 0.1f, 2.5f, 0.5f, 1.0f);
+        ExpectNear(sprung, camera->GetEye(), c.why);
+        ExpectNear(D3DXVECTOR3(sprung.x, c.height, -40.0f), camera->GetTarget(), c.why);
+        EXPECT_EQ(20.0f, camera->GetFov()) << c.why;
+    }
+}
+
+// The orbit round the local player at its preset: pitch -30, distance 150, yaw 0, height 0.
+TEST_F(MatchCamera, PutsTheOrbitEyeAtItsPresetPitchAndDistance)
+{
+    camera->SetMode(CMatchCamera::kModeOrbit);
+    camera->FollowPlayer(AddPlayer(0, D3DXVECTOR3(20, 0, 50)));
+    Frame(16.0f);
+    ExpectNear(D3DXVECTOR3(20, 10, 50), camera->GetTarget(), "the player, raised by 10");
+    // (0, 0, 150) pitched down 30 degrees, then moved to (20, 1, 50).
+    ExpectNear(D3DXVECTOR3(20, 76, 179.90381f), camera->GetEye(), "150 back and 75 up");
+    EXPECT_EQ(30.0f, camera->GetFov());
+}
+
+// The map follow springs its lead toward the map character and trails it by its fixed offset;
+// the map orbit (after its reset: pitch -22.4, distance 55.6, yaw 180, height -3.4, every point
+// on the character's cell) springs its target toward the character and keeps the eye 3 inside
+// the map's width.
+TEST_F(MatchCamera, TrailsAndOrbitsTheMapCharacterByTheirPresets)
+{
+    MapWithCharacter map;
+    map.character.position = D3DXVECTOR3(30, 0, -40);
+    camera->SetTownMode();
+    Frame(100.0f);
+    // From the origin toward (30, 0, -40): 50 away, pulled by 0.1 s x (2.5 x 0.1 - 2.5 x 49) = -12.
+    ExpectNear(D3DXVECTOR3(7.2f, 49.9051f, -58.686464f), camera->GetEye(), "the map follow's eye");
+    ExpectNear(D3DXVECTOR3(30, 0, -40), camera->GetTarget(), "the map follow's target");
+
+    map.character.position = D3DXVECTOR3(33, 0, -38);
+    map.character.cellColumn = 6;
+    map.character.cellRow = 8;
+    camera->SetMode(CMatchCamera::kModeMapOrbit);
+    camera->ResetMapOrbit();
+    ExpectNear(D3DXVECTOR3(32.5f, 0, -37.5f), camera->GetTarget(), "the cell's centre");
+    Frame(100.0f);
+    ExpectNear(D3DXVECTOR3(32.4043f, 6.6f, -37.4043f), camera->GetTarget(), "sprung toward the character");
+    // (0, 0, 55.6) pitched down 22.4 degrees, turned round, at (x, 1, z); x held to 30 - 3.
+    ExpectNear(D3DXVECTOR3(27.0f, 22.187513f, -88.809061f), camera->GetEye(), "the map orbit's eye");
 }
 
 TEST_F(MatchCamera, KeepsTheLastViewWhenTheCloseFollowedPlayerHasGone)

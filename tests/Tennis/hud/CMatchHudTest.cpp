@@ -231,6 +231,73 @@ TEST_F(MatchHud, ShowsEachBannerForItsTimeWithItsSound)
     }
 }
 
+// Each banner's quads at a moment of its slide, hold or fade, where the banner table puts them:
+// the anchor x moves at constant speed, each sprite drawn at its offset from it.
+TEST_F(MatchHud, DrawsEachBannerWhereItsSlideHoldAndFadePutIt)
+{
+    // No score board in game type 1: the banner's quads are all that is drawn.
+    ScopedMatchRoom noBoard(1, 0);
+    struct Case
+    {
+        void (CMatchHud::*start)();
+        float seconds;
+        std::vector<DrawnQuad> quads;
+        int alpha;
+        const char* why;
+    };
+    const Case cases[] = {
+        { &CMatchHud::ShowRoundStartBanner, 0.25f, { { -41.75f, 310, 149, 90, 255 }, { 107.25f, 310, 248, 92, 255 } }, 255,
+          "round start halfway in from -198.5" },
+        { &CMatchHud::ShowRoundStartBanner, 1.0f, { { 313.5f, 310, 149, 90, 255 }, { 462.5f, 310, 248, 92, 255 } }, 255,
+          "round start held at 512" },
+        { &CMatchHud::ShowRoundStartBanner, 1.75f, { { 668.75f, 310, 149, 90, 255 }, { 817.75f, 310, 248, 92, 255 } },
+          255, "round start halfway out to 1222.5" },
+        { &CMatchHud::ShowRoundStartBannerAlt, 1.0f, { { 306.5f, 310, 163, 90, 255 }, { 469.5f, 310, 248, 92, 255 } },
+          255, "second form held" },
+        { &CMatchHud::ShowGamePointBanner, 0.25f, { { 695.5f, 402, 137, 54, 255 }, { 832.5f, 402, 153, 55, 255 } }, 255,
+          "game point halfway in from 1169" },
+        { &CMatchHud::ShowGamePointBanner, 1.0f, { { 367, 402, 137, 54, 255 }, { 504, 402, 153, 55, 255 } }, 255,
+          "game point held" },
+        { &CMatchHud::ShowMatchPointBanner, 1.0f, { { 359, 402, 153, 56, 255 }, { 512, 402, 153, 55, 255 } }, 255,
+          "match point held" },
+        { &CMatchHud::StartRoundPlay, 1.0f, { { 185, 310, 406, 92, 255 }, { 591, 310, 248, 92, 255 } }, 255,
+          "guardian round held" },
+        { &CMatchHud::ShowDecidingGameBanner, 0.25f, { { 697.25f, 402, 283, 72, 255 } }, 255,
+          "deciding game halfway in from 1165.5" },
+        { &CMatchHud::ShowDecidingGameBanner, 1.75f, { { 370.5f, 549, 283, 72, 255 } }, 255, "halfway down to 696" },
+        { &CMatchHud::ShowDecidingGameBanner, 2.5f, { { 370.5f, 696, 283, 72, 127 } }, 127, "half faded at the bottom" },
+        { &CMatchHud::ShowOddGameBanner, 2.75f, { { 324.5f, 292, 375, 184, 255 } }, 255, "odd game at full alpha" },
+        { &CMatchHud::PlayGameEndAnimation, 1.5f, { { 417, 600, 190, 87, 127 } }, 127, "game end half faded" },
+    };
+    for (const Case& c : cases)
+    {
+        hud.Setup();
+        (hud.*c.start)();
+        Run(c.seconds);
+        const std::vector<DrawnQuad> drawn = Frame();
+        ASSERT_EQ(c.quads.size(), drawn.size()) << c.why;
+        for (size_t quad = 0; quad < drawn.size(); ++quad)
+        {
+            EXPECT_NEAR(c.quads[quad].x, drawn[quad].x, 0.01f) << c.why << " quad " << quad;
+            EXPECT_NEAR(c.quads[quad].y, drawn[quad].y, 0.01f) << c.why << " quad " << quad;
+            EXPECT_EQ(c.quads[quad].width, drawn[quad].width) << c.why << " quad " << quad;
+            EXPECT_EQ(c.quads[quad].height, drawn[quad].height) << c.why << " quad " << quad;
+            EXPECT_NEAR(c.alpha, drawn[quad].alpha, 1) << c.why << " quad " << quad;
+        }
+    }
+}
+
+// Clearing the board stops its sounds 118 to 121.
+TEST_F(MatchHud, StopsTheScoreCallSoundsWhenTheBoardIsCleared)
+{
+    hud.SetScore(3, 3);
+    hud.StartScoreAnimation(0.0f);
+    Sounds().clear();
+    hud.ResetScoreBoard();
+    EXPECT_EQ((std::vector<std::string>{ "-119", "-118", "-120", "-121" }), Sounds());
+    EXPECT_FALSE(hud.GetScoreBoard().IsCallPanelShown());
+}
+
 TEST_F(MatchHud, DrawsTheScoreBoardOnlyInTheRoomsThatKeepAScore)
 {
     struct Case

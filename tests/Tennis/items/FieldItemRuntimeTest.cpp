@@ -517,6 +517,75 @@ TEST_F(FieldItemRuntime, APeerAsksForEachItemItStandsOnOnceASecondUntilTheHostAn
     EXPECT_EQ(6, second);
 }
 
+// A local match tests every player but the guardian against every item: whoever stands on one
+// takes it, a computer player, a partner and a spectator as much as the local player.
+TEST_F(FieldItemRuntime, ALocalMatchLetsEveryPlayerButTheGuardianTakeAnItem)
+{
+    MakeRoom(1, 2, false, 6);
+    RecordingPeerSends peers(false);
+    struct Taker
+    {
+        const char* who;
+        int controlType;
+        int id;
+        int model;
+        int team;
+        bool takes;
+    };
+    const Taker takers[] = {
+        { "the local player", 0, 0, 0, 0, true }, { "a computer player", 2, 1, 0, 1, true },
+        { "a partner", 3, 10, 0, 0, true },      { "a spectator", 2, 5, 0, 2, true },
+        { "the guardian", 2, 4, 5, 1, false },
+    };
+    uint8_t itemId = 20;
+    for (const Taker& taker : takers)
+    {
+        CTennisPlayer* player = mgr->CreatePlayer(taker.controlType, taker.id, taker.model);
+        ASSERT_NE(nullptr, player) << taker.who;
+        player->SetTeam(taker.team);
+        // Each on an item of its own, 30 apart.
+        const float x = -60.0f + 30.0f * (itemId - 20);
+        player->SetPosition(D3DXVECTOR3(x, 0.0f, -40.0f));
+        PlaceItem(itemId++, x, -40.0f);
+    }
+    items->Update(0.25f);
+    for (const Taker& taker : takers)
+    {
+        int32_t first = -1;
+        mgr->FindPlayerById(taker.id)->GetItemSlotIds(&first, nullptr);
+        EXPECT_EQ(taker.takes, first != -1) << taker.who;
+    }
+    ASSERT_EQ(1u, items->GetActiveItems().size());
+    EXPECT_EQ(24, items->GetActiveItems()[0]->m_id) << "the guardian's item stays";
+    EXPECT_EQ("", Describe(peers)) << "a local match tells nobody";
+}
+
+// What a computer player's crystal hunt is told: the items on its own half, z <= 0 for court
+// side 1 and z >= 0 for any other side; an item on the net counts for both.
+TEST_F(FieldItemRuntime, TellsAComputerPlayerTheItemsOnItsOwnHalf)
+{
+    CTennisPlayer* player = Make(2, 1, 1, 100.0f);
+    PlaceItem(1, 10.0f, -40.0f);
+    PlaceItem(2, 20.0f, 0.0f);
+    PlaceItem(3, 30.0f, 40.0f);
+    struct Case
+    {
+        int courtSide;
+        std::vector<float> xs;
+    };
+    const Case cases[] = { { 1, { 10.0f, 20.0f } }, { 0, { 20.0f, 30.0f } }, { 2, { 20.0f, 30.0f } } };
+    for (const Case& c : cases)
+    {
+        player->SetCourtSide(c.courtSide);
+        std::vector<D3DXVECTOR3> seen(5, D3DXVECTOR3(0, 0, 0));
+        player->ReportCrystalPickup(&seen);
+        std::vector<float> xs;
+        for (const D3DXVECTOR3& position : seen)
+            xs.push_back(position.x);
+        EXPECT_EQ(c.xs, xs) << "court side " << c.courtSide;
+    }
+}
+
 TEST_F(FieldItemRuntime, OnlyTheOnlineHostSendsTheItemsSpawnsExpiriesAndGrants)
 {
     struct Case

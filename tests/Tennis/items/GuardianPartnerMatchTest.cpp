@@ -181,9 +181,9 @@ TEST_F(GuardianPartnerMatch, ItemsAppearOnTheNearSideOnlyWhereThePartnerNeverSee
         for (const auto& item : mgr->GetFieldItems()->GetActiveItems())
             ASSERT_EQ(0, item->GetSide()) << Where();
         std::vector<D3DXVECTOR3> seen;
-        local->GetSideFieldItems(&seen);
+        local->ReportCrystalPickup(&seen);
         EXPECT_EQ(active, seen.size()) << "the players' side lists them " << Where();
-        partner->GetSideFieldItems(&seen);
+        partner->ReportCrystalPickup(&seen);
         EXPECT_TRUE(seen.empty()) << Where();
         EXPECT_EQ(0, partner->GetAI()->GetTrackedCrystalCount()) << Where();
         EXPECT_NE(TennisAIBase::STATE_Crystal_Hunt, partner->GetAI()->GetState()) << Where();

@@ -5,6 +5,7 @@
 #include "client/Tennis/tables/CDelayedCallQueue.h"
 #include "tests/Tennis/TennisFixtures.h"
 #include "tests/Tennis/attached/SampleItemTables.h"
+#include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/match/MatchTestBed.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +143,51 @@ TEST_F(PlayerLooks, SumsTheStatsWithTheRacketsSocketAndGaugeOfTheMode)
         ASSERT_NE(nullptr, player->GetPartModel(0));
         EXPECT_EQ(1301, player->GetPartModel(0)->GetPartsItem());
         EXPECT_EQ(1, player->GetRacketStatA()) << "the racket item's ATSS";
+    }
+}
+
+// The racket's specials are its item's ATSS and DFSS; on the tutorial court (game type 5 on the
+// tutorial screen) a 0 reads as 1 and 2 whatever the racket, a plain racket item's too, so its
+// player gets the skill lesson and feeds its special gauge.
+TEST_F(PlayerLooks, LendsEveryRacketWithoutASpecialTheFirstOnesOnTheTutorialCourt)
+{
+    const ItemParts* heavyRacket = ItemPartsList::GetInstance()->FindItem(1301);
+    ASSERT_NE(nullptr, heavyRacket);
+    ASSERT_EQ(1, heavyRacket->m_stat.m_further[0]);
+    ASSERT_EQ(0, heavyRacket->m_stat.m_further[1]);
+    // The sample's only racket made plain for the cases that ask for one.
+    int32_t* attack = &const_cast<ItemParts*>(heavyRacket)->m_stat.m_further[0];
+    struct Case
+    {
+        int gameType;
+        int stage;
+        int racket;
+        bool plain;
+        int specialA;
+        int specialB;
+        const char* why;
+    };
+    const Case cases[] = {
+        { 5, TennisGameMgr::kTutorialStage, 0, false, 1, 2, "the default racket in the tutorial" },
+        { 5, TennisGameMgr::kTutorialStage, 1301, true, 1, 2, "a plain racket item in the tutorial" },
+        { 5, TennisGameMgr::kTutorialStage, 1301, false, 1, 2, "its own ATSS and the lent DFSS" },
+        { 5, 14, 1301, true, 0, 0, "a plain racket in the quest room" },
+        { 6, TennisGameMgr::kTutorialStage, 1301, true, 0, 0, "a plain racket outside game type 5" },
+        { 6, 10, 1301, false, 1, 0, "the item's own specials in a match" },
+    };
+    int id = 0;
+    for (const Case& c : cases)
+    {
+        ScopedValue<int32_t> plain(*attack, c.plain ? 0 : 1);
+        room.reset();
+        room.reset(new ScopedMatchRoom(c.gameType, 0));
+        bed.stage.currentStage = c.stage;
+        // Gorvash, whom the sample's racket is made for.
+        CTennisPlayer* player = Make(0, id++, 2);
+        player->AssembleCostume(Parts({ { 7, c.racket } }).data());
+        ASSERT_NE(nullptr, player->GetPartModel(0)) << c.why;
+        EXPECT_EQ(c.specialA, player->GetRacketStatA()) << c.why;
+        EXPECT_EQ(c.specialB, player->GetRacketStatB()) << c.why;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "client/Tennis/tables/MatchNameTables.h"
 #include "client/Tennis/TennisGameMgr.h"
 #include "tests/Tennis/TennisFixtures.h"
+#include "tests/Tennis/attached/SampleItemTables.h"
 #include "tests/support/engine/ManualClock.h"
 #include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/match/MatchTestBed.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -193,20 +195,124 @@ TEST_F(MatchPlayer, RollsItsEvasionAgainstADrawOf1To100)
     }
 }
 
-// A player's first id is no change of id: nothing is reported. The sink drops every report, so
-// what shows is that the id is taken, the sink stays disabled and the match still finds the
-// player by its id.
+// A player's first id is no change of id: nothing is reported. A later one is reported under the
+// old id; the guardian never reports one.
 TEST_F(MatchPlayer, TakesItsFirstIdWithoutAReport)
 {
+    AIManager* sink = AIManager::GetInstance();
+    ScopedReset counts{ [sink] { sink->ResetCounts(); } };
     CTennisPlayer fresh;
     ASSERT_EQ(-1, fresh.GetId());
     fresh.SetId(7);
     EXPECT_EQ(7, fresh.GetId());
-    EXPECT_FALSE(AIManager::GetInstance()->IsEnabled());
+    EXPECT_EQ(0, sink->GetReportCount(10)) << "a first id";
     CTennisPlayer* player = Make(0, 3);
+    const int before = sink->GetReportCount(10);
     player->SetId(5);
     EXPECT_EQ(player, mgr->FindPlayerById(5));
-    EXPECT_FALSE(AIManager::GetInstance()->IsEnabled());
+    EXPECT_EQ(before + 1, sink->GetReportCount(10)) << "a new id";
+    EXPECT_EQ(3, sink->GetLastReportedPlayer()) << "under the old one";
+    CTennisPlayer* guardian = Make(2, 4, 5);
+    ASSERT_TRUE(guardian->IsGuardian());
+    guardian->SetId(6);
+    EXPECT_EQ(before + 1, sink->GetReportCount(10)) << "the guardian's";
+    EXPECT_FALSE(sink->IsEnabled());
+}
+
+// The abilities from the hit data, the costume and the stats, each by its formula with hit data
+// whose every coefficient differs, so a coefficient read in the wrong place shows; then held to
+// their limits. The base abilities keep all eleven.
+TEST_F(MatchPlayer, DerivesItsElevenAbilitiesFromTheHitDataTheCostumeAndTheStats)
+{
+    ScopedSampleItemTables items;
+    enum
+    {
+        kMaxChant = 10, kMinChant = 11, kMaxEvasion = 12, kMinEvasion = 13, kConstPower = 16, kConstSpeed = 17,
+        kConstSpin = 18, kConstEvasion = 22, kConstChargeSpeed = 23,
+    };
+    struct Case
+    {
+        float constPower;
+        float maxChant;
+        float accTime;
+        PlayerAbilities expected;
+        const char* why;
+    };
+    // STR 40, STA 30, DEX 50 + 1 of the shoes, WIL 20; the shoes' move speed 2 at ADD_ITEM_RATE 0.5.
+    PlayerAbilities formula;
+    formula.m_runSpeed = 50.0f + 2 * 0.5f + 51 * 0.1f;
+    formula.m_accelerationTime = 0.4f;
+    formula.m_chargeStepTime = 0.7f;
+    formula.m_hitPower = 10.0f + 40 * 0.2f;
+    formula.m_spin = 20 * 0.3f;
+    formula.m_chantValue = 5.0f + 20.0f * 51 / 100 + 1.0f;
+    formula.m_evasion = (4.0f + 10.0f * 30 / 100 + 2.0f) * 0.5f;
+    formula.m_guardCount = 3;
+    formula.m_chargeSpeed = 30 * 0.05f;
+    PlayerAbilities held = formula;
+    held.m_hitPower = 0.0f;
+    held.m_chantValue = 100.0f;
+    held.m_accelerationTime = 0.05f;
+    const Case cases[] = {
+        { 0.2f, 20.0f, 0.4f, formula, "the formulas" },
+        { -1.0f, 400.0f, 0.0f, held, "no hit power below 0, chant at most 100, acceleration at least 0.05 s" },
+    };
+    for (const Case& c : cases)
+    {
+        CHitSettings* hits = mgr->GetHitData(0, 0);
+        ASSERT_NE(nullptr, hits);
+        for (int index = 0; index < kHitAbilityCount; ++index)
+            hits->m_abilities[index] = 1000.0f + index;
+        hits->m_abilities[kMaxChant] = c.maxChant;
+        hits->m_abilities[kMinChant] = 1.0f;
+        hits->m_abilities[kMaxEvasion] = 10.0f;
+        hits->m_abilities[kMinEvasion] = 2.0f;
+        hits->m_abilities[kConstEvasion] = 0.5f;
+        hits->m_abilities[kConstPower] = c.constPower;
+        hits->m_abilities[kConstSpeed] = 0.1f;
+        hits->m_abilities[kConstSpin] = 0.3f;
+        hits->m_abilities[kConstChargeSpeed] = 0.05f;
+        hits->m_maxRunSpeed = 50.0f;
+        hits->m_accTime = c.accTime;
+        hits->m_chargeStepTime = 0.7f;
+        hits->m_hitPower = 10.0f;
+        hits->m_guardCount = 3;
+        hits->m_chantTime = 5.0f;
+        hits->m_evasion = 4.0f;
+        hits->m_addItemRate = 0.5f;
+        CTennisPlayer* player = Make(0, 0);
+        CCharInfo info;
+        info.m_charType = 0;
+        const uint8_t stats[4] = { 40, 30, 50, 20 };
+        std::copy(stats, stats + 4, info.m_stats);
+        info.m_partItems[5] = 1203;
+        player->SetCharInfo(info);
+        player->RecalcStats();
+        const PlayerAbilities& base = player->GetBaseAbilities();
+        const PlayerAbilities& e = c.expected;
+        EXPECT_NEAR(e.m_runSpeed, player->GetRunSpeed(), 1e-4f) << c.why;
+        EXPECT_FLOAT_EQ(e.m_accelerationTime, player->GetAccelerationTime()) << c.why;
+        EXPECT_FLOAT_EQ(e.m_chargeStepTime, player->GetChargeStepTime()) << c.why;
+        EXPECT_FLOAT_EQ(e.m_hitPower, player->GetHitPower()) << c.why;
+        EXPECT_FLOAT_EQ(e.m_spin, player->GetSpin()) << c.why;
+        EXPECT_NEAR(e.m_chantValue, player->GetChantValue(), 1e-4f) << c.why;
+        EXPECT_FLOAT_EQ(e.m_evasion, player->GetEvasion()) << c.why;
+        EXPECT_EQ(e.m_guardCount, player->GetGuardCount()) << c.why;
+        EXPECT_FLOAT_EQ(e.m_chargeSpeed, player->GetChargeSpeed()) << c.why;
+        float modifiers[6];
+        player->GetShotModifiers(modifiers);
+        EXPECT_FLOAT_EQ(1.0f, modifiers[4]) << "the shoes' move speed at half rate";
+        const float current[] = { player->GetRunSpeed(), player->GetAccelerationTime(), player->GetChargeStepTime(),
+                                  player->GetHitPower(), player->GetSpin(), 25.0f, 35.0f, player->GetChantValue(),
+                                  player->GetEvasion(), static_cast<float>(player->GetGuardCount()),
+                                  player->GetChargeSpeed() };
+        const float kept[] = { base.m_runSpeed, base.m_accelerationTime, base.m_chargeStepTime, base.m_hitPower,
+                               base.m_spin, base.m_brakeLow, base.m_brakeHigh, base.m_chantValue, base.m_evasion,
+                               static_cast<float>(base.m_guardCount), base.m_chargeSpeed };
+        for (int ability = 0; ability < 11; ++ability)
+            EXPECT_EQ(current[ability], kept[ability]) << c.why << ": base ability " << ability;
+        mgr->RemovePlayer(0);
+    }
 }
 
 TEST_F(MatchPlayer, CapsStatsAt100AndReadsAPartnersFromItsPetType)

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -92,6 +93,40 @@ private:
     TennisGameMgr* m_match;
 };
 
+// A cast's projectiles as the cast's seed gives them, drawn here in the order the casting rule
+// draws them: per projectile x then z for the scattered (2) and area (4) types, then its delay;
+// one-per-opponent (5) projectiles stand on the opponents and draw only their delays.
+std::vector<ProjectileShape> SeededShapes(int shotType, int seed, int spread, int count, bool casterOnPositiveSide,
+                                          const std::vector<D3DXVECTOR3>& opponents)
+{
+    std::srand(static_cast<unsigned>(seed));
+    std::vector<ProjectileShape> shapes;
+    for (int index = 0; index < count; ++index)
+    {
+        ProjectileShape shape = { 0, 0, 0, 0 };
+        if (shotType == 2 || shotType == 4)
+        {
+            shape.x = (std::rand() % 10) / 10.0f * 120.0f - 60.0f;
+            const float r = (std::rand() % 10) / 10.0f;
+            // Scatter on the opponents' half, an area skill on the caster's own.
+            const bool ownHalf = shotType == 4;
+            shape.z = r * 120.0f + (ownHalf == casterOnPositiveSide ? 10.0f : -130.0f);
+        }
+        else if (shotType == 5)
+        {
+            shape.x = opponents[static_cast<size_t>(index)].x;
+            shape.y = opponents[static_cast<size_t>(index)].y;
+            shape.z = opponents[static_cast<size_t>(index)].z;
+        }
+        shape.delay = spread != 0 ? (std::rand() % (spread * 10)) / 10.0f : 0.0f;
+        shapes.push_back(shape);
+    }
+    return shapes;
+}
+
+// Every client builds a cast's projectiles from the cast's seed alone: the places and delays the
+// seed gives by the casting rule, here and on a second client whose generator was used otherwise
+// before the cast arrived.
 TEST_F(BattleSkills, TwoManagersGivenOneCastBuildTheSameProjectilesAndDelays)
 {
     MakeRoom(0, 1, 4);
@@ -105,45 +140,41 @@ TEST_F(BattleSkills, TwoManagersGivenOneCastBuildTheSameProjectilesAndDelays)
     Define(4, Item(4, 6, 3, 2.0f));
     Define(6, Item(5, 6, 3, 2.0f));
     CBattleSkillMgr other(mgr.get());
+    const std::vector<D3DXVECTOR3> opponents = { far1->GetPosition(), far2->GetPosition() };
     struct Case
     {
         int item;
-        size_t count;
+        int shotType;
+        int count;
         const char* why;
     };
     const Case cases[] = {
-        { 1, 6, "scatter on the opponents' half" },
-        { 4, 6, "an area skill's objects on the caster's half" },
-        { 6, 2, "one projectile on each opponent" },
+        { 1, 2, 6, "scatter on the opponents' half" },
+        { 4, 4, 6, "an area skill's objects on the caster's half" },
+        { 6, 5, 2, "one projectile on each opponent" },
     };
     for (const Case& c : cases)
     {
-        skills->Clear();
-        other.Clear();
-        skills->OnCastSkill(0, 2, c.item, 77, 0, 0, 0);
-        // The other client's generator has been used differently before the cast arrives.
-        std::srand(4242);
-        for (int draw = 0; draw < 13; ++draw)
-            std::rand();
-        other.OnCastSkill(0, 2, c.item, 77, 0, 0, 0);
-        const std::vector<ProjectileShape> here = Shapes(skills->GetCast(0));
-        ASSERT_EQ(c.count, here.size()) << c.why;
-        EXPECT_EQ(here, Shapes(other.GetCast(0))) << c.why;
-        bool delaysDiffer = false;
-        for (const ProjectileShape& shape : here)
+        for (int seed : { 77, 0, 253 })
         {
-            delaysDiffer = delaysDiffer || shape.delay != here[0].delay;
-            EXPECT_TRUE(shape.delay >= 0.0f && shape.delay < 3.0f) << c.why;
-            if (c.item == 1)
-                EXPECT_TRUE(shape.z >= -130.0f && shape.z <= -22.0f) << c.why << " z " << shape.z;
-            if (c.item == 4)
-                EXPECT_TRUE(shape.z >= 10.0f && shape.z <= 118.0f) << c.why << " z " << shape.z;
-        }
-        EXPECT_TRUE(delaysDiffer || c.count < 3) << c.why << ": the spread of 3 s draws different delays";
-        if (c.item == 6)
-        {
-            EXPECT_EQ(far1->GetPosition().z, here[0].z);
-            EXPECT_EQ(far2->GetPosition().x, here[1].x);
+            skills->Clear();
+            other.Clear();
+            skills->OnCastSkill(0, 2, c.item, seed, 0, 0, 0);
+            // The other client's generator has been used differently before the cast arrives.
+            std::srand(4242);
+            for (int draw = 0; draw < 13; ++draw)
+                std::rand();
+            other.OnCastSkill(0, 2, c.item, seed, 0, 0, 0);
+            const std::vector<ProjectileShape> expected = SeededShapes(c.shotType, seed, 3, c.count, true, opponents);
+            const std::vector<ProjectileShape> here = Shapes(skills->GetCast(0));
+            ASSERT_EQ(expected.size(), here.size()) << c.why;
+            for (size_t index = 0; index < here.size(); ++index)
+            {
+                EXPECT_NEAR(expected[index].x, here[index].x, 1e-4f) << c.why << " seed " << seed << " #" << index;
+                EXPECT_NEAR(expected[index].z, here[index].z, 1e-4f) << c.why << " seed " << seed << " #" << index;
+                EXPECT_NEAR(expected[index].delay, here[index].delay, 1e-4f) << c.why << " seed " << seed << " #" << index;
+            }
+            EXPECT_EQ(here, Shapes(other.GetCast(0))) << c.why << " seed " << seed;
         }
     }
 }

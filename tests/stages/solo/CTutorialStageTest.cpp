@@ -1,5 +1,6 @@
 #include "client/Tennis/tutorial/CInGameTutorial.h"
 #include "client/gui/widgets/controls/KepGuiButton.h"
+#include "client/data/items/ItemPartsList.h"
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "tests/stages/solo/SoloStageFixture.h"
 #include "tests/support/match/EffectSoundLog.h"
@@ -151,14 +152,27 @@ TEST_F(TutorialStageTest, StartsTheSkillLessonOnlyWithALocalPlayer)
     Open(10);
     CTennisPlayer* local = match->GetLocalPlayer();
     ASSERT_NE(nullptr, local);
-    // On the tutorial court a player without a racket special plays with the first one.
-    local->SetRacketStats(0, 0);
-    Tutorial()->OnCommand(CTutorialStage::IdSkill);
-    EXPECT_EQ(L"", BoxText());
-    EXPECT_EQ((std::vector<std::string>{ "TK_Tuto_Skill" }), talk.selected);
+    // On the tutorial court a racket without specials plays with the first ones: the default
+    // racket and a plain racket item alike (the sample's racket made plain for the second).
+    const ItemParts* racket = ItemPartsList::GetInstance()->FindItem(1301);
+    ASSERT_NE(nullptr, racket);
+    ScopedValue<int32_t> plain(const_cast<ItemParts*>(racket)->m_stat.m_further[0], 0);
+    for (int item : { 0, 1301 })
+    {
+        std::vector<int32_t> parts(12, 0);
+        parts[7] = item;
+        local->SetRacketStats(0, 0);
+        local->AssembleCostume(parts.data());
+        talk.selected.clear();
+        Tutorial()->OnCommand(CTutorialStage::IdSkill);
+        EXPECT_EQ(L"", BoxText()) << "racket item " << item;
+        EXPECT_EQ((std::vector<std::string>{ "TK_Tuto_Skill" }), talk.selected) << "racket item " << item;
+        AcknowledgeTalk();
+    }
     match->RemovePlayer(local->GetId());
+    talk.selected.clear();
     Tutorial()->OnCommand(CTutorialStage::IdSkill);
-    EXPECT_EQ(1u, talk.selected.size()) << "nobody to teach";
+    EXPECT_TRUE(talk.selected.empty()) << "nobody to teach";
 }
 
 TEST_F(TutorialStageTest, ExitAsksAtTheMenuAndPlaysTheFailureTalkInALesson)

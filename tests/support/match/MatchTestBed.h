@@ -18,7 +18,7 @@
 #include <vector>
 
 // The match's one sound sink while it lives: "15" a sound played, "0.5 15" one delayed by half a
-// second ("+15" when looped).
+// second ("+15" when looped), "-15" one stopped.
 class RecordingMatchSound : public IMatchSound
 {
 public:
@@ -32,6 +32,7 @@ public:
     {
         entries.push_back(MatchLogNumber(delaySeconds) + " " + (loop ? "+" : "") + std::to_string(index));
     }
+    void StopEffectSound(int index) override { entries.push_back("-" + std::to_string(index)); }
 
     std::vector<std::string> entries;
 
