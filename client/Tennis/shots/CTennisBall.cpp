@@ -233,7 +233,7 @@ RefereeBallState CTennisBall::GetRefereeState() const
     state.bouncesSinceShot = m_bounceCount;
     state.bouncesSinceReset = m_bouncesSinceReset;
     state.lastHitterId = GetLastHitterId();
-    state.cutSceneHold = m_cutSceneHold;
+    state.held = m_held;
     // The first landing of the current shot: the end of its first segment.
     state.bounce = GetSegmentEnd(0);
     return state;

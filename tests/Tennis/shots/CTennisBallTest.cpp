@@ -2,6 +2,7 @@
 #include "client/Tennis/shots/CTennisBall.h"
 
 #include "client/Tennis/TennisGameMgr.h"
+#include "client/Tennis/movie/CRtMovieMgr.h"
 #include "client/Tennis/tables/CBallSetTable.h"
 #include "client/Tennis/tables/MatchEvents.h"
 #include "client/net/GameProtocol.h"
@@ -647,6 +648,49 @@ TEST_F(TennisBall, HoldsASpecialShotForItsCutSceneAndLetsItGoOnceNoMovieRuns)
     EXPECT_FALSE(shooter->IsInputLocked() || shooter->IsFrozen());
     EXPECT_FALSE(shooter->IsSwinging()) << "its swing was polled";
     EXPECT_FALSE(local->IsSwinging()) << "its swing was polled";
+}
+
+// A special shot struck wide while its long cut-scene still runs: from the cut-scene's hit time the
+// ball flies and lands twice before the movie ends. Only the ball's own hold pauses the judging,
+// so its first landing is judged out for the other side; the players' freeze, which lasts the
+// whole movie, would have let the second landing score for the hitter.
+TEST_F(TennisBall, JudgesASpecialShotsLandingsWhileItsCutSceneStillRuns)
+{
+    UseRoom(6);
+    AddPlayer(0, 0);
+    CTennisPlayer* shooter = AddPlayer(1, 1);
+    shooter->SetRoundRole(3);
+    // Model 0's attack specials play movie 0: thirty seconds, the ball struck after a tenth.
+    RtMovie* movie = new RtMovie;
+    movie->m_totalTime = 30.0f;
+    movie->m_ballHitTime = 0.1f;
+    mgr->GetMovies()->Add(movie);
+    ball->ApplyShot(Shot(kServe, 0));
+    FlyUntilBounces(1);
+    bed.session.sent.clear();
+
+    CShotRecord special = Shot(kCobra, 1, 13, 0, false);
+    special.m_start = ball->GetPosition();
+    // Beyond the doubles sideline (x 60.66) on the server's half.
+    special.m_displacement = D3DXVECTOR3(90.0f - special.m_start.x, 0.0f, -60.0f - special.m_start.z);
+    ball->QueueShot(0.0f, 1, &special, true);
+    for (int frame = 0; frame < 1000 && !(ball->GetShotCount() == 2 && ball->GetBounceCount() >= 2); ++frame)
+    {
+        mgr->GetMovies()->Update(0.016f);
+        ball->Update(16.0f);
+    }
+    ASSERT_EQ(2, ball->GetShotCount()) << "the special was struck at the cut-scene's hit time";
+    ASSERT_EQ(2, ball->GetBounceCount()) << "and landed twice";
+    EXPECT_FALSE(mgr->GetMovies()->IsIdle()) << "while its cut-scene still runs";
+    EXPECT_TRUE(ball->IsCutSceneHold());
+    std::vector<std::vector<uint8_t>> points;
+    for (const RecordingMainSession::Sent& sent : bed.session.sent)
+    {
+        if (sent.command == GameProtocol::kMatchPoint)
+            points.push_back(sent.body);
+    }
+    const std::vector<std::vector<uint8_t>> outForTeamZero = { { 0, 0, 1, 4 } };
+    EXPECT_EQ(outForTeamZero, points) << "out: team 0 wins with reason 1, no scorer";
 }
 
 TEST_F(TennisBall, DiscardsASpecialShotDueAfterTheSecondLanding)
