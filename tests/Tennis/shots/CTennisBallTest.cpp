@@ -469,20 +469,27 @@ TEST_F(TennisBall, ResendsAShotAfterTwentySecondsOutOfPlayOnTheHost)
         bool host;
         bool lastShot;
         int phase;
+        bool serverHolds;
         bool resent;
     };
+    // A server holding the ball is waiting for its serve, which an untouched serve strikes some
+    // 22 s into the round: not an idle ball.
     const Case cases[] = {
-        { true, false, TennisGameMgr::kPhasePlay, true },
-        { true, true, TennisGameMgr::kPhasePlay, true },
-        { false, false, TennisGameMgr::kPhasePlay, false },
-        { true, false, TennisGameMgr::kPhaseEntrance, false },
+        { true, false, TennisGameMgr::kPhasePlay, false, true },
+        { true, true, TennisGameMgr::kPhasePlay, false, true },
+        { false, false, TennisGameMgr::kPhasePlay, false, false },
+        { true, false, TennisGameMgr::kPhaseEntrance, false, false },
+        { true, true, TennisGameMgr::kPhasePlay, true, false },
     };
     for (const Case& c : cases)
     {
         GameNetHarness net(bed.clock);
         net.Main()->SetHost(c.host);
         SetUp();
-        AddPlayer(1, 1);
+        CTennisPlayer* player = AddPlayer(1, 1);
+        if (c.serverHolds)
+            player->SetPlayState(0);
+        ASSERT_EQ(c.serverHolds, player->IsBallHeld());
         mgr->SetPhase(c.phase);
         if (c.lastShot)
         {
@@ -493,7 +500,7 @@ TEST_F(TennisBall, ResendsAShotAfterTwentySecondsOutOfPlayOnTheHost)
             ball->Update(10.0f);
         EXPECT_TRUE(ball->GetOutgoingEvents().empty());
         ball->Update(10.0f);
-        ASSERT_EQ(c.resent ? 1u : 0u, ball->GetOutgoingEvents().size()) << c.host << c.phase;
+        ASSERT_EQ(c.resent ? 1u : 0u, ball->GetOutgoingEvents().size()) << c.host << c.phase << c.serverHolds;
         if (!c.resent)
             continue;
         CSendPacket sent;
