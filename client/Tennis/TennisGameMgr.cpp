@@ -168,14 +168,11 @@ bool TennisGameMgr::StartRoundEntrance()
     m_fieldItems.SetItemModelPath("Res/Object/FieldItem/fielditem.dat");
     if (IsLocalGameType(gameType))
     {
-        // No ready notice in a local match: nobody waits for it.
+        // No ready notice in a local match: nobody waits for it. It stays idle until its
+        // screen starts a round (BeginRoundPlay) or a tutorial lesson begins.
         m_readySent = true;
         EnterPhase(kPhaseIdle);
-        // The stage's intro flight has just started: it plays to its end, then play begins
-        // (UpdateLocalIntro). Switching the camera now would cut it at its first frame.
-        m_localIntroPlaying = IsCameraAnimating();
-        if (!m_localIntroPlaying)
-            m_camera->SetMode(2);
+        m_camera->SetMode(2);
         return true;
     }
     m_readySent = false;
@@ -383,7 +380,6 @@ void TennisGameMgr::ClearMatchObjects()
     m_balls.clear();
     m_fade.Stop();
     m_matchCameraActive = false;
-    m_localIntroPlaying = false;
     m_readySent = false;
     EnterPhase(kPhaseIdle);
     m_referee.ClearTeams();
@@ -600,7 +596,6 @@ void TennisGameMgr::Update(float elapsedMs)
     m_engine->RenderParticles();
     UpdateHud(raw);
     m_fade.Update(raw);
-    UpdateLocalIntro();
     if (m_phase < kPhaseWaitIntro || m_phase > kPhaseEntrance)
         return;
     m_phaseHud.Update(dt * 0.001f);
@@ -625,15 +620,6 @@ void TennisGameMgr::Update(float elapsedMs)
         SetPhase(kPhaseEntrance);
         SendMatchCommand(GameProtocol::kMatchIntroDone);
     }
-}
-
-void TennisGameMgr::UpdateLocalIntro()
-{
-    if (!m_localIntroPlaying || IsCameraAnimating())
-        return;
-    m_localIntroPlaying = false;
-    if (m_phase < kPhasePlay)
-        SetPhase(kPhasePlay);
 }
 
 void TennisGameMgr::RenderServeGauge()

@@ -301,8 +301,6 @@ private:
     const char* EntranceCameraAnimation(int guardianMode) const;
     void SetScores(int pointsA, int pointsB, int gamesA, int gamesB);
     void UpdateReadyNotice(float elapsedMs);
-    // A local match's intro flight has ended: play begins.
-    void UpdateLocalIntro();
     void UpdateHud(float rawMs);
     void RenderServeGauge();
     void UpdateCamera(float elapsedMs);
@@ -347,8 +345,6 @@ private:
     CMatchStage m_stage;
     std::unique_ptr<CMatchCamera> m_camera;
     bool m_matchCameraActive = false;
-    // A local match waits for the end of the stage's intro flight to begin play.
-    bool m_localIntroPlaying = false;
     bool m_readySent = false;
     float m_readyNoticeTime = 0.0f;
     CScreenFade m_fade;

@@ -141,31 +141,31 @@ TEST_F(MatchManager, SendsTheReadyNoticeAfterTwoSecondsOnlineAndNeverInALocalMat
     }
 }
 
-// Court 0's intro flight lasts 4 s. A local match lets it play to its end and then plays; an
-// online one waits in phase 1 for the server's intro packet after the flight as before.
-TEST_F(MatchManager, PlaysTheStagesIntroFlightToItsEndBeforeALocalMatchPlays)
+// Court 0's intro flight lasts 4 s. An online match flies it and then waits in phase 1 for the
+// server's intro packet. A local match's round entrance puts the camera in play at once and stays
+// idle, however long it waits, until its screen starts a round.
+TEST_F(MatchManager, KeepsALocalMatchIdleUntilItsScreenStartsARound)
 {
     struct Case
     {
         int gameType;
-        int phaseInFlight;
-        int phaseAfter;
+        int cameraAtStart;
+        int phaseWaiting;
     };
-    for (const Case& c : { Case{ 6, 0, 4 }, Case{ 4, 0, 4 }, Case{ 0, 1, 1 } })
+    for (const Case& c : { Case{ 6, CMatchCamera::kModePlay, 0 }, Case{ 4, CMatchCamera::kModePlay, 0 },
+                           Case{ 0, CMatchCamera::kModeAnimation, 1 } })
     {
         MakeRoom(c.gameType, 0);
         AddCourtPlayers();
         ASSERT_TRUE(mgr->BeginMatch()) << "game type " << c.gameType;
-        EXPECT_EQ(CMatchCamera::kModeAnimation, mgr->GetCamera()->GetMode()) << "game type " << c.gameType;
-        // The first frame counts 300 ms: 3.3 s into the flight.
-        for (int frame = 0; frame < 31; ++frame)
+        EXPECT_EQ(c.cameraAtStart, mgr->GetCamera()->GetMode()) << "game type " << c.gameType;
+        // The first frame counts 300 ms: 4.2 s, past the flight's end.
+        for (int frame = 0; frame < 40; ++frame)
             mgr->Update(100.0f);
-        EXPECT_EQ(c.phaseInFlight, mgr->GetPhase()) << "game type " << c.gameType;
-        EXPECT_EQ(CMatchCamera::kModeAnimation, mgr->GetCamera()->GetMode()) << "game type " << c.gameType;
-        for (int frame = 0; frame < 10; ++frame)
-            mgr->Update(100.0f);
-        EXPECT_EQ(c.phaseAfter, mgr->GetPhase()) << "game type " << c.gameType;
+        EXPECT_EQ(c.phaseWaiting, mgr->GetPhase()) << "game type " << c.gameType;
         EXPECT_EQ(CMatchCamera::kModePlay, mgr->GetCamera()->GetMode()) << "game type " << c.gameType;
+        mgr->BeginRoundPlay();
+        EXPECT_EQ(TennisGameMgr::kPhasePlay, mgr->GetPhase()) << "game type " << c.gameType;
     }
 }
 

@@ -144,7 +144,7 @@ void CReferee::FollowLocalPlayer()
 
 void CReferee::JudgeBall(const RefereeBallState& ball, RefereeFlags* flags)
 {
-    if (!flags->judgingArmed || ball.shots <= 0 || ball.cutSceneHold)
+    if (!flags->judgingArmed || ball.shots <= 0 || ball.held)
         return;
     CTennisPlayer* hitter = m_match->FindPlayerById(ball.lastHitterId);
     if (hitter == nullptr)
@@ -174,7 +174,7 @@ void CReferee::JudgeBall(const RefereeBallState& ball, RefereeFlags* flags)
 
 void CReferee::JudgeGuardianBall(const RefereeBallState& ball, RefereeFlags* flags)
 {
-    if (!flags->judgingArmed || ball.shots <= 0 || ball.cutSceneHold)
+    if (!flags->judgingArmed || ball.shots <= 0 || ball.held)
         return;
     CTennisPlayer* hitter = m_match->FindPlayerById(ball.lastHitterId);
     if (hitter == nullptr)

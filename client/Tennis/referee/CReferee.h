@@ -11,14 +11,17 @@ class CTennisPlayer;
 class TennisGameMgr;
 
 // What the judging step reads of the ball after its frame's movement: its counters, its last
-// hitter and where its first bounce since the last shot lay.
+// hitter, whether it stands still for a special shot's cut-scene and where its first bounce since
+// the last shot lay.
 struct RefereeBallState
 {
     int32_t shots;
     int32_t bouncesSinceShot;
     int32_t bouncesSinceReset;
     int32_t lastHitterId;
-    bool cutSceneHold;
+    // The ball's own hold, not the players' freeze: once the special shot is struck the ball flies
+    // and lands while the cut-scene still runs, and those landings are judged.
+    bool held;
     D3DXVECTOR3 bounce;
 };
 

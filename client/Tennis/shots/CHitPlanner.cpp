@@ -11,7 +11,6 @@
 #include "client/Tennis/players/AIManager.h"
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
-#include "client/input/CPlayerControlInput.h"
 #include "engine/include/IKepObject.h"
 
 #include <algorithm>
@@ -774,7 +773,9 @@ void CHitPlanner::ComposeShot(CShotRecord* shot)
     bool topSpin = spinAllowed && m_pushedForward != 0;
     if (slice && topSpin)
         slice = topSpin = false;
-    bool rising = slice && CPlayerControlInput::GetInstance()->m_upHeld != 0;
+    // Up held is the hitter's own forward axis as its last record gave it before the impact: a
+    // computer's slice is never turned by the user's keyboard.
+    bool rising = slice && m_lastForward > 0.0f;
     if (g_clientConfig.m_enableTopRisingBall == 0)
         topSpin = rising = false;
 

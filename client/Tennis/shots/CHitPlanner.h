@@ -232,6 +232,8 @@ private:
     uint8_t m_clampX[kArriveLevels] = { 1, 1, 0 };
     uint8_t m_aimActive = 0;
     uint8_t m_aimNeedsReset = 1;
+    // The hitter's own axes as its input record last gave them while aiming; the forward one also
+    // tells a rising shot at the impact.
     float m_lastSideways = 0.0f;
     float m_lastForward = 0.0f;
     int32_t m_topPlaneStreak = 0;

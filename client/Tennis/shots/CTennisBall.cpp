@@ -189,6 +189,13 @@ void CTennisBall::UpdateIdleWatchdog(float elapsedMs)
 {
     if (!IsSessionHost() || m_manager == nullptr || !m_manager->IsPlaying())
         return;
+    // A ball in a server's hand waits for its serve, which an untouched serve strikes some 22 s
+    // into the round (the 12-s countdown, the gauge's fills, the motion): no idle ball to replay.
+    if (IsHeldForServe())
+    {
+        m_idleTime = 0.0f;
+        return;
+    }
     m_idleTime += elapsedMs;
     if (m_idleTime < kIdleShotMs)
         return;
@@ -205,6 +212,16 @@ void CTennisBall::UpdateIdleWatchdog(float elapsedMs)
         shot.m_playerId = 0;
     }
     QueueShot(0.0f, 0, &shot, true);
+}
+
+bool CTennisBall::IsHeldForServe() const
+{
+    for (int index = 0; index < m_manager->GetPlayerCount(); ++index)
+    {
+        if (m_manager->GetPlayer(index)->IsBallHeld())
+            return true;
+    }
+    return false;
 }
 
 void CTennisBall::RunJudging()
@@ -233,7 +250,7 @@ RefereeBallState CTennisBall::GetRefereeState() const
     state.bouncesSinceShot = m_bounceCount;
     state.bouncesSinceReset = m_bouncesSinceReset;
     state.lastHitterId = GetLastHitterId();
-    state.cutSceneHold = m_cutSceneHold;
+    state.held = m_held;
     // The first landing of the current shot: the end of its first segment.
     state.bounce = GetSegmentEnd(0);
     return state;

@@ -163,6 +163,8 @@ private:
     CTennisBall& operator=(const CTennisBall&) = delete;
 
     void UpdateIdleWatchdog(float elapsedMs);
+    // Some player holds the ball for its serve (on the host, a remote server's stand-in too).
+    bool IsHeldForServe() const;
     void RunJudging();
     void DropHiddenShooter();
     bool PassesFilters(const CShotRecord& shot) const;

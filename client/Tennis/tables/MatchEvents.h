@@ -18,7 +18,8 @@ enum MatchEventType
     kPlayerActionEvent = 5,
 };
 
-// value x 100 truncated toward zero; values beyond 16 bits are held at its ends and NaN is 0.
+// value x 100 truncated toward zero; values beyond 16 bits are held at its ends, where keeping the
+// low 16 bits would send a shot to the other end of the court, and NaN is 0.
 int16_t PackHundredths(float value);
 float UnpackHundredths(int16_t packed);
 

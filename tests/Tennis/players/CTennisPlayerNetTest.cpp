@@ -250,6 +250,27 @@ TEST_F(PlayerNet, JumpsToAFarReportAndChasesANearOne)
     }
 }
 
+// A peer's 3001 made of its table's bytes, not by the player's own writer: x and z in signed
+// hundredths, low byte first, so the far report read from them is where the player jumps to.
+TEST_F(PlayerNet, JumpsToAFarReportReadFromThe3001sOwnBytes)
+{
+    CTennisPlayer* player = Make(1, 7);
+    player->SetPosition(D3DXVECTOR3(0, 0, -60));
+    const Bytes body = {
+        0x07,       // net id 7
+        0x05,       // half ping 5 ms
+        0x29, 0xEE, // x -45.67
+        0x90, 0xE8, // z -60.00
+        0x00, 0x00, // velocity x 0
+        0x00, 0x00, // velocity z 0
+        0x00,       // motion 0
+    };
+    ASSERT_TRUE(Receive(player, GameProtocol::kRemoteObject, body));
+    player->ReplayRemoteState(16.0f);
+    EXPECT_NEAR(-45.67f, player->GetPosition().x, 0.001f);
+    EXPECT_NEAR(-60.0f, player->GetPosition().z, 0.001f);
+}
+
 TEST_F(PlayerNet, HoldsReportsWhileLockedAndTakesThemInOneFrame)
 {
     CTennisPlayer* player = Make(1, 5);

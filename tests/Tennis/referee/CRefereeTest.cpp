@@ -189,7 +189,7 @@ TEST_F(Referee, StopsJudgingOnceThePointIsDecidedOrTheBallIsHeld)
     bed.session.sent.clear();
     RefereeFlags flags = Armed();
     RefereeBallState held = Ball(3, 2, 3, 0);
-    held.cutSceneHold = true;
+    held.held = true;
     mgr->GetReferee()->JudgeBall(held, &flags);
     EXPECT_TRUE(bed.session.sent.empty()) << "a ball held for a special shot's cut-scene";
     mgr->GetReferee()->JudgeBall(Ball(3, 2, 3, 0), &flags);

@@ -12,6 +12,7 @@
 #include "tests/Tennis/TennisFixtures.h"
 #include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/match/MatchTestBed.h"
+#include "tests/support/match/RecordingPlayerAI.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -285,7 +288,7 @@ protected:
     CTennisPlayer* receiver = nullptr;
     CHitPlanner* planner = nullptr;
     ScopedValue<int> m_topRising{ g_clientConfig.m_enableTopRisingBall };
-    ScopedValue<unsigned char> m_upHeld{ CPlayerControlInput::GetInstance()->m_upHeld, 0 };
+    ScopedReset m_keys{ [] { CPlayerControlInput::GetInstance()->Clear(); } };
 
     void SetUp() override
     {
@@ -387,34 +390,74 @@ TEST_F(HitPlannerShotTest, SpinsOnlyAReturnOfAnythingButAServeOrASmash)
     {
         int incoming;
         float forward;
-        unsigned char upHeld;
+        float forwardAtImpact;
         int topRising;
         int expected;
         const char* why;
     };
     const Case cases[] = {
-        { HitAct_Serve, -1.0f, 0, 1, HitAct_Stroke, "a pulled-back return of a serve is a plain stroke" },
-        { HitAct_Smash, -1.0f, 0, 1, HitAct_Stroke, "so is one of a smash" },
-        { HitAct_Serve, 1.0f, 0, 1, HitAct_Stroke, "and a pushed one" },
-        { HitAct_Stroke, -1.0f, 0, 1, HitAct_Slice, "pulled back from a stroke" },
-        { HitAct_Stroke, 1.0f, 0, 1, HitAct_TopSpin, "pushed forward" },
-        { HitAct_Stroke, -1.0f, 1, 1, HitAct_Rising, "pulled back with the up arrow held" },
-        { HitAct_Stroke, 0.0f, 0, 1, HitAct_Stroke, "neither" },
-        { HitAct_Stroke, 1.0f, 0, 0, HitAct_Stroke, "EnableTopRisingBall 0: no topspin" },
-        { HitAct_Stroke, -1.0f, 1, 0, HitAct_Slice, "EnableTopRisingBall 0: no rising, the slice stays" },
+        { HitAct_Serve, -1.0f, 0.0f, 1, HitAct_Stroke, "a pulled-back return of a serve is a plain stroke" },
+        { HitAct_Smash, -1.0f, 0.0f, 1, HitAct_Stroke, "so is one of a smash" },
+        { HitAct_Serve, 1.0f, 0.0f, 1, HitAct_Stroke, "and a pushed one" },
+        { HitAct_Stroke, -1.0f, 0.0f, 1, HitAct_Slice, "pulled back from a stroke" },
+        { HitAct_Stroke, -1.0f, -1.0f, 1, HitAct_Slice, "pulled back and held back" },
+        { HitAct_Stroke, 1.0f, 0.0f, 1, HitAct_TopSpin, "pushed forward" },
+        { HitAct_Stroke, -1.0f, 1.0f, 1, HitAct_Rising, "pulled back, then the hitter's own up arrow at the impact" },
+        { HitAct_Stroke, 0.0f, 1.0f, 1, HitAct_Stroke, "up at the impact alone is no spin" },
+        { HitAct_Stroke, 0.0f, 0.0f, 1, HitAct_Stroke, "neither" },
+        { HitAct_Stroke, 1.0f, 0.0f, 0, HitAct_Stroke, "EnableTopRisingBall 0: no topspin" },
+        { HitAct_Stroke, -1.0f, 1.0f, 0, HitAct_Slice, "EnableTopRisingBall 0: no rising, the slice stays" },
     };
     for (const Case& c : cases)
     {
         g_clientConfig.m_enableTopRisingBall = c.topRising;
-        CPlayerControlInput::GetInstance()->m_upHeld = c.upHeld;
         Fly(c.incoming, -60.0f);
         PlaceForHeight(0.0f, 14.0f);
         ASSERT_TRUE(Plan(CHitPlanner::kSwingNormal, c.forward)) << c.why;
         EXPECT_LE(planner->GetChosenRowNumber(), 1) << c.why << ": NearLow or NearStroke";
+        // The hitter's record in the frame before the impact.
+        planner->UpdateCharge(16.0f, 0.0f, c.forwardAtImpact);
         EXPECT_EQ(c.expected, Hit().m_shotType) << c.why;
         planner->CancelSwing();
         CDelayedCallQueue::GetInstance()->Clear();
     }
+}
+
+// The user holds Up on the keyboard while a computer player returns: the match hands the
+// keyboard's record to every player without a source of its own and the computer's AI writes its
+// own record over it, pulled back on the frame it swings and nothing after, so its return is the
+// slice its own keys make.
+TEST_F(HitPlannerShotTest, KeepsAComputersSliceWhileTheUserHoldsUp)
+{
+    g_clientConfig.m_enableTopRisingBall = 1;
+    CPlayerControlInput* keys = CPlayerControlInput::GetInstance();
+    keys->m_upHeld = 1;
+    keys->m_vertical = 1.0f;
+    MatchInputRecord keyboard = {};
+    mgr->ReadKeyboardInput(&keyboard);
+    ASSERT_EQ(1.0f, keyboard.m_axisZ) << "the keyboard's record holds Up";
+
+    receiver->SetControlType(CTennisPlayer::kComputer);
+    std::vector<std::string> log;
+    RecordingPlayerAI* ai = new RecordingPlayerAI(&log);
+    receiver->SetAI(std::unique_ptr<TennisAIBase>(ai));
+    receiver->SetDirection(D3DXVECTOR3(0, 0, 1));
+    receiver->SetPlayState(1);
+    Fly(HitAct_Stroke, -60.0f);
+    PlaceForHeight(0.0f, 14.0f);
+    ai->record.m_axisZ = -1.0f;
+    ai->record.m_shotPressed[0] = 1;
+    const int frameLimit = 200;
+    int frame = 0;
+    for (; frame < frameLimit && !ball->HasPendingShot(); ++frame)
+    {
+        CDelayedCallQueue::GetInstance()->Update(16.0f);
+        receiver->Update(keyboard, 16.0f);
+        ai->record = MatchInputRecord{};
+    }
+    ASSERT_LT(frame, frameLimit) << "the computer struck its return";
+    EXPECT_EQ(receiver->GetId(), ball->GetPendingShot().m_playerId);
+    EXPECT_EQ(HitAct_Slice, ball->GetPendingShot().m_shotType);
 }
 
 TEST_F(HitPlannerShotTest, AimsEachShotTypeWithinItsDepthLimits)

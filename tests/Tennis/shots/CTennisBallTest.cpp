@@ -2,6 +2,7 @@
 #include "client/Tennis/shots/CTennisBall.h"
 
 #include "client/Tennis/TennisGameMgr.h"
+#include "client/Tennis/movie/CRtMovieMgr.h"
 #include "client/Tennis/tables/CBallSetTable.h"
 #include "client/Tennis/tables/MatchEvents.h"
 #include "client/net/GameProtocol.h"
@@ -336,6 +337,85 @@ TEST_F(TennisBall, CarriesAShotIn3003AsHundredthsTruncatedTowardZero)
     EXPECT_EQ(1, ball->GetPendingSegment());
 }
 
+// Packet 3003 byte for byte as its table lays it out after the 8-byte header, little-endian: the
+// ball's net id, the hit parameter (f32), the segment, start x, y, z, displacement x, z, curve and
+// added speed as i16 hundredths cut toward zero, then shot type, hit row, charge level, unstable
+// effect and player id. One value beyond 16 bits: the table keeps its low 16 bits, which would
+// send 400.00 as -255.36; it is held at 327.67 instead (mended).
+TEST_F(TennisBall, Writes3003ByteForByteAsItsTableLaysItOut)
+{
+    AddPlayer(1, 3);
+    CShotRecord shot = Shot(kCobra, 3, 13, 2);
+    shot.m_start = D3DXVECTOR3(-12.345f, 20.5f, 400.0f);
+    shot.m_displacement = D3DXVECTOR3(4.567f, 9.0f, -60.25f);
+    shot.m_curve = -1.5f;
+    shot.m_addedSpeed = 2.25f;
+    shot.m_unstableEffect = 200;
+    ball->QueueShot(0.75f, 1, &shot, true);
+    CSendPacket sent;
+    bool reliable = false;
+    ASSERT_TRUE(ball->GetSendPacket(&sent, &reliable));
+    const uint8_t header[] = { 0xBB, 0x0B, 0x19, 0x00 };
+    EXPECT_EQ(0, std::memcmp(header, sent.GetBuffer() + 4, sizeof header)) << "command 3003, 25 body bytes";
+    const std::vector<uint8_t> body = {
+        0x1E,                   // net id 30
+        0x00, 0x00, 0x40, 0x3F, // hit parameter 0.75
+        0x01,                   // segment 1
+        0x2E, 0xFB,             // start x -12.34
+        0x02, 0x08,             // start y 20.50
+        0xFF, 0x7F,             // start z 400.00, held at 327.67
+        0xC8, 0x01,             // displacement x 4.56 (its y does not travel)
+        0x77, 0xE8,             // displacement z -60.25
+        0x6A, 0xFF,             // curve -1.50
+        0xE1, 0x00,             // added speed 2.25
+        0x0C, 0x0D, 0x02, 0xC8, 0x03, // cobra, racket special row, charge 2, unstable 200, player 3
+    };
+    const uint8_t* bytes = sent.GetBuffer() + kPacketHeaderSize;
+    EXPECT_EQ(body, std::vector<uint8_t>(bytes, bytes + sent.GetBodySize()));
+}
+
+// A 3003 made of the table's bytes, not by the ball's own writer, as a peer's ball takes it: the
+// segment and the player id read back signed, the unstable effect unsigned.
+TEST_F(TennisBall, Reads3003FromTheBytesOfItsTable)
+{
+    const uint8_t body[] = {
+        0x1E,                   // net id 30, read by the dispatcher
+        0x00, 0x00, 0x00, 0x3F, // hit parameter 0.5
+        0xFF,                   // segment -1
+        0x00, 0x80,             // start x -327.68
+        0x00, 0x01,             // start y 2.56
+        0xFF, 0xFF,             // start z -0.01
+        0xFF, 0x7F,             // displacement x 327.67
+        0x70, 0x17,             // displacement z 60.00
+        0x00, 0x00,             // curve 0
+        0x38, 0xFF,             // added speed -2.00
+        0x07, 0x05, 0x01, 0xFF, 0xFE, // serve, no row, charge 1, unstable 255, player -2
+    };
+    CSendPacket raw(GameProtocol::kNetObject);
+    raw.AddData(body, static_cast<int16_t>(sizeof body));
+    CReceivePacket packet;
+    Receive(raw, &packet);
+    ASSERT_TRUE(ball->ReceivePacket(&packet));
+    ball->ProcessIncomingShots();
+    const CShotRecord& got = ball->GetLastShot();
+    EXPECT_FLOAT_EQ(-327.68f, got.m_start.x);
+    EXPECT_FLOAT_EQ(2.56f, got.m_start.y);
+    EXPECT_FLOAT_EQ(-0.01f, got.m_start.z);
+    EXPECT_FLOAT_EQ(327.67f, got.m_displacement.x);
+    EXPECT_FLOAT_EQ(0.0f, got.m_displacement.y);
+    EXPECT_FLOAT_EQ(60.0f, got.m_displacement.z);
+    EXPECT_FLOAT_EQ(0.0f, got.m_curve);
+    EXPECT_FLOAT_EQ(-2.0f, got.m_addedSpeed);
+    EXPECT_EQ(kServe, got.m_shotType);
+    EXPECT_EQ(5, got.m_hitRow);
+    EXPECT_EQ(1, got.m_chargeLevel);
+    EXPECT_EQ(255, got.m_unstableEffect);
+    EXPECT_EQ(-2, got.m_playerId);
+    // A serve always replaces the pending shot: its parameter and signed segment stay with it.
+    EXPECT_FLOAT_EQ(0.5f, ball->GetPendingParameter());
+    EXPECT_EQ(-1, ball->GetPendingSegment());
+}
+
 TEST_F(TennisBall, Refuses3003sCutShortOrOfAnotherCommandAndShotTypesOutsideTheTable)
 {
     CShotRecord shot = Shot(kStroke, 1);
@@ -389,20 +469,27 @@ TEST_F(TennisBall, ResendsAShotAfterTwentySecondsOutOfPlayOnTheHost)
         bool host;
         bool lastShot;
         int phase;
+        bool serverHolds;
         bool resent;
     };
+    // A server holding the ball is waiting for its serve, which an untouched serve strikes some
+    // 22 s into the round: not an idle ball.
     const Case cases[] = {
-        { true, false, TennisGameMgr::kPhasePlay, true },
-        { true, true, TennisGameMgr::kPhasePlay, true },
-        { false, false, TennisGameMgr::kPhasePlay, false },
-        { true, false, TennisGameMgr::kPhaseEntrance, false },
+        { true, false, TennisGameMgr::kPhasePlay, false, true },
+        { true, true, TennisGameMgr::kPhasePlay, false, true },
+        { false, false, TennisGameMgr::kPhasePlay, false, false },
+        { true, false, TennisGameMgr::kPhaseEntrance, false, false },
+        { true, true, TennisGameMgr::kPhasePlay, true, false },
     };
     for (const Case& c : cases)
     {
         GameNetHarness net(bed.clock);
         net.Main()->SetHost(c.host);
         SetUp();
-        AddPlayer(1, 1);
+        CTennisPlayer* player = AddPlayer(1, 1);
+        if (c.serverHolds)
+            player->SetPlayState(0);
+        ASSERT_EQ(c.serverHolds, player->IsBallHeld());
         mgr->SetPhase(c.phase);
         if (c.lastShot)
         {
@@ -413,7 +500,7 @@ TEST_F(TennisBall, ResendsAShotAfterTwentySecondsOutOfPlayOnTheHost)
             ball->Update(10.0f);
         EXPECT_TRUE(ball->GetOutgoingEvents().empty());
         ball->Update(10.0f);
-        ASSERT_EQ(c.resent ? 1u : 0u, ball->GetOutgoingEvents().size()) << c.host << c.phase;
+        ASSERT_EQ(c.resent ? 1u : 0u, ball->GetOutgoingEvents().size()) << c.host << c.phase << c.serverHolds;
         if (!c.resent)
             continue;
         CSendPacket sent;
@@ -647,6 +734,49 @@ TEST_F(TennisBall, HoldsASpecialShotForItsCutSceneAndLetsItGoOnceNoMovieRuns)
     EXPECT_FALSE(shooter->IsInputLocked() || shooter->IsFrozen());
     EXPECT_FALSE(shooter->IsSwinging()) << "its swing was polled";
     EXPECT_FALSE(local->IsSwinging()) << "its swing was polled";
+}
+
+// A special shot struck wide while its long cut-scene still runs: from the cut-scene's hit time the
+// ball flies and lands twice before the movie ends. Only the ball's own hold pauses the judging,
+// so its first landing is judged out for the other side; the players' freeze, which lasts the
+// whole movie, would have let the second landing score for the hitter.
+TEST_F(TennisBall, JudgesASpecialShotsLandingsWhileItsCutSceneStillRuns)
+{
+    UseRoom(6);
+    AddPlayer(0, 0);
+    CTennisPlayer* shooter = AddPlayer(1, 1);
+    shooter->SetRoundRole(3);
+    // Model 0's attack specials play movie 0: thirty seconds, the ball struck after a tenth.
+    RtMovie* movie = new RtMovie;
+    movie->m_totalTime = 30.0f;
+    movie->m_ballHitTime = 0.1f;
+    mgr->GetMovies()->Add(movie);
+    ball->ApplyShot(Shot(kServe, 0));
+    FlyUntilBounces(1);
+    bed.session.sent.clear();
+
+    CShotRecord special = Shot(kCobra, 1, 13, 0, false);
+    special.m_start = ball->GetPosition();
+    // Beyond the doubles sideline (x 60.66) on the server's half.
+    special.m_displacement = D3DXVECTOR3(90.0f - special.m_start.x, 0.0f, -60.0f - special.m_start.z);
+    ball->QueueShot(0.0f, 1, &special, true);
+    for (int frame = 0; frame < 1000 && !(ball->GetShotCount() == 2 && ball->GetBounceCount() >= 2); ++frame)
+    {
+        mgr->GetMovies()->Update(0.016f);
+        ball->Update(16.0f);
+    }
+    ASSERT_EQ(2, ball->GetShotCount()) << "the special was struck at the cut-scene's hit time";
+    ASSERT_EQ(2, ball->GetBounceCount()) << "and landed twice";
+    EXPECT_FALSE(mgr->GetMovies()->IsIdle()) << "while its cut-scene still runs";
+    EXPECT_TRUE(ball->IsCutSceneHold());
+    std::vector<std::vector<uint8_t>> points;
+    for (const RecordingMainSession::Sent& sent : bed.session.sent)
+    {
+        if (sent.command == GameProtocol::kMatchPoint)
+            points.push_back(sent.body);
+    }
+    const std::vector<std::vector<uint8_t>> outForTeamZero = { { 0, 0, 1, 4 } };
+    EXPECT_EQ(outForTeamZero, points) << "out: team 0 wins with reason 1, no scorer";
 }
 
 TEST_F(TennisBall, DiscardsASpecialShotDueAfterTheSecondLanding)

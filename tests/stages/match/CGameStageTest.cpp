@@ -2,11 +2,14 @@
 
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/players/CTennisPlayer.h"
+#include "client/Tennis/shots/CTennisBall.h"
+#include "client/Tennis/tables/MatchNameTables.h"
 #include "client/config/CClientContext.h"
 #include "client/data/CEmotionList.h"
 #include "client/data/CRoomUserList.h"
 #include "client/gui/widgets/text/KepGuiIMEEditBox.h"
 #include "client/data/UserInfo.h"
+#include "client/net/GameProtocol.h"
 #include "client/popups/chat/CGuiCtrlChatBox.h"
 #include "client/popups/results/CGuiCtrlGameRecord.h"
 #include "client/popups/results/CGuiCtrlGameResultDetail.h"
@@ -18,6 +21,7 @@
 #include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/handdown/ScopedPlayerDataLinks.h"
 #include "tests/support/handdown/StderrCapture.h"
+#include "tests/support/match/AnimatedKepObject.h"
 #include "tests/support/match/EffectSoundLog.h"
 #include "tests/support/match/MatchEngine.h"
 #include "tests/support/match/MatchTestBed.h"
@@ -743,4 +747,123 @@ TEST_F(GameStageOnSampleCourt, LocksThePlayersUntilTheRoundIsPlacedAndClearsTheC
     Deliver(RoundStart({ { 0, 10, -120, 1 }, { 1, -10, 120, 2 } }));
     stage->FrameMove(16.0f);
     EXPECT_FALSE(match->FindPlayerById(0)->IsMovementLocked()) << "the round is placed";
+}
+
+namespace
+{
+
+const std::vector<RecordedAnimation>& SampleAnimations()
+{
+    static const std::vector<RecordedAnimation> table = SampleMatchAnimations();
+    return table;
+}
+
+// The match screen on the sample court with the sample characters' animations running on the
+// match's time and their hands holding the ball, as a serve needs them.
+class GameStageServing : public GameStageOnSampleCourt
+{
+protected:
+    GameStageServing()
+    {
+        RunAnimationsOnTheirOwn(&matchEngine, &SampleAnimations());
+        HoldTheBallInTheSampleHands(&matchEngine);
+    }
+    void SetUp() override
+    {
+        GameStageOnSampleCourt::SetUp();
+        // The players made again now that the sample tree is current, with their models.
+        m_models.reset(new ScopedPlayerModels);
+        ASSERT_TRUE(m_models->IsLoaded());
+        for (int id : { 0, 1 })
+        {
+            match->RemovePlayer(id);
+            ASSERT_NE(nullptr, match->CreatePlayer(id, id, id));
+            ASSERT_NE(nullptr, Player(id)->GetModelObject());
+        }
+    }
+    void TearDown() override
+    {
+        m_models.reset();
+        GameStageOnSampleCourt::TearDown();
+    }
+
+private:
+    std::unique_ptr<ScopedPlayerModels> m_models;
+};
+
+}
+
+// Online rounds on the host (this client) whose serving user presses nothing, each frame the
+// main session taking the match's shots to the peer as the client's frame does. Served by the
+// local player: the HUD's countdown runs out 12 s after the round start and the server tosses; its
+// gauge lets go by itself after its two five-second fills and the serve motion strikes the ball,
+// some 22 s in. A ball in a server's hand is no idle ball, so the host's 20-s watchdog throws no
+// shot of its own meanwhile: the first 3003 to the peer is the serve, and it flies. Served by the
+// remote player, whose stand-in here holds the ball until its serve arrives: nothing goes out.
+TEST_F(GameStageServing, TheOnlineServerWhoPressesNothingTossesWhenTheCountdownEndsAndServes)
+{
+    struct Case
+    {
+        int serverId;
+        bool serves;
+        const char* why;
+    };
+    const Case cases[] = {
+        { 0, true, "the local player serves" },
+        { 1, false, "the remote player serves" },
+    };
+    for (const Case& c : cases)
+    {
+        RecordingPeerSends peers(true);
+        manager->ChangeStage(6);
+        manager->ChangeStage(10);
+        ASSERT_EQ(10, manager->GetCurrentIndex()) << c.why;
+        CSendPacket teams(6202);
+        teams.AddShort(2);
+        teams.AddShort(0);
+        teams.AddShort(1);
+        Deliver(teams);
+        Deliver(CSendPacket(6112));
+        const float serverZ = c.serverId == 0 ? -120.0f : 120.0f;
+        Deliver(RoundStart({ { float(c.serverId), 20, serverZ, 1 }, { float(1 - c.serverId), -20, -serverZ, 3 } }));
+        CTennisPlayer* server = Player(c.serverId);
+        ASSERT_EQ(0, server->GetPlayState()) << c.why;
+        CTennisBall* ball = match->GetBall(0);
+        ASSERT_NE(nullptr, ball) << c.why;
+
+        const float stepMs = 50.0f;
+        float playedMs = 0.0f;
+        float tossMs = -1.0f;
+        // Bounded: the countdown, the gauge's two fills and the serve motion fit well within.
+        while (playedMs < 30000.0f && peers.Count(GameProtocol::kNetObject) == 0)
+        {
+            stage->FrameMove(stepMs);
+            GetGameNet()->PumpNetObjects();
+            playedMs += stepMs;
+            if (tossMs < 0.0f && server->GetServePhase() >= 1)
+                tossMs = playedMs;
+        }
+        const std::vector<RecordingPeerSends::Sent> shots = peers.Of(GameProtocol::kNetObject);
+        if (!c.serves)
+        {
+            EXPECT_TRUE(shots.empty()) << c.why << ": no watchdog shot while the server holds the ball";
+            Deliver(CSendPacket(6016));
+            continue;
+        }
+        EXPECT_NEAR(12000.0f, tossMs, stepMs) << "the countdown's 2 s delay and its 10 digits";
+        ASSERT_EQ(1u, shots.size()) << c.why;
+        ASSERT_EQ(25u, shots[0].body.size());
+        EXPECT_EQ(HitAct_Serve, shots[0].body[20]) << "the first shot out is the serve, at " << playedMs << " ms";
+        EXPECT_EQ(0, shots[0].body[24]) << "struck by the server";
+        EXPECT_GT(playedMs, 20000.0f) << "later than the watchdog's 20 s";
+        // Back through the host's own dispatch: the serve flies.
+        for (int frame = 0; frame < 10 && ball->GetShotCount() == 0; ++frame)
+        {
+            stage->FrameMove(stepMs);
+            GetGameNet()->PumpNetObjects();
+        }
+        EXPECT_EQ(1, ball->GetShotCount());
+        EXPECT_TRUE(ball->IsInPlay());
+        Deliver(CSendPacket(6016));
+    }
 }

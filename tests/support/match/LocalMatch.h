@@ -138,7 +138,7 @@ struct LocalMatchSetup
 // A local match (tools/view-match --opponent script, its screen tests and the frame bench): the
 // local player (id 0, team 0, near side) against the opponent (id 1, team 1, far side) on the
 // room's court and game type, which the caller sets, on the challenge screen (LocalChallengeScreen)
-// that keeps its score. Begin starts the match, whose stage intro flies first; when play begins the
+// that keeps its score. Begin starts the match and flies the stage's intro; when it has flown the
 // HUD's score is reset and the first point starts; each next one when LocalPointClock says, served
 // by the team whose game it is; once a team has won the match the phase turns to the result (5).
 // The match's devices are this object's while it lives (header only; link the match library).
@@ -181,6 +181,9 @@ public:
         m_match.SetPlayerTeam(1, kOpponentId);
         if (!m_match.BeginMatch())
             return *error = "the match cannot begin", false;
+        // The match's round entrance puts the camera in play at once and the challenge screen
+        // starts its first point as it opens; the viewer flies the stage's intro first.
+        m_match.GetCamera()->PlayAnimation(m_local, m_match.GetStage().GetInfo().m_camIntro.c_str());
         if (m_setup.special)
             GiveSpecial(m_local);
         if (m_setup.opponent.kind == LocalOpponent::kAI)
@@ -207,10 +210,10 @@ public:
             CPlayerControlInput::GetInstance()->Update(&m_input, false);
         m_match.Update(m_setup.stepMs);
         ++m_frame;
-        if (m_match.GetPhase() != TennisGameMgr::kPhasePlay)
-            return;
         if (m_points == 0)
         {
+            if (m_match.IsCameraAnimating())
+                return;
             // As the screens do on 6204: the intro's cinema bars go and the score shows.
             m_match.ResetHudScore();
             if (m_setup.overlay >= 0)
@@ -218,6 +221,8 @@ public:
             StartPoint(m_local);
             return;
         }
+        if (m_match.GetPhase() != TennisGameMgr::kPhasePlay)
+            return;
         if (m_screen.TakeDecided())
             m_clock.Decide();
         if (!m_clock.Update(m_setup.stepMs))
