@@ -689,6 +689,15 @@ TEST_F(HouseRoomTest, KickingOneselfDoesNothingAndKickingAnotherAsksTheServer)
     EXPECT_EQ(std::vector<int>({6027}), RequestCommands());
 }
 
+TEST_F(HouseRoomTest, AnotherMembersInformationIsReadOnlyAndClosesWhenHeLeaves)
+{
+    EnterWithTwo();
+    ExpectReadOnlyInformationOn(0, L"Cara");
+    ASSERT_FALSE(HasFatalFailure());
+    DeliverShorts(5016, {0});
+    EXPECT_FALSE(MyInfo()->IsOpen());
+}
+
 TEST_F(HouseRoomTest, AMemberWhoLeavesGoesFromTheMapTheListAndItsCard)
 {
     EnterWithTwo();
