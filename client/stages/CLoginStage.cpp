@@ -29,12 +29,22 @@ CLoginStage::CLoginStage() : m_userId(nullptr), m_password(nullptr), m_rememberI
 
 CLoginStage::~CLoginStage()
 {
-    Destroy();
+    CLoginStage::Destroy();
+}
+
+void CLoginStage::Destroy()
+{
+    m_fullSizeMsg.Destroy();
+    m_userId = nullptr;
+    m_password = nullptr;
+    m_rememberId = nullptr;
+    CStage::Destroy();
 }
 
 void CLoginStage::CreateWithId(CGuiWindow* parent, int id)
 {
     CStage::CreateWithId(parent, id);
+    m_fullSizeMsg.CreateInParent(this);
     if (!LoadLayout("Gui_Login.xml", kBindings, BindingCount, nullptr, false))
         return;
     m_userId = GetControl(IdUserId)->AsIMEEditBox();

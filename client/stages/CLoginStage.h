@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/popups/options/CGuiPopFullSizeMsg.h"
 #include "client/stages/CStage.h"
 
 class KepGuiCheckBox;
@@ -30,6 +31,7 @@ public:
     CLoginStage();
     ~CLoginStage() override;
 
+    void Destroy() override;
     void CreateWithId(CGuiWindow* parent, int id) override;
     bool OnOpen() override;
     void OnGuiEvent(UINT event, int controlId, KepGuiControl* control) override;
@@ -39,6 +41,8 @@ public:
     KepGuiIMEEditBox* GetUserIdBox() const { return m_userId; }
     KepGuiEditBox* GetPasswordBox() const { return m_password; }
     KepGuiCheckBox* GetRememberBox() const { return m_rememberId; }
+    // The full-screen notice; built with the stage, nothing opens it.
+    CGuiPopFullSizeMsg& GetFullSizeMsg() { return m_fullSizeMsg; }
 
 private:
     void LogIn();
@@ -47,4 +51,5 @@ private:
     KepGuiIMEEditBox* m_userId;
     KepGuiEditBox* m_password;
     KepGuiCheckBox* m_rememberId;
+    CGuiPopFullSizeMsg m_fullSizeMsg;
 };

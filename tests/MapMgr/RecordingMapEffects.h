@@ -36,8 +36,12 @@ public:
         markers.push_back(MatchLogVector(centre) + " " + MatchLogNumber(size));
     }
 
+    IKepTextureHandle* GetSharedItemTexture(int index) override { return index == 0 ? sharedTexture : nullptr; }
+
     std::vector<std::string> played;
     std::vector<std::string> markers;
+    // The racket tails' texture the characters are handed; none unless the test gives one.
+    IKepTextureHandle* sharedTexture = nullptr;
 
 private:
     IMapEffects* m_previous;

@@ -44,6 +44,17 @@ TEST_F(LoginStageTest, LayoutBindsEveryControlAndMasksAPasswordOfSixteenCharacte
     EXPECT_EQ(std::wstring(16, wchar_t(0x25CF)), stage->GetPasswordBox()->GetBuffer()->GetShownText());
 }
 
+TEST_F(LoginStageTest, HoldsTheFullScreenNoticeBuiltUnderItAndClosed)
+{
+    CLoginStage* stage = static_cast<CLoginStage*>(manager->GetStage(CStageManager::StageLogin));
+    CGuiPopFullSizeMsg& notice = stage->GetFullSizeMsg();
+    EXPECT_EQ(stage, notice.GetParent());
+    EXPECT_NE(nullptr, notice.GetLayout());
+    EXPECT_FALSE(notice.IsOpen());
+    Open(L"");
+    EXPECT_FALSE(notice.IsOpen()) << "nothing opens it";
+}
+
 TEST_F(LoginStageTest, FocusStartsInTheIdBoxOnlyWithoutARememberedIdAndTabSwitchesBoxes)
 {
     CLoginStage* stage = Open(L"ace");

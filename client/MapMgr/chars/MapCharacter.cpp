@@ -220,7 +220,8 @@ void MapCharacter::SetCharInfo(const CCharInfo& info)
     for (int slot = 0; slot < CCharInfo::PartSlotCount; ++slot)
         items[slot] = info.m_partItems[slot];
     ApplyPartsItems(items);
-    // The room position names the character everywhere on the maps.
+    // The room position names the character everywhere on the maps: every house-room packet and
+    // CreateCharacter's duplicate check use it; the record's character id is the account's.
     m_objectId = m_charInfo.m_roomId;
 }
 

@@ -1,6 +1,7 @@
 #include "client/MapMgr/chars/MapCharacter.h"
 
 #include "client/MapMgr/chars/FishingRodModel.h"
+#include "client/MapMgr/objects/IMapEffects.h"
 #include "client/Tennis/IMatchStageHost.h"
 #include "client/Tennis/attached/CAttachedItemModel.h"
 #include "client/config/CClientContext.h"
@@ -301,10 +302,14 @@ void MapCharacter::RenderAttachedItemsTranslucent()
 {
     if (m_attachmentsVisible == 0)
         return;
+    IMapEffects* effects = GetMapEffects();
+    IKepTextureHandle* shared = effects != nullptr ? effects->GetSharedItemTexture(0) : nullptr;
     for (std::unique_ptr<CAttachedItemModel>& attachment : m_attachments)
     {
-        if (IsAttachmentShown(attachment.get()))
-            attachment->RenderTrails();
+        if (!IsAttachmentShown(attachment.get()))
+            continue;
+        attachment->RenderTranslucent();
+        attachment->ApplySharedTexture(shared);
     }
 }
 

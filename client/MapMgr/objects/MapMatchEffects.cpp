@@ -24,3 +24,9 @@ void MapMatchEffects::DrawGroundMarker(const D3DXVECTOR3* centre, float size)
     if (match != nullptr)
         match->DrawGroundMarker(centre, size);
 }
+
+IKepTextureHandle* MapMatchEffects::GetSharedItemTexture(int index)
+{
+    const TennisGameMgr* match = TennisGameMgr::GetInstance();
+    return match != nullptr ? match->GetSharedItemTexture(index) : nullptr;
+}

@@ -4,8 +4,11 @@
 #include "engine/include/IKepStream.h"
 #include "engine/include/KepFactories.h"
 
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 namespace
 {
@@ -49,6 +52,33 @@ bool ReadText(IKepIniParser* ini, const char* key, int bytes, std::string* out)
     return true;
 }
 
+// The entry a key of the index names: "TALK_FILE" (any case) and the index as "%u" prints it.
+bool ParseEntryKey(const char* key, unsigned* index)
+{
+    static const char kPrefix[] = "TALK_FILE";
+    for (size_t at = 0; at + 1 < sizeof kPrefix; ++at)
+    {
+        if (std::toupper(static_cast<unsigned char>(key[at])) != kPrefix[at])
+            return false;
+    }
+    const char* digits = key + sizeof kPrefix - 1;
+    const size_t length = std::strlen(digits);
+    // No sign, no leading zero, nothing past what an unsigned holds.
+    if (length == 0 || length > 10 || (digits[0] == '0' && length > 1))
+        return false;
+    uint64_t value = 0;
+    for (const char* at = digits; *at != '\0'; ++at)
+    {
+        if (*at < '0' || *at > '9')
+            return false;
+        value = value * 10 + uint64_t(*at - '0');
+    }
+    if (value > UINT32_MAX)
+        return false;
+    *index = static_cast<unsigned>(value);
+    return true;
+}
+
 int ReadPicture(IKepIniParser* ini, const char* key)
 {
     unsigned value = 0;
@@ -73,16 +103,21 @@ void TalkScriptMgr::LoadIndex(const char* indexPath)
     IKepIniParser* ini = index.parser.get();
     unsigned count = 0;
     ini->GetUInt("TALK_CNT", 0, &count);
-    // Each file needs a key of its own, so a count beyond the keys names nothing more; a huge one
-    // would only spin the start of the tutorial.
-    const unsigned keys = static_cast<unsigned>(ini->GetKeyCount() > 0 ? ini->GetKeyCount() : 0);
-    if (count > keys)
-        count = keys;
+    // Entries are taken by the index their key names, in index order: walking the keys instead of
+    // 0 .. count - 1 keeps a sparse index whole and a huge count from spinning the tutorial's start.
+    std::set<unsigned> entries;
+    for (int key = 0; key < ini->GetKeyCount(); ++key)
+    {
+        const KepIniKey* entry = ini->GetKey(key);
+        unsigned index = 0;
+        if (entry != nullptr && ParseEntryKey(entry->m_key, &index) && index < count)
+            entries.insert(index);
+    }
     std::vector<std::string> paths;
-    for (unsigned i = 0; i < count; ++i)
+    for (unsigned index : entries)
     {
         char key[32];
-        snprintf(key, sizeof key, "TALK_FILE%u", i);
+        snprintf(key, sizeof key, "TALK_FILE%u", index);
         std::string path;
         if (ReadText(ini, key, kPathBytes, &path))
             paths.push_back(path);

@@ -111,6 +111,12 @@ void CAttachedItemModel::Render()
         m_object->Render();
 }
 
+void CAttachedItemModel::RenderTranslucent()
+{
+    if (m_object != nullptr)
+        m_object->RenderTranslucent();
+}
+
 void CAttachedItemModel::RenderUntextured()
 {
     if (m_object != nullptr)
@@ -119,11 +125,13 @@ void CAttachedItemModel::RenderUntextured()
 
 void CAttachedItemModel::RenderTrails()
 {
-    if (m_slot != kRacketSlot || !m_effectsShown)
-        return;
     const TennisGameMgr* match = TennisGameMgr::GetInstance();
-    IKepTextureHandle* texture = match != nullptr ? match->GetSharedItemTexture(0) : nullptr;
-    if (texture == nullptr)
+    ApplySharedTexture(match != nullptr ? match->GetSharedItemTexture(0) : nullptr);
+}
+
+void CAttachedItemModel::ApplySharedTexture(IKepTextureHandle* texture)
+{
+    if (m_slot != kRacketSlot || !m_effectsShown || texture == nullptr)
         return;
     for (IKepEffTrailObj* trail : m_trails)
         trail->Render(texture);

@@ -8,6 +8,7 @@
 
 class IKepEffTrailObj;
 class IKepEngine;
+class IKepTextureHandle;
 
 // One costume item on a bone of a character: the racket (slot 0) with its special-shot values
 // and two swing trails, or one of the four other attached parts (slots 1 to 4). The owner hands
@@ -31,9 +32,14 @@ public:
     void SetWorldMatrix(const D3DXMATRIX* world);
     void Update(float elapsedMs) override;
     void Render();
+    // The item's translucent parts, drawn after the opaque pass.
+    void RenderTranslucent();
     void RenderUntextured();
     // With the match's first shared item texture; nothing without it.
     void RenderTrails();
+    // The shared item texture the owner hands in its translucent pass: the racket's shown trails
+    // are drawn with it; nothing for another slot, hidden trails or no texture.
+    void ApplySharedTexture(IKepTextureHandle* texture);
     // Only the racket's trails; a repeated value changes nothing.
     void SetEffectsShown(bool shown);
 

@@ -39,7 +39,11 @@ bool CGuiModelViewControl::HandleMouse(UINT message, int x, int y, WPARAM wParam
         {
             m_dragging = false;
             ReleaseCapture();
-            KepGuiDialog::ClearFocus();
+            // The view never holds the focus itself: a control of its own layout that has it (a
+            // name box beside the model) keeps it; one elsewhere gives it up, as after a button.
+            KepGuiControl* focus = KepGuiDialog::GetFocusControl();
+            if (focus == nullptr || !focus->IsInDialog(m_dialog))
+                KepGuiDialog::ClearFocus();
             return true;
         }
         if (message == WM_MOUSEMOVE && m_dragging && m_width > 0)

@@ -16,6 +16,7 @@
 #include "client/popups/character/CGuiCtrlCharCard.h"
 #include "client/popups/character/CGuiCtrlCharStats.h"
 #include "client/popups/character/CGuiCtrlStatBar.h"
+#include "client/popups/character/ICharacterViewPlayer.h"
 #include "client/popups/character/IMatchStatsSource.h"
 #include "client/popups/common/PopupServices.h"
 #include "client/popups/common/PopupText.h"
@@ -247,16 +248,26 @@ void CGuiPopMyInfo::RefreshCharTab()
     }
     if (m_stats != nullptr)
     {
-        // The live bonus of the match's local player; the map's local character is not asked: the
-        // character view source has no such call yet.
         int32_t hpBonus = 0;
         uint8_t bonus[CCharInfo::StatCount] = {};
-        if (!GetMatchStatsSource()->GetLocalPlayerInfo(&hpBonus, bonus))
-            hpBonus = 0;
+        LiveBonus(&hpBonus, bonus);
         m_stats->SetCharStats(m_charInfo, bonus, hpBonus);
     }
     if (KepGuiDialog* layout = GetLayout())
         layout->SetGroupVisible(GroupExp, m_own != 0);
+}
+
+void CGuiPopMyInfo::LiveBonus(int32_t* hpBonus, uint8_t* bonus)
+{
+    // The match's local player first; in the house room, where there is none, the local map
+    // character's worn parts (both 0 without one).
+    if (GetMatchStatsSource()->GetLocalPlayerInfo(hpBonus, bonus))
+        return;
+    ICharacterViewSource* views = GetCharacterViewSource();
+    *hpBonus = views->GetPartsEffectSum();
+    const uint32_t bytes = views->GetPartsEffectBytes();
+    for (int stat = 0; stat < CCharInfo::StatCount; ++stat)
+        bonus[stat] = uint8_t(bytes >> (8 * stat));
 }
 
 void CGuiPopMyInfo::RefreshPetTab()

@@ -92,6 +92,8 @@ public:
 private:
     void MakeFriend();
     void RefreshCharTab();
+    // The stat bonus of the shown character's live object: HP and the four stat bytes.
+    static void LiveBonus(int32_t* hpBonus, uint8_t* bonus);
     void RefreshPetTab();
     void RefreshPetLife(const CPetInfo* pet);
     void RefreshHomeTab();

@@ -29,11 +29,11 @@ bool SendPopupRequest(CSendPacket* packet)
 bool SendPopupRequestAndWait(CSendPacket* packet, int replyCommand)
 {
     const int requestCommand = packet != nullptr ? packet->GetCommand() : 0;
-    bool answered = false;
-    if (SendPopupRequest(packet))
-        answered = GetMainSession()->WaitForPacket(static_cast<int16_t>(replyCommand), GetPopupWaitTimeout(requestCommand));
-    else
-        KepTraceA("Request %d was not sent; its reply %d is not waited for.\n", requestCommand, replyCommand);
+    // A request the session refused is still waited for: its box comes after the same time-out.
+    if (!SendPopupRequest(packet))
+        KepTraceA("Request %d was not sent; its reply %d is waited for all the same.\n", requestCommand, replyCommand);
+    const bool answered =
+        GetMainSession()->WaitForPacket(static_cast<int16_t>(replyCommand), GetPopupWaitTimeout(requestCommand));
     if (!answered)
         ShowPopupMessageKey("MSG_NO_RESPONSE_FROM_SERVER", 1);
     return answered;

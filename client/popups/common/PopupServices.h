@@ -20,8 +20,9 @@ bool CanSendPopupRequest();
 // Sends without waiting; false when the request was not sent.
 bool SendPopupRequest(CSendPacket* packet);
 // Sends and waits for the reply, which the normal packet road hands to the popup before this
-// returns; true when it came. A request that was not sent is not waited for: like a reply that
-// did not come in time it shows "MSG_NO_RESPONSE_FROM_SERVER" (OK, no answer) and answers false.
+// returns; true when it came. A reply that did not come in time shows
+// "MSG_NO_RESPONSE_FROM_SERVER" (OK, no answer) and answers false; a request the session did not
+// send is waited for the same way, so its box comes after the time-out too.
 bool SendPopupRequestAndWait(CSendPacket* packet, int replyCommand);
 
 // The stage manager's message box: CStageManager::MessageBox (an OK/Yes record {code, object,

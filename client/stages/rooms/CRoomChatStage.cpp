@@ -17,7 +17,6 @@
 #include "client/net/GameProtocol.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
-#include "client/popups/character/CGuiPopMyInfo.h"
 #include "client/popups/chat/CGuiCtrlChatUser.h"
 #include "client/popups/common/PopupServices.h"
 #include "client/sound/CSoundManager.h"
@@ -461,9 +460,7 @@ void CRoomChatStage::RemoveUserCard(int roomId)
     if (GetRow(roomId) == nullptr)
         return;
     m_rows[roomId]->Clear();
-    if (m_myInfo != nullptr && m_myInfo->IsOpen() &&
-        static_cast<CGuiPopMyInfo*>(m_myInfo)->GetCharInfo().m_roomId == roomId)
-        m_myInfo->SetOpen(false);
+    CloseUserInfo(roomId);
 }
 
 void CRoomChatStage::OnKicked(CReceivePacket* packet)

@@ -703,8 +703,7 @@ void CRoomGameStageBase::RemoveUserCard(int roomId)
     if (IsPlayerPosition(roomId) && m_cards[roomId] != nullptr)
     {
         m_cards[roomId]->ClearCharacter();
-        // The own-information popup of a user who went closes with him; it is not built yet, so
-        // there is nothing open to close.
+        CloseUserInfo(roomId);
     }
     else if (IsObserverId(roomId) && m_observers[roomId - FirstObserverId] != nullptr)
     {

@@ -2,7 +2,6 @@
 
 #include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/chars/MapCharacter.h"
-#include "client/MapMgr/chars/MapStepPackets.h"
 #include "client/MapMgr/culling/MapQuadTree.h"
 #include "client/MapMgr/dungeon/DungeonGateMgr.h"
 #include "client/MapMgr/effects/FloatingNumberMgr.h"
@@ -483,10 +482,8 @@ bool CRoomHouseStage::OnPacket(CReceivePacket* packet)
         OnWalk(packet);
         break;
     case kMapRemoteStep:
-        MapMgr::GetInstance()->HandleStepPacket(packet);
-        break;
     case kMapMonsterStep:
-        OnMonsterStep(packet);
+        MapMgr::GetInstance()->HandleStepPacket(packet);
         break;
     case kHouseMotion:
         OnMotion(packet);
@@ -565,21 +562,6 @@ void CRoomHouseStage::OnWalk(CReceivePacket* packet)
     MapCharacter* character = MapMgr::GetInstance()->FindCharacter(int16_t(walk.m_roomId));
     if (character != nullptr)
         character->MoveTo(walk.m_map, walk.m_col, walk.m_row);
-}
-
-void CRoomHouseStage::OnMonsterStep(CReceivePacket* packet)
-{
-    MapMonsterStepRecord step;
-    if (!ReadMapMonsterStep(packet, &step))
-        return;
-    if (!IsLoadedCell(step.m_map, step.m_col, step.m_row))
-    {
-        KepTraceA("A step (6312) of monster %u on map %u cell %u,%u, which is not loaded; skipped.\n", step.m_monsterId,
-                  step.m_map, step.m_col, step.m_row);
-        return;
-    }
-    MapMgr::GetInstance()->OnMonsterMove(int16_t(step.m_monsterId), step.m_map, step.m_col, step.m_row, step.m_direction,
-                                         step.m_motion);
 }
 
 void CRoomHouseStage::OnMotion(CReceivePacket* packet)

@@ -153,7 +153,6 @@ private:
     void PlaceMember(const HouseRoomUserEntry& entry, MapCharacter* character);
     void OnNewMaster(CReceivePacket* packet);
     void OnWalk(CReceivePacket* packet);
-    void OnMonsterStep(CReceivePacket* packet);
     void OnMotion(CReceivePacket* packet);
     void OnMapMove(CReceivePacket* packet);
     void OnFurnitureList(CReceivePacket* packet);

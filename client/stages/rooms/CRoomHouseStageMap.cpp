@@ -30,7 +30,6 @@
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
 #include "client/net/sessions/CGameNet.h"
-#include "client/popups/character/CGuiPopMyInfo.h"
 #include "client/popups/chat/CGuiCtrlChatUser.h"
 #include "client/popups/common/PopupServices.h"
 #include "client/popups/pocket/CGuiCtrlMaterialObtion.h"
@@ -218,9 +217,7 @@ void CRoomHouseStage::RemoveUserCard(int roomId)
     if (GetCard(roomId) == nullptr)
         return;
     m_cards[roomId]->Clear();
-    if (m_myInfo != nullptr && m_myInfo->IsOpen() &&
-        static_cast<CGuiPopMyInfo*>(m_myInfo)->GetCharInfo().m_roomId == roomId)
-        m_myInfo->SetOpen(false);
+    CloseUserInfo(roomId);
 }
 
 void CRoomHouseStage::ClearCards()

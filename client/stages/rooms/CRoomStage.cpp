@@ -67,8 +67,10 @@ bool CRoomStage::SendRequest(CSendPacket* packet)
 void CRoomStage::CreateWithId(CGuiWindow* parent, int id)
 {
     CStage::CreateWithId(parent, id);
-    // The own-information popup is not built yet: null, so 5019 only reads.
+    // A room shows other players' records here: their stat points are not ours to move and apply.
     m_myInfo = GetSharedPopup(PopupMyInfo);
+    if (m_myInfo != nullptr)
+        static_cast<CGuiPopMyInfo*>(m_myInfo)->SetStatsReadOnly(true);
     m_roomUsers = g_clientContext.GetRoomUserList();
 }
 
@@ -389,6 +391,13 @@ void CRoomStage::ShowUserInfo(int roomId)
     {
         static_cast<CGuiPopMyInfo*>(m_myInfo)->SetCharInfo(*current);
     }
+}
+
+void CRoomStage::CloseUserInfo(int roomId)
+{
+    if (m_myInfo != nullptr && m_myInfo->IsOpen() &&
+        static_cast<CGuiPopMyInfo*>(m_myInfo)->GetCharInfo().m_roomId == roomId)
+        m_myInfo->SetOpen(false);
 }
 
 void CRoomStage::SetRoomChatBlock(int roomId, bool blocked)

@@ -92,6 +92,8 @@ protected:
     void ShowUserInfo(int roomId);
     // A user card's chat block and unblock.
     void SetRoomChatBlock(int roomId, bool blocked);
+    // The information window closes when it shows the user of that room id (his card went).
+    void CloseUserInfo(int roomId);
 
     CRoomUserList* m_roomUsers;
     KepGuiEditBox* m_chatEdit;

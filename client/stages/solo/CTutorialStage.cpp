@@ -85,6 +85,7 @@ void CTutorialStage::Destroy()
 {
     CGameStage::Destroy();
     m_dialogue.Destroy();
+    m_debugStats.Destroy();
 }
 
 void CTutorialStage::SetTalk(ITutorialTalk* talk)
@@ -103,6 +104,7 @@ void CTutorialStage::CreateWithId(CGuiWindow* parent, int id)
     SetName("Tutorial");
     LoadOverlayLayout("Gui_Tutorial.xml", kBindings, BindingCount);
     m_dialogue.CreateInParent(this);
+    m_debugStats.CreateInParent(this);
 }
 
 int CTutorialStage::GetProgress() const

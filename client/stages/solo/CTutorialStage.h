@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/Tennis/tutorial/ILessonTextScreen.h"
+#include "client/popups/character/CGuiPopDebugStats.h"
 #include "client/popups/quest/CGuiPopQuestMsg.h"
 #include "client/stages/match/CGameStage.h"
 
@@ -104,6 +105,8 @@ public:
     bool IsSuccessPending() const { return m_successPending != 0; }
     bool IsWarningShown() const { return m_warningShown != 0; }
     const CGuiPopQuestMsg& GetDialogue() const { return m_dialogue; }
+    // The developers' stat panel for the match's players; built with the stage, nothing opens it.
+    CGuiPopDebugStats& GetDebugStats() { return m_debugStats; }
     // The talk label of a lesson (0-10), the failure (11) or the success (12); null otherwise.
     static const char* TalkLabel(int lesson);
 
@@ -130,5 +133,6 @@ private:
     uint8_t m_warningShown;
     float m_warningSeconds;
     CGuiPopQuestMsg m_dialogue;
+    CGuiPopDebugStats m_debugStats;
     ITutorialTalk* m_talk;
 };

@@ -2,6 +2,7 @@
 #include "client/Tennis/attached/CAttachedItemModel.h"
 #include "client/Tennis/players/MotionManager.h"
 #include "tests/MapMgr/MapFixtures.h"
+#include "tests/MapMgr/RecordingMapEffects.h"
 #include "client/MapMgr/chars/MapCharacterViews.h"
 #include "tests/MapMgr/chars/MapCharacterBed.h"
 #include "tests/Tennis/attached/SampleItemTables.h"
@@ -334,6 +335,55 @@ TEST(MapCharacterLooks, TheMapDrawsTheHungItemsAndTheRacketOnlyInCombatOrASwing)
         ASSERT_EQ(1, std::count(log.begin(), log.end(), "Res/Char/Tavi.dat.Render")) << c.what << ": the character itself";
         EXPECT_EQ(c.capDrawn, std::count(log.begin(), log.end(), "Res/Mesh/Item/Tavi_Cap_01.dat.Render")) << c.what;
         EXPECT_EQ(c.racketDrawn, std::count(log.begin(), log.end(), "Res/Mesh/Item/Racket_Default.dat.Render")) << c.what;
+    }
+}
+
+TEST(MapCharacterLooks, TheTranslucentPassDrawsTheShownItemsAndHandsTheRacketTheSharedTexture)
+{
+    struct Case
+    {
+        const char* what;
+        int motion;
+        bool texture;
+        int racketDrawn;
+        int trailsDrawn;
+    };
+    const Case cases[] = {
+        {"a swing: the racket's trails take the shared texture", MapCharacter::MotionFirstSkill, true, 1, 2},
+        {"a swing without the texture: no trail", MapCharacter::MotionFirstSkill, false, 1, 0},
+        {"walking: the cap alone", MapCharacter::MotionChatIdle, true, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SampleItems items;
+        MapCharacterBed bed;
+        RecordingMapEffects effects;
+        RecordingTexture tail("tail");
+        effects.sharedTexture = c.texture ? &tail : nullptr;
+        bed.map->AddLayerInfo("Ground", false, false, 0, 0.0f, true, {});
+        MapCharacter* character = bed.Make(MapObject::KindRemote, 4, 5, 5);
+        ASSERT_NE(nullptr, character);
+        CCharInfo record;
+        record.m_charType = 0;
+        record.m_roomId = 4;
+        record.m_partItems[10] = 1102;
+        character->SetCharInfo(record);
+        character->PlayMotion(c.motion, 0.0f, 34);
+        const size_t before = bed.bed.engine.log.size();
+        MapMgr::GetInstance()->RenderTranslucent();
+        const std::vector<std::string> log(bed.bed.engine.log.begin() + static_cast<std::ptrdiff_t>(before), bed.bed.engine.log.end());
+        EXPECT_EQ(1, std::count(log.begin(), log.end(), "Res/Mesh/Item/Tavi_Cap_01.dat.RenderTranslucent")) << c.what;
+        EXPECT_EQ(c.racketDrawn, std::count(log.begin(), log.end(), "Res/Mesh/Item/Racket_Default.dat.RenderTranslucent"))
+            << c.what;
+        int trails = 0;
+        for (const auto& trail : bed.bed.engine.trails)
+        {
+            const int drawn = int(std::count(log.begin(), log.end(), trail->name + ".Render"));
+            trails += drawn;
+            if (drawn > 0)
+                EXPECT_EQ(&tail, trail->renderedWith) << c.what;
+        }
+        EXPECT_EQ(c.trailsDrawn, trails) << c.what;
     }
 }
 

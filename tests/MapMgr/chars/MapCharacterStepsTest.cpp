@@ -355,6 +355,43 @@ TEST(MapCharacterSteps, TheHouseRoomsStepsReachTheirCharacterOrMonsterAndStepsOf
     }
 }
 
+// Every house-room packet names a member by his room position; a record's character id (the
+// account's, an i32) is no position, and here each member's is the other's position.
+TEST(MapCharacterSteps, AMembersRecordKeepsHisRoomPositionAsTheIdTheStepsFindHimBy)
+{
+    struct Case
+    {
+        const char* what;
+        uint16_t position;
+        std::vector<std::string> player;
+        std::vector<std::string> visitor;
+    };
+    const Case cases[] = {
+        {"position 4 is the player, whose character id is 6", 4, {"0:7,5 3 1 0"}, {}},
+        {"position 6 is the visitor, whose character id is 4", 6, {}, {"1:7,5 3 1 0"}},
+    };
+    for (const Case& c : cases)
+    {
+        HouseRoomMaps maps;
+        ASSERT_NE(nullptr, maps.player);
+        ASSERT_NE(nullptr, maps.visitor);
+        CCharInfo record;
+        record.m_roomId = 4;
+        record.m_charId = 6;
+        maps.player->SetCharInfo(record);
+        record.m_roomId = 6;
+        record.m_charId = 4;
+        maps.visitor->SetCharInfo(record);
+        EXPECT_EQ(4, maps.player->m_objectId) << c.what;
+        EXPECT_EQ(maps.player, MapMgr::GetInstance()->FindCharacter(4)) << c.what;
+        EXPECT_EQ(maps.visitor, MapMgr::GetInstance()->FindCharacter(6)) << c.what;
+        const uint8_t map = c.position == 4 ? 0 : 1;
+        MapMgr::GetInstance()->HandleStepPacket(Arriving(6310, Concat(U16(c.position), StepBytes(map, 3, 7, 5, 1, 0))).get());
+        EXPECT_EQ(c.player, Queued(maps.player)) << c.what;
+        EXPECT_EQ(c.visitor, Queued(maps.visitor)) << c.what;
+    }
+}
+
 TEST(MapCharacterSteps, TheMapManagerTakesOnlyTheTwoStepCommands)
 {
     HouseRoomMaps maps;

@@ -54,15 +54,39 @@ TEST_F(TalkScripts, TheIndexLoadsTheFilesOfTheEntriesItHasAndSkipsWhatCannotBeRe
     EXPECT_TRUE(Labels().empty()) << "a new index clears the scripts even when it cannot be read";
 }
 
-TEST_F(TalkScripts, AHugeCountIsHeldToTheKeysOfTheIndex)
+TEST_F(TalkScripts, EntriesAreTakenByTheirIndexBelowTheCountInIndexOrder)
 {
     WriteScript("Res/Script/Talk/A.ini", "First");
     WriteScript("Res/Script/Talk/B.ini", "Second");
-    // TALK_CNT's own key counts, so entry 2 is still looked at.
-    m_tree.Write(kIndexPath, "[Default]\r\nTALK_CNT = 4294967295\r\nTALK_FILE0 = Res/Script/Talk/A.ini\r\n"
-                             "TALK_FILE2 = Res/Script/Talk/B.ini\r\nTALK_FILE7 = Res/Script/Talk/A.ini\r\n");
-    Scripts()->LoadIndex(kIndexPath);
-    EXPECT_EQ(std::vector<std::string>({"First", "Second"}), Labels()) << "entry 7 lies beyond the four keys";
+    WriteScript("Res/Script/Talk/C.ini", "Third");
+    struct Case
+    {
+        const char* what;
+        const char* entries;
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        {"a sparse index of eight keeps entries 0 and 7",
+         "TALK_CNT = 8\r\nTALK_FILE0 = Res/Script/Talk/A.ini\r\nTALK_FILE7 = Res/Script/Talk/B.ini\r\n",
+         {"First", "Second"}},
+        {"a huge count takes what the keys name, in index order, not key order",
+         "TALK_CNT = 4294967295\r\nTALK_FILE7 = Res/Script/Talk/C.ini\r\nTALK_FILE0 = Res/Script/Talk/A.ini\r\n"
+         "TALK_FILE2 = Res/Script/Talk/B.ini\r\n",
+         {"First", "Second", "Third"}},
+        {"an entry at the count is not one",
+         "TALK_CNT = 3\r\nTALK_FILE0 = Res/Script/Talk/A.ini\r\nTALK_FILE3 = Res/Script/Talk/B.ini\r\n", {"First"}},
+        {"keys compare without case; a padded or signed number names no entry",
+         "TALK_CNT = 9\r\ntalk_file1 = Res/Script/Talk/A.ini\r\nTALK_FILE07 = Res/Script/Talk/B.ini\r\n"
+         "TALK_FILE-2 = Res/Script/Talk/C.ini\r\nTALK_FILE = Res/Script/Talk/C.ini\r\n",
+         {"First"}},
+        {"no count, no entries", "TALK_FILE0 = Res/Script/Talk/A.ini\r\n", {}},
+    };
+    for (const Case& c : cases)
+    {
+        m_tree.Write(kIndexPath, std::string("[Default]\r\n") + c.entries);
+        Scripts()->LoadIndex(kIndexPath);
+        EXPECT_EQ(c.labels, Labels()) << c.what;
+    }
 }
 
 TEST_F(TalkScripts, EachSectionAfterDefaultIsALineWhoseTextsEndAtTheFirstMissingKey)

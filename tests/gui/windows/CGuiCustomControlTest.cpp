@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -516,6 +517,46 @@ TEST_F(GuiCustomControl, LeavingTheViewStopsTheDragUntilTheNextPress)
     // OnInit starts the view facing front again.
     view->OnInit();
     EXPECT_EQ(0.0f, view->GetRotation());
+}
+
+TEST_F(GuiCustomControl, TheEndOfADragLeavesTheFocusOnAControlOfTheViewsOwnLayoutOnly)
+{
+    TestView* view = Add<TestView>("View", 100, 0, 200, 100);
+    KepGuiButton* beside = Add<KepGuiButton>("Beside", 0, 200, 80, 20);
+    // A control of another layout, as a stage's line under a popup's view.
+    // Released (its focus given up first) on every way out of the test.
+    std::unique_ptr<KepGuiDialog, void (*)(KepGuiDialog*)> elsewhere(new KepGuiDialog(), [](KepGuiDialog* layout) {
+        KepGuiDialog::ClearFocus();
+        layout->Release();
+    });
+    elsewhere->Init(nullptr, nullptr);
+    KepGuiButton* outside = new KepGuiButton(elsewhere.get());
+    elsewhere->InitControl(outside);
+    KepGuiControlTemplate place;
+    place.m_w = 80;
+    place.m_h = 20;
+    ASSERT_TRUE(outside->LoadFromXml("Outside", nullptr, &place));
+    elsewhere->AddControl(outside);
+    const struct
+    {
+        const char* why;
+        KepGuiControl* focusBefore;
+        KepGuiControl* focusAfter;
+    } cases[] = {
+        {"a control beside the view keeps it", beside, beside},
+        {"a control of another layout loses it", outside, nullptr},
+        {"nobody had it", nullptr, nullptr},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.why);
+        KepGuiDialog::RequestFocus(test.focusBefore);
+        ASSERT_EQ(test.focusBefore, KepGuiDialog::GetFocusControl());
+        EXPECT_TRUE(view->HandleMouse(WM_LBUTTONDOWN, 120, 10, 0, 0));
+        EXPECT_EQ(test.focusBefore, KepGuiDialog::GetFocusControl()) << "the view takes no focus";
+        EXPECT_TRUE(view->HandleMouse(WM_LBUTTONUP, 120, 10, 0, 0));
+        EXPECT_EQ(test.focusAfter, KepGuiDialog::GetFocusControl());
+    }
 }
 
 TEST_F(GuiCustomControl, ADisabledOrHiddenViewIgnoresTheMouseAndOneWithoutDragRotationPassesItOn)

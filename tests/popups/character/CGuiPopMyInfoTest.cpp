@@ -3,9 +3,13 @@
 #include "client/gui/widgets/controls/KepGuiCheckBox.h"
 #include "client/gui/widgets/controls/KepGuiGauge.h"
 #include "client/net/GameProtocol.h"
+#include "client/popups/character/CGuiCtrlCharStats.h"
 #include "client/popups/character/CGuiCtrlStatBar.h"
 #include "client/popups/character/CGuiPopMyInfo.h"
+#include "client/popups/character/ICharacterViewPlayer.h"
+#include "client/popups/character/IMatchStatsSource.h"
 #include "tests/popups/pet/PetFixture.h"
+#include "tests/support/handdown/ScopedGlobals.h"
 
 #include <cwchar>
 
@@ -227,6 +231,69 @@ TEST_F(MyInfoTest, TheCloseButtonTellsTheOwner)
     EXPECT_FALSE(popup->IsOpen());
     ASSERT_FALSE(bed.Notifications().empty());
     EXPECT_EQ(CGuiPopMyInfo::NotifyClosed, bed.Notifications().back().code);
+}
+
+// The match's local player with a live bonus of its own, when there is one.
+class LocalMatchPlayer : public IMatchStatsSource
+{
+public:
+    bool GetLocalPlayerInfo(int32_t* hpBonus, uint8_t* bonus) override
+    {
+        if (!present)
+            return false;
+        *hpBonus = 30;
+        for (int stat = 0; stat < CCharInfo::StatCount; ++stat)
+            bonus[stat] = uint8_t(10 + stat);
+        return true;
+    }
+    bool present = false;
+};
+
+// The local map character's worn parts as the personal information reads them (0 without one).
+class LocalMapCharacter : public ICharacterViewSource
+{
+public:
+    int32_t GetPartsEffectSum() override { return present ? 5 : 0; }
+    uint32_t GetPartsEffectBytes() override { return present ? 0x01020304u : 0u; }
+    bool present = false;
+};
+
+TEST_F(MyInfoTest, TheStatsCarryTheMatchPlayersBonusElseTheLocalMapCharactersWornParts)
+{
+    struct Case
+    {
+        const char* what;
+        bool matchPlayer;
+        bool mapCharacter;
+        std::vector<std::wstring> shown;  // HP, STR, STA, DEX, WIL
+    };
+    // The character's own: HP 300 and 20 of each stat.
+    const Case cases[] = {
+        {"the match's local player first", true, true, {L"330", L"30", L"31", L"32", L"33"}},
+        {"in the house room the map character's parts", false, true, {L"305", L"24", L"23", L"22", L"21"}},
+        {"neither: no bonus", false, false, {L"300", L"20", L"20", L"20", L"20"}},
+    };
+    LocalMatchPlayer match;
+    LocalMapCharacter map;
+    ScopedSetting<IMatchStatsSource*> handedMatch(SetMatchStatsSource, &match, nullptr);
+    ScopedSetting<ICharacterViewSource*> handedViews(SetCharacterViewSource, &map, nullptr);
+    CCharInfo* current = g_userInfo.GetCurrentChar();
+    current->m_hp = 300;
+    for (uint8_t& stat : current->m_stats)
+        stat = 20;
+    CGuiPopMyInfo* popup = Open();
+    CGuiCtrlCharStats* stats = dynamic_cast<CGuiCtrlCharStats*>(popup->GetControl(CGuiPopMyInfo::IdStats));
+    ASSERT_NE(nullptr, stats);
+    for (const Case& c : cases)
+    {
+        match.present = c.matchPlayer;
+        map.present = c.mapCharacter;
+        popup->SetCharInfo(*current);
+        std::vector<std::wstring> shown = {stats->GetChildStatic(CGuiCtrlCharStats::IdHpText)->GetText()};
+        for (int stat = 0; stat < CCharInfo::StatCount; ++stat)
+            shown.push_back(stats->GetChildStatic(CGuiCtrlCharStats::IdFirstStatText + stat)->GetText());
+        EXPECT_EQ(c.shown, shown) << c.what;
+    }
 }
 
 }

@@ -121,7 +121,7 @@ TEST_F(PopupFrameTest, ATimeOutShowsTheNoResponseBoxAndKeepsThePopupOpen)
     EXPECT_EQ("packet 7016 0", log.back());
 }
 
-TEST_F(PopupFrameTest, RequestsGoOutOnlyInSessionModesZeroAndTwoAndAnUnsentOneIsNotWaitedFor)
+TEST_F(PopupFrameTest, RequestsGoOutOnlyInSessionModesZeroAndTwoAndAnUnsentOneEndsByItsTimeOut)
 {
     struct Case
     {
@@ -134,15 +134,20 @@ TEST_F(PopupFrameTest, RequestsGoOutOnlyInSessionModesZeroAndTwoAndAnUnsentOneIs
         bed.SetSessionMode(test.mode);
         const size_t packets = bed.Packets().size();
         const size_t waits = bed.Waits().size();
+        const size_t boxes = bed.Boxes().size();
         if (test.sent)
             bed.QueueReply(kReply, ShortBody(0));
         bed.Click("btYes");
         EXPECT_EQ(test.sent ? packets + 1 : packets, bed.Packets().size()) << test.mode;
-        EXPECT_EQ(test.sent ? waits + 1 : waits, bed.Waits().size()) << test.mode;
+        // Sent or not, the popup waits the whole time for its reply before it says there was none.
+        ASSERT_EQ(waits + 1, bed.Waits().size()) << test.mode;
+        EXPECT_EQ(kReply, bed.Waits().back().command) << test.mode;
+        EXPECT_EQ(10000u, bed.Waits().back().timeout) << test.mode;
+        EXPECT_EQ(test.sent, bed.Waits().back().answered) << test.mode;
         EXPECT_EQ(test.sent ? "answered" : "no answer", log.back()) << test.mode;
+        EXPECT_EQ(test.sent ? boxes : boxes + 1, bed.Boxes().size()) << test.mode;
         if (!test.sent)
         {
-            ASSERT_FALSE(bed.Boxes().empty());
             EXPECT_EQ("MSG_NO_RESPONSE_FROM_SERVER", bed.Boxes().back().key);
             bed.CloseBox();
         }

@@ -514,3 +514,20 @@ TEST_F(ChatRoomTest, BeingKickedClearsTheRowsAndGoesToTheLobby)
     for (int roomId = 0; roomId < CRoomChatStage::RowCount; ++roomId)
         EXPECT_LT(room->GetRow(roomId)->GetUser().m_roomId, 0) << roomId;
 }
+
+TEST_F(ChatRoomTest, AnotherUsersInformationIsReadOnlyAndClosesWhenHeLeaves)
+{
+    EnterWith({{{0, L"Me", 1}}, {{1, L"Ann"}, 30, 0, 30, 0}, {{2, L"Bob"}, 10, 0, 10, 0}});
+    ExpectReadOnlyInformationOn(1, L"Ann");
+    ASSERT_FALSE(HasFatalFailure());
+    const struct
+    {
+        int leaves;
+        bool open;
+    } steps[] = {{2, true}, {1, false}};
+    for (const auto& step : steps)
+    {
+        DeliverShorts(5016, {step.leaves});
+        EXPECT_EQ(step.open, MyInfo()->IsOpen()) << step.leaves << " left";
+    }
+}

@@ -56,6 +56,23 @@ TYPED_TEST(GameRoomTest, TheLayoutLoadsAndBindsFromTheBuiltTree)
     EXPECT_EQ(this->kSecond, this->room->GetObserverCard(0) != nullptr);
 }
 
+TYPED_TEST(GameRoomTest, AnotherUsersInformationIsReadOnlyAndClosesWhenHeLeaves)
+{
+    this->EnterAsMaster({{1, L"Cara"}, {2, L"Dan"}});
+    this->ExpectReadOnlyInformationOn(1, L"Cara");
+    ASSERT_FALSE(this->HasFatalFailure());
+    const struct
+    {
+        int leaves;
+        bool open;
+    } steps[] = {{2, true}, {1, false}};
+    for (const auto& step : steps)
+    {
+        this->DeliverShorts(5016, {step.leaves});
+        EXPECT_EQ(step.open, this->MyInfo()->IsOpen()) << step.leaves << " left";
+    }
+}
+
 TYPED_TEST(GameRoomTest, TheStartRuleAsksForAFullRoomOfReadyUsers)
 {
     struct Case

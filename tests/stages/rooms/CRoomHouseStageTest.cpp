@@ -10,6 +10,7 @@
 #include "client/MapMgr/dungeon/DungeonGateMgr.h"
 #include "client/MapMgr/floor/TileMap.h"
 #include "client/MapMgr/minigame/PlayerFishingAction.h"
+#include "client/MapMgr/monsters/MapMonster.h"
 #include "client/MapMgr/minigame/RemoteFishingGear.h"
 #include "client/MapMgr/random/RandomMapBuilder.h"
 #include "client/data/CMatchSetup.h"
@@ -301,6 +302,51 @@ TEST_F(HouseRoomTest, AChangeOfMapTakesTheLocalPlayerAndTheViewThereAndAnotherMe
     Local()->GetCell(&col, &row);
     EXPECT_EQ(5, col);
     EXPECT_EQ(6, row);
+}
+
+// The monsters' steps are read once, by the map manager: the monster is found on its random floor
+// whatever map the packet names, and its floor's grid bounds the cell.
+TEST_F(HouseRoomTest, AMonstersStepGoesToTheMapManagerWhichFindsItsFloor)
+{
+    EnterWithTwo();
+    TileMap* floor = MapMgr::GetInstance()->AddMap("Floor", 6, 6, false);
+    floor->SetRandomFloor(true, 0);
+    floor->RebuildPathFinder();
+    std::unique_ptr<MapMonster> made(new MapMonster);
+    made->m_objectId = 40;
+    made->m_kind = MapObject::KindRemote;
+    MapMonster* monster = made.get();
+    floor->AddMonster(std::move(made));
+    monster->ResetPathClient(floor->GetPathFinder());
+    const int floorMap = MapMgr::GetInstance()->GetMapCount() - 1;
+    struct Case
+    {
+        const char* what;
+        int id;
+        int map;
+        int col;
+        int row;
+        size_t queued;
+    };
+    const Case cases[] = {
+        {"on its floor", 40, floorMap, 4, 9, 1},
+        {"a map byte naming no loaded map", 40, 7, 5, 9, 1},
+        {"a cell past the floor's grid", 40, floorMap, 4, 13, 0},
+        {"a monster nobody holds", 41, floorMap, 4, 9, 0},
+    };
+    for (const Case& test : cases)
+    {
+        monster->GetStepQueue()->Clear();
+        CSendPacket step(6312);
+        step.AddShort(int16_t(test.id));
+        step.AddByte(uint8_t(test.map));
+        step.AddShort(int16_t(test.col));
+        step.AddShort(int16_t(test.row));
+        step.AddByte(2);
+        step.AddByte(1);
+        Deliver(step);
+        EXPECT_EQ(test.queued, monster->GetStepQueue()->GetCount()) << test.what;
+    }
 }
 
 // The server's maps and cells are checked against the loaded maps: a map outside the project (the
@@ -697,6 +743,15 @@ TEST_F(HouseRoomTest, KickingOneselfDoesNothingAndKickingAnotherAsksTheServer)
     EXPECT_TRUE(RequestCommands().empty());
     room->OnNotify(CRoomHouseStage::NotifyKick, nullptr, 0);
     EXPECT_EQ(std::vector<int>({6027}), RequestCommands());
+}
+
+TEST_F(HouseRoomTest, AnotherMembersInformationIsReadOnlyAndClosesWhenHeLeaves)
+{
+    EnterWithTwo();
+    ExpectReadOnlyInformationOn(0, L"Cara");
+    ASSERT_FALSE(HasFatalFailure());
+    DeliverShorts(5016, {0});
+    EXPECT_FALSE(MyInfo()->IsOpen());
 }
 
 TEST_F(HouseRoomTest, AMemberWhoLeavesGoesFromTheMapTheListAndItsCard)

@@ -4,7 +4,10 @@
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/config/CClientContext.h"
 #include "client/data/CRoomUserList.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/net/sessions/CGameNet.h"
+#include "client/popups/character/CGuiCtrlCharStats.h"
+#include "client/popups/character/CGuiPopMyInfo.h"
 #include "client/stages/rooms/CRoomStage.h"
 #include "tests/stages/StageFixture.h"
 #include "tests/support/engine/ManualClock.h"
@@ -210,6 +213,67 @@ protected:
         chat.AddWString(sender, 12);
         chat.AddWString(text, 83);
         Deliver(chat);
+    }
+    // 5019 for the user of that id and name: result 0 and his statistics (the eight match counters,
+    // the perfect and guard-break counts, no guild), outside the pet game type.
+    void DeliverUserInfo(int id, const wchar_t* name)
+    {
+        CSendPacket info(5019);
+        info.AddShort(0);
+        info.AddShort(int16_t(id));
+        info.AddWString(name, 12);
+        for (int counter = 0; counter < 8; ++counter)
+            info.AddInt(counter + 1);
+        info.AddInt(4);
+        info.AddInt(2);
+        info.AddWString(L"", 12);
+        Deliver(info);
+    }
+    // The room's personal information and its stat panel (null until made).
+    CGuiPopMyInfo* MyInfo() const { return static_cast<CGuiPopMyInfo*>(room->FindSharedPopup(CStage::PopupMyInfo)); }
+    CGuiCtrlCharStats* MyInfoStats() const
+    {
+        return MyInfo() != nullptr ? dynamic_cast<CGuiCtrlCharStats*>(MyInfo()->GetControl(CGuiPopMyInfo::IdStats)) : nullptr;
+    }
+    // A left click on a control of that stat panel, sent to the room as the mouse sends it.
+    void ClickStats(int childId)
+    {
+        CGuiCtrlCharStats* stats = MyInfoStats();
+        ASSERT_NE(nullptr, stats);
+        KepGuiControl* child = stats->GetChild(childId);
+        ASSERT_NE(nullptr, child);
+        // The panel's own layout lies at the popup layout's place on the screen.
+        const KepGuiDialog* outer = MyInfo()->GetLayout();
+        const KepGuiDialog* inner = stats->GetInnerLayout();
+        const int x = outer->GetX() + outer->GetOriginX() + inner->GetX() + child->GetX() + child->GetWidth() / 2;
+        const int y = outer->GetY() + outer->GetOriginY() + inner->GetY() + child->GetY() + child->GetHeight() / 2;
+        room->MsgProc(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+        room->MsgProc(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        room->MsgProc(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    }
+    // Another user's information shown in the room: with points left in his record, a press on
+    // each up button and on apply moves nothing and sends no 7021 (our own stats' request).
+    void ExpectReadOnlyInformationOn(int id, const wchar_t* name)
+    {
+        CCharInfo* user = Users()->FindById(id);
+        ASSERT_NE(nullptr, user);
+        user->m_statPoints = 3;
+        Forget();
+        DeliverUserInfo(id, name);
+        ASSERT_NE(nullptr, MyInfo());
+        ASSERT_TRUE(MyInfo()->IsOpen());
+        EXPECT_STREQ(name, MyInfo()->GetCharInfo().m_name);
+        CGuiCtrlCharStats* stats = MyInfoStats();
+        ASSERT_NE(nullptr, stats);
+        EXPECT_TRUE(stats->IsReadOnly());
+        EXPECT_EQ(3, stats->GetRemaining());
+        for (int stat = 0; stat < CGuiCtrlCharStats::StatCount; ++stat)
+            ClickStats(CGuiCtrlCharStats::IdFirstUp + stat);
+        ClickStats(CGuiCtrlCharStats::IdApply);
+        EXPECT_EQ(3, stats->GetRemaining()) << "no point moved";
+        EXPECT_FALSE(stats->IsChanged());
+        for (const PopupPacket& packet : Sent())
+            EXPECT_NE(7021, packet.command) << "our stats sent from another player's record";
     }
     CRoomUserList* Users() { return g_clientContext.GetRoomUserList(); }
     std::vector<int> PlayerIds() const

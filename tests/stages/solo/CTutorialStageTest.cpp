@@ -106,6 +106,16 @@ TEST_F(TutorialStageTest, LoadsItsLayoutOverTheMatchScreensAndBindsEveryControl)
     EXPECT_NE(nullptr, Tutorial()->GetResultRank());
 }
 
+TEST_F(TutorialStageTest, HoldsTheMatchTestPanelBuiltUnderItAndClosed)
+{
+    CGuiPopDebugStats& panel = Tutorial()->GetDebugStats();
+    EXPECT_EQ(Tutorial(), panel.GetParent());
+    EXPECT_NE(nullptr, panel.GetLayout());
+    EXPECT_FALSE(panel.IsOpen());
+    Open(0);
+    EXPECT_FALSE(panel.IsOpen()) << "nothing opens it";
+}
+
 TEST_F(TutorialStageTest, AFreshAccountOpensInTheFirstLessonsTalkWithOnlyMovingEnabled)
 {
     Open(0);

@@ -306,10 +306,12 @@ public:
     {
         return Log("Update " + MatchLogNumber(elapsedMs) + " " + MatchLogVector(edgeA) + " " + MatchLogVector(edgeB)), 1;
     }
-    int Render(IKepTextureHandle*) override { return Log("Render"), 1; }
+    int Render(IKepTextureHandle* texture) override { return renderedWith = texture, Log("Render"), 1; }
 
     std::string name;
     bool released = false;
+    // The texture of the last draw.
+    IKepTextureHandle* renderedWith = nullptr;
 
 private:
     void Log(const std::string& call) { m_log->push_back(name + "." + call); }
