@@ -635,3 +635,8 @@ IKepIniParser* IKepIniParserFactory::OpenFromStream(IKepStream* stream, int allo
     }
     return parser;
 }
+
+IKepIniParserFactory& IKepIniParserFactory::operator=(const IKepIniParserFactory&)
+{
+    return *this;
+}
