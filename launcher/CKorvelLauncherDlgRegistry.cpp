@@ -26,6 +26,8 @@ bool CKorvelLauncherDlg::LoadInstallPath()
     if (!m_registry->OpenForRead())
         return WriteUninstallRegistry();
     std::string installPath;
+    // Room for any folder a Windows path names: a long one that counted as missing would be
+    // replaced by the launcher's own folder at the fetch step, and the wrong tree patched.
     if (m_registry->QueryString("InstallPath", MAX_PATH, &installPath))
         SetInstallFolder(installPath);
     m_registry->Close();

@@ -18,6 +18,9 @@ public:
     void Close() override;
     void DeleteKey() override;
 
+    // The open key or null, for tests of the rights it was opened with.
+    HKEY Key() const { return m_key; }
+
 private:
     HKEY m_root;
     std::string m_subKey;

@@ -282,7 +282,8 @@ bool KepRender::ChooseDisplayMode(const KepEngineInitParams* constParams)
 
     if (params->m_colourBits == 0)
         params->m_colourBits = 24;
-    const D3DFORMAT wanted = (params->m_colourBits == 24 || params->m_colourBits == 32) ? D3DFMT_X8R8G8B8 : D3DFMT_R5G6B5;
+    // 24 is the only value that asks for 32-bit formats; any other, 32 included, asks for 16 bits.
+    const D3DFORMAT wanted = params->m_colourBits == 24 ? D3DFMT_X8R8G8B8 : D3DFMT_R5G6B5;
 
     auto find = [&adapter, params](D3DFORMAT format) {
         for (uint32_t m = 0; m < adapter.m_modeCount; ++m)

@@ -24,6 +24,63 @@ DWORD FloatBits(float value)
     return bits;
 }
 
+// True when every pixel of the rectangle of an A8R8G8B8 surface is black; false when it cannot be read.
+bool IsBlack(IDirect3DSurface9* surface, const RECT& rect)
+{
+    D3DLOCKED_RECT locked;
+    if (FAILED(surface->LockRect(&locked, &rect, D3DLOCK_READONLY)))
+        return false;
+    bool black = true;
+    for (LONG y = 0; black && y < rect.bottom - rect.top; ++y)
+    {
+        const DWORD* row = reinterpret_cast<const DWORD*>(static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch);
+        for (LONG x = 0; black && x < rect.right - rect.left; ++x)
+            black = (row[x] & 0x00FFFFFF) == 0;
+    }
+    surface->UnlockRect();
+    return black;
+}
+
+// The rectangle of the screen as GDI shows it, written into the same rectangle of an A8R8G8B8
+// surface; the surface stays as it was when the screen cannot be read.
+void CopyScreenThroughGdi(IDirect3DSurface9* surface, const RECT& rect)
+{
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap != nullptr)
+    {
+        HGDIOBJ previous = SelectObject(memory, bitmap);
+        D3DLOCKED_RECT locked;
+        if (BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY) && GdiFlush()
+            && SUCCEEDED(surface->LockRect(&locked, &rect, 0)))
+        {
+            for (int y = 0; y < height; ++y)
+            {
+                const DWORD* from = static_cast<const DWORD*>(bits) + static_cast<size_t>(y) * width;
+                DWORD* to = reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch);
+                for (int x = 0; x < width; ++x)
+                    to[x] = from[x] | 0xFF000000;
+            }
+            surface->UnlockRect();
+        }
+        SelectObject(memory, previous);
+        DeleteObject(bitmap);
+    }
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+}
+
 // Keeps the first failure of a run of state changes, so one bad state is not hidden by later ones.
 struct FirstFailure
 {
@@ -230,6 +287,12 @@ HRESULT KepRender::SaveScreenshot(const char* path)
         client = { topLeft.x, topLeft.y, bottomRight.x, bottomRight.y };
     }
     const RECT clipped = ClipToDesktop(client, desktop.Width, desktop.Height);
+    // Wine on a virtual X server (where the tests and tools/play run) reads a window's front buffer
+    // black. What the screen shows of the window is then read through GDI instead; a frame that
+    // really is black reads black that way too. Full screen keeps the front buffer's picture.
+    const bool hasArea = clipped.left < clipped.right && clipped.top < clipped.bottom;
+    if (hasArea && m_presentParameters.Windowed && IsBlack(surface, clipped))
+        CopyScreenThroughGdi(surface, clipped);
 
     result = D3DXSaveSurfaceToFileA(path, ScreenshotFormatFromPath(path), surface, nullptr, &clipped);
     surface->Release();

@@ -4,10 +4,13 @@
 
 // An engine vertex buffer with its system copies, handed out per mesh subset; read back for
 // picking, collision, navigation and the octree.
-class IKepBuffer
+class KEP_INTERFACE_API IKepBuffer
 {
 public:
-    virtual ~IKepBuffer() {}
+    IKepBuffer();
+    IKepBuffer(const IKepBuffer& other);
+    virtual ~IKepBuffer();
+    IKepBuffer& operator=(const IKepBuffer& other);
 
     virtual unsigned GetVertexCount() = 0;
     virtual unsigned GetFaceCount() = 0;

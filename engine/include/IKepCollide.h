@@ -4,10 +4,13 @@
 
 // An ellipsoid body that slides against the current collision mesh and the boxes of the other
 // bodies. Release every body before the engine. Operations answer 0 unless noted.
-class IKepCollide
+class KEP_INTERFACE_API IKepCollide
 {
 public:
-    virtual ~IKepCollide() {}
+    IKepCollide();
+    IKepCollide(const IKepCollide& other);
+    virtual ~IKepCollide();
+    IKepCollide& operator=(const IKepCollide& other);
 
     virtual int Release() = 0;
     // centre is in and out: it receives the reached position.

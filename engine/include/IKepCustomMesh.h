@@ -2,8 +2,11 @@
 
 #include "engine/include/KepPlatform.h"
 
-class IKepCustomMesh
+class KEP_INTERFACE_API IKepCustomMesh
 {
 public:
-    virtual ~IKepCustomMesh() {}
+    IKepCustomMesh();
+    IKepCustomMesh(const IKepCustomMesh& other);
+    virtual ~IKepCustomMesh();
+    IKepCustomMesh& operator=(const IKepCustomMesh& other);
 };

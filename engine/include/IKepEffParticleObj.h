@@ -6,10 +6,13 @@
 
 // A particle emitter. The engine's particle manager owns it; the pointer stays valid until the
 // emitter self-destructs or all emitters are removed. Times are milliseconds.
-class IKepEffParticleObj
+class KEP_INTERFACE_API IKepEffParticleObj
 {
 public:
-    virtual ~IKepEffParticleObj() {}
+    IKepEffParticleObj();
+    IKepEffParticleObj(const IKepEffParticleObj& other);
+    virtual ~IKepEffParticleObj();
+    IKepEffParticleObj& operator=(const IKepEffParticleObj& other);
 
     // 0 when the texture loaded.
     virtual int LoadTexture(const char* path) = 0;

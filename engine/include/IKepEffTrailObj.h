@@ -6,10 +6,13 @@ class IKepTextureHandle;
 
 // A ribbon drawn behind a moving edge; the caller feeds the edge's two end points every frame.
 // Every operation but Init answers 1.
-class IKepEffTrailObj
+class KEP_INTERFACE_API IKepEffTrailObj
 {
 public:
-    virtual ~IKepEffTrailObj() {}
+    IKepEffTrailObj();
+    IKepEffTrailObj(const IKepEffTrailObj& other);
+    virtual ~IKepEffTrailObj();
+    IKepEffTrailObj& operator=(const IKepEffTrailObj& other);
 
     virtual void Release() = 0;
     // 1 on success, 0 when a device buffer cannot be made.

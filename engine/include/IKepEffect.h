@@ -4,10 +4,13 @@
 
 // A loaded ".eft" effect, shared by every IKepEngine::CreateKepEffect of the same file and
 // played any number of times with IKepEngine::PlayEffect.
-class IKepEffect
+class KEP_INTERFACE_API IKepEffect
 {
 public:
-    virtual ~IKepEffect() {}
+    IKepEffect();
+    IKepEffect(const IKepEffect& other);
+    virtual ~IKepEffect();
+    IKepEffect& operator=(const IKepEffect& other);
 
     // Also stops the oldest playing instance of this effect.
     virtual void Release() = 0;

@@ -25,10 +25,13 @@ typedef void (*KepEngineCallback)();
 // Everything the client asks of the engine. The operation order is a contract between separately
 // built binaries: never reorder or insert. Results are 0 for success unless noted. Objects made
 // by the Create operations belong to the caller, who frees them with their own Release.
-class IKepEngine
+class KEP_INTERFACE_API IKepEngine
 {
 public:
-    virtual ~IKepEngine() {}
+    IKepEngine();
+    IKepEngine(const IKepEngine& other);
+    virtual ~IKepEngine();
+    IKepEngine& operator=(const IKepEngine& other);
 
     virtual int GetScreenWidth() = 0;
     virtual int GetScreenHeight() = 0;

@@ -3,10 +3,13 @@
 #include "engine/include/KepPlatform.h"
 
 // A D3DX font made by IKepEngine::CreateKepFont; the caller owns it.
-class IKepFont
+class KEP_INTERFACE_API IKepFont
 {
 public:
-    virtual ~IKepFont() {}
+    IKepFont();
+    IKepFont(const IKepFont& other);
+    virtual ~IKepFont();
+    IKepFont& operator=(const IKepFont& other);
 
     virtual void Release() = 0;
     // The sprite is ignored: text is always drawn without one. With DT_CALCRECT the rectangle

@@ -22,16 +22,21 @@ struct KepIniKey
 
 // Reader (and writer) of INI texts. Keys are parsed only when their section is selected, so a
 // stream handed in must stay open while the parser lives. Names compare without case.
-class IKepIniParser
+class KEP_INTERFACE_API IKepIniParser
 {
 public:
-    virtual ~IKepIniParser() {}
+    IKepIniParser();
+    IKepIniParser(const IKepIniParser& other);
+    virtual ~IKepIniParser();
+    IKepIniParser& operator=(const IKepIniParser& other);
 
     virtual void Close() = 0;
     virtual bool CreateForWriting(const char* path) = 0;
     virtual char* GetValueBuffer() = 0;
-    // False when the file did not open or indexing stopped at a refused duplicate section.
+    // False only when the file did not open: a refused duplicate section ends the indexing and
+    // the sections before it stay readable.
     virtual bool OpenFile(const char* path, int allowDuplicateSections) = 0;
+    // False for a null stream or at a refused duplicate section.
     virtual bool OpenStream(IKepStream* stream, int allowDuplicateSections, int alreadyClosed) = 0;
     virtual int GetSectionCount() = 0;
     virtual KepIniSection* GetSection(int index) = 0;

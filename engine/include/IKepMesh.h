@@ -5,10 +5,13 @@
 class IKepBuffer;
 
 // The mesh resource shared by every scene object made from the same ".Dat" file.
-class IKepMesh
+class KEP_INTERFACE_API IKepMesh
 {
 public:
-    virtual ~IKepMesh() {}
+    IKepMesh();
+    IKepMesh(const IKepMesh& other);
+    virtual ~IKepMesh();
+    IKepMesh& operator=(const IKepMesh& other);
 
     virtual void Release() = 0;
     virtual bool IsSkinned() = 0;

@@ -4,10 +4,13 @@
 
 // Walkable cells built from the triangles of an unskinned mesh, linked to their neighbours.
 // Every IKepNavigator made on it must be destroyed first.
-class IKepNavigationMesh
+class KEP_INTERFACE_API IKepNavigationMesh
 {
 public:
-    virtual ~IKepNavigationMesh() {}
+    IKepNavigationMesh();
+    IKepNavigationMesh(const IKepNavigationMesh& other);
+    virtual ~IKepNavigationMesh();
+    IKepNavigationMesh& operator=(const IKepNavigationMesh& other);
 
     virtual void Release() = 0;
 };

@@ -3,10 +3,13 @@
 #include "engine/include/KepPlatform.h"
 
 // An agent on an IKepNavigationMesh whose position snaps onto the cell below it; no path finding.
-class IKepNavigator
+class KEP_INTERFACE_API IKepNavigator
 {
 public:
-    virtual ~IKepNavigator() {}
+    IKepNavigator();
+    IKepNavigator(const IKepNavigator& other);
+    virtual ~IKepNavigator();
+    IKepNavigator& operator=(const IKepNavigator& other);
 
     // Does nothing: navigators are freed only by deleting them.
     virtual void Reset() = 0;

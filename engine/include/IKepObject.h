@@ -8,10 +8,13 @@ class IKepMesh;
 // Results are 0 for success and 1 for failure unless noted; index arguments out of range answer
 // 1 and change nothing. Plain (unskinned) objects answer 1 to every animation and bone query.
 // The mesh-editing operations change the shared mesh under every object of the same file.
-class IKepObject
+class KEP_INTERFACE_API IKepObject
 {
 public:
-    virtual ~IKepObject() {}
+    IKepObject();
+    IKepObject(const IKepObject& other);
+    virtual ~IKepObject();
+    IKepObject& operator=(const IKepObject& other);
 
     virtual int Release() = 0;
     virtual IKepMesh* GetMesh() = 0;

@@ -3,10 +3,13 @@
 #include "engine/include/KepPlatform.h"
 
 // A cube tree over an unskinned mesh, cached in a ".oct" file, with a first-hit ray query.
-class IKepOctree
+class KEP_INTERFACE_API IKepOctree
 {
 public:
-    virtual ~IKepOctree() {}
+    IKepOctree();
+    IKepOctree(const IKepOctree& other);
+    virtual ~IKepOctree();
+    IKepOctree& operator=(const IKepOctree& other);
 
     virtual void Release() = 0;
     // 0 on a hit, 1 on none. The first hit in triangle order, not the nearest; hits behind the

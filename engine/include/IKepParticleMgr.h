@@ -6,13 +6,16 @@ class IKepEffParticleObj;
 
 // The engine's one particle manager, through which the client finds emitters by name or id and
 // plays particle-scene emitters.
-class IKepParticleMgr
+class KEP_INTERFACE_API IKepParticleMgr
 {
 public:
-    virtual ~IKepParticleMgr() {}
+    IKepParticleMgr();
+    IKepParticleMgr(const IKepParticleMgr& other);
+    virtual ~IKepParticleMgr();
+    IKepParticleMgr& operator=(const IKepParticleMgr& other);
 
     // The common release of engine objects. The engine's own manager is static: never release it.
-    virtual void Release() { delete this; }
+    virtual void Release();
     virtual void SetEnabled(bool enabled) = 0;
     // Names compare without case; only emitters whose auto-loaded flag equals autoLoaded match.
     virtual IKepEffParticleObj* GetEmitter(const char* name, bool autoLoaded) = 0;

@@ -7,10 +7,13 @@ struct KepEngineInitParams;
 // The Direct3D 9 renderer under the engine; only the engine calls it. The operation order is a
 // contract between separately built libraries: never reorder or insert. Device forwards answer
 // the device's HRESULT unchanged.
-class IKepRender
+class KEP_INTERFACE_API IKepRender
 {
 public:
-    virtual ~IKepRender() {}
+    IKepRender();
+    IKepRender(const IKepRender& other);
+    virtual ~IKepRender();
+    IKepRender& operator=(const IKepRender& other);
 
     virtual void Release() = 0;
     // 0 on success, E_FAIL when no display mode can be chosen, 1 when the device cannot be made.

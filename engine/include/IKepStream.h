@@ -4,7 +4,7 @@
 
 // The byte stream every file and resource read or written by the engine and the client goes
 // through. Whoever receives a stream deletes it; a parser made on it must be deleted first.
-class IKepStream
+class KEP_INTERFACE_API IKepStream
 {
 public:
     enum Status
@@ -28,7 +28,10 @@ public:
     // The enumerator's name, or "Invalid KepStream::Status".
     KEP_ENGINE_API static const char* getStatusString(Status status);
 
-    virtual ~IKepStream() {}
+    IKepStream();
+    IKepStream(const IKepStream& other);
+    virtual ~IKepStream();
+    IKepStream& operator=(const IKepStream& other);
 
     virtual Status GetStatus() = 0;
     // True when any of the asked bits is allowed.

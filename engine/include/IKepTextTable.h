@@ -6,10 +6,13 @@ class IKepStream;
 
 // Labels mapped to UTF-16 texts in one language; indices count in byte order of the labels.
 // Returned pointers stay valid until the table changes or is deleted.
-class IKepTextTable
+class KEP_INTERFACE_API IKepTextTable
 {
 public:
-    virtual ~IKepTextTable() {}
+    IKepTextTable();
+    IKepTextTable(const IKepTextTable& other);
+    virtual ~IKepTextTable();
+    IKepTextTable& operator=(const IKepTextTable& other);
 
     virtual bool LoadFromStreams(IKepStream* keys, IKepStream* texts) = 0;
     virtual bool LoadFromXml(const char* path, const char* language) = 0;

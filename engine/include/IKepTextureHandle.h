@@ -4,10 +4,13 @@
 
 // A texture made by IKepEngine from a file, a file image in memory or empty (render targets);
 // the caller owns it.
-class IKepTextureHandle
+class KEP_INTERFACE_API IKepTextureHandle
 {
 public:
-    virtual ~IKepTextureHandle() {}
+    IKepTextureHandle();
+    IKepTextureHandle(const IKepTextureHandle& other);
+    virtual ~IKepTextureHandle();
+    IKepTextureHandle& operator=(const IKepTextureHandle& other);
 
     virtual void Release() = 0;
     virtual IDirect3DBaseTexture9* GetTexture() = 0;

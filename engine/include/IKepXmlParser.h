@@ -8,10 +8,13 @@ class TiXmlElement;
 class TiXmlDocument;
 
 // A parsed XML document with typed readers for the attributes of one current element.
-class IKepXmlParser
+class KEP_INTERFACE_API IKepXmlParser
 {
 public:
-    virtual ~IKepXmlParser() {}
+    IKepXmlParser();
+    IKepXmlParser(const IKepXmlParser& other);
+    virtual ~IKepXmlParser();
+    IKepXmlParser& operator=(const IKepXmlParser& other);
 
     // The attribute text of the last GetEnum that matched no name; empty after a missing one.
     virtual const char* GetLastEnumText() = 0;

@@ -13,7 +13,9 @@ struct KepEngineInitParams
 {
     int m_width;
     int m_height;
-    int m_colourBits;                   // 0 lets the renderer choose; it writes back its choice
+    // 0 or 24: 32-bit formats (0 is written back as 24); any other value: 16-bit formats. The
+    // renderer writes 16 back when it falls back to them.
+    int m_colourBits;
     int m_reserved;                     // carried along, never read
     bool m_fullScreen;
     unsigned char m_reservedBytes[11];  // never read

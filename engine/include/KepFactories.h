@@ -11,6 +11,8 @@ class IKepXmlParser;
 class KEP_ENGINE_API KepStreamFactory
 {
 public:
+    // Exported like the interfaces' assignment; there is nothing to copy.
+    KepStreamFactory& operator=(const KepStreamFactory& other);
     // The factory's own name, not the Win32 function: inside this class call that one as ::CreateFileA.
     static IKepStream* CreateFileA(const char* path);
     // Through the engine's search path (loose files and .res packs) once the engine exists.
@@ -30,6 +32,8 @@ public:
 class KEP_ENGINE_API KepTextTableFactory
 {
 public:
+    // Exported like the interfaces' assignment; there is nothing to copy.
+    KepTextTableFactory& operator=(const KepTextTableFactory& other);
     static IKepTextTable* CreateFromXML(IKepTextTable* table, const char* path, const char* language);
     static IKepTextTable* Create(IKepTextTable* table, const char* keyPath, const char* textPath, const char* language);
 };
@@ -38,6 +42,8 @@ public:
 class KEP_ENGINE_API IKepIniParserFactory
 {
 public:
+    // Exported like the interfaces' assignment; there is nothing to copy.
+    IKepIniParserFactory& operator=(const IKepIniParserFactory& other);
     static IKepIniParser* OpenFromFile(const char* path, int allowDuplicateSections);
     // The stream stays the caller's and must outlive the parser.
     static IKepIniParser* OpenFromStream(IKepStream* stream, int allowDuplicateSections);
@@ -47,6 +53,8 @@ public:
 class KEP_ENGINE_API IKepXmlParserFactory
 {
 public:
+    // Exported like the interfaces' assignment; there is nothing to copy.
+    IKepXmlParserFactory& operator=(const IKepXmlParserFactory& other);
     // With ext the file is read as an encrypted file under that extension.
     static IKepXmlParser* OpenFromFile(const char* path, const char* ext);
     static IKepXmlParser* OpenFromMemory(char* text);

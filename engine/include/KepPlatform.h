@@ -34,6 +34,12 @@
 #define KEP_ENGINE_API __declspec(dllimport)
 #endif
 
+// The interfaces' special members (constructors, destructor, assignment) and their tables are
+// defined out of line, and each binary that builds them (engine/foundation/KepInterfaceStubs.cpp)
+// exports its own copies: the engine every interface's, the renderer IKepRender's, the client its
+// own. A program that builds none (a test) takes them from the library it links.
+#define KEP_INTERFACE_API __declspec(dllexport)
+
 #ifdef KEP_RENDER_BUILD
 #define KEP_RENDER_API __declspec(dllexport)
 #else

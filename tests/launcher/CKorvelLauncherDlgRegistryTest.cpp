@@ -49,6 +49,8 @@ TEST_F(InstallRegistration, RegistersTheLauncherFolderWhenThereIsNoKey)
     EXPECT_EQ("\\Korvel.lnk", desktop.substr(desktop.size() - 11));
 }
 
+// Any folder a Windows path can name is taken, in both reads. Were a long one to count as
+// missing, the fetch step would register the launcher's own folder over it and patch there.
 TEST_F(InstallRegistration, ReadsTheRegisteredFolderUpToTheFullPathLength)
 {
     struct Case
@@ -63,6 +65,8 @@ TEST_F(InstallRegistration, ReadsTheRegisteredFolderUpToTheFullPathLength)
         {"D:\\Korvel", "D:\\Korvel", "a plain folder"},
         {longPath, longPath, "a folder of 203 characters"},
         {longestPath, longestPath, "259 characters fit"},
+        {"D:\\" + std::string(124, 'k'), "D:\\" + std::string(124, 'k'), "127 characters"},
+        {"D:\\" + std::string(125, 'k'), "D:\\" + std::string(125, 'k'), "128 characters"},
         {"D:\\" + std::string(257, 'k'), "", "260 characters count as missing"},
     };
     for (const Case& c : cases)
@@ -71,6 +75,9 @@ TEST_F(InstallRegistration, ReadsTheRegisteredFolderUpToTheFullPathLength)
         m_registry.values["InstallPath"] = c.installPath;
         ASSERT_TRUE(m_dialog->LoadInstallPath()) << c.why;
         EXPECT_EQ(c.expectedFolder, m_dialog->GetInstallFolder()) << c.why;
+        std::string registered;
+        EXPECT_EQ(!c.expectedFolder.empty(), m_dialog->ReadInstallPathFromRegistry(&registered)) << c.why;
+        EXPECT_EQ(c.expectedFolder, registered) << c.why;
         EXPECT_TRUE(m_registry.writtenNames.empty()) << c.why;
     }
 }

@@ -43,3 +43,22 @@ TEST_F(RealRegistry, WritesReadsAndDeletesTheKey)
     registry.DeleteKey();
     EXPECT_FALSE(registry.OpenForRead());
 }
+
+// The key is opened with the rights the launcher uses and no more: its handle reads and writes
+// values but cannot change the key's permissions or owner, which KEY_ALL_ACCESS would allow.
+TEST_F(RealRegistry, OpensTheKeyWithNoMoreRightsThanItUses)
+{
+    WinLauncherRegistry registry(HKEY_CURRENT_USER, SubKey());
+    ASSERT_TRUE(registry.Create());
+    EXPECT_TRUE(registry.SetString("InstallPath", "C:\\Games\\Korvel"));
+    SECURITY_DESCRIPTOR open;
+    InitializeSecurityDescriptor(&open, SECURITY_DESCRIPTOR_REVISION);
+    SetSecurityDescriptorDacl(&open, TRUE, nullptr, FALSE);
+    EXPECT_EQ(ERROR_ACCESS_DENIED, RegSetKeySecurity(registry.Key(), DACL_SECURITY_INFORMATION, &open));
+    registry.Close();
+
+    ASSERT_TRUE(registry.OpenForRead());
+    std::string value;
+    EXPECT_TRUE(registry.QueryString("InstallPath", MAX_PATH, &value));
+    EXPECT_EQ(ERROR_ACCESS_DENIED, RegSetKeySecurity(registry.Key(), DACL_SECURITY_INFORMATION, &open));
+}

@@ -182,7 +182,7 @@ TEST(KepRenderModes, ChoosesTheRequestedModeAndWritesBackTheColourBits)
     const Case cases[] = {
         { "0 chooses 32-bit", 0, 1024, 768, false, { 1024, 768, X8 }, 24 },
         { "24", 24, 1024, 768, false, { 1024, 768, X8 }, 24 },
-        { "32 is 32-bit colour", 32, 1024, 768, false, { 1024, 768, X8 }, 32 },
+        { "only 24 asks for 32-bit formats: 32 asks for 16", 32, 1024, 768, false, { 1024, 768, R5 }, 32 },
         { "16", 16, 1024, 768, false, { 1024, 768, R5 }, 16 },
         { "32-bit size missing falls back to 16", 24, 800, 600, false, { 800, 600, R5 }, 16 },
         { "size missing keeps the default", 24, 1600, 1200, false, { 1024, 768, R5 }, 16 },

@@ -1,8 +1,9 @@
 // The renderer on the real Direct3D 9 of the test machine (Wine's, in Xvfb): one device, one
-// cleared frame and its screenshot read back from the PNG file.
+// cleared frame, and its screenshot read back from the PNG file beside what the display shows.
 #include "engine/include/KepEngineInitParams.h"
 #include "engine/include/KepExports.h"
 #include "render/KepRender.h"
+#include "tests/support/platform/ScreenCapture.h"
 #include "tests/support/platform/SurfacePixels.h"
 #include "tests/support/platform/TestWindow.h"
 
@@ -110,8 +111,24 @@ TEST_F(KepRenderDeviceSmoke, ClearsTheBackBufferOfAWindowedDevice)
     EXPECT_TRUE(Near(frame[384 * 1024 + 512], m_colour)) << std::hex << frame[384 * 1024 + 512];
 }
 
-TEST_F(KepRenderDeviceSmoke, SavesTheWindowsPartOfTheFrontBufferAsPng)
+TEST_F(KepRenderDeviceSmoke, SavesWhatTheDisplayShowsOfTheWindowAsPng)
 {
+    // What the display shows of the window, read back from the X server as the picture tests do,
+    // is what the file must hold. Frames are presented until the cleared colour has reached the
+    // display, for a bounded number of tries.
+    const POINT probes[] = {{0, 0}, {512, 384}, {1023, 767}, {100, 700}};
+    ScreenCapture screen;
+    bool shown = false;
+    for (int attempt = 0; attempt < 20 && !shown; ++attempt)
+    {
+        ASSERT_EQ(D3D_OK, m_render->BeginScene());
+        ASSERT_EQ(D3D_OK, m_render->Clear(ClearColour()));
+        ASSERT_EQ(D3D_OK, m_render->EndScene());
+        ASSERT_EQ(D3D_OK, m_render->Present(nullptr, nullptr));
+        shown = screen.CaptureClientArea(m_window.Handle()) && screen.IsNear(512, 384, ClearColour() & 0xFFFFFF, 8);
+    }
+    ASSERT_TRUE(shown) << "the display never showed the cleared colour: " << std::hex << screen.Pixel(512, 384);
+
     const char* path = "render_smoke.png";
     DeleteFileA(path);
     ASSERT_EQ(D3D_OK, m_render->SaveScreenshot(path));
@@ -130,33 +147,19 @@ TEST_F(KepRenderDeviceSmoke, SavesTheWindowsPartOfTheFrontBufferAsPng)
     DeleteFileA(path);
     ASSERT_EQ(size_t(info.Width) * info.Height, shot.size());
 
-    D3DDISPLAYMODE desktop;
-    ASSERT_EQ(D3D_OK, m_render->GetDirect3D()->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &desktop));
-    const std::vector<D3DCOLOR> front = ReadCopy(
-        desktop.Width, desktop.Height, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH,
-        [](IDirect3DDevice9* device, IDirect3DSurface9* copy, void*) { return device->GetFrontBufferData(0, copy); },
-        nullptr);
-    ASSERT_EQ(size_t(desktop.Width) * desktop.Height, front.size());
-
+    // Only the part of the window that lies on the display can be compared.
     POINT origin = {0, 0};
     ClientToScreen(m_window.Handle(), &origin);
-    const POINT probes[] = {{0, 0}, {512, 384}, {1023, 767}, {100, 700}};
     int compared = 0;
     for (const POINT& probe : probes)
     {
-        const LONG frontX = origin.x + probe.x;
-        const LONG frontY = origin.y + probe.y;
-        if (frontX >= static_cast<LONG>(desktop.Width) || frontY >= static_cast<LONG>(desktop.Height))
+        if (origin.x + probe.x >= GetSystemMetrics(SM_CXSCREEN) || origin.y + probe.y >= GetSystemMetrics(SM_CYSCREEN))
             continue;
-        const D3DCOLOR onScreen = front[frontY * desktop.Width + frontX] & 0xFFFFFF;
-        if (onScreen == 0)
-            continue;
+        const uint32_t onScreen = screen.Pixel(probe.x, probe.y);
         const D3DCOLOR inFile = shot[probe.y * info.Width + probe.x];
         EXPECT_EQ(onScreen, inFile & 0xFFFFFF) << probe.x << "," << probe.y;
         EXPECT_TRUE(Near(inFile, m_colour)) << probe.x << "," << probe.y << " is " << std::hex << inFile;
         ++compared;
     }
-    // Wine with software OpenGL on a virtual X server reads the front buffer black.
-    if (compared == 0)
-        GTEST_SKIP() << "the front buffer reads black here: the file's colours were not checked";
+    EXPECT_GE(compared, 2);
 }

@@ -1,4 +1,5 @@
 #include "tests/render/RenderFixture.h"
+#include "tests/support/platform/ScreenCapture.h"
 #include "tests/support/platform/TestWindow.h"
 
 #include <gtest/gtest.h>
@@ -567,6 +568,66 @@ TEST(KepRenderScreenshot, SavesTheWindowsPartOfTheFrontBuffer)
     DeleteFileA(path);
     EXPECT_EQ(D3DCOLOR_XRGB(0, 100, 0x80), saved.Pixel(0, 0) | 0xFF000000);
     EXPECT_EQ(D3DCOLOR_XRGB(279, 339 & 0xFF, 0x80), saved.Pixel(279, 239) | 0xFF000000);
+}
+
+// Wine on a virtual X server reads a window's front buffer black: a windowed shot is then what the
+// screen shows of the window. Full screen keeps the front buffer's picture.
+TEST(KepRenderScreenshot, AWindowedShotTheFrontBufferGivesBlackIsReadFromTheScreen)
+{
+    const COLORREF painted = RGB(0x33, 0x66, 0xCC);
+    TestWindow window(WS_POPUP | WS_VISIBLE, 100, 120, 64, 48);
+    ASSERT_NE(nullptr, window.Handle());
+    HBRUSH brush = CreateSolidBrush(painted);
+    ScreenCapture screen;
+    bool shown = false;
+    for (int attempt = 0; attempt < 50 && !shown; ++attempt)
+    {
+        HDC dc = GetDC(window.Handle());
+        RECT area = { 0, 0, 64, 48 };
+        FillRect(dc, &area, brush);
+        ReleaseDC(window.Handle(), dc);
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&message);
+        shown = screen.CaptureClientArea(window.Handle()) && screen.IsNear(32, 24, 0x3366CC, 4);
+        if (!shown)
+            Sleep(20);
+    }
+    DeleteObject(brush);
+    ASSERT_TRUE(shown) << "the painted window never reached the display";
+
+    struct Case
+    {
+        bool fullScreen;
+        D3DCOLOR expected;
+    };
+    const Case cases[] = {
+        { false, D3DCOLOR_XRGB(0x33, 0x66, 0xCC) },
+        { true, D3DCOLOR_XRGB(0, 0, 0) },
+    };
+    for (const Case& c : cases)
+    {
+        RenderFixture fixture;
+        fixture.params.m_window = window.Handle();
+        fixture.params.m_fullScreen = c.fullScreen;
+        ASSERT_TRUE(fixture.Create());
+        const char* path = "render_black.bmp";
+        DeleteFileA(path);
+        ASSERT_EQ(D3D_OK, fixture.render->SaveScreenshot(path));
+        D3DXIMAGE_INFO info;
+        ASSERT_EQ(D3D_OK, D3DXGetImageInfoFromFileA(path, &info));
+        ASSERT_EQ(64u, info.Width);
+        ASSERT_EQ(48u, info.Height);
+        D3DSURFACE_DESC description = {};
+        description.Format = D3DFMT_A8R8G8B8;
+        description.Width = info.Width;
+        description.Height = info.Height;
+        ScriptedSurface saved(&fixture.Device(), description);
+        ASSERT_EQ(D3D_OK, D3DXLoadSurfaceFromFileA(&saved, nullptr, nullptr, path, nullptr, D3DX_FILTER_NONE, 0, nullptr));
+        DeleteFileA(path);
+        EXPECT_EQ(c.expected, saved.Pixel(0, 0) | 0xFF000000) << "full screen " << c.fullScreen;
+        EXPECT_EQ(c.expected, saved.Pixel(63, 47) | 0xFF000000) << "full screen " << c.fullScreen;
+    }
 }
 
 TEST(KepRenderScreenshot, AFailedCaptureIsReturnedAndWritesNothing)

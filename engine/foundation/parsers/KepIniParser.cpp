@@ -183,8 +183,10 @@ bool KepIniParser::OpenFile(const char* path, int allowDuplicateSections)
     m_stream = stream;
     m_ownsStream = true;
     m_allowDuplicateSections = allowDuplicateSections != 0;
-    // A refused duplicate fails the open as it does for a stream: half a file is not a file.
-    return IndexSections();
+    // A file that opened is kept even when a refused duplicate stopped the indexing: a
+    // hand-edited Config.ini or Option.ini still gives the sections before the duplicate.
+    IndexSections();
+    return true;
 }
 
 bool KepIniParser::OpenStream(IKepStream* stream, int allowDuplicateSections, int alreadyClosed)
@@ -227,7 +229,6 @@ bool KepIniParser::IndexSections()
         if (!m_allowDuplicateSections && FindSection(section.m_name) != nullptr)
         {
             KepTraceA("KepIniParser: duplicate section [%s] refused\n", section.m_name);
-            Close();
             return false;
         }
         section.m_position = m_stream->Tell();
@@ -633,4 +634,9 @@ IKepIniParser* IKepIniParserFactory::OpenFromStream(IKepStream* stream, int allo
         return nullptr;
     }
     return parser;
+}
+
+IKepIniParserFactory& IKepIniParserFactory::operator=(const IKepIniParserFactory&)
+{
+    return *this;
 }

@@ -405,3 +405,8 @@ IKepTextTable* KepTextTableFactory::Create(IKepTextTable* table, const char* key
     delete keys;
     return result;
 }
+
+KepTextTableFactory& KepTextTableFactory::operator=(const KepTextTableFactory&)
+{
+    return *this;
+}

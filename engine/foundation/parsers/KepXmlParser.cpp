@@ -371,3 +371,8 @@ IKepXmlParser* IKepXmlParserFactory::OpenFromMemory(char* text)
     }
     return parser;
 }
+
+IKepXmlParserFactory& IKepXmlParserFactory::operator=(const IKepXmlParserFactory&)
+{
+    return *this;
+}

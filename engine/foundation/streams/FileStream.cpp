@@ -245,6 +245,8 @@ bool FileStream::ReadRaw(unsigned size, void* buffer)
         left -= done;
     }
 
+    // Kept: a short read fails although its bytes were delivered, as the memory stream's does:
+    // the caller learns no count.
     if (left > 0)
     {
         SetStatus(StreamEOS);

@@ -97,6 +97,8 @@ bool KepMemStream::ReadRaw(unsigned size, void* buffer)
         std::memcpy(buffer, m_data + m_position, count);
         m_position += count;
     }
+    // Kept: a short read fails although its bytes were copied. The caller learns no count, and
+    // a true result would have it use the unfilled rest of its buffer as data.
     if (count < size)
     {
         SetStatus(StreamEOS);

@@ -54,7 +54,8 @@ namespace
 {
 
 // Shared by the 8- and 16-bit line readers. The line stops one cell short of the buffer's end
-// without reading on, so a character that does not fit stays in the stream for the next call.
+// without reading on, so a character that does not fit stays in the stream for the next call
+// instead of being lost between two pieces of the line.
 template <typename Unit, typename ReadUnit>
 bool ReadLineOf(Unit* buffer, int bufferSize, ReadUnit readUnit)
 {

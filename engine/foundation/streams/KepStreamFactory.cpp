@@ -83,3 +83,8 @@ IKepStream* KepStreamFactory::OpenFromEncryptedFileExt(const char* path, const c
 {
     return KepOpenEncryptedFileExt(path, ext, key);
 }
+
+KepStreamFactory& KepStreamFactory::operator=(const KepStreamFactory&)
+{
+    return *this;
+}

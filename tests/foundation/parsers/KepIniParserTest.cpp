@@ -66,17 +66,24 @@ TEST(KepIniParser, DuplicateSectionsAreWalkedByIndexOrRefused)
     ParsedText refused(text, 0);
     EXPECT_EQ(nullptr, refused.parser);
 
-    // The file form fails the same way instead of keeping half the file.
+    // The file form keeps what came before the refused duplicate, and nothing after it.
     TempDirectory temp;
-    temp.WriteFile("Dup.ini", text);
+    temp.WriteFile("Dup.ini", "[B]\r\ny = 0\r\n" + text + "[C]\r\nz = 3\r\n");
     std::unique_ptr<IKepIniParser> fromFile(IKepIniParserFactory::OpenFromFile(temp.Join("Dup.ini").c_str(), 0));
-    EXPECT_EQ(nullptr, fromFile);
-    KepIniParser parser;
-    EXPECT_FALSE(parser.OpenFile(temp.Join("Dup.ini").c_str(), 0));
-    EXPECT_EQ(0, parser.GetSectionCount());
-    fromFile.reset(IKepIniParserFactory::OpenFromFile(temp.Join("Dup.ini").c_str(), 1));
     ASSERT_NE(nullptr, fromFile);
     EXPECT_EQ(2, fromFile->GetSectionCount());
+    ASSERT_TRUE(fromFile->SelectSection("A"));
+    EXPECT_EQ(1, fromFile->GetKeyCount());
+    EXPECT_EQ("1", Value(fromFile.get(), "x"));
+    ASSERT_TRUE(fromFile->SelectSection("B"));
+    EXPECT_EQ("0", Value(fromFile.get(), "y"));
+    EXPECT_FALSE(fromFile->SelectSection("C"));
+    KepIniParser parser;
+    EXPECT_TRUE(parser.OpenFile(temp.Join("Dup.ini").c_str(), 0));
+    EXPECT_EQ(2, parser.GetSectionCount());
+    fromFile.reset(IKepIniParserFactory::OpenFromFile(temp.Join("Dup.ini").c_str(), 1));
+    ASSERT_NE(nullptr, fromFile);
+    EXPECT_EQ(4, fromFile->GetSectionCount());
     EXPECT_EQ(nullptr, IKepIniParserFactory::OpenFromFile(temp.Join("Missing.ini").c_str(), 1));
     EXPECT_EQ(nullptr, IKepIniParserFactory::OpenFromStream(nullptr, 1));
 }

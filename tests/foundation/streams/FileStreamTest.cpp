@@ -78,6 +78,40 @@ TEST(FileStream, ReadThatRunsPastTheEndFails)
     EXPECT_EQ(IKepStream::StreamEOS, stream.GetStatus());
 }
 
+// A short read never passes for a whole one: the caller learns no count, so a true result would
+// have it use the unfilled rest of its buffer as data (a half-read int, a cut record).
+TEST(FileStream, AShortReadFailsWhicheverWayItReachesTheFile)
+{
+    struct Case
+    {
+        const char* why;
+        unsigned position;
+        unsigned size;
+    };
+    const unsigned fileSize = 10000;
+    const Case cases[] = {
+        {"inside the first block, through the buffer", 9000, 2000},
+        {"from the buffered bytes on into the file", 8000, 2100},
+        {"past the next block, straight from the file", 100, 20000},
+        {"one byte short", 0, fileSize + 1},
+    };
+    TempDirectory temp;
+    temp.WriteFile("short.bin", Pattern(fileSize));
+    for (const Case& c : cases)
+    {
+        FileStream stream;
+        ASSERT_TRUE(stream.Open(temp.Join("short.bin").c_str(), 0)) << c.why;
+        // Fill the block buffer first, so that both its bytes and the file's are met.
+        char first;
+        ASSERT_TRUE(stream.Read(1, &first)) << c.why;
+        ASSERT_TRUE(stream.Seek(c.position)) << c.why;
+        std::vector<char> buffer(c.size);
+        EXPECT_FALSE(stream.Read(c.size, buffer.data())) << c.why;
+        EXPECT_EQ(IKepStream::StreamEOS, stream.GetStatus()) << c.why;
+        EXPECT_FALSE(stream.Read(1, buffer.data())) << c.why;
+    }
+}
+
 TEST(FileStream, ModesGrantTheirAccessAndRefuseTheRest)
 {
     TempDirectory temp;
