@@ -10,6 +10,9 @@ namespace
 {
 
 const WORD kSpace = 0x39;
+// How long a drawn sign (a bubble, a card, a mark) may take to show once its packet has come: a
+// loaded machine draws a frame in seconds, not tens of milliseconds.
+const DWORD kSignMs = 20000;
 // The middle of the sample publisher logo (data/Res/GuiRes/Logo/EU/LogoPub_EU.draw).
 const uint32_t kPublisherBlue = 0x1E4FB8;
 // The house's overview of the hut's interior: the floor under the default script's table (cell 6,
@@ -84,12 +87,7 @@ TEST_P(StageRoadToLobby, LogsInMakesAFirstCharacterAndReachesTheLobby)
     EXPECT_FALSE(road.ShowsMainMenu());
     // Six rows of the server's eight rooms.
     int filled = 0;
-    for (int attempt = 0; attempt < 100 && filled < 6; ++attempt)
-    {
-        filled = road.FilledLobbyRows();
-        if (filled < 6)
-            Sleep(100);
-    }
+    road.WaitUntil([&] { return (filled = road.FilledLobbyRows()) >= 6; }, kSignMs);
     EXPECT_EQ(6, filled);
 
     const std::string trace = road.Client().ErrorText();
@@ -157,8 +155,7 @@ TEST(StageRoad, MakesAGameRoomFromTheLobbyAndPlaysItsMatchToTheResult)
     EXPECT_TRUE(server.WaitForTranscript("kRoomReadyEcho 6006", 10000));
     // The own card (position 0, second from the left) and the scripted user's (position 1, third)
     // with that user's ready mark; the outer places stay empty.
-    for (int attempt = 0; attempt < 50 && !road.ShowsReadyMark(2); ++attempt)
-        Sleep(100);
+    road.WaitUntil([&] { return road.ShowsReadyMark(2); }, kSignMs);
     EXPECT_TRUE(road.ShowsRoomCard(1));
     EXPECT_TRUE(road.ShowsRoomCard(2));
     EXPECT_FALSE(road.ShowsRoomCard(0));
@@ -171,11 +168,7 @@ TEST(StageRoad, MakesAGameRoomFromTheLobbyAndPlaysItsMatchToTheResult)
     ASSERT_TRUE(road.SayInRoom("hello")) << road.Failure();
     EXPECT_TRUE(server.WaitForTranscript("kRoomChatEcho 6008", 5000));
     int bubble = bubbleBefore;
-    for (int attempt = 0; attempt < 50 && bubble < bubbleBefore + 30; ++attempt)
-    {
-        Sleep(100);
-        bubble = road.RoomBubblePixels(0);
-    }
+    road.WaitUntil([&] { return (bubble = road.RoomBubblePixels(0)) >= bubbleBefore + 30; }, kSignMs);
     EXPECT_GE(bubble, bubbleBefore + 30) << bubbleBefore;
     ASSERT_TRUE(road.StartMatch()) << road.Failure();
     EXPECT_TRUE(road.Client().HasLine("match input: the local player plays")) << road.Client().ErrorText();
@@ -234,13 +227,8 @@ TEST(StageRoad, MakesABattleRoomAndShowsTheItemSlotsInItsMatch)
         return shown == 5;
     };
     ScreenCapture shot;
-    bool shown = false;
-    for (int attempt = 0; attempt < 50 && !shown; ++attempt)
-    {
-        shown = road.Client().Shot(&shot) && shot.Width() > 0 && shot.Height() > 0 && slotsShown(shot);
-        if (!shown)
-            Sleep(100);
-    }
+    const bool shown = road.WaitUntil(
+        [&] { return road.Client().Shot(&shot) && shot.Width() > 0 && shot.Height() > 0 && slotsShown(shot); }, kSignMs);
     EXPECT_TRUE(shot.SaveBmp("play-battle.bmp"));
     const std::string trace = road.Client().ErrorText();
     EXPECT_TRUE(shown) << std::hex << shot.Pixel(404 * shot.Width() / 1024, 716 * shot.Height() / 768) << "\n"
@@ -288,8 +276,7 @@ TEST(StageRoad, JoinsAListedRoomInTheClassicLayoutAndStartsWhenReady)
     EXPECT_TRUE(server.WaitForTranscript("kEnterRoom 5003, 3 bytes: 010000", 1000)) << server.ReadTranscript();
     ASSERT_TRUE(server.WaitForTranscript("kRoomUserList 5012", 10000));
     // Cara masters the room at position 0 (second from the left), the client at position 1.
-    for (int attempt = 0; attempt < 50 && !(road.ShowsRoomCard(1) && road.ShowsRoomCard(2)); ++attempt)
-        Sleep(100);
+    road.WaitUntil([&] { return road.ShowsRoomCard(1) && road.ShowsRoomCard(2); }, kSignMs);
     EXPECT_TRUE(road.ShowsRoomCard(1));
     EXPECT_TRUE(road.ShowsRoomCard(2));
     EXPECT_FALSE(road.ShowsReadyMark(2));
@@ -300,8 +287,7 @@ TEST(StageRoad, JoinsAListedRoomInTheClassicLayoutAndStartsWhenReady)
     }
     EXPECT_TRUE(server.WaitForTranscript("kRoomReady 6005", 0)) << server.ReadTranscript();
     EXPECT_TRUE(server.WaitForTranscript("kRoomReadyEcho 6006", 5000));
-    for (int attempt = 0; attempt < 50 && !road.ShowsReadyMark(2); ++attempt)
-        Sleep(100);
+    road.WaitUntil([&] { return road.ShowsReadyMark(2); }, kSignMs);
     EXPECT_TRUE(road.ShowsReadyMark(2)) << "the own ready mark, back from the server";
     EXPECT_TRUE(road.Client().WaitForLine("stage 6 -> 10", 15000)) << road.Client().ErrorText();
     EXPECT_FALSE(road.Client().HasLine("stage 6 -> 10 refused")) << road.Client().ErrorText();
@@ -336,11 +322,7 @@ TEST(StageRoad, JoinsTheChatRoomFromTheLobbyWhereItsAvatarSpeaksAndWalks)
     ASSERT_TRUE(road.SayInChatRoom("hello")) << road.Failure();
     EXPECT_TRUE(server.WaitForTranscript("kRoomChatEcho 6008", 5000));
     int bubble = before;
-    for (int attempt = 0; attempt < 50 && bubble <= before + 20; ++attempt)
-    {
-        Sleep(100);
-        bubble = road.ChatRoomScenePixels();
-    }
+    road.WaitUntil([&] { return (bubble = road.ChatRoomScenePixels()) > before + 20; }, kSignMs);
     EXPECT_GT(bubble, before + 20) << "the own bubble over the avatar's head";
     ASSERT_TRUE(road.ClickChatRoomFloor()) << road.Failure();
     EXPECT_TRUE(server.WaitForTranscript("kChatRoomWalk 6307", 5000)) << server.ReadTranscript();
@@ -364,12 +346,8 @@ TEST(StageRoad, JoinsAHouseRoomFromTheLobbyWhereTheMembersStandUnderTheirNameTag
     DevServerProcess& server = road.Server();
     EXPECT_TRUE(server.WaitForTranscript("kEnterRoom 5003, 3 bytes: 040000", 1000)) << server.ReadTranscript();
     ASSERT_TRUE(server.WaitForTranscript("kHouseFurnitureList 9551", 10000));
-    int tags = road.HouseRoomNameTagPixels();
-    for (int attempt = 0; attempt < 50 && tags < 20; ++attempt)
-    {
-        Sleep(100);
-        tags = road.HouseRoomNameTagPixels();
-    }
+    int tags = 0;
+    road.WaitUntil([&] { return (tags = road.HouseRoomNameTagPixels()) >= 20; }, kSignMs);
     EXPECT_GE(tags, 20) << "the members' name tags over the hut";
     ASSERT_TRUE(road.ClickHouseRoomFloor()) << road.Failure();
     EXPECT_TRUE(server.WaitForTranscript("kChatRoomWalk 6307", 5000)) << server.ReadTranscript();
@@ -430,8 +408,7 @@ TEST(StageRoad, OpensTheRankingPagesItAndGoesBackToTheLobby)
     DevServerProcess& server = road.Server();
     EXPECT_TRUE(server.WaitForTranscript("kRankingPage 8304", 10000));
     EXPECT_TRUE(server.WaitForTranscript("kRankingSearchAnswer 8302", 10000));
-    for (int attempt = 0; attempt < 100 && (road.ShownRankingRows() < 10 || !road.ShowsOwnRanking()); ++attempt)
-        Sleep(100);
+    road.WaitUntil([&] { return road.ShownRankingRows() >= 10 && road.ShowsOwnRanking(); }, kSignMs);
     EXPECT_EQ(10, road.ShownRankingRows());
     EXPECT_TRUE(road.ShowsOwnRanking());
     EXPECT_TRUE(road.ShowsRankingEmblem(0, ClientRoad::kRankingGoldEmblem)) << std::hex << road.RankingRowEmblem(0);
@@ -443,8 +420,7 @@ TEST(StageRoad, OpensTheRankingPagesItAndGoesBackToTheLobby)
         server.WaitForTranscript(secondPage, 3000);
     }
     EXPECT_TRUE(server.WaitForTranscript(secondPage, 0)) << server.ReadTranscript();
-    for (int attempt = 0; attempt < 100 && !road.ShowsRankingEmblem(9, ClientRoad::kRankingSilverEmblem); ++attempt)
-        Sleep(100);
+    road.WaitUntil([&] { return road.ShowsRankingEmblem(9, ClientRoad::kRankingSilverEmblem); }, kSignMs);
     EXPECT_TRUE(road.ShowsRankingEmblem(0, ClientRoad::kRankingSilverEmblem)) << std::hex << road.RankingRowEmblem(0);
     EXPECT_EQ(10, road.ShownRankingRows());
 

@@ -316,6 +316,9 @@ public:
     DevServerProcess& Server() { return m_server; }
     const std::string& Failure() const { return m_failure; }
 
+    // Looks until shown holds, every 100 ms; false at the time limit or when the client has ended.
+    bool WaitUntil(const std::function<bool()>& shown, DWORD timeoutMs);
+
 private:
     // A point of the 1024 x 768 layout and the colour a layout draws there, within the tolerance.
     struct LayoutSpot
@@ -328,8 +331,6 @@ private:
 
     static bool IsNear(uint32_t a, uint32_t b);
     bool Fail(const std::string& why);
-    // Looks until shown holds, every 100 ms; false at the time limit or when the client has ended.
-    bool WaitUntil(const std::function<bool()>& shown, DWORD timeoutMs);
     bool ShowsSpot(const LayoutSpot& spot);
     // What the spot awaited and what the display shows there now.
     std::string DescribeSpot(const LayoutSpot& spot);
