@@ -173,7 +173,8 @@ int ChangedPixels(const ScreenCapture& before, const ScreenCapture& after, const
 template <class Holds>
 bool CaptureUntil(IKepEngine* engine, CGuiRoot& root, CQuestStage& stage, ScreenCapture* shown, Holds holds)
 {
-    for (int attempt = 0; attempt < 50; ++attempt)
+    // Bounded by time, not by looks: a loaded display shows a frame seconds after it was drawn.
+    for (const DWORD start = GetTickCount(); GetTickCount() - start < 20000;)
     {
         DrawFrame(engine, root, stage);
         Sleep(50);
@@ -301,7 +302,15 @@ TEST(QuestStageSmoke, DrawsTheCharacterOnItsStartCellWithTheCameraTrailingIt)
         // The map alone (the character shrunk to nothing), then the character drawn over its cell.
         const Strip strip = StripOf(engine, feet, 20.0f * CQuestStage::CharacterScale);
         local->m_scale = 0.0f;
-        EXPECT_TRUE(CaptureUntil(engine, root, stage, &alone, showsGround));
+        // Once two looks in a row agree on the strip: a display lagging behind the frames would
+        // still show the character.
+        ScreenCapture previous;
+        EXPECT_TRUE(CaptureUntil(engine, root, stage, &alone, [&](const ScreenCapture& picture) {
+            const bool settled =
+                showsGround(picture) && previous.Width() == kWidth && ChangedPixels(previous, picture, strip) == 0;
+            previous = picture;
+            return settled;
+        }));
         local->m_scale = CQuestStage::CharacterScale;
         ScreenCapture shown;
         int changed = 0;
