@@ -41,8 +41,8 @@ function(korvel_cxx_targets dir out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# Called once every target exists: the targets of tests/ and bench/ share one precompiled header
-# with GoogleTest in it; every other target shares one without.
+# Called once every target exists: the targets that link GoogleTest share one precompiled header
+# with it; every other target shares one without.
 function(korvel_precompile_headers)
   if(NOT KORVEL_PRECOMPILED_HEADERS)
     return()
@@ -61,9 +61,11 @@ function(korvel_precompile_headers)
     if(target MATCHES "^korvel_(test_)?pch$" OR target MATCHES "^(gtest|gmock)(_main)?$")
       continue()
     endif()
+    # GoogleTest's header only for targets that reach it: a program without its include folder
+    # (a test's child process) cannot use that header, nor read its text instead.
     set(pch korvel_pch)
-    get_target_property(source_dir ${target} SOURCE_DIR)
-    if(BUILD_TESTING AND source_dir MATCHES "^${PROJECT_SOURCE_DIR}/(tests|bench)(/|$)")
+    get_target_property(links ${target} LINK_LIBRARIES)
+    if(BUILD_TESTING AND links AND (gtest IN_LIST links OR gmock IN_LIST links OR korvel_test_support IN_LIST links))
       set(pch korvel_test_pch)
     endif()
     target_precompile_headers(${target} REUSE_FROM ${pch})
