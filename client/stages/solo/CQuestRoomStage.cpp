@@ -133,7 +133,11 @@ bool CQuestRoomStage::OnOpen()
     std::memset(&EditResultRecord(), 0, sizeof(GameResultValues));
     TennisGameMgr* match = TennisGameMgr::GetInstance();
     if (match != nullptr)
+    {
+        // A basic match serves the fast stroke; a guardian battle before may have left another.
+        match->SetComputerServeVariant(0);
         MakePlayers(match);
+    }
     if (!CGameStage::OnOpen())
         return false;
     for (int index = 0; index < match->GetPlayerCount(); ++index)
@@ -375,6 +379,9 @@ void CQuestRoomStage::PlaceGuardianRound(int slot, int value)
     guardian->SetTeam(m_hittingTeam);
     guardian->SetPosition(position);
     guardian->SetGuardianServeValue(float(value));
+    // On this screen the guardian's serve is not aimed by the value: the round's slot picks which
+    // of the three serves it plays, so it varies from round to round as its place does.
+    match->SetComputerServeVariant(slot);
     const bool farSide = position.z >= 0.0f;
     guardian->SetCourtSide(farSide ? kCourtSideFar : kCourtSideNear);
     guardian->SetDirection(D3DXVECTOR3(0.0f, 0.0f, farSide ? -1.0f : 1.0f));

@@ -240,3 +240,55 @@ TEST_F(EffectSequences, SkipsAttachedEffectsOfAPlayerWhoHasLeftAndStopsPlacedOne
     const std::vector<std::string> after = EngineEffects();
     EXPECT_EQ(2, std::count_if(after.begin(), after.end(), [](const std::string& entry) { return entry.rfind("StopEffect", 0) == 0; }));
 }
+
+// The guardian battle with computer partners: entering the entrance starts sequence 0 on each
+// partner of model 3 (Titanor), and on nobody else; its entries then play on that partner.
+TEST_F(EffectSequences, TheEntranceStartsSequenceZeroOnEveryModelThreePartnerOnly)
+{
+    ScopedMatchRoom guardianRoom{ 0, 2 };
+    WriteList(1);
+    Write("EffSeq000", Sequence(300, Entry(0, true, 5, -1, 7)));
+    ASSERT_TRUE(Load());
+    struct Who
+    {
+        int controlType;
+        int id;
+        int model;
+        bool partner;
+        D3DXVECTOR3 at;
+    };
+    const Who players[] = {
+        { 0, 0, 3, false, D3DXVECTOR3(-20, 0, -20) }, // a player of the same model, not a partner
+        { 3, 10, 3, true, D3DXVECTOR3(0, 0, 90) },    // Titanor
+        { 3, 11, 4, true, D3DXVECTOR3(-30, 0, 90) },  // Scarlo: a guardian effect, no sequence
+        { 3, 12, 3, true, D3DXVECTOR3(30, 0, 90) },   // a second Titanor
+    };
+    for (const Who& who : players)
+    {
+        CTennisPlayer* player = match.CreatePlayer(who.controlType, who.id, who.model);
+        ASSERT_NE(nullptr, player) << who.id;
+        player->SetGuardianPartner(who.partner);
+        player->SetPosition(who.at);
+        player->SetDirection(D3DXVECTOR3(0, 0, 1));
+    }
+    match.SetPhase(3);
+    EXPECT_EQ(2, sequences.GetRunningCount()) << "one for each Titanor";
+
+    bed.engine.log.clear();
+    bed.sound.entries.clear();
+    sequences.Update(16.0f, &match);
+    EXPECT_EQ((std::vector<std::string>{ "7", "7" }), bed.sound.entries);
+    std::vector<std::string> placesPlayed;
+    for (const std::string& effect : EngineEffects())
+        placesPlayed.push_back(effect.substr(effect.find(' ', effect.find(' ') + 1) + 1));
+    const D3DXVECTOR3 heading(0, 0, 1);
+    const std::vector<std::string> onTheTitanors = {
+        MatchLogNumber(1.5f) + " " + MatchLogVector(&players[1].at) + " " + MatchLogVector(&heading) + " follow",
+        MatchLogNumber(1.5f) + " " + MatchLogVector(&players[3].at) + " " + MatchLogVector(&heading) + " follow",
+    };
+    EXPECT_EQ(onTheTitanors, placesPlayed) << "attached to each Titanor where it stands";
+
+    sequences.StopAll();
+    match.SetPhase(4);
+    EXPECT_EQ(0, sequences.GetRunningCount()) << "only the entrance starts it";
+}

@@ -1,4 +1,6 @@
+#include "client/Tennis/referee/CCourtZones.h"
 #include "client/Tennis/shots/CTennisBall.h"
+#include "client/Tennis/tables/MatchNameTables.h"
 #include "client/net/sessions/CGameNet.h"
 #include "tests/stages/ReceivedPackets.h"
 #include "tests/stages/solo/SoloStageFixture.h"
@@ -281,4 +283,61 @@ TEST_F(QuestRoomStageTest, KnocksOutATeamWithoutHitPointsInAGuardianBattle)
     Run(Challenge(), 100.0f);
     EXPECT_TRUE(Challenge()->IsMatchOver());
     EXPECT_EQ(0, Challenge()->GetWinner());
+}
+
+// The guardian of these screens serves as its round says: the line-up slot it stands at picks
+// the fast stroke (0), the stroke toward x 10 (1) or the lob (2), in the tutorial's quest room and
+// in the challenge alike; a basic match opened after any of them serves the fast stroke again.
+TEST_F(QuestRoomStageTest, ServesEachGuardianRoundAsItsSlotSaysAndABasicMatchTheFastStroke)
+{
+    struct Serve
+    {
+        int shotType;
+        float addedSpeed;
+        float aimX;
+    };
+    const Serve bySlot[3] = { { HitAct_Stroke, 5.0f, 5.0f }, { HitAct_Stroke, 0.0f, 10.0f }, { HitAct_Lob, 0.0f, 5.0f } };
+    bool seen[3] = { false, false, false };
+    for (unsigned seed = 1; seed <= 40 && !(seen[0] && seen[1] && seen[2]); ++seed)
+    {
+        std::srand(seed);
+        const int stageIndex = seed % 2 == 0 ? 18 : 14;
+        Open(stageIndex, stageIndex == 18 ? 6 : 5, true, 1);
+        CQuestRoomStage* stage = static_cast<CQuestRoomStage*>(manager->GetStage(stageIndex));
+        CTennisPlayer* guardian = match->FindPlayerById(4);
+        // Singles: the hitting team's player is the local player (team 0) or the rival (team 1).
+        const CTennisPlayer* hitter = match->FindPlayerById(stage->GetHittingTeam());
+        ASSERT_NE(nullptr, guardian);
+        ASSERT_NE(nullptr, hitter);
+        int slot = -1;
+        for (int candidate = 0; candidate < 3; ++candidate)
+        {
+            D3DXVECTOR3 at(0, 0, 0);
+            CCourtZones::GetLineUpPosition(hitter->GetCourtSide(), candidate, &at, true);
+            if (at.x == guardian->GetPosition().x && at.z == guardian->GetPosition().z)
+                slot = candidate;
+        }
+        ASSERT_NE(-1, slot) << "seed " << seed << ": the guardian stands at a line-up slot";
+        seen[slot] = true;
+        CTennisBall* ball = match->GetBall(0);
+        ASSERT_NE(nullptr, ball);
+        guardian->HitComputerServe();
+        ASSERT_TRUE(ball->HasPendingShot());
+        const CShotRecord& shot = ball->GetPendingShot();
+        EXPECT_EQ(bySlot[slot].shotType, shot.m_shotType) << "slot " << slot << " on " << stageIndex;
+        EXPECT_FLOAT_EQ(bySlot[slot].addedSpeed, shot.m_addedSpeed) << "slot " << slot << " on " << stageIndex;
+        EXPECT_FLOAT_EQ(bySlot[slot].aimX, shot.m_start.x + shot.m_displacement.x) << "slot " << slot;
+        manager->ChangeStage(3);
+    }
+    EXPECT_TRUE(seen[0] && seen[1] && seen[2]) << "every one of the three serves is reached";
+
+    match->SetComputerServeVariant(2);
+    Open(18, 6);
+    CTennisPlayer* rival = match->FindPlayerById(1);
+    ASSERT_NE(nullptr, rival);
+    rival->HitComputerServe();
+    ASSERT_TRUE(match->GetBall(0)->HasPendingShot());
+    const CShotRecord& serve = match->GetBall(0)->GetPendingShot();
+    EXPECT_EQ(HitAct_Stroke, serve.m_shotType) << "not the lob left from before";
+    EXPECT_FLOAT_EQ(5.0f, serve.m_start.x + serve.m_displacement.x);
 }
