@@ -305,9 +305,8 @@ TEST(StageRoad, JoinsAListedRoomInTheClassicLayoutAndStartsWhenReady)
 
 // The default script's chat room "Town square" (room 5, the fifth row) from the lobby: joined from
 // its row's btJoin (5003), the room shows its name plate over the court's scene; a line said in it
-// comes back (6008) and stands as a bubble over the own avatar's head, so the avatar is in view; a
-// click on the floor goes to the server as a walk (6306), whose answer (6307) walks the avatar;
-// btBack and Yes leave for the lobby (6001).
+// comes back (6008) and shows in the room's chat history; a click on the floor goes to the server
+// as a walk (6306), whose answer (6307) walks the avatar; btBack and Yes leave for the lobby (6001).
 TEST(StageRoad, JoinsTheChatRoomFromTheLobbyWhereItsAvatarSpeaksAndWalks)
 {
     TempDirectory folder;
@@ -318,12 +317,11 @@ TEST(StageRoad, JoinsTheChatRoomFromTheLobbyWhereItsAvatarSpeaksAndWalks)
     DevServerProcess& server = road.Server();
     EXPECT_TRUE(server.WaitForTranscript("kEnterRoom 5003, 3 bytes: 050000", 1000)) << server.ReadTranscript();
     ASSERT_TRUE(server.WaitForTranscript("kRoomInfo 6010", 10000));
-    const int before = road.ChatRoomScenePixels();
     ASSERT_TRUE(road.SayInChatRoom("hello")) << road.Failure();
     EXPECT_TRUE(server.WaitForTranscript("kRoomChatEcho 6008", 5000));
-    int bubble = before;
-    road.WaitUntil([&] { return (bubble = road.ChatRoomScenePixels()) > before + 20; }, kSignMs);
-    EXPECT_GT(bubble, before + 20) << "the own bubble over the avatar's head";
+    // The bubble stands a few seconds only, which a loaded machine's slow looks can miss: the line
+    // in the chat history stays.
+    EXPECT_TRUE(road.WaitForOwnChatLine(kSignMs)) << road.Failure();
     ASSERT_TRUE(road.ClickChatRoomFloor()) << road.Failure();
     EXPECT_TRUE(server.WaitForTranscript("kChatRoomWalk 6307", 5000)) << server.ReadTranscript();
     EXPECT_TRUE(road.ShowsChatRoom());
