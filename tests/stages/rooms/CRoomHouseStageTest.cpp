@@ -345,6 +345,48 @@ TEST_F(HouseRoomTest, TracesWhereTheOwnMemberComesToRestAndWhenItsActionEnds)
     EXPECT_STREQ("house room: the own member is free again\n", KepGetTraceMsgA());
 }
 
+// A floor click beside the own member turns it toward the cell on the spot (a step of its own) and
+// asks the server for the cell; the server's walk (6307) may come before that turn is played,
+// while it plays or after it: in each case the member walks there.
+TEST_F(HouseRoomTest, TheOwnMemberWalksWhereTheServerSaysBeforeDuringOrAfterTheClicksTurn)
+{
+    EnterWithTwo();
+    for (int frame = 0; frame < 60; ++frame)
+        Frame();
+    struct Case
+    {
+        const char* when;
+        int framesBefore;
+        int east;
+    };
+    // Each case turns the member about: from facing west a turn east takes 13 frames.
+    const Case cases[] = {{"before the turn is played", 0, 1}, {"while it turns", 3, -1}, {"after it turned", 30, 1}};
+    for (const Case& test : cases)
+    {
+        int col = 0;
+        int row = 0;
+        Local()->GetCell(&col, &row);
+        const int target = col + test.east;
+        // What the room does for the click (WalkByMouse).
+        const D3DXVECTOR3 toward(float(test.east), 0.0f, 0.0f);
+        Local()->SetMoveTarget(target, row);
+        Local()->SendMove(&toward, -1, -1, CRoomHouseStage::MotionStepToward, 0);
+        for (int frame = 0; frame < test.framesBefore; ++frame)
+            Frame();
+        CSendPacket walk(6307);
+        walk.AddShort(1);
+        walk.AddByte(0);
+        AddFloat(&walk, float(target));
+        AddFloat(&walk, float(row));
+        Deliver(walk);
+        for (int frame = 0; frame < 120; ++frame)
+            Frame();
+        Local()->GetCell(&col, &row);
+        EXPECT_EQ(target, col) << test.when;
+        EXPECT_EQ(MapCharacter::MovementIdle, Local()->GetMovementState()) << test.when;
+    }
+}
+
 // The monsters' steps are read once, by the map manager: the monster is found on its random floor
 // whatever map the packet names, and its floor's grid bounds the cell.
 TEST_F(HouseRoomTest, AMonstersStepGoesToTheMapManagerWhichFindsItsFloor)
