@@ -1708,8 +1708,8 @@ bool ClientRoad::WalkHouseRoomUntil(int x, int y, const std::function<bool()>& a
     };
     for (int attempt = 0; attempt < 4 && !arrived(); ++attempt)
     {
-        // The room does not ask again for the cell it asked for last, and a walk answered while
-        // the member still turned toward it is lost: the own cell first.
+        // The room does not ask again for the cell it asked for last: the own cell first, so a
+        // walk that did not arrive (a click the member was too busy to take) is asked for anew.
         if (attempt > 0)
             walkTo(kOwnCellX, kOwnCellY);
         if (walkTo(x, y))
