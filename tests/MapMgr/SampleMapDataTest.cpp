@@ -64,9 +64,11 @@ protected:
 TEST_F(SampleMapData, ResourceListsNameEveryObjectAndBothHouseShells)
 {
     ExpectNoTrace();
-    EXPECT_EQ(5, MapObjRes::GetInstance()->GetCount());
+    EXPECT_EQ(6, MapObjRes::GetInstance()->GetCount());
     ASSERT_NE(nullptr, MapObjRes::GetInstance()->FindById("guide01"));
     EXPECT_STREQ("Res/MapRes/Npc/Guide01.dat", MapObjRes::GetInstance()->FindById("guide01")->m_path);
+    ASSERT_NE(nullptr, MapObjRes::GetInstance()->FindById("gardener01"));
+    EXPECT_STREQ("Res/MapRes/Npc/Gardener01.dat", MapObjRes::GetInstance()->FindById("gardener01")->m_path);
     ASSERT_NE(nullptr, MapObjRes::GetInstance()->FindById("house01"));
     EXPECT_STREQ("Res/MapRes/Object/House01.dat", MapObjRes::GetInstance()->FindById("house01")->m_path);
     ASSERT_EQ(2, MapHouseRes::GetInstance()->GetCount());
@@ -141,4 +143,70 @@ TEST_F(SampleMapData, TheHutReadsItsInteriorYardAndPetHouse)
     EXPECT_EQ(2u, maps[1]->m_placedObjects.size());
     EXPECT_TRUE(maps[2]->IsHouse());
     EXPECT_STREQ("Res/MapRes/InHouseRes/Mesh00/L02.dat", maps[2]->GetHouseEntry().m_path);
+}
+
+// The hut's way out (two cells south of the interior's middle, where the house room's members
+// start) leads to the yard's fishing stand; there the pond's edge is in front, the fruit tree two
+// cells east and the gardener beside: what the house room's walk steps on and faces.
+TEST_F(SampleMapData, TheHutsWayOutLeadsToTheYardsStandBesideThePondTheFruitTreeAndTheGardener)
+{
+    std::vector<std::unique_ptr<TileMap>> maps = LoadProject("Res/House/Level01.prj");
+    ExpectNoTrace();
+    ASSERT_EQ(3u, maps.size());
+    TileMap& interior = *maps[0];
+    ASSERT_EQ(1u, interior.m_eventDefinitions.size());
+    const MapEventSpotDef& wayOut = *interior.m_eventDefinitions[0];
+    EXPECT_EQ(8, wayOut.m_col);
+    EXPECT_EQ(12, wayOut.m_row);
+    ASSERT_EQ(1u, wayOut.m_events.size());
+    EXPECT_TRUE(wayOut.m_events[0].m_walkOn);
+    EXPECT_EQ(1, wayOut.m_events[0].m_triggerKind);
+    const std::vector<std::string> toYard = {"EVENT_COMMAND_CHANGE_QVM", "CHANGE_QVM Yard", "CHANGE_QVM 12",
+                                             "CHANGE_QVM 10"};
+    EXPECT_EQ(toYard, wayOut.m_events[0].m_commandLines);
+    interior.RebuildPathFinder();
+    PathSteps out;
+    ASSERT_TRUE(interior.GetPathFinder()->FindPath(&out, 8, 10, 8, 12));
+    EXPECT_EQ(-12, out.m_steps.back().m_zRow);
+
+    TileMap& yard = *maps[1];
+    EXPECT_STREQ("Yard", yard.GetName());
+    ASSERT_EQ(3, yard.GetLayerInfoCount());
+    EXPECT_TRUE(yard.GetLayerInfo(2)->m_water);
+    // The stand and the cell east of it are walked on; the float's cell, four south of the stand,
+    // is the pond's water.
+    EXPECT_TRUE(yard.IsCellWalkable(12, 10));
+    EXPECT_TRUE(yard.IsCellWalkable(13, 10));
+    EXPECT_FALSE(yard.IsCellWalkable(12, 14));
+    struct Spot
+    {
+        const char* name;
+        int col;
+        int row;
+        int npc;
+        const char* command;
+    };
+    const Spot spots[] = {
+        {"Pond", 12, 11, -1, "EVENT_COMMAND_FISHING"},
+        {"FruitTree", 14, 10, -1, "EVENT_COMMAND_FRUITTREE"},
+        {"Gardener", 11, 10, 5, "EVENT_COMMAND_TALK"},
+    };
+    ASSERT_EQ(3u, yard.m_eventDefinitions.size());
+    for (size_t index = 0; index < 3; ++index)
+    {
+        const MapEventSpotDef& spot = *yard.m_eventDefinitions[index];
+        const Spot& expected = spots[index];
+        EXPECT_EQ(expected.name, spot.m_name);
+        EXPECT_EQ(expected.col, spot.m_col) << expected.name;
+        EXPECT_EQ(expected.row, spot.m_row) << expected.name;
+        ASSERT_EQ(1u, spot.m_events.size()) << expected.name;
+        const MapEventDef& event = spot.m_events[0];
+        EXPECT_EQ(0, event.m_triggerKind) << expected.name;
+        EXPECT_EQ(expected.npc, event.m_npcIndex) << expected.name;
+        ASSERT_FALSE(event.m_commandLines.empty()) << expected.name;
+        EXPECT_EQ(expected.command, event.m_commandLines[0]);
+    }
+    EXPECT_STREQ("Gardener01", MapObjRes::GetInstance()->GetByIndex(5)->m_id);
+    const std::vector<std::string> talk = {"EVENT_COMMAND_TALK", "QST_Gardener_0", "QST_Gardener_1"};
+    EXPECT_EQ(talk, yard.m_eventDefinitions[2]->m_events[0].m_commandLines);
 }

@@ -5,6 +5,7 @@
 #include "client/data/CCharInfo.h"
 #include "client/net/sessions/CGameNet.h"
 #include "client/data/items/CInventory.h"
+#include "client/data/items/COwnedItem.h"
 #include "client/data/CLobbyRoomList.h"
 #include "client/data/CMessenger.h"
 #include "client/app/CPacketRoutes.h"
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -282,13 +284,28 @@ TEST_F(DevServerEndToEnd, TheInventoryHoldsTheDefaultScriptsItemsAfterTheCharact
 
     ASSERT_TRUE(main()->ConnectGameServer(channel->m_host, uint16_t(channel->m_port), false));
     CInventory* inventory = CInventory::GetInstance();
-    // The list may come inside the character login's own wait, or just behind it.
-    for (int i = 0; i < 5000 && inventory->GetItemCount() < 9; ++i)
+    // The list and the tool slots behind it may come inside the character login's own wait, or
+    // just behind it.
+    const auto toolsSlotted = [] {
+        const CCharInfo* character = g_userInfo.GetCurrentChar();
+        return character != nullptr && character->m_toolSlots[1] != 0;
+    };
+    for (int i = 0; i < 5000 && !(inventory->GetItemCount() >= 11 && toolsSlotted()); ++i)
     {
         main()->PumpConnectors();
         Sleep(1);
     }
-    ASSERT_EQ(9, inventory->GetItemCount());
+    ASSERT_EQ(11, inventory->GetItemCount());
+    // The fishing rod and the basket in the first two tool slots, as the house yard asks.
+    ASSERT_TRUE(toolsSlotted());
+    const CCharInfo* character = g_userInfo.GetCurrentChar();
+    const COwnedItem* rod = inventory->FindByUid(character->m_toolSlots[0]);
+    const COwnedItem* basket = inventory->FindByUid(character->m_toolSlots[1]);
+    ASSERT_NE(nullptr, rod);
+    ASSERT_NE(nullptr, basket);
+    EXPECT_EQ(6001, rod->m_itemIndex);
+    EXPECT_EQ(6002, basket->m_itemIndex);
+    EXPECT_EQ(0, character->m_toolSlots[2]);
     EXPECT_EQ(1101, inventory->FindByUid(501)->m_itemIndex);
     EXPECT_EQ(12, inventory->FindByUid(504)->m_count);
     EXPECT_EQ(1u, inventory->GetTimedItems().size());
@@ -367,6 +384,91 @@ TEST_F(DevServerEndToEnd, TheDefaultScriptOpensADungeonGateWithItsSeedEchoingThe
     CSendPacket close(kDungeonGateClose);
     ASSERT_TRUE(main()->SendTCP(&close));
     EXPECT_TRUE(main()->WaitForPacket(kDungeonGateClosed, 10000));
+
+    EXPECT_TRUE(main()->Logout(true));
+    DeleteGameNets();
+    EXPECT_EQ(0, server.WaitForExit(kExitWait)) << server.GetOutput();
+}
+
+// The house yard's requests of the client's member (room position 1), answered in order: the way
+// out's change of map to the yard (map 1) with the move and two fish in its pond, the dungeon's
+// (map 3) with the move alone; a cast granted and nothing for the float's landing; the reel-in
+// taking the bait away; a shake of the fruit tree (14, 10) with fruit on it, a failed song ending
+// the shake and a scored one dropping the fruit, both for the yard's tree.
+TEST_F(DevServerEndToEnd, TheDefaultScriptAnswersTheHouseYardsWayOutFishingAndFruitTree)
+{
+    ASSERT_NO_FATAL_FAILURE(StartDefaultServerAndLogIn());
+    ASSERT_TRUE(main()->RequestChannelList(true));
+    const CChannelInfo* channel = main()->FindBestChannel(1);
+    ASSERT_NE(nullptr, channel);
+    ASSERT_TRUE(main()->ConnectGameServer(channel->m_host, uint16_t(channel->m_port), false));
+
+    using Bytes = std::vector<uint8_t>;
+    const auto floats = [](std::initializer_list<float> values) {
+        Bytes bytes;
+        for (float value : values)
+        {
+            uint8_t raw[4];
+            std::memcpy(raw, &value, 4);
+            bytes.insert(bytes.end(), raw, raw + 4);
+        }
+        return bytes;
+    };
+    const auto join = [](std::initializer_list<Bytes> parts) {
+        Bytes bytes;
+        for (const Bytes& part : parts)
+            bytes.insert(bytes.end(), part.begin(), part.end());
+        return bytes;
+    };
+    const std::pair<int16_t, Bytes> requests[] = {
+        {kMapChangeRequest, {1, 12, 0, 0, 0, 10, 0, 0, 0}},
+        {kMapChangeRequest, {3, 4, 0, 0, 0, 9, 0, 0, 0}},
+        {kStartFishing, {}},
+        {kCreateBait, floats({60.0f, -3.0f, -70.0f})},
+        {kReelIn, {}},
+        {kShakeTree, {14, 0, 10, 0}},
+        {kEndShake, {}},
+        {kTreeResult, {2, 100, 0}},
+    };
+    using Answer = std::pair<int, Bytes>;
+    const std::vector<Answer> expected = {
+        {kHouseMapMove, {1, 0, 1, 12, 0, 0, 0, 10, 0, 0, 0}},
+        {kFishSpawn, join({{0, 0}, floats({56.0f, -2.0f, -67.0f, 0.6f}), {1}})},
+        {kFishSpawn, join({{1, 0}, floats({64.0f, -2.0f, -74.0f, 2.5f}), {1}})},
+        {kHouseMapMove, {1, 0, 3, 4, 0, 0, 0, 9, 0, 0, 0}},
+        {kStartFishingReply, {1, 0, 0}},
+        {kBaitRemoved, {1, 0}},
+        {kShakeTreeReply, {1, 0, 14, 0, 10, 0, 1}},
+        {kTreeShakeEnded, {1, 0, 14, 0, 10, 0, 1, 0}},
+        {kFruitDropped, {1, 0, 14, 0, 10, 0, 1, 0}},
+    };
+    for (const auto& request : requests)
+    {
+        CSendPacket packet(request.first);
+        if (!request.second.empty())
+            packet.AddData(request.second.data(), int16_t(request.second.size()));
+        ASSERT_TRUE(main()->SendTCP(&packet));
+    }
+    const auto yardPackets = [this] {
+        std::vector<Answer> answers;
+        for (const CReceivePacket& packet : sessions.StagePackets())
+        {
+            const int command = packet.GetCommand();
+            if (command == kHouseMapMove || (command >= kFishSpawn && command <= kFishCaught))
+            {
+                const uint8_t* body = packet.GetBuffer() + kPacketHeaderSize;
+                answers.emplace_back(command, Bytes(body, body + packet.GetBodySize()));
+            }
+        }
+        return answers;
+    };
+    for (int i = 0; i < 5000 && yardPackets().size() < expected.size(); ++i)
+    {
+        main()->PumpConnectors();
+        Sleep(1);
+    }
+    EXPECT_EQ(expected, yardPackets());
+    EXPECT_TRUE(server.WaitForTranscript("kCreateBait 11208", 0)) << "taken without an answer";
 
     EXPECT_TRUE(main()->Logout(true));
     DeleteGameNets();

@@ -409,10 +409,10 @@ const std::vector<MutationReader>& MapScriptMutationReaders()
           "enemies 1:Town_Tavi:2/0/1 2:Town_Dorapo:3/0/2 5:Shore_Gorvash:2/2/3 6:Shore_Kelpit:3/1/3" },
         { "map_monster_list", 7132, MakeMonsterList, ReadMonsterList,
           "monsters 1:Moss Sprite:Res/MapRes/Monster/Slime01.dat:40 2:Cave Brute:Res/MapRes/Monster/Slime01.dat:120" },
-        { "map_npc_list", 7133, MakeNpcList, ReadNpcList, "npcs 0:Guide01:Mira" },
+        { "map_npc_list", 7133, MakeNpcList, ReadNpcList, "npcs 0:Guide01:Mira 1:Gardener01:Bram" },
         { "quest_talk_list", 7134, MakeTalkList, ReadTalkList,
           "talks QST_Guide_Hello_0:0/-1/-1:42 QST_Guide_Hello_1:0/-1/-1:49 QST_Guide_Hello_2:0/-1/1:39 QST_Guide_Match_0:0/-1/1:46 "
-          "QST_Villager_0:0/-1/-1:36" },
+          "QST_Villager_0:0/-1/-1:36 QST_Gardener_0:0/-1/-1:34 QST_Gardener_1:0/-1/-1:64" },
         { "talk_script_index", 7135, MakeTalkIndex, ReadTalkIndex, "scripts TK_Tuto_Move:2,0;1,0; TK_Tuto_Serve:2,0;" },
         { "talk_script_file", 7136, MakeTalkScript, ReadTalkScript, "script TK_Tuto_Move:2,0;1,0;" },
         { "map_quest_file", 7137, MakeMapQuests, ReadMapQuests,

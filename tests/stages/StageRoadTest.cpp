@@ -356,6 +356,57 @@ TEST(StageRoad, JoinsAHouseRoomFromTheLobbyWhereTheMembersStandUnderTheirNameTag
     EXPECT_EQ(0u, road.Client().Close());
 }
 
+// The yard of the house room "Ria's house": a floor click two cells south of the own member asks for
+// the hut's way out (6308), whose step turns into a change of map (6410) that the server answers
+// (6411) with the member on the yard's stand, and two fish in the pond; D casts (11205, granted)
+// and the float comes down four cells south (11208); D again reels in (11212), the bait taken away
+// (11125); a step east and D shake the fruit tree (11305), answered with fruit (11306), and its
+// song plays over the scene; played out without a key it fails (11312) and the shake ends (11325);
+// a step back west and D open the gardener's talk, which its OK ends. The shots stay as
+// play-houseroom-fishing.bmp, play-houseroom-tree.bmp and play-houseroom-talk.bmp beside the test
+// program.
+TEST(StageRoad, WalksTheHouseRoomsYardWhereItCastsShakesTheFruitTreeAndTalksToTheGardener)
+{
+    TempDirectory folder;
+    ClientRoad road;
+    ASSERT_TRUE(ReachSampleLobby(road, folder.Path(), true));
+    ASSERT_TRUE(road.WaitForLobbyRows(6, 30000)) << road.Failure();
+    ASSERT_TRUE(road.JoinHouseRoom(3)) << road.Failure();
+    DevServerProcess& server = road.Server();
+    ASSERT_TRUE(server.WaitForTranscript("kHouseFurnitureList 9551", 10000));
+    ASSERT_TRUE(road.WaitForHouseRoomViewAtRest(30000)) << road.Failure();
+    ASSERT_TRUE(road.WalkIntoHouseYard()) << road.Failure() << "\n" << server.ReadTranscript();
+    EXPECT_TRUE(server.WaitForTranscript("kHouseWalkRequest 6308, 5 bytes: 0008000c00", 0)) << server.ReadTranscript();
+    EXPECT_TRUE(server.WaitForTranscript("kMapChangeRequest 6410, 9 bytes: 010c0000000a000000", 0));
+    EXPECT_TRUE(server.WaitForTranscript("kFishSpawn 11005", 0));
+
+    ASSERT_TRUE(road.CastIntoYardPond()) << road.Failure();
+    // (60, -3, -70): the cell four south of the stand.
+    EXPECT_TRUE(server.WaitForTranscript("kCreateBait 11208, 12 bytes: 00007042000040c000008cc2", 0))
+        << server.ReadTranscript();
+    EXPECT_TRUE(road.WaitForHouseRoomViewAtRest(30000)) << road.Failure();
+    EXPECT_TRUE(road.WaitForYardFloat(15000)) << road.Failure();
+    EXPECT_TRUE(road.SaveShot("play-houseroom-fishing.bmp"));
+    ASSERT_TRUE(road.ReelInFromYardPond()) << road.Failure();
+
+    ASSERT_TRUE(road.WaitForHouseRoomViewAtRest(30000)) << road.Failure();
+    ASSERT_TRUE(road.ShakeYardTree()) << road.Failure() << "\n" << server.ReadTranscript();
+    EXPECT_TRUE(server.WaitForTranscript("kShakeTree 11305, 4 bytes: 0e000a00", 0)) << server.ReadTranscript();
+    EXPECT_TRUE(road.WaitForTaiko(15000)) << road.Failure();
+    EXPECT_TRUE(road.SaveShot("play-houseroom-tree.bmp"));
+    ASSERT_TRUE(road.WaitForYardTreeDone(60000)) << road.Failure() << "\n" << server.ReadTranscript();
+    EXPECT_TRUE(server.WaitForTranscript("kTreeShakeEnded 11325", 0)) << server.ReadTranscript();
+
+    ASSERT_TRUE(road.WaitForHouseRoomViewAtRest(30000)) << road.Failure();
+    ASSERT_TRUE(road.TalkToYardGardener()) << road.Failure();
+    EXPECT_TRUE(road.SaveShot("play-houseroom-talk.bmp"));
+    ASSERT_TRUE(road.EndYardTalk()) << road.Failure();
+    EXPECT_TRUE(road.ShowsHouseRoom());
+    ASSERT_TRUE(road.LeaveHouseRoom()) << road.Failure();
+    EXPECT_TRUE(server.WaitForTranscript("kRoomLeave 6001", 1000));
+    EXPECT_EQ(0u, road.Client().Close());
+}
+
 // The own house room's dungeon, with the dungeon quests offered (the quest switch, which has no
 // configuration key, on for this client): the lobby's chat-room popup makes "My Room ^.~" as a
 // house (5001), which the client masters alone; btQuestList, the first quest's start and Yes ask

@@ -2,14 +2,17 @@
 // the development server's default script, from the logo screen through the login, the
 // character selection and the main menu (and from it the single mode and its tutorial, and the
 // house) to the lobby, the ranking, a game room and its match (played
-// to its result, then back to the room), the chat room, the house room, the own house room walked
-// through its dungeon gate onto a random floor, the shop (a product bought) and the pocket (the product worn), and the lobby's pet pick-up,
+// to its result, then back to the room), the chat room, the house room and its yard (a cast, a
+// tree shaken, the gardener's talk), the own house room walked through its dungeon gate onto a
+// random floor, the shop (a product bought) and the pocket (the product worn), and the lobby's pet pick-up,
 // and last, back through the main menu and the single mode, a challenge in play, with a shot of each screen.
 //   WalkRoad.exe FOLDER   (the shots: FOLDER/play-logo.bmp, play-login.bmp, play-charselect.bmp,
 //                          play-mainmenu.bmp, play-options.bmp, play-guild.bmp,
 //                          play-messenger.bmp, play-myinfo.bmp, play-singlemode.bmp,
 //                          play-tutorial.bmp, play-house.bmp, play-lobby.bmp, play-ranking.bmp,
-//                          play-room.bmp, play-match.bmp, play-result.bmp, play-chatroom.bmp, play-houseroom.bmp, play-dungeon.bmp, play-shop.bmp, play-pocket.bmp,
+//                          play-room.bmp, play-match.bmp, play-result.bmp, play-chatroom.bmp, play-houseroom.bmp,
+//                          play-houseroom-fishing.bmp, play-houseroom-tree.bmp, play-houseroom-talk.bmp,
+//                          play-dungeon.bmp, play-shop.bmp, play-pocket.bmp,
 //                          play-petpickup.bmp, play-challenge.bmp)
 #include "tests/support/screens/ClientRoad.h"
 
@@ -134,6 +137,47 @@ void Note(ClientRoad& road)
 {
     const std::string& failure = road.Failure();
     std::printf("walk: note: %s\n", failure.substr(0, failure.find('\n')).c_str());
+}
+
+// The yard of the house room "Ria's house": out of the hut onto the fishing stand, a cast into the
+// pond (the float come down on it), the line reeled in; a step east and a shake of the fruit tree
+// (its rhythm game playing over the scene), the song played out; a step back west and the
+// gardener's talk, ended by its OK. 0, or the failed step's code.
+int WalkTheHouseYard(ClientRoad& road, const std::string& folder)
+{
+    if (!road.WalkIntoHouseYard())
+        return Fail(road, folder, "going out into the house room's yard");
+    if (!road.CastIntoYardPond())
+        return Fail(road, folder, "casting into the yard's pond");
+    // The view follows the float out and comes to rest on it.
+    if (!road.WaitForHouseRoomViewAtRest(30000))
+        Note(road);
+    if (!road.WaitForYardFloat(15000))
+        Note(road);
+    Shot(road, folder, "houseroom-fishing");
+    std::printf("walk: cast into the house yard's pond\n");
+    if (!road.ReelInFromYardPond())
+        return Fail(road, folder, "reeling in from the yard's pond");
+    // The clicks on the cells beside the member are made where the view, resting on it, shows them.
+    if (!road.WaitForHouseRoomViewAtRest(30000))
+        Note(road);
+    if (!road.ShakeYardTree())
+        return Fail(road, folder, "shaking the yard's fruit tree");
+    if (!road.WaitForTaiko(15000))
+        Note(road);
+    Shot(road, folder, "houseroom-tree");
+    std::printf("walk: shook the house yard's fruit tree\n");
+    if (!road.WaitForYardTreeDone(60000))
+        return Fail(road, folder, "playing out the fruit tree's song");
+    if (!road.WaitForHouseRoomViewAtRest(30000))
+        Note(road);
+    if (!road.TalkToYardGardener())
+        return Fail(road, folder, "talking to the yard's gardener");
+    Shot(road, folder, "houseroom-talk");
+    std::printf("walk: talked to the house yard's gardener\n");
+    if (!road.EndYardTalk())
+        return Fail(road, folder, "ending the gardener's talk");
+    return 0;
 }
 
 // The own house room "My Room ^.~", made from the lobby's chat-room popup (the client masters it):
@@ -295,6 +339,8 @@ int main(int argc, char** argv)
         Note(road);
     Shot(road, folder, "houseroom");
     std::printf("walk: joined the house room\n");
+    if (const int failed = WalkTheHouseYard(road, folder))
+        return failed;
     if (!road.LeaveHouseRoom())
         return Fail(road, folder, "leaving the house room");
     if (const int failed = WalkIntoDungeon(road, folder))

@@ -205,6 +205,8 @@ private:
     void BuildInputRecord();
     bool IsAttachmentShown(const CAttachedItemModel* attachment) const;
     void PlaybackStep();
+    // A step that only turns the character on the cell it stands on.
+    bool IsTurnOnTheSpot(const CurrentStep& step) const;
     void ActOnStep();
     void ShowStepNumber();
     void PlayHitEffect();

@@ -159,7 +159,14 @@ void MapCharacter::PlaybackStep()
     switch (m_stepQueue->GetState())
     {
     case MapStepQueue::StateTaken:
-        if (MoveTo(m_step.m_map, m_step.m_col, -m_step.m_zRow))
+        if (IsTurnOnTheSpot(m_step))
+        {
+            // Asking to move onto its own cell would drop a walk asked for before the turn was
+            // taken: a house room's answer to a click can come before the click's own turn plays.
+            m_goalCol = m_pathCol;
+            m_goalZRow = m_pathZRow;
+        }
+        else if (MoveTo(m_step.m_map, m_step.m_col, -m_step.m_zRow))
         {
             m_goalCol = m_step.m_col;
             m_goalZRow = m_step.m_zRow;
@@ -220,6 +227,12 @@ void MapCharacter::PlaybackStep()
     default:
         break;
     }
+}
+
+bool MapCharacter::IsTurnOnTheSpot(const CurrentStep& step) const
+{
+    return step.m_motion == MotionTurnOnly && step.m_map == GetMapIndex() && step.m_col == m_pathCol &&
+           step.m_zRow == m_pathZRow;
 }
 
 void MapCharacter::ActOnStep()

@@ -152,7 +152,8 @@ void CRoomHouseStage::CellOfPosition(float x, float z, int* col, int* row)
 
 CRoomHouseStage::CRoomHouseStage()
     : m_materialObtion(nullptr), m_bubbles(BubbleAlpha), m_cards(), m_myQuestInfo(nullptr), m_otherQuestInfo(nullptr),
-      m_roomName(nullptr), m_exitQuest(nullptr), m_clickRepeat(0.0f), m_tipsTime(0)
+      m_roomName(nullptr), m_exitQuest(nullptr), m_clickRepeat(0.0f), m_tipsTime(0), m_tracedRest{-1, -1, -1, -1, -1},
+      m_tracedBusy(0)
 {
     m_roomKind = RoomKindHouse;
     // Only the lobby's form of the record carries this byte.
@@ -281,6 +282,8 @@ bool CRoomHouseStage::OnOpen()
         m_materialObtion->OnInit();
     MapMgr::GetInstance()->ChangeMap(0);
     m_clickRepeat = 0.0f;
+    m_tracedRest = MemberRest{-1, -1, -1, -1, -1};
+    m_tracedBusy = 0;
     CMatchSetup* setup = CMatchSetup::GetInstance();
     setup->m_mapChangePending = 0;
     setup->m_returnPointSet = 0;

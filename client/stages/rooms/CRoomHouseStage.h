@@ -176,6 +176,9 @@ private:
     void RenderNameTags();
     void RenderChatBubbles();
     void ClearCards();
+    // The own member's busy action, and the cell it comes to rest on with the cell it faces there,
+    // each traced as a run line when it changes: what a walk through the room waits for.
+    void TraceOwnMember();
     static bool IsCardId(int roomId) { return roomId >= 0 && roomId < CardCount; }
 
     CRoomInfo m_room;
@@ -189,6 +192,17 @@ private:
     KepGuiButton* m_exitQuest;
     float m_clickRepeat;
     uint32_t m_tipsTime;
+    // What TraceOwnMember traced last: map, cell and faced cell of the rest (map -1: none yet).
+    struct MemberRest
+    {
+        int m_map;
+        int m_col;
+        int m_row;
+        int m_facingCol;
+        int m_facingRow;
+    };
+    MemberRest m_tracedRest;
+    int m_tracedBusy;
     CGuiPopQuestMsg m_questMessage;
     CGuiPopQuestList m_questList;
 };

@@ -18,6 +18,7 @@
 #include "client/Tennis/camera/CMatchCamera.h"
 #include "client/config/CClientContext.h"
 #include "client/config/ClientLinks.h"
+#include "client/config/RunTrace.h"
 #include "client/data/CEmotionList.h"
 #include "client/data/CMatchSetup.h"
 #include "client/data/CRoomUserList.h"
@@ -275,6 +276,7 @@ bool CRoomHouseStage::FrameMove(float elapsed)
     maps->Update(seconds);
     ClientFishingMgr::GetInstance()->Update(seconds);
     gatherer->Update(seconds);
+    TraceOwnMember();
     if (engine != nullptr)
         DrawScene(engine);
     IKepInput* input = GetMatchControls()->GetInput();
@@ -300,6 +302,34 @@ bool CRoomHouseStage::FrameMove(float elapsed)
     return CRoomStage::FrameMove(elapsed);
 }
 
+void CRoomHouseStage::TraceOwnMember()
+{
+    MapMgr* maps = MapMgr::GetInstance();
+    const MapCharacter* local = maps->GetLocalPlayer();
+    if (local == nullptr)
+        return;
+    const int busy = local->GetBusyAction();
+    if (busy != m_tracedBusy)
+    {
+        if (busy != 0)
+            TraceRunLine("house room: the own member is busy with action %d\n", busy);
+        else
+            TraceRunLine("house room: the own member is free again\n");
+        m_tracedBusy = busy;
+    }
+    if (local->GetMovementState() != MapCharacter::MovementIdle)
+        return;
+    MemberRest rest = {maps->GetCurrentMapIndex(), 0, 0, 0, 0};
+    local->GetCell(&rest.m_col, &rest.m_row);
+    local->GetFacingCell(&rest.m_facingCol, &rest.m_facingRow);
+    if (rest.m_map == m_tracedRest.m_map && rest.m_col == m_tracedRest.m_col && rest.m_row == m_tracedRest.m_row &&
+        rest.m_facingCol == m_tracedRest.m_facingCol && rest.m_facingRow == m_tracedRest.m_facingRow)
+        return;
+    TraceRunLine("house room: the own member rests on map %d cell %d,%d facing %d,%d\n", rest.m_map, rest.m_col,
+                 rest.m_row, rest.m_facingCol, rest.m_facingRow);
+    m_tracedRest = rest;
+}
+
 void CRoomHouseStage::DrawScene(IKepEngine* engine)
 {
     RenderTownMapPasses(engine);
@@ -319,6 +349,7 @@ void CRoomHouseStage::ShowQuestMessage()
     if (text.empty())
         return;
     m_questMessage.SetMessage(left, middle, right, text.c_str(), NotifyQuestMessageOk);
+    // Opening is refused while the window is up; the line is put in all the same.
     OpenPopup(&m_questMessage, true);
 }
 
@@ -343,8 +374,8 @@ void CRoomHouseStage::UpdateQuestMessage(IKepInput* input)
         }
         return;
     }
-    if (!m_questMessage.IsOpen())
-        ShowQuestMessage();
+    // The talk may have moved on to its next line since the window opened.
+    ShowQuestMessage();
     setup->m_house = 0;
 }
 

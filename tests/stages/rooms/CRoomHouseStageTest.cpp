@@ -17,12 +17,14 @@
 #include "client/data/items/CInventory.h"
 #include "client/data/items/COwnedItem.h"
 #include "client/gui/widgets/controls/KepGuiButton.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
 #include "client/popups/chat/CGuiCtrlChatUser.h"
 #include "client/popups/pocket/CGuiCtrlMaterialObtion.h"
 #include "client/popups/quest/QuestListRecord.h"
 #include "client/stages/rooms/CRoomHouseStage.h"
+#include "engine/include/KepExports.h"
 #include "tests/MapMgr/tables/MapTableFixtures.h"
 #include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/MapMgr/chars/MapCharacterBed.h"
@@ -302,6 +304,87 @@ TEST_F(HouseRoomTest, AChangeOfMapTakesTheLocalPlayerAndTheViewThereAndAnotherMe
     Local()->GetCell(&col, &row);
     EXPECT_EQ(5, col);
     EXPECT_EQ(6, row);
+}
+
+// The own member's rest (map, cell, the cell it faces) is traced when it changes, and its actions'
+// start and end: the lines a walk through the room waits for.
+TEST_F(HouseRoomTest, TracesWhereTheOwnMemberComesToRestAndWhenItsActionEnds)
+{
+    EnterWithTwo();
+    const auto facing = [this] {
+        int col = 0;
+        int row = 0;
+        Local()->GetFacingCell(&col, &row);
+        return std::to_string(col) + "," + std::to_string(row);
+    };
+    Frame();
+    EXPECT_EQ("house room: the own member rests on map 0 cell 3,4 facing " + facing() + "\n",
+              std::string(KepGetTraceMsgA()));
+    KepTraceA("%s", "nothing since\n");
+    Frame();
+    EXPECT_STREQ("nothing since\n", KepGetTraceMsgA()) << "a rest is traced once";
+
+    CSendPacket own(6411);
+    own.AddShort(1);
+    own.AddByte(1);
+    own.AddInt(5);
+    own.AddInt(6);
+    Deliver(own);
+    Frame();
+    EXPECT_EQ("house room: the own member rests on map 1 cell 5,6 facing " + facing() + "\n",
+              std::string(KepGetTraceMsgA()));
+
+    Local()->SetBusyAction(3);
+    Frame();
+    EXPECT_STREQ("house room: the own member is busy with action 3\n", KepGetTraceMsgA());
+    KepTraceA("%s", "nothing since\n");
+    Frame();
+    EXPECT_STREQ("nothing since\n", KepGetTraceMsgA());
+    Local()->SetBusyAction(0);
+    Frame();
+    EXPECT_STREQ("house room: the own member is free again\n", KepGetTraceMsgA());
+}
+
+// A floor click beside the own member turns it toward the cell on the spot (a step of its own) and
+// asks the server for the cell; the server's walk (6307) may come before that turn is played,
+// while it plays or after it: in each case the member walks there.
+TEST_F(HouseRoomTest, TheOwnMemberWalksWhereTheServerSaysBeforeDuringOrAfterTheClicksTurn)
+{
+    EnterWithTwo();
+    for (int frame = 0; frame < 60; ++frame)
+        Frame();
+    struct Case
+    {
+        const char* when;
+        int framesBefore;
+        int east;
+    };
+    // Each case turns the member about: from facing west a turn east takes 13 frames.
+    const Case cases[] = {{"before the turn is played", 0, 1}, {"while it turns", 3, -1}, {"after it turned", 30, 1}};
+    for (const Case& test : cases)
+    {
+        int col = 0;
+        int row = 0;
+        Local()->GetCell(&col, &row);
+        const int target = col + test.east;
+        // What the room does for the click (WalkByMouse).
+        const D3DXVECTOR3 toward(float(test.east), 0.0f, 0.0f);
+        Local()->SetMoveTarget(target, row);
+        Local()->SendMove(&toward, -1, -1, CRoomHouseStage::MotionStepToward, 0);
+        for (int frame = 0; frame < test.framesBefore; ++frame)
+            Frame();
+        CSendPacket walk(6307);
+        walk.AddShort(1);
+        walk.AddByte(0);
+        AddFloat(&walk, float(target));
+        AddFloat(&walk, float(row));
+        Deliver(walk);
+        for (int frame = 0; frame < 120; ++frame)
+            Frame();
+        Local()->GetCell(&col, &row);
+        EXPECT_EQ(target, col) << test.when;
+        EXPECT_EQ(MapCharacter::MovementIdle, Local()->GetMovementState()) << test.when;
+    }
 }
 
 // The monsters' steps are read once, by the map manager: the monster is found on its random floor
@@ -632,6 +715,38 @@ TEST_F(HouseRoomTest, F1SitsDownOrStandsUpWithoutMovingAndNotWhileSittingDown)
         ASSERT_GE(steps[0].body.size(), 8u);
         EXPECT_EQ(test.sent, steps[0].body[6]) << test.played;
     }
+}
+
+// The talk window shows the talk line the match setup holds while its talk is shown: opened on
+// the first line (asking the talk for the next at once), it keeps that line until D asks, and then
+// takes in the line the talk stored meanwhile; the talk's end closes it.
+TEST_F(HouseRoomTest, TheTalkWindowTakesInTheTalksNextLineWhenDAsksForIt)
+{
+    EnterWithTwo();
+    CMatchSetup* setup = CMatchSetup::GetInstance();
+    const auto shown = [this] {
+        const KepGuiStatic* text = room->GetQuestMessage().GetStatic(3);
+        return std::wstring(text != nullptr ? text->GetText() : L"");
+    };
+    setup->SetReturnPoint(0, -1, -1, L"Hello! I am Bram.");
+    setup->m_returnPointSet = 1;
+    Frame();
+    ASSERT_TRUE(room->GetQuestMessage().IsOpen());
+    EXPECT_EQ(L"Hello! I am Bram.", shown());
+    EXPECT_EQ(1, setup->m_mapChangePending) << "the talk is asked for its next line";
+    // What the talk command does in the next frame: the second line stored, the ask taken.
+    setup->SetReturnPoint(0, -1, -1, L"Shake the apple tree.");
+    setup->m_mapChangePending = 0;
+    Frame();
+    EXPECT_EQ(L"Hello! I am Bram.", shown());
+    Keys().m_pressed = {CRoomHouseStage::KeyD};
+    Frame();
+    Keys().m_pressed.clear();
+    EXPECT_TRUE(room->GetQuestMessage().IsOpen());
+    EXPECT_EQ(L"Shake the apple tree.", shown());
+    setup->m_returnPointSet = 0;
+    Frame();
+    EXPECT_FALSE(room->GetQuestMessage().IsOpen());
 }
 
 // Follow mode: every 1.5 s the player's own cell goes out as its walk target when it moved off it.

@@ -158,6 +158,29 @@ const int kSpriteGreenLead = 40, kSpriteGreenLeast = 80;
 const int kOwnMemberLeft = 400, kOwnMemberRight = 600;
 // Darker than this (the sum of the channels) counts as the black around a floor.
 const int kBlackSum = 60;
+// The yard of the house room "Ria's house" (data/Res/House/Level01), the view resting on the own
+// member: in the interior, the way out two cells south of the member's start cell (8, 10); in the
+// yard, on its stand (12, 10), the cells east and west of it.
+const int kYardWayOutX = 512, kYardWayOutY = 671;
+const int kYardEastX = 641, kYardWestX = 383, kYardRowY = 550;
+const WORD kKeyD = 0x20;
+const char* const kOwnRest = "house room: the own member rests on ";
+const char* const kOwnFree = "house room: the own member is free again";
+// Where the view, resting on the float four cells south of the stand, shows the float's red
+// (data/Res/MapRes/EventRes/Mesh00/Float_Red.draw, #E82818, lit or shaded): below the middle.
+const int kFloatLeft = 452, kFloatTop = 550, kFloatRight = 572, kFloatBottom = 690;
+const int kFloatRedLeast = 140, kFloatRedLead = 70, kFloatPixels = 6;
+// The rhythm game over the scene's top (data/Res/Script/ETC/TaikoInfo.xml: its frame at 212, 40,
+// 600 x 93, its drum at 296, 54, 64 x 64; data/Res/GuiRes/Ingame01/InGameGUIQuest01.draw): the
+// frame's left edge, and the drum's red skin.
+const uint32_t kTaikoFrameEdge = 0x5A2E0E;
+const int kTaikoEdgeX = 215, kTaikoEdgeTop = 70, kTaikoEdgeBottom = 130;
+const int kTaikoDrumLeft = 312, kTaikoDrumTop = 70, kTaikoDrumRight = 344, kTaikoDrumBottom = 102;
+const int kTaikoDrumRedLeast = 120, kTaikoDrumRedLead = 60, kTaikoDrumPixels = 40;
+// The talk window (GuiPop_QuestMsg.xml, 600 x 220, centred): a spot of its panel (the theme's,
+// #384450) between the left portrait and the text, and its btOK.
+const int kTalkPanelX = 412, kTalkPanelY = 374;
+const int kTalkOkX = 757, kTalkOkY = 466;
 // The game rooms' chat boxes (Gui_RoomGame.xml, Gui_RoomGame_2.xml) and the top-left corners of
 // each position's newest speech bubble (the rooms' bubble anchors), whose middle is white
 // (data/Res/GuiRes/ETC/BubbleBox_Back.draw).
@@ -1597,31 +1620,10 @@ bool ClientRoad::StartFirstQuest()
 bool ClientRoad::WalkIntoDungeonGate()
 {
     const char* entered = "on a random floor";
-    const char* walk = "kHouseWalkRequest 6308";
     const char* request = "kMapChangeRequest 6410";
     const size_t requestsBefore = CountTranscript(request);
     const auto asked = [&] { return CountTranscript(request) > requestsBefore; };
-    // With Left Shift held the picked cell is the walk target as it is (without, the room asks for
-    // the member's own cell); true once the room asked the server for it.
-    const auto walkTo = [&](int x, int y)
-    {
-        const size_t walks = CountTranscript(walk);
-        m_client.HoldKey(kLeftShift, true);
-        ClickLayout(x, y);
-        m_client.HoldKey(kLeftShift, false);
-        return WaitUntil([&] { return CountTranscript(walk) > walks; }, kClickWait);
-    };
-    for (int attempt = 0; attempt < 4 && !asked(); ++attempt)
-    {
-        // The room keeps the last cell it asked for and does not ask for it again, though a walk
-        // answered while the member still turned toward it is lost on a slow machine: the own cell
-        // first, so the gate's is asked for anew.
-        if (attempt > 0)
-            walkTo(kOwnCellX, kOwnCellY);
-        if (walkTo(kGateX, kGateY))
-            WaitUntil(asked, 15000);
-    }
-    if (!asked())
+    if (!WalkHouseRoomUntil(kGateX, kGateY, asked, 15000))
         return Fail("the own member did not step onto the gate: awaited \"kMapChangeRequest 6410\" in the server's "
                     "transcript after the walks to the gate's cell (\"kHouseWalkRequest 6308\") it holds");
     if (!m_client.WaitForLine(entered, 15000))
@@ -1689,6 +1691,230 @@ bool ClientRoad::WaitForDungeonView(DWORD timeoutMs)
                     std::to_string(kSpritePixels) + " of a moss sprite, saw " + std::to_string(floor) + " and " +
                     std::to_string(sprite));
     return true;
+}
+
+bool ClientRoad::WalkHouseRoomUntil(int x, int y, const std::function<bool()>& arrived, DWORD timeoutMs)
+{
+    const char* walk = "kHouseWalkRequest 6308";
+    // With Left Shift held the picked cell is the walk target as it is; true once the room asked
+    // the server for it.
+    const auto walkTo = [&](int px, int py)
+    {
+        const size_t walks = CountTranscript(walk);
+        m_client.HoldKey(kLeftShift, true);
+        ClickLayout(px, py);
+        m_client.HoldKey(kLeftShift, false);
+        return WaitUntil([&] { return CountTranscript(walk) > walks; }, kClickWait);
+    };
+    for (int attempt = 0; attempt < 4 && !arrived(); ++attempt)
+    {
+        // The room does not ask again for the cell it asked for last: the own cell first, so a
+        // walk that did not arrive (a click the member was too busy to take) is asked for anew.
+        if (attempt > 0)
+            walkTo(kOwnCellX, kOwnCellY);
+        if (walkTo(x, y))
+            WaitUntil(arrived, timeoutMs);
+    }
+    return arrived();
+}
+
+bool ClientRoad::PressDUntilAsked(const std::string& request, DWORD timeoutMs)
+{
+    const size_t before = CountTranscript(request);
+    const auto asked = [&] { return CountTranscript(request) > before; };
+    // A press the client missed is made again; one it took is never repeated, as a second press
+    // is the mini-game's own key.
+    for (int attempt = 0; attempt < 3 && !asked(); ++attempt)
+    {
+        m_client.PressKey(kKeyD);
+        WaitUntil(asked, timeoutMs);
+    }
+    return asked();
+}
+
+std::string ClientRoad::DescribeOwnMember() const
+{
+    const std::string rest = LastLineAfter(kOwnRest);
+    return rest.empty() ? "the room traced no rest of the own member" : "the room traced it last resting on " + rest;
+}
+
+bool ClientRoad::WalkIntoHouseYard()
+{
+    if (!WaitForStageShown(8, kScreenWait))
+        return false;
+    const std::string moved = "house room: the own member moved to map 1 cell 12,10, on a house map";
+    const std::string rest = std::string(kOwnRest) + "map 1 cell 12,10 facing 12,11";
+    const size_t from = m_client.ErrorText().size();
+    const auto there = [&] { return m_client.ErrorText().find(rest, from) != std::string::npos; };
+    if (!WalkHouseRoomUntil(kYardWayOutX, kYardWayOutY, there, 15000))
+        return Fail("the own member did not go out into the yard: awaited the lines " + Quoted(moved) + " and " +
+                    Quoted(rest) + " after the walks to the way out (\"kHouseWalkRequest 6308\") and the change of map " +
+                    "asked (\"kMapChangeRequest 6410\": " + std::to_string(CountTranscript("kMapChangeRequest 6410")) +
+                    " in the server's transcript); " + DescribeOwnMember());
+    return true;
+}
+
+bool ClientRoad::CastIntoYardPond()
+{
+    const char* landed = "kCreateBait 11208";
+    const size_t before = CountTranscript(landed);
+    if (!PressDUntilAsked("kStartFishing 11205", kClickWait))
+        return Fail("D at the pond did not start fishing: awaited \"kStartFishing 11205\" in the server's transcript; " +
+                    DescribeOwnMember());
+    if (!WaitUntil([&] { return CountTranscript(landed) > before; }, 15000))
+        return Fail("the float did not come down: awaited \"kCreateBait 11208\" in the server's transcript after the "
+                    "start granted (\"kStartFishingReply 11206\": " +
+                    std::to_string(CountTranscript("kStartFishingReply 11206")) + ")");
+    return true;
+}
+
+int ClientRoad::YardFloatPixels()
+{
+    ScreenCapture shot;
+    if (!m_client.Shot(&shot) || shot.Width() <= 0 || shot.Height() <= 0)
+        return 0;
+    int red = 0;
+    for (int y = kFloatTop; y < kFloatBottom; y += 2)
+    {
+        for (int x = kFloatLeft; x < kFloatRight; x += 2)
+        {
+            const uint32_t colour = LayoutPixelIn(shot, x, y);
+            const int r = int(colour >> 16 & 0xFF), g = int(colour >> 8 & 0xFF), b = int(colour & 0xFF);
+            if (r >= kFloatRedLeast && r >= g + kFloatRedLead && r >= b + kFloatRedLead)
+                ++red;
+        }
+    }
+    return red;
+}
+
+bool ClientRoad::WaitForYardFloat(DWORD timeoutMs)
+{
+    int red = 0;
+    if (WaitUntil([&] { return (red = YardFloatPixels()) >= kFloatPixels; }, timeoutMs))
+        return true;
+    return Fail("the float did not show on the pond: awaited " + std::to_string(kFloatPixels) +
+                " pixels of its red below the scene's middle, saw " + std::to_string(red));
+}
+
+bool ClientRoad::ReelInFromYardPond()
+{
+    const size_t from = m_client.ErrorText().size();
+    if (!PressDUntilAsked("kReelIn 11212", kClickWait))
+        return Fail("D while the float is out did not reel in: awaited \"kReelIn 11212\" in the server's transcript");
+    if (!WaitForLineSince(kOwnFree, from, 20000))
+        return Fail("the line did not come in: awaited the line " + Quoted(kOwnFree) + " after the bait was taken away "
+                    "(\"kBaitRemoved 11125\": " + std::to_string(CountTranscript("kBaitRemoved 11125")) +
+                    " in the server's transcript)");
+    return true;
+}
+
+bool ClientRoad::ShakeYardTree()
+{
+    const std::string rest = std::string(kOwnRest) + "map 1 cell 13,10 facing 14,10";
+    const size_t from = m_client.ErrorText().size();
+    const auto there = [&] { return m_client.ErrorText().find(rest, from) != std::string::npos; };
+    if (!WalkHouseRoomUntil(kYardEastX, kYardRowY, there, 10000))
+        return Fail("the own member did not step beside the fruit tree: awaited the line " + Quoted(rest) +
+                    " after the walks east of the stand (\"kHouseWalkRequest 6308\"); " + DescribeOwnMember());
+    const char* reply = "kShakeTreeReply 11306";
+    const size_t replies = CountTranscript(reply);
+    if (!PressDUntilAsked("kShakeTree 11305", kClickWait))
+        return Fail("D at the fruit tree did not shake it: awaited \"kShakeTree 11305\" in the server's transcript; " +
+                    DescribeOwnMember());
+    if (!WaitUntil([&] { return CountTranscript(reply) > replies; }, 10000))
+        return Fail("the server did not answer the shake: awaited another \"kShakeTreeReply 11306\" in its transcript");
+    return true;
+}
+
+bool ClientRoad::ShowsTaiko()
+{
+    ScreenCapture shot;
+    if (!m_client.Shot(&shot) || shot.Width() <= 0 || shot.Height() <= 0)
+        return false;
+    // The chat history's lines may cross the frame's edge: most of the edge is enough.
+    int edge = 0;
+    int looked = 0;
+    for (int y = kTaikoEdgeTop; y < kTaikoEdgeBottom; y += 4, ++looked)
+        edge += Near(LayoutPixelIn(shot, kTaikoEdgeX, y), kTaikoFrameEdge, 24) ? 1 : 0;
+    int red = 0;
+    for (int y = kTaikoDrumTop; y < kTaikoDrumBottom; y += 2)
+    {
+        for (int x = kTaikoDrumLeft; x < kTaikoDrumRight; x += 2)
+        {
+            const uint32_t colour = LayoutPixelIn(shot, x, y);
+            const int r = int(colour >> 16 & 0xFF), g = int(colour >> 8 & 0xFF), b = int(colour & 0xFF);
+            if (r >= kTaikoDrumRedLeast && r >= g + kTaikoDrumRedLead && r >= b + kTaikoDrumRedLead)
+                ++red;
+        }
+    }
+    return edge * 2 > looked && red >= kTaikoDrumPixels;
+}
+
+bool ClientRoad::WaitForTaiko(DWORD timeoutMs)
+{
+    if (WaitUntil([this] { return ShowsTaiko(); }, timeoutMs))
+        return true;
+    return Fail("the rhythm game did not show over the scene: awaited its frame's edge " +
+                DescribeSpot({ kTaikoEdgeX, (kTaikoEdgeTop + kTaikoEdgeBottom) / 2, kTaikoFrameEdge, 24 }) +
+                " and its drum's red around " + std::to_string((kTaikoDrumLeft + kTaikoDrumRight) / 2) + "," +
+                std::to_string((kTaikoDrumTop + kTaikoDrumBottom) / 2));
+}
+
+bool ClientRoad::WaitForYardTreeDone(DWORD timeoutMs)
+{
+    const size_t from = m_client.ErrorText().size();
+    const auto ends = [this] { return CountTranscript("kEndShake 11312") + CountTranscript("kTreeResult 11326"); };
+    const size_t before = ends();
+    const auto ended = [&] { return ends() > before; };
+    if (!WaitUntil(ended, timeoutMs))
+        return Fail("the song did not end: awaited \"kEndShake 11312\" or \"kTreeResult 11326\" in the server's "
+                    "transcript");
+    if (!WaitForLineSince(kOwnFree, from, 20000))
+        return Fail("the shake did not end: awaited the line " + Quoted(kOwnFree) + " after the server's answer (\"" +
+                    "kTreeShakeEnded 11325\": " + std::to_string(CountTranscript("kTreeShakeEnded 11325")) +
+                    ", \"kFruitDropped 11330\": " + std::to_string(CountTranscript("kFruitDropped 11330")) + ")");
+    return true;
+}
+
+bool ClientRoad::ShowsTalkWindow()
+{
+    return ShowsSpot({ kTalkPanelX, kTalkPanelY, kThemePanel, kLayoutTolerance });
+}
+
+bool ClientRoad::TalkToYardGardener()
+{
+    const std::string rest = std::string(kOwnRest) + "map 1 cell 12,10 facing 11,10";
+    const size_t from = m_client.ErrorText().size();
+    const auto there = [&] { return m_client.ErrorText().find(rest, from) != std::string::npos; };
+    if (!WalkHouseRoomUntil(kYardWestX, kYardRowY, there, 10000))
+        return Fail("the own member did not step back beside the gardener: awaited the line " + Quoted(rest) +
+                    " after the walks west (\"kHouseWalkRequest 6308\"); " + DescribeOwnMember());
+    for (int attempt = 0; attempt < 3 && !ShowsTalkWindow(); ++attempt)
+    {
+        m_client.PressKey(kKeyD);
+        WaitUntil([this] { return ShowsTalkWindow(); }, kClickWait);
+    }
+    if (!ShowsTalkWindow())
+        return Fail("D at the gardener did not open his talk: awaited the talk window's panel " +
+                    DescribeSpot({ kTalkPanelX, kTalkPanelY, kThemePanel, kLayoutTolerance }) + "; " +
+                    DescribeOwnMember());
+    return true;
+}
+
+bool ClientRoad::EndYardTalk()
+{
+    // The room opens the window again in the frame its OK closed it while the talk goes on, and
+    // closes it when the talk has ended.
+    const auto gone = [this] { return !ShowsTalkWindow(); };
+    for (int attempt = 0; attempt < 5 && !gone(); ++attempt)
+    {
+        ClickLayout(kTalkOkX, kTalkOkY);
+        WaitUntil(gone, kClickWait);
+    }
+    if (gone())
+        return true;
+    return Fail("btOK of the talk window did not end the talk: its panel " +
+                DescribeSpot({ kTalkPanelX, kTalkPanelY, kThemePanel, kLayoutTolerance }));
 }
 
 bool ClientRoad::LeaveChatRoom()

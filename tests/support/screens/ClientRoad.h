@@ -276,6 +276,35 @@ public:
     int DungeonFloorPixels();
     // Until the floor's tiles light the scene and a moss sprite shows in it.
     bool WaitForDungeonView(DWORD timeoutMs);
+    // The yard of the house room "Ria's house" (the hut's map 1), where the room traces the own
+    // member's rests ("house room: the own member rests on map M cell C,R facing C,R") and its
+    // actions' ends ("... is free again"). A click with Left Shift on the interior's way out, two
+    // cells south of the member's start cell, until the server's change of map (6410, 6411) has put
+    // the member on the yard's fishing stand (12, 10), resting there facing the pond (12, 11).
+    bool WalkIntoHouseYard();
+    // D at the pond, until the server has the start (11205) and the float's landing (11208).
+    bool CastIntoYardPond();
+    // Pixels of the float's red where the view, resting on the float, shows it.
+    int YardFloatPixels();
+    bool WaitForYardFloat(DWORD timeoutMs);
+    // D while the float is out, until the server has the reel-in (11212) and, its bait taken away
+    // (11125), the member is free again.
+    bool ReelInFromYardPond();
+    // A click with Left Shift on the cell east of the stand, until the member rests there facing
+    // the fruit tree (14, 10); D, until the server has the shake (11305) and answered it (11306).
+    bool ShakeYardTree();
+    // The rhythm game's frame and drum over the scene's top.
+    bool ShowsTaiko();
+    bool WaitForTaiko(DWORD timeoutMs);
+    // The song played out without a key (so it fails: 11312; or it scored: 11326), until the member
+    // is free again.
+    bool WaitForYardTreeDone(DWORD timeoutMs);
+    // A click with Left Shift on the cell west (the stand), until the member rests there facing the
+    // gardener (11, 10); D, until his talk window shows.
+    bool TalkToYardGardener();
+    bool ShowsTalkWindow();
+    // btOK of the talk window, until the talk has ended and the window is gone.
+    bool EndYardTalk();
     // btShop of the lobby (placed alike in both layouts), until the shop shows.
     bool EnterShop();
     bool ShowsShop();
@@ -367,6 +396,15 @@ private:
                       const std::string& screen);
     // btBack of a room, Yes to its question should it come, until the switch back to the lobby.
     bool LeaveRoom(int stage, const std::string& what);
+    // Clicks with Left Shift on a point of the house room's floor until the room asks the server for
+    // its cell (6308), then until arrived holds, bounded by timeoutMs; made again after a click on
+    // the own cell while it does not (the room asks for a cell only when it is not the one it asked
+    // for last).
+    bool WalkHouseRoomUntil(int x, int y, const std::function<bool()>& arrived, DWORD timeoutMs);
+    // D until the server's transcript holds the request once more, waiting timeoutMs after each.
+    bool PressDUntilAsked(const std::string& request, DWORD timeoutMs);
+    // Where the house room traced the own member resting last.
+    std::string DescribeOwnMember() const;
     // The theme's button face at a point of the layout.
     bool ShowsButtonFace(int x, int y);
     // The message box with Yes and No, or with OK alone; the nickname popup of a new character.
