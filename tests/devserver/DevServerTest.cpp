@@ -274,6 +274,52 @@ TEST(DevServer, AnswersARequestWithTheFirstHandlerWhoseFieldMatchesElseTheFallba
     EXPECT_TRUE(client.Read(&server, 1, kQuietWait).empty()) << "one answer only";
 }
 
+TEST(DevServer, ChoosesAHandlerByTheConnectionsOwnMarkUntilItIsCleared)
+{
+    DevServer server;
+    ASSERT_TRUE(StartServer(&server, "server game a free\n"
+                                     "on a kQuickJoin\n  mark room\nend\n"
+                                     "on a kRoomLeave\n  unmark room\nend\n"
+                                     "on a kRoomStart when marked room\n  send kRoomMatchHost\n    u8 7\n  end\nend\n"
+                                     "on a kRoomStart\n  send kRoomMatchHost\n    u8 1\n  end\nend\n"));
+    RawClient marked;
+    RawClient other;
+    for (RawClient* client : { &marked, &other })
+    {
+        ASSERT_TRUE(client->Connect(server.GetPort("a")));
+        ASSERT_EQ(1u, client->Read(&server, 1).size());
+    }
+    struct Case
+    {
+        const char* why;
+        RawClient* client;
+        int16_t before;
+        uint8_t answer;
+    };
+    const Case cases[] = {
+        { "no mark yet: the fallback", &marked, 0, 1 },
+        { "marked: the marked handler alone", &marked, kQuickJoin, 7 },
+        { "the mark is the connection's own", &other, 0, 1 },
+        { "marked twice is marked once", &marked, kQuickJoin, 7 },
+        { "unmarked: the fallback again", &marked, kRoomLeave, 1 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        if (c.before != 0)
+            c.client->Write(PlainPacket(c.before, false, {}));
+        c.client->Write(PlainPacket(kRoomStart, false, {}));
+        const std::vector<CReceivePacket> answer = c.client->Read(&server, 1);
+        ASSERT_EQ(1u, answer.size());
+        EXPECT_EQ(std::vector<uint8_t>{ c.answer }, Body(answer[0]));
+    }
+    EXPECT_TRUE(marked.Read(&server, 1, kQuietWait).empty()) << "one answer only";
+    bool noted = false;
+    for (const std::string& line : server.GetTranscript())
+        noted = noted || line.find("unmarked room") != std::string::npos;
+    EXPECT_TRUE(noted);
+}
+
 // The default script's chat room: entering "Town square" answers with the chat room's kind, its
 // users with their places (read as the chat room reads them) and its record; a floor click comes
 // back to the sender as the walk of its avatar to the clicked target.
