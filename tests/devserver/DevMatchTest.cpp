@@ -622,7 +622,7 @@ TEST_F(DevMatchTest, StandsInForAHostNoClientPlaysByGivingEachPointToTheServingT
     EXPECT_EQ(0, end[3].body[0]) << "the member's team lost";
 }
 
-TEST(DevMatchDefaultScript, TheMadeAndTheJoinedRoomsStartBeginAMatchOfOneGame)
+TEST(DevMatchDefaultScript, TheMadeTheJoinedAndTheGuardianRoomsStartBeginAMatchOfOneGame)
 {
     const std::string program = DevServerProcess::ProgramPath();
     DevScript script;
@@ -631,23 +631,31 @@ TEST(DevMatchDefaultScript, TheMadeAndTheJoinedRoomsStartBeginAMatchOfOneGame)
     struct Case
     {
         int16_t start;
+        // The mark that chooses the start's handler; empty: the one chosen by none.
+        std::string mark;
         std::vector<int16_t> players;
         int16_t host;
+        int matchType;
+        std::vector<int> partners;
+        int hitPoints;
     };
-    // The client masters the made room as 0 and hosts its match; it joins Cara's room as 1.
+    // The client masters the made room as 0 and hosts its match; it joins Cara's room as 1; it
+    // masters the quick-joined guardian room alone and hosts its battle against Titanor, whose slot
+    // the room gave 100 hit points, with the 400 of its own room record.
     const Case cases[] = {
-        { kPeersConnected, { 0, 1 }, 0 },
-        { kRoomProbesSent, { 1, 0 }, 0 },
+        { kPeersConnected, "", { 0, 1 }, 0, ScriptMatch::kBasic, {}, ScriptMatch::kStartHitPoints },
+        { kRoomProbesSent, "", { 1, 0 }, 0, ScriptMatch::kBasic, {}, ScriptMatch::kStartHitPoints },
+        { kPeersConnected, "guardian", { 0 }, 0, ScriptMatch::kGuardian, { 100 }, 400 },
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(GetCommandName(c.start));
+        SCOPED_TRACE(GetCommandName(c.start) + " " + c.mark);
         const ScriptAction* match = nullptr;
         for (const ScriptHandler& handler : script.m_handlers)
         {
             for (const ScriptAction& action : handler.actions)
             {
-                if (handler.command == c.start && action.kind == ScriptAction::Match)
+                if (handler.command == c.start && handler.when.mark == c.mark && action.kind == ScriptAction::Match)
                     match = &action;
             }
         }
@@ -655,6 +663,9 @@ TEST(DevMatchDefaultScript, TheMadeAndTheJoinedRoomsStartBeginAMatchOfOneGame)
         EXPECT_EQ(c.players, match->match.players);
         EXPECT_EQ(c.host, match->match.host);
         EXPECT_EQ(1, match->match.games);
+        EXPECT_EQ(c.matchType, match->match.matchType);
+        EXPECT_EQ(c.partners, match->match.partnerHitPoints);
+        EXPECT_EQ(c.hitPoints, match->match.hitPoints);
     }
 }
 }
