@@ -215,6 +215,8 @@ void TennisGameMgr::AddGuardianPartners()
         partner->SetPosition(D3DXVECTOR3(x, 0, 50));
         partner->SetDirection(D3DXVECTOR3(0, 0, -1));
         RegisterNetObject(partner);
+        TraceRunLine("match guardian partner %d: guardian %d, model %d, %d hit points\n", 10 + slot, guardian->m_index,
+                     guardian->m_model, int(info->m_hitPoints));
     }
 }
 

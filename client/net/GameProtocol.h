@@ -158,8 +158,10 @@
 // u8 level range, then a password and a house owner's name) and entering (5003: i16 room, u8
 // observer, then a password) a room. Lobby room list: 5005 client to server {u8 mode, u16 start room number, u8 2, u8 direction};
 // 5006 i16 count (the lobby takes 0..6), then count x lobby room record; 5100 the second lobby's
-// request {i32 room-kind mask, u16 start, u8 2, u8 direction}, answered by 5006 too. The answers
-// to making (5002) and entering (5004) a room: i16 result, u8 kind, i32 chat kind, u8 court.
+// request {i32 room-kind mask, u16 start, u8 2, u8 direction}, answered by 5006 too. A quick join
+// (5007: u8 kind, u8 mode (2 guardian), u8 size, each 255 or 0 for any, u8 observer) is answered
+// as an entry (5004). The answers to making (5002) and entering (5004) a room: i16 result, u8
+// kind, i32 chat kind, u8 court.
 #define KORVEL_LOBBY_COMMANDS(X) \
     X(kMakeRoom, 5001) \
     X(kMakeRoomResult, 5002) \
@@ -167,6 +169,7 @@
     X(kEnterRoomResult, 5004) \
     X(kRoomListRequest, 5005) \
     X(kRoomList, 5006) \
+    X(kQuickJoin, 5007) \
     X(kFilteredRoomListRequest, 5100)
 
 // What the stage manager reads whatever screen is up: 4006 UTF-16 notice; 7009 i32 cash, i32

@@ -57,14 +57,20 @@ struct Received
 // The room's start gives the match line of each member: the host (player 0) starts the match by
 // 6011, a second member (player 1) joins it by 6105; by 6005 a member (1) starts a match whose
 // host (0) no client plays. By 6007 and 6001 the host and the guest start a battle of the same two
-// players; by 6027 the host alone starts a battle of doubles.
+// players; by 6027 the host alone starts a battle of doubles. By 6021 the host (player 0) starts a
+// guardian battle against partners of 60 and 45 hit points; by 6024 a member (2) starts one whose
+// host (0) no client plays, against one partner of 20.
 const char* const kRoomScript = "server game a free\n"
                                 "on a kRoomStart\n  send kRoomMatchStart\n  end\n  match players 0 1 games 1 level 27\nend\n"
                                 "on a kRoomProbesSent\n  send kRoomMatchStart\n  end\n  match players 1 0 games 1 level 9\nend\n"
                                 "on a kRoomReady\n  send kRoomMatchStart\n  end\n  match players 1 0 games 1 host 0\nend\n"
                                 "on a kRoomChat\n  send kRoomMatchStart\n  end\n  match players 0 1 games 1 type 1\nend\n"
                                 "on a kRoomLeave\n  send kRoomMatchStart\n  end\n  match players 1 0 games 1 type 1\nend\n"
-                                "on a kRoomKick\n  send kRoomMatchStart\n  end\n  match players 0 1 2 3 games 1 type 1\nend\n";
+                                "on a kRoomKick\n  send kRoomMatchStart\n  end\n  match players 0 1 2 3 games 1 type 1\nend\n"
+                                "on a kRoomMoveRequest\n  send kRoomMatchStart\n  end\n"
+                                "  match players 0 games 1 type 2 partner 60 partner 45\nend\n"
+                                "on a kRoomCourtRequest\n  send kRoomMatchStart\n  end\n"
+                                "  match players 2 0 games 1 host 0 type 2 partner 20\nend\n";
 
 class DevMatchTest : public testing::Test
 {
@@ -139,6 +145,22 @@ protected:
     }
 
     static std::vector<uint8_t> Point(int team) { return Wire().I16(team).U8(1).U8(4).Bytes(); }
+    static std::vector<uint8_t> Hit(int playerId, int change)
+    {
+        return Wire().I16(playerId).I16(change).I16(4).U8(0).F32(0).F32(0).Bytes();
+    }
+
+    // The host's guardian battle (6021) started, its ready and intro over: the first round read.
+    void PlayToFirstGuardianRound(RawClient* host)
+    {
+        Connect(host);
+        Send(host, kRoomMoveRequest);
+        ASSERT_EQ("6110", Commands(host, 1));
+        Send(host, kMatchReady);
+        ASSERT_EQ("6202 6112", Commands(host, 2));
+        Send(host, kMatchIntroDone);
+        ASSERT_EQ("6218 6220", Commands(host, 2));
+    }
 
     ManualServerClock m_clock;
     DevServer m_server;
@@ -422,6 +444,137 @@ TEST_F(DevMatchTest, EndsABattleWhenEveryPlayerOfATeamIsKnockedOut)
     EXPECT_TRUE(TranscriptHas("match: won by team 0, 0:0 in games"));
 }
 
+TEST_F(DevMatchTest, PlaysAGuardianBattleInRoundsForEachSideInTurnWithThePlayersAgainstThePartners)
+{
+    RawClient host;
+    Connect(&host);
+    Send(&host, kRoomMoveRequest);
+    ASSERT_EQ("6110", Commands(&host, 1));
+    Send(&host, kMatchReady);
+    const std::vector<Received> start = Read(&host, 2);
+    ASSERT_EQ("6202 6112", CommandLine(start));
+    EXPECT_EQ(Wire().I16(1).I16(0).Bytes(), start[0].body) << "the room's players only: the partners are the client's";
+    Send(&host, kMatchIntroDone);
+
+    // The player at the near end, the partners of slots 0 and 1 at the far end; the guardian
+    // serves for the players' side first, then for the partners', and so on.
+    const std::vector<uint8_t> lineUp =
+        Wire().I16(3).I16(0).F32(-20).F32(-125).I16(10).F32(0).F32(125).I16(11).F32(-30).F32(125).Bytes();
+    for (int round = 0; round < 4; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round + 1));
+        const std::vector<Received> placed = Read(&host, 2);
+        ASSERT_EQ("6218 6220", CommandLine(placed));
+        EXPECT_EQ(lineUp, placed[0].body);
+        ASSERT_EQ(3u, placed[1].body.size());
+        EXPECT_EQ(round % 2, placed[1].body[0]) << "the side the guardian serves for";
+        EXPECT_GT(DevMatch::kGuardianSlots, placed[1].body[1]);
+        EXPECT_GT(DevMatch::kServeValues, placed[1].body[2]);
+        // A round's end scores nothing: the board stays cleared, whoever wins it.
+        Send(&host, kMatchPoint, Point(1 - round % 2));
+        const std::vector<Received> ended = Read(&host, 1);
+        ASSERT_EQ("6208", CommandLine(ended));
+        EXPECT_EQ(Wire().I16(1 - round % 2).U8(0).U8(0).U8(0).Bytes(), ended[0].body);
+        m_clock.Advance(DevMatch::kNextGuardianRoundMs - 1);
+        EXPECT_TRUE(Quiet(&host)) << "the next round waits 1.5 s";
+        m_clock.Advance(1);
+    }
+    ASSERT_EQ("6218 6220", Commands(&host, 2));
+    EXPECT_TRUE(TranscriptHas("match: round 4 to team 0"));
+}
+
+TEST_F(DevMatchTest, EndsAGuardianBattleWonByThePlayersWithFourRewardCardsEachPickedOnce)
+{
+    RawClient host;
+    PlayToFirstGuardianRound(&host);
+
+    struct Case
+    {
+        int playerId;
+        int change;
+        int hitPoints;
+        const char* why;
+    };
+    const Case hits[] = {
+        { 10, -50, 10, "partner 10 hit" },
+        { 10, 80, 60, "a gain stops at the partner's own hit points" },
+        { 11, -45, 0, "partner 11 down; partner 10 still stands" },
+        { 0, -150, 50, "the player hit" },
+        { 10, -70, 0, "the partners down" },
+    };
+    std::vector<Received> applied;
+    for (const Case& c : hits)
+    {
+        SCOPED_TRACE(c.why);
+        Send(&host, kHitPointChange, Hit(c.playerId, c.change));
+        applied = Read(&host, &c == &hits[4] ? 5 : 1);
+        ASSERT_FALSE(applied.empty());
+        EXPECT_EQ(Wire().I16(c.playerId).I16(c.hitPoints).I16(4).U8(0).F32(0).F32(0).Bytes(), applied[0].body);
+    }
+    ASSERT_EQ("6222 6212 6214 6216 7505", CommandLine(applied));
+    EXPECT_EQ(1, applied[2].body[0]) << "the players won";
+    EXPECT_EQ(Wire().U8(1).I16(0).I16(0).I32(130).I32(65).I32(0).Bytes(), applied[3].body)
+        << "the room's player alone in the finishing order";
+    const std::vector<uint8_t> cards = Wire().U8(0).U8(1).I32(9001).I32(3).U8(1).I32(9002).I32(5).U8(1).I32(9003)
+                                           .I32(2).U8(1).I32(9004).I32(1).Bytes();
+    EXPECT_EQ(cards, applied[4].body);
+    EXPECT_TRUE(TranscriptHas("match: team 1 knocked out"));
+
+    // A card outside the four is no pick; the third card is the player's, revealed and handed
+    // over; a second pick takes nothing.
+    Send(&host, kGuardianPick, { 4 });
+    Send(&host, kGuardianPick, {});
+    EXPECT_TRUE(Quiet(&host));
+    Send(&host, kGuardianPick, { 2 });
+    const std::vector<Received> picked = Read(&host, 2);
+    ASSERT_EQ("7507 7508", CommandLine(picked));
+    EXPECT_EQ(Wire().U8(0).U8(2).U8(1).I32(9003).I32(2).Bytes(), picked[0].body);
+    EXPECT_EQ(Wire().I16(0).I16(1).I32(750802).U8(8).I32(9003).U8(2).I32(2).I32(0).I32(0).Bytes(), picked[1].body);
+    Send(&host, kGuardianPick, { 1 });
+    EXPECT_TRUE(Quiet(&host)) << "one card a player";
+    EXPECT_TRUE(TranscriptHas("match: a pick of a card not on offer, ignored"));
+    EXPECT_TRUE(TranscriptHas("match: a reward pick with no card to take, ignored"));
+    m_clock.Advance(DevMatch::kBackToRoomMs);
+    EXPECT_EQ("6016", Commands(&host, 1));
+}
+
+TEST_F(DevMatchTest, EndsAGuardianBattleLostWhenThePlayersAreKnockedOutWithoutRewardCards)
+{
+    RawClient host;
+    PlayToFirstGuardianRound(&host);
+    Send(&host, kGuardianPick, { 0 });
+    EXPECT_TRUE(Quiet(&host)) << "no cards during the battle";
+    Send(&host, kHitPointChange, Hit(0, -250));
+    const std::vector<Received> end = Read(&host, 5);
+    ASSERT_EQ("6222 6212 6214 6216 7505", CommandLine(end));
+    EXPECT_EQ(0, end[2].body[0]) << "the players lost";
+    EXPECT_EQ(Wire().U8(1).Bytes(), end[4].body) << "no cards for the losers";
+    Send(&host, kGuardianPick, { 0 });
+    EXPECT_TRUE(Quiet(&host));
+}
+
+TEST_F(DevMatchTest, StandsInForAGuardianBattlesHostSoThePartnersFallRoundByRound)
+{
+    RawClient member;
+    Connect(&member);
+    Send(&member, kRoomCourtRequest);
+    ASSERT_EQ("6110", Commands(&member, 1));
+    Send(&member, kMatchReady);
+    ASSERT_EQ("6202 6112", Commands(&member, 2));
+    Send(&member, kMatchIntroDone);
+    ASSERT_EQ("6218 6220", Commands(&member, 2));
+    // Round 1, the players': nobody reports it, the server gives it to them and the partner takes
+    // the referee's least damage, all its 20 hit points.
+    m_clock.Advance(DevMatch::kStandInPointMs - 1);
+    EXPECT_TRUE(Quiet(&member));
+    m_clock.Advance(1);
+    const std::vector<Received> end = Read(&member, 6);
+    ASSERT_EQ("6208 6222 6212 6214 6216 7505", CommandLine(end));
+    EXPECT_EQ(Wire().I16(0).U8(0).U8(0).U8(0).Bytes(), end[0].body);
+    EXPECT_EQ(Wire().I16(10).I16(0).I16(4).U8(0).F32(0).F32(0).Bytes(), end[1].body);
+    EXPECT_EQ(1, end[3].body[0]) << "the member's side won";
+}
+
 TEST_F(DevMatchTest, SendsTheMembersBackToTheRoomWhenTheHostLeaves)
 {
     RawClient host;
@@ -469,7 +622,7 @@ TEST_F(DevMatchTest, StandsInForAHostNoClientPlaysByGivingEachPointToTheServingT
     EXPECT_EQ(0, end[3].body[0]) << "the member's team lost";
 }
 
-TEST(DevMatchDefaultScript, TheMadeAndTheJoinedRoomsStartBeginAMatchOfOneGame)
+TEST(DevMatchDefaultScript, TheMadeTheJoinedAndTheGuardianRoomsStartBeginAMatchOfOneGame)
 {
     const std::string program = DevServerProcess::ProgramPath();
     DevScript script;
@@ -478,23 +631,31 @@ TEST(DevMatchDefaultScript, TheMadeAndTheJoinedRoomsStartBeginAMatchOfOneGame)
     struct Case
     {
         int16_t start;
+        // The mark that chooses the start's handler; empty: the one chosen by none.
+        std::string mark;
         std::vector<int16_t> players;
         int16_t host;
+        int matchType;
+        std::vector<int> partners;
+        int hitPoints;
     };
-    // The client masters the made room as 0 and hosts its match; it joins Cara's room as 1.
+    // The client masters the made room as 0 and hosts its match; it joins Cara's room as 1; it
+    // masters the quick-joined guardian room alone and hosts its battle against Titanor, whose slot
+    // the room gave 100 hit points, with the 400 of its own room record.
     const Case cases[] = {
-        { kPeersConnected, { 0, 1 }, 0 },
-        { kRoomProbesSent, { 1, 0 }, 0 },
+        { kPeersConnected, "", { 0, 1 }, 0, ScriptMatch::kBasic, {}, ScriptMatch::kStartHitPoints },
+        { kRoomProbesSent, "", { 1, 0 }, 0, ScriptMatch::kBasic, {}, ScriptMatch::kStartHitPoints },
+        { kPeersConnected, "guardian", { 0 }, 0, ScriptMatch::kGuardian, { 100 }, 400 },
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(GetCommandName(c.start));
+        SCOPED_TRACE(GetCommandName(c.start) + " " + c.mark);
         const ScriptAction* match = nullptr;
         for (const ScriptHandler& handler : script.m_handlers)
         {
             for (const ScriptAction& action : handler.actions)
             {
-                if (handler.command == c.start && action.kind == ScriptAction::Match)
+                if (handler.command == c.start && handler.when.mark == c.mark && action.kind == ScriptAction::Match)
                     match = &action;
             }
         }
@@ -502,6 +663,9 @@ TEST(DevMatchDefaultScript, TheMadeAndTheJoinedRoomsStartBeginAMatchOfOneGame)
         EXPECT_EQ(c.players, match->match.players);
         EXPECT_EQ(c.host, match->match.host);
         EXPECT_EQ(1, match->match.games);
+        EXPECT_EQ(c.matchType, match->match.matchType);
+        EXPECT_EQ(c.partners, match->match.partnerHitPoints);
+        EXPECT_EQ(c.hitPoints, match->match.hitPoints);
     }
 }
 }

@@ -9,6 +9,9 @@
 namespace
 {
 const std::string kServer = "server login a free\n";
+const std::string kMatchUsage = "line 3: match takes players <ids 0-3>, games <odd 1-9>, then optionally level "
+                                "<1-255>, host <id>, hp <each player's hit points>, type <0|1|2> and, for type 2, "
+                                "partner <hit points> for each guardian slot";
 
 std::string ManyServers(int count)
 {
@@ -62,7 +65,17 @@ TEST(DevScript, RefusesBadScriptsWithTheirLine)
         { "body of odd hex", kServer + "on a kLogin body 000\nend\n",
           "line 2: body takes the hex bytes a request's body starts with, and only for a command" },
         { "a word other than body", kServer + "on a kLogin after 00\nend\n",
-          "line 2: on takes a server and a command (or connect), then optionally body <hex> or when <i8|i16|i32|text> <offset> <value>" },
+          "line 2: on takes a server and a command (or connect), then optionally body <hex>, when <i8|i16|i32|text> "
+          "<offset> <value> or when marked <name>" },
+        { "when marked of a connect", kServer + "on a connect when marked room\nend\n",
+          "line 2: when marked is only for a command" },
+        { "when marked without a name", kServer + "on a kLogin when marked\nend\n",
+          "line 2: on takes a server and a command (or connect), then optionally body <hex>, when <i8|i16|i32|text> "
+          "<offset> <value> or when marked <name>" },
+        { "mark without a name", kServer + "on a kLogin\n  mark\nend\n",
+          "line 3: expected send, wait <ms>, close, match, mark <name>, unmark <name> or end, not 'mark'" },
+        { "unmark of two names", kServer + "on a kLogin\n  unmark a b\nend\n",
+          "line 3: expected send, wait <ms>, close, match, mark <name>, unmark <name> or end, not 'unmark'" },
         { "when of a connect", kServer + "on a connect when i8 0 1\nend\n",
           "line 2: when takes i8, i16, i32 or text, a byte offset and a value, and only for a command" },
         { "when of an unknown width", kServer + "on a kLogin when i64 0 1\nend\n",
@@ -85,15 +98,28 @@ TEST(DevScript, RefusesBadScriptsWithTheirLine)
         { "match player past 3", kServer + "on a kLogin\n  match players 0 4 games 1\nend\n", "line 3: '4' is outside 0..3" },
         { "match of even games", kServer + "on a kLogin\n  match players 0 1 games 2\nend\n",
           "line 3: games takes an odd count: the match is best of it" },
-        { "match without games", kServer + "on a kLogin\n  match players 0 1\nend\n",
-          "line 3: match takes players <ids 0-3>, games <odd 1-9>, then optionally level <1-255>, host <id> and type <0|1>" },
+        { "match without games", kServer + "on a kLogin\n  match players 0 1\nend\n", kMatchUsage },
         { "match with a stray word", kServer + "on a kLogin\n  match players 0 1 games 1 level 3 more\nend\n",
-          "line 3: match takes players <ids 0-3>, games <odd 1-9>, then optionally level <1-255>, host <id> and type <0|1>" },
+          kMatchUsage },
         { "match hosted by an outsider", kServer + "on a kLogin\n  match players 0 1 games 1 host 3\nend\n",
           "line 3: the host 3 is not one of the players" },
         { "match level 0", kServer + "on a kLogin\n  match players 0 1 games 1 level 0\nend\n", "line 3: '0' is outside 1..255" },
-        { "match of a guardian room's type", kServer + "on a kLogin\n  match players 0 1 games 1 type 2\nend\n",
-          "line 3: '2' is outside 0..1" },
+        { "match of a type past the guardian room's",
+          kServer + "on a kLogin\n  match players 0 1 games 1 type 3\nend\n", "line 3: '3' is outside 0..2" },
+        { "guardian battle without a partner", kServer + "on a kLogin\n  match players 0 games 1 type 2\nend\n",
+          "line 3: a guardian battle (type 2) needs a partner to play against" },
+        { "partner of a battle", kServer + "on a kLogin\n  match players 0 1 games 1 type 1 partner 60\nend\n",
+          "line 3: only a guardian battle (type 2) has partners" },
+        { "four partners",
+          kServer + "on a kLogin\n  match players 0 games 1 type 2 partner 1 partner 2 partner 3 partner 4\nend\n",
+          "line 3: a guardian room has three slots: at most three partners" },
+        { "players without hit points", kServer + "on a kLogin\n  match players 0 1 games 1 hp 0\nend\n",
+          "line 3: '0' is outside 1..32767" },
+        { "partner without hit points", kServer + "on a kLogin\n  match players 0 games 1 type 2 partner 0\nend\n",
+          "line 3: '0' is outside 1..32767" },
+        { "partner past an i16", kServer + "on a kLogin\n  match players 0 games 1 type 2 partner 32768\nend\n",
+          "line 3: '32768' is outside 1..32767" },
+        { "match of no players", kServer + "on a kLogin\n  match players games 1\nend\n", kMatchUsage },
         { "rooms of an unknown kind", kServer + "rooms private\n", "line 2: rooms takes 'shared', then optionally 'games <n>' and 'relay on|off'" },
         { "rooms of a relay neither on nor off", kServer + "rooms shared relay yes\n",
           "line 2: rooms takes 'shared', then optionally 'games <n>' and 'relay on|off'" },
@@ -134,7 +160,11 @@ TEST(DevScript, ReadsHandlersActionsAndLimits)
                              "on a connect\n  wait 5\n  close\nend\n"
                              "on game kRoomListRequest\n  send kRoomList\n    i16 0\n  end\nend\n"
                              "on b kGuildListRequest body 0000ff00\nend\n"
-                             "on b kRoomStart\n  match players 1 0 3 games 3 level 27 host 0 type 1\n  match players 1 0 games 1\nend\n",
+                             "on b kRoomStart\n  match players 1 0 3 games 3 level 27 host 0 type 1\n"
+                             "  match players 1 0 games 1\nend\n"
+                             "on b kRoomLeave when marked guardian\n  unmark guardian\n"
+                             "  match players 2 0 games 1 partner 600 type 2 partner 45 hp 350\nend\n"
+                             "on b kQuickJoin\n  mark guardian\nend\n",
                              &error))
         << error;
     EXPECT_EQ(500u, script.m_idleLimit);
@@ -146,7 +176,7 @@ TEST(DevScript, ReadsHandlersActionsAndLimits)
     ASSERT_EQ(2u, script.m_servers.size());
     EXPECT_EQ(ScriptServer::FixedPort, script.m_servers[1].portKind);
     EXPECT_EQ(16001, script.m_servers[1].port);
-    ASSERT_EQ(4u, script.m_handlers.size());
+    ASSERT_EQ(6u, script.m_handlers.size());
     EXPECT_TRUE(script.m_handlers[0].onConnect);
     ASSERT_EQ(2u, script.m_handlers[0].actions.size());
     EXPECT_EQ(ScriptAction::Wait, script.m_handlers[0].actions[0].kind);
@@ -169,6 +199,25 @@ TEST(DevScript, ReadsHandlersActionsAndLimits)
     EXPECT_EQ(1, script.m_handlers[3].actions[1].match.level) << "the default level";
     EXPECT_EQ(ScriptMatch::kBasic, script.m_handlers[3].actions[1].match.matchType) << "a basic match by default";
     EXPECT_EQ(1, script.m_handlers[3].actions[1].match.host) << "the first player hosts";
+    EXPECT_FALSE(script.m_handlers[3].when.present);
+
+    // A guardian room's: chosen by the connection's mark, which its actions set and clear; its
+    // battle's players all on team 0, its partners' hit points in slot order.
+    const ScriptHandler& marked = script.m_handlers[4];
+    EXPECT_TRUE(marked.when.present);
+    EXPECT_EQ("guardian", marked.when.mark);
+    ASSERT_EQ(2u, marked.actions.size());
+    EXPECT_EQ(ScriptAction::Unmark, marked.actions[0].kind);
+    EXPECT_EQ("guardian", marked.actions[0].mark);
+    const ScriptMatch& battle = marked.actions[1].match;
+    EXPECT_EQ((std::vector<int16_t>{ 2, 0 }), battle.players);
+    EXPECT_EQ(ScriptMatch::kGuardian, battle.matchType);
+    EXPECT_EQ((std::vector<int>{ 600, 45 }), battle.partnerHitPoints);
+    EXPECT_EQ(350, battle.hitPoints);
+    EXPECT_EQ(ScriptMatch::kStartHitPoints, match.match.hitPoints) << "the hit points by default";
+    ASSERT_EQ(1u, script.m_handlers[5].actions.size());
+    EXPECT_EQ(ScriptAction::Mark, script.m_handlers[5].actions[0].kind);
+    EXPECT_EQ("guardian", script.m_handlers[5].actions[0].mark);
 }
 
 TEST(DevScript, NamesCommandsAsTheProtocolHeaderDoes)

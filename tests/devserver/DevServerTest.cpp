@@ -1,4 +1,5 @@
 #include "client/data/CGuildData.h"
+#include "client/data/CRoomInfo.h"
 #include "client/popups/guild/CGuildPackets.h"
 #include "client/stages/rooms/RoomPackets.h"
 #include "client/net/packets/CPacketBuffer.h"
@@ -272,6 +273,128 @@ TEST(DevServer, AnswersARequestWithTheFirstHandlerWhoseFieldMatchesElseTheFallba
     client.Write(PlainPacket(kEnterRoom, false, { 3, 0 }));
     ASSERT_EQ(1u, client.Read(&server, 1).size());
     EXPECT_TRUE(client.Read(&server, 1, kQuietWait).empty()) << "one answer only";
+}
+
+TEST(DevServer, ChoosesAHandlerByTheConnectionsOwnMarkUntilItIsCleared)
+{
+    DevServer server;
+    ASSERT_TRUE(StartServer(&server, "server game a free\n"
+                                     "on a kQuickJoin\n  mark room\nend\n"
+                                     "on a kRoomLeave\n  unmark room\nend\n"
+                                     "on a kRoomStart when marked room\n  send kRoomMatchHost\n    u8 7\n  end\nend\n"
+                                     "on a kRoomStart\n  send kRoomMatchHost\n    u8 1\n  end\nend\n"));
+    RawClient marked;
+    RawClient other;
+    for (RawClient* client : { &marked, &other })
+    {
+        ASSERT_TRUE(client->Connect(server.GetPort("a")));
+        ASSERT_EQ(1u, client->Read(&server, 1).size());
+    }
+    struct Case
+    {
+        const char* why;
+        RawClient* client;
+        int16_t before;
+        uint8_t answer;
+    };
+    const Case cases[] = {
+        { "no mark yet: the fallback", &marked, 0, 1 },
+        { "marked: the marked handler alone", &marked, kQuickJoin, 7 },
+        { "the mark is the connection's own", &other, 0, 1 },
+        { "marked twice is marked once", &marked, kQuickJoin, 7 },
+        { "unmarked: the fallback again", &marked, kRoomLeave, 1 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        if (c.before != 0)
+            c.client->Write(PlainPacket(c.before, false, {}));
+        c.client->Write(PlainPacket(kRoomStart, false, {}));
+        const std::vector<CReceivePacket> answer = c.client->Read(&server, 1);
+        ASSERT_EQ(1u, answer.size());
+        EXPECT_EQ(std::vector<uint8_t>{ c.answer }, Body(answer[0]));
+    }
+    EXPECT_TRUE(marked.Read(&server, 1, kQuietWait).empty()) << "one answer only";
+    bool noted = false;
+    for (const std::string& line : server.GetTranscript())
+        noted = noted || line.find("unmarked room") != std::string::npos;
+    EXPECT_TRUE(noted);
+}
+
+// The default script's guardian room: the lobby's guardian quick join enters it with its record
+// (match type 2, four places) and its guardian slots as the room screens read them; its start is
+// the guardian battle's, and leaving it leaves the made room's start to the basic match. A quick
+// join of any other room finds none, so the lobby makes one.
+TEST(DevServer, TheDefaultScriptsGuardianRoomIsQuickJoinedWithItsGuardianSlots)
+{
+    const std::string program = DevServerProcess::ProgramPath();
+    DevScript script;
+    std::string error;
+    ASSERT_TRUE(script.Load(program.substr(0, program.size() - 4) + ".script", &error)) << error;
+    for (ScriptServer& scriptServer : script.m_servers)
+        scriptServer.portKind = ScriptServer::FreePort;
+    script.m_coding = DevScript::CodingPlain;
+    DevServer server;
+    ASSERT_TRUE(server.Start(script, DevServerOptions(), &error)) << error;
+    RawClient client;
+    ASSERT_TRUE(client.Connect(server.GetPort("channel1")));
+    ASSERT_EQ(1u, client.Read(&server, 1).size());
+
+    client.Write(PlainPacket(kQuickJoin, false, { 0, 0, 0, 0 }));
+    std::vector<CReceivePacket> answers = client.Read(&server, 1);
+    ASSERT_EQ(1u, answers.size());
+    EXPECT_EQ(kEnterRoomResult, answers[0].GetCommand());
+    EXPECT_EQ(std::vector<uint8_t>({ 0xFD, 0xFF, 0, 0, 0, 0, 0, 0 }), Body(answers[0])) << "-3: no such room";
+
+    client.Write(PlainPacket(kQuickJoin, false, { 0, 2, 0, 0 }));
+    answers = client.Read(&server, 6);
+    ASSERT_EQ(6u, answers.size());
+    EXPECT_EQ(kEnterRoomResult, answers[0].GetCommand());
+    EXPECT_EQ(std::vector<uint8_t>({ 0, 0, 0, 0, 0, 0, 0, 7 }), Body(answers[0])) << "result 0, a game room on court 7";
+    ASSERT_EQ(kRoomUserList, answers[1].GetCommand());
+    int count = 0;
+    ASSERT_TRUE(ReadRoomShort(&answers[1], &count));
+    ASSERT_EQ(1, count) << "the client alone";
+    RoomUserEntry entry;
+    ASSERT_TRUE(ReadRoomUserEntry(&answers[1], false, false, &entry));
+    EXPECT_EQ(L"Tomas", std::wstring(entry.m_user.m_name));
+    ASSERT_EQ(kRoomInfo, answers[2].GetCommand());
+    CRoomInfo room;
+    ASSERT_TRUE(room.ReadFromPacket(&answers[2], false));
+    EXPECT_EQ(2, room.m_settings[0]) << "match type 2, guardian";
+    EXPECT_EQ(4, room.m_settings[2]) << "four places";
+    ASSERT_EQ(kRoomPlacesClosed, answers[3].GetCommand());
+    uint8_t closed[8] = {};
+    ASSERT_TRUE(ReadRoomPlacesClosed(&answers[3], 8, closed));
+    EXPECT_EQ(std::vector<uint8_t>({ 0, 1, 1, 1, 0, 0, 0, 0 }), std::vector<uint8_t>(closed, closed + 8))
+        << "the places around the client's closed, so it may start alone";
+    ASSERT_EQ(kRoomGuardianSlots, answers[4].GetCommand());
+    uint8_t guardians[3] = {};
+    ASSERT_TRUE(ReadRoomGuardianSlots(&answers[4], guardians));
+    EXPECT_EQ(std::vector<uint8_t>({ 1, 0, 0 }), std::vector<uint8_t>(guardians, guardians + 3)) << "Titanor alone";
+    ASSERT_EQ(kRoomGuardianSlotInfo, answers[5].GetCommand());
+    std::vector<RoomGuardianSlotInfo> slots;
+    ASSERT_TRUE(ReadRoomGuardianSlotInfo(&answers[5], &slots));
+    ASSERT_EQ(1u, slots.size());
+    EXPECT_EQ(0, slots[0].m_slot);
+    EXPECT_EQ(100, slots[0].m_value);
+    EXPECT_EQ(std::vector<uint8_t>({ 40, 50, 30, 30 }), std::vector<uint8_t>(slots[0].m_bytes, slots[0].m_bytes + 4));
+
+    client.Write(PlainPacket(kRoomLeave, false, {}));
+    answers = client.Read(&server, 1);
+    ASSERT_EQ(1u, answers.size());
+    EXPECT_EQ(kRoomClosed, answers[0].GetCommand());
+    client.Write(PlainPacket(kPeersConnected, false, {}));
+    ASSERT_EQ(1u, client.Read(&server, 1).size());
+    bool unmarked = false;
+    bool basic = false;
+    for (const std::string& line : server.GetTranscript())
+    {
+        unmarked = unmarked || line.find("unmarked guardian") != std::string::npos;
+        basic = basic || line.find("starts a match of players 0 1,") != std::string::npos;
+    }
+    EXPECT_TRUE(unmarked);
+    EXPECT_TRUE(basic) << "out of the guardian room, the made room's match";
 }
 
 // The default script's chat room: entering "Town square" answers with the chat room's kind, its

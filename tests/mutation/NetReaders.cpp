@@ -399,9 +399,18 @@ MutationOutcome ReadDevMatchScript(const std::string& input)
                 outcome.summary += " " + std::to_string(id);
             outcome.summary += " best of " + std::to_string(action.match.games) + " level " +
                                std::to_string(action.match.level) + " type " + std::to_string(action.match.matchType);
-            if (action.match.players.size() > ScriptMatch::kMaxPlayers || action.match.games % 2 == 0 ||
-                action.match.games > ScriptMatch::kMaxGames ||
-                (action.match.matchType != ScriptMatch::kBasic && action.match.matchType != ScriptMatch::kBattle))
+            bool partnersFit =
+                action.match.partnerHitPoints.size() <= ScriptMatch::kMaxPartners &&
+                action.match.partnerHitPoints.empty() != (action.match.matchType == ScriptMatch::kGuardian);
+            for (int hitPoints : action.match.partnerHitPoints)
+            {
+                outcome.summary += " partner " + std::to_string(hitPoints);
+                partnersFit = partnersFit && hitPoints >= 1 && hitPoints <= ScriptMatch::kMaxHitPoints;
+            }
+            if (action.match.players.empty() || action.match.players.size() > ScriptMatch::kMaxPlayers ||
+                action.match.games % 2 == 0 || action.match.games > ScriptMatch::kMaxGames ||
+                action.match.matchType < ScriptMatch::kBasic || action.match.matchType > ScriptMatch::kGuardian ||
+                action.match.hitPoints < 1 || action.match.hitPoints > ScriptMatch::kMaxHitPoints || !partnersFit)
                 outcome.fault = "a match line outside its rules was taken";
         }
     }
@@ -486,6 +495,47 @@ MutationOutcome ReadHitPointChange(const std::string& input)
     const std::string answer = "7:6222/15;";
     if (outcome.opened && link.sent != answer && link.sent.rfind(answer + "7:6212/0;7:6214/61;7:6216/", 0) != 0)
         outcome.fault = "a hit-point change gave more than its answer and the match's end: " + link.sent;
+    return outcome;
+}
+
+std::string MakeGuardianPick()
+{
+    return std::string(1, '\x02');
+}
+
+// A reward card picked (7506) by the winner of a guardian battle against two partners, both
+// knocked out: the card revealed to the room and handed over, once, or nothing.
+MutationOutcome ReadGuardianPick(const std::string& input)
+{
+    MutationOutcome outcome;
+    ScriptMatch settings;
+    settings.players = { 0 };
+    settings.matchType = ScriptMatch::kGuardian;
+    settings.partnerHitPoints = { 60, 45 };
+    DevMatch match(settings, 7);
+    RecordingMatchLink link;
+    match.OnPacket(7, GameProtocol::kMatchReady, {}, 0, &link);
+    match.OnPacket(7, GameProtocol::kMatchIntroDone, {}, 0, &link);
+    for (int16_t partner : { 10, 11 })
+    {
+        const MatchHitPointChangeWire change = { partner, -100, 4, 0, 0.0f, 0.0f };
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&change);
+        match.OnPacket(7, GameProtocol::kHitPointChange, std::vector<uint8_t>(bytes, bytes + sizeof change), 1000,
+                       &link);
+    }
+    link.sent.clear();
+    const std::vector<uint8_t> body(input.begin(), input.end());
+    match.OnPacket(7, GameProtocol::kGuardianPick, body, 2000, &link);
+    outcome.opened = !link.sent.empty();
+    outcome.summary = link.sent;
+    const std::string picked = link.sent;
+    match.OnPacket(7, GameProtocol::kGuardianPick, body, 2000, &link);
+    if (link.sent != picked)
+        outcome.fault = "a second pick took another card: " + link.sent;
+    if (outcome.opened && picked != "7:7507/11;7:7508/26;")
+        outcome.fault = "a pick gave more than its card: " + picked;
+    if (outcome.opened && (body.empty() || body[0] >= DevMatch::kRewardCards))
+        outcome.fault = "a card outside the four was picked";
     return outcome;
 }
 
@@ -782,6 +832,7 @@ const std::vector<MutationReader>& NetMutationReaders()
           "1 servers 1 handlers 1 actions | players 1 0 3 best of 3 level 27 type 1" },
         { "net_devserver_match_point", 411, MakeMatchPointReport, ReadMatchPointReport, "7:6208/5;" },
         { "net_devserver_hit_point_change", 4190, MakeHitPointChange, ReadHitPointChange, "7:6222/15; 0:400 1:360" },
+        { "net_devserver_guardian_pick", 4191, MakeGuardianPick, ReadGuardianPick, "7:7507/11;7:7508/26;" },
         { "net_devserver_rooms_script", 412, MakeRoomsScript, ReadRoomsScript,
           "1 servers 0 handlers 0 actions | rooms shared games 3 relay on | 1001 Ria model 0 level 12 | 1002 Tomas model 2 level 27"
           " | loss 20 duplicate 5 latency 50 jitter 30 seed 8101" },

@@ -237,6 +237,58 @@ TEST(StageRoad, MakesABattleRoomAndShowsTheItemSlotsInItsMatch)
     EXPECT_EQ(0u, road.Client().Close());
 }
 
+// The default script's guardian room, with the guardian game on in the copy's settings: the second
+// lobby's btQuickGuardian enters it (5007 of mode 2) with its guardian slots, and btStart plays its
+// guardian battle on the input hook. In play the client has made Titanor, the room's guardian
+// partner, crystals come and go on the court and the guardian shows for each round's serve; the
+// battle ends when a side is knocked out (or, were the client's side knocked out, on the
+// server's reward-less 7505). The winners' reward cards show, turn face down, and the first one
+// picked is revealed as the own pick (7506, 7507) before the server's 6016 back to the room, from
+// which btBack leads to the lobby.
+TEST(StageRoad, QuickJoinsAGuardianRoomAndPlaysItsBattleToAPickedRewardCard)
+{
+    TempDirectory folder;
+    ClientRoad road;
+    road.UseMatchInput("auto:2");
+    ASSERT_TRUE(road.Prepare(folder.Path(), "", false) && road.UseNewGui(true) && road.UseGuardianGame(true) &&
+                road.StartClient() && road.ReachLogin(60000) && road.LogIn("player", "password") && road.Connect() &&
+                road.EnterLobby())
+        << road.Failure();
+    ASSERT_TRUE(road.QuickJoinGuardianRoom()) << road.Failure();
+    DevServerProcess& server = road.Server();
+    EXPECT_TRUE(server.WaitForTranscript("kRoomGuardianSlotInfo 7504", 10000));
+    ASSERT_TRUE(road.StartMatch()) << road.Failure();
+    ASSERT_TRUE(road.WaitForGuardianBattleView(90000)) << road.Failure();
+    EXPECT_TRUE(road.Client().HasLine("match guardian partner 10: guardian 1, model 3, 100 hit points"));
+    ASSERT_TRUE(road.FinishMatch(240000)) << road.Failure();
+    const std::string transcript = server.ReadTranscript();
+    if (transcript.find("match: won by team 0") != std::string::npos)
+    {
+        ASSERT_TRUE(road.PickGuardianReward(0, 30000)) << road.Failure();
+        EXPECT_TRUE(server.WaitForTranscript("kGuardianItemsAdded 7508", 10000));
+    }
+    ASSERT_TRUE(road.ReturnFromMatch(30000)) << road.Failure();
+    ASSERT_TRUE(road.LeaveGameRoom()) << road.Failure();
+
+    // Rounds, not points: the guardian served for each side in turn, nothing was scored, and the
+    // hit points the host reported ended the battle.
+    const std::string trace = road.Client().ErrorText();
+    EXPECT_EQ(std::string::npos, trace.find("refused")) << trace;
+    const std::string ended = server.ReadTranscript();
+    size_t at = 0;
+    for (const char* seen :
+         { "kRoomStart 6011", "kRoomMatchStart 6110", "kMatchLineUp 6218", "kMatchGuardianRound 6220",
+           "kHitPointChange 6221", "kHitPointResult 6222", "knocked out", "kMatchOver 6212", "kGuardianRewards 7505",
+           "kRoomBack 6016", "kRoomBackFromMatch 6003", "unmarked guardian" })
+    {
+        const size_t found = ended.find(seen, at);
+        EXPECT_NE(std::string::npos, found) << seen << "\n" << ended;
+        at = found == std::string::npos ? at : found;
+    }
+    EXPECT_EQ(std::string::npos, ended.find("kMatchRoundStart 6206")) << "no basic placement";
+    EXPECT_EQ(0u, road.Client().Close());
+}
+
 // The default script's shop and pocket: btShop of the lobby, Gorvash's face bought through its
 // cell and the checkout (the server's answer told with "bought"), btDressRoom to the pocket, the
 // face worn by its cell's check box, and btBack back to the shop, which sends the worn parts.

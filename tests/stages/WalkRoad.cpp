@@ -4,16 +4,18 @@
 // house) to the lobby, the ranking, a game room and its match (played
 // to its result, then back to the room), the chat room, the house room and its yard (a cast, a
 // tree shaken, the gardener's talk), the own house room walked through its dungeon gate onto a
-// random floor, the shop (a product bought) and the pocket (the product worn), and the lobby's pet pick-up,
-// and last, back through the main menu and the single mode, a challenge in play, with a shot of each screen.
+// random floor, the shop (a product bought) and the pocket (the product worn), the lobby's pet
+// pick-up and a guardian room quick-joined from it, its battle played to a reward card picked (the
+// copy's settings have the guardian game on), and last, back through the main menu and the single
+// mode, a challenge in play, with a shot of each screen.
 //   WalkRoad.exe FOLDER   (the shots: FOLDER/play-logo.bmp, play-login.bmp, play-charselect.bmp,
 //                          play-mainmenu.bmp, play-options.bmp, play-guild.bmp,
 //                          play-messenger.bmp, play-myinfo.bmp, play-singlemode.bmp,
 //                          play-tutorial.bmp, play-house.bmp, play-lobby.bmp, play-ranking.bmp,
 //                          play-room.bmp, play-match.bmp, play-result.bmp, play-chatroom.bmp, play-houseroom.bmp,
 //                          play-houseroom-fishing.bmp, play-houseroom-tree.bmp, play-houseroom-talk.bmp,
-//                          play-dungeon.bmp, play-shop.bmp, play-pocket.bmp,
-//                          play-petpickup.bmp, play-challenge.bmp)
+//                          play-dungeon.bmp, play-shop.bmp, play-pocket.bmp, play-petpickup.bmp,
+//                          play-guardian.bmp, play-guardian-reward.bmp, play-challenge.bmp)
 #include "tests/support/screens/ClientRoad.h"
 
 #include <cstdio>
@@ -202,6 +204,37 @@ int WalkIntoDungeon(ClientRoad& road, const std::string& folder)
     return 0;
 }
 
+// The guardian room "Guardian's gate", quick-joined from the second lobby (btQuickGuardian) back in
+// the first match channel (the chat channel's lobby, where the dungeon left the walk, would play
+// it as a chat room) and started alone: its battle against the guardian partner Titanor, with a
+// crystal on the court and the server's guardian shown for its serve; played on the input hook
+// until a side is knocked out, a reward card picked at its end, then the server's way back to the
+// room and btBack to the lobby. 0, or the failed step's code.
+int WalkIntoGuardianBattle(ClientRoad& road, const std::string& folder)
+{
+    if (!road.EnterFirstMatchChannel())
+        return Fail(road, folder, "entering the first match channel");
+    if (!road.QuickJoinGuardianRoom())
+        return Fail(road, folder, "quick-joining a guardian room");
+    if (!road.StartMatch())
+        return Fail(road, folder, "starting the guardian battle");
+    if (!road.WaitForGuardianBattleView(90000))
+        Note(road);
+    Shot(road, folder, "guardian");
+    std::printf("walk: in the guardian battle\n");
+    if (!road.FinishMatch(240000))
+        return Fail(road, folder, "playing the guardian battle to its result");
+    if (!road.PickGuardianReward(0, 30000))
+        return Fail(road, folder, "picking a reward card");
+    Shot(road, folder, "guardian-reward");
+    std::printf("walk: picked a guardian reward\n");
+    if (!road.ReturnFromMatch(30000))
+        return Fail(road, folder, "going back to the guardian room");
+    if (!road.LeaveGameRoom())
+        return Fail(road, folder, "leaving the guardian room");
+    return 0;
+}
+
 }
 
 int main(int argc, char** argv)
@@ -217,6 +250,8 @@ int main(int argc, char** argv)
     road.UseQuestSwitch(true);
     if (!road.Prepare(folder, "", false))
         return Fail(road, folder, "preparing the installation");
+    if (!road.UseGuardianGame(true))
+        return Fail(road, folder, "switching the guardian game on");
     if (!road.StartClient())
         return Fail(road, folder, "starting the client");
     ClientDriver& client = road.Client();
@@ -370,6 +405,8 @@ int main(int argc, char** argv)
     // point. The challenge screen is left only at the match's end, so it comes last.
     if (!road.ClosePetPickup())
         return Fail(road, folder, "closing the pet pick-up");
+    if (const int failed = WalkIntoGuardianBattle(road, folder))
+        return failed;
     if (!road.LeaveLobby())
         return Fail(road, folder, "leaving the lobby");
     if (!road.EnterSingleMode())

@@ -26,10 +26,28 @@ const CourtSpot kPointSpots[2][2][4] = {
 };
 
 const uint8_t kServerRole = 1;
+// The referee's source of a point's damage when nobody scored it.
+const int16_t kNoScorer = 4;
 
 // Where a battle's players stand for each guardian round, by id: team A (even ids) at the near
 // end, as in a basic match.
 const CourtSpot kBattleSpots[4] = { { -20, -125 }, { -20, 125 }, { 20, -125 }, { 20, 125 } };
+// A guardian battle's: the players all at the near end, ids 0 and 2 back, 1 and 3 forward; the
+// partners of slots 0 to 2 at the far end, in the order the match places them at its entrance.
+const CourtSpot kGuardianBattleSpots[4] = { { -20, -125 }, { -20, -65 }, { 20, -125 }, { 20, -65 } };
+const CourtSpot kPartnerSpots[ScriptMatch::kMaxPartners] = { { 0, 125 }, { -30, 125 }, { 30, 125 } };
+
+// The guardian battle's reward cards, card by card: material items of the sample's table (the
+// trout, the herb, the ore, the button) in small stacks.
+const MatchGuardianRewardWire kRewardCardItems[DevMatch::kRewardCards] = {
+    { 1, 9001, 3 }, { 1, 9002, 5 }, { 1, 9003, 2 }, { 1, 9004, 1 }
+};
+const uint8_t kRewardStatusOffered = 0;
+const uint8_t kRewardStatusNone = 1;
+// A reward handed as an owned material item counted in pieces; its uid is the card's.
+const uint8_t kMaterialCategory = 8;
+const uint8_t kCountUseType = 2;
+const int32_t kRewardUidBase = 750800;
 // Any fixed start: the rounds differ from one another, not from run to run.
 const uint32_t kRandomSeed = 6220;
 
@@ -55,17 +73,20 @@ const char* DeuceMark(int pointsA, int pointsB)
 DevMatch::DevMatch(const ScriptMatch& settings, int connection)
     : m_settings(settings), m_hostConnection(settings.host == settings.players.front() ? connection : -1),
       m_phase(kGathering), m_phaseStart(0), m_firstPlacement(0), m_points{ 0, 0 }, m_games{ 0, 0 }, m_gamesPlayed(0),
-      m_pointsInGame(0), m_courtHalf(1), m_winner(-1), m_random(kRandomSeed)
+      m_pointsInGame(0), m_courtHalf(1), m_winner(-1), m_random(kRandomSeed), m_guardianRounds(0),
+      m_rewardsOffered(false), m_cardTaken{}
 {
-    m_members.push_back({ connection, settings.players.front(), settings.level, false, false });
+    m_members.push_back({ connection, settings.players.front(), settings.level, false, false, false });
     for (int16_t id : settings.players)
         m_hitPoints[id] = settings.hitPoints;
+    for (size_t slot = 0; slot < settings.partnerHitPoints.size(); ++slot)
+        m_hitPoints[int16_t(ScriptMatch::kFirstPartnerId + slot)] = settings.partnerHitPoints[slot];
 }
 
 bool DevMatch::Join(const ScriptMatch& settings, int connection)
 {
     if (m_phase != kGathering || settings.games != m_settings.games || settings.matchType != m_settings.matchType ||
-        HasMember(connection))
+        settings.partnerHitPoints != m_settings.partnerHitPoints || HasMember(connection))
         return false;
     std::vector<int16_t> mine = m_settings.players;
     std::vector<int16_t> theirs = settings.players;
@@ -84,7 +105,7 @@ bool DevMatch::Join(const ScriptMatch& settings, int connection)
         if (member.playerId == theirs.front())
             return false;
     }
-    m_members.push_back({ connection, theirs.front(), settings.level, false, false });
+    m_members.push_back({ connection, theirs.front(), settings.level, false, false, false });
     if (theirs.front() == m_settings.host)
         m_hostConnection = connection;
     return true;
@@ -140,12 +161,24 @@ void DevMatch::OnPacket(int connection, int16_t command, const std::vector<uint8
     {
         OnHitPointChange(body, now, link);
     }
+    else if (command == kGuardianPick && m_phase == kResults)
+    {
+        OnGuardianPick(member, body, link);
+    }
 }
 
 int DevMatch::GetHitPoints(int16_t playerId) const
 {
     const auto known = m_hitPoints.find(playerId);
     return known != m_hitPoints.end() ? known->second : m_settings.hitPoints;
+}
+
+int DevMatch::GetMostHitPoints(int16_t playerId) const
+{
+    const size_t slot = size_t(playerId - ScriptMatch::kFirstPartnerId);
+    if (IsGuardianBattle() && playerId >= ScriptMatch::kFirstPartnerId && slot < m_settings.partnerHitPoints.size())
+        return m_settings.partnerHitPoints[slot];
+    return m_settings.hitPoints;
 }
 
 void DevMatch::OnLeft(int connection, uint32_t now, IDevMatchLink* link)
@@ -185,11 +218,15 @@ void DevMatch::Update(uint32_t now, IDevMatchLink* link)
         CheckIntroOver(now, link);
         break;
     case kPointInPlay:
-        if (m_hostConnection < 0 && now - m_phaseStart >= kStandInPointMs)
+        if (m_hostConnection >= 0 || now - m_phaseStart < kStandInPointMs)
+            break;
+        if (IsGuardianBattle())
+            StandInGuardianRound(now, link);
+        else
             ScorePoint(GetServingTeam(), now, link);
         break;
     case kBetweenPoints:
-        if (now - m_phaseStart >= kNextPointMs)
+        if (now - m_phaseStart >= (IsGuardianBattle() ? kNextGuardianRoundMs : kNextPointMs))
             PlaceNextPoint(now, link);
         break;
     case kResults:
@@ -240,7 +277,20 @@ std::vector<int16_t> DevMatch::TeamPlayers(int team) const
         if (TeamOf(id) == team)
             players.push_back(id);
     }
+    for (size_t slot = 0; IsGuardianBattle() && slot < m_settings.partnerHitPoints.size(); ++slot)
+    {
+        const int16_t id = int16_t(ScriptMatch::kFirstPartnerId + slot);
+        if (TeamOf(id) == team)
+            players.push_back(id);
+    }
     return players;
+}
+
+int DevMatch::TeamOf(int16_t playerId) const
+{
+    if (IsGuardianBattle())
+        return playerId >= ScriptMatch::kFirstPartnerId ? 1 : 0;
+    return playerId % 2;
 }
 
 int DevMatch::GetServingTeam() const
@@ -252,7 +302,7 @@ void DevMatch::PlaceNextPoint(uint32_t now, IDevMatchLink* link)
 {
     m_phase = kPointInPlay;
     m_phaseStart = now;
-    if (IsBattle())
+    if (PlaysGuardianRounds())
         return PlaceGuardianRound(link);
     const int servingTeam = GetServingTeam();
     const std::vector<int16_t> serving = TeamPlayers(servingTeam);
@@ -279,22 +329,57 @@ void DevMatch::PlaceNextPoint(uint32_t now, IDevMatchLink* link)
 void DevMatch::PlaceGuardianRound(IDevMatchLink* link)
 {
     // The players back at their ends first: the round places only the guardian, behind the
-    // serving team's first player.
+    // serving team's first player (in a guardian battle, behind the serving side).
+    const bool guardianBattle = IsGuardianBattle();
+    const size_t partners = guardianBattle ? m_settings.partnerHitPoints.size() : 0;
     CSendPacket lineUp(kMatchLineUp);
-    lineUp.AddShort(int16_t(m_settings.players.size()));
+    lineUp.AddShort(int16_t(m_settings.players.size() + partners));
     for (int16_t id : m_settings.players)
     {
         // Ids are 0-3: the script's lines and the rooms give no others.
-        const CourtSpot& spot = kBattleSpots[id & 3];
+        const CourtSpot& spot = guardianBattle ? kGuardianBattleSpots[id & 3] : kBattleSpots[id & 3];
         const MatchLineUpWire entry = { id, spot.x, spot.z };
         lineUp.AddData(&entry, sizeof entry);
     }
+    for (size_t slot = 0; slot < partners; ++slot)
+    {
+        const MatchLineUpWire entry = { int16_t(ScriptMatch::kFirstPartnerId + slot), kPartnerSpots[slot].x,
+                                        kPartnerSpots[slot].z };
+        lineUp.AddData(&entry, sizeof entry);
+    }
     SendToRoom(&lineUp, link);
-    const MatchGuardianRoundWire round = { uint8_t(GetServingTeam()), uint8_t(NextRandom(kGuardianSlots)),
+    const int team = guardianBattle ? m_guardianRounds % 2 : GetServingTeam();
+    ++m_guardianRounds;
+    const MatchGuardianRoundWire round = { uint8_t(team), uint8_t(NextRandom(kGuardianSlots)),
                                            uint8_t(NextRandom(kServeValues)) };
     CSendPacket start(kMatchGuardianRound);
     start.AddData(&round, sizeof round);
     SendToRoom(&start, link);
+}
+
+void DevMatch::EndGuardianRound(int team, uint32_t now, IDevMatchLink* link)
+{
+    link->Note("match: round " + std::to_string(m_guardianRounds) + " to team " + std::to_string(team));
+    // Nothing is scored: the board stays cleared, the round's end shown to every member.
+    const MatchPointResultWire result = { int16_t(team), 0, 0, 0 };
+    CSendPacket ended(kMatchPointResult);
+    ended.AddData(&result, sizeof result);
+    SendToRoom(&ended, link);
+    m_phase = kBetweenPoints;
+    m_phaseStart = now;
+}
+
+void DevMatch::StandInGuardianRound(uint32_t now, IDevMatchLink* link)
+{
+    const int winner = (m_guardianRounds - 1) % 2;
+    EndGuardianRound(winner, now, link);
+    for (int16_t id : TeamPlayers(1 - winner))
+    {
+        const MatchHitPointChangeWire change = { id, int16_t(-kStandInDamage), kNoScorer, 0, 0.0f, 0.0f };
+        ApplyHitPoints(change, now, link);
+        if (m_phase == kResults)
+            return;
+    }
 }
 
 int DevMatch::NextRandom(int range)
@@ -317,7 +402,10 @@ void DevMatch::OnPoint(const std::vector<uint8_t>& body, uint32_t now, IDevMatch
         link->Note("match: a point report for team " + std::to_string(point.winningTeam) + ", ignored");
         return;
     }
-    ScorePoint(point.winningTeam, now, link);
+    if (IsGuardianBattle())
+        EndGuardianRound(point.winningTeam, now, link);
+    else
+        ScorePoint(point.winningTeam, now, link);
 }
 
 void DevMatch::OnHitPointChange(const std::vector<uint8_t>& body, uint32_t now, IDevMatchLink* link)
@@ -329,8 +417,14 @@ void DevMatch::OnHitPointChange(const std::vector<uint8_t>& body, uint32_t now, 
         return;
     }
     std::memcpy(&change, body.data(), sizeof change);
-    // Never below 0, nor above what each player starts with, its most.
-    const int hitPoints = std::min(m_settings.hitPoints, std::max(0, GetHitPoints(change.playerId) + change.change));
+    ApplyHitPoints(change, now, link);
+}
+
+void DevMatch::ApplyHitPoints(const MatchHitPointChangeWire& change, uint32_t now, IDevMatchLink* link)
+{
+    // Never below 0, nor above what the player starts with, its most.
+    const int hitPoints =
+        std::min(GetMostHitPoints(change.playerId), std::max(0, GetHitPoints(change.playerId) + change.change));
     m_hitPoints[change.playerId] = hitPoints;
     // The extra field carries the source, as the petrification's damage needs it.
     const MatchHitPointResultWire result = { change.playerId, int16_t(hitPoints), change.source, change.cause,
@@ -338,7 +432,7 @@ void DevMatch::OnHitPointChange(const std::vector<uint8_t>& body, uint32_t now, 
     CSendPacket applied(kHitPointResult);
     applied.AddData(&result, sizeof result);
     SendToRoom(&applied, link);
-    if (!IsBattle() || m_phase == kResults)
+    if (!PlaysGuardianRounds() || m_phase == kResults)
         return;
     for (int team = 0; team < 2; ++team)
     {
@@ -428,14 +522,17 @@ void DevMatch::EndMatch(uint32_t now, IDevMatchLink* link)
         result.AddData(&own, sizeof own);
         link->SendToConnection(member.connection, &result);
     }
-    // The finishing order: the winners, then the others, each in the line's order.
+    // The finishing order: the winners, then the others, each in the line's order; the room's
+    // players only (a guardian battle's partners are no room's).
     CSendPacket ranking(kGameResultRank);
     ranking.AddByte(uint8_t(m_settings.players.size()));
     for (int team : { m_winner, 1 - m_winner })
     {
         const Reward& reward = team == m_winner ? kWinnerReward : kLoserReward;
-        for (int16_t id : TeamPlayers(team))
+        for (int16_t id : m_settings.players)
         {
+            if (TeamOf(id) != team)
+                continue;
             const MatchRankRowWire row = { id, 0, reward.baseExp + reward.bonusExp + reward.specialExp,
                                            reward.baseGold + reward.bonusGold + reward.specialGold, 0 };
             ranking.AddData(&row, sizeof row);
@@ -446,6 +543,50 @@ void DevMatch::EndMatch(uint32_t now, IDevMatchLink* link)
                std::to_string(m_games[1]) + " in games");
     m_phase = kResults;
     m_phaseStart = now;
+    if (IsGuardianBattle())
+        OfferGuardianRewards(link);
+}
+
+void DevMatch::OfferGuardianRewards(IDevMatchLink* link)
+{
+    // The cards are the winners': the players (team 0) beat the partners.
+    m_rewardsOffered = m_winner == 0;
+    CSendPacket rewards(kGuardianRewards);
+    rewards.AddByte(m_rewardsOffered ? kRewardStatusOffered : kRewardStatusNone);
+    for (int card = 0; m_rewardsOffered && card < kRewardCards; ++card)
+        rewards.AddData(&kRewardCardItems[card], sizeof kRewardCardItems[card]);
+    SendToRoom(&rewards, link);
+}
+
+void DevMatch::OnGuardianPick(Member* member, const std::vector<uint8_t>& body, IDevMatchLink* link)
+{
+    if (!m_rewardsOffered || member->pickedReward)
+    {
+        link->Note("match: a reward pick with no card to take, ignored");
+        return;
+    }
+    const int card = body.empty() ? -1 : body[0];
+    if (card < 0 || card >= kRewardCards || m_cardTaken[card])
+    {
+        link->Note("match: a pick of a card not on offer, ignored");
+        return;
+    }
+    m_cardTaken[card] = true;
+    member->pickedReward = true;
+    const MatchGuardianRewardWire& reward = kRewardCardItems[card];
+    // The room slot of a member is its player id.
+    const MatchGuardianChoiceWire choice = { int8_t(member->playerId), int8_t(card), reward };
+    CSendPacket revealed(kGuardianChoice);
+    revealed.AddData(&choice, sizeof choice);
+    SendToRoom(&revealed, link);
+    const MatchOwnedItemWire item = { kRewardUidBase + card, kMaterialCategory, reward.itemIndex, kCountUseType,
+                                      reward.count, 0, 0 };
+    CSendPacket added(kGuardianItemsAdded);
+    added.AddShort(0);
+    added.AddShort(1);
+    added.AddData(&item, sizeof item);
+    link->SendToConnection(member->connection, &added);
+    link->Note("match: player " + std::to_string(member->playerId) + " picks reward card " + std::to_string(card));
 }
 
 void DevMatch::BackToRoom(IDevMatchLink* link)

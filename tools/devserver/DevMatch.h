@@ -103,6 +103,31 @@ struct MatchRankRowWire
     int32_t gold;
     int32_t bonusFlags;
 };
+// One of 7505's four reward cards: a shop product (kind 0) or a material item (kind 1).
+struct MatchGuardianRewardWire
+{
+    uint8_t kind;
+    int32_t itemIndex;
+    int32_t count;
+};
+// 7507, a player's pick revealed to every member.
+struct MatchGuardianChoiceWire
+{
+    int8_t roomSlot;
+    int8_t cardIndex;
+    MatchGuardianRewardWire reward;
+};
+// One owned item of 7508, as every item list of the server carries it.
+struct MatchOwnedItemWire
+{
+    int32_t uid;
+    uint8_t category;
+    int32_t itemIndex;
+    uint8_t useType;
+    int32_t count;
+    uint32_t expiryLow;
+    uint32_t expiryHigh;
+};
 #pragma pack(pop)
 static_assert(sizeof(MatchPointWire) == 4, "6207 body");
 static_assert(sizeof(MatchPlacementWire) == 11, "6206 entry");
@@ -114,6 +139,9 @@ static_assert(sizeof(MatchHitPointResultWire) == 15, "6222 body");
 static_assert(sizeof(MatchGameScoreWire) == 2, "6210 body");
 static_assert(sizeof(MatchOwnResultWire) == 61, "6214 body");
 static_assert(sizeof(MatchRankRowWire) == 16, "6216 row");
+static_assert(sizeof(MatchGuardianRewardWire) == 9, "7505 card");
+static_assert(sizeof(MatchGuardianChoiceWire) == 11, "7507 body");
+static_assert(sizeof(MatchOwnedItemWire) == 22, "7508 item");
 
 // How a match reaches its members: the server's connections, by id.
 class IDevMatchLink
@@ -138,12 +166,19 @@ public:
 // ends (6218) and starts the round (6220) where a basic match places them (6206), whose round
 // start would have the guardian serve for nobody's team. The hit points are the match's: each
 // change a member reports (6221) goes to every member applied (6222), and a team whose players
-// are all knocked out loses the match. Times are the server's clock in milliseconds.
+// are all knocked out loses the match. A guardian battle (match type 2) is played in guardian
+// rounds too, but nothing is scored: every player is on team 0, against the computer partners the
+// room's guardian slots made (team 1, ids 10 to 12, with the hit points the room gave them), the
+// guardian serving for each side in turn; a round's end (the host's 6207) is shown (6208) and the
+// next round comes 1.5 s later, until a side is knocked out. Its winners then each pick one of
+// four reward cards (7505; a pick 7506 is revealed to every member by 7507 and the item handed to
+// the picker by 7508). Times are the server's clock in milliseconds.
 class DevMatch
 {
 public:
     static constexpr uint32_t kIntroLimitMs = 15000;
     static constexpr uint32_t kNextPointMs = 2000;
+    static constexpr uint32_t kNextGuardianRoundMs = 1500;
     static constexpr uint32_t kBackToRoomMs = 10000;
     static constexpr uint32_t kStandInPointMs = 6000;
     static constexpr int kGamePoints = 4;
@@ -151,6 +186,9 @@ public:
     // A guardian round's line-up slot is 0-2, its serve value 0-99 (where the serve aims).
     static constexpr int kGuardianSlots = 3;
     static constexpr int kServeValues = 100;
+    // What a lost guardian round costs each loser when no client hosts (the referee's least).
+    static constexpr int kStandInDamage = 20;
+    static constexpr int kRewardCards = 4;
 
     // The member on connection plays the first of the players.
     DevMatch(const ScriptMatch& settings, int connection);
@@ -194,6 +232,7 @@ private:
         int level;
         bool ready;
         bool introOver;
+        bool pickedReward;
     };
 
     void CheckAllReady(uint32_t now, IDevMatchLink* link);
@@ -202,17 +241,30 @@ private:
     void OnHitPointChange(const std::vector<uint8_t>& body, uint32_t now, IDevMatchLink* link);
     void ScorePoint(int team, uint32_t now, IDevMatchLink* link);
     int GetServingTeam() const;
-    bool IsBattle() const { return m_settings.matchType == ScriptMatch::kBattle; }
+    // Battles and guardian battles: their points are guardian rounds, their hit points count.
+    bool PlaysGuardianRounds() const { return m_settings.matchType != ScriptMatch::kBasic; }
+    bool IsGuardianBattle() const { return m_settings.matchType == ScriptMatch::kGuardian; }
     bool IsKnockedOut(int team) const;
+    // Sets the player's hit points (within 0 and its most), answers every member, and ends a
+    // battle that knocked a team out.
+    void ApplyHitPoints(const MatchHitPointChangeWire& change, uint32_t now, IDevMatchLink* link);
+    int GetMostHitPoints(int16_t playerId) const;
     void PlaceNextPoint(uint32_t now, IDevMatchLink* link);
     void PlaceGuardianRound(IDevMatchLink* link);
+    void EndGuardianRound(int team, uint32_t now, IDevMatchLink* link);
+    // A guardian battle without a host: the serving side wins the round and each loser takes the
+    // referee's least damage, so the battle still ends.
+    void StandInGuardianRound(uint32_t now, IDevMatchLink* link);
     int NextRandom(int range);
     void EndMatch(uint32_t now, IDevMatchLink* link);
+    void OfferGuardianRewards(IDevMatchLink* link);
+    void OnGuardianPick(Member* member, const std::vector<uint8_t>& body, IDevMatchLink* link);
     void BackToRoom(IDevMatchLink* link);
     void SendToRoom(CSendPacket* packet, IDevMatchLink* link);
     Member* FindMember(int connection);
+    // The team's players, with the computer partners of a guardian battle.
     std::vector<int16_t> TeamPlayers(int team) const;
-    static int TeamOf(int16_t playerId) { return playerId % 2; }
+    int TeamOf(int16_t playerId) const;
 
     ScriptMatch m_settings;
     // -1 while no member plays the host.
@@ -232,4 +284,9 @@ private:
     // every run.
     std::map<int16_t, int> m_hitPoints;
     uint32_t m_random;
+    // Guardian battles: the rounds placed (the guardian serves for team 0 first, then each side in
+    // turn), and the reward cards picked.
+    int m_guardianRounds;
+    bool m_rewardsOffered;
+    bool m_cardTaken[kRewardCards];
 };

@@ -346,9 +346,10 @@ bool Parser::ParseHandler(size_t* index)
     const Line& head = m_lines[*index];
     const bool withBody = head.tokens.size() == 5 && head.tokens[3] == "body";
     const bool withWhen = head.tokens.size() == 7 && head.tokens[3] == "when";
-    if (head.tokens.size() != 3 && !withBody && !withWhen)
-        return Fail(head.number, "on takes a server and a command (or connect), then optionally body <hex> or "
-                                 "when <i8|i16|i32|text> <offset> <value>");
+    const bool withMark = head.tokens.size() == 6 && head.tokens[3] == "when" && head.tokens[4] == "marked";
+    if (head.tokens.size() != 3 && !withBody && !withWhen && !withMark)
+        return Fail(head.number, "on takes a server and a command (or connect), then optionally body <hex>, "
+                                 "when <i8|i16|i32|text> <offset> <value> or when marked <name>");
     ScriptHandler handler = { head.tokens[1], head.tokens[2] == "connect", 0, {}, {}, {} };
     if (!handler.onConnect && !FindCommandNumber(head.tokens[2], &handler.command))
         return Fail(head.number, "unknown command '" + head.tokens[2] + "'");
@@ -356,6 +357,13 @@ bool Parser::ParseHandler(size_t* index)
         return Fail(head.number, "body takes the hex bytes a request's body starts with, and only for a command");
     if (withWhen && (handler.onConnect || !ParseCondition(head, &handler.when)))
         return Fail(head.number, "when takes i8, i16, i32 or text, a byte offset and a value, and only for a command");
+    if (withMark && handler.onConnect)
+        return Fail(head.number, "when marked is only for a command");
+    if (withMark)
+    {
+        handler.when.present = true;
+        handler.when.mark = head.tokens[5];
+    }
     m_portNames.push_back({ head.number, "\x01" + handler.serverName });
     for (++*index; *index < m_lines.size(); ++*index)
     {
@@ -390,9 +398,16 @@ bool Parser::ParseHandler(size_t* index)
                 return false;
             action.kind = ScriptAction::Match;
         }
+        else if ((word == "mark" || word == "unmark") && line.tokens.size() == 2)
+        {
+            action.kind = word == "mark" ? ScriptAction::Mark : ScriptAction::Unmark;
+            action.mark = line.tokens[1];
+        }
         else
         {
-            return Fail(line.number, "expected send, wait <ms>, close, match or end, not '" + word + "'");
+            return Fail(line.number,
+                        "expected send, wait <ms>, close, match, mark <name>, unmark <name> or end, not '" + word +
+                            "'");
         }
         handler.actions.push_back(std::move(action));
     }
@@ -428,8 +443,9 @@ bool Parser::ParseSend(size_t* index, ScriptAction* action)
 bool Parser::ParseMatch(const Line& line, ScriptMatch* match)
 {
     const std::vector<std::string>& t = line.tokens;
-    const char* usage =
-        "match takes players <ids 0-3>, games <odd 1-9>, then optionally level <1-255>, host <id> and type <0|1>";
+    const char* usage = "match takes players <ids 0-3>, games <odd 1-9>, then optionally level <1-255>, host <id>, "
+                        "hp <each player's hit points>, type <0|1|2> and, for type 2, partner <hit points> for each "
+                        "guardian slot";
     size_t at = 1;
     if (at >= t.size() || t[at] != "players")
         return Fail(line.number, usage);
@@ -449,10 +465,8 @@ bool Parser::ParseMatch(const Line& line, ScriptMatch* match)
         match->players.push_back(int16_t(id));
         teams[id % 2] = true;
     }
-    if (!teams[0] || !teams[1])
-        return Fail(line.number, "a match needs players of both teams (even and odd ids)");
     int64_t value = 0;
-    if (at + 1 >= t.size())
+    if (match->players.empty() || at + 1 >= t.size())
         return Fail(line.number, usage);
     if (!ParseNumber(line, t[at + 1], 1, ScriptMatch::kMaxGames, &value))
         return false;
@@ -463,28 +477,53 @@ bool Parser::ParseMatch(const Line& line, ScriptMatch* match)
     match->host = match->players.front();
     for (at += 2; at < t.size(); at += 2)
     {
-        if ((t[at] != "level" && t[at] != "host" && t[at] != "type") || at + 1 >= t.size())
+        const std::string& word = t[at];
+        if ((word != "level" && word != "host" && word != "hp" && word != "type" && word != "partner") ||
+            at + 1 >= t.size())
             return Fail(line.number, usage);
-        if (t[at] == "level" && !ParseNumber(line, t[at + 1], 1, 255, &value))
-            return false;
-        if (t[at] == "level")
+        if (word == "level")
         {
+            if (!ParseNumber(line, t[at + 1], 1, 255, &value))
+                return false;
             match->level = int(value);
-            continue;
         }
-        if (t[at] == "type")
+        else if (word == "type")
         {
-            if (!ParseNumber(line, t[at + 1], ScriptMatch::kBasic, ScriptMatch::kBattle, &value))
+            if (!ParseNumber(line, t[at + 1], ScriptMatch::kBasic, ScriptMatch::kGuardian, &value))
                 return false;
             match->matchType = int(value);
-            continue;
         }
-        if (!ParseNumber(line, t[at + 1], 0, 3, &value))
-            return false;
-        if (std::find(match->players.begin(), match->players.end(), int16_t(value)) == match->players.end())
-            return Fail(line.number, "the host " + t[at + 1] + " is not one of the players");
-        match->host = int16_t(value);
+        else if (word == "hp")
+        {
+            if (!ParseNumber(line, t[at + 1], 1, ScriptMatch::kMaxHitPoints, &value))
+                return false;
+            match->hitPoints = int(value);
+        }
+        else if (word == "partner")
+        {
+            if (!ParseNumber(line, t[at + 1], 1, ScriptMatch::kMaxHitPoints, &value))
+                return false;
+            if (match->partnerHitPoints.size() >= ScriptMatch::kMaxPartners)
+                return Fail(line.number, "a guardian room has three slots: at most three partners");
+            match->partnerHitPoints.push_back(int(value));
+        }
+        else
+        {
+            if (!ParseNumber(line, t[at + 1], 0, 3, &value))
+                return false;
+            if (std::find(match->players.begin(), match->players.end(), int16_t(value)) == match->players.end())
+                return Fail(line.number, "the host " + t[at + 1] + " is not one of the players");
+            match->host = int16_t(value);
+        }
     }
+    const bool guardian = match->matchType == ScriptMatch::kGuardian;
+    // A guardian battle's players all play team 0: the partners are the other side.
+    if (guardian && match->partnerHitPoints.empty())
+        return Fail(line.number, "a guardian battle (type 2) needs a partner to play against");
+    if (!guardian && !match->partnerHitPoints.empty())
+        return Fail(line.number, "only a guardian battle (type 2) has partners");
+    if (!guardian && (!teams[0] || !teams[1]))
+        return Fail(line.number, "a match needs players of both teams (even and odd ids)");
     return true;
 }
 
@@ -757,10 +796,12 @@ std::string GetCommandName(int16_t command)
     return std::to_string(command);
 }
 
-bool ScriptCondition::Matches(const std::vector<uint8_t>& body) const
+bool ScriptCondition::Matches(const std::vector<uint8_t>& body, const std::set<std::string>& marks) const
 {
     if (!present)
         return true;
+    if (!mark.empty())
+        return marks.count(mark) != 0;
     if (kind == ScriptField::Text)
     {
         for (size_t unit = 0;; ++unit)

@@ -3,6 +3,7 @@
 #include "tools/netsim/NetImpairment.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,15 +40,22 @@ struct ScriptField
 
 // A match the server plays with the room's members (DevMatch): its player ids, the first the
 // member whose handler starts it; the player who hosts it (the first unless named); best of
-// games; the level each member's result keeps; the room's match type (0 basic, 1 battle) and,
-// in a battle, each player's hit points at the start.
+// games; the level each member's result keeps; the room's match type (0 basic, 1 battle, 2
+// guardian) and, in a battle, each player's hit points at the start. A guardian battle's players
+// are all on team 0, against the computer partners the room's guardian slots made (ids 10 to
+// 12 for slots 0 to 2): their hit points, as the room's 7504 gave them.
 struct ScriptMatch
 {
     static constexpr size_t kMaxPlayers = 4;
     static constexpr int kMaxGames = 9;
     static constexpr int kBasic = 0;
     static constexpr int kBattle = 1;
+    static constexpr int kGuardian = 2;
     static constexpr int kStartHitPoints = 200;
+    static constexpr size_t kMaxPartners = 3;
+    static constexpr int16_t kFirstPartnerId = 10;
+    // The match's hit points travel as i16 (6222, and 7504 for a partner's).
+    static constexpr int kMaxHitPoints = 32767;
 
     std::vector<int16_t> players;
     int16_t host = 0;
@@ -55,6 +63,7 @@ struct ScriptMatch
     int level = 1;
     int matchType = kBasic;
     int hitPoints = kStartHitPoints;
+    std::vector<int> partnerHitPoints;
 };
 
 // A character of the script's accounts, as the shared rooms show it: the connection whose
@@ -75,6 +84,8 @@ struct ScriptAction
         Wait,
         Close,
         Match,
+        Mark,
+        Unmark,
     };
 
     Kind kind;
@@ -83,10 +94,13 @@ struct ScriptAction
     std::vector<ScriptField> fields;
     uint32_t milliseconds = 0;
     ScriptMatch match;
+    // Mark, Unmark: the connection's mark set or cleared.
+    std::string mark;
 };
 
 // A request field a handler is chosen by: a number (i8, i16 or i32, little-endian) or a
-// zero-terminated UTF-16 text at a byte offset of the body.
+// zero-terminated UTF-16 text at a byte offset of the body; or a mark the connection holds, for
+// requests whose bodies look alike in every room (a start, a return from the match).
 struct ScriptCondition
 {
     bool present = false;
@@ -94,9 +108,11 @@ struct ScriptCondition
     size_t offset = 0;
     int64_t number = 0;
     std::wstring text;
+    // Not empty: the condition is this mark, not a field.
+    std::string mark;
 
     // False also for a body too short for the field.
-    bool Matches(const std::vector<uint8_t>& body) const;
+    bool Matches(const std::vector<uint8_t>& body, const std::set<std::string>& marks) const;
 };
 
 // What a server does when a client connects (connect) or sends a command.
@@ -170,12 +186,20 @@ struct ScriptServer
 //                                                  first this client's, both teams (id modulo 2)
 //                                                  present; best of an odd 1-9 games; then
 //                                                  optionally level <n> (its result keeps it,
-//                                                  default 1) and host <id> (default the first
-//                                                  id; a host no client plays is stood in for)
-//                                                  and type <0|1> (the room's match type: 1, a
-//                                                  battle, plays guardian rounds; default 0).
+//                                                  default 1), host <id> (default the first
+//                                                  id; a host no client plays is stood in for),
+//                                                  hp <n> (each player's hit points at the start,
+//                                                  default 200) and type <0|1|2> (the room's match
+//                                                  type: 1, a battle, plays guardian rounds; 2, a
+//                                                  guardian battle, plays them with every player on
+//                                                  team 0 against the computer partners, each named
+//                                                  by partner <hit points> in slot order; default 0).
 //                                                  Another client's line with the same players
 //                                                  joins it while it waits for the members' ready)
+//       mark guardian                              (the connection holds the mark until unmark
+//                                                  guardian; on game kRoomStart when marked
+//                                                  guardian: a handler chosen by the mark, as by a
+//                                                  field)
 //     end
 //
 // Fields: i8/u8, i16/u16, i32/u32, i64 numbers; text "..." (UTF-16, zero-terminated); str "..."

@@ -291,7 +291,7 @@ void DevServer::Accept(const Listener& listener)
     setsockopt(client, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
     std::unique_ptr<Connection> connection(new Connection{ m_nextConnectionId++, client, listener.server,
                                                            std::unique_ptr<ServerCoding>(new ServerCoding), {}, 0,
-                                                           false, 0, false });
+                                                           false, 0, false, {} });
     m_everConnected = true;
     m_lastActivity = Now();
     Connection* added = connection.get();
@@ -500,7 +500,7 @@ void DevServer::QueueHandlers(Connection* connection, bool onConnect, int16_t co
             continue;
         if (!handler.when.present)
             fallbacks.push_back(&handler);
-        else if (chosen == nullptr && handler.when.Matches(body))
+        else if (chosen == nullptr && handler.when.Matches(body, connection->marks))
             chosen = &handler;
     }
     if (chosen != nullptr)
@@ -535,6 +535,14 @@ void DevServer::RunPending(Connection* connection)
             break;
         case ScriptAction::Match:
             StartMatch(connection, action.match);
+            break;
+        case ScriptAction::Mark:
+            connection->marks.insert(action.mark);
+            Note(Label(*connection) + " marked " + action.mark);
+            break;
+        case ScriptAction::Unmark:
+            if (connection->marks.erase(action.mark) != 0)
+                Note(Label(*connection) + " unmarked " + action.mark);
             break;
         case ScriptAction::Send:
         {

@@ -11,6 +11,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,8 @@ private:
         // The relay forwards within a group: a shared room's match, or 0 for joins of no room.
         int16_t relayGroup;
         bool closed;
+        // What the script's mark actions left on the connection (the room it is in, say).
+        std::set<std::string> marks;
     };
 
     bool Bind(size_t serverIndex, std::string* error);

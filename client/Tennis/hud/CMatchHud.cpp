@@ -5,6 +5,7 @@
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/hud/HudDraw.h"
 #include "client/Tennis/players/CTennisPlayer.h"
+#include "client/config/RunTrace.h"
 
 #include <cmath>
 
@@ -247,6 +248,7 @@ void CMatchHud::UpdateGuardianRound(float dt)
     if (m_guardianElapsed >= 1.0f && m_guardianShowPending)
     {
         guardian->SetShown(true);
+        TraceRunLine("match guardian shown at %.0f,%.0f\n", guardian->GetPosition().x, guardian->GetPosition().z);
         m_match->PlayEffect(22, 1.0f, &guardian->GetPosition(), nullptr, nullptr);
         GetMatchSound()->PlayEffectSound(148, false);
         m_guardianShowPending = false;
@@ -259,6 +261,9 @@ void CMatchHud::UpdateGuardianRound(float dt)
     if (m_guardianElapsed >= 4.0f)
     {
         m_guardianElapsed = 0.0f;
+        // The sequence hides it every 4 s: only the first hiding is news.
+        if (guardian->IsShown())
+            TraceRunLine("match guardian hidden\n");
         guardian->SetShown(false);
     }
 }

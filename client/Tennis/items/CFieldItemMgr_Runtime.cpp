@@ -6,6 +6,7 @@
 #include "client/Tennis/players/AIManager.h"
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/config/CClientContext.h"
+#include "client/config/RunTrace.h"
 #include "client/net/GameProtocol.h"
 #include "client/net/packets/CSendPacket.h"
 #include "client/net/sessions/CGameNet.h"
@@ -180,6 +181,7 @@ void CFieldItemMgr::SpawnItem(std::unique_ptr<FieldItem> item)
         m_match->PlayEffectAt(kEffectTouch, 1.0f, &position, nullptr, nullptr, nullptr);
         m_match->PlayEffectAt(kEffectMarker, 1.0f, &position, nullptr, &item->m_world, &item->m_effect);
     }
+    TraceRunLine("match field item %d on the court at %.0f,%.0f\n", int(item->m_id), position.x, position.z);
     m_items.push_back(std::move(item));
     ReportItems();
 }
@@ -190,6 +192,7 @@ void CFieldItemMgr::TakeOffCourt(std::vector<std::unique_ptr<FieldItem>>::iterat
         m_engine->StopEffect((*item)->m_effect);
     if ((*item)->m_model != nullptr)
         (*item)->m_model->Release();
+    TraceRunLine("match field item %d off the court\n", int((*item)->m_id));
     m_items.erase(item);
     ReportItems();
 }
@@ -486,6 +489,7 @@ void CFieldItemMgr::GrantPartnerItems(float seconds)
             static_cast<int8_t>(drawn) < 0)
             continue;
         partner->AddItem(drawn);
+        TraceRunLine("match partner %d handed battle item %d\n", int(partner->GetId()), int(drawn));
         SendGive(kNoFieldItem, static_cast<uint8_t>(partner->GetId()), drawn);
     }
 }

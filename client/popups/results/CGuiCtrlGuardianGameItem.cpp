@@ -2,6 +2,7 @@
 
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
+#include "client/config/RunTrace.h"
 #include "client/gui/windows/CGuiCustomControlCreators.h"
 #include "client/net/packets/CSendPacket.h"
 #include "client/net/GameProtocol.h"
@@ -51,24 +52,32 @@ void CGuiCtrlGuardianGameItem::ReadRewardItems(CReceivePacket* packet)
 {
     if (!m_choice.ReadRewardItems(packet))
         return;
-    if (g_clientConfig.m_enableGuardianGame != 0)
+    const bool shown = g_clientConfig.m_enableGuardianGame != 0;
+    if (shown)
         Show(true);
+    TraceRunLine("guardian reward cards offered, %s\n", shown ? "shown" : "hidden");
     Refresh();
 }
 
 void CGuiCtrlGuardianGameItem::ReadItemChoice(CReceivePacket* packet)
 {
     IMatchResultPlayer* local = GetMatchResultPlayers()->GetLocalPlayer();
-    if (m_choice.ReadItemChoice(packet, local != nullptr ? local->GetRoomSlot() : -1))
-        Refresh();
+    if (!m_choice.ReadItemChoice(packet, local != nullptr ? local->GetRoomSlot() : -1))
+        return;
+    if (m_choice.IsOwnPickDone())
+        TraceRunLine("guardian reward card %d is the own pick\n", m_choice.GetOwnPick());
+    Refresh();
 }
 
 // Kept: the screen's milliseconds and the GUI's seconds add to the same timers, so the 2000 ms and
 // 50 ms of the cards run on the screen's clock.
 bool CGuiCtrlGuardianGameItem::Update(float elapsed)
 {
+    const int before = m_choice.GetState();
     if (m_choice.Update(elapsed))
         Refresh();
+    if (before != CGuardianRewardChoice::StateChoosing && m_choice.GetState() == CGuardianRewardChoice::StateChoosing)
+        TraceRunLine("guardian reward cards face down\n");
     return CGuiCtrlFrame::Update(elapsed);
 }
 

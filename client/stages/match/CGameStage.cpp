@@ -357,6 +357,9 @@ void CGameStage::OnClose()
     if (g_clientConfig.m_enableGuardianGame != 0 && m_guardianItem != nullptr)
         m_guardianItem->Show(false);
     m_roundPlaced = 0;
+    // The result screens go with their match: the server's way back comes 10 s into the detail's
+    // 60, whose rest would otherwise run on over the next match.
+    SetResultState(ResultNone);
     // What the match's peers sent each other reliably and what arrived, by command: late copies
     // have had the result screen's time to come.
     if (CGameNet* main = GetGameNet())

@@ -453,6 +453,22 @@ TEST_F(GameStageTest, ShowsTheRankingForFourSecondsThenTheDetailWithItsSoundForS
     }
 }
 
+// The server's way back (6016) comes 10 s into the detail's 60 s: closing the screen takes the
+// result screens with it, so the next match does not open under the last one's result.
+TEST_F(GameStageTest, ClosingTheScreenTakesTheResultScreensWithIt)
+{
+    EffectSoundLog sounds;
+    Deliver(OwnResult(1, 5, 0, 0));
+    match->SetPhase(TennisGameMgr::kPhaseResult);
+    stage->OnNotify(CGameStage::NotifyMatchPhase, nullptr, TennisGameMgr::kPhaseResult);
+    stage->AdvanceResultTimer(4000.0f);
+    ASSERT_EQ(CGameStage::ResultDetail, stage->GetResultState());
+    stage->OnClose();
+    EXPECT_EQ(CGameStage::ResultNone, stage->GetResultState());
+    EXPECT_FALSE(stage->GetResultRank()->IsActive());
+    EXPECT_FALSE(stage->GetResultDetail()->IsActive());
+}
+
 TEST_F(GameStageTest, RefusesTheResultScreensOutsideTheResultPhase)
 {
     EXPECT_FALSE(stage->GetResultRank()->IsActive()) << "hidden from the start";

@@ -128,8 +128,8 @@ const int kOwnLineBlueLeast = 128, kOwnLineBlueLead = 40, kOwnLinePixels = 20;
 const int kHousePlateX = 410, kHousePlateY = 33;
 const int kHouseSceneLeft = 0, kHouseSceneTop = 66, kHouseSceneRight = 800, kHouseSceneBottom = 630;
 const int kHouseFloorX = 512, kHouseFloorY = 520;
-// The second lobby's btChannel00, the chat channels' (type 0).
-const int kChatChannelX = 915, kChatChannelY = 152;
+// The second lobby's btChannel00, the chat channels' (type 0), and the step to the next type's.
+const int kChatChannelX = 915, kChatChannelY = 152, kChannelStep = 28;
 // The lobbies' btMakeChatRoom, and the chat-room popup (GuiPop_MakeChatRoom.xml, centred): its
 // name box, the house choice and btOK.
 const int kMakeChatRoomX = 229, kMakeChatRoomNewGuiY = 95, kMakeChatRoomClassicY = 111;
@@ -403,16 +403,23 @@ bool ClientRoad::PrepareInstallation(const std::string& folder, uint16_t loginPo
 
 bool ClientRoad::UseNewGui(bool on)
 {
+    if (!WriteConfigValue("UseNewGUI", on ? "1" : "0"))
+        return false;
+    m_newGui = on;
+    return true;
+}
+
+bool ClientRoad::WriteConfigValue(const char* key, const char* value)
+{
     const std::string configPath = m_folder + "/Save/Config.ini";
     std::string config = TempDirectory::ReadFile(configPath);
-    if (!SetIniValue(&config, "UseNewGUI", on ? "1" : "0"))
-        return Fail("Save/Config.ini has no UseNewGUI");
+    if (!SetIniValue(&config, key, value))
+        return Fail(std::string("Save/Config.ini has no ") + key);
     FILE* file = std::fopen(configPath.c_str(), "wb");
     if (file == nullptr)
         return Fail("Save/Config.ini could not be written");
     std::fwrite(config.data(), 1, config.size(), file);
     std::fclose(file);
-    m_newGui = on;
     return true;
 }
 
@@ -1495,15 +1502,23 @@ bool ClientRoad::LeaveHouseRoom()
 
 bool ClientRoad::EnterChatChannel()
 {
+    // The default script's chat channel is the game server "chat0".
+    return EnterChannel(0, "chat0");
+}
+
+bool ClientRoad::EnterChannel(int type, const std::string& server)
+{
+    const std::string button = "btChannel0" + std::to_string(type);
     if (!m_newGui)
-        return Fail("the chat channel is chosen in the second lobby only");
+        return Fail(button + " is a channel button of the second lobby only");
     if (!WaitForStageShown(5, kScreenWait))
         return false;
-    // The default script's chat channel is the game server "chat0": its lobby asks for its rooms.
-    const auto entered = [this]
+    // The channel's lobby asks its game server for its rooms.
+    const std::string label = server + "#";
+    const auto entered = [this, &label]
     {
         const std::string transcript = m_server.ReadTranscript();
-        for (size_t at = transcript.find("chat0#"); at != std::string::npos; at = transcript.find("chat0#", at + 1))
+        for (size_t at = transcript.find(label); at != std::string::npos; at = transcript.find(label, at + 1))
         {
             // The line's rest (substr takes what there is when no line end follows).
             const size_t end = transcript.find('\n', at);
@@ -1514,12 +1529,12 @@ bool ClientRoad::EnterChatChannel()
     };
     for (int attempt = 0; attempt < 5 && !entered(); ++attempt)
     {
-        ClickLayout(kChatChannelX, kChatChannelY);
+        ClickLayout(kChatChannelX, kChatChannelY + type * kChannelStep);
         WaitUntil(entered, kClickWait);
     }
     if (!entered())
-        return Fail("btChannel00 did not enter the chat channel: awaited \"kFilteredRoomListRequest 5100\" to the "
-                    "game server chat0 in the server's transcript");
+        return Fail(button + " did not enter its channel: awaited \"kFilteredRoomListRequest 5100\" to the game "
+                             "server " + server + " in the server's transcript");
     return true;
 }
 
@@ -2329,4 +2344,97 @@ bool ClientRoad::ReturnFromMatch(DWORD timeoutMs)
         return Fail("the server's way back (6016) did not leave the match screen: awaited the line " +
                     Quoted(SwitchLine(10, 6)));
     return ReachScreen(6, "the game room's backdrop again", GameRoomSpot(), kScreenWait);
+}
+
+namespace
+{
+// The second lobby's btQuickGuardian (Gui_Lobby_2.xml).
+const int kQuickGuardianX = 544, kQuickGuardianY = 485;
+// The in-game screen's reward cards (cGameResultGuardianItem of Gui_InGame.xml at 20, 300): the
+// first card's btItemSelect00 and the step between the cards.
+const int kRewardPickX = 68, kRewardPickY = 426, kRewardCardStep = 88;
+
+// How often the text holds what, from the offset on.
+size_t CountSince(const std::string& text, const std::string& what, size_t from)
+{
+    return from < text.size() ? CountIn(text.substr(from), what) : 0;
+}
+}
+
+bool ClientRoad::UseGuardianGame(bool on)
+{
+    return WriteConfigValue("EnableGuardianGame", on ? "1" : "0");
+}
+
+bool ClientRoad::EnterFirstMatchChannel()
+{
+    // The default script's channel of type 1 is the game server "channel1".
+    return EnterChannel(1, "channel1");
+}
+
+bool ClientRoad::QuickJoinGuardianRoom()
+{
+    if (!m_newGui)
+        return Fail("the guardian quick join is a button of the second lobby only");
+    if (!WaitForStageShown(5, kScreenWait))
+        return false;
+    if (!ClickUntilAsked(kQuickGuardianX, kQuickGuardianY, "<- kQuickJoin 5007", SwitchLine(5, 6),
+                         "btQuickGuardian did not enter a guardian room", 30000))
+        return false;
+    return ReachScreen(6, "the guardian room's backdrop", GameRoomSpot(), kScreenWait);
+}
+
+ClientRoad::GuardianBattleView ClientRoad::SeeGuardianBattle() const
+{
+    const std::string text = m_client.ErrorText();
+    GuardianBattleView view;
+    view.partner = text.find("match guardian partner ", m_matchFrom) != std::string::npos;
+    view.crystalsOn = CountSince(text, " on the court at ", m_matchFrom);
+    view.crystalsOff = CountSince(text, " off the court\n", m_matchFrom);
+    const std::string shownLine = "match guardian shown at ";
+    const size_t shown = text.rfind(shownLine);
+    const size_t hidden = text.rfind("match guardian hidden\n");
+    view.guardianShown =
+        shown != std::string::npos && shown >= m_matchFrom && (hidden == std::string::npos || hidden < shown);
+    float x = 0.0f;
+    view.guardianFar = view.guardianShown &&
+                       std::sscanf(text.c_str() + shown + shownLine.size(), "%f,%f", &x, &view.guardianZ) == 2 &&
+                       view.guardianZ > 0.0f;
+    view.roundInPlay = view.guardianShown && text.find("match point team ", shown) == std::string::npos;
+    return view;
+}
+
+bool ClientRoad::WaitForGuardianBattleView(DWORD timeoutMs)
+{
+    // The guardian shows a second into its round, under the round's banner, and serves half a
+    // second later; once the round is over the view turns to the own player.
+    const auto shows = [this]
+    {
+        const GuardianBattleView view = SeeGuardianBattle();
+        return view.partner && view.crystalsOn > view.crystalsOff && view.guardianFar && view.roundInPlay;
+    };
+    if (WaitUntil(shows, timeoutMs))
+        return true;
+    const GuardianBattleView view = SeeGuardianBattle();
+    return Fail(std::string("the guardian battle did not show its partner, a crystal and the guardian at the far "
+                            "end at once: the partner ") +
+                (view.partner ? "made" : "not made (\"match guardian partner ...\")") + ", " +
+                std::to_string(view.crystalsOn) + " crystals traced on the court and " +
+                std::to_string(view.crystalsOff) + " off (\"match field item ...\"), the guardian " +
+                (view.guardianShown ? "shown at z " + std::to_string(int(view.guardianZ)) +
+                                          (view.roundInPlay ? ", its round in play" : ", its round over")
+                                    : std::string("not shown (\"match guardian shown at ...\" after the last "
+                                                  "\"match guardian hidden\")")));
+}
+
+bool ClientRoad::PickGuardianReward(int card, DWORD timeoutMs)
+{
+    if (!WaitForLineSince("guardian reward cards offered, shown\n", m_matchFrom, timeoutMs))
+        return Fail("the battle's reward cards (7505) did not show: awaited the line "
+                    "\"guardian reward cards offered, shown\"");
+    if (!WaitForLineSince("guardian reward cards face down\n", m_matchFrom, 30000))
+        return Fail("the reward cards did not turn face down: awaited the line \"guardian reward cards face down\"");
+    const std::string own = "guardian reward card " + std::to_string(card) + " is the own pick\n";
+    return ClickUntilAsked(kRewardPickX + card * kRewardCardStep, kRewardPickY, "<- kGuardianPick 7506", own,
+                           "btItemSelect of reward card " + std::to_string(card) + " did not pick it", 30000);
 }

@@ -341,6 +341,28 @@ public:
     // The client area as a 24-bit BMP file.
     bool SaveShot(const std::string& path);
 
+    // btChannel01 of the second lobby, until the lobby of the default script's channel of type 1
+    // (a match channel, whose rooms play as match rooms) asks for its rooms.
+    bool EnterFirstMatchChannel();
+    // The guardian game (EnableGuardianGame, off in the sample) in the copy's settings, before
+    // StartClient: the second lobby's guardian quick join, the guardian map of a guardian room and
+    // the battle's reward cards.
+    bool UseGuardianGame(bool on);
+    // btQuickGuardian of the second lobby (the guardian game on; in a match channel, as a chat
+    // channel plays its rooms as chat), until the server has the quick join (5007) and the switch
+    // to the game room is asked for, and its backdrop shows.
+    bool QuickJoinGuardianRoom();
+    // Until the guardian battle started last (StartMatch) shows what makes it one, as the client
+    // traces it: its guardian partner made, a crystal on the court (traced on, not yet off) and
+    // the guardian shown for its serve (not yet hidden) at the far end, where the view from behind
+    // the own player takes it in whole (it serves from there for the partners' side every second
+    // round), its round still in play (no point traced since).
+    bool WaitForGuardianBattleView(DWORD timeoutMs);
+    // Once the reward cards the battle's end offered have turned face down, the card's
+    // btItemSelect (0-3), made again until the server has the pick (7506), then until the client
+    // traces the card as the own pick (7507).
+    bool PickGuardianReward(int card, DWORD timeoutMs);
+
     ClientDriver& Client() { return m_client; }
     DevServerProcess& Server() { return m_server; }
     const std::string& Failure() const { return m_failure; }
@@ -426,6 +448,24 @@ private:
     // Clicks the layout point until the switch is asked for, then waits for a phase 4 traced since
     // the first click: the local match in play.
     bool StartLocalMatch(int x, int y, const std::string& asked, const std::string& what);
+
+    // btChannel0<type> of the second lobby, until the lobby asks the channel's game server (the
+    // script's name) for its rooms.
+    bool EnterChannel(int type, const std::string& server);
+    // The setting's line of the copy's Save/Config.ini given the value.
+    bool WriteConfigValue(const char* key, const char* value);
+    // What the guardian battle started last shows now, as the client traced it.
+    struct GuardianBattleView
+    {
+        bool partner = false;
+        size_t crystalsOn = 0;
+        size_t crystalsOff = 0;
+        bool guardianShown = false;
+        float guardianZ = 0.0f;
+        bool guardianFar = false;
+        bool roundInPlay = false;
+    };
+    GuardianBattleView SeeGuardianBattle() const;
 
     std::string m_folder;
     bool m_skipTitle = false;
