@@ -141,6 +141,20 @@ class Player:
             self.lines.put(line.rstrip("\r\n"))
         self.lines.put(None)
 
+    def ending(self):
+        """How the driver ended, for a failure's message: its status and the last lines Wine and
+        the driver wrote, and the client's last traces (a crash leaves no "failed" line)."""
+        try:
+            status = self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            status = "still running"
+        told = [f" (status {status})"]
+        for label, path in (("driver", self.folder + ".err"), ("client", os.path.join(self.folder, "stderr.txt"))):
+            tail = [line for line in lines_of(path) if line][-8:]
+            if tail:
+                told.append(f"; {label}'s last lines: " + " | ".join(tail))
+        return "".join(told)
+
     def step(self, text, limit, deadline):
         self.process.stdin.write(text + "\n")
         self.process.stdin.flush()
@@ -157,7 +171,7 @@ class Player:
             except queue.Empty:
                 continue
             if line is None:
-                raise StepFailed(f"{self.name}: {step}: the client driver ended")
+                raise StepFailed(f"{self.name}: {step}: the client driver ended{self.ending()}")
             if line.startswith("failed"):
                 raise StepFailed(f"{self.name}: {line}")
             if line == expected:
