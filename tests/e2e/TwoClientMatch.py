@@ -51,6 +51,13 @@ class StepFailed(Exception):
     pass
 
 
+# Wine 8.0's server can abort on this assertion when a socket poll it already answered times out
+# before the polling thread has taken the answer (seen on loaded machines, taking every program of
+# its prefix with it). It is Wine's fault, not the client's: a case it ends runs once more.
+WINE_SERVER_ABORT = "complete_async_poll: Assertion"
+RUN_AGAIN = 75
+
+
 def own_env(**values):
     """The environment without ctest's screen lane: each program here has a display of its own."""
     env = {key: value for key, value in os.environ.items()
@@ -428,6 +435,8 @@ def run(build, case):
         if case == "nopath" and step == "peers":
             print("TwoClientMatch.nopath: failed inside its limit where the peers meet, as it must")
             return 0
+        if WINE_SERVER_ABORT in str(failure):
+            return RUN_AGAIN
         return 1
     finally:
         stop(started, build)
@@ -444,4 +453,8 @@ if __name__ == "__main__":
     if len(sys.argv) != 3 or sys.argv[2] not in PROXY:
         print(__doc__)
         sys.exit(2)
-    sys.exit(run(os.path.abspath(sys.argv[1]), sys.argv[2]))
+    status = run(os.path.abspath(sys.argv[1]), sys.argv[2])
+    if status == RUN_AGAIN:
+        print(f"TwoClientMatch.{sys.argv[2]}: Wine's server aborted ({WINE_SERVER_ABORT}); the case runs once more")
+        status = run(os.path.abspath(sys.argv[1]), sys.argv[2])
+    sys.exit(1 if status == RUN_AGAIN else status)
