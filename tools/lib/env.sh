@@ -15,3 +15,8 @@ export CCACHE_MAXSIZE
 # of every macro and time stamp in it.
 : "${CCACHE_SLOPPINESS:=pch_defines,time_macros}"
 export CCACHE_SLOPPINESS
+# A file compiled with a precompiled header hashes that header (over 100 MB) on every lookup;
+# remembering each file's hash by its inode and times makes a cache hit take a tenth of a second
+# instead of four.
+: "${CCACHE_INODECACHE:=1}"
+export CCACHE_INODECACHE
