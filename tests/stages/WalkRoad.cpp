@@ -8,7 +8,9 @@
 // pick-up and a guardian room quick-joined from it, its battle played to a reward card picked (the
 // copy's settings have the guardian game on), and last, back through the main menu and the single
 // mode, a challenge in play, with a shot of each screen.
-//   WalkRoad.exe FOLDER   (the shots: FOLDER/play-logo.bmp, play-login.bmp, play-charselect.bmp,
+//   WalkRoad.exe FOLDER [--to-lobby]
+//                         (--to-lobby: ends, passed, once the lobby's shot is saved)
+//                         (the shots: FOLDER/play-logo.bmp, play-login.bmp, play-charselect.bmp,
 //                          play-mainmenu.bmp, play-options.bmp, play-guild.bmp,
 //                          play-messenger.bmp, play-myinfo.bmp, play-singlemode.bmp,
 //                          play-tutorial.bmp, play-house.bmp, play-lobby.bmp, play-ranking.bmp,
@@ -239,9 +241,10 @@ int WalkIntoGuardianBattle(ClientRoad& road, const std::string& folder)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
+    const bool toLobby = argc == 3 && std::string(argv[2]) == "--to-lobby";
+    if (argc < 2 || (argc > 2 && !toLobby))
     {
-        std::fprintf(stderr, "usage: WalkRoad FOLDER\n");
+        std::fprintf(stderr, "usage: WalkRoad FOLDER [--to-lobby]\n");
         return 2;
     }
     const std::string folder = argv[1];
@@ -308,6 +311,8 @@ int main(int argc, char** argv)
         Note(road);
     Shot(road, folder, "lobby");
     std::printf("walk: reached the lobby\n");
+    if (toLobby)
+        return 0;
     if (!road.OpenRanking())
         return Fail(road, folder, "opening the ranking");
     // The first page and the own rank come a moment after the layout.

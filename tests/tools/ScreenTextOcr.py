@@ -2,7 +2,7 @@
 """Reads the labels of the road's screens back from their pictures with OCR (Debian's tesseract)
 and compares them, word for word, with the texts their layouts name in the sample text tables.
 
-    ScreenTextOcr.py --build BUILD            walks the road (WalkRoad.exe) for fresh pictures
+    ScreenTextOcr.py --build BUILD            walks the road (WalkRoad.exe) to the lobby for fresh pictures
     ScreenTextOcr.py --pictures FOLDER        reads FOLDER/play-<picture>.png or .bmp (tools/play's)
 
 A screen is one line of SCREENS: its picture, its layout, the texts the screen writes itself at
@@ -211,11 +211,12 @@ def same_words(read, text):
 
 
 def walk_road(build, folder):
-    """WalkRoad's pictures of the road in folder; False when the walk failed."""
+    """WalkRoad's pictures of the road up to the lobby (every screen of SCREENS comes before it) in
+    folder; False when the walk failed."""
     walk = os.path.join(build, "tests", "WalkRoad.exe")
     environment = dict(os.environ, WINEPATH="Z:" + os.path.join(build, "bin").replace("/", "\\"),
                        KORVEL_NO_MODAL_BOXES="1")
-    result = subprocess.run([os.path.join(TOP, "tools", "wine-run"), walk, "Z:" + folder.replace("/", "\\")],
+    result = subprocess.run([os.path.join(TOP, "tools", "wine-run"), walk, "Z:" + folder.replace("/", "\\"), "--to-lobby"],
                             env=environment, timeout=300)
     return result.returncode == 0
 
