@@ -1,6 +1,7 @@
 #include "render/KepRender.h"
 
 #include "engine/include/KepEngineInitParams.h"
+#include "engine/include/KepWholeFile.h"
 
 #include <cctype>
 #include <cstdio>
@@ -294,8 +295,16 @@ HRESULT KepRender::SaveScreenshot(const char* path)
     if (hasArea && m_presentParameters.Windowed && IsBlack(surface, clipped))
         CopyScreenThroughGdi(surface, clipped);
 
-    result = D3DXSaveSurfaceToFileA(path, ScreenshotFormatFromPath(path), surface, nullptr, &clipped);
+    // Coded in memory and written whole beside its place before it takes its name, so a kill while
+    // it is written leaves no cut picture.
+    ID3DXBuffer* coded = nullptr;
+    result = D3DXSaveSurfaceToFileInMemory(&coded, ScreenshotFormatFromPath(path), surface, nullptr, &clipped);
     surface->Release();
+    if (FAILED(result))
+        return result;
+    if (!KepWriteWholeFile(path, coded->GetBufferPointer(), coded->GetBufferSize()))
+        result = HRESULT_FROM_WIN32(GetLastError() != ERROR_SUCCESS ? GetLastError() : ERROR_WRITE_FAULT);
+    coded->Release();
     return result;
 }
 

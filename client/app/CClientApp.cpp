@@ -39,6 +39,7 @@
 #include "client/data/items/ItemLists.h"
 #include "client/camera/KepCamera.h"
 #include "engine/include/KepExports.h"
+#include "engine/include/KepWholeFile.h"
 #include "engine/include/KepFactories.h"
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/input/KepInput.h"
@@ -399,6 +400,9 @@ bool CClientApp::CheckDirectories()
     }
     EnsureFolder("Save");
     EnsureFolder("ScreenShot");
+    // A save the last run was killed in leaves its temporary file beside the old, whole one.
+    KepDeleteLeftoverTempFiles("Save");
+    KepDeleteLeftoverTempFiles("ScreenShot");
     return true;
 }
 

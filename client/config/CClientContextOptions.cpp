@@ -8,7 +8,10 @@
 #include "engine/include/IKepIniParser.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
+#include "engine/include/KepWholeFile.h"
+#include "client/config/RunTrace.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -26,23 +29,6 @@ const size_t kChatMacroHeaderSize = 16;
 const size_t kChatMacroFileSize =
     kChatMacroHeaderSize + CClientContext::ChatMacroCount * CClientContext::ChatMacroUnits * sizeof(wchar_t);
 static_assert(kChatMacroFileSize == 5216, "chat macro file layout");
-
-// Written beside the target and renamed over it, so a crash or a full disk mid-write never
-// leaves a cut file behind: the old one stays until the new one is complete.
-bool ReplaceFile(const char* temporaryPath, const char* path)
-{
-    if (MoveFileExA(temporaryPath, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    KepTraceA("Could not replace %s (error %lu)\n", path, GetLastError());
-    DeleteFileA(temporaryPath);
-    return false;
-}
-
-bool CloseWritten(FILE* file)
-{
-    bool written = std::fflush(file) == 0 && !std::ferror(file);
-    return std::fclose(file) == 0 && written;
-}
 
 void PutUInt32(unsigned char* out, uint32_t value)
 {
@@ -71,6 +57,18 @@ std::string QuoteIniValue(const char* text)
             quoted += *cursor;
     }
     return quoted + "\"";
+}
+
+void AppendLine(std::string* text, const char* format, ...) KEP_PRINTF_FORMAT(2, 3);
+void AppendLine(std::string* text, const char* format, ...)
+{
+    char line[256];
+    va_list arguments;
+    va_start(arguments, format);
+    KepFormatV(line, sizeof(line), format, arguments);
+    va_end(arguments);
+    *text += line;
+    *text += "\r\n";
 }
 
 char BoolLetter(uint8_t value)
@@ -172,45 +170,42 @@ bool CClientContext::LoadOptions()
 
 bool CClientContext::WriteOptionsFile(const char* path)
 {
-    FILE* file = std::fopen(path, "wt");
-    if (file == nullptr)
-        return false;
     char userId[1024] = "";
     if (WideCharToMultiByte(CP_UTF8, 0, m_options.m_userId, -1, userId, sizeof(userId), nullptr, nullptr) == 0)
         userId[0] = '\0';
-    std::fprintf(file, "[Option]\n");
-    std::fprintf(file, "Version=%d\n", 1);
+    // Lines end in CR LF, as a text-mode write gives them.
+    std::string text = "[Option]\r\n";
+    AppendLine(&text, "Version=%d", 1);
     if (m_languageOption == -1 || GetLanguageOptionName(m_languageOption) == nullptr)
-        std::fprintf(file, "Lang=Default\n");
+        AppendLine(&text, "Lang=Default");
     else
-        std::fprintf(file, "Lang=%s\n", GetLanguageOptionName(m_languageOption));
-    std::fprintf(file, "DefaultID = %s\n", QuoteIniValue(userId).c_str());
-    std::fprintf(file, "RememberID = %c\n", BoolLetter(m_options.m_rememberId));
-    std::fprintf(file, "EffectVolume=%d\n", m_options.m_effectVolume);
-    std::fprintf(file, "BGMVolume=%d\n", m_options.m_bgmVolume);
-    std::fprintf(file, "GraphicObject=%d\n", m_options.m_graphicObject);
-    std::fprintf(file, "GraphicTexture=%d\n", m_options.m_graphicTexture);
-    std::fprintf(file, "GraphicShadow=%c\n", BoolLetter(m_options.m_graphicShadow));
-    std::fprintf(file, "GraphicWindowed=%c\n", BoolLetter(m_options.m_windowed));
-    std::fprintf(file, "ScreenShotFormat=%d\n", m_options.m_screenShotFormat);
-    std::fprintf(file, "ClipCursor=%c\n", BoolLetter(m_options.m_clipCursor));
-    return CloseWritten(file);
+        AppendLine(&text, "Lang=%s", GetLanguageOptionName(m_languageOption));
+    text += "DefaultID = " + QuoteIniValue(userId) + "\r\n";
+    AppendLine(&text, "RememberID = %c", BoolLetter(m_options.m_rememberId));
+    AppendLine(&text, "EffectVolume=%d", m_options.m_effectVolume);
+    AppendLine(&text, "BGMVolume=%d", m_options.m_bgmVolume);
+    AppendLine(&text, "GraphicObject=%d", m_options.m_graphicObject);
+    AppendLine(&text, "GraphicTexture=%d", m_options.m_graphicTexture);
+    AppendLine(&text, "GraphicShadow=%c", BoolLetter(m_options.m_graphicShadow));
+    AppendLine(&text, "GraphicWindowed=%c", BoolLetter(m_options.m_windowed));
+    AppendLine(&text, "ScreenShotFormat=%d", m_options.m_screenShotFormat);
+    AppendLine(&text, "ClipCursor=%c", BoolLetter(m_options.m_clipCursor));
+    return KepWriteWholeFile(path, text.data(), text.size());
 }
 
 bool CClientContext::SaveOptions()
 {
     CreateDirectoryA(kSaveFolder, nullptr);
-    std::string temporaryPath = std::string(kOptionPath) + ".tmp";
-    if (!WriteOptionsFile(temporaryPath.c_str()))
+    // Both lines go to automated runs, which end a client at each point of its save.
+    TraceRunLine("options saving\n");
+    if (!WriteOptionsFile(kOptionPath))
     {
-        KepTraceA("Could not write %s\n", kOptionPath);
-        DeleteFileA(temporaryPath.c_str());
+        KepTraceA("Could not write %s (error %lu)\n", kOptionPath, GetLastError());
         return false;
     }
     if (!SaveChatMacros())
-        KepTraceA("Could not write %s\n", kChatMacroPath);
-    if (!ReplaceFile(temporaryPath.c_str(), kOptionPath))
-        return false;
+        KepTraceA("Could not write %s (error %lu)\n", kChatMacroPath, GetLastError());
+    TraceRunLine("options saved\n");
     IKepEngine* engine = GetDisplayEngine();
     // Kept for the rest of the run once a switch failed: from then on every Alt+Enter frame ends early.
     if (engine != nullptr && engine->SetFullScreen(m_options.m_windowed == 0) != 0)
@@ -265,17 +260,7 @@ bool CClientContext::SaveChatMacros()
         }
     }
     CreateDirectoryA(kSaveFolder, nullptr);
-    std::string temporaryPath = std::string(kChatMacroPath) + ".tmp";
-    FILE* file = std::fopen(temporaryPath.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (!CloseWritten(file) || !written)
-    {
-        DeleteFileA(temporaryPath.c_str());
-        return false;
-    }
-    return ReplaceFile(temporaryPath.c_str(), kChatMacroPath);
+    return KepWriteWholeFile(kChatMacroPath, bytes.data(), bytes.size());
 }
 
 const wchar_t* CClientContext::GetChatMacro(int index) const

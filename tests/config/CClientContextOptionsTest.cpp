@@ -225,6 +225,63 @@ TEST_F(ClientContextOptions, AFailedWriteKeepsTheOldFilesAndTheDisplayMode)
     EXPECT_TRUE(display.fullScreenCalls.empty());
 }
 
+// Each of the two files is replaced whole: a temporary file a killed save left is overwritten and
+// gone after the next save, and a save that cannot make its temporary file leaves the old file.
+TEST_F(ClientContextOptions, EachSavedFileIsTheOldOneOrTheNewOneWhole)
+{
+    struct Case
+    {
+        const char* name;
+        const char* file;
+        bool tempBlocked;
+        bool saved;
+    };
+    const Case cases[] = {
+        { "options after a killed save", "Save/Option.ini", false, true },
+        { "options with the temporary name taken", "Save/Option.ini", true, false },
+        { "chat macros after a killed save", "Save/ChatMacro.dat", false, true },
+        { "chat macros with the temporary name taken", "Save/ChatMacro.dat", true, false },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempDirectory folder;
+        ScopedCurrentDirectory cwd(folder.Path());
+        g_clientContext.InitOptions();
+        const bool options = std::string(c.file) == "Save/Option.ini";
+        auto save = [options]() { return options ? g_clientContext.SaveOptions() : g_clientContext.SaveChatMacros(); };
+        ASSERT_TRUE(save());
+        const std::string old = TempDirectory::ReadFile(folder.Join(c.file));
+        const std::string temp = std::string(c.file) + ".tmp";
+        if (c.tempBlocked)
+        {
+            ASSERT_TRUE(folder.MakeFolder(temp));
+        }
+        else
+        {
+            ASSERT_TRUE(folder.WriteFile(temp, old.substr(0, old.size() / 2)));
+        }
+        Options().m_bgmVolume = 61;
+        g_clientContext.SetChatMacro(3, L"new");
+        EXPECT_EQ(c.saved, save());
+        g_clientContext.Reset();
+        g_clientContext.InitOptions();
+        if (c.saved)
+        {
+            EXPECT_NE(old, TempDirectory::ReadFile(folder.Join(c.file)));
+            EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(folder.Join(temp).c_str()));
+            EXPECT_EQ(options ? 61 : 25, Options().m_bgmVolume);
+            EXPECT_EQ(std::wstring(L"new"), g_clientContext.GetChatMacro(3));
+        }
+        else
+        {
+            EXPECT_EQ(old, TempDirectory::ReadFile(folder.Join(c.file)));
+            EXPECT_EQ(25, Options().m_bgmVolume);
+            EXPECT_EQ(std::wstring(L""), g_clientContext.GetChatMacro(3));
+        }
+    }
+}
+
 TEST_F(ClientContextOptions, ChatMacroFileHasItsFixedForm)
 {
     g_clientContext.InitOptions();

@@ -630,6 +630,60 @@ TEST(KepRenderScreenshot, AWindowedShotTheFrontBufferGivesBlackIsReadFromTheScre
     }
 }
 
+// A shot is written whole beside its place and then takes its name: one that cannot be written
+// fails and leaves what had the name, and one written leaves no temporary file behind.
+TEST(KepRenderScreenshot, IsWrittenWholeOrNotAtAll)
+{
+    struct Case
+    {
+        const char* name;
+        bool tempBlocked;
+    };
+    const Case cases[] = {
+        { "the temporary name is free", false },
+        { "the temporary name is a folder", true },
+    };
+    const char* path = "render_whole.bmp";
+    const std::string temp = std::string(path) + ".tmp";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RenderFixture fixture;
+        ASSERT_TRUE(fixture.Create());
+        fixture.Device().frontBuffer = [](UINT, UINT) { return D3DCOLOR(0xFF336699); };
+        FILE* old = fopen(path, "wb");
+        ASSERT_NE(nullptr, old);
+        fputs("older shot", old);
+        fclose(old);
+        if (c.tempBlocked)
+        {
+            ASSERT_TRUE(CreateDirectoryA(temp.c_str(), nullptr));
+        }
+        const HRESULT result = fixture.render->SaveScreenshot(path);
+        D3DXIMAGE_INFO info;
+        if (c.tempBlocked)
+        {
+            EXPECT_TRUE(FAILED(result));
+            EXPECT_NE(D3D_OK, D3DXGetImageInfoFromFileA(path, &info));
+            RemoveDirectoryA(temp.c_str());
+        }
+        else
+        {
+            EXPECT_EQ(D3D_OK, result);
+            EXPECT_EQ(D3D_OK, D3DXGetImageInfoFromFileA(path, &info));
+            EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(temp.c_str()));
+        }
+        FILE* file = fopen(path, "rb");
+        ASSERT_NE(nullptr, file);
+        char head[10] = {};
+        const size_t read = fread(head, 1, sizeof(head), file);
+        fclose(file);
+        DeleteFileA(path);
+        EXPECT_EQ(c.tempBlocked ? "older shot" : "BM", std::string(head, c.tempBlocked ? read : 2));
+        EXPECT_EQ(2u, fixture.Device().LiveObjectCount());
+    }
+}
+
 TEST(KepRenderScreenshot, AFailedCaptureIsReturnedAndWritesNothing)
 {
     RenderFixture fixture;

@@ -1,6 +1,7 @@
 #include "engine/scene/collision/KepOctree.h"
 
 #include "engine/include/KepExports.h"
+#include "engine/include/KepWholeFile.h"
 #include "engine/scene/meshes/KepMesh.h"
 #include "engine/scene/collision/KepMeshTriangles.h"
 
@@ -69,6 +70,13 @@ uint32_t CornerCode(const D3DXVECTOR3& v)
             code |= 1u << (18 + k);
     }
     return code;
+}
+
+void AppendBytes(std::vector<unsigned char>* bytes, const void* data, size_t size)
+{
+    const unsigned char* first = static_cast<const unsigned char*>(data);
+    if (size != 0)
+        bytes->insert(bytes->end(), first, first + size);
 }
 
 bool ReadFile(const std::string& name, size_t limit, std::vector<unsigned char>* bytes)
@@ -288,11 +296,9 @@ void KepOctree::FindNeighbour(int nodeIndex, const KepBoxFace& face, int faceInd
 
 bool KepOctree::SaveCache(KepMesh* mesh)
 {
-    FILE* file = fopen(CacheName(mesh->GetName()).c_str(), "wb");
-    if (file == nullptr)
-        return false;
+    std::vector<unsigned char> bytes;
     const int32_t count = static_cast<int32_t>(m_nodes.size());
-    bool written = fwrite(&count, sizeof(count), 1, file) == 1;
+    AppendBytes(&bytes, &count, sizeof(count));
     for (const KepOctreeNode* node : m_nodes)
     {
         KepOctreeNodeRecord record;
@@ -301,11 +307,11 @@ bool KepOctree::SaveCache(KepMesh* mesh)
         memcpy(record.m_children, node->m_children, sizeof(record.m_children));
         memcpy(record.m_neighbours, node->m_neighbours, sizeof(record.m_neighbours));
         record.m_triangleCount = static_cast<int32_t>(node->m_triangles.size());
-        written = written && fwrite(&record, sizeof(record), 1, file) == 1;
-        if (!node->m_triangles.empty())
-            written = written && fwrite(node->m_triangles.data(), sizeof(int32_t), node->m_triangles.size(), file) == node->m_triangles.size();
+        AppendBytes(&bytes, &record, sizeof(record));
+        AppendBytes(&bytes, node->m_triangles.data(), node->m_triangles.size() * sizeof(int32_t));
     }
-    return fclose(file) == 0 && written;
+    // Whole or not at all: a cache cut by a kill costs the next run a refused read and a rebuild.
+    return KepWriteWholeFile(CacheName(mesh->GetName()).c_str(), bytes.data(), bytes.size());
 }
 
 bool KepOctree::LoadCache(KepMesh* mesh)

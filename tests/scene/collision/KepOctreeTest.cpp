@@ -182,6 +182,45 @@ TEST_F(OctreeTest, RebuildsAndRewritesEveryBadCache)
     }
 }
 
+// The cache is replaced whole: a save cut by a kill leaves only its temporary file, and a save
+// that cannot be made leaves the cache there was; the tree is built either way.
+TEST_F(OctreeTest, WritesTheCacheWholeOrLeavesTheOldOne)
+{
+    Use("OctreeFloor.Dat");
+    ASSERT_EQ(0, octree->Build(mesh.get()));
+    const std::string good = Cache();
+    const std::string old = OctreeFixture("Foreign.oct");
+    struct Case
+    {
+        const char* name;
+        bool tempBlocked;
+        const std::string& expected;
+    };
+    const Case cases[] = {
+        { "a killed save's temporary file", false, good },
+        { "no temporary file can be made", true, old },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RemoveDirectoryA("OctreeFloor.oct.tmp");
+        Write("OctreeFloor.oct", old);
+        if (c.tempBlocked)
+        {
+            ASSERT_TRUE(root.MakeFolder("OctreeFloor.oct.tmp"));
+        }
+        else
+        {
+            Write("OctreeFloor.oct.tmp", good.substr(0, good.size() / 2));
+        }
+        ASSERT_EQ(0, BuildAgain());
+        EXPECT_FALSE(octree->IsFromCache());
+        EXPECT_EQ(std::vector<int32_t>({ 0, 1, 2, 3 }), octree->GetNodes()[0]->m_triangles);
+        EXPECT_EQ(c.expected, Cache());
+        EXPECT_EQ(c.tempBlocked, GetFileAttributesA("OctreeFloor.oct.tmp") != INVALID_FILE_ATTRIBUTES);
+    }
+}
+
 TEST_F(OctreeTest, RefusesMeshesItCannotHold)
 {
     const char* refused[] = { "Skinned.Dat", "OctreeTwoMaterials.Dat", "OctreeStrip.Dat", "CollisionHuge.Dat" };

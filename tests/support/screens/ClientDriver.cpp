@@ -247,6 +247,14 @@ DWORD ClientDriver::Close(DWORD timeoutMs)
     return exitCode;
 }
 
+bool ClientDriver::Kill(DWORD timeoutMs)
+{
+    if (m_process.hProcess == nullptr)
+        return true;
+    TerminateProcess(m_process.hProcess, 99);
+    return WaitForSingleObject(m_process.hProcess, timeoutMs) == WAIT_OBJECT_0;
+}
+
 bool ClientDriver::HasExited() const
 {
     return m_process.hProcess == nullptr || WaitForSingleObject(m_process.hProcess, 0) == WAIT_OBJECT_0;

@@ -53,6 +53,9 @@ public:
     // Closes the window as a user would and waits for the process; its exit code (99 when it
     // had to be ended).
     DWORD Close(DWORD timeoutMs = 60000);
+    // Ends the process at once, as a crash or the task manager would, and waits for it to be gone;
+    // false when it was still there after timeoutMs.
+    bool Kill(DWORD timeoutMs = 10000);
     bool HasExited() const;
 
 private:
