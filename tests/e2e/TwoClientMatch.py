@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Two clients play a whole match through the development server (host-side driver).
+"""Two clients (or four) play a whole match through the development server (host-side driver).
 
     TwoClientMatch.py BUILD_DIR direct|relay|nopath|petdirect|petrelay|four
 
@@ -18,7 +18,7 @@ cases play doubles in a pet room from the pet lobby, each player beside its pet 
 its own pet, the partner on its team, and shows the other from its states), directly over the
 lossy proxy and through the relay; their pictures are build/e2e/pet-<direct|relay>-<a|b>-<screen>.png.
 The four case has four clients play doubles in one room over the lossy proxy (pictures
-build/e2e/four-<a-d>-<screen>.png); it runs only when KORVEL_E2E_FOUR is 1 (see tests/e2e).
+build/e2e/four-<a-d>-<screen>.png); KORVEL_E2E_FOUR=0 skips it (see tests/e2e).
 """
 import os
 import queue
@@ -55,8 +55,12 @@ CASES = {
     "petrelay": dict(proxy=CLOSED, relay="on", lobby="pet-lobby", room="make-pet", pictures="pet-relay",
                      expected={"relayed": [3003]}),
     "four": dict(proxy=LOSSY, relay="off", lobby="lobby", room="make-doubles", pictures="four",
-                 expected={"reliable": [3003]}, players=4),
+                 expected={"reliable": [3003]}, players=4, apart=5.0),
 }
+# How far apart a player's last place and another client's view of it may be: the states are sent
+# unreliably, so a last short step may not cross. Four clients have three times the views, and a
+# guest's states reach the other guests through the host, over the lossy proxy twice.
+APART = 1.0
 # A pet room's pets stand at their owners' places + 2; each client runs its own.
 PET_PLACE = 2
 # The players in the order they enter the room (A makes it and hosts), their users and the
@@ -78,7 +82,7 @@ class StepFailed(Exception):
 # its prefix with it). It is Wine's fault, not the client's: a case it ends runs once more.
 WINE_SERVER_ABORT = "complete_async_poll: Assertion"
 RUN_AGAIN = 75
-# The status ctest reports as skipped (the four-client case without its switch).
+# The status ctest reports as skipped (the four-client case switched off).
 SKIPPED = 77
 
 
@@ -212,6 +216,17 @@ class Player:
                 return
 
 
+def side_by_side(players, steps, deadline):
+    """Each player's steps (steps(player): pairs of a text and its limit) sent to it at once, then
+    waited for in order, player by player; a player's driver runs its own one after another."""
+    for player in players:
+        for text, _ in steps(player):
+            player.send(text)
+    for player in players:
+        for text, limit in steps(player):
+            player.wait("done " + text, limit, deadline, text)
+
+
 def wait_transcript(path, text, limit, deadline, step, times=1):
     """Until the server's transcript holds the text, that many times."""
     end = min(time.monotonic() + limit, deadline)
@@ -299,7 +314,7 @@ def check(out, case):
             seen = places.get((other, "remote", player))
             distance = ((seen[0] - at[0]) ** 2 + (seen[1] - at[1]) ** 2) ** 0.5 if seen else None
             print(f"player {player} ({name}) at {at}, {other} saw it at {seen}")
-            if distance is None or distance > 1.0:
+            if distance is None or distance > settings.get("apart", APART):
                 failures.append(f"{other} saw player {player} at {seen}, {name} had it at {at}")
     # The pets: each client runs its own and shows the other's where its states put it. Both
     # clients have both pets in the match, and both rank them (the finishing order names the
@@ -438,23 +453,18 @@ def run(build, case):
         a, guests = players[0], players[1:]
         for player in players:
             player.wait("done prepare", 120, deadline, "prepare")
-        # Side by side up to the main menu, each its own step at a time.
-        for text, limit in (("layout classic", 10), ("start", 120), ("login {} secret", 60), ("connect", 60)):
-            step = text.split()[0]
-            for player in players:
-                player.send(text.format(USERS[NAMES.index(player.name)]))
-            for player in players:
-                player.wait("done " + text.format(USERS[NAMES.index(player.name)]), limit, deadline, step)
+        # Side by side up to the main menu.
+        step = "start"
+        side_by_side(players, lambda player: (
+            ("layout classic", 10), ("start", 120), (f"login {USERS[NAMES.index(player.name)]} secret", 60),
+            ("connect", 60)), deadline)
         # The lobby lists the rooms it found on entry: the guests enter it once A's room is made.
         step = settings["lobby"]
         a.step(settings["lobby"], 60, deadline)
         step = "make"
         a.step(f"{settings['room']} Final", 60, deadline)
         step = settings["lobby"]
-        for player in guests:
-            player.send(settings["lobby"])
-        for player in guests:
-            player.wait("done " + settings["lobby"], 60, deadline, step)
+        side_by_side(guests, lambda player: ((settings["lobby"], 60),), deadline)
         # One after another, each at the next free place.
         step = "join"
         for player in guests:
@@ -470,32 +480,32 @@ def run(build, case):
         # The peers reach each other through the proxy: the host's 6107 brings the match's start.
         step = "peers"
         wait_transcript(os.path.join(out, "transcript.txt"), "kRoomMatchStart 6110", 60, deadline, step)
+        # From here every player runs its steps side by side with the others': the result's
+        # screens last seconds only, which one player after another would outlast.
         step = "match"
-        for player in players:
+        side_by_side(players, lambda player: (
             # The match screen's own trace: the stage switch alone may be refused.
-            player.step("line 120000 match phase", 130, deadline)
-        for player in players:
+            ("line 120000 match phase", 130),
             # In play, with the court drawn.
-            player.step("line 60000 match phase 4", 70, deadline)
-        for player in players:
+            ("line 60000 match phase 4", 70),
             # The first point scored: the play's camera and the HUD, past the entrance's camera.
-            player.step("line 120000 match score ", 130, deadline)
-            player.step(f"shot {settings['pictures']}-{player.name}-match", 30, deadline)
+            ("line 120000 match score ", 130),
+            (f"shot {settings['pictures']}-{player.name}-match", 30)), deadline)
         step = "result"
-        for player in players:
-            player.step("line 480000 Match result", 490, deadline)
+        side_by_side(players, lambda player: (
+            ("line 480000 Match result", 490),
             # The ranking (6216) behind the own result puts the screen in its result phase; its
             # detail follows the finishing order, drawn once its panel's pixels read.
-            player.step("line 10000 match phase 5", 15, deadline)
-            player.step("detail-shows", 20, deadline)
-            player.step(f"shot {settings['pictures']}-{player.name}-result", 30, deadline)
+            ("line 10000 match phase 5", 15),
+            ("detail-shows", 20),
+            (f"shot {settings['pictures']}-{player.name}-result", 30)), deadline)
         step = "room"
-        for player in players:
-            player.step("line 60000 stage 10 -> 6", 70, deadline)
+        side_by_side(players, lambda player: (
+            ("line 60000 stage 10 -> 6", 70),
             # Traced as the match screen closes, behind the switch's own line.
-            player.step(f"line 10000 {'relayed' if settings['relay'] == 'on' else 'reliable'} 3003 ", 15, deadline)
-            player.step("room-shows 10000", 15, deadline)
-            player.step(f"shot {settings['pictures']}-{player.name}-room", 30, deadline)
+            (f"line 10000 {'relayed' if settings['relay'] == 'on' else 'reliable'} 3003 ", 15),
+            ("room-shows 10000", 15),
+            (f"shot {settings['pictures']}-{player.name}-room", 30)), deadline)
         step = "pictures"
         os.makedirs(PICTURES, exist_ok=True)
         for player in players:
@@ -530,8 +540,8 @@ if __name__ == "__main__":
     if len(sys.argv) != 3 or sys.argv[2] not in CASES:
         print(__doc__)
         sys.exit(2)
-    if CASES[sys.argv[2]].get("players", 2) > 2 and os.environ.get("KORVEL_E2E_FOUR") != "1":
-        print(f"TwoClientMatch.{sys.argv[2]}: skipped, it runs with KORVEL_E2E_FOUR=1")
+    if CASES[sys.argv[2]].get("players", 2) > 2 and os.environ.get("KORVEL_E2E_FOUR") == "0":
+        print(f"TwoClientMatch.{sys.argv[2]}: skipped, KORVEL_E2E_FOUR is 0")
         sys.exit(SKIPPED)
     status = run(os.path.abspath(sys.argv[1]), sys.argv[2])
     if status == RUN_AGAIN:

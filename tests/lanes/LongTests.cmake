@@ -4,7 +4,7 @@
 # after another, so together they are the longest chain of all. Rough seconds on an idle machine.
 set(korvel_long_tests
   TwoClientMatch.Direct 330 TwoClientMatch.Relay 320 TwoClientMatch.NoPath 310
-  TwoClientMatch.PetDirect 330 TwoClientMatch.PetRelay 320
+  TwoClientMatch.PetDirect 330 TwoClientMatch.PetRelay 320 TwoClientMatch.Four 400
   StageRoadTests.0 200 StageRoadTests.1 200 StageRoadTests.2 200
   MatchScreenTests 150 SceneTests 140 MutationTests.0 130 MutationTests.1 130
   AppTests 60 KorvelLauncherProgramTests 60 StageTests 60 DevServerTests 55 ScreenTextOcrTests 55)
