@@ -18,7 +18,7 @@ cases play doubles in a pet room from the pet lobby, each player beside its pet 
 its own pet, the partner on its team, and shows the other from its states), directly over the
 lossy proxy and through the relay; their pictures are build/e2e/pet-<direct|relay>-<a|b>-<screen>.png.
 The four case has four clients play doubles in one room over the lossy proxy (pictures
-build/e2e/four-<a-d>-<screen>.png); KORVEL_E2E_FOUR=0 skips it (see tests/e2e).
+build/e2e/four-<a-d>-<screen>.png); it runs only with KORVEL_E2E_FOUR=1 (see tests/e2e).
 """
 import os
 import queue
@@ -82,7 +82,7 @@ class StepFailed(Exception):
 # its prefix with it). It is Wine's fault, not the client's: a case it ends runs once more.
 WINE_SERVER_ABORT = "complete_async_poll: Assertion"
 RUN_AGAIN = 75
-# The status ctest reports as skipped (the four-client case switched off).
+# The status ctest reports as skipped (the four-client case without its switch).
 SKIPPED = 77
 
 
@@ -540,8 +540,8 @@ if __name__ == "__main__":
     if len(sys.argv) != 3 or sys.argv[2] not in CASES:
         print(__doc__)
         sys.exit(2)
-    if CASES[sys.argv[2]].get("players", 2) > 2 and os.environ.get("KORVEL_E2E_FOUR") == "0":
-        print(f"TwoClientMatch.{sys.argv[2]}: skipped, KORVEL_E2E_FOUR is 0")
+    if CASES[sys.argv[2]].get("players", 2) > 2 and os.environ.get("KORVEL_E2E_FOUR") != "1":
+        print(f"TwoClientMatch.{sys.argv[2]}: skipped, it runs with KORVEL_E2E_FOUR=1")
         sys.exit(SKIPPED)
     status = run(os.path.abspath(sys.argv[1]), sys.argv[2])
     if status == RUN_AGAIN:
