@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -154,11 +155,17 @@ protected:
         ria.name = L"Ria";
         ria.model = 1;
         ria.level = 12;
+        ria.petType = 1;
+        ria.petName = L"Mossy";
+        ria.petLevel = 14;
         ScriptCharacter tomas;
         tomas.id = 1002;
         tomas.name = L"Tomas";
         tomas.model = 2;
         tomas.level = 27;
+        tomas.petType = 0;
+        tomas.petName = L"Bolt";
+        tomas.petLevel = 6;
         return { ria, tomas };
     }
 
@@ -278,6 +285,83 @@ TEST_F(DevRoomsTest, ABattleRoomsStartPlaysABattleWithTheUsersHitPoints)
         Send(kRia, kRoomLeave);
         m_link.Take();
     }
+}
+
+// A pet room's record: name, level, type, HP 320, four stats of 10, stomach 70, energy 85.
+std::vector<uint8_t> PetRecord(const std::wstring& name, uint8_t level, uint8_t type)
+{
+    std::vector<uint8_t> record = Join(Text(name), { level, type });
+    record = Join(record, I32(320));
+    record = Join(record, { 10, 10, 10, 10 });
+    return Join(Join(record, I32(70)), I32(85));
+}
+
+bool EndsWith(const std::vector<uint8_t>& body, const std::vector<uint8_t>& tail)
+{
+    return body.size() >= tail.size() && std::equal(tail.begin(), tail.end(), body.end() - long(tail.size()));
+}
+
+// A pet room (kind 2) is listed to the pet lobby only; each user's record carries the pet behind
+// it, and the match plays each pet at its owner's place + 2, on its owner's team.
+TEST_F(DevRoomsTest, APetRoomCarriesEachUsersPetAndItsMatchPlaysThePetsBesideTheirOwners)
+{
+    Send(kRia, kMakeRoom, MakeRequest(2, 2));
+    EXPECT_EQ("1:5002 1:5012 1:6010", m_link.Take());
+    EXPECT_EQ(0, I16At(m_link.Find(kRia, kMakeRoomResult)->body, 0));
+    EXPECT_EQ(2, m_link.Find(kRia, kMakeRoomResult)->body.at(2));
+    EXPECT_TRUE(EndsWith(m_link.Find(kRia, kRoomUserList)->body, PetRecord(L"Mossy", 14, 1)));
+
+    // The match lobby does not list it; the pet lobby does.
+    Send(kTomas, kRoomListRequest, { 0, 0, 0, 2, 1 });
+    m_link.Take();
+    EXPECT_EQ(0, I16At(m_link.Find(kTomas, kRoomList)->body, 0));
+    Send(kTomas, kRoomListRequest, { 2, 0, 0, 2, 1 });
+    m_link.Take();
+    EXPECT_EQ(1, I16At(m_link.Find(kTomas, kRoomList)->body, 0));
+
+    Send(kTomas, kEnterRoom, EnterRequest(1));
+    EXPECT_EQ("2:5004 2:5012 2:6010 1:5014", m_link.Take());
+    EXPECT_TRUE(EndsWith(m_link.Find(kRia, kRoomUserAdded)->body, PetRecord(L"Bolt", 6, 0)));
+    const std::vector<uint8_t>& list = m_link.Find(kTomas, kRoomUserList)->body;
+    EXPECT_TRUE(EndsWith(list, PetRecord(L"Bolt", 6, 0)));
+    const std::vector<uint8_t> mossy = PetRecord(L"Mossy", 14, 1);
+    EXPECT_NE(list.end(), std::search(list.begin(), list.end(), mossy.begin(), mossy.end()));
+
+    Send(kTomas, kRoomReady, { 1 });
+    Send(kRia, kRoomStart);
+    m_rooms.OnPeerHello(Text(L"Ria"), kHostPort, &m_link);
+    Send(kTomas, kRoomProbesSent);
+    Send(kRia, kRoomProbesSent);
+    Send(kRia, kPeersConnected);
+    EXPECT_EQ(std::vector<std::string>(
+                  { "1: players 0 1 2 3 host 0 games 3 level 12", "2: players 1 0 2 3 host 0 games 3 level 27" }),
+              m_link.matches);
+}
+
+// A character without a pet can neither make a pet room nor enter one.
+TEST(DevPetRooms, ACharacterWithoutAPetStaysOutOfPetRooms)
+{
+    ScriptCharacter ria;
+    ria.id = 1001;
+    ria.name = L"Ria";
+    ria.petName = L"Mossy";
+    ria.petLevel = 14;
+    ScriptCharacter tomas;
+    tomas.id = 1002;
+    tomas.name = L"Tomas";
+    DevRooms rooms({ ria, tomas }, 1);
+    RecordingRoomsLink link;
+    rooms.OnPacket(kRia, kCharacterLogin, I32(1001), &link);
+    rooms.OnPacket(kTomas, kCharacterLogin, I32(1002), &link);
+    rooms.OnPacket(kTomas, kMakeRoom, MakeRequest(2, 2), &link);
+    EXPECT_EQ("2:5002", link.Take());
+    EXPECT_EQ(DevRooms::kRefused, I16At(link.last.front().body, 0));
+    rooms.OnPacket(kRia, kMakeRoom, MakeRequest(2, 2), &link);
+    link.Take();
+    rooms.OnPacket(kTomas, kEnterRoom, EnterRequest(1), &link);
+    EXPECT_EQ("2:5004", link.Take());
+    EXPECT_EQ(DevRooms::kRefused, I16At(link.last.front().body, 0));
+    EXPECT_EQ(0, rooms.GetRoomOf(kTomas));
 }
 
 TEST_F(DevRoomsTest, ReadyAndChatReachTheWholeRoom)
@@ -575,7 +659,8 @@ TEST_F(DevRoomsTest, RequestsTheRoomsCannotGrantAreRefused)
         { "a name without its end", kRia, kMakeRoom, { 'R', 0, 'i', 0 }, "1:5002" },
         { "the fields after the name cut short", kRia, kMakeRoom, Text(L"court"), "1:5002" },
         { "a chat room", kRia, kMakeRoom, MakeRequest(2, 1), "1:5002" },
-        { "a pet room", kRia, kMakeRoom, MakeRequest(2, 2), "1:5002" },
+        { "a pet room of four players", kRia, kMakeRoom, MakeRequest(4, 2), "1:5002" },
+        { "a house room's kind", kRia, kMakeRoom, MakeRequest(2, 3), "1:5002" },
         { "an odd size", kRia, kMakeRoom, MakeRequest(3), "1:5002" },
         { "a size beyond four", kRia, kMakeRoom, MakeRequest(6), "1:5002" },
         { "no such room", kTomas, kEnterRoom, EnterRequest(9), "2:5004" },

@@ -12,6 +12,8 @@ const std::string kServer = "server login a free\n";
 const std::string kMatchUsage = "line 3: match takes players <ids 0-3>, games <odd 1-9>, then optionally level "
                                 "<1-255>, host <id>, hp <each player's hit points>, type <0|1|2> and, for type 2, "
                                 "partner <hit points> for each guardian slot";
+const std::string kCharacterUsage = "line 2: character takes <id> \"<name>\" model <n> level <n>, then optionally pet "
+                                    "<type> \"<name>\" level <n>";
 
 std::string ManyServers(int count)
 {
@@ -127,8 +129,16 @@ TEST(DevScript, RefusesBadScriptsWithTheirLine)
           "line 2: rooms takes 'shared', then optionally 'games <n>' and 'relay on|off'" },
         { "rooms of even games", kServer + "rooms shared games 2\n", "line 2: a match is best of an odd number of games" },
         { "rooms of too many games", kServer + "rooms shared games 11\n", "line 2: '11' is outside 1..9" },
-        { "character without a quoted name", kServer + "character 1 Ria model 0 level 1\n",
-          "line 2: character takes <id> \"<name>\" model <n> level <n>" },
+        { "character without a quoted name", kServer + "character 1 Ria model 0 level 1\n", kCharacterUsage },
+        { "character of a pet without its level", kServer + "character 1 \"Ria\" model 0 level 1 pet 1 \"Mossy\" 14 x\n",
+          kCharacterUsage },
+        { "character of a pet type past the types", kServer + "character 1 \"Ria\" model 0 level 1 pet 5 \"Mossy\" level 14\n",
+          "line 2: '5' is outside 0..4" },
+        { "character of a pet level past the most", kServer + "character 1 \"Ria\" model 0 level 1 pet 1 \"Mossy\" level 51\n",
+          "line 2: '51' is outside 1..50" },
+        { "character of a pet's long name",
+          kServer + "character 1 \"Ria\" model 0 level 1 pet 1 \"Abcdefghijklm\" level 14\n",
+          "line 2: a pet's name has 1 to 12 characters" },
         { "character of a long name", kServer + "character 1 \"Abcdefghijklm\" model 0 level 1\n",
           "line 2: a character's name has 1 to 12 characters" },
         { "character twice", kServer + "character 1 \"Ria\" model 0 level 1\ncharacter 2 \"Ria\" model 1 level 1\n",
@@ -254,7 +264,7 @@ TEST(DevScript, TheFreshUserAndTutorialDoneScriptsBesideTheProgramRead)
         EXPECT_NE(nullptr, script.FindServer("channel3")) << name;
     }
 }
-TEST(DevScript, TheTwoClientsScriptSharesItsRoomsBetweenTwoCharacters)
+TEST(DevScript, TheTwoClientsScriptSharesItsRoomsAmongItsCharacters)
 {
     const std::string path = DevServerProcess::ProgramPath();
     DevScript script;
@@ -263,8 +273,17 @@ TEST(DevScript, TheTwoClientsScriptSharesItsRoomsBetweenTwoCharacters)
     EXPECT_TRUE(script.m_sharedRooms);
     EXPECT_EQ(1, script.m_roomGames);
     EXPECT_FALSE(script.m_roomRelay);
-    ASSERT_EQ(2u, script.m_characters.size());
+    // Two play singles and pet rooms, each with the account's current pet (the pet list's Mossy,
+    // type 1, level 14): a client reads its own room record's pet into that account pet, and a
+    // record of another pet would leave its owner without a partner. Four play doubles.
+    ASSERT_EQ(4u, script.m_characters.size());
     EXPECT_NE(script.m_characters[0].model, script.m_characters[1].model);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(L"Mossy", script.m_characters[i].petName);
+        EXPECT_EQ(1, script.m_characters[i].petType);
+        EXPECT_EQ(14, script.m_characters[i].petLevel);
+    }
     EXPECT_EQ(20, script.m_proxy.lossPercent);
     EXPECT_EQ(5, script.m_proxy.duplicatePercent);
     EXPECT_EQ(50, script.m_proxy.latencyMs);

@@ -10,9 +10,12 @@
 //   login <user> <password>    until the character selection shows
 //   connect                    its first character, until the main menu shows
 //   lobby                      until the lobby shows
+//   pet-lobby                  the pet lobby (btPet), until it shows
 //   make <room name>           a game room made from the lobby, until it shows
 //   make-singles <room name>   the same, a basic room of two players (classic layout)
 //   make-battle <room name>    the same, a battle room of two players (classic layout)
+//   make-doubles <room name>   the same, a basic room of four players (classic layout)
+//   make-pet <room name>       the same from the pet lobby, a basic pet room (classic layout)
 //   join <row>                 the lobby's row (0-5) joined, until the game room shows
 //   press-start                the game room's start (the master) or ready (the others) button
 //   line <ms> <text>           until the client traced a line holding the text
@@ -59,10 +62,15 @@ bool RunStep(ClientRoad& road, const std::string& folder, const std::string& lin
         done = road.Connect();
     else if (step == "lobby")
         done = road.EnterLobby();
-    else if (step == "make" || step == "make-singles" || step == "make-battle")
+    else if (step == "pet-lobby")
+        done = road.EnterPetLobby();
+    else if (step == "make" || step == "make-singles" || step == "make-battle" || step == "make-doubles" ||
+             step == "make-pet")
         done = !rest.empty() && road.MakeGameRoom(rest, step == "make"           ? ClientRoad::kRoomAsOffered
                                                         : step == "make-singles" ? ClientRoad::kSinglesBasic
-                                                                                 : ClientRoad::kSinglesBattle);
+                                                        : step == "make-battle"  ? ClientRoad::kSinglesBattle
+                                                        : step == "make-doubles" ? ClientRoad::kDoublesBasic
+                                                                                 : ClientRoad::kPetBasic);
     else if (step == "join")
         done = !rest.empty() && road.JoinListedRoom(std::atoi(rest.c_str()));
     else if (step == "press-start")

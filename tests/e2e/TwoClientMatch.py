@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Two clients play a whole match through the development server (host-side driver).
+"""Two clients (or four) play a whole match through the development server (host-side driver).
 
-    TwoClientMatch.py BUILD_DIR direct|relay|nopath
+    TwoClientMatch.py BUILD_DIR direct|relay|nopath|petdirect|petrelay|four
 
 The server runs in a Wine prefix of its own, each client (MatchClient.exe) in its own prefix and
 Xvfb display, so each window keeps its foreground and keyboard. Every step waits for its line
@@ -13,7 +13,12 @@ At the end it checks both clients' traces against each other and the server's tr
 keeps the pictures of both windows in the match, at the result and back in the room as
 build/e2e/<case>-<a|b>-<match|result|room>.png of the source tree. The relay case plays a battle
 room with the proxy dropping everything: the server moves the match to its relay server before it
-starts, and the host's field items (3100-3104) cross the relay beside the ball's shots.
+starts, and the host's field items (3100-3104) cross the relay beside the ball's shots. The pet
+cases play doubles in a pet room from the pet lobby, each player beside its pet (each client runs
+its own pet, the partner on its team, and shows the other from its states), directly over the
+lossy proxy and through the relay; their pictures are build/e2e/pet-<direct|relay>-<a|b>-<screen>.png.
+The four case has four clients play doubles in one room over the lossy proxy (pictures
+build/e2e/four-<a-d>-<screen>.png); it runs only with KORVEL_E2E_FOUR=1 (see tests/e2e).
 """
 import os
 import queue
@@ -33,15 +38,36 @@ CASE_LIMIT = 600.0
 # The pictures of both windows, beside the build trees.
 PICTURES = os.path.join(TOP, "build", "e2e")
 
-# Each case's proxy line for the script.
-PROXY = {
-    "direct": "proxy loss 20 duplicate 5 latency 50 jitter 30 seed 8101",
-    "relay": "proxy loss 100 seed 8101",
-    "nopath": "proxy loss 100 seed 8101",
+LOSSY = "proxy loss 20 duplicate 5 latency 50 jitter 30 seed 8101"
+CLOSED = "proxy loss 100 seed 8101"
+# Each case: the script's proxy line and its rooms line's relay switch, the lobby the players
+# enter and the room its master makes there, the pictures' prefix, and the match packets expected
+# over UDP (reliable) or the relay (relayed).
+CASES = {
+    "direct": dict(proxy=LOSSY, relay="off", lobby="lobby", room="make-singles", pictures="direct",
+                   expected={"reliable": [3003]}),
+    "relay": dict(proxy=CLOSED, relay="on", lobby="lobby", room="make-battle", pictures="relay",
+                  expected={"relayed": [3003, 3100]}),
+    "nopath": dict(proxy=CLOSED, relay="off", lobby="lobby", room="make-singles", pictures="nopath",
+                   expected={"reliable": [3003]}),
+    "petdirect": dict(proxy=LOSSY, relay="off", lobby="pet-lobby", room="make-pet", pictures="pet-direct",
+                      expected={"reliable": [3003]}),
+    "petrelay": dict(proxy=CLOSED, relay="on", lobby="pet-lobby", room="make-pet", pictures="pet-relay",
+                     expected={"relayed": [3003]}),
+    "four": dict(proxy=LOSSY, relay="off", lobby="lobby", room="make-doubles", pictures="four",
+                 expected={"reliable": [3003]}, players=4, apart=5.0),
 }
-# Each case's relay switch of the script's rooms line, and the room its master makes.
-RELAY = {"direct": "off", "relay": "on", "nopath": "off"}
-ROOM = {"direct": "make-singles", "relay": "make-battle", "nopath": "make-singles"}
+# How far apart a player's last place and another client's view of it may be: the states are sent
+# unreliably, so a last short step may not cross. Four clients have three times the views, and a
+# guest's states reach the other guests through the host, over the lossy proxy twice.
+APART = 1.0
+# A pet room's pets stand at their owners' places + 2; each client runs its own.
+PET_PLACE = 2
+# The players in the order they enter the room (A makes it and hosts), their users and the
+# characters the script gives those: the nth player takes place n, on team n mod 2.
+NAMES = "abcd"
+USERS = ("alice", "bob", "carol", "dave")
+CHARACTERS = ("Ria", "Tomas", "Vera", "Nils")
 # The players' states, the one match packet sent unreliably: the last ones may still be on their
 # way when the match screens close.
 UNRELIABLE = {3001}
@@ -56,6 +82,8 @@ class StepFailed(Exception):
 # its prefix with it). It is Wine's fault, not the client's: a case it ends runs once more.
 WINE_SERVER_ABORT = "complete_async_poll: Assertion"
 RUN_AGAIN = 75
+# The status ctest reports as skipped (the four-client case without its switch).
+SKIPPED = 77
 
 
 def own_env(**values):
@@ -162,9 +190,12 @@ class Player:
                 told.append(f"; {label}'s last lines: " + " | ".join(tail))
         return "".join(told)
 
-    def step(self, text, limit, deadline):
+    def send(self, text):
         self.process.stdin.write(text + "\n")
         self.process.stdin.flush()
+
+    def step(self, text, limit, deadline):
+        self.send(text)
         self.wait("done " + text, limit, deadline, text)
 
     def wait(self, expected, limit, deadline, step):
@@ -185,14 +216,25 @@ class Player:
                 return
 
 
-def wait_transcript(path, text, limit, deadline, step):
-    """Until the server's transcript holds the text."""
+def side_by_side(players, steps, deadline):
+    """Each player's steps (steps(player): pairs of a text and its limit) sent to it at once, then
+    waited for in order, player by player; a player's driver runs its own one after another."""
+    for player in players:
+        for text, _ in steps(player):
+            player.send(text)
+    for player in players:
+        for text, limit in steps(player):
+            player.wait("done " + text, limit, deadline, text)
+
+
+def wait_transcript(path, text, limit, deadline, step, times=1):
+    """Until the server's transcript holds the text, that many times."""
     end = min(time.monotonic() + limit, deadline)
     while time.monotonic() < end:
-        if os.path.exists(path) and text in open(path, errors="replace").read():
+        if os.path.exists(path) and open(path, errors="replace").read().count(text) >= times:
             return
         time.sleep(0.2)
-    raise StepFailed(f"server: {step}: no \"{text}\" in the transcript in time")
+    raise StepFailed(f"server: {step}: no {times} \"{text}\" in the transcript in time")
 
 
 def lines_of(path):
@@ -202,7 +244,11 @@ def lines_of(path):
 def check(out, case):
     """The end's checks over both clients' traces and the server's transcript; the facts to
     report printed as it goes."""
-    traces = {name: lines_of(os.path.join(out, name, "stderr.txt")) for name in ("a", "b")}
+    settings = CASES[case]
+    relayed = settings["relay"] == "on"
+    pets = settings["room"] == "make-pet"
+    names = NAMES[:settings.get("players", 2)]
+    traces = {name: lines_of(os.path.join(out, name, "stderr.txt")) for name in names}
     transcript = lines_of(os.path.join(out, "transcript.txt"))
     failures = []
     scores = {}
@@ -212,8 +258,8 @@ def check(out, case):
             failures.append(f"{name} ends in \"{stages[-1] if stages else 'no stage'}\", not the room")
         score = [line for line in lines if line.startswith("match score ")]
         scores[name] = score[-1] if score else None
-    print(f"final score: a \"{scores['a']}\", b \"{scores['b']}\"")
-    if scores["a"] is None or scores["a"] != scores["b"]:
+    print("final score: " + ", ".join(f"{name} \"{scores[name]}\"" for name in names))
+    if scores["a"] is None or any(scores[name] != scores["a"] for name in names):
         failures.append("the last match scores differ")
     # The host (A made the room) reports each point; the server takes each as a 6207.
     host_points = [tuple(int(v) for v in re.match(r"match point team (\d+) reason (\d+)", line).groups())
@@ -228,12 +274,13 @@ def check(out, case):
     if not host_points or host_points != server_points:
         failures.append(f"host points {host_points} against the server's 6207s {server_points}")
     # Each member's 6214 as the transcript holds it against the result its client traced, and
-    # against the server's winner: A (Ria) hosts and plays team 0, B (Tomas) team 1; 1 is a win.
+    # against the server's winner: A (Ria) hosts and plays team 0, B (Tomas) team 1, C (Vera)
+    # team 0 and D (Nils) team 1; 1 is a win.
     who = {}
     for line in transcript:
-        found = re.search(r"connection (\d+) \((Ria|Tomas)\)", line)
-        if found:
-            who[found.group(1)] = "a" if found.group(2) == "Ria" else "b"
+        found = re.search(r"connection (\d+) \((\w+)\)", line)
+        if found and found.group(2) in CHARACTERS[:len(names)]:
+            who[found.group(1)] = NAMES[CHARACTERS.index(found.group(2))]
     sent = {}
     for line in transcript:
         found = re.search(r"#(\d+) -> kMatchOwnResult 6214, \d+ bytes: ([0-9a-f]{2})", line)
@@ -246,7 +293,7 @@ def check(out, case):
             if found:
                 traced[name] = int(found.group(1))
     winner = [int(m.group(1)) for line in transcript for m in [re.search(r"match: won by team (\d+)", line)] if m]
-    expected = {"a": int(winner[-1] == 0), "b": int(winner[-1] == 1)} if winner else None
+    expected = {name: int(winner[-1] == index % 2) for index, name in enumerate(names)} if winner else None
     print(f"results: server sent {sent}, clients traced {traced}, won by team {winner[-1] if winner else None}")
     if sent != traced or sent != expected:
         failures.append(f"the 6214 results {sent} against the traced {traced} and the winner's {expected}")
@@ -254,20 +301,36 @@ def check(out, case):
     places = {}
     for name, lines in traces.items():
         for line in lines:
-            found = re.match(r"match position player (-?\d+) (local|remote) (\S+) (\S+)$", line)
+            found = re.match(r"match position player (-?\d+) (local|remote|other) (\S+) (\S+)$", line)
             if found:
                 places[(name, found.group(2), int(found.group(1)))] = (float(found.group(3)), float(found.group(4)))
-    for name, other in (("a", "b"), ("b", "a")):
+    for name in names:
         own = [(key[2], at) for key, at in places.items() if key[0] == name and key[1] == "local"]
         if not own:
             failures.append(f"{name} traced no position of its own player")
             continue
         player, at = own[0]
-        seen = places.get((other, "remote", player))
-        distance = ((seen[0] - at[0]) ** 2 + (seen[1] - at[1]) ** 2) ** 0.5 if seen else None
-        print(f"player {player} ({name}) at {at}, {other} saw it at {seen}")
-        if distance is None or distance > 1.0:
-            failures.append(f"{other} saw player {player} at {seen}, {name} had it at {at}")
+        for other in names.replace(name, ""):
+            seen = places.get((other, "remote", player))
+            distance = ((seen[0] - at[0]) ** 2 + (seen[1] - at[1]) ** 2) ** 0.5 if seen else None
+            print(f"player {player} ({name}) at {at}, {other} saw it at {seen}")
+            if distance is None or distance > settings.get("apart", APART):
+                failures.append(f"{other} saw player {player} at {seen}, {name} had it at {at}")
+    # The pets: each client runs its own and shows the other's where its states put it. Both
+    # clients have both pets in the match, and both rank them (the finishing order names the
+    # match's players it finds). Their places are reported, not compared: a pet's AI still walks
+    # it back after the last point, when no state goes out any more.
+    for pet in ((0 + PET_PLACE, 1 + PET_PLACE) if pets else ()):
+        at = places.get(("a", "other", pet))
+        seen = places.get(("b", "other", pet))
+        print(f"pet {pet} at {at} on a, {seen} on b")
+        if not at or not seen:
+            failures.append(f"pet {pet} is not in the match on both clients: a {at}, b {seen}")
+    for name in (names if pets else ()):
+        ranked = [line for line in traces[name] if line.startswith("Match ranking: ")]
+        print(f"{name}: {ranked[-1] if ranked else 'no ranking'}")
+        if not ranked or ranked[-1] != "Match ranking: 4 rows.":
+            failures.append(f"{name} ranked {ranked[-1] if ranked else 'nobody'}, not both players and both pets")
     # Every reliable packet one client sent arrived once at the other: over UDP the reliable ones
     # the peers' connectors counted, over the relay every one but the players' states.
     counted = {}
@@ -282,23 +345,30 @@ def check(out, case):
                     resent[name] = resent.get(name, 0) + int(found.group(4) or 0)
         for command in sorted(counted[kind]):
             sides = counted[kind][command]
-            sent_a, taken_a = sides.get("a", (0, 0))
-            sent_b, taken_b = sides.get("b", (0, 0))
-            report = f"{kind} {command}: a sent {sent_a}, b took {taken_b}; b sent {sent_b}, a took {taken_a}"
+            if len(names) == 2:
+                sent_a, taken_a = sides.get("a", (0, 0))
+                sent_b, taken_b = sides.get("b", (0, 0))
+                report = f"{kind} {command}: a sent {sent_a}, b took {taken_b}; b sent {sent_b}, a took {taken_a}"
+                lost = sent_a != taken_b or sent_b != taken_a
+            else:
+                # More peers: the host passes the guests' packets on, so each is counted again as
+                # the host's; every one sent is taken once, by the peer it went to.
+                report = f"{kind} {command}: " + ", ".join(
+                    f"{name} sent {sides.get(name, (0, 0))[0]} took {sides.get(name, (0, 0))[1]}" for name in names)
+                lost = sum(sent for sent, _ in sides.values()) != sum(taken for _, taken in sides.values())
             print(report)
-            if (sent_a != taken_b or sent_b != taken_a) and not (kind == "relayed" and command in UNRELIABLE):
+            if lost and not (kind == "relayed" and command in UNRELIABLE):
                 failures.append(report)
-    print(f"resent: a {resent.get('a', 0)}, b {resent.get('b', 0)}")
+    print("resent: " + ", ".join(f"{name} {resent.get(name, 0)}" for name in names))
     # The ball's shots, over UDP or the relay; the relay case's battle adds the field items the
     # host spawns (3100).
-    expected = {"reliable": [3003]} if case != "relay" else {"relayed": [3003, 3100]}
-    for kind, commands in expected.items():
+    for kind, commands in settings["expected"].items():
         for command in commands:
             if command not in counted[kind]:
                 failures.append(f"no {kind} {command} counts traced")
-    if case == "relay" and counted["reliable"]:
+    if relayed and counted["reliable"]:
         failures.append(f"match packets crossed UDP in the relay case: {sorted(counted['reliable'])}")
-    if case == "relay":
+    if relayed:
         # The move to the relay, as the sessions read it, before the match starts.
         order = ["-> kRelayHostServer 1015", "-> kRelayServer 1002", "-> kRelayPeerInfo 1027",
                  "-> kRelayJoinResult 1007", "-> kRoomMatchStart 6110"]
@@ -310,10 +380,16 @@ def check(out, case):
             failures.append("no match packet crossed the relay server")
     counts = [line for line in transcript if "proxy of host connection" in line]
     print("proxy: " + ("; ".join(line.split("): ", 1)[-1] for line in counts) if counts else "no counts"))
-    numbers = re.search(r"forwarded (\d+), dropped (\d+), duplicated (\d+)", counts[-1]) if counts else None
-    if case == "direct" and (not numbers or int(numbers.group(2)) == 0 or int(numbers.group(3)) == 0):
+    # Each guest's proxy port counts its own datagrams: their sums.
+    numbers = [0, 0, 0]
+    for line in counts:
+        found = re.search(r"forwarded (\d+), dropped (\d+), duplicated (\d+)", line)
+        numbers = [total + int(found.group(i + 1)) for i, total in enumerate(numbers)] if found else numbers
+    if len(counts) > 1:
+        print(f"proxy in all: forwarded {numbers[0]}, dropped {numbers[1]}, duplicated {numbers[2]}")
+    if settings["proxy"] == LOSSY and (not counts or numbers[1] == 0 or numbers[2] == 0):
         failures.append("the proxy's counts show no loss or no duplicates")
-    if case == "relay" and (not numbers or int(numbers.group(1)) != 0):
+    if relayed and (not counts or numbers[0] != 0):
         failures.append("the proxy forwarded datagrams in the relay case")
     if failures:
         raise StepFailed("; ".join(failures))
@@ -336,13 +412,14 @@ def stop(started, build):
                 process.wait(timeout=10)
             except subprocess.TimeoutExpired:
                 process.kill()
-    for name in ("server", "a", "b"):
+    for name in ("server",) + tuple(NAMES):
         prefix = os.path.join(build, "e2e", "prefix-" + name)
         if os.path.isdir(prefix):
             subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=prefix), check=False)
 
 
 def run(build, case):
+    settings = CASES[case]
     out = os.path.join(build, "e2e", case)
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
@@ -358,8 +435,8 @@ def run(build, case):
         script = os.path.join(out, "TwoClients.script")
         with open(os.path.join(build, "bin", "DevServerScripts", "TwoClients.script")) as file:
             text = file.read()
-        lines = [PROXY[case] if line.startswith("proxy ") else
-                 re.sub(r"relay (on|off)", "relay " + RELAY[case], line) if line.startswith("rooms ") else line
+        lines = [settings["proxy"] if line.startswith("proxy ") else
+                 re.sub(r"relay (on|off)", "relay " + settings["relay"], line) if line.startswith("rooms ") else line
                  for line in text.split("\n")]
         with open(script, "w") as file:
             file.write("\n".join(lines))
@@ -371,59 +448,69 @@ def run(build, case):
             stdout=open(os.path.join(out, "server.out"), "w"), stderr=subprocess.STDOUT, start_new_session=True,
             env=own_env(DISPLAY=display, KORVEL_WINEPREFIX=os.path.join(build, "e2e", "prefix-server")))
         started.append(server)
-        a = Player("a", os.path.join(out, "a"), build, login_port, started)
-        b = Player("b", os.path.join(out, "b"), build, login_port, started)
-        # The lobby lists the rooms it found on entry: B enters it once A's room is made.
-        for player, user in ((a, "alice"), (b, "bob")):
+        players = [Player(name, os.path.join(out, name), build, login_port, started)
+                   for name in NAMES[:settings.get("players", 2)]]
+        a, guests = players[0], players[1:]
+        for player in players:
             player.wait("done prepare", 120, deadline, "prepare")
-            for text, limit in (("layout classic", 10), ("start", 120), (f"login {user} secret", 60), ("connect", 60),
-                                ("lobby", 60)):
-                step = text
-                player.step(text, limit, deadline)
-            if player is a:
-                step = "make"
-                a.step(f"{ROOM[case]} Final", 60, deadline)
+        # Side by side up to the main menu.
+        step = "start"
+        side_by_side(players, lambda player: (
+            ("layout classic", 10), ("start", 120), (f"login {USERS[NAMES.index(player.name)]} secret", 60),
+            ("connect", 60)), deadline)
+        # The lobby lists the rooms it found on entry: the guests enter it once A's room is made.
+        step = settings["lobby"]
+        a.step(settings["lobby"], 60, deadline)
+        step = "make"
+        a.step(f"{settings['room']} Final", 60, deadline)
+        step = settings["lobby"]
+        side_by_side(guests, lambda player: ((settings["lobby"], 60),), deadline)
+        # One after another, each at the next free place.
         step = "join"
-        b.step("join 0", 60, deadline)
-        b.step("press-start", 10, deadline)
+        for player in guests:
+            player.step("join 0", 60, deadline)
+            player.step("press-start", 10, deadline)
         step = "ready"
-        wait_transcript(os.path.join(out, "transcript.txt"), "kRoomReadyEcho 6006", 30, deadline, step)
+        wait_transcript(os.path.join(out, "transcript.txt"), "<- kRoomReady 6005", 30, deadline, step, len(guests))
+        # Each ready echoed to the members in the room by then: at least 2 + 3 + ... of them.
+        wait_transcript(os.path.join(out, "transcript.txt"), "kRoomReadyEcho 6006", 30, deadline, step,
+                        sum(range(2, len(players) + 1)))
         step = "start"
         a.step("press-start", 10, deadline)
         # The peers reach each other through the proxy: the host's 6107 brings the match's start.
         step = "peers"
         wait_transcript(os.path.join(out, "transcript.txt"), "kRoomMatchStart 6110", 60, deadline, step)
+        # From here every player runs its steps side by side with the others': the result's
+        # screens last seconds only, which one player after another would outlast.
         step = "match"
-        for player in (a, b):
+        side_by_side(players, lambda player: (
             # The match screen's own trace: the stage switch alone may be refused.
-            player.step("line 120000 match phase", 130, deadline)
-        for player in (a, b):
+            ("line 120000 match phase", 130),
             # In play, with the court drawn.
-            player.step("line 60000 match phase 4", 70, deadline)
-        for player in (a, b):
+            ("line 60000 match phase 4", 70),
             # The first point scored: the play's camera and the HUD, past the entrance's camera.
-            player.step("line 120000 match score ", 130, deadline)
-            player.step(f"shot {case}-{player.name}-match", 30, deadline)
+            ("line 120000 match score ", 130),
+            (f"shot {settings['pictures']}-{player.name}-match", 30)), deadline)
         step = "result"
-        for player in (a, b):
-            player.step("line 480000 Match result", 490, deadline)
+        side_by_side(players, lambda player: (
+            ("line 480000 Match result", 490),
             # The ranking (6216) behind the own result puts the screen in its result phase; its
             # detail follows the finishing order, drawn once its panel's pixels read.
-            player.step("line 10000 match phase 5", 15, deadline)
-            player.step("detail-shows", 20, deadline)
-            player.step(f"shot {case}-{player.name}-result", 30, deadline)
+            ("line 10000 match phase 5", 15),
+            ("detail-shows", 20),
+            (f"shot {settings['pictures']}-{player.name}-result", 30)), deadline)
         step = "room"
-        for player in (a, b):
-            player.step("line 60000 stage 10 -> 6", 70, deadline)
+        side_by_side(players, lambda player: (
+            ("line 60000 stage 10 -> 6", 70),
             # Traced as the match screen closes, behind the switch's own line.
-            player.step(f"line 10000 {'relayed' if case == 'relay' else 'reliable'} 3003 ", 15, deadline)
-            player.step("room-shows 10000", 15, deadline)
-            player.step(f"shot {case}-{player.name}-room", 30, deadline)
+            (f"line 10000 {'relayed' if settings['relay'] == 'on' else 'reliable'} 3003 ", 15),
+            ("room-shows 10000", 15),
+            (f"shot {settings['pictures']}-{player.name}-room", 30)), deadline)
         step = "pictures"
         os.makedirs(PICTURES, exist_ok=True)
-        for player in (a, b):
+        for player in players:
             for moment in ("match", "result", "room"):
-                name = f"{case}-{player.name}-{moment}"
+                name = f"{settings['pictures']}-{player.name}-{moment}"
                 bmp_to_png(os.path.join(player.folder, name + ".bmp"), os.path.join(PICTURES, name + ".png"))
         step = "proxy counts"
         wait_transcript(os.path.join(out, "transcript.txt"), "proxy of host connection", 30, deadline, step)
@@ -450,9 +537,12 @@ def end_on_terminate(number, frame):
 if __name__ == "__main__":
     # A limit's SIGTERM still ends what the case started.
     signal.signal(signal.SIGTERM, end_on_terminate)
-    if len(sys.argv) != 3 or sys.argv[2] not in PROXY:
+    if len(sys.argv) != 3 or sys.argv[2] not in CASES:
         print(__doc__)
         sys.exit(2)
+    if CASES[sys.argv[2]].get("players", 2) > 2 and os.environ.get("KORVEL_E2E_FOUR") != "1":
+        print(f"TwoClientMatch.{sys.argv[2]}: skipped, it runs with KORVEL_E2E_FOUR=1")
+        sys.exit(SKIPPED)
     status = run(os.path.abspath(sys.argv[1]), sys.argv[2])
     if status == RUN_AGAIN:
         print(f"TwoClientMatch.{sys.argv[2]}: Wine's server aborted ({WINE_SERVER_ABORT}); the case runs once more")

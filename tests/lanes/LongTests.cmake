@@ -4,9 +4,11 @@
 # after another, so together they are the longest chain of all. Rough seconds on an idle machine.
 set(korvel_long_tests
   TwoClientMatch.Direct 330 TwoClientMatch.Relay 320 TwoClientMatch.NoPath 310
+  TwoClientMatch.PetDirect 330 TwoClientMatch.PetRelay 320 TwoClientMatch.Four 400
   StageRoadTests.0 260 StageRoadTests.1 260 StageRoadTests.2 260
-  MatchScreenTests 150 SceneTests 140 MutationTests.0 130 MutationTests.1 130 ScreenTextOcrTests 120
-  TennisTests.0 70 AppTests 60 KorvelLauncherProgramTests 60 StageTests 60 DevServerTests 55)
+  MatchScreenTests 150 SceneTests 140 SaveFaults 130 MutationTests.0 130 MutationTests.1 130
+  ScreenTextOcrTests 120 TennisTests.0 70 AppTests 60 KorvelLauncherProgramTests 60 StageTests 60
+  DevServerTests 55)
 while(korvel_long_tests)
   list(POP_FRONT korvel_long_tests test cost)
   set_tests_properties(${test} PROPERTIES COST ${cost})

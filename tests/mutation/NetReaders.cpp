@@ -543,7 +543,7 @@ std::string MakeRoomsScript()
 {
     return "rooms shared games 3 relay on\n"
            "character 1001 \"Ria\" model 0 level 12\n"
-           "character 1002 \"Tomas\" model 2 level 27\n"
+           "character 1002 \"Tomas\" model 2 level 27 pet 1 \"Mossy\" level 14\n"
            "proxy loss 20 duplicate 5 latency 50 jitter 30 seed 8101\n"
            "server game a free\n";
 }
@@ -564,6 +564,13 @@ MutationOutcome ReadRoomsScript(const std::string& input)
                            std::to_string(character.model) + " level " + std::to_string(character.level);
         if (character.name.empty() || character.name.size() > DevRooms::kNameUnits)
             outcome.fault = "a character's name the room records cannot carry was taken";
+        if (character.petLevel != 0)
+            outcome.summary += " pet " + std::to_string(character.petType) + " " + Utf8Of(character.petName.c_str()) +
+                               " level " + std::to_string(character.petLevel);
+        if (character.petLevel != 0 &&
+            (character.petName.empty() || character.petName.size() > DevRooms::kNameUnits ||
+             character.petType >= ScriptCharacter::kPetTypes || character.petLevel > ScriptCharacter::kPetMaxLevel))
+            outcome.fault = "a pet the room records or the clients cannot carry was taken";
     }
     const NetImpairmentSettings& proxy = script.m_proxy;
     outcome.summary += " | loss " + std::to_string(proxy.lossPercent) + " duplicate " +
@@ -640,11 +647,25 @@ std::string MakeRoomRequest()
     return std::string(body.begin(), body.end());
 }
 
-// A room request (5001) from Ria, then Tomas's entry into room 1.
-MutationOutcome ReadRoomRequest(const std::string& input)
+std::string MakePetRoomRequest()
+{
+    std::vector<uint8_t> body = Utf16Bytes(L"Dusk");
+    const uint8_t tail[] = { 2, 0, 1, 2, 0, 2, 0xFF };
+    body.insert(body.end(), tail, tail + sizeof tail);
+    return std::string(body.begin(), body.end());
+}
+
+// A room request (5001) from Ria, then Tomas's entry into room 1; with pets, both have one.
+MutationOutcome ReadRoomRequestOf(const std::string& input, bool pets)
 {
     MutationOutcome outcome;
-    DevRooms rooms(TwoCharacters(), 1);
+    std::vector<ScriptCharacter> characters = TwoCharacters();
+    for (ScriptCharacter& character : characters)
+    {
+        character.petName = pets ? L"Mossy" : L"";
+        character.petLevel = pets ? 14 : 0;
+    }
+    DevRooms rooms(characters, 1);
     RecordingRoomsLink link;
     LogInTwo(&rooms, &link);
     rooms.OnPacket(1, GameProtocol::kMakeRoom, std::vector<uint8_t>(input.begin(), input.end()), &link);
@@ -656,6 +677,16 @@ MutationOutcome ReadRoomRequest(const std::string& input)
     if (link.sent.size() > 400)
         outcome.fault = "one request gave more answers than a room has";
     return outcome;
+}
+
+MutationOutcome ReadRoomRequest(const std::string& input)
+{
+    return ReadRoomRequestOf(input, false);
+}
+
+MutationOutcome ReadPetRoomRequest(const std::string& input)
+{
+    return ReadRoomRequestOf(input, true);
 }
 
 // A room of two where Ria just started: the datagram's name picks the host.
@@ -835,9 +866,11 @@ const std::vector<MutationReader>& NetMutationReaders()
         { "net_devserver_guardian_pick", 4191, MakeGuardianPick, ReadGuardianPick, "7:7507/11;7:7508/26;" },
         { "net_devserver_rooms_script", 412, MakeRoomsScript, ReadRoomsScript,
           "1 servers 0 handlers 0 actions | rooms shared games 3 relay on | 1001 Ria model 0 level 12 | 1002 Tomas model 2 level 27"
-          " | loss 20 duplicate 5 latency 50 jitter 30 seed 8101" },
+          " pet 1 Mossy level 14 | loss 20 duplicate 5 latency 50 jitter 30 seed 8101" },
         { "net_devserver_room_request", 413, MakeRoomRequest, ReadRoomRequest,
           "1:5002/8;1:5012/74;1:6010/20;2:5004/8;2:5012/150;2:6010/20;1:5014/76;" },
+        { "net_devserver_pet_room_request", 4192, MakePetRoomRequest, ReadPetRoomRequest,
+          "1:5002/8;1:5012/104;1:6010/20;2:5004/8;2:5012/210;2:6010/20;1:5014/106;" },
         { "net_devserver_peer_hello", 414, MakePeerHello, ReadPeerHello, "2:proxy@40000;2:6106/24;1:6104/2;2:6104/2;" },
         { "net_devserver_room_chat", 415, MakeRoomChat, ReadRoomChat, "1:6008/33;2:6008/33;" },
         { "net_devserver_address_answer", 416, MakeAddressAnswer, ReadAddressAnswer,

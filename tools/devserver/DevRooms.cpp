@@ -41,6 +41,11 @@ std::string Narrow(const std::wstring& text)
 const int32_t kUserHitPoints = 400;
 const uint8_t kUserStat = 10;
 const int kUserParts = 12;
+// A pet room's pet record: full HP, even stats, fed and rested.
+const int32_t kPetHitPoints = 320;
+const uint8_t kPetStat = 10;
+const int32_t kPetStomach = 70;
+const int32_t kPetEnergy = 85;
 const int16_t kStartRefusedCode = 1;
 // The four values a relay join carries back: the room's number and the member's id, then zeros.
 const int kRelayValues = 4;
@@ -104,7 +109,7 @@ void DevRooms::OnPacket(int connection, int16_t command, const std::vector<uint8
         return;
     case kRoomListRequest:
     case kFilteredRoomListRequest:
-        SendList(connection, link);
+        SendList(connection, command == kRoomListRequest ? body : std::vector<uint8_t>(), link);
         return;
     case kRoomLeave:
         Leave(connection, true, link);
@@ -221,9 +226,12 @@ void DevRooms::MakeRoom(int connection, const std::vector<uint8_t>& body, IDevRo
         return Refuse(connection, kMakeRoomResult, "no character of the script's: room refused", link);
     if (FindRoomOf(connection) != nullptr)
         return Refuse(connection, kMakeRoomResult, "already in a room: room refused", link);
-    if (kind != 0)
-        return Refuse(connection, kMakeRoomResult, "the shared rooms are game rooms without pets: room refused", link);
-    if (size < 2 || size > kMaxMembers || size % 2 != 0)
+    if (kind != 0 && kind != kPetKind)
+        return Refuse(connection, kMakeRoomResult, "the shared rooms are game and pet rooms: room refused", link);
+    if (kind == kPetKind && CharacterOf(connection)->petLevel == 0)
+        return Refuse(connection, kMakeRoomResult, "a pet room without the character's pet is refused", link);
+    // A pet room's two players each bring their pet: two teams of two.
+    if (size < 2 || size > kMaxMembers || size % 2 != 0 || (kind == kPetKind && size != 2))
         return Refuse(connection, kMakeRoomResult, "a room of " + std::to_string(size) + " players is refused", link);
     if (m_rooms.size() >= kMaxRooms)
         return Refuse(connection, kMakeRoomResult, "too many rooms: room refused", link);
@@ -263,6 +271,8 @@ void DevRooms::EnterRoom(int connection, const std::vector<uint8_t>& body, IDevR
         return Refuse(connection, kEnterRoomResult, "room " + std::to_string(number) + " is playing: entry refused", link);
     if (room->members.size() >= room->size)
         return Refuse(connection, kEnterRoomResult, "room " + std::to_string(number) + " is full: entry refused", link);
+    if (room->gameType == kPetKind && CharacterOf(connection)->petLevel == 0)
+        return Refuse(connection, kEnterRoomResult, "a pet room without the character's pet: entry refused", link);
     // The lowest free place.
     int16_t place = 0;
     for (bool taken = true; taken; )
@@ -287,15 +297,22 @@ void DevRooms::EnterRoom(int connection, const std::vector<uint8_t>& body, IDevR
     SendToRoom(*room, &added, link, connection);
 }
 
-void DevRooms::SendList(int connection, IDevRoomsLink* link)
+void DevRooms::SendList(int connection, const std::vector<uint8_t>& body, IDevRoomsLink* link)
 {
+    // The pet lobby asks for pet rooms (its kind byte first), the others for the rest.
+    const bool pets = !body.empty() && body[0] == kPetKind;
+    std::vector<const Room*> listed;
+    for (const Room& room : m_rooms)
+    {
+        if ((room.gameType == kPetKind) == pets && listed.size() < kListRows)
+            listed.push_back(&room);
+    }
     // Number, name, game type, match type, rule, players, private, court, users, a byte.
     CSendPacket list(kRoomList);
-    const size_t count = std::min(m_rooms.size(), kListRows);
-    list.AddShort(int16_t(count));
-    for (size_t i = 0; i < count; ++i)
+    list.AddShort(int16_t(listed.size()));
+    for (const Room* shown : listed)
     {
-        const Room& room = m_rooms[i];
+        const Room& room = *shown;
         list.AddShort(room.number);
         list.AddWString(room.name.c_str(), int16_t(kRoomNameUnits));
         list.AddByte(room.gameType);
@@ -659,6 +676,13 @@ void DevRooms::StartMatches(Room* room, IDevRoomsLink* link)
             if (other.connection != member.connection)
                 match.players.push_back(other.roomId);
         }
+        // A pet room's pets play beside their owners, each at its owner's place + 2 (its team);
+        // the host's client runs them.
+        for (const Member& owner : room->members)
+        {
+            if (room->gameType == kPetKind)
+                match.players.push_back(int16_t(owner.roomId + kPetPlace));
+        }
         match.host = hostId;
         match.games = m_games;
         match.level = CharacterOf(member.connection)->level;
@@ -698,6 +722,17 @@ void DevRooms::AddUserEntry(const Room& room, const Member& member, CSendPacket*
         packet->AddByte(kUserStat);
     for (int i = 0; i < kUserParts; ++i)
         packet->AddInt(0);
+    if (room.gameType != kPetKind)
+        return;
+    // The pet: name, level, type, HP, four stats, stomach, energy.
+    packet->AddWString(character->petName.c_str(), int16_t(kNameUnits));
+    packet->AddByte(uint8_t(character->petLevel));
+    packet->AddByte(uint8_t(character->petType));
+    packet->AddInt(kPetHitPoints);
+    for (int i = 0; i < 4; ++i)
+        packet->AddByte(kPetStat);
+    packet->AddInt(kPetStomach);
+    packet->AddInt(kPetEnergy);
 }
 
 void DevRooms::SendUserList(const Room& room, int connection, IDevRoomsLink* link)

@@ -23,7 +23,9 @@ public:
 };
 
 // Game rooms shared by the game servers' connections, for scripts that ask for them: making
-// (5001) and entering (5003) a room, the lobby's list (5005, 5100), the members' list (5012,
+// (5001) and entering (5003) a room (a game room, or a pet room of two players whose user records
+// carry their pets and whose pets play the match at their owners' places + 2), the lobby's list
+// (5005 lists the pet rooms to the pet lobby, the others to the rest; 5100), the members' list (5012,
 // 5014, 5016), ready (6005), chat (6007), leaving (6001) with a new master when the master left,
 // and the master's start (6011): the peer set-up (6102, the host's address from its 6103 datagram
 // or its answer 5901 to the 5902 asked with the start, 6106 naming the proxy, 6104, everyone's
@@ -45,6 +47,9 @@ public:
     static constexpr size_t kAddressUnits = 256;
     // The lobby shows six rows a page.
     static constexpr size_t kListRows = 6;
+    // A pet room's kind (its game type); its members' pets play at their places + 2.
+    static constexpr uint8_t kPetKind = 2;
+    static constexpr int16_t kPetPlace = 2;
 
     // games: the length of every room's match (odd, 1-9); relay: the matches cross the relay
     // server.
@@ -113,7 +118,7 @@ private:
     Member* FindMember(Room* room, int connection);
     void MakeRoom(int connection, const std::vector<uint8_t>& body, IDevRoomsLink* link);
     void EnterRoom(int connection, const std::vector<uint8_t>& body, IDevRoomsLink* link);
-    void SendList(int connection, IDevRoomsLink* link);
+    void SendList(int connection, const std::vector<uint8_t>& body, IDevRoomsLink* link);
     void Leave(int connection, bool answer, IDevRoomsLink* link);
     void SetReady(int connection, const std::vector<uint8_t>& body, IDevRoomsLink* link);
     void Chat(int connection, const std::vector<uint8_t>& body, IDevRoomsLink* link);

@@ -196,8 +196,12 @@ bool Parser::ParseRooms(const Line& line)
 bool Parser::ParseCharacter(const Line& line)
 {
     const std::vector<std::string>& t = line.tokens;
-    if (t.size() != 7 || t[2].size() < 2 || t[2][0] != '"' || t[3] != "model" || t[5] != "level")
-        return Fail(line.number, "character takes <id> \"<name>\" model <n> level <n>");
+    const char* usage = "character takes <id> \"<name>\" model <n> level <n>, then optionally pet <type> \"<name>\" "
+                        "level <n>";
+    const bool withPet = t.size() == 12;
+    if ((t.size() != 7 && !withPet) || t[2].size() < 2 || t[2][0] != '"' || t[3] != "model" || t[5] != "level" ||
+        (withPet && (t[7] != "pet" || t[9].size() < 2 || t[9][0] != '"' || t[10] != "level")))
+        return Fail(line.number, usage);
     int64_t id = 0;
     int64_t model = 0;
     int64_t level = 0;
@@ -212,6 +216,20 @@ bool Parser::ParseCharacter(const Line& line)
         return Fail(line.number, "a character's name has 1 to 12 characters");
     character.model = int(model);
     character.level = int(level);
+    if (withPet)
+    {
+        int64_t petType = 0;
+        int64_t petLevel = 0;
+        // The pet levels and types a client takes (CPetInfo).
+        if (!ParseNumber(line, t[8], 0, ScriptCharacter::kPetTypes - 1, &petType) ||
+            !ParseNumber(line, t[11], 1, ScriptCharacter::kPetMaxLevel, &petLevel))
+            return false;
+        character.petType = int(petType);
+        character.petLevel = int(petLevel);
+        character.petName = Widen(t[9].substr(1, t[9].size() - 2));
+        if (character.petName.empty() || character.petName.size() > 12)
+            return Fail(line.number, "a pet's name has 1 to 12 characters");
+    }
     for (const ScriptCharacter& other : m_script->m_characters)
     {
         if (other.id == character.id || other.name == character.name)

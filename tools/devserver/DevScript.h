@@ -70,10 +70,17 @@ struct ScriptMatch
 // character login names its id plays it.
 struct ScriptCharacter
 {
+    static constexpr int kPetTypes = 5;
+    static constexpr int kPetMaxLevel = 50;
+
     int32_t id = 0;
     std::wstring name;
     int model = 1;
     int level = 1;
+    // The pet it takes into a pet room (kind 2); none when petLevel is 0.
+    int petType = 0;
+    std::wstring petName;
+    int petLevel = 0;
 };
 
 struct ScriptAction
@@ -164,6 +171,9 @@ struct ScriptServer
 //                                                  connections; their matches last that many games;
 //                                                  with relay on they move to the relay server first)
 //     character 1001 "Ria" model 1 level 12        (the rooms' character of that id: name, model, level)
+//     character 1001 "Ria" model 1 level 12 pet 1 "Mossy" level 14
+//                                                  (the same with its pet for pet rooms: type 0-4, name,
+//                                                  level 1-50)
 //     proxy loss 20 duplicate 5 latency 50 jitter 30 seed 7
 //                                                  (the rooms' matches cross a UDP proxy with those
 //                                                  impairments; percentages, milliseconds)

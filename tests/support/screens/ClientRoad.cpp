@@ -46,6 +46,8 @@ const int kNickTextLeft = 478, kNickTextTop = 296, kNickTextRight = 540, kNickTe
 // of its panel below its buttons, where the main menu shows its bare backdrop.
 const int kMainMenuBackdropX = 20, kMainMenuBackdropY = 360;
 const int kMultiplayerX = 210, kMultiplayerY = 288;
+// btPet of Gui_Main.xml, below btMultiplayer: the pet lobby.
+const int kPetModeY = 416;
 const int kBoxNoX = 572;
 const int kBoxPanelX = 345, kBoxPanelY = 465;
 // The tolerance of a spot of a screen's own layout once its fade has ended.
@@ -938,6 +940,16 @@ bool ClientRoad::CloseMainMenuPopup(MainMenuPopup popup)
 
 bool ClientRoad::EnterLobby()
 {
+    return EnterLobbyBy(kMultiplayerY, "btMultiplayer");
+}
+
+bool ClientRoad::EnterPetLobby()
+{
+    return EnterLobbyBy(kPetModeY, "btPet");
+}
+
+bool ClientRoad::EnterLobbyBy(int buttonY, const std::string& button)
+{
     // The account may not have finished the basic tutorial: the question's box then comes, and No
     // goes on to the lobby.
     if (!WaitForStageShown(3, kScreenWait) || !WaitForSpot(MainMenuSpot(), "the main menu's backdrop", kScreenWait))
@@ -948,7 +960,7 @@ bool ClientRoad::EnterLobby()
     bool boxShown = false;
     for (int attempt = 0; attempt < 5 && !boxShown && !switched(); ++attempt)
     {
-        ClickLayout(kMultiplayerX, kMultiplayerY);
+        ClickLayout(kMultiplayerX, buttonY);
         WaitUntil([&] { return switched() || (boxShown = ShowsQuestionBox()); }, kClickWait);
     }
     for (int attempt = 0; attempt < 5 && boxShown && !switched(); ++attempt)
@@ -959,7 +971,7 @@ bool ClientRoad::EnterLobby()
     if (!switched())
         return Fail(boxShown
                         ? "No to the tutorial question did not ask for the lobby: awaited the line " + Quoted(asked)
-                        : "btMultiplayer did not ask for the lobby: awaited the line " + Quoted(asked) +
+                        : button + " did not ask for the lobby: awaited the line " + Quoted(asked) +
                               " or the tutorial question's box (its Yes " +
                               DescribeButtonFace(kBoxYesFaceX, kBoxFaceY) + ")");
     return ReachScreen(
@@ -1246,11 +1258,11 @@ bool ClientRoad::MakeGameRoom(const std::string& name, RoomChoice choice)
         // The suggested name (one of ten, drawn at random) erased first, so the room has the name
         // given: the caret stands at its end, and the box takes character 8 as a backspace.
         m_client.TypeText(std::string(kRoomNameErasures, '\b') + name);
+        // rbDoubles stands left of rbSingles, above rbBattle.
+        if (singles && choice != kPetBasic)
+            ClickLayout(choice == kDoublesBasic ? kBattleClassicX : kSinglesClassicX, kSinglesClassicY);
         if (singles)
-        {
-            ClickLayout(kSinglesClassicX, kSinglesClassicY);
-            ClickLayout(choice == kSinglesBasic ? kSinglesClassicX : kBattleClassicX, kBasicClassicY);
-        }
+            ClickLayout(choice == kSinglesBattle ? kBattleClassicX : kSinglesClassicX, kBasicClassicY);
         ClickLayout(kMakeRoomOkX, m_newGui ? kMakeRoomOkNewGuiY : kMakeRoomOkClassicY);
         WaitUntil(sent, kClickWait);
     }

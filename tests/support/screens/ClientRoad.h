@@ -144,6 +144,8 @@ public:
     // btMultiplayer, No to the tutorial question should it come, until the switch to the lobby
     // is asked for and its layout shows.
     bool EnterLobby();
+    // The same by btPet: the pet lobby, whose rooms are pet rooms.
+    bool EnterPetLobby();
     bool ShowsLobby();
     // From the single mode its btLoc00, else the main menu's single-player entry (the classic
     // menu's btTutorial), until the switch to the tutorial is asked for and its exit button shows
@@ -180,12 +182,15 @@ public:
     // btMakeRoom of the lobby, the name typed into the make-room popup in place of the suggested
     // one, and btOK, until the switch to
     // the game room is asked for and its backdrop shows.
-    // The popup's own choice, or (classic layout only) a room of two players, basic or battle.
+    // The popup's own choice, or (classic layout only) a room of two players, basic or battle, a
+    // basic room of four, or in the pet lobby a basic pet room (its size is the lobby's).
     enum RoomChoice
     {
         kRoomAsOffered,
         kSinglesBasic,
         kSinglesBattle,
+        kDoublesBasic,
+        kPetBasic,
     };
     bool MakeGameRoom(const std::string& name, RoomChoice choice = kRoomAsOffered);
     // btJoin of the lobby's row (0-5), until the game room shows.
@@ -396,6 +401,7 @@ private:
     // The main menu's backdrop at a row of the layout, as its gradient is stretched.
     uint32_t MainMenuBackdropAt(int y) const;
     std::string DescribeLobby();
+    bool EnterLobbyBy(int buttonY, const std::string& button);
     std::string DescribeButtonFace(int x, int y);
     // Clicks the layout point until the client has traced the line once more than before the first
     // click, waiting a few seconds after each; a click it missed is made again.
