@@ -10,7 +10,7 @@ import unittest
 
 TOP = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 CHECK = os.path.join(TOP, "tools", "check-layers")
-CHECKED = ["client", "engine", "render", "launcher", os.path.join("tools", "devserver")]
+CHECKED = ["client", "engine", "render", "launcher", os.path.join("tools", "devserver"), os.path.join("tools", "netsim")]
 
 
 def run(*args):
