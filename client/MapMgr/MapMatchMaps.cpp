@@ -2,7 +2,6 @@
 
 #include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/effects/FloatingNumberMgr.h"
-#include "client/MapMgr/NotBuiltYet.h"
 #include "client/MapMgr/chars/MapCharacter.h"
 #include "client/MapMgr/files/MapHouseRes.h"
 #include "client/MapMgr/files/MapObjRes.h"

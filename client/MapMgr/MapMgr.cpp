@@ -1,6 +1,5 @@
 #include "client/MapMgr/MapMgr.h"
 
-#include "client/MapMgr/NotBuiltYet.h"
 #include "client/MapMgr/effects/FloatingNumberMgr.h"
 #include "client/MapMgr/files/MapFileBody.h"
 #include "client/MapMgr/files/MapFileReader.h"

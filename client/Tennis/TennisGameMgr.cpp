@@ -9,7 +9,6 @@
 #include "client/Tennis/ILocalMatchScreen.h"
 #include "client/Tennis/IMatchMaps.h"
 #include "client/Tennis/IMatchStageHost.h"
-#include "client/Tennis/NotBuiltYet.h"
 #include "client/Tennis/ai/TennisAIMgr.h"
 #include "client/Tennis/items/GuardianInfoMgr.h"
 #include "client/camera/CFrustum.h"
@@ -25,6 +24,7 @@
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepObject.h"
 #include "engine/include/IKepTextureHandle.h"
+#include "engine/include/KepExports.h"
 
 #include <cstdlib>
 

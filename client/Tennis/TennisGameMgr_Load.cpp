@@ -6,7 +6,6 @@
 #include "client/Tennis/court/CSkyDome.h"
 #include "client/Tennis/shots/CTennisBall.h"
 #include "client/Tennis/IMatchMaps.h"
-#include "client/Tennis/NotBuiltYet.h"
 #include "client/Tennis/combat/CCombatSkillTable.h"
 #include "client/Tennis/items/GuardianInfoMgr.h"
 #include "client/Tennis/players/CPlayerResTable.h"

@@ -9,7 +9,6 @@
 #include "client/Tennis/IMatchMaps.h"
 #include "client/Tennis/IMatchSound.h"
 #include "client/Tennis/IMatchStageHost.h"
-#include "client/Tennis/NotBuiltYet.h"
 #include "client/Tennis/ai/TennisAIMgr.h"
 #include "client/Tennis/items/GuardianInfoMgr.h"
 #include "client/Tennis/players/AIManager.h"

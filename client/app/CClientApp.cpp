@@ -45,7 +45,6 @@
 #include "client/input/KepInput.h"
 #include "engine/include/KepMessageBox.h"
 #include "client/net/NetworkPools.h"
-#include "client/app/NotBuiltYet.h"
 #include "client/data/UserInfo.h"
 
 #include <d3dx9.h>

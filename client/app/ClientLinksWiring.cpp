@@ -8,6 +8,7 @@
 #include "client/net/sessions/ISessionSettings.h"
 #include "client/data/CPlayerDataLinks.h"
 #include "client/config/ClientLinks.h"
+#include "client/gui/windows/CGuiCustomControl.h"
 
 namespace
 {
@@ -38,6 +39,7 @@ void HandDownDisplayLinks(IKepEngine* engine)
 
 void TakeBackClientLinks()
 {
+    CGuiCustomControl::SetTypes(nullptr);
     SetGuiSystem(nullptr);
     SetCursorClip(nullptr);
     SetDisplayEngine(nullptr);

@@ -15,6 +15,7 @@ void HandDownSessionLinks();
 // The engine (error boxes, display switch), start-up's cursor clip and the window tree's system
 // (cursor, keys, tick, sounds).
 void HandDownDisplayLinks(IKepEngine* engine);
-// Everything handed down, before the engine and the sessions go. The context's room user list
+// Everything handed down (the custom-control types too, which the GUI's start-up hands down),
+// before the engine and the sessions go. The context's room user list
 // goes with the player data that made it.
 void TakeBackClientLinks();

@@ -5,6 +5,7 @@
 #include "client/data/items/ProductInfo.h"
 #include "client/data/UserInfo.h"
 #include "client/app/CClientApp.h"
+#include "client/app/CustomControlTypes.h"
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
 #include "client/gui/windows/CGuiCustomControl.h"
@@ -88,6 +89,7 @@ bool LoadGuiFontLists()
     if (!KepGuiResManager::CreateDevice(GetClientEngine()))
         return false;
     // The custom-control type names must be known before the first layout loads.
+    CGuiCustomControl::SetTypes(GetCustomControlTypes());
     CGuiCustomControl::RegisterTypes();
     KepGuiResManager* manager = KepGuiResManager::GetInstance();
     manager->SetLanguage(g_clientContext.GetLanguageSuffix(false));

@@ -6,7 +6,7 @@ class CStageManager;
 
 // The client's one wiring place: the steps of start-up, frame, message hook and shutdown that
 // make and connect the subsystems, and the hand-down of the interfaces through which lower
-// folders call up. What waits for a later issue stands in NotBuiltYet.h.
+// folders call up.
 
 // The stage manager handed down as the dialog windows' and popups' message box (gui), the data
 // models' and popups' stage host (data), the match's (Tennis, with the maps' stand-in, the

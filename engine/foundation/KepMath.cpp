@@ -1,6 +1,5 @@
 #include "engine/include/KepExports.h"
 #include "engine/include/KepGeometry.h"
-#include "engine/include/IKepEngine.h"
 
 #include <cmath>
 #include <cstring>
@@ -42,26 +41,6 @@ const FaceLayout FaceTable[6] = {
     { { 0, 1, 0 }, { 7, 6, 5, 4 } },  { { 0, -1, 0 }, { 0, 1, 2, 3 } }, { { 1, 0, 0 }, { 5, 6, 2, 1 } },
     { { -1, 0, 0 }, { 0, 3, 7, 4 } }, { { 0, 0, 1 }, { 7, 6, 2, 3 } },  { { 0, 0, -1 }, { 0, 1, 5, 4 } },
 };
-
-void BuildPickingRay(D3DXVECTOR3* direction, D3DXVECTOR3* origin, float x, float y, float width, float height)
-{
-    IKepEngine* engine = GetKepEngine();
-    D3DXMATRIX projection;
-    D3DXMATRIX view;
-    engine->GetTransform(D3DTS_PROJECTION, &projection);
-    engine->GetTransform(D3DTS_VIEW, &view);
-    D3DXMATRIX inverseView;
-    D3DXMatrixInverse(&inverseView, nullptr, &view);
-
-    const float vx = (2.0f * x / width - 1.0f) / projection._11;
-    const float vy = -(2.0f * y / height - 1.0f) / projection._22;
-    direction->x = vx * inverseView._11 + vy * inverseView._21 + inverseView._31;
-    direction->y = vx * inverseView._12 + vy * inverseView._22 + inverseView._32;
-    direction->z = vx * inverseView._13 + vy * inverseView._23 + inverseView._33;
-    origin->x = inverseView._41;
-    origin->y = inverseView._42;
-    origin->z = inverseView._43;
-}
 }
 
 void KepMatrixRotByVector3(D3DXMATRIX* out, const D3DXVECTOR3* right, const D3DXVECTOR3* up, const D3DXVECTOR3* forward)
@@ -89,20 +68,6 @@ void KepMatrixRotByVector1(D3DXMATRIX* out, const D3DXVECTOR3* forward)
     const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
     const D3DXVECTOR3 right = Cross(up, *forward);
     KepMatrixRotByVector3(out, &right, &up, forward);
-}
-
-void KepBuildPickingRay(D3DXVECTOR3* direction, D3DXVECTOR3* origin, float x, float y)
-{
-    int width = 0;
-    int height = 0;
-    GetKepEngine()->GetScreenSize(&width, &height);
-    BuildPickingRay(direction, origin, x, y, static_cast<float>(static_cast<unsigned>(width)),
-                    static_cast<float>(static_cast<unsigned>(height)));
-}
-
-void KepBuildPickingRayScr(D3DXVECTOR3* direction, D3DXVECTOR3* origin, float x, float y, float screenWidth, float screenHeight)
-{
-    BuildPickingRay(direction, origin, x, y, screenWidth, screenHeight);
 }
 
 bool KepTriangleIntersectRay(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction, const D3DXVECTOR3& p0, const D3DXVECTOR3& p1,

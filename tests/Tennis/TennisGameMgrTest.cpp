@@ -4,7 +4,6 @@
 #include "client/Tennis/tables/CDelayedCallQueue.h"
 #include "client/Tennis/court/CSkyDome.h"
 #include "client/Tennis/court/GroundDrawing.h"
-#include "client/config/NotBuiltYetTrace.h"
 #include "client/data/UserInfo.h"
 #include "client/input/CPlayerControlInput.h"
 #include "client/net/GameProtocol.h"

@@ -3,7 +3,6 @@
 
 #include "client/stages/CLobbyStage2.h"
 #include "client/gui/widgets/controls/KepGuiRadioButton.h"
-#include "client/config/NotBuiltYetTrace.h"
 
 namespace
 {

@@ -7,6 +7,7 @@
 #include "tests/support/platform/ScreenCapture.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/handdown/ScopedCustomControlTypes.h"
 
 namespace
 {
@@ -31,6 +32,7 @@ TEST(LogoStageSmoke, FindsTheSampleIntroEffectsAndPlaysThemAfterTheLogos)
     SampleGuiDevice device(kWidth, kHeight, L"Korvel logo smoke");
     ASSERT_TRUE(device.IsReady());
     IKepEngine* engine = device.Engine();
+    ScopedCustomControlTypes customTypes;
     CGuiCustomControl::RegisterTypes();
 
     ScreenCapture capture;

@@ -1,4 +1,5 @@
-"""tools/check-layers passes the real tree and fails on a wrong-way include planted in a copy."""
+"""tools/check-layers passes the real tree and fails on a wrong-way include planted in a copy, and
+on a wrong-way call compiled into a small fixture build."""
 
 import os
 import shutil
@@ -9,7 +10,7 @@ import unittest
 
 TOP = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 CHECK = os.path.join(TOP, "tools", "check-layers")
-CHECKED = ["client", "engine", "render", "launcher", os.path.join("tools", "devserver")]
+CHECKED = ["client", "engine", "render", "launcher", os.path.join("tools", "devserver"), os.path.join("tools", "netsim")]
 
 
 def run(*args):
@@ -87,6 +88,89 @@ class CheckLayersTest(unittest.TestCase):
         self.assertNotIn("client/stages", reach)
         self.assertNotIn("engine/foundation", reach)
         self.assertNotEqual(run("--reach", "client/nowhere").returncode, 0)
+
+
+# The fixture build's sources: (source, its object under the build tree, code). The widgets and
+# the engine's foundation each call one function above them; the stages call the widgets.
+FIXTURE_SOURCES = [
+    ("client/gui/widgets/Width.cpp", "client/gui/CMakeFiles/qv_gui_objs.dir/widgets/Width.cpp.obj",
+     "int WidgetWidth() { return 7; }\n"),
+    ("client/gui/widgets/Widget.cpp", "client/gui/CMakeFiles/qv_gui_objs.dir/widgets/Widget.cpp.obj",
+     "int StageNumber();\nint WidgetStage() { return StageNumber() + 1; }\n"),
+    ("client/stages/Stage.cpp", "client/stages/CMakeFiles/qv_stages.dir/Stage.cpp.obj",
+     "#include <cstdlib>\nint WidgetWidth();\nint StageNumber() { return WidgetWidth() + std::atoi(\"3\"); }\n"),
+    ("engine/scene/Scene.cpp", "engine/CMakeFiles/kep_engine_objs.dir/scene/Scene.cpp.obj",
+     "namespace Kep { struct Scene { static int Current(); }; int Scene::Current() { return 1; } }\n"),
+    ("engine/foundation/Found.cpp", "engine/CMakeFiles/kep_engine_objs.dir/__/engine/foundation/Found.cpp.obj",
+     "namespace Kep { struct Scene { static int Current(); }; }\nint Found() { return Kep::Scene::Current(); }\n"),
+]
+COMPILER = "x86_64-w64-mingw32-g++"
+NM = "x86_64-w64-mingw32-nm"
+
+
+@unittest.skipUnless(shutil.which(COMPILER) and shutil.which(NM), "needs the mingw cross toolchain")
+class CheckLinkedCallsTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.temp = tempfile.TemporaryDirectory()
+        cls.root = os.path.join(cls.temp.name, "tree")
+        cls.objects = os.path.join(cls.temp.name, "objects")
+        for source, obj, code in FIXTURE_SOURCES:
+            path = os.path.join(cls.root, source)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(code)
+            out = os.path.join(cls.objects, obj)
+            os.makedirs(os.path.dirname(out), exist_ok=True)
+            subprocess.run([COMPILER, "-c", "-O1", path, "-o", out], check=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.temp.cleanup()
+
+    def build_of(self, sources, ninja=None):
+        """A build tree holding the objects of these sources; with a build.ninja naming only the
+        objects of `ninja` when given."""
+        build = tempfile.mkdtemp(dir=self.temp.name)
+        for source, obj, _ in FIXTURE_SOURCES:
+            if source in sources:
+                os.makedirs(os.path.dirname(os.path.join(build, obj)), exist_ok=True)
+                shutil.copy(os.path.join(self.objects, obj), os.path.join(build, obj))
+        if ninja is not None:
+            with open(os.path.join(build, "build.ninja"), "w", encoding="utf-8") as f:
+                for source, obj, _ in FIXTURE_SOURCES:
+                    if source in ninja:
+                        f.write(f"build {obj}: CXX_COMPILER__qv $ROOT/{source}\n")
+        return build
+
+    def test_calls_are_checked_against_the_table(self):
+        everything = [source for source, _, _ in FIXTURE_SOURCES]
+        right_way = ["client/gui/widgets/Width.cpp", "client/stages/Stage.cpp", "engine/scene/Scene.cpp"]
+        widget_up = ("client/gui/CMakeFiles/qv_gui_objs.dir/widgets/Widget.cpp.obj: client/gui/widgets calls "
+                     "StageNumber(), defined in client/stages, which is not below it")
+        foundation_up = ("engine/CMakeFiles/kep_engine_objs.dir/__/engine/foundation/Found.cpp.obj: engine/foundation "
+                         "calls Kep::Scene::Current(), defined in engine/scene, which is not below it")
+        cases = [
+            # (what, objects present, objects build.ninja names or None, exit status, lines reported)
+            ("two wrong-way calls", everything, None, 1, [widget_up, foundation_up]),
+            ("calls down the layers and out of the tree", right_way, None, 0, []),
+            ("a call to nothing the tree defines", ["client/gui/widgets/Widget.cpp"], None, 0, []),
+            ("objects the build no longer makes", everything, right_way, 0, []),
+            ("one wrong-way call the build still makes", everything, everything[:3], 1, [widget_up]),
+        ]
+        for what, present, ninja, status, lines in cases:
+            with self.subTest(what):
+                build = self.build_of(present, ninja)
+                result = run("--root", self.root, "--objects", build, "--nm", NM)
+                self.assertEqual(status, result.returncode, result.stdout + result.stderr)
+                self.assertEqual(lines, result.stdout.splitlines())
+
+    def test_the_real_build_passes(self):
+        build = os.path.join(TOP, "build", "x86_64")
+        if not os.path.isfile(os.path.join(build, "build.ninja")):
+            self.skipTest("the x86_64 tree is not built")
+        result = run("--objects", build)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
 
 if __name__ == "__main__":

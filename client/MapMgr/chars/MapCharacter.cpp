@@ -2,7 +2,6 @@
 
 #include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/MapRequest.h"
-#include "client/MapMgr/NotBuiltYet.h"
 #include "client/MapMgr/chars/FishingRodModel.h"
 #include "client/MapMgr/chars/MapStepPackets.h"
 #include "client/MapMgr/chars/MapStepQueue.h"

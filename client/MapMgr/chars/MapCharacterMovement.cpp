@@ -1,7 +1,6 @@
 #include "client/MapMgr/chars/MapCharacter.h"
 
 #include "client/MapMgr/MapMgr.h"
-#include "client/MapMgr/NotBuiltYet.h"
 #include "client/MapMgr/chars/MapStepQueue.h"
 #include "client/MapMgr/effects/FloatingNumberMgr.h"
 #include "client/MapMgr/effects/MapEffectList.h"

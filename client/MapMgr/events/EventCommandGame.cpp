@@ -1,7 +1,6 @@
 #include "client/MapMgr/events/EventCommandGame.h"
 #include "client/MapMgr/tables/QVMEnemyInfo.h"
 
-#include "client/MapMgr/NotBuiltYet.h"
 #include "client/data/CMatchSetup.h"
 
 #include <cstdlib>

@@ -2,7 +2,6 @@
 #include "client/MapMgr/talk/TalkInfoRes.h"
 
 #include "client/MapMgr/MapMgr.h"
-#include "client/MapMgr/NotBuiltYet.h"
 #include "client/MapMgr/events/MapEvent.h"
 #include "client/MapMgr/events/MapEventSpot.h"
 #include "client/Tennis/IMatchControls.h"

@@ -2,7 +2,6 @@
 #include "client/MapMgr/tables/NpcInfoList.h"
 
 #include "client/MapMgr/MapMgr.h"
-#include "client/MapMgr/NotBuiltYet.h"
 #include "client/MapMgr/events/MapEventSpot.h"
 #include "client/MapMgr/files/MapObjRes.h"
 #include "client/MapMgr/objects/MapNpc.h"

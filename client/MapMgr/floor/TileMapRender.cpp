@@ -1,7 +1,6 @@
 #include "client/MapMgr/floor/TileMap.h"
 #include "client/MapMgr/chars/MapCharacter.h"
 
-#include "client/MapMgr/NotBuiltYet.h"
 #include "client/MapMgr/monsters/MapMonster.h"
 #include "client/MapMgr/objects/MapItemBox.h"
 #include "client/MapMgr/objects/IMapEffects.h"

@@ -1,7 +1,6 @@
 #include "client/Tennis/players/CTennisPlayer.h"
 
 #include "client/Tennis/IMatchStageHost.h"
-#include "client/Tennis/NotBuiltYet.h"
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/attached/CAttachedItemModel.h"
 #include "client/Tennis/court/CShotStreak.h"
@@ -13,6 +12,7 @@
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepObject.h"
 #include "engine/include/KepText.h"
+#include "engine/include/KepExports.h"
 
 #include <cstdlib>
 #include <cstring>

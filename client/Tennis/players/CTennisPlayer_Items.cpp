@@ -2,7 +2,6 @@
 
 #include "client/Tennis/IMatchSound.h"
 #include "client/Tennis/IMatchStageHost.h"
-#include "client/Tennis/NotBuiltYet.h"
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/ai/TennisAIBase.h"
 #include "client/data/items/CInventory.h"

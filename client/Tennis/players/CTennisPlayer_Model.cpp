@@ -1,7 +1,6 @@
 #include "client/Tennis/players/CTennisPlayer.h"
 
 #include "client/Tennis/IMatchStageHost.h"
-#include "client/Tennis/NotBuiltYet.h"
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/court/CShotStreak.h"
 #include "client/Tennis/players/AIManager.h"

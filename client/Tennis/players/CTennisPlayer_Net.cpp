@@ -1,6 +1,5 @@
 #include "client/Tennis/players/CTennisPlayer.h"
 
-#include "client/Tennis/NotBuiltYet.h"
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/players/AIManager.h"
 #include "client/Tennis/players/CPlayerResTable.h"

@@ -2,7 +2,6 @@
 
 #include "client/Tennis/ILocalMatchScreen.h"
 #include "client/Tennis/IMatchStageHost.h"
-#include "client/Tennis/NotBuiltYet.h"
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/shots/CTennisBall.h"

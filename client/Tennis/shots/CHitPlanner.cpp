@@ -3,7 +3,6 @@
 #include "client/Tennis/tables/CDelayedCallQueue.h"
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/IMatchStageHost.h"
-#include "client/Tennis/NotBuiltYet.h"
 #include "client/Tennis/shots/CTennisBall.h"
 #include "client/Tennis/tables/CShotInfoTable.h"
 #include "client/Tennis/tables/MatchNameTables.h"

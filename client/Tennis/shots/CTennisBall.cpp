@@ -3,7 +3,6 @@
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/IMatchSound.h"
 #include "client/Tennis/IMatchStageHost.h"
-#include "client/Tennis/NotBuiltYet.h"
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/ai/TennisAIBase.h"
 #include "client/Tennis/players/AIManager.h"

@@ -1,5 +1,6 @@
 #include "client/gui/windows/CGuiCustomControl.h"
 
+#include "client/config/HandDown.h"
 #include "client/gui/windows/IGuiSystem.h"
 #include "client/gui/windows/CGuiWindow.h"
 #include "engine/include/IKepXmlParser.h"
@@ -17,6 +18,54 @@ namespace
 const int LayoutPathSize = 260;
 const int ButtonType = 1;
 
+// Before the game's types are handed down a layout may still hold the plain control.
+const CGuiCustomControl::TypeRow g_plainRow = {CGuiCustomControl::TypeCustom, "Custom", &CGuiCustomControl::CreatePlain};
+const CGuiCustomControl::TypeTable g_plainTable = {&g_plainRow, 1};
+const CGuiCustomControl::TypeTable* g_types = &g_plainTable;
+
+const CGuiCustomControl::TypeRow* FindType(int typeId)
+{
+    if (typeId < CGuiCustomControl::FirstTypeId || typeId > CGuiCustomControl::LastTypeId)
+        return nullptr;
+    for (int row = 0; row < g_types->m_count; ++row)
+    {
+        if (g_types->m_rows[row].m_id == typeId)
+            return &g_types->m_rows[row];
+    }
+    return nullptr;
+}
+
+}
+
+const CGuiCustomControl::TypeTable* CGuiCustomControl::SetTypes(const TypeTable* types)
+{
+    return ReplaceHandedDown(&g_types, types, &g_plainTable);
+}
+
+KepGuiControl* CGuiCustomControl::CreatePlain(KepGuiDialog* owningLayout, int typeId)
+{
+    return new (std::nothrow) CGuiCustomControl(owningLayout, typeId);
+}
+
+KepGuiControl* CGuiCustomControl::CreateByType(KepGuiDialog* owningLayout, int typeId)
+{
+    const TypeRow* type = FindType(typeId);
+    return type != nullptr && type->m_creator != nullptr ? type->m_creator(owningLayout, typeId) : nullptr;
+}
+
+const char* CGuiCustomControl::GetTypeName(int typeId)
+{
+    const TypeRow* type = FindType(typeId);
+    return type != nullptr ? type->m_name : nullptr;
+}
+
+void CGuiCustomControl::RegisterTypes()
+{
+    if (g_types == &g_plainTable)
+        KepTraceA("Custom-control types registered before the game's were handed down: only \"Custom\" is known.\n");
+    KepGuiDialog::SetCustomControlFactory(&CGuiCustomControl::CreateByType);
+    for (int row = 0; row < g_types->m_count; ++row)
+        KepGuiDialog::RegisterControlTypeName(g_types->m_rows[row].m_name, g_types->m_rows[row].m_id);
 }
 
 CGuiCustomControl::CGuiCustomControl(KepGuiDialog* owningLayout) : CGuiCustomControl(owningLayout, TypeCustom) {}

@@ -20,6 +20,19 @@ class CGuiCustomControl : public KepGuiControl
 {
 public:
     typedef KepGuiControl* (*Creator)(KepGuiDialog* owningLayout, int typeId);
+    // One registered type: its id, its name in a layout's "Type" attribute and what makes it.
+    struct TypeRow
+    {
+        int m_id;
+        const char* m_name;
+        Creator m_creator;
+    };
+    // The game's types, which name classes of the layers above: client/app hands them down.
+    struct TypeTable
+    {
+        const TypeRow* m_rows;
+        int m_count;
+    };
 
     static const int TypeCustom = 12;
     static const int FirstTypeId = 12;
@@ -59,12 +72,17 @@ public:
     // The stage manager's message box with the OK/Yes record {notifyCode, target, value}.
     static void ShowMessageBox(const wchar_t* text, int mode, int notifyCode, void* target, int value);
     static void DialogEventCallback(UINT event, int childId, KepGuiControl* child, void* userContext);
-    // Null for an id outside 12..58.
+    // Hands the game's types down (null takes them back) and answers the table before, null
+    // for none. Until then only type 12, "Custom", this class itself, is known.
+    static const TypeTable* SetTypes(const TypeTable* types);
+    // Null for an id outside 12..58 or one the handed table does not hold.
     static KepGuiControl* CreateByType(KepGuiDialog* owningLayout, int typeId);
-    // Installs CreateByType and the 47 type names in the layout loader; once, before any layout.
+    // Installs CreateByType and the handed type names in the layout loader; once, before any layout.
     static void RegisterTypes();
-    // The registry's name of a type id, null outside 12..58.
+    // The registry's name of a type id, null outside 12..58 or not in the handed table.
     static const char* GetTypeName(int typeId);
+    // The creator of type 12 and of any type that is this class with nothing of its own.
+    static KepGuiControl* CreatePlain(KepGuiDialog* owningLayout, int typeId);
 
 protected:
     // OnNotify of the owner window; nobody hears a control without one.

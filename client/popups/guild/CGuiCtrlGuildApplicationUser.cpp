@@ -1,7 +1,7 @@
 #include "client/popups/guild/CGuiCtrlGuildApplicationUser.h"
 
 #include "client/data/CGuildData.h"
-#include "client/gui/windows/CGuiCustomControlCreators.h"
+#include "client/popups/common/CustomControlCreators.h"
 #include "client/popups/guild/GuildTexts.h"
 #include "client/gui/widgets/controls/KepGuiButton.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"

@@ -5,7 +5,7 @@
 #include "client/config/ClientLinks.h"
 #include "client/data/UserInfo.h"
 #include "client/data/items/ItemHouseDecoList.h"
-#include "client/gui/windows/CGuiCustomControlCreators.h"
+#include "client/popups/common/CustomControlCreators.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepObject.h"
 #include "engine/include/KepExports.h"

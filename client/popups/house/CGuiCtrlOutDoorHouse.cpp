@@ -3,7 +3,7 @@
 #include "client/MapMgr/objects/MapObject.h"
 #include "client/config/ClientLinks.h"
 #include "client/data/UserInfo.h"
-#include "client/gui/windows/CGuiCustomControlCreators.h"
+#include "client/popups/common/CustomControlCreators.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepObject.h"
 #include "engine/include/KepExports.h"

@@ -4,7 +4,7 @@
 #include "client/data/CMessenger.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
-#include "client/gui/windows/CGuiCustomControlCreators.h"
+#include "client/popups/common/CustomControlCreators.h"
 
 #include <new>
 

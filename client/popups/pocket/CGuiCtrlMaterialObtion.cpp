@@ -7,7 +7,7 @@
 #include "client/data/items/ItemPartsList.h"
 #include "client/data/items/ItemQuickList.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
-#include "client/gui/windows/CGuiCustomControlCreators.h"
+#include "client/popups/common/CustomControlCreators.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/KepExports.h"
 

@@ -7,7 +7,7 @@
 #include "client/gui/widgets/controls/KepGuiCheckBox.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
-#include "client/gui/windows/CGuiCustomControlCreators.h"
+#include "client/popups/common/CustomControlCreators.h"
 #include "client/popups/common/PopupServices.h"
 
 #include <new>

@@ -8,7 +8,7 @@
 #include "client/data/items/ItemPetItemList.h"
 #include "client/data/items/ItemRecipeInfoList.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
-#include "client/gui/windows/CGuiCustomControlCreators.h"
+#include "client/popups/common/CustomControlCreators.h"
 #include "client/net/sessions/CGameNet.h"
 #include "client/popups/common/PopupText.h"
 #include "client/popups/shop/ItemStatTexts.h"

@@ -9,7 +9,6 @@
 #include "client/gui/widgets/controls/KepGuiButton.h"
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
-#include "client/popups/common/NotBuiltYet.h"
 #include "client/popups/common/PopupChecks.h"
 #include "client/popups/common/PopupServices.h"
 #include "client/popups/common/PopupText.h"
@@ -17,6 +16,7 @@
 #include "client/data/items/Product.h"
 #include "client/data/items/ProductInfo.h"
 #include "client/data/ContextPackets.h"
+#include "client/popups/quest/MapQuestsModeSource.h"
 
 #include <cstdio>
 
@@ -72,7 +72,7 @@ void SetAllTextColours(KepGuiControl* control, uint32_t colour)
 }
 
 CGuiPopMapGameMode::CGuiPopMapGameMode()
-    : m_source(NotBuiltYetMapModeSource::Get()),
+    : m_source(MapQuestsModeSource::Get()),
       m_locationType(-1),
       m_locationId(-1),
       m_page(-1),
@@ -118,7 +118,7 @@ void CGuiPopMapGameMode::ShowDebugSwitch()
 
 void CGuiPopMapGameMode::SetSource(IMapModeSource* source)
 {
-    m_source = source != nullptr ? source : NotBuiltYetMapModeSource::Get();
+    m_source = source != nullptr ? source : MapQuestsModeSource::Get();
 }
 
 bool CGuiPopMapGameMode::SetMapStage(int mapLocation)

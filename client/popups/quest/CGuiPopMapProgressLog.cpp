@@ -4,8 +4,8 @@
 #include "client/popups/quest/IMapModeSource.h"
 #include "client/gui/widgets/controls/KepGuiButton.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
-#include "client/popups/common/NotBuiltYet.h"
 #include "client/popups/common/PopupText.h"
+#include "client/popups/quest/MapQuestsModeSource.h"
 
 namespace
 {
@@ -54,14 +54,14 @@ const wchar_t* Text(const char* key)
 }
 
 CGuiPopMapProgressLog::CGuiPopMapProgressLog()
-    : m_source(NotBuiltYetMapModeSource::Get()), m_shownLog(1), m_page(0), m_pageCount(0), m_sortColumn(0),
+    : m_source(MapQuestsModeSource::Get()), m_shownLog(1), m_page(0), m_pageCount(0), m_sortColumn(0),
       m_ascending{1, 0, 0, 0}
 {
 }
 
 void CGuiPopMapProgressLog::SetSource(IMapModeSource* source)
 {
-    m_source = source != nullptr ? source : NotBuiltYetMapModeSource::Get();
+    m_source = source != nullptr ? source : MapQuestsModeSource::Get();
 }
 
 void CGuiPopMapProgressLog::CreateInParent(CGuiWindow* parent)

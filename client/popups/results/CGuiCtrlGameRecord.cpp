@@ -1,7 +1,7 @@
 #include "client/popups/results/CGuiCtrlGameRecord.h"
 
 #include "client/config/CClientContext.h"
-#include "client/gui/windows/CGuiCustomControlCreators.h"
+#include "client/popups/common/CustomControlCreators.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "engine/include/KepText.h"
 #include "client/popups/common/PopupChecks.h"

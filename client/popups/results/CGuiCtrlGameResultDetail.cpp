@@ -1,6 +1,6 @@
 #include "client/popups/results/CGuiCtrlGameResultDetail.h"
 
-#include "client/gui/windows/CGuiCustomControlCreators.h"
+#include "client/popups/common/CustomControlCreators.h"
 #include "client/config/CLevelExpTable.h"
 #include "client/gui/widgets/controls/KepGuiGauge.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"

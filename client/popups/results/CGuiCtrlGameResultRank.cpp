@@ -1,6 +1,6 @@
 #include "client/popups/results/CGuiCtrlGameResultRank.h"
 
-#include "client/gui/windows/CGuiCustomControlCreators.h"
+#include "client/popups/common/CustomControlCreators.h"
 #include "client/popups/results/GameResultRankRecord.h"
 #include "client/popups/results/IMatchResultPlayers.h"
 #include "engine/include/KepText.h"

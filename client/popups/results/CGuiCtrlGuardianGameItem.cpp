@@ -3,7 +3,7 @@
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
 #include "client/config/RunTrace.h"
-#include "client/gui/windows/CGuiCustomControlCreators.h"
+#include "client/popups/common/CustomControlCreators.h"
 #include "client/net/packets/CSendPacket.h"
 #include "client/net/GameProtocol.h"
 #include "client/popups/results/IMatchResultPlayers.h"

@@ -1,7 +1,7 @@
 #include "client/popups/results/CGuiCtrlGuildRankingInfo.h"
 
 #include "client/config/CClientContext.h"
-#include "client/gui/windows/CGuiCustomControlCreators.h"
+#include "client/popups/common/CustomControlCreators.h"
 #include "client/data/CRankingData.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/popups/results/RankingRowText.h"

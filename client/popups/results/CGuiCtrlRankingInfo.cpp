@@ -1,6 +1,6 @@
 #include "client/popups/results/CGuiCtrlRankingInfo.h"
 
-#include "client/gui/windows/CGuiCustomControlCreators.h"
+#include "client/popups/common/CustomControlCreators.h"
 #include "client/data/CRankingData.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/popups/common/PopupChecks.h"

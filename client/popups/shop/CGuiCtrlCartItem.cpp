@@ -1,7 +1,7 @@
 #include "client/popups/shop/CGuiCtrlCartItem.h"
 
 #include "client/config/CClientContext.h"
-#include "client/gui/windows/CGuiCustomControlCreators.h"
+#include "client/popups/common/CustomControlCreators.h"
 #include "client/data/items/ItemBase.h"
 #include "client/gui/widgets/controls/KepGuiComboBox.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"

@@ -1,6 +1,6 @@
 #include "client/popups/shop/CGuiCtrlItemInfo.h"
 
-#include "client/gui/windows/CGuiCustomControlCreators.h"
+#include "client/popups/common/CustomControlCreators.h"
 #include "client/data/items/ItemBase.h"
 #include "client/gui/widgets/controls/KepGuiCheckBox.h"
 #include "client/data/items/ProductInfo.h"

@@ -1,7 +1,7 @@
 #include "client/popups/shop/CGuiCtrlProductDetail.h"
 
 #include "client/config/CClientContext.h"
-#include "client/gui/windows/CGuiCustomControlCreators.h"
+#include "client/popups/common/CustomControlCreators.h"
 #include "client/data/items/CInventory.h"
 #include "client/data/items/CPartsStatSum.h"
 #include "client/data/items/ItemBase.h"

@@ -2,7 +2,7 @@
 
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
-#include "client/gui/windows/CGuiCustomControlCreators.h"
+#include "client/popups/common/CustomControlCreators.h"
 #include "client/data/items/CInventory.h"
 #include "client/data/items/ItemBase.h"
 #include "client/gui/widgets/controls/KepGuiButton.h"

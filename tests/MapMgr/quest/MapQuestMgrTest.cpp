@@ -1,11 +1,11 @@
 #include "client/MapMgr/quest/MapQuestMgr.h"
 #include "client/net/GameProtocol.h"
 #include "client/net/sessions/CGameNet.h"
-#include "client/popups/common/NotBuiltYet.h"
 #include "engine/include/KepExports.h"
 #include "tests/MapMgr/tables/MapTableFixtures.h"
 #include "tests/support/handdown/ScopedHandDown.h"
 #include "tests/support/net/ShellPackets.h"
+#include "client/popups/quest/MapQuestsModeSource.h"
 
 #include <gtest/gtest.h>
 
@@ -274,7 +274,7 @@ TEST_F(MapQuests, TheSingleModePopupsAskTheManagerHandedDown)
 {
     m_tree.Write(kQuestPath, Tables(Location(1, "CHALLENGE", "10") + Challenge(10) + Challenge(11)));
     ASSERT_TRUE(Quests()->LoadMapQuestFile(kQuestPath));
-    IMapModeSource* source = NotBuiltYetMapModeSource::Get();
+    IMapModeSource* source = MapQuestsModeSource::Get();
     EXPECT_EQ(nullptr, source->FindLocation(1)) << "nothing handed down yet";
 
     ScopedHandDown<IMapQuests, SetMapQuests> handed(Quests());

@@ -1,19 +1,17 @@
 #include "client/Tennis/players/AIManager.h"
 
-#include "client/config/NotBuiltYetTrace.h"
 #include "tests/support/handdown/ScopedGlobals.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-// The sink stays disabled whatever reaches it, and a report reaches no placeholder; it counts the
-// reports of types 0 to 37 and ignores the others.
+// The sink stays disabled whatever reaches it; it counts the reports of types 0 to 37 and ignores
+// the others.
 TEST(AIReportSink, EveryReportOfAnyTypeAndDataLeavesTheSinkDisabled)
 {
     AIManager* sink = AIManager::GetInstance();
     ScopedReset counts{ [sink] { sink->ResetCounts(); } };
-    const int usesBefore = static_cast<int>(NotBuiltYetUses().size());
     const float position[3] = {1.0f, 2.0f, 3.0f};
     for (int type : {-1, 0, 1, 2, 4, 9, 27, 30, 37, 38, 1000})
     {
@@ -24,7 +22,6 @@ TEST(AIReportSink, EveryReportOfAnyTypeAndDataLeavesTheSinkDisabled)
     }
     EXPECT_FALSE(sink->IsEnabled());
     EXPECT_EQ(sink, AIManager::GetInstance());
-    EXPECT_EQ(usesBefore, static_cast<int>(NotBuiltYetUses().size()));
     struct Case
     {
         int type;

@@ -1,6 +1,5 @@
 #include "client/Tennis/players/AIManager.h"
 #include "client/Tennis/players/CTennisPlayer.h"
-#include "client/config/NotBuiltYetTrace.h"
 #include "client/input/CPlayerControlInput.h"
 #include "client/Tennis/shots/CTennisBall.h"
 #include "client/Tennis/tables/CDelayedCallQueue.h"

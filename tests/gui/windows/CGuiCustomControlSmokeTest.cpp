@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include "tests/support/handdown/ScopedCustomControlTypes.h"
 
 namespace
 {
@@ -53,6 +54,7 @@ TEST(GuiCustomControlSmoke, TheInnerLayoutIsDrawnAtTheHostsOriginOnARealDevice)
     ASSERT_TRUE(smoke.IsReady());
     IKepEngine* engine = smoke.Get();
     system.engine = engine;
+    ScopedCustomControlTypes customTypes;
     CGuiCustomControl::RegisterTypes();
     KepGuiDialog::SetCustomControlFactory(&CreatePlain);
 

@@ -3,6 +3,7 @@
 #include "client/gui/windows/CGuiDialogWindow.h"
 #include "client/gui/windows/CGuiModelViewControl.h"
 #include "tests/support/handdown/RecordingMessageBoxHost.h"
+#include "tests/support/handdown/ScopedCustomControlTypes.h"
 #include "tests/support/handdown/ScriptedGuiSystem.h"
 #include "tests/gui/widgets/GuiDialogFixture.h"
 #include "client/gui/widgets/controls/KepGuiButton.h"
@@ -149,11 +150,48 @@ protected:
         HostMouse(WM_LBUTTONUP, x, y);
     }
 
+    ScopedCustomControlTypes customTypes;
     ScriptedGuiSystem system;
     ScopedGuiSystem handed{&system};
     HostWindow host;
 };
 
+}
+
+TEST_F(GuiCustomControl, TypesComeFromTheHandedTableAndOnlyThePlainOneWithoutIt)
+{
+    const CGuiCustomControl::TypeRow rows[] = {{12, "Custom", &CGuiCustomControl::CreatePlain},
+                                               {30, "Thirty", &CGuiCustomControl::CreatePlain},
+                                               {70, "OutOfRange", &CGuiCustomControl::CreatePlain}};
+    const CGuiCustomControl::TypeTable small = {rows, 3};
+    const struct
+    {
+        const char* what;
+        const CGuiCustomControl::TypeTable* table;
+        int typeId;
+        const char* name;
+    } cases[] = {
+        {"none handed: the plain control", nullptr, 12, "Custom"},
+        {"none handed: a game type", nullptr, 19, nullptr},
+        {"a table's own row", &small, 30, "Thirty"},
+        {"a row the table lacks", &small, 19, nullptr},
+        {"a row past the ids", &small, 70, nullptr},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        ScopedHandDown<const CGuiCustomControl::TypeTable, &CGuiCustomControl::SetTypes> types(test.table);
+        EXPECT_STREQ(test.name, CGuiCustomControl::GetTypeName(test.typeId));
+        KepGuiControl* control = CGuiCustomControl::CreateByType(dialog, test.typeId);
+        EXPECT_EQ(test.name != nullptr, control != nullptr);
+        if (control != nullptr)
+        {
+            EXPECT_EQ(test.typeId, control->GetType());
+            control->Release();
+        }
+    }
+    // Each guard gave the game's table back.
+    EXPECT_STREQ("CharCard", CGuiCustomControl::GetTypeName(19));
 }
 
 TEST_F(GuiCustomControl, RegistryHoldsTheFortySevenNamesWithIdsTwelveToFiftyEight)

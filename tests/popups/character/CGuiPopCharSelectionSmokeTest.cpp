@@ -19,6 +19,7 @@
 
 #include <cwchar>
 #include <memory>
+#include "tests/support/handdown/ScopedCustomControlTypes.h"
 
 namespace
 {
@@ -58,6 +59,7 @@ TEST(CharSelectionSmoke, ThePopupShowsItsPanelAndTheModelsStatGaugesOnARealDevic
     SampleGuiDevice device(kWidth, kHeight, L"Korvel character selection smoke");
     ASSERT_TRUE(device.IsReady());
     IKepEngine* engine = device.Engine();
+    ScopedCustomControlTypes customTypes;
     CGuiCustomControl::RegisterTypes();
 
     bool panel = false;

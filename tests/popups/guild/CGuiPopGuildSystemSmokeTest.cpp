@@ -26,6 +26,7 @@
 #include <cstring>
 #include <cwchar>
 #include <memory>
+#include "tests/support/handdown/ScopedCustomControlTypes.h"
 
 namespace
 {
@@ -108,6 +109,7 @@ TEST(GuildWindowSmoke, TheMembersPageShowsItsRowsOnARealDevice)
     g_userInfo.AddChar(0, 7, true);
     g_userInfo.SelectChar(0);
     std::wcscpy(g_userInfo.GetCurrentChar()->m_name, L"Ann");
+    ScopedCustomControlTypes customTypes;
     CGuiCustomControl::RegisterTypes();
 
     int rowInk = 0;

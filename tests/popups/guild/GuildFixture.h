@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "tests/support/handdown/ScopedCustomControlTypes.h"
 
 // The guild window's world: the popup bed, a current character "Ann" with gold, and clean guild
 // data. Reply bodies are written with the Body helpers.
@@ -18,6 +19,8 @@ class GuildTest : public testing::Test
 protected:
     // The bed starts with no custom control types, as the client does before its start-up
     // registers them; the guild window's rows are custom controls.
+    ScopedCustomControlTypes m_customTypes;
+
     void SetUp() override
     {
         CGuiCustomControl::RegisterTypes();

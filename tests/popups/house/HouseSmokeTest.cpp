@@ -21,6 +21,7 @@
 
 #include <memory>
 #include <set>
+#include "tests/support/handdown/ScopedCustomControlTypes.h"
 
 // The house decoration popup and the house views over the sample tree on a real device, read back
 // from the display.
@@ -121,6 +122,7 @@ protected:
 TEST_F(HouseSmoke, APageOfDecorationsShowsTheirIcons)
 {
     ASSERT_TRUE(device.IsReady());
+    ScopedCustomControlTypes customTypes;
     CGuiCustomControl::RegisterTypes();
     SampleInventory inventory;
     // Sixteen pieces of furniture, their icons cells 16 and 17 of the third sheet in turn.

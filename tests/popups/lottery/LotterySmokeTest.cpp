@@ -11,6 +11,7 @@
 #include "tests/support/screens/SampleGuiDevice.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/handdown/ScopedCustomControlTypes.h"
 
 // The lottery machine and the transmutation popup over the sample tree on a real device, read
 // back from the display.
@@ -76,6 +77,7 @@ TEST(LotterySmoke, TheLotteryMachineIsDrawnInsideItsView)
     ASSERT_TRUE(device.IsReady());
     IKepEngine* engine = device.Engine();
     ScopedHandDown<IKepEngine, SetDisplayEngine> handedEngine(engine);
+    ScopedCustomControlTypes customTypes;
     CGuiCustomControl::RegisterTypes();
     SampleInventory inventory;
     CInventory::GetInstance()->AddOrUpdate(200, ItemCategoryLottery, 13001, ItemUseCount, 7, 0, 0);
@@ -122,6 +124,7 @@ TEST(LotterySmoke, TheTransmutationShowsTheMaterialIconsInItsSlots)
     SampleGuiDevice device(kWidth, kHeight, L"Korvel transmutation smoke");
     ASSERT_TRUE(device.IsReady());
     IKepEngine* engine = device.Engine();
+    ScopedCustomControlTypes customTypes;
     CGuiCustomControl::RegisterTypes();
     SampleInventory inventory;
     // The four-material recipe with three of its materials held.

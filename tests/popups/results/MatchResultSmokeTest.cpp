@@ -23,6 +23,7 @@
 #include <cstring>
 #include <cwchar>
 #include <memory>
+#include "tests/support/handdown/ScopedCustomControlTypes.h"
 
 namespace
 {
@@ -67,6 +68,7 @@ TEST(MatchResultSmoke, TheResultDetailShowsItsBannerBarAndLevelUpAfterTheCountUp
     ASSERT_TRUE(device.IsReady());
     IKepEngine* engine = device.Engine();
     ASSERT_TRUE(g_playerLevelTable.Load(50, "Res/Script/ETC/LevelExp.xml"));
+    ScopedCustomControlTypes customTypes;
     CGuiCustomControl::RegisterTypes();
     RecordingPopupSound sounds;
 

@@ -9,6 +9,7 @@
 #include "tests/support/platform/ScreenCapture.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/handdown/ScopedCustomControlTypes.h"
 
 namespace
 {
@@ -74,6 +75,7 @@ TEST(BuyItemSmoke, TheCheckoutShowsTwoCartRowsWithTheirNamesAndItemIconsOnARealD
     SampleGuiDevice device(kWidth, kHeight, L"Korvel checkout smoke");
     ASSERT_TRUE(device.IsReady());
     IKepEngine* engine = device.Engine();
+    ScopedCustomControlTypes customTypes;
     CGuiCustomControl::RegisterTypes();
     SampleShop shop;
     ASSERT_TRUE(shop.loaded);

@@ -43,6 +43,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include "tests/support/handdown/ScopedCustomControlTypes.h"
 
 namespace
 {
@@ -213,6 +214,7 @@ struct QuestMapScreen
 
     IKepEngine* engine;
     ScopedHandDown<IKepEngine, SetDisplayEngine> display;
+    ScopedCustomControlTypes customTypes;
     MapMatchMaps matchMaps{MapMgr::GetInstance()};
     ScopedHandDown<IMatchMaps, SetMatchMaps> handedMaps{&matchMaps};
     ScopedReset maps{[] { MapMgr::GetInstance()->ResetForTests(); }};

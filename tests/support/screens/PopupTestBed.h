@@ -49,6 +49,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "tests/support/handdown/ScopedCustomControlTypes.h"
 
 class CReceivePacket;
 class CSendPacket;
@@ -204,6 +205,7 @@ private:
     inline static PopupTestBed* s_current = nullptr;
 
     ScopedCurrentDirectory m_cwd;
+    ScopedCustomControlTypes m_customTypes;
     ScriptedGuiEngine m_engine;
     RecordingD3DXFactory m_d3dx;
     FixedTextServices m_textServices;

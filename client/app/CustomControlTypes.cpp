@@ -1,29 +1,15 @@
-#include "client/gui/windows/CGuiCustomControl.h"
-#include "client/gui/windows/CGuiCustomControlCreators.h"
-#include "engine/include/KepExports.h"
+#include "client/app/CustomControlTypes.h"
 
-#include <new>
+#include "client/popups/common/CustomControlCreators.h"
 
 namespace
 {
 
-KepGuiControl* CreateCustom(KepGuiDialog* owningLayout, int typeId)
-{
-    return new (std::nothrow) CGuiCustomControl(owningLayout, typeId);
-}
-
-struct CustomControlType
-{
-    int m_id;
-    const char* m_name;
-    CGuiCustomControl::Creator m_creator;
-};
-
 // One row per type id, its creator on a line of its own so that filling one slot never touches
 // the line of another.
-const CustomControlType kTypes[CGuiCustomControl::TypeCount] = {
+const CGuiCustomControl::TypeRow kCustomControlTypes[CGuiCustomControl::TypeCount] = {
     {12, "Custom",
-     CreateCustom},
+     CGuiCustomControl::CreatePlain},
     {13, "MainAd",
      CreateGuiCtrlMainAd},
     {14, "MoxiraBox",
@@ -118,30 +104,11 @@ const CustomControlType kTypes[CGuiCustomControl::TypeCount] = {
      CreateGuiCtrlGuardianGameItem},
 };
 
-const CustomControlType* FindType(int typeId)
-{
-    if (typeId < CGuiCustomControl::FirstTypeId || typeId > CGuiCustomControl::LastTypeId)
-        return nullptr;
-    return &kTypes[typeId - CGuiCustomControl::FirstTypeId];
-}
+const CGuiCustomControl::TypeTable kCustomControlTable = {kCustomControlTypes, CGuiCustomControl::TypeCount};
 
 }
 
-KepGuiControl* CGuiCustomControl::CreateByType(KepGuiDialog* owningLayout, int typeId)
+const CGuiCustomControl::TypeTable* GetCustomControlTypes()
 {
-    const CustomControlType* type = FindType(typeId);
-    return type != nullptr ? type->m_creator(owningLayout, typeId) : nullptr;
-}
-
-const char* CGuiCustomControl::GetTypeName(int typeId)
-{
-    const CustomControlType* type = FindType(typeId);
-    return type != nullptr ? type->m_name : nullptr;
-}
-
-void CGuiCustomControl::RegisterTypes()
-{
-    KepGuiDialog::SetCustomControlFactory(&CGuiCustomControl::CreateByType);
-    for (const CustomControlType& type : kTypes)
-        KepGuiDialog::RegisterControlTypeName(type.m_name, type.m_id);
+    return &kCustomControlTable;
 }

@@ -5,7 +5,7 @@ class KepGuiDialog;
 
 // One creator per custom-control class, each defined in its class's own file as
 //     KepGuiControl* CreateGuiCtrlX(KepGuiDialog* owningLayout, int typeId) { return new (std::nothrow) CGuiCtrlX(owningLayout); }
-// and named in its rows of the type table (CGuiCustomControlTypes.cpp).
+// and named in its rows of the type table (client/app/CustomControlTypes.cpp).
 
 KepGuiControl* CreateGuiCtrlMainAd(KepGuiDialog* owningLayout, int typeId);
 KepGuiControl* CreateGuiCtrlMoxiraBox(KepGuiDialog* owningLayout, int typeId);

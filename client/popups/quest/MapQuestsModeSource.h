@@ -1,15 +1,10 @@
 #pragma once
 
 #include "client/popups/quest/IMapModeSource.h"
-#include "client/config/NotBuiltYetTrace.h"
 
-// What the popups call of managers and screens that later work builds: each entry traces its
-// first use and answers nothing found or no gate until its owner replaces the call. The popups'
-// data sources stand on them until their owners hand their own.
-
-// The single-mode popups' source until the single-mode stage hands its own: what client/app
+// The single-mode popups' source until the single-mode stage hands its own: the quests client/app
 // hands down (GetMapQuests), and no selected location.
-class NotBuiltYetMapModeSource : public IMapModeSource
+class MapQuestsModeSource : public IMapModeSource
 {
 public:
     const MapQuestLocation* FindLocation(int mapLocation) override { return GetMapQuests()->FindLocation(mapLocation); }
@@ -26,9 +21,9 @@ public:
     // Without an owning stage there is no selected location to forget.
     void ResetSelectedLocation() override {}
 
-    static NotBuiltYetMapModeSource* Get()
+    static MapQuestsModeSource* Get()
     {
-        static NotBuiltYetMapModeSource source;
+        static MapQuestsModeSource source;
         return &source;
     }
 };
