@@ -1749,12 +1749,15 @@ bool ClientRoad::PressDUntilAsked(const std::string& request, DWORD timeoutMs)
 {
     const size_t before = CountTranscript(request);
     const auto asked = [&] { return CountTranscript(request) > before; };
-    // A press the client missed is made again; one it took is never repeated, as a second press
-    // is the mini-game's own key.
+    // D is held until the client asks: it reads the keyboard buffered once a frame, and a down
+    // and an up read in the same frame leave the key not pressed, as a loaded machine's long frame
+    // can (the client acts on the down alone). A press the client missed is made again; one it
+    // took is never repeated, as a second press is the mini-game's own key.
     for (int attempt = 0; attempt < 3 && !asked(); ++attempt)
     {
-        m_client.PressKey(kKeyD);
+        m_client.HoldKey(kKeyD, true);
         WaitUntil(asked, timeoutMs);
+        m_client.HoldKey(kKeyD, false);
     }
     return asked();
 }
