@@ -174,6 +174,18 @@ protected:
         m_rooms.OnPacket(connection, command, body, &m_link);
     }
 
+    // Tomas ready, Ria starts, the host's address known and both sides' probes done: the match
+    // goes out to both.
+    void StartReadyMatch()
+    {
+        Send(kTomas, kRoomReady, { 1 });
+        Send(kRia, kRoomStart);
+        m_rooms.OnPeerHello(Text(L"Ria"), kHostPort, &m_link);
+        Send(kTomas, kRoomProbesSent);
+        Send(kRia, kRoomProbesSent);
+        Send(kRia, kPeersConnected);
+    }
+
     // Ria masters room 1, Tomas joined it and is ready.
     void Gather()
     {
@@ -272,12 +284,7 @@ TEST_F(DevRoomsTest, ABattleRoomsStartPlaysABattleWithTheUsersHitPoints)
         m_link.Take();
         const int16_t number = I16At(m_link.Find(kRia, kRoomInfo)->body, 0);
         Send(kTomas, kEnterRoom, EnterRequest(number));
-        Send(kTomas, kRoomReady, { 1 });
-        Send(kRia, kRoomStart);
-        m_rooms.OnPeerHello(Text(L"Ria"), kHostPort, &m_link);
-        Send(kTomas, kRoomProbesSent);
-        Send(kRia, kRoomProbesSent);
-        Send(kRia, kPeersConnected);
+        StartReadyMatch();
         ASSERT_EQ(2u, m_link.matches.size());
         EXPECT_EQ(c.guest, m_link.matches[1]);
         m_link.matches.clear();
@@ -327,12 +334,7 @@ TEST_F(DevRoomsTest, APetRoomCarriesEachUsersPetAndItsMatchPlaysThePetsBesideThe
     const std::vector<uint8_t> mossy = PetRecord(L"Mossy", 14, 1);
     EXPECT_NE(list.end(), std::search(list.begin(), list.end(), mossy.begin(), mossy.end()));
 
-    Send(kTomas, kRoomReady, { 1 });
-    Send(kRia, kRoomStart);
-    m_rooms.OnPeerHello(Text(L"Ria"), kHostPort, &m_link);
-    Send(kTomas, kRoomProbesSent);
-    Send(kRia, kRoomProbesSent);
-    Send(kRia, kPeersConnected);
+    StartReadyMatch();
     EXPECT_EQ(std::vector<std::string>(
                   { "1: players 0 1 2 3 host 0 games 3 level 12", "2: players 1 0 2 3 host 0 games 3 level 27" }),
               m_link.matches);

@@ -677,7 +677,7 @@ void DevRooms::StartMatches(Room* room, IDevRoomsLink* link)
                 match.players.push_back(other.roomId);
         }
         // A pet room's pets play beside their owners, each at its owner's place + 2 (its team);
-        // the host's client runs them.
+        // each owner's client runs its own pet as its partner.
         for (const Member& owner : room->members)
         {
             if (room->gameType == kPetKind)
