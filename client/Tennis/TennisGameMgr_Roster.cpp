@@ -65,7 +65,7 @@ CTennisPlayer* TennisGameMgr::CreatePlayer(int controlType, int id, int model)
 {
     if (FindPlayerById(id) != nullptr)
         return nullptr;
-    std::unique_ptr<CTennisPlayer> player(new CTennisPlayer());
+    std::unique_ptr<CTennisPlayer> player(new CTennisPlayer(this));
     player->SetId(id);
     player->SetControlType(controlType);
     player->SetModel(model);

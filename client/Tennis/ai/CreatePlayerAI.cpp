@@ -39,7 +39,7 @@ int GuardianPartnerCount(const TennisGameMgr* match)
 // False when the player gets no AI.
 bool Choose(CTennisPlayer* player, AIChoice* choice)
 {
-    const TennisGameMgr* match = TennisGameMgr::GetInstance();
+    const TennisGameMgr* match = player->GetMatch();
     const int controlType = player->GetControlType();
     const int matchPlayers = match != nullptr ? match->GetPlayerCount() : 0;
     const bool computerSide = controlType == CTennisPlayer::kLocal || controlType == CTennisPlayer::kComputer ||

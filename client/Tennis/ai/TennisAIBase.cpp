@@ -192,6 +192,11 @@ int TennisAIBase::CourtSide() const
     return m_player != nullptr ? m_player->GetCourtSide() : 1;
 }
 
+TennisGameMgr* TennisAIBase::GetMatch() const
+{
+    return m_player != nullptr ? m_player->GetMatch() : nullptr;
+}
+
 void TennisAIBase::Trace(int, const wchar_t*, ...) const
 {
 }

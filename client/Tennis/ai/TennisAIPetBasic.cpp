@@ -99,7 +99,7 @@ TennisAIPetBasic::TennisAIPetBasic(CTennisPlayer* player, int level) : TennisAIB
     m_otherZ = -kBaseline;
     m_width = m_xOrigin - m_otherX;
     m_depth = m_zOrigin - m_otherZ;
-    const TennisGameMgr* match = TennisGameMgr::GetInstance();
+    const TennisGameMgr* match = GetMatch();
     if (match != nullptr && player != nullptr && !player->IsSpectator())
     {
         for (int index = 0; index < match->GetPlayerCount(); ++index)
@@ -250,7 +250,7 @@ void TennisAIPetBasic::AimServe()
 
 void TennisAIPetBasic::ReleaseServe()
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     if (match == nullptr)
         return;
     const CServeGauge* gauge = match->GetServeGauge();
@@ -406,7 +406,7 @@ void TennisAIPetBasic::OnPositioning4Serve()
     }
     else
     {
-        TennisGameMgr* match = TennisGameMgr::GetInstance();
+        TennisGameMgr* match = GetMatch();
         if (match != nullptr && match->GetServeGauge()->IsCharging())
             m_targetCell.x = ServeReceiveColumn();
         else

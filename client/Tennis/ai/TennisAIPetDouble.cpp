@@ -74,7 +74,7 @@ TennisAIPetDouble::TennisAIPetDouble(CTennisPlayer* player, int level)
     // The singles constructor chose one enemy; doubles looks again.
     m_enemy1 = m_enemy2 = m_partner = nullptr;
     m_enemy1Id = m_enemy2Id = m_partnerId = -1;
-    const TennisGameMgr* match = TennisGameMgr::GetInstance();
+    const TennisGameMgr* match = GetMatch();
     for (int index = 0; match != nullptr && player != nullptr && index < match->GetPlayerCount(); ++index)
     {
         CTennisPlayer* other = match->GetPlayer(index);
@@ -121,14 +121,14 @@ void TennisAIPetDouble::Update(MatchInputRecord* input, float seconds)
         return;
     BeginFrame(seconds);
     TakeZoneCommands(input);
-    const TennisGameMgr* match = TennisGameMgr::GetInstance();
+    const TennisGameMgr* match = GetMatch();
     m_zoneMarker.Render(match != nullptr ? match->GetEngine() : nullptr, seconds);
     FinishFrame(input);
 }
 
 void TennisAIPetDouble::TakeZoneCommands(const MatchInputRecord* input)
 {
-    const TennisGameMgr* match = TennisGameMgr::GetInstance();
+    const TennisGameMgr* match = GetMatch();
     if (input == nullptr || m_partner == nullptr || m_partner->GetControlType() != CTennisPlayer::kLocal)
         return;
     if (TennisGameMgr::GetGameType() != 2 && (match == nullptr || !match->HasPartner()))
@@ -318,7 +318,7 @@ void TennisAIPetDouble::OnTeamMateServing()
         break;
     default:
     {
-        TennisGameMgr* match = TennisGameMgr::GetInstance();
+        TennisGameMgr* match = GetMatch();
         if (match == nullptr || !match->GetServeGauge()->IsCharging())
             DriftOneColumn(&m_driftStep);
         break;
@@ -330,7 +330,7 @@ void TennisAIPetDouble::OnTeamMateServing()
 
 void TennisAIPetDouble::OnPositioning4Serve()
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     const int rows = CellsAlong();
     const int columns = Columns();
     switch (m_step)
@@ -872,7 +872,7 @@ CTennisPlayer* TennisAIPetDouble::FindNearestEnemy() const
 
 void TennisAIPetDouble::UpdateLastHitter()
 {
-    const TennisGameMgr* match = TennisGameMgr::GetInstance();
+    const TennisGameMgr* match = GetMatch();
     if (m_ball == nullptr || match == nullptr)
         return;
     m_lastHitter = match->FindPlayerById(m_ball->GetLastHitterId());

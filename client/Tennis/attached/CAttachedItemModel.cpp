@@ -1,6 +1,5 @@
 #include "client/Tennis/attached/CAttachedItemModel.h"
 
-#include "client/Tennis/TennisGameMgr.h"
 #include "client/data/items/ItemCommon.h"
 #include "client/data/items/ItemPartsList.h"
 #include "engine/include/IKepEffTrailObj.h"
@@ -121,12 +120,6 @@ void CAttachedItemModel::RenderUntextured()
 {
     if (m_object != nullptr)
         m_object->RenderUntextured();
-}
-
-void CAttachedItemModel::RenderTrails()
-{
-    const TennisGameMgr* match = TennisGameMgr::GetInstance();
-    ApplySharedTexture(match != nullptr ? match->GetSharedItemTexture(0) : nullptr);
 }
 
 void CAttachedItemModel::ApplySharedTexture(IKepTextureHandle* texture)

@@ -35,10 +35,9 @@ public:
     // The item's translucent parts, drawn after the opaque pass.
     void RenderTranslucent();
     void RenderUntextured();
-    // With the match's first shared item texture; nothing without it.
-    void RenderTrails();
-    // The shared item texture the owner hands in its translucent pass: the racket's shown trails
-    // are drawn with it; nothing for another slot, hidden trails or no texture.
+    // The shared item texture the owner hands in its translucent pass (the match's first, the
+    // maps' own): the racket's shown trails are drawn with it; nothing for another slot, hidden
+    // trails or no texture.
     void ApplySharedTexture(IKepTextureHandle* texture);
     // Only the racket's trails; a repeated value changes nothing.
     void SetEffectsShown(bool shown);

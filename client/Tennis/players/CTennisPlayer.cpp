@@ -56,7 +56,9 @@ int32_t LevelHitPoints(int level, bool tableA)
 
 }
 
-CTennisPlayer::CTennisPlayer()
+CTennisPlayer::CTennisPlayer() : CTennisPlayer(nullptr) {}
+
+CTennisPlayer::CTennisPlayer(TennisGameMgr* match) : m_match(match)
 {
     D3DXMatrixIdentity(&m_world);
     D3DXMatrixIdentity(&m_racketBoneMatrix);
@@ -104,7 +106,7 @@ bool CTennisPlayer::Setup(int32_t controlType, int32_t model)
 void CTennisPlayer::CreateShotStreak()
 {
     m_shotStreak.reset(new CShotStreak());
-    const TennisGameMgr* match = TennisGameMgr::GetInstance();
+    const TennisGameMgr* match = m_match;
     if (match != nullptr)
         m_shotStreak->SetEngine(match->GetEngine());
     m_shotStreak->Reset();
@@ -132,7 +134,7 @@ void CTennisPlayer::CreateCollisionBody(int32_t controlType, int32_t model)
     }
     if (controlType == kPartner && (model == 3 || model == 4))
         m_collisionSize = D3DXVECTOR3(10, 10, 10);
-    const TennisGameMgr* match = TennisGameMgr::GetInstance();
+    const TennisGameMgr* match = m_match;
     IKepEngine* engine = match != nullptr ? match->GetEngine() : nullptr;
     if (engine == nullptr)
         return;
@@ -146,13 +148,13 @@ void CTennisPlayer::CreateCollisionBody(int32_t controlType, int32_t model)
 
 const CHitSettings* CTennisPlayer::GetHitData() const
 {
-    const TennisGameMgr* match = TennisGameMgr::GetInstance();
+    const TennisGameMgr* match = m_match;
     return match != nullptr ? match->GetHitData(m_controlType, GetModel()) : nullptr;
 }
 
 void CTennisPlayer::Init()
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = m_match;
     if (match != nullptr)
         match->SetItemBlocked(false);
     m_hitRadius = 4.5f;
@@ -245,7 +247,7 @@ void CTennisPlayer::ClearEventQueues()
 
 void CTennisPlayer::ClearEffectHandles()
 {
-    const TennisGameMgr* match = TennisGameMgr::GetInstance();
+    const TennisGameMgr* match = m_match;
     IKepEngine* engine = match != nullptr ? match->GetEngine() : nullptr;
     if (engine != nullptr)
     {
@@ -311,7 +313,7 @@ void CTennisPlayer::SetDead(bool dead)
 {
     m_dead = dead;
     m_inputLocked = dead;
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = m_match;
     if (dead)
         ClearEffectHandles();
     else if (match != nullptr && match->GetLocalPlayer() == this)

@@ -20,6 +20,7 @@ class CTennisBall;
 class IKepCollide;
 class IKepObject;
 class TennisAIBase;
+class TennisGameMgr;
 
 // The keys and axes a match player reads in one frame (zeroed in the chat room): the x axis, a
 // second axis the player does not read (0 from the keyboard), the z axis, the four shot buttons
@@ -69,7 +70,10 @@ public:
         kPartner = 3,
     };
 
+    // A player of no match: a record on its own, which finds no engine, ball or effects.
     CTennisPlayer();
+    // The match that makes the player hands itself in; it outlives the player.
+    explicit CTennisPlayer(TennisGameMgr* match);
     ~CTennisPlayer() override;
     CTennisPlayer(const CTennisPlayer&) = delete;
     CTennisPlayer& operator=(const CTennisPlayer&) = delete;
@@ -85,6 +89,9 @@ public:
     // back to the room after it.
     void SetId(int32_t id);
     int32_t GetId() const { return m_netId; }
+    // The match that made the player, null for a player of no match; its hit planner and its AI
+    // ask it what they need of the match.
+    TennisGameMgr* GetMatch() const { return m_match; }
     void SetControlType(int32_t controlType) { m_controlType = controlType; }
     int32_t GetControlType() const { return m_controlType; }
     // Reloads the model when it changes, then takes the hit data (or model 0's), binds the face
@@ -509,6 +516,8 @@ public:
     static float GuardianServeAimX(float value, float x);
 
 private:
+    TennisGameMgr* m_match;
+
     bool HasRacketItem() const;
     PlayerAbilities GetAbilities() const;
     // Game type 5 on the tutorial screen.

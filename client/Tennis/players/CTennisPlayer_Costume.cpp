@@ -221,7 +221,7 @@ void CTennisPlayer::AttachPartModel(int32_t slot, const char* boneName, int32_t 
         return;
     const ItemParts* item = partsItem != 0 ? ItemPartsList::GetInstance()->FindItem(partsItem) : nullptr;
     const int skin = item != nullptr ? item->m_tex : 0;
-    const TennisGameMgr* match = TennisGameMgr::GetInstance();
+    const TennisGameMgr* match = m_match;
     m_partModels[slot].reset(new CAttachedItemModel(slot, match != nullptr ? match->GetEngine() : nullptr));
     if (!m_partModels[slot]->SetItem(GetModel(), mesh, skin, partsItem))
     {

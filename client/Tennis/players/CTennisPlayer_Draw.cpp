@@ -23,9 +23,8 @@ const int kChatRoomStage = 7;
 const float kTransformationRoll = 50.0f;
 const int kGradeIconSize = 22;
 
-IKepEngine* MatchEngine()
+IKepEngine* MatchEngine(const TennisGameMgr* match)
 {
-    const TennisGameMgr* match = TennisGameMgr::GetInstance();
     return match != nullptr ? match->GetEngine() : nullptr;
 }
 
@@ -146,17 +145,19 @@ void CTennisPlayer::Render()
 
 void CTennisPlayer::RenderShotStreak()
 {
-    const TennisGameMgr* match = TennisGameMgr::GetInstance();
+    const TennisGameMgr* match = m_match;
     if (m_shotStreak != nullptr && match != nullptr)
         m_shotStreak->Render(match->GetTrailObject(0));
 }
 
 void CTennisPlayer::RenderPartTrails()
 {
+    // The racket's trails are drawn with the match's first shared item texture.
+    IKepTextureHandle* shared = m_match != nullptr ? m_match->GetSharedItemTexture(0) : nullptr;
     for (const std::unique_ptr<CAttachedItemModel>& part : m_partModels)
     {
         if (part != nullptr)
-            part->RenderTrails();
+            part->ApplySharedTexture(shared);
     }
 }
 
@@ -191,7 +192,7 @@ D3DXVECTOR3 CTennisPlayer::GetScreenPosition() const
     D3DXVECTOR3 point(0, 0, 0);
     int width = 0;
     int height = 0;
-    if (!Project(MatchEngine(), m_position, &point, &width, &height))
+    if (!Project(MatchEngine(m_match), m_position, &point, &width, &height))
         return D3DXVECTOR3(0, 0, 0);
     const float x = static_cast<float>(static_cast<int>((point.x + 1.0f) * 0.5f * static_cast<float>(width)));
     const float y = static_cast<float>(static_cast<int>((1.0f - (point.y + 1.0f) * 0.5f) * static_cast<float>(height)));
@@ -210,7 +211,7 @@ D3DXVECTOR3 CTennisPlayer::GetHeadScreenPosition() const
     D3DXVECTOR3 point(0, 0, 0);
     int width = 0;
     int height = 0;
-    if (!Project(MatchEngine(), head, &point, &width, &height))
+    if (!Project(MatchEngine(m_match), head, &point, &width, &height))
         return D3DXVECTOR3(0, 0, 0.5f);
     return D3DXVECTOR3((point.x + 1.0f) * 0.5f * static_cast<float>(width),
                        (1.0f - (point.y + 1.0f) * 0.5f) * static_cast<float>(height), 0.5f);
@@ -238,7 +239,7 @@ void CTennisPlayer::DrawInfoHud(bool teamColour)
         const RECT measured = font->MeasureText(name, static_cast<int>(std::wcslen(name)));
         nameWidth = measured.right - measured.left;
     }
-    const TennisGameMgr* match = TennisGameMgr::GetInstance();
+    const TennisGameMgr* match = m_match;
     IKepTextureHandle* icons = match != nullptr ? match->GetHudTexture(3) : nullptr;
     if (icons == nullptr)
         return;
@@ -257,7 +258,7 @@ void CTennisPlayer::DrawInfoHud(bool teamColour)
 
 void CTennisPlayer::PlaceBallAtBone(const char* boneName)
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = m_match;
     CTennisBall* ball = match != nullptr ? match->GetBall(0) : nullptr;
     const int bone = FindBone(boneName);
     D3DXMATRIX matrix;
@@ -271,7 +272,7 @@ void CTennisPlayer::UpdateStatusHud(float elapsedMs)
     m_specialGauge.Update(elapsedMs);
     const int32_t marks = m_specialGauge.GetValue();
     Report(25, -1, &marks);
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = m_match;
     if (match != nullptr && match->GetLocalPlayer() == this)
         m_specialGauge.Render(match->GetHudTexture(1));
 }

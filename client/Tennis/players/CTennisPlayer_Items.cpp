@@ -70,7 +70,7 @@ void CTennisPlayer::AddItem(int32_t item)
 void CTennisPlayer::ReportCrystalPickup(std::vector<D3DXVECTOR3>* positions) const
 {
     positions->clear();
-    const TennisGameMgr* match = TennisGameMgr::GetInstance();
+    const TennisGameMgr* match = m_match;
     if (match != nullptr)
         match->GetFieldItems()->GetItemPositions(positions, m_courtSide != 1);
 }
@@ -111,7 +111,7 @@ float CTennisPlayer::ShortenCastTime(float chantTime, float chantValue)
 
 float CTennisPlayer::GetCastTime() const
 {
-    const TennisGameMgr* match = TennisGameMgr::GetInstance();
+    const TennisGameMgr* match = m_match;
     const float chantTime = match != nullptr ? match->GetFieldItems()->GetChantTime(m_castItem) : 0.0f;
     return ShortenCastTime(chantTime, m_chantValue);
 }
@@ -128,7 +128,7 @@ void CTennisPlayer::UpdateItemUse(MatchInputRecord* input)
 
 void CTennisPlayer::UpdateActionsComputer(MatchInputRecord* input, float elapsedMs)
 {
-    const TennisGameMgr* match = TennisGameMgr::GetInstance();
+    const TennisGameMgr* match = m_match;
     if (match != nullptr && match->IsItemBlocked())
         input->m_shotPressed[3] = 0;
     UpdateActions(input, elapsedMs);
@@ -136,7 +136,7 @@ void CTennisPlayer::UpdateActionsComputer(MatchInputRecord* input, float elapsed
 
 void CTennisPlayer::UpdateItemKeys()
 {
-    const TennisGameMgr* match = TennisGameMgr::GetInstance();
+    const TennisGameMgr* match = m_match;
     if (m_skillRecords.empty() || (match != nullptr && match->IsInputBlocked()))
         return;
     const unsigned char* keys = CPlayerControlInput::GetInstance()->m_hotkeyPressed;
@@ -161,7 +161,7 @@ void CTennisPlayer::UpdateItemKeys()
 
 void CTennisPlayer::StopCastEffects()
 {
-    const TennisGameMgr* match = TennisGameMgr::GetInstance();
+    const TennisGameMgr* match = m_match;
     IKepEngine* engine = match != nullptr ? match->GetEngine() : nullptr;
     for (int handle : m_castEffects)
     {
@@ -180,7 +180,7 @@ bool CTennisPlayer::StartCasting(int32_t item, int32_t skillItem)
         CancelCasting();
         return false;
     }
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = m_match;
     m_castItem = item;
     m_castSkillItem = skillItem;
     m_gaugeSprite.SetFraction(0.0f);
@@ -216,7 +216,7 @@ bool CTennisPlayer::StartCasting(int32_t item, int32_t skillItem)
 
 void CTennisPlayer::UpdateCastGauge(float seconds)
 {
-    const TennisGameMgr* match = TennisGameMgr::GetInstance();
+    const TennisGameMgr* match = m_match;
     if (!m_casting || !InGuardianMode() || (match != nullptr && !match->GetMovies()->IsIdle()))
         return;
     const D3DXVECTOR3 screen = GetScreenPosition();
@@ -228,7 +228,7 @@ void CTennisPlayer::UpdateCastGauge(float seconds)
 
 void CTennisPlayer::UpdateItemHud(float)
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = m_match;
     if (match == nullptr || m_controlType == kComputer || !m_casting || !InGuardianMode())
         return;
     m_gaugeSprite.Render(match->GetHudTexture(4));
@@ -262,7 +262,7 @@ void CTennisPlayer::UseItem()
     Report(21, -1, &m_casting);
     PlayMotionDirect(kReleaseMotion, 0.0f);
     StopCastEffects();
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = m_match;
     const FieldItemDefinition* definition = match != nullptr ? match->GetFieldItems()->GetDefinition(m_castItem) : nullptr;
     CTennisPlayer* target =
         definition != nullptr ? match->PickSkillTarget(this, static_cast<int>(definition->m_targeting)) : nullptr;
@@ -316,7 +316,7 @@ void CTennisPlayer::ConsumeCastItem()
 
 bool CTennisPlayer::UseSkill(int32_t index)
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = m_match;
     SkillRecord* record = index >= 0 && index < static_cast<int32_t>(m_skillRecords.size()) ? &m_skillRecords[index] : nullptr;
     const FieldItemDefinition* definition =
         record != nullptr && match != nullptr ? match->GetFieldItems()->GetDefinition(record->m_definition) : nullptr;
@@ -338,7 +338,7 @@ bool CTennisPlayer::UseSkill(int32_t index)
 void CTennisPlayer::BuildSkillRecords()
 {
     m_skillRecords.clear();
-    const TennisGameMgr* match = TennisGameMgr::GetInstance();
+    const TennisGameMgr* match = m_match;
     if (!InGuardianMode() || match == nullptr || match->GetLocalPlayer() != this || TennisGameMgr::GetGameType() == 5)
         return;
     for (int slot = 0; slot < CCharInfo::QuickSlotCount; ++slot)
@@ -362,7 +362,7 @@ void CTennisPlayer::UpdateChantEffect()
     const bool chanting = m_requestedMotion == kCastingReadyMotion;
     if (chanting && !m_chantEffectShown)
     {
-        TennisGameMgr* match = TennisGameMgr::GetInstance();
+        TennisGameMgr* match = m_match;
         int handle = 0;
         if (match != nullptr &&
             match->PlayGuardianEffect(kGuardianChant, 1.0f, &m_position, &m_direction, &m_groundMarkerMatrix, &handle) &&

@@ -202,7 +202,7 @@ void CTennisPlayer::QueueStateEvent()
         return;
     const bool relay = RelayConnected();
     const float interval = relay ? kRelayStateIntervalMs : kStateIntervalMs;
-    const TennisGameMgr* match = TennisGameMgr::GetInstance();
+    const TennisGameMgr* match = m_match;
     IKepEngine* engine = match != nullptr ? match->GetEngine() : nullptr;
     m_stateSendTime += engine != nullptr ? engine->GetFrameTime() : 0.0f;
     if (m_stateSendTime < interval)
@@ -402,7 +402,7 @@ void CTennisPlayer::UpdateServeRing()
 {
     if (m_controlType != kRemote)
         return;
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = m_match;
     const CTennisBall* ball = match != nullptr ? match->GetBall(0) : nullptr;
     const bool charged = ball != nullptr && GetModelMotion(m_modelObject) == kServeShotMotion &&
                          ball->GetLastShot().m_chargeLevel > 1;
@@ -434,8 +434,8 @@ bool CTennisPlayer::SendSkillCast(uint8_t caster, uint8_t target, uint8_t skill,
 {
     if (TennisGameMgr::IsLocalGameType(TennisGameMgr::GetGameType()))
     {
-        if (TennisGameMgr* match = TennisGameMgr::GetInstance())
-            match->GetBattleSkills()->OnCastSkill(caster, target, skill, random, x, y, z);
+        if (m_match != nullptr)
+            m_match->GetBattleSkills()->OnCastSkill(caster, target, skill, random, x, y, z);
         return true;
     }
     CSendPacket packet(GameProtocol::kSkillCast);
@@ -501,7 +501,7 @@ void CTennisPlayer::OnStatsPacket(int16_t hitPoints, const uint8_t stats[4], int
 
 void CTennisPlayer::UpdateStatsReport(float elapsedMs)
 {
-    const TennisGameMgr* match = TennisGameMgr::GetInstance();
+    const TennisGameMgr* match = m_match;
     if (match == nullptr || match->GetLocalPlayer() != this || match->GetPhase() != TennisGameMgr::kPhasePlay)
         return;
     m_statsReportTime += elapsedMs / 1000.0f;

@@ -32,9 +32,8 @@ const float kPartnerReach = 50.0f;
 const int kRootIdle = 0;
 
 // The tutorial's lesson running with ball 0 in the match: what its scripted players need.
-CInGameTutorial* RunningTutorial(CTennisBall** ball)
+CInGameTutorial* RunningTutorial(TennisGameMgr* match, CTennisBall** ball)
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
     if (match == nullptr)
         return nullptr;
     CInGameTutorial* tutorial = &match->GetTutorial();
@@ -44,9 +43,8 @@ CInGameTutorial* RunningTutorial(CTennisBall** ball)
     return tutorial;
 }
 
-bool IsMovieRunning()
+bool IsMovieRunning(const TennisGameMgr* match)
 {
-    const TennisGameMgr* match = TennisGameMgr::GetInstance();
     return match != nullptr && !match->GetMovies()->IsIdle();
 }
 
@@ -98,7 +96,7 @@ float CTennisPlayer::GuardianServeAimX(float value, float x)
 
 void CTennisPlayer::HitComputerServe()
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = m_match;
     CTennisBall* ball = match != nullptr ? match->GetBall(0) : nullptr;
     if (ball == nullptr)
         return;
@@ -131,7 +129,7 @@ void CTennisPlayer::HitComputerServe()
 void CTennisPlayer::RunTutorialReceiver(float)
 {
     CTennisBall* ball = nullptr;
-    const CInGameTutorial* tutorial = RunningTutorial(&ball);
+    const CInGameTutorial* tutorial = RunningTutorial(m_match, &ball);
     if (tutorial == nullptr)
         return;
     D3DXVECTOR3 place = m_position;
@@ -143,7 +141,7 @@ void CTennisPlayer::RunTutorialReceiver(float)
 void CTennisPlayer::RunTutorialServer(float elapsedMs)
 {
     CTennisBall* ball = nullptr;
-    CInGameTutorial* tutorial = RunningTutorial(&ball);
+    CInGameTutorial* tutorial = RunningTutorial(m_match, &ball);
     if (tutorial == nullptr)
         return;
     D3DXVECTOR3 stand = m_position;
@@ -156,7 +154,7 @@ void CTennisPlayer::RunTutorialServer(float elapsedMs)
     const bool serving = tutorial->GetLesson() == kServingLesson;
     const char* const idle = serving ? "MT_ServeIdle" : "MT_RootIdle";
     const char* chosen = idle;
-    if (tutorial->AddFeedTime(IsMovieRunning() ? 0.0f : elapsedMs) >= waitMs)
+    if (tutorial->AddFeedTime(IsMovieRunning(m_match) ? 0.0f : elapsedMs) >= waitMs)
     {
         tutorial->SetFeedTimer(0.0f);
         // A lesson without a drill names no motion: its feeding player stays idle.
@@ -192,7 +190,7 @@ void CTennisPlayer::RunTutorialServer(float elapsedMs)
 
 void CTennisPlayer::HitTutorialBall(const D3DXVECTOR3* target, int32_t shotType)
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = m_match;
     CTennisBall* ball = match != nullptr ? match->GetBall(0) : nullptr;
     if (ball == nullptr || target == nullptr)
         return;
@@ -210,7 +208,7 @@ void CTennisPlayer::HitTutorialBall(const D3DXVECTOR3* target, int32_t shotType)
 void CTennisPlayer::RunTutorialPartner(float)
 {
     CTennisBall* ball = nullptr;
-    const CInGameTutorial* tutorial = RunningTutorial(&ball);
+    const CInGameTutorial* tutorial = RunningTutorial(m_match, &ball);
     if (tutorial == nullptr)
         return;
     D3DXVECTOR3 place = m_position;

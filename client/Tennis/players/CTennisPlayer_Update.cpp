@@ -47,9 +47,8 @@ const D3DXVECTOR3 kRunDirections[8] = {
 };
 
 // No cut-scene runs (none can without a match).
-bool IsMovieIdle()
+bool IsMovieIdle(const TennisGameMgr* match)
 {
-    const TennisGameMgr* match = TennisGameMgr::GetInstance();
     return match == nullptr || match->GetMovies()->IsIdle();
 }
 
@@ -120,7 +119,7 @@ void CTennisPlayer::Update(const MatchInputRecord& input, float elapsedMs)
         }
         else if (aiActive)
         {
-            const TennisGameMgr* match = TennisGameMgr::GetInstance();
+            const TennisGameMgr* match = m_match;
             const bool aiGameType = gameType == 0 || gameType == 2 || localGame;
             if (aiGameType && (localGame || (match != nullptr && match->IsPlaying())))
                 m_ai->Update(&m_input, seconds);
@@ -179,7 +178,7 @@ void CTennisPlayer::UpdateActions(MatchInputRecord* input, float elapsedMs)
         m_shotButtonState = 0;
     if (m_servePhase > 0)
     {
-        TennisGameMgr* match = TennisGameMgr::GetInstance();
+        TennisGameMgr* match = m_match;
         if (match != nullptr)
             match->GetServeGauge()->UpdateAimMarker(elapsedMs, input->m_axisX, 0.0f, m_position);
         input->m_axisX = input->m_axisY = input->m_axisZ = 0.0f;
@@ -399,7 +398,7 @@ void CTennisPlayer::BeginServeState()
 
 void CTennisPlayer::UpdateServe(const MatchInputRecord& input)
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = m_match;
     if (match == nullptr)
         return;
     CServeGauge* gauge = match->GetServeGauge();
@@ -469,7 +468,7 @@ void CTennisPlayer::UpdateServe(const MatchInputRecord& input)
 
 void CTennisPlayer::HitServeShot()
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = m_match;
     CTennisBall* ball = match != nullptr ? match->GetBall(0) : nullptr;
     if (ball == nullptr)
         return;
@@ -489,7 +488,7 @@ void CTennisPlayer::HitServeShot()
 
 CTennisBall* CTennisPlayer::FindNearestBall(float* distance) const
 {
-    const TennisGameMgr* match = TennisGameMgr::GetInstance();
+    const TennisGameMgr* match = m_match;
     CTennisBall* nearest = nullptr;
     float best = 0.0f;
     for (int index = 0; match != nullptr && index < match->GetBallCount(); ++index)
@@ -663,11 +662,11 @@ void CTennisPlayer::SetActionState(int32_t motion, float start, int blendMs, int
             m_animationSpeed = ratio >= kFullRunAnimationRatio ? 1.0f : (ratio < kMinRunAnimationSpeed ? kMinRunAnimationSpeed : ratio);
         }
     }
-    else if (IsMovieIdle())
+    else if (IsMovieIdle(m_match))
     {
         m_animationSpeed = 1.0f;
     }
-    if (IsSwinging() && IsMovieIdle())
+    if (IsSwinging() && IsMovieIdle(m_match))
         m_animationSpeed = 1.0f;
 }
 

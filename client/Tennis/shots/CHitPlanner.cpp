@@ -17,6 +17,12 @@
 
 namespace
 {
+// The match the planner's player belongs to: null unbound or for a player of no match.
+TennisGameMgr* MatchOf(const CTennisPlayer* player)
+{
+    return player != nullptr ? player->GetMatch() : nullptr;
+}
+
 // Hit rows by their HIT_PNAME_* numbers.
 enum HitRowNumber
 {
@@ -327,7 +333,7 @@ float CHitPlanner::GetMaxRowValue() const
 
 const CHitSettings* CHitPlanner::GetHitSettings() const
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = MatchOf(m_player);
     if (match == nullptr || m_player == nullptr)
         return nullptr;
     return match->GetHitData(m_player->GetControlType(), m_player->GetModel());
@@ -474,7 +480,7 @@ bool CHitPlanner::PlanHit(CTennisBall* ball, int* motion, int* blend, int swingK
     if (ball->HasPendingShot())
     {
         const CShotRecord& pending = ball->GetPendingShot();
-        TennisGameMgr* match = TennisGameMgr::GetInstance();
+        TennisGameMgr* match = MatchOf(m_player);
         const CTennisPlayer* shooter = match != nullptr ? match->FindPlayerById(pending.m_playerId) : nullptr;
         if (shooter != nullptr && shooter->GetTeam() == m_player->GetTeam() &&
             std::fabs(pending.m_start.z) < std::fabs(position.z))
@@ -681,7 +687,7 @@ void CHitPlanner::CountTopPlaneHit()
     if (m_specialKind != 0 || guardCount <= 0 || m_topPlaneStreak < guardCount)
         return;
     m_guardBreakReady = 1;
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = MatchOf(m_player);
     if (match == nullptr)
         return;
     D3DXVECTOR3 at = m_player->GetPosition();
@@ -739,7 +745,7 @@ void CHitPlanner::OnHitTime(void* planner)
 
 void CHitPlanner::OnHitTime()
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = MatchOf(m_player);
     if (m_ball == nullptr || m_player == nullptr || match == nullptr || match->GetBallCount() == 0)
         return;
     s_outgoingShot = CShotRecord();
@@ -1046,7 +1052,7 @@ void CHitPlanner::SelectSwing(int* motion, int* blend)
         *blend = blends != nullptr ? blends[2] : 0;
         if (m_guardBreakReady != 0)
         {
-            TennisGameMgr* match = TennisGameMgr::GetInstance();
+            TennisGameMgr* match = MatchOf(m_player);
             if (match != nullptr)
                 match->PlayEffect(kGuardBreakTextEffect, 1.0f, &m_player->GetPosition(), &m_player->GetDirection(), nullptr);
             m_guardBreakReady = 0;
@@ -1134,7 +1140,7 @@ void CHitPlanner::FinishSpecialMove()
     if (m_specialMove.state == 1)
     {
         m_player->StopShotStreak();
-        TennisGameMgr* match = TennisGameMgr::GetInstance();
+        TennisGameMgr* match = MatchOf(m_player);
         if (match != nullptr)
         {
             const int effect = match->GetStage().GetCourtIndex() == kSnowStage ? kDelayIceEffect : kDelayDustEffect;

@@ -127,14 +127,33 @@ TEST_F(AttachedItem, StartsItsTrailsOnceSamplesAtOnceAndKeepsNoneOnOtherSlots)
     }
 }
 
-TEST_F(AttachedItem, DrawsItsTrailsOnlyWithTheMatchsRacketTexture)
+// Only a racket with its trails shown draws them, and only with the shared texture its owner hands.
+TEST_F(AttachedItem, DrawsItsTrailsOnlyWhenShownWithTheSharedTexture)
 {
-    CAttachedItemModel racket(0, &bed.engine);
-    ASSERT_TRUE(racket.SetItem(0, 0, 0, 0));
-    racket.SetEffectsShown(true);
-    bed.engine.log.clear();
-    racket.RenderTrails();
-    EXPECT_TRUE(bed.engine.Calls("trail").empty()) << "no match, no texture";
+    RecordingTexture shared("RacketTail");
+    struct Case
+    {
+        int slot;
+        bool shown;
+        IKepTextureHandle* texture;
+        std::vector<std::string> draws;
+    };
+    const Case cases[] = {
+        { 0, true, &shared, { "trail0.Render", "trail1.Render" } },
+        { 0, true, nullptr, {} },
+        { 0, false, &shared, {} },
+        { 1, true, &shared, {} },
+    };
+    for (const Case& c : cases)
+    {
+        CAttachedItemModel item(c.slot, &bed.engine);
+        ASSERT_TRUE(item.SetItem(c.slot == 0 ? 0 : 4, c.slot == 0 ? 0 : 1, 0, c.slot == 0 ? 0 : 1501)) << c.slot;
+        item.SetEffectsShown(c.shown);
+        bed.engine.log.clear();
+        item.ApplySharedTexture(c.texture);
+        EXPECT_EQ(c.draws, bed.engine.Calls("trail")) << c.slot << " " << c.shown << " " << (c.texture != nullptr);
+    }
+    EXPECT_EQ(&shared, bed.engine.trails[0]->renderedWith);
 }
 
 TEST_F(AttachedItem, ReleasesItsTrailsAndObject)
