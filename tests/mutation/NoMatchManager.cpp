@@ -1,14 +1,8 @@
 #include "client/Tennis/TennisGameMgr.h"
 
-// The mutation program carries no match manager (its sources are left out above): the map
-// characters' attached items, which draw their trails with its shared item texture, find none,
-// as they do in the client between matches.
+// The mutation program carries no match manager (its sources are left out above): what asks for
+// it finds none, as in the client between matches.
 TennisGameMgr* TennisGameMgr::GetInstance()
-{
-    return nullptr;
-}
-
-IKepTextureHandle* TennisGameMgr::GetSharedItemTexture(int) const
 {
     return nullptr;
 }
