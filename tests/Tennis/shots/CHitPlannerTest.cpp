@@ -112,6 +112,35 @@ TEST_F(HitPlannerTest, BindsToThePlayersRowsAtItsModelScale)
     EXPECT_FLOAT_EQ(hits->m_arriveSizes[1], planner.GetArriveSize(1));
 }
 
+// The planner reads the hit rows of its player's own match: a player no match made finds none,
+// even while a match with rows for its model lives.
+TEST_F(HitPlannerTest, TakesItsRowsFromThePlayersOwnMatchOnly)
+{
+    CTennisPlayer* made = mgr->CreatePlayer(0, 3, 0);
+    ASSERT_NE(nullptr, made);
+    CTennisPlayer loose;
+    loose.SetControlType(0);
+    loose.SetModel(0);
+    struct Case
+    {
+        const char* what;
+        CTennisPlayer* player;
+        TennisGameMgr* match;
+        bool rows;
+    };
+    const Case cases[] = {
+        { "made by the match", made, mgr.get(), true },
+        { "of no match", &loose, nullptr, false },
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.match, c.player->GetMatch()) << c.what;
+        CHitPlanner planner;
+        ASSERT_TRUE(planner.InitForPlayer(c.player)) << c.what;
+        EXPECT_EQ(c.rows, planner.HasRows()) << c.what;
+    }
+}
+
 TEST_F(HitPlannerTest, StaysEmptyForACharacterWithoutAHitFile)
 {
     CHitPlanner planner;
