@@ -145,9 +145,21 @@ protected:
                burst.place, unsigned(seed), outcome.running ? "running" : "ENDED", unsigned(outcome.cutShort),
                unsigned(outcome.unknown), outcome.stage, outcome.seconds);
         fflush(stdout);
-        EXPECT_TRUE(outcome.running) << burst.place << "\n" << trace.substr(from);
+        EXPECT_TRUE(outcome.running) << burst.place << "\n"
+                                     << trace.substr(from) << "\nthe last packets the server sent:\n"
+                                     << TranscriptTail(60);
         EXPECT_GT(outcome.cutShort, 0u) << burst.place << "\n" << trace.substr(from);
         return outcome;
+    }
+
+    // The transcript's last lines: the packets a client that ended took last, each after its note.
+    std::string TranscriptTail(size_t lines)
+    {
+        const std::string transcript = m_road.Server().ReadTranscript();
+        size_t at = transcript.size();
+        for (size_t count = 0; count <= lines && at != std::string::npos && at > 0; ++count)
+            at = transcript.rfind('\n', at - 1);
+        return transcript.substr(at == std::string::npos ? 0 : at);
     }
 
     // From whatever room the burst left the client in, its boxes closed, back to the lobby shown;
@@ -198,7 +210,8 @@ protected:
         fflush(stdout);
         ASSERT_TRUE(back) << "after the " << burst.place << "'s burst: stage " << m_road.CurrentStage() << ": "
                           << m_road.Failure() << "\n"
-                          << m_road.Client().ErrorText();
+                          << m_road.Client().ErrorText() << "\nthe last packets the server sent:\n"
+                          << TranscriptTail(60);
     }
 
     TempDirectory m_folder;
