@@ -1,7 +1,7 @@
 #include "tools/devserver/DevHostile.h"
-#include "tools/devserver/DevMatch.h"
 #include "client/net/GameProtocol.h"
 #include "client/net/packets/CSendPacket.h"
+#include "tools/devserver/DevMatch.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +165,7 @@ TEST(DevHostileRun, StartsOnItsTriggerOnceAndEndsAtItsCount)
     EXPECT_NE(std::string::npos, link.notes.find("hostile 5#0: ")) << link.notes;
     EXPECT_NE(std::string::npos, link.notes.find("hostile 5#9: ")) << link.notes;
     EXPECT_EQ(std::string::npos, link.notes.find("hostile 5#10: ")) << link.notes;
-    EXPECT_NE(std::string::npos, link.notes.find("hostile burst 5 ended: 10 packets sent, then the end mark 32767")) << link.notes;
+    EXPECT_NE(std::string::npos, link.notes.find("hostile burst 5 ended: 10 packets sent, then the end mark 32767"))
+        << link.notes;
 }
 }

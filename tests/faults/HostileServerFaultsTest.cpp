@@ -78,7 +78,8 @@ DWORD BurstMs()
     return DWORD(BurstPackets()) * 1000 / kPacketsPerSecond;
 }
 
-template <size_t count> std::string ServerArguments(const Burst (&bursts)[count])
+template <size_t count>
+std::string ServerArguments(const Burst (&bursts)[count])
 {
     std::string arguments;
     for (const Burst& burst : bursts)

@@ -46,7 +46,7 @@ bool DevHostileSettings::Parse(const std::string& text, std::string* error)
 {
     std::vector<std::string> parts;
     size_t from = 0;
-    for (size_t colon = text.find(':'); ; colon = text.find(':', from))
+    for (size_t colon = text.find(':');; colon = text.find(':', from))
     {
         parts.push_back(text.substr(from, colon == std::string::npos ? std::string::npos : colon - from));
         if (colon == std::string::npos)
@@ -88,38 +88,34 @@ const std::vector<int16_t>& DevHostile::GetCommands()
         kPingList, kRemoteObject, kNetObject, kNetObjectEvent, kServerTime, kAddressRequest, kUdpTestStart,
         kUdpTestResult, kUdpTestAddress, kRelayInfo,
         // The client's command table.
-        kRelayServer, kRelayJoinResult, kRelayFailed, kRelayHostServer, kRelayPeerInfo, kRelayClosed,
-        kNotice, kMoneyUpdate, kEventNotice, kCharacterList, kCurrentCharacter, kHouseInfo, kPetList,
-        kPetUpdate, kPetSelectReply, kNewPet, kStatsChanged, kMatchRecordUpdate, kAccountNotice1,
-        kAccountNotice2, kInventoryList, kItemsRemoved, kWearReply, kItemsChanged, kSpecialSlots,
-        kItemCount, kItemRemoved, kQuickSlots, kPetItemSlots, kInventoryIgnored, kCardSlots, kToolSlots,
-        kItemsReceived, kFriendRequestResult, kFriendRequests, kFriendList, kFriendAdded, kFriendChannel,
-        kFriendDeleted, kFriendDeletedNotices, kMemoSent, kMemoReceived, kMemoPage, kGiftReceived,
-        kParcelReceived, kParcelPage, kHouseInviteResult, kHouseInvite, kHouseInviteAnswer,
-        kDungeonGateOpened, kDungeonGateClosed, kCharDetails, kDeleteCharacterReply, kChannelList,
-        kNameCheckReply, kCreateCharacterReply, kSelectModelReply, kMakeRoomResult, kEnterRoomResult,
-        kRoomList, kRoomUserList, kRoomUserAdded, kRoomUserLeft, kRoomUserInfo, kRoomClosed, kRoomMaster,
-        kRoomReadyEcho, kRoomChatEcho, kRoomInfo, kRoomHostPeer, kRoomBack, kRoomAllReady, kRoomMoved,
-        kRoomSwapped, kRoomCourt, kRoomKicked, kRoomMatchHost, kRoomProbeAddresses, kRoomHostAddress,
-        kRoomMatchStart, kRoomStartRefused, kRoomMatchType, kRoomEquipment, kRoomPlacesClosed,
-        kRoomPlaceClosed, kRoomGuardianSlots, kRoomGuardianSlotInfo, kMatchPlayerLeft, kMatchIntro,
-        kMatchCameraReset, kMatchLevelUp, kMatchGameRecords, kMatchTeams, kMatchScoreReset,
-        kMatchRoundStart, kMatchPointResult, kMatchGameScore, kMatchOver, kMatchOwnResult, kGameResultRank,
-        kMatchLineUp, kMatchGuardianRound, kHitPointResult, kSkillCastStart, kCastBlock, kPlayerStats,
-        kStruggleDirection, kStruggleFree, kGuardianRewards, kGuardianChoice, kGuardianItemsAdded,
-        kFieldItemSpawn, kFieldItemExpire, kFieldItemPickup, kFieldItemGive, kDropObjectPlaced,
-        kDropObjectTriggered, kDropObjectTouched, kAreaObjectTouched, kAreaObjectRemoved, kAreaSkillPlaced,
-        kAreaObjectSpawned, kChatRoomWalk, kMapRemoteStep, kMapMonsterStep, kHouseMotion, kHouseMapMove,
-        kHouseFurnitureList, kHouseItemsAdded, kMaterialObtained, kMonsterSpawn, kMonsterSpawning,
-        kItemBoxSpawn, kItemBoxRemove, kFishBite, kBaitRemoved, kStartFishingReply, kRemoteFloat,
-        kShakeTreeReply, kTreeShakeEnded, kFruitDropped, kFishSpawn, kFishState, kFishDestroy, kFishGoes,
-        kFishDashes, kFishCaught, kGuildNameCheckReply, kGuildCreateReply, kGuildOwn, kGuildList,
-        kGuildJoinReply, kGuildLeaveReply, kGuildApplicants, kGuildMembers, kGuildDecideApplicantReply,
-        kGuildNominateMasterReply, kGuildSubMasterReply, kGuildExpelReply, kGuildDissolveReply,
-        kGuildWithdrawGoldReply, kGuildGoldLog, kBuyProductsReply, kGiftProductReply, kCouponReply,
-        kSellPrice, kSellReply, kItemsSold, kSplitReply, kMergeReply, kParcelSendReply, kTransmuteReply,
-        kLotteryResult, kPetRenameReply, kPetReviveReply, kRankingSearchAnswer, kRankingPage,
-        kParcelCancelResult, kParcelReturnResult, kParcelAcceptResult, kMapQuestLog
+        kRelayServer, kRelayJoinResult, kRelayFailed, kRelayHostServer, kRelayPeerInfo, kRelayClosed, kNotice,
+        kMoneyUpdate, kEventNotice, kCharacterList, kCurrentCharacter, kHouseInfo, kPetList, kPetUpdate,
+        kPetSelectReply, kNewPet, kStatsChanged, kMatchRecordUpdate, kAccountNotice1, kAccountNotice2, kInventoryList,
+        kItemsRemoved, kWearReply, kItemsChanged, kSpecialSlots, kItemCount, kItemRemoved, kQuickSlots, kPetItemSlots,
+        kInventoryIgnored, kCardSlots, kToolSlots, kItemsReceived, kFriendRequestResult, kFriendRequests, kFriendList,
+        kFriendAdded, kFriendChannel, kFriendDeleted, kFriendDeletedNotices, kMemoSent, kMemoReceived, kMemoPage,
+        kGiftReceived, kParcelReceived, kParcelPage, kHouseInviteResult, kHouseInvite, kHouseInviteAnswer,
+        kDungeonGateOpened, kDungeonGateClosed, kCharDetails, kDeleteCharacterReply, kChannelList, kNameCheckReply,
+        kCreateCharacterReply, kSelectModelReply, kMakeRoomResult, kEnterRoomResult, kRoomList, kRoomUserList,
+        kRoomUserAdded, kRoomUserLeft, kRoomUserInfo, kRoomClosed, kRoomMaster, kRoomReadyEcho, kRoomChatEcho,
+        kRoomInfo, kRoomHostPeer, kRoomBack, kRoomAllReady, kRoomMoved, kRoomSwapped, kRoomCourt, kRoomKicked,
+        kRoomMatchHost, kRoomProbeAddresses, kRoomHostAddress, kRoomMatchStart, kRoomStartRefused, kRoomMatchType,
+        kRoomEquipment, kRoomPlacesClosed, kRoomPlaceClosed, kRoomGuardianSlots, kRoomGuardianSlotInfo,
+        kMatchPlayerLeft, kMatchIntro, kMatchCameraReset, kMatchLevelUp, kMatchGameRecords, kMatchTeams,
+        kMatchScoreReset, kMatchRoundStart, kMatchPointResult, kMatchGameScore, kMatchOver, kMatchOwnResult,
+        kGameResultRank, kMatchLineUp, kMatchGuardianRound, kHitPointResult, kSkillCastStart, kCastBlock, kPlayerStats,
+        kStruggleDirection, kStruggleFree, kGuardianRewards, kGuardianChoice, kGuardianItemsAdded, kFieldItemSpawn,
+        kFieldItemExpire, kFieldItemPickup, kFieldItemGive, kDropObjectPlaced, kDropObjectTriggered, kDropObjectTouched,
+        kAreaObjectTouched, kAreaObjectRemoved, kAreaSkillPlaced, kAreaObjectSpawned, kChatRoomWalk, kMapRemoteStep,
+        kMapMonsterStep, kHouseMotion, kHouseMapMove, kHouseFurnitureList, kHouseItemsAdded, kMaterialObtained,
+        kMonsterSpawn, kMonsterSpawning, kItemBoxSpawn, kItemBoxRemove, kFishBite, kBaitRemoved, kStartFishingReply,
+        kRemoteFloat, kShakeTreeReply, kTreeShakeEnded, kFruitDropped, kFishSpawn, kFishState, kFishDestroy, kFishGoes,
+        kFishDashes, kFishCaught, kGuildNameCheckReply, kGuildCreateReply, kGuildOwn, kGuildList, kGuildJoinReply,
+        kGuildLeaveReply, kGuildApplicants, kGuildMembers, kGuildDecideApplicantReply, kGuildNominateMasterReply,
+        kGuildSubMasterReply, kGuildExpelReply, kGuildDissolveReply, kGuildWithdrawGoldReply, kGuildGoldLog,
+        kBuyProductsReply, kGiftProductReply, kCouponReply, kSellPrice, kSellReply, kItemsSold, kSplitReply,
+        kMergeReply, kParcelSendReply, kTransmuteReply, kLotteryResult, kPetRenameReply, kPetReviveReply,
+        kRankingSearchAnswer, kRankingPage, kParcelCancelResult, kParcelReturnResult, kParcelAcceptResult, kMapQuestLog
     };
     return commands;
 }
