@@ -237,6 +237,19 @@ TEST_F(PacketRoutesTest, AnUnknownCommandIsTracedOnceAndDropped)
     }
 }
 
+// A negative command, which no table can hold, is dropped by the main session and traced each time.
+TEST_F(PacketRoutesTest, ANegativeCommandIsTracedAndDropped)
+{
+    for (int16_t command : { int16_t(-1), int16_t(-32768) })
+    {
+        SCOPED_TRACE(command);
+        StageLog().clear();
+        Arrive(CSendPacket(command));
+        EXPECT_TRUE(TraceHas("Command " + std::to_string(command) + " is no command; dropped.")) << KepGetTraceMsgA();
+        EXPECT_TRUE(StageLog().empty());
+    }
+}
+
 // A body its owner read past is traced as dropped, whoever its owner (owners that measure the body
 // first trace their own refusal); a whole one is not.
 TEST_F(PacketRoutesTest, ABodyCutShortIsTracedAsDropped)

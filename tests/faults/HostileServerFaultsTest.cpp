@@ -137,8 +137,10 @@ protected:
         const std::string trace = m_road.Client().ErrorText();
         outcome.running = !m_road.Client().HasExited();
         outcome.cutShort = CountFrom(trace, from, "cut short; what did not fit was dropped");
-        // The client traces each unknown command once: a second burst may find them all traced.
-        outcome.unknown = CountFrom(trace, from, "has no owner in the command table; dropped");
+        // The client traces each unknown command once (a second burst may find them all traced),
+        // a negative one each time.
+        outcome.unknown = CountFrom(trace, from, "has no owner in the command table; dropped") +
+                          CountFrom(trace, from, "is no command; dropped");
         outcome.stage = m_road.CurrentStage();
         outcome.seconds = double(GetTickCount() - started) / 1000.0;
         printf("hostile burst at the %s, seed %u: %s, %u packets traced cut short, %u unknown commands, stage %d, "
