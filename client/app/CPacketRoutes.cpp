@@ -1,6 +1,7 @@
 #include "client/app/CPacketRoutes.h"
 
 #include "client/MapMgr/dungeon/DungeonGateMgr.h"
+#include "client/config/RunTrace.h"
 #include "client/net/sessions/CGameNet.h"
 #include "client/data/items/CInventory.h"
 #include "client/data/CMessenger.h"
@@ -8,7 +9,6 @@
 #include "client/stages/CStage.h"
 #include "client/stages/CStageManager.h"
 #include "client/net/GameProtocol.h"
-#include "engine/include/KepExports.h"
 #include "client/data/UserInfo.h"
 
 #include <iterator>
@@ -261,9 +261,17 @@ bool CPacketRoutes::OnPacket(CReceivePacket* packet)
         return false;
     const PacketRouteRow* row = Find(packet->GetCommand());
     if (row != nullptr)
-        return Deliver(row->route, packet);
+    {
+        const bool taken = Deliver(row->route, packet);
+        // Its owner read fields the body did not hold (zeros, by CReceivePacket's rule) and
+        // dropped what it could not use.
+        if (packet->HasReadError())
+            TraceRunLine("Command %d: its %d-byte body is cut short; what did not fit was dropped.\n",
+                         packet->GetCommand(), packet->GetBodySize());
+        return taken;
+    }
     if (m_tracedCommands.insert(packet->GetCommand()).second)
-        KepTraceA("Command %d has no owner in the command table; dropped.\n", packet->GetCommand());
+        TraceRunLine("Command %d has no owner in the command table; dropped.\n", packet->GetCommand());
     return false;
 }
 

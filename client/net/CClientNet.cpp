@@ -183,7 +183,13 @@ void CClientNet::ProcessSystemPacket(CReceivePacket* packet, const sockaddr_in* 
     // Peer messages are checked against the address they came from; one without (over TCP)
     // cannot be, and one shorter than its fields is dropped.
     if (required < 0 || !source || packet->GetBodySize() < required)
+    {
+        // Garbage from a server, or a stray datagram: logged, never taken.
+        CLogManager::GetInstance()->WriteLog(L"System message %d of %d bytes (%ls) dropped\n", int(command),
+                                             int(packet->GetBodySize()),
+                                             required < 0 ? L"unknown" : !source ? L"not from a peer" : L"cut short");
         return;
+    }
     ProcessPeerMessage(packet, *source);
 }
 

@@ -10,6 +10,7 @@
 #include "tests/support/engine/ManualClock.h"
 #include "tests/stages/StageFixture.h"
 #include "client/data/UserInfo.h"
+#include "tools/devserver/DevHostile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -96,6 +97,18 @@ TEST(PacketRoutes, EveryCommandHasOneRow)
         EXPECT_TRUE(commands.insert(CPacketRoutes::GetRows()[index].command).second) << CPacketRoutes::GetRows()[index].command;
     EXPECT_EQ(nullptr, CPacketRoutes::Find(5555));
     EXPECT_EQ(nullptr, CPacketRoutes::Find(-1));
+}
+
+// The development server's hostile mode sends every command of the table, so a command added to
+// it is tried with garbage too.
+TEST(PacketRoutes, TheHostileServerSendsEveryCommandOfTheTable)
+{
+    const std::vector<int16_t>& hostile = DevHostile::GetCommands();
+    for (int index = 0; index < CPacketRoutes::GetRowCount(); ++index)
+    {
+        const int16_t command = CPacketRoutes::GetRows()[index].command;
+        EXPECT_NE(hostile.end(), std::find(hostile.begin(), hostile.end(), command)) << command;
+    }
 }
 
 // Every command an owner's own switch takes (offered an empty body) has its row for that owner,
@@ -221,6 +234,49 @@ TEST_F(PacketRoutesTest, AnUnknownCommandIsTracedOnceAndDropped)
         Arrive(again);
         EXPECT_STREQ("marker\n", KepGetTraceMsgA());
         EXPECT_TRUE(StageLog().empty());
+    }
+}
+
+// A negative command, which no table can hold, is dropped by the main session and traced each time.
+TEST_F(PacketRoutesTest, ANegativeCommandIsTracedAndDropped)
+{
+    for (int16_t command : { int16_t(-1), int16_t(-32768) })
+    {
+        SCOPED_TRACE(command);
+        StageLog().clear();
+        Arrive(CSendPacket(command));
+        EXPECT_TRUE(TraceHas("Command " + std::to_string(command) + " is no command; dropped.")) << KepGetTraceMsgA();
+        EXPECT_TRUE(StageLog().empty());
+    }
+}
+
+// A body its owner read past is traced as dropped, whoever its owner (owners that measure the body
+// first trace their own refusal); a whole one is not.
+TEST_F(PacketRoutesTest, ABodyCutShortIsTracedAsDropped)
+{
+    struct Case
+    {
+        const char* what;
+        int16_t command;
+        int bodySize;
+        bool traced;
+    };
+    const Case cases[] = {
+        { "a balance of 8 bytes", kMoneyUpdate, 8, false },
+        { "a character list cut to 3", kCharacterList, 3, true },
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        KepTraceA("marker\n");
+        CSendPacket packet(test.command);
+        for (int at = 0; at < test.bodySize; ++at)
+            packet.AddByte(0);
+        Arrive(packet);
+        const std::string line = "Command " + std::to_string(test.command) + ": its " + std::to_string(test.bodySize) +
+                                 "-byte body is cut short; what did not fit was dropped.";
+        EXPECT_EQ(test.traced, TraceHas(line)) << KepGetTraceMsgA();
+        manager->CloseMessageBox();
     }
 }
 

@@ -1,4 +1,4 @@
-#include "tests/support/files/Mutator.h"
+#include "tools/netsim/Mutator.h"
 
 #include <gtest/gtest.h>
 

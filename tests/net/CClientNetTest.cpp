@@ -215,6 +215,40 @@ TEST_F(ClientNetTest, TakesPeerMessagesOnlyWholeAndFromTheListedAddress)
     }
 }
 
+// A system message the client does not take is logged as dropped: an unknown one (a server's
+// garbage over TCP), one from no peer, one shorter than its fields. A whole one is not.
+TEST_F(ClientNetTest, LogsTheSystemMessagesItDrops)
+{
+    client.AddPeer();
+    const sockaddr_in listed = ScriptedClientNet::PeerAddress();
+    struct Case
+    {
+        int16_t command;
+        std::vector<uint8_t> body;
+        const sockaddr_in* source;
+        const wchar_t* logged;
+    };
+    const Case cases[] = {
+        { int16_t(-12345), WireBody().Int(kPeerId).bytes, nullptr, L"System message -12345 of 4 bytes (unknown) dropped" },
+        { kSysPing, WireBody().Int(kPeerId).Int(7).bytes, nullptr, L"(not from a peer) dropped" },
+        { kSysPing, WireBody().Int(kPeerId).bytes, &listed, L"(cut short) dropped" },
+        { kSysPing, WireBody().Int(kPeerId).Int(7).bytes, &listed, nullptr },
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.command);
+        const size_t before = log.Lines().size();
+        System(test.command, test.body, test.source);
+        const std::vector<std::wstring> lines = log.Lines();
+        bool dropped = false;
+        for (size_t index = before; index < lines.size(); ++index)
+            dropped = dropped || lines[index].find(L" dropped") != std::wstring::npos;
+        EXPECT_EQ(test.logged != nullptr, dropped);
+        if (test.logged != nullptr && dropped)
+            EXPECT_NE(std::wstring::npos, lines.back().find(test.logged)) << std::string(lines.back().begin(), lines.back().end());
+    }
+}
+
 TEST_F(ClientNetTest, ConnectsToAPeerWithAHello)
 {
     EXPECT_TRUE(net()->ConnectToPeer(L"127.0.0.1", 40002, kPeerId));

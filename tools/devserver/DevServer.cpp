@@ -118,6 +118,8 @@ bool DevServer::Start(const DevScript& script, const DevServerOptions& options, 
     }
     if (m_script.m_sharedRooms)
         m_rooms.reset(new DevRooms(m_script.m_characters, m_script.m_roomGames, m_script.m_roomRelay));
+    if (!m_options.hostile.empty())
+        m_hostile.reset(new DevHostileRun(m_options.hostile, ScriptBodies()));
     m_startTick = Now();
     m_lastActivity = m_startTick;
     for (const Listener& listener : m_listeners)
@@ -221,6 +223,8 @@ bool DevServer::Step(uint32_t milliseconds)
     for (std::unique_ptr<Connection>& connection : m_connections)
         RunPending(connection.get());
     UpdateMatches();
+    if (m_hostile)
+        m_hostile->Update(Now(), this);
     RemoveClosed();
     if (CheckEnd())
         return false;
@@ -381,6 +385,8 @@ void DevServer::Handle(Connection* connection, const ServerPacket& packet)
     }
     if (!rooms)
         QueueHandlers(connection, false, packet.command, packet.body);
+    if (game && m_hostile)
+        m_hostile->OnRequest(connection->id, packet.command, Now(), this);
 }
 
 void DevServer::HandleRelay(Connection* connection, const ServerPacket& packet)
@@ -553,6 +559,25 @@ void DevServer::RunPending(Connection* connection)
         }
         }
     }
+}
+
+std::map<int16_t, std::vector<uint8_t>> DevServer::ScriptBodies()
+{
+    std::map<int16_t, std::vector<uint8_t>> bodies;
+    for (const ScriptHandler& handler : m_script.m_handlers)
+    {
+        for (const ScriptAction& action : handler.actions)
+        {
+            CSendPacket packet(action.command);
+            // The first body of each command; replies that echo their request have none.
+            if (action.kind != ScriptAction::Send || bodies.count(action.command) != 0 ||
+                !AddFields(action.fields, std::vector<uint8_t>(), &packet))
+                continue;
+            bodies[action.command].assign(packet.GetBuffer() + kPacketHeaderSize,
+                                          packet.GetBuffer() + packet.GetPacketLength());
+        }
+    }
+    return bodies;
 }
 
 bool DevServer::BuildPacket(const ScriptAction& action, const std::vector<uint8_t>& request, CSendPacket* packet)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/devserver/DevHostile.h"
 #include "tools/devserver/DevMatch.h"
 #include "tools/devserver/DevRooms.h"
 #include "tools/devserver/UdpProxy.h"
@@ -38,6 +39,8 @@ struct DevServerOptions
     uint32_t lifetimeLimit = 0;
     // Null: the system's tick count.
     IDevServerClock* clock = nullptr;
+    // Bursts of garbage sent to the game connection that asks for their trigger (DevHostile).
+    std::vector<DevHostileSettings> hostile;
 };
 
 // The server side of the game's protocols on 127.0.0.1, played from a script: login and game
@@ -111,6 +114,8 @@ private:
     void ReadDatagram(const Listener& listener);
     void QueueHandlers(Connection* connection, bool onConnect, int16_t command, const std::vector<uint8_t>& body);
     void RunPending(Connection* connection);
+    // A well-formed body of each command the script sends, for the hostile bursts to mutate.
+    std::map<int16_t, std::vector<uint8_t>> ScriptBodies();
     bool BuildPacket(const ScriptAction& action, const std::vector<uint8_t>& request, CSendPacket* packet);
     bool AddFields(const std::vector<ScriptField>& fields, const std::vector<uint8_t>& request, CSendPacket* packet);
     void SendPacket(Connection* connection, CSendPacket* packet);
@@ -140,6 +145,8 @@ private:
     std::vector<std::unique_ptr<DevMatch>> m_matches;
     // Null unless the script shares its rooms.
     std::unique_ptr<DevRooms> m_rooms;
+    // Null unless bursts of garbage were asked for.
+    std::unique_ptr<DevHostileRun> m_hostile;
     // Each with the connection of the host it stands before.
     std::vector<std::pair<int, std::unique_ptr<UdpProxy>>> m_proxies;
     DevServerOptions m_options;

@@ -9,7 +9,10 @@
 namespace
 {
 const char kUsage[] =
-    "usage: DevServer [--script FILE] [--config Save/Config.ini] [--transcript FILE] [--idle MS] [--lifetime MS]\n";
+    "usage: DevServer [--script FILE] [--config Save/Config.ini] [--transcript FILE] [--idle MS] [--lifetime MS]\n"
+    "                 [--hostile COMMAND:SEED:MS:COUNT ...]\n"
+    "  --hostile: once a game connection sends COMMAND, COUNT packets of garbage over MS to it\n"
+    "  (a burst made again, packet for packet, from its SEED; the transcript notes each one)\n";
 
 std::string ProgramFolder()
 {
@@ -50,6 +53,17 @@ bool ReadArguments(int argc, char** argv, std::string* scriptPath, DevServerOpti
             continue;
         else if (name == "--lifetime" && ReadMilliseconds(value, &options->lifetimeLimit))
             continue;
+        else if (name == "--hostile")
+        {
+            DevHostileSettings burst;
+            std::string error;
+            if (!burst.Parse(value, &error))
+            {
+                fprintf(stderr, "devserver: %s\n", error.c_str());
+                return false;
+            }
+            options->hostile.push_back(burst);
+        }
         else
             return false;
     }

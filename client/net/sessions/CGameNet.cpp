@@ -803,8 +803,14 @@ void CGameNet::OnDisconnect()
 
 void CGameNet::OnReceivePacket(CReceivePacket* packet)
 {
-    if (!packet || packet->GetCommand() < 0)
+    if (!packet)
         return;
+    if (packet->GetCommand() < 0)
+    {
+        // No table holds a negative command: garbage from the server or a peer.
+        TraceRunLine("Command %d is no command; dropped.\n", packet->GetCommand());
+        return;
+    }
     if (m_isRelaySession)
     {
         if (!g_gameNet || g_gameNet == this)

@@ -1,6 +1,6 @@
 #include "tests/support/files/MutationRunner.h"
 
-#include "tests/support/files/Mutator.h"
+#include "tools/netsim/Mutator.h"
 
 #include <windows.h>
 

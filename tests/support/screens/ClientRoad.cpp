@@ -376,7 +376,8 @@ bool ClientRoad::Prepare(const std::string& folder, const std::string& scriptPat
     if (!PrepareInstallation(folder, port, skipTitle))
         return false;
     if (!m_server.Start(folder, scriptPath,
-                        "--config Save/Config.ini --transcript devserver-transcript.txt --idle 120000"))
+                        "--config Save/Config.ini --transcript devserver-transcript.txt --idle 120000" +
+                            (m_serverArguments.empty() ? "" : " " + m_serverArguments)))
         return Fail("the development server did not start: " + m_server.GetOutput());
     m_ownServer = true;
     return true;
@@ -1329,6 +1330,21 @@ bool ClientRoad::LeaveRoom(int stage, const std::string& what)
         return Fail(what + ": the server had the leave, but the client did not trace " + Quoted(asked));
     return ReachScreen(
         5, "the lobby again", [this] { return ShowsLobby(); }, [this] { return DescribeLobby(); }, kScreenWait);
+}
+
+bool ClientRoad::CloseBoxes(int attempts)
+{
+    for (int attempt = 0; attempt < attempts; ++attempt)
+    {
+        const bool question = ShowsQuestionBox();
+        if (!question && !ShowsOkBox())
+            return true;
+        ClickLayout(question ? kBoxNoX : kBoxOkX, kBoxButtonY);
+        WaitUntil([&] { return !ShowsQuestionBox() && !ShowsOkBox(); }, kClickWait);
+    }
+    if (ShowsQuestionBox() || ShowsOkBox())
+        return Fail("a message box still shows after " + std::to_string(attempts) + " clicks on its button");
+    return true;
 }
 
 bool ClientRoad::LeaveGameRoom()

@@ -70,6 +70,8 @@ public:
     bool PrepareInstallation(const std::string& folder, uint16_t loginPort, bool skipTitle);
     // One of the scripts beside the development server (DevServerScripts/name).
     static std::string ServerScript(const std::string& name);
+    // Further arguments of the development server Prepare starts (its hostile bursts, say).
+    void UseServerArguments(const std::string& arguments) { m_serverArguments = arguments; }
     // UseNewGUI in the copy's settings (the sample has it on), before StartClient.
     bool UseNewGui(bool on);
 
@@ -210,6 +212,9 @@ public:
     bool WaitForReadyMark(int column, DWORD timeoutMs);
     // Near-white pixels around where a game-room position's newest speech bubble stands.
     int RoomBubblePixels(int position);
+    // OK to each message box, No to each question, until neither shows (a server's answers may
+    // leave them open over any screen); false when one still shows after attempts clicks.
+    bool CloseBoxes(int attempts = 10);
     // btBack of the game room, until the lobby shows again.
     bool LeaveGameRoom();
     // btStart of the made room until the server has the start (6011) or the client switches to the
@@ -479,6 +484,7 @@ private:
     bool m_tutorialFromSingleMode = false;
     std::string m_matchInput;
     bool m_questSwitch = false;
+    std::string m_serverArguments;
     // The development server is the road's own (Prepare), so its transcript tells what was asked.
     bool m_ownServer = false;
     // Where the client's standard error stood when the last match was started.

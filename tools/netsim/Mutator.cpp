@@ -1,4 +1,4 @@
-#include "tests/support/files/Mutator.h"
+#include "tools/netsim/Mutator.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,11 +18,27 @@ const char* const kNumberTexts[] = { "0", "-1", "2147483647", "2147483648", "-21
 
 const size_t kMaxRecord = 512;
 
+// The format's %u and %02X filled with the numbers in turn, as unsigned 32-bit values.
 std::string Describe(const char* format, size_t first, size_t second = 0, size_t third = 0)
 {
-    char line[128];
-    snprintf(line, sizeof(line), format, static_cast<unsigned>(first), static_cast<unsigned>(second), static_cast<unsigned>(third));
-    return std::string(line) + "\n";
+    const unsigned values[] = { static_cast<unsigned>(first), static_cast<unsigned>(second), static_cast<unsigned>(third) };
+    size_t next = 0;
+    std::string line;
+    for (const char* at = format; *at != 0; ++at)
+    {
+        const bool decimal = std::strncmp(at, "%u", 2) == 0;
+        const bool hex = std::strncmp(at, "%02X", 4) == 0;
+        if ((!decimal && !hex) || next >= 3)
+        {
+            line += *at;
+            continue;
+        }
+        char number[16];
+        snprintf(number, sizeof(number), hex ? "%02X" : "%u", values[next++]);
+        line += number;
+        at += hex ? 3 : 1;
+    }
+    return line + "\n";
 }
 
 bool IsStructural(unsigned char byte)

@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <string>
 
-// Makes hostile variants of one valid input. Mutant number n of a seed input depends only on the
-// input, the reader's fixed seed and n, so any mutant can be made again from those three.
+// Makes hostile variants of one valid input (a file, a packet body). Mutant number n of a seed
+// input depends only on the input, the reader's fixed seed and n, so any mutant can be made again
+// from those three.
 class Mutator
 {
 public:
