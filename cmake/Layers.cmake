@@ -25,8 +25,8 @@ function(korvel_layers target folder)
   endforeach()
   set(linked)
   foreach(reached ${reach})
-    # An area inside a folder already linked (client/popups/lottery in client/popups) comes
-    # with that folder's link.
+    # A folder with a row of its own inside a folder already linked comes with that folder's
+    # link (tools/check-layers still holds it to its own row).
     set(inside FALSE)
     foreach(outer ${linked})
       string(FIND "${reached}/" "${outer}/" at)

@@ -22,7 +22,7 @@
 #include "client/input/CPlayerControlInput.h"
 #include "client/app/CGuiSystemAdapter.h"
 #include "client/app/CMatchSoundAdapter.h"
-#include "client/app/CPopupSoundAdapter.h"
+#include "client/app/CClientSoundAdapter.h"
 #include "client/app/CSharedDialogIcons.h"
 #include "client/gui/windows/CSprite2D.h"
 #include "client/sound/CSoundManager.h"
@@ -79,7 +79,7 @@ POINT g_lastCursor = {};
 
 bool g_cursorClipped = false;
 
-CPopupSoundAdapter g_popupSound;
+CClientSoundAdapter g_clientSound;
 CMatchSoundAdapter g_matchSound;
 CStageSwitcherAdapter g_stageSwitcher;
 
@@ -201,6 +201,9 @@ bool CClientApp::InitializeSteps()
     m_reportFrameTimes = std::getenv("KORVEL_FRAME_TIMES") != nullptr;
     if (!CheckDirectories())
         return false;
+    // First: the options read next apply their volumes through it (the sound manager keeps them
+    // until its device starts).
+    SetClientSound(&g_clientSound);
     g_clientContext.InitOptions();
     g_clientConfig.Load("Save/Config.ini");
     // The quest switch has no configuration key: whole-client tests turn it on here to walk a
@@ -290,7 +293,6 @@ bool CClientApp::InitializeSteps()
         CLogManager::GetInstance()->WriteLog(L"LoadSoundFileList Fail\n");
         KepMessageBoxW(nullptr, L"Failed to load sound files.", L"Korvel", MB_OK);
     }
-    SetPopupSound(&g_popupSound);
     SetMatchSound(&g_matchSound);
 
     FloatingNumberMgr::GetInstance()->Initialize(g_engine);
@@ -559,7 +561,7 @@ void ShutdownClient()
     SetResultScreenShots(nullptr);
     TakeBackStageManager();
     SetStageSwitcher(nullptr);
-    SetPopupSound(nullptr);
+    SetClientSound(nullptr);
     SetMatchSound(nullptr);
     ShutdownGui();
     if (g_input != nullptr)

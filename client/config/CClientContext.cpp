@@ -1,6 +1,6 @@
 #include "client/config/CClientContext.h"
 
-#include "client/sound/CSoundManager.h"
+#include "client/config/IClientSound.h"
 #include "client/config/IContextPlayerData.h"
 #include "engine/include/KepText.h"
 #include "engine/include/IKepTextTable.h"
@@ -320,7 +320,7 @@ void CClientContext::SetNotice(const wchar_t* notice)
     if (notice == nullptr)
         return;
     if (notice[0] != L'\0' && m_notice != notice)
-        CSoundManager::GetInstance()->PlaySound(kSoundNotice, FALSE);
+        GetClientSound()->PlayEffectSound(kSoundNotice, false);
     m_notice = notice;
 }
 

@@ -1,6 +1,6 @@
 #include "client/config/CClientContext.h"
 
-#include "client/sound/CSoundManager.h"
+#include "client/config/IClientSound.h"
 #include "client/config/ClientLinks.h"
 #include "client/config/ICursorClip.h"
 #include "engine/include/IKepEngine.h"
@@ -114,8 +114,8 @@ bool CClientContext::InitOptions()
 
 void CClientContext::ApplyVolumes()
 {
-    CSoundManager::GetInstance()->ChangeBGMVolume(m_options.m_bgmVolume, false);
-    CSoundManager::GetInstance()->SetEffectVolume(m_options.m_effectVolume);
+    GetClientSound()->ChangeBGMVolume(m_options.m_bgmVolume, false);
+    GetClientSound()->SetEffectVolume(m_options.m_effectVolume);
 }
 
 bool CClientContext::LoadOptions()

@@ -7,7 +7,7 @@
 #include "client/net/sessions/CGameNet.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
-#include "client/sound/CSoundManager.h"
+#include "client/config/IClientSound.h"
 #include "client/net/GameProtocol.h"
 #include "client/data/IFriendHouseVisit.h"
 #include "client/data/IStageHost.h"
@@ -634,7 +634,7 @@ void CMessenger::OnMemoArrived(CReceivePacket* packet, int box, bool gift, int s
     if (!ReadMemo(packet, gift, &memo) || !AddMemo(box, memo))
         return;
     SortNewestFirst(&m_memoBoxes[box]);
-    CSoundManager::GetInstance()->PlaySound(sound, FALSE);
+    GetClientSound()->PlayEffectSound(sound, false);
     Changed();
 }
 
@@ -661,7 +661,7 @@ void CMessenger::OnParcelArrived(CReceivePacket* packet)
     if (!ReadParcel(packet, &parcel) || !AddParcel(0, parcel))
         return;
     SortNewestFirst(&m_parcelBoxes[0]);
-    CSoundManager::GetInstance()->PlaySound(kSoundGift, FALSE);
+    GetClientSound()->PlayEffectSound(kSoundGift, false);
     Changed();
 }
 

@@ -312,6 +312,10 @@ TEST(ClientStartup, GoodInstallationRunsFramesTakesKeysAndClosesCleanly)
     EXPECT_TRUE(BoxLines(run.secondCopyErrorText).empty()) << run.secondCopyErrorText;
     EXPECT_EQ(0u, run.exitCode);
     EXPECT_TRUE(BoxLines(run.errorText).empty()) << run.errorText;
+    // Nothing called through a handed-down slot before start-up filled it (the options' volumes
+    // are applied before the sound device starts, for one).
+    EXPECT_EQ(std::string::npos, run.errorText.find(" was handed down")) << run.errorText;
+    EXPECT_EQ(std::string::npos, run.errorText.find(" handed no ")) << run.errorText;
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(folder.Join("ScreenShot").c_str()));
     WIN32_FIND_DATAA found;
     HANDLE shots = FindFirstFileA(folder.Join("ScreenShot/*.jpg").c_str(), &found);

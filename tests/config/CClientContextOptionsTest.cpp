@@ -1,8 +1,8 @@
 #include "client/config/CClientContext.h"
-#include "client/sound/CSoundManager.h"
 #include "client/config/ClientLinks.h"
 #include "client/config/ICursorClip.h"
 #include "tests/support/engine/MockKepEngine.h"
+#include "tests/support/handdown/RecordingClientSound.h"
 #include "tests/support/handdown/ScopedHandDown.h"
 #include "tests/support/handdown/ShellContextFixture.h"
 
@@ -20,6 +20,7 @@ class ClientContextOptions : public ShellContextTest
 protected:
     TempDirectory m_folder;
     ScopedCurrentDirectory m_cwd{m_folder.Path()};
+    RecordingClientSound sound;
 
     CClientOptions& Options() { return g_clientContext.GetOptions(); }
 
@@ -85,9 +86,9 @@ TEST_F(ClientContextOptions, DefaultsStayWithoutAnOptionsFile)
     EXPECT_EQ(-1, g_clientContext.GetLanguageOption());
     EXPECT_EQ(-1, g_clientContext.GetGameMode());
     EXPECT_EQ(1, g_clientContext.GetLoginOption());
-    // The volumes reach the sound manager even so.
-    EXPECT_EQ(25, CSoundManager::GetInstance()->GetBGMVolume());
-    EXPECT_EQ(75, CSoundManager::GetInstance()->GetEffectVolume());
+    // The volumes reach the sound even so.
+    EXPECT_EQ(25, sound.GetBGMVolume());
+    EXPECT_EQ(75, sound.GetEffectVolume());
 }
 
 TEST_F(ClientContextOptions, ReadsTheOptionsFile)
@@ -125,7 +126,8 @@ TEST_F(ClientContextOptions, ReadsTheOptionsFile)
         EXPECT_EQ(0, Options().m_graphicShadow);
         EXPECT_EQ(0, Options().m_windowed);
         EXPECT_EQ(1, Options().m_clipCursor);
-        EXPECT_EQ(20, CSoundManager::GetInstance()->GetBGMVolume());
+        EXPECT_EQ(20, sound.GetBGMVolume());
+        EXPECT_EQ(10, sound.GetEffectVolume());
     }
 }
 

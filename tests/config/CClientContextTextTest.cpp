@@ -1,4 +1,5 @@
 #include "client/config/CClientContext.h"
+#include "tests/support/handdown/RecordingClientSound.h"
 #include "tests/support/handdown/ShellContextFixture.h"
 
 #include <gtest/gtest.h>
@@ -202,12 +203,16 @@ TEST(ClientContextGuid, ParsesAndFormatsGuidTexts)
 
 TEST_F(ClientContextText, StoresTheServerNoticeAndTheDefaultFont)
 {
+    RecordingClientSound sound;
     g_clientContext.SetNotice(L"Maintenance at noon");
     EXPECT_EQ(L"Maintenance at noon", std::wstring(g_clientContext.GetNotice()));
+    g_clientContext.SetNotice(L"Maintenance at noon");
     g_clientContext.SetNotice(nullptr);
     EXPECT_EQ(L"Maintenance at noon", std::wstring(g_clientContext.GetNotice()));
     g_clientContext.SetNotice(L"");
     EXPECT_EQ(L"", std::wstring(g_clientContext.GetNotice()));
+    // Only a new notice with text chimes.
+    EXPECT_EQ((std::vector<std::string>{ "255" }), sound.Entries());
 
     g_clientContext.SetDefaultFont(L"Arial", 12);
     EXPECT_EQ(L"Arial", g_clientContext.GetDefaultFontFace());

@@ -1,4 +1,4 @@
-#include "tests/support/match/EffectSoundLog.h"
+#include "tests/support/handdown/RecordingClientSound.h"
 #include "tests/data/MessengerFixture.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +18,7 @@ int32_t SentInt(const std::vector<uint8_t>& body, size_t offset)
 
 TEST_F(MessengerTest, BoxesKeepTheNewestFirstWhicheverArrivesFirst)
 {
-    EffectSoundLog sounds;
-    ASSERT_TRUE(sounds.IsLoaded());
+    RecordingClientSound sounds;
     for (bool newerFirst : { false, true })
     {
         SCOPED_TRACE(newerFirst);
@@ -39,7 +38,7 @@ TEST_F(MessengerTest, BoxesKeepTheNewestFirstWhicheverArrivesFirst)
         EXPECT_EQ((std::vector<int32_t>{ 2, 1 }), MemoIds(0));
         EXPECT_EQ(9u, Messenger()->GetMemo(0, 0)->m_time);
     }
-    EXPECT_EQ((std::vector<int>{ 201, 201, 201, 201 }), sounds.Played());
+    EXPECT_EQ((std::vector<std::string>{ "201", "201", "201", "201" }), sounds.Entries());
 }
 
 TEST_F(MessengerTest, UnreadMemosAndGiftsSetTheNewFlagsUntilRead)
@@ -321,8 +320,7 @@ TEST_F(MessengerTest, HouseInvitationAnswersReachTheHouseVisit)
 
 TEST_F(MessengerTest, SentMemosGiftsAndParcelsJoinTheirBoxes)
 {
-    EffectSoundLog sounds;
-    ASSERT_TRUE(sounds.IsLoaded());
+    RecordingClientSound sounds;
     CSendPacket sent(8032);
     sent.AddShort(0);
     sent.AddInt(41);
@@ -359,7 +357,7 @@ TEST_F(MessengerTest, SentMemosGiftsAndParcelsJoinTheirBoxes)
     ASSERT_EQ(1, Messenger()->GetParcelCount(1));
     EXPECT_EQ(5, Messenger()->GetParcel(1, 0)->m_content5);
     EXPECT_EQ(nullptr, Messenger()->GetParcel(2, 0));
-    EXPECT_EQ((std::vector<int>{ 202 }), sounds.Played());
+    EXPECT_EQ((std::vector<std::string>{ "202" }), sounds.Entries());
     EXPECT_FALSE(DeliverToMessenger(CSendPacket(8001)));
 }
 

@@ -57,6 +57,8 @@ class CheckLayersTest(unittest.TestCase):
             ("client/Tennis/tables/CBallFlight.cpp", '#include "client/popups/common/PopupText.h"', "client/Tennis may not include"),
             ("client/Tennis/tables/CBallFlight.cpp", '#include "client/MapMgr/floor/TileMap.h"', "client/Tennis may not include"),
             ("client/popups/common/PopupText.cpp", '#include "client/MapMgr/floor/TileMap.h"', "client/popups may not include"),
+            ("client/popups/common/PopupText.cpp", '#include "client/Tennis/tables/CBallFlight.h"', "client/popups may not include"),
+            ("client/config/CClientConfig.cpp", '#include "client/sound/CSoundManager.h"', "client/config may not include"),
             ("client/data/UserInfo.cpp", '#include "UserInfo.h"', "names no file from the repository root"),
         ]
         for path, line, report in cases:
@@ -68,9 +70,30 @@ class CheckLayersTest(unittest.TestCase):
                 self.assertIn(path + ":", result.stdout)
                 self.assertIn(report, result.stdout)
 
+    def test_a_readme_whose_layer_table_differs_fails(self):
+        readme = os.path.join(self.tree, "README.md")
+        with open(os.path.join(TOP, "README.md"), encoding="utf-8") as f:
+            text = f.read()
+        try:
+            cases = [
+                ("the real table", text, 0),
+                ("a row changed", text.replace("client/net          client/config", "client/net          client/sound"), 1),
+                ("no table", text.replace("<!-- /layers -->", ""), 1),
+            ]
+            for name, shown, code in cases:
+                with self.subTest(name):
+                    with open(readme, "w", encoding="utf-8") as f:
+                        f.write(shown)
+                    result = run("--root", self.tree)
+                    self.assertEqual(result.returncode, code, result.stdout + result.stderr)
+                    if code:
+                        self.assertIn("README.md:", result.stdout)
+        finally:
+            os.remove(readme)
+
     def test_includes_down_the_layers_pass(self):
         self.plant("client/stages/CStage.cpp", '#include "client/gui/widgets/dialog/KepGuiDialog.h"')
-        self.plant("client/popups/common/PopupText.cpp", '#include "client/Tennis/tables/CBallFlight.h"')
+        self.plant("client/popups/common/PopupText.cpp", '#include "client/data/UserInfo.h"')
         self.plant("client/MapMgr/floor/TileMap.cpp", '#include "client/Tennis/tables/CBallFlight.h"')
         self.plant("client/MapMgr/floor/TileMap.cpp", '#include "client/popups/common/PopupText.h"')
         self.plant("client/stages/CStage.cpp", '#include "client/MapMgr/floor/TileMap.h"')
@@ -79,12 +102,14 @@ class CheckLayersTest(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
     def test_reach_lists_the_folders_below(self):
-        result = run("--reach", "client/gui/widgets")
+        result = run("--reach", "client/gui/windows")
         self.assertEqual(result.returncode, 0, result.stderr)
         reach = result.stdout.strip().split(";")
-        self.assertIn("client/net", reach)
+        self.assertIn("client/gui/widgets", reach)
+        self.assertIn("client/config", reach)
         self.assertIn("engine/include", reach)
-        self.assertNotIn("client/gui/windows", reach)
+        self.assertNotIn("client/net", reach)
+        self.assertNotIn("client/popups", reach)
         self.assertNotIn("client/stages", reach)
         self.assertNotIn("engine/foundation", reach)
         self.assertNotEqual(run("--reach", "client/nowhere").returncode, 0)

@@ -4,7 +4,7 @@
 #include "client/config/ClientLinks.h"
 #include "client/data/ChatMacros.h"
 #include "client/config/ICursorClip.h"
-#include "client/popups/common/IPopupSound.h"
+#include "client/config/IClientSound.h"
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/text/KepGuiEditBox.h"
 #include "client/gui/widgets/controls/KepGuiRadioButton.h"
@@ -159,9 +159,9 @@ void CGuiPopOption::OnGuiEvent(UINT event, int controlId, KepGuiControl* control
         return;
     }
     if (controlId == IdBGMSlider)
-        GetPopupSound()->ChangeBGMVolume(control->AsSlider()->GetValue(), true);
+        GetClientSound()->ChangeBGMVolume(control->AsSlider()->GetValue(), true);
     else if (controlId == IdEffectSlider)
-        GetPopupSound()->SetEffectVolume(control->AsSlider()->GetValue());
+        GetClientSound()->SetEffectVolume(control->AsSlider()->GetValue());
 }
 
 void CGuiPopOption::OnCommand(int id)
@@ -183,8 +183,8 @@ void CGuiPopOption::OnCommand(int id)
         SetOpen(false);
         break;
     case IdDefaultSound:
-        GetPopupSound()->ChangeBGMVolume(DefaultBGMVolume, false);
-        GetPopupSound()->SetEffectVolume(DefaultEffectVolume);
+        GetClientSound()->ChangeBGMVolume(DefaultBGMVolume, false);
+        GetClientSound()->SetEffectVolume(DefaultEffectVolume);
         m_bgmSlider->SetValue(DefaultBGMVolume, false);
         m_effectSlider->SetValue(DefaultEffectVolume, false);
         break;
@@ -218,7 +218,7 @@ void CGuiPopOption::OnCommand(int id)
 void CGuiPopOption::ApplyOptions()
 {
     CClientOptions& options = g_clientContext.GetOptions();
-    IPopupSound* sound = GetPopupSound();
+    IClientSound* sound = GetClientSound();
     // A music change the slider deferred would otherwise be read back before it took effect.
     sound->ChangeBGMVolume(m_bgmSlider->GetValue(), false);
     options.m_effectVolume = sound->GetEffectVolume();
@@ -250,8 +250,8 @@ void CGuiPopOption::ApplyOptions()
 void CGuiPopOption::CancelOptions()
 {
     const CClientOptions& options = g_clientContext.GetOptions();
-    GetPopupSound()->ChangeBGMVolume(options.m_bgmVolume, true);
-    GetPopupSound()->SetEffectVolume(options.m_effectVolume);
+    GetClientSound()->ChangeBGMVolume(options.m_bgmVolume, true);
+    GetClientSound()->SetEffectVolume(options.m_effectVolume);
 }
 
 int CGuiPopOption::GetCheckedPosition(int id)

@@ -1,7 +1,7 @@
 #include "client/popups/results/CGameResultCountUp.h"
 
 #include "client/config/CLevelExpTable.h"
-#include "client/popups/common/IPopupSound.h"
+#include "client/config/IClientSound.h"
 
 #include <cstring>
 
@@ -61,7 +61,7 @@ bool CGameResultCountUp::Update(float seconds)
             return false;
         m_phase = PhaseCount;
         m_phaseSeconds = 0.0f;
-        GetPopupSound()->PlayEffectSound(SoundCountUp, true);
+        GetClientSound()->PlayEffectSound(SoundCountUp, true);
         m_countSoundPlaying = true;
         m_shown.m_bonusFlags = m_values.m_bonusFlags;
         ShowFraction(0.0f);
@@ -130,7 +130,7 @@ void CGameResultCountUp::FollowLevel()
     if (m_shown.m_levelUp)
         return;
     m_shown.m_levelUp = true;
-    GetPopupSound()->PlayEffectSound(SoundLevelUp, false);
+    GetClientSound()->PlayEffectSound(SoundLevelUp, false);
 }
 
 void CGameResultCountUp::StopCountSound()
@@ -138,5 +138,5 @@ void CGameResultCountUp::StopCountSound()
     if (!m_countSoundPlaying)
         return;
     m_countSoundPlaying = false;
-    GetPopupSound()->StopEffectSound(SoundCountUp);
+    GetClientSound()->StopEffectSound(SoundCountUp);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/popups/house/CGuiPopHouseItem.h"
+#include "client/mapviews/house/CGuiPopHouseItem.h"
 #include "client/popups/options/CGuiPopHelp.h"
 #include "client/popups/pet/CGuiPopPetPickup.h"
 #include "client/stages/CStage.h"

@@ -2,7 +2,7 @@
 
 #include "client/MapMgr/objects/MapObject.h"
 #include "client/data/CCharInfo.h"
-#include "client/popups/lottery/CGuiPopLottery.h"
+#include "client/mapviews/lottery/CGuiPopLottery.h"
 #include "client/popups/messenger/CGuiPopSendParcel.h"
 #include "client/popups/pet/CGuiPopPetRebirth.h"
 #include "client/popups/pet/CGuiPopPetRename.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/data/CCharInfo.h"
-#include "client/popups/lottery/CGuiPopLottery.h"
+#include "client/mapviews/lottery/CGuiPopLottery.h"
 #include "client/popups/messenger/CGuiPopGiftItem.h"
 #include "client/popups/shop/CGuiPopAskCharPriceType.h"
 #include "client/popups/shop/CGuiPopBuyChar.h"

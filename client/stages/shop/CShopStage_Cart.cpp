@@ -16,8 +16,8 @@
 #include "client/net/packets/CSendPacket.h"
 #include "client/popups/character/CGuiCtrlCharacter.h"
 #include "client/popups/common/PopupServices.h"
-#include "client/popups/house/CGuiCtrlFurniture.h"
-#include "client/popups/house/CGuiCtrlOutDoorHouse.h"
+#include "client/mapviews/house/CGuiCtrlFurniture.h"
+#include "client/mapviews/house/CGuiCtrlOutDoorHouse.h"
 
 #include <algorithm>
 

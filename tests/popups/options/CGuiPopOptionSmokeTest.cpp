@@ -9,7 +9,7 @@
 #include "engine/include/KepFactories.h"
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/resources/KepGuiResManager.h"
-#include "tests/support/handdown/RecordingPopupSound.h"
+#include "tests/support/handdown/RecordingClientSound.h"
 #include "tests/support/screens/SampleGuiDevice.h"
 #include "tests/support/platform/ScreenCapture.h"
 
@@ -32,7 +32,7 @@ TEST(OptionPopupSmoke, DrawsTheOptionPopupOverTheSampleThemeOnARealDevice)
     SampleGuiDevice device(640, 480, L"Korvel option popup smoke");
     ASSERT_TRUE(device.IsReady());
     IKepEngine* engine = device.Engine();
-    RecordingPopupSound silent;
+    RecordingClientSound silent;
 
     {
         CGuiRoot root;

@@ -10,7 +10,7 @@
 #include "client/gui/widgets/controls/KepGuiSlider.h"
 #include "tests/support/engine/MockKepEngine.h"
 #include "tests/support/screens/PopupTestBed.h"
-#include "tests/support/handdown/RecordingPopupSound.h"
+#include "tests/support/handdown/RecordingClientSound.h"
 #include "tests/support/handdown/ScopedHandDown.h"
 #include "tests/support/platform/ScriptedKepInput.h"
 #include "tests/support/files/TempDirectory.h"
@@ -28,7 +28,7 @@ namespace
 // The cursor clip, logged into the sound double's entries to keep one order.
 struct ClipDouble : public ICursorClip
 {
-    explicit ClipDouble(RecordingPopupSound* log) : sound(log) {}
+    explicit ClipDouble(RecordingClientSound* log) : sound(log) {}
 
     BOOL ClipCursorToWindow(HWND window) override
     {
@@ -36,7 +36,7 @@ struct ClipDouble : public ICursorClip
         return TRUE;
     }
 
-    RecordingPopupSound* sound;
+    RecordingClientSound* sound;
 };
 
 HWND const kEngineWindow = reinterpret_cast<HWND>(0x1234);
@@ -80,7 +80,7 @@ protected:
     bool Saved() const { return !TempDirectory::ReadFile(temp.Join("Save/Option.ini")).empty(); }
 
     PopupTestBed bed;
-    RecordingPopupSound sound;
+    RecordingClientSound sound;
     ClipDouble clip{ &sound };
     // The engine whose window the saving clips the cursor to.
     testing::NiceMock<MockKepEngine> engine;

@@ -1,6 +1,6 @@
 #include "client/popups/results/CGameResultCountUp.h"
 #include "client/config/CLevelExpTable.h"
-#include "tests/support/handdown/RecordingPopupSound.h"
+#include "tests/support/handdown/RecordingClientSound.h"
 #include "tests/support/handdown/ShellContextFixture.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +40,7 @@ protected:
     }
 
     CLevelExpTable m_table;
-    RecordingPopupSound m_sounds;
+    RecordingClientSound m_sounds;
 };
 
 }

@@ -5,7 +5,7 @@
 #include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "tests/popups/results/MatchResultHost.h"
 #include "tests/support/screens/PopupTestBed.h"
-#include "tests/support/handdown/RecordingPopupSound.h"
+#include "tests/support/handdown/RecordingClientSound.h"
 #include "tests/support/net/ShellPackets.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +83,7 @@ protected:
 
     PopupTestBed bed;
     ScriptedMatchPlayers players;
-    RecordingPopupSound sounds;
+    RecordingClientSound sounds;
     MatchResultHost* host = nullptr;
 };
 

@@ -12,7 +12,7 @@
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/resources/KepGuiResManager.h"
 #include "tests/popups/results/MatchResultHost.h"
-#include "tests/support/handdown/RecordingPopupSound.h"
+#include "tests/support/handdown/RecordingClientSound.h"
 #include "tests/support/screens/SampleGuiDevice.h"
 #include "tests/support/platform/ScreenCapture.h"
 #include "tests/support/files/TempDirectory.h"
@@ -70,7 +70,7 @@ TEST(MatchResultSmoke, TheResultDetailShowsItsBannerBarAndLevelUpAfterTheCountUp
     ASSERT_TRUE(g_playerLevelTable.Load(50, "Res/Script/ETC/LevelExp.xml"));
     ScopedCustomControlTypes customTypes;
     CGuiCustomControl::RegisterTypes();
-    RecordingPopupSound sounds;
+    RecordingClientSound sounds;
 
     bool banner = false;
     bool bar = false;

@@ -1,11 +1,11 @@
 #include "client/data/items/ItemBase.h"
 #include "client/gui/widgets/controls/KepGuiButton.h"
 #include "client/net/GameProtocol.h"
-#include "client/popups/lottery/CGuiCtrlLotteryBox.h"
-#include "client/popups/lottery/CGuiPopLottery.h"
+#include "client/mapviews/lottery/CGuiCtrlLotteryBox.h"
+#include "client/mapviews/lottery/CGuiPopLottery.h"
 #include "tests/popups/common/IconChecks.h"
 #include "tests/popups/pocket/PocketFixture.h"
-#include "tests/support/handdown/RecordingPopupSound.h"
+#include "tests/support/handdown/RecordingClientSound.h"
 #include "tests/support/match/MatchEngine.h"
 
 #include <cstdlib>
@@ -66,7 +66,7 @@ const std::vector<Record> kTwoPrizes = {{300, ItemCategoryMaterial, 9001, 5}, {3
 struct LotteryEngine
 {
     RecordingMatchEngine engine;
-    RecordingPopupSound sound;
+    RecordingClientSound sound;
 };
 
 class LotteryPopupTest : protected LotteryEngine, public PocketTest

@@ -3,7 +3,7 @@
 #include "client/data/items/ItemBase.h"
 #include "client/gui/windows/CGuiCustomControl.h"
 #include "client/gui/windows/CGuiRoot.h"
-#include "client/popups/lottery/CGuiPopLottery.h"
+#include "client/mapviews/lottery/CGuiPopLottery.h"
 #include "client/popups/pocket/CGuiPopTransMutation.h"
 #include "engine/include/IKepEngine.h"
 #include "tests/support/handdown/ScopedHandDown.h"

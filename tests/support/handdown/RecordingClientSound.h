@@ -1,21 +1,21 @@
 #pragma once
 
-#include "client/popups/common/IPopupSound.h"
+#include "client/config/IClientSound.h"
 
 #include <string>
 #include <vector>
 
-// The popups' sound while it lives: handed down through SetPopupSound, the one before handed
+// The client's sound (as the context, the messenger and the popups play it) while it lives: handed down through SetClientSound, the one before handed
 // back when it goes. Effect sounds are recorded as "+15" a looped start, "15" a single play and
 // "-15" a stop; volumes as "bgm 30", "bgm 40 deferred" and "effect 60". A deferred music change
 // leaves the volume it answers alone, as the sound manager's waits before it takes effect.
-class RecordingPopupSound : public IPopupSound
+class RecordingClientSound : public IClientSound
 {
 public:
-    RecordingPopupSound() : m_previous(GetPopupSound()) { SetPopupSound(this); }
-    ~RecordingPopupSound() override { SetPopupSound(m_previous); }
-    RecordingPopupSound(const RecordingPopupSound&) = delete;
-    RecordingPopupSound& operator=(const RecordingPopupSound&) = delete;
+    RecordingClientSound() : m_previous(GetClientSound()) { SetClientSound(this); }
+    ~RecordingClientSound() override { SetClientSound(m_previous); }
+    RecordingClientSound(const RecordingClientSound&) = delete;
+    RecordingClientSound& operator=(const RecordingClientSound&) = delete;
 
     void PlayEffectSound(int index, bool loop) override { entries.push_back((loop ? "+" : "") + std::to_string(index)); }
     void StopEffectSound(int index) override { entries.push_back("-" + std::to_string(index)); }
@@ -49,5 +49,5 @@ public:
     int effectVolume = 0;
 
 private:
-    IPopupSound* m_previous;
+    IClientSound* m_previous;
 };

@@ -1,4 +1,4 @@
-#include "client/popups/common/IPopupSound.h"
+#include "client/config/IClientSound.h"
 
 #include "engine/include/KepExports.h"
 
@@ -6,7 +6,7 @@ namespace
 {
 
 // Stands in while nothing was handed down: silent, and says so once.
-class UnwiredPopupSound : public IPopupSound
+class UnwiredClientSound : public IClientSound
 {
 public:
     void PlayEffectSound(int, bool) override { Trace(); }
@@ -30,23 +30,23 @@ private:
         if (m_traced)
             return;
         m_traced = true;
-        KepTraceA("The popups were handed no sound; they stay silent.\n");
+        KepTraceA("The client was handed no sound; it stays silent.\n");
     }
 
     bool m_traced = false;
 };
 
-UnwiredPopupSound g_unwired;
-IPopupSound* g_sound = nullptr;
+UnwiredClientSound g_unwired;
+IClientSound* g_sound = nullptr;
 
 }
 
-void SetPopupSound(IPopupSound* sound)
+void SetClientSound(IClientSound* sound)
 {
     g_sound = sound;
 }
 
-IPopupSound* GetPopupSound()
+IClientSound* GetClientSound()
 {
     return g_sound != nullptr ? g_sound : &g_unwired;
 }

@@ -1,4 +1,4 @@
-#include "client/popups/lottery/CGuiCtrlLotteryBox.h"
+#include "client/mapviews/lottery/CGuiCtrlLotteryBox.h"
 
 #include "client/MapMgr/objects/MapObject.h"
 #include "client/config/ClientLinks.h"

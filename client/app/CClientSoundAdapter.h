@@ -1,9 +1,9 @@
 #pragma once
 
-#include "client/popups/common/IPopupSound.h"
+#include "client/config/IClientSound.h"
 
 // The popups' sound: the client's one sound manager.
-class CPopupSoundAdapter : public IPopupSound
+class CClientSoundAdapter : public IClientSound
 {
 public:
     void PlayEffectSound(int index, bool loop) override;

@@ -1,4 +1,4 @@
-#include "client/popups/house/CGuiPopHouseItem.h"
+#include "client/mapviews/house/CGuiPopHouseItem.h"
 
 #include "client/MapMgr/MapMgr.h"
 #include "client/data/items/CInventory.h"

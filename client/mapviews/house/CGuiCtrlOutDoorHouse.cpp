@@ -1,4 +1,4 @@
-#include "client/popups/house/CGuiCtrlOutDoorHouse.h"
+#include "client/mapviews/house/CGuiCtrlOutDoorHouse.h"
 
 #include "client/MapMgr/objects/MapObject.h"
 #include "client/config/ClientLinks.h"

@@ -1,7 +1,7 @@
 #include "client/MapMgr/MapMgr.h"
 #include "client/data/items/ItemBase.h"
 #include "client/gui/widgets/controls/KepGuiRadioButton.h"
-#include "client/popups/house/CGuiPopHouseItem.h"
+#include "client/mapviews/house/CGuiPopHouseItem.h"
 #include "client/popups/pocket/CGuiCtrlPocketItem.h"
 #include "engine/include/KepExports.h"
 #include "tests/MapMgr/MapFixtures.h"

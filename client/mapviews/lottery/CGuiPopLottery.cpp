@@ -1,4 +1,4 @@
-#include "client/popups/lottery/CGuiPopLottery.h"
+#include "client/mapviews/lottery/CGuiPopLottery.h"
 
 #include "client/data/items/CInventory.h"
 #include "client/data/items/ItemBase.h"
@@ -7,10 +7,10 @@
 #include "client/net/GameProtocol.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
-#include "client/popups/common/IPopupSound.h"
+#include "client/config/IClientSound.h"
 #include "client/popups/common/PopupServices.h"
 #include "client/popups/common/PopupText.h"
-#include "client/popups/lottery/CGuiCtrlLotteryBox.h"
+#include "client/mapviews/lottery/CGuiCtrlLotteryBox.h"
 #include "engine/include/IKepObject.h"
 #include "engine/include/KepExports.h"
 
@@ -31,7 +31,7 @@ const char* const kOpenMachineFile = "Res/StageObj/Extra/Gacha_Open.dat";
 
 void PlaySound(int index)
 {
-    GetPopupSound()->PlayEffectSound(index, false);
+    GetClientSound()->PlayEffectSound(index, false);
 }
 
 void LoadModel(MapObject* model, const char* file)

@@ -1,33 +1,33 @@
-#include "client/app/CPopupSoundAdapter.h"
+#include "client/app/CClientSoundAdapter.h"
 
 #include "client/sound/CSoundManager.h"
 
-void CPopupSoundAdapter::PlayEffectSound(int index, bool loop)
+void CClientSoundAdapter::PlayEffectSound(int index, bool loop)
 {
     CSoundManager::GetInstance()->PlaySound(index, loop ? TRUE : FALSE);
 }
 
-void CPopupSoundAdapter::StopEffectSound(int index)
+void CClientSoundAdapter::StopEffectSound(int index)
 {
     CSoundManager::GetInstance()->StopSound(index);
 }
 
-void CPopupSoundAdapter::ChangeBGMVolume(int percent, bool deferred)
+void CClientSoundAdapter::ChangeBGMVolume(int percent, bool deferred)
 {
     CSoundManager::GetInstance()->ChangeBGMVolume(percent, deferred);
 }
 
-void CPopupSoundAdapter::SetEffectVolume(int percent)
+void CClientSoundAdapter::SetEffectVolume(int percent)
 {
     CSoundManager::GetInstance()->SetEffectVolume(percent);
 }
 
-int CPopupSoundAdapter::GetBGMVolume()
+int CClientSoundAdapter::GetBGMVolume()
 {
     return CSoundManager::GetInstance()->GetBGMVolume();
 }
 
-int CPopupSoundAdapter::GetEffectVolume()
+int CClientSoundAdapter::GetEffectVolume()
 {
     return CSoundManager::GetInstance()->GetEffectVolume();
 }

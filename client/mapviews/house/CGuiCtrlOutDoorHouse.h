@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/gui/windows/CGuiModelViewControl.h"
-#include "client/popups/lottery/ModelViewFrame.h"
+#include "client/mapviews/lottery/ModelViewFrame.h"
 
 #include <memory>
 

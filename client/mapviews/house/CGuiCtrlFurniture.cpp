@@ -1,4 +1,4 @@
-#include "client/popups/house/CGuiCtrlFurniture.h"
+#include "client/mapviews/house/CGuiCtrlFurniture.h"
 
 #include "client/MapMgr/house/MapFurniture.h"
 #include "client/MapMgr/objects/MapNpc.h"

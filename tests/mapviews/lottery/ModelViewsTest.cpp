@@ -1,8 +1,8 @@
 #include "client/MapMgr/objects/MapObject.h"
 #include "client/gui/widgets/controls/KepGuiControlTemplate.h"
 #include "client/popups/character/ICharacterViewPlayer.h"
-#include "client/popups/lottery/CGuiCtrlLotteryBox.h"
-#include "client/popups/lottery/CGuiCtrlMoxiraBox.h"
+#include "client/mapviews/lottery/CGuiCtrlLotteryBox.h"
+#include "client/mapviews/lottery/CGuiCtrlMoxiraBox.h"
 #include "tests/support/match/MatchEngine.h"
 
 #include <gtest/gtest.h>

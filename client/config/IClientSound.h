@@ -1,11 +1,13 @@
 #pragma once
 
-// The sound manager as popups and their controls use it: effect sounds started, looped and
-// stopped, and the two volumes in percent. client/app hands the sound manager's down at start-up.
-class IPopupSound
+// The sound manager as the layers below the maps use it (the context's notice and volumes, the
+// messenger's arrivals, popups and their controls): effect sounds started, looped and stopped, and
+// the two volumes in percent. client/app hands the sound manager's down first thing at start-up,
+// before the options are read and their volumes applied.
+class IClientSound
 {
 public:
-    virtual ~IPopupSound() = default;
+    virtual ~IClientSound() = default;
 
     // CSoundManager::PlaySound and StopSound (named apart from the system's PlaySound macro).
     virtual void PlayEffectSound(int index, bool loop) = 0;
@@ -18,5 +20,5 @@ public:
 };
 
 // Null takes it back; until one is handed down every call traces once and is silent (volumes 0).
-void SetPopupSound(IPopupSound* sound);
-IPopupSound* GetPopupSound();
+void SetClientSound(IClientSound* sound);
+IClientSound* GetClientSound();

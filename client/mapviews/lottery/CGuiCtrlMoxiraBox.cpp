@@ -1,4 +1,4 @@
-#include "client/popups/lottery/CGuiCtrlMoxiraBox.h"
+#include "client/mapviews/lottery/CGuiCtrlMoxiraBox.h"
 
 #include "client/MapMgr/objects/MapObject.h"
 #include "client/config/ClientLinks.h"

@@ -1,4 +1,4 @@
-#include "client/popups/lottery/ModelViewFrame.h"
+#include "client/mapviews/lottery/ModelViewFrame.h"
 
 #include "client/popups/character/ICharacterViewPlayer.h"
 #include "engine/include/IKepEngine.h"
