@@ -47,6 +47,8 @@ float DistanceSquared(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
 }
 
 bool HasUv(int kind) { return kind == 0 || kind == 2 || kind == 4 || kind == 5 || kind == 6; }
+// Kinds skinned by the palette into a working copy; the others need none.
+bool SkinsByPalette(int kind) { return kind == 0 || kind == 2; }
 unsigned UvOffset(int kind) { return kind == 5 ? COLOURED_UV_OFFSET : UV_OFFSET; }
 
 template <class Object>
@@ -106,7 +108,8 @@ bool KepVertexBuffer::Create(int kind, unsigned vertexCount, unsigned faceCount,
 
     const size_t vertexBytes = static_cast<size_t>(vertexCount) * m_stride;
     m_source.assign(vertexBytes, 0);
-    m_working.assign(vertexBytes, 0);
+    if (SkinsByPalette(kind))
+        m_working.assign(vertexBytes, 0);
     if (m_render->CreateVertexBuffer(static_cast<UINT>(vertexBytes), 0, m_fvf, &m_vertexBuffer))
     {
         m_vertexBuffer = nullptr;
@@ -167,7 +170,8 @@ bool KepVertexBuffer::ReadBackVertices()
     if (FAILED(m_vertexBuffer->Lock(0, 0, &data, 0)))
         return false;
     memcpy(m_source.data(), data, m_source.size());
-    memcpy(m_working.data(), data, m_working.size());
+    if (!m_working.empty())
+        memcpy(m_working.data(), m_source.data(), m_working.size());
     m_vertexBuffer->Unlock();
     return true;
 }

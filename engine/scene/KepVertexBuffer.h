@@ -18,6 +18,7 @@ static_assert(sizeof(KepCollapseRecord) == 8, "collapse records are 8 bytes");
 
 // The geometry of one mesh subset: a managed vertex and 16-bit index buffer with system copies
 // of both, read back for picking, CPU skinning, texture-coordinate changes and level of detail.
+// Only the kinds skinned by a palette (0 and 2) keep a second, working copy of their vertices.
 class KepVertexBuffer : public IKepBuffer
 {
 public:
