@@ -3,7 +3,8 @@
 //   grid with scattered walls, over pairs that lie within its 511-node limit and over an enclosed
 //   goal, beside a plain breadth-first search over the same links, pairs and node limit;
 // - a generated 128 x 128-tile, five-layer map of 2000 placed objects read from a pack (header,
-//   then the body onto a new map) in MB/s, beside one raw read of the same entry's bytes;
+//   then the body onto a new map) in MB/s, beside one raw read of the same entry's bytes and the
+//   same map read from memory;
 // - the sample town's and the generated map's LoadProject with their models, and the sample
 //   dungeon's BuildRandomFloors (three floors from a seed).
 //   tools/wine-run build/x86_64/bin/MapBench.exe [seconds a measurement]
@@ -209,9 +210,9 @@ void BenchSearches(double seconds)
     }
 }
 
-bool ReadMap(const char* path, std::string* summary)
+bool ReadMapFrom(IKepStream* opened, const char* path, std::string* summary)
 {
-    std::unique_ptr<IKepStream> stream(KepStreamFactory::OpenFromFile(path));
+    std::unique_ptr<IKepStream> stream(opened);
     std::string name;
     int width = 0, height = 0;
     if (!stream || !ReadMapHeader(stream.get(), path, &name, &width, &height))
@@ -226,6 +227,11 @@ bool ReadMap(const char* path, std::string* summary)
         *summary = std::to_string(width) + " x " + std::to_string(height) + " tiles, " + std::to_string(map.GetLayerCount()) +
                    " layers, " + std::to_string(map.m_placedObjects.size()) + " placed objects";
     return true;
+}
+
+bool ReadMap(const char* path, std::string* summary)
+{
+    return ReadMapFrom(KepStreamFactory::OpenFromFile(path), path, summary);
 }
 
 unsigned RawRead(const char* path, std::vector<char>* buffer)
@@ -265,10 +271,18 @@ void BenchReading(double seconds)
         const double megabytes = static_cast<double>(bytes.size()) / (1024.0 * 1024.0);
         const double mapSeconds = Fastest(seconds, [&] { ReadMap(path, nullptr); });
         const double rawSeconds = Fastest(seconds, [&] { RawRead(path, &buffer); });
+        // The reader alone: the same bytes from memory, no pack and no inflating.
+        std::string copy = bytes;
+        const double memorySeconds = Fastest(seconds, [&] {
+            ReadMapFrom(KepStreamFactory::OpenFromMemory(reinterpret_cast<unsigned char*>(&copy[0]), static_cast<unsigned>(copy.size())),
+                        path, nullptr);
+        });
         std::printf("map read from a pack: %s, %.2f MB (deflated in the pack)\n", summary.c_str(), megabytes);
         std::printf("  map read %8.1f MB/s (%.2f ms a map)\n", megabytes / mapSeconds, mapSeconds * 1000.0);
         std::printf("  raw read %8.1f MB/s (%.2f ms)\n", megabytes / rawSeconds, rawSeconds * 1000.0);
         std::printf("  map read / raw read: %.2f\n", rawSeconds / mapSeconds);
+        std::printf("  the same map read from memory: %.2f ms (%.2f of the read from the pack)\n", memorySeconds * 1000.0,
+                    memorySeconds / mapSeconds);
     }
     engine->Release();
     SetCurrentDirectoryA(previous);

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -447,9 +448,15 @@ void MeasureDatagramsPerMessage()
     }
 }
 
+struct Flood
+{
+    double rate = 0;     // reliable messages delivered in order a second
+    double copies = 0;   // reliable datagrams the sender put on the wire a message delivered
+};
+
 // One way, as fast as the sender's backlog allows, through a lossy simulator with no latency
 // on the real clock: reliable messages delivered in order per second of wall time.
-double MeasureFlood(NetSoakPeer senderKind, NetSoakPeer receiverKind, int lossPercent)
+Flood MeasureFlood(NetSoakPeer senderKind, NetSoakPeer receiverKind, int lossPercent)
 {
     // Under the window, and low enough for a sender with no window that follows the protocol to the
     // letter: with its send order about 32 past a lost copy across the wrap, it cannot resend it.
@@ -460,7 +467,7 @@ double MeasureFlood(NetSoakPeer senderKind, NetSoakPeer receiverKind, int lossPe
     for (int side = 0; side < 2; ++side)
     {
         if (!ends[side]->Open())
-            return 0;
+            return Flood();
         NetSimulatorSettings network;
         network.seed = uint32_t(7 + side);
         network.lossPercent = lossPercent;
@@ -481,7 +488,8 @@ double MeasureFlood(NetSoakPeer senderKind, NetSoakPeer receiverKind, int lossPe
     while (!(ends[0]->IsConnected() && ends[1]->IsConnected()) && Seconds() - connectStart < 10.0)
         pump();
     if (!ends[0]->IsConnected() || !ends[1]->IsConnected())
-        return 0;
+        return Flood();
+    const long long copiesBefore = networks[0]->GetCounts().reliableData;
     int32_t number = 0;
     const double start = Seconds();
     while (Seconds() - start < kUdpSeconds)
@@ -490,7 +498,11 @@ double MeasureFlood(NetSoakPeer senderKind, NetSoakPeer receiverKind, int lossPe
             ends[0]->Send(NetSoakEndpoint::kReliableCommand, number++, kUdpBodySize, true);
         pump();
     }
-    return double(ends[1]->GetReceived().delivered) / (Seconds() - start);
+    Flood flood;
+    const double delivered = double(ends[1]->GetReceived().delivered);
+    flood.rate = delivered / (Seconds() - start);
+    flood.copies = double(networks[0]->GetCounts().reliableData - copiesBefore) / (delivered > 0 ? delivered : 1);
+    return flood;
 }
 
 // Bare datagrams through the same simulator: what arrives of what loopback carries.
@@ -548,9 +560,12 @@ void MeasureFloods()
     {
         for (const Pair& pair : pairs)
         {
-            const double rate = MiddleOfThree([&]() { return MeasureFlood(pair.sender, pair.receiver, loss); });
-            printf("udp flood loss %2d%% %-7s -> %-7s: %8.0f reliable msg/s in order\n", loss, PeerName(pair.sender),
-                   PeerName(pair.receiver), rate);
+            Flood floods[3];
+            for (Flood& flood : floods)
+                flood = MeasureFlood(pair.sender, pair.receiver, loss);
+            std::sort(floods, floods + 3, [](const Flood& a, const Flood& b) { return a.rate < b.rate; });
+            printf("udp flood loss %2d%% %-7s -> %-7s: %8.0f reliable msg/s in order (%.2f copies sent a message)\n",
+                   loss, PeerName(pair.sender), PeerName(pair.receiver), floods[1].rate, floods[1].copies);
         }
         printf("udp flood loss %2d%% raw datagrams    : %8.0f datagrams/s arrived\n", loss,
                MiddleOfThree([&]() { return MeasureBareFlood(loss); }));
@@ -568,11 +583,18 @@ void MeasureUdp()
 }
 }
 
-int main()
+// "floods" runs only the reliable floods beside raw datagrams.
+int main(int argc, char** argv)
 {
     WSADATA data;
     if (WSAStartup(MAKEWORD(2, 2), &data) != 0)
         return 1;
+    if (argc > 1 && strcmp(argv[1], "floods") == 0)
+    {
+        MeasureFloods();
+        WSACleanup();
+        return 0;
+    }
     const int16_t modes[] = { CPacketCoder::kModePlain, CPacketCoder::kModeXor, CPacketCoder::kModeBlowFish };
     for (int16_t mode : modes)
         MeasureCoder(mode);

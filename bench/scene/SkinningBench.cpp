@@ -123,10 +123,10 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // Every skinning ends by copying the working vertices into the Direct3D buffer; that copy
-    // alone is timed too, so the arithmetic can be told from the upload.
+    // Skinning writes into the locked Direct3D buffer; a lock, a copy of the vertices and an
+    // unlock alone are timed too, so the arithmetic can be told from what writing there costs.
     const auto uploadRate = [&](KepVertexBuffer& buffer) {
-        const std::vector<BYTE>& working = buffer.GetWorkingVertices();
+        const std::vector<BYTE>& working = buffer.GetSourceVertices();
         return Rate(seconds, [&] {
             if (SUCCEEDED(buffer.LockVertices()))
             {

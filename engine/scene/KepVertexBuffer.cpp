@@ -4,6 +4,15 @@
 #include "engine/include/KepExports.h"
 
 #include <cstring>
+#include <emmintrin.h>
+
+// The 32-bit build targets processors without SSE2; its skinning loop is compiled for SSE2 alone
+// and taken only where the processor has it.
+#if defined(__i386__)
+#define KEP_SSE2_FUNCTION __attribute__((target("sse2")))
+#else
+#define KEP_SSE2_FUNCTION
+#endif
 
 namespace
 {
@@ -47,6 +56,88 @@ float DistanceSquared(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
 }
 
 bool HasUv(int kind) { return kind == 0 || kind == 2 || kind == 4 || kind == 5 || kind == 6; }
+
+bool HasSse2()
+{
+#if defined(__x86_64__)
+    return true;
+#else
+    static const bool has = __builtin_cpu_supports("sse2") != 0;
+    return has;
+#endif
+}
+
+// The bone of a rigid vertex's blend register. A vertex whose bone lies outside the palette keeps
+// its source position: the file is damaged, and reading past the palette would be worse.
+const D3DXMATRIX* RigidBone(const BYTE* record, const D3DXMATRIX* palette, unsigned paletteSize)
+{
+    int32_t blendRegister;
+    memcpy(&blendRegister, record + RIGID_INDEX_OFFSET, sizeof(blendRegister));
+    if (palette == nullptr || blendRegister < KepVertexBuffer::FirstBoneRegister)
+        return nullptr;
+    const unsigned slot = static_cast<unsigned>(blendRegister - KepVertexBuffer::FirstBoneRegister) / KepVertexBuffer::RegistersPerBone;
+    return slot < paletteSize ? &palette[slot] : nullptr;
+}
+
+// Rigid vertices (kind 0) from source into out: position and normal by their bone, the rest of
+// each vertex as it is.
+void SkinRigidPlain(const BYTE* source, BYTE* out, unsigned count, const D3DXMATRIX* palette, unsigned paletteSize)
+{
+    const unsigned stride = KepVertexBuffer::StrideOfKind(0);
+    for (unsigned vertex = 0; vertex < count; ++vertex, source += stride, out += stride)
+    {
+        const D3DXMATRIX* bone = RigidBone(source, palette, paletteSize);
+        if (bone == nullptr)
+        {
+            memcpy(out, source, stride);
+            continue;
+        }
+        WriteVector(out, TransformPoint(ReadVector(source), *bone));
+        WriteVector(out + NORMAL_OFFSET, TransformNormal(ReadVector(source + NORMAL_OFFSET), *bone));
+        memcpy(out + UV_OFFSET, source + UV_OFFSET, stride - UV_OFFSET);
+    }
+}
+
+// The same, four lanes at a time: a bone's rows are loaded once for a run of vertices on it, and
+// each lane sums its products in TransformPoint's order, so the results are the plain loop's.
+// Each vertex is written whole in order: the position's fourth lane lands where the normal then
+// goes, the normal's where the texture coordinate is then copied.
+KEP_SSE2_FUNCTION void SkinRigidSse2(const BYTE* source, BYTE* out, unsigned count, const D3DXMATRIX* palette,
+                                     unsigned paletteSize)
+{
+    const unsigned stride = KepVertexBuffer::StrideOfKind(0);
+    const D3DXMATRIX* loaded = nullptr;
+    __m128 row1 = _mm_setzero_ps(), row2 = row1, row3 = row1, row4 = row1;
+    for (unsigned vertex = 0; vertex < count; ++vertex, source += stride, out += stride)
+    {
+        const D3DXMATRIX* bone = RigidBone(source, palette, paletteSize);
+        if (bone == nullptr)
+        {
+            memcpy(out, source, stride);
+            continue;
+        }
+        if (bone != loaded)
+        {
+            row1 = _mm_loadu_ps(&bone->_11);
+            row2 = _mm_loadu_ps(&bone->_21);
+            row3 = _mm_loadu_ps(&bone->_31);
+            row4 = _mm_loadu_ps(&bone->_41);
+            loaded = bone;
+        }
+        const __m128 p = _mm_loadu_ps(reinterpret_cast<const float*>(source));
+        const __m128 n = _mm_loadu_ps(reinterpret_cast<const float*>(source + NORMAL_OFFSET));
+        __m128 position = _mm_mul_ps(_mm_shuffle_ps(p, p, _MM_SHUFFLE(0, 0, 0, 0)), row1);
+        position = _mm_add_ps(position, _mm_mul_ps(_mm_shuffle_ps(p, p, _MM_SHUFFLE(1, 1, 1, 1)), row2));
+        position = _mm_add_ps(position, _mm_mul_ps(_mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 2, 2, 2)), row3));
+        position = _mm_add_ps(position, row4);
+        __m128 normal = _mm_mul_ps(_mm_shuffle_ps(n, n, _MM_SHUFFLE(0, 0, 0, 0)), row1);
+        normal = _mm_add_ps(normal, _mm_mul_ps(_mm_shuffle_ps(n, n, _MM_SHUFFLE(1, 1, 1, 1)), row2));
+        normal = _mm_add_ps(normal, _mm_mul_ps(_mm_shuffle_ps(n, n, _MM_SHUFFLE(2, 2, 2, 2)), row3));
+        _mm_storeu_ps(reinterpret_cast<float*>(out), position);
+        _mm_storeu_ps(reinterpret_cast<float*>(out + NORMAL_OFFSET), normal);
+        memcpy(out + UV_OFFSET, source + UV_OFFSET, stride - UV_OFFSET);
+    }
+}
 unsigned UvOffset(int kind) { return kind == 5 ? COLOURED_UV_OFFSET : UV_OFFSET; }
 
 template <class Object>
@@ -77,7 +168,6 @@ void KepVertexBuffer::Release()
     if (m_lockedIndices != nullptr)
         UnlockIndices();
     std::vector<BYTE>().swap(m_source);
-    std::vector<BYTE>().swap(m_working);
     std::vector<WORD>().swap(m_indices);
     std::vector<KepCollapseRecord>().swap(m_collapse);
     ReleaseAndNull(&m_vertexBuffer);
@@ -106,7 +196,6 @@ bool KepVertexBuffer::Create(int kind, unsigned vertexCount, unsigned faceCount,
 
     const size_t vertexBytes = static_cast<size_t>(vertexCount) * m_stride;
     m_source.assign(vertexBytes, 0);
-    m_working.assign(vertexBytes, 0);
     if (m_render->CreateVertexBuffer(static_cast<UINT>(vertexBytes), 0, m_fvf, &m_vertexBuffer))
     {
         m_vertexBuffer = nullptr;
@@ -167,7 +256,6 @@ bool KepVertexBuffer::ReadBackVertices()
     if (FAILED(m_vertexBuffer->Lock(0, 0, &data, 0)))
         return false;
     memcpy(m_source.data(), data, m_source.size());
-    memcpy(m_working.data(), data, m_working.size());
     m_vertexBuffer->Unlock();
     return true;
 }
@@ -352,24 +440,15 @@ const D3DXMATRIX* KepVertexBuffer::PaletteMatrix(unsigned blendRegister, const D
     return slot < paletteSize ? &palette[slot] : nullptr;
 }
 
-// A vertex whose bone lies outside the palette keeps its source position: the file is damaged,
-// and reading past the palette would be worse.
-void KepVertexBuffer::SkinRigid(const D3DXMATRIX* palette, unsigned paletteSize)
+void KepVertexBuffer::SkinRigid(BYTE* out, const D3DXMATRIX* palette, unsigned paletteSize)
 {
-    for (unsigned vertex = 0; vertex < m_vertexCount; ++vertex)
-    {
-        const size_t at = static_cast<size_t>(vertex) * m_stride;
-        int32_t blendRegister;
-        memcpy(&blendRegister, &m_source[at + RIGID_INDEX_OFFSET], sizeof(blendRegister));
-        const D3DXMATRIX* bone = blendRegister >= 0 ? PaletteMatrix(static_cast<unsigned>(blendRegister), palette, paletteSize) : nullptr;
-        if (bone == nullptr)
-            continue;
-        WriteVector(&m_working[at], TransformPoint(ReadVector(&m_source[at]), *bone));
-        WriteVector(&m_working[at + NORMAL_OFFSET], TransformNormal(ReadVector(&m_source[at + NORMAL_OFFSET]), *bone));
-    }
+    if (HasSse2())
+        SkinRigidSse2(m_source.data(), out, m_vertexCount, palette, paletteSize);
+    else
+        SkinRigidPlain(m_source.data(), out, m_vertexCount, palette, paletteSize);
 }
 
-void KepVertexBuffer::SkinSmooth(const D3DXMATRIX* palette, unsigned paletteSize, int influence)
+void KepVertexBuffer::SkinSmooth(BYTE* out, const D3DXMATRIX* palette, unsigned paletteSize, int influence)
 {
     const int influences = influence < 0 ? 1 : influence >= MAX_INFLUENCES ? MAX_INFLUENCES : influence + 1;
     for (unsigned vertex = 0; vertex < m_vertexCount; ++vertex)
@@ -391,19 +470,10 @@ void KepVertexBuffer::SkinSmooth(const D3DXMATRIX* palette, unsigned paletteSize
             positionSum += TransformPoint(position, *bone) * weights[i];
             normalSum += TransformNormal(normal, *bone) * weights[i];
         }
-        WriteVector(&m_working[at], positionSum);
-        WriteVector(&m_working[at + NORMAL_OFFSET], normalSum);
+        WriteVector(out + at, positionSum);
+        WriteVector(out + at + NORMAL_OFFSET, normalSum);
+        memcpy(out + at + UV_OFFSET, &m_source[at + UV_OFFSET], m_stride - UV_OFFSET);
     }
-}
-
-bool KepVertexBuffer::UploadWorkingCopy()
-{
-    void* data = nullptr;
-    if (m_vertexBuffer == nullptr || FAILED(m_vertexBuffer->Lock(0, 0, &data, 0)))
-        return false;
-    memcpy(data, m_working.data(), m_working.size());
-    m_vertexBuffer->Unlock();
-    return true;
 }
 
 void KepVertexBuffer::TransformLockedPositions(const D3DXMATRIX* matrix)
@@ -427,13 +497,19 @@ void KepVertexBuffer::SkinOnCpu(const D3DXMATRIX* matrix, const D3DXMATRIX* pale
     switch (m_kind)
     {
     case 0:
-        SkinRigid(palette, paletteSize);
-        UploadWorkingCopy();
-        break;
     case 2:
-        SkinSmooth(palette, paletteSize, influence);
-        UploadWorkingCopy();
+    {
+        // Skinned straight into the Direct3D buffer, every byte of every vertex written.
+        void* data = nullptr;
+        if (m_vertexBuffer == nullptr || FAILED(m_vertexBuffer->Lock(0, 0, &data, 0)))
+            return;
+        if (m_kind == 0)
+            SkinRigid(static_cast<BYTE*>(data), palette, paletteSize);
+        else
+            SkinSmooth(static_cast<BYTE*>(data), palette, paletteSize, influence);
+        m_vertexBuffer->Unlock();
         break;
+    }
     case 4:
     case 5:
         TransformLockedPositions(matrix);

@@ -18,6 +18,7 @@ static_assert(sizeof(KepCollapseRecord) == 8, "collapse records are 8 bytes");
 
 // The geometry of one mesh subset: a managed vertex and 16-bit index buffer with system copies
 // of both, read back for picking, CPU skinning, texture-coordinate changes and level of detail.
+// CPU skinning writes from the system copy straight into the Direct3D buffer.
 class KepVertexBuffer : public IKepBuffer
 {
 public:
@@ -73,7 +74,6 @@ public:
     IDirect3DIndexBuffer9* GetIndexBuffer() const { return m_indexBuffer; }
     BYTE* GetLockedVertices() const { return m_lockedVertices; }
     const std::vector<BYTE>& GetSourceVertices() const { return m_source; }
-    const std::vector<BYTE>& GetWorkingVertices() const { return m_working; }
     const std::vector<WORD>& GetSystemIndices() const { return m_indices; }
     const std::vector<KepCollapseRecord>& GetCollapseTable() const { return m_collapse; }
 
@@ -97,14 +97,13 @@ private:
     void BuildCollapseTable();
     void RewriteBlendIndices(bool toRegisters);
     const D3DXMATRIX* PaletteMatrix(unsigned blendRegister, const D3DXMATRIX* palette, unsigned paletteSize) const;
-    void SkinRigid(const D3DXMATRIX* palette, unsigned paletteSize);
-    void SkinSmooth(const D3DXMATRIX* palette, unsigned paletteSize, int influence);
+    // Every vertex into out, a buffer of the same layout.
+    void SkinRigid(BYTE* out, const D3DXMATRIX* palette, unsigned paletteSize);
+    void SkinSmooth(BYTE* out, const D3DXMATRIX* palette, unsigned paletteSize, int influence);
     void TransformLockedPositions(const D3DXMATRIX* matrix);
-    bool UploadWorkingCopy();
 
     IKepRender* m_render;
     std::vector<BYTE> m_source;
-    std::vector<BYTE> m_working;
     std::vector<WORD> m_indices;
     IDirect3DVertexBuffer9* m_vertexBuffer;
     IDirect3DIndexBuffer9* m_indexBuffer;

@@ -55,6 +55,27 @@ std::string ReadStream(IKepStream* stream, size_t limit, std::string* fault)
     return bytes;
 }
 
+// The stream from its start again, a few bytes at a time as the readers of records take it.
+std::string ReadStreamInFields(IKepStream* stream, size_t limit, std::string* fault)
+{
+    const unsigned size = stream->GetSize();
+    std::string bytes;
+    char field[7];
+    while (bytes.size() < size)
+    {
+        const unsigned want = static_cast<unsigned>(std::min<size_t>(sizeof(field), size - bytes.size()));
+        if (!stream->Read(want, field))
+            return bytes + "(read failed)";
+        bytes.append(field, want);
+        if (bytes.size() > limit)
+        {
+            *fault = CheckAtMost("bytes read from one stream", bytes.size(), limit);
+            return bytes;
+        }
+    }
+    return bytes;
+}
+
 std::string MakePack()
 {
     ZipWriter zip;
@@ -66,7 +87,8 @@ std::string MakePack()
     return zip.Build();
 }
 
-// The pack registered through the search path, and every entry its directory lists read whole.
+// The pack registered through the search path, and every entry its directory lists read whole,
+// then again from its start a few bytes at a time, which must read the same or fail the same.
 MutationOutcome ReadPack(const std::string& input)
 {
     MutationOutcome outcome;
@@ -85,7 +107,15 @@ MutationOutcome ReadPack(const std::string& input)
         const std::string path = std::string(entry.directory ? entry.directory : "") + "/" + entry.name;
         std::unique_ptr<IKepStream> stream(manager->OpenFile(path.c_str()));
         const std::string bytes = stream ? ReadStream(stream.get(), limit, &outcome.fault) : "(missing)";
-        outcome.summary += path + "=" + std::to_string(bytes.size()) + (bytes.find("(read failed)") != std::string::npos ? "!" : "") + ";";
+        const bool failed = bytes.find("(read failed)") != std::string::npos;
+        outcome.summary += path + "=" + std::to_string(bytes.size()) + (failed ? "!" : "") + ";";
+        if (stream && outcome.fault.empty() && stream->Seek(0))
+        {
+            const std::string fields = ReadStreamInFields(stream.get(), limit, &outcome.fault);
+            const bool fieldsFailed = fields.find("(read failed)") != std::string::npos;
+            if (outcome.fault.empty() && (fieldsFailed != failed || (!failed && fields != bytes)))
+                outcome.fault = path + " reads otherwise a few bytes at a time";
+        }
     }
     directory.ClearEntries();
     KepResourceManager::Destroy();

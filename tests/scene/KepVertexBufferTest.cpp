@@ -53,11 +53,12 @@ struct VertexBufferTest : ::testing::Test
         return indices;
     }
 
-    static D3DXVECTOR3 WorkingPosition(const KepVertexBuffer& buffer, unsigned vertex)
+    // A vector of the Direct3D buffer's vertex, where CPU skinning writes.
+    static D3DXVECTOR3 SkinnedVector(const KepVertexBuffer& buffer, unsigned vertex, unsigned offset = 0)
     {
-        D3DXVECTOR3 position;
-        memcpy(&position, &buffer.GetWorkingVertices()[vertex * buffer.GetStride()], sizeof(position));
-        return position;
+        D3DXVECTOR3 vector;
+        memcpy(&vector, &BytesOf(buffer.GetVertexBuffer())[vertex * buffer.GetStride() + offset], sizeof(vector));
+        return vector;
     }
 };
 
@@ -199,13 +200,15 @@ TEST_F(VertexBufferTest, RigidVerticesSkinByThePaletteMatrixOfTheirRegister)
     palette[1] = turn * move;
     buffer.SkinOnCpu(nullptr, palette, 2, 0);
 
-    ExpectNear(D3DXVECTOR3(10.0f, 1.0f, 0.0f), WorkingPosition(buffer, 0));
-    D3DXVECTOR3 normal;
-    memcpy(&normal, &buffer.GetWorkingVertices()[12], sizeof(normal));
-    ExpectNear(D3DXVECTOR3(0.0f, 1.0f, 0.0f), normal);
-    ExpectNear(D3DXVECTOR3(1.0f, 0.0f, 0.0f), WorkingPosition(buffer, 1));
-    // The vertex buffer received the working copy; the source copy is unchanged.
-    EXPECT_EQ(buffer.GetWorkingVertices(), std::vector<BYTE>(BytesOf(buffer.GetVertexBuffer()).begin(), BytesOf(buffer.GetVertexBuffer()).end()));
+    ExpectNear(D3DXVECTOR3(10.0f, 1.0f, 0.0f), SkinnedVector(buffer, 0));
+    ExpectNear(D3DXVECTOR3(0.0f, 1.0f, 0.0f), SkinnedVector(buffer, 0, 12));
+    ExpectNear(D3DXVECTOR3(1.0f, 0.0f, 0.0f), SkinnedVector(buffer, 1));
+    // The rest of each vertex reaches the vertex buffer as it was; the source copy is unchanged.
+    for (unsigned vertex = 0; vertex < 2; ++vertex)
+    {
+        const BYTE* written = &BytesOf(buffer.GetVertexBuffer())[vertex * 36];
+        EXPECT_EQ(std::vector<BYTE>(&vertices.bytes[vertex * 36 + 24], &vertices.bytes[vertex * 36 + 36]), std::vector<BYTE>(written + 24, written + 36));
+    }
     D3DXVECTOR3 source;
     buffer.GetVertex(0, &source, nullptr, nullptr, nullptr, nullptr, nullptr);
     ExpectNear(D3DXVECTOR3(1.0f, 0.0f, 0.0f), source);
@@ -235,7 +238,60 @@ TEST_F(VertexBufferTest, SmoothVerticesBlendKPlusOneInfluencesByTheirStoredWeigh
         const D3DXVECTOR3 moved[4] = { D3DXVECTOR3(2, 1, 0), D3DXVECTOR3(1, 2, 0), D3DXVECTOR3(1, 1, 1), D3DXVECTOR3(1, 1, 100) };
         for (int i = 0; i <= influence; ++i)
             expected += moved[i] * weights[i];
-        ExpectNear(expected, WorkingPosition(buffer, 0), "k " + std::to_string(influence));
+        ExpectNear(expected, SkinnedVector(buffer, 0), "k " + std::to_string(influence));
+        // Weights and bones reach the vertex buffer as they were.
+        EXPECT_EQ(0, memcmp(&vertices.bytes[24], &BytesOf(buffer.GetVertexBuffer())[24], 56 - 24)) << "k " << influence;
+    }
+}
+
+// The one-bone loop takes four lanes at a time and keeps a bone's rows while its vertices run on:
+// over a mesh whose bones change in runs, with some registers past the palette between them,
+// each vertex must be what one matrix transform gives, and the rest of it unchanged.
+TEST_F(VertexBufferTest, RigidSkinningOfAWholeMeshMatchesOneTransformAVertex)
+{
+    const unsigned kVertices = 37;
+    const unsigned kBones = 5;
+    D3DXMATRIX palette[kBones];
+    for (unsigned bone = 0; bone < kBones; ++bone)
+    {
+        D3DXMATRIX turn, move;
+        D3DXMatrixRotationYawPitchRoll(&turn, 0.3f * bone, -0.2f * bone, 0.1f + 0.05f * bone);
+        D3DXMatrixTranslation(&move, 1.5f * bone, -2.0f, 0.25f * bone);
+        palette[bone] = turn * move;
+    }
+    VertexBytes vertices(0, kVertices);
+    for (unsigned vertex = 0; vertex < kVertices; ++vertex)
+    {
+        const float f = static_cast<float>(vertex);
+        vertices.Position(vertex, 0.5f * f - 3.0f, 7.0f - 0.25f * f, 0.125f * f * f);
+        vertices.Put(vertex, 12, D3DXVECTOR3(0.6f, -0.8f + 0.01f * f, 0.1f));
+        const float uv[2] = { f / 64.0f, 1.0f - f / 64.0f };
+        vertices.Put(vertex, 24, uv);
+        // Runs of three on one bone; every seventh past the palette, every eleventh below its first register.
+        const int32_t blendRegister = vertex % 7 == 6 ? 20 + 3 * 9 : vertex % 11 == 10 ? 19 : 20 + 3 * static_cast<int32_t>((vertex / 3) % kBones);
+        vertices.Put(vertex, 32, blendRegister);
+    }
+    KepVertexBuffer buffer(scripted.render);
+    ASSERT_TRUE(buffer.Create(0, kVertices, 1, false, false, 0));
+    Fill(&buffer, vertices, { 0, 1, 2 });
+    buffer.SkinOnCpu(nullptr, palette, kBones, 0);
+
+    for (unsigned vertex = 0; vertex < kVertices; ++vertex)
+    {
+        const std::string label = "vertex " + std::to_string(vertex);
+        D3DXVECTOR3 position, normal;
+        memcpy(&position, &vertices.bytes[vertex * 36], sizeof(position));
+        memcpy(&normal, &vertices.bytes[vertex * 36 + 12], sizeof(normal));
+        int32_t blendRegister;
+        memcpy(&blendRegister, &vertices.bytes[vertex * 36 + 32], sizeof(blendRegister));
+        if (blendRegister >= 20 && (blendRegister - 20) / 3 < static_cast<int32_t>(kBones))
+        {
+            D3DXVec3TransformCoord(&position, &position, &palette[(blendRegister - 20) / 3]);
+            D3DXVec3TransformNormal(&normal, &normal, &palette[(blendRegister - 20) / 3]);
+        }
+        ExpectNear(position, SkinnedVector(buffer, vertex), label);
+        ExpectNear(normal, SkinnedVector(buffer, vertex, 12), label);
+        EXPECT_EQ(0, memcmp(&vertices.bytes[vertex * 36 + 24], &BytesOf(buffer.GetVertexBuffer())[vertex * 36 + 24], 12)) << label;
     }
 }
 

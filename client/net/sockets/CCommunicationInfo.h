@@ -78,6 +78,9 @@ public:
     // acknowledgements, until pings measure it (0: none yet).
     uint32_t m_helloTick;
     uint32_t m_ackRoundTrip;
+    // How far the acknowledgements' round trips stray from it, smoothed (0 until one has been
+    // timed against an earlier measure).
+    uint32_t m_ackRoundTripSpread;
 
 private:
     CCommunicationInfo(const CCommunicationInfo&) = delete;

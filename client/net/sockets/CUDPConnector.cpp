@@ -485,7 +485,7 @@ void CUDPConnector::AskForMissing(CCommunicationInfo* peer, uint32_t now)
     // protocol to the letter cannot resend at all once its send order has run about 32 past the
     // missing one across the wrap: it is asked sooner.
     const uint32_t intervals = peer->m_lead >= kHurryLead ? 1 : kAskAfterIntervals;
-    if (!peer->m_missing || now - peer->m_missingTick < intervals * GetResendInterval(peer))
+    if (!peer->m_missing || now - peer->m_missingTick < intervals * GetResendInterval(peer) + GetSpreadAllowance(peer))
         return;
     peer->m_missingTick = now;
     SendControl(peer, PacketCodecTables::kSysResendRequest, peer->m_expectedOrder);
@@ -543,11 +543,17 @@ void CUDPConnector::ResendFrom(CCommunicationInfo* peer, int index, uint32_t now
     }
 }
 
-// One and a half round trips: a copy, or the acknowledgement of it, that has not come by then is
-// taken as lost.
+// One and a half round trips, and the allowance for their spread: a copy, or the acknowledgement
+// of it, that has not come by then is taken as lost.
 uint32_t CUDPConnector::GetResendTimeout(const CCommunicationInfo* peer)
 {
-    return GetResendInterval(peer) * 3 / 2;
+    return GetResendInterval(peer) * 3 / 2 + GetSpreadAllowance(peer);
+}
+
+uint32_t CUDPConnector::GetSpreadAllowance(const CCommunicationInfo* peer)
+{
+    const uint32_t allowance = kSpreadsAllowed * peer->m_ackRoundTripSpread;
+    return allowance < kMaxResendInterval ? allowance : kMaxResendInterval;
 }
 
 // Run every frame: what waits for time rather than for a datagram.
@@ -619,7 +625,13 @@ void CUDPConnector::MeasureRoundTrip(CCommunicationInfo* peer, int16_t order)
     if (index < 0 || kept.WasResentAt(index) || order != NextOrder(peer->m_ackedOrder))
         return;
     const uint32_t sample = Now() - kept.GetSentTickAt(index);
-    peer->m_ackRoundTrip = AsMeasured(peer->m_ackRoundTrip == 0 ? sample : (7 * peer->m_ackRoundTrip + sample) / 8);
+    const uint32_t measured = peer->m_ackRoundTrip;
+    if (measured != 0)
+    {
+        const uint32_t deviation = sample > measured ? sample - measured : measured - sample;
+        peer->m_ackRoundTripSpread = (3 * peer->m_ackRoundTripSpread + deviation) / 4;
+    }
+    peer->m_ackRoundTrip = AsMeasured(measured == 0 ? sample : (7 * measured + sample) / 8);
 }
 
 void CUDPConnector::RemoveAckedPackets(int32_t peerId, int16_t order)

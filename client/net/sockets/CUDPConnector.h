@@ -27,11 +27,18 @@ public:
     // The time unit of resending: the peer's round trip (from pings, or until they have one from
     // the handshake and acknowledgements), held to these bounds, or the default while none has
     // been measured. A request for a copy sent within one interval waits; a missing order is
-    // asked for after kAskAfterIntervals; a copy is taken as lost after one and a half.
+    // asked for after kAskAfterIntervals; a copy is taken as lost after one and a half. Both of
+    // the last waits also allow kSpreadsAllowed times the round trips' spread: on a short round
+    // trip a stalled frame at either end would otherwise pass for a loss.
     static constexpr uint32_t kDefaultResendInterval = 200;
-    static constexpr uint32_t kMinResendInterval = 20;
+    // Round trips are measured in the clock's whole milliseconds: one measured as 1 may take
+    // almost 2, and a wait of n ticks may last little more than n - 1. At two, a copy is taken as
+    // lost after three ticks and a missing one asked for after four, both longer than any round
+    // trip a local peer measured as 1 can take.
+    static constexpr uint32_t kMinResendInterval = 2;
     static constexpr uint32_t kMaxResendInterval = 1000;
     static constexpr uint32_t kAskAfterIntervals = 2;
+    static constexpr uint32_t kSpreadsAllowed = 4;
     // ... or after one, when the peer has sent this many orders past the missing one.
     static constexpr int kHurryLead = 16;
     // A copy sent again by itself this many times without an acknowledgement is sent again with
@@ -87,6 +94,8 @@ public:
     static bool IsNewerOrder(int order, int expected);
     static uint32_t GetResendInterval(const CCommunicationInfo* peer);
     static uint32_t GetResendTimeout(const CCommunicationInfo* peer);
+    // What a wait for a loss adds for the round trips' spread, at most kMaxResendInterval.
+    static uint32_t GetSpreadAllowance(const CCommunicationInfo* peer);
 
 private:
     static bool ResolveAddress(const char* host, uint16_t port, sockaddr_in* address);

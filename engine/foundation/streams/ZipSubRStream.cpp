@@ -6,6 +6,17 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+
+namespace
+{
+// The largest inflated buffer of the entry streams closed so far, for the next one: a fresh block
+// costs the first touch of its pages, under Wine more than inflating into it. Kept until the
+// process ends.
+std::mutex g_spareLock;
+unsigned char* g_spareBytes = nullptr;
+unsigned g_spareCapacity = 0;
+}
 
 ZipSubRStream::ZipSubRStream()
     : m_size(0)
@@ -20,6 +31,13 @@ ZipSubRStream::ZipSubRStream()
     , m_checkCrc(false)
     , m_expectedCrc(0)
     , m_crc(0xFFFFFFFFu)
+    , m_wholeLimit(WholeLimit)
+    , m_wholeFailed(false)
+    , m_output(nullptr)
+    , m_outputCapacity(0)
+    , m_outputBegin(0)
+    , m_outputEnd(0)
+    , m_failedAhead(false)
 {
     std::memset(&m_zip, 0, sizeof(m_zip));
 }
@@ -29,8 +47,60 @@ ZipSubRStream::~ZipSubRStream()
     EndInflate();
     std::free(m_input);
     m_input = nullptr;
+    ReleaseOutput();
     libdeflate_free_decompressor(m_wholeInflater);
     DeleteOwnedSource();
+}
+
+void ZipSubRStream::ReleaseOutput()
+{
+    unsigned char* unused = m_output;
+    if (m_output != nullptr && m_outputCapacity <= SpareLimit)
+    {
+        std::lock_guard<std::mutex> lock(g_spareLock);
+        if (m_outputCapacity > g_spareCapacity)
+        {
+            unused = g_spareBytes;
+            g_spareBytes = m_output;
+            g_spareCapacity = m_outputCapacity;
+        }
+    }
+    std::free(unused);
+    m_output = nullptr;
+    m_outputCapacity = 0;
+}
+
+void ZipSubRStream::DropOutput()
+{
+    m_outputBegin = 0;
+    m_outputEnd = 0;
+    m_failedAhead = false;
+    m_wholeFailed = false;
+}
+
+bool ZipSubRStream::ReserveOutput(unsigned size)
+{
+    if (m_outputCapacity >= size)
+        return true;
+    {
+        std::lock_guard<std::mutex> lock(g_spareLock);
+        if (g_spareCapacity >= size)
+        {
+            std::free(m_output);
+            m_output = g_spareBytes;
+            m_outputCapacity = g_spareCapacity;
+            g_spareBytes = nullptr;
+            g_spareCapacity = 0;
+            return true;
+        }
+    }
+    unsigned char* grown = static_cast<unsigned char*>(std::malloc(size));
+    if (grown == nullptr)
+        return false;
+    std::free(m_output);
+    m_output = grown;
+    m_outputCapacity = size;
+    return true;
 }
 
 void ZipSubRStream::EndInflate()
@@ -52,6 +122,7 @@ void ZipSubRStream::Attach(IKepStream* source)
     m_streamEnded = false;
     m_checkCrc = false;
     m_crc = 0xFFFFFFFFu;
+    DropOutput();
     if (source == nullptr)
         return;
     m_dataStart = source->Tell();
@@ -70,6 +141,8 @@ void ZipSubRStream::Detach()
     EndInflate();
     std::free(m_input);
     m_input = nullptr;
+    ReleaseOutput();
+    DropOutput();
     libdeflate_free_decompressor(m_wholeInflater);
     m_wholeInflater = nullptr;
     FilterStream::Detach();
@@ -114,6 +187,11 @@ bool ZipSubRStream::Restart()
     m_consumed = 0;
     m_streamEnded = false;
     m_crc = 0xFFFFFFFFu;
+    // The whole entry inflated is read again from the buffer; anything less is inflated again.
+    const bool wholeHeld = m_outputBegin == 0 && m_outputEnd == m_size && m_size > 0 && !m_failedAhead;
+    DropOutput();
+    if (wholeHeld)
+        m_outputEnd = m_size;
     SetStatus(m_size == 0 ? StreamEOS : StreamOk);
     return true;
 }
@@ -148,7 +226,7 @@ bool ZipSubRStream::InflateWhole(void* buffer)
 {
     // The entry's compressed bytes must all be there, as zlib would read them piece by piece.
     unsigned long long dataEnd = static_cast<unsigned long long>(m_dataStart) + m_compressedSize;
-    if (m_position != 0 || m_consumed != 0 || m_size == 0 || dataEnd > m_source->GetSize())
+    if (m_wholeFailed || m_position != 0 || m_consumed != 0 || m_size == 0 || dataEnd > m_source->GetSize())
         return false;
     if (m_wholeInflater == nullptr)
         m_wholeInflater = libdeflate_alloc_decompressor();
@@ -164,6 +242,7 @@ bool ZipSubRStream::InflateWhole(void* buffer)
     std::free(compressed);
     if (!whole)
     {
+        m_wholeFailed = true;
         m_source->Seek(m_dataStart);
         return false;
     }
@@ -204,6 +283,52 @@ bool ZipSubRStream::InflatePart(void* buffer, unsigned wanted, unsigned* produce
     return !damaged;
 }
 
+bool ZipSubRStream::ReadBuffered(unsigned char* buffer, unsigned wanted, unsigned* produced)
+{
+    *produced = 0;
+    while (*produced < wanted)
+    {
+        const unsigned position = m_position + *produced;
+        if (position < m_outputEnd)
+        {
+            const unsigned held = m_outputEnd - position;
+            const unsigned count = wanted - *produced < held ? wanted - *produced : held;
+            std::memcpy(buffer + *produced, m_output + (position - m_outputBegin), count);
+            *produced += count;
+            continue;
+        }
+        if (m_failedAhead)
+            return false;
+        // The first read of a small entry inflates it whole, as fast as a read of all of it.
+        if (position == 0 && m_size <= m_wholeLimit && ReserveOutput(m_size) && InflateWhole(m_output))
+        {
+            m_outputBegin = 0;
+            m_outputEnd = m_size;
+            continue;
+        }
+        const unsigned rest = wanted - *produced;
+        if (rest >= PieceSize)
+        {
+            unsigned direct = 0;
+            const bool sound = InflatePart(buffer + *produced, rest, &direct);
+            *produced += direct;
+            m_outputBegin = m_outputEnd = position + direct;
+            return sound;
+        }
+        if (!ReserveOutput(PieceSize))
+            return false;
+        const unsigned left = m_size - position;
+        unsigned refilled = 0;
+        m_failedAhead = !InflatePart(m_output, left < PieceSize ? left : static_cast<unsigned>(PieceSize), &refilled);
+        m_outputBegin = position;
+        m_outputEnd = position + refilled;
+        // The data ended before the entry's size: the caller sees it short.
+        if (refilled == 0)
+            return !m_failedAhead;
+    }
+    return true;
+}
+
 bool ZipSubRStream::ReadRaw(unsigned size, void* buffer)
 {
     if (size == 0)
@@ -216,10 +341,10 @@ bool ZipSubRStream::ReadRaw(unsigned size, void* buffer)
     unsigned wanted = size < left ? size : left;
     unsigned produced = 0;
     bool damaged = false;
-    if (wanted == m_size && InflateWhole(buffer))
+    if (wanted == m_size && m_outputEnd == 0 && InflateWhole(buffer))
         produced = wanted;
     else
-        damaged = !InflatePart(buffer, wanted, &produced);
+        damaged = !ReadBuffered(static_cast<unsigned char*>(buffer), wanted, &produced);
 
     m_crc = KepCrc32Update(static_cast<const unsigned char*>(buffer), static_cast<int>(produced), m_crc);
     m_position += produced;

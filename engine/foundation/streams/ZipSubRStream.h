@@ -7,16 +7,23 @@
 struct libdeflate_decompressor;
 
 // A deflated resource-pack entry, inflated as it is read. A read of the whole entry from its
-// start inflates in one call straight into the caller's buffer; any other read goes through zlib
-// and an input buffer. Input is limited to the entry's compressed bytes; damaged or cut data ends
-// the read with StreamIOError, and so does a CRC-32 that does not match once the entry has been
-// read whole. Only a rewind to position 0 restarts it.
+// start inflates in one call straight into the caller's buffer. Readers that take a field at a
+// time are served from a buffer of inflated bytes: an entry up to WholeLimit is inflated whole in
+// one call on its first read, a larger one through zlib a piece at a time, and a read of a piece
+// or more goes to the caller's buffer directly. Input is limited to the entry's compressed bytes;
+// damaged or cut data ends the read that reaches it with StreamIOError (the bytes before it are
+// delivered as they would be unbuffered), and so does a CRC-32 that does not match once the
+// entry has been read whole. Only a rewind to position 0 restarts it.
 class ZipSubRStream : public FilterStream
 {
 public:
     enum
     {
         InputSize = 32768,
+        PieceSize = 32768,
+        WholeLimit = 8 * 1024 * 1024,
+        // A closed stream's buffer up to this size is kept for the next one.
+        SpareLimit = 1024 * 1024,
     };
 
     ZipSubRStream();
@@ -28,6 +35,8 @@ public:
     void SetSize(unsigned uncompressedSize, unsigned compressedSize);
     // The usual ZIP value (inverted).
     void SetExpectedCrc(unsigned crc);
+    // Entries above this size are inflated a piece at a time (WholeLimit unless set).
+    void SetWholeLimit(unsigned bytes) { m_wholeLimit = bytes; }
 
     bool HasAccess(unsigned bits) override;
     unsigned Tell() override;
@@ -42,6 +51,12 @@ private:
     bool InflateWhole(void* buffer);
     // Inflates wanted bytes through zlib; false when the data is damaged or cut.
     bool InflatePart(void* buffer, unsigned wanted, unsigned* produced);
+    // Wanted bytes from the current position through the inflated buffer, refilled as needed;
+    // false when the data is damaged or cut before they are all produced.
+    bool ReadBuffered(unsigned char* buffer, unsigned wanted, unsigned* produced);
+    bool ReserveOutput(unsigned size);
+    void ReleaseOutput();
+    void DropOutput();
     bool FillInput();
     void EndInflate();
 
@@ -58,4 +73,14 @@ private:
     bool m_checkCrc;
     unsigned m_expectedCrc;
     unsigned m_crc;
+    unsigned m_wholeLimit;
+    // A whole inflate failed since the last restart: zlib decides what the data holds.
+    bool m_wholeFailed;
+    // Inflated bytes not yet delivered: entry positions m_outputBegin to m_outputEnd.
+    unsigned char* m_output;
+    unsigned m_outputCapacity;
+    unsigned m_outputBegin;
+    unsigned m_outputEnd;
+    // The last refill stopped at damaged or cut data: the read that reaches its end fails.
+    bool m_failedAhead;
 };

@@ -42,7 +42,9 @@ bool KepDatBuffer::BeginRead(IKepStream* stream)
         KepTraceA("KepDatBuffer: %u data words do not fit the file\n", total);
         return false;
     }
-    m_block.resize(total);
+    // The block of the last file is reused: a fresh one costs its pages' first touch each load.
+    if (m_block.size() < total)
+        m_block.resize(total);
     if (total != 0 && !stream->Read(total * 4u, m_block.data()))
     {
         KepTraceA("KepDatBuffer: the data part could not be read\n");
@@ -61,7 +63,8 @@ bool KepDatBuffer::BeginRead(IKepStream* stream)
 
 void KepDatBuffer::EndRead()
 {
-    std::vector<uint32_t>().swap(m_block);
+    if (m_block.size() > KeptBlockWords)
+        std::vector<uint32_t>().swap(m_block);
     m_data = nullptr;
     m_wordCursor = m_wordEnd = m_shortCursor = m_shortEnd = m_byteCursor = m_byteEnd = 0;
 }

@@ -18,6 +18,8 @@ public:
         GrowthStep = 1024,
         // Far above any file of the game; keeps total x 4 inside 32 bits.
         MaxTotalWords = 1 << 28,
+        // A read block up to 32 MB stays for the next file; a larger one is freed.
+        KeptBlockWords = 1 << 23,
     };
 
     static KepDatBuffer* GetInstance();
@@ -25,6 +27,7 @@ public:
     // The header and the whole data part with one stream read; false (with a trace naming what)
     // when the header does not describe sections in order inside total, or the stream is short.
     bool BeginRead(IKepStream* stream);
+    // Ends the read; the block's memory is kept for the next one unless it is very large.
     void EndRead();
     bool Failed() const { return m_failed; }
 

@@ -435,6 +435,62 @@ TEST_F(UDPConnectorTest, TakesAHandshakeAnsweredWithinTheSameMillisecondAsTheSho
     EXPECT_EQ(CUDPConnector::kMinResendInterval, CUDPConnector::GetResendInterval(peer));
 }
 
+// On a short round trip a stalled frame at either end must not pass for a loss: a copy waits to
+// be sent again by itself for as long as the round trips' spread asks, and a steady peer's no
+// longer than one and a half of them.
+TEST_F(UDPConnectorTest, WaitsLongerBeforeSendingACopyAgainWhenTheRoundTripsStray)
+{
+    struct Case
+    {
+        std::vector<uint32_t> roundTrips;
+        bool strays;
+        const char* why;
+    };
+    const Case cases[] = {
+        { { 4, 4, 4, 4, 4, 4 }, false, "steady" },
+        { { 2, 14, 2, 14, 2, 14 }, true, "straying" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        ScriptedClientNet fresh;
+        ASSERT_TRUE(fresh.bound);
+        EXPECT_TRUE(fresh.net->ConnectToPeer(L"127.0.0.1", 40002, ScriptedClientNet::kPeerId));
+        const CCommunicationInfo* peer = fresh.connector()->FindPeer(ScriptedClientNet::kPeerId);
+        ASSERT_NE(nullptr, peer);
+        fresh.clock.AdvanceMs(4);
+        fresh.Receive(0, kSysHelloAnswer, WireBody().Int(ScriptedClientNet::kPeerId).Byte(1).bytes);
+        ASSERT_TRUE(peer->m_connected);
+        int16_t order = 0;
+        for (uint32_t roundTrip : c.roundTrips)
+        {
+            CSendPacket packet = GamePacket(order);
+            fresh.connector()->SendPacket(&packet, ScriptedClientNet::kPeerId, true);
+            fresh.clock.AdvanceMs(roundTrip);
+            fresh.connector()->RemoveAckedPackets(ScriptedClientNet::kPeerId, ++order);
+        }
+        fresh.TakeSent(100);
+        CSendPacket last = GamePacket(order);
+        fresh.connector()->SendPacket(&last, ScriptedClientNet::kPeerId, true);
+        fresh.TakeSent(100);
+
+        const uint32_t oneAndAHalf = CUDPConnector::GetResendInterval(peer) * 3 / 2;
+        fresh.clock.AdvanceMs(oneAndAHalf);
+        fresh.connector()->ReceivePacket();
+        EXPECT_EQ(c.strays ? 0u : 1u, fresh.TakeSent(100).size()) << "after one and a half round trips";
+        if (!c.strays)
+            continue;
+        const uint32_t timeout = CUDPConnector::GetResendTimeout(peer);
+        EXPECT_LE(timeout, oneAndAHalf + CUDPConnector::kSpreadsAllowed * 12) << "no more than the spread asks";
+        fresh.clock.AdvanceMs(timeout - oneAndAHalf - 1);
+        fresh.connector()->ReceivePacket();
+        EXPECT_TRUE(fresh.TakeSent(100).empty());
+        fresh.clock.AdvanceMs(1);
+        fresh.connector()->ReceivePacket();
+        EXPECT_EQ(std::vector<int>{ order + 1 }, OrdersOf(fresh.TakeSent(100)));
+    }
+}
+
 TEST_F(UDPConnectorTest, AcknowledgesTheNewestTakenOrderAgainWhenTheSenderSeemsToWaitForIt)
 {
     CCommunicationInfo* peer = client.AddPeer();

@@ -84,6 +84,33 @@ TEST(DatBuffer, ReadsEachSectionByItsOwnCursorAndRefusesReadsPastItsEnd)
     buffer->EndRead();
 }
 
+// The block is kept from one file to the next: a shorter file after a longer one ends where its
+// own header says, not where the last file's bytes did.
+TEST(DatBuffer, AShorterFileAfterALongerOneEndsAtItsOwnSections)
+{
+    KepDatBuffer* buffer = KepDatBuffer::GetInstance();
+    std::string longer = Words({4, 1, 2, 7, 0x00020001, 0x44434241, 0x48474645});
+    ASSERT_TRUE(BeginReadOf(longer));
+    EXPECT_EQ(8u, buffer->BytesLeft());
+    buffer->EndRead();
+
+    std::string shorter = Words({2, 0, 1, 0x00040003, 0x64636261});
+    ASSERT_TRUE(BeginReadOf(shorter));
+    EXPECT_EQ(0u, buffer->WordsLeft());
+    EXPECT_EQ(2u, buffer->UInt16sLeft());
+    EXPECT_EQ(4u, buffer->BytesLeft());
+    char bytes[5] = {};
+    EXPECT_FALSE(buffer->ReadBytes(5, bytes)) << "the last file's bytes lie past this one's end";
+    buffer->EndRead();
+    ASSERT_TRUE(BeginReadOf(shorter));
+    ASSERT_TRUE(buffer->ReadBytes(4, bytes));
+    EXPECT_EQ(std::string("abcd"), std::string(bytes, 4));
+    uint16_t shorts[2] = {};
+    ASSERT_TRUE(buffer->ReadUInt16s(2, shorts));
+    EXPECT_EQ(4, shorts[1]);
+    buffer->EndRead();
+}
+
 TEST(DatBuffer, RefusesHeadersThatDoNotDescribeSectionsInsideTheFile)
 {
     struct Case
