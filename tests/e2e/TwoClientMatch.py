@@ -498,6 +498,8 @@ def run(build, case):
             # detail follows the finishing order, drawn once its panel's pixels read.
             ("line 10000 match phase 5", 15),
             ("detail-shows", 20),
+            # Its figures count up from 0 for a few seconds: the picture shows the final ones.
+            ("line 10000 match result detail counted", 15),
             (f"shot {settings['pictures']}-{player.name}-result", 30)), deadline)
         step = "room"
         side_by_side(players, lambda player: (
