@@ -3,6 +3,7 @@
 #include "client/net/sessions/CGameNet.h"
 #include "client/net/sessions/ISessionSettings.h"
 #include "client/net/CLogManager.h"
+#include "client/config/RunTrace.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
 #include "client/net/GameProtocol.h"
@@ -41,7 +42,10 @@ bool CGameVirtualServer::FilterPacket(CReceivePacket* packet)
     if (packet->GetCommand() != GameProtocol::kNetObject)
         return true;
     if (m_paused)
+    {
+        TraceRunLine("match host drops a peer's shot while paused\n");
         return false;
+    }
     const int bodySize = packet->GetBodySize();
     // The target is the body's last byte: a packet without one names nobody.
     if (bodySize < 1 || bodySize > kPacketMaxBodySize)

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <string>
 #include <vector>
 
 using namespace GameProtocol;
@@ -393,6 +394,10 @@ void CGameStage::OnRoundStart(CReceivePacket* packet)
         }
         player->SetRoundRole(row.m_role);
     }
+    std::string roles;
+    for (const RoundPlaceRow& row : rows)
+        roles += " " + std::to_string(row.m_id) + ":" + std::to_string(int(row.m_role));
+    TraceRunLine("match round roles%s\n", roles.c_str());
     match->NotifyAIEndOfRound();
     match->PlayMotionOnSpectators("MT_EntranceIdle");
     m_roundPlaced = 1;
