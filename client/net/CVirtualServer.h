@@ -15,7 +15,7 @@ public:
     // Whether a peer's packet may be relayed.
     virtual bool FilterPacket(CReceivePacket* packet);
     // Relays the packet through the owner when the filter passes it; true then.
-    bool ProcessPacket(CReceivePacket* packet, const sockaddr_in* source);
+    virtual bool ProcessPacket(CReceivePacket* packet, const sockaddr_in* source);
 
 protected:
     CClientNet* m_owner;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -59,7 +60,8 @@ struct Received
 // host (0) no client plays. By 6007 and 6001 the host and the guest start a battle of the same two
 // players; by 6027 the host alone starts a battle of doubles. By 6021 the host (player 0) starts a
 // guardian battle against partners of 60 and 45 hit points; by 6024 a member (2) starts one whose
-// host (0) no client plays, against one partner of 20.
+// host (0) no client plays, against one partner of 20. By 6014 the host alone starts doubles of
+// three games.
 const char* const kRoomScript = "server game a free\n"
                                 "on a kRoomStart\n  send kRoomMatchStart\n  end\n  match players 0 1 games 1 level 27\nend\n"
                                 "on a kRoomProbesSent\n  send kRoomMatchStart\n  end\n  match players 1 0 games 1 level 9\nend\n"
@@ -70,7 +72,8 @@ const char* const kRoomScript = "server game a free\n"
                                 "on a kRoomMoveRequest\n  send kRoomMatchStart\n  end\n"
                                 "  match players 0 games 1 type 2 partner 60 partner 45\nend\n"
                                 "on a kRoomCourtRequest\n  send kRoomMatchStart\n  end\n"
-                                "  match players 2 0 games 1 host 0 type 2 partner 20\nend\n";
+                                "  match players 2 0 games 1 host 0 type 2 partner 20\nend\n"
+                                "on a kRoomHostPeer\n  send kRoomMatchStart\n  end\n  match players 0 1 2 3 games 3\nend\n";
 
 class DevMatchTest : public testing::Test
 {
@@ -267,6 +270,69 @@ TEST_F(DevMatchTest, ScoresTheHostsPointsThroughDeuceToTheResultsAndBackToTheRoo
     m_clock.Advance(DevMatch::kBackToRoomMs);
     EXPECT_EQ("6016", Commands(&host, 1));
     EXPECT_EQ("6016", Commands(&guest, 1));
+}
+
+TEST_F(DevMatchTest, ServesDoublesByEachTeamsFirstPlayerWithTheReceiversTakingTurnsPointByPoint)
+{
+    RawClient host;
+    Connect(&host);
+    Send(&host, kRoomHostPeer);
+    ASSERT_EQ("6110", Commands(&host, 1));
+    Send(&host, kMatchReady);
+    ASSERT_EQ("6202 6112", Commands(&host, 2));
+    Send(&host, kMatchIntroDone);
+
+    // Team A (0 and 2) serves the first game, team B (1 and 3) the second, team A the third; each
+    // game goes to the serving team 4:0. The court's point table by the serving team and the court
+    // half (right at each game's start), for the server, its partner, the receiver and its partner.
+    struct Spot
+    {
+        float x;
+        float z;
+    };
+    const Spot spots[2][2][4] = {
+        { { { 20, -125 }, { -20, -65 }, { -20, 125 }, { 20, 65 } },
+          { { -20, -125 }, { 20, -65 }, { 20, 125 }, { -20, 65 } } },
+        { { { -20, 125 }, { 20, 65 }, { 20, -125 }, { -20, -65 } },
+          { { 20, 125 }, { -20, 65 }, { -20, -125 }, { 20, -65 } } },
+    };
+    struct Game
+    {
+        int servingTeam;
+        int server;
+        int partner;
+        // The receivers of the game's four points, in turn.
+        int receivers[4];
+    };
+    const Game games[] = { { 0, 0, 2, { 1, 3, 1, 3 } }, { 1, 1, 3, { 0, 2, 0, 2 } }, { 0, 0, 2, { 1, 3, 1, 3 } } };
+    for (int game = 0; game < 3; ++game)
+    {
+        const Game& g = games[game];
+        for (int point = 0; point < 4; ++point)
+        {
+            SCOPED_TRACE("game " + std::to_string(game + 1) + ", point " + std::to_string(point + 1));
+            const std::vector<Received> placement = Read(&host, 1);
+            ASSERT_EQ("6206", CommandLine(placement));
+            const int receiver = g.receivers[point];
+            const int receiverPartner = (receiver + 2) % 4;
+            const int byRole[4] = { g.server, g.partner, receiver, receiverPartner };
+            const Spot(&at)[4] = spots[g.servingTeam][point % 2];
+            Wire expected;
+            expected.I16(4);
+            for (int id = 0; id < 4; ++id)
+            {
+                const int role = int(std::find(byRole, byRole + 4, id) - byRole);
+                ASSERT_GT(4, role) << "player " << id << " has no role";
+                expected.I16(id).F32(at[role].x).F32(at[role].z).U8(role + 1);
+            }
+            EXPECT_EQ(expected.Bytes(), placement[0].body);
+            Send(&host, kMatchPoint, Point(g.servingTeam));
+            // A game's last point brings the games; two games of three to team A end the match.
+            const char* const answer = point < 3 ? "6208" : game < 2 ? "6208 6210" : "6208 6210 6212 6214 6216";
+            EXPECT_EQ(answer, Commands(&host, point < 3 ? 1 : game < 2 ? 2 : 5));
+            m_clock.Advance(DevMatch::kNextPointMs);
+        }
+    }
 }
 
 TEST_F(DevMatchTest, SendsTheWayBackToTheRoomTenSecondsAfterTheResults)

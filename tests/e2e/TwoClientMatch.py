@@ -57,8 +57,11 @@ CASES = {
     "four": dict(proxy=LOSSY, relay="off", lobby="lobby", room="make-doubles", pictures="four",
                  expected={"reliable": [3003]}, players=4, apart=5.0),
 }
-# How far apart a player's last place and another client's view of it may be: the states are sent
-# unreliably, so a last short step may not cross. Four clients have three times the views, and a
+# How far apart a player's last place and another client's view of it may be. Each client stops
+# sending its player's states, and stops moving the others by theirs, when the point's result
+# reaches it, and nothing sends a last state then: a player still moving at that moment (a late
+# swing's step, a dive) ends where it stopped on its own client and where each viewer froze it on
+# the others. Four clients have three times the views, each freezing at its own moment, and a
 # guest's states reach the other guests through the host, over the lossy proxy twice.
 APART = 1.0
 # A pet room's pets stand at their owners' places + 2; each client runs its own.
@@ -498,6 +501,8 @@ def run(build, case):
             # detail follows the finishing order, drawn once its panel's pixels read.
             ("line 10000 match phase 5", 15),
             ("detail-shows", 20),
+            # Its figures count up from 0 for a few seconds: the picture shows the final ones.
+            ("line 10000 match result detail counted", 15),
             (f"shot {settings['pictures']}-{player.name}-result", 30)), deadline)
         step = "room"
         side_by_side(players, lambda player: (

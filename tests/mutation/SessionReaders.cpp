@@ -1,12 +1,14 @@
 #include "tests/mutation/MutationReaders.h"
 
 #include "client/net/sessions/CGameNet.h"
+#include "client/net/sessions/CGameVirtualServer.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
 #include "client/config/ClientLinks.h"
 #include "client/net/GameProtocol.h"
 #include "client/net/NetworkPools.h"
 #include "tests/support/net/ScriptedSessionSettings.h"
+#include "tests/mutation/PacketInputs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -117,12 +119,59 @@ MutationOutcome ReadBodies(const std::string& input)
     outcome.summary = std::string(CGameNet::GetSessionText()) + " channels " + std::to_string(net->GetChannelCount());
     return outcome;
 }
+
+// A peer's serve (3003, the ball's shot of type 7 by player 1) reaching the paused host over UDP,
+// whole packet first.
+std::string MakeHeldServe()
+{
+    CSendPacket sent(kNetObject);
+    sent.AddByte(30);
+    const float hitParameter = 0.5f;
+    sent.AddData(&hitParameter, int16_t(sizeof hitParameter));
+    sent.AddByte(0);
+    for (int value : { 150, 2000, 12000, -300, -24000, 0, 0 })
+        sent.AddShort(int16_t(value));
+    for (int value : { 7, 5, 1, 0, 1 })
+        sent.AddByte(uint8_t(value));
+    return Bytes(sent);
+}
+
+// Held by the paused host, then let through as a round served by its shooter starts: only a whole
+// serve of the ball is held, and the round start leaves nothing held and the host unpaused.
+MutationOutcome ReadHeldServe(const std::string& input)
+{
+    MutationOutcome outcome;
+    std::unique_ptr<CReceivePacket> packet = PacketOf(input);
+    if (!packet)
+        return outcome;
+    CGameNet* net = GetGameNet();
+    net->SetHost(true);
+    CGameVirtualServer relay(net);
+    relay.SetPaused(true);
+    sockaddr_in source = {};
+    source.sin_family = AF_INET;
+    relay.ProcessPacket(packet.get(), &source);
+    const uint8_t* body = packet->GetBuffer() + kPacketHeaderSize;
+    const bool serve =
+        packet->GetCommand() == kNetObject && packet->GetBodySize() == 25 && body[0] == 30 && body[20] == 7;
+    outcome.opened = relay.HasHeldServe();
+    const int shooter = serve ? int(int8_t(body[24])) : -1;
+    outcome.summary = outcome.opened ? "held serve of " + std::to_string(shooter) : "dropped";
+    if (outcome.opened != serve)
+        outcome.fault = serve ? "a serve of the ball was dropped" : "a packet that is no serve of the ball was held";
+    relay.ResumeRound(shooter);
+    if (relay.HasHeldServe() || relay.IsPaused())
+        outcome.fault = "the round start left a serve held or the host paused";
+    net->SetHost(false);
+    return outcome;
+}
 }
 
 const std::vector<MutationReader>& SessionMutationReaders()
 {
     static const std::vector<MutationReader> readers = {
         { "session_packets", 820, MakeBodies, ReadBodies, "{12345678-9ABC-DEF0-0102-030405060708} channels 2", BeginSessions, EndSessions },
+        { "session_held_serve", 821, MakeHeldServe, ReadHeldServe, "held serve of 1", BeginSessions, EndSessions },
     };
     return readers;
 }

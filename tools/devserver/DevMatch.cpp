@@ -305,10 +305,13 @@ void DevMatch::PlaceNextPoint(uint32_t now, IDevMatchLink* link)
     if (PlaysGuardianRounds())
         return PlaceGuardianRound(link);
     const int servingTeam = GetServingTeam();
-    const std::vector<int16_t> serving = TeamPlayers(servingTeam);
-    const std::vector<int16_t> receiving = TeamPlayers(1 - servingTeam);
-    // The serve goes round a team's players game by game; the receiver changes every point.
-    const size_t server = size_t(m_gamesPlayed / 2) % serving.size();
+    std::vector<int16_t> serving = TeamPlayers(servingTeam);
+    std::vector<int16_t> receiving = TeamPlayers(1 - servingTeam);
+    // Each team's first player (0 or 1) serves every game of its team's; the receiving team's
+    // players take turns to receive, point by point, its first one first in each game.
+    std::sort(serving.begin(), serving.end());
+    std::sort(receiving.begin(), receiving.end());
+    const size_t server = 0;
     const size_t receiver = size_t(m_pointsInGame) % receiving.size();
     const CourtSpot(&spots)[4] = kPointSpots[servingTeam == 0 ? 0 : 1][m_courtHalf == 1 ? 0 : 1];
     CSendPacket placement(kMatchRoundStart);

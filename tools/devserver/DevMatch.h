@@ -159,7 +159,8 @@ public:
 // last game ends it: 6212, each member's result (6214), the ranking (6216) and, later, the way
 // back to the room (6016). Positions are those of the court's point table: team A (even ids) on
 // the near end (z < 0), the host's team serving the first game and the serve passing by game,
-// the court half changing every point. When no member plays the host, nobody judges the points:
+// the court half changing every point. In doubles a team's first player (0 or 1) serves all its
+// team's games, and the other team's players receive in turn, its first one at each game's start. When no member plays the host, nobody judges the points:
 // the server gives each to the serving team a while after its placement, so the match still
 // ends. A battle (match type 1) is scored the same, but its points are guardian rounds: the
 // clients' hidden guardian serves for the serving team, so each point lines the players up at the

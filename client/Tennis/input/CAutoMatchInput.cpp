@@ -13,6 +13,7 @@ namespace
 const int kServing = 0;
 const int kRally = 1;
 const int kServerRole = 1;
+const int kServeMotionPhase = 2;
 const int kFirstShotButton = 0;
 const int kSpecialButton = 2;
 const char kAutoName[] = "auto";
@@ -63,12 +64,13 @@ void CAutoMatchInput::Fill(TennisGameMgr* match, CTennisPlayer* player, float el
         m_returnsThisPoint = 0;
     if (player->GetPlayState() == kServing && player->GetRoundRole() == kServerRole)
     {
-        FillServe(elapsedMs, record);
+        FillServe(player, elapsedMs, record);
     }
     else
     {
         m_serveStep = kWaitingToToss;
         m_serveMs = 0.0f;
+        m_sawServeMotion = false;
     }
     if (player->GetPlayState() != kRally)
     {
@@ -89,8 +91,20 @@ void CAutoMatchInput::Fill(TennisGameMgr* match, CTennisPlayer* player, float el
     m_swungAtFlight = true;
 }
 
-void CAutoMatchInput::FillServe(float elapsedMs, MatchInputRecord* record)
+void CAutoMatchInput::FillServe(const CTennisPlayer* player, float elapsedMs, MatchInputRecord* record)
 {
+    const int phase = player->GetServePhase();
+    if (m_serveStep == kServed && phase == kServeMotionPhase)
+        m_sawServeMotion = true;
+    // The point ended before the serve motion did, so the player is still serving when the next
+    // round puts it back at the start of its serve: that serve is played too, not left to the
+    // countdown and the gauge's own release.
+    if (m_serveStep == kServed && phase == 0 && m_sawServeMotion)
+    {
+        m_serveStep = kWaitingToToss;
+        m_serveMs = 0.0f;
+        m_sawServeMotion = false;
+    }
     if (m_serveStep == kServed)
         return;
     m_serveMs += elapsedMs;

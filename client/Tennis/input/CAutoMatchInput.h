@@ -47,13 +47,17 @@ private:
         kServed,
     };
 
-    void FillServe(float elapsedMs, MatchInputRecord* record);
+    void FillServe(const CTennisPlayer* player, float elapsedMs, MatchInputRecord* record);
 
     int m_returnLimit;
     // Balls returned since the point began (the ball out of play or this player serving).
     int m_returnsThisPoint = 0;
     ServeStep m_serveStep = kWaitingToToss;
     float m_serveMs = 0.0f;
+    // The player's serve motion has been seen since the release: a serve phase of 0 after it is
+    // the next round's serve, when the point's end cut that motion short and the player never
+    // left the serve.
+    bool m_sawServeMotion = false;
     // This flight toward the player has had its swing.
     bool m_swungAtFlight = false;
 };

@@ -9,6 +9,7 @@
 #include "client/Tennis/tables/CShotRecord.h"
 #include "client/Tennis/tables/MatchNameTables.h"
 #include "client/net/sessions/CGameNet.h"
+#include "client/config/RunTrace.h"
 #include "engine/include/IKepCollide.h"
 #include "engine/include/IKepObject.h"
 
@@ -416,6 +417,7 @@ void CTennisPlayer::UpdateServe(const MatchInputRecord& input)
         if (shotPressed || countdownOver)
         {
             m_servePhase = 1;
+            TraceRunLine("match serve toss by player %d\n", int(m_netId));
             match->StartHudCountdown(false);
             gauge->Reset(true);
             report = 2;
@@ -443,6 +445,7 @@ void CTennisPlayer::UpdateServe(const MatchInputRecord& input)
         // only a ball still in the hand is served.
         if (position >= m_serveTime && !m_ballReleased && m_ballHeld)
         {
+            TraceRunLine("match serve hit by player %d\n", int(m_netId));
             HitServeShot();
             m_ballReleased = true;
             m_ballHeld = false;
@@ -452,6 +455,8 @@ void CTennisPlayer::UpdateServe(const MatchInputRecord& input)
             m_modelObject->IsAnimationLooped(&looped);
         if (looped || position >= 1.0f)
         {
+            TraceRunLine("match serve motion of player %d over, ball %s\n", int(m_netId),
+                         m_ballHeld ? "still in the hand" : "out of the hand");
             m_servePhase = 0;
             m_oneShot = false;
             report = 0;

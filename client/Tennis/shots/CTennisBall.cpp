@@ -9,6 +9,7 @@
 #include "client/Tennis/tables/CBallSetTable.h"
 #include "client/Tennis/tables/MatchEvents.h"
 #include "client/config/CClientContext.h"
+#include "client/config/RunTrace.h"
 #include "client/net/CLogManager.h"
 #include "client/net/GameProtocol.h"
 #include "client/net/packets/CReceivePacket.h"
@@ -509,6 +510,7 @@ void CTennisBall::ReleasePlayers(int32_t exceptId)
 
 void CTennisBall::ApplyShot(const CShotRecord& shot)
 {
+    TraceRunLine("match shot player %d type %d\n", int(shot.m_playerId), int(shot.m_shotType));
     m_bounceCount = 0;
     const D3DXVECTOR3 jump = m_position - shot.m_start;
     if (D3DXVec3Length(&jump) >= kTrailBreakDistance)

@@ -2,6 +2,7 @@
 
 #include "client/popups/common/CustomControlCreators.h"
 #include "client/config/CLevelExpTable.h"
+#include "client/config/RunTrace.h"
 #include "client/gui/widgets/controls/KepGuiGauge.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/popups/common/PopupChecks.h"
@@ -54,6 +55,7 @@ bool CGuiCtrlGameResultDetail::CacheChildren()
 bool CGuiCtrlGameResultDetail::OnInit()
 {
     m_countUp.Reset();
+    m_finalTraced = false;
     Refresh();
     return true;
 }
@@ -61,13 +63,24 @@ bool CGuiCtrlGameResultDetail::OnInit()
 void CGuiCtrlGameResultDetail::SetResult(const GameResultValues& values)
 {
     m_countUp.SetResult(values);
+    m_finalTraced = false;
     Refresh();
 }
 
 bool CGuiCtrlGameResultDetail::Update(float seconds)
 {
     if (m_countUp.Update(seconds))
+    {
         Refresh();
+    }
+    else if (m_countUp.GetPhase() == CGameResultCountUp::PhaseDone && !m_finalTraced)
+    {
+        // A frame after the last change, so its figures are on the screen: the automated runs'
+        // pictures of the detail wait for this line.
+        m_finalTraced = true;
+        TraceRunLine("match result detail counted: experience %d, gold %d\n", m_countUp.GetShown().m_totalExperience,
+                     m_countUp.GetShown().m_totalGold);
+    }
     return CGuiCtrlFrame::Update(seconds);
 }
 

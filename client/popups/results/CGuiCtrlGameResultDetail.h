@@ -58,4 +58,6 @@ private:
 
     CGameResultCountUp m_countUp;
     KepGuiGauge* m_expBar;
+    // The final figures have been drawn and traced once (for the automated runs' pictures).
+    bool m_finalTraced = false;
 };

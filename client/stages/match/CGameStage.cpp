@@ -679,11 +679,11 @@ void CGameStage::OnNotify(int code, void* object, int value)
     CStage::OnNotify(code, object, value);
 }
 
-void CGameStage::UnpauseLocalRelay()
+void CGameStage::UnpauseLocalRelay(int serverId)
 {
     CGameNet* main = GetGameNet();
     if (main == nullptr || !main->IsHost())
         return;
     if (CGameVirtualServer* relay = dynamic_cast<CGameVirtualServer*>(main->GetVirtualServer()))
-        relay->SetPaused(false);
+        relay->ResumeRound(serverId);
 }

@@ -134,7 +134,8 @@ private:
     void DrawPlayerPlates(TennisGameMgr* match);
     void RestartChatClear();
     void PlayFunEmote(TennisGameMgr* match, const char* motion);
-    void UnpauseLocalRelay();
+    // On the host: the relay unpaused as a round starts, a serve held for serverId let through.
+    void UnpauseLocalRelay(int serverId);
 
     // The match packets (CGameStage_Packets.cpp), each body read whole before anything changes.
     void OnFieldItemSpawn(CReceivePacket* packet);

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <string>
 #include <vector>
 
 using namespace GameProtocol;
@@ -393,11 +394,21 @@ void CGameStage::OnRoundStart(CReceivePacket* packet)
         }
         player->SetRoundRole(row.m_role);
     }
+    std::string roles;
+    int serverId = -1;
+    for (const RoundPlaceRow& row : rows)
+    {
+        roles += " " + std::to_string(row.m_id) + ":" + std::to_string(int(row.m_role));
+        if (row.m_role == 1)
+            serverId = row.m_id;
+    }
+    TraceRunLine("match round roles%s\n", roles.c_str());
     match->NotifyAIEndOfRound();
     match->PlayMotionOnSpectators("MT_EntranceIdle");
     m_roundPlaced = 1;
     match->BeginRoundPlay();
-    UnpauseLocalRelay();
+    // A serve the server's peer sent before this round start reached us goes on now.
+    UnpauseLocalRelay(serverId);
 }
 
 void CGameStage::OnPoint(CReceivePacket* packet)
@@ -570,7 +581,8 @@ void CGameStage::OnGuardianRound(CReceivePacket* packet)
     FaceAcrossNet(guardian, position.z, true);
     m_roundPlaced = 1;
     match->NotifyAIEndOfRound();
-    UnpauseLocalRelay();
+    // The guardian round names no server: a serve held meanwhile is dropped.
+    UnpauseLocalRelay(-1);
 }
 
 void CGameStage::OnPlayerDamage(CReceivePacket* packet)

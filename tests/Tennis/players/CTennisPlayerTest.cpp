@@ -1,4 +1,5 @@
 #include "client/Tennis/players/AIManager.h"
+#include "client/Tennis/input/CAutoMatchInput.h"
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/input/CPlayerControlInput.h"
 #include "client/Tennis/shots/CTennisBall.h"
@@ -626,6 +627,51 @@ TEST_F(MatchPlayer, TossesAtTheCountdownsEndAndHitsTheServeAtServeTime)
         EXPECT_EQ(1, server->GetPlayState()) << "the rally follows the serve";
         EXPECT_EQ(0, server->GetServePhase());
     }
+}
+
+// A point can end between the serve's hit and its motion's end (a volley at the net, the point's
+// result arriving): the player never leaves the serve, and the next round starts its serve over.
+// The automated runs' input must play that serve too; the countdown is not running here, so only
+// its presses can.
+TEST_F(MatchPlayer, AutoInputServesTheNextRoundWhenThePointEndedDuringItsServeMotion)
+{
+    CTennisBall* ball = mgr->CreateBall();
+    ASSERT_NE(nullptr, ball);
+    CTennisPlayer* server = Make(0, 0);
+    server->SetCourtSide(1);
+    server->SetPosition(D3DXVECTOR3(20, 0, -110));
+    server->SetRoundRole(1);
+    server->SetPlayState(0);
+    RecordingKepObject* model = ModelOf(server);
+    CAutoMatchInput source;
+    // Frames until the serve motion runs, bounded by both delays and a second more.
+    const auto playUntilServeMotion = [&] {
+        const float limitMs = CAutoMatchInput::kTossDelayMs + CAutoMatchInput::kReleaseDelayMs + 1000.0f;
+        for (float playedMs = 0.0f; playedMs < limitMs && server->GetServePhase() != 2; playedMs += kFrameMs)
+        {
+            MatchInputRecord record{};
+            source.Fill(mgr.get(), server, kFrameMs, &record);
+            server->Update(record, kFrameMs);
+        }
+        return server->GetServePhase() == 2;
+    };
+    ASSERT_TRUE(playUntilServeMotion()) << "the first serve";
+    // The serve motion does not loop; the hit comes at its serve time.
+    model->looped = false;
+    model->animationPosition = server->GetServeTime();
+    MatchInputRecord none{};
+    source.Fill(mgr.get(), server, kFrameMs, &none);
+    server->Update(none, kFrameMs);
+    ASSERT_FALSE(server->IsBallHeld()) << "served";
+    ASSERT_EQ(0, server->GetPlayState()) << "the motion still runs";
+
+    // The next round, with the motion cut short: the same player serves again.
+    server->SetPlayState(0);
+    model->looped = true;
+    model->animationPosition = 0.0f;
+    ASSERT_EQ(0, server->GetServePhase());
+    ASSERT_TRUE(server->IsBallHeld());
+    EXPECT_TRUE(playUntilServeMotion()) << "the auto input tossed and released the second serve";
 }
 
 TEST(PlayerVoices, ReadsTheVoiceTableWithinItsRows)

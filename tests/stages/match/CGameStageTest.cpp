@@ -10,6 +10,9 @@
 #include "client/gui/widgets/text/KepGuiIMEEditBox.h"
 #include "client/data/UserInfo.h"
 #include "client/net/GameProtocol.h"
+#include "client/net/packets/CPacket.h"
+#include "client/net/sessions/CGameNet.h"
+#include "client/net/sessions/CGameVirtualServer.h"
 #include "client/popups/chat/CGuiCtrlChatBox.h"
 #include "client/popups/results/CGuiCtrlGameRecord.h"
 #include "client/popups/results/CGuiCtrlGameResultDetail.h"
@@ -880,6 +883,111 @@ TEST_F(GameStageServing, TheOnlineServerWhoPressesNothingTossesWhenTheCountdownE
         }
         EXPECT_EQ(1, ball->GetShotCount());
         EXPECT_TRUE(ball->IsInPlay());
+        Deliver(CSendPacket(6016));
+    }
+}
+
+namespace
+{
+
+// The ball's shot (3003) as the remote player 1 sends it from the far end toward the near one.
+std::vector<uint8_t> RemoteShot(int type, int hitRow)
+{
+    CSendPacket packet(GameProtocol::kNetObject);
+    packet.AddByte(uint8_t(CTennisBall::kNetId));
+    AddFloat(&packet, 0.0f);
+    packet.AddByte(0);
+    // Start, displacement x and z, curve and added speed, each x 100.
+    for (int value : { -2000, 2000, 12000, 4000, -24000, 0, 0 })
+        packet.AddShort(int16_t(value));
+    for (int value : { type, hitRow, 0, 0, 1 })
+        packet.AddByte(uint8_t(value));
+    const uint8_t* body = packet.GetBuffer() + kPacketHeaderSize;
+    return std::vector<uint8_t>(body, body + packet.GetBodySize());
+}
+
+// The host's relay filter as start-up attaches it to the main session, taken off again when it goes.
+class ScopedHostRelay
+{
+public:
+    ScopedHostRelay() : relay(GetGameNet()) { GetGameNet()->SetVirtualServer(&relay, false); }
+    ~ScopedHostRelay() { GetGameNet()->SetVirtualServer(nullptr, false); }
+    ScopedHostRelay(const ScopedHostRelay&) = delete;
+    ScopedHostRelay& operator=(const ScopedHostRelay&) = delete;
+
+    CGameVirtualServer relay;
+};
+
+}
+
+// On the host between points, its relay paused since the point was decided, a shot of the remote
+// player 1 arrives before the next round start. A serve can only be of the next round, begun on that
+// player's client before the round start reached the host: when the round start names its striker
+// the server, it is played then, and the server's stand-in lets go of the ball (else it held it for
+// good, and with a ball in a server's hand the host's idle watchdog stays quiet: nobody served
+// again); of two such serves the later one. A return of the point just decided stays dropped, and so
+// does a serve when the round start gives the serve to someone else.
+TEST_F(GameStageServing, AServeThatOvertakesTheRoundStartOnThePausedHostIsPlayedWhenTheRoundStarts)
+{
+    struct Case
+    {
+        int serverId;
+        int shotType;
+        std::vector<int> hitRows;
+        bool played;
+        const char* why;
+    };
+    const Case cases[] = {
+        { 1, HitAct_Serve, { 5 }, true, "the remote server's serve" },
+        { 1, HitAct_Serve, { 4, 6 }, true, "the remote server's later serve" },
+        { 1, HitAct_Stroke, { 5 }, false, "a return of the point just decided" },
+        { 0, HitAct_Serve, { 5 }, false, "player 1's serve when the round start gives player 0 the serve" },
+    };
+    for (const Case& c : cases)
+    {
+        RecordingPeerSends peers(true);
+        ScopedHostRelay host;
+        manager->ChangeStage(6);
+        manager->ChangeStage(10);
+        ASSERT_EQ(10, manager->GetCurrentIndex()) << c.why;
+        CSendPacket teams(6202);
+        teams.AddShort(2);
+        teams.AddShort(0);
+        teams.AddShort(1);
+        Deliver(teams);
+        Deliver(CSendPacket(6112));
+        Deliver(RoundStart({ { 1, 20, 120, 1 }, { 0, -20, -120, 3 } }));
+        Deliver(Point(0, 0, 1, 0));
+        // As the host's ball does once its referee has decided the point.
+        host.relay.SetPaused(true);
+        CTennisBall* ball = match->GetBall(0);
+        ASSERT_NE(nullptr, ball) << c.why;
+
+        for (int hitRow : c.hitRows)
+        {
+            peers.Arrive(GameProtocol::kNetObject, RemoteShot(c.shotType, hitRow));
+            GetGameNet()->GetUDPConnector()->ReceivePacket();
+        }
+        EXPECT_EQ(c.shotType == HitAct_Serve, host.relay.HasHeldServe()) << c.why;
+        stage->FrameMove(50.0f);
+        EXPECT_EQ(0, ball->GetShotCount()) << c.why << ": nothing is played while the host is paused";
+
+        const float serverZ = c.serverId == 1 ? 120.0f : -120.0f;
+        Deliver(RoundStart({ { float(c.serverId), 20, serverZ, 1 }, { float(1 - c.serverId), -20, -serverZ, 3 } }));
+        EXPECT_FALSE(host.relay.IsPaused()) << c.why;
+        // Bounded: a serve let through flies at the first frame or two.
+        for (int frame = 0; frame < 10 && ball->GetShotCount() == 0; ++frame)
+        {
+            stage->FrameMove(50.0f);
+            GetGameNet()->PumpNetObjects();
+        }
+        EXPECT_EQ(c.played ? 1 : 0, ball->GetShotCount()) << c.why;
+        EXPECT_EQ(c.played, ball->IsInPlay()) << c.why;
+        if (c.played)
+        {
+            EXPECT_EQ(c.hitRows.back(), ball->GetLastShot().m_hitRow) << c.why;
+        }
+        EXPECT_EQ(c.played || c.serverId != 1, !Player(1)->IsBallHeld()) << c.why;
         Deliver(CSendPacket(6016));
     }
 }

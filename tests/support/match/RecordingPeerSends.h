@@ -5,8 +5,11 @@
 #include "client/net/sockets/CDatagramPort.h"
 #include "client/net/sockets/CUDPConnector.h"
 #include "tests/support/net/NetSimulator.h"
+#include "tests/support/net/ScriptedDatagramPort.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 // What the match sends to the other players (CGameNet::SendToPeers on the main session, as the
@@ -17,7 +20,8 @@
 // double makes the sessions (and the network pools) and deletes them when it goes; with one (a
 // GameNetHarness's) it puts back the session's host flag, mode, peer ids and datagram way and
 // empties its peer list. The main session handed down as IMainSession is left alone, so server
-// requests still reach the test bed's recording one.
+// requests still reach the test bed's recording one. Packets from the other player arrive when the
+// test says (Arrive), read at the session's next UDP pump.
 class RecordingPeerSends : private CDatagramPort
 {
 public:
@@ -108,6 +112,19 @@ public:
     size_t Count(int16_t command) const { return Of(command).size(); }
     void Clear() { m_sent.clear(); }
 
+    // A packet from the other player (unreliable), read at the main session's next UDP pump. The
+    // first one makes the session its connector's owner, as start-up does, so what is read reaches it.
+    void Arrive(int16_t command, const std::vector<uint8_t>& body)
+    {
+        if (!m_connectorOwned)
+        {
+            CGameNet* session = GetGameNet();
+            session->GetUDPConnector()->Initialize(session);
+            m_connectorOwned = true;
+        }
+        m_arriving.push_back(ScriptedDatagramPort::Encode(0, command, body));
+    }
+
 private:
     static sockaddr_in OtherAddress()
     {
@@ -118,8 +135,19 @@ private:
         return address;
     }
 
-    int PollReadable() override { return 0; }
-    int ReceiveDatagram(uint8_t*, int, sockaddr_in*) override { return 0; }
+    int PollReadable() override { return m_arriving.empty() ? 0 : 1; }
+    int ReceiveDatagram(uint8_t* buffer, int room, sockaddr_in* source) override
+    {
+        if (m_arriving.empty())
+            return 0;
+        const std::vector<uint8_t> bytes = m_arriving.front();
+        m_arriving.pop_front();
+        if (int(bytes.size()) > room)
+            return -1;
+        std::copy(bytes.begin(), bytes.end(), buffer);
+        *source = OtherAddress();
+        return int(bytes.size());
+    }
 
     bool SendDatagram(const uint8_t* bytes, int length, const sockaddr_in&) override
     {
@@ -153,4 +181,6 @@ private:
     int32_t m_otherPeerId = kGuestPeerId;
     int m_unacknowledged = 0;
     std::vector<Sent> m_sent;
+    std::deque<std::vector<uint8_t>> m_arriving;
+    bool m_connectorOwned = false;
 };
