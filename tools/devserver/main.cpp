@@ -9,7 +9,8 @@
 namespace
 {
 const char kUsage[] =
-    "usage: DevServer [--script FILE] [--config Save/Config.ini] [--transcript FILE] [--idle MS] [--lifetime MS]\n";
+    "usage: DevServer [--script FILE] [--config Save/Config.ini] [--transcript FILE] [--idle MS] [--lifetime MS]\n"
+    "                 [--fault \"<close|silence> <server> <command>\"]... [--cue FILE]\n";
 
 std::string ProgramFolder()
 {
@@ -46,6 +47,10 @@ bool ReadArguments(int argc, char** argv, std::string* scriptPath, DevServerOpti
             options->configPath = value;
         else if (name == "--transcript")
             options->transcriptPath = value;
+        else if (name == "--fault")
+            options->faults.push_back(value);
+        else if (name == "--cue")
+            options->cuePath = value;
         else if (name == "--idle" && ReadMilliseconds(value, &options->idleLimit))
             continue;
         else if (name == "--lifetime" && ReadMilliseconds(value, &options->lifetimeLimit))
