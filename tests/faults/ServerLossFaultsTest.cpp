@@ -6,8 +6,9 @@
 // exit code 0 or staying on the screen it was on. Each case prints a line of the table the
 // closing note gives: case, what the client did, what was expected, the time it took.
 //
-// The cases CI runs are the first of each kind; KORVEL_FAULTS_ALL=1 runs every place (see
-// docs/testing.md).
+// CI runs four cases, a close and a silence at the login server's and at the game server's end
+// (the login, the channel's character login, a match in play, the shop's checkout);
+// KORVEL_FAULTS_ALL=1 runs every place (see docs/testing.md).
 #include "tests/support/files/TempDirectory.h"
 #include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/screens/ClientRoad.h"
@@ -81,12 +82,12 @@ const LossCase kCases[] = {
     { "login screen, the login server closes on the login", Place::Login, Trigger::Login, "close login kLogin", kLost,
       true, 0, 30000, true },
     { "login screen, the login server is silent on the login", Place::Login, Trigger::Login, "silence login kLogin",
-      kConnectFailed, true, 0, 60000, true },
+      kConnectFailed, true, 0, 60000, false },
     { "character selection, the login server closes", Place::CharSelect, Trigger::Cue, "close login", kLost, true, 0,
       30000, false },
     { "character selection, the channel is silent on the character's login", Place::CharSelect, Trigger::Connect,
       "silence game kCharacterLogin", kCharLoginFailed, false, 2, 60000, true },
-    { "main menu, the game server closes", Place::MainMenu, Trigger::Cue, "close game", kLost, true, 0, 30000, true },
+    { "main menu, the game server closes", Place::MainMenu, Trigger::Cue, "close game", kLost, true, 0, 30000, false },
     { "lobby, the game server closes", Place::Lobby, Trigger::Cue, "close game", kLost, true, 0, 30000, false },
     { "game room, the game server closes", Place::GameRoom, Trigger::Cue, "close game", kLost, true, 0, 30000, false },
     { "match in play, the game server closes", Place::Match, Trigger::Cue, "close game", kLost, true, 0, 30000, true },
@@ -94,9 +95,9 @@ const LossCase kCases[] = {
     { "house room, the game server closes", Place::HouseRoom, Trigger::Cue, "close game", kLost, true, 0, 30000,
       false },
     { "shop, the game server closes on the purchase", Place::Shop, Trigger::Purchase, "close game kBuyProducts", kLost,
-      true, 0, 30000, true, kBuying },
+      true, 0, 30000, false, kBuying },
     { "shop, the game server is silent on the purchase", Place::Shop, Trigger::Purchase, "silence game kBuyProducts",
-      kNoResponse, false, 9, 60000, false, kBuying },
+      kNoResponse, false, 9, 60000, true, kBuying },
 };
 
 void PrintTo(const LossCase& c, std::ostream* out)

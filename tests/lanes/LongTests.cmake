@@ -8,7 +8,7 @@ set(korvel_long_tests
   StageRoadTests.0 260 StageRoadTests.1 260 StageRoadTests.2 260
   MatchScreenTests 150 SceneTests 140 SaveFaults 130 MutationTests.0 130 MutationTests.1 130
   ScreenTextOcrTests 120 TennisTests.0 70 AppTests 60 KorvelLauncherProgramTests 60 StageTests 60
-  DevServerTests 55)
+  DevServerTests 55 ServerLossFaults 200)
 while(korvel_long_tests)
   list(POP_FRONT korvel_long_tests test cost)
   set_tests_properties(${test} PROPERTIES COST ${cost})

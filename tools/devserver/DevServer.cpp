@@ -136,7 +136,7 @@ bool DevServer::Start(const DevScript& script, const DevServerOptions& options, 
     for (const std::string& fault : m_options.faults)
         Note("fault: " + fault);
     if (!m_options.cuePath.empty())
-        Note("faults on cue from " + m_options.cuePath);
+        Note("cue file: " + m_options.cuePath);
     return true;
 }
 
