@@ -32,6 +32,11 @@ public:
         Trace();
         return false;
     }
+    bool IsConnected() const override
+    {
+        Trace();
+        return false;
+    }
     const CChannelInfo* FindBestChannel(int) const override
     {
         Trace();

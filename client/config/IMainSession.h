@@ -23,6 +23,8 @@ public:
     // Pumps the connectors until the reply has been dispatched on the normal packet road; true
     // when it came within the time-out (milliseconds).
     virtual bool WaitForPacket(int16_t command, DWORD timeout) = 0;
+    // False once the server's connection is lost (its box, which ends the game, is then shown).
+    virtual bool IsConnected() const = 0;
     // The least loaded open channel of a type; null when there is none.
     virtual const CChannelInfo* FindBestChannel(int type) const = 0;
     // The listed channel whose game server the session is on; null when none.

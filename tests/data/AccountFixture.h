@@ -167,6 +167,7 @@ private:
         int32_t GetSessionMode() const override { return s_sessionMode; }
         bool SendTCP(CSendPacket* packet) override { return RecordSend(packet); }
         bool WaitForPacket(int16_t, DWORD) override { return false; }
+        bool IsConnected() const override { return true; }
         const CChannelInfo* FindBestChannel(int) const override { return nullptr; }
         const CChannelInfo* FindConnectedChannel() const override { return nullptr; }
         bool ConnectChannel(const CChannelInfo*) override { return false; }

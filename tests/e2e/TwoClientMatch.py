@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Two clients (or four) play a whole match through the development server (host-side driver).
 
-    TwoClientMatch.py BUILD_DIR direct|relay|nopath|petdirect|petrelay|four
+    TwoClientMatch.py BUILD_DIR direct|relay|nopath|petdirect|petrelay|four|peerloss|relayloss
 
 The server runs in a Wine prefix of its own, each client (MatchClient.exe) in its own prefix and
 Xvfb display, so each window keeps its foreground and keyboard. Every step waits for its line
@@ -19,6 +19,9 @@ its own pet, the partner on its team, and shows the other from its states), dire
 lossy proxy and through the relay; their pictures are build/e2e/pet-<direct|relay>-<a|b>-<screen>.png.
 The four case has four clients play doubles in one room over the lossy proxy (pictures
 build/e2e/four-<a-d>-<screen>.png); it runs only with KORVEL_E2E_FOUR=1 (see tests/e2e).
+The peerloss and relayloss cases lose the peer in play (the proxy silenced, the relay connections
+closed, by the server's cue file) and pass when both clients are back in the room without a box;
+the relayloss case runs only with KORVEL_E2E_LOSS=1.
 """
 import os
 import queue
@@ -56,6 +59,14 @@ CASES = {
                      expected={"relayed": [3003]}),
     "four": dict(proxy=LOSSY, relay="off", lobby="lobby", room="make-doubles", pictures="four",
                  expected={"reliable": [3003]}, players=4, apart=5.0),
+    # The peer goes away once the first point is scored: the proxy drops every datagram between
+    # the players from then on, or the relay server closes both players' relay connections. Each
+    # client plays on as the game server's rounds say, with no box, and goes back to the room at
+    # the server's end of the match.
+    "peerloss": dict(proxy=LOSSY, relay="off", lobby="lobby", room="make-singles", pictures="peerloss",
+                     expected={}, loss="silence proxy"),
+    "relayloss": dict(proxy=CLOSED, relay="on", lobby="lobby", room="make-battle", pictures="relayloss",
+                      expected={}, loss="close relay", switch="KORVEL_E2E_LOSS"),
 }
 # How far apart a player's last place and another client's view of it may be. Each client stops
 # sending its player's states, and stops moving the others by theirs, when the point's result
@@ -398,6 +409,33 @@ def check(out, case):
         raise StepFailed("; ".join(failures))
 
 
+def lose_peer(players, out, cues, settings, deadline):
+    """The loss set off in play; then every client back in the room by the server's end of the
+    match, no box shown since, the room drawn. Prints each client's time from the loss."""
+    marks = {player.name: len(lines_of(os.path.join(player.folder, "stderr.txt"))) for player in players}
+    with open(cues, "a") as file:
+        file.write(settings["loss"] + "\n")
+    lost = time.monotonic()
+    wait_transcript(os.path.join(out, "transcript.txt"), "on cue", 30, deadline, "loss")
+    for player in players:
+        player.send("line 400000 stage 10 -> 6")
+    for player in players:
+        player.wait("done line 400000 stage 10 -> 6", 410, deadline, "back to the room")
+        print(f"{player.name}: back in the room {time.monotonic() - lost:.0f} s after \"{settings['loss']}\"")
+    side_by_side(players, lambda player: (("room-shows 10000", 15),), deadline)
+    failures = []
+    for player in players:
+        after = lines_of(os.path.join(player.folder, "stderr.txt"))[marks[player.name]:]
+        boxes = [line for line in after if line.startswith("message box shown")]
+        results = [line for line in after if line.startswith("Match result")]
+        print(f"{player.name}: {results[-1] if results else 'no result'}; boxes since the loss: {boxes or 'none'}")
+        if boxes:
+            failures.append(f"{player.name} showed {boxes}")
+    if failures:
+        raise StepFailed("; ".join(failures))
+    return 0
+
+
 def stop(started, build):
     """Ends what the case started, by process id, newest first, and the prefixes' wineservers."""
     for process in reversed(started):
@@ -445,9 +483,10 @@ def run(build, case):
             file.write("\n".join(lines))
         xvfb, display = start_xvfb()
         started.append(xvfb)
+        cues = os.path.join(out, "cues.txt")
         server = subprocess.Popen(
             [os.path.join(TOP, "tools", "wine-run"), os.path.join(build, "bin", "DevServer.exe"), "--script", win(script),
-             "--config", win(config), "--transcript", win(os.path.join(out, "transcript.txt"))],
+             "--config", win(config), "--transcript", win(os.path.join(out, "transcript.txt")), "--cue", win(cues)],
             stdout=open(os.path.join(out, "server.out"), "w"), stderr=subprocess.STDOUT, start_new_session=True,
             env=own_env(DISPLAY=display, KORVEL_WINEPREFIX=os.path.join(build, "e2e", "prefix-server")))
         started.append(server)
@@ -494,6 +533,8 @@ def run(build, case):
             # The first point scored: the play's camera and the HUD, past the entrance's camera.
             ("line 120000 match score ", 130),
             (f"shot {settings['pictures']}-{player.name}-match", 30)), deadline)
+        if "loss" in settings:
+            return lose_peer(players, out, cues, settings, deadline)
         step = "result"
         side_by_side(players, lambda player: (
             ("line 480000 Match result", 490),
@@ -547,6 +588,10 @@ if __name__ == "__main__":
         sys.exit(2)
     if CASES[sys.argv[2]].get("players", 2) > 2 and os.environ.get("KORVEL_E2E_FOUR") != "1":
         print(f"TwoClientMatch.{sys.argv[2]}: skipped, it runs with KORVEL_E2E_FOUR=1")
+        sys.exit(SKIPPED)
+    switch = CASES[sys.argv[2]].get("switch")
+    if switch and os.environ.get(switch) != "1":
+        print(f"TwoClientMatch.{sys.argv[2]}: skipped, it runs with {switch}=1")
         sys.exit(SKIPPED)
     status = run(os.path.abspath(sys.argv[1]), sys.argv[2])
     if status == RUN_AGAIN:

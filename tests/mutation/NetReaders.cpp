@@ -11,6 +11,7 @@
 #include "client/net/GameProtocol.h"
 #include "client/net/sockets/CTCPConnector.h"
 #include "tests/support/net/RecordingClientNet.h"
+#include "tools/devserver/DevFaults.h"
 #include "tools/devserver/DevMatch.h"
 #include "tools/devserver/DevRooms.h"
 #include "tools/devserver/DevScript.h"
@@ -369,6 +370,35 @@ MutationOutcome ReadDevScript(const std::string& input)
     outcome.summary = std::to_string(script.m_servers.size()) + " servers " + std::to_string(script.m_handlers.size()) +
                       " handlers " + std::to_string(actions) + " actions";
     outcome.fault = CheckAtMost("servers", script.m_servers.size(), DevScript::kMaxServers);
+    return outcome;
+}
+
+std::string MakeCueFile()
+{
+    return "close game\nsilence login\r\n\nsilence proxy\nclose relay\n";
+}
+
+// The development server's cue file: each whole line taken once, as a fault or as a line it
+// could not read.
+MutationOutcome ReadCueFile(const std::string& input)
+{
+    MutationOutcome outcome;
+    if (!WriteInputFile("cues.txt", input))
+    {
+        outcome.fault = "the input could not be written";
+        return outcome;
+    }
+    DevFaults faults;
+    faults.SetCuePath("cues.txt");
+    std::vector<std::string> unreadable;
+    const std::vector<DevFault> cues = faults.TakeCues(0, &unreadable);
+    outcome.opened = !cues.empty();
+    for (const DevFault& cue : cues)
+        outcome.summary += cue.Describe() + ";";
+    outcome.summary += " " + std::to_string(unreadable.size()) + " unread";
+    outcome.fault = CheckAtMost("lines", cues.size() + unreadable.size(), input.size());
+    if (!faults.TakeCues(DevFaults::kCuePollMs, &unreadable).empty())
+        outcome.fault = "a line was taken twice";
     return outcome;
 }
 
@@ -859,6 +889,8 @@ const std::vector<MutationReader>& NetMutationReaders()
         { "net_notice", 407, MakeNotice, ReadNotice, "Server maintenance at 10:00 \xED\x95\x9C" },
         { "net_datagrams", 408, MakeDatagrams, ReadDatagrams, "1:100/4;2:102/0;3:101/6;0:103/4;" },
         { "net_devserver_script", 409, MakeDevScript, ReadDevScript, "2 servers 2 handlers 4 actions" },
+        { "net_devserver_cue_file", 4193, MakeCueFile, ReadCueFile,
+          "close game;silence login;silence proxy;close relay; 0 unread" },
         { "net_devserver_match_line", 410, MakeDevMatchScript, ReadDevMatchScript,
           "1 servers 1 handlers 1 actions | players 1 0 3 best of 3 level 27 type 1" },
         { "net_devserver_match_point", 411, MakeMatchPointReport, ReadMatchPointReport, "7:6208/5;" },

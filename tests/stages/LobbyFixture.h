@@ -215,6 +215,7 @@ protected:
         int32_t GetSessionMode() const override { return m_bed->GetSessionMode(); }
         bool SendTCP(CSendPacket* packet) override { return m_bed->SendTCP(packet); }
         bool WaitForPacket(int16_t command, DWORD timeout) override { return m_bed->WaitForPacket(command, timeout); }
+        bool IsConnected() const override { return true; }
         const CChannelInfo* FindBestChannel(int type) const override
         {
             s_bestAsked.push_back(type);

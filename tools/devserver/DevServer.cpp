@@ -4,6 +4,7 @@
 #include "client/net/packets/CSendPacket.h"
 #include "client/net/sockets/CUDPPacketBuffer.h"
 #include "client/net/GameProtocol.h"
+#include "tools/devserver/DevFaults.h"
 #include "tools/devserver/ServerCoding.h"
 
 #include <algorithm>
@@ -63,7 +64,7 @@ const char* KindName(ScriptServer::Kind kind)
 
 DevServer::DevServer()
     : m_nextConnectionId(1), m_startTick(0), m_lastActivity(0), m_lastClose(0), m_everConnected(false),
-      m_transcriptFile(nullptr), m_winsockStarted(false)
+      m_transcriptFile(nullptr), m_winsockStarted(false), m_faults(new DevFaults)
 {
     WSADATA data;
     m_winsockStarted = WSAStartup(MAKEWORD(2, 2), &data) == 0;
@@ -102,6 +103,12 @@ bool DevServer::Start(const DevScript& script, const DevServerOptions& options, 
         *error = "Winsock did not start";
         return false;
     }
+    for (const std::string& fault : m_options.faults)
+    {
+        if (!m_faults->AddRequestFault(fault, error))
+            return false;
+    }
+    m_faults->SetCuePath(m_options.cuePath);
     for (size_t i = 0; i < m_script.m_servers.size(); ++i)
     {
         if (!Bind(i, error))
@@ -128,6 +135,10 @@ bool DevServer::Start(const DevScript& script, const DevServerOptions& options, 
         Note(std::string(KindName(server.kind)) + " server " + server.name + " on 127.0.0.1:" +
              std::to_string(listener.port));
     }
+    for (const std::string& fault : m_options.faults)
+        Note("fault: " + fault);
+    if (!m_options.cuePath.empty())
+        Note("cue file: " + m_options.cuePath);
     return true;
 }
 
@@ -220,6 +231,7 @@ bool DevServer::Step(uint32_t milliseconds)
 {
     if (!m_endReason.empty())
         return false;
+    ApplyCues();
     for (std::unique_ptr<Connection>& connection : m_connections)
         RunPending(connection.get());
     UpdateMatches();
@@ -359,9 +371,17 @@ void DevServer::Handle(Connection* connection, const ServerPacket& packet)
         note = "bad checksum, dropped";
     else if (!packet.serialOk)
         note = "bad serial, dropped";
+    if (note == nullptr && m_faults->IsSilenced(connection->id))
+        note = "silenced, not answered";
     Log(Label(*connection), "<-", packet.command, packet.body, note);
     if (note)
         return;
+    const ScriptServer& server = m_script.m_servers[connection->server];
+    if (const DevFault* fault = m_faults->FindRequestFault(server.name, KindName(server.kind), packet.command))
+    {
+        ApplyFault(connection, *fault, "on " + GetCommandName(packet.command));
+        return;
+    }
     if (m_script.m_servers[connection->server].kind == ScriptServer::Relay)
         HandleRelay(connection, packet);
     const bool game = m_script.m_servers[connection->server].kind == ScriptServer::Game;
@@ -662,6 +682,11 @@ void DevServer::SendPacket(Connection* connection, CSendPacket* packet)
     std::vector<uint8_t> bytes;
     const std::vector<uint8_t> body(packet->GetBuffer() + kPacketHeaderSize,
                                     packet->GetBuffer() + packet->GetPacketLength());
+    if (m_faults->IsSilenced(connection->id))
+    {
+        Log(Label(*connection), "->", packet->GetCommand(), body, "silenced, not sent");
+        return;
+    }
     if (!connection->coding->Encode(packet, false, &bytes))
     {
         Log(Label(*connection), "->", packet->GetCommand(), body, "does not code, not sent");
@@ -697,6 +722,48 @@ void DevServer::Close(Connection* connection, const char* why)
     connection->pending.clear();
     m_lastClose = Now();
     Note(Label(*connection) + " " + why);
+}
+
+void DevServer::ApplyCues()
+{
+    std::vector<std::string> unreadable;
+    const std::vector<DevFault> cues = m_faults->TakeCues(Now(), &unreadable);
+    for (const std::string& line : unreadable)
+        Note("cue not taken: " + line);
+    for (const DevFault& cue : cues)
+    {
+        if (cue.server == "proxy")
+        {
+            for (const auto& proxy : m_proxies)
+                proxy.second->SetSilent(true);
+            Note("fault: " + cue.Describe() + " on cue, " + std::to_string(m_proxies.size()) + " proxies");
+            continue;
+        }
+        size_t hit = 0;
+        for (std::unique_ptr<Connection>& connection : m_connections)
+        {
+            const ScriptServer& server = m_script.m_servers[connection->server];
+            if (connection->closed || !cue.Names(server.name, KindName(server.kind)))
+                continue;
+            ApplyFault(connection.get(), cue, "on cue");
+            ++hit;
+        }
+        if (hit == 0)
+            Note("fault: " + cue.Describe() + " on cue found no connection");
+    }
+}
+
+void DevServer::ApplyFault(Connection* connection, const DevFault& fault, const std::string& cause)
+{
+    if (fault.action == DevFault::Close)
+    {
+        Close(connection, ("closed by a fault " + cause).c_str());
+        return;
+    }
+    m_faults->Silence(connection->id);
+    // What the script had still to send goes unsent.
+    connection->pending.clear();
+    Note(Label(*connection) + " silenced by a fault " + cause);
 }
 
 void DevServer::StartMatch(Connection* connection, const ScriptMatch& settings)
@@ -824,6 +891,7 @@ void DevServer::RemoveClosed()
         }
         if (m_rooms && m_script.m_servers[connection->server].kind == ScriptServer::Game)
             m_rooms->OnLeft(connection->id, this);
+        m_faults->Forget(connection->id);
     }
     m_connections.erase(std::remove_if(m_connections.begin(), m_connections.end(),
                                        [](const std::unique_ptr<Connection>& c) { return c->closed; }),

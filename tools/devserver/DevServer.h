@@ -17,7 +17,9 @@
 #include <vector>
 
 class CSendPacket;
+class DevFaults;
 class ServerCoding;
+struct DevFault;
 struct ServerPacket;
 
 // The server's clock in milliseconds; the tests hand in one they move.
@@ -41,6 +43,9 @@ struct DevServerOptions
     IDevServerClock* clock = nullptr;
     // Bursts of garbage sent to the game connection that asks for their trigger (DevHostile).
     std::vector<DevHostileSettings> hostile;
+    // Faults on cue (DevFaults): requests that close or silence their connection, and the cue file.
+    std::vector<std::string> faults;
+    std::string cuePath;
 };
 
 // The server side of the game's protocols on 127.0.0.1, played from a script: login and game
@@ -121,6 +126,9 @@ private:
     void SendPacket(Connection* connection, CSendPacket* packet);
     void WriteAll(Connection* connection, const std::vector<uint8_t>& bytes);
     void Close(Connection* connection, const char* why);
+    // The faults the cue file asked for since the last round (DevFaults).
+    void ApplyCues();
+    void ApplyFault(Connection* connection, const DevFault& fault, const std::string& cause);
     // A match line run on a connection: it joins the gathering match of the same players, else
     // starts one.
     void StartMatch(Connection* connection, const ScriptMatch& settings);
@@ -161,4 +169,5 @@ private:
     std::vector<std::string> m_transcript;
     FILE* m_transcriptFile;
     bool m_winsockStarted;
+    std::unique_ptr<DevFaults> m_faults;
 };

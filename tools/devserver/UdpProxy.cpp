@@ -112,6 +112,11 @@ void UdpProxy::Read(Guest* guest, uint32_t now)
         // The guest's own port, as its latest datagram shows it.
         guest->guestPort = from;
     }
+    if (m_silent)
+    {
+        ++m_counts.dropped;
+        return;
+    }
     const NetImpairmentFate fate = m_impairment.Next(false);
     if (fate.lost || m_pending.size() >= kMaxPending)
     {

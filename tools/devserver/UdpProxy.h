@@ -41,6 +41,8 @@ public:
     void Serve(const fd_set& readable, uint32_t now);
     void Flush(uint32_t now);
     const Counts& GetCounts() const { return m_counts; }
+    // From now on every datagram is dropped (a fault on cue: the players lose each other).
+    void SetSilent(bool silent) { m_silent = silent; }
     // "forwarded N, dropped N, duplicated N, unrouted N".
     std::string Describe() const;
 
@@ -70,4 +72,5 @@ private:
     std::map<std::pair<uint32_t, uint64_t>, Pending> m_pending;
     uint64_t m_scheduled;
     Counts m_counts;
+    bool m_silent = false;
 };

@@ -11,6 +11,7 @@ namespace
 const char kUsage[] =
     "usage: DevServer [--script FILE] [--config Save/Config.ini] [--transcript FILE] [--idle MS] [--lifetime MS]\n"
     "                 [--hostile COMMAND:SEED:MS:COUNT ...]\n"
+    "                 [--fault \"<close|silence> <server> <command>\"]... [--cue FILE]\n"
     "  --hostile: once a game connection sends COMMAND, COUNT packets of garbage over MS to it\n"
     "  (a burst made again, packet for packet, from its SEED; the transcript notes each one)\n";
 
@@ -49,6 +50,10 @@ bool ReadArguments(int argc, char** argv, std::string* scriptPath, DevServerOpti
             options->configPath = value;
         else if (name == "--transcript")
             options->transcriptPath = value;
+        else if (name == "--fault")
+            options->faults.push_back(value);
+        else if (name == "--cue")
+            options->cuePath = value;
         else if (name == "--idle" && ReadMilliseconds(value, &options->idleLimit))
             continue;
         else if (name == "--lifetime" && ReadMilliseconds(value, &options->lifetimeLimit))

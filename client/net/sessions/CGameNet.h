@@ -72,7 +72,7 @@ public:
     int GetPingGrade(int playerIndex) const;
     uint64_t GetTimeUntil(uint64_t time) const;
     uint64_t GetServerClock() const { return m_serverClock; }
-    bool IsConnected() const { return m_connected; }
+    bool IsConnected() const override { return m_connected; }
     bool IsLoggedIn() const { return m_loggedIn; }
     bool IsLoginServer() const { return m_loginServer; }
     bool HasChannelList() const { return m_channelListRead; }

@@ -1,10 +1,13 @@
 #include "client/popups/common/CGuiPopMessageBox.h"
 
+#include "client/config/RunTrace.h"
 #include "engine/include/KepExports.h"
 #include "client/gui/widgets/controls/KepGuiButton.h"
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "engine/include/KepMessageBox.h"
+
+#include <string>
 
 namespace
 {
@@ -18,6 +21,24 @@ const GuiControlBinding kMessageBoxTable[] = {
 };
 
 const MessageBoxNotify kNoRecord = {0, nullptr, 0};
+
+// The text on one line, as UTF-8 with its line breaks written "\n", for the run's trace.
+std::string TraceText(const wchar_t* text)
+{
+    std::wstring line;
+    for (const wchar_t* at = text; *at != 0 && line.size() < 160; ++at)
+    {
+        if (*at == L'\n')
+            line += L"\\n";
+        else if (*at != L'\r')
+            line += *at;
+    }
+    const int length = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), int(line.size()), nullptr, 0, nullptr, nullptr);
+    std::string utf8(length > 0 ? size_t(length) : 0, '\0');
+    if (length > 0)
+        WideCharToMultiByte(CP_UTF8, 0, line.c_str(), int(line.size()), &utf8[0], length, nullptr, nullptr);
+    return utf8;
+}
 
 void ShowControl(KepGuiControl* control, bool shown)
 {
@@ -58,6 +79,7 @@ int CGuiPopMessageBox::ShowMessage(const wchar_t* text, int mode, const MessageB
     if (IsOpen())
     {
         KepTraceW(L"A message box is open; not shown: %.200ls\n", shown);
+        TraceRunLine("message box refused, one is open: %s\n", TraceText(shown).c_str());
         return 0;
     }
     if (m_layout == nullptr)
@@ -88,6 +110,7 @@ int CGuiPopMessageBox::ShowMessage(const wchar_t* text, int mode, const MessageB
     KepGuiDialog::ClearFocus();
     SetInputEnabled(true);
     BringToFront();
+    TraceRunLine("message box shown, mode %d: %s\n", mode, TraceText(shown).c_str());
     return 1;
 }
 
@@ -125,6 +148,7 @@ void CGuiPopMessageBox::Answer(MessageBoxNotify record)
 {
     // The record is a copy: the parent's handler may show the next message at once.
     SetOpen(false);
+    TraceRunLine("message box answered, notification %d\n", record.m_code);
     if (GetParent() != nullptr && record.m_code != 0)
         GetParent()->OnNotify(record.m_code, record.m_object, record.m_value);
 }

@@ -94,7 +94,8 @@ CShopStage::CShopStage()
     : m_listTypeCache(-1), m_category(0), m_tabs(), m_page(0), m_pageCount(0), m_gold(nullptr), m_mint(nullptr),
       m_charName(nullptr), m_charTabs(), m_scrollBar(nullptr), m_charCard(nullptr), m_character(nullptr),
       m_pet(nullptr), m_stats(nullptr), m_furniture(nullptr), m_outdoorHouse(nullptr), m_cells(),
-      m_detailLeft(nullptr), m_detailRight(nullptr), m_wearAfterBuy(false)
+      m_detailLeft(nullptr), m_detailRight(nullptr), m_wearAfterBuy(false),
+      m_answerWaitMs(0.0f)
 {
     m_look.SetDefaults();
 }
@@ -265,6 +266,7 @@ bool CShopStage::OnOpen()
         match->ShowMyCharacter();
     m_listTypeCache = -1;
     m_wearAfterBuy = false;
+    m_answerWaitMs = 0.0f;
     if (m_charCard != nullptr)
         m_charCard->OnInit();
     if (m_character != nullptr)
@@ -295,6 +297,7 @@ bool CShopStage::OnOpen()
 
 void CShopStage::OnClose()
 {
+    m_answerWaitMs = 0.0f;
     if (TennisGameMgr* match = TennisGameMgr::GetInstance())
         match->RemoveAllPlayers();
 }
@@ -728,6 +731,7 @@ void CShopStage::SendBuyCart()
     if (!SendPopupRequest(&request))
         return;
     ShowPopupMessageKey("MSG_BUYING", 0);
+    m_answerWaitMs = float(PurchaseAnswerWaitMs);
 }
 
 void CShopStage::SendGift()
@@ -747,6 +751,7 @@ void CShopStage::SendGift()
     if (!SendPopupRequest(&request))
         return;
     ShowPopupMessageKey("MSG_BUYING", 0);
+    m_answerWaitMs = float(PurchaseAnswerWaitMs);
 }
 
 void CShopStage::ShowPurchaseError(int result, bool gift)
@@ -793,6 +798,7 @@ void CShopStage::OnPurchaseReply(CReceivePacket* packet)
     int16_t result = 0;
     if (!ReadShopResult(packet, &result))
         return;
+    m_answerWaitMs = 0.0f;
     CGameNet::Pause(PurchasePauseMs);
     ClosePopupMessage();
     if (result != 0)
@@ -826,6 +832,7 @@ void CShopStage::OnGiftReply(CReceivePacket* packet)
     int16_t result = 0;
     if (!ReadShopResult(packet, &result))
         return;
+    m_answerWaitMs = 0.0f;
     CGameNet::Pause(PurchasePauseMs);
     ClosePopupMessage();
     if (result != 0)
@@ -860,6 +867,26 @@ void CShopStage::OnCouponReply(CReceivePacket* packet)
         ShowOk("MSG_ERR_WRONG_COUPON");
         return;
     }
+}
+
+bool CShopStage::FrameMove(float elapsed)
+{
+    if (m_answerWaitMs > 0.0f)
+    {
+        m_answerWaitMs -= elapsed;
+        if (m_answerWaitMs <= 0.0f)
+        {
+            m_answerWaitMs = 0.0f;
+            // The buying box has no button: without an answer it would stand for good, taking every
+            // key and click. A lost connection's box, which replaced it and ends the game, stays.
+            if (GetMainSession()->IsConnected())
+            {
+                ClosePopupMessage();
+                ShowOk("MSG_NO_RESPONSE_FROM_SERVER");
+            }
+        }
+    }
+    return CStage::FrameMove(elapsed);
 }
 
 bool CShopStage::OnPacket(CReceivePacket* packet)

@@ -96,6 +96,8 @@ public:
         MaxCartProducts = 127,
         PurchasePauseMs = 1000,
         MoneyWaitMs = 10000,
+        // How long the box without buttons of a purchase or gift waits for its answer.
+        PurchaseAnswerWaitMs = 10000,
 
         NotifyNotice = 9,
         NotifyHover = 13,
@@ -125,6 +127,7 @@ public:
     void OnCommand(int id) override;
     void OnNotify(int code, void* object, int value) override;
     bool OnPacket(CReceivePacket* packet) override;
+    bool FrameMove(float elapsed) override;
     void OnGuiEvent(UINT event, int controlId, KepGuiControl* control) override;
 
     void SelectCategory(int category);
@@ -229,4 +232,6 @@ private:
     CGuiPopCouponInput m_couponInput;
     CGuiPopCouponResult m_couponResult;
     bool m_wearAfterBuy;
+    // Milliseconds the purchase or gift sent still waits for its answer; 0 while none is awaited.
+    float m_answerWaitMs;
 };

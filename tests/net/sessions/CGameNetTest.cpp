@@ -441,6 +441,22 @@ TEST_F(GameNetTest, WaitForPacketTimesOutOnTheSessionClock)
     EXPECT_LT(clock.GetMilliseconds() - start, 2100u);
 }
 
+// The screens are told once, and the waiting caller decides at once instead of at the time-out.
+TEST_F(GameNetTest, WaitForPacketEndsWhenTheServerClosesTheConnection)
+{
+    RecordingSessionEvents screens;
+    ScopedSessionEvents handed(main(), &screens);
+    ScriptedServer server;
+    Connect(main(), server);
+    server.CloseClient();
+    ASSERT_TRUE(server.WaitIdle());
+    const unsigned start = clock.GetMilliseconds();
+    EXPECT_FALSE(main()->WaitForPacket(4999, 10000));
+    EXPECT_LT(clock.GetMilliseconds() - start, 1000u);
+    EXPECT_FALSE(main()->IsConnected());
+    EXPECT_EQ((std::vector<std::pair<bool, int>>{ { false, 0 } }), screens.disconnects);
+}
+
 TEST_F(GameNetTest, TakesPingListsOfUpToFourPlayers)
 {
     struct Case

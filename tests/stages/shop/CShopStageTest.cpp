@@ -386,6 +386,48 @@ TEST_F(ShopStageTest, CheckoutSendsTheProductsAndBlocksTheScreen)
     EXPECT_EQ(0, boxHost.boxes[0].mode);
 }
 
+// Mended: the purchase's box has no button, so without an answer it would stand for good, taking
+// every key and click. After the wait it gives way to "no response"; an answer in time ends it as
+// before; a lost connection's box, which replaced it and ends the game, stays.
+TEST_F(ShopStageTest, APurchaseWithoutAnAnswerEndsInNoResponseAfterItsWait)
+{
+    struct Case
+    {
+        const char* why;
+        bool connected;
+        bool answered;
+        std::vector<const char*> boxes;
+    };
+    const Case cases[] = {
+        {"no answer", true, false, {"MSG_BUYING", "MSG_NO_RESPONSE_FROM_SERVER"}},
+        {"answered in time", true, true, {"MSG_BUYING", "MSG_NEED_MORE_GOLD"}},
+        {"the connection lost", false, false, {"MSG_BUYING"}},
+    };
+    Enter();
+    boxHost.keepsOpen = true;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        Forget();
+        boxHost.open = false;
+        bed.SetConnected(c.connected);
+        screen->GetBuyPopup().ClearItems();
+        screen->GetBuyPopup().AddItem(FindProduct(201));
+        screen->OnNotify(CShopStage::NotifyBuyConfirmed, nullptr, 0);
+        screen->FrameMove(float(CShopStage::PurchaseAnswerWaitMs) - 1.0f);
+        ASSERT_EQ(std::vector<std::wstring>{Text("MSG_BUYING")}, Boxes());
+        if (c.answered)
+            DeliverResult(kBuyReply, -1);
+        screen->FrameMove(2.0f);
+        screen->FrameMove(float(CShopStage::PurchaseAnswerWaitMs));
+        std::vector<std::wstring> expected;
+        for (const char* key : c.boxes)
+            expected.push_back(Text(key));
+        EXPECT_EQ(expected, Boxes());
+        EXPECT_TRUE(boxHost.open);
+    }
+}
+
 // Kept safe: the server reads the count back signed, so a checkout it would misread sends nothing.
 TEST_F(ShopStageTest, CheckoutOfMoreThan127ProductsSendsNothing)
 {

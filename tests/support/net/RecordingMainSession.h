@@ -34,6 +34,7 @@ public:
     }
 
     bool WaitForPacket(int16_t command, DWORD timeout) override { return wait ? wait(command, timeout) : false; }
+    bool IsConnected() const override { return connected; }
 
     const CChannelInfo* FindBestChannel(int type) const override { return bestChannel ? bestChannel(type) : nullptr; }
     const CChannelInfo* FindConnectedChannel() const override { return connectedChannel; }
@@ -49,6 +50,7 @@ public:
 
     int32_t mode = -1;
     bool sendWorks = true;
+    bool connected = true;
     std::vector<Sent> sent;
     std::function<bool(int16_t command, DWORD timeout)> wait;
     std::function<const CChannelInfo*(int type)> bestChannel;

@@ -683,7 +683,7 @@ bool ClientRoad::ReachLogin(DWORD timeoutMs)
     return ReachScreen(1, "the login panel", { kLoginPanelX, kLoginPanelY, kLoginPanel, 24 }, timeoutMs);
 }
 
-bool ClientRoad::LogIn(const std::string& userId, const std::string& password)
+bool ClientRoad::SendLogin(const std::string& userId, const std::string& password)
 {
     if (!WaitForStageShown(1, kScreenWait))
         return false;
@@ -701,6 +701,14 @@ bool ClientRoad::LogIn(const std::string& userId, const std::string& password)
     { return m_client.HasLine(asked) || (m_ownServer && CountTranscript("<- kLogin 4001") > loginsBefore); };
     if (!WaitUntil(sent, 10000))
         ClickLayout(kLoginX, kLoginY);
+    return !m_ownServer || WaitUntil(sent, 10000) || Fail("the login did not go out");
+}
+
+bool ClientRoad::LogIn(const std::string& userId, const std::string& password)
+{
+    if (!SendLogin(userId, password))
+        return false;
+    const std::string asked = SwitchLine(1, 2);
     if (!m_client.WaitForLine(asked, 30000))
         return Fail("the login did not lead to the character selection: awaited the line " + Quoted(asked));
     return ReachScreen(2, "the character selection's panel",
@@ -819,6 +827,16 @@ bool ClientRoad::Connect()
     if (!ClickUntilLine(kConnectX, kConnectY, SwitchLine(2, 3), "btConnect did not ask for the main menu", 10))
         return false;
     return ReachScreen(3, "the main menu's backdrop", MainMenuSpot(), kScreenWait);
+}
+
+void ClientRoad::ClickConnect()
+{
+    ClickLayout(kConnectX, kConnectY);
+}
+
+void ClientRoad::ClickMessageBoxOk()
+{
+    ClickLayout(kBoxOkX, kBoxButtonY);
 }
 
 bool ClientRoad::ShowsMainMenu()
@@ -2275,6 +2293,34 @@ bool ClientRoad::BuyShopProduct(int tab, int cell)
     }
     if (ShowsOkBox())
         return Fail("OK did not close the message of the purchase");
+    return true;
+}
+
+bool ClientRoad::CheckOutShopProduct(int tab, int cell)
+{
+    if (!WaitForStageShown(9, kScreenWait))
+        return false;
+    ClickLayout(kShopTabX + tab * kTabStep, kShopTabY);
+    const int buyX = kShopCellBuyX + (cell % 3) * kShopCellStepX;
+    const int buyY = kShopCellBuyY + (cell / 3) * kShopCellStepY;
+    const LayoutSpot checkout = { kCheckoutPanelX, kCheckoutPanelY, kThemePanel, kLayoutTolerance };
+    const std::string request = "<- kBuyProducts 7015";
+    const size_t before = CountTranscript(request);
+    const auto asked = [&] { return CountTranscript(request) > before; };
+    for (int attempt = 0; attempt < 5 && !asked(); ++attempt)
+    {
+        if (!ShowsSpot(checkout))
+        {
+            ClickLayout(buyX, buyY);
+            if (!WaitUntil([&] { return ShowsSpot(checkout) || asked(); }, kClickWait))
+                continue;
+        }
+        if (!asked())
+            ClickLayout(kCheckoutOkX, kCheckoutOkY);
+        WaitUntil(asked, kClickWait);
+    }
+    if (!asked())
+        return Fail("the checkout did not send the purchase: the checkout's panel " + DescribeSpot(checkout));
     return true;
 }
 

@@ -64,13 +64,14 @@ public:
     static constexpr uint32_t kHouseTopBar = 0x6A4A2C;
 
     // The installation in folder with SkipTitle as given and the login server at a free port,
-    // and the development server started there with the script (empty: its default script).
+    // and the development server started there with the script (empty: its default script) and
+    // the arguments given to UseServerArguments.
     bool Prepare(const std::string& folder, const std::string& scriptPath, bool skipTitle);
     // The installation alone, its login server one started elsewhere (at loginPort).
     bool PrepareInstallation(const std::string& folder, uint16_t loginPort, bool skipTitle);
     // One of the scripts beside the development server (DevServerScripts/name).
     static std::string ServerScript(const std::string& name);
-    // Further arguments of the development server Prepare starts (its hostile bursts, say).
+    // Further arguments of the development server Prepare starts (hostile bursts, faults on cue).
     void UseServerArguments(const std::string& arguments) { m_serverArguments = arguments; }
     // UseNewGUI in the copy's settings (the sample has it on), before StartClient.
     bool UseNewGui(bool on);
@@ -96,10 +97,17 @@ public:
     // The id, Tab, the password and Enter (btLogin should Enter not send the login), then the
     // character selection on the display.
     bool LogIn(const std::string& userId, const std::string& password);
+    // The same until the login has gone out (the client's switch, or the server's transcript),
+    // without waiting for what follows (the fault cases).
+    bool SendLogin(const std::string& userId, const std::string& password);
     // The guided creation of a new account: the first model, its confirmation, the nickname.
     bool CreateFirstCharacter(const std::string& name);
     // btConnect, until the switch to the main menu is asked for and its layout shows.
     bool Connect();
+    // btConnect once, without waiting for what follows (the fault cases).
+    void ClickConnect();
+    // The message box's OK (mode 1) once.
+    void ClickMessageBoxOk();
     bool ShowsMainMenu();
     // The main menus' character view (cMyCharacter of Gui_Main.xml and Gui_Main_2.xml), every
     // second pixel: those away from the backdrop of their row (the character and its pet), and
@@ -321,6 +329,9 @@ public:
     // The costume tab btTabParts<tab> of the shop, the buy button of its cell (0-5), OK in the
     // checkout, and OK to the "bought" message once the answer came.
     bool BuyShopProduct(int tab, int cell);
+    // The same up to OK in the checkout, until the server has the purchase (7015); not waiting for
+    // its answer (the fault cases).
+    bool CheckOutShopProduct(int tab, int cell);
     // btDressRoom of the shop, until the pocket shows.
     bool EnterPocket();
     bool ShowsPocket();

@@ -290,6 +290,11 @@ int32_t PopupTestBed::Session::GetSessionMode() const
     return s_current->m_sessionMode;
 }
 
+bool PopupTestBed::Session::IsConnected() const
+{
+    return s_current->m_connected;
+}
+
 bool PopupTestBed::Session::SendTCP(CSendPacket* packet)
 {
     // As the game session: TCP only in modes 0 (TCP) and 2 (both).

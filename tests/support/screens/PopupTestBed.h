@@ -144,6 +144,8 @@ public:
 
     // The session and the stage manager.
     void SetSessionMode(int mode) { m_sessionMode = mode; }
+    // The main session's connection lost (true: it stands).
+    void SetConnected(bool connected) { m_connected = connected; }
     void SetCurrentStage(int stage) { m_currentStage = stage; }
     void QueueReply(int command, const std::vector<uint8_t>& body);
     bool Deliver(int command, const std::vector<uint8_t>& body);
@@ -193,6 +195,7 @@ private:
         int32_t GetSessionMode() const override;
         bool SendTCP(CSendPacket* packet) override;
         bool WaitForPacket(int16_t command, DWORD timeout) override;
+        bool IsConnected() const override;
         const CChannelInfo* FindBestChannel(int) const override { return nullptr; }
         const CChannelInfo* FindConnectedChannel() const override { return nullptr; }
         bool ConnectChannel(const CChannelInfo*) override { return false; }
@@ -218,6 +221,7 @@ private:
     CGuiDialogWindow* m_inputWindow = nullptr;
     CGuiDialogWindow* m_target = nullptr;
     int m_sessionMode = 0;
+    bool m_connected = true;
     int m_currentStage = 0;
     bool m_boxOpen = false;
     std::vector<PopupNotification> m_stageNotifications;
