@@ -292,6 +292,11 @@ bool WalkTown(ClientRoad& road, std::string* error)
                   { "leaving the chat room", [&] { return road.LeaveChatRoom(); } },
                   { "filling the lobby's page again", [&] { return road.WaitForLobbyRows(6, 30000); } },
                   { "joining the house room", [&] { return road.JoinHouseRoom(3); } },
+                  // The hut's furniture and the members' name tags over it: the floor takes clicks.
+                  { "the house room's furniture",
+                    [&] { return road.Server().WaitForTranscript("kHouseFurnitureList 9551", 10000); } },
+                  { "the members' name tags",
+                    [&] { return road.WaitUntil([&] { return road.HouseRoomNameTagPixels() >= 20; }, 30000); } },
                   { "walking the house room's floor", [&] { return road.ClickHouseRoomFloor(); } },
                   { "leaving the house room", [&] { return road.LeaveHouseRoom(); } } },
                 road, error);
