@@ -31,9 +31,10 @@ const double kHandlesAMatch = 1.0;
 // settles by up to some 9 MiB (seen: 314 MiB after the first match and 323 MiB after the tenth in
 // one run, 8.7 MiB more after the second than after the first in another), and two readings a
 // match apart move by a few MiB either way: from match 1 only a gross leak shows, and the resource
-// counts are what catch a leaked texture, mesh or sound in three matches. From match 10 on, thirty
-// matches grew by about 0.1 MiB a match; a quarter of a MiB a match catches a texture or a sound
-// buffer leaked every match (64 KiB to several MiB each).
+// counts are what catch a leaked texture, mesh or sound in three matches. From match 10 to match
+// 30 two runs grew by 0.12 and 0.06 MiB a match (the second flat from match 14 on: caches that
+// fill); a quarter of a MiB a match catches a texture or a sound buffer leaked every match (64 KiB
+// to several MiB each).
 const double kPrivateMiBAMatchFromFirst = 12.0;
 const double kPrivateMiBAMatchSettled = 0.25;
 // The resource counts at the switch back to the room hold only what is kept: they stand still.
