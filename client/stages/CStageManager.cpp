@@ -15,10 +15,14 @@
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepInput.h"
 #include "engine/include/KepExports.h"
+#include "engine/include/KepResourceCounts.h"
+#include "client/sound/CSoundManager.h"
 #include "client/stages/StageManagerPackets.h"
 #include "client/data/UserInfo.h"
 #include "client/config/WebPages.h"
 #include "client/config/RunTrace.h"
+
+#include <cstdlib>
 
 namespace
 {
@@ -36,6 +40,26 @@ const int DrawShadowed = 1;
 const GuiNotifyRecord NoNotify = { 0, nullptr, 0 };
 
 const StageTableRow* g_stageTable = nullptr;
+
+// One "resources: ..." line of what the engine, the GUI's font cache and the sound manager hold,
+// when the run asks for it (KORVEL_RESOURCE_COUNTS: the long-play runs; production sets nothing).
+void TraceResourceCounts()
+{
+    if (std::getenv("KORVEL_RESOURCE_COUNTS") == nullptr)
+        return;
+    // After the stage left has let go and the new one has loaded: a long run compares these lines
+    // at the same switch to find what only grows.
+    KepResourceCounts engine;
+    KepGetResourceCounts(&engine);
+    CSoundManager* sound = CSoundManager::GetInstance();
+    TraceRunLine("resources: files %d loaded %d held %d textures %d detached %d handles %d meshes %d objects %d "
+                 "effects %d fonts %d emitters %d playing %d collision %d guifonts %d sounds %d delayed %d\n",
+                 engine.files, engine.loadedFiles, engine.heldFiles, engine.textureRecords,
+                 engine.detachedTextureRecords, engine.textureHandles, engine.meshes, engine.objects, engine.effects,
+                 engine.fonts, engine.particleEmitters, engine.effectInstances, engine.collisionMeshes,
+                 CGuiFontCache::GetInstance()->GetCount(), int(sound->GetSoundCount()),
+                 int(sound->GetDelayedPlayCount()));
+}
 
 }
 
@@ -170,6 +194,7 @@ void CStageManager::SwitchTo(int index)
     const bool boxOpen = m_messageBox.IsOpen();
     m_messageBox.BringToFront();
     m_messageBox.SetOpen(boxOpen);
+    TraceResourceCounts();
 }
 
 void CStageManager::RunPendingSwitch()

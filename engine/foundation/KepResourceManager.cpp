@@ -229,6 +229,20 @@ int KepResourceManager::GetEntryCount() const
     return m_table->GetCount();
 }
 
+void KepResourceManager::CountLoaded(int* loaded, int* held) const
+{
+    *loaded = 0;
+    *held = 0;
+    for (const KepResourceEntry* entry = m_allEntries; entry != nullptr; entry = entry->m_allNext)
+    {
+        if (entry->m_resource == nullptr)
+            continue;
+        ++*loaded;
+        if (entry->m_refCount > 0)
+            ++*held;
+    }
+}
+
 IKepStream* KepResourceManager::OpenEntryStream(KepResourceEntry* entry)
 {
     if (entry == nullptr)

@@ -55,6 +55,8 @@ public:
     bool ScanPackNamed(const char* name);
 
     int GetEntryCount() const;
+    // Entries with a loaded resource, and those of them somebody holds.
+    void CountLoaded(int* loaded, int* held) const;
 
     // Pack files whose entry streams were closed keep their handle here for the next entry of the
     // same pack, since opening a file costs far more than reading a small entry. A handle serves

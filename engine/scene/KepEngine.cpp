@@ -17,6 +17,7 @@
 #include "engine/scene/KepShaderMgr.h"
 #include "engine/scene/meshes/KepShadowMgr.h"
 #include "engine/include/KepMessageBox.h"
+#include "engine/include/KepResourceCounts.h"
 #include "engine/foundation/KepResourceManager.h"
 #include "engine/foundation/KepStringPool.h"
 #include "engine/include/KepText.h"
@@ -60,6 +61,36 @@ IKepEngine* GetKepEngine()
 KepEngine* KepEngine::GetInstance()
 {
     return g_engine;
+}
+
+void KepEngine::CountOwnLists(KepResourceCounts* counts) const
+{
+    counts->textureHandles = static_cast<int>(m_textures.size());
+    counts->meshes = static_cast<int>(m_meshes.size());
+    counts->objects = static_cast<int>(m_objects.size());
+    counts->effects = static_cast<int>(m_effects.size());
+    counts->fonts = static_cast<int>(m_fonts.size());
+}
+
+void KepGetResourceCounts(KepResourceCounts* counts)
+{
+    if (counts == nullptr)
+        return;
+    *counts = KepResourceCounts();
+    if (g_engine == nullptr)
+        return;
+    if (KepResourceManager* manager = KepResourceManager::GetInstance())
+    {
+        counts->files = manager->GetEntryCount();
+        manager->CountLoaded(&counts->loadedFiles, &counts->heldFiles);
+    }
+    KepTextureManager* textures = KepTextureManager::GetInstance();
+    counts->textureRecords = static_cast<int>(textures->GetRecordCount());
+    counts->detachedTextureRecords = static_cast<int>(textures->GetDetachedCount());
+    g_engine->CountOwnLists(counts);
+    counts->particleEmitters = KepParticleMgr::GetInstance()->GetEmitterCount();
+    counts->effectInstances = static_cast<int>(KepEffectManager::GetInstance()->GetInstances().size());
+    counts->collisionMeshes = KepCollideMgr::GetInstance()->GetMeshCount();
 }
 
 IKepRender* KepEngine::GetRender()

@@ -9,6 +9,7 @@ class IKepRender;
 class CTimer;
 class KepGdiFont;
 class KepFont;
+struct KepResourceCounts;
 
 // The one engine of the process: its window, the renderer and device, the frame and the
 // creation operations.
@@ -53,6 +54,9 @@ public:
     void HandTextureSettings();
     void RemoveEffect(IKepEffect* effect);
     const std::vector<KepFont*>& GetFonts() const { return m_fonts; }
+    // The engine's share of KepGetResourceCounts: its lists of handles, meshes, objects, effects
+    // and fonts.
+    void CountOwnLists(KepResourceCounts* counts) const;
 
     // Scene objects show their bounds with it: the 12 edges in opaque red.
     void DrawBox(const D3DXVECTOR3* minimum, const D3DXVECTOR3* maximum);

@@ -7,7 +7,8 @@ set(korvel_long_tests
   TwoClientMatch.PetDirect 330 TwoClientMatch.PetRelay 320 TwoClientMatch.Four 400
   TwoClientMatch.PeerLoss 130 TwoClientMatch.RelayLoss 120
   StageRoadTests.0 260 StageRoadTests.1 260 StageRoadTests.2 260
-  MatchScreenTests 150 SceneTests 140 SaveFaults 130 HostileServerFaults.0 160 HostileServerFaults.1 160 MutationTests.0 130 MutationTests.1 130
+  MatchScreenTests 150 SceneTests 140 LongPlayFaults 220 SaveFaults 130 HostileServerFaults.0 160 HostileServerFaults.1 160
+  MutationTests.0 130 MutationTests.1 130
   ScreenTextOcrTests 120 TennisTests.0 70 AppTests 60 KorvelLauncherProgramTests 60 StageTests 60
   DevServerTests 55 ServerLossFaults 200)
 while(korvel_long_tests)

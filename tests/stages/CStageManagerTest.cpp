@@ -7,11 +7,15 @@
 #include "client/data/IStageHost.h"
 #include "client/net/NetworkPools.h"
 #include "tests/stages/StageFixture.h"
+#include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/handdown/StderrCapture.h"
+#include "tests/support/screens/ClientFigures.h"
 #include "client/data/UserInfo.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -132,6 +136,33 @@ TEST_F(StageManagerTest, TracesTheEndOfASwitchsFadeOnceByTheFrameThatEndsIt)
     manager->Frame(600.0f);
     const std::string text = captured.Text();
     EXPECT_EQ("stage -1 -> 1\nstage 1 shown\nstage 1 -> 2\nstage 2 -> 5\nstage 5 shown\nstage 5 -> 4\n", text);
+}
+
+// Asked for (KORVEL_RESOURCE_COUNTS, the long-play runs), every switch traces what the engine, the
+// GUI's font cache and the sound manager hold, right after the switch's own line, once the stage
+// left has let go and the new one has opened; unasked, nothing.
+TEST_F(StageManagerTest, TracesTheResourceCountsAfterEachSwitchOnlyWhenAsked)
+{
+    {
+        StderrCapture captured;
+        manager->ChangeStage(1);
+        EXPECT_EQ("stage -1 -> 1\n", captured.Text());
+    }
+    ScopedEnvironmentVariable asked("KORVEL_RESOURCE_COUNTS", "1");
+    StderrCapture captured;
+    manager->ChangeStage(2);
+    const std::string text = captured.Text();
+    EXPECT_EQ(0u, text.find("stage 1 -> 2\nresources: files ")) << text;
+    std::vector<std::string> names;
+    for (const auto& count : LastResourceCounts(text))
+    {
+        names.push_back(count.first);
+        EXPECT_GE(count.second, 0) << count.first;
+    }
+    const std::vector<std::string> expected = { "files",   "loaded",   "held",    "textures",  "detached", "handles",
+                                                "meshes",  "objects",  "effects", "fonts",     "emitters", "playing",
+                                                "collision", "guifonts", "sounds", "delayed" };
+    EXPECT_EQ(expected, names) << text;
 }
 
 TEST_F(StageManagerTest, RequestsDuringAFrameSwitchOnceToTheLastAtTheFrameEnd)

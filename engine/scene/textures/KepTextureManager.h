@@ -94,6 +94,7 @@ public:
     void ClearSearchDirectories();
     size_t GetSearchDirectoryCount() const { return m_searchDirectories.size(); }
     size_t GetRecordCount() const { return m_records.size(); }
+    size_t GetDetachedCount() const { return m_detached.size(); }
     int GetChainLength() const { return m_chainLength; }
 
     bool ConvertDdsToTex(const char* path);

@@ -27,6 +27,8 @@ public:
     // Starts the client in folder with its command line arguments and waits for its window.
     bool Start(const std::string& folder, const std::string& arguments = " 0", DWORD timeoutMs = 60000);
     HWND Window() const { return m_window; }
+    // The started process, for figures read from outside (memory, handles); null before Start.
+    HANDLE Process() const { return m_process.hProcess; }
 
     // Down and up, then time for a few frames.
     void PressKey(WORD scanCode, bool extended = false);
@@ -45,6 +47,8 @@ public:
 
     // Everything the client wrote to its standard error so far, without carriage returns.
     std::string ErrorText() const;
+    // The file the client's standard error goes to, in its folder.
+    const std::string& ErrorPath() const { return m_errorPath; }
     bool HasLine(const std::string& line) const { return ErrorText().find(line) != std::string::npos; }
     bool WaitForLine(const std::string& line, DWORD timeoutMs);
     // The "stage A -> B" line of a switch.

@@ -375,9 +375,12 @@ bool ClientRoad::Prepare(const std::string& folder, const std::string& scriptPat
         return Fail("no free port for the login server");
     if (!PrepareInstallation(folder, port, skipTitle))
         return false;
-    if (!m_server.Start(folder, scriptPath,
-                        "--config Save/Config.ini --transcript devserver-transcript.txt --idle 120000" +
-                            (m_serverArguments.empty() ? "" : " " + m_serverArguments)))
+    std::string arguments = "--config Save/Config.ini --transcript devserver-transcript.txt --idle 120000";
+    if (m_serverLifetime != 0)
+        arguments += " --lifetime " + std::to_string(m_serverLifetime);
+    if (!m_serverArguments.empty())
+        arguments += " " + m_serverArguments;
+    if (!m_server.Start(folder, scriptPath, arguments))
         return Fail("the development server did not start: " + m_server.GetOutput());
     m_ownServer = true;
     return true;
@@ -433,6 +436,7 @@ bool ClientRoad::StartClient()
     {
         ScopedVariable matchInput("KORVEL_MATCH_INPUT", m_matchInput.empty() ? nullptr : m_matchInput.c_str());
         ScopedVariable questSwitch("KORVEL_QUEST_SWITCH", m_questSwitch ? "1" : nullptr);
+        ScopedVariable resourceCounts("KORVEL_RESOURCE_COUNTS", m_resourceCounts ? "1" : nullptr);
         started = m_client.Start(m_folder);
     }
     if (!started)

@@ -67,6 +67,9 @@ public:
     // and the development server started there with the script (empty: its default script) and
     // the arguments given to UseServerArguments.
     bool Prepare(const std::string& folder, const std::string& scriptPath, bool skipTitle);
+    // The development server's life in milliseconds (its --lifetime) for the next Prepare: a long
+    // run outlives the script's own limit.
+    void UseServerLifetime(DWORD milliseconds) { m_serverLifetime = milliseconds; }
     // The installation alone, its login server one started elsewhere (at loginPort).
     bool PrepareInstallation(const std::string& folder, uint16_t loginPort, bool skipTitle);
     // One of the scripts beside the development server (DevServerScripts/name).
@@ -82,6 +85,9 @@ public:
     // The dungeon quests offered (KORVEL_QUEST_SWITCH, the quest switch that has no configuration
     // key), set for the client alone when StartClient starts it.
     void UseQuestSwitch(bool on) { m_questSwitch = on; }
+    // The client's "resources: ..." line at every stage switch (KORVEL_RESOURCE_COUNTS), set for
+    // the client alone when StartClient starts it: what ReadClientFigures (ClientFigures.h) reads.
+    void UseResourceCounts(bool on) { m_resourceCounts = on; }
 
     bool StartClient();
     // The stage the client switched to last, by its traced switches (-1 before the first).
@@ -496,6 +502,9 @@ private:
     std::string m_matchInput;
     bool m_questSwitch = false;
     std::string m_serverArguments;
+    bool m_resourceCounts = false;
+    // 0: the script's own lifetime.
+    DWORD m_serverLifetime = 0;
     // The development server is the road's own (Prepare), so its transcript tells what was asked.
     bool m_ownServer = false;
     // Where the client's standard error stood when the last match was started.
