@@ -4,6 +4,8 @@
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
+#include "client/config/ClientLinks.h"
+#include "client/config/IMainSession.h"
 #include "client/config/RunTrace.h"
 #include "client/config/WebPages.h"
 #include "client/data/CMessenger.h"
@@ -137,7 +139,7 @@ CPocketStage::CPocketStage()
       m_moxiraBox(nullptr), m_furniture(nullptr), m_stats(nullptr), m_petStats(nullptr), m_petLife(nullptr),
       m_petEnergy(nullptr), m_petStomach(nullptr), m_scrollBar(nullptr), m_detailLeft(nullptr),
       m_detailRight(nullptr), m_items(), m_gauge(nullptr), m_parcelMade(false), m_started(0), m_requestSent(0),
-      m_opened(0), m_loopsLeft(0), m_progress(0.0f), m_categoryIndex(0), m_tabs(), m_page(0), m_pageCount(0)
+      m_opened(0), m_loopsLeft(0), m_progress(0.0f), m_answerWaitMs(0.0f), m_categoryIndex(0), m_tabs(), m_page(0), m_pageCount(0)
 {
     m_preview.SetDefaults();
 }
@@ -351,6 +353,7 @@ bool CPocketStage::OnOpen()
     m_progress = 0.0f;
     m_started = 0;
     m_requestSent = 0;
+    m_answerWaitMs = 0.0f;
     SetCubeMotion(CubeMotionIdle);
     m_pendingDecorations.clear();
     if (m_furniture != nullptr)
@@ -589,6 +592,12 @@ bool CPocketStage::FrameMove(float elapsed)
         if (CPetInfo* pet = m_preview.GetPetInfo())
             UpdatePetLife(pet);
     }
+    if (m_answerWaitMs > 0.0f)
+    {
+        m_answerWaitMs -= elapsed;
+        if (m_answerWaitMs <= 0.0f)
+            GiveUpTransmute();
+    }
     if (m_transMutation.IsOpen())
     {
         m_transMutation.UpdateButtons();
@@ -616,6 +625,7 @@ void CPocketStage::StartTransmute()
     if (m_gauge != nullptr)
         m_gauge->SetRange(GaugeRange(info->m_mixGaugeTime));
     m_started = 1;
+    TraceRunLine("pocket transmutation started\n");
     SetCubeMotion(CubeMotionLoop);
     if (m_moxiraBox != nullptr)
         m_moxiraBox->PlayLoopEffect();
@@ -664,7 +674,25 @@ void CPocketStage::RunTransmute(float elapsed)
     {
         m_transMutation.SendRequest();
         m_requestSent = 1;
+        m_answerWaitMs = float(TransmuteAnswerWaitMs);
     }
+}
+
+void CPocketStage::GiveUpTransmute()
+{
+    m_answerWaitMs = 0.0f;
+    // The popup's buttons stay off until the answer, and the popup holds the screen's input: without
+    // one the player could neither cancel nor leave. A lost connection's box, which ends the game,
+    // stays alone.
+    if (!GetMainSession()->IsConnected())
+        return;
+    m_started = 0;
+    m_requestSent = 0;
+    m_opened = 0;
+    if (m_gauge != nullptr)
+        m_gauge->SetValue(0);
+    m_transMutation.ClearBusy();
+    ShowOk("MSG_NO_RESPONSE_FROM_SERVER");
 }
 
 void CPocketStage::OnTransmutationResult(CReceivePacket* packet)
@@ -688,6 +716,7 @@ void CPocketStage::OnTransmutationResult(CReceivePacket* packet)
     m_started = 0;
     m_requestSent = 0;
     m_opened = 0;
+    m_answerWaitMs = 0.0f;
     if (m_gauge != nullptr)
         m_gauge->SetValue(0);
     m_transMutation.ClearBusy();
@@ -917,7 +946,8 @@ void CPocketStage::UseItem(COwnedItem* item)
         if (m_started != 0)
             return;
         m_transMutation.SetRecipe(uint32_t(item->m_uid));
-        OpenPopup(&m_transMutation, false);
+        if (OpenPopup(&m_transMutation, false))
+            TraceRunLine("pocket transmutation of %d opened\n", int(item->m_itemIndex));
         return;
     case ItemCategoryPetItem:
         UsePetItem(item);

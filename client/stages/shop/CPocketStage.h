@@ -100,6 +100,8 @@ public:
         SoundCubeLoop = 264,
         SoundCubeOpen = 265,
         TransmuteFailed = 5,
+        // How long a transmutation's request waits for its answer while the popup's buttons stay off.
+        TransmuteAnswerWaitMs = 10000,
 
         NotifyNotice = 9,
         NotifyTicked = 47,
@@ -185,6 +187,8 @@ private:
     void ClearSlot(int32_t* slot);
     void StartTransmute();
     void RunTransmute(float elapsed);
+    // The answer awaited too long: the mix ends and says so.
+    void GiveUpTransmute();
     void SetCubeMotion(int motion);
     void OnTransmutationResult(CReceivePacket* packet);
     void OnSellPrice(CReceivePacket* packet);
@@ -225,6 +229,8 @@ private:
     uint8_t m_opened;
     int32_t m_loopsLeft;
     float m_progress;
+    // Milliseconds the transmutation's request still waits for its answer; 0 while none is awaited.
+    float m_answerWaitMs;
     CCharInfo m_preview;
     MapObject m_cube;
     MapObject m_keeper;

@@ -1,9 +1,11 @@
 #include "client/data/items/COwnedItem.h"
 #include "client/data/items/ItemBase.h"
+#include "client/gui/widgets/controls/KepGuiButton.h"
 #include "client/gui/widgets/controls/KepGuiControl.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/popups/pocket/CGuiCtrlPocketItem.h"
 #include "client/popups/pocket/CGuiCtrlPocketItemDetail.h"
+#include "client/popups/pocket/CGuiPopTransMutation.h"
 #include "client/stages/shop/CPocketStage.h"
 #include "tests/stages/shop/ShopStageFixture.h"
 #include "tests/support/match/MatchEngine.h"
@@ -396,6 +398,70 @@ TEST_F(PocketStageTest, TransmutationResultsEndTheMix)
     Deliver(gained);
     ASSERT_EQ(1u, screen->GetTransMutationResultPopup().GetResults().size());
     EXPECT_NE(nullptr, Item(1602));
+}
+
+// Mended: the popup's buttons stay off until the transmutation's answer and the popup holds the
+// screen's input, so without an answer the player could neither cancel nor leave. After the wait
+// the mix ends in "no response" with the buttons back; an answer in time ends it as before; a lost
+// connection's box, which ends the game, stays alone.
+TEST_F(PocketStageTest, ATransmutationWithoutAnAnswerEndsInNoResponseAfterItsWait)
+{
+    struct Case
+    {
+        const char* why;
+        bool connected;
+        bool answered;
+        std::vector<std::wstring> boxes;
+        bool stillWaits;
+    };
+    const std::wstring failed = Text("GUI_POPRECIPE_FAILED");
+    const Case cases[] = {
+        {"no answer", true, false, {Text("MSG_NO_RESPONSE_FROM_SERVER")}, false},
+        {"answered in time", true, true, {failed}, false},
+        {"the connection lost", false, false, {}, true},
+    };
+    Own({{1801, ItemCategoryRecipe, 11003},
+         {1802, ItemCategoryMaterial, 9001, 5},
+         {1803, ItemCategoryMaterial, 9002, 2},
+         {1804, ItemCategoryMaterial, 9003, 1},
+         {1805, ItemCategoryMaterial, 9004, 3}});
+    Enter();
+    screen->GetPreview().m_gold = 5000;
+    auto* cube = static_cast<RecordingKepObject*>(screen->GetCube().GetModel());
+    ASSERT_NE(nullptr, cube) << "the item cube's model";
+    CGuiPopTransMutation& popup = screen->GetTransMutationPopup();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        bed.SetConnected(c.connected);
+        screen->ClosePopup();
+        popup.SetRecipe(1801);
+        ASSERT_TRUE(screen->OpenPopup(&popup, false));
+        Forget();
+        popup.OnCommand(CGuiPopTransMutation::IdOK);
+        ASSERT_TRUE(screen->IsTransmuteStarted());
+        for (int loop = 0; loop < 3; ++loop)
+        {
+            cube->animationPosition = 1.0f;
+            screen->FrameMove(10.0f);
+        }
+        cube->animationPosition = 0.6f;
+        screen->FrameMove(10.0f);
+        ASSERT_EQ(std::vector<int>{kTransmute}, SentCommands());
+
+        screen->FrameMove(float(CPocketStage::TransmuteAnswerWaitMs) - 20.0f);
+        ASSERT_TRUE(Boxes().empty());
+        if (c.answered)
+            DeliverShorts(9151, {CPocketStage::TransmuteFailed});
+        screen->FrameMove(20.0f);
+        screen->FrameMove(float(CPocketStage::TransmuteAnswerWaitMs));
+        EXPECT_EQ(c.boxes, Boxes());
+        EXPECT_EQ(c.stillWaits, screen->IsTransmuteRequested());
+        EXPECT_EQ(c.stillWaits, popup.IsBusy());
+        EXPECT_EQ(!c.stillWaits, popup.GetButton(CGuiPopTransMutation::IdCancel)->GetEnabled());
+        // What stood is ended for the next case, as the answer would.
+        DeliverShorts(9151, {CPocketStage::TransmuteFailed});
+    }
 }
 
 TEST_F(PocketStageTest, RecipeBeyondTheGoldIsRefused)
