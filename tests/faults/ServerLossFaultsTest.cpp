@@ -11,12 +11,15 @@
 // KORVEL_FAULTS_ALL=1 runs every place (see docs/testing.md).
 #include "tests/support/files/TempDirectory.h"
 #include "tests/support/handdown/ScopedGlobals.h"
+#include "tests/support/net/DevServerProcess.h"
 #include "tests/support/screens/ClientRoad.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <ostream>
 #include <string>
 
@@ -43,6 +46,7 @@ enum class Place
     ChatRoom,
     HouseRoom,
     Shop,
+    Pocket,
 };
 
 // What the case does at the place: a cue written, or the place's request made (which the server
@@ -53,6 +57,7 @@ enum class Trigger
     Login,       // the id and password typed and Enter: 4001
     Connect,     // btConnect of the character selection: 4201 to the channel's server
     Purchase,    // the shop's checkout: 7015
+    Transmute,   // the recipe of the pocket's third recipe tab mixed: 9150 once the item cube has opened
 };
 
 struct LossCase
@@ -98,11 +103,34 @@ const LossCase kCases[] = {
       true, 0, 30000, false, kBuying },
     { "shop, the game server is silent on the purchase", Place::Shop, Trigger::Purchase, "silence game kBuyProducts",
       kNoResponse, false, 9, 60000, true, kBuying },
+    { "pocket, the game server closes on a transmutation", Place::Pocket, Trigger::Transmute,
+      "close game kTransmute", kLost, true, 0, 30000, false },
+    { "pocket, the game server is silent on a transmutation", Place::Pocket, Trigger::Transmute,
+      "silence game kTransmute", kNoResponse, false, 12, 60000, false },
 };
 
 void PrintTo(const LossCase& c, std::ostream* out)
 {
     *out << c.name;
+}
+
+// The default script with the recipe's materials all held (its trout one short there), so that a
+// transmutation can be asked for; empty when the script could not be read or changed.
+std::string ScriptWithMaterials(TempDirectory& folder)
+{
+    const std::string program = DevServerProcess::ProgramPath();
+    std::ifstream in(program.substr(0, program.find_last_of('/')) + "/DevServer.script", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string script = text.str();
+    const std::string shortTrout = "record i32 507 u8 8 i32 9001 u8 2 i32 4 ";
+    const size_t at = script.find(shortTrout);
+    if (at == std::string::npos)
+        return std::string();
+    script.replace(at, shortTrout.size(), "record i32 507 u8 8 i32 9001 u8 2 i32 5 ");
+    if (!folder.WriteFile("Materials.script", script))
+        return std::string();
+    return folder.Join("Materials.script");
 }
 
 size_t CountFrom(const std::string& text, size_t from, const std::string& what)
@@ -153,7 +181,14 @@ public:
         if (m_case.place == Place::Match)
             m_road.UseMatchInput("auto:2");
         m_road.UseServerArguments(arguments);
-        bool reached = m_road.Prepare(m_folder.Path(), "", true) && m_road.StartClient() &&
+        std::string script;
+        if (m_case.place == Place::Pocket)
+        {
+            script = ScriptWithMaterials(m_folder);
+            if (script.empty())
+                return testing::AssertionFailure() << "the default script with the recipe's materials was not made";
+        }
+        bool reached = m_road.Prepare(m_folder.Path(), script, true) && m_road.StartClient() &&
                        m_road.ReachLogin(60000);
         if (reached && m_case.place != Place::Login)
             reached = m_road.LogIn("player", "password");
@@ -177,6 +212,9 @@ public:
             break;
         case Place::Shop:
             reached = reached && m_road.EnterShop();
+            break;
+        case Place::Pocket:
+            reached = reached && m_road.EnterShop() && m_road.EnterPocket();
             break;
         default:
             break;
@@ -212,6 +250,10 @@ public:
             break;
         case Trigger::Purchase:
             if (!m_road.CheckOutShopProduct(5, 0))
+                return testing::AssertionFailure() << m_road.Failure();
+            break;
+        case Trigger::Transmute:
+            if (!m_road.StartPocketTransmutation(2, 0))
                 return testing::AssertionFailure() << m_road.Failure();
             break;
         }

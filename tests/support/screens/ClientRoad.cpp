@@ -93,6 +93,10 @@ const int kPocketBackX = 955, kPocketBackY = 23;
 const int kShopTabX = 386, kShopTabY = 101, kPocketTabX = 386, kPocketTabY = 97, kTabStep = 96;
 const int kShopCellBuyX = 386, kShopCellBuyY = 258, kShopCellStepX = 192, kShopCellStepY = 162;
 const int kPocketCellX = 370, kPocketCellY = 150, kPocketCellStep = 70;
+// btCategoryRecipe of Gui_Pocket.xml; btOK of GuiPop_TransMutation.xml, which opens at the
+// screen's top left.
+const int kPocketRecipeCategoryX = 866, kPocketRecipeCategoryY = 63;
+const int kTransmuteOkX = 135, kTransmuteOkY = 213;
 const int kCheckoutOkX = 462, kCheckoutOkY = 534;
 // A point of the checkout's panel (the theme's, untinted) that none of its controls covers.
 const int kCheckoutPanelX = 690, kCheckoutPanelY = 537;
@@ -2346,6 +2350,20 @@ bool ClientRoad::WearPocketItem(int tab, int cell)
     ClickLayout(kPocketTabX + tab * kTabStep, kPocketTabY);
     return ClickUntilLine(kPocketCellX + (cell % 4) * kPocketCellStep, kPocketCellY + (cell / 4) * kPocketCellStep,
                           "pocket part ", "the cell's check box did not wear its part");
+}
+
+bool ClientRoad::StartPocketTransmutation(int tab, int cell)
+{
+    if (!WaitForStageShown(12, kScreenWait))
+        return false;
+    // The category's and the tab's clicks are the layout's messages before the cell's.
+    ClickLayout(kPocketRecipeCategoryX, kPocketRecipeCategoryY);
+    ClickLayout(kPocketTabX + tab * kTabStep, kPocketTabY);
+    if (!ClickUntilLine(kPocketCellX + (cell % 4) * kPocketCellStep, kPocketCellY + (cell / 4) * kPocketCellStep,
+                        "pocket transmutation of ", "the recipe's cell did not open the transmutation"))
+        return false;
+    return ClickUntilLine(kTransmuteOkX, kTransmuteOkY, "pocket transmutation started\n",
+                          "btOK of the transmutation did not start the mix");
 }
 
 bool ClientRoad::LeavePocket()

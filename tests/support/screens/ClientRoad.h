@@ -344,6 +344,10 @@ public:
     // The costume tab btTabParts<tab> of the pocket and the check box of its cell (0-15), until the
     // pocket traces the part worn.
     bool WearPocketItem(int tab, int cell);
+    // btCategoryRecipe of the pocket, its tab btTabRecipe<tab> and the check box of the cell (0-15)
+    // until the transmutation's popup is traced open, then the popup's btOK until the mix is traced
+    // started (its request follows once the item cube has opened).
+    bool StartPocketTransmutation(int tab, int cell);
     // btBack of the pocket, until the stage before it (the shop) shows again.
     bool LeavePocket();
     // btBack of the shop, until the lobby shows again.
