@@ -10,6 +10,7 @@
 #include "client/popups/pocket/CGuiPopSplitItemCount.h"
 #include "client/popups/pocket/CGuiPopTransMutation.h"
 #include "client/popups/pocket/CGuiPopTransMutationResult.h"
+#include "client/popups/common/PopupServices.h"
 #include "client/stages/CStage.h"
 
 #include <cstdint>
@@ -100,8 +101,9 @@ public:
         SoundCubeLoop = 264,
         SoundCubeOpen = 265,
         TransmuteFailed = 5,
-        // How long a transmutation's request waits for its answer while the popup's buttons stay off.
-        TransmuteAnswerWaitMs = 10000,
+        // How long a transmutation's request waits for its answer while the popup's buttons stay off:
+        // the popups' wait for a reply.
+        TransmuteAnswerWaitMs = PopupReplyTimeout,
 
         NotifyNotice = 9,
         NotifyTicked = 47,

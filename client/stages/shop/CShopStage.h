@@ -9,6 +9,7 @@
 #include "client/popups/shop/CGuiPopCouponInput.h"
 #include "client/popups/shop/CGuiPopCouponResult.h"
 #include "client/popups/shop/CGuiPopProductInfo.h"
+#include "client/popups/common/PopupServices.h"
 #include "client/stages/CStage.h"
 
 #include <cstdint>
@@ -96,8 +97,9 @@ public:
         MaxCartProducts = 127,
         PurchasePauseMs = 1000,
         MoneyWaitMs = 10000,
-        // How long the box without buttons of a purchase or gift waits for its answer.
-        PurchaseAnswerWaitMs = 10000,
+        // How long the box without buttons of a purchase or gift waits for its answer: the popups'
+        // wait for a reply.
+        PurchaseAnswerWaitMs = PopupReplyTimeout,
 
         NotifyNotice = 9,
         NotifyHover = 13,
