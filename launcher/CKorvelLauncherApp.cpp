@@ -9,7 +9,7 @@
 
 BOOL CKorvelLauncherApp::InitInstance()
 {
-    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES | ICC_PROGRESS_CLASS};
+    INITCOMMONCONTROLSEX controls = { sizeof(controls), ICC_WIN95_CLASSES | ICC_PROGRESS_CLASS };
     InitCommonControlsEx(&controls);
     CWinApp::InitInstance();
     // The notice panel's control needs OLE on this thread.

@@ -1,9 +1,9 @@
 #include "launcher/CKorvelLauncherDlg.h"
 
-#include "launcher/patch/CMD5Checksum.h"
-#include "launcher/patch/CPatchJournal.h"
 #include "launcher/LauncherMessageText.h"
 #include "launcher/LauncherPath.h"
+#include "launcher/patch/CMD5Checksum.h"
+#include "launcher/patch/CPatchJournal.h"
 
 #include <cstdio>
 
@@ -39,33 +39,13 @@ CKorvelLauncherDlg::CKorvelLauncherDlg() : CKorvelLauncherDlg(Seams())
 }
 
 CKorvelLauncherDlg::CKorvelLauncherDlg(const Seams& seams)
-    : CDialog(kTemplateId),
-      m_downloader(seams.downloader),
-      m_messageBox(seams.messageBox),
-      m_registry(seams.registry),
-      m_window(seams.window),
-      m_patchState(kStateFetchList),
-      m_launcherPath(ModulePath()),
-      m_lastListStaged(false),
-      m_fileBarTotal(0),
-      m_fileBarDone(0),
-      m_totalBytes(0),
-      m_downloadedBytes(0),
-      m_lastReading(0),
-      m_remainingHours(0),
-      m_remainingMinutes(0),
-      m_remainingSeconds(0),
-      m_downloadStart(0),
-      m_lastPercentage(0),
-      m_startFlag(false),
-      m_patched(false),
-      m_breakdownCount(0),
-      m_sleep([](DWORD milliseconds) { Sleep(milliseconds); }),
-      m_clientVersion{0, 0, 0, 0},
-      m_icon(nullptr),
-      m_workerHandle(nullptr),
-      m_clientRect{0, 0, 0, 0},
-      m_background(nullptr)
+    : CDialog(kTemplateId), m_downloader(seams.downloader), m_messageBox(seams.messageBox), m_registry(seams.registry),
+      m_window(seams.window), m_patchState(kStateFetchList), m_launcherPath(ModulePath()), m_lastListStaged(false),
+      m_fileBarTotal(0), m_fileBarDone(0), m_totalBytes(0), m_downloadedBytes(0), m_lastReading(0), m_remainingHours(0),
+      m_remainingMinutes(0), m_remainingSeconds(0), m_downloadStart(0), m_lastPercentage(0), m_startFlag(false),
+      m_patched(false), m_breakdownCount(0),
+      m_sleep([](DWORD milliseconds) { Sleep(milliseconds); }), m_clientVersion{ 0, 0, 0, 0 }, m_icon(nullptr),
+      m_workerHandle(nullptr), m_clientRect{ 0, 0, 0, 0 }, m_background(nullptr)
 {
     InitializeCriticalSection(&m_itemTextLock);
     if (m_downloader == nullptr)

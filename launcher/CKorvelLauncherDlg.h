@@ -1,15 +1,15 @@
 #pragma once
 
-#include "launcher/controls/CBmpButton.h"
-#include "launcher/controls/CDialog.h"
-#include "launcher/controls/CExplorer1.h"
-#include "launcher/patch/CPatchFileEntry.h"
-#include "launcher/controls/CProgressEx.h"
 #include "launcher/HeadlessLauncherWindow.h"
 #include "launcher/LauncherMessageBox.h"
 #include "launcher/PostingLauncherWindow.h"
-#include "launcher/patch/UrlMonDownloader.h"
 #include "launcher/WinLauncherRegistry.h"
+#include "launcher/controls/CBmpButton.h"
+#include "launcher/controls/CDialog.h"
+#include "launcher/controls/CExplorer1.h"
+#include "launcher/controls/CProgressEx.h"
+#include "launcher/patch/CPatchFileEntry.h"
+#include "launcher/patch/UrlMonDownloader.h"
 
 #include <windows.h>
 
@@ -96,8 +96,7 @@ public:
     const WORD* ClientVersion() const { return m_clientVersion; }
 
     // What the window shows.
-    static void ComputeRemaining(int lastPercentage, long long elapsedSeconds, int* hours, int* minutes,
-                                 int* seconds);
+    static void ComputeRemaining(int lastPercentage, long long elapsedSeconds, int* hours, int* minutes, int* seconds);
     // One tick of timer 1 at the given time (seconds).
     void OnProgressTick(long long now);
     std::string ByteLineText() const;

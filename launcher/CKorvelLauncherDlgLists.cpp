@@ -1,8 +1,8 @@
 #include "launcher/CKorvelLauncherDlg.h"
 
-#include "launcher/patch/CMD5Checksum.h"
 #include "launcher/LauncherMessageText.h"
 #include "launcher/LauncherPath.h"
+#include "launcher/patch/CMD5Checksum.h"
 #include "launcher/patch/SplitListFields.h"
 
 #include <cctype>
@@ -80,8 +80,9 @@ bool CKorvelLauncherDlg::IsPatchablePath(const std::string& relativePath) const
     return IsInsideFolder(m_installFolder, target);
 }
 
-CKorvelLauncherDlg::ListReadResult CKorvelLauncherDlg::ReadListFile(
-    const std::string& path, std::vector<std::unique_ptr<CPatchFileEntry>>* list, int* badLine, int* badField)
+CKorvelLauncherDlg::ListReadResult CKorvelLauncherDlg::ReadListFile(const std::string& path,
+                                                                    std::vector<std::unique_ptr<CPatchFileEntry>>* list,
+                                                                    int* badLine, int* badField)
 {
     *badLine = 0;
     *badField = 0;
@@ -192,9 +193,10 @@ void CKorvelLauncherDlg::WriteClientList()
     bool written = true;
     for (const auto& entry : m_clientList)
     {
-        written = std::fprintf(file, "%10ld|%10ld|%-32s|%s\n", static_cast<long>(entry->fileSize),
-                               static_cast<long>(entry->packSize), entry->md5Text.c_str(),
-                               entry->relativePath.c_str()) > 0 && written;
+        written =
+            std::fprintf(file, "%10ld|%10ld|%-32s|%s\n", static_cast<long>(entry->fileSize),
+                         static_cast<long>(entry->packSize), entry->md5Text.c_str(), entry->relativePath.c_str()) > 0 &&
+            written;
     }
     written = std::fclose(file) == 0 && written;
     // A list cut short would name files wrongly; without one the next start scans again.
@@ -245,7 +247,8 @@ void CKorvelLauncherDlg::ScanInstallTree(const std::string& pattern)
             }
             if (name == "QV_Launcher.exe")
                 continue;
-            std::string relative = ToBackslashes(folder.substr(std::min(folder.size(), m_installFolder.size())) + "\\" + name);
+            std::string relative =
+                ToBackslashes(folder.substr(std::min(folder.size(), m_installFolder.size())) + "\\" + name);
             if (!relative.empty() && relative[0] == '\\')
                 relative.erase(0, 1);
             // A path that no list line can hold can be neither compared nor patched.

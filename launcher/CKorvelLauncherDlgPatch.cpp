@@ -1,9 +1,9 @@
 #include "launcher/CKorvelLauncherDlg.h"
 
-#include "launcher/patch/CMD5Checksum.h"
-#include "launcher/patch/CPatchJournal.h"
 #include "launcher/LauncherMessageText.h"
 #include "launcher/LauncherPath.h"
+#include "launcher/patch/CMD5Checksum.h"
+#include "launcher/patch/CPatchJournal.h"
 #include "launcher/patch/cUrlDownLoadCallback.h"
 
 #include <objbase.h>
@@ -430,15 +430,15 @@ bool CKorvelLauncherDlg::SwapListFiles(const std::string& packPath, int type)
     if (type == 1)
     {
         // The client list names the files now in place; the new files are not yet.
-        deletions.push_back({1, ClientListPath(), "CODE : LC_1021"});
-        deletions.push_back({0, TempListPath(), "CODE : LC_1022"});
-        deletions.push_back({0, TempChecksumPath(), "CODE : LC_1023"});
+        deletions.push_back({ 1, ClientListPath(), "CODE : LC_1021" });
+        deletions.push_back({ 0, TempListPath(), "CODE : LC_1022" });
+        deletions.push_back({ 0, TempChecksumPath(), "CODE : LC_1023" });
     }
     else
     {
-        deletions.push_back({1, packPath, "CODE : LC_1024"});
-        deletions.push_back({0, TempListPath(), "CODE : LC_1025"});
-        deletions.push_back({0, TempChecksumPath(), "CODE : LC_1026"});
+        deletions.push_back({ 1, packPath, "CODE : LC_1024" });
+        deletions.push_back({ 0, TempListPath(), "CODE : LC_1025" });
+        deletions.push_back({ 0, TempChecksumPath(), "CODE : LC_1026" });
     }
     for (const Deletion& deletion : deletions)
     {
@@ -461,11 +461,11 @@ bool CKorvelLauncherDlg::CleanupAfterUnzipError(const std::string& relativePath,
     };
     // The installed file is untouched: only its staged copy was written.
     const Deletion deletions[] = {
-        {1, MakeJournal()->NewPath(relativePath), "CODE : LC_1027"},
-        {1, packPath, "CODE : LC_1029"},
-        {0, TempListPath(), "CODE : LC_1030"},
-        {0, TempChecksumPath(), "CODE : LC_1031"},
-        {1, ClientListPath(), "CODE : LC_1028"},
+        { 1, MakeJournal()->NewPath(relativePath), "CODE : LC_1027" },
+        { 1, packPath, "CODE : LC_1029" },
+        { 0, TempListPath(), "CODE : LC_1030" },
+        { 0, TempChecksumPath(), "CODE : LC_1031" },
+        { 1, ClientListPath(), "CODE : LC_1028" },
     };
     for (const Deletion& deletion : deletions)
     {
@@ -525,11 +525,11 @@ bool CKorvelLauncherDlg::ApplyStagedFiles()
 {
     std::vector<CPatchJournal::Item> items;
     for (const std::string& obsolete : m_obsoleteFiles)
-        items.push_back({'D', obsolete});
+        items.push_back({ 'D', obsolete });
     for (const CPatchFileEntry& staged : m_stagedEntries)
-        items.push_back({'R', staged.relativePath});
+        items.push_back({ 'R', staged.relativePath });
     if (m_lastListStaged)
-        items.push_back({'R', "Save\\PatchList.lit"});
+        items.push_back({ 'R', "Save\\PatchList.lit" });
     std::string failedPath;
     if (!MakeJournal()->Apply(items, &failedPath))
     {

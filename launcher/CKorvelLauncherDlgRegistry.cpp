@@ -45,16 +45,18 @@ bool CKorvelLauncherDlg::ReadInstallPathFromRegistry(std::string* installPath)
 
 bool CKorvelLauncherDlg::WriteUninstallRegistry()
 {
-    std::string folder = m_launcherPath.substr(0, m_launcherPath.rfind('\\') == std::string::npos ? 0 : m_launcherPath.rfind('\\'));
+    std::string folder =
+        m_launcherPath.substr(0, m_launcherPath.rfind('\\') == std::string::npos ? 0 : m_launcherPath.rfind('\\'));
     if (folder.empty() || !SetInstallFolder(folder))
         return false;
-    std::string shortcut = std::string(kProgramGroup).empty() ? "\\Korvel" : "\\" + std::string(kProgramGroup) + "\\Korvel";
+    std::string shortcut =
+        std::string(kProgramGroup).empty() ? "\\Korvel" : "\\" + std::string(kProgramGroup) + "\\Korvel";
     const std::pair<const char*, std::string> values[] = {
-        {"DisplayName", "Korvel"},
-        {"UninstallString", folder + "\\Uninstall.exe"},
-        {"InstallPath", folder},
-        {"ShortCutPath", shortcut},
-        {"DeskTopShortCutPath", DesktopFolder() + "\\Korvel.lnk"},
+        { "DisplayName", "Korvel" },
+        { "UninstallString", folder + "\\Uninstall.exe" },
+        { "InstallPath", folder },
+        { "ShortCutPath", shortcut },
+        { "DeskTopShortCutPath", DesktopFolder() + "\\Korvel.lnk" },
     };
     if (!m_registry->Create())
     {

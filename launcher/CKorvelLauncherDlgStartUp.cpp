@@ -94,9 +94,8 @@ CKorvelLauncherDlg::StartUpResult CKorvelLauncherDlg::StartUp()
 
 void CKorvelLauncherDlg::ReadConfigIni()
 {
-    std::string folder = m_launcherPath.substr(0, m_launcherPath.rfind('\\') == std::string::npos
-                                                      ? 0
-                                                      : m_launcherPath.rfind('\\'));
+    std::string folder =
+        m_launcherPath.substr(0, m_launcherPath.rfind('\\') == std::string::npos ? 0 : m_launcherPath.rfind('\\'));
     std::string file = folder + "\\Save\\Config.ini";
     m_noticeUrl = ReadIniString(file, "NoticeURL", kDefaultNoticeUrl);
     std::string location = ReadIniString(file, "PatchURL", kDefaultPatchLocation);

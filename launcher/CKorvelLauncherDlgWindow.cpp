@@ -25,9 +25,9 @@ struct ButtonLayout
 };
 
 const ButtonLayout kButtons[3] = {
-    {1031, {430, 445, 513, 471}, {163, 164, 165, 166}},
-    {1032, {617, 13, 631, 28}, {155, 156, 157, 0}},
-    {1033, {530, 445, 613, 471}, {160, 161, 162, 0}},
+    { 1031, { 430, 445, 513, 471 }, { 163, 164, 165, 166 } },
+    { 1032, { 617, 13, 631, 28 }, { 155, 156, 157, 0 } },
+    { 1033, { 530, 445, 613, 471 }, { 160, 161, 162, 0 } },
 };
 
 // The dialog units the picture, the texts and the buttons were laid out with: 4 across are 7
@@ -35,8 +35,8 @@ const ButtonLayout kButtons[3] = {
 // text rows and end where the EXIT button does, and the notice ends above the title row.
 const int kPictureBaseX = 7;
 const int kPictureBaseY = 16;
-const int kTemplateControls[3] = {CKorvelLauncherDlg::kUpperBarId, CKorvelLauncherDlg::kLowerBarId,
-                                  CKorvelLauncherDlg::kBrowserId};
+const int kTemplateControls[3] = { CKorvelLauncherDlg::kUpperBarId, CKorvelLauncherDlg::kLowerBarId,
+                                   CKorvelLauncherDlg::kBrowserId };
 
 // A position or length in pixels of `machine` pixels to `units` dialog units, in the picture's
 // pixels of `picture` to as many units. The way back to units is exact while a unit is at least a
@@ -47,10 +47,10 @@ int ToPicture(int pixels, int units, int machine, int picture)
 }
 
 const RECT kTextRects[4] = {
-    {130, 15, 250, 35},
-    {145, 443, 400, 460},
-    {27, 409, 450, 421},
-    {27, 374, 150, 388},
+    { 130, 15, 250, 35 },
+    { 145, 443, 400, 460 },
+    { 27, 409, 450, 421 },
+    { 27, 374, 150, 388 },
 };
 
 }
@@ -58,26 +58,26 @@ const RECT kTextRects[4] = {
 const AfxMessageEntry* CKorvelLauncherDlg::GetMessageMap() const
 {
     static const AfxMessageEntry map[] = {
-        {WM_PAINT, 0, AFX_HANDLER(&CKorvelLauncherDlg::OnPaint)},
-        {WM_QUERYDRAGICON, 0, AFX_HANDLER(&CKorvelLauncherDlg::OnQueryDragIcon)},
-        {WM_TIMER, 0, AFX_HANDLER(&CKorvelLauncherDlg::OnTimer)},
-        {WM_DESTROY, 0, AFX_HANDLER(&CKorvelLauncherDlg::OnDestroy)},
-        {WM_CTLCOLORSTATIC, 0, AFX_HANDLER(&CKorvelLauncherDlg::OnCtlColor)},
-        {WM_COMMAND, kStartButtonId, AFX_HANDLER(&CKorvelLauncherDlg::OnStartButton)},
-        {WM_COMMAND, kCloseButtonId, AFX_HANDLER(&CKorvelLauncherDlg::OnStopCommand)},
-        {WM_COMMAND, kExitButtonId, AFX_HANDLER(&CKorvelLauncherDlg::OnStopCommand)},
+        { WM_PAINT, 0, AFX_HANDLER(&CKorvelLauncherDlg::OnPaint) },
+        { WM_QUERYDRAGICON, 0, AFX_HANDLER(&CKorvelLauncherDlg::OnQueryDragIcon) },
+        { WM_TIMER, 0, AFX_HANDLER(&CKorvelLauncherDlg::OnTimer) },
+        { WM_DESTROY, 0, AFX_HANDLER(&CKorvelLauncherDlg::OnDestroy) },
+        { WM_CTLCOLORSTATIC, 0, AFX_HANDLER(&CKorvelLauncherDlg::OnCtlColor) },
+        { WM_COMMAND, kStartButtonId, AFX_HANDLER(&CKorvelLauncherDlg::OnStartButton) },
+        { WM_COMMAND, kCloseButtonId, AFX_HANDLER(&CKorvelLauncherDlg::OnStopCommand) },
+        { WM_COMMAND, kExitButtonId, AFX_HANDLER(&CKorvelLauncherDlg::OnStopCommand) },
         // Enter and Escape ask for a stop like the buttons: the worker ends the dialog.
-        {WM_COMMAND, IDOK, AFX_HANDLER(&CKorvelLauncherDlg::OnStopCommand)},
-        {WM_COMMAND, IDCANCEL, AFX_HANDLER(&CKorvelLauncherDlg::OnStopCommand)},
-        {WM_CLOSE, 0, AFX_HANDLER(&CKorvelLauncherDlg::OnClose)},
-        {WM_ERASEBKGND, 0, AFX_HANDLER(&CKorvelLauncherDlg::OnEraseBkgnd)},
-        {WM_NCHITTEST, 0, AFX_HANDLER(&CKorvelLauncherDlg::OnNcHitTest)},
-        {PostingLauncherWindow::kTotalBar, 0, AFX_HANDLER(&CKorvelLauncherDlg::OnWorkerTotalBar)},
-        {PostingLauncherWindow::kFileBar, 0, AFX_HANDLER(&CKorvelLauncherDlg::OnWorkerFileBar)},
-        {PostingLauncherWindow::kInvalidateTexts, 0, AFX_HANDLER(&CKorvelLauncherDlg::OnWorkerInvalidateTexts)},
-        {PostingLauncherWindow::kStartTimer, 0, AFX_HANDLER(&CKorvelLauncherDlg::OnWorkerStartTimer)},
-        {PostingLauncherWindow::kEnableStart, 0, AFX_HANDLER(&CKorvelLauncherDlg::OnWorkerEnableStart)},
-        {PostingLauncherWindow::kWorkerDone, 0, AFX_HANDLER(&CKorvelLauncherDlg::OnWorkerClose)},
+        { WM_COMMAND, IDOK, AFX_HANDLER(&CKorvelLauncherDlg::OnStopCommand) },
+        { WM_COMMAND, IDCANCEL, AFX_HANDLER(&CKorvelLauncherDlg::OnStopCommand) },
+        { WM_CLOSE, 0, AFX_HANDLER(&CKorvelLauncherDlg::OnClose) },
+        { WM_ERASEBKGND, 0, AFX_HANDLER(&CKorvelLauncherDlg::OnEraseBkgnd) },
+        { WM_NCHITTEST, 0, AFX_HANDLER(&CKorvelLauncherDlg::OnNcHitTest) },
+        { PostingLauncherWindow::kTotalBar, 0, AFX_HANDLER(&CKorvelLauncherDlg::OnWorkerTotalBar) },
+        { PostingLauncherWindow::kFileBar, 0, AFX_HANDLER(&CKorvelLauncherDlg::OnWorkerFileBar) },
+        { PostingLauncherWindow::kInvalidateTexts, 0, AFX_HANDLER(&CKorvelLauncherDlg::OnWorkerInvalidateTexts) },
+        { PostingLauncherWindow::kStartTimer, 0, AFX_HANDLER(&CKorvelLauncherDlg::OnWorkerStartTimer) },
+        { PostingLauncherWindow::kEnableStart, 0, AFX_HANDLER(&CKorvelLauncherDlg::OnWorkerEnableStart) },
+        { PostingLauncherWindow::kWorkerDone, 0, AFX_HANDLER(&CKorvelLauncherDlg::OnWorkerClose) },
         AFX_MAP_END,
     };
     return map;
@@ -139,7 +139,7 @@ void CKorvelLauncherDlg::PlaceTemplateControls()
     // do not: another font or screen resolution moves the bars onto the texts and the notice and
     // the bars past the window's edge. Each control goes back to its template units and from
     // there to the picture's pixels.
-    RECT base = {0, 0, 4, 8};
+    RECT base = { 0, 0, 4, 8 };
     if (!MapDialogRect(m_hWnd, &base) || base.right < 4 || base.bottom < 8)
         return;
     for (int id : kTemplateControls)
@@ -166,7 +166,7 @@ void CKorvelLauncherDlg::SetRoundRegion()
 
 void CKorvelLauncherDlg::InitProgressBars()
 {
-    CProgressEx* bars[2] = {&m_upperBar, &m_lowerBar};
+    CProgressEx* bars[2] = { &m_upperBar, &m_lowerBar };
     for (CProgressEx* bar : bars)
     {
         bar->SetDrawMode(3);
@@ -176,7 +176,7 @@ void CKorvelLauncherDlg::InitProgressBars()
 
 void CKorvelLauncherDlg::CreateButtons()
 {
-    CBmpButton* buttons[3] = {&m_startButton, &m_closeButton, &m_exitButton};
+    CBmpButton* buttons[3] = { &m_startButton, &m_closeButton, &m_exitButton };
     for (int i = 0; i < 3; ++i)
     {
         const ButtonLayout& layout = kButtons[i];
@@ -188,8 +188,8 @@ void CKorvelLauncherDlg::CreateButtons()
 
 void CKorvelLauncherDlg::StartWorker()
 {
-    m_workerHandle = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &CKorvelLauncherDlg::PatchThreadProc, this,
-                                                             0, nullptr));
+    m_workerHandle =
+        reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &CKorvelLauncherDlg::PatchThreadProc, this, 0, nullptr));
     if (m_workerHandle == nullptr)
         EndDialog(IDCANCEL);
 }
@@ -232,11 +232,8 @@ void CKorvelLauncherDlg::DrawStatusTexts(HDC dc)
         std::string text;
     };
     const Line lines[] = {
-        {27, 444, LauncherMessageText(18)},
-        {27, 375, TitleText()},
-        {27, 408, DetailText()},
-        {145, 444, ByteLineText()},
-        {130, 15, VersionText()},
+        { 27, 444, LauncherMessageText(18) }, { 27, 375, TitleText() },   { 27, 408, DetailText() },
+        { 145, 444, ByteLineText() },         { 130, 15, VersionText() },
     };
     for (const Line& line : lines)
     {

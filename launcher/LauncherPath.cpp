@@ -20,7 +20,7 @@ bool IsDeviceName(const std::string& part)
     std::string stem = part.substr(0, part.find('.'));
     while (!stem.empty() && stem.back() == ' ')
         stem.pop_back();
-    static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"};
+    static const char* const kDevices[] = { "CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$" };
     for (const char* device : kDevices)
     {
         if (EqualsNoCase(stem, device))
@@ -119,7 +119,8 @@ bool IsInsideFolder(const std::string& folder, const std::string& path)
         return false;
     if (!IsSeparator(fullFolder.back()))
         fullFolder += '\\';
-    return fullPath.size() > fullFolder.size() && _strnicmp(fullPath.c_str(), fullFolder.c_str(), fullFolder.size()) == 0;
+    return fullPath.size() > fullFolder.size() &&
+           _strnicmp(fullPath.c_str(), fullFolder.c_str(), fullFolder.size()) == 0;
 }
 
 std::string ToBackslashes(std::string path)

@@ -28,8 +28,8 @@ bool WinLauncherRegistry::Create()
     Close();
     // Only the rights the launcher uses, not KEY_ALL_ACCESS: a key whose owner withheld the
     // others (deleting it, changing its permissions) still opens for the values.
-    return RegCreateKeyExA(m_root, m_subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE,
-                           nullptr, &m_key, nullptr) == ERROR_SUCCESS;
+    return RegCreateKeyExA(m_root, m_subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr,
+                           &m_key, nullptr) == ERROR_SUCCESS;
 }
 
 bool WinLauncherRegistry::QueryString(const char* name, size_t capacity, std::string* value)

@@ -95,36 +95,14 @@ void GatherModes(IDirect3D9* direct3d, UINT ordinal, GatheredModes* gathered)
 }
 
 KepRender::KepRender()
-    : m_direct3d(nullptr)
-    , m_device(nullptr)
-    , m_backBuffer(nullptr)
-    , m_depthSurface(nullptr)
-    , m_viewportSaved(false)
-    , m_adapterCount(0)
-    , m_created(false)
-    , m_callerWindow(false)
-    , m_fixedFunctionOnly(false)
-    , m_useEnumeratedVertexProcessing(false)
-    , m_backBufferWidth(0)
-    , m_backBufferHeight(0)
-    , m_depthBits(24)
-    , m_clearFlags(D3DCLEAR_ZBUFFER)
-    , m_maxTextureBlendStages(0)
-    , m_lightCount(0)
-    , m_maxVertexShaderConstants(0)
-    , m_maxSimultaneousTextures(0)
-    , m_vertexShaderLevel(0)
-    , m_pixelShaderLevel(0)
-    , m_fogStart(20.0f)
-    , m_fogEnd(1000.0f)
-    , m_alphaBlend(false)
-    , m_renderToSurfaceSupported(false)
-    , m_renderToSurface(false)
-    , m_renderTargetTexture(nullptr)
-    , m_renderTargetSurface(nullptr)
-    , m_renderToSurfaceObject(nullptr)
-    , m_fullScreenQuad(nullptr)
-    , m_previewQuad(nullptr)
+    : m_direct3d(nullptr), m_device(nullptr), m_backBuffer(nullptr), m_depthSurface(nullptr), m_viewportSaved(false),
+      m_adapterCount(0), m_created(false), m_callerWindow(false), m_fixedFunctionOnly(false),
+      m_useEnumeratedVertexProcessing(false), m_backBufferWidth(0), m_backBufferHeight(0), m_depthBits(24),
+      m_clearFlags(D3DCLEAR_ZBUFFER), m_maxTextureBlendStages(0), m_lightCount(0), m_maxVertexShaderConstants(0),
+      m_maxSimultaneousTextures(0), m_vertexShaderLevel(0), m_pixelShaderLevel(0), m_fogStart(20.0f), m_fogEnd(1000.0f),
+      m_alphaBlend(false), m_renderToSurfaceSupported(false), m_renderToSurface(false), m_renderTargetTexture(nullptr),
+      m_renderTargetSurface(nullptr), m_renderToSurfaceObject(nullptr), m_fullScreenQuad(nullptr),
+      m_previewQuad(nullptr)
 {
     memset(&m_presentParameters, 0, sizeof(m_presentParameters));
     memset(&m_savedViewport, 0, sizeof(m_savedViewport));
@@ -144,8 +122,8 @@ bool KepRender::InitDirect3D(IDirect3D9* direct3d)
         return false;
 
     D3DCAPS9 caps;
-    if (SUCCEEDED(m_direct3d->GetDeviceCaps(m_adapters[0].m_ordinal, D3DDEVTYPE_HAL, &caps))
-        && caps.VertexShaderVersion >= kVertexShader11)
+    if (SUCCEEDED(m_direct3d->GetDeviceCaps(m_adapters[0].m_ordinal, D3DDEVTYPE_HAL, &caps)) &&
+        caps.VertexShaderVersion >= kVertexShader11)
         m_useEnumeratedVertexProcessing = true;
     return true;
 }
@@ -170,8 +148,8 @@ bool KepRender::EnumerateAdapters()
 bool KepRender::EnumerateAdapter(UINT ordinal, KepAdapterInfo* info)
 {
     info->m_ordinal = ordinal;
-    if (FAILED(m_direct3d->GetAdapterIdentifier(ordinal, 0, &info->m_identifier))
-        || FAILED(m_direct3d->GetAdapterDisplayMode(ordinal, &info->m_desktopMode)))
+    if (FAILED(m_direct3d->GetAdapterIdentifier(ordinal, 0, &info->m_identifier)) ||
+        FAILED(m_direct3d->GetAdapterDisplayMode(ordinal, &info->m_desktopMode)))
         return false;
     info->m_deviceCount = 0;
 
@@ -197,8 +175,8 @@ bool KepRender::EnumerateAdapter(UINT ordinal, KepAdapterInfo* info)
         const D3DFORMAT format = gathered.formats[f];
         if (FAILED(m_direct3d->CheckDeviceType(ordinal, D3DDEVTYPE_HAL, format, format, FALSE)))
             continue;
-        behaviour[f] = (info->m_caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT)
-            ? D3DCREATE_HARDWARE_VERTEXPROCESSING : D3DCREATE_SOFTWARE_VERTEXPROCESSING;
+        behaviour[f] = (info->m_caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT) ? D3DCREATE_HARDWARE_VERTEXPROCESSING
+                                                                               : D3DCREATE_SOFTWARE_VERTEXPROCESSING;
         usable[f] = FindDepthStencilFormat(ordinal, D3DDEVTYPE_HAL, format, &depth[f]);
     }
 
@@ -256,7 +234,8 @@ bool KepRender::FindDepthStencilFormat(UINT adapter, D3DDEVTYPE deviceType, D3DF
     static const D3DFORMAT kCandidates[] = { D3DFMT_D24X8, D3DFMT_D16, D3DFMT_D24S8 };
     for (D3DFORMAT candidate : kCandidates)
     {
-        if (FAILED(m_direct3d->CheckDeviceFormat(adapter, deviceType, format, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, candidate)))
+        if (FAILED(m_direct3d->CheckDeviceFormat(adapter, deviceType, format, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE,
+                                                 candidate)))
             continue;
         if (FAILED(m_direct3d->CheckDepthStencilMatch(adapter, deviceType, format, format, candidate)))
             continue;
@@ -285,12 +264,13 @@ bool KepRender::ChooseDisplayMode(const KepEngineInitParams* constParams)
     // 24 is the only value that asks for 32-bit formats; any other, 32 included, asks for 16 bits.
     const D3DFORMAT wanted = params->m_colourBits == 24 ? D3DFMT_X8R8G8B8 : D3DFMT_R5G6B5;
 
-    auto find = [&adapter, params](D3DFORMAT format) {
+    auto find = [&adapter, params](D3DFORMAT format)
+    {
         for (uint32_t m = 0; m < adapter.m_modeCount; ++m)
         {
             const KepModeInfo& mode = adapter.m_modes[m];
-            if (mode.m_width == static_cast<uint32_t>(params->m_width)
-                && mode.m_height == static_cast<uint32_t>(params->m_height) && mode.m_format == format)
+            if (mode.m_width == static_cast<uint32_t>(params->m_width) &&
+                mode.m_height == static_cast<uint32_t>(params->m_height) && mode.m_format == format)
             {
                 adapter.m_chosenMode = m;
                 return true;
@@ -363,11 +343,13 @@ bool KepRender::CreateHalDevice()
     if (m_direct3d == nullptr || chosen == nullptr)
         return false;
 
-    const DWORD behaviour = m_useEnumeratedVertexProcessing ? chosen->m_behaviourFlags : D3DCREATE_SOFTWARE_VERTEXPROCESSING;
+    const DWORD behaviour =
+        m_useEnumeratedVertexProcessing ? chosen->m_behaviourFlags : D3DCREATE_SOFTWARE_VERTEXPROCESSING;
     const KepAdapterInfo& adapter = m_adapters[0];
     IDirect3DDevice9* device = nullptr;
-    const HRESULT result = m_direct3d->CreateDevice(adapter.m_ordinal, adapter.m_deviceType, m_presentParameters.hDeviceWindow,
-                                                    behaviour, &m_presentParameters, &device);
+    const HRESULT result =
+        m_direct3d->CreateDevice(adapter.m_ordinal, adapter.m_deviceType, m_presentParameters.hDeviceWindow, behaviour,
+                                 &m_presentParameters, &device);
     if (FAILED(result) || device == nullptr)
     {
         KepMessageBoxA(nullptr, "Not Support Video Card", "Error", MB_OK);
@@ -445,7 +427,8 @@ HRESULT KepRender::CheckDepthSurface()
         OutputDebugStringA("Backbuffer depth is not D3DUSAGE_DEPTHSTENCIL!\n");
         return E_FAIL;
     }
-    if (description.Format == D3DFMT_D24S8 || description.Format == D3DFMT_D24X4S4 || description.Format == D3DFMT_D15S1)
+    if (description.Format == D3DFMT_D24S8 || description.Format == D3DFMT_D24X4S4 ||
+        description.Format == D3DFMT_D15S1)
     {
         OutputDebugStringA("Depth buffer has stencil bits\n");
         m_clearFlags = D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;

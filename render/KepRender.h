@@ -12,7 +12,7 @@ struct KepModeInfo
     uint32_t m_width;
     uint32_t m_height;
     D3DFORMAT m_format;
-    uint32_t m_behaviourFlags;      // D3DCREATE_SOFTWARE/HARDWARE_VERTEXPROCESSING
+    uint32_t m_behaviourFlags; // D3DCREATE_SOFTWARE/HARDWARE_VERTEXPROCESSING
     D3DFORMAT m_depthFormat;
 };
 
@@ -123,10 +123,14 @@ public:
     HRESULT GetLight(DWORD index, D3DLIGHT9* light) override;
     HRESULT SetMaterial(const D3DMATERIAL9* material) override;
     HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) override;
-    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex, UINT vertexCount, UINT startIndex, UINT primitiveCount) override;
-    HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT vertexCount, UINT primitiveCount, const void* indexData, D3DFORMAT indexFormat, const void* vertexData, UINT vertexStride) override;
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex, UINT vertexCount,
+                                 UINT startIndex, UINT primitiveCount) override;
+    HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT vertexCount, UINT primitiveCount,
+                                   const void* indexData, D3DFORMAT indexFormat, const void* vertexData,
+                                   UINT vertexStride) override;
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
-    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData, UINT vertexStride) override;
+    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
+                            UINT vertexStride) override;
     HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) override;
     HRESULT SetIndices(IDirect3DIndexBuffer9* indices) override;
     HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
@@ -140,12 +144,16 @@ public:
     HRESULT SetPixelShader(IDirect3DPixelShader9* shader) override;
     HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) override;
     HRESULT SetFVF(DWORD fvf) override;
-    HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, IDirect3DVertexDeclaration9** declaration) override;
-    HRESULT CreateVertexShader(const DWORD* declaration, const DWORD* function, IDirect3DVertexShader9** shader) override;
+    HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
+                                    IDirect3DVertexDeclaration9** declaration) override;
+    HRESULT CreateVertexShader(const DWORD* declaration, const DWORD* function,
+                               IDirect3DVertexShader9** shader) override;
     HRESULT CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) override;
-    HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, bool defaultPool, IDirect3DTexture9** texture) override;
+    HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, bool defaultPool,
+                          IDirect3DTexture9** texture) override;
     HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, IDirect3DSurface9** surface) override;
-    HRESULT CreateCubeTexture(UINT edgeLength, UINT levels, DWORD usage, D3DFORMAT format, bool defaultPool, IDirect3DCubeTexture9** texture) override;
+    HRESULT CreateCubeTexture(UINT edgeLength, UINT levels, DWORD usage, D3DFORMAT format, bool defaultPool,
+                              IDirect3DCubeTexture9** texture) override;
     HRESULT SetRenderTarget(IDirect3DSurface9* surface, IDirect3DSurface9* depthSurface) override;
     HRESULT RestoreRenderTarget() override;
     IDirect3DSurface9* GetBackBufferSurface() override;

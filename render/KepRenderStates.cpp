@@ -53,7 +53,7 @@ void CopyScreenThroughGdi(IDirect3DSurface9* surface, const RECT& rect)
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down rows
+    info.bmiHeader.biHeight = -height; // top-down rows
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
@@ -63,8 +63,8 @@ void CopyScreenThroughGdi(IDirect3DSurface9* surface, const RECT& rect)
     {
         HGDIOBJ previous = SelectObject(memory, bitmap);
         D3DLOCKED_RECT locked;
-        if (BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY) && GdiFlush()
-            && SUCCEEDED(surface->LockRect(&locked, &rect, 0)))
+        if (BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY) && GdiFlush() &&
+            SUCCEEDED(surface->LockRect(&locked, &rect, 0)))
         {
             for (int y = 0; y < height; ++y)
             {
@@ -219,17 +219,32 @@ HRESULT KepRender::InitDeviceStates()
     return m_device->SetMaterial(&material);
 }
 
-bool KepRender::IsCreated() { return m_created; }
-bool KepRender::IsFixedFunctionOnly() { return false; }
-void KepRender::ReportError(HRESULT, const char*) {}
+bool KepRender::IsCreated()
+{
+    return m_created;
+}
+bool KepRender::IsFixedFunctionOnly()
+{
+    return false;
+}
+void KepRender::ReportError(HRESULT, const char*)
+{
+}
 
 D3DXIMAGE_FILEFORMAT KepRender::ScreenshotFormatFromPath(const char* path)
 {
     const char* dot = path != nullptr ? strrchr(path, '.') : nullptr;
     if (dot == nullptr)
         return D3DXIFF_BMP;
-    static const struct { const char* extension; D3DXIMAGE_FILEFORMAT format; } kFormats[] = {
-        { "JPG", D3DXIFF_JPG }, { "TGA", D3DXIFF_TGA }, { "PNG", D3DXIFF_PNG }, { "DDS", D3DXIFF_DDS },
+    static const struct
+    {
+        const char* extension;
+        D3DXIMAGE_FILEFORMAT format;
+    } kFormats[] = {
+        { "JPG", D3DXIFF_JPG },
+        { "TGA", D3DXIFF_TGA },
+        { "PNG", D3DXIFF_PNG },
+        { "DDS", D3DXIFF_DDS },
     };
     for (const auto& entry : kFormats)
     {
@@ -266,7 +281,8 @@ HRESULT KepRender::SaveScreenshot(const char* path)
         return result;
 
     IDirect3DSurface9* surface = nullptr;
-    result = m_device->CreateOffscreenPlainSurface(desktop.Width, desktop.Height, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &surface, nullptr);
+    result = m_device->CreateOffscreenPlainSurface(desktop.Width, desktop.Height, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH,
+                                                   &surface, nullptr);
     if (FAILED(result))
         return result;
     result = m_device->GetFrontBufferData(0, surface);
@@ -388,7 +404,10 @@ bool KepRender::CreateIndexBuffer(UINT length, DWORD usage, IDirect3DIndexBuffer
     return FAILED(m_device->CreateIndexBuffer(length, usage, D3DFMT_INDEX16, D3DPOOL_MANAGED, buffer, nullptr));
 }
 
-int KepRender::BeginCustomState() { return 0; }
+int KepRender::BeginCustomState()
+{
+    return 0;
+}
 
 int KepRender::EndCustomState()
 {
@@ -426,13 +445,34 @@ void KepRender::ModulateTextureByDiffuse()
     SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
 }
 
-unsigned KepRender::GetMaxTextureBlendStages() { return m_maxTextureBlendStages; }
-unsigned KepRender::GetVertexShaderLevel() { return m_vertexShaderLevel; }
-unsigned KepRender::GetPixelShaderLevel() { return m_pixelShaderLevel; }
-unsigned KepRender::GetMaxSimultaneousTextures() { return m_maxSimultaneousTextures; }
-unsigned KepRender::GetDesktopWidth() { return m_desktopMode.Width; }
-unsigned KepRender::GetDesktopHeight() { return m_desktopMode.Height; }
-int KepRender::GetDepthBits() { return m_depthBits; }
+unsigned KepRender::GetMaxTextureBlendStages()
+{
+    return m_maxTextureBlendStages;
+}
+unsigned KepRender::GetVertexShaderLevel()
+{
+    return m_vertexShaderLevel;
+}
+unsigned KepRender::GetPixelShaderLevel()
+{
+    return m_pixelShaderLevel;
+}
+unsigned KepRender::GetMaxSimultaneousTextures()
+{
+    return m_maxSimultaneousTextures;
+}
+unsigned KepRender::GetDesktopWidth()
+{
+    return m_desktopMode.Width;
+}
+unsigned KepRender::GetDesktopHeight()
+{
+    return m_desktopMode.Height;
+}
+int KepRender::GetDepthBits()
+{
+    return m_depthBits;
+}
 
 HRESULT KepRender::DrawScreenQuad(IDirect3DVertexBuffer9* quad, IDirect3DBaseTexture9* texture)
 {
@@ -491,7 +531,10 @@ int KepRender::DrawFullScreenQuad(IDirect3DBaseTexture9* texture)
     return 0;
 }
 
-int KepRender::ReservedA(int, int, int) { return 0; }
+int KepRender::ReservedA(int, int, int)
+{
+    return 0;
+}
 
 int KepRender::ReleaseBackBufferSurfaces()
 {
@@ -500,7 +543,10 @@ int KepRender::ReleaseBackBufferSurfaces()
     return 0;
 }
 
-bool KepRender::IsRenderToSurfaceSupported() { return m_renderToSurfaceSupported; }
+bool KepRender::IsRenderToSurfaceSupported()
+{
+    return m_renderToSurfaceSupported;
+}
 
 void KepRender::SetRenderToSurface(bool on)
 {
@@ -516,9 +562,18 @@ void KepRender::SetRenderToSurface(bool on)
     }
 }
 
-bool KepRender::IsRenderToSurface() { return m_renderToSurface; }
-IDirect3DTexture9* KepRender::GetRenderTargetTexture() { return m_renderTargetTexture; }
-IDirect3DVertexBuffer9* KepRender::GetFullScreenQuad() { return m_fullScreenQuad; }
+bool KepRender::IsRenderToSurface()
+{
+    return m_renderToSurface;
+}
+IDirect3DTexture9* KepRender::GetRenderTargetTexture()
+{
+    return m_renderTargetTexture;
+}
+IDirect3DVertexBuffer9* KepRender::GetFullScreenQuad()
+{
+    return m_fullScreenQuad;
+}
 
 HRESULT KepRender::Present(const RECT* destRect, HWND overrideWindow)
 {
@@ -589,47 +644,107 @@ int KepRender::BeginBackBufferScene()
     return result;
 }
 
-HRESULT KepRender::EndBackBufferScene() { return m_device->EndScene(); }
-HRESULT KepRender::Reset() { return m_device->Reset(&m_presentParameters); }
+HRESULT KepRender::EndBackBufferScene()
+{
+    return m_device->EndScene();
+}
+HRESULT KepRender::Reset()
+{
+    return m_device->Reset(&m_presentParameters);
+}
 
 HRESULT KepRender::Clear(D3DCOLOR colour)
 {
     return m_device->Clear(0, nullptr, m_clearFlags | D3DCLEAR_TARGET, colour, 1.0f, 0);
 }
 
-HRESULT KepRender::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) { return m_device->SetTransform(state, matrix); }
-HRESULT KepRender::LightEnable(DWORD index, bool enable) { return m_device->LightEnable(index, enable ? TRUE : FALSE); }
-HRESULT KepRender::SetLight(DWORD index, const D3DLIGHT9* light) { return m_device->SetLight(index, light); }
-HRESULT KepRender::GetLight(DWORD index, D3DLIGHT9* light) { return m_device->GetLight(index, light); }
-HRESULT KepRender::SetMaterial(const D3DMATERIAL9* material) { return m_device->SetMaterial(material); }
-HRESULT KepRender::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) { return m_device->SetTexture(stage, texture); }
-
-HRESULT KepRender::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex, UINT vertexCount, UINT startIndex, UINT primitiveCount)
+HRESULT KepRender::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix)
 {
-    return m_device->DrawIndexedPrimitive(type, baseVertexIndex, minVertexIndex, vertexCount, startIndex, primitiveCount);
+    return m_device->SetTransform(state, matrix);
+}
+HRESULT KepRender::LightEnable(DWORD index, bool enable)
+{
+    return m_device->LightEnable(index, enable ? TRUE : FALSE);
+}
+HRESULT KepRender::SetLight(DWORD index, const D3DLIGHT9* light)
+{
+    return m_device->SetLight(index, light);
+}
+HRESULT KepRender::GetLight(DWORD index, D3DLIGHT9* light)
+{
+    return m_device->GetLight(index, light);
+}
+HRESULT KepRender::SetMaterial(const D3DMATERIAL9* material)
+{
+    return m_device->SetMaterial(material);
+}
+HRESULT KepRender::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
+{
+    return m_device->SetTexture(stage, texture);
 }
 
-HRESULT KepRender::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT vertexCount, UINT primitiveCount, const void* indexData, D3DFORMAT indexFormat, const void* vertexData, UINT vertexStride)
+HRESULT KepRender::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex,
+                                        UINT vertexCount, UINT startIndex, UINT primitiveCount)
 {
-    return m_device->DrawIndexedPrimitiveUP(type, minVertexIndex, vertexCount, primitiveCount, indexData, indexFormat, vertexData, vertexStride);
+    return m_device->DrawIndexedPrimitive(type, baseVertexIndex, minVertexIndex, vertexCount, startIndex,
+                                          primitiveCount);
 }
 
-HRESULT KepRender::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) { return m_device->DrawPrimitive(type, startVertex, primitiveCount); }
+HRESULT KepRender::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT vertexCount,
+                                          UINT primitiveCount, const void* indexData, D3DFORMAT indexFormat,
+                                          const void* vertexData, UINT vertexStride)
+{
+    return m_device->DrawIndexedPrimitiveUP(type, minVertexIndex, vertexCount, primitiveCount, indexData, indexFormat,
+                                            vertexData, vertexStride);
+}
 
-HRESULT KepRender::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData, UINT vertexStride)
+HRESULT KepRender::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount)
+{
+    return m_device->DrawPrimitive(type, startVertex, primitiveCount);
+}
+
+HRESULT KepRender::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
+                                   UINT vertexStride)
 {
     return m_device->DrawPrimitiveUP(type, primitiveCount, vertexData, vertexStride);
 }
 
-HRESULT KepRender::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) { return m_device->SetStreamSource(stream, buffer, offset, stride); }
-HRESULT KepRender::SetIndices(IDirect3DIndexBuffer9* indices) { return m_device->SetIndices(indices); }
-HRESULT KepRender::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) { return m_device->SetRenderState(state, value); }
-HRESULT KepRender::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) { return m_device->SetTextureStageState(stage, type, value); }
-HRESULT KepRender::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) { return m_device->SetSamplerState(sampler, type, value); }
-HRESULT KepRender::SetVertexShaderConstantF(UINT firstRegister, const float* data, UINT registerCount) { return m_device->SetVertexShaderConstantF(firstRegister, data, registerCount); }
-HRESULT KepRender::SetPixelShaderConstantF(UINT firstRegister, const float* data, UINT registerCount) { return m_device->SetPixelShaderConstantF(firstRegister, data, registerCount); }
-int KepRender::ReservedB(int) { return 1; }
-int KepRender::ReservedC(int) { return 1; }
+HRESULT KepRender::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride)
+{
+    return m_device->SetStreamSource(stream, buffer, offset, stride);
+}
+HRESULT KepRender::SetIndices(IDirect3DIndexBuffer9* indices)
+{
+    return m_device->SetIndices(indices);
+}
+HRESULT KepRender::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
+{
+    return m_device->SetRenderState(state, value);
+}
+HRESULT KepRender::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
+{
+    return m_device->SetTextureStageState(stage, type, value);
+}
+HRESULT KepRender::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value)
+{
+    return m_device->SetSamplerState(sampler, type, value);
+}
+HRESULT KepRender::SetVertexShaderConstantF(UINT firstRegister, const float* data, UINT registerCount)
+{
+    return m_device->SetVertexShaderConstantF(firstRegister, data, registerCount);
+}
+HRESULT KepRender::SetPixelShaderConstantF(UINT firstRegister, const float* data, UINT registerCount)
+{
+    return m_device->SetPixelShaderConstantF(firstRegister, data, registerCount);
+}
+int KepRender::ReservedB(int)
+{
+    return 1;
+}
+int KepRender::ReservedC(int)
+{
+    return 1;
+}
 
 HRESULT KepRender::SetVertexShader(IDirect3DVertexShader9* shader)
 {
@@ -637,8 +752,14 @@ HRESULT KepRender::SetVertexShader(IDirect3DVertexShader9* shader)
     return m_device->SetVertexShader(shader);
 }
 
-HRESULT KepRender::SetPixelShader(IDirect3DPixelShader9* shader) { return m_device->SetPixelShader(shader); }
-HRESULT KepRender::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) { return m_device->SetVertexDeclaration(declaration); }
+HRESULT KepRender::SetPixelShader(IDirect3DPixelShader9* shader)
+{
+    return m_device->SetPixelShader(shader);
+}
+HRESULT KepRender::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration)
+{
+    return m_device->SetVertexDeclaration(declaration);
+}
 
 HRESULT KepRender::SetFVF(DWORD fvf)
 {
@@ -657,11 +778,16 @@ HRESULT KepRender::CreateVertexShader(const DWORD*, const DWORD* function, IDire
     return m_device->CreateVertexShader(function, shader);
 }
 
-HRESULT KepRender::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) { return m_device->CreatePixelShader(function, shader); }
-
-HRESULT KepRender::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, bool defaultPool, IDirect3DTexture9** texture)
+HRESULT KepRender::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader)
 {
-    return m_device->CreateTexture(width, height, levels, usage, format, defaultPool ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED, texture, nullptr);
+    return m_device->CreatePixelShader(function, shader);
+}
+
+HRESULT KepRender::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, bool defaultPool,
+                                 IDirect3DTexture9** texture)
+{
+    return m_device->CreateTexture(width, height, levels, usage, format,
+                                   defaultPool ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED, texture, nullptr);
 }
 
 HRESULT KepRender::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, IDirect3DSurface9** surface)
@@ -669,9 +795,11 @@ HRESULT KepRender::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT 
     return m_device->CreateDepthStencilSurface(width, height, format, D3DMULTISAMPLE_NONE, 0, TRUE, surface, nullptr);
 }
 
-HRESULT KepRender::CreateCubeTexture(UINT edgeLength, UINT levels, DWORD usage, D3DFORMAT format, bool defaultPool, IDirect3DCubeTexture9** texture)
+HRESULT KepRender::CreateCubeTexture(UINT edgeLength, UINT levels, DWORD usage, D3DFORMAT format, bool defaultPool,
+                                     IDirect3DCubeTexture9** texture)
 {
-    return m_device->CreateCubeTexture(edgeLength, levels, usage, format, defaultPool ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED, texture, nullptr);
+    return m_device->CreateCubeTexture(edgeLength, levels, usage, format,
+                                       defaultPool ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED, texture, nullptr);
 }
 
 HRESULT KepRender::SetRenderTarget(IDirect3DSurface9* surface, IDirect3DSurface9* depthSurface)
@@ -682,10 +810,31 @@ HRESULT KepRender::SetRenderTarget(IDirect3DSurface9* surface, IDirect3DSurface9
     return m_device->SetDepthStencilSurface(depthSurface);
 }
 
-HRESULT KepRender::RestoreRenderTarget() { return SetRenderTarget(m_backBuffer, m_depthSurface); }
-IDirect3DSurface9* KepRender::GetBackBufferSurface() { return m_backBuffer; }
-HRESULT KepRender::SetScissorRect(const RECT* rect) { return m_device->SetScissorRect(rect); }
-HRESULT KepRender::SetViewport(const D3DVIEWPORT9* viewport) { return m_device->SetViewport(viewport); }
-HRESULT KepRender::GetViewport(D3DVIEWPORT9* viewport) { return m_device->GetViewport(viewport); }
-IDirect3D9* KepRender::GetDirect3D() { return m_direct3d; }
-IDirect3DDevice9* KepRender::GetDevice() { return m_device; }
+HRESULT KepRender::RestoreRenderTarget()
+{
+    return SetRenderTarget(m_backBuffer, m_depthSurface);
+}
+IDirect3DSurface9* KepRender::GetBackBufferSurface()
+{
+    return m_backBuffer;
+}
+HRESULT KepRender::SetScissorRect(const RECT* rect)
+{
+    return m_device->SetScissorRect(rect);
+}
+HRESULT KepRender::SetViewport(const D3DVIEWPORT9* viewport)
+{
+    return m_device->SetViewport(viewport);
+}
+HRESULT KepRender::GetViewport(D3DVIEWPORT9* viewport)
+{
+    return m_device->GetViewport(viewport);
+}
+IDirect3D9* KepRender::GetDirect3D()
+{
+    return m_direct3d;
+}
+IDirect3DDevice9* KepRender::GetDevice()
+{
+    return m_device;
+}

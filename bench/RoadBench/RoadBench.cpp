@@ -4,9 +4,9 @@
 // against the development server's default script, beside the clear + present floor of the same
 // machine.
 //   tools/wine-run build/x86_64/tests/RoadBench.exe [seconds on each screen, default 10]
-#include "tests/support/screens/ClientRoad.h"
 #include "tests/support/files/TempDirectory.h"
 #include "tests/support/files/TestPaths.h"
+#include "tests/support/screens/ClientRoad.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -73,7 +73,8 @@ std::string RunFloorBench(int seconds)
     if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0))
         return "clear+present: no pipe";
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    std::string command = "\"" + TestProgramPath("../bin/RenderClearPresentBench.exe") + "\" " + std::to_string(seconds);
+    std::string command =
+        "\"" + TestProgramPath("../bin/RenderClearPresentBench.exe") + "\" " + std::to_string(seconds);
     std::vector<char> line(command.begin(), command.end());
     line.push_back('\0');
     STARTUPINFOA startup = { sizeof startup };
@@ -125,8 +126,8 @@ int main(int argc, char** argv)
     QueryPerformanceCounter(&shown);
     const double startup = Seconds(start, shown);
 
-    std::printf("start-up until the login layout shows: %.2f s (goal under %.1f s: %s)\n", startup,
-                kStartupGoalSeconds, startup < kStartupGoalSeconds ? "met" : "missed");
+    std::printf("start-up until the login layout shows: %.2f s (goal under %.1f s: %s)\n", startup, kStartupGoalSeconds,
+                startup < kStartupGoalSeconds ? "met" : "missed");
     ReportFrames(road, "login screen", seconds);
 
     // On to the lobby: the default account's selected character, the main menu, btMultiplayer.

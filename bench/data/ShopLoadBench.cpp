@@ -2,8 +2,8 @@
 #include "client/config/CClientContext.h"
 #include "client/data/items/IIconImageRegistry.h"
 #include "client/data/items/ItemLists.h"
-#include "engine/include/KepExports.h"
 #include "client/data/items/ProductInfo.h"
+#include "engine/include/KepExports.h"
 
 #include <tinyxml.h>
 #include <windows.h>
@@ -82,7 +82,8 @@ int main(int argc, char** argv)
         const bool loaded = tables && ProductInfo::GetInstance()->Load();
         const double loadSeconds = SecondsSince(start);
         loadBest = std::min(loadBest, loadSeconds);
-        std::printf("run %d: tables %.1f ms, shop %.1f ms\n", run, tableSeconds * 1000, (loadSeconds - tableSeconds) * 1000);
+        std::printf("run %d: tables %.1f ms, shop %.1f ms\n", run, tableSeconds * 1000,
+                    (loadSeconds - tableSeconds) * 1000);
         std::fflush(stdout);
         if (!loaded)
         {

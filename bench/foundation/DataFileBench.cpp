@@ -1,9 +1,9 @@
 #include "bench/foundation/FoundationBench.h"
+#include "engine/foundation/crypto/KepFileCipher.h"
 #include "engine/include/IKepStream.h"
 #include "engine/include/IKepTextTable.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
-#include "engine/foundation/crypto/KepFileCipher.h"
 #include "tests/support/files/TempDirectory.h"
 
 #include <tinyxml.h>
@@ -58,7 +58,8 @@ double DecryptSeconds(const std::string& file, std::vector<char>* plain, bool in
     if (cipher.UseAesInstructions(instructions) != instructions)
         return -1.0;
     const int size = static_cast<int>(plain->size());
-    return BestSeconds([&] { return cipher.Decrypt(file.data(), static_cast<int>(file.size()), plain->data(), size) == size; });
+    return BestSeconds(
+        [&] { return cipher.Decrypt(file.data(), static_cast<int>(file.size()), plain->data(), size) == size; });
 }
 
 // What any reader of the file pays: open, a new block of its size, one read.
@@ -86,18 +87,20 @@ size_t TableBytes(const std::string& xmlPath)
 // machines (virtual ones that hand freed memory back to their host) it dominates a load.
 double FreshMemorySeconds(size_t bytes)
 {
-    return BestSeconds([bytes] {
-        std::unique_ptr<char[]> block(new char[bytes]);
-        std::memset(block.get(), 1, bytes);
-        return block[bytes / 2] == 1;
-    });
+    return BestSeconds(
+        [bytes]
+        {
+            std::unique_ptr<char[]> block(new char[bytes]);
+            std::memset(block.get(), 1, bytes);
+            return block[bytes / 2] == 1;
+        });
 }
 
 }
 
 DecryptFigures BenchDecrypting()
 {
-    DecryptFigures figures = {0, 0, false, 0, 0, 0};
+    DecryptFigures figures = { 0, 0, false, 0, 0, 0 };
     // Deciphering does not depend on what the blocks hold: random blocks of a valid size.
     const size_t plainSize = 32u << 20;
     std::mt19937 random(7);
@@ -113,18 +116,22 @@ DecryptFigures BenchDecrypting()
     double instructionsSeconds = DecryptSeconds(file, &plain, true);
     figures.hasInstructions = instructionsSeconds > 0;
     double memorySeconds = figures.hasInstructions ? instructionsSeconds : tablesSeconds;
-    double fileSeconds = BestSeconds([&] {
-        std::unique_ptr<IKepStream> stream(KepStreamFactory::OpenFromEncryptedFile(path.c_str(), kBenchKey));
-        return stream && stream->GetSize() == plainSize;
-    });
+    double fileSeconds = BestSeconds(
+        [&]
+        {
+            std::unique_ptr<IKepStream> stream(KepStreamFactory::OpenFromEncryptedFile(path.c_str(), kBenchKey));
+            return stream && stream->GetSize() == plainSize;
+        });
     double readSeconds = BestSeconds([&] { return ReadPlainFile(path, static_cast<unsigned>(file.size())); });
     // The same read into a block already in use, and the first write of a new block alone: what
     // the file path cannot avoid, since the stream it returns owns a new block.
     std::vector<char> usedBlock(file.size(), 1);
-    double warmReadSeconds = BestSeconds([&] {
-        std::unique_ptr<IKepStream> stream(KepStreamFactory::OpenFromFile(path.c_str()));
-        return stream && stream->Read(static_cast<unsigned>(usedBlock.size()), usedBlock.data());
-    });
+    double warmReadSeconds = BestSeconds(
+        [&]
+        {
+            std::unique_ptr<IKepStream> stream(KepStreamFactory::OpenFromFile(path.c_str()));
+            return stream && stream->Read(static_cast<unsigned>(usedBlock.size()), usedBlock.data());
+        });
     double freshSeconds = FreshMemorySeconds(plainSize);
     if (tablesSeconds <= 0 || fileSeconds <= 0 || readSeconds <= 0)
     {
@@ -149,7 +156,7 @@ DecryptFigures BenchDecrypting()
 
 TextTableFigures BenchTextTable(const std::string& xmlPath)
 {
-    TextTableFigures figures = {0, 0, 0};
+    TextTableFigures figures = { 0, 0, 0 };
     KepSetDataKey(kBenchKey);
     const std::string setPath = xmlPath.substr(0, xmlPath.size() - 4) + ".set";
     const std::string text = ReadWhole(KepStreamFactory::OpenFromEncryptedFile(setPath.c_str(), nullptr));

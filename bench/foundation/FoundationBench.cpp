@@ -27,8 +27,8 @@ int main(int argc, char** argv)
                     decrypt.readSeconds * 1000, decrypt.decryptSeconds * 1000);
     if (table.parseSeconds > 0)
     {
-        std::printf("text table / tinyxml: %.2f (%.1f ms / %.1f ms; goal <= 1.2)\n", table.loadSeconds / table.parseSeconds,
-                    table.loadSeconds * 1000, table.parseSeconds * 1000);
+        std::printf("text table / tinyxml: %.2f (%.1f ms / %.1f ms; goal <= 1.2)\n",
+                    table.loadSeconds / table.parseSeconds, table.loadSeconds * 1000, table.parseSeconds * 1000);
         std::printf("  floor here from first writes of new memory alone: %.2f\n",
                     (table.parseSeconds + table.freshSeconds) / table.parseSeconds);
     }

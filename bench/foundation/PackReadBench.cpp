@@ -1,8 +1,8 @@
 #include "bench/foundation/FoundationBench.h"
-#include "engine/include/IKepStream.h"
-#include "engine/include/KepFactories.h"
 #include "engine/foundation/KepResourceManager.h"
 #include "engine/foundation/KepStringPool.h"
+#include "engine/include/IKepStream.h"
+#include "engine/include/KepFactories.h"
 #include "tests/support/files/TempDirectory.h"
 #include "tests/support/files/ZipWriter.h"
 
@@ -19,7 +19,7 @@ namespace
 
 std::string TextFile(std::mt19937* random, size_t size)
 {
-    static const char* const kWords[] = {"serve ", "volley ", "court ", "racket ", "lobby ", "match ", "43 ", "\r\n"};
+    static const char* const kWords[] = { "serve ", "volley ", "court ", "racket ", "lobby ", "match ", "43 ", "\r\n" };
     std::string text;
     text.reserve(size + 16);
     while (text.size() < size)
@@ -115,7 +115,7 @@ unsigned long long ReadWithMinizip(const char* path, std::vector<char>* buffer, 
 
 PackFigures BenchReading(const TempDirectory& temp)
 {
-    PackFigures figures = {0, 0};
+    PackFigures figures = { 0, 0 };
     std::vector<std::string> names = WriteMixedPack(temp, "Bench.res");
     std::FILE* pack = std::fopen("Bench.res", "rb");
     std::fseek(pack, 0, SEEK_END);
@@ -124,7 +124,7 @@ PackFigures BenchReading(const TempDirectory& temp)
 
     KepStringPool::Create();
     KepResourceManager::Create();
-    const char* searchPath[] = {"Bench"};
+    const char* searchPath[] = { "Bench" };
     KepResourceManager::GetInstance()->SetSearchPaths(searchPath, 1);
 
     std::vector<char> buffer;
@@ -164,7 +164,7 @@ PackFigures BenchReading(const TempDirectory& temp)
     KepStringPool::Create();
     KepResourceManager::Create();
     KepResourceManager::GetInstance()->SetSearchPaths(searchPath, 1);
-    for (const char* kind : {".Dat", ".xml"})
+    for (const char* kind : { ".Dat", ".xml" })
     {
         std::vector<std::string> some;
         for (const std::string& name : names)
@@ -208,7 +208,8 @@ void BenchRegistration(const TempDirectory& temp)
 {
     ZipWriter zip;
     for (int i = 0; i < 20000; ++i)
-        zip.AddStored("Dir" + std::to_string(i % 100) + "/Sub" + std::to_string(i % 7) + "/File" + std::to_string(i) + ".tex",
+        zip.AddStored("Dir" + std::to_string(i % 100) + "/Sub" + std::to_string(i % 7) + "/File" + std::to_string(i) +
+                          ".tex",
                       "x");
     zip.WriteTo(temp.Join("Many.res"));
 
@@ -218,7 +219,7 @@ void BenchRegistration(const TempDirectory& temp)
     {
         KepStringPool::Create();
         KepResourceManager::Create();
-        const char* searchPath[] = {"Many"};
+        const char* searchPath[] = { "Many" };
         BenchClock::time_point start = BenchClock::now();
         KepResourceManager::GetInstance()->SetSearchPaths(searchPath, 1);
         double seconds = SecondsSince(start);

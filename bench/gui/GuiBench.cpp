@@ -2,7 +2,9 @@
 // a 200-control layout's Update + Render beside a bare D3DX loop drawing the same sprite quads and
 // texts (recorded from one frame of the layout), and milliseconds per LoadFromFile beside
 // decrypting and parsing the same file alone.
-#include "tests/support/platform/DrawLog.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/gui/widgets/resources/KepGuiD3DXFactory.h"
+#include "client/gui/widgets/resources/KepGuiResManager.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepIniParser.h"
 #include "engine/include/IKepState.h"
@@ -11,9 +13,7 @@
 #include "engine/include/KepEngineInitParams.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
-#include "client/gui/widgets/resources/KepGuiD3DXFactory.h"
-#include "client/gui/widgets/dialog/KepGuiDialog.h"
-#include "client/gui/widgets/resources/KepGuiResManager.h"
+#include "tests/support/platform/DrawLog.h"
 #include "tests/support/platform/RecordingD3DXFactory.h"
 
 #include <cstdio>
@@ -48,7 +48,8 @@ void PumpMessages()
 // The manager on the engine's device, the sample font list and the shared theme with the texts.
 bool StartGui(IKepEngine* engine, IKepTextTable* texts)
 {
-    if (!KepGuiResManager::CreateDevice(engine) || !KepGuiResManager::GetInstance()->LoadFontList("Res/Script/Font/TTF.xml") ||
+    if (!KepGuiResManager::CreateDevice(engine) ||
+        !KepGuiResManager::GetInstance()->LoadFontList("Res/Script/Font/TTF.xml") ||
         !KepGuiDialog::LoadSharedDialog("Res/Script/Gui/Gui_Common.xml", "set"))
         return false;
     KepGuiDialog::GetSharedDialog()->SetTextTable(texts);
@@ -127,8 +128,8 @@ void Replay(const RecordedFrame& frame, ID3DXSprite* sprite, ID3DXFont* font)
         else if (call.what == "sprite.SetTransform")
             sprite->SetTransform(&call.transform);
         else if (call.what == "sprite.Draw")
-            sprite->Draw(manager->GetD3DTexture(frame.textureIndices[index]), call.hasSource ? &call.source : nullptr, nullptr,
-                         &call.position, call.colour);
+            sprite->Draw(manager->GetD3DTexture(frame.textureIndices[index]), call.hasSource ? &call.source : nullptr,
+                         nullptr, &call.position, call.colour);
         else
         {
             RECT rect = call.rect;
@@ -190,9 +191,9 @@ int Measure(IKepEngine* engine, IKepTextTable* texts, double seconds)
     KepGuiResManager* manager = KepGuiResManager::GetInstance();
     ID3DXFont* font = nullptr;
     if (dialog == nullptr ||
-        FAILED(KepGuiD3DXFactory::Get()->CreateFontW(manager->GetDevice(), manager->GetDefaultFontHeight(), 0, FW_NORMAL, 1, FALSE,
-                                                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                                                     manager->GetDefaultFontFace(), &font)))
+        FAILED(KepGuiD3DXFactory::Get()->CreateFontW(
+            manager->GetDevice(), manager->GetDefaultFontHeight(), 0, FW_NORMAL, 1, FALSE, DEFAULT_CHARSET,
+            OUT_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, manager->GetDefaultFontFace(), &font)))
     {
         fprintf(stderr, "no layout or no font\n");
         if (dialog != nullptr)
@@ -201,26 +202,36 @@ int Measure(IKepEngine* engine, IKepTextTable* texts, double seconds)
         return 1;
     }
 
-    const double guiFps = FramesPerSecond(engine, seconds, [dialog] {
-        dialog->Update(1.0f / 60.0f);
-        dialog->Render();
-    });
-    const double bareFps = FramesPerSecond(engine, seconds, [&frame, manager, font] { Replay(frame, manager->GetSprite(), font); });
+    const double guiFps = FramesPerSecond(engine, seconds,
+                                          [dialog]
+                                          {
+                                              dialog->Update(1.0f / 60.0f);
+                                              dialog->Render();
+                                          });
+    const double bareFps =
+        FramesPerSecond(engine, seconds, [&frame, manager, font] { Replay(frame, manager->GetSprite(), font); });
     const int loads = 50;
-    const double loadMs = MillisecondsEach(loads, [] {
-        KepGuiDialog* loaded = LoadLayout();
-        if (loaded != nullptr)
-            loaded->Release();
-        return loaded != nullptr;
-    });
-    const double parseMs = MillisecondsEach(loads, [] {
-        IKepXmlParser* parser = IKepXmlParserFactory::OpenFromFile(kLayout, "set");
-        delete parser;
-        return parser != nullptr;
-    });
+    const double loadMs = MillisecondsEach(loads,
+                                           []
+                                           {
+                                               KepGuiDialog* loaded = LoadLayout();
+                                               if (loaded != nullptr)
+                                                   loaded->Release();
+                                               return loaded != nullptr;
+                                           });
+    const double parseMs = MillisecondsEach(loads,
+                                            []
+                                            {
+                                                IKepXmlParser* parser =
+                                                    IKepXmlParserFactory::OpenFromFile(kLayout, "set");
+                                                delete parser;
+                                                return parser != nullptr;
+                                            });
 
-    printf("layout of %d controls: %d quads and %d texts a frame\n", dialog->GetControlCount(), frame.quads, frame.texts);
-    printf("Update + Render: %.1f fps; bare D3DX sprite and font: %.1f fps; ratio %.2f\n", guiFps, bareFps, bareFps / guiFps);
+    printf("layout of %d controls: %d quads and %d texts a frame\n", dialog->GetControlCount(), frame.quads,
+           frame.texts);
+    printf("Update + Render: %.1f fps; bare D3DX sprite and font: %.1f fps; ratio %.2f\n", guiFps, bareFps,
+           bareFps / guiFps);
     printf("LoadFromFile: %.3f ms; decrypt + parse alone: %.3f ms; ratio %.2f\n", loadMs, parseMs, loadMs / parseMs);
     font->Release();
     dialog->Release();

@@ -1,11 +1,11 @@
 #include "launcher/CKorvelLauncherDlg.h"
 
-#include "launcher/patch/CMD5Checksum.h"
 #include "launcher/LauncherPath.h"
-#include "tests/support/net/LoopbackHttpServer.h"
-#include "tests/support/handdown/ScriptedLauncherSeams.h"
+#include "launcher/patch/CMD5Checksum.h"
 #include "tests/support/files/TempDirectory.h"
 #include "tests/support/files/ZipWriter.h"
+#include "tests/support/handdown/ScriptedLauncherSeams.h"
+#include "tests/support/net/LoopbackHttpServer.h"
 
 #include <chrono>
 #include <cstdio>
@@ -30,7 +30,7 @@ double SecondsSince(Clock::time_point start)
 // Game data is partly compressible: words from a small set, with random runs between them.
 std::string FileBytes(std::mt19937* random, size_t size)
 {
-    static const char* const kWords[] = {"serve ", "volley ", "court ", "racket ", "lobby ", "match "};
+    static const char* const kWords[] = { "serve ", "volley ", "court ", "racket ", "lobby ", "match " };
     std::string bytes;
     bytes.reserve(size + 16);
     while (bytes.size() < size)
@@ -65,7 +65,8 @@ bool MakeRelease(const TempDirectory& root, std::string* listText)
         *listText += line;
     }
     return root.WriteFile("Service/packserv.txt", *listText) &&
-           root.WriteFile("Service/packserv.md5", CMD5Checksum::DigestBytes(listText->data(), listText->size()) + "\r\n");
+           root.WriteFile("Service/packserv.md5",
+                          CMD5Checksum::DigestBytes(listText->data(), listText->size()) + "\r\n");
 }
 
 bool CopyRelease(const TempDirectory& root)
@@ -171,7 +172,7 @@ int main()
                 megabytes / downloadSeconds);
     std::printf("plain copy of the same bytes: %.2f s = %.1f MB/s\n", copySeconds, megabytes / copySeconds);
     std::printf("patch time / copy time: %.1f\n", patchSeconds / copySeconds);
-    std::printf("full rebuild of the client list (MD5 of %zu files): %.2f s = %.1f MB/s\n",
-                rebuild.ClientList().size(), hashSeconds, megabytes / hashSeconds);
+    std::printf("full rebuild of the client list (MD5 of %zu files): %.2f s = %.1f MB/s\n", rebuild.ClientList().size(),
+                hashSeconds, megabytes / hashSeconds);
     return 0;
 }

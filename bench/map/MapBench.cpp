@@ -19,9 +19,9 @@
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepStream.h"
 #include "engine/include/KepFactories.h"
-#include "tests/support/match/SampleMatchEngine.h"
 #include "tests/support/files/TempDirectory.h"
 #include "tests/support/files/ZipWriter.h"
+#include "tests/support/match/SampleMatchEngine.h"
 
 #include <windows.h>
 
@@ -105,8 +105,8 @@ public:
 
     int Search(const Pair& pair)
     {
-        static const int kCol[8] = {-1, 0, 1, 1, 1, 0, -1, -1};
-        static const int kRow[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
+        static const int kCol[8] = { -1, 0, 1, 1, 1, 0, -1, -1 };
+        static const int kRow[8] = { -1, -1, -1, 0, 1, 1, 1, 0 };
         ++m_stamp;
         const int start = pair.startRow * kSide + pair.startCol;
         size_t head = 0, tail = 0;
@@ -161,7 +161,7 @@ void BenchSearches(double seconds)
     PathSteps steps;
     while (pairs.size() < 2000)
     {
-        Pair pair = {std::rand() % kSide, std::rand() % kSide, 0, 0};
+        Pair pair = { std::rand() % kSide, std::rand() % kSide, 0, 0 };
         pair.goalCol = pair.startCol + std::rand() % 17 - 8;
         pair.goalRow = pair.startRow + std::rand() % 17 - 8;
         if (pair.goalCol < 0 || pair.goalRow < 0 || pair.goalCol >= kSide || pair.goalRow >= kSide ||
@@ -173,10 +173,10 @@ void BenchSearches(double seconds)
     }
     std::vector<Pair> enclosed;
     for (int index = 0; index < 50; ++index)
-        enclosed.push_back({roomCol - 20 - index, roomRow + index % 7, roomCol, roomRow});
+        enclosed.push_back({ roomCol - 20 - index, roomRow + index % 7, roomCol, roomRow });
 
     BreadthFirst breadthFirst(blocked);
-    for (const std::vector<Pair>* set : {&pairs, &enclosed})
+    for (const std::vector<Pair>* set : { &pairs, &enclosed })
     {
         const bool reachable = set == &pairs;
         long long finderNodes = 0, breadthNodes = 0;
@@ -189,23 +189,29 @@ void BenchSearches(double seconds)
             breadthNodes += taken < 0 ? -taken : taken;
             breadthFound += taken > 0 ? 1 : 0;
         }
-        const double finderSeconds = Fastest(seconds, [&] {
-            for (const Pair& pair : *set)
-                finder.FindPath(&steps, pair.startCol, pair.startRow, pair.goalCol, pair.goalRow);
-        });
-        const double breadthSeconds = Fastest(seconds, [&] {
-            for (const Pair& pair : *set)
-                breadthFirst.Search(pair);
-        });
+        const double finderSeconds =
+            Fastest(seconds,
+                    [&]
+                    {
+                        for (const Pair& pair : *set)
+                            finder.FindPath(&steps, pair.startCol, pair.startRow, pair.goalCol, pair.goalRow);
+                    });
+        const double breadthSeconds = Fastest(seconds,
+                                              [&]
+                                              {
+                                                  for (const Pair& pair : *set)
+                                                      breadthFirst.Search(pair);
+                                              });
         const double count = static_cast<double>(set->size());
-        std::printf("%s: %zu searches, breadth-first reaching %d\n", reachable ? "pairs within the limit" : "enclosed goal",
-                    set->size(), breadthFound);
+        std::printf("%s: %zu searches, breadth-first reaching %d\n",
+                    reachable ? "pairs within the limit" : "enclosed goal", set->size(), breadthFound);
         std::printf("  PathFinder    %10.0f searches/s %12.0f nodes/s (%.1f nodes a search)\n", count / finderSeconds,
                     static_cast<double>(finderNodes) / finderSeconds, static_cast<double>(finderNodes) / count);
         std::printf("  breadth-first %10.0f searches/s %12.0f nodes/s (%.1f nodes a search)\n", count / breadthSeconds,
                     static_cast<double>(breadthNodes) / breadthSeconds, static_cast<double>(breadthNodes) / count);
         std::printf("  nodes/s PathFinder / breadth-first: %.2f; searches/s: %.2f\n",
-                    (static_cast<double>(finderNodes) / finderSeconds) / (static_cast<double>(breadthNodes) / breadthSeconds),
+                    (static_cast<double>(finderNodes) / finderSeconds) /
+                        (static_cast<double>(breadthNodes) / breadthSeconds),
                     breadthSeconds / finderSeconds);
     }
 }
@@ -224,8 +230,9 @@ bool ReadMapFrom(IKepStream* opened, const char* path, std::string* summary)
     if (!map.ReadBody(stream.get(), path))
         return false;
     if (summary != nullptr)
-        *summary = std::to_string(width) + " x " + std::to_string(height) + " tiles, " + std::to_string(map.GetLayerCount()) +
-                   " layers, " + std::to_string(map.m_placedObjects.size()) + " placed objects";
+        *summary = std::to_string(width) + " x " + std::to_string(height) + " tiles, " +
+                   std::to_string(map.GetLayerCount()) + " layers, " + std::to_string(map.m_placedObjects.size()) +
+                   " placed objects";
     return true;
 }
 
@@ -273,16 +280,20 @@ void BenchReading(double seconds)
         const double rawSeconds = Fastest(seconds, [&] { RawRead(path, &buffer); });
         // The reader alone: the same bytes from memory, no pack and no inflating.
         std::string copy = bytes;
-        const double memorySeconds = Fastest(seconds, [&] {
-            ReadMapFrom(KepStreamFactory::OpenFromMemory(reinterpret_cast<unsigned char*>(&copy[0]), static_cast<unsigned>(copy.size())),
-                        path, nullptr);
-        });
+        const double memorySeconds =
+            Fastest(seconds,
+                    [&]
+                    {
+                        ReadMapFrom(KepStreamFactory::OpenFromMemory(reinterpret_cast<unsigned char*>(&copy[0]),
+                                                                     static_cast<unsigned>(copy.size())),
+                                    path, nullptr);
+                    });
         std::printf("map read from a pack: %s, %.2f MB (deflated in the pack)\n", summary.c_str(), megabytes);
         std::printf("  map read %8.1f MB/s (%.2f ms a map)\n", megabytes / mapSeconds, mapSeconds * 1000.0);
         std::printf("  raw read %8.1f MB/s (%.2f ms)\n", megabytes / rawSeconds, rawSeconds * 1000.0);
         std::printf("  map read / raw read: %.2f\n", rawSeconds / mapSeconds);
-        std::printf("  the same map read from memory: %.2f ms (%.2f of the read from the pack)\n", memorySeconds * 1000.0,
-                    memorySeconds / mapSeconds);
+        std::printf("  the same map read from memory: %.2f ms (%.2f of the read from the pack)\n",
+                    memorySeconds * 1000.0, memorySeconds / mapSeconds);
     }
     engine->Release();
     SetCurrentDirectoryA(previous);
@@ -342,7 +353,8 @@ void BenchRandomFloors(double seconds)
         return;
     }
     uint32_t seed = 20261216u;
-    auto build = [&] {
+    auto build = [&]
+    {
         builder->ResetFloorState();
         maps->BuildRandomFloors(0, seed++);
     };
@@ -350,7 +362,8 @@ void BenchRandomFloors(double seconds)
     build();
     const double first = Now() - before;
     const double fastest = Fastest(seconds, build);
-    std::printf("the sample dungeon: %d floors after %d project maps\n", builder->GetFloorCount(), maps->GetMapCount() - builder->GetFloorCount());
+    std::printf("the sample dungeon: %d floors after %d project maps\n", builder->GetFloorCount(),
+                maps->GetMapCount() - builder->GetFloorCount());
     std::printf("  BuildRandomFloors: first %.2f ms, then %.2f ms\n", first * 1000.0, fastest * 1000.0);
     maps->UnloadAllMaps();
     builder->Clear();

@@ -64,8 +64,10 @@ struct Timing
 class TimedControl : public PassiveAI
 {
 public:
-    TimedControl(std::unique_ptr<TennisAIBase> decider, Timing* timing, std::vector<MatchInputRecord>* records, bool replay)
-        : PassiveAI(nullptr, kLevel), m_decider(std::move(decider)), m_timing(timing), m_records(records), m_replay(replay)
+    TimedControl(std::unique_ptr<TennisAIBase> decider, Timing* timing, std::vector<MatchInputRecord>* records,
+                 bool replay)
+        : PassiveAI(nullptr, kLevel), m_decider(std::move(decider)), m_timing(timing), m_records(records),
+          m_replay(replay)
     {
         SetEnabled(true);
     }
@@ -82,7 +84,6 @@ public:
             m_records->push_back(*input);
         ++m_frame;
     }
-
 
 private:
     std::unique_ptr<TennisAIBase> m_decider;
@@ -111,7 +112,8 @@ void TakeOver(CTennisPlayer* player, bool doubles, Timing* timing, std::vector<M
 }
 
 // One game; the frames it took, -1 when it cannot begin.
-int PlayGame(unsigned seed, bool doubles, bool replay, Timing* timing, std::vector<MatchInputRecord> (&records)[4], int frames)
+int PlayGame(unsigned seed, bool doubles, bool replay, Timing* timing, std::vector<MatchInputRecord> (&records)[4],
+             int frames)
 {
     HeadlessAIGame game(seed, kLevel, kLevel, doubles);
     std::string error;
@@ -156,8 +158,8 @@ int main(int argc, char** argv)
         if (frames < 0 || PlayGame(seed, doubles, true, &replayed, records, frames) < 0)
             return 1;
         const int players = doubles ? 4 : 2;
-        std::printf("%s, seed %u, levels 13 and 13: %d frames, %ld AI updates\n", doubles ? "doubles" : "singles", seed, frames,
-                    ai.updates);
+        std::printf("%s, seed %u, levels 13 and 13: %d frames, %ld AI updates\n", doubles ? "doubles" : "singles", seed,
+                    frames, ai.updates);
         std::printf("AI update            mean %8.2f us   worst %8.2f us\n", ai.MeanUs(), ai.worstUs);
         std::printf("replayed records     mean %8.2f us   worst %8.2f us\n", replayed.MeanUs(), replayed.worstUs);
         std::printf("AI share of a 16.7 ms frame (%d players)   %6.3f %%\n", players,

@@ -98,15 +98,17 @@ int main(int argc, char** argv)
 
     CBallFlight flight;
     flight.SetBallSettings(&table);
-    const double flights = Rate(seconds, kShots, [&] {
-        for (const CShotRecord& shot : shots)
-        {
-            flight.BuildFlight(shot);
-            for (int k = 2; k < 5; ++k)
-                flight.BuildNextBounce(k);
-            g_sink = g_sink + flight.GetPathLength(2);
-        }
-    });
+    const double flights = Rate(seconds, kShots,
+                                [&]
+                                {
+                                    for (const CShotRecord& shot : shots)
+                                    {
+                                        flight.BuildFlight(shot);
+                                        for (int k = 2; k < 5; ++k)
+                                            flight.BuildNextBounce(k);
+                                        g_sink = g_sink + flight.GetPathLength(2);
+                                    }
+                                });
 
     // The control points of every shot's two curves, built once.
     static D3DXVECTOR3 curves[kShots][2][4];
@@ -118,44 +120,50 @@ int main(int argc, char** argv)
                 curves[index][n][point] = flight.GetCurve(n)[point];
     }
     const double points = 62.0 * kShots;
-    const double bezier = Rate(seconds, points, [&] {
-        for (const auto& shot : curves)
-        {
-            for (const auto& curve : shot)
-            {
-                D3DXVECTOR3 previous = curve[0];
-                float length = 0.0f;
-                for (int j = 0; j <= 30; ++j)
-                {
-                    D3DXVECTOR3 point;
-                    CubicBezierPoint(&point, curve[0], curve[1], curve[2], curve[3], static_cast<float>(j) / 30.0f);
-                    length += Length(previous, point);
-                    previous = point;
-                }
-                g_sink = g_sink + length;
-            }
-        }
-    });
-    const double hermite = Rate(seconds, points, [&] {
-        for (const auto& shot : curves)
-        {
-            for (const auto& curve : shot)
-            {
-                const D3DXVECTOR3 startTangent = (curve[1] - curve[0]) * 3.0f;
-                const D3DXVECTOR3 endTangent = (curve[3] - curve[2]) * 3.0f;
-                D3DXVECTOR3 previous = curve[0];
-                float length = 0.0f;
-                for (int j = 0; j <= 30; ++j)
-                {
-                    D3DXVECTOR3 point;
-                    D3DXVec3Hermite(&point, &curve[0], &startTangent, &curve[3], &endTangent, static_cast<float>(j) / 30.0f);
-                    length += Length(previous, point);
-                    previous = point;
-                }
-                g_sink = g_sink + length;
-            }
-        }
-    });
+    const double bezier = Rate(seconds, points,
+                               [&]
+                               {
+                                   for (const auto& shot : curves)
+                                   {
+                                       for (const auto& curve : shot)
+                                       {
+                                           D3DXVECTOR3 previous = curve[0];
+                                           float length = 0.0f;
+                                           for (int j = 0; j <= 30; ++j)
+                                           {
+                                               D3DXVECTOR3 point;
+                                               CubicBezierPoint(&point, curve[0], curve[1], curve[2], curve[3],
+                                                                static_cast<float>(j) / 30.0f);
+                                               length += Length(previous, point);
+                                               previous = point;
+                                           }
+                                           g_sink = g_sink + length;
+                                       }
+                                   }
+                               });
+    const double hermite = Rate(seconds, points,
+                                [&]
+                                {
+                                    for (const auto& shot : curves)
+                                    {
+                                        for (const auto& curve : shot)
+                                        {
+                                            const D3DXVECTOR3 startTangent = (curve[1] - curve[0]) * 3.0f;
+                                            const D3DXVECTOR3 endTangent = (curve[3] - curve[2]) * 3.0f;
+                                            D3DXVECTOR3 previous = curve[0];
+                                            float length = 0.0f;
+                                            for (int j = 0; j <= 30; ++j)
+                                            {
+                                                D3DXVECTOR3 point;
+                                                D3DXVec3Hermite(&point, &curve[0], &startTangent, &curve[3],
+                                                                &endTangent, static_cast<float>(j) / 30.0f);
+                                                length += Length(previous, point);
+                                                previous = point;
+                                            }
+                                            g_sink = g_sink + length;
+                                        }
+                                    }
+                                });
 
     printf("BuildFlight + 3 BuildNextBounce: %.0f flights/s (%.2f us a flight)\n", flights, 1e6 / flights);
     printf("curve points with lengths, CubicBezierPoint: %.0f points/s\n", bezier);

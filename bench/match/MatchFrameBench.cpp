@@ -245,15 +245,18 @@ HudFigures MeasureHud(IKepEngine* engine, int frames)
     sprite.SetSourceRect(RECT{ 36, 74, 71, 117 });
     sprite.SetSize(36.0f, 44.0f);
     const int quads = figures.quads;
-    figures.spritesMs = MsPerSpriteFrame(engine, frames, [&] {
-        Sprite2DBegin();
-        for (int draw = 0; draw < quads; ++draw)
-        {
-            sprite.SetPosition(static_cast<float>((draw * 37) % 988), static_cast<float>((draw * 45) % 724));
-            sprite.Render(texture);
-        }
-        Sprite2DEnd();
-    });
+    figures.spritesMs = MsPerSpriteFrame(engine, frames,
+                                         [&]
+                                         {
+                                             Sprite2DBegin();
+                                             for (int draw = 0; draw < quads; ++draw)
+                                             {
+                                                 sprite.SetPosition(static_cast<float>((draw * 37) % 988),
+                                                                    static_cast<float>((draw * 45) % 724));
+                                                 sprite.Render(texture);
+                                             }
+                                             Sprite2DEnd();
+                                         });
     return figures;
 }
 
@@ -285,12 +288,14 @@ int main(int argc, char** argv)
     SetDisplayEngine(nullptr);
     if (simulationMs < 0.0 || renderedFps <= 0.0 || floorFps <= 0.0 || hud.hudMs < 0.0 || hud.spritesMs < 0.0)
         return 1;
-    std::printf("simulation (recording engine)  %8.3f ms a frame   %d frames, %d points\n", simulationMs, frames, simulatedPoints);
-    std::printf("rendered 1024x768              %8.1f fps          %d frames, %d points\n", renderedFps, frames, renderedPoints);
+    std::printf("simulation (recording engine)  %8.3f ms a frame   %d frames, %d points\n", simulationMs, frames,
+                simulatedPoints);
+    std::printf("rendered 1024x768              %8.1f fps          %d frames, %d points\n", renderedFps, frames,
+                renderedPoints);
     std::printf("clear+present floor            %8.1f fps          %d frames\n", floorFps, frames);
     std::printf("rendered / floor               %8.3f\n", renderedFps / floorFps);
-    std::printf("HUD pass, whole                %8.3f ms a frame   %d quads (%d banners, panels %s, 4 cards)\n", hud.hudMs,
-                hud.quads, hud.banners, hud.panels ? "shown" : "missing");
+    std::printf("HUD pass, whole                %8.3f ms a frame   %d quads (%d banners, panels %s, 4 cards)\n",
+                hud.hudMs, hud.quads, hud.banners, hud.panels ? "shown" : "missing");
     std::printf("as many plain CSprite2D draws  %8.3f ms a frame   %d quads\n", hud.spritesMs, hud.quads);
     std::printf("clear+present floor            %8.3f ms a frame\n", 1000.0 / floorFps);
     return 0;

@@ -8,8 +8,8 @@
 #include "client/config/CClientContext.h"
 #include "client/config/ClientLinks.h"
 #include "client/net/GameProtocol.h"
-#include "tests/support/net/RecordingMainSession.h"
 #include "tests/support/match/SampleMatchEngine.h"
+#include "tests/support/net/RecordingMainSession.h"
 
 #include <windows.h>
 

@@ -2,10 +2,10 @@
 // second between two UDP connectors beside bare datagrams, and the same with loss against a peer
 // that follows the protocol to the letter.
 #include "client/net/CClientNet.h"
-#include "client/net/sockets/CCommunicationInfo.h"
 #include "client/net/packets/CPacketBuffer.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
+#include "client/net/sockets/CCommunicationInfo.h"
 #include "client/net/sockets/CTCPConnector.h"
 #include "client/net/sockets/CTCPConnectorOwner.h"
 #include "client/net/sockets/CUDPSocket.h"
@@ -32,7 +32,8 @@ const char* ModeName(int16_t mode)
 
 double Seconds()
 {
-    static LARGE_INTEGER frequency = [] {
+    static LARGE_INTEGER frequency = []
+    {
         LARGE_INTEGER value;
         QueryPerformanceFrequency(&value);
         return value;
@@ -97,8 +98,8 @@ void MeasureCoder(int16_t mode)
     const double decodeSeconds = Seconds() - start;
 
     const double megabytes = double(packet.GetPacketLength()) * rounds / (1024.0 * 1024.0);
-    printf("coder %-8s 1 KB packets: encode %8.1f MB/s, decode %8.1f MB/s\n", ModeName(mode),
-           megabytes / encodeSeconds, megabytes * decoded / rounds / decodeSeconds);
+    printf("coder %-8s 1 KB packets: encode %8.1f MB/s, decode %8.1f MB/s\n", ModeName(mode), megabytes / encodeSeconds,
+           megabytes * decoded / rounds / decodeSeconds);
 }
 
 // Forwards the bytes of two clients to each other after giving each its key message.
@@ -293,7 +294,8 @@ void MeasureBareRoundTrips()
     std::vector<char> bytes(8 + kBodySize, 1);
     const double start = Seconds();
     long long trips = 0;
-    auto exchange = [&](SOCKET from, SOCKET to) {
+    auto exchange = [&](SOCKET from, SOCKET to)
+    {
         send(from, bytes.data(), int(bytes.size()), 0);
         return recv(to, bytes.data(), int(bytes.size()), MSG_WAITALL) == int(bytes.size());
     };
@@ -450,8 +452,8 @@ void MeasureDatagramsPerMessage()
 
 struct Flood
 {
-    double rate = 0;     // reliable messages delivered in order a second
-    double copies = 0;   // reliable datagrams the sender put on the wire a message delivered
+    double rate = 0;   // reliable messages delivered in order a second
+    double copies = 0; // reliable datagrams the sender put on the wire a message delivered
 };
 
 // One way, as fast as the sender's backlog allows, through a lossy simulator with no latency
@@ -476,7 +478,8 @@ Flood MeasureFlood(NetSoakPeer senderKind, NetSoakPeer receiverKind, int lossPer
     }
     ends[0]->ConnectTo(ends[1]->GetPort(), 2);
     ends[1]->ConnectTo(ends[0]->GetPort(), 1);
-    auto pump = [&]() {
+    auto pump = [&]()
+    {
         for (int side = 0; side < 2; ++side)
         {
             networks[side]->Flush(64);

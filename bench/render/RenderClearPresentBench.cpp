@@ -79,7 +79,8 @@ int main(int argc, char** argv)
     } while (elapsed < seconds);
 
     printf("clear+present %ux%u (format %d): %ld frames in %.2f s = %.1f fps (%.3f ms a frame)\n", backBuffer.Width,
-           backBuffer.Height, static_cast<int>(backBuffer.Format), frames, elapsed, frames / elapsed, 1000.0 * elapsed / frames);
+           backBuffer.Height, static_cast<int>(backBuffer.Format), frames, elapsed, frames / elapsed,
+           1000.0 * elapsed / frames);
     render->Release();
     return 0;
 }

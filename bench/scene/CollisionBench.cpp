@@ -4,10 +4,10 @@
 // - the build of an octree over a generated 20k-triangle ground beside the load of its cache.
 #include "engine/foundation/streams/FileStream.h"
 #include "engine/scene/collision/KepCollideMgr.h"
-#include "engine/scene/meshes/KepMesh.h"
-#include "engine/scene/meshes/KepMeshFile.h"
 #include "engine/scene/collision/KepMeshTriangles.h"
 #include "engine/scene/collision/KepOctree.h"
+#include "engine/scene/meshes/KepMesh.h"
+#include "engine/scene/meshes/KepMeshFile.h"
 #include "tests/support/engine/ScriptedEngine.h"
 #include "tests/support/files/TempDirectory.h"
 
@@ -68,8 +68,8 @@ void BenchCourt(const std::string& courtPath)
     }
     const double seconds = Now() - start;
     printf("court: %d triangles, %.0f sweeps/s, %.1f candidates a sweep, ended at (%.2f, %.2f, %.2f)\n",
-           world->GetMesh(world->GetCurrentMesh())->m_triangleCount, SLIDES / seconds, candidates / SLIDES, centre.x, centre.y,
-           centre.z);
+           world->GetMesh(world->GetCurrentMesh())->m_triangleCount, SLIDES / seconds, candidates / SLIDES, centre.x,
+           centre.y, centre.z);
     player->Release();
     other->Release();
     world->Clear();
@@ -101,24 +101,31 @@ void BenchOctree(const std::string& groundPath)
     ground->SetName("Ground.Dat");
     size_t nodes = 0;
     bool fromCache = true;
-    const double readMs = FastestMs([&] {
-        KepMeshTriangles triangles;
-        triangles.Read(ground.get(), KepMeshTriangles::SingleListMaterial, "CollisionBench");
-    });
-    const double buildMs = FastestMs([&] {
-        remove("Ground.oct");
-        KepOctree built;
-        built.Build(ground.get());
-        nodes = built.GetNodes().size();
-        fromCache = fromCache && !built.IsFromCache();
-    });
-    const double loadMs = FastestMs([&] {
-        KepOctree loaded;
-        loaded.Build(ground.get());
-        fromCache = fromCache && loaded.IsFromCache();
-    });
-    printf("octree: 20000 triangles, %zu nodes; reading the mesh %.1f ms, build and save %.1f ms, cache load %.1f ms%s\n", nodes,
-           readMs, buildMs, loadMs, fromCache ? "" : " (the cache was not used as expected)");
+    const double readMs = FastestMs(
+        [&]
+        {
+            KepMeshTriangles triangles;
+            triangles.Read(ground.get(), KepMeshTriangles::SingleListMaterial, "CollisionBench");
+        });
+    const double buildMs = FastestMs(
+        [&]
+        {
+            remove("Ground.oct");
+            KepOctree built;
+            built.Build(ground.get());
+            nodes = built.GetNodes().size();
+            fromCache = fromCache && !built.IsFromCache();
+        });
+    const double loadMs = FastestMs(
+        [&]
+        {
+            KepOctree loaded;
+            loaded.Build(ground.get());
+            fromCache = fromCache && loaded.IsFromCache();
+        });
+    printf(
+        "octree: 20000 triangles, %zu nodes; reading the mesh %.1f ms, build and save %.1f ms, cache load %.1f ms%s\n",
+        nodes, readMs, buildMs, loadMs, fromCache ? "" : " (the cache was not used as expected)");
 }
 }
 

@@ -1,13 +1,13 @@
 // Loading a generated 20 MB ".Dat" through the resource manager, in MB/s of the fastest run, on
 // the scripted Direct3D device and on the real one, beside one raw stream read of the same file.
-#include "engine/foundation/streams/FileStream.h"
-#include "engine/include/IKepState.h"
-#include "engine/scene/meshes/KepDatBuffer.h"
-#include "engine/scene/KepEngine.h"
-#include "engine/include/KepExports.h"
 #include "engine/foundation/KepResourceEntry.h"
 #include "engine/foundation/KepResourceManager.h"
+#include "engine/foundation/streams/FileStream.h"
+#include "engine/include/IKepState.h"
+#include "engine/include/KepExports.h"
+#include "engine/scene/KepEngine.h"
 #include "engine/scene/KepShaderMgr.h"
+#include "engine/scene/meshes/KepDatBuffer.h"
 #include "tests/support/engine/ScriptedEngine.h"
 #include "tests/support/files/TempDirectory.h"
 
@@ -71,7 +71,7 @@ bool WriteMesh(const std::string& path)
     buffer->WriteBytes(3, flags);
     buffer->WriteInt(0);
     buffer->WriteBytes(3, flags);
-    const float bounds[6] = {-1, -1, -1, 1, 1, 1};
+    const float bounds[6] = { -1, -1, -1, 1, 1, 1 };
     buffer->WriteWords(6, bounds);
     buffer->WriteInt(MATERIALS);
     std::vector<float> vertices(VERTICES * KIND_4_STRIDE / 4);
@@ -170,17 +170,20 @@ int main(int argc, char** argv)
     const double raw = Fastest(seconds, [&] { return RawRead(path, &block); });
     // The loader reads into a block it has just allocated; under Wine first touching fresh
     // pages costs far more than the copy, so both reads are shown.
-    const double fresh = Fastest(seconds, [&] {
-        std::vector<char> freshBlock;
-        return RawRead(path, &freshBlock);
-    });
+    const double fresh = Fastest(seconds,
+                                 [&]
+                                 {
+                                     std::vector<char> freshBlock;
+                                     return RawRead(path, &freshBlock);
+                                 });
     const double scripted = ScriptedLoad(seconds);
     const double real = RealLoad(seconds);
     printf("file: %.1f MB\n", megabytes);
     printf("raw stream read:            %8.1f MB/s\n", megabytes / raw);
     printf("raw read into a fresh block: %8.1f MB/s\n", megabytes / fresh);
     if (scripted > 0)
-        printf("load, scripted device:      %8.1f MB/s  (raw read %.0fx faster)\n", megabytes / scripted, scripted / raw);
+        printf("load, scripted device:      %8.1f MB/s  (raw read %.0fx faster)\n", megabytes / scripted,
+               scripted / raw);
     if (real > 0)
         printf("load, real device (Wine):   %8.1f MB/s  (raw read %.0fx faster)\n", megabytes / real, real / raw);
     return scripted > 0 && real > 0 ? 0 : 1;

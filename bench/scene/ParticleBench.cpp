@@ -110,10 +110,12 @@ int main()
 
     std::vector<D3DXVECTOR3> points(PARTICLES, D3DXVECTOR3(0.0f, 0.0f, 0.0f));
     std::vector<D3DXVECTOR3> velocities(PARTICLES, D3DXVECTOR3(0.1f, 0.2f, 0.3f));
-    const double plain = FastestMicroseconds([&] {
-        for (int index = 0; index < PARTICLES; ++index)
-            points[index] += velocities[index] * 0.016f;
-    });
+    const double plain = FastestMicroseconds(
+        [&]
+        {
+            for (int index = 0; index < PARTICLES; ++index)
+                points[index] += velocities[index] * 0.016f;
+        });
     std::printf("Update:       %8.1f us per 10k particles\n", update);
     std::printf("FillVertices: %8.1f us per 10k particles (%d quads)\n", fill, emitter.GetQuadCount());
     std::printf("Plain move:   %8.1f us per 10k points (%f)\n", plain, points[0].x);

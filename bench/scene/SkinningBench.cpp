@@ -46,7 +46,10 @@ double Rate(double seconds, Step step)
     return static_cast<double>(VERTICES) / fastest;
 }
 
-float Random() { return static_cast<float>(rand()) / RAND_MAX * 2.0f - 1.0f; }
+float Random()
+{
+    return static_cast<float>(rand()) / RAND_MAX * 2.0f - 1.0f;
+}
 
 // Random positions and normals; bones spread over the palette, weights summing to 1.
 bool Fill(KepVertexBuffer* buffer, int kind)
@@ -58,7 +61,9 @@ bool Fill(KepVertexBuffer* buffer, int kind)
     for (unsigned vertex = 0; vertex < VERTICES; ++vertex)
     {
         BYTE* record = vertices + static_cast<size_t>(vertex) * stride;
-        const float position[6] = { Random() * 10.0f, Random() * 10.0f, Random() * 10.0f, Random(), Random(), Random() };
+        const float position[6] = {
+            Random() * 10.0f, Random() * 10.0f, Random() * 10.0f, Random(), Random(), Random()
+        };
         memcpy(record, position, sizeof(position));
         if (kind == 0)
         {
@@ -85,7 +90,8 @@ HWND MakeWindow()
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.lpszClassName = "KorvelSkinningBench";
     RegisterClassExA(&windowClass);
-    return CreateWindowExA(0, "KorvelSkinningBench", "skinning bench", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr, windowClass.hInstance, nullptr);
+    return CreateWindowExA(0, "KorvelSkinningBench", "skinning bench", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr,
+                           windowClass.hInstance, nullptr);
 }
 }
 
@@ -116,8 +122,8 @@ int main(int argc, char** argv)
 
     KepVertexBuffer rigid(render);
     KepVertexBuffer smooth(render);
-    if (!rigid.Create(0, VERTICES, 1, false, false, 0) || !smooth.Create(2, VERTICES, 1, false, false, 0) || !Fill(&rigid, 0)
-        || !Fill(&smooth, 2))
+    if (!rigid.Create(0, VERTICES, 1, false, false, 0) || !smooth.Create(2, VERTICES, 1, false, false, 0) ||
+        !Fill(&rigid, 0) || !Fill(&smooth, 2))
     {
         fprintf(stderr, "the buffers could not be made\n");
         return 1;
@@ -125,27 +131,33 @@ int main(int argc, char** argv)
 
     // Skinning writes into the locked Direct3D buffer; a lock, a copy of the vertices and an
     // unlock alone are timed too, so the arithmetic can be told from what writing there costs.
-    const auto uploadRate = [&](KepVertexBuffer& buffer) {
+    const auto uploadRate = [&](KepVertexBuffer& buffer)
+    {
         const std::vector<BYTE>& working = buffer.GetSourceVertices();
-        return Rate(seconds, [&] {
-            if (SUCCEEDED(buffer.LockVertices()))
-            {
-                memcpy(buffer.GetLockedVertices(), working.data(), working.size());
-                buffer.UnlockVertices();
-            }
-        });
+        return Rate(seconds,
+                    [&]
+                    {
+                        if (SUCCEEDED(buffer.LockVertices()))
+                        {
+                            memcpy(buffer.GetLockedVertices(), working.data(), working.size());
+                            buffer.UnlockVertices();
+                        }
+                    });
     };
     // The uploads are timed after the skinning: Wine's first uploads of a buffer are far slower.
     const double rigidRate = Rate(seconds, [&] { rigid.SkinOnCpu(nullptr, palette.data(), BONES, 0); });
     double smoothRates[3];
     for (int influence = 1; influence <= 3; ++influence)
-        smoothRates[influence - 1] = Rate(seconds, [&] { smooth.SkinOnCpu(nullptr, palette.data(), BONES, influence); });
+        smoothRates[influence - 1] =
+            Rate(seconds, [&] { smooth.SkinOnCpu(nullptr, palette.data(), BONES, influence); });
     const double rigidUpload = uploadRate(rigid);
     const double smoothUpload = uploadRate(smooth);
-    printf("upload alone (lock, copy, unlock): %.1f M vertices/s of 36 bytes, %.1f M of 56 bytes\n", rigidUpload / 1e6, smoothUpload / 1e6);
+    printf("upload alone (lock, copy, unlock): %.1f M vertices/s of 36 bytes, %.1f M of 56 bytes\n", rigidUpload / 1e6,
+           smoothUpload / 1e6);
     // Without the upload: the time a vertex takes less the upload's; 0 when the timings are too
     // noisy to tell them apart.
-    const auto report = [&](const char* what, double rate, double upload) {
+    const auto report = [&](const char* what, double rate, double upload)
+    {
         const double arithmetic = rate < upload ? 1.0 / (1.0 / rate - 1.0 / upload) : 0.0;
         printf("%-36s %8.1f M vertices/s with the upload, %8.1f without\n", what, rate / 1e6, arithmetic / 1e6);
         return arithmetic;
@@ -162,12 +174,16 @@ int main(int argc, char** argv)
     const std::vector<BYTE>& source = rigid.GetSourceVertices();
     std::vector<BYTE> out(source.size());
     const UINT stride = rigid.GetStride();
-    const double d3dx = Rate(seconds, [&] {
-        D3DXVec3TransformCoordArray(reinterpret_cast<D3DXVECTOR3*>(out.data()), stride, reinterpret_cast<const D3DXVECTOR3*>(source.data()),
-                                    stride, &palette[1], VERTICES);
-        D3DXVec3TransformNormalArray(reinterpret_cast<D3DXVECTOR3*>(out.data() + 12), stride,
-                                     reinterpret_cast<const D3DXVECTOR3*>(source.data() + 12), stride, &palette[1], VERTICES);
-    });
+    const double d3dx = Rate(seconds,
+                             [&]
+                             {
+                                 D3DXVec3TransformCoordArray(reinterpret_cast<D3DXVECTOR3*>(out.data()), stride,
+                                                             reinterpret_cast<const D3DXVECTOR3*>(source.data()),
+                                                             stride, &palette[1], VERTICES);
+                                 D3DXVec3TransformNormalArray(reinterpret_cast<D3DXVECTOR3*>(out.data() + 12), stride,
+                                                              reinterpret_cast<const D3DXVECTOR3*>(source.data() + 12),
+                                                              stride, &palette[1], VERTICES);
+                             });
     printf("%-36s %8.1f M vertices/s (no upload)\n", "D3DXVec3TransformCoord/NormalArray:", d3dx / 1e6);
     printf("kind 0 / D3DX: %.2f with the upload, %.2f without\n", rigidRate / d3dx, kind0 / d3dx);
 

@@ -1,8 +1,8 @@
 #include "client/MapMgr/MapMatchMaps.h"
 
 #include "client/MapMgr/MapMgr.h"
-#include "client/MapMgr/effects/FloatingNumberMgr.h"
 #include "client/MapMgr/chars/MapCharacter.h"
+#include "client/MapMgr/effects/FloatingNumberMgr.h"
 #include "client/MapMgr/files/MapHouseRes.h"
 #include "client/MapMgr/files/MapObjRes.h"
 #include "client/MapMgr/talk/TalkScriptMgr.h"

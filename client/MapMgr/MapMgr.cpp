@@ -27,14 +27,8 @@ MapMgr* MapMgr::GetInstance()
 }
 
 MapMgr::MapMgr()
-    : m_engine(nullptr),
-      m_currentMap(-1),
-      m_pickWidth(PickScreenWidth),
-      m_pickHeight(PickScreenHeight),
-      m_inputLock(0),
-      m_randomFloors(0),
-      m_monsterSpawning(0),
-      m_randomFloorGate(nullptr)
+    : m_engine(nullptr), m_currentMap(-1), m_pickWidth(PickScreenWidth), m_pickHeight(PickScreenHeight), m_inputLock(0),
+      m_randomFloors(0), m_monsterSpawning(0), m_randomFloorGate(nullptr)
 {
     std::memset(m_talkFlags, 0, sizeof(m_talkFlags));
 }

@@ -37,7 +37,12 @@ struct MapTalkFlag
 class MapMgr
 {
 public:
-    enum { TalkFlagCount = 15, PickScreenWidth = 1024, PickScreenHeight = 768 };
+    enum
+    {
+        TalkFlagCount = 15,
+        PickScreenWidth = 1024,
+        PickScreenHeight = 768
+    };
 
     static MapMgr* GetInstance();
     ~MapMgr();
@@ -100,7 +105,8 @@ public:
     void ClearVisibleTiles();
     void MarkTileVisible(int col, int row);
     bool IsCellWalkable(int col, int row) const;
-    bool IsCellFreeFor(const MapObject* object, int col, int row, int fromCol, int fromRow, int* outCol, int* outRow) const;
+    bool IsCellFreeFor(const MapObject* object, int col, int row, int fromCol, int fromRow, int* outCol,
+                       int* outRow) const;
     bool StepToward(int col, int row, int targetCol, int targetRow, int* outCol, int* outRow, bool force) const;
     void RebuildPathFinders();
 

@@ -96,7 +96,8 @@ bool MapMgr::IsCellWalkable(int col, int row) const
     return map->IsCellWalkable(col, row);
 }
 
-bool MapMgr::IsCellFreeFor(const MapObject* object, int col, int row, int fromCol, int fromRow, int* outCol, int* outRow) const
+bool MapMgr::IsCellFreeFor(const MapObject* object, int col, int row, int fromCol, int fromRow, int* outCol,
+                           int* outRow) const
 {
     *outCol = fromCol;
     *outRow = fromRow;

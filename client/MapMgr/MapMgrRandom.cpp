@@ -38,7 +38,8 @@ bool MapMgr::BuildRandomFloors(int infoIndex, uint32_t seed)
         room->GetGridSize(0, &width, &height);
         if (room->GetLayerCount() != static_cast<int>(info->m_layerPaths.size()) || width < 1 || height < 1)
         {
-            KepTraceA("No random floors are built: the room template %s has %d layers of %d x %d tiles, the info %d layers.\n",
+            KepTraceA("No random floors are built: the room template %s has %d layers of %d x %d tiles, the info %d "
+                      "layers.\n",
                       path.c_str(), room->GetLayerCount(), width, height, static_cast<int>(info->m_layerPaths.size()));
             return false;
         }

@@ -1,20 +1,20 @@
 #pragma once
 
-#include "client/Tennis/court/CMatchStage.h"
-#include "client/Tennis/court/CScreenFade.h"
-#include "client/Tennis/shots/CServeGauge.h"
-#include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/camera/CEffSeqMgr.h"
 #include "client/Tennis/camera/CMatchCamera.h"
+#include "client/Tennis/court/CMatchStage.h"
+#include "client/Tennis/court/CScreenFade.h"
 #include "client/Tennis/hud/CMatchHud.h"
 #include "client/Tennis/hud/CPhaseHud.h"
 #include "client/Tennis/hud/CPlayerInfoPanel.h"
-#include "client/Tennis/items/CFieldItemMgr.h"
 #include "client/Tennis/input/IMatchInputSource.h"
+#include "client/Tennis/items/CFieldItemMgr.h"
 #include "client/Tennis/movie/CRtMovieMgr.h"
-#include "client/Tennis/tutorial/CInGameTutorial.h"
+#include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/referee/CReferee.h"
+#include "client/Tennis/shots/CServeGauge.h"
 #include "client/Tennis/skills/CBattleSkillMgr.h"
+#include "client/Tennis/tutorial/CInGameTutorial.h"
 
 #include <map>
 #include <memory>
@@ -192,7 +192,8 @@ public:
     void PlayLevelUpEffect(CTennisPlayer* player);
     // The effect sequences' effects (IEffSeqHost).
     void PlayOnPlayer(int playerId, int effect, bool guardian, float scale) override;
-    int PlayPlaced(int effect, bool guardian, float scale, const D3DXVECTOR3& position, const D3DXVECTOR3& heading) override;
+    int PlayPlaced(int effect, bool guardian, float scale, const D3DXVECTOR3& position,
+                   const D3DXVECTOR3& heading) override;
     IKepObject* CreateCharacterModel(int controlType, int model, bool townSet);
 
     // Camera, sky and drawing states.

@@ -3,19 +3,19 @@
 namespace
 {
 
-STICKYKEYS g_savedStickyKeys = {sizeof(STICKYKEYS), 0};
-FILTERKEYS g_savedFilterKeys = {sizeof(FILTERKEYS), 0};
+STICKYKEYS g_savedStickyKeys = { sizeof(STICKYKEYS), 0 };
+FILTERKEYS g_savedFilterKeys = { sizeof(FILTERKEYS), 0 };
 // Set only when both records were read, so a failed read never writes zeros back.
 volatile LONG g_settingsSaved = 0;
 
-const DWORD kHotkeyFlags = 0x2 | 0x4;  // ..._AVAILABLE and ..._HOTKEYACTIVE
+const DWORD kHotkeyFlags = 0x2 | 0x4; // ..._AVAILABLE and ..._HOTKEYACTIVE
 
 }
 
 void DisableAccessibilityHotkeys()
 {
-    STICKYKEYS stickyKeys = {sizeof(STICKYKEYS), 0};
-    FILTERKEYS filterKeys = {sizeof(FILTERKEYS), 0};
+    STICKYKEYS stickyKeys = { sizeof(STICKYKEYS), 0 };
+    FILTERKEYS filterKeys = { sizeof(FILTERKEYS), 0 };
     if (!SystemParametersInfoA(SPI_GETSTICKYKEYS, sizeof(stickyKeys), &stickyKeys, 0) ||
         !SystemParametersInfoA(SPI_GETFILTERKEYS, sizeof(filterKeys), &filterKeys, 0))
         return;

@@ -1,10 +1,5 @@
 #include "client/app/CClientApp.h"
 
-#include "client/config/CClientConfig.h"
-#include "client/config/CClientContext.h"
-#include "client/config/CHelpService.h"
-#include "client/stages/CHouseVisit.h"
-#include "client/config/CLevelExpTable.h"
 #include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/culling/MapQuadTree.h"
 #include "client/MapMgr/dungeon/DungeonGateMgr.h"
@@ -12,40 +7,45 @@
 #include "client/MapMgr/files/MapHouseRes.h"
 #include "client/MapMgr/files/MapObjRes.h"
 #include "client/MapMgr/quest/KorvelQuestListMgr.h"
+#include "client/MapMgr/random/RandomMapBuilder.h"
 #include "client/MapMgr/tables/MonsterInfoMgr.h"
 #include "client/MapMgr/tables/NpcInfoList.h"
-#include "client/MapMgr/random/RandomMapBuilder.h"
 #include "client/MapMgr/tables/QVMEnemyInfo.h"
 #include "client/MapMgr/talk/TalkInfoRes.h"
 #include "client/Tennis/camera/CEffSeqMgr.h"
-#include "client/net/CLogManager.h"
-#include "client/input/CPlayerControlInput.h"
+#include "client/app/CClientSoundAdapter.h"
 #include "client/app/CGuiSystemAdapter.h"
 #include "client/app/CMatchSoundAdapter.h"
-#include "client/app/CClientSoundAdapter.h"
 #include "client/app/CSharedDialogIcons.h"
-#include "client/gui/windows/CSprite2D.h"
-#include "client/sound/CSoundManager.h"
-#include "client/config/CWordFilter.h"
-#include "client/app/ClientLinksWiring.h"
-#include "client/stages/match/CGameStage.h"
-#include "client/app/ClientWiring.h"
-#include "client/stages/CStageManager.h"
 #include "client/app/CStageSwitcherAdapter.h"
+#include "client/app/ClientLinksWiring.h"
+#include "client/app/ClientWiring.h"
+#include "client/camera/KepCamera.h"
+#include "client/config/CClientConfig.h"
+#include "client/config/CClientContext.h"
+#include "client/config/CHelpService.h"
+#include "client/config/CLevelExpTable.h"
+#include "client/config/CWordFilter.h"
+#include "client/data/UserInfo.h"
+#include "client/data/items/ItemLists.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/gui/windows/CSprite2D.h"
+#include "client/input/CPlayerControlInput.h"
+#include "client/input/KepInput.h"
+#include "client/net/CLogManager.h"
+#include "client/net/NetworkPools.h"
+#include "client/sound/CSoundManager.h"
+#include "client/stages/CHouseVisit.h"
+#include "client/stages/CStageManager.h"
+#include "client/stages/match/CGameStage.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepState.h"
 #include "engine/include/IKepTextureHandle.h"
 #include "engine/include/IKepXmlParser.h"
-#include "client/data/items/ItemLists.h"
-#include "client/camera/KepCamera.h"
 #include "engine/include/KepExports.h"
-#include "engine/include/KepWholeFile.h"
 #include "engine/include/KepFactories.h"
-#include "client/gui/widgets/dialog/KepGuiDialog.h"
-#include "client/input/KepInput.h"
 #include "engine/include/KepMessageBox.h"
-#include "client/net/NetworkPools.h"
-#include "client/data/UserInfo.h"
+#include "engine/include/KepWholeFile.h"
 
 #include <d3dx9.h>
 #include <mmsystem.h>
@@ -173,12 +173,13 @@ void SetClientDevicesForTests(IKepEngine* engine, IKepInput* input)
     g_input = input;
 }
 
-CClientApp::CClientApp()
-    : m_instance(nullptr), m_commandLine(nullptr), m_reportFrameTimes(false), m_lastFrameCounter()
+CClientApp::CClientApp() : m_instance(nullptr), m_commandLine(nullptr), m_reportFrameTimes(false), m_lastFrameCounter()
 {
 }
 
-CClientApp::~CClientApp() {}
+CClientApp::~CClientApp()
+{
+}
 
 bool CClientApp::Create(HINSTANCE instance, const char* commandLine)
 {
@@ -391,7 +392,8 @@ bool CClientApp::CheckDirectories()
 {
     if (!FolderExists("Res"))
     {
-        KepMessageBoxW(nullptr, L"Could not find 'Res' directory.\nPlease check the working directory.", L"Error", MB_OK);
+        KepMessageBoxW(nullptr, L"Could not find 'Res' directory.\nPlease check the working directory.", L"Error",
+                       MB_OK);
         return false;
     }
     if (!FolderExists("Res\\*.res"))
@@ -490,7 +492,8 @@ void CClientApp::ReportFrameTime()
         return;
     if (m_lastFrameCounter.QuadPart != 0)
     {
-        const double milliseconds = double(now.QuadPart - m_lastFrameCounter.QuadPart) * 1000.0 / double(frequency.QuadPart);
+        const double milliseconds =
+            double(now.QuadPart - m_lastFrameCounter.QuadPart) * 1000.0 / double(frequency.QuadPart);
         std::fprintf(stderr, "frame-ms %.3f\n", milliseconds);
         std::fflush(stderr);
     }
@@ -539,8 +542,7 @@ bool CClientApp::Frame()
             g_lastCursor = cursor;
             RECT moved = g_dragStartRect;
             OffsetRect(&moved, cursor.x - g_anchorX, cursor.y - g_anchorY);
-            SetWindowPos(g_engine->GetWindowHandle(), nullptr, moved.left, moved.top, 0, 0,
-                         SWP_NOZORDER | SWP_NOSIZE);
+            SetWindowPos(g_engine->GetWindowHandle(), nullptr, moved.left, moved.top, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
         }
     }
     return true;

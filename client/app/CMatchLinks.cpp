@@ -1,13 +1,13 @@
 #include "client/app/CMatchLinks.h"
 
-#include "client/Tennis/players/CTennisPlayer.h"
-#include "client/Tennis/TennisGameMgr.h"
-#include "client/app/CClientApp.h"
-#include "client/data/items/CInventory.h"
 #include "client/MapMgr/MapMatchMaps.h"
 #include "client/MapMgr/MapMgr.h"
-#include "client/data/CMatchSetup.h"
 #include "client/MapMgr/objects/MapMatchEffects.h"
+#include "client/Tennis/TennisGameMgr.h"
+#include "client/Tennis/players/CTennisPlayer.h"
+#include "client/app/CClientApp.h"
+#include "client/data/CMatchSetup.h"
+#include "client/data/items/CInventory.h"
 #include "client/stages/CStage.h"
 #include "client/stages/CStageManager.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/MapMgr/chars/MapCharacterViews.h"
 #include "client/Tennis/ILocalMatchScreen.h"
 #include "client/Tennis/IMatchControls.h"
 #include "client/Tennis/IMatchStageHost.h"
@@ -7,7 +8,6 @@
 #include "client/config/IMatchScripts.h"
 #include "client/config/IMatchSetupFlags.h"
 #include "client/data/items/ILocalPlayerLook.h"
-#include "client/MapMgr/chars/MapCharacterViews.h"
 #include "client/popups/character/ICharacterViewPlayer.h"
 #include "client/popups/character/IMatchStatsSource.h"
 #include "client/popups/results/IMatchResultPlayers.h"

@@ -2,14 +2,14 @@
 
 #include "client/MapMgr/dungeon/DungeonGateMgr.h"
 #include "client/config/RunTrace.h"
-#include "client/net/sessions/CGameNet.h"
-#include "client/data/items/CInventory.h"
 #include "client/data/CMessenger.h"
+#include "client/data/UserInfo.h"
+#include "client/data/items/CInventory.h"
+#include "client/net/GameProtocol.h"
 #include "client/net/packets/CReceivePacket.h"
+#include "client/net/sessions/CGameNet.h"
 #include "client/stages/CStage.h"
 #include "client/stages/CStageManager.h"
-#include "client/net/GameProtocol.h"
-#include "client/data/UserInfo.h"
 
 #include <iterator>
 

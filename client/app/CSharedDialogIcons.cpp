@@ -12,6 +12,6 @@ bool CSharedDialogIcons::AddImage(const char* name, int slot, int x, int y, int 
     if (m_dialog == nullptr)
         return false;
     // The dialog takes the cell as x, y, width, height in a RECT's four fields.
-    const RECT cell = {x, y, width, height};
+    const RECT cell = { x, y, width, height };
     return m_dialog->AddImage(name, slot, &cell, nullptr);
 }

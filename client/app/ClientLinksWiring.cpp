@@ -1,14 +1,14 @@
 #include "client/app/ClientLinksWiring.h"
 
-#include "client/config/CClientContext.h"
 #include "client/app/CCursorClipLink.h"
 #include "client/app/CGuiSystemAdapter.h"
 #include "client/app/CSessionSettingsAdapter.h"
+#include "client/config/CClientContext.h"
+#include "client/config/ClientLinks.h"
+#include "client/data/CPlayerDataLinks.h"
+#include "client/gui/windows/CGuiCustomControl.h"
 #include "client/net/sessions/CGameNet.h"
 #include "client/net/sessions/ISessionSettings.h"
-#include "client/data/CPlayerDataLinks.h"
-#include "client/config/ClientLinks.h"
-#include "client/gui/windows/CGuiCustomControl.h"
 
 namespace
 {

@@ -1,31 +1,31 @@
 #include "client/app/ClientWiring.h"
 
-#include "client/data/CEmotionList.h"
-#include "client/data/items/ItemLists.h"
-#include "client/data/items/ProductInfo.h"
-#include "client/data/UserInfo.h"
-#include "client/app/CClientApp.h"
-#include "client/app/CustomControlTypes.h"
-#include "client/config/CClientConfig.h"
-#include "client/config/CClientContext.h"
-#include "client/gui/windows/CGuiCustomControl.h"
-#include "client/gui/windows/CGuiFontCache.h"
-#include "client/net/sessions/CGameNet.h"
-#include "client/net/sessions/CGameVirtualServer.h"
-#include "client/stages/CHouseVisit.h"
-#include "client/data/CMessenger.h"
-#include "client/app/CMatchLinks.h"
 #include "client/MapMgr/minigame/FakeServer.h"
 #include "client/MapMgr/minigame/QuestMapReceiver.h"
 #include "client/MapMgr/quest/MapQuestMgr.h"
-#include "client/app/CQuestListLink.h"
-#include "client/popups/quest/IMapQuests.h"
+#include "client/app/CClientApp.h"
+#include "client/app/CMatchLinks.h"
 #include "client/app/CPacketRoutes.h"
-#include "client/stages/CStageManager.h"
-#include "client/gui/windows/IMessageBoxHost.h"
+#include "client/app/CQuestListLink.h"
+#include "client/app/CustomControlTypes.h"
+#include "client/config/CClientConfig.h"
+#include "client/config/CClientContext.h"
+#include "client/data/CEmotionList.h"
+#include "client/data/CMessenger.h"
 #include "client/data/IStageHost.h"
+#include "client/data/UserInfo.h"
+#include "client/data/items/ItemLists.h"
+#include "client/data/items/ProductInfo.h"
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/resources/KepGuiResManager.h"
+#include "client/gui/windows/CGuiCustomControl.h"
+#include "client/gui/windows/CGuiFontCache.h"
+#include "client/gui/windows/IMessageBoxHost.h"
+#include "client/net/sessions/CGameNet.h"
+#include "client/net/sessions/CGameVirtualServer.h"
+#include "client/popups/quest/IMapQuests.h"
+#include "client/stages/CHouseVisit.h"
+#include "client/stages/CStageManager.h"
 
 #include <memory>
 
@@ -136,7 +136,10 @@ void ShutdownGui()
     KepGuiResManager::Shutdown();
 }
 
-bool LoadProductList() { return ProductInfo::GetInstance()->Load(); }
+bool LoadProductList()
+{
+    return ProductInfo::GetInstance()->Load();
+}
 bool LoadEmotionList(const char* languageSuffix)
 {
     return CEmotionList::GetInstance()->Load("Res/Script/Word/Emotion.xml", languageSuffix);

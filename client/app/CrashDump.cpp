@@ -10,8 +10,7 @@
 namespace
 {
 
-typedef BOOL (WINAPI* MiniDumpWriteDumpFunction)(HANDLE process, DWORD processId, HANDLE file,
-                                                MINIDUMP_TYPE type,
+typedef BOOL(WINAPI* MiniDumpWriteDumpFunction)(HANDLE process, DWORD processId, HANDLE file, MINIDUMP_TYPE type,
                                                 PMINIDUMP_EXCEPTION_INFORMATION exception,
                                                 PMINIDUMP_USER_STREAM_INFORMATION userStreams,
                                                 PMINIDUMP_CALLBACK_INFORMATION callback);
@@ -50,8 +49,8 @@ int DumpPrintf(char* buffer, size_t size, const char* format, ...)
 
 int FormatCrashDumpPath(char* buffer, size_t size, const SYSTEMTIME& time)
 {
-    return DumpPrintf(buffer, size, "./Save/%d-%d-%d_%d_%d_%d.dmp", time.wYear, time.wMonth, time.wDay,
-                      time.wHour, time.wMinute, time.wSecond);
+    return DumpPrintf(buffer, size, "./Save/%d-%d-%d_%d_%d_%d.dmp", time.wYear, time.wMonth, time.wDay, time.wHour,
+                      time.wMinute, time.wSecond);
 }
 
 LONG WINAPI WriteCrashDump(EXCEPTION_POINTERS* exception)
@@ -72,8 +71,8 @@ LONG WINAPI WriteCrashDump(EXCEPTION_POINTERS* exception)
     char path[MAX_PATH];
     if (FormatCrashDumpPath(path, sizeof(path), now) < 0)
         return EXCEPTION_CONTINUE_SEARCH;
-    HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileA(path, GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return EXCEPTION_CONTINUE_SEARCH;
 
@@ -82,8 +81,8 @@ LONG WINAPI WriteCrashDump(EXCEPTION_POINTERS* exception)
     information.ExceptionPointers = exception;
     information.ClientPointers = FALSE;
     // MiniDumpNormal is the smallest kind: thread stacks only, no heap, nothing of the user's data.
-    BOOL written = writeDump(GetCurrentProcess(), GetCurrentProcessId(), file, MiniDumpNormal,
-                             &information, nullptr, nullptr);
+    BOOL written =
+        writeDump(GetCurrentProcess(), GetCurrentProcessId(), file, MiniDumpNormal, &information, nullptr, nullptr);
     CloseHandle(file);
     return written ? EXCEPTION_EXECUTE_HANDLER : EXCEPTION_CONTINUE_SEARCH;
 }

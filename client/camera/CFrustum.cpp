@@ -6,14 +6,14 @@ namespace
 {
 // Corners 0-3 lie on the near plane, 4-7 on the far plane of Direct3D's clip volume.
 const D3DXVECTOR3 kUnitCorners[8] = {
-    D3DXVECTOR3(1.0f, 1.0f, 0.0f),  D3DXVECTOR3(-1.0f, 1.0f, 0.0f), D3DXVECTOR3(-1.0f, -1.0f, 0.0f),
-    D3DXVECTOR3(1.0f, -1.0f, 0.0f), D3DXVECTOR3(-1.0f, 1.0f, 1.0f), D3DXVECTOR3(1.0f, 1.0f, 1.0f),
+    D3DXVECTOR3(1.0f, 1.0f, 0.0f),  D3DXVECTOR3(-1.0f, 1.0f, 0.0f),  D3DXVECTOR3(-1.0f, -1.0f, 0.0f),
+    D3DXVECTOR3(1.0f, -1.0f, 0.0f), D3DXVECTOR3(-1.0f, 1.0f, 1.0f),  D3DXVECTOR3(1.0f, 1.0f, 1.0f),
     D3DXVECTOR3(1.0f, -1.0f, 1.0f), D3DXVECTOR3(-1.0f, -1.0f, 1.0f),
 };
 
 // The corners each plane passes through, ordered so the normal points out of the volume.
 const int kPlaneCorners[CFrustum::kPlaneCount][3] = {
-    {2, 1, 0}, {6, 5, 4}, {3, 0, 5}, {7, 4, 1}, {4, 5, 0}, {3, 6, 7},
+    { 2, 1, 0 }, { 6, 5, 4 }, { 3, 0, 5 }, { 7, 4, 1 }, { 4, 5, 0 }, { 3, 6, 7 },
 };
 
 D3DXPLANE PlaneThrough(const D3DXVECTOR3& a, const D3DXVECTOR3& b, const D3DXVECTOR3& c)

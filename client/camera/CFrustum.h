@@ -21,7 +21,16 @@ public:
 
     static const float kDefaultFarLimit;
 
-    enum { kNear, kFar, kRight, kLeft, kTop, kBottom, kPlaneCount };
+    enum
+    {
+        kNear,
+        kFar,
+        kRight,
+        kLeft,
+        kTop,
+        kBottom,
+        kPlaneCount
+    };
 
 private:
     void ResetCorners();

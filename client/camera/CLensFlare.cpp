@@ -18,20 +18,13 @@ BYTE Channel(float value)
 }
 
 const CLensFlare::Element CLensFlare::s_elements[ElementCount] = {
-    { 0.0f, 4, 0.6f, 0.7f, 0.4f, 0.4f, 1.0f },
-    { 0.0f, 0, 0.25f, 1.0f, 1.0f, 1.0f, 1.0f },
-    { 0.0f, 1, 0.2f, 0.3f, 0.1f, 0.0f, 1.0f },
-    { 0.4f, 5, 0.2f, 0.07f, 0.07f, 0.1f, 1.0f },
-    { 0.32f, 5, 0.05f, 0.07f, 0.07f, 0.1f, 1.0f },
-    { 0.46f, 5, 0.1f, 0.07f, 0.07f, 0.1f, 1.0f },
-    { 0.8f, 5, 0.06f, 0.3f, 0.2f, 0.13f, 1.0f },
-    { 0.98f, 6, 0.01f, 0.5f, 1.0f, 0.5f, 1.0f },
-    { 1.15f, 4, 0.03f, 0.5f, 1.0f, 0.5f, 1.0f },
-    { 1.3f, 3, 0.2f, 0.3f, 0.2f, 0.13f, 1.0f },
-    { 1.25f, 3, 0.1f, 0.3f, 0.2f, 0.13f, 0.7f },
-    { 1.32f, 5, 0.05f, 0.3f, 0.2f, 0.13f, 0.7f },
-    { 1.38f, 5, 0.05f, 0.1f, 0.2f, 0.1f, 0.5f },
-    { 1.5f, 2, 0.3f, 0.1f, 0.2f, 0.1f, 0.4f },
+    { 0.0f, 4, 0.6f, 0.7f, 0.4f, 0.4f, 1.0f },     { 0.0f, 0, 0.25f, 1.0f, 1.0f, 1.0f, 1.0f },
+    { 0.0f, 1, 0.2f, 0.3f, 0.1f, 0.0f, 1.0f },     { 0.4f, 5, 0.2f, 0.07f, 0.07f, 0.1f, 1.0f },
+    { 0.32f, 5, 0.05f, 0.07f, 0.07f, 0.1f, 1.0f }, { 0.46f, 5, 0.1f, 0.07f, 0.07f, 0.1f, 1.0f },
+    { 0.8f, 5, 0.06f, 0.3f, 0.2f, 0.13f, 1.0f },   { 0.98f, 6, 0.01f, 0.5f, 1.0f, 0.5f, 1.0f },
+    { 1.15f, 4, 0.03f, 0.5f, 1.0f, 0.5f, 1.0f },   { 1.3f, 3, 0.2f, 0.3f, 0.2f, 0.13f, 1.0f },
+    { 1.25f, 3, 0.1f, 0.3f, 0.2f, 0.13f, 0.7f },   { 1.32f, 5, 0.05f, 0.3f, 0.2f, 0.13f, 0.7f },
+    { 1.38f, 5, 0.05f, 0.1f, 0.2f, 0.1f, 0.5f },   { 1.5f, 2, 0.3f, 0.1f, 0.2f, 0.1f, 0.4f },
     { 1.7f, 2, 0.5f, 0.1f, 0.2f, 0.1f, 0.4f },
 };
 
@@ -148,7 +141,8 @@ void CLensFlare::DrawElement(const Element& element, float intensity)
     float top = (centreY - height + 1.0f) / 2.0f * m_screenHeight;
     float bottom = (centreY + height + 1.0f) / 2.0f * m_screenHeight;
     float k = element.intensity * intensity;
-    D3DCOLOR colour = D3DCOLOR_ARGB(255, Channel(element.red * k), Channel(element.green * k), Channel(element.blue * k));
+    D3DCOLOR colour =
+        D3DCOLOR_ARGB(255, Channel(element.red * k), Channel(element.green * k), Channel(element.blue * k));
     const float xs[4] = { left, right, left, right };
     const float ys[4] = { top, top, bottom, bottom };
     for (int index = 0; index < 4; ++index)

@@ -90,7 +90,7 @@ const D3DXMATRIX* KepCamera::SetView(const D3DXVECTOR3* eye, const D3DXVECTOR3* 
 int KepCamera::SetMode(int type)
 {
     ClearModes();
-    KepCameraMode* mode = new (std::nothrow) KepCameraMode{type, 40.0f, kPi / 4.0f, 1.0f, 10000.0f, 0, 1};
+    KepCameraMode* mode = new (std::nothrow) KepCameraMode{ type, 40.0f, kPi / 4.0f, 1.0f, 10000.0f, 0, 1 };
     if (mode == nullptr)
         return 1;
     m_modes.push_back(mode);

@@ -7,14 +7,14 @@
 // What the caller feeds the camera each frame; Update rewrites the elapsed time in place.
 struct KepCameraInput
 {
-    float elapsed;              // milliseconds on entry, seconds (at most 1) afterwards
-    D3DXVECTOR3 target;         // orbit mode
+    float elapsed;      // milliseconds on entry, seconds (at most 1) afterwards
+    D3DXVECTOR3 target; // orbit mode
     float yaw;
     float pitch;
     union
     {
-        unsigned char moveFlags[4];     // free mode: forward, back, left, right
-        float dollySpeed;               // orbit mode
+        unsigned char moveFlags[4]; // free mode: forward, back, left, right
+        float dollySpeed;           // orbit mode
     } motion;
     float fieldOfView;
     float aspect;

@@ -2,10 +2,10 @@
 
 #include "client/config/IClientSound.h"
 #include "client/config/IContextPlayerData.h"
-#include "engine/include/KepText.h"
 #include "engine/include/IKepTextTable.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
+#include "engine/include/KepText.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,9 +24,9 @@ struct LanguageName
 };
 
 const LanguageName kLanguages[CClientContext::LanguageCount] = {
-    {"CHN_CN", "_cn"}, {"CHN_TW", "_tw"}, {"German", "_de"},  {"En_US", "_en"},
-    {"En_UK", "_uk"},  {"Spanish", "_es"}, {"French", "_fr"}, {"Italian", "_it"},
-    {"Korean", "_kr"}, {"Japanese", "_jp"}, {"Thai", "_th"},
+    { "CHN_CN", "_cn" }, { "CHN_TW", "_tw" },   { "German", "_de" }, { "En_US", "_en" },
+    { "En_UK", "_uk" },  { "Spanish", "_es" },  { "French", "_fr" }, { "Italian", "_it" },
+    { "Korean", "_kr" }, { "Japanese", "_jp" }, { "Thai", "_th" },
 };
 
 const char* const kTextFiles[] = {
@@ -40,11 +40,11 @@ const int kSoundNotice = 255;
 
 LANGID QuerySystemLanguage()
 {
-    typedef LANGID (WINAPI* UiLanguageFunction)();
+    typedef LANGID(WINAPI * UiLanguageFunction)();
     HMODULE kernel = GetModuleHandleA("kernel32.dll");
-    UiLanguageFunction uiLanguage =
-        kernel ? reinterpret_cast<UiLanguageFunction>(reinterpret_cast<void*>(GetProcAddress(kernel, "GetSystemDefaultUILanguage")))
-               : nullptr;
+    UiLanguageFunction uiLanguage = kernel ? reinterpret_cast<UiLanguageFunction>(reinterpret_cast<void*>(
+                                                 GetProcAddress(kernel, "GetSystemDefaultUILanguage")))
+                                           : nullptr;
     LANGID language = uiLanguage ? uiLanguage() : 0;
     return language != 0 ? language : GetSystemDefaultLangID();
 }
@@ -102,32 +102,11 @@ const char* GetLanguageOptionName(int index)
 }
 
 CClientContext::CClientContext()
-    : m_textTable(nullptr),
-      m_displaySwitchFailed(0),
-      m_optionsLoaded(0),
-      m_chatMacrosLoaded(0),
-      m_options(),
-      m_chatMacros(),
-      m_languageOption(-1),
-      m_languageIndex(3),
-      m_languageSuffix("_en"),
-      m_regionFolder(""),
-      m_defaultFontHeight(0),
-      m_gameMode(-1),
-      m_matchType(1),
-      m_roomKind(0),
-      m_matchRule(0),
-      m_playerCount(0),
-      m_court(0),
-      m_chatCourtHighest(0),
-      m_courtHighest(0),
-      m_loginOption(1),
-      m_recordSlot(0),
-      m_selectedMode(0),
-      m_versionText(),
-      m_roomUserList(nullptr),
-      m_roomUserListCreated(0),
-      m_playerData(nullptr)
+    : m_textTable(nullptr), m_displaySwitchFailed(0), m_optionsLoaded(0), m_chatMacrosLoaded(0), m_options(),
+      m_chatMacros(), m_languageOption(-1), m_languageIndex(3), m_languageSuffix("_en"), m_regionFolder(""),
+      m_defaultFontHeight(0), m_gameMode(-1), m_matchType(1), m_roomKind(0), m_matchRule(0), m_playerCount(0),
+      m_court(0), m_chatCourtHighest(0), m_courtHighest(0), m_loginOption(1), m_recordSlot(0), m_selectedMode(0),
+      m_versionText(), m_roomUserList(nullptr), m_roomUserListCreated(0), m_playerData(nullptr)
 {
     ReadVersionText();
 }
@@ -184,7 +163,7 @@ void CClientContext::Reset()
 
 void CClientContext::ReadVersionText()
 {
-    unsigned parts[4] = {0, 0, 0, 0};
+    unsigned parts[4] = { 0, 0, 0, 0 };
     char path[MAX_PATH];
     DWORD pathLength = GetModuleFileNameA(nullptr, path, MAX_PATH);
     DWORD handle = 0;
@@ -286,11 +265,21 @@ bool CClientContext::SetLanguage(int index)
     {
         switch (g_systemLanguage() & 0x3FF)
         {
-        case LANG_GERMAN: index = LanguageGerman; break;
-        case LANG_SPANISH: index = LanguageSpanish; break;
-        case LANG_FRENCH: index = LanguageFrench; break;
-        case LANG_ITALIAN: index = LanguageItalian; break;
-        default: index = LanguageEnglishUK; break;
+        case LANG_GERMAN:
+            index = LanguageGerman;
+            break;
+        case LANG_SPANISH:
+            index = LanguageSpanish;
+            break;
+        case LANG_FRENCH:
+            index = LanguageFrench;
+            break;
+        case LANG_ITALIAN:
+            index = LanguageItalian;
+            break;
+        default:
+            index = LanguageEnglishUK;
+            break;
         }
     }
     m_languageIndex = index;
@@ -347,8 +336,8 @@ int CClientContext::NextRandom()
 
 const wchar_t* GetCharacterName(int characterType)
 {
-    static const char* const keys[] = {"CHAR_NAME_TAVI", "CHAR_NAME_PEM", "CHAR_NAME_GORV", "CHAR_NAME_SEFA",
-                                       "CHAR_NAME_TENO"};
+    static const char* const keys[] = { "CHAR_NAME_TAVI", "CHAR_NAME_PEM", "CHAR_NAME_GORV", "CHAR_NAME_SEFA",
+                                        "CHAR_NAME_TENO" };
     if (characterType < 0 || characterType >= 5)
         return L"";
     return OrEmpty(g_clientContext.GetText(keys[characterType]));
@@ -356,8 +345,8 @@ const wchar_t* GetCharacterName(int characterType)
 
 const wchar_t* GetPetName(int petType)
 {
-    static const char* const keys[] = {"PET_NAME_DORAPO", "PET_NAME_KELPIT", "PET_NAME_FAZZLE", "PET_NAME_TITANOR",
-                                       "PET_NAME_SCARLO"};
+    static const char* const keys[] = { "PET_NAME_DORAPO", "PET_NAME_KELPIT", "PET_NAME_FAZZLE", "PET_NAME_TITANOR",
+                                        "PET_NAME_SCARLO" };
     if (petType < 0 || petType >= 5)
         return L"";
     return OrEmpty(g_clientContext.GetText(keys[petType]));
@@ -412,14 +401,16 @@ void FormatDateTime(wchar_t* out, size_t outUnits, int64_t time, int kind, bool 
         int64_t minutes = seconds / 60 % 60;
         out[0] = L'\0';
         if (days != 0)
-            KepAppendFormatW(out, outUnits, L"%d %ls ", static_cast<int>(days), OrEmpty(g_clientContext.GetText("GUI_DAYS")));
+            KepAppendFormatW(out, outUnits, L"%d %ls ", static_cast<int>(days),
+                             OrEmpty(g_clientContext.GetText("GUI_DAYS")));
         if (hours != 0)
-            KepAppendFormatW(out, outUnits, L"%d %ls ", static_cast<int>(hours), OrEmpty(g_clientContext.GetText("GUI_HOURS")));
+            KepAppendFormatW(out, outUnits, L"%d %ls ", static_cast<int>(hours),
+                             OrEmpty(g_clientContext.GetText("GUI_HOURS")));
         if (minutes != 0)
             KepAppendFormatW(out, outUnits, L"%d %ls ", static_cast<int>(minutes),
-                              OrEmpty(g_clientContext.GetText("GUI_MINUTES")));
+                             OrEmpty(g_clientContext.GetText("GUI_MINUTES")));
         KepAppendFormatW(out, outUnits, L"%d %ls", static_cast<int>(seconds % 60),
-                          OrEmpty(g_clientContext.GetText("GUI_SECONDS")));
+                         OrEmpty(g_clientContext.GetText("GUI_SECONDS")));
         return;
     }
     FILETIME fileTime;
@@ -444,7 +435,7 @@ void FormatDateTime(wchar_t* out, size_t outUnits, int64_t time, int kind, bool 
         return;
     }
     KepFormatTextW(out, outUnits, L"%d.%d.%d %0.2d:%0.2d", systemTime.wYear, systemTime.wMonth, systemTime.wDay,
-                systemTime.wHour, systemTime.wMinute);
+                   systemTime.wHour, systemTime.wMinute);
 }
 
 int SystemTimeToInt64(const SYSTEMTIME* systemTime, int64_t* out)
@@ -468,7 +459,7 @@ HRESULT ParseGuidText(const char* text, GUID* out)
     unsigned bytes[8] = {};
     int read = text ? std::sscanf(text, "{%8X-%4X-%4X-%2X%2X-%2X%2X%2X%2X%2X%2X}", &data1, &data2, &data3, &bytes[0],
                                   &bytes[1], &bytes[2], &bytes[3], &bytes[4], &bytes[5], &bytes[6], &bytes[7])
-                     : 0;
+                    : 0;
     std::memset(out, 0, sizeof(GUID));
     if (read != 11)
         return E_FAIL;
@@ -484,13 +475,13 @@ HRESULT FormatGuidText(const GUID* guid, char* out, int size)
 {
     if (guid == nullptr || out == nullptr || size <= 0)
         return E_FAIL;
-    // Kept as the session text's own format: the '0' flags are redundant with the precisions.
+        // Kept as the session text's own format: the '0' flags are redundant with the precisions.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat"
-    bool fitted = KepFormatText(out, static_cast<size_t>(size), "{%0.8X-%0.4X-%0.4X-%0.2X%0.2X-%0.2X%0.2X%0.2X%0.2X%0.2X%0.2X}",
-                             static_cast<unsigned>(guid->Data1), guid->Data2, guid->Data3, guid->Data4[0],
-                             guid->Data4[1], guid->Data4[2], guid->Data4[3], guid->Data4[4], guid->Data4[5],
-                             guid->Data4[6], guid->Data4[7]);
+    bool fitted =
+        KepFormatText(out, static_cast<size_t>(size), "{%0.8X-%0.4X-%0.4X-%0.2X%0.2X-%0.2X%0.2X%0.2X%0.2X%0.2X%0.2X}",
+                      static_cast<unsigned>(guid->Data1), guid->Data2, guid->Data3, guid->Data4[0], guid->Data4[1],
+                      guid->Data4[2], guid->Data4[3], guid->Data4[4], guid->Data4[5], guid->Data4[6], guid->Data4[7]);
 #pragma GCC diagnostic pop
     return fitted ? S_OK : E_FAIL;
 }

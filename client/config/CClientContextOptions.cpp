@@ -1,15 +1,15 @@
 #include "client/config/CClientContext.h"
 
-#include "client/config/IClientSound.h"
 #include "client/config/ClientLinks.h"
+#include "client/config/IClientSound.h"
 #include "client/config/ICursorClip.h"
+#include "client/config/RunTrace.h"
 #include "engine/include/IKepEngine.h"
-#include "engine/include/KepText.h"
 #include "engine/include/IKepIniParser.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
+#include "engine/include/KepText.h"
 #include "engine/include/KepWholeFile.h"
-#include "client/config/RunTrace.h"
 
 #include <cstdarg>
 #include <cstdio>

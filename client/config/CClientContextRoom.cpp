@@ -162,12 +162,18 @@ bool CClientContext::CanUseFeature(int type) const
     switch (type)
     {
     case 0:
-    case 1: return true;
-    case 2: return level < 6;
-    case 3: return level > 5;
-    case 4: return level > 30;
-    case 7: return g_clientConfig.m_enableGuildSystem != 0;
-    default: return false;
+    case 1:
+        return true;
+    case 2:
+        return level < 6;
+    case 3:
+        return level > 5;
+    case 4:
+        return level > 30;
+    case 7:
+        return g_clientConfig.m_enableGuildSystem != 0;
+    default:
+        return false;
     }
 }
 
@@ -176,7 +182,7 @@ const CChannelInfo* CClientContext::FindQuickJoinChannel() const
     const IMainSession* session = GetMainSession();
     int level = PlayerData()->GetCurrentCharLevel();
     int type = level < 0 ? 1 : level < 6 ? 2 : level <= 30 ? 3 : 4;
-    for (int tried : {type, 1, 0})
+    for (int tried : { type, 1, 0 })
     {
         if (const CChannelInfo* channel = session->FindBestChannel(tried))
             return channel;

@@ -18,8 +18,8 @@ struct CClientOptions
     uint32_t m_version;
     wchar_t m_userId[UserIdUnits];
     uint8_t m_rememberId;
-    int m_bgmVolume;     // percent
-    int m_effectVolume;  // percent
+    int m_bgmVolume;    // percent
+    int m_effectVolume; // percent
     int m_graphicObject;
     int m_graphicTexture;
     uint8_t m_graphicShadow;

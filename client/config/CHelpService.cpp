@@ -63,7 +63,8 @@ bool CHelpService::Load(const char* path)
         int pages = 0;
         if (!parser->QueryInt("Page", &pages))
         {
-            KepXmlErrorReport(true, "%s (%d) : Failed to find %s. \"%s\".\n", kSourceName, kPageLine, "attribute", "Page");
+            KepXmlErrorReport(true, "%s (%d) : Failed to find %s. \"%s\".\n", kSourceName, kPageLine, "attribute",
+                              "Page");
             return false;
         }
         if (pages < 1)

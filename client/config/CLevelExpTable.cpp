@@ -91,7 +91,8 @@ int CLevelExpTable::GetLevelForExp(int experience) const
         return 1;
     for (int level = 1; level < top; ++level)
     {
-        if (m_entries[static_cast<size_t>(level)] <= experience && experience < m_entries[static_cast<size_t>(level) + 1])
+        if (m_entries[static_cast<size_t>(level)] <= experience &&
+            experience < m_entries[static_cast<size_t>(level) + 1])
             return level;
     }
     return experience >= m_entries[static_cast<size_t>(top)] ? top : 1;

@@ -199,7 +199,8 @@ bool CWordFilter::IsCharacterNameValid(const std::wstring& text) const
         return false;
     for (wchar_t unit : text)
     {
-        bool alphanumeric = (unit >= L'0' && unit <= L'9') || (unit >= L'A' && unit <= L'Z') || (unit >= L'a' && unit <= L'z');
+        bool alphanumeric =
+            (unit >= L'0' && unit <= L'9') || (unit >= L'A' && unit <= L'Z') || (unit >= L'a' && unit <= L'z');
         if (!alphanumeric)
             return false;
     }

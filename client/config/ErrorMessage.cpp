@@ -2,8 +2,8 @@
 
 #include "client/config/ClientLinks.h"
 #include "engine/include/IKepEngine.h"
-#include "engine/include/KepText.h"
 #include "engine/include/KepMessageBox.h"
+#include "engine/include/KepText.h"
 
 #include <cstdarg>
 

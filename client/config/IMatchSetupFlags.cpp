@@ -1,5 +1,5 @@
-#include "client/config/HandDown.h"
 #include "client/config/IMatchSetupFlags.h"
+#include "client/config/HandDown.h"
 
 namespace
 {

@@ -46,7 +46,7 @@ bool IsWebAddress(const char* address)
 {
     if (address == nullptr)
         return false;
-    for (const char* scheme : {"http://", "https://"})
+    for (const char* scheme : { "http://", "https://" })
     {
         size_t length = std::strlen(scheme);
         if (_strnicmp(address, scheme, length) == 0 && address[length] != '\0')

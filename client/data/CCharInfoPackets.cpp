@@ -1,11 +1,11 @@
 #include "client/data/CCharInfo.h"
 
 #include "client/config/CClientContext.h"
+#include "client/data/UserInfo.h"
 #include "client/data/items/CInventory.h"
 #include "client/data/items/ItemCardList.h"
 #include "client/data/items/ItemPartsList.h"
 #include "client/net/packets/CReceivePacket.h"
-#include "client/data/UserInfo.h"
 
 #include <cwchar>
 

@@ -1,8 +1,8 @@
 #include "client/data/CEmotionList.h"
 
+#include "client/config/PathHelpers.h"
 #include "engine/include/IKepXmlParser.h"
 #include "engine/include/KepFactories.h"
-#include "client/config/PathHelpers.h"
 #include <tinyxml.h>
 
 #include <cstring>
@@ -18,12 +18,8 @@ struct EmotionType
 
 // Index + 1 is the emotion type.
 const EmotionType kEmotionTypes[] = {
-    { L"FUN", "MT_Fun" },
-    { L"ANGRY", "MT_Angry" },
-    { L"CONFUSE", "MT_Confuse" },
-    { L"CRY", "MT_Cry" },
-    { L"SURPRISE", "MT_Surprise" },
-    { L"TAIBOW", "MT_QVM_EMO_TAI_BOW" },
+    { L"FUN", "MT_Fun" },           { L"ANGRY", "MT_Angry" },       { L"CONFUSE", "MT_Confuse" },
+    { L"CRY", "MT_Cry" },           { L"SURPRISE", "MT_Surprise" }, { L"TAIBOW", "MT_QVM_EMO_TAI_BOW" },
     { L"LOVE", "MT_QVM_EMO_LOVE" },
 };
 const int kEmotionTypeCount = int(sizeof(kEmotionTypes) / sizeof(kEmotionTypes[0]));

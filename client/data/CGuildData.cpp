@@ -2,10 +2,10 @@
 
 #include "client/config/ClientLinks.h"
 #include "client/config/IMainSession.h"
+#include "client/data/UserInfo.h"
+#include "client/net/GameProtocol.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
-#include "client/net/GameProtocol.h"
-#include "client/data/UserInfo.h"
 
 #include <algorithm>
 
@@ -318,8 +318,23 @@ bool CGuildData::ReadGoldLog(CReceivePacket* packet)
     return true;
 }
 
-const CGuildMember* CGuildData::GetMember(int index) const { return At(m_members, index); }
-const CGuildApplicant* CGuildData::GetApplicant(int index) const { return At(m_applicants, index); }
-const CGuildInfo* CGuildData::GetGuild(int index) const { return At(m_guilds, index); }
-const CGuildInfo* CGuildData::GetWarGuild(int index) const { return At(m_warGuilds, index); }
-const CGuildGoldLog* CGuildData::GetGoldLog(int index) const { return At(m_goldLog, index); }
+const CGuildMember* CGuildData::GetMember(int index) const
+{
+    return At(m_members, index);
+}
+const CGuildApplicant* CGuildData::GetApplicant(int index) const
+{
+    return At(m_applicants, index);
+}
+const CGuildInfo* CGuildData::GetGuild(int index) const
+{
+    return At(m_guilds, index);
+}
+const CGuildInfo* CGuildData::GetWarGuild(int index) const
+{
+    return At(m_warGuilds, index);
+}
+const CGuildGoldLog* CGuildData::GetGoldLog(int index) const
+{
+    return At(m_goldLog, index);
+}

@@ -39,7 +39,11 @@ struct CGuildInfo
 
 struct CGuildMember
 {
-    enum { NameUnits = 13, GradeMember = 1 };
+    enum
+    {
+        NameUnits = 13,
+        GradeMember = 1
+    };
 
     int32_t m_charId;
     // 3 master, 2 sub-master, 1 member, 0 other.
@@ -54,7 +58,10 @@ struct CGuildMember
 
 struct CGuildApplicant
 {
-    enum { NameUnits = 13 };
+    enum
+    {
+        NameUnits = 13
+    };
 
     int32_t m_charId;
     uint8_t m_level;
@@ -65,7 +72,10 @@ struct CGuildApplicant
 
 struct CGuildGoldLog
 {
-    enum { NameUnits = 13 };
+    enum
+    {
+        NameUnits = 13
+    };
 
     int32_t m_logId;
     uint64_t m_date;

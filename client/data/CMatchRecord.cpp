@@ -7,8 +7,8 @@ bool CMatchRecord::ReadFromPacket(CReceivePacket* packet, bool longForm)
     if (packet == nullptr)
         return false;
     CMatchRecord read = *this;
-    int32_t* counters[] = {&read.m_basicWins,     &read.m_basicLosses, &read.m_battleWins,  &read.m_battleLosses,
-                           &read.m_currentStreak, &read.m_bestStreak,  &read.m_disconnects, &read.m_gamesPlayed};
+    int32_t* counters[] = { &read.m_basicWins,     &read.m_basicLosses, &read.m_battleWins,  &read.m_battleLosses,
+                            &read.m_currentStreak, &read.m_bestStreak,  &read.m_disconnects, &read.m_gamesPlayed };
     for (int32_t* counter : counters)
         *counter = packet->GetInt();
     if (longForm)

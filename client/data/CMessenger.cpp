@@ -3,14 +3,14 @@
 #include "client/config/CClientContext.h"
 #include "client/config/ClientLinks.h"
 #include "client/config/HandDown.h"
-#include "client/config/IMainSession.h"
-#include "client/net/sessions/CGameNet.h"
-#include "client/net/packets/CReceivePacket.h"
-#include "client/net/packets/CSendPacket.h"
 #include "client/config/IClientSound.h"
-#include "client/net/GameProtocol.h"
+#include "client/config/IMainSession.h"
 #include "client/data/IFriendHouseVisit.h"
 #include "client/data/IStageHost.h"
+#include "client/net/GameProtocol.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/net/packets/CSendPacket.h"
+#include "client/net/sessions/CGameNet.h"
 #include "engine/include/KepExports.h"
 
 #include <algorithm>
@@ -246,13 +246,16 @@ void CMessenger::Reset()
 
 bool CMessenger::HandlePacket(CReceivePacket* packet)
 {
-    static const ResultText kFriendResults[] = { { 0, "MSG_REQ_FRIEND_RESULT" }, { -1, "MSG_REQ_FRIEND_ERR_1" },
-                                                 { -3, "MSG_REQ_FRIEND_ERR_2" }, { -4, "MSG_REQ_FRIEND_ERR_3" },
+    static const ResultText kFriendResults[] = { { 0, "MSG_REQ_FRIEND_RESULT" },
+                                                 { -1, "MSG_REQ_FRIEND_ERR_1" },
+                                                 { -3, "MSG_REQ_FRIEND_ERR_2" },
+                                                 { -4, "MSG_REQ_FRIEND_ERR_3" },
                                                  { -5, "MSG_REQ_FRIEND_ERR_4" } };
     static const ResultText kInviteResults[] = { { 0, "MSG_INVITE_FRIEND_RESULT_SUCC" },
                                                  { -1, "MSG_INVITE_FRIEND_RESULT_ALDY" },
                                                  { -3, "MSG_INVITE_FRIEND_RESULT_CANT" },
-                                                 { -4, "MSG_INVITE_FRIEND_RESULT_FULL" }, { -5, "MSG_ALDY_JOIN" } };
+                                                 { -4, "MSG_INVITE_FRIEND_RESULT_FULL" },
+                                                 { -5, "MSG_ALDY_JOIN" } };
     if (packet == nullptr)
         return false;
     switch (packet->GetCommand())
@@ -271,21 +274,50 @@ bool CMessenger::HandlePacket(CReceivePacket* packet)
             ShowOkBox(KeyOf(kInviteResults, std::size(kInviteResults), result, "MSG_INVITE_FRIEND_RESULT_NONE"));
         return true;
     }
-    case kFriendRequests: OnFriendRequests(packet); return true;
-    case kFriendList: OnFriendList(packet); return true;
-    case kFriendAdded: OnFriendAdded(packet); return true;
-    case kFriendChannel: OnFriendChannel(packet); return true;
-    case kFriendDeleted: OnFriendDeleted(packet); return true;
-    case kFriendDeletedNotices: OnDeletedNotices(packet); return true;
-    case kMemoSent: OnMemoSent(packet); return true;
-    case kMemoReceived: OnMemoArrived(packet, 0, false, kSoundMemo); return true;
-    case kGiftReceived: OnMemoArrived(packet, 2, true, kSoundGift); return true;
-    case kMemoPage: OnMemoPage(packet); return true;
-    case kParcelReceived: OnParcelArrived(packet); return true;
-    case kParcelPage: OnParcelPage(packet); return true;
-    case kHouseInvite: OnHouseInvite(packet); return true;
-    case kHouseInviteAnswer: OnHouseInviteAnswer(packet); return true;
-    default: return false;
+    case kFriendRequests:
+        OnFriendRequests(packet);
+        return true;
+    case kFriendList:
+        OnFriendList(packet);
+        return true;
+    case kFriendAdded:
+        OnFriendAdded(packet);
+        return true;
+    case kFriendChannel:
+        OnFriendChannel(packet);
+        return true;
+    case kFriendDeleted:
+        OnFriendDeleted(packet);
+        return true;
+    case kFriendDeletedNotices:
+        OnDeletedNotices(packet);
+        return true;
+    case kMemoSent:
+        OnMemoSent(packet);
+        return true;
+    case kMemoReceived:
+        OnMemoArrived(packet, 0, false, kSoundMemo);
+        return true;
+    case kGiftReceived:
+        OnMemoArrived(packet, 2, true, kSoundGift);
+        return true;
+    case kMemoPage:
+        OnMemoPage(packet);
+        return true;
+    case kParcelReceived:
+        OnParcelArrived(packet);
+        return true;
+    case kParcelPage:
+        OnParcelPage(packet);
+        return true;
+    case kHouseInvite:
+        OnHouseInvite(packet);
+        return true;
+    case kHouseInviteAnswer:
+        OnHouseInviteAnswer(packet);
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -317,10 +349,12 @@ bool CMessenger::OnNotify(int code, void* object, int value)
         const CFriendRequestAnswer* shown = static_cast<const CFriendRequestAnswer*>(object);
         if (shown == nullptr)
             return true;
-        auto found = std::find_if(m_requestAnswers.begin(), m_requestAnswers.end(), [shown](const CFriendRequestAnswer& held) {
-            return held.m_value == shown->m_value && held.m_accepted == shown->m_accepted &&
-                   std::wcscmp(held.m_name, shown->m_name) == 0;
-        });
+        auto found = std::find_if(m_requestAnswers.begin(), m_requestAnswers.end(),
+                                  [shown](const CFriendRequestAnswer& held)
+                                  {
+                                      return held.m_value == shown->m_value && held.m_accepted == shown->m_accepted &&
+                                             std::wcscmp(held.m_name, shown->m_name) == 0;
+                                  });
         if (found != m_requestAnswers.end())
             m_requestAnswers.erase(found);
         return true;
@@ -439,7 +473,8 @@ bool CMessenger::RemoveMemo(int box, int memoId)
     if (!IsMemoBox(box))
         return false;
     std::vector<CMemoInfo>& memos = m_memoBoxes[box];
-    auto found = std::find_if(memos.begin(), memos.end(), [memoId](const CMemoInfo& memo) { return memo.m_memoId == memoId; });
+    auto found =
+        std::find_if(memos.begin(), memos.end(), [memoId](const CMemoInfo& memo) { return memo.m_memoId == memoId; });
     if (found == memos.end())
         return false;
     memos.erase(found);
@@ -485,7 +520,8 @@ CFriendDeletedNotice* CMessenger::PeekPendingListB()
 
 bool CMessenger::HasPendingRequest() const
 {
-    return m_newMemo || m_newGift || !m_friendRequests.empty() || !m_requestAnswers.empty() || !m_deletedNotices.empty();
+    return m_newMemo || m_newGift || !m_friendRequests.empty() || !m_requestAnswers.empty() ||
+           !m_deletedNotices.empty();
 }
 
 void CMessenger::Refresh()
@@ -541,7 +577,8 @@ void CMessenger::OnFriendAdded(CReceivePacket* packet)
     if (!ReadFriend(packet, &record))
         return;
     const int32_t charId = record.m_charId;
-    if (std::none_of(m_friends.begin(), m_friends.end(), [charId](const CFriendInfo& held) { return held.m_charId == charId; }))
+    if (std::none_of(m_friends.begin(), m_friends.end(),
+                     [charId](const CFriendInfo& held) { return held.m_charId == charId; }))
         m_friends.push_back(record);
     Changed();
 }
@@ -589,7 +626,8 @@ void CMessenger::OnDeletedNotices(CReceivePacket* packet)
         if (packet->HasReadError())
             break;
         m_friends.erase(std::remove_if(m_friends.begin(), m_friends.end(),
-                                       [&notice](const CFriendInfo& held) { return std::wcscmp(held.m_name, notice.m_name) == 0; }),
+                                       [&notice](const CFriendInfo& held)
+                                       { return std::wcscmp(held.m_name, notice.m_name) == 0; }),
                         m_friends.end());
         m_deletedNotices.push_back(notice);
     }
@@ -610,7 +648,8 @@ bool CMessenger::AddParcel(int box, const CParcelInfo& parcel)
 {
     std::vector<CParcelInfo>& parcels = m_parcelBoxes[box];
     const int32_t parcelId = parcel.m_parcelId;
-    if (std::any_of(parcels.begin(), parcels.end(), [parcelId](const CParcelInfo& held) { return held.m_parcelId == parcelId; }))
+    if (std::any_of(parcels.begin(), parcels.end(),
+                    [parcelId](const CParcelInfo& held) { return held.m_parcelId == parcelId; }))
         return false;
     parcels.push_back(parcel);
     return true;
@@ -701,8 +740,10 @@ void CMessenger::OnHouseInvite(CReceivePacket* packet)
 
 void CMessenger::OnHouseInviteAnswer(CReceivePacket* packet)
 {
-    static const ResultText kAnswerResults[] = { { -2, "MSG_TOPLAY_CANT" }, { -3, "MSG_NO_GAME_ROOM" },
-                                                 { -4, "MSG_INVITE_FRIEND_RESULT_FULL" }, { -5, "MSG_ALDY_JOIN" } };
+    static const ResultText kAnswerResults[] = { { -2, "MSG_TOPLAY_CANT" },
+                                                 { -3, "MSG_NO_GAME_ROOM" },
+                                                 { -4, "MSG_INVITE_FRIEND_RESULT_FULL" },
+                                                 { -5, "MSG_ALDY_JOIN" } };
     const int16_t result = packet->GetShort();
     wchar_t name[CFriendInfo::NameUnits] = {};
     packet->GetWString(name, kNameChars);

@@ -9,7 +9,10 @@ class IFriendHouseVisit;
 
 struct CFriendInfo
 {
-    enum { NameUnits = 13 };
+    enum
+    {
+        NameUnits = 13
+    };
 
     wchar_t m_name[NameUnits];
     int32_t m_charId;
@@ -20,7 +23,11 @@ struct CFriendInfo
 
 struct CMemoInfo
 {
-    enum { NameUnits = 13, TextUnits = 201 };
+    enum
+    {
+        NameUnits = 13,
+        TextUnits = 201
+    };
 
     int32_t m_memoId;
     uint8_t m_read;
@@ -35,7 +42,11 @@ struct CMemoInfo
 
 struct CParcelInfo
 {
-    enum { NameUnits = 13, TextUnits = 201 };
+    enum
+    {
+        NameUnits = 13,
+        TextUnits = 201
+    };
 
     int32_t m_parcelId;
     wchar_t m_name[NameUnits];

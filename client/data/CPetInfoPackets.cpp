@@ -1,7 +1,7 @@
 #include "client/data/CCharInfo.h"
 
-#include "client/net/packets/CReceivePacket.h"
 #include "client/data/UserInfo.h"
+#include "client/net/packets/CReceivePacket.h"
 
 namespace
 {

@@ -2,9 +2,9 @@
 
 #include "client/config/ClientLinks.h"
 #include "client/config/IMainSession.h"
+#include "client/net/GameProtocol.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
-#include "client/net/GameProtocol.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -58,9 +58,9 @@ namespace
 
 bool IsHeld(const std::vector<CRankingRow>& list, const CRankingRow& row)
 {
-    return std::any_of(list.begin(), list.end(), [&row](const CRankingRow& held) {
-        return held.m_rank == row.m_rank && std::wcscmp(held.m_name, row.m_name) == 0;
-    });
+    return std::any_of(list.begin(), list.end(),
+                       [&row](const CRankingRow& held)
+                       { return held.m_rank == row.m_rank && std::wcscmp(held.m_name, row.m_name) == 0; });
 }
 }
 
@@ -148,13 +148,32 @@ bool CRankingData::ReadRows(CReceivePacket* packet)
         if (!IsHeld(list, read))
             list.push_back(read);
     }
-    std::stable_sort(list.begin(), list.end(), [](const CRankingRow& a, const CRankingRow& b) { return a.m_rank < b.m_rank; });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const CRankingRow& a, const CRankingRow& b) { return a.m_rank < b.m_rank; });
     return true;
 }
 
-const CRankingRow* CRankingData::GetRowA(int season, int index) const { return RowAt(season, m_listA, index); }
-const CRankingRow* CRankingData::GetRowB(int season, int index) const { return RowAt(season, m_listB, index); }
-const CGuildRankingRow* CRankingData::GetGuildRow(int season, int index) const { return RowAt(season, m_guildList, index); }
-int CRankingData::GetLastPageA(int season) const { return season > 0 ? 0 : LastPage(m_listA.size()); }
-int CRankingData::GetLastPageB(int season) const { return season > 0 ? 0 : LastPage(m_listB.size()); }
-int CRankingData::GetLastGuildPage(int season) const { return season > 0 ? 0 : LastPage(m_guildList.size()); }
+const CRankingRow* CRankingData::GetRowA(int season, int index) const
+{
+    return RowAt(season, m_listA, index);
+}
+const CRankingRow* CRankingData::GetRowB(int season, int index) const
+{
+    return RowAt(season, m_listB, index);
+}
+const CGuildRankingRow* CRankingData::GetGuildRow(int season, int index) const
+{
+    return RowAt(season, m_guildList, index);
+}
+int CRankingData::GetLastPageA(int season) const
+{
+    return season > 0 ? 0 : LastPage(m_listA.size());
+}
+int CRankingData::GetLastPageB(int season) const
+{
+    return season > 0 ? 0 : LastPage(m_listB.size());
+}
+int CRankingData::GetLastGuildPage(int season) const
+{
+    return season > 0 ? 0 : LastPage(m_guildList.size());
+}

@@ -7,7 +7,10 @@ class CReceivePacket;
 
 struct CRankingRow
 {
-    enum { NameUnits = 13 };
+    enum
+    {
+        NameUnits = 13
+    };
 
     int32_t m_rank;
     // The picture shown beside the rank.
@@ -23,7 +26,10 @@ struct CRankingRow
 
 struct CGuildRankingRow
 {
-    enum { NameUnits = 13 };
+    enum
+    {
+        NameUnits = 13
+    };
 
     int32_t m_rank;
     int32_t m_unused;
@@ -48,7 +54,10 @@ bool ReadRankingRow(CReceivePacket* packet, CRankingRow* out);
 class CRankingData
 {
 public:
-    enum { PageRows = 10 };
+    enum
+    {
+        PageRows = 10
+    };
 
     static CRankingData* GetInstance();
     ~CRankingData();

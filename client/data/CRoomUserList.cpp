@@ -3,9 +3,9 @@
 #include "client/config/CClientContext.h"
 #include "client/config/ClientLinks.h"
 #include "client/config/IMainSession.h"
-#include "client/net/packets/CSendPacket.h"
-#include "client/net/GameProtocol.h"
 #include "client/data/UserInfo.h"
+#include "client/net/GameProtocol.h"
+#include "client/net/packets/CSendPacket.h"
 
 #include <cwchar>
 

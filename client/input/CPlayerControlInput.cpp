@@ -8,11 +8,11 @@ const float CPlayerControlInput::kStickThreshold = 0.25f;
 
 namespace
 {
-const int kActionKeys[4] = {KEP_KEY_S, KEP_KEY_A, KEP_KEY_SPACE, KEP_KEY_D};
-const int kSpecialKeys[4] = {KEP_KEY_HOME, KEP_KEY_DELETE, KEP_KEY_END, KEP_KEY_PAGE_DOWN};
-const int kSpecialShiftKeys[4] = {KEP_KEY_UP, KEP_KEY_LEFT, KEP_KEY_DOWN, KEP_KEY_RIGHT};
-const int kHotkeys[5] = {KEP_KEY_Q, KEP_KEY_W, KEP_KEY_E, KEP_KEY_R, KEP_KEY_T};
-const int kActionButtons[4] = {0, 1, 3, 4};
+const int kActionKeys[4] = { KEP_KEY_S, KEP_KEY_A, KEP_KEY_SPACE, KEP_KEY_D };
+const int kSpecialKeys[4] = { KEP_KEY_HOME, KEP_KEY_DELETE, KEP_KEY_END, KEP_KEY_PAGE_DOWN };
+const int kSpecialShiftKeys[4] = { KEP_KEY_UP, KEP_KEY_LEFT, KEP_KEY_DOWN, KEP_KEY_RIGHT };
+const int kHotkeys[5] = { KEP_KEY_Q, KEP_KEY_W, KEP_KEY_E, KEP_KEY_R, KEP_KEY_T };
+const int kActionButtons[4] = { 0, 1, 3, 4 };
 }
 
 CPlayerControlInput::CPlayerControlInput()

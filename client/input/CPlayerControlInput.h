@@ -5,11 +5,27 @@ class IKepInput;
 // DirectInput key codes the match controls and the frame read.
 enum KepKeyCode
 {
-    KEP_KEY_Q = 16, KEP_KEY_W = 17, KEP_KEY_E = 18, KEP_KEY_R = 19, KEP_KEY_T = 20,
-    KEP_KEY_ENTER = 28, KEP_KEY_A = 30, KEP_KEY_S = 31, KEP_KEY_D = 32, KEP_KEY_LEFT_SHIFT = 42,
-    KEP_KEY_LEFT_ALT = 56, KEP_KEY_SPACE = 57, KEP_KEY_PRINT_SCREEN = 183, KEP_KEY_HOME = 199,
-    KEP_KEY_UP = 200, KEP_KEY_LEFT = 203, KEP_KEY_RIGHT = 205, KEP_KEY_END = 207, KEP_KEY_DOWN = 208,
-    KEP_KEY_PAGE_DOWN = 209, KEP_KEY_DELETE = 211,
+    KEP_KEY_Q = 16,
+    KEP_KEY_W = 17,
+    KEP_KEY_E = 18,
+    KEP_KEY_R = 19,
+    KEP_KEY_T = 20,
+    KEP_KEY_ENTER = 28,
+    KEP_KEY_A = 30,
+    KEP_KEY_S = 31,
+    KEP_KEY_D = 32,
+    KEP_KEY_LEFT_SHIFT = 42,
+    KEP_KEY_LEFT_ALT = 56,
+    KEP_KEY_SPACE = 57,
+    KEP_KEY_PRINT_SCREEN = 183,
+    KEP_KEY_HOME = 199,
+    KEP_KEY_UP = 200,
+    KEP_KEY_LEFT = 203,
+    KEP_KEY_RIGHT = 205,
+    KEP_KEY_END = 207,
+    KEP_KEY_DOWN = 208,
+    KEP_KEY_PAGE_DOWN = 209,
+    KEP_KEY_DELETE = 211,
 };
 
 // This frame's snapshot of the inputs that move the player's character in a match.

@@ -71,9 +71,9 @@ KepInputPlatform KepInputPlatform::Default()
 }
 
 KepMouse::KepMouse()
-    : m_directInput(nullptr), m_device(nullptr), m_width(640), m_height(480), m_buttons(), m_x(320.0f),
-      m_y(240.0f), m_wheel(0.0f), m_dx(0.0f), m_dy(0.0f), m_dz(0.0f), m_doubleClickTime(0), m_lastPressTime(),
-      m_exclusive(1), m_foreground(1), m_immediate(1), m_clock(timeGetTime)
+    : m_directInput(nullptr), m_device(nullptr), m_width(640), m_height(480), m_buttons(), m_x(320.0f), m_y(240.0f),
+      m_wheel(0.0f), m_dx(0.0f), m_dy(0.0f), m_dz(0.0f), m_doubleClickTime(0), m_lastPressTime(), m_exclusive(1),
+      m_foreground(1), m_immediate(1), m_clock(timeGetTime)
 {
 }
 
@@ -169,11 +169,11 @@ bool KepMouse::UpdateImmediate()
             if (!wasDown)
                 PressButton(button, now);
             else
-                current = ButtonState{0, 0, 1, 0};
+                current = ButtonState{ 0, 0, 1, 0 };
         }
         else
         {
-            current = ButtonState{static_cast<BYTE>(wasDown ? 1 : 0), 0, 0, 0};
+            current = ButtonState{ static_cast<BYTE>(wasDown ? 1 : 0), 0, 0, 0 };
         }
     }
     return true;
@@ -189,7 +189,7 @@ bool KepMouse::UpdateBuffered()
         return true;
     }
     for (ButtonState& state : m_buttons)
-        state = ButtonState{0, 0, static_cast<BYTE>(state.pressed || state.held ? 1 : 0), 0};
+        state = ButtonState{ 0, 0, static_cast<BYTE>(state.pressed || state.held ? 1 : 0), 0 };
     if (count > kMouseBufferEvents)
         count = kMouseBufferEvents;
     for (DWORD index = 0; index < count; ++index)
@@ -218,7 +218,7 @@ bool KepMouse::UpdateBuffered()
             if (event.dwData & 0x80)
                 PressButton(button, event.dwTimeStamp);
             else
-                m_buttons[button] = ButtonState{1, 0, 0, 0};
+                m_buttons[button] = ButtonState{ 1, 0, 0, 0 };
             break;
         }
         default:
@@ -229,8 +229,8 @@ bool KepMouse::UpdateBuffered()
 }
 
 KepKeyboard::KepKeyboard()
-    : m_directInput(nullptr), m_device(nullptr), m_pressed(), m_held(), m_released(), m_exclusive(1),
-      m_foreground(1), m_immediate(1)
+    : m_directInput(nullptr), m_device(nullptr), m_pressed(), m_held(), m_released(), m_exclusive(1), m_foreground(1),
+      m_immediate(1)
 {
 }
 
@@ -375,10 +375,10 @@ BOOL CALLBACK KepJoystick::EnumObjectCallback(LPCDIDEVICEOBJECTINSTANCEA object,
 bool KepJoystick::Create(const KepInputPlatform& platform, HWND window)
 {
     Release();
-    bool created = SUCCEEDED(CreateDirectInput(platform, &m_directInput)) &&
-                   SUCCEEDED(m_directInput->EnumDevices(DI8DEVCLASS_GAMECTRL, EnumDeviceCallback, this,
-                                                        DIEDFL_ATTACHEDONLY)) &&
-                   m_device != nullptr && SUCCEEDED(m_device->SetDataFormat(&c_dfDIJoystick2));
+    bool created =
+        SUCCEEDED(CreateDirectInput(platform, &m_directInput)) &&
+        SUCCEEDED(m_directInput->EnumDevices(DI8DEVCLASS_GAMECTRL, EnumDeviceCallback, this, DIEDFL_ATTACHEDONLY)) &&
+        m_device != nullptr && SUCCEEDED(m_device->SetDataFormat(&c_dfDIJoystick2));
     if (!created)
     {
         Release();
@@ -414,8 +414,7 @@ bool KepJoystick::Update()
     return true;
 }
 
-KepInput::KepInput()
-    : m_platform(KepInputPlatform::Default())
+KepInput::KepInput() : m_platform(KepInputPlatform::Default())
 {
 }
 

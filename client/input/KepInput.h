@@ -8,9 +8,9 @@
 
 #include <dinput.h>
 
-typedef HRESULT (WINAPI* KepDirectInputCreateFunction)(HINSTANCE instance, DWORD version, REFIID iid, LPVOID* out,
+typedef HRESULT(WINAPI* KepDirectInputCreateFunction)(HINSTANCE instance, DWORD version, REFIID iid, LPVOID* out,
                                                       LPUNKNOWN outer);
-typedef DWORD (WINAPI* KepInputClockFunction)();
+typedef DWORD(WINAPI* KepInputClockFunction)();
 
 // Where the devices come from and what time it is; tests put scripted ones here.
 struct KepInputPlatform

@@ -1,12 +1,12 @@
 #include "client/net/CClientNet.h"
 
-#include "client/net/sockets/CCommunicationInfo.h"
 #include "client/net/CLogManager.h"
 #include "client/net/CNetObject.h"
+#include "client/net/CVirtualServer.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
-#include "client/net/CVirtualServer.h"
 #include "client/net/packets/PacketCodecTables.h"
+#include "client/net/sockets/CCommunicationInfo.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -187,7 +187,9 @@ void CClientNet::ProcessSystemPacket(CReceivePacket* packet, const sockaddr_in* 
         // Garbage from a server, or a stray datagram: logged, never taken.
         CLogManager::GetInstance()->WriteLog(L"System message %d of %d bytes (%ls) dropped\n", int(command),
                                              int(packet->GetBodySize()),
-                                             required < 0 ? L"unknown" : !source ? L"not from a peer" : L"cut short");
+                                             required < 0 ? L"unknown"
+                                             : !source    ? L"not from a peer"
+                                                          : L"cut short");
         return;
     }
     ProcessPeerMessage(packet, *source);

@@ -17,7 +17,10 @@ namespace
 {
 // Payloads hold objects with virtual tables, so they start on a 16-byte boundary.
 constexpr size_t kAlignment = 16;
-constexpr size_t RoundUp(size_t value) { return (value + kAlignment - 1) / kAlignment * kAlignment; }
+constexpr size_t RoundUp(size_t value)
+{
+    return (value + kAlignment - 1) / kAlignment * kAlignment;
+}
 constexpr size_t kHeaderSpace = 32;
 
 // Holds the pool's lock for one member function.
@@ -33,7 +36,8 @@ private:
 }
 
 CFixedBlockPool::CFixedBlockPool(Kind kind)
-    : m_kind(kind), m_freeHead(nullptr), m_freeTail(nullptr), m_blockSize(0), m_stride(0), m_nextStamp(0), m_statistics()
+    : m_kind(kind), m_freeHead(nullptr), m_freeTail(nullptr), m_blockSize(0), m_stride(0), m_nextStamp(0),
+      m_statistics()
 {
     static_assert(sizeof(BlockHeader) <= kHeaderSpace, "block header room");
     InitializeCriticalSection(&m_lock);

@@ -21,8 +21,7 @@ CLogManager* CLogManager::GetInstance()
     return &instance;
 }
 
-CLogManager::CLogManager()
-    : m_fileLog(false), m_clock(LocalClock), m_outputHook(nullptr), m_outputContext(nullptr)
+CLogManager::CLogManager() : m_fileLog(false), m_clock(LocalClock), m_outputHook(nullptr), m_outputContext(nullptr)
 {
     InitializeCriticalSection(&m_lock);
     m_directory[0] = 0;
@@ -102,8 +101,8 @@ void CLogManager::WriteFileLine(const wchar_t* message)
 
     // One spare slot beyond the line's limit, so the CR before a final LF always fits.
     wchar_t line[kLineMax + 2];
-    int length = _snwprintf(line, kLineMax, L"[%04u%02u%02u %02u:%02u:%02u] ", now.wYear, now.wMonth,
-                            now.wDay, now.wHour, now.wMinute, now.wSecond);
+    int length = _snwprintf(line, kLineMax, L"[%04u%02u%02u %02u:%02u:%02u] ", now.wYear, now.wMonth, now.wDay,
+                            now.wHour, now.wMinute, now.wSecond);
     if (length < 0 || length > kLineMax)
         return;
     const size_t messageLength = wcslen(message);

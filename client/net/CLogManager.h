@@ -9,9 +9,9 @@
 class CLogManager
 {
 public:
-    static constexpr int kMessageMax = 1023;       // characters of one formatted message
-    static constexpr int kLineMax = 1023;          // characters of one stamped line
-    static constexpr int kDirectoryMax = 513;      // bytes of the folder path, with its zero
+    static constexpr int kMessageMax = 1023;  // characters of one formatted message
+    static constexpr int kLineMax = 1023;     // characters of one stamped line
+    static constexpr int kDirectoryMax = 513; // bytes of the folder path, with its zero
 
     typedef void (*Clock)(SYSTEMTIME* localTime);
     typedef void (*OutputHook)(const wchar_t* message, void* context);

@@ -9,50 +9,50 @@
 // table of names through which the development server's scripts name commands.
 
 // Session: login, channels, the server clock, the match's ping list and UDP test.
-#define KORVEL_SESSION_COMMANDS(X) \
-    X(kPingList, 2001) \
-    X(kRemoteObject, 3001) \
-    X(kNetObject, 3003) \
-    X(kNetObjectEvent, 3106) \
-    X(kLogin, 4001) \
-    X(kLoginReply, 4002) \
-    X(kKeepAlive, 4003) \
-    X(kLogout, 4007) \
-    X(kLogoutReply, 4008) \
-    X(kRelogin, 4009) \
-    X(kReloginReply, 4010) \
-    X(kEnterGameServer, 4011) \
-    X(kServerTime, 4012) \
-    X(kChannelListRequest, 4111) \
-    X(kChannelList, 4112) \
-    X(kCharacterLogin, 4201) \
-    X(kCharacterLoginReply, 4202) \
-    X(kPeersConnected, 6107) \
-    X(kQuestLogRequest, 8009) \
-    X(kAddressAnswer, 5901) \
-    X(kAddressRequest, 5902) \
-    X(kUdpTestProbe, 5903) \
-    X(kUdpTestStart, 5904) \
-    X(kUdpTestReport, 5905) \
-    X(kUdpTestResult, 5906) \
-    X(kUdpTestAddress, 5908) \
-    X(kDisconnectReason, 9001) \
-    X(kRelayInfo, 9201) \
+#define KORVEL_SESSION_COMMANDS(X)                                                                                     \
+    X(kPingList, 2001)                                                                                                 \
+    X(kRemoteObject, 3001)                                                                                             \
+    X(kNetObject, 3003)                                                                                                \
+    X(kNetObjectEvent, 3106)                                                                                           \
+    X(kLogin, 4001)                                                                                                    \
+    X(kLoginReply, 4002)                                                                                               \
+    X(kKeepAlive, 4003)                                                                                                \
+    X(kLogout, 4007)                                                                                                   \
+    X(kLogoutReply, 4008)                                                                                              \
+    X(kRelogin, 4009)                                                                                                  \
+    X(kReloginReply, 4010)                                                                                             \
+    X(kEnterGameServer, 4011)                                                                                          \
+    X(kServerTime, 4012)                                                                                               \
+    X(kChannelListRequest, 4111)                                                                                       \
+    X(kChannelList, 4112)                                                                                              \
+    X(kCharacterLogin, 4201)                                                                                           \
+    X(kCharacterLoginReply, 4202)                                                                                      \
+    X(kPeersConnected, 6107)                                                                                           \
+    X(kQuestLogRequest, 8009)                                                                                          \
+    X(kAddressAnswer, 5901)                                                                                            \
+    X(kAddressRequest, 5902)                                                                                           \
+    X(kUdpTestProbe, 5903)                                                                                             \
+    X(kUdpTestStart, 5904)                                                                                             \
+    X(kUdpTestReport, 5905)                                                                                            \
+    X(kUdpTestResult, 5906)                                                                                            \
+    X(kUdpTestAddress, 5908)                                                                                           \
+    X(kDisconnectReason, 9001)                                                                                         \
+    X(kRelayInfo, 9201)                                                                                                \
     X(kRelayLogin, 9202)
 
 // Relay: game server to client, the client's answers, and the relay server's own.
-#define KORVEL_RELAY_COMMANDS(X) \
-    X(kRelayServer, 1002) \
-    X(kRelayJoin, 1005) \
-    X(kRelayJoinResult, 1007) \
-    X(kRelayRefused, 1009) \
-    X(kRelayJoined, 1011) \
-    X(kRelayFailed, 1013) \
-    X(kRelayHostServer, 1015) \
-    X(kRelayHostJoin, 1025) \
-    X(kRelayPeerInfo, 1027) \
-    X(kRelayPeerAnswer, 1029) \
-    X(kRelayWrapped, 1044) \
+#define KORVEL_RELAY_COMMANDS(X)                                                                                       \
+    X(kRelayServer, 1002)                                                                                              \
+    X(kRelayJoin, 1005)                                                                                                \
+    X(kRelayJoinResult, 1007)                                                                                          \
+    X(kRelayRefused, 1009)                                                                                             \
+    X(kRelayJoined, 1011)                                                                                              \
+    X(kRelayFailed, 1013)                                                                                              \
+    X(kRelayHostServer, 1015)                                                                                          \
+    X(kRelayHostJoin, 1025)                                                                                            \
+    X(kRelayPeerInfo, 1027)                                                                                            \
+    X(kRelayPeerAnswer, 1029)                                                                                          \
+    X(kRelayWrapped, 1044)                                                                                             \
     X(kRelayClosed, 1046)
 
 // Account, characters and pets (server to client unless noted). Bodies, little-endian, texts
@@ -77,24 +77,24 @@
 // 5414 client to server: u32 revival item uid, u8 pet type; 5415 i16 result, 0 success
 // 7022 i32 HP, 5 x u8 STR STA DEX WIL points
 // 7023 8 x i32 match record
-#define KORVEL_ACCOUNT_COMMANDS(X) \
-    X(kCharacterList, 4101) \
-    X(kCurrentCharacter, 4205) \
-    X(kHouseInfo, 5401) \
-    X(kPetListRequest, 5402) \
-    X(kPetList, 5403) \
-    X(kPetUpdate, 5405) \
-    X(kPetSelect, 5406) \
-    X(kPetSelectReply, 5407) \
-    X(kNewPet, 5408) \
-    X(kPetLifeEnded, 5409) \
-    X(kPetRename, 5412) \
-    X(kPetRenameReply, 5413) \
-    X(kPetRevive, 5414) \
-    X(kPetReviveReply, 5415) \
-    X(kStatsChanged, 7022) \
-    X(kMatchRecordUpdate, 7023) \
-    X(kAccountNotice1, 8101) \
+#define KORVEL_ACCOUNT_COMMANDS(X)                                                                                     \
+    X(kCharacterList, 4101)                                                                                            \
+    X(kCurrentCharacter, 4205)                                                                                         \
+    X(kHouseInfo, 5401)                                                                                                \
+    X(kPetListRequest, 5402)                                                                                           \
+    X(kPetList, 5403)                                                                                                  \
+    X(kPetUpdate, 5405)                                                                                                \
+    X(kPetSelect, 5406)                                                                                                \
+    X(kPetSelectReply, 5407)                                                                                           \
+    X(kNewPet, 5408)                                                                                                   \
+    X(kPetLifeEnded, 5409)                                                                                             \
+    X(kPetRename, 5412)                                                                                                \
+    X(kPetRenameReply, 5413)                                                                                           \
+    X(kPetRevive, 5414)                                                                                                \
+    X(kPetReviveReply, 5415)                                                                                           \
+    X(kStatsChanged, 7022)                                                                                             \
+    X(kMatchRecordUpdate, 7023)                                                                                        \
+    X(kAccountNotice1, 8101)                                                                                           \
     X(kAccountNotice2, 8102)
 
 // The rooms. Chat both ways: 6007 u8 chat type, UTF-16 text (the types are below); 6008 u8 type,
@@ -112,46 +112,46 @@
 // f32 target z (who walks where); 7014 i16 id, text name, i8 type, equipped parts; 7501
 // one byte a card (closed); 7502 u8 position, u8 closed; 7503 3 x u8 guardian id; 7504 u8 n, n x
 // {i8 slot, i16 value, 4 x u8}.
-#define KORVEL_ROOM_COMMANDS(X) \
-    X(kRoomLeave, 6001) \
-    X(kRoomClosed, 6002) \
-    X(kRoomBackFromMatch, 6003) \
-    X(kRoomMaster, 6004) \
-    X(kRoomReady, 6005) \
-    X(kRoomReadyEcho, 6006) \
-    X(kRoomChat, 6007) \
-    X(kRoomChatEcho, 6008) \
-    X(kRoomInfo, 6010) \
-    X(kRoomStart, 6011) \
-    X(kRoomHostPeer, 6014) \
-    X(kRoomBack, 6016) \
-    X(kRoomAllReady, 6020) \
-    X(kRoomMoveRequest, 6021) \
-    X(kRoomMoved, 6022) \
-    X(kRoomSwapped, 6023) \
-    X(kRoomCourtRequest, 6024) \
-    X(kRoomCourt, 6025) \
-    X(kRoomKick, 6027) \
-    X(kRoomKicked, 6028) \
-    X(kRoomUserList, 5012) \
-    X(kRoomUserAdded, 5014) \
-    X(kRoomUserLeft, 5016) \
-    X(kRoomUserInfoRequest, 5018) \
-    X(kRoomUserInfo, 5019) \
-    X(kRoomMatchHost, 6102) \
-    X(kRoomPeerHello, 6103) \
-    X(kRoomProbeAddresses, 6104) \
-    X(kRoomProbesSent, 6105) \
-    X(kRoomHostAddress, 6106) \
-    X(kRoomMatchStart, 6110) \
-    X(kRoomStartRefused, 6118) \
-    X(kRoomMatchType, 6323) \
-    X(kChatRoomMove, 6306) \
-    X(kChatRoomWalk, 6307) \
-    X(kRoomEquipment, 7014) \
-    X(kRoomPlacesClosed, 7501) \
-    X(kRoomPlaceClosed, 7502) \
-    X(kRoomGuardianSlots, 7503) \
+#define KORVEL_ROOM_COMMANDS(X)                                                                                        \
+    X(kRoomLeave, 6001)                                                                                                \
+    X(kRoomClosed, 6002)                                                                                               \
+    X(kRoomBackFromMatch, 6003)                                                                                        \
+    X(kRoomMaster, 6004)                                                                                               \
+    X(kRoomReady, 6005)                                                                                                \
+    X(kRoomReadyEcho, 6006)                                                                                            \
+    X(kRoomChat, 6007)                                                                                                 \
+    X(kRoomChatEcho, 6008)                                                                                             \
+    X(kRoomInfo, 6010)                                                                                                 \
+    X(kRoomStart, 6011)                                                                                                \
+    X(kRoomHostPeer, 6014)                                                                                             \
+    X(kRoomBack, 6016)                                                                                                 \
+    X(kRoomAllReady, 6020)                                                                                             \
+    X(kRoomMoveRequest, 6021)                                                                                          \
+    X(kRoomMoved, 6022)                                                                                                \
+    X(kRoomSwapped, 6023)                                                                                              \
+    X(kRoomCourtRequest, 6024)                                                                                         \
+    X(kRoomCourt, 6025)                                                                                                \
+    X(kRoomKick, 6027)                                                                                                 \
+    X(kRoomKicked, 6028)                                                                                               \
+    X(kRoomUserList, 5012)                                                                                             \
+    X(kRoomUserAdded, 5014)                                                                                            \
+    X(kRoomUserLeft, 5016)                                                                                             \
+    X(kRoomUserInfoRequest, 5018)                                                                                      \
+    X(kRoomUserInfo, 5019)                                                                                             \
+    X(kRoomMatchHost, 6102)                                                                                            \
+    X(kRoomPeerHello, 6103)                                                                                            \
+    X(kRoomProbeAddresses, 6104)                                                                                       \
+    X(kRoomProbesSent, 6105)                                                                                           \
+    X(kRoomHostAddress, 6106)                                                                                          \
+    X(kRoomMatchStart, 6110)                                                                                           \
+    X(kRoomStartRefused, 6118)                                                                                         \
+    X(kRoomMatchType, 6323)                                                                                            \
+    X(kChatRoomMove, 6306)                                                                                             \
+    X(kChatRoomWalk, 6307)                                                                                             \
+    X(kRoomEquipment, 7014)                                                                                            \
+    X(kRoomPlacesClosed, 7501)                                                                                         \
+    X(kRoomPlaceClosed, 7502)                                                                                          \
+    X(kRoomGuardianSlots, 7503)                                                                                        \
     X(kRoomGuardianSlotInfo, 7504)
 
 // Making (5001: text name (30), u8 kind, u8 mode, u8 match length, u8 size, u8 private, u8 court,
@@ -162,31 +162,31 @@
 // (5007: u8 kind, u8 mode (2 guardian), u8 size, each 255 or 0 for any, u8 observer) is answered
 // as an entry (5004). The answers to making (5002) and entering (5004) a room: i16 result, u8
 // kind, i32 chat kind, u8 court.
-#define KORVEL_LOBBY_COMMANDS(X) \
-    X(kMakeRoom, 5001) \
-    X(kMakeRoomResult, 5002) \
-    X(kEnterRoom, 5003) \
-    X(kEnterRoomResult, 5004) \
-    X(kRoomListRequest, 5005) \
-    X(kRoomList, 5006) \
-    X(kQuickJoin, 5007) \
+#define KORVEL_LOBBY_COMMANDS(X)                                                                                       \
+    X(kMakeRoom, 5001)                                                                                                 \
+    X(kMakeRoomResult, 5002)                                                                                           \
+    X(kEnterRoom, 5003)                                                                                                \
+    X(kEnterRoomResult, 5004)                                                                                          \
+    X(kRoomListRequest, 5005)                                                                                          \
+    X(kRoomList, 5006)                                                                                                 \
+    X(kQuickJoin, 5007)                                                                                                \
     X(kFilteredRoomListRequest, 5100)
 
 // What the stage manager reads whatever screen is up: 4006 UTF-16 notice; 7009 i32 cash, i32
 // gold; 8501 u8 event kind (0 gold event, 8 bytes more; 2 buddy event).
-#define KORVEL_STAGE_MANAGER_COMMANDS(X) \
-    X(kNotice, 4006) \
-    X(kMoneyUpdate, 7009) \
+#define KORVEL_STAGE_MANAGER_COMMANDS(X)                                                                               \
+    X(kNotice, 4006)                                                                                                   \
+    X(kMoneyUpdate, 7009)                                                                                              \
     X(kEventNotice, 8501)
 
 // The dungeon gates of the house maps. Client to server: 9800 i32 quest index, u8 gate column,
 // u8 gate row, u8 origin map (open a gate); 9802 no field (close it). Server to client: 9801 u8
 // error, i32 quest index, i32 seed, u8 gate column, u8 gate row, u8 origin map; 9803 u8 value (0
 // closes the gate).
-#define KORVEL_DUNGEON_GATE_COMMANDS(X) \
-    X(kDungeonGateOpen, 9800) \
-    X(kDungeonGateOpened, 9801) \
-    X(kDungeonGateClose, 9802) \
+#define KORVEL_DUNGEON_GATE_COMMANDS(X)                                                                                \
+    X(kDungeonGateOpen, 9800)                                                                                          \
+    X(kDungeonGateOpened, 9801)                                                                                        \
+    X(kDungeonGateClose, 9802)                                                                                         \
     X(kDungeonGateClosed, 9803)
 
 // The characters of the town and house maps. Client to server: 6309 u8 map index, u8 direction
@@ -196,13 +196,13 @@
 // motion, u8 value (a monster's move); 9804 u8 map index, u16 count (1), u16 column, u16 row (a
 // monster wanted at a spawn point). Server to client: 6310 u16 room position, then the step as
 // 6309's; 6312 u16 monster id, u8 map index, u16 column, u16 row, u8 direction code, u8 motion.
-#define KORVEL_MAP_CHARACTER_COMMANDS(X) \
-    X(kMapStep, 6309) \
-    X(kMapRemoteStep, 6310) \
-    X(kMapMonsterMove, 6311) \
-    X(kMapMonsterStep, 6312) \
-    X(kMapSpawnRequest, 9804) \
-    X(kMapPickupItem, 9808) \
+#define KORVEL_MAP_CHARACTER_COMMANDS(X)                                                                               \
+    X(kMapStep, 6309)                                                                                                  \
+    X(kMapRemoteStep, 6310)                                                                                            \
+    X(kMapMonsterMove, 6311)                                                                                           \
+    X(kMapMonsterStep, 6312)                                                                                           \
+    X(kMapSpawnRequest, 9804)                                                                                          \
+    X(kMapPickupItem, 9808)                                                                                            \
     X(kMapChangeRequest, 6410)
 
 // The house room (server to client unless noted): 6308 client to server u8 map, u16 column, u16
@@ -213,14 +213,14 @@
 // id, i32 item index, i32 count (a material obtained); 9805 u16 monster id, u8 map, u16 column, u16
 // row, u16 monster kind; 9806 u8 on (monster spawning); 9807 u8 map, u16 column, u16 row, u8 box
 // id (an item box); 9810 u8 box id (the box taken).
-#define KORVEL_HOUSE_ROOM_COMMANDS(X) \
-    X(kHouseWalkRequest, 6308) \
-    X(kHouseMotion, 6409) \
-    X(kHouseMapMove, 6411) \
-    X(kMaterialObtained, 9700) \
-    X(kMonsterSpawn, 9805) \
-    X(kMonsterSpawning, 9806) \
-    X(kItemBoxSpawn, 9807) \
+#define KORVEL_HOUSE_ROOM_COMMANDS(X)                                                                                  \
+    X(kHouseWalkRequest, 6308)                                                                                         \
+    X(kHouseMotion, 6409)                                                                                              \
+    X(kHouseMapMove, 6411)                                                                                             \
+    X(kMaterialObtained, 9700)                                                                                         \
+    X(kMonsterSpawn, 9805)                                                                                             \
+    X(kMonsterSpawning, 9806)                                                                                          \
+    X(kItemBoxSpawn, 9807)                                                                                             \
     X(kItemBoxRemove, 9810)
 
 // Messenger (server to client unless noted). Texts: name 12, memo text 200 characters.
@@ -243,40 +243,40 @@
 // u8 box, i32 memo id; 8601 wstr(13) receiver, wstr(201) memo, i32 item uid (0 none), u8 gold type,
 // i32 gold; 8606, 8608, 8610 i32 parcel id (cancel, return, accept), answered by 8607, 8609, 8611
 // i16 result; 9031 and 9034 text friend name, u16 friend location (invite, go to).
-#define KORVEL_MESSENGER_COMMANDS(X) \
-    X(kFriendRequest, 8001) \
-    X(kFriendRequestResult, 8002) \
-    X(kFriendRequests, 8004) \
-    X(kFriendRequestAnswer, 8005) \
-    X(kFriendList, 8010) \
-    X(kFriendAdded, 8018) \
-    X(kFriendChannel, 8020) \
-    X(kFriendDelete, 8021) \
-    X(kFriendDeleted, 8022) \
-    X(kFriendDeletedNotices, 8023) \
-    X(kFriendDeletedSeen, 8024) \
-    X(kMemoSend, 8031) \
-    X(kMemoSent, 8032) \
-    X(kMemoReceived, 8033) \
-    X(kMemoDelete, 8034) \
-    X(kMemoPageRequest, 8035) \
-    X(kMemoPage, 8036) \
-    X(kMemoRead, 8039) \
-    X(kGiftReceived, 8053) \
-    X(kParcelSend, 8601) \
-    X(kParcelReceived, 8603) \
-    X(kParcelPageRequest, 8604) \
-    X(kParcelPage, 8605) \
-    X(kParcelCancel, 8606) \
-    X(kParcelCancelResult, 8607) \
-    X(kParcelReturn, 8608) \
-    X(kParcelReturnResult, 8609) \
-    X(kParcelAccept, 8610) \
-    X(kParcelAcceptResult, 8611) \
-    X(kFriendInvite, 9031) \
-    X(kHouseInviteResult, 9032) \
-    X(kHouseInvite, 9033) \
-    X(kFriendGoTo, 9034) \
+#define KORVEL_MESSENGER_COMMANDS(X)                                                                                   \
+    X(kFriendRequest, 8001)                                                                                            \
+    X(kFriendRequestResult, 8002)                                                                                      \
+    X(kFriendRequests, 8004)                                                                                           \
+    X(kFriendRequestAnswer, 8005)                                                                                      \
+    X(kFriendList, 8010)                                                                                               \
+    X(kFriendAdded, 8018)                                                                                              \
+    X(kFriendChannel, 8020)                                                                                            \
+    X(kFriendDelete, 8021)                                                                                             \
+    X(kFriendDeleted, 8022)                                                                                            \
+    X(kFriendDeletedNotices, 8023)                                                                                     \
+    X(kFriendDeletedSeen, 8024)                                                                                        \
+    X(kMemoSend, 8031)                                                                                                 \
+    X(kMemoSent, 8032)                                                                                                 \
+    X(kMemoReceived, 8033)                                                                                             \
+    X(kMemoDelete, 8034)                                                                                               \
+    X(kMemoPageRequest, 8035)                                                                                          \
+    X(kMemoPage, 8036)                                                                                                 \
+    X(kMemoRead, 8039)                                                                                                 \
+    X(kGiftReceived, 8053)                                                                                             \
+    X(kParcelSend, 8601)                                                                                               \
+    X(kParcelReceived, 8603)                                                                                           \
+    X(kParcelPageRequest, 8604)                                                                                        \
+    X(kParcelPage, 8605)                                                                                               \
+    X(kParcelCancel, 8606)                                                                                             \
+    X(kParcelCancelResult, 8607)                                                                                       \
+    X(kParcelReturn, 8608)                                                                                             \
+    X(kParcelReturnResult, 8609)                                                                                       \
+    X(kParcelAccept, 8610)                                                                                             \
+    X(kParcelAcceptResult, 8611)                                                                                       \
+    X(kFriendInvite, 9031)                                                                                             \
+    X(kHouseInviteResult, 9032)                                                                                        \
+    X(kHouseInvite, 9033)                                                                                              \
+    X(kFriendGoTo, 9034)                                                                                               \
     X(kHouseInviteAnswer, 9035)
 
 // Guild: the list requests carry i32 id of the last record held (0: from the start; 8205 has no
@@ -288,47 +288,47 @@
 // 8206); 8221 u8 approve, i32 applicant -> 8222 u8 decision, i16; 8223 i32 member -> 8224 i16;
 // 8225 u8 nominate, i32 member -> 8226 u8 mode, i16; 8227 i32 member -> 8228 i16; 8230 (none) ->
 // 8231 i16; 8233 i32 amount -> 8234 i16, on 0 i32 guild gold.
-#define KORVEL_GUILD_COMMANDS(X) \
-    X(kGuildNameCheck, 8201) \
-    X(kGuildNameCheckReply, 8202) \
-    X(kGuildCreate, 8203) \
-    X(kGuildCreateReply, 8204) \
-    X(kGuildOwnRequest, 8205) \
-    X(kGuildOwn, 8206) \
-    X(kGuildListRequest, 8207) \
-    X(kGuildList, 8208) \
-    X(kGuildJoin, 8209) \
-    X(kGuildJoinReply, 8210) \
-    X(kGuildLeave, 8212) \
-    X(kGuildLeaveReply, 8213) \
-    X(kGuildInfoChange, 8215) \
-    X(kGuildApplicantsRequest, 8216) \
-    X(kGuildApplicants, 8217) \
-    X(kGuildMembersRequest, 8218) \
-    X(kGuildMembers, 8219) \
-    X(kGuildDecideApplicant, 8221) \
-    X(kGuildDecideApplicantReply, 8222) \
-    X(kGuildNominateMaster, 8223) \
-    X(kGuildNominateMasterReply, 8224) \
-    X(kGuildSubMaster, 8225) \
-    X(kGuildSubMasterReply, 8226) \
-    X(kGuildExpel, 8227) \
-    X(kGuildExpelReply, 8228) \
-    X(kGuildDissolve, 8230) \
-    X(kGuildDissolveReply, 8231) \
-    X(kGuildWithdrawGold, 8233) \
-    X(kGuildWithdrawGoldReply, 8234) \
-    X(kGuildGoldLogRequest, 8236) \
+#define KORVEL_GUILD_COMMANDS(X)                                                                                       \
+    X(kGuildNameCheck, 8201)                                                                                           \
+    X(kGuildNameCheckReply, 8202)                                                                                      \
+    X(kGuildCreate, 8203)                                                                                              \
+    X(kGuildCreateReply, 8204)                                                                                         \
+    X(kGuildOwnRequest, 8205)                                                                                          \
+    X(kGuildOwn, 8206)                                                                                                 \
+    X(kGuildListRequest, 8207)                                                                                         \
+    X(kGuildList, 8208)                                                                                                \
+    X(kGuildJoin, 8209)                                                                                                \
+    X(kGuildJoinReply, 8210)                                                                                           \
+    X(kGuildLeave, 8212)                                                                                               \
+    X(kGuildLeaveReply, 8213)                                                                                          \
+    X(kGuildInfoChange, 8215)                                                                                          \
+    X(kGuildApplicantsRequest, 8216)                                                                                   \
+    X(kGuildApplicants, 8217)                                                                                          \
+    X(kGuildMembersRequest, 8218)                                                                                      \
+    X(kGuildMembers, 8219)                                                                                             \
+    X(kGuildDecideApplicant, 8221)                                                                                     \
+    X(kGuildDecideApplicantReply, 8222)                                                                                \
+    X(kGuildNominateMaster, 8223)                                                                                      \
+    X(kGuildNominateMasterReply, 8224)                                                                                 \
+    X(kGuildSubMaster, 8225)                                                                                           \
+    X(kGuildSubMasterReply, 8226)                                                                                      \
+    X(kGuildExpel, 8227)                                                                                               \
+    X(kGuildExpelReply, 8228)                                                                                          \
+    X(kGuildDissolve, 8230)                                                                                            \
+    X(kGuildDissolveReply, 8231)                                                                                       \
+    X(kGuildWithdrawGold, 8233)                                                                                        \
+    X(kGuildWithdrawGoldReply, 8234)                                                                                   \
+    X(kGuildGoldLogRequest, 8236)                                                                                      \
     X(kGuildGoldLog, 8237)
 
 // Ranking: 8301 i32 season, u8 kind (0 personal, 1 guild), u8 sub, text name; 8303 i32 season,
 // u8 kind, u8 sub, i32 page (from 1); 8304 i16 result, on 0 i32 season, u8 kind, u8 sub, i8
 // count, count x {i32 rank, u8 emblem, i32 value, text name, u8 level, i32 experience, i32 wins,
 // i32 losses, i32 points}.
-#define KORVEL_RANKING_COMMANDS(X) \
-    X(kRankingSearch, 8301) \
-    X(kRankingSearchAnswer, 8302) \
-    X(kRankingPageRequest, 8303) \
+#define KORVEL_RANKING_COMMANDS(X)                                                                                     \
+    X(kRankingSearch, 8301)                                                                                            \
+    X(kRankingSearchAnswer, 8302)                                                                                      \
+    X(kRankingPageRequest, 8303)                                                                                       \
     X(kRankingPage, 8304)
 
 // The inventory. An item list is an i16 count and count x 22-byte record {i32 uid, u8 category,
@@ -345,31 +345,31 @@
 // 8064 i16 result, then on 0 an item list: items received
 // 7100 client to server: i32 uid of a timed item whose expiry passed
 // 7130 client to server: i32 uid of the pet item fed to the current pet
-#define KORVEL_INVENTORY_COMMANDS(X) \
-    X(kInventoryList, 4206) \
-    X(kItemsRemoved, 4207) \
-    X(kWearReply, 7012) \
-    X(kItemsChanged, 7017) \
-    X(kSpecialSlots, 7025) \
-    X(kItemCount, 7027) \
-    X(kItemRemoved, 7028) \
-    X(kItemExpired, 7100) \
-    X(kQuickSlots, 7129) \
-    X(kFeedPet, 7130) \
-    X(kPetItemSlots, 7132) \
-    X(kInventoryIgnored, 7133) \
-    X(kCardSlots, 7202) \
-    X(kToolSlots, 7429) \
+#define KORVEL_INVENTORY_COMMANDS(X)                                                                                   \
+    X(kInventoryList, 4206)                                                                                            \
+    X(kItemsRemoved, 4207)                                                                                             \
+    X(kWearReply, 7012)                                                                                                \
+    X(kItemsChanged, 7017)                                                                                             \
+    X(kSpecialSlots, 7025)                                                                                             \
+    X(kItemCount, 7027)                                                                                                \
+    X(kItemRemoved, 7028)                                                                                              \
+    X(kItemExpired, 7100)                                                                                              \
+    X(kQuickSlots, 7129)                                                                                               \
+    X(kFeedPet, 7130)                                                                                                  \
+    X(kPetItemSlots, 7132)                                                                                             \
+    X(kInventoryIgnored, 7133)                                                                                         \
+    X(kCardSlots, 7202)                                                                                                \
+    X(kToolSlots, 7429)                                                                                                \
     X(kItemsReceived, 8064)
 
 // Match results: 6216 the finishing order, u8 n, n x {i16 player id, i16, i32 experience, i32
 // gold, i32 bonus flags}. Guardian battle rewards: 7505 u8 status, on 0 four x {u8 kind (0
 // product, 1 material), i32 item index, i32 count}; 7506 client to server: u8 card index 0..3;
 // 7507 i8 room slot of the picking player, i8 card index, u8 kind, i32 item index, i32 count.
-#define KORVEL_MATCH_RESULT_COMMANDS(X) \
-    X(kGameResultRank, 6216) \
-    X(kGuardianRewards, 7505) \
-    X(kGuardianPick, 7506) \
+#define KORVEL_MATCH_RESULT_COMMANDS(X)                                                                                \
+    X(kGameResultRank, 6216)                                                                                           \
+    X(kGuardianRewards, 7505)                                                                                          \
+    X(kGuardianPick, 7506)                                                                                             \
     X(kGuardianChoice, 7507)
 
 // Character creation and room options, sent by the popups and slot cards (client to server
@@ -384,21 +384,21 @@
 // 6030 text password (empty: none); 6031 u8 level range (255 off); 6322 u8 guardian flag
 // 7021 5 x u8 STR STA DEX WIL points left
 // 7500 u8 place, u8 1 when the place was open (close it), 0 when closed (open it)
-#define KORVEL_CHARACTER_POPUP_COMMANDS(X) \
-    X(kNameCheck, 4121) \
-    X(kNameCheckReply, 4122) \
-    X(kCreateCharacter, 4123) \
-    X(kCreateCharacterReply, 4124) \
-    X(kSelectModel, 4126) \
-    X(kSelectModelReply, 4127) \
-    X(kCharDetailsRequest, 4103) \
-    X(kCharDetails, 4104) \
-    X(kDeleteCharacter, 7019) \
-    X(kDeleteCharacterReply, 7020) \
-    X(kRoomPassword, 6030) \
-    X(kRoomLevelRange, 6031) \
-    X(kRoomGuardianMode, 6322) \
-    X(kApplyStats, 7021) \
+#define KORVEL_CHARACTER_POPUP_COMMANDS(X)                                                                             \
+    X(kNameCheck, 4121)                                                                                                \
+    X(kNameCheckReply, 4122)                                                                                           \
+    X(kCreateCharacter, 4123)                                                                                          \
+    X(kCreateCharacterReply, 4124)                                                                                     \
+    X(kSelectModel, 4126)                                                                                              \
+    X(kSelectModelReply, 4127)                                                                                         \
+    X(kCharDetailsRequest, 4103)                                                                                       \
+    X(kCharDetails, 4104)                                                                                              \
+    X(kDeleteCharacter, 7019)                                                                                          \
+    X(kDeleteCharacterReply, 7020)                                                                                     \
+    X(kRoomPassword, 6030)                                                                                             \
+    X(kRoomLevelRange, 6031)                                                                                           \
+    X(kRoomGuardianMode, 6322)                                                                                         \
+    X(kApplyStats, 7021)                                                                                               \
     X(kRoomPlaceClose, 7500)
 
 // The shop, client to server unless noted:
@@ -408,15 +408,15 @@
 // 7008 (no body): the money, answered by 7009; 7011 12 x i32 part item indices: wear them
 // 8051 wstr(13) receiver, wstr(201) memo, i32 product index, u8 option: a gift; 8052 i16 result,
 //      on 0 a sent-memo record; 9083 (no body): the shop was opened
-#define KORVEL_SHOP_COMMANDS(X) \
-    X(kMoneyRequest, 7008) \
-    X(kWearLook, 7011) \
-    X(kBuyProducts, 7015) \
-    X(kBuyProductsReply, 7016) \
-    X(kGiftProduct, 8051) \
-    X(kGiftProductReply, 8052) \
-    X(kCouponNumber, 8503) \
-    X(kCouponReply, 8504) \
+#define KORVEL_SHOP_COMMANDS(X)                                                                                        \
+    X(kMoneyRequest, 7008)                                                                                             \
+    X(kWearLook, 7011)                                                                                                 \
+    X(kBuyProducts, 7015)                                                                                              \
+    X(kBuyProductsReply, 7016)                                                                                         \
+    X(kGiftProduct, 8051)                                                                                              \
+    X(kGiftProductReply, 8052)                                                                                         \
+    X(kCouponNumber, 8503)                                                                                             \
+    X(kCouponReply, 8504)                                                                                              \
     X(kShopOpened, 9083)
 
 // The pocket's item popups and the lottery machine, client to server unless noted (no request
@@ -431,26 +431,26 @@
 // i32 price; 7437 i32 uid: merge its stacks. Answers: 7433 i8 sale result; 7434 i16 n, n x i32
 // uid sold; 7436 (split) and 7438 (merge) i16 result, on 0 an item list; 8602 i16 result, on 0
 // the sent parcel; 9151 i16 result, on 0 an item list (the mix).
-#define KORVEL_POCKET_COMMANDS(X) \
-    X(kSendSpecialSlots, 7024) \
-    X(kSendQuickSlots, 7128) \
-    X(kSendPetItemSlots, 7131) \
-    X(kSendCards, 7201) \
-    X(kSendToolSlots, 7428) \
-    X(kSellPriceRequest, 7430) \
-    X(kSellPrice, 7431) \
-    X(kSellItem, 7432) \
-    X(kSellReply, 7433) \
-    X(kItemsSold, 7434) \
-    X(kSplitItem, 7435) \
-    X(kSplitReply, 7436) \
-    X(kMergeItem, 7437) \
-    X(kMergeReply, 7438) \
-    X(kParcelSendReply, 8602) \
-    X(kPocketOpened, 9084) \
-    X(kTransmute, 9150) \
-    X(kTransmuteReply, 9151) \
-    X(kLotteryPull, 8070) \
+#define KORVEL_POCKET_COMMANDS(X)                                                                                      \
+    X(kSendSpecialSlots, 7024)                                                                                         \
+    X(kSendQuickSlots, 7128)                                                                                           \
+    X(kSendPetItemSlots, 7131)                                                                                         \
+    X(kSendCards, 7201)                                                                                                \
+    X(kSendToolSlots, 7428)                                                                                            \
+    X(kSellPriceRequest, 7430)                                                                                         \
+    X(kSellPrice, 7431)                                                                                                \
+    X(kSellItem, 7432)                                                                                                 \
+    X(kSellReply, 7433)                                                                                                \
+    X(kItemsSold, 7434)                                                                                                \
+    X(kSplitItem, 7435)                                                                                                \
+    X(kSplitReply, 7436)                                                                                               \
+    X(kMergeItem, 7437)                                                                                                \
+    X(kMergeReply, 7438)                                                                                               \
+    X(kParcelSendReply, 8602)                                                                                          \
+    X(kPocketOpened, 9084)                                                                                             \
+    X(kTransmute, 9150)                                                                                                \
+    X(kTransmuteReply, 9151)                                                                                           \
+    X(kLotteryPull, 8070)                                                                                              \
     X(kLotteryResult, 8071)
 
 // The match, client to server: 6109 ready (the intro may start), sent once 2 s into the wait for
@@ -488,47 +488,47 @@
 // n, n x {i16 player id, text name, u8 level, i32 wins, i32 losses, i32 streak}; 6204 the score
 // board resets; 6218 i16 n, n x {i16 player id, f32 x, f32 z} (line-up); 6220 u8 team, u8 line-up
 // slot, u8 guardian value (a guardian round); 7508 i16 error, on 0 an item list (guardian rewards).
-#define KORVEL_MATCH_COMMANDS(X) \
-    X(kFieldItemSpawn, 3100) \
-    X(kFieldItemExpire, 3101) \
-    X(kFieldItemPickup, 3102) \
-    X(kFieldItemGive, 3104) \
-    X(kMatchReady, 6109) \
-    X(kMatchIntro, 6112) \
-    X(kMatchIntroDone, 6113) \
-    X(kMatchTeams, 6202) \
-    X(kMatchRoundStart, 6206) \
-    X(kMatchPoint, 6207) \
-    X(kMatchPointResult, 6208) \
-    X(kMatchGameScore, 6210) \
-    X(kMatchOver, 6212) \
-    X(kMatchOwnResult, 6214) \
-    X(kHitPointChange, 6221) \
-    X(kHitPointResult, 6222) \
-    X(kShotReport, 6224) \
-    X(kItemPickup, 6313) \
-    X(kSkillCast, 6315) \
-    X(kSkillCastStart, 6316) \
-    X(kCastBlock, 6317) \
-    X(kStatsReport, 6318) \
-    X(kPlayerStats, 6319) \
-    X(kStruggleDirection, 6320) \
-    X(kStruggleFree, 6321) \
-    X(kDropObjectPlaced, 3200) \
-    X(kDropObjectTriggered, 3201) \
-    X(kDropObjectTouched, 3202) \
-    X(kAreaObjectTouched, 3203) \
-    X(kAreaObjectRemoved, 3204) \
-    X(kAreaSkillPlaced, 3205) \
-    X(kAreaObjectSpawned, 3206) \
-    X(kTutorialProgress, 7031) \
-    X(kMatchPlayerLeft, 6018) \
-    X(kMatchCameraReset, 6114) \
-    X(kMatchLevelUp, 6115) \
-    X(kMatchGameRecords, 6116) \
-    X(kMatchScoreReset, 6204) \
-    X(kMatchLineUp, 6218) \
-    X(kMatchGuardianRound, 6220) \
+#define KORVEL_MATCH_COMMANDS(X)                                                                                       \
+    X(kFieldItemSpawn, 3100)                                                                                           \
+    X(kFieldItemExpire, 3101)                                                                                          \
+    X(kFieldItemPickup, 3102)                                                                                          \
+    X(kFieldItemGive, 3104)                                                                                            \
+    X(kMatchReady, 6109)                                                                                               \
+    X(kMatchIntro, 6112)                                                                                               \
+    X(kMatchIntroDone, 6113)                                                                                           \
+    X(kMatchTeams, 6202)                                                                                               \
+    X(kMatchRoundStart, 6206)                                                                                          \
+    X(kMatchPoint, 6207)                                                                                               \
+    X(kMatchPointResult, 6208)                                                                                         \
+    X(kMatchGameScore, 6210)                                                                                           \
+    X(kMatchOver, 6212)                                                                                                \
+    X(kMatchOwnResult, 6214)                                                                                           \
+    X(kHitPointChange, 6221)                                                                                           \
+    X(kHitPointResult, 6222)                                                                                           \
+    X(kShotReport, 6224)                                                                                               \
+    X(kItemPickup, 6313)                                                                                               \
+    X(kSkillCast, 6315)                                                                                                \
+    X(kSkillCastStart, 6316)                                                                                           \
+    X(kCastBlock, 6317)                                                                                                \
+    X(kStatsReport, 6318)                                                                                              \
+    X(kPlayerStats, 6319)                                                                                              \
+    X(kStruggleDirection, 6320)                                                                                        \
+    X(kStruggleFree, 6321)                                                                                             \
+    X(kDropObjectPlaced, 3200)                                                                                         \
+    X(kDropObjectTriggered, 3201)                                                                                      \
+    X(kDropObjectTouched, 3202)                                                                                        \
+    X(kAreaObjectTouched, 3203)                                                                                        \
+    X(kAreaObjectRemoved, 3204)                                                                                        \
+    X(kAreaSkillPlaced, 3205)                                                                                          \
+    X(kAreaObjectSpawned, 3206)                                                                                        \
+    X(kTutorialProgress, 7031)                                                                                         \
+    X(kMatchPlayerLeft, 6018)                                                                                          \
+    X(kMatchCameraReset, 6114)                                                                                         \
+    X(kMatchLevelUp, 6115)                                                                                             \
+    X(kMatchGameRecords, 6116)                                                                                         \
+    X(kMatchScoreReset, 6204)                                                                                          \
+    X(kMatchLineUp, 6218)                                                                                              \
+    X(kMatchGuardianRound, 6220)                                                                                       \
     X(kGuardianItemsAdded, 7508)
 
 // The event mini-games of the town and quest maps: fishing and fruit trees. Requests (client to
@@ -541,35 +541,35 @@
 // float; 11306 u16 room position, u16 column, u16 row, u8 has fruit; 11325 and 11330 u16 room
 // position, u16 column, u16 row, u16 map index; 11503 u16 fish id, u8 state, f32 target x, f32
 // target z, f32 speed; 11505 u16 fish id, u16 bait index, f32 speed; 11507 u16 fish id, u8 state.
-#define KORVEL_MINIGAME_COMMANDS(X) \
-    X(kFishSpawn, 11005) \
-    X(kFishResyncRequest, 11010) \
-    X(kFishState, 11020) \
-    X(kFishBite, 11124) \
-    X(kBaitRemoved, 11125) \
-    X(kFishDestroy, 11135) \
-    X(kStartFishing, 11205) \
-    X(kStartFishingReply, 11206) \
-    X(kCreateBait, 11208) \
-    X(kRemoteFloat, 11209) \
-    X(kReelIn, 11212) \
-    X(kLandFish, 11226) \
-    X(kShakeTree, 11305) \
-    X(kShakeTreeReply, 11306) \
-    X(kEndShake, 11312) \
-    X(kTreeShakeEnded, 11325) \
-    X(kTreeResult, 11326) \
-    X(kFruitDropped, 11330) \
-    X(kFishGoes, 11503) \
-    X(kFishDashes, 11505) \
+#define KORVEL_MINIGAME_COMMANDS(X)                                                                                    \
+    X(kFishSpawn, 11005)                                                                                               \
+    X(kFishResyncRequest, 11010)                                                                                       \
+    X(kFishState, 11020)                                                                                               \
+    X(kFishBite, 11124)                                                                                                \
+    X(kBaitRemoved, 11125)                                                                                             \
+    X(kFishDestroy, 11135)                                                                                             \
+    X(kStartFishing, 11205)                                                                                            \
+    X(kStartFishingReply, 11206)                                                                                       \
+    X(kCreateBait, 11208)                                                                                              \
+    X(kRemoteFloat, 11209)                                                                                             \
+    X(kReelIn, 11212)                                                                                                  \
+    X(kLandFish, 11226)                                                                                                \
+    X(kShakeTree, 11305)                                                                                               \
+    X(kShakeTreeReply, 11306)                                                                                          \
+    X(kEndShake, 11312)                                                                                                \
+    X(kTreeShakeEnded, 11325)                                                                                          \
+    X(kTreeResult, 11326)                                                                                              \
+    X(kFruitDropped, 11330)                                                                                            \
+    X(kFishGoes, 11503)                                                                                                \
+    X(kFishDashes, 11505)                                                                                              \
     X(kFishCaught, 11507)
 
 // The single-player map quests: 8710 asks for the quest log (no body); 8711 u16 count, count x
 // {i16 challenge index, i16 successes, u16 attempts}; 8712 i16 challenge index: a challenge begins
 // (no answer).
-#define KORVEL_MAP_QUEST_COMMANDS(X) \
-    X(kMapQuestLogRequest, 8710) \
-    X(kMapQuestLog, 8711) \
+#define KORVEL_MAP_QUEST_COMMANDS(X)                                                                                   \
+    X(kMapQuestLogRequest, 8710)                                                                                       \
+    X(kMapQuestLog, 8711)                                                                                              \
     X(kChallengeStart, 8712)
 
 // The house screen, client to server unless noted: 9550 (no body) asks for the arrangement;
@@ -578,22 +578,23 @@
 // item index, u8 map, u8 rotation, u8 col, u8 row}: new and moved pieces, or a house part used;
 // 9553 i32 placed-item id: a listed piece back in the pocket; 9554 (no body): the house cleared;
 // 9701 (server to client) u16 (unused), then an item list: items come into the inventory.
-#define KORVEL_HOUSE_COMMANDS(X) \
-    X(kHouseFurnitureRequest, 9550) \
-    X(kHouseFurnitureList, 9551) \
-    X(kHouseFurnitureArrange, 9552) \
-    X(kHouseFurnitureRemove, 9553) \
-    X(kHouseFurnitureClear, 9554) \
+#define KORVEL_HOUSE_COMMANDS(X)                                                                                       \
+    X(kHouseFurnitureRequest, 9550)                                                                                    \
+    X(kHouseFurnitureList, 9551)                                                                                       \
+    X(kHouseFurnitureArrange, 9552)                                                                                    \
+    X(kHouseFurnitureRemove, 9553)                                                                                     \
+    X(kHouseFurnitureClear, 9554)                                                                                      \
     X(kHouseItemsAdded, 9701)
 
-#define KORVEL_GAME_COMMANDS(X) \
-    KORVEL_SESSION_COMMANDS(X) KORVEL_RELAY_COMMANDS(X) KORVEL_ACCOUNT_COMMANDS(X) KORVEL_ROOM_COMMANDS(X) \
-    KORVEL_LOBBY_COMMANDS(X) KORVEL_STAGE_MANAGER_COMMANDS(X) KORVEL_DUNGEON_GATE_COMMANDS(X) KORVEL_MAP_CHARACTER_COMMANDS(X) \
-    KORVEL_HOUSE_ROOM_COMMANDS(X) \
-    KORVEL_MESSENGER_COMMANDS(X) KORVEL_GUILD_COMMANDS(X) KORVEL_RANKING_COMMANDS(X) \
-    KORVEL_INVENTORY_COMMANDS(X) KORVEL_MATCH_RESULT_COMMANDS(X) KORVEL_CHARACTER_POPUP_COMMANDS(X) \
-    KORVEL_SHOP_COMMANDS(X) KORVEL_POCKET_COMMANDS(X) KORVEL_MATCH_COMMANDS(X) KORVEL_MINIGAME_COMMANDS(X) \
-    KORVEL_MAP_QUEST_COMMANDS(X) KORVEL_HOUSE_COMMANDS(X)
+#define KORVEL_GAME_COMMANDS(X)                                                                                        \
+    KORVEL_SESSION_COMMANDS(X)                                                                                         \
+    KORVEL_RELAY_COMMANDS(X) KORVEL_ACCOUNT_COMMANDS(X) KORVEL_ROOM_COMMANDS(X) KORVEL_LOBBY_COMMANDS(X)               \
+        KORVEL_STAGE_MANAGER_COMMANDS(X) KORVEL_DUNGEON_GATE_COMMANDS(X) KORVEL_MAP_CHARACTER_COMMANDS(X)              \
+            KORVEL_HOUSE_ROOM_COMMANDS(X) KORVEL_MESSENGER_COMMANDS(X) KORVEL_GUILD_COMMANDS(X)                        \
+                KORVEL_RANKING_COMMANDS(X) KORVEL_INVENTORY_COMMANDS(X) KORVEL_MATCH_RESULT_COMMANDS(X)                \
+                    KORVEL_CHARACTER_POPUP_COMMANDS(X) KORVEL_SHOP_COMMANDS(X) KORVEL_POCKET_COMMANDS(X)               \
+                        KORVEL_MATCH_COMMANDS(X) KORVEL_MINIGAME_COMMANDS(X) KORVEL_MAP_QUEST_COMMANDS(X)              \
+                            KORVEL_HOUSE_COMMANDS(X)
 
 namespace GameProtocol
 {

@@ -1,9 +1,9 @@
 #include "client/net/NetworkPools.h"
 
-#include "client/net/sockets/CCommunicationInfo.h"
-#include "client/net/sockets/CPing.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
+#include "client/net/sockets/CCommunicationInfo.h"
+#include "client/net/sockets/CPing.h"
 
 namespace
 {

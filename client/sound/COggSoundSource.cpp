@@ -7,8 +7,7 @@ namespace
 const int kDecodeChunk = 4096;
 }
 
-COggSoundSource::COggSoundSource()
-    : m_file(nullptr), m_vorbis(nullptr), m_info(nullptr), m_atEnd(FALSE)
+COggSoundSource::COggSoundSource() : m_file(nullptr), m_vorbis(nullptr), m_info(nullptr), m_atEnd(FALSE)
 {
 }
 

@@ -7,8 +7,8 @@
 
 CSound::CSound(IDirectSoundBuffer** buffers, DWORD bufferSize, DWORD bufferCount, CSoundSource* source,
                DWORD creationFlags)
-    : m_buffers(nullptr), m_bufferSize(bufferSize), m_bufferCount(0), m_creationFlags(creationFlags),
-      m_source(source), m_loop(FALSE)
+    : m_buffers(nullptr), m_bufferSize(bufferSize), m_bufferCount(0), m_creationFlags(creationFlags), m_source(source),
+      m_loop(FALSE)
 {
     if (buffers != nullptr && bufferCount > 0)
     {

@@ -2,8 +2,8 @@
 
 #include "engine/include/KepPlatform.h"
 
-#include <mmsystem.h>
 #include <dsound.h>
+#include <mmsystem.h>
 
 class CSoundSource;
 

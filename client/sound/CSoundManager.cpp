@@ -15,12 +15,8 @@ const int kPathSize = MAX_PATH;
 const float kBGMVolumeDelaySeconds = 0.2f;
 
 const char* const kBGMFiles[CSoundManager::kBGMKindCount] = {
-    "Res/sound/BGM_LobbyGame.ogg",
-    "Res/sound/BGM_Waiting_Room.ogg",
-    "Res/sound/BGM_QuestMap.ogg",
-    "Res/sound/BGM_game_win.ogg",
-    "Res/sound/BGM_game_lose.ogg",
-    "Res/sound/BGM_Shop.ogg",
+    "Res/sound/BGM_LobbyGame.ogg", "Res/sound/BGM_Waiting_Room.ogg", "Res/sound/BGM_QuestMap.ogg",
+    "Res/sound/BGM_game_win.ogg",  "Res/sound/BGM_game_lose.ogg",    "Res/sound/BGM_Shop.ogg",
     "Res/sound/BGM_My_Home.ogg",
 };
 
@@ -227,8 +223,8 @@ HRESULT CSoundManager::CreateSound(CSound** sound, const char* path, DWORD creat
     return S_OK;
 }
 
-HRESULT CSoundManager::CreateSoundBuffers(CSound** sound, CSoundSource* source, DWORD creationFlags,
-                                          GUID algorithm3D, DWORD bufferCount)
+HRESULT CSoundManager::CreateSoundBuffers(CSound** sound, CSoundSource* source, DWORD creationFlags, GUID algorithm3D,
+                                          DWORD bufferCount)
 {
     if (m_device == nullptr)
         return CO_E_NOTINITIALIZED;
@@ -354,7 +350,7 @@ void CSoundManager::PlaySoundDelayed(float delaySeconds, int index, BOOL loop)
 {
     if (!m_listLoaded || m_device == nullptr)
         return;
-    m_delayedPlays.push_back(new DelayedSoundPlay{0.0f, delaySeconds, index, loop});
+    m_delayedPlays.push_back(new DelayedSoundPlay{ 0.0f, delaySeconds, index, loop });
 }
 
 void CSoundManager::StopAllSounds()

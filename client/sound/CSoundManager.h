@@ -3,8 +3,8 @@
 #include "engine/include/KepPlatform.h"
 
 // mmsystem.h renames PlaySound to PlaySoundA; included here so every caller agrees on the name.
-#include <mmsystem.h>
 #include <dsound.h>
+#include <mmsystem.h>
 
 #include <cstdio>
 #include <string>
@@ -27,7 +27,7 @@ struct DelayedSoundPlay
 class CSoundManager
 {
 public:
-    typedef HRESULT (WINAPI* DirectSoundCreateFunction)(LPCGUID device, LPDIRECTSOUND8* sound, LPUNKNOWN outer);
+    typedef HRESULT(WINAPI* DirectSoundCreateFunction)(LPCGUID device, LPDIRECTSOUND8* sound, LPUNKNOWN outer);
 
     static constexpr int kBGMKindCount = 7;
     static constexpr int kMaxSoundCount = 4096;
@@ -55,8 +55,7 @@ public:
     HRESULT CreateSoundBuffers(CSound** sound, CSoundSource* source, DWORD creationFlags, GUID algorithm3D,
                                DWORD bufferCount);
     HRESULT CreateStreamingSound(CStreamingSound** sound, const char* path, DWORD creationFlags, GUID algorithm3D);
-    HRESULT CreateStreamingBuffer(CStreamingSound** sound, CSoundSource* source, DWORD creationFlags,
-                                  GUID algorithm3D);
+    HRESULT CreateStreamingBuffer(CStreamingSound** sound, CSoundSource* source, DWORD creationFlags, GUID algorithm3D);
     // Reads lines until one does not start with '#'; false at the end of the file.
     static bool ReadListLine(char* line, FILE* file);
 

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 CSoundSource::CSoundSource()
-    : m_format(nullptr), m_memoryMode(FALSE), m_memoryStart(nullptr), m_memoryPosition(nullptr),
-      m_memorySize(0), m_size(0)
+    : m_format(nullptr), m_memoryMode(FALSE), m_memoryStart(nullptr), m_memoryPosition(nullptr), m_memorySize(0),
+      m_size(0)
 {
 }
 

@@ -4,16 +4,15 @@
 
 #include <cstring>
 
-StreamThreadState::StreamThreadState(CStreamingSound* owner)
-    : m_owner(owner)
+StreamThreadState::StreamThreadState(CStreamingSound* owner) : m_owner(owner)
 {
     SetRunning(false);
 }
 
 CStreamingSound::CStreamingSound(IDirectSoundBuffer* buffer, DWORD bufferSize, CSoundSource* source,
                                  DWORD creationFlags)
-    : CSound(&buffer, bufferSize, 1, source, creationFlags), m_writeOffset(0), m_threadState(nullptr),
-      m_progress(0), m_lastPosition(0)
+    : CSound(&buffer, bufferSize, 1, source, creationFlags), m_writeOffset(0), m_threadState(nullptr), m_progress(0),
+      m_lastPosition(0)
 {
     m_threadState = new StreamThreadState(this);
 }
@@ -108,8 +107,9 @@ HRESULT CStreamingSound::Refill()
     }
 
     // The write offset catching up with the play position means the buffer is full.
-    DWORD freeSpace = m_writeOffset < position ? position - m_writeOffset
-                    : m_writeOffset > position ? size - m_writeOffset + position : 0;
+    DWORD freeSpace = m_writeOffset < position   ? position - m_writeOffset
+                      : m_writeOffset > position ? size - m_writeOffset + position
+                                                 : 0;
     DWORD lockSize = freeSpace < size / 2 ? freeSpace : size / 2;
     if (lockSize > 0)
     {

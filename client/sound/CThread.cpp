@@ -2,8 +2,7 @@
 
 #include <process.h>
 
-CThread::CThread()
-    : m_running(1), m_thread(INVALID_HANDLE_VALUE), m_threadId(0)
+CThread::CThread() : m_running(1), m_thread(INVALID_HANDLE_VALUE), m_threadId(0)
 {
 }
 

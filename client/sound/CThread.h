@@ -8,7 +8,7 @@
 class CThread
 {
 public:
-    typedef unsigned (__stdcall* ThreadProc)(void* argument);
+    typedef unsigned(__stdcall* ThreadProc)(void* argument);
 
     CThread();
     virtual ~CThread();

@@ -3,8 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-CWaveSoundSource::CWaveSoundSource()
-    : m_mmio(nullptr), m_dataChunk(), m_riffChunk()
+CWaveSoundSource::CWaveSoundSource() : m_mmio(nullptr), m_dataChunk(), m_riffChunk()
 {
 }
 

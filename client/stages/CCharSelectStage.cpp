@@ -1,46 +1,46 @@
 #include "client/stages/CCharSelectStage.h"
 
 #include "client/Tennis/TennisGameMgr.h"
-#include "client/net/CChannelInfo.h"
 #include "client/config/CClientContext.h"
+#include "client/config/WebPages.h"
+#include "client/data/UserInfo.h"
+#include "client/gui/widgets/controls/KepGuiButton.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/net/CChannelInfo.h"
+#include "client/net/GameProtocol.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/net/packets/CSendPacket.h"
 #include "client/net/sessions/CGameNet.h"
 #include "client/popups/character/CGuiCtrlCharSlot.h"
 #include "client/popups/character/CGuiCtrlCharacter.h"
-#include "client/net/packets/CReceivePacket.h"
-#include "client/net/packets/CSendPacket.h"
+#include "client/popups/common/PopupServices.h"
 #include "client/sound/CSoundManager.h"
 #include "client/stages/CStageManager.h"
 #include "client/stages/CharSelectPackets.h"
-#include "client/net/GameProtocol.h"
-#include "client/gui/widgets/controls/KepGuiButton.h"
-#include "client/gui/widgets/dialog/KepGuiDialog.h"
-#include "client/gui/widgets/controls/KepGuiStatic.h"
-#include "client/popups/common/PopupServices.h"
-#include "client/data/UserInfo.h"
-#include "client/config/WebPages.h"
 
 namespace
 {
 const GuiControlBinding kBindings[CCharSelectStage::BindingCount] = {
-    {0, "stNotice", KEPGUI_CONTROL_STATIC},
-    {1, "btChannel", KEPGUI_CONTROL_BUTTON},
-    {2, "cCharacter", 18},
-    {3, "cCharacter00", 38},
-    {4, "cCharacter01", 38},
-    {5, "cCharacter02", 38},
-    {6, "cCharacter03", 38},
-    {7, "cCharacter04", 38},
-    {8, "cCharacter05", 38},
-    {9, "cCharacter06", 38},
-    {10, "cCharacter07", 38},
-    {11, "cCharacter08", 38},
-    {12, "cCharacter09", 38},
-    {13, "btCreate", KEPGUI_CONTROL_BUTTON},
-    {14, "btDelete", KEPGUI_CONTROL_BUTTON},
-    {15, "btOption", KEPGUI_CONTROL_BUTTON},
-    {16, "btMint", KEPGUI_CONTROL_BUTTON},
-    {17, "btExit", KEPGUI_CONTROL_BUTTON},
-    {18, "btConnect", KEPGUI_CONTROL_BUTTON},
+    { 0, "stNotice", KEPGUI_CONTROL_STATIC },
+    { 1, "btChannel", KEPGUI_CONTROL_BUTTON },
+    { 2, "cCharacter", 18 },
+    { 3, "cCharacter00", 38 },
+    { 4, "cCharacter01", 38 },
+    { 5, "cCharacter02", 38 },
+    { 6, "cCharacter03", 38 },
+    { 7, "cCharacter04", 38 },
+    { 8, "cCharacter05", 38 },
+    { 9, "cCharacter06", 38 },
+    { 10, "cCharacter07", 38 },
+    { 11, "cCharacter08", 38 },
+    { 12, "cCharacter09", 38 },
+    { 13, "btCreate", KEPGUI_CONTROL_BUTTON },
+    { 14, "btDelete", KEPGUI_CONTROL_BUTTON },
+    { 15, "btOption", KEPGUI_CONTROL_BUTTON },
+    { 16, "btMint", KEPGUI_CONTROL_BUTTON },
+    { 17, "btExit", KEPGUI_CONTROL_BUTTON },
+    { 18, "btConnect", KEPGUI_CONTROL_BUTTON },
 };
 
 const int BgmQuestMap = 2;

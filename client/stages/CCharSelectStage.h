@@ -1,11 +1,11 @@
 #pragma once
 
+#include "client/net/CChannelInfo.h"
 #include "client/popups/character/CGuiPopCharDelete.h"
 #include "client/popups/character/CGuiPopCharSelection.h"
 #include "client/popups/character/CGuiPopCreateChar.h"
 #include "client/popups/options/CGuiPopServerList.h"
 #include "client/stages/CStage.h"
-#include "client/net/CChannelInfo.h"
 
 class CCharInfo;
 class CGuiCtrlCharSlot;

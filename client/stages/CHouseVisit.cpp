@@ -1,11 +1,11 @@
 #include "client/stages/CHouseVisit.h"
 
 #include "client/config/CClientContext.h"
+#include "client/data/UserInfo.h"
+#include "client/net/packets/CSendPacket.h"
 #include "client/net/sessions/CGameNet.h"
 #include "client/popups/common/CGuiPopMessageBox.h"
-#include "client/net/packets/CSendPacket.h"
 #include "client/stages/CStageManager.h"
-#include "client/data/UserInfo.h"
 
 #include <cwchar>
 

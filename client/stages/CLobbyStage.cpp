@@ -2,36 +2,41 @@
 
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
-#include "client/net/sessions/CGameNet.h"
-#include "client/net/packets/CSendPacket.h"
-#include "client/gui/widgets/dialog/KepGuiDialog.h"
-#include "client/gui/widgets/controls/KepGuiRadioButton.h"
-#include "client/popups/common/PopupServices.h"
-#include "client/data/UserInfo.h"
 #include "client/data/ContextPackets.h"
+#include "client/data/UserInfo.h"
+#include "client/gui/widgets/controls/KepGuiRadioButton.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/net/packets/CSendPacket.h"
+#include "client/net/sessions/CGameNet.h"
+#include "client/popups/common/PopupServices.h"
 
 namespace
 {
 
 const GuiControlBinding kBindings[CLobbyStage::BindingCount] = {
-    {0, "stBackTile", 0},       {1, "stGold", 0},            {2, "stNotice", 0},          {3, "btMint", 1},
-    {4, "btBack", 1},           {5, "btShop", 1},            {6, "btClub", 1},            {7, "btRanking", 1},
-    {8, "btDressRoom", 1},      {9, "btMakeRoom", 1},        {10, "btMakePetRoom", 1},    {11, "btMakeChatRoom", 1},
-    {12, "btPetPickup", 1},     {13, "btInfo", 1},           {14, "stMyInfoNotify", 0},   {15, "btOption", 1},
-    {16, "btMessenger", 1},     {17, "stMessengerNotify", 0}, {18, "btChatRoom0", 1},     {19, "btChatRoom1", 1},
-    {20, "btChatRoom2", 1},     {21, "btChatRoom3", 1},      {22, "btBattleSingles", 1},  {23, "btBattleDoubles", 1},
-    {24, "btBasicSingles", 1},  {25, "btBasicDoubles", 1},   {26, "btPetBattle", 1},      {27, "btPetBattle2", 1},
-    {28, "btPetBasic", 1},      {29, "btPetBasic2", 1},      {30, "cRoomList0", 37},      {31, "cRoomList1", 37},
-    {32, "cRoomList2", 37},     {33, "cRoomList3", 37},      {34, "cRoomList4", 37},      {35, "cRoomList5", 37},
-    {36, "btRoomLeft", 1},      {37, "btRoomRight", 1},      {38, "btRefresh", 1},        {39, "btChannel00", 3},
-    {40, "btChannel01", 3},     {41, "btChannel02", 3},      {42, "btChannel03", 3},      {43, "btChannel04", 3},
-    {44, "btChannel05", 3},     {45, "btChannel06", 3},      {46, "btChannel07", 3},      {47, "btChannel08", 3},
-    {48, "btChannel", 1},       {49, "btModeMatch", 1},      {50, "btModePet", 1},        {51, "btModeQuest", 1},
+    { 0, "stBackTile", 0 },      { 1, "stGold", 0 },           { 2, "stNotice", 0 },
+    { 3, "btMint", 1 },          { 4, "btBack", 1 },           { 5, "btShop", 1 },
+    { 6, "btClub", 1 },          { 7, "btRanking", 1 },        { 8, "btDressRoom", 1 },
+    { 9, "btMakeRoom", 1 },      { 10, "btMakePetRoom", 1 },   { 11, "btMakeChatRoom", 1 },
+    { 12, "btPetPickup", 1 },    { 13, "btInfo", 1 },          { 14, "stMyInfoNotify", 0 },
+    { 15, "btOption", 1 },       { 16, "btMessenger", 1 },     { 17, "stMessengerNotify", 0 },
+    { 18, "btChatRoom0", 1 },    { 19, "btChatRoom1", 1 },     { 20, "btChatRoom2", 1 },
+    { 21, "btChatRoom3", 1 },    { 22, "btBattleSingles", 1 }, { 23, "btBattleDoubles", 1 },
+    { 24, "btBasicSingles", 1 }, { 25, "btBasicDoubles", 1 },  { 26, "btPetBattle", 1 },
+    { 27, "btPetBattle2", 1 },   { 28, "btPetBasic", 1 },      { 29, "btPetBasic2", 1 },
+    { 30, "cRoomList0", 37 },    { 31, "cRoomList1", 37 },     { 32, "cRoomList2", 37 },
+    { 33, "cRoomList3", 37 },    { 34, "cRoomList4", 37 },     { 35, "cRoomList5", 37 },
+    { 36, "btRoomLeft", 1 },     { 37, "btRoomRight", 1 },     { 38, "btRefresh", 1 },
+    { 39, "btChannel00", 3 },    { 40, "btChannel01", 3 },     { 41, "btChannel02", 3 },
+    { 42, "btChannel03", 3 },    { 43, "btChannel04", 3 },     { 44, "btChannel05", 3 },
+    { 45, "btChannel06", 3 },    { 46, "btChannel07", 3 },     { 47, "btChannel08", 3 },
+    { 48, "btChannel", 1 },      { 49, "btModeMatch", 1 },     { 50, "btModePet", 1 },
+    { 51, "btModeQuest", 1 },
 };
 
-const CLobbyStageBase::LayoutIds kIds = {CLobbyStage::IdMyInfoNotify, CLobbyStage::IdMessengerNotify,
-                                         CLobbyStage::IdPetPickup,    CLobbyStage::IdChannelButton,
-                                         CLobbyStage::IdFirstRow,     CLobbyStage::IdFirstChannel};
+const CLobbyStageBase::LayoutIds kIds = { CLobbyStage::IdMyInfoNotify, CLobbyStage::IdMessengerNotify,
+                                          CLobbyStage::IdPetPickup,    CLobbyStage::IdChannelButton,
+                                          CLobbyStage::IdFirstRow,     CLobbyStage::IdFirstChannel };
 
 // Quick joins by button: kind, mode, size.
 struct QuickJoinButton
@@ -43,8 +48,8 @@ struct QuickJoinButton
 };
 
 const QuickJoinButton kQuickJoins[] = {
-    {18, 1, 0, 16}, {19, 1, 0, 16}, {20, 1, 1, 16}, {21, 1, 1, 16}, {22, 0, 1, 2}, {23, 0, 1, 4},
-    {24, 0, 0, 2},  {25, 0, 0, 4},  {26, 2, 1, 2},  {27, 2, 1, 2},  {28, 2, 0, 2}, {29, 2, 0, 2},
+    { 18, 1, 0, 16 }, { 19, 1, 0, 16 }, { 20, 1, 1, 16 }, { 21, 1, 1, 16 }, { 22, 0, 1, 2 }, { 23, 0, 1, 4 },
+    { 24, 0, 0, 2 },  { 25, 0, 0, 4 },  { 26, 2, 1, 2 },  { 27, 2, 1, 2 },  { 28, 2, 0, 2 }, { 29, 2, 0, 2 },
 };
 
 void SetActive(KepGuiControl* control, bool active)
@@ -55,7 +60,9 @@ void SetActive(KepGuiControl* control, bool active)
 
 }
 
-CLobbyStage::CLobbyStage() : m_petLobby(false) {}
+CLobbyStage::CLobbyStage() : m_petLobby(false)
+{
+}
 
 CLobbyStage::~CLobbyStage()
 {
@@ -75,7 +82,7 @@ void CLobbyStage::CreateWithId(CGuiWindow* parent, int id)
         return;
     if (g_clientConfig.m_enableHousing != 0)
     {
-        for (int houseButton : {20, 21})
+        for (int houseButton : { 20, 21 })
         {
             if (KepGuiControl* control = GetControl(houseButton))
                 control->SetEnabled(true);

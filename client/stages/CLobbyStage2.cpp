@@ -2,50 +2,87 @@
 
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
-#include "client/net/packets/CSendPacket.h"
-#include "client/gui/widgets/controls/KepGuiControl.h"
-#include "client/gui/widgets/dialog/KepGuiDialog.h"
-#include "client/gui/widgets/controls/KepGuiRadioButton.h"
-#include "client/popups/common/PopupServices.h"
-#include "client/data/UserInfo.h"
 #include "client/data/ContextPackets.h"
+#include "client/data/UserInfo.h"
+#include "client/gui/widgets/controls/KepGuiControl.h"
+#include "client/gui/widgets/controls/KepGuiRadioButton.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/net/packets/CSendPacket.h"
+#include "client/popups/common/PopupServices.h"
 
 namespace
 {
 
 const GuiControlBinding kBindings[CLobbyStage2::BindingCount] = {
-    {0, "stBackTile", 0},          {1, "stGold", 0},              {2, "stNotice", 0},
-    {3, "btMint", 1},              {4, "btBack", 1},              {5, "btShop", 1},
-    {6, "btClub", 1},              {7, "btRanking", 1},           {8, "btDressRoom", 1},
-    {9, "btMakeRoom", 1},          {10, "btMakeChatRoom", 1},     {11, "btPetPickup", 1},
-    {12, "btInfo", 1},             {13, "stMyInfoNotify", 0},     {14, "btOption", 1},
-    {15, "btMessenger", 1},        {16, "stMessengerNotify", 0},  {17, "cmQuickBasic", 11},
-    {18, "cmQuickBattle", 11},     {19, "cmQuickPet", 11},        {20, "btQuickRandom", 1},
-    {21, "btQuickChatSquare0", 1}, {22, "btQuickChatSquare1", 1}, {23, "btQuickChatHouse0", 1},
-    {24, "btQuickChatHouse1", 1},  {25, "btQuickBasic", 1},       {26, "btQuickBattle", 1},
-    {27, "btQuickPet", 1},         {28, "btQuickGuardian", 1},    {29, "cRoomList0", 37},
-    {30, "cRoomList1", 37},        {31, "cRoomList2", 37},        {32, "cRoomList3", 37},
-    {33, "cRoomList4", 37},        {34, "cRoomList5", 37},        {35, "btRoomLeft", 1},
-    {36, "btRoomRight", 1},        {37, "btRefresh", 1},          {38, "btChannel00", 3},
-    {39, "btChannel01", 3},        {40, "btChannel02", 3},        {41, "btChannel03", 3},
-    {42, "btChannel04", 3},        {43, "btChannel05", 3},        {44, "btChannel06", 3},
-    {45, "btChannel07", 3},        {46, "btChannel08", 3},        {47, "btFilterChatAll", 3},
-    {48, "btFilterChatSquare", 3}, {49, "btFilterChatHouse", 3},  {50, "btFilterAll", 3},
-    {51, "btFilterBasic", 3},      {52, "btFilterBattle", 3},     {53, "btFilterPet", 3},
-    {54, "btFilterGuardian", 3},   {55, "btChannel", 1},
+    { 0, "stBackTile", 0 },
+    { 1, "stGold", 0 },
+    { 2, "stNotice", 0 },
+    { 3, "btMint", 1 },
+    { 4, "btBack", 1 },
+    { 5, "btShop", 1 },
+    { 6, "btClub", 1 },
+    { 7, "btRanking", 1 },
+    { 8, "btDressRoom", 1 },
+    { 9, "btMakeRoom", 1 },
+    { 10, "btMakeChatRoom", 1 },
+    { 11, "btPetPickup", 1 },
+    { 12, "btInfo", 1 },
+    { 13, "stMyInfoNotify", 0 },
+    { 14, "btOption", 1 },
+    { 15, "btMessenger", 1 },
+    { 16, "stMessengerNotify", 0 },
+    { 17, "cmQuickBasic", 11 },
+    { 18, "cmQuickBattle", 11 },
+    { 19, "cmQuickPet", 11 },
+    { 20, "btQuickRandom", 1 },
+    { 21, "btQuickChatSquare0", 1 },
+    { 22, "btQuickChatSquare1", 1 },
+    { 23, "btQuickChatHouse0", 1 },
+    { 24, "btQuickChatHouse1", 1 },
+    { 25, "btQuickBasic", 1 },
+    { 26, "btQuickBattle", 1 },
+    { 27, "btQuickPet", 1 },
+    { 28, "btQuickGuardian", 1 },
+    { 29, "cRoomList0", 37 },
+    { 30, "cRoomList1", 37 },
+    { 31, "cRoomList2", 37 },
+    { 32, "cRoomList3", 37 },
+    { 33, "cRoomList4", 37 },
+    { 34, "cRoomList5", 37 },
+    { 35, "btRoomLeft", 1 },
+    { 36, "btRoomRight", 1 },
+    { 37, "btRefresh", 1 },
+    { 38, "btChannel00", 3 },
+    { 39, "btChannel01", 3 },
+    { 40, "btChannel02", 3 },
+    { 41, "btChannel03", 3 },
+    { 42, "btChannel04", 3 },
+    { 43, "btChannel05", 3 },
+    { 44, "btChannel06", 3 },
+    { 45, "btChannel07", 3 },
+    { 46, "btChannel08", 3 },
+    { 47, "btFilterChatAll", 3 },
+    { 48, "btFilterChatSquare", 3 },
+    { 49, "btFilterChatHouse", 3 },
+    { 50, "btFilterAll", 3 },
+    { 51, "btFilterBasic", 3 },
+    { 52, "btFilterBattle", 3 },
+    { 53, "btFilterPet", 3 },
+    { 54, "btFilterGuardian", 3 },
+    { 55, "btChannel", 1 },
 };
 
-const CLobbyStageBase::LayoutIds kIds = {CLobbyStage2::IdMyInfoNotify, CLobbyStage2::IdMessengerNotify,
-                                         CLobbyStage2::IdPetPickup,    CLobbyStage2::IdChannelButton,
-                                         CLobbyStage2::IdFirstRow,     CLobbyStage2::IdFirstChannel};
+const CLobbyStageBase::LayoutIds kIds = { CLobbyStage2::IdMyInfoNotify, CLobbyStage2::IdMessengerNotify,
+                                          CLobbyStage2::IdPetPickup,    CLobbyStage2::IdChannelButton,
+                                          CLobbyStage2::IdFirstRow,     CLobbyStage2::IdFirstChannel };
 
 const int AnyKind = 255;
 const int AnyMode = 255;
 const int AnySize = 0;
 
 // The room-kind masks of the filter positions: chat channels, then the others.
-const int kChatMasks[] = {3, 1, 2};
-const int kGameMasks[] = {0x7F0, 0x30, 0xC0, 0x600, 0x100};
+const int kChatMasks[] = { 3, 1, 2 };
+const int kGameMasks[] = { 0x7F0, 0x30, 0xC0, 0x600, 0x100 };
 
 void SetActive(KepGuiControl* control, bool active)
 {
@@ -55,7 +92,9 @@ void SetActive(KepGuiControl* control, bool active)
 
 }
 
-CLobbyStage2::CLobbyStage2() : m_filterChatAll(nullptr), m_filterAll(nullptr) {}
+CLobbyStage2::CLobbyStage2() : m_filterChatAll(nullptr), m_filterAll(nullptr)
+{
+}
 
 CLobbyStage2::~CLobbyStage2()
 {
@@ -75,7 +114,7 @@ void CLobbyStage2::CreateWithId(CGuiWindow* parent, int id)
         return;
     if (g_clientConfig.m_enableHousing != 0)
     {
-        for (int houseButton : {23, 24})
+        for (int houseButton : { 23, 24 })
         {
             if (KepGuiControl* control = GetControl(houseButton))
                 control->SetEnabled(true);
@@ -106,7 +145,7 @@ void CLobbyStage2::Refresh()
     if (type < 1 || (type > 4 && type < 7) || type > 8)
         return;
     const bool gameChannel = type <= 4;
-    for (int quick : {IdQuickBasic, IdQuickBattle})
+    for (int quick : { IdQuickBasic, IdQuickBattle })
     {
         if (KepGuiControl* control = GetControl(quick))
             control->EnableContextMenu(gameChannel);

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "client/data/CLobbyRoomList.h"
 #include "client/popups/character/CGuiPopMyInfo.h"
+#include "client/popups/options/CGuiPopServerList.h"
+#include "client/popups/pet/CGuiPopPetPickup.h"
 #include "client/popups/room/CGuiPopFindRoom.h"
 #include "client/popups/room/CGuiPopMakeChatRoom.h"
 #include "client/popups/room/CGuiPopPassword.h"
-#include "client/popups/options/CGuiPopServerList.h"
-#include "client/popups/pet/CGuiPopPetPickup.h"
-#include "client/data/CLobbyRoomList.h"
 #include "client/stages/CStage.h"
 
 #include <cstdint>

@@ -1,31 +1,33 @@
 #include "client/stages/CLoginStage.h"
 
 #include "client/config/CClientContext.h"
-#include "client/net/sessions/CGameNet.h"
-#include "client/stages/CStageManager.h"
+#include "client/config/WebPages.h"
 #include "client/gui/widgets/controls/KepGuiCheckBox.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/text/KepGuiEditBox.h"
 #include "client/gui/widgets/text/KepGuiIMEEditBox.h"
-#include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "client/net/sessions/CGameNet.h"
 #include "client/popups/common/PopupServices.h"
-#include "client/config/WebPages.h"
+#include "client/stages/CStageManager.h"
 
 #include <cwchar>
 
 namespace
 {
 const GuiControlBinding kBindings[CLoginStage::BindingCount] = {
-    {0, "stCopyRight", KEPGUI_CONTROL_STATIC},   {1, "imeID", KEPGUI_CONTROL_IMEEDITBOX},
-    {2, "ebPassword", KEPGUI_CONTROL_EDITBOX},   {3, "chkRememberID", KEPGUI_CONTROL_CHECKBOX},
-    {4, "btLogin", KEPGUI_CONTROL_BUTTON},       {5, "btSignUp", KEPGUI_CONTROL_BUTTON},
-    {6, "btChangePasswd", KEPGUI_CONTROL_BUTTON}, {7, "btExit", KEPGUI_CONTROL_BUTTON},
+    { 0, "stCopyRight", KEPGUI_CONTROL_STATIC },    { 1, "imeID", KEPGUI_CONTROL_IMEEDITBOX },
+    { 2, "ebPassword", KEPGUI_CONTROL_EDITBOX },    { 3, "chkRememberID", KEPGUI_CONTROL_CHECKBOX },
+    { 4, "btLogin", KEPGUI_CONTROL_BUTTON },        { 5, "btSignUp", KEPGUI_CONTROL_BUTTON },
+    { 6, "btChangePasswd", KEPGUI_CONTROL_BUTTON }, { 7, "btExit", KEPGUI_CONTROL_BUTTON },
 };
 
 const int NotifyQuit = CStageManager::NotifyQuit;
 }
 
-CLoginStage::CLoginStage() : m_userId(nullptr), m_password(nullptr), m_rememberId(nullptr) {}
+CLoginStage::CLoginStage() : m_userId(nullptr), m_password(nullptr), m_rememberId(nullptr)
+{
+}
 
 CLoginStage::~CLoginStage()
 {

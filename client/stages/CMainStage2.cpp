@@ -2,27 +2,41 @@
 
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
+#include "client/data/ContextPackets.h"
+#include "client/gui/widgets/controls/KepGuiControl.h"
 #include "client/stages/CHouseVisit.h"
 #include "client/stages/CStageManager.h"
-#include "client/gui/widgets/controls/KepGuiControl.h"
-#include "client/data/ContextPackets.h"
 
 namespace
 {
 
 const GuiControlBinding Bindings[CMainStageBase::ControlCount] = {
-    { 0, "stGold", 0 },        { 1, "stNotice", 0 },           { 2, "stCopyRight", 0 },
-    { 3, "cMainAd", 13 },      { 4, "btMyHome", 1 },           { 5, "btSingleplayer", 1 },
-    { 6, "btMultiplayer", 1 }, { 7, "btQuest", 1 },            { 8, "btTournament", 1 },
-    { 9, "btAd", 1 },          { 10, "btOption", 1 },          { 11, "btMessenger", 1 },
-    { 12, "stMessengerNotify", 0 }, { 13, "btInfo", 1 },       { 14, "stMyInfoNotify", 0 },
-    { 15, "btGuildSystem", 1 }, { 16, "btMint", 1 },           { 17, "btExit", 1 },
+    { 0, "stGold", 0 },
+    { 1, "stNotice", 0 },
+    { 2, "stCopyRight", 0 },
+    { 3, "cMainAd", 13 },
+    { 4, "btMyHome", 1 },
+    { 5, "btSingleplayer", 1 },
+    { 6, "btMultiplayer", 1 },
+    { 7, "btQuest", 1 },
+    { 8, "btTournament", 1 },
+    { 9, "btAd", 1 },
+    { 10, "btOption", 1 },
+    { 11, "btMessenger", 1 },
+    { 12, "stMessengerNotify", 0 },
+    { 13, "btInfo", 1 },
+    { 14, "stMyInfoNotify", 0 },
+    { 15, "btGuildSystem", 1 },
+    { 16, "btMint", 1 },
+    { 17, "btExit", 1 },
 };
 const int SingleplayerImageElement = 1;
 
 }
 
-CMainStage2::CMainStage2() : CMainStageBase("Gui_Main_2.xml", Bindings) {}
+CMainStage2::CMainStage2() : CMainStageBase("Gui_Main_2.xml", Bindings)
+{
+}
 
 void CMainStage2::OnLayoutLoaded()
 {

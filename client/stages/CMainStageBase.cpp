@@ -2,18 +2,18 @@
 
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/config/CClientContext.h"
-#include "client/net/sessions/CGameNet.h"
-#include "client/popups/quest/CGuiCtrlMainAd.h"
-#include "client/popups/common/CGuiPopMessageBox.h"
-#include "client/gui/windows/CGuiRoot.h"
-#include "client/net/packets/CSendPacket.h"
-#include "client/sound/CSoundManager.h"
-#include "client/stages/CStageManager.h"
-#include "client/gui/widgets/controls/KepGuiStatic.h"
-#include "client/popups/common/PopupServices.h"
-#include "client/data/UserInfo.h"
 #include "client/config/WebPages.h"
 #include "client/data/ContextPackets.h"
+#include "client/data/UserInfo.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "client/gui/windows/CGuiRoot.h"
+#include "client/net/packets/CSendPacket.h"
+#include "client/net/sessions/CGameNet.h"
+#include "client/popups/common/CGuiPopMessageBox.h"
+#include "client/popups/common/PopupServices.h"
+#include "client/popups/quest/CGuiCtrlMainAd.h"
+#include "client/sound/CSoundManager.h"
+#include "client/stages/CStageManager.h"
 
 namespace
 {
@@ -206,8 +206,8 @@ void CMainStageBase::ChooseModeAfterTutorial(int value)
     // Yes goes to the tutorial without the tutorial's game mode, as it always has.
     const GuiNotifyRecord yes = { CStageManager::NotifyChangeStage, nullptr, StageTutorial };
     const GuiNotifyRecord no = { NotifyModeChoice, nullptr, value };
-    ShowPopupMessageRecords(g_clientContext.GetText("MSG_NEED_FINISH_BASIC_TUTO"), CGuiPopMessageBox::ModeYesNo,
-                            &yes, &no);
+    ShowPopupMessageRecords(g_clientContext.GetText("MSG_NEED_FINISH_BASIC_TUTO"), CGuiPopMessageBox::ModeYesNo, &yes,
+                            &no);
 }
 
 void CMainStageBase::ShowWorkInProgress()

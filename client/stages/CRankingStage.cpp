@@ -33,48 +33,48 @@ const unsigned kRow = CGuiCtrlRankingInfo::TypeId;
 const unsigned kGuildRow = CGuiCtrlGuildRankingInfo::TypeId;
 
 const GuiControlBinding kBindings[CRankingStage::BindingCount] = {
-    {0, "btBack", kButton},
-    {1, "stMyCharacterName", kStatic},
-    {2, "stMyCharacterRanking", kStatic},
-    {3, "stCharName", kStatic},
-    {4, "stSeason", kStatic},
-    {5, "btSeasonPrevPage", kButton},
-    {6, "btSeasonNextPage", kButton},
-    {7, "cCharacter", kCharacterView},
-    {8, "radRankPersonal", kRadio},
-    {9, "radRankGuild", kRadio},
-    {10, "radPersonalRanking_0", kRadio},
-    {11, "radPersonalRanking_1", kRadio},
-    {12, "radPersonalRanking_2", kRadio},
-    {13, "radPersonalRanking_3", kRadio},
-    {14, "radGuildRanking_0", kRadio},
-    {15, "radGuildRanking_1", kRadio},
-    {16, "cRankingInfo_00", kRow},
-    {17, "cRankingInfo_01", kRow},
-    {18, "cRankingInfo_02", kRow},
-    {19, "cRankingInfo_03", kRow},
-    {20, "cRankingInfo_04", kRow},
-    {21, "cRankingInfo_05", kRow},
-    {22, "cRankingInfo_06", kRow},
-    {23, "cRankingInfo_07", kRow},
-    {24, "cRankingInfo_08", kRow},
-    {25, "cRankingInfo_09", kRow},
-    {26, "cGuildRankingInfo_00", kGuildRow},
-    {27, "cGuildRankingInfo_01", kGuildRow},
-    {28, "cGuildRankingInfo_02", kGuildRow},
-    {29, "cGuildRankingInfo_03", kGuildRow},
-    {30, "cGuildRankingInfo_04", kGuildRow},
-    {31, "cGuildRankingInfo_05", kGuildRow},
-    {32, "cGuildRankingInfo_06", kGuildRow},
-    {33, "cGuildRankingInfo_07", kGuildRow},
-    {34, "cGuildRankingInfo_08", kGuildRow},
-    {35, "cGuildRankingInfo_09", kGuildRow},
-    {36, "cPersonalSearchRank", kRow},
-    {37, "cGuildSearchRank", kGuildRow},
-    {38, "imeRankingSearchName", kIme},
-    {39, "btRankingSerch", kButton},
-    {40, "btPrevPage", kButton},
-    {41, "btNextPage", kButton},
+    { 0, "btBack", kButton },
+    { 1, "stMyCharacterName", kStatic },
+    { 2, "stMyCharacterRanking", kStatic },
+    { 3, "stCharName", kStatic },
+    { 4, "stSeason", kStatic },
+    { 5, "btSeasonPrevPage", kButton },
+    { 6, "btSeasonNextPage", kButton },
+    { 7, "cCharacter", kCharacterView },
+    { 8, "radRankPersonal", kRadio },
+    { 9, "radRankGuild", kRadio },
+    { 10, "radPersonalRanking_0", kRadio },
+    { 11, "radPersonalRanking_1", kRadio },
+    { 12, "radPersonalRanking_2", kRadio },
+    { 13, "radPersonalRanking_3", kRadio },
+    { 14, "radGuildRanking_0", kRadio },
+    { 15, "radGuildRanking_1", kRadio },
+    { 16, "cRankingInfo_00", kRow },
+    { 17, "cRankingInfo_01", kRow },
+    { 18, "cRankingInfo_02", kRow },
+    { 19, "cRankingInfo_03", kRow },
+    { 20, "cRankingInfo_04", kRow },
+    { 21, "cRankingInfo_05", kRow },
+    { 22, "cRankingInfo_06", kRow },
+    { 23, "cRankingInfo_07", kRow },
+    { 24, "cRankingInfo_08", kRow },
+    { 25, "cRankingInfo_09", kRow },
+    { 26, "cGuildRankingInfo_00", kGuildRow },
+    { 27, "cGuildRankingInfo_01", kGuildRow },
+    { 28, "cGuildRankingInfo_02", kGuildRow },
+    { 29, "cGuildRankingInfo_03", kGuildRow },
+    { 30, "cGuildRankingInfo_04", kGuildRow },
+    { 31, "cGuildRankingInfo_05", kGuildRow },
+    { 32, "cGuildRankingInfo_06", kGuildRow },
+    { 33, "cGuildRankingInfo_07", kGuildRow },
+    { 34, "cGuildRankingInfo_08", kGuildRow },
+    { 35, "cGuildRankingInfo_09", kGuildRow },
+    { 36, "cPersonalSearchRank", kRow },
+    { 37, "cGuildSearchRank", kGuildRow },
+    { 38, "imeRankingSearchName", kIme },
+    { 39, "btRankingSerch", kButton },
+    { 40, "btPrevPage", kButton },
+    { 41, "btNextPage", kButton },
 };
 
 // The layout's control groups of a kind: 10-19 personal, 20-29 guild.
@@ -247,7 +247,8 @@ void CRankingStage::OnCommand(int id)
         break;
     case IdSearch:
         if (m_searchName != nullptr && m_searchName->GetTextLength() > 1)
-            m_searchPending = m_rankingData->RequestSearch(m_season, m_kind, uint8_t(CurrentTab()), m_searchName->GetText());
+            m_searchPending =
+                m_rankingData->RequestSearch(m_season, m_kind, uint8_t(CurrentTab()), m_searchName->GetText());
         break;
     case IdPrevPage:
         CurrentPage() = std::max(1, CurrentPage() - 1);
@@ -316,7 +317,7 @@ void CRankingStage::Refresh()
     if (m_layout == nullptr)
         return;
     RefreshCharacter();
-    for (int hiddenTab : {2, 3})
+    for (int hiddenTab : { 2, 3 })
     {
         if (KepGuiControl* tab = GetControl(IdFirstPersonalTab + hiddenTab))
             tab->SetVisible(false);

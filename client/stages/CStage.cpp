@@ -1,11 +1,11 @@
 #include "client/stages/CStage.h"
 
+#include "client/config/RunTrace.h"
+#include "client/data/UserInfo.h"
 #include "client/popups/character/CGuiPopMyInfo.h"
 #include "client/popups/guild/CGuiPopGuildSystem.h"
 #include "client/popups/messenger/CGuiPopMessenger.h"
 #include "client/popups/options/CGuiPopOption.h"
-#include "client/config/RunTrace.h"
-#include "client/data/UserInfo.h"
 
 namespace
 {
@@ -32,7 +32,9 @@ CGuiDialogWindow* MakeSharedPopup(int type)
 
 }
 
-CStage::CStage() : m_sharedPopups(), m_tracedOpen() {}
+CStage::CStage() : m_sharedPopups(), m_tracedOpen()
+{
+}
 
 CStage::~CStage()
 {

@@ -1,26 +1,26 @@
 #include "client/stages/CStageManager.h"
 
+#include "client/Tennis/screenfx/CScreenEffectMgr.h"
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
-#include "client/net/sessions/CGameNet.h"
-#include "client/gui/windows/CGuiFontCache.h"
-#include "client/stages/CHouseVisit.h"
-#include "client/data/items/CInventory.h"
+#include "client/config/RunTrace.h"
+#include "client/config/WebPages.h"
 #include "client/data/CMessenger.h"
 #include "client/data/ContextPackets.h"
-#include "client/net/packets/CReceivePacket.h"
-#include "client/stages/CStage.h"
-#include "client/Tennis/screenfx/CScreenEffectMgr.h"
+#include "client/data/UserInfo.h"
+#include "client/data/items/CInventory.h"
+#include "client/gui/windows/CGuiFontCache.h"
 #include "client/net/GameProtocol.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/net/sessions/CGameNet.h"
+#include "client/sound/CSoundManager.h"
+#include "client/stages/CHouseVisit.h"
+#include "client/stages/CStage.h"
+#include "client/stages/StageManagerPackets.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepInput.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepResourceCounts.h"
-#include "client/sound/CSoundManager.h"
-#include "client/stages/StageManagerPackets.h"
-#include "client/data/UserInfo.h"
-#include "client/config/WebPages.h"
-#include "client/config/RunTrace.h"
 
 #include <cstdlib>
 
@@ -262,8 +262,8 @@ void CStageManager::DrawFrame(float milliseconds, bool* result)
 void CStageManager::DrawVersion()
 {
     const wchar_t* face = g_clientContext.GetDefaultFontFace().c_str();
-    CGuiCachedFont* font =
-        CGuiFontCache::GetInstance()->GetFont(face, g_clientContext.GetDefaultFontHeight(), DT_RIGHT | DT_TOP | DT_NOCLIP);
+    CGuiCachedFont* font = CGuiFontCache::GetInstance()->GetFont(face, g_clientContext.GetDefaultFontHeight(),
+                                                                 DT_RIGHT | DT_TOP | DT_NOCLIP);
     if (font == nullptr)
         return;
     font->DrawTextInRect(CGuiRect(904, 12, 1024, 25), g_clientContext.GetVersionText(), DrawShadowed, White, Black);

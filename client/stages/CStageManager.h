@@ -1,12 +1,12 @@
 #pragma once
 
-#include "client/popups/common/CGuiPopMessageBox.h"
-#include "client/gui/windows/CGuiRoot.h"
 #include "client/Tennis/court/CScreenFade.h"
+#include "client/data/IStageHost.h"
+#include "client/gui/windows/CGuiRoot.h"
 #include "client/gui/windows/GuiNotifyRecord.h"
 #include "client/gui/windows/IMessageBoxHost.h"
 #include "client/net/sessions/ISessionEvents.h"
-#include "client/data/IStageHost.h"
+#include "client/popups/common/CGuiPopMessageBox.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 #include "client/stages/CharSelectPackets.h"
 
 #include "client/data/CCharInfo.h"
-#include "client/net/packets/CReceivePacket.h"
 #include "client/data/UserInfo.h"
+#include "client/net/packets/CReceivePacket.h"
 
 CCharInfo* ReadCharDetails(CReceivePacket* packet)
 {

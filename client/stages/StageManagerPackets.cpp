@@ -17,7 +17,8 @@ bool ReadStageMoney(CReceivePacket* packet, StageMoney* money)
         return false;
     if (packet->GetRemaining() < MoneyBytes)
     {
-        KepTraceA("Packet %d: balance cut short at %d bytes; nothing applied.\n", packet->GetCommand(), packet->GetRemaining());
+        KepTraceA("Packet %d: balance cut short at %d bytes; nothing applied.\n", packet->GetCommand(),
+                  packet->GetRemaining());
         return false;
     }
     money->m_cash = packet->GetInt();

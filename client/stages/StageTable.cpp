@@ -1,8 +1,8 @@
 #include "client/stages/CCharSelectStage.h"
 #include "client/stages/CDebugStage.h"
-#include "client/stages/CLoginStage.h"
 #include "client/stages/CLobbyStage.h"
 #include "client/stages/CLobbyStage2.h"
+#include "client/stages/CLoginStage.h"
 #include "client/stages/CLogoStage.h"
 #include "client/stages/CMainStage.h"
 #include "client/stages/CMainStage2.h"
@@ -16,10 +16,10 @@
 #include "client/stages/rooms/CRoomHouseStage.h"
 #include "client/stages/shop/CPocketStage.h"
 #include "client/stages/shop/CShopStage.h"
-#include "client/stages/solo/CQuestStage.h"
-#include "client/stages/solo/CSingleModeStage.h"
 #include "client/stages/solo/CChallengeStage.h"
 #include "client/stages/solo/CQuestRoomStage.h"
+#include "client/stages/solo/CQuestStage.h"
+#include "client/stages/solo/CSingleModeStage.h"
 #include "client/stages/solo/CTutorialStage.h"
 
 namespace
@@ -33,25 +33,25 @@ CStage* Make()
 
 // Index = stage number; each screen fills its own slot as it is built.
 const StageTableRow g_builtInStages[CStageManager::StageCount] = {
-    { Make<CDebugStage>, nullptr },  // 0
-    { Make<CLoginStage>, nullptr },  // 1
-    { Make<CCharSelectStage>, nullptr },  // 2
-    { Make<CMainStage>, Make<CMainStage2> }, // 3
-    { Make<CLogoStage>, nullptr },   // 4
-    { Make<CLobbyStage>, Make<CLobbyStage2> },  // 5 lobby
+    { Make<CDebugStage>, nullptr },                  // 0
+    { Make<CLoginStage>, nullptr },                  // 1
+    { Make<CCharSelectStage>, nullptr },             // 2
+    { Make<CMainStage>, Make<CMainStage2> },         // 3
+    { Make<CLogoStage>, nullptr },                   // 4
+    { Make<CLobbyStage>, Make<CLobbyStage2> },       // 5 lobby
     { Make<CRoomGameStage>, Make<CRoomGameStage2> }, // 6 game room
-    { Make<CRoomChatStage>, nullptr }, // 7 chat room
-    { Make<CRoomHouseStage>, nullptr }, // 8 house room
-    { Make<CShopStage>, nullptr }, // 9 shop
-    { Make<CGameStage>, nullptr }, // 10 match
-    { Make<CTutorialStage>, nullptr }, // 11 tutorial
-    { Make<CPocketStage>, nullptr }, // 12 pocket
-    { Make<CQuestStage>, nullptr }, // 13 quest map
-    { Make<CQuestRoomStage>, nullptr }, // 14 quest room
-    { Make<CHouseStage>, nullptr }, // 15 house
-    { Make<CRankingStage>, nullptr }, // 16 ranking
-    { Make<CSingleModeStage>, nullptr }, // 17 single mode
-    { Make<CChallengeStage>, nullptr }, // 18 challenge
+    { Make<CRoomChatStage>, nullptr },               // 7 chat room
+    { Make<CRoomHouseStage>, nullptr },              // 8 house room
+    { Make<CShopStage>, nullptr },                   // 9 shop
+    { Make<CGameStage>, nullptr },                   // 10 match
+    { Make<CTutorialStage>, nullptr },               // 11 tutorial
+    { Make<CPocketStage>, nullptr },                 // 12 pocket
+    { Make<CQuestStage>, nullptr },                  // 13 quest map
+    { Make<CQuestRoomStage>, nullptr },              // 14 quest room
+    { Make<CHouseStage>, nullptr },                  // 15 house
+    { Make<CRankingStage>, nullptr },                // 16 ranking
+    { Make<CSingleModeStage>, nullptr },             // 17 single mode
+    { Make<CChallengeStage>, nullptr },              // 18 challenge
 };
 
 }

@@ -3,13 +3,8 @@
 #include "engine/include/KepClock.h"
 
 CTimer::CTimer(KepClock* clock)
-    : m_clock(clock ? clock : KepClock::GetCurrent())
-    , m_usePerformanceCounter(false)
-    , m_lastTime(0)
-    , m_msPerTick(1.0f)
-    , m_lastCount(0)
-    , m_frequency(0)
-    , m_timerPeriod(0)
+    : m_clock(clock ? clock : KepClock::GetCurrent()), m_usePerformanceCounter(false), m_lastTime(0), m_msPerTick(1.0f),
+      m_lastCount(0), m_frequency(0), m_timerPeriod(0)
 {
     if (m_clock->QueryFrequency(&m_frequency) && m_frequency > 0)
     {

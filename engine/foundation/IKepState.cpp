@@ -4,8 +4,7 @@ IKepState::IKepState()
 {
 }
 
-IKepState::IKepState(KepStatusCode code)
-    : m_code(code)
+IKepState::IKepState(KepStatusCode code) : m_code(code)
 {
 }
 

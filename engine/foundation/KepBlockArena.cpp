@@ -3,9 +3,7 @@
 #include <cstdlib>
 #include <new>
 
-KepBlockArena::KepBlockArena(unsigned blockSize)
-    : m_head(nullptr)
-    , m_blockSize(blockSize)
+KepBlockArena::KepBlockArena(unsigned blockSize) : m_head(nullptr), m_blockSize(blockSize)
 {
 }
 

@@ -26,10 +26,7 @@ public:
         return counter.QuadPart;
     }
 
-    unsigned GetMilliseconds() override
-    {
-        return timeGetTime();
-    }
+    unsigned GetMilliseconds() override { return timeGetTime(); }
 
     unsigned BeginTimerPeriod() override
     {

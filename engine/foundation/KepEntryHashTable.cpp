@@ -12,10 +12,7 @@ const int kInitialBuckets = 1023;
 
 }
 
-KepEntryHashTable::KepEntryHashTable()
-    : m_buckets(nullptr)
-    , m_count(0)
-    , m_bucketCount(0)
+KepEntryHashTable::KepEntryHashTable() : m_buckets(nullptr), m_count(0), m_bucketCount(0)
 {
     m_buckets = static_cast<KepResourceEntry**>(std::calloc(kInitialBuckets, sizeof(KepResourceEntry*)));
     if (m_buckets != nullptr)
@@ -103,8 +100,10 @@ void KepEntryHashTable::Reinsert(KepResourceEntry* entry, unsigned flagMask)
 
 void KepEntryHashTable::Rebuild(int bucketCount)
 {
-    KepResourceEntry** buckets = static_cast<KepResourceEntry**>(std::calloc(static_cast<size_t>(bucketCount), sizeof(KepResourceEntry*)));
-    KepResourceEntry** tails = static_cast<KepResourceEntry**>(std::calloc(static_cast<size_t>(bucketCount), sizeof(KepResourceEntry*)));
+    KepResourceEntry** buckets =
+        static_cast<KepResourceEntry**>(std::calloc(static_cast<size_t>(bucketCount), sizeof(KepResourceEntry*)));
+    KepResourceEntry** tails =
+        static_cast<KepResourceEntry**>(std::calloc(static_cast<size_t>(bucketCount), sizeof(KepResourceEntry*)));
     if (buckets == nullptr || tails == nullptr)
     {
         // Longer chains are slower, not wrong.

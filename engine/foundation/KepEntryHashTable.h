@@ -11,7 +11,8 @@ public:
     ~KepEntryHashTable();
 
     KepResourceEntry* Find(const char* directory, const char* name) const;
-    KepResourceEntry* Find(const char* directory, const char* name, const char* packDirectory, const char* packName) const;
+    KepResourceEntry* Find(const char* directory, const char* name, const char* packDirectory,
+                           const char* packName) const;
     // At the chain's head; the table grows to 2n - 1 buckets when it holds more entries than buckets.
     void Insert(KepResourceEntry* entry);
     void Remove(KepResourceEntry* entry);

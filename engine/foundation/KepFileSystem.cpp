@@ -1,7 +1,7 @@
 #include "engine/foundation/KepFileSystem.h"
 
-#include "engine/include/KepExports.h"
 #include "engine/foundation/KepStringPool.h"
+#include "engine/include/KepExports.h"
 #include "engine/include/KepText.h"
 
 #include <cstdio>

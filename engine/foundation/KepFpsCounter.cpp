@@ -12,10 +12,7 @@ char g_fpsText[32];
 
 }
 
-KepFpsCounter::KepFpsCounter()
-    : m_lastRefresh(KepGetTimeSeconds())
-    , m_fps(0.0f)
-    , m_frames(0)
+KepFpsCounter::KepFpsCounter() : m_lastRefresh(KepGetTimeSeconds()), m_fps(0.0f), m_frames(0)
 {
 }
 

@@ -24,11 +24,20 @@
 // An interface holds nothing but its table: construction and destruction only install it, and
 // copying copies nothing, so assigning through an interface never changes which class's
 // operations the target runs.
-#define KEP_INTERFACE_STUBS(Interface)          \
-    Interface::Interface() {}                   \
-    Interface::Interface(const Interface&) {}   \
-    Interface::~Interface() {}                  \
-    Interface& Interface::operator=(const Interface&) { return *this; }
+#define KEP_INTERFACE_STUBS(Interface)                                                                                 \
+    Interface::Interface()                                                                                             \
+    {                                                                                                                  \
+    }                                                                                                                  \
+    Interface::Interface(const Interface&)                                                                             \
+    {                                                                                                                  \
+    }                                                                                                                  \
+    Interface::~Interface()                                                                                            \
+    {                                                                                                                  \
+    }                                                                                                                  \
+    Interface& Interface::operator=(const Interface&)                                                                  \
+    {                                                                                                                  \
+        return *this;                                                                                                  \
+    }
 
 KEP_INTERFACE_STUBS(IKepRender)
 

@@ -15,7 +15,10 @@ D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
     return D3DXVECTOR3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
 
-float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 // A zero vector stays zero rather than becoming NaN.
 D3DXVECTOR3 Normalised(const D3DXVECTOR3& v)
@@ -70,8 +73,8 @@ void KepMatrixRotByVector1(D3DXMATRIX* out, const D3DXVECTOR3* forward)
     KepMatrixRotByVector3(out, &right, &up, forward);
 }
 
-bool KepTriangleIntersectRay(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction, const D3DXVECTOR3& p0, const D3DXVECTOR3& p1,
-                             const D3DXVECTOR3& p2, float* t, float* u, float* v)
+bool KepTriangleIntersectRay(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction, const D3DXVECTOR3& p0,
+                             const D3DXVECTOR3& p1, const D3DXVECTOR3& p2, float* t, float* u, float* v)
 {
     const D3DXVECTOR3 edge1 = p1 - p0;
     const D3DXVECTOR3 edge2 = p2 - p0;
@@ -127,7 +130,8 @@ bool KepIsContainTri(const D3DXVECTOR3* triangle, const D3DXVECTOR3& point)
     return positive == 0 || negative == 0;
 }
 
-bool KepRaySphereIntersect(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction, const D3DXVECTOR3* centre, float radius)
+bool KepRaySphereIntersect(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction, const D3DXVECTOR3* centre,
+                           float radius)
 {
     const D3DXVECTOR3 toCentre = *centre - *origin;
     const float tca = Dot(*direction, toCentre);
@@ -138,8 +142,8 @@ bool KepRaySphereIntersect(const D3DXVECTOR3* origin, const D3DXVECTOR3* directi
     return distanceSquared - tca * tca <= radiusSquared;
 }
 
-void KepRaySphereIntersect(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction, const D3DXVECTOR3* centre, float radius, bool* hit,
-                           float* distance, D3DXVECTOR3* hitPoint)
+void KepRaySphereIntersect(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction, const D3DXVECTOR3* centre,
+                           float radius, bool* hit, float* distance, D3DXVECTOR3* hitPoint)
 {
     if (hit != nullptr)
         *hit = false;
@@ -240,7 +244,8 @@ float KepBoxFace::GetExtent() const
     return m_extent;
 }
 
-KepRay::KepRay() : m_origin(0.0f, 0.0f, 0.0f), m_direction(0.0f, 0.0f, 0.0f), m_unitDirection(0.0f, 0.0f, 0.0f), m_length(0.0f)
+KepRay::KepRay()
+    : m_origin(0.0f, 0.0f, 0.0f), m_direction(0.0f, 0.0f, 0.0f), m_unitDirection(0.0f, 0.0f, 0.0f), m_length(0.0f)
 {
     ClearCache();
 }

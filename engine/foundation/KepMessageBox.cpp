@@ -47,13 +47,13 @@ void Report(const wchar_t* caption, const wchar_t* text, UINT type)
 int KepMessageBoxDefaultAnswer(UINT type)
 {
     static const int kButtons[][3] = {
-        {IDOK, IDOK, IDOK},                        // MB_OK
-        {IDOK, IDCANCEL, IDCANCEL},                // MB_OKCANCEL
-        {IDABORT, IDRETRY, IDIGNORE},              // MB_ABORTRETRYIGNORE
-        {IDYES, IDNO, IDCANCEL},                   // MB_YESNOCANCEL
-        {IDYES, IDNO, IDNO},                       // MB_YESNO
-        {IDRETRY, IDCANCEL, IDCANCEL},             // MB_RETRYCANCEL
-        {IDCANCEL, IDTRYAGAIN, IDCONTINUE},        // MB_CANCELTRYCONTINUE
+        { IDOK, IDOK, IDOK },                 // MB_OK
+        { IDOK, IDCANCEL, IDCANCEL },         // MB_OKCANCEL
+        { IDABORT, IDRETRY, IDIGNORE },       // MB_ABORTRETRYIGNORE
+        { IDYES, IDNO, IDCANCEL },            // MB_YESNOCANCEL
+        { IDYES, IDNO, IDNO },                // MB_YESNO
+        { IDRETRY, IDCANCEL, IDCANCEL },      // MB_RETRYCANCEL
+        { IDCANCEL, IDTRYAGAIN, IDCONTINUE }, // MB_CANCELTRYCONTINUE
     };
     UINT kind = type & MB_TYPEMASK;
     if (kind >= sizeof(kButtons) / sizeof(kButtons[0]))

@@ -21,10 +21,7 @@ KepProfiler* KepProfiler::GetInstance()
     return &instance;
 }
 
-KepProfiler::KepProfiler()
-    : m_reportReady(false)
-    , m_enabled(false)
-    , m_host(nullptr)
+KepProfiler::KepProfiler() : m_reportReady(false), m_enabled(false), m_host(nullptr)
 {
     Init();
 }
@@ -152,8 +149,8 @@ void KepProfiler::DumpToBuffer()
         KepCopyText(indentedName + used, sizeof(indentedName) - used, sample.name);
 
         char line[ReportLineSize];
-        KepFormat(line, sizeof(line), "%5s : %5s : %5s : %3s : %s\n", averageText, minimumText, maximumText,
-                  callsText, indentedName);
+        KepFormat(line, sizeof(line), "%5s : %5s : %5s : %3s : %s\n", averageText, minimumText, maximumText, callsText,
+                  indentedName);
         AddReportLine(line);
     }
 
@@ -215,7 +212,7 @@ void KepProfiler::StoreInHistory(const char* name, float percent)
 
 void KepProfiler::GetFromHistory(const char* name, float* average, float* minimum, float* maximum) const
 {
-    float values[3] = {0.0f, 0.0f, 0.0f};
+    float values[3] = { 0.0f, 0.0f, 0.0f };
     for (const History& entry : m_history)
     {
         if (entry.inUse && name != nullptr && std::strcmp(entry.name, name) == 0)

@@ -1,18 +1,18 @@
 #include "engine/foundation/KepResourceManager.h"
 
-#include "engine/foundation/streams/FileStream.h"
-#include "engine/foundation/streams/FilterStream.h"
 #include "engine/foundation/KepCrc32.h"
 #include "engine/foundation/KepEntryHashTable.h"
-#include "engine/include/KepExports.h"
 #include "engine/foundation/KepFileSystem.h"
 #include "engine/foundation/KepResInstance.h"
 #include "engine/foundation/KepResourceEntry.h"
 #include "engine/foundation/KepStringPool.h"
-#include "engine/include/KepText.h"
 #include "engine/foundation/KepZipDirectory.h"
 #include "engine/foundation/KepZipRecords.h"
+#include "engine/foundation/streams/FileStream.h"
+#include "engine/foundation/streams/FilterStream.h"
 #include "engine/foundation/streams/ZipSubRStream.h"
+#include "engine/include/KepExports.h"
+#include "engine/include/KepText.h"
 
 #include <cstring>
 #include <new>
@@ -63,25 +63,10 @@ const char* KepGetLoadDirectory()
 }
 
 KepResourceEntry::KepResourceEntry()
-    : m_lruPrevious(nullptr)
-    , m_lruNext(nullptr)
-    , m_onLru(false)
-    , m_hashNext(nullptr)
-    , m_allNext(nullptr)
-    , m_allPreviousNext(nullptr)
-    , m_flags(FlagNameOnly)
-    , m_directory(nullptr)
-    , m_name(nullptr)
-    , m_packDirectory(nullptr)
-    , m_packName(nullptr)
-    , m_localHeaderOffset(0)
-    , m_size(0)
-    , m_compressedSize(0)
-    , m_resource(nullptr)
-    , m_refCount(0)
-    , m_crc(NoCrc)
-    , m_packedCrc(0)
-    , m_deflated(false)
+    : m_lruPrevious(nullptr), m_lruNext(nullptr), m_onLru(false), m_hashNext(nullptr), m_allNext(nullptr),
+      m_allPreviousNext(nullptr), m_flags(FlagNameOnly), m_directory(nullptr), m_name(nullptr),
+      m_packDirectory(nullptr), m_packName(nullptr), m_localHeaderOffset(0), m_size(0), m_compressedSize(0),
+      m_resource(nullptr), m_refCount(0), m_crc(NoCrc), m_packedCrc(0), m_deflated(false)
 {
 }
 
@@ -111,13 +96,8 @@ KepResourceManager* KepResourceManager::GetInstance()
 }
 
 KepResourceManager::KepResourceManager()
-    : m_lruHead(nullptr)
-    , m_allEntries(nullptr)
-    , m_table(new KepEntryHashTable)
-    , m_loaders(nullptr)
-    , m_generation(++g_managerGeneration)
-    , m_parked()
-    , m_parkedCount(0)
+    : m_lruHead(nullptr), m_allEntries(nullptr), m_table(new KepEntryHashTable), m_loaders(nullptr),
+      m_generation(++g_managerGeneration), m_parked(), m_parkedCount(0)
 {
 }
 

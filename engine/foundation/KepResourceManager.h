@@ -90,7 +90,8 @@ private:
     KepResourceManager(const KepResourceManager&) = delete;
     KepResourceManager& operator=(const KepResourceManager&) = delete;
 
-    KepResourceEntry* NewEntry(const char* directory, const char* name, const char* packDirectory, const char* packName);
+    KepResourceEntry* NewEntry(const char* directory, const char* name, const char* packDirectory,
+                               const char* packName);
     void LinkLru(KepResourceEntry* entry);
     void UnlinkLru(KepResourceEntry* entry);
     IKepStream* OpenPackedEntry(KepResourceEntry* entry);

@@ -1,6 +1,5 @@
 #include "engine/foundation/KepStringPool.h"
 
-
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -49,11 +48,7 @@ KepStringPool* KepStringPool::GetInstance()
     return g_pool;
 }
 
-KepStringPool::KepStringPool()
-    : m_buckets(nullptr)
-    , m_bucketCount(0)
-    , m_count(0)
-    , m_arena(kArenaBlockSize)
+KepStringPool::KepStringPool() : m_buckets(nullptr), m_bucketCount(0), m_count(0), m_arena(kArenaBlockSize)
 {
     m_buckets = static_cast<Node**>(std::calloc(kInitialBuckets, sizeof(Node*)));
     if (m_buckets != nullptr)

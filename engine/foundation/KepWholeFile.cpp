@@ -96,8 +96,7 @@ bool KepWriteWholeFile(const char* path, IKepFileContent* content)
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
-    if (WriteTemp(tempPath, content) &&
-        MoveFileExA(tempPath, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (WriteTemp(tempPath, content) && MoveFileExA(tempPath, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
     const DWORD error = GetLastError();
     DeleteFileA(tempPath);

@@ -1,19 +1,17 @@
 #include "engine/foundation/KepZipDirectory.h"
 
-#include "engine/foundation/streams/FileStream.h"
-#include "engine/include/KepExports.h"
 #include "engine/foundation/KepFileSystem.h"
-#include "engine/foundation/streams/KepMemStream.h"
-#include "engine/include/KepText.h"
 #include "engine/foundation/KepZipRecords.h"
+#include "engine/foundation/streams/FileStream.h"
+#include "engine/foundation/streams/KepMemStream.h"
+#include "engine/include/KepExports.h"
+#include "engine/include/KepText.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-KepZipDirectory::KepZipDirectory()
-    : m_packPath(nullptr)
-    , m_directoryOffset(0)
+KepZipDirectory::KepZipDirectory() : m_packPath(nullptr), m_directoryOffset(0)
 {
     m_virtualRoot[0] = '\0';
 }
@@ -80,7 +78,8 @@ bool KepZipDirectory::ReadCentralDirectory(IKepStream* stream)
 
     // The whole directory is read at once and parsed from memory: one file read for the pack.
     std::vector<char> directory(end.directorySize);
-    if (!stream->Seek(end.directoryOffset) || (end.directorySize > 0 && !stream->Read(end.directorySize, directory.data())))
+    if (!stream->Seek(end.directoryOffset) ||
+        (end.directorySize > 0 && !stream->Read(end.directorySize, directory.data())))
     {
         stream->Seek(start);
         return false;
@@ -91,9 +90,9 @@ bool KepZipDirectory::ReadCentralDirectory(IKepStream* stream)
     for (unsigned i = 0; i < end.totalEntries; ++i)
     {
         KepZipCentralHeader header;
-        if (!header.Read(&headers) ||
-            static_cast<unsigned long long>(header.localHeaderOffset) + KepZipLocalHeader::Size + header.compressedSize >
-                end.directoryOffset)
+        if (!header.Read(&headers) || static_cast<unsigned long long>(header.localHeaderOffset) +
+                                              KepZipLocalHeader::Size + header.compressedSize >
+                                          end.directoryOffset)
         {
             ClearEntries();
             stream->Seek(start);
@@ -131,8 +130,8 @@ void KepZipDirectory::AddEntry(const KepZipCentralHeader& header)
     KepToForwardSlashes(name);
     size_t nameLength = std::strlen(name);
 
-    bool folder = nameLength > 0 && name[nameLength - 1] == '/' && header.compressedSize == 0 &&
-                  header.uncompressedSize == 0;
+    bool folder =
+        nameLength > 0 && name[nameLength - 1] == '/' && header.compressedSize == 0 && header.uncompressedSize == 0;
     if (folder)
         return;
     const char* refusal = nullptr;

@@ -20,6 +20,7 @@ public:
     virtual HRESULT LockIndices() = 0;
     virtual HRESULT UnlockIndices() = 0;
     // Null outputs are skipped; the three reserved outputs are never written.
-    virtual void GetVertex(unsigned index, D3DXVECTOR3* position, D3DXVECTOR3* normal, float* uv, void* reserved1, void* reserved2, void* reserved3) = 0;
+    virtual void GetVertex(unsigned index, D3DXVECTOR3* position, D3DXVECTOR3* normal, float* uv, void* reserved1,
+                           void* reserved2, void* reserved3) = 0;
     virtual void GetFace(unsigned face, WORD* index0, WORD* index1, WORD* index2) = 0;
 };

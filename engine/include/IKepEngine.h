@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/include/KepPlatform.h"
 #include "engine/include/KepEngineInitParams.h"
+#include "engine/include/KepPlatform.h"
 
 class IKepState;
 class IKepStream;
@@ -83,11 +83,16 @@ public:
     // On failure the out-parameter is left untouched, not nulled.
     virtual int CreateKepEffect(const char* effectFile, IKepEffect** effect) = 0;
     // name carries no extension. 1 when no file was found.
-    virtual int CreateKepTextureFromFile(const char* name, int mipLevels, int filter, D3DFORMAT format, IKepTextureHandle** texture) = 0;
-    virtual HRESULT CreateKepTextureFromFileInMemory(const void* fileImage, unsigned size, IKepTextureHandle** texture) = 0;
+    virtual int CreateKepTextureFromFile(const char* name, int mipLevels, int filter, D3DFORMAT format,
+                                         IKepTextureHandle** texture) = 0;
+    virtual HRESULT CreateKepTextureFromFileInMemory(const void* fileImage, unsigned size,
+                                                     IKepTextureHandle** texture) = 0;
     // pool 0 is the default pool (rebuilt after a device reset), anything else managed.
-    virtual HRESULT CreateKepTexture(int width, int height, int levels, DWORD usage, D3DFORMAT format, int pool, IKepTextureHandle** texture) = 0;
-    virtual HRESULT CreateKepFont(int height, int width, int weight, int mipLevels, bool italic, int charSet, int outputPrecision, int quality, int pitchAndFamily, const wchar_t* faceName, IKepFont** font) = 0;
+    virtual HRESULT CreateKepTexture(int width, int height, int levels, DWORD usage, D3DFORMAT format, int pool,
+                                     IKepTextureHandle** texture) = 0;
+    virtual HRESULT CreateKepFont(int height, int width, int weight, int mipLevels, bool italic, int charSet,
+                                  int outputPrecision, int quality, int pitchAndFamily, const wchar_t* faceName,
+                                  IKepFont** font) = 0;
     virtual void AddTexturePath(const char* directory) = 0;
     virtual void ClearTexturePaths() = 0;
     virtual int CreateKepCollide(const D3DXVECTOR3* radii, const D3DXVECTOR3* centre, IKepCollide** body) = 0;
@@ -96,7 +101,8 @@ public:
     virtual int RemoveCollisionMesh(int index) = 0;
     virtual int ShowCollisionMesh(bool show) = 0;
     // 1 for a null effect. *id receives the instance id (0: none started).
-    virtual int PlayEffect(IKepEffect* effect, float scale, const D3DXVECTOR3* position, const D3DXVECTOR3* direction, const D3DXMATRIX* follow, int* id, int group) = 0;
+    virtual int PlayEffect(IKepEffect* effect, float scale, const D3DXVECTOR3* position, const D3DXVECTOR3* direction,
+                           const D3DXMATRIX* follow, int* id, int group) = 0;
     virtual int StopEffect(int id) = 0;
     virtual int StopAllEffects() = 0;
     virtual int UpdateAndRenderEffects() = 0;
@@ -107,7 +113,8 @@ public:
     virtual int LoadParticleScene(const char* file) = 0;
     // Emitters belong to the particle manager, not to the caller.
     virtual int CreateKepParticle(const SSParam* params, const D3DXVECTOR3* position, IKepEffParticleObj** emitter) = 0;
-    virtual int CreateKepParticleFromFileAt(const char* file, const D3DXVECTOR3* position, IKepEffParticleObj** emitter) = 0;
+    virtual int CreateKepParticleFromFileAt(const char* file, const D3DXVECTOR3* position,
+                                            IKepEffParticleObj** emitter) = 0;
     virtual int CreateKepParticleFromFile(const char* file, IKepEffParticleObj** emitter) = 0;
     virtual int UpdateParticles() = 0;
     virtual int RenderParticles() = 0;
@@ -147,7 +154,8 @@ public:
     virtual HRESULT SetAlphaBlendMode(bool blend) = 0;
     virtual HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) = 0;
     virtual HRESULT SetFVF(DWORD fvf) = 0;
-    virtual HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData, UINT vertexStride) = 0;
+    virtual HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
+                                    UINT vertexStride) = 0;
     // Depth range 0 to 1.
     virtual int SetViewport(int x, int y, int width, int height) = 0;
     virtual int ResetViewport() = 0;

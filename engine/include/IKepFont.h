@@ -14,6 +14,8 @@ public:
     virtual void Release() = 0;
     // The sprite is ignored: text is always drawn without one. With DT_CALCRECT the rectangle
     // is only measured.
-    virtual int DrawTextA(ID3DXSprite* sprite, const char* text, int count, RECT* rect, DWORD format, D3DCOLOR colour) = 0;
-    virtual int DrawTextW(ID3DXSprite* sprite, const wchar_t* text, int count, RECT* rect, DWORD format, D3DCOLOR colour) = 0;
+    virtual int DrawTextA(ID3DXSprite* sprite, const char* text, int count, RECT* rect, DWORD format,
+                          D3DCOLOR colour) = 0;
+    virtual int DrawTextW(ID3DXSprite* sprite, const wchar_t* text, int count, RECT* rect, DWORD format,
+                          D3DCOLOR colour) = 0;
 };

@@ -7,8 +7,8 @@ class IKepStream;
 // One section header found when the text was indexed.
 struct KepIniSection
 {
-    unsigned m_position;  // stream position of the line after the header
-    int m_lineCount;      // lines up to the next header or the end
+    unsigned m_position; // stream position of the line after the header
+    int m_lineCount;     // lines up to the next header or the end
     char m_name[64];
 };
 

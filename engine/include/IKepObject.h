@@ -85,7 +85,8 @@ public:
     virtual int MovePart(int from, int to) = 0;
     virtual int MoveVariant(int part, int variant, int targetPart, int targetIndex) = 0;
     virtual int MoveAnimation(int from, int to) = 0;
-    virtual int MoveVariantSkin(int part, int variant, int targetPart, int targetVariant, int reserved1, int skin, int reserved2) = 0;
+    virtual int MoveVariantSkin(int part, int variant, int targetPart, int targetVariant, int reserved1, int skin,
+                                int reserved2) = 0;
     virtual int AddPart() = 0;
     // Always answers 0; the result is in *hit, which a skinned mesh leaves as the caller set it.
     virtual int IntersectRay(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction, bool* hit, int reserved) = 0;

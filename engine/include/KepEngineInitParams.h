@@ -5,7 +5,7 @@
 #include <cstddef>
 
 // Sees every message of the engine's window first; returning 0 swallows the message.
-typedef LRESULT (CALLBACK* KepMessageHook)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+typedef LRESULT(CALLBACK* KepMessageHook)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The creation record the client zero-fills and fills for IKepEngine::Create. The engine keeps a
 // copy and hands it to the renderer, so the client, engine and renderer share this layout.
@@ -16,13 +16,13 @@ struct KepEngineInitParams
     // 0 or 24: 32-bit formats (0 is written back as 24); any other value: 16-bit formats. The
     // renderer writes 16 back when it falls back to them.
     int m_colourBits;
-    int m_reserved;                     // carried along, never read
+    int m_reserved; // carried along, never read
     bool m_fullScreen;
-    unsigned char m_reservedBytes[11];  // never read
+    unsigned char m_reservedBytes[11]; // never read
     wchar_t m_title[64];
-    KepMessageHook m_messageHook;       // null: none
+    KepMessageHook m_messageHook; // null: none
     HINSTANCE m_instance;
-    HWND m_window;                      // null asks the engine to make its own window
+    HWND m_window; // null asks the engine to make its own window
 };
 
 // The client, engine and renderer are built apart and share this layout byte for byte.

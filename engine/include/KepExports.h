@@ -11,7 +11,8 @@ KEP_ENGINE_API void KepTraceA(const char* format, ...) KEP_PRINTF_FORMAT(1, 2);
 KEP_ENGINE_API void KepTraceW(const wchar_t* format, ...);
 KEP_ENGINE_API const char* KepGetTraceMsgA();
 KEP_ENGINE_API const wchar_t* KepGetTraceMsgW();
-KEP_ENGINE_API void KepErrorA(bool showBox, const char* file, int line, const char* format, ...) KEP_PRINTF_FORMAT(4, 5);
+KEP_ENGINE_API void KepErrorA(bool showBox, const char* file, int line, const char* format, ...)
+    KEP_PRINTF_FORMAT(4, 5);
 KEP_ENGINE_API void KepErrorW(bool showBox, const char* file, int line, const wchar_t* format, ...);
 // index 0 to 9.
 KEP_ENGINE_API void SetDebugPointer(void* pointer, int index);
@@ -34,22 +35,29 @@ KEP_ENGINE_API void KepSetDataKey(const char* keyText);
 KEP_ENGINE_API void KepSetDebugKeys(bool on);
 
 // Rows right, up, forward; nothing is normalised or made orthogonal.
-KEP_ENGINE_API void KepMatrixRotByVector3(D3DXMATRIX* out, const D3DXVECTOR3* right, const D3DXVECTOR3* up, const D3DXVECTOR3* forward);
+KEP_ENGINE_API void KepMatrixRotByVector3(D3DXMATRIX* out, const D3DXVECTOR3* right, const D3DXVECTOR3* up,
+                                          const D3DXVECTOR3* forward);
 KEP_ENGINE_API void KepMatrixRotByVector2(D3DXMATRIX* out, const D3DXVECTOR3* up, const D3DXVECTOR3* forward);
 KEP_ENGINE_API void KepMatrixRotByVector1(D3DXMATRIX* out, const D3DXVECTOR3* forward);
 // From the engine's current view and projection (the engine must exist); the direction comes
 // first and is not normalised.
 KEP_ENGINE_API void KepBuildPickingRay(D3DXVECTOR3* direction, D3DXVECTOR3* origin, float x, float y);
-KEP_ENGINE_API void KepBuildPickingRayScr(D3DXVECTOR3* direction, D3DXVECTOR3* origin, float x, float y, float screenWidth, float screenHeight);
+KEP_ENGINE_API void KepBuildPickingRayScr(D3DXVECTOR3* direction, D3DXVECTOR3* origin, float x, float y,
+                                          float screenWidth, float screenHeight);
 // Either winding. t counts along the direction as passed; a triangle behind the origin is no
 // hit. On a miss *t is untouched, while *u and *v may already hold unscaled values.
-KEP_ENGINE_API bool KepTriangleIntersectRay(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction, const D3DXVECTOR3& p0, const D3DXVECTOR3& p1, const D3DXVECTOR3& p2, float* t, float* u, float* v);
+KEP_ENGINE_API bool KepTriangleIntersectRay(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction,
+                                            const D3DXVECTOR3& p0, const D3DXVECTOR3& p1, const D3DXVECTOR3& p2,
+                                            float* t, float* u, float* v);
 // Inside the infinite prism over the triangle: the point need not lie in its plane.
 KEP_ENGINE_API bool KepIsContainTri(const D3DXVECTOR3* triangle, const D3DXVECTOR3& point);
 // Exact only for a unit direction.
-KEP_ENGINE_API bool KepRaySphereIntersect(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction, const D3DXVECTOR3* centre, float radius);
+KEP_ENGINE_API bool KepRaySphereIntersect(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction,
+                                          const D3DXVECTOR3* centre, float radius);
 // Reports the nearest hit in front of the origin, with its distance and point.
-KEP_ENGINE_API void KepRaySphereIntersect(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction, const D3DXVECTOR3* centre, float radius, bool* hit, float* distance, D3DXVECTOR3* hitPoint);
+KEP_ENGINE_API void KepRaySphereIntersect(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction,
+                                          const D3DXVECTOR3* centre, float radius, bool* hit, float* distance,
+                                          D3DXVECTOR3* hitPoint);
 
 // The first call makes the one engine; later calls return it.
 KEP_ENGINE_API IKepEngine* CreateKepEngine();

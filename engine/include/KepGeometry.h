@@ -19,8 +19,8 @@ struct KEP_ENGINE_API KepBoxFace
 {
     D3DXVECTOR3 m_normal;
     D3DXVECTOR3 m_corners[4];
-    float m_planeDistance;  // d of n . p + d = 0
-    float m_extent;         // the box's size along x, whichever face this is
+    float m_planeDistance; // d of n . p + d = 0
+    float m_extent;        // the box's size along x, whichever face this is
     int m_faceIndex;
 
     // A face above 5 leaves the record untouched.
@@ -35,7 +35,7 @@ struct KEP_ENGINE_API KepBoxFace
 struct KEP_ENGINE_API KepRay
 {
     D3DXVECTOR3 m_origin;
-    D3DXVECTOR3 m_direction;  // any length
+    D3DXVECTOR3 m_direction; // any length
     D3DXVECTOR3 m_unitDirection;
     float m_length;
     bool m_unitDirectionValid;

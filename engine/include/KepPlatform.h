@@ -9,11 +9,11 @@
 #define NOMINMAX
 #endif
 
-#include <winsock2.h>
-#include <windows.h>
 #include <d3d9.h>
 #include <d3dx9.h>
 #include <stdio.h>
+#include <windows.h>
+#include <winsock2.h>
 
 // Interface members that share a Win32 name (DrawTextA, DrawTextW, CreateFileA) already carry
 // the A/W suffix, so windows.h's renaming macros cannot make two binaries disagree about them.
@@ -22,7 +22,7 @@
 // (narrow formats only: the compiler cannot check wide ones). The form follows the C library
 // stdio.h chose, which our own formatting calls use too.
 #if defined(__GNUC__)
-#define KEP_PRINTF_FORMAT(formatIndex, firstArgument) \
+#define KEP_PRINTF_FORMAT(formatIndex, firstArgument)                                                                  \
     __attribute__((format(__MINGW_PRINTF_FORMAT, formatIndex, firstArgument)))
 #else
 #define KEP_PRINTF_FORMAT(formatIndex, firstArgument)

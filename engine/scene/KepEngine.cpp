@@ -1,28 +1,28 @@
 #include "engine/scene/KepEngine.h"
 
-#include "engine/scene/effects/KepParticleMgr.h"
 #include "engine/foundation/CTimer.h"
-#include "engine/scene/effects/KepEffectFile.h"
-#include "engine/scene/effects/KepEffectManager.h"
-#include "engine/include/IKepRender.h"
-#include "engine/include/IKepState.h"
-#include "engine/scene/collision/KepCollideMgr.h"
-#include "engine/include/KepExports.h"
-#include "engine/scene/KepFont.h"
-#include "engine/scene/KepGdiFont.h"
-#include "engine/scene/KepLightMgr.h"
-#include "engine/scene/KepGlowFilter.h"
-#include "engine/scene/meshes/KepMeshFile.h"
-#include "engine/scene/meshes/KepObject.h"
-#include "engine/scene/KepShaderMgr.h"
-#include "engine/scene/meshes/KepShadowMgr.h"
-#include "engine/include/KepMessageBox.h"
-#include "engine/include/KepResourceCounts.h"
 #include "engine/foundation/KepResourceManager.h"
 #include "engine/foundation/KepStringPool.h"
-#include "engine/include/KepText.h"
-#include "engine/scene/textures/KepTextureManager.h"
 #include "engine/foundation/KepTrace.h"
+#include "engine/include/IKepRender.h"
+#include "engine/include/IKepState.h"
+#include "engine/include/KepExports.h"
+#include "engine/include/KepMessageBox.h"
+#include "engine/include/KepResourceCounts.h"
+#include "engine/include/KepText.h"
+#include "engine/scene/KepFont.h"
+#include "engine/scene/KepGdiFont.h"
+#include "engine/scene/KepGlowFilter.h"
+#include "engine/scene/KepLightMgr.h"
+#include "engine/scene/KepShaderMgr.h"
+#include "engine/scene/collision/KepCollideMgr.h"
+#include "engine/scene/effects/KepEffectFile.h"
+#include "engine/scene/effects/KepEffectManager.h"
+#include "engine/scene/effects/KepParticleMgr.h"
+#include "engine/scene/meshes/KepMeshFile.h"
+#include "engine/scene/meshes/KepObject.h"
+#include "engine/scene/meshes/KepShadowMgr.h"
+#include "engine/scene/textures/KepTextureManager.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -108,10 +108,10 @@ KepEngine::KepEngine()
       m_created(false), m_deviceLost(false), m_deviceObjectsReleased(false), m_showFps(false), m_profilerOn(false),
       m_lightMapModulate2x(false), m_mipFiltering(true), m_showCollision(false), m_softwareSkinning(false),
       m_externalWindow(false), m_applicationActive(false), m_exStyle(0), m_style(0), m_cameraPosition(0.0f, 0.0f, 0.0f),
-      m_debugFont(nullptr), m_deviceLostCallback(nullptr), m_deviceResetCallback(nullptr), m_postRenderCallback(nullptr),
-      m_shadowCasterCallback(nullptr), m_messageHook(nullptr), m_instance(nullptr), m_classInstance(nullptr),
-      m_glowCaptureCount(0), m_effectSpeed(1.0f), m_screenWidth(0), m_screenHeight(0), m_skinningPalette(nullptr),
-      m_debugSphere(nullptr), m_objectTint{ 0.0f, 0.0f, 0.0f, 1.0f }
+      m_debugFont(nullptr), m_deviceLostCallback(nullptr), m_deviceResetCallback(nullptr),
+      m_postRenderCallback(nullptr), m_shadowCasterCallback(nullptr), m_messageHook(nullptr), m_instance(nullptr),
+      m_classInstance(nullptr), m_glowCaptureCount(0), m_effectSpeed(1.0f), m_screenWidth(0), m_screenHeight(0),
+      m_skinningPalette(nullptr), m_debugSphere(nullptr), m_objectTint{ 0.0f, 0.0f, 0.0f, 1.0f }
 {
     memset(m_frameSamples, 0, sizeof(m_frameSamples));
     memset(&m_viewport, 0, sizeof(m_viewport));
@@ -330,7 +330,7 @@ void KepEngine::FreeSkinningPalette()
     if (m_skinningPalette == nullptr)
         return;
     unsigned char* aligned = reinterpret_cast<unsigned char*>(m_skinningPalette);
-    delete[] (aligned - aligned[-1]);
+    delete[](aligned - aligned[-1]);
     m_skinningPalette = nullptr;
 }
 
@@ -386,13 +386,15 @@ void KepEngine::CreateEngineWindow()
     char converted[64 * 4] = {};
     const size_t titleLength = wcsnlen(m_params.m_title, 64);
     if (titleLength > 0)
-        WideCharToMultiByte(CP_ACP, 0, m_params.m_title, static_cast<int>(titleLength), converted, sizeof(converted) - 1, nullptr, nullptr);
+        WideCharToMultiByte(CP_ACP, 0, m_params.m_title, static_cast<int>(titleLength), converted,
+                            sizeof(converted) - 1, nullptr, nullptr);
     char title[64];
     memcpy(title, converted, sizeof(title) - 1);
     title[sizeof(title) - 1] = 0;
 
-    HWND window = CreateWindowExA(m_exStyle, kWindowClassName, title, m_style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, rect.left,
-                                  rect.top, rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, m_instance, nullptr);
+    HWND window = CreateWindowExA(m_exStyle, kWindowClassName, title, m_style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                                  rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
+                                  m_instance, nullptr);
     m_params.m_window = window;
     if (window == nullptr)
         return;
@@ -404,7 +406,8 @@ void KepEngine::CreateEngineWindow()
 LRESULT CALLBACK KepEngine::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     KepEngine* engine = g_engine;
-    if (engine != nullptr && engine->m_messageHook != nullptr && engine->m_messageHook(window, message, wParam, lParam) == 0)
+    if (engine != nullptr && engine->m_messageHook != nullptr &&
+        engine->m_messageHook(window, message, wParam, lParam) == 0)
         return 0;
     switch (message)
     {

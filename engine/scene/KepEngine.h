@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/include/IKepEngine.h"
 #include "engine/foundation/KepProfiler.h"
+#include "engine/include/IKepEngine.h"
 
 #include <vector>
 
@@ -120,11 +120,15 @@ public:
     int CreateKepNavigator(IKepNavigationMesh* navigationMesh, IKepNavigator** navigator) override;
     int CreateKepOctree(IKepMesh* mesh, IKepOctree** octree) override;
     int CreateKepEffect(const char* effectFile, IKepEffect** effect) override;
-    int CreateKepTextureFromFile(const char* name, int mipLevels, int filter, D3DFORMAT format, IKepTextureHandle** texture) override;
-    HRESULT CreateKepTextureFromFileInMemory(const void* fileImage, unsigned size, IKepTextureHandle** texture) override;
-    HRESULT CreateKepTexture(int width, int height, int levels, DWORD usage, D3DFORMAT format, int pool, IKepTextureHandle** texture) override;
-    HRESULT CreateKepFont(int height, int width, int weight, int mipLevels, bool italic, int charSet, int outputPrecision, int quality,
-                          int pitchAndFamily, const wchar_t* faceName, IKepFont** font) override;
+    int CreateKepTextureFromFile(const char* name, int mipLevels, int filter, D3DFORMAT format,
+                                 IKepTextureHandle** texture) override;
+    HRESULT CreateKepTextureFromFileInMemory(const void* fileImage, unsigned size,
+                                             IKepTextureHandle** texture) override;
+    HRESULT CreateKepTexture(int width, int height, int levels, DWORD usage, D3DFORMAT format, int pool,
+                             IKepTextureHandle** texture) override;
+    HRESULT CreateKepFont(int height, int width, int weight, int mipLevels, bool italic, int charSet,
+                          int outputPrecision, int quality, int pitchAndFamily, const wchar_t* faceName,
+                          IKepFont** font) override;
     void AddTexturePath(const char* directory) override;
     void ClearTexturePaths() override;
     int CreateKepCollide(const D3DXVECTOR3* radii, const D3DXVECTOR3* centre, IKepCollide** body) override;
@@ -132,8 +136,8 @@ public:
     int GetCollisionMeshCount(int* count) override;
     int RemoveCollisionMesh(int index) override;
     int ShowCollisionMesh(bool show) override;
-    int PlayEffect(IKepEffect* effect, float scale, const D3DXVECTOR3* position, const D3DXVECTOR3* direction, const D3DXMATRIX* follow,
-                   int* id, int group) override;
+    int PlayEffect(IKepEffect* effect, float scale, const D3DXVECTOR3* position, const D3DXVECTOR3* direction,
+                   const D3DXMATRIX* follow, int* id, int group) override;
     int StopEffect(int id) override;
     int StopAllEffects() override;
     int UpdateAndRenderEffects() override;
@@ -142,7 +146,8 @@ public:
     int CreateKepTrail(int unused, IKepEffTrailObj** trail) override;
     int LoadParticleScene(const char* file) override;
     int CreateKepParticle(const SSParam* params, const D3DXVECTOR3* position, IKepEffParticleObj** emitter) override;
-    int CreateKepParticleFromFileAt(const char* file, const D3DXVECTOR3* position, IKepEffParticleObj** emitter) override;
+    int CreateKepParticleFromFileAt(const char* file, const D3DXVECTOR3* position,
+                                    IKepEffParticleObj** emitter) override;
     int CreateKepParticleFromFile(const char* file, IKepEffParticleObj** emitter) override;
     int UpdateParticles() override;
     int RenderParticles() override;
@@ -178,7 +183,8 @@ public:
     HRESULT SetAlphaBlendMode(bool blend) override;
     HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) override;
     HRESULT SetFVF(DWORD fvf) override;
-    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData, UINT vertexStride) override;
+    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
+                            UINT vertexStride) override;
     int SetViewport(int x, int y, int width, int height) override;
     int ResetViewport() override;
     IDirect3D9* GetDirect3D() override;

@@ -1,20 +1,20 @@
 #include "engine/scene/KepEngine.h"
 
 #include "engine/foundation/CTimer.h"
-#include "engine/include/IKepObject.h"
-#include "engine/include/IKepRender.h"
-#include "engine/scene/collision/KepCollideMgr.h"
-#include "engine/include/KepExports.h"
-#include "engine/scene/KepFont.h"
 #include "engine/foundation/KepFpsCounter.h"
-#include "engine/scene/KepGdiFont.h"
-#include "engine/scene/KepLightMgr.h"
-#include "engine/scene/KepGlowFilter.h"
-#include "engine/scene/KepShaderMgr.h"
-#include "engine/scene/meshes/KepShadowMgr.h"
-#include "engine/include/KepMessageBox.h"
 #include "engine/foundation/KepProfiler.h"
 #include "engine/foundation/KepResourceManager.h"
+#include "engine/include/IKepObject.h"
+#include "engine/include/IKepRender.h"
+#include "engine/include/KepExports.h"
+#include "engine/include/KepMessageBox.h"
+#include "engine/scene/KepFont.h"
+#include "engine/scene/KepGdiFont.h"
+#include "engine/scene/KepGlowFilter.h"
+#include "engine/scene/KepLightMgr.h"
+#include "engine/scene/KepShaderMgr.h"
+#include "engine/scene/collision/KepCollideMgr.h"
+#include "engine/scene/meshes/KepShadowMgr.h"
 #include "engine/scene/textures/KepTextureManager.h"
 
 #include <cstdint>
@@ -357,12 +357,14 @@ int KepEngine::ApplyDisplayMode(const KepEngineInitParams* params)
 {
     // The first seven words: size, colour bits, the unread value and the full-screen flag block.
     memcpy(&m_params, params, 7 * sizeof(uint32_t));
-    SetWindowLongA(m_params.m_window, GWL_STYLE, static_cast<LONG>(m_params.m_fullScreen ? WS_POPUP : WS_POPUP | WS_CAPTION));
+    SetWindowLongA(m_params.m_window, GWL_STYLE,
+                   static_cast<LONG>(m_params.m_fullScreen ? WS_POPUP : WS_POPUP | WS_CAPTION));
     if (m_render->ResetDevice(&m_params) != 0)
         return 1;
     RECT rect;
     GetWindowRectFor(m_params.m_width, m_params.m_height, &rect);
-    SetWindowPos(m_params.m_window, HWND_NOTOPMOST, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, 0);
+    SetWindowPos(m_params.m_window, HWND_NOTOPMOST, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                 0);
     if (!IsWindowVisible(m_params.m_window))
         ShowWindow(m_params.m_window, SW_SHOW);
     return 0;

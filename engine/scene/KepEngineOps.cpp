@@ -1,23 +1,23 @@
 #include "engine/scene/KepEngine.h"
 
-#include "engine/scene/effects/KepParticleDefinition.h"
-#include "engine/scene/effects/KepParticleMgr.h"
-#include "engine/scene/effects/KepParticleScene.h"
+#include "engine/foundation/KepResourceEntry.h"
+#include "engine/foundation/KepResourceManager.h"
 #include "engine/include/IKepRender.h"
 #include "engine/include/IKepStream.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
+#include "engine/include/KepText.h"
 #include "engine/scene/KepFont.h"
 #include "engine/scene/KepGdiFont.h"
 #include "engine/scene/KepGlowFilter.h"
 #include "engine/scene/KepLightMgr.h"
-#include "engine/scene/meshes/KepMesh.h"
+#include "engine/scene/effects/KepParticleDefinition.h"
+#include "engine/scene/effects/KepParticleMgr.h"
+#include "engine/scene/effects/KepParticleScene.h"
 #include "engine/scene/meshes/KepActorObject.h"
+#include "engine/scene/meshes/KepMesh.h"
 #include "engine/scene/meshes/KepObject.h"
 #include "engine/scene/meshes/KepShadowMgr.h"
-#include "engine/foundation/KepResourceEntry.h"
-#include "engine/foundation/KepResourceManager.h"
-#include "engine/include/KepText.h"
 
 #include <cstring>
 #include <new>
@@ -222,7 +222,9 @@ int KepEngine::SetViewport(int x, int y, int width, int height)
 {
     if (m_render == nullptr)
         return E_FAIL;
-    D3DVIEWPORT9 viewport = { static_cast<DWORD>(x), static_cast<DWORD>(y), static_cast<DWORD>(width), static_cast<DWORD>(height), 0.0f, 1.0f };
+    D3DVIEWPORT9 viewport = {
+        static_cast<DWORD>(x), static_cast<DWORD>(y), static_cast<DWORD>(width), static_cast<DWORD>(height), 0.0f, 1.0f
+    };
     return m_render->SetViewport(&viewport);
 }
 
@@ -266,18 +268,54 @@ void KepEngine::DrawBox(const D3DXVECTOR3* minimum, const D3DXVECTOR3* maximum)
     m_render->DrawIndexedPrimitiveUP(D3DPT_LINELIST, 0, 8, 12, edges, D3DFMT_INDEX16, corners, sizeof(BoxVertex));
 }
 
-int KepEngine::BeginCustomState() { return m_render != nullptr ? m_render->BeginCustomState() : 1; }
-int KepEngine::EndCustomState() { return m_render != nullptr ? m_render->EndCustomState() : 1; }
-unsigned KepEngine::GetMaxSimultaneousTextures() { return m_render != nullptr ? m_render->GetMaxSimultaneousTextures() : 0; }
-HRESULT KepEngine::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) { return m_render != nullptr ? m_render->SetRenderState(state, value) : E_FAIL; }
-HRESULT KepEngine::EnableFog(bool enable) { return m_render != nullptr ? m_render->EnableFog(enable) : E_FAIL; }
-HRESULT KepEngine::SetFogRange(float start, float end) { return m_render != nullptr ? m_render->SetFogRange(start, end) : E_FAIL; }
-HRESULT KepEngine::SetFogColor(BYTE red, BYTE green, BYTE blue) { return m_render != nullptr ? m_render->SetFogColor(red, green, blue) : E_FAIL; }
-HRESULT KepEngine::SetAlphaBlendMode(bool blend) { return m_render != nullptr ? m_render->SetAlphaBlendMode(blend) : E_FAIL; }
-HRESULT KepEngine::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) { return m_render != nullptr ? m_render->SetTexture(stage, texture) : E_FAIL; }
-HRESULT KepEngine::SetFVF(DWORD fvf) { return m_render != nullptr ? m_render->SetFVF(fvf) : E_FAIL; }
-IDirect3D9* KepEngine::GetDirect3D() { return m_render != nullptr ? m_render->GetDirect3D() : nullptr; }
-IDirect3DDevice9* KepEngine::GetDevice() { return m_render != nullptr ? m_render->GetDevice() : nullptr; }
+int KepEngine::BeginCustomState()
+{
+    return m_render != nullptr ? m_render->BeginCustomState() : 1;
+}
+int KepEngine::EndCustomState()
+{
+    return m_render != nullptr ? m_render->EndCustomState() : 1;
+}
+unsigned KepEngine::GetMaxSimultaneousTextures()
+{
+    return m_render != nullptr ? m_render->GetMaxSimultaneousTextures() : 0;
+}
+HRESULT KepEngine::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
+{
+    return m_render != nullptr ? m_render->SetRenderState(state, value) : E_FAIL;
+}
+HRESULT KepEngine::EnableFog(bool enable)
+{
+    return m_render != nullptr ? m_render->EnableFog(enable) : E_FAIL;
+}
+HRESULT KepEngine::SetFogRange(float start, float end)
+{
+    return m_render != nullptr ? m_render->SetFogRange(start, end) : E_FAIL;
+}
+HRESULT KepEngine::SetFogColor(BYTE red, BYTE green, BYTE blue)
+{
+    return m_render != nullptr ? m_render->SetFogColor(red, green, blue) : E_FAIL;
+}
+HRESULT KepEngine::SetAlphaBlendMode(bool blend)
+{
+    return m_render != nullptr ? m_render->SetAlphaBlendMode(blend) : E_FAIL;
+}
+HRESULT KepEngine::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
+{
+    return m_render != nullptr ? m_render->SetTexture(stage, texture) : E_FAIL;
+}
+HRESULT KepEngine::SetFVF(DWORD fvf)
+{
+    return m_render != nullptr ? m_render->SetFVF(fvf) : E_FAIL;
+}
+IDirect3D9* KepEngine::GetDirect3D()
+{
+    return m_render != nullptr ? m_render->GetDirect3D() : nullptr;
+}
+IDirect3DDevice9* KepEngine::GetDevice()
+{
+    return m_render != nullptr ? m_render->GetDevice() : nullptr;
+}
 
 void KepEngine::GetFogRange(float* start, float* end)
 {
@@ -285,13 +323,15 @@ void KepEngine::GetFogRange(float* start, float* end)
         m_render->GetFogRange(start, end);
 }
 
-HRESULT KepEngine::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData, UINT vertexStride)
+HRESULT KepEngine::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
+                                   UINT vertexStride)
 {
     return m_render != nullptr ? m_render->DrawPrimitiveUP(type, primitiveCount, vertexData, vertexStride) : E_FAIL;
 }
 
-HRESULT KepEngine::CreateKepFont(int height, int width, int weight, int mipLevels, bool italic, int charSet, int outputPrecision,
-                                 int quality, int pitchAndFamily, const wchar_t* faceName, IKepFont** font)
+HRESULT KepEngine::CreateKepFont(int height, int width, int weight, int mipLevels, bool italic, int charSet,
+                                 int outputPrecision, int quality, int pitchAndFamily, const wchar_t* faceName,
+                                 IKepFont** font)
 {
     NullOut(font);
     if (font == nullptr)
@@ -299,8 +339,8 @@ HRESULT KepEngine::CreateKepFont(int height, int width, int weight, int mipLevel
     KepFont* made = new (std::nothrow) KepFont();
     if (made == nullptr)
         return E_OUTOFMEMORY;
-    const HRESULT result = made->Create(GetDevice(), height, width, weight, mipLevels, italic, charSet, outputPrecision, quality,
-                                        pitchAndFamily, faceName);
+    const HRESULT result = made->Create(GetDevice(), height, width, weight, mipLevels, italic, charSet, outputPrecision,
+                                        quality, pitchAndFamily, faceName);
     if (FAILED(result))
     {
         delete made;

@@ -16,14 +16,15 @@ KepFont::~KepFont()
     }
 }
 
-HRESULT KepFont::Create(IDirect3DDevice9* device, int height, int width, int weight, int mipLevels, bool italic, int charSet,
-                        int outputPrecision, int quality, int pitchAndFamily, const wchar_t* faceName)
+HRESULT KepFont::Create(IDirect3DDevice9* device, int height, int width, int weight, int mipLevels, bool italic,
+                        int charSet, int outputPrecision, int quality, int pitchAndFamily, const wchar_t* faceName)
 {
     if (device == nullptr)
         return E_FAIL;
-    return D3DXCreateFontW(device, height, static_cast<UINT>(width), static_cast<UINT>(weight), static_cast<UINT>(mipLevels),
-                           italic ? TRUE : FALSE, static_cast<DWORD>(charSet), static_cast<DWORD>(outputPrecision),
-                           static_cast<DWORD>(quality), static_cast<DWORD>(pitchAndFamily), faceName, &m_font);
+    return D3DXCreateFontW(device, height, static_cast<UINT>(width), static_cast<UINT>(weight),
+                           static_cast<UINT>(mipLevels), italic ? TRUE : FALSE, static_cast<DWORD>(charSet),
+                           static_cast<DWORD>(outputPrecision), static_cast<DWORD>(quality),
+                           static_cast<DWORD>(pitchAndFamily), faceName, &m_font);
 }
 
 void KepFont::OnLostDevice()

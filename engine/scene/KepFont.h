@@ -18,7 +18,8 @@ public:
     // Leaves the engine's font list, then deletes the font.
     void Release() override;
     int DrawTextA(ID3DXSprite* sprite, const char* text, int count, RECT* rect, DWORD format, D3DCOLOR colour) override;
-    int DrawTextW(ID3DXSprite* sprite, const wchar_t* text, int count, RECT* rect, DWORD format, D3DCOLOR colour) override;
+    int DrawTextW(ID3DXSprite* sprite, const wchar_t* text, int count, RECT* rect, DWORD format,
+                  D3DCOLOR colour) override;
 
 private:
     KepFont(const KepFont&) = delete;

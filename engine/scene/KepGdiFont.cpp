@@ -43,9 +43,9 @@ HFONT KepGdiFont::CreateGdiFont(HDC dc) const
 {
     const int dpi = static_cast<int>(GetDeviceCaps(dc, LOGPIXELSY) * m_textScale);
     const int pixelHeight = MulDiv(m_height, dpi, 72);
-    return CreateFontA(-pixelHeight, 0, 0, 0, (m_flags & FlagBold) ? FW_BOLD : FW_NORMAL, (m_flags & FlagItalic) ? TRUE : FALSE,
-                       FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
-                       VARIABLE_PITCH, m_faceName);
+    return CreateFontA(-pixelHeight, 0, 0, 0, (m_flags & FlagBold) ? FW_BOLD : FW_NORMAL,
+                       (m_flags & FlagItalic) ? TRUE : FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, VARIABLE_PITCH, m_faceName);
 }
 
 HRESULT KepGdiFont::LayoutGlyphs(HDC dc, bool draw)
@@ -130,7 +130,7 @@ HRESULT KepGdiFont::RasteriseGlyphs(HDC dc, DWORD** bits, HBITMAP* bitmap)
     memset(&info, 0, sizeof(info));
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = static_cast<LONG>(m_textureWidth);
-    info.bmiHeader.biHeight = -static_cast<LONG>(m_textureHeight);   // top-down
+    info.bmiHeader.biHeight = -static_cast<LONG>(m_textureHeight); // top-down
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biCompression = BI_RGB;
     info.bmiHeader.biBitCount = 32;
@@ -146,7 +146,8 @@ HRESULT KepGdiFont::RasteriseGlyphs(HDC dc, DWORD** bits, HBITMAP* bitmap)
 
 HRESULT KepGdiFont::FillTexture(const DWORD* bits)
 {
-    HRESULT result = m_device->CreateTexture(m_textureWidth, m_textureHeight, 1, 0, D3DFMT_A4R4G4B4, D3DPOOL_MANAGED, &m_texture, nullptr);
+    HRESULT result = m_device->CreateTexture(m_textureWidth, m_textureHeight, 1, 0, D3DFMT_A4R4G4B4, D3DPOOL_MANAGED,
+                                             &m_texture, nullptr);
     if (FAILED(result))
         return result;
     D3DLOCKED_RECT locked;
@@ -205,8 +206,8 @@ HRESULT KepGdiFont::RestoreDeviceObjects()
 {
     if (m_device == nullptr)
         return E_FAIL;
-    HRESULT result = m_device->CreateVertexBuffer(VertexBufferBytes, D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC, 0, D3DPOOL_DEFAULT,
-                                                  &m_vertexBuffer, nullptr);
+    HRESULT result = m_device->CreateVertexBuffer(VertexBufferBytes, D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC, 0,
+                                                  D3DPOOL_DEFAULT, &m_vertexBuffer, nullptr);
     if (FAILED(result))
     {
         m_vertexBuffer = nullptr;
@@ -220,9 +221,9 @@ HRESULT KepGdiFont::RestoreDeviceObjects()
     if (SUCCEEDED(m_device->GetDirect3D(&direct3d)) && direct3d != nullptr)
     {
         if (SUCCEEDED(m_device->GetDeviceCaps(&caps)) && SUCCEEDED(m_device->GetDisplayMode(0, &mode)))
-            blending = SUCCEEDED(direct3d->CheckDeviceFormat(caps.AdapterOrdinal, caps.DeviceType, mode.Format,
-                                                             D3DUSAGE_RENDERTARGET | D3DUSAGE_QUERY_POSTPIXELSHADER_BLENDING,
-                                                             D3DRTYPE_SURFACE, mode.Format));
+            blending = SUCCEEDED(direct3d->CheckDeviceFormat(
+                caps.AdapterOrdinal, caps.DeviceType, mode.Format,
+                D3DUSAGE_RENDERTARGET | D3DUSAGE_QUERY_POSTPIXELSHADER_BLENDING, D3DRTYPE_SURFACE, mode.Format));
         direct3d->Release();
     }
     RecordStateBlocks(blending);

@@ -16,7 +16,7 @@ public:
     enum
     {
         FirstChar = 32,
-        CharCount = 96,             // codes 32 to 127
+        CharCount = 96, // codes 32 to 127
         VertexBufferBytes = 9600,
         VertexFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1,
         // Drawn and refilled at 50 printable characters (300 vertices).

@@ -36,7 +36,10 @@ void ReleaseAndNull(Object** object)
     *object = nullptr;
 }
 
-float Clamp01(float value) { return value < 0.0f ? 0.0f : value > 1.0f ? 1.0f : value; }
+float Clamp01(float value)
+{
+    return value < 0.0f ? 0.0f : value > 1.0f ? 1.0f : value;
+}
 
 D3DCOLOR Grey(float level)
 {
@@ -52,9 +55,10 @@ KepGlowFilter* KepGlowFilter::GetInstance()
 }
 
 KepGlowFilter::KepGlowFilter()
-    : m_render(nullptr), m_active(false), m_wasActive(false), m_screenQuad(nullptr), m_blurQuad(nullptr), m_compositeQuad(nullptr),
-      m_weightFactor(0.0f), m_fadeLevel(0.0f), m_blendFactor(0.0f), m_fadeColour(0), m_targetSize(0), m_tapCount(0), m_tapBias(-0.1f),
-      m_dropSmallTaps(false), m_texelWidth(0.0f), m_texelHeight(0.0f), m_targets(), m_surfaces()
+    : m_render(nullptr), m_active(false), m_wasActive(false), m_screenQuad(nullptr), m_blurQuad(nullptr),
+      m_compositeQuad(nullptr), m_weightFactor(0.0f), m_fadeLevel(0.0f), m_blendFactor(0.0f), m_fadeColour(0),
+      m_targetSize(0), m_tapCount(0), m_tapBias(-0.1f), m_dropSmallTaps(false), m_texelWidth(0.0f), m_texelHeight(0.0f),
+      m_targets(), m_surfaces()
 {
     D3DXMatrixIdentity(&m_blurMatrix);
 }
@@ -99,8 +103,8 @@ int KepGlowFilter::Setup(IKepRender* render)
     m_render = render;
     if (render == nullptr || !render->IsRenderToSurfaceSupported())
         return 1;
-    if (render->GetVertexShaderLevel() == 0 || render->GetPixelShaderLevel() == 0 || render->GetMaxSimultaneousTextures() <= 3
-        || render->GetMaxTextureBlendStages() <= 3)
+    if (render->GetVertexShaderLevel() == 0 || render->GetPixelShaderLevel() == 0 ||
+        render->GetMaxSimultaneousTextures() <= 3 || render->GetMaxTextureBlendStages() <= 3)
         return 0;
     m_active = true;
     m_weightFactor = 0.9f;
@@ -142,7 +146,8 @@ int KepGlowFilter::CreateTargets(UINT width, UINT height)
     m_texelHeight = 1.0f / static_cast<float>(height);
     for (int index = 0; index < 2; ++index)
     {
-        if (FAILED(m_render->CreateTexture(width, height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, true, &m_targets[index])))
+        if (FAILED(m_render->CreateTexture(width, height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, true,
+                                           &m_targets[index])))
         {
             m_targets[index] = nullptr;
             return 1;
@@ -196,15 +201,20 @@ HRESULT KepGlowFilter::WriteQuad(IDirect3DVertexBuffer9** buffer, DWORD fvf, con
 HRESULT KepGlowFilter::CreateQuads()
 {
     const BlurVertex blur[4] = {
-        { -1.0f, -1.0f, 0.0f, 0.0f, 1.0f }, { 1.0f, -1.0f, 0.0f, 1.0f, 1.0f }, { 1.0f, 1.0f, 0.0f, 1.0f, 0.0f }, { -1.0f, 1.0f, 0.0f, 0.0f, 0.0f },
+        { -1.0f, -1.0f, 0.0f, 0.0f, 1.0f },
+        { 1.0f, -1.0f, 0.0f, 1.0f, 1.0f },
+        { 1.0f, 1.0f, 0.0f, 1.0f, 0.0f },
+        { -1.0f, 1.0f, 0.0f, 0.0f, 0.0f },
     };
     HRESULT result = WriteQuad(&m_blurQuad, BLUR_FVF, blur, sizeof(blur));
     if (FAILED(result))
         return result;
     const float size = static_cast<float>(m_targetSize);
     const ScreenVertex screen[4] = {
-        { 0.0f, size, 1.0f, 1.0f, 0.0f, 1.0f }, { size, size, 1.0f, 1.0f, 1.0f, 1.0f },
-        { size, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f }, { 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f },
+        { 0.0f, size, 1.0f, 1.0f, 0.0f, 1.0f },
+        { size, size, 1.0f, 1.0f, 1.0f, 1.0f },
+        { size, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f },
+        { 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f },
     };
     result = WriteQuad(&m_screenQuad, SCREEN_FVF, screen, sizeof(screen));
     if (FAILED(result))
@@ -218,8 +228,10 @@ HRESULT KepGlowFilter::CreateQuads()
     const float width = static_cast<float>(backBuffer.Width);
     const float height = static_cast<float>(backBuffer.Height);
     const ScreenVertex composite[4] = {
-        { 0.0f, height, 1.0f, 1.0f, 0.0f, 1.0f }, { 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f },
-        { width, height, 1.0f, 1.0f, 1.0f, 1.0f }, { width, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f },
+        { 0.0f, height, 1.0f, 1.0f, 0.0f, 1.0f },
+        { 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f },
+        { width, height, 1.0f, 1.0f, 1.0f, 1.0f },
+        { width, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f },
     };
     return WriteQuad(&m_compositeQuad, SCREEN_FVF, composite, sizeof(composite));
 }

@@ -70,7 +70,8 @@ int KepLightMgr::AddLightDefinition(const KepLightDef* definition)
     KepLightDef* copy = new (std::nothrow) KepLightDef(*definition);
     if (copy == nullptr)
         return -1;
-    D3DXVec3Normalize(reinterpret_cast<D3DXVECTOR3*>(&copy->m_direction), reinterpret_cast<const D3DXVECTOR3*>(&copy->m_direction));
+    D3DXVec3Normalize(reinterpret_cast<D3DXVECTOR3*>(&copy->m_direction),
+                      reinterpret_cast<const D3DXVECTOR3*>(&copy->m_direction));
     m_definitions.push_back(copy);
     return static_cast<int>(m_definitions.size()) - 1;
 }

@@ -9,9 +9,9 @@ class IKepRender;
 // One light as object drawing reads it for its per-light passes.
 struct KepLightDef
 {
-    D3DLIGHTTYPE m_type;        // 1 point, 3 directional
-    DWORD m_flag;               // first byte cleared by the defaults; not read here
-    D3DVECTOR m_direction;      // normalised when the definition is added
+    D3DLIGHTTYPE m_type;   // 1 point, 3 directional
+    DWORD m_flag;          // first byte cleared by the defaults; not read here
+    D3DVECTOR m_direction; // normalised when the definition is added
     D3DVECTOR m_position;
     D3DCOLORVALUE m_diffuse;
     D3DCOLORVALUE m_specular;

@@ -37,7 +37,8 @@ void KepBuildPickingRay(D3DXVECTOR3* direction, D3DXVECTOR3* origin, float x, fl
                     static_cast<float>(static_cast<unsigned>(height)));
 }
 
-void KepBuildPickingRayScr(D3DXVECTOR3* direction, D3DXVECTOR3* origin, float x, float y, float screenWidth, float screenHeight)
+void KepBuildPickingRayScr(D3DXVECTOR3* direction, D3DXVECTOR3* origin, float x, float y, float screenWidth,
+                           float screenHeight)
 {
     BuildPickingRay(direction, origin, x, y, screenWidth, screenHeight);
 }

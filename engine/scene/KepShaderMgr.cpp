@@ -1,10 +1,10 @@
 #include "engine/scene/KepShaderMgr.h"
 
+#include "engine/foundation/KepResourceManager.h"
+#include "engine/foundation/streams/FileStream.h"
 #include "engine/include/IKepRender.h"
 #include "engine/include/IKepStream.h"
 #include "engine/include/KepExports.h"
-#include "engine/foundation/streams/FileStream.h"
-#include "engine/foundation/KepResourceManager.h"
 
 #include <cstring>
 #include <memory>
@@ -88,28 +88,21 @@ const struct
     const char* name;
     const D3DVERTEXELEMENT9* elements;
 } DECLARATIONS[KepShaderMgr::DeclarationCount] = {
-    { "RIGID_DCL", RIGID_DCL },
-    { "SMOOTH_DCL", SMOOTH_DCL },
-    { "STATIC_DCL", STATIC_DCL },
-    { "STATIC_Lit_DCL", STATIC_LIT_DCL },
-    { "Screen_DCL", SCREEN_DCL },
-    { "STAIC_BUMP_DCL", STATIC_BUMP_DCL },
-    { "RIGID_BUMP_DCL", RIGID_BUMP_DCL },
-    { "SMOOTH_BUMP_DCL", SMOOTH_BUMP_DCL },
+    { "RIGID_DCL", RIGID_DCL },           { "SMOOTH_DCL", SMOOTH_DCL },           { "STATIC_DCL", STATIC_DCL },
+    { "STATIC_Lit_DCL", STATIC_LIT_DCL }, { "Screen_DCL", SCREEN_DCL },           { "STAIC_BUMP_DCL", STATIC_BUMP_DCL },
+    { "RIGID_BUMP_DCL", RIGID_BUMP_DCL }, { "SMOOTH_BUMP_DCL", SMOOTH_BUMP_DCL },
 };
 
 const char* const VERTEX_SHADERS[KepShaderMgr::VertexShaderCount] = {
-    "KEP_VS_RIGID", "KEP_VS_RIGID_SP",
-    "KEP_VS_SMOOTH_2L", "KEP_VS_SMOOTH_SP_2L", "KEP_VS_SMOOTH_3L", "KEP_VS_SMOOTH_SP_3L", "KEP_VS_SMOOTH_4L", "KEP_VS_SMOOTH_SP_4L",
-    "KEP_VS_RIGID_SHGEN", "KEP_VS_SMOOTH_2L_SHGEN", "KEP_VS_SMOOTH_3L_SHGEN", "KEP_VS_SMOOTH_4L_SHGEN",
-    "KEP_VS_RIGID_SMAP", "KEP_VS_RIGID_SP_SMAP", "KEP_VS_SMOOTH_2L_SMAP", "KEP_VS_SMOOTH_SP_2L_SMAP",
-    "KEP_VS_SMOOTH_3L_SMAP", "KEP_VS_SMOOTH_SP_3L_SMAP", "KEP_VS_SMOOTH_4L_SMAP", "KEP_VS_SMOOTH_SP_4L_SMAP",
-    "KEP_VS_MESH_SMAP", "KEP_VS_MESH_LIT_SMAP", "KEP_VS_Glow_4OFFSET",
-    "KEP_VS_MESH_BUMP_DIR", "KEP_VS_MESH_SBUMP_DIR", "KEP_VS_MESH_BUMP_POINT", "KEP_VS_MESH_SBUMP_POINT",
-    "KEP_VS_B_DIR_RIGID", "KEP_VS_B_DIR_RIGID_SP",
-    "KEP_VS_B_DIR_SMO_2L", "KEP_VS_B_DIR_SMO_SP_2L", "KEP_VS_B_DIR_SMO_3L", "KEP_VS_B_DIR_SMO_SP_3L",
-    "KEP_VS_B_DIR_SMO_4L", "KEP_VS_B_DIR_SMO_SP_4L",
-    "KEP_VS_MESH_VCOLOR",
+    "KEP_VS_RIGID",           "KEP_VS_RIGID_SP",          "KEP_VS_SMOOTH_2L",        "KEP_VS_SMOOTH_SP_2L",
+    "KEP_VS_SMOOTH_3L",       "KEP_VS_SMOOTH_SP_3L",      "KEP_VS_SMOOTH_4L",        "KEP_VS_SMOOTH_SP_4L",
+    "KEP_VS_RIGID_SHGEN",     "KEP_VS_SMOOTH_2L_SHGEN",   "KEP_VS_SMOOTH_3L_SHGEN",  "KEP_VS_SMOOTH_4L_SHGEN",
+    "KEP_VS_RIGID_SMAP",      "KEP_VS_RIGID_SP_SMAP",     "KEP_VS_SMOOTH_2L_SMAP",   "KEP_VS_SMOOTH_SP_2L_SMAP",
+    "KEP_VS_SMOOTH_3L_SMAP",  "KEP_VS_SMOOTH_SP_3L_SMAP", "KEP_VS_SMOOTH_4L_SMAP",   "KEP_VS_SMOOTH_SP_4L_SMAP",
+    "KEP_VS_MESH_SMAP",       "KEP_VS_MESH_LIT_SMAP",     "KEP_VS_Glow_4OFFSET",     "KEP_VS_MESH_BUMP_DIR",
+    "KEP_VS_MESH_SBUMP_DIR",  "KEP_VS_MESH_BUMP_POINT",   "KEP_VS_MESH_SBUMP_POINT", "KEP_VS_B_DIR_RIGID",
+    "KEP_VS_B_DIR_RIGID_SP",  "KEP_VS_B_DIR_SMO_2L",      "KEP_VS_B_DIR_SMO_SP_2L",  "KEP_VS_B_DIR_SMO_3L",
+    "KEP_VS_B_DIR_SMO_SP_3L", "KEP_VS_B_DIR_SMO_4L",      "KEP_VS_B_DIR_SMO_SP_4L",  "KEP_VS_MESH_VCOLOR",
 };
 
 const long long NONE = -1000;
@@ -134,7 +127,9 @@ KepShaderMgr* KepShaderMgr::GetInstance()
     return &instance;
 }
 
-KepShaderMgr::KepShaderMgr() : m_render(nullptr), m_failures(0) {}
+KepShaderMgr::KepShaderMgr() : m_render(nullptr), m_failures(0)
+{
+}
 
 void KepShaderMgr::SetProgramFolder(const char* folder)
 {
@@ -221,7 +216,8 @@ const std::vector<DWORD>* KepShaderMgr::LoadProgram(const char* fileName, const 
     }
     ID3DXBuffer* code = nullptr;
     ID3DXBuffer* errors = nullptr;
-    const HRESULT result = D3DXAssembleShader(text.data(), static_cast<UINT>(text.size()), nullptr, nullptr, 0, &code, &errors);
+    const HRESULT result =
+        D3DXAssembleShader(text.data(), static_cast<UINT>(text.size()), nullptr, nullptr, 0, &code, &errors);
     if (FAILED(result) || code == nullptr || code->GetBufferSize() < sizeof(DWORD))
     {
         std::string message = errors != nullptr ? static_cast<const char*>(errors->GetBufferPointer()) : "";
@@ -307,18 +303,31 @@ KepShaderMgr::Choice KepShaderMgr::Choose(unsigned kind, const KepShaderRequest&
     switch (kind)
     {
     case 0:
-        choice = { 0, mode == 1 ? 8 : mode == 2 ? (specular ? 13 : 12) : (specular ? 1 : 0), mode == 2 ? (specular ? 1 : 0) : NONE, 0x112 };
+        choice = { 0,
+                   mode == 1   ? 8
+                   : mode == 2 ? (specular ? 13 : 12)
+                               : (specular ? 1 : 0),
+                   mode == 2 ? (specular ? 1 : 0) : NONE, 0x112 };
         break;
     case 1:
-        choice = { mode == 1 ? 0 : 6, mode == 1 ? 8 : directional ? (specular ? 28 : 27) : NONE, directional ? (specular ? 6 : 5) : NONE,
-                   0x152 };
+        choice = { mode == 1 ? 0 : 6,
+                   mode == 1     ? 8
+                   : directional ? (specular ? 28 : 27)
+                                 : NONE,
+                   directional ? (specular ? 6 : 5) : NONE, 0x152 };
         break;
     case 2:
-        choice = { 1, mode == 1 ? n + 8 : mode == 2 ? (specular ? 2 * n + 13 : 2 * n + 12) : (specular ? 2 * n + 1 : 2 * n),
+        choice = { 1,
+                   mode == 1   ? n + 8
+                   : mode == 2 ? (specular ? 2 * n + 13 : 2 * n + 12)
+                               : (specular ? 2 * n + 1 : 2 * n),
                    mode == 2 ? (specular ? 1 : 0) : NONE, 0x112 };
         break;
     case 3:
-        choice = { mode == 1 ? 1 : 7, mode == 1 ? n + 7 : directional ? (specular ? 2 * n + 26 : 2 * n + 25) : 2 * n - 2,
+        choice = { mode == 1 ? 1 : 7,
+                   mode == 1     ? n + 7
+                   : directional ? (specular ? 2 * n + 26 : 2 * n + 25)
+                                 : 2 * n - 2,
                    directional ? (specular ? 6 : 5) : NONE, 0x112 };
         break;
     case 4:
@@ -332,8 +341,8 @@ KepShaderMgr::Choice KepShaderMgr::Choose(unsigned kind, const KepShaderRequest&
         choice = { 3, 21, 2, 0x212 };
         break;
     case 7:
-        choice = { 5, directional ? (specular ? 24 : 23) : (specular ? 26 : 25), directional ? (specular ? 6 : 5) : (specular ? 8 : 7),
-                   0x112 };
+        choice = { 5, directional ? (specular ? 24 : 23) : (specular ? 26 : 25),
+                   directional ? (specular ? 6 : 5) : (specular ? 8 : 7), 0x112 };
         break;
     default:
         break;
@@ -341,14 +350,16 @@ KepShaderMgr::Choice KepShaderMgr::Choose(unsigned kind, const KepShaderRequest&
     return choice;
 }
 
-IUnknown* KepShaderMgr::Lookup(const std::vector<KepShaderEntry>& list, char listName, long long index, const char* user)
+IUnknown* KepShaderMgr::Lookup(const std::vector<KepShaderEntry>& list, char listName, long long index,
+                               const char* user)
 {
     if (index >= 0 && index < static_cast<long long>(list.size()) && list[index].m_object != nullptr)
         return list[index].m_object;
     if (m_traced.insert(std::make_pair(listName, index)).second)
     {
         if (index >= 0 && index < static_cast<long long>(list.size()))
-            KepTraceA("KepShaderMgr: %c%lld (%s) was not created; %s draws without it\n", listName, index, list[index].m_name, user);
+            KepTraceA("KepShaderMgr: %c%lld (%s) was not created; %s draws without it\n", listName, index,
+                      list[index].m_name, user);
         else
             KepTraceA("KepShaderMgr: %s asks for %c%lld, which the list does not hold\n", user, listName, index);
     }
@@ -377,12 +388,14 @@ void KepShaderMgr::SetShaderForKind(unsigned kind, const KepShaderRequest* reque
         if (declaration != nullptr)
             m_render->SetVertexDeclaration(static_cast<IDirect3DVertexDeclaration9*>(declaration));
     }
-    IUnknown* vertexShader = choice.vertexShader != NONE ? Lookup(m_vertexShaders, 'V', choice.vertexShader, user) : nullptr;
+    IUnknown* vertexShader =
+        choice.vertexShader != NONE ? Lookup(m_vertexShaders, 'V', choice.vertexShader, user) : nullptr;
     if (vertexShader != nullptr)
         m_render->SetVertexShader(static_cast<IDirect3DVertexShader9*>(vertexShader));
     else
         m_render->SetFVF(choice.fvf);
-    IUnknown* pixelShader = choice.pixelShader != NONE ? Lookup(m_pixelShaders, 'P', choice.pixelShader, user) : nullptr;
+    IUnknown* pixelShader =
+        choice.pixelShader != NONE ? Lookup(m_pixelShaders, 'P', choice.pixelShader, user) : nullptr;
     m_render->SetPixelShader(static_cast<IDirect3DPixelShader9*>(pixelShader));
 }
 

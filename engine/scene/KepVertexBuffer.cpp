@@ -35,7 +35,10 @@ D3DXVECTOR3 ReadVector(const BYTE* at)
     return vector;
 }
 
-void WriteVector(BYTE* at, const D3DXVECTOR3& vector) { memcpy(at, &vector, sizeof(vector)); }
+void WriteVector(BYTE* at, const D3DXVECTOR3& vector)
+{
+    memcpy(at, &vector, sizeof(vector));
+}
 
 D3DXVECTOR3 TransformPoint(const D3DXVECTOR3& p, const D3DXMATRIX& m)
 {
@@ -55,7 +58,10 @@ float DistanceSquared(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
     return d.x * d.x + d.y * d.y + d.z * d.z;
 }
 
-bool HasUv(int kind) { return kind == 0 || kind == 2 || kind == 4 || kind == 5 || kind == 6; }
+bool HasUv(int kind)
+{
+    return kind == 0 || kind == 2 || kind == 4 || kind == 5 || kind == 6;
+}
 
 bool HasSse2()
 {
@@ -75,7 +81,8 @@ const D3DXMATRIX* RigidBone(const BYTE* record, const D3DXMATRIX* palette, unsig
     memcpy(&blendRegister, record + RIGID_INDEX_OFFSET, sizeof(blendRegister));
     if (palette == nullptr || blendRegister < KepVertexBuffer::FirstBoneRegister)
         return nullptr;
-    const unsigned slot = static_cast<unsigned>(blendRegister - KepVertexBuffer::FirstBoneRegister) / KepVertexBuffer::RegistersPerBone;
+    const unsigned slot =
+        static_cast<unsigned>(blendRegister - KepVertexBuffer::FirstBoneRegister) / KepVertexBuffer::RegistersPerBone;
     return slot < paletteSize ? &palette[slot] : nullptr;
 }
 
@@ -138,7 +145,10 @@ KEP_SSE2_FUNCTION void SkinRigidSse2(const BYTE* source, BYTE* out, unsigned cou
         memcpy(out + UV_OFFSET, source + UV_OFFSET, stride - UV_OFFSET);
     }
 }
-unsigned UvOffset(int kind) { return kind == 5 ? COLOURED_UV_OFFSET : UV_OFFSET; }
+unsigned UvOffset(int kind)
+{
+    return kind == 5 ? COLOURED_UV_OFFSET : UV_OFFSET;
+}
 
 template <class Object>
 void ReleaseAndNull(Object** object)
@@ -149,17 +159,26 @@ void ReleaseAndNull(Object** object)
 }
 }
 
-unsigned KepVertexBuffer::StrideOfKind(int kind) { return kind >= 0 && kind < KindCount ? STRIDES[kind] : 0; }
-DWORD KepVertexBuffer::FvfOfKind(int kind) { return kind >= 0 && kind < KindCount ? FVFS[kind] : 0; }
+unsigned KepVertexBuffer::StrideOfKind(int kind)
+{
+    return kind >= 0 && kind < KindCount ? STRIDES[kind] : 0;
+}
+DWORD KepVertexBuffer::FvfOfKind(int kind)
+{
+    return kind >= 0 && kind < KindCount ? FVFS[kind] : 0;
+}
 
 KepVertexBuffer::KepVertexBuffer(IKepRender* render)
-    : m_render(render), m_vertexBuffer(nullptr), m_indexBuffer(nullptr), m_kind(-1), m_collapsibleCount(0), m_vertexCount(0),
-      m_faceCount(0), m_stride(0), m_fvf(0), m_currentVertexCount(0), m_currentFaceCount(0), m_levelOfDetail(false), m_strip(false),
-      m_lockedVertices(nullptr), m_lockedIndices(nullptr), m_level(1.0f)
+    : m_render(render), m_vertexBuffer(nullptr), m_indexBuffer(nullptr), m_kind(-1), m_collapsibleCount(0),
+      m_vertexCount(0), m_faceCount(0), m_stride(0), m_fvf(0), m_currentVertexCount(0), m_currentFaceCount(0),
+      m_levelOfDetail(false), m_strip(false), m_lockedVertices(nullptr), m_lockedIndices(nullptr), m_level(1.0f)
 {
 }
 
-KepVertexBuffer::~KepVertexBuffer() { Release(); }
+KepVertexBuffer::~KepVertexBuffer()
+{
+    Release();
+}
 
 void KepVertexBuffer::Release()
 {
@@ -174,12 +193,17 @@ void KepVertexBuffer::Release()
     ReleaseAndNull(&m_indexBuffer);
 }
 
-unsigned KepVertexBuffer::GetIndexCount() const { return m_strip ? m_faceCount + 2 : m_faceCount * 3; }
+unsigned KepVertexBuffer::GetIndexCount() const
+{
+    return m_strip ? m_faceCount + 2 : m_faceCount * 3;
+}
 
-bool KepVertexBuffer::Create(int kind, unsigned vertexCount, unsigned faceCount, bool strip, bool levelOfDetail, unsigned collapsibleCount)
+bool KepVertexBuffer::Create(int kind, unsigned vertexCount, unsigned faceCount, bool strip, bool levelOfDetail,
+                             unsigned collapsibleCount)
 {
     Release();
-    if (faceCount == 0 || faceCount > MaxFaces || vertexCount > MaxVertices || StrideOfKind(kind) == 0 || m_render == nullptr)
+    if (faceCount == 0 || faceCount > MaxFaces || vertexCount > MaxVertices || StrideOfKind(kind) == 0 ||
+        m_render == nullptr)
         return false;
     m_kind = kind;
     m_vertexCount = vertexCount;
@@ -287,7 +311,8 @@ void KepVertexBuffer::BuildCollapseTable()
         float best = DistanceSquared(position, ReadVector(&m_source[static_cast<size_t>(nearest) * m_stride]));
         for (unsigned other = vertex - 1; other-- > 0;)
         {
-            const float distance = DistanceSquared(position, ReadVector(&m_source[static_cast<size_t>(other) * m_stride]));
+            const float distance =
+                DistanceSquared(position, ReadVector(&m_source[static_cast<size_t>(other) * m_stride]));
             if (distance < best)
             {
                 best = distance;
@@ -372,8 +397,9 @@ bool KepVertexBuffer::SetLevelOfDetail(float level)
                     index = m_collapse[index].m_target;
                 three[corner] = index;
             }
-            if (three[0] == three[1] || three[1] == three[2] || three[0] == three[2] || three[0] >= m_currentVertexCount
-                || three[1] >= m_currentVertexCount || three[2] >= m_currentVertexCount)
+            if (three[0] == three[1] || three[1] == three[2] || three[0] == three[2] ||
+                three[0] >= m_currentVertexCount || three[1] >= m_currentVertexCount ||
+                three[2] >= m_currentVertexCount)
                 continue;
             memcpy(out + written * 3, three, sizeof(three));
             ++written;
@@ -397,20 +423,28 @@ void KepVertexBuffer::RewriteBlendIndices(bool toRegisters)
         {
             int32_t value;
             memcpy(&value, record + RIGID_INDEX_OFFSET, sizeof(value));
-            value = toRegisters ? value * RegistersPerBone + FirstBoneRegister : (value - FirstBoneRegister) / RegistersPerBone;
+            value = toRegisters ? value * RegistersPerBone + FirstBoneRegister
+                                : (value - FirstBoneRegister) / RegistersPerBone;
             memcpy(record + RIGID_INDEX_OFFSET, &value, sizeof(value));
             continue;
         }
         uint16_t values[MAX_INFLUENCES];
         memcpy(values, record + SMOOTH_INDEX_OFFSET, sizeof(values));
         for (uint16_t& value : values)
-            value = static_cast<uint16_t>(toRegisters ? value * RegistersPerBone + FirstBoneRegister : (value - FirstBoneRegister) / RegistersPerBone);
+            value = static_cast<uint16_t>(toRegisters ? value * RegistersPerBone + FirstBoneRegister
+                                                      : (value - FirstBoneRegister) / RegistersPerBone);
         memcpy(record + SMOOTH_INDEX_OFFSET, values, sizeof(values));
     }
 }
 
-void KepVertexBuffer::IndicesToRegisters() { RewriteBlendIndices(true); }
-void KepVertexBuffer::RegistersToBones() { RewriteBlendIndices(false); }
+void KepVertexBuffer::IndicesToRegisters()
+{
+    RewriteBlendIndices(true);
+}
+void KepVertexBuffer::RegistersToBones()
+{
+    RewriteBlendIndices(false);
+}
 
 void KepVertexBuffer::SetTexCoords(float u, float v)
 {
@@ -432,7 +466,8 @@ void KepVertexBuffer::SetTexCoords(float u, float v)
     }
 }
 
-const D3DXMATRIX* KepVertexBuffer::PaletteMatrix(unsigned blendRegister, const D3DXMATRIX* palette, unsigned paletteSize) const
+const D3DXMATRIX* KepVertexBuffer::PaletteMatrix(unsigned blendRegister, const D3DXMATRIX* palette,
+                                                 unsigned paletteSize) const
 {
     if (palette == nullptr || blendRegister < FirstBoneRegister)
         return nullptr;
@@ -490,7 +525,8 @@ void KepVertexBuffer::TransformLockedPositions(const D3DXMATRIX* matrix)
         UnlockVertices();
 }
 
-void KepVertexBuffer::SkinOnCpu(const D3DXMATRIX* matrix, const D3DXMATRIX* palette, unsigned paletteSize, int influence)
+void KepVertexBuffer::SkinOnCpu(const D3DXMATRIX* matrix, const D3DXMATRIX* palette, unsigned paletteSize,
+                                int influence)
 {
     if (m_source.empty())
         return;
@@ -525,7 +561,8 @@ bool KepVertexBuffer::FaceCorners(unsigned face, unsigned* first) const
     return static_cast<size_t>(*first) + 2 < GetIndexCount();
 }
 
-void KepVertexBuffer::GetVertex(unsigned index, D3DXVECTOR3* position, D3DXVECTOR3* normal, float* uv, void*, void*, void*)
+void KepVertexBuffer::GetVertex(unsigned index, D3DXVECTOR3* position, D3DXVECTOR3* normal, float* uv, void*, void*,
+                                void*)
 {
     if (index >= m_currentVertexCount || m_source.empty() || !HasUv(m_kind))
         return;
@@ -553,7 +590,8 @@ void KepVertexBuffer::GetFace(unsigned face, WORD* index0, WORD* index1, WORD* i
 
 int KepVertexBuffer::Pick(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction, const D3DXMATRIX* world, bool* hit)
 {
-    if (m_kind != 4 || m_source.empty() || origin == nullptr || direction == nullptr || world == nullptr || hit == nullptr)
+    if (m_kind != 4 || m_source.empty() || origin == nullptr || direction == nullptr || world == nullptr ||
+        hit == nullptr)
         return 0;
     for (unsigned face = 0; face < m_currentFaceCount; ++face)
     {

@@ -10,9 +10,9 @@ class IKepRender;
 // One vertex of the level-of-detail collapse table.
 struct KepCollapseRecord
 {
-    uint16_t m_target;      // always a lower vertex, so redirecting ends
+    uint16_t m_target; // always a lower vertex, so redirecting ends
     uint16_t m_unused;
-    uint32_t m_faces;       // faces that disappear with this vertex
+    uint32_t m_faces; // faces that disappear with this vertex
 };
 static_assert(sizeof(KepCollapseRecord) == 8, "collapse records are 8 bytes");
 
@@ -43,7 +43,8 @@ public:
 
     // False for no faces, a kind without storage, counts beyond the bounds or a buffer the
     // renderer cannot make.
-    bool Create(int kind, unsigned vertexCount, unsigned faceCount, bool strip, bool levelOfDetail, unsigned collapsibleCount);
+    bool Create(int kind, unsigned vertexCount, unsigned faceCount, bool strip, bool levelOfDetail,
+                unsigned collapsibleCount);
     void Release();
     // Copy the Direct3D buffers into the system copies after the mesh reader filled them; the
     // indices of a level-of-detail buffer also build its collapse table.
@@ -84,7 +85,8 @@ public:
     HRESULT UnlockVertices() override;
     HRESULT LockIndices() override;
     HRESULT UnlockIndices() override;
-    void GetVertex(unsigned index, D3DXVECTOR3* position, D3DXVECTOR3* normal, float* uv, void* reserved1, void* reserved2, void* reserved3) override;
+    void GetVertex(unsigned index, D3DXVECTOR3* position, D3DXVECTOR3* normal, float* uv, void* reserved1,
+                   void* reserved2, void* reserved3) override;
     void GetFace(unsigned face, WORD* index0, WORD* index1, WORD* index2) override;
 
 private:

@@ -1,20 +1,10 @@
 #include "launcher/controls/CBmpButton.h"
 
 CBmpButton::CBmpButton()
-    : m_tracking(false),
-      m_hover(false),
-      m_transparent(false),
-      m_cursor(nullptr),
-      m_bitmaps{nullptr, nullptr, nullptr, nullptr},
-      m_drawMode(0),
-      m_width(0),
-      m_height(0),
-      m_rectInParent{0, 0, 0, 0},
-      m_colorKey(RGB(255, 0, 255)),
-      m_backdropCaptured(false),
-      m_backdropDc(nullptr),
-      m_backdropBitmap(nullptr),
-      m_backdropOldBitmap(nullptr)
+    : m_tracking(false), m_hover(false), m_transparent(false),
+      m_cursor(nullptr), m_bitmaps{ nullptr, nullptr, nullptr, nullptr }, m_drawMode(0), m_width(0),
+      m_height(0), m_rectInParent{ 0, 0, 0, 0 }, m_colorKey(RGB(255, 0, 255)), m_backdropCaptured(false),
+      m_backdropDc(nullptr), m_backdropBitmap(nullptr), m_backdropOldBitmap(nullptr)
 {
 }
 
@@ -42,13 +32,13 @@ void CBmpButton::FreeBackdrop()
 const AfxMessageEntry* CBmpButton::GetMessageMap() const
 {
     static const AfxMessageEntry map[] = {
-        {WM_MOUSEMOVE, 0, AFX_HANDLER(&CBmpButton::OnMouseMove)},
-        {WM_SETCURSOR, 0, AFX_HANDLER(&CBmpButton::OnSetCursor)},
-        {WM_ERASEBKGND, 0, AFX_HANDLER(&CBmpButton::OnEraseBkgnd)},
-        {WM_MOUSEHOVER, 0, AFX_HANDLER(&CBmpButton::OnMouseHover)},
-        {WM_MOUSELEAVE, 0, AFX_HANDLER(&CBmpButton::OnMouseLeave)},
-        {WM_CREATE, 0, AFX_HANDLER(&CBmpButton::OnCreate)},
-        {WM_CTLCOLORBTN, 0, AFX_HANDLER(&CBmpButton::OnCtlColor)},
+        { WM_MOUSEMOVE, 0, AFX_HANDLER(&CBmpButton::OnMouseMove) },
+        { WM_SETCURSOR, 0, AFX_HANDLER(&CBmpButton::OnSetCursor) },
+        { WM_ERASEBKGND, 0, AFX_HANDLER(&CBmpButton::OnEraseBkgnd) },
+        { WM_MOUSEHOVER, 0, AFX_HANDLER(&CBmpButton::OnMouseHover) },
+        { WM_MOUSELEAVE, 0, AFX_HANDLER(&CBmpButton::OnMouseLeave) },
+        { WM_CREATE, 0, AFX_HANDLER(&CBmpButton::OnCreate) },
+        { WM_CTLCOLORBTN, 0, AFX_HANDLER(&CBmpButton::OnCtlColor) },
         AFX_MAP_END,
     };
     return map;
@@ -65,7 +55,7 @@ void CBmpButton::SetBitmaps(UINT normal, UINT pressed, UINT hover, UINT disabled
     m_colorKey = colorKey;
     m_transparent = true;
     SendMessage(BM_SETSTYLE, BS_OWNERDRAW, TRUE);
-    const UINT ids[4] = {normal, pressed, hover, disabled};
+    const UINT ids[4] = { normal, pressed, hover, disabled };
     for (int i = 0; i < 4; ++i)
     {
         if (ids[i] != 0)
@@ -179,7 +169,7 @@ LRESULT CBmpButton::OnMouseMove(WPARAM, LPARAM)
 {
     if (!m_tracking)
     {
-        TRACKMOUSEEVENT track = {sizeof(track), TME_HOVER | TME_LEAVE, m_hWnd, 1};
+        TRACKMOUSEEVENT track = { sizeof(track), TME_HOVER | TME_LEAVE, m_hWnd, 1 };
         m_tracking = TrackMouseEvent(&track) != FALSE;
     }
     return Default();

@@ -9,7 +9,7 @@ namespace
 {
 
 // {8856F961-340A-11D0-A96B-00C04FD705A2}
-const CLSID kWebBrowserClassId = {0x8856F961, 0x340A, 0x11D0, {0xA9, 0x6B, 0x00, 0xC0, 0x4F, 0xD7, 0x05, 0xA2}};
+const CLSID kWebBrowserClassId = { 0x8856F961, 0x340A, 0x11D0, { 0xA9, 0x6B, 0x00, 0xC0, 0x4F, 0xD7, 0x05, 0xA2 } };
 const DISPID kNavigateDispatchId = 104;
 
 bool StartsWithNoCase(const std::string& text, const char* prefix)
@@ -96,7 +96,7 @@ bool CExplorer1::Navigate(const char* url, VARIANT* flags, VARIANT* targetFrameN
     // Arguments go in reverse order; the four optional ones by reference, empty when null.
     VARIANT empty;
     VariantInit(&empty);
-    VARIANT* optional[4] = {flags, targetFrameName, postData, headers};
+    VARIANT* optional[4] = { flags, targetFrameName, postData, headers };
     VARIANTARG arguments[5];
     for (int i = 0; i < 4; ++i)
     {
@@ -107,9 +107,9 @@ bool CExplorer1::Navigate(const char* url, VARIANT* flags, VARIANT* targetFrameN
     VariantInit(&arguments[4]);
     arguments[4].vt = VT_BSTR;
     arguments[4].bstrVal = address;
-    DISPPARAMS parameters = {arguments, nullptr, 5, 0};
-    HRESULT result = dispatch->Invoke(kNavigateDispatchId, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD,
-                                      &parameters, nullptr, nullptr, nullptr);
+    DISPPARAMS parameters = { arguments, nullptr, 5, 0 };
+    HRESULT result = dispatch->Invoke(kNavigateDispatchId, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &parameters,
+                                      nullptr, nullptr, nullptr);
     SysFreeString(address);
     dispatch->Release();
     return SUCCEEDED(result);

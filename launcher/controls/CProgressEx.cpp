@@ -3,17 +3,9 @@
 #include <cstdio>
 
 CProgressEx::CProgressEx()
-    : m_tileBitmap(nullptr),
-      m_tileHeight(0),
-      m_tileWidth(0),
-      m_lower(0),
-      m_upper(100),
-      m_position(0),
-      m_drawMode(1),
-      m_backgroundColor(GetSysColor(COLOR_WINDOW)),
-      m_barColor(GetSysColor(COLOR_HIGHLIGHT)),
-      m_textOverBarColor(GetSysColor(COLOR_WINDOW)),
-      m_textOverBackgroundColor(GetSysColor(COLOR_HIGHLIGHT))
+    : m_tileBitmap(nullptr), m_tileHeight(0), m_tileWidth(0), m_lower(0), m_upper(100), m_position(0), m_drawMode(1),
+      m_backgroundColor(GetSysColor(COLOR_WINDOW)), m_barColor(GetSysColor(COLOR_HIGHLIGHT)),
+      m_textOverBarColor(GetSysColor(COLOR_WINDOW)), m_textOverBackgroundColor(GetSysColor(COLOR_HIGHLIGHT))
 {
 }
 
@@ -26,8 +18,8 @@ CProgressEx::~CProgressEx()
 const AfxMessageEntry* CProgressEx::GetMessageMap() const
 {
     static const AfxMessageEntry map[] = {
-        {WM_PAINT, 0, AFX_HANDLER(&CProgressEx::OnPaint)},
-        {WM_ERASEBKGND, 0, AFX_HANDLER(&CProgressEx::OnEraseBkgnd)},
+        { WM_PAINT, 0, AFX_HANDLER(&CProgressEx::OnPaint) },
+        { WM_ERASEBKGND, 0, AFX_HANDLER(&CProgressEx::OnEraseBkgnd) },
         AFX_MAP_END,
     };
     return map;
@@ -116,8 +108,8 @@ void CProgressEx::PaintTwoColours(HDC dc, const RECT& filled, const RECT& empty,
     }
     RECT textRect = whole;
     SetBkMode(dc, TRANSPARENT);
-    const RECT* parts[2] = {&filled, &empty};
-    const COLORREF colors[2] = {m_textOverBarColor, m_textOverBackgroundColor};
+    const RECT* parts[2] = { &filled, &empty };
+    const COLORREF colors[2] = { m_textOverBarColor, m_textOverBackgroundColor };
     for (int i = 0; i < 2; ++i)
     {
         HRGN clip = CreateRectRgnIndirect(parts[i]);
@@ -158,7 +150,7 @@ void CProgressEx::PaintTiles(HDC dc, RECT filled, RECT empty, const RECT& whole)
     HDC backgroundDc = CreateCompatibleDC(dc);
     HBITMAP backgroundBitmap = CreateCompatibleBitmap(dc, width, height);
     HGDIOBJ oldBackground = SelectObject(backgroundDc, backgroundBitmap);
-    RECT all = {0, 0, width, height};
+    RECT all = { 0, 0, width, height };
     HBRUSH brush = CreateSolidBrush(m_backgroundColor);
     FillRect(backgroundDc, &all, brush);
     DeleteObject(brush);

@@ -5,16 +5,12 @@ namespace
 
 const char kOwnerProperty[] = "KorvelCWnd";
 
-const AfxMessageEntry kNoMessages[] = {AFX_MAP_END};
+const AfxMessageEntry kNoMessages[] = { AFX_MAP_END };
 
 }
 
 CWnd::CWnd()
-    : m_hWnd(nullptr),
-      m_oldProc(nullptr),
-      m_currentMessage(0),
-      m_currentWParam(0),
-      m_currentLParam(0),
+    : m_hWnd(nullptr), m_oldProc(nullptr), m_currentMessage(0), m_currentWParam(0), m_currentLParam(0),
       m_defaultCalled(false)
 {
 }

@@ -75,5 +75,8 @@ protected:
 };
 
 // Ends a message map: an entry with message 0.
-#define AFX_MAP_END {0, 0, nullptr}
+#define AFX_MAP_END                                                                                                    \
+    {                                                                                                                  \
+        0, 0, nullptr                                                                                                  \
+    }
 #define AFX_HANDLER(member) static_cast<AfxMessageHandler>(member)

@@ -175,7 +175,7 @@ std::string CMD5Checksum::Final()
     WriteWord(length + 4, m_bitCount[1]);
     size_t used = (m_bitCount[0] >> 3) & 63;
     size_t padding = used < 56 ? 56 - used : 120 - used;
-    static const unsigned char kPadding[64] = {0x80};
+    static const unsigned char kPadding[64] = { 0x80 };
     Update(kPadding, padding);
     Update(length, 8);
     unsigned char digest[16];

@@ -87,7 +87,7 @@ std::vector<CPatchJournal::Step> CPatchJournal::PlanSteps(const std::vector<Item
         if (item.kind == 'D')
         {
             if (present)
-                steps.push_back({'D', relative});
+                steps.push_back({ 'D', relative });
             continue;
         }
         // Folders the new file needs, outermost first, so the rollback removes them innermost first.
@@ -101,9 +101,9 @@ std::vector<CPatchJournal::Step> CPatchJournal::PlanSteps(const std::vector<Item
         for (const std::string& folder : missing)
         {
             plannedFolders.insert(folder);
-            steps.push_back({'M', folder});
+            steps.push_back({ 'M', folder });
         }
-        steps.push_back({present ? 'R' : 'N', relative});
+        steps.push_back({ present ? 'R' : 'N', relative });
     }
     return steps;
 }
@@ -167,7 +167,7 @@ bool CPatchJournal::ReadJournal(std::vector<Step>* steps, bool* complete) const
         std::string relative = line.substr(2);
         if (!IsSafeRelativePath(relative))
             return false;
-        steps->push_back({line[0], relative});
+        steps->push_back({ line[0], relative });
     }
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <windows.h>
 #include <urlmon.h>
+#include <windows.h>
 
 // The launcher's way to the patch service: URL monikers and the internet cache.
 class ILauncherDownloader

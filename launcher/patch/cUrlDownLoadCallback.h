@@ -1,7 +1,7 @@
 #pragma once
 
-#include <windows.h>
 #include <urlmon.h>
+#include <windows.h>
 
 // Passes a pack download's progress to its dialog. Lives on the download step's stack for one
 // run of the step, so it counts no references.

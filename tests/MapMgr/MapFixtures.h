@@ -7,9 +7,9 @@
 #include "engine/include/IKepIniParser.h"
 #include "engine/include/IKepStream.h"
 #include "engine/include/KepFactories.h"
-#include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/files/TempDirectory.h"
 #include "tests/support/files/TestPaths.h"
+#include "tests/support/handdown/ScopedGlobals.h"
 
 #include <cstdlib>
 #include <memory>
@@ -51,7 +51,10 @@ struct ScopedMapResources
 // Reading the installed fixtures: their folder current, their key set and the lists emptied.
 struct MapFixtureTree
 {
-    explicit MapFixtureTree(const char* tree = "Install", const char* key = kMapFixturesKey) : cwd(MapFixturesPath(tree)), dataKey(key) {}
+    explicit MapFixtureTree(const char* tree = "Install", const char* key = kMapFixturesKey)
+        : cwd(MapFixturesPath(tree)), dataKey(key)
+    {
+    }
     ScopedCurrentDirectory cwd;
     ScopedDataKey dataKey;
     ScopedMapResources lists;

@@ -1,5 +1,5 @@
-#include "client/MapMgr/MapMatchMaps.h"
 #include "client/MapMgr/MapMgr.h"
+#include "client/MapMgr/MapMatchMaps.h"
 #include "client/MapMgr/floor/TileMap.h"
 #include "client/sound/CSoundManager.h"
 #include "tests/MapMgr/MapFixtures.h"
@@ -80,9 +80,9 @@ private:
 
 int CountObjectsMadeFrom(const RecordingMatchEngine& engine, const std::string& stem)
 {
-    return static_cast<int>(std::count_if(engine.objects.begin(), engine.objects.end(), [&](const auto& object) {
-        return object->name.find(stem) != std::string::npos;
-    }));
+    return static_cast<int>(std::count_if(engine.objects.begin(), engine.objects.end(),
+                                          [&](const auto& object)
+                                          { return object->name.find(stem) != std::string::npos; }));
 }
 
 // Project maps [0, count) and random floors after them.
@@ -149,7 +149,8 @@ TEST(MapMgrLoading, AThreeMapProjectLeavesMapZeroCurrentAndOnlyItsModelsLoaded)
     EXPECT_FALSE(maps->GetMap(0)->IsActive());
     EXPECT_TRUE(maps->GetMap(2)->IsActive());
     EXPECT_EQ(34, CountObjectsMadeFrom(engine, "Res/MapRes/Tile/"));
-    EXPECT_TRUE(std::all_of(engine.objects.begin(), engine.objects.begin() + 17, [](const auto& object) { return object->released; }));
+    EXPECT_TRUE(std::all_of(engine.objects.begin(), engine.objects.begin() + 17,
+                            [](const auto& object) { return object->released; }));
 }
 
 TEST(MapMgrLoading, AMapTheReaderRefusesIsTakenOffTheListAgain)
@@ -356,15 +357,13 @@ TEST(MapMgrFrame, UpdateRunsEveryMapAndRenderOnlyTheCurrentOne)
     engine.log.clear();
     maps->Update(0.5f);
     // Only the active map has models to update: map 1's two ground tiles and fifteen pieces.
-    EXPECT_EQ(17, std::count_if(engine.log.begin(), engine.log.end(), [](const std::string& call) {
-                  return call.find(".Update 0.5") != std::string::npos;
-              }));
+    EXPECT_EQ(17, std::count_if(engine.log.begin(), engine.log.end(),
+                                [](const std::string& call) { return call.find(".Update 0.5") != std::string::npos; }));
     engine.log.clear();
     maps->RenderOpaque();
     maps->RenderTranslucent();
-    const auto draws = std::count_if(engine.log.begin(), engine.log.end(), [](const std::string& call) {
-        return call.find(".Render") != std::string::npos;
-    });
+    const auto draws = std::count_if(engine.log.begin(), engine.log.end(),
+                                     [](const std::string& call) { return call.find(".Render") != std::string::npos; });
     EXPECT_GT(draws, 0);
     maps->UnloadAllMaps();
     engine.log.clear();

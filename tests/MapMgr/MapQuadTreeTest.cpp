@@ -1,5 +1,5 @@
-#include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/culling/MapQuadTree.h"
+#include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/floor/TileMap.h"
 #include "tests/support/handdown/ScopedGlobals.h"
 

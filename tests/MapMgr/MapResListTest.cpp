@@ -27,8 +27,8 @@ std::string Entries(const MapObjRes& list)
 
 std::string ReadObjects(std::string text)
 {
-    std::unique_ptr<IKepStream> stream(
-        KepStreamFactory::OpenFromMemory(reinterpret_cast<unsigned char*>(&text[0]), static_cast<unsigned>(text.size())));
+    std::unique_ptr<IKepStream> stream(KepStreamFactory::OpenFromMemory(reinterpret_cast<unsigned char*>(&text[0]),
+                                                                        static_cast<unsigned>(text.size())));
     MapObjRes* list = MapObjRes::GetInstance();
     list->Clear();
     list->ReadIni(stream.get());
@@ -43,15 +43,15 @@ struct ListCase
 };
 
 const ListCase kListCases[] = {
-    {"every section after Default is an entry, names repeating",
-     "[Default]\r\n[Object]\r\nObj_Number = 3\r\nObj_ID = Tree\r\nObj_Path = Res/MapRes/Tree.dat\r\n"
-     "[Object]\r\nObj_Number = 4\r\nObj_ID = Rock\r\nObj_Path = Res/MapRes/Rock.dat\r\n",
-     "3:Tree:Res/MapRes/Tree.dat|4:Rock:Res/MapRes/Rock.dat"},
-    {"the first section is never an entry, even when Default comes later",
-     "[Tree]\r\nObj_ID = Tree\r\n[Default]\r\n[Rock]\r\nObj_ID = Rock\r\n", "0: : |0:Rock: "},
-    {"missing keys read as 0 and a single space", "[Default]\r\n[Object]\r\nObj_ID = Bush\r\n", "0:Bush: "},
-    {"without a Default section nothing is read", "[Object]\r\nObj_ID = Tree\r\n[Object]\r\nObj_ID = Rock\r\n", ""},
-    {"a text that is no INI file reads nothing", "", ""},
+    { "every section after Default is an entry, names repeating",
+      "[Default]\r\n[Object]\r\nObj_Number = 3\r\nObj_ID = Tree\r\nObj_Path = Res/MapRes/Tree.dat\r\n"
+      "[Object]\r\nObj_Number = 4\r\nObj_ID = Rock\r\nObj_Path = Res/MapRes/Rock.dat\r\n",
+      "3:Tree:Res/MapRes/Tree.dat|4:Rock:Res/MapRes/Rock.dat" },
+    { "the first section is never an entry, even when Default comes later",
+      "[Tree]\r\nObj_ID = Tree\r\n[Default]\r\n[Rock]\r\nObj_ID = Rock\r\n", "0: : |0:Rock: " },
+    { "missing keys read as 0 and a single space", "[Default]\r\n[Object]\r\nObj_ID = Bush\r\n", "0:Bush: " },
+    { "without a Default section nothing is read", "[Object]\r\nObj_ID = Tree\r\n[Object]\r\nObj_ID = Rock\r\n", "" },
+    { "a text that is no INI file reads nothing", "", "" },
 };
 
 TEST(MapObjRes, ReadsEverySectionAfterTheFirstOnceTheFileHasADefault)
@@ -67,8 +67,9 @@ TEST(MapObjRes, ReadsEverySectionAfterTheFirstOnceTheFileHasADefault)
 TEST(MapObjRes, LooksEntriesUpByPositionAndByIdIgnoringCase)
 {
     ScopedMapResources lists;
-    ReadObjects("[Default]\r\n[O]\r\nObj_ID = Tree_A\r\nObj_Path = A.dat\r\n[O]\r\nObj_ID = Rock\r\nObj_Path = B.dat\r\n"
-                "[O]\r\nObj_ID = tree_a\r\nObj_Path = C.dat\r\n");
+    ReadObjects(
+        "[Default]\r\n[O]\r\nObj_ID = Tree_A\r\nObj_Path = A.dat\r\n[O]\r\nObj_ID = Rock\r\nObj_Path = B.dat\r\n"
+        "[O]\r\nObj_ID = tree_a\r\nObj_Path = C.dat\r\n");
     MapObjRes* list = MapObjRes::GetInstance();
     ASSERT_EQ(3, list->GetCount());
     EXPECT_EQ(nullptr, list->GetByIndex(-1));
@@ -103,9 +104,9 @@ TEST(MapObjRes, InstalledCaseListsReadAsTheirSectionsSay)
         const char* file;
         const char* entries;
     } const cases[] = {
-        {"Res/MapSet/Script/Cases/DefaultSecond.ini", "0: : |7:Well:Res/MapRes/Object/Well.dat"},
-        {"Res/MapSet/Script/Cases/NoPath.ini", "1:Tree: |2:Rock:Res/MapRes/Object/Rock.dat"},
-        {"Res/MapSet/Script/Cases/NoDefault.ini", ""},
+        { "Res/MapSet/Script/Cases/DefaultSecond.ini", "0: : |7:Well:Res/MapRes/Object/Well.dat" },
+        { "Res/MapSet/Script/Cases/NoPath.ini", "1:Tree: |2:Rock:Res/MapRes/Object/Rock.dat" },
+        { "Res/MapSet/Script/Cases/NoDefault.ini", "" },
     };
     for (const Case& c : cases)
     {

@@ -143,15 +143,16 @@ TEST(MapScreen, TheViewerDrawsTheTownsGroundPathHedgePondAndATreeThenTheShore)
     ASSERT_EQ(2, MapMgr::GetInstance()->GetMapCount());
 
     // Tile centres (10c + 5, -10r - 5) at the height their piece lies.
-    ExpectLandmarks(engine.Get(), {
-        { "the ground", D3DXVECTOR3(205.0f, 0.0f, -165.0f), { kGrassLight, kGrassDark } },
-        { "the path's crossing", D3DXVECTOR3(125.0f, 0.0f, -105.0f), { 0xD8C8A0 } },
-        { "the hedge's top", D3DXVECTOR3(175.0f, 4.0f, -21.25f), { 0x1F5A24 } },
-        { "the pond", D3DXVECTOR3(55.0f, -3.0f, -155.0f), { 0x2F6FD0 } },
-        { "the grass beside the hedge", D3DXVECTOR3(175.0f, 0.0f, -28.75f), { kGrassLight } },
-        // Tree01 on cell (4, 4): its crown, radius 3, 6.5 above the ground.
-        { "a tree's crown", D3DXVECTOR3(20.0f, 6.5f, -20.0f), { 0x2E9E3A } },
-    });
+    ExpectLandmarks(engine.Get(),
+                    {
+                        { "the ground", D3DXVECTOR3(205.0f, 0.0f, -165.0f), { kGrassLight, kGrassDark } },
+                        { "the path's crossing", D3DXVECTOR3(125.0f, 0.0f, -105.0f), { 0xD8C8A0 } },
+                        { "the hedge's top", D3DXVECTOR3(175.0f, 4.0f, -21.25f), { 0x1F5A24 } },
+                        { "the pond", D3DXVECTOR3(55.0f, -3.0f, -155.0f), { 0x2F6FD0 } },
+                        { "the grass beside the hedge", D3DXVECTOR3(175.0f, 0.0f, -28.75f), { kGrassLight } },
+                        // Tree01 on cell (4, 4): its crown, radius 3, 6.5 above the ground.
+                        { "a tree's crown", D3DXVECTOR3(20.0f, 6.5f, -20.0f), { 0x2E9E3A } },
+                    });
 
     // The path's crossing picked at its screen point, given in 1024 x 768 (the window's size here).
     const POINT crossing = ProjectMapPoint(MapMgr::GetInstance(), D3DXVECTOR3(125.0f, 0.0f, -105.0f), 1024, 768);
@@ -166,9 +167,9 @@ TEST(MapScreen, TheViewerDrawsTheTownsGroundPathHedgePondAndATreeThenTheShore)
 
     MapMgr::GetInstance()->ChangeMap(1);
     ExpectLandmarks(engine.Get(), {
-        { "the sand", D3DXVECTOR3(25.0f, 0.0f, -25.0f), { 0xE8D89C, 0xD8C080 } },
-        { "the sea", D3DXVECTOR3(55.0f, -3.0f, -85.0f), { 0x1C4FA0 } },
-    });
+                                      { "the sand", D3DXVECTOR3(25.0f, 0.0f, -25.0f), { 0xE8D89C, 0xD8C080 } },
+                                      { "the sea", D3DXVECTOR3(55.0f, -3.0f, -85.0f), { 0x1C4FA0 } },
+                                  });
 }
 
 // tools/view-scene --map Res/MapSet/Test --walk 20,18: the local player's character walks from the
@@ -193,7 +194,7 @@ TEST(MapScreen, TheViewersCharacterWalksToTheCellAndIsDrawnThereWithTheCapItWear
     ASSERT_NE(nullptr, walker) << error;
     CCharInfo record;
     record.m_charType = 0;
-    record.m_partItems[10] = 1102;  // Tavi's court cap, orange
+    record.m_partItems[10] = 1102; // Tavi's court cap, orange
     walker->SetCharInfo(record);
     ASSERT_NE(nullptr, walker->GetAttachment(3));
 
@@ -204,8 +205,8 @@ TEST(MapScreen, TheViewersCharacterWalksToTheCellAndIsDrawnThereWithTheCapItWear
     {
         ASSERT_TRUE(DrawMapFrame(engine.Get(), MapMgr::GetInstance(), 1.0f / 30.0f));
         walker->GetCell(&col, &row);
-        if (col == 20 && row == 18 && walker->GetMovementState() == MapCharacter::MovementIdle && !walker->HasPathRequest() &&
-            !walker->GetPathClient()->HasSteps())
+        if (col == 20 && row == 18 && walker->GetMovementState() == MapCharacter::MovementIdle &&
+            !walker->HasPathRequest() && !walker->GetPathClient()->HasSteps())
             break;
     }
     ASSERT_LT(frames, 300) << "still walking, on " << col << "," << row;

@@ -1,5 +1,5 @@
-#include "client/MapMgr/floor/MapPathClient.h"
 #include "client/MapMgr/floor/PathFinder.h"
+#include "client/MapMgr/floor/MapPathClient.h"
 
 #include <gtest/gtest.h>
 
@@ -37,10 +37,10 @@ std::vector<Cell> Ring(int col, int row, int reach)
     std::vector<Cell> ring;
     for (int offset = -reach; offset <= reach; ++offset)
     {
-        ring.push_back({col + offset, row - reach});
-        ring.push_back({col + offset, row + reach});
-        ring.push_back({col - reach, row + offset});
-        ring.push_back({col + reach, row + offset});
+        ring.push_back({ col + offset, row - reach });
+        ring.push_back({ col + offset, row + reach });
+        ring.push_back({ col - reach, row + offset });
+        ring.push_back({ col + reach, row + offset });
     }
     return ring;
 }
@@ -57,18 +57,45 @@ struct PathCase
 };
 
 const PathCase kPathCases[] = {
-    {"an orthogonal neighbour is one step", 8, 8, {}, {2, 2}, {3, 2}, true, "3,-2"},
-    {"a free diagonal takes the three diagonal cells", 8, 8, {}, {0, 0}, {3, 3}, true, "1,-1 2,-2 3,-3"},
-    {"a diagonal step between two blocked cells is allowed", 4, 4, {{1, 0}, {0, 1}}, {0, 0}, {1, 1}, true, "1,-1"},
-    {"a wall is walked round", 5, 5, {{2, 0}, {2, 1}, {2, 2}, {2, 3}}, {0, 0}, {4, 0}, true, "1,-1 1,-2 1,-3 2,-4 3,-3 3,-2 3,-1 4,0"},
-    {"rows may be given negated", 8, 8, {}, {0, 0}, {2, -2}, true, "1,-1 2,-2"},
-    {"the own cell is searched like any other and gives a step onto it", 8, 8, {}, {4, 4}, {4, 4}, true, "4,-4"},
-    {"equal keys leave the heap by its right child", 4, 3, {{1, 1}}, {0, 1}, {3, 1}, true, "1,-2 2,-1 3,-1"},
-    {"a goal outside the grid fails at once", 8, 8, {}, {0, 0}, {8, 0}, false, "old"},
-    {"a start outside the grid fails at once", 8, 8, {}, {0, -8}, {1, 1}, false, "old"},
-    {"a goal walled in a small room fails when the room is spent", 12, 12, Ring(6, 6, 2), {0, 0}, {6, 6}, false, "old"},
-    {"a goal walled in a room larger than the search fails within its nodes", 40, 40, Ring(20, 20, 15), {0, 0}, {20, 20}, false,
-     "old"},
+    { "an orthogonal neighbour is one step", 8, 8, {}, { 2, 2 }, { 3, 2 }, true, "3,-2" },
+    { "a free diagonal takes the three diagonal cells", 8, 8, {}, { 0, 0 }, { 3, 3 }, true, "1,-1 2,-2 3,-3" },
+    { "a diagonal step between two blocked cells is allowed",
+      4,
+      4,
+      { { 1, 0 }, { 0, 1 } },
+      { 0, 0 },
+      { 1, 1 },
+      true,
+      "1,-1" },
+    { "a wall is walked round",
+      5,
+      5,
+      { { 2, 0 }, { 2, 1 }, { 2, 2 }, { 2, 3 } },
+      { 0, 0 },
+      { 4, 0 },
+      true,
+      "1,-1 1,-2 1,-3 2,-4 3,-3 3,-2 3,-1 4,0" },
+    { "rows may be given negated", 8, 8, {}, { 0, 0 }, { 2, -2 }, true, "1,-1 2,-2" },
+    { "the own cell is searched like any other and gives a step onto it", 8, 8, {}, { 4, 4 }, { 4, 4 }, true, "4,-4" },
+    { "equal keys leave the heap by its right child", 4, 3, { { 1, 1 } }, { 0, 1 }, { 3, 1 }, true, "1,-2 2,-1 3,-1" },
+    { "a goal outside the grid fails at once", 8, 8, {}, { 0, 0 }, { 8, 0 }, false, "old" },
+    { "a start outside the grid fails at once", 8, 8, {}, { 0, -8 }, { 1, 1 }, false, "old" },
+    { "a goal walled in a small room fails when the room is spent",
+      12,
+      12,
+      Ring(6, 6, 2),
+      { 0, 0 },
+      { 6, 6 },
+      false,
+      "old" },
+    { "a goal walled in a room larger than the search fails within its nodes",
+      40,
+      40,
+      Ring(20, 20, 15),
+      { 0, 0 },
+      { 20, 20 },
+      false,
+      "old" },
 };
 
 TEST(PathFinder, FindsTheWayFromTheStartOrLeavesTheStepsAlone)
@@ -79,7 +106,7 @@ TEST(PathFinder, FindsTheWayFromTheStartOrLeavesTheStepsAlone)
         PathFinder finder;
         Build(&finder, path.width, path.height, path.blocked);
         PathSteps steps;
-        steps.m_steps.push_back({9, -9});
+        steps.m_steps.push_back({ 9, -9 });
         EXPECT_EQ(path.found, finder.FindPath(&steps, path.start.col, path.start.row, path.goal.col, path.goal.row));
         EXPECT_EQ(std::string(path.steps) == "old" ? "9,-9" : path.steps, Steps(steps));
         EXPECT_LE(finder.GetLastTakenCount(), static_cast<int>(PathFinder::MaxTakenNodes));
@@ -113,7 +140,7 @@ TEST(PathFinder, RecordsTheStartAndGoalOfASearchThatFoundAWay)
 TEST(PathFinder, ABlockedCellLinksToItsFreeNeighboursButNoneToIt)
 {
     PathFinder finder;
-    Build(&finder, 3, 3, {{1, 1}});
+    Build(&finder, 3, 3, { { 1, 1 } });
     PathSteps steps;
     // Nothing leads into the blocked cell, so a start there is never reached.
     EXPECT_FALSE(finder.FindPath(&steps, 1, 1, 0, 0));

@@ -46,10 +46,7 @@ public:
         *col = 9;
         *row = 14;
     }
-    void SetDestination(int map, int col, int row) override
-    {
-        destination = {map, col, row};
-    }
+    void SetDestination(int map, int col, int row) override { destination = { map, col, row }; }
     std::vector<int> destination;
 };
 
@@ -78,8 +75,8 @@ std::string DumpFloor(const TileMap& floor)
     for (int n = 0; n < floor.GetRoomEntryCount(); ++n)
     {
         const RoomEntry& entry = floor.GetRoomEntry(n);
-        out << "entry " << entry.m_col << "," << entry.m_row << " -> " << entry.m_targetMap << ":" << entry.m_targetCol << ","
-            << entry.m_targetRow << "\n";
+        out << "entry " << entry.m_col << "," << entry.m_row << " -> " << entry.m_targetMap << ":" << entry.m_targetCol
+            << "," << entry.m_targetRow << "\n";
     }
     for (const MapCell& cell : floor.GetSpawnPoints())
         out << "spawn " << cell.m_col << "," << cell.m_row << "\n";
@@ -130,8 +127,8 @@ uint32_t Fnv1a(const std::string& text)
 class SampleDungeon : public testing::Test
 {
 protected:
-    ScopedCurrentDirectory m_cwd{MapFixturesPath("Sample")};
-    ScopedDataKey m_key{SampleDataKey().c_str()};
+    ScopedCurrentDirectory m_cwd{ MapFixturesPath("Sample") };
+    ScopedDataKey m_key{ SampleDataKey().c_str() };
     ScopedMapResources m_lists;
     ScopedRandomFloors m_floors;
     FakeGate m_gate;
@@ -174,7 +171,7 @@ TEST(RandomFloorDraws, TheCLibraryGeneratorIsTheLayoutsGenerator)
 {
     // Every client lays out the floors from these numbers; a platform whose rand differs would
     // build other floors than its peers.
-    for (uint32_t seed : {0u, 1u, 20261216u, 0xFFFFFFFFu})
+    for (uint32_t seed : { 0u, 1u, 20261216u, 0xFFFFFFFFu })
     {
         std::srand(seed);
         uint32_t state = seed;
@@ -247,8 +244,8 @@ TEST_F(SampleDungeon, TheGoldenSeedsFloorsKeepTheirLayout)
         for (int n = 0; n < floor->GetRoomEntryCount(); ++n)
         {
             const RoomEntry& entry = floor->GetRoomEntry(n);
-            summary << " " << entry.m_col << "," << entry.m_row << "->" << entry.m_targetMap << ":" << entry.m_targetCol << ","
-                    << entry.m_targetRow;
+            summary << " " << entry.m_col << "," << entry.m_row << "->" << entry.m_targetMap << ":" << entry.m_targetCol
+                    << "," << entry.m_targetRow;
         }
         summary << " spawns " << floor->GetSpawnPointCount() << "\n";
     }
@@ -267,7 +264,7 @@ TEST_F(SampleDungeon, StairsLinkTheFloorsAndTheGate)
 {
     Build(kGoldenSeed);
     MapMgr* maps = MapMgr::GetInstance();
-    const TileMap* floors[3] = {maps->GetMap(2), maps->GetMap(3), maps->GetMap(4)};
+    const TileMap* floors[3] = { maps->GetMap(2), maps->GetMap(3), maps->GetMap(4) };
     for (const TileMap* floor : floors)
         ASSERT_EQ(2, floor->GetRoomEntryCount());
     // Entry 0 the down stairs, entry 1 the up stairs.
@@ -305,7 +302,7 @@ TEST_F(SampleDungeon, StairsLinkTheFloorsAndTheGate)
 
     // Every entry with a target is a "None" spot whose step changes to it; the last down stairs
     // get none.
-    const int expectedSpots[3] = {2, 2, 1};
+    const int expectedSpots[3] = { 2, 2, 1 };
     for (int floor = 0; floor < 3; ++floor)
     {
         const TileMap* map = floors[floor];
@@ -371,7 +368,8 @@ TEST_F(SampleDungeon, OneExtraDrawChangesTheFloorsAfterIt)
     std::vector<TileMap*> templates;
     for (const std::unique_ptr<TileMap>& room : owned)
         templates.push_back(room.get());
-    auto buildTwo = [&](bool extraDraw) {
+    auto buildTwo = [&](bool extraDraw)
+    {
         builder->ResetFloorState();
         std::srand(kGoldenSeed);
         TileMap first;
@@ -412,15 +410,15 @@ TEST(RandomMapInfos, BadInfosAreDroppedAndTheListStopsAtAMissingFile)
         const char* trace;
     };
     const Case cases[] = {
-        {"Good.ini", true, 1, nullptr},
-        {"BadLayer.ini", true, 0, "a block or space layer index"},
-        {"BadWater.ini", true, 0, "a connect or water layer index"},
-        {"NoRoomPath.ini", true, 0, "no room template"},
-        {"NoTileInfo.ini", true, 0, "LayerTileInfo1 is missing"},
-        {"Huge.ini", true, 0, "a floor side outside 1-128"},
-        {"Floors17.ini", true, 0, "a floor count outside 1-16"},
-        {"NoDefault.ini", true, 0, "no section Default"},
-        {"Nowhere.ini", false, 0, "cannot be opened"},
+        { "Good.ini", true, 1, nullptr },
+        { "BadLayer.ini", true, 0, "a block or space layer index" },
+        { "BadWater.ini", true, 0, "a connect or water layer index" },
+        { "NoRoomPath.ini", true, 0, "no room template" },
+        { "NoTileInfo.ini", true, 0, "LayerTileInfo1 is missing" },
+        { "Huge.ini", true, 0, "a floor side outside 1-128" },
+        { "Floors17.ini", true, 0, "a floor count outside 1-16" },
+        { "NoDefault.ini", true, 0, "no section Default" },
+        { "Nowhere.ini", false, 0, "cannot be opened" },
     };
     for (const Case& test : cases)
     {
@@ -449,7 +447,7 @@ TEST(RandomMapInfos, ATemplateThatFailsBuildsNoFloors)
     RandomMapBuilder* builder = RandomMapBuilder::GetInstance();
     MapMgr* maps = MapMgr::GetInstance();
     maps->AddMap("House", 8, 8, true);
-    for (const char* file : {"MissingRoom.ini", "ThreeLayers.ini"})
+    for (const char* file : { "MissingRoom.ini", "ThreeLayers.ini" })
     {
         builder->Clear();
         ASSERT_TRUE(builder->LoadInfo((std::string("Res/MapSet/Script/RandMap/") + file).c_str()));
@@ -475,18 +473,18 @@ TEST(RandomFloorLayout, FindPlaceTakesTheFirstFreeCellOfEachScan)
     };
     // Rows 1..6 and columns 1..8 are scanned; a room must end before the last row and column.
     const Step steps[] = {
-        {3, 2, true, 1, 1},
-        {3, 2, true, 4, 1},
+        { 3, 2, true, 1, 1 },
+        { 3, 2, true, 4, 1 },
         // The first free cell (7, 1) cannot hold two columns, nor (7, 2) on the next scan.
-        {2, 2, true, 1, 3},
-        {1, 5, true, 7, 1},
-        {1, 1, true, 3, 3},
+        { 2, 2, true, 1, 3 },
+        { 1, 5, true, 7, 1 },
+        { 1, 1, true, 3, 3 },
         // Too wide for every scan until the scan's first free row leaves no room below.
-        {8, 1, false, 0, 0},
-        {2, 3, true, 4, 3},
+        { 8, 1, false, 0, 0 },
+        { 2, 3, true, 4, 3 },
         // Only each scan's first free cell is tried: (6, 3) and (3, 4) overlap rooms, (1, 5) is too low.
-        {2, 2, false, 0, 0},
-        {0, 1, false, 0, 0},
+        { 2, 2, false, 0, 0 },
+        { 0, 1, false, 0, 0 },
     };
     for (const Step& step : steps)
     {
@@ -504,7 +502,8 @@ TEST(RandomFloorLayout, FindPlaceTakesTheFirstFreeCellOfEachScan)
 TEST(RandomFloorLayout, FindNearestGateTakesTheNearestFacingGateOfAnotherOpenRoom)
 {
     RandomMapBuilder* builder = RandomMapBuilder::GetInstance();
-    auto gate = [](int direction, int x, int y, bool joined = false) {
+    auto gate = [](int direction, int x, int y, bool joined = false)
+    {
         RandomRoomGate g;
         g.m_direction = direction;
         g.m_x = x;
@@ -513,14 +512,15 @@ TEST(RandomFloorLayout, FindNearestGateTakesTheNearestFacingGateOfAnotherOpenRoo
         return g;
     };
     std::vector<RandomRoom> rooms(4);
-    rooms[0].m_gates = {gate(RandomRoomGate::East, 10, -10), gate(RandomRoomGate::West, 2, -10)};
+    rooms[0].m_gates = { gate(RandomRoomGate::East, 10, -10), gate(RandomRoomGate::West, 2, -10) };
     // Behind the east gate, already joined, and in a connected room: none qualifies.
-    rooms[1].m_gates = {gate(RandomRoomGate::West, 8, -10), gate(RandomRoomGate::West, 12, -10, true),
-                        gate(RandomRoomGate::East, 14, -10)};
+    rooms[1].m_gates = { gate(RandomRoomGate::West, 8, -10), gate(RandomRoomGate::West, 12, -10, true),
+                         gate(RandomRoomGate::East, 14, -10) };
     rooms[2].m_connected = true;
-    rooms[2].m_gates = {gate(RandomRoomGate::West, 11, -10)};
+    rooms[2].m_gates = { gate(RandomRoomGate::West, 11, -10) };
     // Two at the same distance: the first found wins; a farther one loses.
-    rooms[3].m_gates = {gate(RandomRoomGate::West, 20, -13), gate(RandomRoomGate::West, 20, -7), gate(RandomRoomGate::West, 30, -10)};
+    rooms[3].m_gates = { gate(RandomRoomGate::West, 20, -13), gate(RandomRoomGate::West, 20, -7),
+                         gate(RandomRoomGate::West, 30, -10) };
     RandomRoomGate* found = builder->FindNearestGate(rooms, rooms[0], rooms[0].m_gates[0]);
     ASSERT_EQ(&rooms[3].m_gates[0], found);
     EXPECT_TRUE(found->m_joined);
@@ -529,8 +529,9 @@ TEST(RandomFloorLayout, FindNearestGateTakesTheNearestFacingGateOfAnotherOpenRoo
 
     // North looks for south gates at or above it (larger y), south for north gates below.
     std::vector<RandomRoom> column(2);
-    column[0].m_gates = {gate(RandomRoomGate::North, 5, -10), gate(RandomRoomGate::South, 5, -20)};
-    column[1].m_gates = {gate(RandomRoomGate::South, 5, -4), gate(RandomRoomGate::North, 5, -30), gate(RandomRoomGate::North, 5, -12)};
+    column[0].m_gates = { gate(RandomRoomGate::North, 5, -10), gate(RandomRoomGate::South, 5, -20) };
+    column[1].m_gates = { gate(RandomRoomGate::South, 5, -4), gate(RandomRoomGate::North, 5, -30),
+                          gate(RandomRoomGate::North, 5, -12) };
     EXPECT_EQ(&column[1].m_gates[0], builder->FindNearestGate(column, column[0], column[0].m_gates[0]));
     EXPECT_EQ(&column[1].m_gates[1], builder->FindNearestGate(column, column[0], column[0].m_gates[1]));
     EXPECT_EQ(nullptr, builder->FindNearestGate(column, column[0], column[0].m_gates[1]));
@@ -570,7 +571,8 @@ std::string Grid(const TileLayer& layer)
 
 TEST(RandomFloorLayout, CorridorsTurnHalfwayBetweenTheGates)
 {
-    auto gate = [](int direction, int x, int y) {
+    auto gate = [](int direction, int x, int y)
+    {
         RandomRoomGate g;
         g.m_direction = direction;
         g.m_x = x;
@@ -584,9 +586,15 @@ TEST(RandomFloorLayout, CorridorsTurnHalfwayBetweenTheGates)
         int lines[3][4];
     };
     const Case cases[] = {
-        {gate(RandomRoomGate::East, 10, -4), gate(RandomRoomGate::West, 20, -8), {{10, -4, 15, -4}, {15, -4, 15, -8}, {15, -8, 20, -8}}},
-        {gate(RandomRoomGate::East, 10, -4), gate(RandomRoomGate::West, 13, -8), {{10, -4, 11, -4}, {11, -4, 11, -8}, {11, -8, 13, -8}}},
-        {gate(RandomRoomGate::South, 6, -4), gate(RandomRoomGate::North, 12, -11), {{6, -4, 6, -7}, {6, -7, 12, -7}, {12, -7, 12, -11}}},
+        { gate(RandomRoomGate::East, 10, -4),
+          gate(RandomRoomGate::West, 20, -8),
+          { { 10, -4, 15, -4 }, { 15, -4, 15, -8 }, { 15, -8, 20, -8 } } },
+        { gate(RandomRoomGate::East, 10, -4),
+          gate(RandomRoomGate::West, 13, -8),
+          { { 10, -4, 11, -4 }, { 11, -4, 11, -8 }, { 11, -8, 13, -8 } } },
+        { gate(RandomRoomGate::South, 6, -4),
+          gate(RandomRoomGate::North, 12, -11),
+          { { 6, -4, 6, -7 }, { 6, -7, 12, -7 }, { 12, -7, 12, -11 } } },
     };
     for (const Case& test : cases)
     {
@@ -597,7 +605,8 @@ TEST(RandomFloorLayout, CorridorsTurnHalfwayBetweenTheGates)
             RandomMapBuilder::CarveLine(drawn.get(), 1, line[0], line[1], line[2], line[3]);
         EXPECT_EQ(Grid(*drawn->GetLayer(0)), Grid(*joined->GetLayer(0))) << test.g.m_x << " to " << test.h.m_x;
         EXPECT_NE(Grid(*WalledFloor(12, 8)->GetLayer(0)), Grid(*joined->GetLayer(0))) << "the walls are carved";
-        EXPECT_EQ(Grid(*WalledFloor(12, 8)->GetLayer(1)), Grid(*joined->GetLayer(1))) << "the empty space layer stays empty";
+        EXPECT_EQ(Grid(*WalledFloor(12, 8)->GetLayer(1)), Grid(*joined->GetLayer(1)))
+            << "the empty space layer stays empty";
     }
     // A line of one point carves nothing.
     std::unique_ptr<TileMap> floor = WalledFloor(4, 4);
@@ -612,8 +621,8 @@ TEST(RandomFloorLayout, StairsCornersDifferAsTheTableGives)
         int first, second, a, b;
     };
     const Case cases[] = {
-        {0, 0, 0, 1}, {4, 2, 0, 3}, {1, 1, 1, 2}, {5, 0, 1, 0}, {1, 2, 1, 2},
-        {2, 2, 2, 3}, {6, 1, 2, 1}, {2, 0, 2, 0}, {3, 0, 3, 0}, {7, 5, 3, 2}, {3, 1, 3, 1},
+        { 0, 0, 0, 1 }, { 4, 2, 0, 3 }, { 1, 1, 1, 2 }, { 5, 0, 1, 0 }, { 1, 2, 1, 2 }, { 2, 2, 2, 3 },
+        { 6, 1, 2, 1 }, { 2, 0, 2, 0 }, { 3, 0, 3, 0 }, { 7, 5, 3, 2 }, { 3, 1, 3, 1 },
     };
     for (const Case& test : cases)
     {
@@ -636,7 +645,7 @@ TEST(RandomFloorLayout, StairsStepInwardsFromTheGateNearestTheCorner)
     RandomRoomGate nearBottomRight;
     nearBottomRight.m_x = 14;
     nearBottomRight.m_y = -15;
-    rooms[0].m_gates = {nearTopLeft, nearBottomRight};
+    rooms[0].m_gates = { nearTopLeft, nearBottomRight };
     // Everything is wall: 32 steps are taken.
     int col = 0;
     int row = 0;
@@ -661,8 +670,9 @@ TEST(RandomFloorLayout, TemplateWallValuesPaintTheOpenCorners)
 {
     // Bit k = corner k painted.
     const int expected[18][2] = {
-        {-3, 0xF}, {0, 0xF}, {1, 0x7}, {2, 0x3}, {3, 0xB}, {4, 0x0}, {5, 0x5}, {6, 0x0}, {7, 0xA},
-        {8, 0x0}, {9, 0xD}, {10, 0xC}, {11, 0xE}, {12, 0x8}, {13, 0x4}, {14, 0x2}, {15, 0x1}, {16, 0x0},
+        { -3, 0xF }, { 0, 0xF },  { 1, 0x7 },  { 2, 0x3 },  { 3, 0xB },  { 4, 0x0 },
+        { 5, 0x5 },  { 6, 0x0 },  { 7, 0xA },  { 8, 0x0 },  { 9, 0xD },  { 10, 0xC },
+        { 11, 0xE }, { 12, 0x8 }, { 13, 0x4 }, { 14, 0x2 }, { 15, 0x1 }, { 16, 0x0 },
     };
     for (const auto& test : expected)
         EXPECT_EQ(test[1], RandomMapBuilder::WallCorners(test[0])) << "value " << test[0];
@@ -675,15 +685,15 @@ TEST(RandomFloorLayout, ARoomOfInteriorPiecesLeavesTheBlockLayerEmpty)
     info.m_sizeX = 12;
     info.m_sizeY = 10;
     info.m_floorCount = 1;
-    info.m_layerPaths = {"Ground", "Wall"};
+    info.m_layerPaths = { "Ground", "Wall" };
     info.m_layerTiles.resize(2);
     info.m_layerTiles[0].m_modelCount = 15;
-    info.m_layerTiles[1] = {15, 4.0f};
+    info.m_layerTiles[1] = { 15, 4.0f };
     info.m_connectLayer = 0;
     info.m_blockLayer = 1;
     info.m_spaceLayer = 1;
-    info.m_roomPaths = {"Interior"};
-    for (int value : {6, 0})
+    info.m_roomPaths = { "Interior" };
+    for (int value : { 6, 0 })
     {
         TileMap room;
         room.AddLayerGrid(3, 3);
@@ -697,7 +707,7 @@ TEST(RandomFloorLayout, ARoomOfInteriorPiecesLeavesTheBlockLayerEmpty)
         RandomMapBuilder::GetInstance()->ResetFloorState();
         std::srand(3);
         TileMap floor;
-        ASSERT_TRUE(floor.BuildRandomFloor(nullptr, 0, 0, info, {&room}));
+        ASSERT_TRUE(floor.BuildRandomFloor(nullptr, 0, 0, info, { &room }));
         const bool untouched = Grid(*floor.GetLayer(1)).find_first_not_of("0 \n") == std::string::npos;
         EXPECT_EQ(value == 6, untouched) << "template value " << value;
         EXPECT_GT(static_cast<int>(RandomMapBuilder::GetInstance()->GetLastRooms().size()), 1);
@@ -712,18 +722,18 @@ TEST(RandomFloorLayout, LayerModelNamesAreMadeFromPathsOfAnyLength)
     info.m_sizeY = 8;
     info.m_floorCount = 1;
     // The longest path an info holds; the names are kept at 255 characters as the map's are.
-    info.m_layerPaths = {std::string(511, 'p')};
+    info.m_layerPaths = { std::string(511, 'p') };
     info.m_layerTiles.resize(1);
-    info.m_layerTiles[0] = {15, 4.0f};
+    info.m_layerTiles[0] = { 15, 4.0f };
     info.m_blockLayer = 0;
     info.m_spaceLayer = 0;
-    info.m_roomPaths = {"Room"};
+    info.m_roomPaths = { "Room" };
     TileMap room;
     room.AddLayerGrid(2, 2);
     room.AddLayerInfo("Wall", true, false, 0, 4.0f, true, std::vector<std::string>(15, "W.dat"));
     std::srand(9);
     TileMap floor;
-    ASSERT_TRUE(floor.BuildRandomFloor(nullptr, 0, 0, info, {&room}));
+    ASSERT_TRUE(floor.BuildRandomFloor(nullptr, 0, 0, info, { &room }));
     const TileLayerInfo* layer = floor.GetLayerInfo(0);
     ASSERT_EQ(15u, layer->m_modelNames.size());
     EXPECT_EQ(std::string(255, 'p'), layer->m_modelNames[14]);

@@ -19,8 +19,8 @@ const char* const kMarker = "Sample map data: nothing traced since.\n";
 class SampleMapData : public testing::Test
 {
 protected:
-    ScopedCurrentDirectory m_cwd{MapFixturesPath("Sample")};
-    ScopedDataKey m_key{SampleDataKey().c_str()};
+    ScopedCurrentDirectory m_cwd{ MapFixturesPath("Sample") };
+    ScopedDataKey m_key{ SampleDataKey().c_str() };
     ScopedMapResources m_lists;
 
     void SetUp() override
@@ -90,7 +90,7 @@ TEST_F(SampleMapData, TheQuestProjectReadsItsTownAndShore)
     EXPECT_EQ(20, height);
     ASSERT_EQ(4, town.GetLayerInfoCount());
     EXPECT_EQ(4, town.GetLayerCount());
-    const int directions[4] = {0, 0, 1, -1};
+    const int directions[4] = { 0, 0, 1, -1 };
     for (int layer = 0; layer < 4; ++layer)
     {
         EXPECT_EQ(layer > 0, town.GetLayerInfo(layer)->m_autoTile) << layer;
@@ -161,8 +161,8 @@ TEST_F(SampleMapData, TheHutsWayOutLeadsToTheYardsStandBesideThePondTheFruitTree
     ASSERT_EQ(1u, wayOut.m_events.size());
     EXPECT_TRUE(wayOut.m_events[0].m_walkOn);
     EXPECT_EQ(1, wayOut.m_events[0].m_triggerKind);
-    const std::vector<std::string> toYard = {"EVENT_COMMAND_CHANGE_QVM", "CHANGE_QVM Yard", "CHANGE_QVM 12",
-                                             "CHANGE_QVM 10"};
+    const std::vector<std::string> toYard = { "EVENT_COMMAND_CHANGE_QVM", "CHANGE_QVM Yard", "CHANGE_QVM 12",
+                                              "CHANGE_QVM 10" };
     EXPECT_EQ(toYard, wayOut.m_events[0].m_commandLines);
     interior.RebuildPathFinder();
     PathSteps out;
@@ -187,9 +187,9 @@ TEST_F(SampleMapData, TheHutsWayOutLeadsToTheYardsStandBesideThePondTheFruitTree
         const char* command;
     };
     const Spot spots[] = {
-        {"Pond", 12, 11, -1, "EVENT_COMMAND_FISHING"},
-        {"FruitTree", 14, 10, -1, "EVENT_COMMAND_FRUITTREE"},
-        {"Gardener", 11, 10, 5, "EVENT_COMMAND_TALK"},
+        { "Pond", 12, 11, -1, "EVENT_COMMAND_FISHING" },
+        { "FruitTree", 14, 10, -1, "EVENT_COMMAND_FRUITTREE" },
+        { "Gardener", 11, 10, 5, "EVENT_COMMAND_TALK" },
     };
     ASSERT_EQ(3u, yard.m_eventDefinitions.size());
     for (size_t index = 0; index < 3; ++index)
@@ -207,6 +207,6 @@ TEST_F(SampleMapData, TheHutsWayOutLeadsToTheYardsStandBesideThePondTheFruitTree
         EXPECT_EQ(expected.command, event.m_commandLines[0]);
     }
     EXPECT_STREQ("Gardener01", MapObjRes::GetInstance()->GetByIndex(5)->m_id);
-    const std::vector<std::string> talk = {"EVENT_COMMAND_TALK", "QST_Gardener_0", "QST_Gardener_1"};
+    const std::vector<std::string> talk = { "EVENT_COMMAND_TALK", "QST_Gardener_0", "QST_Gardener_1" };
     EXPECT_EQ(talk, yard.m_eventDefinitions[2]->m_events[0].m_commandLines);
 }

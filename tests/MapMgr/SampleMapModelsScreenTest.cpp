@@ -6,15 +6,15 @@
 #include "client/MapMgr/minigame/ClientFishingMgr.h"
 #include "client/MapMgr/minigame/FishFloat.h"
 #include "client/MapMgr/minigame/GathererMgr.h"
-#include "engine/include/IKepEffect.h"
-#include "engine/include/IKepEngine.h"
 #include "client/MapMgr/objects/MapItemBox.h"
 #include "client/MapMgr/objects/MapNpc.h"
+#include "client/config/ClientLinks.h"
+#include "engine/include/IKepEffect.h"
+#include "engine/include/IKepEngine.h"
 #include "engine/include/IKepObject.h"
 #include "tests/MapMgr/MapFixtures.h"
-#include "client/config/ClientLinks.h"
-#include "tests/support/handdown/ScopedHandDown.h"
 #include "tests/support/handdown/MessageBoxRecorder.h"
+#include "tests/support/handdown/ScopedHandDown.h"
 #include "tests/support/match/SampleMatchEngine.h"
 
 #include <gtest/gtest.h>
@@ -50,12 +50,12 @@ int SkinCount(IKepObject* model, int part, int variant)
 class SampleMapModels : public testing::Test
 {
 protected:
-    ScopedCurrentDirectory m_cwd{MapFixturesPath("Sample")};
-    ScopedDataKey m_key{SampleDataKey().c_str()};
+    ScopedCurrentDirectory m_cwd{ MapFixturesPath("Sample") };
+    ScopedDataKey m_key{ SampleDataKey().c_str() };
     ScopedMapResources m_lists;
     MessageBoxRecorder m_boxes;
-    SampleMatchEngine m_engine{320, 240, L"Korvel map models"};
-    ScopedHandDown<IKepEngine, SetDisplayEngine> m_display{m_engine.Get()};
+    SampleMatchEngine m_engine{ 320, 240, L"Korvel map models" };
+    ScopedHandDown<IKepEngine, SetDisplayEngine> m_display{ m_engine.Get() };
 
     void SetUp() override { ASSERT_NE(nullptr, m_engine.Get()) << m_engine.Error(); }
     void TearDown() override { EXPECT_TRUE(m_boxes.Boxes().empty()); }
@@ -119,9 +119,9 @@ TEST_F(SampleMapModels, BothHouseShellsHoldThePartsTheDecorationsSelect)
 
 TEST_F(SampleMapModels, EveryPieceOfFurnitureLoads)
 {
-    for (const char* path : {"Res/House/Furniture/Table01.dat", "Res/House/Furniture/Shelf01.dat", "Res/House/Furniture/Bed01.dat",
-                             "Res/House/Furniture/Carpet01.dat", "Res/House/Furniture/Bench01.dat",
-                             "Res/House/Furniture/Pavilion01.dat"})
+    for (const char* path : { "Res/House/Furniture/Table01.dat", "Res/House/Furniture/Shelf01.dat",
+                              "Res/House/Furniture/Bed01.dat", "Res/House/Furniture/Carpet01.dat",
+                              "Res/House/Furniture/Bench01.dat", "Res/House/Furniture/Pavilion01.dat" })
     {
         MapFurniture piece;
         EXPECT_TRUE(piece.LoadModel(path)) << path;
@@ -132,9 +132,9 @@ TEST_F(SampleMapModels, EveryPieceOfFurnitureLoads)
 // and the fishing plays animations 0 to 3 on them.
 TEST_F(SampleMapModels, EveryFishingRodHasItsTipBoneAndFourAnimations)
 {
-    for (const char* path : {"Res/MapRes/EventRes/Mesh00/FishRod_A.dat", "Res/MapRes/EventRes/Mesh00/FishRod_B.dat",
-                             "Res/MapRes/EventRes/Mesh00/FishRod_C.dat", "Res/MapRes/EventRes/Mesh00/FishRod_D.dat",
-                             "Res/MapRes/EventRes/Mesh00/FishRod_E.dat"})
+    for (const char* path : { "Res/MapRes/EventRes/Mesh00/FishRod_A.dat", "Res/MapRes/EventRes/Mesh00/FishRod_B.dat",
+                              "Res/MapRes/EventRes/Mesh00/FishRod_C.dat", "Res/MapRes/EventRes/Mesh00/FishRod_D.dat",
+                              "Res/MapRes/EventRes/Mesh00/FishRod_E.dat" })
     {
         MapObject rod;
         ASSERT_TRUE(rod.LoadModel(path)) << path;
@@ -150,7 +150,7 @@ TEST_F(SampleMapModels, EveryFishingRodHasItsTipBoneAndFourAnimations)
 // match's table.
 TEST_F(SampleMapModels, TheFishTheFloatAndTheFishingsEffectsLoad)
 {
-    ScopedReset reset{[] { ClientFishingMgr::GetInstance()->ResetForTests(); }};
+    ScopedReset reset{ [] { ClientFishingMgr::GetInstance()->ResetForTests(); } };
     ClientFishingMgr::GetInstance()->Initialize();
     IKepObject* fish = ClientFishingMgr::GetInstance()->GetFish(0)->GetModel();
     ASSERT_NE(nullptr, fish);
@@ -170,8 +170,8 @@ TEST_F(SampleMapModels, TheFishTheFloatAndTheFishingsEffectsLoad)
     D3DXVECTOR3 tied;
     floatModel.GetBoneWorldPosition(&tied);
     EXPECT_GT(tied.y, -3.0f) << "the line is tied above the water";
-    for (const char* path : {"Res/Effect/EftC/EF_Fish_Bite.Eft", "Res/Effect/EftC/EF_Fish_Bite_Wave.Eft",
-                             "Res/Effect/EftC/EF_Float_Wave.Eft"})
+    for (const char* path : { "Res/Effect/EftC/EF_Fish_Bite.Eft", "Res/Effect/EftC/EF_Fish_Bite_Wave.Eft",
+                              "Res/Effect/EftC/EF_Float_Wave.Eft" })
     {
         IKepEffect* effect = nullptr;
         EXPECT_EQ(0, m_engine.Get()->CreateKepEffect(path, &effect)) << path;
@@ -182,7 +182,7 @@ TEST_F(SampleMapModels, TheFishTheFloatAndTheFishingsEffectsLoad)
 
 TEST_F(SampleMapModels, TheFruitTreeStandsAndShakesAndItsFruitLoads)
 {
-    ScopedReset reset{[] { GathererMgr::GetInstance()->ResetForTests(); }};
+    ScopedReset reset{ [] { GathererMgr::GetInstance()->ResetForTests(); } };
     GathererMgr* gatherer = GathererMgr::GetInstance();
     gatherer->Initialize(m_engine.Get());
     ASSERT_TRUE(gatherer->IsActive());

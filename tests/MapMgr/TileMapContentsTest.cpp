@@ -23,11 +23,11 @@ struct ScopedPropModels
     ScopedPropModels()
     {
         std::string text = "[Default]\n[Lamp]\nModelType = 1\nModelNo = 4\nDatName = Res/Pet/Lamp.dat\n";
-        std::unique_ptr<IKepStream> stream(
-            KepStreamFactory::OpenFromMemory(reinterpret_cast<unsigned char*>(&text[0]), static_cast<unsigned>(text.size())));
+        std::unique_ptr<IKepStream> stream(KepStreamFactory::OpenFromMemory(reinterpret_cast<unsigned char*>(&text[0]),
+                                                                            static_cast<unsigned>(text.size())));
         CPlayerResTable::GetInstance()->LoadFile(stream.get());
     }
-    ScopedReset table{[] { CPlayerResTable::GetInstance()->Clear(); }};
+    ScopedReset table{ [] { CPlayerResTable::GetInstance()->Clear(); } };
 };
 
 int CountCalls(const MatchLog& log, const std::string& call)

@@ -1,5 +1,5 @@
-#include "client/MapMgr/files/MapFileBody.h"
 #include "client/MapMgr/MapMgr.h"
+#include "client/MapMgr/files/MapFileBody.h"
 #include "client/MapMgr/floor/TileMap.h"
 
 #include "engine/include/IKepStream.h"
@@ -45,14 +45,16 @@ std::string Summary(const TileMap& map)
 {
     int startCol = 0, startRow = 0;
     map.GetStartCell(&startCol, &startRow);
-    std::string text = std::string(map.GetName()) + " v" + std::to_string(map.GetVersion()) + (map.IsHouse() ? " house " : " town ") +
-                       map.GetHouseEntry().m_id + "|" + map.GetHouseEntry().m_path + " start " + std::to_string(startCol) + "," +
+    std::string text = std::string(map.GetName()) + " v" + std::to_string(map.GetVersion()) +
+                       (map.IsHouse() ? " house " : " town ") + map.GetHouseEntry().m_id + "|" +
+                       map.GetHouseEntry().m_path + " start " + std::to_string(startCol) + "," +
                        std::to_string(startRow) + " grids " + std::to_string(map.GetLayerCount());
     for (int layer = 0; layer < map.GetLayerInfoCount(); ++layer)
     {
         const TileLayerInfo* info = map.GetLayerInfo(layer);
         text += " | " + info->m_name + (info->m_autoTile ? " auto" : " plain") + std::to_string(info->m_direction) +
-                (info->m_water ? " water " : " ") + std::to_string(info->m_modelNames.size()) + Grid(*map.GetLayer(layer));
+                (info->m_water ? " water " : " ") + std::to_string(info->m_modelNames.size()) +
+                Grid(*map.GetLayer(layer));
     }
     text += " | placed";
     for (const std::unique_ptr<MapPlacedObject>& placed : map.m_placedObjects)
@@ -60,8 +62,8 @@ std::string Summary(const TileMap& map)
         int col = 0, row = 0;
         placed->m_object.GetCell(&col, &row);
         const std::string model = placed->m_object.GetModelFile();
-        text += " " + (model.empty() ? std::string("-") : model.substr(model.rfind('/') + 1)) + "@" + std::to_string(col) + "," +
-                std::to_string(row);
+        text += " " + (model.empty() ? std::string("-") : model.substr(model.rfind('/') + 1)) + "@" +
+                std::to_string(col) + "," + std::to_string(row);
     }
     text += " | spots";
     for (const std::unique_ptr<MapEventSpotDef>& spot : map.m_eventDefinitions)
@@ -69,14 +71,16 @@ std::string Summary(const TileMap& map)
         text += " " + spot->m_name + "@" + std::to_string(spot->m_col) + "," + std::to_string(spot->m_row);
         for (const MapEventDef& event : spot->m_events)
             text += ":" + event.m_talkFlagName + "/" + std::to_string(event.m_npcIndex) + "/" +
-                    std::to_string(event.m_triggerKind) + "/" + (event.m_commandLines.empty() ? "" : event.m_commandLines[0]);
+                    std::to_string(event.m_triggerKind) + "/" +
+                    (event.m_commandLines.empty() ? "" : event.m_commandLines[0]);
     }
     return text + " |" + Cells("blocked", map.m_blockedCells) + Cells("props", map.m_propPositions) +
            Cells("reserved", map.m_reservedCells);
 }
 
 const char* const kLayers = " | Ground plain0 2 1212/2121/1122 | Hedge auto1 15 1230/5670/9ab0";
-const char* const kContent = " | placed Tree.dat@3,1 Rock.dat@6,5 | spots Gate@4,4:Quest/1/1/TALK 0 Hello there | blocked 7,5 -1,5";
+const char* const kContent =
+    " | placed Tree.dat@3,1 Rock.dat@6,5 | spots Gate@4,4:Quest/1/1/TALK 0 Hello there | blocked 7,5 -1,5";
 
 struct VersionCase
 {
@@ -89,15 +93,16 @@ struct VersionCase
 // Each version reads the blocks it has and no others; the house flag comes from the header
 // (inverted in version 100) until the house block replaces it.
 const VersionCase kVersionCases[] = {
-    {"V100", " v100 town | start 2,3 grids 2", " props reserved"},
-    {"V101", " v101 house | start 2,3 grids 2", " props reserved"},
-    {"V102", " v102 town | start 2,3 grids 2", " props reserved"},
-    {"V103", " v103 town | start 2,3 grids 2", " props reserved"},
-    {"V104", " v104 house House_L01|Res/MapRes/InHouseRes/Mesh00/L01.dat start 2,3 grids 2", " props reserved"},
-    {"V105", " v105 town | start 2,3 grids 3", " props reserved"},
-    {"V106", " v106 town | start 2,3 grids 2", " props reserved"},
-    {"V107", " v107 town | start 2,3 grids 2", " props 2,2 6,2 reserved"},
-    {"V108", " v108 house House_L02|Res/MapRes/InHouseRes/Mesh00/L02.dat start 2,3 grids 2", " props 2,2 6,2 reserved 1,1"},
+    { "V100", " v100 town | start 2,3 grids 2", " props reserved" },
+    { "V101", " v101 house | start 2,3 grids 2", " props reserved" },
+    { "V102", " v102 town | start 2,3 grids 2", " props reserved" },
+    { "V103", " v103 town | start 2,3 grids 2", " props reserved" },
+    { "V104", " v104 house House_L01|Res/MapRes/InHouseRes/Mesh00/L01.dat start 2,3 grids 2", " props reserved" },
+    { "V105", " v105 town | start 2,3 grids 3", " props reserved" },
+    { "V106", " v106 town | start 2,3 grids 2", " props reserved" },
+    { "V107", " v107 town | start 2,3 grids 2", " props 2,2 6,2 reserved" },
+    { "V108", " v108 house House_L02|Res/MapRes/InHouseRes/Mesh00/L02.dat start 2,3 grids 2",
+      " props 2,2 6,2 reserved 1,1" },
 };
 
 TEST(MapFile, EveryVersionReadsItsOwnBlocks)
@@ -148,7 +153,8 @@ TEST(MapFile, APlacedObjectWhoseModelCannotBeFoundStaysWithoutOne)
     MapObjRes::GetInstance()->Load();
     TileMap map;
     ASSERT_TRUE(LoadMapFile("Res/MapSet/Objects.qvm", &map));
-    EXPECT_EQ("Objects v108 town | start 0,0 grids 1 | placed Tree.dat@1,1 -@2,2 -@3,3 -@4,4 | spots | blocked props reserved",
+    EXPECT_EQ("Objects v108 town | start 0,0 grids 1 | placed Tree.dat@1,1 -@2,2 -@3,3 -@4,4 | spots | blocked props "
+              "reserved",
               Summary(map));
 }
 
@@ -159,7 +165,7 @@ TEST(MapFile, PlainLayersAreFilledWithRandomPiecesUntilTheirGridIsRead)
     const int second = std::rand() % 3 + 1;
     std::srand(5);
     TestMap test(2, 1);
-    test.map.AddLayerInfo("Ground", true, false, 0, 3.0f, true, {"A.dat", "B.dat", "C.dat"});
+    test.map.AddLayerInfo("Ground", true, false, 0, 3.0f, true, { "A.dat", "B.dat", "C.dat" });
     EXPECT_FALSE(test.map.GetLayerInfo(0)->m_autoTile);
     EXPECT_EQ(0, test.map.GetLayerInfo(0)->m_direction);
     EXPECT_EQ(first, test.map.GetLayer(0)->Get(0, 0));
@@ -196,21 +202,21 @@ struct DamagedCase
 };
 
 const DamagedCase kDamagedCases[] = {
-    {"WideMap", "a map size outside 1-256 tiles a side"},
-    {"EmptyMap", "a map size outside 1-256 tiles a side"},
-    {"GridUnlike", "a grid unlike the map's size"},
-    {"GridHuge", "a grid size outside 1-256 tiles a side"},
-    {"LayersNegative", "a count below 0"},
-    {"TemplatesHuge", "a count larger than the rest of the file could hold"},
-    {"PlacementsHuge", "a count larger than the rest of the file could hold"},
-    {"SpotsNegative", "a count below 0"},
-    {"BlockedHuge", "a count larger than the rest of the file could hold"},
-    {"ReservedHuge", "a count larger than the rest of the file could hold"},
-    {"CutAfterHeader", "the file ends early"},
-    {"CutAfterLayers", "the file ends early"},
-    {"CutAfterSpots", "the file ends early"},
-    {"CutAfterProps", "the file ends early"},
-    {"FutureVersion", "a version this client does not read"},
+    { "WideMap", "a map size outside 1-256 tiles a side" },
+    { "EmptyMap", "a map size outside 1-256 tiles a side" },
+    { "GridUnlike", "a grid unlike the map's size" },
+    { "GridHuge", "a grid size outside 1-256 tiles a side" },
+    { "LayersNegative", "a count below 0" },
+    { "TemplatesHuge", "a count larger than the rest of the file could hold" },
+    { "PlacementsHuge", "a count larger than the rest of the file could hold" },
+    { "SpotsNegative", "a count below 0" },
+    { "BlockedHuge", "a count larger than the rest of the file could hold" },
+    { "ReservedHuge", "a count larger than the rest of the file could hold" },
+    { "CutAfterHeader", "the file ends early" },
+    { "CutAfterLayers", "the file ends early" },
+    { "CutAfterSpots", "the file ends early" },
+    { "CutAfterProps", "the file ends early" },
+    { "FutureVersion", "a version this client does not read" },
 };
 
 TEST(MapFile, ADamagedFileIsRefusedTracedAndLeavesNothingHalfRead)
@@ -250,7 +256,8 @@ TEST(MapFile, ATemplateTakesTheSizeOfItsGridsAndRefusesUnequalOnes)
     MapFixtureTree tree;
     TileMap room;
     ASSERT_TRUE(room.LoadTemplate("Res/MapSet/Templates/Room.qvm"));
-    EXPECT_EQ(" v108 town | start 1,1 grids 2 | Floor plain0 1 111/111 | Wall auto1 15 667/667 | placed | spots | blocked 1,3 props reserved",
+    EXPECT_EQ(" v108 town | start 1,1 grids 2 | Floor plain0 1 111/111 | Wall auto1 15 667/667 | placed | spots | "
+              "blocked 1,3 props reserved",
               Summary(room));
     TileMap uneven;
     EXPECT_FALSE(uneven.LoadTemplate("Res/MapSet/Templates/Uneven.qvm"));
@@ -268,11 +275,11 @@ struct ProjectCase
 };
 
 const ProjectCase kProjectCases[] = {
-    {"Two", true, "Res/MapSet/Versions/V107 Res/MapSet/Versions/V108"},
-    {"Empty", true, ""},
-    {"Negative", true, ""},
-    {"Huge", false, "kept"},
-    {"Short", false, "kept"},
+    { "Two", true, "Res/MapSet/Versions/V107 Res/MapSet/Versions/V108" },
+    { "Empty", true, "" },
+    { "Negative", true, "" },
+    { "Huge", false, "kept" },
+    { "Short", false, "kept" },
 };
 
 TEST(MapProject, ReadsItsPathsInOrderOrRefusesADamagedList)

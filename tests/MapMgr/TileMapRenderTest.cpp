@@ -79,7 +79,8 @@ struct DrawnMap
             const D3DXMATRIX& world = object->worldsSet[m_seen[name]++];
             const int col = static_cast<int>((world._41 - 5.0f) / 10.0f);
             const int row = static_cast<int>((-world._43 - 5.0f) / 10.0f);
-            calls.push_back(name + "@" + std::to_string(col) + "," + std::to_string(row) + (call.substr(dot) == ".RenderTranslucent" ? " t" : ""));
+            calls.push_back(name + "@" + std::to_string(col) + "," + std::to_string(row) +
+                            (call.substr(dot) == ".RenderTranslucent" ? " t" : ""));
         }
         m_seen.clear();
         return calls;
@@ -179,15 +180,18 @@ TEST(TileMapDrawing, AFlatTileUnderARaisedOneIsNotDrawnAndTheSecondFlatLayerWins
     drawn.map.GetLayer(path)->Set(2, 0, 2);
     drawn.map.SetActive(true);
 
-    EXPECT_EQ((std::vector<std::string>{ "Ground1@2,0", "Hedge3@0,0", kDepthAlways, "Path6@1,0", "Path2@2,0", kDepthLessEqual }),
+    EXPECT_EQ((std::vector<std::string>{ "Ground1@2,0", "Hedge3@0,0", kDepthAlways, "Path6@1,0", "Path2@2,0",
+                                         kDepthLessEqual }),
               drawn.Draw(0));
     // The depth test is set only in the opaque pass.
-    EXPECT_EQ((std::vector<std::string>{ kDepthWriteOff, "Ground1@2,0 t", "Hedge3@0,0 t", "Path6@1,0 t", "Path2@2,0 t", kDepthWriteOn }),
+    EXPECT_EQ((std::vector<std::string>{ kDepthWriteOff, "Ground1@2,0 t", "Hedge3@0,0 t", "Path6@1,0 t", "Path2@2,0 t",
+                                         kDepthWriteOn }),
               drawn.Draw(1));
 
     // A raised tile also hides the second flat layer's tile.
     drawn.map.GetLayer(hedge)->Set(2, 0, 5);
-    EXPECT_EQ((std::vector<std::string>{ "Hedge3@0,0", "Hedge5@2,0", kDepthAlways, "Path6@1,0", kDepthLessEqual }), drawn.Draw(0));
+    EXPECT_EQ((std::vector<std::string>{ "Hedge3@0,0", "Hedge5@2,0", kDepthAlways, "Path6@1,0", kDepthLessEqual }),
+              drawn.Draw(0));
 }
 
 TEST(TileMapDrawing, ATileValuePastTheModelsOrAnInvisibleLayerDrawsNothing)
@@ -242,12 +246,9 @@ TEST(TileMapPicking, ARayOnTheGroundPicksItsTileAndCell)
     // A 6 x 6 map: x 0..60, z 0..-60. The far edge gives one past the grid (callers treat it
     // as outside the map).
     const Case cases[] = {
-        { 23.0f, -47.0f, true, 2, 4, 5, 9 },
-        { 0.5f, -0.5f, true, 0, 0, 0, 0 },
-        { 60.0f, -60.0f, true, 6, 6, 12, 12 },
-        { 59.9f, -12.4f, true, 5, 1, 12, 2 },
-        { 61.0f, -10.0f, false, 77, 88, -1, -1 },
-        { -1.0f, -10.0f, false, 77, 88, -1, -1 },
+        { 23.0f, -47.0f, true, 2, 4, 5, 9 },      { 0.5f, -0.5f, true, 0, 0, 0, 0 },
+        { 60.0f, -60.0f, true, 6, 6, 12, 12 },    { 59.9f, -12.4f, true, 5, 1, 12, 2 },
+        { 61.0f, -10.0f, false, 77, 88, -1, -1 }, { -1.0f, -10.0f, false, 77, 88, -1, -1 },
         { 10.0f, 3.0f, false, 77, 88, -1, -1 },
     };
     TestMap test(6, 6);

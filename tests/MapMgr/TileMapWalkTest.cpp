@@ -33,27 +33,97 @@ struct WalkCase
 // block; the path grid takes the right tile for columns, either tile for rows, and every layer
 // with a height.
 const WalkCase kWalkCases[] = {
-    {"a raised interior blocks walking but not the path grid", 8, 8, 2.0f, false, {{3, 4, 6}}, {}, 7, 9, false, false},
-    {"an interior a little raised is flat and blocks nothing", 8, 8, 0.5f, false, {{3, 4, 6}}, {}, 7, 9, true, false},
-    {"a sunken interior without water blocks nothing", 8, 8, -2.0f, false, {{3, 4, 6}}, {}, 7, 9, true, false},
-    {"a sunken water interior blocks both", 8, 8, -2.0f, true, {{3, 4, 6}}, {}, 7, 9, false, true},
-    {"a water interior a little raised blocks only the path grid", 8, 8, 0.5f, true, {{3, 4, 6}}, {}, 7, 9, true, true},
-    {"piece 1 blocks its right sub-cell in the walk test only", 4, 4, 2.0f, false, {{0, 0, 1}}, {}, 2, 1, false, false},
-    {"piece 1 blocks its bottom sub-cell in both", 4, 4, 2.0f, false, {{0, 0, 1}}, {}, 1, 2, false, true},
-    {"piece 1 blocks its corner sub-cell in the walk test only", 4, 4, 2.0f, false, {{0, 0, 1}}, {}, 2, 2, false, false},
-    {"on a map one tile wide the right sub-cells join the path grid", 1, 4, 2.0f, false, {{0, 0, 1}}, {}, 2, 1, false, true},
-    {"piece 1 leaves its top-left sub-cell free", 4, 4, 2.0f, false, {{0, 0, 1}}, {}, 0, 0, true, false},
-    {"a shared row is the upper tile's to walk but either tile's to path", 4, 4, 2.0f, false, {{1, 2, 10}}, {}, 3, 4, true, true},
-    {"a shared column is the left tile's to walk", 4, 4, 2.0f, false, {{0, 1, 5}}, {}, 2, 3, false, false},
-    {"a shared column is the right tile's to path", 4, 4, 2.0f, false, {{1, 1, 7}}, {}, 2, 3, true, true},
-    {"a value above 15 blocks nothing", 4, 4, 2.0f, true, {{1, 1, 16}}, {}, 3, 3, true, false},
-    {"a negative value blocks nothing", 4, 4, 2.0f, true, {{1, 1, -3}}, {}, 3, 3, true, false},
-    {"a flat layer never blocks", 4, 4, 0.0f, true, {{1, 1, 15}}, {}, 3, 3, true, false},
-    {"the far corner cell is on the map", 4, 3, 2.0f, false, {}, {}, 8, 6, true, false},
-    {"a cell one past the far column is off the map", 4, 3, 2.0f, false, {}, {}, 9, 0, false, false},
-    {"a negative cell is off the map", 4, 3, 2.0f, false, {}, {}, -1, 0, false, false},
-    {"a listed cell is blocked", 4, 4, 2.0f, false, {}, {{5, 6}}, 5, 6, false, true},
-    {"an entry with column -1 matches no cell", 4, 4, 2.0f, false, {}, {{-1, 5}}, 0, 5, true, false},
+    { "a raised interior blocks walking but not the path grid",
+      8,
+      8,
+      2.0f,
+      false,
+      { { 3, 4, 6 } },
+      {},
+      7,
+      9,
+      false,
+      false },
+    { "an interior a little raised is flat and blocks nothing",
+      8,
+      8,
+      0.5f,
+      false,
+      { { 3, 4, 6 } },
+      {},
+      7,
+      9,
+      true,
+      false },
+    { "a sunken interior without water blocks nothing", 8, 8, -2.0f, false, { { 3, 4, 6 } }, {}, 7, 9, true, false },
+    { "a sunken water interior blocks both", 8, 8, -2.0f, true, { { 3, 4, 6 } }, {}, 7, 9, false, true },
+    { "a water interior a little raised blocks only the path grid",
+      8,
+      8,
+      0.5f,
+      true,
+      { { 3, 4, 6 } },
+      {},
+      7,
+      9,
+      true,
+      true },
+    { "piece 1 blocks its right sub-cell in the walk test only",
+      4,
+      4,
+      2.0f,
+      false,
+      { { 0, 0, 1 } },
+      {},
+      2,
+      1,
+      false,
+      false },
+    { "piece 1 blocks its bottom sub-cell in both", 4, 4, 2.0f, false, { { 0, 0, 1 } }, {}, 1, 2, false, true },
+    { "piece 1 blocks its corner sub-cell in the walk test only",
+      4,
+      4,
+      2.0f,
+      false,
+      { { 0, 0, 1 } },
+      {},
+      2,
+      2,
+      false,
+      false },
+    { "on a map one tile wide the right sub-cells join the path grid",
+      1,
+      4,
+      2.0f,
+      false,
+      { { 0, 0, 1 } },
+      {},
+      2,
+      1,
+      false,
+      true },
+    { "piece 1 leaves its top-left sub-cell free", 4, 4, 2.0f, false, { { 0, 0, 1 } }, {}, 0, 0, true, false },
+    { "a shared row is the upper tile's to walk but either tile's to path",
+      4,
+      4,
+      2.0f,
+      false,
+      { { 1, 2, 10 } },
+      {},
+      3,
+      4,
+      true,
+      true },
+    { "a shared column is the left tile's to walk", 4, 4, 2.0f, false, { { 0, 1, 5 } }, {}, 2, 3, false, false },
+    { "a shared column is the right tile's to path", 4, 4, 2.0f, false, { { 1, 1, 7 } }, {}, 2, 3, true, true },
+    { "a value above 15 blocks nothing", 4, 4, 2.0f, true, { { 1, 1, 16 } }, {}, 3, 3, true, false },
+    { "a negative value blocks nothing", 4, 4, 2.0f, true, { { 1, 1, -3 } }, {}, 3, 3, true, false },
+    { "a flat layer never blocks", 4, 4, 0.0f, true, { { 1, 1, 15 } }, {}, 3, 3, true, false },
+    { "the far corner cell is on the map", 4, 3, 2.0f, false, {}, {}, 8, 6, true, false },
+    { "a cell one past the far column is off the map", 4, 3, 2.0f, false, {}, {}, 9, 0, false, false },
+    { "a negative cell is off the map", 4, 3, 2.0f, false, {}, {}, -1, 0, false, false },
+    { "a listed cell is blocked", 4, 4, 2.0f, false, {}, { { 5, 6 } }, 5, 6, false, true },
+    { "an entry with column -1 matches no cell", 4, 4, 2.0f, false, {}, { { -1, 5 } }, 0, 5, true, false },
 };
 
 TEST(TileMapWalk, WalkTestAndPathGridJudgeEachCellByTheirOwnRules)
@@ -75,7 +145,7 @@ TEST(TileMapWalk, WalkTestAndPathGridJudgeEachCellByTheirOwnRules)
 TEST(TileMapWalk, APlainLayerBlocksNothingWhateverItsHeight)
 {
     TestMap test(4, 4);
-    test.map.AddLayerInfo("Hedge", false, true, 0, 5.0f, true, {"Hedge.dat"});
+    test.map.AddLayerInfo("Hedge", false, true, 0, 5.0f, true, { "Hedge.dat" });
     EXPECT_EQ(0.0f, test.map.GetLayerInfo(0)->m_height);
     test.map.RebuildPathFinder();
     for (int cell = 0; cell <= 8; ++cell)
@@ -100,7 +170,7 @@ TEST(TileMapWalk, AFreeCellIsWalkableAndHoldsNoOtherBlockingObject)
     // Objects are made only with their models.
     RecordingMatchEngine engine;
     TestMap test(4, 4);
-    test.map.m_blockedCells = {{6, 6}};
+    test.map.m_blockedCells = { { 6, 6 } };
     MapObject* asking = test.map.CreateObject(2, "Me.dat", true);
     asking->SetCell(1, 1);
     test.map.CreateObject(2, "Rock.dat", true)->SetCell(2, 2);
@@ -111,12 +181,12 @@ TEST(TileMapWalk, AFreeCellIsWalkableAndHoldsNoOtherBlockingObject)
         int col, row;
         bool free;
     } const cases[] = {
-        {"an empty cell", 4, 4, true},
-        {"the asking object's own cell", 1, 1, true},
-        {"a blocking object's cell", 2, 2, false},
-        {"a cell under an object that does not block", 3, 3, true},
-        {"a listed cell", 6, 6, false},
-        {"a cell off the map", 9, 0, false},
+        { "an empty cell", 4, 4, true },
+        { "the asking object's own cell", 1, 1, true },
+        { "a blocking object's cell", 2, 2, false },
+        { "a cell under an object that does not block", 3, 3, true },
+        { "a listed cell", 6, 6, false },
+        { "a cell off the map", 9, 0, false },
     };
     for (const Case& c : cases)
     {
@@ -141,14 +211,27 @@ struct NearestCase
 };
 
 const NearestCase kNearestCases[] = {
-    {"south comes first even when north is free too", {}, 5, 5, 5, 6},
-    {"then south-west", {{5, 6}}, 5, 5, 4, 6},
-    {"then west, north-west and north", {{5, 6}, {4, 6}, {4, 5}, {4, 4}}, 5, 5, 5, 4},
-    {"then south-east, east and north-east", {{5, 6}, {4, 6}, {4, 5}, {4, 4}, {5, 4}, {6, 6}}, 5, 5, 6, 5},
-    {"a ring further out when the first is blocked",
-     {{5, 6}, {4, 6}, {4, 5}, {4, 4}, {5, 4}, {6, 6}, {6, 5}, {6, 4}}, 5, 5, 5, 7},
-    {"the cell itself when nothing in the eight directions is free",
-     {{0, 1}, {1, 1}, {1, 0}, {0, 2}, {2, 0}, {2, 2}}, 0, 0, 0, 0},
+    { "south comes first even when north is free too", {}, 5, 5, 5, 6 },
+    { "then south-west", { { 5, 6 } }, 5, 5, 4, 6 },
+    { "then west, north-west and north", { { 5, 6 }, { 4, 6 }, { 4, 5 }, { 4, 4 } }, 5, 5, 5, 4 },
+    { "then south-east, east and north-east",
+      { { 5, 6 }, { 4, 6 }, { 4, 5 }, { 4, 4 }, { 5, 4 }, { 6, 6 } },
+      5,
+      5,
+      6,
+      5 },
+    { "a ring further out when the first is blocked",
+      { { 5, 6 }, { 4, 6 }, { 4, 5 }, { 4, 4 }, { 5, 4 }, { 6, 6 }, { 6, 5 }, { 6, 4 } },
+      5,
+      5,
+      5,
+      7 },
+    { "the cell itself when nothing in the eight directions is free",
+      { { 0, 1 }, { 1, 1 }, { 1, 0 }, { 0, 2 }, { 2, 0 }, { 2, 2 } },
+      0,
+      0,
+      0,
+      0 },
 };
 
 TEST(TileMapWalk, TheNearestFreeCellIsSoughtRingByRingInTheEightDirections)
@@ -176,15 +259,50 @@ struct StepCase
 };
 
 const StepCase kStepCases[] = {
-    {"a walkable cell is its own answer", {{11, 10}}, 10, 10, 20, 10, false, true, 10, 10},
-    {"forced, a blocked first step is jumped", {{11, 10}}, 10, 10, 20, 10, true, true, 12, 10},
-    {"forced toward its own cell", {}, 10, 10, 10, 10, true, true, 10, 10},
-    {"a blocked cell steps toward the target", {{10, 10}}, 10, 10, 10, 0, false, true, 10, 9},
-    {"diagonally, three across and two down after the second step",
-     {{10, 10}, {11, 11}, {12, 12}}, 10, 10, 20, 20, false, true, 13, 12},
-    {"diagonally, then two across and three down", {{10, 10}, {11, 11}, {12, 12}, {13, 12}}, 10, 10, 20, 20, false, true, 12, 13},
-    {"diagonally, then three and three", {{10, 10}, {11, 11}, {12, 12}, {13, 12}, {12, 13}}, 10, 10, 20, 20, false, true, 13, 13},
-    {"straight on there is no third try", {{10, 10}, {11, 10}, {12, 10}}, 10, 10, 20, 10, false, false, 10, 10},
+    { "a walkable cell is its own answer", { { 11, 10 } }, 10, 10, 20, 10, false, true, 10, 10 },
+    { "forced, a blocked first step is jumped", { { 11, 10 } }, 10, 10, 20, 10, true, true, 12, 10 },
+    { "forced toward its own cell", {}, 10, 10, 10, 10, true, true, 10, 10 },
+    { "a blocked cell steps toward the target", { { 10, 10 } }, 10, 10, 10, 0, false, true, 10, 9 },
+    { "diagonally, three across and two down after the second step",
+      { { 10, 10 }, { 11, 11 }, { 12, 12 } },
+      10,
+      10,
+      20,
+      20,
+      false,
+      true,
+      13,
+      12 },
+    { "diagonally, then two across and three down",
+      { { 10, 10 }, { 11, 11 }, { 12, 12 }, { 13, 12 } },
+      10,
+      10,
+      20,
+      20,
+      false,
+      true,
+      12,
+      13 },
+    { "diagonally, then three and three",
+      { { 10, 10 }, { 11, 11 }, { 12, 12 }, { 13, 12 }, { 12, 13 } },
+      10,
+      10,
+      20,
+      20,
+      false,
+      true,
+      13,
+      13 },
+    { "straight on there is no third try",
+      { { 10, 10 }, { 11, 10 }, { 12, 10 } },
+      10,
+      10,
+      20,
+      10,
+      false,
+      false,
+      10,
+      10 },
 };
 
 TEST(TileMapWalk, AStepTowardATargetTriesOneTwoOrThreeCellsAhead)
@@ -195,7 +313,8 @@ TEST(TileMapWalk, AStepTowardATargetTriesOneTwoOrThreeCellsAhead)
         TestMap test(16, 16);
         test.map.m_blockedCells = step.blocked;
         int col = -1, row = -1;
-        EXPECT_EQ(step.found, test.map.StepToward(step.col, step.row, step.targetCol, step.targetRow, &col, &row, step.force));
+        EXPECT_EQ(step.found,
+                  test.map.StepToward(step.col, step.row, step.targetCol, step.targetRow, &col, &row, step.force));
         EXPECT_EQ(step.expectCol, col);
         EXPECT_EQ(step.expectRow, row);
     }

@@ -10,13 +10,13 @@
 // --map does.
 #include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/chars/MapCharacter.h"
-#include "client/Tennis/combat/CCombatSkillTable.h"
-#include "client/Tennis/players/CPlayerResTable.h"
 #include "client/MapMgr/culling/MapQuadTree.h"
 #include "client/MapMgr/files/MapHouseRes.h"
 #include "client/MapMgr/files/MapObjRes.h"
 #include "client/MapMgr/floor/TileMap.h"
 #include "client/MapMgr/random/RandomMapBuilder.h"
+#include "client/Tennis/combat/CCombatSkillTable.h"
+#include "client/Tennis/players/CPlayerResTable.h"
 #include "client/config/ClientLinks.h"
 #include "tests/support/match/SampleMapView.h"
 #include "tests/support/match/SampleMatchEngine.h"
@@ -140,8 +140,8 @@ int Run(IKepEngine* engine, const Options& options)
         for (int n = 0; n < floor->GetRoomEntryCount(); ++n)
         {
             const RoomEntry& entry = floor->GetRoomEntry(n);
-            std::printf("view-map: %s stairs on %d,%d lead to map %d at %d,%d\n", n == 0 ? "down" : "up", entry.m_col, entry.m_row,
-                        entry.m_targetMap, entry.m_targetCol, entry.m_targetRow);
+            std::printf("view-map: %s stairs on %d,%d lead to map %d at %d,%d\n", n == 0 ? "down" : "up", entry.m_col,
+                        entry.m_row, entry.m_targetMap, entry.m_targetCol, entry.m_targetRow);
         }
         std::printf("view-map: %d spawn points\n", floor->GetSpawnPointCount());
     }
@@ -167,8 +167,8 @@ int Run(IKepEngine* engine, const Options& options)
     if (!WritePpm(options.output.c_str(), pixels, width))
         return Fail("cannot write " + options.output);
     engine->Present(nullptr, nullptr);
-    std::printf("view-map: %d frames of map %d of %s saved to %s\n", options.frames, shown,
-                options.project.c_str(), options.output.c_str());
+    std::printf("view-map: %d frames of map %d of %s saved to %s\n", options.frames, shown, options.project.c_str(),
+                options.output.c_str());
     if (walker != nullptr)
     {
         int col = 0;

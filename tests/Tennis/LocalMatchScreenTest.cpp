@@ -184,7 +184,8 @@ std::vector<Sight> LookAtPlayersAndBall(LocalMatch* local, IKepEngine* engine)
         sights.push_back(Sight{ names[index], at, CountChanged(whole, noPlayers, body) });
     }
     const POINT ball = local->Project(match->GetBall(0)->GetPosition(), kWidth, kHeight);
-    sights.push_back(Sight{ "the ball", ball, CountChanged(whole, noBall, RECT{ ball.x - 6, ball.y - 6, ball.x + 7, ball.y + 7 }) });
+    sights.push_back(
+        Sight{ "the ball", ball, CountChanged(whole, noBall, RECT{ ball.x - 6, ball.y - 6, ball.x + 7, ball.y + 7 }) });
     return sights;
 }
 

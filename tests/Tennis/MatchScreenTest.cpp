@@ -6,14 +6,14 @@
 #include "client/gui/windows/CSprite2D.h"
 #include "tests/Tennis/TennisFixtures.h"
 #include "tests/Tennis/attached/SampleItemTables.h"
+#include "tests/support/files/TempDirectory.h"
+#include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/match/CostumedPair.h"
 #include "tests/support/match/DemoShots.h"
 #include "tests/support/match/MatchTestBed.h"
 #include "tests/support/match/SampleMatchEngine.h"
-#include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/platform/ScreenCapture.h"
 #include "tests/support/platform/SurfacePixels.h"
-#include "tests/support/files/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ int CountDominant(const std::vector<D3DCOLOR>& pixels, UINT width, const RECT& a
                 continue;
             const int channel = (pixels[at] >> shift) & 0xFF;
             bool strongest = true;
-            for (int other : {16, 8, 0})
+            for (int other : { 16, 8, 0 })
                 strongest = strongest && (other == shift || channel > static_cast<int>((pixels[at] >> other) & 0xFF));
             dominant += strongest ? 1 : 0;
         }
@@ -78,7 +78,7 @@ int CountNewPale(const std::vector<D3DCOLOR>& before, const std::vector<D3DCOLOR
             if (at >= before.size() || at >= after.size() || before[at] == after[at])
                 continue;
             bool bright = true;
-            for (int shift : {16, 8, 0})
+            for (int shift : { 16, 8, 0 })
                 bright = bright && ((after[at] >> shift) & 0xFF) > 0xA0;
             pale += bright ? 1 : 0;
         }
@@ -148,7 +148,8 @@ bool PresentAndCapture(IKepEngine* engine, const RECT& area, ScreenCapture* capt
     const std::vector<D3DCOLOR> back = ReadBackBuffer(engine->GetDevice(), &width);
     if (width != 1024 || engine->Present(nullptr, nullptr) != 0)
         return false;
-    auto shown = [&] {
+    auto shown = [&]
+    {
         for (LONG y = area.top; y < area.bottom; ++y)
         {
             for (LONG x = area.left; x < area.right; ++x)
@@ -263,7 +264,8 @@ TEST(MatchScreen, TheViewersPlayersShowTheirCapAndRackets)
     for (int frame = 0; frame < 31; ++frame)
         ASSERT_TRUE(DrawMatchFrame(engine.Get(), &match, kFrameMs));
     // The screen area of a player from its feet to a little over its head, half a body each side.
-    auto body = [&](const CTennisPlayer* player) {
+    auto body = [&](const CTennisPlayer* player)
+    {
         const D3DXVECTOR3 at = player->GetPosition();
         const POINT left = ProjectMatchPoint(&match, at + D3DXVECTOR3(-12.0f, 24.0f, 0.0f), 1024, 768);
         const POINT right = ProjectMatchPoint(&match, at + D3DXVECTOR3(12.0f, 0.0f, 0.0f), 1024, 768);
@@ -283,9 +285,11 @@ TEST(MatchScreen, TheViewersPlayersShowTheirCapAndRackets)
     const Sight sights[] = {
         { "the near player's court cap", pair.nearPlayer, IsOrange,
           [&](bool on) { pair.nearPlayer->AssembleCostume(on ? capped : plain); }, 100 },
-        { "the near player's default racket", pair.nearPlayer, IsYellow, [&](bool on) { pair.nearPlayer->SetRacketShown(on); }, 60 },
+        { "the near player's default racket", pair.nearPlayer, IsYellow,
+          [&](bool on) { pair.nearPlayer->SetRacketShown(on); }, 60 },
         { "the far player", pair.farPlayer, IsAnyColour, [&](bool on) { pair.farPlayer->SetShown(on); }, 300 },
-        { "the far player's heavy racket", pair.farPlayer, IsViolet, [&](bool on) { pair.farPlayer->SetRacketShown(on); }, 20 },
+        { "the far player's heavy racket", pair.farPlayer, IsViolet,
+          [&](bool on) { pair.farPlayer->SetRacketShown(on); }, 20 },
     };
     for (const Sight& sight : sights)
     {
@@ -306,8 +310,8 @@ TEST(MatchScreen, TheViewersPlayersShowTheirCapAndRackets)
             for (LONG x = area.left; x < area.right; ++x)
                 seen += sight.colour(worn.Pixel(x, y)) && worn.Pixel(x, y) != off.Pixel(x, y) ? 1 : 0;
         }
-        EXPECT_GE(seen, sight.atLeast) << sight.what << " over " << area.left << "," << area.top << "-" << area.right << ","
-                                       << area.bottom;
+        EXPECT_GE(seen, sight.atLeast) << sight.what << " over " << area.left << "," << area.top << "-" << area.right
+                                       << "," << area.bottom;
     }
 }
 
@@ -340,7 +344,8 @@ TEST(MatchScreen, TheItemSlotsCooldownDarkensWhatIsNotYetWipedOff)
     ASSERT_NE(nullptr, match.GetHudTexture(5));
     ASSERT_EQ(5u, local->GetSkillRecords().size());
     CFieldItemMgr* items = match.GetFieldItems();
-    auto drawSlots = [&] {
+    auto drawSlots = [&]
+    {
         engine.Get()->UpdateFrameTime();
         if (engine.Get()->BeginFrame() != 0)
             return false;

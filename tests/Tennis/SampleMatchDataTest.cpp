@@ -1,19 +1,19 @@
-#include "client/Tennis/tables/CBallFlight.h"
-#include "client/Tennis/tables/CBallSetTable.h"
-#include "client/Tennis/tables/CHitSettings.h"
-#include "client/Tennis/tables/CShotInfoTable.h"
 #include "client/Tennis/camera/CEffSeqMgr.h"
 #include "client/Tennis/camera/CamMgr.h"
 #include "client/Tennis/court/CStageInfo.h"
 #include "client/Tennis/items/GuardianInfoMgr.h"
+#include "client/Tennis/tables/CBallFlight.h"
+#include "client/Tennis/tables/CBallSetTable.h"
+#include "client/Tennis/tables/CHitSettings.h"
+#include "client/Tennis/tables/CShotInfoTable.h"
+#include "client/Tennis/tables/MatchNameTables.h"
 #include "client/config/CClientContext.h"
-#include "tests/support/handdown/ScopedGlobals.h"
-#include "tests/support/engine/EngineMessageBoxes.h"
 #include "engine/include/IKepIniParser.h"
 #include "engine/include/KepExports.h"
-#include "client/Tennis/tables/MatchNameTables.h"
-#include "tests/support/engine/ScriptedGuiEngine.h"
 #include "tests/Tennis/TennisFixtures.h"
+#include "tests/support/engine/EngineMessageBoxes.h"
+#include "tests/support/engine/ScriptedGuiEngine.h"
+#include "tests/support/handdown/ScopedGlobals.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +37,8 @@ void EmptyShotInfo()
 class SampleMatchData : public testing::Test
 {
 protected:
-    ScopedCurrentDirectory m_cwd{TennisFixturesPath("Sample")};
-    ScopedDataKey m_key{ConfigKey().c_str()};
+    ScopedCurrentDirectory m_cwd{ TennisFixturesPath("Sample") };
+    ScopedDataKey m_key{ ConfigKey().c_str() };
 
     void SetUp() override { KepTraceA("%s", kMarker); }
     static void ExpectNoTrace() { EXPECT_STREQ(kMarker, KepGetTraceMsgA()) << "a sample file was traced"; }
@@ -58,7 +58,7 @@ protected:
 TEST_F(SampleMatchData, BallSettingsGiveEveryShotTypeItsTrailsAndAFlightIntoTheCourt)
 {
     ScriptedGuiEngine engine;
-    engine.files = {"Res/Object/Ball/Tail01"};
+    engine.files = { "Res/Object/Ball/Tail01" };
     std::unique_ptr<CBallSetTable> table(LoadBallSettings("Res/Script/ETC/BallASet.ini", &engine.engine));
     ASSERT_NE(nullptr, table);
     ExpectNoTrace();
@@ -167,8 +167,10 @@ TEST_F(SampleMatchData, EveryCameraFlightTheMatchAndTheCourtsNameIsLoaded)
     EngineMessageBoxRecorder boxes;
     CamMgr flights;
     ASSERT_TRUE(flights.LoadList("Res/Script/Cam/CamAnimList.xml"));
-    std::vector<std::string> names = { "CAM_DEATH_00", "CAM_DEATH_01", "CAM_DEATH_02", "CAM_GET_POINT_0", "CAM_GET_POINT_1",
-                                       "CAM_GET_POINT_2", "CAM_GUARDIAN_ENTER", "CAM_STAGE_ENTER_Titanor",
+    std::vector<std::string> names = { "CAM_DEATH_00",          "CAM_DEATH_01",
+                                       "CAM_DEATH_02",          "CAM_GET_POINT_0",
+                                       "CAM_GET_POINT_1",       "CAM_GET_POINT_2",
+                                       "CAM_GUARDIAN_ENTER",    "CAM_STAGE_ENTER_Titanor",
                                        "CAM_STAGE_ENTER_Scarlo" };
     for (int court = 0; court < 8; ++court)
     {

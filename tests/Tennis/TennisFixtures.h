@@ -4,9 +4,9 @@
 #include "engine/include/IKepIniParser.h"
 #include "engine/include/IKepStream.h"
 #include "engine/include/KepFactories.h"
-#include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/files/TempDirectory.h"
 #include "tests/support/files/TestPaths.h"
+#include "tests/support/handdown/ScopedGlobals.h"
 
 #include <memory>
 #include <string>
@@ -24,8 +24,8 @@ inline std::string TennisFixturesPath(const std::string& tree)
 // Reading the installed fixtures: their folder current and their key set, both put back.
 struct TennisFixtureTree
 {
-    ScopedCurrentDirectory cwd{TennisFixturesPath("Install")};
-    ScopedDataKey key{kTennisFixturesKey};
+    ScopedCurrentDirectory cwd{ TennisFixturesPath("Install") };
+    ScopedDataKey key{ kTennisFixturesKey };
 };
 
 // The key the sample tree's Save/Config.ini names (empty when it cannot be read).
@@ -42,15 +42,15 @@ inline std::string SampleTreeKey()
 // Reading the installed sample tree: its folder current and its key set, both put back.
 struct SampleFixtureTree
 {
-    ScopedCurrentDirectory cwd{TennisFixturesPath("Sample")};
-    ScopedDataKey key{SampleTreeKey().c_str()};
+    ScopedCurrentDirectory cwd{ TennisFixturesPath("Sample") };
+    ScopedDataKey key{ SampleTreeKey().c_str() };
 };
 
 // A stream over a text the test holds; the text must outlive it.
 inline std::unique_ptr<IKepStream> TextStream(std::string& text)
 {
-    return std::unique_ptr<IKepStream>(
-        KepStreamFactory::OpenFromMemory(reinterpret_cast<unsigned char*>(&text[0]), static_cast<unsigned>(text.size())));
+    return std::unique_ptr<IKepStream>(KepStreamFactory::OpenFromMemory(reinterpret_cast<unsigned char*>(&text[0]),
+                                                                        static_cast<unsigned>(text.size())));
 }
 
 // Header values as the sample's: distance divisor 100, start factor 20, minimum lob speed 22,

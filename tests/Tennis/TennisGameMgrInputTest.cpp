@@ -4,9 +4,9 @@
 #include "client/Tennis/input/CMatchKeyScript.h"
 #include "client/Tennis/shots/CHitPlanner.h"
 #include "client/Tennis/shots/CTennisBall.h"
+#include "client/Tennis/tables/CDelayedCallQueue.h"
 #include "client/Tennis/tables/CShotRecord.h"
 #include "client/Tennis/tables/MatchNameTables.h"
-#include "client/Tennis/tables/CDelayedCallQueue.h"
 #include "client/camera/KepCamera.h"
 #include "client/config/CClientConfig.h"
 #include "client/data/items/CInventory.h"
@@ -34,8 +34,9 @@ const float kPi = 3.14159265f;
 // The record as one line: "x y z | shots | extras".
 std::string Describe(const MatchInputRecord& record)
 {
-    std::string text = std::to_string(static_cast<int>(record.m_axisX)) + " " + std::to_string(static_cast<int>(record.m_axisY)) +
-                       " " + std::to_string(static_cast<int>(record.m_axisZ)) + " |";
+    std::string text = std::to_string(static_cast<int>(record.m_axisX)) + " " +
+                       std::to_string(static_cast<int>(record.m_axisY)) + " " +
+                       std::to_string(static_cast<int>(record.m_axisZ)) + " |";
     for (uint8_t pressed : record.m_shotPressed)
         text += " " + std::to_string(pressed);
     text += " |";
@@ -150,7 +151,8 @@ TEST_F(MatchInput, GivesThePlayersTheKeyboardsRecordExceptInTheChatRoom)
         CInventory::GetInstance()->SetSpecialItem11ForTests(true);
         HoldEveryKey();
         mgr->Update(100.0f);
-        EXPECT_EQ(gameType == 1 ? "0 0 0 | 0 0 0 0 | 0 0 0 0" : "1 0 -1 | 1 0 1 0 | 0 1 0 1", Describe(local->GetInput()))
+        EXPECT_EQ(gameType == 1 ? "0 0 0 | 0 0 0 0 | 0 0 0 0" : "1 0 -1 | 1 0 1 0 | 0 1 0 1",
+                  Describe(local->GetInput()))
             << "game type " << gameType;
     }
 }
@@ -172,7 +174,8 @@ TEST_F(MatchInput, StillSkipsTheIntroOnAShotKeyWhileTheChatHasTheKeyboard)
         bed.session.sent.clear();
         mgr->Update(16.0f);
         const std::vector<int16_t> sent = bed.session.SentCommands();
-        EXPECT_EQ(1 + shotKey, std::count(sent.begin(), sent.end(), GameProtocol::kMatchIntroDone)) << "shot key " << shotKey;
+        EXPECT_EQ(1 + shotKey, std::count(sent.begin(), sent.end(), GameProtocol::kMatchIntroDone))
+            << "shot key " << shotKey;
     }
 }
 
@@ -224,8 +227,18 @@ TEST_F(MatchInput, PicksAFloorPointFartherThanTwelveUnitsForOneFrame)
         const char* why;
     };
     const Case cases[] = {
-        { { 768, 192 }, D3DXVECTOR3(0, 0, 0), true, true, D3DXVECTOR3(1000.0f / 3.0f, 0, 250), "the far triangle (D, B, C)" },
-        { { 256, 576 }, D3DXVECTOR3(0, 0, 0), true, true, D3DXVECTOR3(-1000.0f / 3.0f, 0, -250), "the near triangle (A, B, C)" },
+        { { 768, 192 },
+          D3DXVECTOR3(0, 0, 0),
+          true,
+          true,
+          D3DXVECTOR3(1000.0f / 3.0f, 0, 250),
+          "the far triangle (D, B, C)" },
+        { { 256, 576 },
+          D3DXVECTOR3(0, 0, 0),
+          true,
+          true,
+          D3DXVECTOR3(-1000.0f / 3.0f, 0, -250),
+          "the near triangle (A, B, C)" },
         { { 768, 192 }, D3DXVECTOR3(0, 0, 0), false, false, D3DXVECTOR3(0, 0, 0), "no click" },
         { { 512, 384 }, D3DXVECTOR3(11.9f, 0, 0), true, false, D3DXVECTOR3(0, 0, 0), "11.9 from the player" },
         { { 512, 384 }, D3DXVECTOR3(0, 0, 12.1f), true, true, D3DXVECTOR3(0, 0, 0), "12.1 from the player" },
@@ -314,11 +327,8 @@ TEST_F(MatchInput, KeepsTheFreeCamerasFieldOfViewBetweenTenAndOneHundredFiftyDeg
     };
     // 5 degrees a second from 60, frames of 100 ms.
     const Case cases[] = {
-        { 39, 20, 50.0f, "';' for 2 s" },
-        { 40, 20, 70.0f, "''' for 2 s" },
-        { 39, 2000, 10.0f, "';' for 200 s" },
-        { 40, 2000, 150.0f, "''' for 200 s" },
-        { 0, 20, 60.0f, "no key" },
+        { 39, 20, 50.0f, "';' for 2 s" },      { 40, 20, 70.0f, "''' for 2 s" }, { 39, 2000, 10.0f, "';' for 200 s" },
+        { 40, 2000, 150.0f, "''' for 200 s" }, { 0, 20, 60.0f, "no key" },
     };
     for (const Case& c : cases)
     {
@@ -361,8 +371,8 @@ TEST_F(MatchInput, DrivesAPlayerByItsSourceAndTheOthersByTheKeyboard)
     ASSERT_TRUE(script.Parse("0 Up 150\n200 A 0\n", 17, nullptr));
     mgr->SetInputSource(1, std::unique_ptr<IMatchInputSource>(new CScriptMatchInput(script)));
     HoldEveryKey();
-    const char* const scripted[] = { "0 0 1 | 0 0 0 0 | 0 0 0 0", "0 0 1 | 0 0 0 0 | 0 0 0 0", "0 0 0 | 0 1 0 0 | 0 0 0 0",
-                                     "0 0 0 | 0 0 0 0 | 0 0 0 0" };
+    const char* const scripted[] = { "0 0 1 | 0 0 0 0 | 0 0 0 0", "0 0 1 | 0 0 0 0 | 0 0 0 0",
+                                     "0 0 0 | 0 1 0 0 | 0 0 0 0", "0 0 0 | 0 0 0 0 | 0 0 0 0" };
     for (const char* expected : scripted)
     {
         mgr->Update(100.0f);
@@ -399,10 +409,10 @@ TEST_F(MatchInput, MakesTheLocalPlayersSourceFromTheNameStartUpHandsDown)
         controls.localSource = c.name;
         MakeManager();
         IMatchInputSource* source = mgr->GetLocalInputSource();
-        const char* kind = source == nullptr                                  ? "keyboard"
-                           : dynamic_cast<CAutoMatchInput*>(source) != nullptr ? "auto"
+        const char* kind = source == nullptr                                     ? "keyboard"
+                           : dynamic_cast<CAutoMatchInput*>(source) != nullptr   ? "auto"
                            : dynamic_cast<CScriptMatchInput*>(source) != nullptr ? "script"
-                                                                                  : "other";
+                                                                                 : "other";
         EXPECT_STREQ(c.kind, kind) << c.name;
     }
 
@@ -469,7 +479,8 @@ TEST_F(MatchInput, AutoWithALimitReturnsAtMostThatManyBallsAPointThenLetsThemGo)
     receiver->SetCourtSide(1);
     receiver->SetDirection(D3DXVECTOR3(0, 0, 1));
     receiver->SetPlayState(1);
-    const auto strike = [&](CTennisPlayer* by, float fromZ, float toZ) {
+    const auto strike = [&](CTennisPlayer* by, float fromZ, float toZ)
+    {
         CShotRecord shot;
         shot.m_start = D3DXVECTOR3(0.0f, 12.0f, fromZ);
         shot.m_displacement = D3DXVECTOR3(0.0f, 0.0f, toZ - fromZ);
@@ -562,7 +573,8 @@ TEST_F(MatchInput, AutoTossesAndReleasesTheServeAfterItsDelaysOnlyForTheServer)
             source.Fill(mgr.get(), &player, 50.0f, &record);
             if (record.m_shotPressed[0] != 0)
                 pressed.push_back(end);
-            EXPECT_EQ("0 0 0 | " + std::string(record.m_shotPressed[0] ? "1" : "0") + " 0 0 0 | 0 0 0 0", Describe(record));
+            EXPECT_EQ("0 0 0 | " + std::string(record.m_shotPressed[0] ? "1" : "0") + " 0 0 0 | 0 0 0 0",
+                      Describe(record));
         }
         EXPECT_EQ(c.pressedAtMs, pressed) << "play state " << c.playState << ", role " << c.roundRole;
     }
@@ -576,7 +588,8 @@ TEST_F(MatchInput, AutoServesAgainOnceThePlayerHasLeftTheServe)
     CAutoMatchInput source;
     int presses = 0;
     const float frame = 100.0f;
-    const int framesPerServe = static_cast<int>((CAutoMatchInput::kTossDelayMs + CAutoMatchInput::kReleaseDelayMs) / frame);
+    const int framesPerServe =
+        static_cast<int>((CAutoMatchInput::kTossDelayMs + CAutoMatchInput::kReleaseDelayMs) / frame);
     for (int serve = 0; serve < 2; ++serve)
     {
         for (int step = 0; step < framesPerServe + 10; ++step)
@@ -610,7 +623,8 @@ TEST_F(MatchInput, AutoSwingsOnceAtEachBallComingWithinItsPlannersReachWithItsSp
     receiver->SetPosition(D3DXVECTOR3(100, 0, -100));
     CAutoMatchInput source;
     // A stroke from the far baseline landing at z = -60; the receiver wide of it first.
-    const auto strike = [&](CTennisPlayer* by, float fromZ, float toZ) {
+    const auto strike = [&](CTennisPlayer* by, float fromZ, float toZ)
+    {
         CShotRecord shot;
         shot.m_start = D3DXVECTOR3(0.0f, 12.0f, fromZ);
         shot.m_displacement = D3DXVECTOR3(0.0f, 0.0f, toZ - fromZ);
@@ -619,7 +633,8 @@ TEST_F(MatchInput, AutoSwingsOnceAtEachBallComingWithinItsPlannersReachWithItsSp
         ball->ApplyShot(shot);
     };
     // The one shot button pressed (0 the first, 2 the special), -1 for none.
-    const auto button = [&]() {
+    const auto button = [&]()
+    {
         MatchInputRecord record{};
         source.Fill(mgr.get(), receiver, 16.0f, &record);
         int down = -1;

@@ -1,21 +1,21 @@
 #include "client/Tennis/TennisGameMgr.h"
 
-#include "client/Tennis/shots/CTennisBall.h"
-#include "client/Tennis/tables/CDelayedCallQueue.h"
 #include "client/Tennis/court/CSkyDome.h"
 #include "client/Tennis/court/GroundDrawing.h"
+#include "client/Tennis/referee/CReferee.h"
+#include "client/Tennis/shots/CTennisBall.h"
+#include "client/Tennis/tables/CDelayedCallQueue.h"
 #include "client/data/UserInfo.h"
 #include "client/input/CPlayerControlInput.h"
 #include "client/net/GameProtocol.h"
 #include "engine/include/IKepIniParser.h"
 #include "tests/Tennis/TennisFixtures.h"
-#include "client/Tennis/referee/CReferee.h"
+#include "tests/support/handdown/ScopedGlobals.h"
+#include "tests/support/handdown/StderrCapture.h"
 #include "tests/support/match/LocalChallengeScreen.h"
 #include "tests/support/match/MatchTestBed.h"
 #include "tests/support/match/RecordingPlayerAI.h"
 #include "tests/support/net/GameNetHarness.h"
-#include "tests/support/handdown/ScopedGlobals.h"
-#include "tests/support/handdown/StderrCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -181,14 +181,10 @@ TEST_F(MatchManager, TakesTheViewersLocalScoreFourPointsTwoAheadAGameAndTwoGames
         int servingTeam;
     };
     const Case cases[] = {
-        { "000", 3, 0, 0, 0, false, 0 },
-        { "0000", 0, 0, 1, 0, false, 1 },
-        { "0001110", 4, 3, 0, 0, false, 0 },
-        { "0001110111", 0, 0, 0, 1, false, 1 },
-        { "00001111", 0, 0, 1, 1, false, 0 },
-        { "11111111", 0, 0, 0, 2, true, 0 },
-        { "11111111000", 0, 0, 0, 2, true, 0 },
-        { "2", 0, 0, 0, 0, false, 0 },
+        { "000", 3, 0, 0, 0, false, 0 },        { "0000", 0, 0, 1, 0, false, 1 },
+        { "0001110", 4, 3, 0, 0, false, 0 },    { "0001110111", 0, 0, 0, 1, false, 1 },
+        { "00001111", 0, 0, 1, 1, false, 0 },   { "11111111", 0, 0, 0, 2, true, 0 },
+        { "11111111000", 0, 0, 0, 2, true, 0 }, { "2", 0, 0, 0, 0, false, 0 },
     };
     AddCourtPlayers();
     for (const Case& c : cases)
@@ -368,7 +364,7 @@ TEST_F(MatchManager, DrawsOneFrameInItsOrder)
     EXPECT_EQ(marks, seen);
     // The ball, two players and the shadowed decoration each lie as a blob shadow.
     EXPECT_EQ(4u, bed.engine.Calls("DrawPrimitiveUP 4 2 36").size());
-        // Each player's model draws its opaque pass with its update, its translucent pass after the
+    // Each player's model draws its opaque pass with its update, its translucent pass after the
     // court's.
     EXPECT_EQ(2u, bed.engine.Calls("Res/Char/Char00/Char00.Dat.RenderTranslucent").size());
 }
@@ -495,7 +491,7 @@ TEST_F(MatchManager, PicksSkillTargetsByKind)
     };
     // The caster (id 0, team 0) at the origin; three opponents and a team mate.
     const Body bodies[] = {
-    // Hit points stay within the default maximum of 200.
+        // Hit points stay within the default maximum of 200.
         { 0, 0, { 0, 0, -30 }, 100, 5 }, { 2, 0, { 10, 0, -20 }, 100, 5 }, { 1, 1, { 0, 0, 10 }, 120, 3 },
         { 3, 1, { 40, 0, 35 }, 150, 9 }, { 5, 1, { -5, 0, 5 }, 190, 20 },
     };
@@ -559,14 +555,14 @@ TEST_F(MatchManager, FindsTheNearestAndFarthestOpponentByIdLeavingOutComputerPla
         D3DXVECTOR3 position;
     };
     const Body bodies[] = {
-        { 0, 0, 0, 0, { 0, 0, 0 } },     // the caster
-        { 1, 1, 0, 1, { 0, 0, 50 } },    // another user's player
-        { 2, 3, 0, 1, { 0, 0, 20 } },    // a computer opponent, the nearest candidate
-        { 2, 4, 5, 1, { 0, 0, 10 } },    // the guardian, nearer still
-        { 1, 5, 0, 2, { 0, 0, 5 } },     // a spectator
-        { 1, 2, 0, 0, { 0, 0, -5 } },    // a team mate
-        { 3, 10, 0, 1, { 0, 0, 90 } },   // a partner, the farthest
-        { 3, 11, 0, 1, { 90, 0, 0 } },   // as far: the first in the list stays
+        { 0, 0, 0, 0, { 0, 0, 0 } },   // the caster
+        { 1, 1, 0, 1, { 0, 0, 50 } },  // another user's player
+        { 2, 3, 0, 1, { 0, 0, 20 } },  // a computer opponent, the nearest candidate
+        { 2, 4, 5, 1, { 0, 0, 10 } },  // the guardian, nearer still
+        { 1, 5, 0, 2, { 0, 0, 5 } },   // a spectator
+        { 1, 2, 0, 0, { 0, 0, -5 } },  // a team mate
+        { 3, 10, 0, 1, { 0, 0, 90 } }, // a partner, the farthest
+        { 3, 11, 0, 1, { 90, 0, 0 } }, // as far: the first in the list stays
     };
     struct Case
     {
@@ -877,7 +873,8 @@ TEST_F(MatchManager, EndsAMatchsFlightsInThePlayViewAfterAHouseRoom)
 
     AddCourtPlayers();
     ASSERT_TRUE(mgr->BeginMatch());
-    auto flyToTheEnd = [&](const char* flight) {
+    auto flyToTheEnd = [&](const char* flight)
+    {
         ASSERT_EQ(CMatchCamera::kModeAnimation, camera->GetMode()) << flight;
         for (int frame = 0; frame < 200 && camera->GetMode() == CMatchCamera::kModeAnimation; ++frame)
             mgr->Update(100.0f);
@@ -1017,7 +1014,6 @@ TEST_F(MatchManager, DrawsShadowCastersOnlyWithoutBlobShadows)
     mgr->DrawShadowCasters();
     // The decoration of the character mesh and the two players.
     EXPECT_EQ(3u, bed.engine.Calls("Res/Char/Char00/Char00.Dat.RenderUntextured").size());
-
 }
 
 TEST_F(MatchManager, LaysAGroundMarkerAsAWhiteQuadOverTheShadowTextureWhereItIsAsked)

@@ -160,7 +160,8 @@ bool ParseLocalMatchOption(int argc, char** argv, int* index, Options* options, 
     else if (argument == "--level")
     {
         options->setup.opponent.level = std::atoi(text.c_str());
-        if (options->setup.opponent.level < LocalOpponent::kLowestLevel || options->setup.opponent.level > LocalOpponent::kHighestLevel)
+        if (options->setup.opponent.level < LocalOpponent::kLowestLevel ||
+            options->setup.opponent.level > LocalOpponent::kHighestLevel)
             *error = "--level takes 1 to 13";
     }
     else if (argument == "--seed")
@@ -270,18 +271,21 @@ int RunLocalMatch(IKepEngine* engine, Options options)
                 engine->Present(nullptr, nullptr);
         }
         const LocalMatchScore& score = local.GetScore();
-        const std::string standing = "points " + std::to_string(score.GetPoints(0)) + ":" + std::to_string(score.GetPoints(1)) +
-                                     ", games " + std::to_string(score.GetGames(0)) + ":" + std::to_string(score.GetGames(1));
+        const std::string standing = "points " + std::to_string(score.GetPoints(0)) + ":" +
+                                     std::to_string(score.GetPoints(1)) + ", games " +
+                                     std::to_string(score.GetGames(0)) + ":" + std::to_string(score.GetGames(1));
         if (result == 0 && options.toEnd && !local.IsMatchOver())
-            result = Fail("the match did not end within " + std::to_string(options.frames) + " frames (" + standing + ")");
+            result =
+                Fail("the match did not end within " + std::to_string(options.frames) + " frames (" + standing + ")");
         if (result == 0 && !SaveFrame(engine, options.output))
             result = Fail("cannot write " + options.output);
         if (result == 0)
         {
             engine->Present(nullptr, nullptr);
-            std::printf("view-match: %d frames of the local match on court %d (%d points, %s, phase %d, view %d) saved to %s\n",
-                        local.GetFrame(), options.court, local.GetPointsStarted(), standing.c_str(), local.GetMatch()->GetPhase(),
-                        local.GetMatch()->GetCamera()->GetView(), options.output.c_str());
+            std::printf(
+                "view-match: %d frames of the local match on court %d (%d points, %s, phase %d, view %d) saved to %s\n",
+                local.GetFrame(), options.court, local.GetPointsStarted(), standing.c_str(),
+                local.GetMatch()->GetPhase(), local.GetMatch()->GetCamera()->GetView(), options.output.c_str());
         }
     }
     keyboard->Release();

@@ -1,17 +1,17 @@
 #include "client/app/CClientApp.h"
 
-#include "client/config/CClientContext.h"
-#include "client/stages/CHouseVisit.h"
-#include "client/config/ClientLinks.h"
 #include "client/app/ClientWiring.h"
+#include "client/config/CClientContext.h"
+#include "client/config/ClientLinks.h"
+#include "client/stages/CHouseVisit.h"
 #include "engine/include/IKepInput.h"
 #include "engine/include/IKepTextureHandle.h"
 #include "tests/support/engine/MockKepEngine.h"
+#include "tests/support/files/TempDirectory.h"
 #include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/handdown/ScopedHandDown.h"
-#include "tests/support/platform/ScriptedInput.h"
 #include "tests/support/handdown/ShellContextFixture.h"
-#include "tests/support/files/TempDirectory.h"
+#include "tests/support/platform/ScriptedInput.h"
 #include "tests/support/platform/TestWindow.h"
 
 #include <gtest/gtest.h>
@@ -34,10 +34,13 @@ class ClientAppFrame : public testing::Test
 protected:
     ClientAppFrame() : m_current(m_folder.Path())
     {
-        ON_CALL(m_display, SetFullScreen(testing::_)).WillByDefault([](bool) {
-            ++g_fullScreenCalls;
-            return g_fullScreenResult;
-        });
+        ON_CALL(m_display, SetFullScreen(testing::_))
+            .WillByDefault(
+                [](bool)
+                {
+                    ++g_fullScreenCalls;
+                    return g_fullScreenResult;
+                });
         g_fullScreenResult = 0;
         g_fullScreenCalls = 0;
         g_clientContext.Reset();
@@ -53,8 +56,8 @@ protected:
     // One frame with Alt already held and Enter going down.
     bool AltEnterFrame()
     {
-        m_input.m_held = {kKeyLeftAlt};
-        m_input.m_pressed = {kKeyEnter};
+        m_input.m_held = { kKeyLeftAlt };
+        m_input.m_pressed = { kKeyEnter };
         bool result = g_clientApp.Frame();
         m_input.m_held.clear();
         m_input.m_pressed.clear();
@@ -106,14 +109,16 @@ POINT WindowTopLeft(HWND window)
 {
     RECT area = {};
     GetWindowRect(window, &area);
-    return {area.left, area.top};
+    return { area.left, area.top };
 }
 
 }
 
 TEST(ClientApp, ClampsTheFrameTime)
 {
-    const float cases[][2] = {{2000.0f, 1024.0f}, {1024.0f, 1024.0f}, {16.5f, 16.5f}, {0.0f, 0.0f}, {-3.0f, 0.0f}};
+    const float cases[][2] = {
+        { 2000.0f, 1024.0f }, { 1024.0f, 1024.0f }, { 16.5f, 16.5f }, { 0.0f, 0.0f }, { -3.0f, 0.0f }
+    };
     for (const auto& c : cases)
         EXPECT_EQ(c[1], CClientApp::ClampFrameTime(c[0])) << c[0];
 }
@@ -154,8 +159,8 @@ TEST(ClientApp, HookLetsPaintAndCloseThroughWhileAHouseVisitIsUnderWay)
     };
     // Before start-up finishes, everything not taken goes on to the engine (1).
     const Case cases[] = {
-        {WM_KEYDOWN, false, 1}, {WM_KEYDOWN, true, 0},  {WM_MOUSEMOVE, true, 0},
-        {WM_PAINT, true, 1},    {WM_CLOSE, true, 1},    {WM_DESTROY, true, 1},
+        { WM_KEYDOWN, false, 1 }, { WM_KEYDOWN, true, 0 }, { WM_MOUSEMOVE, true, 0 },
+        { WM_PAINT, true, 1 },    { WM_CLOSE, true, 1 },   { WM_DESTROY, true, 1 },
     };
     for (const Case& c : cases)
     {
@@ -226,9 +231,9 @@ TEST_F(ClientAppFrame, AltEnterTogglesTheWindowedOptionAndRewritesTheOptionFile)
     EXPECT_EQ(1, g_fullScreenCalls);
 
     // Enter alone, or Alt going down with Enter, is no toggle.
-    m_input.m_pressed = {kKeyEnter};
+    m_input.m_pressed = { kKeyEnter };
     EXPECT_TRUE(g_clientApp.Frame());
-    m_input.m_pressed = {kKeyLeftAlt, kKeyEnter};
+    m_input.m_pressed = { kKeyLeftAlt, kKeyEnter };
     EXPECT_TRUE(g_clientApp.Frame());
     EXPECT_EQ(1, g_fullScreenCalls);
 
@@ -238,7 +243,7 @@ TEST_F(ClientAppFrame, AltEnterTogglesTheWindowedOptionAndRewritesTheOptionFile)
 
 TEST_F(ClientAppFrame, AltEnterTogglesFromTheOptionAsItIsNow)
 {
-    for (int windowed : {0, 1, 1, 0})
+    for (int windowed : { 0, 1, 1, 0 })
     {
         // As the options screen would set it between two toggles.
         g_clientContext.GetOptions().m_windowed = windowed;
@@ -275,9 +280,9 @@ TEST_F(ClientAppEngine, AddsEveryNamedTextureFolderOfTheList)
     const std::string fixtures = ShellFixturesPath() + "/Install";
     // Entries without a folder name, and elements other than TexDir, add nothing.
     const Case cases[] = {
-        {"listed", fixtures, true, {"Res/Tex/Court/", "Res/Tex/Crowd/"}},
-        {"no TexDirList", fixtures + "/TexDirNoList", false, {}},
-        {"no file", emptyTree.Path(), false, {}},
+        { "listed", fixtures, true, { "Res/Tex/Court/", "Res/Tex/Crowd/" } },
+        { "no TexDirList", fixtures + "/TexDirNoList", false, {} },
+        { "no file", emptyTree.Path(), false, {} },
     };
     KepSetDataKey(kShellFixturesKey);
     for (const Case& c : cases)
@@ -285,9 +290,8 @@ TEST_F(ClientAppEngine, AddsEveryNamedTextureFolderOfTheList)
         SCOPED_TRACE(c.name);
         ScopedCurrentDirectory current(c.tree);
         std::vector<std::string> added;
-        ON_CALL(m_engine, AddTexturePath(testing::_)).WillByDefault([&added](const char* folder) {
-            added.push_back(folder);
-        });
+        ON_CALL(m_engine, AddTexturePath(testing::_))
+            .WillByDefault([&added](const char* folder) { added.push_back(folder); });
         EXPECT_EQ(c.found, g_clientApp.LoadTextureDirectories());
         EXPECT_EQ(c.folders, added);
     }
@@ -307,7 +311,8 @@ TEST_F(ClientAppEngine, DrawsTheLoadingPictureOnlyOnAUsableDevice)
     {
         testing::InSequence order;
         EXPECT_CALL(m_engine, BeginFrame()).WillOnce(testing::Return(0));
-        EXPECT_CALL(m_engine, CreateKepTextureFromFile(testing::StrEq("Res/Ad/EU/Loading_de"), 1, 0, D3DFMT_A8R8G8B8, _))
+        EXPECT_CALL(m_engine,
+                    CreateKepTextureFromFile(testing::StrEq("Res/Ad/EU/Loading_de"), 1, 0, D3DFMT_A8R8G8B8, _))
             .WillOnce(testing::DoAll(testing::SetArgPointee<4>(&picture), testing::Return(0)));
         EXPECT_CALL(m_engine, Clear(0xFFFF0000));
         EXPECT_CALL(m_engine, EndFrame());
@@ -335,7 +340,7 @@ TEST_F(ClientAppEngine, CaptionDragMovesTheWindowWithTheCursorUntilTheButtonIsRe
         POINT topLeft;
     };
     // Each position is measured from where the drag started, not added to the last move.
-    const Step steps[] = {{{180, 150}, {130, 140}}, {{170, 130}, {120, 120}}, {{90, 60}, {40, 50}}};
+    const Step steps[] = { { { 180, 150 }, { 130, 140 } }, { { 170, 130 }, { 120, 120 } }, { { 90, 60 }, { 40, 50 } } };
     for (const Step& step : steps)
     {
         SetCursorPos(step.cursor.x, step.cursor.y);

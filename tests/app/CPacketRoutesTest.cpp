@@ -1,15 +1,15 @@
+#include "client/app/CPacketRoutes.h"
+#include "client/data/CMessenger.h"
+#include "client/data/UserInfo.h"
+#include "client/data/items/CInventory.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "client/net/GameProtocol.h"
 #include "client/net/sessions/CGameNet.h"
 #include "client/popups/guild/CGuildPackets.h"
-#include "client/data/items/CInventory.h"
-#include "client/data/CMessenger.h"
-#include "client/app/CPacketRoutes.h"
-#include "tests/support/net/GameNetHarness.h"
-#include "client/net/GameProtocol.h"
 #include "engine/include/KepExports.h"
-#include "client/gui/widgets/controls/KepGuiStatic.h"
-#include "tests/support/engine/ManualClock.h"
 #include "tests/stages/StageFixture.h"
-#include "client/data/UserInfo.h"
+#include "tests/support/engine/ManualClock.h"
+#include "tests/support/net/GameNetHarness.h"
 #include "tools/devserver/DevHostile.h"
 
 #include <algorithm>
@@ -94,7 +94,8 @@ TEST(PacketRoutes, EveryCommandHasOneRow)
 {
     std::set<int> commands;
     for (int index = 0; index < CPacketRoutes::GetRowCount(); ++index)
-        EXPECT_TRUE(commands.insert(CPacketRoutes::GetRows()[index].command).second) << CPacketRoutes::GetRows()[index].command;
+        EXPECT_TRUE(commands.insert(CPacketRoutes::GetRows()[index].command).second)
+            << CPacketRoutes::GetRows()[index].command;
     EXPECT_EQ(nullptr, CPacketRoutes::Find(5555));
     EXPECT_EQ(nullptr, CPacketRoutes::Find(-1));
 }
@@ -119,7 +120,8 @@ TEST_F(PacketRoutesTest, TheTableAndTheOwnersSwitchesAgree)
     std::map<int, std::string> taken;
     for (int command = 0; command <= 32767; ++command)
     {
-        const auto offer = [&](const char* owner, auto take) {
+        const auto offer = [&](const char* owner, auto take)
+        {
             packet.SetCommand(static_cast<int16_t>(command));
             packet.SetBodySize(0);
             packet.Rewind();
@@ -181,7 +183,8 @@ TEST_F(PacketRoutesTest, APacketOfEachRouteReachesItsOwnerAndNoOtherThroughTheMa
     };
     const Case cases[] = {
         { "relay", &relayFailed,
-          [](CStageManager* manager) {
+          [](CStageManager* manager)
+          {
               return manager->IsMessageBoxOpen() &&
                      std::wcsstr(manager->GetMessageBox().GetStatic(CGuiPopMessageBox::IdMessage)->GetText(),
                                  L"NETERR_RELAYSERVER_PROBLEM") != nullptr;

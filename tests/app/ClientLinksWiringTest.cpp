@@ -1,22 +1,22 @@
 #include "client/app/ClientLinksWiring.h"
 
 #include "client/app/CClientApp.h"
+#include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
-#include "client/net/sessions/CGameNet.h"
-#include "client/data/CRoomUserList.h"
 #include "client/config/ClientLinks.h"
 #include "client/config/ErrorMessage.h"
 #include "client/config/ICursorClip.h"
 #include "client/config/IMainSession.h"
+#include "client/data/CRoomUserList.h"
+#include "client/data/UserInfo.h"
 #include "client/gui/windows/IGuiSystem.h"
+#include "client/net/NetworkPools.h"
+#include "client/net/sessions/CGameNet.h"
 #include "client/net/sessions/ISessionSettings.h"
-#include "client/config/CClientConfig.h"
+#include "tests/support/engine/MockKepEngine.h"
+#include "tests/support/handdown/MessageBoxRecorder.h"
 #include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/match/EffectSoundLog.h"
-#include "tests/support/handdown/MessageBoxRecorder.h"
-#include "tests/support/engine/MockKepEngine.h"
-#include "client/net/NetworkPools.h"
-#include "client/data/UserInfo.h"
 
 #include <winsock2.h>
 
@@ -145,7 +145,7 @@ TEST(ClientLinksWiring, StartUpHandsTheWindowTreeTheSystemsCursorTickAndSoundMan
     EffectSoundLog played;
     ASSERT_TRUE(played.IsLoaded());
     system->PlayEffectSound(15);
-    EXPECT_EQ(std::vector<int>{15}, played.Played());
+    EXPECT_EQ(std::vector<int>{ 15 }, played.Played());
 
     TakeBackClientLinks();
     EXPECT_EQ(standIn, GetGuiSystem());

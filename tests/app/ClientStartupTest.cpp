@@ -2,11 +2,11 @@
 #include "engine/include/KepFactories.h"
 #include "engine/include/KepPlatform.h"
 
-#include "tests/support/screens/ClientDriver.h"
-#include "tests/support/platform/ScreenCapture.h"
 #include "tests/support/files/SetFileWriter.h"
 #include "tests/support/files/TempDirectory.h"
 #include "tests/support/files/TestPaths.h"
+#include "tests/support/platform/ScreenCapture.h"
+#include "tests/support/screens/ClientDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ void MakeInstallation(const TempDirectory& folder)
     ASSERT_TRUE(folder.MakeFolder("Res/sound"));
     ASSERT_TRUE(folder.MakeFolder("Save"));
     // MapSet.res for the random-map infos, which start-up must read.
-    for (const char* path : {"Res/Script.res", "Res/Ad.res", "Res/MapSet.res", "Save/Config.ini", "Save/Option.ini"})
+    for (const char* path : { "Res/Script.res", "Res/Ad.res", "Res/MapSet.res", "Save/Config.ini", "Save/Option.ini" })
         ASSERT_TRUE(CopyInstalled(folder, path)) << path;
     CopySoundFolder(folder);
 }
@@ -61,7 +61,8 @@ void MakeInstallation(const TempDirectory& folder)
 // The data key of the installed sample's Save/Config.ini (empty when it cannot be read).
 std::string InstalledDataKey()
 {
-    std::unique_ptr<IKepIniParser> config(IKepIniParserFactory::OpenFromFile((BinFolder() + "/Save/Config.ini").c_str(), 0));
+    std::unique_ptr<IKepIniParser> config(
+        IKepIniParserFactory::OpenFromFile((BinFolder() + "/Save/Config.ini").c_str(), 0));
     char key[256] = {};
     if (config && config->SelectSection("Default"))
         config->GetString("DataKey", "", key, sizeof(key));
@@ -144,7 +145,7 @@ bool ShowsLoadingPicture(HANDLE process, HWND window)
 ClientRun RunClient(const TempDirectory& folder, const std::string& arguments, bool closeWindow)
 {
     ClientRun run;
-    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
+    SECURITY_ATTRIBUTES inherit = { sizeof(inherit), nullptr, TRUE };
     std::string errorPath = folder.Join("stderr.txt");
     HANDLE errorFile = CreateFileA(errorPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
                                    FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -153,7 +154,7 @@ ClientRun RunClient(const TempDirectory& folder, const std::string& arguments, b
     std::string commandLine = "\"" + BinFolder() + "\\QV_Client.exe\"" + arguments;
     std::vector<char> buffer(commandLine.begin(), commandLine.end());
     buffer.push_back('\0');
-    STARTUPINFOA startup = {sizeof(startup)};
+    STARTUPINFOA startup = { sizeof(startup) };
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = errorFile;
@@ -177,12 +178,12 @@ ClientRun RunClient(const TempDirectory& folder, const std::string& arguments, b
             SetForegroundWindow(window);
             for (int attempt = 0; attempt < 20 && !HasScreenShot(folder); ++attempt)
             {
-                PressKey(0x37, true);  // Print Screen
+                PressKey(0x37, true); // Print Screen
                 Sleep(300);
             }
             for (int attempt = 0; attempt < 20 && !OptionsSayFullScreen(folder); ++attempt)
             {
-                PressKey(0x38, false, true);  // left Alt down and held while Enter goes down
+                PressKey(0x38, false, true); // left Alt down and held while Enter goes down
                 PressKey(0x1C, false);
                 PressKey(0x38, false, false);
                 Sleep(500);
@@ -235,11 +236,12 @@ TEST(ClientStartup, StopsWithItsBoxWhenTheInstallationIsIncomplete)
         const char* box;
     };
     const Case cases[] = {
-        {"no Res", false, false, " 0",
-         "[message box] Error: Could not find 'Res' directory.\nPlease check the working directory."},
-        {"no pack", true, false, " 0", "[message box] Error: There is no *.res file.\nApplication will be terminated."},
-        {"no argument", true, true, "",
-         "[message box] : Please start Korvel from its launcher.\nThe game cannot be started on its own."},
+        { "no Res", false, false, " 0",
+          "[message box] Error: Could not find 'Res' directory.\nPlease check the working directory." },
+        { "no pack", true, false, " 0",
+          "[message box] Error: There is no *.res file.\nApplication will be terminated." },
+        { "no argument", true, true, "",
+          "[message box] : Please start Korvel from its launcher.\nThe game cannot be started on its own." },
     };
     for (const Case& c : cases)
     {
@@ -255,7 +257,7 @@ TEST(ClientStartup, StopsWithItsBoxWhenTheInstallationIsIncomplete)
         }
         ClientRun run = RunClient(folder, c.arguments, false);
         EXPECT_EQ(static_cast<DWORD>(-1), run.exitCode);
-        EXPECT_EQ(std::vector<std::string>{c.box}, BoxLines(run.errorText));
+        EXPECT_EQ(std::vector<std::string>{ c.box }, BoxLines(run.errorText));
         // A failed pack check stops before options or folders are touched.
         if (!c.pack)
         {
@@ -277,13 +279,14 @@ TEST(ClientStartup, StopsWithABoxWhenAStartUpListIsBad)
     };
     // Each loose file stands ahead of the pack's.
     const Case cases[] = {
-        {"text table without its list", "Res/Script/Text/Text_Tutorial.set", "<TextTable></TextTable>\n",
-         "[message box] Error: Failed to load the text tables."},
-        {"random-map infos without section Default", "Res/MapSet/Script/RandMapInfoList.set",
-         "[Dungeon01]\nPath = Res/MapSet/Script/RandMap/Dungeon01.ini\n",
-         "[message box] Error: Failed to load the random-map infos."},
-        {"effect sequence with a misnamed section", "Res/Script/EffSeq/EffSeq001.set",
-         "[Default]\nTotalTime = 100\n[AddEffSq]\nTime = 0\n", "[message box] Error: Failed to load the effect sequences."},
+        { "text table without its list", "Res/Script/Text/Text_Tutorial.set", "<TextTable></TextTable>\n",
+          "[message box] Error: Failed to load the text tables." },
+        { "random-map infos without section Default", "Res/MapSet/Script/RandMapInfoList.set",
+          "[Dungeon01]\nPath = Res/MapSet/Script/RandMap/Dungeon01.ini\n",
+          "[message box] Error: Failed to load the random-map infos." },
+        { "effect sequence with a misnamed section", "Res/Script/EffSeq/EffSeq001.set",
+          "[Default]\nTotalTime = 100\n[AddEffSq]\nTime = 0\n",
+          "[message box] Error: Failed to load the effect sequences." },
     };
     const std::string key = InstalledDataKey();
     ASSERT_FALSE(key.empty());
@@ -295,7 +298,7 @@ TEST(ClientStartup, StopsWithABoxWhenAStartUpListIsBad)
         ASSERT_TRUE(folder.WriteFile(c.loosePath, EncryptSetFile(c.text, key.c_str())));
         ClientRun run = RunClient(folder, " 0", false);
         EXPECT_EQ(static_cast<DWORD>(-1), run.exitCode);
-        EXPECT_EQ(std::vector<std::string>{c.box}, BoxLines(run.errorText));
+        EXPECT_EQ(std::vector<std::string>{ c.box }, BoxLines(run.errorText));
     }
 }
 

@@ -1,15 +1,15 @@
 #include "client/app/CClientApp.h"
-#include "client/config/CClientContext.h"
 #include "client/app/ClientWiring.h"
+#include "client/config/CClientContext.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/gui/widgets/resources/KepGuiResManager.h"
 #include "engine/include/IKepIniParser.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
-#include "client/gui/widgets/dialog/KepGuiDialog.h"
-#include "client/gui/widgets/resources/KepGuiResManager.h"
-#include "tests/support/platform/RecordingD3DXFactory.h"
 #include "tests/support/engine/ScriptedGuiEngine.h"
 #include "tests/support/files/TempDirectory.h"
 #include "tests/support/files/TestPaths.h"
+#include "tests/support/platform/RecordingD3DXFactory.h"
 
 #include <gtest/gtest.h>
 

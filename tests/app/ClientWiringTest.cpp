@@ -1,35 +1,35 @@
-#include "client/config/CClientContext.h"
-#include "client/config/IMatchScripts.h"
-#include "client/Tennis/IMatchControls.h"
-#include "client/Tennis/IMatchStageHost.h"
-#include "client/app/CClientApp.h"
-#include "client/Tennis/TennisGameMgr.h"
-#include "client/popups/character/ICharacterViewPlayer.h"
-#include "client/popups/character/IMatchStatsSource.h"
-#include "client/popups/results/IMatchResultPlayers.h"
-#include "tests/support/match/MatchEngine.h"
-#include "client/net/sessions/CGameNet.h"
-#include "client/stages/CHouseVisit.h"
-#include "client/MapMgr/quest/MapQuestMgr.h"
-#include "client/popups/quest/IMapQuests.h"
-#include "client/data/CMessenger.h"
-#include "client/data/CMatchSetup.h"
 #include "client/app/ClientWiring.h"
 #include "client/MapMgr/MapMgr.h"
-#include "client/MapMgr/objects/IMapEffects.h"
-#include "tests/support/handdown/ScopedGlobals.h"
 #include "client/MapMgr/minigame/ClientFishingMgr.h"
 #include "client/MapMgr/minigame/FakeServer.h"
+#include "client/MapMgr/objects/IMapEffects.h"
+#include "client/MapMgr/quest/MapQuestMgr.h"
+#include "client/Tennis/IMatchControls.h"
 #include "client/Tennis/IMatchMaps.h"
-#include "engine/include/KepExports.h"
-#include "tests/support/net/GameNetHarness.h"
-#include "client/net/GameProtocol.h"
-#include "client/gui/windows/IMessageBoxHost.h"
+#include "client/Tennis/IMatchStageHost.h"
+#include "client/Tennis/TennisGameMgr.h"
+#include "client/app/CClientApp.h"
+#include "client/config/CClientContext.h"
+#include "client/config/IMatchScripts.h"
+#include "client/data/CMatchSetup.h"
+#include "client/data/CMessenger.h"
 #include "client/data/IStageHost.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
-#include "tests/support/engine/ManualClock.h"
+#include "client/gui/windows/IMessageBoxHost.h"
+#include "client/net/GameProtocol.h"
+#include "client/net/sessions/CGameNet.h"
+#include "client/popups/character/ICharacterViewPlayer.h"
+#include "client/popups/character/IMatchStatsSource.h"
 #include "client/popups/common/PopupServices.h"
+#include "client/popups/quest/IMapQuests.h"
+#include "client/popups/results/IMatchResultPlayers.h"
+#include "client/stages/CHouseVisit.h"
+#include "engine/include/KepExports.h"
 #include "tests/stages/StageFixture.h"
+#include "tests/support/engine/ManualClock.h"
+#include "tests/support/handdown/ScopedGlobals.h"
+#include "tests/support/match/MatchEngine.h"
+#include "tests/support/net/GameNetHarness.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -316,10 +316,11 @@ TEST(MiniGameWiring, TheLocalServersAnswersReachTheMapModesManagersOnlyWhileHand
         ScopedMiniGameWiring() { HandDownMiniGameReceiver(); }
         ~ScopedMiniGameWiring() { TakeBackMiniGameReceiver(); }
     };
-    ScopedReset fishing{[] { ClientFishingMgr::GetInstance()->ResetForTests(); }};
+    ScopedReset fishing{ [] { ClientFishingMgr::GetInstance()->ResetForTests(); } };
     ClientFishingMgr::GetInstance()->Initialize();
     const char* const gathererRead = "OnShakeEnd() answer too short (0 bytes).\n";
-    const auto spawn = [](int16_t id) {
+    const auto spawn = [](int16_t id)
+    {
         CSendPacket answer(kFishSpawn);
         answer.AddShort(id);
         for (int field = 0; field < 4; ++field)

@@ -29,12 +29,12 @@ std::vector<std::string> DumpFiles(const std::string& folder)
 DWORD RunChild(const std::string& folder, const char* argument)
 {
     std::string commandLine = "\"" + TestProgramPath("CrashDumpChild.exe") + "\" " + argument;
-    STARTUPINFOA startup = {sizeof(startup)};
+    STARTUPINFOA startup = { sizeof(startup) };
     PROCESS_INFORMATION process = {};
     std::vector<char> buffer(commandLine.begin(), commandLine.end());
     buffer.push_back('\0');
-    if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
-                        &startup, &process))
+    if (!CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                        &process))
         return ~0u;
     DWORD exitCode = ~0u;
     if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0)
@@ -56,7 +56,7 @@ LONG CallFilterHere()
     RtlCaptureContext(&context);
     EXCEPTION_RECORD record = {};
     record.ExceptionCode = EXCEPTION_ACCESS_VIOLATION;
-    EXCEPTION_POINTERS pointers = {&record, &context};
+    EXCEPTION_POINTERS pointers = { &record, &context };
     return WriteCrashDump(&pointers);
 }
 
@@ -70,8 +70,8 @@ TEST(CrashDump, NamesTheFileWithoutLeadingZeros)
         const char* expected;
     };
     const Case cases[] = {
-        {2026, 3, 5, 7, 8, 9, "./Save/2026-3-5_7_8_9.dmp"},
-        {2026, 12, 31, 23, 59, 0, "./Save/2026-12-31_23_59_0.dmp"},
+        { 2026, 3, 5, 7, 8, 9, "./Save/2026-3-5_7_8_9.dmp" },
+        { 2026, 12, 31, 23, 59, 0, "./Save/2026-12-31_23_59_0.dmp" },
     };
     for (const Case& c : cases)
     {

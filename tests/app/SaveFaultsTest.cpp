@@ -53,20 +53,24 @@ const char* Outcome(const std::string& after, const std::string& before, const s
 // The moments a kill lands at, each found by a sign of the client's.
 enum class Moment
 {
-    AsTheKeysGoIn,  // frames running, Alt+Enter sent, nothing awaited
-    SaveStarted,    // "options saving" traced
-    SaveEnded,      // "options saved" traced
-    Never,          // the save runs its course and the window is closed as a user would
+    AsTheKeysGoIn, // frames running, Alt+Enter sent, nothing awaited
+    SaveStarted,   // "options saving" traced
+    SaveEnded,     // "options saved" traced
+    Never,         // the save runs its course and the window is closed as a user would
 };
 
 const char* MomentName(Moment moment)
 {
     switch (moment)
     {
-    case Moment::AsTheKeysGoIn: return "as the keys go in";
-    case Moment::SaveStarted: return "once the save started";
-    case Moment::SaveEnded: return "once the save ended";
-    case Moment::Never: return "never";
+    case Moment::AsTheKeysGoIn:
+        return "as the keys go in";
+    case Moment::SaveStarted:
+        return "once the save started";
+    case Moment::SaveEnded:
+        return "once the save ended";
+    case Moment::Never:
+        return "never";
     }
     return "?";
 }

@@ -31,12 +31,9 @@ TEST(Frustum, SidePlaneNormalsPointOutOfTheVolume)
     // A 90-degree square view: each side plane leans 45 degrees.
     const float half = std::sqrt(0.5f);
     const Case cases[] = {
-        {CFrustum::kRight, D3DXVECTOR3(half, 0.0f, -half)},
-        {CFrustum::kLeft, D3DXVECTOR3(-half, 0.0f, -half)},
-        {CFrustum::kTop, D3DXVECTOR3(0.0f, half, -half)},
-        {CFrustum::kBottom, D3DXVECTOR3(0.0f, -half, -half)},
-        {CFrustum::kNear, D3DXVECTOR3(0.0f, 0.0f, -1.0f)},
-        {CFrustum::kFar, D3DXVECTOR3(0.0f, 0.0f, 1.0f)},
+        { CFrustum::kRight, D3DXVECTOR3(half, 0.0f, -half) }, { CFrustum::kLeft, D3DXVECTOR3(-half, 0.0f, -half) },
+        { CFrustum::kTop, D3DXVECTOR3(0.0f, half, -half) },   { CFrustum::kBottom, D3DXVECTOR3(0.0f, -half, -half) },
+        { CFrustum::kNear, D3DXVECTOR3(0.0f, 0.0f, -1.0f) },  { CFrustum::kFar, D3DXVECTOR3(0.0f, 0.0f, 1.0f) },
     };
     for (const Case& test : cases)
     {
@@ -62,19 +59,19 @@ TEST(Frustum, SphereVisibility)
         bool visible;
     };
     const Case cases[] = {
-        {"on the eye, radius 0", D3DXVECTOR3(0.0f, 0.0f, 0.0f), 0.0f, 0.0f, true},
-        {"on the eye, radius 5", D3DXVECTOR3(0.0f, 0.0f, 0.0f), 5.0f, 100.0f, true},
-        {"ahead", D3DXVECTOR3(0.0f, 0.0f, 50.0f), 1.0f, 0.0f, true},
-        {"3000 beyond its radius", D3DXVECTOR3(0.0f, 0.0f, 3010.0f), 10.0f, 0.0f, true},
-        {"3001 beyond its radius", D3DXVECTOR3(0.0f, 0.0f, 3011.0f), 10.0f, 0.0f, false},
-        {"beyond a given limit", D3DXVECTOR3(0.0f, 0.0f, 200.0f), 10.0f, 150.0f, false},
-        {"within a given limit over 3000", D3DXVECTOR3(0.0f, 0.0f, 5000.0f), 10.0f, 6000.0f, true},
-        {"behind the eye", D3DXVECTOR3(0.0f, 0.0f, -50.0f), 1.0f, 0.0f, false},
-        {"far right", D3DXVECTOR3(100.0f, 0.0f, 50.0f), 1.0f, 0.0f, false},
-        {"far left", D3DXVECTOR3(-100.0f, 0.0f, 50.0f), 1.0f, 0.0f, false},
-        {"far above", D3DXVECTOR3(0.0f, 100.0f, 50.0f), 1.0f, 0.0f, false},
-        {"far below", D3DXVECTOR3(0.0f, -100.0f, 50.0f), 1.0f, 0.0f, false},
-        {"right but overlapping", D3DXVECTOR3(60.0f, 0.0f, 50.0f), 10.0f, 0.0f, true},
+        { "on the eye, radius 0", D3DXVECTOR3(0.0f, 0.0f, 0.0f), 0.0f, 0.0f, true },
+        { "on the eye, radius 5", D3DXVECTOR3(0.0f, 0.0f, 0.0f), 5.0f, 100.0f, true },
+        { "ahead", D3DXVECTOR3(0.0f, 0.0f, 50.0f), 1.0f, 0.0f, true },
+        { "3000 beyond its radius", D3DXVECTOR3(0.0f, 0.0f, 3010.0f), 10.0f, 0.0f, true },
+        { "3001 beyond its radius", D3DXVECTOR3(0.0f, 0.0f, 3011.0f), 10.0f, 0.0f, false },
+        { "beyond a given limit", D3DXVECTOR3(0.0f, 0.0f, 200.0f), 10.0f, 150.0f, false },
+        { "within a given limit over 3000", D3DXVECTOR3(0.0f, 0.0f, 5000.0f), 10.0f, 6000.0f, true },
+        { "behind the eye", D3DXVECTOR3(0.0f, 0.0f, -50.0f), 1.0f, 0.0f, false },
+        { "far right", D3DXVECTOR3(100.0f, 0.0f, 50.0f), 1.0f, 0.0f, false },
+        { "far left", D3DXVECTOR3(-100.0f, 0.0f, 50.0f), 1.0f, 0.0f, false },
+        { "far above", D3DXVECTOR3(0.0f, 100.0f, 50.0f), 1.0f, 0.0f, false },
+        { "far below", D3DXVECTOR3(0.0f, -100.0f, 50.0f), 1.0f, 0.0f, false },
+        { "right but overlapping", D3DXVECTOR3(60.0f, 0.0f, 50.0f), 10.0f, 0.0f, true },
     };
     for (const Case& test : cases)
     {

@@ -21,18 +21,23 @@ protected:
             std::snprintf(name, sizeof(name), "Res/Effect/Extra/flare%d", index);
             gui.files.insert(name);
         }
-        ON_CALL(gui.engine, SetTexture(_, _)).WillByDefault(testing::Invoke([this](DWORD, IDirect3DBaseTexture9* texture) {
-            textures.push_back(texture);
-            return static_cast<HRESULT>(D3D_OK);
-        }));
+        ON_CALL(gui.engine, SetTexture(_, _))
+            .WillByDefault(testing::Invoke(
+                [this](DWORD, IDirect3DBaseTexture9* texture)
+                {
+                    textures.push_back(texture);
+                    return static_cast<HRESULT>(D3D_OK);
+                }));
         ON_CALL(gui.engine, DrawPrimitiveUP(_, _, _, _))
-            .WillByDefault(testing::Invoke([this](D3DPRIMITIVETYPE, UINT count, const void* data, UINT stride) {
-                EXPECT_EQ(2u, count);
-                EXPECT_EQ(28u, stride);
-                const CLensFlare::Vertex* vertex = static_cast<const CLensFlare::Vertex*>(data);
-                quads.push_back({ vertex[0], vertex[1], vertex[2], vertex[3] });
-                return static_cast<HRESULT>(D3D_OK);
-            }));
+            .WillByDefault(testing::Invoke(
+                [this](D3DPRIMITIVETYPE, UINT count, const void* data, UINT stride)
+                {
+                    EXPECT_EQ(2u, count);
+                    EXPECT_EQ(28u, stride);
+                    const CLensFlare::Vertex* vertex = static_cast<const CLensFlare::Vertex*>(data);
+                    quads.push_back({ vertex[0], vertex[1], vertex[2], vertex[3] });
+                    return static_cast<HRESULT>(D3D_OK);
+                }));
         D3DXMatrixIdentity(&identity);
     }
 

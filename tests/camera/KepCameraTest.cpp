@@ -57,7 +57,7 @@ TEST(KepCamera, ElapsedTimeIsConvertedAndCappedInTheCallersRecord)
         float milliseconds;
         float seconds;
     };
-    const Case cases[] = {{2500.0f, 1.0f}, {500.0f, 0.5f}, {1000.0f, 1.0f}};
+    const Case cases[] = { { 2500.0f, 1.0f }, { 500.0f, 0.5f }, { 1000.0f, 1.0f } };
     for (const Case& test : cases)
     {
         KepCameraInput input = Input(test.milliseconds);
@@ -119,10 +119,10 @@ TEST(KepCamera, FreeModeMovesAlongTheViewAndTheSide)
     };
     // 40 units a second for half a second; left is -x in a left-handed frame looking down +z.
     const Case cases[] = {
-        {0, D3DXVECTOR3(0.0f, 0.0f, 20.0f)},
-        {1, D3DXVECTOR3(0.0f, 0.0f, -20.0f)},
-        {2, D3DXVECTOR3(-20.0f, 0.0f, 0.0f)},
-        {3, D3DXVECTOR3(20.0f, 0.0f, 0.0f)},
+        { 0, D3DXVECTOR3(0.0f, 0.0f, 20.0f) },
+        { 1, D3DXVECTOR3(0.0f, 0.0f, -20.0f) },
+        { 2, D3DXVECTOR3(-20.0f, 0.0f, 0.0f) },
+        { 3, D3DXVECTOR3(20.0f, 0.0f, 0.0f) },
     };
     for (const Case& test : cases)
     {

@@ -36,8 +36,8 @@ TEST_F(ClientConfig, DefaultsHoldWithoutAFile)
     EXPECT_EQ(1, m_config.m_useNewGUI);
     EXPECT_EQ(1, m_config.m_loginScreen);
     EXPECT_EQ(0, m_config.m_questSwitch);
-    const int chatCourts[] = {0, 1, 1, 1, 0, 1, 1, 1};
-    const int courts[] = {1, 1, 1, 1, 0, 1, 1, 1};
+    const int chatCourts[] = { 0, 1, 1, 1, 0, 1, 1, 1 };
+    const int courts[] = { 1, 1, 1, 1, 0, 1, 1, 1 };
     for (int i = 0; i < 8; ++i)
     {
         EXPECT_EQ(chatCourts[i], m_config.m_enableChatCourt[i]) << i;
@@ -82,10 +82,11 @@ TEST_F(ClientConfig, ChoosesServerSectionByRegion)
         const wchar_t* firstHost;
     };
     const Case cases[] = {
-        {"region section only", "[ServerInfo_EU]\nCount = 1\nIP_1 = eu.example\nPort_1 = 1\n", L"eu.example"},
-        {"both: ServerInfo wins",
-         "[ServerInfo_EU]\nCount = 1\nIP_1 = eu.example\nPort_1 = 1\n[ServerInfo]\nCount = 1\nIP_1 = main.example\nPort_1 = 2\n",
-         L"main.example"},
+        { "region section only", "[ServerInfo_EU]\nCount = 1\nIP_1 = eu.example\nPort_1 = 1\n", L"eu.example" },
+        { "both: ServerInfo wins",
+          "[ServerInfo_EU]\nCount = 1\nIP_1 = eu.example\nPort_1 = 1\n[ServerInfo]\nCount = 1\nIP_1 = "
+          "main.example\nPort_1 = 2\n",
+          L"main.example" },
     };
     for (const Case& c : cases)
     {

@@ -19,7 +19,7 @@ class ClientContextOptions : public ShellContextTest
 {
 protected:
     TempDirectory m_folder;
-    ScopedCurrentDirectory m_cwd{m_folder.Path()};
+    ScopedCurrentDirectory m_cwd{ m_folder.Path() };
     RecordingClientSound sound;
 
     CClientOptions& Options() { return g_clientContext.GetOptions(); }
@@ -32,7 +32,7 @@ protected:
     static std::string Header(uint32_t version, uint32_t count, uint32_t units)
     {
         std::string header = "CHAT";
-        for (uint32_t value : {version, count, units})
+        for (uint32_t value : { version, count, units })
             header.append(reinterpret_cast<const char*>(&value), 4);
         return header;
     }
@@ -47,10 +47,13 @@ public:
     DisplayLog()
     {
         ON_CALL(engine, GetWindowHandle()).WillByDefault(testing::Return(kEngineWindow));
-        ON_CALL(engine, SetFullScreen(testing::_)).WillByDefault([this](bool fullScreen) {
-            fullScreenCalls.push_back(fullScreen ? 1 : 0);
-            return fullScreenResult;
-        });
+        ON_CALL(engine, SetFullScreen(testing::_))
+            .WillByDefault(
+                [this](bool fullScreen)
+                {
+                    fullScreenCalls.push_back(fullScreen ? 1 : 0);
+                    return fullScreenResult;
+                });
     }
 
     BOOL ClipCursorToWindow(HWND window) override
@@ -101,16 +104,18 @@ TEST_F(ClientContextOptions, ReadsTheOptionsFile)
         int format;
     };
     const Case cases[] = {
-        {"German", 2, "1", 1},   {"en_uk", 4, "7", 1},   {"Spanish", 5, "0", 0}, {"French", 6, "-3", 0},
-        {"Italian", 7, "1", 1},  {"Korean", -1, "0", 0}, {"En_US", -1, "0", 0},  {"Klingon", -1, "0", 0},
-        {"Default", -1, "0", 0},
+        { "German", 2, "1", 1 },  { "en_uk", 4, "7", 1 },    { "Spanish", 5, "0", 0 },
+        { "French", 6, "-3", 0 }, { "Italian", 7, "1", 1 },  { "Korean", -1, "0", 0 },
+        { "En_US", -1, "0", 0 },  { "Klingon", -1, "0", 0 }, { "Default", -1, "0", 0 },
     };
     for (const Case& c : cases)
     {
         m_folder.WriteFile("Save/Option.ini", std::string("[Option]\nVersion=7\nLang=") + c.lang +
-                                                  "\nDefaultID = \"Sm\xC3\xA9" "agol\"\nRememberID = T\nEffectVolume=10\n"
+                                                  "\nDefaultID = \"Sm\xC3\xA9"
+                                                  "agol\"\nRememberID = T\nEffectVolume=10\n"
                                                   "BGMVolume=20\nGraphicObject=1\nGraphicTexture=0\nGraphicShadow=F\n"
-                                                  "GraphicWindowed=F\nScreenShotFormat=" + c.screenShot + "\nClipCursor=T\n");
+                                                  "GraphicWindowed=F\nScreenShotFormat=" +
+                                                  c.screenShot + "\nClipCursor=T\n");
         g_clientContext.Reset();
         EXPECT_TRUE(g_clientContext.InitOptions()) << c.lang;
         EXPECT_TRUE(g_clientContext.AreOptionsLoaded());
@@ -169,7 +174,8 @@ TEST_F(ClientContextOptions, SavedOptionsReadBackTheSame)
     ASSERT_TRUE(g_clientContext.SaveOptions());
     EXPECT_EQ("", TempDirectory::ReadFile(m_folder.Join("Save/Option.ini.tmp")));
     std::string file = TempDirectory::ReadFile(m_folder.Join("Save/Option.ini"));
-    EXPECT_EQ(0u, file.find("[Option]\r\nVersion=1\r\nLang=French\r\nDefaultID = \"Pl\xC3\xA4" "yer\"\r\nRememberID = T\r\n"
+    EXPECT_EQ(0u, file.find("[Option]\r\nVersion=1\r\nLang=French\r\nDefaultID = \"Pl\xC3\xA4"
+                            "yer\"\r\nRememberID = T\r\n"
                             "EffectVolume=60\r\nBGMVolume=40\r\n"))
         << file;
 
@@ -197,8 +203,8 @@ TEST_F(ClientContextOptions, SavingAppliesTheDisplayModeAndTheCursorClip)
     g_clientContext.InitOptions();
     Options().m_windowed = 0;
     ASSERT_TRUE(g_clientContext.SaveOptions());
-    EXPECT_EQ(std::vector<int>{1}, display.fullScreenCalls);
-    EXPECT_EQ((std::vector<HWND>{nullptr, kEngineWindow}), display.clipCalls);
+    EXPECT_EQ(std::vector<int>{ 1 }, display.fullScreenCalls);
+    EXPECT_EQ((std::vector<HWND>{ nullptr, kEngineWindow }), display.clipCalls);
     EXPECT_FALSE(g_clientContext.DidDisplaySwitchFail());
     display.fullScreenResult = 1;
     ASSERT_TRUE(g_clientContext.SaveOptions());
@@ -206,7 +212,7 @@ TEST_F(ClientContextOptions, SavingAppliesTheDisplayModeAndTheCursorClip)
     // A later switch that works leaves it set for the rest of the run; only start-up clears it.
     display.fullScreenResult = 0;
     ASSERT_TRUE(g_clientContext.SaveOptions());
-    EXPECT_EQ((std::vector<int>{1, 1, 1}), display.fullScreenCalls);
+    EXPECT_EQ((std::vector<int>{ 1, 1, 1 }), display.fullScreenCalls);
     EXPECT_TRUE(g_clientContext.DidDisplaySwitchFail());
     g_clientContext.InitOptions();
     EXPECT_FALSE(g_clientContext.DidDisplaySwitchFail());
@@ -310,14 +316,14 @@ TEST_F(ClientContextOptions, MalformedChatMacroFilesAreIgnored)
         std::string bytes;
     };
     const Case cases[] = {
-        {"wrong magic", MacroFile("CHAP" + Header(100, 10, 260).substr(4), 5200)},
-        {"wrong version", MacroFile(Header(101, 10, 260), 5200)},
-        {"wrong count", MacroFile(Header(100, 9, 260), 5200)},
-        {"wrong length", MacroFile(Header(100, 10, 256), 5200)},
-        {"too short", MacroFile(Header(100, 10, 260), 5000)},
-        {"too long", MacroFile(Header(100, 10, 260), 5201)},
-        {"header only", Header(100, 10, 260)},
-        {"empty", ""},
+        { "wrong magic", MacroFile("CHAP" + Header(100, 10, 260).substr(4), 5200) },
+        { "wrong version", MacroFile(Header(101, 10, 260), 5200) },
+        { "wrong count", MacroFile(Header(100, 9, 260), 5200) },
+        { "wrong length", MacroFile(Header(100, 10, 256), 5200) },
+        { "too short", MacroFile(Header(100, 10, 260), 5000) },
+        { "too long", MacroFile(Header(100, 10, 260), 5201) },
+        { "header only", Header(100, 10, 260) },
+        { "empty", "" },
     };
     for (const Case& c : cases)
     {

@@ -1,13 +1,13 @@
 #include "client/config/CClientContext.h"
-#include "client/net/packets/CSendPacket.h"
 #include "client/config/ClientLinks.h"
-#include "tests/support/net/RecordingMainSession.h"
+#include "client/config/IMatchSetupFlags.h"
+#include "client/config/WebPages.h"
+#include "client/net/packets/CSendPacket.h"
 #include "tests/support/handdown/RecordingWebPages.h"
 #include "tests/support/handdown/ScopedHandDown.h"
 #include "tests/support/handdown/ScriptedContextPlayerData.h"
 #include "tests/support/handdown/ShellContextFixture.h"
-#include "client/config/WebPages.h"
-#include "client/config/IMatchSetupFlags.h"
+#include "tests/support/net/RecordingMainSession.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,6 @@ struct CChannelInfo
 
 namespace
 {
-
 
 class ClientContextRoom : public ShellContextTest
 {
@@ -106,9 +105,9 @@ TEST_F(ClientContextRoom, TellsSinglesDoublesAndSpecialModes)
     };
     // Rooms count their players; mode 2 is always doubles; the local modes ask the match setup.
     const Case cases[] = {
-        {0, 2, false, true, false, false}, {1, 4, true, false, true, false}, {2, 2, true, false, true, false},
-        {3, 2, false, false, true, true},  {5, 4, true, true, false, true},  {6, 2, false, false, true, true},
-        {6, 4, true, true, false, true},
+        { 0, 2, false, true, false, false }, { 1, 4, true, false, true, false }, { 2, 2, true, false, true, false },
+        { 3, 2, false, false, true, true },  { 5, 4, true, true, false, true },  { 6, 2, false, false, true, true },
+        { 6, 4, true, true, false, true },
     };
     SinglesByte setup;
     ScopedHandDown<IMatchSetupFlags, SetMatchSetupFlags> handed(&setup);
@@ -127,8 +126,8 @@ TEST_F(ClientContextRoom, TellsSinglesDoublesAndSpecialModes)
 
 TEST_F(ClientContextRoom, BuildsCourtListsFromTheSwitches)
 {
-    EXPECT_EQ((std::vector<int>{1, 2, 3, 5, 6, 7}), g_clientContext.GetChatCourtList());
-    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 5, 6, 7}), g_clientContext.GetCourtList());
+    EXPECT_EQ((std::vector<int>{ 1, 2, 3, 5, 6, 7 }), g_clientContext.GetChatCourtList());
+    EXPECT_EQ((std::vector<int>{ 0, 1, 2, 3, 5, 6, 7 }), g_clientContext.GetCourtList());
 }
 
 TEST_F(ClientContextRoom, StepsCyclicallyOverEnabledCourts)
@@ -139,8 +138,8 @@ TEST_F(ClientContextRoom, StepsCyclicallyOverEnabledCourts)
     EXPECT_EQ(7, g_clientContext.GetPrevChatCourt(0));
     EXPECT_EQ(0, g_clientContext.GetNextChatCourt(7));
     EXPECT_EQ(3, g_clientContext.GetPrevChatCourt(5));
-    EnableOnly({3});
-    for (int step : {0, 1})
+    EnableOnly({ 3 });
+    for (int step : { 0, 1 })
     {
         EXPECT_EQ(3, step ? g_clientContext.GetNextCourt(3) : g_clientContext.GetPrevCourt(3));
         EXPECT_EQ(3, step ? g_clientContext.GetNextChatCourt(3) : g_clientContext.GetPrevChatCourt(3));
@@ -178,10 +177,10 @@ TEST_F(ClientContextRoom, FeaturesFollowTheCharacterLevel)
         bool expected[8];
     };
     const Case cases[] = {
-        {-1, {false, false, false, false, false, false, false, false}},
-        {5, {true, true, true, false, false, false, false, true}},
-        {6, {true, true, false, true, false, false, false, true}},
-        {31, {true, true, false, true, true, false, false, true}},
+        { -1, { false, false, false, false, false, false, false, false } },
+        { 5, { true, true, true, false, false, false, false, true } },
+        { 6, { true, true, false, true, false, false, false, true } },
+        { 31, { true, true, false, true, true, false, false, true } },
     };
     for (const Case& c : cases)
     {
@@ -199,8 +198,9 @@ TEST_F(ClientContextRoom, QuickJoinFallsBackToOpenChannels)
     ScriptedContextPlayerData player;
     RecordingMainSession session;
     std::vector<int> channelQueries;
-    session.bestChannel = [&channelQueries](int type) -> const CChannelInfo* {
-        static CChannelInfo open = {1};
+    session.bestChannel = [&channelQueries](int type) -> const CChannelInfo*
+    {
+        static CChannelInfo open = { 1 };
         channelQueries.push_back(type);
         return type == 1 ? &open : nullptr;
     };
@@ -210,7 +210,7 @@ TEST_F(ClientContextRoom, QuickJoinFallsBackToOpenChannels)
         int level;
         int firstType;
     };
-    for (const Case& c : {Case{-1, 1}, Case{5, 2}, Case{30, 3}, Case{31, 4}})
+    for (const Case& c : { Case{ -1, 1 }, Case{ 5, 2 }, Case{ 30, 3 }, Case{ 31, 4 } })
     {
         player.level = c.level;
         channelQueries.clear();
@@ -234,7 +234,7 @@ TEST_F(ClientContextRoom, OpensOnlyWebAddressesOfTheConfiguration)
     EXPECT_TRUE(OpenChargePage());
     g_clientConfig.m_enableCashItem = 0;
     EXPECT_FALSE(OpenChargePage());
-    EXPECT_EQ((std::vector<std::string>{"https://www.example.eu/", "HTTP://shop.example.eu/charge"}), pages.opened);
+    EXPECT_EQ((std::vector<std::string>{ "https://www.example.eu/", "HTTP://shop.example.eu/charge" }), pages.opened);
 
     struct Case
     {
@@ -242,9 +242,9 @@ TEST_F(ClientContextRoom, OpensOnlyWebAddressesOfTheConfiguration)
         bool web;
     };
     const Case cases[] = {
-        {"http://a", true},          {"https://a/b?c=d", true}, {"http://", false},        {"ftp://a", false},
-        {"file:///C:/x", false},     {"https://a b", false},    {"https://a\"b", false},   {"", false},
-        {"mailto:someone@a", false}, {"javascript:x", false},
+        { "http://a", true },          { "https://a/b?c=d", true }, { "http://", false },      { "ftp://a", false },
+        { "file:///C:/x", false },     { "https://a b", false },    { "https://a\"b", false }, { "", false },
+        { "mailto:someone@a", false }, { "javascript:x", false },
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.web, IsWebAddress(c.address)) << c.address;

@@ -74,9 +74,9 @@ TEST_F(ClientContextText, TakesTheLanguageFromTheSystemWhenAskedTo)
         const char* suffix;
     };
     const Case cases[] = {
-        {MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH), "_fr"},   {MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN), "_de"},
-        {MAKELANGID(LANG_SPANISH, SUBLANG_SPANISH), "_es"}, {MAKELANGID(LANG_ITALIAN, SUBLANG_ITALIAN), "_it"},
-        {MAKELANGID(LANG_KOREAN, SUBLANG_KOREAN), "_uk"},   {MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), "_uk"},
+        { MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH), "_fr" },   { MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN), "_de" },
+        { MAKELANGID(LANG_SPANISH, SUBLANG_SPANISH), "_es" }, { MAKELANGID(LANG_ITALIAN, SUBLANG_ITALIAN), "_it" },
+        { MAKELANGID(LANG_KOREAN, SUBLANG_KOREAN), "_uk" },   { MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), "_uk" },
     };
     CClientContext::SetSystemLanguageSource(ScriptedSystemLanguage);
     for (const Case& c : cases)
@@ -142,10 +142,10 @@ TEST_F(ClientContextText, FormatsDatesAndDurations)
         const wchar_t* text;
     };
     const Case cases[] = {
-        {(86400 + 3600 + 60 + 1) * kSecond, L"1 days 1 hours 1 minutes 1 seconds"},
-        {59 * kSecond, L"59 seconds"},
-        {(2 * 3600 + 5) * kSecond, L"2 hours 5 seconds"},
-        {0, L"0 seconds"},
+        { (86400 + 3600 + 60 + 1) * kSecond, L"1 days 1 hours 1 minutes 1 seconds" },
+        { 59 * kSecond, L"59 seconds" },
+        { (2 * 3600 + 5) * kSecond, L"2 hours 5 seconds" },
+        { 0, L"0 seconds" },
     };
     for (const Case& c : cases)
     {
@@ -160,7 +160,7 @@ TEST_F(ClientContextText, FormatsDatesAndDurations)
     time.wMinute = 5;
     int64_t value = 0;
     ASSERT_EQ(1, SystemTimeToInt64(&time, &value));
-    for (int kind : {DateTimeNumeric, DateTimeNumericShort})
+    for (int kind : { DateTimeNumeric, DateTimeNumericShort })
     {
         FormatDateTime(out, 128, value, kind, false);
         EXPECT_EQ(L"2024.3.7 09:05", std::wstring(out));
@@ -191,7 +191,7 @@ TEST(ClientContextGuid, ParsesAndFormatsGuidTexts)
     EXPECT_STREQ(text, out);
     EXPECT_EQ(E_FAIL, FormatGuidText(&guid, out, 38));
 
-    const char* bad[] = {"", "{01234567-89AB-CDEF-0123-456789ABCD}", "01234567-89AB-CDEF-0123-456789ABCDEF", nullptr};
+    const char* bad[] = { "", "{01234567-89AB-CDEF-0123-456789ABCD}", "01234567-89AB-CDEF-0123-456789ABCDEF", nullptr };
     for (const char* badText : bad)
     {
         std::memset(&guid, 0xAA, sizeof(guid));

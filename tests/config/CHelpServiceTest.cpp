@@ -51,8 +51,8 @@ TEST_F(HelpService, FailsOnMalformedIndexes)
     {
         const char* path;
     };
-    for (const char* path : {"Res/Script/Help/Help_ZeroPage.xml", "Res/Script/Help/Help_NoList.xml",
-                             "Res/Script/Help/Missing.xml"})
+    for (const char* path :
+         { "Res/Script/Help/Help_ZeroPage.xml", "Res/Script/Help/Help_NoList.xml", "Res/Script/Help/Missing.xml" })
         EXPECT_FALSE(help->Load(path)) << path;
     // Items before the faulty one stay.
     EXPECT_FALSE(help->Load("Res/Script/Help/Help_MissingTitle.xml"));

@@ -27,7 +27,8 @@ TEST_F(LevelExpTable, FindsLevelsAndProgressAtTheBounds)
         int experience;
         int level;
     };
-    for (const Case& c : {Case{99, 1}, Case{100, 2}, Case{249, 2}, Case{250, 3}, Case{1000, 3}, Case{-5, 1}, Case{0, 1}})
+    for (const Case& c : { Case{ 99, 1 }, Case{ 100, 2 }, Case{ 249, 2 }, Case{ 250, 3 }, Case{ 1000, 3 },
+                           Case{ -5, 1 }, Case{ 0, 1 } })
         EXPECT_EQ(c.level, table.GetLevelForExp(c.experience)) << c.experience;
     EXPECT_FLOAT_EQ(0.5f, table.GetLevelProgress(1, 50));
     EXPECT_FLOAT_EQ(1.0f, table.GetLevelProgress(3, 12345));

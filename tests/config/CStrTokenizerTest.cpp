@@ -53,12 +53,9 @@ TEST(StrTokenizer, SplitsInPlaceAndSkipsRunsOfSeparators)
         std::vector<std::string> tokens;
     };
     const Case cases[] = {
-        {"a,,b,", {"a", "b", "(null)"}},
-        {"a,,", {"a", "", "(null)"}},
-        {"a", {"a", "(null)"}},
-        {"", {"(null)"}},
-        {",a", {"", "a", "(null)"}},
-        {"one,two,three", {"one", "two", "three", "(null)"}},
+        { "a,,b,", { "a", "b", "(null)" } }, { "a,,", { "a", "", "(null)" } },
+        { "a", { "a", "(null)" } },          { "", { "(null)" } },
+        { ",a", { "", "a", "(null)" } },     { "one,two,three", { "one", "two", "three", "(null)" } },
     };
     for (const Case& c : cases)
     {

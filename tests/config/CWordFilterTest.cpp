@@ -32,7 +32,7 @@ protected:
 TEST(WordTrie, MasksListedWordsAcrossSkippedCharactersAndCase)
 {
     CWordTrie trie;
-    for (const wchar_t* word : {L"bad", L"ab", L"abc", L"\u00c4rger", L"x.y", L""})
+    for (const wchar_t* word : { L"bad", L"ab", L"abc", L"\u00c4rger", L"x.y", L"" })
         trie.AddWord(word);
     struct Case
     {
@@ -40,18 +40,9 @@ TEST(WordTrie, MasksListedWordsAcrossSkippedCharactersAndCase)
         const wchar_t* masked;
     };
     const Case cases[] = {
-        {L"b.a-d", L"*****"},
-        {L"BaD", L"***"},
-        {L"xbad", L"x***"},
-        {L".bad", L".***"},
-        {L"abc", L"**c"},
-        {L"a b c", L"*** c"},
-        {L"good", L"good"},
-        {L"\u00e4rger", L"\u00e4rger"},
-        {L"\u00c4RGER", L"*****"},
-        {L"x.y", L"x.y"},
-        {L"ba", L"ba"},
-        {L"", L""},
+        { L"b.a-d", L"*****" },      { L"BaD", L"***" },     { L"xbad", L"x***" }, { L".bad", L".***" },
+        { L"abc", L"**c" },          { L"a b c", L"*** c" }, { L"good", L"good" }, { L"\u00e4rger", L"\u00e4rger" },
+        { L"\u00c4RGER", L"*****" }, { L"x.y", L"x.y" },     { L"ba", L"ba" },     { L"", L"" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(std::wstring(c.masked), trie.Replace(c.text)) << std::string(c.text, c.text + std::wcslen(c.text));
@@ -80,8 +71,9 @@ TEST_F(WordFilter, LoadsTheListsOfTheLanguage)
         const wchar_t* name;
         bool valid;
     };
-    const Case names[] = {{L"Xyz1", true}, {L"Xyz_1", false}, {L"Abc1", false}, {L"Admin7", false}, {L"Cheater", false},
-                          {L"Badger", false}, {L"J\u00fcrgen", false}, {L"Player 1", false}};
+    const Case names[] = { { L"Xyz1", true },         { L"Xyz_1", false },   { L"Abc1", false },
+                           { L"Admin7", false },      { L"Cheater", false }, { L"Badger", false },
+                           { L"J\u00fcrgen", false }, { L"Player 1", false } };
     for (const Case& c : names)
         EXPECT_EQ(c.valid, filter->IsCharacterNameValid(c.name));
 }

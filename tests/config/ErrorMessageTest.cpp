@@ -1,7 +1,7 @@
-#include "client/config/ClientLinks.h"
 #include "client/config/ErrorMessage.h"
-#include "tests/support/handdown/MessageBoxRecorder.h"
+#include "client/config/ClientLinks.h"
 #include "tests/support/engine/MockKepEngine.h"
+#include "tests/support/handdown/MessageBoxRecorder.h"
 #include "tests/support/handdown/ScopedHandDown.h"
 
 #include <gtest/gtest.h>

@@ -16,7 +16,7 @@ namespace
 class SampleData : public ShellContextTest
 {
 protected:
-    ScopedCurrentDirectory m_cwd{ShellFixturesPath() + "/Sample"};
+    ScopedCurrentDirectory m_cwd{ ShellFixturesPath() + "/Sample" };
 
     void SetUp() override
     {
@@ -34,7 +34,7 @@ protected:
 
 // Every language the client can end up with: the default before one is applied and the five the
 // options accept (the system fallback is English (UK)).
-const int kLanguages[] = {3, 2, 4, 5, 6, 7};
+const int kLanguages[] = { 3, 2, 4, 5, 6, 7 };
 
 // The keys the shell looks up, with the number of numbered siblings each starts.
 struct KeyRun
@@ -43,17 +43,42 @@ struct KeyRun
     int count;
 };
 const KeyRun kKeys[] = {
-    {"NETERR_RUN_LAUNCHER", 1}, {"GUI_COPYRIGHT_EU", 1},  {"CHAR_NAME_TAVI", 1},   {"CHAR_NAME_PEM", 1},
-    {"CHAR_NAME_GORV", 1},      {"CHAR_NAME_SEFA", 1},    {"CHAR_NAME_TENO", 1},   {"PET_NAME_DORAPO", 1},
-    {"PET_NAME_KELPIT", 1},     {"PET_NAME_FAZZLE", 1},   {"PET_NAME_TITANOR", 1}, {"PET_NAME_SCARLO", 1},
-    {"HOUSE_LEVEL_NAME_00", 6}, {"GUI_STAGE_NAME_00", 8}, {"GRADE_01", 11},        {"ROOMNAME_01", 10},
-    {"CHANNEL_NAME_00", 5},     {"CHANNEL_STATE_0", 1},   {"CHANNEL_STATE_1", 1},  {"GUI_DAYS", 1},
-    {"GUI_HOURS", 1},           {"GUI_MINUTES", 1},       {"GUI_SECONDS", 1},      {"GUI_POP0PTION_MACRO_01", 10},
+    { "NETERR_RUN_LAUNCHER", 1 },
+    { "GUI_COPYRIGHT_EU", 1 },
+    { "CHAR_NAME_TAVI", 1 },
+    { "CHAR_NAME_PEM", 1 },
+    { "CHAR_NAME_GORV", 1 },
+    { "CHAR_NAME_SEFA", 1 },
+    { "CHAR_NAME_TENO", 1 },
+    { "PET_NAME_DORAPO", 1 },
+    { "PET_NAME_KELPIT", 1 },
+    { "PET_NAME_FAZZLE", 1 },
+    { "PET_NAME_TITANOR", 1 },
+    { "PET_NAME_SCARLO", 1 },
+    { "HOUSE_LEVEL_NAME_00", 6 },
+    { "GUI_STAGE_NAME_00", 8 },
+    { "GRADE_01", 11 },
+    { "ROOMNAME_01", 10 },
+    { "CHANNEL_NAME_00", 5 },
+    { "CHANNEL_STATE_0", 1 },
+    { "CHANNEL_STATE_1", 1 },
+    { "GUI_DAYS", 1 },
+    { "GUI_HOURS", 1 },
+    { "GUI_MINUTES", 1 },
+    { "GUI_SECONDS", 1 },
+    { "GUI_POP0PTION_MACRO_01", 10 },
     // The network sessions' error texts.
-    {"NETERR_CONNECT_FAILED", 1}, {"NETERR_LOGIN", 1}, {"MSG_INVAILD_PASSWORD", 1}, {"NETERR_ALREADY_LOGINED", 1},
-    {"NETERR_EXPIRED_USER_ID", 1}, {"NETERR_INVAILD_USER_ID", 1}, {"NETERR_BLOCKED_USER_ID", 1},
-    {"NETERR_CHAR_LOGIN_FAILED", 1}, {"NETERR_INIT_NETWORK", 1}, {"NETERR_RELAYSERVER_PROBLEM", 1},
-    {"APPERR_INIT_NETWORK", 1},
+    { "NETERR_CONNECT_FAILED", 1 },
+    { "NETERR_LOGIN", 1 },
+    { "MSG_INVAILD_PASSWORD", 1 },
+    { "NETERR_ALREADY_LOGINED", 1 },
+    { "NETERR_EXPIRED_USER_ID", 1 },
+    { "NETERR_INVAILD_USER_ID", 1 },
+    { "NETERR_BLOCKED_USER_ID", 1 },
+    { "NETERR_CHAR_LOGIN_FAILED", 1 },
+    { "NETERR_INIT_NETWORK", 1 },
+    { "NETERR_RELAYSERVER_PROBLEM", 1 },
+    { "APPERR_INIT_NETWORK", 1 },
 };
 
 }
@@ -61,7 +86,8 @@ const KeyRun kKeys[] = {
 TEST_F(SampleData, ConfigurationIsComplete)
 {
     EXPECT_EQ(1, g_clientConfig.m_serversPresent);
-    EXPECT_EQ((std::vector<int>{1, 2, 3, 5, 6, 7}), (g_clientContext.BuildCourtLists(), g_clientContext.GetChatCourtList()));
+    EXPECT_EQ((std::vector<int>{ 1, 2, 3, 5, 6, 7 }),
+              (g_clientContext.BuildCourtLists(), g_clientContext.GetChatCourtList()));
 }
 
 TEST_F(SampleData, TextTablesHoldEveryKeyInEveryLanguage)
@@ -94,7 +120,7 @@ TEST_F(SampleData, WordListsHelpAndLevelTablesLoad)
         EXPECT_FALSE(CWordFilter::GetInstance()->IsCharacterNameValid(L"Admin"));
         CHelpService::GetInstance()->Clear();
         ASSERT_TRUE(CHelpService::GetInstance()->Load("Res/Script/Text/Index_Help.xml"));
-        for (const char* keyword : {"Shop", "Room", "Pet"})
+        for (const char* keyword : { "Shop", "Room", "Pet" })
         {
             const CHelpItem* item = CHelpService::GetInstance()->FindItem(keyword);
             ASSERT_NE(nullptr, item) << keyword;
@@ -104,7 +130,7 @@ TEST_F(SampleData, WordListsHelpAndLevelTablesLoad)
         }
         EXPECT_EQ(3, CHelpService::GetInstance()->FindItem("Pet")->m_pageCount);
     }
-    for (const char* path : {"Res/Script/ETC/LevelExp.xml", "Res/Script/ETC/LevelExp_Pet.xml"})
+    for (const char* path : { "Res/Script/ETC/LevelExp.xml", "Res/Script/ETC/LevelExp_Pet.xml" })
     {
         CLevelExpTable table;
         ASSERT_TRUE(table.Load(50, path)) << path;

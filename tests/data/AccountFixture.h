@@ -1,16 +1,16 @@
 #pragma once
 
-#include "client/net/sessions/CGameNet.h"
-#include "client/data/CRoomUserList.h"
-#include "client/net/packets/CSendPacket.h"
 #include "client/config/ClientLinks.h"
 #include "client/config/IMainSession.h"
+#include "client/data/CRoomUserList.h"
+#include "client/data/UserInfo.h"
+#include "client/net/packets/CSendPacket.h"
+#include "client/net/sessions/CGameNet.h"
 #include "tests/support/handdown/RecordingStageHost.h"
 #include "tests/support/handdown/ScopedHandDown.h"
 #include "tests/support/handdown/ScopedPlayerDataLinks.h"
 #include "tests/support/handdown/ShellContextFixture.h"
 #include "tests/support/net/ShellPackets.h"
-#include "client/data/UserInfo.h"
 
 #include <cstring>
 #include <memory>
@@ -58,10 +58,7 @@ protected:
     void UseRealMainSession() { m_realSession.reset(new ScopedHandDown<IMainSession, SetMainSession>(GetGameNet())); }
     void UseRecordedMainSession() { m_realSession.reset(); }
 
-    static bool Deliver(const CSendPacket& sent)
-    {
-        return g_userInfo.HandlePacket(Received(sent).get());
-    }
+    static bool Deliver(const CSendPacket& sent) { return g_userInfo.HandlePacket(Received(sent).get()); }
 
     // 4101 with characters {id, name}; the selected id second.
     static CSendPacket CharacterList(const std::vector<std::pair<int, const wchar_t*>>& chars, int selectedId,

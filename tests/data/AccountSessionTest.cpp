@@ -1,7 +1,7 @@
-#include "tests/data/AccountFixture.h"
-#include "client/net/sessions/CGameNet.h"
 #include "client/net/NetworkPools.h"
 #include "client/net/packets/PacketCodecTables.h"
+#include "client/net/sessions/CGameNet.h"
+#include "tests/data/AccountFixture.h"
 #include "tests/support/handdown/ScopedCommandTable.h"
 #include "tests/support/net/ScriptedServer.h"
 

@@ -1,5 +1,5 @@
-#include "tests/data/AccountFixture.h"
 #include "client/data/CEmotionList.h"
+#include "tests/data/AccountFixture.h"
 #include "tests/support/handdown/MessageBoxRecorder.h"
 
 #include <gtest/gtest.h>
@@ -37,12 +37,8 @@ TEST_F(AccountFiles, EmotionFileTypesTextsExactlyAndKeepsTheLastOfARepeatedText)
         const char* motion;
     };
     const Case cases[] = {
-        { L"T", 7, "MT_QVM_EMO_LOVE" },
-        { L"TT", 0, nullptr },
-        { L":)", 1, "MT_Fun" },
-        { L"xD", 0, nullptr },
-        { L"", 2, "MT_Angry" },
-        { L"!!", 0, nullptr },
+        { L"T", 7, "MT_QVM_EMO_LOVE" }, { L"TT", 0, nullptr },  { L":)", 1, "MT_Fun" },
+        { L"xD", 0, nullptr },          { L"", 2, "MT_Angry" }, { L"!!", 0, nullptr },
     };
     for (const Case& c : cases)
     {
@@ -72,10 +68,8 @@ TEST_F(AccountFiles, PetSettingsFiles)
         size_t boxes;
     };
     const Case cases[] = {
-        { "Res/Script/ETC/Pet.ini", true, 60, 50, 0 },
-        { "Res/Script/ETC/PetNoDefault.ini", true, 0, 0, 0 },
-        { "Res/Script/ETC/PetNoKey.ini", false, 60, 0, 1 },
-        { "Res/Script/ETC/PetZero.ini", true, 70, 0, 0 },
+        { "Res/Script/ETC/Pet.ini", true, 60, 50, 0 },      { "Res/Script/ETC/PetNoDefault.ini", true, 0, 0, 0 },
+        { "Res/Script/ETC/PetNoKey.ini", false, 60, 0, 1 }, { "Res/Script/ETC/PetZero.ini", true, 70, 0, 0 },
         { "Res/Script/ETC/Missing.ini", false, 0, 0, 0 },
     };
     for (const Case& c : cases)

@@ -1,5 +1,5 @@
-#include "tests/data/AccountFixture.h"
 #include "client/data/CGuildData.h"
+#include "tests/data/AccountFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -206,7 +206,8 @@ TEST_F(GuildTest, RowNamesKeepTwelveCharactersAndTheFieldsBehindThem)
         { "applicant", [&] { return Guild()->ReadApplicants(Received(applicants).get()); },
           [] { return Guild()->GetApplicant(0)->m_name; }, [] { return Guild()->GetApplicant(0)->m_date; }, 600 },
         { "gold log", [&] { return Guild()->ReadGoldLog(Received(log).get()); },
-          [] { return Guild()->GetGoldLog(0)->m_userName; }, [] { return uint64_t(Guild()->GetGoldLog(0)->m_remainingGold); }, 700 },
+          [] { return Guild()->GetGoldLog(0)->m_userName; },
+          [] { return uint64_t(Guild()->GetGoldLog(0)->m_remainingGold); }, 700 },
     };
     for (const Case& c : cases)
     {

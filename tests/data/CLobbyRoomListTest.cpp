@@ -118,17 +118,17 @@ TEST(LobbyRoomList, ReadsAPageOfWholeRecordsOnly)
         const char* name;
         int16_t count;
         std::vector<int16_t> sent;
-        int16_t bodySize;  // -1: the whole body
+        int16_t bodySize; // -1: the whole body
         std::vector<int16_t> kept;
     };
     const Case cases[] = {
-        {"a full page, sorted", 6, {9, 3, 5, 4, 8, 7}, -1, {3, 4, 5, 7, 8, 9}},
-        {"count 9 reads six", 9, {1, 2, 3, 4, 5, 6, 7, 8, 9}, -1, {1, 2, 3, 4, 5, 6}},
-        {"a negative count is an empty page", -1, {1, 2}, -1, {}},
-        {"no count at all", 0, {}, 1, {}},
-        {"fewer records than counted", 4, {2, 1}, -1, {1, 2}},
-        {"the third record cut in its name", 3, {5, 6, 7}, int16_t(2 + 2 * RecordBytes + 6), {5, 6}},
-        {"the second record short of its last byte", 2, {5, 6}, int16_t(2 + 2 * RecordBytes - 1), {5}},
+        { "a full page, sorted", 6, { 9, 3, 5, 4, 8, 7 }, -1, { 3, 4, 5, 7, 8, 9 } },
+        { "count 9 reads six", 9, { 1, 2, 3, 4, 5, 6, 7, 8, 9 }, -1, { 1, 2, 3, 4, 5, 6 } },
+        { "a negative count is an empty page", -1, { 1, 2 }, -1, {} },
+        { "no count at all", 0, {}, 1, {} },
+        { "fewer records than counted", 4, { 2, 1 }, -1, { 1, 2 } },
+        { "the third record cut in its name", 3, { 5, 6, 7 }, int16_t(2 + 2 * RecordBytes + 6), { 5, 6 } },
+        { "the second record short of its last byte", 2, { 5, 6 }, int16_t(2 + 2 * RecordBytes - 1), { 5 } },
     };
     for (const Case& c : cases)
     {

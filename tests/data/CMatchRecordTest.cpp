@@ -34,7 +34,7 @@ TEST(MatchRecord, ShortPacketsLeaveTheRecordUnchanged)
         int ints;
         bool longForm;
     };
-    for (const Case& c : {Case{7, false}, Case{10, true}, Case{0, false}})
+    for (const Case& c : { Case{ 7, false }, Case{ 10, true }, Case{ 0, false } })
     {
         CMatchRecord record = {};
         record.m_basicWins = 42;

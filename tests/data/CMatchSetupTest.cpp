@@ -14,7 +14,7 @@ namespace
 class MatchSetupTest : public testing::Test
 {
 protected:
-    ScopedValue<CMatchSetup> m_saved{*CMatchSetup::GetInstance()};
+    ScopedValue<CMatchSetup> m_saved{ *CMatchSetup::GetInstance() };
     CMatchSetup* setup = CMatchSetup::GetInstance();
 };
 
@@ -42,10 +42,10 @@ TEST_F(MatchSetupTest, ResetGivesTheStartValuesAndKeepsTheSideRecords)
     }
     setup->Reset();
     EXPECT_EQ(1, setup->m_singles);
-    int values[3] = {0, 0, 0};
+    int values[3] = { 0, 0, 0 };
     std::wstring map = L"x";
     setup->GetReturnPoint(&values[0], &values[1], &values[2], &map);
-    EXPECT_EQ((std::vector<int>{-1, -1, -1}), (std::vector<int>{values[0], values[1], values[2]}));
+    EXPECT_EQ((std::vector<int>{ -1, -1, -1 }), (std::vector<int>{ values[0], values[1], values[2] }));
     EXPECT_EQ(L"", map);
     EXPECT_EQ(-1, setup->m_matchRequest);
     EXPECT_EQ(0, setup->m_returnPointSet + setup->m_mapChangePending + setup->m_backFromMatch + setup->m_house +
@@ -71,7 +71,7 @@ TEST_F(MatchSetupTest, AFreshSideIsACharacterAtLevelOneWithRecordDefaults)
 
 TEST_F(MatchSetupTest, SettersWriteThePetOnAPetSideAndTheCharacterOtherwise)
 {
-    for (int kind : {CMatchSide::KindCharacter, CMatchSide::KindPet})
+    for (int kind : { CMatchSide::KindCharacter, CMatchSide::KindPet })
     {
         SCOPED_TRACE(kind);
         CMatchSide side;
@@ -83,7 +83,8 @@ TEST_F(MatchSetupTest, SettersWriteThePetOnAPetSideAndTheCharacterOtherwise)
         side.SetHP(640);
         const bool pet = kind == CMatchSide::KindPet;
         const CMatchSide fresh;
-        EXPECT_EQ(L"ABCDEFGHIJKL", Name(pet ? side.m_petInfo.m_name : side.m_charInfo.m_name)) << "12 characters and a zero";
+        EXPECT_EQ(L"ABCDEFGHIJKL", Name(pet ? side.m_petInfo.m_name : side.m_charInfo.m_name))
+            << "12 characters and a zero";
         EXPECT_EQ(L"", Name(pet ? side.m_charInfo.m_name : side.m_petInfo.m_name));
         EXPECT_EQ(3, pet ? side.m_petInfo.m_type : side.m_charInfo.m_charType);
         EXPECT_EQ(-1, pet ? side.m_charInfo.m_charType : side.m_petInfo.m_type);
@@ -91,8 +92,10 @@ TEST_F(MatchSetupTest, SettersWriteThePetOnAPetSideAndTheCharacterOtherwise)
         EXPECT_EQ(1, pet ? side.m_charInfo.m_level : side.m_petInfo.m_level);
         const uint8_t* written = pet ? side.m_petInfo.m_stats : side.m_charInfo.m_stats;
         const uint8_t* untouched = pet ? side.m_charInfo.m_stats : side.m_petInfo.m_stats;
-        EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), (std::vector<int>{written[0], written[1], written[2], written[3]}));
-        EXPECT_EQ((std::vector<int>{0, 0, 0, 0}), (std::vector<int>{untouched[0], untouched[1], untouched[2], untouched[3]}));
+        EXPECT_EQ((std::vector<int>{ 1, 2, 3, 4 }),
+                  (std::vector<int>{ written[0], written[1], written[2], written[3] }));
+        EXPECT_EQ((std::vector<int>{ 0, 0, 0, 0 }),
+                  (std::vector<int>{ untouched[0], untouched[1], untouched[2], untouched[3] }));
         EXPECT_EQ(640, pet ? side.m_petInfo.m_hp : side.m_charInfo.m_hp);
         EXPECT_EQ(fresh.m_charInfo.m_hp, pet ? side.m_charInfo.m_hp : side.m_petInfo.m_hp);
     }
@@ -117,7 +120,7 @@ TEST_F(MatchSetupTest, SetSideCopiesKindLevelAndBothRecords)
 // Mended: an index outside the pair answered memory past it.
 TEST_F(MatchSetupTest, ASideOutsideThePairAnswersSideZero)
 {
-    for (int index : {-1, 2, 1000})
+    for (int index : { -1, 2, 1000 })
     {
         EXPECT_EQ(&setup->GetSide(0), &setup->GetSide(index)) << index;
     }

@@ -1,5 +1,5 @@
-#include "tests/support/handdown/RecordingClientSound.h"
 #include "tests/data/MessengerFixture.h"
+#include "tests/support/handdown/RecordingClientSound.h"
 
 #include <gtest/gtest.h>
 
@@ -214,7 +214,8 @@ TEST_F(MessengerTest, FriendRequestsAreAnsweredByName)
     DeliverToMessenger(requests);
     ASSERT_STREQ(L"Cara", Messenger()->GetFirstFriendRequest());
 
-    EXPECT_TRUE(Messenger()->OnNotify(CMessenger::NotifyRequestAnswered, const_cast<wchar_t*>(Messenger()->GetFirstFriendRequest()), 7));
+    EXPECT_TRUE(Messenger()->OnNotify(CMessenger::NotifyRequestAnswered,
+                                      const_cast<wchar_t*>(Messenger()->GetFirstFriendRequest()), 7));
     ASSERT_EQ(1u, s_sent.size());
     EXPECT_EQ(8005, s_sent[0].command);
     EXPECT_EQ((std::vector<uint8_t>{ 1, 'C', 0, 'a', 0, 'r', 0, 'a', 0, 0, 0 }), s_sent[0].body);
@@ -235,14 +236,22 @@ TEST_F(MessengerTest, ResultsShowTheirOkBoxes)
         const char* key;
     };
     const Case cases[] = {
-        { 8002, 0, "MSG_REQ_FRIEND_RESULT" },         { 8002, -1, "MSG_REQ_FRIEND_ERR_1" },
-        { 8002, -3, "MSG_REQ_FRIEND_ERR_2" },         { 8002, -4, "MSG_REQ_FRIEND_ERR_3" },
-        { 8002, -5, "MSG_REQ_FRIEND_ERR_4" },         { 8002, -2, "MSG_REQ_FRIEND_ERR_0" },
-        { 9032, 0, "MSG_INVITE_FRIEND_RESULT_SUCC" }, { 9032, -1, "MSG_INVITE_FRIEND_RESULT_ALDY" },
-        { 9032, -3, "MSG_INVITE_FRIEND_RESULT_CANT" }, { 9032, -4, "MSG_INVITE_FRIEND_RESULT_FULL" },
-        { 9032, -5, "MSG_ALDY_JOIN" },                { 9032, 7, "MSG_INVITE_FRIEND_RESULT_NONE" },
-        { 9035, -2, "MSG_TOPLAY_CANT" },              { 9035, -3, "MSG_NO_GAME_ROOM" },
-        { 9035, -4, "MSG_INVITE_FRIEND_RESULT_FULL" }, { 9035, -5, "MSG_ALDY_JOIN" },
+        { 8002, 0, "MSG_REQ_FRIEND_RESULT" },
+        { 8002, -1, "MSG_REQ_FRIEND_ERR_1" },
+        { 8002, -3, "MSG_REQ_FRIEND_ERR_2" },
+        { 8002, -4, "MSG_REQ_FRIEND_ERR_3" },
+        { 8002, -5, "MSG_REQ_FRIEND_ERR_4" },
+        { 8002, -2, "MSG_REQ_FRIEND_ERR_0" },
+        { 9032, 0, "MSG_INVITE_FRIEND_RESULT_SUCC" },
+        { 9032, -1, "MSG_INVITE_FRIEND_RESULT_ALDY" },
+        { 9032, -3, "MSG_INVITE_FRIEND_RESULT_CANT" },
+        { 9032, -4, "MSG_INVITE_FRIEND_RESULT_FULL" },
+        { 9032, -5, "MSG_ALDY_JOIN" },
+        { 9032, 7, "MSG_INVITE_FRIEND_RESULT_NONE" },
+        { 9035, -2, "MSG_TOPLAY_CANT" },
+        { 9035, -3, "MSG_NO_GAME_ROOM" },
+        { 9035, -4, "MSG_INVITE_FRIEND_RESULT_FULL" },
+        { 9035, -5, "MSG_ALDY_JOIN" },
         { 9035, -1, "MSG_INVITE_FRIEND_RESULT_NONE" },
     };
     for (const Case& c : cases)
@@ -275,7 +284,7 @@ TEST_F(MessengerTest, HouseInvitationsOpenOnlyWhereTheyMay)
         bool shown;
     };
     const Case cases[] = {
-        { 3, false, false, true },  { 5, false, false, true }, { 7, false, false, true }, { 8, false, false, true },
+        { 3, false, false, true },  { 5, false, false, true },  { 7, false, false, true }, { 8, false, false, true },
         { 9, false, false, false }, { 6, false, false, false }, { 3, true, false, false }, { 5, false, true, false },
     };
     for (const Case& c : cases)
@@ -313,7 +322,8 @@ TEST_F(MessengerTest, HouseInvitationAnswersReachTheHouseVisit)
         answer.AddShort(2);
         answer.AddInt(5);
         DeliverToMessenger(answer);
-        EXPECT_EQ((std::vector<std::wstring>{ L"visit Bob 2 5", result == 1 ? L"grade 1" : L"grade 0" }), houseVisit.calls);
+        EXPECT_EQ((std::vector<std::wstring>{ L"visit Bob 2 5", result == 1 ? L"grade 1" : L"grade 0" }),
+                  houseVisit.calls);
     }
     EXPECT_TRUE(stageHost.boxes.empty());
 }

@@ -1,5 +1,5 @@
-#include "tests/data/AccountFixture.h"
 #include "client/data/CRankingData.h"
+#include "tests/data/AccountFixture.h"
 
 #include <gtest/gtest.h>
 

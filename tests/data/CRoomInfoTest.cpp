@@ -103,7 +103,7 @@ TEST_F(RoomInfo, LevelBoundsFollowTheRange)
         int maxLevel;
     };
     const Case cases[] = {
-        {10, 3, 7, 13}, {2, 5, 1, 7}, {48, 5, 43, 50}, {10, -1, 1, 50}, {5, 5, 1, 10}, {30, 0, 30, 30},
+        { 10, 3, 7, 13 }, { 2, 5, 1, 7 }, { 48, 5, 43, 50 }, { 10, -1, 1, 50 }, { 5, 5, 1, 10 }, { 30, 0, 30, 30 },
     };
     for (const Case& c : cases)
     {

@@ -4,9 +4,9 @@
 #include "client/config/ClientLinks.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
-#include "tests/support/net/RecordingMainSession.h"
 #include "tests/support/handdown/ScopedHandDown.h"
 #include "tests/support/handdown/ShellContextFixture.h"
+#include "tests/support/net/RecordingMainSession.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tests/data/AccountFixture.h"
 #include "client/data/CMessenger.h"
+#include "tests/data/AccountFixture.h"
 
 #include <string>
 #include <vector>
@@ -32,10 +32,7 @@ protected:
 
     static CMessenger* Messenger() { return CMessenger::GetInstance(); }
 
-    static bool DeliverToMessenger(const CSendPacket& sent)
-    {
-        return Messenger()->HandlePacket(Received(sent).get());
-    }
+    static bool DeliverToMessenger(const CSendPacket& sent) { return Messenger()->HandlePacket(Received(sent).get()); }
 
     static void AddFriend(CSendPacket* packet, int32_t charId, const wchar_t* name, int16_t channel)
     {

@@ -1,6 +1,6 @@
+#include "client/net/NetworkPools.h"
 #include "client/net/sessions/CGameNet.h"
 #include "tests/data/MessengerFixture.h"
-#include "client/net/NetworkPools.h"
 #include "tests/support/handdown/ScopedCommandTable.h"
 #include "tests/support/net/ScriptedServer.h"
 
@@ -65,7 +65,8 @@ TEST_F(MessengerSession, PagesAreAskedForOnceAndByTheOldestMemo)
     server.SendKeyPlain();
     ASSERT_TRUE(GetGameNet()->ConnectServer(L"127.0.0.1", server.GetPort(), 15000, false));
     server.AwaitCommand(8035);
-    server.Send({ ScriptedServer::Packet(MemoPage(0, { { 11, 50, 0 }, { 12, 40, 1 }, { 13, 30, 1 }, { 14, 20, 1 }, { 15, 10, 1 } })) });
+    server.Send({ ScriptedServer::Packet(
+        MemoPage(0, { { 11, 50, 0 }, { 12, 40, 1 }, { 13, 30, 1 }, { 14, 20, 1 }, { 15, 10, 1 } })) });
 
     Messenger()->SetMemoPage(0, 0);
     Messenger()->SetMemoPage(0, 0);

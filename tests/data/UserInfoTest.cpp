@@ -65,9 +65,31 @@ TEST_F(UserInfoTest, ShortPacketsChangeNothing)
     const CSendPacket packets[] = {
         CharacterList({ { 6, L"Dan" }, { 7, L"Eve" } }, 7),
         PetList({ Pet(2), Pet(3) }),
-        [] { CSendPacket p(7022); p.AddInt(777); for (int i = 0; i < 5; ++i) p.AddByte(9); return p; }(),
-        [] { CSendPacket p(7023); for (int i = 0; i < 8; ++i) p.AddInt(50); return p; }(),
-        [] { CSendPacket p(5401); p.AddByte(4); for (int i = 0; i < 3; ++i) p.AddInt(9); for (int i = 0; i < 4; ++i) p.AddByte(9); return p; }(),
+        []
+        {
+            CSendPacket p(7022);
+            p.AddInt(777);
+            for (int i = 0; i < 5; ++i)
+                p.AddByte(9);
+            return p;
+        }(),
+        []
+        {
+            CSendPacket p(7023);
+            for (int i = 0; i < 8; ++i)
+                p.AddInt(50);
+            return p;
+        }(),
+        []
+        {
+            CSendPacket p(5401);
+            p.AddByte(4);
+            for (int i = 0; i < 3; ++i)
+                p.AddInt(9);
+            for (int i = 0; i < 4; ++i)
+                p.AddByte(9);
+            return p;
+        }(),
     };
     for (const CSendPacket& packet : packets)
     {

@@ -1,8 +1,8 @@
 #include "tools/devserver/DevFaults.h"
-#include "tools/devserver/DevServer.h"
 #include "client/net/GameProtocol.h"
 #include "tests/support/files/TempDirectory.h"
 #include "tests/support/net/RawDevClient.h"
+#include "tools/devserver/DevServer.h"
 
 #include <gtest/gtest.h>
 

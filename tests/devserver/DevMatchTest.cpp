@@ -1,7 +1,7 @@
-#include "tools/devserver/DevServer.h"
 #include "client/net/GameProtocol.h"
 #include "tests/support/net/DevServerProcess.h"
 #include "tests/support/net/RawDevClient.h"
+#include "tools/devserver/DevServer.h"
 
 #include <gtest/gtest.h>
 
@@ -62,18 +62,19 @@ struct Received
 // guardian battle against partners of 60 and 45 hit points; by 6024 a member (2) starts one whose
 // host (0) no client plays, against one partner of 20. By 6014 the host alone starts doubles of
 // three games.
-const char* const kRoomScript = "server game a free\n"
-                                "on a kRoomStart\n  send kRoomMatchStart\n  end\n  match players 0 1 games 1 level 27\nend\n"
-                                "on a kRoomProbesSent\n  send kRoomMatchStart\n  end\n  match players 1 0 games 1 level 9\nend\n"
-                                "on a kRoomReady\n  send kRoomMatchStart\n  end\n  match players 1 0 games 1 host 0\nend\n"
-                                "on a kRoomChat\n  send kRoomMatchStart\n  end\n  match players 0 1 games 1 type 1\nend\n"
-                                "on a kRoomLeave\n  send kRoomMatchStart\n  end\n  match players 1 0 games 1 type 1\nend\n"
-                                "on a kRoomKick\n  send kRoomMatchStart\n  end\n  match players 0 1 2 3 games 1 type 1\nend\n"
-                                "on a kRoomMoveRequest\n  send kRoomMatchStart\n  end\n"
-                                "  match players 0 games 1 type 2 partner 60 partner 45\nend\n"
-                                "on a kRoomCourtRequest\n  send kRoomMatchStart\n  end\n"
-                                "  match players 2 0 games 1 host 0 type 2 partner 20\nend\n"
-                                "on a kRoomHostPeer\n  send kRoomMatchStart\n  end\n  match players 0 1 2 3 games 3\nend\n";
+const char* const kRoomScript =
+    "server game a free\n"
+    "on a kRoomStart\n  send kRoomMatchStart\n  end\n  match players 0 1 games 1 level 27\nend\n"
+    "on a kRoomProbesSent\n  send kRoomMatchStart\n  end\n  match players 1 0 games 1 level 9\nend\n"
+    "on a kRoomReady\n  send kRoomMatchStart\n  end\n  match players 1 0 games 1 host 0\nend\n"
+    "on a kRoomChat\n  send kRoomMatchStart\n  end\n  match players 0 1 games 1 type 1\nend\n"
+    "on a kRoomLeave\n  send kRoomMatchStart\n  end\n  match players 1 0 games 1 type 1\nend\n"
+    "on a kRoomKick\n  send kRoomMatchStart\n  end\n  match players 0 1 2 3 games 1 type 1\nend\n"
+    "on a kRoomMoveRequest\n  send kRoomMatchStart\n  end\n"
+    "  match players 0 games 1 type 2 partner 60 partner 45\nend\n"
+    "on a kRoomCourtRequest\n  send kRoomMatchStart\n  end\n"
+    "  match players 2 0 games 1 host 0 type 2 partner 20\nend\n"
+    "on a kRoomHostPeer\n  send kRoomMatchStart\n  end\n  match players 0 1 2 3 games 3\nend\n";
 
 class DevMatchTest : public testing::Test
 {
@@ -200,8 +201,10 @@ TEST_F(DevMatchTest, ScoresTheHostsPointsThroughDeuceToTheResultsAndBackToTheRoo
 
     // The host's team serves from the right half, then the left, and so on; team A (player 0)
     // keeps the near end.
-    const std::vector<uint8_t> fromRight = Wire().I16(2).I16(0).F32(20).F32(-125).U8(1).I16(1).F32(-20).F32(125).U8(3).Bytes();
-    const std::vector<uint8_t> fromLeft = Wire().I16(2).I16(0).F32(-20).F32(-125).U8(1).I16(1).F32(20).F32(125).U8(3).Bytes();
+    const std::vector<uint8_t> fromRight =
+        Wire().I16(2).I16(0).F32(20).F32(-125).U8(1).I16(1).F32(-20).F32(125).U8(3).Bytes();
+    const std::vector<uint8_t> fromLeft =
+        Wire().I16(2).I16(0).F32(-20).F32(-125).U8(1).I16(1).F32(20).F32(125).U8(3).Bytes();
     for (RawClient* member : { &host, &guest })
     {
         const std::vector<Received> placement = Read(member, 1);
@@ -257,9 +260,29 @@ TEST_F(DevMatchTest, ScoresTheHostsPointsThroughDeuceToTheResultsAndBackToTheRoo
     // Result, level, base, bonus and total EXP and gold, the games won and lost, the play time (64
     // s from the first placement) and four more values, no pet.
     const auto ownResult = [](int result, int level, int exp, int gold, int bonusExp, int bonusGold, int totalExp,
-                              int totalGold, int won, int lost) {
-        return Wire().U8(result).U8(level).I32(exp).I32(gold).I32(bonusExp).I32(bonusGold).I32(totalExp).I32(totalGold)
-            .U8(won).U8(lost).I32(64).I32(0).I32(0).I32(0).I32(0).U8(0).I32(0).I32(0).I32(0).Bytes();
+                              int totalGold, int won, int lost)
+    {
+        return Wire()
+            .U8(result)
+            .U8(level)
+            .I32(exp)
+            .I32(gold)
+            .I32(bonusExp)
+            .I32(bonusGold)
+            .I32(totalExp)
+            .I32(totalGold)
+            .U8(won)
+            .U8(lost)
+            .I32(64)
+            .I32(0)
+            .I32(0)
+            .I32(0)
+            .I32(0)
+            .U8(0)
+            .I32(0)
+            .I32(0)
+            .I32(0)
+            .Bytes();
     };
     EXPECT_EQ(ownResult(1, 27, 100, 50, 20, 10, 130, 65, 1, 0), hostEnd[3].body);
     EXPECT_EQ(ownResult(0, 9, 40, 20, 0, 0, 40, 20, 0, 1), guestEnd[3].body);
@@ -581,8 +604,21 @@ TEST_F(DevMatchTest, EndsAGuardianBattleWonByThePlayersWithFourRewardCardsEachPi
     EXPECT_EQ(1, applied[2].body[0]) << "the players won";
     EXPECT_EQ(Wire().U8(1).I16(0).I16(0).I32(130).I32(65).I32(0).Bytes(), applied[3].body)
         << "the room's player alone in the finishing order";
-    const std::vector<uint8_t> cards = Wire().U8(0).U8(1).I32(9001).I32(3).U8(1).I32(9002).I32(5).U8(1).I32(9003)
-                                           .I32(2).U8(1).I32(9004).I32(1).Bytes();
+    const std::vector<uint8_t> cards = Wire()
+                                           .U8(0)
+                                           .U8(1)
+                                           .I32(9001)
+                                           .I32(3)
+                                           .U8(1)
+                                           .I32(9002)
+                                           .I32(5)
+                                           .U8(1)
+                                           .I32(9003)
+                                           .I32(2)
+                                           .U8(1)
+                                           .I32(9004)
+                                           .I32(1)
+                                           .Bytes();
     EXPECT_EQ(cards, applied[4].body);
     EXPECT_TRUE(TranscriptHas("match: team 1 knocked out"));
 

@@ -61,7 +61,8 @@ public:
     {
         std::string line;
         for (const Sent& packet : sent)
-            line += (line.empty() ? "" : " ") + std::to_string(packet.connection) + ":" + std::to_string(packet.command);
+            line +=
+                (line.empty() ? "" : " ") + std::to_string(packet.connection) + ":" + std::to_string(packet.command);
         last = sent;
         sent.clear();
         return line;
@@ -441,7 +442,8 @@ TEST_F(DevRoomsTest, TheStartSetsUpThePeersThroughTheProxyThenStartsEveryMembers
     EXPECT_TRUE(m_link.matches.empty());
     Send(kRia, kPeersConnected);
     EXPECT_EQ("1:6110 2:6110", m_link.Take());
-    EXPECT_EQ(std::vector<std::string>({ "1: players 0 1 host 0 games 3 level 12", "2: players 1 0 host 0 games 3 level 27" }),
+    EXPECT_EQ(std::vector<std::string>(
+                  { "1: players 0 1 host 0 games 3 level 12", "2: players 1 0 host 0 games 3 level 27" }),
               m_link.matches);
 
     // Back from the match: the member gets the room again, everyone unready.
@@ -585,7 +587,7 @@ TEST_F(DevRelayRoomsTest, EveryonesProbesMoveTheMatchToTheRelayAndTheAnswersToTh
     Send(kTomas, kRelayJoined);
     EXPECT_EQ("1:6110 2:6110", m_link.Take());
     EXPECT_EQ(std::vector<std::string>({ "1: players 0 1 type 1 hp 400 host 0 games 1 level 12",
-                                        "2: players 1 0 type 1 hp 400 host 0 games 1 level 27" }),
+                                         "2: players 1 0 type 1 hp 400 host 0 games 1 level 27" }),
               m_link.matches);
 }
 
@@ -805,8 +807,8 @@ TEST_F(DevRoomsServerTest, TwoConnectionsShareARoomPlayItsMatchThroughTheProxyAn
     hello.AddWString(L"Ria", 12);
     CUDPPacketBuffer datagram;
     ASSERT_GT(datagram.AddPacket(&hello), 0);
-    hostUdp.SendTo(m_server.GetPort("u"), std::string(reinterpret_cast<const char*>(datagram.GetData()),
-                                                       size_t(datagram.GetLength())));
+    hostUdp.SendTo(m_server.GetPort("u"),
+                   std::string(reinterpret_cast<const char*>(datagram.GetData()), size_t(datagram.GetLength())));
     ASSERT_EQ("6106 6104", Commands(&tomas, 2));
     const uint16_t proxyPort = uint16_t(I16At(m_last[0], m_last[0].size() - 2));
     EXPECT_NE(hostUdp.Port(), proxyPort);
@@ -849,7 +851,8 @@ TEST_F(DevRoomsServerTest, TwoConnectionsShareARoomPlayItsMatchThroughTheProxyAn
     EXPECT_FALSE(TranscriptHas("proxy of host connection"));
     m_clock.Advance(DevMatch::kBackToRoomMs);
     ASSERT_EQ("6016", Commands(&ria, 1));
-    EXPECT_TRUE(TranscriptHas("proxy of host connection 1 ends (the match ended): forwarded 1, dropped 0, duplicated 0"));
+    EXPECT_TRUE(
+        TranscriptHas("proxy of host connection 1 ends (the match ended): forwarded 1, dropped 0, duplicated 0"));
 
     // Back in the room, then the master leaves: the rooms answer, not the script's handler.
     // Teams, intro, first placement, three points with placements, the last point's five, 6016.

@@ -1,6 +1,6 @@
 #include "tools/devserver/DevScript.h"
-#include "tests/support/net/DevServerProcess.h"
 #include "client/net/GameProtocol.h"
+#include "tests/support/net/DevServerProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,8 @@ TEST(DevScript, RefusesBadScriptsWithTheirLine)
     };
     const Case cases[] = {
         { "unknown trigger", kServer + "on a kLogn\nend\n", "line 2: unknown command 'kLogn'" },
-        { "unknown sent command", kServer + "on a kLogin\n  send kNope\n  end\nend\n", "line 3: unknown command 'kNope'" },
+        { "unknown sent command", kServer + "on a kLogin\n  send kNope\n  end\nend\n",
+          "line 3: unknown command 'kNope'" },
         { "number too wide", kServer + "on a kLogin\n  send kLoginReply\n    i16 70000\n  end\nend\n",
           "line 4: '70000' is outside -32768..32767" },
         { "not a number", kServer + "on a kLogin\n  send kLoginReply\n    i32 12x\n  end\nend\n",
@@ -96,8 +97,10 @@ TEST(DevScript, RefusesBadScriptsWithTheirLine)
         { "no server", "# nothing\n", "line 1: the script names no server" },
         { "match of one team", kServer + "on a kLogin\n  match players 0 2 games 1\nend\n",
           "line 3: a match needs players of both teams (even and odd ids)" },
-        { "match player twice", kServer + "on a kLogin\n  match players 0 1 0 games 1\nend\n", "line 3: player 0 is named twice" },
-        { "match player past 3", kServer + "on a kLogin\n  match players 0 4 games 1\nend\n", "line 3: '4' is outside 0..3" },
+        { "match player twice", kServer + "on a kLogin\n  match players 0 1 0 games 1\nend\n",
+          "line 3: player 0 is named twice" },
+        { "match player past 3", kServer + "on a kLogin\n  match players 0 4 games 1\nend\n",
+          "line 3: '4' is outside 0..3" },
         { "match of even games", kServer + "on a kLogin\n  match players 0 1 games 2\nend\n",
           "line 3: games takes an odd count: the match is best of it" },
         { "match without games", kServer + "on a kLogin\n  match players 0 1\nend\n", kMatchUsage },
@@ -105,7 +108,8 @@ TEST(DevScript, RefusesBadScriptsWithTheirLine)
           kMatchUsage },
         { "match hosted by an outsider", kServer + "on a kLogin\n  match players 0 1 games 1 host 3\nend\n",
           "line 3: the host 3 is not one of the players" },
-        { "match level 0", kServer + "on a kLogin\n  match players 0 1 games 1 level 0\nend\n", "line 3: '0' is outside 1..255" },
+        { "match level 0", kServer + "on a kLogin\n  match players 0 1 games 1 level 0\nend\n",
+          "line 3: '0' is outside 1..255" },
         { "match of a type past the guardian room's",
           kServer + "on a kLogin\n  match players 0 1 games 1 type 3\nend\n", "line 3: '3' is outside 0..2" },
         { "guardian battle without a partner", kServer + "on a kLogin\n  match players 0 games 1 type 2\nend\n",
@@ -122,20 +126,22 @@ TEST(DevScript, RefusesBadScriptsWithTheirLine)
         { "partner past an i16", kServer + "on a kLogin\n  match players 0 games 1 type 2 partner 32768\nend\n",
           "line 3: '32768' is outside 1..32767" },
         { "match of no players", kServer + "on a kLogin\n  match players games 1\nend\n", kMatchUsage },
-        { "rooms of an unknown kind", kServer + "rooms private\n", "line 2: rooms takes 'shared', then optionally 'games <n>' and 'relay on|off'" },
+        { "rooms of an unknown kind", kServer + "rooms private\n",
+          "line 2: rooms takes 'shared', then optionally 'games <n>' and 'relay on|off'" },
         { "rooms of a relay neither on nor off", kServer + "rooms shared relay yes\n",
           "line 2: rooms takes 'shared', then optionally 'games <n>' and 'relay on|off'" },
         { "rooms of a setting without its value", kServer + "rooms shared games 1 relay\n",
           "line 2: rooms takes 'shared', then optionally 'games <n>' and 'relay on|off'" },
-        { "rooms of even games", kServer + "rooms shared games 2\n", "line 2: a match is best of an odd number of games" },
+        { "rooms of even games", kServer + "rooms shared games 2\n",
+          "line 2: a match is best of an odd number of games" },
         { "rooms of too many games", kServer + "rooms shared games 11\n", "line 2: '11' is outside 1..9" },
         { "character without a quoted name", kServer + "character 1 Ria model 0 level 1\n", kCharacterUsage },
-        { "character of a pet without its level", kServer + "character 1 \"Ria\" model 0 level 1 pet 1 \"Mossy\" 14 x\n",
-          kCharacterUsage },
-        { "character of a pet type past the types", kServer + "character 1 \"Ria\" model 0 level 1 pet 5 \"Mossy\" level 14\n",
-          "line 2: '5' is outside 0..4" },
-        { "character of a pet level past the most", kServer + "character 1 \"Ria\" model 0 level 1 pet 1 \"Mossy\" level 51\n",
-          "line 2: '51' is outside 1..50" },
+        { "character of a pet without its level",
+          kServer + "character 1 \"Ria\" model 0 level 1 pet 1 \"Mossy\" 14 x\n", kCharacterUsage },
+        { "character of a pet type past the types",
+          kServer + "character 1 \"Ria\" model 0 level 1 pet 5 \"Mossy\" level 14\n", "line 2: '5' is outside 0..4" },
+        { "character of a pet level past the most",
+          kServer + "character 1 \"Ria\" model 0 level 1 pet 1 \"Mossy\" level 51\n", "line 2: '51' is outside 1..50" },
         { "character of a pet's long name",
           kServer + "character 1 \"Ria\" model 0 level 1 pet 1 \"Abcdefghijklm\" level 14\n",
           "line 2: a pet's name has 1 to 12 characters" },
@@ -254,7 +260,7 @@ TEST(DevScript, TheDefaultScriptBesideTheProgramReads)
 TEST(DevScript, TheFreshUserAndTutorialDoneScriptsBesideTheProgramRead)
 {
     const std::string path = DevServerProcess::ProgramPath();
-    for (const char* name : {"FreshUser.script", "TutorialDone.script"})
+    for (const char* name : { "FreshUser.script", "TutorialDone.script" })
     {
         DevScript script;
         std::string error;
@@ -269,7 +275,8 @@ TEST(DevScript, TheTwoClientsScriptSharesItsRoomsAmongItsCharacters)
     const std::string path = DevServerProcess::ProgramPath();
     DevScript script;
     std::string error;
-    ASSERT_TRUE(script.Load(path.substr(0, path.find_last_of('/')) + "/DevServerScripts/TwoClients.script", &error)) << error;
+    ASSERT_TRUE(script.Load(path.substr(0, path.find_last_of('/')) + "/DevServerScripts/TwoClients.script", &error))
+        << error;
     EXPECT_TRUE(script.m_sharedRooms);
     EXPECT_EQ(1, script.m_roomGames);
     EXPECT_FALSE(script.m_roomRelay);

@@ -1,31 +1,31 @@
 #include "client/MapMgr/dungeon/DungeonGateMgr.h"
-#include "client/net/CChannelInfo.h"
+#include "client/app/CPacketRoutes.h"
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
 #include "client/data/CCharInfo.h"
-#include "client/net/sessions/CGameNet.h"
-#include "client/data/items/CInventory.h"
-#include "client/data/items/COwnedItem.h"
 #include "client/data/CLobbyRoomList.h"
 #include "client/data/CMessenger.h"
-#include "client/app/CPacketRoutes.h"
-#include "client/net/packets/CReceivePacket.h"
 #include "client/data/CRoomInfo.h"
-#include "client/net/packets/CSendPacket.h"
-#include "tests/support/net/DevServerProcess.h"
-#include "tests/support/net/GameNetHarness.h"
-#include "client/net/GameProtocol.h"
+#include "client/data/UserInfo.h"
+#include "client/data/items/CInventory.h"
+#include "client/data/items/COwnedItem.h"
 #include "client/data/items/ItemLists.h"
+#include "client/net/CChannelInfo.h"
+#include "client/net/GameProtocol.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/net/packets/CSendPacket.h"
+#include "client/net/sessions/CGameNet.h"
 #include "engine/include/KepExports.h"
 #include "tests/support/engine/ManualClock.h"
+#include "tests/support/files/TempDirectory.h"
+#include "tests/support/files/TestPaths.h"
 #include "tests/support/handdown/MessageBoxRecorder.h"
 #include "tests/support/handdown/RecordingIconImages.h"
 #include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/handdown/ScopedPlayerDataLinks.h"
+#include "tests/support/net/DevServerProcess.h"
+#include "tests/support/net/GameNetHarness.h"
 #include "tests/support/net/ScriptedServer.h"
-#include "tests/support/files/TempDirectory.h"
-#include "tests/support/files/TestPaths.h"
-#include "client/data/UserInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,8 @@ protected:
     // to it with any identity.
     void StartDefaultServerAndLogIn()
     {
-        folder.WriteFile("Config.ini", "[ServerInfo]\nCount = 1\nIP_1 = 127.0.0.1\nPort_1 = " + std::to_string(FreePort()) + "\n");
+        folder.WriteFile("Config.ini",
+                         "[ServerInfo]\nCount = 1\nIP_1 = 127.0.0.1\nPort_1 = " + std::to_string(FreePort()) + "\n");
         ASSERT_TRUE(server.Start(folder.Path(), "", "--config Config.ini --idle 30000")) << server.GetOutput();
         CServerEntry entry = {};
         wcscpy(entry.m_host, L"127.0.0.1");
@@ -258,9 +259,10 @@ TEST_F(DevServerEndToEnd, TheMessengerLoadsTheDefaultScriptsFriendsMemosGiftAndP
     EXPECT_TRUE(main()->Logout(true));
     DeleteGameNets();
     EXPECT_EQ(0, server.WaitForExit(kExitWait)) << server.GetOutput();
-    EXPECT_TRUE(InOrder(server.ReadTranscript(), { "channel1#2 <- kQuestLogRequest 8009", "channel1#2 -> kFriendList 8010",
-                                                   "channel1#2 <- kMemoPageRequest 8035", "channel1#2 -> kMemoPage 8036",
-                                                   "channel1#2 <- kMemoPageRequest 8035", "channel1#2 -> kMemoPage 8036" }));
+    EXPECT_TRUE(
+        InOrder(server.ReadTranscript(), { "channel1#2 <- kQuestLogRequest 8009", "channel1#2 -> kFriendList 8010",
+                                           "channel1#2 <- kMemoPageRequest 8035", "channel1#2 -> kMemoPage 8036",
+                                           "channel1#2 <- kMemoPageRequest 8035", "channel1#2 -> kMemoPage 8036" }));
 }
 
 TEST_F(DevServerEndToEnd, TheInventoryHoldsTheDefaultScriptsItemsAfterTheCharacterLogin)
@@ -286,7 +288,8 @@ TEST_F(DevServerEndToEnd, TheInventoryHoldsTheDefaultScriptsItemsAfterTheCharact
     CInventory* inventory = CInventory::GetInstance();
     // The list and the tool slots behind it may come inside the character login's own wait, or
     // just behind it.
-    const auto toolsSlotted = [] {
+    const auto toolsSlotted = []
+    {
         const CCharInfo* character = g_userInfo.GetCurrentChar();
         return character != nullptr && character->m_toolSlots[1] != 0;
     };
@@ -332,7 +335,7 @@ TEST_F(DevServerEndToEnd, TheInventoryHoldsTheDefaultScriptsItemsAfterTheCharact
 
 TEST_F(DevServerEndToEnd, TheDefaultScriptOpensADungeonGateWithItsSeedEchoingTheRequestAndClosesIt)
 {
-    ScopedReset gate{[] { DungeonGateMgr::GetInstance()->ResetForTests(); }};
+    ScopedReset gate{ [] { DungeonGateMgr::GetInstance()->ResetForTests(); } };
     ASSERT_NO_FATAL_FAILURE(StartDefaultServerAndLogIn());
     ASSERT_TRUE(main()->RequestChannelList(true));
     const CChannelInfo* channel = main()->FindBestChannel(1);
@@ -357,7 +360,8 @@ TEST_F(DevServerEndToEnd, TheDefaultScriptOpensADungeonGateWithItsSeedEchoingThe
     EXPECT_TRUE(boxes.Boxes().empty()) << "no error";
     // Behind the gate, two monsters on the first floor, each followed by its step east.
     using Sent = std::pair<int, std::vector<uint8_t>>;
-    const auto monsterPackets = [this] {
+    const auto monsterPackets = [this]
+    {
         std::vector<Sent> sent;
         for (const CReceivePacket& packet : sessions.StagePackets())
         {
@@ -376,8 +380,10 @@ TEST_F(DevServerEndToEnd, TheDefaultScriptOpensADungeonGateWithItsSeedEchoingThe
     }
     // Spawns: id, map, column, row, kind; steps: id, map, column, row, direction (east), motion.
     const std::vector<Sent> expected = {
-        {kMonsterSpawn, {1, 0, 3, 5, 0, 9, 0, 1, 0}},  {kMapMonsterStep, {1, 0, 3, 6, 0, 9, 0, 3, 1}},
-        {kMonsterSpawn, {2, 0, 3, 6, 0, 7, 0, 1, 0}},  {kMapMonsterStep, {2, 0, 3, 7, 0, 7, 0, 3, 1}},
+        { kMonsterSpawn, { 1, 0, 3, 5, 0, 9, 0, 1, 0 } },
+        { kMapMonsterStep, { 1, 0, 3, 6, 0, 9, 0, 3, 1 } },
+        { kMonsterSpawn, { 2, 0, 3, 6, 0, 7, 0, 1, 0 } },
+        { kMapMonsterStep, { 2, 0, 3, 7, 0, 7, 0, 3, 1 } },
     };
     EXPECT_EQ(expected, monsterPackets());
 
@@ -404,7 +410,8 @@ TEST_F(DevServerEndToEnd, TheDefaultScriptAnswersTheHouseYardsWayOutFishingAndFr
     ASSERT_TRUE(main()->ConnectGameServer(channel->m_host, uint16_t(channel->m_port), false));
 
     using Bytes = std::vector<uint8_t>;
-    const auto floats = [](std::initializer_list<float> values) {
+    const auto floats = [](std::initializer_list<float> values)
+    {
         Bytes bytes;
         for (float value : values)
         {
@@ -414,33 +421,34 @@ TEST_F(DevServerEndToEnd, TheDefaultScriptAnswersTheHouseYardsWayOutFishingAndFr
         }
         return bytes;
     };
-    const auto join = [](std::initializer_list<Bytes> parts) {
+    const auto join = [](std::initializer_list<Bytes> parts)
+    {
         Bytes bytes;
         for (const Bytes& part : parts)
             bytes.insert(bytes.end(), part.begin(), part.end());
         return bytes;
     };
     const std::pair<int16_t, Bytes> requests[] = {
-        {kMapChangeRequest, {1, 12, 0, 0, 0, 10, 0, 0, 0}},
-        {kMapChangeRequest, {3, 4, 0, 0, 0, 9, 0, 0, 0}},
-        {kStartFishing, {}},
-        {kCreateBait, floats({60.0f, -3.0f, -70.0f})},
-        {kReelIn, {}},
-        {kShakeTree, {14, 0, 10, 0}},
-        {kEndShake, {}},
-        {kTreeResult, {2, 100, 0}},
+        { kMapChangeRequest, { 1, 12, 0, 0, 0, 10, 0, 0, 0 } },
+        { kMapChangeRequest, { 3, 4, 0, 0, 0, 9, 0, 0, 0 } },
+        { kStartFishing, {} },
+        { kCreateBait, floats({ 60.0f, -3.0f, -70.0f }) },
+        { kReelIn, {} },
+        { kShakeTree, { 14, 0, 10, 0 } },
+        { kEndShake, {} },
+        { kTreeResult, { 2, 100, 0 } },
     };
     using Answer = std::pair<int, Bytes>;
     const std::vector<Answer> expected = {
-        {kHouseMapMove, {1, 0, 1, 12, 0, 0, 0, 10, 0, 0, 0}},
-        {kFishSpawn, join({{0, 0}, floats({56.0f, -2.0f, -67.0f, 0.6f}), {1}})},
-        {kFishSpawn, join({{1, 0}, floats({64.0f, -2.0f, -74.0f, 2.5f}), {1}})},
-        {kHouseMapMove, {1, 0, 3, 4, 0, 0, 0, 9, 0, 0, 0}},
-        {kStartFishingReply, {1, 0, 0}},
-        {kBaitRemoved, {1, 0}},
-        {kShakeTreeReply, {1, 0, 14, 0, 10, 0, 1}},
-        {kTreeShakeEnded, {1, 0, 14, 0, 10, 0, 1, 0}},
-        {kFruitDropped, {1, 0, 14, 0, 10, 0, 1, 0}},
+        { kHouseMapMove, { 1, 0, 1, 12, 0, 0, 0, 10, 0, 0, 0 } },
+        { kFishSpawn, join({ { 0, 0 }, floats({ 56.0f, -2.0f, -67.0f, 0.6f }), { 1 } }) },
+        { kFishSpawn, join({ { 1, 0 }, floats({ 64.0f, -2.0f, -74.0f, 2.5f }), { 1 } }) },
+        { kHouseMapMove, { 1, 0, 3, 4, 0, 0, 0, 9, 0, 0, 0 } },
+        { kStartFishingReply, { 1, 0, 0 } },
+        { kBaitRemoved, { 1, 0 } },
+        { kShakeTreeReply, { 1, 0, 14, 0, 10, 0, 1 } },
+        { kTreeShakeEnded, { 1, 0, 14, 0, 10, 0, 1, 0 } },
+        { kFruitDropped, { 1, 0, 14, 0, 10, 0, 1, 0 } },
     };
     for (const auto& request : requests)
     {
@@ -449,7 +457,8 @@ TEST_F(DevServerEndToEnd, TheDefaultScriptAnswersTheHouseYardsWayOutFishingAndFr
             packet.AddData(request.second.data(), int16_t(request.second.size()));
         ASSERT_TRUE(main()->SendTCP(&packet));
     }
-    const auto yardPackets = [this] {
+    const auto yardPackets = [this]
+    {
         std::vector<Answer> answers;
         for (const CReceivePacket& packet : sessions.StagePackets())
         {
@@ -512,18 +521,17 @@ TEST_F(DevServerEndToEnd, TwoRelaySessionsExchangeAWrappedPacketThroughTheRelayS
 
 TEST_F(DevServerEndToEnd, TheUdpTestEndsInAnAnsweredReport)
 {
-    ASSERT_TRUE(StartWithScriptFile("UdpTest.script"))
-        << server.GetOutput();
+    ASSERT_TRUE(StartWithScriptFile("UdpTest.script")) << server.GetOutput();
     ASSERT_TRUE(main()->Initialize(CClientNet::kModeBoth, true));
     ASSERT_TRUE(main()->TryToUDPConnect(0));
     ASSERT_TRUE(main()->ConnectServer(L"127.0.0.1", server.GetPort("game"), 15000, false));
     ASSERT_TRUE(main()->WaitForPacket(kUdpTestResult, 10000));
     EXPECT_EQ(0, main()->GetUdpTestCountdown());
     EXPECT_EQ(0, server.WaitForExit(kExitWait)) << server.GetOutput();
-    EXPECT_TRUE(InOrder(server.ReadTranscript(),
-                        { "game#1 -> kUdpTestStart 5904", "udptest <- kUdpTestProbe 5903",
-                          "game#1 -> kUdpTestResult 5906", "game#1 <- kUdpTestReport 5905, 1 bytes: 03",
-                          "game#1 closed by the script", "ended: done" }));
+    EXPECT_TRUE(
+        InOrder(server.ReadTranscript(),
+                { "game#1 -> kUdpTestStart 5904", "udptest <- kUdpTestProbe 5903", "game#1 -> kUdpTestResult 5906",
+                  "game#1 <- kUdpTestReport 5905, 1 bytes: 03", "game#1 closed by the script", "ended: done" }));
 }
 
 TEST_F(DevServerEndToEnd, RefusesABadScriptAtStartWithItsLine)

@@ -1,16 +1,16 @@
+#include "tools/devserver/DevServer.h"
 #include "client/data/CGuildData.h"
 #include "client/data/CRoomInfo.h"
-#include "client/popups/guild/CGuildPackets.h"
-#include "client/stages/rooms/RoomPackets.h"
+#include "client/net/GameProtocol.h"
 #include "client/net/packets/CPacketBuffer.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
-#include "tools/devserver/DevServer.h"
+#include "client/popups/guild/CGuildPackets.h"
+#include "client/stages/rooms/RoomPackets.h"
+#include "tests/support/files/TempDirectory.h"
 #include "tests/support/net/DevServerProcess.h"
 #include "tests/support/net/RawDevClient.h"
-#include "client/net/GameProtocol.h"
 #include "tests/support/net/ScriptedServer.h"
-#include "tests/support/files/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,8 @@ bool StartServer(DevServer* server, const std::string& text)
 TEST(DevServer, BindsEveryServerToTheLoopbackOnly)
 {
     DevServer server;
-    ASSERT_TRUE(StartServer(&server, "server login a free\nserver game b free\nserver relay c free\nserver udp d free\n"));
+    ASSERT_TRUE(
+        StartServer(&server, "server login a free\nserver game b free\nserver relay c free\nserver udp d free\n"));
     const std::vector<sockaddr_in> addresses = server.GetBoundAddresses();
     ASSERT_EQ(4u, addresses.size());
     for (const sockaddr_in& address : addresses)
@@ -154,12 +155,67 @@ TEST(DevServer, WritesEveryFieldKindLittleEndian)
     EXPECT_EQ(kLoginReply, packets[1].GetCommand());
     const uint16_t port = server.GetPort("a");
     const std::vector<uint8_t> expected = {
-        0xFF, 0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFD, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x80,
-        8, 7, 6, 5, 4, 3, 2, 1,
-        'H', 0, 0xE9, 0, 0, 0, 'o', 'k', 0,
-        0x78, 0x56, 0x34, 0x12, 0xBC, 0x9A, 0xF0, 0xDE, 1, 2, 3, 4, 5, 6, 7, 8,
-        0x0A, 0x0B, uint8_t(port & 0xFF), uint8_t(port >> 8),
-        2, 0, 1, 0, 0, 2, 'x', 0, 0, 0,
+        0xFF,
+        0xFF,
+        0xFE,
+        0xFF,
+        0xFF,
+        0xFF,
+        0xFD,
+        0xFF,
+        0xFF,
+        0xFF,
+        0x00,
+        0x00,
+        0x00,
+        0x80,
+        8,
+        7,
+        6,
+        5,
+        4,
+        3,
+        2,
+        1,
+        'H',
+        0,
+        0xE9,
+        0,
+        0,
+        0,
+        'o',
+        'k',
+        0,
+        0x78,
+        0x56,
+        0x34,
+        0x12,
+        0xBC,
+        0x9A,
+        0xF0,
+        0xDE,
+        1,
+        2,
+        3,
+        4,
+        5,
+        6,
+        7,
+        8,
+        0x0A,
+        0x0B,
+        uint8_t(port & 0xFF),
+        uint8_t(port >> 8),
+        2,
+        0,
+        1,
+        0,
+        0,
+        2,
+        'x',
+        0,
+        0,
+        0,
     };
     EXPECT_EQ(expected, Body(packets[1]));
 }
@@ -208,8 +264,9 @@ TEST(DevServer, EchoesBytesOfTheRequestAndSendsNothingForATooShortOne)
 TEST(DevServer, AnswersOnlyTheRequestsWhoseBodyStartsAsItsHandlerSays)
 {
     DevServer server;
-    ASSERT_TRUE(StartServer(&server, "server game a free\n"
-                                     "on a kGuildMembersRequest body 00000000\n  send kGuildMembers\n    i16 0\n  end\nend\n"));
+    ASSERT_TRUE(StartServer(&server,
+                            "server game a free\n"
+                            "on a kGuildMembersRequest body 00000000\n  send kGuildMembers\n    i16 0\n  end\nend\n"));
     RawClient client;
     ASSERT_TRUE(client.Connect(server.GetPort("a")));
     ASSERT_EQ(1u, client.Read(&server, 1).size());
@@ -241,11 +298,12 @@ TEST(DevServer, AnswersOnlyTheRequestsWhoseBodyStartsAsItsHandlerSays)
 TEST(DevServer, AnswersARequestWithTheFirstHandlerWhoseFieldMatchesElseTheFallback)
 {
     DevServer server;
-    ASSERT_TRUE(StartServer(&server, "server game a free\n"
-                                     "on a kEnterRoom when i16 0 3\n  send kEnterRoomResult\n    i16 3\n  end\nend\n"
-                                     "on a kEnterRoom when i16 0 3\n  send kEnterRoomResult\n    i16 30\n  end\nend\n"
-                                     "on a kEnterRoom when text 2 \"Ann\"\n  send kEnterRoomResult\n    i16 7\n  end\nend\n"
-                                     "on a kEnterRoom\n  send kEnterRoomResult\n    i16 -1\n  end\nend\n"));
+    ASSERT_TRUE(StartServer(&server,
+                            "server game a free\n"
+                            "on a kEnterRoom when i16 0 3\n  send kEnterRoomResult\n    i16 3\n  end\nend\n"
+                            "on a kEnterRoom when i16 0 3\n  send kEnterRoomResult\n    i16 30\n  end\nend\n"
+                            "on a kEnterRoom when text 2 \"Ann\"\n  send kEnterRoomResult\n    i16 7\n  end\nend\n"
+                            "on a kEnterRoom\n  send kEnterRoomResult\n    i16 -1\n  end\nend\n"));
     RawClient client;
     ASSERT_TRUE(client.Connect(server.GetPort("a")));
     ASSERT_EQ(1u, client.Read(&server, 1).size());
@@ -487,11 +545,14 @@ TEST(DevServer, TheDefaultScriptAnswersTheGuildWindowsRequestsWithRecordsItsRead
     const std::vector<uint8_t> fromStart = { 0, 0, 0, 0 };
     const Case cases[] = {
         { kGuildOwnRequest, {}, kGuildOwn, [&](CReceivePacket* packet) { return guild->ReadOwnGuild(packet); } },
-        { kGuildListRequest, fromStart, kGuildList, [&](CReceivePacket* packet) { return guild->ReadGuildList(packet); } },
-        { kGuildMembersRequest, fromStart, kGuildMembers, [&](CReceivePacket* packet) { return guild->ReadMembers(packet); } },
+        { kGuildListRequest, fromStart, kGuildList,
+          [&](CReceivePacket* packet) { return guild->ReadGuildList(packet); } },
+        { kGuildMembersRequest, fromStart, kGuildMembers,
+          [&](CReceivePacket* packet) { return guild->ReadMembers(packet); } },
         { kGuildApplicantsRequest, fromStart, kGuildApplicants,
           [&](CReceivePacket* packet) { return guild->ReadApplicants(packet); } },
-        { kGuildGoldLogRequest, fromStart, kGuildGoldLog, [&](CReceivePacket* packet) { return guild->ReadGoldLog(packet); } },
+        { kGuildGoldLogRequest, fromStart, kGuildGoldLog,
+          [&](CReceivePacket* packet) { return guild->ReadGoldLog(packet); } },
     };
     for (const Case& c : cases)
     {

@@ -19,8 +19,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 namespace
@@ -54,10 +54,10 @@ enum class Place
 enum class Trigger
 {
     Cue,
-    Login,       // the id and password typed and Enter: 4001
-    Connect,     // btConnect of the character selection: 4201 to the channel's server
-    Purchase,    // the shop's checkout: 7015
-    Transmute,   // the recipe of the pocket's third recipe tab mixed: 9150 once the item cube has opened
+    Login,     // the id and password typed and Enter: 4001
+    Connect,   // btConnect of the character selection: 4201 to the channel's server
+    Purchase,  // the shop's checkout: 7015
+    Transmute, // the recipe of the pocket's third recipe tab mixed: 9150 once the item cube has opened
 };
 
 struct LossCase
@@ -103,8 +103,8 @@ const LossCase kCases[] = {
       true, 0, 30000, false, kBuying },
     { "shop, the game server is silent on the purchase", Place::Shop, Trigger::Purchase, "silence game kBuyProducts",
       kNoResponse, false, 9, 60000, true, kBuying },
-    { "pocket, the game server closes on a transmutation", Place::Pocket, Trigger::Transmute,
-      "close game kTransmute", kLost, true, 0, 30000, false },
+    { "pocket, the game server closes on a transmutation", Place::Pocket, Trigger::Transmute, "close game kTransmute",
+      kLost, true, 0, 30000, false },
     { "pocket, the game server is silent on a transmutation", Place::Pocket, Trigger::Transmute,
       "silence game kTransmute", kNoResponse, false, 12, 60000, false },
 };
@@ -188,8 +188,8 @@ public:
             if (script.empty())
                 return testing::AssertionFailure() << "the default script with the recipe's materials was not made";
         }
-        bool reached = m_road.Prepare(m_folder.Path(), script, true) && m_road.StartClient() &&
-                       m_road.ReachLogin(60000);
+        bool reached =
+            m_road.Prepare(m_folder.Path(), script, true) && m_road.StartClient() && m_road.ReachLogin(60000);
         if (reached && m_case.place != Place::Login)
             reached = m_road.LogIn("player", "password");
         if (reached && m_case.place >= Place::MainMenu)
@@ -241,8 +241,7 @@ public:
             break;
         case Trigger::Connect:
             // Made again should the click be missed; the client blocks while it waits.
-            for (int attempt = 0; attempt < 5 && !m_road.Server().WaitForTranscript("<- kCharacterLogin", 0);
-                 ++attempt)
+            for (int attempt = 0; attempt < 5 && !m_road.Server().WaitForTranscript("<- kCharacterLogin", 0); ++attempt)
             {
                 m_road.ClickConnect();
                 m_road.Server().WaitForTranscript("<- kCharacterLogin", 5000);
@@ -259,7 +258,8 @@ public:
         }
         if (!m_road.Server().WaitForTranscript(" by a fault ", 60000))
             return testing::AssertionFailure() << "the fault did not set off:\n"
-                                               << m_road.Server().ReadTranscript() << "\nclient:\n" << Trace();
+                                               << m_road.Server().ReadTranscript() << "\nclient:\n"
+                                               << Trace();
         // The times are the loss's: from here.
         m_start = GetTickCount();
         return testing::AssertionSuccess();
@@ -334,8 +334,8 @@ TEST_P(ServerLossFaults, ShowsOneBoxAndQuitsOrStaysAsTheSessionSays)
     std::string outcome;
     if (c.quits)
     {
-        const bool ended = road.WaitUntil([&] { return road.Client().HasExited(); }, 30000) ||
-                           road.Client().HasExited();
+        const bool ended =
+            road.WaitUntil([&] { return road.Client().HasExited(); }, 30000) || road.Client().HasExited();
         EXPECT_TRUE(ended) << "the client did not end after OK\n" << run.Trace();
         const DWORD code = road.Client().Close(10000);
         EXPECT_EQ(0u, code) << run.Trace();
@@ -356,10 +356,9 @@ TEST_P(ServerLossFaults, ShowsOneBoxAndQuitsOrStaysAsTheSessionSays)
     EXPECT_EQ(std::string::npos, trace.find("[message box]", run.From())) << trace;
     if (HasFailure())
         std::printf("development server:\n%s\nclient:\n%s\n", road.Server().ReadTranscript().c_str(), trace.c_str());
-    std::printf("| %s | box \"%s\" after %.1f s, %u refused; OK: %s | \"%s\", OK: %s | %.1f s |\n", c.name,
-                box.c_str(), boxSeconds, unsigned(CountFrom(trace, run.From(), "message box refused")),
-                outcome.c_str(), c.box, c.quits ? "quit" : ("stay on stage " + std::to_string(c.stage)).c_str(),
-                run.Seconds());
+    std::printf("| %s | box \"%s\" after %.1f s, %u refused; OK: %s | \"%s\", OK: %s | %.1f s |\n", c.name, box.c_str(),
+                boxSeconds, unsigned(CountFrom(trace, run.From(), "message box refused")), outcome.c_str(), c.box,
+                c.quits ? "quit" : ("stay on stage " + std::to_string(c.stage)).c_str(), run.Seconds());
     std::fflush(stdout);
 }
 

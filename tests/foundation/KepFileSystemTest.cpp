@@ -1,7 +1,7 @@
-#include "engine/foundation/KepCrc32.h"
 #include "engine/foundation/KepFileSystem.h"
-#include "engine/foundation/streams/KepMemStream.h"
+#include "engine/foundation/KepCrc32.h"
 #include "engine/foundation/KepStringPool.h"
+#include "engine/foundation/streams/KepMemStream.h"
 #include "tests/support/files/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +46,9 @@ TEST_F(KepFileSystemTest, ListsFilesRecursivelyWithPooledNamesAndSizes)
     std::map<std::string, unsigned> found;
     for (int i = 0; i < files.GetCount(); ++i)
         found[std::string(files[i].directory) + "|" + files[i].name] = files[i].size;
-    const std::map<std::string, unsigned> expected = {{"Res|A.txt", 3}, {"Res/Sub|B.bin", 5}, {"Res/Sub/Deeper|C", 0}};
+    const std::map<std::string, unsigned> expected = { { "Res|A.txt", 3 },
+                                                       { "Res/Sub|B.bin", 5 },
+                                                       { "Res/Sub/Deeper|C", 0 } };
     EXPECT_EQ(expected, found);
     for (int i = 0; i < files.GetCount(); ++i)
     {
@@ -86,10 +88,10 @@ TEST_F(KepFileSystemTest, JoinAndSplitPaths)
         const char* name;
     };
     const Case cases[] = {
-        {"Res/Script/ETC/X.set", "Res/Script/ETC", "X.set"},
-        {"Res\\Script\\X.set", "Res\\Script", "X.set"},
-        {"Res\\Mixed/X.set", "Res\\Mixed", "X.set"},
-        {"Bare.res", nullptr, "Bare.res"},
+        { "Res/Script/ETC/X.set", "Res/Script/ETC", "X.set" },
+        { "Res\\Script\\X.set", "Res\\Script", "X.set" },
+        { "Res\\Mixed/X.set", "Res\\Mixed", "X.set" },
+        { "Bare.res", nullptr, "Bare.res" },
     };
     for (const Case& c : cases)
     {

@@ -11,10 +11,10 @@ namespace
 {
 
 const char* const kInterfaces[] = {
-    "IKepBuffer", "IKepCollide", "IKepCustomMesh", "IKepEffParticleObj", "IKepEffTrailObj",
-    "IKepEffect", "IKepEngine", "IKepFont", "IKepIniParser", "IKepMesh",
-    "IKepNavigationMesh", "IKepNavigator", "IKepObject", "IKepOctree", "IKepParticleMgr",
-    "IKepRender", "IKepStream", "IKepTextTable", "IKepTextureHandle", "IKepXmlParser",
+    "IKepBuffer",         "IKepCollide",   "IKepCustomMesh", "IKepEffParticleObj", "IKepEffTrailObj",
+    "IKepEffect",         "IKepEngine",    "IKepFont",       "IKepIniParser",      "IKepMesh",
+    "IKepNavigationMesh", "IKepNavigator", "IKepObject",     "IKepOctree",         "IKepParticleMgr",
+    "IKepRender",         "IKepStream",    "IKepTextTable",  "IKepTextureHandle",  "IKepXmlParser",
 };
 
 // The exported names of an interface's constructors, copy constructor, destructors, assignment
@@ -23,9 +23,9 @@ std::vector<std::string> SpecialMembers(const std::string& interfaceName)
 {
     const std::string name = std::to_string(interfaceName.size()) + interfaceName;
     return {
-        "_ZN" + name + "C1Ev", "_ZN" + name + "C2Ev", "_ZN" + name + "C1ERKS_", "_ZN" + name + "C2ERKS_",
-        "_ZN" + name + "D0Ev", "_ZN" + name + "D1Ev", "_ZN" + name + "D2Ev", "_ZN" + name + "aSERKS_",
-        "_ZTV" + name,
+        "_ZN" + name + "C1Ev",    "_ZN" + name + "C2Ev",    "_ZN" + name + "C1ERKS_",
+        "_ZN" + name + "C2ERKS_", "_ZN" + name + "D0Ev",    "_ZN" + name + "D1Ev",
+        "_ZN" + name + "D2Ev",    "_ZN" + name + "aSERKS_", "_ZTV" + name,
     };
 }
 

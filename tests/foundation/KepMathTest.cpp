@@ -58,13 +58,13 @@ TEST(MathExports, RayTriangleHitsEdgesAndVerticesButNothingBehindOrParallel)
     };
     const Case cases[] = {
         { { 0.25f, 0.25f, -2 }, down, true, 2, 0.25f, 0.25f },
-        { { 0, 0, -1 }, down, true, 1, 0, 0 },               // a vertex
-        { { 0.5f, 0.5f, -1 }, down, true, 1, 0.5f, 0.5f },   // the long edge, u + v = 1
-        { { 0.25f, 0.25f, 2 }, { 0, 0, -2 }, true, 1, 0.25f, 0.25f },  // from the other side, unnormalised
+        { { 0, 0, -1 }, down, true, 1, 0, 0 },                        // a vertex
+        { { 0.5f, 0.5f, -1 }, down, true, 1, 0.5f, 0.5f },            // the long edge, u + v = 1
+        { { 0.25f, 0.25f, 2 }, { 0, 0, -2 }, true, 1, 0.25f, 0.25f }, // from the other side, unnormalised
         { { 0.6f, 0.6f, -1 }, down, false, 0, 0, 0 },
-        { { 0.25f, 0.25f, 3 }, down, false, 0, 0, 0 },       // the triangle lies behind the origin
-        { { 0.25f, 0.25f, -1 }, { 1, 0, 0 }, false, 0, 0, 0 },  // parallel
-        { { 0.25f, 0.25f, -1 }, { 0, 0, 0.00009f }, false, 0, 0, 0 },  // det below the limit
+        { { 0.25f, 0.25f, 3 }, down, false, 0, 0, 0 },                // the triangle lies behind the origin
+        { { 0.25f, 0.25f, -1 }, { 1, 0, 0 }, false, 0, 0, 0 },        // parallel
+        { { 0.25f, 0.25f, -1 }, { 0, 0, 0.00009f }, false, 0, 0, 0 }, // det below the limit
     };
     for (const Case& test : cases)
     {
@@ -96,15 +96,14 @@ TEST(MathExports, PointInTriangleIsThePrismOverIt)
         bool inside;
     };
     const Case cases[] = {
-        { { 0.5f, 0, 0.5f }, true },
-        { { 0.5f, 9, 0.5f }, true },   // above the plane
-        { { 1, 0, 0 }, true },         // on an edge
-        { { 2, 0, 0 }, true },         // a vertex
-        { { 1.5f, 0, 1.5f }, false },
-        { { -0.1f, 0, 0.5f }, false },
+        { { 0.5f, 0, 0.5f }, true },  { { 0.5f, 9, 0.5f }, true }, // above the plane
+        { { 1, 0, 0 }, true },                                     // on an edge
+        { { 2, 0, 0 }, true },                                     // a vertex
+        { { 1.5f, 0, 1.5f }, false }, { { -0.1f, 0, 0.5f }, false },
     };
     for (const Case& test : cases)
-        EXPECT_EQ(test.inside, KepIsContainTri(triangle, test.point)) << test.point.x << "," << test.point.y << "," << test.point.z;
+        EXPECT_EQ(test.inside, KepIsContainTri(triangle, test.point))
+            << test.point.x << "," << test.point.y << "," << test.point.z;
 }
 
 TEST(MathExports, RaySphereFromOutsideInsideAndBehind)
@@ -115,13 +114,13 @@ TEST(MathExports, RaySphereFromOutsideInsideAndBehind)
         D3DXVECTOR3 origin;
         D3DXVECTOR3 direction;
         bool hit;
-        float distance;  // of the seven-argument test
+        float distance; // of the seven-argument test
     };
     const Case cases[] = {
-        { { 0, 0, 0 }, { 0, 0, 1 }, true, 8 },     // from outside, in front
-        { { 0, 0, 9 }, { 0, 1, 0 }, true, std::sqrt(3.0f) },   // from inside: the exit point
-        { { 0, 0, 20 }, { 0, 0, 1 }, false, 0 },   // the sphere is behind
-        { { 0, 3, 0 }, { 0, 0, 1 }, false, 0 },    // passes beside it
+        { { 0, 0, 0 }, { 0, 0, 1 }, true, 8 },               // from outside, in front
+        { { 0, 0, 9 }, { 0, 1, 0 }, true, std::sqrt(3.0f) }, // from inside: the exit point
+        { { 0, 0, 20 }, { 0, 0, 1 }, false, 0 },             // the sphere is behind
+        { { 0, 3, 0 }, { 0, 0, 1 }, false, 0 },              // passes beside it
     };
     for (const Case& test : cases)
     {

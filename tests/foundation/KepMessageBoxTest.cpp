@@ -39,16 +39,16 @@ TEST(KepMessageBox, DefaultAnswerFollowsTheDefaultButton)
         int answer;
     };
     const Case cases[] = {
-        {MB_OK, IDOK},
-        {MB_OKCANCEL, IDOK},
-        {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
-        {MB_YESNO, IDYES},
-        {MB_YESNO | MB_DEFBUTTON2, IDNO},
-        {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
-        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDRETRY},
-        {MB_RETRYCANCEL, IDRETRY},
-        {MB_CANCELTRYCONTINUE | MB_DEFBUTTON3, IDCONTINUE},
-        {MB_YESNO | MB_ICONERROR, IDYES},
+        { MB_OK, IDOK },
+        { MB_OKCANCEL, IDOK },
+        { MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL },
+        { MB_YESNO, IDYES },
+        { MB_YESNO | MB_DEFBUTTON2, IDNO },
+        { MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL },
+        { MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDRETRY },
+        { MB_RETRYCANCEL, IDRETRY },
+        { MB_CANCELTRYCONTINUE | MB_DEFBUTTON3, IDCONTINUE },
+        { MB_YESNO | MB_ICONERROR, IDYES },
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.answer, KepMessageBoxDefaultAnswer(c.type)) << "type " << std::hex << c.type;

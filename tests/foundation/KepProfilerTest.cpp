@@ -24,7 +24,7 @@ public:
     float GetFrameTime() override { return frameTime; }
     int DrawTextA(float x, float y, D3DCOLOR, const char* text) override
     {
-        lines.push_back({x, y, text});
+        lines.push_back({ x, y, text });
         return 0;
     }
 };
@@ -33,7 +33,7 @@ class KepProfilerTest : public testing::Test
 {
 protected:
     ManualClock clock;
-    ScopedClock scoped{&clock};
+    ScopedClock scoped{ &clock };
     RecordingHost host;
     KepProfiler* profiler = KepProfiler::GetInstance();
 

@@ -1,10 +1,10 @@
-#include "engine/include/IKepStream.h"
-#include "engine/include/KepPlatform.h"
+#include "engine/foundation/KepResourceManager.h"
 #include "engine/foundation/KepFileSystem.h"
 #include "engine/foundation/KepResInstance.h"
 #include "engine/foundation/KepResourceEntry.h"
-#include "engine/foundation/KepResourceManager.h"
 #include "engine/foundation/KepStringPool.h"
+#include "engine/include/IKepStream.h"
+#include "engine/include/KepPlatform.h"
 #include "tests/support/files/TempDirectory.h"
 #include "tests/support/files/TestPaths.h"
 #include "tests/support/files/ZipWriter.h"
@@ -53,7 +53,7 @@ class KepResourceManagerTest : public testing::Test
 {
 protected:
     TempDirectory temp;
-    ScopedCurrentDirectory cwd{temp.Path()};
+    ScopedCurrentDirectory cwd{ temp.Path() };
     KepResourceManager* manager = nullptr;
 
     void SetUp() override
@@ -74,7 +74,7 @@ protected:
 
     bool Search(const char* name)
     {
-        const char* names[] = {name};
+        const char* names[] = { name };
         return manager->SetSearchPaths(names, 1);
     }
 
@@ -187,7 +187,7 @@ TEST_F(KepResourceManagerTest, DamagedEntriesFailToReadWithAnIoError)
     temp.WriteFile("Res.res", zip.Build());
     ASSERT_TRUE(Search("Res"));
 
-    for (const char* path : {"Res/WrongCrc.txt", "Res/WrongCrcDeflated.txt", "Res/Cut.txt"})
+    for (const char* path : { "Res/WrongCrc.txt", "Res/WrongCrcDeflated.txt", "Res/Cut.txt" })
     {
         std::unique_ptr<IKepStream> stream(manager->OpenFile(path));
         ASSERT_NE(nullptr, stream) << path;
@@ -335,7 +335,7 @@ TEST_F(KepResourceManagerTest, SearchPathsDropWhatIsNoLongerThere)
     manager->PurgeUnused();
     EXPECT_EQ(nullptr, manager->FindEntry("Res/Held.txt"));
 
-    const char* both[] = {"Res", "Other"};
+    const char* both[] = { "Res", "Other" };
     ASSERT_TRUE(manager->SetSearchPaths(both, 2));
     EXPECT_STREQ("Res;Other", manager->GetSearchPath());
     EXPECT_EQ("alpha", ReadAll("Res/A.txt"));
@@ -361,8 +361,8 @@ TEST_F(KepResourceManagerTest, PackOfACommonZipToolReadsByteIdentical)
     ASSERT_FALSE(pack.empty()) << "fixture missing";
     temp.WriteFile("CommonTool.res", pack);
     ASSERT_TRUE(Search("CommonTool"));
-    for (const char* name : {"Script/Lobby.xml", "Script/ETC/Big.txt", "Script/ETC/Noise.bin", "Mesh/Court.Dat",
-                             "Empty.txt", "Stored.txt"})
+    for (const char* name : { "Script/Lobby.xml", "Script/ETC/Big.txt", "Script/ETC/Noise.bin", "Mesh/Court.Dat",
+                              "Empty.txt", "Stored.txt" })
     {
         const std::string expected = TempDirectory::ReadFile(fixtures + "/CommonTool/" + name);
         EXPECT_EQ(expected, ReadAll(("CommonTool/" + std::string(name)).c_str())) << name;

@@ -1,6 +1,6 @@
+#include "engine/foundation/KepTrace.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepText.h"
-#include "engine/foundation/KepTrace.h"
 #include "tests/support/handdown/MessageBoxRecorder.h"
 
 #include <gtest/gtest.h>
@@ -52,14 +52,16 @@ TEST(KepTrace, FormatTempKeepsOneTextUntilTheNextCallAndCutsIt)
 TEST(KepTrace, EachThreadReadsBackItsOwnTrace)
 {
     std::atomic<bool> mixed(false);
-    std::thread other([&mixed] {
-        for (int round = 0; round < 2000; ++round)
+    std::thread other(
+        [&mixed]
         {
-            KepTraceA("other %d\n", round);
-            if (std::string(KepGetTraceMsgA()) != "other " + std::to_string(round) + "\n")
-                mixed = true;
-        }
-    });
+            for (int round = 0; round < 2000; ++round)
+            {
+                KepTraceA("other %d\n", round);
+                if (std::string(KepGetTraceMsgA()) != "other " + std::to_string(round) + "\n")
+                    mixed = true;
+            }
+        });
     for (int round = 0; round < 2000; ++round)
     {
         KepTraceA("main %d\n", round);

@@ -70,7 +70,7 @@ TEST(KepWholeFile, ReplacesTheFileWholeOrLeavesTheOldOneAndNoTemporaryFile)
         const char* oldFile;      // null: none
         const char* leftoverTemp; // null: none; else a killed save's temporary file
         std::vector<std::string> pieces;
-        int failAfter;            // -1: never
+        int failAfter; // -1: never
         bool saved;
         const char* expected;
     };
@@ -82,7 +82,12 @@ TEST(KepWholeFile, ReplacesTheFileWholeOrLeavesTheOldOneAndNoTemporaryFile)
         { "stops before the first byte", "old whole", nullptr, { "new" }, 0, false, "old whole" },
         { "stops after the last piece", "old whole", nullptr, { "all", " of it" }, 2, false, "old whole" },
         { "stops with no old file", nullptr, nullptr, { "new" }, 1, false, kMissing },
-        { "a killed save's leftover is overwritten", "old", "cut by a kill, longer than the new", { "new" }, -1, true,
+        { "a killed save's leftover is overwritten",
+          "old",
+          "cut by a kill, longer than the new",
+          { "new" },
+          -1,
+          true,
           "new" },
         { "a killed save's leftover goes with a failed save", "old", "cut", { "new" }, 1, false, "old" },
     };

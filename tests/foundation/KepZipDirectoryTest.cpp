@@ -1,6 +1,6 @@
-#include "engine/foundation/streams/KepMemStream.h"
-#include "engine/foundation/KepStringPool.h"
 #include "engine/foundation/KepZipDirectory.h"
+#include "engine/foundation/KepStringPool.h"
+#include "engine/foundation/streams/KepMemStream.h"
 #include "tests/support/files/TempDirectory.h"
 #include "tests/support/files/TestPaths.h"
 #include "tests/support/files/ZipWriter.h"
@@ -27,7 +27,7 @@ protected:
         ScopedCurrentDirectory cwd(temp.Path());
         KepZipDirectory directory;
         if (!directory.Open("Data/Ui.res"))
-            return {"refused"};
+            return { "refused" };
         std::set<std::string> paths;
         for (int i = 0; i < directory.GetEntryCount(); ++i)
         {
@@ -54,7 +54,7 @@ TEST_F(KepZipDirectoryTest, EntriesBecomePathsBelowThePacksName)
     zip.AddStored("Root.txt", "");
     zip.AddFolder("Menu/");
     zip.AddFolder("Empty\\");
-    const std::set<std::string> expected = {"Data/Ui/Menu|Top.xml", "Data/Ui/Menu/Sub|Deep.txt", "Data/Ui|Root.txt"};
+    const std::set<std::string> expected = { "Data/Ui/Menu|Top.xml", "Data/Ui/Menu/Sub|Deep.txt", "Data/Ui|Root.txt" };
     EXPECT_EQ(expected, Register(zip.Build()));
 }
 
@@ -68,16 +68,16 @@ TEST_F(KepZipDirectoryTest, UnusableEntriesAreLeftOutAndTheRestKept)
         unsigned short flags;
     };
     const Case cases[] = {
-        {"unsupported method", "Method12.bin", 12, 0},
-        {"encrypted", "Secret.bin", 0, 1},
-        {"name too long", std::string(214, 'n'), 0, 0},
-        {"parent folder", "../Escape.txt", 0, 0},
-        {"parent folder inside", "Menu/../../Escape.txt", 0, 0},
-        {"absolute", "/etc/passwd", 0, 0},
-        {"absolute backslash", "\\Windows\\win.ini", 0, 0},
-        {"drive", "C:/boot.ini", 0, 0},
-        {"stream name", "File.txt:hidden", 0, 0},
-        {"name with a zero byte", std::string("Zero\0.txt", 9), 0, 0},
+        { "unsupported method", "Method12.bin", 12, 0 },
+        { "encrypted", "Secret.bin", 0, 1 },
+        { "name too long", std::string(214, 'n'), 0, 0 },
+        { "parent folder", "../Escape.txt", 0, 0 },
+        { "parent folder inside", "Menu/../../Escape.txt", 0, 0 },
+        { "absolute", "/etc/passwd", 0, 0 },
+        { "absolute backslash", "\\Windows\\win.ini", 0, 0 },
+        { "drive", "C:/boot.ini", 0, 0 },
+        { "stream name", "File.txt:hidden", 0, 0 },
+        { "name with a zero byte", std::string("Zero\0.txt", 9), 0, 0 },
     };
     for (const Case& c : cases)
     {
@@ -89,7 +89,7 @@ TEST_F(KepZipDirectoryTest, UnusableEntriesAreLeftOutAndTheRestKept)
         entry.method = c.method;
         entry.flags = c.flags;
         zip.Add(entry);
-        EXPECT_EQ(std::set<std::string>{"Data/Ui|Kept.txt"}, Register(zip.Build())) << c.why;
+        EXPECT_EQ(std::set<std::string>{ "Data/Ui|Kept.txt" }, Register(zip.Build())) << c.why;
     }
     ZipWriter longest;
     longest.AddStored(std::string(213, 'n'), "x");
@@ -114,39 +114,40 @@ TEST_F(KepZipDirectoryTest, DamagedDirectoriesRefuseThePack)
     std::vector<Case> cases;
     ZipWriter commented = zip;
     commented.SetComment("made by hand");
-    cases.push_back({"archive comment", commented.Build()});
-    cases.push_back({"too short", good.substr(0, 21)});
-    cases.push_back({"cut in the directory", good.substr(0, end - 10) + good.substr(end)});
+    cases.push_back({ "archive comment", commented.Build() });
+    cases.push_back({ "too short", good.substr(0, 21) });
+    cases.push_back({ "cut in the directory", good.substr(0, end - 10) + good.substr(end) });
     std::string archive = good;
     archive[end + 10] = 3;
     archive[end + 8] = 3;
-    cases.push_back({"more entries than the directory holds", archive});
+    cases.push_back({ "more entries than the directory holds", archive });
     archive = good;
     Poke32(&archive, end + 16, 0x7FFFFFF0);
-    cases.push_back({"directory offset outside the file", archive});
+    cases.push_back({ "directory offset outside the file", archive });
     archive = good;
     Poke32(&archive, end + 12, 0xFFFFFFF0);
-    cases.push_back({"directory size outside the file", archive});
+    cases.push_back({ "directory size outside the file", archive });
     archive = good;
     archive[end + 4] = 1;
-    cases.push_back({"spans disks", archive});
+    cases.push_back({ "spans disks", archive });
     archive = good;
-    unsigned directoryOffset = static_cast<unsigned char>(good[end + 16]) | static_cast<unsigned char>(good[end + 17]) << 8;
+    unsigned directoryOffset = static_cast<unsigned char>(good[end + 16]) | static_cast<unsigned char>(good[end + 17])
+                                                                                << 8;
     Poke32(&archive, directoryOffset + 42, 0x10000000);
-    cases.push_back({"local header outside the file", archive});
+    cases.push_back({ "local header outside the file", archive });
     archive = good;
     Poke32(&archive, directoryOffset + 20, 0x10000000);
-    cases.push_back({"compressed size outside the file", archive});
+    cases.push_back({ "compressed size outside the file", archive });
     archive = good;
     archive[directoryOffset + 30] = static_cast<char>(0xF0);
     archive[directoryOffset + 31] = 0x7F;
-    cases.push_back({"extra field past the directory", archive});
+    cases.push_back({ "extra field past the directory", archive });
     archive = good;
     archive[directoryOffset] = 'X';
-    cases.push_back({"bad header signature", archive});
+    cases.push_back({ "bad header signature", archive });
 
     for (const Case& c : cases)
-        EXPECT_EQ(std::set<std::string>{"refused"}, Register(c.archive)) << c.why;
+        EXPECT_EQ(std::set<std::string>{ "refused" }, Register(c.archive)) << c.why;
 }
 
 TEST_F(KepZipDirectoryTest, ReadsThePackOfACommonZipTool)

@@ -18,7 +18,7 @@ TEST(InputDevice, CreatesMouseAndKeyboardWithoutAGameController)
     EXPECT_EQ(nullptr, input.Joystick().m_device);
     for (int frame = 0; frame < 3; ++frame)
         EXPECT_TRUE(input.Update());
-    float axes[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float axes[4] = { 1.0f, 1.0f, 1.0f, 1.0f };
     input.GetJoystickAxes(0, axes);
     EXPECT_EQ(0.0f, axes[0]);
     EXPECT_EQ(0.0f, axes[1]);

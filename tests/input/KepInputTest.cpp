@@ -61,17 +61,16 @@ DIDEVICEOBJECTINSTANCEA ButtonObject(DWORD instance)
 class KepInputTest : public testing::Test
 {
 protected:
-    KepInputTest()
-        : controller(GUID{0x11111111, 0x2222, 0x3333, {4, 5, 6, 7, 8, 9, 10, 11}})
+    KepInputTest() : controller(GUID{ 0x11111111, 0x2222, 0x3333, { 4, 5, 6, 7, 8, 9, 10, 11 } })
     {
-        KepInputPlatform platform = {ScriptedDirectInput::Create, ScriptedDirectInput::Clock};
+        KepInputPlatform platform = { ScriptedDirectInput::Create, ScriptedDirectInput::Clock };
         input.SetPlatform(platform);
         ScriptedDirectInput::s_now = 100000;
     }
 
     void AttachController()
     {
-        controller.objects = {AxisObject(0), ButtonObject(0), AxisObject(1)};
+        controller.objects = { AxisObject(0), ButtonObject(0), AxisObject(1) };
         directInput.controllers.push_back(&controller);
     }
 
@@ -91,12 +90,12 @@ TEST_F(KepInputTest, KeyEdgesFollowTheFrames)
         bool released;
     };
     const Frame frames[] = {
-        {false, false, false, false}, {true, true, false, false}, {true, false, true, false},
-        {true, false, true, false},   {false, false, false, true}, {false, false, false, false},
-        {true, true, false, false},   {false, false, false, true},
+        { false, false, false, false }, { true, true, false, false },  { true, false, true, false },
+        { true, false, true, false },   { false, false, false, true }, { false, false, false, false },
+        { true, true, false, false },   { false, false, false, true },
     };
     for (const Frame& frame : frames)
-        directInput.keyboard.PushState(frame.down ? Keys({DIK_A}) : Keys({}));
+        directInput.keyboard.PushState(frame.down ? Keys({ DIK_A }) : Keys({}));
     input.Create(kWindow, 1024, 768, false, true, true);
 
     int index = 0;
@@ -115,7 +114,7 @@ TEST_F(KepInputTest, KeyEdgesFollowTheFrames)
 
 TEST_F(KepInputTest, KeyboardClearsOnlyWhileAnotherApplicationOwnsIt)
 {
-    directInput.keyboard.PushState(Keys({DIK_SPACE}));
+    directInput.keyboard.PushState(Keys({ DIK_SPACE }));
     input.Create(kWindow, 1024, 768, false, true, true);
     ASSERT_TRUE(input.Update());
     ASSERT_TRUE(input.IsKeyPressed(DIK_SPACE));
@@ -139,7 +138,9 @@ TEST_F(KepInputTest, MouseButtonsMoveThroughPressedHeldReleased)
     directInput.mouse.PushState(MouseState(0, 0, 0, false));
     input.Create(kWindow, 1024, 768, false, true, true);
 
-    const bool expected[4][3] = {{true, false, false}, {false, true, false}, {false, false, true}, {false, false, false}};
+    const bool expected[4][3] = {
+        { true, false, false }, { false, true, false }, { false, false, true }, { false, false, false }
+    };
     for (const auto& frame : expected)
     {
         ASSERT_TRUE(input.Update());
@@ -158,13 +159,13 @@ TEST_F(KepInputTest, SecondPressWithinTheDoubleClickTimeIsADoubleClick)
         DWORD gap;
         bool doubleClicked;
     };
-    const Case cases[] = {{doubleClickTime / 2, true}, {doubleClickTime, true}, {doubleClickTime + 1, false}};
+    const Case cases[] = { { doubleClickTime / 2, true }, { doubleClickTime, true }, { doubleClickTime + 1, false } };
     for (const Case& test : cases)
     {
         SCOPED_TRACE(test.gap);
         ScriptedDirectInput scripted;
         KepInput mouseInput;
-        mouseInput.SetPlatform(KepInputPlatform{ScriptedDirectInput::Create, ScriptedDirectInput::Clock});
+        mouseInput.SetPlatform(KepInputPlatform{ ScriptedDirectInput::Create, ScriptedDirectInput::Clock });
         scripted.mouse.PushState(MouseState(0, 0, 0, true));
         scripted.mouse.PushState(MouseState(0, 0, 0, false));
         scripted.mouse.PushState(MouseState(0, 0, 0, true));
@@ -265,9 +266,9 @@ TEST_F(KepInputTest, CooperativeLevelsFollowTheFlags)
         DWORD controllerLevel;
     };
     const Case cases[] = {
-        {false, true, DISCL_FOREGROUND | DISCL_NONEXCLUSIVE, DISCL_FOREGROUND | DISCL_NONEXCLUSIVE},
-        {true, true, DISCL_FOREGROUND | DISCL_EXCLUSIVE, DISCL_FOREGROUND | DISCL_EXCLUSIVE},
-        {true, false, DISCL_BACKGROUND | DISCL_NONEXCLUSIVE, DISCL_BACKGROUND | DISCL_EXCLUSIVE},
+        { false, true, DISCL_FOREGROUND | DISCL_NONEXCLUSIVE, DISCL_FOREGROUND | DISCL_NONEXCLUSIVE },
+        { true, true, DISCL_FOREGROUND | DISCL_EXCLUSIVE, DISCL_FOREGROUND | DISCL_EXCLUSIVE },
+        { true, false, DISCL_BACKGROUND | DISCL_NONEXCLUSIVE, DISCL_BACKGROUND | DISCL_EXCLUSIVE },
     };
     for (const Case& test : cases)
     {
@@ -287,12 +288,12 @@ TEST_F(KepInputTest, WithoutAControllerCreateFailsButMouseAndKeyboardWork)
     EXPECT_EQ(static_cast<DWORD>(DI8DEVCLASS_GAMECTRL), directInput.enumType);
     EXPECT_EQ(static_cast<DWORD>(DIEDFL_ATTACHEDONLY), directInput.enumFlags);
 
-    directInput.keyboard.PushState(Keys({DIK_Q}));
+    directInput.keyboard.PushState(Keys({ DIK_Q }));
     directInput.mouse.PushState(MouseState(0, 0, 0, false, true));
     EXPECT_TRUE(input.Update());
     EXPECT_TRUE(input.IsKeyPressed(DIK_Q));
     EXPECT_TRUE(input.IsMouseButtonPressed(1));
-    float axes[4] = {9.0f, 9.0f, 9.0f, 9.0f};
+    float axes[4] = { 9.0f, 9.0f, 9.0f, 9.0f };
     input.GetJoystickAxes(0, axes);
     for (float axis : axes)
         EXPECT_EQ(0.0f, axis);
@@ -317,8 +318,8 @@ TEST_F(KepInputTest, CreateStopsAtTheFirstDeviceThatFails)
 TEST_F(KepInputTest, ControllerAxesAndButtons)
 {
     AttachController();
-    controller.PushState(JoyState(500, -1000, {0}));
-    controller.PushState(JoyState(-250, 0, {0, 3}));
+    controller.PushState(JoyState(500, -1000, { 0 }));
+    controller.PushState(JoyState(-250, 0, { 0, 3 }));
     controller.PushState(JoyState(0, 0, {}));
     ASSERT_TRUE(input.Create(kWindow, 1024, 768, false, true, true));
 
@@ -354,7 +355,7 @@ TEST_F(KepInputTest, ControllerAxesAndButtons)
 TEST_F(KepInputTest, LostControllerIsReacquiredAFewTimesAFrameAtMost)
 {
     AttachController();
-    controller.PushState(JoyState(900, 0, {1}));
+    controller.PushState(JoyState(900, 0, { 1 }));
     ASSERT_TRUE(input.Create(kWindow, 1024, 768, false, true, true));
     ASSERT_TRUE(input.Update());
     ASSERT_TRUE(input.IsJoystickButtonPressed(0, 1));

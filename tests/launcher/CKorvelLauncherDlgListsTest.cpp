@@ -1,9 +1,9 @@
 #include "launcher/CKorvelLauncherDlg.h"
 
-#include "launcher/patch/CMD5Checksum.h"
 #include "launcher/LauncherPath.h"
-#include "tests/support/handdown/ScriptedLauncherSeams.h"
+#include "launcher/patch/CMD5Checksum.h"
 #include "tests/support/files/TempDirectory.h"
+#include "tests/support/handdown/ScriptedLauncherSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -120,21 +120,21 @@ TEST_F(PatchLists, RefusesAServerListWithABadLineNamingListAndLine)
     };
     const std::string md5 = Md5Of("x");
     const Case cases[] = {
-        {ListLine(1, 1, md5, "..\\evil.dll"), "a path leaving the folder"},
-        {ListLine(1, 1, md5, "C:\\evil.dll"), "a drive"},
-        {ListLine(1, 1, md5, "\\evil.dll"), "a leading separator"},
-        {ListLine(1, 1, md5, "Res\\.\\a.txt"), "a dot part"},
-        {ListLine(1, 1, md5, "Res\\AUX.txt"), "a device name"},
-        {ListLine(1, 1, md5, "a.txt:hidden"), "a stream name"},
-        {ListLine(1, 1, md5, "packclit.lit"), "the client list itself"},
-        {ListLine(1, 1, md5, "Save\\PatchStage\\new\\a.txt"), "the launcher's stage"},
-        {ListLine(1, 1, md5, ""), "no path"},
-        {ListLine(1, -1, md5, "a.txt"), "a negative pack size"},
-        {ListLine(1, 1, md5, "GOOD.TXT"), "a path listed twice"},
-        {ListLine(1, 1, std::string(70, 'f'), "a.txt"), "a checksum over its room"},
-        {ListLine(1, 1, md5, std::string(130, 'p')), "a path over its slot"},
-        {"1|2|3|4|5|6|7|8|9|10|11\r\n", "over ten fields"},
-        {std::string(300, '|') + "\r\n", "a line over 259 characters"},
+        { ListLine(1, 1, md5, "..\\evil.dll"), "a path leaving the folder" },
+        { ListLine(1, 1, md5, "C:\\evil.dll"), "a drive" },
+        { ListLine(1, 1, md5, "\\evil.dll"), "a leading separator" },
+        { ListLine(1, 1, md5, "Res\\.\\a.txt"), "a dot part" },
+        { ListLine(1, 1, md5, "Res\\AUX.txt"), "a device name" },
+        { ListLine(1, 1, md5, "a.txt:hidden"), "a stream name" },
+        { ListLine(1, 1, md5, "packclit.lit"), "the client list itself" },
+        { ListLine(1, 1, md5, "Save\\PatchStage\\new\\a.txt"), "the launcher's stage" },
+        { ListLine(1, 1, md5, ""), "no path" },
+        { ListLine(1, -1, md5, "a.txt"), "a negative pack size" },
+        { ListLine(1, 1, md5, "GOOD.TXT"), "a path listed twice" },
+        { ListLine(1, 1, std::string(70, 'f'), "a.txt"), "a checksum over its room" },
+        { ListLine(1, 1, md5, std::string(130, 'p')), "a path over its slot" },
+        { "1|2|3|4|5|6|7|8|9|10|11\r\n", "over ten fields" },
+        { std::string(300, '|') + "\r\n", "a line over 259 characters" },
     };
     for (const Case& c : cases)
     {
@@ -159,11 +159,11 @@ TEST_F(PatchLists, RefusesAServerListWithABadLineNamingListAndLine)
 
 TEST_F(PatchLists, ScansTheInstallationWithoutSkippedFoldersAndTheLauncher)
 {
-    const char* const listed[] = {"Readme.txt", "Res\\Table.txt", "Res\\Deep\\Gui.xml", "Data\\qv_launcher.exe",
-                                  "Res\\Saved\\a.txt"};
-    const char* const skipped[] = {"QV_Launcher.exe",  "Res\\QV_Launcher.exe", "upload\\a.txt",
-                                   "UPLOAD\\b.txt",    "ScreenShot\\c.bmp",    "Res\\screenshot\\d.bmp",
-                                   "Save\\Config.ini", "Res\\Deep\\SAVE\\e.sav"};
+    const char* const listed[] = { "Readme.txt", "Res\\Table.txt", "Res\\Deep\\Gui.xml", "Data\\qv_launcher.exe",
+                                   "Res\\Saved\\a.txt" };
+    const char* const skipped[] = { "QV_Launcher.exe",  "Res\\QV_Launcher.exe",  "upload\\a.txt",
+                                    "UPLOAD\\b.txt",    "ScreenShot\\c.bmp",     "Res\\screenshot\\d.bmp",
+                                    "Save\\Config.ini", "Res\\Deep\\SAVE\\e.sav" };
     for (const char* path : listed)
         WriteInstalled(path, std::string("bytes of ") + path);
     for (const char* path : skipped)
@@ -197,7 +197,8 @@ TEST_F(PatchLists, RebuildsAnEmptyInstallationWithoutWritingAList)
 TEST_F(PatchLists, StopsTheRebuildWhenAFileCannotBeRead)
 {
     WriteInstalled("Locked.dat", "locked");
-    HANDLE locked = CreateFileA((Install() + "\\Locked.dat").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE locked =
+        CreateFileA((Install() + "\\Locked.dat").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, locked);
     EXPECT_EQ(E_FAIL, m_dialog->RebuildClientList());
     CloseHandle(locked);
@@ -214,10 +215,10 @@ TEST_F(PatchLists, KeepsOnlyServerEntriesTheClientLacksExactly)
     std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
     WriteInstalled("packclit.lit", ListLine(4, 0, md5, "same.txt") + ListLine(4, 0, md5, "upper.txt") +
                                        ListLine(4, 0, md5, "padded.txt") + ListLine(4, 0, md5, "Case.txt"));
-    ASSERT_TRUE(m_root.WriteFile("Temp/packserv.txt",
-                                 ListLine(4, 9, md5, "same.txt") + ListLine(4, 9, upper, "upper.txt") +
-                                     "4|9|" + md5 + " |padded.txt\r\n" + ListLine(4, 9, md5, "case.txt") +
-                                     ListLine(4, 9, md5, "new.txt")));
+    ASSERT_TRUE(m_root.WriteFile("Temp/packserv.txt", ListLine(4, 9, md5, "same.txt") +
+                                                          ListLine(4, 9, upper, "upper.txt") + "4|9|" + md5 +
+                                                          " |padded.txt\r\n" + ListLine(4, 9, md5, "case.txt") +
+                                                          ListLine(4, 9, md5, "new.txt")));
     ASSERT_EQ(S_OK, m_dialog->ReadClientList());
     ASSERT_EQ(S_OK, m_dialog->ReadServerList());
     EXPECT_EQ(45, m_dialog->SumPackSizes());
@@ -225,15 +226,17 @@ TEST_F(PatchLists, KeepsOnlyServerEntriesTheClientLacksExactly)
     EXPECT_EQ(E_FAIL, m_dialog->FindServerEntry("Case.txt"));
     EXPECT_EQ(E_FAIL, m_dialog->FindServerEntry(""));
     m_dialog->RemoveUpToDateEntries();
-    EXPECT_EQ((std::vector<std::string>{"upper.txt", "padded.txt", "case.txt", "new.txt"}), ServerPaths());
+    EXPECT_EQ((std::vector<std::string>{ "upper.txt", "padded.txt", "case.txt", "new.txt" }), ServerPaths());
     EXPECT_EQ(9 * 4, m_dialog->SumPackSizes());
 }
 
 TEST_F(PatchLists, MarksAsObsoleteOnlyFilesTheLastAppliedListNamed)
 {
     const std::string md5 = Md5Of("x");
-    const char* const installed[] = {"Kept.txt", "Old.txt", "Res\\Old.res", "MyNotes.txt", "QV_Log_20261214.txt",
-                                     "QV_Launcher.exe", "KorvelLauncher.exe", "Renamed.TXT"};
+    const char* const installed[] = {
+        "Kept.txt",           "Old.txt",    "Res\\Old.res", "MyNotes.txt", "QV_Log_20261214.txt", "QV_Launcher.exe",
+        "KorvelLauncher.exe", "Renamed.TXT"
+    };
     std::string clientList;
     for (const char* path : installed)
     {
@@ -241,19 +244,19 @@ TEST_F(PatchLists, MarksAsObsoleteOnlyFilesTheLastAppliedListNamed)
         clientList += ListLine(1, 0, md5, path);
     }
     WriteInstalled("packclit.lit", clientList);
-    WriteInstalled("Save\\PatchList.lit", ListLine(1, 9, md5, "Kept.txt") + ListLine(1, 9, md5, "Old.txt") +
-                                              ListLine(1, 9, md5, "Res\\Old.res") +
-                                              ListLine(1, 9, md5, "QV_Launcher.exe") +
-                                              ListLine(1, 9, md5, "KorvelLauncher.exe") +
-                                              ListLine(1, 9, md5, "Renamed.TXT"));
-    ASSERT_TRUE(m_root.WriteFile("Temp/packserv.txt", ListLine(1, 9, md5, "Kept.txt") + ListLine(1, 9, md5, "renamed.txt")));
+    WriteInstalled("Save\\PatchList.lit",
+                   ListLine(1, 9, md5, "Kept.txt") + ListLine(1, 9, md5, "Old.txt") +
+                       ListLine(1, 9, md5, "Res\\Old.res") + ListLine(1, 9, md5, "QV_Launcher.exe") +
+                       ListLine(1, 9, md5, "KorvelLauncher.exe") + ListLine(1, 9, md5, "Renamed.TXT"));
+    ASSERT_TRUE(
+        m_root.WriteFile("Temp/packserv.txt", ListLine(1, 9, md5, "Kept.txt") + ListLine(1, 9, md5, "renamed.txt")));
     m_dialog->SetLauncherPath(Install() + "\\KorvelLauncher.exe");
     ASSERT_EQ(S_OK, m_dialog->ReadClientList());
     ASSERT_EQ(S_OK, m_dialog->ReadServerList());
 
     m_dialog->DeleteObsoleteFiles();
 
-    EXPECT_EQ((std::vector<std::string>{"Old.txt", "Res\\Old.res"}), m_dialog->ObsoleteFiles());
+    EXPECT_EQ((std::vector<std::string>{ "Old.txt", "Res\\Old.res" }), m_dialog->ObsoleteFiles());
     // Nothing goes before the finish.
     EXPECT_TRUE(FileExists(Install() + "\\Old.txt"));
     EXPECT_TRUE(m_boxes.Boxes().empty());
@@ -282,7 +285,7 @@ TEST_F(PatchLists, RebuildsADamagedClientListInsteadOfTrustingIt)
     m_dialog->SetPatchState(CKorvelLauncherDlg::kStateCompare);
     m_dialog->StepCompare();
     EXPECT_EQ(CKorvelLauncherDlg::kStateDownload, m_dialog->GetPatchState());
-    EXPECT_EQ((std::vector<std::string>{"a.txt"}), ClientPaths());
+    EXPECT_EQ((std::vector<std::string>{ "a.txt" }), ClientPaths());
     EXPECT_TRUE(m_dialog->ServerList().empty());
     EXPECT_EQ(ListLine(1, 0, md5, "a.txt"), TempDirectory::ReadFile(Install() + "\\packclit.lit"));
 }

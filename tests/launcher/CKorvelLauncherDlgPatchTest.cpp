@@ -1,12 +1,12 @@
 #include "launcher/CKorvelLauncherDlg.h"
 
-#include "launcher/patch/CMD5Checksum.h"
 #include "launcher/LauncherPath.h"
+#include "launcher/patch/CMD5Checksum.h"
 #include "tests/support/files/InstallTree.h"
-#include "tests/support/net/LoopbackHttpServer.h"
-#include "tests/support/handdown/ScriptedLauncherSeams.h"
 #include "tests/support/files/TempDirectory.h"
 #include "tests/support/files/ZipWriter.h"
+#include "tests/support/handdown/ScriptedLauncherSeams.h"
+#include "tests/support/net/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
 
@@ -258,7 +258,7 @@ TEST_F(PatchStateMachine, RunsOnItsOwnWorkerThread)
 
 TEST_F(PatchStateMachine, InstallsTheWholeReleaseIntoAFreshInstallation)
 {
-    for (const char* path : {"Readme.txt", "Res", "Data"})
+    for (const char* path : { "Readme.txt", "Res", "Data" })
         RemoveTree(Install() + "\\" + path);
     DeleteFileA((Install() + "\\Readme.txt").c_str());
     auto dialog = MakeDialog();
@@ -271,7 +271,7 @@ TEST_F(PatchStateMachine, RemovesOnlyObsoleteFilesTheLastListNamed)
 {
     ASSERT_TRUE(m_root->WriteFile("Install/Old.txt", "old"));
     ASSERT_TRUE(m_root->WriteFile("Install/Save/PatchList.lit",
-                                 ListText() + "         3|       100|" + Md5Of("old") + "|Old.txt\r\n"));
+                                  ListText() + "         3|       100|" + Md5Of("old") + "|Old.txt\r\n"));
     auto dialog = MakeDialog();
     dialog->RunPatch();
     ExpectReleasedAndStarted(*dialog);
@@ -334,7 +334,7 @@ TEST_F(PatchStateMachine, StopsWhenAMismatchingFileIsAnsweredYes)
     ChangeInstalledReadme();
     std::string tampered = m_readme;
     tampered[0] ^= 1;
-    PublishPack(kReadme, StoredPack({{kReadme, tampered}}));
+    PublishPack(kReadme, StoredPack({ { kReadme, tampered } }));
     auto dialog = MakeDialog();
     dialog->RunPatch();
     ExpectStoppedAndUnchanged(*dialog);
@@ -346,11 +346,11 @@ TEST_F(PatchStateMachine, StopsWhenAMismatchingFileIsAnsweredYes)
 TEST_F(PatchStateMachine, FetchesAMismatchingFileAgainWhenAnsweredNo)
 {
     ChangeInstalledReadme();
-    PublishPack(kReadme, StoredPack({{kReadme, m_readme}}));
+    PublishPack(kReadme, StoredPack({ { kReadme, m_readme } }));
     std::string tampered = m_readme;
     tampered[0] ^= 1;
     LoopbackHttpServer::Response bad;
-    bad.body = StoredPack({{kReadme, tampered}});
+    bad.body = StoredPack({ { kReadme, tampered } });
     m_server->ServeOnce("/Readme.txt.zip", bad);
     m_boxes->QueueAnswer(IDNO);
     auto dialog = MakeDialog();
@@ -371,10 +371,10 @@ TEST_F(PatchStateMachine, ComparesAgainAfterTheFirstBreakdownAndStopsAtTheSecond
         const char* why;
     };
     const Case cases[] = {
-        {404, -1, -1, 0, "not found"},
-        {500, -1, -1, 0, "a server error"},
-        {200, -1, 20, 0, "a body cut off"},
-        {200, -1, -1, 10, "a whole body shorter than the listed pack"},
+        { 404, -1, -1, 0, "not found" },
+        { 500, -1, -1, 0, "a server error" },
+        { 200, -1, 20, 0, "a body cut off" },
+        { 200, -1, -1, 10, "a whole body shorter than the listed pack" },
     };
     for (const Case& c : cases)
     {
@@ -451,10 +451,12 @@ TEST_F(PatchStateMachine, StopsInTheFetchOfTheList)
     ChangeInstalledReadme();
     auto dialog = MakeDialog();
     CKorvelLauncherDlg* running = dialog.get();
-    m_server->OnRequest([running](const std::string& path) {
-        if (path == "/packserv.txt")
-            running->OnStop();
-    });
+    m_server->OnRequest(
+        [running](const std::string& path)
+        {
+            if (path == "/packserv.txt")
+                running->OnStop();
+        });
     dialog->RunPatch();
     ExpectStoppedAndUnchanged(*dialog);
     EXPECT_EQ(1, m_server->RequestCount("/packserv.txt"));
@@ -467,7 +469,7 @@ TEST_F(PatchStateMachine, RefusesAListNamingAPathOutsideTheInstallation)
     std::string list = ListText();
     size_t lines = std::count(list.begin(), list.end(), '\n');
     PublishList(list + "         4|       100|" + Md5Of("evil") + "|..\\Evil.txt\r\n");
-    ASSERT_TRUE(m_root->WriteFile("Service/../Evil.txt.zip", StoredPack({{"../Evil.txt", "evil"}})));
+    ASSERT_TRUE(m_root->WriteFile("Service/../Evil.txt.zip", StoredPack({ { "../Evil.txt", "evil" } })));
     auto dialog = MakeDialog();
     dialog->RunPatch();
     ExpectStoppedAndUnchanged(*dialog);
@@ -481,7 +483,7 @@ TEST_F(PatchStateMachine, RefusesAListNamingAPathOutsideTheInstallation)
 TEST_F(PatchStateMachine, TakesOnlyThePackItemNamedLikeItsEntry)
 {
     ChangeInstalledReadme();
-    PublishPack(kReadme, StoredPack({{"../Evil.txt", "evil"}, {"Other.txt", "other"}, {kReadme, m_readme}}));
+    PublishPack(kReadme, StoredPack({ { "../Evil.txt", "evil" }, { "Other.txt", "other" }, { kReadme, m_readme } }));
     auto dialog = MakeDialog();
     dialog->RunPatch();
     ExpectReleasedAndStarted(*dialog);
@@ -496,9 +498,9 @@ TEST_F(PatchStateMachine, StopsOnAPackWithoutItsFile)
         const char* why;
     };
     const Case cases[] = {
-        {{{"../Readme.txt", "escaping"}}, "an item leaving the installation"},
-        {{{"Res/Readme.txt", "elsewhere"}}, "an item of another path"},
-        {{{kReadme, "a readme of another size"}}, "an item that is not the listed size"},
+        { { { "../Readme.txt", "escaping" } }, "an item leaving the installation" },
+        { { { "Res/Readme.txt", "elsewhere" } }, "an item of another path" },
+        { { { kReadme, "a readme of another size" } }, "an item that is not the listed size" },
     };
     for (const Case& c : cases)
     {
@@ -536,9 +538,8 @@ TEST_F(PatchStateMachine, RollsBackAFinishThatCrashedAtTheNextStart)
         {
             auto dialog = MakeDialog();
             int done = 0;
-            dialog->SetMoveFunction([&done, moves](const std::string& from, const std::string& to) {
-                return done++ < moves && MoveFileExA(from.c_str(), to.c_str(), 0) != FALSE;
-            });
+            dialog->SetMoveFunction([&done, moves](const std::string& from, const std::string& to)
+                                    { return done++ < moves && MoveFileExA(from.c_str(), to.c_str(), 0) != FALSE; });
             dialog->RunPatch();
             ExpectNoClientStarted();
             EXPECT_EQ(1u, BoxesContaining("CODE : LC_1016")) << moves << m_boxes->Describe();
@@ -559,9 +560,8 @@ TEST_F(PatchStateMachine, RollsBackAFailedFinishAtOnce)
     ChangeInstalledReadme();
     auto dialog = MakeDialog();
     int done = 0;
-    dialog->SetMoveFunction([&done](const std::string& from, const std::string& to) {
-        return done++ != 1 && MoveFileExA(from.c_str(), to.c_str(), 0) != FALSE;
-    });
+    dialog->SetMoveFunction([&done](const std::string& from, const std::string& to)
+                            { return done++ != 1 && MoveFileExA(from.c_str(), to.c_str(), 0) != FALSE; });
     dialog->RunPatch();
     ExpectStoppedAndUnchanged(*dialog);
     EXPECT_EQ(1u, BoxesContaining("Delete file fail \nCODE : LC_1016\n" + Install() + "\\Readme.txt"))

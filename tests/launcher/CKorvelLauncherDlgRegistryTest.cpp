@@ -38,8 +38,8 @@ TEST_F(InstallRegistration, RegistersTheLauncherFolderWhenThereIsNoKey)
 {
     ASSERT_TRUE(m_dialog->LoadInstallPath());
     EXPECT_EQ(kLauncherFolder, m_dialog->GetInstallFolder());
-    EXPECT_EQ((std::vector<std::string>{"DisplayName", "UninstallString", "InstallPath", "ShortCutPath",
-                                        "DeskTopShortCutPath"}),
+    EXPECT_EQ((std::vector<std::string>{ "DisplayName", "UninstallString", "InstallPath", "ShortCutPath",
+                                         "DeskTopShortCutPath" }),
               m_registry.writtenNames);
     EXPECT_EQ("Korvel", m_registry.values["DisplayName"]);
     EXPECT_EQ(std::string(kLauncherFolder) + "\\Uninstall.exe", m_registry.values["UninstallString"]);
@@ -62,12 +62,12 @@ TEST_F(InstallRegistration, ReadsTheRegisteredFolderUpToTheFullPathLength)
     const std::string longPath = "D:\\" + std::string(200, 'k');
     const std::string longestPath = "D:\\" + std::string(256, 'k');
     const Case cases[] = {
-        {"D:\\Korvel", "D:\\Korvel", "a plain folder"},
-        {longPath, longPath, "a folder of 203 characters"},
-        {longestPath, longestPath, "259 characters fit"},
-        {"D:\\" + std::string(124, 'k'), "D:\\" + std::string(124, 'k'), "127 characters"},
-        {"D:\\" + std::string(125, 'k'), "D:\\" + std::string(125, 'k'), "128 characters"},
-        {"D:\\" + std::string(257, 'k'), "", "260 characters count as missing"},
+        { "D:\\Korvel", "D:\\Korvel", "a plain folder" },
+        { longPath, longPath, "a folder of 203 characters" },
+        { longestPath, longestPath, "259 characters fit" },
+        { "D:\\" + std::string(124, 'k'), "D:\\" + std::string(124, 'k'), "127 characters" },
+        { "D:\\" + std::string(125, 'k'), "D:\\" + std::string(125, 'k'), "128 characters" },
+        { "D:\\" + std::string(257, 'k'), "", "260 characters count as missing" },
     };
     for (const Case& c : cases)
     {

@@ -1,8 +1,8 @@
 #include "launcher/CKorvelLauncherDlg.h"
 
 #include "launcher/LauncherMessageText.h"
-#include "tests/support/handdown/ScriptedLauncherSeams.h"
 #include "tests/support/files/TempDirectory.h"
+#include "tests/support/handdown/ScriptedLauncherSeams.h"
 
 #include <gtest/gtest.h>
 
@@ -69,21 +69,70 @@ TEST(LauncherStartUp, ArgumentsUpdaterAndConfigurationDecideTheAddresses)
     const char* withoutPatch = "[ServerInfo]\r\nNoticeURL=http://127.0.0.1:8080/notice/\r\n";
     const char* noSlash = "[ServerInfo]\r\nPatchURL=127.0.0.1:8080/patch\r\n";
     const Case cases[] = {
-        {{}, false, nullptr, CKorvelLauncherDlg::kStartWorker, false, kDefaultNotice, kDefaultBase,
-         "no arguments, no updater, no configuration: the built-in addresses"},
-        {{}, true, withPatch, CKorvelLauncherDlg::kCloseDialog, true, "", "", "no arguments and an updater: hand-off"},
-        {{"http://a/"}, true, withPatch, CKorvelLauncherDlg::kCloseDialog, true, "", "",
-         "one argument is like none: hand-off"},
-        {{"http://a/"}, false, withPatch, CKorvelLauncherDlg::kStartWorker, false, "http://127.0.0.1:8080/notice/",
-         "http://127.0.0.1:8080/patch/", "one argument, no updater: the configuration"},
-        {{}, false, withoutPatch, CKorvelLauncherDlg::kStartWorker, false, "http://127.0.0.1:8080/notice/",
-         kDefaultBase, "no PatchURL: the built-in patch location"},
-        {{}, false, noSlash, CKorvelLauncherDlg::kStartWorker, false, kDefaultNotice, "http://127.0.0.1:8080/patch",
-         "no trailing slash: the names join the last component"},
-        {{"http://n/", "h:1/p/"}, true, withPatch, CKorvelLauncherDlg::kStartWorker, false, "http://n/",
-         "http://h:1/p/", "two arguments: neither updater nor configuration"},
-        {{"http://n/", "h:1/p/", "extra"}, false, withPatch, CKorvelLauncherDlg::kStartWorker, false, "http://n/",
-         "http://h:1/p/", "three arguments: like two"},
+        { {},
+          false,
+          nullptr,
+          CKorvelLauncherDlg::kStartWorker,
+          false,
+          kDefaultNotice,
+          kDefaultBase,
+          "no arguments, no updater, no configuration: the built-in addresses" },
+        { {},
+          true,
+          withPatch,
+          CKorvelLauncherDlg::kCloseDialog,
+          true,
+          "",
+          "",
+          "no arguments and an updater: hand-off" },
+        { { "http://a/" },
+          true,
+          withPatch,
+          CKorvelLauncherDlg::kCloseDialog,
+          true,
+          "",
+          "",
+          "one argument is like none: hand-off" },
+        { { "http://a/" },
+          false,
+          withPatch,
+          CKorvelLauncherDlg::kStartWorker,
+          false,
+          "http://127.0.0.1:8080/notice/",
+          "http://127.0.0.1:8080/patch/",
+          "one argument, no updater: the configuration" },
+        { {},
+          false,
+          withoutPatch,
+          CKorvelLauncherDlg::kStartWorker,
+          false,
+          "http://127.0.0.1:8080/notice/",
+          kDefaultBase,
+          "no PatchURL: the built-in patch location" },
+        { {},
+          false,
+          noSlash,
+          CKorvelLauncherDlg::kStartWorker,
+          false,
+          kDefaultNotice,
+          "http://127.0.0.1:8080/patch",
+          "no trailing slash: the names join the last component" },
+        { { "http://n/", "h:1/p/" },
+          true,
+          withPatch,
+          CKorvelLauncherDlg::kStartWorker,
+          false,
+          "http://n/",
+          "http://h:1/p/",
+          "two arguments: neither updater nor configuration" },
+        { { "http://n/", "h:1/p/", "extra" },
+          false,
+          withPatch,
+          CKorvelLauncherDlg::kStartWorker,
+          false,
+          "http://n/",
+          "http://h:1/p/",
+          "three arguments: like two" },
     };
     for (const Case& c : cases)
     {
@@ -103,7 +152,7 @@ TEST(LauncherStartUp, ArgumentsUpdaterAndConfigurationDecideTheAddresses)
         EXPECT_TRUE(rig.boxes.Boxes().empty()) << rig.boxes.Describe();
         if (c.updaterStarted)
         {
-            EXPECT_EQ(std::vector<std::string>{rig.folder + "\\QV_Updater.exe  in " + rig.folder},
+            EXPECT_EQ(std::vector<std::string>{ rig.folder + "\\QV_Updater.exe  in " + rig.folder },
                       rig.window.openedPrograms);
             continue;
         }
@@ -157,7 +206,7 @@ TEST(LauncherStartUp, AClientWithoutAVersionRecordShowsNoVersion)
 {
     StartUpRig rig;
     rig.install.WriteFile("QV_Client.exe", "MZ not a real program");
-    rig.dialog->SetArguments({"http://n/", "h/"});
+    rig.dialog->SetArguments({ "http://n/", "h/" });
     ASSERT_EQ(CKorvelLauncherDlg::kStartWorker, rig.dialog->StartUp());
     EXPECT_EQ("", rig.dialog->VersionText());
 }
@@ -171,12 +220,12 @@ TEST(LauncherProgress, RemainingTimeInSignedIntegers)
         int hours, minutes, seconds;
     };
     const Case cases[] = {
-        {0, 50, 1, 0, 0},      // no progress yet: an hour
-        {50, 30, 0, 0, 30},    // as long again
-        {10, 100, 0, 15, 0},   // 900 s
-        {1, 7200, 18, 0, 0},   // 712800 s: hours wrap at 60 (198 -> 18)
-        {3, 10, 0, 5, 23},     // 97 * 10 / 3 = 323 s
-        {100, 999, 0, 0, 0},
+        { 0, 50, 1, 0, 0 },    // no progress yet: an hour
+        { 50, 30, 0, 0, 30 },  // as long again
+        { 10, 100, 0, 15, 0 }, // 900 s
+        { 1, 7200, 18, 0, 0 }, // 712800 s: hours wrap at 60 (198 -> 18)
+        { 3, 10, 0, 5, 23 },   // 97 * 10 / 3 = 323 s
+        { 100, 999, 0, 0, 0 },
     };
     for (const Case& c : cases)
     {
@@ -203,8 +252,13 @@ TEST(LauncherProgress, BarsUseSinglePrecisionAndTheByteLineStartsAtZero)
         int percent;
     };
     // 50000000 / 50000001 is below 1 in double precision, exactly 1 in single precision.
-    const Case cases[] = {{0, 0, 0}, {0, 100, 0}, {5, 0, 0}, {1, 3, 33}, {2, 3, 66}, {50000000u, 50000001u, 100},
-                          {999999, 1000000, 99}};
+    const Case cases[] = { { 0, 0, 0 },
+                           { 0, 100, 0 },
+                           { 5, 0, 0 },
+                           { 1, 3, 33 },
+                           { 2, 3, 66 },
+                           { 50000000u, 50000001u, 100 },
+                           { 999999, 1000000, 99 } };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.done);
@@ -226,11 +280,11 @@ TEST(LauncherProgress, StatusTextsFollowTheStateAndThePatchedFlag)
         int state;
         bool patched;
         int title;
-        int detail;  // -1: empty; -2: the current item text
+        int detail; // -1: empty; -2: the current item text
     };
     const Case cases[] = {
-        {0, false, 25, 19}, {1, false, 25, -1}, {2, false, 17, -2}, {3, true, 17, -2},
-        {4, true, 26, 20},  {4, false, 28, 27}, {5, false, 17, -2},
+        { 0, false, 25, 19 }, { 1, false, 25, -1 }, { 2, false, 17, -2 }, { 3, true, 17, -2 },
+        { 4, true, 26, 20 },  { 4, false, 28, 27 }, { 5, false, 17, -2 },
     };
     for (const Case& c : cases)
     {
@@ -245,7 +299,9 @@ TEST(LauncherProgress, StatusTextsFollowTheStateAndThePatchedFlag)
             dialog.SetPatchState(c.state);
         dialog.SetPatchedFlag(c.patched);
         EXPECT_EQ(LauncherMessageText(c.title), dialog.TitleText());
-        std::string detail = c.detail == -1 ? "" : c.detail == -2 ? dialog.CurrentItemText() : LauncherMessageText(c.detail);
+        std::string detail = c.detail == -1   ? ""
+                             : c.detail == -2 ? dialog.CurrentItemText()
+                                              : LauncherMessageText(c.detail);
         EXPECT_EQ(detail, dialog.DetailText());
     }
 }

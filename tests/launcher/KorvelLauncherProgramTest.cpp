@@ -1,9 +1,9 @@
 #include "launcher/patch/CMD5Checksum.h"
 #include "tests/support/files/InstallTree.h"
-#include "tests/support/net/LoopbackHttpServer.h"
-#include "tests/support/platform/ScreenCapture.h"
 #include "tests/support/files/TempDirectory.h"
 #include "tests/support/files/ZipWriter.h"
+#include "tests/support/net/LoopbackHttpServer.h"
+#include "tests/support/platform/ScreenCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -35,13 +35,13 @@ struct TextRow
     const char* name;
     int top;
 };
-const TextRow kTextRows[] = {{"title", 375}, {"detail", 408}};
+const TextRow kTextRows[] = { { "title", 375 }, { "detail", 408 } };
 struct TemplateControl
 {
     const char* name;
     int id;
 };
-const TemplateControl kTemplateControls[] = {{"upper bar", kUpperBarId}, {"lower bar", 1001}, {"notice", 1008}};
+const TemplateControl kTemplateControls[] = { { "upper bar", kUpperBarId }, { "lower bar", 1001 }, { "notice", 1008 } };
 
 // How tall a row of 12-pixel Arial is on this machine's fonts.
 int TextRowHeight()
@@ -198,7 +198,8 @@ public:
         for (;;)
         {
             JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting = {};
-            if (!QueryInformationJobObject(m_job, JobObjectBasicAccountingInformation, &accounting, sizeof(accounting), nullptr))
+            if (!QueryInformationJobObject(m_job, JobObjectBasicAccountingInformation, &accounting, sizeof(accounting),
+                                           nullptr))
                 return false;
             if (accounting.ActiveProcesses == 0)
                 return true;
@@ -367,7 +368,8 @@ TEST_F(KorvelLauncherProgram, PatchesTheInstallationAndStartsTheClient)
 
 TEST_F(KorvelLauncherProgram, AHostileReleaseChangesNothingAndStartsNothing)
 {
-    std::string pack = [] {
+    std::string pack = []
+    {
         ZipWriter writer;
         writer.AddStored("..\\Escaped.txt", "outside");
         return writer.Build();
@@ -417,31 +419,34 @@ TEST_F(KorvelLauncherProgram, ShowsItsWindowWithATiledBarDuringASlowDownload)
     bool rowsDrawn[2] = {};
     RECT controls[3] = {};
     SIZE window = {};
-    LauncherRun run = RunLauncher([&](HANDLE process) {
-        for (int attempt = 0;
-             attempt < 100 && !(background && partlyTiled && whiteText && rowsDrawn[0] && rowsDrawn[1]); ++attempt)
+    LauncherRun run = RunLauncher(
+        [&](HANDLE process)
         {
-            Sleep(100);
-            if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0)
-                break;
-            HWND dialog = FindWindowA(nullptr, "Korvel Launcher");
-            ScreenCapture capture;
-            if (dialog == nullptr || GetDlgItem(dialog, kUpperBarId) == nullptr || !capture.CaptureClientArea(dialog))
-                continue;
-            for (int i = 0; i < 3; ++i)
-                controls[i] = ChildRect(dialog, kTemplateControls[i].id);
-            window = {capture.Width(), capture.Height()};
-            background = capture.IsNear(20, 100, 0x102048 + 8, 12);
-            const RECT& rect = controls[0];
-            int y = (rect.top + rect.bottom) / 2;
-            bool tiles = capture.IsNear(rect.left + 2, y, 0xF0A020, 40);
-            bool empty = !capture.IsNear(rect.right - 3, y, 0xF0A020, 40);
-            partlyTiled = tiles && empty;
-            whiteText = ShowsWhite(capture, 27, 444, 140, 458);
-            for (int i = 0; i < 2; ++i)
-                rowsDrawn[i] = ShowsWhite(capture, 27, kTextRows[i].top, 140, kTextRows[i].top + rowHeight);
-        }
-    });
+            for (int attempt = 0;
+                 attempt < 100 && !(background && partlyTiled && whiteText && rowsDrawn[0] && rowsDrawn[1]); ++attempt)
+            {
+                Sleep(100);
+                if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0)
+                    break;
+                HWND dialog = FindWindowA(nullptr, "Korvel Launcher");
+                ScreenCapture capture;
+                if (dialog == nullptr || GetDlgItem(dialog, kUpperBarId) == nullptr ||
+                    !capture.CaptureClientArea(dialog))
+                    continue;
+                for (int i = 0; i < 3; ++i)
+                    controls[i] = ChildRect(dialog, kTemplateControls[i].id);
+                window = { capture.Width(), capture.Height() };
+                background = capture.IsNear(20, 100, 0x102048 + 8, 12);
+                const RECT& rect = controls[0];
+                int y = (rect.top + rect.bottom) / 2;
+                bool tiles = capture.IsNear(rect.left + 2, y, 0xF0A020, 40);
+                bool empty = !capture.IsNear(rect.right - 3, y, 0xF0A020, 40);
+                partlyTiled = tiles && empty;
+                whiteText = ShowsWhite(capture, 27, 444, 140, 458);
+                for (int i = 0; i < 2; ++i)
+                    rowsDrawn[i] = ShowsWhite(capture, 27, kTextRows[i].top, 140, kTextRows[i].top + rowHeight);
+            }
+        });
     ASSERT_TRUE(run.ended);
     EXPECT_TRUE(background);
     EXPECT_TRUE(partlyTiled);
@@ -467,27 +472,30 @@ TEST_F(KorvelLauncherProgram, ShowsItsWindowWithATiledBarDuringASlowDownload)
 
 TEST_F(KorvelLauncherProgram, EnterAndEscapeStopThePatchAndTheWorkerClosesTheWindow)
 {
-    for (WPARAM command : {static_cast<WPARAM>(IDOK), static_cast<WPARAM>(IDCANCEL)})
+    for (WPARAM command : { static_cast<WPARAM>(IDOK), static_cast<WPARAM>(IDCANCEL) })
     {
         SCOPED_TRACE(command);
         ServeSlowBigFile();
         bool downloading = false;
         bool handled = false;
         bool stayedUntilStopped = false;
-        LauncherRun run = RunLauncher([&](HANDLE process) {
-            HWND dialog = WaitForWindow(process);
-            if (dialog == nullptr)
-                return;
-            // Once the download runs, the key asks for a stop; the window is still there once the
-            // key has been handled.
-            HANDLE signs[] = {m_downloadStarted, process};
-            downloading = WaitForMultipleObjects(2, signs, FALSE, kSignTimeoutMs) == WAIT_OBJECT_0;
-            if (!downloading)
-                return;
-            DWORD_PTR answer = 0;
-            handled = SendMessageTimeoutA(dialog, WM_COMMAND, command, 0, SMTO_NORMAL, kSignTimeoutMs, &answer) != 0;
-            stayedUntilStopped = IsWindow(dialog) != FALSE;
-        });
+        LauncherRun run = RunLauncher(
+            [&](HANDLE process)
+            {
+                HWND dialog = WaitForWindow(process);
+                if (dialog == nullptr)
+                    return;
+                // Once the download runs, the key asks for a stop; the window is still there once the
+                // key has been handled.
+                HANDLE signs[] = { m_downloadStarted, process };
+                downloading = WaitForMultipleObjects(2, signs, FALSE, kSignTimeoutMs) == WAIT_OBJECT_0;
+                if (!downloading)
+                    return;
+                DWORD_PTR answer = 0;
+                handled =
+                    SendMessageTimeoutA(dialog, WM_COMMAND, command, 0, SMTO_NORMAL, kSignTimeoutMs, &answer) != 0;
+                stayedUntilStopped = IsWindow(dialog) != FALSE;
+            });
         ASSERT_TRUE(run.ended);
         EXPECT_TRUE(downloading);
         EXPECT_TRUE(handled);

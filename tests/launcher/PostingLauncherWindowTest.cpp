@@ -11,14 +11,16 @@ TEST(PostingLauncherWindow, TheWorkersCallsArriveAsPostedMessagesInOrder)
     ASSERT_NE(nullptr, window);
     PostingLauncherWindow seam(window);
     // Nothing on this thread pumps while the worker runs: a sent message would never return.
-    std::thread worker([&seam]() {
-        seam.SetTotalBar(40);
-        seam.SetFileBar(7);
-        seam.InvalidateTexts();
-        seam.StartProgressTimer();
-        seam.EnableStartButton();
-        seam.Close();
-    });
+    std::thread worker(
+        [&seam]()
+        {
+            seam.SetTotalBar(40);
+            seam.SetFileBar(7);
+            seam.InvalidateTexts();
+            seam.StartProgressTimer();
+            seam.EnableStartButton();
+            seam.Close();
+        });
     worker.join();
 
     struct Expected
@@ -27,9 +29,9 @@ TEST(PostingLauncherWindow, TheWorkersCallsArriveAsPostedMessagesInOrder)
         WPARAM value;
     };
     const std::vector<Expected> expected = {
-        {PostingLauncherWindow::kTotalBar, 40},  {PostingLauncherWindow::kFileBar, 7},
-        {PostingLauncherWindow::kInvalidateTexts, 0}, {PostingLauncherWindow::kStartTimer, 0},
-        {PostingLauncherWindow::kEnableStart, 0}, {PostingLauncherWindow::kWorkerDone, 0},
+        { PostingLauncherWindow::kTotalBar, 40 },       { PostingLauncherWindow::kFileBar, 7 },
+        { PostingLauncherWindow::kInvalidateTexts, 0 }, { PostingLauncherWindow::kStartTimer, 0 },
+        { PostingLauncherWindow::kEnableStart, 0 },     { PostingLauncherWindow::kWorkerDone, 0 },
     };
     for (const Expected& e : expected)
     {

@@ -13,10 +13,7 @@ class RealRegistry : public testing::Test
 protected:
     void TearDown() override { RegDeleteKeyA(HKEY_CURRENT_USER, SubKey().c_str()); }
 
-    static std::string SubKey()
-    {
-        return "Software\\KorvelLauncherTests\\Run" + std::to_string(GetCurrentProcessId());
-    }
+    static std::string SubKey() { return "Software\\KorvelLauncherTests\\Run" + std::to_string(GetCurrentProcessId()); }
 };
 
 }

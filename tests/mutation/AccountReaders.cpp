@@ -2,10 +2,10 @@
 #include "tests/mutation/PacketInputs.h"
 
 #include "client/data/CCharInfo.h"
+#include "client/data/UserInfo.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
 #include "client/stages/CharSelectPackets.h"
-#include "client/data/UserInfo.h"
 
 #include <algorithm>
 #include <cstring>
@@ -77,12 +77,12 @@ bool Terminated(const wchar_t* text, int units)
 
 std::string SummariseChar(const CCharInfo& character)
 {
-    return std::to_string(character.m_charId) + " " + Utf8Of(character.m_name) + " L" + std::to_string(character.m_level) +
-           " g" + std::to_string(character.m_gold) + " t" + std::to_string(character.m_charType) + " p" +
-           std::to_string(character.m_partItems[11]) + " hp" + std::to_string(character.m_hp) + " s" +
-           std::to_string(character.m_stats[3]) + "/" + std::to_string(character.m_statPoints) + " k" +
-           std::to_string(character.m_petKey) + " " + Utf8Of(character.m_guildName) + " w" +
-           std::to_string(character.m_matchStats.m_gamesPlayed);
+    return std::to_string(character.m_charId) + " " + Utf8Of(character.m_name) + " L" +
+           std::to_string(character.m_level) + " g" + std::to_string(character.m_gold) + " t" +
+           std::to_string(character.m_charType) + " p" + std::to_string(character.m_partItems[11]) + " hp" +
+           std::to_string(character.m_hp) + " s" + std::to_string(character.m_stats[3]) + "/" +
+           std::to_string(character.m_statPoints) + " k" + std::to_string(character.m_petKey) + " " +
+           Utf8Of(character.m_guildName) + " w" + std::to_string(character.m_matchStats.m_gamesPlayed);
 }
 
 std::string SummarisePet(const CPetInfo& pet)
@@ -100,7 +100,8 @@ std::string CheckRecords(size_t inputSize)
     for (int i = 0; fault.empty() && i < g_userInfo.GetCharCount(); ++i)
     {
         const CCharInfo* character = g_userInfo.GetCharByIndex(i);
-        if (!Terminated(character->m_name, CCharInfo::NameUnits) || !Terminated(character->m_guildName, CCharInfo::NameUnits))
+        if (!Terminated(character->m_name, CCharInfo::NameUnits) ||
+            !Terminated(character->m_guildName, CCharInfo::NameUnits))
             fault = "a character's text is not terminated";
     }
     for (int i = 0; fault.empty() && i < g_userInfo.GetPetCount(); ++i)
@@ -213,8 +214,14 @@ std::string MakeCharDeleted()
     return Bytes(deleted);
 }
 
-std::string MakeCharacterList() { return Bytes(CharacterList()); }
-std::string MakePetList() { return Bytes(PetList()); }
+std::string MakeCharacterList()
+{
+    return Bytes(CharacterList());
+}
+std::string MakePetList()
+{
+    return Bytes(PetList());
+}
 
 std::string MakeCurrentCharacter()
 {
@@ -315,7 +322,8 @@ MutationOutcome ReadRoomUser(const std::string& input)
         outcome.fault = "the record was read past the packet's body";
     if (!Terminated(user.m_name, CCharInfo::NameUnits) || !Terminated(user.m_guildName, CCharInfo::NameUnits))
         outcome.fault = "a room user's text is not terminated";
-    outcome.summary = SummariseChar(user) + " room " + std::to_string(user.m_roomId) + " obs " + std::to_string(user.m_observer);
+    outcome.summary =
+        SummariseChar(user) + " room " + std::to_string(user.m_roomId) + " obs " + std::to_string(user.m_observer);
     return outcome;
 }
 
@@ -417,10 +425,8 @@ const std::vector<MutationReader>& AccountMutationReaders()
           "3 Mutt L12 hp410 life25 end2033829268975 a1 w14 timers 2",
           BeginAccount, EndAccount },
         { "account_room_user", 810, MakeRoomUser, ReadRoomUser,
-          "0 Bob L17 g0 t4 p51 hp260 s6/0 k255 Lobbers w7 room 2 obs 0",
-          BeginAccount, EndAccount },
-        { "account_compact_pet", 811, MakeCompactPet, ReadCompactPet,
-          "2 Nibbles L9 hp500 life30 end0 a1 w0 stomach 55",
+          "0 Bob L17 g0 t4 p51 hp260 s6/0 k255 Lobbers w7 room 2 obs 0", BeginAccount, EndAccount },
+        { "account_compact_pet", 811, MakeCompactPet, ReadCompactPet, "2 Nibbles L9 hp500 life30 end0 a1 w0 stomach 55",
           BeginAccount, EndAccount },
         { "charselect_details", 4401, MakeCharDetails, ReadCharSelectReply,
           "cash 2500 house 1/0 current 1 | "

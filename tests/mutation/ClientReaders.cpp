@@ -4,15 +4,15 @@
 #include "client/config/CClientContext.h"
 #include "client/config/CHelpService.h"
 #include "client/config/CLevelExpTable.h"
+#include "client/config/CWordFilter.h"
 #include "client/sound/COggSoundSource.h"
 #include "client/sound/CSoundManager.h"
 #include "client/sound/CWaveSoundSource.h"
-#include "client/config/CWordFilter.h"
 #include "engine/include/KepExports.h"
-#include "tests/support/platform/ScriptedDirectSound.h"
 #include "tests/support/files/SetFileWriter.h"
 #include "tests/support/files/SoundFixtures.h"
 #include "tests/support/files/TempDirectory.h"
+#include "tests/support/platform/ScriptedDirectSound.h"
 
 #include <memory>
 
@@ -37,9 +37,10 @@ MutationOutcome ReadConfig(const std::string& input)
     // The configuration hands its own key to the engine.
     KepSetDataKey(kMutationDataKey);
     const CClientConfig& config = g_clientConfig;
-    outcome.summary = "skip " + std::to_string(config.m_skipTitle) + " log " + std::to_string(config.m_fileLog) + " court " +
-                      std::to_string(config.m_enableChatCourt[2]) + std::to_string(config.m_enableCourt[4]) + " tutorial " +
-                      std::to_string(config.m_tutorialCourt) + " pet " + std::to_string(config.m_enablePet) + " servers";
+    outcome.summary = "skip " + std::to_string(config.m_skipTitle) + " log " + std::to_string(config.m_fileLog) +
+                      " court " + std::to_string(config.m_enableChatCourt[2]) +
+                      std::to_string(config.m_enableCourt[4]) + " tutorial " + std::to_string(config.m_tutorialCourt) +
+                      " pet " + std::to_string(config.m_enablePet) + " servers";
     for (const CServerEntry& server : config.m_servers)
         outcome.summary += " " + Utf8Of(server.m_host) + ":" + std::to_string(server.m_port);
     outcome.fault = CheckAtMost("servers", config.m_servers.size(), input.size() / 4);
@@ -49,7 +50,8 @@ MutationOutcome ReadConfig(const std::string& input)
 
 std::string MakeOptions()
 {
-    return "[Option]\r\nVersion=1\r\nLang=Default\r\nDefaultID = \"player_one\"\r\nRememberID = T\r\nEffectVolume=75\r\n"
+    return "[Option]\r\nVersion=1\r\nLang=Default\r\nDefaultID = \"player_one\"\r\nRememberID = "
+           "T\r\nEffectVolume=75\r\n"
            "BGMVolume=25\r\nGraphicObject=2\r\nGraphicTexture=1\r\nGraphicShadow=T\r\nGraphicWindowed=F\r\n"
            "ScreenShotFormat=1\r\nClipCursor=F\r\n";
 }
@@ -57,9 +59,9 @@ std::string MakeOptions()
 std::string SummariseOptions()
 {
     const CClientOptions& options = g_clientContext.GetOptions();
-    return "lang " + std::to_string(g_clientContext.GetLanguageOption()) + " id " + Utf8Of(options.m_userId) + " remember " +
-           std::to_string(options.m_rememberId) + " volumes " + std::to_string(options.m_effectVolume) + "/" +
-           std::to_string(options.m_bgmVolume) + " graphics " + std::to_string(options.m_graphicObject) + "/" +
+    return "lang " + std::to_string(g_clientContext.GetLanguageOption()) + " id " + Utf8Of(options.m_userId) +
+           " remember " + std::to_string(options.m_rememberId) + " volumes " + std::to_string(options.m_effectVolume) +
+           "/" + std::to_string(options.m_bgmVolume) + " graphics " + std::to_string(options.m_graphicObject) + "/" +
            std::to_string(options.m_graphicTexture) + "/" + std::to_string(options.m_graphicShadow) + "/" +
            std::to_string(options.m_windowed) + " shot " + std::to_string(options.m_screenShotFormat) + " clip " +
            std::to_string(options.m_clipCursor);
@@ -159,7 +161,8 @@ MutationOutcome ReadHelp(const std::string& input)
     for (const char* keyword : { "serve", "lob", "smash" })
     {
         const CHelpItem* item = help->FindItem(keyword);
-        outcome.summary += std::string(keyword) + "=" + (item ? item->m_titleKey + "/" + std::to_string(item->m_pageCount) : "-") + ";";
+        outcome.summary += std::string(keyword) + "=" +
+                           (item ? item->m_titleKey + "/" + std::to_string(item->m_pageCount) : "-") + ";";
         if (item != nullptr && item->m_pageCount < 1)
             outcome.fault = "a help item without pages";
     }
@@ -172,7 +175,8 @@ const int kLevels = 5;
 std::string MakeLevels()
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ExpList>\n\t<Exp Value=\"0\"/>\n\t<Exp Value=\"100\"/>\n"
-           "\t<Exp Value=\"250\"/>\n\t<Exp Value=\"450\"/>\n\t<Exp Value=\"700\"/>\n\t<Exp Value=\"1000\"/>\n</ExpList>\n";
+           "\t<Exp Value=\"250\"/>\n\t<Exp Value=\"450\"/>\n\t<Exp Value=\"700\"/>\n\t<Exp "
+           "Value=\"1000\"/>\n</ExpList>\n";
 }
 
 MutationOutcome ReadLevels(const std::string& input)
@@ -224,7 +228,8 @@ MutationOutcome ReadSoundList(const std::string& input)
     WriteInputFile("Res/Sound/soundlist.txt", input);
     outcome.opened = g_soundManager->LoadSoundFileList("Res/Sound/soundlist.txt");
     outcome.summary = "sounds " + std::to_string(g_soundManager->GetSoundCount());
-    outcome.fault = CheckAtMost("sounds", g_soundManager->GetSoundCount(), static_cast<size_t>(CSoundManager::kMaxSoundCount));
+    outcome.fault =
+        CheckAtMost("sounds", g_soundManager->GetSoundCount(), static_cast<size_t>(CSoundManager::kMaxSoundCount));
     return outcome;
 }
 
@@ -246,8 +251,8 @@ MutationOutcome ReadSource(CSoundSource* source, const char* path, size_t sizeLi
     if (format == nullptr)
         return outcome;
     outcome.summary = "tag " + std::to_string(format->wFormatTag) + " " + std::to_string(format->nChannels) + "x" +
-                      std::to_string(format->nSamplesPerSec) + "x" + std::to_string(format->wBitsPerSample) + " extra " +
-                      std::to_string(format->cbSize) + " size " + std::to_string(size);
+                      std::to_string(format->nSamplesPerSec) + "x" + std::to_string(format->wBitsPerSample) +
+                      " extra " + std::to_string(format->cbSize) + " size " + std::to_string(size);
     std::vector<BYTE> piece(4096);
     size_t total = 0;
     for (int reads = 0; reads < 100000; ++reads)
@@ -278,9 +283,11 @@ std::string CheckExtraFormatBytes(const std::string& input, const WAVEFORMATEX* 
     if (format == nullptr || chunk == std::string::npos || chunk + 8 > input.size())
         return std::string();
     const uint32_t chunkSize = static_cast<uint8_t>(input[chunk + 4]) | static_cast<uint8_t>(input[chunk + 5]) << 8 |
-                               static_cast<uint8_t>(input[chunk + 6]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(input[chunk + 7])) << 24;
+                               static_cast<uint8_t>(input[chunk + 6]) << 16 |
+                               static_cast<uint32_t>(static_cast<uint8_t>(input[chunk + 7])) << 24;
     if (format->cbSize > 0 && format->cbSize + 18ull > chunkSize)
-        return "cbSize counts " + std::to_string(format->cbSize) + " extra bytes in a fmt chunk of " + std::to_string(chunkSize);
+        return "cbSize counts " + std::to_string(format->cbSize) + " extra bytes in a fmt chunk of " +
+               std::to_string(chunkSize);
     return std::string();
 }
 
@@ -305,8 +312,8 @@ MutationOutcome ReadWaveMemory(const std::string& input)
     static const WAVEFORMATEX format = { WAVE_FORMAT_PCM, 1, 8000, 16000, 2, 16, 0 };
     CWaveSoundSource source;
     MutationOutcome outcome;
-    outcome.opened =
-        SUCCEEDED(source.OpenFromMemory(reinterpret_cast<const BYTE*>(input.data()), static_cast<DWORD>(input.size()), &format));
+    outcome.opened = SUCCEEDED(
+        source.OpenFromMemory(reinterpret_cast<const BYTE*>(input.data()), static_cast<DWORD>(input.size()), &format));
     if (!outcome.opened)
         return outcome;
     std::string bytes;
@@ -345,8 +352,10 @@ MutationOutcome ReadOgg(const std::string& input)
 const std::vector<MutationReader>& ClientMutationReaders()
 {
     static const std::vector<MutationReader> readers = {
-        { "config_ini", 301, MakeConfig, ReadConfig, "skip 1 log 0 court 10 tutorial 3 pet 1 servers 127.0.0.1:16000 login.example:16001" },
-        { "option_ini", 302, MakeOptions, ReadOptions, "lang -1 id player_one remember 1 volumes 75/25 graphics 2/1/1/0 shot 1 clip 0" },
+        { "config_ini", 301, MakeConfig, ReadConfig,
+          "skip 1 log 0 court 10 tutorial 3 pet 1 servers 127.0.0.1:16000 login.example:16001" },
+        { "option_ini", 302, MakeOptions, ReadOptions,
+          "lang -1 id player_one remember 1 volumes 75/25 graphics 2/1/1/0 shot 1 clip 0" },
         { "chat_macros", 303, MakeChatMacros, ReadChatMacros, "Nice shot \xED\x95\x9C!" },
         { "word_list", 304, MakeWords, ReadWords, "11110 so *******" },
         { "help_index", 305, MakeHelp, ReadHelp, "serve=HELP_SERVE/1;lob=HELP_LOB/1;smash=-;" },

@@ -1,16 +1,16 @@
 #include "tests/mutation/MutationReaders.h"
 
+#include "engine/foundation/KepResourceManager.h"
+#include "engine/foundation/KepStringPool.h"
+#include "engine/foundation/KepZipDirectory.h"
+#include "engine/foundation/parsers/KepIniParser.h"
+#include "engine/foundation/parsers/KepTextTable.h"
 #include "engine/include/IKepIniParser.h"
 #include "engine/include/IKepStream.h"
 #include "engine/include/IKepTextTable.h"
 #include "engine/include/IKepXmlParser.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
-#include "engine/foundation/parsers/KepIniParser.h"
-#include "engine/foundation/KepResourceManager.h"
-#include "engine/foundation/KepStringPool.h"
-#include "engine/foundation/parsers/KepTextTable.h"
-#include "engine/foundation/KepZipDirectory.h"
 #include "tests/support/files/SetFileWriter.h"
 #include "tests/support/files/ZipWriter.h"
 
@@ -200,11 +200,13 @@ MutationOutcome ReadIni(const std::string& input)
 
 void WalkXml(IKepXmlParser* parser, TiXmlNode* node, int depth, std::string* summary)
 {
-    for (TiXmlElement* element = node->FirstChildElement(); element != nullptr && depth < 64; element = element->NextSiblingElement())
+    for (TiXmlElement* element = node->FirstChildElement(); element != nullptr && depth < 64;
+         element = element->NextSiblingElement())
     {
         parser->SetCurrentNode(element);
         *summary += std::string("<") + element->Value();
-        for (const TiXmlAttribute* attribute = element->FirstAttribute(); attribute != nullptr; attribute = attribute->Next())
+        for (const TiXmlAttribute* attribute = element->FirstAttribute(); attribute != nullptr;
+             attribute = attribute->Next())
         {
             char text[64];
             wchar_t wide[32];
@@ -303,9 +305,12 @@ const char* const kTableLanguages[] = { "EN", "KR", "DE", "FR", "ES", "IT" };
 std::string MakeXmlTable()
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TextList>\n"
-           "\t<Item Label=\"GUI_OK\" TextEN=\"OK\" TextKR=\"\xED\x99\x95\xEC\x9D\xB8\" TextDE=\"Gut\" TextFR=\"D'accord\" TextES=\"Vale\" TextIT=\"Va bene\"/>\n"
-           "\t<Item Label=\"GUI_TWO\" TextEN=\"One\\nTwo\" TextKR=\"a\\\\b\" TextDE=\"Eins\" TextFR=\"Un\" TextES=\"Uno\" TextIT=\"Uno\"/>\n"
-           "\t<Item Label=\"GUI_SAME\" TextEN=\"=\" TextKR=\"=\" TextDE=\"=\" TextFR=\"=\" TextES=\"=\" TextIT=\"=\"/>\n</TextList>\n";
+           "\t<Item Label=\"GUI_OK\" TextEN=\"OK\" TextKR=\"\xED\x99\x95\xEC\x9D\xB8\" TextDE=\"Gut\" "
+           "TextFR=\"D'accord\" TextES=\"Vale\" TextIT=\"Va bene\"/>\n"
+           "\t<Item Label=\"GUI_TWO\" TextEN=\"One\\nTwo\" TextKR=\"a\\\\b\" TextDE=\"Eins\" TextFR=\"Un\" "
+           "TextES=\"Uno\" TextIT=\"Uno\"/>\n"
+           "\t<Item Label=\"GUI_SAME\" TextEN=\"=\" TextKR=\"=\" TextDE=\"=\" TextFR=\"=\" TextES=\"=\" "
+           "TextIT=\"=\"/>\n</TextList>\n";
 }
 
 // The encrypted file read in each of six languages, into a table that already holds a label.
@@ -334,16 +339,21 @@ const std::vector<MutationReader>& FoundationMutationReaders()
     static const std::vector<MutationReader> readers = {
         { "pack", 101, MakePack, ReadPack,
           "Data/Ui/Menu/Top.xml=6;Data/Ui/Menu/Big.txt=3003;Data/Ui/Menu/Empty.txt=0;Data/Ui/Sound/List.txt=21;" },
-        { "encrypted_file", 102, MakeEncrypted, ReadEncrypted, "Twenty-one bytes here\r\nand a second line of the set file" },
+        { "encrypted_file", 102, MakeEncrypted, ReadEncrypted,
+          "Twenty-one bytes here\r\nand a second line of the set file" },
         { "ini", 103, MakeIni, ReadIni,
           "[Default]Name=Korvel \"quoted\";Count=3;List=1,2,3;[Sound]Volume=75;Enabled=T;[Empty][Last]Key=Value;" },
         { "xml", 104, MakeXml, ReadXml,
-          "<ItemList Version=2><Item Id=7 Name=Racket & ball Scale=1.5 Slots=1,2,3><Item Id=-3 Name=\xED\x95\x9C\xEA\xB8\x80 "
+          "<ItemList Version=2><Item Id=7 Name=Racket & ball Scale=1.5 Slots=1,2,3><Item Id=-3 "
+          "Name=\xED\x95\x9C\xEA\xB8\x80 "
           "Scale=x><Part Mesh=a.mesh><Empty>" },
-        { "text_table_keys", 105, MakeTextKeys, ReadTextKeys, "EMPTY=;GUI_CANCEL=Cancel \n twice;GUI_OK=OK;HELP_1=\xED\x95\x9C\xEA\xB8\x80 help;" },
-        { "text_table_texts", 106, MakeTextTexts, ReadTextTexts, "EMPTY=;GUI_CANCEL=Cancel \n twice;GUI_OK=OK;HELP_1=\xED\x95\x9C\xEA\xB8\x80 help;" },
-        { "text_table_xml", 107, MakeXmlTable, ReadXmlTable, 
-          "EN:GUI_OK=OK;GUI_SAME==;GUI_TWO=One\nTwo;KEPT=kept;|KR:GUI_OK=\xED\x99\x95\xEC\x9D\xB8;GUI_SAME==;GUI_TWO=a\\b;KEPT=kept;|"
+        { "text_table_keys", 105, MakeTextKeys, ReadTextKeys,
+          "EMPTY=;GUI_CANCEL=Cancel \n twice;GUI_OK=OK;HELP_1=\xED\x95\x9C\xEA\xB8\x80 help;" },
+        { "text_table_texts", 106, MakeTextTexts, ReadTextTexts,
+          "EMPTY=;GUI_CANCEL=Cancel \n twice;GUI_OK=OK;HELP_1=\xED\x95\x9C\xEA\xB8\x80 help;" },
+        { "text_table_xml", 107, MakeXmlTable, ReadXmlTable,
+          "EN:GUI_OK=OK;GUI_SAME==;GUI_TWO=One\nTwo;KEPT=kept;|KR:GUI_OK=\xED\x99\x95\xEC\x9D\xB8;GUI_SAME==;GUI_TWO="
+          "a\\b;KEPT=kept;|"
           "DE:GUI_OK=Gut;GUI_SAME==;GUI_TWO=Eins;KEPT=kept;|FR:GUI_OK=D'accord;GUI_SAME==;GUI_TWO=Un;KEPT=kept;|"
           "ES:GUI_OK=Vale;GUI_SAME==;GUI_TWO=Uno;KEPT=kept;|IT:GUI_OK=Va bene;GUI_SAME==;GUI_TWO=Uno;KEPT=kept;|" },
     };

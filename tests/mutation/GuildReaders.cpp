@@ -1,9 +1,9 @@
 #include "tests/mutation/MutationReaders.h"
 #include "tests/mutation/PacketInputs.h"
 
-#include "client/popups/guild/CGuildPackets.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
+#include "client/popups/guild/CGuildPackets.h"
 
 #include <algorithm>
 #include <memory>
@@ -33,7 +33,8 @@ MutationOutcome ReadGuildReply(const std::string& input)
         outcome.fault = "a refused head kept fields";
     outcome.summary = std::to_string(reply.m_command) + " result " + std::to_string(reply.m_result) + " choice " +
                       std::to_string(reply.m_choice) + " time " + std::to_string(reply.m_time) + " gold " +
-                      std::to_string(reply.m_guildGold) + " " + Utf8Of(reply.m_guildName) + "/" + Utf8Of(reply.m_masterName);
+                      std::to_string(reply.m_guildGold) + " " + Utf8Of(reply.m_guildName) + "/" +
+                      Utf8Of(reply.m_masterName);
     return outcome;
 }
 
@@ -76,8 +77,10 @@ const std::vector<MutationReader>& GuildMutationReaders()
 {
     static const std::vector<MutationReader> readers = {
         { "guild_join_reply", 931, MakeJoinReply, ReadGuildReply, "8210 result -6 choice 0 time 8589935592 gold 0 /" },
-        { "guild_pending_reply", 932, MakePendingReply, ReadGuildReply, "8206 result -1 choice 0 time 0 gold 0 Lobbers/Ann" },
-        { "guild_withdraw_reply", 933, MakeWithdrawReply, ReadGuildReply, "8234 result 0 choice 0 time 0 gold 123456 /" },
+        { "guild_pending_reply", 932, MakePendingReply, ReadGuildReply,
+          "8206 result -1 choice 0 time 0 gold 0 Lobbers/Ann" },
+        { "guild_withdraw_reply", 933, MakeWithdrawReply, ReadGuildReply,
+          "8234 result 0 choice 0 time 0 gold 123456 /" },
         { "guild_decision_reply", 934, MakeDecisionReply, ReadGuildReply, "8222 result -4 choice 1 time 0 gold 0 /" },
     };
     return readers;

@@ -71,12 +71,13 @@ MutationOutcome ReadItemList(const std::string& input)
     outcome.opened = ReadHouseItemList(packet.get(), &items);
     outcome.summary = "items";
     for (const CInventory::WireItem& item : items)
-        outcome.summary += " " + std::to_string(item.uid) + ":" + std::to_string(item.itemIndex) + "x" +
-                           std::to_string(item.count);
+        outcome.summary +=
+            " " + std::to_string(item.uid) + ":" + std::to_string(item.itemIndex) + "x" + std::to_string(item.count);
     if (!outcome.opened && !items.empty())
         outcome.fault = "a refused list kept items";
     if (outcome.opened)
-        outcome.fault = CheckAtMost("items", items.size(), size_t(packet->GetBodySize()) / GameProtocol::kOwnedItemWireSize);
+        outcome.fault =
+            CheckAtMost("items", items.size(), size_t(packet->GetBodySize()) / GameProtocol::kOwnedItemWireSize);
     return outcome;
 }
 
@@ -85,7 +86,8 @@ MutationOutcome ReadItemList(const std::string& input)
 const std::vector<MutationReader>& HouseMutationReaders()
 {
     static const std::vector<MutationReader> readers = {
-        { "house_furniture_list", 4951, MakeFurnitureList, ReadFurnitureList, "pieces 7001:8001@0/1/6,7 7002:8006@1/0/10,8" },
+        { "house_furniture_list", 4951, MakeFurnitureList, ReadFurnitureList,
+          "pieces 7001:8001@0/1/6,7 7002:8006@1/0/10,8" },
         { "house_item_list", 4952, MakeItemList, ReadItemList, "items 610:8002x2" },
     };
     return readers;

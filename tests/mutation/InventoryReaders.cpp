@@ -2,9 +2,8 @@
 #include "tests/mutation/PacketInputs.h"
 
 #include "client/config/CClientContext.h"
+#include "client/data/UserInfo.h"
 #include "client/data/items/CInventory.h"
-#include "client/net/packets/CReceivePacket.h"
-#include "client/net/packets/CSendPacket.h"
 #include "client/data/items/ItemBase.h"
 #include "client/data/items/ItemCardList.h"
 #include "client/data/items/ItemCommon.h"
@@ -12,13 +11,14 @@
 #include "client/data/items/ItemMaterialList.h"
 #include "client/data/items/ItemPartsList.h"
 #include "client/data/items/ItemSpecialList.h"
-#include "tests/support/handdown/RecordingIconImages.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/net/packets/CSendPacket.h"
+#include "client/popups/messenger/ParcelReplies.h"
+#include "client/popups/pet/PetReplies.h"
+#include "client/popups/pocket/LotteryReply.h"
 #include "tests/support/files/SetFileWriter.h"
 #include "tests/support/files/TempDirectory.h"
-#include "client/data/UserInfo.h"
-#include "client/popups/pocket/LotteryReply.h"
-#include "client/popups/pet/PetReplies.h"
-#include "client/popups/messenger/ParcelReplies.h"
+#include "tests/support/handdown/RecordingIconImages.h"
 
 #include <algorithm>
 #include <cstring>
@@ -41,12 +41,13 @@ bool LoadTables()
 {
     if (ItemCardList::GetInstance()->GetCount() > 0)
         return true;
-    for (const char* file : { "Info_Item_Icon.xml", "Item_Parts.xml", "Item_Parts_EU.xml", "Item_Special.xml", "Item_Cards.xml",
-                              "Item_Material.xml" })
+    for (const char* file : { "Info_Item_Icon.xml", "Item_Parts.xml", "Item_Parts_EU.xml", "Item_Special.xml",
+                              "Item_Cards.xml", "Item_Material.xml" })
         CopySampleTable(file);
     RecordingIconImages icons;
-    return ItemCommon::GetInstance()->LoadIcons(&icons) && ItemPartsList::GetInstance()->Load() && ItemSpecialList::GetInstance()->Load() &&
-           ItemCardList::GetInstance()->Load() && ItemMaterialList::GetInstance()->Load();
+    return ItemCommon::GetInstance()->LoadIcons(&icons) && ItemPartsList::GetInstance()->Load() &&
+           ItemSpecialList::GetInstance()->Load() && ItemCardList::GetInstance()->Load() &&
+           ItemMaterialList::GetInstance()->Load();
 }
 
 void AddItem(CSendPacket* packet, int32_t uid, uint8_t category, int32_t itemIndex, uint8_t useType, uint64_t expiry)
@@ -108,9 +109,9 @@ std::string Summarise()
     }
     const CCharInfo* character = g_userInfo.GetCurrentChar();
     if (character != nullptr)
-        summary += " parts " + std::to_string(character->m_partItems[0]) + "/" + std::to_string(character->m_partItems[3]) +
-                   " cards " + std::to_string(character->m_cardItems[0]) + " special " +
-                   std::to_string(character->m_specialSlots[1]);
+        summary += " parts " + std::to_string(character->m_partItems[0]) + "/" +
+                   std::to_string(character->m_partItems[3]) + " cards " + std::to_string(character->m_cardItems[0]) +
+                   " special " + std::to_string(character->m_specialSlots[1]);
     return summary;
 }
 
@@ -290,14 +291,32 @@ MutationOutcome ReadParcelReplyPacket(const std::string& input)
     return outcome;
 }
 
-std::string MakeParcelCancelReply() { return MakeResultReply(8607, 0); }
-std::string MakeParcelReturnReply() { return MakeResultReply(8609, -2); }
-std::string MakeParcelAcceptReply() { return MakeResultReply(8611, 1); }
+std::string MakeParcelCancelReply()
+{
+    return MakeResultReply(8607, 0);
+}
+std::string MakeParcelReturnReply()
+{
+    return MakeResultReply(8609, -2);
+}
+std::string MakeParcelAcceptReply()
+{
+    return MakeResultReply(8611, 1);
+}
 
-std::string MakeRenameReply() { return MakeResultReply(5413, 0); }
-std::string MakeReviveReply() { return MakeResultReply(5415, -1); }
+std::string MakeRenameReply()
+{
+    return MakeResultReply(5413, 0);
+}
+std::string MakeReviveReply()
+{
+    return MakeResultReply(5415, -1);
+}
 
-std::string MakeFullList() { return Bytes(FullList()); }
+std::string MakeFullList()
+{
+    return Bytes(FullList());
+}
 
 std::string MakeReceived()
 {
@@ -369,7 +388,8 @@ const std::vector<MutationReader>& InventoryMutationReaders()
         { "inventory_count", 956, MakeCount, ReadInventoryPacket,
           "4 items, timed 2: 11x3e 12x3 13x8 14x3 parts 1101/0 cards 0 special 0", BeginInventory, EndInventory },
         { "lottery_result", 957, MakeLottery, ReadLotteryPacket,
-          "outcome 0 colour 2 prizes 14+2 20+4; 5 items, timed 2: 11x3e 12x3 13x3 14x5 20x4 parts 1101/0 cards 0 special 0",
+          "outcome 0 colour 2 prizes 14+2 20+4; 5 items, timed 2: 11x3e 12x3 13x3 14x5 20x4 parts 1101/0 cards 0 "
+          "special 0",
           BeginInventory, EndInventory },
         { "pet_rename_reply", 958, MakeRenameReply, ReadPetReplyPacket, "result 0" },
         { "pet_revive_reply", 959, MakeReviveReply, ReadPetReplyPacket, "result -1" },

@@ -17,9 +17,9 @@
 #include "client/data/items/ItemRecipeInfoList.h"
 #include "client/data/items/ItemSpecialList.h"
 #include "client/data/items/ItemToolsList.h"
-#include "tests/support/handdown/RecordingIconImages.h"
 #include "tests/support/files/SetFileWriter.h"
 #include "tests/support/files/TempDirectory.h"
+#include "tests/support/handdown/RecordingIconImages.h"
 
 // Each item table is mutated from its readable file in the sample data tree and enciphered as the
 // game ships it; the other files a table reads (the parts' statistics, the lottery's prize lists)
@@ -75,11 +75,11 @@ std::string SummariseIndices(const List* list)
 template <class List>
 struct Table;
 
-#define ITEM_TABLE(ListType, FileName)                      \
-    template <>                                             \
-    struct Table<ListType>                                  \
-    {                                                       \
-        static const char* File() { return FileName; }      \
+#define ITEM_TABLE(ListType, FileName)                                                                                 \
+    template <>                                                                                                        \
+    struct Table<ListType>                                                                                             \
+    {                                                                                                                  \
+        static const char* File() { return FileName; }                                                                 \
     };
 
 ITEM_TABLE(ItemCharList, "Item_Char.xml")
@@ -174,17 +174,28 @@ const std::vector<MutationReader>& ItemMutationReaders()
         { "item_char", 522, MakeTable<ItemCharList>, ReadTable<ItemCharList>, "5: 0 1 2 3 4", BeginItems, EndItems },
         { "item_parts", 523, MakeTable<ItemPartsList>, ReadTable<ItemPartsList>,
           "14: 1101 1102 1103 1201 1202 1203 1204 1301 1302 1401 1402 1403 1501 1502", BeginItems, EndItems },
-        { "item_special", 524, MakeTable<ItemSpecialList>, ReadTable<ItemSpecialList>, "4: 3001 3002 3003 3004", BeginItems, EndItems },
-        { "item_tools", 525, MakeTable<ItemToolsList>, ReadTable<ItemToolsList>, "3: 6001 6002 6003", BeginItems, EndItems },
-        { "item_cards", 526, MakeTable<ItemCardList>, ReadTable<ItemCardList>, "3: 5001 5002 5003", BeginItems, EndItems },
-        { "item_house_deco", 527, MakeTable<ItemHouseDecoList>, ReadTable<ItemHouseDecoList>, "9: 8001 8002 8003 8004 8005 8006 8007 8008 8009", BeginItems, EndItems },
-        { "item_material", 528, MakeTable<ItemMaterialList>, ReadTable<ItemMaterialList>, "4: 9001 9002 9003 9004", BeginItems, EndItems },
-        { "item_recipe", 529, MakeTable<ItemRecipeInfoList>, ReadTable<ItemRecipeInfoList>, "3: 11001 11002 11003", BeginItems, EndItems },
-        { "item_quick", 530, MakeTable<ItemQuickList>, ReadTable<ItemQuickList>, "3: 4001 4002 4003", BeginItems, EndItems },
-        { "item_pet_char", 531, MakeTable<ItemPetCharList>, ReadTable<ItemPetCharList>, "8: 1 2 3 4 5 7001 7002 7003", BeginItems, EndItems },
-        { "item_pet_item", 532, MakeTable<ItemPetItemList>, ReadTable<ItemPetItemList>, "3: 10001 10002 10003", BeginItems, EndItems },
-        { "item_house", 533, MakeTable<ItemHouseList>, ReadTable<ItemHouseList>, "3: 12001 12002 12003", BeginItems, EndItems },
-        { "item_lottery", 534, MakeTable<ItemLotteryList>, ReadTable<ItemLotteryList>, "2: 13001 13002", BeginItems, EndItems },
+        { "item_special", 524, MakeTable<ItemSpecialList>, ReadTable<ItemSpecialList>, "4: 3001 3002 3003 3004",
+          BeginItems, EndItems },
+        { "item_tools", 525, MakeTable<ItemToolsList>, ReadTable<ItemToolsList>, "3: 6001 6002 6003", BeginItems,
+          EndItems },
+        { "item_cards", 526, MakeTable<ItemCardList>, ReadTable<ItemCardList>, "3: 5001 5002 5003", BeginItems,
+          EndItems },
+        { "item_house_deco", 527, MakeTable<ItemHouseDecoList>, ReadTable<ItemHouseDecoList>,
+          "9: 8001 8002 8003 8004 8005 8006 8007 8008 8009", BeginItems, EndItems },
+        { "item_material", 528, MakeTable<ItemMaterialList>, ReadTable<ItemMaterialList>, "4: 9001 9002 9003 9004",
+          BeginItems, EndItems },
+        { "item_recipe", 529, MakeTable<ItemRecipeInfoList>, ReadTable<ItemRecipeInfoList>, "3: 11001 11002 11003",
+          BeginItems, EndItems },
+        { "item_quick", 530, MakeTable<ItemQuickList>, ReadTable<ItemQuickList>, "3: 4001 4002 4003", BeginItems,
+          EndItems },
+        { "item_pet_char", 531, MakeTable<ItemPetCharList>, ReadTable<ItemPetCharList>, "8: 1 2 3 4 5 7001 7002 7003",
+          BeginItems, EndItems },
+        { "item_pet_item", 532, MakeTable<ItemPetItemList>, ReadTable<ItemPetItemList>, "3: 10001 10002 10003",
+          BeginItems, EndItems },
+        { "item_house", 533, MakeTable<ItemHouseList>, ReadTable<ItemHouseList>, "3: 12001 12002 12003", BeginItems,
+          EndItems },
+        { "item_lottery", 534, MakeTable<ItemLotteryList>, ReadTable<ItemLotteryList>, "2: 13001 13002", BeginItems,
+          EndItems },
         { "item_lottery_prizes", 535, MakePrizes, ReadPrizes, "3 2 2 2 2 ", BeginItems, EndItems },
     };
     return readers;

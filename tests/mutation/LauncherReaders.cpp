@@ -1,8 +1,8 @@
 #include "tests/mutation/MutationReaders.h"
 
 #include "launcher/CKorvelLauncherDlg.h"
-#include "launcher/patch/CPatchJournal.h"
 #include "launcher/LauncherPath.h"
+#include "launcher/patch/CPatchJournal.h"
 #include "tests/support/handdown/ScriptedLauncherSeams.h"
 
 #include <windows.h>
@@ -48,8 +48,8 @@ MutationOutcome ReadClientList(const std::string& input)
     dialog.SetTempFolder(InstallFolder() + "\\..\\Temp");
     outcome.opened = dialog.ReadClientList() == S_OK;
     for (const auto& entry : dialog.ClientList())
-        outcome.summary += std::to_string(entry->fileSize) + "/" + std::to_string(entry->packSize) + " " + entry->md5Text +
-                           " " + entry->relativePath + ";";
+        outcome.summary += std::to_string(entry->fileSize) + "/" + std::to_string(entry->packSize) + " " +
+                           entry->md5Text + " " + entry->relativePath + ";";
     return outcome;
 }
 
@@ -72,10 +72,10 @@ MutationOutcome ReadJournal(const std::string& input)
     MutationOutcome outcome;
     outcome.opened = journal.RollBack(&failedPath);
     for (const char* file : { "Gone.txt", "Res/Old.txt", "Fresh/New.txt" })
-        outcome.summary += std::string(file) + (GetFileAttributesA(("Install/" + std::string(file)).c_str()) ==
-                                                        INVALID_FILE_ATTRIBUTES
-                                                    ? " absent;"
-                                                    : " present;");
+        outcome.summary +=
+            std::string(file) + (GetFileAttributesA(("Install/" + std::string(file)).c_str()) == INVALID_FILE_ATTRIBUTES
+                                     ? " absent;"
+                                     : " present;");
     return outcome;
 }
 }
@@ -85,7 +85,8 @@ const std::vector<MutationReader>& LauncherMutationReaders()
     static const std::vector<MutationReader> readers = {
         { "launcher_client_list", 701, MakeClientList, ReadClientList,
           "5/10 5a4b59d4d1a6b9dc1a6e2cb2bbd0a2a8 Res\\Sub folder\\a.txt;7/3  QV_Client.exe;" },
-        { "launcher_journal", 702, MakeJournal, ReadJournal, "Gone.txt present;Res/Old.txt present;Fresh/New.txt absent;" },
+        { "launcher_journal", 702, MakeJournal, ReadJournal,
+          "Gone.txt present;Res/Old.txt present;Fresh/New.txt absent;" },
     };
     return readers;
 }

@@ -1,14 +1,13 @@
 #include "tests/mutation/MutationReaders.h"
 
-#include "client/MapMgr/files/MapFileBody.h"
-#include "client/MapMgr/files/MapHouseRes.h"
 #include "client/MapMgr/MapMgr.h"
-#include "client/MapMgr/monsters/MapMonster.h"
 #include "client/MapMgr/chars/MapCharacter.h"
 #include "client/MapMgr/chars/MapStepPackets.h"
 #include "client/MapMgr/chars/MapStepQueue.h"
 #include "client/MapMgr/events/MapEvent.h"
 #include "client/MapMgr/events/MapEventSpot.h"
+#include "client/MapMgr/files/MapFileBody.h"
+#include "client/MapMgr/files/MapHouseRes.h"
 #include "client/MapMgr/files/MapObjRes.h"
 #include "client/MapMgr/floor/TileMap.h"
 #include "client/MapMgr/minigame/FakeServer.h"
@@ -16,6 +15,7 @@
 #include "client/MapMgr/minigame/GathererMgr.h"
 #include "client/MapMgr/minigame/MiniGamePackets.h"
 #include "client/MapMgr/minigame/TaikoMgr.h"
+#include "client/MapMgr/monsters/MapMonster.h"
 #include "client/net/GameProtocol.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
@@ -27,8 +27,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 // The maps' readers: a map file as the map manager reads it (header, then the body onto the new
@@ -45,9 +45,18 @@ std::string MapFixture(const char* relative)
     return TempDirectory::ReadFile(TestProgramPath(std::string("fixtures/maps/Install/Res/MapSet/") + relative));
 }
 
-std::string MakeMapFile() { return MapFixture("Versions/V104.qvm"); }
-std::string MakeTemplate() { return MapFixture("Templates/Room.qvm"); }
-std::string MakeProject() { return MapFixture("Projects/Two.prj"); }
+std::string MakeMapFile()
+{
+    return MapFixture("Versions/V104.qvm");
+}
+std::string MakeTemplate()
+{
+    return MapFixture("Templates/Room.qvm");
+}
+std::string MakeProject()
+{
+    return MapFixture("Projects/Two.prj");
+}
 
 // What a map holds, and whether it holds together: every layer has its grid of the map's size,
 // no list is longer than the input could describe, and a refused file left nothing behind.
@@ -82,8 +91,9 @@ std::string Check(const TileMap& map, bool opened, bool asTemplate, size_t input
     if (fault.empty())
         fault = CheckAtMost("event spots", map.m_eventDefinitions.size(), inputSize / 13);
     if (fault.empty())
-        fault = CheckAtMost("cells", map.m_blockedCells.size() + map.m_propPositions.size() + map.m_reservedCells.size(),
-                            inputSize / 8);
+        fault =
+            CheckAtMost("cells", map.m_blockedCells.size() + map.m_propPositions.size() + map.m_reservedCells.size(),
+                        inputSize / 8);
     return fault;
 }
 
@@ -94,11 +104,12 @@ std::string Summary(const TileMap& map)
     size_t events = 0;
     for (const std::unique_ptr<MapEventSpotDef>& spot : map.m_eventDefinitions)
         events += spot->m_events.size();
-    return std::string(map.GetName()) + " v" + std::to_string(map.GetVersion()) + (map.IsHouse() ? " house" : " town") + " " +
-           std::to_string(width) + "x" + std::to_string(height) + " layers " + std::to_string(map.GetLayerInfoCount()) +
-           " placed " + std::to_string(map.m_placedObjects.size()) + " spots " + std::to_string(map.m_eventDefinitions.size()) +
-           "/" + std::to_string(events) + " cells " + std::to_string(map.m_blockedCells.size()) + "/" +
-           std::to_string(map.m_propPositions.size()) + "/" + std::to_string(map.m_reservedCells.size());
+    return std::string(map.GetName()) + " v" + std::to_string(map.GetVersion()) + (map.IsHouse() ? " house" : " town") +
+           " " + std::to_string(width) + "x" + std::to_string(height) + " layers " +
+           std::to_string(map.GetLayerInfoCount()) + " placed " + std::to_string(map.m_placedObjects.size()) +
+           " spots " + std::to_string(map.m_eventDefinitions.size()) + "/" + std::to_string(events) + " cells " +
+           std::to_string(map.m_blockedCells.size()) + "/" + std::to_string(map.m_propPositions.size()) + "/" +
+           std::to_string(map.m_reservedCells.size());
 }
 
 MutationOutcome ReadMapFile(const std::string& input)
@@ -185,9 +196,9 @@ MutationOutcome ReadEventMap(const std::string& input)
         if (spot->GetSelectedEvent() >= spot->GetEventCount() && spot->GetEventCount() > 0)
             outcome.fault = "a selected event outside the spot";
     }
-    outcome.summary = "spots " + std::to_string(map->GetEventSpotCount()) + " events " + std::to_string(events) + " commands " +
-                      std::to_string(commands) + " gates " + std::to_string(map->GetCommandList()->size()) + "/" +
-                      std::to_string(map->CountGatePoints());
+    outcome.summary = "spots " + std::to_string(map->GetEventSpotCount()) + " events " + std::to_string(events) +
+                      " commands " + std::to_string(commands) + " gates " +
+                      std::to_string(map->GetCommandList()->size()) + "/" + std::to_string(map->CountGatePoints());
     if (commands != map->GetCommandList()->size())
         outcome.fault = "the map's command list differs from its events' commands";
     // A command is at least its keyword line of 17 characters and a length byte.
@@ -241,7 +252,7 @@ MutationOutcome ReadHouseList(const std::string& input)
     list->Load();
     outcome.opened = list->GetCount() > 0;
     outcome.summary = "houses " + std::to_string(list->GetCount());
-    for (int index : {1, 2})
+    for (int index : { 1, 2 })
     {
         const MapResEntry* entry = list->FindByIndex(index);
         outcome.summary += entry != nullptr ? Entry(entry) : " -";
@@ -261,8 +272,14 @@ void WriteSet(const char* path, const std::string& plain)
     WriteInputFile(path, EncryptSetFile(plain, kMutationDataKey));
 }
 
-std::string MakeTaikoSongs() { return SampleFile("Res/Script/ETC/TaikoInfo.xml"); }
-std::string MakeFishingBar() { return SampleFile("Res/Script/ETC/FishingBar.ini"); }
+std::string MakeTaikoSongs()
+{
+    return SampleFile("Res/Script/ETC/TaikoInfo.xml");
+}
+std::string MakeFishingBar()
+{
+    return SampleFile("Res/Script/ETC/FishingBar.ini");
+}
 
 // Frames of a sixteenth of a second a song or a bar is played for after reading.
 const int kPlayedFrames = 240;
@@ -326,10 +343,22 @@ MutationOutcome ReadFishingBar(const std::string& input)
     return outcome;
 }
 
-std::string MakeFishingSettings() { return SampleFile("Res/Script/ETC/FishingSettings.xml"); }
-std::string MakeSpawnFile() { return SampleFile("Res/MapSet/Test.ini"); }
-std::string MakeFishingItems() { return SampleFile("Res/Script/ETC/FishingItem.xml"); }
-std::string MakeFruitItems() { return SampleFile("Res/Script/ETC/FruitingItem.xml"); }
+std::string MakeFishingSettings()
+{
+    return SampleFile("Res/Script/ETC/FishingSettings.xml");
+}
+std::string MakeSpawnFile()
+{
+    return SampleFile("Res/MapSet/Test.ini");
+}
+std::string MakeFishingItems()
+{
+    return SampleFile("Res/Script/ETC/FishingItem.xml");
+}
+std::string MakeFruitItems()
+{
+    return SampleFile("Res/Script/ETC/FruitingItem.xml");
+}
 
 MutationOutcome ReadFishingSettings(const std::string& input)
 {
@@ -399,7 +428,8 @@ MutationOutcome ReadFishingItems(const std::string& input)
     for (int level = 0; level < ItemTable::kLevelCount; ++level)
     {
         rows += table.GetRows(level).size();
-        outcome.summary += " " + std::to_string(table.GetThreshold(level)) + "/" + std::to_string(table.GetRows(level).size());
+        outcome.summary +=
+            " " + std::to_string(table.GetThreshold(level)) + "/" + std::to_string(table.GetRows(level).size());
         for (const ItemTable::Row& row : table.GetRows(level))
         {
             if (row.group < -1 || row.group > 2)
@@ -441,11 +471,12 @@ std::string MakeFishSpawnBody()
 {
     CSendPacket answer(GameProtocol::kFishSpawn);
     answer.AddShort(3);
-    for (float value : {50.0f, -3.5f, -150.0f, 200.0f})
+    for (float value : { 50.0f, -3.5f, -150.0f, 200.0f })
         AddFloat(&answer, value);
     answer.AddByte(0);
     answer.AddByte(0);
-    return std::string(reinterpret_cast<const char*>(answer.GetBuffer() + kPacketHeaderSize), size_t(answer.GetBodySize()));
+    return std::string(reinterpret_cast<const char*>(answer.GetBuffer() + kPacketHeaderSize),
+                       size_t(answer.GetBodySize()));
 }
 
 MutationOutcome ReadMiniGameAnswer(const std::string& input)
@@ -478,9 +509,10 @@ MutationOutcome ReadMiniGameAnswer(const std::string& input)
 std::string MakeTreeAnswerBody()
 {
     CSendPacket answer(GameProtocol::kFruitDropped);
-    for (int16_t field : {1, 4, 6, 0})
+    for (int16_t field : { 1, 4, 6, 0 })
         answer.AddShort(field);
-    return std::string(reinterpret_cast<const char*>(answer.GetBuffer() + kPacketHeaderSize), size_t(answer.GetBodySize()));
+    return std::string(reinterpret_cast<const char*>(answer.GetBuffer() + kPacketHeaderSize),
+                       size_t(answer.GetBodySize()));
 }
 
 // The three tree answers read and acted on as the house room acts on them for every player, then
@@ -494,7 +526,8 @@ MutationOutcome ReadTreeAnswers(const std::string& input)
     gatherer->ResetForTests();
     gatherer->Initialize(nullptr);
     gatherer->CreateTree(0, 4, 6);
-    auto packet = [&](int16_t command) {
+    auto packet = [&](int16_t command)
+    {
         CSendPacket built(command);
         built.AddData(input.data(), static_cast<int16_t>(size));
         return built;
@@ -600,13 +633,15 @@ MutationOutcome ReadStepBodies(const std::string& input)
     if (outcome.opened && input.size() < 10)
         outcome.fault = "a step read from fewer than its 10 bytes";
     if (outcome.opened && outcome.fault.empty())
-        outcome.fault = CheckQueuedStep(remote.m_direction, remote.m_col, remote.m_row, remote.m_motion, int8_t(remote.m_value));
+        outcome.fault =
+            CheckQueuedStep(remote.m_direction, remote.m_col, remote.m_row, remote.m_motion, int8_t(remote.m_value));
     CReceivePacket monsterPacket;
     ReceiveBody(GameProtocol::kMapMonsterStep, input, &monsterPacket);
     MapMonsterStepRecord monster = {};
     const bool moved = ReadMapMonsterStep(&monsterPacket, &monster);
-    outcome.summary += moved ? " monster " + std::to_string(monster.m_monsterId) + " " + std::to_string(monster.m_direction)
-                             : " monster -";
+    outcome.summary +=
+        moved ? " monster " + std::to_string(monster.m_monsterId) + " " + std::to_string(monster.m_direction)
+              : " monster -";
     if (moved && input.size() < 9 && outcome.fault.empty())
         outcome.fault = "a monster step read from fewer than its 9 bytes";
     if (moved && outcome.fault.empty())
@@ -643,7 +678,7 @@ MutationOutcome HandStepBodies(const std::string& input)
     ReceiveBody(GameProtocol::kMapMonsterStep, input, &packet);
     maps->HandleStepPacket(&packet);
     outcome.summary = "queued";
-    for (const MapCharacter* each : {town->FindCharacter(5), static_cast<MapCharacter*>(floor->FindMonster(5))})
+    for (const MapCharacter* each : { town->FindCharacter(5), static_cast<MapCharacter*>(floor->FindMonster(5)) })
     {
         const std::deque<MapQueuedStep>& steps = each->GetStepQueue()->GetSteps();
         outcome.opened = outcome.opened || !steps.empty();
@@ -673,15 +708,20 @@ const std::vector<MutationReader>& MapMutationReaders()
           "objects 0:Tree01:Res/MapRes/Object/Tree01.dat 2:Rock01:  0:House01:House.dat" },
         { "map_house_list", 6805, MakeHouseList, ReadHouseList, "houses 2 1:House_L01:L01.dat 2:House_L02:L02.dat" },
         { "minigame_settings", 6806, MakeFishingSettings, ReadFishingSettings,
-          "settings 6 3 40000000 40800000 41f00000 c0600000 3f800000 3f800000 3fc00000 40000000 40800000 32 1e 40c00000 "
-          "41400000 41000000 40000000 40000000 3f800000 41000000 40400000 41200000 40c00000 40a00000 3f800000 1e 40a00000 "
+          "settings 6 3 40000000 40800000 41f00000 c0600000 3f800000 3f800000 3fc00000 40000000 40800000 32 1e "
+          "40c00000 "
+          "41400000 41000000 40000000 40000000 3f800000 41000000 40400000 41200000 40c00000 40a00000 3f800000 1e "
+          "40a00000 "
           "41a00000 42200000 1" },
         { "minigame_spawns", 6807, MakeSpawnFile, ReadSpawnFile, "fish 10,30 13,31 trees 40,30" },
-        { "minigame_fishing_items", 6808, MakeFishingItems, ReadFishingItems, "levels 0/1 5/3 10/3 20/2 30/1 0 0 0 1 2" },
+        { "minigame_fishing_items", 6808, MakeFishingItems, ReadFishingItems,
+          "levels 0/1 5/3 10/3 20/2 30/1 0 0 0 1 2" },
         { "minigame_fruit_items", 6809, MakeFruitItems, ReadFruitItems, "songs 2/2 1/1 1/2 0/0 0/0" },
         { "minigame_answer", 6810, MakeFishSpawnBody, ReadMiniGameAnswer, "spawn 3 50 -3.5 -150 200 0 bite 0" },
-        { "taiko_songs", 6811, MakeTaikoSongs, ReadTaikoSongs, "current 0 songs 21/20 21/20 22/21 21/20 23/22 0/0 0/0 0/0 0/0 0/0" },
-        { "fishing_bar", 6812, MakeFishingBar, ReadFishingBar, "groups 1/3/2 40+30 60+30 2/4/1.5 30+20 55+20 75+20 3/5/1 50+10 70+10 85+10" },
+        { "taiko_songs", 6811, MakeTaikoSongs, ReadTaikoSongs,
+          "current 0 songs 21/20 21/20 22/21 21/20 23/22 0/0 0/0 0/0 0/0 0/0" },
+        { "fishing_bar", 6812, MakeFishingBar, ReadFishingBar,
+          "groups 1/3/2 40+30 60+30 2/4/1.5 30+20 55+20 75+20 3/5/1 50+10 70+10 85+10" },
         { "map_character_steps", 6813, MakeStepBody, ReadStepBodies, "step 5 1 3 12,7 6 -14 monster 5 0" },
         { "map_step_handlers", 6814, MakeStepBody, HandStepBodies, "queued 1:12,7" },
         { "tree_answers", 6851, MakeTreeAnswerBody, ReadTreeAnswers, "reply 4,6 0 drop 1 4,6 map 0 fruit 1" },

@@ -4,12 +4,12 @@
 #include "client/MapMgr/monsters/MonsterAISetTable.h"
 #include "client/MapMgr/quest/KorvelQuestListMgr.h"
 #include "client/MapMgr/quest/MapQuestMgr.h"
-#include "client/data/items/ItemCommon.h"
 #include "client/MapMgr/tables/MonsterInfoMgr.h"
 #include "client/MapMgr/tables/NpcInfoList.h"
 #include "client/MapMgr/tables/QVMEnemyInfo.h"
 #include "client/MapMgr/talk/TalkInfoRes.h"
 #include "client/MapMgr/talk/TalkScriptMgr.h"
+#include "client/data/items/ItemCommon.h"
 #include "client/net/GameProtocol.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
@@ -43,13 +43,34 @@ void WriteSet(const std::string& path, const std::string& plain)
 // An element takes at least "<a/>", four bytes.
 const size_t kSmallestElement = 4;
 
-std::string MakeEnemyList() { return SampleFile("Res/MapSet/Script/MapEnemyInfo.xml"); }
-std::string MakeMonsterList() { return SampleFile("Res/Script/MonSet/Mon_List.xml"); }
-std::string MakeNpcList() { return SampleFile("Res/MapSet/Script/NPC_List.xml"); }
-std::string MakeTalkList() { return SampleFile("Res/Script/Text/Text_Quest.xml"); }
-std::string MakeTalkIndex() { return SampleFile("Res/Script/Talk/TalkList.ini"); }
-std::string MakeTalkScript() { return SampleFile("Res/Script/Talk/TK_Tuto_Move.ini"); }
-std::string MakeMapQuests() { return SampleFile("Res/Script/ETC/MapQuest.xml"); }
+std::string MakeEnemyList()
+{
+    return SampleFile("Res/MapSet/Script/MapEnemyInfo.xml");
+}
+std::string MakeMonsterList()
+{
+    return SampleFile("Res/Script/MonSet/Mon_List.xml");
+}
+std::string MakeNpcList()
+{
+    return SampleFile("Res/MapSet/Script/NPC_List.xml");
+}
+std::string MakeTalkList()
+{
+    return SampleFile("Res/Script/Text/Text_Quest.xml");
+}
+std::string MakeTalkIndex()
+{
+    return SampleFile("Res/Script/Talk/TalkList.ini");
+}
+std::string MakeTalkScript()
+{
+    return SampleFile("Res/Script/Talk/TK_Tuto_Move.ini");
+}
+std::string MakeMapQuests()
+{
+    return SampleFile("Res/Script/ETC/MapQuest.xml");
+}
 
 MutationOutcome ReadEnemyList(const std::string& input)
 {
@@ -61,8 +82,9 @@ MutationOutcome ReadEnemyList(const std::string& input)
     for (int n = 0; n < table->GetCount(); ++n)
     {
         const QVMEnemyRecord* enemy = table->GetRecord(n);
-        outcome.summary += " " + std::to_string(enemy->m_index) + ":" + enemy->m_enemyId + ":" + std::to_string(enemy->m_type) +
-                           "/" + std::to_string(enemy->m_model) + "/" + std::to_string(enemy->m_aiLevel);
+        outcome.summary += " " + std::to_string(enemy->m_index) + ":" + enemy->m_enemyId + ":" +
+                           std::to_string(enemy->m_type) + "/" + std::to_string(enemy->m_model) + "/" +
+                           std::to_string(enemy->m_aiLevel);
         if (table->FindByIndex(enemy->m_index) == nullptr)
             outcome.fault = "an enemy its own index does not find";
     }
@@ -120,8 +142,9 @@ MutationOutcome ReadTalkList(const std::string& input)
     for (int n = 0; n < table->GetCount(); ++n)
     {
         const TalkInfo* talk = table->GetRecord(n);
-        outcome.summary += " " + talk->m_label + ":" + std::to_string(talk->m_leftImg) + "/" + std::to_string(talk->m_middleImg) +
-                           "/" + std::to_string(talk->m_rightImg) + ":" + std::to_string(talk->m_text.size());
+        outcome.summary += " " + talk->m_label + ":" + std::to_string(talk->m_leftImg) + "/" +
+                           std::to_string(talk->m_middleImg) + "/" + std::to_string(talk->m_rightImg) + ":" +
+                           std::to_string(talk->m_text.size());
         if (table->FindByLabel(talk->m_label.c_str()) == nullptr)
             outcome.fault = "a line its own label does not find";
     }
@@ -214,16 +237,16 @@ MutationOutcome ReadMapQuests(const std::string& input)
     for (int n = 0; n < quests->GetLocationCount(); ++n)
     {
         const MapQuestLocation* location = quests->GetLocation(n);
-        outcome.summary += " " + std::to_string(location->m_mapLocation) + ":" + std::to_string(location->m_gameType) + ":" +
-                           std::to_string(location->m_indexCondition.size());
+        outcome.summary += " " + std::to_string(location->m_mapLocation) + ":" + std::to_string(location->m_gameType) +
+                           ":" + std::to_string(location->m_indexCondition.size());
     }
     outcome.summary += " challenges";
     for (int n = 0; n < quests->GetChallengeCount(); ++n)
     {
         const MapQuestChallenge* challenge = quests->GetChallenge(n);
-        outcome.summary += " " + std::to_string(challenge->m_index) + ":" + std::to_string(challenge->m_opponentKind) + "/" +
-                           std::to_string(challenge->m_opponentModel) + "/" + std::to_string(challenge->m_tennisCourt) + "/" +
-                           std::to_string(challenge->m_rewardCount);
+        outcome.summary += " " + std::to_string(challenge->m_index) + ":" + std::to_string(challenge->m_opponentKind) +
+                           "/" + std::to_string(challenge->m_opponentModel) + "/" +
+                           std::to_string(challenge->m_tennisCourt) + "/" + std::to_string(challenge->m_rewardCount);
         if (challenge->m_rewardCount < 0 || challenge->m_rewardCount > MapQuestChallenge::MaxRewards)
             outcome.fault = "a reward count outside 0-3";
         if (std::memchr(challenge->m_successCondition, 0, MapQuestChallenge::ConditionBytes) == nullptr)
@@ -238,8 +261,9 @@ MutationOutcome ReadMapQuests(const std::string& input)
     }
     outcome.summary += " sorted" + LogOrder();
     if (outcome.fault.empty())
-        outcome.fault = CheckAtMost("records", static_cast<size_t>(quests->GetLocationCount() + quests->GetChallengeCount()),
-                                    input.size() / kSmallestElement);
+        outcome.fault =
+            CheckAtMost("records", static_cast<size_t>(quests->GetLocationCount() + quests->GetChallengeCount()),
+                        input.size() / kSmallestElement);
     quests->Clear();
     return outcome;
 }
@@ -248,7 +272,7 @@ std::string MakeQuestLogBody()
 {
     CSendPacket log(GameProtocol::kMapQuestLog);
     log.AddShort(3);
-    for (int16_t value : {101, 1, 2, 103, 0, 5, 999, 1, 1})
+    for (int16_t value : { 101, 1, 2, 103, 0, 5, 999, 1, 1 })
         log.AddShort(value);
     return std::string(reinterpret_cast<const char*>(log.GetBuffer() + kPacketHeaderSize), size_t(log.GetBodySize()));
 }
@@ -299,9 +323,14 @@ MutationOutcome ReadQuestLog(const std::string& input)
     return outcome;
 }
 
-
-std::string MakeMonsterSettings() { return SampleFile("Res/Script/MonSet/MonAISetA.ini"); }
-std::string MakeQuestList() { return SampleFile("Res/Script/Quest/Quest_List.xml"); }
+std::string MakeMonsterSettings()
+{
+    return SampleFile("Res/Script/MonSet/MonAISetA.ini");
+}
+std::string MakeQuestList()
+{
+    return SampleFile("Res/Script/Quest/Quest_List.xml");
+}
 
 MutationOutcome ReadMonsterSettings(const std::string& input)
 {
@@ -316,7 +345,8 @@ MutationOutcome ReadMonsterSettings(const std::string& input)
         char text[160];
         std::snprintf(text, sizeof(text), " %g/%g/%g/%u %g,%g %g %g,%g", settings->m_sight, settings->m_patrolTime,
                       settings->m_patrolRunTime, settings->m_counterAttackPersent, settings->m_chaseTime[0],
-                      settings->m_chaseTime[1], settings->m_chaseUpdateTime, settings->m_attackDelay[0], settings->m_attackDelay[1]);
+                      settings->m_chaseTime[1], settings->m_chaseUpdateTime, settings->m_attackDelay[0],
+                      settings->m_attackDelay[1]);
         outcome.summary += text;
     }
     outcome.fault = CheckAtMost("settings", static_cast<size_t>(table->GetCount()), 1);
@@ -349,7 +379,8 @@ MutationOutcome ReadQuestList(const std::string& input)
     for (int n = 0; n < list->GetCount(); ++n)
     {
         const QuestListRecord* quest = list->GetQuest(n);
-        outcome.summary += " " + std::to_string(quest->m_index) + ":" + Utf8Of(quest->m_dungeon.c_str()) + ":" + quest->m_icon;
+        outcome.summary +=
+            " " + std::to_string(quest->m_index) + ":" + Utf8Of(quest->m_dungeon.c_str()) + ":" + quest->m_icon;
         if (list->FindByIndex(quest->m_index) == nullptr)
             outcome.fault = "a quest its own index does not find";
         else if (!ItemCommon::GetInstance()->HasIcon(quest->m_icon.c_str()))
@@ -370,7 +401,8 @@ std::string MakeGateAnswer()
     opened.AddByte(7);
     opened.AddByte(8);
     opened.AddByte(0);
-    return std::string(reinterpret_cast<const char*>(opened.GetBuffer() + kPacketHeaderSize), size_t(opened.GetBodySize()));
+    return std::string(reinterpret_cast<const char*>(opened.GetBuffer() + kPacketHeaderSize),
+                       size_t(opened.GetBodySize()));
 }
 
 // Without maps no floors can be built, so whatever the answer holds the gate stays closed.
@@ -389,9 +421,9 @@ MutationOutcome ReadGateAnswer(const std::string& input)
     outcome.opened = gate->GetQuestIndex() != -1;
     int col = 0, row = 0;
     gate->GetGateCell(&col, &row);
-    outcome.summary = "gate quest " + std::to_string(gate->GetQuestIndex()) + " seed " + std::to_string(gate->GetSeed()) +
-                      " cell " + std::to_string(col) + "," + std::to_string(row) + " map " +
-                      std::to_string(gate->GetOriginMap());
+    outcome.summary = "gate quest " + std::to_string(gate->GetQuestIndex()) + " seed " +
+                      std::to_string(gate->GetSeed()) + " cell " + std::to_string(col) + "," + std::to_string(row) +
+                      " map " + std::to_string(gate->GetOriginMap());
     if (gate->IsActive())
         outcome.fault = "a gate opened without floors";
     else if (col < 0 || col > 255 || row < 0 || row > 255)
@@ -411,12 +443,14 @@ const std::vector<MutationReader>& MapScriptMutationReaders()
           "monsters 1:Moss Sprite:Res/MapRes/Monster/Slime01.dat:40 2:Cave Brute:Res/MapRes/Monster/Slime01.dat:120" },
         { "map_npc_list", 7133, MakeNpcList, ReadNpcList, "npcs 0:Guide01:Mira 1:Gardener01:Bram" },
         { "quest_talk_list", 7134, MakeTalkList, ReadTalkList,
-          "talks QST_Guide_Hello_0:0/-1/-1:42 QST_Guide_Hello_1:0/-1/-1:49 QST_Guide_Hello_2:0/-1/1:39 QST_Guide_Match_0:0/-1/1:46 "
+          "talks QST_Guide_Hello_0:0/-1/-1:42 QST_Guide_Hello_1:0/-1/-1:49 QST_Guide_Hello_2:0/-1/1:39 "
+          "QST_Guide_Match_0:0/-1/1:46 "
           "QST_Villager_0:0/-1/-1:36 QST_Gardener_0:0/-1/-1:34 QST_Gardener_1:0/-1/-1:64" },
         { "talk_script_index", 7135, MakeTalkIndex, ReadTalkIndex, "scripts TK_Tuto_Move:2,0;1,0; TK_Tuto_Serve:2,0;" },
         { "talk_script_file", 7136, MakeTalkScript, ReadTalkScript, "script TK_Tuto_Move:2,0;1,0;" },
         { "map_quest_file", 7137, MakeMapQuests, ReadMapQuests,
-          "locations 0:0:0 1:1:0 2:2:1 3:1:1 challenges 101:0/0/1/0 102:1/1/2/1 103:0/2/4/3 201:1/0/5/1 sorted 101 201 102 103" },
+          "locations 0:0:0 1:1:0 2:2:1 3:1:1 challenges 101:0/0/1/0 102:1/1/2/1 103:0/2/4/3 201:1/0/5/1 sorted 101 201 "
+          "102 103" },
         { "map_quest_log", 7138, MakeQuestLogBody, ReadQuestLog, "log 101:1/2 102:0/0 103:0/5 201:0/0", BeginQuestLog,
           EndQuestLog },
         { "monster_ai_settings", 7231, MakeMonsterSettings, ReadMonsterSettings, "settings 30/4/3/20 6,10 0.5 1,2" },

@@ -1,26 +1,26 @@
 #include "tests/mutation/MutationReaders.h"
 
 #include "client/Tennis/ai/TennisAIMgr.h"
+#include "client/Tennis/camera/CEffSeqMgr.h"
+#include "client/Tennis/camera/CamMgr.h"
 #include "client/Tennis/combat/CCombatSkillTable.h"
+#include "client/Tennis/court/CStageInfo.h"
+#include "client/Tennis/input/CMatchKeyScript.h"
+#include "client/Tennis/items/CFieldItemMgr.h"
+#include "client/Tennis/items/GuardianInfoMgr.h"
+#include "client/Tennis/movie/RtMovie.h"
+#include "client/Tennis/screenfx/ScreenEffect.h"
 #include "client/Tennis/tables/CBallFlight.h"
 #include "client/Tennis/tables/CBallSetTable.h"
 #include "client/Tennis/tables/CHitSettings.h"
 #include "client/Tennis/tables/CShotInfoTable.h"
 #include "client/Tennis/tables/MatchEvents.h"
-#include "client/Tennis/camera/CEffSeqMgr.h"
-#include "client/Tennis/camera/CamMgr.h"
-#include "client/Tennis/court/CStageInfo.h"
-#include "client/Tennis/items/CFieldItemMgr.h"
-#include "client/Tennis/items/GuardianInfoMgr.h"
-#include "client/Tennis/input/CMatchKeyScript.h"
+#include "client/Tennis/tables/MatchNameTables.h"
 #include "client/gui/windows/CGuiRoot.h"
-#include "client/Tennis/movie/RtMovie.h"
-#include "client/Tennis/screenfx/ScreenEffect.h"
 #include "engine/include/IKepStream.h"
 #include "engine/include/KepFactories.h"
-#include "client/Tennis/tables/MatchNameTables.h"
-#include "tests/support/files/SetFileWriter.h"
 #include "tests/mutation/PacketInputs.h"
+#include "tests/support/files/SetFileWriter.h"
 
 #include <cmath>
 #include <cstdio>
@@ -44,11 +44,14 @@ namespace
 std::string MakeBallSettings()
 {
     return "[Default]\r\nBallDistDivide = 100\r\nBallStartSpeed = 20\r\nBallEndSpeed = 10\r\nBallStartMinSpeed = 22\r\n"
-           "BallStartAddSpeed = 8\r\n[HitAct_Stroke]\r\nTrailPower0_Length = 20\r\nBound0Divide = 3\r\nBound0_Bridge0 = 1\r\n"
-           "Bound0_Bridge1 = 2\r\nBound0AbsHeight = 0\r\nBound0Height = 0.45\r\nBound1Divide = 3\r\nBound1_Bridge0 = 1\r\n"
+           "BallStartAddSpeed = 8\r\n[HitAct_Stroke]\r\nTrailPower0_Length = 20\r\nBound0Divide = 3\r\nBound0_Bridge0 "
+           "= 1\r\n"
+           "Bound0_Bridge1 = 2\r\nBound0AbsHeight = 0\r\nBound0Height = 0.45\r\nBound1Divide = 3\r\nBound1_Bridge0 = "
+           "1\r\n"
            "Bound1_Bridge1 = 2\r\nBound1AbsHeight = HIT_HEIGHT\r\nBound1Height = 0.5\r\nReduceDist = 0.4\r\n"
            "[HitAct_Lob]\r\nBound0Divide = 3\r\nBound0Height = 1.4\r\nReduceDist = 0.35\r\n"
-           "[HitAct_Att_Under]\r\nBound0Divide = 2\r\nBound0AbsHeight = -20\r\nBound1Height = 0.5\r\nReduceDist = 0.4\r\n";
+           "[HitAct_Att_Under]\r\nBound0Divide = 2\r\nBound0AbsHeight = -20\r\nBound1Height = 0.5\r\nReduceDist = "
+           "0.4\r\n";
 }
 
 bool IsNumber(float value)
@@ -75,7 +78,8 @@ std::string FlyEveryShot(const CBallSetTable* table)
         {
             D3DXVECTOR3 point;
             flight.GetCurvePoint(&point, n, 0.5f);
-            const float time = CBallFlight::TimeToCover(flight.GetStartSpeed(n), flight.GetAccel(n), flight.GetPathLength(n));
+            const float time =
+                CBallFlight::TimeToCover(flight.GetStartSpeed(n), flight.GetAccel(n), flight.GetPathLength(n));
             if (!IsNumber(point.x) || !IsNumber(point.y) || !IsNumber(point.z) || !IsNumber(flight.GetStartSpeed(n)) ||
                 !IsNumber(flight.GetEndSpeed(n)) || !IsNumber(flight.GetAccel(n)) || !IsNumber(time) ||
                 !IsNumber(flight.AdvanceSegment(n, 0.016f)))
@@ -95,7 +99,7 @@ MutationOutcome ReadBallSettings(const std::string& input)
         return outcome;
     outcome.summary = "header " + std::to_string(table->m_distDivide) + "/" + std::to_string(table->m_startSpeed) +
                       " rows " + std::to_string(table->m_rowCount);
-    for (int type : {HitAct_Stroke, HitAct_Lob, HitAct_Att_Under})
+    for (int type : { HitAct_Stroke, HitAct_Lob, HitAct_Att_Under })
     {
         const BallSetRow* row = table->FindRowByType(type);
         if (row == nullptr)
@@ -113,7 +117,8 @@ MutationOutcome ReadBallSettings(const std::string& input)
 std::string MakeShotInfo()
 {
     return "[Default]\r\n[Shot]\r\nName = Cobra\r\nBallAct = 12\r\nAddSpeed = 3.5\r\nSpin = 8\r\nABS_Center = T\r\n"
-           "ABS_Zpos = 90\r\nUnStable = 2\r\n[Shot]\r\nName = Eagle\r\nBallAct = 13\r\n[Shot]\r\nName = Dragon\r\nBallAct = 17\r\n";
+           "ABS_Zpos = 90\r\nUnStable = 2\r\n[Shot]\r\nName = Eagle\r\nBallAct = 13\r\n[Shot]\r\nName = "
+           "Dragon\r\nBallAct = 17\r\n";
 }
 
 MutationOutcome ReadShotInfo(const std::string& input)
@@ -155,8 +160,9 @@ std::string MakeFieldItems()
 {
     return "[Default]\r\nIconSize = 64\r\nIconXcnt = 8\r\nIconYcnt = 8\r\nItemGradeCnt = 2\r\nItemObjCnt = 2\r\n"
            "0_ItemDrop0 = 60\r\n0_ItemDrop1 = 40\r\n1_ItemDrop0 = 0\r\n1_ItemDrop1 = 100\r\nItemDropRebirth = 30\r\n" +
-           FieldItemSection("Burst", 5, 100, "AddEftTime_0 = 0\r\nAddEftPath_0 = Burst.eft\r\nAddSspAttTime_0 = 0.1\r\n"
-                                             "AddSspPath_0 = Burst.ssp\r\n") +
+           FieldItemSection("Burst", 5, 100,
+                            "AddEftTime_0 = 0\r\nAddEftPath_0 = Burst.eft\r\nAddSspAttTime_0 = 0.1\r\n"
+                            "AddSspPath_0 = Burst.ssp\r\n") +
            FieldItemSection("Twin", 5, 3, "");
 }
 
@@ -177,7 +183,8 @@ MutationOutcome ReadFieldItems(const std::string& input)
                            std::to_string(definition->m_shotCount) + "/" + std::to_string(definition->m_effects.size());
         if (definition->m_shotCount > static_cast<uint32_t>(CFieldItemMgr::kMaxShotCount))
             outcome.fault = "a definition keeps more than 64 projectiles";
-        if (definition->m_iconSlot >= items.GetIconCount() || (definition->m_iconSlot < 0 && items.GetIconColumns() > 0))
+        if (definition->m_iconSlot >= items.GetIconCount() ||
+            (definition->m_iconSlot < 0 && items.GetIconColumns() > 0))
             outcome.fault = "a definition's icon slot lies outside the icons";
     }
     outcome.summary += " icons " + std::to_string(items.GetIconCount()) + " tables";
@@ -201,10 +208,14 @@ MutationOutcome ReadFieldItems(const std::string& input)
 std::string MakeGuardianList()
 {
     return "<?xml version=\"1.0\"?>\r\n<GuardianList>\r\n"
-           "<Guardian Index=\"1\" Name_en=\"Titanor\" ResID=\"3\" TexID=\"0\" BtItemID=\"7\" HPPer=\"100\" GdLevel=\"35\" "
-           "BaseSTR=\"1\" BaseSTA=\"2\" BaseDEX=\"3\" BaseWILL=\"4\" AddSTR=\"5\" AddSTA=\"6\" AddDEX=\"7\" AddWILL=\"8\"/>\r\n"
-           "<Guardian Index=\"2\" Name_en=\"Scarlo\" ResID=\"4\" TexID=\"1\" BtItemID=\"0\" HPPer=\"90\" GdLevel=\"40\" "
-           "BaseSTR=\"1\" BaseSTA=\"2\" BaseDEX=\"3\" BaseWILL=\"4\" AddSTR=\"5\" AddSTA=\"6\" AddDEX=\"7\" AddWILL=\"8\"/>\r\n"
+           "<Guardian Index=\"1\" Name_en=\"Titanor\" ResID=\"3\" TexID=\"0\" BtItemID=\"7\" HPPer=\"100\" "
+           "GdLevel=\"35\" "
+           "BaseSTR=\"1\" BaseSTA=\"2\" BaseDEX=\"3\" BaseWILL=\"4\" AddSTR=\"5\" AddSTA=\"6\" AddDEX=\"7\" "
+           "AddWILL=\"8\"/>\r\n"
+           "<Guardian Index=\"2\" Name_en=\"Scarlo\" ResID=\"4\" TexID=\"1\" BtItemID=\"0\" HPPer=\"90\" "
+           "GdLevel=\"40\" "
+           "BaseSTR=\"1\" BaseSTA=\"2\" BaseDEX=\"3\" BaseWILL=\"4\" AddSTR=\"5\" AddSTA=\"6\" AddDEX=\"7\" "
+           "AddWILL=\"8\"/>\r\n"
            "</GuardianList>\r\n";
 }
 
@@ -234,8 +245,8 @@ MutationOutcome SummariseGuardians(const GuardianInfoMgr& guardians, bool loaded
         int nonZero = 0;
         for (int32_t chance : list->m_chances)
             nonZero += chance != 0 ? 1 : 0;
-        outcome.summary += " items " + std::to_string(list->m_items.size()) + " at0 " + std::to_string(list->m_chances[0]) +
-                           " at99 " + std::to_string(list->m_chances[99]);
+        outcome.summary += " items " + std::to_string(list->m_items.size()) + " at0 " +
+                           std::to_string(list->m_chances[0]) + " at99 " + std::to_string(list->m_chances[99]);
         if (nonZero > filled)
             outcome.fault = "the chance table holds more entries than its items fill";
     }
@@ -271,10 +282,14 @@ std::string MakeAILevelFile()
     return "[Default]\r\nMaxCells_X = 10\r\nMaxCells_X_Doubles = 14\r\nMaxCells_Z = 20\r\nNetPlay_Distance = 6\r\n"
            "Receive_Serve_Distance = 2\r\nDebugMode_AITrace_Output = 0\r\n[Level3]\r\nTackle = 1\r\nCharge = 1\r\n"
            "Smash = 0\r\nPredict_Movement = 1\r\nHit_Direction = 0\r\nSlice = 1\r\nLob = 1\r\nNetPlay = 0\r\n"
-           "Skill_Shot = 0\r\nMax_Serve_Probability = 45\r\nAttack_Skill_Shot_Chance = 40\r\nDefend_Skill_Shot_Chance = 30\r\n"
-           "Pickup_Crystal = 0\r\nCrystal_Radius_Check = 35.5\r\nBall_Speed_Modifier = 0.2\r\n[Level7]\r\nTackle = 0\r\n"
-           "Charge = 1\r\nSmash = 1\r\nPredict_Movement = 0\r\nHit_Direction = 1\r\nSlice = 0\r\nLob = 0\r\nNetPlay = 1\r\n"
-           "Skill_Shot = 1\r\nMax_Serve_Probability = 80\r\nAttack_Skill_Shot_Chance = 60\r\nDefend_Skill_Shot_Chance = 50\r\n"
+           "Skill_Shot = 0\r\nMax_Serve_Probability = 45\r\nAttack_Skill_Shot_Chance = 40\r\nDefend_Skill_Shot_Chance "
+           "= 30\r\n"
+           "Pickup_Crystal = 0\r\nCrystal_Radius_Check = 35.5\r\nBall_Speed_Modifier = 0.2\r\n[Level7]\r\nTackle = "
+           "0\r\n"
+           "Charge = 1\r\nSmash = 1\r\nPredict_Movement = 0\r\nHit_Direction = 1\r\nSlice = 0\r\nLob = 0\r\nNetPlay = "
+           "1\r\n"
+           "Skill_Shot = 1\r\nMax_Serve_Probability = 80\r\nAttack_Skill_Shot_Chance = 60\r\nDefend_Skill_Shot_Chance "
+           "= 50\r\n"
            "Pickup_Crystal = 1\r\nCrystal_Radius_Check = 40\r\nBall_Speed_Modifier = 0.6\r\n";
 }
 
@@ -291,7 +306,8 @@ MutationOutcome ReadAILevelFile(const std::string& input)
     {
         outcome.summary += " " + std::to_string(row.m_level) + ":" + std::to_string(row.m_cellsX) + "x" +
                            std::to_string(row.m_cellsZ) + ":" + std::to_string(row.m_serveProbability) + ":" +
-                           std::to_string(row.m_tackle) + std::to_string(row.m_lob) + ":" + std::to_string(row.m_ballSpeedFactor);
+                           std::to_string(row.m_tackle) + std::to_string(row.m_lob) + ":" +
+                           std::to_string(row.m_ballSpeedFactor);
     }
     // A section needs a header line of at least three bytes.
     outcome.fault = CheckAtMost("level rows", rows.size(), input.size() / 3);
@@ -331,7 +347,8 @@ MutationOutcome ReadCombatSkills(const std::string& input)
             row.m_serials.size() > static_cast<size_t>(CombatSkill::kMaxEntries))
             outcome.fault = "more than 64 hit or serial entries";
     }
-    if (table->GetSetCount() > 1 || table->GetSkillSet(-1) != nullptr || table->GetSkillSet(table->GetSetCount()) != nullptr)
+    if (table->GetSetCount() > 1 || table->GetSkillSet(-1) != nullptr ||
+        table->GetSkillSet(table->GetSetCount()) != nullptr)
         outcome.fault = "a set answers outside the table";
     if (outcome.fault.empty() && set != nullptr)
         outcome.fault = CheckAtMost("skills", set->m_skills.size(), input.size() / 3);
@@ -356,8 +373,8 @@ MutationOutcome ReadHitFile(const std::string& input)
     outcome.opened = record != nullptr;
     if (!record)
         return outcome;
-    outcome.summary = "offset " + std::to_string(record->m_hitZOffset) + " guards " + std::to_string(record->m_guardCount) +
-                      " rows";
+    outcome.summary =
+        "offset " + std::to_string(record->m_hitZOffset) + " guards " + std::to_string(record->m_guardCount) + " rows";
     if (record->m_rowCount != kHitRowCount || record->m_rows.size() != static_cast<size_t>(kHitRowCount))
     {
         outcome.fault = "the record does not hold its thirteen rows";
@@ -372,7 +389,7 @@ MutationOutcome ReadHitFile(const std::string& input)
             outcome.fault = "an arrive level outside the three aim targets";
         for (int motion = 0; motion < 6; ++motion)
         {
-            for (int32_t id : {row.m_leftMotions[motion], row.m_rightMotions[motion]})
+            for (int32_t id : { row.m_leftMotions[motion], row.m_rightMotions[motion] })
             {
                 if ((id < 0 || id >= kHitMotionNameCount) && id != kNoMotion)
                     outcome.fault = "a motion outside the motion table";
@@ -388,8 +405,10 @@ std::string MakeStageInfo()
            "SkyScale = 2\r\nWorldFile = World.dat\r\nCollision = Col.dat\r\nLightMap2X = 1\r\nFogNear = 100\r\n"
            "FogFar = 5000\r\nBGM = a.ogg\r\nBGM_Battle = b.ogg\r\nBGM_Chat = c.ogg\r\nCam_Intro = Intro\r\n"
            "Cam_Enter = Enter\r\n[Object]\r\nFile = Stands.dat\r\n[DecoObj]\r\nFile = Tree.dat\r\nPosition = 1,2,3\r\n"
-           "Position2 = 4,5,6\r\nRotation = 10\r\nRotation2 = 20\r\nScale = 2\r\nBoneID = Bip01\r\nParticle = Leaf.ssp\r\n"
-           "[Effect]\r\nFile = Glow.eft\r\nPosition = 1,1,1\r\nHead = 0,0,1\r\n[DecoObj]\r\nLevel = 2\r\nFile = Bird.dat\r\n";
+           "Position2 = 4,5,6\r\nRotation = 10\r\nRotation2 = 20\r\nScale = 2\r\nBoneID = Bip01\r\nParticle = "
+           "Leaf.ssp\r\n"
+           "[Effect]\r\nFile = Glow.eft\r\nPosition = 1,1,1\r\nHead = 0,0,1\r\n[DecoObj]\r\nLevel = 2\r\nFile = "
+           "Bird.dat\r\n";
 }
 
 bool IsPlaced(float value)
@@ -406,11 +425,11 @@ MutationOutcome ReadStageInfo(const std::string& input)
     outcome.opened = stream && info.Parse(stream.get(), 0, 2);
     if (!outcome.opened)
         return outcome;
-    outcome.summary = info.m_worldFile + " " + info.m_skyFile + " sections " + std::to_string(info.m_sections.size()) + " of " +
-                      std::to_string(info.m_sectionsRead);
+    outcome.summary = info.m_worldFile + " " + info.m_skyFile + " sections " + std::to_string(info.m_sections.size()) +
+                      " of " + std::to_string(info.m_sectionsRead);
     for (const CStageInfo::Section& section : info.m_sections)
     {
-        const size_t count = section.m_kind == CStageInfo::kWorldObject ? info.m_objectFiles.size()
+        const size_t count = section.m_kind == CStageInfo::kWorldObject  ? info.m_objectFiles.size()
                              : section.m_kind == CStageInfo::kDecoration ? info.m_decorations.size()
                                                                          : info.m_effects.size();
         if (section.m_index < 0 || static_cast<size_t>(section.m_index) >= count)
@@ -426,9 +445,11 @@ MutationOutcome ReadStageInfo(const std::string& input)
             !IsPlaced(decoration.m_scale) || !IsPlaced(decoration.m_animPos))
             outcome.fault = "a decoration is placed outside any court";
     }
-    if (!IsPlaced(info.m_fogNear) || !IsPlaced(info.m_fogFar) || !IsPlaced(info.m_skyScale) || !IsPlaced(info.m_skyRotation))
+    if (!IsPlaced(info.m_fogNear) || !IsPlaced(info.m_fogFar) || !IsPlaced(info.m_skyScale) ||
+        !IsPlaced(info.m_skyRotation))
         outcome.fault = "a fog or sky value outside any court";
-    outcome.fault = outcome.fault.empty() ? CheckAtMost("sections", info.m_sections.size(), input.size() / 3) : outcome.fault;
+    outcome.fault =
+        outcome.fault.empty() ? CheckAtMost("sections", info.m_sections.size(), input.size() / 3) : outcome.fault;
     return outcome;
 }
 
@@ -460,7 +481,8 @@ MutationOutcome ReadKeyScript(const std::string& input)
             press.m_key < 0 || press.m_key >= CMatchKeyScript::kKeyCount)
             outcome.fault = "a press outside the script's limits";
     }
-    outcome.fault = outcome.fault.empty() ? CheckAtMost("presses", script.GetPresses().size(), input.size() / 5 + 1) : outcome.fault;
+    outcome.fault = outcome.fault.empty() ? CheckAtMost("presses", script.GetPresses().size(), input.size() / 5 + 1)
+                                          : outcome.fault;
     return outcome;
 }
 
@@ -535,9 +557,9 @@ MutationOutcome ReadPlayerState(const std::string& input)
     packet->GetByte();
     CPlayerStateEvent event;
     outcome.opened = event.Read(packet.get());
-    outcome.summary = std::to_string(event.m_halfPing) + " " + std::to_string(event.m_x) + "," + std::to_string(event.m_z) +
-                      " " + std::to_string(event.m_velocityX) + "," + std::to_string(event.m_velocityZ) + " motion " +
-                      std::to_string(event.m_motionId);
+    outcome.summary = std::to_string(event.m_halfPing) + " " + std::to_string(event.m_x) + "," +
+                      std::to_string(event.m_z) + " " + std::to_string(event.m_velocityX) + "," +
+                      std::to_string(event.m_velocityZ) + " motion " + std::to_string(event.m_motionId);
     if (outcome.opened && packet->HasReadError())
         outcome.fault = "a state was read past the body";
     return outcome;
@@ -600,8 +622,8 @@ MutationOutcome ReadCameraAnimation(const std::string& input)
     outcome.summary = "steps " + std::to_string(anim->m_steps.size()) + (anim->m_cycle ? " cycle" : "");
     for (const auto& step : anim->m_steps)
     {
-        outcome.summary += " " + std::to_string(step->m_link) + ":" + std::to_string(step->m_eyePath.GetPointCount()) + ":" +
-                           std::to_string(step->m_eyePath.GetSegmentCount()) + ":" +
+        outcome.summary += " " + std::to_string(step->m_link) + ":" + std::to_string(step->m_eyePath.GetPointCount()) +
+                           ":" + std::to_string(step->m_eyePath.GetSegmentCount()) + ":" +
                            std::to_string(step->m_targetPath.GetSegmentCount());
         for (float t : { 0.0f, 0.4f, 1.0f })
             outcome.summary += " " + Point(step->m_eyePath.Evaluate(t)) + ">" + Point(step->m_targetPath.Evaluate(t));
@@ -611,7 +633,8 @@ MutationOutcome ReadCameraAnimation(const std::string& input)
                 outcome.fault = "a path with more segments than its points make";
         }
     }
-    outcome.fault = outcome.fault.empty() ? CheckAtMost("steps", anim->m_steps.size(), input.size() / 10 + 1) : outcome.fault;
+    outcome.fault =
+        outcome.fault.empty() ? CheckAtMost("steps", anim->m_steps.size(), input.size() / 10 + 1) : outcome.fault;
     return outcome;
 }
 
@@ -647,7 +670,9 @@ MutationOutcome ReadCameraList(const std::string& input)
         for (int frame = 0; frame < 4; ++frame)
             manager.Update(0.5f, nullptr, nullptr, &eye, &target, &fov);
     }
-    outcome.fault = outcome.fault.empty() ? CheckAtMost("animations", manager.GetAnimationCount(), input.size() / 20 + 1) : outcome.fault;
+    outcome.fault = outcome.fault.empty()
+                        ? CheckAtMost("animations", manager.GetAnimationCount(), input.size() / 20 + 1)
+                        : outcome.fault;
     return outcome;
 }
 
@@ -655,7 +680,8 @@ std::string MakeEffectSequence()
 {
     return "[Default]\r\nTotalTime = 2500\r\n[AddEffSeq]\r\nTime = 0\r\nAttach = 1\r\nPos = 0,0,0\r\nHead = 0,0,1\r\n"
            "Scale = 1.3\r\nEff1ID = 33\r\nEff2ID = -1\r\nParPath =\r\nParBone =\r\nSoundID = 7\r\n[AddEffSeq]\r\n"
-           "Time = 1200\r\nAttach = 0\r\nPos = 0,0,120\r\nHead = 0,0,-1\r\nScale = 2.0\r\nEff1ID = 11\r\nEff2ID = 20\r\n"
+           "Time = 1200\r\nAttach = 0\r\nPos = 0,0,120\r\nHead = 0,0,-1\r\nScale = 2.0\r\nEff1ID = 11\r\nEff2ID = "
+           "20\r\n"
            "ParPath = Res/Effect/Particle/Att_000.ssp\r\nParBone = Bip01\r\nSoundID = -1\r\n";
 }
 
@@ -670,7 +696,8 @@ std::string SummariseSequences(MutationOutcome* outcome)
         for (const EffSeqEntry& entry : sequence->m_entries)
         {
             summary += " " + std::to_string(entry.m_time) + ":" + std::to_string(entry.m_effect1) + ":" +
-                       std::to_string(entry.m_effect2) + ":" + std::to_string(entry.m_sound) + (entry.m_hasParticle ? "p" : "");
+                       std::to_string(entry.m_effect2) + ":" + std::to_string(entry.m_sound) +
+                       (entry.m_hasParticle ? "p" : "");
             if (entry.m_effect1 < -1 || entry.m_effect1 > 47 || entry.m_effect2 < -1 || entry.m_effect2 > 29)
                 outcome->fault = "an effect outside its table was kept";
         }
@@ -719,11 +746,13 @@ MutationOutcome ReadEffectSequenceList(const std::string& input)
 
 std::string MakeCutScene()
 {
-    return "[Default]\r\nMainActor = 2\r\nTotalTime = 1.6\r\nBallHitTime = 1.2\r\nCamera = CAM_RTM_ATTACK\r\nItemRender = 0\r\n"
+    return "[Default]\r\nMainActor = 2\r\nTotalTime = 1.6\r\nBallHitTime = 1.2\r\nCamera = "
+           "CAM_RTM_ATTACK\r\nItemRender = 0\r\n"
            "[Shooter]\r\nMainActor = 1\r\nPath = Res/Char/Char00/Char00.Dat\r\nSound = 155\r\nShowTime = 0, 0\r\n"
            "Add_Ani_0 = 0, 0, 105\r\nAdd_Ani_1 = 0.9, 0.5, 105\r\nAttachPath = Res/Object/Movie/RtmOrb.dat\r\n"
            "AttachBone = Bone_Racket\r\n[Pillar]\r\nPath = Res/Object/Movie/RtmPillar.dat\r\nShowTime = 0.2, 1.4\r\n"
-           "PosType = 3\r\nPosition = 12, 0, -8\r\nShadowSize = 14\r\n[Burst]\r\nPath = Res/Effect/EftA/EF_Rtm_Attack.Eft\r\n"
+           "PosType = 3\r\nPosition = 12, 0, -8\r\nShadowSize = 14\r\n[Burst]\r\nPath = "
+           "Res/Effect/EftA/EF_Rtm_Attack.Eft\r\n"
            "ShowTime = 0.6, 0\r\nPosType = 2\r\nScale = 1.5\r\n";
 }
 
@@ -752,17 +781,19 @@ MutationOutcome ReadCutScene(const std::string& input)
     outcome.opened = movie != nullptr;
     if (!movie)
         return outcome;
-    outcome.summary = "model " + std::to_string(movie->m_mainModel) + " " + std::to_string(movie->m_totalTime) + "s hit " +
-                      std::to_string(movie->m_ballHitTime) + " " + movie->m_camera + (movie->m_itemRender ? " racket" : "") +
-                      " actors " + std::to_string(movie->m_actors.size());
+    outcome.summary = "model " + std::to_string(movie->m_mainModel) + " " + std::to_string(movie->m_totalTime) +
+                      "s hit " + std::to_string(movie->m_ballHitTime) + " " + movie->m_camera +
+                      (movie->m_itemRender ? " racket" : "") + " actors " + std::to_string(movie->m_actors.size());
     for (const auto& actor : movie->m_actors)
     {
-        outcome.summary += " " + std::to_string(actor->m_kind) + (actor->m_main ? "m" : "") + ":" + std::to_string(actor->m_posType) +
-                           ":" + std::to_string(actor->m_steps.size()) + ":" + std::to_string(actor->m_sound);
+        outcome.summary += " " + std::to_string(actor->m_kind) + (actor->m_main ? "m" : "") + ":" +
+                           std::to_string(actor->m_posType) + ":" + std::to_string(actor->m_steps.size()) + ":" +
+                           std::to_string(actor->m_sound);
         if (outcome.fault.empty())
             outcome.fault = CheckActor(*actor);
     }
-    outcome.fault = outcome.fault.empty() ? CheckAtMost("actors", movie->m_actors.size(), input.size() / 3 + 1) : outcome.fault;
+    outcome.fault =
+        outcome.fault.empty() ? CheckAtMost("actors", movie->m_actors.size(), input.size() / 3 + 1) : outcome.fault;
     return outcome;
 }
 
@@ -770,7 +801,8 @@ std::string MakeScreenEffect()
 {
     return "[Default]\r\nAddTexture0 = Res/Effect/Screen/ScreenEff0\r\nAddTexture1 = Res/Effect/Screen/Edge\r\n"
            "[Start]\r\nTexID = 0\r\nDuration = 0\r\nAlpha = 0\r\nPixelSize = 32, 64\r\n[In]\r\nTexID = 0\r\n"
-           "Duration = 0.25\r\nAlpha = 0.8\r\nSound = 155\r\nPixelPos = 0, 0\r\nPixelSize = 32, 64\r\n[Out]\r\nTexID = 1\r\n"
+           "Duration = 0.25\r\nAlpha = 0.8\r\nSound = 155\r\nPixelPos = 0, 0\r\nPixelSize = 32, 64\r\n[Out]\r\nTexID = "
+           "1\r\n"
            "Duration = 0.5\r\nAlpha = 0\r\nPixelPos = 32, 0\r\nPixelSize = 32, 64\r\n";
 }
 
@@ -782,7 +814,8 @@ MutationOutcome ReadScreenEffect(const std::string& input)
     outcome.opened = effect != nullptr;
     if (!effect)
         return outcome;
-    outcome.summary = "textures " + std::to_string(effect->m_textures.size()) + " frames " + std::to_string(effect->m_frames.size());
+    outcome.summary =
+        "textures " + std::to_string(effect->m_textures.size()) + " frames " + std::to_string(effect->m_frames.size());
     for (const ScreenEffectFrame& frame : effect->m_frames)
     {
         outcome.summary += " " + std::to_string(frame.m_texture) + ":" + std::to_string(frame.m_duration) + ":" +
@@ -792,7 +825,8 @@ MutationOutcome ReadScreenEffect(const std::string& input)
     }
     if (effect->m_textures.size() > static_cast<size_t>(ScreenEffect::kTextureLimit))
         outcome.fault = "more than 16 textures";
-    outcome.fault = outcome.fault.empty() ? CheckAtMost("frames", effect->m_frames.size(), input.size() / 3 + 1) : outcome.fault;
+    outcome.fault =
+        outcome.fault.empty() ? CheckAtMost("frames", effect->m_frames.size(), input.size() / 3 + 1) : outcome.fault;
     return outcome;
 }
 
@@ -805,25 +839,31 @@ const std::vector<MutationReader>& MatchMutationReaders()
           "header 100.000000/20.000000 rows 20 3.000000:-1.000000:1:0.400000 3.000000:0.000000:0:0.350000 "
           "2.000000:0.000000:0:0.400000" },
         { "shot_info", 5602, MakeShotInfo, ReadShotInfo, "rows 3 Cobra/12/2 Eagle/13/-1 Dragon/17/-1" },
-        { "field_items", 5650, MakeFieldItems, ReadFieldItems, "defs 2 Burst/0/64/1 Twin/0/3/0 icons 1 tables 2:1 2:1 rebirth 30" },
+        { "field_items", 5650, MakeFieldItems, ReadFieldItems,
+          "defs 2 Burst/0/64/1 Twin/0/3/0 icons 1 tables 2:1 2:1 rebirth 30" },
         { "guardian_list", 5660, MakeGuardianList, ReadGuardianList, "guardians 2 lists 1 items 2 at0 7 at99 0" },
-        { "battle_item_list", 5661, MakeBattleItemList, ReadBattleItemList, "guardians 2 lists 1 items 2 at0 7 at99 0" },
+        { "battle_item_list", 5661, MakeBattleItemList, ReadBattleItemList,
+          "guardians 2 lists 1 items 2 at0 7 at99 0" },
         { "ai_level_file", 5640, MakeAILevelFile, ReadAILevelFile,
           "rows 2 3:10x20:45:11:0.200000 7:10x20:80:00:0.600000" },
         { "combat_skills", 5662, MakeCombatSkills, ReadCombatSkills, "sets 1 0:8:0:0 0,1 1:10:1:1 -1,1 1,1" },
         { "hit_file", 5603, MakeHitFile, ReadHitFile,
           "offset 6.000000 guards 3 rows 1:26:0:1:0 0:0:0:0:0 0:0:0:0:0 1:0:33:2:1 0:0:0:0:0 0:0:0:0:0 0:0:0:0:0 "
           "0:0:0:0:0 0:0:0:0:0 0:0:0:0:0 0:0:0:0:0 0:0:0:0:0 0:0:0:0:0" },
-        { "ball_shot_packet", 5605, MakeBallShot, ReadBallShot, "0.750000@1 type 12 row 13 charge 2 by 3 from -30.000000 by 98.500000" },
+        { "ball_shot_packet", 5605, MakeBallShot, ReadBallShot,
+          "0.750000@1 type 12 row 13 charge 2 by 3 from -30.000000 by 98.500000" },
         { "player_state_packet", 5631, MakePlayerState, ReadPlayerState, "40 150,-6000 -2500,320 motion 9" },
         { "player_action_packet", 5632, MakePlayerAction, ReadPlayerAction, "1.4 500 65535 7" },
-        { "stage_info", 5604, MakeStageInfo, ReadStageInfo, "World.dat Sky.dat sections 4 of 4 Tree.dat@2.000000 Bird.dat@1.000000" },
+        { "stage_info", 5604, MakeStageInfo, ReadStageInfo,
+          "World.dat Sky.dat sections 4 of 4 Tree.dat@2.000000 Bird.dat@1.000000" },
         { "match_key_script", 5606, MakeKeyScript, ReadKeyScript,
           "presses 6 1000:S:0 3500:S:0 4000:Left:600 4800:Space:0 5200:Up:150 6000:PageDown:0" },
         { "camera_animation", 5607, MakeCameraAnimation, ReadCameraAnimation,
-          "steps 2 1:7:2:1 0,30,-90>0,0,0 0,44,-104>1.2,2.4,3.6 5,60,-125>3,6,9 0:0:0:0 0,0,0>0,0,0 0,0,0>0,0,0 0,0,0>0,0,0" },
+          "steps 2 1:7:2:1 0,30,-90>0,0,0 0,44,-104>1.2,2.4,3.6 5,60,-125>3,6,9 0:0:0:0 0,0,0>0,0,0 0,0,0>0,0,0 "
+          "0,0,0>0,0,0" },
         { "camera_list", 5608, MakeCameraList, ReadCameraList, "animations 2 Intro:2 Enter:2" },
-        { "effect_sequence", 5609, MakeEffectSequence, ReadEffectSequence, "sequences 1 2500ms 0:33:-1:7 1200:11:20:-1p" },
+        { "effect_sequence", 5609, MakeEffectSequence, ReadEffectSequence,
+          "sequences 1 2500ms 0:33:-1:7 1200:11:20:-1p" },
         { "effect_sequence_list", 5610, MakeEffectSequenceList, ReadEffectSequenceList,
           "sequences 2 2500ms 0:33:-1:7 1200:11:20:-1p 2500ms 0:33:-1:7 1200:11:20:-1p" },
         { "cutscene_movie", 5621, MakeCutScene, ReadCutScene,

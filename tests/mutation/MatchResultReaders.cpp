@@ -1,8 +1,8 @@
 #include "tests/mutation/MutationReaders.h"
 #include "tests/mutation/PacketInputs.h"
 
-#include "client/popups/results/CGuardianRewardChoice.h"
 #include "client/net/GameProtocol.h"
+#include "client/popups/results/CGuardianRewardChoice.h"
 #include "client/popups/results/GameResultRankRecord.h"
 
 #include <memory>
@@ -40,7 +40,8 @@ MutationOutcome ReadRanking(const std::string& input)
         outcome.summary += " " + std::to_string(record.m_playerId) + "/" + std::to_string(record.m_experience) + "/" +
                            std::to_string(record.m_gold);
     const size_t body = size_t(packet->GetBodySize());
-    outcome.fault = CheckAtMost("ranking records", records.size(), body > 0 ? (body - 1) / GameResultRankRecord::WireSize : 0);
+    outcome.fault =
+        CheckAtMost("ranking records", records.size(), body > 0 ? (body - 1) / GameResultRankRecord::WireSize : 0);
     if (!outcome.opened && !records.empty())
         outcome.fault = "a refused ranking changed the records";
     if (packet->HasReadError())

@@ -111,7 +111,8 @@ const std::vector<MutationReader>& MeshMutationReaders()
 {
     static const std::vector<MutationReader> readers = {
         { "mesh_dat", 601, MakeMesh, ReadMesh, "bones 3 parts 1 animations 1", BeginEngine, EndEngine },
-        { "mesh_animations", 602, MakeAnimations, ReadAnimations, "bones 3 parts 1 animations 4", BeginEngine, EndEngine },
+        { "mesh_animations", 602, MakeAnimations, ReadAnimations, "bones 3 parts 1 animations 4", BeginEngine,
+          EndEngine },
     };
     return readers;
 }

@@ -77,18 +77,21 @@ std::string SummariseMessenger(size_t inputSize, std::string* fault)
     for (int i = 0; i < messenger->GetFriendCount(); ++i)
     {
         const CFriendInfo* entry = messenger->GetFriend(i);
-        summary += " " + std::to_string(entry->m_charId) + ":" + Utf8Of(entry->m_name) + "@" + std::to_string(entry->m_channel);
+        summary += " " + std::to_string(entry->m_charId) + ":" + Utf8Of(entry->m_name) + "@" +
+                   std::to_string(entry->m_channel);
         if (!Terminated(entry->m_name, CFriendInfo::NameUnits))
             *fault = "a friend's name is not terminated";
     }
-    size_t records = size_t(messenger->GetFriendCount() + messenger->GetFriendRequestCount() + messenger->GetDeletedNoticeCount());
+    size_t records =
+        size_t(messenger->GetFriendCount() + messenger->GetFriendRequestCount() + messenger->GetDeletedNoticeCount());
     for (int box = 0; box < CMessenger::MemoBoxCount; ++box)
     {
         summary += " | box" + std::to_string(box);
         for (int i = 0; i < messenger->GetMemoCount(box); ++i)
         {
             const CMemoInfo* memo = messenger->GetMemo(box, i);
-            summary += " " + std::to_string(memo->m_memoId) + "/" + std::to_string(memo->m_time) + "/" + Utf8Of(memo->m_text);
+            summary +=
+                " " + std::to_string(memo->m_memoId) + "/" + std::to_string(memo->m_time) + "/" + Utf8Of(memo->m_text);
             if (!Terminated(memo->m_name, CMemoInfo::NameUnits) || !Terminated(memo->m_text, CMemoInfo::TextUnits))
                 *fault = "a memo's text is not terminated";
             if (i > 0 && messenger->GetMemo(box, i - 1)->m_time < memo->m_time)
@@ -103,7 +106,8 @@ std::string SummariseMessenger(size_t inputSize, std::string* fault)
         {
             const CParcelInfo* parcel = messenger->GetParcel(box, i);
             summary += " " + std::to_string(parcel->m_parcelId) + "/" + std::to_string(parcel->m_content5);
-            if (!Terminated(parcel->m_name, CParcelInfo::NameUnits) || !Terminated(parcel->m_text, CParcelInfo::TextUnits))
+            if (!Terminated(parcel->m_name, CParcelInfo::NameUnits) ||
+                !Terminated(parcel->m_text, CParcelInfo::TextUnits))
                 *fault = "a parcel's text is not terminated";
         }
         records += size_t(messenger->GetParcelCount(box));
@@ -198,11 +202,13 @@ std::string SummariseGuild(std::string* fault)
     CGuildData* guild = CGuildData::GetInstance();
     const CGuildInfo& own = guild->GetOwnGuild();
     std::string summary = "own " + std::to_string(own.m_guildId) + " " + Utf8Of(own.m_name.c_str()) + " subs " +
-                          std::to_string(own.m_subMasterNames.size()) + " checks " + std::to_string(own.m_entryChecks.size()) +
-                          " " + Utf8Of(own.m_notice.c_str()) + " date " + std::to_string(own.m_creationDate);
+                          std::to_string(own.m_subMasterNames.size()) + " checks " +
+                          std::to_string(own.m_entryChecks.size()) + " " + Utf8Of(own.m_notice.c_str()) + " date " +
+                          std::to_string(own.m_creationDate);
     summary += " | guilds";
     for (int i = 0; i < guild->GetGuildCount(); ++i)
-        summary += " " + std::to_string(guild->GetGuild(i)->m_guildId) + ":" + Utf8Of(guild->GetGuild(i)->m_introduction.c_str());
+        summary += " " + std::to_string(guild->GetGuild(i)->m_guildId) + ":" +
+                   Utf8Of(guild->GetGuild(i)->m_introduction.c_str());
     summary += " | members";
     for (int i = 0; i < guild->GetMemberCount(); ++i)
     {
@@ -245,12 +251,23 @@ MutationOutcome ReadGuildPacket(const std::string& input)
     bool read = false;
     switch (command)
     {
-    case 8206: read = guild->ReadOwnGuild(packet.get()); break;
-    case 8208: read = guild->ReadGuildList(packet.get()); break;
-    case 8217: read = guild->ReadApplicants(packet.get()); break;
-    case 8219: read = guild->ReadMembers(packet.get()); break;
-    case 8237: read = guild->ReadGoldLog(packet.get()); break;
-    default: break;
+    case 8206:
+        read = guild->ReadOwnGuild(packet.get());
+        break;
+    case 8208:
+        read = guild->ReadGuildList(packet.get());
+        break;
+    case 8217:
+        read = guild->ReadApplicants(packet.get());
+        break;
+    case 8219:
+        read = guild->ReadMembers(packet.get());
+        break;
+    case 8237:
+        read = guild->ReadGoldLog(packet.get());
+        break;
+    default:
+        break;
     }
     outcome.opened = read;
     outcome.fault = ReadPastFault(*packet);
@@ -259,8 +276,9 @@ MutationOutcome ReadGuildPacket(const std::string& input)
     if (outcome.fault.empty())
         outcome.fault = fault;
     if (outcome.fault.empty())
-        outcome.fault = CheckAtMost("guild records", size_t(guild->GetMemberCount() + guild->GetApplicantCount() +
-                                                            guild->GetGuildCount() + guild->GetGoldLogCount()),
+        outcome.fault = CheckAtMost("guild records",
+                                    size_t(guild->GetMemberCount() + guild->GetApplicantCount() +
+                                           guild->GetGuildCount() + guild->GetGoldLogCount()),
                                     ReadableSize(input, *packet) / 4);
     guild->ResetForTests();
     return outcome;
@@ -388,7 +406,8 @@ MutationOutcome ReadRankingPacket(const std::string& input)
             if (row == nullptr)
                 break;
             ++rows;
-            summary += " " + std::to_string(row->m_rank) + ":" + Utf8Of(row->m_name) + "/" + std::to_string(row->m_points);
+            summary +=
+                " " + std::to_string(row->m_rank) + ":" + Utf8Of(row->m_name) + "/" + std::to_string(row->m_points);
             if (!Terminated(row->m_name, CRankingRow::NameUnits))
                 outcome.fault = "a ranking name is not terminated";
         }
@@ -432,38 +451,38 @@ const std::vector<MutationReader>& MessengerMutationReaders()
           "friends 31:Cara@2 32:Dee@-1 | box0 | box1 | box2 | box3 | parcels0 | parcels1 | requests 0 notices 0 new 00",
           BeginCommunity, EndCommunity },
         { "messenger_memo_page", 902, MakeMemoPage, ReadMessengerPacket,
-          "friends | box0 | box1 | box2 12/9/Meet at court two 13/7/Meet at court two 11/5/Meet at court two | box3 | parcels0 | parcels1 | requests 0 notices 0 new 01",
+          "friends | box0 | box1 | box2 12/9/Meet at court two 13/7/Meet at court two 11/5/Meet at court two | box3 | "
+          "parcels0 | parcels1 | requests 0 notices 0 new 01",
           BeginCommunity, EndCommunity },
         { "messenger_parcel_page", 903, MakeParcelPage, ReadMessengerPacket,
           "friends | box0 | box1 | box2 | box3 | parcels0 | parcels1 22/5 21/5 | requests 0 notices 0 new 00",
           BeginCommunity, EndCommunity },
         { "messenger_deleted_notices", 904, MakeDeletedNotices, ReadMessengerPacket,
-          "friends | box0 | box1 | box2 | box3 | parcels0 | parcels1 | requests 0 notices 2 new 00",
-          BeginCommunity, EndCommunity },
+          "friends | box0 | box1 | box2 | box3 | parcels0 | parcels1 | requests 0 notices 2 new 00", BeginCommunity,
+          EndCommunity },
         { "messenger_friend_requests", 905, MakeFriendRequests, ReadMessengerPacket,
-          "friends | box0 | box1 | box2 | box3 | parcels0 | parcels1 | requests 2 notices 0 new 00",
-          BeginCommunity, EndCommunity },
+          "friends | box0 | box1 | box2 | box3 | parcels0 | parcels1 | requests 2 notices 0 new 00", BeginCommunity,
+          EndCommunity },
         { "messenger_house_invite_answer", 906, MakeHouseInviteAnswer, ReadMessengerPacket,
-          "friends | box0 | box1 | box2 | box3 | parcels0 | parcels1 | requests 0 notices 0 new 00",
-          BeginCommunity, EndCommunity },
+          "friends | box0 | box1 | box2 | box3 | parcels0 | parcels1 | requests 0 notices 0 new 00", BeginCommunity,
+          EndCommunity },
         { "guild_own_guild", 911, MakeOwnGuild, ReadGuildPacket,
           "own 77 Lobbers subs 2 checks 2 Bring rackets date 4294967395 | guilds | members | applicants | gold",
           BeginCommunity, EndCommunity },
         { "guild_list", 912, MakeGuildList, ReadGuildPacket,
-          "own -1  subs 0 checks 0  date 0 | guilds 9:Hello 10:Hello | members | applicants | gold",
-          BeginCommunity, EndCommunity },
+          "own -1  subs 0 checks 0  date 0 | guilds 9:Hello 10:Hello | members | applicants | gold", BeginCommunity,
+          EndCommunity },
         { "guild_applicants", 913, MakeApplicants, ReadGuildPacket,
-          "own -1  subs 0 checks 0  date 0 | guilds | members | applicants 51/153 52/156 | gold",
-          BeginCommunity, EndCommunity },
+          "own -1  subs 0 checks 0  date 0 | guilds | members | applicants 51/153 52/156 | gold", BeginCommunity,
+          EndCommunity },
         { "guild_members", 914, MakeMembers, ReadGuildPacket,
-          "own -1  subs 0 checks 0  date 0 | guilds | members 61#0 62#0 63#1 64#2 | applicants | gold",
-          BeginCommunity, EndCommunity },
+          "own -1  subs 0 checks 0  date 0 | guilds | members 61#0 62#0 63#1 64#2 | applicants | gold", BeginCommunity,
+          EndCommunity },
         { "guild_gold_log", 915, MakeGoldLog, ReadGuildPacket,
-          "own -1  subs 0 checks 0  date 0 | guilds | members | applicants | gold 71/929 72/928",
-          BeginCommunity, EndCommunity },
-        { "ranking_rows", 921, MakeRankingPage, ReadRankingPacket,
-          "rows 1:Kit/100 2:Lee/200 3:Lee/300",
-          BeginCommunity, EndCommunity },
+          "own -1  subs 0 checks 0  date 0 | guilds | members | applicants | gold 71/929 72/928", BeginCommunity,
+          EndCommunity },
+        { "ranking_rows", 921, MakeRankingPage, ReadRankingPacket, "rows 1:Kit/100 2:Lee/200 3:Lee/300", BeginCommunity,
+          EndCommunity },
     };
     return readers;
 }

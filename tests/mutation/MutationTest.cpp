@@ -24,13 +24,14 @@ std::vector<MutationReader> AllReaders()
 {
     std::vector<MutationReader> readers;
     for (const std::vector<MutationReader>* table :
-         { &FoundationMutationReaders(), &TextureMutationReaders(), &ClientMutationReaders(), &NetMutationReaders(),
-           &AccountMutationReaders(), &EffectMutationReaders(), &SceneMutationReaders(), &ItemMutationReaders(),
-           &MeshMutationReaders(), &LauncherMutationReaders(), &SessionMutationReaders(),
-           &MessengerMutationReaders(), &InventoryMutationReaders(), &MatchResultMutationReaders(),
-           &GuildMutationReaders(), &ScreenMutationReaders(), &MatchMutationReaders(), &MapMutationReaders(),
-           &MapScriptMutationReaders(), &PlayerMutationReaders(), &ShopMutationReaders(), &RoomMutationReaders(),
-           &MatchScreenMutationReaders(), &RandomFloorMutationReaders(),
+         { &FoundationMutationReaders(), &TextureMutationReaders(),     &ClientMutationReaders(),
+           &NetMutationReaders(),        &AccountMutationReaders(),     &EffectMutationReaders(),
+           &SceneMutationReaders(),      &ItemMutationReaders(),        &MeshMutationReaders(),
+           &LauncherMutationReaders(),   &SessionMutationReaders(),     &MessengerMutationReaders(),
+           &InventoryMutationReaders(),  &MatchResultMutationReaders(), &GuildMutationReaders(),
+           &ScreenMutationReaders(),     &MatchMutationReaders(),       &MapMutationReaders(),
+           &MapScriptMutationReaders(),  &PlayerMutationReaders(),      &ShopMutationReaders(),
+           &RoomMutationReaders(),       &MatchScreenMutationReaders(), &RandomFloorMutationReaders(),
            &HouseMutationReaders() })
         readers.insert(readers.end(), table->begin(), table->end());
     return readers;
@@ -149,8 +150,7 @@ TEST(MutationReaders, EachHasANameAndASeedOfItsOwn)
     {
         EXPECT_TRUE(names.insert(reader.name).second) << reader.name;
         const auto taken = seeds.emplace(reader.seed, reader.name);
-        EXPECT_TRUE(taken.second) << reader.name << " has the seed " << reader.seed << " of "
-                                  << taken.first->second;
+        EXPECT_TRUE(taken.second) << reader.name << " has the seed " << reader.seed << " of " << taken.first->second;
     }
 }
 
@@ -210,5 +210,6 @@ std::string CheckAtMost(const char* what, size_t count, size_t limit)
 {
     if (count <= limit)
         return std::string();
-    return std::string(what) + ": " + std::to_string(count) + ", more than the input can hold (" + std::to_string(limit) + ")";
+    return std::string(what) + ": " + std::to_string(count) + ", more than the input can hold (" +
+           std::to_string(limit) + ")";
 }

@@ -1,14 +1,14 @@
 #include "tests/mutation/MutationReaders.h"
 
 #include "client/config/CClientContext.h"
+#include "client/data/CLobbyRoomList.h"
 #include "client/data/CMatchRecord.h"
+#include "client/data/CRoomInfo.h"
 #include "client/data/ContextPackets.h"
+#include "client/net/GameProtocol.h"
 #include "client/net/packets/CPacketBuffer.h"
 #include "client/net/packets/CReceivePacket.h"
-#include "client/data/CLobbyRoomList.h"
-#include "client/data/CRoomInfo.h"
 #include "client/net/packets/CSendPacket.h"
-#include "client/net/GameProtocol.h"
 #include "client/net/sockets/CTCPConnector.h"
 #include "tests/support/net/RecordingClientNet.h"
 #include "tools/devserver/DevFaults.h"
@@ -61,13 +61,22 @@ std::string Encode(int16_t mode, const std::vector<CSendPacket>& packets)
 
 std::string MakeStream(int16_t mode)
 {
-    return Encode(mode, { MakePacket(10, 0), MakePacket(11, 1), MakePacket(12, 7), MakePacket(13, 8), MakePacket(14, 300),
-                          MakePacket(15, 8184 - 16), MakePacket(16, 2) });
+    return Encode(mode, { MakePacket(10, 0), MakePacket(11, 1), MakePacket(12, 7), MakePacket(13, 8),
+                          MakePacket(14, 300), MakePacket(15, 8184 - 16), MakePacket(16, 2) });
 }
 
-std::string MakePlainStream() { return MakeStream(CPacketCoder::kModePlain); }
-std::string MakeXorStream() { return MakeStream(CPacketCoder::kModeXor); }
-std::string MakeBlowFishStream() { return MakeStream(CPacketCoder::kModeBlowFish); }
+std::string MakePlainStream()
+{
+    return MakeStream(CPacketCoder::kModePlain);
+}
+std::string MakeXorStream()
+{
+    return MakeStream(CPacketCoder::kModeXor);
+}
+std::string MakeBlowFishStream()
+{
+    return MakeStream(CPacketCoder::kModeBlowFish);
+}
 
 // The bytes arrive in pieces of changing size, as a socket hands them over; each packet taken
 // is checked against its own header and handed to consume.
@@ -82,8 +91,8 @@ MutationOutcome ReadStream(int16_t mode, const std::string& input, Consume consu
     size_t taken = 0;
     for (size_t round = 0; fed < input.size() || round == 0; ++round)
     {
-        const size_t piece = std::min<size_t>({ input.size() - fed, 1 + (round * 397) % 3000,
-                                                static_cast<size_t>(receiver->GetFreeLength()) });
+        const size_t piece = std::min<size_t>(
+            { input.size() - fed, 1 + (round * 397) % 3000, static_cast<size_t>(receiver->GetFreeLength()) });
         std::memcpy(receiver->GetFreeTail(), input.data() + fed, piece);
         receiver->Commit(static_cast<int>(piece));
         fed += piece;
@@ -98,7 +107,8 @@ MutationOutcome ReadStream(int16_t mode, const std::string& input, Consume consu
             const int length = packet->GetPacketLength();
             if (length < kPacketHeaderSize || length > kPacketAreaSize)
                 outcome.fault = CheckAtMost("bytes in a packet", static_cast<size_t>(length), kPacketAreaSize);
-            outcome.summary += std::to_string(packet->GetCommand()) + ":" + std::to_string(packet->GetBodySize()) + consume(packet.get()) + ";";
+            outcome.summary += std::to_string(packet->GetCommand()) + ":" + std::to_string(packet->GetBodySize()) +
+                               consume(packet.get()) + ";";
         }
         if (piece == 0 && receiver->GetFreeLength() == 0)
         {
@@ -114,11 +124,23 @@ MutationOutcome ReadStream(int16_t mode, const std::string& input, Consume consu
     return outcome;
 }
 
-std::string NoConsumer(CReceivePacket*) { return std::string(); }
+std::string NoConsumer(CReceivePacket*)
+{
+    return std::string();
+}
 
-MutationOutcome ReadPlainStream(const std::string& input) { return ReadStream(CPacketCoder::kModePlain, input, NoConsumer); }
-MutationOutcome ReadXorStream(const std::string& input) { return ReadStream(CPacketCoder::kModeXor, input, NoConsumer); }
-MutationOutcome ReadBlowFishStream(const std::string& input) { return ReadStream(CPacketCoder::kModeBlowFish, input, NoConsumer); }
+MutationOutcome ReadPlainStream(const std::string& input)
+{
+    return ReadStream(CPacketCoder::kModePlain, input, NoConsumer);
+}
+MutationOutcome ReadXorStream(const std::string& input)
+{
+    return ReadStream(CPacketCoder::kModeXor, input, NoConsumer);
+}
+MutationOutcome ReadBlowFishStream(const std::string& input)
+{
+    return ReadStream(CPacketCoder::kModeBlowFish, input, NoConsumer);
+}
 
 std::string MakeKeyMessages()
 {
@@ -171,28 +193,32 @@ std::string MakeRoomInfo()
 
 std::string SummariseRoom(const CRoomInfo& room)
 {
-    return std::to_string(room.m_roomNumber) + " " + Utf8Of(room.m_name) + " mode " + std::to_string(room.m_mode) + " level " +
-           std::to_string(room.m_level) + "/" + std::to_string(room.m_levelRange) + " court " + std::to_string(room.m_court) +
-           " levels " + std::to_string(room.GetMinLevel()) + ".." + std::to_string(room.GetMaxLevel());
+    return std::to_string(room.m_roomNumber) + " " + Utf8Of(room.m_name) + " mode " + std::to_string(room.m_mode) +
+           " level " + std::to_string(room.m_level) + "/" + std::to_string(room.m_levelRange) + " court " +
+           std::to_string(room.m_court) + " levels " + std::to_string(room.GetMinLevel()) + ".." +
+           std::to_string(room.GetMaxLevel());
 }
 
 MutationOutcome ReadRoomInfo(const std::string& input)
 {
-    return ReadPacket(input, [](CReceivePacket* packet, bool* opened, std::string* fault) {
-        std::unique_ptr<CReceivePacket> again(new CReceivePacket(*packet));
-        CRoomInfo longForm;
-        *opened = longForm.ReadFromPacket(packet, true);
-        CRoomInfo shortForm;
-        const bool shortRead = shortForm.ReadFromPacket(again.get(), false);
-        const CRoomInfo fresh;
-        if ((!*opened && std::memcmp(&longForm, &fresh, sizeof fresh) != 0) ||
-            (!shortRead && std::memcmp(&shortForm, &fresh, sizeof fresh) != 0))
-            *fault = "a failed read changed the room record";
-        std::string summary = SummariseRoom(longForm) + " | " + SummariseRoom(shortForm);
-        if (longForm.m_name[CRoomInfo::NameUnits] != L'\0' || shortForm.m_name[CRoomInfo::NameUnits] != L'\0')
-            summary += " (name not terminated)";
-        return summary + (shortRead ? "" : " short failed");
-    });
+    return ReadPacket(input,
+                      [](CReceivePacket* packet, bool* opened, std::string* fault)
+                      {
+                          std::unique_ptr<CReceivePacket> again(new CReceivePacket(*packet));
+                          CRoomInfo longForm;
+                          *opened = longForm.ReadFromPacket(packet, true);
+                          CRoomInfo shortForm;
+                          const bool shortRead = shortForm.ReadFromPacket(again.get(), false);
+                          const CRoomInfo fresh;
+                          if ((!*opened && std::memcmp(&longForm, &fresh, sizeof fresh) != 0) ||
+                              (!shortRead && std::memcmp(&shortForm, &fresh, sizeof fresh) != 0))
+                              *fault = "a failed read changed the room record";
+                          std::string summary = SummariseRoom(longForm) + " | " + SummariseRoom(shortForm);
+                          if (longForm.m_name[CRoomInfo::NameUnits] != L'\0' ||
+                              shortForm.m_name[CRoomInfo::NameUnits] != L'\0')
+                              summary += " (name not terminated)";
+                          return summary + (shortRead ? "" : " short failed");
+                      });
 }
 
 // A lobby page of three rooms out of order.
@@ -200,11 +226,11 @@ std::string MakeRoomList()
 {
     CSendPacket sent(5006);
     sent.AddShort(3);
-    for (int16_t number : {12, 4, 30})
+    for (int16_t number : { 12, 4, 30 })
     {
         sent.AddShort(number);
         sent.AddWString(L"Open court", CRoomInfo::NameUnits);
-        for (uint8_t value : {0, 1, 0, 4, 0, 2, 3, 0})
+        for (uint8_t value : { 0, 1, 0, 4, 0, 2, 3, 0 })
             sent.AddByte(value);
     }
     sent.SetCheckSum();
@@ -213,25 +239,27 @@ std::string MakeRoomList()
 
 MutationOutcome ReadRoomList(const std::string& input)
 {
-    return ReadPacket(input, [](CReceivePacket* packet, bool* opened, std::string* fault) {
-        CLobbyRoomList list;
-        const int kept = list.ReadRoomList(packet);
-        *opened = kept > 0;
-        std::string summary = std::to_string(kept) + ":";
-        int previous = -32768;
-        for (int index = 0; index < list.GetCount(); ++index)
-        {
-            CRoomInfo room;
-            list.GetRoom(&room, unsigned(index));
-            summary += " " + std::to_string(room.m_roomNumber);
-            if (room.m_roomNumber < previous)
-                *fault = "the page is out of order";
-            previous = room.m_roomNumber;
-        }
-        if (kept != list.GetCount() || kept < 0 || kept > CLobbyRoomList::PageSize)
-            *fault = "more rooms than a page holds, or a count that disagrees";
-        return summary;
-    });
+    return ReadPacket(input,
+                      [](CReceivePacket* packet, bool* opened, std::string* fault)
+                      {
+                          CLobbyRoomList list;
+                          const int kept = list.ReadRoomList(packet);
+                          *opened = kept > 0;
+                          std::string summary = std::to_string(kept) + ":";
+                          int previous = -32768;
+                          for (int index = 0; index < list.GetCount(); ++index)
+                          {
+                              CRoomInfo room;
+                              list.GetRoom(&room, unsigned(index));
+                              summary += " " + std::to_string(room.m_roomNumber);
+                              if (room.m_roomNumber < previous)
+                                  *fault = "the page is out of order";
+                              previous = room.m_roomNumber;
+                          }
+                          if (kept != list.GetCount() || kept < 0 || kept > CLobbyRoomList::PageSize)
+                              *fault = "more rooms than a page holds, or a count that disagrees";
+                          return summary;
+                      });
 }
 
 std::string MakeMatchRecord()
@@ -245,19 +273,22 @@ std::string MakeMatchRecord()
 
 MutationOutcome ReadMatchRecord(const std::string& input)
 {
-    return ReadPacket(input, [](CReceivePacket* packet, bool* opened, std::string* fault) {
-        std::unique_ptr<CReceivePacket> again(new CReceivePacket(*packet));
-        CMatchRecord record{};
-        *opened = record.ReadFromPacket(packet, true);
-        CMatchRecord shortRecord{};
-        const bool shortRead = shortRecord.ReadFromPacket(again.get(), false);
-        const CMatchRecord fresh{};
-        if ((!*opened && std::memcmp(&record, &fresh, sizeof fresh) != 0) ||
-            (!shortRead && std::memcmp(&shortRecord, &fresh, sizeof fresh) != 0))
-            *fault = "a failed read changed the match record";
-        return std::to_string(record.m_basicWins) + " " + std::to_string(record.m_gamesPlayed) + " rate " +
-               std::to_string(record.GetDisconnectRate()) + " | " + std::to_string(shortRecord.m_bestStreak);
-    });
+    return ReadPacket(input,
+                      [](CReceivePacket* packet, bool* opened, std::string* fault)
+                      {
+                          std::unique_ptr<CReceivePacket> again(new CReceivePacket(*packet));
+                          CMatchRecord record{};
+                          *opened = record.ReadFromPacket(packet, true);
+                          CMatchRecord shortRecord{};
+                          const bool shortRead = shortRecord.ReadFromPacket(again.get(), false);
+                          const CMatchRecord fresh{};
+                          if ((!*opened && std::memcmp(&record, &fresh, sizeof fresh) != 0) ||
+                              (!shortRead && std::memcmp(&shortRecord, &fresh, sizeof fresh) != 0))
+                              *fault = "a failed read changed the match record";
+                          return std::to_string(record.m_basicWins) + " " + std::to_string(record.m_gamesPlayed) +
+                                 " rate " + std::to_string(record.GetDisconnectRate()) + " | " +
+                                 std::to_string(shortRecord.m_bestStreak);
+                      });
 }
 
 std::string MakeNotice()
@@ -270,13 +301,15 @@ std::string MakeNotice()
 
 MutationOutcome ReadNotice(const std::string& input)
 {
-    return ReadPacket(input, [](CReceivePacket* packet, bool* opened, std::string*) {
-        SetNoticeFromPacket(packet);
-        *opened = !packet->HasReadError();
-        const std::string notice = Utf8Of(g_clientContext.GetNotice());
-        g_clientContext.Reset();
-        return notice;
-    });
+    return ReadPacket(input,
+                      [](CReceivePacket* packet, bool* opened, std::string*)
+                      {
+                          SetNoticeFromPacket(packet);
+                          *opened = !packet->HasReadError();
+                          const std::string notice = Utf8Of(g_clientContext.GetNotice());
+                          g_clientContext.Reset();
+                          return notice;
+                      });
 }
 
 // Datagrams of the match protocol from the listed peer, each behind a length byte: game packets in
@@ -651,11 +684,13 @@ void LogInTwo(DevRooms* rooms, RecordingRoomsLink* link)
 {
     const int32_t ria = 1001;
     const int32_t tomas = 1002;
-    rooms->OnPacket(1, GameProtocol::kCharacterLogin, std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(&ria),
-                                                                            reinterpret_cast<const uint8_t*>(&ria) + 4), link);
-    rooms->OnPacket(2, GameProtocol::kCharacterLogin,
-                    std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(&tomas), reinterpret_cast<const uint8_t*>(&tomas) + 4),
-                    link);
+    rooms->OnPacket(
+        1, GameProtocol::kCharacterLogin,
+        std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(&ria), reinterpret_cast<const uint8_t*>(&ria) + 4), link);
+    rooms->OnPacket(
+        2, GameProtocol::kCharacterLogin,
+        std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(&tomas), reinterpret_cast<const uint8_t*>(&tomas) + 4),
+        link);
 }
 
 std::vector<ScriptCharacter> TwoCharacters()
@@ -807,7 +842,8 @@ MutationOutcome ReadRelayJoin(const std::string& input)
     DevRooms rooms(TwoCharacters(), 1, true);
     RecordingRoomsLink link;
     StartRoom(&rooms, &link, true);
-    const int16_t group = rooms.OnRelayJoin(9, GameProtocol::kRelayJoin, std::vector<uint8_t>(input.begin(), input.end()), &link);
+    const int16_t group =
+        rooms.OnRelayJoin(9, GameProtocol::kRelayJoin, std::vector<uint8_t>(input.begin(), input.end()), &link);
     outcome.opened = group != 0;
     outcome.summary = link.sent + " group " + std::to_string(group);
     if (outcome.opened && input.compare(0, 4, std::string("\2\0\0\0", 4)) != 0)
@@ -880,10 +916,12 @@ const std::vector<MutationReader>& NetMutationReaders()
     static const std::vector<MutationReader> readers = {
         { "net_stream_plain", 401, MakePlainStream, ReadPlainStream, "10:0;11:1;12:7;13:8;14:300;15:8168;16:2;" },
         { "net_stream_xor", 402, MakeXorStream, ReadXorStream, "10:0;11:1;12:7;13:8;14:300;15:8168;16:2;" },
-        { "net_stream_blowfish", 403, MakeBlowFishStream, ReadBlowFishStream, "10:0;11:1;12:7;13:8;14:300;15:8168;16:2;" },
+        { "net_stream_blowfish", 403, MakeBlowFishStream, ReadBlowFishStream,
+          "10:0;11:1;12:7;13:8;14:300;15:8168;16:2;" },
         { "net_key_messages", 404, MakeKeyMessages, ReadKeyMessages, "-101:0 key;-102:16 key;-103:32 key;40:4;" },
         { "net_room_info", 405, MakeRoomInfo, ReadRoomInfo,
-          "-7 Sunday tennis mode 2 level 0/-1 court 0 levels 1..50 | -7 Sunday tennis mode 2 level 170/-69 court 0 levels 1..50" },
+          "-7 Sunday tennis mode 2 level 0/-1 court 0 levels 1..50 | -7 Sunday tennis mode 2 level 170/-69 court 0 "
+          "levels 1..50" },
         { "net_lobby_room_list", 4400, MakeRoomList, ReadRoomList, "3: 4 12 30" },
         { "net_match_record", 406, MakeMatchRecord, ReadMatchRecord, "3 24 rate 87 | 18" },
         { "net_notice", 407, MakeNotice, ReadNotice, "Server maintenance at 10:00 \xED\x95\x9C" },
@@ -897,7 +935,8 @@ const std::vector<MutationReader>& NetMutationReaders()
         { "net_devserver_hit_point_change", 4190, MakeHitPointChange, ReadHitPointChange, "7:6222/15; 0:400 1:360" },
         { "net_devserver_guardian_pick", 4191, MakeGuardianPick, ReadGuardianPick, "7:7507/11;7:7508/26;" },
         { "net_devserver_rooms_script", 412, MakeRoomsScript, ReadRoomsScript,
-          "1 servers 0 handlers 0 actions | rooms shared games 3 relay on | 1001 Ria model 0 level 12 | 1002 Tomas model 2 level 27"
+          "1 servers 0 handlers 0 actions | rooms shared games 3 relay on | 1001 Ria model 0 level 12 | 1002 Tomas "
+          "model 2 level 27"
           " pet 1 Mossy level 14 | loss 20 duplicate 5 latency 50 jitter 30 seed 8101" },
         { "net_devserver_room_request", 413, MakeRoomRequest, ReadRoomRequest,
           "1:5002/8;1:5012/74;1:6010/20;2:5004/8;2:5012/150;2:6010/20;1:5014/76;" },

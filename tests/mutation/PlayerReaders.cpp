@@ -15,7 +15,8 @@ namespace
 
 std::string MakePlayerRes()
 {
-    return "[Default]\r\n[Tavi]\r\nModelType = 0\r\nModelNo = 0\r\nDatName = Res/Char/Char00/Char00.Dat\r\nTotalAniCnt = 127\r\n"
+    return "[Default]\r\n[Tavi]\r\nModelType = 0\r\nModelNo = 0\r\nDatName = Res/Char/Char00/Char00.Dat\r\nTotalAniCnt "
+           "= 127\r\n"
            "AddAniPath0 = Res/Char/Char00/Char00_Match.ani\r\nTotalQvmAniCnt = 27\r\n"
            "AddQvmAniPath0 = Res/Char/Char00/Char00_Town.ani\r\n[Pet]\r\nModelType = 1\r\nModelNo = 3\r\n"
            "DatName = Res/Char/Pet00/Pet00.Dat\r\nAddAniPath0 = Pet_A.ani\r\nAddAniPath1 = Pet_B.ani\r\n";
@@ -36,8 +37,9 @@ MutationOutcome ReadPlayerRes(const std::string& input)
         const PlayerResEntry& entry = *table->GetEntry(index);
         outcome.summary += " " + std::to_string(entry.m_modelType) + "/" + std::to_string(entry.m_modelNumber) + "/" +
                            entry.m_meshFile + "/" + std::to_string(entry.m_matchAnimationTotal) + "/" +
-                           std::to_string(entry.m_townAnimationTotal) + "/" + std::to_string(entry.m_matchAnimations.size()) +
-                           "/" + std::to_string(entry.m_townAnimations.size());
+                           std::to_string(entry.m_townAnimationTotal) + "/" +
+                           std::to_string(entry.m_matchAnimations.size()) + "/" +
+                           std::to_string(entry.m_townAnimations.size());
         if (entry.m_meshFile.size() > CPlayerResTable::kMeshFileChars)
             outcome.fault = "a mesh file name past its 511 characters";
         files += entry.m_matchAnimations.size() + entry.m_townAnimations.size();
@@ -57,10 +59,13 @@ MutationOutcome ReadPlayerRes(const std::string& input)
 std::string MakeMotionList()
 {
     return "[<Default>]\r\n[<FacialAnim>]\r\n[Face]\r\nName = Blink\r\nRandom = 0.5\r\nRepeat = 2\r\nFrame = 0,1\r\n"
-           "FrameTime = 0.2,0.1\r\n[Face]\r\nName = Smile\r\nRandom = 0\r\nRepeat = 0\r\nFrame = 1\r\nFrameTime = 0.5\r\n"
-           "[<Motion>]\r\n[Motion]\r\nName = MT_RootIdle\r\nCharAnim = 0\r\nQVMCharAnim = -1\r\nLoop = 1\r\nFacialAnim = Blink\r\n"
+           "FrameTime = 0.2,0.1\r\n[Face]\r\nName = Smile\r\nRandom = 0\r\nRepeat = 0\r\nFrame = 1\r\nFrameTime = "
+           "0.5\r\n"
+           "[<Motion>]\r\n[Motion]\r\nName = MT_RootIdle\r\nCharAnim = 0\r\nQVMCharAnim = -1\r\nLoop = 1\r\nFacialAnim "
+           "= Blink\r\n"
            "[Motion]\r\nName = MT_Fun\r\nCharAnim = 119\r\nQVMCharAnim = 16\r\nLoop = 0\r\nFacialAnim = Smile,Blink\r\n"
-           "[Motion]\r\nName = MT_QVM_CHAT_IDLE\r\nCharAnim = -1\r\nQVMCharAnim = 11\r\nLoop = 0\r\nFacialAnim = NULL\r\n";
+           "[Motion]\r\nName = MT_QVM_CHAT_IDLE\r\nCharAnim = -1\r\nQVMCharAnim = 11\r\nLoop = 0\r\nFacialAnim = "
+           "NULL\r\n";
 }
 
 MutationOutcome ReadMotionList(const std::string& input)
@@ -71,7 +76,8 @@ MutationOutcome ReadMotionList(const std::string& input)
     manager->Reset();
     outcome.opened = manager->GetHandle(0, 0) == 0;
     const auto* motions = manager->GetMotions(0);
-    outcome.summary = "faces " + std::to_string(manager->GetFacialAnimCount(0)) + " motions " + std::to_string(motions->size());
+    outcome.summary =
+        "faces " + std::to_string(manager->GetFacialAnimCount(0)) + " motions " + std::to_string(motions->size());
     for (const auto& named : *motions)
     {
         const MotionRecord& motion = named.second;

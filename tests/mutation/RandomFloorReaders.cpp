@@ -15,7 +15,7 @@ namespace
 {
 
 const char* const kInfoPath = "Res/MapSet/Script/RandMap/Dungeon01.ini";
-const char* const kRooms[] = {"RoomA", "RoomB", "RoomC"};
+const char* const kRooms[] = { "RoomA", "RoomB", "RoomC" };
 
 std::string SampleFile(const std::string& relative)
 {
@@ -27,8 +27,14 @@ void WriteSet(const std::string& path, const std::string& plain)
     WriteInputFile(path, EncryptSetFile(plain, kMutationDataKey));
 }
 
-std::string MakeInfoList() { return SampleFile("Res/MapSet/Script/RandMapInfoList.ini"); }
-std::string MakeInfo() { return SampleFile(kInfoPath); }
+std::string MakeInfoList()
+{
+    return SampleFile("Res/MapSet/Script/RandMapInfoList.ini");
+}
+std::string MakeInfo()
+{
+    return SampleFile(kInfoPath);
+}
 
 // Whatever was read, the infos kept must be ones floors can be laid out from.
 std::string CheckInfos(const RandomMapBuilder& builder)
@@ -41,8 +47,9 @@ std::string CheckInfos(const RandomMapBuilder& builder)
             return "an info with a floor side outside 1-128";
         if (info->m_floorCount < 1 || info->m_floorCount > 16)
             return "an info with a floor count outside 1-16";
-        if (info->m_blockLayer < 0 || info->m_blockLayer >= layers || info->m_spaceLayer < 0 || info->m_spaceLayer >= layers ||
-            info->m_connectLayer < -1 || info->m_connectLayer >= layers || info->m_waterLayer < -1 || info->m_waterLayer >= layers)
+        if (info->m_blockLayer < 0 || info->m_blockLayer >= layers || info->m_spaceLayer < 0 ||
+            info->m_spaceLayer >= layers || info->m_connectLayer < -1 || info->m_connectLayer >= layers ||
+            info->m_waterLayer < -1 || info->m_waterLayer >= layers)
             return "an info with a layer index outside its layers";
         if (info->m_roomPaths.empty() || info->m_layerTiles.size() != info->m_layerPaths.size())
             return "an info without rooms or tile infos";
@@ -70,7 +77,8 @@ MutationOutcome ReadInfoList(const std::string& input)
     outcome.summary += " infos " + std::to_string(builder->GetInfoCount());
     outcome.fault = CheckInfos(*builder);
     if (outcome.fault.empty())
-        outcome.fault = CheckAtMost("infos", static_cast<size_t>(builder->GetInfoCount()), builder->GetInfoPaths().size());
+        outcome.fault =
+            CheckAtMost("infos", static_cast<size_t>(builder->GetInfoCount()), builder->GetInfoPaths().size());
     ResetBuilder();
     return outcome;
 }
@@ -96,8 +104,8 @@ MutationOutcome ReadInfo(const std::string& input)
         return outcome;
     }
     outcome.summary = "info " + std::to_string(info->m_sizeX) + "x" + std::to_string(info->m_sizeY) + " floors " +
-                      std::to_string(info->m_floorCount) + " layers " + std::to_string(info->m_layerPaths.size()) + " rooms " +
-                      std::to_string(info->m_roomPaths.size());
+                      std::to_string(info->m_floorCount) + " layers " + std::to_string(info->m_layerPaths.size()) +
+                      " rooms " + std::to_string(info->m_roomPaths.size());
     // Laid out on a manager of no maps; a template the mutant names that is not there builds none.
     MapMgr* maps = MapMgr::GetInstance();
     maps->ResetForTests();
@@ -127,7 +135,8 @@ MutationOutcome ReadInfo(const std::string& input)
 const std::vector<MutationReader>& RandomFloorMutationReaders()
 {
     static const std::vector<MutationReader> readers = {
-        { "random_map_info_list", 7161, MakeInfoList, ReadInfoList, "paths Res/MapSet/Script/RandMap/Dungeon01.ini infos 1" },
+        { "random_map_info_list", 7161, MakeInfoList, ReadInfoList,
+          "paths Res/MapSet/Script/RandMap/Dungeon01.ini infos 1" },
         { "random_map_info", 7162, MakeInfo, ReadInfo, "info 32x32 floors 3 layers 3 rooms 3 built 3" },
     };
     return readers;

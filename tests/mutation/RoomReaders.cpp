@@ -26,7 +26,7 @@ void AddUser(CSendPacket* packet, int16_t id, const wchar_t* name)
 {
     packet->AddShort(id);
     packet->AddWString(name, 12);
-    for (uint8_t value : {20, 0, 0, 1, 1, 0})
+    for (uint8_t value : { 20, 0, 0, 1, 1, 0 })
         packet->AddByte(value);
     packet->AddInt(400);
     for (int stat = 0; stat < 4; ++stat)
@@ -77,7 +77,7 @@ std::string MakePetUserList()
 
 void AddPlace(CSendPacket* packet, float x, float z, float targetX, float targetZ)
 {
-    for (float value : {x, z, targetX, targetZ})
+    for (float value : { x, z, targetX, targetZ })
         packet->AddData(&value, int16_t(sizeof value));
     packet->AddShort(0);
 }
@@ -99,7 +99,7 @@ std::string MakeChatWalk()
     CSendPacket sent(kChatRoomWalk);
     sent.AddShort(1);
     sent.AddByte(0);
-    for (float value : {40.0f, 35.0f})
+    for (float value : { 40.0f, 35.0f })
         sent.AddData(&value, int16_t(sizeof value));
     return Bytes(sent);
 }
@@ -118,13 +118,34 @@ std::string MakeByte(int16_t command, uint8_t value)
     return Bytes(sent);
 }
 
-std::string MakeUserLeft() { return MakeShort(kRoomUserLeft, 1); }
-std::string MakeClosed() { return MakeShort(kRoomClosed, 1); }
-std::string MakeMaster() { return MakeShort(kRoomMaster, 2); }
-std::string MakeStartRefused() { return MakeShort(kRoomStartRefused, -3); }
-std::string MakeAllReady() { return MakeByte(kRoomAllReady, 1); }
-std::string MakeCourt() { return MakeByte(kRoomCourt, 5); }
-std::string MakeMatchType() { return MakeByte(kRoomMatchType, 2); }
+std::string MakeUserLeft()
+{
+    return MakeShort(kRoomUserLeft, 1);
+}
+std::string MakeClosed()
+{
+    return MakeShort(kRoomClosed, 1);
+}
+std::string MakeMaster()
+{
+    return MakeShort(kRoomMaster, 2);
+}
+std::string MakeStartRefused()
+{
+    return MakeShort(kRoomStartRefused, -3);
+}
+std::string MakeAllReady()
+{
+    return MakeByte(kRoomAllReady, 1);
+}
+std::string MakeCourt()
+{
+    return MakeByte(kRoomCourt, 5);
+}
+std::string MakeMatchType()
+{
+    return MakeByte(kRoomMatchType, 2);
+}
 
 std::string MakeUserInfo()
 {
@@ -231,7 +252,7 @@ std::string MakeEquipment()
 std::string MakePlacesClosed()
 {
     CSendPacket sent(kRoomPlacesClosed);
-    for (uint8_t closed : {0, 1, 0, 0, 1, 0, 0, 1})
+    for (uint8_t closed : { 0, 1, 0, 0, 1, 0, 0, 1 })
         sent.AddByte(closed);
     return Bytes(sent);
 }
@@ -247,7 +268,7 @@ std::string MakePlaceClosed()
 std::string MakeGuardianSlots()
 {
     CSendPacket sent(kRoomGuardianSlots);
-    for (uint8_t guardian : {4, 7, 9})
+    for (uint8_t guardian : { 4, 7, 9 })
         sent.AddByte(guardian);
     return Bytes(sent);
 }
@@ -260,7 +281,7 @@ std::string MakeGuardianSlotInfo()
     {
         sent.AddByte(uint8_t(slot));
         sent.AddShort(int16_t(50 + slot));
-        for (uint8_t value : {1, 2, 3, 4})
+        for (uint8_t value : { 1, 2, 3, 4 })
             sent.AddByte(value);
     }
     return Bytes(sent);
@@ -287,7 +308,7 @@ std::string Users(CReceivePacket* packet, int count, bool withPet, std::string* 
         {
             summary += "@" + std::to_string(int(entry.m_x)) + "," + std::to_string(int(entry.m_z)) + ">" +
                        std::to_string(int(entry.m_targetX)) + "," + std::to_string(int(entry.m_targetZ));
-            for (float value : {entry.m_x, entry.m_z, entry.m_targetX, entry.m_targetZ})
+            for (float value : { entry.m_x, entry.m_z, entry.m_targetX, entry.m_targetZ })
             {
                 if (!std::isfinite(value))
                     *fault = "a place that is no number was taken";
@@ -348,7 +369,7 @@ MutationOutcome ReadRoomPacket(const std::string& input)
     }
     case kRoomUserInfo:
     {
-        RoomUserInfoRecord head = {99, 99, {}};
+        RoomUserInfoRecord head = { 99, 99, {} };
         opened = ReadRoomUserInfo(body, &head);
         CCharInfo user;
         if (opened && head.m_result == 0)
@@ -361,7 +382,7 @@ MutationOutcome ReadRoomPacket(const std::string& input)
     }
     case kRoomReadyEcho:
     {
-        RoomReadyRecord ready = {99, 99};
+        RoomReadyRecord ready = { 99, 99 };
         opened = ReadRoomReady(body, &ready);
         summary = "id " + std::to_string(ready.m_id) + " ready " + std::to_string(ready.m_ready);
         break;
@@ -390,8 +411,8 @@ MutationOutcome ReadRoomPacket(const std::string& input)
             opened = ReadRoomHostPeer(body, &record);
         else
             opened = ReadRoomPeer(body, &record.m_peer);
-        summary = std::string(record.m_host ? "host" : "guest") + " peer " + std::to_string(record.m_peer.m_peerId) + " " +
-                  Narrow(record.m_peer.m_address) + ":" + std::to_string(record.m_peer.m_port);
+        summary = std::string(record.m_host ? "host" : "guest") + " peer " + std::to_string(record.m_peer.m_peerId) +
+                  " " + Narrow(record.m_peer.m_address) + ":" + std::to_string(record.m_peer.m_port);
         if (!Terminated(record.m_peer.m_address, RoomAddressUnits + 1))
             fault = "an address is not terminated";
         break;
@@ -399,14 +420,15 @@ MutationOutcome ReadRoomPacket(const std::string& input)
     case kRoomMoved:
     case kRoomSwapped:
     {
-        RoomMoveRecord move = {99, 99, 99};
+        RoomMoveRecord move = { 99, 99, 99 };
         opened = packet->GetCommand() == kRoomMoved ? ReadRoomMove(body, &move) : ReadRoomSwap(body, &move);
-        summary = "result " + std::to_string(move.m_result) + " " + std::to_string(move.m_from) + " " + std::to_string(move.m_to);
+        summary = "result " + std::to_string(move.m_result) + " " + std::to_string(move.m_from) + " " +
+                  std::to_string(move.m_to);
         break;
     }
     case kRoomMatchHost:
     {
-        RoomMatchHostRecord host = {false, 99};
+        RoomMatchHostRecord host = { false, 99 };
         opened = ReadRoomMatchHost(body, &host);
         summary = std::string(host.m_host ? "host" : "guest") + " players " + std::to_string(host.m_players);
         break;
@@ -441,7 +463,7 @@ MutationOutcome ReadRoomPacket(const std::string& input)
     }
     case kRoomPlaceClosed:
     {
-        RoomPlaceRecord place = {99, 99};
+        RoomPlaceRecord place = { 99, 99 };
         opened = ReadRoomPlaceClosed(body, &place);
         summary = "place " + std::to_string(place.m_position) + " closed " + std::to_string(place.m_closed);
         break;
@@ -482,7 +504,7 @@ MutationOutcome ReadChatRoomPacket(const std::string& input)
         return outcome;
     if (packet->GetCommand() == kChatRoomWalk)
     {
-        ChatRoomWalkRecord walk = {99, 99, 99};
+        ChatRoomWalkRecord walk = { 99, 99, 99 };
         outcome.opened = ReadChatRoomWalk(packet.get(), &walk);
         outcome.summary = "walk " + std::to_string(walk.m_id) + ">" + std::to_string(int(walk.m_targetX)) + "," +
                           std::to_string(int(walk.m_targetZ));
@@ -526,12 +548,12 @@ std::string MakeHouseUserList()
     CSendPacket sent(kRoomUserList);
     sent.AddShort(2);
     AddUser(&sent, 0, L"Cara");
-    for (float value : {6.0f, 10.0f, 6.0f, 10.0f})
+    for (float value : { 6.0f, 10.0f, 6.0f, 10.0f })
         AddHouseFloat(&sent, value);
     sent.AddByte(1);
     sent.AddByte(0);
     AddUser(&sent, 1, L"Tomas");
-    for (float value : {3.0f, 4.0f, 9.0f, 7.0f})
+    for (float value : { 3.0f, 4.0f, 9.0f, 7.0f })
         AddHouseFloat(&sent, value);
     sent.AddByte(0);
     sent.AddByte(1);
@@ -663,35 +685,38 @@ MutationOutcome ReadHouseRoomPacket(const std::string& input)
     }
     case kChatRoomWalk:
     {
-        HouseWalkRecord walk = {99, 99, 99, 99};
+        HouseWalkRecord walk = { 99, 99, 99, 99 };
         opened = ReadHouseWalk(body, &walk);
-        summary = "walk " + std::to_string(walk.m_roomId) + " " + std::to_string(walk.m_map) + "/" + CellText(walk.m_col, walk.m_row);
+        summary = "walk " + std::to_string(walk.m_roomId) + " " + std::to_string(walk.m_map) + "/" +
+                  CellText(walk.m_col, walk.m_row);
         break;
     }
     case kHouseMotion:
     {
-        HouseMotionRecord motion = {99, 99};
+        HouseMotionRecord motion = { 99, 99 };
         opened = ReadHouseMotion(body, &motion);
         summary = "motion " + std::to_string(motion.m_roomId) + " " + std::to_string(motion.m_action);
         break;
     }
     case kHouseMapMove:
     {
-        HouseMapMoveRecord move = {99, 99, 99, 99};
+        HouseMapMoveRecord move = { 99, 99, 99, 99 };
         opened = ReadHouseMapMove(body, &move);
-        summary = "move " + std::to_string(move.m_roomId) + " " + std::to_string(move.m_map) + "/" + CellText(move.m_col, move.m_row);
+        summary = "move " + std::to_string(move.m_roomId) + " " + std::to_string(move.m_map) + "/" +
+                  CellText(move.m_col, move.m_row);
         break;
     }
     case kMaterialObtained:
     {
-        HouseItemObtainedRecord item = {99, 99, 99};
+        HouseItemObtainedRecord item = { 99, 99, 99 };
         opened = ReadHouseItemObtained(body, &item);
-        summary = "material " + std::to_string(item.m_ownedId) + " " + std::to_string(item.m_itemIndex) + " x" + std::to_string(item.m_count);
+        summary = "material " + std::to_string(item.m_ownedId) + " " + std::to_string(item.m_itemIndex) + " x" +
+                  std::to_string(item.m_count);
         break;
     }
     case kMonsterSpawn:
     {
-        HouseMonsterSpawnRecord spawn = {99, 99, 99, 99, 99};
+        HouseMonsterSpawnRecord spawn = { 99, 99, 99, 99, 99 };
         opened = ReadHouseMonsterSpawn(body, &spawn);
         summary = "monster " + std::to_string(spawn.m_monsterId) + " kind " + std::to_string(spawn.m_kind) + " @" +
                   std::to_string(spawn.m_map) + "/" + CellText(spawn.m_col, spawn.m_row);
@@ -699,9 +724,10 @@ MutationOutcome ReadHouseRoomPacket(const std::string& input)
     }
     case kItemBoxSpawn:
     {
-        HouseItemBoxRecord box = {99, 99, 99, 99};
+        HouseItemBoxRecord box = { 99, 99, 99, 99 };
         opened = ReadHouseItemBox(body, &box);
-        summary = "box " + std::to_string(box.m_boxId) + " @" + std::to_string(box.m_map) + "/" + CellText(box.m_col, box.m_row);
+        summary = "box " + std::to_string(box.m_boxId) + " @" + std::to_string(box.m_map) + "/" +
+                  CellText(box.m_col, box.m_row);
         break;
     }
     case kFishBite:
@@ -746,7 +772,8 @@ const std::vector<MutationReader>& RoomMutationReaders()
           BeginRooms },
         { "room_user_added", 4625, MakeUserAdded, ReadRoomPacket, "users 2:Dee", BeginRooms, BeginRooms },
         { "room_user_left", 4603, MakeUserLeft, ReadRoomPacket, "value 1" },
-        { "room_user_info", 4604, MakeUserInfo, ReadRoomPacket, "result 0 id 1 Cara guild Lobbers", BeginRooms, BeginRooms },
+        { "room_user_info", 4604, MakeUserInfo, ReadRoomPacket, "result 0 id 1 Cara guild Lobbers", BeginRooms,
+          BeginRooms },
         { "room_closed", 4605, MakeClosed, ReadRoomPacket, "value 1" },
         { "room_master", 4606, MakeMaster, ReadRoomPacket, "value 2" },
         { "room_ready_echo", 4607, MakeReady, ReadRoomPacket, "id 1 ready 1" },
@@ -767,11 +794,11 @@ const std::vector<MutationReader>& RoomMutationReaders()
         { "room_place_closed", 4622, MakePlaceClosed, ReadRoomPacket, "place 6 closed 1" },
         { "room_guardian_slots", 4623, MakeGuardianSlots, ReadRoomPacket, "guardians 4 7 9" },
         { "room_guardian_slot_info", 4624, MakeGuardianSlotInfo, ReadRoomPacket, "slots 0=50 1=51" },
-        { "room_chat_user_list", 4626, MakeChatUserList, ReadChatRoomPacket, "users 0:Cara@10,-20>10,-20 1:Tomas@0,0>40,35",
-          BeginRooms, BeginRooms },
+        { "room_chat_user_list", 4626, MakeChatUserList, ReadChatRoomPacket,
+          "users 0:Cara@10,-20>10,-20 1:Tomas@0,0>40,35", BeginRooms, BeginRooms },
         { "room_chat_walk", 4627, MakeChatWalk, ReadChatRoomPacket, "walk 1>40,35" },
-        { "house_room_user_list", 4660, MakeHouseUserList, ReadHouseRoomPacket, "members 0:Cara@0/6,10>6,10 a1 1:Tomas@1/3,4>9,7 a0",
-          BeginRooms, BeginRooms },
+        { "house_room_user_list", 4660, MakeHouseUserList, ReadHouseRoomPacket,
+          "members 0:Cara@0/6,10>6,10 a1 1:Tomas@1/3,4>9,7 a0", BeginRooms, BeginRooms },
         { "house_room_walk", 4661, MakeHouseWalk, ReadHouseRoomPacket, "walk 1 0/8,12" },
         { "house_room_motion", 4662, MakeHouseMotion, ReadHouseRoomPacket, "motion 2 5" },
         { "house_room_map_move", 4663, MakeHouseMapMove, ReadHouseRoomPacket, "move 1 2/7,9" },

@@ -1,14 +1,14 @@
 #include "tests/mutation/MutationReaders.h"
 
-#include "tests/support/files/DataFixtures.h"
 #include "engine/foundation/streams/FileStream.h"
-#include "engine/scene/meshes/KepMesh.h"
 #include "engine/include/KepFactories.h"
-#include "engine/scene/meshes/KepMeshFile.h"
 #include "engine/scene/collision/KepNavigationMesh.h"
 #include "engine/scene/collision/KepNavigator.h"
 #include "engine/scene/collision/KepOctree.h"
+#include "engine/scene/meshes/KepMesh.h"
+#include "engine/scene/meshes/KepMeshFile.h"
 #include "tests/support/engine/ScriptedEngine.h"
+#include "tests/support/files/DataFixtures.h"
 #include "tests/support/files/TempDirectory.h"
 
 #include <cmath>
@@ -95,14 +95,18 @@ void StopEngine()
     g_engine = nullptr;
 }
 
-std::string MakeFloors() { return TempDirectory::ReadFile(MeshFixturesPath() + "/OctreeFloor.Dat"); }
+std::string MakeFloors()
+{
+    return TempDirectory::ReadFile(MeshFixturesPath() + "/OctreeFloor.Dat");
+}
 
 // A mesh file read and walked on: its cells, their links, and where a navigator lands.
 MutationOutcome ReadNavigationMesh(const std::string& input)
 {
     MutationOutcome outcome;
     std::vector<unsigned char> bytes(input.begin(), input.end());
-    std::unique_ptr<IKepStream> stream(KepStreamFactory::OpenFromMemory(bytes.data(), static_cast<unsigned>(bytes.size())));
+    std::unique_ptr<IKepStream> stream(
+        KepStreamFactory::OpenFromMemory(bytes.data(), static_cast<unsigned>(bytes.size())));
     std::unique_ptr<KepMesh> mesh(static_cast<KepMesh*>(KepLoadDatMesh(stream.get())));
     KepNavigationMesh walkable;
     if (mesh == nullptr || walkable.Build(mesh.get()) != 0)
@@ -122,7 +126,8 @@ MutationOutcome ReadNavigationMesh(const std::string& input)
     if (placed == 0 && !(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z)))
         outcome.fault = "a navigator placed at no number";
     char summary[96];
-    snprintf(summary, sizeof(summary), "%zu cells %d links placed %d y %.2f", walkable.GetCells().size(), links, placed, at.y);
+    snprintf(summary, sizeof(summary), "%zu cells %d links placed %d y %.2f", walkable.GetCells().size(), links, placed,
+             at.y);
     outcome.summary = summary;
     return outcome;
 }
@@ -132,7 +137,8 @@ const std::vector<MutationReader>& SceneMutationReaders()
 {
     static const std::vector<MutationReader> readers = {
         { "octree_cache", 510, MakeOctreeCache, ReadOctreeCache, "65 nodes listing 2049", StartOctree, StopOctree },
-        { "navigation_mesh", 511, MakeFloors, ReadNavigationMesh, "4 cells 4 links placed 0 y 1.00", StartEngine, StopEngine },
+        { "navigation_mesh", 511, MakeFloors, ReadNavigationMesh, "4 cells 4 links placed 0 y 1.00", StartEngine,
+          StopEngine },
     };
     return readers;
 }

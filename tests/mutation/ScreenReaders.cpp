@@ -1,8 +1,8 @@
 #include "tests/mutation/MutationReaders.h"
 #include "tests/mutation/PacketInputs.h"
 
-#include "client/popups/character/CharacterReplies.h"
 #include "client/net/GameProtocol.h"
+#include "client/popups/character/CharacterReplies.h"
 #include "client/popups/quest/MainAdSettings.h"
 #include "client/stages/RankingPackets.h"
 #include "client/stages/StageManagerPackets.h"
@@ -22,9 +22,15 @@ std::string MakeResult(int16_t command, int16_t result)
     return Bytes(sent);
 }
 
-std::string MakeNameCheckReply() { return MakeResult(GameProtocol::kNameCheckReply, -1); }
+std::string MakeNameCheckReply()
+{
+    return MakeResult(GameProtocol::kNameCheckReply, -1);
+}
 
-std::string MakeCreationReply() { return MakeResult(GameProtocol::kCreateCharacterReply, -7); }
+std::string MakeCreationReply()
+{
+    return MakeResult(GameProtocol::kCreateCharacterReply, -7);
+}
 
 MutationOutcome ReadResult(const std::string& input)
 {
@@ -59,8 +65,8 @@ MutationOutcome ReadSelectModel(const std::string& input)
         return outcome;
     SelectModelReply reply = { 99, 99, 99 };
     outcome.opened = ReadSelectModelReply(packet.get(), &reply);
-    outcome.summary = "result " + std::to_string(reply.m_result) + " character " + std::to_string(reply.m_charId) + " model " +
-                      std::to_string(reply.m_modelType);
+    outcome.summary = "result " + std::to_string(reply.m_result) + " character " + std::to_string(reply.m_charId) +
+                      " model " + std::to_string(reply.m_modelType);
     if (!outcome.opened && (reply.m_result != 99 || reply.m_charId != 99 || reply.m_modelType != 99))
         outcome.fault = "a refused reply changed the selection";
     else if (outcome.opened && reply.m_result == 0 && packet->GetBodySize() < 2 + 4 + 1)
@@ -124,7 +130,8 @@ MutationOutcome ReadEvent(const std::string& input)
 std::string MakeMainAd()
 {
     return "; adverts of the main menu\r\n[Default]\r\nMax = 3\r\nURL_01 = http://korvel.example/news\r\n"
-           "URL_02 = https://korvel.example/shop?item=12\r\nURL_03 = http://korvel.example/event\r\nURL_04 = http://unused.example/\r\n";
+           "URL_02 = https://korvel.example/shop?item=12\r\nURL_03 = http://korvel.example/event\r\nURL_04 = "
+           "http://unused.example/\r\n";
 }
 
 MutationOutcome ReadMainAd(const std::string& input)
@@ -194,7 +201,8 @@ MutationOutcome ReadSearchAnswer(const std::string& input)
     answer.m_result = 99;
     outcome.opened = ReadRankingSearchAnswer(packet.get(), &answer);
     outcome.summary = "result " + std::to_string(answer.m_result) + " season " + std::to_string(answer.m_season) +
-                      " kind " + std::to_string(answer.m_kind) + (answer.m_hasRow ? " row " + RankingRowText(answer.m_row) : "");
+                      " kind " + std::to_string(answer.m_kind) +
+                      (answer.m_hasRow ? " row " + RankingRowText(answer.m_row) : "");
     if (!outcome.opened && answer.m_result != 99)
         outcome.fault = "a refused answer gave a result";
     else if (answer.m_hasRow && (answer.m_result != 0 || answer.m_season > 0 || answer.m_kind != 0))
@@ -263,12 +271,14 @@ const std::vector<MutationReader>& ScreenMutationReaders()
     static const std::vector<MutationReader> readers = {
         { "character_name_check_reply", 4501, MakeNameCheckReply, ReadResult, "result -1" },
         { "character_creation_reply", 4502, MakeCreationReply, ReadResult, "result -7" },
-        { "character_select_model_reply", 4503, MakeSelectModelReply, ReadSelectModel, "result 0 character 4321 model 1" },
+        { "character_select_model_reply", 4503, MakeSelectModelReply, ReadSelectModel,
+          "result 0 character 4321 model 1" },
         { "stage_money", 4504, MakeMoney, ReadMoney, "cash 2500 gold -40" },
         { "stage_event", 4505, MakeGoldEvent, ReadEvent, "event 0" },
         { "main_ad_ini", 4506, MakeMainAd, ReadMainAd,
           "tabs 3 http://korvel.example/news https://korvel.example/shop?item=12 http://korvel.example/event       " },
-        { "ranking_search_answer", 4507, MakeRankingSearchAnswer, ReadSearchAnswer, "result 0 season 0 kind 0 row 14:Tomas/1400" },
+        { "ranking_search_answer", 4507, MakeRankingSearchAnswer, ReadSearchAnswer,
+          "result 0 season 0 kind 0 row 14:Tomas/1400" },
         { "ranking_page_answer", 4508, MakeRankingPageAnswer, ReadPageAnswer, "result 0 1:Kit/1400 2:Lee/1400",
           [] { CRankingData::GetInstance()->ResetForTests(); }, [] { CRankingData::GetInstance()->ResetForTests(); } },
     };

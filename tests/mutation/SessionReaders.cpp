@@ -1,14 +1,14 @@
 #include "tests/mutation/MutationReaders.h"
 
-#include "client/net/sessions/CGameNet.h"
-#include "client/net/sessions/CGameVirtualServer.h"
-#include "client/net/packets/CReceivePacket.h"
-#include "client/net/packets/CSendPacket.h"
 #include "client/config/ClientLinks.h"
 #include "client/net/GameProtocol.h"
 #include "client/net/NetworkPools.h"
-#include "tests/support/net/ScriptedSessionSettings.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/net/packets/CSendPacket.h"
+#include "client/net/sessions/CGameNet.h"
+#include "client/net/sessions/CGameVirtualServer.h"
 #include "tests/mutation/PacketInputs.h"
+#include "tests/support/net/ScriptedSessionSettings.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,7 +19,7 @@ namespace
 {
 using namespace GameProtocol;
 
-const int16_t kCommands[] = { kPingList, kLoginReply, kServerTime, kChannelList, kUdpTestAddress,
+const int16_t kCommands[] = { kPingList,  kLoginReply,       kServerTime,   kChannelList,        kUdpTestAddress,
                               kRelayInfo, kDisconnectReason, kReloginReply, kCharacterLoginReply };
 
 ScriptedSessionSettings g_settings;
@@ -170,7 +170,8 @@ MutationOutcome ReadHeldServe(const std::string& input)
 const std::vector<MutationReader>& SessionMutationReaders()
 {
     static const std::vector<MutationReader> readers = {
-        { "session_packets", 820, MakeBodies, ReadBodies, "{12345678-9ABC-DEF0-0102-030405060708} channels 2", BeginSessions, EndSessions },
+        { "session_packets", 820, MakeBodies, ReadBodies, "{12345678-9ABC-DEF0-0102-030405060708} channels 2",
+          BeginSessions, EndSessions },
         { "session_held_serve", 821, MakeHeldServe, ReadHeldServe, "held serve of 1", BeginSessions, EndSessions },
     };
     return readers;

@@ -151,8 +151,14 @@ std::string MakeItemListReply(int16_t command)
     return Bytes(sent);
 }
 
-std::string MakeSplitReply() { return MakeItemListReply(GameProtocol::kSplitReply); }
-std::string MakeTransmuteReply() { return MakeItemListReply(GameProtocol::kTransmuteReply); }
+std::string MakeSplitReply()
+{
+    return MakeItemListReply(GameProtocol::kSplitReply);
+}
+std::string MakeTransmuteReply()
+{
+    return MakeItemListReply(GameProtocol::kTransmuteReply);
+}
 
 MutationOutcome ReadItemListPacket(const std::string& input)
 {
@@ -165,12 +171,13 @@ MutationOutcome ReadItemListPacket(const std::string& input)
     outcome.opened = ReadItemListReply(packet.get(), &result, &items);
     outcome.summary = "result " + std::to_string(result) + " items";
     for (const CInventory::WireItem& item : items)
-        outcome.summary += " " + std::to_string(item.uid) + ":" + std::to_string(item.itemIndex) + "x" +
-                           std::to_string(item.count);
+        outcome.summary +=
+            " " + std::to_string(item.uid) + ":" + std::to_string(item.itemIndex) + "x" + std::to_string(item.count);
     if (!outcome.opened && !items.empty())
         outcome.fault = "a refused list kept items";
     if (outcome.opened)
-        outcome.fault = CheckAtMost("items", items.size(), size_t(packet->GetBodySize()) / GameProtocol::kOwnedItemWireSize);
+        outcome.fault =
+            CheckAtMost("items", items.size(), size_t(packet->GetBodySize()) / GameProtocol::kOwnedItemWireSize);
     return outcome;
 }
 

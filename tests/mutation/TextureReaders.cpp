@@ -3,8 +3,8 @@
 #include "engine/include/IKepStream.h"
 #include "engine/include/KepFactories.h"
 #include "engine/scene/textures/KepTextureManager.h"
-#include "tests/support/engine/ScriptedEngine.h"
 #include "engine/scene/textures/TextureData.h"
+#include "tests/support/engine/ScriptedEngine.h"
 #include "tests/support/files/TextureFixtures.h"
 
 #include <cstdint>
@@ -20,8 +20,8 @@ std::string g_decoded;
 
 // Stands in for D3DX: the loader must hand over no more than the file holds; every image
 // decodes to a 4x4 texture of the device double.
-HRESULT CheckingDecode(IDirect3DDevice9* device, const void* image, UINT size, UINT width, UINT height, UINT, DWORD usage,
-                       D3DFORMAT, D3DPOOL pool, DWORD, DWORD, D3DCOLOR, IDirect3DTexture9** texture)
+HRESULT CheckingDecode(IDirect3DDevice9* device, const void* image, UINT size, UINT width, UINT height, UINT,
+                       DWORD usage, D3DFORMAT, D3DPOOL pool, DWORD, DWORD, D3DCOLOR, IDirect3DTexture9** texture)
 {
     if (image == nullptr || size > g_inputSize)
         g_decodeFault = CheckAtMost("bytes handed to the decoder", size, g_inputSize);
@@ -53,7 +53,8 @@ MutationOutcome ReadWith(KepResInstance* (*loader)(IKepStream*), const std::stri
     g_decodeFault.clear();
     g_decoded = "nothing";
     std::vector<unsigned char> bytes(input.begin(), input.end());
-    std::unique_ptr<IKepStream> stream(KepStreamFactory::OpenFromMemory(bytes.data(), static_cast<unsigned>(bytes.size())));
+    std::unique_ptr<IKepStream> stream(
+        KepStreamFactory::OpenFromMemory(bytes.data(), static_cast<unsigned>(bytes.size())));
     std::unique_ptr<KepResInstance> instance(loader(stream.get()));
     TextureData* data = static_cast<TextureData*>(instance.get());
     outcome.opened = data != nullptr;
@@ -91,9 +92,18 @@ std::string MakeIfl()
     return "a.dds 3\r\nb.dds 5\nmissing.tga 1\nc 9\n";
 }
 
-MutationOutcome ReadTex(const std::string& input) { return ReadWith(KepLoadTexFile, input, input.size()); }
-MutationOutcome ReadDds(const std::string& input) { return ReadWith(KepLoadDdsFile, input, input.size()); }
-MutationOutcome ReadTga(const std::string& input) { return ReadWith(KepLoadTgaFile, input, input.size()); }
+MutationOutcome ReadTex(const std::string& input)
+{
+    return ReadWith(KepLoadTexFile, input, input.size());
+}
+MutationOutcome ReadDds(const std::string& input)
+{
+    return ReadWith(KepLoadDdsFile, input, input.size());
+}
+MutationOutcome ReadTga(const std::string& input)
+{
+    return ReadWith(KepLoadTgaFile, input, input.size());
+}
 
 void StartEngineWithFrames()
 {
@@ -106,7 +116,10 @@ void StartEngineWithFrames()
     KepTextureManager::GetInstance()->AddSearchDirectory("Res");
 }
 
-MutationOutcome ReadIfl(const std::string& input) { return ReadWith(KepLoadIflFile, input, SIZE_MAX); }
+MutationOutcome ReadIfl(const std::string& input)
+{
+    return ReadWith(KepLoadIflFile, input, SIZE_MAX);
+}
 }
 
 const std::vector<MutationReader>& TextureMutationReaders()

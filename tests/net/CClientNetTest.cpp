@@ -1,9 +1,9 @@
-#include "client/net/sockets/CCommunicationInfo.h"
+#include "client/net/CVirtualServer.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
-#include "client/net/CVirtualServer.h"
-#include "tests/support/net/NetLogCapture.h"
 #include "client/net/packets/PacketCodecTables.h"
+#include "client/net/sockets/CCommunicationInfo.h"
+#include "tests/support/net/NetLogCapture.h"
 #include "tests/support/net/RecordingClientNet.h"
 
 #include <gtest/gtest.h>
@@ -52,8 +52,8 @@ TEST_F(ClientNetTest, TakesKeyMessagesOfTheRightSizeOnly)
         bool taken;
     };
     const Case cases[] = {
-        { kSysKeyPlain, 0, true },   { kSysKeyPlain, 7, true },      { kSysKeyXor, 16, true },
-        { kSysKeyXor, 12, false },   { kSysKeyXor, 20, false },      { kSysKeyBlowFish, 32, true },
+        { kSysKeyPlain, 0, true },      { kSysKeyPlain, 7, true }, { kSysKeyXor, 16, true },
+        { kSysKeyXor, 12, false },      { kSysKeyXor, 20, false }, { kSysKeyBlowFish, 32, true },
         { kSysKeyBlowFish, 31, false },
     };
     for (const Case& c : cases)
@@ -197,7 +197,8 @@ PeerEffect ApplyToPeer(const PeerMessage& message, const sockaddr_in* source, in
     // What waits for time (a request after a send-order report) goes out on a later frame.
     fresh.clock.AdvanceMs(CUDPConnector::kAskAfterIntervals * CUDPConnector::kDefaultResendInterval);
     fresh.connector()->ReceivePacket();
-    return { fresh.port.TakeSent().size(), peer->m_keptPackets.GetCount(), peer->m_pings.GetCount(), peer->m_connected };
+    return { fresh.port.TakeSent().size(), peer->m_keptPackets.GetCount(), peer->m_pings.GetCount(),
+             peer->m_connected };
 }
 
 TEST_F(ClientNetTest, TakesPeerMessagesOnlyWholeAndFromTheListedAddress)
@@ -229,7 +230,8 @@ TEST_F(ClientNetTest, LogsTheSystemMessagesItDrops)
         const wchar_t* logged;
     };
     const Case cases[] = {
-        { int16_t(-12345), WireBody().Int(kPeerId).bytes, nullptr, L"System message -12345 of 4 bytes (unknown) dropped" },
+        { int16_t(-12345), WireBody().Int(kPeerId).bytes, nullptr,
+          L"System message -12345 of 4 bytes (unknown) dropped" },
         { kSysPing, WireBody().Int(kPeerId).Int(7).bytes, nullptr, L"(not from a peer) dropped" },
         { kSysPing, WireBody().Int(kPeerId).bytes, &listed, L"(cut short) dropped" },
         { kSysPing, WireBody().Int(kPeerId).Int(7).bytes, &listed, nullptr },
@@ -245,7 +247,8 @@ TEST_F(ClientNetTest, LogsTheSystemMessagesItDrops)
             dropped = dropped || lines[index].find(L" dropped") != std::wstring::npos;
         EXPECT_EQ(test.logged != nullptr, dropped);
         if (test.logged != nullptr && dropped)
-            EXPECT_NE(std::wstring::npos, lines.back().find(test.logged)) << std::string(lines.back().begin(), lines.back().end());
+            EXPECT_NE(std::wstring::npos, lines.back().find(test.logged))
+                << std::string(lines.back().begin(), lines.back().end());
     }
 }
 

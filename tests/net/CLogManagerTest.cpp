@@ -1,6 +1,6 @@
 #include "client/net/CLogManager.h"
-#include "tests/support/net/NetLogCapture.h"
 #include "tests/support/files/TempDirectory.h"
+#include "tests/support/net/NetLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +71,7 @@ protected:
         return bytes;
     }
 
-    NetLogCapture m_capture;   // also resets the manager after each test
+    NetLogCapture m_capture; // also resets the manager after each test
     TempDirectory m_folder;
     std::string m_directory;
 };
@@ -99,10 +99,8 @@ TEST_F(LogManagerTest, TurnsOnlyALoneFinalLineFeedIntoCrLf)
         const wchar_t* stored;
     };
     const Case cases[] = {
-        { L"lone\n", L"lone\r\n" },
-        { L"already\r\n", L"already\r\n" },
-        { L"none", L"none" },
-        { L"inner\nline", L"inner\nline" },
+        { L"lone\n", L"lone\r\n" }, { L"already\r\n", L"already\r\n" },
+        { L"none", L"none" },       { L"inner\nline", L"inner\nline" },
         { L"\n", L"\r\n" },
     };
     CLogManager::GetInstance()->EnableFileLog(1);

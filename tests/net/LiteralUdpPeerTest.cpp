@@ -1,8 +1,8 @@
 // The literal peer double must do what the protocol says and nothing kinder, or the soak
 // against it proves nothing.
 #include "tests/support/net/LiteralUdpPeer.h"
-#include "tests/support/engine/ManualClock.h"
 #include "client/net/packets/PacketCodecTables.h"
+#include "tests/support/engine/ManualClock.h"
 #include "tests/support/net/RecordingClientNet.h"
 #include "tests/support/net/ScriptedDatagramPort.h"
 
@@ -44,7 +44,10 @@ protected:
         port.Queue(order, command, body, PeerAddress());
         literal.ReceivePackets();
     }
-    void ReceiveControl(int16_t command, int order) { Receive(0, command, WireBody().Int(kPeerId).Short(int16_t(order)).bytes); }
+    void ReceiveControl(int16_t command, int order)
+    {
+        Receive(0, command, WireBody().Int(kPeerId).Short(int16_t(order)).bytes);
+    }
 
     // Sends reliable packets until the next one would get nextOrder, forgetting what went out.
     void SendUntil(int nextOrder, int count)

@@ -3,9 +3,9 @@
 #include "engine/include/KepPlatform.h"
 #include "tests/support/platform/TestWindow.h"
 
-#include <mmsystem.h>
 #include <dsound.h>
 #include <gtest/gtest.h>
+#include <mmsystem.h>
 
 #include <cstdlib>
 

@@ -36,8 +36,14 @@ TEST(KepRenderModes, GathersSortsAndFiltersTheAdapterModes)
 {
     RenderFixture fixture;
     std::vector<D3DDISPLAYMODE> listed = Modes({
-        { 1024, 768, X8 }, { 639, 480, X8 }, { 640, 479, X8 }, { 640, 480, X8 }, { 800, 600, X8 },
-        { 800, 480, X8 }, { 1024, 768, R5 }, { 640, 480, R5 },
+        { 1024, 768, X8 },
+        { 639, 480, X8 },
+        { 640, 479, X8 },
+        { 640, 480, X8 },
+        { 800, 600, X8 },
+        { 800, 480, X8 },
+        { 1024, 768, R5 },
+        { 640, 480, R5 },
     });
     // A second refresh rate of one size and format is the same mode.
     listed.push_back(ScriptedDirect3D::Mode(1024, 768, X8, 85));
@@ -82,18 +88,24 @@ TEST(KepRenderModes, DepthFormatIsTheFirstCandidateThatPassesBothChecks)
     {
         const char* name;
         std::vector<ScriptedCheckAnswer> answers;
-        D3DFORMAT expected;         // D3DFMT_UNKNOWN: the format is unusable
+        D3DFORMAT expected; // D3DFMT_UNKNOWN: the format is unusable
     };
     const UINT any = kScriptedAnyAdapter;
     const Case cases[] = {
         { "all pass", {}, D3DFMT_D24X8 },
-        { "no D24X8", { { ScriptedCheck::DeviceFormat, any, D3DFMT_UNKNOWN, D3DFMT_D24X8, D3DERR_NOTAVAILABLE } }, D3DFMT_D16 },
-        { "D24X8 does not match", { { ScriptedCheck::DepthStencilMatch, any, D3DFMT_UNKNOWN, D3DFMT_D24X8, D3DERR_NOTAVAILABLE } }, D3DFMT_D16 },
+        { "no D24X8",
+          { { ScriptedCheck::DeviceFormat, any, D3DFMT_UNKNOWN, D3DFMT_D24X8, D3DERR_NOTAVAILABLE } },
+          D3DFMT_D16 },
+        { "D24X8 does not match",
+          { { ScriptedCheck::DepthStencilMatch, any, D3DFMT_UNKNOWN, D3DFMT_D24X8, D3DERR_NOTAVAILABLE } },
+          D3DFMT_D16 },
         { "only D24S8",
           { { ScriptedCheck::DeviceFormat, any, D3DFMT_UNKNOWN, D3DFMT_D24X8, D3DERR_NOTAVAILABLE },
             { ScriptedCheck::DepthStencilMatch, any, D3DFMT_UNKNOWN, D3DFMT_D16, D3DERR_NOTAVAILABLE } },
           D3DFMT_D24S8 },
-        { "none", { { ScriptedCheck::DeviceFormat, any, D3DFMT_UNKNOWN, D3DFMT_UNKNOWN, D3DERR_NOTAVAILABLE } }, D3DFMT_UNKNOWN },
+        { "none",
+          { { ScriptedCheck::DeviceFormat, any, D3DFMT_UNKNOWN, D3DFMT_UNKNOWN, D3DERR_NOTAVAILABLE } },
+          D3DFMT_UNKNOWN },
     };
     for (const Case& c : cases)
     {
@@ -149,11 +161,14 @@ TEST(KepRenderModes, BehaviourFlagsFollowTheHalTransformAndLighting)
         DWORD creationFlags;
     };
     const Case cases[] = {
-        { D3DDEVCAPS_HWTRANSFORMANDLIGHT, D3DVS_VERSION(2, 0), D3DCREATE_HARDWARE_VERTEXPROCESSING, D3DCREATE_HARDWARE_VERTEXPROCESSING },
+        { D3DDEVCAPS_HWTRANSFORMANDLIGHT, D3DVS_VERSION(2, 0), D3DCREATE_HARDWARE_VERTEXPROCESSING,
+          D3DCREATE_HARDWARE_VERTEXPROCESSING },
         { 0, D3DVS_VERSION(2, 0), D3DCREATE_SOFTWARE_VERTEXPROCESSING, D3DCREATE_SOFTWARE_VERTEXPROCESSING },
         // Vertex shaders below 1.1: the mode says hardware, the device is made with software.
-        { D3DDEVCAPS_HWTRANSFORMANDLIGHT, D3DVS_VERSION(1, 0), D3DCREATE_HARDWARE_VERTEXPROCESSING, D3DCREATE_SOFTWARE_VERTEXPROCESSING },
-        { D3DDEVCAPS_HWTRANSFORMANDLIGHT, D3DVS_VERSION(1, 1), D3DCREATE_HARDWARE_VERTEXPROCESSING, D3DCREATE_HARDWARE_VERTEXPROCESSING },
+        { D3DDEVCAPS_HWTRANSFORMANDLIGHT, D3DVS_VERSION(1, 0), D3DCREATE_HARDWARE_VERTEXPROCESSING,
+          D3DCREATE_SOFTWARE_VERTEXPROCESSING },
+        { D3DDEVCAPS_HWTRANSFORMANDLIGHT, D3DVS_VERSION(1, 1), D3DCREATE_HARDWARE_VERTEXPROCESSING,
+          D3DCREATE_HARDWARE_VERTEXPROCESSING },
     };
     for (const Case& c : cases)
     {
@@ -230,9 +245,11 @@ TEST(KepRenderDevice, AWindowedBackBufferIsTheWindowInTheDesktopFormat)
         RenderFixture fixture;
         fixture.direct3d.adapters[0].modes = Modes({ { 1280, 1024, X8 }, { 1024, 768, R5 } });
         if (!c.desktopUsable)
-            fixture.direct3d.checkAnswers = { { ScriptedCheck::DeviceType, kScriptedAnyAdapter, X8, X8, D3DERR_NOTAVAILABLE } };
+            fixture.direct3d.checkAnswers = { { ScriptedCheck::DeviceType, kScriptedAnyAdapter, X8, X8,
+                                                D3DERR_NOTAVAILABLE } };
         // 16-bit formats only find D16.
-        fixture.direct3d.checkAnswers.push_back({ ScriptedCheck::DeviceFormat, kScriptedAnyAdapter, R5, D3DFMT_D24X8, D3DERR_NOTAVAILABLE });
+        fixture.direct3d.checkAnswers.push_back(
+            { ScriptedCheck::DeviceFormat, kScriptedAnyAdapter, R5, D3DFMT_D24X8, D3DERR_NOTAVAILABLE });
         fixture.params.m_width = c.width;
         fixture.params.m_height = c.height;
         fixture.params.m_colourBits = c.colourBits;
@@ -388,8 +405,10 @@ TEST(KepRenderDevice, FallsBackToSoftwareVertexProcessing)
     ASSERT_TRUE(fixture.Create());
     EXPECT_EQ(0, fixture.render->FallBackToSoftwareVertexProcessing());
     ASSERT_EQ(2u, fixture.direct3d.CreateDeviceCalls().size());
-    EXPECT_EQ(static_cast<DWORD>(D3DCREATE_HARDWARE_VERTEXPROCESSING), fixture.direct3d.CreateDeviceCalls()[0].behaviourFlags);
-    EXPECT_EQ(static_cast<DWORD>(D3DCREATE_SOFTWARE_VERTEXPROCESSING), fixture.direct3d.CreateDeviceCalls()[1].behaviourFlags);
+    EXPECT_EQ(static_cast<DWORD>(D3DCREATE_HARDWARE_VERTEXPROCESSING),
+              fixture.direct3d.CreateDeviceCalls()[0].behaviourFlags);
+    EXPECT_EQ(static_cast<DWORD>(D3DCREATE_SOFTWARE_VERTEXPROCESSING),
+              fixture.direct3d.CreateDeviceCalls()[1].behaviourFlags);
     EXPECT_NE(nullptr, fixture.render->GetBackBufferSurface());
     EXPECT_EQ(1u, fixture.Device().RefCount());
 }

@@ -91,7 +91,7 @@ protected:
     TestWindow m_window = TestWindow::WithClientArea(WS_POPUP | WS_CAPTION, 1024, 768);
     IKepRender* m_render = nullptr;
     D3DSURFACE_DESC m_backBuffer = {};
-    const Colour m_colour = {0x20, 0x80, 0xC0};
+    const Colour m_colour = { 0x20, 0x80, 0xC0 };
 };
 
 TEST_F(KepRenderDeviceSmoke, ClearsTheBackBufferOfAWindowedDevice)
@@ -102,9 +102,8 @@ TEST_F(KepRenderDeviceSmoke, ClearsTheBackBufferOfAWindowedDevice)
     IDirect3DSurface9* backBuffer = m_render->GetBackBufferSurface();
     const std::vector<D3DCOLOR> frame = ReadCopy(
         1024, 768, m_backBuffer.Format, D3DPOOL_SYSTEMMEM,
-        [](IDirect3DDevice9* device, IDirect3DSurface9* copy, void* source) {
-            return device->GetRenderTargetData(static_cast<IDirect3DSurface9*>(source), copy);
-        },
+        [](IDirect3DDevice9* device, IDirect3DSurface9* copy, void* source)
+        { return device->GetRenderTargetData(static_cast<IDirect3DSurface9*>(source), copy); },
         backBuffer);
     ASSERT_EQ(1024u * 768u, frame.size());
     EXPECT_TRUE(Near(frame[0], m_colour)) << std::hex << frame[0];
@@ -116,7 +115,7 @@ TEST_F(KepRenderDeviceSmoke, SavesWhatTheDisplayShowsOfTheWindowAsPng)
     // What the display shows of the window, read back from the X server as the picture tests do,
     // is what the file must hold. Frames are presented until the cleared colour has reached the
     // display, for a bounded number of tries.
-    const POINT probes[] = {{0, 0}, {512, 384}, {1023, 767}, {100, 700}};
+    const POINT probes[] = { { 0, 0 }, { 512, 384 }, { 1023, 767 }, { 100, 700 } };
     ScreenCapture screen;
     bool shown = false;
     for (int attempt = 0; attempt < 20 && !shown; ++attempt)
@@ -139,7 +138,8 @@ TEST_F(KepRenderDeviceSmoke, SavesWhatTheDisplayShowsOfTheWindowAsPng)
     EXPECT_EQ(768u, info.Height);
     const std::vector<D3DCOLOR> shot = ReadCopy(
         info.Width, info.Height, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH,
-        [](IDirect3DDevice9*, IDirect3DSurface9* copy, void* file) {
+        [](IDirect3DDevice9*, IDirect3DSurface9* copy, void* file)
+        {
             return D3DXLoadSurfaceFromFileA(copy, nullptr, nullptr, static_cast<const char*>(file), nullptr,
                                             D3DX_FILTER_NONE, 0, nullptr);
         },
@@ -148,7 +148,7 @@ TEST_F(KepRenderDeviceSmoke, SavesWhatTheDisplayShowsOfTheWindowAsPng)
     ASSERT_EQ(size_t(info.Width) * info.Height, shot.size());
 
     // Only the part of the window that lies on the display can be compared.
-    POINT origin = {0, 0};
+    POINT origin = { 0, 0 };
     ClientToScreen(m_window.Handle(), &origin);
     int compared = 0;
     for (const POINT& probe : probes)

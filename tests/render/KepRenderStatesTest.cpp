@@ -17,7 +17,8 @@ struct RenderStateCase
     DWORD value;
 };
 
-void ExpectRenderStates(const ScriptedDirect3DDevice& device, const std::vector<RenderStateCase>& expected, const char* context)
+void ExpectRenderStates(const ScriptedDirect3DDevice& device, const std::vector<RenderStateCase>& expected,
+                        const char* context)
 {
     for (const RenderStateCase& c : expected)
     {
@@ -48,9 +49,16 @@ std::vector<KepScreenVertex> QuadOf(const ScriptedDirect3DDevice& device, IDirec
 
 // The common states that EndCustomState puts back.
 const std::vector<RenderStateCase> kCommonStates = {
-    { D3DRS_ZENABLE, TRUE }, { D3DRS_ZWRITEENABLE, TRUE }, { D3DRS_ZFUNC, D3DCMP_LESSEQUAL }, { D3DRS_LIGHTING, TRUE },
-    { D3DRS_AMBIENT, 0 }, { D3DRS_BLENDOP, D3DBLENDOP_ADD }, { D3DRS_SRCBLEND, D3DBLEND_SRCALPHA },
-    { D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA }, { D3DRS_SPECULARENABLE, FALSE }, { D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1 },
+    { D3DRS_ZENABLE, TRUE },
+    { D3DRS_ZWRITEENABLE, TRUE },
+    { D3DRS_ZFUNC, D3DCMP_LESSEQUAL },
+    { D3DRS_LIGHTING, TRUE },
+    { D3DRS_AMBIENT, 0 },
+    { D3DRS_BLENDOP, D3DBLENDOP_ADD },
+    { D3DRS_SRCBLEND, D3DBLEND_SRCALPHA },
+    { D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA },
+    { D3DRS_SPECULARENABLE, FALSE },
+    { D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1 },
 };
 
 }
@@ -61,15 +69,31 @@ TEST(KepRenderStates, DeviceCreationSetsTheDefaultStates)
     ASSERT_TRUE(fixture.Create());
     const ScriptedDirect3DDevice& device = fixture.Device();
 
-    ExpectRenderStates(device, {
-        { D3DRS_FOGENABLE, TRUE }, { D3DRS_FOGCOLOR, 0xFF2798FF }, { D3DRS_FOGSTART, Bits(300.0f) }, { D3DRS_FOGEND, Bits(3000.0f) },
-        { D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR }, { D3DRS_RANGEFOGENABLE, FALSE },
-        { D3DRS_ZENABLE, TRUE }, { D3DRS_ZWRITEENABLE, TRUE }, { D3DRS_ZFUNC, D3DCMP_LESSEQUAL }, { D3DRS_CULLMODE, D3DCULL_CCW },
-        { D3DRS_FILLMODE, D3DFILL_SOLID }, { D3DRS_LIGHTING, TRUE }, { D3DRS_AMBIENT, 0 }, { D3DRS_SPECULARENABLE, FALSE },
-        { D3DRS_ALPHATESTENABLE, TRUE }, { D3DRS_ALPHABLENDENABLE, FALSE }, { D3DRS_ALPHAREF, 127 },
-        { D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL }, { D3DRS_SRCBLEND, D3DBLEND_SRCALPHA }, { D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA },
-        { D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1 },
-    }, "defaults");
+    ExpectRenderStates(device,
+                       {
+                           { D3DRS_FOGENABLE, TRUE },
+                           { D3DRS_FOGCOLOR, 0xFF2798FF },
+                           { D3DRS_FOGSTART, Bits(300.0f) },
+                           { D3DRS_FOGEND, Bits(3000.0f) },
+                           { D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR },
+                           { D3DRS_RANGEFOGENABLE, FALSE },
+                           { D3DRS_ZENABLE, TRUE },
+                           { D3DRS_ZWRITEENABLE, TRUE },
+                           { D3DRS_ZFUNC, D3DCMP_LESSEQUAL },
+                           { D3DRS_CULLMODE, D3DCULL_CCW },
+                           { D3DRS_FILLMODE, D3DFILL_SOLID },
+                           { D3DRS_LIGHTING, TRUE },
+                           { D3DRS_AMBIENT, 0 },
+                           { D3DRS_SPECULARENABLE, FALSE },
+                           { D3DRS_ALPHATESTENABLE, TRUE },
+                           { D3DRS_ALPHABLENDENABLE, FALSE },
+                           { D3DRS_ALPHAREF, 127 },
+                           { D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL },
+                           { D3DRS_SRCBLEND, D3DBLEND_SRCALPHA },
+                           { D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA },
+                           { D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1 },
+                       },
+                       "defaults");
 
     const std::array<float, 4> fog = device.VertexShaderConstant(9);
     EXPECT_FLOAT_EQ(3000.0f, fog[0]);
@@ -133,17 +157,16 @@ TEST(KepRenderStates, ShaderLevelsFollowTheDeviceVersionsAndNeverDrop)
         unsigned pixelLevel;
     };
     const Case cases[] = {
-        { D3DVS_VERSION(1, 0), D3DPS_VERSION(1, 0), 0, 0 },
-        { D3DVS_VERSION(1, 1), D3DPS_VERSION(1, 1), 1, 1 },
-        { D3DVS_VERSION(1, 1), D3DPS_VERSION(1, 4), 1, 1 },
-        { D3DVS_VERSION(2, 0), D3DPS_VERSION(2, 0), 2, 2 },
+        { D3DVS_VERSION(1, 0), D3DPS_VERSION(1, 0), 0, 0 }, { D3DVS_VERSION(1, 1), D3DPS_VERSION(1, 1), 1, 1 },
+        { D3DVS_VERSION(1, 1), D3DPS_VERSION(1, 4), 1, 1 }, { D3DVS_VERSION(2, 0), D3DPS_VERSION(2, 0), 2, 2 },
         { D3DVS_VERSION(3, 0), D3DPS_VERSION(3, 0), 2, 2 },
     };
     for (const Case& c : cases)
     {
         RenderFixture fixture;
         ASSERT_TRUE(fixture.Init());
-        fixture.Device().caps = ScriptedDirect3D::Caps(D3DDEVCAPS_HWTRANSFORMANDLIGHT, c.vertexShaderVersion, c.pixelShaderVersion);
+        fixture.Device().caps =
+            ScriptedDirect3D::Caps(D3DDEVCAPS_HWTRANSFORMANDLIGHT, c.vertexShaderVersion, c.pixelShaderVersion);
         ASSERT_EQ(0, fixture.render->CreateDevice(&fixture.params, false));
         EXPECT_EQ(c.vertexLevel, fixture.render->GetVertexShaderLevel()) << std::hex << c.vertexShaderVersion;
         EXPECT_EQ(c.pixelLevel, fixture.render->GetPixelShaderLevel()) << std::hex << c.pixelShaderVersion;
@@ -180,9 +203,13 @@ TEST(KepRenderStates, AlphaBlendModeSwitchesBetweenTestAndBlend)
         RenderFixture fixture;
         ASSERT_TRUE(fixture.Create());
         EXPECT_EQ(D3D_OK, fixture.render->SetAlphaBlendMode(c.blend));
-        ExpectRenderStates(fixture.Device(), {
-            { D3DRS_ALPHATESTENABLE, c.alphaTest }, { D3DRS_ALPHABLENDENABLE, c.alphaBlend }, { D3DRS_ALPHAREF, c.reference },
-        }, c.blend ? "blend" : "test");
+        ExpectRenderStates(fixture.Device(),
+                           {
+                               { D3DRS_ALPHATESTENABLE, c.alphaTest },
+                               { D3DRS_ALPHABLENDENABLE, c.alphaBlend },
+                               { D3DRS_ALPHAREF, c.reference },
+                           },
+                           c.blend ? "blend" : "test");
     }
 }
 
@@ -193,9 +220,14 @@ TEST(KepRenderStates, FogOperationsSetTheirStates)
     EXPECT_EQ(D3D_OK, fixture.render->SetFogColor(1, 2, 3));
     EXPECT_EQ(D3D_OK, fixture.render->EnableFog(false));
     EXPECT_EQ(D3D_OK, fixture.render->SetFogRange(100.0f, 200.0f));
-    ExpectRenderStates(fixture.Device(), {
-        { D3DRS_FOGCOLOR, 0xFF010203 }, { D3DRS_FOGENABLE, FALSE }, { D3DRS_FOGSTART, Bits(100.0f) }, { D3DRS_FOGEND, Bits(200.0f) },
-    }, "fog");
+    ExpectRenderStates(fixture.Device(),
+                       {
+                           { D3DRS_FOGCOLOR, 0xFF010203 },
+                           { D3DRS_FOGENABLE, FALSE },
+                           { D3DRS_FOGSTART, Bits(100.0f) },
+                           { D3DRS_FOGEND, Bits(200.0f) },
+                       },
+                       "fog");
     EXPECT_FLOAT_EQ(0.01f, fixture.Device().VertexShaderConstant(9)[1]);
     fixture.Device().Answer("SetVertexShaderConstantF", D3DERR_INVALIDCALL);
     EXPECT_EQ(D3DERR_INVALIDCALL, fixture.render->SetFogRange(1.0f, 2.0f));
@@ -274,7 +306,10 @@ TEST(KepRenderReset, LostAndResetReleaseAndRebuildTheDeviceObjects)
 
     const std::vector<KepScreenVertex> full = QuadOf(fixture.Device(), fixture.render->GetFullScreenQuad());
     const KepScreenVertex expectedFull[4] = {
-        { 1023.5f, -0.5f, 1, 1, 1, 0 }, { 1023.5f, 767.5f, 1, 1, 1, 1 }, { -0.5f, -0.5f, 1, 1, 0, 0 }, { -0.5f, 767.5f, 1, 1, 0, 1 },
+        { 1023.5f, -0.5f, 1, 1, 1, 0 },
+        { 1023.5f, 767.5f, 1, 1, 1, 1 },
+        { -0.5f, -0.5f, 1, 1, 0, 0 },
+        { -0.5f, 767.5f, 1, 1, 0, 1 },
     };
     ASSERT_EQ(4u, full.size());
     EXPECT_EQ(0, memcmp(expectedFull, full.data(), sizeof(expectedFull)));
@@ -321,7 +356,10 @@ TEST(KepRenderQuads, TexturePreviewDrawsTheFixedSquare)
     ASSERT_EQ(1u, fixture.Device().Draws().size());
     const std::vector<KepScreenVertex> square = QuadOf(fixture.Device(), fixture.Device().Draws()[0].stream0);
     const KepScreenVertex expected[4] = {
-        { 306, 50, 1, 1, 1, 0 }, { 306, 306, 1, 1, 1, 1 }, { 50, 50, 1, 1, 0, 0 }, { 50, 306, 1, 1, 0, 1 },
+        { 306, 50, 1, 1, 1, 0 },
+        { 306, 306, 1, 1, 1, 1 },
+        { 50, 50, 1, 1, 0, 0 },
+        { 50, 306, 1, 1, 0, 1 },
     };
     ASSERT_EQ(4u, square.size());
     EXPECT_EQ(0, memcmp(expected, square.data(), sizeof(expected)));
@@ -471,9 +509,10 @@ TEST(KepRenderScreenshot, FileFormatFollowsTheExtension)
         D3DXIMAGE_FILEFORMAT format;
     };
     const Case cases[] = {
-        { "shot.jpg", D3DXIFF_JPG }, { "shot.TGA", D3DXIFF_TGA }, { "shot.Png", D3DXIFF_PNG }, { "a.b/shot.dds", D3DXIFF_DDS },
-        { "shot.bmp", D3DXIFF_BMP }, { "shot.gif", D3DXIFF_BMP }, { "shot", D3DXIFF_BMP }, { "shot.", D3DXIFF_BMP },
-        { "shot.png.jpg", D3DXIFF_JPG }, { "shot.pngx", D3DXIFF_BMP },
+        { "shot.jpg", D3DXIFF_JPG },     { "shot.TGA", D3DXIFF_TGA }, { "shot.Png", D3DXIFF_PNG },
+        { "a.b/shot.dds", D3DXIFF_DDS }, { "shot.bmp", D3DXIFF_BMP }, { "shot.gif", D3DXIFF_BMP },
+        { "shot", D3DXIFF_BMP },         { "shot.", D3DXIFF_BMP },    { "shot.png.jpg", D3DXIFF_JPG },
+        { "shot.pngx", D3DXIFF_BMP },
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.format, KepRender::ScreenshotFormatFromPath(c.path)) << c.path;
@@ -623,7 +662,8 @@ TEST(KepRenderScreenshot, AWindowedShotTheFrontBufferGivesBlackIsReadFromTheScre
         description.Width = info.Width;
         description.Height = info.Height;
         ScriptedSurface saved(&fixture.Device(), description);
-        ASSERT_EQ(D3D_OK, D3DXLoadSurfaceFromFileA(&saved, nullptr, nullptr, path, nullptr, D3DX_FILTER_NONE, 0, nullptr));
+        ASSERT_EQ(D3D_OK,
+                  D3DXLoadSurfaceFromFileA(&saved, nullptr, nullptr, path, nullptr, D3DX_FILTER_NONE, 0, nullptr));
         DeleteFileA(path);
         EXPECT_EQ(c.expected, saved.Pixel(0, 0) | 0xFF000000) << "full screen " << c.fullScreen;
         EXPECT_EQ(c.expected, saved.Pixel(63, 47) | 0xFF000000) << "full screen " << c.fullScreen;

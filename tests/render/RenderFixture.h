@@ -36,10 +36,7 @@ struct RenderFixture
         return render->InitDirect3D(&direct3d);
     }
 
-    bool Create(bool callerWindow = false)
-    {
-        return Init() && render->CreateDevice(&params, callerWindow) == 0;
-    }
+    bool Create(bool callerWindow = false) { return Init() && render->CreateDevice(&params, callerWindow) == 0; }
 
     ScriptedDirect3DDevice& Device() { return direct3d.Device(); }
 };

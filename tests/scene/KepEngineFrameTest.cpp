@@ -1,6 +1,6 @@
 #include "engine/scene/KepGdiFont.h"
-#include "tests/support/handdown/MessageBoxRecorder.h"
 #include "tests/support/engine/ScriptedEngine.h"
+#include "tests/support/handdown/MessageBoxRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,14 @@ void Record(const char* name)
                             g_scripted->Device().LightEnabled(0), g_scripted->Device().Resets().size() });
 }
 
-void OnLost() { Record("lost"); }
-void OnReset() { Record("reset"); }
+void OnLost()
+{
+    Record("lost");
+}
+void OnReset()
+{
+    Record("reset");
+}
 
 struct EngineFrameTest : ::testing::Test
 {
@@ -80,12 +86,16 @@ TEST_F(EngineFrameTest, FrameTimeIsTheMeanOfTheLastTenCappedFrames)
         float average;
     };
     const Step steps[] = {
-        { 40, 20.0f },                     // 0, 20, 40
-        { 5000, (60 + 1024) / 4.0f },      // a long frame enters as 1024
+        { 40, 20.0f },                // 0, 20, 40
+        { 5000, (60 + 1024) / 4.0f }, // a long frame enters as 1024
         { 10, (1094) / 5.0f },
-        { 10, 1104 / 6.0f }, { 10, 1114 / 7.0f }, { 10, 1124 / 8.0f }, { 10, 1134 / 9.0f }, { 10, 1144 / 10.0f },
-        { 10, 1154 / 10.0f },              // the history is full: the 0 drops out
-        { 10, 1144 / 10.0f },              // then the 20
+        { 10, 1104 / 6.0f },
+        { 10, 1114 / 7.0f },
+        { 10, 1124 / 8.0f },
+        { 10, 1134 / 9.0f },
+        { 10, 1144 / 10.0f },
+        { 10, 1154 / 10.0f }, // the history is full: the 0 drops out
+        { 10, 1144 / 10.0f }, // then the 20
     };
     for (const Step& step : steps)
         EXPECT_NEAR(step.average, Frame(step.milliseconds), 0.01f) << step.milliseconds;
@@ -249,7 +259,8 @@ TEST_F(EngineFullScreenTest, SwitchesOnlyWhenTheModeChanges)
     EXPECT_TRUE(Engine()->GetParams().m_fullScreen);
     ASSERT_EQ(1u, Device().Resets().size());
     EXPECT_FALSE(Device().Resets()[0].Windowed);
-    EXPECT_EQ(static_cast<LONG>(WS_POPUP), GetWindowLongA(Engine()->GetWindowHandle(), GWL_STYLE) & static_cast<LONG>(WS_POPUP | WS_CAPTION));
+    EXPECT_EQ(static_cast<LONG>(WS_POPUP),
+              GetWindowLongA(Engine()->GetWindowHandle(), GWL_STYLE) & static_cast<LONG>(WS_POPUP | WS_CAPTION));
     ASSERT_EQ(2u, g_callbacks.size());
     EXPECT_TRUE(g_callbacks[1].debugFontAlive);
 }

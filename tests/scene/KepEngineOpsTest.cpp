@@ -1,9 +1,9 @@
-#include "engine/include/IKepFont.h"
+#include "engine/foundation/KepResourceManager.h"
 #include "engine/include/IKepEffParticleObj.h"
+#include "engine/include/IKepFont.h"
 #include "engine/include/IKepObject.h"
 #include "engine/include/IKepParticleMgr.h"
 #include "tests/support/engine/ScriptedEngine.h"
-#include "engine/foundation/KepResourceManager.h"
 #include "tests/support/files/TempDirectory.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "engine/include/IKepFont.h"
 #include "engine/include/IKepState.h"
-#include "engine/scene/KepEngine.h"
 #include "engine/include/KepExports.h"
+#include "engine/scene/KepEngine.h"
 #include "tests/support/engine/RealEngine.h"
 #include "tests/support/platform/SurfacePixels.h"
 

@@ -1,6 +1,6 @@
 #include "engine/scene/KepGdiFont.h"
-#include "tests/support/handdown/MessageBoxRecorder.h"
 #include "tests/support/engine/ScriptedEngine.h"
+#include "tests/support/handdown/MessageBoxRecorder.h"
 #include "tests/support/platform/TestWindow.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +70,8 @@ TEST(KepEngineCreate, MakesItsOwnWindowAndTellsTheCaller)
     char title[80] = {};
     GetWindowTextA(window, title, sizeof(title));
     EXPECT_STREQ("Korvel", title);
-    EXPECT_EQ(static_cast<LONG>(WS_POPUP | WS_CAPTION), GetWindowLongA(window, GWL_STYLE) & static_cast<LONG>(WS_POPUP | WS_CAPTION));
+    EXPECT_EQ(static_cast<LONG>(WS_POPUP | WS_CAPTION),
+              GetWindowLongA(window, GWL_STYLE) & static_cast<LONG>(WS_POPUP | WS_CAPTION));
     RECT client;
     GetClientRect(window, &client);
     EXPECT_EQ(1024, client.right);
@@ -198,11 +199,12 @@ TEST(KepEngineWindow, AnswersMessagesAsTheGameNeeds)
     };
     // Each of these is answered 0 by the engine and never reaches the default procedure.
     const Case swallowed[] = {
-        { WM_SYSKEYDOWN, VK_MENU }, { WM_SYSKEYUP, VK_MENU }, { WM_SYSCOMMAND, SC_KEYMENU },
+        { WM_SYSKEYDOWN, VK_MENU },       { WM_SYSKEYUP, VK_MENU },           { WM_SYSCOMMAND, SC_KEYMENU },
         { WM_SYSCOMMAND, SC_SCREENSAVE }, { WM_SYSCOMMAND, SC_MONITORPOWER },
     };
     for (const Case& testCase : swallowed)
-        EXPECT_EQ(0, SendMessageA(window, testCase.message, testCase.wParam, 0)) << testCase.message << " " << testCase.wParam;
+        EXPECT_EQ(0, SendMessageA(window, testCase.message, testCase.wParam, 0))
+            << testCase.message << " " << testCase.wParam;
 
     SendMessageA(window, WM_ACTIVATEAPP, 0, 0);
     EXPECT_FALSE(scripted.engine->IsApplicationActive());

@@ -152,10 +152,13 @@ TEST_F(GdiFontTest, WideTextSkipsCharactersAbove127)
     KepGdiFont font("Arial", 8, 0);
     font.InitDeviceObjects(&device);
     ASSERT_EQ(0, font.RestoreDeviceObjects());
-    ASSERT_EQ(0, font.DrawTextW(0, 0, 0xFFFFFFFF, L"A\x00E9\x4E2D" L"B"));
+    ASSERT_EQ(0, font.DrawTextW(0, 0, 0xFFFFFFFF,
+                                L"A\x00E9\x4E2D"
+                                L"B"));
     EXPECT_EQ(4u, TrianglesDrawn(Draws()));
     const auto vertices = Vertices(12);
     // B follows A directly: the skipped characters do not move the pen.
-    const float advance = (font.GetGlyph('A')[2] - font.GetGlyph('A')[0]) * font.GetTextureWidth() - 2 * font.GetSpacing();
+    const float advance =
+        (font.GetGlyph('A')[2] - font.GetGlyph('A')[0]) * font.GetTextureWidth() - 2 * font.GetSpacing();
     EXPECT_FLOAT_EQ(vertices[1].x + advance, vertices[7].x);
 }

@@ -1,7 +1,7 @@
-#include "engine/include/KepExports.h"
 #include "engine/scene/KepGlowFilter.h"
-#include "tests/support/handdown/ScopedGlobals.h"
+#include "engine/include/KepExports.h"
 #include "tests/support/engine/ScriptedEngine.h"
+#include "tests/support/handdown/ScopedGlobals.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +42,8 @@ TEST(KepGlowKernel, PlacesEightTapsAroundTheBiasedCentre)
         EXPECT_NEAR(positions[tap], kernel[tap].m_offset, 1e-5f) << tap;
         EXPECT_GT(kernel[tap].m_weight, 0.0f) << tap;
     }
-    const auto largest = std::max_element(kernel.begin(), kernel.end(),
-                                          [](const KepGlowTap& a, const KepGlowTap& b) { return a.m_weight < b.m_weight; });
+    const auto largest = std::max_element(
+        kernel.begin(), kernel.end(), [](const KepGlowTap& a, const KepGlowTap& b) { return a.m_weight < b.m_weight; });
     EXPECT_NEAR(0.4f, largest->m_offset, 1e-5f);
 }
 
@@ -71,7 +71,9 @@ TEST_F(GlowFilterTest, FadeAndBlendFactorStayWithinZeroAndOne)
         D3DCOLOR colour;
     };
     // Each from the set-up's 0.7.
-    const Case cases[] = { { 1.0f, 1.0f, 0xFFFFFFFF }, { -2.0f, 0.0f, 0x00000000 }, { -0.2f, 0.5f, 0x7F7F7F7F }, { 0.0f, 0.7f, 0xB2B2B2B2 } };
+    const Case cases[] = {
+        { 1.0f, 1.0f, 0xFFFFFFFF }, { -2.0f, 0.0f, 0x00000000 }, { -0.2f, 0.5f, 0x7F7F7F7F }, { 0.0f, 0.7f, 0xB2B2B2B2 }
+    };
     for (const Case& c : cases)
     {
         ASSERT_EQ(0, glow->Setup(scripted.render));
@@ -104,7 +106,8 @@ TEST_F(GlowFilterTest, SetupMakesTargetsAndQuadsOnARendererWithRenderToSurface)
     {
         D3DSURFACE_DESC level;
         texture->GetLevelDesc(0, &level);
-        targets += level.Width == 256 && level.Height == 256 && level.Usage == D3DUSAGE_RENDERTARGET && texture->Pool() == D3DPOOL_DEFAULT;
+        targets += level.Width == 256 && level.Height == 256 && level.Usage == D3DUSAGE_RENDERTARGET &&
+                   texture->Pool() == D3DPOOL_DEFAULT;
     }
     EXPECT_EQ(2u, targets);
 

@@ -71,7 +71,8 @@ struct SceneSmokeTest : SampleTreeEngineTest
     }
 
     // Pixels of a square around a point that differ between two pictures.
-    int Differing(const std::vector<D3DCOLOR>& first, const std::vector<D3DCOLOR>& second, POINT centre, int radius) const
+    int Differing(const std::vector<D3DCOLOR>& first, const std::vector<D3DCOLOR>& second, POINT centre,
+                  int radius) const
     {
         int count = 0;
         for (int dy = -radius; dy <= radius; ++dy)
@@ -92,7 +93,7 @@ struct SceneSmokeTest : SampleTreeEngineTest
     }
 
     ManualClock clock;
-    ScopedClock scopedClock{&clock};
+    ScopedClock scopedClock{ &clock };
     SampleScene scene;
     UINT width = 0;
 };
@@ -152,7 +153,8 @@ TEST_F(SceneSmokeTest, DrawsParticlesTheHitEffectTheTrailAndTheFlare)
         D3DXVECTOR3 where;
     };
     const Mark marks[] = {
-        { "the court dust", &SampleScene::Options::particles, SampleScene::DustPosition() + D3DXVECTOR3(0.0f, 20.0f, 0.0f) },
+        { "the court dust", &SampleScene::Options::particles,
+          SampleScene::DustPosition() + D3DXVECTOR3(0.0f, 20.0f, 0.0f) },
         { "the smoke ring", &SampleScene::Options::particles, SampleScene::SmokePosition() },
         { "the burst", &SampleScene::Options::particles, SampleScene::BurstPosition() },
         { "the hit effect", &SampleScene::Options::hitEffect, SampleScene::HitPosition() },

@@ -1,5 +1,5 @@
-#include "engine/include/KepExports.h"
 #include "engine/scene/KepShaderMgr.h"
+#include "engine/include/KepExports.h"
 #include "tests/support/engine/ScriptedEngine.h"
 #include "tests/support/files/TempDirectory.h"
 
@@ -28,7 +28,8 @@ struct ProgramTree
             const std::string name = found.cFileName;
             if (name == missing && replacement.empty())
                 continue;
-            const std::string text = name == missing ? replacement : TempDirectory::ReadFile(ShaderProgramsPath() + "/" + name);
+            const std::string text =
+                name == missing ? replacement : TempDirectory::ReadFile(ShaderProgramsPath() + "/" + name);
             folder.WriteFile(name, text);
         } while (FindNextFileA(search, &found));
         FindClose(search);
@@ -59,7 +60,10 @@ struct ShaderMgrTest : ::testing::Test
     }
 };
 
-bool TraceHas(const char* text) { return std::string(KepGetTraceMsgA()).find(text) != std::string::npos; }
+bool TraceHas(const char* text)
+{
+    return std::string(KepGetTraceMsgA()).find(text) != std::string::npos;
+}
 }
 
 TEST_F(ShaderMgrTest, CreatesEveryDeclarationAndProgramOfTheSampleTree)
@@ -114,7 +118,7 @@ TEST_F(ShaderMgrTest, BindsDeclarationProgramsAndFormatByKindAndRequest)
         DWORD variant;
         DWORD mode;
         long long declaration, vertexShader, pixelShader;
-        DWORD fvf;    // what the device's format ends at: 0 when a vertex shader is bound
+        DWORD fvf; // what the device's format ends at: 0 when a vertex shader is bound
     };
     const Case cases[] = {
         { 0, 0, 0, 0, 0, 0, 0, UNSET, 0 },
@@ -159,7 +163,8 @@ TEST_F(ShaderMgrTest, BindsDeclarationProgramsAndFormatByKindAndRequest)
         const KepShaderRequest request = { c.blend, c.specular, c.variant, c.mode };
         shaders->SetShaderForKind(c.kind, &request);
         const std::string label = "kind " + std::to_string(c.kind) + " n " + std::to_string(c.blend) + " specular " +
-                                  std::to_string(c.specular) + " variant " + std::to_string(c.variant) + " mode " + std::to_string(c.mode);
+                                  std::to_string(c.specular) + " variant " + std::to_string(c.variant) + " mode " +
+                                  std::to_string(c.mode);
         EXPECT_EQ(Object(shaders->GetDeclarations(), c.declaration), scripted.Device().BoundDeclaration()) << label;
         EXPECT_EQ(Object(shaders->GetVertexShaders(), c.vertexShader), scripted.Device().BoundVertexShader()) << label;
         EXPECT_EQ(Object(shaders->GetPixelShaders(), c.pixelShader), scripted.Device().BoundPixelShader()) << label;

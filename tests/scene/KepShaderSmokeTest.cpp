@@ -1,12 +1,12 @@
-#include "engine/include/IKepState.h"
-#include "engine/scene/KepEngine.h"
-#include "engine/include/KepExports.h"
 #include "engine/include/IKepRender.h"
+#include "engine/include/IKepState.h"
+#include "engine/include/KepExports.h"
+#include "engine/scene/KepEngine.h"
 #include "engine/scene/KepShaderMgr.h"
 #include "engine/scene/KepVertexBuffer.h"
-#include "tests/support/platform/ScreenCapture.h"
 #include "tests/support/engine/SampleTreeEngine.h"
 #include "tests/support/files/TempDirectory.h"
+#include "tests/support/platform/ScreenCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +115,8 @@ void UploadConstants(IKepRender* render, bool staticMesh)
     render->SetVertexShaderConstantF(9, fog, 1);
     const float camera[4] = { 0, 0, -10, 0 };
     render->SetVertexShaderConstantF(10, camera, 1);
-    const float lights[7][4] = { { 0, 0, -1, 0 }, { 0, 0, 0, 0 }, { 0, 0, 0, 0 }, { 1.0f, 0.5f, 0.25f, 1.0f }, { 0, 0, 0, 0 }, { 0, 0, 0, 0 }, { 0, 0, 0, 0 } };
+    const float lights[7][4] = { { 0, 0, -1, 0 }, { 0, 0, 0, 0 }, { 0, 0, 0, 0 }, { 1.0f, 0.5f, 0.25f, 1.0f },
+                                 { 0, 0, 0, 0 },  { 0, 0, 0, 0 }, { 0, 0, 0, 0 } };
     render->SetVertexShaderConstantF(13, lights[0], 7);
     // Bone 0 (c20-c22) and the static world matrix (c21-c23) overlap: one or the other.
     render->SetVertexShaderConstantF(staticMesh ? 21 : 20, identity, 3);
@@ -126,7 +127,6 @@ void UploadConstants(IKepRender* render, bool staticMesh)
 
 TEST_F(ShaderSmokeTest, TheRealEngineCreatesEveryProgramOfTheSampleTree)
 {
-
     KepShaderMgr* shaders = KepShaderMgr::GetInstance();
     EXPECT_EQ(0, shaders->GetFailureCount());
     EXPECT_EQ(8u, shaders->GetDeclarations().size());
@@ -147,7 +147,7 @@ TEST_F(ShaderSmokeTest, EachVertexKindDrawsTheColourOfTheRegisterContract)
     struct Case
     {
         unsigned kind;
-        int blend;    // 2 links: kind 2 counts from 0, kind 3 from 1
+        int blend; // 2 links: kind 2 counts from 0, kind 3 from 1
         DWORD variant;
         D3DCOLOR stage1;
         uint32_t expected;
@@ -189,13 +189,15 @@ TEST_F(ShaderSmokeTest, EachVertexKindDrawsTheColourOfTheRegisterContract)
             UploadConstants(render, c.kind >= 4);
             const KepShaderRequest request = { c.blend, 0, c.variant, 0 };
             KepShaderMgr::GetInstance()->SetShaderForKind(c.kind, &request);
-            render->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad.data(), KepVertexBuffer::StrideOfKind(static_cast<int>(c.kind)));
+            render->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad.data(),
+                                    KepVertexBuffer::StrideOfKind(static_cast<int>(c.kind)));
             engine->EndFrame();
             engine->Present(nullptr, nullptr);
             ScreenCapture capture;
             drawn = capture.CaptureClientArea(engine->GetWindowHandle()) && capture.IsNear(160, 120, c.expected, 12);
             if (!drawn && attempt == 19)
-                ADD_FAILURE() << c.what << ": centre is " << std::hex << capture.Pixel(160, 120) << ", expected " << c.expected;
+                ADD_FAILURE() << c.what << ": centre is " << std::hex << capture.Pixel(160, 120) << ", expected "
+                              << c.expected;
         }
         render->SetTexture(1, nullptr);
         if (second != nullptr)

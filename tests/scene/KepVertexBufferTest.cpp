@@ -16,10 +16,16 @@ struct VertexBytes
     unsigned stride;
     std::vector<BYTE> bytes;
 
-    VertexBytes(int kind, unsigned count) : stride(KepVertexBuffer::StrideOfKind(kind)), bytes(static_cast<size_t>(count) * stride, 0) {}
+    VertexBytes(int kind, unsigned count)
+        : stride(KepVertexBuffer::StrideOfKind(kind)), bytes(static_cast<size_t>(count) * stride, 0)
+    {
+    }
 
     template <class T>
-    void Put(unsigned vertex, unsigned offset, const T& value) { memcpy(&bytes[vertex * stride + offset], &value, sizeof(value)); }
+    void Put(unsigned vertex, unsigned offset, const T& value)
+    {
+        memcpy(&bytes[vertex * stride + offset], &value, sizeof(value));
+    }
     void Position(unsigned vertex, float x, float y, float z) { Put(vertex, 0, D3DXVECTOR3(x, y, z)); }
 };
 
@@ -43,8 +49,14 @@ struct VertexBufferTest : ::testing::Test
         ASSERT_TRUE(buffer->ReadBackIndices());
     }
 
-    static const std::vector<uint8_t>& BytesOf(IDirect3DIndexBuffer9* buffer) { return static_cast<ScriptedIndexBuffer*>(buffer)->Bytes(); }
-    static const std::vector<uint8_t>& BytesOf(IDirect3DVertexBuffer9* buffer) { return static_cast<ScriptedVertexBuffer*>(buffer)->Bytes(); }
+    static const std::vector<uint8_t>& BytesOf(IDirect3DIndexBuffer9* buffer)
+    {
+        return static_cast<ScriptedIndexBuffer*>(buffer)->Bytes();
+    }
+    static const std::vector<uint8_t>& BytesOf(IDirect3DVertexBuffer9* buffer)
+    {
+        return static_cast<ScriptedVertexBuffer*>(buffer)->Bytes();
+    }
 
     static std::vector<WORD> Indices(IDirect3DIndexBuffer9* buffer, unsigned count)
     {
@@ -86,7 +98,8 @@ std::vector<WORD> GridFaces()
         for (WORD column = 0; column < 2; ++column)
         {
             const WORD corner = static_cast<WORD>(row * 3 + column);
-            for (WORD index : { corner, WORD(corner + 3), WORD(corner + 1), WORD(corner + 1), WORD(corner + 3), WORD(corner + 4) })
+            for (WORD index :
+                 { corner, WORD(corner + 3), WORD(corner + 1), WORD(corner + 1), WORD(corner + 3), WORD(corner + 4) })
                 indices.push_back(index);
         }
     }
@@ -123,7 +136,8 @@ TEST_F(VertexBufferTest, CreationLaysOutEachKindAndCountsIndicesByTheStripFlag)
     };
     for (const Case& c : cases)
     {
-        const std::string label = "kind " + std::to_string(c.kind) + " faces " + std::to_string(c.faces) + (c.strip ? " strip" : " list");
+        const std::string label =
+            "kind " + std::to_string(c.kind) + " faces " + std::to_string(c.faces) + (c.strip ? " strip" : " list");
         KepVertexBuffer buffer(scripted.render);
         ASSERT_EQ(c.created, buffer.Create(c.kind, 4, c.faces, c.strip, false, 0)) << label;
         if (!c.created)
@@ -131,7 +145,8 @@ TEST_F(VertexBufferTest, CreationLaysOutEachKindAndCountsIndicesByTheStripFlag)
         EXPECT_EQ(c.stride, buffer.GetStride()) << label;
         EXPECT_EQ(c.indices, buffer.GetIndexCount()) << label;
         EXPECT_EQ(c.indices, buffer.GetSystemIndices().size()) << label;
-        const D3DVERTEXBUFFER_DESC& vertices = static_cast<ScriptedVertexBuffer*>(buffer.GetVertexBuffer())->DescriptionOf();
+        const D3DVERTEXBUFFER_DESC& vertices =
+            static_cast<ScriptedVertexBuffer*>(buffer.GetVertexBuffer())->DescriptionOf();
         EXPECT_EQ(c.fvf, vertices.FVF) << label;
         EXPECT_EQ(4 * c.stride, vertices.Size) << label;
         EXPECT_EQ(c.indices * 2, BytesOf(buffer.GetIndexBuffer()).size()) << label;
@@ -207,7 +222,8 @@ TEST_F(VertexBufferTest, RigidVerticesSkinByThePaletteMatrixOfTheirRegister)
     for (unsigned vertex = 0; vertex < 2; ++vertex)
     {
         const BYTE* written = &BytesOf(buffer.GetVertexBuffer())[vertex * 36];
-        EXPECT_EQ(std::vector<BYTE>(&vertices.bytes[vertex * 36 + 24], &vertices.bytes[vertex * 36 + 36]), std::vector<BYTE>(written + 24, written + 36));
+        EXPECT_EQ(std::vector<BYTE>(&vertices.bytes[vertex * 36 + 24], &vertices.bytes[vertex * 36 + 36]),
+                  std::vector<BYTE>(written + 24, written + 36));
     }
     D3DXVECTOR3 source;
     buffer.GetVertex(0, &source, nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -218,7 +234,10 @@ TEST_F(VertexBufferTest, SmoothVerticesBlendKPlusOneInfluencesByTheirStoredWeigh
 {
     D3DXMATRIX palette[4];
     for (int bone = 0; bone < 4; ++bone)
-        D3DXMatrixTranslation(&palette[bone], bone == 0 ? 1.0f : 0.0f, bone == 1 ? 1.0f : 0.0f, bone == 2 ? 1.0f : bone == 3 ? 100.0f : 0.0f);
+        D3DXMatrixTranslation(&palette[bone], bone == 0 ? 1.0f : 0.0f, bone == 1 ? 1.0f : 0.0f,
+                              bone == 2   ? 1.0f
+                              : bone == 3 ? 100.0f
+                                          : 0.0f);
     // Weights 0.5, 0.25, 0.125, 0.125 as stored, bones 0-3; no implicit last weight.
     // Position (1, 1, 0): bone 0 moves it to (2, 1, 0), bone 1 to (1, 2, 0), bone 2 to (1, 1, 1),
     // bone 3 to (1, 1, 100).
@@ -235,7 +254,8 @@ TEST_F(VertexBufferTest, SmoothVerticesBlendKPlusOneInfluencesByTheirStoredWeigh
         Fill(&buffer, vertices, { 0, 0, 0 });
         buffer.SkinOnCpu(nullptr, palette, 4, influence);
         D3DXVECTOR3 expected(0.0f, 0.0f, 0.0f);
-        const D3DXVECTOR3 moved[4] = { D3DXVECTOR3(2, 1, 0), D3DXVECTOR3(1, 2, 0), D3DXVECTOR3(1, 1, 1), D3DXVECTOR3(1, 1, 100) };
+        const D3DXVECTOR3 moved[4] = { D3DXVECTOR3(2, 1, 0), D3DXVECTOR3(1, 2, 0), D3DXVECTOR3(1, 1, 1),
+                                       D3DXVECTOR3(1, 1, 100) };
         for (int i = 0; i <= influence; ++i)
             expected += moved[i] * weights[i];
         ExpectNear(expected, SkinnedVector(buffer, 0), "k " + std::to_string(influence));
@@ -268,7 +288,9 @@ TEST_F(VertexBufferTest, RigidSkinningOfAWholeMeshMatchesOneTransformAVertex)
         const float uv[2] = { f / 64.0f, 1.0f - f / 64.0f };
         vertices.Put(vertex, 24, uv);
         // Runs of three on one bone; every seventh past the palette, every eleventh below its first register.
-        const int32_t blendRegister = vertex % 7 == 6 ? 20 + 3 * 9 : vertex % 11 == 10 ? 19 : 20 + 3 * static_cast<int32_t>((vertex / 3) % kBones);
+        const int32_t blendRegister = vertex % 7 == 6     ? 20 + 3 * 9
+                                      : vertex % 11 == 10 ? 19
+                                                          : 20 + 3 * static_cast<int32_t>((vertex / 3) % kBones);
         vertices.Put(vertex, 32, blendRegister);
     }
     KepVertexBuffer buffer(scripted.render);
@@ -291,7 +313,9 @@ TEST_F(VertexBufferTest, RigidSkinningOfAWholeMeshMatchesOneTransformAVertex)
         }
         ExpectNear(position, SkinnedVector(buffer, vertex), label);
         ExpectNear(normal, SkinnedVector(buffer, vertex, 12), label);
-        EXPECT_EQ(0, memcmp(&vertices.bytes[vertex * 36 + 24], &BytesOf(buffer.GetVertexBuffer())[vertex * 36 + 24], 12)) << label;
+        EXPECT_EQ(0,
+                  memcmp(&vertices.bytes[vertex * 36 + 24], &BytesOf(buffer.GetVertexBuffer())[vertex * 36 + 24], 12))
+            << label;
     }
 }
 
@@ -416,7 +440,7 @@ TEST_F(VertexBufferTest, GetFaceReadsListsAndStripsWithinTheirIndices)
     Fill(&strip, VertexBytes(4, 5), { 0, 1, 2, 3, 4 });
     WORD a = 99, b = 99, c = 99;
     strip.GetFace(0, &a, &b, &c);
-    EXPECT_EQ(99, a);    // not locked
+    EXPECT_EQ(99, a); // not locked
     ASSERT_EQ(D3D_OK, strip.LockIndices());
     strip.GetFace(2, &a, &b, &c);
     EXPECT_EQ(2, a);
@@ -467,17 +491,18 @@ TEST_F(VertexBufferTest, PickFindsTheFirstFaceTheRayHitsOnListsAndStrips)
             bool after;
         };
         const Ray rays[] = {
-            { D3DXVECTOR3(0.8f, 0.8f, 0.0f), false, true },    // the second face
+            { D3DXVECTOR3(0.8f, 0.8f, 0.0f), false, true }, // the second face
             { D3DXVECTOR3(0.2f, 0.2f, 0.0f), false, true },
-            { D3DXVECTOR3(2.0f, 2.0f, 0.0f), false, false },   // a miss leaves the flag
+            { D3DXVECTOR3(2.0f, 2.0f, 0.0f), false, false }, // a miss leaves the flag
             { D3DXVECTOR3(2.0f, 2.0f, 0.0f), true, true },
-            { D3DXVECTOR3(0.5f, 0.5f, 9.0f), false, false },   // behind the origin
+            { D3DXVECTOR3(0.5f, 0.5f, 9.0f), false, false }, // behind the origin
         };
         for (const Ray& ray : rays)
         {
             bool hit = ray.before;
             EXPECT_EQ(0, buffer.Pick(&ray.origin, &forward, &world, &hit));
-            EXPECT_EQ(ray.after, hit) << (c.strip ? "strip " : "list ") << ray.origin.x << "," << ray.origin.y << "," << ray.origin.z;
+            EXPECT_EQ(ray.after, hit) << (c.strip ? "strip " : "list ") << ray.origin.x << "," << ray.origin.y << ","
+                                      << ray.origin.z;
         }
     }
 
@@ -500,7 +525,9 @@ TEST_F(VertexBufferTest, TextureCoordinatesScrollStaticMeshesAndSetTheOthers)
         float u, v;
     };
     // Source coordinate (0.5, 0.25) everywhere; (0.1, 0.2) given.
-    const Case cases[] = { { 4, 0.6f, 0.45f }, { 0, 0.1f, 0.2f }, { 5, 0.1f, 0.2f }, { 6, 0.1f, 0.2f }, { 1, 0.5f, 0.25f } };
+    const Case cases[] = {
+        { 4, 0.6f, 0.45f }, { 0, 0.1f, 0.2f }, { 5, 0.1f, 0.2f }, { 6, 0.1f, 0.2f }, { 1, 0.5f, 0.25f }
+    };
     for (const Case& c : cases)
     {
         VertexBytes vertices(c.kind, 2);

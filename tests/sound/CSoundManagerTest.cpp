@@ -4,9 +4,9 @@
 #include "client/sound/CStreamingSound.h"
 #include "client/sound/CWaveSoundSource.h"
 
-#include "tests/support/platform/ScriptedDirectSound.h"
 #include "tests/support/files/SoundFixtures.h"
 #include "tests/support/files/TempDirectory.h"
+#include "tests/support/platform/ScriptedDirectSound.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +27,7 @@ std::string Wave(int frames)
 class SoundManagerTest : public testing::Test
 {
 protected:
-    SoundManagerTest()
-        : current(folder.Path())
-    {
-        manager.SetDirectSoundCreate(ScriptedDirectSound::Create);
-    }
+    SoundManagerTest() : current(folder.Path()) { manager.SetDirectSoundCreate(ScriptedDirectSound::Create); }
 
     void Initialize() { ASSERT_EQ(S_OK, manager.Initialize(kWindow, DSSCL_PRIORITY)); }
 
@@ -69,8 +65,8 @@ TEST(SoundManagerVolume, PercentAndAttenuationConvertBothWays)
         int percentBack;
     };
     const Case cases[] = {
-        {-5, -10000, 0}, {0, -10000, 0}, {1, -4000, 0}, {17, -1539, 17}, {25, -1204, 25}, {50, -602, 50},
-        {75, -249, 75},  {99, -8, 99},   {100, 0, 100}, {150, 0, 100},
+        { -5, -10000, 0 }, { 0, -10000, 0 }, { 1, -4000, 0 }, { 17, -1539, 17 }, { 25, -1204, 25 },
+        { 50, -602, 50 },  { 75, -249, 75 }, { 99, -8, 99 },  { 100, 0, 100 },   { 150, 0, 100 },
     };
     for (const Case& test : cases)
     {
@@ -128,25 +124,26 @@ TEST_F(SoundManagerTest, SoundListCases)
         size_t sounds;
     };
     const Case cases[] = {
-        {"two entries with comments", "# sounds\nZOP_STUDIO\n#\nVERSION 1\nCOUNT 2\n# first\n0 a.wav\n1 b.wav\n", true, 2},
-        {"words before the numbers are free", "ZOP_STUDIO x\nv 1\nn 1\n0 a.wav\n", true, 1},
-        {"no entries", "ZOP_STUDIO\nVERSION 1\nCOUNT 0\n", true, 0},
-        {"negative count", "ZOP_STUDIO\nVERSION 1\nCOUNT -3\n", true, 0},
-        {"byte-order mark", "\xEF\xBB\xBFZOP_STUDIO\nVERSION 1\nCOUNT 0\n", false, 0},
-        {"wrong magic", "ZOP_STUDIOS\nVERSION 1\nCOUNT 0\n", false, 0},
-        {"version 2", "ZOP_STUDIO\nVERSION 2\nCOUNT 0\n", false, 0},
-        {"version without word", "ZOP_STUDIO\n1\nCOUNT 0\n", false, 0},
-        {"second index 2", "ZOP_STUDIO\nVERSION 1\nCOUNT 2\n0 a.wav\n2 b.wav\n", false, 0},
-        {"entry without name", "ZOP_STUDIO\nVERSION 1\nCOUNT 1\n0\n", false, 0},
-        {"missing file", "ZOP_STUDIO\nVERSION 1\nCOUNT 1\n0 none.wav\n", false, 0},
-        {"broken file", "ZOP_STUDIO\nVERSION 1\nCOUNT 1\n0 broken.wav\n", false, 0},
-        {"fewer entries than counted", "ZOP_STUDIO\nVERSION 1\nCOUNT 3\n0 a.wav\n1 b.wav\n", false, 0},
-        {"end before the count", "ZOP_STUDIO\nVERSION 1\n", false, 0},
-        {"count over the limit", "ZOP_STUDIO\nVERSION 1\nCOUNT 5000\n0 a.wav\n", false, 0},
-        {"name leaving the folder", "ZOP_STUDIO\nVERSION 1\nCOUNT 1\n0 ../Sound/a.wav\n", false, 0},
-        {"path over 259 characters", "ZOP_STUDIO\nVERSION 1\nCOUNT 1\n0 " + longName + "\n", false, 0},
-        {"comment over 511 characters whose rest looks like an entry",
-         "ZOP_STUDIO\nVERSION 1\nCOUNT 2\n#" + std::string(510, 'c') + "0 a.wav\n0 a.wav\n1 b.wav\n", true, 2},
+        { "two entries with comments", "# sounds\nZOP_STUDIO\n#\nVERSION 1\nCOUNT 2\n# first\n0 a.wav\n1 b.wav\n", true,
+          2 },
+        { "words before the numbers are free", "ZOP_STUDIO x\nv 1\nn 1\n0 a.wav\n", true, 1 },
+        { "no entries", "ZOP_STUDIO\nVERSION 1\nCOUNT 0\n", true, 0 },
+        { "negative count", "ZOP_STUDIO\nVERSION 1\nCOUNT -3\n", true, 0 },
+        { "byte-order mark", "\xEF\xBB\xBFZOP_STUDIO\nVERSION 1\nCOUNT 0\n", false, 0 },
+        { "wrong magic", "ZOP_STUDIOS\nVERSION 1\nCOUNT 0\n", false, 0 },
+        { "version 2", "ZOP_STUDIO\nVERSION 2\nCOUNT 0\n", false, 0 },
+        { "version without word", "ZOP_STUDIO\n1\nCOUNT 0\n", false, 0 },
+        { "second index 2", "ZOP_STUDIO\nVERSION 1\nCOUNT 2\n0 a.wav\n2 b.wav\n", false, 0 },
+        { "entry without name", "ZOP_STUDIO\nVERSION 1\nCOUNT 1\n0\n", false, 0 },
+        { "missing file", "ZOP_STUDIO\nVERSION 1\nCOUNT 1\n0 none.wav\n", false, 0 },
+        { "broken file", "ZOP_STUDIO\nVERSION 1\nCOUNT 1\n0 broken.wav\n", false, 0 },
+        { "fewer entries than counted", "ZOP_STUDIO\nVERSION 1\nCOUNT 3\n0 a.wav\n1 b.wav\n", false, 0 },
+        { "end before the count", "ZOP_STUDIO\nVERSION 1\n", false, 0 },
+        { "count over the limit", "ZOP_STUDIO\nVERSION 1\nCOUNT 5000\n0 a.wav\n", false, 0 },
+        { "name leaving the folder", "ZOP_STUDIO\nVERSION 1\nCOUNT 1\n0 ../Sound/a.wav\n", false, 0 },
+        { "path over 259 characters", "ZOP_STUDIO\nVERSION 1\nCOUNT 1\n0 " + longName + "\n", false, 0 },
+        { "comment over 511 characters whose rest looks like an entry",
+          "ZOP_STUDIO\nVERSION 1\nCOUNT 2\n#" + std::string(510, 'c') + "0 a.wav\n0 a.wav\n1 b.wav\n", true, 2 },
     };
     Initialize();
     for (const Case& test : cases)
@@ -358,13 +355,13 @@ TEST_F(SoundManagerTest, CreateSoundBuffersCases)
     delete sound;
 
     // A buffer without 3D virtualisation is made all the same, and said so.
-    device.bufferAnswers = {DS_NO_VIRTUALIZATION};
+    device.bufferAnswers = { DS_NO_VIRTUALIZATION };
     ASSERT_EQ(S_OK, manager.CreateSound(&sound, "Res/Sound/a.wav", 0, GUID_NULL, 2));
     EXPECT_EQ(1, device.duplicateCalls);
     delete sound;
     CWaveSoundSource* source = new CWaveSoundSource();
     ASSERT_EQ(S_OK, source->Open("Res/Sound/a.wav"));
-    device.bufferAnswers = {DS_NO_VIRTUALIZATION};
+    device.bufferAnswers = { DS_NO_VIRTUALIZATION };
     ASSERT_EQ(DS_NO_VIRTUALIZATION, manager.CreateSoundBuffers(&sound, source, 0, GUID_NULL, 1));
     delete sound;
 
@@ -376,7 +373,7 @@ TEST_F(SoundManagerTest, CreateSoundBuffersCases)
     EXPECT_EQ(made + 1, device.buffers.size());
     EXPECT_EQ(0u, device.buffers.back()->RefCount());
 
-    device.bufferAnswers = {DSERR_BADFORMAT};
+    device.bufferAnswers = { DSERR_BADFORMAT };
     EXPECT_EQ(DSERR_BADFORMAT, manager.CreateSound(&sound, "Res/Sound/a.wav", 0, GUID_NULL, 1));
 }
 

@@ -79,10 +79,10 @@ TEST(WaveSoundSource, KeepsTheExtraBytesOfANonPcmFormat)
 {
     TempDirectory folder;
     std::string format = PcmFormat(1, 8000, 8);
-    format[0] = 0x11;   // IMA ADPCM: not PCM, so an extra-size word follows
+    format[0] = 0x11; // IMA ADPCM: not PCM, so an extra-size word follows
     format += std::string("\x02\x00\xf9\x01", 4);
-    ASSERT_TRUE(folder.WriteFile("adpcm.wav",
-                                 RiffFile("WAVE", RiffChunk("fmt ", format) + RiffChunk("data", std::string(64, 'x')))));
+    ASSERT_TRUE(folder.WriteFile(
+        "adpcm.wav", RiffFile("WAVE", RiffChunk("fmt ", format) + RiffChunk("data", std::string(64, 'x')))));
     CWaveSoundSource source;
     ASSERT_EQ(S_OK, source.Open(folder.Join("adpcm.wav").c_str()));
     EXPECT_EQ(0x11, source.GetFormat()->wFormatTag);
@@ -109,15 +109,17 @@ TEST(WaveSoundSource, RejectsBrokenFiles)
         std::string bytes;
     };
     const Case cases[] = {
-        {"not RIFF", std::string("RIFX") + RiffFile("WAVE", format + data).substr(4)},
-        {"not WAVE", RiffFile("AVI ", format + data)},
-        {"fmt shorter than 16 bytes", RiffFile("WAVE", RiffChunk("fmt ", PcmFormat(1, 8000, 16).substr(0, 14)) + data)},
-        {"no fmt", RiffFile("WAVE", data)},
-        {"cbSize past the fmt chunk", RiffFile("WAVE", RiffChunk("fmt ", longExtra) + RiffChunk("data", std::string(64, 'x')))},
-        {"no data", RiffFile("WAVE", format)},
-        {"data longer than the file", oversized},
-        {"empty file", std::string()},
-        {"truncated header", RiffFile("WAVE", format + data).substr(0, 10)},
+        { "not RIFF", std::string("RIFX") + RiffFile("WAVE", format + data).substr(4) },
+        { "not WAVE", RiffFile("AVI ", format + data) },
+        { "fmt shorter than 16 bytes",
+          RiffFile("WAVE", RiffChunk("fmt ", PcmFormat(1, 8000, 16).substr(0, 14)) + data) },
+        { "no fmt", RiffFile("WAVE", data) },
+        { "cbSize past the fmt chunk",
+          RiffFile("WAVE", RiffChunk("fmt ", longExtra) + RiffChunk("data", std::string(64, 'x'))) },
+        { "no data", RiffFile("WAVE", format) },
+        { "data longer than the file", oversized },
+        { "empty file", std::string() },
+        { "truncated header", RiffFile("WAVE", format + data).substr(0, 10) },
     };
     TempDirectory folder;
     for (const Case& test : cases)
@@ -144,7 +146,8 @@ TEST(WaveSoundSource, ReadsTheCallersBlockInMemoryMode)
     const std::string samples = ToneSamples(1, 8000, 250);
     const WAVEFORMATEX format = PcmWaveFormat(1, 8000, 16);
     CWaveSoundSource source;
-    ASSERT_EQ(S_OK, source.OpenFromMemory(reinterpret_cast<const BYTE*>(samples.data()), static_cast<DWORD>(samples.size()), &format));
+    ASSERT_EQ(S_OK, source.OpenFromMemory(reinterpret_cast<const BYTE*>(samples.data()),
+                                          static_cast<DWORD>(samples.size()), &format));
     EXPECT_EQ(&format, source.GetFormat());
     EXPECT_EQ(samples.size(), source.GetSize());
     EXPECT_EQ(0, source.GetSilenceByte());
@@ -177,7 +180,8 @@ TEST(WaveSoundSource, SwitchesBetweenFilesAndMemory)
 
     CWaveSoundSource source;
     ASSERT_EQ(S_OK, source.Open(folder.Join("tone.wav").c_str()));
-    ASSERT_EQ(S_OK, source.OpenFromMemory(reinterpret_cast<const BYTE*>(block.data()), static_cast<DWORD>(block.size()), &format));
+    ASSERT_EQ(S_OK, source.OpenFromMemory(reinterpret_cast<const BYTE*>(block.data()), static_cast<DWORD>(block.size()),
+                                          &format));
     EXPECT_EQ(&format, source.GetFormat());
     EXPECT_EQ(128, source.GetSilenceByte());
     EXPECT_EQ(block, ReadAll(&source, 64));
@@ -264,7 +268,8 @@ TEST(OggSoundSource, MemoryModeKeepsTheBlockButReadsNothing)
 
     COggSoundSource source;
     ASSERT_EQ(S_OK, source.Open(path.c_str()));
-    ASSERT_EQ(S_OK, source.OpenFromMemory(reinterpret_cast<const BYTE*>(encoded.data()), static_cast<DWORD>(encoded.size()), &format));
+    ASSERT_EQ(S_OK, source.OpenFromMemory(reinterpret_cast<const BYTE*>(encoded.data()),
+                                          static_cast<DWORD>(encoded.size()), &format));
     EXPECT_EQ(&format, source.GetFormat());
     EXPECT_EQ(encoded.size(), source.GetSize());
     BYTE buffer[16] = {};

@@ -87,11 +87,11 @@ TEST(Sound, FillsTheFirstBufferWithTheSourceThenSilence)
         WORD bits;
         BYTE silence;
     };
-    const Case cases[] = {{16, 0}, {8, 128}};
+    const Case cases[] = { { 16, 0 }, { 8, 128 } };
     for (const Case& test : cases)
     {
         ScriptedSoundBuffer buffer(kBufferSize);
-        IDirectSoundBuffer* buffers[] = {&buffer};
+        IDirectSoundBuffer* buffers[] = { &buffer };
         CSound sound(buffers, kBufferSize, 1, new CountingSource(600, test.bits), DSBCAPS_CTRLVOLUME);
         std::vector<BYTE> bytes = buffer.Bytes();
         EXPECT_EQ(Counting(0, 600), Slice(bytes, 0, 600));
@@ -104,7 +104,7 @@ TEST(Sound, PlaysAFreeBufferAndPicksABusyOneWhenAllPlay)
 {
     ScriptedSoundBuffer first(kBufferSize);
     ScriptedSoundBuffer second(kBufferSize, 0);
-    IDirectSoundBuffer* buffers[] = {&first, &second};
+    IDirectSoundBuffer* buffers[] = { &first, &second };
     CSound sound(buffers, kBufferSize, 2, new CountingSource(kBufferSize), DSBCAPS_CTRLVOLUME);
 
     EXPECT_EQ(S_OK, sound.Play(FALSE, -500));
@@ -133,7 +133,7 @@ TEST(Sound, PlaysAFreeBufferAndPicksABusyOneWhenAllPlay)
 TEST(Sound, VolumeIsSetOnlyWithTheVolumeCapability)
 {
     ScriptedSoundBuffer buffer(kBufferSize);
-    IDirectSoundBuffer* buffers[] = {&buffer};
+    IDirectSoundBuffer* buffers[] = { &buffer };
     CSound sound(buffers, kBufferSize, 1, new CountingSource(kBufferSize), 0);
     sound.Play(FALSE, -900);
     EXPECT_EQ(0, buffer.Volume());
@@ -142,13 +142,13 @@ TEST(Sound, VolumeIsSetOnlyWithTheVolumeCapability)
 TEST(Sound, LostBufferIsRestoredAndRefilledBeforePlaying)
 {
     ScriptedSoundBuffer buffer(kBufferSize);
-    IDirectSoundBuffer* buffers[] = {&buffer};
+    IDirectSoundBuffer* buffers[] = { &buffer };
     CountingSource* source = new CountingSource(kBufferSize);
     CSound sound(buffers, kBufferSize, 1, source, DSBCAPS_CTRLVOLUME);
     int rewindsAfterCreation = source->rewinds;
 
     buffer.SetLost(true);
-    buffer.restoreAnswers = {DSERR_BUFFERLOST, DSERR_BUFFERLOST};
+    buffer.restoreAnswers = { DSERR_BUFFERLOST, DSERR_BUFFERLOST };
     EXPECT_EQ(S_OK, sound.Play(FALSE, 0));
     EXPECT_EQ(3, buffer.RestoreCalls());
     EXPECT_EQ(rewindsAfterCreation + 1, source->rewinds);
@@ -158,7 +158,7 @@ TEST(Sound, LostBufferIsRestoredAndRefilledBeforePlaying)
 TEST(Sound, RestoreGivesUpOnABufferThatStaysLost)
 {
     ScriptedSoundBuffer buffer(kBufferSize);
-    IDirectSoundBuffer* buffers[] = {&buffer};
+    IDirectSoundBuffer* buffers[] = { &buffer };
     CSound sound(buffers, kBufferSize, 1, new CountingSource(kBufferSize), 0);
     buffer.SetLost(true);
     buffer.restoreAnswers.assign(1000, DSERR_BUFFERLOST);
@@ -216,23 +216,23 @@ TEST(StreamingSound, RefillWritesThePlayedPartAfterTheWriteOffset)
         DWORD position;
         DWORD writeAfter;
         DWORD progressAfter;
-        DWORD writtenFrom;      // the region written this pass starts at the old write offset
+        DWORD writtenFrom; // the region written this pass starts at the old write offset
         DWORD writtenBytes;
         DWORD sourceFrom;
     };
     const Pass passes[] = {
-        {300, 300, 300, 0, 300, 1000},
+        { 300, 300, 300, 0, 300, 1000 },
         // An unchanged position: nothing played, nothing to write.
-        {300, 300, 300, 0, 0, 0},
+        { 300, 300, 300, 0, 0, 0 },
         // At most half the buffer a pass.
-        {900, 800, 900, 300, 500, 1300},
+        { 900, 800, 900, 300, 500, 1300 },
         // Across the end of the buffer: two pieces.
-        {200, 200, 1200, 800, 400, 1800},
+        { 200, 200, 1200, 800, 400, 1800 },
     };
     for (const Pass& pass : passes)
     {
         SCOPED_TRACE(pass.position);
-        stream.buffer.QueuePositions({pass.position});
+        stream.buffer.QueuePositions({ pass.position });
         ASSERT_EQ(S_OK, stream.sound.Refill());
         EXPECT_EQ(pass.writeAfter, stream.sound.GetWriteOffset());
         EXPECT_EQ(pass.progressAfter, stream.sound.GetProgress());
@@ -256,18 +256,18 @@ TEST(StreamingSound, ShortFileIsPaddedWithSilenceAndLoopsByRewinding)
     ASSERT_TRUE(stream.source->IsAtEnd());
 
     // The source is at its end: the played part becomes silence, then the source is rewound.
-    stream.buffer.QueuePositions({250});
+    stream.buffer.QueuePositions({ 250 });
     ASSERT_EQ(S_OK, stream.sound.Refill());
     EXPECT_EQ(std::vector<BYTE>(250, 0), Slice(stream.buffer.Bytes(), 0, 250));
     EXPECT_EQ(0u, stream.source->Position());
     EXPECT_FALSE(stream.source->IsAtEnd());
 
-    stream.buffer.QueuePositions({500});
+    stream.buffer.QueuePositions({ 500 });
     ASSERT_EQ(S_OK, stream.sound.Refill());
     EXPECT_EQ(Counting(0, 250), Slice(stream.buffer.Bytes(), 250, 250));
 
     // Progress passing the file's size wraps with looping.
-    stream.buffer.QueuePositions({700});
+    stream.buffer.QueuePositions({ 700 });
     ASSERT_EQ(S_OK, stream.sound.Refill());
     EXPECT_EQ(100u, stream.sound.GetProgress());
 }
@@ -282,7 +282,7 @@ TEST(StreamingSound, WithoutLoopingTheMusicStopsOnceItsEndHasPlayed)
     stream.buffer.Play(0, 0, DSBPLAY_LOOPING);
     stream.sound.SetLoopForTest(FALSE);
 
-    stream.buffer.QueuePositions({400, 800, 200, 600});
+    stream.buffer.QueuePositions({ 400, 800, 200, 600 });
     for (int pass = 0; pass < 3; ++pass)
         ASSERT_EQ(S_OK, stream.sound.Refill());
     EXPECT_EQ(1200u, stream.sound.GetProgress());
@@ -301,7 +301,7 @@ TEST(StreamingSound, RefillFailuresEndThePass)
 {
     Stream stream(5000, TRUE);
     stream.source->failReads = true;
-    stream.buffer.QueuePositions({300});
+    stream.buffer.QueuePositions({ 300 });
     EXPECT_EQ(E_FAIL, stream.sound.Refill());
     EXPECT_FALSE(stream.buffer.IsLocked());
 
@@ -317,7 +317,7 @@ TEST(StreamingSound, RefillFailuresEndThePass)
 TEST(StreamingSound, PlayStartsTheRefillThreadAndStopJoinsIt)
 {
     Stream stream(100000, TRUE);
-    stream.buffer.QueuePositions({100, 200, 300, 400, 500, 600, 700, 800, 900});
+    stream.buffer.QueuePositions({ 100, 200, 300, 400, 500, 600, 700, 800, 900 });
     ASSERT_EQ(S_OK, stream.sound.Play(TRUE, -300));
     EXPECT_TRUE(stream.sound.HasThread());
     ASSERT_EQ(1u, stream.buffer.PlayCalls().size());

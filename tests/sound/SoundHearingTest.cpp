@@ -4,10 +4,10 @@
 // The road itself keeps the null device.
 #include "client/sound/CSoundManager.h"
 #include "client/sound/CStreamingSound.h"
-#include "tests/support/screens/ClientRoad.h"
 #include "tests/support/files/TempDirectory.h"
 #include "tests/support/files/TestPaths.h"
 #include "tests/support/platform/TestWindow.h"
+#include "tests/support/screens/ClientRoad.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,8 @@ const double kClickFrequency = 4186.0;
 // The lobby's music (data/Res/sound/BGM_LobbyGame.music): two bars at 120 a minute, the notes
 // of its melody and of its bass.
 const double kLoopSeconds = 4.0;
-const double kMelodyFrequencies[] = {587.33, 659.26, 698.46, 783.99, 987.77, 1046.5};
-const double kBassFrequencies[] = {130.81, 98.0, 87.31};
+const double kMelodyFrequencies[] = { 587.33, 659.26, 698.46, 783.99, 987.77, 1046.5 };
+const double kBassFrequencies[] = { 130.81, 98.0, 87.31 };
 // A radio button of the second lobby's filter row (Gui_Lobby_2.xml btFilterBasic): a click that
 // plays the click sound and leaves the screen as it is.
 const int kFilterX = 472, kFilterY = 123;
@@ -136,7 +136,8 @@ double LoopLikeness(const std::vector<double>& frames, size_t from)
         {
             const size_t at = from + k * step;
             first.push_back(Amplitude(frames, at, at + step, frequency));
-            second.push_back(Amplitude(frames, at + Seconds(kLoopSeconds), at + Seconds(kLoopSeconds) + step, frequency));
+            second.push_back(
+                Amplitude(frames, at + Seconds(kLoopSeconds), at + Seconds(kLoopSeconds) + step, frequency));
         }
     }
     const double count = static_cast<double>(first.size());
@@ -191,8 +192,9 @@ TEST(SoundHearing, AClickOnAButtonAndTheLobbysLoopingMusicReachTheOutput)
     const double likeness = LoopLikeness(frames, lobby);
     const double clickBefore = PeakClick(frames, beforeClick - Seconds(1.0), beforeClick);
     const double clickAfter = PeakClick(frames, beforeClick, beforeClick + Seconds(1.5));
-    std::printf("hearing: music level %.0f (bass %.0f), loop likeness %.2f; click %.0f after, %.0f before\n", musicLevel,
-                BassAmplitude(frames, lobby, lobby + Seconds(2 * kLoopSeconds)), likeness, clickAfter, clickBefore);
+    std::printf("hearing: music level %.0f (bass %.0f), loop likeness %.2f; click %.0f after, %.0f before\n",
+                musicLevel, BassAmplitude(frames, lobby, lobby + Seconds(2 * kLoopSeconds)), likeness, clickAfter,
+                clickBefore);
     EXPECT_GT(musicLevel, 10 * kSilence);
     EXPECT_GT(BassAmplitude(frames, lobby, lobby + Seconds(2 * kLoopSeconds)), 3 * kSilence) << "the music's bass";
     EXPECT_GT(likeness, 0.9) << "one loop of the music sounds like the next";

@@ -1,9 +1,9 @@
 #include "tests/stages/SessionStageFixture.h"
 
 #include "client/config/CClientContext.h"
-#include "client/popups/character/CGuiCtrlCharSlot.h"
-#include "client/net/GameProtocol.h"
 #include "client/gui/widgets/controls/KepGuiButton.h"
+#include "client/net/GameProtocol.h"
+#include "client/popups/character/CGuiCtrlCharSlot.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +118,9 @@ TEST_F(CharSelectStageTest, LayoutBindsTheNineteenControlsAndOpeningAsksForChann
     for (int id = 0; id < CCharSelectStage::BindingCount; ++id)
         EXPECT_NE(nullptr, stage->GetControl(id)) << id;
     for (int slot = 0; slot < CCharSelectStage::SlotCount; ++slot)
-        EXPECT_EQ(slot, static_cast<CGuiCtrlCharSlot*>(stage->GetControl(CCharSelectStage::IdFirstSlot + slot))->GetCharIndex());
+        EXPECT_EQ(
+            slot,
+            static_cast<CGuiCtrlCharSlot*>(stage->GetControl(CCharSelectStage::IdFirstSlot + slot))->GetCharIndex());
     EXPECT_EQ(1u, Requests(kChannelListRequest, 1).size());
     EXPECT_FLOAT_EQ(CCharSelectStage::FirstRetrySeconds, stage->GetRetryTimer());
 }
@@ -155,7 +157,8 @@ TEST_F(CharSelectStageTest, ThreeCharactersActivateThreeSlotsAndAChannelEnablesC
     Serve(ChannelList(server.GetPort(), 80));
     ASSERT_NE(nullptr, stage->GetSelectedChannel());
     EXPECT_TRUE(Enabled(CCharSelectStage::IdConnect));
-    EXPECT_NE(std::wstring::npos, std::wstring(stage->GetButton(CCharSelectStage::IdChannel)->GetText()).find(KeyText("CHANNEL_STATE_1")));
+    EXPECT_NE(std::wstring::npos,
+              std::wstring(stage->GetButton(CCharSelectStage::IdChannel)->GetText()).find(KeyText("CHANNEL_STATE_1")));
 
     // The second character may not be deleted; the slot's click selects it.
     stage->OnNotify(CCharSelectStage::NotifyCharSlot, nullptr, 1);

@@ -1,13 +1,13 @@
-#include "client/config/CClientContext.h"
 #include "client/stages/CHouseVisit.h"
-#include "tests/support/net/GameNetHarness.h"
-#include "client/net/GameProtocol.h"
+#include "client/config/CClientContext.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "client/net/GameProtocol.h"
+#include "tests/stages/StageFixture.h"
 #include "tests/support/engine/ManualClock.h"
 #include "tests/support/handdown/MessageBoxRecorder.h"
 #include "tests/support/handdown/ScopedPlayerDataLinks.h"
+#include "tests/support/net/GameNetHarness.h"
 #include "tests/support/net/ScriptedServer.h"
-#include "tests/stages/StageFixture.h"
 
 #include <algorithm>
 #include <cstring>
@@ -147,10 +147,7 @@ protected:
         return found;
     }
 
-    static int Count(const std::string& entry)
-    {
-        return int(std::count(StageLog().begin(), StageLog().end(), entry));
-    }
+    static int Count(const std::string& entry) { return int(std::count(StageLog().begin(), StageLog().end(), entry)); }
 
     static void AddText(std::vector<uint8_t>* bytes, const wchar_t* text)
     {

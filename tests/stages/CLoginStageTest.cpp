@@ -77,7 +77,7 @@ struct LoginCase
     int16_t result;
     int stageAfter;
     const wchar_t* rememberedAfter;
-    const wchar_t* box;  // the start of the message left open
+    const wchar_t* box; // the start of the message left open
 };
 
 void PrintTo(const LoginCase& test, std::ostream* out)
@@ -155,7 +155,7 @@ TEST_F(LoginStageTest, ButtonsAskBeforeQuittingAndSayWhenAPageCannotOpen)
     {
         const char* button;
         bool pageOpens;
-        const char* key;  // null: no message
+        const char* key; // null: no message
         int mode;
         int yesCode;
     };

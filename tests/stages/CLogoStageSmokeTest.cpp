@@ -3,11 +3,11 @@
 #include "client/stages/CLogoStage.h"
 #include "engine/include/IKepEffect.h"
 #include "engine/include/IKepEngine.h"
-#include "tests/support/screens/SampleGuiDevice.h"
 #include "tests/support/platform/ScreenCapture.h"
+#include "tests/support/screens/SampleGuiDevice.h"
 
-#include <gtest/gtest.h>
 #include "tests/support/handdown/ScopedCustomControlTypes.h"
+#include <gtest/gtest.h>
 
 namespace
 {

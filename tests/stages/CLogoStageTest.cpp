@@ -1,7 +1,7 @@
 #include "client/stages/CLogoStage.h"
-#include "tests/support/match/EffectSoundLog.h"
 #include "engine/include/IKepEffect.h"
 #include "tests/stages/StageFixture.h"
+#include "tests/support/match/EffectSoundLog.h"
 
 #include <memory>
 
@@ -53,19 +53,25 @@ protected:
         engine.files.insert(kMaker);
         engine.textureSizes[kMaker] = { 301, 120 };
         engine.textureSizes[kPublisher] = { 512, 256 };
-        ON_CALL(engine.engine, CreateKepEffect(_, _)).WillByDefault(Invoke([this](const char* name, IKepEffect** effect) {
-            m_effectNames.push_back(name);
-            if (std::string(name).find("intro01") != std::string::npos && !m_intro01)
-                return 1;
-            m_effects.emplace_back(new FakeEffect(std::string(name).find("intro01") != std::string::npos ? 3.0f : 9.0f));
-            *effect = m_effects.back().get();
-            return 0;
-        }));
+        ON_CALL(engine.engine, CreateKepEffect(_, _))
+            .WillByDefault(Invoke(
+                [this](const char* name, IKepEffect** effect)
+                {
+                    m_effectNames.push_back(name);
+                    if (std::string(name).find("intro01") != std::string::npos && !m_intro01)
+                        return 1;
+                    m_effects.emplace_back(
+                        new FakeEffect(std::string(name).find("intro01") != std::string::npos ? 3.0f : 9.0f));
+                    *effect = m_effects.back().get();
+                    return 0;
+                }));
         ON_CALL(engine.engine, PlayEffect(_, _, _, _, _, _, _))
-            .WillByDefault(Invoke([this](IKepEffect*, float, const D3DXVECTOR3*, const D3DXVECTOR3*, const D3DXMATRIX*, int*, int) {
-                ++m_played;
-                return 0;
-            }));
+            .WillByDefault(Invoke(
+                [this](IKepEffect*, float, const D3DXVECTOR3*, const D3DXVECTOR3*, const D3DXMATRIX*, int*, int)
+                {
+                    ++m_played;
+                    return 0;
+                }));
     }
 
     const StageTableRow* StageTable() override { return LogoTable(); }

@@ -1,8 +1,8 @@
-#include "tests/support/net/GameNetHarness.h"
 #include "client/net/GameProtocol.h"
 #include "tests/stages/MainMenuFixture.h"
 #include "tests/support/engine/ManualClock.h"
 #include "tests/support/handdown/MessageBoxRecorder.h"
+#include "tests/support/net/GameNetHarness.h"
 #include "tests/support/net/ScriptedServer.h"
 
 #include <cwchar>

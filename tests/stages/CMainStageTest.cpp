@@ -1,9 +1,9 @@
-#include "client/popups/quest/CGuiCtrlMainAd.h"
-#include "client/popups/character/ICharacterViewPlayer.h"
-#include "client/stages/CHouseVisit.h"
-#include "client/gui/widgets/controls/KepGuiControl.h"
-#include "tests/stages/MainMenuFixture.h"
 #include "client/Tennis/TennisGameMgr.h"
+#include "client/gui/widgets/controls/KepGuiControl.h"
+#include "client/popups/character/ICharacterViewPlayer.h"
+#include "client/popups/quest/CGuiCtrlMainAd.h"
+#include "client/stages/CHouseVisit.h"
+#include "tests/stages/MainMenuFixture.h"
 #include "tests/support/match/MatchEngine.h"
 
 #include <cstring>
@@ -111,7 +111,8 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(BothLayouts, MainMenuTest, testing::Values(0, 1),
-                         [](const testing::TestParamInfo<int>& info) { return info.param ? "CMainStage2" : "CMainStage"; });
+                         [](const testing::TestParamInfo<int>& info)
+                         { return info.param ? "CMainStage2" : "CMainStage"; });
 
 TEST_P(MainMenuTest, LayoutFromTheBuiltTreeLoadsWithEveryRowBound)
 {
@@ -186,7 +187,7 @@ TEST_P(MainMenuTest, CommandsGoWhereTheirSwitchesAndTheAccountAllow)
 {
     struct Case
     {
-        int layout;     // 0 CMainStage, 1 CMainStage2, -1 both
+        int layout; // 0 CMainStage, 1 CMainStage2, -1 both
         int id;
         int housing;
         int pet;

@@ -2,6 +2,7 @@
 // the real ranking data: its opening requests, paging and search with their pending flags, the
 // answers' effects, the rows shown and the own rank, and answers cut short.
 
+#include "client/stages/CRankingStage.h"
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/config/CClientContext.h"
 #include "client/data/CRankingData.h"
@@ -9,7 +10,6 @@
 #include "client/gui/widgets/text/KepGuiIMEEditBox.h"
 #include "client/popups/results/CGuiCtrlGuildRankingInfo.h"
 #include "client/popups/results/CGuiCtrlRankingInfo.h"
-#include "client/stages/CRankingStage.h"
 #include "tests/stages/StageFixture.h"
 #include "tests/support/match/MatchEngine.h"
 
@@ -49,8 +49,8 @@ protected:
     {
         static StageTableRow table[CStageManager::StageCount];
         for (int index = 0; index < CStageManager::StageCount; ++index)
-            table[index] = {MakeStage<FakeStage>, nullptr};
-        table[16] = {MakeStage<CRankingStage>, nullptr};
+            table[index] = { MakeStage<FakeStage>, nullptr };
+        table[16] = { MakeStage<CRankingStage>, nullptr };
         return table;
     }
 
@@ -77,11 +77,11 @@ public:
 
     static std::vector<uint8_t> PageBody(int sub, int page)
     {
-        return {0, 0, 0, 0, 0, uint8_t(sub), uint8_t(page), 0, 0, 0};
+        return { 0, 0, 0, 0, 0, uint8_t(sub), uint8_t(page), 0, 0, 0 };
     }
     static std::vector<uint8_t> SearchBody(int sub, const std::wstring& name)
     {
-        std::vector<uint8_t> body = {0, 0, 0, 0, 0, uint8_t(sub)};
+        std::vector<uint8_t> body = { 0, 0, 0, 0, 0, uint8_t(sub) };
         for (wchar_t unit : name)
         {
             body.push_back(uint8_t(unit));
@@ -139,7 +139,10 @@ public:
     }
 
     void Command(int id) { ranking->OnCommand(id); }
-    void TypeSearch(const wchar_t* text) { ranking->GetControl(CRankingStage::IdSearchName)->AsIMEEditBox()->SetText(text, false); }
+    void TypeSearch(const wchar_t* text)
+    {
+        ranking->GetControl(CRankingStage::IdSearchName)->AsIMEEditBox()->SetText(text, false);
+    }
     bool Enabled(int id) const { return ranking->GetControl(id)->GetEnabled(); }
     static bool Shown(KepGuiControl* control) { return control->IsActive() && control->IsVisible(); }
     CGuiCtrlRankingInfo* Row(int row) const
@@ -155,7 +158,8 @@ public:
     {
         std::vector<int> ranks;
         for (int row = 0; row < CRankingStage::RowCount; ++row)
-            ranks.push_back(Shown(Row(row)) && Row(row)->GetRankingEntry() != nullptr ? Row(row)->GetRankingEntry()->m_rank : 0);
+            ranks.push_back(
+                Shown(Row(row)) && Row(row)->GetRankingEntry() != nullptr ? Row(row)->GetRankingEntry()->m_rank : 0);
         return ranks;
     }
     static std::vector<int> Ranks(int first, int count)
@@ -183,7 +187,7 @@ TEST_F(RankingStageTest, TheFirstOpeningAsksForPageOneAndTheOwnRankingAndTheNext
 {
     Forget();
     Open();
-    ASSERT_EQ((std::vector<int>{8303, 8301}), SentCommands());
+    ASSERT_EQ((std::vector<int>{ 8303, 8301 }), SentCommands());
     EXPECT_EQ(PageBody(0, 1), Sent()[0].body);
     EXPECT_EQ(SearchBody(0, L"Me"), Sent()[1].body);
     EXPECT_TRUE(ranking->IsPagePending());
@@ -193,7 +197,7 @@ TEST_F(RankingStageTest, TheFirstOpeningAsksForPageOneAndTheOwnRankingAndTheNext
     manager->ChangeStage(5);
     Forget();
     manager->ChangeStage(16);
-    ASSERT_EQ((std::vector<int>{8301}), SentCommands());
+    ASSERT_EQ((std::vector<int>{ 8301 }), SentCommands());
     EXPECT_FALSE(ranking->IsPagePending());
 }
 
@@ -210,25 +214,37 @@ TEST_F(RankingStageTest, PagingAndSearchingSendWhatTheirEdgesAllow)
         int page;
     };
     const Case cases[] = {
-        {"btNextPage on page 1 asks for page 2", [](RankingStageTest* test) { test->Command(CRankingStage::IdNextPage); },
-         {8303}, PageBody(0, 2), 2},
-        {"btPrevPage on page 1 sends nothing", [](RankingStageTest* test) { test->Command(CRankingStage::IdPrevPage); },
-         {}, {}, 1},
-        {"a one-character search sends nothing",
-         [](RankingStageTest* test) {
-             test->TypeSearch(L"a");
-             test->Command(CRankingStage::IdSearch);
-         },
-         {}, {}, 1},
-        {"\"ab\" is searched in the current tab",
-         [](RankingStageTest* test) {
-             test->Command(CRankingStage::IdFirstPersonalTab + 1);
-             test->DeliverPage(1, 1, 10);
-             test->Forget();
-             test->TypeSearch(L"ab");
-             test->Command(CRankingStage::IdSearch);
-         },
-         {8301}, SearchBody(1, L"ab"), 1},
+        { "btNextPage on page 1 asks for page 2",
+          [](RankingStageTest* test) { test->Command(CRankingStage::IdNextPage); },
+          { 8303 },
+          PageBody(0, 2),
+          2 },
+        { "btPrevPage on page 1 sends nothing",
+          [](RankingStageTest* test) { test->Command(CRankingStage::IdPrevPage); },
+          {},
+          {},
+          1 },
+        { "a one-character search sends nothing",
+          [](RankingStageTest* test)
+          {
+              test->TypeSearch(L"a");
+              test->Command(CRankingStage::IdSearch);
+          },
+          {},
+          {},
+          1 },
+        { "\"ab\" is searched in the current tab",
+          [](RankingStageTest* test)
+          {
+              test->Command(CRankingStage::IdFirstPersonalTab + 1);
+              test->DeliverPage(1, 1, 10);
+              test->Forget();
+              test->TypeSearch(L"ab");
+              test->Command(CRankingStage::IdSearch);
+          },
+          { 8301 },
+          SearchBody(1, L"ab"),
+          1 },
     };
     for (const Case& c : cases)
     {
@@ -339,7 +355,7 @@ TEST_F(RankingStageTest, TheGuildKindHidesEveryRow)
     Forget();
     Command(CRankingStage::IdRankGuild);
     EXPECT_EQ(CRankingStage::KindGuild, ranking->GetKind());
-    EXPECT_EQ((std::vector<int>{8303}), SentCommands());
+    EXPECT_EQ((std::vector<int>{ 8303 }), SentCommands());
     for (int row = 0; row < CRankingStage::RowCount; ++row)
     {
         EXPECT_FALSE(Shown(Row(row))) << row;
@@ -373,11 +389,8 @@ TEST_F(RankingStageTest, ShortOrForeignAnswersOnlyClearTheirFlags)
         int cut;
     };
     const Case cases[] = {
-        {"cut in the result", 0, 0, 1},
-        {"cut in the kind", 0, 0, 6},
-        {"cut in the row", 0, 0, 20},
-        {"a later season", 1, 0, -1},
-        {"an unknown kind", 0, 2, -1},
+        { "cut in the result", 0, 0, 1 }, { "cut in the kind", 0, 0, 6 },  { "cut in the row", 0, 0, 20 },
+        { "a later season", 1, 0, -1 },   { "an unknown kind", 0, 2, -1 },
     };
     for (const Case& c : cases)
     {

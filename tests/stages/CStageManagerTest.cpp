@@ -1,16 +1,16 @@
-#include "client/config/CClientContext.h"
-#include "client/net/sessions/CGameNet.h"
-#include "client/data/CMessenger.h"
 #include "client/stages/CStageManager.h"
-#include "client/net/GameProtocol.h"
-#include "client/gui/windows/IMessageBoxHost.h"
+#include "client/config/CClientContext.h"
+#include "client/data/CMessenger.h"
 #include "client/data/IStageHost.h"
+#include "client/data/UserInfo.h"
+#include "client/gui/windows/IMessageBoxHost.h"
+#include "client/net/GameProtocol.h"
 #include "client/net/NetworkPools.h"
+#include "client/net/sessions/CGameNet.h"
 #include "tests/stages/StageFixture.h"
 #include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/handdown/StderrCapture.h"
 #include "tests/support/screens/ClientFigures.h"
-#include "client/data/UserInfo.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -159,9 +159,9 @@ TEST_F(StageManagerTest, TracesTheResourceCountsAfterEachSwitchOnlyWhenAsked)
         names.push_back(count.first);
         EXPECT_GE(count.second, 0) << count.first;
     }
-    const std::vector<std::string> expected = { "files",   "loaded",   "held",    "textures",  "detached", "handles",
-                                                "meshes",  "objects",  "effects", "fonts",     "emitters", "playing",
-                                                "collision", "guifonts", "sounds", "delayed" };
+    const std::vector<std::string> expected = { "files",     "loaded",   "held",    "textures", "detached", "handles",
+                                                "meshes",    "objects",  "effects", "fonts",    "emitters", "playing",
+                                                "collision", "guifonts", "sounds",  "delayed" };
     EXPECT_EQ(expected, names) << text;
 }
 

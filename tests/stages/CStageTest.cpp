@@ -1,11 +1,11 @@
+#include "client/stages/CStage.h"
+#include "client/data/UserInfo.h"
 #include "client/popups/character/CGuiPopMyInfo.h"
 #include "client/popups/guild/CGuiPopGuildSystem.h"
 #include "client/popups/messenger/CGuiPopMessenger.h"
 #include "client/popups/options/CGuiPopOption.h"
-#include "client/stages/CStage.h"
 #include "tests/stages/StageFixture.h"
 #include "tests/support/handdown/StderrCapture.h"
-#include "client/data/UserInfo.h"
 
 #include <algorithm>
 #include <string>
@@ -43,7 +43,7 @@ TEST_F(StageTest, TheOptionAndGuildPopupsAreMadeClosedInTheStageThatAsked)
     CGuiDialogWindow* guild = stage->GetSharedPopup(CStage::PopupGuildSystem);
     ASSERT_NE(nullptr, dynamic_cast<CGuiPopOption*>(option));
     ASSERT_NE(nullptr, dynamic_cast<CGuiPopGuildSystem*>(guild));
-    for (CGuiDialogWindow* popup : {option, guild})
+    for (CGuiDialogWindow* popup : { option, guild })
     {
         EXPECT_NE(nullptr, popup->GetLayout());
         EXPECT_EQ(stage, popup->GetParent());
@@ -77,7 +77,7 @@ TEST_F(StageTest, APopupAndItsWindowAreMadeOnceAndAnOpenPopupStaysOpen)
 
 TEST_F(StageTest, EachStageHasItsOwnPopups)
 {
-    for (int type : {CStage::PopupOption, CStage::PopupGuildSystem})
+    for (int type : { CStage::PopupOption, CStage::PopupGuildSystem })
     {
         CGuiDialogWindow* lobby = Stage(5)->GetSharedPopup(type);
         CGuiDialogWindow* room = Stage(6)->GetSharedPopup(type);
@@ -141,7 +141,7 @@ TEST_F(StageTest, TheMessengerAndPersonalInformationAreMadeOnceAndFollowTheirDat
     CGuiPopMyInfo* myInfo = dynamic_cast<CGuiPopMyInfo*>(stage->GetSharedPopup(CStage::PopupMyInfo));
     ASSERT_NE(nullptr, dynamic_cast<CGuiPopMessenger*>(messenger));
     ASSERT_NE(nullptr, myInfo);
-    for (CGuiDialogWindow* popup : {messenger, static_cast<CGuiDialogWindow*>(myInfo)})
+    for (CGuiDialogWindow* popup : { messenger, static_cast<CGuiDialogWindow*>(myInfo) })
     {
         EXPECT_NE(nullptr, popup->GetLayout());
         EXPECT_EQ(stage, popup->GetParent());

@@ -1,18 +1,18 @@
 #pragma once
 
-#include "client/net/CChannelInfo.h"
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
 #include "client/config/ClientLinks.h"
 #include "client/config/IMainSession.h"
+#include "client/net/CChannelInfo.h"
 #include "client/net/sessions/CGameNet.h"
 #include "client/popups/room/CGuiCtrlRoomInfo.h"
 #include "client/stages/CLobbyStageBase.h"
+#include "tests/stages/StageFixture.h"
 #include "tests/support/engine/ManualClock.h"
 #include "tests/support/handdown/RecordingMessageBoxHost.h"
 #include "tests/support/handdown/ScopedHandDown.h"
 #include "tests/support/net/ScriptedSessionSettings.h"
-#include "tests/stages/StageFixture.h"
 
 #include <cwchar>
 #include <deque>
@@ -70,8 +70,8 @@ protected:
     {
         static StageTableRow table[CStageManager::StageCount];
         for (int index = 0; index < CStageManager::StageCount; ++index)
-            table[index] = {MakeStage<FakeStage>, nullptr};
-        table[5] = {MakeStage<Lobby>, nullptr};
+            table[index] = { MakeStage<FakeStage>, nullptr };
+        table[5] = { MakeStage<Lobby>, nullptr };
         return table;
     }
 
@@ -247,7 +247,7 @@ protected:
         list.AddByte(10);
         list.AddInt(40);
         list.AddInt(300);
-        for (uint8_t stat : {11, 12, 13, 14})
+        for (uint8_t stat : { 11, 12, 13, 14 })
             list.AddByte(stat);
         list.AddInt(80);
         list.AddInt(90);
@@ -277,7 +277,7 @@ protected:
     std::unique_ptr<ChannelSession> m_channelSession;
     std::unique_ptr<ScopedHandDown<IMainSession, SetMainSession>> m_handedSession;
     RecordingSessionSleeper sleeper;
-    ScopedSessionSleeper handedSleeper{&sleeper};
+    ScopedSessionSleeper handedSleeper{ &sleeper };
     inline static std::deque<int> s_randoms;
     inline static std::vector<const CChannelInfo*> s_connects;
     inline static std::vector<int> s_bestAsked;

@@ -19,7 +19,7 @@ TYPED_TEST(LobbyPetPickupTest, PetPickupOpensThePopupOnceThereArePets)
 {
     this->Open();
     this->lobby->OnCommand(TypeParam::IdPetPickup);
-    EXPECT_EQ(std::vector<std::wstring>{this->Text("MSG_NO_PET")}, this->boxHost.Texts());
+    EXPECT_EQ(std::vector<std::wstring>{ this->Text("MSG_NO_PET") }, this->boxHost.Texts());
     EXPECT_EQ(nullptr, this->lobby->GetActivePopup());
     EXPECT_TRUE(this->SentCommands().empty());
 
@@ -32,7 +32,7 @@ TYPED_TEST(LobbyPetPickupTest, PetPickupOpensThePopupOnceThereArePets)
     EXPECT_EQ(popup, this->lobby->GetActivePopup());
     EXPECT_TRUE(popup->IsOpen());
     EXPECT_TRUE(this->boxHost.Texts().empty());
-    EXPECT_EQ(std::vector<int>{5402}, this->SentCommands()) << "fresh pet data asked for";
+    EXPECT_EQ(std::vector<int>{ 5402 }, this->SentCommands()) << "fresh pet data asked for";
     EXPECT_EQ(0, popup->GetSelected());
 
     popup->OnCommand(CGuiPopPetPickup::IdClose);

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "client/config/CClientContext.h"
+#include "client/data/UserInfo.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/stages/CMainStage.h"
 #include "client/stages/CMainStage2.h"
-#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "tests/stages/StageFixture.h"
-#include "client/data/UserInfo.h"
 
 #include <cwchar>
 #include <string>

@@ -21,11 +21,11 @@ inline std::unique_ptr<CReceivePacket> OnePetList()
     list.AddByte(2);
     list.AddWString(L"Fluff", 12);
     list.AddByte(10);
-    for (int value : {40, 300})
+    for (int value : { 40, 300 })
         list.AddInt(value);
     for (int stat = 0; stat < 4; ++stat)
         list.AddByte(11);
-    for (int value : {80, 90, 30})
+    for (int value : { 80, 90, 30 })
         list.AddInt(value);
     list.AddInt64(1000, 0);
     list.AddByte(1);

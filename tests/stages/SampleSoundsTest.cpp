@@ -1,16 +1,16 @@
 // The sample installation's sounds for what the built screens and popups play: each effect id
 // they name holds a sound of its own (not the quiet tick of the unused places, not another's),
 // and each music kind they start opens as an Ogg Vorbis loop.
-#include "client/popups/results/CGameResultCountUp.h"
 #include "client/gui/windows/CGuiDialogWindow.h"
-#include "client/stages/CLogoStage.h"
+#include "client/popups/results/CGameResultCountUp.h"
 #include "client/sound/COggSoundSource.h"
 #include "client/sound/CSound.h"
 #include "client/sound/CSoundManager.h"
+#include "client/stages/CLogoStage.h"
 
-#include "tests/support/platform/ScriptedDirectSound.h"
 #include "tests/support/files/TempDirectory.h"
 #include "tests/support/files/TestPaths.h"
+#include "tests/support/platform/ScriptedDirectSound.h"
 
 #include <gtest/gtest.h>
 
@@ -34,34 +34,34 @@ struct PlayedSound
 };
 
 const PlayedSound kPlayedSounds[] = {
-    {CGuiDialogWindow::SoundClick, "a click on a button, check box or radio button"},
-    {CGuiDialogWindow::SoundHover, "the pointer over a button"},
-    {CLogoStage::SoundPublisherDone, "the publisher logo"},
-    {CLogoStage::SoundIntro, "the maker logo and its intro"},
-    {CGameResultCountUp::SoundCountUp, "the result's count-up"},
-    {CGameResultCountUp::SoundLevelUp, "a level reached in the result"},
+    { CGuiDialogWindow::SoundClick, "a click on a button, check box or radio button" },
+    { CGuiDialogWindow::SoundHover, "the pointer over a button" },
+    { CLogoStage::SoundPublisherDone, "the publisher logo" },
+    { CLogoStage::SoundIntro, "the maker logo and its intro" },
+    { CGameResultCountUp::SoundCountUp, "the result's count-up" },
+    { CGameResultCountUp::SoundLevelUp, "a level reached in the result" },
     // CMessenger's received memo, gift and parcel; CClientContext::SetNotice's new notice.
-    {201, "a memo"},
-    {202, "a gift or a parcel"},
-    {255, "a new notice"},
+    { 201, "a memo" },
+    { 202, "a gift or a parcel" },
+    { 255, "a new notice" },
     // CGuiPopLottery's pull, the machine opening and the ball opened.
-    {326, "the lottery's pull"},
-    {327, "the lottery machine opening"},
-    {328, "the lottery ball opened"},
+    { 326, "the lottery's pull" },
+    { 327, "the lottery machine opening" },
+    { 328, "the lottery ball opened" },
     // CPocketStage's item cube turning and opening in a transmutation.
-    {264, "the item cube's turn"},
-    {265, "the item cube opening"},
+    { 264, "the item cube's turn" },
+    { 265, "the item cube opening" },
     // TaikoMgr's tones, 298 + pitch; 303 is also its press that meets no note.
-    {298, "the taiko tone C"},
-    {299, "the taiko tone D"},
-    {300, "the taiko tone E"},
-    {301, "the taiko tone F"},
-    {302, "the taiko tone G"},
-    {303, "the taiko tone A"},
-    {304, "the taiko tone B"},
-    {305, "the taiko tone C2"},
-    {306, "the taiko tone D2"},
-    {307, "the taiko tone E2"},
+    { 298, "the taiko tone C" },
+    { 299, "the taiko tone D" },
+    { 300, "the taiko tone E" },
+    { 301, "the taiko tone F" },
+    { 302, "the taiko tone G" },
+    { 303, "the taiko tone A" },
+    { 304, "the taiko tone B" },
+    { 305, "the taiko tone C2" },
+    { 306, "the taiko tone D2" },
+    { 307, "the taiko tone E2" },
 };
 
 struct PlayedMusic
@@ -72,8 +72,8 @@ struct PlayedMusic
 
 // CMainStageBase and CLobbyStageBase play kind 0, CCharSelectStage kind 2.
 const PlayedMusic kPlayedMusic[] = {
-    {0, "the main menus and the lobbies"},
-    {2, "the character selection"},
+    { 0, "the main menus and the lobbies" },
+    { 2, "the character selection" },
 };
 
 // The loudest of a sound's 16-bit samples.
@@ -95,7 +95,7 @@ protected:
         return static_cast<ScriptedSoundBuffer*>(manager.GetSound(id)->GetBuffer(0))->Bytes();
     }
 
-    ScopedCurrentDirectory installation{TestProgramPath("../bin")};
+    ScopedCurrentDirectory installation{ TestProgramPath("../bin") };
     ScriptedDirectSound device;
     CSoundManager manager;
 };

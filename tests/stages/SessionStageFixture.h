@@ -1,15 +1,15 @@
 #pragma once
 
-#include "client/stages/CCharSelectStage.h"
-#include "client/net/sessions/CGameNet.h"
-#include "client/stages/CLoginStage.h"
-#include "tests/support/net/GameNetHarness.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
-#include "tests/support/engine/ManualClock.h"
-#include "tests/support/handdown/ScopedPlayerDataLinks.h"
-#include "tests/support/net/ScriptedServer.h"
+#include "client/net/sessions/CGameNet.h"
+#include "client/stages/CCharSelectStage.h"
+#include "client/stages/CLoginStage.h"
 #include "tests/stages/StageFixture.h"
+#include "tests/support/engine/ManualClock.h"
 #include "tests/support/files/TempDirectory.h"
+#include "tests/support/handdown/ScopedPlayerDataLinks.h"
+#include "tests/support/net/GameNetHarness.h"
+#include "tests/support/net/ScriptedServer.h"
 
 #include <cstring>
 #include <cwchar>

@@ -1,15 +1,15 @@
-#include "client/stages/CCharSelectStage.h"
 #include "client/data/CGuildData.h"
+#include "client/gui/widgets/controls/KepGuiControl.h"
+#include "client/net/GameProtocol.h"
 #include "client/popups/character/CGuiPopMyInfo.h"
 #include "client/popups/guild/CGuiPopGuildSystem.h"
 #include "client/popups/messenger/CGuiPopMessenger.h"
 #include "client/popups/options/CGuiPopOption.h"
+#include "client/stages/CCharSelectStage.h"
 #include "client/stages/CLobbyStage.h"
 #include "client/stages/CLobbyStage2.h"
 #include "client/stages/CMainStage.h"
 #include "client/stages/CMainStage2.h"
-#include "client/net/GameProtocol.h"
-#include "client/gui/widgets/controls/KepGuiControl.h"
 #include "tests/stages/StageFixture.h"
 
 #include <string>
@@ -25,10 +25,10 @@ const StageTableRow* MenuStageTable()
 {
     static StageTableRow table[CStageManager::StageCount];
     for (int index = 0; index < CStageManager::StageCount; ++index)
-        table[index] = {MakeStage<FakeStage>, nullptr};
-    table[2] = {MakeStage<CCharSelectStage>, nullptr};
-    table[3] = {MakeStage<CMainStage>, MakeStage<CMainStage2>};
-    table[5] = {MakeStage<CLobbyStage>, MakeStage<CLobbyStage2>};
+        table[index] = { MakeStage<FakeStage>, nullptr };
+    table[2] = { MakeStage<CCharSelectStage>, nullptr };
+    table[3] = { MakeStage<CMainStage>, MakeStage<CMainStage2> };
+    table[5] = { MakeStage<CLobbyStage>, MakeStage<CLobbyStage2> };
     return table;
 }
 
@@ -49,11 +49,9 @@ struct ButtonCase
 
 // Every screen built so far with a button of a shared popup, in both layouts.
 const ButtonCase kButtons[] = {
-    {2, "btOption", OpensOptions},
-    {3, "btOption", OpensOptions},       {3, "btGuildSystem", OpensGuild},
-    {3, "btMessenger", OpensMessenger},  {3, "btInfo", OpensMyInfo},
-    {5, "btOption", OpensOptions},       {5, "btClub", OpensGuild},
-    {5, "btMessenger", OpensMessenger},  {5, "btInfo", OpensMyInfo},
+    { 2, "btOption", OpensOptions },      { 3, "btOption", OpensOptions },      { 3, "btGuildSystem", OpensGuild },
+    { 3, "btMessenger", OpensMessenger }, { 3, "btInfo", OpensMyInfo },         { 5, "btOption", OpensOptions },
+    { 5, "btClub", OpensGuild },          { 5, "btMessenger", OpensMessenger }, { 5, "btInfo", OpensMyInfo },
 };
 
 // The configuration as it was, put back when the test has gone (after the fixture's own restore).

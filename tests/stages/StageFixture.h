@@ -1,14 +1,14 @@
 #pragma once
 
+#include "client/app/ClientWiring.h"
 #include "client/config/CClientConfig.h"
+#include "client/data/UserInfo.h"
 #include "client/stages/CStage.h"
 #include "client/stages/CStageManager.h"
-#include "client/app/ClientWiring.h"
-#include "tests/support/screens/PopupTestBed.h"
 #include "tests/stages/ReceivedPackets.h"
 #include "tests/support/engine/ScriptedGuiEngine.h"
 #include "tests/support/platform/ScriptedInput.h"
-#include "client/data/UserInfo.h"
+#include "tests/support/screens/PopupTestBed.h"
 
 #include <gtest/gtest.h>
 

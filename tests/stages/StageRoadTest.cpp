@@ -1,6 +1,6 @@
+#include "tests/support/files/TempDirectory.h"
 #include "tests/support/screens/ClientDriver.h"
 #include "tests/support/screens/ClientRoad.h"
-#include "tests/support/files/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -77,8 +77,8 @@ TEST_P(StageRoadToLobby, LogsInMakesAFirstCharacterAndReachesTheLobby)
     ASSERT_TRUE(road.Connect()) << road.Failure();
     EXPECT_FALSE(road.ShowsCharSelect());
     EXPECT_TRUE(road.ShowsMainMenuCharacter(10000)) << road.Failure();
-    for (ClientRoad::MainMenuPopup popup : { ClientRoad::kOptionsPopup, ClientRoad::kGuildPopup,
-                                             ClientRoad::kMessengerPopup, ClientRoad::kMyInfoPopup })
+    for (ClientRoad::MainMenuPopup popup :
+         { ClientRoad::kOptionsPopup, ClientRoad::kGuildPopup, ClientRoad::kMessengerPopup, ClientRoad::kMyInfoPopup })
     {
         ASSERT_TRUE(road.OpenMainMenuPopup(popup)) << road.Failure();
         ASSERT_TRUE(road.CloseMainMenuPopup(popup)) << road.Failure();
@@ -214,7 +214,8 @@ TEST(StageRoad, MakesABattleRoomAndShowsTheItemSlotsInItsMatch)
     ASSERT_TRUE(road.StartMatch()) << road.Failure();
     // Each slot's frame (near white, 2 px in from its corner) and its inside (blue well above red,
     // unlike the green court and the black band under it).
-    auto slotsShown = [](const ScreenCapture& shot) {
+    auto slotsShown = [](const ScreenCapture& shot)
+    {
         int shown = 0;
         for (int slot = 0; slot < 5; ++slot)
         {
@@ -228,7 +229,8 @@ TEST(StageRoad, MakesABattleRoomAndShowsTheItemSlotsInItsMatch)
     };
     ScreenCapture shot;
     const bool shown = road.WaitUntil(
-        [&] { return road.Client().Shot(&shot) && shot.Width() > 0 && shot.Height() > 0 && slotsShown(shot); }, kSignMs);
+        [&] { return road.Client().Shot(&shot) && shot.Width() > 0 && shot.Height() > 0 && slotsShown(shot); },
+        kSignMs);
     EXPECT_TRUE(shot.SaveBmp("play-battle.bmp"));
     const std::string trace = road.Client().ErrorText();
     EXPECT_TRUE(shown) << std::hex << shot.Pixel(404 * shot.Width() / 1024, 716 * shot.Height() / 768) << "\n"
@@ -345,8 +347,8 @@ TEST(StageRoad, JoinsAListedRoomInTheClassicLayoutAndStartsWhenReady)
     EXPECT_FALSE(road.Client().HasLine("stage 6 -> 10 refused")) << road.Client().ErrorText();
     const std::string transcript = server.ReadTranscript();
     size_t at = 0;
-    for (const char* seen : { "kRoomReady 6005", "kRoomReadyEcho 6006", "kRoomMatchHost 6102", "kRoomProbeAddresses 6104",
-                              "kRoomProbesSent 6105", "kRoomMatchStart 6110" })
+    for (const char* seen : { "kRoomReady 6005", "kRoomReadyEcho 6006", "kRoomMatchHost 6102",
+                              "kRoomProbeAddresses 6104", "kRoomProbesSent 6105", "kRoomMatchStart 6110" })
     {
         const size_t found = transcript.find(seen, at);
         EXPECT_NE(std::string::npos, found) << seen << "\n" << transcript;
@@ -402,7 +404,8 @@ TEST(StageRoad, JoinsAHouseRoomFromTheLobbyWhereTheMembersStandUnderTheirNameTag
     ASSERT_TRUE(road.ClickHouseRoomFloor()) << road.Failure();
     EXPECT_TRUE(server.WaitForTranscript("kChatRoomWalk 6307", 5000)) << server.ReadTranscript();
     EXPECT_TRUE(road.ShowsHouseRoom());
-    EXPECT_EQ(std::string::npos, road.Client().ErrorText().find("the house room (stage 8)")) << road.Client().ErrorText();
+    EXPECT_EQ(std::string::npos, road.Client().ErrorText().find("the house room (stage 8)"))
+        << road.Client().ErrorText();
     ASSERT_TRUE(road.LeaveHouseRoom()) << road.Failure();
     EXPECT_TRUE(server.WaitForTranscript("kRoomLeave 6001", 1000));
     EXPECT_EQ(0u, road.Client().Close());
@@ -479,7 +482,8 @@ TEST(StageRoad, WalksTheOwnHouseRoomThroughItsDungeonGateOntoARandomFloorWithIts
     ASSERT_TRUE(road.OpenQuestList()) << road.Failure();
     ASSERT_TRUE(road.StartFirstQuest()) << road.Failure();
     // Quest 1, the cell right of the own member (8, 10), the hut's interior.
-    EXPECT_TRUE(server.WaitForTranscript("kDungeonGateOpen 9800, 7 bytes: 01000000090a00", 0)) << server.ReadTranscript();
+    EXPECT_TRUE(server.WaitForTranscript("kDungeonGateOpen 9800, 7 bytes: 01000000090a00", 0))
+        << server.ReadTranscript();
     ASSERT_TRUE(road.Client().WaitForLine("dungeon gate: quest 1 open at 9,10 of map 0, seed 7316", 5000))
         << road.Client().ErrorText();
     ASSERT_TRUE(road.WalkIntoDungeonGate()) << road.Failure() << "\n" << server.ReadTranscript();
@@ -559,7 +563,8 @@ TEST(StageRoad, ReachesTheSingleModeItsTutorialAndAChallengeFromTheMainMenu)
     ASSERT_TRUE(road.EnterSingleMode()) << road.Failure();
     ASSERT_TRUE(road.OpenSingleModeLocation(3)) << road.Failure();
     ASSERT_TRUE(road.StartChallenge()) << road.Failure();
-    EXPECT_TRUE(road.Server().WaitForTranscript("<- kChallengeStart 8712, 2 bytes: 6700", 10000)) << "challenge 103 begun";
+    EXPECT_TRUE(road.Server().WaitForTranscript("<- kChallengeStart 8712, 2 bytes: 6700", 10000))
+        << "challenge 103 begun";
     EXPECT_TRUE(road.Client().HasLine("match input: the local player plays auto:2")) << road.Client().ErrorText();
     EXPECT_EQ(std::string::npos, road.Client().ErrorText().find("refused")) << road.Client().ErrorText();
     EXPECT_EQ(0u, road.Client().Close());
@@ -606,7 +611,8 @@ TEST(StageRoad, MovesAPieceInTheHouseWithTheMouseAndReportsItOnLeaving)
     ASSERT_TRUE(server.WaitForTranscript("kHouseFurnitureArrange 9552, 18 bytes: 0100ffffffff591b0000411f0000", 5000))
         << server.ReadTranscript();
     // The table stands elsewhere now.
-    EXPECT_FALSE(server.WaitForTranscript("kHouseFurnitureArrange 9552, 18 bytes: 0100ffffffff591b0000411f000000000607", 0));
+    EXPECT_FALSE(
+        server.WaitForTranscript("kHouseFurnitureArrange 9552, 18 bytes: 0100ffffffff591b0000411f000000000607", 0));
     EXPECT_EQ(std::string::npos, road.Client().ErrorText().find("refused")) << road.Client().ErrorText();
     EXPECT_EQ(0u, road.Client().Close());
 }

@@ -50,8 +50,7 @@ public:
     bool Empty() const { return m_requestFaults.empty() && m_cuePath.empty(); }
 
     // The fault a request sets off on a connection of that server, or null.
-    const DevFault* FindRequestFault(const std::string& serverName, const std::string& kindName,
-                                     int16_t command) const;
+    const DevFault* FindRequestFault(const std::string& serverName, const std::string& kindName, int16_t command) const;
 
     // The cue file's complete lines added since the last look, each once (a line it cannot read
     // comes back in unreadable, for the transcript); nothing until kCuePollMs passed.

@@ -430,8 +430,8 @@ void DevMatch::ApplyHitPoints(const MatchHitPointChangeWire& change, uint32_t no
         std::min(GetMostHitPoints(change.playerId), std::max(0, GetHitPoints(change.playerId) + change.change));
     m_hitPoints[change.playerId] = hitPoints;
     // The extra field carries the source, as the petrification's damage needs it.
-    const MatchHitPointResultWire result = { change.playerId, int16_t(hitPoints), change.source, change.cause,
-                                             change.x, change.z };
+    const MatchHitPointResultWire result = { change.playerId, int16_t(hitPoints), change.source,
+                                             change.cause,    change.x,           change.z };
     CSendPacket applied(kHitPointResult);
     applied.AddData(&result, sizeof result);
     SendToRoom(&applied, link);
@@ -582,8 +582,9 @@ void DevMatch::OnGuardianPick(Member* member, const std::vector<uint8_t>& body, 
     CSendPacket revealed(kGuardianChoice);
     revealed.AddData(&choice, sizeof choice);
     SendToRoom(&revealed, link);
-    const MatchOwnedItemWire item = { kRewardUidBase + card, kMaterialCategory, reward.itemIndex, kCountUseType,
-                                      reward.count, 0, 0 };
+    const MatchOwnedItemWire item = {
+        kRewardUidBase + card, kMaterialCategory, reward.itemIndex, kCountUseType, reward.count, 0, 0
+    };
     CSendPacket added(kGuardianItemsAdded);
     added.AddShort(0);
     added.AddShort(1);

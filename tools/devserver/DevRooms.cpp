@@ -235,8 +235,19 @@ void DevRooms::MakeRoom(int connection, const std::vector<uint8_t>& body, IDevRo
         return Refuse(connection, kMakeRoomResult, "a room of " + std::to_string(size) + " players is refused", link);
     if (m_rooms.size() >= kMaxRooms)
         return Refuse(connection, kMakeRoomResult, "too many rooms: room refused", link);
-    Room room = { m_nextNumber, name, kind, matchType, body[at + 2], size, body[at + 4], body[at + 5],
-                  int8_t(body[at + 6]), connection, { { connection, 0, false, false, false, false } }, kWaiting, false };
+    Room room = { m_nextNumber,
+                  name,
+                  kind,
+                  matchType,
+                  body[at + 2],
+                  size,
+                  body[at + 4],
+                  body[at + 5],
+                  int8_t(body[at + 6]),
+                  connection,
+                  { { connection, 0, false, false, false, false } },
+                  kWaiting,
+                  false };
     // Numbers stay positive; one used again long after its room closed harms nothing.
     m_nextNumber = m_nextNumber == INT16_MAX ? 1 : int16_t(m_nextNumber + 1);
     m_rooms.push_back(room);
@@ -268,14 +279,15 @@ void DevRooms::EnterRoom(int connection, const std::vector<uint8_t>& body, IDevR
     if (room == nullptr)
         return Refuse(connection, kEnterRoomResult, "no room " + std::to_string(number) + ": entry refused", link);
     if (room->phase != kWaiting)
-        return Refuse(connection, kEnterRoomResult, "room " + std::to_string(number) + " is playing: entry refused", link);
+        return Refuse(connection, kEnterRoomResult, "room " + std::to_string(number) + " is playing: entry refused",
+                      link);
     if (room->members.size() >= room->size)
         return Refuse(connection, kEnterRoomResult, "room " + std::to_string(number) + " is full: entry refused", link);
     if (room->gameType == kPetKind && CharacterOf(connection)->petLevel == 0)
         return Refuse(connection, kEnterRoomResult, "a pet room without the character's pet: entry refused", link);
     // The lowest free place.
     int16_t place = 0;
-    for (bool taken = true; taken; )
+    for (bool taken = true; taken;)
     {
         taken = false;
         for (const Member& member : room->members)
@@ -490,8 +502,8 @@ void DevRooms::OnAddressAnswer(int connection, const std::vector<uint8_t>& body,
 
 void DevRooms::SetHostPort(Room* room, uint16_t port, const char* source, IDevRoomsLink* link)
 {
-    link->Note(Who(room->master) + " hosts room " + std::to_string(room->number) + "'s match at 127.0.0.1:" +
-               std::to_string(port) + " (from " + source + ")");
+    link->Note(Who(room->master) + " hosts room " + std::to_string(room->number) +
+               "'s match at 127.0.0.1:" + std::to_string(port) + " (from " + source + ")");
     const int16_t hostId = FindMember(room, room->master)->roomId;
     for (const Member& member : room->members)
     {
@@ -550,8 +562,8 @@ void DevRooms::CheckMatchStart(Room* room, IDevRoomsLink* link)
 void DevRooms::MoveToRelay(Room* room, uint16_t relayPort, IDevRoomsLink* link)
 {
     room->phase = kRelay;
-    link->Note("rooms: room " + std::to_string(room->number) + "'s match moves to the relay server at 127.0.0.1:" +
-               std::to_string(relayPort));
+    link->Note("rooms: room " + std::to_string(room->number) +
+               "'s match moves to the relay server at 127.0.0.1:" + std::to_string(relayPort));
     // Host: address, i32 port, u8 value (its join brings it back), i16 relay id. The room's number
     // is both.
     CSendPacket host(kRelayHostServer);
@@ -598,7 +610,8 @@ int16_t DevRooms::OnRelayJoin(int relayConnection, int16_t command, const std::v
         for (Member& member : room.members)
         {
             const bool isHost = member.connection == room.master;
-            const bool match = hostJoin ? isHost && body[0] == uint8_t(room.number & 0xFF) : !isHost && member.connection == key;
+            const bool match =
+                hostJoin ? isHost && body[0] == uint8_t(room.number & 0xFF) : !isHost && member.connection == key;
             if (!match || member.relayJoined)
                 continue;
             member.relayJoined = true;

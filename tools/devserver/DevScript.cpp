@@ -1,7 +1,7 @@
 #include "tools/devserver/DevScript.h"
 
-#include "client/net/packets/CPacket.h"
 #include "client/net/GameProtocol.h"
+#include "client/net/packets/CPacket.h"
 #include "engine/include/KepPlatform.h"
 
 #include <algorithm>
@@ -590,14 +590,16 @@ bool ParseGuid(const std::string& text, std::vector<uint8_t>* bytes)
     unsigned data2 = 0, data3 = 0;
     unsigned tail[8] = {};
     char extra = 0;
-    const int read = std::sscanf(text.c_str(), "{%8lx-%4x-%4x-%2x%2x-%2x%2x%2x%2x%2x%2x}%c", &data1, &data2, &data3,
-                                 &tail[0], &tail[1], &tail[2], &tail[3], &tail[4], &tail[5], &tail[6], &tail[7], &extra);
+    const int read =
+        std::sscanf(text.c_str(), "{%8lx-%4x-%4x-%2x%2x-%2x%2x%2x%2x%2x%2x}%c", &data1, &data2, &data3, &tail[0],
+                    &tail[1], &tail[2], &tail[3], &tail[4], &tail[5], &tail[6], &tail[7], &extra);
     if (read != 11 || text.size() != 38)
         return false;
     const uint32_t first = uint32_t(data1);
     const uint16_t second = uint16_t(data2), third = uint16_t(data3);
     bytes->assign(reinterpret_cast<const uint8_t*>(&first), reinterpret_cast<const uint8_t*>(&first) + 4);
-    bytes->insert(bytes->end(), reinterpret_cast<const uint8_t*>(&second), reinterpret_cast<const uint8_t*>(&second) + 2);
+    bytes->insert(bytes->end(), reinterpret_cast<const uint8_t*>(&second),
+                  reinterpret_cast<const uint8_t*>(&second) + 2);
     bytes->insert(bytes->end(), reinterpret_cast<const uint8_t*>(&third), reinterpret_cast<const uint8_t*>(&third) + 2);
     for (unsigned value : tail)
         bytes->push_back(uint8_t(value));

@@ -1,9 +1,9 @@
 #include "tools/devserver/DevServer.h"
 
+#include "client/net/GameProtocol.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
 #include "client/net/sockets/CUDPPacketBuffer.h"
-#include "client/net/GameProtocol.h"
 #include "tools/devserver/DevFaults.h"
 #include "tools/devserver/ServerCoding.h"
 
@@ -132,8 +132,8 @@ bool DevServer::Start(const DevScript& script, const DevServerOptions& options, 
     for (const Listener& listener : m_listeners)
     {
         const ScriptServer& server = m_script.m_servers[listener.server];
-        Note(std::string(KindName(server.kind)) + " server " + server.name + " on 127.0.0.1:" +
-             std::to_string(listener.port));
+        Note(std::string(KindName(server.kind)) + " server " + server.name +
+             " on 127.0.0.1:" + std::to_string(listener.port));
     }
     for (const std::string& fault : m_options.faults)
         Note("fault: " + fault);
@@ -168,7 +168,8 @@ bool DevServer::Bind(size_t serverIndex, std::string* error)
     if (server.portKind == ScriptServer::ConfigPort && !ReadConfigPort(&port, error))
         return false;
     const bool datagram = server.kind == ScriptServer::Udp;
-    SOCKET socketHandle = datagram ? socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP) : socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    SOCKET socketHandle =
+        datagram ? socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP) : socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (socketHandle == INVALID_SOCKET)
     {
         *error = "no socket for server " + server.name;
@@ -305,9 +306,16 @@ void DevServer::Accept(const Listener& listener)
     }
     const BOOL on = TRUE;
     setsockopt(client, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
-    std::unique_ptr<Connection> connection(new Connection{ m_nextConnectionId++, client, listener.server,
-                                                           std::unique_ptr<ServerCoding>(new ServerCoding), {}, 0,
-                                                           false, 0, false, {} });
+    std::unique_ptr<Connection> connection(new Connection{ m_nextConnectionId++,
+                                                           client,
+                                                           listener.server,
+                                                           std::unique_ptr<ServerCoding>(new ServerCoding),
+                                                           {},
+                                                           0,
+                                                           false,
+                                                           0,
+                                                           false,
+                                                           {} });
     m_everConnected = true;
     m_lastActivity = Now();
     Connection* added = connection.get();
@@ -436,8 +444,8 @@ void DevServer::HandleRelay(Connection* connection, const ServerPacket& packet)
     }
     for (std::unique_ptr<Connection>& other : m_connections)
     {
-        if (other.get() == connection || other->closed || !other->relayJoined ||
-            other->server != connection->server || other->relayGroup != connection->relayGroup)
+        if (other.get() == connection || other->closed || !other->relayJoined || other->server != connection->server ||
+            other->relayGroup != connection->relayGroup)
             continue;
         CSendPacket inner(command);
         inner.AddData(body.data() + kPacketHeaderSize, bodySize);
@@ -478,8 +486,9 @@ void DevServer::ReadDatagram(const Listener& listener)
     CUDPPacketBuffer buffer;
     sockaddr_in source = {};
     int sourceLength = sizeof source;
-    const int received = recvfrom(listener.socket, reinterpret_cast<char*>(buffer.GetData()),
-                                  CUDPPacketBuffer::kBufferSize, 0, reinterpret_cast<sockaddr*>(&source), &sourceLength);
+    const int received =
+        recvfrom(listener.socket, reinterpret_cast<char*>(buffer.GetData()), CUDPPacketBuffer::kBufferSize, 0,
+                 reinterpret_cast<sockaddr*>(&source), &sourceLength);
     if (received <= 0)
         return;
     m_lastActivity = Now();
@@ -508,8 +517,7 @@ void DevServer::ReadDatagram(const Listener& listener)
     }
 }
 
-void DevServer::QueueHandlers(Connection* connection, bool onConnect, int16_t command,
-                              const std::vector<uint8_t>& body)
+void DevServer::QueueHandlers(Connection* connection, bool onConnect, int16_t command, const std::vector<uint8_t>& body)
 {
     const std::shared_ptr<const std::vector<uint8_t>> request = std::make_shared<const std::vector<uint8_t>>(body);
     const ScriptServer& server = m_script.m_servers[connection->server];
@@ -518,8 +526,7 @@ void DevServer::QueueHandlers(Connection* connection, bool onConnect, int16_t co
     for (const ScriptHandler& handler : m_script.m_handlers)
     {
         const bool forServer = handler.serverName == server.name || handler.serverName == KindName(server.kind);
-        if (!forServer || handler.onConnect != onConnect ||
-            (!onConnect && handler.command != command))
+        if (!forServer || handler.onConnect != onConnect || (!onConnect && handler.command != command))
             continue;
         if (body.size() < handler.bodyStart.size() ||
             !std::equal(handler.bodyStart.begin(), handler.bodyStart.end(), body.begin()))

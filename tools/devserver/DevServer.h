@@ -1,11 +1,11 @@
 #pragma once
 
+#include "engine/include/KepPlatform.h"
 #include "tools/devserver/DevHostile.h"
 #include "tools/devserver/DevMatch.h"
 #include "tools/devserver/DevRooms.h"
-#include "tools/devserver/UdpProxy.h"
 #include "tools/devserver/DevScript.h"
-#include "engine/include/KepPlatform.h"
+#include "tools/devserver/UdpProxy.h"
 
 #include <cstdint>
 #include <cstdio>

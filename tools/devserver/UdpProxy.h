@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tools/netsim/NetImpairment.h"
 #include "engine/include/KepPlatform.h"
+#include "tools/netsim/NetImpairment.h"
 
 #include <cstdint>
 #include <map>
@@ -18,10 +18,10 @@ class UdpProxy
 public:
     struct Counts
     {
-        long long forwarded = 0;   // datagrams passed on (each once, however often delivered)
-        long long dropped = 0;     // datagrams the model lost
-        long long duplicated = 0;  // extra copies delivered
-        long long unrouted = 0;    // from the host before its guest sent anything: nowhere to go
+        long long forwarded = 0;  // datagrams passed on (each once, however often delivered)
+        long long dropped = 0;    // datagrams the model lost
+        long long duplicated = 0; // extra copies delivered
+        long long unrouted = 0;   // from the host before its guest sent anything: nowhere to go
     };
 
     static constexpr size_t kMaxGuests = 3;

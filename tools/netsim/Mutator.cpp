@@ -13,15 +13,17 @@ const unsigned char kSpecialBytes[] = { 0x00, 0xFF, 0x7F, 0x80 };
 const uint32_t kFieldValues[] = { 0, 0xFFFFFFFFu, 0x7FFFFFFFu, 0x80000000u, 0x10000000u, 0xFFFFu, 0x8000u, 1 };
 
 // Decimal numbers in text formats, the same cases written out.
-const char* const kNumberTexts[] = { "0", "-1", "2147483647", "2147483648", "-2147483649", "4294967296",
-                                     "99999999999999999999", "65536", "1e308", "" };
+const char* const kNumberTexts[] = {
+    "0", "-1", "2147483647", "2147483648", "-2147483649", "4294967296", "99999999999999999999", "65536", "1e308", ""
+};
 
 const size_t kMaxRecord = 512;
 
 // The format's %u and %02X filled with the numbers in turn, as unsigned 32-bit values.
 std::string Describe(const char* format, size_t first, size_t second = 0, size_t third = 0)
 {
-    const unsigned values[] = { static_cast<unsigned>(first), static_cast<unsigned>(second), static_cast<unsigned>(third) };
+    const unsigned values[] = { static_cast<unsigned>(first), static_cast<unsigned>(second),
+                                static_cast<unsigned>(third) };
     size_t next = 0;
     std::string line;
     for (const char* at = format; *at != 0; ++at)
@@ -67,7 +69,9 @@ size_t Mutator::Random::Below(size_t bound)
     return bound == 0 ? 0 : static_cast<size_t>(Next() % bound);
 }
 
-Mutator::Mutator(const std::string& seedInput, uint32_t readerSeed) : m_seedInput(seedInput), m_readerSeed(readerSeed) {}
+Mutator::Mutator(const std::string& seedInput, uint32_t readerSeed) : m_seedInput(seedInput), m_readerSeed(readerSeed)
+{
+}
 
 uint64_t Mutator::MutantSeed(uint32_t readerSeed, uint64_t mutantIndex)
 {
@@ -176,7 +180,8 @@ void Mutator::MutateOnce(std::string* bytes, Random* random, std::string* steps)
         const size_t pick = random->Below(sizeof(kFieldValues) / sizeof(kFieldValues[0]) + 3);
         const size_t count = sizeof(kFieldValues) / sizeof(kFieldValues[0]);
         // Past the end, just past it and just short of it: the lengths a bounds check must catch.
-        const uint32_t value = pick < count ? kFieldValues[pick] : static_cast<uint32_t>(size - offset + (pick - count) - 1);
+        const uint32_t value =
+            pick < count ? kFieldValues[pick] : static_cast<uint32_t>(size - offset + (pick - count) - 1);
         WriteLittleEndian(bytes, offset, value, width);
         *steps += Describe("set %u-byte field at %u to %u", width, offset, value);
         return;

@@ -36,7 +36,8 @@ bool FishingRodModel::Load(int type)
     IKepEngine* engine = MapObject::GetEngine();
     if (engine == nullptr)
         return false;
-    const std::string path = std::string("Res/MapRes/EventRes/Mesh00/FishRod_") + static_cast<char>('A' + type) + ".dat";
+    const std::string path =
+        std::string("Res/MapRes/EventRes/Mesh00/FishRod_") + static_cast<char>('A' + type) + ".dat";
     IKepObject* made = nullptr;
     if (!engine->CreateKepObject(path.c_str(), &made) || made == nullptr)
         return false;

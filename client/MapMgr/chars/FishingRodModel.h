@@ -9,7 +9,10 @@ class IKepObject;
 class FishingRodModel
 {
 public:
-    enum { kNoAnimation = 100 };
+    enum
+    {
+        kNoAnimation = 100
+    };
 
     FishingRodModel();
     virtual ~FishingRodModel();

@@ -28,11 +28,32 @@ namespace
 {
 
 const char* const kMotionNames[MapCharacter::MotionCount] = {
-    "MT_QVM_ATTIDLE", "MT_QVM_ATTRUN", "MT_QVM_DELAY", "MT_QVM_STDJUMP", "MT_QVM_FWDJUMP", "MT_QVM_SDEMAGE",
-    "MT_QVM_BDEMAGE", "MT_QVM_DEATH", "MT_QVM_ATT0", "MT_QVM_ATT1", "MT_QVM_ATT2", "MT_QVM_CHAT_IDLE",
-    "MT_QVM_CHAT_RUN", "MT_QVM_CHAT_SIT", "MT_QVM_CHAT_SITDOWN", "MT_QVM_CHAT_STANDUP", "MT_QVM_EMO_FUN",
-    "MT_QVM_EMO_CRY", "MT_QVM_EMO_ANGRY", "MT_QVM_EMO_TAI_BOW", "MT_QVM_EMO_LOVE", "MT_QVM_FISHING_THROWLURE",
-    "MT_QVM_FISHING_WAITING", "MT_QVM_FISHING_STRUGGLING", "MT_QVM_FISHING_FINISH", "MT_QVM_PICKING_GROUND",
+    "MT_QVM_ATTIDLE",
+    "MT_QVM_ATTRUN",
+    "MT_QVM_DELAY",
+    "MT_QVM_STDJUMP",
+    "MT_QVM_FWDJUMP",
+    "MT_QVM_SDEMAGE",
+    "MT_QVM_BDEMAGE",
+    "MT_QVM_DEATH",
+    "MT_QVM_ATT0",
+    "MT_QVM_ATT1",
+    "MT_QVM_ATT2",
+    "MT_QVM_CHAT_IDLE",
+    "MT_QVM_CHAT_RUN",
+    "MT_QVM_CHAT_SIT",
+    "MT_QVM_CHAT_SITDOWN",
+    "MT_QVM_CHAT_STANDUP",
+    "MT_QVM_EMO_FUN",
+    "MT_QVM_EMO_CRY",
+    "MT_QVM_EMO_ANGRY",
+    "MT_QVM_EMO_TAI_BOW",
+    "MT_QVM_EMO_LOVE",
+    "MT_QVM_FISHING_THROWLURE",
+    "MT_QVM_FISHING_WAITING",
+    "MT_QVM_FISHING_STRUGGLING",
+    "MT_QVM_FISHING_FINISH",
+    "MT_QVM_PICKING_GROUND",
     "MT_QVM_SHAKING_TREE",
 };
 
@@ -51,14 +72,15 @@ bool IsFishingMotion(int motion)
 }
 
 MapCharacter::MapCharacter()
-    : m_directCol(0), m_directRow(0), m_previousCol(0), m_previousRow(0), m_nextCol(0), m_nextRow(0), m_destinationCol(0),
-      m_destinationRow(0), m_moving(0), m_modelNumber(0), m_busy(0), m_attachmentsVisible(1), m_heldItemBone(-1),
-      m_showAllAttachments(0), m_pendingMotion(-1), m_goalCol(0), m_goalZRow(0), m_moveState(MovementIdle), m_pathCol(0),
-      m_pathZRow(0), m_stepCol(0), m_stepZRow(0), m_targetCol(-1), m_targetRow(-1), m_walking(0), m_turnWhileWalking(0),
-      m_walkDir(0, 0, -1), m_pathRequest(0), m_requestCol(0), m_requestRow(0), m_turnRequest(0), m_turnDir(0, 0, -1),
-      m_walkSpeed(kWalkSpeed), m_combatMode(0), m_faceCol(0), m_faceZRow(0), m_walkCol(0), m_walkZRow(0),
-      m_walkAndFacePending(0), m_pickCol(0), m_pickZRow(0), m_pickPending(0), m_jumpRequested(0), m_stopRequested(0),
-      m_actionLock(0), m_standUpSent(0), m_playedMotion(MotionChatIdle), m_playedAnimation(-1)
+    : m_directCol(0), m_directRow(0), m_previousCol(0), m_previousRow(0), m_nextCol(0), m_nextRow(0),
+      m_destinationCol(0), m_destinationRow(0), m_moving(0), m_modelNumber(0), m_busy(0), m_attachmentsVisible(1),
+      m_heldItemBone(-1), m_showAllAttachments(0), m_pendingMotion(-1), m_goalCol(0), m_goalZRow(0),
+      m_moveState(MovementIdle), m_pathCol(0), m_pathZRow(0), m_stepCol(0), m_stepZRow(0), m_targetCol(-1),
+      m_targetRow(-1), m_walking(0), m_turnWhileWalking(0), m_walkDir(0, 0, -1), m_pathRequest(0), m_requestCol(0),
+      m_requestRow(0), m_turnRequest(0), m_turnDir(0, 0, -1), m_walkSpeed(kWalkSpeed), m_combatMode(0), m_faceCol(0),
+      m_faceZRow(0), m_walkCol(0), m_walkZRow(0), m_walkAndFacePending(0), m_pickCol(0), m_pickZRow(0),
+      m_pickPending(0), m_jumpRequested(0), m_stopRequested(0), m_actionLock(0), m_standUpSent(0),
+      m_playedMotion(MotionChatIdle), m_playedAnimation(-1)
 {
     m_requestedMotion = MotionChatIdle;
     m_facing = D3DXVECTOR3(0, 0, -1);

@@ -36,15 +36,38 @@ struct MapInputRecord
 class MapCharacter : public MapObject, public IMatchMapCharacter
 {
 public:
-    enum { MovementIdle = 0, MovementTurning = 1, MovementWalking = 2, MovementSeated = 3 };
+    enum
+    {
+        MovementIdle = 0,
+        MovementTurning = 1,
+        MovementWalking = 2,
+        MovementSeated = 3
+    };
     // Game motions the movement itself names.
     enum
     {
-        MotionAttackIdle = 0, MotionAttackRun = 1, MotionDelay = 2, MotionStandingJump = 3, MotionForwardJump = 4,
-        MotionHit = 5, MotionKnockBack = 6, MotionFirstSkill = 8, MotionLastSkill = 10, MotionSit = 13,
-        MotionSitDown = 14, MotionStandUp = 15, MotionFirstEmotion = 16, MotionLastEmotion = 20,
-        MotionThrowLure = 21, MotionFishWait = 22, MotionStruggle = 23, MotionFishFinish = 24, MotionPickUp = 25,
-        MotionShakeTree = 26, MotionTurnOnly = 28, MotionCount = 27
+        MotionAttackIdle = 0,
+        MotionAttackRun = 1,
+        MotionDelay = 2,
+        MotionStandingJump = 3,
+        MotionForwardJump = 4,
+        MotionHit = 5,
+        MotionKnockBack = 6,
+        MotionFirstSkill = 8,
+        MotionLastSkill = 10,
+        MotionSit = 13,
+        MotionSitDown = 14,
+        MotionStandUp = 15,
+        MotionFirstEmotion = 16,
+        MotionLastEmotion = 20,
+        MotionThrowLure = 21,
+        MotionFishWait = 22,
+        MotionStruggle = 23,
+        MotionFishFinish = 24,
+        MotionPickUp = 25,
+        MotionShakeTree = 26,
+        MotionTurnOnly = 28,
+        MotionCount = 27
     };
     static constexpr float kWalkSpeed = 20.0f;
     static constexpr int kAttachmentSlots = 5;
@@ -194,7 +217,7 @@ protected:
 private:
     struct CurrentStep
     {
-        D3DXVECTOR3 m_direction{0, 0, -1};
+        D3DXVECTOR3 m_direction{ 0, 0, -1 };
         uint8_t m_map = 0;
         int32_t m_col = 0;
         int32_t m_zRow = 0;

@@ -14,10 +14,10 @@ namespace
 {
 
 // Attachment bones of the racket, glasses, bag and cap slots (7 to 10).
-const char* const kAttachBones[4] = {"Bone_Racket", "Bip01_Head", "Bip01_Spine2", "Bip01_Head"};
+const char* const kAttachBones[4] = { "Bone_Racket", "Bip01_Head", "Bip01_Spine2", "Bip01_Head" };
 // The one-piece variants of parts 3 and 4 by model number.
-const char* const kOnePieceBody[5] = {"D_TAVI_Z", "D_PEM_Z", "D_GORV_Z", "D_SEFA_Z", "D_TENO_Z"};
-const char* const kOnePieceSocks[5] = {"E_TAVI_Z", "E_PEM_Z", "E_GORV_Z", "E_SEFA_Z", "E_TENO_Z"};
+const char* const kOnePieceBody[5] = { "D_TAVI_Z", "D_PEM_Z", "D_GORV_Z", "D_SEFA_Z", "D_TENO_Z" };
+const char* const kOnePieceSocks[5] = { "E_TAVI_Z", "E_PEM_Z", "E_GORV_Z", "E_SEFA_Z", "E_TENO_Z" };
 
 // The item of a slot, or the text of the box that says why it cannot be worn.
 const wchar_t* CheckPart(int slot, int index, const ItemParts** out)
@@ -132,7 +132,8 @@ void MapCharacter::ApplyPartsItems(const int32_t items[CCharInfo::PartSlotCount]
         {
             // The room's match type: 0 plain, 1 and 2 the guardian battles with their own gauge.
             m_partsStats.m_socket = item->m_stat.m_socket;
-            m_partsStats.m_gauge = g_clientContext.GetMatchType() == 0 ? item->m_stat.m_gauge : item->m_stat.m_afterGauge;
+            m_partsStats.m_gauge =
+                g_clientContext.GetMatchType() == 0 ? item->m_stat.m_gauge : item->m_stat.m_afterGauge;
         }
         if (slot >= PartRacket && slot <= PartCap)
         {

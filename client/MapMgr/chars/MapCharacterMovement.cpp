@@ -51,17 +51,13 @@ struct SideCandidate
 };
 
 const SideCandidate kSideSteps[8][5] = {
-    {{0, -1}, {1, 1}, {7, 7}, {-1, -1}, {-1, -1}},
-    {{1, -1}, {0, 0}, {2, 2}, {7, 7}, {3, 3}},
-    {{2, -1}, {1, 1}, {3, 3}, {-1, -1}, {-1, -1}},
-    {{3, -1}, {2, 2}, {4, 4}, {1, 1}, {5, 5}},
-    {{4, -1}, {5, 5}, {3, 3}, {-1, -1}, {-1, -1}},
-    {{5, -1}, {6, 6}, {4, 4}, {7, 7}, {3, 3}},
-    {{6, -1}, {5, 5}, {7, 7}, {-1, -1}, {-1, -1}},
-    {{7, -1}, {0, 0}, {6, 6}, {1, 1}, {5, 5}},
+    { { 0, -1 }, { 1, 1 }, { 7, 7 }, { -1, -1 }, { -1, -1 } }, { { 1, -1 }, { 0, 0 }, { 2, 2 }, { 7, 7 }, { 3, 3 } },
+    { { 2, -1 }, { 1, 1 }, { 3, 3 }, { -1, -1 }, { -1, -1 } }, { { 3, -1 }, { 2, 2 }, { 4, 4 }, { 1, 1 }, { 5, 5 } },
+    { { 4, -1 }, { 5, 5 }, { 3, 3 }, { -1, -1 }, { -1, -1 } }, { { 5, -1 }, { 6, 6 }, { 4, 4 }, { 7, 7 }, { 3, 3 } },
+    { { 6, -1 }, { 5, 5 }, { 7, 7 }, { -1, -1 }, { -1, -1 } }, { { 7, -1 }, { 0, 0 }, { 6, 6 }, { 1, 1 }, { 5, 5 } },
 };
-const int kCodeCol[8] = {-1, 0, 1, 1, 1, 0, -1, -1};
-const int kCodeZRow[8] = {1, 1, 1, 0, -1, -1, -1, 0};
+const int kCodeCol[8] = { -1, 0, 1, 1, 1, 0, -1, -1 };
+const int kCodeZRow[8] = { 1, 1, 1, 0, -1, -1, -1, 0 };
 
 bool IsWalkable(int col, int zRow)
 {
@@ -314,7 +310,8 @@ void MapCharacter::ShowStepNumber()
         D3DXVECTOR3 tag;
         GetNameTagScreenPos(&tag);
         if (tag.z > 0.0f)
-            FloatingNumberMgr::GetInstance()->Add(m_objectId, tag.x, tag.y, m_step.m_value, m_actorType == ActorMonster);
+            FloatingNumberMgr::GetInstance()->Add(m_objectId, tag.x, tag.y, m_step.m_value,
+                                                  m_actorType == ActorMonster);
     }
     m_step.m_value = 0;
     m_stepQueue->SetState(MapStepQueue::StateIdle);
@@ -422,14 +419,17 @@ void MapCharacter::WalkStep(float dt)
         m_turnWhileWalking = 0;
     float speed = m_walkSpeed;
     const int stepMotion = m_step.m_motion;
-    if (m_kind == KindRemote && (stepMotion == MotionForwardJump || stepMotion == MotionHit || stepMotion == MotionKnockBack))
+    if (m_kind == KindRemote &&
+        (stepMotion == MotionForwardJump || stepMotion == MotionHit || stepMotion == MotionKnockBack))
         speed *= 1.5f;
     m_position.x += m_walkDir.x * speed * dt;
     m_position.z += m_walkDir.z * speed * dt;
     const float targetX = static_cast<float>(m_stepCol) * kCellSize;
     const float targetZ = static_cast<float>(m_stepZRow) * kCellSize;
-    const bool arrivedX = std::fabs(m_walkDir.x) <= kArrivalSlack || (m_walkDir.x < 0.0f ? m_position.x <= targetX : m_position.x >= targetX);
-    const bool arrivedZ = std::fabs(m_walkDir.z) <= kArrivalSlack || (m_walkDir.z < 0.0f ? m_position.z <= targetZ : m_position.z >= targetZ);
+    const bool arrivedX = std::fabs(m_walkDir.x) <= kArrivalSlack ||
+                          (m_walkDir.x < 0.0f ? m_position.x <= targetX : m_position.x >= targetX);
+    const bool arrivedZ = std::fabs(m_walkDir.z) <= kArrivalSlack ||
+                          (m_walkDir.z < 0.0f ? m_position.z <= targetZ : m_position.z >= targetZ);
     if (arrivedX && arrivedZ)
     {
         if (m_jumpRequested != 0 && m_turnWhileWalking == 0)

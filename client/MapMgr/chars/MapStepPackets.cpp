@@ -34,7 +34,8 @@ bool ReadMapMonsterStep(CReceivePacket* packet, MapMonsterStepRecord* out)
     return true;
 }
 
-void WriteMapStep(CSendPacket* packet, uint8_t map, uint8_t direction, uint16_t col, uint16_t row, uint8_t motion, uint8_t value)
+void WriteMapStep(CSendPacket* packet, uint8_t map, uint8_t direction, uint16_t col, uint16_t row, uint8_t motion,
+                  uint8_t value)
 {
     packet->AddByte(map);
     packet->AddByte(direction);
@@ -49,8 +50,8 @@ void WriteMapPickupItem(CSendPacket* packet, uint8_t itemBoxId)
     packet->AddByte(itemBoxId);
 }
 
-void WriteMonsterMove(CSendPacket* packet, uint16_t monsterId, uint8_t direction, uint16_t col, uint16_t row, uint8_t motion,
-                      uint8_t value)
+void WriteMonsterMove(CSendPacket* packet, uint16_t monsterId, uint8_t direction, uint16_t col, uint16_t row,
+                      uint8_t motion, uint8_t value)
 {
     packet->AddShort(static_cast<int16_t>(monsterId));
     packet->AddByte(direction);

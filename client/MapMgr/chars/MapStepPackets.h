@@ -34,10 +34,11 @@ bool ReadMapRemoteStep(CReceivePacket* packet, MapRemoteStepRecord* out);
 bool ReadMapMonsterStep(CReceivePacket* packet, MapMonsterStepRecord* out);
 
 // 6309 and 9808 as the local player sends them.
-void WriteMapStep(CSendPacket* packet, uint8_t map, uint8_t direction, uint16_t col, uint16_t row, uint8_t motion, uint8_t value);
+void WriteMapStep(CSendPacket* packet, uint8_t map, uint8_t direction, uint16_t col, uint16_t row, uint8_t motion,
+                  uint8_t value);
 void WriteMapPickupItem(CSendPacket* packet, uint8_t itemBoxId);
 // 6311, a monster's move as the client running its AI sends it, and 9804, a monster wanted at a
 // spawn point of a random floor.
-void WriteMonsterMove(CSendPacket* packet, uint16_t monsterId, uint8_t direction, uint16_t col, uint16_t row, uint8_t motion,
-                      uint8_t value);
+void WriteMonsterMove(CSendPacket* packet, uint16_t monsterId, uint8_t direction, uint16_t col, uint16_t row,
+                      uint8_t motion, uint8_t value);
 void WriteSpawnRequest(CSendPacket* packet, uint8_t map, uint16_t col, uint16_t row);

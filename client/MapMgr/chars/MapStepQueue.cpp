@@ -4,8 +4,8 @@
 
 namespace
 {
-const int kCodeX[8] = {-1, 0, 1, 1, 1, 0, -1, -1};
-const int kCodeZ[8] = {1, 1, 1, 0, -1, -1, -1, 0};
+const int kCodeX[8] = { -1, 0, 1, 1, 1, 0, -1, -1 };
+const int kCodeZ[8] = { 1, 1, 1, 0, -1, -1, -1, 0 };
 }
 
 int MapDirectionCode(float x, float z)
@@ -50,7 +50,7 @@ void MapStepQueue::Push(uint8_t map, uint8_t direction, int col, int zRow, int m
 {
     if (m_steps.size() > static_cast<size_t>(kMaxWaiting))
         m_steps.clear();
-    m_steps.push_back(MapQueuedStep{direction, map, col, zRow, motion, value});
+    m_steps.push_back(MapQueuedStep{ direction, map, col, zRow, motion, value });
 }
 
 bool MapStepQueue::Pop(D3DXVECTOR3* direction, uint8_t* map, int* col, int* zRow, int* motion, int* value)

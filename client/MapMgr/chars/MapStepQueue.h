@@ -25,8 +25,20 @@ class MapStepQueue
 {
 public:
     // A character this far behind drops what waits rather than replay it late.
-    enum { kMaxWaiting = 30 };
-    enum { StateIdle = 0, StateTaken = 1, StateWalking = 2, StateArrived = 3, StateTurning = 4, StateAct = 5, StateNumber = 6 };
+    enum
+    {
+        kMaxWaiting = 30
+    };
+    enum
+    {
+        StateIdle = 0,
+        StateTaken = 1,
+        StateWalking = 2,
+        StateArrived = 3,
+        StateTurning = 4,
+        StateAct = 5,
+        StateNumber = 6
+    };
 
     MapStepQueue() : m_state(StateIdle) {}
 

@@ -36,8 +36,8 @@ MapQuadTree::Node::Node(int position, int col, int row, int halfSize)
     const int offsets[4][2] = { { -1, -1 }, { 1, -1 }, { -1, 1 }, { 1, 1 } };
     for (int child = 0; child < 4; ++child)
     {
-        m_children[child].reset(new Node(child, col + offsets[child][0] * childHalf, row + offsets[child][1] * childHalf,
-                                         childHalf));
+        m_children[child].reset(
+            new Node(child, col + offsets[child][0] * childHalf, row + offsets[child][1] * childHalf, childHalf));
     }
 }
 

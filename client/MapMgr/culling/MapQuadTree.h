@@ -20,7 +20,12 @@ public:
 class MapQuadTree
 {
 public:
-    enum { RootCentre = 32, RootHalfSize = 32, LeafHalfSize = 4 };
+    enum
+    {
+        RootCentre = 32,
+        RootHalfSize = 32,
+        LeafHalfSize = 4
+    };
 
     static MapQuadTree* GetInstance();
 

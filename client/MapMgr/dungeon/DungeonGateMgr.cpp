@@ -32,15 +32,8 @@ DungeonGateMgr* DungeonGateMgr::GetInstance()
 }
 
 DungeonGateMgr::DungeonGateMgr()
-    : m_questIndex(-1),
-      m_gateCol(0),
-      m_gateRow(0),
-      m_originMap(0),
-      m_seed(0),
-      m_destinationMap(0),
-      m_destinationX(0),
-      m_destinationY(0),
-      m_active(false)
+    : m_questIndex(-1), m_gateCol(0), m_gateRow(0), m_originMap(0), m_seed(0), m_destinationMap(0), m_destinationX(0),
+      m_destinationY(0), m_active(false)
 {
 }
 
@@ -144,14 +137,15 @@ void DungeonGateMgr::OnGateOpened()
     // Open on floors that were not built, the gate would lead to an earlier gate's floor.
     if (!MapMgr::GetInstance()->BuildRandomFloors(kGateInfo, static_cast<uint32_t>(m_seed)))
     {
-        KepTraceA("The dungeon gate of quest %d stays closed: its floors could not be built from seed %d.\n", m_questIndex,
-                  m_seed);
+        KepTraceA("The dungeon gate of quest %d stays closed: its floors could not be built from seed %d.\n",
+                  m_questIndex, m_seed);
         return;
     }
     PlayGateEffect();
     m_active = true;
-    TraceRunLine("dungeon gate: quest %d open at %d,%d of map %d, seed %d, leading to map %d cell %d,%d\n", m_questIndex,
-                 m_gateCol, m_gateRow, m_originMap, m_seed, m_destinationMap, m_destinationX, m_destinationY);
+    TraceRunLine("dungeon gate: quest %d open at %d,%d of map %d, seed %d, leading to map %d cell %d,%d\n",
+                 m_questIndex, m_gateCol, m_gateRow, m_originMap, m_seed, m_destinationMap, m_destinationX,
+                 m_destinationY);
 }
 
 void DungeonGateMgr::CloseGate()

@@ -14,7 +14,10 @@ class CReceivePacket;
 class DungeonGateMgr : public IRandomFloorGate
 {
 public:
-    enum { kEffectGate = 26 };
+    enum
+    {
+        kEffectGate = 26
+    };
 
     static DungeonGateMgr* GetInstance();
 

@@ -14,8 +14,18 @@ class IMapNameTags;
 class FloatingNumberMgr
 {
 public:
-    enum { SlotCount = 20, DigitCount = 10, MaxDrawnDigits = 4 };
-    enum { StateBounce = 0, StateRise = 1, StateFade = 4 };
+    enum
+    {
+        SlotCount = 20,
+        DigitCount = 10,
+        MaxDrawnDigits = 4
+    };
+    enum
+    {
+        StateBounce = 0,
+        StateRise = 1,
+        StateFade = 4
+    };
 
     struct Slot
     {

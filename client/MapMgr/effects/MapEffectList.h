@@ -12,7 +12,13 @@ class IKepEffect;
 class MapEffectList
 {
 public:
-    enum { SwordHit = 0, AttackMark = 1, MoveMark = 2, EffectCount = 3 };
+    enum
+    {
+        SwordHit = 0,
+        AttackMark = 1,
+        MoveMark = 2,
+        EffectCount = 3
+    };
 
     static MapEffectList* GetInstance();
 

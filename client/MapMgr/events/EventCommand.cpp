@@ -14,7 +14,12 @@ const char* const kCommandPrefix = "EVENT_COMMAND";
 // "EVENT_COMMAND_ENTRY_ENEMY" is recognised by this many of its characters.
 const size_t kEntryEnemyMatch = 22;
 
-enum Match { MatchPrefix, MatchFirst22, MatchWhole };
+enum Match
+{
+    MatchPrefix,
+    MatchFirst22,
+    MatchWhole
+};
 
 struct Keyword
 {
@@ -32,19 +37,19 @@ EventCommand* Make()
 
 // In the order lines are compared with them.
 const Keyword kKeywords[] = {
-    {"EVENT_COMMAND_TALK", MatchPrefix, Make<EventCommandTalk>},
-    {"EVENT_COMMAND_PRACTICE", MatchPrefix, Make<EventCommandPractice>},
-    {"EVENT_COMMAND_ENTRY_ENEMY", MatchFirst22, Make<EventCommandEntryEnemy>},
-    {"EVENT_COMMAND_CHANGE_TALK", MatchPrefix, Make<EventCommandChangeTalk>},
-    {"EVENT_COMMAND_FISHING", MatchPrefix, Make<EventCommandFishing>},
-    {"EVENT_COMMAND_FISHSPAWN", MatchPrefix, Make<EventCommandFishSpawn>},
-    {"EVENT_COMMAND_FRUITTREE", MatchWhole, Make<EventCommandFruitTree>},
-    {"EVENT_COMMAND_FRUITSPAWN", MatchPrefix, Make<EventCommandFruitSpawn>},
-    {"EVENT_COMMAND_CHANGE_QVM", MatchPrefix, Make<EventCommandChangeQvm>},
-    {"EVENT_COMMAND_BASIC_GAME", MatchPrefix, Make<EventCommandBasicGame>},
-    {"EVENT_COMMAND_BATTLE_GAME", MatchPrefix, Make<EventCommandBattleGame>},
-    {"EVENT_COMMAND_GATE_POINT", MatchPrefix, Make<EventCommandGatePoint>},
-    {"EVENT_COMMAND_END", MatchPrefix, nullptr},
+    { "EVENT_COMMAND_TALK", MatchPrefix, Make<EventCommandTalk> },
+    { "EVENT_COMMAND_PRACTICE", MatchPrefix, Make<EventCommandPractice> },
+    { "EVENT_COMMAND_ENTRY_ENEMY", MatchFirst22, Make<EventCommandEntryEnemy> },
+    { "EVENT_COMMAND_CHANGE_TALK", MatchPrefix, Make<EventCommandChangeTalk> },
+    { "EVENT_COMMAND_FISHING", MatchPrefix, Make<EventCommandFishing> },
+    { "EVENT_COMMAND_FISHSPAWN", MatchPrefix, Make<EventCommandFishSpawn> },
+    { "EVENT_COMMAND_FRUITTREE", MatchWhole, Make<EventCommandFruitTree> },
+    { "EVENT_COMMAND_FRUITSPAWN", MatchPrefix, Make<EventCommandFruitSpawn> },
+    { "EVENT_COMMAND_CHANGE_QVM", MatchPrefix, Make<EventCommandChangeQvm> },
+    { "EVENT_COMMAND_BASIC_GAME", MatchPrefix, Make<EventCommandBasicGame> },
+    { "EVENT_COMMAND_BATTLE_GAME", MatchPrefix, Make<EventCommandBattleGame> },
+    { "EVENT_COMMAND_GATE_POINT", MatchPrefix, Make<EventCommandGatePoint> },
+    { "EVENT_COMMAND_END", MatchPrefix, nullptr },
 };
 
 bool Matches(const Keyword& keyword, const std::string& line)
@@ -107,7 +112,8 @@ int EventCommand::Parse(MapEvent* owner, const std::vector<std::string>& lines, 
     return static_cast<int>(index - first);
 }
 
-void ParseEventCommands(MapEvent* owner, const std::vector<std::string>& lines, std::vector<std::unique_ptr<EventCommand>>* commands)
+void ParseEventCommands(MapEvent* owner, const std::vector<std::string>& lines,
+                        std::vector<std::unique_ptr<EventCommand>>* commands)
 {
     size_t index = 0;
     while (index < lines.size())

@@ -15,8 +15,17 @@ public:
     // The talk and practice commands share kind 0; only 2 and 11 are ever asked for.
     enum
     {
-        KindTalk = 0, KindPractice = 0, KindEntryEnemy = 2, KindChangeTalk = 3, KindFishing = 4, KindFishSpawn = 5,
-        KindFruitTree = 6, KindFruitSpawn = 7, KindChangeQvm = 8, KindBasicGame = 9, KindBattleGame = 10,
+        KindTalk = 0,
+        KindPractice = 0,
+        KindEntryEnemy = 2,
+        KindChangeTalk = 3,
+        KindFishing = 4,
+        KindFishSpawn = 5,
+        KindFruitTree = 6,
+        KindFruitSpawn = 7,
+        KindChangeQvm = 8,
+        KindBasicGame = 9,
+        KindBattleGame = 10,
         KindGatePoint = 11,
     };
     // Argument lines are examined in a buffer of this size, cut to it.
@@ -56,4 +65,5 @@ bool EventLineBeginsWith(const char* text, const char* prefix);
 
 // The command lines of one event turned into its commands, appended to commands in order: an
 // unknown line is skipped, "EVENT_COMMAND_END" ends the list.
-void ParseEventCommands(MapEvent* owner, const std::vector<std::string>& lines, std::vector<std::unique_ptr<EventCommand>>* commands);
+void ParseEventCommands(MapEvent* owner, const std::vector<std::string>& lines,
+                        std::vector<std::unique_ptr<EventCommand>>* commands);

@@ -64,7 +64,8 @@ void EventCommandChangeQvm::ChangeMapHere(int mapIndex) const
     // A map that is not there would take the player off every map: it stays where it is.
     if (maps->GetMap(mapIndex) == nullptr)
     {
-        KepTraceA("The event's map change to %s (%d) finds no such map; the player stays.\n", m_mapName.c_str(), mapIndex);
+        KepTraceA("The event's map change to %s (%d) finds no such map; the player stays.\n", m_mapName.c_str(),
+                  mapIndex);
         return;
     }
     MapCharacter* player = maps->GetLocalPlayer();
@@ -86,7 +87,7 @@ void EventCommandGatePoint::ReadArgument(const char* line)
         const char* text;
         int direction;
     };
-    static const Name kDirections[] = {{"EAST", East}, {"WEST", West}, {"SOUTH", South}, {"NORTH", North}};
+    static const Name kDirections[] = { { "EAST", East }, { "WEST", West }, { "SOUTH", South }, { "NORTH", North } };
     if (EventLineBeginsWith(line, "EVENT_GATE"))
     {
         const char* value = EventArgumentValue(line, 11);
@@ -100,7 +101,9 @@ void EventCommandGatePoint::ReadArgument(const char* line)
         }
         return;
     }
-    int32_t* coordinate = EventLineBeginsWith(line, "EVENT_POS_X") ? &m_x : EventLineBeginsWith(line, "EVENT_POS_Y") ? &m_y : nullptr;
+    int32_t* coordinate = EventLineBeginsWith(line, "EVENT_POS_X")   ? &m_x
+                          : EventLineBeginsWith(line, "EVENT_POS_Y") ? &m_y
+                                                                     : nullptr;
     if (coordinate == nullptr)
         return;
     // Kept: "0..." is 0; any other value counts only when it is above 0.

@@ -42,7 +42,13 @@ private:
 class EventCommandGatePoint : public EventCommand
 {
 public:
-    enum { East = 0, West = 1, South = 2, North = 3 };
+    enum
+    {
+        East = 0,
+        West = 1,
+        South = 2,
+        North = 3
+    };
 
     EventCommandGatePoint() : EventCommand(KindGatePoint), m_direction(East), m_x(0), m_y(0) {}
 

@@ -43,8 +43,8 @@ void FillMatchSideFromEnemy(const EventEnemyRecord& enemy, CMatchSide* side)
     side->m_aiLevel = enemy.m_aiLevel;
     side->SetCharacterModel(enemy.m_model);
     side->SetLevel(static_cast<uint8_t>(enemy.m_gameLevel));
-    side->SetStats(static_cast<uint8_t>(enemy.m_str), static_cast<uint8_t>(enemy.m_sta), static_cast<uint8_t>(enemy.m_dex),
-                   static_cast<uint8_t>(enemy.m_wil));
+    side->SetStats(static_cast<uint8_t>(enemy.m_str), static_cast<uint8_t>(enemy.m_sta),
+                   static_cast<uint8_t>(enemy.m_dex), static_cast<uint8_t>(enemy.m_wil));
 }
 
 bool EventCommandPractice::Execute()

@@ -64,7 +64,9 @@ public:
 class EventCommandMatchGame : public EventCommandWithEnemies
 {
 public:
-    EventCommandMatchGame(int kind, int requestedGame) : EventCommandWithEnemies(kind), m_requestedGame(requestedGame) {}
+    EventCommandMatchGame(int kind, int requestedGame) : EventCommandWithEnemies(kind), m_requestedGame(requestedGame)
+    {
+    }
 
     bool Execute() override;
 

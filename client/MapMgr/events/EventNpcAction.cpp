@@ -24,13 +24,14 @@ void EventNpcAction::Init(MapEvent* owner, float first, float second, const std:
 
 void EventNpcActionWander::Act(float)
 {
-    static const float kDirections[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+    static const float kDirections[8][2] = { { -1, 0 },  { 1, 0 },  { 0, -1 }, { 0, 1 },
+                                             { -1, -1 }, { -1, 1 }, { 1, -1 }, { 1, 1 } };
     int draw = std::rand() % 8;
     if (draw < 0)
         draw += 8;
     MapNpc* npc = m_owner != nullptr ? m_owner->GetNpc() : nullptr;
     if (npc == nullptr || m_owner->IsWalkOn())
         return;
-    const MapNpcHeading heading = {kDirections[draw][0], 0.0f, kDirections[draw][1], 1};
+    const MapNpcHeading heading = { kDirections[draw][0], 0.0f, kDirections[draw][1], 1 };
     npc->SetHeading(&heading);
 }

@@ -12,7 +12,11 @@ class MapEvent;
 class EventNpcAction
 {
 public:
-    enum { KindStand = 0, KindWander = 1 };
+    enum
+    {
+        KindStand = 0,
+        KindWander = 1
+    };
 
     struct Pair
     {
@@ -23,7 +27,7 @@ public:
     // Null for a kind outside 0-3.
     static EventNpcAction* Create(int kind);
 
-    explicit EventNpcAction(int kind) : m_owner(nullptr), m_kind(kind), m_values{0.0f, 0.0f} {}
+    explicit EventNpcAction(int kind) : m_owner(nullptr), m_kind(kind), m_values{ 0.0f, 0.0f } {}
     virtual ~EventNpcAction() = default;
 
     virtual void Act(float seconds) { (void)seconds; }

@@ -7,7 +7,13 @@ class MapEvent;
 class EventTrigger
 {
 public:
-    enum { KindActionKey = 0, KindStep = 1, KindNever = 2, KindAuto = 3 };
+    enum
+    {
+        KindActionKey = 0,
+        KindStep = 1,
+        KindNever = 2,
+        KindAuto = 3
+    };
 
     // Null for a kind outside 0-3.
     static EventTrigger* Create(int kind, MapEvent* owner);

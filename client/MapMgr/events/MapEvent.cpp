@@ -21,16 +21,8 @@ const int kNameOutlineMode = 2;
 }
 
 MapEvent::MapEvent(MapEventSpot* spot)
-    : m_spot(spot),
-      m_conditionEnabled(false),
-      m_slotEnabled{false, false, false, false},
-      m_threshold{0, 0, 0, 0},
-      m_npcIndex(-1),
-      m_npcScale(1.0f),
-      m_walkOn(false),
-      m_npc(nullptr),
-      m_npcFailed(false),
-      m_commandIndex(0)
+    : m_spot(spot), m_conditionEnabled(false), m_slotEnabled{ false, false, false, false }, m_threshold{ 0, 0, 0, 0 },
+      m_npcIndex(-1), m_npcScale(1.0f), m_walkOn(false), m_npc(nullptr), m_npcFailed(false), m_commandIndex(0)
 {
 }
 
@@ -61,14 +53,16 @@ int MapEvent::Build(std::vector<EventCommand*>* mapCommands, const MapEventField
     m_walkOn = fields.m_walkOn;
     m_trigger.reset(EventTrigger::Create(fields.m_triggerKind, this));
     if (!m_trigger)
-        KepTraceA("An event of the spot %s has the trigger kind %d; it never starts.\n", m_spot->GetName(), fields.m_triggerKind);
+        KepTraceA("An event of the spot %s has the trigger kind %d; it never starts.\n", m_spot->GetName(),
+                  fields.m_triggerKind);
     if (m_npcIndex >= 0)
     {
         m_npcAction.reset(EventNpcAction::Create(fields.m_npcActionKind));
         if (m_npcAction)
             m_npcAction->Init(this, fields.m_npcActionValues[0], fields.m_npcActionValues[1], fields.m_npcActionPairs);
         else
-            KepTraceA("An event of the spot %s has the NPC action kind %d; its NPC stands.\n", m_spot->GetName(), fields.m_npcActionKind);
+            KepTraceA("An event of the spot %s has the NPC action kind %d; its NPC stands.\n", m_spot->GetName(),
+                      fields.m_npcActionKind);
     }
     ParseEventCommands(this, fields.m_commandLines, &m_commands);
     AppendCommandsTo(mapCommands);
@@ -106,7 +100,8 @@ bool MapEvent::CheckConditions()
             return false;
         for (int slot = 0; slot < 4; ++slot)
         {
-            if (m_slotEnabled[slot] && MapMgr::GetInstance()->GetTalkFlag(m_talkFlagName.c_str(), slot) < m_threshold[slot])
+            if (m_slotEnabled[slot] &&
+                MapMgr::GetInstance()->GetTalkFlag(m_talkFlagName.c_str(), slot) < m_threshold[slot])
                 return false;
         }
     }
@@ -119,11 +114,13 @@ void MapEvent::CreateNpc()
 {
     const MapResEntry* entry = MapObjRes::GetInstance()->GetByIndex(m_npcIndex);
     // An NPC of a walk-on event lets characters onto its cell.
-    MapObject* object = entry != nullptr ? MapMgr::GetInstance()->CreateMapObject(3, entry->m_path, !m_walkOn) : nullptr;
+    MapObject* object =
+        entry != nullptr ? MapMgr::GetInstance()->CreateMapObject(3, entry->m_path, !m_walkOn) : nullptr;
     if (object == nullptr)
     {
         m_npcFailed = true;
-        KepTraceA("The NPC %d of the event spot %s cannot be made; the event goes on without it.\n", m_npcIndex, m_spot->GetName());
+        KepTraceA("The NPC %d of the event spot %s cannot be made; the event goes on without it.\n", m_npcIndex,
+                  m_spot->GetName());
         return;
     }
     m_npc = static_cast<MapNpc*>(object);
@@ -145,7 +142,8 @@ bool MapEvent::Update(float seconds)
             m_npcAction->Act(seconds);
         return false;
     }
-    const bool onEntryEnemy = m_commandIndex < GetCommandCount() && GetCommand(m_commandIndex)->GetKind() == EventCommand::KindEntryEnemy;
+    const bool onEntryEnemy =
+        m_commandIndex < GetCommandCount() && GetCommand(m_commandIndex)->GetKind() == EventCommand::KindEntryEnemy;
     if (!AdvanceCommand())
         return !onEntryEnemy;
     m_trigger->ClearRunning();
@@ -185,8 +183,8 @@ void DrawEventNameTag(const D3DXVECTOR3& screenPoint, const wchar_t* name)
 {
     if (!(screenPoint.z > 0.0f && screenPoint.z < 1.0f))
         return;
-    CGuiCachedFont* font = CGuiFontCache::GetInstance()->GetFont(g_clientContext.GetDefaultFontFace().c_str(),
-                                                                 g_clientContext.GetDefaultFontHeight() + 6, kNameFormat);
+    CGuiCachedFont* font = CGuiFontCache::GetInstance()->GetFont(
+        g_clientContext.GetDefaultFontFace().c_str(), g_clientContext.GetDefaultFontHeight() + 6, kNameFormat);
     if (font == nullptr)
         return;
     const int x = static_cast<int>(screenPoint.x);

@@ -18,13 +18,13 @@ struct MapEventFields
 {
     bool m_conditionEnabled = false;
     std::string m_talkFlagName;
-    bool m_slotEnabled[4] = {false, false, false, false};
-    int32_t m_threshold[4] = {0, 0, 0, 0};
+    bool m_slotEnabled[4] = { false, false, false, false };
+    int32_t m_threshold[4] = { 0, 0, 0, 0 };
     int32_t m_npcIndex = -1;
     float m_npcScale = 1.0f;
     bool m_walkOn = false;
     int32_t m_npcActionKind = 0;
-    float m_npcActionValues[2] = {0.0f, 0.0f};
+    float m_npcActionValues[2] = { 0.0f, 0.0f };
     std::vector<EventNpcAction::Pair> m_npcActionPairs;
     int32_t m_triggerKind = 0;
     std::vector<std::string> m_commandLines;

@@ -41,7 +41,8 @@ bool MapEventDef::Read(MapFileReader* reader)
             return false;
     }
     int32_t lineCount = 0;
-    if (!reader->ReadBool(&m_walkOn) || !reader->ReadInt32(&m_triggerKind) || !reader->ReadCount(kLineBytes, &lineCount))
+    if (!reader->ReadBool(&m_walkOn) || !reader->ReadInt32(&m_triggerKind) ||
+        !reader->ReadCount(kLineBytes, &lineCount))
         return false;
     m_commandLines.resize(static_cast<size_t>(lineCount));
     for (std::string& line : m_commandLines)
@@ -84,7 +85,7 @@ void MapEventDef::BuildEvent(MapEvent* event, std::vector<EventCommand*>* mapCom
     fields.m_npcActionValues[0] = m_npcActionValues[0];
     fields.m_npcActionValues[1] = m_npcActionValues[1];
     for (const ActionPair& pair : m_npcActionPairs)
-        fields.m_npcActionPairs.push_back(EventNpcAction::Pair{pair.m_value, pair.m_text});
+        fields.m_npcActionPairs.push_back(EventNpcAction::Pair{ pair.m_value, pair.m_text });
     fields.m_triggerKind = m_triggerKind;
     fields.m_commandLines = m_commandLines;
     event->Build(mapCommands, fields);

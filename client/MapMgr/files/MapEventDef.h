@@ -20,13 +20,13 @@ struct MapEventDef
 
     bool m_conditionEnabled = false;
     std::string m_talkFlagName;
-    bool m_slotEnabled[4] = {false, false, false, false};
-    int32_t m_threshold[4] = {0, 0, 0, 0};
+    bool m_slotEnabled[4] = { false, false, false, false };
+    int32_t m_threshold[4] = { 0, 0, 0, 0 };
     // Into MapObjRes; -1 no NPC.
     int32_t m_npcIndex = -1;
     float m_npcScale = 1.0f;
     int32_t m_npcActionKind = 0;
-    float m_npcActionValues[2] = {0, 0};
+    float m_npcActionValues[2] = { 0, 0 };
     std::vector<ActionPair> m_npcActionPairs;
     bool m_walkOn = false;
     int32_t m_triggerKind = 0;

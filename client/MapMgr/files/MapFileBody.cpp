@@ -29,9 +29,10 @@ bool ReadLayers(MapFileReader* reader, MapFileBody* body)
     for (TileLayerInfo& layer : body->m_layers)
     {
         int32_t modelCount = 0;
-        if (!reader->ReadString(&layer.m_name) || !reader->ReadBool(&layer.m_autoTile) || !reader->ReadBool(&layer.m_water) ||
-            !reader->ReadInt32(&layer.m_linkedLayer) || !reader->ReadFloat(&layer.m_height) ||
-            !reader->ReadBool(&layer.m_visible) || !reader->ReadCount(1, &modelCount))
+        if (!reader->ReadString(&layer.m_name) || !reader->ReadBool(&layer.m_autoTile) ||
+            !reader->ReadBool(&layer.m_water) || !reader->ReadInt32(&layer.m_linkedLayer) ||
+            !reader->ReadFloat(&layer.m_height) || !reader->ReadBool(&layer.m_visible) ||
+            !reader->ReadCount(1, &modelCount))
             return false;
         layer.m_modelNames.resize(static_cast<size_t>(modelCount));
         for (std::string& modelName : layer.m_modelNames)
@@ -63,7 +64,8 @@ bool ReadGrids(MapFileReader* reader, int mapWidth, int mapHeight, MapFileBody* 
         grid.m_values.resize(static_cast<size_t>(grid.m_width) * static_cast<size_t>(grid.m_height));
         for (int32_t row = 0; row < grid.m_height; ++row)
         {
-            if (!reader->ReadBlock(rowBytes, &grid.m_values[static_cast<size_t>(row) * static_cast<size_t>(grid.m_width)]))
+            if (!reader->ReadBlock(rowBytes,
+                                   &grid.m_values[static_cast<size_t>(row) * static_cast<size_t>(grid.m_width)]))
                 return false;
         }
     }

@@ -3,7 +3,7 @@
 namespace
 {
 
-const MapResKeys kHouseKeys = {"House_Index", "House_ID", "House_Path"};
+const MapResKeys kHouseKeys = { "House_Index", "House_ID", "House_Path" };
 
 }
 

@@ -5,7 +5,7 @@
 namespace
 {
 
-const MapResKeys kObjectKeys = {"Obj_Number", "Obj_ID", "Obj_Path"};
+const MapResKeys kObjectKeys = { "Obj_Number", "Obj_ID", "Obj_Path" };
 
 }
 

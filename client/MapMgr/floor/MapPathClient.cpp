@@ -43,7 +43,7 @@ void MapPathClient::PopStep(int* col, int* zRow)
 
 void MapPathClient::PushStep(int col, int zRow)
 {
-    m_steps.m_steps.push_back({col, zRow});
+    m_steps.m_steps.push_back({ col, zRow });
 }
 
 void MapPathClient::GetLastStep(int* col, int* zRow) const

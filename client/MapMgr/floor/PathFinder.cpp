@@ -7,8 +7,8 @@ namespace
 {
 
 // Column and row offsets of the eight directions.
-const int kDirectionCol[8] = {-1, 0, 1, 1, 1, 0, -1, -1};
-const int kDirectionRow[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
+const int kDirectionCol[8] = { -1, 0, 1, 1, 1, 0, -1, -1 };
+const int kDirectionRow[8] = { -1, -1, -1, 0, 1, 1, 1, 0 };
 
 bool IsDiagonal(int direction)
 {
@@ -161,7 +161,7 @@ bool PathFinder::FindPath(PathSteps* steps, int startCol, int startRow, int goal
     {
         if (node == goal)
         {
-            steps->m_steps.push_back({goal->m_col, goal->m_zRow});
+            steps->m_steps.push_back({ goal->m_col, goal->m_zRow });
             return true;
         }
         const int direction = node->m_parentDirection;
@@ -170,7 +170,7 @@ bool PathFinder::FindPath(PathSteps* steps, int startCol, int startRow, int goal
             break;
         node = next;
         if (node != goal)
-            steps->m_steps.push_back({node->m_col, node->m_zRow});
+            steps->m_steps.push_back({ node->m_col, node->m_zRow });
     }
     steps->m_steps.clear();
     return false;
@@ -212,7 +212,7 @@ void PathFinder::Place(size_t index, const HeapEntry& entry)
 
 void PathFinder::Push(Node* node, float key)
 {
-    m_heap.push_back({node, key});
+    m_heap.push_back({ node, key });
     node->m_heapIndex = static_cast<int32_t>(m_heap.size() - 1);
     SiftUp(m_heap.size() - 1);
 }

@@ -30,7 +30,11 @@ class PathFinder
 {
 public:
     // Nodes a search may take from the heap, and cells a path may hold.
-    enum { MaxTakenNodes = 511, NoDirection = 8 };
+    enum
+    {
+        MaxTakenNodes = 511,
+        NoDirection = 8
+    };
 
     PathFinder();
     ~PathFinder();

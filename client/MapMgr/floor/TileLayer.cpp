@@ -4,7 +4,7 @@ namespace
 {
 
 // Filled corners of each code, bit k = corner k.
-const int kCodeMask[16] = {0x0, 0x8, 0xC, 0x4, 0x6, 0xA, 0xF, 0x5, 0x9, 0x2, 0x3, 0x1, 0x7, 0xB, 0xD, 0xE};
+const int kCodeMask[16] = { 0x0, 0x8, 0xC, 0x4, 0x6, 0xA, 0xF, 0x5, 0x9, 0x2, 0x3, 0x1, 0x7, 0xB, 0xD, 0xE };
 
 // Where the partners of corner k lie and which of their corners is the shared one.
 struct CornerPartners
@@ -18,26 +18,26 @@ struct CornerPartners
 };
 
 const CornerPartners kPartners[TileLayer::CornerCount] = {
-    {0, -1, 2, -1, 0, 1, -1, -1, 3, -1, -2, 3, 2, -2, -1, 1, 3},
-    {0, -1, 3, 1, 0, 0, 1, -1, 2, 1, -2, 3, 2, 2, -1, 0, 2},
-    {0, 1, 0, -1, 0, 3, -1, 1, 1, -1, 2, 1, 0, -2, 1, 1, 3},
-    {0, 1, 1, 1, 0, 2, 1, 1, 0, 1, 2, 1, 0, 2, 1, 0, 2},
+    { 0, -1, 2, -1, 0, 1, -1, -1, 3, -1, -2, 3, 2, -2, -1, 1, 3 },
+    { 0, -1, 3, 1, 0, 0, 1, -1, 2, 1, -2, 3, 2, 2, -1, 0, 2 },
+    { 0, 1, 0, -1, 0, 3, -1, 1, 1, -1, 2, 1, 0, -2, 1, 1, 3 },
+    { 0, 1, 1, 1, 0, 2, 1, 1, 0, 1, 2, 1, 0, 2, 1, 0, 2 },
 };
 
 // The diagonal partner's new code, by corner: rows say which of its two named corners the outer
 // vertical partner holds (first only, second only, both or neither), columns the same of the outer
 // horizontal partner (neither, second only, first only, both).
 const int kFillDiagonal[TileLayer::CornerCount][3][4] = {
-    {{5, 15, 5, 5}, {14, 2, 8, 14}, {1, 2, 13, 6}},
-    {{15, 2, 4, 15}, {7, 14, 7, 7}, {3, 2, 12, 6}},
-    {{5, 5, 13, 5}, {12, 4, 10, 12}, {9, 15, 10, 6}},
-    {{13, 8, 10, 13}, {7, 7, 12, 7}, {11, 14, 10, 6}},
+    { { 5, 15, 5, 5 }, { 14, 2, 8, 14 }, { 1, 2, 13, 6 } },
+    { { 15, 2, 4, 15 }, { 7, 14, 7, 7 }, { 3, 2, 12, 6 } },
+    { { 5, 5, 13, 5 }, { 12, 4, 10, 12 }, { 9, 15, 10, 6 } },
+    { { 13, 8, 10, 13 }, { 7, 7, 12, 7 }, { 11, 14, 10, 6 } },
 };
 const int kClearDiagonal[TileLayer::CornerCount][3][4] = {
-    {{9, 4, 9, 9}, {7, 3, 11, 7}, {0, 3, 10, 12}},
-    {{5, 1, 9, 5}, {11, 8, 11, 11}, {0, 1, 10, 13}},
-    {{1, 1, 8, 1}, {7, 3, 11, 7}, {0, 2, 11, 14}},
-    {{5, 1, 9, 5}, {3, 3, 4, 3}, {0, 2, 9, 15}},
+    { { 9, 4, 9, 9 }, { 7, 3, 11, 7 }, { 0, 3, 10, 12 } },
+    { { 5, 1, 9, 5 }, { 11, 8, 11, 11 }, { 0, 1, 10, 13 } },
+    { { 1, 1, 8, 1 }, { 7, 3, 11, 7 }, { 0, 2, 11, 14 } },
+    { { 5, 1, 9, 5 }, { 3, 3, 4, 3 }, { 0, 2, 9, 15 } },
 };
 
 // A value that is no corner code counts as no corners.
@@ -194,8 +194,8 @@ void TileLayer::UpdatePartners(int col, int row, int corner, bool fill)
     const struct
     {
         int col, row, corner;
-    } sides[2] = {{col + at.verticalDx, row + at.verticalDy, at.verticalCorner},
-                  {col + at.horizontalDx, row + at.horizontalDy, at.horizontalCorner}};
+    } sides[2] = { { col + at.verticalDx, row + at.verticalDy, at.verticalCorner },
+                   { col + at.horizontalDx, row + at.horizontalDy, at.horizontalCorner } };
     for (int side = 0; side < 2; ++side)
     {
         const int value = Get(sides[side].col, sides[side].row);
@@ -205,7 +205,7 @@ void TileLayer::UpdatePartners(int col, int row, int corner, bool fill)
         if (fill)
             next = (mask & bit) == 0 ? CodeOfMask(mask | bit) : 0;
         else if (side == 1 && corner == 0 && value == 8)
-            next = 7;  // kept: clearing corner 0 turns a horizontal partner of code 8 into 7
+            next = 7; // kept: clearing corner 0 turns a horizontal partner of code 8 into 7
         else
             next = (mask & bit) != 0 ? CodeOfMask(mask & ~bit) : 0;
         Set(sides[side].col, sides[side].row, next);
@@ -214,6 +214,7 @@ void TileLayer::UpdatePartners(int col, int row, int corner, bool fill)
     const int outerHorizontal = Get(col + at.outerHorizontalDx, row + at.outerHorizontalDy);
     const int tableRow = RowOf(outerVertical, at.outerVerticalFirst, at.outerVerticalSecond);
     const int tableColumn = ColumnOf(outerHorizontal, at.outerHorizontalFirst, at.outerHorizontalSecond);
-    const int diagonal = fill ? kFillDiagonal[corner][tableRow][tableColumn] : kClearDiagonal[corner][tableRow][tableColumn];
+    const int diagonal =
+        fill ? kFillDiagonal[corner][tableRow][tableColumn] : kClearDiagonal[corner][tableRow][tableColumn];
     Set(col + at.diagonalDx, row + at.diagonalDy, diagonal);
 }

@@ -10,7 +10,10 @@ class TileLayer
 {
 public:
     // Corners of a tile: 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right (rows grow down).
-    enum { CornerCount = 4 };
+    enum
+    {
+        CornerCount = 4
+    };
 
     TileLayer();
 

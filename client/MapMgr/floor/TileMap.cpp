@@ -27,24 +27,9 @@ const size_t kAutoTileModels = 15;
 }
 
 TileMap::TileMap()
-    : m_engine(nullptr),
-      m_mapIndex(-1),
-      m_randomFloor(0),
-      m_house(0),
-      m_version(100),
-      m_gridWidth(0),
-      m_gridHeight(0),
-      m_visibleWidth(0),
-      m_visibleHeight(0),
-      m_startCol(0),
-      m_startRow(0),
-      m_pickedTileCol(0),
-      m_pickedTileRow(0),
-      m_pickedCellCol(-1),
-      m_pickedCellRow(-1),
-      m_active(0),
-      m_showAll(1),
-      m_floorNumber(-1)
+    : m_engine(nullptr), m_mapIndex(-1), m_randomFloor(0), m_house(0), m_version(100), m_gridWidth(0), m_gridHeight(0),
+      m_visibleWidth(0), m_visibleHeight(0), m_startCol(0), m_startRow(0), m_pickedTileCol(0), m_pickedTileRow(0),
+      m_pickedCellCol(-1), m_pickedCellRow(-1), m_active(0), m_showAll(1), m_floorNumber(-1)
 {
 }
 
@@ -196,8 +181,8 @@ void TileMap::Apply(MapFileBody* body)
     const size_t firstLayer = m_layerInfos.size();
     for (const TileLayerInfo& layer : body->m_layers)
     {
-        AddLayerInfo(layer.m_name.c_str(), layer.m_autoTile, layer.m_water, layer.m_linkedLayer, layer.m_height, layer.m_visible,
-                     layer.m_modelNames);
+        AddLayerInfo(layer.m_name.c_str(), layer.m_autoTile, layer.m_water, layer.m_linkedLayer, layer.m_height,
+                     layer.m_visible, layer.m_modelNames);
     }
     for (size_t index = 0; index < body->m_grids.size(); ++index)
     {
@@ -220,7 +205,8 @@ void TileMap::Apply(MapFileBody* body)
         const int32_t index = placed->m_templateIndex;
         if (index >= 0 && static_cast<size_t>(index) < m_templates.size() - firstTemplate)
         {
-            const MapResEntry* entry = MapObjRes::GetInstance()->FindById(m_templates[firstTemplate + static_cast<size_t>(index)].m_objectId.c_str());
+            const MapResEntry* entry = MapObjRes::GetInstance()->FindById(
+                m_templates[firstTemplate + static_cast<size_t>(index)].m_objectId.c_str());
             if (entry != nullptr)
                 placed->m_object.SetModelFile(entry->m_path);
         }

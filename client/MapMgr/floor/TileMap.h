@@ -1,12 +1,12 @@
 #pragma once
 
 #include "client/MapMgr/files/MapEventDef.h"
-#include "client/MapMgr/objects/MapObject.h"
 #include "client/MapMgr/files/MapResList.h"
 #include "client/MapMgr/floor/PathFinder.h"
 #include "client/MapMgr/floor/TileLayer.h"
 #include "client/MapMgr/house/MapFurnitureSet.h"
 #include "client/MapMgr/house/MapHouseModel.h"
+#include "client/MapMgr/objects/MapObject.h"
 #include "engine/include/KepPlatform.h"
 
 #include <cstdint>
@@ -93,7 +93,10 @@ class TileMap
 public:
     // A map or grid side may not exceed this many tiles: a larger path grid would not fit the
     // 32-bit client.
-    enum { MaxSide = 256 };
+    enum
+    {
+        MaxSide = 256
+    };
 
     TileMap();
     ~TileMap();
@@ -204,7 +207,8 @@ public:
     void GetNameTagScreenPosById(float* x, float* y, int16_t id, bool monster) const;
     // The first monster the ray hits, else the first character, the local player skipped when
     // asked; false and null when nothing is hit.
-    bool PickObject(const D3DXVECTOR3* direction, const D3DXVECTOR3* origin, MapObject** out, bool skipLocalPlayer) const;
+    bool PickObject(const D3DXVECTOR3* direction, const D3DXVECTOR3* origin, MapObject** out,
+                    bool skipLocalPlayer) const;
 
     // Monsters of a random floor, made on the server's word; their steps come back from the
     // server like other players'. A record the monster table lacks, an id already on the floor,

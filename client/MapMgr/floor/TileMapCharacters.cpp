@@ -127,7 +127,8 @@ int TileMap::FindCharacterWithin(float radius, int col, int row) const
         int eachCol = 0;
         int eachRow = 0;
         each->GetCell(&eachCol, &eachRow);
-        const float distance = std::hypot(5.0f * static_cast<float>(eachCol - col), 5.0f * static_cast<float>(eachRow - row));
+        const float distance =
+            std::hypot(5.0f * static_cast<float>(eachCol - col), 5.0f * static_cast<float>(eachRow - row));
         if (distance <= radius)
             return each->m_objectId;
     }
@@ -145,7 +146,8 @@ void TileMap::GetNameTagScreenPosById(float* x, float* y, int16_t id, bool monst
     *y = point.y;
 }
 
-bool TileMap::PickObject(const D3DXVECTOR3* direction, const D3DXVECTOR3* origin, MapObject** out, bool skipLocalPlayer) const
+bool TileMap::PickObject(const D3DXVECTOR3* direction, const D3DXVECTOR3* origin, MapObject** out,
+                         bool skipLocalPlayer) const
 {
     *out = nullptr;
     for (const std::unique_ptr<MapMonster>& each : m_monsters)

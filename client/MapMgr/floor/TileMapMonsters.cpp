@@ -39,8 +39,8 @@ bool TileMap::SpawnMonster(int16_t id, int monsterIndex, int col, int row)
         return false;
     std::unique_ptr<MapMonster> monster(new MapMonster);
     monster->SetMap(this);
-    if (!monster->Load(record->m_resPath.c_str(), id, static_cast<int16_t>(monsterIndex), monsterIndex + kFirstMonsterSkillSet,
-                       m_pathFinder.get()))
+    if (!monster->Load(record->m_resPath.c_str(), id, static_cast<int16_t>(monsterIndex),
+                       monsterIndex + kFirstMonsterSkillSet, m_pathFinder.get()))
         return false;
     monster->m_kind = MapObject::KindRemote;
     monster->m_scale = kMonsterScale;
@@ -52,7 +52,8 @@ bool TileMap::SpawnMonster(int16_t id, int monsterIndex, int col, int row)
     IMapEffects* effects = GetMapEffects();
     if (effects != nullptr && MapMgr::GetInstance()->GetCurrentMap() == this)
     {
-        const D3DXVECTOR3 point(MapObject::kCellSize * static_cast<float>(col), 0.0f, -MapObject::kCellSize * static_cast<float>(row));
+        const D3DXVECTOR3 point(MapObject::kCellSize * static_cast<float>(col), 0.0f,
+                                -MapObject::kCellSize * static_cast<float>(row));
         effects->PlayEffect(kSpawnEffect, 1.0f, &point, nullptr);
     }
     return true;
@@ -117,7 +118,8 @@ void TileMap::SetMonsterSpawning(bool on)
 void TileMap::SendSpawnRequest(int col, int row)
 {
     CSendPacket packet(GameProtocol::kMapSpawnRequest);
-    WriteSpawnRequest(&packet, static_cast<uint8_t>(m_mapIndex), static_cast<uint16_t>(col), static_cast<uint16_t>(row));
+    WriteSpawnRequest(&packet, static_cast<uint8_t>(m_mapIndex), static_cast<uint16_t>(col),
+                      static_cast<uint16_t>(row));
     SendMapRequest(&packet);
 }
 

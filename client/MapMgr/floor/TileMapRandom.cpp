@@ -12,8 +12,8 @@ namespace
 {
 
 // Neighbour offsets of the corners: 0 upper left, 1 upper right, 2 lower left, 3 lower right.
-const int kCornerCol[4] = {-1, 1, -1, 1};
-const int kCornerRow[4] = {-1, -1, 1, 1};
+const int kCornerCol[4] = { -1, 1, -1, 1 };
+const int kCornerRow[4] = { -1, -1, 1, 1 };
 
 }
 
@@ -30,7 +30,8 @@ bool TileMap::BuildRandomFloor(IKepEngine* engine, int mapIndex, int floorNumber
         std::vector<std::string> names;
         for (int model = 0; model < tiles.m_modelCount; ++model)
             names.push_back(info.m_layerPaths[layer] + std::to_string(model) + ".dat");
-        AddLayerInfo("Layer", true, static_cast<int>(layer) == info.m_waterLayer, info.m_connectLayer, tiles.m_height, true, names);
+        AddLayerInfo("Layer", true, static_cast<int>(layer) == info.m_waterLayer, info.m_connectLayer, tiles.m_height,
+                     true, names);
     }
     m_floorNumber = floorNumber;
     DeleteRoomEntries();
@@ -39,7 +40,8 @@ bool TileMap::BuildRandomFloor(IKepEngine* engine, int mapIndex, int floorNumber
 
 void TileMap::PaintTile(int layer, int col, int row, int corner, bool keep)
 {
-    if (layer < 0 || layer >= GetLayerCount() || layer >= GetLayerInfoCount() || corner < 0 || corner >= TileLayer::CornerCount)
+    if (layer < 0 || layer >= GetLayerCount() || layer >= GetLayerInfoCount() || corner < 0 ||
+        corner >= TileLayer::CornerCount)
         return;
     const TileLayerInfo& painted = *m_layerInfos[static_cast<size_t>(layer)];
     const bool autoTile = painted.m_autoTile;
@@ -50,8 +52,8 @@ void TileMap::PaintTile(int layer, int col, int row, int corner, bool keep)
     {
         const int dc = kCornerCol[corner];
         const int dr = kCornerRow[corner];
-        const int tileCols[4] = {col, col, col + dc, col + dc};
-        const int tileRows[4] = {row, row + dr, row, row + dr};
+        const int tileCols[4] = { col, col, col + dc, col + dc };
+        const int tileRows[4] = { row, row + dr, row, row + dr };
         for (int other = 0; other < count; ++other)
         {
             const TileLayerInfo& info = *m_layerInfos[static_cast<size_t>(other)];
@@ -60,7 +62,8 @@ void TileMap::PaintTile(int layer, int col, int row, int corner, bool keep)
             for (int tile = 0; tile < 4; ++tile)
             {
                 for (int k = 0; k < TileLayer::CornerCount; ++k)
-                    m_layers[static_cast<size_t>(other)]->PaintCorner(tileCols[tile], tileRows[tile], k, false, true, 0);
+                    m_layers[static_cast<size_t>(other)]->PaintCorner(tileCols[tile], tileRows[tile], k, false, true,
+                                                                      0);
             }
         }
         const int linked = painted.m_linkedLayer;
@@ -70,7 +73,8 @@ void TileMap::PaintTile(int layer, int col, int row, int corner, bool keep)
             for (int tile = 0; tile < 4; ++tile)
             {
                 for (int k = 0; k < TileLayer::CornerCount; ++k)
-                    m_layers[static_cast<size_t>(linked)]->PaintCorner(tileCols[tile], tileRows[tile], k, true, true, 0);
+                    m_layers[static_cast<size_t>(linked)]->PaintCorner(tileCols[tile], tileRows[tile], k, true, true,
+                                                                       0);
             }
         }
     }
@@ -89,7 +93,7 @@ void TileMap::PaintTile(int layer, int col, int row, int corner, bool keep)
 
 void TileMap::AddRoomEntry(int col, int row, int targetMap, int targetCol, int targetRow)
 {
-    m_roomEntries.push_back(RoomEntry{col, row, 0, targetMap, targetCol, targetRow});
+    m_roomEntries.push_back(RoomEntry{ col, row, 0, targetMap, targetCol, targetRow });
 }
 
 void TileMap::SetFloorEntryTarget(int targetCol, int targetRow)
@@ -141,5 +145,5 @@ void TileMap::DeleteRoomEntries()
 
 void TileMap::AddSpawnPoint(int col, int row)
 {
-    m_spawnPoints.push_back(MapCell{col, row});
+    m_spawnPoints.push_back(MapCell{ col, row });
 }

@@ -1,9 +1,9 @@
-#include "client/MapMgr/floor/TileMap.h"
 #include "client/MapMgr/chars/MapCharacter.h"
+#include "client/MapMgr/floor/TileMap.h"
 
 #include "client/MapMgr/monsters/MapMonster.h"
-#include "client/MapMgr/objects/MapItemBox.h"
 #include "client/MapMgr/objects/IMapEffects.h"
+#include "client/MapMgr/objects/MapItemBox.h"
 #include "client/MapMgr/objects/MapPropObject.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepObject.h"

@@ -1,5 +1,5 @@
-#include "client/MapMgr/floor/TileMap.h"
 #include "client/MapMgr/chars/MapCharacter.h"
+#include "client/MapMgr/floor/TileMap.h"
 
 #include "client/MapMgr/house/MapFurniture.h"
 
@@ -10,21 +10,21 @@ namespace
 // piece 6 blocks nothing by itself.
 const uint16_t kWalkTable[16] = {
     0x000,
-    0x1A0,  // 1: 000 001 011
-    0x1F8,  // 2: 000 111 111
-    0x0C8,  // 3: 000 100 110
-    0x0FE,  // 4: 011 111 110
-    0x1B6,  // 5: 011 011 011
-    0x000,  // 6
-    0x0DB,  // 7: 110 110 110
-    0x1BB,  // 8: 110 111 011
-    0x026,  // 9: 011 001 000
-    0x03F,  // 10: 111 111 000
-    0x00B,  // 11: 110 100 000
-    0x0FF,  // 12: 111 111 110
-    0x1BF,  // 13: 111 111 011
-    0x1FB,  // 14: 110 111 111
-    0x1FE,  // 15: 011 111 111
+    0x1A0, // 1: 000 001 011
+    0x1F8, // 2: 000 111 111
+    0x0C8, // 3: 000 100 110
+    0x0FE, // 4: 011 111 110
+    0x1B6, // 5: 011 011 011
+    0x000, // 6
+    0x0DB, // 7: 110 110 110
+    0x1BB, // 8: 110 111 011
+    0x026, // 9: 011 001 000
+    0x03F, // 10: 111 111 000
+    0x00B, // 11: 110 100 000
+    0x0FF, // 12: 111 111 110
+    0x1BF, // 13: 111 111 011
+    0x1FB, // 14: 110 111 111
+    0x1FE, // 15: 011 111 111
 };
 
 // Values outside 0-15 are no piece and block nothing.
@@ -148,7 +148,8 @@ void TileMap::FindNearestFreeCell(int col, int row, int* outCol, int* outRow) co
     *outCol = col;
     *outRow = row;
     // South first, then round by west, north and east; only the eight directions are tried.
-    static const int kOrder[8][2] = {{0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, 1}, {1, 0}, {1, -1}};
+    static const int kOrder[8][2] = { { 0, 1 },  { -1, 1 }, { -1, 0 }, { -1, -1 },
+                                      { 0, -1 }, { 1, 1 },  { 1, 0 },  { 1, -1 } };
     for (int ring = 1; ring <= 15; ++ring)
     {
         for (const int* step : kOrder)
@@ -174,7 +175,7 @@ bool TileMap::StepToward(int col, int row, int targetCol, int targetRow, int* ou
     const int dx = (targetCol > col) - (targetCol < col);
     const int dy = (targetRow > row) - (targetRow < row);
     const bool diagonal = dx != 0 && dy != 0;
-    const int tries[5][2] = {{1, 1}, {2, 2}, {3, 2}, {2, 3}, {3, 3}};
+    const int tries[5][2] = { { 1, 1 }, { 2, 2 }, { 3, 2 }, { 2, 3 }, { 3, 3 } };
     const int tryCount = diagonal ? 5 : 2;
     for (int index = 0; index < tryCount; ++index)
     {

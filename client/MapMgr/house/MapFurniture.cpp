@@ -13,11 +13,15 @@ struct FootprintShape
 };
 
 const FootprintShape kShapes[15] = {
-    {1, 1}, {2, 1}, {3, 1}, {2, 2}, {3, 2}, {3, 3}, {4, 2}, {4, 3}, {4, 3}, {5, 3}, {5, 4}, {5, 5}, {5, 6}, {6, 6}, {6, 7},
+    { 1, 1 }, { 2, 1 }, { 3, 1 }, { 2, 2 }, { 3, 2 }, { 3, 3 }, { 4, 2 }, { 4, 3 },
+    { 4, 3 }, { 5, 3 }, { 5, 4 }, { 5, 5 }, { 5, 6 }, { 6, 6 }, { 6, 7 },
 };
 
 const D3DXVECTOR3 kFacingByRotation[4] = {
-    D3DXVECTOR3(0, 0, 1), D3DXVECTOR3(-1, 0, 0), D3DXVECTOR3(0, 0, -1), D3DXVECTOR3(1, 0, 0),
+    D3DXVECTOR3(0, 0, 1),
+    D3DXVECTOR3(-1, 0, 0),
+    D3DXVECTOR3(0, 0, -1),
+    D3DXVECTOR3(1, 0, 0),
 };
 
 struct FootprintVertex
@@ -35,7 +39,8 @@ const float kFootprintLift = 0.25f;
 }
 
 MapFurniture::MapFurniture()
-    : m_keyA(0), m_keyB(-1), m_keyC(0), m_layer(0), m_footprintType(-1), m_selected(0), m_placementValid(0), m_rotation(0)
+    : m_keyA(0), m_keyB(-1), m_keyC(0), m_layer(0), m_footprintType(-1), m_selected(0), m_placementValid(0),
+      m_rotation(0)
 {
     m_facing = kFacingByRotation[0];
 }
@@ -62,18 +67,18 @@ std::vector<FurnitureCell> MapFurniture::GetFootprint(int type, int rotation)
     for (int dy = 0; dy < shape.m_rows; ++dy)
     {
         for (int dx = 0; dx < shape.m_columns; ++dx)
-            cells.push_back(FurnitureCell{dx, dy});
+            cells.push_back(FurnitureCell{ dx, dy });
     }
     if (type == 8)
     {
-        cells.push_back(FurnitureCell{2, 3});
-        cells.push_back(FurnitureCell{3, 3});
+        cells.push_back(FurnitureCell{ 2, 3 });
+        cells.push_back(FurnitureCell{ 3, 3 });
     }
     const int turns = ((rotation % 4) + 4) % 4;
     for (FurnitureCell& cell : cells)
     {
         for (int turn = 0; turn < turns; ++turn)
-            cell = FurnitureCell{cell.m_row, -cell.m_col};
+            cell = FurnitureCell{ cell.m_row, -cell.m_col };
     }
     return cells;
 }
@@ -85,7 +90,7 @@ std::vector<FurnitureCell> MapFurniture::GetCoveredCells() const
     GetCell(&col, &row);
     std::vector<FurnitureCell> cells = GetFootprint(m_footprintType, m_rotation);
     for (FurnitureCell& cell : cells)
-        cell = FurnitureCell{col + cell.m_col, row + cell.m_row};
+        cell = FurnitureCell{ col + cell.m_col, row + cell.m_row };
     return cells;
 }
 
@@ -130,10 +135,10 @@ void MapFurniture::DrawFootprint()
     const D3DCOLOR colour = m_placementValid != 0 ? kValidColour : kInvalidColour;
     const float half = kCellSize * 0.5f;
     const FootprintVertex square[4] = {
-        {-half, 0, half, 0, 1, 0, colour, 0, 0},
-        {half, 0, half, 0, 1, 0, colour, 1, 0},
-        {-half, 0, -half, 0, 1, 0, colour, 0, 1},
-        {half, 0, -half, 0, 1, 0, colour, 1, 1},
+        { -half, 0, half, 0, 1, 0, colour, 0, 0 },
+        { half, 0, half, 0, 1, 0, colour, 1, 0 },
+        { -half, 0, -half, 0, 1, 0, colour, 0, 1 },
+        { half, 0, -half, 0, 1, 0, colour, 1, 1 },
     };
     for (const FurnitureCell& cell : GetCoveredCells())
     {

@@ -17,7 +17,11 @@ struct FurnitureCell
 class MapFurniture : public MapObject
 {
 public:
-    enum { LayerCovering = 1, LayerStanding = 2 };
+    enum
+    {
+        LayerCovering = 1,
+        LayerStanding = 2
+    };
     // ARGB of the footprint highlight.
     static constexpr D3DCOLOR kValidColour = 0xEF0000FF;
     static constexpr D3DCOLOR kInvalidColour = 0xAFFF0000;

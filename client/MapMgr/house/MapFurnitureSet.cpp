@@ -41,8 +41,8 @@ MapFurnitureSet::~MapFurnitureSet()
 {
 }
 
-MapFurniture* MapFurnitureSet::Add(TileMap* map, bool houseMap, MapHouseModel* house, const ItemHouseDeco* item, int keyA,
-                                   int keyB, int keyC)
+MapFurniture* MapFurnitureSet::Add(TileMap* map, bool houseMap, MapHouseModel* house, const ItemHouseDeco* item,
+                                   int keyA, int keyB, int keyC)
 {
     if (item == nullptr)
         return nullptr;

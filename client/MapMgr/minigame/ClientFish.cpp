@@ -27,8 +27,8 @@ float Clamp(float value, float low, float high)
 
 const char* ClientFish::GetStateName(int state)
 {
-    static const char* const names[] = {"inactive", "idlemove", "frightened", "attacking", "disengaging",
-                                        "biting", "captured", "terminated"};
+    static const char* const names[] = { "inactive",    "idlemove", "frightened", "attacking",
+                                         "disengaging", "biting",   "captured",   "terminated" };
     // A server may send any byte; the table only names -1..6.
     if (state < kResync || state > kTerminated)
         return "unknown";

@@ -18,7 +18,9 @@ ClientFishingMgr* ClientFishingMgr::GetInstance()
     return &manager;
 }
 
-ClientFishingMgr::ClientFishingMgr() : m_active(0) {}
+ClientFishingMgr::ClientFishingMgr() : m_active(0)
+{
+}
 
 void ClientFishingMgr::Initialize()
 {
@@ -227,7 +229,8 @@ void ClientFishingMgr::OnPlayerFishingPacket(const CSendPacket& packet)
     {
         FishBiteAnswer bite = {};
         if (ReadFishBite(packet, &bite))
-            action->SetBite(true, static_cast<int16_t>(bite.fishId), bite.struggleTime, static_cast<int8_t>(bite.group));
+            action->SetBite(true, static_cast<int16_t>(bite.fishId), bite.struggleTime,
+                            static_cast<int8_t>(bite.group));
         break;
     }
     case GameProtocol::kBaitRemoved:

@@ -11,7 +11,7 @@
 
 const char* ClientFruit::GetStateName(int state)
 {
-    static const char* const names[] = {"inactive", "falling", "ready for picking"};
+    static const char* const names[] = { "inactive", "falling", "ready for picking" };
     if (state < kStateInactive || state > kStateReady)
         return "";
     return names[state + 1];

@@ -36,8 +36,7 @@ FakeServer* FakeServer::GetInstance()
     return &server;
 }
 
-FakeServer::FakeServer()
-    : m_receiver(&g_noReceiver)
+FakeServer::FakeServer() : m_receiver(&g_noReceiver)
 {
     memset(m_settings, 0, sizeof m_settings);
     for (int slot = 0; slot < kSpawnerCount; ++slot)

@@ -18,24 +18,46 @@ namespace
 {
 
 const char* const kSettingNames[FakeServer::kSettingCount] = {
-    "Maximum_Fish_Count", "Maximum_Fish_Spawn_Count", "Minimum_Spawn_Time", "Maximum_Spawn_Time",
-    "Maximum_Fishing_Time", "Maximum_Spawn_Height", "Maximum_Spawn_Depth", "Fade_In_Time", "Idle_Time",
-    "Normal_Movement_Speed_1", "Normal_Movement_Speed_2", "Movement_Probability_1", "Movement_Probability_2",
-    "Random_Position_Radius", "Bait_Detection_Radius", "Fish_Frightened_Radius", "Fish_Length",
-    "Bait_Too_Close_Radius", "Attack_Radius", "Attack_Movement_Speed", "Normal_Turning_Speed",
-    "Scared_Movement_Speed", "Disengage_Turning_Speed", "Disengage_Movement_Speed", "Bite_Attempt_Interval",
-    "Bite_Success_Probability", "Struggle_Time", "Minimum_FruitSpawn_Time", "Maximum_FruitSpawn_Time",
+    "Maximum_Fish_Count",
+    "Maximum_Fish_Spawn_Count",
+    "Minimum_Spawn_Time",
+    "Maximum_Spawn_Time",
+    "Maximum_Fishing_Time",
+    "Maximum_Spawn_Height",
+    "Maximum_Spawn_Depth",
+    "Fade_In_Time",
+    "Idle_Time",
+    "Normal_Movement_Speed_1",
+    "Normal_Movement_Speed_2",
+    "Movement_Probability_1",
+    "Movement_Probability_2",
+    "Random_Position_Radius",
+    "Bait_Detection_Radius",
+    "Fish_Frightened_Radius",
+    "Fish_Length",
+    "Bait_Too_Close_Radius",
+    "Attack_Radius",
+    "Attack_Movement_Speed",
+    "Normal_Turning_Speed",
+    "Scared_Movement_Speed",
+    "Disengage_Turning_Speed",
+    "Disengage_Movement_Speed",
+    "Bite_Attempt_Interval",
+    "Bite_Success_Probability",
+    "Struggle_Time",
+    "Minimum_FruitSpawn_Time",
+    "Maximum_FruitSpawn_Time",
     "Maximum_Fruits_Per_Tree",
 };
 
-const char* const kTypeNames[] = {"INT", "FLOAT"};
+const char* const kTypeNames[] = { "INT", "FLOAT" };
 const int kTypeInt = 0;
 
 // The reports name the server's source and the lines of its reads, as the data's authors know
 // them: Settings, Type, an INT's Value, a FLOAT's Value.
 const char* const kReportSource = ".\\MapMgr\\FakeServer";
-const int kGlobalLines[4] = {361, 362, 365, 367};
-const int kFishTypeLines[4] = {375, 376, 379, 381};
+const int kGlobalLines[4] = { 361, 362, 365, 367 };
+const int kFishTypeLines[4] = { 375, 376, 379, 381 };
 
 bool ReportMissing(int line, const char* name)
 {
@@ -49,7 +71,8 @@ bool ReadEnum(IKepXmlParser* parser, const char* name, const char* const* names,
         return ReportMissing(line, name);
     if (parser->GetEnum(name, -1, out, names, count))
         return true;
-    KepXmlErrorReport(true, "%s (%d) : Error unknown %s. \"%s\".\n", kReportSource, line, name, parser->GetLastEnumText());
+    KepXmlErrorReport(true, "%s (%d) : Error unknown %s. \"%s\".\n", kReportSource, line, name,
+                      parser->GetLastEnumText());
     return false;
 }
 
@@ -85,7 +108,8 @@ bool FakeServer::LoadSettingFile(const char* path)
     if (tables == nullptr)
         return false;
     // Every Global first, then every FishType01; a later element overwrites an earlier one's slot.
-    for (TiXmlElement* element = tables->FirstChildElement("Global"); element; element = element->NextSiblingElement("Global"))
+    for (TiXmlElement* element = tables->FirstChildElement("Global"); element;
+         element = element->NextSiblingElement("Global"))
     {
         if (!ReadSettingElement(parser.get(), element, kGlobalLines))
             return false;

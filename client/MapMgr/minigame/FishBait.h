@@ -52,7 +52,7 @@ private:
     bool m_active = false;
     bool m_running = false;
     int16_t m_index = -1;
-    D3DXVECTOR3 m_position = {0.0f, 0.0f, 0.0f};
+    D3DXVECTOR3 m_position = { 0.0f, 0.0f, 0.0f };
     float m_timer = 0.0f;
     float m_maximumFishingTime = 0.0f;
     float m_detectionRadius = 0.0f;

@@ -30,7 +30,7 @@ private:
     bool m_enabled = false;
     int m_column = -1;
     int m_row = -1;
-    D3DXVECTOR3 m_position = {0.0f, 0.0f, 0.0f};
+    D3DXVECTOR3 m_position = { 0.0f, 0.0f, 0.0f };
     float m_timer = 0.0f;
     float m_interval = -1.0f;
 };

@@ -15,8 +15,8 @@
 namespace
 {
 
-const char* const kGroupSections[FishingBar::kGroupCount] = {"Group A", "Group B", "Group C"};
-const char* const kGroupKeys[FishingBar::kGroupCount] = {"GroupA_", "GroupB_", "GroupC_"};
+const char* const kGroupSections[FishingBar::kGroupCount] = { "Group A", "Group B", "Group C" };
+const char* const kGroupKeys[FishingBar::kGroupCount] = { "GroupA_", "GroupB_", "GroupC_" };
 const float kStartZoneImageWidth = 65.0f;
 
 void Place(CSprite2D* sprite, RECT source, float width, float height)
@@ -34,7 +34,7 @@ void DrawAt(CSprite2D* sprite, IKepTextureHandle* texture, float x, float y)
 }
 
 FishingBar::FishingBar()
-    : m_texture(nullptr), m_successCounts{-1, -1, -1}, m_attemptCounts{-1, -1, -1}, m_barSpeeds{0.0f, 0.0f, 0.0f}
+    : m_texture(nullptr), m_successCounts{ -1, -1, -1 }, m_attemptCounts{ -1, -1, -1 }, m_barSpeeds{ 0.0f, 0.0f, 0.0f }
 {
     Reset();
     m_barLength = kBarLength;
@@ -71,10 +71,10 @@ void FishingBar::Setup(IKepEngine* engine)
         if (engine->CreateKepTextureFromFile(kTextureFile, 1, 0, D3DFMT_A8R8G8B8, &texture) == 0)
             m_texture = texture;
     }
-    Place(&m_background, RECT{0, 175, 255, 204}, 256.0f, 30.0f);
-    Place(&m_zoneImage, RECT{119, 208, 183, 223}, kStartZoneImageWidth, 16.0f);
-    Place(&m_frame, RECT{0, 208, 105, 253}, 106.0f, 46.0f);
-    Place(&m_cap, RECT{3, 157, 13, 171}, 11.0f, 15.0f);
+    Place(&m_background, RECT{ 0, 175, 255, 204 }, 256.0f, 30.0f);
+    Place(&m_zoneImage, RECT{ 119, 208, 183, 223 }, kStartZoneImageWidth, 16.0f);
+    Place(&m_frame, RECT{ 0, 208, 105, 253 }, 106.0f, 46.0f);
+    Place(&m_cap, RECT{ 3, 157, 13, 171 }, 11.0f, 15.0f);
     m_zoneImageWidth = kStartZoneImageWidth;
     m_barLength = kBarLength;
     SetFill(m_fill);
@@ -87,7 +87,7 @@ bool FishingBar::ReadZoneSection(IKepIniParser* ini, const char* path)
     {
         if (_stricmp(name, kGroupSections[group]) != 0)
             continue;
-        Zone zone = {0, 0};
+        Zone zone = { 0, 0 };
         ini->GetInt("StartZone", 0, &zone.start);
         ini->GetInt("ZoneSize", 0, &zone.size);
         m_zones[group].push_back(zone);
@@ -210,7 +210,7 @@ FishingBar::Zone FishingBar::PickZone(int group) const
 {
     const std::vector<Zone>& zones = GetZones(group);
     if (zones.empty())
-        return Zone{0, 0};
+        return Zone{ 0, 0 };
     return zones[static_cast<size_t>(DrawModulo(static_cast<int>(zones.size())))];
 }
 
@@ -259,7 +259,7 @@ void FishingBar::SetFill(float fraction)
 {
     m_fill = fraction;
     m_fillWidth = m_barLength * fraction;
-    m_fillImage.SetSourceRect(RECT{19, 157, 18 + WholeOf(m_fillWidth), 172});
+    m_fillImage.SetSourceRect(RECT{ 19, 157, 18 + WholeOf(m_fillWidth), 172 });
     m_fillImage.SetSize(m_fillWidth, 16.0f);
 }
 
@@ -290,7 +290,10 @@ void FishingBar::Update(float seconds)
                 const Zone zone = PickZone(m_group);
                 m_zoneStart = zone.start;
                 m_zoneSize = zone.size;
-                m_zoneImageWidth = static_cast<float>(zone.size < 0 ? 0 : zone.size > 100 ? 100 : zone.size) * 0.01f * kBarLength;
+                m_zoneImageWidth = static_cast<float>(zone.size < 0     ? 0
+                                                      : zone.size > 100 ? 100
+                                                                        : zone.size) *
+                                   0.01f * kBarLength;
                 m_zoneImage.SetSize(m_zoneImageWidth, 16.0f);
             }
         }
@@ -313,7 +316,8 @@ void FishingBar::Render()
     if (m_fillWidth > 0.01f)
         DrawAt(&m_fillImage, m_texture, left + 19.0f, top + 7.0f);
     if (m_zoneSize > 0)
-        DrawAt(&m_zoneImage, m_texture, left + 19.0f + static_cast<float>(m_zoneStart) / 100.0f * kBarLength, top + 7.0f);
+        DrawAt(&m_zoneImage, m_texture, left + 19.0f + static_cast<float>(m_zoneStart) / 100.0f * kBarLength,
+               top + 7.0f);
     DrawAt(&m_frame, m_texture, left - 19.0f, top - 7.0f);
     DrawAt(&m_cap, m_texture, left + 19.0f, top + 7.0f);
     if (m_closing && m_fadeTime >= 1.0f)

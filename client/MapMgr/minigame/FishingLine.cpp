@@ -12,7 +12,7 @@ const float kControlShare2 = 0.66f;
 
 FishingLineVertex VertexAt(const D3DXVECTOR3& point)
 {
-    return FishingLineVertex{point.x, point.y, point.z, FishingLine::kColour};
+    return FishingLineVertex{ point.x, point.y, point.z, FishingLine::kColour };
 }
 
 }

@@ -15,7 +15,7 @@ namespace
 void Append(FruitItemTable::List* lists, IKepXmlParser* parser, const char* valueName)
 {
     int song = -1;
-    FruitItemTable::Pair pair = {-1, -1};
+    FruitItemTable::Pair pair = { -1, -1 };
     parser->GetInt("Song", -1, &song);
     parser->GetInt("Probability", -1, &pair.probability);
     parser->GetInt(valueName, -1, &pair.value);
@@ -41,11 +41,11 @@ void FruitItemTable::Clear()
 {
     for (int song = 0; song < kSongCount; ++song)
     {
-        for (List* list : {&m_itemCounts[song], &m_itemProbabilities[song]})
+        for (List* list : { &m_itemCounts[song], &m_itemProbabilities[song] })
         {
             list->count = 0;
             for (Pair& pair : list->pairs)
-                pair = Pair{-1, -1};
+                pair = Pair{ -1, -1 };
         }
     }
 }

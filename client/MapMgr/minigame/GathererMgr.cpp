@@ -12,8 +12,8 @@ GathererMgr* GathererMgr::GetInstance()
 }
 
 GathererMgr::GathererMgr()
-    : m_active(0), m_resultTexture(nullptr), m_missRect{0, 0, 255, 255}, m_hitRect{256, 0, 511, 255}, m_resultState(kResultNone),
-      m_resultFadeTime(0.0f), m_resultOffset{-128.0f, -128.0f}
+    : m_active(0), m_resultTexture(nullptr), m_missRect{ 0, 0, 255, 255 }, m_hitRect{ 256, 0, 511, 255 },
+      m_resultState(kResultNone), m_resultFadeTime(0.0f), m_resultOffset{ -128.0f, -128.0f }
 {
 }
 
@@ -51,8 +51,8 @@ void GathererMgr::Initialize(IKepEngine* engine)
         if (engine->CreateKepTextureFromFile(kResultTextureFile, 1, 0, D3DFMT_A8R8G8B8, &texture) == 0)
             m_resultTexture = texture;
     }
-    m_missRect = RECT{0, 0, 255, 255};
-    m_hitRect = RECT{256, 0, 511, 255};
+    m_missRect = RECT{ 0, 0, 255, 255 };
+    m_hitRect = RECT{ 256, 0, 511, 255 };
     m_resultImage.SetSize(256.0f, 256.0f);
     m_resultImage.SetScale(0.5f);
     m_resultOffset[0] = -128.0f;

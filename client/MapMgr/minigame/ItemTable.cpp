@@ -25,7 +25,8 @@ bool ItemTable::LoadItemTable(const char* path)
     TiXmlNode* tables = parser ? parser->FindChild(parser->GetDocument(), "Tables") : nullptr;
     if (tables == nullptr)
         return false;
-    for (TiXmlElement* element = tables->FirstChildElement("Level"); element; element = element->NextSiblingElement("Level"))
+    for (TiXmlElement* element = tables->FirstChildElement("Level"); element;
+         element = element->NextSiblingElement("Level"))
     {
         parser->SetCurrentNode(element);
         const int level = ReadLetter(parser.get(), "Group");
@@ -33,14 +34,15 @@ bool ItemTable::LoadItemTable(const char* path)
             continue;
         parser->GetInt("Range", -1, &m_thresholds[level]);
     }
-    for (TiXmlElement* element = tables->FirstChildElement("Item"); element; element = element->NextSiblingElement("Item"))
+    for (TiXmlElement* element = tables->FirstChildElement("Item"); element;
+         element = element->NextSiblingElement("Item"))
     {
         parser->SetCurrentNode(element);
         const int level = ReadLetter(parser.get(), "Level");
         if (level < 0 || level >= kLevelCount)
             continue;
         const int group = ReadLetter(parser.get(), "Group");
-        Row row = {group >= 0 && group <= 2 ? group : -1, -1, -1};
+        Row row = { group >= 0 && group <= 2 ? group : -1, -1, -1 };
         parser->GetInt("Probability", -1, &row.probability);
         parser->GetInt("ItemIndex", -1, &row.itemIndex);
         m_rows[level].push_back(row);

@@ -6,10 +6,7 @@
 #include <cstring>
 
 CSendPacketReader::CSendPacketReader(const CSendPacket& packet)
-    : m_body(packet.GetBuffer() + kPacketHeaderSize)
-    , m_size(packet.GetBodySize())
-    , m_offset(0)
-    , m_failed(false)
+    : m_body(packet.GetBuffer() + kPacketHeaderSize), m_size(packet.GetBodySize()), m_offset(0), m_failed(false)
 {
     // The size field is the header's, so it is held to what the packet's area can hold.
     if (m_size < 0 || m_size > kPacketMaxBodySize)
@@ -54,16 +51,17 @@ bool ReadFishSpawn(const CSendPacket& packet, FishSpawnAnswer* out)
 {
     CSendPacketReader reader(packet);
     uint8_t pad = 0;
-    return packet.GetCommand() == GameProtocol::kFishSpawn && reader.ReadU16(&out->fishId) && reader.ReadFloat(&out->x) &&
-           reader.ReadFloat(&out->y) && reader.ReadFloat(&out->z) && reader.ReadFloat(&out->heading) &&
-           reader.ReadU8(&out->mapIndex) && reader.ReadU8(&pad);
+    return packet.GetCommand() == GameProtocol::kFishSpawn && reader.ReadU16(&out->fishId) &&
+           reader.ReadFloat(&out->x) && reader.ReadFloat(&out->y) && reader.ReadFloat(&out->z) &&
+           reader.ReadFloat(&out->heading) && reader.ReadU8(&out->mapIndex) && reader.ReadU8(&pad);
 }
 
 bool ReadFishGoes(const CSendPacket& packet, FishGoesAnswer* out)
 {
     CSendPacketReader reader(packet);
-    return packet.GetCommand() == GameProtocol::kFishGoes && reader.ReadU16(&out->fishId) && reader.ReadU8(&out->state) &&
-           reader.ReadFloat(&out->targetX) && reader.ReadFloat(&out->targetZ) && reader.ReadFloat(&out->speed);
+    return packet.GetCommand() == GameProtocol::kFishGoes && reader.ReadU16(&out->fishId) &&
+           reader.ReadU8(&out->state) && reader.ReadFloat(&out->targetX) && reader.ReadFloat(&out->targetZ) &&
+           reader.ReadFloat(&out->speed);
 }
 
 bool ReadFishDash(const CSendPacket& packet, FishDashAnswer* out)
@@ -76,7 +74,8 @@ bool ReadFishDash(const CSendPacket& packet, FishDashAnswer* out)
 bool ReadFishCaught(const CSendPacket& packet, FishCaughtAnswer* out)
 {
     CSendPacketReader reader(packet);
-    return packet.GetCommand() == GameProtocol::kFishCaught && reader.ReadU16(&out->fishId) && reader.ReadU8(&out->state);
+    return packet.GetCommand() == GameProtocol::kFishCaught && reader.ReadU16(&out->fishId) &&
+           reader.ReadU8(&out->state);
 }
 
 bool ReadFishBite(const CSendPacket& packet, FishBiteAnswer* out)

@@ -58,8 +58,8 @@ void SendRequest(int16_t command)
 
 const char* PlayerFishingAction::GetStateName(int state)
 {
-    static const char* const names[] = {"INACTIVE", "THROWLURE", "WAIT4FISH", "BAITBITTEN",
-                                        "FIGHT4FISH", "CANCEL", "SUCCEED", "END"};
+    static const char* const names[] = { "INACTIVE",   "THROWLURE", "WAIT4FISH", "BAITBITTEN",
+                                         "FIGHT4FISH", "CANCEL",    "SUCCEED",   "END" };
     if (state < INACTIVE || state > END)
         return "";
     return names[state + 1];
@@ -375,7 +375,7 @@ void PlayerFishingAction::UpdateFlight(float seconds)
 void PlayerFishingAction::FollowSprings(float seconds, const D3DXVECTOR3& target1, const D3DXVECTOR3& target2,
                                         float stiffness)
 {
-    const D3DXVECTOR3 targets[2] = {target1, target2};
+    const D3DXVECTOR3 targets[2] = { target1, target2 };
     for (int point = 0; point < 2; ++point)
     {
         m_springPoints[point] = SpringStep(m_springPoints[point], targets[point], m_previousTargets[point], seconds,

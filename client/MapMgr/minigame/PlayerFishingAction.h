@@ -175,4 +175,3 @@ private:
     uint8_t m_reeledIn;
     int32_t m_reelBone;
 };
-

@@ -24,7 +24,7 @@ TaikoMgr* Taiko()
 
 const char* PlayerTreeShakeAction::GetStateName(int state)
 {
-    static const char* const names[] = {"INACTIVE", "SHAKING", "PICKING", "END"};
+    static const char* const names[] = { "INACTIVE", "SHAKING", "PICKING", "END" };
     if (state < INACTIVE || state > END)
         return "";
     return names[state + 1];

@@ -212,8 +212,8 @@ void RemoteFishingGear::Render()
     DrawLine();
 }
 
-void RemoteFishingGear::SetLineEnds(const D3DXVECTOR3* start, const D3DXVECTOR3* control1,
-                                    const D3DXVECTOR3* control2, const D3DXVECTOR3* end)
+void RemoteFishingGear::SetLineEnds(const D3DXVECTOR3* start, const D3DXVECTOR3* control1, const D3DXVECTOR3* control2,
+                                    const D3DXVECTOR3* end)
 {
     m_line.SetEnds(start, control1, control2, end, m_step == kWaiting);
 }

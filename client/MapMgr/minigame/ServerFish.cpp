@@ -271,13 +271,15 @@ void ServerFish::StartIdleMove()
     const int probability2 = m_settings.idleProbability2;
     if (!(DrawModulo(101) < probability1 + probability2))
         return;
-    const int firstShare = WholeOf(static_cast<float>(probability1) / static_cast<float>(probability1 + probability2) * 100.0f);
+    const int firstShare =
+        WholeOf(static_cast<float>(probability1) / static_cast<float>(probability1 + probability2) * 100.0f);
     m_motion.speed = DrawModulo(101) < firstShare ? m_settings.idleSpeed1 : m_settings.idleSpeed2;
     const float radius = m_settings.randomPositionRadius;
     const int span = WholeOf(radius * 20.0f);
     const float offsetX = static_cast<float>(DrawModulo(span)) / 10.0f - radius;
     const float offsetZ = static_cast<float>(DrawModulo(span)) / 10.0f - radius;
-    m_motion.target = D3DXVECTOR3(m_motion.spawnPoint.x + offsetX, m_motion.spawnPoint.y, m_motion.spawnPoint.z + offsetZ);
+    m_motion.target =
+        D3DXVECTOR3(m_motion.spawnPoint.x + offsetX, m_motion.spawnPoint.y, m_motion.spawnPoint.z + offsetZ);
     SendGoes(kIdleMove);
     m_motion.movePhase = FishMotion::kAim;
     m_subState = 1;
@@ -301,7 +303,8 @@ void ServerFish::UpdateFrightened(float seconds)
         float t = 0.0f;
         if (a > 0.0f && discriminant >= 0.0f)
             t = (-b + std::sqrt(discriminant)) / (2.0f * a);
-        m_motion.target = D3DXVECTOR3(m_motion.position.x + t * hx, m_motion.spawnPoint.y, m_motion.position.z + t * hz);
+        m_motion.target =
+            D3DXVECTOR3(m_motion.position.x + t * hx, m_motion.spawnPoint.y, m_motion.position.z + t * hz);
         m_motion.speed = m_settings.scaredSpeed;
         SendGoes(kFrightened);
         m_motion.movePhase = FishMotion::kAim;

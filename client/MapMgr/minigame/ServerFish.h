@@ -20,11 +20,11 @@ struct FishMotion
         kArrived = 10,
     };
 
-    D3DXVECTOR3 spawnPoint = {0.0f, 0.0f, 0.0f};
-    D3DXVECTOR3 position = {0.0f, 0.0f, 0.0f};
-    D3DXVECTOR3 heading = {0.0f, 0.0f, -1.0f};
-    D3DXVECTOR3 target = {0.0f, 0.0f, 0.0f};
-    D3DXVECTOR3 travel = {0.0f, 0.0f, 0.0f};
+    D3DXVECTOR3 spawnPoint = { 0.0f, 0.0f, 0.0f };
+    D3DXVECTOR3 position = { 0.0f, 0.0f, 0.0f };
+    D3DXVECTOR3 heading = { 0.0f, 0.0f, -1.0f };
+    D3DXVECTOR3 target = { 0.0f, 0.0f, 0.0f };
+    D3DXVECTOR3 travel = { 0.0f, 0.0f, 0.0f };
     float speed = 0.0f;
     float deceleration = 0.0f;
     int movePhase = kAim;
@@ -118,8 +118,8 @@ private:
     int16_t m_id = -1;
     int m_mapIndex = -1;
     FishMotion m_motion;
-    D3DXVECTOR3 m_retreatPoint = {0.0f, 0.0f, 0.0f};
-    D3DXVECTOR3 m_baitPosition = {0.0f, 0.0f, 0.0f};
+    D3DXVECTOR3 m_retreatPoint = { 0.0f, 0.0f, 0.0f };
+    D3DXVECTOR3 m_baitPosition = { 0.0f, 0.0f, 0.0f };
     int16_t m_baitIndex = -1;
     int m_previousState = kInactive;
     int m_currentState = kInactive;

@@ -19,12 +19,12 @@ namespace
 {
 
 const char* const kSettingNames[TaikoMgr::kSettingCount] = {
-    "Number_of_Songs", "Default_Song", "Pixel_To_Second", "Hit_Window", "Miss_Window", "Miss_To_Fail",
-    "Taiko_Pos_X", "Taiko_Pos_Y", "Frame_Size_X", "Frame_Size_Y", "Button_Offset_X", "Button_Offset_Y",
-    "Fade_Time", "Basic_Anim_Time", "Shiny_Anim_Time", "Show_Debug_Window",
+    "Number_of_Songs", "Default_Song",    "Pixel_To_Second", "Hit_Window",        "Miss_Window",     "Miss_To_Fail",
+    "Taiko_Pos_X",     "Taiko_Pos_Y",     "Frame_Size_X",    "Frame_Size_Y",      "Button_Offset_X", "Button_Offset_Y",
+    "Fade_Time",       "Basic_Anim_Time", "Shiny_Anim_Time", "Show_Debug_Window",
 };
 
-const char* const kTypeNames[] = {"INT", "FLOAT"};
+const char* const kTypeNames[] = { "INT", "FLOAT" };
 const int kTypeInt = 0;
 
 // The reports name the game's source and the lines of its reads, as the data's authors know them.
@@ -41,11 +41,22 @@ struct Keyword
     const char* name;
     int value;
 };
-const Keyword kButtons[] = {{"none", TaikoMgr::kButtonNone}, {"Note_1", 6}, {"Note_2", 7}, {"Note_3", 8}};
-const Keyword kNotes[] = {{"none", TaikoMgr::kNoPitch}, {"C", 0}, {"D", 1}, {"E", 2}, {"F", 3}, {"G", 4}, {"A", 5},
-                          {"B", 6}, {"C2", 7}, {"D2", 8}, {"E2", 9}};
-const Keyword kFlags[] = {{"none", TaikoMgr::kFlagNone}, {"Basic", TaikoMgr::kFlagBasic}, {"Shiny", TaikoMgr::kFlagShiny},
-                          {"End", TaikoMgr::kFlagEnd}};
+const Keyword kButtons[] = { { "none", TaikoMgr::kButtonNone }, { "Note_1", 6 }, { "Note_2", 7 }, { "Note_3", 8 } };
+const Keyword kNotes[] = { { "none", TaikoMgr::kNoPitch },
+                           { "C", 0 },
+                           { "D", 1 },
+                           { "E", 2 },
+                           { "F", 3 },
+                           { "G", 4 },
+                           { "A", 5 },
+                           { "B", 6 },
+                           { "C2", 7 },
+                           { "D2", 8 },
+                           { "E2", 9 } };
+const Keyword kFlags[] = { { "none", TaikoMgr::kFlagNone },
+                           { "Basic", TaikoMgr::kFlagBasic },
+                           { "Shiny", TaikoMgr::kFlagShiny },
+                           { "End", TaikoMgr::kFlagEnd } };
 
 // Up to 31 characters of the keyword; a missing attribute is "none".
 template <size_t N>
@@ -75,7 +86,8 @@ bool ReadEnum(IKepXmlParser* parser, const char* name, const char* const* names,
         return ReportMissing(line, name);
     if (parser->GetEnum(name, -1, out, names, count))
         return true;
-    KepXmlErrorReport(true, "%s (%d) : Error unknown %s. \"%s\".\n", kReportSource, line, name, parser->GetLastEnumText());
+    KepXmlErrorReport(true, "%s (%d) : Error unknown %s. \"%s\".\n", kReportSource, line, name,
+                      parser->GetLastEnumText());
     return false;
 }
 
@@ -195,7 +207,8 @@ bool TaikoMgr::LoadSongFile(const char* path)
         KepTraceA("[%s] Failed to find a node by the name of 'Tables' in file (%s).\n", "TaikoMgr::LoadSongFile", path);
         return false;
     }
-    for (TiXmlElement* element = tables->FirstChildElement("Global"); element; element = element->NextSiblingElement("Global"))
+    for (TiXmlElement* element = tables->FirstChildElement("Global"); element;
+         element = element->NextSiblingElement("Global"))
     {
         if (!ReadSettingElement(parser.get(), element))
             return false;
@@ -206,7 +219,8 @@ bool TaikoMgr::LoadSongFile(const char* path)
         char name[16];
         snprintf(name, sizeof name, "Song%d", index);
         TaikoSong& song = m_songs[index];
-        for (TiXmlElement* element = tables->FirstChildElement(name); element; element = element->NextSiblingElement(name))
+        for (TiXmlElement* element = tables->FirstChildElement(name); element;
+             element = element->NextSiblingElement(name))
             ReadSongNote(parser.get(), element, &song);
         KepTraceA("The size of Song[%d] is %d while note count is %d\n", index, static_cast<int>(song.notes.size()),
                   song.noteCount);

@@ -99,8 +99,8 @@ public:
     // for good.
     static constexpr float kEndlessSongLimit = 10.0f;
     static constexpr const char* kSongFile = "Res/Script/ETC/TaikoInfo.xml";
-    static constexpr const char* kTextureFiles[2] = {"Res/GuiRes/Ingame01/InGameGUIQuest01",
-                                                     "Res/GuiRes/Ingame01/InGameGUIQuest02"};
+    static constexpr const char* kTextureFiles[2] = { "Res/GuiRes/Ingame01/InGameGUIQuest01",
+                                                      "Res/GuiRes/Ingame01/InGameGUIQuest02" };
 
     // The textures go with Release, not with the game: the gatherer's game outlives the engine
     // at the program's exit.

@@ -12,7 +12,7 @@ namespace
 
 RECT Cell(int left, int top, int right, int bottom)
 {
-    return RECT{left, top, right, bottom};
+    return RECT{ left, top, right, bottom };
 }
 
 void SetSprite(CSprite2D* sprite, RECT source, float width, float height)
@@ -29,8 +29,8 @@ void DrawAt(CSprite2D* sprite, IKepTextureHandle* texture, float x, float y)
 
 // Note pictures 1 to 9 in texture 1; 9 shows the cell of 7 again.
 const RECT kButtonCells[] = {
-    {0, 0, 0, 0},         {0, 64, 63, 127},     {0, 128, 63, 191},   {64, 128, 127, 191}, {128, 128, 191, 191},
-    {192, 128, 255, 191}, {0, 192, 63, 255},    {64, 192, 127, 255}, {128, 192, 191, 255}, {64, 192, 127, 255},
+    { 0, 0, 0, 0 },         { 0, 64, 63, 127 },  { 0, 128, 63, 191 },   { 64, 128, 127, 191 },  { 128, 128, 191, 191 },
+    { 192, 128, 255, 191 }, { 0, 192, 63, 255 }, { 64, 192, 127, 255 }, { 128, 192, 191, 255 }, { 64, 192, 127, 255 },
 };
 
 const float kJudgedFadePixels = 200.0f;
@@ -184,7 +184,8 @@ void TaikoMgr::DrawScore(const TaikoSong& song)
 {
     const float frameX = SettingFloat(kTaikoPosX);
     const float y = SettingFloat(kTaikoPosY) + 25.0f;
-    const int percent = song.noteCount > 0 ? WholeOf(static_cast<float>(m_hits) * 100.0f / static_cast<float>(song.noteCount)) : 0;
+    const int percent =
+        song.noteCount > 0 ? WholeOf(static_cast<float>(m_hits) * 100.0f / static_cast<float>(song.noteCount)) : 0;
     if (percent < 10)
     {
         DrawDigit(percent < 0 ? 0 : percent, frameX + 27.0f, y, 1.0f);

@@ -17,19 +17,13 @@ namespace
 {
 
 // The eight neighbours of rand() % 8, as (column, row) offsets.
-const int kNeighbours[8][2] = {{0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
+const int kNeighbours[8][2] = { { 0, 1 }, { 1, 1 }, { 1, 0 }, { 1, -1 }, { 0, -1 }, { -1, -1 }, { -1, 0 }, { -1, 1 } };
 
 }
 
 MapMonster::MapMonster()
-    : m_chaseTarget(kNoTarget),
-      m_infoIndex(-1),
-      m_aiState(StateIdle),
-      m_settings(nullptr),
-      m_aiTimer(0.0f),
-      m_chaseTime(0.0f),
-      m_attackDelay(0.0f),
-      m_repathTimer(0.0f)
+    : m_chaseTarget(kNoTarget), m_infoIndex(-1), m_aiState(StateIdle), m_settings(nullptr), m_aiTimer(0.0f),
+      m_chaseTime(0.0f), m_attackDelay(0.0f), m_repathTimer(0.0f)
 {
     m_objectId = -1;
 }
@@ -186,7 +180,8 @@ void MapMonster::UpdateChase(float dt)
     }
     if (GetMovementState() != MovementIdle)
         return;
-    const float distance = std::hypot(kCellSize * static_cast<float>(targetCol - col), kCellSize * static_cast<float>(targetRow - row));
+    const float distance =
+        std::hypot(kCellSize * static_cast<float>(targetCol - col), kCellSize * static_cast<float>(targetRow - row));
     if (distance <= kAttackReach)
     {
         if (!HasWalkAndFacePending())

@@ -15,8 +15,13 @@ class MapMonster : public MapCharacter
 public:
     enum
     {
-        StateIdle = 0, StatePatrolStart = 1, StatePatrolling = 2, StatePushedAside = 3, StateChasing = 4,
-        StateAttacking = 5, StateRecovering = 6
+        StateIdle = 0,
+        StatePatrolStart = 1,
+        StatePatrolling = 2,
+        StatePushedAside = 3,
+        StateChasing = 4,
+        StateAttacking = 5,
+        StateRecovering = 6
     };
     static constexpr int16_t kNoTarget = -1;
     // Neighbouring cells (a diagonal is about 7.07 units) are close enough to attack.

@@ -17,11 +17,11 @@ struct MonsterAISettings
     // Read and kept; nothing of the client acts on it.
     uint32_t m_counterAttackPersent = 0;
     // Minimum and maximum of a chase.
-    float m_chaseTime[2] = {0.0f, 0.0f};
+    float m_chaseTime[2] = { 0.0f, 0.0f };
     // Between two re-aims at the chased player.
     float m_chaseUpdateTime = 0.0f;
     // Minimum and maximum of the recovery after an attack.
-    float m_attackDelay[2] = {0.0f, 0.0f};
+    float m_attackDelay[2] = { 0.0f, 0.0f };
 };
 static_assert(sizeof(MonsterAISettings) == 36, "the monster settings record keeps its 36 bytes");
 

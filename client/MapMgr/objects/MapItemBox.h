@@ -8,7 +8,10 @@
 class MapItemBox : public MapPropObject
 {
 public:
-    enum { kNoItem = 255 };
+    enum
+    {
+        kNoItem = 255
+    };
     static constexpr const char* kModelFile = "Res/StageObj/Extra/Item_Cube.dat";
 
     MapItemBox();

@@ -41,8 +41,8 @@ void CellStepAhead(const D3DXVECTOR3& facing, int distance, int* dCol, int* dRow
         sector = 3;
     else
         sector = 4;
-    static const int kCol[5] = {0, 1, 1, 1, 0};
-    static const int kRow[5] = {-1, -1, 0, 1, 1};
+    static const int kCol[5] = { 0, 1, 1, 1, 0 };
+    static const int kRow[5] = { -1, -1, 0, 1, 1 };
     *dCol = kCol[sector] * side * distance;
     *dRow = kRow[sector] * distance;
 }
@@ -56,9 +56,10 @@ IKepEngine* MapObject::GetEngine()
 }
 
 MapObject::MapObject()
-    : m_kind(KindPlain), m_actorType(ActorNone), m_blocks(false), m_position(0, 0, 0), m_facing(0, 0, -1), m_scale(1.0f),
-      m_objectId(-1), m_map(nullptr), m_model(nullptr), m_requestedMotion(-1), m_appliedMotion(-1), m_blendMs(0),
-      m_startPosition(0.0f), m_oneShot(0), m_endEffect(0), m_endEffectScale(1.0f), m_dead(0), m_cellCol(0), m_cellRow(0)
+    : m_kind(KindPlain), m_actorType(ActorNone), m_blocks(false), m_position(0, 0, 0), m_facing(0, 0, -1),
+      m_scale(1.0f), m_objectId(-1), m_map(nullptr), m_model(nullptr), m_requestedMotion(-1), m_appliedMotion(-1),
+      m_blendMs(0), m_startPosition(0.0f), m_oneShot(0), m_endEffect(0), m_endEffectScale(1.0f), m_dead(0),
+      m_cellCol(0), m_cellRow(0)
 {
     D3DXMatrixIdentity(&m_placement);
 }
@@ -124,9 +125,9 @@ bool MapObject::ReadPlacement(IKepStream* stream)
     int col = 0;
     int row = 0;
     float scale = 0.0f;
-    float facing[3] = {0, 0, 0};
-    if (!stream->ReadInt32(&col) || !stream->ReadInt32(&row) || !stream->ReadFloat(&scale) || !stream->ReadFloat(&facing[0]) ||
-        !stream->ReadFloat(&facing[1]) || !stream->ReadFloat(&facing[2]))
+    float facing[3] = { 0, 0, 0 };
+    if (!stream->ReadInt32(&col) || !stream->ReadInt32(&row) || !stream->ReadFloat(&scale) ||
+        !stream->ReadFloat(&facing[0]) || !stream->ReadFloat(&facing[1]) || !stream->ReadFloat(&facing[2]))
         return false;
     m_scale = scale;
     m_facing = D3DXVECTOR3(facing[0], facing[1], facing[2]);
@@ -136,9 +137,9 @@ bool MapObject::ReadPlacement(IKepStream* stream)
 
 void MapObject::AddPickSpheres(int count)
 {
-    m_pickSpheres.push_back(MapPickSphere{m_position.x, 4.0f, m_position.z, 3.0f});
+    m_pickSpheres.push_back(MapPickSphere{ m_position.x, 4.0f, m_position.z, 3.0f });
     if (count == 2)
-        m_pickSpheres.push_back(MapPickSphere{m_position.x, 6.5f, m_position.z, 3.0f});
+        m_pickSpheres.push_back(MapPickSphere{ m_position.x, 6.5f, m_position.z, 3.0f });
 }
 
 bool MapObject::IsHitByRay(const D3DXVECTOR3* direction, const D3DXVECTOR3* origin) const
@@ -186,7 +187,8 @@ void MapObject::PlayMotionSound(int motion) const
     if (m_kind != KindStartPoint)
     {
         const D3DXVECTOR3 apart = m_position - local->m_position;
-        if (m_map == nullptr || m_map != MapMgr::GetInstance()->GetCurrentMap() || D3DXVec3Length(&apart) > kHearingDistance)
+        if (m_map == nullptr || m_map != MapMgr::GetInstance()->GetCurrentMap() ||
+            D3DXVec3Length(&apart) > kHearingDistance)
             return;
     }
     CSoundManager::GetInstance()->PlaySound(sound, FALSE);

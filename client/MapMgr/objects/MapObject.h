@@ -30,11 +30,31 @@ class MapObject
 public:
     // The map's own kinds: 0 start point, 2 plain object, 3 event NPC. Characters use 0 for the
     // local player and 1 for one driven by the network.
-    enum { KindStartPoint = 0, KindRemote = 1, KindPlain = 2, KindEventNpc = 3 };
-    enum { ActorNone = -1, ActorCharacter = 0, ActorMonster = 1, ActorItemBox = 2 };
-    enum { MotionDeath = 7, MotionChatIdle = 11, MotionChatRun = 12 };
+    enum
+    {
+        KindStartPoint = 0,
+        KindRemote = 1,
+        KindPlain = 2,
+        KindEventNpc = 3
+    };
+    enum
+    {
+        ActorNone = -1,
+        ActorCharacter = 0,
+        ActorMonster = 1,
+        ActorItemBox = 2
+    };
+    enum
+    {
+        MotionDeath = 7,
+        MotionChatIdle = 11,
+        MotionChatRun = 12
+    };
     // Effect 14 of the match's effect table, played when a one-shot motion with the end effect ends.
-    enum { kEndEffect = 14 };
+    enum
+    {
+        kEndEffect = 14
+    };
     static constexpr float kCellSize = 5.0f;
     static constexpr int kModelFileChars = 511;
 

@@ -33,11 +33,11 @@ bool ReadQuest(IKepXmlParser* parser, TiXmlElement* element, QuestListRecord* qu
 {
     const ItemXmlReader reader(parser, kPath, element);
     const std::string suffix = g_clientContext.GetLanguageSuffix(true);
-    if (!reader.Ints(kSource, {{"Index", &quest->m_index},
-                               {"Enable", &quest->m_enable},
-                               {"RequireLevel", &quest->m_requireLevel},
-                               {"RequireGold", &quest->m_requireGold},
-                               {"RandInfoIdx", &quest->m_randInfoIdx}}))
+    if (!reader.Ints(kSource, { { "Index", &quest->m_index },
+                                { "Enable", &quest->m_enable },
+                                { "RequireLevel", &quest->m_requireLevel },
+                                { "RequireGold", &quest->m_requireGold },
+                                { "RandInfoIdx", &quest->m_randInfoIdx } }))
         return false;
     if (!reader.WideText(kSource, ("Name" + suffix).c_str(), kTextChars, &quest->m_name) ||
         !reader.WideText(kSource, ("Dungeon" + suffix).c_str(), kTextChars, &quest->m_dungeon))

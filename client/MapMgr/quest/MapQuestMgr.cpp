@@ -23,15 +23,15 @@ const int kConditionChars = 511;
 const int kKeywordChars = 63;
 const int kLogRecordBytes = 6;
 
-const char* const kGameTypes[] = {"TUTORIAL", "CHALLENGE", "MINIGAME"};
-const char* const kGameModes[] = {"BASIC", "BATTLE", "GUARDIAN"};
-const char* const kCharacterModels[] = {"TAVI", "PEMPEM", "GORVASH", "SEFA", "TENO"};
-const char* const kPetModels[] = {"DORAPO", "KELPIT", "FAZZLE", "TITANOR", "SCARLO"};
-const char* const kCourts[] = {"TUTORIAL", "EMERALD_BEACH", "TWINKLE_TOWN", "THE_AEOLOS",
-                               "SNOW_MOON", "LIFE_WOOD", "MONSLAVA", "ARENA"};
-const char* const kPartNames[MapQuestChallenge::PartCount] = {"NpcHAIR", "NpcFACE", "NpcUPPER", "NpcPANTS",
-                                                              "NpcLEGS", "NpcFOOT", "NpcHAND", "NpcRACKET",
-                                                              "NpcGLASSES", "NpcBAG", "NpcCAP", "NpcDYE"};
+const char* const kGameTypes[] = { "TUTORIAL", "CHALLENGE", "MINIGAME" };
+const char* const kGameModes[] = { "BASIC", "BATTLE", "GUARDIAN" };
+const char* const kCharacterModels[] = { "TAVI", "PEMPEM", "GORVASH", "SEFA", "TENO" };
+const char* const kPetModels[] = { "DORAPO", "KELPIT", "FAZZLE", "TITANOR", "SCARLO" };
+const char* const kCourts[] = { "TUTORIAL",  "EMERALD_BEACH", "TWINKLE_TOWN", "THE_AEOLOS",
+                                "SNOW_MOON", "LIFE_WOOD",     "MONSLAVA",     "ARENA" };
+const char* const kPartNames[MapQuestChallenge::PartCount] = { "NpcHAIR",    "NpcFACE", "NpcUPPER", "NpcPANTS",
+                                                               "NpcLEGS",    "NpcFOOT", "NpcHAND",  "NpcRACKET",
+                                                               "NpcGLASSES", "NpcBAG",  "NpcCAP",   "NpcDYE" };
 
 template <size_t Count>
 int KeywordIndex(const char* const (&names)[Count], const char* text)
@@ -77,9 +77,9 @@ void ReadIndexCondition(const ItemXmlReader& reader, std::vector<int>* condition
 
 bool ReadLocation(const ItemXmlReader& reader, MapQuestLocation* location)
 {
-    if (!reader.Ints(kSource, {{"MapLocation", &location->m_mapLocation},
-                               {"StartIndex", &location->m_startIndex},
-                               {"EndIndex", &location->m_endIndex}}))
+    if (!reader.Ints(kSource, { { "MapLocation", &location->m_mapLocation },
+                                { "StartIndex", &location->m_startIndex },
+                                { "EndIndex", &location->m_endIndex } }))
         return false;
     ReadReportedKeyword(reader, "GameType", kGameTypes, &location->m_gameType);
     ReadIndexCondition(reader, &location->m_indexCondition);
@@ -98,7 +98,9 @@ void ReadRewards(const ItemXmlReader& reader, MapQuestChallenge* challenge)
         snprintf(minName, sizeof minName, "QuantityMin%d", k);
         snprintf(maxName, sizeof maxName, "QuantityMax%d", k);
         MapQuestReward reward = {};
-        if (!reader.Ints(kSource, {{itemName, &reward.m_item}, {minName, &reward.m_quantityMin}, {maxName, &reward.m_quantityMax}}))
+        if (!reader.Ints(kSource, { { itemName, &reward.m_item },
+                                    { minName, &reward.m_quantityMin },
+                                    { maxName, &reward.m_quantityMax } }))
             return;
         if (reward.m_item < 1)
             return;
@@ -154,12 +156,13 @@ MapQuestChallenge FreshChallenge()
 
 bool ReadChallenge(IKepXmlParser* parser, const ItemXmlReader& reader, MapQuestChallenge* challenge)
 {
-    if (!reader.Ints(kSource, {{"Index", &challenge->m_index},
-                               {"Level", &challenge->m_level},
-                               {"LevelRestriction", &challenge->m_levelRestriction}}))
+    if (!reader.Ints(kSource, { { "Index", &challenge->m_index },
+                                { "Level", &challenge->m_level },
+                                { "LevelRestriction", &challenge->m_levelRestriction } }))
         return false;
     ReadReportedKeyword(reader, "GameMode", kGameModes, &challenge->m_gameMode);
-    if (!reader.Ints(kSource, {{"RewardEXP", &challenge->m_rewardExp}, {"RewardGOLD", &challenge->m_rewardGold}}) ||
+    if (!reader.Ints(kSource,
+                     { { "RewardEXP", &challenge->m_rewardExp }, { "RewardGOLD", &challenge->m_rewardGold } }) ||
         !reader.Bool(kSource, "ItemRewardRepeat", &challenge->m_itemRewardRepeat))
         return false;
     ReadRewards(reader, challenge);
@@ -177,11 +180,11 @@ bool ReadChallenge(IKepXmlParser* parser, const ItemXmlReader& reader, MapQuestC
         if (!reader.Int(kSource, kPartNames[part], &challenge->m_npcParts[part]))
             return false;
     }
-    return reader.Ints(kSource, {{"HP", &challenge->m_hp},
-                                 {"STR", &challenge->m_str},
-                                 {"STA", &challenge->m_sta},
-                                 {"DEX", &challenge->m_dex},
-                                 {"WIL", &challenge->m_wil}});
+    return reader.Ints(kSource, { { "HP", &challenge->m_hp },
+                                  { "STR", &challenge->m_str },
+                                  { "STA", &challenge->m_sta },
+                                  { "DEX", &challenge->m_dex },
+                                  { "WIL", &challenge->m_wil } });
 }
 
 // The first key of a sort column, which the direction turns, and the keys after it, which always
@@ -198,13 +201,13 @@ SortKeys KeysOf(const MapQuestLogEntry& entry, int column)
     switch (column)
     {
     case 0:
-        return {entry.m_level, std::make_tuple(entry.m_gameMode, 0)};
+        return { entry.m_level, std::make_tuple(entry.m_gameMode, 0) };
     case 1:
-        return {entry.m_gameMode, std::make_tuple(entry.m_level, 0)};
+        return { entry.m_gameMode, std::make_tuple(entry.m_level, 0) };
     case 2:
-        return {entry.m_attempts, std::make_tuple(entry.m_successes, 0)};
+        return { entry.m_attempts, std::make_tuple(entry.m_successes, 0) };
     default:
-        return {entry.m_completed ? 1 : 0, std::make_tuple(entry.m_level, entry.m_gameMode)};
+        return { entry.m_completed ? 1 : 0, std::make_tuple(entry.m_level, entry.m_gameMode) };
     }
 }
 
@@ -250,7 +253,7 @@ bool MapQuestMgr::LoadMapQuestFile(const char* path)
     for (TiXmlElement* element = tables->FirstChildElement("Global"); element != nullptr;
          element = element->NextSiblingElement("Global"))
     {
-        std::unique_ptr<MapQuestLocation> location(new MapQuestLocation{-1, -1, -1, -1, {}});
+        std::unique_ptr<MapQuestLocation> location(new MapQuestLocation{ -1, -1, -1, -1, {} });
         if (!ReadLocation(ItemXmlReader(parser.get(), path, element), location.get()))
             return false;
         m_locations.push_back(std::move(location));
@@ -266,7 +269,7 @@ bool MapQuestMgr::LoadMapQuestFile(const char* path)
     for (const std::unique_ptr<MapQuestChallenge>& challenge : m_challenges)
     {
         m_logs[ChallengeLog].push_back(std::unique_ptr<MapQuestLogEntry>(
-            new MapQuestLogEntry{challenge->m_index, challenge->m_gameMode, challenge->m_level, 0, 0, false}));
+            new MapQuestLogEntry{ challenge->m_index, challenge->m_gameMode, challenge->m_level, 0, 0, false }));
     }
     m_loaded = true;
     return true;
@@ -325,10 +328,10 @@ void MapQuestMgr::SortQuestLog(int log, int column, bool ascending)
     if (log != ChallengeLog || column < 0 || column > 3)
         return;
     std::vector<std::unique_ptr<MapQuestLogEntry>>& entries = m_logs[ChallengeLog];
-    std::sort(entries.begin(), entries.end(),
-              [column, ascending](const std::unique_ptr<MapQuestLogEntry>& a, const std::unique_ptr<MapQuestLogEntry>& b) {
-                  return SortsBefore(*a, *b, column, ascending);
-              });
+    std::sort(
+        entries.begin(), entries.end(),
+        [column, ascending](const std::unique_ptr<MapQuestLogEntry>& a, const std::unique_ptr<MapQuestLogEntry>& b)
+        { return SortsBefore(*a, *b, column, ascending); });
 }
 
 void MapQuestMgr::OnQuestLogPacket(CReceivePacket* packet)

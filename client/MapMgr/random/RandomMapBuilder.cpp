@@ -63,13 +63,7 @@ RandomMapBuilder* RandomMapBuilder::GetInstance()
 }
 
 RandomMapBuilder::RandomMapBuilder()
-    : m_previousCol(-1),
-      m_previousRow(-1),
-      m_arrivalCol(0),
-      m_arrivalRow(0),
-      m_floorCount(0),
-      m_width(0),
-      m_height(0)
+    : m_previousCol(-1), m_previousRow(-1), m_arrivalCol(0), m_arrivalRow(0), m_floorCount(0), m_width(0), m_height(0)
 {
 }
 
@@ -150,11 +144,12 @@ bool RandomMapBuilder::LoadInfo(const char* path)
             KepTraceA("The random-map info %s is dropped: %s is missing.\n", path, key);
             return true;
         }
-        int values[2] = {0, 0};
+        int values[2] = { 0, 0 };
         ini->GetIntArrayFill(key, 0, values, 2, ',');
         if (values[0] < 0 || values[0] > kMaxLayerModels)
         {
-            KepTraceA("The random-map info %s is dropped: %s gives %d models, not 0-%d.\n", path, key, values[0], kMaxLayerModels);
+            KepTraceA("The random-map info %s is dropped: %s gives %d models, not 0-%d.\n", path, key, values[0],
+                      kMaxLayerModels);
             return true;
         }
         RandomMapInfo::LayerTiles tiles;
@@ -364,7 +359,8 @@ void RandomMapBuilder::PlaceRooms(TileMap* floor, const RandomMapInfo& info, con
     }
 }
 
-RandomRoomGate* RandomMapBuilder::FindNearestGate(std::vector<RandomRoom>& rooms, const RandomRoom& room, const RandomRoomGate& g)
+RandomRoomGate* RandomMapBuilder::FindNearestGate(std::vector<RandomRoom>& rooms, const RandomRoom& room,
+                                                  const RandomRoomGate& g)
 {
     RandomRoomGate* best = nullptr;
     float bestDistance = 0.0f;
@@ -379,11 +375,20 @@ RandomRoomGate* RandomMapBuilder::FindNearestGate(std::vector<RandomRoom>& rooms
             bool faces = false;
             switch (g.m_direction)
             {
-            case RandomRoomGate::East: faces = h.m_direction == RandomRoomGate::West && g.m_x <= h.m_x; break;
-            case RandomRoomGate::West: faces = h.m_direction == RandomRoomGate::East && g.m_x >= h.m_x; break;
-            case RandomRoomGate::South: faces = h.m_direction == RandomRoomGate::North && g.m_y >= h.m_y; break;
-            case RandomRoomGate::North: faces = h.m_direction == RandomRoomGate::South && g.m_y <= h.m_y; break;
-            default: break;
+            case RandomRoomGate::East:
+                faces = h.m_direction == RandomRoomGate::West && g.m_x <= h.m_x;
+                break;
+            case RandomRoomGate::West:
+                faces = h.m_direction == RandomRoomGate::East && g.m_x >= h.m_x;
+                break;
+            case RandomRoomGate::South:
+                faces = h.m_direction == RandomRoomGate::North && g.m_y >= h.m_y;
+                break;
+            case RandomRoomGate::North:
+                faces = h.m_direction == RandomRoomGate::South && g.m_y <= h.m_y;
+                break;
+            default:
+                break;
             }
             if (!faces)
                 continue;
@@ -462,15 +467,25 @@ void RandomMapBuilder::DrawStairCorners(int first, int second, int* a, int* b)
     int other = second % 3;
     switch (*a)
     {
-    case 0: other += 1; break;
-    case 1: if (other == 1) other = 2; break;
-    case 2: if (other == 2) other = 3; break;
-    default: break;
+    case 0:
+        other += 1;
+        break;
+    case 1:
+        if (other == 1)
+            other = 2;
+        break;
+    case 2:
+        if (other == 2)
+            other = 3;
+        break;
+    default:
+        break;
     }
     *b = other;
 }
 
-void RandomMapBuilder::FindStairsCell(const TileMap* floor, const std::vector<RandomRoom>& rooms, int corner, int* outCol, int* outRow)
+void RandomMapBuilder::FindStairsCell(const TileMap* floor, const std::vector<RandomRoom>& rooms, int corner,
+                                      int* outCol, int* outRow)
 {
     int width = 0;
     int height = 0;

@@ -17,7 +17,13 @@ struct RandomMapInfo
         float m_height = 0.0f;
     };
 
-    enum { MaxSide = 128, MaxFloors = 16, MaxLayers = 5, MaxRooms = 16 };
+    enum
+    {
+        MaxSide = 128,
+        MaxFloors = 16,
+        MaxLayers = 5,
+        MaxRooms = 16
+    };
 
     int m_sizeX = 0;
     int m_sizeY = 0;
@@ -41,7 +47,13 @@ struct RandomMapInfo
 // A gate point of a placed room, in cells; y is the negated cell row.
 struct RandomRoomGate
 {
-    enum { East = 0, West = 1, South = 2, North = 3 };
+    enum
+    {
+        East = 0,
+        West = 1,
+        South = 2,
+        North = 3
+    };
 
     int m_direction = East;
     int m_x = 0;
@@ -105,7 +117,8 @@ public:
     static void DrawStairCorners(int first, int second, int* a, int* b);
     // The inner cell near map corner k: from the gate nearest the corner, diagonal steps inwards
     // up to the first walkable cell (32 at most).
-    static void FindStairsCell(const TileMap* floor, const std::vector<RandomRoom>& rooms, int corner, int* col, int* row);
+    static void FindStairsCell(const TileMap* floor, const std::vector<RandomRoom>& rooms, int corner, int* col,
+                               int* row);
 
     void GetPreviousStairsCell(int* col, int* row) const
     {

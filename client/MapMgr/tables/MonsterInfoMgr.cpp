@@ -19,16 +19,16 @@ bool ReadMonster(IKepXmlParser* parser, TiXmlElement* element, MonsterInfo* mons
            reader.WideText(kSource, name.c_str(), kTextChars, &monster->m_name) &&
            reader.Text(kSource, "ResPath", kTextChars, &monster->m_resPath) &&
            reader.Float(kSource, "Scale", &monster->m_scale) &&
-           reader.Ints(kSource, {{"Level", &monster->m_level},
-                                 {"AI_Level", &monster->m_aiLevel},
-                                 {"HP", &monster->m_hp},
-                                 {"Properties", &monster->m_properties},
-                                 {"Attack", &monster->m_attack},
-                                 {"Defence", &monster->m_defence},
-                                 {"FireResistance", &monster->m_fireResistance},
-                                 {"WaterResistance", &monster->m_waterResistance},
-                                 {"WindResistance", &monster->m_windResistance},
-                                 {"EarthResistance", &monster->m_earthResistance}});
+           reader.Ints(kSource, { { "Level", &monster->m_level },
+                                  { "AI_Level", &monster->m_aiLevel },
+                                  { "HP", &monster->m_hp },
+                                  { "Properties", &monster->m_properties },
+                                  { "Attack", &monster->m_attack },
+                                  { "Defence", &monster->m_defence },
+                                  { "FireResistance", &monster->m_fireResistance },
+                                  { "WaterResistance", &monster->m_waterResistance },
+                                  { "WindResistance", &monster->m_windResistance },
+                                  { "EarthResistance", &monster->m_earthResistance } });
 }
 
 }

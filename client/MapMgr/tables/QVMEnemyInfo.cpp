@@ -13,15 +13,16 @@ const int kTextChars = 1023;
 bool ReadEnemy(IKepXmlParser* parser, TiXmlElement* element, QVMEnemyRecord* enemy)
 {
     const ItemXmlReader reader(parser, kPath, element);
-    return reader.Int(kSource, "INDEX", &enemy->m_index) && reader.Text(kSource, "ENEMY_ID", kTextChars, &enemy->m_enemyId) &&
-           reader.Ints(kSource, {{"TYPE", &enemy->m_type},
-                                 {"MODEL", &enemy->m_model},
-                                 {"GAME_LEVEL", &enemy->m_gameLevel},
-                                 {"AI_LEVEL", &enemy->m_aiLevel},
-                                 {"STR", &enemy->m_str},
-                                 {"STA", &enemy->m_sta},
-                                 {"DEX", &enemy->m_dex},
-                                 {"WIL", &enemy->m_wil}});
+    return reader.Int(kSource, "INDEX", &enemy->m_index) &&
+           reader.Text(kSource, "ENEMY_ID", kTextChars, &enemy->m_enemyId) &&
+           reader.Ints(kSource, { { "TYPE", &enemy->m_type },
+                                  { "MODEL", &enemy->m_model },
+                                  { "GAME_LEVEL", &enemy->m_gameLevel },
+                                  { "AI_LEVEL", &enemy->m_aiLevel },
+                                  { "STR", &enemy->m_str },
+                                  { "STA", &enemy->m_sta },
+                                  { "DEX", &enemy->m_dex },
+                                  { "WIL", &enemy->m_wil } });
 }
 
 }

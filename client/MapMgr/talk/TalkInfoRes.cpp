@@ -16,8 +16,9 @@ bool ReadTalk(IKepXmlParser* parser, TiXmlElement* element, TalkInfo* talk)
     const ItemXmlReader reader(parser, kPath, element);
     const std::string text = std::string("Text") + g_clientContext.GetLanguageSuffix(true);
     return reader.Int(kSource, "INDEX", &talk->m_index) && reader.Text(kSource, "LABEL", kTextChars, &talk->m_label) &&
-           reader.Ints(kSource, {{"LEFT_IMG", &talk->m_leftImg}, {"MIDDLE_IMG", &talk->m_middleImg},
-                                 {"RIGHT_IMG", &talk->m_rightImg}}) &&
+           reader.Ints(kSource, { { "LEFT_IMG", &talk->m_leftImg },
+                                  { "MIDDLE_IMG", &talk->m_middleImg },
+                                  { "RIGHT_IMG", &talk->m_rightImg } }) &&
            reader.WideText(kSource, text.c_str(), kTextChars, &talk->m_text);
 }
 

@@ -12,11 +12,12 @@ const float kHeight = 0.1f;
 const int kZonesPerHalf = 9;
 const int kZoneCount = 18;
 // Two triangles, clockwise seen from above.
-const WORD kIndices[6] = {0, 1, 2, 0, 2, 3};
+const WORD kIndices[6] = { 0, 1, 2, 0, 2, 3 };
 
 }
 
-CAIZoneMarker::CAIZoneMarker(const float (*zones)[4]) : m_zones(zones), m_vertices(), m_blinkCount(0), m_blinkTimer(kFadeSeconds)
+CAIZoneMarker::CAIZoneMarker(const float (*zones)[4])
+    : m_zones(zones), m_vertices(), m_blinkCount(0), m_blinkTimer(kFadeSeconds)
 {
     for (Vertex& vertex : m_vertices)
     {

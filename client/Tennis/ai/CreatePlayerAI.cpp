@@ -48,7 +48,7 @@ bool Choose(CTennisPlayer* player, AIChoice* choice)
     const CTennisPlayer* local = match != nullptr ? match->GetLocalPlayer() : nullptr;
     const bool teamMate = partner && local != nullptr && player->GetTeam() == local->GetTeam();
     const bool roomOfFour = g_clientContext.GetPlayerCount() == 4;
-    *choice = AIChoice{true, controlType != CTennisPlayer::kLocal, kDefaultLevel};
+    *choice = AIChoice{ true, controlType != CTennisPlayer::kLocal, kDefaultLevel };
     switch (TennisGameMgr::GetGameType())
     {
     case 0:
@@ -61,7 +61,7 @@ bool Choose(CTennisPlayer* player, AIChoice* choice)
         return true;
     }
     case 2:
-        *choice = AIChoice{false, teamMate, player->GetPetInfo().GetGradeUncapped()};
+        *choice = AIChoice{ false, teamMate, player->GetPetInfo().GetGradeUncapped() };
         return true;
     case 4:
         choice->singles = !roomOfFour;
@@ -77,7 +77,7 @@ bool Choose(CTennisPlayer* player, AIChoice* choice)
         }
         if (partner)
         {
-            *choice = AIChoice{false, true, kDefaultLevel};
+            *choice = AIChoice{ false, true, kDefaultLevel };
             return true;
         }
         if (controlType != CTennisPlayer::kLocal && controlType != CTennisPlayer::kComputer)
@@ -91,7 +91,7 @@ bool Choose(CTennisPlayer* player, AIChoice* choice)
         choice->singles = matchPlayers < 3;
         if (choice->active)
             choice->level = player->GetCourtSide() == 1 ? player->GetPetInfo().GetGrade()
-                                                         : CMatchSetup::GetInstance()->GetSide(0).m_aiLevel;
+                                                        : CMatchSetup::GetInstance()->GetSide(0).m_aiLevel;
         return true;
     default:
         return false;

@@ -14,9 +14,11 @@ const D3DXVECTOR3 kZero(0.0f, 0.0f, 0.0f);
 
 // Court zones of the negative-z half (a player on court side 1): x min, z min, x max, z max.
 const float kNegativeHalfZones[TennisAIBase::ZonesPerHalf][4] = {
-    {-60.66f, -31.75f, 60.66f, 0.0f},      {-60.66f, -92.06f, 60.66f, -31.75f},  {-60.66f, -120.62f, 60.66f, -92.06f},
-    {-60.66f, -154.25f, 60.66f, -120.62f}, {-88.6f, -120.62f, -60.66f, 0.0f},    {-60.66f, -120.62f, 0.0f, 0.0f},
-    {-88.6f, -154.25f, 88.6f, 0.0f},       {0.0f, -120.62f, 60.66f, 0.0f},       {60.66f, -120.62f, 88.6f, 0.0f},
+    { -60.66f, -31.75f, 60.66f, 0.0f },     { -60.66f, -92.06f, 60.66f, -31.75f },
+    { -60.66f, -120.62f, 60.66f, -92.06f }, { -60.66f, -154.25f, 60.66f, -120.62f },
+    { -88.6f, -120.62f, -60.66f, 0.0f },    { -60.66f, -120.62f, 0.0f, 0.0f },
+    { -88.6f, -154.25f, 88.6f, 0.0f },      { 0.0f, -120.62f, 60.66f, 0.0f },
+    { 60.66f, -120.62f, 88.6f, 0.0f },
 };
 
 bool IsZero(const D3DXVECTOR3& point)
@@ -41,8 +43,8 @@ float Length(const D3DXVECTOR3& v)
 }
 
 const wchar_t* const TennisAIBase::kEventNames[MAX_EVENTS] = {
-    L"EVENT_No_Event",          L"EVENT_Player_Serving",   L"EVENT_TeamMate_Serving",    L"EVENT_Enemy_Serving",
-    L"EVENT_Ball_Incoming",     L"EVENT_Ball_Went_By",     L"EVENT_Ball_Going_Away",     L"EVENT_Player_Hit",
+    L"EVENT_No_Event",          L"EVENT_Player_Serving",      L"EVENT_TeamMate_Serving", L"EVENT_Enemy_Serving",
+    L"EVENT_Ball_Incoming",     L"EVENT_Ball_Went_By",        L"EVENT_Ball_Going_Away",  L"EVENT_Player_Hit",
     L"EVENT_Picked_Up_Crystal", L"EVENT_AICourt_Cell_Change", L"EVENT_Incoming_Flash",   L"EVENT_Flashbanged",
     L"EVENT_End_of_Round",
 };
@@ -53,7 +55,11 @@ void CAIVirtualKeys::Set(Key key, int frames)
     Refresh(key);
     if (frames == 0)
         return;
-    const Key opposite = key == KeyUp ? KeyDown : key == KeyDown ? KeyUp : key == KeyLeft ? KeyRight : key == KeyRight ? KeyLeft : KeyCount;
+    const Key opposite = key == KeyUp      ? KeyDown
+                         : key == KeyDown  ? KeyUp
+                         : key == KeyLeft  ? KeyRight
+                         : key == KeyRight ? KeyLeft
+                                           : KeyCount;
     if (opposite != KeyCount)
     {
         m_counters[opposite] = 0;
@@ -94,17 +100,19 @@ void CAIVirtualKeys::WriteTo(MatchInputRecord* input) const
 TennisAIBase::TennisAIBase(CTennisPlayer* player, int level)
     : m_enabled(false), m_endOfRound(false), m_player(player), m_partner(nullptr), m_enemy1(nullptr), m_enemy2(nullptr),
       m_lastHitter(nullptr), m_partnerId(-1), m_enemy1Id(-1), m_enemy2Id(-1), m_firstCrystal(0), m_secondCrystal(false),
-      m_firstCrystalDistance(1000.0f), m_secondCrystalDistance(1000.0f), m_partnerPosition(kZero), m_enemy1Position(kZero),
-      m_enemy2Position(kZero), m_firstCrystalPosition(kZero), m_secondCrystalPosition(kZero), m_partnerCell{0, 0},
-      m_enemy1Cell{0, 0}, m_enemy2Cell{0, 0}, m_firstCrystalCell{0, 0}, m_secondCrystalCell{0, 0}, m_timeInState(0.0f),
-      m_event(EVENT_No_Event), m_previousState(STATE_No_State), m_state(STATE_No_State), m_zOrigin(0.0f), m_xOrigin(0.0f),
-      m_otherX(0.0f), m_otherZ(0.0f), m_width(0.0f), m_depth(0.0f), m_ball(nullptr), m_lastShotType(0), m_ownPosition(kZero),
-      m_ballPosition(kZero), m_shotOrigin(kZero), m_bouncePoint(kZero), m_ownCell{0, 0}, m_ballCell{0, 0},
-      m_shotOriginCell{0, 0}, m_targetCell{0, 0}, m_ballDistance(0.0f), m_swingTime(0.0f), m_specialGauge(0),
-      m_ballBounceCount(0), m_canTake(false), m_skillShotUsed{false, false}, m_rememberedBounceCount(0), m_subFlag(false),
+      m_firstCrystalDistance(1000.0f), m_secondCrystalDistance(1000.0f), m_partnerPosition(kZero),
+      m_enemy1Position(kZero), m_enemy2Position(kZero), m_firstCrystalPosition(kZero),
+      m_secondCrystalPosition(kZero), m_partnerCell{ 0, 0 }, m_enemy1Cell{ 0, 0 }, m_enemy2Cell{ 0, 0 },
+      m_firstCrystalCell{ 0, 0 }, m_secondCrystalCell{ 0, 0 }, m_timeInState(0.0f), m_event(EVENT_No_Event),
+      m_previousState(STATE_No_State), m_state(STATE_No_State), m_zOrigin(0.0f), m_xOrigin(0.0f), m_otherX(0.0f),
+      m_otherZ(0.0f), m_width(0.0f), m_depth(0.0f), m_ball(nullptr), m_lastShotType(0), m_ownPosition(kZero),
+      m_ballPosition(kZero), m_shotOrigin(kZero),
+      m_bouncePoint(kZero), m_ownCell{ 0, 0 }, m_ballCell{ 0, 0 }, m_shotOriginCell{ 0, 0 }, m_targetCell{ 0, 0 },
+      m_ballDistance(0.0f), m_swingTime(0.0f), m_specialGauge(0), m_ballBounceCount(0),
+      m_canTake(false), m_skillShotUsed{ false, false }, m_rememberedBounceCount(0), m_subFlag(false),
       m_phaseFlag(false), m_bounceFlag(false), m_step(0), m_randomA(0), m_randomB(0), m_timeMark(0.0f), m_elapsed(0.0f),
-      m_referencePlayer(nullptr), m_referencePosition(kZero), m_referenceCell{0, 0}, m_timeToShotOrigin(0.0f),
-      m_crossings{kZero, kZero}, m_ballTimeToCrossing{0.0f, 0.0f}, m_timeToCrossing{0.0f, 0.0f}, m_params(),
+      m_referencePlayer(nullptr), m_referencePosition(kZero), m_referenceCell{ 0, 0 }, m_timeToShotOrigin(0.0f),
+      m_crossings{ kZero, kZero }, m_ballTimeToCrossing{ 0.0f, 0.0f }, m_timeToCrossing{ 0.0f, 0.0f }, m_params(),
       m_initialState(STATE_No_State)
 {
     m_keys.ReleaseAll();
@@ -134,7 +142,8 @@ TennisAIBase::~TennisAIBase()
 
 void TennisAIBase::SetLevel(int level)
 {
-    const int petModel = m_player != nullptr && m_player->GetControlType() == CTennisPlayer::kPartner ? m_player->GetModel() : -1;
+    const int petModel =
+        m_player != nullptr && m_player->GetControlType() == CTennisPlayer::kPartner ? m_player->GetModel() : -1;
     TennisAIMgr::GetInstance()->GetLevelParams(level, this, petModel);
 }
 
@@ -228,7 +237,7 @@ void TennisAIBase::ClearSubState()
     m_elapsed = 0.0f;
     m_referencePlayer = nullptr;
     m_referencePosition = kZero;
-    m_referenceCell = AICell{0, 0};
+    m_referenceCell = AICell{ 0, 0 };
 }
 
 bool TennisAIBase::IsHeadingToOwnSide() const
@@ -311,7 +320,8 @@ void TennisAIBase::PerceiveCrystals()
 void TennisAIBase::RaiseEvent()
 {
     int event = EVENT_No_Event;
-    if ((m_enemy1 != nullptr && m_enemy1->GetPlayState() == 0) || (m_enemy2 != nullptr && m_enemy2->GetPlayState() == 0))
+    if ((m_enemy1 != nullptr && m_enemy1->GetPlayState() == 0) ||
+        (m_enemy2 != nullptr && m_enemy2->GetPlayState() == 0))
         event = EVENT_Enemy_Serving;
     if (m_partner != nullptr && m_partner->GetPlayState() == 0)
         event = EVENT_TeamMate_Serving;
@@ -372,25 +382,62 @@ void TennisAIBase::RunHandler(int state)
         return;
     switch (state)
     {
-    case STATE_No_State: OnNoState(); break;
-    case STATE_New_Round: OnNewRound(); break;
-    case STATE_Idle: OnIdle(); break;
-    case STATE_Serving: OnServing(); break;
-    case STATE_Guardian_Serve: OnGuardianServe(); break;
-    case STATE_TeamMate_Serving: OnTeamMateServing(); break;
-    case STATE_Positioning4Serve: OnPositioning4Serve(); break;
-    case STATE_Receiving_Serve: OnReceivingServe(); break;
-    case STATE_Preparing2Hit: OnPreparing2Hit(); break;
-    case STATE_Hitting: OnHitting(); break;
-    case STATE_SkillShotDefense: OnSkillShotDefense(); break;
-    case STATE_Positioning: OnPositioning(); break;
-    case STATE_Doubles_Positioning: OnDoublesPositioning(); break;
-    case STATE_Reposition2NewCell: OnReposition2NewCell(); break;
-    case STATE_Crystal_Hunt: OnCrystalHunt(); break;
-    case STATE_Use_Crystal: OnUseCrystal(); break;
-    case STATE_Incoming_Flash: OnIncomingFlash(); break;
-    case STATE_Flashbanged: OnFlashbanged(); break;
-    default: break;
+    case STATE_No_State:
+        OnNoState();
+        break;
+    case STATE_New_Round:
+        OnNewRound();
+        break;
+    case STATE_Idle:
+        OnIdle();
+        break;
+    case STATE_Serving:
+        OnServing();
+        break;
+    case STATE_Guardian_Serve:
+        OnGuardianServe();
+        break;
+    case STATE_TeamMate_Serving:
+        OnTeamMateServing();
+        break;
+    case STATE_Positioning4Serve:
+        OnPositioning4Serve();
+        break;
+    case STATE_Receiving_Serve:
+        OnReceivingServe();
+        break;
+    case STATE_Preparing2Hit:
+        OnPreparing2Hit();
+        break;
+    case STATE_Hitting:
+        OnHitting();
+        break;
+    case STATE_SkillShotDefense:
+        OnSkillShotDefense();
+        break;
+    case STATE_Positioning:
+        OnPositioning();
+        break;
+    case STATE_Doubles_Positioning:
+        OnDoublesPositioning();
+        break;
+    case STATE_Reposition2NewCell:
+        OnReposition2NewCell();
+        break;
+    case STATE_Crystal_Hunt:
+        OnCrystalHunt();
+        break;
+    case STATE_Use_Crystal:
+        OnUseCrystal();
+        break;
+    case STATE_Incoming_Flash:
+        OnIncomingFlash();
+        break;
+    case STATE_Flashbanged:
+        OnFlashbanged();
+        break;
+    default:
+        break;
     }
 }
 
@@ -462,7 +509,7 @@ float TennisAIBase::BallTimeToPlane(int which) const
 {
     if (m_ball == nullptr)
         return 0.0f;
-    float times[2] = {0.0f, 0.0f};
+    float times[2] = { 0.0f, 0.0f };
     for (int segment = 0; segment < 2; ++segment)
     {
         const float length = m_ball->PathLengthToZ(segment, m_ownPosition.z) * 0.1f;

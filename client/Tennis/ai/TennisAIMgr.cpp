@@ -101,7 +101,8 @@ bool TennisAIMgr::ReadDefault(IKepIniParser* ini, const char* path, AILevelParam
 {
     unsigned cells[5] = {};
     const LevelKey keys[5] = {
-        {"MaxCells_X", 60}, {"MaxCells_X_Doubles", 61}, {"MaxCells_Z", 62}, {"NetPlay_Distance", 63}, {"Receive_Serve_Distance", 64},
+        { "MaxCells_X", 60 },       { "MaxCells_X_Doubles", 61 },     { "MaxCells_Z", 62 },
+        { "NetPlay_Distance", 63 }, { "Receive_Serve_Distance", 64 },
     };
     for (int i = 0; i < 5; ++i)
     {
@@ -113,7 +114,7 @@ bool TennisAIMgr::ReadDefault(IKepIniParser* ini, const char* path, AILevelParam
     defaults->m_cellsZ = cells[2];
     defaults->m_netPlayDistance = cells[3];
     defaults->m_receiveDistance = cells[4];
-    return ReadBool(ini, path, {"DebugMode_AITrace_Output", 65}, &m_traceSwitch);
+    return ReadBool(ini, path, { "DebugMode_AITrace_Output", 65 }, &m_traceSwitch);
 }
 
 bool TennisAIMgr::ReadLevel(IKepIniParser* ini, const char* path, AILevelParams* row)
@@ -123,18 +124,20 @@ bool TennisAIMgr::ReadLevel(IKepIniParser* ini, const char* path, AILevelParams*
     // A section not named LevelN keeps the number of the row before it.
     if (name != nullptr && std::sscanf(name, "Level%d", &level) == 1)
         row->m_level = level;
-    return ReadBool(ini, path, {"Tackle", 80}, &row->m_tackle) && ReadBool(ini, path, {"Charge", 81}, &row->m_charge) &&
-           ReadBool(ini, path, {"Smash", 82}, &row->m_smash) &&
-           ReadBool(ini, path, {"Predict_Movement", 83}, &row->m_predictMovement) &&
-           ReadBool(ini, path, {"Hit_Direction", 84}, &row->m_hitDirection) && ReadBool(ini, path, {"Slice", 85}, &row->m_slice) &&
-           ReadBool(ini, path, {"Lob", 86}, &row->m_lob) && ReadBool(ini, path, {"NetPlay", 87}, &row->m_netPlay) &&
-           ReadBool(ini, path, {"Skill_Shot", 88}, &row->m_skillShot) &&
-           ReadUInt(ini, path, {"Max_Serve_Probability", 89}, &row->m_serveProbability) &&
-           ReadUInt(ini, path, {"Attack_Skill_Shot_Chance", 90}, &row->m_attackSkillShotChance) &&
-           ReadUInt(ini, path, {"Defend_Skill_Shot_Chance", 91}, &row->m_defendSkillShotChance) &&
-           ReadBool(ini, path, {"Pickup_Crystal", 92}, &row->m_pickupCrystal) &&
-           ReadFloat(ini, path, {"Crystal_Radius_Check", 93}, &row->m_crystalRadius) &&
-           ReadFloat(ini, path, {"Ball_Speed_Modifier", 94}, &row->m_ballSpeedFactor);
+    return ReadBool(ini, path, { "Tackle", 80 }, &row->m_tackle) &&
+           ReadBool(ini, path, { "Charge", 81 }, &row->m_charge) &&
+           ReadBool(ini, path, { "Smash", 82 }, &row->m_smash) &&
+           ReadBool(ini, path, { "Predict_Movement", 83 }, &row->m_predictMovement) &&
+           ReadBool(ini, path, { "Hit_Direction", 84 }, &row->m_hitDirection) &&
+           ReadBool(ini, path, { "Slice", 85 }, &row->m_slice) && ReadBool(ini, path, { "Lob", 86 }, &row->m_lob) &&
+           ReadBool(ini, path, { "NetPlay", 87 }, &row->m_netPlay) &&
+           ReadBool(ini, path, { "Skill_Shot", 88 }, &row->m_skillShot) &&
+           ReadUInt(ini, path, { "Max_Serve_Probability", 89 }, &row->m_serveProbability) &&
+           ReadUInt(ini, path, { "Attack_Skill_Shot_Chance", 90 }, &row->m_attackSkillShotChance) &&
+           ReadUInt(ini, path, { "Defend_Skill_Shot_Chance", 91 }, &row->m_defendSkillShotChance) &&
+           ReadBool(ini, path, { "Pickup_Crystal", 92 }, &row->m_pickupCrystal) &&
+           ReadFloat(ini, path, { "Crystal_Radius_Check", 93 }, &row->m_crystalRadius) &&
+           ReadFloat(ini, path, { "Ball_Speed_Modifier", 94 }, &row->m_ballSpeedFactor);
 }
 
 bool TennisAIMgr::LoadScriptFile(const char* path, int table)

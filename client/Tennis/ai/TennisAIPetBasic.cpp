@@ -28,13 +28,20 @@ int Transition(int state, int event)
     case AI::STATE_Idle:
         switch (event)
         {
-        case AI::EVENT_Player_Serving: return AI::STATE_Serving;
-        case AI::EVENT_Enemy_Serving: return AI::STATE_Positioning4Serve;
-        case AI::EVENT_Ball_Incoming: return AI::STATE_Preparing2Hit;
-        case AI::EVENT_Ball_Going_Away: return AI::STATE_Positioning;
-        case AI::EVENT_Flashbanged: return AI::STATE_Flashbanged;
-        case AI::EVENT_End_of_Round: return AI::STATE_New_Round;
-        default: return kKeep;
+        case AI::EVENT_Player_Serving:
+            return AI::STATE_Serving;
+        case AI::EVENT_Enemy_Serving:
+            return AI::STATE_Positioning4Serve;
+        case AI::EVENT_Ball_Incoming:
+            return AI::STATE_Preparing2Hit;
+        case AI::EVENT_Ball_Going_Away:
+            return AI::STATE_Positioning;
+        case AI::EVENT_Flashbanged:
+            return AI::STATE_Flashbanged;
+        case AI::EVENT_End_of_Round:
+            return AI::STATE_New_Round;
+        default:
+            return kKeep;
         }
     case AI::STATE_Serving:
     case AI::STATE_Receiving_Serve:
@@ -44,8 +51,8 @@ int Transition(int state, int event)
                                                   : kKeep;
     case AI::STATE_Guardian_Serve:
     case AI::STATE_Positioning:
-        return event == AI::EVENT_Ball_Incoming ? AI::STATE_Preparing2Hit
-               : event == AI::EVENT_Flashbanged ? AI::STATE_Flashbanged
+        return event == AI::EVENT_Ball_Incoming  ? AI::STATE_Preparing2Hit
+               : event == AI::EVENT_Flashbanged  ? AI::STATE_Flashbanged
                : event == AI::EVENT_End_of_Round ? AI::STATE_New_Round
                                                  : kKeep;
     case AI::STATE_Positioning4Serve:
@@ -55,10 +62,12 @@ int Transition(int state, int event)
                                                     : kKeep;
     case AI::STATE_Preparing2Hit:
     case AI::STATE_Crystal_Hunt:
-        return event == AI::EVENT_Flashbanged ? AI::STATE_Flashbanged : event == AI::EVENT_End_of_Round ? AI::STATE_New_Round : kKeep;
+        return event == AI::EVENT_Flashbanged    ? AI::STATE_Flashbanged
+               : event == AI::EVENT_End_of_Round ? AI::STATE_New_Round
+                                                 : kKeep;
     case AI::STATE_Hitting:
         return event == AI::EVENT_Ball_Went_By || event == AI::EVENT_Ball_Going_Away ? AI::STATE_Positioning
-               : event == AI::EVENT_End_of_Round                                    ? AI::STATE_New_Round
+               : event == AI::EVENT_End_of_Round                                     ? AI::STATE_New_Round
                                                                                      : kKeep;
     case AI::STATE_Use_Crystal:
         return event == AI::EVENT_End_of_Round ? AI::STATE_New_Round : kKeep;
@@ -133,7 +142,7 @@ void TennisAIPetBasic::WorldToCell(const D3DXVECTOR3& position, AICell* cell) co
 {
     if (m_width == 0.0f || m_depth == 0.0f)
     {
-        *cell = AICell{0, 0};
+        *cell = AICell{ 0, 0 };
         return;
     }
     cell->x = static_cast<int>((m_xOrigin - position.x) / m_width * static_cast<float>(Columns()));
@@ -356,8 +365,9 @@ void TennisAIPetBasic::HuntCrystalsBesideGuardian()
     }
     if (m_step == 0)
     {
-        const float nearest = m_secondCrystal && m_secondCrystalDistance < m_firstCrystalDistance ? m_secondCrystalDistance
-                                                                                                  : m_firstCrystalDistance;
+        const float nearest = m_secondCrystal && m_secondCrystalDistance < m_firstCrystalDistance
+                                  ? m_secondCrystalDistance
+                                  : m_firstCrystalDistance;
         if (HoldsItem())
             m_state = STATE_Use_Crystal;
         else if (m_firstCrystal != 0 && nearest < m_params.m_crystalRadius)
@@ -400,7 +410,7 @@ void TennisAIPetBasic::OnPositioning4Serve()
 {
     if (!m_subFlag)
     {
-        m_targetCell = AICell{ServeReceiveColumn(), ServeReceiveRow()};
+        m_targetCell = AICell{ ServeReceiveColumn(), ServeReceiveRow() };
         if (m_ownCell == m_targetCell)
             m_subFlag = true;
     }
@@ -606,7 +616,8 @@ void TennisAIPetBasic::ChooseDirection(int reachRow, const D3DXVECTOR3& referenc
         else
             left = (side == 1 && enemyX >= 0.0f) || (side == 0 && enemyX < 0.0f);
     }
-    else if (((enemyX >= 0.0f && enemyX <= 55.0f && ownX >= 30.0f) || (enemyX >= -55.0f && enemyX <= 0.0f && ownX <= -30.0f)) &&
+    else if (((enemyX >= 0.0f && enemyX <= 55.0f && ownX >= 30.0f) ||
+              (enemyX >= -55.0f && enemyX <= 0.0f && ownX <= -30.0f)) &&
              reachRow != 3 && reachRow != 7)
         left = !coinRight;
     else if (columnGap <= 1)
@@ -648,7 +659,8 @@ void TennisAIPetBasic::ChooseShot(float referenceZ, bool sliceHoldsDown, int las
             m_step = lastStep;
             return;
         }
-        if ((side == 1 ? enemyZ > 115.0f : enemyZ < -115.0f) && BestBArriveTime() >= 2.0f * m_player->GetChargeStepTime())
+        if ((side == 1 ? enemyZ > 115.0f : enemyZ < -115.0f) &&
+            BestBArriveTime() >= 2.0f * m_player->GetChargeStepTime())
         {
             Hold(CAIVirtualKeys::KeyS);
             m_step = lastStep;
@@ -722,14 +734,15 @@ void TennisAIPetBasic::OnPositioning()
     const AICell enemyCell = m_enemy1 != nullptr ? m_enemy1Cell : m_ownCell;
     const float enemyX = m_enemy1Position.x;
     const float enemyZ = m_enemy1Position.z;
-    m_targetCell = AICell{enemyCell.x, m_ownCell.z};
+    m_targetCell = AICell{ enemyCell.x, m_ownCell.z };
     const int edge = columns / 6;
     if (enemyCell.x >= columns - edge && m_shotOriginCell.x >= columns - edge)
         m_targetCell.x = enemyCell.x - columns / 5;
     else if (enemyCell.x <= edge && m_shotOriginCell.x <= edge)
         m_targetCell.x = enemyCell.x + columns / 5;
     // Kept as written: the same limit 35 on both sides, so "both <= 35" takes nearly every case.
-    const bool sameSide = (enemyX >= 35.0f && m_ownPosition.x >= 35.0f) || (enemyX <= 35.0f && m_ownPosition.x <= 35.0f);
+    const bool sameSide =
+        (enemyX >= 35.0f && m_ownPosition.x >= 35.0f) || (enemyX <= 35.0f && m_ownPosition.x <= 35.0f);
     if (m_params.m_predictMovement && sameSide && CheckEnemyReach())
     {
         const bool deep = side == 0 ? m_ownCell.z < netDistance : m_ownCell.z > rows - netDistance;

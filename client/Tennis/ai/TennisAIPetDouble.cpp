@@ -195,23 +195,32 @@ int TennisAIPetDouble::NextState(int state, int event) const
     case STATE_Idle:
         switch (event)
         {
-        case EVENT_Player_Serving: return STATE_Serving;
-        case EVENT_TeamMate_Serving: return STATE_TeamMate_Serving;
-        case EVENT_Enemy_Serving: return STATE_Positioning4Serve;
-        case EVENT_Ball_Incoming: return STATE_Preparing2Hit;
-        case EVENT_Ball_Going_Away: return STATE_Doubles_Positioning;
-        case EVENT_AICourt_Cell_Change: return STATE_Reposition2NewCell;
-        case EVENT_Flashbanged: return STATE_Flashbanged;
-        case EVENT_End_of_Round: return STATE_New_Round;
-        default: return kKeep;
+        case EVENT_Player_Serving:
+            return STATE_Serving;
+        case EVENT_TeamMate_Serving:
+            return STATE_TeamMate_Serving;
+        case EVENT_Enemy_Serving:
+            return STATE_Positioning4Serve;
+        case EVENT_Ball_Incoming:
+            return STATE_Preparing2Hit;
+        case EVENT_Ball_Going_Away:
+            return STATE_Doubles_Positioning;
+        case EVENT_AICourt_Cell_Change:
+            return STATE_Reposition2NewCell;
+        case EVENT_Flashbanged:
+            return STATE_Flashbanged;
+        case EVENT_End_of_Round:
+            return STATE_New_Round;
+        default:
+            return kKeep;
         }
     case STATE_Serving:
         return event == EVENT_Ball_Going_Away ? STATE_Positioning : endOfRound ? STATE_New_Round : kKeep;
     case STATE_TeamMate_Serving:
-        return event == EVENT_Ball_Going_Away ? cover
+        return event == EVENT_Ball_Going_Away       ? cover
                : event == EVENT_AICourt_Cell_Change ? STATE_Reposition2NewCell
-               : endOfRound ? STATE_New_Round
-                            : kKeep;
+               : endOfRound                         ? STATE_New_Round
+                                                    : kKeep;
     case STATE_Receiving_Serve:
     case STATE_SkillShotDefense:
         return event == EVENT_Ball_Going_Away ? cover : endOfRound ? STATE_New_Round : kKeep;
@@ -228,7 +237,7 @@ int TennisAIPetDouble::NextState(int state, int event) const
         return wentBy || event == EVENT_Ball_Going_Away ? cover : endOfRound ? STATE_New_Round : kKeep;
     }
     case STATE_Positioning:
-        return event == EVENT_Ball_Incoming            ? STATE_Preparing2Hit
+        return event == EVENT_Ball_Incoming         ? STATE_Preparing2Hit
                : event == EVENT_AICourt_Cell_Change ? STATE_Reposition2NewCell
                : event == EVENT_Flashbanged         ? STATE_Flashbanged
                : endOfRound                         ? STATE_New_Round
@@ -238,12 +247,17 @@ int TennisAIPetDouble::NextState(int state, int event) const
     case STATE_Reposition2NewCell:
         switch (event)
         {
-        case EVENT_Player_Serving: return STATE_Serving;
-        case EVENT_Enemy_Serving: return STATE_Positioning4Serve;
+        case EVENT_Player_Serving:
+            return STATE_Serving;
+        case EVENT_Enemy_Serving:
+            return STATE_Positioning4Serve;
         case EVENT_Ball_Incoming:
-        case EVENT_Ball_Going_Away: return cover;
-        case EVENT_End_of_Round: return STATE_New_Round;
-        default: return kKeep;
+        case EVENT_Ball_Going_Away:
+            return cover;
+        case EVENT_End_of_Round:
+            return STATE_New_Round;
+        default:
+            return kKeep;
         }
     case STATE_Crystal_Hunt:
     case STATE_Use_Crystal:
@@ -539,7 +553,7 @@ void TennisAIPetDouble::OnHitting()
 
 int TennisAIPetDouble::ZoneDepthRow(float netZoneZ) const
 {
-    static const float kStripDepths[4] = {0.0f, -63.5f, -99.54f, -135.58f};
+    static const float kStripDepths[4] = { 0.0f, -63.5f, -99.54f, -135.58f };
     float z = -80.0f;
     if (m_commandedZone >= kNetZone && m_commandedZone <= kLastStrip)
         z = m_commandedZone == kNetZone ? netZoneZ : kStripDepths[m_commandedZone];
@@ -569,7 +583,7 @@ void TennisAIPetDouble::OnPositioning()
     const int columns = Columns();
     const int rows = CellsAlong();
     const int netDistance = static_cast<int>(m_params.m_netPlayDistance);
-    m_targetCell = AICell{hitterCell.x, m_ownCell.z};
+    m_targetCell = AICell{ hitterCell.x, m_ownCell.z };
     const int edge = columns / 6;
     if (hitterCell.x >= columns - edge && m_shotOriginCell.x >= columns - edge)
         m_targetCell.x = hitterCell.x - columns / 5;
@@ -848,7 +862,7 @@ void TennisAIPetDouble::ClampToZone(AICell* cell) const
 
 bool TennisAIPetDouble::CheckEnemyReach() const
 {
-    for (CTennisPlayer* enemy : {m_enemy1, m_enemy2})
+    for (CTennisPlayer* enemy : { m_enemy1, m_enemy2 })
     {
         if (enemy == nullptr)
             continue;
@@ -862,8 +876,8 @@ bool TennisAIPetDouble::CheckEnemyReach() const
 CTennisPlayer* TennisAIPetDouble::FindNearestEnemy() const
 {
     const D3DXVECTOR3 own = m_player != nullptr ? m_player->GetPosition() : m_ownPosition;
-    if (m_enemy2 != nullptr &&
-        (m_enemy1 == nullptr || DistanceSquared(m_enemy2->GetPosition(), own) < DistanceSquared(m_enemy1->GetPosition(), own)))
+    if (m_enemy2 != nullptr && (m_enemy1 == nullptr || DistanceSquared(m_enemy2->GetPosition(), own) <
+                                                           DistanceSquared(m_enemy1->GetPosition(), own)))
         return m_enemy2;
     if (m_enemy1 == nullptr)
         KepTraceA("TennisAIPetBasic::FindNearestEnemy(), both Enemy Pointers were NULL.\n");

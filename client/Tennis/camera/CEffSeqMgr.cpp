@@ -223,7 +223,8 @@ void CEffSeqMgr::Fire(Instance* instance, const EffSeqEntry& entry, IEffSeqHost*
         {
             if (effects[table] == -1)
                 continue;
-            const int handle = host->PlayPlaced(effects[table], table == 1, entry.m_scale, entry.m_position, entry.m_heading);
+            const int handle =
+                host->PlayPlaced(effects[table], table == 1, entry.m_scale, entry.m_position, entry.m_heading);
             if (handle != 0)
                 instance->m_effectHandles.push_back(handle);
         }

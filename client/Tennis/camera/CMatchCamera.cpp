@@ -1,8 +1,8 @@
 #include "client/Tennis/camera/CMatchCamera.h"
 
-#include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/IMatchControls.h"
 #include "client/Tennis/TennisGameMgr.h"
+#include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/shots/CTennisBall.h"
 #include "client/Tennis/tables/CurveMath.h"
 #include "client/camera/CFrustum.h"
@@ -204,13 +204,19 @@ void CMatchCamera::Update(float t)
     UpdateShake(seconds);
     switch (m_mode)
     {
-    case kModePlay: UpdatePlay(seconds); break;
+    case kModePlay:
+        UpdatePlay(seconds);
+        break;
     case kModeCloseFollow:
         m_fov = 30.0f;
         UpdateCloseFollow();
         break;
-    case kModeAnimation: UpdateAnimation(seconds); break;
-    case kModeOrbit: UpdateOrbit(t); break;
+    case kModeAnimation:
+        UpdateAnimation(seconds);
+        break;
+    case kModeOrbit:
+        UpdateOrbit(t);
+        break;
     case kModeMapFollow:
         m_fov = 30.0f;
         UpdateMapFollow(seconds);
@@ -223,7 +229,8 @@ void CMatchCamera::Update(float t)
         m_fov = 30.0f;
         UpdateMapOverview(t);
         break;
-    default: break;
+    default:
+        break;
     }
     if (!m_dirty)
         return;
@@ -330,9 +337,10 @@ void CMatchCamera::UpdateFraming(float seconds)
     // Nothing to frame keeps the goal it had.
     if (!points.empty())
     {
-        const bool outside = std::any_of(points.begin(), points.end(), [](const D3DXVECTOR3& point) {
-            return point.x < -60.0f || point.z < -120.0f || point.x > 60.0f || point.z > 120.0f;
-        });
+        const bool outside =
+            std::any_of(points.begin(), points.end(),
+                        [](const D3DXVECTOR3& point)
+                        { return point.x < -60.0f || point.z < -120.0f || point.x > 60.0f || point.z > 120.0f; });
         float widest = 0.0f;
         for (const D3DXVECTOR3& point : points)
             widest = std::max(widest, std::fabs(outside ? point.x : point.z));
@@ -424,7 +432,8 @@ void CMatchCamera::UpdateBroadcastView(float seconds)
     m_previousAnchor[m_mode] = m_anchor[m_mode];
     m_previousTarget = m_trackingPoint;
     const bool guardian = TennisGameMgr::GetGuardianMode() == 2;
-    D3DXVECTOR3 direction = guardian ? D3DXVECTOR3(0.0f, -0.40086266f, 0.91613805f) : D3DXVECTOR3(0.0f, -0.435303f, 0.900284f);
+    D3DXVECTOR3 direction =
+        guardian ? D3DXVECTOR3(0.0f, -0.40086266f, 0.91613805f) : D3DXVECTOR3(0.0f, -0.435303f, 0.900284f);
     const float height = guardian ? 163.69f : 163.14f;
     const float distance = guardian ? 380.69f : 364.69f;
     D3DXVECTOR3& anchor = m_anchor[m_mode];
@@ -504,8 +513,9 @@ void CMatchCamera::UpdateAnimation(float seconds)
         ballFrame = BallFrame(m_match->GetBall(0));
     }
     float fov = m_fov;
-    m_animations->Update(seconds, subject != nullptr ? &subjectFrame : nullptr, subject != nullptr ? &ballFrame : nullptr,
-                         &m_eye[kModeAnimation], &m_anchor[kModeAnimation], &fov);
+    m_animations->Update(seconds, subject != nullptr ? &subjectFrame : nullptr,
+                         subject != nullptr ? &ballFrame : nullptr, &m_eye[kModeAnimation], &m_anchor[kModeAnimation],
+                         &fov);
     // Small fov steps of a flight keep the frustum: only a real change rebuilds it.
     if (std::fabs(fov - m_fov) > 1.0f)
         m_dirty = true;

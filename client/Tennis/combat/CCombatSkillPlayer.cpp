@@ -177,8 +177,10 @@ void CCombatSkillPlayer::HitTile(const CombatHitInfo& hit, int column, int row, 
 {
     D3DXMATRIX rotation;
     KepMatrixRotByVector1(&rotation, &facing);
-    const float offsetX = static_cast<float>(hit.m_column) * rotation._11 + static_cast<float>(hit.m_row) * rotation._31;
-    const float offsetZ = static_cast<float>(hit.m_column) * rotation._13 + static_cast<float>(hit.m_row) * rotation._33;
+    const float offsetX =
+        static_cast<float>(hit.m_column) * rotation._11 + static_cast<float>(hit.m_row) * rotation._31;
+    const float offsetZ =
+        static_cast<float>(hit.m_column) * rotation._13 + static_cast<float>(hit.m_row) * rotation._33;
     // std::lround takes halves away from zero.
     const int tileColumn = column + static_cast<int>(std::lround(offsetX));
     const int tileRow = row - static_cast<int>(std::lround(offsetZ));

@@ -44,17 +44,19 @@ std::unique_ptr<CombatSkill> ReadSkill(IKepIniParser* ini, int32_t position)
     skill->m_attackAnimation = ReadUnsigned(ini, "AttAni");
     skill->m_moveMyself = ReadUnsigned(ini, "MoveMyself");
     skill->m_moveEnemy = ReadUnsigned(ini, "MoveEnemy");
-    ReadNumberedKeys<4>(ini, "HitInfo", [&](const int* values) {
-        CombatHitInfo hit;
-        hit.m_column = values[0];
-        hit.m_row = values[1];
-        hit.m_start = static_cast<float>(values[2]) / 1000.0f;
-        hit.m_end = static_cast<float>(values[3]) / 1000.0f;
-        skill->m_hits.push_back(hit);
-    });
-    ReadNumberedKeys<3>(ini, "Serial", [&](const int* values) {
-        skill->m_serials.push_back(std::vector<int32_t>(values, values + 3));
-    });
+    ReadNumberedKeys<4>(ini, "HitInfo",
+                        [&](const int* values)
+                        {
+                            CombatHitInfo hit;
+                            hit.m_column = values[0];
+                            hit.m_row = values[1];
+                            hit.m_start = static_cast<float>(values[2]) / 1000.0f;
+                            hit.m_end = static_cast<float>(values[3]) / 1000.0f;
+                            skill->m_hits.push_back(hit);
+                        });
+    ReadNumberedKeys<3>(ini, "Serial",
+                        [&](const int* values)
+                        { skill->m_serials.push_back(std::vector<int32_t>(values, values + 3)); });
     return skill;
 }
 

@@ -1,14 +1,14 @@
 #include "client/Tennis/court/CMatchStage.h"
 
-#include "client/net/packets/CSendPacket.h"
 #include "client/Tennis/court/CSkyDome.h"
 #include "client/Tennis/court/CStageObject.h"
 #include "client/config/ClientLinks.h"
+#include "client/config/IMainSession.h"
 #include "client/net/GameProtocol.h"
+#include "client/net/packets/CSendPacket.h"
 #include "engine/include/IKepEffect.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepObject.h"
-#include "client/config/IMainSession.h"
 #include "engine/include/KepExports.h"
 
 #include <cstdlib>
@@ -29,7 +29,9 @@ void SendKeepAlive()
 
 }
 
-CMatchStage::CMatchStage(IKepEngine* engine) : m_engine(engine) {}
+CMatchStage::CMatchStage(IKepEngine* engine) : m_engine(engine)
+{
+}
 
 CMatchStage::~CMatchStage()
 {
@@ -72,7 +74,8 @@ void CMatchStage::BuildSky(const CStageInfo& info)
         return;
     m_sky.reset(new CSkyDome(m_engine));
     const unsigned colour = 0xFF000000u | (static_cast<unsigned>(info.m_skyColor[0] & 0xFF) << 16) |
-                            (static_cast<unsigned>(info.m_skyColor[1] & 0xFF) << 8) | static_cast<unsigned>(info.m_skyColor[2] & 0xFF);
+                            (static_cast<unsigned>(info.m_skyColor[1] & 0xFF) << 8) |
+                            static_cast<unsigned>(info.m_skyColor[2] & 0xFF);
     m_sky->Load(info.m_skyFile.c_str(), colour, &info.m_skyPos, info.m_skyRotation, info.m_skyScale);
 }
 

@@ -33,9 +33,11 @@ int CSkyDome::Load(const char* meshPath, unsigned colour, const D3DXVECTOR3* pos
         return -1;
     m_meshes.push_back(mesh);
     m_current = static_cast<int>(m_meshes.size()) - 1;
-    m_colour = { static_cast<int>((colour >> 16) & 0xFF), static_cast<int>((colour >> 8) & 0xFF), static_cast<int>(colour & 0xFF) };
+    m_colour = { static_cast<int>((colour >> 16) & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                 static_cast<int>(colour & 0xFF) };
     m_colours.push_back(m_colour);
-    m_engine->SetFogColor(static_cast<BYTE>(m_colour.red), static_cast<BYTE>(m_colour.green), static_cast<BYTE>(m_colour.blue));
+    m_engine->SetFogColor(static_cast<BYTE>(m_colour.red), static_cast<BYTE>(m_colour.green),
+                          static_cast<BYTE>(m_colour.blue));
     return m_current;
 }
 
@@ -61,7 +63,8 @@ void CSkyDome::Render()
         return;
     IKepObject* mesh = m_meshes[static_cast<size_t>(m_current)];
     m_engine->BeginCustomState();
-    m_engine->SetFogColor(static_cast<BYTE>(m_colour.red), static_cast<BYTE>(m_colour.green), static_cast<BYTE>(m_colour.blue));
+    m_engine->SetFogColor(static_cast<BYTE>(m_colour.red), static_cast<BYTE>(m_colour.green),
+                          static_cast<BYTE>(m_colour.blue));
     m_engine->EnableFog(false);
     D3DXMATRIX savedProjection;
     D3DXMATRIX savedView;

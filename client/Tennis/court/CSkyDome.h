@@ -45,9 +45,9 @@ private:
     std::vector<Colour> m_colours;
     D3DXMATRIX m_world;
     D3DXMATRIX m_projection;
-    D3DXVECTOR3 m_position{0, 0, 0};
+    D3DXVECTOR3 m_position{ 0, 0, 0 };
     float m_scale = 1.0f;
     float m_rotation = 0.0f;
     int m_current = -1;
-    Colour m_colour{0, 0, 0};
+    Colour m_colour{ 0, 0, 0 };
 };

@@ -14,9 +14,9 @@ namespace
 {
 
 const char* const kStageFiles[8] = {
-    "Res/Stage/Info/0_Tutorial.ini",     "Res/Stage/Info/1_Emerald_Beach.ini", "Res/Stage/Info/2_Twinkle_Town.ini",
-    "Res/Stage/Info/3_Aeolos.ini",       "Res/Stage/Info/4_SnowMoon.ini",      "Res/Stage/Info/5_LifeWood.ini",
-    "Res/Stage/Info/6_MonsLava.ini",     "Res/Stage/Info/7_GuardianArena.ini",
+    "Res/Stage/Info/0_Tutorial.ini", "Res/Stage/Info/1_Emerald_Beach.ini", "Res/Stage/Info/2_Twinkle_Town.ini",
+    "Res/Stage/Info/3_Aeolos.ini",   "Res/Stage/Info/4_SnowMoon.ini",      "Res/Stage/Info/5_LifeWood.ini",
+    "Res/Stage/Info/6_MonsLava.ini", "Res/Stage/Info/7_GuardianArena.ini",
 };
 
 // Kept: the not-found box names the loader's source file and the line of each key, as players
@@ -44,7 +44,7 @@ float ReadFloat(IKepIniParser* ini, const char* key, float defaultValue)
 
 D3DXVECTOR3 ReadVector(IKepIniParser* ini, const char* key)
 {
-    float values[3] = {0, 0, 0};
+    float values[3] = { 0, 0, 0 };
     ini->GetFloatArrayFill(key, 0.0f, values, 3, ',');
     return D3DXVECTOR3(Checked(values[0], 0), Checked(values[1], 0), Checked(values[2], 0));
 }
@@ -101,13 +101,14 @@ void ReadSky(IKepIniParser* ini, CStageInfo* info)
 
 bool ReadDefault(IKepIniParser* ini, int gameType, CStageInfo* info)
 {
-    int shadow[4] = {0, 0, 0, 0};
+    int shadow[4] = { 0, 0, 0, 0 };
     ini->GetIntArrayFill("ShadowColor", 0, shadow, 4, ',');
     for (int channel = 0; channel < 4; ++channel)
         info->m_shadowColor[channel] = static_cast<unsigned char>(shadow[channel]);
     ReadSky(ini, info);
     const bool chat = gameType == 1;
-    if (!(chat ? RequireText(ini, "World_Chat", 712, &info->m_worldFile) : RequireText(ini, "WorldFile", 716, &info->m_worldFile)))
+    if (!(chat ? RequireText(ini, "World_Chat", 712, &info->m_worldFile)
+               : RequireText(ini, "WorldFile", 716, &info->m_worldFile)))
         return false;
     if (!(chat ? RequireText(ini, "Coll_Chat", 738, &info->m_collisionFile)
                : RequireText(ini, "Collision", 742, &info->m_collisionFile)))
@@ -117,7 +118,8 @@ bool ReadDefault(IKepIniParser* ini, int gameType, CStageInfo* info)
     info->m_lightMap2X = ReadBool(ini, "LightMap2X", info->m_lightMap2X);
     return RequireFloat(ini, "FogNear", 754, &info->m_fogNear) && RequireFloat(ini, "FogFar", 755, &info->m_fogFar) &&
            RequireText(ini, "BGM", 758, &info->m_bgm) && RequireText(ini, "BGM_Battle", 762, &info->m_bgmBattle) &&
-           RequireText(ini, "BGM_Chat", 766, &info->m_bgmChat) && RequireText(ini, "Cam_Intro", 770, &info->m_camIntro) &&
+           RequireText(ini, "BGM_Chat", 766, &info->m_bgmChat) &&
+           RequireText(ini, "Cam_Intro", 770, &info->m_camIntro) &&
            RequireText(ini, "Cam_Enter", 774, &info->m_camEnter);
 }
 
@@ -240,5 +242,6 @@ void PlaceDecoration(const StageDecoration& decoration, D3DXVECTOR3* position, f
     }
     *rotation = decoration.m_rotation;
     if (decoration.m_hasRotation2)
-        *rotation = decoration.m_rotation + (decoration.m_rotation2 - decoration.m_rotation) * (std::rand() % 1001 * 0.001f);
+        *rotation =
+            decoration.m_rotation + (decoration.m_rotation2 - decoration.m_rotation) * (std::rand() % 1001 * 0.001f);
 }

@@ -11,10 +11,10 @@ class IKepStream;
 struct StageDecoration
 {
     std::string m_file;
-    D3DXVECTOR3 m_position{0, 0, 0};
+    D3DXVECTOR3 m_position{ 0, 0, 0 };
     // With a second position the object stands at a random point of the box between the two.
     bool m_hasPosition2 = false;
-    D3DXVECTOR3 m_position2{0, 0, 0};
+    D3DXVECTOR3 m_position2{ 0, 0, 0 };
     // Degrees about the vertical axis; with a second rotation, a random one between the two.
     float m_rotation = 0.0f;
     bool m_hasRotation2 = false;
@@ -33,8 +33,8 @@ struct StageDecoration
 struct StageEffectEntry
 {
     std::string m_file;
-    D3DXVECTOR3 m_position{0, 0, 0};
-    D3DXVECTOR3 m_head{0, 0, 0};
+    D3DXVECTOR3 m_position{ 0, 0, 0 };
+    D3DXVECTOR3 m_head{ 0, 0, 0 };
 };
 
 // A stage information file read whole, before any of it is made: the Default keys, and the
@@ -60,10 +60,10 @@ public:
     // Object or DecoObj without File. gameType 1 (the chat room) reads World_Chat and Coll_Chat.
     bool Parse(IKepStream* stream, int gameType, int graphicObject);
 
-    unsigned char m_shadowColor[4] = {0, 0, 0, 0};
+    unsigned char m_shadowColor[4] = { 0, 0, 0, 0 };
     std::string m_skyFile;
-    int m_skyColor[3] = {0, 0, 0};
-    D3DXVECTOR3 m_skyPos{0, 0, 0};
+    int m_skyColor[3] = { 0, 0, 0 };
+    D3DXVECTOR3 m_skyPos{ 0, 0, 0 };
     float m_skyRotation = 0.0f;
     float m_skyScale = 1.0f;
     std::string m_worldFile;

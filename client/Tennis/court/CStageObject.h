@@ -51,7 +51,7 @@ private:
 
     IKepEngine* m_engine;
     D3DXMATRIX m_rotation;
-    D3DXVECTOR3 m_position{0, 0, 0};
+    D3DXVECTOR3 m_position{ 0, 0, 0 };
     IKepObject* m_object = nullptr;
     bool m_shadow = false;
     bool m_culling = true;

@@ -1,7 +1,7 @@
 #include "client/Tennis/input/CAutoMatchInput.h"
 
-#include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/TennisGameMgr.h"
+#include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/shots/CHitPlanner.h"
 #include "client/Tennis/shots/CTennisBall.h"
 

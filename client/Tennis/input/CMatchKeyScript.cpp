@@ -77,7 +77,8 @@ bool ReadPress(const std::vector<std::string>& words, size_t line, CMatchKeyScri
 {
     if (words.size() != 3)
     {
-        *error = LineFault(line, "expected \"<at ms> <key> <hold ms>\", found " + std::to_string(words.size()) + " words");
+        *error =
+            LineFault(line, "expected \"<at ms> <key> <hold ms>\", found " + std::to_string(words.size()) + " words");
         return false;
     }
     if (!ReadMilliseconds(words[0], CMatchKeyScript::kMaxTimeMs, &press->m_atMs))

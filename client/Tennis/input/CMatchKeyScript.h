@@ -25,9 +25,18 @@ class CMatchKeyScript
 public:
     enum Key
     {
-        kLeft, kRight, kUp, kDown,
-        kShotS, kShotA, kShotSpace, kShotD,
-        kExtraHome, kExtraDelete, kExtraEnd, kExtraPageDown,
+        kLeft,
+        kRight,
+        kUp,
+        kDown,
+        kShotS,
+        kShotA,
+        kShotSpace,
+        kShotD,
+        kExtraHome,
+        kExtraDelete,
+        kExtraEnd,
+        kExtraPageDown,
         kKeyCount
     };
 

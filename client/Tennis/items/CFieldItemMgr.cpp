@@ -129,8 +129,8 @@ void CFieldItemMgr::ParseDefault(IKepIniParser* ini)
     uint32_t iconSize = 0;
     uint32_t columns = 0;
     uint32_t rows = 0;
-    if (!ini->SelectSection("Default") || !ReadUInt(ini, "IconSize", &iconSize) || !ReadUInt(ini, "IconXcnt", &columns) ||
-        !ReadUInt(ini, "IconYcnt", &rows))
+    if (!ini->SelectSection("Default") || !ReadUInt(ini, "IconSize", &iconSize) ||
+        !ReadUInt(ini, "IconXcnt", &columns) || !ReadUInt(ini, "IconYcnt", &rows))
         return;
     SetIconLayout(static_cast<int32_t>(iconSize), static_cast<int32_t>(columns), static_cast<int32_t>(rows));
     uint32_t gradeCount = 0;

@@ -247,10 +247,14 @@ float CFieldItemMgr::SpawnInterval(int side) const
     {
         switch (m_matchPlayerCount)
         {
-        case 2: return 4.0f;
-        case 3: return 3.0f;
-        case 4: return 2.0f;
-        default: return 5.0f;
+        case 2:
+            return 4.0f;
+        case 3:
+            return 3.0f;
+        case 4:
+            return 2.0f;
+        default:
+            return 5.0f;
         }
     }
     return m_picked[side & 1] != 0 ? 10.0f : 3.0f;
@@ -260,17 +264,22 @@ float CFieldItemMgr::PartnerGrantInterval(int32_t matchPlayers)
 {
     switch (matchPlayers)
     {
-    case 2: return 7.0f;
-    case 3: return 6.0f;
-    case 4: return 5.0f;
-    default: return 8.0f;
+    case 2:
+        return 7.0f;
+    case 3:
+        return 6.0f;
+    case 4:
+        return 5.0f;
+    default:
+        return 8.0f;
     }
 }
 
 D3DXVECTOR3 CFieldItemMgr::RandomSpawnPosition(int side) const
 {
     const float x = static_cast<float>(std::rand() % 100 - 50);
-    const float z = side == 1 ? static_cast<float>(std::rand() % 120 + 10) : static_cast<float>(-(std::rand() % 120) - 10);
+    const float z =
+        side == 1 ? static_cast<float>(std::rand() % 120 + 10) : static_cast<float>(-(std::rand() % 120) - 10);
     return D3DXVECTOR3(x, 0.0f, z);
 }
 
@@ -454,8 +463,8 @@ int32_t CFieldItemMgr::PickDropItem(int32_t level, const D3DXVECTOR3& position) 
     for (int index = 0; index < m_match->GetPlayerCount() && !downedHalf; ++index)
     {
         const CTennisPlayer* player = m_match->GetPlayer(index);
-        downedHalf = IsMatchPlayer(player) && player->IsDead() && player->GetControlType() != CTennisPlayer::kComputer &&
-                     player->GetCourtSide() == lookedAtSide;
+        downedHalf = IsMatchPlayer(player) && player->IsDead() &&
+                     player->GetControlType() != CTennisPlayer::kComputer && player->GetCourtSide() == lookedAtSide;
     }
     if (downedHalf && TennisGameMgr::GetGuardianMode() != 2)
         return std::rand() % 100 + 1 <= GetDropRebirth() ? kRevivalItem : drawn;

@@ -120,7 +120,7 @@ int CItemSlotPanel::BuildWipe(int slot, float durationMs, float elapsedMs, GuiVe
     const float centreY = top + kHalfEdge;
     // Each triangle's edge, clockwise from the top centre: start and end corners.
     const float edges[kTrianglesPerSlot][4] = {
-        { centreX, top, right, top },       { right, top, right, centreY },   { right, centreY, right, bottom },
+        { centreX, top, right, top },       { right, top, right, centreY },    { right, centreY, right, bottom },
         { right, bottom, centreX, bottom }, { centreX, bottom, left, bottom }, { left, bottom, left, centreY },
         { left, centreY, left, top },       { left, top, centreX, top },
     };

@@ -22,7 +22,9 @@ bool IsFarSide(const CTennisPlayer* player)
 
 }
 
-CRtMovieMgr::CRtMovieMgr(TennisGameMgr* match) : m_match(match) {}
+CRtMovieMgr::CRtMovieMgr(TennisGameMgr* match) : m_match(match)
+{
+}
 
 CRtMovieMgr::~CRtMovieMgr()
 {
@@ -132,7 +134,8 @@ D3DXVECTOR3 CRtMovieMgr::Place(const RtMovieActor& actor, bool farSide) const
         return D3DXVECTOR3(m_ballPosition.x, 0.0f, m_ballPosition.z);
     case 3:
         if (farSide)
-            return D3DXVECTOR3(m_ballPosition.x - actor.m_offset.x, actor.m_offset.y, m_ballPosition.z - actor.m_offset.z);
+            return D3DXVECTOR3(m_ballPosition.x - actor.m_offset.x, actor.m_offset.y,
+                               m_ballPosition.z - actor.m_offset.z);
         return D3DXVECTOR3(m_ballPosition.x + actor.m_offset.x, actor.m_offset.y, m_ballPosition.z + actor.m_offset.z);
     default:
         return m_anchor;
@@ -154,7 +157,8 @@ void CRtMovieMgr::StartEffect(RtMovieActor* actor, bool farSide)
         return;
     const D3DXVECTOR3 position = Place(*actor, farSide);
     int id = 0;
-    engine->PlayEffect(actor->m_effect, actor->m_scale, &position, farSide ? &kFarDirection : &kNearDirection, nullptr, &id, 1);
+    engine->PlayEffect(actor->m_effect, actor->m_scale, &position, farSide ? &kFarDirection : &kNearDirection, nullptr,
+                       &id, 1);
     if (id != 0)
         m_effectInstances.push_back(id);
 }

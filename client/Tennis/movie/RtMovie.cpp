@@ -53,7 +53,8 @@ void ReadActor(IKepIniParser* ini, RtMovieActor* actor)
     actor->m_main = main != 0;
     ini->QueryString("Path", actor->m_path, sizeof(actor->m_path));
     // Case-sensitive, and ".Eft" wins over ".dat".
-    actor->m_kind = std::strstr(actor->m_path, ".Eft") != nullptr ? RtMovieActor::kKindEffect : RtMovieActor::kKindModel;
+    actor->m_kind =
+        std::strstr(actor->m_path, ".Eft") != nullptr ? RtMovieActor::kKindEffect : RtMovieActor::kKindModel;
     ini->QueryInt("Sound", &actor->m_sound);
     float show[2] = {};
     if (ini->QueryFloatArray("ShowTime", show, 2, ',') > 0)

@@ -2,17 +2,17 @@
 
 #include "client/Tennis/IMatchStageHost.h"
 #include "client/Tennis/TennisGameMgr.h"
+#include "client/Tennis/ai/CreatePlayerAI.h"
+#include "client/Tennis/ai/TennisAIBase.h"
 #include "client/Tennis/attached/CAttachedItemModel.h"
 #include "client/Tennis/court/CShotStreak.h"
 #include "client/Tennis/players/AIManager.h"
-#include "client/Tennis/ai/CreatePlayerAI.h"
-#include "client/Tennis/ai/TennisAIBase.h"
 #include "client/Tennis/tables/CHitSettings.h"
 #include "engine/include/IKepCollide.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepObject.h"
-#include "engine/include/KepText.h"
 #include "engine/include/KepExports.h"
+#include "engine/include/KepText.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -56,7 +56,9 @@ int32_t LevelHitPoints(int level, bool tableA)
 
 }
 
-CTennisPlayer::CTennisPlayer() : CTennisPlayer(nullptr) {}
+CTennisPlayer::CTennisPlayer() : CTennisPlayer(nullptr)
+{
+}
 
 CTennisPlayer::CTennisPlayer(TennisGameMgr* match) : m_match(match)
 {
@@ -203,7 +205,8 @@ void CTennisPlayer::Init()
 
     CreateAI();
     const bool aiDrives = m_ai != nullptr && m_ai->IsEnabled();
-    m_specialShotFlag = m_controlType == kRemote || m_controlType == kComputer || (m_controlType == kPartner && !aiDrives);
+    m_specialShotFlag =
+        m_controlType == kRemote || m_controlType == kComputer || (m_controlType == kPartner && !aiDrives);
 }
 
 void CTennisPlayer::CreateAI()

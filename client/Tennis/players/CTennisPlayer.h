@@ -1,11 +1,11 @@
 #pragma once
 
-#include "client/data/CCharInfo.h"
-#include "client/data/items/CPartsStatSum.h"
 #include "client/Tennis/players/FacialEmotionPlayer.h"
 #include "client/Tennis/shots/CGaugeSprite.h"
 #include "client/Tennis/shots/CHitPlanner.h"
 #include "client/Tennis/shots/CSpecialGauge.h"
+#include "client/data/CCharInfo.h"
+#include "client/data/items/CPartsStatSum.h"
 #include "client/net/CNetObject.h"
 #include "engine/include/KepPlatform.h"
 

@@ -1,10 +1,10 @@
 #include "client/Tennis/players/CTennisPlayer.h"
 
-#include "client/config/CClientContext.h"
 #include "client/Tennis/IMatchSound.h"
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/screenfx/CScreenEffectMgr.h"
 #include "client/Tennis/shots/CTennisBall.h"
+#include "client/config/CClientContext.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepObject.h"
 

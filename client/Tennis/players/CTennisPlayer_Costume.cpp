@@ -69,7 +69,8 @@ void CTennisPlayer::AssembleCostume(const int32_t parts[12])
     const int stage = GetMatchStageHost()->GetCurrentStageIndex();
     const bool inMatch = stage == kMatchStage || stage == TennisGameMgr::kTutorialStage;
     bool boxAllowed = m_controlType == kLocal && !inMatch;
-    auto report = [&](int slot, int index, CostumeFault fault) {
+    auto report = [&](int slot, int index, CostumeFault fault)
+    {
         KepTraceA("costume: slot %d item %d: %ls\n", slot, index, FaultText(fault));
         if (!boxAllowed)
             return;

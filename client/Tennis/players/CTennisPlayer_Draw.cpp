@@ -62,7 +62,8 @@ void CTennisPlayer::PlaceTransformationModel()
     world._42 = m_position.y;
     world._43 = m_position.z;
     D3DXMATRIX roll;
-    D3DXMatrixRotationZ(&roll, m_transformTilt > 0 ? kTransformationRoll : (m_transformTilt < 0 ? -kTransformationRoll : 0.0f));
+    D3DXMatrixRotationZ(&roll, m_transformTilt > 0 ? kTransformationRoll
+                                                   : (m_transformTilt < 0 ? -kTransformationRoll : 0.0f));
     D3DXMATRIX scaled;
     D3DXMatrixScaling(&scaled, m_modelScale, m_modelScale, m_modelScale);
     D3DXMatrixMultiply(&scaled, &scaled, &roll);
@@ -235,7 +236,8 @@ void CTennisPlayer::DrawInfoHud(bool teamColour)
     int nameWidth = 0;
     if (font != nullptr)
     {
-        font->DrawTextInRect(CGuiRect(x - 100, y + 5, x + 100, y + 25), name, 2, colour, D3DCOLOR_ARGB(255, 255, 255, 255));
+        font->DrawTextInRect(CGuiRect(x - 100, y + 5, x + 100, y + 25), name, 2, colour,
+                             D3DCOLOR_ARGB(255, 255, 255, 255));
         const RECT measured = font->MeasureText(name, static_cast<int>(std::wcslen(name)));
         nameWidth = measured.right - measured.left;
     }
@@ -248,7 +250,8 @@ void CTennisPlayer::DrawInfoHud(bool teamColour)
     if (!partner && m_charInfo.m_chatMark != 0)
         icon.SetSourceRectXYWH(22, 44, 44, 66);
     else
-        icon.SetSourceRectXYWH((grade - 1) * kGradeIconSize, 0, (grade - 1) * kGradeIconSize + kGradeIconSize, kGradeIconSize);
+        icon.SetSourceRectXYWH((grade - 1) * kGradeIconSize, 0, (grade - 1) * kGradeIconSize + kGradeIconSize,
+                               kGradeIconSize);
     icon.SetSize(static_cast<float>(kGradeIconSize), static_cast<float>(kGradeIconSize));
     icon.SetPosition(static_cast<float>(x - nameWidth / 2 - 25), static_cast<float>(y));
     Sprite2DBegin();

@@ -48,7 +48,7 @@ bool InGuardianMode()
 // The field-item definition of each quick-item type (the record's kind); -1 for none.
 int32_t SkillDefinition(int32_t itemType)
 {
-    static const int32_t kDefinitions[25] = { -1, 9, 4, 0, 1, 1, 4, 9, 2, 5, 7, 6, 8,
+    static const int32_t kDefinitions[25] = { -1, 9,  4,  0,  1,  1,  4,  9,  2,  5,  7,  6, 8,
                                               0,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20 };
     if (itemType < 0 || itemType >= 25)
         return -1;
@@ -263,7 +263,8 @@ void CTennisPlayer::UseItem()
     PlayMotionDirect(kReleaseMotion, 0.0f);
     StopCastEffects();
     TennisGameMgr* match = m_match;
-    const FieldItemDefinition* definition = match != nullptr ? match->GetFieldItems()->GetDefinition(m_castItem) : nullptr;
+    const FieldItemDefinition* definition =
+        match != nullptr ? match->GetFieldItems()->GetDefinition(m_castItem) : nullptr;
     CTennisPlayer* target =
         definition != nullptr ? match->PickSkillTarget(this, static_cast<int>(definition->m_targeting)) : nullptr;
     if (target == nullptr)
@@ -271,11 +272,12 @@ void CTennisPlayer::UseItem()
         m_castItem = -1;
         return;
     }
-    const D3DXVECTOR3 aim = SkillAimPoint(definition->m_targeting, definition->m_targetPosition, m_position, m_direction.z);
+    const D3DXVECTOR3 aim =
+        SkillAimPoint(definition->m_targeting, definition->m_targetPosition, m_position, m_direction.z);
     const uint8_t seed = static_cast<uint8_t>(std::rand() % 254);
     const int32_t item = m_castItem;
-    SendSkillCast(static_cast<uint8_t>(m_netId), static_cast<uint8_t>(target->GetId()), static_cast<uint8_t>(item), seed,
-                  aim.x, aim.y, aim.z, m_castSkillItem);
+    SendSkillCast(static_cast<uint8_t>(m_netId), static_cast<uint8_t>(target->GetId()), static_cast<uint8_t>(item),
+                  seed, aim.x, aim.y, aim.z, m_castSkillItem);
     if (m_controlType == kPartner && (GetModel() == 3 || GetModel() == 4))
     {
         int handle = 0;
@@ -317,11 +319,12 @@ void CTennisPlayer::ConsumeCastItem()
 bool CTennisPlayer::UseSkill(int32_t index)
 {
     TennisGameMgr* match = m_match;
-    SkillRecord* record = index >= 0 && index < static_cast<int32_t>(m_skillRecords.size()) ? &m_skillRecords[index] : nullptr;
+    SkillRecord* record =
+        index >= 0 && index < static_cast<int32_t>(m_skillRecords.size()) ? &m_skillRecords[index] : nullptr;
     const FieldItemDefinition* definition =
         record != nullptr && match != nullptr ? match->GetFieldItems()->GetDefinition(record->m_definition) : nullptr;
-    COwnedItem* item = definition != nullptr ? CInventory::GetInstance()->FindByUid(static_cast<int32_t>(record->m_itemUid))
-                                             : nullptr;
+    COwnedItem* item =
+        definition != nullptr ? CInventory::GetInstance()->FindByUid(static_cast<int32_t>(record->m_itemUid)) : nullptr;
     if (record == nullptr || !record->m_valid || record->m_usesLeft <= 0 || item == nullptr ||
         !StartCasting(record->m_definition, item->m_uid))
     {
@@ -329,7 +332,7 @@ bool CTennisPlayer::UseSkill(int32_t index)
         return false;
     }
     match->StartItemCooldown(TennisGameMgr::GetGuardianMode() == 2 ? definition->m_gdCoolingTime
-                                                                     : definition->m_coolingTime);
+                                                                   : definition->m_coolingTime);
     record->m_usesLeft = record->m_usesLeft > 0 ? record->m_usesLeft - 1 : 0;
     item->m_count = item->m_count > 0 ? item->m_count - 1 : 0;
     return true;
@@ -365,7 +368,8 @@ void CTennisPlayer::UpdateChantEffect()
         TennisGameMgr* match = m_match;
         int handle = 0;
         if (match != nullptr &&
-            match->PlayGuardianEffect(kGuardianChant, 1.0f, &m_position, &m_direction, &m_groundMarkerMatrix, &handle) &&
+            match->PlayGuardianEffect(kGuardianChant, 1.0f, &m_position, &m_direction, &m_groundMarkerMatrix,
+                                      &handle) &&
             handle != 0)
             m_castEffects.push_back(handle);
         m_chantEffectShown = true;

@@ -313,7 +313,8 @@ void CTennisPlayer::PlayGuardianEffect(int index, float scale, bool attached)
     TennisGameMgr* match = m_match;
     int handle = 0;
     const D3DXMATRIX* follow = attached ? &m_groundMarkerMatrix : nullptr;
-    if (match != nullptr && match->PlayGuardianEffect(index, scale, &m_position, &m_direction, follow, &handle) && handle != 0)
+    if (match != nullptr && match->PlayGuardianEffect(index, scale, &m_position, &m_direction, follow, &handle) &&
+        handle != 0)
         m_effectHandles.push_back(handle);
 }
 
@@ -322,7 +323,8 @@ void CTennisPlayer::PlayEffect(int index, float scale, bool attached)
     TennisGameMgr* match = m_match;
     int handle = 0;
     const D3DXMATRIX* follow = attached ? &m_groundMarkerMatrix : nullptr;
-    if (match != nullptr && match->PlayEffectAt(index, scale, &m_position, &m_direction, follow, &handle) && handle != 0)
+    if (match != nullptr && match->PlayEffectAt(index, scale, &m_position, &m_direction, follow, &handle) &&
+        handle != 0)
         m_effectHandles.push_back(handle);
 }
 

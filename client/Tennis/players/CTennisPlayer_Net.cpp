@@ -1,9 +1,9 @@
 #include "client/Tennis/players/CTennisPlayer.h"
 
 #include "client/Tennis/TennisGameMgr.h"
+#include "client/Tennis/ai/TennisAIBase.h"
 #include "client/Tennis/players/AIManager.h"
 #include "client/Tennis/players/CPlayerResTable.h"
-#include "client/Tennis/ai/TennisAIBase.h"
 #include "client/Tennis/shots/CTennisBall.h"
 #include "client/Tennis/tables/CShotRecord.h"
 #include "client/Tennis/tables/MatchEvents.h"
@@ -134,8 +134,8 @@ bool CTennisPlayer::GetSendPacket(CSendPacket* packet, bool* reliable)
         const CPlayerStateEvent* state = static_cast<const CPlayerStateEvent*>(event);
         state->Write(packet, netId, HalfPingByte(ping));
         if (TracesState(++m_statesSent))
-            KepTraceA("player %d: 3001 sent %u at %.2f %.2f motion %u\n", m_netId, m_statesSent, UnpackHundredths(state->m_x),
-                      UnpackHundredths(state->m_z), state->m_motionId);
+            KepTraceA("player %d: 3001 sent %u at %.2f %.2f motion %u\n", m_netId, m_statesSent,
+                      UnpackHundredths(state->m_x), UnpackHundredths(state->m_z), state->m_motionId);
     }
     else if (event->m_type == kPlayerActionEvent)
     {
@@ -167,8 +167,8 @@ bool CTennisPlayer::ReceivePacket(CReceivePacket* packet)
         if (!state->Read(packet))
             return false;
         if (TracesState(++m_statesTaken))
-            KepTraceA("player %d: 3001 taken %u at %.2f %.2f motion %u\n", m_netId, m_statesTaken, UnpackHundredths(state->m_x),
-                      UnpackHundredths(state->m_z), state->m_motionId);
+            KepTraceA("player %d: 3001 taken %u at %.2f %.2f motion %u\n", m_netId, m_statesTaken,
+                      UnpackHundredths(state->m_x), UnpackHundredths(state->m_z), state->m_motionId);
         event = std::move(state);
     }
     else
@@ -208,8 +208,9 @@ void CTennisPlayer::QueueStateEvent()
     if (m_stateSendTime < interval)
         return;
     m_stateSendTime = 0.0f;
-    const int16_t values[5] = { WrapHundredths(m_position.x), WrapHundredths(m_position.z), WrapHundredths(m_velocity.x),
-                                WrapHundredths(m_velocity.z), static_cast<int16_t>(m_requestedMotion & 0xFF) };
+    const int16_t values[5] = { WrapHundredths(m_position.x), WrapHundredths(m_position.z),
+                                WrapHundredths(m_velocity.x), WrapHundredths(m_velocity.z),
+                                static_cast<int16_t>(m_requestedMotion & 0xFF) };
     if (relay)
     {
         bool same = true;
@@ -249,7 +250,8 @@ void CTennisPlayer::ReplayRemoteState(float elapsedMs)
         latency = static_cast<int8_t>(state->m_halfPing);
         ++count;
         m_reportedPosition = D3DXVECTOR3(UnpackHundredths(state->m_x), 0.0f, UnpackHundredths(state->m_z));
-        m_reportedVelocity[0] = D3DXVECTOR3(UnpackHundredths(state->m_velocityX), 0.0f, UnpackHundredths(state->m_velocityZ));
+        m_reportedVelocity[0] =
+            D3DXVECTOR3(UnpackHundredths(state->m_velocityX), 0.0f, UnpackHundredths(state->m_velocityZ));
         // 255 is "none"; an id past the table or the model's animations keeps the motion.
         if (state->m_motionId < kMotionCount && state->m_motionId < animations)
             lastMotion = state->m_motionId;
@@ -270,8 +272,10 @@ void CTennisPlayer::ReplayRemoteState(float elapsedMs)
     const uint32_t replayedBefore = m_statesReplayed;
     m_statesReplayed += static_cast<uint32_t>(count);
     // Traced when this frame's reports hold the first or a 16th after it.
-    if ((m_statesReplayed + kStateTraceEvery - 1) / kStateTraceEvery != (replayedBefore + kStateTraceEvery - 1) / kStateTraceEvery)
-        KepTraceA("player %d: remote at %.2f %.2f after %u reports\n", m_netId, m_position.x, m_position.z, m_statesReplayed);
+    if ((m_statesReplayed + kStateTraceEvery - 1) / kStateTraceEvery !=
+        (replayedBefore + kStateTraceEvery - 1) / kStateTraceEvery)
+        KepTraceA("player %d: remote at %.2f %.2f after %u reports\n", m_netId, m_position.x, m_position.z,
+                  m_statesReplayed);
     ReplayRemoteMotion(lastMotion);
 }
 
@@ -404,8 +408,8 @@ void CTennisPlayer::UpdateServeRing()
         return;
     TennisGameMgr* match = m_match;
     const CTennisBall* ball = match != nullptr ? match->GetBall(0) : nullptr;
-    const bool charged = ball != nullptr && GetModelMotion(m_modelObject) == kServeShotMotion &&
-                         ball->GetLastShot().m_chargeLevel > 1;
+    const bool charged =
+        ball != nullptr && GetModelMotion(m_modelObject) == kServeShotMotion && ball->GetLastShot().m_chargeLevel > 1;
     if (!charged)
     {
         m_serveEffectShown = false;
@@ -429,8 +433,8 @@ void CTennisPlayer::SendShotReport()
     m_hitPlanner.CountShot();
 }
 
-bool CTennisPlayer::SendSkillCast(uint8_t caster, uint8_t target, uint8_t skill, uint8_t random, float x, float y, float z,
-                                  int32_t item)
+bool CTennisPlayer::SendSkillCast(uint8_t caster, uint8_t target, uint8_t skill, uint8_t random, float x, float y,
+                                  float z, int32_t item)
 {
     if (TennisGameMgr::IsLocalGameType(TennisGameMgr::GetGameType()))
     {
@@ -474,7 +478,8 @@ void CTennisPlayer::SendStruggleFree()
     session->SendToPeers(&packet, true);
 }
 
-void CTennisPlayer::OnStatsPacket(int16_t hitPoints, const uint8_t stats[4], int16_t hitPointBonus, const uint8_t bonusStats[4])
+void CTennisPlayer::OnStatsPacket(int16_t hitPoints, const uint8_t stats[4], int16_t hitPointBonus,
+                                  const uint8_t bonusStats[4])
 {
     if (m_controlType == kPartner)
     {

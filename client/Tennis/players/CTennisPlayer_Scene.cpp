@@ -27,8 +27,8 @@ const char* const kChatSitDown = "MT_QVM_CHAT_SITDOWN";
 const char* const kChatStandUp = "MT_QVM_CHAT_STANDUP";
 const char* const kEmotes[5] = { "MT_QVM_EMO_FUN", "MT_QVM_EMO_CRY", "MT_QVM_EMO_ANGRY", "MT_QVM_EMO_TAI_BOW",
                                  "MT_QVM_EMO_LOVE" };
-const char* const kFaceEmotes[5] = { "MT_Only_Face_Fun", "MT_Only_Face_Cry", "MT_Only_Face_Angry", "MT_Only_Face_Tai_Bow",
-                                     "MT_Only_Face_Love" };
+const char* const kFaceEmotes[5] = { "MT_Only_Face_Fun", "MT_Only_Face_Cry", "MT_Only_Face_Angry",
+                                     "MT_Only_Face_Tai_Bow", "MT_Only_Face_Love" };
 
 float Length(const D3DXVECTOR3& vector)
 {

@@ -2,14 +2,14 @@
 
 #include "client/Tennis/IMatchStageHost.h"
 #include "client/Tennis/TennisGameMgr.h"
+#include "client/Tennis/ai/TennisAIBase.h"
 #include "client/Tennis/players/AIManager.h"
 #include "client/Tennis/players/MotionNames.h"
-#include "client/Tennis/ai/TennisAIBase.h"
 #include "client/Tennis/shots/CTennisBall.h"
 #include "client/Tennis/tables/CShotRecord.h"
 #include "client/Tennis/tables/MatchNameTables.h"
-#include "client/net/sessions/CGameNet.h"
 #include "client/config/RunTrace.h"
+#include "client/net/sessions/CGameNet.h"
 #include "engine/include/IKepCollide.h"
 #include "engine/include/IKepObject.h"
 
@@ -43,7 +43,7 @@ const int kChatRoomStage = 7;
 // The run motions 1 to 8 in the player's own frame; the diagonals are short on purpose, so a
 // straight direction wins a tie with them.
 const D3DXVECTOR3 kRunDirections[8] = {
-    D3DXVECTOR3(0, 0, 1),       D3DXVECTOR3(0, 0, -1),     D3DXVECTOR3(-1, 0, 0),      D3DXVECTOR3(1, 0, 0),
+    D3DXVECTOR3(0, 0, 1),        D3DXVECTOR3(0, 0, -1),      D3DXVECTOR3(-1, 0, 0),        D3DXVECTOR3(1, 0, 0),
     D3DXVECTOR3(-0.1f, 0, 0.1f), D3DXVECTOR3(0.1f, 0, 0.1f), D3DXVECTOR3(-0.1f, 0, -0.1f), D3DXVECTOR3(0.1f, 0, -0.1f),
 };
 
@@ -664,7 +664,9 @@ void CTennisPlayer::SetActionState(int32_t motion, float start, int blendMs, int
         else
         {
             const float ratio = Length(m_velocity) / m_referenceSpeed;
-            m_animationSpeed = ratio >= kFullRunAnimationRatio ? 1.0f : (ratio < kMinRunAnimationSpeed ? kMinRunAnimationSpeed : ratio);
+            m_animationSpeed = ratio >= kFullRunAnimationRatio
+                                   ? 1.0f
+                                   : (ratio < kMinRunAnimationSpeed ? kMinRunAnimationSpeed : ratio);
         }
     }
     else if (IsMovieIdle(m_match))

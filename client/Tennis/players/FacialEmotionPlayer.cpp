@@ -107,7 +107,8 @@ bool FacialEmotionPlayer::LayDownFacial(const MotionRecord* record)
         {
             const float stretch = DrawStretch(facial->m_randomSeconds);
             // Frames whose times sum to 0 have nothing to stretch in proportion to.
-            const bool stretched = stretch > 0.001f && facial->m_totalSeconds != 0.0f && std::isfinite(facial->m_totalSeconds);
+            const bool stretched =
+                stretch > 0.001f && facial->m_totalSeconds != 0.0f && std::isfinite(facial->m_totalSeconds);
             for (const FacialAnimRecord::Frame& frame : facial->m_frames)
             {
                 if (m_timeline.size() >= kMaxTimelineEntries)
@@ -120,7 +121,7 @@ bool FacialEmotionPlayer::LayDownFacial(const MotionRecord* record)
                 float seconds = frame.m_seconds;
                 if (stretched)
                     seconds = frame.m_seconds / facial->m_totalSeconds * (facial->m_totalSeconds + stretch);
-                m_timeline.push_back({frame.m_skin, m_totalSeconds + seconds});
+                m_timeline.push_back({ frame.m_skin, m_totalSeconds + seconds });
                 m_totalSeconds += seconds;
             }
         }

@@ -195,46 +195,50 @@ bool MotionManager::LoadFromStream(int slot, IKepStream* stream, const char* nam
     // again.
     target.m_facialAnims.clear();
     IKepIniParser* parser = ini.get();
-    const bool facesRead = ReadPart(parser, facialSection, [&]() {
-        FacialAnimRecord record;
-        if (!ReadFacialAnim(parser, file, &record))
-            return false;
-        target.m_facialAnims.push_back(std::move(record));
-        return true;
-    });
+    const bool facesRead = ReadPart(parser, facialSection,
+                                    [&]()
+                                    {
+                                        FacialAnimRecord record;
+                                        if (!ReadFacialAnim(parser, file, &record))
+                                            return false;
+                                        target.m_facialAnims.push_back(std::move(record));
+                                        return true;
+                                    });
     if (!facesRead)
         return false;
-    const bool motionsRead = ReadPart(parser, motionSection, [&]() {
-        if (!RequireLabel(parser, "Name") || !RequireLabel(parser, "CharAnim") || !RequireLabel(parser, "QVMCharAnim") ||
-            !RequireLabel(parser, "Loop"))
-            return false;
-        MotionRecord record;
-        record.m_name = ReadName(parser);
-        int animation = -1;
-        parser->GetInt("CharAnim", -1, &animation);
-        record.m_matchAnimation = animation;
-        parser->GetInt("QVMCharAnim", -1, &animation);
-        record.m_townAnimation = animation;
-        parser->GetBool("Loop", false, &record.m_loop);
-        const char* faces = parser->FindValue("FacialAnim");
-        if (faces == nullptr)
-        {
-            KepTraceA("(%s) ERROR : 'FacialAnim' label not found.\n", file);
-            return false;
-        }
-        if (std::strcmp(faces, "NULL") != 0)
-        {
-            for (const std::string& face : SplitList(faces))
-            {
-                const int index = FindFacialAnim(slot, face.c_str());
-                if (index < 0)
-                    return false;
-                record.m_facialGroups.push_back(index);
-            }
-        }
-        target.m_motions[record.m_name] = std::move(record);
-        return true;
-    });
+    const bool motionsRead = ReadPart(parser, motionSection,
+                                      [&]()
+                                      {
+                                          if (!RequireLabel(parser, "Name") || !RequireLabel(parser, "CharAnim") ||
+                                              !RequireLabel(parser, "QVMCharAnim") || !RequireLabel(parser, "Loop"))
+                                              return false;
+                                          MotionRecord record;
+                                          record.m_name = ReadName(parser);
+                                          int animation = -1;
+                                          parser->GetInt("CharAnim", -1, &animation);
+                                          record.m_matchAnimation = animation;
+                                          parser->GetInt("QVMCharAnim", -1, &animation);
+                                          record.m_townAnimation = animation;
+                                          parser->GetBool("Loop", false, &record.m_loop);
+                                          const char* faces = parser->FindValue("FacialAnim");
+                                          if (faces == nullptr)
+                                          {
+                                              KepTraceA("(%s) ERROR : 'FacialAnim' label not found.\n", file);
+                                              return false;
+                                          }
+                                          if (std::strcmp(faces, "NULL") != 0)
+                                          {
+                                              for (const std::string& face : SplitList(faces))
+                                              {
+                                                  const int index = FindFacialAnim(slot, face.c_str());
+                                                  if (index < 0)
+                                                      return false;
+                                                  record.m_facialGroups.push_back(index);
+                                              }
+                                          }
+                                          target.m_motions[record.m_name] = std::move(record);
+                                          return true;
+                                      });
     if (!motionsRead)
         return false;
     target.m_loaded = true;

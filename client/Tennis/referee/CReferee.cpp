@@ -411,7 +411,8 @@ void CReferee::SetTeamLocks(bool locked)
     for (int index = 0; index < m_match->GetPlayerCount(); ++index)
     {
         CTennisPlayer* player = m_match->GetPlayer(index);
-        const bool partner = player->GetTeam() == local->GetTeam() && player->GetControlType() == CTennisPlayer::kPartner;
+        const bool partner =
+            player->GetTeam() == local->GetTeam() && player->GetControlType() == CTennisPlayer::kPartner;
         if (player == local || partner)
             player->SetInputLocked(locked);
     }
@@ -458,8 +459,10 @@ void CReferee::LineUpPlayers(int serving)
         int playState;
     };
     const Place places[2][2] = {
-        { { D3DXVECTOR3(-30, 0, 140), D3DXVECTOR3(0, 0, -1), 4, 1 }, { D3DXVECTOR3(30, 0, 140), D3DXVECTOR3(0, 0, -1), 5, b } },
-        { { D3DXVECTOR3(30, 0, -140), D3DXVECTOR3(0, 0, 1), 1, 1 }, { D3DXVECTOR3(-30, 0, -140), D3DXVECTOR3(0, 0, 1), 0, a } },
+        { { D3DXVECTOR3(-30, 0, 140), D3DXVECTOR3(0, 0, -1), 4, 1 },
+          { D3DXVECTOR3(30, 0, 140), D3DXVECTOR3(0, 0, -1), 5, b } },
+        { { D3DXVECTOR3(30, 0, -140), D3DXVECTOR3(0, 0, 1), 1, 1 },
+          { D3DXVECTOR3(-30, 0, -140), D3DXVECTOR3(0, 0, 1), 0, a } },
     };
     int placed[2] = { 0, 0 };
     for (int slot = 0; slot < kTeamSlots; ++slot)

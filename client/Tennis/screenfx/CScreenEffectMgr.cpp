@@ -17,7 +17,8 @@ void PlaySound(int32_t sound)
 
 }
 
-const char* const CScreenEffectMgr::kFiles[2] = { "Res/Effect/Screen/ScreenEff0.ini", "Res/Effect/Screen/ScreenEff1.ini" };
+const char* const CScreenEffectMgr::kFiles[2] = { "Res/Effect/Screen/ScreenEff0.ini",
+                                                  "Res/Effect/Screen/ScreenEff1.ini" };
 
 CScreenEffectMgr& CScreenEffectMgr::GetInstance()
 {

@@ -52,8 +52,10 @@ ScreenEffectFrame ReadFrame(IKepIniParser* ini)
     // Widened: hostile sizes must not overflow the rectangle's arithmetic.
     const long long right = static_cast<long long>(position[0]) + size[0] - 1;
     const long long bottom = static_cast<long long>(position[1]) + size[1] - 1;
-    frame.m_source.right = static_cast<LONG>(right > 0x7FFFFFFF ? 0x7FFFFFFF : (right < -0x7FFFFFFF ? -0x7FFFFFFF : right));
-    frame.m_source.bottom = static_cast<LONG>(bottom > 0x7FFFFFFF ? 0x7FFFFFFF : (bottom < -0x7FFFFFFF ? -0x7FFFFFFF : bottom));
+    frame.m_source.right =
+        static_cast<LONG>(right > 0x7FFFFFFF ? 0x7FFFFFFF : (right < -0x7FFFFFFF ? -0x7FFFFFFF : right));
+    frame.m_source.bottom =
+        static_cast<LONG>(bottom > 0x7FFFFFFF ? 0x7FFFFFFF : (bottom < -0x7FFFFFFF ? -0x7FFFFFFF : bottom));
     return frame;
 }
 

@@ -1,13 +1,13 @@
 #include "client/Tennis/shots/CHitPlanner.h"
 
-#include "client/Tennis/tables/CDelayedCallQueue.h"
-#include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/IMatchStageHost.h"
-#include "client/Tennis/shots/CTennisBall.h"
-#include "client/Tennis/tables/CShotInfoTable.h"
-#include "client/Tennis/tables/MatchNameTables.h"
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/players/AIManager.h"
+#include "client/Tennis/players/CTennisPlayer.h"
+#include "client/Tennis/shots/CTennisBall.h"
+#include "client/Tennis/tables/CDelayedCallQueue.h"
+#include "client/Tennis/tables/CShotInfoTable.h"
+#include "client/Tennis/tables/MatchNameTables.h"
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
 #include "engine/include/IKepObject.h"
@@ -356,10 +356,8 @@ void CHitPlanner::BuildFrame(D3DXMATRIX* frame) const
     const float scale = m_player->GetModelScale();
     const D3DXVECTOR3& position = m_player->GetPosition();
     // Rows: right, up, facing, position (scaled).
-    *frame = D3DXMATRIX(facing.z * scale, 0, -facing.x * scale, 0,
-                        0, scale, 0, 0,
-                        facing.x * scale, 0, facing.z * scale, 0,
-                        position.x, position.y, position.z, 1);
+    *frame = D3DXMATRIX(facing.z * scale, 0, -facing.x * scale, 0, 0, scale, 0, 0, facing.x * scale, 0,
+                        facing.z * scale, 0, position.x, position.y, position.z, 1);
 }
 
 float CHitPlanner::GetHitPlaneZ() const
@@ -604,7 +602,8 @@ void CHitPlanner::ComputeApproach()
     if (m_topPlaneHit != 0)
     {
         // The player stands the hitting plane's depth short of the top-plane hit, on its own side.
-        m_approachTarget.z = mirrored ? m_topPlaneHitPoint.z + m_hitPlaneOffset : m_topPlaneHitPoint.z - m_hitPlaneOffset;
+        m_approachTarget.z =
+            mirrored ? m_topPlaneHitPoint.z + m_hitPlaneOffset : m_topPlaneHitPoint.z - m_hitPlaneOffset;
         D3DXVECTOR3 toTarget = m_approachTarget - m_player->GetPosition();
         toTarget.y = 0.0f;
         m_approachDistance = D3DXVec3Length(&toTarget);
@@ -649,7 +648,8 @@ void CHitPlanner::ScheduleHit()
     }
     m_scheduled = 1;
     m_timeToImpact = TimeToReachBall();
-    CDelayedCallQueue::GetInstance()->Add(static_cast<float>(ScheduleHitDelay(m_timeToImpact)), &CHitPlanner::OnHitTime, this);
+    CDelayedCallQueue::GetInstance()->Add(static_cast<float>(ScheduleHitDelay(m_timeToImpact)), &CHitPlanner::OnHitTime,
+                                          this);
 }
 
 void CHitPlanner::StartBallSpecialMove()
@@ -770,10 +770,12 @@ void CHitPlanner::ComposeShot(CShotRecord* shot)
     if (m_swingKind == kSwingSpecial)
         target = D3DXVECTOR3(m_aimTargets[0].x, 0.0f, m_aimTargets[0].z);
     else if (row != nullptr)
-        target = D3DXVECTOR3(m_aimTargets[ClampLevel(row->m_arriveLevel)].x, 0.0f, m_aimTargets[ClampLevel(row->m_arriveLevel)].z);
+        target = D3DXVECTOR3(m_aimTargets[ClampLevel(row->m_arriveLevel)].x, 0.0f,
+                             m_aimTargets[ClampLevel(row->m_arriveLevel)].z);
 
     // A pulled-back or pushed-forward swing spins the ball, but not against a serve or a smash.
-    const bool spinAllowed = m_swingKind == kSwingNormal && previousType != HitAct_Serve && previousType != HitAct_Smash;
+    const bool spinAllowed =
+        m_swingKind == kSwingNormal && previousType != HitAct_Serve && previousType != HitAct_Smash;
     bool slice = spinAllowed && m_pulledBack != 0;
     bool topSpin = spinAllowed && m_pushedForward != 0;
     if (slice && topSpin)
@@ -823,8 +825,8 @@ void CHitPlanner::ComposeShot(CShotRecord* shot)
         }
     }
     const int guardCount = m_player->GetGuardCount();
-    if ((m_swingKind == kSwingNormal || m_swingKind == kSwingLob) && (rowNumber == kNearSmash || rowNumber == kMidSmash) &&
-        m_specialMove.state == 0)
+    if ((m_swingKind == kSwingNormal || m_swingKind == kSwingLob) &&
+        (rowNumber == kNearSmash || rowNumber == kMidSmash) && m_specialMove.state == 0)
     {
         type = HitAct_Smash;
         if (guardCount > 0 && m_topPlaneStreak >= guardCount)
@@ -847,7 +849,8 @@ void CHitPlanner::ComposeShot(CShotRecord* shot)
     {
         if (IsTouchRow(rowNumber))
             type = HitAct_Lob;
-        if ((previousType == HitAct_Smash || previousType == HitAct_GBreakShot) && rowNumber >= kUnLow && rowNumber <= kTcStroke)
+        if ((previousType == HitAct_Smash || previousType == HitAct_GBreakShot) && rowNumber >= kUnLow &&
+            rowNumber <= kTcStroke)
         {
             type = HitAct_Lob;
             added -= 2.0f;
@@ -893,7 +896,8 @@ void CHitPlanner::ComposeShot(CShotRecord* shot)
 void CHitPlanner::LimitDepth(float* z, int type, const TargetZone& zone, const CHitSettings* hits) const
 {
     const float sign = *z < 0.0f ? -1.0f : 1.0f;
-    const auto atLeast = [&](float depth) {
+    const auto atLeast = [&](float depth)
+    {
         if (std::fabs(*z) < depth)
             *z = depth * sign;
     };
@@ -907,8 +911,9 @@ void CHitPlanner::LimitDepth(float* z, int type, const TargetZone& zone, const C
         atLeast(hits->m_limitSmashPos);
     if (type == HitAct_Slice || type == HitAct_Rising || type == HitAct_TopSpin)
     {
-        const float offset = type == HitAct_Slice ? hits->m_sliceOffset
-                             : type == HitAct_Rising ? hits->m_risingOffset : hits->m_topSpinOffset;
+        const float offset = type == HitAct_Slice    ? hits->m_sliceOffset
+                             : type == HitAct_Rising ? hits->m_risingOffset
+                                                     : hits->m_topSpinOffset;
         *z += offset * sign;
         // However large the offset, the ball lands inside the zone.
         *z = sign > 0.0f ? std::min(*z, zone.maxZ) : std::max(*z, zone.minZ);
@@ -1054,7 +1059,8 @@ void CHitPlanner::SelectSwing(int* motion, int* blend)
         {
             TennisGameMgr* match = MatchOf(m_player);
             if (match != nullptr)
-                match->PlayEffect(kGuardBreakTextEffect, 1.0f, &m_player->GetPosition(), &m_player->GetDirection(), nullptr);
+                match->PlayEffect(kGuardBreakTextEffect, 1.0f, &m_player->GetPosition(), &m_player->GetDirection(),
+                                  nullptr);
             m_guardBreakReady = 0;
         }
         if (m_specialMove.state != 0)
@@ -1168,7 +1174,8 @@ void CHitPlanner::UpdateSwing(float elapsedMs, const D3DXVECTOR3*)
     }
     if (m_swingPhase == kPhaseHit && m_sliding != 0 && m_slideTime > 0.0f)
     {
-        const D3DXVECTOR3 step((m_slideTime - m_slideProgress) / m_slideTime * m_sideSign * speed * elapsedMs * 0.001f, 0, 0);
+        const D3DXVECTOR3 step((m_slideTime - m_slideProgress) / m_slideTime * m_sideSign * speed * elapsedMs * 0.001f,
+                               0, 0);
         m_player->MoveWithCollision(&step);
         m_slideProgress += elapsedMs * 0.001f;
         if (m_slideProgress >= m_slideTime)
@@ -1213,8 +1220,7 @@ void CHitPlanner::MoveToTopPlaneHit(float elapsedMs, float speed)
 void CHitPlanner::MoveSpecial(float elapsedMs)
 {
     const float seconds = elapsedMs * 0.001f;
-    const D3DXVECTOR3 move(m_specialMove.direction.x * m_specialMove.strength * seconds,
-                           0.0f,
+    const D3DXVECTOR3 move(m_specialMove.direction.x * m_specialMove.strength * seconds, 0.0f,
                            m_specialMove.direction.z * m_specialMove.strength * seconds);
     m_player->MoveWithCollision(&move);
     m_specialMove.strength -= 200.0f * seconds;

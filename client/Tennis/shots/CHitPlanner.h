@@ -141,7 +141,10 @@ public:
     int GetSwingKind() const { return m_swingKind; }
     int GetSpecialKind() const { return m_specialKind; }
     // The chosen row's HIT_PNAME_* number, -1 for none.
-    int GetChosenRowNumber() const { return m_chosenRow >= 0 ? m_rows[static_cast<size_t>(m_chosenRow)].m_rowNumber : -1; }
+    int GetChosenRowNumber() const
+    {
+        return m_chosenRow >= 0 ? m_rows[static_cast<size_t>(m_chosenRow)].m_rowNumber : -1;
+    }
     const D3DXVECTOR3& GetHitPoint() const { return m_hitPoint; }
     float GetHitParameter() const { return m_hitParameter; }
     int GetHitSegment() const { return m_hitSegment; }
@@ -156,7 +159,10 @@ public:
 private:
     static int ClampLevel(int level) { return level < 0 ? 0 : (level >= kArriveLevels ? kArriveLevels - 1 : level); }
     const CHitSettings* GetHitSettings() const;
-    const HitRow* GetChosenRow() const { return m_chosenRow >= 0 ? &m_rows[static_cast<size_t>(m_chosenRow)] : nullptr; }
+    const HitRow* GetChosenRow() const
+    {
+        return m_chosenRow >= 0 ? &m_rows[static_cast<size_t>(m_chosenRow)] : nullptr;
+    }
     void BuildFrame(D3DXMATRIX* frame) const;
     float GetHitPlaneZ() const;
     bool IsBallBehind(const CTennisBall* ball) const;

@@ -1,11 +1,11 @@
 #include "client/Tennis/shots/CTennisBall.h"
 
-#include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/IMatchSound.h"
 #include "client/Tennis/IMatchStageHost.h"
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/ai/TennisAIBase.h"
 #include "client/Tennis/players/AIManager.h"
+#include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/tables/CBallSetTable.h"
 #include "client/Tennis/tables/MatchEvents.h"
 #include "client/config/CClientContext.h"
@@ -282,7 +282,8 @@ void CTennisBall::DropHiddenShooter()
 {
     IMatchStageHost* host = GetMatchStageHost();
     const int screen = host != nullptr ? host->GetCurrentStageIndex() : -1;
-    const bool hiding = screen == kChallengeScreen || (screen == kQuestRoomScreen && !IsNetGameType(TennisGameMgr::GetGameType()));
+    const bool hiding =
+        screen == kChallengeScreen || (screen == kQuestRoomScreen && !IsNetGameType(TennisGameMgr::GetGameType()));
     if (!hiding)
         return;
     CTennisPlayer* shooter = FindPlayer(m_pendingShot.m_playerId);
@@ -367,7 +368,8 @@ void CTennisBall::ProcessIncomingShots()
         if (!PassesFilters(shot))
             continue;
         const bool overrides = shot.m_shotType == kShotServe || shot.m_shotType == kShotSmash;
-        const bool later = segment > m_pendingSegment || (segment == m_pendingSegment && hitParameter > m_pendingParameter);
+        const bool later =
+            segment > m_pendingSegment || (segment == m_pendingSegment && hitParameter > m_pendingParameter);
         if (!overrides && later)
             continue;
         KeepPending(hitParameter, segment, shot);
@@ -543,7 +545,8 @@ void CTennisBall::ApplyShot(const CShotRecord& shot)
     SendBallReport(34, m_shotCount);
     BuildFlight(shot);
     const BallSetRow* row = m_settings != nullptr ? m_settings->FindRowByType(shot.m_shotType) : nullptr;
-    const int charge = shot.m_chargeLevel < 0 ? 0 : (shot.m_chargeLevel > kMaxChargeLevel ? kMaxChargeLevel : shot.m_chargeLevel);
+    const int charge =
+        shot.m_chargeLevel < 0 ? 0 : (shot.m_chargeLevel > kMaxChargeLevel ? kMaxChargeLevel : shot.m_chargeLevel);
     m_trailTexture = row != nullptr ? row->m_trailTextures[charge] : nullptr;
     for (int index = 0; index < playerCount; ++index)
     {
@@ -824,10 +827,17 @@ void CTennisBall::PlayBounceEffect(const D3DXVECTOR3& point)
     case 0:
     case 1:
     case 6:
-    case 7: PlaySound(125); break;
-    case 2: PlaySound(126); break;
-    case 3: PlaySound(124); break;
-    default: break;
+    case 7:
+        PlaySound(125);
+        break;
+    case 2:
+        PlaySound(126);
+        break;
+    case 3:
+        PlaySound(124);
+        break;
+    default:
+        break;
     }
 }
 

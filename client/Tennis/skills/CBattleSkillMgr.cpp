@@ -105,7 +105,9 @@ bool HasCondition(const CTennisPlayer* player, int kind)
 
 } // namespace
 
-CBattleSkillMgr::CBattleSkillMgr(TennisGameMgr* match) : m_match(match) {}
+CBattleSkillMgr::CBattleSkillMgr(TennisGameMgr* match) : m_match(match)
+{
+}
 
 CBattleSkillMgr::~CBattleSkillMgr()
 {
@@ -219,7 +221,8 @@ bool CBattleSkillMgr::IsTestedHere(const CTennisPlayer* player) const
     const CTennisPlayer* local = m_match->GetLocalPlayer();
     if (player == local)
         return true;
-    if (local != nullptr && player->GetControlType() == CTennisPlayer::kPartner && player->GetTeam() == local->GetTeam())
+    if (local != nullptr && player->GetControlType() == CTennisPlayer::kPartner &&
+        player->GetTeam() == local->GetTeam())
         return true;
     return TennisGameMgr::GetGuardianMode() == 2 && player->IsGuardianPartner() && IsHost();
 }
@@ -251,7 +254,8 @@ void CBattleSkillMgr::RunHitTests(SkillCast* cast)
             continue;
         if (cast->explosion == 2)
         {
-            const bool authority = (player->GetTeam() != caster->GetTeam() && m_match->IsSimulatedLocally(player)) || local;
+            const bool authority =
+                (player->GetTeam() != caster->GetTeam() && m_match->IsSimulatedLocally(player)) || local;
             CheckCastHits(cast, player, authority, false, index == count - 1);
         }
         else if (!player->IsDead() && !player->IsSpectator())
@@ -285,8 +289,8 @@ bool CBattleSkillMgr::UpdateCast(SkillCast* cast, float seconds)
         if (projectile->started)
             projectile->age += seconds;
         if (cast->shotType == kShotScatter || cast->shotType == kShotEachOpponent)
-            projectile->inWindow = projectile->age >= cast->windowStart &&
-                                   projectile->age <= cast->windowStart + cast->windowLength;
+            projectile->inWindow =
+                projectile->age >= cast->windowStart && projectile->age <= cast->windowStart + cast->windowLength;
         else
             projectile->inWindow = cast->shotType == kShotHoming;
         if (cast->elapsed >= projectile->startDelay)
@@ -395,7 +399,8 @@ void CBattleSkillMgr::Steer(const SkillCast& cast, int index, SkillProjectile* p
     projectile->world._43 = projectile->position.z;
 }
 
-void CBattleSkillMgr::CheckCastHits(SkillCast* cast, CTennisPlayer* player, bool authority, bool singleTarget, bool last)
+void CBattleSkillMgr::CheckCastHits(SkillCast* cast, CTennisPlayer* player, bool authority, bool singleTarget,
+                                    bool last)
 {
     if (cast->strikeRadius < 0.1f)
         return;
@@ -426,8 +431,8 @@ void CBattleSkillMgr::CheckCastHits(SkillCast* cast, CTennisPlayer* player, bool
     }
 }
 
-bool CBattleSkillMgr::CheckHomingHit(SkillCast* cast, SkillProjectile* projectile, CTennisPlayer* player, bool authority,
-                                     bool singleTarget, bool last, float reach)
+bool CBattleSkillMgr::CheckHomingHit(SkillCast* cast, SkillProjectile* projectile, CTennisPlayer* player,
+                                     bool authority, bool singleTarget, bool last, float reach)
 {
     const CTennisPlayer* caster = m_match->FindPlayerById(cast->casterId);
     const CTennisPlayer* target = m_match->FindPlayerById(cast->targetId);
@@ -438,8 +443,8 @@ bool CBattleSkillMgr::CheckHomingHit(SkillCast* cast, SkillProjectile* projectil
     }
     const int casterTeam = caster != nullptr ? caster->GetTeam() : -1;
     const int targetTeam = target != nullptr ? target->GetTeam() : -1;
-    const bool eligible = cast->hasAimPoint ||
-                          (player->GetTeam() != casterTeam && (player->GetTeam() != targetTeam || player == target));
+    const bool eligible =
+        cast->hasAimPoint || (player->GetTeam() != casterTeam && (player->GetTeam() != targetTeam || player == target));
     if (!eligible)
         return true;
     D3DXVECTOR3 point = cast->aimPoint;
@@ -456,7 +461,8 @@ bool CBattleSkillMgr::CheckHomingHit(SkillCast* cast, SkillProjectile* projectil
     }
     else if ((!singleTarget || player == target) && authority)
     {
-        const bool ownTeamFlash = cast->item == 10 && g_clientContext.IsSpecialMode() && player->GetTeam() == casterTeam;
+        const bool ownTeamFlash =
+            cast->item == 10 && g_clientContext.IsSpecialMode() && player->GetTeam() == casterTeam;
         if (!ownTeamFlash)
             SendPlayerDamage(player->GetId(), HitAmount(*cast, player), cast->casterId, cast->item,
                              projectile->direction.x, projectile->direction.z);
@@ -475,8 +481,8 @@ bool CBattleSkillMgr::CheckHomingHit(SkillCast* cast, SkillProjectile* projectil
     return true;
 }
 
-void CBattleSkillMgr::PlayHomingHitEffects(const SkillCast& cast, const SkillProjectile* projectile, CTennisPlayer* player,
-                                           const CTennisPlayer* target)
+void CBattleSkillMgr::PlayHomingHitEffects(const SkillCast& cast, const SkillProjectile* projectile,
+                                           CTennisPlayer* player, const CTennisPlayer* target)
 {
     const D3DXVECTOR3& facing = player->GetDirection();
     if (cast.item == 7)
@@ -498,7 +504,8 @@ void CBattleSkillMgr::PlayHomingHitEffects(const SkillCast& cast, const SkillPro
             PlaySound(cast.hitSound);
         return;
     }
-    if (target != nullptr && player->GetTeam() == target->GetTeam() && !player->IsGuardian() && !HasCondition(player, 5))
+    if (target != nullptr && player->GetTeam() == target->GetTeam() && !player->IsGuardian() &&
+        !HasCondition(player, 5))
         player->PlayMotionVoice(kMotionHitVoice, false);
     if (player == m_match->GetLocalPlayer() && cast.hitSound >= 0)
         PlaySound(cast.hitSound);
@@ -605,8 +612,8 @@ D3DXVECTOR3 CBattleSkillMgr::TurnToward(const D3DXVECTOR3& current, const D3DXVE
     return Normalised(Rotate(current, Normalised(axis), maxDegrees * kPi / 180.0f));
 }
 
-void CBattleSkillMgr::BuildHitPointRequest(CSendPacket* packet, int playerId, int amount, int source, int cause, float x,
-                                           float z)
+void CBattleSkillMgr::BuildHitPointRequest(CSendPacket* packet, int playerId, int amount, int source, int cause,
+                                           float x, float z)
 {
     packet->AddShort(static_cast<int16_t>(playerId));
     packet->AddShort(static_cast<int16_t>(amount));
@@ -659,7 +666,8 @@ std::vector<CTennisPlayer*> CBattleSkillMgr::ListOpponents(const CTennisPlayer* 
     return opponents;
 }
 
-void CBattleSkillMgr::CastSkill(int casterId, int targetId, int item, int seed, int delaySpread, const D3DXVECTOR3& point)
+void CBattleSkillMgr::CastSkill(int casterId, int targetId, int item, int seed, int delaySpread,
+                                const D3DXVECTOR3& point)
 {
     CTennisPlayer* caster = m_match->FindPlayerById(casterId);
     const FieldItemDefinition* definition = m_match->GetFieldItems()->GetDefinition(item);
@@ -682,8 +690,8 @@ void CBattleSkillMgr::CastSkill(int casterId, int targetId, int item, int seed, 
     const SkillCast& added = *cast;
     m_casts.push_back(std::move(cast));
     if (definition->m_targeting == 14)
-        AddZone(caster->GetPosition(), casterId, item, definition->m_radius, static_cast<int32_t>(definition->m_property),
-                definition->m_damageRate);
+        AddZone(caster->GetPosition(), casterId, item, definition->m_radius,
+                static_cast<int32_t>(definition->m_property), definition->m_damageRate);
     PlaySupportEffects(item, caster);
     if (added.shotType == kShotArea && IsHost())
     {

@@ -137,8 +137,8 @@ private:
     void PlayHomingHitEffects(const SkillCast& cast, const SkillProjectile* projectile, CTennisPlayer* player,
                               const CTennisPlayer* target);
     std::vector<CTennisPlayer*> ListOpponents(const CTennisPlayer* caster) const;
-    static std::unique_ptr<SkillCast> MakeCast(const FieldItemDefinition& definition, int casterId, int targetId, int item,
-                                               int seed, int delaySpread);
+    static std::unique_ptr<SkillCast> MakeCast(const FieldItemDefinition& definition, int casterId, int targetId,
+                                               int item, int seed, int delaySpread);
     void BuildProjectiles(const FieldItemDefinition& definition, const CTennisPlayer* caster,
                           const std::vector<CTennisPlayer*>& opponents, SkillCast* cast);
     static const FieldItemEffect* ChooseEffect(const FieldItemDefinition& definition, int item);

@@ -194,7 +194,8 @@ void CBattleSkillMgr::AddDropObject(int kind, int dropId, const D3DXVECTOR3& pos
     drop.position = position;
     IKepEngine* engine = m_match->GetEngine();
     IKepObject* model = nullptr;
-    if (kind == kDropKindSpider && engine != nullptr && engine->CreateKepObject(kSpiderModel, &model) && model != nullptr)
+    if (kind == kDropKindSpider && engine != nullptr && engine->CreateKepObject(kSpiderModel, &model) &&
+        model != nullptr)
     {
         drop.model.reset(model);
         model->Update(kDropAnimationStart);
@@ -399,7 +400,8 @@ void CBattleSkillMgr::SpawnAreaObject(int areaId, int objectId, float x, float z
         object.id = static_cast<uint8_t>(objectId);
         object.position = D3DXVECTOR3(x, 0.0f, z);
         m_match->PlayGuardianEffect(kGuardianMagicCircleAppear, 1.0f, &object.position, &kForward, nullptr, nullptr);
-        m_match->PlayGuardianEffect(kGuardianMagicCircle, 1.0f, &object.position, &kForward, nullptr, &object.loopEffectId);
+        m_match->PlayGuardianEffect(kGuardianMagicCircle, 1.0f, &object.position, &kForward, nullptr,
+                                    &object.loopEffectId);
         PlaySound(kSoundCircleAppear);
         area.objects.push_back(object);
         ++area.spawnedCount;
@@ -462,7 +464,8 @@ void CBattleSkillMgr::BurstAreaSkills()
             m_match->PlayGuardianEffect(kGuardianMagicCircleMain, 1.3f, &middle, &kForward, nullptr, nullptr);
         }
         for (const AreaSkillObject& object : area.objects)
-            m_match->PlayGuardianEffect(kGuardianMagicCircleAppear, 1.0f, &object.position, &kForward, nullptr, nullptr);
+            m_match->PlayGuardianEffect(kGuardianMagicCircleAppear, 1.0f, &object.position, &kForward, nullptr,
+                                        nullptr);
         area.burst = true;
         if (IsHost())
             BurstOnOpponents(area, owner);
@@ -624,7 +627,8 @@ void CBattleSkillMgr::ReleaseAreaSkill(AreaSkill* area)
     }
 }
 
-void CBattleSkillMgr::AddZone(const D3DXVECTOR3& position, int casterId, int item, float radius, int property, float rate)
+void CBattleSkillMgr::AddZone(const D3DXVECTOR3& position, int casterId, int item, float radius, int property,
+                              float rate)
 {
     SkillZone zone;
     zone.radius = radius;
@@ -647,7 +651,8 @@ void CBattleSkillMgr::UpdateZones(float seconds)
         for (int index = 0; index < m_match->GetPlayerCount(); ++index)
         {
             CTennisPlayer* player = m_match->GetPlayer(index);
-            if (player == nullptr || !m_match->IsSimulatedLocally(player) || Holds(zone.affectedPlayers, player->GetId()))
+            if (player == nullptr || !m_match->IsSimulatedLocally(player) ||
+                Holds(zone.affectedPlayers, player->GetId()))
                 continue;
             if (GroundDistance(zone.position, player->GetPosition()) > zone.radius)
                 continue;

@@ -1,9 +1,9 @@
 #include "client/Tennis/tables/CBallFlight.h"
 
+#include "client/Tennis/players/AIManager.h"
 #include "client/Tennis/tables/CBallSetTable.h"
 #include "client/Tennis/tables/CurveMath.h"
 #include "client/Tennis/tables/MatchNameTables.h"
-#include "client/Tennis/players/AIManager.h"
 
 #include <cmath>
 
@@ -23,13 +23,20 @@ SpeedFactors FactorsFor(int shotType)
 {
     switch (shotType)
     {
-    case HitAct_Stroke: return {0.665f, 0.435f, 0.38f};
-    case HitAct_Slice: return {0.67f, 0.435f, 0.38f};
-    case HitAct_Lob: return {0.7f, 0.5f, 0.4f};
-    case HitAct_Smash: return {0.81f, 0.54f, 0.49f};
-    case HitAct_Volley: return {0.715f, 0.485f, 0.415f};
-    case HitAct_Serve: return {0.73f, 0.52f, 0.45f};
-    default: return {0.65f, 0.45f, 0.35f};
+    case HitAct_Stroke:
+        return { 0.665f, 0.435f, 0.38f };
+    case HitAct_Slice:
+        return { 0.67f, 0.435f, 0.38f };
+    case HitAct_Lob:
+        return { 0.7f, 0.5f, 0.4f };
+    case HitAct_Smash:
+        return { 0.81f, 0.54f, 0.49f };
+    case HitAct_Volley:
+        return { 0.715f, 0.485f, 0.415f };
+    case HitAct_Serve:
+        return { 0.73f, 0.52f, 0.45f };
+    default:
+        return { 0.65f, 0.45f, 0.35f };
     }
 }
 
@@ -37,7 +44,7 @@ SpeedFactors FactorsFor(int shotType)
 const float kLobMinimumEndShare = 0.65f;
 const int kBounceSteps = 10;
 const uint32_t kPathColour = 0xFFFFFFFF;
-const uint32_t kPolygonColours[2] = {0xFFFF0000, 0xFF00FFFF};
+const uint32_t kPolygonColours[2] = { 0xFFFF0000, 0xFF00FFFF };
 
 // Shorter paths have no length: a flat segment's sampled points differ only by rounding.
 const float kNoLength = 0.001f;
@@ -61,8 +68,9 @@ D3DXVECTOR3 Normalised(const D3DXVECTOR3& v)
 
 }
 
-CBallFlight::CBallFlight() : m_settings(nullptr), m_pathLines(), m_pathParams(), m_pathPointCounts(), m_pathLengths(),
-                             m_polygonLines(), m_travelled(), m_accels()
+CBallFlight::CBallFlight()
+    : m_settings(nullptr), m_pathLines(), m_pathParams(), m_pathPointCounts(), m_pathLengths(), m_polygonLines(),
+      m_travelled(), m_accels()
 {
     for (D3DXVECTOR3(&curve)[4] : m_curves)
     {
@@ -70,7 +78,7 @@ CBallFlight::CBallFlight() : m_settings(nullptr), m_pathLines(), m_pathParams(),
             point = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
     }
     for (Speeds& speeds : m_speeds)
-        speeds = Speeds{10.0f, 10.0f, 10.0f};
+        speeds = Speeds{ 10.0f, 10.0f, 10.0f };
 }
 
 void CBallFlight::SetBallSettings(const CBallSetTable* table)
@@ -130,11 +138,21 @@ void CBallFlight::BuildSegment(int n, int k)
     switch (m_segments[n].m_shotType)
     {
     case HitAct_Smash:
-    case HitAct_GBreakShot: BuildSmashCurve(n, row); break;
-    case HitAct_Att_Cobra: BuildCobraCurve(n, row); break;
-    case HitAct_Att_Dragon: BuildDragonCurve(n, row); break;
-    case HitAct_Att_Under: BuildUnderCurve(n, row); break;
-    default: BuildStandardCurve(n, row); break;
+    case HitAct_GBreakShot:
+        BuildSmashCurve(n, row);
+        break;
+    case HitAct_Att_Cobra:
+        BuildCobraCurve(n, row);
+        break;
+    case HitAct_Att_Dragon:
+        BuildDragonCurve(n, row);
+        break;
+    case HitAct_Att_Under:
+        BuildUnderCurve(n, row);
+        break;
+    default:
+        BuildStandardCurve(n, row);
+        break;
     }
     DampCurve(n, k);
     if (n < 2)
@@ -248,7 +266,8 @@ void CBallFlight::InheritSegment(int n)
     m_segments[n].m_curve *= 0.3f;
     // The landing tangent on the ground, bent by the curve that remains.
     const D3DXVECTOR3* previous = m_curves[n - 1];
-    const D3DXVECTOR3 tangent(previous[3].x - previous[2].x + m_segments[n].m_curve, 0.0f, previous[3].z - previous[2].z);
+    const D3DXVECTOR3 tangent(previous[3].x - previous[2].x + m_segments[n].m_curve, 0.0f,
+                              previous[3].z - previous[2].z);
     m_segments[n].m_displacement = Normalised(tangent) * length;
     if (n == 2)
         m_pathLengths[2] = length;
@@ -264,7 +283,7 @@ float CBallFlight::ComputeSegmentSpeeds(int n)
     if (n > 0)
     {
         const float previousEnd = m_speeds[n - 1].end;
-        speeds = Speeds{previousEnd * factors.f, previousEnd * factors.e, previousEnd * factors.f};
+        speeds = Speeds{ previousEnd * factors.f, previousEnd * factors.e, previousEnd * factors.f };
         return distance;
     }
     const float divide = m_settings != nullptr ? m_settings->m_distDivide : 0.0f;
@@ -280,7 +299,7 @@ float CBallFlight::ComputeSegmentSpeeds(int n)
         start = minimum;
         end = minimum * kLobMinimumEndShare;
     }
-    speeds = Speeds{start, end, start};
+    speeds = Speeds{ start, end, start };
     return distance;
 }
 
@@ -288,8 +307,8 @@ void CBallFlight::ComputeAccel(int n, float length)
 {
     const Speeds& speeds = m_speeds[n];
     // Mended: a path of length 0 is landed at once, without acceleration.
-    const float accel = length >= kNoLength ? (speeds.end * speeds.end - speeds.start * speeds.start) / (2.0f * 0.1f * length)
-                                      : 0.0f;
+    const float accel =
+        length >= kNoLength ? (speeds.end * speeds.end - speeds.start * speeds.start) / (2.0f * 0.1f * length) : 0.0f;
     m_accels[n] = std::isfinite(accel) ? accel : 0.0f;
 }
 
@@ -324,8 +343,8 @@ void CBallFlight::SamplePath(int n)
     {
         const D3DXVECTOR3& a = points[piece];
         const D3DXVECTOR3& b = points[piece + 1];
-        m_pathLines[n][2 * piece] = PathVertex{a.x, a.y, a.z, kPathColour};
-        m_pathLines[n][2 * piece + 1] = PathVertex{b.x, b.y, b.z, kPathColour};
+        m_pathLines[n][2 * piece] = PathVertex{ a.x, a.y, a.z, kPathColour };
+        m_pathLines[n][2 * piece + 1] = PathVertex{ b.x, b.y, b.z, kPathColour };
         length += Length(b - a);
     }
     m_pathPointCounts[n] = kPathPoints;
@@ -334,8 +353,8 @@ void CBallFlight::SamplePath(int n)
     {
         const D3DXVECTOR3& a = m_curves[n][side];
         const D3DXVECTOR3& b = m_curves[n][side + 1];
-        m_polygonLines[n][2 * side] = PathVertex{a.x, a.y, a.z, kPolygonColours[n]};
-        m_polygonLines[n][2 * side + 1] = PathVertex{b.x, b.y, b.z, kPolygonColours[n]};
+        m_polygonLines[n][2 * side] = PathVertex{ a.x, a.y, a.z, kPolygonColours[n] };
+        m_polygonLines[n][2 * side + 1] = PathVertex{ b.x, b.y, b.z, kPolygonColours[n] };
     }
 }
 

@@ -1,12 +1,12 @@
 #include "client/Tennis/tables/CBallSetTable.h"
 
+#include "client/Tennis/tables/MatchNameTables.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepIniParser.h"
 #include "engine/include/IKepStream.h"
 #include "engine/include/IKepTextureHandle.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
-#include "client/Tennis/tables/MatchNameTables.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -16,13 +16,13 @@
 namespace
 {
 
-const char* const kTextureKeys[3] = {"TrailPower0_Tex", "TrailPower1_Tex", "TrailPower2_Tex"};
-const char* const kLengthKeys[3] = {"TrailPower0_Length", "TrailPower1_Length", "TrailPower2_Length"};
-const char* const kDivideKeys[2] = {"Bound0Divide", "Bound1Divide"};
-const char* const kBridge0Keys[2] = {"Bound0_Bridge0", "Bound1_Bridge0"};
-const char* const kBridge1Keys[2] = {"Bound0_Bridge1", "Bound1_Bridge1"};
-const char* const kAbsHeightKeys[2] = {"Bound0AbsHeight", "Bound1AbsHeight"};
-const char* const kHeightKeys[2] = {"Bound0Height", "Bound1Height"};
+const char* const kTextureKeys[3] = { "TrailPower0_Tex", "TrailPower1_Tex", "TrailPower2_Tex" };
+const char* const kLengthKeys[3] = { "TrailPower0_Length", "TrailPower1_Length", "TrailPower2_Length" };
+const char* const kDivideKeys[2] = { "Bound0Divide", "Bound1Divide" };
+const char* const kBridge0Keys[2] = { "Bound0_Bridge0", "Bound1_Bridge0" };
+const char* const kBridge1Keys[2] = { "Bound0_Bridge1", "Bound1_Bridge1" };
+const char* const kAbsHeightKeys[2] = { "Bound0AbsHeight", "Bound1AbsHeight" };
+const char* const kHeightKeys[2] = { "Bound0Height", "Bound1Height" };
 
 // The parser's own value buffer is 256 characters.
 const int kValueSize = 256;
@@ -93,7 +93,9 @@ void ReadRow(IKepIniParser* ini, IKepEngine* engine, BallSetRow* row)
 
 }
 
-CBallSetTable::CBallSetTable() {}
+CBallSetTable::CBallSetTable()
+{
+}
 
 CBallSetTable::~CBallSetTable()
 {

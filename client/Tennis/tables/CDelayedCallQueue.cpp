@@ -20,7 +20,7 @@ bool CDelayedCallQueue::Add(float delayMs, Callback callback, void* object)
 {
     if (callback == nullptr)
         return false;
-    m_entries.push_back(Entry{0.0f, delayMs, object, callback, false});
+    m_entries.push_back(Entry{ 0.0f, delayMs, object, callback, false });
     return true;
 }
 

@@ -1,9 +1,9 @@
 #include "client/Tennis/tables/CHitSettings.h"
 
+#include "client/Tennis/tables/MatchNameTables.h"
 #include "engine/include/IKepStream.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
-#include "client/Tennis/tables/MatchNameTables.h"
 
 #include <cctype>
 #include <cstdio>
@@ -13,35 +13,69 @@
 #include <string>
 
 const char* const kHitAbilityKeys[kHitAbilityCount] = {
-    "MAX_POWER",   "MIN_POWER",   "MAX_SPEED",        "MIN_SPEED",        "MAX_SPIN",    "MIN_SPIN",
-    "MAX_TIME",    "MIN_TIME",    "MAX_ACC",          "MIN_ACC",          "MAX_CHANT",   "MIN_CHANT",
-    "MAX_EVASION", "MIN_EVASION", "MAX_CHARGE_SPEED", "MIN_CHARGE_SPEED", "CONST_POWER", "CONST_SPEED",
+    "MAX_POWER",   "MIN_POWER",   "MAX_SPEED",        "MIN_SPEED",        "MAX_SPIN",      "MIN_SPIN",
+    "MAX_TIME",    "MIN_TIME",    "MAX_ACC",          "MIN_ACC",          "MAX_CHANT",     "MIN_CHANT",
+    "MAX_EVASION", "MIN_EVASION", "MAX_CHARGE_SPEED", "MIN_CHARGE_SPEED", "CONST_POWER",   "CONST_SPEED",
     "CONST_SPIN",  "CONST_TIME",  "CONST_ACC",        "CONST_CHANT",      "CONST_EVASION", "CONST_CHARGE_SPEED",
 };
 
 const char* const kPlayerHitFiles[12] = {
-    "PlayerAHit.txt",   "PlayerBHit.txt",   "PlayerCHit.txt",   "PlayerDHit.txt",   "PlayerEHit.txt",   "NpcGuardianHit.txt",
-    "PlayerAHit_R.txt", "PlayerBHit_R.txt", "PlayerCHit_R.txt", "PlayerDHit_R.txt", "PlayerEHit_R.txt", "NpcGuardianHit_R.txt",
+    "PlayerAHit.txt",   "PlayerBHit.txt",     "PlayerCHit.txt",   "PlayerDHit.txt",
+    "PlayerEHit.txt",   "NpcGuardianHit.txt", "PlayerAHit_R.txt", "PlayerBHit_R.txt",
+    "PlayerCHit_R.txt", "PlayerDHit_R.txt",   "PlayerEHit_R.txt", "NpcGuardianHit_R.txt",
 };
 
-const char* const kPetHitFiles[5] = {"PetAHit.txt", "PetBHit.txt", "PetCHit.txt", "PetDHit.txt", "PetEHit.txt"};
+const char* const kPetHitFiles[5] = { "PetAHit.txt", "PetBHit.txt", "PetCHit.txt", "PetDHit.txt", "PetEHit.txt" };
 
 namespace
 {
 
 const HitRowKey kRowKeys[] = {
-    {"LMovingMotion", 0},       {"LReadyMotion", 1},          {"LHitMotion", 2},           {"LVolleyHitMotion", 3},
-    {"LRobHitMotion", 4},       {"RMovingMotion", 5},         {"RReadyMotion", 6},         {"RHitMotion", 7},
-    {"RVolleyHitMotion", 8},    {"RRobHitMotion", 9},         {"PlaneMax", 10},            {"PlaneMin", 11},
-    {"L_HitXpos", 12},          {"R_HitXpos", 13},            {"L_ChXpos", 14},            {"R_ChXpos", 15},
-    {"L_Vol_HitTime", 16},      {"R_Vol_HitTime", 17},        {"L_Stk_HitTime", 18},       {"R_Stk_HitTime", 19},
-    {"L_Rob_HitTime", 20},      {"R_Rob_HitTime", 21},        {"L_SlidingTime", 22},       {"R_SlidingTime", 23},
-    {"L_MoveSpeed", 24},        {"R_MoveSpeed", 25},          {"Idle2MoveInterval", 26},   {"Move2ReadyInterval", 27},
-    {"Ready2HitInterval", 28},  {"Hit2IdleInterval", 29},     {"PlaneColor", 30},          {"LVolReadyMotion", 31},
-    {"RVolReadyMotion", 32},    {"ArriveLevel", 33},          {"BallAddSpeedPower0", 34},  {"BallAddSpeedPower1", 35},
-    {"BallAddSpeedPower2", 36}, {"BallSpinPower0", 37},       {"BallSpinPower1", 38},      {"BallSpinPower2", 39},
-    {"BallLobAddSpeedPower0", 40}, {"BallLobAddSpeedPower1", 41}, {"BallLobAddSpeedPower2", 42},
-    {"TopPlaneMax", 43},        {"TopPlaneMin", 44},
+    { "LMovingMotion", 0 },
+    { "LReadyMotion", 1 },
+    { "LHitMotion", 2 },
+    { "LVolleyHitMotion", 3 },
+    { "LRobHitMotion", 4 },
+    { "RMovingMotion", 5 },
+    { "RReadyMotion", 6 },
+    { "RHitMotion", 7 },
+    { "RVolleyHitMotion", 8 },
+    { "RRobHitMotion", 9 },
+    { "PlaneMax", 10 },
+    { "PlaneMin", 11 },
+    { "L_HitXpos", 12 },
+    { "R_HitXpos", 13 },
+    { "L_ChXpos", 14 },
+    { "R_ChXpos", 15 },
+    { "L_Vol_HitTime", 16 },
+    { "R_Vol_HitTime", 17 },
+    { "L_Stk_HitTime", 18 },
+    { "R_Stk_HitTime", 19 },
+    { "L_Rob_HitTime", 20 },
+    { "R_Rob_HitTime", 21 },
+    { "L_SlidingTime", 22 },
+    { "R_SlidingTime", 23 },
+    { "L_MoveSpeed", 24 },
+    { "R_MoveSpeed", 25 },
+    { "Idle2MoveInterval", 26 },
+    { "Move2ReadyInterval", 27 },
+    { "Ready2HitInterval", 28 },
+    { "Hit2IdleInterval", 29 },
+    { "PlaneColor", 30 },
+    { "LVolReadyMotion", 31 },
+    { "RVolReadyMotion", 32 },
+    { "ArriveLevel", 33 },
+    { "BallAddSpeedPower0", 34 },
+    { "BallAddSpeedPower1", 35 },
+    { "BallAddSpeedPower2", 36 },
+    { "BallSpinPower0", 37 },
+    { "BallSpinPower1", 38 },
+    { "BallSpinPower2", 39 },
+    { "BallLobAddSpeedPower0", 40 },
+    { "BallLobAddSpeedPower1", 41 },
+    { "BallLobAddSpeedPower2", 42 },
+    { "TopPlaneMax", 43 },
+    { "TopPlaneMin", 44 },
 };
 
 struct FloatKey
@@ -51,42 +85,42 @@ struct FloatKey
 };
 
 const FloatKey kFloatKeys[] = {
-    {"Hit_Zoffset", &CHitSettings::m_hitZOffset},
-    {"Character_Scale", &CHitSettings::m_characterScale},
-    {"MaxRunSpeed", &CHitSettings::m_maxRunSpeed},
-    {"AccTime", &CHitSettings::m_accTime},
-    {"ChargeStepTime", &CHitSettings::m_chargeStepTime},
-    {"HitPower", &CHitSettings::m_hitPower},
-    {"ChantTime", &CHitSettings::m_chantTime},
-    {"Evasion", &CHitSettings::m_evasion},
-    {"Serve_Time", &CHitSettings::m_serveTime},
-    {"Serve_ControlTime", &CHitSettings::m_serveControlTime},
-    {"Serve_MaxSpeed", &CHitSettings::m_serveMaxSpeed},
-    {"Serve_MinSpeed", &CHitSettings::m_serveMinSpeed},
-    {"Serve_ControlMaxTime", &CHitSettings::m_serveControlMaxTime},
-    {"Serve_ControlMinTime", &CHitSettings::m_serveControlMinTime},
-    {"BallConStableDist", &CHitSettings::m_stableDist},
-    {"BallConStableAdd", &CHitSettings::m_stableAdd},
-    {"BallConUnbalDist", &CHitSettings::m_unbalancedDist},
-    {"BallConUnbalAdd", &CHitSettings::m_unbalancedAdd},
-    {"HalfCourtZpos", &CHitSettings::m_halfCourtZ},
-    {"InHalfCourtOffset", &CHitSettings::m_inHalfCourtOffset},
-    {"BallOffSet", &CHitSettings::m_ballOffset},
-    {"LobBallOffSet", &CHitSettings::m_lobBallOffset},
-    {"Step2_Offset", &CHitSettings::m_step2Offset},
-    {"Step3_Offset", &CHitSettings::m_step3Offset},
-    {"Slice_Offset", &CHitSettings::m_sliceOffset},
-    {"Rising_Offset", &CHitSettings::m_risingOffset},
-    {"TopSpin_Offset", &CHitSettings::m_topSpinOffset},
-    {"Rising_AddSpeed", &CHitSettings::m_risingAddSpeed},
-    {"TopSpin_AddSpeed", &CHitSettings::m_topSpinAddSpeed},
-    {"LimitBallDist", &CHitSettings::m_limitBallDist},
-    {"LimitStrokVolleyPos", &CHitSettings::m_limitStrokeVolleyPos},
-    {"LimitSmashPos", &CHitSettings::m_limitSmashPos},
-    {"LimitSpecialPos", &CHitSettings::m_limitSpecialPos},
-    {"ControlRisingDist", &CHitSettings::m_controlRisingDist},
-    {"ControlTopSpinDist", &CHitSettings::m_controlTopSpinDist},
-    {"ADD_ITEM_RATE", &CHitSettings::m_addItemRate},
+    { "Hit_Zoffset", &CHitSettings::m_hitZOffset },
+    { "Character_Scale", &CHitSettings::m_characterScale },
+    { "MaxRunSpeed", &CHitSettings::m_maxRunSpeed },
+    { "AccTime", &CHitSettings::m_accTime },
+    { "ChargeStepTime", &CHitSettings::m_chargeStepTime },
+    { "HitPower", &CHitSettings::m_hitPower },
+    { "ChantTime", &CHitSettings::m_chantTime },
+    { "Evasion", &CHitSettings::m_evasion },
+    { "Serve_Time", &CHitSettings::m_serveTime },
+    { "Serve_ControlTime", &CHitSettings::m_serveControlTime },
+    { "Serve_MaxSpeed", &CHitSettings::m_serveMaxSpeed },
+    { "Serve_MinSpeed", &CHitSettings::m_serveMinSpeed },
+    { "Serve_ControlMaxTime", &CHitSettings::m_serveControlMaxTime },
+    { "Serve_ControlMinTime", &CHitSettings::m_serveControlMinTime },
+    { "BallConStableDist", &CHitSettings::m_stableDist },
+    { "BallConStableAdd", &CHitSettings::m_stableAdd },
+    { "BallConUnbalDist", &CHitSettings::m_unbalancedDist },
+    { "BallConUnbalAdd", &CHitSettings::m_unbalancedAdd },
+    { "HalfCourtZpos", &CHitSettings::m_halfCourtZ },
+    { "InHalfCourtOffset", &CHitSettings::m_inHalfCourtOffset },
+    { "BallOffSet", &CHitSettings::m_ballOffset },
+    { "LobBallOffSet", &CHitSettings::m_lobBallOffset },
+    { "Step2_Offset", &CHitSettings::m_step2Offset },
+    { "Step3_Offset", &CHitSettings::m_step3Offset },
+    { "Slice_Offset", &CHitSettings::m_sliceOffset },
+    { "Rising_Offset", &CHitSettings::m_risingOffset },
+    { "TopSpin_Offset", &CHitSettings::m_topSpinOffset },
+    { "Rising_AddSpeed", &CHitSettings::m_risingAddSpeed },
+    { "TopSpin_AddSpeed", &CHitSettings::m_topSpinAddSpeed },
+    { "LimitBallDist", &CHitSettings::m_limitBallDist },
+    { "LimitStrokVolleyPos", &CHitSettings::m_limitStrokeVolleyPos },
+    { "LimitSmashPos", &CHitSettings::m_limitSmashPos },
+    { "LimitSpecialPos", &CHitSettings::m_limitSpecialPos },
+    { "ControlRisingDist", &CHitSettings::m_controlRisingDist },
+    { "ControlTopSpinDist", &CHitSettings::m_controlTopSpinDist },
+    { "ADD_ITEM_RATE", &CHitSettings::m_addItemRate },
 };
 
 struct CountKey
@@ -96,16 +130,16 @@ struct CountKey
 };
 
 const CountKey kCountKeys[] = {
-    {"Serve_TryCount", &CHitSettings::m_serveTryCount},
-    {"SpecialMaxGauge", &CHitSettings::m_specialMaxGauge},
-    {"GuardCount", &CHitSettings::m_guardCount},
+    { "Serve_TryCount", &CHitSettings::m_serveTryCount },
+    { "SpecialMaxGauge", &CHitSettings::m_specialMaxGauge },
+    { "GuardCount", &CHitSettings::m_guardCount },
 };
 
 // A hit file is a few kilobytes; anything this large is not one.
 const unsigned kMaxHitFileSize = 1u << 22;
 
-const char* const kArriveSizeKeys[3] = {"BallArriveSize0", "BallArriveSize1", "BallArriveSize2"};
-const char* const kArriveSpeedKeys[3] = {"BallArriveSpeed0", "BallArriveSpeed1", "BallArriveSpeed2"};
+const char* const kArriveSizeKeys[3] = { "BallArriveSize0", "BallArriveSize1", "BallArriveSize2" };
+const char* const kArriveSpeedKeys[3] = { "BallArriveSpeed0", "BallArriveSpeed1", "BallArriveSpeed2" };
 
 // One line cut into four words; a longer word keeps its first kHitWordLimit characters.
 struct HitLine
@@ -205,7 +239,7 @@ int32_t ClampArriveLevel(int level)
 void ReadRowKey(HitRow* row, int number, const HitLine& line)
 {
     const char* value = line.words[1];
-    static const int kLeftMotionOf[5] = {kMovingMotion, kReadyMotion, kHitMotion, kVolleyHitMotion, kLobHitMotion};
+    static const int kLeftMotionOf[5] = { kMovingMotion, kReadyMotion, kHitMotion, kVolleyHitMotion, kLobHitMotion };
     if (number >= 0 && number <= 4)
         row->m_leftMotions[kLeftMotionOf[number]] = FindMotionByName(value);
     else if (number >= 5 && number <= 9)
@@ -224,8 +258,8 @@ void ReadRowKey(HitRow* row, int number, const HitLine& line)
         row->m_topPlaneMin = row->m_mirroredTopPlaneMin = ReadVector(line);
     else if (number >= 12 && number <= 25)
     {
-        float* sides[7] = {row->m_hitX, row->m_chaseX, row->m_volleyHitTime, row->m_strokeHitTime,
-                           row->m_lobHitTime, row->m_slidingTime, row->m_moveSpeed};
+        float* sides[7] = { row->m_hitX,       row->m_chaseX,      row->m_volleyHitTime, row->m_strokeHitTime,
+                            row->m_lobHitTime, row->m_slidingTime, row->m_moveSpeed };
         ReadFloat(value, &sides[(number - 12) / 2][(number - 12) % 2]);
     }
     else if (number >= 26 && number <= 29)
@@ -251,7 +285,9 @@ void MirrorX(const D3DXVECTOR3& max, const D3DXVECTOR3& min, D3DXVECTOR3* mirror
 
 }
 
-CHitSettings::CHitSettings() {}
+CHitSettings::CHitSettings()
+{
+}
 
 void CHitSettings::InitRows()
 {
@@ -287,11 +323,12 @@ void CHitSettings::FinishHitRows()
         row.m_mirroredPlaneMax.z = row.m_mirroredPlaneMin.z = m_hitZOffset;
         const D3DXVECTOR3& top = row.m_topPlaneMax;
         const D3DXVECTOR3& bottom = row.m_topPlaneMin;
-        row.m_hasTopPlane = (top.x > 0.1f || top.y > 0.1f || top.z > 0.1f || bottom.x > 0.1f || bottom.y > 0.1f ||
-                             bottom.z > 0.1f) ? 1 : 0;
+        row.m_hasTopPlane =
+            (top.x > 0.1f || top.y > 0.1f || top.z > 0.1f || bottom.x > 0.1f || bottom.y > 0.1f || bottom.z > 0.1f) ? 1
+                                                                                                                    : 0;
         MirrorX(row.m_topPlaneMax, row.m_topPlaneMin, &row.m_mirroredTopPlaneMax, &row.m_mirroredTopPlaneMin);
-        for (D3DXVECTOR3* corner : {&row.m_topPlaneMax, &row.m_topPlaneMin, &row.m_mirroredTopPlaneMax,
-                                    &row.m_mirroredTopPlaneMin})
+        for (D3DXVECTOR3* corner :
+             { &row.m_topPlaneMax, &row.m_topPlaneMin, &row.m_mirroredTopPlaneMax, &row.m_mirroredTopPlaneMin })
         {
             corner->y = row.m_planeMax.y;
             corner->z += m_hitZOffset;
@@ -370,7 +407,8 @@ CHitSettings* LoadHitSettings(const char* path)
     const unsigned size = stream->GetSize();
     if (size > kMaxHitFileSize)
     {
-        KepTraceA("The hit file %s holds %u bytes, more than a hit file can; its characters have no hit rows.\n", path, size);
+        KepTraceA("The hit file %s holds %u bytes, more than a hit file can; its characters have no hit rows.\n", path,
+                  size);
         return nullptr;
     }
     std::string text(size, '\0');

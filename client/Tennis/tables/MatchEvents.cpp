@@ -123,7 +123,8 @@ bool CBallShotEvent::Read(CReceivePacket* packet)
     for (int16_t* word : { &read.m_startX, &read.m_startY, &read.m_startZ, &read.m_displacementX, &read.m_displacementZ,
                            &read.m_curve, &read.m_addedSpeed })
         *word = packet->GetShort();
-    for (uint8_t* byte : { &read.m_shotType, &read.m_hitRow, &read.m_chargeLevel, &read.m_unstableEffect, &read.m_playerId })
+    for (uint8_t* byte :
+         { &read.m_shotType, &read.m_hitRow, &read.m_chargeLevel, &read.m_unstableEffect, &read.m_playerId })
         *byte = packet->GetByte();
     if (packet->HasReadError())
         return false;
@@ -131,7 +132,8 @@ bool CBallShotEvent::Read(CReceivePacket* packet)
     if (shotType < 0 || shotType >= kShotTypeCount)
         return false;
     const int chargeLevel = static_cast<int8_t>(read.m_chargeLevel);
-    read.m_chargeLevel = static_cast<uint8_t>(chargeLevel < 0 ? 0 : (chargeLevel > kChargeLevelLimit ? kChargeLevelLimit : chargeLevel));
+    read.m_chargeLevel =
+        static_cast<uint8_t>(chargeLevel < 0 ? 0 : (chargeLevel > kChargeLevelLimit ? kChargeLevelLimit : chargeLevel));
     *this = read;
     return true;
 }

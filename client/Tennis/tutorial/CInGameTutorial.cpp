@@ -1,13 +1,13 @@
 #include "client/Tennis/tutorial/CInGameTutorial.h"
 
-#include "client/Tennis/court/GroundDrawing.h"
+#include "client/Tennis/IMatchMaps.h"
 #include "client/Tennis/IMatchSound.h"
 #include "client/Tennis/IMatchStageHost.h"
-#include "client/Tennis/IMatchMaps.h"
-#include "client/Tennis/players/CTennisPlayer.h"
-#include "client/Tennis/ai/TennisAIBase.h"
-#include "client/Tennis/shots/CTennisBall.h"
 #include "client/Tennis/TennisGameMgr.h"
+#include "client/Tennis/ai/TennisAIBase.h"
+#include "client/Tennis/court/GroundDrawing.h"
+#include "client/Tennis/players/CTennisPlayer.h"
+#include "client/Tennis/shots/CTennisBall.h"
 #include "client/Tennis/tutorial/ILessonTextScreen.h"
 #include "client/config/CClientContext.h"
 #include "client/config/ClientLinks.h"
@@ -41,12 +41,12 @@ const int kFinalStepPhase = 0;
 const int kAnyShot = 20;
 const int kAnySpecial = 10;
 const int kLessonShotType[CInGameTutorial::kLessonCount] = { -1, 0, 0, 2, kAnyShot, 1, 3, 7, 0, kAnySpecial, -1 };
-const bool kLessonNeedsCharge[CInGameTutorial::kLessonCount] = { false, false, true, false, false, false,
+const bool kLessonNeedsCharge[CInGameTutorial::kLessonCount] = { false, false, true,  false, false, false,
                                                                  false, false, false, false, false };
 
 const D3DXVECTOR3 kMovementPoints[CInGameTutorial::kMovementPointCount] = {
-    D3DXVECTOR3(0, 0, -60), D3DXVECTOR3(40, 0, -60), D3DXVECTOR3(-40, 0, -60), D3DXVECTOR3(0, 0, -20),
-    D3DXVECTOR3(0, 0, -100),
+    D3DXVECTOR3(0, 0, -60), D3DXVECTOR3(40, 0, -60), D3DXVECTOR3(-40, 0, -60),
+    D3DXVECTOR3(0, 0, -20), D3DXVECTOR3(0, 0, -100),
 };
 
 // No position: the drill players stay where they are.
@@ -532,8 +532,8 @@ void CInGameTutorial::EvaluateShot()
     const bool shotRuleMet = IsShotRuleMet(shot.m_shotType);
     if (relayCount && own)
         m_shotSeen = true;
-    const bool chargeRuleMet = m_lesson < 0 || m_lesson >= kLessonCount || !kLessonNeedsCharge[m_lesson] ||
-                               shot.m_chargeLevel >= 1;
+    const bool chargeRuleMet =
+        m_lesson < 0 || m_lesson >= kLessonCount || !kLessonNeedsCharge[m_lesson] || shot.m_chargeLevel >= 1;
 
     Zone hitZone{}, landingZone{};
     const bool zoned = GetShotZones(m_lesson, m_count, &hitZone, &landingZone);
@@ -639,7 +639,8 @@ void CInGameTutorial::DrawMarkers()
     Zone zones[2];
     const int count = GetMarkerZones(m_lesson, m_count, zones, 2);
     for (int i = 0; i < count; ++i)
-        DrawGroundRect(engine, D3DXVECTOR3(zones[i].x, kMarkerHeight, zones[i].z), zones[i].width, zones[i].depth, colour);
+        DrawGroundRect(engine, D3DXVECTOR3(zones[i].x, kMarkerHeight, zones[i].z), zones[i].width, zones[i].depth,
+                       colour);
 }
 
 void CInGameTutorial::RenderFeedback(float elapsedMs)
@@ -679,7 +680,8 @@ void CInGameTutorial::GetTargetPosition(D3DXVECTOR3* stand, int* action, float* 
         else
             *aim = D3DXVECTOR3(0, 0, -55);
     }
-    auto give = [&](const D3DXVECTOR3& a, int act, float interval, int parameter) {
+    auto give = [&](const D3DXVECTOR3& a, int act, float interval, int parameter)
+    {
         if (stand != nullptr)
             *stand = a;
         if (action != nullptr)

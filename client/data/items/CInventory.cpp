@@ -1,21 +1,21 @@
 #include "client/data/items/CInventory.h"
 
-#include "client/data/CCharInfo.h"
-#include "client/data/items/ILocalPlayerLook.h"
 #include "client/config/CClientContext.h"
 #include "client/config/ClientLinks.h"
 #include "client/config/IMainSession.h"
-#include "client/net/sessions/CGameNet.h"
-#include "client/net/packets/CReceivePacket.h"
-#include "client/net/packets/CSendPacket.h"
-#include "client/net/GameProtocol.h"
+#include "client/data/CCharInfo.h"
 #include "client/data/IStageHost.h"
+#include "client/data/UserInfo.h"
+#include "client/data/items/ILocalPlayerLook.h"
 #include "client/data/items/ItemBase.h"
 #include "client/data/items/ItemHouseList.h"
 #include "client/data/items/ItemPetCharList.h"
 #include "client/data/items/ItemRecords.h"
 #include "client/data/items/ProductInfo.h"
-#include "client/data/UserInfo.h"
+#include "client/net/GameProtocol.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/net/packets/CSendPacket.h"
+#include "client/net/sessions/CGameNet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,7 +59,9 @@ CInventory* CInventory::GetInstance()
     return &instance;
 }
 
-CInventory::CInventory() : m_frameTime(0.0f), m_specialItem11(false) {}
+CInventory::CInventory() : m_frameTime(0.0f), m_specialItem11(false)
+{
+}
 
 CInventory::~CInventory()
 {
@@ -194,8 +196,9 @@ void CInventory::SortTimed()
 
 void CInventory::RemoveTimed(int32_t uid)
 {
-    m_timed.erase(std::remove_if(m_timed.begin(), m_timed.end(), [uid](const TimedEntry& entry) { return entry.m_uid == uid; }),
-                  m_timed.end());
+    m_timed.erase(
+        std::remove_if(m_timed.begin(), m_timed.end(), [uid](const TimedEntry& entry) { return entry.m_uid == uid; }),
+        m_timed.end());
 }
 
 bool CInventory::ReadWireItems(CReceivePacket* packet, std::vector<WireItem>* items)
@@ -234,7 +237,8 @@ bool CInventory::ReadItemList(CReceivePacket* packet, int* firstCategory, int* f
 
 bool CInventory::RemoveItem(int32_t uid, CCharInfo* character)
 {
-    auto found = std::find_if(m_items.begin(), m_items.end(), [uid](const COwnedItem* item) { return item->m_uid == uid; });
+    auto found =
+        std::find_if(m_items.begin(), m_items.end(), [uid](const COwnedItem* item) { return item->m_uid == uid; });
     if (found == m_items.end())
         return false;
     COwnedItem* item = *found;
@@ -454,7 +458,8 @@ bool CInventory::HandlePacket(CReceivePacket* packet)
         // A damaged list leaves the inventory as it was.
         packet->Rewind();
         const int16_t count = packet->GetShort();
-        if (packet->HasReadError() || count < 0 || packet->GetRemaining() < int(count) * GameProtocol::kOwnedItemWireSize)
+        if (packet->HasReadError() || count < 0 ||
+            packet->GetRemaining() < int(count) * GameProtocol::kOwnedItemWireSize)
             return true;
         packet->Rewind();
         Clear();

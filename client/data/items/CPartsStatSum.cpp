@@ -37,7 +37,7 @@ uint8_t AddPercentClamped(uint8_t stat, int delta)
 uint8_t* GetCharacterBaseStats(uint8_t* out, int characterType)
 {
     static const uint8_t kBaseStats[5][4] = {
-        {15, 15, 15, 15}, {15, 15, 15, 15}, {10, 25, 10, 15}, {25, 15, 5, 15}, {10, 10, 25, 15},
+        { 15, 15, 15, 15 }, { 15, 15, 15, 15 }, { 10, 25, 10, 15 }, { 25, 15, 5, 15 }, { 10, 10, 25, 15 },
     };
     if (out == nullptr)
         return nullptr;

@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
-const char* const kCharacterTypeNames[kCharacterTypeCount] = {"TAVI", "PEMPEM", "GORVASH", "SEFA", "TENO"};
-const char* const kUseTypeNames[ItemUseTypeCount] = {"N/A", "Time", "Count", "Durable", "Instant"};
+const char* const kCharacterTypeNames[kCharacterTypeCount] = { "TAVI", "PEMPEM", "GORVASH", "SEFA", "TENO" };
+const char* const kUseTypeNames[ItemUseTypeCount] = { "N/A", "Time", "Count", "Durable", "Instant" };
 
 namespace
 {
@@ -24,7 +24,7 @@ struct UseRange
     int minimum;
     int maximum;
 };
-const UseRange kUseRanges[ItemUseTypeCount] = {{0, 0}, {1, 365}, {1, 999}, {1, 999}, {0, 0}};
+const UseRange kUseRanges[ItemUseTypeCount] = { { 0, 0 }, { 1, 365 }, { 1, 999 }, { 1, 999 }, { 0, 0 } };
 
 }
 

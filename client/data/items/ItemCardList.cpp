@@ -3,7 +3,7 @@
 namespace
 {
 
-const char* const kCardTypes[] = {"CARD", "CARD_DECO"};
+const char* const kCardTypes[] = { "CARD", "CARD_DECO" };
 
 bool ReadCard(const ItemXmlReader& reader, ItemCard* card)
 {

@@ -1,9 +1,9 @@
 #include "client/data/items/ItemCommon.h"
 
 #include "client/data/items/IIconImageRegistry.h"
-#include "engine/include/IKepXmlParser.h"
 #include "client/data/items/ItemTableFile.h"
 #include "client/data/items/ItemXmlReader.h"
+#include "engine/include/IKepXmlParser.h"
 #include "engine/include/KepExports.h"
 
 #include <cstdio>
@@ -62,17 +62,21 @@ bool ItemCommon::LoadIcons(IIconImageRegistry* images)
         return false;
     }
     int sheets = 0;
-    bool loaded = ForEachItemElement(kIconFile, "IconList", "Icon", [&](const ItemXmlReader& reader) {
-        std::string name;
-        std::string path;
-        if (!reader.Text(kUnit, "Name", kTextChars, &name) || !reader.Text(kUnit, "Path", kTextChars, &path))
-            return false;
-        const std::string textureFile = path + "/" + name;
-        if (!RegisterSheet(images, textureFile, name, &m_icons))
-            return reader.BreaksRule("the shared dialog refused the sheet \"%s\" or one of its images", textureFile.c_str());
-        ++sheets;
-        return true;
-    });
+    bool loaded = ForEachItemElement(
+        kIconFile, "IconList", "Icon",
+        [&](const ItemXmlReader& reader)
+        {
+            std::string name;
+            std::string path;
+            if (!reader.Text(kUnit, "Name", kTextChars, &name) || !reader.Text(kUnit, "Path", kTextChars, &path))
+                return false;
+            const std::string textureFile = path + "/" + name;
+            if (!RegisterSheet(images, textureFile, name, &m_icons))
+                return reader.BreaksRule("the shared dialog refused the sheet \"%s\" or one of its images",
+                                         textureFile.c_str());
+            ++sheets;
+            return true;
+        });
     if (loaded)
         KepTraceA("%s: %d icon sheets\n", kIconFile, sheets);
     return loaded;
@@ -81,16 +85,19 @@ bool ItemCommon::LoadIcons(IIconImageRegistry* images)
 bool ItemCommon::LoadMeshes()
 {
     Clear();
-    bool loaded = ForEachItemElement(kMeshFile, "ItemList", "Item", [&](const ItemXmlReader& reader) {
-        int charType = -1;
-        int index = 0;
-        std::string path;
-        if (!reader.Enum(kUnit, "Char", kCharacterTypeNames, kCharacterTypeCount, &charType) ||
-            !reader.Int(kUnit, "Index", &index) || !reader.Text(kUnit, "Path", kTextChars, &path))
-            return false;
-        m_meshes[charType].emplace(index, path);
-        return true;
-    });
+    bool loaded = ForEachItemElement(
+        kMeshFile, "ItemList", "Item",
+        [&](const ItemXmlReader& reader)
+        {
+            int charType = -1;
+            int index = 0;
+            std::string path;
+            if (!reader.Enum(kUnit, "Char", kCharacterTypeNames, kCharacterTypeCount, &charType) ||
+                !reader.Int(kUnit, "Index", &index) || !reader.Text(kUnit, "Path", kTextChars, &path))
+                return false;
+            m_meshes[charType].emplace(index, path);
+            return true;
+        });
     if (loaded)
         KepTraceA("%s: %d meshes\n", kMeshFile, GetMeshCount());
     return loaded;

@@ -8,10 +8,9 @@ const int kPathChars = 1023;
 bool ReadHouse(const ItemXmlReader& reader, ItemHouse* house)
 {
     const char* unit = "ItemHouse";
-    return reader.Ints(unit,
-                       {{"HouseLevel", &house->m_houseLevel},
-                        {"Housing_point", &house->m_housingPoint},
-                        {"MaxAddPersent", &house->m_maxAddPersent}}) &&
+    return reader.Ints(unit, { { "HouseLevel", &house->m_houseLevel },
+                               { "Housing_point", &house->m_housingPoint },
+                               { "MaxAddPersent", &house->m_maxAddPersent } }) &&
            reader.Text(unit, "Path", kPathChars, &house->m_path);
 }
 

@@ -54,15 +54,17 @@ protected:
     {
         Clear();
         std::string path = std::string("Res/Script/Item/") + file;
-        bool loaded = ForEachItemElement(path.c_str(), listName, elementName, [&](const ItemXmlReader& reader) {
-            std::unique_ptr<Record> record(new Record());
-            if (!record->LoadCommon(reader, withUse))
-                return false;
-            if (readFields != nullptr && !readFields(reader, record.get()))
-                return false;
-            m_items.push_back(record.release());
-            return true;
-        });
+        bool loaded = ForEachItemElement(path.c_str(), listName, elementName,
+                                         [&](const ItemXmlReader& reader)
+                                         {
+                                             std::unique_ptr<Record> record(new Record());
+                                             if (!record->LoadCommon(reader, withUse))
+                                                 return false;
+                                             if (readFields != nullptr && !readFields(reader, record.get()))
+                                                 return false;
+                                             m_items.push_back(record.release());
+                                             return true;
+                                         });
         if (loaded)
             KepTraceA("%s: %d records\n", path.c_str(), GetCount());
         return loaded;

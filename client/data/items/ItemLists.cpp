@@ -2,10 +2,9 @@
 
 #include "client/config/CClientContext.h"
 #include "client/config/ClientLinks.h"
-#include "engine/include/IKepEngine.h"
-#include "client/data/items/ItemCommon.h"
 #include "client/data/items/ItemCardList.h"
 #include "client/data/items/ItemCharList.h"
+#include "client/data/items/ItemCommon.h"
 #include "client/data/items/ItemHouseDecoList.h"
 #include "client/data/items/ItemHouseList.h"
 #include "client/data/items/ItemLotteryList.h"
@@ -17,6 +16,7 @@
 #include "client/data/items/ItemRecipeInfoList.h"
 #include "client/data/items/ItemSpecialList.h"
 #include "client/data/items/ItemToolsList.h"
+#include "engine/include/IKepEngine.h"
 #include "engine/include/KepMessageBox.h"
 
 namespace

@@ -13,8 +13,9 @@ namespace
 
 const char* const kUnit = "ItemLottery";
 const char* const kBoxFile = "Res/Script/Item/Item_Lottery.xml";
-const char* const kPrizeElements[kCharacterTypeCount] = {"LotteryItem_Tavi", "LotteryItem_Pempem", "LotteryItem_Gorvash",
-                                                         "LotteryItem_Sefa", "LotteryItem_Teno"};
+const char* const kPrizeElements[kCharacterTypeCount] = { "LotteryItem_Tavi", "LotteryItem_Pempem",
+                                                          "LotteryItem_Gorvash", "LotteryItem_Sefa",
+                                                          "LotteryItem_Teno" };
 const int kPrizeNameChars = 511;
 
 LotteryPrize* FindPrize(LotteryPrizeList& list, int index)
@@ -32,8 +33,8 @@ bool ReadPrize(const ItemXmlReader& reader, LotteryPrize* prize)
     return reader.Text(kUnit, "_Name_", kPrizeNameChars, &prize->m_name) &&
            reader.Int(kUnit, "ShopIndex", &prize->m_shopIndex) &&
            reader.Int(kUnit, "QuantityMin", &prize->m_quantityMin) &&
-           reader.Int(kUnit, "QuantityMax", &prize->m_quantityMax) && reader.Tenths(kUnit, "ChansPer", &prize->m_chance) &&
-           reader.Int(kUnit, "Effect", &prize->m_effect);
+           reader.Int(kUnit, "QuantityMax", &prize->m_quantityMax) &&
+           reader.Tenths(kUnit, "ChansPer", &prize->m_chance) && reader.Int(kUnit, "Effect", &prize->m_effect);
 }
 
 bool ReadPrizeElement(const ItemXmlReader& reader, LotteryPrizeList& list)
@@ -60,15 +61,18 @@ ItemLotteryList* ItemLotteryList::GetInstance()
 bool ItemLotteryList::Load()
 {
     Clear();
-    bool loaded = ForEachItemElement(kBoxFile, "LotteryList", "Lottery", [&](const ItemXmlReader& reader) {
-        std::unique_ptr<ItemLottery> box(new ItemLottery());
-        if (!box->LoadCommon(reader, true) || !reader.Int(kUnit, "LotteryItemListPath", &box->m_listNumber))
-            return false;
-        if (!LoadPrizes(box->m_listNumber, box->m_prizes))
-            return reader.BreaksRule("its prize file %s did not load", GetPrizeFilePath(box->m_listNumber).c_str());
-        m_items.push_back(box.release());
-        return true;
-    });
+    bool loaded = ForEachItemElement(
+        kBoxFile, "LotteryList", "Lottery",
+        [&](const ItemXmlReader& reader)
+        {
+            std::unique_ptr<ItemLottery> box(new ItemLottery());
+            if (!box->LoadCommon(reader, true) || !reader.Int(kUnit, "LotteryItemListPath", &box->m_listNumber))
+                return false;
+            if (!LoadPrizes(box->m_listNumber, box->m_prizes))
+                return reader.BreaksRule("its prize file %s did not load", GetPrizeFilePath(box->m_listNumber).c_str());
+            m_items.push_back(box.release());
+            return true;
+        });
     if (loaded)
         KepTraceA("%s: %d records\n", kBoxFile, GetCount());
     return loaded;
@@ -78,7 +82,8 @@ std::string ItemLotteryList::GetPrizeFilePath(int listNumber)
 {
     const char* region = g_clientContext.GetRegionFolder(false);
     char path[260];
-    std::snprintf(path, sizeof(path), listNumber <= 9 ? "Res/Script/Lottery/%s/%s_Lot_0%d.xml" : "Res/Script/Lottery/%s/%s_Lot_%d.xml",
+    std::snprintf(path, sizeof(path),
+                  listNumber <= 9 ? "Res/Script/Lottery/%s/%s_Lot_0%d.xml" : "Res/Script/Lottery/%s/%s_Lot_%d.xml",
                   region, region, listNumber);
     return path;
 }

@@ -3,7 +3,7 @@
 namespace
 {
 
-const char* const kMaterialKinds[] = {"FISH", "PLANT", "ANIMAL", "MINERAL", "ETC"};
+const char* const kMaterialKinds[] = { "FISH", "PLANT", "ANIMAL", "MINERAL", "ETC" };
 
 bool ReadMaterial(const ItemXmlReader& reader, ItemMaterial* material)
 {

@@ -3,8 +3,8 @@
 namespace
 {
 
-const char* const kPetItemKinds[] = {"SLOT_ITEM", "ETC_ITEM"};
-const char* const kPetItemTypes[] = {"STAT", "LIFE", "ENERGY", "STOMACH", "POTION"};
+const char* const kPetItemKinds[] = { "SLOT_ITEM", "ETC_ITEM" };
+const char* const kPetItemTypes[] = { "STAT", "LIFE", "ENERGY", "STOMACH", "POTION" };
 
 bool ReadPetItem(const ItemXmlReader& reader, ItemPetItem* item)
 {
@@ -13,11 +13,10 @@ bool ReadPetItem(const ItemXmlReader& reader, ItemPetItem* item)
         !reader.Enum(unit, "Type", kPetItemTypes, &item->m_type) || !reader.Byte(unit, "STR", &item->m_str) ||
         !reader.Byte(unit, "STA", &item->m_sta) || !reader.Byte(unit, "DEX", &item->m_dex) ||
         !reader.Byte(unit, "WIL", &item->m_wil) ||
-        !reader.Ints(unit,
-                     {{"LifeUp", &item->m_lifeUp},
-                      {"MaxLifeUp", &item->m_maxLifeUp},
-                      {"Energy", &item->m_energy},
-                      {"Stomach", &item->m_stomach}}))
+        !reader.Ints(unit, { { "LifeUp", &item->m_lifeUp },
+                             { "MaxLifeUp", &item->m_maxLifeUp },
+                             { "Energy", &item->m_energy },
+                             { "Stomach", &item->m_stomach } }))
         return false;
     if (item->m_useType != ItemUseCount)
         return reader.BreaksRule("a pet item must have UseType \"Count\"");

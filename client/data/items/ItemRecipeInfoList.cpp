@@ -5,7 +5,7 @@
 namespace
 {
 
-const char* const kRecipeKinds[] = {"QUICK_SLOT", "PET_ITEM", "ETC_ITEM"};
+const char* const kRecipeKinds[] = { "QUICK_SLOT", "PET_ITEM", "ETC_ITEM" };
 const int kPathChars = 1023;
 
 bool ReadRecipeMaterials(const ItemXmlReader& reader, ItemRecipeInfo* recipe)
@@ -16,7 +16,7 @@ bool ReadRecipeMaterials(const ItemXmlReader& reader, ItemRecipeInfo* recipe)
         char count[32];
         std::snprintf(material, sizeof(material), "Material%d", n);
         std::snprintf(count, sizeof(count), "Count%d", n);
-        if (!reader.Ints("ItemRecipeInfo", {{material, &recipe->m_materials[n]}, {count, &recipe->m_counts[n]}}))
+        if (!reader.Ints("ItemRecipeInfo", { { material, &recipe->m_materials[n] }, { count, &recipe->m_counts[n] } }))
             return false;
     }
     return true;
@@ -35,9 +35,10 @@ bool ReadRecipeMutations(const ItemXmlReader& reader, ItemRecipeInfo* recipe)
         std::snprintf(minimum, sizeof(minimum), "Mutation_MIN%d", n);
         std::snprintf(maximum, sizeof(maximum), "Mutation_MAX%d", n);
         RecipeMutation& mutation = recipe->m_mutations[n];
-        if (!reader.Ints("ItemRecipeInfo",
-                         {{item, &mutation.m_item}, {probability, &mutation.m_probability}, {minimum, &mutation.m_min},
-                          {maximum, &mutation.m_max}}))
+        if (!reader.Ints("ItemRecipeInfo", { { item, &mutation.m_item },
+                                             { probability, &mutation.m_probability },
+                                             { minimum, &mutation.m_min },
+                                             { maximum, &mutation.m_max } }))
             return false;
     }
     return true;
@@ -48,11 +49,10 @@ bool ReadRecipe(const ItemXmlReader& reader, ItemRecipeInfo* recipe)
     const char* unit = "ItemRecipeInfo";
     return reader.Text(unit, "Icon2", kPathChars, &recipe->m_icon2) &&
            reader.Enum(unit, "Kind", kRecipeKinds, &recipe->m_kind) &&
-           reader.Ints(unit,
-                       {{"RequireGold", &recipe->m_requireGold},
-                        {"MixGaugeTime", &recipe->m_mixGaugeTime},
-                        {"House_level", &recipe->m_houseLevel},
-                        {"Probability", &recipe->m_probability}}) &&
+           reader.Ints(unit, { { "RequireGold", &recipe->m_requireGold },
+                               { "MixGaugeTime", &recipe->m_mixGaugeTime },
+                               { "House_level", &recipe->m_houseLevel },
+                               { "Probability", &recipe->m_probability } }) &&
            ReadRecipeMaterials(reader, recipe) && ReadRecipeMutations(reader, recipe);
 }
 

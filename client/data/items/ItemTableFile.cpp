@@ -1,7 +1,7 @@
 #include "client/data/items/ItemTableFile.h"
 
-#include "engine/include/IKepXmlParser.h"
 #include "client/data/items/ItemXmlReader.h"
+#include "engine/include/IKepXmlParser.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
 

@@ -3,7 +3,7 @@
 namespace
 {
 
-const char* const kToolKinds[] = {"FISHING", "BASKET", "TOOLS02", "TOOLS03", "TOOLS04"};
+const char* const kToolKinds[] = { "FISHING", "BASKET", "TOOLS02", "TOOLS03", "TOOLS04" };
 
 bool ReadTools(const ItemXmlReader& reader, ItemTools* tools)
 {

@@ -18,10 +18,8 @@ const int kRuleTextSize = 512;
 }
 
 ItemXmlReader::ItemXmlReader(IKepXmlParser* parser, const char* file, TiXmlElement* element)
-    : m_parser(parser)
-    , m_file(file != nullptr ? file : "")
-    , m_elementName(element != nullptr ? element->Value() : "")
-    , m_line(element != nullptr ? element->Row() : 0)
+    : m_parser(parser), m_file(file != nullptr ? file : ""), m_elementName(element != nullptr ? element->Value() : ""),
+      m_line(element != nullptr ? element->Row() : 0)
 {
     m_parser->SetCurrentNode(element);
 }

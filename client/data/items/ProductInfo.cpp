@@ -31,9 +31,9 @@ const int kMaxText = 1023;
 const int kMaxItems = 10;
 const int kCategoryCount = 14;
 const char* const kPriceTypeNames[] = { "GOLD", "MINT" };
-const char* const kCategoryNames[kCategoryCount] = { "CHAR",       "PARTS",    "SPECIAL", "QUICK",    "CARD",
-                                                     "TOOL",       "PET_CHAR", "HOUSE_DECO", "MATERIAL", "RECIPE",
-                                                     "PET_ITEM",   "HOUSE",    "SKILL",   "LOTTERY" };
+const char* const kCategoryNames[kCategoryCount] = { "CHAR",     "PARTS",    "SPECIAL",    "QUICK",    "CARD",
+                                                     "TOOL",     "PET_CHAR", "HOUSE_DECO", "MATERIAL", "RECIPE",
+                                                     "PET_ITEM", "HOUSE",    "SKILL",      "LOTTERY" };
 
 template <class List>
 void IndexTable(const List* list, std::unordered_map<int, const ItemBase*>* index)
@@ -85,7 +85,8 @@ void ProductInfo::Clear()
         for (std::vector<int32_t>& list : lists)
             list.clear();
     }
-    for (std::vector<int32_t>* list : { &m_special, &m_quick, &m_tools, &m_cards, &m_pets, &m_petItems, &m_houses, &m_lotteries })
+    for (std::vector<int32_t>* list :
+         { &m_special, &m_quick, &m_tools, &m_cards, &m_pets, &m_petItems, &m_houses, &m_lotteries })
         list->clear();
     for (std::vector<int32_t>& list : m_materials)
         list.clear();
@@ -166,7 +167,8 @@ bool ProductInfo::ReadProduct(const ItemXmlReader& reader)
         !reader.Enum(kUnit, "PriceType", kPriceTypeNames, &product->m_priceType) ||
         !reader.Ints(kUnit, { { "Price0", &prices[0] }, { "Price1", &prices[1] }, { "Price2", &prices[2] } }))
         return false;
-    if (product->m_useType == ItemUseNone && (prices[1] != -1 || prices[2] != -1 || uses[0] != 0 || uses[1] != 0 || uses[2] != 0))
+    if (product->m_useType == ItemUseNone &&
+        (prices[1] != -1 || prices[2] != -1 || uses[0] != 0 || uses[1] != 0 || uses[2] != 0))
         return reader.BreaksRule("an \"N/A\" product has one price and no uses");
     if (!reader.Enum(kUnit, "Category", kCategoryNames, &product->m_category) ||
         !reader.Int(kUnit, "GoldBack", &product->m_goldBack))
@@ -177,7 +179,8 @@ bool ProductInfo::ReadProduct(const ItemXmlReader& reader)
         return false;
     if (product->m_items.empty() && product->m_category != ItemCategoryChar)
         return reader.BreaksRule("a product without items");
-    if (product->m_character >= 0 && product->m_category != ItemCategoryChar && product->m_category != ItemCategoryParts)
+    if (product->m_character >= 0 && product->m_category != ItemCategoryChar &&
+        product->m_category != ItemCategoryParts)
         return reader.BreaksRule("a character on a product that is neither a character nor a part");
     if (!CheckItems(product.get()))
         return reader.BreaksRule("a character product with items or a bad character, or an item without its record");

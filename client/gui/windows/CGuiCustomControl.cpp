@@ -1,13 +1,13 @@
 #include "client/gui/windows/CGuiCustomControl.h"
 
 #include "client/config/HandDown.h"
-#include "client/gui/windows/IGuiSystem.h"
-#include "client/gui/windows/CGuiWindow.h"
-#include "engine/include/IKepXmlParser.h"
-#include "client/gui/windows/IMessageBoxHost.h"
 #include "client/gui/widgets/controls/KepGuiContextMenu.h"
-#include "engine/include/KepExports.h"
 #include "client/gui/widgets/resources/KepGuiResManager.h"
+#include "client/gui/windows/CGuiWindow.h"
+#include "client/gui/windows/IGuiSystem.h"
+#include "client/gui/windows/IMessageBoxHost.h"
+#include "engine/include/IKepXmlParser.h"
+#include "engine/include/KepExports.h"
 
 #include <cstdio>
 #include <new>
@@ -19,8 +19,9 @@ const int LayoutPathSize = 260;
 const int ButtonType = 1;
 
 // Before the game's types are handed down a layout may still hold the plain control.
-const CGuiCustomControl::TypeRow g_plainRow = {CGuiCustomControl::TypeCustom, "Custom", &CGuiCustomControl::CreatePlain};
-const CGuiCustomControl::TypeTable g_plainTable = {&g_plainRow, 1};
+const CGuiCustomControl::TypeRow g_plainRow = { CGuiCustomControl::TypeCustom, "Custom",
+                                                &CGuiCustomControl::CreatePlain };
+const CGuiCustomControl::TypeTable g_plainTable = { &g_plainRow, 1 };
 const CGuiCustomControl::TypeTable* g_types = &g_plainTable;
 
 const CGuiCustomControl::TypeRow* FindType(int typeId)
@@ -68,7 +69,9 @@ void CGuiCustomControl::RegisterTypes()
         KepGuiDialog::RegisterControlTypeName(g_types->m_rows[row].m_name, g_types->m_rows[row].m_id);
 }
 
-CGuiCustomControl::CGuiCustomControl(KepGuiDialog* owningLayout) : CGuiCustomControl(owningLayout, TypeCustom) {}
+CGuiCustomControl::CGuiCustomControl(KepGuiDialog* owningLayout) : CGuiCustomControl(owningLayout, TypeCustom)
+{
+}
 
 CGuiCustomControl::CGuiCustomControl(KepGuiDialog* owningLayout, int typeId)
     : KepGuiControl(owningLayout), m_innerLayout(nullptr), m_ownerWindow(nullptr)
@@ -81,7 +84,8 @@ CGuiCustomControl::~CGuiCustomControl()
     m_children.clear();
 }
 
-bool CGuiCustomControl::LoadFromXml(const char* name, IKepXmlParser* parser, const KepGuiControlTemplate* controlTemplate)
+bool CGuiCustomControl::LoadFromXml(const char* name, IKepXmlParser* parser,
+                                    const KepGuiControlTemplate* controlTemplate)
 {
     const KepGuiElement defaultElement;
     if (FAILED(SetElement(0, &defaultElement)))
@@ -94,7 +98,8 @@ bool CGuiCustomControl::LoadFromXml(const char* name, IKepXmlParser* parser, con
     return LoadLayout(xmlName, nullptr, 0, nullptr);
 }
 
-bool CGuiCustomControl::LoadLayout(const char* xmlName, const GuiControlBinding* table, int count, KepGuiDialog::Callback callback)
+bool CGuiCustomControl::LoadLayout(const char* xmlName, const GuiControlBinding* table, int count,
+                                   KepGuiDialog::Callback callback)
 {
     char path[LayoutPathSize];
     const int length = std::snprintf(path, sizeof(path), "Res/Script/Gui/%s", xmlName != nullptr ? xmlName : "");
@@ -262,6 +267,6 @@ void CGuiCustomControl::NotifyOwner(int code, void* object, int value)
 void CGuiCustomControl::ShowMessageBox(const wchar_t* text, int mode, int notifyCode, void* target, int value)
 {
     // The stage manager's MessageBox: the five values as the OK/Yes record, no No record.
-    const GuiNotifyRecord yes = {notifyCode, target, value};
+    const GuiNotifyRecord yes = { notifyCode, target, value };
     GetMessageBoxHost()->ShowMessageBox(text, mode, &yes, nullptr);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "client/gui/windows/CGuiDialogWindow.h"
-#include "client/gui/windows/GuiNotifyRecord.h"
 #include "client/gui/widgets/controls/KepGuiControl.h"
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/gui/windows/CGuiDialogWindow.h"
+#include "client/gui/windows/GuiNotifyRecord.h"
 
 #include <map>
 
@@ -53,7 +53,8 @@ public:
 
     // False when the file does not load or a row's control is missing; the control keeps its
     // reference (its loader drops it) and a half-bound inner layout is released.
-    virtual bool LoadLayout(const char* xmlName, const GuiControlBinding* table, int count, KepGuiDialog::Callback callback);
+    virtual bool LoadLayout(const char* xmlName, const GuiControlBinding* table, int count,
+                            KepGuiDialog::Callback callback);
     virtual void OnCommand(int) {}
     virtual void OnEditEnter(int) {}
     virtual void OnEditChange(int) {}

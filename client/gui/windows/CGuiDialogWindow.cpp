@@ -1,15 +1,15 @@
 #include "client/gui/windows/CGuiDialogWindow.h"
 
-#include "client/gui/windows/CGuiCustomControl.h"
-#include "client/gui/windows/CGuiRoot.h"
-#include "client/gui/windows/IGuiSystem.h"
-#include "engine/include/IKepEngine.h"
-#include "client/gui/windows/IMessageBoxHost.h"
-#include "engine/include/KepExports.h"
 #include "client/gui/widgets/controls/KepGuiContextMenu.h"
 #include "client/gui/widgets/controls/KepGuiControl.h"
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/resources/KepGuiResManager.h"
+#include "client/gui/windows/CGuiCustomControl.h"
+#include "client/gui/windows/CGuiRoot.h"
+#include "client/gui/windows/IGuiSystem.h"
+#include "client/gui/windows/IMessageBoxHost.h"
+#include "engine/include/IKepEngine.h"
+#include "engine/include/KepExports.h"
 
 #include <cstdio>
 
@@ -21,7 +21,9 @@ const int LayoutPathSize = 260;
 
 }
 
-CGuiDialogWindow::CGuiDialogWindow() : m_activePopup(nullptr), m_messageHandled(false), m_layout(nullptr) {}
+CGuiDialogWindow::CGuiDialogWindow() : m_activePopup(nullptr), m_messageHandled(false), m_layout(nullptr)
+{
+}
 
 CGuiDialogWindow::~CGuiDialogWindow()
 {

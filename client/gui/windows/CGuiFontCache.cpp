@@ -16,13 +16,14 @@ CGuiCachedFont::CGuiCachedFont(IKepFont* font, const wchar_t* face, int height, 
 
 void CGuiCachedFont::DrawAt(const CGuiRect& rect, int dx, int dy, const wchar_t* text, D3DCOLOR colour)
 {
-    RECT target = {rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy};
+    RECT target = { rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy };
     m_font->DrawTextW(nullptr, text, -1, &target, m_format, colour);
 }
 
 void CGuiCachedFont::DrawTextInRect(CGuiRect rect, const wchar_t* text, int mode, D3DCOLOR colour, D3DCOLOR outline)
 {
-    static const int outlineOffsets[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+    static const int outlineOffsets[8][2] = { { -1, -1 }, { 0, -1 }, { 1, -1 }, { -1, 0 },
+                                              { 1, 0 },   { -1, 1 }, { 0, 1 },  { 1, 1 } };
     if (m_font == nullptr || text == nullptr)
         return;
     switch (mode)
@@ -44,7 +45,7 @@ void CGuiCachedFont::DrawTextInRect(CGuiRect rect, const wchar_t* text, int mode
 
 RECT CGuiCachedFont::MeasureText(const wchar_t* text, int count)
 {
-    RECT rect = {0, 0, 0, 0};
+    RECT rect = { 0, 0, 0, 0 };
     if (m_font != nullptr)
         m_font->DrawTextW(nullptr, text, count, &rect, m_format | DT_CALCRECT, 0xFFFFFFFF);
     return rect;
@@ -79,10 +80,10 @@ CGuiCachedFont* CGuiFontCache::GetFont(const wchar_t* face, int height, DWORD fo
     }
     IKepEngine* engine = GetGuiEngine();
     IKepFont* font = nullptr;
-    if (engine == nullptr
-        || FAILED(engine->CreateKepFont(height, 0, FW_NORMAL, 1, false, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                        DEFAULT_QUALITY, DEFAULT_PITCH, face, &font))
-        || font == nullptr)
+    if (engine == nullptr ||
+        FAILED(engine->CreateKepFont(height, 0, FW_NORMAL, 1, false, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                     DEFAULT_QUALITY, DEFAULT_PITCH, face, &font)) ||
+        font == nullptr)
         return nullptr;
     m_fonts.push_back(new CGuiCachedFont(font, face, height, format));
     return m_fonts.back();

@@ -17,7 +17,7 @@ const float DegreesToRadians = 0.017453292f;
 }
 
 CGuiImage::CGuiImage()
-    : m_texture(nullptr), m_name(), m_vertices(), m_vertexOrder{0, 1, 2, 3}, m_textureRect(), m_frameCount(0),
+    : m_texture(nullptr), m_name(), m_vertices(), m_vertexOrder{ 0, 1, 2, 3 }, m_textureRect(), m_frameCount(0),
       m_loadPending(true)
 {
 }
@@ -80,8 +80,10 @@ void CGuiImage::SetFrameQuad(CGuiPoint position, int frame)
     const float right = destination.right - 0.5f;
     const float top = destination.top - 0.5f;
     const float bottom = destination.top + frameHeight - 0.5f;
-    const float corners[4][4] = {{right, top, 1.0f, vTop}, {right, bottom, 1.0f, vBottom},
-                                 {left, top, 0.0f, vTop}, {left, bottom, 0.0f, vBottom}};
+    const float corners[4][4] = { { right, top, 1.0f, vTop },
+                                  { right, bottom, 1.0f, vBottom },
+                                  { left, top, 0.0f, vTop },
+                                  { left, bottom, 0.0f, vBottom } };
     for (int i = 0; i < 4; ++i)
     {
         GuiVertex& vertex = m_vertices[m_vertexOrder[i]];
@@ -115,10 +117,11 @@ void CGuiImage::Render(CGuiRect destination, int column, int columns, int row, i
     const float vTop = static_cast<float>(row) / rows;
     const float vBottom = static_cast<float>(row + 1) / rows;
     const float corners[4][4] = {
-        {static_cast<float>(destination.right), static_cast<float>(destination.top), uRight, vTop},
-        {static_cast<float>(destination.right), static_cast<float>(destination.bottom), uRight, vBottom},
-        {static_cast<float>(destination.left), static_cast<float>(destination.top), uLeft, vTop},
-        {static_cast<float>(destination.left), static_cast<float>(destination.bottom), uLeft, vBottom}};
+        { static_cast<float>(destination.right), static_cast<float>(destination.top), uRight, vTop },
+        { static_cast<float>(destination.right), static_cast<float>(destination.bottom), uRight, vBottom },
+        { static_cast<float>(destination.left), static_cast<float>(destination.top), uLeft, vTop },
+        { static_cast<float>(destination.left), static_cast<float>(destination.bottom), uLeft, vBottom }
+    };
     const D3DCOLOR colour = (static_cast<D3DCOLOR>(255 - alpha) << 24) | 0xFFFFFF;
     for (int i = 0; i < 4; ++i)
     {

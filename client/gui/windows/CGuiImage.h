@@ -22,7 +22,8 @@ public:
     CGuiPoint GetSize();
     void SetFrameQuad(CGuiPoint position, int frame);
     // Alpha 0..255: 255 draws the texture fully, 0 hides it.
-    void Render(CGuiRect destination, int column, int columns, int row, int rows, float rotation, float scale, int alpha);
+    void Render(CGuiRect destination, int column, int columns, int row, int rows, float rotation, float scale,
+                int alpha);
     void ReleaseTexture();
 
     const char* GetName() const { return m_name; }

@@ -8,8 +8,8 @@ const float FullTurn = 6.28f;
 }
 
 CGuiModelViewControl::CGuiModelViewControl(KepGuiDialog* owningLayout, int typeId)
-    : CGuiCustomControl(owningLayout, typeId), m_animate(true), m_dragRotation(true), m_dragging(false), m_lastMouseX(0),
-      m_lastMouseY(0), m_rotation(0.0f)
+    : CGuiCustomControl(owningLayout, typeId), m_animate(true), m_dragRotation(true), m_dragging(false),
+      m_lastMouseX(0), m_lastMouseY(0), m_rotation(0.0f)
 {
 }
 

@@ -154,8 +154,8 @@ bool CGuiRoot::MsgProc(UINT message, WPARAM wParam, LPARAM)
         m_previousCursorPosition = m_cursorPosition;
         m_cursorPosition = GetGuiSystem()->CursorInClient(m_window);
     }
-    const bool mouse = message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP
-                       || message == WM_RBUTTONDOWN || message == WM_RBUTTONUP;
+    const bool mouse = message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN || message == WM_LBUTTONUP ||
+                       message == WM_RBUTTONDOWN || message == WM_RBUTTONUP;
     if (mouse)
     {
         // Presses are hit-tested where the last move left the cursor, not at the message's point.

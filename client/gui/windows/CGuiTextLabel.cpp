@@ -11,7 +11,9 @@ CGuiTextLabel::CGuiTextLabel()
 {
 }
 
-CGuiTextLabel::~CGuiTextLabel() {}
+CGuiTextLabel::~CGuiTextLabel()
+{
+}
 
 void CGuiTextLabel::Render(CGuiPoint position, const wchar_t* text, int alpha)
 {
@@ -66,8 +68,8 @@ void CGuiTextLabel::DrawFrame(int alpha)
     const int cellWidth = size.x / 3;
     const int cellHeight = size.y / 3;
     const CGuiRect& text = m_textRect;
-    const int columns[4] = {text.left - cellWidth, text.left, text.right, text.right + cellWidth};
-    const int rows[4] = {text.top - cellHeight, text.top, text.bottom, text.bottom + cellHeight};
+    const int columns[4] = { text.left - cellWidth, text.left, text.right, text.right + cellWidth };
+    const int rows[4] = { text.top - cellHeight, text.top, text.bottom, text.bottom + cellHeight };
     for (int row = 0; row < 3; ++row)
     {
         for (int column = 0; column < 3; ++column)

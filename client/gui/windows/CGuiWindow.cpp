@@ -4,12 +4,14 @@
 #include <cstring>
 
 CGuiWindow::CGuiWindow()
-    : m_id(0), m_layer(0), m_name(), m_rect(), m_parent(nullptr), m_inputEnabled(true), m_open(true),
-      m_hasFocus(false), m_movable(false)
+    : m_id(0), m_layer(0), m_name(), m_rect(), m_parent(nullptr), m_inputEnabled(true), m_open(true), m_hasFocus(false),
+      m_movable(false)
 {
 }
 
-CGuiWindow::~CGuiWindow() {}
+CGuiWindow::~CGuiWindow()
+{
+}
 
 void CGuiWindow::GainFocus()
 {

@@ -89,7 +89,8 @@ void CSprite2D::SetAlpha(float alpha)
 
 void CSprite2D::SetColor(float alpha, float red, float green, float blue)
 {
-    const D3DCOLOR colour = (AlphaByte(alpha) << 24) | (AlphaByte(red) << 16) | (AlphaByte(green) << 8) | AlphaByte(blue);
+    const D3DCOLOR colour =
+        (AlphaByte(alpha) << 24) | (AlphaByte(red) << 16) | (AlphaByte(green) << 8) | AlphaByte(blue);
     for (GuiVertex& vertex : m_vertices)
         vertex.colour = colour;
 }

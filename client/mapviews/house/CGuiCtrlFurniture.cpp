@@ -33,9 +33,9 @@ struct FootprintCentre
     float m_dz;
 };
 const FootprintCentre kFootprintCentres[15] = {
-    {0.0f, 0.0f},   {-2.5f, 0.0f}, {-5.0f, 0.0f}, {-2.5f, 2.5f}, {-5.0f, 2.5f},
-    {-5.0f, 5.0f},  {-7.5f, 2.5f}, {-7.5f, 5.0f}, {-7.5f, 7.5f}, {0.0f, 0.0f},
-    {0.0f, 0.0f},   {0.0f, 0.0f},  {0.0f, 0.0f},  {0.0f, 0.0f},  {-12.5f, 15.0f},
+    { 0.0f, 0.0f },  { -2.5f, 0.0f }, { -5.0f, 0.0f }, { -2.5f, 2.5f }, { -5.0f, 2.5f },
+    { -5.0f, 5.0f }, { -7.5f, 2.5f }, { -7.5f, 5.0f }, { -7.5f, 7.5f }, { 0.0f, 0.0f },
+    { 0.0f, 0.0f },  { 0.0f, 0.0f },  { 0.0f, 0.0f },  { 0.0f, 0.0f },  { -12.5f, 15.0f },
 };
 }
 
@@ -45,7 +45,8 @@ KepGuiControl* CreateGuiCtrlFurniture(KepGuiDialog* owningLayout, int)
 }
 
 CGuiCtrlFurniture::CGuiCtrlFurniture(KepGuiDialog* owningLayout)
-    : CGuiModelViewControl(owningLayout, TypeId), m_mode(ModeFurniture), m_shownItem(-1), m_house(), m_houseParts(), m_pieces()
+    : CGuiModelViewControl(owningLayout, TypeId), m_mode(ModeFurniture), m_shownItem(-1), m_house(), m_houseParts(),
+      m_pieces()
 {
 }
 
@@ -62,12 +63,14 @@ const char* CGuiCtrlFurniture::InteriorFile(int houseLevel)
 
 void CGuiCtrlFurniture::FootprintOffset(int footprintType, float* dx, float* dz)
 {
-    const FootprintCentre centre = footprintType >= 1 && footprintType <= 14 ? kFootprintCentres[footprintType] : kFootprintCentres[0];
+    const FootprintCentre centre =
+        footprintType >= 1 && footprintType <= 14 ? kFootprintCentres[footprintType] : kFootprintCentres[0];
     *dx = centre.m_dx;
     *dz = centre.m_dz;
 }
 
-bool CGuiCtrlFurniture::LoadFromXml(const char* name, IKepXmlParser* parser, const KepGuiControlTemplate* controlTemplate)
+bool CGuiCtrlFurniture::LoadFromXml(const char* name, IKepXmlParser* parser,
+                                    const KepGuiControlTemplate* controlTemplate)
 {
     if (!CGuiCustomControl::LoadFromXml(name, parser, controlTemplate))
         return false;
@@ -87,7 +90,7 @@ void CGuiCtrlFurniture::LoadPieces()
         const ItemHouseDeco* record = table->GetAt(position);
         if (record->m_kind != 0)
             continue;
-        Piece piece{record->m_index, std::unique_ptr<MapFurniture>(new MapFurniture())};
+        Piece piece{ record->m_index, std::unique_ptr<MapFurniture>(new MapFurniture()) };
         piece.m_model->m_footprintType = record->m_colType;
         if (!piece.m_model->LoadModel(record->m_path.c_str()))
             KepTraceA("The furniture model %s of decoration %d did not load; the view shows nothing for it.\n",

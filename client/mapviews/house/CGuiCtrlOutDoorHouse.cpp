@@ -38,7 +38,8 @@ CGuiCtrlOutDoorHouse::CGuiCtrlOutDoorHouse(KepGuiDialog* owningLayout)
 
 CGuiCtrlOutDoorHouse::~CGuiCtrlOutDoorHouse() = default;
 
-bool CGuiCtrlOutDoorHouse::LoadFromXml(const char* name, IKepXmlParser* parser, const KepGuiControlTemplate* controlTemplate)
+bool CGuiCtrlOutDoorHouse::LoadFromXml(const char* name, IKepXmlParser* parser,
+                                       const KepGuiControlTemplate* controlTemplate)
 {
     if (!CGuiCustomControl::LoadFromXml(name, parser, controlTemplate))
         return false;

@@ -17,30 +17,30 @@
 namespace
 {
 const GuiControlBinding kBindings[CGuiPopHouseItem::BindingCount] = {
-    {0, "btTabHouse00", 3},
-    {1, "btTabHouse01", 3},
-    {2, "cPocketItem00", CGuiCtrlPocketItem::TypeId},
-    {3, "cPocketItem01", CGuiCtrlPocketItem::TypeId},
-    {4, "cPocketItem02", CGuiCtrlPocketItem::TypeId},
-    {5, "cPocketItem03", CGuiCtrlPocketItem::TypeId},
-    {6, "cPocketItem04", CGuiCtrlPocketItem::TypeId},
-    {7, "cPocketItem05", CGuiCtrlPocketItem::TypeId},
-    {8, "cPocketItem06", CGuiCtrlPocketItem::TypeId},
-    {9, "cPocketItem07", CGuiCtrlPocketItem::TypeId},
-    {10, "cPocketItem08", CGuiCtrlPocketItem::TypeId},
-    {11, "cPocketItem09", CGuiCtrlPocketItem::TypeId},
-    {12, "cPocketItem10", CGuiCtrlPocketItem::TypeId},
-    {13, "cPocketItem11", CGuiCtrlPocketItem::TypeId},
-    {14, "cPocketItem12", CGuiCtrlPocketItem::TypeId},
-    {15, "cPocketItem13", CGuiCtrlPocketItem::TypeId},
-    {16, "cPocketItem14", CGuiCtrlPocketItem::TypeId},
-    {17, "cPocketItem15", CGuiCtrlPocketItem::TypeId},
-    {18, "stPage", 0},
-    {19, "btPrevPage", 1},
-    {20, "btNextPage", 1},
-    {21, "btAllClear", 1},
-    {22, "btOK", 1},
-    {23, "btCancel", 1},
+    { 0, "btTabHouse00", 3 },
+    { 1, "btTabHouse01", 3 },
+    { 2, "cPocketItem00", CGuiCtrlPocketItem::TypeId },
+    { 3, "cPocketItem01", CGuiCtrlPocketItem::TypeId },
+    { 4, "cPocketItem02", CGuiCtrlPocketItem::TypeId },
+    { 5, "cPocketItem03", CGuiCtrlPocketItem::TypeId },
+    { 6, "cPocketItem04", CGuiCtrlPocketItem::TypeId },
+    { 7, "cPocketItem05", CGuiCtrlPocketItem::TypeId },
+    { 8, "cPocketItem06", CGuiCtrlPocketItem::TypeId },
+    { 9, "cPocketItem07", CGuiCtrlPocketItem::TypeId },
+    { 10, "cPocketItem08", CGuiCtrlPocketItem::TypeId },
+    { 11, "cPocketItem09", CGuiCtrlPocketItem::TypeId },
+    { 12, "cPocketItem10", CGuiCtrlPocketItem::TypeId },
+    { 13, "cPocketItem11", CGuiCtrlPocketItem::TypeId },
+    { 14, "cPocketItem12", CGuiCtrlPocketItem::TypeId },
+    { 15, "cPocketItem13", CGuiCtrlPocketItem::TypeId },
+    { 16, "cPocketItem14", CGuiCtrlPocketItem::TypeId },
+    { 17, "cPocketItem15", CGuiCtrlPocketItem::TypeId },
+    { 18, "stPage", 0 },
+    { 19, "btPrevPage", 1 },
+    { 20, "btNextPage", 1 },
+    { 21, "btAllClear", 1 },
+    { 22, "btOK", 1 },
+    { 23, "btCancel", 1 },
 };
 
 const int kHouseDecoCategory = ItemCategoryHouseDeco;
@@ -147,7 +147,7 @@ void CGuiPopHouseItem::Refresh()
     if (GetLayout() == nullptr)
         return;
     wchar_t page[32] = {};
-    FormatPopupText(page, 32, L"%02d/%02d", {m_page + 1, m_pageCount});
+    FormatPopupText(page, 32, L"%02d/%02d", { m_page + 1, m_pageCount });
     if (KepGuiStatic* label = GetStatic(IdPage))
         label->SetText(page);
     for (CGuiCtrlPocketItem* cell : m_cells)

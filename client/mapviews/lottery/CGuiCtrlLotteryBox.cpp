@@ -32,7 +32,7 @@ const float kZoomStepPerMs = 0.05f;
 const D3DXVECTOR3 kStand(0.0f, 2.0f, 0.0f);
 const D3DXVECTOR3 kFacing(0.0f, 0.0f, 1.0f);
 
-const CGuiCtrlLotteryBox::Camera kStartCamera = {kDistance, kHeight, kHeight, 0.0f, kDistance};
+const CGuiCtrlLotteryBox::Camera kStartCamera = { kDistance, kHeight, kHeight, 0.0f, kDistance };
 CGuiCtrlLotteryBox::Camera g_camera = kStartCamera;
 
 IKepEffect* CreateEffect(const char* file)
@@ -92,7 +92,8 @@ KepGuiControl* CreateGuiCtrlLotteryBox(KepGuiDialog* owningLayout, int)
 
 void ShuffleCapsuleColors(MapObject* machine, MapObject* openMachine)
 {
-    if (machine == nullptr || openMachine == nullptr || machine->GetModel() == nullptr || openMachine->GetModel() == nullptr)
+    if (machine == nullptr || openMachine == nullptr || machine->GetModel() == nullptr ||
+        openMachine->GetModel() == nullptr)
         return;
     int parts = 0;
     machine->GetModel()->GetPartCount(&parts);
@@ -117,7 +118,8 @@ CGuiCtrlLotteryBox::~CGuiCtrlLotteryBox()
     ReleaseEffect(&m_ballEffect);
 }
 
-bool CGuiCtrlLotteryBox::LoadFromXml(const char* name, IKepXmlParser* parser, const KepGuiControlTemplate* controlTemplate)
+bool CGuiCtrlLotteryBox::LoadFromXml(const char* name, IKepXmlParser* parser,
+                                     const KepGuiControlTemplate* controlTemplate)
 {
     if (!CGuiCustomControl::LoadFromXml(name, parser, controlTemplate))
         return false;
@@ -223,7 +225,7 @@ void CGuiCtrlLotteryBox::MoveCamera(float step)
     const float turnedZ = std::cos(m_rotation) * camera.m_distance;
     if (m_npc->GetRequestedMotion() != MotionBallOut)
     {
-        camera = Camera{kDistance, kHeight, kHeight, turnedX, turnedZ};
+        camera = Camera{ kDistance, kHeight, kHeight, turnedX, turnedZ };
         return;
     }
     if (camera.m_distance > kZoomDistance)
@@ -266,7 +268,7 @@ void CGuiCtrlLotteryBox::RenderModel()
 
 void CGuiCtrlLotteryBox::PlaceModels()
 {
-    for (MapObject* machine : {m_machine, m_openMachine})
+    for (MapObject* machine : { m_machine, m_openMachine })
     {
         machine->m_scale = Scale;
         machine->m_position = kStand;

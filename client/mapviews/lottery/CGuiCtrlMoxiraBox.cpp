@@ -60,7 +60,8 @@ CGuiCtrlMoxiraBox::~CGuiCtrlMoxiraBox()
         m_openEffect->Release();
 }
 
-bool CGuiCtrlMoxiraBox::LoadFromXml(const char* name, IKepXmlParser* parser, const KepGuiControlTemplate* controlTemplate)
+bool CGuiCtrlMoxiraBox::LoadFromXml(const char* name, IKepXmlParser* parser,
+                                    const KepGuiControlTemplate* controlTemplate)
 {
     if (!CGuiCustomControl::LoadFromXml(name, parser, controlTemplate))
         return false;
@@ -121,7 +122,7 @@ void CGuiCtrlMoxiraBox::RenderModel()
 
 void CGuiCtrlMoxiraBox::PlaceModels()
 {
-    for (MapObject* box : {m_first, m_second})
+    for (MapObject* box : { m_first, m_second })
     {
         box->m_position = kStand;
         box->m_facing = kFacing;
@@ -132,7 +133,7 @@ void CGuiCtrlMoxiraBox::PlaceModels()
 
 void CGuiCtrlMoxiraBox::DrawOpaque(float dt)
 {
-    for (MapObject* box : {m_first, m_second})
+    for (MapObject* box : { m_first, m_second })
     {
         box->Update(nullptr, dt);
         box->Render();

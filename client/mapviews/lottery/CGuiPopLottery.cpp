@@ -1,28 +1,25 @@
 #include "client/mapviews/lottery/CGuiPopLottery.h"
 
+#include "client/config/IClientSound.h"
 #include "client/data/items/CInventory.h"
 #include "client/data/items/ItemBase.h"
 #include "client/gui/widgets/controls/KepGuiButton.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "client/mapviews/lottery/CGuiCtrlLotteryBox.h"
 #include "client/net/GameProtocol.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
-#include "client/config/IClientSound.h"
 #include "client/popups/common/PopupServices.h"
 #include "client/popups/common/PopupText.h"
-#include "client/mapviews/lottery/CGuiCtrlLotteryBox.h"
 #include "engine/include/IKepObject.h"
 #include "engine/include/KepExports.h"
 
 namespace
 {
 const GuiControlBinding kBindings[CGuiPopLottery::BindingCount] = {
-    {0, "btClose", 1},
-    {1, "cLotteryBox", CGuiCtrlLotteryBox::TypeId},
-    {2, "stLotteryCoin", 0},
-    {3, "stCoinCount", 0},
-    {4, "btStickPull", 1},
-    {5, "btGachaOpen", 1},
+    { 0, "btClose", 1 },       { 1, "cLotteryBox", CGuiCtrlLotteryBox::TypeId },
+    { 2, "stLotteryCoin", 0 }, { 3, "stCoinCount", 0 },
+    { 4, "btStickPull", 1 },   { 5, "btGachaOpen", 1 },
 };
 
 const char* const kNpcFile = "Res/StageObj/Extra/Cube_Npc.dat";
@@ -93,7 +90,7 @@ void CGuiPopLottery::SetMotion(MapObject* model, int motion)
 
 void CGuiPopLottery::ResetModels()
 {
-    for (MapObject* model : {&m_npc, &m_machine, &m_openMachine})
+    for (MapObject* model : { &m_npc, &m_machine, &m_openMachine })
     {
         if (model->GetModel() != nullptr)
             SetMotion(model, MotionIdle);
@@ -137,7 +134,7 @@ void CGuiPopLottery::Refresh()
     if (coin->m_record != nullptr)
         GetStatic(IdCoin)->SetElementImage(coin->m_record->m_icon.c_str(), 0);
     wchar_t text[16] = {};
-    FormatPopupText(text, 16, L"%03d", {coin->m_count});
+    FormatPopupText(text, 16, L"%03d", { coin->m_count });
     count->SetText(text);
 }
 
@@ -171,7 +168,7 @@ void CGuiPopLottery::OpenBall()
     if (m_resultReceived)
         OpenPopup(&m_result, true);
     PlaySound(SoundBallOpened);
-    for (MapObject* model : {&m_npc, &m_machine, &m_openMachine})
+    for (MapObject* model : { &m_npc, &m_machine, &m_openMachine })
         SetMotion(model, MotionIdle);
     m_prizes.clear();
     m_ballOut = false;

@@ -26,7 +26,8 @@ void RenderModelViewFrame(IKepEngine* engine, const RECT& screen, const D3DXVECT
     const int height = screen.bottom - screen.top;
     engine->SetViewport(screen.left, screen.top, width, height);
     D3DXMATRIX projection;
-    D3DXMatrixPerspectiveFovLH(&projection, kFieldOfView, height > 0 ? float(width) / float(height) : 1.0f, kNear, kFar);
+    D3DXMatrixPerspectiveFovLH(&projection, kFieldOfView, height > 0 ? float(width) / float(height) : 1.0f, kNear,
+                               kFar);
     engine->SetTransform(kProjectionTransform, &projection);
     // Only the depth, and only within the viewport: the rest of the screen stays as drawn.
     IDirect3DDevice9* device = engine->GetDevice();

@@ -28,7 +28,8 @@ CBlowFish::CBlowFish()
 
 uint32_t CBlowFish::Round(uint32_t value) const
 {
-    return ((m_sBoxes[0][value >> 24] + m_sBoxes[1][(value >> 16) & 0xFF]) ^ m_sBoxes[2][(value >> 8) & 0xFF]) + m_sBoxes[3][value & 0xFF];
+    return ((m_sBoxes[0][value >> 24] + m_sBoxes[1][(value >> 16) & 0xFF]) ^ m_sBoxes[2][(value >> 8) & 0xFF]) +
+           m_sBoxes[3][value & 0xFF];
 }
 
 void CBlowFish::EncryptBlock(uint32_t* left, uint32_t* right) const

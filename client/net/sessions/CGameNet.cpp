@@ -1,21 +1,21 @@
 #include "client/net/sessions/CGameNet.h"
 
 #include "client/config/CClientContext.h"
-#include "client/net/CLogManager.h"
-#include "client/net/CNetObject.h"
-#include "client/net/packets/CReceivePacket.h"
-#include "client/net/packets/CSendPacket.h"
-#include "client/net/CVirtualServer.h"
 #include "client/config/ClientLinks.h"
 #include "client/config/HandDown.h"
 #include "client/config/RunTrace.h"
+#include "client/net/CLogManager.h"
+#include "client/net/CNetObject.h"
+#include "client/net/CVirtualServer.h"
 #include "client/net/GameProtocol.h"
-#include "engine/include/IKepEngine.h"
 #include "client/net/IPacketReceiver.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/net/packets/CSendPacket.h"
 #include "client/net/sessions/ISessionEvents.h"
 #include "client/net/sessions/ISessionPlayerData.h"
 #include "client/net/sessions/ISessionSettings.h"
 #include "client/net/sessions/ISessionSleeper.h"
+#include "engine/include/IKepEngine.h"
 #include "engine/include/KepClock.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepMessageBox.h"
@@ -69,8 +69,7 @@ bool IsPrivateAddress(uint32_t hostOrder)
 {
     const uint32_t a = hostOrder >> 24;
     const uint32_t b = (hostOrder >> 16) & 0xFF;
-    return a == 10 || (a == 172 && b >= 16 && b <= 31) || (a == 192 && b == 168) || (a == 169 && b == 254) ||
-           a == 127;
+    return a == 10 || (a == 172 && b >= 16 && b <= 31) || (a == 192 && b == 168) || (a == 169 && b == 254) || a == 127;
 }
 
 class NoPlayerData : public ISessionPlayerData
@@ -198,8 +197,8 @@ void CGameNet::TraceReliableCounts()
 {
     CUDPConnector* connector = GetUDPConnector();
     for (const auto& count : connector->GetReliableCounts())
-        TraceRunLine("reliable %d sent %d taken %d resent %d\n", int(count.first), count.second.sent, count.second.taken,
-                     count.second.resent);
+        TraceRunLine("reliable %d sent %d taken %d resent %d\n", int(count.first), count.second.sent,
+                     count.second.taken, count.second.resent);
     connector->ClearReliableCounts();
     CGameNet* relay = GetRelayNet();
     if (!relay || relay == this)
@@ -1042,9 +1041,9 @@ void CGameNet::OnChannelList(CReceivePacket* packet)
         if (channel.m_type < ChannelTypeCount)
             m_channels.push_back(channel);
     }
-    std::stable_sort(m_channels.begin(), m_channels.end(), [](const CChannelInfo& a, const CChannelInfo& b) {
-        return a.m_type != b.m_type ? a.m_type < b.m_type : a.m_id < b.m_id;
-    });
+    std::stable_sort(m_channels.begin(), m_channels.end(),
+                     [](const CChannelInfo& a, const CChannelInfo& b)
+                     { return a.m_type != b.m_type ? a.m_type < b.m_type : a.m_id < b.m_id; });
     for (CChannelInfo& channel : m_channels)
     {
         std::vector<const CChannelInfo*>& list = m_channelsByType[channel.m_type];

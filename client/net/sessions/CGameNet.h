@@ -1,9 +1,9 @@
 #pragma once
 
-#include "client/net/CChannelInfo.h"
 #include "client/config/CClientConfig.h"
-#include "client/net/CClientNet.h"
 #include "client/config/IMainSession.h"
+#include "client/net/CChannelInfo.h"
+#include "client/net/CClientNet.h"
 
 #include <cstdint>
 #include <map>

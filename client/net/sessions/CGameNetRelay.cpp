@@ -1,9 +1,9 @@
 #include "client/net/sessions/CGameNet.h"
 
 #include "client/net/CLogManager.h"
+#include "client/net/GameProtocol.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
-#include "client/net/GameProtocol.h"
 #include "client/net/sessions/ISessionPlayerData.h"
 
 using namespace GameProtocol;

@@ -1,12 +1,12 @@
 #include "client/net/sessions/CGameVirtualServer.h"
 
-#include "client/net/sessions/CGameNet.h"
-#include "client/net/sessions/ISessionSettings.h"
-#include "client/net/CLogManager.h"
 #include "client/config/RunTrace.h"
+#include "client/net/CLogManager.h"
+#include "client/net/GameProtocol.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
-#include "client/net/GameProtocol.h"
+#include "client/net/sessions/CGameNet.h"
+#include "client/net/sessions/ISessionSettings.h"
 
 #include <cstring>
 

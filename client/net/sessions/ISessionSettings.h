@@ -36,4 +36,3 @@ public:
 ISessionSettings* GetSessionSettings();
 // Null takes the settings back; answers the one before (null: the stand-in).
 ISessionSettings* SetSessionSettings(ISessionSettings* settings);
-

@@ -7,8 +7,9 @@
 
 CCommunicationInfo::CCommunicationInfo(const sockaddr_in& address, int32_t peerId)
     : m_address(address), m_connected(false), m_peerId(peerId), m_sendOrder(1), m_expectedOrder(1), m_helloCount(0),
-      m_ackedOrder(0), m_takenOrder(0), m_waitingRequest(0), m_unansweredResends(0), m_missing(false),
-      m_missingTick(0), m_lead(0), m_reacked(false), m_reackTick(0), m_helloTick(0), m_ackRoundTrip(0), m_ackRoundTripSpread(0), m_heldPackets(), m_heldCount(0)
+      m_ackedOrder(0), m_takenOrder(0), m_waitingRequest(0), m_unansweredResends(0), m_missing(false), m_missingTick(0),
+      m_lead(0), m_reacked(false), m_reackTick(0), m_helloTick(0), m_ackRoundTrip(0), m_ackRoundTripSpread(0),
+      m_heldPackets(), m_heldCount(0)
 {
     CLogManager::GetInstance()->WriteLog(L"Send order : %d\r\n", m_sendOrder);
 }

@@ -25,7 +25,8 @@ bool CSocketBase::Initialize(int type, int protocol, int overlapped, int toleran
         m_socket = socket(AF_INET, socketType, protocol);
     if (m_socket == INVALID_SOCKET)
     {
-        CLogManager::GetInstance()->WriteLog(L"Error CSocketBase::Initialize WSAGetLastError : %d\n", WSAGetLastError());
+        CLogManager::GetInstance()->WriteLog(L"Error CSocketBase::Initialize WSAGetLastError : %d\n",
+                                             WSAGetLastError());
         return false;
     }
     m_socketType = type;

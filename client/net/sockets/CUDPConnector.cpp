@@ -1,13 +1,13 @@
 #include "client/net/sockets/CUDPConnector.h"
 
 #include "client/net/CClientNet.h"
-#include "client/net/sockets/CCommunicationInfo.h"
 #include "client/net/CLogManager.h"
+#include "client/net/CVirtualServer.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
-#include "client/net/CVirtualServer.h"
-#include "engine/include/KepClock.h"
 #include "client/net/packets/PacketCodecTables.h"
+#include "client/net/sockets/CCommunicationInfo.h"
+#include "engine/include/KepClock.h"
 
 #include <cstring>
 #include <vector>
@@ -85,8 +85,9 @@ uint32_t CUDPConnector::GetResendInterval(const CCommunicationInfo* peer)
         roundTrip = peer->m_ackRoundTrip;
     if (roundTrip == 0)
         return kDefaultResendInterval;
-    return roundTrip < kMinResendInterval ? kMinResendInterval : roundTrip > kMaxResendInterval ? kMaxResendInterval
-                                                                                                 : roundTrip;
+    return roundTrip < kMinResendInterval   ? kMinResendInterval
+           : roundTrip > kMaxResendInterval ? kMaxResendInterval
+                                            : roundTrip;
 }
 
 bool CUDPConnector::ResolveAddress(const char* host, uint16_t port, sockaddr_in* address)
@@ -319,8 +320,8 @@ void CUDPConnector::ReadDatagrams()
         if (ready == 0)
             return;
         sockaddr_in source = {};
-        const int received = m_datagramPort->ReceiveDatagram(m_receiveBuffer.GetData(), CUDPPacketBuffer::kBufferSize,
-                                                             &source);
+        const int received =
+            m_datagramPort->ReceiveDatagram(m_receiveBuffer.GetData(), CUDPPacketBuffer::kBufferSize, &source);
         if (received <= 0)
         {
             CLogManager::GetInstance()->WriteLog(L"Error CUDPConnector::ReceivePacket WSAGetLastError : %d\n",

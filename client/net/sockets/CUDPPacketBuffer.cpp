@@ -46,7 +46,8 @@ bool CUDPPacketBuffer::GetPacket(CReceivePacket* packet)
 {
     if (m_length < kHeaderLength)
     {
-        CLogManager::GetInstance()->WriteLog(L"---Error: CUDPPacketBuffer::GetPacket(), Buff under UDP_PACKET_HEADER_LEN.\n");
+        CLogManager::GetInstance()->WriteLog(
+            L"---Error: CUDPPacketBuffer::GetPacket(), Buff under UDP_PACKET_HEADER_LEN.\n");
         Clear();
         return false;
     }
@@ -62,8 +63,8 @@ bool CUDPPacketBuffer::GetPacket(CReceivePacket* packet)
     }
     if (m_length != kHeaderLength + bodySize)
     {
-        CLogManager::GetInstance()->WriteLog(L"---Error: CUDPPacketBuffer::GetPacket(), Buff size not match. Body:%d  Recv:%d \n",
-                                             bodySize, m_length);
+        CLogManager::GetInstance()->WriteLog(
+            L"---Error: CUDPPacketBuffer::GetPacket(), Buff size not match. Body:%d  Recv:%d \n", bodySize, m_length);
         Clear();
         return false;
     }

@@ -39,8 +39,8 @@ int CUDPSocket::Receive(void* buffer, int room, sockaddr_in* address)
         return -1;
     sockaddr_in source = {};
     int sourceLength = sizeof source;
-    const int received = recvfrom(m_socket, static_cast<char*>(buffer), room, 0, reinterpret_cast<sockaddr*>(&source),
-                                  &sourceLength);
+    const int received =
+        recvfrom(m_socket, static_cast<char*>(buffer), room, 0, reinterpret_cast<sockaddr*>(&source), &sourceLength);
     if (received == SOCKET_ERROR)
     {
         const int error = WSAGetLastError();

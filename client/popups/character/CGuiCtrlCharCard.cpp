@@ -1,21 +1,21 @@
 #include "client/popups/character/CGuiCtrlCharCard.h"
 
-#include "client/popups/character/CGuiCtrlCharacter.h"
-#include "client/data/items/ItemCardList.h"
-#include "client/gui/widgets/controls/KepGuiStatic.h"
-#include "client/popups/common/PopupChecks.h"
-#include "client/data/items/ProductInfo.h"
 #include "client/data/UserInfo.h"
+#include "client/data/items/ItemCardList.h"
+#include "client/data/items/ProductInfo.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "client/popups/character/CGuiCtrlCharacter.h"
+#include "client/popups/common/PopupChecks.h"
 
 #include <new>
 
 namespace
 {
 const GuiControlBinding kBindings[CGuiCtrlCharCard::BindingCount] = {
-    {0, "stCard", 0},
-    {1, "stCardDeco", 0},
-    {2, "cCharacter", 18},
-    {3, "stNickname", 0},
+    { 0, "stCard", 0 },
+    { 1, "stCardDeco", 0 },
+    { 2, "cCharacter", 18 },
+    { 3, "stNickname", 0 },
 };
 
 const int kCardGroup = 0;

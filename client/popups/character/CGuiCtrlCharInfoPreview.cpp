@@ -1,20 +1,20 @@
 #include "client/popups/character/CGuiCtrlCharInfoPreview.h"
 
 #include "client/config/CClientContext.h"
-#include "client/popups/character/CGuiCtrlCharStats.h"
-#include "client/popups/character/IMatchStatsSource.h"
+#include "client/data/UserInfo.h"
 #include "client/gui/widgets/controls/KepGuiCheckBox.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "client/popups/character/CGuiCtrlCharStats.h"
+#include "client/popups/character/IMatchStatsSource.h"
 #include "client/popups/common/PopupText.h"
-#include "client/data/UserInfo.h"
 
 #include <new>
 
 namespace
 {
 const GuiControlBinding kBindings[CGuiCtrlCharInfoPreview::BindingCount] = {
-    {0, "stName", 0}, {1, "stLevel", 0}, {2, "stGrade", 0}, {3, "stGuildName", 0},
-    {4, "stGold", 0}, {5, "cStats", 24}, {6, "cbShow", 2},
+    { 0, "stName", 0 }, { 1, "stLevel", 0 }, { 2, "stGrade", 0 }, { 3, "stGuildName", 0 },
+    { 4, "stGold", 0 }, { 5, "cStats", 24 }, { 6, "cbShow", 2 },
 };
 
 const size_t kTextUnits = 256;
@@ -112,13 +112,13 @@ void CGuiCtrlCharInfoPreview::FillTexts()
     if (info == nullptr)
         return;
     wchar_t text[kTextUnits];
-    FormatPopupTextKey(text, kTextUnits, "GUI_POPMYINFO_NICK", {info->m_name});
+    FormatPopupTextKey(text, kTextUnits, "GUI_POPMYINFO_NICK", { info->m_name });
     GetChildStatic(IdName)->SetText(text);
-    FormatPopupTextKey(text, kTextUnits, "GUI_POPMYINFO_GUILD", {info->m_guildName});
+    FormatPopupTextKey(text, kTextUnits, "GUI_POPMYINFO_GUILD", { info->m_guildName });
     GetChildStatic(IdGuildName)->SetText(text);
-    FormatPopupTextKey(text, kTextUnits, "GUI_POPMYINFO_LEVEL", {int(info->m_level)});
+    FormatPopupTextKey(text, kTextUnits, "GUI_POPMYINFO_LEVEL", { int(info->m_level) });
     GetChildStatic(IdLevel)->SetText(text);
-    FormatPopupTextKey(text, kTextUnits, "GUI_POPMYINFO_GRADE", {GetGradeName(info->GetGrade())});
+    FormatPopupTextKey(text, kTextUnits, "GUI_POPMYINFO_GRADE", { GetGradeName(info->GetGrade()) });
     GetChildStatic(IdGrade)->SetText(text);
     GetChildStatic(IdGold)->SetTextNumber(info->m_gold);
     int32_t hpBonus = 0;

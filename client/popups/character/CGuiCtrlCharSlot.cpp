@@ -1,16 +1,16 @@
 #include "client/popups/character/CGuiCtrlCharSlot.h"
 
+#include "client/data/UserInfo.h"
 #include "client/gui/widgets/controls/KepGuiElement.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/popups/common/PopupChecks.h"
-#include "client/data/UserInfo.h"
 
 #include <new>
 
 namespace
 {
 const GuiControlBinding kBindings[CGuiCtrlCharSlot::BindingCount] = {
-    {0, "stBack", 0}, {1, "stIconChar", 0}, {2, "stLevel", 0}, {3, "stName", 0}, {4, "btSelect", 1},
+    { 0, "stBack", 0 }, { 1, "stIconChar", 0 }, { 2, "stLevel", 0 }, { 3, "stName", 0 }, { 4, "btSelect", 1 },
 };
 
 void SetColourAllStates(KepGuiControl* control, D3DCOLOR colour)

@@ -1,14 +1,14 @@
 #include "client/popups/character/CGuiCtrlCharStats.h"
 
 #include "client/data/CCharInfo.h"
-#include "client/net/packets/CSendPacket.h"
-#include "client/net/GameProtocol.h"
-#include "client/popups/character/IMatchStatsSource.h"
+#include "client/data/UserInfo.h"
 #include "client/gui/widgets/controls/KepGuiButton.h"
 #include "client/gui/widgets/controls/KepGuiGauge.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "client/net/GameProtocol.h"
+#include "client/net/packets/CSendPacket.h"
+#include "client/popups/character/IMatchStatsSource.h"
 #include "client/popups/common/PopupServices.h"
-#include "client/data/UserInfo.h"
 
 #include <cstring>
 #include <new>
@@ -16,10 +16,10 @@
 namespace
 {
 const GuiControlBinding kBindings[CGuiCtrlCharStats::BindingCount] = {
-    {0, "gHP", 6},        {1, "gSTR", 6},       {2, "gSTA", 6},       {3, "gDEX", 6},       {4, "gWIL", 6},
-    {5, "stHP", 0},       {6, "stSTR", 0},      {7, "stSTA", 0},      {8, "stDEX", 0},      {9, "stWIL", 0},
-    {10, "stRemained", 0}, {11, "btStrUp", 1},  {12, "btStaUp", 1},   {13, "btDexUp", 1},   {14, "btWilUp", 1},
-    {15, "btStrDn", 1},   {16, "btStaDn", 1},   {17, "btDexDn", 1},   {18, "btWilDn", 1},   {19, "btApply", 1},
+    { 0, "gHP", 6 },         { 1, "gSTR", 6 },     { 2, "gSTA", 6 },     { 3, "gDEX", 6 },     { 4, "gWIL", 6 },
+    { 5, "stHP", 0 },        { 6, "stSTR", 0 },    { 7, "stSTA", 0 },    { 8, "stDEX", 0 },    { 9, "stWIL", 0 },
+    { 10, "stRemained", 0 }, { 11, "btStrUp", 1 }, { 12, "btStaUp", 1 }, { 13, "btDexUp", 1 }, { 14, "btWilUp", 1 },
+    { 15, "btStrDn", 1 },    { 16, "btStaDn", 1 }, { 17, "btDexDn", 1 }, { 18, "btWilDn", 1 }, { 19, "btApply", 1 },
 };
 
 const int kTypeReadOnly = 24;
@@ -34,8 +34,8 @@ KepGuiControl* CreateGuiCtrlCharStats(KepGuiDialog* owningLayout, int typeId)
 CGuiCtrlCharStats::CGuiCtrlCharStats(KepGuiDialog* owningLayout, int typeId)
     : CGuiCtrlFrame(owningLayout, typeId, "GuiCtrl_CharStats.xml", kBindings, BindingCount), m_hp(0), m_stats(),
       m_remaining(0), m_savedHp(0), m_savedStats(), m_savedRemaining(0), m_hpBonus(0), m_bonus(), m_readOnly(0),
-      m_applyVisible(1), m_applyCode(0), m_applyObject(nullptr), m_applyValue(0), m_hpGauge(nullptr),
-      m_hpText(nullptr), m_statGauges(), m_statTexts(), m_remainedText(nullptr)
+      m_applyVisible(1), m_applyCode(0), m_applyObject(nullptr), m_applyValue(0), m_hpGauge(nullptr), m_hpText(nullptr),
+      m_statGauges(), m_statTexts(), m_remainedText(nullptr)
 {
 }
 

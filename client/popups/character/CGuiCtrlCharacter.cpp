@@ -1,11 +1,11 @@
 #include "client/popups/character/CGuiCtrlCharacter.h"
 
+#include "client/data/UserInfo.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/windows/IGuiSystem.h"
 #include "client/popups/character/ICharacterViewPlayer.h"
-#include "engine/include/IKepEngine.h"
-#include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/popups/common/PopupServices.h"
-#include "client/data/UserInfo.h"
+#include "engine/include/IKepEngine.h"
 
 #include <cmath>
 #include <new>
@@ -38,7 +38,8 @@ CGuiCtrlCharacter::CGuiCtrlCharacter(KepGuiDialog* owningLayout, int typeId)
     SetDragRotation(false);
 }
 
-bool CGuiCtrlCharacter::LoadFromXml(const char* name, IKepXmlParser* parser, const KepGuiControlTemplate* controlTemplate)
+bool CGuiCtrlCharacter::LoadFromXml(const char* name, IKepXmlParser* parser,
+                                    const KepGuiControlTemplate* controlTemplate)
 {
     if (!KepGuiControl::LoadFromXml(name, parser, controlTemplate))
         return false;
@@ -86,7 +87,7 @@ void CGuiCtrlCharacter::SetCharacterMotion(int index)
 CGuiCtrlCharacter::Choice CGuiCtrlCharacter::ChoosePlayers(bool houseRoom)
 {
     ICharacterViewSource* source = GetCharacterViewSource();
-    Choice choice = {nullptr, nullptr};
+    Choice choice = { nullptr, nullptr };
     if (houseRoom)
     {
         choice.m_character = source->FindMapCharacter(m_character.m_roomId);
@@ -129,7 +130,8 @@ void CGuiCtrlCharacter::SetCamera(IKepEngine* engine, const RECT& screen)
     const int height = screen.bottom - screen.top;
     engine->SetViewport(screen.left, screen.top, width, height);
     D3DXMATRIX projection;
-    D3DXMatrixPerspectiveFovLH(&projection, kFieldOfView, height > 0 ? float(width) / float(height) : 1.0f, kNear, kFar);
+    D3DXMatrixPerspectiveFovLH(&projection, kFieldOfView, height > 0 ? float(width) / float(height) : 1.0f, kNear,
+                               kFar);
     engine->SetTransform(kProjectionTransform, &projection);
     IDirect3DDevice9* device = engine->GetDevice();
     if (device != nullptr)
@@ -211,9 +213,9 @@ void CGuiCtrlCharacter::DrawMatchPlayers(IKepEngine* engine, const Choice& choic
         savedPosition = character->GetPosition();
         savedDirection = character->GetDirection();
     }
-    ICharacterViewPlayer* players[2] = {character, pet};
-    const float placesX[2] = {both ? kSideBySide : 0.0f, both ? -kSideBySide : 0.0f};
-    const int motions[2] = {m_characterMotion, m_petMotion};
+    ICharacterViewPlayer* players[2] = { character, pet };
+    const float placesX[2] = { both ? kSideBySide : 0.0f, both ? -kSideBySide : 0.0f };
+    const int motions[2] = { m_characterMotion, m_petMotion };
     const float elapsed = m_animate ? engine->GetFrameTime() : 0.0f;
     for (int index = 0; index < 2; ++index)
     {

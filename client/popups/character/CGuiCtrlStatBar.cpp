@@ -10,9 +10,9 @@
 namespace
 {
 const GuiControlBinding kBindings[CGuiCtrlStatBar::BindingCount] = {
-    {0, "stName", 0},
-    {1, "cGauge", 6},
-    {2, "stValue", 0},
+    { 0, "stName", 0 },
+    { 1, "cGauge", 6 },
+    { 2, "stValue", 0 },
 };
 }
 

@@ -8,15 +8,17 @@
 namespace
 {
 const GuiControlBinding kBindings[CGuiPopCharDelete::BindingCount] = {
-    {0, "btYes", 1},
-    {1, "btNo", 1},
-    {2, "edOK", 7},
+    { 0, "btYes", 1 },
+    { 1, "btNo", 1 },
+    { 2, "edOK", 7 },
 };
 
 const UINT kEditChange = 0x602;
 }
 
-CGuiPopCharDelete::CGuiPopCharDelete() : m_confirm(nullptr) {}
+CGuiPopCharDelete::CGuiPopCharDelete() : m_confirm(nullptr)
+{
+}
 
 CGuiPopCharDelete::~CGuiPopCharDelete()
 {
@@ -50,7 +52,8 @@ void CGuiPopCharDelete::OnGuiEvent(UINT event, int controlId, KepGuiControl* con
     if (event == kEditChange)
     {
         KepGuiControl* yes = GetControl(IdYes);
-        yes->SetEnabled(controlId == IdConfirm && m_confirm != nullptr && std::wcscmp(m_confirm->GetText(), L"OK") == 0);
+        yes->SetEnabled(controlId == IdConfirm && m_confirm != nullptr &&
+                        std::wcscmp(m_confirm->GetText(), L"OK") == 0);
     }
     CGuiDialogWindow::OnGuiEvent(event, controlId, control);
 }

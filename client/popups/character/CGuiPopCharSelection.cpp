@@ -1,24 +1,26 @@
 #include "client/popups/character/CGuiPopCharSelection.h"
 
-#include "client/popups/character/CGuiCtrlCharStats.h"
+#include "client/data/UserInfo.h"
 #include "client/data/items/CPartsStatSum.h"
+#include "client/gui/widgets/controls/KepGuiRadioButton.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/net/GameProtocol.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
+#include "client/popups/character/CGuiCtrlCharStats.h"
 #include "client/popups/character/CharacterReplies.h"
-#include "client/net/GameProtocol.h"
-#include "client/gui/widgets/dialog/KepGuiDialog.h"
-#include "client/gui/widgets/controls/KepGuiRadioButton.h"
 #include "client/popups/common/PopupServices.h"
-#include "client/data/UserInfo.h"
 
 namespace
 {
 const GuiControlBinding kBindings[CGuiPopCharSelection::BindingCount] = {
-    {0, "btTavi", 3}, {1, "btPemPem", 3}, {2, "cStats", 24}, {3, "btOK", 1}, {4, "btCancel", 1},
+    { 0, "btTavi", 3 }, { 1, "btPemPem", 3 }, { 2, "cStats", 24 }, { 3, "btOK", 1 }, { 4, "btCancel", 1 },
 };
 }
 
-CGuiPopCharSelection::CGuiPopCharSelection() : m_selected(-1), m_stats(nullptr) {}
+CGuiPopCharSelection::CGuiPopCharSelection() : m_selected(-1), m_stats(nullptr)
+{
+}
 
 CGuiPopCharSelection::~CGuiPopCharSelection()
 {

@@ -1,17 +1,17 @@
 #include "client/popups/character/CGuiPopCreateChar.h"
 
-#include "client/popups/character/CGuiCtrlCharStats.h"
-#include "client/popups/character/CGuiCtrlCharacter.h"
+#include "client/config/CWordFilter.h"
+#include "client/data/UserInfo.h"
 #include "client/data/items/CPartsStatSum.h"
+#include "client/gui/widgets/text/KepGuiIMEEditBox.h"
+#include "client/net/GameProtocol.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
-#include "client/config/CWordFilter.h"
+#include "client/popups/character/CGuiCtrlCharStats.h"
+#include "client/popups/character/CGuiCtrlCharacter.h"
 #include "client/popups/character/CharacterReplies.h"
-#include "client/net/GameProtocol.h"
-#include "client/gui/widgets/text/KepGuiIMEEditBox.h"
 #include "client/popups/common/PopupChecks.h"
 #include "client/popups/common/PopupServices.h"
-#include "client/data/UserInfo.h"
 
 #include <cstring>
 #include <cwchar>
@@ -19,8 +19,8 @@
 namespace
 {
 const GuiControlBinding kBindings[CGuiPopCreateChar::BindingCount] = {
-    {0, "stIllust", 0}, {1, "stCharName", 0}, {2, "cCharacter", 18}, {3, "imeNickName", 8},
-    {4, "btCheck", 1},  {5, "cStats", 25},    {6, "btCreate", 1},    {7, "btCancel", 1},
+    { 0, "stIllust", 0 }, { 1, "stCharName", 0 }, { 2, "cCharacter", 18 }, { 3, "imeNickName", 8 },
+    { 4, "btCheck", 1 },  { 5, "cStats", 25 },    { 6, "btCreate", 1 },    { 7, "btCancel", 1 },
 };
 
 // The field holds at most 12 characters; one more tells a pasted overlong name apart.

@@ -7,11 +7,13 @@
 namespace
 {
 const GuiControlBinding kBindings[CGuiPopDebugStats::BindingCount] = {
-    {0, "bt1p", 3}, {1, "bt2p", 3}, {2, "bt3p", 3}, {3, "bt4p", 3}, {4, "cStats", 26},
+    { 0, "bt1p", 3 }, { 1, "bt2p", 3 }, { 2, "bt3p", 3 }, { 3, "bt4p", 3 }, { 4, "cStats", 26 },
 };
 }
 
-CGuiPopDebugStats::CGuiPopDebugStats() : m_player(nullptr), m_stats(nullptr) {}
+CGuiPopDebugStats::CGuiPopDebugStats() : m_player(nullptr), m_stats(nullptr)
+{
+}
 
 CGuiPopDebugStats::~CGuiPopDebugStats()
 {

@@ -26,20 +26,59 @@
 namespace
 {
 const GuiControlBinding kBindings[CGuiPopMyInfo::BindingCount] = {
-    {0, "btTabChar", 3},         {1, "btTabPet", 3},           {2, "btTabMyHome", 3},        {3, "btTabRecords", 3},
-    {4, "cMyCard", 19},          {5, "btMakeFriend", 1},       {6, "btOK", 1},               {7, "stName", 0},
-    {8, "stGuildName", 0},       {9, "stLevel", 0},            {10, "stGrade", 0},           {11, "stRecordBasic", 0},
-    {12, "stRecordBattle", 0},   {13, "stDisconnect", 0},      {14, "stStraightWin", 0},     {15, "stGuardBreak", 0},
-    {16, "stPerfect", 0},        {17, "stExp", 0},             {18, "gExp", 6},              {19, "cStats", 26},
-    {20, "stRecordBasicA", 0},   {21, "stRecordBattleA", 0},   {22, "stDisconnectA", 0},     {23, "stStraightWinA", 0},
-    {24, "stRecordBasicB", 0},   {25, "stRecordBattleB", 0},   {26, "stDisconnectB", 0},     {27, "stStraightWinB", 0},
-    {28, "stPetName", 0},        {29, "stPetLevel", 0},        {30, "stPetTimeLeft", 0},     {31, "stPetRecordBasic", 0},
-    {32, "stPetRecordBattle", 0}, {33, "stPetDisconnect", 0},  {34, "stPetStraightWin", 0},  {35, "cPetStatEXP", 23},
-    {36, "cPetStatLife", 22},    {37, "cPetStatEnergy", 22},   {38, "cPetStatStomach", 22},  {39, "cPetStats", 24},
-    {40, "btPetRefresh", 1},     {41, "btPetFeed", 1},         {42, "stNoPet", 0},           {43, "stHouseGrade", 0},
-    {44, "stHouseLevel", 0},     {45, "stHousePoint", 0},      {46, "stHouseFamous", 0},     {47, "stHousePet", 0},
-    {48, "stHouseFurniture", 0}, {49, "stHouseBasicEXP", 0},   {50, "stHouseBasicGold", 0},  {51, "stHouseBattleEXP", 0},
-    {52, "stHouseBattleGold", 0},
+    { 0, "btTabChar", 3 },
+    { 1, "btTabPet", 3 },
+    { 2, "btTabMyHome", 3 },
+    { 3, "btTabRecords", 3 },
+    { 4, "cMyCard", 19 },
+    { 5, "btMakeFriend", 1 },
+    { 6, "btOK", 1 },
+    { 7, "stName", 0 },
+    { 8, "stGuildName", 0 },
+    { 9, "stLevel", 0 },
+    { 10, "stGrade", 0 },
+    { 11, "stRecordBasic", 0 },
+    { 12, "stRecordBattle", 0 },
+    { 13, "stDisconnect", 0 },
+    { 14, "stStraightWin", 0 },
+    { 15, "stGuardBreak", 0 },
+    { 16, "stPerfect", 0 },
+    { 17, "stExp", 0 },
+    { 18, "gExp", 6 },
+    { 19, "cStats", 26 },
+    { 20, "stRecordBasicA", 0 },
+    { 21, "stRecordBattleA", 0 },
+    { 22, "stDisconnectA", 0 },
+    { 23, "stStraightWinA", 0 },
+    { 24, "stRecordBasicB", 0 },
+    { 25, "stRecordBattleB", 0 },
+    { 26, "stDisconnectB", 0 },
+    { 27, "stStraightWinB", 0 },
+    { 28, "stPetName", 0 },
+    { 29, "stPetLevel", 0 },
+    { 30, "stPetTimeLeft", 0 },
+    { 31, "stPetRecordBasic", 0 },
+    { 32, "stPetRecordBattle", 0 },
+    { 33, "stPetDisconnect", 0 },
+    { 34, "stPetStraightWin", 0 },
+    { 35, "cPetStatEXP", 23 },
+    { 36, "cPetStatLife", 22 },
+    { 37, "cPetStatEnergy", 22 },
+    { 38, "cPetStatStomach", 22 },
+    { 39, "cPetStats", 24 },
+    { 40, "btPetRefresh", 1 },
+    { 41, "btPetFeed", 1 },
+    { 42, "stNoPet", 0 },
+    { 43, "stHouseGrade", 0 },
+    { 44, "stHouseLevel", 0 },
+    { 45, "stHousePoint", 0 },
+    { 46, "stHouseFamous", 0 },
+    { 47, "stHousePet", 0 },
+    { 48, "stHouseFurniture", 0 },
+    { 49, "stHouseBasicEXP", 0 },
+    { 50, "stHouseBasicGold", 0 },
+    { 51, "stHouseBattleEXP", 0 },
+    { 52, "stHouseBattleGold", 0 },
 };
 
 const int kTextUnits = 256;
@@ -51,7 +90,7 @@ struct PageRange
     int first;
     int last;
 };
-const PageRange kPages[4] = {{7, 19}, {28, 42}, {43, 52}, {20, 27}};
+const PageRange kPages[4] = { { 7, 19 }, { 28, 42 }, { 43, 52 }, { 20, 27 } };
 
 const wchar_t* Text(const char* key)
 {
@@ -183,48 +222,57 @@ void CGuiPopMyInfo::Refresh()
     }
     switch (m_tab)
     {
-    case TabChar: RefreshCharTab(); break;
-    case TabPet: RefreshPetTab(); break;
-    case TabHome: RefreshHomeTab(); break;
-    default: break;
+    case TabChar:
+        RefreshCharTab();
+        break;
+    case TabPet:
+        RefreshPetTab();
+        break;
+    case TabHome:
+        RefreshHomeTab();
+        break;
+    default:
+        break;
     }
     ShowControl(GetControl(IdMakeFriend), m_own == 0);
 }
 
-void CGuiPopMyInfo::ShowRecords(const CMatchStats& stats, int basicId, int battleId, int disconnectId, int straightWinId)
+void CGuiPopMyInfo::ShowRecords(const CMatchStats& stats, int basicId, int battleId, int disconnectId,
+                                int straightWinId)
 {
     wchar_t text[kTextUnits] = {};
-    FormatPopupTextKey(text, kTextUnits, "GUI_POPMYINFO_BASIC_REC", {stats.m_basicWins, stats.m_basicLosses});
+    FormatPopupTextKey(text, kTextUnits, "GUI_POPMYINFO_BASIC_REC", { stats.m_basicWins, stats.m_basicLosses });
     SetText(GetStatic(basicId), text);
-    FormatPopupTextKey(text, kTextUnits, "GUI_POPMYINFO_BATTLE_REC", {stats.m_battleWins, stats.m_battleLosses});
+    FormatPopupTextKey(text, kTextUnits, "GUI_POPMYINFO_BATTLE_REC", { stats.m_battleWins, stats.m_battleLosses });
     SetText(GetStatic(battleId), text);
     text[0] = L'\0';
     if (g_clientConfig.m_showWinRateLine != 0)
-        FormatPopupText(text, kTextUnits, L"%s : %d %%", {Text("GUI_POPMYINFO_DISCONNECT"), stats.GetDisconnectRate()});
+        FormatPopupText(text, kTextUnits, L"%s : %d %%",
+                        { Text("GUI_POPMYINFO_DISCONNECT"), stats.GetDisconnectRate() });
     SetText(GetStatic(disconnectId), text);
-    FormatPopupTextKey(text, kTextUnits, "GUI_POPMYINFO_SUCCESS_WIN", {stats.m_currentStreak});
+    FormatPopupTextKey(text, kTextUnits, "GUI_POPMYINFO_SUCCESS_WIN", { stats.m_currentStreak });
     SetText(GetStatic(straightWinId), text);
 }
 
 void CGuiPopMyInfo::RefreshCharTab()
 {
     wchar_t text[kTextUnits] = {};
-    FormatPopupTextKey(text, kTextUnits, "GUI_POPMYINFO_NICK", {m_charInfo.m_name});
+    FormatPopupTextKey(text, kTextUnits, "GUI_POPMYINFO_NICK", { m_charInfo.m_name });
     SetText(GetStatic(IdName), text);
     text[0] = L'\0';
     if (m_charInfo.m_guildName[0] != L'\0')
-        FormatPopupTextKey(text, kTextUnits, "GUI_POPMYINFO_GUILD", {m_charInfo.m_guildName});
+        FormatPopupTextKey(text, kTextUnits, "GUI_POPMYINFO_GUILD", { m_charInfo.m_guildName });
     SetText(GetStatic(IdGuildName), text);
-    FormatPopupTextKey(text, kTextUnits, "GUI_POPMYINFO_LEVEL", {int(m_charInfo.m_level)});
+    FormatPopupTextKey(text, kTextUnits, "GUI_POPMYINFO_LEVEL", { int(m_charInfo.m_level) });
     SetText(GetStatic(IdLevel), text);
-    FormatPopupTextKey(text, kTextUnits, "GUI_POPMYINFO_GRADE", {GetGradeName(m_charInfo.GetGrade())});
+    FormatPopupTextKey(text, kTextUnits, "GUI_POPMYINFO_GRADE", { GetGradeName(m_charInfo.GetGrade()) });
     SetText(GetStatic(IdGrade), text);
     const CMatchStats* stats = m_charInfo.GetMatchRecord(0);
     if (stats != nullptr)
         ShowRecords(*stats, IdRecordBasic, IdRecordBattle, IdDisconnect, IdStraightWin);
-    FormatPopupTextKey(text, kTextUnits, "GUI_POPMYINFO_PERFECT", {m_charInfo.m_perfectCount});
+    FormatPopupTextKey(text, kTextUnits, "GUI_POPMYINFO_PERFECT", { m_charInfo.m_perfectCount });
     SetText(GetStatic(IdPerfect), text);
-    FormatPopupTextKey(text, kTextUnits, "GUI_POPMYINFO_GUARDBRAKE", {m_charInfo.m_guardBreakCount});
+    FormatPopupTextKey(text, kTextUnits, "GUI_POPMYINFO_GUARDBRAKE", { m_charInfo.m_guardBreakCount });
     SetText(GetStatic(IdGuardBreak), text);
     if (m_own != 0)
     {
@@ -240,10 +288,10 @@ void CGuiPopMyInfo::RefreshCharTab()
         if (m_expGauge != nullptr)
         {
             m_expGauge->SetValue(value);
-            FormatPopupText(text, kTextUnits, L"%d / %d", {inLevel, range});
+            FormatPopupText(text, kTextUnits, L"%d / %d", { inLevel, range });
             m_expGauge->SetText(text);
         }
-        FormatPopupText(text, kTextUnits, L"%d", {m_charInfo.m_experience});
+        FormatPopupText(text, kTextUnits, L"%d", { m_charInfo.m_experience });
         SetText(GetStatic(IdExp), text);
     }
     if (m_stats != nullptr)
@@ -283,9 +331,9 @@ void CGuiPopMyInfo::RefreshPetTab()
     }
     layout->SetGroupActive(GroupPet, true);
     wchar_t text[kTextUnits] = {};
-    FormatPopupText(text, kTextUnits, L"%s : %s", {Text("GUI_NAME"), pet->m_name});
+    FormatPopupText(text, kTextUnits, L"%s : %s", { Text("GUI_NAME"), pet->m_name });
     SetText(GetStatic(IdPetName), text);
-    FormatPopupText(text, kTextUnits, L"%s : %d", {Text("GUI_LEVEL"), int(pet->m_level)});
+    FormatPopupText(text, kTextUnits, L"%s : %d", { Text("GUI_LEVEL"), int(pet->m_level) });
     SetText(GetStatic(IdPetLevel), text);
     RefreshPetLife(pet);
     ShowRecords(pet->m_matchStats, IdPetRecordBasic, IdPetRecordBattle, IdPetDisconnect, IdPetStraightWin);
@@ -324,7 +372,7 @@ void CGuiPopMyInfo::RefreshPetLife(const CPetInfo* pet)
     wchar_t duration[128] = {};
     FormatDateTime(duration, 128, int64_t(left), DateTimeDuration, true);
     wchar_t text[kTextUnits] = {};
-    FormatPopupText(text, kTextUnits, L"%s : %s", {Text("GUI_TIME_LEFT"), duration});
+    FormatPopupText(text, kTextUnits, L"%s : %s", { Text("GUI_TIME_LEFT"), duration });
     SetText(GetStatic(IdPetTimeLeft), text);
     if (m_petLife != nullptr)
     {
@@ -340,11 +388,11 @@ void CGuiPopMyInfo::RefreshHomeTab()
         return;
     wchar_t text[kTextUnits] = {};
     FormatPopupText(text, kTextUnits, L"%s : %s",
-                    {Text("GUIPOP_MYINFO_HOUSE_GRADE"), GetHouseLevelName(g_userInfo.GetHouseLevel())});
+                    { Text("GUIPOP_MYINFO_HOUSE_GRADE"), GetHouseLevelName(g_userInfo.GetHouseLevel()) });
     SetText(GetStatic(IdFirstHouse), text);
     FormatPopupText(text, kTextUnits, L"%s : %d   (%s : %d %%)",
-                    {Text("GUIPOP_MYINFO_HOUSE_LEVEL"), int(g_userInfo.GetHouseLevel()), Text("TIP_HOUSE_MAX_GOLD_EXP"),
-                     house->m_maxAddPersent});
+                    { Text("GUIPOP_MYINFO_HOUSE_LEVEL"), int(g_userInfo.GetHouseLevel()),
+                      Text("TIP_HOUSE_MAX_GOLD_EXP"), house->m_maxAddPersent });
     SetText(GetStatic(IdFirstHouse + 1), text);
     const struct
     {
@@ -352,21 +400,22 @@ void CGuiPopMyInfo::RefreshHomeTab()
         const char* key;
         int value;
     } counts[] = {
-        {IdFirstHouse + 2, "GUIPOP_MYINFO_HOUSE_POINT", g_userInfo.GetHousePoints()},
-        {IdFirstHouse + 3, "GUIPOP_MYINFO_HOUSE_FAMOUS", g_userInfo.GetHouseFame()},
-        {IdFirstHouse + 4, "GUIPOP_MYINFO_HOUSE_PET", g_userInfo.GetPetCount()},
-        {IdFirstHouse + 5, "GUIPOP_MYINFO_HOUSE_FURNITURE", g_userInfo.GetFurnitureCount()},
+        { IdFirstHouse + 2, "GUIPOP_MYINFO_HOUSE_POINT", g_userInfo.GetHousePoints() },
+        { IdFirstHouse + 3, "GUIPOP_MYINFO_HOUSE_FAMOUS", g_userInfo.GetHouseFame() },
+        { IdFirstHouse + 4, "GUIPOP_MYINFO_HOUSE_PET", g_userInfo.GetPetCount() },
+        { IdFirstHouse + 5, "GUIPOP_MYINFO_HOUSE_FURNITURE", g_userInfo.GetFurnitureCount() },
     };
     for (const auto& count : counts)
     {
-        FormatPopupText(text, kTextUnits, L"%s : %d", {Text(count.key), count.value});
+        FormatPopupText(text, kTextUnits, L"%s : %d", { Text(count.key), count.value });
         SetText(GetStatic(count.id), text);
     }
-    const char* const bonusKeys[] = {"GUIPOP_MYINFO_HOUSE_BASIC_EXP", "GUIPOP_MYINFO_HOUSE_BASIC_GOLD",
-                                     "GUIPOP_MYINFO_HOUSE_BATTLE_EXP", "GUIPOP_MYINFO_HOUSE_BATTLE_GOLD"};
+    const char* const bonusKeys[] = { "GUIPOP_MYINFO_HOUSE_BASIC_EXP", "GUIPOP_MYINFO_HOUSE_BASIC_GOLD",
+                                      "GUIPOP_MYINFO_HOUSE_BATTLE_EXP", "GUIPOP_MYINFO_HOUSE_BATTLE_GOLD" };
     for (int bonus = 0; bonus < 4; ++bonus)
     {
-        FormatPopupText(text, kTextUnits, L"%s : %d %%", {Text(bonusKeys[bonus]), int(g_userInfo.GetHouseBonus(bonus))});
+        FormatPopupText(text, kTextUnits, L"%s : %d %%",
+                        { Text(bonusKeys[bonus]), int(g_userInfo.GetHouseBonus(bonus)) });
         SetText(GetStatic(IdFirstHouse + 6 + bonus), text);
     }
 }
@@ -407,15 +456,23 @@ void CGuiPopMyInfo::OnCommand(int id)
         m_tab = id;
         Refresh();
         return;
-    case IdMakeFriend: MakeFriend(); return;
+    case IdMakeFriend:
+        MakeFriend();
+        return;
     case IdOK:
         SetOpen(false);
         if (m_parent != nullptr)
             m_parent->OnNotify(NotifyClosed, nullptr, 0);
         return;
-    case IdPetRefresh: CInventory::GetInstance()->AskFeedPet(0); return;
-    case IdPetFeed: CInventory::GetInstance()->AskFeedPet(1); return;
-    default: Refresh(); return;
+    case IdPetRefresh:
+        CInventory::GetInstance()->AskFeedPet(0);
+        return;
+    case IdPetFeed:
+        CInventory::GetInstance()->AskFeedPet(1);
+        return;
+    default:
+        Refresh();
+        return;
     }
 }
 

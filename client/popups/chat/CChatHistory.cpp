@@ -1,7 +1,7 @@
 #include "client/popups/chat/CChatHistory.h"
 
-#include "client/popups/chat/CGdiChatTextMeasurer.h"
 #include "client/gui/windows/CGuiFontCache.h"
+#include "client/popups/chat/CGdiChatTextMeasurer.h"
 
 namespace
 {
@@ -20,7 +20,9 @@ CChatHistory::CChatHistory()
     SetName("Chat_History");
 }
 
-CChatHistory::~CChatHistory() {}
+CChatHistory::~CChatHistory()
+{
+}
 
 void CChatHistory::CreateWithFont(CGuiWindow* parent, CGuiRect rect, int id, const wchar_t* face, int pointSize)
 {
@@ -67,7 +69,7 @@ void CChatHistory::AddLine(const wchar_t* name, const wchar_t* text, uint32_t co
 
 void CChatHistory::StorePiece(const std::wstring& piece, uint32_t colour)
 {
-    m_lines.push_back(Line{colour, std::wstring(), piece});
+    m_lines.push_back(Line{ colour, std::wstring(), piece });
     if (m_lines.size() > MaxLines)
         m_lines.pop_front();
     m_lineCount = int(m_lines.size());

@@ -47,6 +47,6 @@ void CChatListMessages::RebuildIndex()
     for (int message = 0; message < int(m_messages.size()); ++message)
     {
         for (int line = 0; line < m_messages[message].m_lineCount; ++line)
-            m_index.push_back(LineRef{message, line});
+            m_index.push_back(LineRef{ message, line });
     }
 }

@@ -8,7 +8,9 @@ namespace
 const wchar_t kHeightProbe[] = L"\xC548";
 }
 
-CGdiChatTextMeasurer::CGdiChatTextMeasurer() : m_dc(nullptr), m_font(nullptr), m_previousFont(nullptr) {}
+CGdiChatTextMeasurer::CGdiChatTextMeasurer() : m_dc(nullptr), m_font(nullptr), m_previousFont(nullptr)
+{
+}
 
 CGdiChatTextMeasurer::~CGdiChatTextMeasurer()
 {

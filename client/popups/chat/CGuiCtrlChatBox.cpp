@@ -10,8 +10,8 @@
 namespace
 {
 const GuiControlBinding kBindings[CGuiCtrlChatBox::BindingCount] = {
-    {0, "imeChat", 8},
-    {1, "btChatTo", 1},
+    { 0, "imeChat", 8 },
+    { 1, "btChatTo", 1 },
 };
 }
 

@@ -11,8 +11,8 @@
 namespace
 {
 const GuiControlBinding kBindings[CGuiCtrlChatListBox::BindingCount] = {
-    {0, "sbScrollBar", 10}, {1, "stLine01", 0}, {2, "stLine02", 0}, {3, "stLine03", 0},
-    {4, "stLine04", 0},     {5, "stLine05", 0}, {6, "stLine06", 0},
+    { 0, "sbScrollBar", 10 }, { 1, "stLine01", 0 }, { 2, "stLine02", 0 }, { 3, "stLine03", 0 },
+    { 4, "stLine04", 0 },     { 5, "stLine05", 0 }, { 6, "stLine06", 0 },
 };
 
 const UINT kScrollBarChanged = 0x901;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "client/popups/chat/CChatListMessages.h"
 #include "client/gui/windows/CGuiCtrlFrame.h"
+#include "client/popups/chat/CChatListMessages.h"
 
 #include <cstdint>
 

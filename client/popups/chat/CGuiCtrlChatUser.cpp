@@ -10,8 +10,9 @@
 namespace
 {
 const GuiControlBinding kBindings[CGuiCtrlChatUser::BindingCount] = {
-    {0, "stLeaderMark", 0}, {1, "stName", 0},      {2, "btInfo", 1},    {3, "btKick", 1},      {4, "chkChatBlock", 2},
-    {5, "gUserEnergy", 6},  {6, "stUserEnergy", 0}, {7, "gUserMana", 6}, {8, "stUserMana", 0},
+    { 0, "stLeaderMark", 0 }, { 1, "stName", 0 },       { 2, "btInfo", 1 },
+    { 3, "btKick", 1 },       { 4, "chkChatBlock", 2 }, { 5, "gUserEnergy", 6 },
+    { 6, "stUserEnergy", 0 }, { 7, "gUserMana", 6 },    { 8, "stUserMana", 0 },
 };
 }
 

@@ -1,10 +1,10 @@
 #include "client/popups/common/CGuiPopMessageBox.h"
 
 #include "client/config/RunTrace.h"
-#include "engine/include/KepExports.h"
 #include "client/gui/widgets/controls/KepGuiButton.h"
-#include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "engine/include/KepExports.h"
 #include "engine/include/KepMessageBox.h"
 
 #include <string>
@@ -13,14 +13,12 @@ namespace
 {
 
 const GuiControlBinding kMessageBoxTable[] = {
-    {CGuiPopMessageBox::IdMessage, "stMessage", 0},
-    {CGuiPopMessageBox::IdTimeLeft, "stTimeLeft", 0},
-    {CGuiPopMessageBox::IdOk, "btOK", 1},
-    {CGuiPopMessageBox::IdYes, "btYes", 1},
-    {CGuiPopMessageBox::IdNo, "btNO", 1},
+    { CGuiPopMessageBox::IdMessage, "stMessage", 0 }, { CGuiPopMessageBox::IdTimeLeft, "stTimeLeft", 0 },
+    { CGuiPopMessageBox::IdOk, "btOK", 1 },           { CGuiPopMessageBox::IdYes, "btYes", 1 },
+    { CGuiPopMessageBox::IdNo, "btNO", 1 },
 };
 
-const MessageBoxNotify kNoRecord = {0, nullptr, 0};
+const MessageBoxNotify kNoRecord = { 0, nullptr, 0 };
 
 // The text on one line, as UTF-8 with its line breaks written "\n", for the run's trace.
 std::string TraceText(const wchar_t* text)
@@ -51,8 +49,8 @@ void ShowControl(KepGuiControl* control, bool shown)
 const float CGuiPopMessageBox::CountdownSeconds = 15.0f;
 
 CGuiPopMessageBox::CGuiPopMessageBox()
-    : m_mode(ModeOk), m_yes(kNoRecord), m_no(kNoRecord), m_message(nullptr), m_timeLeft(nullptr),
-      m_okButton(nullptr), m_yesButton(nullptr), m_noButton(nullptr), m_countdown(0.0f)
+    : m_mode(ModeOk), m_yes(kNoRecord), m_no(kNoRecord), m_message(nullptr), m_timeLeft(nullptr), m_okButton(nullptr),
+      m_yesButton(nullptr), m_noButton(nullptr), m_countdown(0.0f)
 {
 }
 
@@ -117,7 +115,7 @@ int CGuiPopMessageBox::ShowMessage(const wchar_t* text, int mode, const MessageB
 void CGuiPopMessageBox::HideButtons()
 {
     ShowControl(m_timeLeft, false);
-    KepGuiButton* buttons[] = {m_okButton, m_yesButton, m_noButton};
+    KepGuiButton* buttons[] = { m_okButton, m_yesButton, m_noButton };
     for (KepGuiButton* button : buttons)
     {
         ShowControl(button, false);

@@ -1,7 +1,7 @@
 #include "client/popups/common/PopupChecks.h"
 
-#include "engine/include/KepExports.h"
 #include "client/gui/widgets/controls/KepGuiControl.h"
+#include "engine/include/KepExports.h"
 
 void SetElementSetChecked(KepGuiControl* control, int index)
 {

@@ -1,11 +1,11 @@
 #include "client/popups/common/PopupServices.h"
 
 #include "client/config/CClientContext.h"
-#include "client/net/packets/CSendPacket.h"
 #include "client/config/ClientLinks.h"
 #include "client/config/IMainSession.h"
-#include "client/gui/windows/IMessageBoxHost.h"
 #include "client/data/IStageHost.h"
+#include "client/gui/windows/IMessageBoxHost.h"
+#include "client/net/packets/CSendPacket.h"
 #include "engine/include/KepExports.h"
 
 DWORD GetPopupWaitTimeout(int requestCommand)
@@ -41,7 +41,7 @@ bool SendPopupRequestAndWait(CSendPacket* packet, int replyCommand)
 
 bool ShowPopupMessage(const wchar_t* text, int mode, int code, void* object, int value)
 {
-    const GuiNotifyRecord record = {code, object, value};
+    const GuiNotifyRecord record = { code, object, value };
     return ShowPopupMessageRecords(text, mode, &record, nullptr);
 }
 

@@ -16,8 +16,8 @@ const size_t PieceSize = PopupItemTextSize;
 
 struct Conversion
 {
-    size_t length;          // units of the directive, '%' included
-    bool literalPercent;    // "%%"
+    size_t length;       // units of the directive, '%' included
+    bool literalPercent; // "%%"
     bool valid;
     CPopupTextArg::Kind kind;
 };
@@ -35,7 +35,7 @@ bool IsDigit(wchar_t c)
 // The conversion at format (which points at its '%'); width and precision "*" are invalid.
 Conversion ReadConversion(const wchar_t* format)
 {
-    Conversion conversion = {1, false, false, CPopupTextArg::KindInt};
+    Conversion conversion = { 1, false, false, CPopupTextArg::KindInt };
     const wchar_t* at = format + 1;
     if (*at == L'%')
     {
@@ -203,8 +203,8 @@ bool AppendPopupText(wchar_t* out, size_t size, const wchar_t* format, const Pop
         return true;
     if (!PopupFormatMatches(format, args))
     {
-        KepTraceW(L"The format does not match its %d values; shown unformatted: %.200ls\n", static_cast<int>(args.size()),
-                  format);
+        KepTraceW(L"The format does not match its %d values; shown unformatted: %.200ls\n",
+                  static_cast<int>(args.size()), format);
         KepCopyTextW(out + used, size - used, format);
         return false;
     }

@@ -1,11 +1,11 @@
 #include "client/popups/guild/CGuiCtrlGuildApplicationUser.h"
 
 #include "client/data/CGuildData.h"
-#include "client/popups/common/CustomControlCreators.h"
-#include "client/popups/guild/GuildTexts.h"
 #include "client/gui/widgets/controls/KepGuiButton.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "client/popups/common/CustomControlCreators.h"
 #include "client/popups/common/PopupChecks.h"
+#include "client/popups/guild/GuildTexts.h"
 
 #include <new>
 
@@ -24,15 +24,20 @@ KepGuiControl* CreateGuiCtrlGuildApplicationUser(KepGuiDialog* owningLayout, int
     return new (std::nothrow) CGuiCtrlGuildApplicationUser(owningLayout);
 }
 
-CGuiCtrlGuildApplicationUser::CGuiCtrlGuildApplicationUser(KepGuiDialog* owningLayout) : CGuiCustomControl(owningLayout, TypeId), m_record(nullptr) {}
+CGuiCtrlGuildApplicationUser::CGuiCtrlGuildApplicationUser(KepGuiDialog* owningLayout)
+    : CGuiCustomControl(owningLayout, TypeId), m_record(nullptr)
+{
+}
 
 CGuiCtrlGuildApplicationUser::~CGuiCtrlGuildApplicationUser() = default;
 
-bool CGuiCtrlGuildApplicationUser::LoadFromXml(const char* name, IKepXmlParser* parser, const KepGuiControlTemplate* controlTemplate)
+bool CGuiCtrlGuildApplicationUser::LoadFromXml(const char* name, IKepXmlParser* parser,
+                                               const KepGuiControlTemplate* controlTemplate)
 {
     if (!CGuiCustomControl::LoadFromXml(name, parser, controlTemplate))
         return false;
-    if (!LoadLayout("GuiCtrl_GuildApplicationUser.xml", kBindings, int(sizeof kBindings / sizeof kBindings[0]), nullptr))
+    if (!LoadLayout("GuiCtrl_GuildApplicationUser.xml", kBindings, int(sizeof kBindings / sizeof kBindings[0]),
+                    nullptr))
         return false;
     return OnInit();
 }

@@ -1,10 +1,10 @@
 #include "client/popups/guild/CGuiCtrlGuildGoldUseInfo.h"
 
 #include "client/data/CGuildData.h"
-#include "client/popups/common/CustomControlCreators.h"
-#include "client/popups/guild/GuildTexts.h"
 #include "client/gui/widgets/controls/KepGuiButton.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "client/popups/common/CustomControlCreators.h"
+#include "client/popups/guild/GuildTexts.h"
 
 #include <new>
 
@@ -23,11 +23,15 @@ KepGuiControl* CreateGuiCtrlGuildGoldUseInfo(KepGuiDialog* owningLayout, int)
     return new (std::nothrow) CGuiCtrlGuildGoldUseInfo(owningLayout);
 }
 
-CGuiCtrlGuildGoldUseInfo::CGuiCtrlGuildGoldUseInfo(KepGuiDialog* owningLayout) : CGuiCustomControl(owningLayout, TypeId), m_record(nullptr) {}
+CGuiCtrlGuildGoldUseInfo::CGuiCtrlGuildGoldUseInfo(KepGuiDialog* owningLayout)
+    : CGuiCustomControl(owningLayout, TypeId), m_record(nullptr)
+{
+}
 
 CGuiCtrlGuildGoldUseInfo::~CGuiCtrlGuildGoldUseInfo() = default;
 
-bool CGuiCtrlGuildGoldUseInfo::LoadFromXml(const char* name, IKepXmlParser* parser, const KepGuiControlTemplate* controlTemplate)
+bool CGuiCtrlGuildGoldUseInfo::LoadFromXml(const char* name, IKepXmlParser* parser,
+                                           const KepGuiControlTemplate* controlTemplate)
 {
     if (!CGuiCustomControl::LoadFromXml(name, parser, controlTemplate))
         return false;

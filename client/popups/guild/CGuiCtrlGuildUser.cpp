@@ -1,24 +1,19 @@
 #include "client/popups/guild/CGuiCtrlGuildUser.h"
 
 #include "client/data/CGuildData.h"
-#include "client/popups/common/CustomControlCreators.h"
-#include "client/popups/guild/GuildTexts.h"
 #include "client/gui/widgets/controls/KepGuiButton.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "client/popups/common/CustomControlCreators.h"
 #include "client/popups/common/PopupChecks.h"
+#include "client/popups/guild/GuildTexts.h"
 
 #include <new>
 
 namespace
 {
 const GuiControlBinding kBindings[] = {
-    { 0, "stRanking", 0 },
-    { 1, "stMaster", 0 },
-    { 2, "stSubMaster", 0 },
-    { 3, "stLevel", 0 },
-    { 4, "stCharacter", 0 },
-    { 5, "stName", 0 },
-    { 6, "stContributionPoint", 0 },
+    { 0, "stRanking", 0 },   { 1, "stMaster", 0 }, { 2, "stSubMaster", 0 },         { 3, "stLevel", 0 },
+    { 4, "stCharacter", 0 }, { 5, "stName", 0 },   { 6, "stContributionPoint", 0 },
 };
 }
 
@@ -27,11 +22,15 @@ KepGuiControl* CreateGuiCtrlGuildUser(KepGuiDialog* owningLayout, int)
     return new (std::nothrow) CGuiCtrlGuildUser(owningLayout);
 }
 
-CGuiCtrlGuildUser::CGuiCtrlGuildUser(KepGuiDialog* owningLayout) : CGuiCustomControl(owningLayout, TypeId), m_record(nullptr) {}
+CGuiCtrlGuildUser::CGuiCtrlGuildUser(KepGuiDialog* owningLayout)
+    : CGuiCustomControl(owningLayout, TypeId), m_record(nullptr)
+{
+}
 
 CGuiCtrlGuildUser::~CGuiCtrlGuildUser() = default;
 
-bool CGuiCtrlGuildUser::LoadFromXml(const char* name, IKepXmlParser* parser, const KepGuiControlTemplate* controlTemplate)
+bool CGuiCtrlGuildUser::LoadFromXml(const char* name, IKepXmlParser* parser,
+                                    const KepGuiControlTemplate* controlTemplate)
 {
     if (!CGuiCustomControl::LoadFromXml(name, parser, controlTemplate))
         return false;

@@ -1,22 +1,18 @@
 #include "client/popups/guild/CGuiCtrlQVGuildWarInfo.h"
 
 #include "client/data/CGuildData.h"
-#include "client/popups/common/CustomControlCreators.h"
-#include "client/popups/guild/GuildTexts.h"
 #include "client/gui/widgets/controls/KepGuiButton.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "client/popups/common/CustomControlCreators.h"
+#include "client/popups/guild/GuildTexts.h"
 
 #include <new>
 
 namespace
 {
 const GuiControlBinding kBindings[] = {
-    { 0, "stQVGuildRanking", 0 },
-    { 1, "stQVGuildMark", 0 },
-    { 2, "stQVGuildName", 0 },
-    { 3, "stQVGuildMasterName", 0 },
-    { 4, "stQVGuildWinPersent", 0 },
-    { 5, "stQVGuildLevel", 0 },
+    { 0, "stQVGuildRanking", 0 },     { 1, "stQVGuildMark", 0 },       { 2, "stQVGuildName", 0 },
+    { 3, "stQVGuildMasterName", 0 },  { 4, "stQVGuildWinPersent", 0 }, { 5, "stQVGuildLevel", 0 },
     { 6, "stQVGuildLeaguePoint", 0 },
 };
 }
@@ -26,11 +22,15 @@ KepGuiControl* CreateGuiCtrlQVGuildWarInfo(KepGuiDialog* owningLayout, int)
     return new (std::nothrow) CGuiCtrlQVGuildWarInfo(owningLayout);
 }
 
-CGuiCtrlQVGuildWarInfo::CGuiCtrlQVGuildWarInfo(KepGuiDialog* owningLayout) : CGuiCustomControl(owningLayout, TypeId), m_record(nullptr) {}
+CGuiCtrlQVGuildWarInfo::CGuiCtrlQVGuildWarInfo(KepGuiDialog* owningLayout)
+    : CGuiCustomControl(owningLayout, TypeId), m_record(nullptr)
+{
+}
 
 CGuiCtrlQVGuildWarInfo::~CGuiCtrlQVGuildWarInfo() = default;
 
-bool CGuiCtrlQVGuildWarInfo::LoadFromXml(const char* name, IKepXmlParser* parser, const KepGuiControlTemplate* controlTemplate)
+bool CGuiCtrlQVGuildWarInfo::LoadFromXml(const char* name, IKepXmlParser* parser,
+                                         const KepGuiControlTemplate* controlTemplate)
 {
     if (!CGuiCustomControl::LoadFromXml(name, parser, controlTemplate))
         return false;

@@ -1,9 +1,9 @@
 #include "client/popups/guild/CGuiPopCommonKnowledge.h"
 
-#include "client/popups/guild/GuildTexts.h"
 #include "client/gui/widgets/controls/KepGuiButton.h"
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/text/KepGuiEditBox.h"
+#include "client/popups/guild/GuildTexts.h"
 
 namespace
 {
@@ -16,7 +16,9 @@ const GuiControlBinding kBindings[] = {
 const int kFirstLine = 2;
 }
 
-CGuiPopCommonKnowledge::CGuiPopCommonKnowledge() : m_lines{}, m_textLength(0) {}
+CGuiPopCommonKnowledge::CGuiPopCommonKnowledge() : m_lines{}, m_textLength(0)
+{
+}
 
 CGuiPopCommonKnowledge::~CGuiPopCommonKnowledge()
 {
@@ -26,7 +28,8 @@ CGuiPopCommonKnowledge::~CGuiPopCommonKnowledge()
 void CGuiPopCommonKnowledge::CreateInParent(CGuiWindow* parent)
 {
     CGuiDialogWindow::CreateInParent(parent);
-    if (LoadLayout("GuiPop_CommonKnowledge.xml", kBindings, int(sizeof kBindings / sizeof kBindings[0]), nullptr, false))
+    if (LoadLayout("GuiPop_CommonKnowledge.xml", kBindings, int(sizeof kBindings / sizeof kBindings[0]), nullptr,
+                   false))
     {
         for (int i = 0; i < LineCount; ++i)
         {

@@ -11,7 +11,11 @@ class KepGuiEditBox;
 class CGuiPopCommonKnowledge : public CGuiDialogWindow
 {
 public:
-    enum { TextChars = 30, LineCount = 2 };
+    enum
+    {
+        TextChars = 30,
+        LineCount = 2
+    };
 
     CGuiPopCommonKnowledge();
     ~CGuiPopCommonKnowledge() override;

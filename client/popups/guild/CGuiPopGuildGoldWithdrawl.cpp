@@ -1,21 +1,18 @@
 #include "client/popups/guild/CGuiPopGuildGoldWithdrawl.h"
 
 #include "client/data/CGuildData.h"
-#include "client/popups/guild/CGuildPackets.h"
-#include "client/popups/guild/GuildTexts.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/text/KepGuiEditBox.h"
-#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/popups/common/PopupServices.h"
+#include "client/popups/guild/CGuildPackets.h"
+#include "client/popups/guild/GuildTexts.h"
 
 namespace
 {
 const GuiControlBinding kBindings[] = {
-    { 0, "btOK", 1 },
-    { 1, "btCancel", 1 },
-    { 2, "stGuildPopMessage", 0 },
-    { 3, "stMaxGoldEnter", 0 },
-    { 4, "imeGuildNameEnter", 7 },
+    { 0, "btOK", 1 },           { 1, "btCancel", 1 },          { 2, "stGuildPopMessage", 0 },
+    { 3, "stMaxGoldEnter", 0 }, { 4, "imeGuildNameEnter", 7 },
 };
 
 // Digits only, so the amount is read without overflow: anything past the limit stays past it.
@@ -32,7 +29,9 @@ int64_t AmountOf(const wchar_t* text)
 }
 }
 
-CGuiPopGuildGoldWithdrawl::CGuiPopGuildGoldWithdrawl() : m_guild(nullptr), m_amount(nullptr) {}
+CGuiPopGuildGoldWithdrawl::CGuiPopGuildGoldWithdrawl() : m_guild(nullptr), m_amount(nullptr)
+{
+}
 
 CGuiPopGuildGoldWithdrawl::~CGuiPopGuildGoldWithdrawl()
 {
@@ -42,7 +41,8 @@ CGuiPopGuildGoldWithdrawl::~CGuiPopGuildGoldWithdrawl()
 void CGuiPopGuildGoldWithdrawl::CreateInParent(CGuiWindow* parent)
 {
     CGuiDialogWindow::CreateInParent(parent);
-    if (LoadLayout("GuiPop_GuildGoldWithdrawl.xml", kBindings, int(sizeof kBindings / sizeof kBindings[0]), nullptr, false))
+    if (LoadLayout("GuiPop_GuildGoldWithdrawl.xml", kBindings, int(sizeof kBindings / sizeof kBindings[0]), nullptr,
+                   false))
     {
         m_amount = GetControl(4) != nullptr ? GetControl(4)->AsEditBox() : nullptr;
         if (m_amount != nullptr)
@@ -63,7 +63,8 @@ bool CGuiPopGuildGoldWithdrawl::OnOpen()
 void CGuiPopGuildGoldWithdrawl::Refresh()
 {
     if (m_guild != nullptr && GetStatic(3) != nullptr)
-        GetStatic(3)->SetText(GuildTexts::Labelled("MSG_CURRENT_WITHDRAWL_POSSIBLE_GOLD", m_guild->m_guildGold).c_str());
+        GetStatic(3)->SetText(
+            GuildTexts::Labelled("MSG_CURRENT_WITHDRAWL_POSSIBLE_GOLD", m_guild->m_guildGold).c_str());
 }
 
 void CGuiPopGuildGoldWithdrawl::OnCommand(int id)

@@ -9,7 +9,11 @@ class KepGuiEditBox;
 class CGuiPopGuildGoldWithdrawl : public CGuiDialogWindow
 {
 public:
-    enum { MinAmount = 5000, MaxAmount = 500000 };
+    enum
+    {
+        MinAmount = 5000,
+        MaxAmount = 500000
+    };
 
     CGuiPopGuildGoldWithdrawl();
     ~CGuiPopGuildGoldWithdrawl() override;

@@ -1,23 +1,22 @@
 #include "client/popups/guild/CGuiPopGuildIntroduction.h"
 
-#include "client/popups/guild/GuildTexts.h"
 #include "client/gui/widgets/controls/KepGuiButton.h"
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/text/KepGuiEditBox.h"
+#include "client/popups/guild/GuildTexts.h"
 
 namespace
 {
 const GuiControlBinding kBindings[] = {
-    { 0, "btIntroductionChange", 1 },
-    { 1, "btCancel", 1 },
-    { 2, "edContent00", 8 },
-    { 3, "edContent01", 8 },
-    { 4, "edContent02", 8 },
+    { 0, "btIntroductionChange", 1 }, { 1, "btCancel", 1 },    { 2, "edContent00", 8 },
+    { 3, "edContent01", 8 },          { 4, "edContent02", 8 },
 };
 const int kFirstLine = 2;
 }
 
-CGuiPopGuildIntroduction::CGuiPopGuildIntroduction() : m_lines{}, m_textLength(0) {}
+CGuiPopGuildIntroduction::CGuiPopGuildIntroduction() : m_lines{}, m_textLength(0)
+{
+}
 
 CGuiPopGuildIntroduction::~CGuiPopGuildIntroduction()
 {
@@ -27,7 +26,8 @@ CGuiPopGuildIntroduction::~CGuiPopGuildIntroduction()
 void CGuiPopGuildIntroduction::CreateInParent(CGuiWindow* parent)
 {
     CGuiDialogWindow::CreateInParent(parent);
-    if (LoadLayout("GuiPop_GuildIntroduction.xml", kBindings, int(sizeof kBindings / sizeof kBindings[0]), nullptr, false))
+    if (LoadLayout("GuiPop_GuildIntroduction.xml", kBindings, int(sizeof kBindings / sizeof kBindings[0]), nullptr,
+                   false))
     {
         for (int i = 0; i < LineCount; ++i)
         {

@@ -11,7 +11,12 @@ class KepGuiEditBox;
 class CGuiPopGuildIntroduction : public CGuiDialogWindow
 {
 public:
-    enum { TextChars = 50, LineCount = 3, NotifyIntroduction = 80 };
+    enum
+    {
+        TextChars = 50,
+        LineCount = 3,
+        NotifyIntroduction = 80
+    };
 
     CGuiPopGuildIntroduction();
     ~CGuiPopGuildIntroduction() override;

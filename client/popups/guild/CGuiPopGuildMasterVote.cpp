@@ -20,7 +20,8 @@ CGuiPopGuildMasterVote::~CGuiPopGuildMasterVote()
 void CGuiPopGuildMasterVote::CreateInParent(CGuiWindow* parent)
 {
     CGuiDialogWindow::CreateInParent(parent);
-    if (LoadLayout("GuiPop_GuildMasterVote.xml", kBindings, int(sizeof kBindings / sizeof kBindings[0]), nullptr, false))
+    if (LoadLayout("GuiPop_GuildMasterVote.xml", kBindings, int(sizeof kBindings / sizeof kBindings[0]), nullptr,
+                   false))
         CenterInParent();
     SetOpen(false);
 }

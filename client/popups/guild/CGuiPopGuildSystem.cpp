@@ -1,28 +1,28 @@
 #include "client/popups/guild/CGuiPopGuildSystem.h"
 
+#include "client/config/CWordFilter.h"
+#include "client/data/CGuildData.h"
+#include "client/data/UserInfo.h"
+#include "client/gui/widgets/controls/KepGuiButton.h"
+#include "client/gui/widgets/controls/KepGuiCheckBox.h"
+#include "client/gui/widgets/controls/KepGuiComboBox.h"
+#include "client/gui/widgets/controls/KepGuiRadioButton.h"
+#include "client/gui/widgets/controls/KepGuiSlider.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/gui/widgets/text/KepGuiEditBox.h"
+#include "client/net/GameProtocol.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/popups/common/PopupServices.h"
 #include "client/popups/guild/CGuiCtrlGuildApplicationUser.h"
 #include "client/popups/guild/CGuiCtrlGuildGoldUseInfo.h"
 #include "client/popups/guild/CGuiCtrlGuildUser.h"
 #include "client/popups/guild/CGuiCtrlGuildVoteInfo.h"
 #include "client/popups/guild/CGuiCtrlQVGuildInfo.h"
 #include "client/popups/guild/CGuiCtrlQVGuildWarInfo.h"
-#include "client/data/CGuildData.h"
 #include "client/popups/guild/CGuildPackets.h"
-#include "client/net/packets/CReceivePacket.h"
-#include "client/config/CWordFilter.h"
-#include "client/net/GameProtocol.h"
 #include "client/popups/guild/GuildTexts.h"
 #include "engine/include/KepExports.h"
-#include "client/gui/widgets/controls/KepGuiButton.h"
-#include "client/gui/widgets/controls/KepGuiCheckBox.h"
-#include "client/gui/widgets/controls/KepGuiComboBox.h"
-#include "client/gui/widgets/dialog/KepGuiDialog.h"
-#include "client/gui/widgets/text/KepGuiEditBox.h"
-#include "client/gui/widgets/controls/KepGuiRadioButton.h"
-#include "client/gui/widgets/controls/KepGuiSlider.h"
-#include "client/gui/widgets/controls/KepGuiStatic.h"
-#include "client/popups/common/PopupServices.h"
-#include "client/data/UserInfo.h"
 
 #include <cstdio>
 #include <cstring>
@@ -291,11 +291,11 @@ const wchar_t* EditText(KepGuiEditBox* box)
 CGuiPopGuildSystem::CGuiPopGuildSystem()
     : m_guildData(CGuildData::GetInstance()), m_entryLevelSlider(nullptr), m_entryLevelViewSlider(nullptr),
       m_guildNameBox(nullptr), m_introductionLines{}, m_publicRadio(nullptr), m_privateRadio(nullptr),
-      m_publicViewRadio(nullptr), m_privateViewRadio(nullptr), m_entryChecks{}, m_entryViewChecks{}, m_searchKind(nullptr),
-      m_searchName(nullptr), m_notice(nullptr), m_memberRows{}, m_applicantRows{}, m_goldRows{}, m_voteRows{}, m_guildRows{},
-      m_warRows{}, m_memberSelect{}, m_applicantSelect{}, m_currentTab(0), m_subTabs{ 0, 0, 0 }, m_pageState(PageNoGuild),
-      m_myRank(RankMember), m_voteState(0), m_memberPage(0), m_applicantPage(0), m_guildPage(0), m_warPage(0),
-      m_infoChangePending(0)
+      m_publicViewRadio(nullptr), m_privateViewRadio(nullptr), m_entryChecks{}, m_entryViewChecks{},
+      m_searchKind(nullptr), m_searchName(nullptr), m_notice(nullptr), m_memberRows{}, m_applicantRows{}, m_goldRows{},
+      m_voteRows{}, m_guildRows{}, m_warRows{}, m_memberSelect{}, m_applicantSelect{},
+      m_currentTab(0), m_subTabs{ 0, 0, 0 }, m_pageState(PageNoGuild), m_myRank(RankMember), m_voteState(0),
+      m_memberPage(0), m_applicantPage(0), m_guildPage(0), m_warPage(0), m_infoChangePending(0)
 {
 }
 
@@ -320,8 +320,8 @@ void CGuiPopGuildSystem::CreateInParent(CGuiWindow* parent)
     CGuiDialogWindow::CreateInParent(parent);
     if (LoadLayout("GuiPop_GuildSystem.xml", kBindings, RowCount, nullptr, false))
         CacheControls();
-    CGuiDialogWindow* popups[] = { &m_noticePopup, &m_introductionPopup, &m_waitTimePopup,
-                                   &m_voteProposalPopup, &m_masterVotePopup, &m_withdrawalPopup };
+    CGuiDialogWindow* popups[] = { &m_noticePopup,       &m_introductionPopup, &m_waitTimePopup,
+                                   &m_voteProposalPopup, &m_masterVotePopup,   &m_withdrawalPopup };
     for (CGuiDialogWindow* popup : popups)
         popup->CreateInParent(this);
     SetOpen(false);
@@ -384,9 +384,10 @@ void CGuiPopGuildSystem::CacheControls()
 
 bool CGuiPopGuildSystem::OnOpen()
 {
-    const std::wstring info = Text("GUIPOP_GUILD_CREATION_CONDITION_INFO") + L"\n\n" + Text("GUIPOP_GUILD_CREATION_NEED_GOLD") + L" " +
-                              std::to_wstring(CreationGold) + Text("GUI_GOLD") + L"\n" + Text("GUIPOP_GUILD_CREATION_NEED_LEVEL") +
-                              L" " + std::to_wstring(CreationLevel) + Text("GUI_LEVEL");
+    const std::wstring info = Text("GUIPOP_GUILD_CREATION_CONDITION_INFO") + L"\n\n" +
+                              Text("GUIPOP_GUILD_CREATION_NEED_GOLD") + L" " + std::to_wstring(CreationGold) +
+                              Text("GUI_GOLD") + L"\n" + Text("GUIPOP_GUILD_CREATION_NEED_LEVEL") + L" " +
+                              std::to_wstring(CreationLevel) + Text("GUI_LEVEL");
     SetText(16, info);
     m_guildData->Refresh();
     for (KepGuiEditBox* line : m_introductionLines)
@@ -654,7 +655,8 @@ void CGuiPopGuildSystem::RefreshMyGuildTab()
         case PageApplication:
             ShowControl(14, false);
             ShowControl(15, false);
-            SetText(35, Text("GUIPOP_GUILD_ENTRY_REQUEST_GUILD") + L" : " + own.m_name + L"(" + own.m_masterName + L")");
+            SetText(35,
+                    Text("GUIPOP_GUILD_ENTRY_REQUEST_GUILD") + L" : " + own.m_name + L"(" + own.m_masterName + L")");
             break;
         case PageMember:
             RefreshMemberPage();
@@ -666,8 +668,8 @@ void CGuiPopGuildSystem::RefreshMyGuildTab()
         }
     }
     const CGuildInfo& guild = m_guildData->GetOwnGuild();
-    const std::wstring memberCount = Text("GUIPOP_GUILD_MEMBER_COUNT") + L" : " + std::to_wstring(guild.m_memberCount) + L"/" +
-                                     std::to_wstring(guild.m_memberLimit);
+    const std::wstring memberCount = Text("GUIPOP_GUILD_MEMBER_COUNT") + L" : " + std::to_wstring(guild.m_memberCount) +
+                                     L"/" + std::to_wstring(guild.m_memberLimit);
     if (m_subTabs[0] == 1)
     {
         SetText(61, Labelled("GUIPOP_GUILD_LEVEL", guild.m_level));
@@ -735,7 +737,8 @@ const CGuildMember* CGuiPopGuildSystem::SelectedMember() const
 
 const CGuildApplicant* CGuiPopGuildSystem::SelectedApplicant() const
 {
-    const CGuildApplicant* applicant = m_guildData->GetApplicant(SelectedRow(m_applicantSelect) + RowsPerPage * m_applicantPage);
+    const CGuildApplicant* applicant =
+        m_guildData->GetApplicant(SelectedRow(m_applicantSelect) + RowsPerPage * m_applicantPage);
     return applicant != nullptr && applicant->m_charId >= 1 ? applicant : nullptr;
 }
 
@@ -754,7 +757,8 @@ bool CGuiPopGuildSystem::IsSubMasterName(const wchar_t* name) const
     return false;
 }
 
-void CGuiPopGuildSystem::AskAboutMember(const char* questionKey, const char* labelKey, const wchar_t* name, int code, int value)
+void CGuiPopGuildSystem::AskAboutMember(const char* questionKey, const char* labelKey, const wchar_t* name, int code,
+                                        int value)
 {
     Ask(Text(questionKey) + L"\n\n" + Text(labelKey) + L": " + name, code, value);
 }
@@ -801,10 +805,13 @@ void CGuiPopGuildSystem::OnCommand(int id)
             m_layout->SetGroupActive(10, true);
         if (id == 5)
             m_guildData->RequestMembers(m_guildData->GetMemberCount() > 0
-                                            ? m_guildData->GetMember(m_guildData->GetMemberCount() - 1)->m_charId : 0);
+                                            ? m_guildData->GetMember(m_guildData->GetMemberCount() - 1)->m_charId
+                                            : 0);
         else if (id == 6)
-            m_guildData->RequestApplicants(m_guildData->GetApplicantCount() > 0
-                                               ? m_guildData->GetApplicant(m_guildData->GetApplicantCount() - 1)->m_charId : 0);
+            m_guildData->RequestApplicants(
+                m_guildData->GetApplicantCount() > 0
+                    ? m_guildData->GetApplicant(m_guildData->GetApplicantCount() - 1)->m_charId
+                    : 0);
         else if (id == 7)
             m_guildData->RequestGoldLog(0);
         break;
@@ -813,7 +820,8 @@ void CGuiPopGuildSystem::OnCommand(int id)
         m_subTabs[m_currentTab] = id - 9;
         if (id == 9)
             m_guildData->RequestGuildList(m_guildData->GetGuildCount() > 0
-                                              ? m_guildData->GetGuild(m_guildData->GetGuildCount() - 1)->m_guildId : 0);
+                                              ? m_guildData->GetGuild(m_guildData->GetGuildCount() - 1)->m_guildId
+                                              : 0);
         break;
     case 11:
     case 12:
@@ -918,7 +926,8 @@ void CGuiPopGuildSystem::OnCommand(int id)
             ShowMessage("MSG_GUILD_SELECT_IS_GUILD_MASTER");
             break;
         }
-        m_waitTimePopup.SetMode(CGuiPopGuildWaitTimeMessage::ModeMasterNomination, &own, member->m_name, member->m_charId);
+        m_waitTimePopup.SetMode(CGuiPopGuildWaitTimeMessage::ModeMasterNomination, &own, member->m_name,
+                                member->m_charId);
         OpenPopup(&m_waitTimePopup, true);
         break;
     }
@@ -941,8 +950,8 @@ void CGuiPopGuildSystem::OnCommand(int id)
     {
         const CGuildMember* member = SelectedMember();
         if (member != nullptr)
-            AskAboutMember("GUIPOP_DO_YOU_GUILD_MEMBER_COMPUL_SECE", "GUIPOP_COMPULSION_SECESSION_MEMBER", member->m_name, NotifyExpel,
-                           member->m_charId);
+            AskAboutMember("GUIPOP_DO_YOU_GUILD_MEMBER_COMPUL_SECE", "GUIPOP_COMPULSION_SECESSION_MEMBER",
+                           member->m_name, NotifyExpel, member->m_charId);
         break;
     }
     case 91:
@@ -954,7 +963,8 @@ void CGuiPopGuildSystem::OnCommand(int id)
     {
         const CGuildApplicant* applicant = SelectedApplicant();
         if (applicant != nullptr)
-            AskAboutMember(id == 116 ? "GUIPOP_DO_YOU_APPROVAL_SELECT_CHARACTER" : "GUIPOP_DO_YOU_REJECTION_SELECT_CHARACTER",
+            AskAboutMember(id == 116 ? "GUIPOP_DO_YOU_APPROVAL_SELECT_CHARACTER"
+                                     : "GUIPOP_DO_YOU_REJECTION_SELECT_CHARACTER",
                            "GUIPOP_GUILD_SELECT_CHARACTER", applicant->m_name, id == 116 ? NotifyApprove : NotifyReject,
                            applicant->m_charId);
         break;
@@ -1149,7 +1159,8 @@ void CGuiPopGuildSystem::OnSuccess(const GuildReply& reply)
         if (reply.m_command == kGuildNominateMasterReply)
             ShowMessage("MSG_GUILD_PRE_MEMBER_SUCCESS");
         else if (reply.m_command == kGuildSubMasterReply)
-            ShowMessage(reply.m_choice == 1 ? "MSG_GUILD_SUB_MASTER_NOMINATION_SUCCESS" : "MSG_GUILD_SUB_MASTER_DISMISAL_SUCCESS");
+            ShowMessage(reply.m_choice == 1 ? "MSG_GUILD_SUB_MASTER_NOMINATION_SUCCESS"
+                                            : "MSG_GUILD_SUB_MASTER_DISMISAL_SUCCESS");
         else
             ShowMessage("MSG_GUILD_MEMBER_FORCE_OUT_SUCCESS");
         m_guildData->RequestOwnGuild();
@@ -1218,8 +1229,8 @@ void CGuiPopGuildSystem::OnJoin(const GuildReply& reply)
         break;
     case -6:
     {
-        const std::wstring text = Text("MSG_GUILD_JOIN_FAILED_6_0") + L"\n" + Text("MSG_GUILD_JOIN_FAILED_6_1") + L" : " +
-                                  GuildTexts::Date(reply.m_time);
+        const std::wstring text = Text("MSG_GUILD_JOIN_FAILED_6_0") + L"\n" + Text("MSG_GUILD_JOIN_FAILED_6_1") +
+                                  L" : " + GuildTexts::Date(reply.m_time);
         ShowPopupMessage(text.c_str(), 1);
         break;
     }

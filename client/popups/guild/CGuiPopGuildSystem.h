@@ -31,9 +31,26 @@ struct GuildReply;
 class CGuiPopGuildSystem : public CGuiDialogWindow
 {
 public:
-    enum { RowCount = 174, RowsPerPage = 10, MaxNameChars = 12, IntroductionChars = 50 };
-    enum { PageNoGuild = 1, PageCreation = 2, PageApplication = 3, PageMember = 4 };
-    enum { RankMaster = 0, RankSubMaster = 1, RankMember = 2 };
+    enum
+    {
+        RowCount = 174,
+        RowsPerPage = 10,
+        MaxNameChars = 12,
+        IntroductionChars = 50
+    };
+    enum
+    {
+        PageNoGuild = 1,
+        PageCreation = 2,
+        PageApplication = 3,
+        PageMember = 4
+    };
+    enum
+    {
+        RankMaster = 0,
+        RankSubMaster = 1,
+        RankMember = 2
+    };
     enum
     {
         NotifyCreate = 79,

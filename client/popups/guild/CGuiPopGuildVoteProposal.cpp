@@ -22,7 +22,8 @@ CGuiPopGuildVoteProposal::~CGuiPopGuildVoteProposal()
 void CGuiPopGuildVoteProposal::CreateInParent(CGuiWindow* parent)
 {
     CGuiDialogWindow::CreateInParent(parent);
-    if (LoadLayout("GuiPop_GuildVoteProposal.xml", kBindings, int(sizeof kBindings / sizeof kBindings[0]), nullptr, false))
+    if (LoadLayout("GuiPop_GuildVoteProposal.xml", kBindings, int(sizeof kBindings / sizeof kBindings[0]), nullptr,
+                   false))
         CenterInParent();
     SetOpen(false);
 }
@@ -42,4 +43,6 @@ void CGuiPopGuildVoteProposal::OnCommand(int id)
         SetOpen(false);
 }
 
-void CGuiPopGuildVoteProposal::OnNotify(int, void*, int) {}
+void CGuiPopGuildVoteProposal::OnNotify(int, void*, int)
+{
+}

@@ -1,20 +1,16 @@
 #include "client/popups/guild/CGuiPopGuildWaitTimeMessage.h"
 
 #include "client/data/CGuildData.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "client/gui/widgets/text/KepGuiEditBox.h"
 #include "client/popups/guild/CGuildPackets.h"
 #include "client/popups/guild/GuildTexts.h"
-#include "client/gui/widgets/text/KepGuiEditBox.h"
-#include "client/gui/widgets/controls/KepGuiStatic.h"
 
 namespace
 {
 const GuiControlBinding kBindings[] = {
-    { 0, "btOK", 1 },
-    { 1, "btCancel", 1 },
-    { 2, "stWindowCaption", 0 },
-    { 3, "stGuildPopMessage", 0 },
-    { 4, "stRemainTime", 0 },
-    { 5, "imeGuildNameEnter", 8 },
+    { 0, "btOK", 1 },         { 1, "btCancel", 1 },          { 2, "stWindowCaption", 0 }, { 3, "stGuildPopMessage", 0 },
+    { 4, "stRemainTime", 0 }, { 5, "imeGuildNameEnter", 8 },
 };
 }
 
@@ -31,7 +27,8 @@ CGuiPopGuildWaitTimeMessage::~CGuiPopGuildWaitTimeMessage()
 void CGuiPopGuildWaitTimeMessage::CreateInParent(CGuiWindow* parent)
 {
     CGuiDialogWindow::CreateInParent(parent);
-    if (LoadLayout("GuiPop_GuildWaitTimeMessage.xml", kBindings, int(sizeof kBindings / sizeof kBindings[0]), nullptr, false))
+    if (LoadLayout("GuiPop_GuildWaitTimeMessage.xml", kBindings, int(sizeof kBindings / sizeof kBindings[0]), nullptr,
+                   false))
     {
         m_name = GetControl(5) != nullptr ? GetControl(5)->AsEditBox() : nullptr;
         CenterInParent();
@@ -54,8 +51,8 @@ void CGuiPopGuildWaitTimeMessage::SetMode(int mode, const CGuildInfo* guild, con
         break;
     case ModeMasterNomination:
         caption = GuildTexts::Text("GUIPOP_GUILD_MASTER_NOMINATION");
-        message = GuildTexts::Text("GUIPOP_DO_YOU_GUILD_MASTER_NOMINATION") + L"\n\n" + GuildTexts::Text("GUIPOP_NEXT_GUILD_MASTER") +
-                  L": " + (name != nullptr ? name : L"");
+        message = GuildTexts::Text("GUIPOP_DO_YOU_GUILD_MASTER_NOMINATION") + L"\n\n" +
+                  GuildTexts::Text("GUIPOP_NEXT_GUILD_MASTER") + L": " + (name != nullptr ? name : L"");
         break;
     case ModeDissolve:
         caption = GuildTexts::Text("GUIPOP_GUILD_SHUT_UP");
@@ -89,7 +86,9 @@ bool CGuiPopGuildWaitTimeMessage::FrameMove(float elapsed)
         remaining = 0.0f;
     }
     if (GetStatic(4) != nullptr)
-        GetStatic(4)->SetText((GuildTexts::Labelled("GUIPOP_GUILD_REMAIN_TIME", int(remaining)) + GuildTexts::Text("GUI_SECONDS")).c_str());
+        GetStatic(4)->SetText(
+            (GuildTexts::Labelled("GUIPOP_GUILD_REMAIN_TIME", int(remaining)) + GuildTexts::Text("GUI_SECONDS"))
+                .c_str());
     return CGuiDialogWindow::FrameMove(elapsed);
 }
 
@@ -116,4 +115,6 @@ void CGuiPopGuildWaitTimeMessage::OnCommand(int id)
     SetOpen(false);
 }
 
-void CGuiPopGuildWaitTimeMessage::OnNotify(int, void*, int) {}
+void CGuiPopGuildWaitTimeMessage::OnNotify(int, void*, int)
+{
+}

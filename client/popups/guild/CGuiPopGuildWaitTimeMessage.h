@@ -12,7 +12,12 @@ class KepGuiEditBox;
 class CGuiPopGuildWaitTimeMessage : public CGuiDialogWindow
 {
 public:
-    enum { ModeSecession = 0, ModeMasterNomination = 1, ModeDissolve = 2 };
+    enum
+    {
+        ModeSecession = 0,
+        ModeMasterNomination = 1,
+        ModeDissolve = 2
+    };
     static constexpr float TimeLimitSeconds = 30.0f;
 
     CGuiPopGuildWaitTimeMessage();

@@ -1,9 +1,9 @@
 #include "client/popups/guild/CGuildPackets.h"
 
 #include "client/data/CGuildData.h"
+#include "client/net/GameProtocol.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
-#include "client/net/GameProtocol.h"
 #include "client/popups/common/PopupServices.h"
 
 #include <cstring>
@@ -75,9 +75,15 @@ bool CGuildPackets::SendCreate(CGuildInfo* own)
     return Send(&packet);
 }
 
-bool CGuildPackets::SendJoin(int32_t guildId) { return SendId(kGuildJoin, guildId); }
+bool CGuildPackets::SendJoin(int32_t guildId)
+{
+    return SendId(kGuildJoin, guildId);
+}
 
-bool CGuildPackets::SendLeave() { return SendEmpty(kGuildLeave); }
+bool CGuildPackets::SendLeave()
+{
+    return SendEmpty(kGuildLeave);
+}
 
 bool CGuildPackets::SendInfoChange(const CGuildInfo& own)
 {
@@ -92,18 +98,30 @@ bool CGuildPackets::SendDecideApplicant(bool approve, int32_t applicantId)
     return SendChoiceAndId(kGuildDecideApplicant, approve, applicantId);
 }
 
-bool CGuildPackets::SendNominateMaster(int32_t memberId) { return SendId(kGuildNominateMaster, memberId); }
+bool CGuildPackets::SendNominateMaster(int32_t memberId)
+{
+    return SendId(kGuildNominateMaster, memberId);
+}
 
 bool CGuildPackets::SendSubMaster(bool nominate, int32_t memberId)
 {
     return SendChoiceAndId(kGuildSubMaster, nominate, memberId);
 }
 
-bool CGuildPackets::SendExpel(int32_t memberId) { return SendId(kGuildExpel, memberId); }
+bool CGuildPackets::SendExpel(int32_t memberId)
+{
+    return SendId(kGuildExpel, memberId);
+}
 
-bool CGuildPackets::SendDissolve() { return SendEmpty(kGuildDissolve); }
+bool CGuildPackets::SendDissolve()
+{
+    return SendEmpty(kGuildDissolve);
+}
 
-bool CGuildPackets::SendWithdrawGold(int32_t amount) { return SendId(kGuildWithdrawGold, amount); }
+bool CGuildPackets::SendWithdrawGold(int32_t amount)
+{
+    return SendId(kGuildWithdrawGold, amount);
+}
 
 bool CGuildPackets::IsReply(int16_t command)
 {

@@ -10,7 +10,10 @@ struct CGuildInfo;
 // it. The records that follow a successful list or own-guild answer are CGuildData's to read.
 struct GuildReply
 {
-    enum { NameChars = 12 };
+    enum
+    {
+        NameChars = 12
+    };
 
     int16_t m_command;
     int16_t m_result;
@@ -30,7 +33,12 @@ struct GuildReply
 class CGuildPackets
 {
 public:
-    enum { NameChars = 12, IntroductionChars = 50, NoticeChars = 30 };
+    enum
+    {
+        NameChars = 12,
+        IntroductionChars = 50,
+        NoticeChars = 30
+    };
 
     // Sent only while the main session's mode is 0 or 2; false when it was not sent.
     static bool Send(CSendPacket* packet);

@@ -37,7 +37,8 @@ std::wstring WarRecord(const char* key, int32_t wins, int32_t losses)
     if (int64_t(wins) + losses == 0)
         return Labelled(key, Text("GUIPOP_GUILD_NO_GUILD_RECORD"));
     const int percent = wins == 0 ? 0 : WinPercent(wins, losses);
-    return Labelled(key, std::to_wstring(percent) + L"%(" + std::to_wstring(wins) + L"/" + std::to_wstring(losses) + L")");
+    return Labelled(key,
+                    std::to_wstring(percent) + L"%(" + std::to_wstring(wins) + L"/" + std::to_wstring(losses) + L")");
 }
 
 std::wstring Date(uint64_t time)

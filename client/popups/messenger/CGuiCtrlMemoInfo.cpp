@@ -11,12 +11,8 @@
 namespace
 {
 const GuiControlBinding kBindings[CGuiCtrlMemoInfo::BindingCount] = {
-    {0, "btOpen", 1},
-    {1, "stIcon", 0},
-    {2, "stName", 0},
-    {3, "stTime", 0},
-    {4, "stTitle", 0},
-    {5, "stNew", 0},
+    { 0, "btOpen", 1 }, { 1, "stIcon", 0 },  { 2, "stName", 0 },
+    { 3, "stTime", 0 }, { 4, "stTitle", 0 }, { 5, "stNew", 0 },
 };
 
 const int kTimeUnits = 64;
@@ -27,11 +23,15 @@ KepGuiControl* CreateGuiCtrlMemoInfo(KepGuiDialog* owningLayout, int)
     return new (std::nothrow) CGuiCtrlMemoInfo(owningLayout);
 }
 
-CGuiCtrlMemoInfo::CGuiCtrlMemoInfo(KepGuiDialog* owningLayout) : CGuiCustomControl(owningLayout, TypeId), m_memo(nullptr) {}
+CGuiCtrlMemoInfo::CGuiCtrlMemoInfo(KepGuiDialog* owningLayout)
+    : CGuiCustomControl(owningLayout, TypeId), m_memo(nullptr)
+{
+}
 
 CGuiCtrlMemoInfo::~CGuiCtrlMemoInfo() = default;
 
-bool CGuiCtrlMemoInfo::LoadFromXml(const char* name, IKepXmlParser* parser, const KepGuiControlTemplate* controlTemplate)
+bool CGuiCtrlMemoInfo::LoadFromXml(const char* name, IKepXmlParser* parser,
+                                   const KepGuiControlTemplate* controlTemplate)
 {
     if (!CGuiCustomControl::LoadFromXml(name, parser, controlTemplate))
         return false;

@@ -12,11 +12,7 @@
 namespace
 {
 const GuiControlBinding kBindings[CGuiCtrlParcelInfo::BindingCount] = {
-    {0, "btOpen", 1},
-    {1, "stIcon", 0},
-    {2, "stName", 0},
-    {3, "stTime", 0},
-    {4, "stTitle", 0},
+    { 0, "btOpen", 1 }, { 1, "stIcon", 0 }, { 2, "stName", 0 }, { 3, "stTime", 0 }, { 4, "stTitle", 0 },
 };
 
 const int kTimeUnits = 64;
@@ -34,7 +30,8 @@ CGuiCtrlParcelInfo::CGuiCtrlParcelInfo(KepGuiDialog* owningLayout)
 
 CGuiCtrlParcelInfo::~CGuiCtrlParcelInfo() = default;
 
-bool CGuiCtrlParcelInfo::LoadFromXml(const char* name, IKepXmlParser* parser, const KepGuiControlTemplate* controlTemplate)
+bool CGuiCtrlParcelInfo::LoadFromXml(const char* name, IKepXmlParser* parser,
+                                     const KepGuiControlTemplate* controlTemplate)
 {
     if (!CGuiCustomControl::LoadFromXml(name, parser, controlTemplate))
         return false;

@@ -14,11 +14,15 @@
 namespace
 {
 const GuiControlBinding kBindings[CGuiPopGiftItem::BindingCount] = {
-    {0, "btOK", 1},         {1, "btCancel", 1},      {2, "btMint", 1},         {3, "cPocketItem", CGuiCtrlCartItem::TypeId},
-    {4, "stGoldSum", 0},    {5, "stMintSum", 0},     {6, "stGoldBefore", 0},   {7, "stMintBefore", 0},
-    {8, "stGoldAfter", 0},  {9, "stMintAfter", 0},   {10, "stReceiver", 0},    {11, "btSendTo", 1},
-    {12, "edContent00", 8}, {13, "edContent01", 8},  {14, "edContent02", 8},   {15, "edContent03", 8},
-    {16, "edContent04", 8},
+    { 0, "btOK", 1 },         { 1, "btCancel", 1 },
+    { 2, "btMint", 1 },       { 3, "cPocketItem", CGuiCtrlCartItem::TypeId },
+    { 4, "stGoldSum", 0 },    { 5, "stMintSum", 0 },
+    { 6, "stGoldBefore", 0 }, { 7, "stMintBefore", 0 },
+    { 8, "stGoldAfter", 0 },  { 9, "stMintAfter", 0 },
+    { 10, "stReceiver", 0 },  { 11, "btSendTo", 1 },
+    { 12, "edContent00", 8 }, { 13, "edContent01", 8 },
+    { 14, "edContent02", 8 }, { 15, "edContent03", 8 },
+    { 16, "edContent04", 8 },
 };
 }
 

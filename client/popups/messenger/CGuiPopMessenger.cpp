@@ -23,31 +23,31 @@
 namespace
 {
 const GuiControlBinding kBindings[CGuiPopMessenger::BindingCount] = {
-    {0, "stMark", 0},           {1, "stName", 0},           {2, "btTabFriend", 3},      {3, "btTabMemo", 3},
-    {4, "btTabGift", 3},        {5, "btTabParcel", 3},      {6, "stNewMemo", 0},        {7, "stNewGift", 0},
-    {8, "btAddFriend", 1},      {9, "cmFriend", 11},        {10, "btPrevPage", 1},      {11, "btNextPage", 1},
-    {12, "stCharIcon00", 0},    {13, "stCharIcon01", 0},    {14, "stCharIcon02", 0},    {15, "stCharIcon03", 0},
-    {16, "stCharIcon04", 0},    {17, "stCharIcon05", 0},    {18, "stCharIcon06", 0},    {19, "stCharIcon07", 0},
-    {20, "stCharIcon08", 0},    {21, "stCharIcon09", 0},    {22, "stStatus00", 0},      {23, "stStatus01", 0},
-    {24, "stStatus02", 0},      {25, "stStatus03", 0},      {26, "stStatus04", 0},      {27, "stStatus05", 0},
-    {28, "stStatus06", 0},      {29, "stStatus07", 0},      {30, "stStatus08", 0},      {31, "stStatus09", 0},
-    {32, "stFriend00", 3},      {33, "stFriend01", 3},      {34, "stFriend02", 3},      {35, "stFriend03", 3},
-    {36, "stFriend04", 3},      {37, "stFriend05", 3},      {38, "stFriend06", 3},      {39, "stFriend07", 3},
-    {40, "stFriend08", 3},      {41, "stFriend09", 3},      {42, "btReceiveMsg", 3},    {43, "btSentMsg", 3},
-    {44, "btReceiveGift", 3},   {45, "btSentGIft", 3},      {46, "btReceiveParcel", 3}, {47, "btSentParcel", 3},
-    {48, "stCheck00", 2},       {49, "stCheck01", 2},       {50, "stCheck02", 2},       {51, "stCheck03", 2},
-    {52, "stCheck04", 2},       {53, "cMemoInfo00", 40},    {54, "cMemoInfo01", 40},    {55, "cMemoInfo02", 40},
-    {56, "cMemoInfo03", 40},    {57, "cMemoInfo04", 40},    {58, "btSelectAll", 1},     {59, "btDelete", 1},
-    {60, "cParcelInfo01", 41},  {61, "cParcelInfo02", 41},  {62, "cParcelInfo03", 41},  {63, "cParcelInfo04", 41},
-    {64, "cParcelInfo05", 41},  {65, "btClose", 1},
+    { 0, "stMark", 0 },          { 1, "stName", 0 },          { 2, "btTabFriend", 3 },      { 3, "btTabMemo", 3 },
+    { 4, "btTabGift", 3 },       { 5, "btTabParcel", 3 },     { 6, "stNewMemo", 0 },        { 7, "stNewGift", 0 },
+    { 8, "btAddFriend", 1 },     { 9, "cmFriend", 11 },       { 10, "btPrevPage", 1 },      { 11, "btNextPage", 1 },
+    { 12, "stCharIcon00", 0 },   { 13, "stCharIcon01", 0 },   { 14, "stCharIcon02", 0 },    { 15, "stCharIcon03", 0 },
+    { 16, "stCharIcon04", 0 },   { 17, "stCharIcon05", 0 },   { 18, "stCharIcon06", 0 },    { 19, "stCharIcon07", 0 },
+    { 20, "stCharIcon08", 0 },   { 21, "stCharIcon09", 0 },   { 22, "stStatus00", 0 },      { 23, "stStatus01", 0 },
+    { 24, "stStatus02", 0 },     { 25, "stStatus03", 0 },     { 26, "stStatus04", 0 },      { 27, "stStatus05", 0 },
+    { 28, "stStatus06", 0 },     { 29, "stStatus07", 0 },     { 30, "stStatus08", 0 },      { 31, "stStatus09", 0 },
+    { 32, "stFriend00", 3 },     { 33, "stFriend01", 3 },     { 34, "stFriend02", 3 },      { 35, "stFriend03", 3 },
+    { 36, "stFriend04", 3 },     { 37, "stFriend05", 3 },     { 38, "stFriend06", 3 },      { 39, "stFriend07", 3 },
+    { 40, "stFriend08", 3 },     { 41, "stFriend09", 3 },     { 42, "btReceiveMsg", 3 },    { 43, "btSentMsg", 3 },
+    { 44, "btReceiveGift", 3 },  { 45, "btSentGIft", 3 },     { 46, "btReceiveParcel", 3 }, { 47, "btSentParcel", 3 },
+    { 48, "stCheck00", 2 },      { 49, "stCheck01", 2 },      { 50, "stCheck02", 2 },       { 51, "stCheck03", 2 },
+    { 52, "stCheck04", 2 },      { 53, "cMemoInfo00", 40 },   { 54, "cMemoInfo01", 40 },    { 55, "cMemoInfo02", 40 },
+    { 56, "cMemoInfo03", 40 },   { 57, "cMemoInfo04", 40 },   { 58, "btSelectAll", 1 },     { 59, "btDelete", 1 },
+    { 60, "cParcelInfo01", 41 }, { 61, "cParcelInfo02", 41 }, { 62, "cParcelInfo03", 41 },  { 63, "cParcelInfo04", 41 },
+    { 64, "cParcelInfo05", 41 }, { 65, "btClose", 1 },
 };
 
 const int kPromptUnits = 256;
 const int kNameChars = 12;
 // Stages a friend can be invited to (game, chat and house rooms) and from which one can go to a
 // friend (main menu, lobby, game and chat rooms).
-const int kInviteStages[] = {6, 7, 8};
-const int kGoToStages[] = {3, 5, 6, 7};
+const int kInviteStages[] = { 6, 7, 8 };
+const int kGoToStages[] = { 3, 5, 6, 7 };
 
 template <size_t N>
 bool IsOneOf(const int (&stages)[N], int stage)
@@ -67,15 +67,15 @@ KepGuiRadioButton* RadioOf(KepGuiControl* control)
 
 void Prompt(wchar_t* out, const char* key, const wchar_t* name)
 {
-    FormatPopupText(out, kPromptUnits, L"%s\n\n%s", {MessengerText(key), name});
+    FormatPopupText(out, kPromptUnits, L"%s\n\n%s", { MessengerText(key), name });
 }
 }
 
-CGuiPopMessenger::SharedState CGuiPopMessenger::s_shared = {TabFriends, {0, 2}, 0};
+CGuiPopMessenger::SharedState CGuiPopMessenger::s_shared = { TabFriends, { 0, 2 }, 0 };
 
 void CGuiPopMessenger::ResetSharedState()
 {
-    s_shared = {TabFriends, {0, 2}, 0};
+    s_shared = { TabFriends, { 0, 2 }, 0 };
 }
 
 CGuiPopMessenger::CGuiPopMessenger()
@@ -218,11 +218,18 @@ void CGuiPopMessenger::Refresh()
     ShowTabControls();
     switch (s_shared.m_tab)
     {
-    case TabFriends: RefreshFriends(); break;
+    case TabFriends:
+        RefreshFriends();
+        break;
     case TabMemos:
-    case TabGifts: RefreshMemos(); break;
-    case TabParcels: RefreshParcels(); break;
-    default: break;
+    case TabGifts:
+        RefreshMemos();
+        break;
+    case TabParcels:
+        RefreshParcels();
+        break;
+    default:
+        break;
     }
 }
 
@@ -378,20 +385,33 @@ void CGuiPopMessenger::OnCommand(int id)
     case IdAddFriend:
         OpenPopup(&m_reqFriend, true);
         break;
-    case IdPrevPage: PreviousPage(); break;
-    case IdNextPage: NextPage(); break;
+    case IdPrevPage:
+        PreviousPage();
+        break;
+    case IdNextPage:
+        NextPage();
+        break;
     case IdReceiveMsg:
     case IdSentMsg:
     case IdReceiveGift:
-    case IdSentGift: SelectMemoBox(id - IdReceiveMsg); break;
+    case IdSentGift:
+        SelectMemoBox(id - IdReceiveMsg);
+        break;
     case IdReceiveParcel:
-    case IdSentParcel: SelectParcelBox(id - IdReceiveParcel); break;
-    case IdSelectAll: ToggleAllChecks(); break;
-    case IdDelete: DeleteCheckedMemos(); break;
+    case IdSentParcel:
+        SelectParcelBox(id - IdReceiveParcel);
+        break;
+    case IdSelectAll:
+        ToggleAllChecks();
+        break;
+    case IdDelete:
+        DeleteCheckedMemos();
+        break;
     case IdClose:
         SetOpen(false);
         return;
-    default: break;
+    default:
+        break;
     }
     Refresh();
 }
@@ -453,7 +473,8 @@ void CGuiPopMessenger::OnNotify(int code, void* object, int value)
         if (object != nullptr && OpenPopup(&m_showParcel, true))
             m_showParcel.SetParcel(s_shared.m_parcelBox, static_cast<const CParcelInfo*>(object));
         break;
-    default: break;
+    default:
+        break;
     }
     CGuiDialogWindow::OnNotify(code, object, value);
 }
@@ -482,7 +503,8 @@ bool CGuiPopMessenger::OnPacket(CReceivePacket* packet)
     case GameProtocol::kParcelAcceptResult:
         ShowParcelResult(packet, "MSG_ACCEPT_PARCEL_SUCCESS", "MSG_ACCEPT_PARCEL_FAILED");
         break;
-    default: return CGuiDialogWindow::OnPacket(packet);
+    default:
+        return CGuiDialogWindow::OnPacket(packet);
     }
     CGuiDialogWindow::OnPacket(packet);
     Refresh();
@@ -501,7 +523,8 @@ void CGuiPopMessenger::OnMenuCommand(int controlId, int itemIndex, KepGuiContext
 {
     if (controlId != IdFriendMenu || owner == nullptr)
         return;
-    const CFriendInfo* friendRecord = m_messenger->GetFriend(owner->GetID() - IdFirstFriend + FriendRows * m_friendPage);
+    const CFriendInfo* friendRecord =
+        m_messenger->GetFriend(owner->GetID() - IdFirstFriend + FriendRows * m_friendPage);
     if (friendRecord == nullptr)
         return;
     const bool online = friendRecord->m_channel >= 0;
@@ -535,7 +558,8 @@ void CGuiPopMessenger::OnMenuCommand(int controlId, int itemIndex, KepGuiContext
         ShowPopupMessage(text, 2, CMessenger::NotifyDeleteFriend, &m_friendToDelete);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -547,8 +571,8 @@ void CGuiPopMessenger::AskNextPrompt()
         std::wcsncpy(m_shownRequester, requester, CFriendInfo::NameUnits - 1);
         m_shownRequester[CFriendInfo::NameUnits - 1] = L'\0';
         Prompt(text, "MSG_ASK_REQ_FRIEND", m_shownRequester);
-        const GuiNotifyRecord yes = {CMessenger::NotifyRequestAnswered, m_shownRequester, 1};
-        const GuiNotifyRecord no = {CMessenger::NotifyRequestAnswered, m_shownRequester, 0};
+        const GuiNotifyRecord yes = { CMessenger::NotifyRequestAnswered, m_shownRequester, 1 };
+        const GuiNotifyRecord no = { CMessenger::NotifyRequestAnswered, m_shownRequester, 0 };
         ShowPopupMessageRecords(text, 2, &yes, &no);
     }
     if (IsPopupMessageOpen())
@@ -556,7 +580,8 @@ void CGuiPopMessenger::AskNextPrompt()
     if (const CFriendRequestAnswer* answer = m_messenger->PeekPendingListA())
     {
         m_shownAnswer = *answer;
-        Prompt(text, m_shownAnswer.m_accepted != 0 ? "MSG_ANS_FRIEND_REQ_YES" : "MSG_ANS_FRIEND_REQ_NO", m_shownAnswer.m_name);
+        Prompt(text, m_shownAnswer.m_accepted != 0 ? "MSG_ANS_FRIEND_REQ_YES" : "MSG_ANS_FRIEND_REQ_NO",
+               m_shownAnswer.m_name);
         ShowPopupMessage(text, 1, CMessenger::NotifyAnswerSeen, &m_shownAnswer);
     }
     if (IsPopupMessageOpen())

@@ -11,9 +11,9 @@
 namespace
 {
 const GuiControlBinding kBindings[CGuiPopReqFriend::BindingCount] = {
-    {0, "edName", 8},
-    {1, "btOK", 1},
-    {2, "btCancel", 1},
+    { 0, "edName", 8 },
+    { 1, "btOK", 1 },
+    { 2, "btCancel", 1 },
 };
 
 bool SameIgnoringCase(const wchar_t* a, const wchar_t* b)
@@ -27,7 +27,9 @@ bool SameIgnoringCase(const wchar_t* a, const wchar_t* b)
 }
 }
 
-CGuiPopReqFriend::CGuiPopReqFriend() : m_name(nullptr) {}
+CGuiPopReqFriend::CGuiPopReqFriend() : m_name(nullptr)
+{
+}
 
 CGuiPopReqFriend::~CGuiPopReqFriend()
 {

@@ -12,20 +12,16 @@
 namespace
 {
 const GuiControlBinding kBindings[CGuiPopSendMemo::BindingCount] = {
-    {0, "btSend", 1},
-    {1, "btCancel", 1},
-    {2, "stReceiver", 0},
-    {3, "edContent00", 8},
-    {4, "edContent01", 8},
-    {5, "edContent02", 8},
-    {6, "edContent03", 8},
-    {7, "edContent04", 8},
-    {8, "stWarnOverflow", 0},
+    { 0, "btSend", 1 },      { 1, "btCancel", 1 },    { 2, "stReceiver", 0 },
+    { 3, "edContent00", 8 }, { 4, "edContent01", 8 }, { 5, "edContent02", 8 },
+    { 6, "edContent03", 8 }, { 7, "edContent04", 8 }, { 8, "stWarnOverflow", 0 },
 };
 const int kNameChars = 12;
 }
 
-CGuiPopSendMemo::CGuiPopSendMemo() : m_receiver(), m_text(), m_length(0), m_lines() {}
+CGuiPopSendMemo::CGuiPopSendMemo() : m_receiver(), m_text(), m_length(0), m_lines()
+{
+}
 
 CGuiPopSendMemo::~CGuiPopSendMemo()
 {

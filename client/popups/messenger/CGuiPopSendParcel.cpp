@@ -10,12 +10,22 @@
 namespace
 {
 const GuiControlBinding kBindings[CGuiPopSendParcel::BindingCount] = {
-    {0, "btOK", 1},          {1, "btCancel", 1},           {2, "cPocketItem", CGuiCtrlPocketItem::TypeId},
-    {3, "stServiceChargeGold", 0}, {4, "radGoldType0", 3}, {5, "radGoldType1", 3},
-    {6, "edSendRequestGold", 7}, {7, "stGoldBefore", 0},   {8, "stGoldAfter", 0},
-    {9, "edReceiver", 8},    {10, "btSendTo", 1},          {11, "edContent00", 8},
-    {12, "edContent01", 8},  {13, "edContent02", 8},       {14, "edContent03", 8},
-    {15, "edContent04", 8},
+    { 0, "btOK", 1 },
+    { 1, "btCancel", 1 },
+    { 2, "cPocketItem", CGuiCtrlPocketItem::TypeId },
+    { 3, "stServiceChargeGold", 0 },
+    { 4, "radGoldType0", 3 },
+    { 5, "radGoldType1", 3 },
+    { 6, "edSendRequestGold", 7 },
+    { 7, "stGoldBefore", 0 },
+    { 8, "stGoldAfter", 0 },
+    { 9, "edReceiver", 8 },
+    { 10, "btSendTo", 1 },
+    { 11, "edContent00", 8 },
+    { 12, "edContent01", 8 },
+    { 13, "edContent02", 8 },
+    { 14, "edContent03", 8 },
+    { 15, "edContent04", 8 },
 };
 
 // The receiver field holds 12 characters; the packet's name field has room for 13.
@@ -24,8 +34,8 @@ const int kMemoWireChars = 201;
 }
 
 CGuiPopSendParcel::CGuiPopSendParcel()
-    : m_itemId(0), m_character(nullptr), m_charge(0), m_goldAfter(0), m_goldType(0), m_item(nullptr),
-      m_amount(nullptr), m_receiver(nullptr), m_lines()
+    : m_itemId(0), m_character(nullptr), m_charge(0), m_goldAfter(0), m_goldType(0), m_item(nullptr), m_amount(nullptr),
+      m_receiver(nullptr), m_lines()
 {
 }
 
@@ -153,8 +163,12 @@ void CGuiPopSendParcel::OnCommand(int id)
 {
     switch (id)
     {
-    case IdOK: Send(); return;
-    case IdCancel: SetOpen(false); return;
+    case IdOK:
+        Send();
+        return;
+    case IdCancel:
+        SetOpen(false);
+        return;
     case IdGoldType0:
     case IdGoldType1:
         m_goldType = id - IdGoldType0;
@@ -165,6 +179,7 @@ void CGuiPopSendParcel::OnCommand(int id)
         m_chooser.SetFriendsAllowed(true);
         m_chooser.SetOwnCharsAllowed(true);
         return;
-    default: return;
+    default:
+        return;
     }
 }

@@ -14,13 +14,13 @@
 namespace
 {
 const GuiControlBinding kBindings[CGuiPopSendToList::BindingCount] = {
-    {0, "btOK", 1},          {1, "btCancel", 1},      {2, "rbTabMyChar", 3},   {3, "rbTabFriends", 3},
-    {4, "sbScrollBar", 10},  {5, "stCharIcon00", 0},  {6, "stCharIcon01", 0},  {7, "stCharIcon02", 0},
-    {8, "stCharIcon03", 0},  {9, "stCharIcon04", 0},  {10, "stCharIcon05", 0}, {11, "stCharIcon06", 0},
-    {12, "stCharIcon07", 0}, {13, "stCharIcon08", 0}, {14, "stCharIcon09", 0}, {15, "rbFriend00", 3},
-    {16, "rbFriend01", 3},   {17, "rbFriend02", 3},   {18, "rbFriend03", 3},   {19, "rbFriend04", 3},
-    {20, "rbFriend05", 3},   {21, "rbFriend06", 3},   {22, "rbFriend07", 3},   {23, "rbFriend08", 3},
-    {24, "rbFriend09", 3},
+    { 0, "btOK", 1 },          { 1, "btCancel", 1 },      { 2, "rbTabMyChar", 3 },   { 3, "rbTabFriends", 3 },
+    { 4, "sbScrollBar", 10 },  { 5, "stCharIcon00", 0 },  { 6, "stCharIcon01", 0 },  { 7, "stCharIcon02", 0 },
+    { 8, "stCharIcon03", 0 },  { 9, "stCharIcon04", 0 },  { 10, "stCharIcon05", 0 }, { 11, "stCharIcon06", 0 },
+    { 12, "stCharIcon07", 0 }, { 13, "stCharIcon08", 0 }, { 14, "stCharIcon09", 0 }, { 15, "rbFriend00", 3 },
+    { 16, "rbFriend01", 3 },   { 17, "rbFriend02", 3 },   { 18, "rbFriend03", 3 },   { 19, "rbFriend04", 3 },
+    { 20, "rbFriend05", 3 },   { 21, "rbFriend06", 3 },   { 22, "rbFriend07", 3 },   { 23, "rbFriend08", 3 },
+    { 24, "rbFriend09", 3 },
 };
 
 KepGuiRadioButton* RadioOf(KepGuiControl* control)
@@ -73,14 +73,14 @@ void CGuiPopSendToList::BuildLists()
         // A character not named yet cannot receive anything.
         if (character == nullptr || character->m_created == 0 || std::wcscmp(character->m_name, current) == 0)
             continue;
-        m_lists[ListOwnChars].push_back({character->m_name, character->m_charType});
+        m_lists[ListOwnChars].push_back({ character->m_name, character->m_charType });
     }
     m_lists[ListFriends].clear();
     CMessenger* messenger = CMessenger::GetInstance();
     for (int index = 0; index < messenger->GetFriendCount(); ++index)
     {
         const CFriendInfo* friendRecord = messenger->GetFriend(index);
-        m_lists[ListFriends].push_back({friendRecord->m_name, friendRecord->m_charType});
+        m_lists[ListFriends].push_back({ friendRecord->m_name, friendRecord->m_charType });
     }
 }
 

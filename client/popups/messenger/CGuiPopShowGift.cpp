@@ -10,8 +10,12 @@
 namespace
 {
 const GuiControlBinding kBindings[CGuiPopShowGift::BindingCount] = {
-    {0, "cCartItem", CGuiCtrlCartItem::TypeId}, {1, "stSender", 0}, {2, "stReceiver", 0},
-    {3, "stContent", 0}, {4, "btReply", 1}, {5, "btOK", 1},
+    { 0, "cCartItem", CGuiCtrlCartItem::TypeId },
+    { 1, "stSender", 0 },
+    { 2, "stReceiver", 0 },
+    { 3, "stContent", 0 },
+    { 4, "btReply", 1 },
+    { 5, "btOK", 1 },
 };
 
 bool IsReceivedBox(int box)
@@ -20,7 +24,9 @@ bool IsReceivedBox(int box)
 }
 }
 
-CGuiPopShowGift::CGuiPopShowGift() : m_box(0), m_sender(), m_receiver(), m_text(), m_cartItem(nullptr) {}
+CGuiPopShowGift::CGuiPopShowGift() : m_box(0), m_sender(), m_receiver(), m_text(), m_cartItem(nullptr)
+{
+}
 
 CGuiPopShowGift::~CGuiPopShowGift()
 {

@@ -7,11 +7,13 @@
 namespace
 {
 const GuiControlBinding kBindings[CGuiPopShowMemo::BindingCount] = {
-    {0, "stSender", 0}, {1, "stReceiver", 0}, {2, "stContent", 0}, {3, "btReply", 1}, {4, "btOK", 1},
+    { 0, "stSender", 0 }, { 1, "stReceiver", 0 }, { 2, "stContent", 0 }, { 3, "btReply", 1 }, { 4, "btOK", 1 },
 };
 }
 
-CGuiPopShowMemo::CGuiPopShowMemo() : m_box(0), m_sender(), m_receiver(), m_text() {}
+CGuiPopShowMemo::CGuiPopShowMemo() : m_box(0), m_sender(), m_receiver(), m_text()
+{
+}
 
 CGuiPopShowMemo::~CGuiPopShowMemo()
 {

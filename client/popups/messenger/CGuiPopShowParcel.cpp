@@ -10,13 +10,15 @@
 namespace
 {
 const GuiControlBinding kBindings[CGuiPopShowParcel::BindingCount] = {
-    {0, "stParcel_ItemImg", 0}, {1, "stParcel_Count", 0},     {2, "stSender", 0},
-    {3, "stReceiver", 0},       {4, "stContent", 0},          {5, "btSendParcelCancel", 1},
-    {6, "btSendParcelOK", 1},   {7, "btParcelReturn", 1},     {8, "btParcelReceive", 1},
+    { 0, "stParcel_ItemImg", 0 }, { 1, "stParcel_Count", 0 }, { 2, "stSender", 0 },
+    { 3, "stReceiver", 0 },       { 4, "stContent", 0 },      { 5, "btSendParcelCancel", 1 },
+    { 6, "btSendParcelOK", 1 },   { 7, "btParcelReturn", 1 }, { 8, "btParcelReceive", 1 },
 };
 }
 
-CGuiPopShowParcel::CGuiPopShowParcel() : m_box(0), m_parcelId(-1), m_sender(), m_receiver(), m_text() {}
+CGuiPopShowParcel::CGuiPopShowParcel() : m_box(0), m_parcelId(-1), m_sender(), m_receiver(), m_text()
+{
+}
 
 CGuiPopShowParcel::~CGuiPopShowParcel()
 {
@@ -75,11 +77,19 @@ void CGuiPopShowParcel::OnCommand(int id)
 {
     switch (id)
     {
-    case IdCancelSent: SendParcelCommand(GameProtocol::kParcelCancel); break;
-    case IdReturn: SendParcelCommand(GameProtocol::kParcelReturn); break;
-    case IdReceive: SendParcelCommand(GameProtocol::kParcelAccept); break;
-    case IdSentOK: break;
-    default: return;
+    case IdCancelSent:
+        SendParcelCommand(GameProtocol::kParcelCancel);
+        break;
+    case IdReturn:
+        SendParcelCommand(GameProtocol::kParcelReturn);
+        break;
+    case IdReceive:
+        SendParcelCommand(GameProtocol::kParcelAccept);
+        break;
+    case IdSentOK:
+        break;
+    default:
+        return;
     }
     SetOpen(false);
 }

@@ -5,7 +5,7 @@
 namespace
 {
 
-const GuiControlBinding kBindings[] = {{0, "btCharSelect", 1}, {1, "btQuitGame", 1}, {2, "btCancel", 1}};
+const GuiControlBinding kBindings[] = { { 0, "btCharSelect", 1 }, { 1, "btQuitGame", 1 }, { 2, "btCancel", 1 } };
 
 }
 

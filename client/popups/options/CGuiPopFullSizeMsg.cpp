@@ -6,7 +6,7 @@
 namespace
 {
 
-const GuiControlBinding kBindings[] = {{0, "stTitle", 0}, {1, "stMsg", 0}, {2, "btOK", 1}};
+const GuiControlBinding kBindings[] = { { 0, "stTitle", 0 }, { 1, "stMsg", 0 }, { 2, "btOK", 1 } };
 const int IdOK = 2;
 
 }

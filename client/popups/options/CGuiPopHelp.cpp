@@ -17,7 +17,7 @@ enum
 };
 
 const GuiControlBinding kBindings[] = {
-    {0, "stTitle", 0}, {1, "stContent", 0}, {2, "btPrev", 1}, {3, "btNext", 1}, {4, "btClose", 1},
+    { 0, "stTitle", 0 }, { 1, "stContent", 0 }, { 2, "btPrev", 1 }, { 3, "btNext", 1 }, { 4, "btClose", 1 },
 };
 
 }

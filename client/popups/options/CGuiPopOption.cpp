@@ -2,13 +2,13 @@
 
 #include "client/config/CClientContext.h"
 #include "client/config/ClientLinks.h"
-#include "client/data/ChatMacros.h"
-#include "client/config/ICursorClip.h"
 #include "client/config/IClientSound.h"
-#include "client/gui/widgets/dialog/KepGuiDialog.h"
-#include "client/gui/widgets/text/KepGuiEditBox.h"
+#include "client/config/ICursorClip.h"
+#include "client/data/ChatMacros.h"
 #include "client/gui/widgets/controls/KepGuiRadioButton.h"
 #include "client/gui/widgets/controls/KepGuiSlider.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/gui/widgets/text/KepGuiEditBox.h"
 
 namespace
 {
@@ -42,60 +42,62 @@ enum
 };
 
 const GuiControlBinding kBindings[CGuiPopOption::RowCount] = {
-    {0, "btOK", 1},
-    {1, "btCancel", 1},
-    {2, "btTabLangBrindle", 3},
-    {3, "btTabLangEU", 3},
-    {4, "sldBGMVolumeBar", 5},
-    {5, "sldVolumeBar", 5},
-    {6, "btDefaultSound", 1},
-    {7, "btDefaultVideo", 1},
-    {8, "btDefaultETC", 1},
-    {9, "btDefaultMacro", 1},
-    {10, "radObject1", 3},
-    {11, "radObject2", 3},
-    {12, "radObject3", 3},
-    {13, "radTexture1", 3},
-    {14, "radTexture2", 3},
-    {15, "radTexture3", 3},
-    {16, "radShadow1", 3},
-    {17, "radShadow2", 3},
-    {18, "radWindowed1", 3},
-    {19, "radWindowed2", 3},
-    {20, "radScreenShot1", 3},
-    {21, "radScreenShot2", 3},
-    {22, "radClipCursor1", 3},
-    {23, "radClipCursor2", 3},
-    {24, "imeMacro1", 8},
-    {25, "imeMacro2", 8},
-    {26, "imeMacro3", 8},
-    {27, "imeMacro4", 8},
-    {28, "imeMacro5", 8},
-    {29, "imeMacro6", 8},
-    {30, "imeMacro7", 8},
-    {31, "imeMacro8", 8},
-    {32, "imeMacro9", 8},
-    {33, "imeMacro0", 8},
-    {34, "btKey_Lob", 1},
-    {35, "btKey_Stroke", 1},
-    {36, "btKey_Item", 1},
-    {37, "btKey_Skill", 1},
-    {38, "btKey_Left", 1},
-    {39, "btKey_Right", 1},
-    {40, "btKey_Up", 1},
-    {41, "btKey_Down", 1},
-    {42, "btDefaultLangBrindle", 1},
-    {43, "btDefaultLangEU", 1},
-    {44, "radLangBrindle_00", 3},
-    {45, "radLangEU_00", 3},
+    { 0, "btOK", 1 },
+    { 1, "btCancel", 1 },
+    { 2, "btTabLangBrindle", 3 },
+    { 3, "btTabLangEU", 3 },
+    { 4, "sldBGMVolumeBar", 5 },
+    { 5, "sldVolumeBar", 5 },
+    { 6, "btDefaultSound", 1 },
+    { 7, "btDefaultVideo", 1 },
+    { 8, "btDefaultETC", 1 },
+    { 9, "btDefaultMacro", 1 },
+    { 10, "radObject1", 3 },
+    { 11, "radObject2", 3 },
+    { 12, "radObject3", 3 },
+    { 13, "radTexture1", 3 },
+    { 14, "radTexture2", 3 },
+    { 15, "radTexture3", 3 },
+    { 16, "radShadow1", 3 },
+    { 17, "radShadow2", 3 },
+    { 18, "radWindowed1", 3 },
+    { 19, "radWindowed2", 3 },
+    { 20, "radScreenShot1", 3 },
+    { 21, "radScreenShot2", 3 },
+    { 22, "radClipCursor1", 3 },
+    { 23, "radClipCursor2", 3 },
+    { 24, "imeMacro1", 8 },
+    { 25, "imeMacro2", 8 },
+    { 26, "imeMacro3", 8 },
+    { 27, "imeMacro4", 8 },
+    { 28, "imeMacro5", 8 },
+    { 29, "imeMacro6", 8 },
+    { 30, "imeMacro7", 8 },
+    { 31, "imeMacro8", 8 },
+    { 32, "imeMacro9", 8 },
+    { 33, "imeMacro0", 8 },
+    { 34, "btKey_Lob", 1 },
+    { 35, "btKey_Stroke", 1 },
+    { 36, "btKey_Item", 1 },
+    { 37, "btKey_Skill", 1 },
+    { 38, "btKey_Left", 1 },
+    { 39, "btKey_Right", 1 },
+    { 40, "btKey_Up", 1 },
+    { 41, "btKey_Down", 1 },
+    { 42, "btDefaultLangBrindle", 1 },
+    { 43, "btDefaultLangEU", 1 },
+    { 44, "radLangBrindle_00", 3 },
+    { 45, "radLangEU_00", 3 },
 };
 
 // The Lang values of the language group's positions, in layout order.
-const int kLanguageValues[CGuiPopOption::LanguageCount] = {-1, 4, 2, 6, 5, 7};
+const int kLanguageValues[CGuiPopOption::LanguageCount] = { -1, 4, 2, 6, 5, 7 };
 
 }
 
-CGuiPopOption::CGuiPopOption() : m_bgmSlider(nullptr), m_effectSlider(nullptr) {}
+CGuiPopOption::CGuiPopOption() : m_bgmSlider(nullptr), m_effectSlider(nullptr)
+{
+}
 
 int CGuiPopOption::GetLanguageValue(int position)
 {
@@ -189,7 +191,7 @@ void CGuiPopOption::OnCommand(int id)
         m_effectSlider->SetValue(DefaultEffectVolume, false);
         break;
     case IdDefaultVideo:
-        for (int checked : {IdObject1, IdTexture1, IdShadow1, IdWindowed1, IdScreenShot1})
+        for (int checked : { IdObject1, IdTexture1, IdShadow1, IdWindowed1, IdScreenShot1 })
             CheckControl(checked);
         break;
     case IdDefaultETC:

@@ -1,9 +1,9 @@
 #include "client/popups/options/CGuiPopServerList.h"
 
-#include "client/net/CChannelInfo.h"
 #include "client/config/CClientContext.h"
-#include "client/net/sessions/CGameNet.h"
 #include "client/gui/widgets/controls/KepGuiButton.h"
+#include "client/net/CChannelInfo.h"
+#include "client/net/sessions/CGameNet.h"
 
 namespace
 {
@@ -16,8 +16,8 @@ enum
 };
 
 const GuiControlBinding kBindings[] = {
-    {0, "btServer00", 1}, {1, "btServer01", 1},  {2, "btServer02", 1},  {3, "btServer03", 1},
-    {4, "btServer04", 1}, {5, "btPrevPage", 1}, {6, "btNextPage", 1}, {7, "btCancel", 1},
+    { 0, "btServer00", 1 }, { 1, "btServer01", 1 }, { 2, "btServer02", 1 }, { 3, "btServer03", 1 },
+    { 4, "btServer04", 1 }, { 5, "btPrevPage", 1 }, { 6, "btNextPage", 1 }, { 7, "btCancel", 1 },
 };
 
 // The main session's channel list: none without a session.

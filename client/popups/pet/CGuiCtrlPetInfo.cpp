@@ -11,9 +11,9 @@
 namespace
 {
 const GuiControlBinding kBindings[CGuiCtrlPetInfo::BindingCount] = {
-    {0, "cbWindow", 2},
-    {1, "stItemImage", 0},
-    {2, "stPickupMark", 0},
+    { 0, "cbWindow", 2 },
+    { 1, "stItemImage", 0 },
+    { 2, "stPickupMark", 0 },
 };
 
 void ShowChild(KepGuiControl* child, bool shown)

@@ -23,27 +23,27 @@
 namespace
 {
 const GuiControlBinding kBindings[CGuiPopPetPickup::BindingCount] = {
-    {0, "btClose", 1},
-    {1, "sbScrollBar", 10},
-    {2, "cPet00", CGuiCtrlPetInfo::TypeId},
-    {3, "cPet01", CGuiCtrlPetInfo::TypeId},
-    {4, "cPet02", CGuiCtrlPetInfo::TypeId},
-    {5, "cPet03", CGuiCtrlPetInfo::TypeId},
-    {6, "cPetChar", 19},
-    {7, "stName", 0},
-    {8, "stLevel", 0},
-    {9, "stTimeLeft", 0},
-    {10, "stRecordBasic", 0},
-    {11, "stRecordBattle", 0},
-    {12, "stDisconnect", 0},
-    {13, "stStraightWin", 0},
-    {14, "cStatEXP", 23},
-    {15, "cStatLife", 22},
-    {16, "cStatEnergy", 22},
-    {17, "cStatStomach", 22},
-    {18, "cStats", 24},
-    {19, "btPickup", 1},
-    {20, "btRest", 1},
+    { 0, "btClose", 1 },
+    { 1, "sbScrollBar", 10 },
+    { 2, "cPet00", CGuiCtrlPetInfo::TypeId },
+    { 3, "cPet01", CGuiCtrlPetInfo::TypeId },
+    { 4, "cPet02", CGuiCtrlPetInfo::TypeId },
+    { 5, "cPet03", CGuiCtrlPetInfo::TypeId },
+    { 6, "cPetChar", 19 },
+    { 7, "stName", 0 },
+    { 8, "stLevel", 0 },
+    { 9, "stTimeLeft", 0 },
+    { 10, "stRecordBasic", 0 },
+    { 11, "stRecordBattle", 0 },
+    { 12, "stDisconnect", 0 },
+    { 13, "stStraightWin", 0 },
+    { 14, "cStatEXP", 23 },
+    { 15, "cStatLife", 22 },
+    { 16, "cStatEnergy", 22 },
+    { 17, "cStatStomach", 22 },
+    { 18, "cStats", 24 },
+    { 19, "btPickup", 1 },
+    { 20, "btRest", 1 },
 };
 
 // 100-ns units.
@@ -216,20 +216,20 @@ void CGuiPopPetPickup::ShowButtons(const CPetInfo* pet)
 void CGuiPopPetPickup::ShowDetails(const CPetInfo& pet)
 {
     wchar_t text[kTextUnits] = {};
-    FormatPopupText(text, kTextUnits, L"%s : %s", {Text("GUI_NAME"), pet.m_name});
+    FormatPopupText(text, kTextUnits, L"%s : %s", { Text("GUI_NAME"), pet.m_name });
     SetText(GetStatic(IdName), text);
-    FormatPopupText(text, kTextUnits, L"%s : %d", {Text("GUI_LEVEL"), int(pet.m_level)});
+    FormatPopupText(text, kTextUnits, L"%s : %d", { Text("GUI_LEVEL"), int(pet.m_level) });
     SetText(GetStatic(IdLevel), text);
     ShowTimeLeft(pet);
 
     const CMatchStats& stats = pet.m_matchStats;
-    FormatPopupTextKey(text, kTextUnits, "GUI_POPMYINFO_BASIC_REC", {stats.m_basicWins, stats.m_basicLosses});
+    FormatPopupTextKey(text, kTextUnits, "GUI_POPMYINFO_BASIC_REC", { stats.m_basicWins, stats.m_basicLosses });
     SetText(GetStatic(IdRecordBasic), text);
-    FormatPopupTextKey(text, kTextUnits, "GUI_POPMYINFO_BATTLE_REC", {stats.m_battleWins, stats.m_battleLosses});
+    FormatPopupTextKey(text, kTextUnits, "GUI_POPMYINFO_BATTLE_REC", { stats.m_battleWins, stats.m_battleLosses });
     SetText(GetStatic(IdRecordBattle), text);
-    FormatPopupText(text, kTextUnits, L"%s : %d %%", {Text("GUI_POPMYINFO_DISCONNECT"), stats.GetDisconnectRate()});
+    FormatPopupText(text, kTextUnits, L"%s : %d %%", { Text("GUI_POPMYINFO_DISCONNECT"), stats.GetDisconnectRate() });
     SetText(GetStatic(IdDisconnect), text);
-    FormatPopupTextKey(text, kTextUnits, "GUI_POPMYINFO_SUCCESS_WIN", {stats.m_currentStreak});
+    FormatPopupTextKey(text, kTextUnits, "GUI_POPMYINFO_SUCCESS_WIN", { stats.m_currentStreak });
     SetText(GetStatic(IdStraightWin), text);
 
     if (m_expBar != nullptr)
@@ -266,10 +266,10 @@ void CGuiPopPetPickup::ShowTimeLeft(const CPetInfo& pet)
     }
     else
     {
-        FormatPopupText(left, 128, L"%s", {Text("GUI_PET_IS_DEAD")});
+        FormatPopupText(left, 128, L"%s", { Text("GUI_PET_IS_DEAD") });
     }
     wchar_t text[kTextUnits] = {};
-    FormatPopupText(text, kTextUnits, L"%s : %s", {Text("GUI_TIME_LEFT"), left});
+    FormatPopupText(text, kTextUnits, L"%s : %s", { Text("GUI_TIME_LEFT"), left });
     SetText(GetStatic(IdTimeLeft), text);
     if (m_lifeBar != nullptr)
     {

@@ -16,11 +16,8 @@
 namespace
 {
 const GuiControlBinding kBindings[CGuiPopPetRebirth::BindingCount] = {
-    {0, "btOK", 1},
-    {1, "btCancel", 1},
-    {2, "sbScrollBar", 10},
-    {3, "cPet00", CGuiCtrlPetInfo::TypeId},
-    {4, "stName", 0},
+    { 0, "btOK", 1 },   { 1, "btCancel", 1 }, { 2, "sbScrollBar", 10 }, { 3, "cPet00", CGuiCtrlPetInfo::TypeId },
+    { 4, "stName", 0 },
 };
 
 const wchar_t* Text(const char* key)
@@ -85,8 +82,7 @@ void CGuiPopPetRebirth::Close()
 
 void CGuiPopPetRebirth::Refresh()
 {
-    if (GetLayout() == nullptr || m_selected < 0 || m_selected >= m_deadCount ||
-        m_selected >= int(m_deadPets.size()))
+    if (GetLayout() == nullptr || m_selected < 0 || m_selected >= m_deadCount || m_selected >= int(m_deadPets.size()))
         return;
     const CPetInfo& pet = m_deadPets[size_t(m_selected)];
     if (m_cell != nullptr)
@@ -97,7 +93,7 @@ void CGuiPopPetRebirth::Refresh()
         m_cell->SetPickedUp(false);
     }
     wchar_t text[256] = {};
-    FormatPopupText(text, 256, L"%s : %s", {Text("GUI_NAME"), pet.m_name});
+    FormatPopupText(text, 256, L"%s : %s", { Text("GUI_NAME"), pet.m_name });
     if (KepGuiStatic* name = GetStatic(IdName))
         name->SetText(text);
 }

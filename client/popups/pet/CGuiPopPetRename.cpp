@@ -21,12 +21,8 @@
 namespace
 {
 const GuiControlBinding kBindings[CGuiPopPetRename::BindingCount] = {
-    {0, "btOK", 1},
-    {1, "btCancel", 1},
-    {2, "sbScrollBar", 10},
-    {3, "cPet00", CGuiCtrlPetInfo::TypeId},
-    {4, "stName", 0},
-    {5, "imeNewName", 8},
+    { 0, "btOK", 1 },   { 1, "btCancel", 1 },   { 2, "sbScrollBar", 10 }, { 3, "cPet00", CGuiCtrlPetInfo::TypeId },
+    { 4, "stName", 0 }, { 5, "imeNewName", 8 },
 };
 
 const wchar_t* Text(const char* key)
@@ -111,7 +107,7 @@ void CGuiPopPetRename::Refresh()
         m_cell->SetPickedUp(m_selected == g_userInfo.GetCurrentPetIndex());
     }
     wchar_t text[256] = {};
-    FormatPopupText(text, 256, L"%s : %s", {Text("GUIPOP_PET_RENAME_CUR_NAME"), pet->m_name});
+    FormatPopupText(text, 256, L"%s : %s", { Text("GUIPOP_PET_RENAME_CUR_NAME"), pet->m_name });
     if (KepGuiStatic* name = GetStatic(IdName))
         name->SetText(text);
 }
@@ -151,7 +147,8 @@ void CGuiPopPetRename::SendRename()
         ShowPopupMessageKey("MSG_INVAILD_PET_NAME", 1);
         return;
     }
-    const CPetInfo* pet = m_selected >= 0 && m_selected < g_userInfo.GetPetCount() ? g_userInfo.GetPet(m_selected) : nullptr;
+    const CPetInfo* pet =
+        m_selected >= 0 && m_selected < g_userInfo.GetPetCount() ? g_userInfo.GetPet(m_selected) : nullptr;
     if (pet == nullptr)
         return;
     m_sentType = pet->m_type;

@@ -16,8 +16,8 @@
 namespace
 {
 const GuiControlBinding kBindings[CGuiCtrlMaterialObtion::BindingCount] = {
-    {0, "stObtionItemImage", 0},
-    {1, "stObtionItemInfo", 0},
+    { 0, "stObtionItemImage", 0 },
+    { 1, "stObtionItemInfo", 0 },
 };
 
 const ItemBase* FindRecord(int category, int itemIndex)

@@ -15,11 +15,7 @@
 namespace
 {
 const GuiControlBinding kBindings[CGuiCtrlPocketItem::BindingCount] = {
-    {0, "cbWindow", 2},
-    {1, "stNA", 0},
-    {2, "stItemImage", 0},
-    {3, "stItemImage2", 0},
-    {4, "stCount", 0},
+    { 0, "cbWindow", 2 }, { 1, "stNA", 0 }, { 2, "stItemImage", 0 }, { 3, "stItemImage2", 0 }, { 4, "stCount", 0 },
 };
 
 void ShowChild(KepGuiControl* child, bool shown)
@@ -46,7 +42,8 @@ CGuiCtrlPocketItem::CGuiCtrlPocketItem(KepGuiDialog* owningLayout)
 
 CGuiCtrlPocketItem::~CGuiCtrlPocketItem() = default;
 
-bool CGuiCtrlPocketItem::LoadFromXml(const char* name, IKepXmlParser* parser, const KepGuiControlTemplate* controlTemplate)
+bool CGuiCtrlPocketItem::LoadFromXml(const char* name, IKepXmlParser* parser,
+                                     const KepGuiControlTemplate* controlTemplate)
 {
     if (!CGuiCustomControl::LoadFromXml(name, parser, controlTemplate))
         return false;

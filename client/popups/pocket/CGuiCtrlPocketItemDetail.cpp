@@ -8,8 +8,8 @@
 #include "client/data/items/ItemPetItemList.h"
 #include "client/data/items/ItemRecipeInfoList.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
-#include "client/popups/common/CustomControlCreators.h"
 #include "client/net/sessions/CGameNet.h"
+#include "client/popups/common/CustomControlCreators.h"
 #include "client/popups/common/PopupText.h"
 #include "client/popups/shop/ItemStatTexts.h"
 
@@ -18,8 +18,8 @@
 namespace
 {
 const GuiControlBinding kBindings[CGuiCtrlPocketItemDetail::BindingCount] = {
-    {0, "stName", 0},
-    {1, "stDetail", 0},
+    { 0, "stName", 0 },
+    { 1, "stDetail", 0 },
 };
 
 const wchar_t* Text(const char* key)
@@ -46,11 +46,11 @@ void AppendUseLine(wchar_t* text, const COwnedItem& item)
     {
         wchar_t left[128] = {};
         FormatDateTime(left, 128, static_cast<int64_t>(TimeUntil(item.m_expiry)), DateTimeDuration, true);
-        Append(text, L"%s : %s\n", {Text("GUI_TIME_LEFT"), left});
+        Append(text, L"%s : %s\n", { Text("GUI_TIME_LEFT"), left });
     }
     else if (item.m_useType == ItemUseCount || item.m_useType == ItemUseDurable)
     {
-        Append(text, L"%s : %d\n", {Text("GUI_COUNT_LEFT"), item.m_count});
+        Append(text, L"%s : %d\n", { Text("GUI_COUNT_LEFT"), item.m_count });
     }
     Append(text, L"\n", {});
 }
@@ -116,7 +116,7 @@ void CGuiCtrlPocketItemDetail::SetItem(COwnedItem* item)
         return;
     }
     wchar_t text[PopupItemTextSize] = {};
-    FormatPopupText(text, PopupItemTextSize, L"%s : %s", {Text("GUI_NAME"), item->m_record->m_name.c_str()});
+    FormatPopupText(text, PopupItemTextSize, L"%s : %s", { Text("GUI_NAME"), item->m_record->m_name.c_str() });
     if (KepGuiStatic* name = GetChildStatic(IdName))
         name->SetText(text);
     text[0] = L'\0';
@@ -138,7 +138,7 @@ void CGuiCtrlPocketItemDetail::FormatDetailText(wchar_t* text, const COwnedItem&
     if (!record->m_desc.empty())
     {
         Append(text, L"\n", {});
-        Append(text, L"\n%s : %s", {Text("GUI_DESC"), record->m_desc.c_str()});
+        Append(text, L"\n%s : %s", { Text("GUI_DESC"), record->m_desc.c_str() });
     }
     TrimTrailingLineFeeds(text);
 }

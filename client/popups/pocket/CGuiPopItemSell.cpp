@@ -12,15 +12,14 @@
 namespace
 {
 const GuiControlBinding kBindings[CGuiPopItemSell::BindingCount] = {
-    {0, "stItemSell_Img", 0},
-    {1, "stItem_Count", 0},
-    {2, "stItemSellGold", 0},
-    {3, "btOK", 1},
-    {4, "btCancel", 1},
+    { 0, "stItemSell_Img", 0 }, { 1, "stItem_Count", 0 }, { 2, "stItemSellGold", 0 },
+    { 3, "btOK", 1 },           { 4, "btCancel", 1 },
 };
 }
 
-CGuiPopItemSell::CGuiPopItemSell() : m_uid(0), m_price(0) {}
+CGuiPopItemSell::CGuiPopItemSell() : m_uid(0), m_price(0)
+{
+}
 
 CGuiPopItemSell::~CGuiPopItemSell()
 {
@@ -71,7 +70,7 @@ void CGuiPopItemSell::Refresh()
         count->Show(true);
     }
     wchar_t text[256] = {};
-    FormatPopupText(text, 256, L"%s : %d", {g_clientContext.GetText("CPOP_ITEM_SELL_PRICE"), m_price});
+    FormatPopupText(text, 256, L"%s : %d", { g_clientContext.GetText("CPOP_ITEM_SELL_PRICE"), m_price });
     gold->SetText(text);
 }
 

@@ -12,15 +12,13 @@
 namespace
 {
 const GuiControlBinding kBindings[CGuiPopSplitItemCount::BindingCount] = {
-    {0, "btOK", 1},
-    {1, "btCancel", 1},
-    {2, "edSplitCount", 7},
-    {3, "btCountMinus", 1},
-    {4, "btCountPlus", 1},
+    { 0, "btOK", 1 }, { 1, "btCancel", 1 }, { 2, "edSplitCount", 7 }, { 3, "btCountMinus", 1 }, { 4, "btCountPlus", 1 },
 };
 }
 
-CGuiPopSplitItemCount::CGuiPopSplitItemCount() : m_uid(0), m_count(nullptr) {}
+CGuiPopSplitItemCount::CGuiPopSplitItemCount() : m_uid(0), m_count(nullptr)
+{
+}
 
 CGuiPopSplitItemCount::~CGuiPopSplitItemCount()
 {

@@ -16,22 +16,12 @@
 namespace
 {
 const GuiControlBinding kBindings[CGuiPopTransMutation::BindingCount] = {
-    {0, "stTitle", 0},
-    {1, "stRecipeItemImg00", 0},
-    {2, "stRecipeItemImg01", 0},
-    {3, "stRecipeItemImg02", 0},
-    {4, "stRecipeItemImg03", 0},
-    {5, "stRecipeItemImg04", 0},
-    {6, "stRecipeItemImg05", 0},
-    {7, "stNum00", 0},
-    {8, "stNum01", 0},
-    {9, "stNum02", 0},
-    {10, "stNum03", 0},
-    {11, "stNum04", 0},
-    {12, "stNum05", 0},
-    {13, "stGoldSum", 0},
-    {14, "btOK", 1},
-    {15, "btCancel", 1},
+    { 0, "stTitle", 0 },           { 1, "stRecipeItemImg00", 0 }, { 2, "stRecipeItemImg01", 0 },
+    { 3, "stRecipeItemImg02", 0 }, { 4, "stRecipeItemImg03", 0 }, { 5, "stRecipeItemImg04", 0 },
+    { 6, "stRecipeItemImg05", 0 }, { 7, "stNum00", 0 },           { 8, "stNum01", 0 },
+    { 9, "stNum02", 0 },           { 10, "stNum03", 0 },          { 11, "stNum04", 0 },
+    { 12, "stNum05", 0 },          { 13, "stGoldSum", 0 },        { 14, "btOK", 1 },
+    { 15, "btCancel", 1 },
 };
 }
 
@@ -127,14 +117,15 @@ void CGuiPopTransMutation::Refresh()
         if (material == nullptr)
             continue;
         wchar_t text[256] = {};
-        FormatPopupText(text, 256, L"%s : %s\n", {g_clientContext.GetText("GUI_NAME"), material->m_name.c_str()});
+        FormatPopupText(text, 256, L"%s : %s\n", { g_clientContext.GetText("GUI_NAME"), material->m_name.c_str() });
         m_images[slot]->SetTooltip(text);
         m_images[slot]->SetElementImage(material->m_icon.c_str(), 0);
-        const COwnedItem* stock = CInventory::GetInstance()->FindByIndex(ItemCategoryMaterial, recipe->m_materials[slot]);
+        const COwnedItem* stock =
+            CInventory::GetInstance()->FindByIndex(ItemCategoryMaterial, recipe->m_materials[slot]);
         const int held = stock != nullptr ? stock->m_count : 0;
         if (held < recipe->m_counts[slot])
             m_materialsSufficient = false;
-        FormatPopupText(text, 256, L"%3d / %3d", {held, recipe->m_counts[slot]});
+        FormatPopupText(text, 256, L"%3d / %3d", { held, recipe->m_counts[slot] });
         m_counts[slot]->SetText(text);
     }
     GetStatic(IdGoldSum)->SetTextNumber(recipe->m_requireGold);

@@ -10,20 +10,22 @@
 namespace
 {
 const GuiControlBinding kBindings[CGuiPopTransMutationResult::BindingCount] = {
-    {0, "stResultItemImg00", 0},
-    {1, "stResultItemImg01", 0},
-    {2, "stResultItemImg02", 0},
-    {3, "stItem00_Count", 0},
-    {4, "stItem01_Count", 0},
-    {5, "stItem02_Count", 0},
-    {6, "stPage", 0},
-    {7, "btPrevPage", 1},
-    {8, "btNextPage", 1},
-    {9, "btOK", 1},
+    { 0, "stResultItemImg00", 0 },
+    { 1, "stResultItemImg01", 0 },
+    { 2, "stResultItemImg02", 0 },
+    { 3, "stItem00_Count", 0 },
+    { 4, "stItem01_Count", 0 },
+    { 5, "stItem02_Count", 0 },
+    { 6, "stPage", 0 },
+    { 7, "btPrevPage", 1 },
+    { 8, "btNextPage", 1 },
+    { 9, "btOK", 1 },
 };
 }
 
-CGuiPopTransMutationResult::CGuiPopTransMutationResult() : m_images(), m_page(0), m_pageCount(0) {}
+CGuiPopTransMutationResult::CGuiPopTransMutationResult() : m_images(), m_page(0), m_pageCount(0)
+{
+}
 
 CGuiPopTransMutationResult::~CGuiPopTransMutationResult()
 {
@@ -50,7 +52,7 @@ void CGuiPopTransMutationResult::ClearResults()
 
 void CGuiPopTransMutationResult::AddResult(uint32_t uid, int32_t gained)
 {
-    m_results.push_back(LotteryPrize{uid, gained});
+    m_results.push_back(LotteryPrize{ uid, gained });
 }
 
 bool CGuiPopTransMutationResult::OnOpen()
@@ -66,7 +68,7 @@ void CGuiPopTransMutationResult::Refresh()
     if (GetLayout() == nullptr)
         return;
     wchar_t text[256] = {};
-    FormatPopupText(text, 256, L"%02d/%02d", {m_page + 1, m_pageCount});
+    FormatPopupText(text, 256, L"%02d/%02d", { m_page + 1, m_pageCount });
     GetStatic(IdPage)->SetText(text);
     for (int slot = 0; slot < SlotCount; ++slot)
     {
@@ -81,7 +83,8 @@ void CGuiPopTransMutationResult::Refresh()
         const COwnedItem* item = CInventory::GetInstance()->FindByUid(static_cast<int32_t>(m_results[entry].m_uid));
         if (item == nullptr || item->m_record == nullptr)
             continue;
-        FormatPopupText(text, 256, L"%s : %s\n", {g_clientContext.GetText("GUI_NAME"), item->m_record->m_name.c_str()});
+        FormatPopupText(text, 256, L"%s : %s\n",
+                        { g_clientContext.GetText("GUI_NAME"), item->m_record->m_name.c_str() });
         m_images[slot]->SetTooltip(text);
         m_images[slot]->SetElementImage(item->m_record->m_icon.c_str(), 0);
         if (m_results[entry].m_gained > 0)

@@ -20,8 +20,7 @@ LotteryReplyOutcome ReadLotteryReply(CReceivePacket* packet, int* ballColor, std
         return LotteryReplyFailed;
     const uint8_t color = packet->GetByte();
     int count = 0;
-    if (packet->HasReadError() ||
-        !ReadRecordCount(packet, GameProtocol::kOwnedItemWireSize, LotteryMaxPrizes, &count))
+    if (packet->HasReadError() || !ReadRecordCount(packet, GameProtocol::kOwnedItemWireSize, LotteryMaxPrizes, &count))
     {
         KepTraceA("Lottery answer cut short; no prize stored.\n");
         return LotteryReplyRefused;
@@ -37,7 +36,7 @@ LotteryReplyOutcome ReadLotteryReply(CReceivePacket* packet, int* ballColor, std
     {
         const COwnedItem* held = inventory->FindByUid(record.uid);
         const int32_t gained = held != nullptr ? record.count - held->m_count : record.count;
-        prizes->push_back(LotteryPrize{static_cast<uint32_t>(record.uid), gained});
+        prizes->push_back(LotteryPrize{ static_cast<uint32_t>(record.uid), gained });
         inventory->AddOrUpdate(record.uid, record.category, record.itemIndex, record.useType, record.count,
                                record.expiryLow, record.expiryHigh);
     }

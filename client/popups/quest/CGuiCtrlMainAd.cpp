@@ -1,9 +1,9 @@
 #include "client/popups/quest/CGuiCtrlMainAd.h"
 
 #include "client/config/CClientContext.h"
+#include "client/config/WebPages.h"
 #include "client/gui/widgets/controls/KepGuiRadioButton.h"
 #include "client/popups/quest/MainAdSettings.h"
-#include "client/config/WebPages.h"
 
 #include <cmath>
 #include <cstdio>
@@ -20,27 +20,27 @@ enum
 };
 
 const GuiControlBinding kBindings[] = {
-    {0, "btClose", 1},
-    {1, "btAdvertisingTab01", 3},
-    {2, "btAdvertisingTab02", 3},
-    {3, "btAdvertisingTab03", 3},
-    {4, "btAdvertisingTab04", 3},
-    {5, "btAdvertisingTab05", 3},
-    {6, "btAdvertisingTab06", 3},
-    {7, "btAdvertisingTab07", 3},
-    {8, "btAdvertisingTab08", 3},
-    {9, "btAdvertisingTab09", 3},
-    {10, "btAdvertisingTab10", 3},
-    {11, "btAd_01", 1},
-    {12, "btAd_02", 1},
-    {13, "btAd_03", 1},
-    {14, "btAd_04", 1},
-    {15, "btAd_05", 1},
-    {16, "btAd_06", 1},
-    {17, "btAd_07", 1},
-    {18, "btAd_08", 1},
-    {19, "btAd_09", 1},
-    {20, "btAd_10", 1},
+    { 0, "btClose", 1 },
+    { 1, "btAdvertisingTab01", 3 },
+    { 2, "btAdvertisingTab02", 3 },
+    { 3, "btAdvertisingTab03", 3 },
+    { 4, "btAdvertisingTab04", 3 },
+    { 5, "btAdvertisingTab05", 3 },
+    { 6, "btAdvertisingTab06", 3 },
+    { 7, "btAdvertisingTab07", 3 },
+    { 8, "btAdvertisingTab08", 3 },
+    { 9, "btAdvertisingTab09", 3 },
+    { 10, "btAdvertisingTab10", 3 },
+    { 11, "btAd_01", 1 },
+    { 12, "btAd_02", 1 },
+    { 13, "btAd_03", 1 },
+    { 14, "btAd_04", 1 },
+    { 15, "btAd_05", 1 },
+    { 16, "btAd_06", 1 },
+    { 17, "btAd_07", 1 },
+    { 18, "btAd_08", 1 },
+    { 19, "btAd_09", 1 },
+    { 20, "btAd_10", 1 },
 };
 
 }
@@ -51,11 +51,8 @@ KepGuiControl* CreateGuiCtrlMainAd(KepGuiDialog* owningLayout, int)
 }
 
 CGuiCtrlMainAd::CGuiCtrlMainAd(KepGuiDialog* owningLayout)
-    : CGuiCtrlFrame(owningLayout, TypeId, "GuiCtrl_MainAd.xml", kBindings, 21),
-      m_tabCount(1),
-      m_currentTab(0),
-      m_rotationTimer(0.0f),
-      m_rotating(1)
+    : CGuiCtrlFrame(owningLayout, TypeId, "GuiCtrl_MainAd.xml", kBindings, 21), m_tabCount(1), m_currentTab(0),
+      m_rotationTimer(0.0f), m_rotating(1)
 {
 }
 

@@ -1,9 +1,9 @@
 #include "client/popups/quest/CGuiCtrlQuestInfo.h"
 
-#include "client/popups/quest/IQuestListSource.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/popups/common/PopupServices.h"
 #include "client/popups/common/PopupText.h"
+#include "client/popups/quest/IQuestListSource.h"
 
 #include <new>
 
@@ -17,7 +17,7 @@ enum
     IdQuestLevel = 2,
 };
 
-const GuiControlBinding kBindings[] = {{0, "btQuestMake", 1}, {1, "stQuestDesc", 0}, {2, "stQuestLevel", 0}};
+const GuiControlBinding kBindings[] = { { 0, "btQuestMake", 1 }, { 1, "stQuestDesc", 0 }, { 2, "stQuestLevel", 0 } };
 
 }
 
@@ -27,9 +27,7 @@ KepGuiControl* CreateGuiCtrlQuestInfo(KepGuiDialog* owningLayout, int)
 }
 
 CGuiCtrlQuestInfo::CGuiCtrlQuestInfo(KepGuiDialog* owningLayout)
-    : CGuiCtrlFrame(owningLayout, TypeId, "GuiCtrl_QuestInfo.xml", kBindings, 3),
-      m_source(nullptr),
-      m_quest(nullptr)
+    : CGuiCtrlFrame(owningLayout, TypeId, "GuiCtrl_QuestInfo.xml", kBindings, 3), m_source(nullptr), m_quest(nullptr)
 {
 }
 
@@ -50,7 +48,7 @@ void CGuiCtrlQuestInfo::Redraw()
         return;
     GetChildStatic(IdQuestDesc)->SetText(m_quest->m_desc.c_str());
     wchar_t level[64];
-    FormatPopupText(level, 64, L"LV : %d", {m_quest->m_requireLevel});
+    FormatPopupText(level, 64, L"LV : %d", { m_quest->m_requireLevel });
     GetChildStatic(IdQuestLevel)->SetText(level);
 }
 

@@ -7,7 +7,7 @@
 namespace
 {
 
-const GuiControlBinding kBindings[] = {{0, "stSkill_Icon", 0}, {1, "btSkill_Use", 1}, {2, "btSkill_Count", 1}};
+const GuiControlBinding kBindings[] = { { 0, "stSkill_Icon", 0 }, { 1, "btSkill_Use", 1 }, { 2, "btSkill_Count", 1 } };
 
 }
 
@@ -17,7 +17,8 @@ KepGuiControl* CreateGuiCtrlSkillButton(KepGuiDialog* owningLayout, int)
 }
 
 CGuiCtrlSkillButton::CGuiCtrlSkillButton(KepGuiDialog* owningLayout)
-    : CGuiCtrlFrame(owningLayout, TypeId, "GuiCtrl_SkillButton.xml", kBindings, 3), m_count(nullptr), m_used(0), m_total(1)
+    : CGuiCtrlFrame(owningLayout, TypeId, "GuiCtrl_SkillButton.xml", kBindings, 3), m_count(nullptr), m_used(0),
+      m_total(1)
 {
 }
 

@@ -1,21 +1,21 @@
 #include "client/popups/quest/CGuiPopMapGameMode.h"
 
+#include "client/config/CClientContext.h"
 #include "client/data/CCharInfo.h"
 #include "client/data/CMatchSetup.h"
-#include "client/config/CClientContext.h"
-#include "client/net/packets/CSendPacket.h"
-#include "client/popups/quest/IMapModeSource.h"
-#include "client/popups/common/IStageSwitcher.h"
-#include "client/gui/widgets/controls/KepGuiButton.h"
-#include "client/gui/widgets/dialog/KepGuiDialog.h"
-#include "client/gui/widgets/controls/KepGuiStatic.h"
-#include "client/popups/common/PopupChecks.h"
-#include "client/popups/common/PopupServices.h"
-#include "client/popups/common/PopupText.h"
+#include "client/data/ContextPackets.h"
 #include "client/data/UserInfo.h"
 #include "client/data/items/Product.h"
 #include "client/data/items/ProductInfo.h"
-#include "client/data/ContextPackets.h"
+#include "client/gui/widgets/controls/KepGuiButton.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/net/packets/CSendPacket.h"
+#include "client/popups/common/IStageSwitcher.h"
+#include "client/popups/common/PopupChecks.h"
+#include "client/popups/common/PopupServices.h"
+#include "client/popups/common/PopupText.h"
+#include "client/popups/quest/IMapModeSource.h"
 #include "client/popups/quest/MapQuestsModeSource.h"
 
 #include <cstdio>
@@ -42,20 +42,20 @@ enum
 };
 
 const GuiControlBinding kBindings[CGuiPopMapGameMode::RowCount] = {
-    {0, "stWindowCaption", 0}, {1, "btStart", 1},       {2, "btClose", 1},       {3, "stGameMode", 0},
-    {4, "stPage", 0},          {5, "btArrowLeft", 1},   {6, "btArrowRight", 1},  {7, "btDebugSwitch", 1},
-    {8, "sItemReward0", 0},    {9, "sItemReward1", 0},  {10, "sItemReward2", 0}, {11, "stTextLine1", 0},
-    {12, "stTextLine2", 0},    {13, "stTextLine3", 0},  {14, "stTextLine4", 0},  {15, "stTextLine5", 0},
-    {16, "stTextLine6", 0},    {17, "stTextLine7", 0},  {18, "stTextLine8", 0},  {19, "stTextLine9", 0},
-    {20, "stTextLine10", 0},   {21, "stTextLine11", 0}, {22, "stTextLine12", 0}, {23, "stTextLine13", 0},
-    {24, "stTextLine14", 0},   {25, "stTextLine15", 0}, {26, "stTextLine16", 0}, {27, "stTextLine17", 0},
-    {28, "stTextLine18", 0},   {29, "stTextAutoWrap", 0},
+    { 0, "stWindowCaption", 0 }, { 1, "btStart", 1 },         { 2, "btClose", 1 },       { 3, "stGameMode", 0 },
+    { 4, "stPage", 0 },          { 5, "btArrowLeft", 1 },     { 6, "btArrowRight", 1 },  { 7, "btDebugSwitch", 1 },
+    { 8, "sItemReward0", 0 },    { 9, "sItemReward1", 0 },    { 10, "sItemReward2", 0 }, { 11, "stTextLine1", 0 },
+    { 12, "stTextLine2", 0 },    { 13, "stTextLine3", 0 },    { 14, "stTextLine4", 0 },  { 15, "stTextLine5", 0 },
+    { 16, "stTextLine6", 0 },    { 17, "stTextLine7", 0 },    { 18, "stTextLine8", 0 },  { 19, "stTextLine9", 0 },
+    { 20, "stTextLine10", 0 },   { 21, "stTextLine11", 0 },   { 22, "stTextLine12", 0 }, { 23, "stTextLine13", 0 },
+    { 24, "stTextLine14", 0 },   { 25, "stTextLine15", 0 },   { 26, "stTextLine16", 0 }, { 27, "stTextLine17", 0 },
+    { 28, "stTextLine18", 0 },   { 29, "stTextAutoWrap", 0 },
 };
 
-const char* const kCaptionKeys[] = {"GUI_TUTORIAL", "GUI_CHALLENGE_MODE", "GUI_MINI_GAME"};
+const char* const kCaptionKeys[] = { "GUI_TUTORIAL", "GUI_CHALLENGE_MODE", "GUI_MINI_GAME" };
 // The game-mode picture of each location type.
-const int kGameModeSets[] = {0, 2, 1};
-const char* const kModeKeys[] = {"GUI_BASIC_MODE", "GUI_BATTLE_MODE", "GUI_GUARDIAN_MODE"};
+const int kGameModeSets[] = { 0, 2, 1 };
+const char* const kModeKeys[] = { "GUI_BASIC_MODE", "GUI_BATTLE_MODE", "GUI_GUARDIAN_MODE" };
 
 const wchar_t* Text(const char* key)
 {
@@ -72,14 +72,8 @@ void SetAllTextColours(KepGuiControl* control, uint32_t colour)
 }
 
 CGuiPopMapGameMode::CGuiPopMapGameMode()
-    : m_source(MapQuestsModeSource::Get()),
-      m_locationType(-1),
-      m_locationId(-1),
-      m_page(-1),
-      m_firstChallenge(-1),
-      m_challengeCount(-1),
-      m_debug(0),
-      m_levelTooLow(0)
+    : m_source(MapQuestsModeSource::Get()), m_locationType(-1), m_locationId(-1), m_page(-1), m_firstChallenge(-1),
+      m_challengeCount(-1), m_debug(0), m_levelTooLow(0)
 {
 }
 
@@ -173,38 +167,41 @@ void CGuiPopMapGameMode::Refresh()
 void CGuiPopMapGameMode::ShowChallenge(const MapQuestChallenge& challenge)
 {
     wchar_t line[LineUnits];
-    FormatPopupText(line, LineUnits, L"%s: %d", {Text("GUI_LEVEL"), challenge.m_level});
+    FormatPopupText(line, LineUnits, L"%s: %d", { Text("GUI_LEVEL"), challenge.m_level });
     SetLine(1, line);
-    FormatPopupText(line, LineUnits, L"%s: %d", {Text("GUI_LEVEL_RESTRICTION"), challenge.m_levelRestriction});
+    FormatPopupText(line, LineUnits, L"%s: %d", { Text("GUI_LEVEL_RESTRICTION"), challenge.m_levelRestriction });
     SetLine(2, line);
     const bool knownMode = challenge.m_gameMode >= 0 && challenge.m_gameMode <= 2;
     FormatPopupText(line, LineUnits, L"%s: %s",
-                    {Text("GUI_GAME_MODE"), knownMode ? Text(kModeKeys[challenge.m_gameMode]) : L""});
+                    { Text("GUI_GAME_MODE"), knownMode ? Text(kModeKeys[challenge.m_gameMode]) : L"" });
     SetLine(3, line);
-    const wchar_t* opponent =
-        challenge.m_opponentKind == 1 ? GetPetName(challenge.m_opponentModel) : GetCharacterName(challenge.m_opponentModel);
-    FormatPopupText(line, LineUnits, L"%s: %s", {Text("GUI_OPPONENT"), opponent});
+    const wchar_t* opponent = challenge.m_opponentKind == 1 ? GetPetName(challenge.m_opponentModel)
+                                                            : GetCharacterName(challenge.m_opponentModel);
+    FormatPopupText(line, LineUnits, L"%s: %s", { Text("GUI_OPPONENT"), opponent });
     SetLine(4, line);
-    FormatPopupText(line, LineUnits, L"%s: %d", {Text("GUI_AI_LEVEL"), challenge.m_npcAILevel});
+    FormatPopupText(line, LineUnits, L"%s: %d", { Text("GUI_AI_LEVEL"), challenge.m_npcAILevel });
     SetLine(5, line);
     // "%s:%d, %s:%d, %s:%d, %s:%d, %s:%d" in two steps: the formatter takes eight values at most.
-    FormatPopupText(line, LineUnits, L"%s:%d, %s:%d, %s:%d",
-                    {Text("GUI_HP"), challenge.m_hp, Text("GUI_STR"), challenge.m_str, Text("GUI_STA"), challenge.m_sta});
-    AppendPopupText(line, LineUnits, L", %s:%d, %s:%d", {Text("GUI_DEX"), challenge.m_dex, Text("GUI_WIL"), challenge.m_wil});
+    FormatPopupText(
+        line, LineUnits, L"%s:%d, %s:%d, %s:%d",
+        { Text("GUI_HP"), challenge.m_hp, Text("GUI_STR"), challenge.m_str, Text("GUI_STA"), challenge.m_sta });
+    AppendPopupText(line, LineUnits, L", %s:%d, %s:%d",
+                    { Text("GUI_DEX"), challenge.m_dex, Text("GUI_WIL"), challenge.m_wil });
     SetLine(6, line);
-    FormatPopupText(line, LineUnits, L"%s: %s", {Text("GUI_STAGE"), GetStageName(challenge.m_tennisCourt)});
+    FormatPopupText(line, LineUnits, L"%s: %s", { Text("GUI_STAGE"), GetStageName(challenge.m_tennisCourt) });
     SetLine(7, line);
-    FormatPopupText(line, LineUnits, L"%s:", {Text("GUI_COMPLETION_CONDITION")});
+    FormatPopupText(line, LineUnits, L"%s:", { Text("GUI_COMPLETION_CONDITION") });
     SetLine(8, line);
     char condition[MapQuestChallenge::ConditionBytes + 1] = {};
-    std::snprintf(condition, sizeof(condition), "%.*s", MapQuestChallenge::ConditionBytes - 1, challenge.m_successCondition);
+    std::snprintf(condition, sizeof(condition), "%.*s", MapQuestChallenge::ConditionBytes - 1,
+                  challenge.m_successCondition);
     GetStatic(IdAutoWrap)->SetText(Text(condition));
-    FormatPopupText(line, LineUnits, L"%s: %d", {Text("GUI_REWARD_EXP"), challenge.m_rewardExp});
+    FormatPopupText(line, LineUnits, L"%s: %d", { Text("GUI_REWARD_EXP"), challenge.m_rewardExp });
     SetLine(12, line);
-    FormatPopupText(line, LineUnits, L"%s: %d", {Text("GUI_REWARD_GOLD"), challenge.m_rewardGold});
+    FormatPopupText(line, LineUnits, L"%s: %d", { Text("GUI_REWARD_GOLD"), challenge.m_rewardGold });
     SetLine(13, line);
     ShowRewards(challenge);
-    FormatPopupText(line, LineUnits, L"%02d/%02d", {m_page + 1, m_challengeCount});
+    FormatPopupText(line, LineUnits, L"%02d/%02d", { m_page + 1, m_challengeCount });
     GetStatic(IdPage)->SetText(line);
     const CCharInfo* current = g_userInfo.GetCurrentChar();
     const int level = current != nullptr ? current->m_level : -1;
@@ -215,12 +212,12 @@ void CGuiPopMapGameMode::ShowChallenge(const MapQuestChallenge& challenge)
 void CGuiPopMapGameMode::ShowRewards(const MapQuestChallenge& challenge)
 {
     wchar_t line[LineUnits];
-    const int count = challenge.m_rewardCount < 0 ? 0
+    const int count = challenge.m_rewardCount < 0                               ? 0
                       : challenge.m_rewardCount > MapQuestChallenge::MaxRewards ? MapQuestChallenge::MaxRewards
-                                                                                 : challenge.m_rewardCount;
+                                                                                : challenge.m_rewardCount;
     if (count == 0 || (IsChallengeDone(challenge.m_index) && challenge.m_itemRewardRepeat))
     {
-        FormatPopupText(line, LineUnits, L"%s: %s", {Text("GUI_REWARD_ITEM"), Text("GUI_NONE")});
+        FormatPopupText(line, LineUnits, L"%s: %s", { Text("GUI_REWARD_ITEM"), Text("GUI_NONE") });
         SetLine(14, line);
         return;
     }
@@ -238,9 +235,9 @@ void CGuiPopMapGameMode::ShowRewards(const MapQuestChallenge& challenge)
             icon->SetTooltip(product->m_name.c_str());
         }
         wchar_t sofar[LineUnits];
-        FormatPopupText(sofar, LineUnits, L"%s", {line});
+        FormatPopupText(sofar, LineUnits, L"%s", { line });
         FormatPopupText(line, LineUnits, L"%s min:%d max:%d          ",
-                        {sofar, reward.m_quantityMin, reward.m_quantityMax});
+                        { sofar, reward.m_quantityMin, reward.m_quantityMax });
     }
     SetLine(14, line);
 }
@@ -306,7 +303,8 @@ void CGuiPopMapGameMode::StartChallenge()
     const bool pet = challenge->m_opponentKind == 1;
     side.m_kind = pet ? CMatchSide::KindPet : CMatchSide::KindCharacter;
     side.SetCharacterModel(challenge->m_opponentModel);
-    const std::wstring name = pet ? GetPetName(challenge->m_opponentModel) : GetCharacterName(challenge->m_opponentModel);
+    const std::wstring name =
+        pet ? GetPetName(challenge->m_opponentModel) : GetCharacterName(challenge->m_opponentModel);
     side.SetName(name.c_str());
     for (int i = 0; i < MapQuestChallenge::PartCount && i < CCharInfo::PartSlotCount; ++i)
     {

@@ -1,10 +1,10 @@
 #include "client/popups/quest/CGuiPopMapProgressLog.h"
 
 #include "client/config/CClientContext.h"
-#include "client/popups/quest/IMapModeSource.h"
 #include "client/gui/widgets/controls/KepGuiButton.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/popups/common/PopupText.h"
+#include "client/popups/quest/IMapModeSource.h"
 #include "client/popups/quest/MapQuestsModeSource.h"
 
 namespace
@@ -26,23 +26,23 @@ enum
 };
 
 // Tabs 0, 1, 2 show logs 1, 2, 0.
-const int kTabLogs[] = {1, 2, 0};
-const char* const kGameTypeKeys[] = {"GUI_BASIC_MODE", "GUI_BATTLE_MODE", "GUI_GUARDIAN_BATTLE"};
+const int kTabLogs[] = { 1, 2, 0 };
+const char* const kGameTypeKeys[] = { "GUI_BASIC_MODE", "GUI_BATTLE_MODE", "GUI_GUARDIAN_BATTLE" };
 
 const GuiControlBinding kBindings[CGuiPopMapProgressLog::RowCount] = {
-    {0, "btTabParts00", 3}, {1, "btTabParts01", 3}, {2, "btTabParts02", 3}, {3, "btClose", 1},
-    {4, "stPage", 0}, {5, "btArrowLeft", 1}, {6, "btArrowRight", 1}, {7, "btHeader1", 1},
-    {8, "btHeader2", 1}, {9, "btHeader3", 1}, {10, "btHeader4", 1}, {11, "stLevel01", 0},
-    {12, "stLevel02", 0}, {13, "stLevel03", 0}, {14, "stLevel04", 0}, {15, "stLevel05", 0},
-    {16, "stLevel06", 0}, {17, "stLevel07", 0}, {18, "stLevel08", 0}, {19, "stLevel09", 0},
-    {20, "stLevel10", 0}, {21, "stGameType01", 0}, {22, "stGameType02", 0}, {23, "stGameType03", 0},
-    {24, "stGameType04", 0}, {25, "stGameType05", 0}, {26, "stGameType06", 0}, {27, "stGameType07", 0},
-    {28, "stGameType08", 0}, {29, "stGameType09", 0}, {30, "stGameType10", 0}, {31, "stWinLose01", 0},
-    {32, "stWinLose02", 0}, {33, "stWinLose03", 0}, {34, "stWinLose04", 0}, {35, "stWinLose05", 0},
-    {36, "stWinLose06", 0}, {37, "stWinLose07", 0}, {38, "stWinLose08", 0}, {39, "stWinLose09", 0},
-    {40, "stWinLose10", 0}, {41, "stResult01", 0}, {42, "stResult02", 0}, {43, "stResult03", 0},
-    {44, "stResult04", 0}, {45, "stResult05", 0}, {46, "stResult06", 0}, {47, "stResult07", 0},
-    {48, "stResult08", 0}, {49, "stResult09", 0}, {50, "stResult10", 0},
+    { 0, "btTabParts00", 3 },  { 1, "btTabParts01", 3 },  { 2, "btTabParts02", 3 },  { 3, "btClose", 1 },
+    { 4, "stPage", 0 },        { 5, "btArrowLeft", 1 },   { 6, "btArrowRight", 1 },  { 7, "btHeader1", 1 },
+    { 8, "btHeader2", 1 },     { 9, "btHeader3", 1 },     { 10, "btHeader4", 1 },    { 11, "stLevel01", 0 },
+    { 12, "stLevel02", 0 },    { 13, "stLevel03", 0 },    { 14, "stLevel04", 0 },    { 15, "stLevel05", 0 },
+    { 16, "stLevel06", 0 },    { 17, "stLevel07", 0 },    { 18, "stLevel08", 0 },    { 19, "stLevel09", 0 },
+    { 20, "stLevel10", 0 },    { 21, "stGameType01", 0 }, { 22, "stGameType02", 0 }, { 23, "stGameType03", 0 },
+    { 24, "stGameType04", 0 }, { 25, "stGameType05", 0 }, { 26, "stGameType06", 0 }, { 27, "stGameType07", 0 },
+    { 28, "stGameType08", 0 }, { 29, "stGameType09", 0 }, { 30, "stGameType10", 0 }, { 31, "stWinLose01", 0 },
+    { 32, "stWinLose02", 0 },  { 33, "stWinLose03", 0 },  { 34, "stWinLose04", 0 },  { 35, "stWinLose05", 0 },
+    { 36, "stWinLose06", 0 },  { 37, "stWinLose07", 0 },  { 38, "stWinLose08", 0 },  { 39, "stWinLose09", 0 },
+    { 40, "stWinLose10", 0 },  { 41, "stResult01", 0 },   { 42, "stResult02", 0 },   { 43, "stResult03", 0 },
+    { 44, "stResult04", 0 },   { 45, "stResult05", 0 },   { 46, "stResult06", 0 },   { 47, "stResult07", 0 },
+    { 48, "stResult08", 0 },   { 49, "stResult09", 0 },   { 50, "stResult10", 0 },
 };
 
 const wchar_t* Text(const char* key)
@@ -54,8 +54,8 @@ const wchar_t* Text(const char* key)
 }
 
 CGuiPopMapProgressLog::CGuiPopMapProgressLog()
-    : m_source(MapQuestsModeSource::Get()), m_shownLog(1), m_page(0), m_pageCount(0), m_sortColumn(0),
-      m_ascending{1, 0, 0, 0}
+    : m_source(MapQuestsModeSource::Get()), m_shownLog(1), m_page(0), m_pageCount(0),
+      m_sortColumn(0), m_ascending{ 1, 0, 0, 0 }
 {
 }
 
@@ -70,7 +70,7 @@ void CGuiPopMapProgressLog::CreateInParent(CGuiWindow* parent)
     if (LoadLayout("GuiPop_MapProgressLog.xml", kBindings, RowCount, nullptr, false))
     {
         wchar_t header[TextUnits];
-        FormatPopupText(header, TextUnits, L"%s / %s", {Text("GUI_SUCCESS"), Text("GUI_ATTEMPTS")});
+        FormatPopupText(header, TextUnits, L"%s / %s", { Text("GUI_SUCCESS"), Text("GUI_ATTEMPTS") });
         GetButton(IdFirstHeader + 2)->SetText(header);
     }
     m_shownLog = 1;
@@ -132,14 +132,14 @@ void CGuiPopMapProgressLog::Refresh()
         const MapQuestLogEntry* entry = m_source->GetQuestLogEntry(m_shownLog, m_page * RowsPerPage + row);
         if (entry == nullptr)
             break;
-        FormatPopupText(text, TextUnits, L"%d", {entry->m_level});
+        FormatPopupText(text, TextUnits, L"%d", { entry->m_level });
         GetStatic(IdFirstLevel + row)->SetText(text);
         const bool known = entry->m_gameMode >= 0 && entry->m_gameMode <= 2;
         GetStatic(IdFirstGameType + row)->SetText(known ? Text(kGameTypeKeys[entry->m_gameMode]) : L"Unknown");
-        FormatPopupText(text, TextUnits, L"%d / %d", {entry->m_successes, entry->m_attempts});
+        FormatPopupText(text, TextUnits, L"%d / %d", { entry->m_successes, entry->m_attempts });
         GetStatic(IdFirstWinLose + row)->SetText(text);
         GetStatic(IdFirstResult + row)->SetText(Text(entry->m_completed ? "GUI_COMPLETED" : "GUI_INCOMPLETE"));
     }
-    FormatPopupText(text, TextUnits, L"%02d/%02d", {m_page + 1, m_pageCount});
+    FormatPopupText(text, TextUnits, L"%02d/%02d", { m_page + 1, m_pageCount });
     GetStatic(IdPage)->SetText(text);
 }

@@ -1,11 +1,11 @@
 #include "client/popups/quest/CGuiPopQuestList.h"
 
 #include "client/data/CCharInfo.h"
-#include "client/popups/quest/CGuiCtrlQuestInfo.h"
-#include "client/popups/quest/IQuestListSource.h"
 #include "client/gui/widgets/controls/KepGuiElement.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/popups/common/PopupText.h"
+#include "client/popups/quest/CGuiCtrlQuestInfo.h"
+#include "client/popups/quest/IQuestListSource.h"
 
 namespace
 {
@@ -19,15 +19,14 @@ enum
 };
 
 const GuiControlBinding kBindings[CGuiPopQuestList::RowCount] = {
-    {0, "cQuestInfo00", 43}, {1, "cQuestInfo01", 43}, {2, "cQuestInfo02", 43}, {3, "cQuestInfo03", 43},
-    {4, "cQuestInfo04", 43}, {5, "cQuestInfo05", 43}, {6, "stPage", 0},       {7, "btPrevPage", 1},
-    {8, "btNextPage", 1},    {9, "btCancel", 1},
+    { 0, "cQuestInfo00", 43 }, { 1, "cQuestInfo01", 43 }, { 2, "cQuestInfo02", 43 }, { 3, "cQuestInfo03", 43 },
+    { 4, "cQuestInfo04", 43 }, { 5, "cQuestInfo05", 43 }, { 6, "stPage", 0 },        { 7, "btPrevPage", 1 },
+    { 8, "btNextPage", 1 },    { 9, "btCancel", 1 },
 };
 
 }
 
-CGuiPopQuestList::CGuiPopQuestList()
-    : m_source(nullptr), m_character(nullptr), m_page(0), m_pageCount(0)
+CGuiPopQuestList::CGuiPopQuestList() : m_source(nullptr), m_character(nullptr), m_page(0), m_pageCount(0)
 {
     for (CGuiCtrlQuestInfo*& row : m_rows)
         row = nullptr;
@@ -92,7 +91,7 @@ void CGuiPopQuestList::Refresh()
     if (m_layout == nullptr)
         return;
     wchar_t page[32];
-    FormatPopupText(page, 32, L"%02d/%02d", {m_page + 1, m_pageCount});
+    FormatPopupText(page, 32, L"%02d/%02d", { m_page + 1, m_pageCount });
     GetStatic(IdPage)->SetText(page);
     for (int i = 0; i < QuestRows; ++i)
     {

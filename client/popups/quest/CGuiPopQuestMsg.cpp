@@ -14,7 +14,7 @@ enum
 };
 
 const GuiControlBinding kBindings[] = {
-    {0, "stCharLeft", 0}, {1, "stCharMid", 0}, {2, "stCharRight", 0}, {3, "stText", 0}, {4, "btOK", 1},
+    { 0, "stCharLeft", 0 }, { 1, "stCharMid", 0 }, { 2, "stCharRight", 0 }, { 3, "stText", 0 }, { 4, "btOK", 1 },
 };
 
 }
@@ -31,7 +31,7 @@ void CGuiPopQuestMsg::SetMessage(int left, int middle, int right, const wchar_t*
     m_code = code;
     if (m_layout == nullptr)
         return;
-    const int portraits[3] = {left, middle, right};
+    const int portraits[3] = { left, middle, right };
     for (int i = 0; i < 3; ++i)
     {
         KepGuiControl* portrait = GetControl(IdCharLeft + i);

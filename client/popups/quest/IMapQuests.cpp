@@ -15,7 +15,10 @@ public:
     void SortQuestLog(int, int, bool) override { Trace(); }
 
 private:
-    void Trace() { TraceStandInOnce(&m_traced, "The popups asked the map quests", "the map quest manager", ": none known"); }
+    void Trace()
+    {
+        TraceStandInOnce(&m_traced, "The popups asked the map quests", "the map quest manager", ": none known");
+    }
 
     bool m_traced = false;
 };

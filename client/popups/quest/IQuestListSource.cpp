@@ -13,7 +13,10 @@ public:
     bool IsDungeonGateActive() override { return Trace(), false; }
 
 private:
-    void Trace() { TraceStandInOnce(&m_traced, "The quest popups asked the quest list", "the quest list", ": none known"); }
+    void Trace()
+    {
+        TraceStandInOnce(&m_traced, "The quest popups asked the quest list", "the quest list", ": none known");
+    }
 
     bool m_traced = false;
 };

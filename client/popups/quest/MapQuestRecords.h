@@ -67,4 +67,3 @@ struct MapQuestLogEntry
     int m_attempts;
     bool m_completed;
 };
-

@@ -7,7 +7,10 @@
 // five results with their chances. The list only carries Enable, RequireGold and the results.
 struct QuestListRecord
 {
-    enum { ResultCount = 5 };
+    enum
+    {
+        ResultCount = 5
+    };
 
     int m_index = -1;
     int m_enable = 0;

@@ -91,7 +91,7 @@ bool CGuardianRewardChoice::CanSendPick(int card) const
 
 GuardianCardView CGuardianRewardChoice::GetCardView(int card) const
 {
-    GuardianCardView view = {false, false, false};
+    GuardianCardView view = { false, false, false };
     if (card < 0 || card >= CardCount)
         return view;
     if (m_state == StateShowing || m_state == StateShuffling)

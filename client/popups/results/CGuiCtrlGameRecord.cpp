@@ -1,10 +1,10 @@
 #include "client/popups/results/CGuiCtrlGameRecord.h"
 
 #include "client/config/CClientContext.h"
-#include "client/popups/common/CustomControlCreators.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
-#include "engine/include/KepText.h"
+#include "client/popups/common/CustomControlCreators.h"
 #include "client/popups/common/PopupChecks.h"
+#include "engine/include/KepText.h"
 
 #include <cwchar>
 #include <new>
@@ -15,14 +15,10 @@ namespace
 const int kPetGameType = 2;
 
 const GuiControlBinding kBindings[CGuiCtrlGameRecord::ChildCount] = {
-    {CGuiCtrlGameRecord::IdWindow, "stWindow", 0},
-    {CGuiCtrlGameRecord::IdName, "stName", 0},
-    {CGuiCtrlGameRecord::IdGuildName, "stGuildName", 0},
-    {CGuiCtrlGameRecord::IdLevel, "stLevel", 0},
-    {CGuiCtrlGameRecord::IdRecord, "stRecord", 0},
-    {CGuiCtrlGameRecord::IdStraightWin, "stStraightWin", 0},
-    {CGuiCtrlGameRecord::IdTeamMark, "stTeamMark", 0},
-    {CGuiCtrlGameRecord::IdCharIcon, "stCharIcon", 0},
+    { CGuiCtrlGameRecord::IdWindow, "stWindow", 0 },       { CGuiCtrlGameRecord::IdName, "stName", 0 },
+    { CGuiCtrlGameRecord::IdGuildName, "stGuildName", 0 }, { CGuiCtrlGameRecord::IdLevel, "stLevel", 0 },
+    { CGuiCtrlGameRecord::IdRecord, "stRecord", 0 },       { CGuiCtrlGameRecord::IdStraightWin, "stStraightWin", 0 },
+    { CGuiCtrlGameRecord::IdTeamMark, "stTeamMark", 0 },   { CGuiCtrlGameRecord::IdCharIcon, "stCharIcon", 0 },
 };
 
 const wchar_t* TextOf(const char* key)
@@ -47,8 +43,8 @@ int MatchTeamOf(int playerId)
 }
 
 CGuiCtrlGameRecord::CGuiCtrlGameRecord(KepGuiDialog* owningLayout)
-    : CGuiCtrlFrame(owningLayout, TypeId, "GuiCtrl_GameRecord.xml", kBindings, ChildCount), m_playerId(0), m_characterType(0),
-      m_level(0), m_wins(0), m_losses(0), m_successiveWins(0)
+    : CGuiCtrlFrame(owningLayout, TypeId, "GuiCtrl_GameRecord.xml", kBindings, ChildCount), m_playerId(0),
+      m_characterType(0), m_level(0), m_wins(0), m_losses(0), m_successiveWins(0)
 {
     m_name[0] = L'\0';
 }
@@ -59,8 +55,8 @@ bool CGuiCtrlGameRecord::OnInit()
     return true;
 }
 
-void CGuiCtrlGameRecord::SetRecord(int16_t playerId, int32_t characterType, const wchar_t* name, uint8_t level, int32_t wins,
-                                   int32_t losses, int32_t successiveWins)
+void CGuiCtrlGameRecord::SetRecord(int16_t playerId, int32_t characterType, const wchar_t* name, uint8_t level,
+                                   int32_t wins, int32_t losses, int32_t successiveWins)
 {
     m_playerId = playerId;
     m_characterType = characterType;

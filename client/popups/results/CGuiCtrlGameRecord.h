@@ -32,8 +32,8 @@ public:
     bool OnInit() override;
     void Refresh() override;
     // Stores the record, shows the card and draws it.
-    void SetRecord(int16_t playerId, int32_t characterType, const wchar_t* name, uint8_t level, int32_t wins, int32_t losses,
-                   int32_t successiveWins);
+    void SetRecord(int16_t playerId, int32_t characterType, const wchar_t* name, uint8_t level, int32_t wins,
+                   int32_t losses, int32_t successiveWins);
 
     int16_t GetPlayerId() const { return m_playerId; }
 

@@ -1,10 +1,10 @@
 #include "client/popups/results/CGuiCtrlGameResultDetail.h"
 
-#include "client/popups/common/CustomControlCreators.h"
 #include "client/config/CLevelExpTable.h"
 #include "client/config/RunTrace.h"
 #include "client/gui/widgets/controls/KepGuiGauge.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "client/popups/common/CustomControlCreators.h"
 #include "client/popups/common/PopupChecks.h"
 #include "client/popups/results/ResultBonusFlags.h"
 
@@ -16,14 +16,37 @@ namespace
 const int kGaugeRange = 100;
 
 const GuiControlBinding kBindings[CGuiCtrlGameResultDetail::ChildCount] = {
-    {0, "stResult", 0},          {1, "stPlayTime", 0},         {2, "stName", 0},           {3, "stLevel", 0},
-    {4, "stWinRecord", 0},       {5, "stRankingPoint", 0},     {6, "stGuildPointTXT", 0},  {7, "stGuildGoldTXT", 0},
-    {8, "stGuildPoint", 0},      {9, "stGuildGold", 0},        {10, "gExpBar", 6},         {11, "stLevelUp", 0},
-    {12, "stBaseEXP", 0},        {13, "stBonusEXP", 0},        {14, "stSpecialBonusEXP", 0}, {15, "stTotalEXP", 0},
-    {16, "stBaseGold", 0},       {17, "stBonusGold", 0},       {18, "stSpecialBonusGold", 0}, {19, "stTotalGold", 0},
-    {20, "stFlagPerfect", 0},    {21, "stFlagGBreak", 0},      {22, "stFlagTime", 0},      {23, "stFlagTeam", 0},
-    {24, "stFlagLevel", 0},      {25, "stFlagHouse", 0},       {26, "stFlagGuardian", 0},  {27, "stFlagExp", 0},
-    {28, "stFlagGold", 0},       {29, "stFlagEvent", 0},       {30, "stFlagPCBang", 0},
+    { 0, "stResult", 0 },
+    { 1, "stPlayTime", 0 },
+    { 2, "stName", 0 },
+    { 3, "stLevel", 0 },
+    { 4, "stWinRecord", 0 },
+    { 5, "stRankingPoint", 0 },
+    { 6, "stGuildPointTXT", 0 },
+    { 7, "stGuildGoldTXT", 0 },
+    { 8, "stGuildPoint", 0 },
+    { 9, "stGuildGold", 0 },
+    { 10, "gExpBar", 6 },
+    { 11, "stLevelUp", 0 },
+    { 12, "stBaseEXP", 0 },
+    { 13, "stBonusEXP", 0 },
+    { 14, "stSpecialBonusEXP", 0 },
+    { 15, "stTotalEXP", 0 },
+    { 16, "stBaseGold", 0 },
+    { 17, "stBonusGold", 0 },
+    { 18, "stSpecialBonusGold", 0 },
+    { 19, "stTotalGold", 0 },
+    { 20, "stFlagPerfect", 0 },
+    { 21, "stFlagGBreak", 0 },
+    { 22, "stFlagTime", 0 },
+    { 23, "stFlagTeam", 0 },
+    { 24, "stFlagLevel", 0 },
+    { 25, "stFlagHouse", 0 },
+    { 26, "stFlagGuardian", 0 },
+    { 27, "stFlagExp", 0 },
+    { 28, "stFlagGold", 0 },
+    { 29, "stFlagEvent", 0 },
+    { 30, "stFlagPCBang", 0 },
 };
 
 }
@@ -34,8 +57,8 @@ KepGuiControl* CreateGuiCtrlGameResultDetail(KepGuiDialog* owningLayout, int)
 }
 
 CGuiCtrlGameResultDetail::CGuiCtrlGameResultDetail(KepGuiDialog* owningLayout)
-    : CGuiCtrlFrame(owningLayout, TypeId, "GuiCtrl_GameResultDetail.xml", kBindings, ChildCount), m_countUp(&g_playerLevelTable),
-      m_expBar(nullptr)
+    : CGuiCtrlFrame(owningLayout, TypeId, "GuiCtrl_GameResultDetail.xml", kBindings, ChildCount),
+      m_countUp(&g_playerLevelTable), m_expBar(nullptr)
 {
 }
 
@@ -108,8 +131,9 @@ void CGuiCtrlGameResultDetail::Refresh()
     ShowNumber(IdRankingPoint, shown.m_rankingPoints);
     ShowNumber(IdGuildPoint, shown.m_guildPoints);
     ShowNumber(IdGuildGold, shown.m_guildGold);
-    const int amounts[] = {shown.m_baseExperience, shown.m_bonusExperience, shown.m_specialExperience, shown.m_totalExperience,
-                           shown.m_baseGold,       shown.m_bonusGold,       shown.m_specialGold,       shown.m_totalGold};
+    const int amounts[] = { shown.m_baseExperience,  shown.m_bonusExperience, shown.m_specialExperience,
+                            shown.m_totalExperience, shown.m_baseGold,        shown.m_bonusGold,
+                            shown.m_specialGold,     shown.m_totalGold };
     for (int i = 0; i < 8; ++i)
         ShowNumber(IdBaseExp + i, amounts[i]);
     const bool guild = values.m_guildName[0] != L'\0';

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "client/popups/results/CGameResultCountUp.h"
 #include "client/gui/windows/CGuiCtrlFrame.h"
+#include "client/popups/results/CGameResultCountUp.h"
 
 class KepGuiGauge;
 

@@ -12,10 +12,10 @@ namespace
 {
 
 const GuiControlBinding kBindings[CGuiCtrlGameResultRank::RowCount] = {
-    {0, "cUser00", CGuiCtrlUserRankResult::TypeId},
-    {1, "cUser01", CGuiCtrlUserRankResult::TypeId},
-    {2, "cUser02", CGuiCtrlUserRankResult::TypeId},
-    {3, "cUser03", CGuiCtrlUserRankResult::TypeId},
+    { 0, "cUser00", CGuiCtrlUserRankResult::TypeId },
+    { 1, "cUser01", CGuiCtrlUserRankResult::TypeId },
+    { 2, "cUser02", CGuiCtrlUserRankResult::TypeId },
+    { 3, "cUser03", CGuiCtrlUserRankResult::TypeId },
 };
 
 }

@@ -3,15 +3,15 @@
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
 #include "client/config/RunTrace.h"
-#include "client/popups/common/CustomControlCreators.h"
-#include "client/net/packets/CSendPacket.h"
-#include "client/net/GameProtocol.h"
-#include "client/popups/results/IMatchResultPlayers.h"
 #include "client/data/items/ItemMaterialList.h"
-#include "client/gui/widgets/controls/KepGuiStatic.h"
-#include "engine/include/KepText.h"
-#include "client/popups/common/PopupServices.h"
 #include "client/data/items/ProductInfo.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "client/net/GameProtocol.h"
+#include "client/net/packets/CSendPacket.h"
+#include "client/popups/common/CustomControlCreators.h"
+#include "client/popups/common/PopupServices.h"
+#include "client/popups/results/IMatchResultPlayers.h"
+#include "engine/include/KepText.h"
 
 #include <new>
 
@@ -22,10 +22,12 @@ const int kKindProduct = 0;
 const int kKindMaterial = 1;
 
 const GuiControlBinding kBindings[CGuiCtrlGuardianGameItem::ChildCount] = {
-    {0, "stGuardianItemImg_00", 0}, {1, "stGuardianItemImg_01", 0}, {2, "stGuardianItemImg_02", 0}, {3, "stGuardianItemImg_03", 0},
-    {4, "sSelectMyItem_00", 0},     {5, "sSelectMyItem_01", 0},     {6, "sSelectMyItem_02", 0},     {7, "sSelectMyItem_03", 0},
-    {8, "stItem00_Count", 0},       {9, "stItem01_Count", 0},       {10, "stItem02_Count", 0},      {11, "stItem03_Count", 0},
-    {12, "btItemSelect00", 1},      {13, "btItemSelect01", 1},      {14, "btItemSelect02", 1},      {15, "btItemSelect03", 1},
+    { 0, "stGuardianItemImg_00", 0 }, { 1, "stGuardianItemImg_01", 0 }, { 2, "stGuardianItemImg_02", 0 },
+    { 3, "stGuardianItemImg_03", 0 }, { 4, "sSelectMyItem_00", 0 },     { 5, "sSelectMyItem_01", 0 },
+    { 6, "sSelectMyItem_02", 0 },     { 7, "sSelectMyItem_03", 0 },     { 8, "stItem00_Count", 0 },
+    { 9, "stItem01_Count", 0 },       { 10, "stItem02_Count", 0 },      { 11, "stItem03_Count", 0 },
+    { 12, "btItemSelect00", 1 },      { 13, "btItemSelect01", 1 },      { 14, "btItemSelect02", 1 },
+    { 15, "btItemSelect03", 1 },
 };
 
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "client/popups/results/CGuardianRewardChoice.h"
 #include "client/gui/windows/CGuiCtrlFrame.h"
+#include "client/popups/results/CGuardianRewardChoice.h"
 
 class CReceivePacket;
 

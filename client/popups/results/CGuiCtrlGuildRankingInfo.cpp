@@ -1,9 +1,9 @@
 #include "client/popups/results/CGuiCtrlGuildRankingInfo.h"
 
 #include "client/config/CClientContext.h"
-#include "client/popups/common/CustomControlCreators.h"
 #include "client/data/CRankingData.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "client/popups/common/CustomControlCreators.h"
 #include "client/popups/results/RankingRowText.h"
 
 #include <new>
@@ -12,8 +12,8 @@ namespace
 {
 
 const GuiControlBinding kBindings[CGuiCtrlGuildRankingInfo::ChildCount] = {
-    {0, "stGuildRanking", 0}, {1, "stGuildMark", 0},       {2, "stGuildName", 0}, {3, "stGuildLevel", 0},
-    {4, "stGuildPublic", 0},  {5, "stGuildWinPersent", 0}, {6, "stGuildPoint", 0},
+    { 0, "stGuildRanking", 0 }, { 1, "stGuildMark", 0 },       { 2, "stGuildName", 0 },  { 3, "stGuildLevel", 0 },
+    { 4, "stGuildPublic", 0 },  { 5, "stGuildWinPersent", 0 }, { 6, "stGuildPoint", 0 },
 };
 
 }
@@ -56,8 +56,8 @@ void CGuiCtrlGuildRankingInfo::Refresh()
         name[i] = m_row->m_name[i];
     GetChildStatic(IdGuildName)->SetText(name);
     GetChildStatic(IdGuildLevel)->SetTextFormat(L"%d", int(m_row->m_level));
-    const wchar_t* visibility =
-        g_clientContext.GetText(m_row->m_private != 0 ? "GUIPOP_CHANGEROOMOPTION_PRIVATE" : "GUIPOP_CHANGEROOMOPTION_PUBLIC");
+    const wchar_t* visibility = g_clientContext.GetText(m_row->m_private != 0 ? "GUIPOP_CHANGEROOMOPTION_PRIVATE"
+                                                                              : "GUIPOP_CHANGEROOMOPTION_PUBLIC");
     GetChildStatic(IdGuildPublic)->SetText(visibility != nullptr ? visibility : L"");
     wchar_t percent[64];
     FormatWinPercent(percent, 64, m_row->m_wins, m_row->m_losses);

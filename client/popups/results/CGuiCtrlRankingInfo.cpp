@@ -1,8 +1,8 @@
 #include "client/popups/results/CGuiCtrlRankingInfo.h"
 
-#include "client/popups/common/CustomControlCreators.h"
 #include "client/data/CRankingData.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "client/popups/common/CustomControlCreators.h"
 #include "client/popups/common/PopupChecks.h"
 #include "client/popups/results/RankingRowText.h"
 
@@ -12,8 +12,8 @@ namespace
 {
 
 const GuiControlBinding kBindings[CGuiCtrlRankingInfo::ChildCount] = {
-    {0, "stRanking", 0}, {1, "stEmblemMark", 0}, {2, "stUserName", 0}, {3, "stUserLevel", 0},
-    {4, "stUserExp", 0}, {5, "stWinPersent", 0}, {6, "stRankingPoint", 0},
+    { 0, "stRanking", 0 }, { 1, "stEmblemMark", 0 }, { 2, "stUserName", 0 },     { 3, "stUserLevel", 0 },
+    { 4, "stUserExp", 0 }, { 5, "stWinPersent", 0 }, { 6, "stRankingPoint", 0 },
 };
 
 }

@@ -1,10 +1,10 @@
 #include "client/popups/results/CGuiCtrlUserRankResult.h"
 
-#include "client/popups/results/CGuiCtrlGameRecord.h"
-#include "client/popups/common/CustomControlCreators.h"
 #include "client/gui/widgets/controls/KepGuiElement.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "client/popups/common/CustomControlCreators.h"
 #include "client/popups/common/PopupChecks.h"
+#include "client/popups/results/CGuiCtrlGameRecord.h"
 #include "client/popups/results/ResultBonusFlags.h"
 
 #include <cstring>
@@ -14,11 +14,11 @@ namespace
 {
 
 const GuiControlBinding kBindings[CGuiCtrlUserRankResult::ChildCount] = {
-    {0, "stLayout", 0},       {1, "stTeamMark", 0},    {2, "stRanking", 0},       {3, "stCharIcon", 0},
-    {4, "stName", 0},         {5, "stEXP", 0},         {6, "stGold", 0},          {7, "stFlagPerfect", 0},
-    {8, "stFlagGBreak", 0},   {9, "stFlagTime", 0},    {10, "stFlagTeam", 0},     {11, "stFlagLevel", 0},
-    {12, "stFlagHouse", 0},   {13, "stFlagGuardian", 0}, {14, "stFlagExp", 0},    {15, "stFlagGold", 0},
-    {16, "stFlagEvent", 0},   {17, "stFlagPCBang", 0},
+    { 0, "stLayout", 0 },     { 1, "stTeamMark", 0 },      { 2, "stRanking", 0 },   { 3, "stCharIcon", 0 },
+    { 4, "stName", 0 },       { 5, "stEXP", 0 },           { 6, "stGold", 0 },      { 7, "stFlagPerfect", 0 },
+    { 8, "stFlagGBreak", 0 }, { 9, "stFlagTime", 0 },      { 10, "stFlagTeam", 0 }, { 11, "stFlagLevel", 0 },
+    { 12, "stFlagHouse", 0 }, { 13, "stFlagGuardian", 0 }, { 14, "stFlagExp", 0 },  { 15, "stFlagGold", 0 },
+    { 16, "stFlagEvent", 0 }, { 17, "stFlagPCBang", 0 },
 };
 
 }

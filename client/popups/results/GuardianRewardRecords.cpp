@@ -31,7 +31,8 @@ bool ReadGuardianRewardList(CReceivePacket* packet, GuardianRewardList* list)
         return false;
     if (packet->GetRemaining() < GuardianRewardList::RewardCount * GuardianReward::WireSize)
     {
-        KepTraceA("Reply %d: reward list cut short at %d bytes; nothing applied.\n", packet->GetCommand(), packet->GetRemaining());
+        KepTraceA("Reply %d: reward list cut short at %d bytes; nothing applied.\n", packet->GetCommand(),
+                  packet->GetRemaining());
         return false;
     }
     list->m_status = status;
@@ -46,7 +47,8 @@ bool ReadGuardianItemChoice(CReceivePacket* packet, GuardianItemChoice* choice)
         return false;
     if (packet->GetRemaining() < GuardianItemChoice::WireSize)
     {
-        KepTraceA("Reply %d: item choice cut short at %d bytes; nothing applied.\n", packet->GetCommand(), packet->GetRemaining());
+        KepTraceA("Reply %d: item choice cut short at %d bytes; nothing applied.\n", packet->GetCommand(),
+                  packet->GetRemaining());
         return false;
     }
     choice->m_roomSlot = static_cast<int8_t>(packet->GetByte());

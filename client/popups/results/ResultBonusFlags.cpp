@@ -6,7 +6,7 @@
 namespace
 {
 
-const int kBits[kResultBonusFlagCount] = {0, 1, 2, 3, 4, 5, 6, 16, 17, 18, 19};
+const int kBits[kResultBonusFlagCount] = { 0, 1, 2, 3, 4, 5, 6, 16, 17, 18, 19 };
 
 }
 

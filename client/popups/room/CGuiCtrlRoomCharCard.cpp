@@ -2,9 +2,9 @@
 
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
-#include "client/popups/character/CGuiCtrlCharCard.h"
 #include "client/data/CRoomUserList.h"
 #include "client/gui/widgets/controls/KepGuiCheckBox.h"
+#include "client/popups/character/CGuiCtrlCharCard.h"
 #include "client/popups/common/PopupChecks.h"
 #include "client/popups/room/RoomSlotRules.h"
 
@@ -13,8 +13,9 @@
 namespace
 {
 const GuiControlBinding kBindings[CGuiCtrlRoomCharCard::BindingCount] = {
-    {0, "stTeamBar", 0}, {1, "stReadyMark", 0}, {2, "stLeaderMark", 0}, {3, "cCharCard", 19}, {4, "btUsePet", 1},
-    {5, "btInfo", 1},    {6, "btClose", 1},     {7, "chkChatBlock", 2}, {8, "btChangePos", 1}, {9, "stCardBack", 0},
+    { 0, "stTeamBar", 0 },   { 1, "stReadyMark", 0 }, { 2, "stLeaderMark", 0 }, { 3, "cCharCard", 19 },
+    { 4, "btUsePet", 1 },    { 5, "btInfo", 1 },      { 6, "btClose", 1 },      { 7, "chkChatBlock", 2 },
+    { 8, "btChangePos", 1 }, { 9, "stCardBack", 0 },
 };
 
 const int kPetIdOffset = 2;
@@ -158,7 +159,7 @@ void CGuiCtrlRoomCharCard::RedrawSelf()
     const bool enabled = GetEnabled();
     const bool occupied = enabled && m_character.m_roomId >= 0;
     m_innerLayout->SetGroupActive(ToggledGroup, false);
-    for (int id : {int(IdTeamBar), int(IdUsePet), int(IdInfo), int(IdClose)})
+    for (int id : { int(IdTeamBar), int(IdUsePet), int(IdInfo), int(IdClose) })
         SetElementSetChecked(GetChild(id), m_team);
     KepGuiControl* teamBar = GetChild(IdTeamBar);
     teamBar->SetActive(true);

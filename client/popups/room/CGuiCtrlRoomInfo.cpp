@@ -9,8 +9,8 @@
 namespace
 {
 const GuiControlBinding kBindings[CGuiCtrlRoomInfo::BindingCount] = {
-    {0, "stBack", 0},     {1, "stCourt", 0},    {2, "stNumber", 0}, {3, "stName", 0}, {4, "stUsers", 0},
-    {5, "stCourtName", 0}, {6, "stGameMode", 0}, {7, "stLock", 0},   {8, "btJoin", 1},
+    { 0, "stBack", 0 },      { 1, "stCourt", 0 },    { 2, "stNumber", 0 }, { 3, "stName", 0 }, { 4, "stUsers", 0 },
+    { 5, "stCourtName", 0 }, { 6, "stGameMode", 0 }, { 7, "stLock", 0 },   { 8, "btJoin", 1 },
 };
 }
 
@@ -54,26 +54,26 @@ CGuiCtrlRoomInfo::Look CGuiCtrlRoomInfo::LookOf(int kind, int mode, int maxUsers
     {
     case 0:
         if (mode == 0)
-            return {3, singles ? 1 : 2, true};
+            return { 3, singles ? 1 : 2, true };
         if (mode == 1)
-            return {4, singles ? 3 : 4, true};
+            return { 4, singles ? 3 : 4, true };
         if (mode == 2)
-            return {6, singles ? 3 : 4, true};
+            return { 6, singles ? 3 : 4, true };
         break;
     case 1:
         if (mode == 1)
-            return {2, 7, false};
-        return {1, 0, true};
+            return { 2, 7, false };
+        return { 1, 0, true };
     case 2:
         if (mode == 0)
-            return {5, 5, true};
+            return { 5, 5, true };
         if (mode == 1)
-            return {5, 6, true};
+            return { 5, 6, true };
         break;
     default:
         break;
     }
-    return {0, 0, true};
+    return { 0, 0, true };
 }
 
 void CGuiCtrlRoomInfo::SetRoomInfo(CRoomInfo room)
@@ -88,7 +88,8 @@ void CGuiCtrlRoomInfo::SetRoomInfo(CRoomInfo room)
     // The lobby form's first tail byte is the number of users in the room.
     m_statics[IdUsers]->SetTextFormat(L"%d/%d", int(m_room.m_further[0]), maxUsers);
     const wchar_t* stageTitle = g_clientContext.GetText("GUI_STAGE");
-    m_statics[IdCourtName]->SetTextFormat(L"%ls : %ls", stageTitle != nullptr ? stageTitle : L"", GetStageName(m_room.m_court));
+    m_statics[IdCourtName]->SetTextFormat(L"%ls : %ls", stageTitle != nullptr ? stageTitle : L"",
+                                          GetStageName(m_room.m_court));
     m_statics[IdLock]->SetActive(m_room.m_flag != 0);
     const Look look = LookOf(m_room.m_mode, m_room.m_settings[0], maxUsers);
     SetElementSetChecked(m_statics[IdBack], look.m_back);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "client/gui/windows/CGuiCtrlFrame.h"
 #include "client/data/CRoomInfo.h"
+#include "client/gui/windows/CGuiCtrlFrame.h"
 
 // A room row of the lobby: number, name, users, court and game mode of one listed room, its
 // background by the room's kind; the join button tells the owner (32), which reads the record.

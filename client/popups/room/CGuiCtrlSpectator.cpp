@@ -9,8 +9,8 @@
 namespace
 {
 const GuiControlBinding kBindings[CGuiCtrlSpectator::BindingCount] = {
-    {0, "stHostMark", 0}, {1, "stName", 0},       {2, "stBar", 0},       {3, "btInfo", 1},
-    {4, "btClose", 1},    {5, "chkChatBlock", 2}, {6, "btChangePos", 1},
+    { 0, "stHostMark", 0 }, { 1, "stName", 0 },       { 2, "stBar", 0 },       { 3, "btInfo", 1 },
+    { 4, "btClose", 1 },    { 5, "chkChatBlock", 2 }, { 6, "btChangePos", 1 },
 };
 }
 
@@ -20,8 +20,8 @@ KepGuiControl* CreateGuiCtrlSpectator(KepGuiDialog* owningLayout, int)
 }
 
 CGuiCtrlSpectator::CGuiCtrlSpectator(KepGuiDialog* owningLayout)
-    : CGuiCtrlFrame(owningLayout, 21, "GuiCtrl_Spectator.xml", kBindings, BindingCount), m_slotIndex(-1),
-      m_kickable(0), m_chatBlockVisible(0), m_chatBlocked(0), m_closed(0), m_chatBlock(nullptr)
+    : CGuiCtrlFrame(owningLayout, 21, "GuiCtrl_Spectator.xml", kBindings, BindingCount), m_slotIndex(-1), m_kickable(0),
+      m_chatBlockVisible(0), m_chatBlocked(0), m_closed(0), m_chatBlock(nullptr)
 {
 }
 

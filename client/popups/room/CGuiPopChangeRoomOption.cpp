@@ -1,20 +1,20 @@
 #include "client/popups/room/CGuiPopChangeRoomOption.h"
 
 #include "client/data/CRoomInfo.h"
-#include "client/net/packets/CSendPacket.h"
-#include "client/net/GameProtocol.h"
 #include "client/gui/widgets/controls/KepGuiCheckBox.h"
 #include "client/gui/widgets/controls/KepGuiComboBox.h"
-#include "client/gui/widgets/text/KepGuiEditBox.h"
 #include "client/gui/widgets/controls/KepGuiSlider.h"
+#include "client/gui/widgets/text/KepGuiEditBox.h"
+#include "client/net/GameProtocol.h"
+#include "client/net/packets/CSendPacket.h"
 #include "client/popups/common/PopupServices.h"
 #include "client/popups/room/RoomSlotRules.h"
 
 namespace
 {
 const GuiControlBinding kBindings[CGuiPopChangeRoomOption::BindingCount] = {
-    {0, "btOK", 1},      {1, "btCancel", 1}, {2, "edPassword", 7},    {3, "chkPrivate", 2},
-    {4, "stModeTXT", 0}, {5, "cmMode", 4},   {6, "chkLevelRange", 2}, {7, "sldLevelRange", 5},
+    { 0, "btOK", 1 },      { 1, "btCancel", 1 }, { 2, "edPassword", 7 },    { 3, "chkPrivate", 2 },
+    { 4, "stModeTXT", 0 }, { 5, "cmMode", 4 },   { 6, "chkLevelRange", 2 }, { 7, "sldLevelRange", 5 },
 };
 
 const UINT kSliderChanged = 0x501;

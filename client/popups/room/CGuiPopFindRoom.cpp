@@ -6,10 +6,10 @@
 namespace
 {
 const GuiControlBinding kBindings[CGuiPopFindRoom::BindingCount] = {
-    {0, "btOK", 1},
-    {1, "btCancel", 1},
-    {2, "edNumber", 7},
-    {3, "edPassword", 7},
+    { 0, "btOK", 1 },
+    { 1, "btCancel", 1 },
+    { 2, "edNumber", 7 },
+    { 3, "edPassword", 7 },
 };
 
 void SetFieldFrame(KepGuiEditBox* field)
@@ -19,7 +19,9 @@ void SetFieldFrame(KepGuiEditBox* field)
 }
 }
 
-CGuiPopFindRoom::CGuiPopFindRoom() : m_roomIndex(-1), m_number(nullptr), m_password(nullptr) {}
+CGuiPopFindRoom::CGuiPopFindRoom() : m_roomIndex(-1), m_number(nullptr), m_password(nullptr)
+{
+}
 
 CGuiPopFindRoom::~CGuiPopFindRoom()
 {

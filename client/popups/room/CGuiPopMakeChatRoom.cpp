@@ -8,13 +8,16 @@
 namespace
 {
 const GuiControlBinding kBindings[CGuiPopMakeChatRoom::BindingCount] = {
-    {0, "btOK", 1},      {1, "btCancel", 1},   {2, "imeRoomName", 8}, {3, "edPassword", 7}, {4, "chkPrivate", 2},
-    {5, "rbNumber8", 3}, {6, "rbNumber16", 3}, {7, "rbSquare", 3},    {8, "rbHouse", 3},    {9, "btMapPrev", 1},
-    {10, "btMapNext", 1}, {11, "stStage", 1},  {12, "stMapName", 1},  {13, "stHouse", 1},   {14, "stHouseName", 1},
+    { 0, "btOK", 1 },       { 1, "btCancel", 1 },  { 2, "imeRoomName", 8 },  { 3, "edPassword", 7 },
+    { 4, "chkPrivate", 2 }, { 5, "rbNumber8", 3 }, { 6, "rbNumber16", 3 },   { 7, "rbSquare", 3 },
+    { 8, "rbHouse", 3 },    { 9, "btMapPrev", 1 }, { 10, "btMapNext", 1 },   { 11, "stStage", 1 },
+    { 12, "stMapName", 1 }, { 13, "stHouse", 1 },  { 14, "stHouseName", 1 },
 };
 }
 
-CGuiPopMakeChatRoom::CGuiPopMakeChatRoom() : m_chatCourt(0) {}
+CGuiPopMakeChatRoom::CGuiPopMakeChatRoom() : m_chatCourt(0)
+{
+}
 
 CGuiPopMakeChatRoom::~CGuiPopMakeChatRoom()
 {
@@ -44,9 +47,9 @@ bool CGuiPopMakeChatRoom::IsChecked(int id) const
 
 void CGuiPopMakeChatRoom::ShowMapControls(bool square)
 {
-    for (int id : {int(IdMapPrev), int(IdMapNext), int(IdStage), int(IdMapName)})
+    for (int id : { int(IdMapPrev), int(IdMapNext), int(IdStage), int(IdMapName) })
         GetControl(id)->SetActive(square);
-    for (int id : {int(IdHouseImage), int(IdHouseName)})
+    for (int id : { int(IdHouseImage), int(IdHouseName) })
         GetControl(id)->SetActive(!square);
 }
 

@@ -2,21 +2,24 @@
 
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
-#include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/controls/KepGuiRadioButton.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
 
 namespace
 {
 const GuiControlBinding kBindings[CGuiPopMakeRoom::BindingCount] = {
-    {0, "btOK", 1},       {1, "btCancel", 1},  {2, "imeRoomName", 8}, {3, "edPassword", 7},     {4, "chkPrivate", 2},
-    {5, "rbDoubles", 3},  {6, "rbSingles", 3}, {7, "rbBattle", 3},    {8, "rbBasic", 3},        {9, "rbGuardian", 3},
-    {10, "rbShort", 3},   {11, "rbTie", 3},    {12, "chkLevelRange", 2}, {13, "sldLevelRange", 5},
+    { 0, "btOK", 1 },           { 1, "btCancel", 1 },       { 2, "imeRoomName", 8 }, { 3, "edPassword", 7 },
+    { 4, "chkPrivate", 2 },     { 5, "rbDoubles", 3 },      { 6, "rbSingles", 3 },   { 7, "rbBattle", 3 },
+    { 8, "rbBasic", 3 },        { 9, "rbGuardian", 3 },     { 10, "rbShort", 3 },    { 11, "rbTie", 3 },
+    { 12, "chkLevelRange", 2 }, { 13, "sldLevelRange", 5 },
 };
 
 const UINT kSliderChanged = 0x501;
 }
 
-CGuiPopMakeRoom::CGuiPopMakeRoom() {}
+CGuiPopMakeRoom::CGuiPopMakeRoom()
+{
+}
 
 CGuiPopMakeRoom::~CGuiPopMakeRoom()
 {

@@ -8,10 +8,21 @@
 namespace
 {
 const GuiControlBinding kBindings[CGuiPopMakeRoom2::BindingCount] = {
-    {0, "btOK", 1},          {1, "btCancel", 1},       {2, "imeRoomName", 8},     {3, "edPassword", 7},
-    {4, "chkPrivate", 2},    {5, "cmMode", 4},         {6, "cmSubMode", 4},       {7, "cmUserCount", 4},
-    {8, "chkLevelRange", 2}, {9, "sldLevelRange", 5},  {10, "stBattleMode", 0},   {11, "stBasicMode", 0},
-    {12, "stGuardianMode", 0}, {13, "stShortMatch", 0}, {14, "stTieMatch", 0},
+    { 0, "btOK", 1 },
+    { 1, "btCancel", 1 },
+    { 2, "imeRoomName", 8 },
+    { 3, "edPassword", 7 },
+    { 4, "chkPrivate", 2 },
+    { 5, "cmMode", 4 },
+    { 6, "cmSubMode", 4 },
+    { 7, "cmUserCount", 4 },
+    { 8, "chkLevelRange", 2 },
+    { 9, "sldLevelRange", 5 },
+    { 10, "stBattleMode", 0 },
+    { 11, "stBasicMode", 0 },
+    { 12, "stGuardianMode", 0 },
+    { 13, "stShortMatch", 0 },
+    { 14, "stTieMatch", 0 },
 };
 
 const UINT kComboChanged = 0x202;
@@ -23,7 +34,9 @@ void AddText(KepGuiComboBox* combo, const char* key, int data)
 }
 }
 
-CGuiPopMakeRoom2::CGuiPopMakeRoom2() : m_mode(nullptr), m_subMode(nullptr), m_userCount(nullptr) {}
+CGuiPopMakeRoom2::CGuiPopMakeRoom2() : m_mode(nullptr), m_subMode(nullptr), m_userCount(nullptr)
+{
+}
 
 CGuiPopMakeRoom2::~CGuiPopMakeRoom2()
 {
@@ -72,15 +85,15 @@ CGuiPopMakeRoom2::Decoded CGuiPopMakeRoom2::Decode() const
     switch (m_mode != nullptr ? m_mode->GetSelectedIndex() : -1)
     {
     case 1:
-        return Decoded{0, 0, subMode};
+        return Decoded{ 0, 0, subMode };
     case 2:
-        return Decoded{2, 1, 0};
+        return Decoded{ 2, 1, 0 };
     case 3:
-        return Decoded{2, 0, subMode};
+        return Decoded{ 2, 0, subMode };
     case 4:
-        return Decoded{0, 2, 0};
+        return Decoded{ 0, 2, 0 };
     default:
-        return Decoded{0, 1, 0};
+        return Decoded{ 0, 1, 0 };
     }
 }
 

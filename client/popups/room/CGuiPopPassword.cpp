@@ -6,13 +6,15 @@
 namespace
 {
 const GuiControlBinding kBindings[CGuiPopPassword::BindingCount] = {
-    {0, "btOK", 1},
-    {1, "btCancel", 1},
-    {2, "edPassword", 7},
+    { 0, "btOK", 1 },
+    { 1, "btCancel", 1 },
+    { 2, "edPassword", 7 },
 };
 }
 
-CGuiPopPassword::CGuiPopPassword() : m_password(nullptr) {}
+CGuiPopPassword::CGuiPopPassword() : m_password(nullptr)
+{
+}
 
 CGuiPopPassword::~CGuiPopPassword()
 {

@@ -3,9 +3,9 @@
 #include "client/config/CClientContext.h"
 #include "client/config/CWordFilter.h"
 #include "client/gui/widgets/controls/KepGuiCheckBox.h"
+#include "client/gui/widgets/controls/KepGuiSlider.h"
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/text/KepGuiIMEEditBox.h"
-#include "client/gui/widgets/controls/KepGuiSlider.h"
 #include "client/popups/common/PopupServices.h"
 
 CGuiPopRoomCreation::CGuiPopRoomCreation()
@@ -13,9 +13,12 @@ CGuiPopRoomCreation::CGuiPopRoomCreation()
 {
 }
 
-CGuiPopRoomCreation::~CGuiPopRoomCreation() {}
+CGuiPopRoomCreation::~CGuiPopRoomCreation()
+{
+}
 
-bool CGuiPopRoomCreation::CreateLayout(CGuiWindow* parent, const char* xmlName, const GuiControlBinding* table, int count)
+bool CGuiPopRoomCreation::CreateLayout(CGuiWindow* parent, const char* xmlName, const GuiControlBinding* table,
+                                       int count)
 {
     CGuiDialogWindow::CreateInParent(parent);
     SetName("MakeRoom");

@@ -1,9 +1,9 @@
 #include "client/popups/room/RoomSlotRules.h"
 
-#include "client/data/CCharInfo.h"
 #include "client/config/CClientContext.h"
-#include "client/net/packets/CSendPacket.h"
+#include "client/data/CCharInfo.h"
 #include "client/net/GameProtocol.h"
+#include "client/net/packets/CSendPacket.h"
 #include "client/popups/common/PopupServices.h"
 #include "client/popups/common/PopupText.h"
 
@@ -16,7 +16,7 @@ const int kGuardianMatchType = 2;
 void AskKickPlayer(const CCharInfo& player)
 {
     wchar_t text[kKickTextUnits];
-    FormatPopupText(text, kKickTextUnits, L"%s\n\n'%s'", {g_clientContext.GetText("MSG_KICK_CHAR"), player.m_name});
+    FormatPopupText(text, kKickTextUnits, L"%s\n\n'%s'", { g_clientContext.GetText("MSG_KICK_CHAR"), player.m_name });
     ShowPopupMessage(text, 2, NotifyKickAsked, nullptr, player.m_roomId);
 }
 

@@ -1,13 +1,13 @@
 #include "client/popups/shop/CGuiCtrlCartItem.h"
 
 #include "client/config/CClientContext.h"
-#include "client/popups/common/CustomControlCreators.h"
 #include "client/data/items/ItemBase.h"
+#include "client/data/items/Product.h"
 #include "client/gui/widgets/controls/KepGuiComboBox.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "client/popups/common/CustomControlCreators.h"
 #include "client/popups/common/PopupServices.h"
 #include "client/popups/common/PopupText.h"
-#include "client/data/items/Product.h"
 
 #include <new>
 #include <string>
@@ -15,20 +15,10 @@
 namespace
 {
 const GuiControlBinding kBindings[CGuiCtrlCartItem::BindingCount] = {
-    {0, "stItemImage", 0},
-    {1, "stItemImage2", 0},
-    {2, "stCharIcon", 0},
-    {3, "stTag0", 0},
-    {4, "stTag1", 0},
-    {5, "stTag2", 0},
-    {6, "stTag3", 0},
-    {7, "stName", 0},
-    {8, "stPriceIcon", 0},
-    {9, "stPrice", 0},
-    {10, "stETC", 0},
-    {11, "stOption", 0},
-    {12, "cbOption", 4},
-    {13, "btDelete", 1},
+    { 0, "stItemImage", 0 }, { 1, "stItemImage2", 0 }, { 2, "stCharIcon", 0 }, { 3, "stTag0", 0 },
+    { 4, "stTag1", 0 },      { 5, "stTag2", 0 },       { 6, "stTag3", 0 },     { 7, "stName", 0 },
+    { 8, "stPriceIcon", 0 }, { 9, "stPrice", 0 },      { 10, "stETC", 0 },     { 11, "stOption", 0 },
+    { 12, "cbOption", 4 },   { 13, "btDelete", 1 },
 };
 
 // Gap between the option label's text and the combo box.
@@ -69,7 +59,8 @@ CGuiCtrlCartItem::CGuiCtrlCartItem(KepGuiDialog* owningLayout)
 
 CGuiCtrlCartItem::~CGuiCtrlCartItem() = default;
 
-bool CGuiCtrlCartItem::LoadFromXml(const char* name, IKepXmlParser* parser, const KepGuiControlTemplate* controlTemplate)
+bool CGuiCtrlCartItem::LoadFromXml(const char* name, IKepXmlParser* parser,
+                                   const KepGuiControlTemplate* controlTemplate)
 {
     if (!CGuiCustomControl::LoadFromXml(name, parser, controlTemplate))
         return false;
@@ -117,12 +108,13 @@ void CGuiCtrlCartItem::SetProduct(Product* product, bool showDelete)
         const wchar_t* label = KeyText(OptionLabelKey(*product));
         if (m_fixedOption)
         {
-            FormatPopupText(text, PopupItemTextSize, L"%s : %d", {label, product->m_optionUses[product->m_selectedOption]});
+            FormatPopupText(text, PopupItemTextSize, L"%s : %d",
+                            { label, product->m_optionUses[product->m_selectedOption] });
             m_option->SetText(text);
         }
         else
         {
-            FormatPopupText(text, PopupItemTextSize, L"%s :", {label});
+            FormatPopupText(text, PopupItemTextSize, L"%s :", { label });
             m_option->SetText(text);
             FillOptionCombo(*product);
         }
@@ -175,7 +167,7 @@ void CGuiCtrlCartItem::UpdateView()
 {
     if (m_product == nullptr)
     {
-        for (int id : {int(IdDelete), int(IdItemImage), int(IdCharIcon), int(IdPriceIcon)})
+        for (int id : { int(IdDelete), int(IdItemImage), int(IdCharIcon), int(IdPriceIcon) })
             ShowChild(GetChild(id), false);
         for (KepGuiControl* tag : m_tags)
             ShowChild(tag, false);
@@ -214,7 +206,7 @@ void CGuiCtrlCartItem::UpdateView()
     wchar_t text[PopupItemTextSize] = {};
     if (KepGuiStatic* price = GetChildStatic(IdPrice))
     {
-        FormatPopupText(text, PopupItemTextSize, L"%d\n", {GetSelectedPrice(product)});
+        FormatPopupText(text, PopupItemTextSize, L"%d\n", { GetSelectedPrice(product) });
         price->SetText(text);
     }
 
@@ -223,7 +215,7 @@ void CGuiCtrlCartItem::UpdateView()
     ShowChild(GetChild(IdItemImage2), false);
     if (product.m_category == ItemCategoryParts && etc != nullptr)
     {
-        FormatPopupText(text, PopupItemTextSize, L"%s : %d\n", {KeyText("GUI_LEVEL"), product.m_level});
+        FormatPopupText(text, PopupItemTextSize, L"%s : %d\n", { KeyText("GUI_LEVEL"), product.m_level });
         etc->SetText(text);
         etc->Show(true);
     }

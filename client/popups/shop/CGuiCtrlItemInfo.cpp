@@ -1,9 +1,9 @@
 #include "client/popups/shop/CGuiCtrlItemInfo.h"
 
-#include "client/popups/common/CustomControlCreators.h"
 #include "client/data/items/ItemBase.h"
-#include "client/gui/widgets/controls/KepGuiCheckBox.h"
 #include "client/data/items/ProductInfo.h"
+#include "client/gui/widgets/controls/KepGuiCheckBox.h"
+#include "client/popups/common/CustomControlCreators.h"
 
 #include <new>
 
@@ -11,8 +11,8 @@ namespace
 {
 // The pet cell shares the layout; it binds stPickupMark besides these.
 const GuiControlBinding kBindings[CGuiCtrlItemInfo::BindingCount] = {
-    {0, "cbWindow", 2},
-    {1, "stItemImage", 0},
+    { 0, "cbWindow", 2 },
+    { 1, "stItemImage", 0 },
 };
 }
 
@@ -28,7 +28,8 @@ CGuiCtrlItemInfo::CGuiCtrlItemInfo(KepGuiDialog* owningLayout)
 
 CGuiCtrlItemInfo::~CGuiCtrlItemInfo() = default;
 
-bool CGuiCtrlItemInfo::LoadFromXml(const char* name, IKepXmlParser* parser, const KepGuiControlTemplate* controlTemplate)
+bool CGuiCtrlItemInfo::LoadFromXml(const char* name, IKepXmlParser* parser,
+                                   const KepGuiControlTemplate* controlTemplate)
 {
     if (!CGuiCustomControl::LoadFromXml(name, parser, controlTemplate))
         return false;

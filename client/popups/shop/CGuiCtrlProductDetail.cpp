@@ -1,7 +1,7 @@
 #include "client/popups/shop/CGuiCtrlProductDetail.h"
 
 #include "client/config/CClientContext.h"
-#include "client/popups/common/CustomControlCreators.h"
+#include "client/data/UserInfo.h"
 #include "client/data/items/CInventory.h"
 #include "client/data/items/CPartsStatSum.h"
 #include "client/data/items/ItemBase.h"
@@ -9,19 +9,19 @@
 #include "client/data/items/ItemPartsList.h"
 #include "client/data/items/ItemPetItemList.h"
 #include "client/data/items/ItemRecipeInfoList.h"
-#include "client/popups/shop/ItemStatTexts.h"
-#include "client/gui/widgets/controls/KepGuiStatic.h"
-#include "client/popups/common/PopupText.h"
 #include "client/data/items/Product.h"
-#include "client/data/UserInfo.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "client/popups/common/CustomControlCreators.h"
+#include "client/popups/common/PopupText.h"
+#include "client/popups/shop/ItemStatTexts.h"
 
 #include <new>
 
 namespace
 {
 const GuiControlBinding kBindings[CGuiCtrlProductDetail::BindingCount] = {
-    {0, "stName", 0},
-    {1, "stDetail", 0},
+    { 0, "stName", 0 },
+    { 1, "stDetail", 0 },
 };
 
 const wchar_t* Text(const char* key)
@@ -58,7 +58,8 @@ CGuiCtrlProductDetail::CGuiCtrlProductDetail(KepGuiDialog* owningLayout)
 
 CGuiCtrlProductDetail::~CGuiCtrlProductDetail() = default;
 
-bool CGuiCtrlProductDetail::LoadFromXml(const char* name, IKepXmlParser* parser, const KepGuiControlTemplate* controlTemplate)
+bool CGuiCtrlProductDetail::LoadFromXml(const char* name, IKepXmlParser* parser,
+                                        const KepGuiControlTemplate* controlTemplate)
 {
     if (!CGuiCustomControl::LoadFromXml(name, parser, controlTemplate))
         return false;
@@ -87,7 +88,7 @@ void CGuiCtrlProductDetail::SetProduct(Product* product)
     const bool canBuy = m_characterProduct || CInventory::GetInstance()->CanBuyProduct(product);
 
     wchar_t text[PopupItemTextSize] = {};
-    FormatPopupText(text, PopupItemTextSize, L"%s : %s", {Text("GUI_NAME"), product->m_name.c_str()});
+    FormatPopupText(text, PopupItemTextSize, L"%s : %s", { Text("GUI_NAME"), product->m_name.c_str() });
     if (KepGuiStatic* name = GetChildStatic(IdName))
         name->SetText(text);
     text[0] = L'\0';
@@ -100,19 +101,20 @@ void CGuiCtrlProductDetail::SetProduct(Product* product)
 void CGuiCtrlProductDetail::FormatDetailText(wchar_t* text, const Product& product, bool canBuy, KepGuiControl* name)
 {
     if (!canBuy)
-        Append(text, L"%s\n\n", {Text("TIP_SHOPITEM_ALREADY_HAVE")});
+        Append(text, L"%s\n\n", { Text("TIP_SHOPITEM_ALREADY_HAVE") });
     Append(text, L"%s : %d\n",
-           {Text(product.m_priceType == Product::PriceCash ? "GUI_MINT" : "GUI_GOLD"), product.m_optionPrices[0]});
+           { Text(product.m_priceType == Product::PriceCash ? "GUI_MINT" : "GUI_GOLD"), product.m_optionPrices[0] });
     if (product.m_goldBack > 0)
     {
         Append(text, L"\n", {});
-        Append(text, L"%s : %d\n", {Text("GUI_GOLDBACK"), product.m_goldBack});
+        Append(text, L"%s : %d\n", { Text("GUI_GOLDBACK"), product.m_goldBack });
     }
     Append(text, L"\n", {});
     if (product.m_useType != ItemUseNone)
     {
-        Append(text, L"%s : %d\n",
-               {Text(product.m_useType == ItemUseTime ? "GUI_DAYS_LIMIT" : "GUI_COUNT_LIMIT"), product.m_optionUses[0]});
+        Append(
+            text, L"%s : %d\n",
+            { Text(product.m_useType == ItemUseTime ? "GUI_DAYS_LIMIT" : "GUI_COUNT_LIMIT"), product.m_optionUses[0] });
         Append(text, L"\n", {});
     }
 
@@ -175,9 +177,9 @@ void CGuiCtrlProductDetail::FormatDetailText(wchar_t* text, const Product& produ
     if (!product.m_desc.empty())
     {
         Append(text, L"\n", {});
-        Append(text, L"%s : %s", {Text("GUI_DESC"), product.m_desc.c_str()});
+        Append(text, L"%s : %s", { Text("GUI_DESC"), product.m_desc.c_str() });
     }
     TrimTrailingLineFeeds(text);
     if (product.m_items.size() >= 2)
-        Append(text, L"\n\n%s", {Text("TIP_PACKAGE_PRODUCT")});
+        Append(text, L"\n\n%s", { Text("TIP_PACKAGE_PRODUCT") });
 }

@@ -2,38 +2,26 @@
 
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
-#include "client/popups/common/CustomControlCreators.h"
+#include "client/data/UserInfo.h"
 #include "client/data/items/CInventory.h"
 #include "client/data/items/ItemBase.h"
-#include "client/gui/widgets/controls/KepGuiButton.h"
-#include "client/gui/widgets/controls/KepGuiCheckBox.h"
-#include "client/gui/widgets/dialog/KepGuiDialog.h"
-#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/data/items/Product.h"
 #include "client/data/items/ProductInfo.h"
-#include "client/data/UserInfo.h"
+#include "client/gui/widgets/controls/KepGuiButton.h"
+#include "client/gui/widgets/controls/KepGuiCheckBox.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/popups/common/CustomControlCreators.h"
 
 #include <new>
 
 namespace
 {
 const GuiControlBinding kBindings[CGuiCtrlShopItem::BindingCount] = {
-    {0, "cbWindow", 2},
-    {1, "stName", 0},
-    {2, "stItemImage", 0},
-    {3, "stItemImage2", 0},
-    {4, "stCharIcon", 0},
-    {5, "stTag0", 0},
-    {6, "stTag1", 0},
-    {7, "stTag2", 0},
-    {8, "stTag3", 0},
-    {9, "stIconNew", 0},
-    {10, "stIconNewTest", 0},
-    {11, "stIconHit", 0},
-    {12, "stPriceIcon", 0},
-    {13, "stPrice", 0},
-    {14, "btBuy", 1},
-    {15, "btGift", 1},
+    { 0, "cbWindow", 2 },     { 1, "stName", 0 },    { 2, "stItemImage", 0 },    { 3, "stItemImage2", 0 },
+    { 4, "stCharIcon", 0 },   { 5, "stTag0", 0 },    { 6, "stTag1", 0 },         { 7, "stTag2", 0 },
+    { 8, "stTag3", 0 },       { 9, "stIconNew", 0 }, { 10, "stIconNewTest", 0 }, { 11, "stIconHit", 0 },
+    { 12, "stPriceIcon", 0 }, { 13, "stPrice", 0 },  { 14, "btBuy", 1 },         { 15, "btGift", 1 },
 };
 
 void ShowChild(KepGuiControl* child, bool shown)
@@ -62,7 +50,8 @@ CGuiCtrlShopItem::CGuiCtrlShopItem(KepGuiDialog* owningLayout)
 
 CGuiCtrlShopItem::~CGuiCtrlShopItem() = default;
 
-bool CGuiCtrlShopItem::LoadFromXml(const char* name, IKepXmlParser* parser, const KepGuiControlTemplate* controlTemplate)
+bool CGuiCtrlShopItem::LoadFromXml(const char* name, IKepXmlParser* parser,
+                                   const KepGuiControlTemplate* controlTemplate)
 {
     if (!CGuiCustomControl::LoadFromXml(name, parser, controlTemplate))
         return false;
@@ -109,8 +98,8 @@ void CGuiCtrlShopItem::SetProduct(int productIndex)
     if (KepGuiButton* gift = GetChildButton(IdGift))
     {
         gift->SetEnabled(g_clientConfig.m_enableGift == 1);
-        const wchar_t* text =
-            g_clientContext.GetText(product.m_priceType == Product::PriceCash ? "GUI_SHOPITEM_GIFT" : "GUI_SHOPITEM_SEND");
+        const wchar_t* text = g_clientContext.GetText(product.m_priceType == Product::PriceCash ? "GUI_SHOPITEM_GIFT"
+                                                                                                : "GUI_SHOPITEM_SEND");
         gift->SetText(text != nullptr ? text : L"");
     }
 

@@ -5,9 +5,9 @@
 namespace
 {
 const GuiControlBinding kBindings[CGuiPopAskCharPriceType::BindingCount] = {
-    {0, "btMint", 1},
-    {1, "btGold", 1},
-    {2, "btCancel", 1},
+    { 0, "btMint", 1 },
+    { 1, "btGold", 1 },
+    { 2, "btCancel", 1 },
 };
 }
 

@@ -1,38 +1,30 @@
 #include "client/popups/shop/CGuiPopBuyChar.h"
 
-#include "client/popups/character/CGuiCtrlCharStats.h"
+#include "client/config/WebPages.h"
+#include "client/data/UserInfo.h"
 #include "client/data/items/CPartsStatSum.h"
-#include "client/net/packets/CSendPacket.h"
-#include "client/net/GameProtocol.h"
-#include "client/gui/widgets/controls/KepGuiRadioButton.h"
-#include "client/gui/widgets/controls/KepGuiStatic.h"
-#include "client/popups/common/PopupChecks.h"
-#include "client/popups/common/PopupServices.h"
 #include "client/data/items/Product.h"
 #include "client/data/items/ProductInfo.h"
-#include "client/data/UserInfo.h"
-#include "client/config/WebPages.h"
+#include "client/gui/widgets/controls/KepGuiRadioButton.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "client/net/GameProtocol.h"
+#include "client/net/packets/CSendPacket.h"
+#include "client/popups/character/CGuiCtrlCharStats.h"
+#include "client/popups/common/PopupChecks.h"
+#include "client/popups/common/PopupServices.h"
 
 namespace
 {
 const GuiControlBinding kBindings[CGuiPopBuyChar::BindingCount] = {
-    {0, "stGold", 0},
-    {1, "stMint", 0},
-    {2, "btMint", 1},
-    {3, "btTavi", 3},
-    {4, "btPemPem", 3},
-    {5, "btGorvash", 3},
-    {6, "btSefa", 3},
-    {7, "btTeno", 3},
-    {8, "stPriceIcon", 0},
-    {9, "stPrice", 0},
-    {10, "cStats", 24},
-    {11, "btBuy", 1},
-    {12, "btCancel", 1},
+    { 0, "stGold", 0 },    { 1, "stMint", 0 }, { 2, "btMint", 1 },    { 3, "btTavi", 3 },      { 4, "btPemPem", 3 },
+    { 5, "btGorvash", 3 }, { 6, "btSefa", 3 }, { 7, "btTeno", 3 },    { 8, "stPriceIcon", 0 }, { 9, "stPrice", 0 },
+    { 10, "cStats", 24 },  { 11, "btBuy", 1 }, { 12, "btCancel", 1 },
 };
 }
 
-CGuiPopBuyChar::CGuiPopBuyChar() : m_selected(-1), m_stats(nullptr), m_priceType(Product::PriceGold) {}
+CGuiPopBuyChar::CGuiPopBuyChar() : m_selected(-1), m_stats(nullptr), m_priceType(Product::PriceGold)
+{
+}
 
 CGuiPopBuyChar::~CGuiPopBuyChar()
 {

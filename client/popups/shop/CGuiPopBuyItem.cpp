@@ -1,31 +1,31 @@
 #include "client/popups/shop/CGuiPopBuyItem.h"
 
-#include "client/popups/shop/CGuiCtrlCartItem.h"
-#include "client/gui/widgets/controls/KepGuiStatic.h"
-#include "client/data/items/Product.h"
-#include "client/popups/shop/ProductView.h"
-#include "client/data/UserInfo.h"
 #include "client/config/WebPages.h"
+#include "client/data/UserInfo.h"
+#include "client/data/items/Product.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "client/popups/shop/CGuiCtrlCartItem.h"
+#include "client/popups/shop/ProductView.h"
 
 #include <cwchar>
 
 namespace
 {
 const GuiControlBinding kBindings[CGuiPopBuyItem::BindingCount] = {
-    {0, "btOK", 1},
-    {1, "btCancel", 1},
-    {2, "btMint", 1},
-    {3, "cPocketItem00", CGuiCtrlCartItem::TypeId},
-    {4, "cPocketItem01", CGuiCtrlCartItem::TypeId},
-    {5, "stPage", 0},
-    {6, "btPrevPage", 1},
-    {7, "btNextPage", 1},
-    {8, "stGoldSum", 0},
-    {9, "stMintSum", 0},
-    {10, "stGoldBefore", 0},
-    {11, "stMintBefore", 0},
-    {12, "stGoldAfter", 0},
-    {13, "stMintAfter", 0},
+    { 0, "btOK", 1 },
+    { 1, "btCancel", 1 },
+    { 2, "btMint", 1 },
+    { 3, "cPocketItem00", CGuiCtrlCartItem::TypeId },
+    { 4, "cPocketItem01", CGuiCtrlCartItem::TypeId },
+    { 5, "stPage", 0 },
+    { 6, "btPrevPage", 1 },
+    { 7, "btNextPage", 1 },
+    { 8, "stGoldSum", 0 },
+    { 9, "stMintSum", 0 },
+    { 10, "stGoldBefore", 0 },
+    { 11, "stMintBefore", 0 },
+    { 12, "stGoldAfter", 0 },
+    { 13, "stMintAfter", 0 },
 };
 }
 

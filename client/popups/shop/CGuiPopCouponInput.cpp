@@ -1,21 +1,23 @@
 #include "client/popups/shop/CGuiPopCouponInput.h"
 
-#include "client/net/packets/CSendPacket.h"
-#include "client/net/GameProtocol.h"
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/text/KepGuiEditBox.h"
+#include "client/net/GameProtocol.h"
+#include "client/net/packets/CSendPacket.h"
 #include "client/popups/common/PopupServices.h"
 
 namespace
 {
 const GuiControlBinding kBindings[CGuiPopCouponInput::BindingCount] = {
-    {0, "btOK", 1},
-    {1, "btCancel", 1},
-    {2, "edNumber", 7},
+    { 0, "btOK", 1 },
+    { 1, "btCancel", 1 },
+    { 2, "edNumber", 7 },
 };
 }
 
-CGuiPopCouponInput::CGuiPopCouponInput() : m_number(nullptr) {}
+CGuiPopCouponInput::CGuiPopCouponInput() : m_number(nullptr)
+{
+}
 
 CGuiPopCouponInput::~CGuiPopCouponInput()
 {

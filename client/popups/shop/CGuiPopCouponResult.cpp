@@ -1,20 +1,22 @@
 #include "client/popups/shop/CGuiPopCouponResult.h"
 
-#include "client/popups/shop/CGuiCtrlCartItem.h"
-#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/data/items/Product.h"
 #include "client/data/items/ProductInfo.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "client/popups/shop/CGuiCtrlCartItem.h"
 
 namespace
 {
 const GuiControlBinding kBindings[CGuiPopCouponResult::BindingCount] = {
-    {0, "btOK", 1},
-    {1, "stNumber", 0},
-    {2, "cCartItem", CGuiCtrlCartItem::TypeId},
+    { 0, "btOK", 1 },
+    { 1, "stNumber", 0 },
+    { 2, "cCartItem", CGuiCtrlCartItem::TypeId },
 };
 }
 
-CGuiPopCouponResult::CGuiPopCouponResult() : m_row(nullptr) {}
+CGuiPopCouponResult::CGuiPopCouponResult() : m_row(nullptr)
+{
+}
 
 CGuiPopCouponResult::~CGuiPopCouponResult()
 {

@@ -1,29 +1,29 @@
 #include "client/popups/shop/CGuiPopProductInfo.h"
 
 #include "client/config/CClientContext.h"
-#include "client/popups/shop/CGuiCtrlItemInfo.h"
 #include "client/data/items/ItemBase.h"
 #include "client/data/items/ItemHouseDecoList.h"
 #include "client/data/items/ItemPartsList.h"
 #include "client/data/items/ItemRecipeInfoList.h"
-#include "client/popups/shop/ItemStatTexts.h"
-#include "client/gui/widgets/dialog/KepGuiDialog.h"
-#include "client/gui/widgets/controls/KepGuiScrollBar.h"
-#include "client/gui/widgets/controls/KepGuiStatic.h"
-#include "client/popups/common/PopupText.h"
 #include "client/data/items/Product.h"
 #include "client/data/items/ProductInfo.h"
+#include "client/gui/widgets/controls/KepGuiScrollBar.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/popups/common/PopupText.h"
+#include "client/popups/shop/CGuiCtrlItemInfo.h"
+#include "client/popups/shop/ItemStatTexts.h"
 
 namespace
 {
 const GuiControlBinding kBindings[CGuiPopProductInfo::BindingCount] = {
-    {0, "btClose", 1},
-    {1, "sbScrollBar", 10},
-    {2, "cItem00", CGuiCtrlItemInfo::TypeId},
-    {3, "cItem01", CGuiCtrlItemInfo::TypeId},
-    {4, "cItem02", CGuiCtrlItemInfo::TypeId},
-    {5, "cItem03", CGuiCtrlItemInfo::TypeId},
-    {6, "stInfo", 0},
+    { 0, "btClose", 1 },
+    { 1, "sbScrollBar", 10 },
+    { 2, "cItem00", CGuiCtrlItemInfo::TypeId },
+    { 3, "cItem01", CGuiCtrlItemInfo::TypeId },
+    { 4, "cItem02", CGuiCtrlItemInfo::TypeId },
+    { 5, "cItem03", CGuiCtrlItemInfo::TypeId },
+    { 6, "stInfo", 0 },
 };
 
 const wchar_t* Text(const char* key)
@@ -167,10 +167,11 @@ void CGuiPopProductInfo::FormatEntryText(wchar_t* text, const Product& product, 
     if (!isCharacter && entry >= int(product.m_items.size()))
         return;
     const int itemIndex = isCharacter ? product.m_character : product.m_items[size_t(entry)];
-    const ItemBase* record = ProductInfo::FindItemRecord(isCharacter ? int(ItemCategoryChar) : product.m_category, itemIndex);
+    const ItemBase* record =
+        ProductInfo::FindItemRecord(isCharacter ? int(ItemCategoryChar) : product.m_category, itemIndex);
     if (record == nullptr)
         return;
-    AppendPopupText(text, PopupItemTextSize, L"%s : %s\n", {Text("GUI_NAME"), record->m_name.c_str()});
+    AppendPopupText(text, PopupItemTextSize, L"%s : %s\n", { Text("GUI_NAME"), record->m_name.c_str() });
     AppendPopupText(text, PopupItemTextSize, L"\n", {});
     if (!isCharacter)
     {
@@ -193,6 +194,6 @@ void CGuiPopProductInfo::FormatEntryText(wchar_t* text, const Product& product, 
     if (!record->m_desc.empty())
     {
         AppendPopupText(text, PopupItemTextSize, L"\n", {});
-        AppendPopupText(text, PopupItemTextSize, L"\n%s : %s", {Text("GUI_DESC"), record->m_desc.c_str()});
+        AppendPopupText(text, PopupItemTextSize, L"\n%s : %s", { Text("GUI_DESC"), record->m_desc.c_str() });
     }
 }

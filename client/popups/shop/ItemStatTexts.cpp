@@ -32,7 +32,7 @@ void AppendLine(wchar_t* text)
 
 void AppendKeyValueLine(wchar_t* text, const char* key, int value)
 {
-    Append(text, L"%s : %d\n", {Text(key), value});
+    Append(text, L"%s : %d\n", { Text(key), value });
 }
 
 }
@@ -41,7 +41,7 @@ void FormatPartsStatsText(wchar_t* text, int level, const CPartsStatSum& stats)
 {
     AppendKeyValueLine(text, "GUI_LEVEL", level);
 
-    static const char* const kStatKeys[CPartsStatSum::StatCount] = {"GUI_STR", "GUI_STA", "GUI_DEX", "GUI_WIL"};
+    static const char* const kStatKeys[CPartsStatSum::StatCount] = { "GUI_STR", "GUI_STA", "GUI_DEX", "GUI_WIL" };
     bool anyStat = false;
     for (uint8_t stat : stats.m_stats)
         anyStat = anyStat || stat != 0;
@@ -58,7 +58,7 @@ void FormatPartsStatsText(wchar_t* text, int level, const CPartsStatSum& stats)
     if (stats.m_addHP != 0)
     {
         AppendLine(text);
-        Append(text, L"HP : %d\n", {stats.m_addHP});
+        Append(text, L"HP : %d\n", { stats.m_addHP });
     }
 
     if (stats.m_smashSpeed != 0 || stats.m_serveSpeed != 0 || stats.m_lobSpeed != 0 || stats.m_chargeshotSpeed != 0 ||
@@ -95,9 +95,9 @@ void FormatPartsStatsText(wchar_t* text, int level, const CPartsStatSum& stats)
         AppendKeyValueLine(text, "GUI_SKILLSHOT_SLOT", stats.m_socket);
         AppendLine(text);
         if (attackSlot != 0)
-            Append(text, L"%s : %s\n", {Text("GUI_ATSS"), Text("GUI_AVAILABLE")});
+            Append(text, L"%s : %s\n", { Text("GUI_ATSS"), Text("GUI_AVAILABLE") });
         if (defenceSlot != 0)
-            Append(text, L"%s : %s\n", {Text("GUI_DFSS"), Text("GUI_AVAILABLE")});
+            Append(text, L"%s : %s\n", { Text("GUI_DFSS"), Text("GUI_AVAILABLE") });
     }
 }
 
@@ -110,14 +110,10 @@ void FormatPetItemStatsText(wchar_t* text, const ItemPetItem* record)
         const char* key;
         int value;
     } lines[] = {
-        {"GUI_STR", record->m_str},
-        {"GUI_STA", record->m_sta},
-        {"GUI_DEX", record->m_dex},
-        {"GUI_WIL", record->m_wil},
-        {"GUI_LIFE_UP", record->m_lifeUp},
-        {"GUI_MAX_LIFE_UP", record->m_maxLifeUp},
-        {"GUI_STOMACH", record->m_stomach},
-        {"GUI_ENERGY", record->m_energy},
+        { "GUI_STR", record->m_str },         { "GUI_STA", record->m_sta },
+        { "GUI_DEX", record->m_dex },         { "GUI_WIL", record->m_wil },
+        { "GUI_LIFE_UP", record->m_lifeUp },  { "GUI_MAX_LIFE_UP", record->m_maxLifeUp },
+        { "GUI_STOMACH", record->m_stomach }, { "GUI_ENERGY", record->m_energy },
     };
     for (const auto& line : lines)
     {
@@ -130,21 +126,21 @@ void FormatHouseDecoText(wchar_t* text, const ItemHouseDeco* record)
 {
     if (record == nullptr)
         return;
-    Append(text, L"%s : %d", {Text("TIP_HOUSE_HOUSING_POINT"), record->m_housingPoint});
+    Append(text, L"%s : %d", { Text("TIP_HOUSE_HOUSING_POINT"), record->m_housingPoint });
     AppendLine(text);
     const struct
     {
         const char* key;
         int value;
     } bonuses[] = {
-        {"TIP_HOUSE_ADD_BASIC_GOLD", record->m_addGold},
-        {"TIP_HOUSE_ADD_BASIC_EXP", record->m_addExp},
-        {"TIP_HOUSE_ADD_BATTLE_GOLD", record->m_addBattleGold},
-        {"TIP_HOUSE_ADD_BATTLE_EXP", record->m_addBattleExp},
+        { "TIP_HOUSE_ADD_BASIC_GOLD", record->m_addGold },
+        { "TIP_HOUSE_ADD_BASIC_EXP", record->m_addExp },
+        { "TIP_HOUSE_ADD_BATTLE_GOLD", record->m_addBattleGold },
+        { "TIP_HOUSE_ADD_BATTLE_EXP", record->m_addBattleExp },
     };
     for (const auto& bonus : bonuses)
     {
-        Append(text, L"%s : +%d%%", {Text(bonus.key), bonus.value});
+        Append(text, L"%s : +%d%%", { Text(bonus.key), bonus.value });
         AppendLine(text);
     }
 }
@@ -153,18 +149,18 @@ void FormatRecipeText(wchar_t* text, const ItemRecipeInfo* record)
 {
     if (record == nullptr)
         return;
-    Append(text, L"%s", {Text("GUI_RECIPE_NEED_MATERIAL")});
+    Append(text, L"%s", { Text("GUI_RECIPE_NEED_MATERIAL") });
     AppendLine(text);
     for (int slot = 0; slot < ItemRecipeInfo::MaterialCount; ++slot)
     {
         const ItemMaterial* material = ItemMaterialList::GetInstance()->FindItem(record->m_materials[slot]);
         if (material == nullptr)
             continue;
-        Append(text, L"%s : %d", {material->m_name.c_str(), record->m_counts[slot]});
+        Append(text, L"%s : %d", { material->m_name.c_str(), record->m_counts[slot] });
         AppendLine(text);
     }
     AppendLine(text);
-    Append(text, L"%s : %d", {Text("GUI_RECIPE_NEED_GOLD"), record->m_requireGold});
+    Append(text, L"%s : %d", { Text("GUI_RECIPE_NEED_GOLD"), record->m_requireGold });
     AppendLine(text);
 }
 
@@ -177,8 +173,8 @@ void TrimTrailingLineFeeds(wchar_t* text)
 
 bool GetItemGradeColor(int grade, D3DCOLOR* color)
 {
-    static const D3DCOLOR kGradeColors[] = {0xFFFFFFFF, 0x80808080, 0xFFFFFFFF, 0xFF00FF00,
-                                            0xFF0000FF, 0xFFFF0040, 0xFFFF4000};
+    static const D3DCOLOR kGradeColors[] = { 0xFFFFFFFF, 0x80808080, 0xFFFFFFFF, 0xFF00FF00,
+                                             0xFF0000FF, 0xFFFF0040, 0xFFFF4000 };
     if (grade < 0 || grade >= int(sizeof kGradeColors / sizeof kGradeColors[0]))
         return false;
     *color = kGradeColors[grade];

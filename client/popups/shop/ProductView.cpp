@@ -2,14 +2,14 @@
 
 #include "client/data/items/ItemBase.h"
 #include "client/data/items/ItemRecipeInfoList.h"
-#include "client/gui/widgets/controls/KepGuiControl.h"
 #include "client/data/items/Product.h"
 #include "client/data/items/ProductInfo.h"
+#include "client/gui/widgets/controls/KepGuiControl.h"
 
 void ShowProductTags(KepGuiControl* const tags[ProductTagCount], const Product& product)
 {
-    const bool wanted[ProductTagCount] = {product.m_goldBack > 0, product.m_optionPrices[0] == 0, product.m_sale,
-                                          product.m_event};
+    const bool wanted[ProductTagCount] = { product.m_goldBack > 0, product.m_optionPrices[0] == 0, product.m_sale,
+                                           product.m_event };
     int next = 0;
     for (int stage = 0; stage < ProductTagCount; ++stage)
     {

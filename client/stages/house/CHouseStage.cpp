@@ -44,27 +44,18 @@ const unsigned kButton = 1;
 const unsigned kRadioButton = 3;
 
 const GuiControlBinding kBindings[CHouseStage::BindingCount] = {
-    {0, "stGold", kStatic},
-    {1, "stNotice", kStatic},
-    {2, "stHousingInfo", kStatic},
-    {3, "btInHouse", kRadioButton},
-    {4, "btOutHouse", kRadioButton},
-    {5, "btPetHouse", kRadioButton},
-    {6, "bt3dArrowUp", kButton},
-    {7, "bt3dArrowDown", kButton},
-    {8, "bt3dArrowLeft", kButton},
-    {9, "bt3dArrowRight", kButton},
-    {10, "btHouseItem", kButton},
-    {11, "btPetSelect", kButton},
-    {12, "btHelp", kButton},
-    {13, "btBack", kButton},
+    { 0, "stGold", kStatic },         { 1, "stNotice", kStatic },        { 2, "stHousingInfo", kStatic },
+    { 3, "btInHouse", kRadioButton }, { 4, "btOutHouse", kRadioButton }, { 5, "btPetHouse", kRadioButton },
+    { 6, "bt3dArrowUp", kButton },    { 7, "bt3dArrowDown", kButton },   { 8, "bt3dArrowLeft", kButton },
+    { 9, "bt3dArrowRight", kButton }, { 10, "btHouseItem", kButton },    { 11, "btPetSelect", kButton },
+    { 12, "btHelp", kButton },        { 13, "btBack", kButton },
 };
 
 const DWORD kOpaqueAlphaReference = 127;
 const int kCellSize = 5;
 const int kRightButton = 1;
 const int kLeftButton = 0;
-const int kArrowKeys[4] = {CHouseStage::KeyUp, CHouseStage::KeyDown, CHouseStage::KeyLeft, CHouseStage::KeyRight};
+const int kArrowKeys[4] = { CHouseStage::KeyUp, CHouseStage::KeyDown, CHouseStage::KeyLeft, CHouseStage::KeyRight };
 
 void SetActive(KepGuiControl* control, bool active)
 {
@@ -223,7 +214,8 @@ void CHouseStage::Refresh()
 void CHouseStage::SumBonus()
 {
     m_bonus = Bonus();
-    auto add = [this](const std::vector<HouseFurnitureRecord>& records) {
+    auto add = [this](const std::vector<HouseFurnitureRecord>& records)
+    {
         for (const HouseFurnitureRecord& record : records)
         {
             const ItemHouseDeco* decoration = DecorationOf(record.m_itemIndex);
@@ -254,19 +246,20 @@ void CHouseStage::ShowHousingInfo()
     m_bonus.m_battleExp = std::min(m_bonus.m_battleExp, cap);
     std::wstring info;
     wchar_t line[256] = {};
-    FormatPopupText(line, 256, L"%s : %d\n", {TextOf("GUIPOP_MYINFO_HOUSE_LEVEL"), level});
+    FormatPopupText(line, 256, L"%s : %d\n", { TextOf("GUIPOP_MYINFO_HOUSE_LEVEL"), level });
     info += line;
-    FormatPopupText(line, 256, L"%s : %d\n", {TextOf("TIP_HOUSE_HOUSING_POINT"), m_bonus.m_housingPoints});
+    FormatPopupText(line, 256, L"%s : %d\n", { TextOf("TIP_HOUSE_HOUSING_POINT"), m_bonus.m_housingPoints });
     info += line;
     const std::pair<const char*, int> percentages[] = {
-        {"TIP_HOUSE_ADD_BASIC_GOLD", m_bonus.m_basicGold},
-        {"TIP_HOUSE_ADD_BASIC_EXP", m_bonus.m_basicExp},
-        {"TIP_HOUSE_ADD_BATTLE_GOLD", m_bonus.m_battleGold},
-        {"TIP_HOUSE_ADD_BATTLE_EXP", m_bonus.m_battleExp},
+        { "TIP_HOUSE_ADD_BASIC_GOLD", m_bonus.m_basicGold },
+        { "TIP_HOUSE_ADD_BASIC_EXP", m_bonus.m_basicExp },
+        { "TIP_HOUSE_ADD_BATTLE_GOLD", m_bonus.m_battleGold },
+        { "TIP_HOUSE_ADD_BATTLE_EXP", m_bonus.m_battleExp },
     };
     for (const auto& percentage : percentages)
     {
-        FormatPopupText(line, 256, L"%s : +%d %%   (MAX : %d %%)\n", {TextOf(percentage.first), percentage.second, cap});
+        FormatPopupText(line, 256, L"%s : +%d %%   (MAX : %d %%)\n",
+                        { TextOf(percentage.first), percentage.second, cap });
         info += line;
     }
     if (m_housingInfo != nullptr)
@@ -294,15 +287,16 @@ std::vector<HouseFurnitureRecord> CHouseStage::CollectArrangement() const
         for (const HouseFurnitureRecord& listed : m_serverList)
         {
             if (listed.m_placedId == placed.m_placedId &&
-                (listed.m_map != placed.m_map || listed.m_rotation != placed.m_rotation || listed.m_col != placed.m_col ||
-                 listed.m_row != placed.m_row))
+                (listed.m_map != placed.m_map || listed.m_rotation != placed.m_rotation ||
+                 listed.m_col != placed.m_col || listed.m_row != placed.m_row))
                 changes.push_back(placed);
         }
         if (placed.m_ownedId <= 0)
             continue;
-        const bool taken = std::any_of(changes.begin(), changes.end(), [&placed](const HouseFurnitureRecord& change) {
-            return change.m_ownedId == placed.m_ownedId && change.m_copy == placed.m_copy;
-        });
+        const bool taken =
+            std::any_of(changes.begin(), changes.end(),
+                        [&placed](const HouseFurnitureRecord& change)
+                        { return change.m_ownedId == placed.m_ownedId && change.m_copy == placed.m_copy; });
         if (!taken)
             changes.push_back(placed);
     }
@@ -390,8 +384,9 @@ void CHouseStage::OnFurnitureList(CReceivePacket* packet)
         }
         if (!SuitsMap(*decoration, listed.m_map))
             continue;
-        const HouseFurnitureRecord record = {-1,          listed.m_placedId, 0,          listed.m_itemIndex,
-                                             listed.m_map, listed.m_rotation, listed.m_col, listed.m_row};
+        const HouseFurnitureRecord record = {
+            -1, listed.m_placedId, 0, listed.m_itemIndex, listed.m_map, listed.m_rotation, listed.m_col, listed.m_row
+        };
         MapFurniture* piece = maps->AddFurniture(listed.m_map, decoration, -1, listed.m_placedId, 0);
         if (decoration->m_inHouse != 0 && decoration->m_kind == ShellPartKind)
         {
@@ -585,14 +580,14 @@ void CHouseStage::PlaceNewPiece(COwnedItem* item)
     // The new piece hangs on the mouse at once.
     maps->SelectFurniture(piece);
     m_houseItem.AddPlacedItem(static_cast<uint32_t>(uid));
-    const HouseFurnitureRecord record = {uid,
-                                         -1,
-                                         copy,
-                                         itemIndex,
-                                         static_cast<uint8_t>(m_currentMap),
-                                         0,
-                                         static_cast<uint8_t>(col),
-                                         static_cast<uint8_t>(row)};
+    const HouseFurnitureRecord record = { uid,
+                                          -1,
+                                          copy,
+                                          itemIndex,
+                                          static_cast<uint8_t>(m_currentMap),
+                                          0,
+                                          static_cast<uint8_t>(col),
+                                          static_cast<uint8_t>(row) };
     m_currentList.push_back(record);
 }
 
@@ -625,9 +620,9 @@ void CHouseStage::UseShellPart(COwnedItem* item)
     }
     const uint8_t map = static_cast<uint8_t>(m_currentMap);
     CSendPacket packet(GameProtocol::kHouseFurnitureArrange);
-    WriteHouseArrangement(&packet, {HouseFurnitureRecord{uid, -1, 1, itemIndex, map, 0, 0, 0}});
+    WriteHouseArrangement(&packet, { HouseFurnitureRecord{ uid, -1, 1, itemIndex, map, 0, 0, 0 } });
     SendPopupRequest(&packet);
-    m_shellList.push_back(HouseFurnitureRecord{0, -1, 1, itemIndex, map, 0, 0, 0});
+    m_shellList.push_back(HouseFurnitureRecord{ 0, -1, 1, itemIndex, map, 0, 0, 0 });
 }
 
 void CHouseStage::ClearHouse()
@@ -665,7 +660,7 @@ void CHouseStage::UpdateButtons()
 {
     const bool selected = MapMgr::GetInstance()->HasSelectedFurniture();
     const bool free = m_listLoaded && !selected;
-    for (int id : {int(IdInHouse), int(IdOutHouse), int(IdPetHouse), int(IdHouseItem)})
+    for (int id : { int(IdInHouse), int(IdOutHouse), int(IdPetHouse), int(IdHouseItem) })
         SetEnabled(GetControl(id), free);
     SetEnabled(GetControl(IdBack), m_listLoaded);
 }
@@ -692,7 +687,7 @@ void CHouseStage::UpdateArrows(IKepInput* input)
             camera->SetMoveRequest(direction);
         if (arrow == nullptr)
             continue;
-        for (int state : {int(StateNormal), int(StateOver)})
+        for (int state : { int(StateNormal), int(StateOver) })
         {
             if (held)
                 arrow->SetStateBlink(state, true, 0.0f, -1);
@@ -718,7 +713,7 @@ void CHouseStage::DrawScene(IKepEngine* engine)
 
 void CHouseStage::PickAtCursor(IKepEngine* engine)
 {
-    POINT cursor = {0, 0};
+    POINT cursor = { 0, 0 };
     HWND window = engine != nullptr ? engine->GetWindowHandle() : nullptr;
     // Without the cursor the cell picked last stays.
     if (GetMatchControls()->GetCursorInWindow(window, &cursor))

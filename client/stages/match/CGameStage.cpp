@@ -8,8 +8,8 @@
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
 #include "client/config/CWordFilter.h"
-#include "client/config/RunTrace.h"
 #include "client/config/ClientLinks.h"
+#include "client/config/RunTrace.h"
 #include "client/data/CEmotionList.h"
 #include "client/data/CRoomUserList.h"
 #include "client/data/ChatMacros.h"
@@ -46,8 +46,8 @@ const int kControlComputer = 2;
 const int kChatTypeTeam = 1;
 const int kChatTypeSpecial = 6;
 const uint32_t kNoticeColour = 0xFFFF0000;
-const CGuiRect kPanelRects[CGameStage::PanelCount] = {
-    CGuiRect(30, 4, 140, 113), CGuiRect(160, 4, 270, 113), CGuiRect(760, 4, 870, 113), CGuiRect(890, 4, 1000, 113) };
+const CGuiRect kPanelRects[CGameStage::PanelCount] = { CGuiRect(30, 4, 140, 113), CGuiRect(160, 4, 270, 113),
+                                                       CGuiRect(760, 4, 870, 113), CGuiRect(890, 4, 1000, 113) };
 
 class NoResultScreenShots : public IResultScreenShots
 {
@@ -307,7 +307,8 @@ void CGameStage::SetupPanels(TennisGameMgr* match)
     if (!m_panelsMade)
         return;
     const int gameType = g_clientContext.GetGameMode();
-    auto teamOf = [match](int id, int32_t* team) {
+    auto teamOf = [match](int id, int32_t* team)
+    {
         if (const CTennisPlayer* player = match->FindPlayerById(id))
             *team = player->GetTeam();
     };
@@ -368,7 +369,8 @@ void CGameStage::OnClose()
 
 void CGameStage::UpdatePanelCharacters()
 {
-    auto user = [this](int id) -> const CCharInfo* { return m_roomUsers != nullptr ? m_roomUsers->FindById(id) : nullptr; };
+    auto user = [this](int id) -> const CCharInfo*
+    { return m_roomUsers != nullptr ? m_roomUsers->FindById(id) : nullptr; };
     const int gameType = g_clientContext.GetGameMode();
     if (TennisGameMgr::IsLocalGameType(gameType))
     {
@@ -613,7 +615,8 @@ void CGameStage::SetResultState(int state)
     TennisGameMgr* match = TennisGameMgr::GetInstance();
     if (state != ResultNone && (match == nullptr || match->GetPhase() != TennisGameMgr::kPhaseResult))
         state = ResultNone;
-    if ((m_resultState == ResultRanking || m_resultState == ResultDetail) && g_clientConfig.m_autoCaptureResultScreen != 0)
+    if ((m_resultState == ResultRanking || m_resultState == ResultDetail) &&
+        g_clientConfig.m_autoCaptureResultScreen != 0)
         g_screenShots->SaveScreenShot();
     m_resultState = state;
     // The road tests look at the display only once the screen they wait for is up.

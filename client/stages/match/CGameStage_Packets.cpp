@@ -292,7 +292,10 @@ void CGameStage::OnBackToRoom()
         const int control = player->GetControlType();
         const D3DXVECTOR3& at = player->GetPosition();
         TraceRunLine("match position player %d %s %.2f %.2f\n", int(player->GetId()),
-                     control == 0 ? "local" : control == 1 ? "remote" : "other", at.x, at.z);
+                     control == 0   ? "local"
+                     : control == 1 ? "remote"
+                                    : "other",
+                     at.x, at.z);
     }
     match->LockAllPlayers();
 }
@@ -341,8 +344,8 @@ void CGameStage::OnGameRecords(CReceivePacket* packet)
         if (!IsPlayerId(row.m_id) || m_records[row.m_id] == nullptr)
             continue;
         const CCharInfo* user = m_roomUsers != nullptr ? m_roomUsers->FindById(row.m_id) : nullptr;
-        m_records[row.m_id]->SetRecord(int16_t(row.m_id), user != nullptr ? user->m_charType : 0, row.m_name, row.m_level,
-                                       row.m_wins, row.m_losses, row.m_streak);
+        m_records[row.m_id]->SetRecord(int16_t(row.m_id), user != nullptr ? user->m_charType : 0, row.m_name,
+                                       row.m_level, row.m_wins, row.m_losses, row.m_streak);
         m_records[row.m_id]->SetActive(true);
     }
 }

@@ -38,12 +38,12 @@ namespace
 {
 
 const GuiControlBinding kBindings[CRoomChatStage::BindingCount] = {
-    {0, "stNotice", 0},       {1, "btBack", 1},         {2, "imeChat", 8},        {3, "btMessenger", 1},
-    {4, "stMessengerNotify", 0}, {5, "stRoomName", 0},  {6, "cChatUser00", 36},   {7, "cChatUser01", 36},
-    {8, "cChatUser02", 36},   {9, "cChatUser03", 36},   {10, "cChatUser04", 36},  {11, "cChatUser05", 36},
-    {12, "cChatUser06", 36},  {13, "cChatUser07", 36},  {14, "cChatUser08", 36},  {15, "cChatUser09", 36},
-    {16, "cChatUser10", 36},  {17, "cChatUser11", 36},  {18, "cChatUser12", 36},  {19, "cChatUser13", 36},
-    {20, "cChatUser14", 36},  {21, "cChatUser15", 36},
+    { 0, "stNotice", 0 },          { 1, "btBack", 1 },        { 2, "imeChat", 8 },       { 3, "btMessenger", 1 },
+    { 4, "stMessengerNotify", 0 }, { 5, "stRoomName", 0 },    { 6, "cChatUser00", 36 },  { 7, "cChatUser01", 36 },
+    { 8, "cChatUser02", 36 },      { 9, "cChatUser03", 36 },  { 10, "cChatUser04", 36 }, { 11, "cChatUser05", 36 },
+    { 12, "cChatUser06", 36 },     { 13, "cChatUser07", 36 }, { 14, "cChatUser08", 36 }, { 15, "cChatUser09", 36 },
+    { 16, "cChatUser10", 36 },     { 17, "cChatUser11", 36 }, { 18, "cChatUser12", 36 }, { 19, "cChatUser13", 36 },
+    { 20, "cChatUser14", 36 },     { 21, "cChatUser15", 36 },
 };
 
 const int kControlComputer = 2;
@@ -61,7 +61,7 @@ const float kFarPlane = 50000.0f;
 
 const wchar_t* const kSitDown = L"/Sit down";
 const wchar_t* const kStandUp = L"/Stand up";
-const char* const kTipKeys[] = {"TIP_CR_MOVE", "TIP_CR_VIEW_CHANGE", "TIP_CR_VIEW_DISTANCE", "TIP_CR_STND_UPDOWN"};
+const char* const kTipKeys[] = { "TIP_CR_MOVE", "TIP_CR_VIEW_CHANGE", "TIP_CR_VIEW_DISTANCE", "TIP_CR_STND_UPDOWN" };
 
 // Emotion types of the emoticon list and the scene actions they start.
 struct EmoteAction
@@ -69,7 +69,7 @@ struct EmoteAction
     int m_type;
     int m_action;
 };
-const EmoteAction kEmoteActions[] = {{1, 16}, {2, 18}, {4, 17}, {6, 19}, {7, 20}};
+const EmoteAction kEmoteActions[] = { { 1, 16 }, { 2, 18 }, { 4, 17 }, { 6, 19 }, { 7, 20 } };
 
 const wchar_t* TextOf(const char* key)
 {
@@ -103,7 +103,8 @@ void AddFloat(CSendPacket* packet, float value)
 
 }
 
-CRoomChatStage::CRoomChatStage() : m_roomName(nullptr), m_bubbles(BubbleAlpha), m_rows(), m_tipsTime(0), m_chatLockNotice(false)
+CRoomChatStage::CRoomChatStage()
+    : m_roomName(nullptr), m_bubbles(BubbleAlpha), m_rows(), m_tipsTime(0), m_chatLockNotice(false)
 {
     m_roomKind = RoomKindChat;
     m_room.m_levelRange = -1;
@@ -528,10 +529,11 @@ void CRoomChatStage::Render()
         for (int index = 0; index < match->GetPlayerCount(); ++index)
         {
             const D3DXVECTOR3 offset = match->GetPlayer(index)->GetPosition() - eye;
-            order.push_back({std::sqrt(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z), index});
+            order.push_back({ std::sqrt(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z), index });
         }
         std::stable_sort(order.begin(), order.end(),
-                         [](const std::pair<float, int>& a, const std::pair<float, int>& b) { return a.first > b.first; });
+                         [](const std::pair<float, int>& a, const std::pair<float, int>& b)
+                         { return a.first > b.first; });
         const uint32_t now = Now();
         for (const auto& entry : order)
         {

@@ -10,21 +10,44 @@ namespace
 {
 
 const GuiControlBinding kBindings[CRoomGameStage::BindingCount] = {
-    {0, "stGold", 0},              {1, "stNotice", 0},          {2, "btBack", 1},
-    {3, "btRoomOption", 1},        {4, "stLevelRange", 0},      {5, "stRoomName", 0},
-    {6, "stLock", 0},              {7, "stGameType", 0},        {8, "stGameTypeTXT", 0},
-    {9, "btStart", 1},             {10, "btReady", 1},          {11, "stMapImage", 0},
-    {12, "stGuardianMapImage", 0}, {13, "stMapName", 0},        {14, "stGuardianMapName", 0},
-    {15, "btMapPrev", 1},          {16, "btMapNext", 1},        {17, "cCharCard00", 20},
-    {18, "cCharCard01", 20},       {19, "cCharCard02", 20},     {20, "cCharCard03", 20},
-    {21, "imeChat", 8},            {22, "btChatTo", 1},         {23, "btMessenger", 1},
-    {24, "stMessengerNotify", 0},
+    { 0, "stGold", 0 },
+    { 1, "stNotice", 0 },
+    { 2, "btBack", 1 },
+    { 3, "btRoomOption", 1 },
+    { 4, "stLevelRange", 0 },
+    { 5, "stRoomName", 0 },
+    { 6, "stLock", 0 },
+    { 7, "stGameType", 0 },
+    { 8, "stGameTypeTXT", 0 },
+    { 9, "btStart", 1 },
+    { 10, "btReady", 1 },
+    { 11, "stMapImage", 0 },
+    { 12, "stGuardianMapImage", 0 },
+    { 13, "stMapName", 0 },
+    { 14, "stGuardianMapName", 0 },
+    { 15, "btMapPrev", 1 },
+    { 16, "btMapNext", 1 },
+    { 17, "cCharCard00", 20 },
+    { 18, "cCharCard01", 20 },
+    { 19, "cCharCard02", 20 },
+    { 20, "cCharCard03", 20 },
+    { 21, "imeChat", 8 },
+    { 22, "btChatTo", 1 },
+    { 23, "btMessenger", 1 },
+    { 24, "stMessengerNotify", 0 },
 };
 
 const CRoomGameStageBase::Layout kLayout = {
-    "Gui_RoomGame.xml", kBindings, CRoomGameStage::BindingCount, CRoomGameStage::IdChatEdit,
-    CRoomGameStage::IdChatTo, CRoomGameStage::IdMessenger, CRoomGameStage::IdMessengerNotify,
-    4, false, false,
+    "Gui_RoomGame.xml",
+    kBindings,
+    CRoomGameStage::BindingCount,
+    CRoomGameStage::IdChatEdit,
+    CRoomGameStage::IdChatTo,
+    CRoomGameStage::IdMessenger,
+    CRoomGameStage::IdMessengerNotify,
+    4,
+    false,
+    false,
 };
 
 const int kGameTypePet = 2;
@@ -32,7 +55,9 @@ const int kMatchTypeGuardian = 2;
 
 }
 
-CRoomGameStage::CRoomGameStage() : CRoomGameStageBase(kLayout) {}
+CRoomGameStage::CRoomGameStage() : CRoomGameStageBase(kLayout)
+{
+}
 
 void CRoomGameStage::OnCreated()
 {
@@ -74,7 +99,7 @@ void CRoomGameStage::RefreshLayout(bool)
         element = 4;
     else if (gameType == kGameTypePet && matchType == 1)
         element = 5;
-    for (int id : {int(IdMode), int(IdModeText)})
+    for (int id : { int(IdMode), int(IdModeText) })
     {
         KepGuiControl* control = GetControl(id);
         if (control == nullptr)
@@ -84,13 +109,14 @@ void CRoomGameStage::RefreshLayout(bool)
             control->SetStage(element);
     }
     const bool guardian = g_clientConfig.m_enableGuardianGame != 0 && matchType == kMatchTypeGuardian;
-    for (int id : {guardian ? int(IdGuardianMapImage) : int(IdMapImage), guardian ? int(IdGuardianMapName) : int(IdMapName)})
+    for (int id :
+         { guardian ? int(IdGuardianMapImage) : int(IdMapImage), guardian ? int(IdGuardianMapName) : int(IdMapName) })
     {
         if (KepGuiControl* control = GetControl(id))
             control->SetStage(m_court);
     }
     const bool fourPlaces = gameType == kGameTypePet || m_room.m_settings[2] == 4;
-    for (int position : {2, 3})
+    for (int position : { 2, 3 })
     {
         if (m_cards[position] != nullptr)
             m_cards[position]->Show(fourPlaces);
@@ -99,6 +125,6 @@ void CRoomGameStage::RefreshLayout(bool)
 
 CGuiPoint CRoomGameStage::BubbleAnchor(int position) const
 {
-    static const CGuiPoint anchors[PositionCount] = {{260, 264}, {664, 264}, {60, 235}, {864, 235}};
+    static const CGuiPoint anchors[PositionCount] = { { 260, 264 }, { 664, 264 }, { 60, 235 }, { 864, 235 } };
     return IsPlayerPosition(position) ? anchors[position] : CGuiPoint();
 }

@@ -19,22 +19,49 @@ namespace
 {
 
 const GuiControlBinding kBindings[CRoomGameStage2::BindingCount] = {
-    {0, "stGold", 0},              {1, "stNotice", 0},          {2, "btBack", 1},
-    {3, "btRoomOption", 1},        {4, "stLevelRange", 0},      {5, "stRoomName", 0},
-    {6, "stLock", 0},              {7, "stGameMode", 0},        {8, "stGameModeTXT", 0},
-    {9, "btStart", 1},             {10, "btReady", 1},          {11, "stMapImage", 0},
-    {12, "stGuardianMapImage", 0}, {13, "stMapName", 0},        {14, "stGuardianMapName", 0},
-    {15, "btMapPrev", 1},          {16, "btMapNext", 1},        {17, "cCharCard00", 20},
-    {18, "cCharCard01", 20},       {19, "cCharCard02", 20},     {20, "cCharCard03", 20},
-    {21, "cSpectator0", 21},       {22, "cSpectator1", 21},     {23, "cSpectator2", 21},
-    {24, "cSpectator3", 21},       {25, "cChatListBox", 35},    {26, "imeChat", 8},
-    {27, "btChatTo", 1},           {28, "btMessenger", 1},      {29, "stMessengerNotify", 0},
+    { 0, "stGold", 0 },
+    { 1, "stNotice", 0 },
+    { 2, "btBack", 1 },
+    { 3, "btRoomOption", 1 },
+    { 4, "stLevelRange", 0 },
+    { 5, "stRoomName", 0 },
+    { 6, "stLock", 0 },
+    { 7, "stGameMode", 0 },
+    { 8, "stGameModeTXT", 0 },
+    { 9, "btStart", 1 },
+    { 10, "btReady", 1 },
+    { 11, "stMapImage", 0 },
+    { 12, "stGuardianMapImage", 0 },
+    { 13, "stMapName", 0 },
+    { 14, "stGuardianMapName", 0 },
+    { 15, "btMapPrev", 1 },
+    { 16, "btMapNext", 1 },
+    { 17, "cCharCard00", 20 },
+    { 18, "cCharCard01", 20 },
+    { 19, "cCharCard02", 20 },
+    { 20, "cCharCard03", 20 },
+    { 21, "cSpectator0", 21 },
+    { 22, "cSpectator1", 21 },
+    { 23, "cSpectator2", 21 },
+    { 24, "cSpectator3", 21 },
+    { 25, "cChatListBox", 35 },
+    { 26, "imeChat", 8 },
+    { 27, "btChatTo", 1 },
+    { 28, "btMessenger", 1 },
+    { 29, "stMessengerNotify", 0 },
 };
 
 const CRoomGameStageBase::Layout kLayout = {
-    "Gui_RoomGame_2.xml", kBindings, CRoomGameStage2::BindingCount, CRoomGameStage2::IdChatEdit,
-    CRoomGameStage2::IdChatTo, CRoomGameStage2::IdMessenger, CRoomGameStage2::IdMessengerNotify,
-    8, true, true,
+    "Gui_RoomGame_2.xml",
+    kBindings,
+    CRoomGameStage2::BindingCount,
+    CRoomGameStage2::IdChatEdit,
+    CRoomGameStage2::IdChatTo,
+    CRoomGameStage2::IdMessenger,
+    CRoomGameStage2::IdMessengerNotify,
+    8,
+    true,
+    true,
 };
 
 const int kGameTypePet = 2;
@@ -53,7 +80,9 @@ bool SameNameIgnoringCase(const wchar_t* left, const wchar_t* right)
 
 }
 
-CRoomGameStage2::CRoomGameStage2() : CRoomGameStageBase(kLayout) {}
+CRoomGameStage2::CRoomGameStage2() : CRoomGameStageBase(kLayout)
+{
+}
 
 void CRoomGameStage2::OnCreated()
 {
@@ -139,7 +168,7 @@ void CRoomGameStage2::RefreshLayout(bool master)
     }
     KepGuiControl* modeImage = GetControl(IdMode);
     KepGuiControl* modeLabel = GetControl(IdModeText);
-    for (KepGuiControl* control : {modeImage, modeLabel})
+    for (KepGuiControl* control : { modeImage, modeLabel })
     {
         if (control != nullptr)
             control->SetActive(mode >= 0);
@@ -149,13 +178,14 @@ void CRoomGameStage2::RefreshLayout(bool master)
     if (modeText >= 0 && modeLabel != nullptr)
         modeLabel->SetStage(modeText);
     const bool guardian = matchType == kMatchTypeGuardian;
-    for (int id : {guardian ? int(IdGuardianMapImage) : int(IdMapImage), guardian ? int(IdGuardianMapName) : int(IdMapName)})
+    for (int id :
+         { guardian ? int(IdGuardianMapImage) : int(IdMapImage), guardian ? int(IdGuardianMapName) : int(IdMapName) })
     {
         if (KepGuiControl* control = GetControl(id))
             control->SetStage(m_court);
     }
     const bool fourPlaces = gameType == kGameTypePet || m_room.m_settings[2] == 4;
-    for (int position : {2, 3})
+    for (int position : { 2, 3 })
     {
         if (m_cards[position] != nullptr)
             m_cards[position]->SetEnabled(fourPlaces);
@@ -176,7 +206,7 @@ void CRoomGameStage2::RefreshLayout(bool master)
 
 CGuiPoint CRoomGameStage2::BubbleAnchor(int position) const
 {
-    static const CGuiPoint anchors[PositionCount] = {{215, 220}, {410, 220}, {20, 220}, {605, 220}};
+    static const CGuiPoint anchors[PositionCount] = { { 215, 220 }, { 410, 220 }, { 20, 220 }, { 605, 220 } };
     return IsPlayerPosition(position) ? anchors[position] : CGuiPoint();
 }
 

@@ -45,7 +45,7 @@ const int kMatchTypeGuardian = 2;
 const int kControlPartner = 3;
 const int kSpectatorTeam = 2;
 // Positions 0-3 show on the cards cCharCard01, 02, 00 and 03.
-const int kCardOffsets[CRoomGameStageBase::PositionCount] = {1, 2, 0, 3};
+const int kCardOffsets[CRoomGameStageBase::PositionCount] = { 1, 2, 0, 3 };
 
 // The chat line's edit box as the macro keys see it.
 class EditBoxMacroLine : public IChatMacroEditLine
@@ -81,7 +81,6 @@ bool IsQuietEmotion(const char* motion)
 {
     return _stricmp(motion, "MT_QVM_EMO_TAI_BOW") == 0 || _stricmp(motion, "MT_QVM_EMO_LOVE") == 0;
 }
-
 
 }
 
@@ -309,7 +308,7 @@ void CRoomGameStageBase::Refresh()
         {
             const bool ready = IsEveryoneReady();
             start->SetEnabled(ready);
-            for (int state : {KEPGUI_STATE_NORMAL, KEPGUI_STATE_OVER})
+            for (int state : { KEPGUI_STATE_NORMAL, KEPGUI_STATE_OVER })
             {
                 if (ready)
                     start->SetStateBlink(state, true, 0.0f, -1);
@@ -321,7 +320,7 @@ void CRoomGameStageBase::Refresh()
     else if (KepGuiControl* ready = GetControl(IdReady))
     {
         const bool isReady = IsMyselfReady();
-        for (int state : {KEPGUI_STATE_NORMAL, KEPGUI_STATE_OVER})
+        for (int state : { KEPGUI_STATE_NORMAL, KEPGUI_STATE_OVER })
         {
             if (isReady)
                 ready->ClearStateEffect(state);
@@ -594,7 +593,8 @@ bool CRoomGameStageBase::FrameMove(float elapsed)
     {
         m_chatLockNotice = true;
         CTennisPlayer* local = match != nullptr ? match->GetLocalPlayer() : nullptr;
-        const CCharInfo* me = local != nullptr && m_roomUsers != nullptr ? m_roomUsers->FindByName(PlayerRoomName(local)) : nullptr;
+        const CCharInfo* me =
+            local != nullptr && m_roomUsers != nullptr ? m_roomUsers->FindByName(PlayerRoomName(local)) : nullptr;
         if (me != nullptr && IsPlayerPosition(me->m_roomId))
         {
             AddBubble(me->m_roomId, TextOf("NOTIC_CHAT_LOCK"), ChatTeam);
@@ -669,9 +669,8 @@ void CRoomGameStageBase::Render()
     }
     for (auto& list : m_bubbles)
     {
-        list.erase(std::remove_if(list.begin(), list.end(), [](const std::unique_ptr<CChatBubble>& bubble) {
-                       return bubble->m_expired != 0;
-                   }),
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [](const std::unique_ptr<CChatBubble>& bubble) { return bubble->m_expired != 0; }),
                    list.end());
     }
 }
@@ -681,9 +680,9 @@ void CRoomGameStageBase::DropExpiredBubbles()
     const uint32_t now = Now();
     for (auto& list : m_bubbles)
     {
-        list.erase(std::remove_if(list.begin(), list.end(), [now](const std::unique_ptr<CChatBubble>& bubble) {
-                       return now - bubble->m_time > uint32_t(BubbleLifeMs);
-                   }),
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [now](const std::unique_ptr<CChatBubble>& bubble)
+                                  { return now - bubble->m_time > uint32_t(BubbleLifeMs); }),
                    list.end());
     }
 }
@@ -906,7 +905,8 @@ void CRoomGameStageBase::MovePlayer(int from, int to, bool movePet)
     CTennisPlayer* player = match != nullptr ? match->FindPlayerById(from) : nullptr;
     if (player == nullptr)
         return;
-    CTennisPlayer* pet = movePet && g_clientContext.GetGameMode() == kGameTypePet ? match->FindPlayerById(from + 2) : nullptr;
+    CTennisPlayer* pet =
+        movePet && g_clientContext.GetGameMode() == kGameTypePet ? match->FindPlayerById(from + 2) : nullptr;
     player->SetId(to);
     player->SetTeam(TeamOf(to));
     if (pet != nullptr)

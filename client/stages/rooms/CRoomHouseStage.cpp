@@ -71,16 +71,20 @@ const unsigned kChatUser = 36;
 const unsigned kMaterialObtion = 42;
 
 const GuiControlBinding kBindings[CRoomHouseStage::BindingCount] = {
-    {0, "stNotice", kStatic},         {1, "btBack", kButton},          {2, "stHouseLevel", kStatic},
-    {3, "imeChat", kImeEdit},         {4, "btMessenger", kButton},     {5, "stMessengerNotify", kStatic},
-    {6, "btQuestList", kButton},      {7, "cMaterialObtion", kMaterialObtion}, {8, "stRoomName", kStatic},
-    {9, "btExitQuest", kButton},      {10, "cMyQstInfo", kChatUser},   {11, "cOtherQstInfo", kChatUser},
-    {12, "cChatUser00", kChatUser},   {13, "cChatUser01", kChatUser},  {14, "cChatUser02", kChatUser},
-    {15, "cChatUser03", kChatUser},   {16, "cChatUser04", kChatUser},  {17, "cChatUser05", kChatUser},
-    {18, "cChatUser06", kChatUser},   {19, "cChatUser07", kChatUser},  {20, "cChatUser08", kChatUser},
-    {21, "cChatUser09", kChatUser},   {22, "cChatUser10", kChatUser},  {23, "cChatUser11", kChatUser},
-    {24, "cChatUser12", kChatUser},   {25, "cChatUser13", kChatUser},  {26, "cChatUser14", kChatUser},
-    {27, "cChatUser15", kChatUser},
+    { 0, "stNotice", kStatic },       { 1, "btBack", kButton },
+    { 2, "stHouseLevel", kStatic },   { 3, "imeChat", kImeEdit },
+    { 4, "btMessenger", kButton },    { 5, "stMessengerNotify", kStatic },
+    { 6, "btQuestList", kButton },    { 7, "cMaterialObtion", kMaterialObtion },
+    { 8, "stRoomName", kStatic },     { 9, "btExitQuest", kButton },
+    { 10, "cMyQstInfo", kChatUser },  { 11, "cOtherQstInfo", kChatUser },
+    { 12, "cChatUser00", kChatUser }, { 13, "cChatUser01", kChatUser },
+    { 14, "cChatUser02", kChatUser }, { 15, "cChatUser03", kChatUser },
+    { 16, "cChatUser04", kChatUser }, { 17, "cChatUser05", kChatUser },
+    { 18, "cChatUser06", kChatUser }, { 19, "cChatUser07", kChatUser },
+    { 20, "cChatUser08", kChatUser }, { 21, "cChatUser09", kChatUser },
+    { 22, "cChatUser10", kChatUser }, { 23, "cChatUser11", kChatUser },
+    { 24, "cChatUser12", kChatUser }, { 25, "cChatUser13", kChatUser },
+    { 26, "cChatUser14", kChatUser }, { 27, "cChatUser15", kChatUser },
 };
 
 const int kMessageOk = 1;
@@ -92,11 +96,11 @@ const float kHalfCell = 2.5f;
 // A material obtained in the room lasts 300 s on the local clock (100-ns units).
 const int64_t kObtainedLife = 3000000000LL;
 
-const char* const kTipKeys[] = {"TIP_CR_MOVE", "TIP_CR_VIEW_CHANGE", "TIP_CR_VIEW_DISTANCE", "TIP_CR_STND_UPDOWN",
-                                "TIP_CR_CONVERSATION"};
+const char* const kTipKeys[] = { "TIP_CR_MOVE", "TIP_CR_VIEW_CHANGE", "TIP_CR_VIEW_DISTANCE", "TIP_CR_STND_UPDOWN",
+                                 "TIP_CR_CONVERSATION" };
 
 // The game motions of the actions 0-7 of 6409 and of the member list.
-const int kActionMotions[CRoomHouseStage::ActionCount] = {11, 13, 14, 15, 21, 22, 23, 24};
+const int kActionMotions[CRoomHouseStage::ActionCount] = { 11, 13, 14, 15, 21, 22, 23, 24 };
 
 const wchar_t* TextOf(const char* key)
 {
@@ -128,9 +132,9 @@ int MapIndexOf(const MapCharacter* character)
 RECT CRoomHouseStage::GradeIconSource(int grade, bool specialMark)
 {
     if (specialMark)
-        return RECT{22, 44, 43, 65};
+        return RECT{ 22, 44, 43, 65 };
     const int left = GradeIconSize * (grade - 1);
-    return RECT{left, 0, left + GradeIconSize - 1, GradeIconSize - 1};
+    return RECT{ left, 0, left + GradeIconSize - 1, GradeIconSize - 1 };
 }
 
 int CRoomHouseStage::MotionOfAction(int action)
@@ -152,7 +156,7 @@ void CRoomHouseStage::CellOfPosition(float x, float z, int* col, int* row)
 
 CRoomHouseStage::CRoomHouseStage()
     : m_materialObtion(nullptr), m_bubbles(BubbleAlpha), m_cards(), m_myQuestInfo(nullptr), m_otherQuestInfo(nullptr),
-      m_roomName(nullptr), m_exitQuest(nullptr), m_clickRepeat(0.0f), m_tipsTime(0), m_tracedRest{-1, -1, -1, -1, -1},
+      m_roomName(nullptr), m_exitQuest(nullptr), m_clickRepeat(0.0f), m_tipsTime(0), m_tracedRest{ -1, -1, -1, -1, -1 },
       m_tracedBusy(0)
 {
     m_roomKind = RoomKindHouse;
@@ -282,7 +286,7 @@ bool CRoomHouseStage::OnOpen()
         m_materialObtion->OnInit();
     MapMgr::GetInstance()->ChangeMap(0);
     m_clickRepeat = 0.0f;
-    m_tracedRest = MemberRest{-1, -1, -1, -1, -1};
+    m_tracedRest = MemberRest{ -1, -1, -1, -1, -1 };
     m_tracedBusy = 0;
     CMatchSetup* setup = CMatchSetup::GetInstance();
     setup->m_mapChangePending = 0;
@@ -558,8 +562,8 @@ void CRoomHouseStage::OnWalk(CReceivePacket* packet)
         return;
     if (!IsLoadedCell(walk.m_map, walk.m_col, walk.m_row))
     {
-        KepTraceA("A walk (6307) of room position %u to map %u cell %d,%d, which is not loaded; skipped.\n", walk.m_roomId,
-                  walk.m_map, walk.m_col, walk.m_row);
+        KepTraceA("A walk (6307) of room position %u to map %u cell %d,%d, which is not loaded; skipped.\n",
+                  walk.m_roomId, walk.m_map, walk.m_col, walk.m_row);
         return;
     }
     MapCharacter* character = MapMgr::GetInstance()->FindCharacter(int16_t(walk.m_roomId));
@@ -627,8 +631,8 @@ void CRoomHouseStage::OnFurnitureList(CReceivePacket* packet)
             continue;
         if (!IsLoadedCell(piece.m_map, piece.m_col, piece.m_row))
         {
-            KepTraceA("Furniture %d on map %u cell %u,%u, which is not loaded; skipped.\n", piece.m_placedId, piece.m_map,
-                      piece.m_col, piece.m_row);
+            KepTraceA("Furniture %d on map %u cell %u,%u, which is not loaded; skipped.\n", piece.m_placedId,
+                      piece.m_map, piece.m_col, piece.m_row);
             continue;
         }
         const bool houseMap = maps->IsMapHouse(piece.m_map);
@@ -669,8 +673,8 @@ void CRoomHouseStage::OnItemObtained(CReceivePacket* packet)
         int64_t time = 0;
         SystemTimeToInt64(&now, &time);
         const uint64_t expiry = uint64_t(time + kObtainedLife);
-        inventory->AddOrUpdate(obtained.m_ownedId, kCategoryMaterial, obtained.m_itemIndex, kUseTypeCount, obtained.m_count,
-                               uint32_t(expiry), uint32_t(expiry >> 32));
+        inventory->AddOrUpdate(obtained.m_ownedId, kCategoryMaterial, obtained.m_itemIndex, kUseTypeCount,
+                               obtained.m_count, uint32_t(expiry), uint32_t(expiry >> 32));
     }
     if (m_materialObtion != nullptr)
         m_materialObtion->SetItem(kCategoryMaterial, obtained.m_itemIndex);
@@ -683,11 +687,12 @@ void CRoomHouseStage::OnMonsterSpawn(CReceivePacket* packet)
         return;
     if (!IsLoadedCell(spawn.m_map, spawn.m_col, spawn.m_row))
     {
-        KepTraceA("Monster %u (9805) on map %u cell %u,%u, which is not loaded; skipped.\n", spawn.m_monsterId, spawn.m_map,
-                  spawn.m_col, spawn.m_row);
+        KepTraceA("Monster %u (9805) on map %u cell %u,%u, which is not loaded; skipped.\n", spawn.m_monsterId,
+                  spawn.m_map, spawn.m_col, spawn.m_row);
         return;
     }
-    MapMgr::GetInstance()->SpawnMonster(int16_t(spawn.m_monsterId), spawn.m_map, spawn.m_kind, spawn.m_col, spawn.m_row);
+    MapMgr::GetInstance()->SpawnMonster(int16_t(spawn.m_monsterId), spawn.m_map, spawn.m_kind, spawn.m_col,
+                                        spawn.m_row);
 }
 
 void CRoomHouseStage::OnMonsterSpawning(CReceivePacket* packet)
@@ -764,7 +769,8 @@ void CRoomHouseStage::OnFishingPacket(CReceivePacket* packet)
         break;
     case kRemoteFloat:
         if (!local)
-            character->GetFishingGear()->SetLanding(D3DXVECTOR3(answer.m_landing[0], answer.m_landing[1], answer.m_landing[2]));
+            character->GetFishingGear()->SetLanding(
+                D3DXVECTOR3(answer.m_landing[0], answer.m_landing[1], answer.m_landing[2]));
         break;
     default:
         break;

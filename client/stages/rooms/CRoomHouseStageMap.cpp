@@ -25,8 +25,8 @@
 #include "client/data/ChatMacros.h"
 #include "client/data/UserInfo.h"
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
-#include "client/gui/windows/CGuiFontCache.h"
 #include "client/gui/widgets/text/KepGuiEditBox.h"
+#include "client/gui/windows/CGuiFontCache.h"
 #include "client/net/GameProtocol.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
@@ -72,7 +72,7 @@ struct EmoteMotion
     int m_type;
     int m_motion;
 };
-const EmoteMotion kEmoteMotions[] = {{1, 16}, {2, 18}, {4, 17}, {6, 19}, {7, 20}};
+const EmoteMotion kEmoteMotions[] = { { 1, 16 }, { 2, 18 }, { 4, 17 }, { 6, 19 }, { 7, 20 } };
 
 // The chat line's edit box as the macro keys see it.
 class EditBoxMacroLine : public IChatMacroEditLine
@@ -126,7 +126,8 @@ void CRoomHouseStage::ReadUserList(CReceivePacket* packet)
             if (CGameNet* session = GetGameNet())
                 session->SetMyPeerId(user.m_roomId);
         }
-        MapCharacter* character = maps->CreateCharacter(local ? kLocalKind : kRemoteKind, user.m_roomId, user.m_charType);
+        MapCharacter* character =
+            maps->CreateCharacter(local ? kLocalKind : kRemoteKind, user.m_roomId, user.m_charType);
         if (character == nullptr)
         {
             // Its character is there already: the own record is listed, another member skipped.
@@ -155,8 +156,8 @@ void CRoomHouseStage::ReadUser(CReceivePacket* packet)
         if (CGameNet* session = GetGameNet())
             session->SetMyPeerId(user.m_roomId);
     }
-    MapCharacter* character = MapMgr::GetInstance()->CreateCharacter(local ? kLocalKind : kRemoteKind, user.m_roomId,
-                                                                     user.m_charType);
+    MapCharacter* character =
+        MapMgr::GetInstance()->CreateCharacter(local ? kLocalKind : kRemoteKind, user.m_roomId, user.m_charType);
     if (character == nullptr)
         return;
     PlaceMember(entry, character);
@@ -174,8 +175,8 @@ void CRoomHouseStage::PlaceMember(const HouseRoomUserEntry& entry, MapCharacter*
     const int16_t id = entry.m_user.m_roomId;
     if (!IsLoadedCell(entry.m_map, entry.m_col, entry.m_row))
     {
-        KepTraceA("Member %d stands on map %u cell %d,%d, which is not loaded; left where it was made.\n", id, entry.m_map,
-                  entry.m_col, entry.m_row);
+        KepTraceA("Member %d stands on map %u cell %d,%d, which is not loaded; left where it was made.\n", id,
+                  entry.m_map, entry.m_col, entry.m_row);
         return;
     }
     MapCharacter* placed = maps->MoveCharacterToMap(id, entry.m_map);
@@ -319,7 +320,7 @@ void CRoomHouseStage::TraceOwnMember()
     }
     if (local->GetMovementState() != MapCharacter::MovementIdle)
         return;
-    MemberRest rest = {maps->GetCurrentMapIndex(), 0, 0, 0, 0};
+    MemberRest rest = { maps->GetCurrentMapIndex(), 0, 0, 0, 0 };
     local->GetCell(&rest.m_col, &rest.m_row);
     local->GetFacingCell(&rest.m_facingCol, &rest.m_facingRow);
     if (rest.m_map == m_tracedRest.m_map && rest.m_col == m_tracedRest.m_col && rest.m_row == m_tracedRest.m_row &&
@@ -453,7 +454,7 @@ void CRoomHouseStage::WalkByMouse(MapCharacter* local, IKepInput* input, IKepEng
     // only tells of the last message, which is often a later mouse move.
     if (!order || (GetLayout() != nullptr && GetLayout()->GetMouseOverControl() != nullptr))
         return;
-    POINT cursor = {0, 0};
+    POINT cursor = { 0, 0 };
     HWND window = engine != nullptr ? engine->GetWindowHandle() : nullptr;
     if (!GetMatchControls()->GetCursorInWindow(window, &cursor))
         return;
@@ -542,8 +543,8 @@ void CRoomHouseStage::Render()
 void CRoomHouseStage::RenderNameTags()
 {
     MapMgr* maps = MapMgr::GetInstance();
-    CGuiCachedFont* font = CGuiFontCache::GetInstance()->GetFont(g_clientContext.GetDefaultFontFace().c_str(),
-                                                                 g_clientContext.GetDefaultFontHeight(), kNameTagFormat);
+    CGuiCachedFont* font = CGuiFontCache::GetInstance()->GetFont(
+        g_clientContext.GetDefaultFontFace().c_str(), g_clientContext.GetDefaultFontHeight(), kNameTagFormat);
     TennisGameMgr* match = TennisGameMgr::GetInstance();
     IKepTextureHandle* icons = match != nullptr ? match->GetHudTexture(HudGradeTexture) : nullptr;
     for (int index = 0; index < maps->GetCharacterCount(); ++index)
@@ -582,12 +583,11 @@ void CRoomHouseStage::RenderChatBubbles()
     {
         const MapCharacter* character = maps->GetCharacterByIndex(index);
         const D3DXVECTOR3 offset = character->GetPosition() - eye;
-        order.push_back({std::sqrt(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z), character});
+        order.push_back({ std::sqrt(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z), character });
     }
     std::stable_sort(order.begin(), order.end(),
-                     [](const std::pair<float, const MapCharacter*>& a, const std::pair<float, const MapCharacter*>& b) {
-                         return a.first > b.first;
-                     });
+                     [](const std::pair<float, const MapCharacter*>& a, const std::pair<float, const MapCharacter*>& b)
+                     { return a.first > b.first; });
     const uint32_t now = Now();
     for (const auto& entry : order)
     {

@@ -144,10 +144,18 @@ void CRoomStage::SendChat()
     m_chatEdit->ClearText();
 }
 
-void CRoomStage::AddUserCard(const CCharInfo*) {}
-void CRoomStage::RemoveUserCard(int) {}
-void CRoomStage::OnChatSent(const wchar_t*) {}
-void CRoomStage::AddChatLine(const wchar_t*, const wchar_t*, int) {}
+void CRoomStage::AddUserCard(const CCharInfo*)
+{
+}
+void CRoomStage::RemoveUserCard(int)
+{
+}
+void CRoomStage::OnChatSent(const wchar_t*)
+{
+}
+void CRoomStage::AddChatLine(const wchar_t*, const wchar_t*, int)
+{
+}
 
 void CRoomStage::LeaveRoom()
 {

@@ -24,6 +24,8 @@
 #include "client/gui/widgets/controls/KepGuiScrollBar.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/mapviews/house/CGuiCtrlFurniture.h"
+#include "client/mapviews/lottery/CGuiCtrlMoxiraBox.h"
 #include "client/net/GameProtocol.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
@@ -33,8 +35,6 @@
 #include "client/popups/character/CGuiCtrlCharacter.h"
 #include "client/popups/character/CGuiCtrlStatBar.h"
 #include "client/popups/common/PopupServices.h"
-#include "client/mapviews/house/CGuiCtrlFurniture.h"
-#include "client/mapviews/lottery/CGuiCtrlMoxiraBox.h"
 #include "client/popups/pet/CGuiPopPetPickup.h"
 #include "client/popups/pocket/CGuiCtrlPocketItem.h"
 #include "client/popups/pocket/CGuiCtrlPocketItemDetail.h"
@@ -53,36 +53,96 @@ namespace
 {
 
 const GuiControlBinding kBindings[CPocketStage::BindingCount] = {
-    {0, "stGold", 0},                  {1, "stNotice", 0},               {2, "btMessenger", 1},
-    {3, "stMessengerNotify", 0},       {4, "stCharName", 0},             {5, "cCharCard", 19},
-    {6, "cCharacter", 18},             {7, "cMoxiraBox", 14},            {8, "cFurniture", 16},
-    {9, "cPet", 18},                   {10, "cStats", 24},               {11, "btMint", 1},
-    {12, "btBack", 1},                 {13, "cmPocketMenu", 11},         {14, "btCategoryParts", 3},
-    {15, "btCategoryItems", 3},        {16, "btCategoryPet", 3},         {17, "btCategoryHouse", 3},
-    {18, "btCategoryMaterial", 3},     {19, "btCategoryRecipe", 3},      {20, "btCategoryLottery", 3},
-    {21, "cPocketItem00", 33},         {22, "cPocketItem01", 33},        {23, "cPocketItem02", 33},
-    {24, "cPocketItem03", 33},         {25, "cPocketItem04", 33},        {26, "cPocketItem05", 33},
-    {27, "cPocketItem06", 33},         {28, "cPocketItem07", 33},        {29, "cPocketItem08", 33},
-    {30, "cPocketItem09", 33},         {31, "cPocketItem10", 33},        {32, "cPocketItem11", 33},
-    {33, "cPocketItem12", 33},         {34, "cPocketItem13", 33},        {35, "cPocketItem14", 33},
-    {36, "cPocketItem15", 33},         {37, "btTabParts00", 3},          {38, "btTabParts01", 3},
-    {39, "btTabParts02", 3},           {40, "btTabParts03", 3},          {41, "btTabParts04", 3},
-    {42, "btTabParts05", 3},           {43, "btTabItems00", 3},          {44, "btTabItems01", 3},
-    {45, "btTabItems02", 3},           {46, "btTabItems03", 3},          {47, "btTabPet00", 3},
-    {48, "btTabPet01", 3},             {49, "btTabHouse00", 3},          {50, "btTabHouse01", 3},
-    {51, "btTabMaterial00", 3},        {52, "btTabMaterial01", 3},       {53, "btTabMaterial02", 3},
-    {54, "btTabMaterial03", 3},        {55, "btTabMaterial04", 3},       {56, "btTabRecipe00", 3},
-    {57, "btTabRecipe01", 3},          {58, "btTabRecipe02", 3},         {59, "btTabLottery00", 3},
-    {60, "stPage", 0},                 {61, "btPrevPage", 1},            {62, "btNextPage", 1},
-    {63, "sbScrollBar", 10},           {64, "btRestoreLook", 1},         {65, "btPetItem00", 1},
-    {66, "btPetItem01", 1},            {67, "btPetRefresh", 1},          {68, "btPetFeed", 1},
-    {69, "btSpecialItem00", 1},        {70, "btSpecialItem01", 1},       {71, "btToolItem00", 1},
-    {72, "btToolItem01", 1},           {73, "btToolItem02", 1},          {74, "btToolItem03", 1},
-    {75, "btToolItem04", 1},           {76, "btQuickItem00", 1},         {77, "btQuickItem01", 1},
-    {78, "btQuickItem02", 1},          {79, "btQuickItem03", 1},         {80, "btQuickItem04", 1},
-    {81, "cRecipeItemObtion00", 42},   {82, "gTransMutationTimeBar", 6}, {83, "stProgressBarBack", 0},
-    {84, "cPetStats", 24},             {85, "cPetStatLife", 22},         {86, "cPetStatEnergy", 22},
-    {87, "cPetStatStomach", 22},       {88, "cPocketDetailLeft", 29},    {89, "cPocketDetailRight", 29},
+    { 0, "stGold", 0 },
+    { 1, "stNotice", 0 },
+    { 2, "btMessenger", 1 },
+    { 3, "stMessengerNotify", 0 },
+    { 4, "stCharName", 0 },
+    { 5, "cCharCard", 19 },
+    { 6, "cCharacter", 18 },
+    { 7, "cMoxiraBox", 14 },
+    { 8, "cFurniture", 16 },
+    { 9, "cPet", 18 },
+    { 10, "cStats", 24 },
+    { 11, "btMint", 1 },
+    { 12, "btBack", 1 },
+    { 13, "cmPocketMenu", 11 },
+    { 14, "btCategoryParts", 3 },
+    { 15, "btCategoryItems", 3 },
+    { 16, "btCategoryPet", 3 },
+    { 17, "btCategoryHouse", 3 },
+    { 18, "btCategoryMaterial", 3 },
+    { 19, "btCategoryRecipe", 3 },
+    { 20, "btCategoryLottery", 3 },
+    { 21, "cPocketItem00", 33 },
+    { 22, "cPocketItem01", 33 },
+    { 23, "cPocketItem02", 33 },
+    { 24, "cPocketItem03", 33 },
+    { 25, "cPocketItem04", 33 },
+    { 26, "cPocketItem05", 33 },
+    { 27, "cPocketItem06", 33 },
+    { 28, "cPocketItem07", 33 },
+    { 29, "cPocketItem08", 33 },
+    { 30, "cPocketItem09", 33 },
+    { 31, "cPocketItem10", 33 },
+    { 32, "cPocketItem11", 33 },
+    { 33, "cPocketItem12", 33 },
+    { 34, "cPocketItem13", 33 },
+    { 35, "cPocketItem14", 33 },
+    { 36, "cPocketItem15", 33 },
+    { 37, "btTabParts00", 3 },
+    { 38, "btTabParts01", 3 },
+    { 39, "btTabParts02", 3 },
+    { 40, "btTabParts03", 3 },
+    { 41, "btTabParts04", 3 },
+    { 42, "btTabParts05", 3 },
+    { 43, "btTabItems00", 3 },
+    { 44, "btTabItems01", 3 },
+    { 45, "btTabItems02", 3 },
+    { 46, "btTabItems03", 3 },
+    { 47, "btTabPet00", 3 },
+    { 48, "btTabPet01", 3 },
+    { 49, "btTabHouse00", 3 },
+    { 50, "btTabHouse01", 3 },
+    { 51, "btTabMaterial00", 3 },
+    { 52, "btTabMaterial01", 3 },
+    { 53, "btTabMaterial02", 3 },
+    { 54, "btTabMaterial03", 3 },
+    { 55, "btTabMaterial04", 3 },
+    { 56, "btTabRecipe00", 3 },
+    { 57, "btTabRecipe01", 3 },
+    { 58, "btTabRecipe02", 3 },
+    { 59, "btTabLottery00", 3 },
+    { 60, "stPage", 0 },
+    { 61, "btPrevPage", 1 },
+    { 62, "btNextPage", 1 },
+    { 63, "sbScrollBar", 10 },
+    { 64, "btRestoreLook", 1 },
+    { 65, "btPetItem00", 1 },
+    { 66, "btPetItem01", 1 },
+    { 67, "btPetRefresh", 1 },
+    { 68, "btPetFeed", 1 },
+    { 69, "btSpecialItem00", 1 },
+    { 70, "btSpecialItem01", 1 },
+    { 71, "btToolItem00", 1 },
+    { 72, "btToolItem01", 1 },
+    { 73, "btToolItem02", 1 },
+    { 74, "btToolItem03", 1 },
+    { 75, "btToolItem04", 1 },
+    { 76, "btQuickItem00", 1 },
+    { 77, "btQuickItem01", 1 },
+    { 78, "btQuickItem02", 1 },
+    { 79, "btQuickItem03", 1 },
+    { 80, "btQuickItem04", 1 },
+    { 81, "cRecipeItemObtion00", 42 },
+    { 82, "gTransMutationTimeBar", 6 },
+    { 83, "stProgressBarBack", 0 },
+    { 84, "cPetStats", 24 },
+    { 85, "cPetStatLife", 22 },
+    { 86, "cPetStatEnergy", 22 },
+    { 87, "cPetStatStomach", 22 },
+    { 88, "cPocketDetailLeft", 29 },
+    { 89, "cPocketDetailRight", 29 },
 };
 
 // The screen's category indices: the tab buttons, and which inventory list a tab shows.
@@ -92,13 +152,13 @@ struct CategoryRow
     int m_tabCount;
 };
 const CategoryRow kCategories[CPocketStage::CategoryCount] = {
-    {CPocketStage::IdTabParts, 6},    {CPocketStage::IdTabItems, 4},  {CPocketStage::IdTabPet, 2},
-    {CPocketStage::IdTabHouse, 2},    {CPocketStage::IdTabRecipe, 3}, {CPocketStage::IdTabMaterial, 5},
-    {CPocketStage::IdTabLottery, 1},
+    { CPocketStage::IdTabParts, 6 },   { CPocketStage::IdTabItems, 4 },  { CPocketStage::IdTabPet, 2 },
+    { CPocketStage::IdTabHouse, 2 },   { CPocketStage::IdTabRecipe, 3 }, { CPocketStage::IdTabMaterial, 5 },
+    { CPocketStage::IdTabLottery, 1 },
 };
 // The category buttons 14-20 in id order: materials come before recipes on screen.
-const int kButtonIndex[CPocketStage::CategoryCount] = {0, 1, 2, 3, 5, 4, 6};
-const int kItemsByTab[4] = {ItemCategorySpecial, ItemCategoryQuick, ItemCategoryTool, ItemCategoryCard};
+const int kButtonIndex[CPocketStage::CategoryCount] = { 0, 1, 2, 3, 5, 4, 6 };
+const int kItemsByTab[4] = { ItemCategorySpecial, ItemCategoryQuick, ItemCategoryTool, ItemCategoryCard };
 const int kUseInstant = 4;
 const int kUseCount = 2;
 const int kPetItemStat = 0;
@@ -137,9 +197,9 @@ const ItemBase* RecordOf(const COwnedItem* item)
 CPocketStage::CPocketStage()
     : m_iconTimer(0.0f), m_charName(nullptr), m_charCard(nullptr), m_character(nullptr), m_pet(nullptr),
       m_moxiraBox(nullptr), m_furniture(nullptr), m_stats(nullptr), m_petStats(nullptr), m_petLife(nullptr),
-      m_petEnergy(nullptr), m_petStomach(nullptr), m_scrollBar(nullptr), m_detailLeft(nullptr),
-      m_detailRight(nullptr), m_items(), m_gauge(nullptr), m_parcelMade(false), m_started(0), m_requestSent(0),
-      m_opened(0), m_loopsLeft(0), m_progress(0.0f), m_answerWaitMs(0.0f), m_categoryIndex(0), m_tabs(), m_page(0), m_pageCount(0)
+      m_petEnergy(nullptr), m_petStomach(nullptr), m_scrollBar(nullptr), m_detailLeft(nullptr), m_detailRight(nullptr),
+      m_items(), m_gauge(nullptr), m_parcelMade(false), m_started(0), m_requestSent(0), m_opened(0), m_loopsLeft(0),
+      m_progress(0.0f), m_answerWaitMs(0.0f), m_categoryIndex(0), m_tabs(), m_page(0), m_pageCount(0)
 {
     m_preview.SetDefaults();
 }
@@ -325,7 +385,7 @@ void CPocketStage::ResetPreview()
 
 void CPocketStage::SetCubeMotion(int motion)
 {
-    for (MapObject* model : {&m_cube, &m_keeper})
+    for (MapObject* model : { &m_cube, &m_keeper })
         model->SetMotion(motion, 0.0f, 0);
 }
 
@@ -535,7 +595,7 @@ void CPocketStage::Refresh()
                 layout->SetGroupActive(group, false);
         }
     }
-    for (int id : {int(IdPage), int(IdPrevPage), int(IdNextPage)})
+    for (int id : { int(IdPage), int(IdPrevPage), int(IdNextPage) })
         SetActive(id, true);
     std::vector<int32_t> uids;
     CInventory::GetInstance()->CopyPage(&uids, GetItemCategory(), GetItemSub(), m_page * ItemsPerPage, ItemsPerPage);
@@ -647,7 +707,7 @@ void CPocketStage::RunTransmute(float elapsed)
         if (m_loopsLeft > 0)
         {
             CSoundManager::GetInstance()->PlaySound(SoundCubeLoop, FALSE);
-            for (MapObject* model : {&m_cube, &m_keeper})
+            for (MapObject* model : { &m_cube, &m_keeper })
             {
                 if (model->GetModel() != nullptr)
                     model->GetModel()->SetAnimationPosition(0.0f);
@@ -847,7 +907,8 @@ void CPocketStage::UseHouseDeco(COwnedItem* item)
         m_furniture->SetMode(CGuiCtrlFurniture::ModeHouse);
     if (record != nullptr)
     {
-        auto same = [inventory, record](int32_t uid) {
+        auto same = [inventory, record](int32_t uid)
+        {
             const ItemHouseDeco* held = static_cast<const ItemHouseDeco*>(RecordOf(inventory->FindByUid(uid)));
             return held != nullptr && held->m_element == record->m_element && held->m_mesh == record->m_mesh;
         };

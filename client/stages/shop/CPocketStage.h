@@ -3,6 +3,7 @@
 #include "client/MapMgr/objects/MapObject.h"
 #include "client/data/CCharInfo.h"
 #include "client/mapviews/lottery/CGuiPopLottery.h"
+#include "client/popups/common/PopupServices.h"
 #include "client/popups/messenger/CGuiPopSendParcel.h"
 #include "client/popups/pet/CGuiPopPetRebirth.h"
 #include "client/popups/pet/CGuiPopPetRename.h"
@@ -10,7 +11,6 @@
 #include "client/popups/pocket/CGuiPopSplitItemCount.h"
 #include "client/popups/pocket/CGuiPopTransMutation.h"
 #include "client/popups/pocket/CGuiPopTransMutationResult.h"
-#include "client/popups/common/PopupServices.h"
 #include "client/stages/CStage.h"
 
 #include <cstdint>
@@ -163,7 +163,10 @@ public:
     float GetGaugeProgress() const { return m_progress; }
     MapObject& GetCube() { return m_cube; }
     MapObject& GetKeeper() { return m_keeper; }
-    CGuiCtrlPocketItem* GetItemCell(int cell) const { return cell >= 0 && cell < ItemsPerPage ? m_items[cell] : nullptr; }
+    CGuiCtrlPocketItem* GetItemCell(int cell) const
+    {
+        return cell >= 0 && cell < ItemsPerPage ? m_items[cell] : nullptr;
+    }
     CGuiPopTransMutation& GetTransMutationPopup() { return m_transMutation; }
     CGuiPopTransMutationResult& GetTransMutationResultPopup() { return m_transMutationResult; }
     CGuiPopPetRebirth& GetRebirthPopup() { return m_rebirth; }

@@ -16,6 +16,8 @@
 #include "client/gui/widgets/controls/KepGuiScrollBar.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/mapviews/house/CGuiCtrlFurniture.h"
+#include "client/mapviews/house/CGuiCtrlOutDoorHouse.h"
 #include "client/net/GameProtocol.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
@@ -24,8 +26,6 @@
 #include "client/popups/character/CGuiCtrlCharStats.h"
 #include "client/popups/character/CGuiCtrlCharacter.h"
 #include "client/popups/common/PopupServices.h"
-#include "client/mapviews/house/CGuiCtrlFurniture.h"
-#include "client/mapviews/house/CGuiCtrlOutDoorHouse.h"
 #include "client/popups/shop/CGuiCtrlProductDetail.h"
 #include "client/popups/shop/CGuiCtrlShopItem.h"
 #include "client/sound/CSoundManager.h"
@@ -41,36 +41,83 @@ namespace
 {
 
 const GuiControlBinding kBindings[CShopStage::BindingCount] = {
-    {0, "stNotice", 0},            {1, "stGold", 0},               {2, "stMint", 0},
-    {3, "btMintRefresh", 1},       {4, "btMint", 1},               {5, "btMessenger", 1},
-    {6, "stMessengerNotify", 0},   {7, "stCharName", 0},           {8, "cCharCard", 19},
-    {9, "cCharacter", 18},         {10, "cPet", 18},               {11, "cFurniture", 16},
-    {12, "cOutdoorHouse", 17},     {13, "cStats", 24},             {14, "btDressRoom", 1},
-    {15, "btBack", 1},             {16, "btCategoryParts", 3},     {17, "btCategoryItems", 3},
-    {18, "btCategoryPet", 3},      {19, "btCategoryHouse", 3},     {20, "btCategoryRecipe", 3},
-    {21, "btCategoryLottery", 3},  {22, "btBuyChar", 1},           {23, "btCoupon", 1},
-    {24, "btCharTab_0", 3},        {25, "btCharTab_1", 3},         {26, "btCharTab_2", 3},
-    {27, "btCharTab_3", 3},        {28, "btCharTab_4", 3},         {29, "btCharTab_5", 3},
-    {30, "stTabTavi", 0},          {31, "stTabPem", 0},            {32, "stTabGorv", 0},
-    {33, "stTabSefa", 0},          {34, "stTabTeno", 0},           {35, "stTabMurok", 0},
-    {36, "cShopItem00", 27},       {37, "cShopItem01", 27},        {38, "cShopItem02", 27},
-    {39, "cShopItem03", 27},       {40, "cShopItem04", 27},        {41, "cShopItem05", 27},
-    {42, "btTabParts00", 3},       {43, "btTabParts01", 3},        {44, "btTabParts02", 3},
-    {45, "btTabParts03", 3},       {46, "btTabParts04", 3},        {47, "btTabParts05", 3},
-    {48, "btTabParts06", 3},       {49, "btTabItems00", 3},        {50, "btTabItems01", 3},
-    {51, "btTabItems02", 3},       {52, "btTabItems03", 3},        {53, "btTabPet00", 3},
-    {54, "btTabPet01", 3},         {55, "btTabHouse00", 3},        {56, "btTabHouse01", 3},
-    {57, "btTabHouse02", 3},       {58, "btTabRecipe00", 3},       {59, "btTabRecipe01", 3},
-    {60, "btTabRecipe02", 3},      {61, "btTabLottery00", 3},      {62, "sbScrollBar", 10},
-    {63, "stPage", 0},             {64, "btPrevPage", 1},          {65, "btNextPage", 1},
-    {66, "btBuyCurLook", 1},       {67, "btRestoreLook", 1},       {68, "cProductDetailLeft", 28},
-    {69, "cProductDetailRight", 28},
+    { 0, "stNotice", 0 },
+    { 1, "stGold", 0 },
+    { 2, "stMint", 0 },
+    { 3, "btMintRefresh", 1 },
+    { 4, "btMint", 1 },
+    { 5, "btMessenger", 1 },
+    { 6, "stMessengerNotify", 0 },
+    { 7, "stCharName", 0 },
+    { 8, "cCharCard", 19 },
+    { 9, "cCharacter", 18 },
+    { 10, "cPet", 18 },
+    { 11, "cFurniture", 16 },
+    { 12, "cOutdoorHouse", 17 },
+    { 13, "cStats", 24 },
+    { 14, "btDressRoom", 1 },
+    { 15, "btBack", 1 },
+    { 16, "btCategoryParts", 3 },
+    { 17, "btCategoryItems", 3 },
+    { 18, "btCategoryPet", 3 },
+    { 19, "btCategoryHouse", 3 },
+    { 20, "btCategoryRecipe", 3 },
+    { 21, "btCategoryLottery", 3 },
+    { 22, "btBuyChar", 1 },
+    { 23, "btCoupon", 1 },
+    { 24, "btCharTab_0", 3 },
+    { 25, "btCharTab_1", 3 },
+    { 26, "btCharTab_2", 3 },
+    { 27, "btCharTab_3", 3 },
+    { 28, "btCharTab_4", 3 },
+    { 29, "btCharTab_5", 3 },
+    { 30, "stTabTavi", 0 },
+    { 31, "stTabPem", 0 },
+    { 32, "stTabGorv", 0 },
+    { 33, "stTabSefa", 0 },
+    { 34, "stTabTeno", 0 },
+    { 35, "stTabMurok", 0 },
+    { 36, "cShopItem00", 27 },
+    { 37, "cShopItem01", 27 },
+    { 38, "cShopItem02", 27 },
+    { 39, "cShopItem03", 27 },
+    { 40, "cShopItem04", 27 },
+    { 41, "cShopItem05", 27 },
+    { 42, "btTabParts00", 3 },
+    { 43, "btTabParts01", 3 },
+    { 44, "btTabParts02", 3 },
+    { 45, "btTabParts03", 3 },
+    { 46, "btTabParts04", 3 },
+    { 47, "btTabParts05", 3 },
+    { 48, "btTabParts06", 3 },
+    { 49, "btTabItems00", 3 },
+    { 50, "btTabItems01", 3 },
+    { 51, "btTabItems02", 3 },
+    { 52, "btTabItems03", 3 },
+    { 53, "btTabPet00", 3 },
+    { 54, "btTabPet01", 3 },
+    { 55, "btTabHouse00", 3 },
+    { 56, "btTabHouse01", 3 },
+    { 57, "btTabHouse02", 3 },
+    { 58, "btTabRecipe00", 3 },
+    { 59, "btTabRecipe01", 3 },
+    { 60, "btTabRecipe02", 3 },
+    { 61, "btTabLottery00", 3 },
+    { 62, "sbScrollBar", 10 },
+    { 63, "stPage", 0 },
+    { 64, "btPrevPage", 1 },
+    { 65, "btNextPage", 1 },
+    { 66, "btBuyCurLook", 1 },
+    { 67, "btRestoreLook", 1 },
+    { 68, "cProductDetailLeft", 28 },
+    { 69, "cProductDetailRight", 28 },
 };
 
 // The first tab button of each category.
-const int kFirstTab[CShopStage::CategoryCount] = {CShopStage::IdTabParts, CShopStage::IdTabItems, CShopStage::IdTabPet,
-                                                  CShopStage::IdTabHouse, CShopStage::IdTabRecipe, CShopStage::IdTabLottery};
-const int kTabCount[CShopStage::CategoryCount] = {7, 4, 2, 3, 3, 1};
+const int kFirstTab[CShopStage::CategoryCount] = { CShopStage::IdTabParts,  CShopStage::IdTabItems,
+                                                   CShopStage::IdTabPet,    CShopStage::IdTabHouse,
+                                                   CShopStage::IdTabRecipe, CShopStage::IdTabLottery };
+const int kTabCount[CShopStage::CategoryCount] = { 7, 4, 2, 3, 3, 1 };
 const int kCategoryHouse = 11;
 const int kCategoryLottery = 13;
 const int kNotifyCharge = 19;
@@ -93,9 +140,8 @@ const wchar_t* TextOf(const char* key)
 CShopStage::CShopStage()
     : m_listTypeCache(-1), m_category(0), m_tabs(), m_page(0), m_pageCount(0), m_gold(nullptr), m_mint(nullptr),
       m_charName(nullptr), m_charTabs(), m_scrollBar(nullptr), m_charCard(nullptr), m_character(nullptr),
-      m_pet(nullptr), m_stats(nullptr), m_furniture(nullptr), m_outdoorHouse(nullptr), m_cells(),
-      m_detailLeft(nullptr), m_detailRight(nullptr), m_wearAfterBuy(false),
-      m_answerWaitMs(0.0f)
+      m_pet(nullptr), m_stats(nullptr), m_furniture(nullptr), m_outdoorHouse(nullptr), m_cells(), m_detailLeft(nullptr),
+      m_detailRight(nullptr), m_wearAfterBuy(false), m_answerWaitMs(0.0f)
 {
     m_look.SetDefaults();
 }
@@ -139,7 +185,7 @@ int CShopStage::ListTypeOf(int category, int tab)
         return tab >= 0 && tab < 7 ? 1 : -1;
     case CategoryItems:
     {
-        static const int items[4] = {2, 3, 5, 4};
+        static const int items[4] = { 2, 3, 5, 4 };
         return tab >= 0 && tab < 4 ? items[tab] : -1;
     }
     case CategoryPets:
@@ -388,7 +434,7 @@ void CShopStage::OnCommand(int id)
         return;
     case IdBuyChar:
         OpenPopup(ProductInfo::GetInstance()->HasCashCharacter() ? static_cast<CGuiDialogWindow*>(&m_askPriceType)
-                                                                  : static_cast<CGuiDialogWindow*>(&m_buyChar),
+                                                                 : static_cast<CGuiDialogWindow*>(&m_buyChar),
                   true);
         return;
     case IdCoupon:
@@ -528,7 +574,8 @@ bool CShopStage::CheckHouseProduct(const Product* product)
 {
     if (product->m_category != kCategoryHouse || product->m_items.empty())
         return true;
-    const ItemHouse* house = static_cast<const ItemHouse*>(ProductInfo::FindItemRecord(kCategoryHouse, product->m_items[0]));
+    const ItemHouse* house =
+        static_cast<const ItemHouse*>(ProductInfo::FindItemRecord(kCategoryHouse, product->m_items[0]));
     if (house == nullptr)
         return true;
     const bool levelFits = g_userInfo.GetHouseLevel() == house->m_houseLevel - 1;

@@ -2,6 +2,7 @@
 
 #include "client/data/CCharInfo.h"
 #include "client/mapviews/lottery/CGuiPopLottery.h"
+#include "client/popups/common/PopupServices.h"
 #include "client/popups/messenger/CGuiPopGiftItem.h"
 #include "client/popups/shop/CGuiPopAskCharPriceType.h"
 #include "client/popups/shop/CGuiPopBuyChar.h"
@@ -9,7 +10,6 @@
 #include "client/popups/shop/CGuiPopCouponInput.h"
 #include "client/popups/shop/CGuiPopCouponResult.h"
 #include "client/popups/shop/CGuiPopProductInfo.h"
-#include "client/popups/common/PopupServices.h"
 #include "client/stages/CStage.h"
 
 #include <cstdint>

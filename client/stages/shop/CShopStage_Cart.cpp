@@ -12,12 +12,12 @@
 #include "client/data/items/ItemPartsList.h"
 #include "client/data/items/ItemPetCharList.h"
 #include "client/data/items/ProductInfo.h"
+#include "client/mapviews/house/CGuiCtrlFurniture.h"
+#include "client/mapviews/house/CGuiCtrlOutDoorHouse.h"
 #include "client/net/GameProtocol.h"
 #include "client/net/packets/CSendPacket.h"
 #include "client/popups/character/CGuiCtrlCharacter.h"
 #include "client/popups/common/PopupServices.h"
-#include "client/mapviews/house/CGuiCtrlFurniture.h"
-#include "client/mapviews/house/CGuiCtrlOutDoorHouse.h"
 
 #include <algorithm>
 
@@ -124,10 +124,12 @@ int CShopStage::RemoveConflictingParts(const ItemParts* part)
         const Product* product = catalogue->FindProduct(index);
         if (product == nullptr || product->m_category != ItemCategoryParts)
             continue;
-        const bool conflicts = std::any_of(product->m_items.begin(), product->m_items.end(), [part](int32_t item) {
-            const ItemParts* held = FindPart(item);
-            return held != nullptr && PartsConflict(part, held);
-        });
+        const bool conflicts = std::any_of(product->m_items.begin(), product->m_items.end(),
+                                           [part](int32_t item)
+                                           {
+                                               const ItemParts* held = FindPart(item);
+                                               return held != nullptr && PartsConflict(part, held);
+                                           });
         if (conflicts && RemoveFromCart(index))
             ++removed;
     }
@@ -147,7 +149,8 @@ int CShopStage::RemoveConflictingDeco(const ItemHouseDeco* deco)
         if (product == nullptr || product->m_category != ItemCategoryHouseDeco)
             continue;
         const ItemHouseDeco* held = static_cast<const ItemHouseDeco*>(FirstItemRecord(product));
-        if (held != nullptr && held->m_element == deco->m_element && held->m_mesh == deco->m_mesh && RemoveFromCart(index))
+        if (held != nullptr && held->m_element == deco->m_element && held->m_mesh == deco->m_mesh &&
+            RemoveFromCart(index))
             ++removed;
     }
     return removed;
@@ -360,10 +363,12 @@ void CShopStage::ToggleProduct(Product* product)
 bool CShopStage::CartHasCharProduct()
 {
     ProductInfo* catalogue = ProductInfo::GetInstance();
-    return std::any_of(m_cart.begin(), m_cart.end(), [catalogue](int32_t index) {
-        const Product* product = catalogue->FindProduct(index);
-        return product != nullptr && product->m_character >= 0;
-    });
+    return std::any_of(m_cart.begin(), m_cart.end(),
+                       [catalogue](int32_t index)
+                       {
+                           const Product* product = catalogue->FindProduct(index);
+                           return product != nullptr && product->m_character >= 0;
+                       });
 }
 
 bool CShopStage::CartLevelOk()
@@ -372,19 +377,23 @@ bool CShopStage::CartLevelOk()
     if (current == nullptr)
         return false;
     ProductInfo* catalogue = ProductInfo::GetInstance();
-    return std::all_of(m_cart.begin(), m_cart.end(), [catalogue, current](int32_t index) {
-        const Product* product = catalogue->FindProduct(index);
-        return product == nullptr || product->m_level <= current->m_level;
-    });
+    return std::all_of(m_cart.begin(), m_cart.end(),
+                       [catalogue, current](int32_t index)
+                       {
+                           const Product* product = catalogue->FindProduct(index);
+                           return product == nullptr || product->m_level <= current->m_level;
+                       });
 }
 
 bool CShopStage::CartHasOwned()
 {
     ProductInfo* catalogue = ProductInfo::GetInstance();
-    return std::any_of(m_cart.begin(), m_cart.end(), [this, catalogue](int32_t index) {
-        const Product* product = catalogue->FindProduct(index);
-        return product != nullptr && OwnsProduct(product);
-    });
+    return std::any_of(m_cart.begin(), m_cart.end(),
+                       [this, catalogue](int32_t index)
+                       {
+                           const Product* product = catalogue->FindProduct(index);
+                           return product != nullptr && OwnsProduct(product);
+                       });
 }
 
 bool CShopStage::IsLevelEnough(const Product* product)

@@ -47,7 +47,9 @@ int OtherTeam(int team)
 
 }
 
-CQuestRoomStage::CQuestRoomStage() : CQuestRoomStage(KindQuestRoom) {}
+CQuestRoomStage::CQuestRoomStage() : CQuestRoomStage(KindQuestRoom)
+{
+}
 
 CQuestRoomStage::CQuestRoomStage(Kind kind) : m_kind(kind), m_back(nullptr)
 {

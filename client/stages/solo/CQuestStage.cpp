@@ -33,9 +33,9 @@ const unsigned kButton = 1;
 const unsigned kCharStats = 24;
 
 const GuiControlBinding kBindings[CQuestStage::BindingCount] = {
-    {0, "cStats", kCharStats},
-    {1, "btTutorial", kButton},
-    {2, "btBack", kButton},
+    { 0, "cStats", kCharStats },
+    { 1, "btTutorial", kButton },
+    { 2, "btBack", kButton },
 };
 
 const int kQuestMapCamera = 6;
@@ -46,7 +46,9 @@ const float kHalfCell = 2.5f;
 
 }
 
-CQuestStage::CQuestStage() : m_stats(nullptr) {}
+CQuestStage::CQuestStage() : m_stats(nullptr)
+{
+}
 
 CQuestStage::~CQuestStage()
 {
@@ -121,7 +123,8 @@ void CQuestStage::CreateLocalCharacter()
         session->SetMyPeerId(current->m_roomId);
     MapMgr* maps = MapMgr::GetInstance();
     const uint16_t id = static_cast<uint16_t>(current->m_roomId);
-    MapCharacter* character = maps->CreateCharacter(MapObject::KindStartPoint, static_cast<int16_t>(id), current->m_charType);
+    MapCharacter* character =
+        maps->CreateCharacter(MapObject::KindStartPoint, static_cast<int16_t>(id), current->m_charType);
     if (character == nullptr)
     {
         KepTraceA("The quest map could not make the character (map %d, model %d).\n", maps->GetCurrentMapIndex(),
@@ -234,7 +237,7 @@ void CQuestStage::ClickToMove(IKepInput* input, IKepEngine* engine)
     // A click an open popup or a control took walks nobody.
     if (m_activePopup != nullptr || m_messageHandled || input == nullptr || !input->IsMouseButtonPressed(0))
         return;
-    POINT cursor = {0, 0};
+    POINT cursor = { 0, 0 };
     HWND window = engine != nullptr ? engine->GetWindowHandle() : nullptr;
     if (!GetMatchControls()->GetCursorInWindow(window, &cursor))
         return;

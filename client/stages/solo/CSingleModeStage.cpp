@@ -18,13 +18,26 @@ const unsigned kStatic = 0;
 const unsigned kButton = 1;
 
 const GuiControlBinding kBindings[CSingleModeStage::BindingCount] = {
-    {0, "stBack", kStatic},      {1, "btBack", kButton},      {2, "btMessenger", kButton},
-    {3, "btQuestLog", kButton},  {4, "stMessengerNotify", kStatic},
-    {5, "btLoc00", kButton},     {6, "btLoc01", kButton},     {7, "btLoc02", kButton},
-    {8, "btLoc03", kButton},     {9, "btLoc04", kButton},     {10, "btLoc05", kButton},
-    {11, "btLoc06", kButton},    {12, "btLoc07", kButton},    {13, "btLoc08", kButton},
-    {14, "btLoc09", kButton},    {15, "btLoc10", kButton},    {16, "btLoc11", kButton},
-    {17, "btLoc12", kButton},    {18, "btLoc13", kButton},    {19, "btLoc14", kButton},
+    { 0, "stBack", kStatic },
+    { 1, "btBack", kButton },
+    { 2, "btMessenger", kButton },
+    { 3, "btQuestLog", kButton },
+    { 4, "stMessengerNotify", kStatic },
+    { 5, "btLoc00", kButton },
+    { 6, "btLoc01", kButton },
+    { 7, "btLoc02", kButton },
+    { 8, "btLoc03", kButton },
+    { 9, "btLoc04", kButton },
+    { 10, "btLoc05", kButton },
+    { 11, "btLoc06", kButton },
+    { 12, "btLoc07", kButton },
+    { 13, "btLoc08", kButton },
+    { 14, "btLoc09", kButton },
+    { 15, "btLoc10", kButton },
+    { 16, "btLoc11", kButton },
+    { 17, "btLoc12", kButton },
+    { 18, "btLoc13", kButton },
+    { 19, "btLoc14", kButton },
 };
 
 // The quest-map music of the sound manager's kinds.
@@ -32,7 +45,9 @@ const int kQuestMapMusic = 2;
 
 }
 
-CSingleModeStage::CSingleModeStage() : m_selectedLocation(NoLocation) {}
+CSingleModeStage::CSingleModeStage() : m_selectedLocation(NoLocation)
+{
+}
 
 CSingleModeStage::~CSingleModeStage()
 {

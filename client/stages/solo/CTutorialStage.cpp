@@ -26,20 +26,20 @@ const int kButton = 1;
 const int kStatic = 0;
 
 const GuiControlBinding kBindings[CTutorialStage::BindingCount] = {
-    { 0, "btTutoMove", kButton },     { 1, "btTutoStrok", kButton },      { 2, "btTutoChar", kButton },
-    { 3, "btTutoRob", kButton },      { 4, "btTutoVolley", kButton },     { 5, "btTutoSlice", kButton },
-    { 6, "btTutoSmash", kButton },    { 7, "btTutoServe", kButton },      { 8, "btTutoReceive", kButton },
-    { 9, "btTutoSkill", kButton },    { 10, "btTutoBattle", kButton },    { 11, "btTutoFree", kButton },
-    { 12, "btTutoFree_BT", kButton }, { 13, "btTutoFree_Pet", kButton },  { 14, "btTutoFree_Pet_BT", kButton },
-    { 15, "btTutoExit", kButton },    { 16, "stNum", kStatic },           { 17, "btKeyA", kStatic },
-    { 18, "btKeyS", kStatic },        { 19, "btKeyD", kStatic },          { 20, "btKeySpaceBar", kStatic },
-    { 21, "btKeyLeft", kStatic },     { 22, "btKeyDown", kStatic },       { 23, "btKeyRight", kStatic },
+    { 0, "btTutoMove", kButton },     { 1, "btTutoStrok", kButton },     { 2, "btTutoChar", kButton },
+    { 3, "btTutoRob", kButton },      { 4, "btTutoVolley", kButton },    { 5, "btTutoSlice", kButton },
+    { 6, "btTutoSmash", kButton },    { 7, "btTutoServe", kButton },     { 8, "btTutoReceive", kButton },
+    { 9, "btTutoSkill", kButton },    { 10, "btTutoBattle", kButton },   { 11, "btTutoFree", kButton },
+    { 12, "btTutoFree_BT", kButton }, { 13, "btTutoFree_Pet", kButton }, { 14, "btTutoFree_Pet_BT", kButton },
+    { 15, "btTutoExit", kButton },    { 16, "stNum", kStatic },          { 17, "btKeyA", kStatic },
+    { 18, "btKeyS", kStatic },        { 19, "btKeyD", kStatic },         { 20, "btKeySpaceBar", kStatic },
+    { 21, "btKeyLeft", kStatic },     { 22, "btKeyDown", kStatic },      { 23, "btKeyRight", kStatic },
     { 24, "btKeyUp", kStatic },       { 25, "stTutoWarning", kStatic },
 };
 
-const char* const kTalkLabels[] = { "TK_Tuto_Move",   "TK_Tuto_Strok",   "TK_Tuto_Charge", "TK_Tuto_Rob",
-                                    "TK_Tuto_Volley", "TK_Tuto_Slice",   "TK_Tuto_Smash",  "TK_Tuto_Serve",
-                                    "TK_Tuto_Receive", "TK_Tuto_Skill",  "TK_Tuto_Battle", "TK_Tuto_faile",
+const char* const kTalkLabels[] = { "TK_Tuto_Move",    "TK_Tuto_Strok", "TK_Tuto_Charge", "TK_Tuto_Rob",
+                                    "TK_Tuto_Volley",  "TK_Tuto_Slice", "TK_Tuto_Smash",  "TK_Tuto_Serve",
+                                    "TK_Tuto_Receive", "TK_Tuto_Skill", "TK_Tuto_Battle", "TK_Tuto_faile",
                                     "TK_Tuto_success" };
 
 // The talk script manager's current talk.
@@ -371,9 +371,9 @@ void CTutorialStage::ShowKeyHints()
         int id;
         bool held;
     } hints[] = {
-        { IdKeyUp, keys->m_upHeld != 0 },          { IdKeyDown, keys->m_downHeld != 0 },
-        { IdKeyLeft, keys->m_leftHeld != 0 },      { IdKeyRight, keys->m_rightHeld != 0 },
-        { IdKeyS, keys->m_actionHeld[0] != 0 },    { IdKeyA, keys->m_actionHeld[1] != 0 },
+        { IdKeyUp, keys->m_upHeld != 0 },           { IdKeyDown, keys->m_downHeld != 0 },
+        { IdKeyLeft, keys->m_leftHeld != 0 },       { IdKeyRight, keys->m_rightHeld != 0 },
+        { IdKeyS, keys->m_actionHeld[0] != 0 },     { IdKeyA, keys->m_actionHeld[1] != 0 },
         { IdKeySpace, keys->m_actionHeld[2] != 0 }, { IdKeyD, keys->m_actionHeld[3] != 0 },
     };
     for (const auto& hint : hints)

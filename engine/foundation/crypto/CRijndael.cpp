@@ -107,14 +107,8 @@ uint32_t SubWord(const AesTables& tables, uint32_t word)
 }
 
 CRijndael::CRijndael()
-    : m_encryptKeys()
-    , m_decryptKeys()
-    , m_decryptKeyBytes()
-    , m_chain()
-    , m_keyLength(0)
-    , m_rounds(0)
-    , m_keyReady(false)
-    , m_useAesInstructions(KepCpuHasAesInstructions())
+    : m_encryptKeys(), m_decryptKeys(), m_decryptKeyBytes(), m_chain(), m_keyLength(0), m_rounds(0), m_keyReady(false),
+      m_useAesInstructions(KepCpuHasAesInstructions())
 {
 }
 
@@ -222,10 +216,14 @@ void CRijndael::DecryptWithTables(const char* in, char* out) const
     for (int round = 1; round < m_rounds; ++round)
     {
         roundKey += 4;
-        uint32_t t0 = td[0][s0 >> 24] ^ td[1][(s3 >> 16) & 0xff] ^ td[2][(s2 >> 8) & 0xff] ^ td[3][s1 & 0xff] ^ roundKey[0];
-        uint32_t t1 = td[0][s1 >> 24] ^ td[1][(s0 >> 16) & 0xff] ^ td[2][(s3 >> 8) & 0xff] ^ td[3][s2 & 0xff] ^ roundKey[1];
-        uint32_t t2 = td[0][s2 >> 24] ^ td[1][(s1 >> 16) & 0xff] ^ td[2][(s0 >> 8) & 0xff] ^ td[3][s3 & 0xff] ^ roundKey[2];
-        uint32_t t3 = td[0][s3 >> 24] ^ td[1][(s2 >> 16) & 0xff] ^ td[2][(s1 >> 8) & 0xff] ^ td[3][s0 & 0xff] ^ roundKey[3];
+        uint32_t t0 =
+            td[0][s0 >> 24] ^ td[1][(s3 >> 16) & 0xff] ^ td[2][(s2 >> 8) & 0xff] ^ td[3][s1 & 0xff] ^ roundKey[0];
+        uint32_t t1 =
+            td[0][s1 >> 24] ^ td[1][(s0 >> 16) & 0xff] ^ td[2][(s3 >> 8) & 0xff] ^ td[3][s2 & 0xff] ^ roundKey[1];
+        uint32_t t2 =
+            td[0][s2 >> 24] ^ td[1][(s1 >> 16) & 0xff] ^ td[2][(s0 >> 8) & 0xff] ^ td[3][s3 & 0xff] ^ roundKey[2];
+        uint32_t t3 =
+            td[0][s3 >> 24] ^ td[1][(s2 >> 16) & 0xff] ^ td[2][(s1 >> 8) & 0xff] ^ td[3][s0 & 0xff] ^ roundKey[3];
         s0 = t0;
         s1 = t1;
         s2 = t2;
@@ -233,7 +231,8 @@ void CRijndael::DecryptWithTables(const char* in, char* out) const
     }
     roundKey += 4;
     const uint8_t* inv = tables.inverseSbox;
-    auto lastRound = [inv](uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t key) {
+    auto lastRound = [inv](uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t key)
+    {
         return ((static_cast<uint32_t>(inv[a >> 24]) << 24) | (static_cast<uint32_t>(inv[(b >> 16) & 0xff]) << 16) |
                 (static_cast<uint32_t>(inv[(c >> 8) & 0xff]) << 8) | inv[d & 0xff]) ^
                key;

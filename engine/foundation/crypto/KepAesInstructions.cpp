@@ -39,8 +39,8 @@ bool KepCpuHasAesInstructions()
 
 // The 32-bit Windows stack is only 4-byte aligned on entry; the keys are kept in 16-byte slots.
 KEP_AES_TARGET __attribute__((force_align_arg_pointer)) void KepAesDecryptBlocks(const unsigned char* roundKeys,
-                                                                                  int rounds, const unsigned char* in,
-                                                                                  unsigned char* out, size_t count)
+                                                                                 int rounds, const unsigned char* in,
+                                                                                 unsigned char* out, size_t count)
 {
     __m128i keys[15];
     for (int i = 0; i <= rounds && i < 15; ++i)

@@ -1,9 +1,9 @@
 #include "engine/foundation/crypto/KepEncryptedFile.h"
 
-#include "engine/include/KepExports.h"
-#include "engine/include/KepFactories.h"
 #include "engine/foundation/crypto/KepFileCipher.h"
 #include "engine/include/IKepStream.h"
+#include "engine/include/KepExports.h"
+#include "engine/include/KepFactories.h"
 
 #include <climits>
 #include <cstring>
@@ -60,7 +60,8 @@ bool KepDecryptFile(const char* path, const char* key, KepPlainAllocator allocat
     if (!cipher.SetKey(key))
     {
         if (key == nullptr && !KepHasDataKey())
-            KepTraceA("Encrypted file %s not opened: no data key (DataKey of section Default in Save/Config.ini)\n", path);
+            KepTraceA("Encrypted file %s not opened: no data key (DataKey of section Default in Save/Config.ini)\n",
+                      path);
         return false;
     }
     std::unique_ptr<IKepStream> source(KepStreamFactory::OpenFromFile(path));
@@ -117,8 +118,9 @@ IKepStream* KepOpenEncryptedFile(const char* path, const char* key)
     struct Target
     {
         IKepStream* stream;
-    } target = {nullptr};
-    KepPlainAllocator allocate = [](unsigned plainLength, void* context) -> char* {
+    } target = { nullptr };
+    KepPlainAllocator allocate = [](unsigned plainLength, void* context) -> char*
+    {
         unsigned char* data = nullptr;
         Target* made = static_cast<Target*>(context);
         made->stream = KepStreamFactory::OpenWithNewMemory(plainLength, &data);

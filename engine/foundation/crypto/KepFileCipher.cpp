@@ -35,9 +35,7 @@ bool KepHasDataKey()
     return g_hasDataKey;
 }
 
-KepFileCipher::KepFileCipher()
-    : m_cipher(new (std::nothrow) CRijndael)
-    , m_keyReady(false)
+KepFileCipher::KepFileCipher() : m_cipher(new (std::nothrow) CRijndael), m_keyReady(false)
 {
 }
 

@@ -1,10 +1,10 @@
 #include "engine/foundation/parsers/KepIniParser.h"
 
+#include "engine/foundation/parsers/KepTokenizer.h"
 #include "engine/foundation/streams/FileStream.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
 #include "engine/include/KepText.h"
-#include "engine/foundation/parsers/KepTokenizer.h"
 
 #include <cstdarg>
 #include <cstdlib>
@@ -65,7 +65,7 @@ bool EscapeText(const char* text, char* out, size_t size)
     size_t used = 0;
     for (const char* cursor = text; *cursor != '\0'; ++cursor)
     {
-        char pair[2] = {*cursor, 0};
+        char pair[2] = { *cursor, 0 };
         size_t length = 1;
         if (*cursor == '\r')
             continue;
@@ -132,11 +132,7 @@ void KepIniParser::CleanLine(const char* line, char* out)
 }
 
 KepIniParser::KepIniParser()
-    : m_valueBuffer()
-    , m_allowDuplicateSections(false)
-    , m_ownsStream(false)
-    , m_stream(nullptr)
-    , m_sectionName()
+    : m_valueBuffer(), m_allowDuplicateSections(false), m_ownsStream(false), m_stream(nullptr), m_sectionName()
 {
 }
 

@@ -1,8 +1,8 @@
 #include "engine/foundation/parsers/KepTextTable.h"
 
+#include "engine/foundation/crypto/KepEncryptedFile.h"
 #include "engine/include/IKepStream.h"
 #include "engine/include/IKepXmlParser.h"
-#include "engine/foundation/crypto/KepEncryptedFile.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
 
@@ -157,7 +157,7 @@ KepTextTable::~KepTextTable()
 
 KepTextTable::Mark KepTextTable::BeginLoad() const
 {
-    Mark mark = {m_labels.size(), m_texts.size(), m_entries.size()};
+    Mark mark = { m_labels.size(), m_texts.size(), m_entries.size() };
     return mark;
 }
 
@@ -168,7 +168,7 @@ void KepTextTable::Append(const char* label, const wchar_t* text)
 
 void KepTextTable::Append(const char* label, size_t labelLength, const wchar_t* text, size_t textLength)
 {
-    Entry entry = {m_labels.size(), m_texts.size()};
+    Entry entry = { m_labels.size(), m_texts.size() };
     m_labels.insert(m_labels.end(), label, label + labelLength);
     m_labels.push_back('\0');
     m_texts.insert(m_texts.end(), text, text + textLength + 1);

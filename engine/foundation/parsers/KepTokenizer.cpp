@@ -3,9 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-KepTokenizer::KepTokenizer()
-    : m_token(nullptr)
-    , m_cursor(nullptr)
+KepTokenizer::KepTokenizer() : m_token(nullptr), m_cursor(nullptr)
 {
 }
 

@@ -1,10 +1,10 @@
 #include "engine/foundation/parsers/KepXmlParser.h"
 
 #include "engine/foundation/crypto/KepEncryptedFile.h"
-#include "engine/include/KepFactories.h"
-#include "engine/include/KepText.h"
 #include "engine/foundation/parsers/KepTokenizer.h"
 #include "engine/include/IKepStream.h"
+#include "engine/include/KepFactories.h"
+#include "engine/include/KepText.h"
 
 #include <tinyxml.h>
 
@@ -24,10 +24,7 @@ char g_lastEnumText[kLastEnumTextSize];
 
 }
 
-KepXmlParser::KepXmlParser()
-    : m_document(nullptr)
-    , m_currentNode(nullptr)
-    , m_currentElement(nullptr)
+KepXmlParser::KepXmlParser() : m_document(nullptr), m_currentNode(nullptr), m_currentElement(nullptr)
 {
 }
 
@@ -325,7 +322,8 @@ char* ReadEncryptedText(const char* path, const char* ext)
     if (!KepReplaceExtension(changedPath, sizeof(changedPath), path, ext))
         return nullptr;
     char* text = nullptr;
-    KepPlainAllocator allocate = [](unsigned plainLength, void* context) -> char* {
+    KepPlainAllocator allocate = [](unsigned plainLength, void* context) -> char*
+    {
         char* block = plainLength < 0x7FFFFFFFu ? new (std::nothrow) char[plainLength + 1] : nullptr;
         if (block != nullptr)
             block[plainLength] = '\0';

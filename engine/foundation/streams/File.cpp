@@ -26,10 +26,7 @@ IKepStream::Status StatusFromError(DWORD error)
 
 }
 
-File::File()
-    : m_handle(INVALID_HANDLE_VALUE)
-    , m_status(IKepStream::StreamClosed)
-    , m_mode(ModeNone)
+File::File() : m_handle(INVALID_HANDLE_VALUE), m_status(IKepStream::StreamClosed), m_mode(ModeNone)
 {
 }
 
@@ -55,10 +52,10 @@ IKepStream::Status File::Open(const char* path, unsigned openMode)
         Mode mode;
     };
     static const OpenMode kModes[] = {
-        {GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, ModeRead},
-        {GENERIC_WRITE, 0, CREATE_ALWAYS, ModeWrite},
-        {GENERIC_READ | GENERIC_WRITE, 0, OPEN_ALWAYS, ModeReadWrite},
-        {GENERIC_WRITE, 0, OPEN_ALWAYS, ModeWrite},
+        { GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, ModeRead },
+        { GENERIC_WRITE, 0, CREATE_ALWAYS, ModeWrite },
+        { GENERIC_READ | GENERIC_WRITE, 0, OPEN_ALWAYS, ModeReadWrite },
+        { GENERIC_WRITE, 0, OPEN_ALWAYS, ModeWrite },
     };
     if (path == nullptr || openMode >= sizeof(kModes) / sizeof(kModes[0]))
     {

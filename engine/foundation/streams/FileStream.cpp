@@ -7,20 +7,16 @@ namespace
 
 unsigned BlockEnd(unsigned offset)
 {
-    unsigned long long end = (static_cast<unsigned long long>(offset) / FileStream::BufferSize + 1) * FileStream::BufferSize;
+    unsigned long long end =
+        (static_cast<unsigned long long>(offset) / FileStream::BufferSize + 1) * FileStream::BufferSize;
     return end > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<unsigned>(end);
 }
 
 }
 
 FileStream::FileStream()
-    : m_access(0)
-    , m_bufferStart(kNoBuffer)
-    , m_bufferEnd(0)
-    , m_position(0)
-    , m_fileSize(0)
-    , m_filePointer(kNoBuffer)
-    , m_dirty(false)
+    : m_access(0), m_bufferStart(kNoBuffer), m_bufferEnd(0), m_position(0), m_fileSize(0), m_filePointer(kNoBuffer),
+      m_dirty(false)
 {
 }
 
@@ -231,7 +227,8 @@ bool FileStream::ReadRaw(unsigned size, void* buffer)
         {
             DropBuffer();
             unsigned loaded = 0;
-            if (!ReadFromFile(m_position, BlockEnd(m_position) - m_position, m_buffer + m_position % BufferSize, &loaded))
+            if (!ReadFromFile(m_position, BlockEnd(m_position) - m_position, m_buffer + m_position % BufferSize,
+                              &loaded))
                 return false;
             if (loaded > 0)
             {

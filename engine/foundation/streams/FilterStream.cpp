@@ -2,9 +2,7 @@
 
 #include "engine/foundation/KepCrc32.h"
 
-FilterStream::FilterStream()
-    : m_source(nullptr)
-    , m_ownsSource(false)
+FilterStream::FilterStream() : m_source(nullptr), m_ownsSource(false)
 {
 }
 
@@ -76,13 +74,7 @@ bool FilterStream::WriteRaw(unsigned, const void*)
 }
 
 ResizeFilterStream::ResizeFilterStream()
-    : m_offset(0)
-    , m_size(0)
-    , m_position(0)
-    , m_checkCrc(false)
-    , m_expectedCrc(0)
-    , m_crc(0xFFFFFFFFu)
-    , m_crcPosition(0)
+    : m_offset(0), m_size(0), m_position(0), m_checkCrc(false), m_expectedCrc(0), m_crc(0xFFFFFFFFu), m_crcPosition(0)
 {
 }
 

@@ -3,11 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-KepMemStream::KepMemStream()
-    : m_data(nullptr)
-    , m_position(0)
-    , m_size(0)
-    , m_ownsData(false)
+KepMemStream::KepMemStream() : m_data(nullptr), m_position(0), m_size(0), m_ownsData(false)
 {
 }
 

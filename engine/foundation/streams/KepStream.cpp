@@ -25,8 +25,7 @@ const char* IKepStream::getStatusString(Status status)
     return "Invalid KepStream::Status";
 }
 
-KepStream::KepStream()
-    : m_status(StreamClosed)
+KepStream::KepStream() : m_status(StreamClosed)
 {
 }
 
@@ -90,13 +89,15 @@ bool KepStream::ReadLine(char* buffer, int bufferSize)
         SetStatus(StreamIOError);
         return false;
     }
-    return ReadLineOf(buffer, bufferSize, [this](char* unit) {
-        unsigned char byte;
-        if (!ReadUInt8(&byte))
-            return false;
-        *unit = static_cast<char>(byte);
-        return true;
-    });
+    return ReadLineOf(buffer, bufferSize,
+                      [this](char* unit)
+                      {
+                          unsigned char byte;
+                          if (!ReadUInt8(&byte))
+                              return false;
+                          *unit = static_cast<char>(byte);
+                          return true;
+                      });
 }
 
 bool KepStream::ReadLineW(wchar_t* buffer, int bufferSize)
@@ -108,13 +109,15 @@ bool KepStream::ReadLineW(wchar_t* buffer, int bufferSize)
         SetStatus(StreamIOError);
         return false;
     }
-    return ReadLineOf(buffer, bufferSize, [this](wchar_t* unit) {
-        unsigned short value;
-        if (!ReadUInt16(&value))
-            return false;
-        *unit = static_cast<wchar_t>(value);
-        return true;
-    });
+    return ReadLineOf(buffer, bufferSize,
+                      [this](wchar_t* unit)
+                      {
+                          unsigned short value;
+                          if (!ReadUInt16(&value))
+                              return false;
+                          *unit = static_cast<wchar_t>(value);
+                          return true;
+                      });
 }
 
 bool KepStream::WriteLine(const char* text)
@@ -208,14 +211,38 @@ bool KepStream::ReadBool(bool* value)
     return true;
 }
 
-bool KepStream::ReadDouble(double* value) { return ReadValue(value); }
-bool KepStream::ReadFloat(float* value) { return ReadValue(value); }
-bool KepStream::ReadInt32(int* value) { return ReadValue(value); }
-bool KepStream::ReadUInt32(unsigned* value) { return ReadValue(value); }
-bool KepStream::ReadInt16(short* value) { return ReadValue(value); }
-bool KepStream::ReadUInt16(unsigned short* value) { return ReadValue(value); }
-bool KepStream::ReadInt8(char* value) { return ReadValue(value); }
-bool KepStream::ReadUInt8(unsigned char* value) { return ReadValue(value); }
+bool KepStream::ReadDouble(double* value)
+{
+    return ReadValue(value);
+}
+bool KepStream::ReadFloat(float* value)
+{
+    return ReadValue(value);
+}
+bool KepStream::ReadInt32(int* value)
+{
+    return ReadValue(value);
+}
+bool KepStream::ReadUInt32(unsigned* value)
+{
+    return ReadValue(value);
+}
+bool KepStream::ReadInt16(short* value)
+{
+    return ReadValue(value);
+}
+bool KepStream::ReadUInt16(unsigned short* value)
+{
+    return ReadValue(value);
+}
+bool KepStream::ReadInt8(char* value)
+{
+    return ReadValue(value);
+}
+bool KepStream::ReadUInt8(unsigned char* value)
+{
+    return ReadValue(value);
+}
 
 bool KepStream::Read(unsigned size, void* buffer)
 {
@@ -228,14 +255,38 @@ bool KepStream::WriteBool(bool value)
     return Write(1, &byte);
 }
 
-bool KepStream::WriteDouble(double value) { return Write(sizeof(value), &value); }
-bool KepStream::WriteFloat(float value) { return Write(sizeof(value), &value); }
-bool KepStream::WriteInt32(int value) { return Write(sizeof(value), &value); }
-bool KepStream::WriteUInt32(unsigned value) { return Write(sizeof(value), &value); }
-bool KepStream::WriteInt16(short value) { return Write(sizeof(value), &value); }
-bool KepStream::WriteUInt16(unsigned short value) { return Write(sizeof(value), &value); }
-bool KepStream::WriteInt8(char value) { return Write(sizeof(value), &value); }
-bool KepStream::WriteUInt8(unsigned char value) { return Write(sizeof(value), &value); }
+bool KepStream::WriteDouble(double value)
+{
+    return Write(sizeof(value), &value);
+}
+bool KepStream::WriteFloat(float value)
+{
+    return Write(sizeof(value), &value);
+}
+bool KepStream::WriteInt32(int value)
+{
+    return Write(sizeof(value), &value);
+}
+bool KepStream::WriteUInt32(unsigned value)
+{
+    return Write(sizeof(value), &value);
+}
+bool KepStream::WriteInt16(short value)
+{
+    return Write(sizeof(value), &value);
+}
+bool KepStream::WriteUInt16(unsigned short value)
+{
+    return Write(sizeof(value), &value);
+}
+bool KepStream::WriteInt8(char value)
+{
+    return Write(sizeof(value), &value);
+}
+bool KepStream::WriteUInt8(unsigned char value)
+{
+    return Write(sizeof(value), &value);
+}
 
 bool KepStream::Write(unsigned size, const void* buffer)
 {

@@ -1,10 +1,10 @@
 #include "engine/include/KepFactories.h"
 
-#include "engine/foundation/streams/FileStream.h"
-#include "engine/foundation/crypto/KepEncryptedFile.h"
-#include "engine/include/KepExports.h"
-#include "engine/foundation/streams/KepMemStream.h"
 #include "engine/foundation/KepResourceManager.h"
+#include "engine/foundation/crypto/KepEncryptedFile.h"
+#include "engine/foundation/streams/FileStream.h"
+#include "engine/foundation/streams/KepMemStream.h"
+#include "engine/include/KepExports.h"
 
 #include <climits>
 #include <new>

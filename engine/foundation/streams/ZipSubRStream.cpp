@@ -19,25 +19,10 @@ unsigned g_spareCapacity = 0;
 }
 
 ZipSubRStream::ZipSubRStream()
-    : m_size(0)
-    , m_compressedSize(0)
-    , m_position(0)
-    , m_inflating(false)
-    , m_input(nullptr)
-    , m_wholeInflater(nullptr)
-    , m_dataStart(0)
-    , m_consumed(0)
-    , m_streamEnded(false)
-    , m_checkCrc(false)
-    , m_expectedCrc(0)
-    , m_crc(0xFFFFFFFFu)
-    , m_wholeLimit(WholeLimit)
-    , m_wholeFailed(false)
-    , m_output(nullptr)
-    , m_outputCapacity(0)
-    , m_outputBegin(0)
-    , m_outputEnd(0)
-    , m_failedAhead(false)
+    : m_size(0), m_compressedSize(0), m_position(0), m_inflating(false), m_input(nullptr), m_wholeInflater(nullptr),
+      m_dataStart(0), m_consumed(0), m_streamEnded(false), m_checkCrc(false), m_expectedCrc(0), m_crc(0xFFFFFFFFu),
+      m_wholeLimit(WholeLimit), m_wholeFailed(false), m_output(nullptr), m_outputCapacity(0), m_outputBegin(0),
+      m_outputEnd(0), m_failedAhead(false)
 {
     std::memset(&m_zip, 0, sizeof(m_zip));
 }
@@ -237,8 +222,8 @@ bool ZipSubRStream::InflateWhole(void* buffer)
         return false;
     }
     bool whole = m_source->Read(m_compressedSize, compressed) &&
-                 libdeflate_deflate_decompress(m_wholeInflater, compressed, m_compressedSize, buffer, m_size, nullptr) ==
-                     LIBDEFLATE_SUCCESS;
+                 libdeflate_deflate_decompress(m_wholeInflater, compressed, m_compressedSize, buffer, m_size,
+                                               nullptr) == LIBDEFLATE_SUCCESS;
     std::free(compressed);
     if (!whole)
     {

@@ -1,9 +1,9 @@
 #include "engine/scene/collision/KepCollide.h"
 
 #include "engine/include/IKepRender.h"
-#include "engine/scene/collision/KepCollideMgr.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepGeometry.h"
+#include "engine/scene/collision/KepCollideMgr.h"
 
 #include <cmath>
 #include <new>
@@ -15,16 +15,20 @@ const float MinimumMove = 0.01f;
 }
 
 const WORD KepCollide::s_boxTriangles[BoxTriangleCount][3] = {
-    { 0, 4, 5 }, { 0, 5, 1 }, { 1, 5, 6 }, { 1, 6, 2 }, { 2, 6, 7 }, { 2, 7, 3 }, { 3, 7, 4 }, { 3, 4, 0 }, { 4, 7, 6 }, { 4, 6, 5 },
+    { 0, 4, 5 }, { 0, 5, 1 }, { 1, 5, 6 }, { 1, 6, 2 }, { 2, 6, 7 },
+    { 2, 7, 3 }, { 3, 7, 4 }, { 3, 4, 0 }, { 4, 7, 6 }, { 4, 6, 5 },
 };
 
 KepCollide::KepCollide(const D3DXVECTOR3& radii, const D3DXVECTOR3& centre)
-    : m_radii(radii), m_centre(centre), m_velocity(0.0f, 0.0f, 0.0f), m_facing(0.0f, 0.0f, 1.0f), m_enabled(0), m_localCorners(nullptr),
-      m_worldCorners(nullptr), m_fixedOrientation(0)
+    : m_radii(radii), m_centre(centre), m_velocity(0.0f, 0.0f, 0.0f), m_facing(0.0f, 0.0f, 1.0f), m_enabled(0),
+      m_localCorners(nullptr), m_worldCorners(nullptr), m_fixedOrientation(0)
 {
 }
 
-KepCollide::~KepCollide() { FreeCorners(); }
+KepCollide::~KepCollide()
+{
+    FreeCorners();
+}
 
 void KepCollide::FreeCorners()
 {
@@ -70,8 +74,8 @@ void KepCollide::DrawBox(IKepRender* render) const
 {
     if (!IsObstacle() || render == nullptr)
         return;
-    render->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, CornerCount, BoxTriangleCount, s_boxTriangles, D3DFMT_INDEX16, m_worldCorners,
-                                   sizeof(KepColourVertex));
+    render->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, CornerCount, BoxTriangleCount, s_boxTriangles, D3DFMT_INDEX16,
+                                   m_worldCorners, sizeof(KepColourVertex));
 }
 
 int KepCollide::Move(const D3DXVECTOR3* velocity, D3DXVECTOR3* centre)

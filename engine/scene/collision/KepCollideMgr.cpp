@@ -2,8 +2,8 @@
 
 #include "engine/include/IKepRender.h"
 #include "engine/include/KepExports.h"
-#include "engine/scene/meshes/KepMesh.h"
 #include "engine/scene/collision/KepMeshTriangles.h"
+#include "engine/scene/meshes/KepMesh.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,7 +48,10 @@ KepCollideMgr::KepCollideMgr()
 {
 }
 
-KepCollideMgr::~KepCollideMgr() { Clear(); }
+KepCollideMgr::~KepCollideMgr()
+{
+    Clear();
+}
 
 bool KepCollideMgr::Init(IKepRender* render)
 {
@@ -234,7 +237,8 @@ void KepCollideMgr::GetTriangle(int identifier, const D3DXVECTOR3& scale, D3DXVE
     else
     {
         const unsigned boxTriangle = id - m_meshTriangleCount;
-        m_bodies[boxTriangle / KepCollide::BoxTriangleCount]->GetBoxTriangle(boxTriangle % KepCollide::BoxTriangleCount, corners);
+        m_bodies[boxTriangle / KepCollide::BoxTriangleCount]->GetBoxTriangle(boxTriangle % KepCollide::BoxTriangleCount,
+                                                                             corners);
     }
     for (int corner = 0; corner < 3; ++corner)
         corners[corner] = KepCollideMath::Scale(corners[corner], scale);
@@ -275,8 +279,9 @@ void KepCollideMgr::DrawWorld()
     m_render->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
     const KepCollisionMesh* mesh = m_meshes[m_currentMesh];
     if (mesh->m_triangleCount > 0)
-        m_render->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, mesh->m_vertexCount, mesh->m_triangleCount, mesh->m_indices.data(),
-                                         D3DFMT_INDEX16, mesh->m_vertices.data(), sizeof(KepColourVertex));
+        m_render->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, mesh->m_vertexCount, mesh->m_triangleCount,
+                                         mesh->m_indices.data(), D3DFMT_INDEX16, mesh->m_vertices.data(),
+                                         sizeof(KepColourVertex));
     for (const KepCollide* body : m_bodies)
         body->DrawBox(m_render);
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/include/KepGeometry.h"
 #include "engine/scene/collision/KepCollide.h"
 #include "engine/scene/collision/KepCollideTriangle.h"
-#include "engine/include/KepGeometry.h"
 
 #include <vector>
 
@@ -90,7 +90,8 @@ private:
     bool IsExcluded(int identifier) const;
     void Exclude(int identifier);
     bool SweepTriangle(int identifier, KepRay* ray, KepCollideContact* contact);
-    bool EdgeOrCorner(KepCollideTriangle* triangle, KepRay* ray, const D3DXVECTOR3& onPlane, KepCollideContact* contact);
+    bool EdgeOrCorner(KepCollideTriangle* triangle, KepRay* ray, const D3DXVECTOR3& onPlane,
+                      KepCollideContact* contact);
     static void KeepContact(std::vector<KepCollideContact>* contacts, KepCollideContact* contact);
     void ReleaseSphere();
 

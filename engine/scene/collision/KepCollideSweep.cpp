@@ -185,7 +185,8 @@ bool KepCollideMgr::SweepTriangle(int identifier, KepRay* ray, KepCollideContact
     return contact->m_distance <= ray->GetLength() && Dot(unit, contact->m_plane.GetUnitNormal()) < 0.0f;
 }
 
-bool KepCollideMgr::EdgeOrCorner(KepCollideTriangle* triangle, KepRay* ray, const D3DXVECTOR3& onPlane, KepCollideContact* contact)
+bool KepCollideMgr::EdgeOrCorner(KepCollideTriangle* triangle, KepRay* ray, const D3DXVECTOR3& onPlane,
+                                 KepCollideContact* contact)
 {
     const D3DXVECTOR3& origin = ray->m_origin;
     const D3DXVECTOR3 unit = ray->GetUnitDirection();

@@ -4,14 +4,20 @@
 
 using namespace KepCollideMath;
 
-float KepCollideMath::Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+float KepCollideMath::Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 D3DXVECTOR3 KepCollideMath::Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
 {
     return D3DXVECTOR3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
 
-float KepCollideMath::Length(const D3DXVECTOR3& v) { return std::sqrt(Dot(v, v)); }
+float KepCollideMath::Length(const D3DXVECTOR3& v)
+{
+    return std::sqrt(Dot(v, v));
+}
 
 D3DXVECTOR3 KepCollideMath::Unit(const D3DXVECTOR3& v)
 {
@@ -26,7 +32,8 @@ D3DXVECTOR3 KepCollideMath::Scale(const D3DXVECTOR3& v, const D3DXVECTOR3& facto
     return D3DXVECTOR3(v.x * factors.x, v.y * factors.y, v.z * factors.z);
 }
 
-D3DXVECTOR3 KepCollideMath::ClosestPointOnSegment(const D3DXVECTOR3& a, const D3DXVECTOR3& b, const D3DXVECTOR3& point, bool* inside)
+D3DXVECTOR3 KepCollideMath::ClosestPointOnSegment(const D3DXVECTOR3& a, const D3DXVECTOR3& b, const D3DXVECTOR3& point,
+                                                  bool* inside)
 {
     const D3DXVECTOR3 unit = Unit(b - a);
     const float t = Dot(unit, point - a);
@@ -45,8 +52,8 @@ D3DXVECTOR3 KepCollideMath::ClosestPointOnLine(const D3DXVECTOR3& a, const D3DXV
     return a + w * Dot(w, point - a);
 }
 
-bool KepCollideMath::IntersectRayUnitSphere(const D3DXVECTOR3& centre, const D3DXVECTOR3& origin, const D3DXVECTOR3& direction,
-                                            float* distance)
+bool KepCollideMath::IntersectRayUnitSphere(const D3DXVECTOR3& centre, const D3DXVECTOR3& origin,
+                                            const D3DXVECTOR3& direction, float* distance)
 {
     const D3DXVECTOR3 toCentre = centre - origin;
     const float v = Dot(toCentre, Unit(direction));
@@ -59,8 +66,8 @@ bool KepCollideMath::IntersectRayUnitSphere(const D3DXVECTOR3& centre, const D3D
 }
 
 KepCollideTriangle::KepCollideTriangle()
-    : m_unitNormal(0.0f, 0.0f, 0.0f), m_rawNormal(0.0f, 0.0f, 0.0f), m_planeOrigin(0.0f, 0.0f, 0.0f), m_planeDistance(0.0f),
-      m_unitNormalValid(false), m_planeDistanceValid(false)
+    : m_unitNormal(0.0f, 0.0f, 0.0f), m_rawNormal(0.0f, 0.0f, 0.0f), m_planeOrigin(0.0f, 0.0f, 0.0f),
+      m_planeDistance(0.0f), m_unitNormalValid(false), m_planeDistanceValid(false)
 {
     for (D3DXVECTOR3& point : m_points)
         point = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
@@ -107,9 +114,15 @@ float KepCollideTriangle::GetPlaneDistance()
     return m_planeDistance;
 }
 
-float KepCollideTriangle::SignedDistance(const D3DXVECTOR3& point) { return Dot(GetUnitNormal(), point) + GetPlaneDistance(); }
+float KepCollideTriangle::SignedDistance(const D3DXVECTOR3& point)
+{
+    return Dot(GetUnitNormal(), point) + GetPlaneDistance();
+}
 
-D3DXVECTOR3 KepCollideTriangle::ProjectPoint(const D3DXVECTOR3& point) { return point - GetUnitNormal() * SignedDistance(point); }
+D3DXVECTOR3 KepCollideTriangle::ProjectPoint(const D3DXVECTOR3& point)
+{
+    return point - GetUnitNormal() * SignedDistance(point);
+}
 
 bool KepCollideTriangle::IntersectRay(const D3DXVECTOR3& origin, const D3DXVECTOR3& unitDirection, float* t)
 {
@@ -139,7 +152,8 @@ bool KepCollideTriangle::IsPointInside(const D3DXVECTOR3& point)
     return positive == 0 || negative == 0;
 }
 
-D3DXVECTOR3 KepCollideTriangle::ClosestPointOnPerimeter(const D3DXVECTOR3& point, bool* inside, D3DXVECTOR3* a, D3DXVECTOR3* b) const
+D3DXVECTOR3 KepCollideTriangle::ClosestPointOnPerimeter(const D3DXVECTOR3& point, bool* inside, D3DXVECTOR3* a,
+                                                        D3DXVECTOR3* b) const
 {
     // Edges in the order (p2, p0), (p0, p1), (p1, p2): edge i starts at corner i - 1.
     D3DXVECTOR3 best(0.0f, 0.0f, 0.0f);
@@ -149,7 +163,8 @@ D3DXVECTOR3 KepCollideTriangle::ClosestPointOnPerimeter(const D3DXVECTOR3& point
     for (int edge = 0; edge < 3; ++edge)
     {
         bool edgeInside = false;
-        const D3DXVECTOR3 candidate = ClosestPointOnSegment(m_points[(edge + 2) % 3], m_points[edge], point, &edgeInside);
+        const D3DXVECTOR3 candidate =
+            ClosestPointOnSegment(m_points[(edge + 2) % 3], m_points[edge], point, &edgeInside);
         const float distance = Length(candidate - point);
         if (bestEdge >= 0 && distance >= bestDistance)
             continue;
@@ -172,4 +187,7 @@ D3DXVECTOR3 KepCollideTriangle::ClosestPointOnPerimeter(const D3DXVECTOR3& point
     return best;
 }
 
-D3DXVECTOR3 KepCollideTriangle::GetCentroid() const { return (m_points[0] + m_points[1] + m_points[2]) / 3.0f; }
+D3DXVECTOR3 KepCollideTriangle::GetCentroid() const
+{
+    return (m_points[0] + m_points[1] + m_points[2]) / 3.0f;
+}

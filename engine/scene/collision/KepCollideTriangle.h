@@ -43,5 +43,6 @@ D3DXVECTOR3 Scale(const D3DXVECTOR3& v, const D3DXVECTOR3& factors);
 D3DXVECTOR3 ClosestPointOnSegment(const D3DXVECTOR3& a, const D3DXVECTOR3& b, const D3DXVECTOR3& point, bool* inside);
 D3DXVECTOR3 ClosestPointOnLine(const D3DXVECTOR3& a, const D3DXVECTOR3& b, const D3DXVECTOR3& point);
 // Distance along the ray's unit direction to the unit sphere around centre; false on a miss.
-bool IntersectRayUnitSphere(const D3DXVECTOR3& centre, const D3DXVECTOR3& origin, const D3DXVECTOR3& direction, float* distance);
+bool IntersectRayUnitSphere(const D3DXVECTOR3& centre, const D3DXVECTOR3& origin, const D3DXVECTOR3& direction,
+                            float* distance);
 }

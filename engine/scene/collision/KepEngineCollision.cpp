@@ -2,10 +2,10 @@
 
 #include "engine/include/IKepObject.h"
 #include "engine/scene/collision/KepCollideMgr.h"
-#include "engine/scene/meshes/KepMesh.h"
 #include "engine/scene/collision/KepNavigationMesh.h"
 #include "engine/scene/collision/KepNavigator.h"
 #include "engine/scene/collision/KepOctree.h"
+#include "engine/scene/meshes/KepMesh.h"
 
 #include <new>
 
@@ -40,7 +40,10 @@ int KepEngine::GetCollisionMeshCount(int* count)
     return 0;
 }
 
-int KepEngine::RemoveCollisionMesh(int index) { return KepCollideMgr::GetInstance()->RemoveMesh(index); }
+int KepEngine::RemoveCollisionMesh(int index)
+{
+    return KepCollideMgr::GetInstance()->RemoveMesh(index);
+}
 
 int KepEngine::CreateKepNavigationMesh(IKepMesh* mesh, IKepNavigationMesh** navigationMesh)
 {

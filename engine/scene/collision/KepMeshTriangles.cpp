@@ -1,8 +1,8 @@
 #include "engine/scene/collision/KepMeshTriangles.h"
 
 #include "engine/include/KepExports.h"
-#include "engine/scene/meshes/KepMesh.h"
 #include "engine/scene/KepVertexBuffer.h"
+#include "engine/scene/meshes/KepMesh.h"
 
 #include <cmath>
 #include <cstring>

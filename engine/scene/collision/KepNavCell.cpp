@@ -6,10 +6,15 @@ namespace
 {
 const float PullBack = 0.9f;
 
-bool Within(float value) { return value >= 0.0f && value <= 1.0f; }
+bool Within(float value)
+{
+    return value >= 0.0f && value <= 1.0f;
+}
 }
 
-KepNavEdge::KepNavEdge() : m_start(), m_end(), m_normal(), m_normalValid(false) {}
+KepNavEdge::KepNavEdge() : m_start(), m_end(), m_normal(), m_normalValid(false)
+{
+}
 
 void KepNavEdge::Set(const D3DXVECTOR3& start, const D3DXVECTOR3& end)
 {

@@ -15,7 +15,10 @@ bool SameCorners(const D3DXVECTOR3& a0, const D3DXVECTOR3& a1, const D3DXVECTOR3
 }
 }
 
-KepNavigationMesh::~KepNavigationMesh() { FreeCells(); }
+KepNavigationMesh::~KepNavigationMesh()
+{
+    FreeCells();
+}
 
 void KepNavigationMesh::FreeCells()
 {
@@ -45,7 +48,8 @@ int KepNavigationMesh::Build(const std::vector<D3DXVECTOR3>& positions, const st
     }
     for (size_t triangle = 0; triangle < triangleCount; ++triangle)
     {
-        if (!AddCell(positions[indices[triangle * 3]], positions[indices[triangle * 3 + 1]], positions[indices[triangle * 3 + 2]]))
+        if (!AddCell(positions[indices[triangle * 3]], positions[indices[triangle * 3 + 1]],
+                     positions[indices[triangle * 3 + 2]]))
         {
             FreeCells();
             return 1;

@@ -2,7 +2,9 @@
 
 #include "engine/scene/collision/KepNavigationMesh.h"
 
-KepNavigator::KepNavigator() : m_mesh(nullptr), m_cell(nullptr), m_position(0.0f, 0.0f, 0.0f) {}
+KepNavigator::KepNavigator() : m_mesh(nullptr), m_cell(nullptr), m_position(0.0f, 0.0f, 0.0f)
+{
+}
 
 KepNavigator::~KepNavigator()
 {

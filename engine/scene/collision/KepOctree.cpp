@@ -2,8 +2,8 @@
 
 #include "engine/include/KepExports.h"
 #include "engine/include/KepWholeFile.h"
-#include "engine/scene/meshes/KepMesh.h"
 #include "engine/scene/collision/KepMeshTriangles.h"
+#include "engine/scene/meshes/KepMesh.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +20,10 @@ const signed char OctantSigns[8][3] = {
 
 const float NoExtent = 2147483648.0f;
 
-float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
 {
@@ -109,9 +112,14 @@ KepOctreeNode::KepOctreeNode()
         neighbour = -1;
 }
 
-KepOctree::KepOctree() : m_vertexCount(0), m_triangleCount(0), m_fromCache(false) {}
+KepOctree::KepOctree() : m_vertexCount(0), m_triangleCount(0), m_fromCache(false)
+{
+}
 
-KepOctree::~KepOctree() { FreeNodes(); }
+KepOctree::~KepOctree()
+{
+    FreeNodes();
+}
 
 void KepOctree::FreeNodes()
 {
@@ -140,7 +148,8 @@ int KepOctree::Build(KepMesh* mesh)
     if (mesh == nullptr || mesh->IsSkinned())
         return 1;
     KepMeshTriangles triangles;
-    if (!triangles.Read(mesh, KepMeshTriangles::SingleListMaterial, "KepOctree::Build") || triangles.GetTriangleCount() == 0)
+    if (!triangles.Read(mesh, KepMeshTriangles::SingleListMaterial, "KepOctree::Build") ||
+        triangles.GetTriangleCount() == 0)
         return 1;
     FreeNodes();
     m_positions = triangles.GetPositions();
@@ -211,7 +220,8 @@ void KepOctree::Subdivide(int nodeIndex, unsigned leafSize, int* counter)
         KepOctreeNode* child = new (std::nothrow) KepOctreeNode;
         if (child == nullptr)
             return;
-        const D3DXVECTOR3 childCentre(centre.x + OctantSigns[octant][0] * quarter.x, centre.y + OctantSigns[octant][1] * quarter.y,
+        const D3DXVECTOR3 childCentre(centre.x + OctantSigns[octant][0] * quarter.x,
+                                      centre.y + OctantSigns[octant][1] * quarter.y,
                                       centre.z + OctantSigns[octant][2] * quarter.z);
         child->m_box.m_max = childCentre + quarter;
         child->m_box.m_min = childCentre - quarter;
@@ -317,7 +327,8 @@ bool KepOctree::SaveCache(KepMesh* mesh)
 bool KepOctree::LoadCache(KepMesh* mesh)
 {
     // Our own trees never hold more than MaxNodes nodes listing every triangle.
-    const size_t limit = sizeof(int32_t) + MaxNodes * (sizeof(KepOctreeNodeRecord) + sizeof(int32_t) * static_cast<size_t>(m_triangleCount));
+    const size_t limit = sizeof(int32_t) + MaxNodes * (sizeof(KepOctreeNodeRecord) +
+                                                       sizeof(int32_t) * static_cast<size_t>(m_triangleCount));
     std::vector<unsigned char> bytes;
     if (!ReadFile(CacheName(mesh->GetName()), limit, &bytes))
         return false;
@@ -326,7 +337,8 @@ bool KepOctree::LoadCache(KepMesh* mesh)
     {
         for (KepOctreeNode* node : nodes)
             delete node;
-        KepTraceA("KepOctree::LoadCache: %s does not hold this mesh's tree; building it again\n", CacheName(mesh->GetName()).c_str());
+        KepTraceA("KepOctree::LoadCache: %s does not hold this mesh's tree; building it again\n",
+                  CacheName(mesh->GetName()).c_str());
         return false;
     }
     for (KepOctreeNode* node : m_nodes)
@@ -388,7 +400,8 @@ bool KepOctree::ParseCache(const std::vector<unsigned char>& bytes, std::vector<
     KepBoundingBox root;
     RootCube(&root);
     const KepBoundingBox& stored = (*nodes)[0]->m_box;
-    return memcmp(&stored.m_max, &root.m_max, sizeof(root.m_max)) == 0 && memcmp(&stored.m_min, &root.m_min, sizeof(root.m_min)) == 0;
+    return memcmp(&stored.m_max, &root.m_max, sizeof(root.m_max)) == 0 &&
+           memcmp(&stored.m_min, &root.m_min, sizeof(root.m_min)) == 0;
 }
 
 int KepOctree::IntersectRay(D3DXVECTOR3* hit, const D3DXVECTOR3* direction, const D3DXVECTOR3* origin)

@@ -1,10 +1,10 @@
 #include "engine/scene/effects/KepEffect.h"
 
-#include "engine/scene/effects/KepEffectManager.h"
-#include "engine/scene/KepEngine.h"
-#include "engine/include/KepExports.h"
 #include "engine/foundation/KepResourceManager.h"
+#include "engine/include/KepExports.h"
 #include "engine/include/KepText.h"
+#include "engine/scene/KepEngine.h"
+#include "engine/scene/effects/KepEffectManager.h"
 
 #include <cstring>
 

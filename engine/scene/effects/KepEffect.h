@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/foundation/KepResInstance.h"
 #include "engine/include/IKepEffect.h"
 #include "engine/scene/meshes/KepMesh.h"
-#include "engine/foundation/KepResInstance.h"
 
 #include <cstdint>
 #include <vector>
@@ -10,11 +10,11 @@
 // One part's keys, frameCount entries of each kind.
 struct KepEffectTrack
 {
-    std::vector<float> m_positions;    // 3 a key
-    std::vector<float> m_rotations;    // 4 a key (x, y, z, w)
-    std::vector<float> m_scales;       // 7 a key: scale x, y, z, then the scale axis (x, y, z, w)
-    std::vector<float> m_opacities;    // 1 a key
-    std::vector<float> m_offsets;      // 2 a key (u, v)
+    std::vector<float> m_positions; // 3 a key
+    std::vector<float> m_rotations; // 4 a key (x, y, z, w)
+    std::vector<float> m_scales;    // 7 a key: scale x, y, z, then the scale axis (x, y, z, w)
+    std::vector<float> m_opacities; // 1 a key
+    std::vector<float> m_offsets;   // 2 a key (u, v)
 };
 
 // A loaded effect: a mesh whose part i is moved by track i over frameCount key frames. Shared

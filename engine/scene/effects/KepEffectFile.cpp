@@ -1,8 +1,8 @@
 #include "engine/scene/effects/KepEffectFile.h"
 
-#include "engine/scene/meshes/KepDatBuffer.h"
-#include "engine/scene/effects/KepEffect.h"
 #include "engine/include/KepExports.h"
+#include "engine/scene/effects/KepEffect.h"
+#include "engine/scene/meshes/KepDatBuffer.h"
 #include "engine/scene/meshes/KepMeshFile.h"
 
 #include <cstdint>
@@ -42,7 +42,8 @@ bool CheckTiming(const KepEffect& effect)
 // Every key block of every track, as 32-bit words; above any section when it does not fit 32 bits.
 uint64_t KeyWords(const KepEffect& effect)
 {
-    return static_cast<uint64_t>(effect.m_trackCount) * static_cast<uint64_t>(effect.m_frameCount) * KepEffect::FloatsPerFrame;
+    return static_cast<uint64_t>(effect.m_trackCount) * static_cast<uint64_t>(effect.m_frameCount) *
+           KepEffect::FloatsPerFrame;
 }
 
 bool ReadBlocks(KepEffect* effect, std::vector<float> KepEffectTrack::*keys, unsigned floatsEach)

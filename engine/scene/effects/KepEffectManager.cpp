@@ -1,13 +1,13 @@
 #include "engine/scene/effects/KepEffectManager.h"
 
-#include "engine/include/IKepEngine.h"
-#include "engine/include/IKepRender.h"
-#include "engine/scene/effects/KepEffect.h"
-#include "engine/include/KepExports.h"
 #include "engine/foundation/KepResourceEntry.h"
 #include "engine/foundation/KepResourceManager.h"
-#include "engine/scene/textures/KepTextureManager.h"
+#include "engine/include/IKepEngine.h"
+#include "engine/include/IKepRender.h"
+#include "engine/include/KepExports.h"
 #include "engine/scene/KepVertexBuffer.h"
+#include "engine/scene/effects/KepEffect.h"
+#include "engine/scene/textures/KepTextureManager.h"
 #include "engine/scene/textures/TextureData.h"
 
 #include <algorithm>
@@ -109,8 +109,8 @@ void KepEffectManager::Remove(size_t index)
     delete instance;
 }
 
-void KepEffectManager::Play(KepEffect* effect, float sizeScale, const D3DXVECTOR3* position, const D3DXVECTOR3* direction,
-                            const D3DXMATRIX* follow, int* outId, int group)
+void KepEffectManager::Play(KepEffect* effect, float sizeScale, const D3DXVECTOR3* position,
+                            const D3DXVECTOR3* direction, const D3DXMATRIX* follow, int* outId, int group)
 {
     if (effect == nullptr)
         return;
@@ -448,7 +448,8 @@ void KepEffectManager::Draw(KepEffectInstance* instance, int pass)
             if (pass == 1)
             {
                 m_render->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-                m_render->SetRenderState(D3DRS_DESTBLEND, material.m_flags[2] != 0 ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
+                m_render->SetRenderState(D3DRS_DESTBLEND,
+                                         material.m_flags[2] != 0 ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
             }
             D3DMATERIAL9 faded = material.m_material;
             faded.Diffuse.a = opacity;

@@ -49,8 +49,8 @@ public:
     // At engine teardown, before the resource manager goes.
     void ReleaseAll();
 
-    void Play(KepEffect* effect, float sizeScale, const D3DXVECTOR3* position, const D3DXVECTOR3* direction, const D3DXMATRIX* follow,
-              int* outId, int group);
+    void Play(KepEffect* effect, float sizeScale, const D3DXVECTOR3* position, const D3DXVECTOR3* direction,
+              const D3DXMATRIX* follow, int* outId, int group);
     // The first instance with the id; nothing when none has it.
     void Stop(int id);
     // Every instance, and every group.

@@ -1,13 +1,13 @@
 #include "engine/scene/KepEngine.h"
 
+#include "engine/foundation/KepResourceEntry.h"
+#include "engine/foundation/KepResourceManager.h"
+#include "engine/include/KepExports.h"
 #include "engine/scene/effects/KepEffect.h"
 #include "engine/scene/effects/KepEffectFile.h"
 #include "engine/scene/effects/KepEffectManager.h"
-#include "engine/include/KepExports.h"
-#include "engine/scene/textures/KepFileLoader.h"
-#include "engine/foundation/KepResourceEntry.h"
-#include "engine/foundation/KepResourceManager.h"
 #include "engine/scene/effects/KepTrailEffObj.h"
+#include "engine/scene/textures/KepFileLoader.h"
 
 #include <new>
 
@@ -61,7 +61,8 @@ int KepEngine::PlayEffect(IKepEffect* effect, float scale, const D3DXVECTOR3* po
             *id = 0;
         return 1;
     }
-    KepEffectManager::GetInstance()->Play(static_cast<KepEffect*>(effect), scale, position, direction, follow, id, group);
+    KepEffectManager::GetInstance()->Play(static_cast<KepEffect*>(effect), scale, position, direction, follow, id,
+                                          group);
     return 0;
 }
 

@@ -1,10 +1,10 @@
 #include "engine/scene/effects/KepParticleDefinition.h"
 
+#include "engine/include/IKepIniParser.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
-#include "engine/scene/textures/KepNameTables.h"
 #include "engine/include/KepText.h"
-#include "engine/include/IKepIniParser.h"
+#include "engine/scene/textures/KepNameTables.h"
 
 #include <cstring>
 

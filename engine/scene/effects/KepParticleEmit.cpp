@@ -270,7 +270,8 @@ bool KepParticleEmit::Allocate()
     if (vertices == nullptr)
     {
         delete[] particles;
-        KepTraceA("Error allocating memory for %d of particles. \n", count > 2147483647.0 ? 2147483647 : static_cast<int>(count));
+        KepTraceA("Error allocating memory for %d of particles. \n",
+                  count > 2147483647.0 ? 2147483647 : static_cast<int>(count));
         return false;
     }
     std::memset(particles, 0, sizeof(KepParticle) * static_cast<size_t>(count));
@@ -322,7 +323,8 @@ void KepParticleEmit::Reset()
 float KepParticleEmit::ScheduleSlot(int index) const
 {
     if (m_def.m_pqType)
-        return static_cast<float>(index) * (m_def.m_ptEmitStop - m_def.m_ptEmitStart) / static_cast<float>(m_particleCount);
+        return static_cast<float>(index) * (m_def.m_ptEmitStop - m_def.m_ptEmitStart) /
+               static_cast<float>(m_particleCount);
     return static_cast<float>(index) * m_msPerFrame / static_cast<float>(m_def.m_pqQuantity);
 }
 
@@ -355,8 +357,10 @@ void KepParticleEmit::InitParticle(int index)
     particle.m_angle = def.m_sscPhaseVar != 0.0f ? Vary(def.m_sscPhase, def.m_sscPhaseVar) : def.m_sscPhase;
     particle.m_spinTime = 0.0f;
     if (def.m_sscSpinTime != 0.0f)
-        particle.m_spinTime = def.m_sscSpinTimeVar <= 0.0f ? def.m_sscSpinTime : Vary(def.m_sscSpinTime, def.m_sscSpinTimeVar);
-    particle.m_oscAmplitude = def.m_bmAmplitudeVar <= 0.0f ? def.m_bmAmplitude : Vary(def.m_bmAmplitude, def.m_bmAmplitudeVar);
+        particle.m_spinTime =
+            def.m_sscSpinTimeVar <= 0.0f ? def.m_sscSpinTime : Vary(def.m_sscSpinTime, def.m_sscSpinTimeVar);
+    particle.m_oscAmplitude =
+        def.m_bmAmplitudeVar <= 0.0f ? def.m_bmAmplitude : Vary(def.m_bmAmplitude, def.m_bmAmplitudeVar);
     particle.m_oscDirection = static_cast<float>(std::rand() % 361) * DegreesToRadians;
     particle.m_oscPeriod = def.m_bmPeriodVar <= 0.0f ? def.m_bmPeriod : Vary(def.m_bmPeriod, def.m_bmPeriodVar);
     particle.m_oscPhase = def.m_bmPhaseVar <= 0.0f ? def.m_bmPhase : Vary(def.m_bmPhase, def.m_bmPhaseVar);

@@ -166,7 +166,8 @@ void KepParticleMgr::FillEmitter(KepParticleEmit* emitter)
     if (emitter->GetTexture() == nullptr)
     {
         if (!m_tracedMissingTexture)
-            KepTraceA("No texture was loaded for emitter unqiueID: %d named '%s'. It will not be filled into render bucket.\n",
+            KepTraceA("No texture was loaded for emitter unqiueID: %d named '%s'. It will not be filled into render "
+                      "bucket.\n",
                       emitter->GetUniqueId(), emitter->GetName());
         m_tracedMissingTexture = true;
         return;
@@ -216,7 +217,8 @@ void KepParticleMgr::UploadQuads(int count)
     for (int entry = 0; entry < count; ++entry)
     {
         const KepParticleSortEntry& sorted = m_sortList[entry];
-        std::memcpy(&m_staging[entry * 4], &sorted.m_bucket->m_vertices[sorted.m_quad * 4], sizeof(KepParticleVertex) * 4);
+        std::memcpy(&m_staging[entry * 4], &sorted.m_bucket->m_vertices[sorted.m_quad * 4],
+                    sizeof(KepParticleVertex) * 4);
     }
     void* data = nullptr;
     if (m_vertexBuffer != nullptr && SUCCEEDED(m_vertexBuffer->Lock(0, 0, &data, 0)) && data != nullptr)
@@ -231,7 +233,8 @@ void KepParticleMgr::UploadQuads(int count)
         for (int quad = 0; quad < count; ++quad)
         {
             WORD first = static_cast<WORD>(quad * 4);
-            const WORD six[6] = { first, WORD(first + 2), WORD(first + 1), WORD(first + 2), WORD(first + 3), WORD(first + 1) };
+            const WORD six[6] = { first,           WORD(first + 2), WORD(first + 1),
+                                  WORD(first + 2), WORD(first + 3), WORD(first + 1) };
             std::memcpy(index + quad * 6, six, sizeof(six));
         }
         m_indexBuffer->Unlock();

@@ -1,13 +1,13 @@
 #include "engine/scene/effects/KepParticleScene.h"
 
+#include "engine/foundation/KepResourceManager.h"
 #include "engine/include/IKepIniParser.h"
 #include "engine/include/IKepStream.h"
+#include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
+#include "engine/include/KepText.h"
 #include "engine/scene/effects/KepParticleDefinition.h"
 #include "engine/scene/effects/KepParticleMgr.h"
-#include "engine/foundation/KepResourceManager.h"
-#include "engine/include/KepText.h"
-#include "engine/include/KepExports.h"
 
 #include <cstring>
 
@@ -42,7 +42,8 @@ void ReadGroup(IKepIniParser* parser, SceneGroup* group)
     parser->GetInt("Count", 1, &group->m_count);
     if (group->m_count > MaxGroupCount)
     {
-        KepTraceA("Particle scene: Count %d of '%s' is cut to %d emitters.\n", group->m_count, group->m_file, MaxGroupCount);
+        KepTraceA("Particle scene: Count %d of '%s' is cut to %d emitters.\n", group->m_count, group->m_file,
+                  MaxGroupCount);
         group->m_count = MaxGroupCount;
     }
 }

@@ -35,7 +35,9 @@ void ReadVectors(IKepIniParser* parser, std::vector<D3DXVECTOR3>* vectors)
 }
 }
 
-KepSprayVectorList::KepSprayVectorList() : m_cursor(0) {}
+KepSprayVectorList::KepSprayVectorList() : m_cursor(0)
+{
+}
 
 bool KepSprayVectorList::Load(const char* path)
 {

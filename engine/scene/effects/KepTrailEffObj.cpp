@@ -40,10 +40,10 @@ void ReleaseCom(T** object)
 }
 
 KepTrailEffObj::KepTrailEffObj(IKepRender* render)
-    : m_render(render), m_initialised(0), m_sampleCapacity(0), m_subdivisions(0), m_pointCount(0), m_visible(0), m_additive(1),
-      m_active(0), m_shrinkTime(kDefaultShrinkTime), m_maxLength(kCreatedMaxLength), m_started(0),
-      m_sampleInterval(kDefaultSampleInterval), m_timeSinceSample(0.0f), m_sampleCount(0), m_vertexCount(0), m_primitiveCount(0),
-      m_vertexBuffer(nullptr), m_indexBuffer(nullptr), m_samplesTaken(0), m_previousHead()
+    : m_render(render), m_initialised(0), m_sampleCapacity(0), m_subdivisions(0), m_pointCount(0), m_visible(0),
+      m_additive(1), m_active(0), m_shrinkTime(kDefaultShrinkTime), m_maxLength(kCreatedMaxLength), m_started(0),
+      m_sampleInterval(kDefaultSampleInterval), m_timeSinceSample(0.0f), m_sampleCount(0), m_vertexCount(0),
+      m_primitiveCount(0), m_vertexBuffer(nullptr), m_indexBuffer(nullptr), m_samplesTaken(0), m_previousHead()
 {
     memset(&m_material, 0, sizeof(m_material));
 }
@@ -371,7 +371,8 @@ int KepTrailEffObj::Update(float elapsedMs, const D3DXVECTOR3* edgeA, const D3DX
     if (m_sampleCount > 0)
     {
         const KepTrailSample& newest = m_samples[m_sampleCount - 1];
-        moving = !(Distance(*edgeA, newest.m_a) < kMovementThreshold && Distance(*edgeB, newest.m_b) < kMovementThreshold);
+        moving =
+            !(Distance(*edgeA, newest.m_a) < kMovementThreshold && Distance(*edgeB, newest.m_b) < kMovementThreshold);
     }
     bool overflow = false;
     if (due || m_started == 0)

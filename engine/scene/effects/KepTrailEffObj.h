@@ -112,7 +112,7 @@ private:
     std::vector<WORD> m_indices;
     IDirect3DVertexBuffer9* m_vertexBuffer;
     IDirect3DIndexBuffer9* m_indexBuffer;
-    std::vector<float> m_edgeLengths;    // 2 a strip step: along edge A, along edge B
+    std::vector<float> m_edgeLengths; // 2 a strip step: along edge A, along edge B
     int m_samplesTaken;
     KepTrailSample m_previousHead;
     D3DMATERIAL9 m_material;

@@ -3,12 +3,12 @@
 #include "engine/include/IKepRender.h"
 #include "engine/include/IKepTextureHandle.h"
 #include "engine/scene/KepEngine.h"
+#include "engine/scene/KepShaderMgr.h"
+#include "engine/scene/KepVertexBuffer.h"
 #include "engine/scene/meshes/KepMesh.h"
 #include "engine/scene/meshes/KepMeshFile.h"
-#include "engine/scene/KepShaderMgr.h"
 #include "engine/scene/meshes/KepShadowMgr.h"
 #include "engine/scene/textures/KepTextureManager.h"
-#include "engine/scene/KepVertexBuffer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -212,10 +212,12 @@ int KepActorObject::GetBoneAttachMatrix(D3DXMATRIX* out, int bone)
 void KepActorObject::UploadPalette(const KepPaletteBatch& batch, const D3DXMATRIX& world)
 {
     KepEngine* engine = KepEngine::GetInstance();
-    D3DXMATRIX* cpuPalette = engine != nullptr && engine->IsSoftwareSkinning() ? engine->GetWritableSkinningPalette() : nullptr;
+    D3DXMATRIX* cpuPalette =
+        engine != nullptr && engine->IsSoftwareSkinning() ? engine->GetWritableSkinningPalette() : nullptr;
     const bool cpu = engine != nullptr && engine->IsSoftwareSkinning();
     // Slots past the shader constants (or the processor palette) would overwrite other registers.
-    const size_t limit = cpu ? static_cast<size_t>(KepEngine::SkinningPaletteMatrices) : static_cast<size_t>(KepMaxPaletteSize);
+    const size_t limit =
+        cpu ? static_cast<size_t>(KepEngine::SkinningPaletteMatrices) : static_cast<size_t>(KepMaxPaletteSize);
     const size_t slots = std::min(batch.m_palette.size(), limit);
     for (size_t slot = 0; slot < slots; ++slot)
     {
@@ -231,8 +233,9 @@ void KepActorObject::UploadPalette(const KepPaletteBatch& batch, const D3DXMATRI
         }
         D3DXMATRIX transposed;
         D3DXMatrixTranspose(&transposed, &matrix);
-        Render3D()->SetVertexShaderConstantF(static_cast<UINT>(KepVertexBuffer::FirstBoneRegister + KepVertexBuffer::RegistersPerBone * slot),
-                                             transposed, 3);
+        Render3D()->SetVertexShaderConstantF(
+            static_cast<UINT>(KepVertexBuffer::FirstBoneRegister + KepVertexBuffer::RegistersPerBone * slot),
+            transposed, 3);
     }
 }
 
@@ -251,8 +254,8 @@ void KepActorObject::BindMaterialTextures(int part, KepMeshMaterial& material, K
     textures->BindStage(KepTextureManager::KindBase, base, true, 0, m_mesh->GetFolder(), false);
     if (HasSkinSet(material, 1) && !material.m_slots[1].front()->m_textures.empty())
     {
-        textures->BindStage(KepTextureManager::KindSpecular, material.m_slots[1].front()->m_textures.front(), true, 0, m_mesh->GetFolder(),
-                            false);
+        textures->BindStage(KepTextureManager::KindSpecular, material.m_slots[1].front()->m_textures.front(), true, 0,
+                            m_mesh->GetFolder(), false);
         request->m_specular = 1;
     }
     if (!m_shadowReceiver || base == nullptr)
@@ -268,8 +271,9 @@ void KepActorObject::BindMaterialTextures(int part, KepMeshMaterial& material, K
         request->m_passMode = 1;
         return;
     }
-    temporary.ownTexture = shadows->GetDepthTexture() != nullptr ? static_cast<IDirect3DTexture9*>(shadows->GetDepthTexture()->GetTexture())
-                                                                 : nullptr;
+    temporary.ownTexture = shadows->GetDepthTexture() != nullptr
+                               ? static_cast<IDirect3DTexture9*>(shadows->GetDepthTexture()->GetTexture())
+                               : nullptr;
     textures->BindStage(KepTextureManager::KindShadow, &temporary, true, 0, nullptr, false);
     request->m_passMode = 2;
     const float v = ShadowValue(part);
@@ -295,7 +299,8 @@ void KepActorObject::DrawBatches(KepMeshMaterial& material, const KepMeshVariant
             if (cpu)
             {
                 const D3DXMATRIX* palette = engine->GetSkinningPalette();
-                const unsigned paletteSize = static_cast<unsigned>(std::min<size_t>(batch.m_palette.size(), KepEngine::SkinningPaletteMatrices));
+                const unsigned paletteSize =
+                    static_cast<unsigned>(std::min<size_t>(batch.m_palette.size(), KepEngine::SkinningPaletteMatrices));
                 if (palette != nullptr)
                     buffer->SkinOnCpu(&m_world, palette, paletteSize, static_cast<int>(index));
                 render->SetVertexShader(nullptr);
@@ -321,7 +326,8 @@ void KepActorObject::DrawParts(bool translucent)
         if (m_partVisible[part] == 0 || found == nullptr || found->m_variants.empty())
             continue;
         const int selected = m_selections[part].m_variant;
-        KepMeshVariant* variant = InRange(selected, found->m_variants.size()) ? found->m_variants[selected] : found->m_variants.front();
+        KepMeshVariant* variant =
+            InRange(selected, found->m_variants.size()) ? found->m_variants[selected] : found->m_variants.front();
         for (KepMeshMaterial& material : variant->m_materials)
         {
             if (material.IsTranslucent() != translucent)
@@ -370,7 +376,8 @@ int KepActorObject::RenderUntextured()
         if (m_partVisible[part] == 0 || found == nullptr || found->m_variants.empty())
             continue;
         const int selected = m_selections[part].m_variant;
-        KepMeshVariant* variant = InRange(selected, found->m_variants.size()) ? found->m_variants[selected] : found->m_variants.front();
+        KepMeshVariant* variant =
+            InRange(selected, found->m_variants.size()) ? found->m_variants[selected] : found->m_variants.front();
         for (KepMeshMaterial& material : variant->m_materials)
         {
             KepShaderRequest request = {};

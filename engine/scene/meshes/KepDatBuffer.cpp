@@ -33,7 +33,8 @@ bool KepDatBuffer::BeginRead(IKepStream* stream)
     const uint32_t total = header[0];
     if (total > MaxTotalWords || header[1] > header[2] || header[2] > total)
     {
-        KepTraceA("KepDatBuffer: header %u/%u/%u does not describe sections in order\n", header[0], header[1], header[2]);
+        KepTraceA("KepDatBuffer: header %u/%u/%u does not describe sections in order\n", header[0], header[1],
+                  header[2]);
         return false;
     }
     const unsigned position = stream->Tell();
@@ -255,12 +256,13 @@ bool KepDatBuffer::EndWrite(IKepStream* stream)
     const uint32_t shortStart = static_cast<uint32_t>(m_words.size());
     const uint32_t byteStart = shortStart + static_cast<uint32_t>(m_shorts.size() / 2);
     const uint32_t total = byteStart + static_cast<uint32_t>(m_bytes.size() / 4);
-    const uint32_t header[HeaderWords] = {total, shortStart, byteStart};
+    const uint32_t header[HeaderWords] = { total, shortStart, byteStart };
     bool written = stream != nullptr;
     for (uint32_t word : header)
         written = written && stream->Write(4, &word);
     written = written && (m_words.empty() || stream->Write(static_cast<unsigned>(m_words.size() * 4), m_words.data()));
-    written = written && (m_shorts.empty() || stream->Write(static_cast<unsigned>(m_shorts.size() * 2), m_shorts.data()));
+    written =
+        written && (m_shorts.empty() || stream->Write(static_cast<unsigned>(m_shorts.size() * 2), m_shorts.data()));
     written = written && (m_bytes.empty() || stream->Write(static_cast<unsigned>(m_bytes.size()), m_bytes.data()));
     std::vector<uint32_t>().swap(m_words);
     std::vector<uint16_t>().swap(m_shorts);

@@ -1,9 +1,9 @@
 #include "engine/scene/meshes/KepMesh.h"
 
-#include "engine/scene/KepEngine.h"
 #include "engine/foundation/KepFileSystem.h"
-#include "engine/scene/textures/KepTextureManager.h"
+#include "engine/scene/KepEngine.h"
 #include "engine/scene/KepVertexBuffer.h"
+#include "engine/scene/textures/KepTextureManager.h"
 
 #include "engine/include/KepText.h"
 
@@ -69,10 +69,10 @@ int ClampFrame(int frame, unsigned keys)
 KepMeshMaterial::KepMeshMaterial()
 {
     memset(&m_material, 0, sizeof(m_material));
-    m_material.Diffuse = {1, 1, 1, 1};
-    m_material.Ambient = {1, 1, 1, 1};
-    m_material.Specular = {1, 1, 1, 1};
-    m_material.Emissive = {0, 0, 0, 1};
+    m_material.Diffuse = { 1, 1, 1, 1 };
+    m_material.Ambient = { 1, 1, 1, 1 };
+    m_material.Specular = { 1, 1, 1, 1 };
+    m_material.Emissive = { 0, 0, 0, 1 };
     m_material.Power = 20;
 }
 
@@ -82,10 +82,12 @@ void KepDeleteVariant(KepMeshVariant* variant)
         return;
     for (KepMeshMaterial& material : variant->m_materials)
     {
-        ForEachBuffer(material, [](KepVertexBuffer* buffer) {
-            delete buffer;
-            return true;
-        });
+        ForEachBuffer(material,
+                      [](KepVertexBuffer* buffer)
+                      {
+                          delete buffer;
+                          return true;
+                      });
         for (std::vector<KepSkinSet*>& slot : material.m_slots)
             DeleteSkinSets(&slot);
     }
@@ -239,7 +241,8 @@ void KepMesh::BuildMatrices(const KepBonePose* poses, D3DXMATRIX* matrices) cons
     }
 }
 
-void KepMesh::Sample(const KepAnimation* animation, int frameA, int frameB, float t, KepBonePose* poses, D3DXMATRIX* matrices) const
+void KepMesh::Sample(const KepAnimation* animation, int frameA, int frameB, float t, KepBonePose* poses,
+                     D3DXMATRIX* matrices) const
 {
     if (animation == nullptr || m_bones == nullptr)
         return;
@@ -248,8 +251,8 @@ void KepMesh::Sample(const KepAnimation* animation, int frameA, int frameB, floa
     BuildMatrices(poses, matrices);
 }
 
-void KepMesh::SampleBlend(const KepAnimation* animation, int frameA, int frameB, float weight, float t, const KepBonePose* from,
-                          KepBonePose* poses, D3DXMATRIX* matrices) const
+void KepMesh::SampleBlend(const KepAnimation* animation, int frameA, int frameB, float weight, float t,
+                          const KepBonePose* from, KepBonePose* poses, D3DXMATRIX* matrices) const
 {
     if (animation == nullptr || m_bones == nullptr)
         return;
@@ -302,7 +305,8 @@ void KepMesh::ReleaseTextures()
                     ReleaseSlotRecords(&slot);
 }
 
-int KepMesh::IntersectRay(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction, const D3DXMATRIX* world, bool* hit, int)
+int KepMesh::IntersectRay(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction, const D3DXMATRIX* world, bool* hit,
+                          int)
 {
     if (m_skinned)
         return 1;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/include/IKepMesh.h"
 #include "engine/foundation/KepResInstance.h"
+#include "engine/include/IKepMesh.h"
 
 #include <cstdint>
 #include <vector>
@@ -86,9 +86,9 @@ static_assert(sizeof(KepBone) == 304, "bone records are 76 words");
 
 struct KepBoneTrack
 {
-    std::vector<float> m_positions;   // 3 a key
-    std::vector<float> m_rotations;   // 4 a key (x, y, z, w)
-    std::vector<float> m_poses;       // 7 a key, kept only
+    std::vector<float> m_positions; // 3 a key
+    std::vector<float> m_rotations; // 4 a key (x, y, z, w)
+    std::vector<float> m_poses;     // 7 a key, kept only
 
     unsigned PositionKeys() const { return static_cast<unsigned>(m_positions.size() / 3); }
     unsigned RotationKeys() const { return static_cast<unsigned>(m_rotations.size() / 4); }
@@ -130,13 +130,15 @@ public:
 
     // Poses and matrices hold one entry per bone. Frames are clamped to each track's keys; a
     // track without keys of a kind gives that kind's identity.
-    void Sample(const KepAnimation* animation, int frameA, int frameB, float t, KepBonePose* poses, D3DXMATRIX* matrices) const;
-    void SampleBlend(const KepAnimation* animation, int frameA, int frameB, float weight, float t, const KepBonePose* from,
-                     KepBonePose* poses, D3DXMATRIX* matrices) const;
+    void Sample(const KepAnimation* animation, int frameA, int frameB, float t, KepBonePose* poses,
+                D3DXMATRIX* matrices) const;
+    void SampleBlend(const KepAnimation* animation, int frameA, int frameB, float weight, float t,
+                     const KepBonePose* from, KepBonePose* poses, D3DXMATRIX* matrices) const;
     void TransformPart(int part, const D3DXMATRIX* matrix);
     void ResolveTextures(const char* folder);
     void ReleaseTextures();
-    int IntersectRay(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction, const D3DXMATRIX* world, bool* hit, int reserved);
+    int IntersectRay(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction, const D3DXMATRIX* world, bool* hit,
+                     int reserved);
     void RemovePart(int part);
     void RemoveVariant(int part, int variant);
     void RemoveAnimation(int index);

@@ -1,14 +1,14 @@
 #include "engine/scene/meshes/KepMeshFile.h"
 
+#include "engine/foundation/KepFileSystem.h"
 #include "engine/foundation/streams/FileStream.h"
-#include "engine/scene/meshes/KepDatBuffer.h"
-#include "engine/scene/KepEngine.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
-#include "engine/foundation/KepFileSystem.h"
+#include "engine/scene/KepEngine.h"
+#include "engine/scene/KepVertexBuffer.h"
+#include "engine/scene/meshes/KepDatBuffer.h"
 #include "engine/scene/meshes/KepMesh.h"
 #include "engine/scene/textures/KepTextureManager.h"
-#include "engine/scene/KepVertexBuffer.h"
 
 #include <cstring>
 #include <memory>
@@ -42,8 +42,14 @@ bool ReadCount(int* count, unsigned unitsEach, unsigned unitsLeftAfter(const Kep
     return true;
 }
 
-unsigned WordsLeft(const KepDatBuffer* buffer) { return buffer->WordsLeft(); }
-unsigned BytesLeft(const KepDatBuffer* buffer) { return buffer->BytesLeft(); }
+unsigned WordsLeft(const KepDatBuffer* buffer)
+{
+    return buffer->WordsLeft();
+}
+unsigned BytesLeft(const KepDatBuffer* buffer)
+{
+    return buffer->BytesLeft();
+}
 
 // The bone references of kinds 0-3 as palette slots, each below the palette size.
 bool SlotsInPalette(int kind, const BYTE* vertices, unsigned count, unsigned stride, unsigned paletteSize)
@@ -90,7 +96,8 @@ void RegistersToSlots(int kind, std::vector<BYTE>* vertices, unsigned stride)
         uint16_t values[SMOOTH_SLOTS];
         memcpy(values, record + SMOOTH_SLOT_OFFSET, sizeof(values));
         for (uint16_t& value : values)
-            value = static_cast<uint16_t>((value - KepVertexBuffer::FirstBoneRegister) / KepVertexBuffer::RegistersPerBone);
+            value =
+                static_cast<uint16_t>((value - KepVertexBuffer::FirstBoneRegister) / KepVertexBuffer::RegistersPerBone);
         memcpy(record + SMOOTH_SLOT_OFFSET, values, sizeof(values));
     }
 }
@@ -100,7 +107,8 @@ KepVertexBuffer* ReadGeometry(const KepMeshVariant& variant, bool inBatch, unsig
 {
     KepDatBuffer* buffer = KepDatBuffer::GetInstance();
     int lodRange = 0, vertexCount = 0, faceCount = 0, kind = 0;
-    if (!buffer->ReadInt(&lodRange) || !buffer->ReadInt(&vertexCount) || !buffer->ReadInt(&faceCount) || !buffer->ReadInt(&kind))
+    if (!buffer->ReadInt(&lodRange) || !buffer->ReadInt(&vertexCount) || !buffer->ReadInt(&faceCount) ||
+        !buffer->ReadInt(&kind))
         return nullptr;
     const unsigned stride = KepVertexBuffer::StrideOfKind(kind);
     if (kind < 0 || stride == 0 || vertexCount < 0 || faceCount <= 0 || lodRange < 0)
@@ -109,8 +117,8 @@ KepVertexBuffer* ReadGeometry(const KepMeshVariant& variant, bool inBatch, unsig
         return nullptr;
     }
     const unsigned indexCount = variant.m_strip ? faceCount + 2u : faceCount * 3u;
-    if (static_cast<unsigned>(vertexCount) > buffer->WordsLeft() / (stride / 4) || static_cast<unsigned>(faceCount) > KepVertexBuffer::MaxFaces ||
-        indexCount > buffer->UInt16sLeft())
+    if (static_cast<unsigned>(vertexCount) > buffer->WordsLeft() / (stride / 4) ||
+        static_cast<unsigned>(faceCount) > KepVertexBuffer::MaxFaces || indexCount > buffer->UInt16sLeft())
     {
         Refuse("a buffer's vertices or indices run past their section");
         return nullptr;
@@ -240,10 +248,12 @@ bool ReadVariant(const KepMesh& mesh, KepMeshVariant* variant)
 {
     KepDatBuffer* buffer = KepDatBuffer::GetInstance();
     uint8_t reservedC = 0;
-    if (!buffer->ReadMarker() || !buffer->ReadText(KepMeshVariant::NameSize, variant->m_name) || !buffer->ReadInt(&variant->m_reservedA) ||
-        !buffer->ReadBool(&variant->m_palette) || !buffer->ReadBool(&variant->m_strip) || !buffer->ReadByte(&reservedC) ||
-        !buffer->ReadInt(&variant->m_reservedD) || !buffer->ReadByte(&variant->m_reservedE) || !buffer->ReadByte(&variant->m_reservedF) ||
-        !buffer->ReadBool(&variant->m_levelOfDetail) || !buffer->ReadWords(6, variant->m_bounds))
+    if (!buffer->ReadMarker() || !buffer->ReadText(KepMeshVariant::NameSize, variant->m_name) ||
+        !buffer->ReadInt(&variant->m_reservedA) || !buffer->ReadBool(&variant->m_palette) ||
+        !buffer->ReadBool(&variant->m_strip) || !buffer->ReadByte(&reservedC) ||
+        !buffer->ReadInt(&variant->m_reservedD) || !buffer->ReadByte(&variant->m_reservedE) ||
+        !buffer->ReadByte(&variant->m_reservedF) || !buffer->ReadBool(&variant->m_levelOfDetail) ||
+        !buffer->ReadWords(6, variant->m_bounds))
         return false;
     variant->m_reservedC = reservedC;
     int materialCount = 0;
@@ -345,7 +355,8 @@ bool ReadHead(KepMesh& mesh)
         return Refuse("the mesh version is not 2");
     int animationCount = 0;
     if (!buffer->ReadBool(&mesh.m_skinned) || !ReadCount(&mesh.m_boneCount, BONE_WORDS, WordsLeft, "bone") ||
-        !buffer->ReadInt(&animationCount) || !ReadCount(&mesh.m_partCount, 1, WordsLeft, "part") || !buffer->ReadMarker())
+        !buffer->ReadInt(&animationCount) || !ReadCount(&mesh.m_partCount, 1, WordsLeft, "part") ||
+        !buffer->ReadMarker())
         return false;
     if (mesh.m_boneCount != 0)
         mesh.m_bones = new KepBone[mesh.m_boneCount]();
@@ -363,9 +374,11 @@ void WriteGeometry(const KepVertexBuffer& vertexBuffer, bool inBatch)
     if (inBatch)
         RegistersToSlots(vertexBuffer.GetKind(), &vertices, vertexBuffer.GetStride());
     buffer->WriteWords(static_cast<unsigned>(vertices.size() / 4), vertices.data());
-    const unsigned indexCount = vertexBuffer.IsStrip() ? vertexBuffer.GetFullFaceCount() + 2 : vertexBuffer.GetFullFaceCount() * 3;
+    const unsigned indexCount =
+        vertexBuffer.IsStrip() ? vertexBuffer.GetFullFaceCount() + 2 : vertexBuffer.GetFullFaceCount() * 3;
     const std::vector<WORD>& indices = vertexBuffer.GetSystemIndices();
-    buffer->WriteUInt16s(indexCount <= indices.size() ? indexCount : static_cast<unsigned>(indices.size()), indices.data());
+    buffer->WriteUInt16s(indexCount <= indices.size() ? indexCount : static_cast<unsigned>(indices.size()),
+                         indices.data());
 }
 
 void WriteSlot(const std::vector<KepSkinSet*>& slot)
@@ -435,7 +448,8 @@ void WriteAnimation(const KepAnimation& animation, int boneCount)
     static const KepBoneTrack empty;
     for (int bone = 0; bone < boneCount; ++bone)
     {
-        const KepBoneTrack& track = static_cast<size_t>(bone) < animation.m_tracks.size() ? animation.m_tracks[bone] : empty;
+        const KepBoneTrack& track =
+            static_cast<size_t>(bone) < animation.m_tracks.size() ? animation.m_tracks[bone] : empty;
         buffer->WriteInt(static_cast<int>(track.m_positions.size() / 3));
         buffer->WriteWords(static_cast<unsigned>(track.m_positions.size()), track.m_positions.data());
         buffer->WriteInt(static_cast<int>(track.m_rotations.size() / 4));
@@ -466,8 +480,8 @@ bool HasAnimationExtension(const char* path)
 KepVertexBuffer* CopyBuffer(const KepVertexBuffer& source, const KepMeshVariant& variant)
 {
     std::unique_ptr<KepVertexBuffer> made(new KepVertexBuffer(KepEngine::GetRender()));
-    if (!made->Create(source.GetKind(), source.GetFullVertexCount(), source.GetFullFaceCount(), variant.m_strip, variant.m_levelOfDetail,
-                      source.GetCollapsibleCount()))
+    if (!made->Create(source.GetKind(), source.GetFullVertexCount(), source.GetFullFaceCount(), variant.m_strip,
+                      variant.m_levelOfDetail, source.GetCollapsibleCount()))
         return nullptr;
     const std::vector<BYTE>& vertices = source.GetSourceVertices();
     if (!vertices.empty() && SUCCEEDED(made->LockVertices()))

@@ -1,17 +1,17 @@
 #include "engine/scene/meshes/KepObject.h"
 
-#include "engine/include/IKepRender.h"
-#include "engine/include/IKepTextureHandle.h"
-#include "engine/scene/KepEngine.h"
-#include "engine/scene/meshes/KepMesh.h"
-#include "engine/scene/meshes/KepMeshFile.h"
 #include "engine/foundation/KepResourceEntry.h"
 #include "engine/foundation/KepResourceManager.h"
-#include "engine/scene/KepShaderMgr.h"
-#include "engine/scene/meshes/KepShadowMgr.h"
+#include "engine/include/IKepRender.h"
+#include "engine/include/IKepTextureHandle.h"
 #include "engine/include/KepText.h"
-#include "engine/scene/textures/KepTextureManager.h"
+#include "engine/scene/KepEngine.h"
+#include "engine/scene/KepShaderMgr.h"
 #include "engine/scene/KepVertexBuffer.h"
+#include "engine/scene/meshes/KepMesh.h"
+#include "engine/scene/meshes/KepMeshFile.h"
+#include "engine/scene/meshes/KepShadowMgr.h"
+#include "engine/scene/textures/KepTextureManager.h"
 #include "engine/scene/textures/TextureData.h"
 
 #include <algorithm>
@@ -60,11 +60,12 @@ float KepWrapUnit(float value)
 }
 
 KepObject::KepObject()
-    : m_resourceEntry(nullptr), m_mesh(nullptr), m_loaded(false), m_shadowReceiver(false), m_opacity(1.0f), m_textureClamp(false),
-      m_currentAnimation(0), m_pose(nullptr), m_fromPose(nullptr), m_boneMatrices(nullptr), m_boneCount(0), m_animating(false),
-      m_animationAllocated(false), m_frameFactor(0.0f), m_speed(1.0f), m_position(0.0f), m_frameA(0), m_frameB(0), m_crossFading(false),
-      m_fadeWeight(0.0f), m_fadeDuration(0.0f), m_fadeFrameFactor(0.0f), m_fadeFrameA(0), m_fadeFrameB(0), m_textureFrame(0),
-      m_textureAnimationSetUp(false), m_textureAnimating(false), m_texturePeriod(0.0f), m_textureFrameTotal(0), m_texturePhase(0.0f)
+    : m_resourceEntry(nullptr), m_mesh(nullptr), m_loaded(false), m_shadowReceiver(false), m_opacity(1.0f),
+      m_textureClamp(false), m_currentAnimation(0), m_pose(nullptr), m_fromPose(nullptr), m_boneMatrices(nullptr),
+      m_boneCount(0), m_animating(false), m_animationAllocated(false), m_frameFactor(0.0f), m_speed(1.0f),
+      m_position(0.0f), m_frameA(0), m_frameB(0), m_crossFading(false), m_fadeWeight(0.0f), m_fadeDuration(0.0f),
+      m_fadeFrameFactor(0.0f), m_fadeFrameA(0), m_fadeFrameB(0), m_textureFrame(0), m_textureAnimationSetUp(false),
+      m_textureAnimating(false), m_texturePeriod(0.0f), m_textureFrameTotal(0), m_texturePhase(0.0f)
 {
     D3DXMatrixIdentity(&m_world);
 }
@@ -254,7 +255,8 @@ void KepObject::ComputeFrames()
 
 void KepObject::AdvanceSkeleton(float seconds)
 {
-    if (m_mesh == nullptr || !InRange(m_currentAnimation, m_mesh->m_animations.size()) || m_boneCount != m_mesh->m_boneCount)
+    if (m_mesh == nullptr || !InRange(m_currentAnimation, m_mesh->m_animations.size()) ||
+        m_boneCount != m_mesh->m_boneCount)
         return;
     const KepAnimation* animation = m_mesh->m_animations[m_currentAnimation];
     if (m_crossFading)
@@ -263,7 +265,8 @@ void KepObject::AdvanceSkeleton(float seconds)
         m_fadeWeight = KepClampF(m_fadeWeight + step, 0.0f, 1.0f);
         if (m_fadeWeight < 1.0f)
         {
-            m_mesh->SampleBlend(animation, m_fadeFrameA, m_fadeFrameB, m_fadeWeight, m_fadeFrameFactor, m_fromPose, m_pose, m_boneMatrices);
+            m_mesh->SampleBlend(animation, m_fadeFrameA, m_fadeFrameB, m_fadeWeight, m_fadeFrameFactor, m_fromPose,
+                                m_pose, m_boneMatrices);
             return;
         }
         m_crossFading = false;
@@ -312,7 +315,8 @@ int KepObject::Update(float seconds)
     {
         m_texturePhase = KepWrapUnit(m_texturePhase + seconds / m_texturePeriod);
         const int frames = static_cast<int>(m_textureFrames.size());
-        m_textureFrame = std::min(static_cast<int>(m_texturePhase * static_cast<float>(frames)), std::max(frames - 1, 0));
+        m_textureFrame =
+            std::min(static_cast<int>(m_texturePhase * static_cast<float>(frames)), std::max(frames - 1, 0));
     }
     if (m_animating)
         AdvanceSkeleton(seconds);
@@ -663,7 +667,8 @@ int KepObject::SwapVariants(int part, int variantA, int variantB)
 
 int KepObject::SwapAnimations(int indexA, int indexB)
 {
-    if (m_mesh == nullptr || !InRange(indexA, m_mesh->m_animations.size()) || !InRange(indexB, m_mesh->m_animations.size()))
+    if (m_mesh == nullptr || !InRange(indexA, m_mesh->m_animations.size()) ||
+        !InRange(indexB, m_mesh->m_animations.size()))
         return 1;
     std::swap(m_mesh->m_animations[indexA], m_mesh->m_animations[indexB]);
     return 0;
@@ -870,7 +875,8 @@ bool KepObject::BindMaterialTextures(int part, KepMeshMaterial& material, KepSha
     }
     const std::vector<KepTextureRecord*>& skins = material.m_slots[0].front()->m_textures;
     const int selected = InRange(part, m_selections.size()) ? m_selections[part].m_skin : 0;
-    KepTextureRecord* base = InRange(selected, skins.size()) ? skins[selected] : (skins.empty() ? nullptr : skins.front());
+    KepTextureRecord* base =
+        InRange(selected, skins.size()) ? skins[selected] : (skins.empty() ? nullptr : skins.front());
     if (base == nullptr)
     {
         textures->BindStage(KepTextureManager::KindNone, nullptr, false, 0, nullptr, false);
@@ -965,7 +971,8 @@ int KepObject::DrawParts(Pass pass)
         const D3DPRIMITIVETYPE type = variant->m_strip ? D3DPT_TRIANGLESTRIP : D3DPT_TRIANGLELIST;
         for (KepMeshMaterial& material : variant->m_materials)
         {
-            const bool taken = m_opacity < 1.0f ? pass == PassTranslucent : material.IsTranslucent() == (pass == PassTranslucent);
+            const bool taken =
+                m_opacity < 1.0f ? pass == PassTranslucent : material.IsTranslucent() == (pass == PassTranslucent);
             if (!taken)
                 continue;
             if (DrawMaterial(static_cast<int>(part), variant, material, type) != 0)
@@ -1051,7 +1058,8 @@ int KepObject::DrawBoundingBoxes()
     {
         D3DXVECTOR3 low;
         D3DXVECTOR3 high;
-        if (m_partVisible[part] == 0 || GetVariantBounds(static_cast<int>(part), m_selections[part].m_variant, &low, &high) != 0)
+        if (m_partVisible[part] == 0 ||
+            GetVariantBounds(static_cast<int>(part), m_selections[part].m_variant, &low, &high) != 0)
             continue;
         engine->DrawBox(&low, &high);
     }

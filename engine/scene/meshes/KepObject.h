@@ -122,7 +122,8 @@ public:
     int MovePart(int from, int to) override;
     int MoveVariant(int part, int variant, int targetPart, int targetIndex) override;
     int MoveAnimation(int from, int to) override;
-    int MoveVariantSkin(int part, int variant, int targetPart, int targetVariant, int reserved1, int skin, int reserved2) override;
+    int MoveVariantSkin(int part, int variant, int targetPart, int targetVariant, int reserved1, int skin,
+                        int reserved2) override;
     int AddPart() override;
     int IntersectRay(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction, bool* hit, int reserved) override;
 

@@ -100,13 +100,14 @@ void KepShadowMgr::ResetForTests()
 KepShadowMgr::KepShadowMgr()
     : m_engine(nullptr), m_render(nullptr), m_enabled(false), m_mode(0), m_mapSize(0), m_depthBias(-0.0025f),
       m_lightDirection(0.0f, -0.8f, 0.5f), m_fixedLightPosition(5.0f, 350.0f, -5.0f), m_fixedTarget(0.0f, 0.0f, 0.0f),
-      m_eyePosition(0.0f, 0.0f, 0.0f), m_viewDirection(0.0f, 0.0f, 1.0f), m_colourTexture(nullptr), m_depthTexture(nullptr)
+      m_eyePosition(0.0f, 0.0f, 0.0f), m_viewDirection(0.0f, 0.0f, 1.0f), m_colourTexture(nullptr),
+      m_depthTexture(nullptr)
 {
     std::copy(kConstructedBox, kConstructedBox + 6, m_sceneBox);
     memset(&m_savedViewport, 0, sizeof(m_savedViewport));
     D3DXVec3Normalize(&m_lightDirection, &m_lightDirection);
-    for (D3DXMATRIX* matrix : { &m_cameraView, &m_cameraProjection, &m_inverseViewProjection, &m_lightView, &m_lightProjection,
-                                &m_textureMatrix, &m_textureBias })
+    for (D3DXMATRIX* matrix : { &m_cameraView, &m_cameraProjection, &m_inverseViewProjection, &m_lightView,
+                                &m_lightProjection, &m_textureMatrix, &m_textureBias })
         D3DXMatrixIdentity(matrix);
 }
 
@@ -140,10 +141,12 @@ bool KepShadowMgr::CreateTargets()
 {
     if (m_engine == nullptr)
         return false;
-    if (FAILED(m_engine->CreateKepTexture(m_mapSize, m_mapSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R5G6B5, 0, &m_colourTexture)) ||
+    if (FAILED(m_engine->CreateKepTexture(m_mapSize, m_mapSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R5G6B5, 0,
+                                          &m_colourTexture)) ||
         m_colourTexture == nullptr)
         return false;
-    if (FAILED(m_engine->CreateKepTexture(m_mapSize, m_mapSize, 1, D3DUSAGE_DEPTHSTENCIL, D3DFMT_D16, 0, &m_depthTexture)) ||
+    if (FAILED(m_engine->CreateKepTexture(m_mapSize, m_mapSize, 1, D3DUSAGE_DEPTHSTENCIL, D3DFMT_D16, 0,
+                                          &m_depthTexture)) ||
         m_depthTexture == nullptr)
         return false;
     return static_cast<KepTextureHandle*>(m_colourTexture)->AcquireSurface() == 0 &&
@@ -170,7 +173,8 @@ int KepShadowMgr::SetMode(int mode)
 void KepShadowMgr::BuildTextureBias()
 {
     const float offset = 0.5f + 0.5f / static_cast<float>(m_mapSize);
-    m_textureBias = D3DXMATRIX(0.5f, 0.0f, 0.0f, 0.0f, 0.0f, -0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, offset, offset, m_depthBias, 1.0f);
+    m_textureBias = D3DXMATRIX(0.5f, 0.0f, 0.0f, 0.0f, 0.0f, -0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, offset, offset,
+                               m_depthBias, 1.0f);
 }
 
 void KepShadowMgr::UpdateLightDirection()
@@ -289,7 +293,8 @@ std::vector<D3DXVECTOR3> KepShadowMgr::ComputeFocusBody() const
         const float w = world.w != 0.0f ? world.w : 1.0f;
         corners[index] = D3DXVECTOR3(world.x / w, world.y / w, world.z / w);
     }
-    const int faces[6][4] = { { 0, 1, 2, 3 }, { 7, 6, 5, 4 }, { 0, 3, 7, 4 }, { 1, 5, 6, 2 }, { 4, 5, 1, 0 }, { 6, 7, 3, 2 } };
+    const int faces[6][4] = { { 0, 1, 2, 3 }, { 7, 6, 5, 4 }, { 0, 3, 7, 4 },
+                              { 1, 5, 6, 2 }, { 4, 5, 1, 0 }, { 6, 7, 3, 2 } };
     Body body;
     for (const auto& face : faces)
         body.push_back({ corners[face[0]], corners[face[1]], corners[face[2]], corners[face[3]] });
@@ -386,10 +391,11 @@ void KepShadowMgr::CloseObject(Body* body, std::vector<Polygon>* crossings)
     body->push_back(closing);
 }
 
-bool KepShadowMgr::IntersectLineBox(const D3DXVECTOR3& point, const D3DXVECTOR3& direction, const float box[6], D3DXVECTOR3* hit)
+bool KepShadowMgr::IntersectLineBox(const D3DXVECTOR3& point, const D3DXVECTOR3& direction, const float box[6],
+                                    D3DXVECTOR3* hit)
 {
     const float slabs[6][2] = {
-        { -direction.z, point.z - box[5] }, { direction.z, box[2] - point.z }, { -direction.y, point.y - box[4] },
+        { -direction.z, point.z - box[5] }, { direction.z, box[2] - point.z },  { -direction.y, point.y - box[4] },
         { direction.y, box[1] - point.y },  { -direction.x, point.x - box[3] }, { direction.x, box[0] - point.x },
     };
     float t1 = 0.0f;

@@ -67,7 +67,8 @@ public:
     static void ClipPolygonByPlane(const Polygon& polygon, const Plane& plane, Polygon* out, Polygon* crossings);
     static void ClipObjectByPlane(Body* body, const Plane& plane);
     static void CloseObject(Body* body, std::vector<Polygon>* crossings);
-    static bool IntersectLineBox(const D3DXVECTOR3& point, const D3DXVECTOR3& direction, const float box[6], D3DXVECTOR3* hit);
+    static bool IntersectLineBox(const D3DXVECTOR3& point, const D3DXVECTOR3& direction, const float box[6],
+                                 D3DXVECTOR3* hit);
     static D3DXMATRIX FitToUnitCube(const D3DXVECTOR3& minimum, const D3DXVECTOR3& maximum);
     static void Bounds(const std::vector<D3DXVECTOR3>& points, D3DXVECTOR3* minimum, D3DXVECTOR3* maximum);
     // The box's six faces as signed planes; points inside lie on no plane's outer side.

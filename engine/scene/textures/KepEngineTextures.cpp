@@ -1,9 +1,9 @@
 #include "engine/scene/KepEngine.h"
 
-#include "engine/include/IKepRender.h"
 #include "engine/foundation/KepFileSystem.h"
 #include "engine/foundation/KepResourceEntry.h"
 #include "engine/foundation/KepResourceManager.h"
+#include "engine/include/IKepRender.h"
 #include "engine/scene/textures/KepTextureHandle.h"
 #include "engine/scene/textures/KepTextureManager.h"
 #include "engine/scene/textures/TextureData.h"
@@ -50,11 +50,13 @@ void DescribeFromLevel0(KepTextureHandle* handle, IDirect3DTexture9* texture)
 {
     D3DSURFACE_DESC description = {};
     texture->GetLevelDesc(0, &description);
-    handle->SetDescription(static_cast<int>(description.Width), static_cast<int>(description.Height), 1, 0, description.Format, 1);
+    handle->SetDescription(static_cast<int>(description.Width), static_cast<int>(description.Height), 1, 0,
+                           description.Format, 1);
 }
 }
 
-int KepEngine::CreateKepTextureFromFile(const char* name, int mipLevels, int filter, D3DFORMAT format, IKepTextureHandle** texture)
+int KepEngine::CreateKepTextureFromFile(const char* name, int mipLevels, int filter, D3DFORMAT format,
+                                        IKepTextureHandle** texture)
 {
     NullOut(texture);
     KepResourceManager* resources = KepResourceManager::GetInstance();
@@ -110,8 +112,9 @@ HRESULT KepEngine::CreateKepTextureFromFileInMemory(const void* fileImage, unsig
     if (handle == nullptr)
         return E_OUTOFMEMORY;
     KepTextureRecord* record = handle->GetRecord();
-    const HRESULT result = KepTextureManager::Decode(fileImage, size, D3DX_DEFAULT, D3DX_DEFAULT, 1, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
-                                                     D3DX_DEFAULT, D3DX_DEFAULT, 0, &record->ownTexture);
+    const HRESULT result =
+        KepTextureManager::Decode(fileImage, size, D3DX_DEFAULT, D3DX_DEFAULT, 1, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
+                                  D3DX_DEFAULT, D3DX_DEFAULT, 0, &record->ownTexture);
     if (FAILED(result))
     {
         handle->Release();
@@ -123,7 +126,8 @@ HRESULT KepEngine::CreateKepTextureFromFileInMemory(const void* fileImage, unsig
     return D3D_OK;
 }
 
-HRESULT KepEngine::CreateKepTexture(int width, int height, int levels, DWORD usage, D3DFORMAT format, int pool, IKepTextureHandle** texture)
+HRESULT KepEngine::CreateKepTexture(int width, int height, int levels, DWORD usage, D3DFORMAT format, int pool,
+                                    IKepTextureHandle** texture)
 {
     NullOut(texture);
     if (texture == nullptr)
@@ -132,9 +136,9 @@ HRESULT KepEngine::CreateKepTexture(int width, int height, int levels, DWORD usa
     if (handle == nullptr)
         return 1;
     KepTextureRecord* record = handle->GetRecord();
-    const HRESULT result = m_render != nullptr
-                               ? m_render->CreateTexture(width, height, levels, usage, format, pool == 0, &record->ownTexture)
-                               : D3DERR_INVALIDCALL;
+    const HRESULT result = m_render != nullptr ? m_render->CreateTexture(width, height, levels, usage, format,
+                                                                         pool == 0, &record->ownTexture)
+                                               : D3DERR_INVALIDCALL;
     if (FAILED(result))
     {
         record->ownTexture = nullptr;

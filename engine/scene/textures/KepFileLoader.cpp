@@ -1,8 +1,8 @@
 #include "engine/scene/textures/KepFileLoader.h"
 
-#include "engine/scene/effects/KepEffect.h"
-#include "engine/scene/KepEngine.h"
 #include "engine/include/KepExports.h"
+#include "engine/scene/KepEngine.h"
+#include "engine/scene/effects/KepEffect.h"
 
 #include <cstring>
 #include <memory>

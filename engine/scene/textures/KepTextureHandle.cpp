@@ -5,8 +5,8 @@
 #include "engine/scene/textures/TextureData.h"
 
 KepTextureHandle::KepTextureHandle(KepTextureRecord* record)
-    : m_width(0), m_height(0), m_levels(0), m_pool(1), m_usage(D3DUSAGE_RENDERTARGET), m_format(D3DFMT_R5G6B5), m_surfaceWanted(0),
-      m_record(record), m_fromFile(0)
+    : m_width(0), m_height(0), m_levels(0), m_pool(1), m_usage(D3DUSAGE_RENDERTARGET), m_format(D3DFMT_R5G6B5),
+      m_surfaceWanted(0), m_record(record), m_fromFile(0)
 {
 }
 
@@ -34,9 +34,15 @@ IDirect3DBaseTexture9* KepTextureHandle::GetTexture()
     return m_record->ownTexture;
 }
 
-int KepTextureHandle::GetWidth() { return m_width; }
+int KepTextureHandle::GetWidth()
+{
+    return m_width;
+}
 
-int KepTextureHandle::GetHeight() { return m_height; }
+int KepTextureHandle::GetHeight()
+{
+    return m_height;
+}
 
 void KepTextureHandle::SetDescription(int width, int height, int levels, DWORD usage, D3DFORMAT format, int pool)
 {

@@ -1,14 +1,14 @@
 #include "engine/scene/textures/KepTextureManager.h"
 
+#include "engine/foundation/KepFileSystem.h"
+#include "engine/foundation/KepResourceEntry.h"
+#include "engine/foundation/KepResourceManager.h"
 #include "engine/foundation/streams/FileStream.h"
 #include "engine/include/IKepRender.h"
 #include "engine/include/IKepStream.h"
 #include "engine/include/IKepTextureHandle.h"
-#include "engine/foundation/KepFileSystem.h"
-#include "engine/foundation/KepResourceEntry.h"
-#include "engine/foundation/KepResourceManager.h"
-#include "engine/include/KepText.h"
 #include "engine/include/KepExports.h"
+#include "engine/include/KepText.h"
 #include "engine/scene/textures/TextureData.h"
 
 #include <algorithm>
@@ -25,11 +25,12 @@ enum
     PathSize = 1024,
 };
 
-HRESULT DecodeWithD3dx(IDirect3DDevice9* device, const void* image, UINT size, UINT width, UINT height, UINT levels, DWORD usage,
-                       D3DFORMAT format, D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colourKey, IDirect3DTexture9** texture)
+HRESULT DecodeWithD3dx(IDirect3DDevice9* device, const void* image, UINT size, UINT width, UINT height, UINT levels,
+                       DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colourKey,
+                       IDirect3DTexture9** texture)
 {
-    return D3DXCreateTextureFromFileInMemoryEx(device, image, size, width, height, levels, usage, format, pool, filter, mipFilter,
-                                               colourKey, nullptr, nullptr, texture);
+    return D3DXCreateTextureFromFileInMemoryEx(device, image, size, width, height, levels, usage, format, pool, filter,
+                                               mipFilter, colourKey, nullptr, nullptr, texture);
 }
 
 KepTextureDecoder g_decoder = &DecodeWithD3dx;
@@ -41,7 +42,7 @@ bool BuildBasePath(char* out, size_t size, const char* directory, const char* na
     if (name == nullptr)
         return false;
     const int written = directory != nullptr && directory[0] != 0 ? snprintf(out, size, "%s/%s", directory, name)
-                                                                    : snprintf(out, size, "%s", name);
+                                                                  : snprintf(out, size, "%s", name);
     return written >= 0 && static_cast<size_t>(written) < size;
 }
 }
@@ -52,7 +53,9 @@ KepTextureManager* KepTextureManager::GetInstance()
     return &instance;
 }
 
-KepTextureManager::KepTextureManager() : m_render(nullptr), m_chainLength(0), m_lastBound(nullptr) {}
+KepTextureManager::KepTextureManager() : m_render(nullptr), m_chainLength(0), m_lastBound(nullptr)
+{
+}
 
 KepTextureManager::~KepTextureManager()
 {
@@ -81,15 +84,17 @@ void KepTextureManager::SetDecoder(KepTextureDecoder decoder)
     g_decoder = decoder != nullptr ? decoder : &DecodeWithD3dx;
 }
 
-HRESULT KepTextureManager::Decode(const void* image, UINT size, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
-                                  D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colourKey, IDirect3DTexture9** texture)
+HRESULT KepTextureManager::Decode(const void* image, UINT size, UINT width, UINT height, UINT levels, DWORD usage,
+                                  D3DFORMAT format, D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colourKey,
+                                  IDirect3DTexture9** texture)
 {
     *texture = nullptr;
     IKepRender* render = GetInstance()->m_settings.decodeRender;
     IDirect3DDevice9* device = render != nullptr ? render->GetDevice() : nullptr;
     if (device == nullptr)
         return D3DERR_INVALIDCALL;
-    const HRESULT result = g_decoder(device, image, size, width, height, levels, usage, format, pool, filter, mipFilter, colourKey, texture);
+    const HRESULT result = g_decoder(device, image, size, width, height, levels, usage, format, pool, filter, mipFilter,
+                                     colourKey, texture);
     if (FAILED(result))
         *texture = nullptr;
     return result;
@@ -212,7 +217,8 @@ bool KepTextureManager::HasDevice() const
     return m_render != nullptr && m_render->GetDevice() != nullptr;
 }
 
-void KepTextureManager::BindStage(int kind, KepTextureRecord* record, bool ownCoordinates, int frameIndex, const char* directory, bool clamp)
+void KepTextureManager::BindStage(int kind, KepTextureRecord* record, bool ownCoordinates, int frameIndex,
+                                  const char* directory, bool clamp)
 {
     if (!HasDevice())
         return;
@@ -247,7 +253,9 @@ void KepTextureManager::BindStage(int kind, KepTextureRecord* record, bool ownCo
         {
             const std::vector<IKepTextureHandle*>& frames = record->resource->m_frames;
             // A frame index outside the list binds nothing rather than reading past it.
-            texture = frameIndex >= 0 && static_cast<size_t>(frameIndex) < frames.size() ? frames[frameIndex]->GetTexture() : nullptr;
+            texture = frameIndex >= 0 && static_cast<size_t>(frameIndex) < frames.size()
+                          ? frames[frameIndex]->GetTexture()
+                          : nullptr;
         }
     }
     if (kind == KindBase && texture == m_lastBound)
@@ -284,7 +292,8 @@ void KepTextureManager::BindStage(int kind, KepTextureRecord* record, bool ownCo
         break;
     case KindLightMap:
     {
-        m_render->SetTextureStageState(stage, D3DTSS_COLOROP, m_settings.lightMapModulate2x ? D3DTOP_MODULATE2X : D3DTOP_MODULATE);
+        m_render->SetTextureStageState(stage, D3DTSS_COLOROP,
+                                       m_settings.lightMapModulate2x ? D3DTOP_MODULATE2X : D3DTOP_MODULATE);
         m_render->SetTextureStageState(stage, D3DTSS_COLORARG1, D3DTA_TEXTURE);
         m_render->SetTextureStageState(stage, D3DTSS_COLORARG2, D3DTA_CURRENT);
         m_render->SetTextureStageState(stage, D3DTSS_TEXCOORDINDEX, 1);

@@ -26,9 +26,9 @@ struct KepTextureRecord
 };
 
 // What D3DXCreateTextureFromFileInMemoryEx does for the decoders; tests put a double in.
-typedef HRESULT (*KepTextureDecoder)(IDirect3DDevice9* device, const void* image, UINT size, UINT width, UINT height, UINT levels,
-                                     DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colourKey,
-                                     IDirect3DTexture9** texture);
+typedef HRESULT (*KepTextureDecoder)(IDirect3DDevice9* device, const void* image, UINT size, UINT width, UINT height,
+                                     UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter,
+                                     DWORD mipFilter, D3DCOLOR colourKey, IDirect3DTexture9** texture);
 
 // The parameters CreateKepTextureFromFile leaves for the .tga, .jpg and .png decoders.
 struct KepTextureLoadParams
@@ -70,8 +70,9 @@ public:
     static void RegisterLoaders();
 
     static void SetDecoder(KepTextureDecoder decoder);
-    static HRESULT Decode(const void* image, UINT size, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
-                          D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colourKey, IDirect3DTexture9** texture);
+    static HRESULT Decode(const void* image, UINT size, UINT width, UINT height, UINT levels, DWORD usage,
+                          D3DFORMAT format, D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colourKey,
+                          IDirect3DTexture9** texture);
     static KepTextureLoadParams& LoadParams();
 
     bool Init(IKepRender* render);
@@ -86,7 +87,8 @@ public:
     TextureData* LoadFromDirectory(const char* directory, const char* name);
     TextureData* FindTexture(const char* directory, const char* name);
 
-    void BindStage(int kind, KepTextureRecord* record, bool ownCoordinates, int frameIndex, const char* directory, bool clamp);
+    void BindStage(int kind, KepTextureRecord* record, bool ownCoordinates, int frameIndex, const char* directory,
+                   bool clamp);
     void ResetStages();
     void ReleaseAll();
 

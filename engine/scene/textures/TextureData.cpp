@@ -1,9 +1,9 @@
 #include "engine/scene/textures/TextureData.h"
 
+#include "engine/foundation/KepResourceManager.h"
 #include "engine/include/IKepStream.h"
 #include "engine/include/IKepTextureHandle.h"
 #include "engine/include/KepExports.h"
-#include "engine/foundation/KepResourceManager.h"
 #include "engine/include/KepText.h"
 #include "engine/scene/textures/KepTextureManager.h"
 
@@ -41,9 +41,9 @@ KepResInstance* MakeTextureData(HRESULT result, IDirect3DTexture9* texture)
 KepResInstance* DecodeWithDefaults(const std::vector<BYTE>& bytes)
 {
     IDirect3DTexture9* texture = nullptr;
-    const HRESULT result = KepTextureManager::Decode(bytes.data(), static_cast<UINT>(bytes.size()), D3DX_DEFAULT, D3DX_DEFAULT,
-                                                     D3DX_DEFAULT, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0,
-                                                     &texture);
+    const HRESULT result = KepTextureManager::Decode(bytes.data(), static_cast<UINT>(bytes.size()), D3DX_DEFAULT,
+                                                     D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
+                                                     D3DX_DEFAULT, D3DX_DEFAULT, 0, &texture);
     return MakeTextureData(result, texture);
 }
 
@@ -54,13 +54,16 @@ KepResInstance* DecodeWithLoadParams(const std::vector<BYTE>& bytes, UINT width,
     const KepTextureLoadParams& params = KepTextureManager::LoadParams();
     const DWORD filter = params.filter != 0 ? D3DX_DEFAULT : D3DX_FILTER_NONE;
     IDirect3DTexture9* texture = nullptr;
-    const HRESULT result = KepTextureManager::Decode(bytes.data(), static_cast<UINT>(bytes.size()), width, height, params.mipLevels, 0,
-                                                     params.format, D3DPOOL_MANAGED, filter, filter, TgaColourKey, &texture);
+    const HRESULT result =
+        KepTextureManager::Decode(bytes.data(), static_cast<UINT>(bytes.size()), width, height, params.mipLevels, 0,
+                                  params.format, D3DPOOL_MANAGED, filter, filter, TgaColourKey, &texture);
     return MakeTextureData(result, texture);
 }
 }
 
-TextureData::TextureData() : m_texture(nullptr), m_isImageList(0) {}
+TextureData::TextureData() : m_texture(nullptr), m_isImageList(0)
+{
+}
 
 TextureData::~TextureData()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/include/KepPlatform.h"
 #include "engine/foundation/KepResInstance.h"
+#include "engine/include/KepPlatform.h"
 
 #include <vector>
 

@@ -23,8 +23,8 @@
 // A stream over a text the caller keeps alive.
 inline std::unique_ptr<IKepStream> MapTextStream(std::string* text)
 {
-    return std::unique_ptr<IKepStream>(
-        KepStreamFactory::OpenFromMemory(reinterpret_cast<unsigned char*>(&(*text)[0]), static_cast<unsigned>(text->size())));
+    return std::unique_ptr<IKepStream>(KepStreamFactory::OpenFromMemory(reinterpret_cast<unsigned char*>(&(*text)[0]),
+                                                                        static_cast<unsigned>(text->size())));
 }
 
 // Model 0's town motion list: motion m of the table plays animation m; the five face-only
@@ -32,22 +32,46 @@ inline std::unique_ptr<IKepStream> MapTextStream(std::string* text)
 inline std::string MapMotionList()
 {
     static const char* const names[27] = {
-        "MT_QVM_ATTIDLE", "MT_QVM_ATTRUN", "MT_QVM_DELAY", "MT_QVM_STDJUMP", "MT_QVM_FWDJUMP", "MT_QVM_SDEMAGE",
-        "MT_QVM_BDEMAGE", "MT_QVM_DEATH", "MT_QVM_ATT0", "MT_QVM_ATT1", "MT_QVM_ATT2", "MT_QVM_CHAT_IDLE",
-        "MT_QVM_CHAT_RUN", "MT_QVM_CHAT_SIT", "MT_QVM_CHAT_SITDOWN", "MT_QVM_CHAT_STANDUP", "MT_QVM_EMO_FUN",
-        "MT_QVM_EMO_CRY", "MT_QVM_EMO_ANGRY", "MT_QVM_EMO_TAI_BOW", "MT_QVM_EMO_LOVE", "MT_QVM_FISHING_THROWLURE",
-        "MT_QVM_FISHING_WAITING", "MT_QVM_FISHING_STRUGGLING", "MT_QVM_FISHING_FINISH", "MT_QVM_PICKING_GROUND",
+        "MT_QVM_ATTIDLE",
+        "MT_QVM_ATTRUN",
+        "MT_QVM_DELAY",
+        "MT_QVM_STDJUMP",
+        "MT_QVM_FWDJUMP",
+        "MT_QVM_SDEMAGE",
+        "MT_QVM_BDEMAGE",
+        "MT_QVM_DEATH",
+        "MT_QVM_ATT0",
+        "MT_QVM_ATT1",
+        "MT_QVM_ATT2",
+        "MT_QVM_CHAT_IDLE",
+        "MT_QVM_CHAT_RUN",
+        "MT_QVM_CHAT_SIT",
+        "MT_QVM_CHAT_SITDOWN",
+        "MT_QVM_CHAT_STANDUP",
+        "MT_QVM_EMO_FUN",
+        "MT_QVM_EMO_CRY",
+        "MT_QVM_EMO_ANGRY",
+        "MT_QVM_EMO_TAI_BOW",
+        "MT_QVM_EMO_LOVE",
+        "MT_QVM_FISHING_THROWLURE",
+        "MT_QVM_FISHING_WAITING",
+        "MT_QVM_FISHING_STRUGGLING",
+        "MT_QVM_FISHING_FINISH",
+        "MT_QVM_PICKING_GROUND",
         "MT_QVM_SHAKING_TREE",
     };
-    std::string text = "[<Default>]\n[<FacialAnim>]\n[Face]\nName = Smile\nRandom = 0\nRepeat = 0\nFrame = 1\nFrameTime = 0.5\n"
-                       "[<Motion>]\n";
-    auto motion = [&](const std::string& name, int town, const char* face) {
-        text += "[Motion]\nName = " + name + "\nCharAnim = -1\nQVMCharAnim = " + std::to_string(town) + "\nLoop = 0\nFacialAnim = " +
-                face + "\n";
+    std::string text =
+        "[<Default>]\n[<FacialAnim>]\n[Face]\nName = Smile\nRandom = 0\nRepeat = 0\nFrame = 1\nFrameTime = 0.5\n"
+        "[<Motion>]\n";
+    auto motion = [&](const std::string& name, int town, const char* face)
+    {
+        text += "[Motion]\nName = " + name + "\nCharAnim = -1\nQVMCharAnim = " + std::to_string(town) +
+                "\nLoop = 0\nFacialAnim = " + face + "\n";
     };
     for (int index = 0; index < 27; ++index)
         motion(names[index], index, index >= 16 && index <= 20 ? "Smile" : "NULL");
-    for (const char* name : {"MT_Only_Face_Fun", "MT_Only_Face_Cry", "MT_Only_Face_Angry", "MT_Only_Face_Tai_Bow", "MT_Only_Face_Love"})
+    for (const char* name :
+         { "MT_Only_Face_Fun", "MT_Only_Face_Cry", "MT_Only_Face_Angry", "MT_Only_Face_Tai_Bow", "MT_Only_Face_Love" })
         motion(name, -1, "Smile");
     return text;
 }
@@ -63,7 +87,7 @@ inline const std::vector<RecordedAnimation>* TownAnimations()
         {
             const bool idle = motion == 0 || motion == 11 || motion == 13;
             const bool run = motion == 1 || motion == 12;
-            animations.push_back(RecordedAnimation{idle ? 1.0f : run ? 0.5f : 0.6f, idle || run});
+            animations.push_back(RecordedAnimation{ idle ? 1.0f : run ? 0.5f : 0.6f, idle || run });
         }
     }
     return &animations;
@@ -77,17 +101,19 @@ struct MapCharacterBed
 {
     MatchTestBed bed;
     ScriptedMatchControls controls;
-    ScopedReset maps{[] { MapMgr::GetInstance()->ResetForTests(); }};
-    ScopedReset motions{[] { MotionManager::GetInstance()->Reset(); }};
-    ScopedReset models{[] { CPlayerResTable::GetInstance()->Clear(); }};
-    ScopedReset skills{[] { CCombatSkillTable::GetInstance()->Clear(); }};
-    ScopedReset keys{[] { CPlayerControlInput::GetInstance()->Clear(); }};
+    ScopedReset maps{ [] { MapMgr::GetInstance()->ResetForTests(); } };
+    ScopedReset motions{ [] { MotionManager::GetInstance()->Reset(); } };
+    ScopedReset models{ [] { CPlayerResTable::GetInstance()->Clear(); } };
+    ScopedReset skills{ [] { CCombatSkillTable::GetInstance()->Clear(); } };
+    ScopedReset keys{ [] { CPlayerControlInput::GetInstance()->Clear(); } };
     TileMap* map = nullptr;
 
     explicit MapCharacterBed(bool pathFinder = true)
     {
         RunAnimationsOnTheirOwn(&bed.engine, TownAnimations());
-        bed.engine.objectBones["Res/Char/Tavi.dat"] = {{"Bone_Racket", 1}, {"Bip01_Head", 2}, {"Bip01_Spine2", 3}, {"bone_ball", 4}};
+        bed.engine.objectBones["Res/Char/Tavi.dat"] = {
+            { "Bone_Racket", 1 }, { "Bip01_Head", 2 }, { "Bip01_Spine2", 3 }, { "bone_ball", 4 }
+        };
         std::string models = "[Default]\n[Tavi]\nModelType = 0\nModelNo = 0\nDatName = Res/Char/Tavi.dat\n";
         CPlayerResTable::GetInstance()->LoadFile(MapTextStream(&models).get());
         std::string list = MapMotionList();
@@ -130,7 +156,8 @@ struct MapCharacterBed
         for (int frame = 0; frame < limit; ++frame)
         {
             Frames(1);
-            if (character->GetMovementState() == MapCharacter::MovementIdle && character->GetStepQueue()->GetCount() == 0 &&
+            if (character->GetMovementState() == MapCharacter::MovementIdle &&
+                character->GetStepQueue()->GetCount() == 0 &&
                 character->GetStepQueue()->GetState() == MapStepQueue::StateIdle && !character->HasPathRequest() &&
                 !character->GetPathClient()->HasSteps())
             {
@@ -154,5 +181,5 @@ struct MapCharacterBed
         return steps;
     }
 
-    void Block(int col, int row) { map->m_blockedCells.push_back(MapCell{col, row}); }
+    void Block(int col, int row) { map->m_blockedCells.push_back(MapCell{ col, row }); }
 };

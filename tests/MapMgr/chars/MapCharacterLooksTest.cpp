@@ -1,9 +1,9 @@
 #include "client/MapMgr/chars/FishingRodModel.h"
+#include "client/MapMgr/chars/MapCharacterViews.h"
 #include "client/Tennis/attached/CAttachedItemModel.h"
 #include "client/Tennis/players/MotionManager.h"
 #include "tests/MapMgr/MapFixtures.h"
 #include "tests/MapMgr/RecordingMapEffects.h"
-#include "client/MapMgr/chars/MapCharacterViews.h"
 #include "tests/MapMgr/chars/MapCharacterBed.h"
 #include "tests/Tennis/attached/SampleItemTables.h"
 #include "tests/support/match/EffectSoundLog.h"
@@ -37,8 +37,8 @@ std::vector<int> StartedAnimations(const MapCharacterBed& bed, const std::string
 // The sample tree of the map fixtures current, with its key and its item tables.
 struct SampleItems
 {
-    ScopedCurrentDirectory cwd{MapFixturesPath("Sample")};
-    ScopedDataKey key{SampleDataKey().c_str()};
+    ScopedCurrentDirectory cwd{ MapFixturesPath("Sample") };
+    ScopedDataKey key{ SampleDataKey().c_str() };
     ScopedSampleItemTables tables;
 };
 
@@ -77,9 +77,9 @@ TEST(MapCharacterMotions, AnEmotionPlaysWholeWhenStandingAndOnTheFaceAloneOtherw
         bool whole;
     };
     const Case cases[] = {
-        {"standing idle", false, false, 16, true},
-        {"just arrived from a run", false, true, 17, false},
-        {"in combat mode the idle is the attack stance", true, false, 18, false},
+        { "standing idle", false, false, 16, true },
+        { "just arrived from a run", false, true, 17, false },
+        { "in combat mode the idle is the attack stance", true, false, 18, false },
     };
     for (const Case& c : cases)
     {
@@ -129,7 +129,7 @@ TEST(MapCharacterMotions, FishingMotionsMoveTheRodAndOnlyOthersTakeThemAsPending
         int motion;
         int rodAnimation;
     };
-    for (const Case& c : {Case{21, 1}, Case{22, 0}, Case{23, 2}, Case{24, 3}})
+    for (const Case& c : { Case{ 21, 1 }, Case{ 22, 0 }, Case{ 23, 2 }, Case{ 24, 3 } })
     {
         MapCharacterBed bed;
         MapCharacter* remote = bed.Make(MapObject::KindRemote, 4, 5, 5);
@@ -138,7 +138,7 @@ TEST(MapCharacterMotions, FishingMotionsMoveTheRodAndOnlyOthersTakeThemAsPending
         bed.Frames(1);
         remote->SetPendingMotion(c.motion);
         bed.Frames(2);
-        EXPECT_EQ(std::vector<int>{c.rodAnimation}, StartedAnimations(bed, kRodFile)) << c.motion;
+        EXPECT_EQ(std::vector<int>{ c.rodAnimation }, StartedAnimations(bed, kRodFile)) << c.motion;
     }
     MapCharacterBed bed;
     MapCharacter* local = bed.Make(MapObject::KindStartPoint, 3, 5, 5);
@@ -159,7 +159,7 @@ TEST(MapCharacterMotions, ACastStepPlaysTheThrowThenWaitsWithTheRodAtRest)
     bed.Frames(60);
     EXPECT_EQ(MapCharacter::MotionThrowLure, remote->GetPlayedMotion());
     EXPECT_EQ(MapCharacter::MotionFishWait, remote->GetPendingMotion()) << "the throw has ended";
-    EXPECT_EQ((std::vector<int>{1, 0}), StartedAnimations(bed, kRodFile));
+    EXPECT_EQ((std::vector<int>{ 1, 0 }), StartedAnimations(bed, kRodFile));
 }
 
 TEST(MapCharacterLooks, DressesFromThePartsItemsAsTheCostumeRulesSay)
@@ -173,13 +173,20 @@ TEST(MapCharacterLooks, DressesFromThePartsItemsAsTheCostumeRulesSay)
         std::vector<int> clearedSlots;
     };
     const Case cases[] = {
-        {"a style-2 dress drops pants and socks for the model's one-piece variants", Parts({{2, 1403}, {3, 1202}, {4, 1402}}),
-         3, {"3 4 0"}, {3, 4}},
-        {"the same on part 4", Parts({{2, 1403}, {3, 1202}, {4, 1402}}), 4, {"4 5 0"}, {3, 4}},
-        {"socks shifted by the pants' leg offset", Parts({{3, 1202}, {4, 1402}}), 4, {"4 2 0"}, {}},
-        {"shoes shifted by the pants' foot offset", Parts({{3, 1202}, {5, 1203}}), 5, {"5 4 0"}, {}},
-        {"no cap: the hair with the dye's skin", Parts({{0, 1101}, {11, 1401}}), 0, {"0 1 3"}, {}},
-        {"a cap: its hair on the base mesh", Parts({{0, 1101}, {10, 1102}, {11, 1401}}), 0, {"0 1 3", "0 1 3"}, {}},
+        { "a style-2 dress drops pants and socks for the model's one-piece variants",
+          Parts({ { 2, 1403 }, { 3, 1202 }, { 4, 1402 } }),
+          3,
+          { "3 4 0" },
+          { 3, 4 } },
+        { "the same on part 4", Parts({ { 2, 1403 }, { 3, 1202 }, { 4, 1402 } }), 4, { "4 5 0" }, { 3, 4 } },
+        { "socks shifted by the pants' leg offset", Parts({ { 3, 1202 }, { 4, 1402 } }), 4, { "4 2 0" }, {} },
+        { "shoes shifted by the pants' foot offset", Parts({ { 3, 1202 }, { 5, 1203 } }), 5, { "5 4 0" }, {} },
+        { "no cap: the hair with the dye's skin", Parts({ { 0, 1101 }, { 11, 1401 } }), 0, { "0 1 3" }, {} },
+        { "a cap: its hair on the base mesh",
+          Parts({ { 0, 1101 }, { 10, 1102 }, { 11, 1401 } }),
+          0,
+          { "0 1 3", "0 1 3" },
+          {} },
     };
     for (const Case& c : cases)
     {
@@ -187,7 +194,7 @@ TEST(MapCharacterLooks, DressesFromThePartsItemsAsTheCostumeRulesSay)
         MapCharacterBed bed;
         MapCharacter* character = bed.Make(MapObject::KindRemote, 4, 5, 5);
         ASSERT_NE(nullptr, character);
-        bed.ModelOf(character)->variantNames = {{"3 D_TAVI_Z", 4}, {"4 E_TAVI_Z", 5}};
+        bed.ModelOf(character)->variantNames = { { "3 D_TAVI_Z", 4 }, { "4 E_TAVI_Z", 5 } };
         const size_t before = bed.bed.engine.log.size();
         character->ApplyPartsItems(c.parts.data());
         EXPECT_EQ(c.variants, Variants(bed, c.part, before)) << c.what;
@@ -217,7 +224,8 @@ TEST(MapCharacterLooks, HangsTheItemsOnTheirBonesWithADefaultRacketAndTheRodAtTh
     const size_t before = bed.bed.engine.log.size();
     character->ApplyPartsItems(Parts({}).data());
     EXPECT_EQ(nullptr, character->GetAttachment(3)) << "taken off again";
-    EXPECT_EQ((std::vector<std::string>{"0 0 0", "0 0 0"}), Variants(bed, 0, before)) << "the hair slot, then the cap's removal";
+    EXPECT_EQ((std::vector<std::string>{ "0 0 0", "0 0 0" }), Variants(bed, 0, before))
+        << "the hair slot, then the cap's removal";
     ASSERT_NE(nullptr, character->GetHeldItem());
     EXPECT_NE(nullptr, bed.bed.engine.FindObject(kRodFile));
 }
@@ -229,14 +237,14 @@ TEST(MapCharacterLooks, TheRacketsGaugeWordFollowsTheRoomsMatchType)
         int matchType;
         int gauge;
     };
-    for (const Case& c : {Case{0, 35}, Case{1, 32}, Case{2, 32}})
+    for (const Case& c : { Case{ 0, 35 }, Case{ 1, 32 }, Case{ 2, 32 } })
     {
         SampleItems items;
         MapCharacterBed bed;
         ScopedMatchRoom room(6, c.matchType);
         MapCharacter* character = bed.Make(MapObject::KindRemote, 4, 5, 5);
         ASSERT_NE(nullptr, character);
-        character->ApplyPartsItems(Parts({{7, 1301}, {0, 1101}}).data());
+        character->ApplyPartsItems(Parts({ { 7, 1301 }, { 0, 1101 } }).data());
         EXPECT_EQ(c.gauge, character->GetPartsStats().m_gauge) << "match type " << c.matchType;
         EXPECT_EQ(2, character->GetPartsStats().m_socket);
         EXPECT_EQ(4, character->GetPartsStats().m_stats[0]) << "STR 3 + 1";
@@ -253,8 +261,8 @@ TEST(MapCharacterLooks, AMissingOrMisplacedPartShowsItsBoxInBothPassesAndKeepsTh
         std::wstring box;
     };
     const Case cases[] = {
-        {Parts({{0, 9999}}), L"1:Could not find parts item."},
-        {Parts({{1, 1101}}), L"1:Parts item's part is invalid."},
+        { Parts({ { 0, 9999 } }), L"1:Could not find parts item." },
+        { Parts({ { 1, 1101 } }), L"1:Parts item's part is invalid." },
     };
     for (const Case& c : cases)
     {
@@ -264,7 +272,7 @@ TEST(MapCharacterLooks, AMissingOrMisplacedPartShowsItsBoxInBothPassesAndKeepsTh
         ASSERT_NE(nullptr, character);
         const size_t before = bed.bed.engine.log.size();
         character->ApplyPartsItems(c.parts.data());
-        EXPECT_EQ((std::vector<std::wstring>{c.box, c.box}), bed.bed.stage.boxes);
+        EXPECT_EQ((std::vector<std::wstring>{ c.box, c.box }), bed.bed.stage.boxes);
         EXPECT_TRUE(Variants(bed, 0, before).empty() || c.parts[0] == 0) << "the slot keeps its look";
     }
 }
@@ -278,11 +286,10 @@ TEST(MapCharacterLooks, SwingAndDeathSoundsCarryThirtyUnitsFromTheLocalPlayer)
         std::vector<int> sounds;
     };
     const Case cases[] = {
-        {6, 8, {13}},    // 5 units away
-        {11, 10, {13}},  // 30 units
-        {12, 9, {}},     // 35 units
-        {6, 7, {191}},
-        {6, 11, {}},
+        { 6, 8, { 13 } },   // 5 units away
+        { 11, 10, { 13 } }, // 30 units
+        { 12, 9, {} },      // 35 units
+        { 6, 7, { 191 } },  { 6, 11, {} },
     };
     for (const Case& c : cases)
     {
@@ -308,10 +315,10 @@ TEST(MapCharacterLooks, TheMapDrawsTheHungItemsAndTheRacketOnlyInCombatOrASwing)
         int racketDrawn;
     };
     const Case cases[] = {
-        {"walking the town: the cap, no racket", false, MapCharacter::MotionChatIdle, true, 1, 0},
-        {"in combat mode every item", true, MapCharacter::MotionChatIdle, true, 1, 1},
-        {"a swing shows the racket", false, MapCharacter::MotionFirstSkill, true, 1, 1},
-        {"attachments hidden", true, MapCharacter::MotionFirstSkill, false, 0, 0},
+        { "walking the town: the cap, no racket", false, MapCharacter::MotionChatIdle, true, 1, 0 },
+        { "in combat mode every item", true, MapCharacter::MotionChatIdle, true, 1, 1 },
+        { "a swing shows the racket", false, MapCharacter::MotionFirstSkill, true, 1, 1 },
+        { "attachments hidden", true, MapCharacter::MotionFirstSkill, false, 0, 0 },
     };
     for (const Case& c : cases)
     {
@@ -331,10 +338,13 @@ TEST(MapCharacterLooks, TheMapDrawsTheHungItemsAndTheRacketOnlyInCombatOrASwing)
         character->SetAttachmentsVisible(c.visible);
         const size_t before = bed.bed.engine.log.size();
         MapMgr::GetInstance()->RenderOpaque();
-        const std::vector<std::string> log(bed.bed.engine.log.begin() + static_cast<std::ptrdiff_t>(before), bed.bed.engine.log.end());
-        ASSERT_EQ(1, std::count(log.begin(), log.end(), "Res/Char/Tavi.dat.Render")) << c.what << ": the character itself";
+        const std::vector<std::string> log(bed.bed.engine.log.begin() + static_cast<std::ptrdiff_t>(before),
+                                           bed.bed.engine.log.end());
+        ASSERT_EQ(1, std::count(log.begin(), log.end(), "Res/Char/Tavi.dat.Render"))
+            << c.what << ": the character itself";
         EXPECT_EQ(c.capDrawn, std::count(log.begin(), log.end(), "Res/Mesh/Item/Tavi_Cap_01.dat.Render")) << c.what;
-        EXPECT_EQ(c.racketDrawn, std::count(log.begin(), log.end(), "Res/Mesh/Item/Racket_Default.dat.Render")) << c.what;
+        EXPECT_EQ(c.racketDrawn, std::count(log.begin(), log.end(), "Res/Mesh/Item/Racket_Default.dat.Render"))
+            << c.what;
     }
 }
 
@@ -349,9 +359,9 @@ TEST(MapCharacterLooks, TheTranslucentPassDrawsTheShownItemsAndHandsTheRacketThe
         int trailsDrawn;
     };
     const Case cases[] = {
-        {"a swing: the racket's trails take the shared texture", MapCharacter::MotionFirstSkill, true, 1, 2},
-        {"a swing without the texture: no trail", MapCharacter::MotionFirstSkill, false, 1, 0},
-        {"walking: the cap alone", MapCharacter::MotionChatIdle, true, 0, 0},
+        { "a swing: the racket's trails take the shared texture", MapCharacter::MotionFirstSkill, true, 1, 2 },
+        { "a swing without the texture: no trail", MapCharacter::MotionFirstSkill, false, 1, 0 },
+        { "walking: the cap alone", MapCharacter::MotionChatIdle, true, 0, 0 },
     };
     for (const Case& c : cases)
     {
@@ -371,9 +381,11 @@ TEST(MapCharacterLooks, TheTranslucentPassDrawsTheShownItemsAndHandsTheRacketThe
         character->PlayMotion(c.motion, 0.0f, 34);
         const size_t before = bed.bed.engine.log.size();
         MapMgr::GetInstance()->RenderTranslucent();
-        const std::vector<std::string> log(bed.bed.engine.log.begin() + static_cast<std::ptrdiff_t>(before), bed.bed.engine.log.end());
+        const std::vector<std::string> log(bed.bed.engine.log.begin() + static_cast<std::ptrdiff_t>(before),
+                                           bed.bed.engine.log.end());
         EXPECT_EQ(1, std::count(log.begin(), log.end(), "Res/Mesh/Item/Tavi_Cap_01.dat.RenderTranslucent")) << c.what;
-        EXPECT_EQ(c.racketDrawn, std::count(log.begin(), log.end(), "Res/Mesh/Item/Racket_Default.dat.RenderTranslucent"))
+        EXPECT_EQ(c.racketDrawn,
+                  std::count(log.begin(), log.end(), "Res/Mesh/Item/Racket_Default.dat.RenderTranslucent"))
             << c.what;
         int trails = 0;
         for (const auto& trail : bed.bed.engine.trails)
@@ -394,12 +406,12 @@ TEST(MapCharacterLooks, ThePersonalInformationReadsTheLocalPlayersPartsBonus)
     MapCharacterViews views(MapMgr::GetInstance());
     MapCharacter* other = bed.Make(MapObject::KindRemote, 4, 5, 5);
     ASSERT_NE(nullptr, other);
-    other->ApplyPartsItems(Parts({{7, 1301}}).data());
+    other->ApplyPartsItems(Parts({ { 7, 1301 } }).data());
     EXPECT_EQ(0u, views.GetPartsEffectBytes()) << "another player's parts are not the own";
     MapCharacter* local = bed.Make(MapObject::KindStartPoint, 3, 6, 5);
     ASSERT_NE(nullptr, local);
     // The racket's STR 3 and the dress's 1 of each stat and 5 HP, as bytes STR STA DEX WIL.
-    local->ApplyPartsItems(Parts({{7, 1301}, {2, 1403}}).data());
+    local->ApplyPartsItems(Parts({ { 7, 1301 }, { 2, 1403 } }).data());
     EXPECT_EQ(0x01010104u, views.GetPartsEffectBytes());
     EXPECT_EQ(5, views.GetPartsEffectSum());
     local->ApplyPartsItems(Parts({}).data());

@@ -76,7 +76,7 @@ TEST(MapCharacterMaps, TheFruitSlotFollowsTheRoomPositionOnlyBelowSixteen)
         int16_t id;
         int slot;
     };
-    for (const Case& c : {Case{0, 0}, Case{15, 15}, Case{16, -1}, Case{-1, -1}, Case{300, -1}})
+    for (const Case& c : { Case{ 0, 0 }, Case{ 15, 15 }, Case{ 16, -1 }, Case{ -1, -1 }, Case{ 300, -1 } })
     {
         MapCharacter character;
         character.m_objectId = c.id;
@@ -120,9 +120,9 @@ TEST(MapCharacterMaps, TheNearestCharacterIsTheFirstOnATieAndTheRadiusCountsWorl
 {
     MapCharacterBed bed;
     EXPECT_EQ(-1, bed.map->FindNearestCharacterId(5, 5)) << "nobody on the map";
-    ASSERT_NE(nullptr, bed.Make(MapObject::KindRemote, 11, 8, 5));  // 3 cells from (5, 5)
-    ASSERT_NE(nullptr, bed.Make(MapObject::KindRemote, 12, 5, 6));  // 1 cell
-    ASSERT_NE(nullptr, bed.Make(MapObject::KindRemote, 13, 4, 5));  // 1 cell
+    ASSERT_NE(nullptr, bed.Make(MapObject::KindRemote, 11, 8, 5)); // 3 cells from (5, 5)
+    ASSERT_NE(nullptr, bed.Make(MapObject::KindRemote, 12, 5, 6)); // 1 cell
+    ASSERT_NE(nullptr, bed.Make(MapObject::KindRemote, 13, 4, 5)); // 1 cell
     EXPECT_EQ(12, bed.map->FindNearestCharacterId(5, 5));
     EXPECT_EQ(11, bed.map->FindCharacterWithin(5.0f, 9, 5)) << "5 units away";
     EXPECT_EQ(-1, bed.map->FindCharacterWithin(4.9f, 9, 5));

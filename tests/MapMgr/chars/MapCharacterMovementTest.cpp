@@ -18,7 +18,7 @@ struct Cell
 
 Cell CellOf(const MapCharacter* character)
 {
-    Cell cell = {0, 0};
+    Cell cell = { 0, 0 };
     character->GetCell(&cell.col, &cell.row);
     return cell;
 }
@@ -46,9 +46,9 @@ TEST(MapCharacterMovement, WalksAPathTurningTowardsEachStepAndStandsOnItsLastCel
     };
     const float d = 0.70710678f;
     const Case cases[] = {
-        {{5, 5}, {5, 2}, {0, 0, 1}},    // north, turned about from the south
-        {{2, 2}, {6, 6}, {d, 0, -d}},   // south-east, diagonally
-        {{8, 4}, {3, 4}, {-1, 0, 0}},   // west
+        { { 5, 5 }, { 5, 2 }, { 0, 0, 1 } },  // north, turned about from the south
+        { { 2, 2 }, { 6, 6 }, { d, 0, -d } }, // south-east, diagonally
+        { { 8, 4 }, { 3, 4 }, { -1, 0, 0 } }, // west
     };
     for (const Case& c : cases)
     {
@@ -80,8 +80,8 @@ TEST(MapCharacterMovement, SpaceWhileWalkingJumpsOverFreeCellsOrStandsAndJumpsBe
         int landing;
     };
     const Case cases[] = {
-        {"a wall right behind the next cell", 4, MapCharacter::MotionStandingJump, 3},
-        {"two free cells before the wall", 6, MapCharacter::MotionForwardJump, 5},
+        { "a wall right behind the next cell", 4, MapCharacter::MotionStandingJump, 3 },
+        { "two free cells before the wall", 6, MapCharacter::MotionForwardJump, 5 },
     };
     for (const Case& c : cases)
     {
@@ -99,7 +99,7 @@ TEST(MapCharacterMovement, SpaceWhileWalkingJumpsOverFreeCellsOrStandsAndJumpsBe
         bed.controls.input.m_pressed.clear();
         ASSERT_GT(bed.FramesUntilIdle(local), 0) << c.what;
         ASSERT_EQ(1u, bed.StepsSent().size()) << c.what;
-        const std::vector<uint8_t> expected = {0, 3, 3, 0, 5, 0, uint8_t(c.sentMotion), 0};
+        const std::vector<uint8_t> expected = { 0, 3, 3, 0, 5, 0, uint8_t(c.sentMotion), 0 };
         EXPECT_EQ(expected, bed.StepsSent()[0]) << c.what << ": sent from the cell reached, facing east";
         EXPECT_EQ(c.landing, CellOf(local).col) << c.what;
         EXPECT_EQ(5, CellOf(local).row) << c.what;
@@ -108,7 +108,7 @@ TEST(MapCharacterMovement, SpaceWhileWalkingJumpsOverFreeCellsOrStandsAndJumpsBe
 
 TEST(MapCharacterMovement, SpaceWhileIdleIsAStandingJumpAndIgnoredWhileTheInputIsLocked)
 {
-    for (bool locked : {false, true})
+    for (bool locked : { false, true })
     {
         MapCharacterBed bed;
         MapCharacter* local = bed.Make(MapObject::KindStartPoint, 2, 4, 4);
@@ -135,8 +135,8 @@ TEST(MapCharacterMovement, AKnockBackFacesThePushAndMovesOneCellSidewaysWhenBloc
         Cell landing;
     };
     const Case cases[] = {
-        {"free behind", false, {5, 4}},
-        {"blocked behind: north-east, the first side cell of an eastward push", true, {5, 3}},
+        { "free behind", false, { 5, 4 } },
+        { "blocked behind: north-east, the first side cell of an eastward push", true, { 5, 3 } },
     };
     for (const Case& c : cases)
     {
@@ -181,10 +181,10 @@ TEST(MapCharacterMovement, AMoveOntoABlockedCellStopsAfterTheStepAndTurnsUnlessA
         bool turns;
     };
     const Case cases[] = {
-        {{1, 0, 0}, false},
-        {{0.96f, 0, 0.28f}, false},  // dot 0.96 > 0.95
-        {{0.94f, 0, 0.3412f}, true},
-        {{0, 0, -1}, true},
+        { { 1, 0, 0 }, false },
+        { { 0.96f, 0, 0.28f }, false }, // dot 0.96 > 0.95
+        { { 0.94f, 0, 0.3412f }, true },
+        { { 0, 0, -1 }, true },
     };
     for (const Case& c : cases)
     {
@@ -220,14 +220,14 @@ TEST(MapCharacterMovement, WithoutAPathClientItStepsDirectlyByTheEnterTest)
         Cell next;
     };
     const Case cases[] = {
-        {"diagonal", {}, {8, 8}, {6, 6}},
-        {"diagonal blocked: sideways first", {{6, 6}}, {8, 8}, {6, 5}},
-        {"diagonal and sideways blocked: down", {{6, 6}, {6, 5}}, {8, 8}, {5, 6}},
-        {"diagonal free between two blocked cells: stays", {{6, 5}, {5, 6}}, {8, 8}, {5, 5}},
-        {"east", {}, {8, 5}, {6, 5}},
-        {"east blocked: round by the south", {{6, 5}}, {8, 5}, {6, 6}},
-        {"east blocked, south-east only past a blocked south: stays", {{6, 5}, {5, 6}}, {8, 5}, {5, 5}},
-        {"north blocked: round by the east", {{5, 4}}, {5, 1}, {6, 4}},
+        { "diagonal", {}, { 8, 8 }, { 6, 6 } },
+        { "diagonal blocked: sideways first", { { 6, 6 } }, { 8, 8 }, { 6, 5 } },
+        { "diagonal and sideways blocked: down", { { 6, 6 }, { 6, 5 } }, { 8, 8 }, { 5, 6 } },
+        { "diagonal free between two blocked cells: stays", { { 6, 5 }, { 5, 6 } }, { 8, 8 }, { 5, 5 } },
+        { "east", {}, { 8, 5 }, { 6, 5 } },
+        { "east blocked: round by the south", { { 6, 5 } }, { 8, 5 }, { 6, 6 } },
+        { "east blocked, south-east only past a blocked south: stays", { { 6, 5 }, { 5, 6 } }, { 8, 5 }, { 5, 5 } },
+        { "north blocked: round by the east", { { 5, 4 } }, { 5, 1 }, { 6, 4 } },
     };
     for (const Case& c : cases)
     {
@@ -238,7 +238,7 @@ TEST(MapCharacterMovement, WithoutAPathClientItStepsDirectlyByTheEnterTest)
         ASSERT_NE(nullptr, walker);
         ASSERT_EQ(nullptr, walker->GetPathClient());
         EXPECT_TRUE(walker->MoveTo(0, c.destination.col, c.destination.row)) << c.what;
-        Cell next = {0, 0};
+        Cell next = { 0, 0 };
         walker->GetNextCell(&next.col, &next.row);
         EXPECT_EQ(c.next.col, next.col) << c.what;
         EXPECT_EQ(c.next.row, next.row) << c.what;
@@ -247,7 +247,7 @@ TEST(MapCharacterMovement, WithoutAPathClientItStepsDirectlyByTheEnterTest)
     MapCharacter* walker = bed.Make(MapObject::KindRemote, 4, 5, 5);
     ASSERT_NE(nullptr, bed.Make(MapObject::KindRemote, 5, 6, 6));
     walker->MoveTo(0, 8, 8);
-    Cell next = {0, 0};
+    Cell next = { 0, 0 };
     walker->GetNextCell(&next.col, &next.row);
     EXPECT_EQ(6, next.col) << "another character's cell is not entered";
     EXPECT_EQ(5, next.row);

@@ -1,9 +1,9 @@
 #include "client/MapMgr/MapRequest.h"
 #include "client/MapMgr/chars/MapStepPackets.h"
+#include "client/MapMgr/monsters/MapMonster.h"
 #include "client/net/GameProtocol.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
-#include "client/MapMgr/monsters/MapMonster.h"
 #include "tests/MapMgr/chars/MapCharacterBed.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ namespace
 
 std::vector<uint8_t> StepBytes(uint8_t map, uint8_t code, uint16_t col, uint16_t row, uint8_t motion, uint8_t value)
 {
-    return {map, code, uint8_t(col & 0xFF), uint8_t(col >> 8), uint8_t(row & 0xFF), uint8_t(row >> 8), motion, value};
+    return { map, code, uint8_t(col & 0xFF), uint8_t(col >> 8), uint8_t(row & 0xFF), uint8_t(row >> 8), motion, value };
 }
 
 }
@@ -32,10 +32,10 @@ TEST(MapStepQueue, DirectionCodesFollowTheCompassAndEightIsNone)
         int code;
     };
     const Case cases[] = {
-        {-0.707f, 0.707f, 0}, {0.0f, 1.0f, 1}, {0.707f, 0.707f, 2}, {1.0f, 0.0f, 3}, {0.707f, -0.707f, 4},
-        {0.0f, -1.0f, 5}, {-0.707f, -0.707f, 6}, {-1.0f, 0.0f, 7},
-        {0.3f, 0.95f, 8},  // x between 0.1 and 0.5 fits no direction
-        {0.0f, 0.0f, 8},
+        { -0.707f, 0.707f, 0 },  { 0.0f, 1.0f, 1 },      { 0.707f, 0.707f, 2 },
+        { 1.0f, 0.0f, 3 },       { 0.707f, -0.707f, 4 }, { 0.0f, -1.0f, 5 },
+        { -0.707f, -0.707f, 6 }, { -1.0f, 0.0f, 7 },     { 0.3f, 0.95f, 8 }, // x between 0.1 and 0.5 fits no direction
+        { 0.0f, 0.0f, 8 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.code, MapDirectionCode(c.x, c.z)) << c.x << "," << c.z;
@@ -63,8 +63,7 @@ TEST(MapStepQueue, PopGivesTheCodesVectorAndKeepsTheCallersForCodesAboveSeven)
     const float d = 0.70710678f;
     const D3DXVECTOR3 facing(0.0f, 0.0f, -1.0f);
     const Case cases[] = {
-        {0, {-d, 0, d}}, {3, {1, 0, 0}}, {6, {-d, 0, -d}},
-        {8, facing}, {200, facing},
+        { 0, { -d, 0, d } }, { 3, { 1, 0, 0 } }, { 6, { -d, 0, -d } }, { 8, facing }, { 200, facing },
     };
     for (const Case& c : cases)
     {
@@ -98,11 +97,11 @@ TEST(MapCharacterSteps, SendMoveSendsTheStepAndTheLocalPlayerQueuesAllButJumpsAn
         bool queued;
     };
     const Case cases[] = {
-        {"own cell and facing (south)", {0, 0, 0}, true, -1, -1, 14, StepBytes(0, 5, 6, 7, 14, 0), true},
-        {"code 8 sent as 1", {0.3f, 0, 0.95f}, false, 9, 3, 1, StepBytes(0, 1, 9, 3, 1, 0), true},
-        {"north-east", {0.707f, 0, 0.707f}, false, 9, 3, 1, StepBytes(0, 2, 9, 3, 1, 0), true},
-        {"a skill played at once", {1, 0, 0}, false, 6, 7, 8, StepBytes(0, 3, 6, 7, 8, 0), false},
-        {"a forward jump played at once", {1, 0, 0}, false, 6, 7, 4, StepBytes(0, 3, 6, 7, 4, 0), false},
+        { "own cell and facing (south)", { 0, 0, 0 }, true, -1, -1, 14, StepBytes(0, 5, 6, 7, 14, 0), true },
+        { "code 8 sent as 1", { 0.3f, 0, 0.95f }, false, 9, 3, 1, StepBytes(0, 1, 9, 3, 1, 0), true },
+        { "north-east", { 0.707f, 0, 0.707f }, false, 9, 3, 1, StepBytes(0, 2, 9, 3, 1, 0), true },
+        { "a skill played at once", { 1, 0, 0 }, false, 6, 7, 8, StepBytes(0, 3, 6, 7, 8, 0), false },
+        { "a forward jump played at once", { 1, 0, 0 }, false, 6, 7, 4, StepBytes(0, 3, 6, 7, 4, 0), false },
     };
     for (const Case& c : cases)
     {
@@ -135,7 +134,7 @@ TEST(MapCharacterSteps, RequestsGoOutOnlyInSessionModesZeroAndTwo)
         int mode;
         bool sent;
     };
-    for (const Case& c : {Case{0, true}, Case{1, false}, Case{2, true}, Case{-1, false}})
+    for (const Case& c : { Case{ 0, true }, Case{ 1, false }, Case{ 2, true }, Case{ -1, false } })
     {
         MapCharacterBed bed;
         bed.bed.session.mode = c.mode;
@@ -152,7 +151,7 @@ TEST(MapCharacterSteps, RequestsGoOutOnlyInSessionModesZeroAndTwo)
         ASSERT_EQ(2u, bed.bed.session.sent.size()) << "mode " << c.mode;
         EXPECT_EQ(GameProtocol::kMapStep, bed.bed.session.sent[0].command);
         EXPECT_EQ(GameProtocol::kMapPickupItem, bed.bed.session.sent[1].command);
-        EXPECT_EQ(std::vector<uint8_t>{42}, bed.bed.session.sent[1].body);
+        EXPECT_EQ(std::vector<uint8_t>{ 42 }, bed.bed.session.sent[1].body);
     }
 }
 
@@ -201,11 +200,11 @@ TEST(MapCharacterSteps, AStepOfAnUnknownMotionPlaysNothingAndAnUnknownCodeKeepsT
     const Case cases[] = {
         // Code 8 has no vector: the facing stays. The emotion plays as the pending motion the step
         // leaves, then as the step's own motion once the character stands on its cell.
-        {8, 16, {16, 11, 16, 11}, {0, 0, -1}},
-        {255, 2, {2, 11}, {0, 0, -1}},
-        {7, 27, {}, {-1, 0, 0}},        // past the 27 names: turned, nothing played
-        {7, 200, {}, {-1, 0, 0}},
-        {3, 28, {}, {1, 0, 0}},         // a turn only
+        { 8, 16, { 16, 11, 16, 11 }, { 0, 0, -1 } },
+        { 255, 2, { 2, 11 }, { 0, 0, -1 } },
+        { 7, 27, {}, { -1, 0, 0 } }, // past the 27 names: turned, nothing played
+        { 7, 200, {}, { -1, 0, 0 } },
+        { 3, 28, {}, { 1, 0, 0 } }, // a turn only
     };
     for (const Case& c : cases)
     {
@@ -256,7 +255,7 @@ std::vector<uint8_t> Concat(std::vector<uint8_t> head, const std::vector<uint8_t
 
 std::vector<uint8_t> U16(uint16_t value)
 {
-    return {uint8_t(value & 0xFF), uint8_t(value >> 8)};
+    return { uint8_t(value & 0xFF), uint8_t(value >> 8) };
 }
 
 // The queued steps of a character as "map:col,row code motion value".
@@ -264,8 +263,9 @@ std::vector<std::string> Queued(const MapCharacter* character)
 {
     std::vector<std::string> steps;
     for (const MapQueuedStep& step : character->GetStepQueue()->GetSteps())
-        steps.push_back(std::to_string(step.m_map) + ":" + std::to_string(step.m_col) + "," + std::to_string(-step.m_zRow) + " " +
-                        std::to_string(step.m_direction) + " " + std::to_string(step.m_motion) + " " + std::to_string(step.m_value));
+        steps.push_back(std::to_string(step.m_map) + ":" + std::to_string(step.m_col) + "," +
+                        std::to_string(-step.m_zRow) + " " + std::to_string(step.m_direction) + " " +
+                        std::to_string(step.m_motion) + " " + std::to_string(step.m_value));
     return steps;
 }
 
@@ -320,26 +320,58 @@ TEST(MapCharacterSteps, TheHouseRoomsStepsReachTheirCharacterOrMonsterAndStepsOf
         std::vector<std::string> monster;
     };
     const Case cases[] = {
-        {"a step of room position 4", 6310, Concat(U16(4), StepBytes(0, 3, 7, 5, 1, 0)), {"0:7,5 3 1 0"}, {}, {}},
-        {"its value sign-extended", 6310, Concat(U16(4), StepBytes(0, 5, 5, 6, 5, 0xF2)), {"0:5,6 5 5 -14"}, {}, {}},
-        {"the far corner of the town", 6310, Concat(U16(4), StepBytes(0, 5, 20, 20, 1, 0)), {"0:20,20 5 1 0"}, {}, {}},
-        {"a visitor on the floor", 6310, Concat(U16(6), StepBytes(1, 1, 12, 0, 1, 0)), {}, {"1:12,0 1 1 0"}, {}},
-        {"a step naming another map is queued (the character turns on its own map)", 6310,
-         Concat(U16(4), StepBytes(1, 1, 2, 2, 1, 0)), {"1:2,2 1 1 0"}, {}, {}},
-        {"no character of that room position", 6310, Concat(U16(9), StepBytes(0, 3, 7, 5, 1, 0)), {}, {}, {}},
-        {"a map the project does not have", 6310, Concat(U16(4), StepBytes(2, 3, 7, 5, 1, 0)), {}, {}, {}},
-        {"a column past the town's grid", 6310, Concat(U16(4), StepBytes(0, 3, 21, 5, 1, 0)), {}, {}, {}},
-        {"a negative row", 6310, Concat(U16(4), StepBytes(0, 3, 7, 0xFFFF, 1, 0)), {}, {}, {}},
-        {"a cell of the town past the floor's grid", 6310, Concat(U16(6), StepBytes(1, 1, 13, 0, 1, 0)), {}, {}, {}},
-        {"a body cut short", 6310, Concat(U16(4), {0, 3, 7, 0, 5, 0, 1}), {}, {}, {}},
+        { "a step of room position 4", 6310, Concat(U16(4), StepBytes(0, 3, 7, 5, 1, 0)), { "0:7,5 3 1 0" }, {}, {} },
+        { "its value sign-extended",
+          6310,
+          Concat(U16(4), StepBytes(0, 5, 5, 6, 5, 0xF2)),
+          { "0:5,6 5 5 -14" },
+          {},
+          {} },
+        { "the far corner of the town",
+          6310,
+          Concat(U16(4), StepBytes(0, 5, 20, 20, 1, 0)),
+          { "0:20,20 5 1 0" },
+          {},
+          {} },
+        { "a visitor on the floor", 6310, Concat(U16(6), StepBytes(1, 1, 12, 0, 1, 0)), {}, { "1:12,0 1 1 0" }, {} },
+        { "a step naming another map is queued (the character turns on its own map)",
+          6310,
+          Concat(U16(4), StepBytes(1, 1, 2, 2, 1, 0)),
+          { "1:2,2 1 1 0" },
+          {},
+          {} },
+        { "no character of that room position", 6310, Concat(U16(9), StepBytes(0, 3, 7, 5, 1, 0)), {}, {}, {} },
+        { "a map the project does not have", 6310, Concat(U16(4), StepBytes(2, 3, 7, 5, 1, 0)), {}, {}, {} },
+        { "a column past the town's grid", 6310, Concat(U16(4), StepBytes(0, 3, 21, 5, 1, 0)), {}, {}, {} },
+        { "a negative row", 6310, Concat(U16(4), StepBytes(0, 3, 7, 0xFFFF, 1, 0)), {}, {}, {} },
+        { "a cell of the town past the floor's grid", 6310, Concat(U16(6), StepBytes(1, 1, 13, 0, 1, 0)), {}, {}, {} },
+        { "a body cut short", 6310, Concat(U16(4), { 0, 3, 7, 0, 5, 0, 1 }), {}, {}, {} },
         // 6312: u16 id, u8 map, u16 col, u16 row, u8 direction, u8 motion.
-        {"monster 40's step, played on its floor whatever the map byte", 6312,
-         Concat(Concat(Concat(U16(40), {7}), Concat(U16(4), U16(9))), {2, 1}), {}, {}, {"1:4,9 2 1 0"}},
-        {"a monster of the town is not offered the step", 6312,
-         Concat(Concat(Concat(U16(41), {0}), Concat(U16(4), U16(9))), {2, 1}), {}, {}, {}},
-        {"an unknown monster", 6312, Concat(Concat(Concat(U16(42), {1}), Concat(U16(4), U16(9))), {2, 1}), {}, {}, {}},
-        {"a cell past the floor's grid", 6312, Concat(Concat(Concat(U16(40), {1}), Concat(U16(4), U16(13))), {2, 1}), {}, {}, {}},
-        {"a monster step cut short", 6312, Concat(Concat(U16(40), {1}), Concat(U16(4), U16(9))), {}, {}, {}},
+        { "monster 40's step, played on its floor whatever the map byte",
+          6312,
+          Concat(Concat(Concat(U16(40), { 7 }), Concat(U16(4), U16(9))), { 2, 1 }),
+          {},
+          {},
+          { "1:4,9 2 1 0" } },
+        { "a monster of the town is not offered the step",
+          6312,
+          Concat(Concat(Concat(U16(41), { 0 }), Concat(U16(4), U16(9))), { 2, 1 }),
+          {},
+          {},
+          {} },
+        { "an unknown monster",
+          6312,
+          Concat(Concat(Concat(U16(42), { 1 }), Concat(U16(4), U16(9))), { 2, 1 }),
+          {},
+          {},
+          {} },
+        { "a cell past the floor's grid",
+          6312,
+          Concat(Concat(Concat(U16(40), { 1 }), Concat(U16(4), U16(13))), { 2, 1 }),
+          {},
+          {},
+          {} },
+        { "a monster step cut short", 6312, Concat(Concat(U16(40), { 1 }), Concat(U16(4), U16(9))), {}, {}, {} },
     };
     for (const Case& c : cases)
     {
@@ -367,8 +399,8 @@ TEST(MapCharacterSteps, AMembersRecordKeepsHisRoomPositionAsTheIdTheStepsFindHim
         std::vector<std::string> visitor;
     };
     const Case cases[] = {
-        {"position 4 is the player, whose character id is 6", 4, {"0:7,5 3 1 0"}, {}},
-        {"position 6 is the visitor, whose character id is 4", 6, {}, {"1:7,5 3 1 0"}},
+        { "position 4 is the player, whose character id is 6", 4, { "0:7,5 3 1 0" }, {} },
+        { "position 6 is the visitor, whose character id is 4", 6, {}, { "1:7,5 3 1 0" } },
     };
     for (const Case& c : cases)
     {
@@ -386,7 +418,8 @@ TEST(MapCharacterSteps, AMembersRecordKeepsHisRoomPositionAsTheIdTheStepsFindHim
         EXPECT_EQ(maps.player, MapMgr::GetInstance()->FindCharacter(4)) << c.what;
         EXPECT_EQ(maps.visitor, MapMgr::GetInstance()->FindCharacter(6)) << c.what;
         const uint8_t map = c.position == 4 ? 0 : 1;
-        MapMgr::GetInstance()->HandleStepPacket(Arriving(6310, Concat(U16(c.position), StepBytes(map, 3, 7, 5, 1, 0))).get());
+        MapMgr::GetInstance()->HandleStepPacket(
+            Arriving(6310, Concat(U16(c.position), StepBytes(map, 3, 7, 5, 1, 0))).get());
         EXPECT_EQ(c.player, Queued(maps.player)) << c.what;
         EXPECT_EQ(c.visitor, Queued(maps.visitor)) << c.what;
     }
@@ -395,8 +428,9 @@ TEST(MapCharacterSteps, AMembersRecordKeepsHisRoomPositionAsTheIdTheStepsFindHim
 TEST(MapCharacterSteps, TheMapManagerTakesOnlyTheTwoStepCommands)
 {
     HouseRoomMaps maps;
-    for (int16_t command : {GameProtocol::kMapStep, GameProtocol::kMapPickupItem, GameProtocol::kChatRoomWalk})
-        EXPECT_FALSE(MapMgr::GetInstance()->HandleStepPacket(Arriving(command, Concat(U16(4), StepBytes(0, 3, 7, 5, 1, 0))).get()))
+    for (int16_t command : { GameProtocol::kMapStep, GameProtocol::kMapPickupItem, GameProtocol::kChatRoomWalk })
+        EXPECT_FALSE(MapMgr::GetInstance()->HandleStepPacket(
+            Arriving(command, Concat(U16(4), StepBytes(0, 3, 7, 5, 1, 0))).get()))
             << command;
     EXPECT_TRUE(Queued(maps.player).empty());
     EXPECT_FALSE(MapMgr::GetInstance()->HandleStepPacket(nullptr));

@@ -22,13 +22,14 @@ struct DungeonGateBed
     MapCharacterBed chars;
     RecordingMapEffects effects;
     RecordingMessageBoxHost boxes;
-    ScopedMessageBoxHost boxesHanded{&boxes};
-    ScopedMatchRoom room{1, 0};
-    ScopedReset roomKind{[previous = g_clientContext.GetRoomKind()] { g_clientContext.SetRoomKind(previous); }};
-    ScopedReset gate{[] {
-        DungeonGateMgr::GetInstance()->ResetForTests();
-        RandomMapBuilder::GetInstance()->ResetFloorState();
-    }};
+    ScopedMessageBoxHost boxesHanded{ &boxes };
+    ScopedMatchRoom room{ 1, 0 };
+    ScopedReset roomKind{ [previous = g_clientContext.GetRoomKind()] { g_clientContext.SetRoomKind(previous); } };
+    ScopedReset gate{ []
+                      {
+                          DungeonGateMgr::GetInstance()->ResetForTests();
+                          RandomMapBuilder::GetInstance()->ResetFloorState();
+                      } };
     MapCharacter* local = nullptr;
 
     DungeonGateBed()

@@ -29,7 +29,8 @@ TEST(DungeonGate, AnOpenRequestGoesOnlyFromAGameTypeOrRoomKindOfOneWithTheCellRi
         int roomKind;
         bool sent;
     };
-    for (const Case& c : {Case{1, 1, true}, Case{1, 0, true}, Case{0, 1, true}, Case{0, 0, false}, Case{2, 3, false}})
+    for (const Case& c :
+         { Case{ 1, 1, true }, Case{ 1, 0, true }, Case{ 0, 1, true }, Case{ 0, 0, false }, Case{ 2, 3, false } })
     {
         DungeonGateBed bed;
         ScopedMatchRoom room(c.gameType, 0);
@@ -43,7 +44,7 @@ TEST(DungeonGate, AnOpenRequestGoesOnlyFromAGameTypeOrRoomKindOfOneWithTheCellRi
             EXPECT_EQ(-1, DungeonGateMgr::GetInstance()->GetQuestIndex()) << "nothing is stored";
             continue;
         }
-        EXPECT_EQ(std::vector<uint8_t>({2, 1, 0, 0, 5, 6, 0}), sent[0]) << "quest 258, cell (5, 6), map 0";
+        EXPECT_EQ(std::vector<uint8_t>({ 2, 1, 0, 0, 5, 6, 0 }), sent[0]) << "quest 258, cell (5, 6), map 0";
         EXPECT_EQ(258, DungeonGateMgr::GetInstance()->GetQuestIndex());
         EXPECT_TRUE(bed.Sent(kClose).empty()) << "no gate was open";
     }
@@ -53,7 +54,7 @@ TEST(DungeonGate, AnAnswerWithAnErrorShowsTheFixedTextAndChangesNothing)
 {
     DungeonGateBed bed;
     EXPECT_TRUE(DungeonGateBed::Arrive(DungeonGateBed::Opened(1, 4, 99, 7, 8, 0)));
-    EXPECT_EQ(std::vector<std::wstring>({L"what the fuck!!"}), bed.boxes.Texts());
+    EXPECT_EQ(std::vector<std::wstring>({ L"what the fuck!!" }), bed.boxes.Texts());
     EXPECT_EQ(1, bed.boxes.boxes[0].mode);
     DungeonGateMgr* gate = DungeonGateMgr::GetInstance();
     EXPECT_FALSE(gate->IsActive());
@@ -164,7 +165,7 @@ protected:
     }
 
     SampleTree m_sample;
-    ScopedReset m_infos{[] { RandomMapBuilder::GetInstance()->Clear(); }};
+    ScopedReset m_infos{ [] { RandomMapBuilder::GetInstance()->Clear(); } };
     DungeonGateBed m_bed;
 };
 
@@ -178,7 +179,7 @@ TEST_F(DungeonGateFloors, AnAnswerBuildsTheFloorsAndOpensTheGateBesideThePlayerW
     EXPECT_EQ(2, gate->GetQuestIndex());
     EXPECT_EQ(4, MapMgr::GetInstance()->GetMapCount()) << "the house map and three floors";
     EXPECT_EQ(0, MapMgr::GetInstance()->GetCurrentMapIndex()) << "the players stay until they step on the gate";
-    EXPECT_EQ(std::vector<std::string>({Effect(5, 6)}), EffectsPlayed());
+    EXPECT_EQ(std::vector<std::string>({ Effect(5, 6) }), EffectsPlayed());
     int map = -1, x = -1, y = -1;
     gate->GetDestination(&map, &x, &y);
     EXPECT_EQ(1, map) << "the first floor";
@@ -192,7 +193,9 @@ TEST_F(DungeonGateFloors, StandingOnTheGateCellOfTheHouseMapAsksToBeMovedEveryFr
     DungeonGateMgr* gate = DungeonGateMgr::GetInstance();
     int map = 0, x = 0, y = 0;
     gate->GetDestination(&map, &x, &y);
-    const std::vector<uint8_t> expected = {uint8_t(map), uint8_t(x), uint8_t(x >> 8), 0, 0, uint8_t(y), uint8_t(y >> 8), 0, 0};
+    const std::vector<uint8_t> expected = {
+        uint8_t(map), uint8_t(x), uint8_t(x >> 8), 0, 0, uint8_t(y), uint8_t(y >> 8), 0, 0
+    };
     m_bed.ClearSent();
     gate->Update(0.02f);
     EXPECT_TRUE(m_bed.Sent(kChangeMap).empty()) << "beside the gate";
@@ -221,7 +224,7 @@ TEST_F(DungeonGateFloors, ASecondAnswerClosesTheGateAndOpensItAgainFromTheNewSee
     EXPECT_EQ(4, MapMgr::GetInstance()->GetMapCount()) << "the floors replaced, not added";
     // Kept: the answer is stored before the old gate closes, so its closing effect plays on the
     // new cell.
-    EXPECT_EQ(std::vector<std::string>({Effect(5, 6), Effect(8, 9), Effect(8, 9)}), EffectsPlayed())
+    EXPECT_EQ(std::vector<std::string>({ Effect(5, 6), Effect(8, 9), Effect(8, 9) }), EffectsPlayed())
         << "opened, closed in a game room, opened";
 
     // An answer with an error leaves the open gate as it was.
@@ -239,13 +242,15 @@ TEST_F(DungeonGateFloors, ClosingReturnsToTheHouseMapAndThrowsTheFloorsAway)
         std::function<void()> close;
     };
     const Case cases[] = {
-        {"the server's 9803 with 0", [] {
-             CSendPacket closed(GameProtocol::kDungeonGateClosed);
-             closed.AddByte(0);
-             DungeonGateBed::Arrive(closed);
-         }},
-        {"a local close", [] { DungeonGateMgr::GetInstance()->RequestClose(false); }},
-        {"CloseGate", [] { DungeonGateMgr::GetInstance()->CloseGate(); }},
+        { "the server's 9803 with 0",
+          []
+          {
+              CSendPacket closed(GameProtocol::kDungeonGateClosed);
+              closed.AddByte(0);
+              DungeonGateBed::Arrive(closed);
+          } },
+        { "a local close", [] { DungeonGateMgr::GetInstance()->RequestClose(false); } },
+        { "CloseGate", [] { DungeonGateMgr::GetInstance()->CloseGate(); } },
     };
     for (const Case& c : cases)
     {
@@ -261,7 +266,7 @@ TEST_F(DungeonGateFloors, ClosingReturnsToTheHouseMapAndThrowsTheFloorsAway)
         EXPECT_FALSE(maps->HasRandomFloors()) << c.how;
         EXPECT_FALSE(maps->IsMonsterSpawning()) << c.how;
         EXPECT_EQ(0, RandomMapBuilder::GetInstance()->GetFloorCount()) << c.how;
-        EXPECT_EQ(std::vector<std::string>({Effect(5, 6)}), EffectsPlayed()) << c.how;
+        EXPECT_EQ(std::vector<std::string>({ Effect(5, 6) }), EffectsPlayed()) << c.how;
     }
 }
 
@@ -272,7 +277,7 @@ TEST_F(DungeonGateFloors, AskingToCloseOrReopenAnOpenGateGoesToTheServerFirst)
     m_bed.ClearSent();
     gate->RequestClose(true);
     EXPECT_TRUE(gate->IsActive()) << "until the server's 9803";
-    EXPECT_EQ(std::vector<int16_t>({kClose}), m_bed.chars.bed.session.SentCommands());
+    EXPECT_EQ(std::vector<int16_t>({ kClose }), m_bed.chars.bed.session.SentCommands());
     CSendPacket ignored(GameProtocol::kDungeonGateClosed);
     ignored.AddByte(1);
     EXPECT_TRUE(DungeonGateBed::Arrive(ignored));
@@ -280,7 +285,7 @@ TEST_F(DungeonGateFloors, AskingToCloseOrReopenAnOpenGateGoesToTheServerFirst)
 
     m_bed.ClearSent();
     gate->RequestOpen(1);
-    EXPECT_EQ(std::vector<int16_t>({kClose, kOpen}), m_bed.chars.bed.session.SentCommands());
+    EXPECT_EQ(std::vector<int16_t>({ kClose, kOpen }), m_bed.chars.bed.session.SentCommands());
 }
 
 TEST_F(DungeonGateFloors, OutsideAGameRoomTheGateClosesWithoutItsEffect)

@@ -59,12 +59,13 @@ protected:
     ScriptedGuiSystem gui;
     ScopedGuiSystem guiHanded{ &gui };
     ScriptedNameTags nameTags;
-    ScopedReset fresh{ [] {
-        FloatingNumberMgr* numbers = FloatingNumberMgr::GetInstance();
-        numbers->Release();
-        numbers->Clear();
-        numbers->SetNameTags(nullptr);
-    } };
+    ScopedReset fresh{ []
+                       {
+                           FloatingNumberMgr* numbers = FloatingNumberMgr::GetInstance();
+                           numbers->Release();
+                           numbers->Clear();
+                           numbers->SetNameTags(nullptr);
+                       } };
     FloatingNumberMgr* numbers = FloatingNumberMgr::GetInstance();
 
     void SetUp() override
@@ -241,8 +242,8 @@ TEST(FloatingNumberDigits, GivesTheDigitAtAPositionOfTheMagnitude)
         int digit;
     };
     const Case cases[] = {
-        { 0, 12345, 5 }, { 3, 12345, 2 }, { 4, 12345, 1 }, { 5, 12345, 0 }, { 1, -35, 3 },
-        { 0, INT_MIN, 8 }, { 9, INT_MIN, 2 }, { 12, 7, 0 }, { -1, 7, 0 },
+        { 0, 12345, 5 },   { 3, 12345, 2 },   { 4, 12345, 1 }, { 5, 12345, 0 }, { 1, -35, 3 },
+        { 0, INT_MIN, 8 }, { 9, INT_MIN, 2 }, { 12, 7, 0 },    { -1, 7, 0 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.digit, FloatingNumberMgr::GetDigit(c.position, c.value)) << c.position << " of " << c.value;

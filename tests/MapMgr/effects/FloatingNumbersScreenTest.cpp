@@ -57,10 +57,11 @@ TEST(FloatingNumbersScreen, DrawsTheSampleDigitsInTheColourOfTheirSign)
     gui.engine = engine.Get();
     ScopedGuiSystem guiHanded{ &gui };
     FloatingNumberMgr* numbers = FloatingNumberMgr::GetInstance();
-    ScopedReset fresh{ [numbers] {
-        numbers->Release();
-        numbers->Clear();
-    } };
+    ScopedReset fresh{ [numbers]
+                       {
+                           numbers->Release();
+                           numbers->Clear();
+                       } };
     numbers->Initialize(engine.Get());
     ASSERT_TRUE(numbers->HasDigitTexture());
     numbers->Add(-1, 100.0f, 60.0f, -35, false);

@@ -71,12 +71,12 @@ TEST(EventCommands, ATalkShowsItsFirstLineAtOnceAndEachFurtherLineOnAnAdvance)
         const char* why;
     };
     const Frame frames[] = {
-        {false, false, false, "Hello 1,2,3", "line 0 at once"},
-        {false, true, false, "Hello 1,2,3", "D alone does not advance"},
-        {true, false, false, "Walk 4,5,6", "the screen's advance shows line 1"},
-        {true, false, false, "Bye 7,8,9", "and line 2"},
-        {true, false, false, "Bye 7,8,9", "after the last line the advance waits for D or a click"},
-        {true, true, true, "-", "D with the advance ends the talk and hides it"},
+        { false, false, false, "Hello 1,2,3", "line 0 at once" },
+        { false, true, false, "Hello 1,2,3", "D alone does not advance" },
+        { true, false, false, "Walk 4,5,6", "the screen's advance shows line 1" },
+        { true, false, false, "Bye 7,8,9", "and line 2" },
+        { true, false, false, "Bye 7,8,9", "after the last line the advance waits for D or a click" },
+        { true, true, true, "-", "D with the advance ends the talk and hides it" },
     };
     for (const Frame& frame : frames)
     {
@@ -104,7 +104,7 @@ TEST(EventCommands, ATalkWithoutLinesCompletesAtOnce)
 {
     MapEventBed bed;
     EventCommandTalk talk;
-    EXPECT_EQ(2, talk.Parse(nullptr, {"EVENT_COMMAND_TALK", "QST_UNKNOWN"}, 0));
+    EXPECT_EQ(2, talk.Parse(nullptr, { "EVENT_COMMAND_TALK", "QST_UNKNOWN" }, 0));
     EXPECT_EQ(0, talk.GetLineCount());
     EXPECT_TRUE(talk.Execute()) << "nothing could ever advance it";
     EXPECT_EQ("-", Shown());
@@ -115,7 +115,7 @@ TEST(EventCommands, TheFlagPracticeAndGameCommandsWriteTheirRequests)
     MapEventBed bed;
     CMatchSetup* setup = CMatchSetup::GetInstance();
     EventCommandChangeTalk flag;
-    flag.Parse(nullptr, {"EVENT_COMMAND_CHANGE_TALK", "QUEST_INFO Guide", "QUEST_INFO", "QUEST_INFO 2"}, 0);
+    flag.Parse(nullptr, { "EVENT_COMMAND_CHANGE_TALK", "QUEST_INFO Guide", "QUEST_INFO", "QUEST_INFO 2" }, 0);
     EXPECT_TRUE(flag.Execute());
     EXPECT_EQ(2, MapMgr::GetInstance()->GetTalkFlag("Guide", 0));
 
@@ -130,10 +130,10 @@ TEST(EventCommands, TheFlagPracticeAndGameCommandsWriteTheirRequests)
         int singles;
     };
     const Case cases[] = {
-        {{"EVENT_COMMAND_BASIC_GAME", "MONSTER_INFO_FST_5"}, 1, 1},
-        {{"EVENT_COMMAND_BASIC_GAME", "MONSTER_INFO_FST_5", "MONSTER_INFO_SND_6"}, 1, 0},
-        {{"EVENT_COMMAND_BATTLE_GAME", "MONSTER_INFO_SND_6"}, 2, 0},
-        {{"EVENT_COMMAND_BATTLE_GAME"}, 2, 1},
+        { { "EVENT_COMMAND_BASIC_GAME", "MONSTER_INFO_FST_5" }, 1, 1 },
+        { { "EVENT_COMMAND_BASIC_GAME", "MONSTER_INFO_FST_5", "MONSTER_INFO_SND_6" }, 1, 0 },
+        { { "EVENT_COMMAND_BATTLE_GAME", "MONSTER_INFO_SND_6" }, 2, 0 },
+        { { "EVENT_COMMAND_BATTLE_GAME" }, 2, 1 },
     };
     for (const Case& c : cases)
     {
@@ -167,7 +167,8 @@ TEST(EventCommands, AnEnemyDescribesACharacterOrAPetSide)
     EXPECT_EQ(3, side.m_aiLevel) << "the side's second word";
     EXPECT_EQ(4, side.m_charInfo.m_charType);
     EXPECT_EQ(12, side.m_charInfo.m_level);
-    EXPECT_EQ((std::vector<int>{20, 21, 22, 23}), (std::vector<int>(side.m_charInfo.m_stats, side.m_charInfo.m_stats + 4)));
+    EXPECT_EQ((std::vector<int>{ 20, 21, 22, 23 }),
+              (std::vector<int>(side.m_charInfo.m_stats, side.m_charInfo.m_stats + 4)));
     EXPECT_EQ(CMatchSide().m_petInfo.m_type, side.m_petInfo.m_type) << "the pet's record untouched";
 
     EventEnemyRecord pet = character;
@@ -178,7 +179,8 @@ TEST(EventCommands, AnEnemyDescribesACharacterOrAPetSide)
     EXPECT_EQ(6, side.m_petInfo.m_type);
     EXPECT_EQ(12, side.m_petInfo.m_level);
     EXPECT_EQ(20, side.m_petInfo.m_stats[0]);
-    EXPECT_EQ(CMatchSide().m_charInfo.m_level, side.m_charInfo.m_level) << "a fresh side, the character's record at its defaults";
+    EXPECT_EQ(CMatchSide().m_charInfo.m_level, side.m_charInfo.m_level)
+        << "a fresh side, the character's record at its defaults";
 }
 
 TEST(EventCommands, FishingAndTheFruitTreeWithoutTheirToolClickAndTellTheScreen)
@@ -191,7 +193,7 @@ TEST(EventCommands, FishingAndTheFruitTreeWithoutTheirToolClickAndTellTheScreen)
     EventCommandFruitTree tree;
     EXPECT_TRUE(fishing.Execute());
     EXPECT_TRUE(tree.Execute());
-    EXPECT_EQ((std::vector<int>{17, 17}), sounds.Played());
+    EXPECT_EQ((std::vector<int>{ 17, 17 }), sounds.Played());
     EXPECT_EQ(1, CMatchSetup::GetInstance()->m_noFishingRod);
     EXPECT_EQ(1, CMatchSetup::GetInstance()->m_noBasket);
 }
@@ -200,7 +202,8 @@ TEST(EventCommands, WithTheirToolsFishingTurnsTheStandingPlayerAndTheTreeAsksFor
 {
     MapEventBed bed;
     CurrentCharacter(true, true);
-    MapEventSpot* spot = bed.AddSpot("Pond", 6, 6, {EventOf(0, {"EVENT_COMMAND_FISHING", "EVENT_COMMAND_FRUITTREE"})});
+    MapEventSpot* spot =
+        bed.AddSpot("Pond", 6, 6, { EventOf(0, { "EVENT_COMMAND_FISHING", "EVENT_COMMAND_FRUITTREE" }) });
     MapEvent* event = spot->GetEvent(0);
     EXPECT_TRUE(event->GetCommand(0)->Execute()) << "no local player: nothing to turn";
     bed.Player(6, 7, 0.0f, 1.0f);
@@ -211,7 +214,7 @@ TEST(EventCommands, WithTheirToolsFishingTurnsTheStandingPlayerAndTheTreeAsksFor
     EXPECT_EQ(D3DXVECTOR3(0.0f, 0.0f, 1.0f), fisher->GetFishingAction()->GetFacing()) << "towards the spot north of it";
     // The tree of the spot (no model without an engine), made once the gatherer runs: the map's
     // parse came before it.
-    ScopedReset gatherer{[] { GathererMgr::GetInstance()->ResetForTests(); }};
+    ScopedReset gatherer{ [] { GathererMgr::GetInstance()->ResetForTests(); } };
     GathererMgr::GetInstance()->Initialize(nullptr);
     GathererMgr::GetInstance()->CreateTree(MapMgr::GetInstance()->GetCurrentMapIndex(), 6, 6);
     MapCharacter* player = MapMgr::GetInstance()->GetLocalPlayer();
@@ -233,9 +236,13 @@ TEST(EventCommands, OutsideTheQuestMapAChangeOfMapAsksTheServer)
         std::vector<uint8_t> body;
     };
     const Case cases[] = {
-        {{}, 2, {0x02, 10, 0, 0, 0, 20, 0, 0, 0}},
-        {{"EVENT_COMMAND_CHANGE_QVM", "CHANGE_QVM Town", "CHANGE_QVM 3", "CHANGE_QVM 4"}, -1, {0x00, 3, 0, 0, 0, 4, 0, 0, 0}},
-        {{"EVENT_COMMAND_CHANGE_QVM", "CHANGE_QVM Nowhere", "CHANGE_QVM -1"}, -1, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}},
+        { {}, 2, { 0x02, 10, 0, 0, 0, 20, 0, 0, 0 } },
+        { { "EVENT_COMMAND_CHANGE_QVM", "CHANGE_QVM Town", "CHANGE_QVM 3", "CHANGE_QVM 4" },
+          -1,
+          { 0x00, 3, 0, 0, 0, 4, 0, 0, 0 } },
+        { { "EVENT_COMMAND_CHANGE_QVM", "CHANGE_QVM Nowhere", "CHANGE_QVM -1" },
+          -1,
+          { 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0 } },
     };
     for (const Case& c : cases)
     {
@@ -261,13 +268,13 @@ TEST(EventCommands, OnTheQuestMapAChangeOfMapMovesThePlayerThereOrKeepsItForAnUn
     TileMap* shore = maps->AddMap("Shore", 6, 6, false);
     MapCharacter* player = bed.Player(4, 4);
     EventCommandChangeQvm unknown;
-    unknown.Parse(nullptr, {"EVENT_COMMAND_CHANGE_QVM", "CHANGE_QVM Nowhere", "CHANGE_QVM 2", "CHANGE_QVM 3"}, 0);
+    unknown.Parse(nullptr, { "EVENT_COMMAND_CHANGE_QVM", "CHANGE_QVM Nowhere", "CHANGE_QVM 2", "CHANGE_QVM 3" }, 0);
     EXPECT_TRUE(unknown.Execute());
     EXPECT_EQ(0, maps->GetCurrentMapIndex());
     EXPECT_EQ(bed.Map(), player->GetMap()) << "the player stays";
 
     EventCommandChangeQvm known;
-    known.Parse(nullptr, {"EVENT_COMMAND_CHANGE_QVM", "CHANGE_QVM shore", "CHANGE_QVM 2", "CHANGE_QVM 3"}, 0);
+    known.Parse(nullptr, { "EVENT_COMMAND_CHANGE_QVM", "CHANGE_QVM shore", "CHANGE_QVM 2", "CHANGE_QVM 3" }, 0);
     EXPECT_TRUE(known.Execute());
     EXPECT_EQ(1, maps->GetCurrentMapIndex());
     EXPECT_TRUE(shore->IsActive());
@@ -276,6 +283,7 @@ TEST(EventCommands, OnTheQuestMapAChangeOfMapMovesThePlayerThereOrKeepsItForAnUn
     player->GetCell(&col, &row);
     EXPECT_EQ(2, col);
     EXPECT_EQ(3, row);
-    EXPECT_TRUE(bed.chars.bed.session.sent.empty() || bed.chars.bed.session.sent.back().command != GameProtocol::kMapChangeRequest)
+    EXPECT_TRUE(bed.chars.bed.session.sent.empty() ||
+                bed.chars.bed.session.sent.back().command != GameProtocol::kMapChangeRequest)
         << "no server is asked";
 }

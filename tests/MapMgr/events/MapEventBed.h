@@ -17,13 +17,14 @@
 struct MapEventBed
 {
     MapCharacterBed chars;
-    ScopedReset objects{[] { MapObjRes::GetInstance()->Clear(); }};
-    ScopedValue<CMatchSetup> setup{*CMatchSetup::GetInstance()};
-    ScopedReset user{[] { g_userInfo.ResetForTests(); }};
+    ScopedReset objects{ [] { MapObjRes::GetInstance()->Clear(); } };
+    ScopedValue<CMatchSetup> setup{ *CMatchSetup::GetInstance() };
+    ScopedReset user{ [] { g_userInfo.ResetForTests(); } };
 
     MapEventBed()
     {
-        std::string list = "[Default]\n[Object]\nObj_Number = 0\nObj_ID = Guide01\nObj_Path = Res/MapRes/Npc/Guide01.dat\n";
+        std::string list =
+            "[Default]\n[Object]\nObj_Number = 0\nObj_ID = Guide01\nObj_Path = Res/MapRes/Npc/Guide01.dat\n";
         MapObjRes::GetInstance()->ReadIni(MapTextStream(&list).get());
         CMatchSetup::GetInstance()->Reset();
         CMatchSetup::GetInstance()->m_matchRequest = CMatchSetup::RequestNone;

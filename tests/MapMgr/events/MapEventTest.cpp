@@ -1,6 +1,6 @@
+#include "client/MapMgr/events/MapEvent.h"
 #include "client/MapMgr/events/EventCommandChangeQvm.h"
 #include "client/MapMgr/events/EventCommandTalk.h"
-#include "client/MapMgr/events/MapEvent.h"
 #include "client/MapMgr/events/MapEventSpot.h"
 #include "client/MapMgr/objects/MapNpc.h"
 #include "client/config/CClientContext.h"
@@ -38,7 +38,9 @@ void ClearRequest()
 TEST(MapEvents, TheHighestNumberedEventWhoseConditionsHoldIsSelected)
 {
     MapEventBed bed;
-    MapEventSpot* spot = bed.AddSpot("Guide", 5, 5, {EventOf(3, {kPractice}), WithCondition(EventOf(3, {"EVENT_COMMAND_BASIC_GAME"}), "Guide", 1)});
+    MapEventSpot* spot = bed.AddSpot(
+        "Guide", 5, 5,
+        { EventOf(3, { kPractice }), WithCondition(EventOf(3, { "EVENT_COMMAND_BASIC_GAME" }), "Guide", 1) });
     EXPECT_EQ(-1, spot->GetSelectedEvent());
     bed.Frame();
     EXPECT_EQ(0, spot->GetSelectedEvent());
@@ -49,7 +51,7 @@ TEST(MapEvents, TheHighestNumberedEventWhoseConditionsHoldIsSelected)
     EXPECT_EQ(1, spot->GetSelectedEvent());
     EXPECT_EQ(1, Requested()) << "only event 1 runs";
 
-    MapEventSpot* empty = bed.AddSpot("Empty", 2, 2, {WithCondition(EventOf(3, {kPractice}), "", 0)});
+    MapEventSpot* empty = bed.AddSpot("Empty", 2, 2, { WithCondition(EventOf(3, { kPractice }), "", 0) });
     bed.Frame();
     EXPECT_EQ(0, empty->GetSelectedEvent()) << "a condition on an empty flag name never holds";
 }
@@ -57,7 +59,7 @@ TEST(MapEvents, TheHighestNumberedEventWhoseConditionsHoldIsSelected)
 TEST(MapEvents, TheNpcIsMadeOnceWhenTheConditionsFirstHold)
 {
     MapEventBed bed;
-    MapEventSpot* spot = bed.AddSpot("Guide", 6, 4, {WithCondition(WithNpc(EventOf(2, {}), 0), "Guide", 1)});
+    MapEventSpot* spot = bed.AddSpot("Guide", 6, 4, { WithCondition(WithNpc(EventOf(2, {}), 0), "Guide", 1) });
     MapEvent* event = spot->GetEvent(0);
     bed.Frame();
     EXPECT_EQ(nullptr, event->GetNpc()) << "no NPC while the conditions fail";
@@ -78,7 +80,7 @@ TEST(MapEvents, TheNpcIsMadeOnceWhenTheConditionsFirstHold)
     bed.Frame();
     EXPECT_EQ(1, bed.Map()->GetObjectCount()) << "made once";
 
-    MapEventSpot* walkOn = bed.AddSpot("Rug", 2, 2, {WithNpc(EventOf(2, {}), 0, 0, true)});
+    MapEventSpot* walkOn = bed.AddSpot("Rug", 2, 2, { WithNpc(EventOf(2, {}), 0, 0, true) });
     bed.Frame();
     ASSERT_NE(nullptr, walkOn->GetEvent(0)->GetNpc());
     EXPECT_FALSE(walkOn->GetEvent(0)->GetNpc()->m_blocks) << "a walk-on event's NPC lets characters onto its cell";
@@ -88,8 +90,8 @@ TEST(MapEvents, AnNpcThatCannotBeMadeIsLeftOutOnceAndTheEventStillRuns)
 {
     MapEventBed bed;
     bed.chars.bed.engine.failingFiles.insert("Res/MapRes/Npc/Guide01.dat");
-    MapEventSpot* missingModel = bed.AddSpot("A", 3, 3, {WithNpc(EventOf(3, {kPractice}), 0)});
-    MapEventSpot* noEntry = bed.AddSpot("B", 5, 5, {WithNpc(EventOf(2, {}), 9)});
+    MapEventSpot* missingModel = bed.AddSpot("A", 3, 3, { WithNpc(EventOf(3, { kPractice }), 0) });
+    MapEventSpot* noEntry = bed.AddSpot("B", 5, 5, { WithNpc(EventOf(2, {}), 9) });
     const size_t made = bed.chars.bed.engine.objects.size();
     for (int frame = 0; frame < 3; ++frame)
         bed.Frame();
@@ -102,8 +104,8 @@ TEST(MapEvents, AnNpcThatCannotBeMadeIsLeftOutOnceAndTheEventStillRuns)
 TEST(MapEvents, KindsOutsideTheFourLeaveTheEventWithoutTriggerOrAction)
 {
     MapEventBed bed;
-    MapEventDef event = WithNpc(EventOf(7, {kPractice}), 0, 9);
-    MapEventSpot* spot = bed.AddSpot("Odd", 3, 3, {event});
+    MapEventDef event = WithNpc(EventOf(7, { kPractice }), 0, 9);
+    MapEventSpot* spot = bed.AddSpot("Odd", 3, 3, { event });
     EXPECT_EQ(nullptr, spot->GetEvent(0)->GetTrigger());
     EXPECT_EQ(nullptr, spot->GetEvent(0)->GetNpcAction());
     bed.Player(3, 4, 0.0f, 1.0f);
@@ -116,7 +118,7 @@ TEST(MapEvents, KindsOutsideTheFourLeaveTheEventWithoutTriggerOrAction)
 TEST(MapEvents, TheActionKeyFiresFacingTheSpotFromAnyNeighbour)
 {
     MapEventBed bed;
-    bed.AddSpot("Guide", 10, 10, {EventOf(0, {kPractice})});
+    bed.AddSpot("Guide", 10, 10, { EventOf(0, { kPractice }) });
     struct Case
     {
         int col, row;
@@ -127,18 +129,18 @@ TEST(MapEvents, TheActionKeyFiresFacingTheSpotFromAnyNeighbour)
     };
     // Rows grow southward (toward -z): the spot lies north (+z) of a player on row 11.
     const Case cases[] = {
-        {10, 11, 0, 1, true, true, "from the south"},
-        {10, 9, 0, -1, true, true, "from the north"},
-        {9, 10, 1, 0, true, true, "from the west"},
-        {11, 10, -1, 0, true, true, "from the east"},
-        {9, 11, 1, 1, true, true, "from the south-west"},
-        {11, 11, -1, 1, true, true, "from the south-east"},
-        {9, 9, 1, -1, true, true, "from the north-west"},
-        {11, 9, -1, -1, true, true, "from the north-east"},
-        {10, 11, 0, -1, true, false, "facing away"},
-        {10, 12, 0, 1, true, false, "two cells away"},
-        {10, 11, 0, 1, false, false, "without D"},
-        {10, 10, 0, 1, true, false, "standing on the spot without the walk-on flag"},
+        { 10, 11, 0, 1, true, true, "from the south" },
+        { 10, 9, 0, -1, true, true, "from the north" },
+        { 9, 10, 1, 0, true, true, "from the west" },
+        { 11, 10, -1, 0, true, true, "from the east" },
+        { 9, 11, 1, 1, true, true, "from the south-west" },
+        { 11, 11, -1, 1, true, true, "from the south-east" },
+        { 9, 9, 1, -1, true, true, "from the north-west" },
+        { 11, 9, -1, -1, true, true, "from the north-east" },
+        { 10, 11, 0, -1, true, false, "facing away" },
+        { 10, 12, 0, 1, true, false, "two cells away" },
+        { 10, 11, 0, 1, false, false, "without D" },
+        { 10, 10, 0, 1, true, false, "standing on the spot without the walk-on flag" },
     };
     for (const Case& c : cases)
     {
@@ -155,9 +157,9 @@ TEST(MapEvents, TheActionKeyFiresFacingTheSpotFromAnyNeighbour)
 TEST(MapEvents, TheActionKeyWithTheWalkOnFlagFiresOnTheSpotAndATalkClickServesAsTheKey)
 {
     MapEventBed bed;
-    MapEventDef event = EventOf(0, {kPractice});
+    MapEventDef event = EventOf(0, { kPractice });
     event.m_walkOn = true;
-    bed.AddSpot("Rug", 10, 10, {event});
+    bed.AddSpot("Rug", 10, 10, { event });
     CMatchSetup* setup = CMatchSetup::GetInstance();
     struct Case
     {
@@ -167,11 +169,11 @@ TEST(MapEvents, TheActionKeyWithTheWalkOnFlagFiresOnTheSpotAndATalkClickServesAs
         const char* why;
     };
     const Case cases[] = {
-        {10, 10, true, false, false, false, true, "standing on the spot"},
-        {10, 11, true, false, false, false, false, "facing it from beside"},
-        {10, 10, false, true, true, false, true, "a click on the shown talk window"},
-        {10, 10, false, false, true, false, false, "a click with no talk shown"},
-        {10, 10, true, false, false, true, false, "the map's input locked"},
+        { 10, 10, true, false, false, false, true, "standing on the spot" },
+        { 10, 11, true, false, false, false, false, "facing it from beside" },
+        { 10, 10, false, true, true, false, true, "a click on the shown talk window" },
+        { 10, 10, false, false, true, false, false, "a click with no talk shown" },
+        { 10, 10, true, false, false, true, false, "the map's input locked" },
     };
     for (const Case& c : cases)
     {
@@ -192,10 +194,10 @@ TEST(MapEvents, TheActionKeyWithTheWalkOnFlagFiresOnTheSpotAndATalkClickServesAs
 TEST(MapEvents, SteppingOnFiresOncePerArrivalAndTheAutomaticTriggerOnce)
 {
     MapEventBed bed;
-    MapEventDef step = EventOf(1, {kPractice});
+    MapEventDef step = EventOf(1, { kPractice });
     step.m_walkOn = true;
-    bed.AddSpot("Step", 10, 10, {step});
-    const int cells[][2] = {{10, 11}, {10, 10}, {10, 10}, {10, 11}, {10, 10}};
+    bed.AddSpot("Step", 10, 10, { step });
+    const int cells[][2] = { { 10, 11 }, { 10, 10 }, { 10, 10 }, { 10, 11 }, { 10, 10 } };
     std::string fired;
     for (const auto& cell : cells)
     {
@@ -206,7 +208,7 @@ TEST(MapEvents, SteppingOnFiresOncePerArrivalAndTheAutomaticTriggerOnce)
     }
     EXPECT_EQ("01001", fired);
 
-    MapEventSpot* automatic = bed.AddSpot("Auto", 2, 2, {EventOf(3, {kPractice})});
+    MapEventSpot* automatic = bed.AddSpot("Auto", 2, 2, { EventOf(3, { kPractice }) });
     ClearRequest();
     bed.Frame();
     EXPECT_EQ(0, Requested());
@@ -221,8 +223,8 @@ TEST(MapEvents, CommandsRunOneAFrameAndTheEventGoesIdleAfterTheLast)
 {
     MapEventBed bed;
     MapEventSpot* spot = bed.AddSpot("Run", 2, 2,
-                                     {EventOf(3, {kPractice, "EVENT_COMMAND_CHANGE_TALK", "QUEST_INFO Run", "QUEST_INFO",
-                                                  "QUEST_INFO 4", "EVENT_COMMAND_BATTLE_GAME"})});
+                                     { EventOf(3, { kPractice, "EVENT_COMMAND_CHANGE_TALK", "QUEST_INFO Run",
+                                                    "QUEST_INFO", "QUEST_INFO 4", "EVENT_COMMAND_BATTLE_GAME" }) });
     MapEvent* event = spot->GetEvent(0);
     ASSERT_EQ(3, event->GetCommandCount());
     EXPECT_EQ(3u, bed.Map()->GetCommandList()->size()) << "the commands joined the map's list";
@@ -241,12 +243,12 @@ TEST(MapEvents, CommandsRunOneAFrameAndTheEventGoesIdleAfterTheLast)
 TEST(MapEvents, KeptAnEventWithoutCommandsStaysBusyAndTheEnemyEntryHoldsItQuietly)
 {
     MapEventBed bed;
-    bed.AddSpot("Empty", 2, 2, {EventOf(3, {})});
+    bed.AddSpot("Empty", 2, 2, { EventOf(3, {}) });
     for (int frame = 0; frame < 3; ++frame)
         EXPECT_TRUE(bed.Frame()) << frame;
 
     MapEventBed second;
-    MapEventSpot* spot = second.AddSpot("Enemy", 2, 2, {EventOf(3, {"EVENT_COMMAND_ENTRY_ENEMY", kPractice})});
+    MapEventSpot* spot = second.AddSpot("Enemy", 2, 2, { EventOf(3, { "EVENT_COMMAND_ENTRY_ENEMY", kPractice }) });
     for (int frame = 0; frame < 3; ++frame)
         EXPECT_FALSE(second.Frame()) << frame;
     EXPECT_EQ(0, spot->GetEvent(0)->GetCommandIndex());
@@ -256,11 +258,11 @@ TEST(MapEvents, KeptAnEventWithoutCommandsStaysBusyAndTheEnemyEntryHoldsItQuietl
 TEST(MapEvents, AWanderingNpcTakesItsHeadingsFromTheSeededGenerator)
 {
     MapEventBed bed;
-    MapEventSpot* wanderer = bed.AddSpot("Walker", 4, 4, {WithNpc(EventOf(2, {}), 0, 1)});
-    MapEventSpot* rug = bed.AddSpot("Rug", 8, 8, {WithNpc(EventOf(2, {}), 0, 1, true)});
-    static const float kX[8] = {-1, 1, 0, 0, -1, -1, 1, 1};
-    static const float kZ[8] = {0, 0, -1, 1, -1, 1, -1, 1};
-    for (unsigned seed : {3u, 11u})
+    MapEventSpot* wanderer = bed.AddSpot("Walker", 4, 4, { WithNpc(EventOf(2, {}), 0, 1) });
+    MapEventSpot* rug = bed.AddSpot("Rug", 8, 8, { WithNpc(EventOf(2, {}), 0, 1, true) });
+    static const float kX[8] = { -1, 1, 0, 0, -1, -1, 1, 1 };
+    static const float kZ[8] = { 0, 0, -1, 1, -1, 1, -1, 1 };
+    for (unsigned seed : { 3u, 11u })
     {
         std::srand(seed);
         std::vector<int> expected;
@@ -286,10 +288,10 @@ TEST(MapEvents, AWanderingNpcTakesItsHeadingsFromTheSeededGenerator)
 TEST(MapEvents, TheMapManagerRunsTheCurrentMapsEventsEveryFrame)
 {
     MapEventBed bed;
-    MapEventSpot* spot = bed.AddSpot("Auto", 2, 2, {EventOf(3, {kPractice})});
+    MapEventSpot* spot = bed.AddSpot("Auto", 2, 2, { EventOf(3, { kPractice }) });
     TileMap* other = MapMgr::GetInstance()->AddMap("Other", 4, 4, false);
     other->m_eventDefinitions.push_back(std::unique_ptr<MapEventSpotDef>(new MapEventSpotDef));
-    other->m_eventDefinitions.back()->m_events.push_back(EventOf(3, {"EVENT_COMMAND_BATTLE_GAME"}));
+    other->m_eventDefinitions.back()->m_events.push_back(EventOf(3, { "EVENT_COMMAND_BATTLE_GAME" }));
     other->BuildEventSpots();
     bed.chars.Frames(1);
     EXPECT_EQ(0, spot->GetSelectedEvent());
@@ -300,18 +302,20 @@ TEST(MapEvents, TheMapManagerRunsTheCurrentMapsEventsEveryFrame)
 TEST(MapEvents, GatePointsAreCountedInTheOrderOfTheMapsCommands)
 {
     MapEventBed bed;
-    bed.AddSpot("Gates", 1, 1,
-                {EventOf(2, {"EVENT_COMMAND_GATE_POINT", "EVENT_GATE WEST", "EVENT_POS_X  4", "EVENT_POS_Y  5", kPractice}),
-                 EventOf(2, {"EVENT_COMMAND_GATE_POINT", "EVENT_GATE NORTH", "EVENT_POS_X  7", "EVENT_POS_Y  1"})});
+    bed.AddSpot(
+        "Gates", 1, 1,
+        { EventOf(2, { "EVENT_COMMAND_GATE_POINT", "EVENT_GATE WEST", "EVENT_POS_X  4", "EVENT_POS_Y  5", kPractice }),
+          EventOf(2, { "EVENT_COMMAND_GATE_POINT", "EVENT_GATE NORTH", "EVENT_POS_X  7", "EVENT_POS_Y  1" }) });
     TileMap* map = bed.Map();
     ASSERT_EQ(2, map->CountGatePoints());
     int direction = -1, x = -1, y = -1;
     map->GetGatePoint(1, &direction, &x, &y);
-    EXPECT_EQ((std::vector<int>{3, 7, 1}), (std::vector<int>{direction, x, y}));
+    EXPECT_EQ((std::vector<int>{ 3, 7, 1 }), (std::vector<int>{ direction, x, y }));
     map->GetGatePoint(0, &direction, &x, &y);
-    EXPECT_EQ((std::vector<int>{1, 4, 5}), (std::vector<int>{direction, x, y}));
+    EXPECT_EQ((std::vector<int>{ 1, 4, 5 }), (std::vector<int>{ direction, x, y }));
     map->GetGatePoint(2, &direction, &x, &y);
-    EXPECT_EQ((std::vector<int>{1, 4, 5}), (std::vector<int>{direction, x, y})) << "past the last: outputs untouched";
+    EXPECT_EQ((std::vector<int>{ 1, 4, 5 }), (std::vector<int>{ direction, x, y }))
+        << "past the last: outputs untouched";
 }
 
 TEST(MapEvents, ARoomEntryIsAStepEventOfOneMapChange)
@@ -336,19 +340,21 @@ TEST(MapEvents, TheNameTagIsYellowOutlinedInNavyAroundThePointAboveTheNpc)
     // Before the cache's guard, which releases them as it goes.
     std::vector<std::unique_ptr<RecordingKepFont>> made;
     std::vector<int> heights;
-    ScopedReset fonts{[] { CGuiFontCache::GetInstance()->Clear(); }};
+    ScopedReset fonts{ [] { CGuiFontCache::GetInstance()->Clear(); } };
     const std::wstring face = g_clientContext.GetDefaultFontFace();
     const int height = g_clientContext.GetDefaultFontHeight();
-    ScopedReset font{[face, height] { g_clientContext.SetDefaultFont(face.c_str(), height); }};
+    ScopedReset font{ [face, height] { g_clientContext.SetDefaultFont(face.c_str(), height); } };
     g_clientContext.SetDefaultFont(L"Event Tag Face", 12);
-    ON_CALL(bed.chars.bed.engine, CreateKepFont(testing::_, testing::_, testing::_, testing::_, testing::_, testing::_, testing::_,
-                                                testing::_, testing::_, testing::_, testing::_))
-        .WillByDefault(testing::Invoke([&](int height, int, int, int, bool, int, int, int, int, const wchar_t*, IKepFont** font) {
-            made.emplace_back(new RecordingKepFont());
-            heights.push_back(height);
-            *font = made.back().get();
-            return static_cast<HRESULT>(S_OK);
-        }));
+    ON_CALL(bed.chars.bed.engine, CreateKepFont(testing::_, testing::_, testing::_, testing::_, testing::_, testing::_,
+                                                testing::_, testing::_, testing::_, testing::_, testing::_))
+        .WillByDefault(testing::Invoke(
+            [&](int height, int, int, int, bool, int, int, int, int, const wchar_t*, IKepFont** font)
+            {
+                made.emplace_back(new RecordingKepFont());
+                heights.push_back(height);
+                *font = made.back().get();
+                return static_cast<HRESULT>(S_OK);
+            }));
     ScriptedGuiSystem system;
     system.engine = &bed.chars.bed.engine;
     ScopedGuiSystem handed(&system);
@@ -358,7 +364,7 @@ TEST(MapEvents, TheNameTagIsYellowOutlinedInNavyAroundThePointAboveTheNpc)
     EXPECT_TRUE(made.empty()) << "nothing behind the camera or beyond the far plane";
     DrawEventNameTag(D3DXVECTOR3(300.7f, 200.2f, 0.5f), L"Guide");
     ASSERT_EQ(1u, made.size());
-    EXPECT_EQ(std::vector<int>{18}, heights) << "the default height and six";
+    EXPECT_EQ(std::vector<int>{ 18 }, heights) << "the default height and six";
     const std::vector<RecordingKepFont::Draw>& draws = made[0]->draws;
     ASSERT_EQ(9u, draws.size()) << "eight outline draws and the text";
     for (size_t index = 0; index < 8; ++index)
@@ -367,7 +373,8 @@ TEST(MapEvents, TheNameTagIsYellowOutlinedInNavyAroundThePointAboveTheNpc)
     EXPECT_EQ(L"Guide", text.text);
     EXPECT_EQ(0xFFFFFF00u, text.colour);
     EXPECT_EQ(1u, text.format);
-    EXPECT_EQ((std::vector<LONG>{200, 210, 400, 230}), (std::vector<LONG>{text.rect.left, text.rect.top, text.rect.right, text.rect.bottom}))
+    EXPECT_EQ((std::vector<LONG>{ 200, 210, 400, 230 }),
+              (std::vector<LONG>{ text.rect.left, text.rect.top, text.rect.right, text.rect.bottom }))
         << "x 300, y 205: 100 either side, 5 to 25 below";
 }
 

@@ -1,5 +1,5 @@
-#include "client/MapMgr/floor/TileMap.h"
 #include "client/MapMgr/house/MapFurniture.h"
+#include "client/MapMgr/floor/TileMap.h"
 #include "client/MapMgr/house/MapFurnitureSet.h"
 #include "client/MapMgr/house/MapHouseModel.h"
 #include "client/data/items/ItemHouseDecoList.h"
@@ -25,7 +25,7 @@ CellSet Covered(const MapFurniture& piece)
 {
     CellSet cells;
     for (const FurnitureCell& cell : piece.GetCoveredCells())
-        cells.insert({cell.m_col, cell.m_row});
+        cells.insert({ cell.m_col, cell.m_row });
     return cells;
 }
 
@@ -39,9 +39,9 @@ TEST(MapFurniture, FootprintsOfEveryTypeTurnAboutTheOwnCell)
         size_t cells;
     };
     const Case cases[] = {
-        {0, 1, 1, 1},   {1, 2, 1, 2},   {2, 3, 1, 3},   {3, 2, 2, 4},   {4, 3, 2, 6},   {5, 3, 3, 9},
-        {6, 4, 2, 8},   {7, 4, 3, 12},  {8, 4, 4, 14},  {9, 5, 3, 15},  {10, 5, 4, 20}, {11, 5, 5, 25},
-        {12, 5, 6, 30}, {13, 6, 6, 36}, {14, 6, 7, 42}, {15, 1, 1, 1},  {-1, 1, 1, 1},
+        { 0, 1, 1, 1 },   { 1, 2, 1, 2 },   { 2, 3, 1, 3 },   { 3, 2, 2, 4 },  { 4, 3, 2, 6 },   { 5, 3, 3, 9 },
+        { 6, 4, 2, 8 },   { 7, 4, 3, 12 },  { 8, 4, 4, 14 },  { 9, 5, 3, 15 }, { 10, 5, 4, 20 }, { 11, 5, 5, 25 },
+        { 12, 5, 6, 30 }, { 13, 6, 6, 36 }, { 14, 6, 7, 42 }, { 15, 1, 1, 1 }, { -1, 1, 1, 1 },
     };
     for (const Case& c : cases)
     {
@@ -74,10 +74,10 @@ TEST(MapFurniture, AThreeCellPieceTurnedOnceReachesNorthAndThriceSouth)
     piece.m_footprintType = 2;
     piece.SetCell(10, 10);
     piece.SetRotation(1);
-    EXPECT_EQ((CellSet{{10, 10}, {10, 9}, {10, 8}}), Covered(piece));
+    EXPECT_EQ((CellSet{ { 10, 10 }, { 10, 9 }, { 10, 8 } }), Covered(piece));
     EXPECT_FLOAT_EQ(-1.0f, piece.m_facing.x);
     piece.SetRotation(3);
-    EXPECT_EQ((CellSet{{10, 10}, {10, 11}, {10, 12}}), Covered(piece));
+    EXPECT_EQ((CellSet{ { 10, 10 }, { 10, 11 }, { 10, 12 } }), Covered(piece));
     EXPECT_FLOAT_EQ(1.0f, piece.m_facing.x);
     EXPECT_FALSE(piece.IsOutsideFootprint(10, 12));
     EXPECT_TRUE(piece.IsOutsideFootprint(10, 8));
@@ -126,7 +126,8 @@ struct FurnitureRoom
 TEST(MapFurnitureSet, ItemsMakeFurnitureOnlyWhereTheyBelong)
 {
     FurnitureRoom room;
-    EXPECT_EQ(nullptr, room.furniture.Add(&room.map, true, &room.house, &room.bench, 1, -1, 1)) << "outdoor item in a house";
+    EXPECT_EQ(nullptr, room.furniture.Add(&room.map, true, &room.house, &room.bench, 1, -1, 1))
+        << "outdoor item in a house";
     EXPECT_EQ(nullptr, room.furniture.Add(&room.map, false, nullptr, &room.table, 1, -1, 1)) << "house item outside";
     EXPECT_NE(nullptr, room.furniture.Add(&room.map, false, nullptr, &room.bench, 1, -1, 1));
     MapFurniture* table = room.furniture.Add(&room.map, true, &room.house, &room.table, 7, 8, 0);
@@ -148,7 +149,8 @@ TEST(MapFurnitureSet, AShellPartSelectsTheHousesVariantAndMakesNoFurniture)
     roof.m_mesh = 1;
     roof.m_tex = 3;
     EXPECT_EQ(nullptr, room.furniture.Add(&room.map, true, &room.house, &roof, 1, -1, 1));
-    EXPECT_EQ(std::vector<std::string>{"L01.dat.SetPartVariant 2 1 3"}, room.bed.engine.Calls("L01.dat.SetPartVariant"));
+    EXPECT_EQ(std::vector<std::string>{ "L01.dat.SetPartVariant 2 1 3" },
+              room.bed.engine.Calls("L01.dat.SetPartVariant"));
     EXPECT_EQ(0, room.furniture.GetCount());
 }
 
@@ -202,21 +204,21 @@ TEST(MapFurnitureSet, MovesAreTestedAgainstTheLayerBlockedAndReservedCellsAndEve
         bool valid;
     };
     const Case cases[] = {
-        {"a table onto free floor", true, 12, 12, true},
-        {"a table onto the carpet", true, 3, 3, true},
-        {"a table overlapping the other table", true, 7, 6, false},
-        {"a table onto a blocked cell", true, 14, 15, false},
-        {"a table onto a reserved cell", true, 16, 2, false},
-        {"a carpet onto a reserved cell", false, 16, 2, true},
-        {"a carpet onto the other carpet", false, 4, 4, false},
-        {"a carpet under the table", false, 7, 7, true},
-        {"a table onto an event spot", true, 11, 1, false},
+        { "a table onto free floor", true, 12, 12, true },
+        { "a table onto the carpet", true, 3, 3, true },
+        { "a table overlapping the other table", true, 7, 6, false },
+        { "a table onto a blocked cell", true, 14, 15, false },
+        { "a table onto a reserved cell", true, 16, 2, false },
+        { "a carpet onto a reserved cell", false, 16, 2, true },
+        { "a carpet onto the other carpet", false, 4, 4, false },
+        { "a carpet under the table", false, 7, 7, true },
+        { "a table onto an event spot", true, 11, 1, false },
     };
     for (const Case& c : cases)
     {
         FurnitureRoom room;
-        room.map.m_blockedCells.push_back(MapCell{15, 15});
-        room.map.m_reservedCells.push_back(MapCell{17, 3});
+        room.map.m_blockedCells.push_back(MapCell{ 15, 15 });
+        room.map.m_reservedCells.push_back(MapCell{ 17, 3 });
         room.map.m_eventDefinitions.emplace_back(new MapEventSpotDef);
         room.map.m_eventDefinitions.back()->m_col = 12;
         room.map.m_eventDefinitions.back()->m_row = 2;
@@ -304,10 +306,7 @@ struct FurnitureDevice : FurnitureRoom
     ScriptedDirect3D direct3d;
     ScriptedDirect3DDevice& device = direct3d.Device();
 
-    FurnitureDevice()
-    {
-        ON_CALL(bed.engine, GetDevice()).WillByDefault(testing::Return(&device));
-    }
+    FurnitureDevice() { ON_CALL(bed.engine, GetDevice()).WillByDefault(testing::Return(&device)); }
 };
 
 TEST(MapFurniture, ASelectedPieceIsDrawnByTheTextureFactorsAlphaThenTheStatesGoBack)
@@ -316,14 +315,15 @@ TEST(MapFurniture, ASelectedPieceIsDrawnByTheTextureFactorsAlphaThenTheStatesGoB
     MapFurniture* piece = test.Place(test.table, 2, 2);
     test.bed.engine.log.clear();
     piece->Render();
-    EXPECT_EQ((std::vector<std::string>{"Res/MapRes/Deco/Table.dat.SetWorldMatrix", "Res/MapRes/Deco/Table.dat.Render"}),
-              test.bed.engine.log);
+    EXPECT_EQ(
+        (std::vector<std::string>{ "Res/MapRes/Deco/Table.dat.SetWorldMatrix", "Res/MapRes/Deco/Table.dat.Render" }),
+        test.bed.engine.log);
     test.bed.engine.log.clear();
     test.furniture.Select(piece);
     piece->Render();
-    EXPECT_EQ((std::vector<std::string>{"SetRenderState 27 1", "SetRenderState 60 1342177280",
-                                        "Res/MapRes/Deco/Table.dat.SetWorldMatrix", "Res/MapRes/Deco/Table.dat.Render",
-                                        "EndCustomState"}),
+    EXPECT_EQ((std::vector<std::string>{ "SetRenderState 27 1", "SetRenderState 60 1342177280",
+                                         "Res/MapRes/Deco/Table.dat.SetWorldMatrix", "Res/MapRes/Deco/Table.dat.Render",
+                                         "EndCustomState" }),
               test.bed.engine.log);
     EXPECT_EQ(static_cast<DWORD>(D3DTA_CURRENT), test.device.TextureStageState(0, D3DTSS_ALPHAARG1));
     EXPECT_EQ(static_cast<DWORD>(D3DTOP_BLENDFACTORALPHA), test.device.TextureStageState(0, D3DTSS_ALPHAOP));
@@ -358,7 +358,8 @@ TEST(MapFurniture, TheFootprintIsOneLiftedSquarePerCellInThePlacementsColour)
     room.bed.engine.drawnVertices.clear();
     piece->m_placementValid = 0;
     piece->DrawFootprint();
-    EXPECT_EQ(MapFurniture::kInvalidColour, reinterpret_cast<const Vertex*>(room.bed.engine.drawnVertices[0].data())[3].colour);
+    EXPECT_EQ(MapFurniture::kInvalidColour,
+              reinterpret_cast<const Vertex*>(room.bed.engine.drawnVertices[0].data())[3].colour);
 }
 
 }
@@ -387,7 +388,8 @@ TEST(MapFurnitureWalk, StandingFurnitureBlocksWalkingAndThePathGridOverItsFootpr
         int row;
         bool walkable;
     };
-    const Case cases[] = {{2, 2, false}, {3, 3, false}, {3, 2, false}, {4, 3, true}, {1, 2, true}, {5, 5, true}, {7, 7, true}};
+    const Case cases[] = { { 2, 2, false }, { 3, 3, false }, { 3, 2, false }, { 4, 3, true },
+                           { 1, 2, true },  { 5, 5, true },  { 7, 7, true } };
     for (const Case& c : cases)
     {
         EXPECT_EQ(c.walkable, map.IsCellWalkable(c.col, c.row)) << c.col << "," << c.row;

@@ -42,16 +42,16 @@ struct PondBed
     RecordingKepObject* Model(int id) { return static_cast<RecordingKepObject*>(Fish(id)->GetModel()); }
 
     MapCharacterBed map;
-    ScopedReset fishing{[] { ClientFishingMgr::GetInstance()->ResetForTests(); }};
+    ScopedReset fishing{ [] { ClientFishingMgr::GetInstance()->ResetForTests(); } };
     RecordingMapEffects effects;
-    ScopedRandSeed seed{3};
+    ScopedRandSeed seed{ 3 };
 };
 
 CSendPacket LocalSpawn(uint16_t id, float x, float y, float z, float heading, uint8_t mapIndex = 0)
 {
     CSendPacket answer(GameProtocol::kFishSpawn);
     answer.AddShort(static_cast<int16_t>(id));
-    for (float value : {x, y, z, heading})
+    for (float value : { x, y, z, heading })
         AddFloat(&answer, value);
     answer.AddByte(mapIndex);
     answer.AddByte(0);
@@ -63,7 +63,7 @@ CSendPacket Goes(uint16_t id, uint8_t state, float x, float z, float speed)
     CSendPacket answer(GameProtocol::kFishGoes);
     answer.AddShort(static_cast<int16_t>(id));
     answer.AddByte(state);
-    for (float value : {x, z, speed})
+    for (float value : { x, z, speed })
         AddFloat(&answer, value);
     return answer;
 }
@@ -93,7 +93,7 @@ CSendPacket WholeFish(uint16_t id, int8_t state, float speed = 4.0f)
     packet.AddShort(static_cast<int16_t>(id));
     packet.AddByte(0);
     packet.AddByte(static_cast<uint8_t>(state));
-    for (float value : {10.0f, -4.0f, -20.0f, 12.0f, -22.0f, 1.0f, 0.0f, 16.0f, -22.0f, speed})
+    for (float value : { 10.0f, -4.0f, -20.0f, 12.0f, -22.0f, 1.0f, 0.0f, 16.0f, -22.0f, speed })
         AddFloat(&packet, value);
     packet.AddShort(-1);
     return packet;
@@ -138,14 +138,14 @@ TEST(ClientFishingMgr, AServerMessageForAFreeSlotAsksOnceForTheWholeFishAndWaits
 {
     PondBed bed;
     Serve(Goes(5, 0, 30.0f, -20.0f, 5.0f));
-    EXPECT_EQ(std::vector<std::string>{"05 00"}, bed.Resyncs());
+    EXPECT_EQ(std::vector<std::string>{ "05 00" }, bed.Resyncs());
     ClientFish* fish = bed.Fish(5);
     ASSERT_TRUE(fish->IsActive());
     EXPECT_EQ(ClientFish::kResync, fish->GetState());
     Serve(Goes(5, 0, 40.0f, -20.0f, 5.0f));
     Serve(Caught(5, 4));
     bed.Frames(1.0f);
-    EXPECT_EQ(std::vector<std::string>{"05 00"}, bed.Resyncs()) << "one request while it waits";
+    EXPECT_EQ(std::vector<std::string>{ "05 00" }, bed.Resyncs()) << "one request while it waits";
     EXPECT_EQ(ClientFish::kResync, fish->GetState());
     EXPECT_EQ(D3DXVECTOR3(0.0f, 0.0f, 0.0f), fish->GetPosition()) << "nothing taken before the whole fish";
     Serve(WholeFish(5, ClientFish::kIdleMove));
@@ -205,7 +205,7 @@ TEST(ClientFishingMgr, ACapturedFishSlowsItsAnimationOverTwoSecondsThenFadesOutO
         float speed;
     };
     // (2 - t) x 0.5 + 0.1, at most 1.
-    const Sample samples[] = {{0.5f, 0.85f}, {1.0f, 0.6f}, {1.5f, 0.35f}};
+    const Sample samples[] = { { 0.5f, 0.85f }, { 1.0f, 0.6f }, { 1.5f, 0.35f } };
     float elapsed = 0.0f;
     for (const Sample& sample : samples)
     {
@@ -245,7 +245,7 @@ TEST(ClientFishingMgr, TheSwimAnimationRunsFasterWithTheSpeedBetweenOneAndEightT
         float factor;
     };
     // speed / 10 x 8 + 1, within 1-8.
-    const Case cases[] = {{0.0f, 1.0f}, {1.25f, 2.0f}, {5.0f, 5.0f}, {8.75f, 8.0f}, {20.0f, 8.0f}};
+    const Case cases[] = { { 0.0f, 1.0f }, { 1.25f, 2.0f }, { 5.0f, 5.0f }, { 8.75f, 8.0f }, { 20.0f, 8.0f } };
     for (const Case& test : cases)
     {
         PondBed bed;
@@ -284,16 +284,19 @@ TEST(ClientFishingMgr, PacketsShortOrOutOfRangeChangeNothing)
         const char* trace;
     };
     const Case cases[] = {
-        {"a move one byte short", true, Cut(Goes(0, 0, 99.0f, -20.0f, 5.0f), 14),
-         "Client Fishing Manager: packet(11503) shorter than its fields.\n"},
-        {"a whole fish without its bait index", true, Cut(WholeFish(0, 2), 44),
-         "Client Fishing Manager: packet(11020) shorter than its fields.\n"},
-        {"a server spawn without its map byte", true, Cut(LocalSpawn(0, 99.0f, 0.0f, 0.0f, 0.0f), 18), ""},
-        {"a server move beyond the 32 slots", true, Goes(32, 0, 99.0f, -20.0f, 5.0f), "(Fish ID=32) is out of bounds."},
-        {"a local spawn beyond the 32 slots", false, LocalSpawn(40, 99.0f, 0.0f, 0.0f, 0.0f), "(Fish ID=40) is out of bounds."},
-        {"a local move for a free slot", false, Goes(1, 0, 99.0f, -20.0f, 5.0f), "(Fish ID=1) is disabled!."},
-        {"a local move one byte short", false, Cut(Goes(0, 0, 99.0f, -20.0f, 5.0f), 14), ""},
-        {"a local answer of another kind", false, CSendPacket(11999), "Client Fishing Manager: Unknown packet(11999). \n"},
+        { "a move one byte short", true, Cut(Goes(0, 0, 99.0f, -20.0f, 5.0f), 14),
+          "Client Fishing Manager: packet(11503) shorter than its fields.\n" },
+        { "a whole fish without its bait index", true, Cut(WholeFish(0, 2), 44),
+          "Client Fishing Manager: packet(11020) shorter than its fields.\n" },
+        { "a server spawn without its map byte", true, Cut(LocalSpawn(0, 99.0f, 0.0f, 0.0f, 0.0f), 18), "" },
+        { "a server move beyond the 32 slots", true, Goes(32, 0, 99.0f, -20.0f, 5.0f),
+          "(Fish ID=32) is out of bounds." },
+        { "a local spawn beyond the 32 slots", false, LocalSpawn(40, 99.0f, 0.0f, 0.0f, 0.0f),
+          "(Fish ID=40) is out of bounds." },
+        { "a local move for a free slot", false, Goes(1, 0, 99.0f, -20.0f, 5.0f), "(Fish ID=1) is disabled!." },
+        { "a local move one byte short", false, Cut(Goes(0, 0, 99.0f, -20.0f, 5.0f), 14), "" },
+        { "a local answer of another kind", false, CSendPacket(11999),
+          "Client Fishing Manager: Unknown packet(11999). \n" },
     };
     for (const Case& test : cases)
     {
@@ -321,10 +324,10 @@ TEST(ClientFishingMgr, AWholeFishInAStateOutsideTheTableIsTracedAsUnknownAndStay
         const char* trace;
     };
     const Case cases[] = {
-        {-1, "FishID(0) in really odd state(-1 - inactive).\n"},
-        {6, "FishID(0) in really odd state(6 - terminated).\n"},
-        {7, "FishID(0) in really odd state(7 - unknown).\n"},
-        {-128, "FishID(0) in really odd state(-128 - unknown).\n"},
+        { -1, "FishID(0) in really odd state(-1 - inactive).\n" },
+        { 6, "FishID(0) in really odd state(6 - terminated).\n" },
+        { 7, "FishID(0) in really odd state(7 - unknown).\n" },
+        { -128, "FishID(0) in really odd state(-128 - unknown).\n" },
     };
     for (const Case& test : cases)
     {

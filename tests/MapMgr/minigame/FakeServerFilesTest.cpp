@@ -45,16 +45,16 @@ TEST_F(MiniGameFiles, ASettingsElementMissingOrMisnamingAnAttributeStopsTheReadi
         const char* box;
     };
     const Case cases[] = {
-        {"NoSettings", false, ".\\MapMgr\\FakeServer (361) : Failed to find attribute. \"Settings\".\n"},
-        {"NoType", false, ".\\MapMgr\\FakeServer (376) : Failed to find attribute. \"Type\".\n"},
-        {"NoIntValue", false, ".\\MapMgr\\FakeServer (365) : Failed to find attribute. \"Value\".\n"},
-        {"NoFloatValue", false, ".\\MapMgr\\FakeServer (381) : Failed to find attribute. \"Value\".\n"},
-        {"UnknownKey", false, ".\\MapMgr\\FakeServer (361) : Error unknown Settings. \"Fish_Colour\".\n"},
-        {"UnknownType", false, ".\\MapMgr\\FakeServer (376) : Error unknown Type. \"DOUBLE\".\n"},
+        { "NoSettings", false, ".\\MapMgr\\FakeServer (361) : Failed to find attribute. \"Settings\".\n" },
+        { "NoType", false, ".\\MapMgr\\FakeServer (376) : Failed to find attribute. \"Type\".\n" },
+        { "NoIntValue", false, ".\\MapMgr\\FakeServer (365) : Failed to find attribute. \"Value\".\n" },
+        { "NoFloatValue", false, ".\\MapMgr\\FakeServer (381) : Failed to find attribute. \"Value\".\n" },
+        { "UnknownKey", false, ".\\MapMgr\\FakeServer (361) : Error unknown Settings. \"Fish_Colour\".\n" },
+        { "UnknownType", false, ".\\MapMgr\\FakeServer (376) : Error unknown Type. \"DOUBLE\".\n" },
         // Neither refuses with a box: no Tables element, no file.
-        {"NoTables", false, nullptr},
-        {"Missing", false, nullptr},
-        {"Overwritten", true, nullptr},
+        { "NoTables", false, nullptr },
+        { "Missing", false, nullptr },
+        { "Overwritten", true, nullptr },
     };
     for (const Case& c : cases)
     {
@@ -63,10 +63,12 @@ TEST_F(MiniGameFiles, ASettingsElementMissingOrMisnamingAnAttributeStopsTheReadi
         EXPECT_EQ(c.loads, Server()->LoadSettingFile(path.c_str())) << c.file;
         const std::vector<std::wstring> texts = BoxTexts();
         const std::vector<std::wstring> shown(texts.begin() + long(boxesBefore), texts.end());
-        EXPECT_EQ(c.box != nullptr ? std::vector<std::wstring>{Wide(c.box)} : std::vector<std::wstring>{}, shown) << c.file;
+        EXPECT_EQ(c.box != nullptr ? std::vector<std::wstring>{ Wide(c.box) } : std::vector<std::wstring>{}, shown)
+            << c.file;
     }
     EXPECT_STREQ("[FakeServer::LoadSettingFile] Failed to open XML file (Res/Script/ETC/Cases/Missing.xml).\n",
-                 KepGetTraceMsgA()) << "the missing file is traced";
+                 KepGetTraceMsgA())
+        << "the missing file is traced";
 }
 
 TEST_F(MiniGameFiles, EverySlotIsUsedAsItsKeyIsReadAndALaterElementWins)
@@ -99,13 +101,16 @@ TEST_F(MiniGameFiles, ASpawnFileSetsUpItsSectionsUntilTheFirstBadOne)
     for (int column = 0; column < 16; ++column)
         sixteen.push_back(column);
     const Case cases[] = {
-        {"TwoKinds", true, {10, 13}, {40}, nullptr},
-        {"Seventeen", true, sixteen, {40}, nullptr},
-        {"TreeNoPosY", false, {10}, {}, nullptr},
-        {"UnknownSection", false, {10}, {},
-         "(Res/MapSet/Spawn/UnknownSection.ini) ERROR: Unknown section name (Bush_Spawn). Aborting!\n"},
-        {"NoDefault", false, {}, {}, "(Res/MapSet/Spawn/NoDefault.ini) ERROR : Failed to find section [Default]\n"},
-        {"Missing", false, {}, {}, "(Res/MapSet/Spawn/Missing.ini) could not be opened. Crash!\n"},
+        { "TwoKinds", true, { 10, 13 }, { 40 }, nullptr },
+        { "Seventeen", true, sixteen, { 40 }, nullptr },
+        { "TreeNoPosY", false, { 10 }, {}, nullptr },
+        { "UnknownSection",
+          false,
+          { 10 },
+          {},
+          "(Res/MapSet/Spawn/UnknownSection.ini) ERROR: Unknown section name (Bush_Spawn). Aborting!\n" },
+        { "NoDefault", false, {}, {}, "(Res/MapSet/Spawn/NoDefault.ini) ERROR : Failed to find section [Default]\n" },
+        { "Missing", false, {}, {}, "(Res/MapSet/Spawn/Missing.ini) could not be opened. Crash!\n" },
     };
     for (const Case& c : cases)
     {
@@ -146,8 +151,8 @@ TEST_F(MiniGameFiles, PickItemTakesTheFirstLevelAtOrAboveAndSumsItsRowsToTheRoll
     };
     const Case cases[] = {
         // Level 1 is served by B (threshold 5): rows A 0, B 30, "AB" 10, C 20.
-        {1, 0, 0}, {1, 1, 1}, {1, 30, 1}, {1, 31, -1}, {1, 41, 2}, {1, 60, 2}, {1, 61, -1},
-        {0, 100, 2}, {5, 0, 0}, {6, 0, -1}, {31, 0, -1},
+        { 1, 0, 0 },   { 1, 1, 1 },   { 1, 30, 1 }, { 1, 31, -1 }, { 1, 41, 2 },  { 1, 60, 2 },
+        { 1, 61, -1 }, { 0, 100, 2 }, { 5, 0, 0 },  { 6, 0, -1 },  { 31, 0, -1 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.group, table.PickItem(c.level, c.roll)) << "level " << c.level << " roll " << c.roll;
@@ -160,7 +165,8 @@ TEST_F(MiniGameFiles, ARewardTableWithoutAllFiveThresholdsIsRefused)
     EXPECT_EQ(-1, table.GetThreshold(4));
     EXPECT_EQ(1u, table.GetRows(1).size());
     EXPECT_FALSE(table.LoadItemTable("Res/Script/ETC/Cases/Missing.xml"));
-    EXPECT_STREQ("[ItemTable::LoadItemTable] Failed to open XML file (Res/Script/ETC/Cases/Missing.xml).\n", KepGetTraceMsgA());
+    EXPECT_STREQ("[ItemTable::LoadItemTable] Failed to open XML file (Res/Script/ETC/Cases/Missing.xml).\n",
+                 KepGetTraceMsgA());
     EXPECT_EQ(-1, table.PickItem(1, 0));
 }
 
@@ -185,7 +191,7 @@ TEST(FakeServerInitialize, BadSettingsLeaveTheServerOffWithItsBox)
     ScopedFakeServer server;
     EngineMessageBoxRecorder boxes;
     tree.Write("Res/Script/ETC/FishingSettings.set", "<Tables><Global Settings=\"Idle_Time\" Value=\"1\"/></Tables>");
-    tree.WriteSpawns({"Fish_Spawn 10 30"});
+    tree.WriteSpawns({ "Fish_Spawn 10 30" });
     tree.WriteItemTable();
     FakeServer::GetInstance()->Initialize();
     EXPECT_FALSE(FakeServer::GetInstance()->IsActive());

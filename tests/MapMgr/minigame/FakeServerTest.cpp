@@ -17,8 +17,13 @@ std::vector<CSendPacket> EveryRequest()
     CSendPacket result(GameProtocol::kTreeResult);
     result.AddByte(0);
     result.AddShort(10);
-    return {Request(GameProtocol::kStartFishing), BaitRequest(55.0f, -3.0f, -150.0f), Request(GameProtocol::kReelIn),
-            Request(GameProtocol::kLandFish), ShakeRequest(40, 30), Request(GameProtocol::kEndShake), result};
+    return { Request(GameProtocol::kStartFishing),
+             BaitRequest(55.0f, -3.0f, -150.0f),
+             Request(GameProtocol::kReelIn),
+             Request(GameProtocol::kLandFish),
+             ShakeRequest(40, 30),
+             Request(GameProtocol::kEndShake),
+             result };
 }
 
 FakeServer* Server()
@@ -30,7 +35,7 @@ TEST(FakeServer, AnInactiveServerIgnoresEveryRequestAndDoesNotRun)
 {
     MiniGameTree tree;
     ScopedFakeServer server;
-    tree.WriteAll({}, {"Fish_Spawn 10 30", "Tree_Spawn 40 30"});
+    tree.WriteAll({}, { "Fish_Spawn 10 30", "Tree_Spawn 40 30" });
     for (const CSendPacket& request : EveryRequest())
         Server()->ProcessPacket(request);
     RunFor(3.0f);
@@ -52,7 +57,7 @@ TEST(FakeServer, AnActiveServerAnswersTheStartOfFishingAndTracesAnUnknownRequest
     Server()->ProcessPacket(Request(GameProtocol::kStartFishing));
     ASSERT_EQ(1u, server.receiver.answers.size());
     EXPECT_FALSE(server.receiver.answers[0].tree);
-    EXPECT_EQ(std::vector<std::string>{"11206 01 00 00"}, server.receiver.Bytes(GameProtocol::kStartFishingReply));
+    EXPECT_EQ(std::vector<std::string>{ "11206 01 00 00" }, server.receiver.Bytes(GameProtocol::kStartFishingReply));
     Server()->ProcessPacket(Request(GameProtocol::kFishResyncRequest));
     EXPECT_STREQ("Unknown packet:(11010)!\n", KepGetTraceMsgA());
     // A bait request too short for its point changes nothing.
@@ -67,7 +72,7 @@ TEST(FakeServer, OutsideTheQuestMapNoPondOrTreeIsSetUp)
 {
     MiniGameTree tree(1);
     ScopedFakeServer server;
-    tree.WriteAll({}, {"Fish_Spawn 10 30", "Tree_Spawn 40 30"});
+    tree.WriteAll({}, { "Fish_Spawn 10 30", "Tree_Spawn 40 30" });
     Server()->Initialize();
     EXPECT_TRUE(Server()->IsActive());
     RunFor(5.0f);
@@ -81,7 +86,7 @@ TEST(FakeServer, WithAMaximumFishCountOfZeroNoFishIsSpawned)
     ScopedRandSeed seed(5);
     MiniGameTree tree;
     ScopedFakeServer server;
-    tree.WriteAll({{"Maximum_Fish_Count", "INT 0"}}, {"Fish_Spawn 10 30"});
+    tree.WriteAll({ { "Maximum_Fish_Count", "INT 0" } }, { "Fish_Spawn 10 30" });
     Server()->Initialize();
     ASSERT_TRUE(Server()->GetSpawner(0)->IsActive());
     RunFor(5.0f);
@@ -94,10 +99,10 @@ TEST(FakeServer, ASpawnerSpawnsUpToTheMaximumAndFishIdsAreTheirSlots)
     ScopedRandSeed seed(5);
     MiniGameTree tree;
     ScopedFakeServer server;
-    tree.WriteAll({{"Maximum_Fish_Count", "INT 3"}}, {"Fish_Spawn 10 30"});
+    tree.WriteAll({ { "Maximum_Fish_Count", "INT 3" } }, { "Fish_Spawn 10 30" });
     Server()->Initialize();
     RunFor(10.0f);
-    EXPECT_EQ((std::vector<int>{GameProtocol::kFishSpawn, GameProtocol::kFishSpawn, GameProtocol::kFishSpawn}),
+    EXPECT_EQ((std::vector<int>{ GameProtocol::kFishSpawn, GameProtocol::kFishSpawn, GameProtocol::kFishSpawn }),
               server.receiver.Commands());
     for (size_t index = 0; index < server.receiver.answers.size(); ++index)
     {
@@ -117,9 +122,9 @@ TEST(FakeServer, ASecondInitializeSetsThePondUpAgainFromTheFirstSlot)
 {
     MiniGameTree tree;
     ScopedFakeServer server;
-    tree.WriteAll({}, {"Fish_Spawn 10 30", "Tree_Spawn 40 30"});
+    tree.WriteAll({}, { "Fish_Spawn 10 30", "Tree_Spawn 40 30" });
     Server()->Initialize();
-    tree.WriteSpawns({"Fish_Spawn 12 31"});
+    tree.WriteSpawns({ "Fish_Spawn 12 31" });
     Server()->Initialize();
     EXPECT_EQ(12, Server()->GetSpawner(0)->GetColumn());
     EXPECT_FALSE(Server()->GetSpawner(1)->IsActive());
@@ -137,16 +142,16 @@ TEST(FakeServer, SpawnIntervalsAreDrawnInTenthsFromTheMinimumToATenthBelowTheMax
         int steps;
     };
     const Case cases[] = {
-        {"FLOAT 2.0", "FLOAT 4.0", 2.0f, 20},
-        {"FLOAT 4.0", "FLOAT 2.0", 4.0f, 20},
-        {"FLOAT 3.0", "FLOAT 3.0", 3.0f, 0},
+        { "FLOAT 2.0", "FLOAT 4.0", 2.0f, 20 },
+        { "FLOAT 4.0", "FLOAT 2.0", 4.0f, 20 },
+        { "FLOAT 3.0", "FLOAT 3.0", 3.0f, 0 },
     };
     std::vector<std::string> sixteen(16, "Fish_Spawn 10 30");
     for (const Case& c : cases)
     {
         MiniGameTree tree;
         ScopedFakeServer server;
-        tree.WriteAll({{"Minimum_Spawn_Time", c.minimum}, {"Maximum_Spawn_Time", c.maximum}}, sixteen);
+        tree.WriteAll({ { "Minimum_Spawn_Time", c.minimum }, { "Maximum_Spawn_Time", c.maximum } }, sixteen);
         ScopedRandSeed seed(11);
         std::vector<float> expected;
         for (int slot = 0; slot < 16; ++slot)
@@ -188,7 +193,7 @@ TEST(MiniGameRequest, TheLocalServerAnswersFirstAndThePacketGoesOutInModesZeroAn
         int mode;
         bool sent;
     };
-    const Case cases[] = {{0, true}, {1, false}, {2, true}, {-1, false}};
+    const Case cases[] = { { 0, true }, { 1, false }, { 2, true }, { -1, false } };
     for (const Case& c : cases)
     {
         OrderedSession session(&server.receiver);
@@ -198,10 +203,11 @@ TEST(MiniGameRequest, TheLocalServerAnswersFirstAndThePacketGoesOutInModesZeroAn
         CSendPacket request(GameProtocol::kStartFishing);
         EXPECT_EQ(c.sent, SendMiniGameRequest(&request)) << "mode " << c.mode;
         EXPECT_EQ(1u, server.receiver.answers.size()) << "mode " << c.mode;
-        EXPECT_EQ(c.sent ? std::vector<int16_t>{GameProtocol::kStartFishing} : std::vector<int16_t>{}, session.SentCommands());
+        EXPECT_EQ(c.sent ? std::vector<int16_t>{ GameProtocol::kStartFishing } : std::vector<int16_t>{},
+                  session.SentCommands());
         if (c.sent)
         {
-            EXPECT_EQ(std::vector<size_t>{1}, session.answersBefore) << "the local answer came first";
+            EXPECT_EQ(std::vector<size_t>{ 1 }, session.answersBefore) << "the local answer came first";
         }
     }
 }
@@ -218,7 +224,7 @@ TEST(MiniGameRequest, WithTheServerOffTheRequestOnlyGoesOut)
     EXPECT_TRUE(SendMiniGameRequest(&request));
     EXPECT_TRUE(server.receiver.answers.empty());
     ASSERT_EQ(1u, session.sent.size());
-    EXPECT_EQ((std::vector<uint8_t>{0x28, 0, 0x1e, 0}), session.sent[0].body);
+    EXPECT_EQ((std::vector<uint8_t>{ 0x28, 0, 0x1e, 0 }), session.sent[0].body);
 }
 
 }

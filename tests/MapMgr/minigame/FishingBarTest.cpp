@@ -96,11 +96,8 @@ TEST(FishingBar, TheZoneStaysOnTheBar)
         float imageWidth;
     };
     const Case cases[] = {
-        {20, 90, 20, 80, 43.6f},
-        {10, -5, 10, 0, 21.8f},
-        {150, 30, 100, 0, 218.0f},
-        {0, 50, 0, 50, 65.0f},
-        {-5, 98, 0, 98, 65.0f},
+        { 20, 90, 20, 80, 43.6f }, { 10, -5, 10, 0, 21.8f }, { 150, 30, 100, 0, 218.0f },
+        { 0, 50, 0, 50, 65.0f },   { -5, 98, 0, 98, 65.0f },
     };
     for (const Case& c : cases)
     {
@@ -120,7 +117,7 @@ TEST(FishingBar, APressHitsWhileTheFillIsInTheZoneBordersIncluded)
         float fill;
         bool hit;
     };
-    const Case cases[] = {{0.49f, false}, {0.5f, true}, {0.55f, true}, {0.6f, true}, {0.61f, false}};
+    const Case cases[] = { { 0.49f, false }, { 0.5f, true }, { 0.55f, true }, { 0.6f, true }, { 0.61f, false } };
     FishingBar bar;
     bar.Setup(nullptr);
     bar.SetupStruggle(1.0f, 0, 10, 50);
@@ -137,7 +134,7 @@ TEST(FishingBar, AGroupOutsideTheThreeIsRefusedAndAGroupWithoutZonesHasNone)
     FishingBar bar;
     ASSERT_TRUE(bar.LoadSettings("Res/Script/ETC/Bar/Groups.ini"));
     bar.SetupStruggle(2.0f, 1, 10, 40);
-    for (int group : {3, -1, 100})
+    for (int group : { 3, -1, 100 })
     {
         EXPECT_FALSE(bar.SetGroup(group)) << group;
         EXPECT_EQ(-1, bar.GetSuccessAttempts(group)) << group;
@@ -166,10 +163,11 @@ TEST(FishingBar, ReadsTheGroupsUntilASectionOfNoGroup)
         const char* trace;
     };
     const Case cases[] = {
-        {"Groups", true, 2, nullptr},
-        {"UnknownSection", false, 1, "(Res/Script/ETC/Bar/UnknownSection.ini) ERROR: Unknown section name (Group D). Aborting!\n"},
-        {"NoDefault", false, 0, "(Res/Script/ETC/Bar/NoDefault.ini) ERROR : Failed to find section [Default]\n"},
-        {"Missing", false, 0, "(Res/Script/ETC/Bar/Missing.ini) could not be opened. Crash!\n"},
+        { "Groups", true, 2, nullptr },
+        { "UnknownSection", false, 1,
+          "(Res/Script/ETC/Bar/UnknownSection.ini) ERROR: Unknown section name (Group D). Aborting!\n" },
+        { "NoDefault", false, 0, "(Res/Script/ETC/Bar/NoDefault.ini) ERROR : Failed to find section [Default]\n" },
+        { "Missing", false, 0, "(Res/Script/ETC/Bar/Missing.ini) could not be opened. Crash!\n" },
     };
     MapFixtureTree fixtures;
     for (const Case& c : cases)
@@ -186,19 +184,22 @@ TEST(FishingBar, ReadsTheGroupsUntilASectionOfNoGroup)
 TEST(FishingBar, DrawsItsFiveImagesAroundItsPosition)
 {
     ScriptedGuiEngine engine;
-    engine.files = {FishingBar::kTextureFile};
-    engine.textureSizes[FishingBar::kTextureFile] = {256, 256};
+    engine.files = { FishingBar::kTextureFile };
+    engine.textureSizes[FishingBar::kTextureFile] = { 256, 256 };
     ScriptedGuiSystem gui;
     gui.engine = &engine.engine;
     ScopedGuiSystem handed(&gui);
     std::vector<std::vector<float>> quads;
     ON_CALL(engine.engine, DrawPrimitiveUP(testing::_, testing::_, testing::_, testing::_))
-        .WillByDefault(testing::Invoke([&quads](D3DPRIMITIVETYPE, UINT, const void* data, UINT) {
-            GuiVertex corners[4];
-            std::memcpy(corners, data, sizeof corners);
-            quads.push_back({corners[0].x + 0.5f, corners[0].y + 0.5f, corners[3].x - corners[0].x, corners[3].y - corners[0].y});
-            return static_cast<HRESULT>(D3D_OK);
-        }));
+        .WillByDefault(testing::Invoke(
+            [&quads](D3DPRIMITIVETYPE, UINT, const void* data, UINT)
+            {
+                GuiVertex corners[4];
+                std::memcpy(corners, data, sizeof corners);
+                quads.push_back({ corners[0].x + 0.5f, corners[0].y + 0.5f, corners[3].x - corners[0].x,
+                                  corners[3].y - corners[0].y });
+                return static_cast<HRESULT>(D3D_OK);
+            }));
     FishingBar bar;
     bar.Setup(&engine.engine);
     bar.SetPosition(512.0f, 680.0f, 0.0f);
@@ -208,7 +209,8 @@ TEST(FishingBar, DrawsItsFiveImagesAroundItsPosition)
     bar.Render();
     // The background's top-left corner is (384, 665).
     const std::vector<std::vector<float>> expected = {
-        {384, 665, 256, 30}, {403, 672, 54.5f, 16}, {512, 672, 43.6f, 16}, {365, 658, 106, 46}, {403, 672, 11, 15},
+        { 384, 665, 256, 30 }, { 403, 672, 54.5f, 16 }, { 512, 672, 43.6f, 16 },
+        { 365, 658, 106, 46 }, { 403, 672, 11, 15 },
     };
     ASSERT_EQ(expected.size(), quads.size());
     for (size_t quad = 0; quad < quads.size(); ++quad)
@@ -223,18 +225,20 @@ TEST(FishingBar, DrawsItsFiveImagesAroundItsPosition)
 TEST(GathererResult, TheHitOrMissPictureSoundsAndFadesOutOverASecondAboveItsPlace)
 {
     ScriptedGuiEngine engine;
-    engine.files = {GathererMgr::kResultTextureFile};
+    engine.files = { GathererMgr::kResultTextureFile };
     // The trees' and fruits' models the manager makes first.
     MatchLog log;
     std::vector<std::unique_ptr<RecordingKepObject>> models;
     ON_CALL(engine.engine, CreateKepObject(testing::_, testing::_))
-        .WillByDefault(testing::Invoke([&](const char* file, IKepObject** out) {
-            models.push_back(std::make_unique<RecordingKepObject>(&log, file));
-            *out = models.back().get();
-            return true;
-        }));
+        .WillByDefault(testing::Invoke(
+            [&](const char* file, IKepObject** out)
+            {
+                models.push_back(std::make_unique<RecordingKepObject>(&log, file));
+                *out = models.back().get();
+                return true;
+            }));
     EffectSoundLog sounds(230);
-    ScopedReset reset{[] { GathererMgr::GetInstance()->ResetForTests(); }};
+    ScopedReset reset{ [] { GathererMgr::GetInstance()->ResetForTests(); } };
     GathererMgr* gatherer = GathererMgr::GetInstance();
     gatherer->Initialize(&engine.engine);
     ASSERT_TRUE(gatherer->IsActive());
@@ -242,7 +246,7 @@ TEST(GathererResult, TheHitOrMissPictureSoundsAndFadesOutOverASecondAboveItsPlac
     gatherer->SetResultPosition(512.0f, 400.0f);
     gatherer->ShowTreeResult(false);
     gatherer->ShowTreeResult(true);
-    EXPECT_EQ(std::vector<int>({GathererMgr::kMissSound, GathererMgr::kHitSound}), sounds.Played());
+    EXPECT_EQ(std::vector<int>({ GathererMgr::kMissSound, GathererMgr::kHitSound }), sounds.Played());
     EXPECT_EQ(GathererMgr::kResultHit, gatherer->GetResultState());
     // 256 x 256 at half scale: centred 100 pixels above the place.
     const GuiVertex* corners = gatherer->GetResultImage().GetVertices();

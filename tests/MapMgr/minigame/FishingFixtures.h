@@ -1,12 +1,12 @@
 #pragma once
 
+#include "client/MapMgr/chars/FishingRodModel.h"
 #include "client/MapMgr/minigame/ClientFishingMgr.h"
 #include "client/MapMgr/minigame/FakeServer.h"
 #include "client/MapMgr/minigame/GathererMgr.h"
 #include "client/MapMgr/minigame/PlayerFishingAction.h"
 #include "client/MapMgr/minigame/QuestMapReceiver.h"
 #include "tests/MapMgr/RecordingMapEffects.h"
-#include "client/MapMgr/chars/FishingRodModel.h"
 #include "tests/MapMgr/chars/MapCharacterBed.h"
 #include "tests/MapMgr/minigame/MiniGameFixtures.h"
 #include "tests/support/handdown/RecordingMessageBoxHost.h"
@@ -27,7 +27,7 @@ inline std::string FishingBarIni(int successA = 0)
                        "\r\nGroupA_MaxAttempt = 1\r\nGroupA_BarSpeed = 2.0\r\n"
                        "GroupB_SuccessAttempt = 1\r\nGroupB_MaxAttempt = 3\r\nGroupB_BarSpeed = 2.0\r\n"
                        "GroupC_SuccessAttempt = 2\r\nGroupC_MaxAttempt = 3\r\nGroupC_BarSpeed = 2.0\r\n";
-    for (const char* group : {"Group A", "Group B", "Group C"})
+    for (const char* group : { "Group A", "Group B", "Group C" })
         text += std::string("[") + group + "]\r\nStartZone = 0\r\nZoneSize = 100\r\n";
     return text;
 }
@@ -35,9 +35,10 @@ inline std::string FishingBarIni(int successA = 0)
 // A reward table whose one row for level 1 gives the bite that group letter (another letter: -1).
 inline std::string FishingItemTable(const char* group)
 {
-    return std::string("<Tables><Level Group=\"A\" Range=\"5\"/><Level Group=\"B\" Range=\"10\"/>"
-                       "<Level Group=\"C\" Range=\"20\"/><Level Group=\"D\" Range=\"30\"/><Level Group=\"E\" Range=\"40\"/>"
-                       "<Item Level=\"A\" Group=\"") +
+    return std::string(
+               "<Tables><Level Group=\"A\" Range=\"5\"/><Level Group=\"B\" Range=\"10\"/>"
+               "<Level Group=\"C\" Range=\"20\"/><Level Group=\"D\" Range=\"30\"/><Level Group=\"E\" Range=\"40\"/>"
+               "<Item Level=\"A\" Group=\"") +
            group + "\" Probability=\"100\" ItemIndex=\"9001\"/></Tables>";
 }
 
@@ -71,7 +72,7 @@ struct FishingOptions
 {
     bool localServer = true;
     std::map<std::string, std::string> settings;
-    std::vector<std::string> spawns = {"Fish_Spawn 4 2"};
+    std::vector<std::string> spawns = { "Fish_Spawn 4 2" };
     std::string itemTable = FishingItemTable("B");
     std::string bar = FishingBarIni();
 };
@@ -96,7 +97,7 @@ struct FishingBed
         files.Write("Res/Script/ETC/FishingBar.set", options.bar);
         receiver.frame = &frame;
         previousReceiver = FakeServer::GetInstance()->SetReceiver(&receiver);
-        map.bed.engine.objectBones["Res/MapRes/EventRes/Mesh00/FishRod_A.dat"] = {{"Bone39", kRodTipBone}};
+        map.bed.engine.objectBones["Res/MapRes/EventRes/Mesh00/FishRod_A.dat"] = { { "Bone39", kRodTipBone } };
         if (options.localServer)
             FakeServer::GetInstance()->Initialize();
         GathererMgr::GetInstance()->Initialize(&map.bed.engine);
@@ -146,8 +147,8 @@ struct FishingBed
     }
     bool Free() const
     {
-        return local->GetFishingAction()->GetState() == PlayerFishingAction::INACTIVE && !local->GetFishingAction()->IsBusy() &&
-               local->GetBusyAction() == 0;
+        return local->GetFishingAction()->GetState() == PlayerFishingAction::INACTIVE &&
+               !local->GetFishingAction()->IsBusy() && local->GetBusyAction() == 0;
     }
 
     // The fishing requests that went to the game server, in order: "11208 00 00 a0 41 ...".
@@ -171,14 +172,14 @@ struct FishingBed
     {
         std::vector<std::pair<std::pair<int, int>, std::string>> lines;
         for (size_t index = 0; index < m_requests.size(); ++index)
-            lines.push_back({{m_requests[index].frame, 0}, "> " + m_requests[index].text});
+            lines.push_back({ { m_requests[index].frame, 0 }, "> " + m_requests[index].text });
         for (size_t index = 0; index < receiver.answers.size(); ++index)
         {
             const RecordedAnswer& answer = receiver.answers[index];
-            lines.push_back({{receiver.frames[index], 1}, "< " + std::to_string(answer.command) + " " + HexOf(answer.body)});
+            lines.push_back(
+                { { receiver.frames[index], 1 }, "< " + std::to_string(answer.command) + " " + HexOf(answer.body) });
         }
-        std::stable_sort(lines.begin(), lines.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         std::vector<std::string> timeline;
         for (const auto& line : lines)
             timeline.push_back(line.second);
@@ -195,19 +196,19 @@ struct FishingBed
     // The effect sounds played (delayed ones once they play).
     std::vector<int> Sounds() const { return sounds.Played(); }
 
-    EffectSoundLog sounds{300};
+    EffectSoundLog sounds{ 300 };
     MapCharacterBed map;
     // Before the engine goes: the models are the engine's.
-    ScopedReset fishing{[] { ClientFishingMgr::GetInstance()->ResetForTests(); }};
-    ScopedReset gatherer{[] { GathererMgr::GetInstance()->ResetForTests(); }};
+    ScopedReset fishing{ [] { ClientFishingMgr::GetInstance()->ResetForTests(); } };
+    ScopedReset gatherer{ [] { GathererMgr::GetInstance()->ResetForTests(); } };
     MiniGameTree files;
-    ScopedReset server{[] { FakeServer::GetInstance()->ResetForTests(); }};
+    ScopedReset server{ [] { FakeServer::GetInstance()->ResetForTests(); } };
     FishingReceiver receiver;
     IMiniGameReceiver* previousReceiver = nullptr;
     RecordingMessageBoxHost boxes;
-    ScopedMessageBoxHost boxHanded{&boxes};
+    ScopedMessageBoxHost boxHanded{ &boxes };
     RecordingMapEffects effects;
-    ScopedRandSeed seedBack{11};
+    ScopedRandSeed seedBack{ 11 };
     MapCharacter* local = nullptr;
     int frame = 0;
 
@@ -228,7 +229,7 @@ private:
             if (command < 11000 || command > 11999)
                 continue;
             const std::string body(sent[m_seen].body.begin(), sent[m_seen].body.end());
-            m_requests.push_back({frame, command, std::to_string(command) + (body.empty() ? "" : " " + HexOf(body))});
+            m_requests.push_back({ frame, command, std::to_string(command) + (body.empty() ? "" : " " + HexOf(body)) });
         }
     }
 

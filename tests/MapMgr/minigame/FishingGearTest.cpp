@@ -30,7 +30,8 @@ int CountPlayed(const RecordingMapEffects& effects, int index)
 {
     const std::string prefix = std::to_string(index) + " ";
     return static_cast<int>(std::count_if(effects.played.begin(), effects.played.end(),
-                                          [&](const std::string& played) { return played.compare(0, prefix.size(), prefix) == 0; }));
+                                          [&](const std::string& played)
+                                          { return played.compare(0, prefix.size(), prefix) == 0; }));
 }
 
 }
@@ -39,7 +40,7 @@ TEST(FishingLine, ThirtySegmentsJoinedEndToEndAtAnyTensionAndAllOnTheRodTipAtZer
 {
     const D3DXVECTOR3 tip(1.0f, 10.0f, 2.0f);
     const D3DXVECTOR3 floatBone(21.0f, -3.0f, -18.0f);
-    for (float tension : {0.0f, 0.25f, 1.0f})
+    for (float tension : { 0.0f, 0.25f, 1.0f })
     {
         FishingLine line;
         line.SetEnds(&tip, nullptr, nullptr, &floatBone, true);
@@ -48,7 +49,8 @@ TEST(FishingLine, ThirtySegmentsJoinedEndToEndAtAnyTensionAndAllOnTheRodTipAtZer
         const std::vector<D3DXVECTOR3> points = Vertices(line);
         EXPECT_EQ(tip, points.front()) << tension;
         for (int segment = 1; segment < FishingLine::kSegments; ++segment)
-            EXPECT_EQ(points[segment * 2 - 1], points[segment * 2]) << "segment " << segment << " opens where the last ended";
+            EXPECT_EQ(points[segment * 2 - 1], points[segment * 2])
+                << "segment " << segment << " opens where the last ended";
         EXPECT_FLOAT_EQ(tension, line.GetParameter(FishingLine::kSegments));
         for (int vertex = 0; vertex < FishingLine::kSegments * 2; ++vertex)
             EXPECT_EQ(FishingLine::kColour, line.GetVertices()[vertex].colour);
@@ -96,14 +98,27 @@ TEST(FishingLine, ASpringStepPullsTheControlPointByKnownAmounts)
     };
     // L = s x (0.5 x s x ((previous - anchor) . w) / |w| + k x (0.01 - |w|)), along w / |w|.
     const Case cases[] = {
-        {"the cast's spring, anchor still", {2, 0, 0}, {0, 0, 0}, {0, 0, 0}, 0.5f, 1.0f, {1.005f, 0, 0}},
-        {"the reel's stiffer spring", {0, 4, 0}, {0, 0, 0}, {0, 0, 0}, 0.25f, 3.0f, {0, 1.0075f, 0}},
-        {"the anchor moving away drags it further", {2, 0, 0}, {0, 0, 0}, {-4, 0, 0}, 0.5f, 1.0f, {0.505f, 0, 0}},
-        {"within 0.001 of the anchor it stays", {0.0005f, 0, 0}, {0, 0, 0}, {-4, 0, 0}, 0.5f, 1.0f, {0.0005f, 0, 0}},
+        { "the cast's spring, anchor still", { 2, 0, 0 }, { 0, 0, 0 }, { 0, 0, 0 }, 0.5f, 1.0f, { 1.005f, 0, 0 } },
+        { "the reel's stiffer spring", { 0, 4, 0 }, { 0, 0, 0 }, { 0, 0, 0 }, 0.25f, 3.0f, { 0, 1.0075f, 0 } },
+        { "the anchor moving away drags it further",
+          { 2, 0, 0 },
+          { 0, 0, 0 },
+          { -4, 0, 0 },
+          0.5f,
+          1.0f,
+          { 0.505f, 0, 0 } },
+        { "within 0.001 of the anchor it stays",
+          { 0.0005f, 0, 0 },
+          { 0, 0, 0 },
+          { -4, 0, 0 },
+          0.5f,
+          1.0f,
+          { 0.0005f, 0, 0 } },
     };
     for (const Case& test : cases)
     {
-        const D3DXVECTOR3 moved = SpringStep(test.point, test.anchor, test.previousAnchor, test.seconds, test.stiffness, 0.5f, 0.01f);
+        const D3DXVECTOR3 moved =
+            SpringStep(test.point, test.anchor, test.previousAnchor, test.seconds, test.stiffness, 0.5f, 0.01f);
         EXPECT_NEAR(test.expected.x, moved.x, 1e-5f) << test.why;
         EXPECT_NEAR(test.expected.y, moved.y, 1e-5f) << test.why;
         EXPECT_NEAR(test.expected.z, moved.z, 1e-5f) << test.why;
@@ -143,7 +158,8 @@ TEST(RemoteFishingGear, ReplaysAnotherPlayersCastWaitStruggleAndReelFromItsMotio
     ASSERT_NE(nullptr, other);
     RemoteFishingGear* gear = other->GetFishingGear();
     // The server's steps of that player, each played as it comes.
-    const auto step = [&](int motion) {
+    const auto step = [&](int motion)
+    {
         other->QueueRemoteStep(0, 0, 10, 8, static_cast<uint8_t>(motion), 0);
         bed.Frames(kFrame * 2);
     };
@@ -156,7 +172,8 @@ TEST(RemoteFishingGear, ReplaysAnotherPlayersCastWaitStruggleAndReelFromItsMotio
     other->Render();
     const std::string floatDrawn = std::string(FishFloat::kModelFile) + ".Render";
     EXPECT_EQ(0, std::count(bed.map.bed.engine.log.begin(), bed.map.bed.engine.log.end(), floatDrawn));
-    EXPECT_EQ(0, std::count(bed.map.bed.engine.log.begin(), bed.map.bed.engine.log.end(), "BeginCustomState")) << "no line";
+    EXPECT_EQ(0, std::count(bed.map.bed.engine.log.begin(), bed.map.bed.engine.log.end(), "BeginCustomState"))
+        << "no line";
 
     const D3DXVECTOR3 landing(50.0f, -3.0f, -20.0f);
     gear->SetLanding(landing);

@@ -47,10 +47,10 @@ inline std::vector<SongNote> ShakeSongs(bool withEnd = true)
     std::vector<SongNote> notes;
     for (int song = 0; song < 5; ++song)
     {
-        notes.push_back({song, "0.5", "Note_1", "C", "Basic"});
-        notes.push_back({song, "1.0", "Note_2", "D", "Basic"});
+        notes.push_back({ song, "0.5", "Note_1", "C", "Basic" });
+        notes.push_back({ song, "1.0", "Note_2", "D", "Basic" });
         if (withEnd)
-            notes.push_back({song, "1.5", "none", "none", "End"});
+            notes.push_back({ song, "1.5", "none", "none", "End" });
     }
     return notes;
 }
@@ -61,7 +61,7 @@ struct ShakeOptions
     bool localServer = true;
     bool treeHasFruit = true;
     std::vector<SongNote> songs = ShakeSongs();
-    std::map<std::string, std::string> taiko = {{"Number_of_Songs", "INT 5"}, {"Miss_To_Fail", "INT 101"}};
+    std::map<std::string, std::string> taiko = { { "Number_of_Songs", "INT 5" }, { "Miss_To_Fail", "INT 101" } };
 };
 
 // The quest map on the recording engine: the town map with the local player (room position 1)
@@ -76,8 +76,8 @@ struct ShakeBed
     {
         // The gatherer's tree draw and the local server's interval come from this seed.
         std::srand(7);
-        files.WriteAll({{"Minimum_FruitSpawn_Time", "FLOAT 1.0"}, {"Maximum_FruitSpawn_Time", "FLOAT 1.0"}},
-                       {"Tree_Spawn 4 6"});
+        files.WriteAll({ { "Minimum_FruitSpawn_Time", "FLOAT 1.0" }, { "Maximum_FruitSpawn_Time", "FLOAT 1.0" } },
+                       { "Tree_Spawn 4 6" });
         files.Write("Res/Script/ETC/TaikoInfo.set", TaikoXml(options.songs, options.taiko));
         previousReceiver = FakeServer::GetInstance()->SetReceiver(&receiver);
         if (options.localServer)
@@ -129,7 +129,8 @@ struct ShakeBed
         {
             if (packet.command == GameProtocol::kShakeTree || packet.command == GameProtocol::kEndShake ||
                 packet.command == GameProtocol::kTreeResult)
-                sent.push_back(std::to_string(packet.command) + " " + HexOf(std::string(packet.body.begin(), packet.body.end())));
+                sent.push_back(std::to_string(packet.command) + " " +
+                               HexOf(std::string(packet.body.begin(), packet.body.end())));
         }
         return sent;
     }
@@ -144,13 +145,13 @@ struct ShakeBed
 
     MapCharacterBed map;
     // Before the engine goes: the models are the engine's.
-    ScopedReset gatherer{[] { GathererMgr::GetInstance()->ResetForTests(); }};
+    ScopedReset gatherer{ [] { GathererMgr::GetInstance()->ResetForTests(); } };
     MiniGameTree files;
-    ScopedReset server{[] { FakeServer::GetInstance()->ResetForTests(); }};
+    ScopedReset server{ [] { FakeServer::GetInstance()->ResetForTests(); } };
     ForwardingMiniGameReceiver receiver;
     IMiniGameReceiver* previousReceiver = nullptr;
     RecordingMessageBoxHost boxes;
-    ScopedMessageBoxHost boxHanded{&boxes};
-    ScopedRandSeed seedBack{7};
+    ScopedMessageBoxHost boxHanded{ &boxes };
+    ScopedRandSeed seedBack{ 7 };
     MapCharacter* local = nullptr;
 };

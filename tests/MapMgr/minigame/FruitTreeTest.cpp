@@ -36,10 +36,10 @@ struct TreeBed
 
     MapCharacterBed map;
     // Before the engine goes: the models are the engine's.
-    ScopedReset gatherer{[] { GathererMgr::GetInstance()->ResetForTests(); }};
+    ScopedReset gatherer{ [] { GathererMgr::GetInstance()->ResetForTests(); } };
     RecordingMessageBoxHost boxes;
-    ScopedMessageBoxHost boxHanded{&boxes};
-    ScopedRandSeed seed{11};
+    ScopedMessageBoxHost boxHanded{ &boxes };
+    ScopedRandSeed seed{ 11 };
     MapCharacter* local = nullptr;
 };
 
@@ -96,8 +96,8 @@ TEST(FruitTrees, AModelThatCannotBeMadeLeavesTheManagerInactive)
         const char* trace;
     };
     const Case cases[] = {
-        {ClientFruitTree::kModelFile, "Client Fruit Tree could not be created... \n"},
-        {ClientFruit::kModelFile, "Client Fruit objects could not be created... \n"},
+        { ClientFruitTree::kModelFile, "Client Fruit Tree could not be created... \n" },
+        { ClientFruit::kModelFile, "Client Fruit objects could not be created... \n" },
     };
     for (const Case& c : cases)
     {
@@ -119,10 +119,10 @@ TEST(FruitTrees, TheEventsOfALoadedMapMakeATreeForEachWholeFruitTreeLine)
         std::vector<std::string> lines;
     };
     const Spot spots[] = {
-        {1, {"EVENT_COMMAND_FRUITTREE"}},
-        {2, {"EVENT_COMMAND_TALK", "QST_A", "EVENT_COMMAND_FRUITTREE"}},
-        {3, {"EVENT_COMMAND_FRUITTREEX"}},
-        {4, {"EVENT_COMMAND_END", "EVENT_COMMAND_FRUITTREE"}},
+        { 1, { "EVENT_COMMAND_FRUITTREE" } },
+        { 2, { "EVENT_COMMAND_TALK", "QST_A", "EVENT_COMMAND_FRUITTREE" } },
+        { 3, { "EVENT_COMMAND_FRUITTREEX" } },
+        { 4, { "EVENT_COMMAND_END", "EVENT_COMMAND_FRUITTREE" } },
     };
     for (const Spot& spot : spots)
     {
@@ -167,7 +167,7 @@ TEST(FruitTrees, AShakingTreeShakesOnForASecondAfterItsFruitFell)
 TEST(FruitTrees, AFruitLandsThreeQuartersOfTheWayAndRestsOnceItsBouncesAreSlow)
 {
     // At the slow frame rates too: a long frame falls in short steps.
-    for (float frame : {1.0f / 4.0f, 1.0f / 16.0f, 1.0f / 64.0f})
+    for (float frame : { 1.0f / 4.0f, 1.0f / 16.0f, 1.0f / 64.0f })
     {
         TreeBed bed;
         bed.Gatherer()->CreateTree(0, 4, 6);
@@ -218,7 +218,7 @@ TEST(FruitTrees, AFruitSlotOutsideTheSixteenIsIgnoredOrAnswersNull)
 {
     TreeBed bed;
     bed.Gatherer()->CreateTree(0, 4, 6);
-    for (int slot : {-1, 16, 40000})
+    for (int slot : { -1, 16, 40000 })
     {
         bed.Gatherer()->DropFruit(slot, 0, 4, 6, D3DXVECTOR3(0, 0, 0));
         EXPECT_EQ(nullptr, bed.Gatherer()->GetFruit(slot)) << slot;
@@ -272,7 +272,8 @@ TEST(FruitTrees, AReplyForACellWithoutATreeStillSetsTheFlagsAndShortAnswersAreIg
     EXPECT_STREQ("pTree == NULL\n", KepGetTraceMsgA());
     EXPECT_TRUE(action->IsReplyReceived());
     EXPECT_FALSE(action->HasFruit());
-    for (int16_t command : {GameProtocol::kShakeTreeReply, GameProtocol::kTreeShakeEnded, GameProtocol::kFruitDropped})
+    for (int16_t command :
+         { GameProtocol::kShakeTreeReply, GameProtocol::kTreeShakeEnded, GameProtocol::kFruitDropped })
     {
         CSendPacket shortAnswer(command);
         shortAnswer.AddShort(1);

@@ -94,7 +94,8 @@ private:
     void Record(bool tree, const CSendPacket& answer)
     {
         const char* body = reinterpret_cast<const char*>(answer.GetBuffer() + kPacketHeaderSize);
-        answers.push_back(RecordedAnswer{tree, answer.GetCommand(), std::string(body, size_t(answer.GetBodySize())), answer});
+        answers.push_back(
+            RecordedAnswer{ tree, answer.GetCommand(), std::string(body, size_t(answer.GetBodySize())), answer });
     }
 };
 
@@ -106,7 +107,7 @@ struct ScopedFakeServer
     static FakeServer* Server() { return FakeServer::GetInstance(); }
     static void Reset() { FakeServer::GetInstance()->ResetForTests(); }
 
-    ScopedReset reset{&ScopedFakeServer::Reset};
+    ScopedReset reset{ &ScopedFakeServer::Reset };
     RecordingMiniGameReceiver receiver;
     IMiniGameReceiver* previous;
 };
@@ -116,18 +117,36 @@ struct ScopedFakeServer
 inline std::map<std::string, std::string> QuietSettings()
 {
     return {
-        {"Maximum_Fish_Count", "INT 4"}, {"Maximum_Fish_Spawn_Count", "INT 1"}, {"Minimum_Spawn_Time", "FLOAT 1.0"},
-        {"Maximum_Spawn_Time", "FLOAT 1.0"}, {"Maximum_Fishing_Time", "FLOAT 60.0"}, {"Maximum_Spawn_Height", "FLOAT -3.0"},
-        {"Maximum_Spawn_Depth", "FLOAT 0.0"}, {"Fade_In_Time", "FLOAT 1.0"}, {"Idle_Time", "FLOAT 0.5"},
-        {"Normal_Movement_Speed_1", "FLOAT 2.0"}, {"Normal_Movement_Speed_2", "FLOAT 4.0"},
-        {"Movement_Probability_1", "INT 0"}, {"Movement_Probability_2", "INT 0"}, {"Random_Position_Radius", "FLOAT 5.0"},
-        {"Bait_Detection_Radius", "FLOAT 12.0"}, {"Fish_Frightened_Radius", "FLOAT 8.0"}, {"Fish_Length", "FLOAT 2.0"},
-        {"Bait_Too_Close_Radius", "FLOAT 2.0"}, {"Attack_Radius", "FLOAT 1.0"}, {"Attack_Movement_Speed", "FLOAT 8.0"},
-        {"Normal_Turning_Speed", "FLOAT 3.0"}, {"Scared_Movement_Speed", "FLOAT 10.0"},
-        {"Disengage_Turning_Speed", "FLOAT 6.0"}, {"Disengage_Movement_Speed", "FLOAT 5.0"},
-        {"Bite_Attempt_Interval", "FLOAT 0.5"}, {"Bite_Success_Probability", "INT 100"}, {"Struggle_Time", "FLOAT 5.0"},
-        {"Minimum_FruitSpawn_Time", "FLOAT 1.0"}, {"Maximum_FruitSpawn_Time", "FLOAT 1.0"},
-        {"Maximum_Fruits_Per_Tree", "INT 1"},
+        { "Maximum_Fish_Count", "INT 4" },
+        { "Maximum_Fish_Spawn_Count", "INT 1" },
+        { "Minimum_Spawn_Time", "FLOAT 1.0" },
+        { "Maximum_Spawn_Time", "FLOAT 1.0" },
+        { "Maximum_Fishing_Time", "FLOAT 60.0" },
+        { "Maximum_Spawn_Height", "FLOAT -3.0" },
+        { "Maximum_Spawn_Depth", "FLOAT 0.0" },
+        { "Fade_In_Time", "FLOAT 1.0" },
+        { "Idle_Time", "FLOAT 0.5" },
+        { "Normal_Movement_Speed_1", "FLOAT 2.0" },
+        { "Normal_Movement_Speed_2", "FLOAT 4.0" },
+        { "Movement_Probability_1", "INT 0" },
+        { "Movement_Probability_2", "INT 0" },
+        { "Random_Position_Radius", "FLOAT 5.0" },
+        { "Bait_Detection_Radius", "FLOAT 12.0" },
+        { "Fish_Frightened_Radius", "FLOAT 8.0" },
+        { "Fish_Length", "FLOAT 2.0" },
+        { "Bait_Too_Close_Radius", "FLOAT 2.0" },
+        { "Attack_Radius", "FLOAT 1.0" },
+        { "Attack_Movement_Speed", "FLOAT 8.0" },
+        { "Normal_Turning_Speed", "FLOAT 3.0" },
+        { "Scared_Movement_Speed", "FLOAT 10.0" },
+        { "Disengage_Turning_Speed", "FLOAT 6.0" },
+        { "Disengage_Movement_Speed", "FLOAT 5.0" },
+        { "Bite_Attempt_Interval", "FLOAT 0.5" },
+        { "Bite_Success_Probability", "INT 100" },
+        { "Struggle_Time", "FLOAT 5.0" },
+        { "Minimum_FruitSpawn_Time", "FLOAT 1.0" },
+        { "Maximum_FruitSpawn_Time", "FLOAT 1.0" },
+        { "Maximum_Fruits_Per_Tree", "INT 1" },
     };
 }
 
@@ -205,7 +224,10 @@ public:
     {
         Write("Res/Script/ETC/FishingSettings.set", SettingsXml(settings));
     }
-    void WriteSpawns(const std::vector<std::string>& sections) const { Write("Res/MapSet/Test.set", SpawnIni(sections)); }
+    void WriteSpawns(const std::vector<std::string>& sections) const
+    {
+        Write("Res/MapSet/Test.set", SpawnIni(sections));
+    }
     void WriteItemTable(const std::string& xml = kTestItemTable) const { Write("Res/Script/ETC/FishingItem.set", xml); }
     void Write(const std::string& path, const std::string& plain) const
     {
@@ -225,8 +247,8 @@ public:
 private:
     ScopedGameType m_gameType;
     TempDirectory m_folder;
-    ScopedCurrentDirectory m_cwd{m_folder.Path()};
-    ScopedDataKey m_key{kMiniGameKey};
+    ScopedCurrentDirectory m_cwd{ m_folder.Path() };
+    ScopedDataKey m_key{ kMiniGameKey };
 };
 
 // Frames of kFrame until done answers true, at most limit seconds; true when it did.

@@ -26,18 +26,78 @@ TEST(MiniGamePackets, EachLayoutReadsItsFieldsAndNothingFromABodyAByteShort)
         std::function<bool(const CSendPacket&)> read;
     };
     const Case cases[] = {
-        {GameProtocol::kFishSpawn, std::vector<uint8_t>(20, 0), [](const CSendPacket& p) { FishSpawnAnswer a; return ReadFishSpawn(p, &a); }},
-        {GameProtocol::kFishGoes, std::vector<uint8_t>(15, 0), [](const CSendPacket& p) { FishGoesAnswer a; return ReadFishGoes(p, &a); }},
-        {GameProtocol::kFishDashes, std::vector<uint8_t>(8, 0), [](const CSendPacket& p) { FishDashAnswer a; return ReadFishDash(p, &a); }},
-        {GameProtocol::kFishCaught, std::vector<uint8_t>(3, 0), [](const CSendPacket& p) { FishCaughtAnswer a; return ReadFishCaught(p, &a); }},
-        {GameProtocol::kFishBite, std::vector<uint8_t>(9, 0), [](const CSendPacket& p) { FishBiteAnswer a; return ReadFishBite(p, &a); }},
-        {GameProtocol::kBaitRemoved, std::vector<uint8_t>(2, 0), [](const CSendPacket& p) { uint16_t a; return ReadBaitRemoved(p, &a); }},
-        {GameProtocol::kStartFishingReply, std::vector<uint8_t>(3, 0), [](const CSendPacket& p) { StartFishingReply a; return ReadStartFishingReply(p, &a); }},
-        {GameProtocol::kShakeTreeReply, std::vector<uint8_t>(7, 0), [](const CSendPacket& p) { ShakeTreeReply a; return ReadShakeTreeReply(p, &a); }},
-        {GameProtocol::kTreeShakeEnded, std::vector<uint8_t>(8, 0), [](const CSendPacket& p) { TreeCellAnswer a; return ReadTreeCell(p, &a); }},
-        {GameProtocol::kFruitDropped, std::vector<uint8_t>(8, 0), [](const CSendPacket& p) { TreeCellAnswer a; return ReadTreeCell(p, &a); }},
-        {GameProtocol::kCreateBait, std::vector<uint8_t>(12, 0), [](const CSendPacket& p) { BaitPointRequest a; return ReadBaitPoint(p, &a); }},
-        {GameProtocol::kShakeTree, std::vector<uint8_t>(4, 0), [](const CSendPacket& p) { ShakeTreeRequest a; return ReadShakeTree(p, &a); }},
+        { GameProtocol::kFishSpawn, std::vector<uint8_t>(20, 0),
+          [](const CSendPacket& p)
+          {
+              FishSpawnAnswer a;
+              return ReadFishSpawn(p, &a);
+          } },
+        { GameProtocol::kFishGoes, std::vector<uint8_t>(15, 0),
+          [](const CSendPacket& p)
+          {
+              FishGoesAnswer a;
+              return ReadFishGoes(p, &a);
+          } },
+        { GameProtocol::kFishDashes, std::vector<uint8_t>(8, 0),
+          [](const CSendPacket& p)
+          {
+              FishDashAnswer a;
+              return ReadFishDash(p, &a);
+          } },
+        { GameProtocol::kFishCaught, std::vector<uint8_t>(3, 0),
+          [](const CSendPacket& p)
+          {
+              FishCaughtAnswer a;
+              return ReadFishCaught(p, &a);
+          } },
+        { GameProtocol::kFishBite, std::vector<uint8_t>(9, 0),
+          [](const CSendPacket& p)
+          {
+              FishBiteAnswer a;
+              return ReadFishBite(p, &a);
+          } },
+        { GameProtocol::kBaitRemoved, std::vector<uint8_t>(2, 0),
+          [](const CSendPacket& p)
+          {
+              uint16_t a;
+              return ReadBaitRemoved(p, &a);
+          } },
+        { GameProtocol::kStartFishingReply, std::vector<uint8_t>(3, 0),
+          [](const CSendPacket& p)
+          {
+              StartFishingReply a;
+              return ReadStartFishingReply(p, &a);
+          } },
+        { GameProtocol::kShakeTreeReply, std::vector<uint8_t>(7, 0),
+          [](const CSendPacket& p)
+          {
+              ShakeTreeReply a;
+              return ReadShakeTreeReply(p, &a);
+          } },
+        { GameProtocol::kTreeShakeEnded, std::vector<uint8_t>(8, 0),
+          [](const CSendPacket& p)
+          {
+              TreeCellAnswer a;
+              return ReadTreeCell(p, &a);
+          } },
+        { GameProtocol::kFruitDropped, std::vector<uint8_t>(8, 0),
+          [](const CSendPacket& p)
+          {
+              TreeCellAnswer a;
+              return ReadTreeCell(p, &a);
+          } },
+        { GameProtocol::kCreateBait, std::vector<uint8_t>(12, 0),
+          [](const CSendPacket& p)
+          {
+              BaitPointRequest a;
+              return ReadBaitPoint(p, &a);
+          } },
+        { GameProtocol::kShakeTree, std::vector<uint8_t>(4, 0),
+          [](const CSendPacket& p)
+          {
+              ShakeTreeRequest a;
+              return ReadShakeTree(p, &a);
+          } },
     };
     for (const Case& c : cases)
     {

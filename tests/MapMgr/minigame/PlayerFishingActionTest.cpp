@@ -32,7 +32,8 @@ float PlayUntilFree(FishingBed* bed, StateTrail* trail, float limit, const std::
 {
     trail->Note(bed->Action()->GetState());
     return bed->FramesUntil(
-        [&] {
+        [&]
+        {
             trail->Note(bed->Action()->GetState());
             if (pressNow && pressNow())
                 bed->Press();
@@ -90,7 +91,7 @@ TEST(PlayerFishingAction, AWholeCatchAsksCastsWaitsStrikesFightsAndReelsTheFishI
         int presses;
     };
     // B needs one hit; A with a success count of 0 is won by the first press, hit or not.
-    const Case cases[] = {{"B", 0, 2}, {"A", 0, 2}};
+    const Case cases[] = { { "B", 0, 2 }, { "A", 0, 2 } };
     for (const Case& test : cases)
     {
         FishingBed::Options options;
@@ -101,24 +102,30 @@ TEST(PlayerFishingAction, AWholeCatchAsksCastsWaitsStrikesFightsAndReelsTheFishI
         StateTrail trail;
         int presses = 0;
         bool busyThroughout = true;
-        const float took = PlayUntilFree(&bed, &trail, 30.0f, [&] {
-            const int state = bed.Action()->GetState();
-            if (state >= PlayerFishingAction::THROWLURE && state <= PlayerFishingAction::SUCCEED &&
-                bed.local->GetBusyAction() != PlayerFishingAction::kBusyFishing)
-                busyThroughout = false;
-            const bool press = BarRunning(&bed, PlayerFishingAction::BAITBITTEN) || BarRunning(&bed, PlayerFishingAction::FIGHT4FISH);
-            presses += press ? 1 : 0;
-            return press;
-        });
+        const float took =
+            PlayUntilFree(&bed, &trail, 30.0f,
+                          [&]
+                          {
+                              const int state = bed.Action()->GetState();
+                              if (state >= PlayerFishingAction::THROWLURE && state <= PlayerFishingAction::SUCCEED &&
+                                  bed.local->GetBusyAction() != PlayerFishingAction::kBusyFishing)
+                                  busyThroughout = false;
+                              const bool press = BarRunning(&bed, PlayerFishingAction::BAITBITTEN) ||
+                                                 BarRunning(&bed, PlayerFishingAction::FIGHT4FISH);
+                              presses += press ? 1 : 0;
+                              return press;
+                          });
         ASSERT_GE(took, 0.0f) << test.group << " " << Story(bed, trail);
         EXPECT_EQ(test.presses, presses) << test.group;
         EXPECT_TRUE(busyThroughout) << test.group;
-        EXPECT_EQ(std::vector<int>({PlayerFishingAction::INACTIVE, PlayerFishingAction::THROWLURE, PlayerFishingAction::WAIT4FISH,
-                                    PlayerFishingAction::BAITBITTEN, PlayerFishingAction::FIGHT4FISH, PlayerFishingAction::SUCCEED,
-                                    PlayerFishingAction::END, PlayerFishingAction::INACTIVE}),
+        EXPECT_EQ(std::vector<int>({ PlayerFishingAction::INACTIVE, PlayerFishingAction::THROWLURE,
+                                     PlayerFishingAction::WAIT4FISH, PlayerFishingAction::BAITBITTEN,
+                                     PlayerFishingAction::FIGHT4FISH, PlayerFishingAction::SUCCEED,
+                                     PlayerFishingAction::END, PlayerFishingAction::INACTIVE }),
                   trail.states)
             << test.group;
-        EXPECT_EQ(std::vector<std::string>({"> 11205", "< 11206", "> 11208", "< 11124", "> 11226"}), CatchTimeline(bed))
+        EXPECT_EQ(std::vector<std::string>({ "> 11205", "< 11206", "> 11208", "< 11124", "> 11226" }),
+                  CatchTimeline(bed))
             << test.group;
         // The whole exchange, fish commands included, in the test report (--gtest_output=xml).
         std::string exchange;
@@ -127,15 +134,16 @@ TEST(PlayerFishingAction, AWholeCatchAsksCastsWaitsStrikesFightsAndReelsTheFishI
         testing::Test::RecordProperty(std::string("catch_") + test.group, exchange);
         EXPECT_EQ("11208 00 00 a0 41 00 00 40 c0 00 00 a0 c1", bed.Requests()[1]) << "(20, -3, -20)";
         // Turn to the spot, cast, wait, struggle, reel in, stand.
-        EXPECT_EQ(std::vector<int>({MapCharacter::MotionTurnOnly, MapCharacter::MotionThrowLure, MapCharacter::MotionFishWait,
-                                    MapCharacter::MotionStruggle, MapCharacter::MotionFishFinish, MapCharacter::MotionChatIdle}),
+        EXPECT_EQ(std::vector<int>({ MapCharacter::MotionTurnOnly, MapCharacter::MotionThrowLure,
+                                     MapCharacter::MotionFishWait, MapCharacter::MotionStruggle,
+                                     MapCharacter::MotionFishFinish, MapCharacter::MotionChatIdle }),
                   bed.Motions());
         EXPECT_EQ(0, bed.local->GetBusyAction());
         EXPECT_FALSE(bed.Action()->IsFloatVisible());
         EXPECT_EQ(-1, bed.Action()->GetFishId()) << "the bite cleared";
         const std::vector<int> sounds = bed.Sounds();
-        for (int sound : {PlayerFishingAction::kCastSound, PlayerFishingAction::kSplashSound, PlayerFishingAction::kClickSound,
-                          PlayerFishingAction::kCatchSound})
+        for (int sound : { PlayerFishingAction::kCastSound, PlayerFishingAction::kSplashSound,
+                           PlayerFishingAction::kClickSound, PlayerFishingAction::kCatchSound })
             EXPECT_NE(sounds.end(), std::find(sounds.begin(), sounds.end(), sound)) << sound;
         // The landing's splash, the nibble's ripple started once and stopped by the strike, the
         // reel's splash.
@@ -143,7 +151,7 @@ TEST(PlayerFishingAction, AWholeCatchAsksCastsWaitsStrikesFightsAndReelsTheFishI
         for (const std::string& played : bed.effects.played)
             effects.push_back(played.substr(0, played.find(' ', 3)));
         effects.erase(std::remove(effects.begin(), effects.end(), "37 1"), effects.end());
-        EXPECT_EQ(std::vector<std::string>({"39 1", "38 1"}), effects) << test.group;
+        EXPECT_EQ(std::vector<std::string>({ "39 1", "38 1" }), effects) << test.group;
         EXPECT_EQ(1, std::count(bed.map.bed.engine.log.begin(), bed.map.bed.engine.log.end(), "StopEffect 101"));
     }
 }
@@ -161,30 +169,32 @@ TEST(PlayerFishingAction, WithoutACatchTheLineComesInEmptyAndThePlayerGoesFree)
         std::vector<int> requests;
     };
     const Case cases[] = {
-        {"giving up in the wait: the reel-in goes once however often the key is pressed",
-         {},
-         {},
-         "B",
-         [](FishingBed* bed) { return bed->Action()->GetState() == PlayerFishingAction::WAIT4FISH && bed->Action()->GetStep() == 0; },
-         {GameProtocol::kStartFishing, GameProtocol::kCreateBait, GameProtocol::kReelIn}},
-        {"the bait left too long: the server removes it unasked",
-         {{"Maximum_Fishing_Time", "FLOAT 3.0"}},
-         {},
-         "B",
-         nullptr,
-         {GameProtocol::kStartFishing, GameProtocol::kCreateBait}},
-        {"no strike before the struggle bar filled: a press after it does nothing",
-         {{"Struggle_Time", "FLOAT 1.0"}},
-         {"Fish_Spawn 4 2"},
-         "B",
-         [](FishingBed* bed) { return bed->Action()->GetState() == PlayerFishingAction::BAITBITTEN && bed->Action()->GetStep() == 1; },
-         {GameProtocol::kStartFishing, GameProtocol::kCreateBait, GameProtocol::kReelIn}},
-        {"a bite whose group no bar has: the reel-in goes at once",
-         {},
-         {"Fish_Spawn 4 2"},
-         "X",
-         [](FishingBed* bed) { return BarRunning(bed, PlayerFishingAction::BAITBITTEN); },
-         {GameProtocol::kStartFishing, GameProtocol::kCreateBait, GameProtocol::kReelIn}},
+        { "giving up in the wait: the reel-in goes once however often the key is pressed",
+          {},
+          {},
+          "B",
+          [](FishingBed* bed)
+          { return bed->Action()->GetState() == PlayerFishingAction::WAIT4FISH && bed->Action()->GetStep() == 0; },
+          { GameProtocol::kStartFishing, GameProtocol::kCreateBait, GameProtocol::kReelIn } },
+        { "the bait left too long: the server removes it unasked",
+          { { "Maximum_Fishing_Time", "FLOAT 3.0" } },
+          {},
+          "B",
+          nullptr,
+          { GameProtocol::kStartFishing, GameProtocol::kCreateBait } },
+        { "no strike before the struggle bar filled: a press after it does nothing",
+          { { "Struggle_Time", "FLOAT 1.0" } },
+          { "Fish_Spawn 4 2" },
+          "B",
+          [](FishingBed* bed)
+          { return bed->Action()->GetState() == PlayerFishingAction::BAITBITTEN && bed->Action()->GetStep() == 1; },
+          { GameProtocol::kStartFishing, GameProtocol::kCreateBait, GameProtocol::kReelIn } },
+        { "a bite whose group no bar has: the reel-in goes at once",
+          {},
+          { "Fish_Spawn 4 2" },
+          "X",
+          [](FishingBed* bed) { return BarRunning(bed, PlayerFishingAction::BAITBITTEN); },
+          { GameProtocol::kStartFishing, GameProtocol::kCreateBait, GameProtocol::kReelIn } },
     };
     for (const Case& test : cases)
     {
@@ -214,20 +224,20 @@ TEST(PlayerFishingAction, AStartNotAcceptedFreesThePlayerAfterFiveSecondsAndMayB
         const char* why;
         bool refusal;
     };
-    const Case cases[] = {{"no answer", false}, {"a refusal shows the box and waits all the same", true}};
+    const Case cases[] = { { "no answer", false }, { "a refusal shows the box and waits all the same", true } };
     for (const Case& test : cases)
     {
         FishingBed bed(ScriptedServer());
         bed.StartFishing();
         bed.Frame();
-        ASSERT_EQ(std::vector<std::string>{"11205"}, bed.Requests()) << test.why;
+        ASSERT_EQ(std::vector<std::string>{ "11205" }, bed.Requests()) << test.why;
         if (test.refusal)
         {
             CSendPacket refused(GameProtocol::kStartFishingReply);
             refused.AddShort(1);
             refused.AddByte(1);
             ClientFishingMgr::GetInstance()->ProcessLocalPacket(refused);
-            EXPECT_EQ(std::vector<std::wstring>{L"STOP HACKING U NOOB!"}, bed.boxes.Texts());
+            EXPECT_EQ(std::vector<std::wstring>{ L"STOP HACKING U NOOB!" }, bed.boxes.Texts());
         }
         bed.Frames(PlayerFishingAction::kStartAnswerLimit - 2 * kFrame);
         EXPECT_EQ(PlayerFishingAction::kBusyFishing, bed.local->GetBusyAction()) << test.why;
@@ -237,7 +247,7 @@ TEST(PlayerFishingAction, AStartNotAcceptedFreesThePlayerAfterFiveSecondsAndMayB
         EXPECT_STREQ("Possible hacking attempt...\n", KepGetTraceMsgA()) << test.why;
         bed.StartFishing();
         bed.Frame();
-        EXPECT_EQ(std::vector<std::string>({"11205", "11205"}), bed.Requests()) << test.why;
+        EXPECT_EQ(std::vector<std::string>({ "11205", "11205" }), bed.Requests()) << test.why;
     }
 }
 
@@ -251,7 +261,7 @@ TEST(PlayerFishingAction, AReelInNeverAnsweredReelsInAnEmptyLineTenSecondsLater)
     bed.Frame();
     bed.Press();
     bed.Frame();
-    ASSERT_EQ(std::vector<int>({GameProtocol::kStartFishing, GameProtocol::kCreateBait, GameProtocol::kReelIn}),
+    ASSERT_EQ(std::vector<int>({ GameProtocol::kStartFishing, GameProtocol::kCreateBait, GameProtocol::kReelIn }),
               bed.RequestCommands());
     bed.Frames(PlayerFishingAction::kReelAnswerLimit - 2 * kFrame);
     EXPECT_EQ(PlayerFishingAction::WAIT4FISH, bed.Action()->GetState()) << "still waiting";
@@ -270,19 +280,23 @@ TEST(PlayerFishingAction, ACastLandsFourCellsAheadAndADiagonalOneThirtyNinePerce
     };
     // The player stands on (4, 8) at (20, 0, -40).
     const Case cases[] = {
-        {D3DXVECTOR3(20.0f, 0.0f, -20.0f), D3DXVECTOR3(20.0f, -3.0f, -20.0f)},
-        {D3DXVECTOR3(40.0f, 0.0f, -40.0f), D3DXVECTOR3(40.0f, -3.0f, -40.0f)},
+        { D3DXVECTOR3(20.0f, 0.0f, -20.0f), D3DXVECTOR3(20.0f, -3.0f, -20.0f) },
+        { D3DXVECTOR3(40.0f, 0.0f, -40.0f), D3DXVECTOR3(40.0f, -3.0f, -40.0f) },
         // Cell (8, 4) at (40, -20), pulled back by 0.39 of (-20, -20).
-        {D3DXVECTOR3(40.0f, 0.0f, -20.0f), D3DXVECTOR3(32.2f, -3.0f, -27.8f)},
-        {D3DXVECTOR3(0.0f, 0.0f, -60.0f), D3DXVECTOR3(7.8f, -3.0f, -52.2f)},
+        { D3DXVECTOR3(40.0f, 0.0f, -20.0f), D3DXVECTOR3(32.2f, -3.0f, -27.8f) },
+        { D3DXVECTOR3(0.0f, 0.0f, -60.0f), D3DXVECTOR3(7.8f, -3.0f, -52.2f) },
     };
     for (const Case& test : cases)
     {
         FishingBed bed;
         bed.Frames(PlayerFishingAction::kRetryDelay + kFrame);
         bed.Action()->StartTowards(test.spot);
-        ASSERT_GE(bed.FramesUntil([&] { return bed.Action()->GetState() == PlayerFishingAction::THROWLURE &&
-                                               bed.Action()->GetStep() >= 1; }, 2.0f),
+        ASSERT_GE(bed.FramesUntil(
+                      [&] {
+                          return bed.Action()->GetState() == PlayerFishingAction::THROWLURE &&
+                                 bed.Action()->GetStep() >= 1;
+                      },
+                      2.0f),
                   0.0f);
         const D3DXVECTOR3 landing = bed.Action()->GetLandingPoint();
         EXPECT_NEAR(test.landing.x, landing.x, 1e-4f) << test.spot.x << "," << test.spot.z;
@@ -302,7 +316,8 @@ TEST(PlayerFishingAction, TheFloatFliesFromTheRodTipAndComesDownOnTheLandingPoin
     EXPECT_NEAR(0.0f, D3DXVec3Length(&fromTip), 1.0f) << "leaves at the tip";
     float highest = -100.0f;
     ASSERT_GE(bed.FramesUntil(
-                  [&] {
+                  [&]
+                  {
                       highest = std::max(highest, bed.Action()->GetFloat()->GetPosition().y);
                       return bed.Action()->GetState() == PlayerFishingAction::WAIT4FISH;
                   },

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-
 // The taiko game and the fishing bar of the sample installation on a real device under Wine, read
 // back from the display. The sample's frame is 600 x 93 at (212, 40) with the drum at (296, 54);
 // its notes move 200 pixels a second and song 0 starts at 2.5 s; the bar is centred on (512, 680).
@@ -47,7 +46,7 @@ TEST(ScreenMiniGameSmoke, TheRhythmGameAndTheBarShowTheirFrameNotesAndFill)
     SampleGuiDevice device(kWidth, kHeight, L"Korvel taiko smoke");
     ASSERT_TRUE(device.IsReady());
     IKepEngine* engine = device.Engine();
-    ScopedReset reset{[] { GathererMgr::GetInstance()->ResetForTests(); }};
+    ScopedReset reset{ [] { GathererMgr::GetInstance()->ResetForTests(); } };
     GathererMgr* gatherer = GathererMgr::GetInstance();
     gatherer->Initialize(engine);
     TaikoMgr* taiko = gatherer->GetTaikoMgr();
@@ -68,16 +67,16 @@ TEST(ScreenMiniGameSmoke, TheRhythmGameAndTheBarShowTheirFrameNotesAndFill)
     ASSERT_TRUE(taiko->IsActive());
 
     const Spot spots[] = {
-        {"the frame's top band", 512, 43, 0x6B3A14, false},
-        {"the frame's right edge", 808, 90, 0x7A4418, false},
-        {"the lane between two notes", 580, 90, 0xC89A5A, false},
-        {"the first note", 528, 86, 0x3070F0, true},
-        {"the second note", 628, 86, 0x3070F0, true},
-        {"the drum", 328, 86, 0xB02020, false},
-        {"the bar's trough", 624, 680, 0x203048, false},
-        {"the bar's fill", 478, 680, 0x40C040, false},
-        {"the bar's zone", 530, 680, 0xF0C020, false},
-        {"the ground below the frame", 512, 300, kGround & 0xFFFFFF, false},
+        { "the frame's top band", 512, 43, 0x6B3A14, false },
+        { "the frame's right edge", 808, 90, 0x7A4418, false },
+        { "the lane between two notes", 580, 90, 0xC89A5A, false },
+        { "the first note", 528, 86, 0x3070F0, true },
+        { "the second note", 628, 86, 0x3070F0, true },
+        { "the drum", 328, 86, 0xB02020, false },
+        { "the bar's trough", 624, 680, 0x203048, false },
+        { "the bar's fill", 478, 680, 0x40C040, false },
+        { "the bar's zone", 530, 680, 0xF0C020, false },
+        { "the ground below the frame", 512, 300, kGround & 0xFFFFFF, false },
     };
     ScreenCapture capture;
     bool shown = false;

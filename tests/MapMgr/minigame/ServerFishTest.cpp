@@ -16,7 +16,7 @@ const float kQuarterTurnRight = -1.57079633f;
 class FishSimulation : public testing::Test
 {
 protected:
-    ScopedRandSeed m_seed{7};
+    ScopedRandSeed m_seed{ 7 };
     MiniGameTree m_tree;
     ScopedFakeServer m_server;
 
@@ -37,10 +37,7 @@ protected:
         EXPECT_TRUE(fish->Spawn(0, D3DXVECTOR3(x, -3.0f, z), headingAngle));
         return fish;
     }
-    static void Settle()
-    {
-        RunFor(2 * kFrame);
-    }
+    static void Settle() { RunFor(2 * kFrame); }
     static void Ask(const CSendPacket& request) { Server()->ProcessPacket(request); }
     static FishBait* PlayerBait() { return Server()->GetBait(FakeServer::kLocalRoomPosition); }
 
@@ -55,7 +52,7 @@ protected:
 // Runs one fish from the spawner at cell (10, 30) to the bait at (55, -150) and lands it.
 TEST_F(FishSimulation, OneCatchFromASpawnerAnswersInTheServersOrder)
 {
-    Start({{"Maximum_Fish_Count", "INT 1"}}, {"Fish_Spawn 10 30"});
+    Start({ { "Maximum_Fish_Count", "INT 1" } }, { "Fish_Spawn 10 30" });
     ASSERT_TRUE(RunUntil([&] { return !Receiver().answers.empty(); }, 2.0f));
     FishSpawnAnswer spawn = {};
     ASSERT_TRUE(ReadFishSpawn(Receiver().answers[0].packet, &spawn));
@@ -70,16 +67,20 @@ TEST_F(FishSimulation, OneCatchFromASpawnerAnswersInTheServersOrder)
     Ask(Request(GameProtocol::kLandFish));
     Server()->Update(kFrame);
 
-    const std::vector<int> catchOrder = {GameProtocol::kFishSpawn, GameProtocol::kFishGoes, GameProtocol::kFishDashes,
-                                         GameProtocol::kFishCaught, GameProtocol::kFishBite, GameProtocol::kFishCaught};
+    const std::vector<int> catchOrder = {
+        GameProtocol::kFishSpawn,  GameProtocol::kFishGoes, GameProtocol::kFishDashes,
+        GameProtocol::kFishCaught, GameProtocol::kFishBite, GameProtocol::kFishCaught
+    };
     EXPECT_EQ(catchOrder, Receiver().Commands());
     // Attacking (2) towards the point 1 unit short of the bait, standing still.
-    EXPECT_EQ(std::vector<std::string>{"11503 00 00 02 00 00 58 42 00 00 16 c3 00 00 00 00"},
+    EXPECT_EQ(std::vector<std::string>{ "11503 00 00 02 00 00 58 42 00 00 16 c3 00 00 00 00" },
               Receiver().Bytes(GameProtocol::kFishGoes));
-    EXPECT_EQ(std::vector<std::string>{"11505 00 00 01 00 00 00 00 41"}, Receiver().Bytes(GameProtocol::kFishDashes));
-    EXPECT_EQ((std::vector<std::string>{"11507 00 00 04", "11507 00 00 05"}), Receiver().Bytes(GameProtocol::kFishCaught));
+    EXPECT_EQ(std::vector<std::string>{ "11505 00 00 01 00 00 00 00 41" }, Receiver().Bytes(GameProtocol::kFishDashes));
+    EXPECT_EQ((std::vector<std::string>{ "11507 00 00 04", "11507 00 00 05" }),
+              Receiver().Bytes(GameProtocol::kFishCaught));
     // Bait 1, fish 0, struggle 5.0, group B of the level serving level 1.
-    EXPECT_EQ(std::vector<std::string>{"11124 01 00 00 00 00 00 a0 40 01"}, Receiver().Bytes(GameProtocol::kFishBite));
+    EXPECT_EQ(std::vector<std::string>{ "11124 01 00 00 00 00 00 a0 40 01" },
+              Receiver().Bytes(GameProtocol::kFishBite));
     EXPECT_FALSE(PlayerBait()->IsActive());
 
     // The catch stays 4 s, then the slot is free.
@@ -111,7 +112,7 @@ TEST_F(FishSimulation, AFrightenedFishSwimsOutOfTheCircleIdlesAndNoticesTheBaitA
 
 TEST_F(FishSimulation, ATooCloseRadiusAboveTheFrightenedOneSendsAFishThatMissesTheCircleNowhere)
 {
-    Start({{"Bait_Too_Close_Radius", "FLOAT 6.0"}, {"Fish_Frightened_Radius", "FLOAT 3.0"}});
+    Start({ { "Bait_Too_Close_Radius", "FLOAT 6.0" }, { "Fish_Frightened_Radius", "FLOAT 3.0" } });
     // 5 units from the bait, heading east: its line passes the circle of 3 at a distance.
     Place(0, 0.0f, -5.0f, kQuarterTurnRight);
     Settle();
@@ -127,13 +128,13 @@ TEST_F(FishSimulation, ATooCloseRadiusAboveTheFrightenedOneSendsAFishThatMissesT
 TEST_F(FishSimulation, OfTwoFishAtOneBaitTheBestRollWinsAndTheLoserGoesBackToItsNoticePoint)
 {
     // No attempts of their own: the test makes them, both in one frame.
-    Start({{"Bite_Attempt_Interval", "FLOAT 100.0"}});
+    Start({ { "Bite_Attempt_Interval", "FLOAT 100.0" } });
     Place(0, -5.0f, 0.0f, 0.0f);
     Place(1, 5.0f, 0.0f, 0.0f);
     Settle();
     Ask(BaitRequest(0.0f, -3.0f, 0.0f));
-    ASSERT_TRUE(RunUntil([&] { return Server()->GetFish(0)->GetSubState() == 3 && Server()->GetFish(1)->GetSubState() == 3; },
-                         10.0f));
+    ASSERT_TRUE(RunUntil(
+        [&] { return Server()->GetFish(0)->GetSubState() == 3 && Server()->GetFish(1)->GetSubState() == 3; }, 10.0f));
     unsigned seed = 1;
     for (;; ++seed)
     {
@@ -149,9 +150,9 @@ TEST_F(FishSimulation, OfTwoFishAtOneBaitTheBestRollWinsAndTheLoserGoesBackToIts
     Receiver().answers.clear();
     Server()->Update(kFrame);
 
-    const std::vector<int> contest = {GameProtocol::kFishCaught, GameProtocol::kFishBite, GameProtocol::kFishGoes};
+    const std::vector<int> contest = { GameProtocol::kFishCaught, GameProtocol::kFishBite, GameProtocol::kFishGoes };
     EXPECT_EQ(contest, Receiver().Commands());
-    EXPECT_EQ(std::vector<std::string>{"11507 01 00 04"}, Receiver().Bytes(GameProtocol::kFishCaught));
+    EXPECT_EQ(std::vector<std::string>{ "11507 01 00 04" }, Receiver().Bytes(GameProtocol::kFishCaught));
     const FishGoesAnswer retreat = GoesAt(2);
     EXPECT_EQ(ServerFish::kDisengaging, retreat.state);
     EXPECT_EQ(-5.0f, retreat.targetX);
@@ -169,7 +170,7 @@ TEST_F(FishSimulation, ABiteAttemptSucceedsWhenItsRollReachesOneHundredLessTheCh
         bool succeeds;
     };
     const Case cases[] = {
-        {100, 0, true}, {100, 100, true}, {0, 100, true}, {0, 99, false}, {30, 70, true}, {30, 69, false},
+        { 100, 0, true }, { 100, 100, true }, { 0, 100, true }, { 0, 99, false }, { 30, 70, true }, { 30, 69, false },
     };
     for (const Case& c : cases)
     {
@@ -194,9 +195,9 @@ TEST_F(FishSimulation, TheFirstRecordedAttackWinsUntilAHigherRoll)
         int16_t winner;
     };
     const Case cases[] = {
-        {{{4, 0}}, 4},
-        {{{4, 50}, {5, 50}}, 4},
-        {{{4, 50}, {5, 80}, {6, 60}}, 5},
+        { { { 4, 0 } }, 4 },
+        { { { 4, 50 }, { 5, 50 } }, 4 },
+        { { { 4, 50 }, { 5, 80 }, { 6, 60 } }, 5 },
     };
     for (const Case& c : cases)
     {
@@ -223,15 +224,15 @@ TEST_F(FishSimulation, AnAttackOnAMissingOrBittenBaitIsOnlyTraced)
 
 TEST_F(FishSimulation, ABaitPastItsTimeIsRemovedWithAFishOnItsWay)
 {
-    Start({{"Maximum_Fishing_Time", "FLOAT 1.0"}});
+    Start({ { "Maximum_Fishing_Time", "FLOAT 1.0" } });
     Place(0, -5.0f, 0.0f, 0.0f);
     Settle();
     Ask(BaitRequest(0.0f, -3.0f, 0.0f));
     ASSERT_TRUE(RunUntil([&] { return Receiver().Last(GameProtocol::kBaitRemoved) != nullptr; }, 2.0f));
     Server()->Update(kFrame);
     // Turned towards it but not yet dashing: the fish goes back to idling.
-    EXPECT_EQ((std::vector<int>{GameProtocol::kFishGoes, GameProtocol::kBaitRemoved}), Receiver().Commands());
-    EXPECT_EQ(std::vector<std::string>{"11125 01 00"}, Receiver().Bytes(GameProtocol::kBaitRemoved));
+    EXPECT_EQ((std::vector<int>{ GameProtocol::kFishGoes, GameProtocol::kBaitRemoved }), Receiver().Commands());
+    EXPECT_EQ(std::vector<std::string>{ "11125 01 00" }, Receiver().Bytes(GameProtocol::kBaitRemoved));
     EXPECT_EQ(ServerFish::kIdleMove, Server()->GetFish(0)->GetState());
     EXPECT_EQ(-1, Server()->GetFish(0)->GetBaitIndex());
     EXPECT_FALSE(PlayerBait()->IsActive());
@@ -263,8 +264,8 @@ TEST_F(FishSimulation, ReelingInSendsAnAttackerBackToIdleAndADasherAway)
         std::vector<int> afterReelIn;
     };
     const Case cases[] = {
-        {1, {GameProtocol::kBaitRemoved}},
-        {2, {GameProtocol::kBaitRemoved, GameProtocol::kFishGoes}},
+        { 1, { GameProtocol::kBaitRemoved } },
+        { 2, { GameProtocol::kBaitRemoved, GameProtocol::kFishGoes } },
     };
     Start({});
     for (const Case& c : cases)

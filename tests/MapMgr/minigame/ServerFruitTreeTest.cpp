@@ -11,13 +11,13 @@ namespace
 class FruitTrees : public testing::Test
 {
 protected:
-    ScopedRandSeed m_seed{3};
+    ScopedRandSeed m_seed{ 3 };
     MiniGameTree m_tree;
     ScopedFakeServer m_server;
 
     void SetUp() override
     {
-        m_tree.WriteAll({}, {"Tree_Spawn 40 30"});
+        m_tree.WriteAll({}, { "Tree_Spawn 40 30" });
         Server()->Initialize();
         ASSERT_TRUE(Server()->GetTree(0)->IsActive());
     }
@@ -25,7 +25,10 @@ protected:
     static ServerFruitTree* Tree() { return Server()->GetTree(0); }
     RecordingMiniGameReceiver& Receiver() { return m_server.receiver; }
     static void Ask(const CSendPacket& request) { Server()->ProcessPacket(request); }
-    static void GrowFruit() { ASSERT_TRUE(RunUntil([] { return Tree()->GetFruitCount() == 1; }, 2.0f)); }
+    static void GrowFruit()
+    {
+        ASSERT_TRUE(RunUntil([] { return Tree()->GetFruitCount() == 1; }, 2.0f));
+    }
     // Each answer as "command bytes", every one on the tree entry.
     std::vector<std::string> Answers() const
     {
@@ -47,7 +50,7 @@ TEST_F(FruitTrees, AShakeWithFruitIsAnsweredAndTheResultDropsTheFruit)
     result.AddByte(2);
     result.AddShort(900);
     Ask(result);
-    EXPECT_EQ((std::vector<std::string>{"11306 01 00 28 00 1e 00 01", "11330 01 00 28 00 1e 00 00 00"}), Answers());
+    EXPECT_EQ((std::vector<std::string>{ "11306 01 00 28 00 1e 00 01", "11330 01 00 28 00 1e 00 00 00" }), Answers());
     EXPECT_EQ(0, Tree()->GetFruitCount());
     Server()->Update(kFrame);
     EXPECT_EQ(ServerFruitTree::TREESTATE_IDLE, Tree()->GetState());
@@ -57,11 +60,11 @@ TEST_F(FruitTrees, AShakeWithFruitIsAnsweredAndTheResultDropsTheFruit)
 TEST_F(FruitTrees, AShakeWithoutFruitEndsByItselfAfterThreeSeconds)
 {
     Ask(ShakeRequest(40, 30));
-    EXPECT_EQ(std::vector<std::string>{"11306 01 00 28 00 1e 00 00"}, Answers());
+    EXPECT_EQ(std::vector<std::string>{ "11306 01 00 28 00 1e 00 00" }, Answers());
     RunFor(3.0f);
     EXPECT_EQ(1u, Answers().size());
     Server()->Update(kFrame);
-    EXPECT_EQ((std::vector<std::string>{"11306 01 00 28 00 1e 00 00", "11325 01 00 28 00 1e 00 00 00"}), Answers());
+    EXPECT_EQ((std::vector<std::string>{ "11306 01 00 28 00 1e 00 00", "11325 01 00 28 00 1e 00 00 00" }), Answers());
     EXPECT_EQ(ServerFruitTree::TREESTATE_ENDING, Tree()->GetState());
 }
 
@@ -70,7 +73,7 @@ TEST_F(FruitTrees, AnEndShakeWhileShakingEndsItAtOnce)
     GrowFruit();
     Ask(ShakeRequest(40, 30));
     Ask(Request(GameProtocol::kEndShake));
-    EXPECT_EQ((std::vector<std::string>{"11306 01 00 28 00 1e 00 01", "11325 01 00 28 00 1e 00 00 00"}), Answers());
+    EXPECT_EQ((std::vector<std::string>{ "11306 01 00 28 00 1e 00 01", "11325 01 00 28 00 1e 00 00 00" }), Answers());
     // The fruit stays for the next shake.
     EXPECT_EQ(1, Tree()->GetFruitCount());
 }
@@ -85,21 +88,33 @@ TEST_F(FruitTrees, RequestsThatFindNoTreeToAnswerAreOnlyTraced)
         const char* trace;
     };
     const Case cases[] = {
-        {"a cell without a tree", [] {}, ShakeRequest(41, 30),
-         "A tree with ColX(41) & ColY(30) was not found on the server.\n"},
-        {"a tree already shaking", [] { Ask(ShakeRequest(40, 30)); }, ShakeRequest(40, 30),
-         "A tree was found with the right QvmIdx and X & Y position but it's not idle.\n"},
-        {"an end without a shake", [] {}, Request(GameProtocol::kEndShake),
-         "No tree with ownerID(1) was found, possible hacking attempt!\n"},
-        {"an end after the result", [] { GrowFruit(); Ask(ShakeRequest(40, 30)); Ask(Request(GameProtocol::kTreeResult)); },
-         Request(GameProtocol::kEndShake),
-         "A fruit tree with ownerID(1) was found but its state was not TREESTATE_SHAKING.\n"},
-        {"a result without a shake", [] {}, Request(GameProtocol::kTreeResult),
-         "No tree with ownerID(1) was found, possible hacking attempt!\n"},
-        {"a result on an empty tree", [] { Ask(ShakeRequest(40, 30)); }, Request(GameProtocol::kTreeResult),
-         "Odd, ownerID is correct and tree is shaking but there's no more fruit..\n"},
-        {"a second result", [] { GrowFruit(); Ask(ShakeRequest(40, 30)); Ask(Request(GameProtocol::kTreeResult)); },
-         Request(GameProtocol::kTreeResult), "No tree with ownerID(1) was found, possible hacking attempt!\n"},
+        { "a cell without a tree", [] {}, ShakeRequest(41, 30),
+          "A tree with ColX(41) & ColY(30) was not found on the server.\n" },
+        { "a tree already shaking", [] { Ask(ShakeRequest(40, 30)); }, ShakeRequest(40, 30),
+          "A tree was found with the right QvmIdx and X & Y position but it's not idle.\n" },
+        { "an end without a shake", [] {}, Request(GameProtocol::kEndShake),
+          "No tree with ownerID(1) was found, possible hacking attempt!\n" },
+        { "an end after the result",
+          []
+          {
+              GrowFruit();
+              Ask(ShakeRequest(40, 30));
+              Ask(Request(GameProtocol::kTreeResult));
+          },
+          Request(GameProtocol::kEndShake),
+          "A fruit tree with ownerID(1) was found but its state was not TREESTATE_SHAKING.\n" },
+        { "a result without a shake", [] {}, Request(GameProtocol::kTreeResult),
+          "No tree with ownerID(1) was found, possible hacking attempt!\n" },
+        { "a result on an empty tree", [] { Ask(ShakeRequest(40, 30)); }, Request(GameProtocol::kTreeResult),
+          "Odd, ownerID is correct and tree is shaking but there's no more fruit..\n" },
+        { "a second result",
+          []
+          {
+              GrowFruit();
+              Ask(ShakeRequest(40, 30));
+              Ask(Request(GameProtocol::kTreeResult));
+          },
+          Request(GameProtocol::kTreeResult), "No tree with ownerID(1) was found, possible hacking attempt!\n" },
     };
     for (const Case& c : cases)
     {
@@ -115,8 +130,8 @@ TEST_F(FruitTrees, RequestsThatFindNoTreeToAnswerAreOnlyTraced)
 
 TEST_F(FruitTrees, AnEmptyShakesTimeCountsTowardsTheNextFruit)
 {
-    m_tree.WriteAll({{"Minimum_FruitSpawn_Time", "FLOAT 5.0"}, {"Maximum_FruitSpawn_Time", "FLOAT 5.0"}},
-                    {"Tree_Spawn 40 30"});
+    m_tree.WriteAll({ { "Minimum_FruitSpawn_Time", "FLOAT 5.0" }, { "Maximum_FruitSpawn_Time", "FLOAT 5.0" } },
+                    { "Tree_Spawn 40 30" });
     Server()->Stop();
     Server()->Initialize();
     Ask(ShakeRequest(40, 30));

@@ -27,9 +27,9 @@ class TaikoDraw : public testing::Test
 protected:
     TaikoDraw()
     {
-        engine.files = {kSheet, kDigits};
-        engine.textureSizes[kSheet] = {256, 256};
-        engine.textureSizes[kDigits] = {256, 256};
+        engine.files = { kSheet, kDigits };
+        engine.textureSizes[kSheet] = { 256, 256 };
+        engine.textureSizes[kDigits] = { 256, 256 };
         engine.DrawOnDevice();
         gui.engine = &engine.engine;
     }
@@ -45,8 +45,8 @@ protected:
             char text[96];
             if (entry.what == "device.SetViewport")
             {
-                snprintf(text, sizeof text, "viewport %lu %lu %lu %lu", entry.viewport.X, entry.viewport.Y, entry.viewport.Width,
-                         entry.viewport.Height);
+                snprintf(text, sizeof text, "viewport %lu %lu %lu %lu", entry.viewport.X, entry.viewport.Y,
+                         entry.viewport.Width, entry.viewport.Height);
                 drawn.push_back(text);
                 continue;
             }
@@ -93,16 +93,16 @@ protected:
 
     ScriptedGuiEngine engine;
     ScriptedGuiSystem gui;
-    ScopedGuiSystem handed{&gui};
+    ScopedGuiSystem handed{ &gui };
     DrawLog log;
-    EffectSoundLog sounds{310};
+    EffectSoundLog sounds{ 310 };
 };
 
 }
 
 TEST_F(TaikoDraw, InitializeMakesBothTexturesAndReleaseLetsThemGo)
 {
-    TaikoPlay play({{0, "1.0", "Note_1", "C", "none"}}, {}, &engine.engine);
+    TaikoPlay play({ { 0, "1.0", "Note_1", "C", "none" } }, {}, &engine.engine);
     ASSERT_EQ(2u, engine.requests.size());
     for (const ScriptedGuiEngine::TextureRequest& request : engine.requests)
     {
@@ -130,16 +130,22 @@ TEST_F(TaikoDraw, NotesAreClippedToTheFrameAndTheViewportIsPutBack)
     };
     // Notes at -0.3125 s and 2.1875 s lie on the frame's left and right edges and are not drawn.
     const Case cases[] = {
-        {"FLOAT 100", "viewport 100 0 400 768", {"sheet 0,192 at 150,64 64x64 a255", "sheet 0,192 at 310,64 64x64 a255"}},
+        { "FLOAT 100",
+          "viewport 100 0 400 768",
+          { "sheet 0,192 at 150,64 64x64 a255", "sheet 0,192 at 310,64 64x64 a255" } },
         // Past the screen's right side the viewport ends at the screen's edge.
-        {"FLOAT 800", "viewport 800 0 224 768", {"sheet 0,192 at 850,64 64x64 a255", "sheet 0,192 at 1010,64 64x64 a255"}},
+        { "FLOAT 800",
+          "viewport 800 0 224 768",
+          { "sheet 0,192 at 850,64 64x64 a255", "sheet 0,192 at 1010,64 64x64 a255" } },
     };
     for (const Case& c : cases)
     {
-        TaikoPlay play({{0, "-0.3125", "Note_1", "C", "none"}, {0, "0.0", "Note_1", "C", "none"},
-                        {0, "1.0", "Note_1", "C", "none"}, {0, "2.1875", "Note_1", "C", "none"},
-                        {0, "1.5", "Note_9", "C", "none"}},
-                       {{"Taiko_Pos_X", c.frameX}}, &engine.engine);
+        TaikoPlay play({ { 0, "-0.3125", "Note_1", "C", "none" },
+                         { 0, "0.0", "Note_1", "C", "none" },
+                         { 0, "1.0", "Note_1", "C", "none" },
+                         { 0, "2.1875", "Note_1", "C", "none" },
+                         { 0, "1.5", "Note_9", "C", "none" } },
+                       { { "Taiko_Pos_X", c.frameX } }, &engine.engine);
         Render(play.game);
         const std::vector<std::string> drawn = Drawn();
         std::vector<std::string> clipped;
@@ -171,10 +177,13 @@ TEST_F(TaikoDraw, TheScoreShowsOneTwoOrThreeDigits)
     };
     // Digits are 24 x 28 at y = 75, x from the frame's left (100).
     const Case cases[] = {
-        {4, 0, {"digits 0,0 at 127,75 24x28 a255"}},
-        {20, 1, {"digits 120,0 at 127,75 24x28 a255"}},
-        {4, 1, {"digits 48,0 at 113,75 24x28 a255", "digits 120,0 at 137,75 24x28 a255"}},
-        {4, 4, {"digits 24,0 at 102,75 24x28 a255", "digits 0,0 at 122,75 24x28 a255", "digits 0,0 at 146,75 24x28 a255"}},
+        { 4, 0, { "digits 0,0 at 127,75 24x28 a255" } },
+        { 20, 1, { "digits 120,0 at 127,75 24x28 a255" } },
+        { 4, 1, { "digits 48,0 at 113,75 24x28 a255", "digits 120,0 at 137,75 24x28 a255" } },
+        { 4,
+          4,
+          { "digits 24,0 at 102,75 24x28 a255", "digits 0,0 at 122,75 24x28 a255",
+            "digits 0,0 at 146,75 24x28 a255" } },
     };
     for (const Case& c : cases)
     {
@@ -183,7 +192,7 @@ TEST_F(TaikoDraw, TheScoreShowsOneTwoOrThreeDigits)
         for (int note = 1; note <= c.notes; ++note)
             times.push_back(std::to_string(note) + ".0");
         for (const std::string& time : times)
-            notes.push_back({0, time.c_str(), "Note_1", "C", "none"});
+            notes.push_back({ 0, time.c_str(), "Note_1", "C", "none" });
         TaikoPlay play(notes, {}, &engine.engine);
         for (int note = 1; note <= c.hits; ++note)
             play.PressAtFrame(16 * note);
@@ -201,12 +210,12 @@ TEST_F(TaikoDraw, TheBurstGrowsFromTwiceToNearlyThriceItsSizeAsTheGlowRunsDown)
     };
     // Scale 2 x (1.5 - timer) about the drum's centre (182, 96); the glow starts at 0.5 s.
     const Case cases[] = {
-        {16, "sheet 0,64 at 118,32 128x128 a255"},
-        {19, "sheet 0,64 at 106,20 152x152 a159"},
-        {23, "sheet 0,64 at 90,4 184x184 a31"},
-        {24, nullptr},
+        { 16, "sheet 0,64 at 118,32 128x128 a255" },
+        { 19, "sheet 0,64 at 106,20 152x152 a159" },
+        { 23, "sheet 0,64 at 90,4 184x184 a31" },
+        { 24, nullptr },
     };
-    TaikoPlay play({{0, "1.0", "Note_1", "C", "none"}}, {}, &engine.engine);
+    TaikoPlay play({ { 0, "1.0", "Note_1", "C", "none" } }, {}, &engine.engine);
     play.PressAtFrame(16);
     for (const Case& c : cases)
     {
@@ -214,7 +223,8 @@ TEST_F(TaikoDraw, TheBurstGrowsFromTwiceToNearlyThriceItsSizeAsTheGlowRunsDown)
         Render(play.game);
         const std::vector<std::string> drawn = Drawn();
         if (c.burst == nullptr)
-            EXPECT_EQ(std::string::npos, drawn.back().find("sheet 0,64")) << c.frame << ": no burst once the glow is out";
+            EXPECT_EQ(std::string::npos, drawn.back().find("sheet 0,64"))
+                << c.frame << ": no burst once the glow is out";
         else
             EXPECT_EQ(c.burst, drawn.back()) << c.frame;
     }
@@ -229,14 +239,11 @@ TEST_F(TaikoDraw, TheShinyLaneShimmersAndTheBasicLaneIsOpaque)
     };
     // cos(song time x 100 degrees, modulo 40): 0.4 s a cycle.
     const Case cases[] = {
-        {0, "sheet 0,0 at 175,58 310x77 a255"},
-        {1, "sheet 0,14 at 175,58 310x77 a253"},
-        {3, "sheet 0,14 at 175,58 310x77 a241"},
-        {4, "sheet 0,14 at 175,58 310x77 a231"},
-        {6, "sheet 0,14 at 175,58 310x77 a202"},
-        {7, "sheet 0,14 at 175,58 310x77 a254"},
+        { 0, "sheet 0,0 at 175,58 310x77 a255" },  { 1, "sheet 0,14 at 175,58 310x77 a253" },
+        { 3, "sheet 0,14 at 175,58 310x77 a241" }, { 4, "sheet 0,14 at 175,58 310x77 a231" },
+        { 6, "sheet 0,14 at 175,58 310x77 a202" }, { 7, "sheet 0,14 at 175,58 310x77 a254" },
     };
-    TaikoPlay play({{0, "0.0", "none", "none", "Shiny"}, {0, "9.0", "Note_1", "C", "none"}}, {}, &engine.engine);
+    TaikoPlay play({ { 0, "0.0", "none", "none", "Shiny" }, { 0, "9.0", "Note_1", "C", "none" } }, {}, &engine.engine);
     for (const Case& c : cases)
     {
         play.ToFrame(c.frame);

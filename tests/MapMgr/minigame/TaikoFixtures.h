@@ -23,17 +23,18 @@ struct SongNote
 inline std::map<std::string, std::string> TaikoSettings()
 {
     return {
-        {"Number_of_Songs", "INT 1"}, {"Default_Song", "INT 0"}, {"Pixel_To_Second", "INT 160"},
-        {"Hit_Window", "INT 10"}, {"Miss_Window", "INT 30"}, {"Miss_To_Fail", "INT 50"},
-        {"Taiko_Pos_X", "FLOAT 100"}, {"Taiko_Pos_Y", "FLOAT 50"}, {"Frame_Size_X", "FLOAT 400"},
-        {"Frame_Size_Y", "FLOAT 93"}, {"Button_Offset_X", "FLOAT 50"}, {"Button_Offset_Y", "FLOAT 14"},
-        {"Fade_Time", "FLOAT 0.5"}, {"Basic_Anim_Time", "FLOAT 0.25"}, {"Shiny_Anim_Time", "FLOAT 0.125"},
-        {"Show_Debug_Window", "INT 0"},
+        { "Number_of_Songs", "INT 1" },   { "Default_Song", "INT 0" },         { "Pixel_To_Second", "INT 160" },
+        { "Hit_Window", "INT 10" },       { "Miss_Window", "INT 30" },         { "Miss_To_Fail", "INT 50" },
+        { "Taiko_Pos_X", "FLOAT 100" },   { "Taiko_Pos_Y", "FLOAT 50" },       { "Frame_Size_X", "FLOAT 400" },
+        { "Frame_Size_Y", "FLOAT 93" },   { "Button_Offset_X", "FLOAT 50" },   { "Button_Offset_Y", "FLOAT 14" },
+        { "Fade_Time", "FLOAT 0.5" },     { "Basic_Anim_Time", "FLOAT 0.25" }, { "Shiny_Anim_Time", "FLOAT 0.125" },
+        { "Show_Debug_Window", "INT 0" },
     };
 }
 
 // The file's text: the settings as Globals (changed by overrides), then the notes in order.
-inline std::string TaikoXml(const std::vector<SongNote>& notes, const std::map<std::string, std::string>& overrides = {})
+inline std::string TaikoXml(const std::vector<SongNote>& notes,
+                            const std::map<std::string, std::string>& overrides = {})
 {
     std::map<std::string, std::string> settings = TaikoSettings();
     for (const auto& setting : overrides)
@@ -42,8 +43,8 @@ inline std::string TaikoXml(const std::vector<SongNote>& notes, const std::map<s
     text.erase(text.rfind("</Tables>"));
     for (const SongNote& note : notes)
     {
-        text += "<Song" + std::to_string(note.song) + " Time=\"" + note.time + "\" Button=\"" + note.button + "\" Note=\"" +
-                note.note + "\" Flag=\"" + note.flag + "\"/>\n";
+        text += "<Song" + std::to_string(note.song) + " Time=\"" + note.time + "\" Button=\"" + note.button +
+                "\" Note=\"" + note.note + "\" Flag=\"" + note.flag + "\"/>\n";
     }
     return text + "</Tables>\n";
 }

@@ -26,8 +26,8 @@ int MissToneAfterSeed(unsigned seed)
 }
 
 const std::vector<SongNote> kOneNote = {
-    {0, "1.0", "Note_1", "E", "Basic"},
-    {0, "5.0", "none", "none", "End"},
+    { 0, "1.0", "Note_1", "E", "Basic" },
+    { 0, "5.0", "none", "none", "End" },
 };
 
 std::wstring Wide(const std::string& text)
@@ -50,12 +50,12 @@ TEST(Taiko, APressIsJudgedByStrictWindowsAroundTheDrum)
         const char* why;
     };
     const Case cases[] = {
-        {13, 0, 0, {wrong}, "30 pixels: beyond the miss window, a wrong press counts nothing"},
-        {14, 0, 1, {missTone}, "20 pixels: a miss with a random tone"},
-        {15, 0, 1, {missTone}, "exactly the hit window: a miss"},
-        {16, 1, 0, {300}, "on the drum: a hit with the note's tone E"},
-        {17, 0, 1, {missTone}, "exactly the hit window past the drum: still judged, a miss"},
-        {18, 0, 1, {wrong}, "passed unattempted, counted as missed: the press finds no note"},
+        { 13, 0, 0, { wrong }, "30 pixels: beyond the miss window, a wrong press counts nothing" },
+        { 14, 0, 1, { missTone }, "20 pixels: a miss with a random tone" },
+        { 15, 0, 1, { missTone }, "exactly the hit window: a miss" },
+        { 16, 1, 0, { 300 }, "on the drum: a hit with the note's tone E" },
+        { 17, 0, 1, { missTone }, "exactly the hit window past the drum: still judged, a miss" },
+        { 18, 0, 1, { wrong }, "passed unattempted, counted as missed: the press finds no note" },
     };
     for (const Case& c : cases)
     {
@@ -77,7 +77,7 @@ TEST(Taiko, AWrongPressFlashesTheLaneBadForTheNoteToCome)
     EffectSoundLog sounds(kSounds);
     TaikoPlay play(kOneNote);
     play.PressAtFrame(4);
-    EXPECT_EQ(std::vector<int>{TaikoMgr::kWrongPressSound}, sounds.Played());
+    EXPECT_EQ(std::vector<int>{ TaikoMgr::kWrongPressSound }, sounds.Played());
     EXPECT_EQ(0, play.game.GetHitEffect());
     EXPECT_EQ(0.5f, play.game.GetLaneFlashTimer());
     EXPECT_EQ(0, play.game.GetHits() + play.game.GetMisses());
@@ -86,9 +86,9 @@ TEST(Taiko, AWrongPressFlashesTheLaneBadForTheNoteToCome)
 TEST(Taiko, ANoteOfAnUnknownButtonStillCountsAndItsUnknownToneStaysSilent)
 {
     const std::vector<SongNote> notes = {
-        {0, "1.0", "Note_9", "H", "none"},
-        {0, "2.0", "Note_9", "H", "none"},
-        {0, "5.0", "none", "none", "End"},
+        { 0, "1.0", "Note_9", "H", "none" },
+        { 0, "2.0", "Note_9", "H", "none" },
+        { 0, "5.0", "none", "none", "End" },
     };
     EffectSoundLog sounds(kSounds);
     TaikoPlay play(notes);
@@ -103,8 +103,8 @@ TEST(Taiko, ANoteOfAnUnknownButtonStillCountsAndItsUnknownToneStaysSilent)
 TEST(Taiko, TheResultFailsWhenMissesReachMissToFailAndTheScoreIsTheHitsShare)
 {
     const std::vector<SongNote> notes = {
-        {0, "1.0", "Note_1", "C", "none"}, {0, "2.0", "Note_2", "D", "none"}, {0, "3.0", "Note_3", "E", "none"},
-        {0, "4.0", "Note_1", "F", "none"}, {0, "5.0", "none", "none", "End"},
+        { 0, "1.0", "Note_1", "C", "none" }, { 0, "2.0", "Note_2", "D", "none" }, { 0, "3.0", "Note_3", "E", "none" },
+        { 0, "4.0", "Note_1", "F", "none" }, { 0, "5.0", "none", "none", "End" },
     };
     struct Case
     {
@@ -113,11 +113,11 @@ TEST(Taiko, TheResultFailsWhenMissesReachMissToFailAndTheScoreIsTheHitsShare)
         int score;
     };
     const Case cases[] = {
-        {4, TaikoMgr::kResultSuccess, 100},
-        {3, TaikoMgr::kResultSuccess, 75},
+        { 4, TaikoMgr::kResultSuccess, 100 },
+        { 3, TaikoMgr::kResultSuccess, 75 },
         // Two misses of four notes: exactly Miss_To_Fail (50 %).
-        {2, TaikoMgr::kResultFailed, 50},
-        {0, TaikoMgr::kResultFailed, 0},
+        { 2, TaikoMgr::kResultFailed, 50 },
+        { 0, TaikoMgr::kResultFailed, 0 },
     };
     for (const Case& c : cases)
     {
@@ -142,7 +142,7 @@ TEST(Taiko, TheResultFailsWhenMissesReachMissToFailAndTheScoreIsTheHitsShare)
 
 TEST(Taiko, ASongOfNoNotesFailsWithScoreZero)
 {
-    TaikoPlay play({{0, "1.0", "none", "none", "End"}});
+    TaikoPlay play({ { 0, "1.0", "none", "none", "End" } });
     ASSERT_EQ(0, play.game.GetSong(0)->noteCount);
     play.ToFrame(16);
     EXPECT_EQ(TaikoMgr::kResultFailed, play.game.GetResult());
@@ -153,7 +153,7 @@ TEST(Taiko, ASongOfNoNotesFailsWithScoreZero)
 TEST(Taiko, ASongWithoutAnEndFailsTenSecondsAfterItsLastNote)
 {
     EffectSoundLog sounds(kSounds);
-    TaikoPlay play({{0, "1.0", "Note_1", "C", "none"}, {0, "2.0", "Note_2", "D", "none"}});
+    TaikoPlay play({ { 0, "1.0", "Note_1", "C", "none" }, { 0, "2.0", "Note_2", "D", "none" } });
     play.PressAtFrame(16);
     play.PressAtFrame(32);
     play.ToFrame(191);
@@ -166,10 +166,12 @@ TEST(Taiko, ASongWithoutAnEndFailsTenSecondsAfterItsLastNote)
 
 TEST(Taiko, FlagsSwitchTheLaneAndNotesStepThroughTheirFourFrames)
 {
-    TaikoPlay play({{0, "0.5", "none", "none", "Shiny"}, {0, "1.0", "none", "none", "Basic"}, {0, "9.0", "Note_1", "C", "none"}});
+    TaikoPlay play({ { 0, "0.5", "none", "none", "Shiny" },
+                     { 0, "1.0", "none", "none", "Basic" },
+                     { 0, "9.0", "Note_1", "C", "none" } });
     const TaikoNote& note = play.game.GetSong(0)->notes.at(9000);
     // Basic mode: a new frame every fifth update, as the 0.25 s timer runs out.
-    const int frames[] = {6, 6, 6, 6, 7, 7, 7, 7};
+    const int frames[] = { 6, 6, 6, 6, 7, 7, 7, 7 };
     for (int frame = 1; frame <= 8; ++frame)
     {
         play.ToFrame(frame);
@@ -224,7 +226,7 @@ TEST(Taiko, ASongIndexOutsideTheTenOrAnEmptySongIsRefused)
         int index;
         bool selected;
     };
-    const Case cases[] = {{-1, false}, {10, false}, {12, false}, {2, false}, {3, true}, {0, true}};
+    const Case cases[] = { { -1, false }, { 10, false }, { 12, false }, { 2, false }, { 3, true }, { 0, true } };
     for (const Case& c : cases)
     {
         const int before = game.GetCurrentSong();
@@ -245,14 +247,14 @@ TEST(Taiko, ASettingsElementMissingOrMisnamingAnAttributeStopsTheLoadWithABox)
         const char* box;
     };
     const Case cases[] = {
-        {"NoSettings", ".\\MapMgr\\TaikoMgr (128) : Failed to find attribute. \"Settings\".\n"},
-        {"NoType", ".\\MapMgr\\TaikoMgr (129) : Failed to find attribute. \"Type\".\n"},
-        {"NoIntValue", ".\\MapMgr\\TaikoMgr (132) : Failed to find attribute. \"Value\".\n"},
-        {"NoFloatValue", ".\\MapMgr\\TaikoMgr (134) : Failed to find attribute. \"Value\".\n"},
-        {"UnknownKey", ".\\MapMgr\\TaikoMgr (128) : Error unknown Settings. \"Drum_Colour\".\n"},
-        {"UnknownType", ".\\MapMgr\\TaikoMgr (129) : Error unknown Type. \"DOUBLE\".\n"},
-        {"NoTables", nullptr},
-        {"Missing", nullptr},
+        { "NoSettings", ".\\MapMgr\\TaikoMgr (128) : Failed to find attribute. \"Settings\".\n" },
+        { "NoType", ".\\MapMgr\\TaikoMgr (129) : Failed to find attribute. \"Type\".\n" },
+        { "NoIntValue", ".\\MapMgr\\TaikoMgr (132) : Failed to find attribute. \"Value\".\n" },
+        { "NoFloatValue", ".\\MapMgr\\TaikoMgr (134) : Failed to find attribute. \"Value\".\n" },
+        { "UnknownKey", ".\\MapMgr\\TaikoMgr (128) : Error unknown Settings. \"Drum_Colour\".\n" },
+        { "UnknownType", ".\\MapMgr\\TaikoMgr (129) : Error unknown Type. \"DOUBLE\".\n" },
+        { "NoTables", nullptr },
+        { "Missing", nullptr },
     };
     MapFixtureTree fixtures;
     for (const Case& c : cases)
@@ -264,7 +266,8 @@ TEST(Taiko, ASettingsElementMissingOrMisnamingAnAttributeStopsTheLoadWithABox)
         std::vector<std::wstring> shown;
         for (const MessageBoxRecorder::Box& box : boxes.Boxes())
             shown.push_back(box.text);
-        EXPECT_EQ(c.box != nullptr ? std::vector<std::wstring>{Wide(c.box)} : std::vector<std::wstring>{}, shown) << c.file;
+        EXPECT_EQ(c.box != nullptr ? std::vector<std::wstring>{ Wide(c.box) } : std::vector<std::wstring>{}, shown)
+            << c.file;
         EXPECT_TRUE(game.GetSong(0)->notes.empty()) << c.file << ": no song is read";
         // Still a game to start: it has no notes and fails after its limit.
         game.Initialize(nullptr);

@@ -35,7 +35,7 @@ void StartScriptedShake(ShakeBed* bed, bool hasFruit)
 {
     UseTree(bed);
     bed->Frame();
-    ASSERT_EQ(std::vector<std::string>{"11305 04 00 06 00"}, bed->Requests());
+    ASSERT_EQ(std::vector<std::string>{ "11305 04 00 06 00" }, bed->Requests());
     bed->Action()->SetReplyReceived();
     if (hasFruit)
         bed->Action()->SetHasFruit();
@@ -66,7 +66,7 @@ TEST(TreeShakeAction, TheSongIsTheCLibrarysDrawModuloFiveAndItsScoreIsSent)
         std::srand(SeedForSong(song));
         ASSERT_GE(bed.FramesUntil([&] { return bed.Requests().size() == 2; }, 5.0f), 0.0f) << song;
         // Played without a press: a score of 0.
-        EXPECT_EQ(std::vector<std::string>({"11305 04 00 06 00", "11326 0" + std::to_string(song) + " 00 00"}),
+        EXPECT_EQ(std::vector<std::string>({ "11305 04 00 06 00", "11326 0" + std::to_string(song) + " 00 00" }),
                   bed.Requests());
     }
 }
@@ -75,12 +75,13 @@ TEST(TreeShakeAction, WithFruitThePlayerShakesPlaysReportsAndPicksTheFruitUp)
 {
     ShakeBed bed;
     UseTree(&bed);
-    std::vector<int> states{bed.Action()->GetState()};
+    std::vector<int> states{ bed.Action()->GetState() };
     bool played = false;
     bool held = false;
     bool fruitSeen = false;
     const float took = bed.FramesUntil(
-        [&] {
+        [&]
+        {
             if (states.back() != bed.Action()->GetState())
                 states.push_back(bed.Action()->GetState());
             played = played || bed.Taiko()->IsActive();
@@ -100,8 +101,9 @@ TEST(TreeShakeAction, WithFruitThePlayerShakesPlaysReportsAndPicksTheFruitUp)
         },
         20.0f);
     ASSERT_GE(took, 0.0f);
-    EXPECT_EQ(std::vector<int>({PlayerTreeShakeAction::INACTIVE, PlayerTreeShakeAction::SHAKING,
-                                PlayerTreeShakeAction::PICKING, PlayerTreeShakeAction::END, PlayerTreeShakeAction::INACTIVE}),
+    EXPECT_EQ(std::vector<int>({ PlayerTreeShakeAction::INACTIVE, PlayerTreeShakeAction::SHAKING,
+                                 PlayerTreeShakeAction::PICKING, PlayerTreeShakeAction::END,
+                                 PlayerTreeShakeAction::INACTIVE }),
               states);
     EXPECT_TRUE(played);
     EXPECT_TRUE(fruitSeen);
@@ -110,11 +112,13 @@ TEST(TreeShakeAction, WithFruitThePlayerShakesPlaysReportsAndPicksTheFruitUp)
     const std::vector<std::string> requests = bed.Requests();
     ASSERT_EQ(2u, requests.size());
     EXPECT_EQ(0u, requests[1].find("11326 ")) << requests[1];
-    EXPECT_EQ(std::vector<int>({GameProtocol::kShakeTreeReply, GameProtocol::kFruitDropped}), bed.receiver.Commands());
+    EXPECT_EQ(std::vector<int>({ GameProtocol::kShakeTreeReply, GameProtocol::kFruitDropped }),
+              bed.receiver.Commands());
     // Shake, stand, turn to the fruit, pick it up, stand.
-    EXPECT_EQ(std::vector<int>({MapCharacter::MotionShakeTree, MapCharacter::MotionChatIdle, MapCharacter::MotionTurnOnly,
-                                MapCharacter::MotionPickUp, MapCharacter::MotionChatIdle}),
-              bed.Motions());
+    EXPECT_EQ(
+        std::vector<int>({ MapCharacter::MotionShakeTree, MapCharacter::MotionChatIdle, MapCharacter::MotionTurnOnly,
+                           MapCharacter::MotionPickUp, MapCharacter::MotionChatIdle }),
+        bed.Motions());
     EXPECT_EQ(-1, FakeServer::GetInstance()->GetTree(0)->GetOwner()) << "the server's tree is free again";
 }
 
@@ -126,7 +130,8 @@ TEST(TreeShakeAction, ATreeWithoutFruitIsShakenWithoutASongUntilTheServerEndsIt)
     UseTree(&bed);
     bool played = false;
     const float took = bed.FramesUntil(
-        [&] {
+        [&]
+        {
             played = played || bed.Taiko()->IsActive();
             return bed.Action()->IsShakeEnded();
         },
@@ -134,8 +139,8 @@ TEST(TreeShakeAction, ATreeWithoutFruitIsShakenWithoutASongUntilTheServerEndsIt)
     EXPECT_NEAR(3.0f, took, 0.2f) << "the local server ends an empty shake after 3 s";
     ASSERT_GE(bed.FramesUntil([&] { return Free(&bed); }, 1.0f), 0.0f);
     EXPECT_FALSE(played);
-    EXPECT_EQ(std::vector<std::string>{"11305 04 00 06 00"}, bed.Requests());
-    EXPECT_EQ(std::vector<int>({MapCharacter::MotionShakeTree, MapCharacter::MotionChatIdle}), bed.Motions());
+    EXPECT_EQ(std::vector<std::string>{ "11305 04 00 06 00" }, bed.Requests());
+    EXPECT_EQ(std::vector<int>({ MapCharacter::MotionShakeTree, MapCharacter::MotionChatIdle }), bed.Motions());
     EXPECT_EQ(ClientFruitTree::kShakeIdle, GathererMgr::GetInstance()->GetTreeShakeState(0, 4, 6));
 }
 
@@ -145,10 +150,12 @@ TEST(TreeShakeAction, AFailedSongSendsTheEndOnceAndTheServersEndFreesThePlayer)
     options.taiko["Miss_To_Fail"] = "INT 0";
     ShakeBed bed(options);
     UseTree(&bed);
-    ASSERT_GE(bed.FramesUntil([&] { return Free(&bed) && !bed.Requests().empty() && bed.Motions().size() == 2; }, 10.0f),
-              0.0f);
-    EXPECT_EQ(std::vector<std::string>({"11305 04 00 06 00", "11312 "}), bed.Requests());
-    EXPECT_EQ(std::vector<int>({GameProtocol::kShakeTreeReply, GameProtocol::kTreeShakeEnded}), bed.receiver.Commands());
+    ASSERT_GE(
+        bed.FramesUntil([&] { return Free(&bed) && !bed.Requests().empty() && bed.Motions().size() == 2; }, 10.0f),
+        0.0f);
+    EXPECT_EQ(std::vector<std::string>({ "11305 04 00 06 00", "11312 " }), bed.Requests());
+    EXPECT_EQ(std::vector<int>({ GameProtocol::kShakeTreeReply, GameProtocol::kTreeShakeEnded }),
+              bed.receiver.Commands());
     EXPECT_EQ(nullptr, GathererMgr::GetInstance()->GetFruit(1));
 }
 
@@ -167,7 +174,7 @@ TEST(TreeShakeAction, WithoutAReplyThePlayerIsFreedAfterTenSecondsAndMayTryAgain
     bed.Frames(PlayerTreeShakeAction::kRetryDelay + kFrame);
     ASSERT_TRUE(UseFruitTree(bed.local, 0, 4, 6));
     bed.Frame();
-    EXPECT_EQ(std::vector<std::string>({"11305 04 00 06 00", "11305 04 00 06 00"}), bed.Requests());
+    EXPECT_EQ(std::vector<std::string>({ "11305 04 00 06 00", "11305 04 00 06 00" }), bed.Requests());
 }
 
 TEST(TreeShakeAction, AFailedSongThatTheServerNeverEndsFreesThePlayerTenSecondsLater)
@@ -178,7 +185,7 @@ TEST(TreeShakeAction, AFailedSongThatTheServerNeverEndsFreesThePlayerTenSecondsL
     StartScriptedShake(&bed, true);
     ASSERT_GE(bed.FramesUntil([&] { return bed.Requests().size() == 2; }, 5.0f), 0.0f);
     bed.Frames(PlayerTreeShakeAction::kAnswerLimit - 2 * kFrame);
-    EXPECT_EQ(std::vector<std::string>({"11305 04 00 06 00", "11312 "}), bed.Requests()) << "sent once";
+    EXPECT_EQ(std::vector<std::string>({ "11305 04 00 06 00", "11312 " }), bed.Requests()) << "sent once";
     EXPECT_FALSE(Free(&bed));
     ASSERT_GE(bed.FramesUntil([&] { return Free(&bed); }, 1.0f), 0.0f);
 }
@@ -191,9 +198,10 @@ TEST(TreeShakeAction, AScoreAnsweredWithAnEndFreesThePlayerAtOnce)
     bed.Action()->SetShakeEnded();
     GathererMgr::GetInstance()->StopTreeShake(0, 4, 6);
     // Seen in the next frame, the state changes in the one after.
-    EXPECT_GE(bed.FramesUntil([&] { return bed.Action()->GetState() == PlayerTreeShakeAction::END; }, 2 * kFrame), 0.0f);
+    EXPECT_GE(bed.FramesUntil([&] { return bed.Action()->GetState() == PlayerTreeShakeAction::END; }, 2 * kFrame),
+              0.0f);
     ASSERT_GE(bed.FramesUntil([&] { return Free(&bed); }, 1.0f), 0.0f);
-    EXPECT_EQ(std::vector<int>({MapCharacter::MotionShakeTree, MapCharacter::MotionChatIdle}), bed.Motions());
+    EXPECT_EQ(std::vector<int>({ MapCharacter::MotionShakeTree, MapCharacter::MotionChatIdle }), bed.Motions());
 }
 
 TEST(TreeShakeAction, AScoreNeverAnsweredFreesThePlayerTenSecondsLater)
@@ -218,7 +226,7 @@ TEST(TreeShakeAction, ASongWithoutAnEndFailsTenSecondsAfterItsLastNote)
     // The last note is at 1 s of the song.
     const float took = bed.FramesUntil([&] { return bed.Requests().size() == 2; }, 15.0f);
     EXPECT_NEAR(1.0f + TaikoMgr::kEndlessSongLimit, took, 0.2f);
-    EXPECT_EQ(std::vector<std::string>({"11305 04 00 06 00", "11312 "}), bed.Requests());
+    EXPECT_EQ(std::vector<std::string>({ "11305 04 00 06 00", "11312 " }), bed.Requests());
 }
 
 TEST(TreeShakeAction, AnEmptyShakeTheServerNeverEndsFreesThePlayerTenSecondsLater)
@@ -228,7 +236,7 @@ TEST(TreeShakeAction, AnEmptyShakeTheServerNeverEndsFreesThePlayerTenSecondsLate
     bed.Frames(PlayerTreeShakeAction::kAnswerLimit - kFrame);
     EXPECT_EQ(PlayerTreeShakeAction::SHAKING, bed.Action()->GetState());
     ASSERT_GE(bed.FramesUntil([&] { return Free(&bed); }, 1.5f), 0.0f);
-    EXPECT_EQ(std::vector<std::string>{"11305 04 00 06 00"}, bed.Requests());
+    EXPECT_EQ(std::vector<std::string>{ "11305 04 00 06 00" }, bed.Requests());
 }
 
 TEST(TreeShakeAction, OnlyAFreePlayerAtAnIdleTreeOrAShakerAtItsShakingTreeIsHeard)
@@ -241,11 +249,9 @@ TEST(TreeShakeAction, OnlyAFreePlayerAtAnIdleTreeOrAShakerAtItsShakingTreeIsHear
         bool heard;
     };
     const Case cases[] = {
-        {"free at an idle tree", 0, false, true},
-        {"free at a shaking tree", 0, true, false},
-        {"fishing at an idle tree", 1, false, false},
-        {"shaking at its shaking tree", 3, true, true},
-        {"shaking at an idle tree", 3, false, false},
+        { "free at an idle tree", 0, false, true },     { "free at a shaking tree", 0, true, false },
+        { "fishing at an idle tree", 1, false, false }, { "shaking at its shaking tree", 3, true, true },
+        { "shaking at an idle tree", 3, false, false },
     };
     for (const Case& c : cases)
     {

@@ -21,7 +21,7 @@ TEST(MapItemBoxes, BoxesComeOnTheNamedFloorAndAreFoundAndRemovedByTheirId)
     EXPECT_FALSE(maps->IsItemBoxAt(4, 6));
     EXPECT_TRUE(maps->SpawnItemBox(0, 4, 6, 17));
     EXPECT_TRUE(maps->SpawnItemBox(1, 4, 6, 18));
-    for (uint8_t map : {uint8_t(0x80), uint8_t(0x81), uint8_t(0xFF), uint8_t(2)})
+    for (uint8_t map : { uint8_t(0x80), uint8_t(0x81), uint8_t(0xFF), uint8_t(2) })
         EXPECT_FALSE(maps->SpawnItemBox(map, 5, 5, 19)) << "map byte " << int(map);
     EXPECT_FALSE(maps->SpawnItemBox(0, 21, 5, 19)) << "a cell past the floor";
     EXPECT_EQ(1, bed.floor->GetItemBoxCount());
@@ -50,7 +50,7 @@ TEST(MapItemBoxes, TheLocalPlayerOnABoxPicksItUp)
     bed.ClearSent();
     local->SetPickupTarget(5, 6);
     bed.chars.Frames(1);
-    EXPECT_EQ(std::vector<std::vector<uint8_t>>({{23}}), bed.Sent(9808));
+    EXPECT_EQ(std::vector<std::vector<uint8_t>>({ { 23 } }), bed.Sent(9808));
     local->SetPickupTarget(4, 6);
     bed.chars.Frames(1);
     EXPECT_EQ(1u, bed.Sent(9808).size()) << "no box on the way";
@@ -74,8 +74,10 @@ TEST(MapItemBoxes, MonstersArePickedBeforeCharactersAndTheFloorDrawsMarkersUnder
     EXPECT_EQ(monster, picked);
 
     bed.floor->Render(1);
-    EXPECT_NE(bed.effects.markers.end(), std::find(bed.effects.markers.begin(), bed.effects.markers.end(), "20,0.185,-20 8"))
+    EXPECT_NE(bed.effects.markers.end(),
+              std::find(bed.effects.markers.begin(), bed.effects.markers.end(), "20,0.185,-20 8"))
         << "the monster's (and the character's)";
-    EXPECT_NE(bed.effects.markers.end(), std::find(bed.effects.markers.begin(), bed.effects.markers.end(), "40,0.185,-10 8"))
+    EXPECT_NE(bed.effects.markers.end(),
+              std::find(bed.effects.markers.begin(), bed.effects.markers.end(), "40,0.185,-10 8"))
         << "the box's";
 }

@@ -1,7 +1,7 @@
+#include "client/MapMgr/monsters/MapMonster.h"
 #include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/chars/MapStepQueue.h"
 #include "client/MapMgr/floor/TileMap.h"
-#include "client/MapMgr/monsters/MapMonster.h"
 #include "client/MapMgr/monsters/MonsterSpawnTimer.h"
 #include "engine/include/KepExports.h"
 #include "tests/MapMgr/monsters/MonsterBed.h"
@@ -18,7 +18,7 @@ namespace
 {
 
 // The neighbour a draw r of rand() % 8 picks, as (column, row) offsets.
-const int kNeighbour[8][2] = {{0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
+const int kNeighbour[8][2] = { { 0, 1 }, { 1, 1 }, { 1, 0 }, { 1, -1 }, { 0, -1 }, { -1, -1 }, { -1, 0 }, { -1, 1 } };
 const int16_t kMonsterMove = 6311;
 // Quarter seconds add up without rounding.
 const float kFrame = 0.25f;
@@ -63,7 +63,7 @@ TEST(MapMonster, ASpawnLoadsTheRecordsModelOnTheCellWithItsLooksAndPlaysTheEffec
     EXPECT_TRUE(MapMgr::GetInstance()->SpawnMonster(42, 1, 1, 2, 2));
     EXPECT_EQ(1, other->GetMonsterCount());
     EXPECT_EQ(1u, bed.effects.played.size()) << "a floor not in view plays nothing";
-    for (uint8_t map : {uint8_t(2), uint8_t(0xFF)})
+    for (uint8_t map : { uint8_t(2), uint8_t(0xFF) })
         EXPECT_FALSE(MapMgr::GetInstance()->SpawnMonster(43, map, 1, 2, 2)) << int(map);
     EXPECT_FALSE(MapMgr::GetInstance()->SpawnMonster(43, 1, 1, 21, 2)) << "a cell past the floor";
 }
@@ -110,7 +110,7 @@ TEST(MonsterSpawnTimer, TwoIdleMonstersOnOneCellBothStepToARandomNeighbourAndBot
 {
     MonsterBed bed;
     std::vector<std::unique_ptr<MapMonster>> monsters;
-    for (int16_t id : {50, 51})
+    for (int16_t id : { 50, 51 })
     {
         monsters.emplace_back(new MapMonster);
         monsters.back()->m_objectId = id;
@@ -127,7 +127,8 @@ TEST(MonsterSpawnTimer, TwoIdleMonstersOnOneCellBothStepToARandomNeighbourAndBot
     const std::vector<std::vector<uint8_t>> sent = bed.Sent(kMonsterMove);
     ASSERT_EQ(2u, sent.size());
     EXPECT_EQ(MonsterBed::Move(50, 5, uint16_t(5 + kNeighbour[first][0]), uint16_t(5 + kNeighbour[first][1])), sent[0]);
-    EXPECT_EQ(MonsterBed::Move(51, 5, uint16_t(5 + kNeighbour[second][0]), uint16_t(5 + kNeighbour[second][1])), sent[1]);
+    EXPECT_EQ(MonsterBed::Move(51, 5, uint16_t(5 + kNeighbour[second][0]), uint16_t(5 + kNeighbour[second][1])),
+              sent[1]);
     EXPECT_EQ(MapMonster::StatePushedAside, monsters[0]->GetAIState());
     EXPECT_EQ(MapMonster::StatePushedAside, monsters[1]->GetAIState());
 }
@@ -169,7 +170,7 @@ TEST(MapMonster, AnIdleMonsterPatrolsTowardsTheNearestPlayerAndReturnsToIdleWith
         bed.chars.Frames(1, kFrame);
         states.push_back(monster->GetAIState());
     }
-    EXPECT_EQ(std::vector<int>({0, 0, 0, 1, 2, 2, 2, 2, 2, 2, 2, 0, 0}), states)
+    EXPECT_EQ(std::vector<int>({ 0, 0, 0, 1, 2, 2, 2, 2, 2, 2, 2, 0, 0 }), states)
         << "idle 1 s, a patrol of 2 s, started by the pass of the next frame";
     const std::vector<std::vector<uint8_t>> sent = bed.Sent(kMonsterMove);
     ASSERT_EQ(1u, sent.size());
@@ -194,7 +195,7 @@ TEST(MapMonster, APatrolSpottingAPlayerChasesItReAimingEveryThirdFrameUntilTheCh
     EXPECT_EQ(7, monster->GetChaseTarget());
     // Frame 5: the patrol's step and the chase's first aim; then every 0.75 s (the half second
     // reached, checked before it grows).
-    EXPECT_EQ(std::vector<size_t>({0, 0, 0, 0, 2, 2, 2, 3, 3, 3, 4}), sentByFrame);
+    EXPECT_EQ(std::vector<size_t>({ 0, 0, 0, 0, 2, 2, 2, 3, 3, 3, 4 }), sentByFrame);
     for (const std::vector<uint8_t>& move : bed.Sent(kMonsterMove))
         EXPECT_EQ(MonsterBed::Move(40, 5, 3, 2), move);
 
@@ -239,9 +240,9 @@ TEST(MapMonster, ANeighbourEvenDiagonalIsAttackedAndAFartherPlayerApproached)
         size_t moves;
     };
     const Case cases[] = {
-        {"diagonal, about 7.07 units", 6, 6, MapMonster::StateAttacking, true, 0},
-        {"beside", 5, 4, MapMonster::StateAttacking, true, 0},
-        {"two cells away", 7, 5, MapMonster::StateChasing, false, 1},
+        { "diagonal, about 7.07 units", 6, 6, MapMonster::StateAttacking, true, 0 },
+        { "beside", 5, 4, MapMonster::StateAttacking, true, 0 },
+        { "two cells away", 7, 5, MapMonster::StateChasing, false, 1 },
     };
     for (const Case& c : cases)
     {
@@ -296,12 +297,12 @@ TEST(MapMonster, TheChaseTimeIsDrawnBetweenItsBoundsAndAOneNumberChaseTimeEndsBe
         float low;
         float high;
     };
-    for (const Case& c : {Case{"4,6", 4.0f, 6.0f}, Case{"5", 5.0f, 0.0f}})
+    for (const Case& c : { Case{ "4,6", 4.0f, 6.0f }, Case{ "5", 5.0f, 0.0f } })
     {
         MonsterBed bed(MonsterSettingsText(c.chaseTime));
         MapMonster* monster = bed.Spawn(40, 5, 5);
         ASSERT_NE(nullptr, monster) << c.chaseTime;
-        for (unsigned seed : {1u, 2u, 3u})
+        for (unsigned seed : { 1u, 2u, 3u })
         {
             std::srand(seed);
             const float expected = c.low + float(std::rand() % 100) * 0.01f * (c.high - c.low);

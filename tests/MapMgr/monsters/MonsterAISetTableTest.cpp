@@ -14,9 +14,10 @@ const char* const kSettingsPath = "Res/Script/MonSet/MonAISetA.ini";
 
 std::string Settings(const std::string& chaseTime = "6,10", const std::string& without = "")
 {
-    const std::pair<std::string, std::string> keys[] = {
-        {"Sight", "30"}, {"PatrolTime", "4"}, {"PatrolRunTime", "3.5"}, {"CounterAttackPersent", "20"},
-        {"ChaseTime", chaseTime}, {"ChaseUpdateTime", "0.5"}, {"AttackDelay", "1,2.5"}};
+    const std::pair<std::string, std::string> keys[] = { { "Sight", "30" },          { "PatrolTime", "4" },
+                                                         { "PatrolRunTime", "3.5" }, { "CounterAttackPersent", "20" },
+                                                         { "ChaseTime", chaseTime }, { "ChaseUpdateTime", "0.5" },
+                                                         { "AttackDelay", "1,2.5" } };
     std::string text = "[Default]\n";
     for (const auto& key : keys)
     {
@@ -45,10 +46,10 @@ TEST(MonsterAISetTable, ReadsEverySettingAndEveryMonsterUsesTheFirstRecord)
     EXPECT_EQ(2, table->GetCount());
     const MonsterAISettings* first = table->GetSettings();
     ASSERT_NE(nullptr, first);
-    EXPECT_EQ(std::vector<float>({30.0f, 4.0f, 3.5f, 6.0f, 10.0f, 0.5f, 1.0f, 2.5f}),
-              std::vector<float>({first->m_sight, first->m_patrolTime, first->m_patrolRunTime, first->m_chaseTime[0],
-                                  first->m_chaseTime[1], first->m_chaseUpdateTime, first->m_attackDelay[0],
-                                  first->m_attackDelay[1]}));
+    EXPECT_EQ(std::vector<float>({ 30.0f, 4.0f, 3.5f, 6.0f, 10.0f, 0.5f, 1.0f, 2.5f }),
+              std::vector<float>({ first->m_sight, first->m_patrolTime, first->m_patrolRunTime, first->m_chaseTime[0],
+                                   first->m_chaseTime[1], first->m_chaseUpdateTime, first->m_attackDelay[0],
+                                   first->m_attackDelay[1] }));
     EXPECT_EQ(20u, first->m_counterAttackPersent);
 }
 
@@ -66,7 +67,7 @@ TEST(MonsterAISetTable, ARangeGivenAsOneNumberLeavesItsMaximumZero)
 
 TEST(MonsterAISetTable, AFileMissingAKeyReadsButAddsNoSettingsAndAMissingFileFails)
 {
-    for (const char* key : {"Sight", "CounterAttackPersent", "ChaseTime", "AttackDelay"})
+    for (const char* key : { "Sight", "CounterAttackPersent", "ChaseTime", "AttackDelay" })
     {
         MapTableTree tree;
         ScopedSettings settings;

@@ -17,8 +17,8 @@
 // patrol, patrols of 2 s, chases of 4 to 6 s re-aimed every half second, attack delays 1 to 3 s.
 inline std::string MonsterSettingsText(const std::string& chaseTime = "4,6")
 {
-    return "[Default]\nSight = 12\nPatrolTime = 1\nPatrolRunTime = 2\nCounterAttackPersent = 20\nChaseTime = " + chaseTime +
-           "\nChaseUpdateTime = 0.5\nAttackDelay = 1,3\n";
+    return "[Default]\nSight = 12\nPatrolTime = 1\nPatrolRunTime = 2\nCounterAttackPersent = 20\nChaseTime = " +
+           chaseTime + "\nChaseUpdateTime = 0.5\nAttackDelay = 1,3\n";
 }
 
 // The character bed's 10 x 10 map made a random floor (map 0, current), with monster 1 of the
@@ -29,18 +29,21 @@ struct MonsterBed
     MapTableTree tree;
     MapCharacterBed chars;
     RecordingMapEffects effects;
-    ScopedReset tables{[] {
-        MonsterInfoMgr::GetInstance()->Clear();
-        MonsterAISetTable::GetInstance()->ClearOwnedPtrVector();
-    }};
+    ScopedReset tables{ []
+                        {
+                            MonsterInfoMgr::GetInstance()->Clear();
+                            MonsterAISetTable::GetInstance()->ClearOwnedPtrVector();
+                        } };
     TileMap* floor = nullptr;
 
     explicit MonsterBed(const std::string& settings = MonsterSettingsText())
     {
-        tree.Write("Res/Script/MonSet/Mon_List.xml",
-                   "<MonsterList>\n<Monster Index=\"1\" Enable=\"1\" Name_en=\"Slime\" ResPath=\"Res/Mon/Slime.dat\" Scale=\"0.8\""
-                   " Level=\"2\" AI_Level=\"1\" HP=\"40\" Properties=\"0\" Attack=\"6\" Defence=\"3\" FireResistance=\"0\""
-                   " WaterResistance=\"0\" WindResistance=\"0\" EarthResistance=\"0\"/>\n</MonsterList>\n");
+        tree.Write(
+            "Res/Script/MonSet/Mon_List.xml",
+            "<MonsterList>\n<Monster Index=\"1\" Enable=\"1\" Name_en=\"Slime\" ResPath=\"Res/Mon/Slime.dat\" "
+            "Scale=\"0.8\""
+            " Level=\"2\" AI_Level=\"1\" HP=\"40\" Properties=\"0\" Attack=\"6\" Defence=\"3\" FireResistance=\"0\""
+            " WaterResistance=\"0\" WindResistance=\"0\" EarthResistance=\"0\"/>\n</MonsterList>\n");
         tree.Write("Res/Script/MonSet/MonAISetA.ini", settings);
         MonsterInfoMgr::GetInstance()->LoadMonsterList();
         MonsterAISetTable::GetInstance()->Load();
@@ -76,6 +79,7 @@ struct MonsterBed
     // A monster's move as 6311 carries it.
     static std::vector<uint8_t> Move(uint16_t id, uint8_t direction, uint16_t col, uint16_t row, uint8_t motion = 1)
     {
-        return {uint8_t(id), uint8_t(id >> 8), direction, uint8_t(col), uint8_t(col >> 8), uint8_t(row), uint8_t(row >> 8), motion, 0};
+        return { uint8_t(id),       uint8_t(id >> 8), direction, uint8_t(col), uint8_t(col >> 8), uint8_t(row),
+                 uint8_t(row >> 8), motion,           0 };
     }
 };

@@ -1,9 +1,9 @@
+#include "client/MapMgr/objects/MapObject.h"
+#include "client/MapMgr/house/MapHouseModel.h"
 #include "client/MapMgr/objects/IMapEffects.h"
 #include "client/MapMgr/objects/MapItemBox.h"
 #include "client/MapMgr/objects/MapMatchEffects.h"
 #include "client/MapMgr/objects/MapNpc.h"
-#include "client/MapMgr/objects/MapObject.h"
-#include "client/MapMgr/house/MapHouseModel.h"
 #include "client/Tennis/TennisGameMgr.h"
 #include "tests/MapMgr/RecordingMapEffects.h"
 #include "tests/support/match/MatchTestBed.h"
@@ -43,19 +43,19 @@ TEST(MapObject, FacingCellIsTheNeighbourInFrontOfTheEightAround)
     };
     const float d = 0.70710678f;
     const Case cases[] = {
-        {{0, 0, 1}, 10, 9},     // north
-        {{d, 0, d}, 11, 9},     // north-east
-        {{1, 0, 0}, 11, 10},    // east
-        {{d, 0, -d}, 11, 11},   // south-east
-        {{0, 0, -1}, 10, 11},   // south
-        {{-d, 0, -d}, 9, 11},   // south-west
-        {{-1, 0, 0}, 9, 10},    // west
-        {{-d, 0, d}, 9, 9},     // north-west
+        { { 0, 0, 1 }, 10, 9 },   // north
+        { { d, 0, d }, 11, 9 },   // north-east
+        { { 1, 0, 0 }, 11, 10 },  // east
+        { { d, 0, -d }, 11, 11 }, // south-east
+        { { 0, 0, -1 }, 10, 11 }, // south
+        { { -d, 0, -d }, 9, 11 }, // south-west
+        { { -1, 0, 0 }, 9, 10 },  // west
+        { { -d, 0, d }, 9, 9 },   // north-west
         // Just off the boundary at 22.5 degrees on either side of north.
-        {{0.37f, 0, 0.929f}, 10, 9},
-        {{0.39f, 0, 0.921f}, 11, 9},
-        {{-0.37f, 0, 0.929f}, 10, 9},
-        {{-0.39f, 0, 0.921f}, 9, 9},
+        { { 0.37f, 0, 0.929f }, 10, 9 },
+        { { 0.39f, 0, 0.921f }, 11, 9 },
+        { { -0.37f, 0, 0.929f }, 10, 9 },
+        { { -0.39f, 0, 0.921f }, 9, 9 },
     };
     for (const Case& c : cases)
     {
@@ -141,10 +141,15 @@ TEST(MapObject, MotionsStartOnTheModelAtTheNextUpdate)
         bool dead;
     };
     const Case cases[] = {
-        {"a looping motion", {1}, true, {"Obj.dat.PlayAnimation 1 0.25 200"}, false, false},
-        {"the same motion twice keeps the first blend", {1, 1}, true, {"Obj.dat.PlayAnimation 1 0.25 200"}, false, false},
-        {"the last of two motions in a frame", {1, 8}, false, {"Obj.dat.PlayAnimation 8 0.25 300"}, true, false},
-        {"death", {7}, false, {"Obj.dat.PlayAnimation 7 0.25 200"}, true, true},
+        { "a looping motion", { 1 }, true, { "Obj.dat.PlayAnimation 1 0.25 200" }, false, false },
+        { "the same motion twice keeps the first blend",
+          { 1, 1 },
+          true,
+          { "Obj.dat.PlayAnimation 1 0.25 200" },
+          false,
+          false },
+        { "the last of two motions in a frame", { 1, 8 }, false, { "Obj.dat.PlayAnimation 8 0.25 300" }, true, false },
+        { "death", { 7 }, false, { "Obj.dat.PlayAnimation 7 0.25 200" }, true, true },
     };
     for (const Case& c : cases)
     {
@@ -172,7 +177,8 @@ TEST(MapObject, SettingTheRequestedMotionAgainChangesNothingNotEvenTheBlend)
     test.object.Update(nullptr, 0.1f);
     test.object.SetMotion(3, 0.5f, 900);
     test.object.Update(nullptr, 0.1f);
-    EXPECT_EQ(std::vector<std::string>{"Obj.dat.PlayAnimation 3 0 100"}, test.bed.engine.Calls("Obj.dat.PlayAnimation"));
+    EXPECT_EQ(std::vector<std::string>{ "Obj.dat.PlayAnimation 3 0 100" },
+              test.bed.engine.Calls("Obj.dat.PlayAnimation"));
 }
 
 TEST(MapObject, AnObjectWithoutAModelOnlyMovesItsPickSpheres)
@@ -210,7 +216,7 @@ TEST(MapObject, TheEndEffectPlaysOnceWhenTheOneShotMotionFirstReachesItsEnd)
     test.model->animationPosition = 1.0f;
     test.object.Update(nullptr, 0.1f);
     test.object.Update(nullptr, 0.1f);
-    EXPECT_EQ(std::vector<std::string>{"14 1.5 10,0,-15 0,0,-1"}, effects.played);
+    EXPECT_EQ(std::vector<std::string>{ "14 1.5 10,0,-15 0,0,-1" }, effects.played);
     EXPECT_FALSE(test.object.IsOneShot());
     EXPECT_FALSE(test.object.HasEndEffect());
 }
@@ -226,7 +232,7 @@ TEST(MapMatchEffects, PlaysFromTheLiveMatchManagersEffectTable)
     TennisGameMgr match(&bed.engine);
     match.LoadEffectTable();
     effects.PlayEffect(MapObject::kEndEffect, 1.5f, &at, &facing);
-    EXPECT_EQ(std::vector<std::string>{"PlayEffect Res/Effect/EftA/EF_delay_dust.eft 1.5 10,0,-15 0,0,-1 group 0"},
+    EXPECT_EQ(std::vector<std::string>{ "PlayEffect Res/Effect/EftA/EF_delay_dust.eft 1.5 10,0,-15 0,0,-1 group 0" },
               bed.engine.Calls("PlayEffect"));
 }
 
@@ -238,7 +244,7 @@ TEST(MapObject, RenderPlacesTheModelByScaleFacingAndPosition)
     test.object.m_facing = D3DXVECTOR3(1, 0, 0);
     test.object.Render();
     test.object.RenderTranslucent();
-    EXPECT_EQ((std::vector<std::string>{"Obj.dat.SetWorldMatrix", "Obj.dat.Render", "Obj.dat.RenderTranslucent"}),
+    EXPECT_EQ((std::vector<std::string>{ "Obj.dat.SetWorldMatrix", "Obj.dat.Render", "Obj.dat.RenderTranslucent" }),
               test.bed.engine.Calls("Obj.dat."));
     // The model's forward (+z) turned east and doubled, standing on its cell.
     D3DXVECTOR3 forward;
@@ -304,7 +310,7 @@ TEST(MapObject, TurningAndMatchingDirections)
 
 TEST(MapItemBox, LiesAtTheYawOfTheSeededDrawHalfSizeWithOnePickSphere)
 {
-    for (unsigned seed : {3u, 11u})
+    for (unsigned seed : { 3u, 11u })
     {
         MatchTestBed bed(seed);
         std::srand(seed);
@@ -339,14 +345,15 @@ TEST(MapNpc, IdlesOnMotionElevenAndPlaysOtherMotionsOnceToTheirEnd)
     ASSERT_TRUE(npc.LoadModel("Guide.dat"));
     RecordingKepObject* model = bed.engine.FindObject("Guide.dat");
     npc.Update(nullptr, 0.1f);
-    EXPECT_EQ(std::vector<std::string>{"Guide.dat.PlayAnimation 11 0 0"}, bed.engine.Calls("Guide.dat.PlayAnimation"));
+    EXPECT_EQ(std::vector<std::string>{ "Guide.dat.PlayAnimation 11 0 0" },
+              bed.engine.Calls("Guide.dat.PlayAnimation"));
     EXPECT_FALSE(npc.IsOneShot()) << "idle loops";
     npc.SetMotion(16, 0.0f, 0);
     npc.Update(nullptr, 0.1f);
     EXPECT_TRUE(npc.IsOneShot()) << "a looping animation is still played once";
     model->animationPosition = 1.0f;
     npc.Update(nullptr, 0.1f);
-    const MapNpcHeading heading{1, 0, -1, 1};
+    const MapNpcHeading heading{ 1, 0, -1, 1 };
     npc.SetHeading(&heading);
     EXPECT_FLOAT_EQ(-1.0f, npc.GetHeading().z);
     EXPECT_TRUE(npc.GetHeadingFlag());
@@ -361,7 +368,7 @@ TEST(MapHouseModel, FacesTheOtherWayOnceLoadedAndSelectsParts)
     ASSERT_TRUE(house.LoadModel("Res/MapRes/InHouseRes/Mesh00/L01.dat"));
     EXPECT_NEAR(1.0f, house.m_facing.z, 1e-5f);
     house.SetPart(1, 2, 3);
-    EXPECT_EQ(std::vector<std::string>{"Res/MapRes/InHouseRes/Mesh00/L01.dat.SetPartVariant 1 2 3"},
+    EXPECT_EQ(std::vector<std::string>{ "Res/MapRes/InHouseRes/Mesh00/L01.dat.SetPartVariant 1 2 3" },
               bed.engine.Calls("Res/MapRes/InHouseRes/Mesh00/L01.dat.SetPartVariant"));
 }
 

@@ -19,12 +19,17 @@ const char* const kIconPath = "Res/Script/Item/Info_Item_Icon.xml";
 // One Quest element; without names an attribute left out, icon replaces the registered one.
 std::string Quest(int index, const std::string& without = "", const std::string& icon = "Icon_Etc_03")
 {
-    std::map<std::string, std::string> given = {
-        {"Index", std::to_string(index)}, {"Enable", "1"}, {"RequireLevel", "4"}, {"RequireGold", "250"},
-        {"RandInfoIdx", "0"}, {"Name_en", "Cellar " + std::to_string(index)}, {"Dungeon_en", "Mossy Cellar"},
-        {"Desc_en", "Chase them out"}, {"Icon", icon}};
-    const char* const order[] = {"Index", "Enable", "RequireLevel", "RequireGold", "RandInfoIdx", "Name_en", "Dungeon_en",
-                                 "Desc_en", "Icon"};
+    std::map<std::string, std::string> given = { { "Index", std::to_string(index) },
+                                                 { "Enable", "1" },
+                                                 { "RequireLevel", "4" },
+                                                 { "RequireGold", "250" },
+                                                 { "RandInfoIdx", "0" },
+                                                 { "Name_en", "Cellar " + std::to_string(index) },
+                                                 { "Dungeon_en", "Mossy Cellar" },
+                                                 { "Desc_en", "Chase them out" },
+                                                 { "Icon", icon } };
+    const char* const order[] = { "Index",   "Enable",     "RequireLevel", "RequireGold", "RandInfoIdx",
+                                  "Name_en", "Dungeon_en", "Desc_en",      "Icon" };
     std::string element = "<Quest";
     for (const char* name : order)
     {
@@ -58,8 +63,8 @@ class KorvelQuestList : public testing::Test
 protected:
     MapTableTree m_tree;
     // Language 3 reads the "_en" attributes.
-    ScopedLanguage m_english{3};
-    ScopedReset m_list{[] { KorvelQuestListMgr::GetInstance()->Clear(); }};
+    ScopedLanguage m_english{ 3 };
+    ScopedReset m_list{ [] { KorvelQuestListMgr::GetInstance()->Clear(); } };
 };
 
 }
@@ -73,8 +78,9 @@ TEST_F(KorvelQuestList, ReadsEveryAttributeAndADescriptionLeftOutIsEmpty)
     ASSERT_TRUE(list->LoadQuestList());
     ASSERT_EQ(2, list->GetCount());
     const QuestListRecord* first = list->GetQuest(0);
-    EXPECT_EQ(std::vector<int>({1, 1, 4, 250, 0}),
-              std::vector<int>({first->m_index, first->m_enable, first->m_requireLevel, first->m_requireGold, first->m_randInfoIdx}));
+    EXPECT_EQ(std::vector<int>({ 1, 1, 4, 250, 0 }),
+              std::vector<int>({ first->m_index, first->m_enable, first->m_requireLevel, first->m_requireGold,
+                                 first->m_randInfoIdx }));
     EXPECT_EQ(L"Cellar 1", first->m_name);
     EXPECT_EQ(L"Mossy Cellar", first->m_dungeon);
     EXPECT_EQ(L"Chase them out", first->m_desc);
@@ -95,11 +101,13 @@ TEST_F(KorvelQuestList, AMissingRequiredAttributeOrAnUnregisteredIconStopsTheLoa
         const char* box;
     };
     const Case cases[] = {
-        {"no Dungeon", Quest(3, "Dungeon_en"), "KorvelQuestListMgr (4) : Failed to find attribute. \"Dungeon_en\".\n"},
-        {"no Name", Quest(3, "Name_en"), "KorvelQuestListMgr (4) : Failed to find attribute. \"Name_en\".\n"},
-        {"no RandInfoIdx", Quest(3, "RandInfoIdx"), "KorvelQuestListMgr (4) : Failed to find attribute. \"RandInfoIdx\".\n"},
-        {"an icon of a sheet nobody registered", Quest(3, "", "Icon_Pet_01"), nullptr},
-        {"no icon at all", Quest(3, "Icon"), "KorvelQuestListMgr (4) : Failed to find attribute. \"Icon\".\n"},
+        { "no Dungeon", Quest(3, "Dungeon_en"),
+          "KorvelQuestListMgr (4) : Failed to find attribute. \"Dungeon_en\".\n" },
+        { "no Name", Quest(3, "Name_en"), "KorvelQuestListMgr (4) : Failed to find attribute. \"Name_en\".\n" },
+        { "no RandInfoIdx", Quest(3, "RandInfoIdx"),
+          "KorvelQuestListMgr (4) : Failed to find attribute. \"RandInfoIdx\".\n" },
+        { "an icon of a sheet nobody registered", Quest(3, "", "Icon_Pet_01"), nullptr },
+        { "no icon at all", Quest(3, "Icon"), "KorvelQuestListMgr (4) : Failed to find attribute. \"Icon\".\n" },
     };
     ScopedIcons icons(&m_tree);
     ASSERT_TRUE(icons.loaded);
@@ -151,7 +159,7 @@ TEST(KorvelQuestListSample, TheSampleTreesTwoQuestsLoadWithTheirIconsRegistered)
 {
     SampleTree sample;
     ScopedLanguage english(3);
-    ScopedReset list{[] { KorvelQuestListMgr::GetInstance()->Clear(); }};
+    ScopedReset list{ [] { KorvelQuestListMgr::GetInstance()->Clear(); } };
     ScopedIcons icons(nullptr);
     ASSERT_TRUE(icons.loaded);
     ASSERT_TRUE(KorvelQuestListMgr::GetInstance()->LoadQuestList());

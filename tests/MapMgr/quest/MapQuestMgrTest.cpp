@@ -1,11 +1,11 @@
 #include "client/MapMgr/quest/MapQuestMgr.h"
 #include "client/net/GameProtocol.h"
 #include "client/net/sessions/CGameNet.h"
+#include "client/popups/quest/MapQuestsModeSource.h"
 #include "engine/include/KepExports.h"
 #include "tests/MapMgr/tables/MapTableFixtures.h"
 #include "tests/support/handdown/ScopedHandDown.h"
 #include "tests/support/net/ShellPackets.h"
-#include "client/popups/quest/MapQuestsModeSource.h"
 
 #include <gtest/gtest.h>
 
@@ -22,18 +22,30 @@ using Attributes = std::map<std::string, std::string>;
 
 Attributes ChallengeAttributes(int index)
 {
-    Attributes attributes = {{"Index", std::to_string(index)}, {"Level", "3"}, {"LevelRestriction", "2"}, {"GameMode", "BATTLE"},
-                             {"RewardEXP", "40"}, {"RewardGOLD", "60"}, {"ItemRewardRepeat", "T"},
-                             {"SuccessCondition", "QUEST_CONDITION_WIN_ONE"}, {"TennisCourt", "arena"}, {"NpcAILevel", "5"},
-                             {"NpcModel", "SEFA"}, {"HP", "210"}, {"STR", "1"}, {"STA", "2"}, {"DEX", "3"}, {"WIL", "4"}};
+    Attributes attributes = { { "Index", std::to_string(index) },
+                              { "Level", "3" },
+                              { "LevelRestriction", "2" },
+                              { "GameMode", "BATTLE" },
+                              { "RewardEXP", "40" },
+                              { "RewardGOLD", "60" },
+                              { "ItemRewardRepeat", "T" },
+                              { "SuccessCondition", "QUEST_CONDITION_WIN_ONE" },
+                              { "TennisCourt", "arena" },
+                              { "NpcAILevel", "5" },
+                              { "NpcModel", "SEFA" },
+                              { "HP", "210" },
+                              { "STR", "1" },
+                              { "STA", "2" },
+                              { "DEX", "3" },
+                              { "WIL", "4" } };
     for (int k = 1; k <= 3; ++k)
     {
         attributes["RewardItem" + std::to_string(k)] = "0";
         attributes["QuantityMin" + std::to_string(k)] = "0";
         attributes["QuantityMax" + std::to_string(k)] = "0";
     }
-    for (const char* part : {"NpcHAIR", "NpcFACE", "NpcUPPER", "NpcPANTS", "NpcLEGS", "NpcFOOT", "NpcHAND", "NpcRACKET",
-                             "NpcGLASSES", "NpcBAG", "NpcCAP", "NpcDYE"})
+    for (const char* part : { "NpcHAIR", "NpcFACE", "NpcUPPER", "NpcPANTS", "NpcLEGS", "NpcFOOT", "NpcHAND",
+                              "NpcRACKET", "NpcGLASSES", "NpcBAG", "NpcCAP", "NpcDYE" })
         attributes[part] = "-1";
     return attributes;
 }
@@ -57,7 +69,7 @@ std::string Challenge(int index, Attributes changes = {}, const char* without = 
 
 std::string Location(int id, const char* type, const char* condition)
 {
-    Attributes attributes = {{"MapLocation", std::to_string(id)}, {"StartIndex", "10"}, {"EndIndex", "12"}};
+    Attributes attributes = { { "MapLocation", std::to_string(id) }, { "StartIndex", "10" }, { "EndIndex", "12" } };
     if (type != nullptr)
         attributes["GameType"] = type;
     if (condition != nullptr)
@@ -95,7 +107,7 @@ class MapQuests : public testing::Test
 {
 protected:
     MapTableTree m_tree;
-    ScopedReset m_quests{&ResetQuests};
+    ScopedReset m_quests{ &ResetQuests };
     static MapQuestMgr* Quests() { return MapQuestMgr::GetInstance(); }
 
     std::vector<std::string> Log() const
@@ -114,13 +126,27 @@ protected:
 
 TEST_F(MapQuests, ChallengesReadTheirOpponentCourtAndRewardsWithTheFileKeywordsInAnyCase)
 {
-    m_tree.Write(kQuestPath, Tables(Challenge(1, {{"NpcModel", "scarlo"}, {"RewardItem1", "10"}, {"QuantityMin1", "1"},
-                                                  {"QuantityMax1", "3"}, {"NpcCAP", "77"}}) +
-                                    Challenge(2, {{"NpcModel", "Tavo"}, {"TennisCourt", "Moon"}, {"GameMode", "FREE"},
-                                                  {"RewardItem1", "5"}, {"QuantityMin1", "2"}, {"QuantityMax1", "1"}}) +
-                                    Challenge(3, {{"RewardItem1", "5"}, {"QuantityMin1", "1"}, {"QuantityMax1", "1"},
-                                                  {"RewardItem2", "6"}, {"QuantityMin2", "2"}, {"QuantityMax2", "2"},
-                                                  {"RewardItem3", "7"}, {"QuantityMin3", "3"}, {"QuantityMax3", "4"}},
+    m_tree.Write(kQuestPath, Tables(Challenge(1, { { "NpcModel", "scarlo" },
+                                                   { "RewardItem1", "10" },
+                                                   { "QuantityMin1", "1" },
+                                                   { "QuantityMax1", "3" },
+                                                   { "NpcCAP", "77" } }) +
+                                    Challenge(2, { { "NpcModel", "Tavo" },
+                                                   { "TennisCourt", "Moon" },
+                                                   { "GameMode", "FREE" },
+                                                   { "RewardItem1", "5" },
+                                                   { "QuantityMin1", "2" },
+                                                   { "QuantityMax1", "1" } }) +
+                                    Challenge(3,
+                                              { { "RewardItem1", "5" },
+                                                { "QuantityMin1", "1" },
+                                                { "QuantityMax1", "1" },
+                                                { "RewardItem2", "6" },
+                                                { "QuantityMin2", "2" },
+                                                { "QuantityMax2", "2" },
+                                                { "RewardItem3", "7" },
+                                                { "QuantityMin3", "3" },
+                                                { "QuantityMax3", "4" } },
                                               "NpcModel")));
     ASSERT_TRUE(Quests()->LoadMapQuestFile(kQuestPath));
     EXPECT_TRUE(Quests()->IsLoaded());
@@ -134,11 +160,12 @@ TEST_F(MapQuests, ChallengesReadTheirOpponentCourtAndRewardsWithTheFileKeywordsI
     EXPECT_TRUE(pet->m_itemRewardRepeat);
     EXPECT_STREQ("QUEST_CONDITION_WIN_ONE", pet->m_successCondition);
     EXPECT_EQ(77, pet->m_npcParts[10]);
-    EXPECT_EQ(std::vector<int>({210, 1, 2, 3, 4, 5}),
-              std::vector<int>({pet->m_hp, pet->m_str, pet->m_sta, pet->m_dex, pet->m_wil, pet->m_npcAILevel}));
+    EXPECT_EQ(std::vector<int>({ 210, 1, 2, 3, 4, 5 }),
+              std::vector<int>({ pet->m_hp, pet->m_str, pet->m_sta, pet->m_dex, pet->m_wil, pet->m_npcAILevel }));
     ASSERT_EQ(1, pet->m_rewardCount) << "RewardItem2 = 0 ends the list";
-    EXPECT_EQ(std::vector<int>({10, 1, 3}),
-              std::vector<int>({pet->m_rewards[0].m_item, pet->m_rewards[0].m_quantityMin, pet->m_rewards[0].m_quantityMax}));
+    EXPECT_EQ(std::vector<int>({ 10, 1, 3 }),
+              std::vector<int>(
+                  { pet->m_rewards[0].m_item, pet->m_rewards[0].m_quantityMin, pet->m_rewards[0].m_quantityMax }));
 
     const MapQuestChallenge* unknown = Quests()->FindChallenge(2);
     ASSERT_NE(nullptr, unknown);
@@ -167,7 +194,7 @@ TEST_F(MapQuests, LocationsKeepTheirConditionUpToTheFirstIndexBelowOne)
         int gameType;
         std::vector<int> condition;
     };
-    const Case cases[] = {{1, 1, {3, 5}}, {2, -1, {4}}, {3, 2, {}}, {4, -1, {8, 9}}};
+    const Case cases[] = { { 1, 1, { 3, 5 } }, { 2, -1, { 4 } }, { 3, 2, {} }, { 4, -1, { 8, 9 } } };
     for (const Case& c : cases)
     {
         const MapQuestLocation* location = Quests()->FindLocation(c.id);
@@ -177,27 +204,30 @@ TEST_F(MapQuests, LocationsKeepTheirConditionUpToTheFirstIndexBelowOne)
         EXPECT_EQ(10, location->m_startIndex);
         EXPECT_EQ(12, location->m_endIndex);
     }
-    EXPECT_EQ(std::vector<std::string>({"MapQuestMgr (4) : Failed to find attribute. \"IndexCondition\".\n",
-                                        "MapQuestMgr (5) : Failed to find attribute. \"GameType\".\n"}),
+    EXPECT_EQ(std::vector<std::string>({ "MapQuestMgr (4) : Failed to find attribute. \"IndexCondition\".\n",
+                                         "MapQuestMgr (5) : Failed to find attribute. \"GameType\".\n" }),
               m_tree.BoxTexts());
 }
 
 TEST_F(MapQuests, AMissingRequiredAttributeEndsTheLoadKeepingTheRecordsBeforeItAndBuildsNoLog)
 {
-    m_tree.Write(kQuestPath, Tables(Location(1, "TUTORIAL", "1") + Challenge(10) + Challenge(11, {}, "STA") + Challenge(12)));
+    m_tree.Write(kQuestPath,
+                 Tables(Location(1, "TUTORIAL", "1") + Challenge(10) + Challenge(11, {}, "STA") + Challenge(12)));
     EXPECT_FALSE(Quests()->LoadMapQuestFile(kQuestPath));
     EXPECT_FALSE(Quests()->IsLoaded());
     EXPECT_NE(nullptr, Quests()->FindLocation(1));
     EXPECT_NE(nullptr, Quests()->FindChallenge(10));
     EXPECT_EQ(nullptr, Quests()->FindChallenge(11));
     EXPECT_EQ(0, Quests()->GetQuestLogSize(MapQuestMgr::ChallengeLog));
-    EXPECT_EQ(std::vector<std::string>({"MapQuestMgr (4) : Failed to find attribute. \"STA\".\n"}), m_tree.BoxTexts());
+    EXPECT_EQ(std::vector<std::string>({ "MapQuestMgr (4) : Failed to find attribute. \"STA\".\n" }),
+              m_tree.BoxTexts());
 }
 
 TEST_F(MapQuests, AFileThatCannotBeReadIsTracedAndLeavesNothing)
 {
     EXPECT_FALSE(Quests()->LoadMapQuestFile("Res/Script/ETC/None.xml"));
-    EXPECT_STREQ("[MapQuestMgr::LoadMapQuestFile] Failed to open XML file (Res/Script/ETC/None.xml).\n", KepGetTraceMsgA());
+    EXPECT_STREQ("[MapQuestMgr::LoadMapQuestFile] Failed to open XML file (Res/Script/ETC/None.xml).\n",
+                 KepGetTraceMsgA());
     m_tree.Write(kQuestPath, "<Quests>\n" + Challenge(1) + "</Quests>\n");
     EXPECT_FALSE(Quests()->LoadMapQuestFile(kQuestPath));
     EXPECT_STREQ("[Res/Script/ETC/MapQuest.xml] Failed to find 'Tables' node.\n", KepGetTraceMsgA());
@@ -206,21 +236,22 @@ TEST_F(MapQuests, AFileThatCannotBeReadIsTracedAndLeavesNothing)
 
 TEST_F(MapQuests, TheServersLogFillsLogOneAndClearsTheStaleFlag)
 {
-    m_tree.Write(kQuestPath, Tables(Challenge(10, {{"Level", "1"}}) + Challenge(-3, {{"Level", "2"}}) + Challenge(12)));
+    m_tree.Write(kQuestPath,
+                 Tables(Challenge(10, { { "Level", "1" } }) + Challenge(-3, { { "Level", "2" } }) + Challenge(12)));
     ASSERT_TRUE(Quests()->LoadMapQuestFile(kQuestPath));
-    EXPECT_EQ(std::vector<std::string>({"10 L1 M1 0/0", "-3 L2 M1 0/0", "12 L3 M1 0/0"}), Log());
+    EXPECT_EQ(std::vector<std::string>({ "10 L1 M1 0/0", "-3 L2 M1 0/0", "12 L3 M1 0/0" }), Log());
     EXPECT_EQ(0, Quests()->GetQuestLogSize(0));
     EXPECT_EQ(nullptr, Quests()->GetQuestLogEntry(MapQuestMgr::ChallengeLog, 3));
     EXPECT_EQ(nullptr, Quests()->GetQuestLogEntry(MapQuestMgr::ChallengeLog, -1));
     EXPECT_EQ(nullptr, Quests()->GetQuestLogEntry(5, 0));
 
     CGameNet::SetQuestLogStale(true);
-    Quests()->OnQuestLogPacket(QuestLogPacket(3, {{12, 0, 4}, {99, 1, 1}, {0xFFFD, 1, 0xFFFF}}).get());
-    EXPECT_EQ(std::vector<std::string>({"10 L1 M1 0/0", "-3 L2 M1 1/-1 done", "12 L3 M1 0/4"}), Log())
+    Quests()->OnQuestLogPacket(QuestLogPacket(3, { { 12, 0, 4 }, { 99, 1, 1 }, { 0xFFFD, 1, 0xFFFF } }).get());
+    EXPECT_EQ(std::vector<std::string>({ "10 L1 M1 0/0", "-3 L2 M1 1/-1 done", "12 L3 M1 0/4" }), Log())
         << "an unknown index is skipped; the counts are sign-extended";
     EXPECT_FALSE(CGameNet::IsQuestLogStale());
 
-    Quests()->OnQuestLogPacket(QuestLogPacket(1, {{-3, 0, 2}}).get());
+    Quests()->OnQuestLogPacket(QuestLogPacket(1, { { -3, 0, 2 } }).get());
     EXPECT_EQ("-3 L2 M1 0/2 done", Log()[1]) << "a completed challenge stays completed";
 }
 
@@ -229,8 +260,8 @@ TEST_F(MapQuests, AShortLogChangesNothing)
     m_tree.Write(kQuestPath, Tables(Challenge(10) + Challenge(11)));
     ASSERT_TRUE(Quests()->LoadMapQuestFile(kQuestPath));
     CGameNet::SetQuestLogStale(true);
-    Quests()->OnQuestLogPacket(QuestLogPacket(2, {{10, 1, 1}, {11, 1}}).get());
-    EXPECT_EQ(std::vector<std::string>({"10 L3 M1 0/0", "11 L3 M1 0/0"}), Log());
+    Quests()->OnQuestLogPacket(QuestLogPacket(2, { { 10, 1, 1 }, { 11, 1 } }).get());
+    EXPECT_EQ(std::vector<std::string>({ "10 L3 M1 0/0", "11 L3 M1 0/0" }), Log());
     EXPECT_TRUE(CGameNet::IsQuestLogStale());
     Quests()->OnQuestLogPacket(QuestLogPacket(0, {}).get());
     EXPECT_FALSE(CGameNet::IsQuestLogStale()) << "an empty log is whole";
@@ -238,10 +269,10 @@ TEST_F(MapQuests, AShortLogChangesNothing)
 
 TEST_F(MapQuests, SortingTurnsOnlyTheFirstKey)
 {
-    m_tree.Write(kQuestPath, Tables(Challenge(1, {{"Level", "2"}, {"GameMode", "BATTLE"}}) +
-                                    Challenge(2, {{"Level", "5"}, {"GameMode", "BASIC"}}) +
-                                    Challenge(3, {{"Level", "2"}, {"GameMode", "BASIC"}}) +
-                                    Challenge(4, {{"Level", "5"}, {"GameMode", "GUARDIAN"}})));
+    m_tree.Write(kQuestPath, Tables(Challenge(1, { { "Level", "2" }, { "GameMode", "BATTLE" } }) +
+                                    Challenge(2, { { "Level", "5" }, { "GameMode", "BASIC" } }) +
+                                    Challenge(3, { { "Level", "2" }, { "GameMode", "BASIC" } }) +
+                                    Challenge(4, { { "Level", "5" }, { "GameMode", "GUARDIAN" } })));
     ASSERT_TRUE(Quests()->LoadMapQuestFile(kQuestPath));
     Quests()->UpdateLogEntry(MapQuestMgr::ChallengeLog, 1, 1, 3);
     Quests()->UpdateLogEntry(MapQuestMgr::ChallengeLog, 4, 2, 3);
@@ -253,8 +284,9 @@ TEST_F(MapQuests, SortingTurnsOnlyTheFirstKey)
         std::vector<int> order;
     };
     const Case cases[] = {
-        {0, false, {2, 4, 3, 1}}, {0, true, {3, 1, 2, 4}}, {1, true, {3, 2, 1, 4}}, {1, false, {4, 1, 3, 2}},
-        {2, false, {1, 4, 3, 2}}, {2, true, {2, 3, 1, 4}}, {3, true, {3, 2, 1, 4}}, {3, false, {1, 4, 3, 2}},
+        { 0, false, { 2, 4, 3, 1 } }, { 0, true, { 3, 1, 2, 4 } },  { 1, true, { 3, 2, 1, 4 } },
+        { 1, false, { 4, 1, 3, 2 } }, { 2, false, { 1, 4, 3, 2 } }, { 2, true, { 2, 3, 1, 4 } },
+        { 3, true, { 3, 2, 1, 4 } },  { 3, false, { 1, 4, 3, 2 } },
     };
     for (const Case& c : cases)
     {
@@ -309,8 +341,8 @@ TEST(SampleMapQuests, TheSampleQuestsHoldALocationOfEachTypeAndCharacterAndPetOp
         kinds.push_back(manager->GetChallenge(n)->m_opponentKind);
         rewards.push_back(manager->GetChallenge(n)->m_rewardCount);
     }
-    EXPECT_EQ(std::vector<int>({0, 1, 0, 1}), kinds);
-    EXPECT_EQ(std::vector<int>({0, 1, 3, 1}), rewards);
+    EXPECT_EQ(std::vector<int>({ 0, 1, 0, 1 }), kinds);
+    EXPECT_EQ(std::vector<int>({ 0, 1, 3, 1 }), rewards);
     EXPECT_EQ(manager->GetChallengeCount(), manager->GetQuestLogSize(MapQuestMgr::ChallengeLog));
 }
 

@@ -31,16 +31,16 @@ public:
 
 private:
     TempDirectory m_folder;
-    ScopedCurrentDirectory m_cwd{m_folder.Path()};
-    ScopedDataKey m_key{kMapTablesKey};
+    ScopedCurrentDirectory m_cwd{ m_folder.Path() };
+    ScopedDataKey m_key{ kMapTablesKey };
     EngineMessageBoxRecorder m_boxes;
 };
 
 // The sample installation of the data tool, current with its own key while it lives.
 struct SampleTree
 {
-    ScopedCurrentDirectory cwd{MapFixturesPath("Sample")};
-    ScopedDataKey key{SampleDataKey().c_str()};
+    ScopedCurrentDirectory cwd{ MapFixturesPath("Sample") };
+    ScopedDataKey key{ SampleDataKey().c_str() };
     EngineMessageBoxRecorder boxes;
 };
 
@@ -48,7 +48,10 @@ struct SampleTree
 class ScopedLanguage
 {
 public:
-    explicit ScopedLanguage(int index) : m_previous(g_clientContext.GetLanguageIndex()) { g_clientContext.SetLanguage(index); }
+    explicit ScopedLanguage(int index) : m_previous(g_clientContext.GetLanguageIndex())
+    {
+        g_clientContext.SetLanguage(index);
+    }
     ~ScopedLanguage() { g_clientContext.SetLanguage(m_previous); }
     ScopedLanguage(const ScopedLanguage&) = delete;
     ScopedLanguage& operator=(const ScopedLanguage&) = delete;

@@ -12,9 +12,13 @@ const char* const kTalkPath = "Res/Script/Text/Text_Quest.xml";
 std::string Talk(int index, const char* label, const char* without = "")
 {
     std::string element = "<Talk";
-    const std::pair<std::string, std::string> attributes[] = {
-        {"INDEX", std::to_string(index)}, {"LABEL", label}, {"LEFT_IMG", "1"}, {"MIDDLE_IMG", "-1"}, {"RIGHT_IMG", "2"},
-        {"Text_en", std::string("Hello ") + label}, {"Text_fr", std::string("Bonjour ") + label}};
+    const std::pair<std::string, std::string> attributes[] = { { "INDEX", std::to_string(index) },
+                                                               { "LABEL", label },
+                                                               { "LEFT_IMG", "1" },
+                                                               { "MIDDLE_IMG", "-1" },
+                                                               { "RIGHT_IMG", "2" },
+                                                               { "Text_en", std::string("Hello ") + label },
+                                                               { "Text_fr", std::string("Bonjour ") + label } };
     for (const auto& attribute : attributes)
     {
         if (attribute.first != without)
@@ -32,7 +36,7 @@ class TalkLines : public testing::Test
 {
 protected:
     MapTableTree m_tree;
-    ScopedReset m_talks{&ClearTalks};
+    ScopedReset m_talks{ &ClearTalks };
     TalkInfoRes* Talks() { return TalkInfoRes::GetInstance(); }
 };
 
@@ -46,7 +50,8 @@ TEST_F(TalkLines, ALabelFindsItsFirstLineExactlyInTheClientsLanguage)
     ASSERT_NE(nullptr, first);
     EXPECT_EQ(0, first->m_index) << "the first of two lines with one label";
     EXPECT_EQ(L"Bonjour QST_A", first->m_text);
-    EXPECT_EQ(std::vector<int>({1, -1, 2}), std::vector<int>({first->m_leftImg, first->m_middleImg, first->m_rightImg}));
+    EXPECT_EQ(std::vector<int>({ 1, -1, 2 }),
+              std::vector<int>({ first->m_leftImg, first->m_middleImg, first->m_rightImg }));
     EXPECT_EQ(nullptr, Talks()->FindByLabel("qst_a")) << "labels keep their case";
     EXPECT_EQ(nullptr, Talks()->FindByLabel("QST_A "));
     EXPECT_EQ(nullptr, Talks()->FindByLabel(nullptr));
@@ -54,10 +59,12 @@ TEST_F(TalkLines, ALabelFindsItsFirstLineExactlyInTheClientsLanguage)
 
 TEST_F(TalkLines, ALineMissingAnAttributeStopsTheListWithAReportKeepingTheLinesBeforeIt)
 {
-    m_tree.Write(kTalkPath, "<TalkList>\n" + Talk(0, "QST_A") + Talk(1, "QST_B", "RIGHT_IMG") + Talk(2, "QST_C") + "</TalkList>\n");
+    m_tree.Write(kTalkPath, "<TalkList>\n" + Talk(0, "QST_A") + Talk(1, "QST_B", "RIGHT_IMG") + Talk(2, "QST_C") +
+                                "</TalkList>\n");
     EXPECT_FALSE(Talks()->LoadTalkList());
     EXPECT_EQ(1, Talks()->GetCount());
-    EXPECT_EQ(std::vector<std::string>({"TalkInfoRes (3) : Failed to find attribute. \"RIGHT_IMG\".\n"}), m_tree.BoxTexts());
+    EXPECT_EQ(std::vector<std::string>({ "TalkInfoRes (3) : Failed to find attribute. \"RIGHT_IMG\".\n" }),
+              m_tree.BoxTexts());
 
     m_tree.Write(kTalkPath, "<TalkList>\n" + Talk(0, "QST_A", "Text_en") + "</TalkList>\n");
     EXPECT_FALSE(Talks()->LoadTalkList()) << "a line without the client's language";
@@ -77,13 +84,13 @@ TEST(SampleTalkLines, TheGuidesLinesLoadFromTheSampleTreeInEveryLanguage)
 {
     SampleTree sample;
     ScopedReset talks(&ClearTalks);
-    for (int language : {int(CClientContext::LanguageEnglishUK), int(CClientContext::LanguageGerman),
-                         int(CClientContext::LanguageSpanish), int(CClientContext::LanguageFrench),
-                         int(CClientContext::LanguageItalian), 3})
+    for (int language : { int(CClientContext::LanguageEnglishUK), int(CClientContext::LanguageGerman),
+                          int(CClientContext::LanguageSpanish), int(CClientContext::LanguageFrench),
+                          int(CClientContext::LanguageItalian), 3 })
     {
         ScopedLanguage scoped(language);
         EXPECT_TRUE(TalkInfoRes::GetInstance()->LoadTalkList()) << language;
-        for (const char* label : {"QST_Guide_Hello_0", "QST_Guide_Hello_1", "QST_Guide_Hello_2", "QST_Guide_Match_0"})
+        for (const char* label : { "QST_Guide_Hello_0", "QST_Guide_Hello_1", "QST_Guide_Hello_2", "QST_Guide_Match_0" })
         {
             const TalkInfo* talk = TalkInfoRes::GetInstance()->FindByLabel(label);
             ASSERT_NE(nullptr, talk) << label;

@@ -113,9 +113,9 @@ protected:
     }
 
     SampleFixtureTree tree;
-    MatchTestBed bed{23};
-    ScopedReset queue{[] { CDelayedCallQueue::ResetForTests(); }};
-    ScopedMatchRoom room{6, 0};
+    MatchTestBed bed{ 23 };
+    ScopedReset queue{ [] { CDelayedCallQueue::ResetForTests(); } };
+    ScopedMatchRoom room{ 6, 0 };
     std::unique_ptr<TennisGameMgr> mgr;
     CTennisBall* ball = nullptr;
     CTennisPlayer* enemy = nullptr;

@@ -70,15 +70,16 @@ void PlayGames(const GameCase* cases, size_t count, bool doubles)
         for (const QuestRoomDriver::Point& point : game.driver->GetPoints())
         {
             ++won[point.winner];
-            points << point.winner << " (" << point.shots << " shots, " << static_cast<int>(point.ms / 1000.0f) << " s) ";
+            points << point.winner << " (" << point.shots << " shots, " << static_cast<int>(point.ms / 1000.0f)
+                   << " s) ";
         }
         const int winner = game.driver->GetGames(0) == 1 ? 0 : 1;
         EXPECT_EQ(1, game.driver->GetGames(winner) + game.driver->GetGames(1 - winner));
         EXPECT_GE(won[winner], 4) << points.str();
         EXPECT_GE(won[winner] - won[1 - winner], 2) << points.str();
-        std::printf("%s seed %u, levels %d and %d: %d points, the game to team %d in %d frames: %s\n", doubles ? "doubles" : "singles",
-                    c.seed, c.localLevel, c.opponentLevel, static_cast<int>(game.driver->GetPoints().size()), winner, game.frames,
-                    points.str().c_str());
+        std::printf("%s seed %u, levels %d and %d: %d points, the game to team %d in %d frames: %s\n",
+                    doubles ? "doubles" : "singles", c.seed, c.localLevel, c.opponentLevel,
+                    static_cast<int>(game.driver->GetPoints().size()), winner, game.frames, points.str().c_str());
     }
 }
 
@@ -97,10 +98,11 @@ TEST(AISinglesMatch, TwoComputerPlayersPlayAGameToItsEndForEverySeed)
 TEST(AIDoublesMatch, FourComputerPlayersPlayAGameToItsEndForEverySeed)
 {
     const GameCase cases[] = {
-        { 5, 13, 13 }, { 23, 4, 9 }, { 71, 7, 7 },
+        { 5, 13, 13 },
+        { 23, 4, 9 },
+        { 71, 7, 7 },
     };
     PlayGames(cases, sizeof(cases) / sizeof(cases[0]), true);
-
 }
 
 }

@@ -21,12 +21,12 @@ TEST(AIVirtualKeys, HoldsCountsDownAndReleasesTheOppositeKey)
     };
     // Each step sets a key, then counts frames down, then lists the keys still pressed.
     const Step steps[] = {
-        {Keys::KeyUp, -1, 5, {Keys::KeyUp}},
-        {Keys::KeyLeft, 2, 1, {Keys::KeyUp, Keys::KeyLeft}},
-        {Keys::KeyS, -1, 1, {Keys::KeyUp, Keys::KeyS}},
-        {Keys::KeyDown, 1, 0, {Keys::KeyDown, Keys::KeyS}},
-        {Keys::KeyRight, -1, 0, {Keys::KeyDown, Keys::KeyS, Keys::KeyRight}},
-        {Keys::KeyLeft, -1, 1, {Keys::KeyS, Keys::KeyLeft}},
+        { Keys::KeyUp, -1, 5, { Keys::KeyUp } },
+        { Keys::KeyLeft, 2, 1, { Keys::KeyUp, Keys::KeyLeft } },
+        { Keys::KeyS, -1, 1, { Keys::KeyUp, Keys::KeyS } },
+        { Keys::KeyDown, 1, 0, { Keys::KeyDown, Keys::KeyS } },
+        { Keys::KeyRight, -1, 0, { Keys::KeyDown, Keys::KeyS, Keys::KeyRight } },
+        { Keys::KeyLeft, -1, 1, { Keys::KeyS, Keys::KeyLeft } },
     };
     Keys keys;
     int index = 0;
@@ -71,13 +71,13 @@ TEST_F(AIFramework, RaisesTheEventOfTheBuiltSituation)
     };
     // The ball flies from (0, 20, -100) toward +z, at z about -95 after its first frame.
     const Case cases[] = {
-        {"nothing", 1, 1, false, 100.0f, false, TennisAIBase::EVENT_No_Event},
-        {"the enemy serves", 1, 0, false, 100.0f, false, TennisAIBase::EVENT_Enemy_Serving},
-        {"both serve: the own serve wins", 0, 0, false, 100.0f, false, TennisAIBase::EVENT_Player_Serving},
-        {"a ball coming", 1, 1, true, 100.0f, false, TennisAIBase::EVENT_Ball_Incoming},
-        {"9.5 past the player", 1, 1, true, -104.5f, false, TennisAIBase::EVENT_Ball_Incoming},
-        {"10 past the player", 1, 1, true, -105.0f, false, TennisAIBase::EVENT_Ball_Went_By},
-        {"end of round over all", 0, 0, true, 100.0f, true, TennisAIBase::EVENT_End_of_Round},
+        { "nothing", 1, 1, false, 100.0f, false, TennisAIBase::EVENT_No_Event },
+        { "the enemy serves", 1, 0, false, 100.0f, false, TennisAIBase::EVENT_Enemy_Serving },
+        { "both serve: the own serve wins", 0, 0, false, 100.0f, false, TennisAIBase::EVENT_Player_Serving },
+        { "a ball coming", 1, 1, true, 100.0f, false, TennisAIBase::EVENT_Ball_Incoming },
+        { "9.5 past the player", 1, 1, true, -104.5f, false, TennisAIBase::EVENT_Ball_Incoming },
+        { "10 past the player", 1, 1, true, -105.0f, false, TennisAIBase::EVENT_Ball_Went_By },
+        { "end of round over all", 0, 0, true, 100.0f, true, TennisAIBase::EVENT_End_of_Round },
     };
     for (const Case& c : cases)
     {
@@ -155,19 +155,20 @@ TEST_F(AIFramework, CellsOnTheCourtBoxBorderAreInside)
     };
     // Side 0 plays the positive-z half: row 0 is its baseline (z 120.62), row 10 the net.
     const Case cases[] = {
-        {0, {0, 0}, 2, true},  {0, {10, 10}, 0, true}, {0, {0, 10}, 5, true}, {0, {0, 10}, 7, false},
-        {1, {0, 20}, 2, true}, {1, {5, 10}, 0, true},  {1, {0, 19}, 7, true}, {1, {0, 5}, 6, false},
+        { 0, { 0, 0 }, 2, true },  { 0, { 10, 10 }, 0, true }, { 0, { 0, 10 }, 5, true }, { 0, { 0, 10 }, 7, false },
+        { 1, { 0, 20 }, 2, true }, { 1, { 5, 10 }, 0, true },  { 1, { 0, 19 }, 7, true }, { 1, { 0, 5 }, 6, false },
     };
     for (const Case& c : cases)
     {
         player->SetCourtSide(c.side);
-        EXPECT_EQ(c.inside, ai->IsCellInCourt(c.cell, c.zone)) << c.side << " " << c.cell.x << "," << c.cell.z << " zone " << c.zone;
+        EXPECT_EQ(c.inside, ai->IsCellInCourt(c.cell, c.zone))
+            << c.side << " " << c.cell.x << "," << c.cell.z << " zone " << c.zone;
     }
     AICell cell;
     ai->WorldToCell(D3DXVECTOR3(46.139f, 0, 120.62f), &cell);
-    EXPECT_EQ((AICell{0, 0}), cell);
+    EXPECT_EQ((AICell{ 0, 0 }), cell);
     ai->WorldToCell(D3DXVECTOR3(0, 0, 0), &cell);
-    EXPECT_EQ((AICell{5, 10}), cell);
+    EXPECT_EQ((AICell{ 5, 10 }), cell);
 }
 
 // Mended: a level no file holds left an AI with 0 cells, and cell arithmetic divided by it.
@@ -179,7 +180,7 @@ TEST_F(AIFramework, AnAIWithoutALevelRowCountsOneCellEachWay)
     EXPECT_EQ(1, ai->CellsAlong());
     AICell cell;
     ai->WorldToCell(D3DXVECTOR3(10, 0, 50), &cell);
-    EXPECT_EQ((AICell{0, 0}), cell);
+    EXPECT_EQ((AICell{ 0, 0 }), cell);
     for (int state = TennisAIBase::STATE_No_State; state < TennisAIBase::MAX_STATES; ++state)
     {
         ai->Enter(state);
@@ -226,7 +227,7 @@ TEST_F(AIFramework, RegistersWhileItLivesAndTheMatchResetsItEachRound)
     const auto& registry = TennisAIMgr::GetInstance()->GetRegistry();
     EXPECT_NE(registry.end(), std::find(registry.begin(), registry.end(), recording));
     TennisAIMgr::GetInstance()->ResetAll();
-    EXPECT_EQ(std::vector<std::string>{"Reset"}, log);
+    EXPECT_EQ(std::vector<std::string>{ "Reset" }, log);
     player->SetAI(nullptr);
     EXPECT_EQ(registry.end(), std::find(registry.begin(), registry.end(), recording));
 }

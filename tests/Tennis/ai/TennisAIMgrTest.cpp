@@ -54,9 +54,9 @@ protected:
     }
 
     TempDirectory folder;
-    ScopedCurrentDirectory cwd{folder.Path()};
-    ScopedDataKey key{kKey};
-    ScopedReset manager{&ClearAIManager};
+    ScopedCurrentDirectory cwd{ folder.Path() };
+    ScopedDataKey key{ kKey };
+    ScopedReset manager{ &ClearAIManager };
     MessageBoxRecorder boxes;
 };
 
@@ -71,20 +71,29 @@ TEST_F(AILevelFiles, LoadsTheSixTablesOrStopsAtTheFirstBadFile)
         std::vector<size_t> sizes;
         std::string box;
     };
-    const std::string noLob = AIDefaultSection() + AILevelSection(1, 1) + AILevelSection(2, 2) + AILevelSection(3, 3, false);
+    const std::string noLob =
+        AIDefaultSection() + AILevelSection(1, 1) + AILevelSection(2, 2) + AILevelSection(3, 3, false);
     const std::string duplicated = AIDefaultSection() + AILevelSection(2, 61) + AILevelSection(2, 62);
     const std::string noDefault = AILevelSection(1, 1) + AILevelSection(2, 2);
     const std::string noCells = "[Default]\nMaxCells_X = 10\n" + AILevelSection(1, 1);
     const std::vector<size_t> full(6, 3);
     const Case cases[] = {
-        {"six good files", {}, -1, true, full, ""},
-        {"Level3 of the default file without Lob", {{0, noLob}}, -1, false, {2, 0, 0, 0, 0, 0},
-         ".\\Tennis\\TennisAIMgr.cpp (86) : [ERROR] Could not find label. \"Lob\""},
-        {"a level twice in AI_PetE", {{5, duplicated}}, -1, true, {3, 3, 3, 3, 3, 2}, ""},
-        {"AI_PetB without Default", {{2, noDefault}}, -1, false, {3, 3, 0, 0, 0, 0}, ""},
-        {"AI_PetA's Default without MaxCells_X_Doubles", {{1, noCells}}, -1, false, {3, 0, 0, 0, 0, 0},
-         ".\\Tennis\\TennisAIMgr.cpp (61) : [ERROR] Could not find label. \"MaxCells_X_Doubles\""},
-        {"AI_PetC missing", {}, 3, false, {3, 3, 3, 0, 0, 0}, ""},
+        { "six good files", {}, -1, true, full, "" },
+        { "Level3 of the default file without Lob",
+          { { 0, noLob } },
+          -1,
+          false,
+          { 2, 0, 0, 0, 0, 0 },
+          ".\\Tennis\\TennisAIMgr.cpp (86) : [ERROR] Could not find label. \"Lob\"" },
+        { "a level twice in AI_PetE", { { 5, duplicated } }, -1, true, { 3, 3, 3, 3, 3, 2 }, "" },
+        { "AI_PetB without Default", { { 2, noDefault } }, -1, false, { 3, 3, 0, 0, 0, 0 }, "" },
+        { "AI_PetA's Default without MaxCells_X_Doubles",
+          { { 1, noCells } },
+          -1,
+          false,
+          { 3, 0, 0, 0, 0, 0 },
+          ".\\Tennis\\TennisAIMgr.cpp (61) : [ERROR] Could not find label. \"MaxCells_X_Doubles\"" },
+        { "AI_PetC missing", {}, 3, false, { 3, 3, 3, 0, 0, 0 }, "" },
     };
     for (const Case& c : cases)
     {
@@ -124,14 +133,16 @@ TEST_F(AILevelFiles, ReadsEveryKeyOfARowAndRepeatsDefaultInEachRow)
     EXPECT_EQ(20u, row.m_cellsZ);
     EXPECT_EQ(6u, row.m_netPlayDistance);
     EXPECT_EQ(2u, row.m_receiveDistance);
-    EXPECT_TRUE(row.m_tackle && row.m_charge && row.m_predictMovement && row.m_hitDirection && row.m_lob && row.m_skillShot);
+    EXPECT_TRUE(row.m_tackle && row.m_charge && row.m_predictMovement && row.m_hitDirection && row.m_lob &&
+                row.m_skillShot);
     EXPECT_FALSE(row.m_smash || row.m_slice || row.m_netPlay || row.m_pickupCrystal);
     EXPECT_EQ(2u, row.m_serveProbability);
     EXPECT_EQ(40u, row.m_attackSkillShotChance);
     EXPECT_EQ(30u, row.m_defendSkillShotChance);
     EXPECT_FLOAT_EQ(35.5f, row.m_crystalRadius);
     EXPECT_FLOAT_EQ(0.2f, row.m_ballSpeedFactor);
-    EXPECT_FALSE(TennisAIMgr::GetInstance()->GetTraceSwitch()) << "DebugMode_AITrace_Output is kept, and changes nothing";
+    EXPECT_FALSE(TennisAIMgr::GetInstance()->GetTraceSwitch())
+        << "DebugMode_AITrace_Output is kept, and changes nothing";
 }
 
 TEST_F(AILevelFiles, ASecondLoadReadsNothingAndAnswersTrue)
@@ -150,7 +161,7 @@ TEST_F(AILevelFiles, ASecondLoadReadsNothingAndAnswersTrue)
 
 TEST_F(AILevelFiles, FindsALevelInThePetModelsTableAndKeepsTheParametersWhenNoneMatches)
 {
-    Write({{5, AIDefaultSection() + AILevelSection(2, 61) + AILevelSection(2, 62)}});
+    Write({ { 5, AIDefaultSection() + AILevelSection(2, 61) + AILevelSection(2, 62) } });
     std::vector<std::string> log;
     RecordingPlayerAI ai(&log);
     EXPECT_FALSE(TennisAIMgr::GetInstance()->GetLevelParams(2, &ai, -1)) << "not loaded yet";
@@ -164,12 +175,13 @@ TEST_F(AILevelFiles, FindsALevelInThePetModelsTableAndKeepsTheParametersWhenNone
     };
     // Each file's rows carry 10 x table + level; the doubled level 2 of AI_PetE is found at its first row.
     const Case cases[] = {
-        {2, -1, true, 2}, {3, 0, true, 13}, {1, 3, true, 41}, {2, 4, true, 61},
-        {9, -1, false, 61}, {1, 5, false, 61}, {1, -2, false, 61},
+        { 2, -1, true, 2 },   { 3, 0, true, 13 },  { 1, 3, true, 41 },   { 2, 4, true, 61 },
+        { 9, -1, false, 61 }, { 1, 5, false, 61 }, { 1, -2, false, 61 },
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(c.found, TennisAIMgr::GetInstance()->GetLevelParams(c.level, &ai, c.petModel)) << c.level << " " << c.petModel;
+        EXPECT_EQ(c.found, TennisAIMgr::GetInstance()->GetLevelParams(c.level, &ai, c.petModel))
+            << c.level << " " << c.petModel;
         EXPECT_EQ(c.serveProbability, ai.GetLevelParams().m_serveProbability) << c.level << " " << c.petModel;
     }
 }
@@ -182,15 +194,15 @@ TEST_F(AILevelFiles, KeepsEachAIOnceAndRefusesToUnregisterAStranger)
     RecordingPlayerAI second(&log);
     EXPECT_FALSE(manager->Register(first.get())) << "an AI registers itself when made";
     EXPECT_FALSE(manager->Register(nullptr));
-    EXPECT_EQ((std::vector<TennisAIBase*>{first.get(), &second}), manager->GetRegistry());
+    EXPECT_EQ((std::vector<TennisAIBase*>{ first.get(), &second }), manager->GetRegistry());
     EXPECT_TRUE(manager->Unregister(first.get()));
     EXPECT_FALSE(manager->Unregister(first.get())) << "no longer registered";
     EXPECT_FALSE(manager->Unregister(nullptr));
-    EXPECT_EQ(std::vector<TennisAIBase*>{&second}, manager->GetRegistry());
+    EXPECT_EQ(std::vector<TennisAIBase*>{ &second }, manager->GetRegistry());
     first.reset();
     manager->ResetAll();
     manager->SignalEndOfRound();
-    EXPECT_EQ(std::vector<std::string>{"Reset"}, log) << "only the registered AI";
+    EXPECT_EQ(std::vector<std::string>{ "Reset" }, log) << "only the registered AI";
 }
 
 }
@@ -203,7 +215,7 @@ namespace
 TEST(SampleAILevelFiles, HoldLevelsOneToThirteenInEveryTableAndLoadWithoutABox)
 {
     SampleFixtureTree tree;
-    ScopedReset manager{&ClearAIManager};
+    ScopedReset manager{ &ClearAIManager };
     MessageBoxRecorder boxes;
     ASSERT_TRUE(TennisAIMgr::GetInstance()->LoadScripts());
     EXPECT_TRUE(boxes.Boxes().empty());

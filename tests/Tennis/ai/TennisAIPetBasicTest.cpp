@@ -38,9 +38,10 @@ TEST_F(AISinglesDecisions, ReleasesTheServeByTheChargeAndTheDrawnNumber)
     // Level 1 serves with probability 10 in the sample: A below it waits for 0.905 + A/1000 (or
     // 0.95 in the third cycle); A at or above it releases at A/100 x 0.9.
     const Case cases[] = {
-        {1, 50, 0.44f, 0, false}, {1, 50, 0.46f, 0, true}, {1, 100, 0.89f, 1, false}, {1, 100, 0.91f, 1, true},
-        {1, 5, 0.90f, 0, false},  {1, 5, 0.92f, 0, true},  {13, 99, 0.99f, 0, false}, {13, 99, 0.96f, 2, true},
-        {13, 20, 0.92f, 0, false}, {13, 20, 0.93f, 0, true},
+        { 1, 50, 0.44f, 0, false },  { 1, 50, 0.46f, 0, true },  { 1, 100, 0.89f, 1, false },
+        { 1, 100, 0.91f, 1, true },  { 1, 5, 0.90f, 0, false },  { 1, 5, 0.92f, 0, true },
+        { 13, 99, 0.99f, 0, false }, { 13, 99, 0.96f, 2, true }, { 13, 20, 0.92f, 0, false },
+        { 13, 20, 0.93f, 0, true },
     };
     for (const Case& c : cases)
     {
@@ -51,7 +52,8 @@ TEST_F(AISinglesDecisions, ReleasesTheServeByTheChargeAndTheDrawnNumber)
         ai->Enter(TennisAIBase::STATE_Serving, 5);
         ai->SetRandoms(c.a, 95);
         const MatchInputRecord input = Frame();
-        EXPECT_EQ(c.released, input.m_shotPressed[0] != 0) << "level " << c.level << " A " << c.a << " at " << c.fraction;
+        EXPECT_EQ(c.released, input.m_shotPressed[0] != 0)
+            << "level " << c.level << " A " << c.a << " at " << c.fraction;
         EXPECT_EQ(c.released ? 10 : 5, ai->Step());
     }
 }
@@ -59,14 +61,14 @@ TEST_F(AISinglesDecisions, ReleasesTheServeByTheChargeAndTheDrawnNumber)
 // With serve probability 0 every A releases once the bar reaches A/100 x 0.9.
 TEST_F(AISinglesDecisions, ProbabilityZeroReleasesAtTheDrawnShareOfTheBar)
 {
-    for (int a : {30, 70, 100})
+    for (int a : { 30, 70, 100 })
     {
         SetUp();
         MakeAI(1);
         ai->LevelParams()->m_serveProbability = 0;
         player->SetPlayState(0);
         const float at = a / 100.0f * 0.9f;
-        for (float fraction : {at - 0.02f, at + 0.001f})
+        for (float fraction : { at - 0.02f, at + 0.001f })
         {
             ChargeGauge(fraction, 0);
             ai->Enter(TennisAIBase::STATE_Serving, 5);
@@ -87,12 +89,25 @@ TEST_F(AISinglesDecisions, AimsTheServeByItsSideXBandAndB)
     };
     const Case cases[] = {
         // Side 1, the positive-x half: near the centre, beyond 35, between.
-        {1, 10.0f, 30, "R"}, {1, 10.0f, 70, "L"}, {1, 10.0f, 95, ""}, {1, 40.0f, 30, "L"}, {1, 40.0f, 70, "R"},
-        {1, 25.0f, 50, "R"}, {1, 25.0f, 51, "L"},
+        { 1, 10.0f, 30, "R" },
+        { 1, 10.0f, 70, "L" },
+        { 1, 10.0f, 95, "" },
+        { 1, 40.0f, 30, "L" },
+        { 1, 40.0f, 70, "R" },
+        { 1, 25.0f, 50, "R" },
+        { 1, 25.0f, 51, "L" },
         // Side 1, the other half: the outer rules change places.
-        {1, -10.0f, 30, "L"}, {1, -10.0f, 70, "R"}, {1, -40.0f, 30, "R"}, {1, -40.0f, 70, "L"}, {1, -25.0f, 40, "R"},
+        { 1, -10.0f, 30, "L" },
+        { 1, -10.0f, 70, "R" },
+        { 1, -40.0f, 30, "R" },
+        { 1, -40.0f, 70, "L" },
+        { 1, -25.0f, 40, "R" },
         // Side 0 mirrored.
-        {0, -10.0f, 30, "R"}, {0, -40.0f, 30, "L"}, {0, 10.0f, 30, "L"}, {0, 40.0f, 30, "R"}, {0, 25.0f, 80, "L"},
+        { 0, -10.0f, 30, "R" },
+        { 0, -40.0f, 30, "L" },
+        { 0, 10.0f, 30, "L" },
+        { 0, 40.0f, 30, "R" },
+        { 0, 25.0f, 80, "L" },
     };
     for (const Case& c : cases)
     {
@@ -114,7 +129,7 @@ TEST_F(AISinglesDecisions, DriftsFromItsReceivingCellOnlyWhenTheDrawIsOneHundred
     enemy->SetPlayState(0);
     ai->Enter(TennisAIBase::STATE_Positioning4Serve);
     ai->SetSubFlag(true);
-    const AICell start{8, 2};
+    const AICell start{ 8, 2 };
     ai->SetTarget(start);
     std::srand(5);
     std::vector<int> draws;
@@ -150,8 +165,8 @@ TEST_F(AISinglesDecisions, PositionsByItsSideAndTheEnemysDepth)
     };
     // M = 20 rows: side 0's baseline is row 0, side 1's row 20.
     const Case cases[] = {
-        {0, -70.0f, false, 2}, {0, -100.0f, false, 3}, {0, -140.0f, true, 6}, {0, -140.0f, false, 3},
-        {1, 70.0f, false, 18}, {1, 100.0f, false, 17}, {1, 140.0f, true, 14}, {1, 140.0f, false, 17},
+        { 0, -70.0f, false, 2 }, { 0, -100.0f, false, 3 }, { 0, -140.0f, true, 6 }, { 0, -140.0f, false, 3 },
+        { 1, 70.0f, false, 18 }, { 1, 100.0f, false, 17 }, { 1, 140.0f, true, 14 }, { 1, 140.0f, false, 17 },
     };
     for (const Case& c : cases)
     {
@@ -164,7 +179,8 @@ TEST_F(AISinglesDecisions, PositionsByItsSideAndTheEnemysDepth)
         enemy->SetPosition(D3DXVECTOR3(30, 0, c.enemyZ));
         ai->Enter(TennisAIBase::STATE_Positioning);
         Frame();
-        EXPECT_EQ(c.row, ai->GetTargetCell().z) << "side " << c.side << " enemy z " << c.enemyZ << " net play " << c.netPlay;
+        EXPECT_EQ(c.row, ai->GetTargetCell().z)
+            << "side " << c.side << " enemy z " << c.enemyZ << " net play " << c.netPlay;
     }
 }
 
@@ -211,9 +227,9 @@ TEST_F(AISinglesDecisions, PreparesForAVolleyOrABounceOnItsSide)
     // From the enemy at z -100 toward the player at z 100: a long drive crosses it in the air, a
     // short one bounces in front of it.
     const Case cases[] = {
-        {"volley", D3DXVECTOR3(0, 0, 260), false},
-        {"bounce", D3DXVECTOR3(0, 0, 150), false},
-        {"bounce with smash", D3DXVECTOR3(0, 0, 150), true},
+        { "volley", D3DXVECTOR3(0, 0, 260), false },
+        { "bounce", D3DXVECTOR3(0, 0, 150), false },
+        { "bounce with smash", D3DXVECTOR3(0, 0, 150), true },
     };
     for (const Case& c : cases)
     {
@@ -246,10 +262,10 @@ TEST_F(AISinglesDecisions, HitsWithTheShotItsLevelAndTheEnemysPlaceChoose)
     // The ball is in the air over the player's half (no bounce there): slice at the net, lob
     // against an enemy near its net.
     const Case cases[] = {
-        {"a plain stroke", false, false, 100.0f, -100.0f, "S"},
-        {"a lob against an enemy at its net", true, false, 100.0f, -30.0f, "A"},
-        {"no lob against a deep enemy", true, false, 100.0f, -100.0f, "S"},
-        {"a slice at the net", false, true, 20.0f, -100.0f, "DS"},
+        { "a plain stroke", false, false, 100.0f, -100.0f, "S" },
+        { "a lob against an enemy at its net", true, false, 100.0f, -30.0f, "A" },
+        { "no lob against a deep enemy", true, false, 100.0f, -100.0f, "S" },
+        { "a slice at the net", false, true, 20.0f, -100.0f, "DS" },
     };
     for (const Case& c : cases)
     {
@@ -285,14 +301,14 @@ TEST_F(AISinglesDecisions, AimsItsHitAwayFromTheEnemy)
     };
     // Side 0 (net distance 6: rows 6 and up are toward the net).
     const Case cases[] = {
-        {30.0f, 40.0f, -40.0f, -100.0f, 0, "L"},   // toward the net, columns apart: by its own x
-        {-30.0f, 40.0f, -40.0f, -100.0f, 0, "L"},  // toward the net, columns close: by the enemy's x
-        {30.0f, 40.0f, 40.0f, -100.0f, 0, "R"},
-        {40.0f, 110.0f, 30.0f, -100.0f, 10, "R"},  // deep, enemy 0..55 and own x >= 30: the coin
-        {40.0f, 110.0f, 30.0f, -100.0f, 90, "L"},
-        {0.0f, 110.0f, -40.0f, -30.0f, 0, "L"},    // deep, enemy within 55 of its net
-        {0.0f, 110.0f, -40.0f, -100.0f, 0, "L"},   // deep, enemy deep: by its x against the own x
-        {0.0f, 110.0f, 40.0f, -100.0f, 0, "R"},
+        { 30.0f, 40.0f, -40.0f, -100.0f, 0, "L" },  // toward the net, columns apart: by its own x
+        { -30.0f, 40.0f, -40.0f, -100.0f, 0, "L" }, // toward the net, columns close: by the enemy's x
+        { 30.0f, 40.0f, 40.0f, -100.0f, 0, "R" },
+        { 40.0f, 110.0f, 30.0f, -100.0f, 10, "R" }, // deep, enemy 0..55 and own x >= 30: the coin
+        { 40.0f, 110.0f, 30.0f, -100.0f, 90, "L" },
+        { 0.0f, 110.0f, -40.0f, -30.0f, 0, "L" },  // deep, enemy within 55 of its net
+        { 0.0f, 110.0f, -40.0f, -100.0f, 0, "L" }, // deep, enemy deep: by its x against the own x
+        { 0.0f, 110.0f, 40.0f, -100.0f, 0, "R" },
     };
     for (const Case& c : cases)
     {

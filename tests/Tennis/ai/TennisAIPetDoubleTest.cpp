@@ -104,10 +104,10 @@ protected:
     }
 
     SampleFixtureTree tree;
-    MatchTestBed bed{29};
-    ScopedReset queue{[] { CDelayedCallQueue::ResetForTests(); }};
-    ScopedMatchRoom room{6, 0};
-    ScopedPlayerCount four{4};
+    MatchTestBed bed{ 29 };
+    ScopedReset queue{ [] { CDelayedCallQueue::ResetForTests(); } };
+    ScopedMatchRoom room{ 6, 0 };
+    ScopedPlayerCount four{ 4 };
     std::unique_ptr<TennisGameMgr> mgr;
     CTennisBall* ball = nullptr;
     CTennisPlayer* human = nullptr;
@@ -143,19 +143,24 @@ TEST_F(AIDoubles, TakesTheHumanPartnersZoneCommandsKeyByKey)
         int zone;
         int strip;
         int band;
-        std::vector<int> presses;    // one key a frame
-        std::vector<int> zones;      // the commanded zone after each; -1: no command taken
+        std::vector<int> presses; // one key a frame
+        std::vector<int> zones;   // the commanded zone after each; -1: no command taken
     };
     const Case cases[] = {
-        {"forward twice from the whole half: the strip chosen, then the net", 6, 1, 6, {kForward, kForward}, {1, 0}},
-        {"forward at the net goes no further", 0, 0, 6, {kForward}, {-1}},
-        {"back from a band: the strip chosen, then one deeper", 6, 1, 6, {kBack, kBack}, {1, 2}},
-        {"back behind the baseline goes no further", 3, 3, 6, {kBack}, {-1}},
-        {"right from a strip with the whole half chosen: the right half", 2, 2, 6, {kRight}, {7}},
-        {"left from a strip with the whole half chosen: the left half", 2, 2, 6, {kLeft}, {5}},
-        {"right from a strip keeps a narrower band", 1, 1, 8, {kRight}, {8}},
-        {"right along the bands to the outside, and no further", 6, 1, 6, {kRight, kRight, kRight}, {7, 8, -1}},
-        {"left along the bands to the outside, and no further", 5, 1, 5, {kLeft, kLeft}, {4, -1}},
+        { "forward twice from the whole half: the strip chosen, then the net",
+          6,
+          1,
+          6,
+          { kForward, kForward },
+          { 1, 0 } },
+        { "forward at the net goes no further", 0, 0, 6, { kForward }, { -1 } },
+        { "back from a band: the strip chosen, then one deeper", 6, 1, 6, { kBack, kBack }, { 1, 2 } },
+        { "back behind the baseline goes no further", 3, 3, 6, { kBack }, { -1 } },
+        { "right from a strip with the whole half chosen: the right half", 2, 2, 6, { kRight }, { 7 } },
+        { "left from a strip with the whole half chosen: the left half", 2, 2, 6, { kLeft }, { 5 } },
+        { "right from a strip keeps a narrower band", 1, 1, 8, { kRight }, { 8 } },
+        { "right along the bands to the outside, and no further", 6, 1, 6, { kRight, kRight, kRight }, { 7, 8, -1 } },
+        { "left along the bands to the outside, and no further", 5, 1, 5, { kLeft, kLeft }, { 4, -1 } },
     };
     for (const Case& c : cases)
     {
@@ -166,7 +171,7 @@ TEST_F(AIDoubles, TakesTheHumanPartnersZoneCommandsKeyByKey)
         int expectedZone = c.zone;
         for (size_t press = 0; press < c.presses.size(); ++press)
         {
-            Frame(ai, {c.presses[press]});
+            Frame(ai, { c.presses[press] });
             const bool taken = c.zones[press] >= 0;
             expectedZone = taken ? c.zones[press] : expectedZone;
             EXPECT_EQ(expectedZone, ai->GetCommandedZone()) << "press " << press;
@@ -180,7 +185,7 @@ TEST_F(AIDoubles, TakesNoZoneCommandsFromAComputerPartner)
     human->SetControlType(CTennisPlayer::kComputer);
     DoublesProbe* ai = MakeAI(pet);
     ai->Enter(AI::STATE_Stalled);
-    Frame(ai, {kForward});
+    Frame(ai, { kForward });
     EXPECT_EQ(Doubles::kWholeHalf, ai->GetCommandedZone());
     EXPECT_EQ(0, ai->GetZoneMarker().GetBlinkCount());
 }
@@ -197,15 +202,15 @@ TEST_F(AIDoubles, BlinksTheCommandedZoneThreeTimesAndAgainOnANewCommand)
     // Frames of 1/8 s: each fade is drawn at 0.175 and 0.05 s left, then once more at 0 as it
     // ends; -1 is a frame with nothing drawn.
     const float step = 0.125f;
-    const std::vector<int> firstCommand = {58, 16, 0, 58};
-    const std::vector<int> restarted = {58, 16, 0, 58, 16, 0, 58, 16, -1, -1};
+    const std::vector<int> firstCommand = { 58, 16, 0, 58 };
+    const std::vector<int> restarted = { 58, 16, 0, 58, 16, 0, 58, 16, -1, -1 };
     std::vector<int> alphas;
     for (size_t frame = 0; frame < firstCommand.size() + restarted.size(); ++frame)
     {
         const bool command = frame == 0 || frame == firstCommand.size();
         device.ClearCalls();
         bed.engine.log.clear();
-        Frame(ai, command ? std::vector<int>{kForward} : std::vector<int>{}, step);
+        Frame(ai, command ? std::vector<int>{ kForward } : std::vector<int>{}, step);
         if (device.Draws().empty())
         {
             alphas.push_back(-1);
@@ -216,7 +221,7 @@ TEST_F(AIDoubles, BlinksTheCommandedZoneThreeTimesAndAgainOnANewCommand)
         EXPECT_EQ("DrawIndexedPrimitiveUP", draw.method);
         EXPECT_EQ(D3DPT_TRIANGLELIST, draw.type);
         EXPECT_EQ(2u, draw.primitiveCount);
-        EXPECT_EQ((std::vector<uint16_t>{0, 1, 2, 0, 2, 3}), draw.userIndices);
+        EXPECT_EQ((std::vector<uint16_t>{ 0, 1, 2, 0, 2, 3 }), draw.userIndices);
         ASSERT_EQ(36u, draw.userStride);
         ASSERT_EQ(4u * 36u, draw.userVertices.size());
         CAIZoneMarker::Vertex vertices[4];
@@ -237,9 +242,9 @@ TEST_F(AIDoubles, BlinksTheCommandedZoneThreeTimesAndAgainOnANewCommand)
         }
         alphas.push_back(static_cast<int>(vertices[0].colour >> 24));
         const std::vector<std::string> states = {
-            "BeginCustomState",     "SetTransform 256",     "SetTexture 0",         "SetRenderState 27 1",
-            "SetRenderState 15 0",  "SetRenderState 137 0", "SetRenderState 14 1",  "SetRenderState 19 5",
-            "SetRenderState 20 6",  "SetFVF 338",           "EndCustomState",
+            "BeginCustomState",    "SetTransform 256",     "SetTexture 0",        "SetRenderState 27 1",
+            "SetRenderState 15 0", "SetRenderState 137 0", "SetRenderState 14 1", "SetRenderState 19 5",
+            "SetRenderState 20 6", "SetFVF 338",           "EndCustomState",
         };
         EXPECT_EQ(states, bed.engine.log);
     }
@@ -261,8 +266,8 @@ TEST_F(AIDoubles, ClampsATargetTwoCellsInsideTheCommandedZone)
     // 10 to 20, its middle strip rows 12 to 17; side 0's right half is mirrored, columns 7 to 14
     // and rows 0 to 10.
     const Case cases[] = {
-        {1, 7, {10, 5}, {5, 12}}, {1, 7, {3, 15}, {3, 15}}, {1, 1, {16, 5}, {12, 14}},
-        {1, 1, {-1, 19}, {2, 15}}, {0, 7, {2, 15}, {9, 8}},
+        { 1, 7, { 10, 5 }, { 5, 12 } },  { 1, 7, { 3, 15 }, { 3, 15 } }, { 1, 1, { 16, 5 }, { 12, 14 } },
+        { 1, 1, { -1, 19 }, { 2, 15 } }, { 0, 7, { 2, 15 }, { 9, 8 } },
     };
     for (const Case& c : cases)
     {
@@ -270,8 +275,8 @@ TEST_F(AIDoubles, ClampsATargetTwoCellsInsideTheCommandedZone)
         DoublesProbe* ai = MakeAI(pet);
         ai->SetZone(c.zone, 1, 6);
         const AICell clamped = ai->Clamp(c.cell);
-        EXPECT_EQ(c.clamped, clamped) << "side " << c.side << " zone " << c.zone << " cell " << c.cell.x << "," << c.cell.z
-                                      << " gave " << clamped.x << "," << clamped.z;
+        EXPECT_EQ(c.clamped, clamped) << "side " << c.side << " zone " << c.zone << " cell " << c.cell.x << ","
+                                      << c.cell.z << " gave " << clamped.x << "," << clamped.z;
     }
 }
 
@@ -293,13 +298,15 @@ TEST(AIDoublesAgreement, SettlesWhoTakesTheBallBetweenTwoComputerPartners)
         bool flags[4];
     };
     const Case cases[] = {
-        {"asking tells the partner to take it", {AAsks}, {false, false, false, true}},
-        {"a partner asked claims it and tells the asker", {AAsks, BClaims}, {false, true, true, false}},
-        {"the asker claims too: the first claim forgets being asked, the partner has claimed itself",
-         {AAsks, BClaims, AClaims},
-         {true, false, true, false}},
-        {"a second claim keeps being asked", {BClaims, AAsks, BClaims}, {false, true, true, true}},
-        {"releasing clears both own flags and the partner's claim", {AClaims, BClaims, AReleases}, {false, false, false, false}},
+        { "asking tells the partner to take it", { AAsks }, { false, false, false, true } },
+        { "a partner asked claims it and tells the asker", { AAsks, BClaims }, { false, true, true, false } },
+        { "the asker claims too: the first claim forgets being asked, the partner has claimed itself",
+          { AAsks, BClaims, AClaims },
+          { true, false, true, false } },
+        { "a second claim keeps being asked", { BClaims, AAsks, BClaims }, { false, true, true, true } },
+        { "releasing clears both own flags and the partner's claim",
+          { AClaims, BClaims, AReleases },
+          { false, false, false, false } },
     };
     for (const Case& c : cases)
     {
@@ -310,11 +317,21 @@ TEST(AIDoublesAgreement, SettlesWhoTakesTheBallBetweenTwoComputerPartners)
         {
             switch (op)
             {
-            case AAsks: a.AskPartner(&b); break;
-            case BAsks: b.AskPartner(&a); break;
-            case AClaims: a.ClaimBall(&b); break;
-            case BClaims: b.ClaimBall(&a); break;
-            case AReleases: a.ReleaseClaims(&b); break;
+            case AAsks:
+                a.AskPartner(&b);
+                break;
+            case BAsks:
+                b.AskPartner(&a);
+                break;
+            case AClaims:
+                a.ClaimBall(&b);
+                break;
+            case BClaims:
+                b.ClaimBall(&a);
+                break;
+            case AReleases:
+                a.ReleaseClaims(&b);
+                break;
             }
         }
         EXPECT_EQ(c.flags[0], a.HasClaimed());
@@ -356,7 +373,7 @@ TEST_F(AIDoubles, AHumanPartnersDisabledAIFeedsTheEstimatesItsPartnerComparesWit
     };
     // The ball lands at (0, -60), in front of both: beside its path the human is there first and
     // the computer partner stays; far off, the computer partner goes for it.
-    const Case cases[] = {{D3DXVECTOR3(0, 0, -62), false}, {D3DXVECTOR3(-80, 0, -10), true}};
+    const Case cases[] = { { D3DXVECTOR3(0, 0, -62), false }, { D3DXVECTOR3(-80, 0, -10), true } };
     for (const Case& c : cases)
     {
         SetUp();
@@ -389,11 +406,15 @@ TEST_F(AIDoubles, CoversAloneWhileItsPartnerIsDown)
     };
     // The ball goes away from the AI's side. Idle always goes to cover beside the partner.
     const Case cases[] = {
-        {AI::STATE_Receiving_Serve, false, AI::STATE_Doubles_Positioning}, {AI::STATE_Receiving_Serve, true, AI::STATE_Positioning},
-        {AI::STATE_SkillShotDefense, true, AI::STATE_Positioning},        {AI::STATE_TeamMate_Serving, true, AI::STATE_Positioning},
-        {AI::STATE_Preparing2Hit, false, AI::STATE_Doubles_Positioning},  {AI::STATE_Preparing2Hit, true, AI::STATE_Positioning},
-        {AI::STATE_Flashbanged, true, AI::STATE_Positioning},             {AI::STATE_Idle, true, AI::STATE_Doubles_Positioning},
-        {AI::STATE_Serving, false, AI::STATE_Positioning},
+        { AI::STATE_Receiving_Serve, false, AI::STATE_Doubles_Positioning },
+        { AI::STATE_Receiving_Serve, true, AI::STATE_Positioning },
+        { AI::STATE_SkillShotDefense, true, AI::STATE_Positioning },
+        { AI::STATE_TeamMate_Serving, true, AI::STATE_Positioning },
+        { AI::STATE_Preparing2Hit, false, AI::STATE_Doubles_Positioning },
+        { AI::STATE_Preparing2Hit, true, AI::STATE_Positioning },
+        { AI::STATE_Flashbanged, true, AI::STATE_Positioning },
+        { AI::STATE_Idle, true, AI::STATE_Doubles_Positioning },
+        { AI::STATE_Serving, false, AI::STATE_Positioning },
     };
     for (const Case& c : cases)
     {
@@ -413,7 +434,7 @@ TEST_F(AIDoubles, CoversAloneWhileItsPartnerIsDown)
 // not, until the next round's reset starts it again.
 TEST_F(AIDoubles, StallsWithoutALastHitterUntilTheNextRound)
 {
-    for (int state : {AI::STATE_Positioning, AI::STATE_Hitting})
+    for (int state : { AI::STATE_Positioning, AI::STATE_Hitting })
     {
         SetUp();
         DoublesProbe* ai = MakeAI(pet);

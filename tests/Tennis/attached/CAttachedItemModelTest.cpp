@@ -107,11 +107,13 @@ TEST_F(AttachedItem, StartsItsTrailsOnceSamplesAtOnceAndKeepsNoneOnOtherSlots)
     bed.engine.log.clear();
     racket.SetEffectsShown(true);
     racket.SetEffectsShown(true);
-    EXPECT_EQ((std::vector<std::string>{ "trail0.SetActive 1", "trail0.Update 0 5.364,18.572,6.889 6.753,17.425,3.177" }),
-              bed.engine.Calls("trail0."))
+    EXPECT_EQ(
+        (std::vector<std::string>{ "trail0.SetActive 1", "trail0.Update 0 5.364,18.572,6.889 6.753,17.425,3.177" }),
+        bed.engine.Calls("trail0."))
         << "the second call restarts nothing";
-    EXPECT_EQ((std::vector<std::string>{ "trail1.SetActive 1", "trail1.Update 0 7.612,17.201,6.373 4.86,18.583,3.528" }),
-              bed.engine.Calls("trail1."));
+    EXPECT_EQ(
+        (std::vector<std::string>{ "trail1.SetActive 1", "trail1.Update 0 7.612,17.201,6.373 4.86,18.583,3.528" }),
+        bed.engine.Calls("trail1."));
     bed.engine.log.clear();
     racket.SetEffectsShown(false);
     racket.Update(16.0f);

@@ -20,9 +20,9 @@ const char kKey[] = "Effect sequence fixtures";
 std::string Entry(int time, bool attach, int effect1, int effect2, int sound)
 {
     return "[AddEffSeq]\nTime = " + std::to_string(time) + "\nAttach = " + (attach ? "1" : "0") +
-           "\nPos = 1,2,3\nHead = 0,0,1\nScale = 1.5\nEff1ID = " + std::to_string(effect1) + "\nEff2ID = " +
-           std::to_string(effect2) + "\nParPath = Res/Effect/Particle/Att_000.ssp\nParBone = Bip01\nSoundID = " +
-           std::to_string(sound) + "\n";
+           "\nPos = 1,2,3\nHead = 0,0,1\nScale = 1.5\nEff1ID = " + std::to_string(effect1) +
+           "\nEff2ID = " + std::to_string(effect2) +
+           "\nParPath = Res/Effect/Particle/Att_000.ssp\nParBone = Bip01\nSoundID = " + std::to_string(sound) + "\n";
 }
 
 std::string Sequence(int totalTime, const std::string& entries = "")
@@ -125,14 +125,15 @@ TEST_F(EffectSequences, FailsWithoutTheListAndTracesAListItCannotParse)
     EXPECT_FALSE(Load()) << "no list file";
     Write("EffSeqList", "[Default]\nEffSeqCnt = 1\n[Default]\nEffSeqCnt = 2\n");
     EXPECT_FALSE(Load()) << "a repeated section in the list";
-    EXPECT_STREQ("An Error has occurred trying to open (Res/Script/EffSeq/EffSeqList.ini) for parsing. \n", KepGetTraceMsgA());
+    EXPECT_STREQ("An Error has occurred trying to open (Res/Script/EffSeq/EffSeqList.ini) for parsing. \n",
+                 KepGetTraceMsgA());
 }
 
 TEST_F(EffectSequences, ReadsEveryKeyOfAnEntryAndTracesEffectsOutsideTheirTables)
 {
     WriteList(1);
-    Write("EffSeq000", Sequence(900, Entry(250, true, 47, 29, 12) + Entry(300, false, 48, 30, -1) +
-                                         Entry(350, false, -2, -1, -1)));
+    Write("EffSeq000",
+          Sequence(900, Entry(250, true, 47, 29, 12) + Entry(300, false, 48, 30, -1) + Entry(350, false, -2, -1, -1)));
     ASSERT_TRUE(Load());
     const EffSeq* sequence = sequences.GetSequence(0);
     ASSERT_NE(nullptr, sequence);
@@ -171,8 +172,8 @@ TEST_F(EffectSequences, FiresEntriesOnceWhenTheirTimeComesInFileOrder)
 {
     match.CreatePlayer(0, 3, 0);
     WriteList(1);
-    Write("EffSeq000", Sequence(500, Entry(0, true, 5, -1, 1) + Entry(200, false, 11, -1, 2) + Entry(200, true, -1, 26, 3) +
-                                         Entry(100, false, -1, -1, -1)));
+    Write("EffSeq000", Sequence(500, Entry(0, true, 5, -1, 1) + Entry(200, false, 11, -1, 2) +
+                                         Entry(200, true, -1, 26, 3) + Entry(100, false, -1, -1, -1)));
     ASSERT_TRUE(Load());
     ASSERT_TRUE(sequences.Play(3, 0));
     struct Case
@@ -202,7 +203,8 @@ TEST_F(EffectSequences, FiresEntriesOnceWhenTheirTimeComesInFileOrder)
     EXPECT_NE(std::string::npos, effects[0].find(" follow")) << "the first entry's effect is attached to the player";
     EXPECT_EQ(std::string::npos, effects[1].find(" follow")) << "the second is placed";
     EXPECT_NE(std::string::npos, effects[2].find("/EftG/")) << "the third plays from the guardian table";
-    EXPECT_EQ(1, std::count_if(effects.begin(), effects.end(), [](const std::string& entry) { return entry.rfind("StopEffect", 0) == 0; }))
+    EXPECT_EQ(1, std::count_if(effects.begin(), effects.end(),
+                               [](const std::string& entry) { return entry.rfind("StopEffect", 0) == 0; }))
         << "the one placed effect is stopped when the sequence ends; the attached one is the player's";
     EXPECT_EQ(0u, effects.back().rfind("StopEffect", 0));
 }
@@ -238,7 +240,8 @@ TEST_F(EffectSequences, SkipsAttachedEffectsOfAPlayerWhoHasLeftAndStopsPlacedOne
     sequences.StopAll();
     EXPECT_EQ(0, sequences.GetRunningCount());
     const std::vector<std::string> after = EngineEffects();
-    EXPECT_EQ(2, std::count_if(after.begin(), after.end(), [](const std::string& entry) { return entry.rfind("StopEffect", 0) == 0; }));
+    EXPECT_EQ(2, std::count_if(after.begin(), after.end(),
+                               [](const std::string& entry) { return entry.rfind("StopEffect", 0) == 0; }));
 }
 
 // The guardian battle with computer partners: entering the entrance starts sequence 0 on each

@@ -1,9 +1,9 @@
 #include "client/Tennis/camera/CMatchCamera.h"
+#include "client/Tennis/IMatchMapCharacter.h"
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/camera/CFrustum.h"
 #include "tests/Tennis/TennisFixtures.h"
 #include "tests/support/handdown/ScopedGlobals.h"
-#include "client/Tennis/IMatchMapCharacter.h"
 #include "tests/support/match/MatchTestBed.h"
 #include "tests/support/match/RecordingMatchMaps.h"
 #include "tests/support/match/ScriptedMatchControls.h"
@@ -100,9 +100,9 @@ protected:
 
     int Transforms() const
     {
-        return static_cast<int>(std::count_if(bed.engine.log.begin(), bed.engine.log.end(), [](const std::string& entry) {
-            return entry.rfind("SetTransform", 0) == 0;
-        }));
+        return static_cast<int>(std::count_if(bed.engine.log.begin(), bed.engine.log.end(),
+                                              [](const std::string& entry)
+                                              { return entry.rfind("SetTransform", 0) == 0; }));
     }
 };
 }

@@ -1,5 +1,5 @@
-#include "client/Tennis/camera/CamBezierPath.h"
 #include "client/Tennis/camera/CamMgr.h"
+#include "client/Tennis/camera/CamBezierPath.h"
 #include "tests/Tennis/TennisFixtures.h"
 #include "tests/support/handdown/MessageBoxRecorder.h"
 
@@ -130,7 +130,11 @@ TEST(CamMgr, StopsTheListAtABadEntryKeepingTheAnimationsBeforeIt)
     };
     const Case cases[] = {
         { "Res/Script/Cam/Repeated.xml", false, { "Four" }, nullptr, "a repeated name stops silently" },
-        { "Res/Script/Cam/NoPath.xml", false, { "Four" }, L"(277) : [ERROR] Could not find label. \"Path\"", "no Path" },
+        { "Res/Script/Cam/NoPath.xml",
+          false,
+          { "Four" },
+          L"(277) : [ERROR] Could not find label. \"Path\"",
+          "no Path" },
         { "Res/Script/Cam/NoName.xml", false, {}, L"(276) : [ERROR] Could not find label. \"Name\"", "no Name" },
         { "Res/Script/Cam/MissingFile.xml", false, { "Four" }, nullptr, "an animation file that is not there" },
         { "Res/Script/Cam/Empty.xml", true, {}, nullptr, "a list without animations" },
@@ -189,9 +193,9 @@ TEST(CamMgr, CarriesAStepsOverflowIntoTheNextAndDropsItAtACycle)
         float timeAfter;
     };
     const Case frames[] = {
-        { 1.5f, 3.0f, 30.0f, 1, 0.5f },   // step 0 ends at 1; half a second carries over
+        { 1.5f, 3.0f, 30.0f, 1, 0.5f }, // step 0 ends at 1; half a second carries over
         { 0.25f, 5.25f, 31.0f, 1, 0.75f },
-        { 0.5f, 6.0f, 31.0f, 0, 0.0f },   // the last step ends; the cycle starts again at 0
+        { 0.5f, 6.0f, 31.0f, 0, 0.0f }, // the last step ends; the cycle starts again at 0
         { 0.5f, 1.5f, 30.0f, 0, 0.5f },
     };
     for (const Case& c : frames)

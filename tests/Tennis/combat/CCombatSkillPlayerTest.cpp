@@ -102,13 +102,12 @@ TEST_F(CombatSkillPlay, TurnsHitTilesByTheFacingAndRoundsHalvesAwayFromZero)
     };
     const float c = 0.8660254f;
     const Case cases[] = {
-        { { 0, 0, 1 }, 0, 1, 10, 9 },     // ahead is one row up (z grows as rows fall)
-        { { 1, 0, 0 }, 0, 1, 11, 10 },    // facing +x: ahead is the next column
-        { { 1, 0, 0 }, 1, 0, 10, 11 },    // and its right is the row behind
-        { { 0, 0, -1 }, 1, 1, 9, 11 },
-        { { 0.5f, 0, c }, 0, 1, 11, 9 },  // x = 0.5 rounds up
-        { { -0.5f, 0, -c }, 0, 1, 9, 11 }, // x = -0.5 rounds down, away from zero
-        { { 0.5f, 0, c }, 1, 0, 11, 11 },  // z = -0.5 becomes -1: a row behind
+        { { 0, 0, 1 }, 0, 1, 10, 9 },  // ahead is one row up (z grows as rows fall)
+        { { 1, 0, 0 }, 0, 1, 11, 10 }, // facing +x: ahead is the next column
+        { { 1, 0, 0 }, 1, 0, 10, 11 }, // and its right is the row behind
+        { { 0, 0, -1 }, 1, 1, 9, 11 },     { { 0.5f, 0, c }, 0, 1, 11, 9 }, // x = 0.5 rounds up
+        { { -0.5f, 0, -c }, 0, 1, 9, 11 },                                  // x = -0.5 rounds down, away from zero
+        { { 0.5f, 0, c }, 1, 0, 11, 11 },                                   // z = -0.5 becomes -1: a row behind
     };
     for (const Case& k : cases)
     {
@@ -127,7 +126,8 @@ TEST_F(CombatSkillPlay, TurnsHitTilesByTheFacingAndRoundsHalvesAwayFromZero)
             {
                 if (column == 10 && row == 10)
                     continue;
-                enemies.emplace_back(new MapCharacterDouble(static_cast<int16_t>(column * 100 + row), column, row, &moves));
+                enemies.emplace_back(
+                    new MapCharacterDouble(static_cast<int16_t>(column * 100 + row), column, row, &moves));
                 // Off the tiles' shared borders, so each stands in one tile only.
                 enemies.back()->position.x += 0.5f;
                 list.push_back(enemies.back().get());
@@ -155,7 +155,8 @@ TEST_F(CombatSkillPlay, HitsAnEnemyOncePerSkillAndAgainForTheNext)
     const std::vector<IMatchMapCharacter*> enemies = { &border, &dead };
     player.HitEnemies(enemies);
     player.HitEnemies(enemies);
-    EXPECT_EQ((std::vector<std::string>{ "7 6 -14 @10,9" }), moves) << "the strong reaction, once; the dead are not hit";
+    EXPECT_EQ((std::vector<std::string>{ "7 6 -14 @10,9" }), moves)
+        << "the strong reaction, once; the dead are not hit";
     EXPECT_EQ((std::vector<int>{ 7 }), player.GetHitIds());
 
     // The next skill of the sequence, once the animation loops, hits again.

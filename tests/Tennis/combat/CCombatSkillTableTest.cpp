@@ -2,8 +2,8 @@
 
 #include "client/Tennis/TennisGameMgr.h"
 #include "tests/Tennis/TennisFixtures.h"
-#include "tests/support/match/MatchTestBed.h"
 #include "tests/support/handdown/ScopedGlobals.h"
+#include "tests/support/match/MatchTestBed.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,9 @@ TEST_F(CombatSkillFixtures, SkipsAMissingFileSoTheLaterSetsMoveDown)
         int skills;
         int firstAnimation;
     };
-    const Case cases[] = { { 0, "A", 1, 8 }, { 1, "C", 3, 8 }, { 2, "D", 1, 11 }, { 3, "E", 1, 12 }, { 4, "MonA", 1, 13 } };
+    const Case cases[] = {
+        { 0, "A", 1, 8 }, { 1, "C", 3, 8 }, { 2, "D", 1, 11 }, { 3, "E", 1, 12 }, { 4, "MonA", 1, 13 }
+    };
     for (const Case& c : cases)
     {
         const CombatSkillSet* set = skills->GetSkillSet(c.index);

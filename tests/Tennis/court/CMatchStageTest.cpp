@@ -2,10 +2,10 @@
 
 #include "client/Tennis/court/CSkyDome.h"
 #include "client/Tennis/court/CStageObject.h"
-#include "tests/support/engine/EngineMessageBoxes.h"
 #include "engine/include/IKepIniParser.h"
-#include "tests/support/match/MatchTestBed.h"
 #include "tests/Tennis/TennisFixtures.h"
+#include "tests/support/engine/EngineMessageBoxes.h"
+#include "tests/support/match/MatchTestBed.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +21,10 @@ const char* const kCollision = "Res/Stage/MatchCourt/MatchCourt_Col.Dat";
 class MatchStage : public testing::Test
 {
 protected:
-    ScopedCurrentDirectory m_cwd{TennisFixturesPath("Sample")};
-    ScopedDataKey m_key{SampleKey().c_str()};
-    MatchTestBed bed{5};
-    CMatchStage stage{&bed.engine};
+    ScopedCurrentDirectory m_cwd{ TennisFixturesPath("Sample") };
+    ScopedDataKey m_key{ SampleKey().c_str() };
+    MatchTestBed bed{ 5 };
+    CMatchStage stage{ &bed.engine };
 
     void SetUp() override { bed.engine.objectBones["Res/Char/Char00/Char00.Dat"] = { { "Bip01_Head", 2 } }; }
 
@@ -117,7 +117,8 @@ TEST_F(MatchStage, BuildsTheSampleCourtFromItsFile)
     EXPECT_EQ(MatchLog{ "SetFogColor 125 125 200" }, bed.engine.Calls("SetFogColor"));
     ASSERT_NE(nullptr, stage.GetSky());
     EXPECT_EQ(0, stage.GetSky()->GetCurrentIndex());
-    EXPECT_EQ(MatchLog{ std::string(kTutorialWorld) + ".SetShadowReceiver 1" }, bed.engine.Calls(std::string(kTutorialWorld) + ".SetShadowReceiver"));
+    EXPECT_EQ(MatchLog{ std::string(kTutorialWorld) + ".SetShadowReceiver 1" },
+              bed.engine.Calls(std::string(kTutorialWorld) + ".SetShadowReceiver"));
     ASSERT_EQ(2u, stage.GetStageObjects().size());
     // A skinned character with its head bone takes the dust; the ball has no bone and no emitter.
     EXPECT_EQ(1u, bed.engine.particles.size());

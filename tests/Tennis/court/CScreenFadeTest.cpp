@@ -26,20 +26,25 @@ class FadeTest : public testing::Test
 protected:
     void SetUp() override
     {
-        ON_CALL(engine.engine, GetScreenSize(_, _)).WillByDefault(Invoke([](int* width, int* height) {
-            *width = 800;
-            *height = 600;
-            return 0;
-        }));
+        ON_CALL(engine.engine, GetScreenSize(_, _))
+            .WillByDefault(Invoke(
+                [](int* width, int* height)
+                {
+                    *width = 800;
+                    *height = 600;
+                    return 0;
+                }));
         ON_CALL(engine.engine, DrawPrimitiveUP(_, _, _, _))
-            .WillByDefault(Invoke([this](D3DPRIMITIVETYPE type, UINT count, const void* data, UINT stride) {
-                EXPECT_EQ(D3DPT_TRIANGLESTRIP, type);
-                EXPECT_EQ(2u, count);
-                EXPECT_EQ(sizeof(FadeVertex), stride);
-                const FadeVertex* vertices = static_cast<const FadeVertex*>(data);
-                quads.push_back(std::vector<FadeVertex>(vertices, vertices + 4));
-                return static_cast<HRESULT>(D3D_OK);
-            }));
+            .WillByDefault(Invoke(
+                [this](D3DPRIMITIVETYPE type, UINT count, const void* data, UINT stride)
+                {
+                    EXPECT_EQ(D3DPT_TRIANGLESTRIP, type);
+                    EXPECT_EQ(2u, count);
+                    EXPECT_EQ(sizeof(FadeVertex), stride);
+                    const FadeVertex* vertices = static_cast<const FadeVertex*>(data);
+                    quads.push_back(std::vector<FadeVertex>(vertices, vertices + 4));
+                    return static_cast<HRESULT>(D3D_OK);
+                }));
         fade.SetEngine(&engine.engine);
     }
 

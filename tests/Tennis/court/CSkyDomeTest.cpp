@@ -69,10 +69,10 @@ TEST(SkyDome, IsDrawnAroundTheViewerWithoutDepthOrFogAndPutsTheTransformsBack)
     bed.engine.log.clear();
     sky.Render();
     const MatchLog expected = {
-        "BeginCustomState",       "SetFogColor 16 32 48",  "EnableFog 0",           "SetTransform 2",
-        "SetTransform 3",         "Sky.dat.SetWorldMatrix", "SetRenderState 137 0", "SetRenderState 28 0",
-        "SetRenderState 7 0",     "SetRenderState 14 0",   "SetAlphaBlendMode 0",   "Sky.dat.Render",
-        "SetTransform 3",         "SetTransform 2",        "EndCustomState",
+        "BeginCustomState",   "SetFogColor 16 32 48",   "EnableFog 0",          "SetTransform 2",
+        "SetTransform 3",     "Sky.dat.SetWorldMatrix", "SetRenderState 137 0", "SetRenderState 28 0",
+        "SetRenderState 7 0", "SetRenderState 14 0",    "SetAlphaBlendMode 0",  "Sky.dat.Render",
+        "SetTransform 3",     "SetTransform 2",         "EndCustomState",
     };
     EXPECT_EQ(expected, bed.engine.log);
     EXPECT_EQ(0, std::memcmp(&cameraView, &bed.engine.view, sizeof(D3DXMATRIX)));

@@ -1,7 +1,7 @@
 #include "client/Tennis/court/CStageInfo.h"
 
-#include "tests/support/engine/EngineMessageBoxes.h"
 #include "tests/Tennis/TennisFixtures.h"
+#include "tests/support/engine/EngineMessageBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -76,8 +76,9 @@ TEST(StageInfo, ReadsEveryRequiredKeyOfAMatchCourt)
     EXPECT_TRUE(parsed.info.m_lightMap2X);
     EXPECT_FLOAT_EQ(100.0f, parsed.info.m_fogNear);
     EXPECT_FLOAT_EQ(5000.0f, parsed.info.m_fogFar);
-    EXPECT_EQ("a.ogg b.ogg c.ogg Intro Enter", parsed.info.m_bgm + " " + parsed.info.m_bgmBattle + " " + parsed.info.m_bgmChat +
-                                                  " " + parsed.info.m_camIntro + " " + parsed.info.m_camEnter);
+    EXPECT_EQ("a.ogg b.ogg c.ogg Intro Enter", parsed.info.m_bgm + " " + parsed.info.m_bgmBattle + " " +
+                                                   parsed.info.m_bgmChat + " " + parsed.info.m_camIntro + " " +
+                                                   parsed.info.m_camEnter);
     EXPECT_TRUE(parsed.info.m_skyFile.empty());
 }
 
@@ -109,8 +110,8 @@ TEST(StageInfo, AMissingRequiredKeyShowsItsLineAndFails)
         EXPECT_FALSE(parsed.ok);
         ASSERT_EQ(1u, parsed.boxes.size());
         const std::wstring key(c.key, c.key + std::strlen(c.key));
-        EXPECT_EQ(L".\\Tennis\\TennisGameMgr_Load (" + std::to_wstring(c.line) + L") : [ERROR] Could not find label. \"" + key +
-                      L"\"",
+        EXPECT_EQ(L".\\Tennis\\TennisGameMgr_Load (" + std::to_wstring(c.line) +
+                      L") : [ERROR] Could not find label. \"" + key + L"\"",
                   parsed.boxes[0]);
     }
 }
@@ -129,7 +130,8 @@ TEST(StageInfo, RefusesTextsWithoutADefaultSection)
 
 TEST(StageInfo, ReadsTheSkyKeysOnlyWithASkyFile)
 {
-    const std::string sky = "SkyFile = Sky.dat\r\nSkyColor = 1,2,3\r\nSkyPos = 0,-10,0\r\nSkyRotation = 90\r\nSkyScale = 2\r\n";
+    const std::string sky =
+        "SkyFile = Sky.dat\r\nSkyColor = 1,2,3\r\nSkyPos = 0,-10,0\r\nSkyRotation = 90\r\nSkyScale = 2\r\n";
     std::string text = StageText("");
     text.insert(text.find("\r\n") + 2, sky);
     const Parsed parsed = Parse(text);
@@ -150,8 +152,9 @@ TEST(StageInfo, ReadsTheSkyKeysOnlyWithASkyFile)
 
 TEST(StageInfo, KeepsSectionsUpToTheObjectDetail)
 {
-    const std::string sections = "[Object]\r\nFile = Stands.dat\r\n[DecoObj]\r\nLevel = 1\r\nFile = Tree.dat\r\n"
-                                 "[Effect]\r\nLevel = 2\r\nFile = Glow.eft\r\n[Object]\r\nLevel = 2\r\nFile = Crowd.dat\r\n";
+    const std::string sections =
+        "[Object]\r\nFile = Stands.dat\r\n[DecoObj]\r\nLevel = 1\r\nFile = Tree.dat\r\n"
+        "[Effect]\r\nLevel = 2\r\nFile = Glow.eft\r\n[Object]\r\nLevel = 2\r\nFile = Crowd.dat\r\n";
     struct Case
     {
         int detail;
@@ -210,8 +213,8 @@ TEST(StageInfo, ADecorationTakesItsDefaults)
 
 TEST(StageInfo, AValueThatIsNoNumberReadsAsItsDefault)
 {
-    const Parsed parsed =
-        Parse(StageText("", "[DecoObj]\r\nFile = Tree.dat\r\nScale = 1e39\r\nRotation = -1e39\r\nPosition = 1e39,2,-1e39\r\n"));
+    const Parsed parsed = Parse(StageText(
+        "", "[DecoObj]\r\nFile = Tree.dat\r\nScale = 1e39\r\nRotation = -1e39\r\nPosition = 1e39,2,-1e39\r\n"));
     ASSERT_TRUE(parsed.ok);
     const StageDecoration& tree = parsed.info.m_decorations[0];
     EXPECT_FLOAT_EQ(1.0f, tree.m_scale);

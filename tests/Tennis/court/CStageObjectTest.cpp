@@ -11,7 +11,7 @@ namespace
 struct Decoration
 {
     MatchTestBed bed;
-    CStageObject object{&bed.engine};
+    CStageObject object{ &bed.engine };
 
     RecordingKepObject* Load(const char* file = "Tree.dat")
     {
@@ -75,9 +75,11 @@ TEST(StageObject, TheBoneEmitterFollowsItsBoneAndLoops)
     deco.object.UpdateTransform();
     deco.object.UpdateTransform();
     const MatchLog expected = {
-        "Tree.dat.Update 0.5",      "Leaf.ssp.SetPosition 1,2,3 0", "Tree.dat.SetWorldMatrix", "Tree.dat.Render",
-        "Leaf.ssp.Play",            "Tree.dat.SetWorldMatrix",      "Tree.dat.Render",         "Leaf.ssp.Play",
-        "Tree.dat.SetWorldMatrix",  "Tree.dat.Render",
+        "Tree.dat.Update 0.5",     "Leaf.ssp.SetPosition 1,2,3 0",
+        "Tree.dat.SetWorldMatrix", "Tree.dat.Render",
+        "Leaf.ssp.Play",           "Tree.dat.SetWorldMatrix",
+        "Tree.dat.Render",         "Leaf.ssp.Play",
+        "Tree.dat.SetWorldMatrix", "Tree.dat.Render",
     };
     EXPECT_EQ(expected, deco.bed.engine.log);
 }

@@ -21,14 +21,9 @@ TEST(GroundDrawing, AQuadIsTwoTrianglesInItsOwnStatesAroundTheCentre)
     MatchTestBed bed;
     DrawGroundQuad(&bed.engine, D3DXVECTOR3(10, 0.5f, -4), 15.0f, 0xFFFFFFFF);
     const MatchLog expected = {
-        "BeginCustomState",
-        "SetTransform 256",
-        "SetFVF 338",
-        "SetRenderState 137 0",
-        "SetRenderState 22 1",
-        "SetRenderState 14 0",
-        "DrawPrimitiveUP 4 2 36",
-        "EndCustomState",
+        "BeginCustomState",       "SetTransform 256",    "SetFVF 338",
+        "SetRenderState 137 0",   "SetRenderState 22 1", "SetRenderState 14 0",
+        "DrawPrimitiveUP 4 2 36", "EndCustomState",
     };
     EXPECT_EQ(expected, bed.engine.log);
     EXPECT_FLOAT_EQ(10.0f, bed.engine.world._41);

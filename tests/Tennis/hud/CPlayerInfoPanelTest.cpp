@@ -184,8 +184,10 @@ TEST(PlayerInfoPortraits, ShowsTheFirstPortraitForAModelPastTheTable)
         int model;
         int portrait;
     };
-    for (const Case& c : { Case{ 0, 3, 3 }, Case{ 3, 2, 7 }, Case{ 3, 4, 9 }, Case{ 0, 12, 0 }, Case{ 3, 7, 0 }, Case{ 1, -2, 0 } })
-        EXPECT_EQ(c.portrait, CPlayerInfoPanel::PortraitIndex(c.controlType, c.model)) << c.controlType << " " << c.model;
+    for (const Case& c :
+         { Case{ 0, 3, 3 }, Case{ 3, 2, 7 }, Case{ 3, 4, 9 }, Case{ 0, 12, 0 }, Case{ 3, 7, 0 }, Case{ 1, -2, 0 } })
+        EXPECT_EQ(c.portrait, CPlayerInfoPanel::PortraitIndex(c.controlType, c.model))
+            << c.controlType << " " << c.model;
 }
 
 }

@@ -19,7 +19,8 @@ bool Parse(CMatchKeyScript* script, const std::string& text, std::string* error)
 // The record as one line: "x z | shots | extras".
 std::string Describe(const MatchInputRecord& record)
 {
-    std::string text = std::to_string(static_cast<int>(record.m_axisX)) + " " + std::to_string(static_cast<int>(record.m_axisZ)) + " |";
+    std::string text = std::to_string(static_cast<int>(record.m_axisX)) + " " +
+                       std::to_string(static_cast<int>(record.m_axisZ)) + " |";
     for (uint8_t pressed : record.m_shotPressed)
         text += " " + std::to_string(pressed);
     text += " |";
@@ -34,7 +35,8 @@ TEST(MatchKeyScript, ReadsPressesWithCommentsBlankLinesLineEndsAndAnyCase)
 {
     CMatchKeyScript script;
     std::string error;
-    ASSERT_TRUE(Parse(&script, "# a serve\r\n\r\n1000 s 0\r\n  200\tLEFT 800   # wide\n3500 pagedown 5", &error)) << error;
+    ASSERT_TRUE(Parse(&script, "# a serve\r\n\r\n1000 s 0\r\n  200\tLEFT 800   # wide\n3500 pagedown 5", &error))
+        << error;
     const std::vector<CMatchKeyScript::Press>& presses = script.GetPresses();
     ASSERT_EQ(3u, presses.size());
     EXPECT_EQ(1000u, presses[0].m_atMs);

@@ -72,15 +72,19 @@ TEST_F(FieldItemSettings, ParserTable)
         const char* why;
     };
     const Case cases[] = {
-        { "FieldItemEdges.ini", "defs Burst@0 Twin@0; icons 5; tables [70,30, 0x70 1x30] [10,20,30, 0x100] [50,50, 0x100]; rebirth 0",
-          "table 0 stops at its missing key; table 1 sums to 60, so it and table 2 give item 0; no SoundShotID cuts the "
+        { "FieldItemEdges.ini",
+          "defs Burst@0 Twin@0; icons 5; tables [70,30, 0x70 1x30] [10,20,30, 0x100] [50,50, 0x100]; rebirth 0",
+          "table 0 stops at its missing key; table 1 sums to 60, so it and table 2 give item 0; no SoundShotID cuts "
+          "the "
           "file at Broken; a shared IconID shares one icon; no ItemDropRebirth gives 0" },
         { "FieldItemNoColumns.ini", "defs Lone@-1; icons; tables [100, 0x100]; rebirth 45",
           "no columns: the items load without icons" },
-        { "FieldItemNoGrades.ini", "defs; icons; tables; rebirth 30", "no drop-table counts: nothing after the layout" },
+        { "FieldItemNoGrades.ini", "defs; icons; tables; rebirth 30",
+          "no drop-table counts: nothing after the layout" },
         { "FieldItemEffectNoPath.ini", "defs Kept@0; icons 0; tables [90,10, 0x90 1x10]; rebirth 25",
           "an effect time without its path cuts the file" },
-        { "FieldItemManyShots.ini", "defs Volley@0; icons 3; tables [100, 0x100]; rebirth 30", "65 projectiles still load" },
+        { "FieldItemManyShots.ini", "defs Volley@0; icons 3; tables [100, 0x100]; rebirth 30",
+          "65 projectiles still load" },
         { "FieldItemMissing.ini", "defs; icons; tables; rebirth 30", "no file loads nothing" },
     };
     for (const Case& c : cases)

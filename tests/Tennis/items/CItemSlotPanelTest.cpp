@@ -146,10 +146,12 @@ protected:
             if (bytes.size() < sizeof(corners))
                 continue;
             std::memcpy(corners, bytes.data(), sizeof(corners));
-            if (std::fabs(corners[3].x - corners[0].x - 8.5f) > 0.01f || std::fabs(corners[3].y - corners[0].y - 10.0f) > 0.01f)
+            if (std::fabs(corners[3].x - corners[0].x - 8.5f) > 0.01f ||
+                std::fabs(corners[3].y - corners[0].y - 10.0f) > 0.01f)
                 continue;
             const float texel = corners[0].u * 64.0f - 0.5f;
-            digits.push_back({ corners[0].x + 0.5f, corners[0].y + 0.5f, static_cast<int>(std::lround((texel - 240.0f) / 17.0f)) });
+            digits.push_back(
+                { corners[0].x + 0.5f, corners[0].y + 0.5f, static_cast<int>(std::lround((texel - 240.0f) / 17.0f)) });
         }
         return digits;
     }
@@ -264,7 +266,7 @@ TEST_F(ItemSlotPanelDraws, ShiftsTheUsesLeftByTheirNumberOfDigits)
     {
         int32_t usesLeft;
         int slot;
-        std::vector<std::pair<float, int>> digits;  // the digit's x before the half-scale shrink, and the digit
+        std::vector<std::pair<float, int>> digits; // the digit's x before the half-scale shrink, and the digit
     };
     const Case cases[] = {
         { 7, 0, { { 376.0f, 7 } } },

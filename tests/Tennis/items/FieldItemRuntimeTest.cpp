@@ -351,8 +351,10 @@ TEST_F(FieldItemRuntime, ChoosesTheDropTableByLevel)
         const char* why;
     };
     const Case cases[] = {
-        { 10, 1, 0, "levels up to 5" },     { 10, 5, 0, "levels up to 5" },
-        { 10, 6, 1, "6 to 10" },            { 10, 50, 9, "46 to 50" },
+        { 10, 1, 0, "levels up to 5" },
+        { 10, 5, 0, "levels up to 5" },
+        { 10, 6, 1, "6 to 10" },
+        { 10, 50, 9, "46 to 50" },
         { 10, 51, 0, "51 and more go back to the first table" },
         { 3, 20, 2, "past the file's tables the last one serves" },
         { 3, 11, 2, "11 to 15 is table 2" },
@@ -470,8 +472,7 @@ TEST_F(FieldItemRuntime, WritesThePeerPacketsBodies)
         EXPECT_EQ(c.second.command, c.first->GetCommand());
         const uint8_t* body = c.first->GetBuffer() + kPacketHeaderSize;
         const uint8_t* end = c.first->GetBuffer() + c.first->GetPacketLength();
-        EXPECT_EQ(c.second.body, std::vector<uint8_t>(body, end))
-            << c.second.command;
+        EXPECT_EQ(c.second.body, std::vector<uint8_t>(body, end)) << c.second.command;
     }
     EXPECT_EQ(3101, GameProtocol::kFieldItemExpire);
 }
@@ -534,7 +535,7 @@ TEST_F(FieldItemRuntime, ALocalMatchLetsEveryPlayerButTheGuardianTakeAnItem)
     };
     const Taker takers[] = {
         { "the local player", 0, 0, 0, 0, true }, { "a computer player", 2, 1, 0, 1, true },
-        { "a partner", 3, 10, 0, 0, true },      { "a spectator", 2, 5, 0, 2, true },
+        { "a partner", 3, 10, 0, 0, true },       { "a spectator", 2, 5, 0, 2, true },
         { "the guardian", 2, 4, 5, 1, false },
     };
     uint8_t itemId = 20;
@@ -598,40 +599,46 @@ TEST_F(FieldItemRuntime, OnlyTheOnlineHostSendsTheItemsSpawnsExpiriesAndGrants)
     };
     const Case cases[] = {
         { "three seconds of spawning", 1,
-          [this] {
+          [this]
+          {
               items->Enable();
               Run(3.0f);
           },
           "3100:0000 3100:0100", "" },
         { "an item's whole life", 1,
-          [this] {
+          [this]
+          {
               PlaceItem(7, 0.0f, -40.0f);
               Run(15.0f);
               EXPECT_TRUE(items->GetActiveItems().empty());
           },
           "3101:07", "" },
         { "the local player stepping on an item", 1,
-          [this] {
+          [this]
+          {
               PlaceItem(7, 0.0f, -40.0f);
               mgr->GetLocalPlayer()->SetPosition(D3DXVECTOR3(0.0f, 0.0f, -40.0f));
               Run(0.25f);
           },
           "3104:070002", "3102:0700000000" },
         { "the other player's pickup request", 1,
-          [this] {
+          [this]
+          {
               PlaceItem(7, 0.0f, 40.0f);
               items->OnPickupRequest(7, 1);
           },
           "3104:070102", "" },
         { "the host's answer reaching the player", 1,
-          [this] {
+          [this]
+          {
               PlaceItem(7, 0.0f, 40.0f);
               items->OnGivePacket(7, 0, 5);
               items->OnGivePacket(-1, 0, 6);
           },
           "", "" },
         { "a partner's grant without a field item", 2,
-          [this] {
+          [this]
+          {
               GuardianInfoMgr* guardians = GuardianInfoMgr::GetInstance();
               guardians->ResetForTests();
               {
@@ -657,8 +664,10 @@ TEST_F(FieldItemRuntime, OnlyTheOnlineHostSendsTheItemsSpawnsExpiriesAndGrants)
     };
     // Local game types send nothing even with the session calling this client the host.
     const Setup setups[] = {
-        { "online host", 0, true, false }, { "online peer", 0, false, true },
-        { "online host, game type 2", 2, true, false }, { "local game type 4", 4, true, false },
+        { "online host", 0, true, false },
+        { "online peer", 0, false, true },
+        { "online host, game type 2", 2, true, false },
+        { "local game type 4", 4, true, false },
         { "local game type 6", 6, true, false },
     };
     for (const Setup& setup : setups)

@@ -213,7 +213,8 @@ TEST_F(GuardianPartnerMatch, GrantsComeAtThePlayerCountsIntervalAndThePartnerCas
     std::vector<std::vector<uint8_t>> casts;
     bool castStarted = false;
     size_t givesSeen = 0;
-    auto run = [&](float untilSeconds) {
+    auto run = [&](float untilSeconds)
+    {
         while (m_seconds < untilSeconds)
         {
             Step();

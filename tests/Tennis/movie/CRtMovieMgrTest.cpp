@@ -84,12 +84,9 @@ TEST(RtMovieParse, MakesAnEffectActorOfAPathHoldingEftWhateverElseItHolds)
         int kind;
     };
     const Case cases[] = {
-        { "Res/A.dat", RtMovieActor::kKindModel },
-        { "Res/A.Eft", RtMovieActor::kKindEffect },
-        { "Res/A.dat.Eft", RtMovieActor::kKindEffect },
-        { "Res/A.Eft.dat", RtMovieActor::kKindEffect },
-        { "Res/A.eft", RtMovieActor::kKindModel },
-        { "", RtMovieActor::kKindModel },
+        { "Res/A.dat", RtMovieActor::kKindModel },      { "Res/A.Eft", RtMovieActor::kKindEffect },
+        { "Res/A.dat.Eft", RtMovieActor::kKindEffect }, { "Res/A.Eft.dat", RtMovieActor::kKindEffect },
+        { "Res/A.eft", RtMovieActor::kKindModel },      { "", RtMovieActor::kKindModel },
     };
     for (const Case& c : cases)
     {
@@ -103,7 +100,8 @@ TEST(RtMovieParse, ReadsThePositionOnlyForPlacementRulesOneAndThree)
 {
     for (int rule = 0; rule <= 4; ++rule)
     {
-        std::unique_ptr<RtMovie> movie(Parse(Movie("[A]\nPosType = " + std::to_string(rule) + "\nPosition = 1, 2, 3\n")));
+        std::unique_ptr<RtMovie> movie(
+            Parse(Movie("[A]\nPosType = " + std::to_string(rule) + "\nPosition = 1, 2, 3\n")));
         ASSERT_NE(nullptr, movie);
         const bool read = rule == 1 || rule == 3;
         EXPECT_EQ(read ? "1,2,3" : "0,0,0", Vector(movie->m_actors[0]->m_offset)) << "rule " << rule;
@@ -202,9 +200,15 @@ protected:
         return movies->GetMovieCount() - 1;
     }
 
-    RtMovieActor* Actor(int movie, int index) const { return movies->GetMovie(movie)->m_actors[static_cast<size_t>(index)].get(); }
+    RtMovieActor* Actor(int movie, int index) const
+    {
+        return movies->GetMovie(movie)->m_actors[static_cast<size_t>(index)].get();
+    }
 
-    RecordingKepObject* Model(int movie, int index) const { return static_cast<RecordingKepObject*>(Actor(movie, index)->m_model); }
+    RecordingKepObject* Model(int movie, int index) const
+    {
+        return static_cast<RecordingKepObject*>(Actor(movie, index)->m_model);
+    }
 
     std::vector<std::string> CallsOn(const std::string& file, const std::string& call) const
     {
@@ -218,8 +222,9 @@ protected:
 TEST_F(Movies, StartsAnActorDueByOneHundredthInStartAndALaterOneInTheFirstUpdateItIsDue)
 {
     AddShooter(-60);
-    const int movie = Load(Movie(std::string("[Early]\nPath = ") + kPillar + "\nShowTime = 0.01\n[Late]\nPath = " + kOrb +
-                                 "\nShowTime = 0.02\nSound = 31\n[Burst]\nPath = " + kBurst + "\nShowTime = 0.01\n"));
+    const int movie =
+        Load(Movie(std::string("[Early]\nPath = ") + kPillar + "\nShowTime = 0.01\n[Late]\nPath = " + kOrb +
+                   "\nShowTime = 0.02\nSound = 31\n[Burst]\nPath = " + kBurst + "\nShowTime = 0.01\n"));
     movies->Start(movie);
     EXPECT_TRUE(Actor(movie, 0)->m_shown);
     EXPECT_FALSE(Actor(movie, 1)->m_shown);
@@ -237,13 +242,15 @@ TEST_F(Movies, StartsAnActorDueByOneHundredthInStartAndALaterOneInTheFirstUpdate
 TEST_F(Movies, NeverPlaysStepsDueByATenthAndPlaysTwoDueStepsInTwoFrames)
 {
     AddShooter(-60);
-    const int movie = Load(Movie(std::string("[A]\nPath = ") + kPillar +
-                                 "\nAdd_Ani_0 = 0, 0, 5\nAdd_Ani_1 = 0.1, 0, 6\nAdd_Ani_2 = 0.2, 0.5, 7\nAdd_Ani_3 = 0.3, 0, 8\n"));
+    const int movie =
+        Load(Movie(std::string("[A]\nPath = ") + kPillar +
+                   "\nAdd_Ani_0 = 0, 0, 5\nAdd_Ani_1 = 0.1, 0, 6\nAdd_Ani_2 = 0.2, 0.5, 7\nAdd_Ani_3 = 0.3, 0, 8\n"));
     movies->Start(movie);
     movies->Update(0.5f);
     for (int frame = 0; frame < 3; ++frame)
         movies->Update(0.0f);
-    const std::vector<std::string> expected = { "Res/Test/Pillar.dat.PlayAnimation 0 0 0", "Res/Test/Pillar.dat.PlayAnimation 7 0.5 0",
+    const std::vector<std::string> expected = { "Res/Test/Pillar.dat.PlayAnimation 0 0 0",
+                                                "Res/Test/Pillar.dat.PlayAnimation 7 0.5 0",
                                                 "Res/Test/Pillar.dat.PlayAnimation 8 0 0" };
     EXPECT_EQ(expected, CallsOn(kPillar, "PlayAnimation")) << "step 0 is only the main player's opening motion";
 }
@@ -251,8 +258,9 @@ TEST_F(Movies, NeverPlaysStepsDueByATenthAndPlaysTwoDueStepsInTwoFrames)
 TEST_F(Movies, KeepsAnActorWhoseEndIsATenthOrLessAndKeepsAHiddenOneHiddenAndSilent)
 {
     AddShooter(-60);
-    const int movie = Load(Movie(std::string("[Kept]\nPath = ") + kPillar + "\nShowTime = 0, 0.1\n[Hidden]\nPath = " + kOrb +
-                                 "\nShowTime = 0, 0.2\nSound = 42\n"));
+    const int movie =
+        Load(Movie(std::string("[Kept]\nPath = ") + kPillar + "\nShowTime = 0, 0.1\n[Hidden]\nPath = " + kOrb +
+                   "\nShowTime = 0, 0.2\nSound = 42\n"));
     movies->Start(movie);
     for (int frame = 0; frame < 8; ++frame)
     {
@@ -276,8 +284,8 @@ TEST_F(Movies, PlacesActorsByTheirRuleAndMirrorsRuleThreeAndEffectsOnTheFarSide)
         const char* direction;
     };
     const Case cases[] = {
-        { 0, -60, "10,0,-60", "0,0,1" },  { 1, -60, "10,2,-20", "0,0,1" },  { 2, -60, "5,0,40", "0,0,1" },
-        { 3, -60, "15,2,20", "0,0,1" },   { 3, 60, "-5,2,60", "0,0,-1" },   { 0, 60, "10,0,60", "0,0,-1" },
+        { 0, -60, "10,0,-60", "0,0,1" }, { 1, -60, "10,2,-20", "0,0,1" }, { 2, -60, "5,0,40", "0,0,1" },
+        { 3, -60, "15,2,20", "0,0,1" },  { 3, 60, "-5,2,60", "0,0,-1" },  { 0, 60, "10,0,60", "0,0,-1" },
     };
     for (const Case& c : cases)
     {
@@ -285,8 +293,8 @@ TEST_F(Movies, PlacesActorsByTheirRuleAndMirrorsRuleThreeAndEffectsOnTheFarSide)
         AddShooter(c.shooterZ);
         shooter->SetDirection(D3DXVECTOR3(0, 0, 1));
         const std::string place = "PosType = " + std::to_string(c.rule) + "\nPosition = 10, 2, -20\n";
-        const int movie = Load(Movie(std::string("[Model]\nPath = ") + kPillar + "\n" + place + "[Effect]\nPath = " + kBurst +
-                                     "\n" + place));
+        const int movie = Load(Movie(std::string("[Model]\nPath = ") + kPillar + "\n" + place +
+                                     "[Effect]\nPath = " + kBurst + "\n" + place));
         bed.engine.log.clear();
         movies->Start(movie);
         movies->Update(0.0f);
@@ -350,8 +358,8 @@ TEST_F(Movies, StandsOnTheLocalPlayerWithoutALastHitterAndPlaysNoOpeningMotion)
 TEST_F(Movies, FreezesAWaitingActorUntilItsWaitTime)
 {
     AddShooter(-60);
-    const int movie = Load(Movie(std::string("[Main]\nMainActor = 1\nPath = ") + kOrb + "\nWaitTime = 0.5\n[Other]\nPath = " +
-                                 kPillar + "\nWaitTime = 0.5\n"));
+    const int movie = Load(Movie(std::string("[Main]\nMainActor = 1\nPath = ") + kOrb +
+                                 "\nWaitTime = 0.5\n[Other]\nPath = " + kPillar + "\nWaitTime = 0.5\n"));
     movies->Start(movie);
     EXPECT_FLOAT_EQ(0.0f, shooter->GetAnimationSpeed());
     EXPECT_EQ(1u, CallsOn(kPillar, "SetAnimationSpeed 0").size());
@@ -373,7 +381,8 @@ TEST_F(Movies, DrawsShownActorsAndTheMainActorsAttachmentButNotItsModel)
     movies->Render();
     movies->RenderOverlay();
     const std::vector<std::string> expected = { "Res/Test/Pillar.dat.Render", "Res/Test/Other.dat.Render",
-                                                "Res/Test/Pillar.dat.RenderTranslucent", "Res/Test/Other.dat.RenderTranslucent" };
+                                                "Res/Test/Pillar.dat.RenderTranslucent",
+                                                "Res/Test/Other.dat.RenderTranslucent" };
     std::vector<std::string> draws;
     for (const std::string& entry : bed.engine.log)
     {
@@ -392,7 +401,8 @@ TEST_F(Movies, StopAndClearEndTheRunningMovieBeforeTheActorsGo)
     {
         Fresh();
         AddShooter(-60);
-        const int movie = Load(Movie(std::string("[A]\nPath = ") + kPillar + "\n[B]\nPath = " + kBurst + "\n", "TotalTime = 5\nItemRender = 0\n"));
+        const int movie = Load(Movie(std::string("[A]\nPath = ") + kPillar + "\n[B]\nPath = " + kBurst + "\n",
+                                     "TotalTime = 5\nItemRender = 0\n"));
         movies->Start(movie);
         RecordingKepObject* pillar = Model(movie, 0);
         if (call == 0)

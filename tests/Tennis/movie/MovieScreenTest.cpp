@@ -183,8 +183,8 @@ TEST(MovieScreen, TheViewersSpecialShotPlaysItsMovieWithItsOrbAndTheOverlayTints
     EXPECT_LT(CountRed(play, width, kCentreArea), centrePixels / 10) << "the same view without the flash";
     while (match->GetMovies()->IsIdle() && !local.IsOverFrameLimit())
         ASSERT_TRUE(local.Draw());
-    ASSERT_FALSE(match->GetMovies()->IsIdle()) << "no special within " << setup.frameLimit << " frames ("
-                                               << local.GetPointsStarted() << " points)";
+    ASSERT_FALSE(match->GetMovies()->IsIdle())
+        << "no special within " << setup.frameLimit << " frames (" << local.GetPointsStarted() << " points)";
     EXPECT_EQ(0, match->GetMovies()->GetCurrentMovie()) << "model 0's attack movie";
     EXPECT_EQ(0, local.GetLocalPlayer()->GetSpecialGauge()->GetValue()) << "the mark spent";
     for (int frame = 0; frame < 20 && !match->GetMovies()->IsIdle(); ++frame)

@@ -12,8 +12,8 @@ TEST(AIReportSink, EveryReportOfAnyTypeAndDataLeavesTheSinkDisabled)
 {
     AIManager* sink = AIManager::GetInstance();
     ScopedReset counts{ [sink] { sink->ResetCounts(); } };
-    const float position[3] = {1.0f, 2.0f, 3.0f};
-    for (int type : {-1, 0, 1, 2, 4, 9, 27, 30, 37, 38, 1000})
+    const float position[3] = { 1.0f, 2.0f, 3.0f };
+    for (int type : { -1, 0, 1, 2, 4, 9, 27, 30, 37, 38, 1000 })
     {
         sink->SendReport(type, position);
         sink->SendReport(type, nullptr);
@@ -27,7 +27,7 @@ TEST(AIReportSink, EveryReportOfAnyTypeAndDataLeavesTheSinkDisabled)
         int type;
         int count;
     };
-    for (const Case& c : {Case{0, 4}, Case{37, 4}, Case{3, 0}, Case{-1, 0}, Case{38, 0}, Case{1000, 0}})
+    for (const Case& c : { Case{ 0, 4 }, Case{ 37, 4 }, Case{ 3, 0 }, Case{ -1, 0 }, Case{ 38, 0 }, Case{ 1000, 0 } })
         EXPECT_EQ(c.count, sink->GetReportCount(c.type)) << c.type;
     EXPECT_EQ(-1, sink->GetLastReportedPlayer()) << "the last counted player report came from no player";
     sink->SendPlayerReport(7, 13, position);

@@ -25,8 +25,8 @@ struct SharedMesh
 class SharedMeshObject : public RecordingKepObject
 {
 public:
-    SharedMeshObject(MatchLog* log, const std::string& file, SharedMesh* mesh, const std::map<std::string, int>* fileCounts,
-                     std::vector<std::string>* calls)
+    SharedMeshObject(MatchLog* log, const std::string& file, SharedMesh* mesh,
+                     const std::map<std::string, int>* fileCounts, std::vector<std::string>* calls)
         : RecordingKepObject(log, file), m_mesh(mesh), m_fileCounts(fileCounts), m_calls(calls)
     {
     }
@@ -66,30 +66,36 @@ protected:
     {
         using testing::_;
         using testing::Invoke;
-        ON_CALL(bed.engine, CreateKepObject(_, _)).WillByDefault(Invoke([this](const char* file, IKepObject** out) {
-            *out = nullptr;
-            calls.push_back(std::string("Create ") + file);
-            if (std::string(file).find("Missing") != std::string::npos)
-                return false;
-            const bool fresh = meshes.find(file) == meshes.end();
-            SharedMesh& mesh = meshes[file];
-            if (fresh)
-                mesh.animationCount = std::string(file) == "Res/Char/Fix/Box.Dat" ? 3 : 0;
-            objects.push_back(std::make_unique<SharedMeshObject>(&bed.engine.log, file, &mesh, &fileCounts, &calls));
-            *out = objects.back().get();
-            return true;
-        }));
+        ON_CALL(bed.engine, CreateKepObject(_, _))
+            .WillByDefault(Invoke(
+                [this](const char* file, IKepObject** out)
+                {
+                    *out = nullptr;
+                    calls.push_back(std::string("Create ") + file);
+                    if (std::string(file).find("Missing") != std::string::npos)
+                        return false;
+                    const bool fresh = meshes.find(file) == meshes.end();
+                    SharedMesh& mesh = meshes[file];
+                    if (fresh)
+                        mesh.animationCount = std::string(file) == "Res/Char/Fix/Box.Dat" ? 3 : 0;
+                    objects.push_back(
+                        std::make_unique<SharedMeshObject>(&bed.engine.log, file, &mesh, &fileCounts, &calls));
+                    *out = objects.back().get();
+                    return true;
+                }));
         table->Load();
         calls.clear();
     }
 
     TennisFixtureTree m_tree;
     MatchTestBed bed;
-    ScopedReset m_table{&EmptyPlayerModels};
+    ScopedReset m_table{ &EmptyPlayerModels };
     CPlayerResTable* table = CPlayerResTable::GetInstance();
     std::map<std::string, SharedMesh> meshes;
-    std::map<std::string, int> fileCounts = {
-        {"Res/Char/Fix/Box_A.ani", 1}, {"Res/Char/Fix/Box_B.ani", 1}, {"Res/Char/Fix/Box_D.ani", 1}, {"Res/Char/Fix/Box_Town.ani", 2}};
+    std::map<std::string, int> fileCounts = { { "Res/Char/Fix/Box_A.ani", 1 },
+                                              { "Res/Char/Fix/Box_B.ani", 1 },
+                                              { "Res/Char/Fix/Box_D.ani", 1 },
+                                              { "Res/Char/Fix/Box_Town.ani", 2 } };
     std::vector<std::unique_ptr<SharedMeshObject>> objects;
     std::vector<std::string> calls;
 };
@@ -105,8 +111,8 @@ TEST_F(PlayerModels, ReadsEverySectionAfterDefaultAndItsFilesUpToTheFirstGap)
     EXPECT_EQ("Res/Char/Fix/Box.Dat", box.m_meshFile);
     EXPECT_EQ(3, box.m_matchAnimationTotal);
     EXPECT_EQ(2, box.m_townAnimationTotal);
-    EXPECT_EQ((std::vector<std::string>{"Res/Char/Fix/Box_A.ani", "Res/Char/Fix/Box_B.ani"}), box.m_matchAnimations);
-    EXPECT_EQ(std::vector<std::string>{"Res/Char/Fix/Box_Town.ani"}, box.m_townAnimations);
+    EXPECT_EQ((std::vector<std::string>{ "Res/Char/Fix/Box_A.ani", "Res/Char/Fix/Box_B.ani" }), box.m_matchAnimations);
+    EXPECT_EQ(std::vector<std::string>{ "Res/Char/Fix/Box_Town.ani" }, box.m_townAnimations);
     const PlayerResEntry& bare = *table->GetEntry(2);
     EXPECT_EQ(1, bare.m_modelType);
     EXPECT_EQ(2, bare.m_modelNumber);
@@ -142,7 +148,7 @@ TEST_F(PlayerModels, ALoadAppendsAgainAndAMissingFileKeepsTheTable)
     table->LoadFile(TextStream(text).get());
     EXPECT_EQ(10, table->GetEntryCount());
     {
-        ScopedCurrentDirectory elsewhere{TennisFixturesPath("Install/Res")};
+        ScopedCurrentDirectory elsewhere{ TennisFixturesPath("Install/Res") };
         table->Load();
     }
     EXPECT_EQ(10, table->GetEntryCount());
@@ -166,17 +172,17 @@ TEST_F(PlayerModels, ACreationLeavesTheMeshHoldingTheSetLastAskedFor)
     const std::string shortMesh = "Create Res/Char/Fix/Short.Dat";
     const std::vector<Step> steps = {
         // Box.Dat holds its 3 match animations already.
-        {0, 0, false, {box}, 3},
+        { 0, 0, false, { box }, 3 },
         // The town set replaces them for every object of the mesh...
-        {0, 0, true, {box, "RemoveAll", "Add Res/Char/Fix/Box_Town.ani"}, 2},
-        {0, 0, true, {box}, 2},
+        { 0, 0, true, { box, "RemoveAll", "Add Res/Char/Fix/Box_Town.ani" }, 2 },
+        { 0, 0, true, { box }, 2 },
         // ...and the match set its files (two of them: the third follows a gap).
-        {0, 0, false, {box, "RemoveAll", "Add Res/Char/Fix/Box_A.ani", "Add Res/Char/Fix/Box_B.ani"}, 2},
+        { 0, 0, false, { box, "RemoveAll", "Add Res/Char/Fix/Box_A.ani", "Add Res/Char/Fix/Box_B.ani" }, 2 },
         // Files that never give the total are removed and added on every creation.
-        {0, 1, false, {shortMesh, "Add Res/Char/Fix/Box_A.ani", "Add Res/Char/Fix/Box_B.ani"}, 2},
-        {0, 1, false, {shortMesh, "RemoveAll", "Add Res/Char/Fix/Box_A.ani", "Add Res/Char/Fix/Box_B.ani"}, 2},
+        { 0, 1, false, { shortMesh, "Add Res/Char/Fix/Box_A.ani", "Add Res/Char/Fix/Box_B.ani" }, 2 },
+        { 0, 1, false, { shortMesh, "RemoveAll", "Add Res/Char/Fix/Box_A.ani", "Add Res/Char/Fix/Box_B.ani" }, 2 },
         // A total of 0 ends with none: the mesh's animations go, the files are not read.
-        {1, 2, false, {"Create Res/Char/Fix/Bare.Dat"}, 0},
+        { 1, 2, false, { "Create Res/Char/Fix/Bare.Dat" }, 0 },
     };
     for (size_t index = 0; index < steps.size(); ++index)
     {
@@ -192,13 +198,13 @@ TEST_F(PlayerModels, ACreationLeavesTheMeshHoldingTheSetLastAskedFor)
     meshes["Res/Char/Fix/Bare.Dat"].animationCount = 4;
     calls.clear();
     ASSERT_NE(nullptr, table->CreateModel(1, 2, true));
-    EXPECT_EQ((std::vector<std::string>{"Create Res/Char/Fix/Bare.Dat", "RemoveAll"}), calls);
+    EXPECT_EQ((std::vector<std::string>{ "Create Res/Char/Fix/Bare.Dat", "RemoveAll" }), calls);
 }
 
 TEST_F(PlayerModels, TheFirstOfTwoModelsIsUsedAndAMeshIsFoundByNameWithoutCase)
 {
     table->CreateModel(0, 0, false);
-    EXPECT_EQ(std::vector<std::string>{"Create Res/Char/Fix/Box.Dat"}, calls);
+    EXPECT_EQ(std::vector<std::string>{ "Create Res/Char/Fix/Box.Dat" }, calls);
     calls.clear();
     EXPECT_NE(nullptr, table->CreateModelByName("RES/char/fix/SHORT.dat", false));
     EXPECT_EQ("Create Res/Char/Fix/Short.Dat", calls.front());
@@ -228,13 +234,14 @@ TEST_F(PlayerModels, AMeshTheEngineCannotMakeSaysNoResInABoxForBothLookups)
 
 TEST_F(PlayerModels, EachCreationSendsTheKeepAliveOnlyInSessionModes0And2)
 {
-    for (int mode : {-1, 0, 1, 2, 3})
+    for (int mode : { -1, 0, 1, 2, 3 })
     {
         bed.session.mode = mode;
         bed.session.sent.clear();
         table->CreateModel(0, 0, false);
         table->CreateModel(0, 3, false);
-        const std::vector<int16_t> expected = mode == 0 || mode == 2 ? std::vector<int16_t>{4003, 4003} : std::vector<int16_t>{};
+        const std::vector<int16_t> expected =
+            mode == 0 || mode == 2 ? std::vector<int16_t>{ 4003, 4003 } : std::vector<int16_t>{};
         EXPECT_EQ(expected, bed.session.SentCommands()) << mode;
         for (const auto& packet : bed.session.sent)
         {
@@ -257,7 +264,7 @@ TEST_F(PlayerModels, AMotionPastTheAnimationsAMeshHoldsNowIsNeitherStartedNorCur
         bool started;
     };
     int current = -1;
-    for (const Case& c : {Case{-1, false}, Case{0, true}, Case{1, true}, Case{2, false}, Case{126, false}})
+    for (const Case& c : { Case{ -1, false }, Case{ 0, true }, Case{ 1, true }, Case{ 2, false }, Case{ 126, false } })
     {
         EXPECT_EQ(c.started, StartModelMotion(match, c.motion, 0.0f, 0)) << c.motion;
         current = c.started ? c.motion : current;
@@ -279,8 +286,9 @@ TEST_F(PlayerModels, TheMatchMakesCharacterAndPetModelsByControlTypeAndLoadsTheT
         int model;
         const char* mesh;
     };
-    for (const Case& c : {Case{0, 1, "Res/Char/Fix/Short.Dat"}, Case{1, 0, "Res/Char/Fix/Box.Dat"}, Case{2, 1, "Res/Char/Fix/Short.Dat"},
-                          Case{3, 2, "Res/Char/Fix/Bare.Dat"}, Case{3, 1, nullptr}, Case{4, 0, nullptr}, Case{-1, 0, nullptr}})
+    for (const Case& c : { Case{ 0, 1, "Res/Char/Fix/Short.Dat" }, Case{ 1, 0, "Res/Char/Fix/Box.Dat" },
+                           Case{ 2, 1, "Res/Char/Fix/Short.Dat" }, Case{ 3, 2, "Res/Char/Fix/Bare.Dat" },
+                           Case{ 3, 1, nullptr }, Case{ 4, 0, nullptr }, Case{ -1, 0, nullptr } })
     {
         calls.clear();
         IKepObject* model = match.CreateCharacterModel(c.controlType, c.model, false);

@@ -6,8 +6,8 @@
 #include "client/net/packets/CSendPacket.h"
 #include "tests/Tennis/TennisFixtures.h"
 #include "tests/support/match/MatchTestBed.h"
-#include "tests/support/match/RecordingPeerSends.h"
 #include "tests/support/match/RecordingLocalMatchScreen.h"
+#include "tests/support/match/RecordingPeerSends.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,6 @@ namespace
 {
 
 using Bytes = std::vector<uint8_t>;
-
 
 // A guardian battle (guardian mode 1) of the game type the test picks, on the sample tree with its
 // battle items loaded and the recording engine; the local player is id 0.
@@ -179,13 +178,13 @@ TEST_F(PlayerBattleItems, ConditionsLastTheirTimeAndChangeThePlayerMeanwhile)
         int motion;
         int heldKind;
         float lasts;
-        float scale;  // of the player's own
+        float scale; // of the player's own
         float runFactor;
     };
     const Case cases[] = {
-        { 1, 2, 0, 1, 3.0f, 2.5f, 1.0f },  { 1, 4, 0, 1, 5.0f, 2.5f, 1.0f }, { 2, 2, 0, 2, 4.0f, 0.6f, 0.5f },
-        { 2, 4, 0, 2, 6.0f, 0.6f, 0.5f },  { 5, 2, 0, 5, 3.0f, 1.0f, 1.0f }, { 6, 2, 0, 6, 1.0f, 1.0f, 1.0f },
-        { 6, 2, 7, 7, 0.5f, 1.0f, 1.0f },  { 8, 2, 0, 8, 6.0f, 1.3f, 0.0f }, { 8, 4, 0, 8, 8.0f, 1.3f, 0.0f },
+        { 1, 2, 0, 1, 3.0f, 2.5f, 1.0f }, { 1, 4, 0, 1, 5.0f, 2.5f, 1.0f }, { 2, 2, 0, 2, 4.0f, 0.6f, 0.5f },
+        { 2, 4, 0, 2, 6.0f, 0.6f, 0.5f }, { 5, 2, 0, 5, 3.0f, 1.0f, 1.0f }, { 6, 2, 0, 6, 1.0f, 1.0f, 1.0f },
+        { 6, 2, 7, 7, 0.5f, 1.0f, 1.0f }, { 8, 2, 0, 8, 6.0f, 1.3f, 0.0f }, { 8, 4, 0, 8, 8.0f, 1.3f, 0.0f },
     };
     for (const Case& c : cases)
     {
@@ -240,14 +239,10 @@ TEST_F(PlayerBattleItems, ConflictingConditionsReplaceEachOtherAndGuardianPartne
         std::vector<int32_t> held;
     };
     const Case cases[] = {
-        { { 1, 2 }, CTennisPlayer::kRemote, 0, { 2 } },
-        { { 2, 1 }, CTennisPlayer::kRemote, 0, { 1 } },
-        { { 1, 8 }, CTennisPlayer::kRemote, 0, { 8 } },
-        { { 2, 5 }, CTennisPlayer::kRemote, 0, { 5 } },
-        { { 1, 5 }, CTennisPlayer::kRemote, 0, { 5 } },
-        { { 5, 6, 5 }, CTennisPlayer::kRemote, 0, { 6, 5 } },
-        { { 1, 2, 8 }, CTennisPlayer::kPartner, 4, {} },
-        { { 1, 2, 8, 5 }, CTennisPlayer::kPartner, 3, { 5 } },
+        { { 1, 2 }, CTennisPlayer::kRemote, 0, { 2 } },  { { 2, 1 }, CTennisPlayer::kRemote, 0, { 1 } },
+        { { 1, 8 }, CTennisPlayer::kRemote, 0, { 8 } },  { { 2, 5 }, CTennisPlayer::kRemote, 0, { 5 } },
+        { { 1, 5 }, CTennisPlayer::kRemote, 0, { 5 } },  { { 5, 6, 5 }, CTennisPlayer::kRemote, 0, { 6, 5 } },
+        { { 1, 2, 8 }, CTennisPlayer::kPartner, 4, {} }, { { 1, 2, 8, 5 }, CTennisPlayer::kPartner, 3, { 5 } },
         { { 8 }, CTennisPlayer::kPartner, 2, { 8 } },
     };
     for (const Case& c : cases)
@@ -303,7 +298,8 @@ TEST_F(PlayerBattleItems, TheLocalStoneSendsEachDirectionChangeAndItsBreakingFre
         int sent;
     };
     // -1, -1 (held), 0 (let go), 0, 1, -1, 1: the held and the idle frames send nothing.
-    const Step steps[] = { { -1.0f, 0xFF }, { -1.0f, -1 }, { 0.0f, 0x00 }, { 0.0f, -1 }, { 1.0f, 0x01 }, { -1.0f, 0xFF }, { 1.0f, 0x01 } };
+    const Step steps[] = { { -1.0f, 0xFF }, { -1.0f, -1 },   { 0.0f, 0x00 }, { 0.0f, -1 },
+                           { 1.0f, 0x01 },  { -1.0f, 0xFF }, { 1.0f, 0x01 } };
     for (bool host : { true, false })
     {
         const char* side = host ? "host" : "peer";
@@ -408,12 +404,9 @@ TEST(PlayerSkillAim, Targeting13AimsAheadWithinTheOwnHalfsReach)
     };
     const float point[3] = { 5.0f, 0.0f, 40.0f };
     const Case cases[] = {
-        { 13, { 0, 0, 100 }, 1.0f, { 5, 0, 120 } },
-        { 13, { 10, 0, 50 }, 1.0f, { 15, 0, 90 } },
-        { 13, { 0, 0, -100 }, -1.0f, { 5, 0, -120 } },
-        { 13, { 0, 0, 20 }, -1.0f, { 5, 0, -20 } },
-        { 13, { 0, 0, -60 }, 1.0f, { 5, 0, 12 } },
-        { 12, { 30, 0, 30 }, 1.0f, { 5, 0, 40 } },
+        { 13, { 0, 0, 100 }, 1.0f, { 5, 0, 120 } },    { 13, { 10, 0, 50 }, 1.0f, { 15, 0, 90 } },
+        { 13, { 0, 0, -100 }, -1.0f, { 5, 0, -120 } }, { 13, { 0, 0, 20 }, -1.0f, { 5, 0, -20 } },
+        { 13, { 0, 0, -60 }, 1.0f, { 5, 0, 12 } },     { 12, { 30, 0, 30 }, 1.0f, { 5, 0, 40 } },
         { 3, { 30, 0, 30 }, 1.0f, { 0, 0, 0 } },
     };
     for (const Case& c : cases)

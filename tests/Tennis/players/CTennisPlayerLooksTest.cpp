@@ -52,7 +52,10 @@ protected:
         return player;
     }
 
-    RecordingKepObject* ModelOf(CTennisPlayer* player) { return static_cast<RecordingKepObject*>(player->GetModelObject()); }
+    RecordingKepObject* ModelOf(CTennisPlayer* player)
+    {
+        return static_cast<RecordingKepObject*>(player->GetModelObject());
+    }
 
     // The part-variant calls on the player's model since the log was cleared, "part variant skin".
     std::vector<std::string> Variants(CTennisPlayer* player, int part)
@@ -109,7 +112,8 @@ TEST_F(PlayerLooks, RestoresTheHairWithTheDyeSkinWhenTheCapComesOff)
     bed.engine.log.clear();
     tavi->AssembleCostume(Parts({ { 0, 1101 }, { 11, 1401 } }).data());
     EXPECT_EQ(nullptr, tavi->GetPartModel(3));
-    EXPECT_EQ((std::vector<std::string>{ "0 1 3", "0 1 3" }), Variants(tavi, 0)) << "the hair slot, then the cap's removal";
+    EXPECT_EQ((std::vector<std::string>{ "0 1 3", "0 1 3" }), Variants(tavi, 0))
+        << "the hair slot, then the cap's removal";
 }
 
 TEST_F(PlayerLooks, GivesAPartnerNoAttachment)
@@ -261,27 +265,68 @@ TEST_F(PlayerLooks, DrawsTheModelAndItsPartsInEachPass)
     const std::string chick = "Res/StageObj/Object02/Chick00.dat";
     const std::string stone = "Res/StageObj/Extra/Moai.dat";
     const Case cases[] = {
-        { "shown", true, true, 3, 0, nullptr,
+        { "shown",
+          true,
+          true,
+          3,
+          0,
+          nullptr,
           { model + ".Render", racket + ".Render", cap + ".Render" },
           { model + ".RenderTranslucent", racket + ".Render", cap + ".Render" },
           { model + ".RenderUntextured", racket + ".RenderUntextured", cap + ".RenderUntextured" } },
         { "hidden", false, true, 3, 0, nullptr, {}, {}, {} },
-        { "racket put away", true, false, 3, 0, nullptr,
+        { "racket put away",
+          true,
+          false,
+          3,
+          0,
+          nullptr,
           { model + ".Render", cap + ".Render" },
           { model + ".RenderTranslucent", cap + ".Render" },
           { model + ".RenderUntextured", cap + ".RenderUntextured" } },
-        { "chat room", true, true, 7, 0, nullptr,
+        { "chat room",
+          true,
+          true,
+          7,
+          0,
+          nullptr,
           { model + ".Render", cap + ".Render" },
           { model + ".RenderTranslucent", cap + ".Render" },
           { model + ".RenderUntextured", cap + ".RenderUntextured" } },
-        { "condition 1 (transformation only)", true, true, 3, 1, chick.c_str(), { chick + ".Render" }, {}, { chick + ".RenderUntextured" } },
-        { "condition 8 (transformation only)", true, true, 3, 8, stone.c_str(), { stone + ".Render" }, {}, { stone + ".RenderUntextured" } },
+        { "condition 1 (transformation only)",
+          true,
+          true,
+          3,
+          1,
+          chick.c_str(),
+          { chick + ".Render" },
+          {},
+          { chick + ".RenderUntextured" } },
+        { "condition 8 (transformation only)",
+          true,
+          true,
+          3,
+          8,
+          stone.c_str(),
+          { stone + ".Render" },
+          {},
+          { stone + ".RenderUntextured" } },
         { "condition 8 hidden", false, true, 3, 8, stone.c_str(), {}, {}, {} },
-        { "condition 1 without a transformation model", true, true, 3, 1, nullptr,
+        { "condition 1 without a transformation model",
+          true,
+          true,
+          3,
+          1,
+          nullptr,
           { model + ".Render", racket + ".Render", cap + ".Render" },
           {},
           { model + ".RenderUntextured", racket + ".RenderUntextured", cap + ".RenderUntextured" } },
-        { "condition 2 with a transformation model", true, true, 3, 2, chick.c_str(),
+        { "condition 2 with a transformation model",
+          true,
+          true,
+          3,
+          2,
+          chick.c_str(),
           { model + ".Render", racket + ".Render", cap + ".Render" },
           { model + ".RenderTranslucent", racket + ".Render", cap + ".Render" },
           { model + ".RenderUntextured", racket + ".RenderUntextured", cap + ".RenderUntextured" } },
@@ -307,7 +352,8 @@ TEST_F(PlayerLooks, DrawsTheModelAndItsPartsInEachPass)
         bed.stage.currentStage = c.stage;
         player->SetShown(c.shown);
         player->SetRacketShown(c.racketShown);
-        auto draws = [&](const std::vector<std::string>& log) {
+        auto draws = [&](const std::vector<std::string>& log)
+        {
             std::vector<std::string> found;
             for (const std::string& call : log)
             {

@@ -145,7 +145,10 @@ TEST(PlayerAction, WritesAnActionAs3106AndReadsItBack)
     const Case cases[] = {
         { 0, { 0, 0, 0, 0 }, { 0, 0, 0 }, { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 } },
         { 4, { 9, 8, 7, 6 }, { 0x1234, 2, 0xFFFF }, { 4, 9, 8, 7, 6, 0x34, 0x12, 2, 0, 0xFF, 0xFF } },
-        { 255, { 0x80, 0xFF, 1, 0x7F }, { 0x8000, 0x7FFF, 0x00FF }, { 255, 0x80, 0xFF, 1, 0x7F, 0, 0x80, 0xFF, 0x7F, 0xFF, 0 } },
+        { 255,
+          { 0x80, 0xFF, 1, 0x7F },
+          { 0x8000, 0x7FFF, 0x00FF },
+          { 255, 0x80, 0xFF, 1, 0x7F, 0, 0x80, 0xFF, 0x7F, 0xFF, 0 } },
     };
     for (const Case& c : cases)
     {
@@ -347,8 +350,9 @@ TEST_F(PlayerNet, ChoosesTheRunDirectionTowardTheChasePoint)
     for (const Case& c : cases)
     {
         player->SetPosition(D3DXVECTOR3(0, 0, -60));
-        ASSERT_TRUE(Receive(player, GameProtocol::kRemoteObject,
-                            StateBody(2, 0, static_cast<int16_t>(c.report.x * 100), static_cast<int16_t>(c.report.z * 100), 0, 0, 1)));
+        ASSERT_TRUE(Receive(
+            player, GameProtocol::kRemoteObject,
+            StateBody(2, 0, static_cast<int16_t>(c.report.x * 100), static_cast<int16_t>(c.report.z * 100), 0, 0, 1)));
         player->ReplayRemoteState(16.0f);
         EXPECT_EQ(c.expected, player->ChooseRunDirection(1)) << c.report.x << "," << c.report.z;
     }
@@ -369,7 +373,8 @@ TEST_F(PlayerNet, TracesTheFirstAndEverySixteenthStateSentTakenAndReplayed)
         std::vector<int> replayed;
     } traced;
     // Each step starts after a marker, so the last trace tells whether the step traced.
-    auto tracedBy = [](const std::string& start, int step, std::vector<int>* steps) {
+    auto tracedBy = [](const std::string& start, int step, std::vector<int>* steps)
+    {
         if (std::string(KepGetTraceMsgA()).compare(0, start.size(), start) == 0)
             steps->push_back(step);
     };
@@ -381,10 +386,13 @@ TEST_F(PlayerNet, TracesTheFirstAndEverySixteenthStateSentTakenAndReplayed)
         CSendPacket packet;
         bool reliable = false;
         ASSERT_TRUE(local->GetSendPacket(&packet, &reliable)) << step;
-        tracedBy("player 3: 3001 sent " + std::to_string(step) + " at " + std::to_string(step) + ".00 -60.00", step, &traced.sent);
+        tracedBy("player 3: 3001 sent " + std::to_string(step) + " at " + std::to_string(step) + ".00 -60.00", step,
+                 &traced.sent);
         KepTraceA("test: step %d\n", step);
-        ASSERT_TRUE(Receive(remote, GameProtocol::kRemoteObject, StateBody(2, 0, static_cast<int16_t>(step * 100), -6000, 0, 0, 0)));
-        tracedBy("player 2: 3001 taken " + std::to_string(step) + " at " + std::to_string(step) + ".00 -60.00", step, &traced.taken);
+        ASSERT_TRUE(Receive(remote, GameProtocol::kRemoteObject,
+                            StateBody(2, 0, static_cast<int16_t>(step * 100), -6000, 0, 0, 0)));
+        tracedBy("player 2: 3001 taken " + std::to_string(step) + " at " + std::to_string(step) + ".00 -60.00", step,
+                 &traced.taken);
         KepTraceA("test: step %d\n", step);
         remote->ReplayRemoteState(16.0f);
         tracedBy("player 2: remote at ", step, &traced.replayed);
@@ -413,7 +421,8 @@ TEST_F(PlayerNet, SendsShotSkillAndStatsReportsToTheServer)
     EXPECT_TRUE(local->SendSkillCast(1, 2, 250, 7, 1.0f, 0.0f, -2.0f, -1));
     ASSERT_EQ(1u, bed.session.sent.size());
     EXPECT_EQ(GameProtocol::kSkillCast, bed.session.sent[0].command);
-    EXPECT_EQ((Bytes{ 1, 2, 250, 7, 0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0xFF, 0xFF, 0xFF }), bed.session.sent[0].body);
+    EXPECT_EQ((Bytes{ 1, 2, 250, 7, 0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0xFF, 0xFF, 0xFF }),
+              bed.session.sent[0].body);
 
     bed.session.sent.clear();
     CCharInfo info;
@@ -444,7 +453,8 @@ TEST_F(PlayerNet, ReportsItsStatsEveryTenSecondsOfPlayFromTheFirstFrame)
     local->UpdateModel(16.0f);
     EXPECT_TRUE(bed.session.sent.empty()) << "not in the play phase";
     mgr->SetPhase(TennisGameMgr::kPhasePlay);
-    auto reports = [&] {
+    auto reports = [&]
+    {
         size_t count = 0;
         for (int16_t command : bed.session.SentCommands())
             count += command == GameProtocol::kStatsReport ? 1 : 0;

@@ -1,9 +1,9 @@
+#include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/ai/TennisAIBase.h"
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/shots/CTennisBall.h"
 #include "client/Tennis/tables/CDelayedCallQueue.h"
 #include "client/Tennis/tables/MatchNameTables.h"
-#include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/tutorial/CInGameTutorial.h"
 #include "tests/Tennis/TennisFixtures.h"
 #include "tests/support/engine/ManualClock.h"
@@ -30,7 +30,7 @@ TEST(ComputerServe, AimsByTheGuardianServeValueWithinTheCourt)
         float aim;
     };
     const Case cases[] = {
-        { 39.5f, 0, 40 }, { 60, 0, 0 },  { 20, 0, -40 }, { -1, 0, 40 },   { 80, 0, 40 },  { 0, 0, -40 },
+        { 39.5f, 0, 40 }, { 60, 0, 0 },  { 20, 0, -40 }, { -1, 0, 40 },  { 80, 0, 40 },    { 0, 0, -40 },
         { 40, 0, 0 },     { 79, 0, 40 }, { 39, 0, 40 },  { 39, 10, 45 }, { 20, -10, -45 }, { 60, -50, -45 },
     };
     for (const Case& c : cases)
@@ -113,8 +113,11 @@ TEST_F(ComputerPlayer, ServesTheQuestRoomVariants)
         float aimX;
     };
     const Case cases[] = {
-        { 5, 14, 0, HitAct_Stroke, 5.0f, 5 },  { 6, 14, 1, HitAct_Stroke, 0.0f, 10 }, { 6, 18, 2, HitAct_Lob, 0.0f, 5 },
-        { 5, 18, 1, HitAct_Stroke, 0.0f, 10 }, { 4, 14, 1, HitAct_GuardianServe, 0.0f, -20 },
+        { 5, 14, 0, HitAct_Stroke, 5.0f, 5 },
+        { 6, 14, 1, HitAct_Stroke, 0.0f, 10 },
+        { 6, 18, 2, HitAct_Lob, 0.0f, 5 },
+        { 5, 18, 1, HitAct_Stroke, 0.0f, 10 },
+        { 4, 14, 1, HitAct_GuardianServe, 0.0f, -20 },
     };
     for (const Case& c : cases)
     {

@@ -1,6 +1,6 @@
+#include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/tables/CDelayedCallQueue.h"
-#include "client/Tennis/TennisGameMgr.h"
 #include "tests/Tennis/TennisFixtures.h"
 #include "tests/support/engine/ManualClock.h"
 #include "tests/support/handdown/ScopedGlobals.h"
@@ -153,14 +153,15 @@ TEST_F(ChatRoomPlayer, TurnsThenWalksToTheTargetAndStopsOnTheFirstFrameMovingAwa
     EXPECT_EQ(CTennisPlayer::kSceneIdle, player->GetRequestedMotion());
 
     // The local player's marker at the target, stopped when the walk ends.
-    const auto marker = std::find_if(bed.engine.log.begin(), bed.engine.log.end(), [](const std::string& entry) {
-        return entry.rfind("PlayEffect ", 0) == 0 && entry.find(" 0,0.5,-30 ") != std::string::npos;
-    });
+    const auto marker =
+        std::find_if(bed.engine.log.begin(), bed.engine.log.end(),
+                     [](const std::string& entry)
+                     { return entry.rfind("PlayEffect ", 0) == 0 && entry.find(" 0,0.5,-30 ") != std::string::npos; });
     ASSERT_NE(bed.engine.log.end(), marker);
     EXPECT_EQ(0, player->GetWalkMarkerEffect());
-    EXPECT_NE(bed.engine.log.end(), std::find_if(marker, bed.engine.log.end(), [](const std::string& entry) {
-                  return entry.rfind("StopEffect ", 0) == 0;
-              }));
+    EXPECT_NE(bed.engine.log.end(),
+              std::find_if(marker, bed.engine.log.end(),
+                           [](const std::string& entry) { return entry.rfind("StopEffect ", 0) == 0; }));
 }
 
 // A user entering where it stands: nothing to normalise, the walk ends at once.

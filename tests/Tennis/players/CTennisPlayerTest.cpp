@@ -1,12 +1,12 @@
-#include "client/Tennis/players/AIManager.h"
-#include "client/Tennis/input/CAutoMatchInput.h"
 #include "client/Tennis/players/CTennisPlayer.h"
-#include "client/input/CPlayerControlInput.h"
+#include "client/Tennis/TennisGameMgr.h"
+#include "client/Tennis/input/CAutoMatchInput.h"
+#include "client/Tennis/players/AIManager.h"
 #include "client/Tennis/shots/CTennisBall.h"
 #include "client/Tennis/tables/CDelayedCallQueue.h"
 #include "client/Tennis/tables/CHitSettings.h"
 #include "client/Tennis/tables/MatchNameTables.h"
-#include "client/Tennis/TennisGameMgr.h"
+#include "client/input/CPlayerControlInput.h"
 #include "tests/Tennis/TennisFixtures.h"
 #include "tests/Tennis/attached/SampleItemTables.h"
 #include "tests/support/engine/ManualClock.h"
@@ -82,7 +82,10 @@ protected:
         return player;
     }
 
-    RecordingKepObject* ModelOf(CTennisPlayer* player) { return static_cast<RecordingKepObject*>(player->GetModelObject()); }
+    RecordingKepObject* ModelOf(CTennisPlayer* player)
+    {
+        return static_cast<RecordingKepObject*>(player->GetModelObject());
+    }
 
     // A local rally player facing +z on its own half.
     CTennisPlayer* RallyPlayer()
@@ -227,8 +230,15 @@ TEST_F(MatchPlayer, DerivesItsElevenAbilitiesFromTheHitDataTheCostumeAndTheStats
     ScopedSampleItemTables items;
     enum
     {
-        kMaxChant = 10, kMinChant = 11, kMaxEvasion = 12, kMinEvasion = 13, kConstPower = 16, kConstSpeed = 17,
-        kConstSpin = 18, kConstEvasion = 22, kConstChargeSpeed = 23,
+        kMaxChant = 10,
+        kMinChant = 11,
+        kMaxEvasion = 12,
+        kMinEvasion = 13,
+        kConstPower = 16,
+        kConstSpeed = 17,
+        kConstSpin = 18,
+        kConstEvasion = 22,
+        kConstChargeSpeed = 23,
     };
     struct Case
     {
@@ -302,13 +312,23 @@ TEST_F(MatchPlayer, DerivesItsElevenAbilitiesFromTheHitDataTheCostumeAndTheStats
         float modifiers[6];
         player->GetShotModifiers(modifiers);
         EXPECT_FLOAT_EQ(1.0f, modifiers[4]) << "the shoes' move speed at half rate";
-        const float current[] = { player->GetRunSpeed(), player->GetAccelerationTime(), player->GetChargeStepTime(),
-                                  player->GetHitPower(), player->GetSpin(), 25.0f, 35.0f, player->GetChantValue(),
-                                  player->GetEvasion(), static_cast<float>(player->GetGuardCount()),
+        const float current[] = { player->GetRunSpeed(),
+                                  player->GetAccelerationTime(),
+                                  player->GetChargeStepTime(),
+                                  player->GetHitPower(),
+                                  player->GetSpin(),
+                                  25.0f,
+                                  35.0f,
+                                  player->GetChantValue(),
+                                  player->GetEvasion(),
+                                  static_cast<float>(player->GetGuardCount()),
                                   player->GetChargeSpeed() };
-        const float kept[] = { base.m_runSpeed, base.m_accelerationTime, base.m_chargeStepTime, base.m_hitPower,
-                               base.m_spin, base.m_brakeLow, base.m_brakeHigh, base.m_chantValue, base.m_evasion,
-                               static_cast<float>(base.m_guardCount), base.m_chargeSpeed };
+        const float kept[] = { base.m_runSpeed,       base.m_accelerationTime,
+                               base.m_chargeStepTime, base.m_hitPower,
+                               base.m_spin,           base.m_brakeLow,
+                               base.m_brakeHigh,      base.m_chantValue,
+                               base.m_evasion,        static_cast<float>(base.m_guardCount),
+                               base.m_chargeSpeed };
         for (int ability = 0; ability < 11; ++ability)
             EXPECT_EQ(current[ability], kept[ability]) << c.why << ": base ability " << ability;
         mgr->RemovePlayer(0);
@@ -370,7 +390,9 @@ TEST_F(MatchPlayer, SetsTheSpecialShotFlagForPlayersWithoutAnActiveAI)
         bool flag;
     };
     // A local singles match: the local player's AI exists but rests; a remote player has none.
-    const Case cases[] = { { 0, true, false, false }, { 1, false, false, true }, { 2, true, true, true }, { 3, true, true, false } };
+    const Case cases[] = {
+        { 0, true, false, false }, { 1, false, false, true }, { 2, true, true, true }, { 3, true, true, false }
+    };
     UseRoom(6);
     for (const Case& c : cases)
     {
@@ -455,8 +477,10 @@ TEST_F(MatchPlayer, StaysOnItsOwnHalf)
         float expected;
     };
     const Case cases[] = {
-        { { 0, 0, 1 }, -0.5f, -5.0f }, { { 0, 0, 1 }, -1.5f, -1.5f },
-        { { 0, 0, -1 }, 0.5f, 5.0f },  { { 0, 0, -1 }, 1.5f, 1.5f },
+        { { 0, 0, 1 }, -0.5f, -5.0f },
+        { { 0, 0, 1 }, -1.5f, -1.5f },
+        { { 0, 0, -1 }, 0.5f, 5.0f },
+        { { 0, 0, -1 }, 1.5f, 1.5f },
     };
     CTennisPlayer* player = Make(0, 0);
     for (const Case& c : cases)
@@ -477,9 +501,8 @@ TEST_F(MatchPlayer, ReadsTheShotButtons)
         int expected;
     };
     const Case cases[] = {
-        { {}, false, 0 },       { { 0 }, false, 1 },    { { 1 }, false, 2 },    { { 0, 1 }, false, 2 },
-        { { 3, 0 }, true, 0 },  { { 2 }, false, 0 },    { { 0, 2 }, false, 1 }, { { 2 }, true, 3 },
-        { { 1, 2 }, true, 3 },  { { 3, 2 }, true, 0 },
+        { {}, false, 0 },    { { 0 }, false, 1 },    { { 1 }, false, 2 }, { { 0, 1 }, false, 2 }, { { 3, 0 }, true, 0 },
+        { { 2 }, false, 0 }, { { 0, 2 }, false, 1 }, { { 2 }, true, 3 },  { { 1, 2 }, true, 3 },  { { 3, 2 }, true, 0 },
     };
     CTennisPlayer* player = RallyPlayer();
     for (const Case& c : cases)
@@ -533,7 +556,8 @@ TEST_F(MatchPlayer, SlowsItsRunAnimationWithItsSpeedFrom04To1)
         previous = player->GetAnimationSpeed();
     }
     EXPECT_FLOAT_EQ(1.0f, player->GetAnimationSpeed());
-    EXPECT_EQ("Res/Char/Char00/Char00.Dat.SetAnimationSpeed 1", bed.engine.Calls("Res/Char/Char00/Char00.Dat.SetAnimationSpeed").back());
+    EXPECT_EQ("Res/Char/Char00/Char00.Dat.SetAnimationSpeed 1",
+              bed.engine.Calls("Res/Char/Char00/Char00.Dat.SetAnimationSpeed").back());
 }
 
 TEST_F(MatchPlayer, SteersEachControlTypeByGameTypeAndItsAI)
@@ -547,9 +571,9 @@ TEST_F(MatchPlayer, SteersEachControlTypeByGameTypeAndItsAI)
         bool moves;
     };
     const Case cases[] = {
-        { 6, 0, true, true, true },   { 6, 0, false, false, false }, { 1, 0, true, false, false },
-        { 3, 0, true, false, false }, { 6, 2, true, true, true },    { 6, 2, false, false, false },
-        { 6, 3, true, true, true },   { 0, 3, true, false, false },   { 6, 1, true, false, false },
+        { 6, 0, true, true, true },    { 6, 0, false, false, false }, { 1, 0, true, false, false },
+        { 3, 0, true, false, false },  { 6, 2, true, true, true },    { 6, 2, false, false, false },
+        { 6, 3, true, true, true },    { 0, 3, true, false, false },  { 6, 1, true, false, false },
         { 6, 3, false, false, false },
     };
     for (const Case& c : cases)
@@ -564,8 +588,8 @@ TEST_F(MatchPlayer, SteersEachControlTypeByGameTypeAndItsAI)
         ai->record.m_axisX = 1.0f;
         player->SetAI(std::unique_ptr<TennisAIBase>(ai));
         Frames(player, MatchInputRecord{}, 10);
-        const std::string label = "game type " + std::to_string(c.gameType) + " control " + std::to_string(c.controlType) +
-                                  (c.aiEnabled ? " AI on" : " AI off");
+        const std::string label = "game type " + std::to_string(c.gameType) + " control " +
+                                  std::to_string(c.controlType) + (c.aiEnabled ? " AI on" : " AI off");
         EXPECT_EQ(c.aiUpdated ? 10u : 0u, log.size()) << label;
         if (c.aiUpdated)
         {
@@ -645,7 +669,8 @@ TEST_F(MatchPlayer, AutoInputServesTheNextRoundWhenThePointEndedDuringItsServeMo
     RecordingKepObject* model = ModelOf(server);
     CAutoMatchInput source;
     // Frames until the serve motion runs, bounded by both delays and a second more.
-    const auto playUntilServeMotion = [&] {
+    const auto playUntilServeMotion = [&]
+    {
         const float limitMs = CAutoMatchInput::kTossDelayMs + CAutoMatchInput::kReleaseDelayMs + 1000.0f;
         for (float playedMs = 0.0f; playedMs < limitMs && server->GetServePhase() != 2; playedMs += kFrameMs)
         {
@@ -684,19 +709,19 @@ TEST(PlayerVoices, ReadsTheVoiceTableWithinItsRows)
         int sound;
     };
     const Case cases[] = {
-        { 0, 0, false, 12 },   { 0, 4, false, 272 },  { 13, 3, false, 99 }, { 21, 4, false, 274 },
-        { 0, 0, true, 233 },   { 1, 4, true, 312 },   { 14, 0, true, -1 },  { 7, 5, false, 240 },
-        { 0, -1, false, -1 },  { 0, 6, false, -1 },   { 3, 5, true, -1 },   { 21, 5, false, -1 },
-        { 22, 0, false, -1 },  { -1, 0, false, -1 },
+        { 0, 0, false, 12 }, { 0, 4, false, 272 }, { 13, 3, false, 99 }, { 21, 4, false, 274 }, { 0, 0, true, 233 },
+        { 1, 4, true, 312 }, { 14, 0, true, -1 },  { 7, 5, false, 240 }, { 0, -1, false, -1 },  { 0, 6, false, -1 },
+        { 3, 5, true, -1 },  { 21, 5, false, -1 }, { 22, 0, false, -1 }, { -1, 0, false, -1 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.sound, CTennisPlayer::VoiceSound(c.category, c.model, c.partner))
             << c.category << " " << c.model << (c.partner ? " partner" : "");
-    const int motions[][2] = { { 20, 7 }, { 23, 5 }, { 102, 5 }, { 29, 9 }, { 31, 10 }, { 57, 12 }, { 60, 11 },
+    const int motions[][2] = { { 20, 7 },  { 23, 5 }, { 102, 5 }, { 29, 9 }, { 31, 10 }, { 57, 12 }, { 60, 11 },
                                { 70, 13 }, { 80, 4 }, { 96, -1 }, { 99, 0 }, { 112, 8 }, { 118, 6 }, { 0, -1 } };
     for (const auto& motion : motions)
         EXPECT_EQ(motion[1], CTennisPlayer::VoiceCategory(motion[0])) << motion[0];
-    const int courts[][2] = { { 0, 116 }, { 1, 113 }, { 2, 114 }, { 3, 115 }, { 4, 115 }, { 7, 116 }, { 8, -1 }, { -1, -1 } };
+    const int courts[][2] = { { 0, 116 }, { 1, 113 }, { 2, 114 }, { 3, 115 },
+                              { 4, 115 }, { 7, 116 }, { 8, -1 },  { -1, -1 } };
     for (const auto& court : courts)
         EXPECT_EQ(court[1], CTennisPlayer::CourtSound(court[0])) << court[0];
 }
@@ -819,10 +844,12 @@ TEST(PlayerItems, ShortensACastByTheChantValueToNoLessThanOneHundredthOfASecond)
         float castTime;
     };
     const Case cases[] = {
-        { 2.0f, 0.0f, 2.0f }, { 2.0f, 25.0f, 1.5f }, { 2.0f, 99.9f, 0.01f }, { 2.0f, 100.0f, 0.01f }, { 0.0f, 0.0f, 0.01f },
+        { 2.0f, 0.0f, 2.0f },    { 2.0f, 25.0f, 1.5f }, { 2.0f, 99.9f, 0.01f },
+        { 2.0f, 100.0f, 0.01f }, { 0.0f, 0.0f, 0.01f },
     };
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(c.castTime, CTennisPlayer::ShortenCastTime(c.chantTime, c.chantValue)) << c.chantTime << " " << c.chantValue;
+        EXPECT_FLOAT_EQ(c.castTime, CTennisPlayer::ShortenCastTime(c.chantTime, c.chantValue))
+            << c.chantTime << " " << c.chantValue;
 }
 
 TEST_F(MatchPlayer, EndsAConditionByStoppingItsEffectAndRestoringWhatItChanged)

@@ -64,11 +64,11 @@ TEST_F(FacialEmotions, BindingACharacterStartsItsIdleFaceRepeatedAsItsRecordSays
     ASSERT_NE(nullptr, face.GetCurrent());
     EXPECT_EQ("MT_RootIdle", face.GetCurrent()->m_name);
     // Blink (0.1 s then 0.2 s) laid down three times for Repeat 2.
-    ExpectTimes({0.1f, 0.3f, 0.4f, 0.6f, 0.7f, 0.9f}, EndTimes());
+    ExpectTimes({ 0.1f, 0.3f, 0.4f, 0.6f, 0.7f, 0.9f }, EndTimes());
     // Each frame shows the skin of the time before its step; past the end the idle starts again
     // (its last frame would be skin 1).
-    EXPECT_EQ((std::vector<int>{0, 0, 1, 1, 0, 0}), Skins({0.05f, 0.1f, 0.3f, 0.2f, 0.3f, 0.0f}));
-    ExpectTimes({0.1f, 0.3f, 0.4f, 0.6f, 0.7f, 0.9f}, EndTimes());
+    EXPECT_EQ((std::vector<int>{ 0, 0, 1, 1, 0, 0 }), Skins({ 0.05f, 0.1f, 0.3f, 0.2f, 0.3f, 0.0f }));
+    ExpectTimes({ 0.1f, 0.3f, 0.4f, 0.6f, 0.7f, 0.9f }, EndTimes());
 }
 
 TEST_F(FacialEmotions, AnUnboundFaceOrAnUnknownModelPlaysNothing)
@@ -95,7 +95,8 @@ TEST_F(FacialEmotions, AnEmotionGivesItsAnimationByModeAndAFacelessOneKeepsTheRu
         const char* motion;
         int animation;
     };
-    for (const Case& c : {Case{0, "MT_Fun", 121}, Case{1, "MT_Fun", 12}, Case{0, "MT_QVM_CHAT_IDLE", -1}, Case{1, "MT_QVM_CHAT_IDLE", 3}})
+    for (const Case& c : { Case{ 0, "MT_Fun", 121 }, Case{ 1, "MT_Fun", 12 }, Case{ 0, "MT_QVM_CHAT_IDLE", -1 },
+                           Case{ 1, "MT_QVM_CHAT_IDLE", 3 } })
     {
         ASSERT_TRUE(face.Bind(c.mode, 0, 0));
         ASSERT_TRUE(face.PlayEmotion("MT_Stretch", nullptr));
@@ -114,19 +115,19 @@ TEST_F(FacialEmotions, AnEmotionGivesItsAnimationByModeAndAFacelessOneKeepsTheRu
 TEST_F(FacialEmotions, PlayingTheLoopingEmotionAgainDoesNotRestartItsFace)
 {
     ASSERT_TRUE(face.Bind(0, 0, 0));
-    const std::vector<int> straight = Skins({0.25f, 0.1f});
+    const std::vector<int> straight = Skins({ 0.25f, 0.1f });
     ASSERT_TRUE(face.Bind(0, 0, 0));
-    Skins({0.25f});
+    Skins({ 0.25f });
     int animation = -2;
     ASSERT_TRUE(face.PlayEmotion("MT_RootIdle", &animation));
     EXPECT_EQ(0, animation);
-    EXPECT_EQ(straight[1], Skins({0.1f})[0]);
+    EXPECT_EQ(straight[1], Skins({ 0.1f })[0]);
     // Another emotion with a face (Smile, then Blink three times) replaces the idle's face, and
     // once it is over the idle's face comes back.
     ASSERT_TRUE(face.PlayEmotion("MT_Fun", &animation));
-    ExpectTimes({0.5f, 0.6f, 0.8f, 0.9f, 1.1f, 1.2f, 1.4f}, EndTimes());
-    EXPECT_EQ((std::vector<int>{1, 1, 0, 1, 0, 1, 0}), Skins({0.0f, 0.5f, 0.1f, 0.2f, 0.1f, 0.2f, 5.0f}));
-    ExpectTimes({0.1f, 0.3f, 0.4f, 0.6f, 0.7f, 0.9f}, EndTimes());
+    ExpectTimes({ 0.5f, 0.6f, 0.8f, 0.9f, 1.1f, 1.2f, 1.4f }, EndTimes());
+    EXPECT_EQ((std::vector<int>{ 1, 1, 0, 1, 0, 1, 0 }), Skins({ 0.0f, 0.5f, 0.1f, 0.2f, 0.1f, 0.2f, 5.0f }));
+    ExpectTimes({ 0.1f, 0.3f, 0.4f, 0.6f, 0.7f, 0.9f }, EndTimes());
 }
 
 TEST_F(FacialEmotions, ARandomStretchLengthensTheFramesInProportion)
@@ -154,10 +155,10 @@ TEST_F(FacialEmotions, AStretchedFaceWhoseFramesSumTo0IsLaidDownUnstretched)
     int animation = -2;
     ASSERT_TRUE(face.PlayEmotion("MT_Still", &animation));
     EXPECT_EQ(2, animation);
-    ExpectTimes({0.0f, 0.0f}, EndTimes());
+    ExpectTimes({ 0.0f, 0.0f }, EndTimes());
     EXPECT_EQ(0.0f, face.GetTotalSeconds());
     // Nothing to show before the end: the face stays on the last frame.
-    EXPECT_EQ((std::vector<int>{0, 0}), Skins({0.1f, 0.1f}));
+    EXPECT_EQ((std::vector<int>{ 0, 0 }), Skins({ 0.1f, 0.1f }));
 }
 
 TEST_F(FacialEmotions, ATimelineStopsGrowingAt4096EntriesTraced)

@@ -10,7 +10,7 @@
 // The motion lists emptied before and after a test.
 struct ScopedMotionLists
 {
-    ScopedReset lists{[] { MotionManager::GetInstance()->Reset(); }};
+    ScopedReset lists{ [] { MotionManager::GetInstance()->Reset(); } };
 };
 
 // Reads a fixture list of the installed fixtures into a slot.

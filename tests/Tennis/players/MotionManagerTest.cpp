@@ -50,7 +50,7 @@ TEST_F(MotionLists, ReadsTheFacesThenTheMotionsUpToTheNextPart)
     EXPECT_EQ(12, fun->m_townAnimation);
     EXPECT_FALSE(fun->m_loop);
     // Faces are found without case, motions with it.
-    EXPECT_EQ((std::vector<int>{4, 0}), fun->m_facialGroups);
+    EXPECT_EQ((std::vector<int>{ 4, 0 }), fun->m_facialGroups);
     EXPECT_EQ(4, manager->FindFacialAnim(0, "SMILE"));
     EXPECT_EQ(nullptr, manager->FindMotion(0, "mt_fun"));
     EXPECT_NE(std::string::npos, LastTrace().find("There is no motion animation by this name (mt_fun)")) << LastTrace();
@@ -70,10 +70,10 @@ TEST_F(MotionLists, AListThatFailsLeavesItsSlotNotLoadedWithTheRecordsReadBefore
         const char* trace;
         size_t boxes;
     };
-    for (const Case& c : {Case{"Res/Script/ETC/MotionNoMotion.ini", "ERROR : <Motion> section not found", 0},
-                          Case{"Res/Script/ETC/MotionUnknownFace.ini", "There is no facial animation by this name (Tears)", 0},
-                          Case{"Res/Script/ETC/MotionMissingLabel.ini", "", 1},
-                          Case{"Res/Script/ETC/MotionAbsent.ini", "", 0}})
+    for (const Case& c :
+         { Case{ "Res/Script/ETC/MotionNoMotion.ini", "ERROR : <Motion> section not found", 0 },
+           Case{ "Res/Script/ETC/MotionUnknownFace.ini", "There is no facial animation by this name (Tears)", 0 },
+           Case{ "Res/Script/ETC/MotionMissingLabel.ini", "", 1 }, Case{ "Res/Script/ETC/MotionAbsent.ini", "", 0 } })
     {
         MessageBoxRecorder boxes;
         manager->Reset();
@@ -103,8 +103,9 @@ TEST_F(MotionLists, AHandleIsTheSlotOfACharacterThePetsOrTheSpecialModel)
         int model;
         int slot;
     };
-    for (const Case& c : {Case{0, 0, 0}, Case{1, 4, 4}, Case{2, 3, 3}, Case{3, 2, 7}, Case{3, 0, 5}, Case{2, 5, 10}, Case{0, 5, -1},
-                          Case{1, 5, -1}, Case{3, 5, -1}, Case{4, 0, -1}, Case{-1, 0, -1}, Case{0, -1, -1}})
+    for (const Case& c : { Case{ 0, 0, 0 }, Case{ 1, 4, 4 }, Case{ 2, 3, 3 }, Case{ 3, 2, 7 }, Case{ 3, 0, 5 },
+                           Case{ 2, 5, 10 }, Case{ 0, 5, -1 }, Case{ 1, 5, -1 }, Case{ 3, 5, -1 }, Case{ 4, 0, -1 },
+                           Case{ -1, 0, -1 }, Case{ 0, -1, -1 } })
     {
         EXPECT_EQ(c.slot, manager->GetHandle(c.playerType, c.model)) << c.playerType << " " << c.model;
         if (c.slot < 0)

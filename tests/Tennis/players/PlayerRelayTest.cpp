@@ -142,7 +142,8 @@ TEST_F(PlayerRelay, ARemotePlayerFollowsAPeersStateStreamThroughTheRelay)
     {
         CSendPacket state;
         PeerState(report).Write(&state, kPeerPlayer, static_cast<uint8_t>(report % 3));
-        sent.emplace_back(state.GetBuffer() + kPacketHeaderSize + 1, state.GetBuffer() + kPacketHeaderSize + state.GetBodySize());
+        sent.emplace_back(state.GetBuffer() + kPacketHeaderSize + 1,
+                          state.GetBuffer() + kPacketHeaderSize + state.GetBodySize());
         CSendPacket wrapped(GameProtocol::kRelayWrapped);
         wrapped.AddData(state.GetBuffer(), static_cast<int16_t>(state.GetPacketLength()));
         ASSERT_TRUE(peer.SendTCP(&wrapped)) << report;
@@ -231,7 +232,8 @@ TEST_F(PlayerRelay, TheLocalPlayersReportsReachTheServersTranscript)
     EXPECT_TRUE(local->SendSkillCast(1, 2, 250, 7, 1.0f, 0.0f, -2.0f, -1));
     local->SendStatsReport();
     EXPECT_TRUE(server.WaitForTranscript("<- kShotReport 6224, 0 bytes", 5000)) << server.ReadTranscript();
-    EXPECT_TRUE(server.WaitForTranscript("<- kSkillCast 6315, 20 bytes: 0102fa070000803f00000000000000c0ffffffff", 5000))
+    EXPECT_TRUE(
+        server.WaitForTranscript("<- kSkillCast 6315, 20 bytes: 0102fa070000803f00000000000000c0ffffffff", 5000))
         << server.ReadTranscript();
     EXPECT_TRUE(server.WaitForTranscript("<- kStatsReport 6318, 6 bytes", 5000)) << server.ReadTranscript();
 }

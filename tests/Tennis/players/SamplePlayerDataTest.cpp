@@ -22,18 +22,39 @@ class SamplePlayerData : public testing::Test
 {
 protected:
     SampleFixtureTree m_tree;
-    ScopedReset m_table{&EmptyPlayerModels};
+    ScopedReset m_table{ &EmptyPlayerModels };
     ScopedMotionLists m_lists;
     MessageBoxRecorder boxes;
 };
 
 const char* const kTownMotions[] = {
-    "MT_QVM_ATTIDLE",      "MT_QVM_ATTRUN",      "MT_QVM_DELAY",         "MT_QVM_STDJUMP",          "MT_QVM_FWDJUMP",
-    "MT_QVM_SDEMAGE",      "MT_QVM_BDEMAGE",     "MT_QVM_DEATH",         "MT_QVM_ATT0",             "MT_QVM_ATT1",
-    "MT_QVM_ATT2",         "MT_QVM_CHAT_IDLE",   "MT_QVM_CHAT_RUN",      "MT_QVM_CHAT_SIT",         "MT_QVM_CHAT_SITDOWN",
-    "MT_QVM_CHAT_STANDUP", "MT_QVM_EMO_FUN",     "MT_QVM_EMO_CRY",       "MT_QVM_EMO_ANGRY",        "MT_QVM_EMO_TAI_BOW",
-    "MT_QVM_EMO_LOVE",     "MT_QVM_FISHING_THROWLURE", "MT_QVM_FISHING_WAITING", "MT_QVM_FISHING_STRUGGLING",
-    "MT_QVM_FISHING_FINISH", "MT_QVM_PICKING_GROUND", "MT_QVM_SHAKING_TREE",
+    "MT_QVM_ATTIDLE",
+    "MT_QVM_ATTRUN",
+    "MT_QVM_DELAY",
+    "MT_QVM_STDJUMP",
+    "MT_QVM_FWDJUMP",
+    "MT_QVM_SDEMAGE",
+    "MT_QVM_BDEMAGE",
+    "MT_QVM_DEATH",
+    "MT_QVM_ATT0",
+    "MT_QVM_ATT1",
+    "MT_QVM_ATT2",
+    "MT_QVM_CHAT_IDLE",
+    "MT_QVM_CHAT_RUN",
+    "MT_QVM_CHAT_SIT",
+    "MT_QVM_CHAT_SITDOWN",
+    "MT_QVM_CHAT_STANDUP",
+    "MT_QVM_EMO_FUN",
+    "MT_QVM_EMO_CRY",
+    "MT_QVM_EMO_ANGRY",
+    "MT_QVM_EMO_TAI_BOW",
+    "MT_QVM_EMO_LOVE",
+    "MT_QVM_FISHING_THROWLURE",
+    "MT_QVM_FISHING_WAITING",
+    "MT_QVM_FISHING_STRUGGLING",
+    "MT_QVM_FISHING_FINISH",
+    "MT_QVM_PICKING_GROUND",
+    "MT_QVM_SHAKING_TREE",
 };
 
 }
@@ -68,8 +89,8 @@ TEST_F(SamplePlayerData, EveryMotionListLoadsAndNamesTheMotionsAtTheirIds)
         int playerType;
         int model;
     };
-    for (const Pair& pair : {Pair{0, 0}, Pair{0, 1}, Pair{1, 2}, Pair{2, 3}, Pair{0, 4}, Pair{3, 0}, Pair{3, 1}, Pair{3, 2}, Pair{3, 3},
-                             Pair{3, 4}, Pair{2, 5}})
+    for (const Pair& pair : { Pair{ 0, 0 }, Pair{ 0, 1 }, Pair{ 1, 2 }, Pair{ 2, 3 }, Pair{ 0, 4 }, Pair{ 3, 0 },
+                              Pair{ 3, 1 }, Pair{ 3, 2 }, Pair{ 3, 3 }, Pair{ 3, 4 }, Pair{ 2, 5 } })
     {
         const int slot = manager->GetHandle(pair.playerType, pair.model);
         ASSERT_GE(slot, 0) << pair.playerType << " " << pair.model;
@@ -85,7 +106,8 @@ TEST_F(SamplePlayerData, EveryMotionListLoadsAndNamesTheMotionsAtTheirIds)
             ASSERT_NE(nullptr, motion) << slot << " " << kTownMotions[id];
             EXPECT_EQ(id, motion->m_townAnimation) << kTownMotions[id];
         }
-        for (const char* name : {"MT_Only_Face_Fun", "MT_Only_Face_Cry", "MT_Only_Face_Angry", "MT_Only_Face_Tai_Bow", "MT_Only_Face_Love"})
+        for (const char* name : { "MT_Only_Face_Fun", "MT_Only_Face_Cry", "MT_Only_Face_Angry", "MT_Only_Face_Tai_Bow",
+                                  "MT_Only_Face_Love" })
         {
             const MotionRecord* motion = manager->FindMotion(slot, name);
             ASSERT_NE(nullptr, motion) << name;
@@ -99,7 +121,7 @@ TEST_F(SamplePlayerData, EveryMotionListLoadsAndNamesTheMotionsAtTheirIds)
 
 TEST_F(SamplePlayerData, ACharacterBoundInEitherWorldStartsItsIdleFace)
 {
-    for (int mode : {0, 1})
+    for (int mode : { 0, 1 })
     {
         FacialEmotionPlayer face;
         ASSERT_TRUE(face.Bind(mode, 0, 0));

@@ -55,7 +55,8 @@ bool ReadDamage(const Bytes& body, DamageRow* row, bool* zeroTail)
     return true;
 }
 
-RefereeBallState Ball(int shots, int sinceShot, int sinceReset, int hitter, D3DXVECTOR3 bounce = D3DXVECTOR3(0, 0, -100))
+RefereeBallState Ball(int shots, int sinceShot, int sinceReset, int hitter,
+                      D3DXVECTOR3 bounce = D3DXVECTOR3(0, 0, -100))
 {
     return { shots, sinceShot, sinceReset, hitter, false, bounce };
 }
@@ -163,7 +164,11 @@ TEST_F(Referee, JudgesTheNormalRulesOnScriptedBallCounters)
         { 4, Ball(2, 0, 1, 3), { PointBytes(0, 2, 4) }, false, "the receiver's partner returned the serve" },
         { 2, Ball(2, 0, 1, 1), {}, true, "the receiver returned the serve" },
         { 2, Ball(3, 1, 2, 0, D3DXVECTOR3(0, 0, -130)), { PointBytes(1, 1, 4) }, false, "a landing past the baseline" },
-        { 2, Ball(3, 1, 2, 0, D3DXVECTOR3(-50, 0, -30)), { PointBytes(1, 1, 4) }, false, "the alley is out in singles" },
+        { 2,
+          Ball(3, 1, 2, 0, D3DXVECTOR3(-50, 0, -30)),
+          { PointBytes(1, 1, 4) },
+          false,
+          "the alley is out in singles" },
         { 4, Ball(3, 1, 2, 0, D3DXVECTOR3(-50, 0, -30)), {}, true, "the alley is in in doubles" },
         { 2, Ball(3, 1, 2, 0), {}, true, "a landing in the back court" },
         { 2, Ball(3, 2, 3, 0), { PointBytes(0, 4, 0) }, false, "a second bounce scores for the hitter, by id" },
@@ -214,13 +219,33 @@ TEST_F(Referee, ReportsGuardianPointsWithADamageRowPerLoser)
         const char* why;
     };
     const Case cases[] = {
-        { 2, 2, Ball(3, 1, 2, 0, D3DXVECTOR3(0, 0, 200)), PointBytes(1, 1, 4), { 0, 2, 10, 11, 12 }, 4,
+        { 2,
+          2,
+          Ball(3, 1, 2, 0, D3DXVECTOR3(0, 0, 200)),
+          PointBytes(1, 1, 4),
+          { 0, 2, 10, 11, 12 },
+          4,
           "an out in doubles with guardian mode 2 reaches the computer partners" },
-        { 0, 2, Ball(3, 1, 2, 0, D3DXVECTOR3(0, 0, 200)), PointBytes(1, 1, 4), { 0, 2 }, 4,
+        { 0,
+          2,
+          Ball(3, 1, 2, 0, D3DXVECTOR3(0, 0, 200)),
+          PointBytes(1, 1, 4),
+          { 0, 2 },
+          4,
           "an out in singles reaches ids 0 to 3 only" },
-        { 2, 1, Ball(3, 1, 2, 0, D3DXVECTOR3(0, 0, 200)), PointBytes(1, 1, 4), { 0, 2 }, 4,
+        { 2,
+          1,
+          Ball(3, 1, 2, 0, D3DXVECTOR3(0, 0, 200)),
+          PointBytes(1, 1, 4),
+          { 0, 2 },
+          4,
           "guardian mode 1 has no computer partners" },
-        { 2, 2, Ball(3, 2, 3, 4), PointBytes(1, 4, 4), { 0, 2, 10, 11, 12 }, 4,
+        { 2,
+          2,
+          Ball(3, 2, 3, 4),
+          PointBytes(1, 4, 4),
+          { 0, 2, 10, 11, 12 },
+          4,
           "the guardian's double bounce hurts the players' team" },
     };
     for (const Case& c : cases)
@@ -289,11 +314,28 @@ TEST_F(Referee, ScoresOnTheLocalMatchScreensThroughTheScreenHandedDown)
         const char* why;
     };
     const Case cases[] = {
-        { 14, true, 0, Ball(3, 1, 2, 0, D3DXVECTOR3(0, 0, -130)), { "point 1" }, false, "an out on the quest-room screen" },
+        { 14,
+          true,
+          0,
+          Ball(3, 1, 2, 0, D3DXVECTOR3(0, 0, -130)),
+          { "point 1" },
+          false,
+          "an out on the quest-room screen" },
         { 18, true, 0, Ball(3, 2, 3, 1), { "point 1" }, false, "a second bounce on the challenge screen" },
-        { 14, false, 0, Ball(3, 1, 2, 0, D3DXVECTOR3(0, 0, -130)), {}, true, "no screen: nothing scored, judging stays armed" },
+        { 14,
+          false,
+          0,
+          Ball(3, 1, 2, 0, D3DXVECTOR3(0, 0, -130)),
+          {},
+          true,
+          "no screen: nothing scored, judging stays armed" },
         { 18, false, 0, Ball(3, 2, 3, 0), {}, false, "no screen: a second bounce still ends the judging" },
-        { 14, true, 1, Ball(3, 1, 2, 0, D3DXVECTOR3(0, 0, -130)), { "hit 0 -20 4 0 0 0" }, false,
+        { 14,
+          true,
+          1,
+          Ball(3, 1, 2, 0, D3DXVECTOR3(0, 0, -130)),
+          { "hit 0 -20 4 0 0 0" },
+          false,
           "guardian rules hurt the out's own team" },
     };
     for (const Case& c : cases)

@@ -55,7 +55,8 @@ protected:
                 continue;
             GuiVertex corners[4];
             std::memcpy(corners, bytes.data(), sizeof(corners));
-            draws.push_back({ static_cast<int>(corners[0].colour >> 24), corners[3].u != 0.0f || corners[3].v != 0.0f });
+            draws.push_back(
+                { static_cast<int>(corners[0].colour >> 24), corners[3].u != 0.0f || corners[3].v != 0.0f });
         }
         bed.engine.drawnVertices.clear();
         return draws;
@@ -82,8 +83,9 @@ TEST(ScreenEffectParse, ReadsTexturesUpToTheFirstMissingKeyAndEachLaterSectionAs
     ScriptedGuiSystem gui;
     gui.engine = &bed.engine;
     ScopedGuiSystem guiHanded{ &gui };
-    std::string text = "[Default]\nAddTexture0 = A\nAddTexture1 = B\nAddTexture3 = D\n"
-                       "[F]\nTexID = 1\nDuration = 0.25\nAlpha = 0.5\nSound = 9\nPixelPos = 4, 8\nPixelSize = 16, 32\n[Bare]\n";
+    std::string text =
+        "[Default]\nAddTexture0 = A\nAddTexture1 = B\nAddTexture3 = D\n"
+        "[F]\nTexID = 1\nDuration = 0.25\nAlpha = 0.5\nSound = 9\nPixelPos = 4, 8\nPixelSize = 16, 32\n[Bare]\n";
     std::unique_ptr<IKepStream> stream = TextStream(text);
     std::unique_ptr<ScreenEffect> effect(ParseScreenEffect(stream.get(), &bed.engine));
     ASSERT_NE(nullptr, effect);
@@ -209,7 +211,8 @@ TEST_F(ScreenEffects, DrawsAFrameWhoseTextureIsPastTheListUntextured)
     ASSERT_EQ(1u, untextured.size());
     EXPECT_FALSE(untextured[0].textured);
 
-    const int textured = Add("[Default]\nAddTexture0 = Res/Test/Flash\n[A]\nTexID = 0\nDuration = 0.5\nPixelSize = 64, 64\n");
+    const int textured =
+        Add("[Default]\nAddTexture0 = Res/Test/Flash\n[A]\nTexID = 0\nDuration = 0.5\nPixelSize = 64, 64\n");
     effects.Play(textured);
     Frame(0.25f);
     const std::vector<Draw> both = Draws();

@@ -1,14 +1,14 @@
-#include "client/Tennis/court/CShotStreak.h"
 #include "client/Tennis/shots/CHitPlanner.h"
+#include "client/Tennis/court/CShotStreak.h"
 
+#include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/shots/CTennisBall.h"
 #include "client/Tennis/tables/CDelayedCallQueue.h"
 #include "client/Tennis/tables/CShotInfoTable.h"
 #include "client/Tennis/tables/MatchNameTables.h"
 #include "client/config/CClientConfig.h"
-#include "client/input/CPlayerControlInput.h"
-#include "client/Tennis/TennisGameMgr.h"
 #include "client/config/CClientContext.h"
+#include "client/input/CPlayerControlInput.h"
 #include "tests/Tennis/TennisFixtures.h"
 #include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/match/MatchTestBed.h"
@@ -242,7 +242,6 @@ TEST_F(HitPlannerTest, TurnsTheSteerForCourtSideZero)
     EXPECT_FLOAT_EQ(-10.0f, planner.GetAimTarget(2).x);
 }
 
-
 TEST_F(HitPlannerTest, KeepsTheAimInsideTheOpponentsHalf)
 {
     struct Case
@@ -305,7 +304,6 @@ TEST_F(HitPlannerTest, ReachesAsHighAsItsHighestPlane)
     EXPECT_GT(highest, 0.0f);
     EXPECT_FLOAT_EQ(highest, planner.GetMaxRowValue());
 }
-
 
 // A ball in flight between two players of a local match: the hitter on court side 0 at z 100
 // facing -z, the receiver on court side 1 facing +z, whose planner is tested.
@@ -407,9 +405,9 @@ protected:
     // The effects of the match's table played with a file's name.
     size_t EffectsPlayed(const std::string& file) const
     {
-        return std::count_if(bed.engine.log.begin(), bed.engine.log.end(), [&file](const std::string& entry) {
-            return entry.rfind("PlayEffect ", 0) == 0 && entry.find(file) != std::string::npos;
-        });
+        return std::count_if(bed.engine.log.begin(), bed.engine.log.end(),
+                             [&file](const std::string& entry)
+                             { return entry.rfind("PlayEffect ", 0) == 0 && entry.find(file) != std::string::npos; });
     }
 };
 
@@ -533,12 +531,14 @@ TEST_F(HitPlannerShotTest, StartsTheAimDeeperForALobAndALateBall)
         ASSERT_TRUE(Plan(kind));
         // Half the zone and the ball offset, deeper within 40 of the net, then the lob's and the
         // charge steps' offsets (0.4 s a step).
-        const float nearNet = std::fabs(receiver->GetPosition().z) < hits->m_halfCourtZ ? hits->m_inHalfCourtOffset : 0.0f;
+        const float nearNet =
+            std::fabs(receiver->GetPosition().z) < hits->m_halfCourtZ ? hits->m_inHalfCourtOffset : 0.0f;
         const int steps = static_cast<int>(planner->GetTimeToImpact() / hits->m_chargeStepTime);
         const float stepOffset = steps == 0 ? 0.0f : (steps == 1 ? hits->m_step2Offset : hits->m_step3Offset);
         const float lobOffset = kind == CHitPlanner::kSwingLob ? hits->m_lobBallOffset : 0.0f;
         EXPECT_GT(planner->GetTimeToImpact(), 0.0f);
-        EXPECT_FLOAT_EQ(45.0f + hits->m_ballOffset + nearNet + lobOffset + stepOffset, planner->GetAimTarget(2).z) << kind;
+        EXPECT_FLOAT_EQ(45.0f + hits->m_ballOffset + nearNet + lobOffset + stepOffset, planner->GetAimTarget(2).z)
+            << kind;
         EXPECT_FLOAT_EQ(planner->GetHitPoint().x, planner->GetAimTarget(2).x) << kind;
         planner->CancelSwing();
         CDelayedCallQueue::GetInstance()->Clear();
@@ -557,7 +557,8 @@ TEST_F(HitPlannerShotTest, SchedulesTheImpactByTheBallsTimeToArrive)
     EXPECT_NEAR(ball->GetTimeToArrive(planeZ), planner->TimeToReachBall(), 0.0001f);
     EXPECT_EQ(1u, CDelayedCallQueue::GetInstance()->GetCount());
     // The queued call composes the shot and leaves it pending on the ball (a local game).
-    CDelayedCallQueue::GetInstance()->Update(static_cast<float>(CHitPlanner::ScheduleHitDelay(planner->GetTimeToImpact())));
+    CDelayedCallQueue::GetInstance()->Update(
+        static_cast<float>(CHitPlanner::ScheduleHitDelay(planner->GetTimeToImpact())));
     EXPECT_EQ(0u, CDelayedCallQueue::GetInstance()->GetCount());
     ASSERT_TRUE(ball->HasPendingShot());
     EXPECT_EQ(receiver->GetId(), ball->GetPendingShot().m_playerId);
@@ -578,13 +579,11 @@ TEST_F(HitPlannerShotTest, PlansNoHitItCannotMake)
     const Case cases[] = {
         { "out of every row's reach", [this] { receiver->SetPosition(D3DXVECTOR3(100, 0, -100)); },
           CHitPlanner::kSwingNormal, 0 },
-        { "the ball already behind the plane",
-          [this] {
-              receiver->SetPosition(D3DXVECTOR3(0, 0, 50));
-          },
+        { "the ball already behind the plane", [this] { receiver->SetPosition(D3DXVECTOR3(0, 0, 50)); },
           CHitPlanner::kSwingNormal, 0 },
         { "a teammate nearer the net has the ball",
-          [this] {
+          [this]
+          {
               CTennisPlayer* mate = mgr->CreatePlayer(0, 3, 0);
               CShotRecord shot;
               shot.m_start = D3DXVECTOR3(0, 5, -20);
@@ -593,7 +592,8 @@ TEST_F(HitPlannerShotTest, PlansNoHitItCannotMake)
           },
           CHitPlanner::kSwingNormal, 1 },
         { "a special shot is pending",
-          [this] {
+          [this]
+          {
               CShotRecord shot;
               shot.m_shotType = HitAct_Att_Cobra;
               shot.m_playerId = hitter->GetId();

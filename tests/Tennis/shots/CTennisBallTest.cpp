@@ -1,5 +1,5 @@
-#include "client/Tennis/court/CShotStreak.h"
 #include "client/Tennis/shots/CTennisBall.h"
+#include "client/Tennis/court/CShotStreak.h"
 
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/movie/CRtMovieMgr.h"
@@ -38,7 +38,6 @@ enum
     kDragon = 17,
     kUnder = 18,
 };
-
 
 // A shot from (0, 20, -30) toward +z by 60, or the other way from (0, 20, 30).
 CShotRecord Shot(int type, int playerId, int hitRow = 5, int charge = 0, bool towardPlus = true)
@@ -358,16 +357,16 @@ TEST_F(TennisBall, Writes3003ByteForByteAsItsTableLaysItOut)
     const uint8_t header[] = { 0xBB, 0x0B, 0x19, 0x00 };
     EXPECT_EQ(0, std::memcmp(header, sent.GetBuffer() + 4, sizeof header)) << "command 3003, 25 body bytes";
     const std::vector<uint8_t> body = {
-        0x1E,                   // net id 30
-        0x00, 0x00, 0x40, 0x3F, // hit parameter 0.75
-        0x01,                   // segment 1
-        0x2E, 0xFB,             // start x -12.34
-        0x02, 0x08,             // start y 20.50
-        0xFF, 0x7F,             // start z 400.00, held at 327.67
-        0xC8, 0x01,             // displacement x 4.56 (its y does not travel)
-        0x77, 0xE8,             // displacement z -60.25
-        0x6A, 0xFF,             // curve -1.50
-        0xE1, 0x00,             // added speed 2.25
+        0x1E,                         // net id 30
+        0x00, 0x00, 0x40, 0x3F,       // hit parameter 0.75
+        0x01,                         // segment 1
+        0x2E, 0xFB,                   // start x -12.34
+        0x02, 0x08,                   // start y 20.50
+        0xFF, 0x7F,                   // start z 400.00, held at 327.67
+        0xC8, 0x01,                   // displacement x 4.56 (its y does not travel)
+        0x77, 0xE8,                   // displacement z -60.25
+        0x6A, 0xFF,                   // curve -1.50
+        0xE1, 0x00,                   // added speed 2.25
         0x0C, 0x0D, 0x02, 0xC8, 0x03, // cobra, racket special row, charge 2, unstable 200, player 3
     };
     const uint8_t* bytes = sent.GetBuffer() + kPacketHeaderSize;
@@ -379,16 +378,16 @@ TEST_F(TennisBall, Writes3003ByteForByteAsItsTableLaysItOut)
 TEST_F(TennisBall, Reads3003FromTheBytesOfItsTable)
 {
     const uint8_t body[] = {
-        0x1E,                   // net id 30, read by the dispatcher
-        0x00, 0x00, 0x00, 0x3F, // hit parameter 0.5
-        0xFF,                   // segment -1
-        0x00, 0x80,             // start x -327.68
-        0x00, 0x01,             // start y 2.56
-        0xFF, 0xFF,             // start z -0.01
-        0xFF, 0x7F,             // displacement x 327.67
-        0x70, 0x17,             // displacement z 60.00
-        0x00, 0x00,             // curve 0
-        0x38, 0xFF,             // added speed -2.00
+        0x1E,                         // net id 30, read by the dispatcher
+        0x00, 0x00, 0x00, 0x3F,       // hit parameter 0.5
+        0xFF,                         // segment -1
+        0x00, 0x80,                   // start x -327.68
+        0x00, 0x01,                   // start y 2.56
+        0xFF, 0xFF,                   // start z -0.01
+        0xFF, 0x7F,                   // displacement x 327.67
+        0x70, 0x17,                   // displacement z 60.00
+        0x00, 0x00,                   // curve 0
+        0x38, 0xFF,                   // added speed -2.00
         0x07, 0x05, 0x01, 0xFF, 0xFE, // serve, no row, charge 1, unstable 255, player -2
     };
     CSendPacket raw(GameProtocol::kNetObject);
@@ -444,7 +443,8 @@ TEST_F(TennisBall, Refuses3003sCutShortOrOfAnotherCommandAndShotTypesOutsideTheT
         int keptCharge;
     };
     const Case cases[] = {
-        { 19, 2, true, 2 }, { 20, 0, false, 0 }, { 0xFF, 0, false, 0 }, { 0, 3, true, 2 }, { 0, 0xFF, true, 0 }, { 0, 0x80, true, 0 },
+        { 19, 2, true, 2 }, { 20, 0, false, 0 },  { 0xFF, 0, false, 0 },
+        { 0, 3, true, 2 },  { 0, 0xFF, true, 0 }, { 0, 0x80, true, 0 },
     };
     for (const Case& c : cases)
     {
@@ -544,7 +544,7 @@ TEST_F(TennisBall, StartsTheStreakOfASmashReturnOnlyFromANearOrMidRow)
         bool streak;
     };
     const Case cases[] = {
-        { kSmash, true, 7, true }, { kGBreak, true, 0, true }, { kSmash, true, 8, false },
+        { kSmash, true, 7, true },   { kGBreak, true, 0, true },  { kSmash, true, 8, false },
         { kStroke, true, 3, false }, { kSmash, false, 3, false },
     };
     for (const Case& c : cases)
@@ -593,9 +593,9 @@ TEST_F(TennisBall, PlaysTheHitEffectOfTheShootersModelChargeAndShot)
         float scale;
     };
     const Case cases[] = {
-        { 0, 0, kStroke, 0, 1.0f }, { 0, 1, kStroke, 1, 1.0f }, { 1, 1, kStroke, 3, 1.0f }, { 2, 2, kStroke, 6, 1.0f },
-        { 4, 2, kStroke, 10, 1.0f }, { 3, 0, kSmash, 8, 1.0f }, { 4, 1, kSmash, 10, 0.85f }, { 5, 2, kStroke, 0, 1.0f },
-        { 1, 1, kGBreak, 23, 1.0f },
+        { 0, 0, kStroke, 0, 1.0f },  { 0, 1, kStroke, 1, 1.0f },  { 1, 1, kStroke, 3, 1.0f },
+        { 2, 2, kStroke, 6, 1.0f },  { 4, 2, kStroke, 10, 1.0f }, { 3, 0, kSmash, 8, 1.0f },
+        { 4, 1, kSmash, 10, 0.85f }, { 5, 2, kStroke, 0, 1.0f },  { 1, 1, kGBreak, 23, 1.0f },
     };
     for (const Case& c : cases)
     {
@@ -604,9 +604,10 @@ TEST_F(TennisBall, PlaysTheHitEffectOfTheShootersModelChargeAndShot)
         ClearLogs();
         ball->PlayHitEffect(Shot(c.type, 0, 5, c.charge));
         char expected[160];
-        std::snprintf(expected, sizeof(expected), "PlayEffect %s %g 0,20,-30 0,0,1 group 0", EffectName(c.effect).c_str(),
-                      c.scale);
-        EXPECT_EQ(std::vector<std::string>{ expected }, PlayEffectEntries()) << "model " << c.model << " type " << c.type;
+        std::snprintf(expected, sizeof(expected), "PlayEffect %s %g 0,20,-30 0,0,1 group 0",
+                      EffectName(c.effect).c_str(), c.scale);
+        EXPECT_EQ(std::vector<std::string>{ expected }, PlayEffectEntries())
+            << "model " << c.model << " type " << c.type;
     }
     SetUp();
     ClearLogs();
@@ -640,11 +641,11 @@ TEST_F(TennisBall, PlaysTheHitSoundOfTheShotsRowAndCharge)
         std::vector<std::string> sounds;
     };
     const Case cases[] = {
-        { kServe, 5, 2, { "5" } }, { kServe, 5, 1, { "4" } }, { kServe, 3, 0, { "4", "6" } },
+        { kServe, 5, 2, { "5" } },   { kServe, 5, 1, { "4" } },   { kServe, 3, 0, { "4", "6" } },
         { kStroke, 2, 2, { "11" } }, { kStroke, 6, 0, { "11" } }, { kStroke, 0, 1, { "0" } },
-        { kStroke, 5, 2, { "1" } }, { kStroke, 4, 0, { "8" } }, { kStroke, 1, 0, { "8" } },
+        { kStroke, 5, 2, { "1" } },  { kStroke, 4, 0, { "8" } },  { kStroke, 1, 0, { "8" } },
         { kStroke, 9, 1, { "10" } }, { kStroke, 12, 2, { "9" } }, { kStroke, 3, 0, { "6" } },
-        { kStroke, 7, 2, { "6" } }, { kCobra, 13, 2, {} },
+        { kStroke, 7, 2, { "6" } },  { kCobra, 13, 2, {} },
     };
     for (const Case& c : cases)
     {
@@ -809,7 +810,7 @@ TEST_F(TennisBall, PlaysTheUnderShotsTunnelEffectsWhereItDivesAndComesOut)
     const Case cases[] = {
         { kUnder, 0, 2.0f, -1.0f, 0, 42, { "296" } }, { kUnder, 0, -1.0f, 2.0f, 0, 43, { "297" } },
         { kUnder, 0, 2.0f, -1.0f, 4, 44, { "296" } }, { kUnder, 0, -1.0f, 2.0f, 4, 45, { "297" } },
-        { kUnder, 0, 2.0f, 1.0f, 0, -1, {} },        { kUnder, 1, 2.0f, -1.0f, 0, -1, {} },
+        { kUnder, 0, 2.0f, 1.0f, 0, -1, {} },         { kUnder, 1, 2.0f, -1.0f, 0, -1, {} },
         { kStroke, 0, 2.0f, -1.0f, 0, -1, {} },
     };
     for (const Case& c : cases)
@@ -871,9 +872,12 @@ TEST_F(TennisBall, DrawsItsModelAndTrailsAboveTheGroundWithTheShotsTrailTexture)
     ball->RenderUntextured();
     ball->RenderTrails();
     const std::vector<std::string> expected = {
-        "Res/Object/Ball/Item_Ball01.dat.SetWorldMatrix", "Res/Object/Ball/Item_Ball01.dat.Render",
-        "Res/Object/Ball/Item_Ball01.dat.SetWorldMatrix", "Res/Object/Ball/Item_Ball01.dat.RenderUntextured",
-        "trail0.Render", "trail1.Render",
+        "Res/Object/Ball/Item_Ball01.dat.SetWorldMatrix",
+        "Res/Object/Ball/Item_Ball01.dat.Render",
+        "Res/Object/Ball/Item_Ball01.dat.SetWorldMatrix",
+        "Res/Object/Ball/Item_Ball01.dat.RenderUntextured",
+        "trail0.Render",
+        "trail1.Render",
     };
     EXPECT_EQ(expected, bed.engine.log);
     const D3DXVECTOR3 at = ball->GetPosition();

@@ -1,9 +1,9 @@
+#include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/shots/CHitPlanner.h"
 #include "client/Tennis/shots/CTennisBall.h"
 #include "client/Tennis/tables/CDelayedCallQueue.h"
 #include "client/Tennis/tables/MatchNameTables.h"
-#include "client/Tennis/TennisGameMgr.h"
 #include "tests/Tennis/TennisFixtures.h"
 #include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/match/MatchTestBed.h"
@@ -143,7 +143,8 @@ struct ShotChain
         int motion = 0;
         int blend = 0;
         uint8_t teammate = 0;
-        planned = receiver->GetHitPlanner()->PlanHit(ball, &motion, &blend, CHitPlanner::kSwingNormal, &input, &teammate);
+        planned =
+            receiver->GetHitPlanner()->PlanHit(ball, &motion, &blend, CHitPlanner::kSwingNormal, &input, &teammate);
         if (!planned)
             return;
         queuedAtPlan = CDelayedCallQueue::GetInstance()->GetCount();
@@ -206,7 +207,8 @@ TEST(ShotChain, APlannedSwingChargesByItsWaitForTheBallInChargeSteps)
         CTennisPlayer* receiver = chain.receiver;
         const float wait = receiver->GetHitPlanner()->GetTimeToImpact();
         ASSERT_GT(wait, 0.8f) << "room for the smallest charge step";
-        chain.mgr->GetHitData(receiver->GetControlType(), receiver->GetModel())->m_chargeStepTime = wait / c.stepsInWait;
+        chain.mgr->GetHitData(receiver->GetControlType(), receiver->GetModel())->m_chargeStepTime =
+            wait / c.stepsInWait;
         receiver->RecalcStats();
         const size_t logged = chain.bed.engine.log.size();
         receiver->Update(MatchInputRecord{}, kFrameMs);

@@ -255,7 +255,8 @@ TEST_F(BattleSkillCourt, ABlastHurtsOnceInsideItsWindowAndIsGoneAt0_7)
     for (float age : hitAges)
         EXPECT_TRUE(age - kStep >= 0.1f && age - kStep <= 0.6f) << age;
     EXPECT_EQ(0, skills->GetBlastCount());
-    EXPECT_TRUE(lastAge >= 0.7f && lastAge < 0.7f + kStep) << "removed by the update that found it " << lastAge << " s old";
+    EXPECT_TRUE(lastAge >= 0.7f && lastAge < 0.7f + kStep)
+        << "removed by the update that found it " << lastAge << " s old";
 }
 
 // The host spawns a circle every 0.5 s on the owner's half; the owner touching each as it appears
@@ -402,46 +403,60 @@ TEST_F(BattleSkillCourt, TheHostSendsAndActsAndThePeersReportTouches)
     };
     const char* kPrepared = "drops 1 blasts 0 areas 1 objects 1 removed 0";
     const Case cases[] = {
-        { "3200 from a peer", [](CBattleSkillMgr* skills, TennisGameMgr* match) { skills->AddDropObject(0, 6, D3DXVECTOR3(0, 15, 0), true); },
+        { "3200 from a peer",
+          [](CBattleSkillMgr* skills, TennisGameMgr* match)
+          { skills->AddDropObject(0, 6, D3DXVECTOR3(0, 15, 0), true); },
           "", kPrepared, "", "drops 2 blasts 0 areas 1 objects 1 removed 0" },
-        { "3201 from a peer", [](CBattleSkillMgr* skills, TennisGameMgr* match) { skills->OnDropTriggered(1, 5, true); },
-          "", kPrepared, "", "drops 1 blasts 1 areas 1 objects 1 removed 0" },
-        { "3201 naming a player not there", [](CBattleSkillMgr* skills, TennisGameMgr* match) { skills->OnDropTriggered(9, 5, true); },
-          "", kPrepared, "", kPrepared },
-        { "3202", [](CBattleSkillMgr* skills, TennisGameMgr* match) { skills->ConfirmDropTrigger(1, 5); },
-          "3201:0105", "drops 1 blasts 1 areas 1 objects 1 removed 0", "", kPrepared },
-        { "3202 naming a drop not there", [](CBattleSkillMgr* skills, TennisGameMgr* match) { skills->ConfirmDropTrigger(1, 77); },
-          "", kPrepared, "", kPrepared },
-        { "3203", [](CBattleSkillMgr* skills, TennisGameMgr* match) { skills->RemoveAreaObjectAsHost(9); },
-          "3204:09", "drops 1 blasts 0 areas 1 objects 1 removed 1", "", kPrepared },
+        { "3201 from a peer",
+          [](CBattleSkillMgr* skills, TennisGameMgr* match) { skills->OnDropTriggered(1, 5, true); }, "", kPrepared, "",
+          "drops 1 blasts 1 areas 1 objects 1 removed 0" },
+        { "3201 naming a player not there",
+          [](CBattleSkillMgr* skills, TennisGameMgr* match) { skills->OnDropTriggered(9, 5, true); }, "", kPrepared, "",
+          kPrepared },
+        { "3202", [](CBattleSkillMgr* skills, TennisGameMgr* match) { skills->ConfirmDropTrigger(1, 5); }, "3201:0105",
+          "drops 1 blasts 1 areas 1 objects 1 removed 0", "", kPrepared },
+        { "3202 naming a drop not there",
+          [](CBattleSkillMgr* skills, TennisGameMgr* match) { skills->ConfirmDropTrigger(1, 77); }, "", kPrepared, "",
+          kPrepared },
+        { "3203", [](CBattleSkillMgr* skills, TennisGameMgr* match) { skills->RemoveAreaObjectAsHost(9); }, "3204:09",
+          "drops 1 blasts 0 areas 1 objects 1 removed 1", "", kPrepared },
         { "3204 from a peer", [](CBattleSkillMgr* skills, TennisGameMgr* match) { skills->RemoveAreaObject(9, true); },
           "", kPrepared, "", "drops 1 blasts 0 areas 1 objects 1 removed 1" },
-        { "3205 from a peer", [](CBattleSkillMgr* skills, TennisGameMgr* match) { skills->AddAreaSkill(3, 1, kAreaItem, true); },
-          "", kPrepared, "", "drops 1 blasts 0 areas 2 objects 1 removed 0" },
-        { "3205 of an item without a definition", [](CBattleSkillMgr* skills, TennisGameMgr* match) { skills->AddAreaSkill(3, 1, 40, true); },
-          "", kPrepared, "", kPrepared },
-        { "3206 from a peer", [](CBattleSkillMgr* skills, TennisGameMgr* match) { skills->SpawnAreaObject(2, 10, 5, -50, true); },
-          "", kPrepared, "", "drops 1 blasts 0 areas 1 objects 2 removed 0" },
-        { "3206 naming an area not there", [](CBattleSkillMgr* skills, TennisGameMgr* match) { skills->SpawnAreaObject(8, 10, 5, -50, true); },
-          "", kPrepared, "", kPrepared },
-        { "a homing hit leaving a drop", [](CBattleSkillMgr* skills, TennisGameMgr* match) { skills->SpawnDropObject(0, D3DXVECTOR3(0, 15, 0)); },
+        { "3205 from a peer",
+          [](CBattleSkillMgr* skills, TennisGameMgr* match) { skills->AddAreaSkill(3, 1, kAreaItem, true); }, "",
+          kPrepared, "", "drops 1 blasts 0 areas 2 objects 1 removed 0" },
+        { "3205 of an item without a definition",
+          [](CBattleSkillMgr* skills, TennisGameMgr* match) { skills->AddAreaSkill(3, 1, 40, true); }, "", kPrepared,
+          "", kPrepared },
+        { "3206 from a peer",
+          [](CBattleSkillMgr* skills, TennisGameMgr* match) { skills->SpawnAreaObject(2, 10, 5, -50, true); }, "",
+          kPrepared, "", "drops 1 blasts 0 areas 1 objects 2 removed 0" },
+        { "3206 naming an area not there",
+          [](CBattleSkillMgr* skills, TennisGameMgr* match) { skills->SpawnAreaObject(8, 10, 5, -50, true); }, "",
+          kPrepared, "", kPrepared },
+        { "a homing hit leaving a drop",
+          [](CBattleSkillMgr* skills, TennisGameMgr* match) { skills->SpawnDropObject(0, D3DXVECTOR3(0, 15, 0)); },
           "3200:00000000dc050000", "drops 2 blasts 0 areas 1 objects 1 removed 0", "", kPrepared },
         { "the local player touching the drop",
-          [](CBattleSkillMgr* skills, TennisGameMgr* match) {
+          [](CBattleSkillMgr* skills, TennisGameMgr* match)
+          {
               match->GetLocalPlayer()->SetPosition(D3DXVECTOR3(30, 0, -60));
               skills->Update(0.01f);
           },
           "3201:0005", "drops 0 blasts 1 areas 1 objects 1 removed 0", "3202:0005", kPrepared },
         { "the local player touching the circle",
-          [](CBattleSkillMgr* skills, TennisGameMgr* match) {
+          [](CBattleSkillMgr* skills, TennisGameMgr* match)
+          {
               match->GetLocalPlayer()->SetPosition(D3DXVECTOR3(-30, 0, -60));
               skills->Update(0.01f);
           },
           "3204:09", "drops 1 blasts 0 areas 1 objects 1 removed 1", "3203:09", kPrepared },
-        { "an area skill cast", [](CBattleSkillMgr* skills, TennisGameMgr* match) { skills->OnCastSkill(0, 1, kAreaItem, 4, 0, 0, 0); },
+        { "an area skill cast",
+          [](CBattleSkillMgr* skills, TennisGameMgr* match) { skills->OnCastSkill(0, 1, kAreaItem, 4, 0, 0, 0); },
           "3205:00000d", "drops 1 blasts 0 areas 2 objects 1 removed 0", "", kPrepared },
         { "half a second of the circles' spawning",
-          [](CBattleSkillMgr* skills, TennisGameMgr* match) {
+          [](CBattleSkillMgr* skills, TennisGameMgr* match)
+          {
               match->GetLocalPlayer()->SetPosition(D3DXVECTOR3(200, 0, 100));
               skills->Update(0.5f);
           },

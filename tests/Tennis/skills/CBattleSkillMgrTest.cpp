@@ -68,7 +68,8 @@ std::vector<ProjectileShape> Shapes(const SkillCast* cast)
     if (cast == nullptr)
         return shapes;
     for (const auto& projectile : cast->projectiles)
-        shapes.push_back({ projectile->position.x, projectile->position.y, projectile->position.z, projectile->startDelay });
+        shapes.push_back(
+            { projectile->position.x, projectile->position.y, projectile->position.z, projectile->startDelay });
     return shapes;
 }
 
@@ -172,7 +173,8 @@ TEST_F(BattleSkills, TwoManagersGivenOneCastBuildTheSameProjectilesAndDelays)
             {
                 EXPECT_NEAR(expected[index].x, here[index].x, 1e-4f) << c.why << " seed " << seed << " #" << index;
                 EXPECT_NEAR(expected[index].z, here[index].z, 1e-4f) << c.why << " seed " << seed << " #" << index;
-                EXPECT_NEAR(expected[index].delay, here[index].delay, 1e-4f) << c.why << " seed " << seed << " #" << index;
+                EXPECT_NEAR(expected[index].delay, here[index].delay, 1e-4f)
+                    << c.why << " seed " << seed << " #" << index;
             }
             EXPECT_EQ(here, Shapes(other.GetCast(0))) << c.why << " seed " << seed;
         }
@@ -212,12 +214,8 @@ TEST_F(BattleSkills, CountsProjectilesByItemAndTheCastersDexterityBand)
         int counts[5];
     };
     const Case cases[] = {
-        { 5, 9, { 1, 2, 3, 4, 5 } },
-        { 2, 9, { 5, 6, 7, 8, 9 } },
-        { 3, 9, { 3, 4, 5, 6, 7 } },
-        { 13, 9, { 1, 1, 1, 1, 1 } },
-        { 7, 4, { 4, 4, 4, 4, 4 } },
-        { 7, 0, { 1, 1, 1, 1, 1 } },
+        { 5, 9, { 1, 2, 3, 4, 5 } },  { 2, 9, { 5, 6, 7, 8, 9 } }, { 3, 9, { 3, 4, 5, 6, 7 } },
+        { 13, 9, { 1, 1, 1, 1, 1 } }, { 7, 4, { 4, 4, 4, 4, 4 } }, { 7, 0, { 1, 1, 1, 1, 1 } },
     };
     for (const Case& c : cases)
     {
@@ -442,7 +440,8 @@ TEST_F(BattleSkills, ShowsAHitPointChangeAsANumberOverThePlayersHead)
         const D3DXVECTOR3 head = player->GetHeadScreenPosition();
         std::vector<std::string> expected;
         if (c.number != nullptr)
-            expected.push_back(std::string(c.number) + " at " + MatchLogNumber(head.x) + "," + MatchLogNumber(head.y) + " follow -1");
+            expected.push_back(std::string(c.number) + " at " + MatchLogNumber(head.x) + "," + MatchLogNumber(head.y) +
+                               " follow -1");
         EXPECT_EQ(expected, maps.numbers) << c.why << ": the match's players follow no map character";
     }
 }

@@ -1,7 +1,7 @@
 #include "client/Tennis/tables/CBallFlight.h"
 #include "client/Tennis/tables/CBallSetTable.h"
-#include "tests/Tennis/TennisFixtures.h"
 #include "client/Tennis/tables/MatchNameTables.h"
+#include "tests/Tennis/TennisFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,6 @@
 
 namespace
 {
-
 
 CShotRecord Shot(int type, D3DXVECTOR3 start, D3DXVECTOR3 displacement, float curve = 0.0f)
 {
@@ -93,7 +92,8 @@ TEST_F(BallFlight, ArcHeightIsTheSplitTimesTheRelativeHeight)
         float arc;
     };
     // (60 / Bound0Divide) x h; a divisor of 0 (mended) puts the inner points on the start, at height 0.
-    for (const Case& c : {Case{3.0f, 0.5f, 10.0f}, Case{4.0f, 1.2f, 18.0f}, Case{6.0f, 0.0f, 0.0f}, Case{0.0f, 2.0f, 0.0f}})
+    for (const Case& c :
+         { Case{ 3.0f, 0.5f, 10.0f }, Case{ 4.0f, 1.2f, 18.0f }, Case{ 6.0f, 0.0f, 0.0f }, Case{ 0.0f, 2.0f, 0.0f } })
     {
         Row(HitAct_Stroke).m_divide[0] = c.divide;
         Row(HitAct_Stroke).m_height[0] = c.height;
@@ -123,9 +123,9 @@ TEST_F(BallFlight, ALobBelowTheMinimumStartsThereAndEndsAtItsShareOf0_65)
     };
     table->m_startMinSpeed = 30.0f;
     const Case cases[] = {
-        {HitAct_Lob, 0.0f, 30.0f, 19.5f, "60 / 100 x 20 + 8 = 20 is below 30"},
-        {HitAct_Lob, 40.0f, 60.0f, 42.0f, "above the minimum the lob's own 0.7 holds"},
-        {HitAct_Stroke, 0.0f, 20.0f, 13.3f, "the minimum is the lob's only"},
+        { HitAct_Lob, 0.0f, 30.0f, 19.5f, "60 / 100 x 20 + 8 = 20 is below 30" },
+        { HitAct_Lob, 40.0f, 60.0f, 42.0f, "above the minimum the lob's own 0.7 holds" },
+        { HitAct_Stroke, 0.0f, 20.0f, 13.3f, "the minimum is the lob's only" },
     };
     for (const Case& c : cases)
     {
@@ -144,7 +144,7 @@ TEST_F(BallFlight, LaterBouncesAreDampedByTheBounceCountDownToATenth)
     flight.BuildFlight(BaseShot(HitAct_Stroke));
     // Segment 1 is built with k = 1.
     EXPECT_FLOAT_EQ(18.0f, flight.GetCurve(1)[1].y);
-    const float scales[] = {0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f, 0.2f, 0.1f, 0.1f, 0.1f};
+    const float scales[] = { 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f, 0.2f, 0.1f, 0.1f, 0.1f };
     for (int k = 2; k < 12; ++k)
     {
         flight.BuildNextBounce(k);
@@ -162,7 +162,7 @@ TEST_F(BallFlight, ABounceDownToTheGroundIsFlattenedAndRolls)
     Row(HitAct_Stroke).m_absHeight[1] = 1.5f;
     flight.BuildFlight(BaseShot(HitAct_Stroke));
     // 1.35, 1.2 and 1.05 still arc; 0.9 at k = 4 rolls at the rest height.
-    const float heights[] = {1.2f, 1.05f, CBallFlight::kRestHeight};
+    const float heights[] = { 1.2f, 1.05f, CBallFlight::kRestHeight };
     for (int k = 2; k <= 4; ++k)
     {
         flight.BuildNextBounce(k);
@@ -195,7 +195,7 @@ TEST_F(BallFlight, LaterBouncesKeepSegmentOnesSpeedsAndShrinkByReduceDist)
 TEST_F(BallFlight, ASmashFliesStraightFromTheRacketToItsLanding)
 {
     Row(HitAct_Smash).m_height[0] = 5.0f;
-    for (int type : {HitAct_Smash, HitAct_GBreakShot})
+    for (int type : { HitAct_Smash, HitAct_GBreakShot })
     {
         Row(type).m_height[0] = 5.0f;
         CShotRecord shot = Shot(type, D3DXVECTOR3(4, 30, -30), D3DXVECTOR3(-8, 0, 60), 6.0f);
@@ -292,17 +292,17 @@ TEST_F(BallFlight, TimeToCoverFollowsTheSpeedFloor)
         const char* why;
     };
     const Case cases[] = {
-        {10.0f, 0.0f, 100.0f, 1.0f, "acceleration 0: distance / speed"},
-        {10.0f, 0.0005f, 100.0f, 1.0f, "below 0.001 counts as 0"},
-        {0.0f, 0.0f, 100.0f, 5.0f, "speed 0 without acceleration moves at the floor of 2.0"},
-        {10.0f, 5.0f, 100.0f, 0.828427f, "(sqrt(2ad + v^2) - v) / a"},
-        {10.0f, -10.0f, 40.0f, 0.552786f, "slowing, still above the floor"},
-        {10.0f, -10.0f, 100.0f, 3.4f, "slowing past the floor: 0.8 s to reach 2.0, then 5.2 at 2.0"},
-        {1.0f, 2.0f, 100.0f, 2.662278f, "held at 2.0 for 0.5 s, then accelerating"},
-        {1.0f, 2.0f, 5.0f, 0.25f, "covered while still held at 2.0"},
-        {1.0f, -3.0f, 100.0f, 5.0f, "never faster than the floor"},
-        {10.0f, -10.0f, 0.0f, 0.0f, "nothing to cover"},
-        {10.0f, -10.0f, -5.0f, 0.0f, "a negative distance is nothing to cover"},
+        { 10.0f, 0.0f, 100.0f, 1.0f, "acceleration 0: distance / speed" },
+        { 10.0f, 0.0005f, 100.0f, 1.0f, "below 0.001 counts as 0" },
+        { 0.0f, 0.0f, 100.0f, 5.0f, "speed 0 without acceleration moves at the floor of 2.0" },
+        { 10.0f, 5.0f, 100.0f, 0.828427f, "(sqrt(2ad + v^2) - v) / a" },
+        { 10.0f, -10.0f, 40.0f, 0.552786f, "slowing, still above the floor" },
+        { 10.0f, -10.0f, 100.0f, 3.4f, "slowing past the floor: 0.8 s to reach 2.0, then 5.2 at 2.0" },
+        { 1.0f, 2.0f, 100.0f, 2.662278f, "held at 2.0 for 0.5 s, then accelerating" },
+        { 1.0f, 2.0f, 5.0f, 0.25f, "covered while still held at 2.0" },
+        { 1.0f, -3.0f, 100.0f, 5.0f, "never faster than the floor" },
+        { 10.0f, -10.0f, 0.0f, 0.0f, "nothing to cover" },
+        { 10.0f, -10.0f, -5.0f, 0.0f, "a negative distance is nothing to cover" },
     };
     for (const Case& c : cases)
         EXPECT_NEAR(c.seconds, CBallFlight::TimeToCover(c.speed, c.accel, c.length), 1e-4f) << c.why;
@@ -332,12 +332,12 @@ TEST_F(BallFlight, AShotTypeWithoutARowFliesFlatOnAZeroedRowAndNothingIsNaN)
         row.m_bridge0[0] = 100000.0f;
     }
     const Case cases[] = {
-        {nullptr, HitAct_Stroke, "no table"},
-        {rowless.get(), HitAct_Lob, "a table without rows"},
-        {table.get(), 25, "a shot type past the table"},
-        {zeroDivisors.get(), HitAct_Smash, "every divisor 0"},
-        {zeroDivisors.get(), HitAct_Att_Under, "every divisor 0, under-shot"},
-        {overflowing.get(), HitAct_Stroke, "bounces that grow past float range and a split beyond it"},
+        { nullptr, HitAct_Stroke, "no table" },
+        { rowless.get(), HitAct_Lob, "a table without rows" },
+        { table.get(), 25, "a shot type past the table" },
+        { zeroDivisors.get(), HitAct_Smash, "every divisor 0" },
+        { zeroDivisors.get(), HitAct_Att_Under, "every divisor 0, under-shot" },
+        { overflowing.get(), HitAct_Stroke, "bounces that grow past float range and a split beyond it" },
     };
     for (const Case& c : cases)
     {
@@ -363,7 +363,8 @@ TEST_F(BallFlight, AShotTypeWithoutARowFliesFlatOnAZeroedRowAndNothingIsNaN)
             EXPECT_TRUE(holds(flight.GetAccel(n))) << c.why;
             EXPECT_TRUE(holds(flight.GetPathLength(n))) << c.why;
             EXPECT_TRUE(holds(CBallFlight::TimeToCover(flight.GetStartSpeed(n), flight.GetAccel(n), 50.0f))) << c.why;
-            EXPECT_TRUE(holds(CBallFlight::TimeToCover(flight.GetStartSpeed(n), flight.GetAccel(n), flight.GetPathLength(n))))
+            EXPECT_TRUE(
+                holds(CBallFlight::TimeToCover(flight.GetStartSpeed(n), flight.GetAccel(n), flight.GetPathLength(n))))
                 << c.why;
             const float parameter = flight.AdvanceSegment(n, 0.016f);
             EXPECT_TRUE(parameter >= 0.0f && parameter <= 1.0f) << c.why;

@@ -1,8 +1,8 @@
 #include "client/Tennis/tables/CBallSetTable.h"
-#include "engine/include/KepExports.h"
 #include "client/Tennis/tables/MatchNameTables.h"
-#include "tests/support/engine/ScriptedGuiEngine.h"
+#include "engine/include/KepExports.h"
 #include "tests/Tennis/TennisFixtures.h"
+#include "tests/support/engine/ScriptedGuiEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ protected:
     TennisFixtureTree m_tree;
     ScriptedGuiEngine m_engine;
 
-    void SetUp() override { m_engine.files = {"Res/Object/Ball/Tail01"}; }
+    void SetUp() override { m_engine.files = { "Res/Object/Ball/Tail01" }; }
 };
 
 bool IsZeroed(const BallSetRow& row)
@@ -96,7 +96,7 @@ TEST_F(BallSetTable, FreeReleasesTheTrailTexturesAndEmptiesTheTable)
 
 TEST_F(BallSetTable, RefusesMissingAndDuplicatedFilesAndTracesTheirPath)
 {
-    for (const char* path : {"Res/Script/ETC/BallDuplicate.ini", "Res/Script/ETC/BallMissing.ini"})
+    for (const char* path : { "Res/Script/ETC/BallDuplicate.ini", "Res/Script/ETC/BallMissing.ini" })
     {
         EXPECT_EQ(nullptr, LoadBallSettings(path, &m_engine.engine)) << path;
         EXPECT_NE(nullptr, std::strstr(KepGetTraceMsgA(), path)) << KepGetTraceMsgA();

@@ -42,9 +42,9 @@ void Call(void* object)
 class DelayedCallQueue : public testing::Test
 {
 protected:
-    ScopedReset m_queue{&CDelayedCallQueue::ResetForTests};
-    ScopedValue<std::string> m_log{g_log, std::string()};
-    Caller m_callers[4] = {{1}, {2}, {3}, {4}};
+    ScopedReset m_queue{ &CDelayedCallQueue::ResetForTests };
+    ScopedValue<std::string> m_log{ g_log, std::string() };
+    Caller m_callers[4] = { { 1 }, { 2 }, { 3 }, { 4 } };
     CDelayedCallQueue* queue = CDelayedCallQueue::GetInstance();
 };
 
@@ -68,18 +68,24 @@ struct Script
 TEST_F(DelayedCallQueue, RunsDueCallsInOrderAndHoldsTheRest)
 {
     const Script scripts[] = {
-        {"delay 0 runs at the next frame even when its time is 0", {{'a', 0, 1}, {'u', 0, 0}}, "1"},
-        {"a negative delay runs at the next frame", {{'a', -5, 1}, {'u', 0, 0}}, "1"},
-        {"equal delays run in the order they were added", {{'a', 50, 2}, {'a', 50, 1}, {'a', 50, 3}, {'u', 50, 0}}, "2 1 3"},
-        {"due calls run in insertion order, not by delay", {{'a', 40, 1}, {'a', 10, 2}, {'u', 40, 0}}, "1 2"},
-        {"paused frames (time 0) hold a pending call",
-         {{'a', 100, 1}, {'u', 60, 0}, {'u', 0, 0}, {'u', 0, 0}, {'u', 0, 0}, {'u', 39, 0}}, ""},
-        {"time is counted over frames", {{'a', 100, 1}, {'u', 60, 0}, {'u', 0, 0}, {'u', 40, 0}}, "1"},
-        {"a call is counted from when it was added", {{'u', 500, 0}, {'a', 100, 1}, {'u', 99, 0}}, ""},
-        {"Clear never calls what was pending", {{'a', 0, 1}, {'a', 10, 2}, {'c', 0, 0}, {'u', 1000, 0}}, ""},
-        {"RemoveObject drops only that object's calls",
-         {{'a', 10, 1}, {'a', 10, 2}, {'a', 20, 1}, {'r', 0, 1}, {'u', 1000, 0}}, "2"},
-        {"a call runs once", {{'a', 10, 1}, {'u', 10, 0}, {'u', 10, 0}}, "1"},
+        { "delay 0 runs at the next frame even when its time is 0", { { 'a', 0, 1 }, { 'u', 0, 0 } }, "1" },
+        { "a negative delay runs at the next frame", { { 'a', -5, 1 }, { 'u', 0, 0 } }, "1" },
+        { "equal delays run in the order they were added",
+          { { 'a', 50, 2 }, { 'a', 50, 1 }, { 'a', 50, 3 }, { 'u', 50, 0 } },
+          "2 1 3" },
+        { "due calls run in insertion order, not by delay", { { 'a', 40, 1 }, { 'a', 10, 2 }, { 'u', 40, 0 } }, "1 2" },
+        { "paused frames (time 0) hold a pending call",
+          { { 'a', 100, 1 }, { 'u', 60, 0 }, { 'u', 0, 0 }, { 'u', 0, 0 }, { 'u', 0, 0 }, { 'u', 39, 0 } },
+          "" },
+        { "time is counted over frames", { { 'a', 100, 1 }, { 'u', 60, 0 }, { 'u', 0, 0 }, { 'u', 40, 0 } }, "1" },
+        { "a call is counted from when it was added", { { 'u', 500, 0 }, { 'a', 100, 1 }, { 'u', 99, 0 } }, "" },
+        { "Clear never calls what was pending",
+          { { 'a', 0, 1 }, { 'a', 10, 2 }, { 'c', 0, 0 }, { 'u', 1000, 0 } },
+          "" },
+        { "RemoveObject drops only that object's calls",
+          { { 'a', 10, 1 }, { 'a', 10, 2 }, { 'a', 20, 1 }, { 'r', 0, 1 }, { 'u', 1000, 0 } },
+          "2" },
+        { "a call runs once", { { 'a', 10, 1 }, { 'u', 10, 0 }, { 'u', 10, 0 } }, "1" },
     };
     for (const Script& script : scripts)
     {

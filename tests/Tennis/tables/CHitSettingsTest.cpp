@@ -1,6 +1,6 @@
 #include "client/Tennis/tables/CHitSettings.h"
-#include "engine/include/KepExports.h"
 #include "client/Tennis/tables/MatchNameTables.h"
+#include "engine/include/KepExports.h"
 #include "tests/Tennis/TennisFixtures.h"
 
 #include <gtest/gtest.h>
@@ -58,10 +58,10 @@ TEST_F(HitSettings, AFileTellsItsEdgeCases)
         const char* why;
     };
     const Case cases[] = {
-        {"NoClose.txt", 0.0f, 1.5f, 4, false, "a block without } stays undefined; record keys in it still count"},
-        {"LastLine.txt", 6.0f, 1.0f, 0, false, "a last line without a line feed is never read"},
-        {"LongLine.txt", 4.0f, 1.0f, 0, false, "a 600-byte line ends the reading"},
-        {"LongWord.txt", 0.0f, 1.5f, 0, false, "a 200-character word neither overflows nor stops the reading"},
+        { "NoClose.txt", 0.0f, 1.5f, 4, false, "a block without } stays undefined; record keys in it still count" },
+        { "LastLine.txt", 6.0f, 1.0f, 0, false, "a last line without a line feed is never read" },
+        { "LongLine.txt", 4.0f, 1.0f, 0, false, "a 600-byte line ends the reading" },
+        { "LongWord.txt", 0.0f, 1.5f, 0, false, "a 200-character word neither overflows nor stops the reading" },
     };
     for (const Case& c : cases)
     {
@@ -109,9 +109,12 @@ TEST(HitSettingsText, ReadsTheRowKeysIntoTheirFields)
     const HitRow& row = *record->FindRow("HIT_PNAME_MidSmash");
     EXPECT_EQ(7, row.m_rowNumber);
     EXPECT_EQ(1, row.m_defined);
-    const int left[6] = {FindMotionByName("RunLeft"), FindMotionByName("BackHand_Stroke_Ready"),
-                         FindMotionByName("Volley_BackHand"), FindMotionByName("BackHand_Smash"),
-                         FindMotionByName("Volley_BackHand_Stroke"), FindMotionByName("Lob_BackHand_Volley")};
+    const int left[6] = { FindMotionByName("RunLeft"),
+                          FindMotionByName("BackHand_Stroke_Ready"),
+                          FindMotionByName("Volley_BackHand"),
+                          FindMotionByName("BackHand_Smash"),
+                          FindMotionByName("Volley_BackHand_Stroke"),
+                          FindMotionByName("Lob_BackHand_Volley") };
     for (int motion = 0; motion < 6; ++motion)
         EXPECT_EQ(left[motion], row.m_leftMotions[motion]) << motion;
     EXPECT_EQ(FindMotionByName("RunRight"), row.m_rightMotions[kMovingMotion]);
@@ -144,13 +147,14 @@ TEST(HitSettingsText, FinishingMirrorsThePlanesAndLevelsTheTopPlaneAtTheTopOfThe
     EXPECT_FLOAT_EQ(-1.0f, smash.m_mirroredPlaneMax.x);
     EXPECT_FLOAT_EQ(-9.0f, smash.m_mirroredPlaneMin.x);
     EXPECT_FLOAT_EQ(36.0f, smash.m_mirroredPlaneMax.y);
-    for (const D3DXVECTOR3* corner : {&smash.m_planeMax, &smash.m_planeMin, &smash.m_mirroredPlaneMax, &smash.m_mirroredPlaneMin})
+    for (const D3DXVECTOR3* corner :
+         { &smash.m_planeMax, &smash.m_planeMin, &smash.m_mirroredPlaneMax, &smash.m_mirroredPlaneMin })
         EXPECT_FLOAT_EQ(6.0f, corner->z);
     EXPECT_EQ(1, smash.m_hasTopPlane);
     EXPECT_FLOAT_EQ(-1.0f, smash.m_mirroredTopPlaneMax.x);
     EXPECT_FLOAT_EQ(-9.0f, smash.m_mirroredTopPlaneMin.x);
-    for (const D3DXVECTOR3* corner : {&smash.m_topPlaneMax, &smash.m_topPlaneMin, &smash.m_mirroredTopPlaneMax,
-                                      &smash.m_mirroredTopPlaneMin})
+    for (const D3DXVECTOR3* corner :
+         { &smash.m_topPlaneMax, &smash.m_topPlaneMin, &smash.m_mirroredTopPlaneMax, &smash.m_mirroredTopPlaneMin })
         EXPECT_FLOAT_EQ(36.0f, corner->y);
     EXPECT_FLOAT_EQ(18.0f, smash.m_topPlaneMax.z);
     EXPECT_FLOAT_EQ(6.0f, smash.m_topPlaneMin.z);
@@ -194,7 +198,8 @@ TEST(HitSettingsText, FindsRowKeysByNameWithoutCase)
         const char* name;
         int number;
     };
-    for (const Case& c : {Case{"LMovingMotion", 0}, Case{"planecolor", 30}, Case{"TopPlaneMin", 44}, Case{"ArriveLevel", 33}})
+    for (const Case& c :
+         { Case{ "LMovingMotion", 0 }, Case{ "planecolor", 30 }, Case{ "TopPlaneMin", 44 }, Case{ "ArriveLevel", 33 } })
     {
         ASSERT_NE(nullptr, FindRowKey(c.name)) << c.name;
         EXPECT_EQ(c.number, FindRowKey(c.name)->m_number);

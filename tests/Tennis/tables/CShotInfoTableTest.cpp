@@ -18,7 +18,7 @@ class ShotInfoTable : public testing::Test
 {
 protected:
     TennisFixtureTree m_tree;
-    ScopedReset m_table{&EmptyShotInfo};
+    ScopedReset m_table{ &EmptyShotInfo };
     CShotInfoTable* table = CShotInfoTable::GetInstance();
 };
 
@@ -28,8 +28,8 @@ TEST_F(ShotInfoTable, ReadsEverySectionAfterDefaultInFileOrder)
 {
     table->Load("Res/Script/ETC/ShotInfoThree.ini");
     ASSERT_EQ(3, table->GetRowCount());
-    const char* names[] = {"Cobra", "Eagle", "Dragon"};
-    const int types[] = {12, 13, 17};
+    const char* names[] = { "Cobra", "Eagle", "Dragon" };
+    const int types[] = { 12, 13, 17 };
     for (int index = 0; index < 3; ++index)
     {
         EXPECT_STREQ(names[index], table->GetRow(index)->m_name);
@@ -54,7 +54,8 @@ TEST_F(ShotInfoTable, AnIndexOutsideTheTableGivesTheFirstRowAndAnEmptyTableNone)
         int index;
         const char* name;
     };
-    for (const Case& c : {Case{2, "Dragon"}, Case{3, "Cobra"}, Case{7, "Cobra"}, Case{-1, "Cobra"}, Case{-100000, "Cobra"}})
+    for (const Case& c :
+         { Case{ 2, "Dragon" }, Case{ 3, "Cobra" }, Case{ 7, "Cobra" }, Case{ -1, "Cobra" }, Case{ -100000, "Cobra" } })
     {
         ASSERT_NE(nullptr, table->GetRow(c.index));
         EXPECT_STREQ(c.name, table->GetRow(c.index)->m_name) << c.index;

@@ -24,7 +24,10 @@ TEST(CurveMath, CubicBezierPointMatchesHandValues)
     };
     // Bernstein weights at 0.25: 27/64, 27/64, 9/64, 1/64; at 0.5: 1/8, 3/8, 3/8, 1/8.
     const Case cases[] = {
-        {0.0f, p0}, {1.0f, p3}, {0.5f, D3DXVECTOR3(4.0f, 6.0f, 0.25f)}, {0.25f, D3DXVECTOR3(1.25f, 4.5f, 0.03125f)},
+        { 0.0f, p0 },
+        { 1.0f, p3 },
+        { 0.5f, D3DXVECTOR3(4.0f, 6.0f, 0.25f) },
+        { 0.25f, D3DXVECTOR3(1.25f, 4.5f, 0.03125f) },
     };
     for (const Case& c : cases)
     {

@@ -1,5 +1,5 @@
-#include "client/Tennis/tables/CShotRecord.h"
 #include "client/Tennis/tables/MatchEvents.h"
+#include "client/Tennis/tables/CShotRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +23,17 @@ TEST(MatchEvents, PacksHundredthsTruncatedTowardZero)
         int16_t packed;
     };
     const Case cases[] = {
-        {0.0f, 0},         {-12.345f, -1234}, {12.345f, 1234}, {0.009f, 0}, {-0.009f, 0}, {327.67f, 32767},
+        { 0.0f, 0 },
+        { -12.345f, -1234 },
+        { 12.345f, 1234 },
+        { 0.009f, 0 },
+        { -0.009f, 0 },
+        { 327.67f, 32767 },
         // Beyond 16 bits the value is held at the end rather than wrapped to the other side.
-        {400.0f, 32767},   {-400.0f, -32768}, {std::numeric_limits<float>::quiet_NaN(), 0},
-        {std::numeric_limits<float>::infinity(), 32767},
+        { 400.0f, 32767 },
+        { -400.0f, -32768 },
+        { std::numeric_limits<float>::quiet_NaN(), 0 },
+        { std::numeric_limits<float>::infinity(), 32767 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.packed, PackHundredths(c.value)) << c.value;
@@ -97,7 +104,8 @@ TEST(MatchEvents, DeletingThroughTheBaseDestroysTheWholeRecord)
     EXPECT_EQ(4, event->m_type);
     event.reset();
     EXPECT_TRUE(g_destroyed);
-    for (CNetEvent* record : {static_cast<CNetEvent*>(new CPlayerStateEvent), static_cast<CNetEvent*>(new CBallShotEvent),
-                              static_cast<CNetEvent*>(new CPlayerActionEvent)})
+    for (CNetEvent* record :
+         { static_cast<CNetEvent*>(new CPlayerStateEvent), static_cast<CNetEvent*>(new CBallShotEvent),
+           static_cast<CNetEvent*>(new CPlayerActionEvent) })
         delete record;
 }

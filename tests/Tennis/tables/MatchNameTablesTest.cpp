@@ -10,11 +10,17 @@ TEST(MatchNameTables, FindsMotionsByNameWithoutCaseAndGivesNoMotionForOthers)
         int motion;
     };
     const Case cases[] = {
-        {"RootIdle", 0},     {"rootidle", 0},       {"BackHand_Near_Low", 26}, {"FOREHAND_LOW", 38},
-        {"Lob_ForeHand_Volley", 88},
+        { "RootIdle", 0 },
+        { "rootidle", 0 },
+        { "BackHand_Near_Low", 26 },
+        { "FOREHAND_LOW", 38 },
+        { "Lob_ForeHand_Volley", 88 },
         // The player's room idle is named NULL_ANI here, not by its own name.
-        {"NULL_ANI", 89},
-        {"MT_RootIdle", kNoMotion}, {"RootIdle ", kNoMotion}, {"", kNoMotion}, {nullptr, kNoMotion},
+        { "NULL_ANI", 89 },
+        { "MT_RootIdle", kNoMotion },
+        { "RootIdle ", kNoMotion },
+        { "", kNoMotion },
+        { nullptr, kNoMotion },
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.motion, FindMotionByName(c.name)) << (c.name ? c.name : "(null)");

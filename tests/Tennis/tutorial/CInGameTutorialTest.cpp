@@ -1,9 +1,9 @@
 #include "client/Tennis/tutorial/CInGameTutorial.h"
 
+#include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/shots/CTennisBall.h"
 #include "client/Tennis/tables/CShotRecord.h"
-#include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/tutorial/ILessonTextScreen.h"
 #include "client/data/UserInfo.h"
 #include "client/net/GameProtocol.h"
@@ -177,25 +177,21 @@ TEST(InGameTutorialZones, BordersCountAsInsideAndLessonEightMovesItsZonesWithThe
         bool inHit, inLanding;
     };
     const Case cases[] = {
-        { 1, 0, 60.0f, -105.0f + 47.5f, true, false },
-        { 1, 0, 60.01f, -105.0f, false, false },
-        { 1, 0, 50.0f, 125.0f, false, true },
-        { 2, 0, 0.0f, -180.0f, true, false },
-        { 7, 0, -60.0f, -130.0f, true, false },
-        { 7, 0, 0.0f, 2.0f, false, true },
-        { 8, 0, 30.0f, -95.0f, true, false },
-        { 8, 1, 30.0f, -95.0f, false, false },
-        { 8, 1, -30.0f, -95.0f, true, false },
-        { 8, 1, 50.0f, 62.0f, false, false },
-        { 8, 2, 50.0f, 62.0f, false, true },
-        { 8, 6, 0.0f, -62.0f, true, false },
+        { 1, 0, 60.0f, -105.0f + 47.5f, true, false }, { 1, 0, 60.01f, -105.0f, false, false },
+        { 1, 0, 50.0f, 125.0f, false, true },          { 2, 0, 0.0f, -180.0f, true, false },
+        { 7, 0, -60.0f, -130.0f, true, false },        { 7, 0, 0.0f, 2.0f, false, true },
+        { 8, 0, 30.0f, -95.0f, true, false },          { 8, 1, 30.0f, -95.0f, false, false },
+        { 8, 1, -30.0f, -95.0f, true, false },         { 8, 1, 50.0f, 62.0f, false, false },
+        { 8, 2, 50.0f, 62.0f, false, true },           { 8, 6, 0.0f, -62.0f, true, false },
     };
     for (const Case& c : cases)
     {
         CInGameTutorial::Zone hit{}, landing{};
         ASSERT_TRUE(CInGameTutorial::GetShotZones(c.lesson, c.count, &hit, &landing));
-        EXPECT_EQ(c.inHit, CInGameTutorial::IsInZone(hit, c.x, c.z)) << c.lesson << " " << c.count << " " << c.x << " " << c.z;
-        EXPECT_EQ(c.inLanding, CInGameTutorial::IsInZone(landing, c.x, c.z)) << c.lesson << " " << c.count << " " << c.x << " " << c.z;
+        EXPECT_EQ(c.inHit, CInGameTutorial::IsInZone(hit, c.x, c.z))
+            << c.lesson << " " << c.count << " " << c.x << " " << c.z;
+        EXPECT_EQ(c.inLanding, CInGameTutorial::IsInZone(landing, c.x, c.z))
+            << c.lesson << " " << c.count << " " << c.x << " " << c.z;
     }
     for (int lesson : { 0, 10, 13 })
         EXPECT_FALSE(CInGameTutorial::GetShotZones(lesson, 0, nullptr, nullptr)) << lesson;
@@ -209,9 +205,8 @@ TEST(InGameTutorialZones, MarksTheLessonsZonesAndLessonEightsPlacesUntilCountFou
         float firstX, firstWidth;
     };
     const Case cases[] = {
-        { 1, 0, 2, 0.0f, 120.0f }, { 3, 0, 2, 0.0f, 90.0f },  { 5, 0, 2, 0.0f, 90.0f },
-        { 7, 0, 2, 22.5f, 45.0f }, { 8, 0, 2, 0.0f, 90.0f },  { 8, 3, 2, 0.0f, 120.0f },
-        { 8, 4, 0, 0.0f, 0.0f },   { 10, 0, 0, 0.0f, 0.0f },
+        { 1, 0, 2, 0.0f, 120.0f }, { 3, 0, 2, 0.0f, 90.0f },  { 5, 0, 2, 0.0f, 90.0f }, { 7, 0, 2, 22.5f, 45.0f },
+        { 8, 0, 2, 0.0f, 90.0f },  { 8, 3, 2, 0.0f, 120.0f }, { 8, 4, 0, 0.0f, 0.0f },  { 10, 0, 0, 0.0f, 0.0f },
     };
     for (const Case& c : cases)
     {
@@ -254,7 +249,8 @@ TEST_F(InGameTutorial, AnswersAFailedAttemptOnceWithTheWarningOfWhatWentWrong)
     };
     const Case cases[] = {
         { "a slice where a stroke is asked", 1, LocalShot(kSlice, 0, -105, 0, 85), "show GUI_TUT_WARNING_USE_S_KEY" },
-        { "an uncharged stroke in the charge lesson", 2, LocalShot(kStroke, 0, -125, 0, 85), "show GUI_TUT_WARNING_CHARGE" },
+        { "an uncharged stroke in the charge lesson", 2, LocalShot(kStroke, 0, -125, 0, 85),
+          "show GUI_TUT_WARNING_CHARGE" },
         { "a hit outside the hit zone", 1, LocalShot(kStroke, 0, -40, 0, 85), "show GUI_TUT_WARNING_MOVEMENT" },
         { "a stroke in the lob lesson", 3, LocalShot(kStroke, 0, -62, 0, 62), "show GUI_TUT_WARNING_USE_A_KEY" },
         { "a stroke in the smash lesson", 6, LocalShot(kStroke, 0, -62, 0, 62), "show GUI_TUT_WARNING_SMASH" },
@@ -353,11 +349,8 @@ TEST_F(InGameTutorial, ReportsANewFurthestLessonOnlyWhenTheLessonsAreTakenInOrde
         bool newProgress;
     };
     const Case cases[] = {
-        { 3, 3, true, 4, 1, true },
-        { 10, 10, true, 11, 2, false },
-        { 0, 0, true, 1, 0, true },
-        { 5, 3, false, 3, 0, false },
-        { 2, 3, false, 3, 0, false },
+        { 3, 3, true, 4, 1, true },   { 10, 10, true, 11, 2, false }, { 0, 0, true, 1, 0, true },
+        { 5, 3, false, 3, 0, false }, { 2, 3, false, 3, 0, false },
     };
     for (const Case& c : cases)
     {
@@ -568,7 +561,7 @@ TEST_F(InGameTutorial, LoadsItsTalkScriptsThroughTheMapsAndClearsThemOnReset)
     RecordingMatchMaps maps;
     guide->LoadTalk();
     guide->Reset();
-    EXPECT_EQ(std::vector<std::string>({"Res/Script/Talk/TalkList.ini"}), maps.talkIndexes);
+    EXPECT_EQ(std::vector<std::string>({ "Res/Script/Talk/TalkList.ini" }), maps.talkIndexes);
     EXPECT_EQ(1, maps.talkClears);
 }
 

@@ -1,9 +1,9 @@
 #include "tests/data/items/InventoryFixture.h"
 
 #include "client/data/items/CInventory.h"
-#include "client/net/GameProtocol.h"
-#include "client/data/items/Product.h"
 #include "client/data/items/ILocalPlayerLook.h"
+#include "client/data/items/Product.h"
+#include "client/net/GameProtocol.h"
 
 namespace
 {
@@ -41,8 +41,8 @@ TEST_F(InventoryTest, FilesPagesOfSixteenPerCategoryAndKind)
     }
 
     DeliverToInventory(ItemList(GameProtocol::kInventoryList, { { 1, kParts, kShorts, kTime, 1, 50 },
-                                                               { 2, kMaterial, kPlant, kCount, 3, 0 },
-                                                               { 3, kMaterial, kPlant, kCount, 4, 0 } }));
+                                                                { 2, kMaterial, kPlant, kCount, 3, 0 },
+                                                                { 3, kMaterial, kPlant, kCount, 4, 0 } }));
     CInventory* inventory = CInventory::GetInstance();
     std::vector<int32_t> page;
     EXPECT_EQ(1, inventory->GetPageCount(kParts, 3));
@@ -58,9 +58,9 @@ TEST_F(InventoryTest, FilesPagesOfSixteenPerCategoryAndKind)
 TEST_F(InventoryTest, IgnoresPetsHousesAndUnknownItems)
 {
     DeliverToInventory(ItemList(GameProtocol::kInventoryList, { { 1, kPetChar, 7001, kCount, 1, 0 },
-                                                               { 2, kHouse, 12001, 0, 1, 0 },
-                                                               { 3, kCard, 99999, kCount, 1, 0 },
-                                                               { 4, kCard, kCardIndex, kCount, 1, 0 } }));
+                                                                { 2, kHouse, 12001, 0, 1, 0 },
+                                                                { 3, kCard, 99999, kCount, 1, 0 },
+                                                                { 4, kCard, kCardIndex, kCount, 1, 0 } }));
     CInventory* inventory = CInventory::GetInstance();
     EXPECT_EQ(nullptr, inventory->FindByUid(1));
     EXPECT_EQ(nullptr, inventory->FindByUid(2));
@@ -72,8 +72,8 @@ TEST_F(InventoryTest, IgnoresPetsHousesAndUnknownItems)
 TEST_F(InventoryTest, RefusesAListWhoseRecordsRunPastTheBody)
 {
     DeliverToInventory(ItemList(GameProtocol::kInventoryList, { { 4, kCard, kCardIndex, kCount, 1, 0 } }));
-    CSendPacket full = ItemList(GameProtocol::kInventoryList, { { 5, kCard, kCardIndex, kCount, 1, 0 },
-                                                               { 6, kCard, kCardIndex, kCount, 1, 0 } });
+    CSendPacket full = ItemList(GameProtocol::kInventoryList,
+                                { { 5, kCard, kCardIndex, kCount, 1, 0 }, { 6, kCard, kCardIndex, kCount, 1, 0 } });
     CInventory* inventory = CInventory::GetInstance();
     EXPECT_TRUE(inventory->HandlePacket(ReceivedCut(full, 2 + 22 + 21).get()));
     EXPECT_NE(nullptr, inventory->FindByUid(4));
@@ -177,8 +177,8 @@ TEST_F(InventoryTest, WearAnswerAppliesEveryConfirmedSlotAndMarksTheOwnedParts)
     CCharInfo* character = LogInCharacter();
     ASSERT_NE(nullptr, character);
     DeliverToInventory(ItemList(GameProtocol::kInventoryList, { { 1, kParts, 1101, kTime, 1, 0 },
-                                                               { 2, kParts, kShorts, kTime, 1, 0 },
-                                                               { 3, kCard, kCardIndex, kCount, 1, 0 } }));
+                                                                { 2, kParts, kShorts, kTime, 1, 0 },
+                                                                { 3, kCard, kCardIndex, kCount, 1, 0 } }));
     character->m_cardItems[0] = kCardIndex;
     stageHost.notices.clear();
 
@@ -254,8 +254,8 @@ TEST_F(InventoryTest, WearAnswerTakesOffAPartAfterAnUnownedOne)
     CCharInfo* character = LogInCharacter();
     ASSERT_NE(nullptr, character);
     character->m_partItems[3] = kShorts;
-    DeliverToInventory(ItemList(GameProtocol::kInventoryList, { { 1, kParts, 1101, kTime, 1, 0 },
-                                                               { 2, kParts, kShorts, kTime, 1, 0 } }));
+    DeliverToInventory(ItemList(GameProtocol::kInventoryList,
+                                { { 1, kParts, 1101, kTime, 1, 0 }, { 2, kParts, kShorts, kTime, 1, 0 } }));
     CInventory* inventory = CInventory::GetInstance();
     ASSERT_TRUE(inventory->FindByUid(2)->m_equipped);
 
@@ -278,8 +278,8 @@ TEST_F(InventoryTest, FullListMarksTheCurrentCharactersEquipment)
     ASSERT_NE(nullptr, character);
     character->m_partItems[0] = 1101;
     character->m_quickSlots[0] = 0;
-    DeliverToInventory(ItemList(GameProtocol::kInventoryList, { { 1, kParts, 1101, kTime, 1, 0 },
-                                                               { 2, kParts, kShorts, kTime, 1, 0 } }));
+    DeliverToInventory(ItemList(GameProtocol::kInventoryList,
+                                { { 1, kParts, 1101, kTime, 1, 0 }, { 2, kParts, kShorts, kTime, 1, 0 } }));
     CInventory* inventory = CInventory::GetInstance();
     EXPECT_TRUE(inventory->FindByUid(1)->m_equipped);
     EXPECT_FALSE(inventory->FindByUid(2)->m_equipped);
@@ -301,8 +301,8 @@ TEST_F(InventoryTest, FullListMarksTheCurrentCharactersEquipment)
 
 TEST_F(InventoryTest, CanBuyAgainOnlyWhatIsUsedUp)
 {
-    DeliverToInventory(ItemList(GameProtocol::kInventoryList, { { 1, kParts, 1103, 0, 1, 0 },
-                                                               { 2, kParts, 1101, kTime, 1, 0 } }));
+    DeliverToInventory(
+        ItemList(GameProtocol::kInventoryList, { { 1, kParts, 1103, 0, 1, 0 }, { 2, kParts, 1101, kTime, 1, 0 } }));
     struct Case
     {
         int32_t itemIndex;

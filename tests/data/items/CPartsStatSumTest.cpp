@@ -26,7 +26,9 @@ TEST(PartsStatSum, ClampsPercentages)
         int delta;
         int expected;
     };
-    const Case cases[] = {{95, 10, 100}, {5, -10, 0}, {50, 25, 75}, {0, 2147483647, 100}, {100, -2147483647 - 1, 0}};
+    const Case cases[] = {
+        { 95, 10, 100 }, { 5, -10, 0 }, { 50, 25, 75 }, { 0, 2147483647, 100 }, { 100, -2147483647 - 1, 0 }
+    };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, AddPercentClamped(static_cast<uint8_t>(c.stat), c.delta)) << c.stat << "+" << c.delta;
 }
@@ -66,11 +68,11 @@ TEST(PartsStatSum, AddsSumsAndMaxima)
 
 TEST(PartsStatSum, GivesTheBaseStatsOfEachCharacterType)
 {
-    const uint8_t expected[7][4] = {{0, 0, 0, 0},     {15, 15, 15, 15}, {15, 15, 15, 15}, {10, 25, 10, 15},
-                                    {25, 15, 5, 15},  {10, 10, 25, 15}, {0, 0, 0, 0}};
+    const uint8_t expected[7][4] = { { 0, 0, 0, 0 },    { 15, 15, 15, 15 }, { 15, 15, 15, 15 }, { 10, 25, 10, 15 },
+                                     { 25, 15, 5, 15 }, { 10, 10, 25, 15 }, { 0, 0, 0, 0 } };
     for (int type = -1; type <= 5; ++type)
     {
-        uint8_t out[4] = {9, 9, 9, 9};
+        uint8_t out[4] = { 9, 9, 9, 9 };
         EXPECT_EQ(out, GetCharacterBaseStats(out, type));
         EXPECT_EQ(0, std::memcmp(expected[type + 1], out, 4)) << type;
     }

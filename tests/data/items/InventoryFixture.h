@@ -1,9 +1,9 @@
 #pragma once
 
-#include "tests/data/AccountFixture.h"
 #include "client/data/items/CInventory.h"
-#include "tests/data/items/ItemDataFixture.h"
 #include "client/data/items/ItemLists.h"
+#include "tests/data/AccountFixture.h"
+#include "tests/data/items/ItemDataFixture.h"
 
 #include <vector>
 

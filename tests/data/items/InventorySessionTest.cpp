@@ -1,8 +1,8 @@
 #include "tests/data/items/InventoryFixture.h"
 
-#include "client/net/sessions/CGameNet.h"
 #include "client/net/GameProtocol.h"
 #include "client/net/NetworkPools.h"
+#include "client/net/sessions/CGameNet.h"
 #include "tests/support/handdown/ScopedCommandTable.h"
 #include "tests/support/net/ScriptedServer.h"
 
@@ -49,8 +49,8 @@ TEST_F(InventorySession, ItemListAfterCharacterLoginFillsTheInventory)
     server.SendKeyPlain();
     ASSERT_TRUE(main->ConnectServer(L"127.0.0.1", server.GetPort(), 15000, false));
     server.Send({ ScriptedServer::Packet(CharacterList({ { 5, L"Ann" } }, 5)),
-                  ScriptedServer::Packet(ItemList(GameProtocol::kInventoryList, { { 21, 1, 1101, 1, 1, 9000 },
-                                                                                   { 22, 4, 5001, 2, 3, 0 } })) });
+                  ScriptedServer::Packet(ItemList(GameProtocol::kInventoryList,
+                                                  { { 21, 1, 1101, 1, 1, 9000 }, { 22, 4, 5001, 2, 3, 0 } })) });
     CInventory* inventory = CInventory::GetInstance();
     for (int pass = 0; pass < 500 && inventory->GetItemCount() < 2; ++pass)
     {

@@ -12,11 +12,11 @@ TEST_F(ItemCommonTest, RegistersEachSheetAsTwentyFiveCellsAtPitch102)
 {
     EnterTree();
     ASSERT_TRUE(ItemCommon::GetInstance()->Load(&icons));
-    EXPECT_EQ((std::vector<std::string>{"Res/Gui/Icon/Icon_Char", "Res/Gui/Icon/Icon_Parts", "Res/Gui/Icon/Icon_Etc",
-                                        "Res/Gui/Icon/Item_Special00"}),
+    EXPECT_EQ((std::vector<std::string>{ "Res/Gui/Icon/Icon_Char", "Res/Gui/Icon/Icon_Parts", "Res/Gui/Icon/Icon_Etc",
+                                         "Res/Gui/Icon/Item_Special00" }),
               icons.textures);
     EXPECT_EQ(100, ItemCommon::GetInstance()->GetIconCount());
-    const char* const sheets[] = {"Icon_Char", "Icon_Parts", "Icon_Etc", "Item_Special00"};
+    const char* const sheets[] = { "Icon_Char", "Icon_Parts", "Icon_Etc", "Item_Special00" };
     for (int sheet = 0; sheet < 4; ++sheet)
     {
         for (int i = 0; i < 25; ++i)

@@ -4,9 +4,9 @@
 #include "client/config/CClientContext.h"
 #include "client/data/items/ItemLists.h"
 #include "engine/include/KepExports.h"
-#include "tests/support/handdown/RecordingIconImages.h"
 #include "tests/support/files/TempDirectory.h"
 #include "tests/support/files/TestPaths.h"
+#include "tests/support/handdown/RecordingIconImages.h"
 
 #include <gtest/gtest.h>
 

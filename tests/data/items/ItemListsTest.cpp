@@ -1,11 +1,9 @@
 #include "client/data/items/ItemLists.h"
 
 #include "client/config/ClientLinks.h"
-#include "tests/support/engine/EngineMessageBoxes.h"
 #include "client/data/items/ItemCardList.h"
 #include "client/data/items/ItemCharList.h"
 #include "client/data/items/ItemCommon.h"
-#include "tests/data/items/ItemDataFixture.h"
 #include "client/data/items/ItemHouseDecoList.h"
 #include "client/data/items/ItemHouseList.h"
 #include "client/data/items/ItemLotteryList.h"
@@ -17,6 +15,8 @@
 #include "client/data/items/ItemRecipeInfoList.h"
 #include "client/data/items/ItemSpecialList.h"
 #include "client/data/items/ItemToolsList.h"
+#include "tests/data/items/ItemDataFixture.h"
+#include "tests/support/engine/EngineMessageBoxes.h"
 #include "tests/support/engine/MockKepEngine.h"
 #include "tests/support/handdown/ScopedHandDown.h"
 
@@ -42,11 +42,14 @@ struct FullScreenLog
 {
     FullScreenLog()
     {
-        ON_CALL(engine, SetFullScreen(testing::_)).WillByDefault([this](bool fullScreen) {
-            calls.push_back(fullScreen ? 1 : 0);
-            boxesBefore.push_back(recorder != nullptr ? static_cast<int>(recorder->Boxes().size()) : -1);
-            return 0;
-        });
+        ON_CALL(engine, SetFullScreen(testing::_))
+            .WillByDefault(
+                [this](bool fullScreen)
+                {
+                    calls.push_back(fullScreen ? 1 : 0);
+                    boxesBefore.push_back(recorder != nullptr ? static_cast<int>(recorder->Boxes().size()) : -1);
+                    return 0;
+                });
     }
 
     testing::NiceMock<MockKepEngine> engine;
@@ -84,29 +87,29 @@ TEST_F(ItemListsTest, LoadsOrFailsEachFixtureWithItsReport)
         const char* trace;
     };
     const Case cases[] = {
-        {"MaxUseTime366", false, {}, "MaxUse 366 is outside 1..365 for UseType \"Time\""},
-        {"MaxUseCount1000", false, {}, "MaxUse 1000 is outside 1..999 for UseType \"Count\""},
-        {"MaxUseNone1", false, {}, "MaxUse 1 is outside 0..0 for UseType \"N/A\""},
-        {"UnknownUseType", false, {L"ItemBase (6) : Error unknown UseType. \"Weekly\".\n"}, nullptr},
-        {"LowerCaseUseType", true, {}, nullptr},
-        {"NoNameEn", false, {L"ItemBase (4) : Failed to find attribute. \"Name_en\".\n"}, nullptr},
-        {"UnregisteredIcon", false, {}, "Item_Tools.xml (6) : Item: Icon \"Icon_Etc_25\" is no image"},
-        {"PetItemNotCount", false, {}, "Item_PetItem.xml (6) : Item: a pet item must have UseType \"Count\""},
-        {"CapStyle1", false, {kItemListError}, "Item_Parts.xml (5) : Item: Style 1 needs Part \"BODY\""},
-        {"BodyLegStyle0", false, {kItemListError}, "Leg 1 needs Part \"PANTS\" or Style 1"},
-        {"SocksFoot1", false, {kItemListError}, "Foot 1 needs Part \"PANTS\""},
-        {"StatsOutOfOrder", false, {kItemListError}, "Item_Parts_EU.xml (7) : Item: Index 1202 where part 3"},
-        {"MoreStats", false, {kItemListError}, "more statistics than the 14 parts"},
-        {"UnknownResist", false, {L"ItemParts (10) : Error unknown Resist. \"HEAVY\".\n", kItemListError}, nullptr},
-        {"FewerStats", true, {}, nullptr},
-        {"TwoMeshes", true, {}, nullptr},
-        {"DuplicateIndex", true, {}, nullptr},
-        {"ChansPer23", true, {}, nullptr},
-        {"RepeatedPrize", true, {}, nullptr},
-        {"PrizeWithoutEffect", false, {L"ItemLottery (5) : Failed to find attribute. \"Effect\".\n"}, nullptr},
-        {"MissingPrizeFile", false, {}, "its prize file Res/Script/Lottery/EU/EU_Lot_10.xml did not load"},
-        {"MissingItemChar", false, {}, "Item_Char.xml: cannot be opened"},
-        {"MissingIconList", false, {kItemListError}, "Info_Item_Icon.xml: cannot be opened"},
+        { "MaxUseTime366", false, {}, "MaxUse 366 is outside 1..365 for UseType \"Time\"" },
+        { "MaxUseCount1000", false, {}, "MaxUse 1000 is outside 1..999 for UseType \"Count\"" },
+        { "MaxUseNone1", false, {}, "MaxUse 1 is outside 0..0 for UseType \"N/A\"" },
+        { "UnknownUseType", false, { L"ItemBase (6) : Error unknown UseType. \"Weekly\".\n" }, nullptr },
+        { "LowerCaseUseType", true, {}, nullptr },
+        { "NoNameEn", false, { L"ItemBase (4) : Failed to find attribute. \"Name_en\".\n" }, nullptr },
+        { "UnregisteredIcon", false, {}, "Item_Tools.xml (6) : Item: Icon \"Icon_Etc_25\" is no image" },
+        { "PetItemNotCount", false, {}, "Item_PetItem.xml (6) : Item: a pet item must have UseType \"Count\"" },
+        { "CapStyle1", false, { kItemListError }, "Item_Parts.xml (5) : Item: Style 1 needs Part \"BODY\"" },
+        { "BodyLegStyle0", false, { kItemListError }, "Leg 1 needs Part \"PANTS\" or Style 1" },
+        { "SocksFoot1", false, { kItemListError }, "Foot 1 needs Part \"PANTS\"" },
+        { "StatsOutOfOrder", false, { kItemListError }, "Item_Parts_EU.xml (7) : Item: Index 1202 where part 3" },
+        { "MoreStats", false, { kItemListError }, "more statistics than the 14 parts" },
+        { "UnknownResist", false, { L"ItemParts (10) : Error unknown Resist. \"HEAVY\".\n", kItemListError }, nullptr },
+        { "FewerStats", true, {}, nullptr },
+        { "TwoMeshes", true, {}, nullptr },
+        { "DuplicateIndex", true, {}, nullptr },
+        { "ChansPer23", true, {}, nullptr },
+        { "RepeatedPrize", true, {}, nullptr },
+        { "PrizeWithoutEffect", false, { L"ItemLottery (5) : Failed to find attribute. \"Effect\".\n" }, nullptr },
+        { "MissingPrizeFile", false, {}, "its prize file Res/Script/Lottery/EU/EU_Lot_10.xml did not load" },
+        { "MissingItemChar", false, {}, "Item_Char.xml: cannot be opened" },
+        { "MissingIconList", false, { kItemListError }, "Info_Item_Icon.xml: cannot be opened" },
     };
     for (const Case& c : cases)
     {
@@ -128,8 +131,8 @@ TEST_F(ItemListsTest, LeavesFullScreenBeforeTheStartUpError)
     EXPECT_FALSE(LoadTree("MissingIconList"));
     ASSERT_EQ(1u, m_boxes.Boxes().size());
     EXPECT_EQ(L"Error", m_boxes.Boxes()[0].caption);
-    EXPECT_EQ((std::vector<int>{0}), m_fullScreen.calls);
-    EXPECT_EQ((std::vector<int>{0}), m_fullScreen.boxesBefore);
+    EXPECT_EQ((std::vector<int>{ 0 }), m_fullScreen.calls);
+    EXPECT_EQ((std::vector<int>{ 0 }), m_fullScreen.boxesBefore);
 }
 
 TEST_F(ItemListsTest, StopsAtAMissingCharacterTableWithoutABox)
@@ -151,8 +154,8 @@ TEST_F(ItemListsTest, LoadsTheWholeSampleTreeInEveryLanguage)
         const wchar_t* hairName;
     };
     const Language languages[] = {
-        {3, L"Spiky Hair"},        {2, L"Stachelfrisur"},     {4, L"Spiky Hair"},
-        {5, L"Pelo de punta"},     {6, L"Cheveux en pointe"}, {7, L"Capelli a punta"},
+        { 3, L"Spiky Hair" },    { 2, L"Stachelfrisur" },     { 4, L"Spiky Hair" },
+        { 5, L"Pelo de punta" }, { 6, L"Cheveux en pointe" }, { 7, L"Capelli a punta" },
     };
     for (const Language& language : languages)
     {
@@ -171,7 +174,7 @@ TEST_F(ItemListsTest, LoadsTheWholeSampleTreeInEveryLanguage)
             ItemPetItemList::GetInstance()->GetCount(),  ItemHouseList::GetInstance()->GetCount(),
             ItemLotteryList::GetInstance()->GetCount(),
         };
-        EXPECT_EQ((std::vector<int>{5, 14, 4, 3, 3, 9, 4, 3, 3, 8, 3, 3, 2}),
+        EXPECT_EQ((std::vector<int>{ 5, 14, 4, 3, 3, 9, 4, 3, 3, 8, 3, 3, 2 }),
                   std::vector<int>(std::begin(counts), std::end(counts)))
             << suffix;
         for (int i = 0; i < ItemPartsList::GetInstance()->GetCount(); ++i)

@@ -16,9 +16,9 @@ TEST_F(ItemPartsTest, StoresEachPartsSlotGroup)
         int slotGroup;
     };
     const Case cases[] = {
-        {1101, PartHair, 1},  {1102, PartCap, 1},    {1103, PartBody, 2},    {1202, PartPants, 3},
-        {1203, PartFoot, 4},  {1402, PartSocks, 4},  {1302, PartFace, 5},    {1502, PartHand, 5},
-        {1501, PartGlasses, 5}, {1204, PartBag, 5},  {1301, PartRacket, 6},  {1401, PartDye, 1},
+        { 1101, PartHair, 1 },    { 1102, PartCap, 1 },   { 1103, PartBody, 2 },   { 1202, PartPants, 3 },
+        { 1203, PartFoot, 4 },    { 1402, PartSocks, 4 }, { 1302, PartFace, 5 },   { 1502, PartHand, 5 },
+        { 1501, PartGlasses, 5 }, { 1204, PartBag, 5 },   { 1301, PartRacket, 6 }, { 1401, PartDye, 1 },
     };
     for (const Case& c : cases)
     {

@@ -13,8 +13,8 @@ TEST(ItemXmlReader, TakesTenthsAsWritten)
         int tenths;
     };
     const Case cases[] = {
-        {"2.3", 23},   {"0.5", 5},     {"12.5", 125},  {"33.33", 333}, {"4.35", 43}, {"100", 1000},
-        {"0.1", 1},    {"5.", 50},     {".7", 7},      {"+1.2", 12},   {"-0.55", -5}, {"214748364.7", INT_MAX},
+        { "2.3", 23 }, { "0.5", 5 }, { "12.5", 125 }, { "33.33", 333 }, { "4.35", 43 },  { "100", 1000 },
+        { "0.1", 1 },  { "5.", 50 }, { ".7", 7 },     { "+1.2", 12 },   { "-0.55", -5 }, { "214748364.7", INT_MAX },
     };
     for (const Case& c : cases)
     {
@@ -33,7 +33,7 @@ TEST(ItemXmlReader, ReadsTheNumberAtTheStartOfTheText)
         int tenths;
     };
     const Case cases[] = {
-        {"1.5x", 15}, {"1,5", 10}, {" 2", 20}, {"abc", 0}, {"", 0}, {".", 0}, {"-", 0}, {"7.e", 70},
+        { "1.5x", 15 }, { "1,5", 10 }, { " 2", 20 }, { "abc", 0 }, { "", 0 }, { ".", 0 }, { "-", 0 }, { "7.e", 70 },
     };
     for (const Case& c : cases)
     {
@@ -45,7 +45,7 @@ TEST(ItemXmlReader, ReadsTheNumberAtTheStartOfTheText)
 
 TEST(ItemXmlReader, RefusesTenthsBeyondInt)
 {
-    for (const char* text : {"214748364.8", "99999999999", "-214748364.8"})
+    for (const char* text : { "214748364.8", "99999999999", "-214748364.8" })
     {
         int tenths = -1;
         EXPECT_FALSE(ParseTenths(text, &tenths)) << text;

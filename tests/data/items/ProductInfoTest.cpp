@@ -1,9 +1,9 @@
 #include "tests/data/items/ItemDataFixture.h"
 
-#include "tests/support/engine/EngineMessageBoxes.h"
 #include "client/data/items/ItemBase.h"
 #include "client/data/items/ItemPartsList.h"
 #include "client/data/items/ProductInfo.h"
+#include "tests/support/engine/EngineMessageBoxes.h"
 
 #include <string>
 #include <vector>
@@ -75,8 +75,8 @@ TEST_F(ProductInfoTest, LoadsTheSampleShopSortedAndFiled)
     ASSERT_TRUE(Shop()->Load());
     EXPECT_TRUE(m_boxes.Boxes().empty());
     // Cash first, new ones first among them; then level, then display order.
-    EXPECT_EQ((std::vector<int32_t>{ 1302, 203, 102, 302, 1301, 101, 103, 202, 201, 301, 401, 501, 601, 701, 801, 901,
-                                     1101, 1001, 1201, 502, 208, 702, 802, 803, 804, 206, 205, 207, 204 }),
+    EXPECT_EQ((std::vector<int32_t>{ 1302, 203,  102,  302,  1301, 101, 103, 202, 201, 301, 401, 501, 601, 701, 801,
+                                     901,  1101, 1001, 1201, 502,  208, 702, 802, 803, 804, 206, 205, 207, 204 }),
               SortedIndices());
 
     EXPECT_EQ(std::vector<int32_t>{ 203 }, Shop()->GetProductList(ItemCategoryParts, PartsSlotSet, 1));

@@ -30,9 +30,9 @@ TEST(CRijndael, DecryptsThePublishedExampleVectors)
         const char* cipherText;
     };
     const Case cases[] = {
-        {"000102030405060708090a0b0c0d0e0f", "69c4e0d86a7b0430d8cdb78070b4c55a"},
-        {"000102030405060708090a0b0c0d0e0f1011121314151617", "dda97ca4864cdfe06eaf70a0ec0d7191"},
-        {"000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f", "8ea2b7ca516745bfeafc49904b496089"},
+        { "000102030405060708090a0b0c0d0e0f", "69c4e0d86a7b0430d8cdb78070b4c55a" },
+        { "000102030405060708090a0b0c0d0e0f1011121314151617", "dda97ca4864cdfe06eaf70a0ec0d7191" },
+        { "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f", "8ea2b7ca516745bfeafc49904b496089" },
     };
     const std::string plain = FromHex("00112233445566778899aabbccddeeff");
     for (const Case& c : cases)
@@ -63,7 +63,7 @@ TEST(CRijndael, RefusesMissingKeysAndUnsupportedSizes)
         int keyLength;
         int blockSize;
     };
-    const Case cases[] = {{nullptr, 16, 16}, {key, 20, 16}, {key, 0, 16}, {key, 16, 24}, {key, 16, 32}};
+    const Case cases[] = { { nullptr, 16, 16 }, { key, 20, 16 }, { key, 0, 16 }, { key, 16, 24 }, { key, 16, 32 } };
     for (const Case& c : cases)
     {
         CRijndael cipher;
@@ -110,7 +110,7 @@ TEST(CRijndael, InstructionsAndTablesDecipherTheSameBytes)
     if (!CRijndael().UseAesInstructions(true))
         GTEST_SKIP() << "this processor has no AES instructions";
     std::mt19937 random(1197);
-    for (int keyLength : {16, 24, 32})
+    for (int keyLength : { 16, 24, 32 })
     {
         std::string key(keyLength, '\0');
         for (char& byte : key)
@@ -142,7 +142,7 @@ TEST(CRijndael, BothPathsDecipherTheVectorsAndADataToolFile)
     ASSERT_GT(file.size(), 16u * 9) << "fixture missing";
     ASSERT_EQ(0u, (file.size() - 1) % 16);
     ASSERT_EQ(source.size(), file.size() - 1 - static_cast<unsigned char>(file[0]));
-    for (bool instructions : {false, true})
+    for (bool instructions : { false, true })
     {
         std::unique_ptr<CRijndael> cipher = MakeCipher(key, instructions);
         if (!cipher)

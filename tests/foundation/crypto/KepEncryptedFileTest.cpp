@@ -1,10 +1,10 @@
-#include "tests/support/files/DataFixtures.h"
-#include "engine/include/IKepStream.h"
 #include "engine/foundation/crypto/KepEncryptedFile.h"
+#include "engine/foundation/crypto/KepFileCipher.h"
+#include "engine/include/IKepStream.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
-#include "engine/foundation/crypto/KepFileCipher.h"
 #include "tests/support/engine/ScopedResources.h"
+#include "tests/support/files/DataFixtures.h"
 #include "tests/support/files/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +39,7 @@ std::string ReadAll(IKepStream* stream)
 class KepEncryptedFileTest : public testing::Test
 {
 protected:
-    ScopedCurrentDirectory cwd{g_fixtures + "/Install"};
+    ScopedCurrentDirectory cwd{ g_fixtures + "/Install" };
 
     void SetUp() override { KepSetDataKey(kDataFixturesKey); }
     void TearDown() override { KepSetDataKey(nullptr); }
@@ -56,8 +56,8 @@ TEST_F(KepEncryptedFileTest, FilesMadeByTheDataToolOpenToTheirSourceBytes)
         int padCount;
     };
     const Case cases[] = {
-        {"Loose/Plain20.set", "Loose/Plain20.txt", 12},
-        {"Loose/Plain32.set", "Loose/Plain32.txt", 0},
+        { "Loose/Plain20.set", "Loose/Plain20.txt", 12 },
+        { "Loose/Plain32.set", "Loose/Plain32.txt", 0 },
     };
     for (const Case& c : cases)
     {
@@ -81,12 +81,12 @@ TEST_F(KepEncryptedFileTest, KeyTextCountsUpToSixteenCharacters)
         bool opensToPlain;
     };
     const Case cases[] = {
-        {"../Keys/Key20.set", "ABCDEFGHIJKLMNOPQRST", true},
-        {"../Keys/Key20.set", "ABCDEFGHIJKLMNOP", true},
-        {"../Keys/Key20.set", "ABCDEFGHIJKLMNOPxyz", true},
-        {"../Keys/Key20.set", "ABCDEFGHIJKLMNO", false},
-        {"../Keys/Key5.set", "ABCDE", true},
-        {"../Keys/Key5.set", "ABCDEF", false},
+        { "../Keys/Key20.set", "ABCDEFGHIJKLMNOPQRST", true },
+        { "../Keys/Key20.set", "ABCDEFGHIJKLMNOP", true },
+        { "../Keys/Key20.set", "ABCDEFGHIJKLMNOPxyz", true },
+        { "../Keys/Key20.set", "ABCDEFGHIJKLMNO", false },
+        { "../Keys/Key5.set", "ABCDE", true },
+        { "../Keys/Key5.set", "ABCDEF", false },
     };
     for (const Case& c : cases)
     {
@@ -109,7 +109,7 @@ TEST_F(KepEncryptedFileTest, NullKeyTakesTheDataKey)
 
 TEST_F(KepEncryptedFileTest, WithoutDataKeyNothingOpensAndTheTraceNamesTheSetting)
 {
-    for (const char* forget : {static_cast<const char*>(nullptr), ""})
+    for (const char* forget : { static_cast<const char*>(nullptr), "" })
     {
         KepSetDataKey(forget);
         EXPECT_FALSE(KepHasDataKey());
@@ -140,13 +140,13 @@ TEST_F(KepEncryptedFileTest, MalformedFilesAreRefused)
         std::string bytes;
     };
     const Case cases[] = {
-        {"empty", ""},
-        {"pad byte alone", std::string(1, '\0')},
-        {"pad byte alone claiming pad", std::string(1, '\x05')},
-        {"one byte short", good.substr(0, 32)},
-        {"one byte over", good + "x"},
-        {"pad count 16", std::string(1, '\x10') + good.substr(1)},
-        {"pad count 255", std::string(1, '\xff') + good.substr(1)},
+        { "empty", "" },
+        { "pad byte alone", std::string(1, '\0') },
+        { "pad byte alone claiming pad", std::string(1, '\x05') },
+        { "one byte short", good.substr(0, 32) },
+        { "one byte over", good + "x" },
+        { "pad count 16", std::string(1, '\x10') + good.substr(1) },
+        { "pad count 255", std::string(1, '\xff') + good.substr(1) },
     };
     TempDirectory temp;
     for (const Case& c : cases)
@@ -185,12 +185,12 @@ TEST(KepEncryptedFile, ExtensionIsReplacedInTheFileNameOnly)
         const char* expected;
     };
     const Case cases[] = {
-        {"Res/Script/Item.xml", "Res/Script/Item.set"},
-        {"Res/Script/Item", "Res/Script/Item.set"},
-        {"Res/Script.v2/Item", "Res/Script.v2/Item.set"},
-        {"Res\\Old.d\\Item.a.xml", "Res\\Old.d\\Item.a.set"},
-        {"Item.", "Item.set"},
-        {"", ".set"},
+        { "Res/Script/Item.xml", "Res/Script/Item.set" },
+        { "Res/Script/Item", "Res/Script/Item.set" },
+        { "Res/Script.v2/Item", "Res/Script.v2/Item.set" },
+        { "Res\\Old.d\\Item.a.xml", "Res\\Old.d\\Item.a.set" },
+        { "Item.", "Item.set" },
+        { "", ".set" },
     };
     for (const Case& c : cases)
     {
@@ -214,7 +214,7 @@ TEST(KepEncryptedFile, ChangedPathsThatDoNotFitAreRefused)
 TEST_F(KepEncryptedFileTest, OpensThroughTheSearchPathFromAPack)
 {
     ScopedResources resources;
-    const char* names[] = {"Res"};
+    const char* names[] = { "Res" };
     ASSERT_TRUE(resources.Get()->SetSearchPaths(names, 1));
     EXPECT_EQ(Source("Res/Script/Item.xml"),
               ReadAll(KepStreamFactory::OpenFromEncryptedFileExt("Res/Script/Item.xml", "set", nullptr)));
@@ -233,7 +233,7 @@ TEST_F(KepEncryptedFileTest, LargeFilesOpenToWhatTheCipherGivesInMemory)
         int blocks;
         int padCount;
     };
-    const Case cases[] = {{1, 15}, {2 * 8192 + 3, 0}, {2 * 8192 + 3, 9}, {8192, 1}, {8192, 0}};
+    const Case cases[] = { { 1, 15 }, { 2 * 8192 + 3, 0 }, { 2 * 8192 + 3, 9 }, { 8192, 1 }, { 8192, 0 } };
     std::mt19937 random(2026);
     KepFileCipher cipher;
     ASSERT_TRUE(cipher.SetKey(nullptr));
@@ -246,8 +246,8 @@ TEST_F(KepEncryptedFileTest, LargeFilesOpenToWhatTheCipherGivesInMemory)
         for (size_t i = 1; i < file.size(); ++i)
             file[i] = static_cast<char>(random());
         std::string expected(16 * c.blocks - c.padCount, '\0');
-        ASSERT_EQ(static_cast<int>(expected.size()),
-                  cipher.Decrypt(file.data(), static_cast<int>(file.size()), &expected[0], static_cast<int>(expected.size())));
+        ASSERT_EQ(static_cast<int>(expected.size()), cipher.Decrypt(file.data(), static_cast<int>(file.size()),
+                                                                    &expected[0], static_cast<int>(expected.size())));
         ASSERT_TRUE(temp.WriteFile("Large.set", file));
         EXPECT_EQ(expected, ReadAll(KepStreamFactory::OpenFromEncryptedFile(temp.Join("Large.set").c_str(), nullptr)))
             << c.blocks << "/" << c.padCount;

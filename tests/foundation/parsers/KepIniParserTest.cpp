@@ -1,12 +1,12 @@
-#include "tests/support/files/DataFixtures.h"
+#include "engine/foundation/parsers/KepIniParser.h"
 #include "engine/include/IKepIniParser.h"
 #include "engine/include/IKepStream.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
-#include "engine/foundation/parsers/KepIniParser.h"
-#include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/engine/ScopedResources.h"
+#include "tests/support/files/DataFixtures.h"
 #include "tests/support/files/TempDirectory.h"
+#include "tests/support/handdown/ScopedGlobals.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +35,7 @@ struct ParsedText
     std::unique_ptr<IKepIniParser> parser;
 
     ParsedText(const std::string& text, int allowDuplicates)
-        : stream(TextStream(text))
-        , parser(IKepIniParserFactory::OpenFromStream(stream.get(), allowDuplicates))
+        : stream(TextStream(text)), parser(IKepIniParserFactory::OpenFromStream(stream.get(), allowDuplicates))
     {
     }
     IKepIniParser* operator->() const { return parser.get(); }
@@ -96,16 +95,16 @@ TEST(KepIniParser, LinesAreCleanedOfBlanksQuotesAndComments)
         const char* cleaned;
     };
     const Case cases[] = {
-        {"  Key  =  \"two words\"  ; comment", "Key=two words"},
-        {"Key = \"a ; b\"", "Key=a ; b"},
-        {"Key = a ; b", "Key=a"},
-        {"[ Spaced Name ]", "[ Spaced Name ]"},
-        {"[Quote\"In]", "[Quote\"In]"},
-        {"Key = \"say \\\"hi\\\" \\\\ there\"", "Key=say \"hi\" \\ there"},
-        {"Key = \"line\\nfeed\"", "Key=line\nfeed"},
-        {"Path = C:\\Games\\Korvel", "Path=C:\\Games\\Korvel"},
-        {"Key = \"an [ unmatched bracket\" ; comment", "Key=an [ unmatched bracket"},
-        {"\tTabbed\t=\t1\r", "Tabbed=1"},
+        { "  Key  =  \"two words\"  ; comment", "Key=two words" },
+        { "Key = \"a ; b\"", "Key=a ; b" },
+        { "Key = a ; b", "Key=a" },
+        { "[ Spaced Name ]", "[ Spaced Name ]" },
+        { "[Quote\"In]", "[Quote\"In]" },
+        { "Key = \"say \\\"hi\\\" \\\\ there\"", "Key=say \"hi\" \\ there" },
+        { "Key = \"line\\nfeed\"", "Key=line\nfeed" },
+        { "Path = C:\\Games\\Korvel", "Path=C:\\Games\\Korvel" },
+        { "Key = \"an [ unmatched bracket\" ; comment", "Key=an [ unmatched bracket" },
+        { "\tTabbed\t=\t1\r", "Tabbed=1" },
     };
     for (const Case& c : cases)
     {
@@ -128,9 +127,9 @@ TEST(KepIniParser, TypedValuesFollowTheDialect)
         const char* key;
         bool expected;
     };
-    for (const BoolCase& c : {BoolCase{"yes", true}, BoolCase{"true", true}, BoolCase{"two", true},
-                              BoolCase{"nope", false}, BoolCase{"false", false}, BoolCase{"zero", false},
-                              BoolCase{"abc", false}})
+    for (const BoolCase& c :
+         { BoolCase{ "yes", true }, BoolCase{ "true", true }, BoolCase{ "two", true }, BoolCase{ "nope", false },
+           BoolCase{ "false", false }, BoolCase{ "zero", false }, BoolCase{ "abc", false } })
     {
         bool value = !c.expected;
         EXPECT_TRUE(ini->QueryBool(c.key, &value)) << c.key;
@@ -141,8 +140,8 @@ TEST(KepIniParser, TypedValuesFollowTheDialect)
         const char* key;
         int expected;
     };
-    for (const IntCase& c : {IntCase{"hex", 16}, IntCase{"octal", 8}, IntCase{"yes", 1}, IntCase{"nope", 0},
-                             IntCase{"negative", -1}})
+    for (const IntCase& c : { IntCase{ "hex", 16 }, IntCase{ "octal", 8 }, IntCase{ "yes", 1 }, IntCase{ "nope", 0 },
+                              IntCase{ "negative", -1 } })
     {
         int value = 99;
         EXPECT_TRUE(ini->QueryInt(c.key, &value)) << c.key;
@@ -184,12 +183,8 @@ TEST(KepIniParser, ArraysSplitAtTheSeparator)
         int expected[3];
     };
     const Case cases[] = {
-        {"rgb", 3, 2, {255, 128, 7}},
-        {"gap", 3, 2, {1, 2, 7}},
-        {"lead", 3, 2, {0, 5, 7}},
-        {"hex", 3, 1, {16, 7, 7}},
-        {"rgb", 1, 1, {255, 0, 0}},
-        {"missing", 3, 0, {7, 7, 7}},
+        { "rgb", 3, 2, { 255, 128, 7 } }, { "gap", 3, 2, { 1, 2, 7 } },   { "lead", 3, 2, { 0, 5, 7 } },
+        { "hex", 3, 1, { 16, 7, 7 } },    { "rgb", 1, 1, { 255, 0, 0 } }, { "missing", 3, 0, { 7, 7, 7 } },
     };
     for (const Case& c : cases)
     {
@@ -198,11 +193,11 @@ TEST(KepIniParser, ArraysSplitAtTheSeparator)
         for (int i = 0; i < c.count; ++i)
             EXPECT_EQ(c.expected[i], out[i]) << c.key << " " << i;
     }
-    const int defaults[3] = {9, 8, 7};
+    const int defaults[3] = { 9, 8, 7 };
     int ints[3] = {};
     EXPECT_EQ(2, ini->GetIntArray("rgb", defaults, ints, 3, ','));
     EXPECT_EQ(7, ints[2]);
-    const float floatDefaults[3] = {9.0f, 8.0f, 7.0f};
+    const float floatDefaults[3] = { 9.0f, 8.0f, 7.0f };
     float floats[3] = {};
     EXPECT_EQ(2, ini->GetFloatArray("floats", floatDefaults, floats, 3, '|'));
     EXPECT_FLOAT_EQ(0.5f, floats[0]);
@@ -215,7 +210,7 @@ TEST(KepIniParser, EnumsMatchWithoutCase)
 {
     ParsedText ini("[S]\r\nhand = right\r\nodd = Up\r\n", 0);
     ASSERT_TRUE(ini->SelectSection("S"));
-    const char* names[] = {"Left", "Right"};
+    const char* names[] = { "Left", "Right" };
     int out = 9;
     EXPECT_TRUE(ini->GetEnum("hand", names, 5, &out, 2));
     EXPECT_EQ(1, out);
@@ -231,8 +226,8 @@ TEST(KepIniParser, StringsNeverOverrunTheCallersBuffer)
     const std::string value256(256, 'w');
     const std::string key63(63, 'k');
     const std::string key64(64, 'K');
-    ParsedText ini("[S]\r\n" + key63 + " = 1\r\n" + key64 + " = 2\r\nlong = " + value255 + "\r\ntoolong = " +
-                       value256 + "\r\nshort = abc\r\n",
+    ParsedText ini("[S]\r\n" + key63 + " = 1\r\n" + key64 + " = 2\r\nlong = " + value255 + "\r\ntoolong = " + value256 +
+                       "\r\nshort = abc\r\n",
                    0);
     ASSERT_TRUE(ini->SelectSection("S"));
     EXPECT_EQ("1", Value(ini.parser.get(), key63.c_str()));
@@ -252,8 +247,8 @@ TEST(KepIniParser, StringsNeverOverrunTheCallersBuffer)
         const char* stored;
     };
     // A guard byte after the buffer shows that nothing is written past outSize.
-    for (const Case& c : {Case{4, true, "abc"}, Case{3, false, "de"}, Case{1, false, ""}, Case{0, false, "#"},
-                          Case{-1, false, "#"}})
+    for (const Case& c : { Case{ 4, true, "abc" }, Case{ 3, false, "de" }, Case{ 1, false, "" }, Case{ 0, false, "#" },
+                           Case{ -1, false, "#" } })
     {
         char buffer[8];
         std::memset(buffer, '#', sizeof(buffer));
@@ -283,8 +278,8 @@ TEST(KepIniParser, TheRestOfAnOverLongLineIsDroppedNotReadAsALine)
     // The tail after the first 1023 characters would otherwise pass for a section and a key.
     const std::string filler(1023 - std::strlen("note = x ;"), 'c');
     const std::string exact(1023 - std::strlen("full = "), 'v');
-    ParsedText ini("[One]\r\nnote = x ;" + filler + "[Fake]\r\na = 1\r\nfull = " + exact +
-                       "\r\nb = 2\r\nlast = y ;" + filler + "c = 3",
+    ParsedText ini("[One]\r\nnote = x ;" + filler + "[Fake]\r\na = 1\r\nfull = " + exact + "\r\nb = 2\r\nlast = y ;" +
+                       filler + "c = 3",
                    0);
     ASSERT_NE(nullptr, ini.parser);
     EXPECT_EQ(1, ini->GetSectionCount());
@@ -322,7 +317,7 @@ TEST(KepIniParser, WrittenValuesReadBackTheSame)
 {
     TempDirectory temp;
     const std::string path = temp.Join("Written.ini");
-    const char* const texts[] = {"say \"hi\"", "back\\slash", "two\nlines", "a ; b", "  padded  ", "[bracket", ""};
+    const char* const texts[] = { "say \"hi\"", "back\\slash", "two\nlines", "a ; b", "  padded  ", "[bracket", "" };
     {
         KepIniParser writer;
         ASSERT_TRUE(writer.CreateForWriting(path.c_str()));
@@ -382,7 +377,7 @@ TEST(KepIniParser, EncryptedScriptFromAPackIsReadSectionBySection)
     ScopedCurrentDirectory cwd(g_fixtures + "/Install");
     ScopedDataKey key(kDataFixturesKey);
     ScopedResources resources;
-    const char* names[] = {"Res"};
+    const char* names[] = { "Res" };
     ASSERT_TRUE(resources.Get()->SetSearchPaths(names, 1));
     {
         std::unique_ptr<IKepStream> stream(
@@ -391,7 +386,7 @@ TEST(KepIniParser, EncryptedScriptFromAPackIsReadSectionBySection)
         std::unique_ptr<IKepIniParser> ini(IKepIniParserFactory::OpenFromStream(stream.get(), 1));
         ASSERT_NE(nullptr, ini);
         ASSERT_EQ(2, ini->GetSectionCount());
-        const int counts[] = {12, 30};
+        const int counts[] = { 12, 30 };
         for (int i = 0; i < 2; ++i)
         {
             ASSERT_TRUE(ini->SelectSectionByIndex(i));

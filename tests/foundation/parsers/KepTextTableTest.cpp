@@ -1,14 +1,14 @@
-#include "tests/support/files/DataFixtures.h"
+#include "engine/foundation/parsers/KepTextTable.h"
+#include "engine/foundation/KepResourceManager.h"
+#include "engine/foundation/KepStringPool.h"
 #include "engine/include/IKepStream.h"
 #include "engine/include/IKepTextTable.h"
 #include "engine/include/IKepXmlParser.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
-#include "engine/foundation/KepResourceManager.h"
-#include "engine/foundation/KepStringPool.h"
-#include "engine/foundation/parsers/KepTextTable.h"
-#include "tests/support/handdown/ScopedGlobals.h"
+#include "tests/support/files/DataFixtures.h"
 #include "tests/support/files/TempDirectory.h"
+#include "tests/support/handdown/ScopedGlobals.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -30,14 +30,14 @@ const char* const kTutorial = "Res/Script/Text/Text_Tutorial.xml";
 class KepTextTableTest : public testing::Test
 {
 protected:
-    ScopedCurrentDirectory cwd{g_fixtures + "/Install"};
+    ScopedCurrentDirectory cwd{ g_fixtures + "/Install" };
 
     void SetUp() override
     {
         KepSetDataKey(kDataFixturesKey);
         KepStringPool::Create();
         KepResourceManager::Create();
-        const char* names[] = {"Res"};
+        const char* names[] = { "Res" };
         ASSERT_TRUE(KepResourceManager::GetInstance()->SetSearchPaths(names, 1));
     }
 
@@ -52,7 +52,7 @@ protected:
     static IKepTextTable* LoadChain(const char* language)
     {
         IKepTextTable* table = KepTextTableFactory::CreateFromXML(nullptr, kGui, language);
-        for (const char* path : {kHelp, kTutorial})
+        for (const char* path : { kHelp, kTutorial })
         {
             if (table != nullptr)
                 table = KepTextTableFactory::CreateFromXML(table, path, language);
@@ -95,10 +95,10 @@ TEST_F(KepTextTableTest, ThreeFilesChainIntoOneTableInEitherLanguage)
         const wchar_t* hit;
     };
     const Case cases[] = {
-        {"EN", L"OK", L"First line\nSecond line", L"a\\b", L"Press the button to serve.\nHold it longer for a stronger serve.",
-         L"Hit!"},
-        {"KR", L"\xd655\xc778", L"\xccab\xc9f8 \xc904\n\xb458\xc9f8 \xc904", L"\xac00\\\xb098", L"\xc11c\xbe0c\n\xbc84\xd2bc",
-         L"\xce58\xae30!"},
+        { "EN", L"OK", L"First line\nSecond line", L"a\\b",
+          L"Press the button to serve.\nHold it longer for a stronger serve.", L"Hit!" },
+        { "KR", L"\xd655\xc778", L"\xccab\xc9f8 \xc904\n\xb458\xc9f8 \xc904", L"\xac00\\\xb098",
+          L"\xc11c\xbe0c\n\xbc84\xd2bc", L"\xce58\xae30!" },
     };
     for (const Case& c : cases)
     {
@@ -117,8 +117,8 @@ TEST_F(KepTextTableTest, IndicesCountInByteOrderOfTheLabels)
 {
     std::unique_ptr<IKepTextTable> table(LoadChain("EN"));
     ASSERT_NE(nullptr, table);
-    const char* const order[] = {"ABC", "GUI_BACKSLASH", "GUI_OK", "GUI_TWO_LINES", "HELP_SERVE", "TUTORIAL_HIT",
-                                 "TUTORIAL_MOVE", "abc"};
+    const char* const order[] = { "ABC",        "GUI_BACKSLASH", "GUI_OK",        "GUI_TWO_LINES",
+                                  "HELP_SERVE", "TUTORIAL_HIT",  "TUTORIAL_MOVE", "abc" };
     for (int i = 0; i < 8; ++i)
     {
         EXPECT_STREQ(order[i], table->GetLabelAt(i)) << i;
@@ -127,7 +127,7 @@ TEST_F(KepTextTableTest, IndicesCountInByteOrderOfTheLabels)
     }
     EXPECT_EQ(L"upper", Text(table.get(), "ABC"));
     EXPECT_EQ(L"lower", Text(table.get(), "abc"));
-    for (int outside : {-1, table->GetCount()})
+    for (int outside : { -1, table->GetCount() })
     {
         EXPECT_EQ(nullptr, table->GetTextAt(outside)) << outside;
         EXPECT_EQ(nullptr, table->GetLabelAt(outside)) << outside;
@@ -146,13 +146,13 @@ TEST_F(KepTextTableTest, FailedLoadsLeaveTheCallersTableAsItWas)
         bool failsAlone;
     };
     const Case cases[] = {
-        {"Res/Script/Text/Text_Duplicate.xml", "EN", false},  // a label of Text_Gui, after a new one
-        {"Res/Script/Text/Text_SameTwice.xml", "EN", true},
-        {"Res/Script/Text/Text_BadEscape.xml", "EN", true},
-        {"Res/Script/Text/Text_NoList.xml", "EN", true},
-        {"Res/Script/Text/Text_Missing.xml", "EN", true},
-        {kTutorial, "FR", true},  // no attribute for that language
-        {kTutorial, "A_LANGUAGE_CODE_OF_SIXTY_CHARACTERS_IS_LONGER_THAN_ANY_REAL_ONE", true},
+        { "Res/Script/Text/Text_Duplicate.xml", "EN", false }, // a label of Text_Gui, after a new one
+        { "Res/Script/Text/Text_SameTwice.xml", "EN", true },
+        { "Res/Script/Text/Text_BadEscape.xml", "EN", true },
+        { "Res/Script/Text/Text_NoList.xml", "EN", true },
+        { "Res/Script/Text/Text_Missing.xml", "EN", true },
+        { kTutorial, "FR", true }, // no attribute for that language
+        { kTutorial, "A_LANGUAGE_CODE_OF_SIXTY_CHARACTERS_IS_LONGER_THAN_ANY_REAL_ONE", true },
     };
     for (const Case& c : cases)
     {
@@ -210,15 +210,15 @@ TEST(KepTextTable, PairStreamsMustStayInStep)
         int count;
     };
     const Case cases[] = {
-        {"last lines without line end", "A\r\nB", bom + Utf16(L"a\r\nb"), true, 2},
-        {"both end with a line end", "A\nB\n", bom + Utf16(L"a\nb\n"), true, 2},
-        {"escapes", "A", bom + Utf16(L"x\\ny\\\\z\\q"), true, 1},
-        {"three keys, two texts", "A\nB\nC", bom + Utf16(L"a\nb"), false, 0},
-        {"two keys, three texts", "A\nB", bom + Utf16(L"a\nb\nc"), false, 0},
-        {"empty key line", "A\n\nC", bom + Utf16(L"a\nb\nc"), false, 0},
-        {"duplicate key", "A\nA", bom + Utf16(L"a\nb"), false, 0},
-        {"no byte-order mark", "A", Utf16(L"a"), false, 0},
-        {"big-endian mark", "A", "\xfe\xff" + Utf16(L"a"), false, 0},
+        { "last lines without line end", "A\r\nB", bom + Utf16(L"a\r\nb"), true, 2 },
+        { "both end with a line end", "A\nB\n", bom + Utf16(L"a\nb\n"), true, 2 },
+        { "escapes", "A", bom + Utf16(L"x\\ny\\\\z\\q"), true, 1 },
+        { "three keys, two texts", "A\nB\nC", bom + Utf16(L"a\nb"), false, 0 },
+        { "two keys, three texts", "A\nB", bom + Utf16(L"a\nb\nc"), false, 0 },
+        { "empty key line", "A\n\nC", bom + Utf16(L"a\nb\nc"), false, 0 },
+        { "duplicate key", "A\nA", bom + Utf16(L"a\nb"), false, 0 },
+        { "no byte-order mark", "A", Utf16(L"a"), false, 0 },
+        { "big-endian mark", "A", "\xfe\xff" + Utf16(L"a"), false, 0 },
     };
     for (const Case& c : cases)
     {
@@ -244,10 +244,10 @@ TEST(KepTextTable, LanguageGoesBeforeTheFileNamesExtension)
         const char* expected;
     };
     const Case cases[] = {
-        {"Res/Text/Texts.txt", "_en", "Res/Text/Texts_en.txt"},
-        {"Res/Text/Texts", "_en", "Res/Text/Texts_en"},
-        {"Res/Text.d/Texts", "_en", "Res/Text.d/Texts_en"},
-        {"Texts.a.txt", "EN", "Texts.aEN.txt"},
+        { "Res/Text/Texts.txt", "_en", "Res/Text/Texts_en.txt" },
+        { "Res/Text/Texts", "_en", "Res/Text/Texts_en" },
+        { "Res/Text.d/Texts", "_en", "Res/Text.d/Texts_en" },
+        { "Texts.a.txt", "EN", "Texts.aEN.txt" },
     };
     for (const Case& c : cases)
     {

@@ -1,11 +1,11 @@
-#include "tests/support/files/DataFixtures.h"
 #include "engine/include/IKepXmlParser.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
+#include "tests/support/engine/ScopedResources.h"
+#include "tests/support/files/DataFixtures.h"
+#include "tests/support/files/TempDirectory.h"
 #include "tests/support/handdown/MessageBoxRecorder.h"
 #include "tests/support/handdown/ScopedGlobals.h"
-#include "tests/support/engine/ScopedResources.h"
-#include "tests/support/files/TempDirectory.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -38,13 +38,13 @@ TEST(KepXmlParser, WideStringsUnescapeLineFeedsAndBackslashes)
         const wchar_t* expected;
     };
     const Case cases[] = {
-        {"a\\nb", true, L"a\nb"},
-        {"a\\Nb", true, L"a\nb"},
-        {"a\\\\b", true, L"a\\b"},
-        {"a\\tb", false, L"a"},
-        {"end\\", false, L"end"},
-        {"\xed\x95\x9c\xea\xb8\x80", true, L"\xd55c\xae00"},
-        {"raw&#10;break&#13;", true, L"rawbreak"},
+        { "a\\nb", true, L"a\nb" },
+        { "a\\Nb", true, L"a\nb" },
+        { "a\\\\b", true, L"a\\b" },
+        { "a\\tb", false, L"a" },
+        { "end\\", false, L"end" },
+        { "\xed\x95\x9c\xea\xb8\x80", true, L"\xd55c\xae00" },
+        { "raw&#10;break&#13;", true, L"rawbreak" },
     };
     for (const Case& c : cases)
     {
@@ -63,8 +63,8 @@ TEST(KepXmlParser, WideStringsUnescapeLineFeedsAndBackslashes)
 
 TEST(KepXmlParser, NarrowAndNumericReaders)
 {
-    std::unique_ptr<IKepXmlParser> xml = ParseElement(
-        "<E Text=\"abcdef\" Hex=\"0x10\" Number=\"42\" Real=\"2.5\" yes=\"yes\" No=\"No\" one=\"1\" zero=\"0\" two=\"2\"/>");
+    std::unique_ptr<IKepXmlParser> xml = ParseElement("<E Text=\"abcdef\" Hex=\"0x10\" Number=\"42\" Real=\"2.5\" "
+                                                      "yes=\"yes\" No=\"No\" one=\"1\" zero=\"0\" two=\"2\"/>");
     ASSERT_NE(nullptr, xml);
     EXPECT_TRUE(xml->HasAttribute("Text"));
     EXPECT_FALSE(xml->HasAttribute("text")) << "attribute names compare with case";
@@ -97,8 +97,8 @@ TEST(KepXmlParser, NarrowAndNumericReaders)
         bool ok;
         bool value;
     };
-    for (const Case& c : {Case{"yes", true, true}, Case{"No", true, false}, Case{"one", true, true},
-                          Case{"zero", true, false}, Case{"two", false, true}})
+    for (const Case& c : { Case{ "yes", true, true }, Case{ "No", true, false }, Case{ "one", true, true },
+                           Case{ "zero", true, false }, Case{ "two", false, true } })
     {
         bool value = true;
         EXPECT_EQ(c.ok, xml->QueryBool(c.name, &value)) << c.name;
@@ -113,7 +113,7 @@ TEST(KepXmlParser, ArraysAndEnums)
     int slots[3] = {};
     EXPECT_EQ(2, xml->GetIntArrayFill("Slots", 9, slots, 3, ','));
     EXPECT_EQ(9, slots[2]);
-    const float defaults[3] = {7, 8, 9};
+    const float defaults[3] = { 7, 8, 9 };
     float scale[3] = {};
     EXPECT_EQ(2, xml->GetFloatArray("Scale", defaults, scale, 3, ' '));
     EXPECT_FLOAT_EQ(1.5f, scale[1]);
@@ -121,7 +121,7 @@ TEST(KepXmlParser, ArraysAndEnums)
     EXPECT_EQ(0, xml->GetFloatArrayFill("Missing", 4.0f, scale, 3, ' '));
     EXPECT_FLOAT_EQ(4.0f, scale[0]);
 
-    const char* names[] = {"Left", "Right"};
+    const char* names[] = { "Left", "Right" };
     int out = 0;
     EXPECT_TRUE(xml->GetEnum("Hand", 5, &out, names, 2));
     EXPECT_EQ(1, out);
@@ -139,14 +139,14 @@ TEST(KepXmlParser, ReadersWithoutACurrentElementAnswerFalse)
     std::unique_ptr<IKepXmlParser> xml(IKepXmlParserFactory::OpenFromMemory(&text[0]));
     ASSERT_NE(nullptr, xml);
     TiXmlNode* comment = xml->GetFirstNode()->FirstChild();
-    for (TiXmlNode* node : {static_cast<TiXmlNode*>(nullptr), comment})
+    for (TiXmlNode* node : { static_cast<TiXmlNode*>(nullptr), comment })
     {
         xml->SetCurrentNode(node);
         int number = 3;
         char narrow[8] = "x";
         wchar_t wide[8] = L"x";
         bool flag = true;
-        const char* names[] = {"A"};
+        const char* names[] = { "A" };
         EXPECT_FALSE(xml->HasAttribute("A"));
         EXPECT_FALSE(xml->GetInt("A", 7, &number));
         EXPECT_EQ(7, number);
@@ -164,7 +164,7 @@ TEST(KepXmlParser, ReadersWithoutACurrentElementAnswerFalse)
 
 TEST(KepXmlParser, TextsThatDoNotParseGiveNoParser)
 {
-    for (const char* text : {"", "<Open>", "<A></B>", "no markup at all <"})
+    for (const char* text : { "", "<Open>", "<A></B>", "no markup at all <" })
     {
         std::string copy = text;
         EXPECT_EQ(nullptr, IKepXmlParserFactory::OpenFromMemory(&copy[0])) << text;
@@ -206,7 +206,7 @@ TEST(KepXmlParser, EncryptedFilesOpenThroughTheSearchPath)
     ScopedCurrentDirectory cwd(g_fixtures + "/Install");
     ScopedDataKey key(kDataFixturesKey);
     ScopedResources resources;
-    const char* names[] = {"Res"};
+    const char* names[] = { "Res" };
     ASSERT_TRUE(resources.Get()->SetSearchPaths(names, 1));
     std::unique_ptr<IKepXmlParser> xml(IKepXmlParserFactory::OpenFromFile("Res/Script/Item.xml", "set"));
     ExpectRacket(xml.get());

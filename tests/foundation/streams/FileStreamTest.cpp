@@ -25,7 +25,7 @@ TEST(FileStream, WritesAndReadsBackAcrossBlockBoundaries)
     const std::string path = temp.Join("blocks.bin");
     const std::string bytes = Pattern(50000);
     // Small pieces stay in the block buffer; large ones go straight to the file.
-    const unsigned pieces[] = {1, 7, 8180, 3, 20000, 2, 16384, 5423};
+    const unsigned pieces[] = { 1, 7, 8180, 3, 20000, 2, 16384, 5423 };
 
     FileStream writer;
     ASSERT_TRUE(writer.Open(path.c_str(), 1));
@@ -40,7 +40,7 @@ TEST(FileStream, WritesAndReadsBackAcrossBlockBoundaries)
     writer.Close();
     EXPECT_EQ(bytes, TempDirectory::ReadFile(path));
 
-    const unsigned readPieces[] = {5, 9000, 1, 1, 8192, 30000, 2801};
+    const unsigned readPieces[] = { 5, 9000, 1, 1, 8192, 30000, 2801 };
     FileStream reader;
     ASSERT_TRUE(reader.Open(path.c_str(), 0));
     EXPECT_EQ(bytes.size(), reader.GetSize());
@@ -90,10 +90,10 @@ TEST(FileStream, AShortReadFailsWhicheverWayItReachesTheFile)
     };
     const unsigned fileSize = 10000;
     const Case cases[] = {
-        {"inside the first block, through the buffer", 9000, 2000},
-        {"from the buffered bytes on into the file", 8000, 2100},
-        {"past the next block, straight from the file", 100, 20000},
-        {"one byte short", 0, fileSize + 1},
+        { "inside the first block, through the buffer", 9000, 2000 },
+        { "from the buffered bytes on into the file", 8000, 2100 },
+        { "past the next block, straight from the file", 100, 20000 },
+        { "one byte short", 0, fileSize + 1 },
     };
     TempDirectory temp;
     temp.WriteFile("short.bin", Pattern(fileSize));

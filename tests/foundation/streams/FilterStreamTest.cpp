@@ -90,7 +90,7 @@ TEST(ResizeFilterStream, ChecksTheExpectedCrcOnceReadWhole)
 {
     WindowFixture f;
     const unsigned crc = ZipWriter::Crc32("456789");
-    for (unsigned expected : {crc, crc ^ 1u})
+    for (unsigned expected : { crc, crc ^ 1u })
     {
         ResizeFilterStream window;
         window.Attach(&f.source);

@@ -1,5 +1,5 @@
-#include "engine/include/KepFactories.h"
 #include "engine/include/IKepStream.h"
+#include "engine/include/KepFactories.h"
 #include "tests/support/engine/ScopedResources.h"
 #include "tests/support/files/TempDirectory.h"
 
@@ -10,7 +10,7 @@
 
 TEST(KepStreamFactory, MemoryStreamsReadTheCallersOrTheirOwnBlock)
 {
-    unsigned char data[4] = {1, 2, 3, 4};
+    unsigned char data[4] = { 1, 2, 3, 4 };
     std::unique_ptr<IKepStream> borrowed(KepStreamFactory::OpenFromMemory(data, 4));
     ASSERT_NE(nullptr, borrowed);
     unsigned value = 0;
@@ -54,7 +54,7 @@ TEST(KepStreamFactory, OpensThroughTheSearchPathOnceResourcesExist)
     temp.WriteFile("Outside.txt", "outside");
     ScopedCurrentDirectory cwd(temp.Path());
     ScopedResources resources;
-    const char* names[] = {"Res"};
+    const char* names[] = { "Res" };
     ASSERT_TRUE(resources.Get()->SetSearchPaths(names, 1));
 
     std::unique_ptr<IKepStream> stream(KepStreamFactory::OpenFromFile("res/script/CONFIG.txt"));

@@ -13,7 +13,10 @@ namespace
 class StringStream : public KepStream
 {
 public:
-    explicit StringStream(const std::string& bytes = std::string()) : m_bytes(bytes), m_position(0) { m_status = StreamOk; }
+    explicit StringStream(const std::string& bytes = std::string()) : m_bytes(bytes), m_position(0)
+    {
+        m_status = StreamOk;
+    }
 
     bool HasAccess(unsigned) override { return true; }
     unsigned Tell() override { return static_cast<unsigned>(m_position); }
@@ -59,8 +62,13 @@ TEST(KepStream, StatusNamesIncludeTheInvalidValue)
         const char* name;
     };
     const Case cases[] = {
-        {0, "StreamOk"}, {1, "StreamIOError"}, {2, "StreamEOS"}, {3, "StreamIllegalCall"},
-        {4, "StreamClosed"}, {5, "StreamUnknownError"}, {6, "Invalid KepStream::Status"},
+        { 0, "StreamOk" },
+        { 1, "StreamIOError" },
+        { 2, "StreamEOS" },
+        { 3, "StreamIllegalCall" },
+        { 4, "StreamClosed" },
+        { 5, "StreamUnknownError" },
+        { 6, "Invalid KepStream::Status" },
     };
     for (const Case& c : cases)
         EXPECT_STREQ(c.name, IKepStream::getStatusString(static_cast<IKepStream::Status>(c.status)));
@@ -127,14 +135,14 @@ TEST(KepStream, ReadLineSplitsLinesAndDropsCarriageReturns)
         std::vector<std::pair<std::string, bool>> lines;
     };
     const Case cases[] = {
-        {"\r\r\nabc", 16, {{"", true}, {"abc", false}}},
-        {"ab\r\ncd\nlast\n", 16, {{"ab", true}, {"cd", true}, {"last", true}, {"", false}}},
-        {"a\rb\n", 16, {{"ab", true}}},
+        { "\r\r\nabc", 16, { { "", true }, { "abc", false } } },
+        { "ab\r\ncd\nlast\n", 16, { { "ab", true }, { "cd", true }, { "last", true }, { "", false } } },
+        { "a\rb\n", 16, { { "ab", true } } },
         // What does not fit stays for the next call: nothing is lost. A line that fills the
         // buffer exactly leaves its LF behind, which reads as an empty line.
-        {"abcdefg\n", 4, {{"abc", true}, {"def", true}, {"g", true}, {"", false}}},
-        {"abcdef\n", 4, {{"abc", true}, {"def", true}, {"", true}, {"", false}}},
-        {"", 8, {{"", false}}},
+        { "abcdefg\n", 4, { { "abc", true }, { "def", true }, { "g", true }, { "", false } } },
+        { "abcdef\n", 4, { { "abc", true }, { "def", true }, { "", true }, { "", false } } },
+        { "", 8, { { "", false } } },
     };
     for (const Case& c : cases)
     {
@@ -217,7 +225,11 @@ TEST(KepStream, ReadString32OverTheLimitReadsNoText)
 TEST(KepStream, PooledStringsAreInterned)
 {
     ScopedStringPool pool;
-    StringStream stream(std::string("\x04" "Data" "\x04" "DATA", 10));
+    StringStream stream(std::string("\x04"
+                                    "Data"
+                                    "\x04"
+                                    "DATA",
+                                    10));
     const char* first = stream.ReadPooledString(false);
     const char* second = stream.ReadPooledString(false);
     ASSERT_NE(nullptr, first);

@@ -1,5 +1,5 @@
-#include "engine/foundation/streams/KepMemStream.h"
 #include "engine/foundation/streams/ZipSubRStream.h"
+#include "engine/foundation/streams/KepMemStream.h"
 #include "tests/support/files/ZipWriter.h"
 
 #include <gtest/gtest.h>
@@ -104,13 +104,13 @@ TEST(ZipSubRStream, DamagedDataEndsWithAnError)
         std::string trailer;
     };
     const Case cases[] = {
-        {"cut short", plain, compressed.substr(0, compressed.size() / 2), "TRAILER"},
+        { "cut short", plain, compressed.substr(0, compressed.size() / 2), "TRAILER" },
         // The rest of the stream follows, but input stops at the entry's compressed size.
-        {"cut short before valid bytes", plain, compressed.substr(0, compressed.size() / 2),
-         compressed.substr(compressed.size() / 2)},
-        {"garbage", plain, garbage, "TRAILER"},
-        {"wrong crc", plain + "x", ZipWriter::Deflate(plain + "y"), "TRAILER"},
-        {"shorter than declared", plain + std::string(100, 'z'), compressed, "TRAILER"},
+        { "cut short before valid bytes", plain, compressed.substr(0, compressed.size() / 2),
+          compressed.substr(compressed.size() / 2) },
+        { "garbage", plain, garbage, "TRAILER" },
+        { "wrong crc", plain + "x", ZipWriter::Deflate(plain + "y"), "TRAILER" },
+        { "shorter than declared", plain + std::string(100, 'z'), compressed, "TRAILER" },
     };
     for (const Case& c : cases)
     {

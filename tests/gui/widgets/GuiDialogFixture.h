@@ -1,12 +1,12 @@
 #pragma once
 
-#include "tests/gui/windows/GuiFixtures.h"
 #include "client/gui/widgets/controls/KepGuiControl.h"
 #include "client/gui/widgets/controls/KepGuiControlTemplate.h"
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/resources/KepGuiResManager.h"
-#include "tests/support/platform/RecordingD3DXFactory.h"
+#include "tests/gui/windows/GuiFixtures.h"
 #include "tests/support/engine/ScriptedGuiEngine.h"
+#include "tests/support/platform/RecordingD3DXFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +65,7 @@ protected:
 
     static void Record(UINT event, int, KepGuiControl* control, void* context)
     {
-        static_cast<GuiDialogTest*>(context)->events.push_back({event, control != nullptr ? control->GetName() : ""});
+        static_cast<GuiDialogTest*>(context)->events.push_back({ event, control != nullptr ? control->GetName() : "" });
     }
 
     // Adds a control made by the dialog's defaults at (x, y, w, h) under the name.
@@ -116,7 +116,7 @@ protected:
             const LONG top = std::lround(entry.position.y * scaleY);
             const LONG width = std::lround((entry.source.right - entry.source.left) * scaleX);
             const LONG height = std::lround((entry.source.bottom - entry.source.top) * scaleY);
-            quads.push_back({{left, top, left + width, top + height}, entry.source, entry.colour});
+            quads.push_back({ { left, top, left + width, top + height }, entry.source, entry.colour });
         }
         return quads;
     }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "tests/gui/widgets/GuiDialogFixture.h"
-#include "engine/include/IKepTextTable.h"
-#include "engine/include/KepFactories.h"
 #include "client/gui/widgets/controls/KepGuiComboBox.h"
 #include "client/gui/widgets/controls/KepGuiContextMenu.h"
 #include "client/gui/widgets/controls/KepGuiListBox.h"
+#include "engine/include/IKepTextTable.h"
+#include "engine/include/KepFactories.h"
+#include "tests/gui/widgets/GuiDialogFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -49,7 +49,7 @@ TEST(KepGameObj, ReleaseDeletesAtTheLastReferenceAndNeverBelowZero)
     EXPECT_EQ(1, node->Release());
     EXPECT_TRUE(journal.empty());
     EXPECT_EQ(0, node->Release());
-    EXPECT_EQ(std::vector<std::string>{"n.deleted"}, journal);
+    EXPECT_EQ(std::vector<std::string>{ "n.deleted" }, journal);
 }
 
 TEST(KepGameObj, ParentOwnsChildrenAsAddChildHandsThemOver)
@@ -72,7 +72,7 @@ TEST(KepGameObj, ParentOwnsChildrenAsAddChildHandsThemOver)
 
     parent->Release();
     // From the last sibling back to the first.
-    EXPECT_EQ((std::vector<std::string>{"last.deleted", "handed.deleted"}), journal);
+    EXPECT_EQ((std::vector<std::string>{ "last.deleted", "handed.deleted" }), journal);
     EXPECT_EQ(1, shared->GetRefCount());
     // The survivor no longer points at its deleted parent.
     EXPECT_EQ(nullptr, shared->GetParent());
@@ -87,8 +87,8 @@ TEST(KepGameObj, FlagsDecideWhichChildrenAreUpdatedAndDrawn)
     JournalNode* paused = new JournalNode(&journal, "paused");
     JournalNode* inactive = new JournalNode(&journal, "inactive");
     JournalNode* invisible = new JournalNode(&journal, "invisible");
-    for (KepGameObj* child : {static_cast<KepGameObj*>(plain), static_cast<KepGameObj*>(paused), static_cast<KepGameObj*>(inactive),
-                              static_cast<KepGameObj*>(invisible)})
+    for (KepGameObj* child : { static_cast<KepGameObj*>(plain), static_cast<KepGameObj*>(paused),
+                               static_cast<KepGameObj*>(inactive), static_cast<KepGameObj*>(invisible) })
         parent.AddChild(child, false);
     paused->SetPaused(true);
     inactive->SetActive(false);
@@ -98,7 +98,8 @@ TEST(KepGameObj, FlagsDecideWhichChildrenAreUpdatedAndDrawn)
     EXPECT_FLOAT_EQ(0.25f, parent.GetLastElapsed());
     EXPECT_FLOAT_EQ(0.25f, plain->GetLastElapsed());
     parent.Render();
-    EXPECT_EQ((std::vector<std::string>{"plain.update", "invisible.update", "plain.render", "paused.render"}), journal);
+    EXPECT_EQ((std::vector<std::string>{ "plain.update", "invisible.update", "plain.render", "paused.render" }),
+              journal);
 
     journal.clear();
     invisible->Show(true);
@@ -116,7 +117,7 @@ TEST(KepGameObj, AFalseChildFailsTheUpdateButTheOthersStillRun)
     parent.AddChild(new JournalNode(&journal, "second", false), false);
     parent.AddChild(new JournalNode(&journal, "third"), false);
     EXPECT_FALSE(parent.Update(0.1f));
-    EXPECT_EQ((std::vector<std::string>{"first.update", "second.update", "third.update"}), journal);
+    EXPECT_EQ((std::vector<std::string>{ "first.update", "second.update", "third.update" }), journal);
 }
 
 TEST(KepGameObj, CreateKeepsTheParentOutOfItsChainAndResetReachesEveryChild)

@@ -10,7 +10,8 @@ TEST(KepGuiArray, CapacityDoublesFromSixteenOrJumpsToTheSizeAsked)
         int asked;
         int capacity;
     };
-    for (const Case& c : {Case{0, 17, 17}, Case{16, 17, 32}, Case{0, 1, 16}, Case{16, 40, 40}, Case{16, 16, 16}})
+    for (const Case& c :
+         { Case{ 0, 17, 17 }, Case{ 16, 17, 32 }, Case{ 0, 1, 16 }, Case{ 16, 40, 40 }, Case{ 16, 16, 16 } })
     {
         KepGuiArray<int> array;
         if (c.startCapacity > 0)

@@ -37,8 +37,8 @@ TEST_F(GuiClocks, AnInjectedSourceIsReadUntilItIsTakenAway)
         double (*get)();
     };
     const Case cases[] = {
-        {"clock", KepGuiClock::SetSource, KepGuiClock::GetSeconds},
-        {"timer", KepGuiTimer::SetSource, KepGuiTimer::GetSeconds},
+        { "clock", KepGuiClock::SetSource, KepGuiClock::GetSeconds },
+        { "timer", KepGuiTimer::SetSource, KepGuiTimer::GetSeconds },
     };
     for (const Case& test : cases)
     {

@@ -1,5 +1,5 @@
-#include "tests/gui/widgets/GuiListsFixture.h"
 #include "client/gui/widgets/controls/KepGuiScrollBar.h"
+#include "tests/gui/widgets/GuiListsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,8 @@ std::vector<std::wstring> ItemTexts(const KepGuiComboBox* combo)
 
 TEST_F(GuiComboBox, TheLayoutsItemsLoadAndTheFirstIsSelectedSilently)
 {
-    EXPECT_EQ((std::vector<std::wstring>{L"First", L"Looked up", L"Third"}), ItemTexts(combo)) << "an item with neither is skipped";
+    EXPECT_EQ((std::vector<std::wstring>{ L"First", L"Looked up", L"Third" }), ItemTexts(combo))
+        << "an item with neither is skipped";
     EXPECT_EQ(0, combo->GetSelectedIndex());
     EXPECT_EQ(0, combo->GetFocusedIndex());
     EXPECT_EQ('C', combo->GetHotkey());
@@ -50,7 +51,9 @@ TEST_F(GuiComboBox, SetSelectedByIndexRefusesIndicesOutsideTheItems)
         HRESULT result;
         int selected;
     };
-    const Case cases[] = {{-1, E_INVALIDARG, 0}, {-100, E_INVALIDARG, 0}, {3, E_INVALIDARG, 0}, {2, S_OK, 2}, {0, S_OK, 0}};
+    const Case cases[] = {
+        { -1, E_INVALIDARG, 0 }, { -100, E_INVALIDARG, 0 }, { 3, E_INVALIDARG, 0 }, { 2, S_OK, 2 }, { 0, S_OK, 0 }
+    };
     for (const Case& test : cases)
     {
         EXPECT_EQ(test.result, combo->SetSelectedByIndex(test.index)) << test.index;
@@ -80,72 +83,72 @@ TEST_F(GuiComboBox, KeysMouseHotkeyAndFocusFollowTheTable)
         bool focused;
         std::vector<Step> steps;
     };
-    const GuiEvent drop = {KEPGUI_EVENT_COMBOBOX_DROPDOWN, "Combo"};
-    const GuiEvent change = {KEPGUI_EVENT_COMBOBOX_SELECTION_CHANGED, "Combo"};
+    const GuiEvent drop = { KEPGUI_EVENT_COMBOBOX_DROPDOWN, "Combo" };
+    const GuiEvent change = { KEPGUI_EVENT_COMBOBOX_SELECTION_CHANGED, "Combo" };
     const Case cases[] = {
-        {"closed, the arrows select and report each move; the ends hold",
-         true,
-         {{WM_KEYDOWN, VK_DOWN, 0, true, {change}, 1, false, "Combo"},
-          {WM_KEYDOWN, VK_RIGHT, 0, true, {change}, 2, false, "Combo"},
-          {WM_KEYDOWN, VK_DOWN, 0, true, {}, 2, false, "Combo"},
-          {WM_KEYDOWN, VK_UP, 0, true, {change}, 1, false, "Combo"},
-          {WM_KEYDOWN, VK_LEFT, 0, true, {change}, 0, false, "Combo"},
-          {WM_KEYDOWN, VK_UP, 0, true, {}, 0, false, "Combo"}}},
-        {"open, the arrows move silently and Enter closes without 0x202",
-         true,
-         {{WM_KEYDOWN, VK_F4, 0, true, {drop}, 0, true, "Combo"},
-          {WM_KEYDOWN, VK_DOWN, 0, true, {}, 1, true, "Combo"},
-          {WM_KEYDOWN, VK_DOWN, 0, true, {}, 2, true, "Combo"},
-          {WM_KEYDOWN, VK_RETURN, 0, true, {drop}, 2, false, ""}}},
-        {"Enter on a closed combo is not its key",
-         true,
-         {{WM_KEYDOWN, VK_RETURN, 0, false, {}, 0, false, "Combo"}}},
-        {"F4 toggles, a repeat does nothing, closing reports and gives the focus up",
-         true,
-         {{WM_KEYDOWN, VK_F4, 0, true, {drop}, 0, true, "Combo"},
-          {WM_KEYDOWN, VK_F4, kRepeat, true, {}, 0, true, "Combo"},
-          {WM_KEYDOWN, VK_F4, 0, true, {drop, change}, 0, false, ""}}},
-        {"a click on the box opens, a click outside closes and reports the unchanged selection",
-         false,
-         {{WM_LBUTTONDOWN, 50, 20, true, {drop}, 0, true, "Combo"},
-          {WM_LBUTTONUP, 50, 20, true, {}, 0, true, "Combo"},
-          {kFrame, 0, 0, false, {}, 0, true, "Combo"},
-          {WM_MOUSEMOVE, 50, 50, true, {}, 0, true, "Combo"},
-          {WM_LBUTTONDOWN, 600, 600, false, {change, drop}, 0, false, ""}}},
-        {"a click on a row of the open list selects it",
-         false,
-         {{WM_LBUTTONDOWN, 50, 20, true, {drop}, 0, true, "Combo"},
-          {WM_LBUTTONUP, 50, 20, true, {}, 0, true, "Combo"},
-          {kFrame, 0, 0, false, {}, 0, true, "Combo"},
-          {WM_LBUTTONDOWN, 50, 65, true, {change, drop}, 2, false, ""}}},
-        {"the hovered row is chosen by Enter",
-         false,
-         {{WM_LBUTTONDOWN, 50, 20, true, {drop}, 0, true, "Combo"},
-          {WM_LBUTTONUP, 50, 20, true, {}, 0, true, "Combo"},
-          {kFrame, 0, 0, false, {}, 0, true, "Combo"},
-          {WM_MOUSEMOVE, 50, 50, true, {}, 0, true, "Combo"},
-          {WM_KEYDOWN, VK_RETURN, 0, true, {change, drop}, 1, false, ""}}},
-        {"a second click on the box closes it silently",
-         false,
-         {{WM_LBUTTONDOWN, 50, 20, true, {drop}, 0, true, "Combo"},
-          {WM_LBUTTONUP, 50, 20, true, {}, 0, true, "Combo"},
-          {WM_LBUTTONDOWN, 50, 20, true, {drop}, 0, false, ""}}},
-        {"the hotkey steps through the items and wraps",
-         false,
-         {{WM_KEYDOWN, 'C', 0, true, {change}, 1, false, ""},
-          {WM_KEYDOWN, 'C', 0, true, {change}, 2, false, ""},
-          {WM_KEYDOWN, 'C', 0, true, {change}, 0, false, ""}}},
-        {"closed, the wheel moves the selection one item a message",
-         true,
-         {{WM_MOUSEWHEEL, 50, 20, true, {change}, 1, false, "Combo"},
-          {WM_MOUSEWHEEL, 50, 20, true, {change}, 0, false, "Combo"},
-          {WM_MOUSEWHEEL, 50, 20, true, {}, 0, false, "Combo"}}},
-        {"losing the focus closes the list",
-         true,
-         {{WM_KEYDOWN, VK_F4, 0, true, {drop}, 0, true, "Combo"},
-          {WM_ACTIVATEAPP, 0, 0, false, {drop}, 0, false, "Combo"}}},
+        { "closed, the arrows select and report each move; the ends hold",
+          true,
+          { { WM_KEYDOWN, VK_DOWN, 0, true, { change }, 1, false, "Combo" },
+            { WM_KEYDOWN, VK_RIGHT, 0, true, { change }, 2, false, "Combo" },
+            { WM_KEYDOWN, VK_DOWN, 0, true, {}, 2, false, "Combo" },
+            { WM_KEYDOWN, VK_UP, 0, true, { change }, 1, false, "Combo" },
+            { WM_KEYDOWN, VK_LEFT, 0, true, { change }, 0, false, "Combo" },
+            { WM_KEYDOWN, VK_UP, 0, true, {}, 0, false, "Combo" } } },
+        { "open, the arrows move silently and Enter closes without 0x202",
+          true,
+          { { WM_KEYDOWN, VK_F4, 0, true, { drop }, 0, true, "Combo" },
+            { WM_KEYDOWN, VK_DOWN, 0, true, {}, 1, true, "Combo" },
+            { WM_KEYDOWN, VK_DOWN, 0, true, {}, 2, true, "Combo" },
+            { WM_KEYDOWN, VK_RETURN, 0, true, { drop }, 2, false, "" } } },
+        { "Enter on a closed combo is not its key",
+          true,
+          { { WM_KEYDOWN, VK_RETURN, 0, false, {}, 0, false, "Combo" } } },
+        { "F4 toggles, a repeat does nothing, closing reports and gives the focus up",
+          true,
+          { { WM_KEYDOWN, VK_F4, 0, true, { drop }, 0, true, "Combo" },
+            { WM_KEYDOWN, VK_F4, kRepeat, true, {}, 0, true, "Combo" },
+            { WM_KEYDOWN, VK_F4, 0, true, { drop, change }, 0, false, "" } } },
+        { "a click on the box opens, a click outside closes and reports the unchanged selection",
+          false,
+          { { WM_LBUTTONDOWN, 50, 20, true, { drop }, 0, true, "Combo" },
+            { WM_LBUTTONUP, 50, 20, true, {}, 0, true, "Combo" },
+            { kFrame, 0, 0, false, {}, 0, true, "Combo" },
+            { WM_MOUSEMOVE, 50, 50, true, {}, 0, true, "Combo" },
+            { WM_LBUTTONDOWN, 600, 600, false, { change, drop }, 0, false, "" } } },
+        { "a click on a row of the open list selects it",
+          false,
+          { { WM_LBUTTONDOWN, 50, 20, true, { drop }, 0, true, "Combo" },
+            { WM_LBUTTONUP, 50, 20, true, {}, 0, true, "Combo" },
+            { kFrame, 0, 0, false, {}, 0, true, "Combo" },
+            { WM_LBUTTONDOWN, 50, 65, true, { change, drop }, 2, false, "" } } },
+        { "the hovered row is chosen by Enter",
+          false,
+          { { WM_LBUTTONDOWN, 50, 20, true, { drop }, 0, true, "Combo" },
+            { WM_LBUTTONUP, 50, 20, true, {}, 0, true, "Combo" },
+            { kFrame, 0, 0, false, {}, 0, true, "Combo" },
+            { WM_MOUSEMOVE, 50, 50, true, {}, 0, true, "Combo" },
+            { WM_KEYDOWN, VK_RETURN, 0, true, { change, drop }, 1, false, "" } } },
+        { "a second click on the box closes it silently",
+          false,
+          { { WM_LBUTTONDOWN, 50, 20, true, { drop }, 0, true, "Combo" },
+            { WM_LBUTTONUP, 50, 20, true, {}, 0, true, "Combo" },
+            { WM_LBUTTONDOWN, 50, 20, true, { drop }, 0, false, "" } } },
+        { "the hotkey steps through the items and wraps",
+          false,
+          { { WM_KEYDOWN, 'C', 0, true, { change }, 1, false, "" },
+            { WM_KEYDOWN, 'C', 0, true, { change }, 2, false, "" },
+            { WM_KEYDOWN, 'C', 0, true, { change }, 0, false, "" } } },
+        { "closed, the wheel moves the selection one item a message",
+          true,
+          { { WM_MOUSEWHEEL, 50, 20, true, { change }, 1, false, "Combo" },
+            { WM_MOUSEWHEEL, 50, 20, true, { change }, 0, false, "Combo" },
+            { WM_MOUSEWHEEL, 50, 20, true, {}, 0, false, "Combo" } } },
+        { "losing the focus closes the list",
+          true,
+          { { WM_KEYDOWN, VK_F4, 0, true, { drop }, 0, true, "Combo" },
+            { WM_ACTIVATEAPP, 0, 0, false, { drop }, 0, false, "Combo" } } },
     };
-    const int wheel[] = {-1, 2, 1};
+    const int wheel[] = { -1, 2, 1 };
     for (const Case& test : cases)
     {
         SCOPED_TRACE(test.why);
@@ -182,19 +185,19 @@ TEST_F(GuiComboBox, KeysMouseHotkeyAndFocusFollowTheTable)
 
 TEST_F(GuiComboBox, TheDropHeightSizesTheListOrFitsItToTheItems)
 {
-    EXPECT_EQ((RECT{10, 10, 110, 30}), combo->GetTextRect());
-    EXPECT_EQ((RECT{110, 10, 130, 30}), combo->GetButtonRect()) << "a square at the right end";
-    EXPECT_EQ((RECT{10, 29, 110, 75}), combo->GetDropDownRect()) << "three rows of 14, one spacing less, 6 around";
+    EXPECT_EQ((RECT{ 10, 10, 110, 30 }), combo->GetTextRect());
+    EXPECT_EQ((RECT{ 110, 10, 130, 30 }), combo->GetButtonRect()) << "a square at the right end";
+    EXPECT_EQ((RECT{ 10, 29, 110, 75 }), combo->GetDropDownRect()) << "three rows of 14, one spacing less, 6 around";
     EXPECT_FALSE(combo->GetScrollBar()->IsShown());
 
     EXPECT_EQ(100, tall->GetDropHeight());
     EXPECT_FALSE(tall->ShowsDropButton());
-    EXPECT_EQ((RECT{320, 10, 320, 30}), tall->GetButtonRect());
-    EXPECT_EQ((RECT{200, 29, 320, 149}), tall->GetDropDownRect()) << "100 pixels taller than the box";
+    EXPECT_EQ((RECT{ 320, 10, 320, 30 }), tall->GetButtonRect());
+    EXPECT_EQ((RECT{ 200, 29, 320, 149 }), tall->GetDropDownRect()) << "100 pixels taller than the box";
     KepGuiScrollBar* bar = tall->GetScrollBar();
     EXPECT_EQ(8, bar->GetPageSize());
     EXPECT_TRUE(bar->IsShown());
-    EXPECT_EQ((RECT{320, 31, 336, 149}), *bar->GetBoundingRect());
+    EXPECT_EQ((RECT{ 320, 31, 336, 149 }), *bar->GetBoundingRect());
 
     Frame(0.0f);
     for (int index = 0; index < tall->GetItemCount(); ++index)
@@ -231,15 +234,15 @@ TEST_F(GuiComboBox, AnOpenListScrollsByTheSystemsWheelLinesAndRowsFollowTheScrol
 TEST_F(GuiComboBox, AFocusedOpenComboIsDrawnOverTheControlsAfterIt)
 {
     Frame(0.0f);
-    EXPECT_EQ((std::vector<std::wstring>{L"First", L"Below", L"T0", L"L0", L"L1", L"L2", L"L3", L"L4"}), Texts())
+    EXPECT_EQ((std::vector<std::wstring>{ L"First", L"Below", L"T0", L"L0", L"L1", L"L2", L"L3", L"L4" }), Texts())
         << "closed, only the selections show";
 
     Send(WM_LBUTTONDOWN, 50, 20);
     Send(WM_LBUTTONUP, 50, 20);
     d3dx.log.Clear();
     Frame(0.0f);
-    EXPECT_EQ((std::vector<std::wstring>{L"Below", L"T0", L"L0", L"L1", L"L2", L"L3", L"L4", L"First", L"Looked up", L"Third",
-                                         L"First"}),
+    EXPECT_EQ((std::vector<std::wstring>{ L"Below", L"T0", L"L0", L"L1", L"L2", L"L3", L"L4", L"First", L"Looked up",
+                                          L"Third", L"First" }),
               Texts())
         << "the open list and its box last";
 }

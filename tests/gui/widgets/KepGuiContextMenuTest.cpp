@@ -26,7 +26,7 @@ std::vector<std::wstring> ItemTexts(const KepGuiContextMenu* menu)
 
 TEST_F(GuiContextMenu, LoadsItsItemsHiddenAndIsLinkedToTheControlNamingIt)
 {
-    EXPECT_EQ((std::vector<std::wstring>{L"Open", L"Looked up", L"Close"}), ItemTexts(menu))
+    EXPECT_EQ((std::vector<std::wstring>{ L"Open", L"Looked up", L"Close" }), ItemTexts(menu))
         << "items with an empty key or neither attribute are skipped";
     EXPECT_FALSE(menu->IsActive());
     EXPECT_EQ(menu, owner->GetContextMenu()) << "found without regard to case";
@@ -45,12 +45,12 @@ TEST_F(GuiContextMenu, OpensLeftOfThePointAndStaysOnTheScreen)
         RECT box;
     };
     const Case cases[] = {
-        {500, 100, {500 - kMenuWidth, 100, 500, 100 + kMenuHeight}},
-        {1100, 100, {1024 - kMenuWidth, 100, 1024, 100 + kMenuHeight}},
-        {1024, 100, {1024 - kMenuWidth, 100, 1024, 100 + kMenuHeight}},
-        {40, 100, {0, 100, kMenuWidth, 100 + kMenuHeight}},
-        {500, 740, {500 - kMenuWidth, 768 - kMenuHeight, 500, 768}},
-        {500, -20, {500 - kMenuWidth, 0, 500, kMenuHeight}},
+        { 500, 100, { 500 - kMenuWidth, 100, 500, 100 + kMenuHeight } },
+        { 1100, 100, { 1024 - kMenuWidth, 100, 1024, 100 + kMenuHeight } },
+        { 1024, 100, { 1024 - kMenuWidth, 100, 1024, 100 + kMenuHeight } },
+        { 40, 100, { 0, 100, kMenuWidth, 100 + kMenuHeight } },
+        { 500, 740, { 500 - kMenuWidth, 768 - kMenuHeight, 500, 768 } },
+        { 500, -20, { 500 - kMenuWidth, 0, 500, kMenuHeight } },
     };
     for (const Case& test : cases)
     {
@@ -72,7 +72,7 @@ TEST_F(GuiContextMenu, ARightClickOpensItAndAReleaseOverAnItemChoosesIt)
     ASSERT_TRUE(menu->IsActive());
     EXPECT_EQ(owner, menu->GetOwnerControl());
     EXPECT_EQ("Menu", FocusName());
-    EXPECT_EQ((RECT{650 - kMenuWidth, 310, 650, 310 + kMenuHeight}), *menu->GetBoundingRect());
+    EXPECT_EQ((RECT{ 650 - kMenuWidth, 310, 650, 310 + kMenuHeight }), *menu->GetBoundingRect());
 
     const int left = 650 - kMenuWidth + 5;
     const int top = 310 + 5;
@@ -85,12 +85,12 @@ TEST_F(GuiContextMenu, ARightClickOpensItAndAReleaseOverAnItemChoosesIt)
         bool open;
     };
     const Step steps[] = {
-        {WM_MOUSEMOVE, left + 10, top + kRowHeight + 4, true, 1, true},
-        {WM_MOUSEMOVE, left + 10, top - 2, false, -1, true},
-        {WM_LBUTTONUP, left + 10, top - 2, false, -1, true},
-        {WM_LBUTTONDOWN, left + 10, top + 4, true, -1, true},
-        {WM_RBUTTONUP, left + 10, top + 4, false, -1, true},
-        {WM_MOUSEMOVE, left + 10, top + 2 * kRowHeight + 1, true, 2, true},
+        { WM_MOUSEMOVE, left + 10, top + kRowHeight + 4, true, 1, true },
+        { WM_MOUSEMOVE, left + 10, top - 2, false, -1, true },
+        { WM_LBUTTONUP, left + 10, top - 2, false, -1, true },
+        { WM_LBUTTONDOWN, left + 10, top + 4, true, -1, true },
+        { WM_RBUTTONUP, left + 10, top + 4, false, -1, true },
+        { WM_MOUSEMOVE, left + 10, top + 2 * kRowHeight + 1, true, 2, true },
     };
     for (const Step& step : steps)
     {
@@ -98,12 +98,13 @@ TEST_F(GuiContextMenu, ARightClickOpensItAndAReleaseOverAnItemChoosesIt)
         EXPECT_EQ(step.hovered, menu->GetHoveredIndex()) << step.message << " at " << step.y;
         EXPECT_EQ(step.open, menu->IsActive()) << step.message << " at " << step.y;
     }
-    EXPECT_EQ(0, std::count_if(events.begin(), events.end(), [](const GuiEvent& event) { return event.event == KEPGUI_EVENT_CONTEXTMENU_SELECT; }))
+    EXPECT_EQ(0, std::count_if(events.begin(), events.end(),
+                               [](const GuiEvent& event) { return event.event == KEPGUI_EVENT_CONTEXTMENU_SELECT; }))
         << "a release over no item chooses nothing";
 
     events.clear();
     EXPECT_TRUE(Send(WM_LBUTTONUP, left + 10, top + 2 * kRowHeight + 1));
-    EXPECT_EQ((std::vector<GuiEvent>{{KEPGUI_EVENT_CONTEXTMENU_SELECT, "Menu"}}), events);
+    EXPECT_EQ((std::vector<GuiEvent>{ { KEPGUI_EVENT_CONTEXTMENU_SELECT, "Menu" } }), events);
     EXPECT_EQ(2, menu->GetHoveredIndex()) << "the chosen item stays readable";
     EXPECT_FALSE(menu->IsActive());
     EXPECT_EQ(nullptr, KepGuiDialog::GetOpenContextMenu());
@@ -119,12 +120,12 @@ TEST_F(GuiContextMenu, APrintableKeyReleaseAPressOutsideOrLostFocusClosesIt)
         bool closes;
     };
     const Case cases[] = {
-        {"Shift is not printable", WM_KEYUP, VK_SHIFT, false},
-        {"a key going down does not close", WM_KEYDOWN, 'A', false},
-        {"A released", WM_KEYUP, 'A', true},
-        {"Space released", WM_KEYUP, VK_SPACE, true},
-        {"a press outside", WM_LBUTTONDOWN, 0, true},
-        {"a focus lost to the combo", WM_NULL, 0, true},
+        { "Shift is not printable", WM_KEYUP, VK_SHIFT, false },
+        { "a key going down does not close", WM_KEYDOWN, 'A', false },
+        { "A released", WM_KEYUP, 'A', true },
+        { "Space released", WM_KEYUP, VK_SPACE, true },
+        { "a press outside", WM_LBUTTONDOWN, 0, true },
+        { "a focus lost to the combo", WM_NULL, 0, true },
     };
     for (const Case& test : cases)
     {
@@ -152,14 +153,16 @@ TEST_F(GuiContextMenu, DrawsAShadowTheFrameTheHoveredRowAndEveryText)
     Frame(0.0f);
     const std::vector<std::wstring> texts = Texts();
     ASSERT_GE(texts.size(), 3u);
-    EXPECT_EQ((std::vector<std::wstring>{L"Open", L"Looked up", L"Close"}), std::vector<std::wstring>(texts.end() - 3, texts.end()))
+    EXPECT_EQ((std::vector<std::wstring>{ L"Open", L"Looked up", L"Close" }),
+              std::vector<std::wstring>(texts.end() - 3, texts.end()))
         << "the menu draws after every control";
     const std::vector<DrawnQuad> quads = Quads();
     const int left = 500 - kMenuWidth + 5;
     const int top = 100 + 5 + kRowHeight;
     bool highlighted = false;
     for (const DrawnQuad& quad : quads)
-        highlighted = highlighted || (quad.colour == 0x80638CFD && quad.destination.left == left && quad.destination.top == top);
+        highlighted =
+            highlighted || (quad.colour == 0x80638CFD && quad.destination.left == left && quad.destination.top == top);
     EXPECT_TRUE(highlighted) << "row 1 under the mouse, in the highlight's tint";
     EXPECT_FALSE(d3dx.log.Of("device.DrawPrimitiveUP").empty()) << "the shadow";
 }

@@ -1,8 +1,8 @@
-#include "tests/gui/widgets/GuiDialogFixture.h"
 #include "client/gui/widgets/controls/KepGuiButton.h"
 #include "client/gui/widgets/controls/KepGuiGauge.h"
 #include "client/gui/widgets/controls/KepGuiRadioButton.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "tests/gui/widgets/GuiDialogFixture.h"
 #include "tests/support/handdown/ScopedGlobals.h"
 
 #include "engine/include/IKepIniParser.h"
@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         GuiDialogTest::SetUp();
-        engine.files = {"Res/GuiRes/Test"};
+        engine.files = { "Res/GuiRes/Test" };
         texts.reset(KepTextTableFactory::CreateFromXML(nullptr, "Res/Script/Text/Text_Gui.xml", "_en"));
         ASSERT_NE(nullptr, texts);
     }
@@ -63,30 +63,33 @@ protected:
 TEST_F(GuiDialogLoader, ReadsImagesTemplatesAndControls)
 {
     ASSERT_TRUE(dialog->LoadFromFile("Res/Script/Gui/Gui_Test.xml", "set"));
-    EXPECT_EQ(std::vector<std::string>({"kepguidialog (16) : Error unknown HotKey. \"F10\".\n"}), m_reports.Reports());
+    EXPECT_EQ(std::vector<std::string>({ "kepguidialog (16) : Error unknown HotKey. \"F10\".\n" }),
+              m_reports.Reports());
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(100, dialog->GetX());
     EXPECT_EQ(300, dialog->GetHeight());
 
-    const RECT icons[] = {{0, 0, 32, 32}, {32, 0, 64, 32}, {64, 0, 96, 32}};
-    const char* const iconNames[] = {"Icon0", "Icon1", "Icon2"};
+    const RECT icons[] = { { 0, 0, 32, 32 }, { 32, 0, 64, 32 }, { 64, 0, 96, 32 } };
+    const char* const iconNames[] = { "Icon0", "Icon1", "Icon2" };
     for (int index = 0; index < 3; ++index)
     {
         ASSERT_NE(nullptr, dialog->FindImage(iconNames[index]));
         EXPECT_EQ(icons[index], dialog->FindImage(iconNames[index])->m_source) << iconNames[index];
     }
     EXPECT_EQ(nullptr, dialog->FindImage("DefaultIcon"));
-    EXPECT_EQ((RECT{3, 3, 3, 3}), dialog->FindImage("Frame")->m_border);
+    EXPECT_EQ((RECT{ 3, 3, 3, 3 }), dialog->FindImage("Frame")->m_border);
 
-    EXPECT_EQ(std::vector<std::string>({"Row0", "Row1", "Row2", "Label", "Check", "Radio1", "Radio2", "Other", "Gauge", "Icon"}),
+    EXPECT_EQ(std::vector<std::string>(
+                  { "Row0", "Row1", "Row2", "Label", "Check", "Radio1", "Radio2", "Other", "Gauge", "Icon" }),
               Names());
-    const POINT rows[] = {{10, 20}, {10, 50}, {10, 80}};
-    const char* const rowNames[] = {"Row0", "Row1", "Row2"};
+    const POINT rows[] = { { 10, 20 }, { 10, 50 }, { 10, 80 } };
+    const char* const rowNames[] = { "Row0", "Row1", "Row2" };
     for (int index = 0; index < 3; ++index)
     {
         KepGuiControl* row = Control(rowNames[index]);
         ASSERT_NE(nullptr, row->AsButton()) << rowNames[index];
-        EXPECT_EQ((RECT{rows[index].x, rows[index].y, rows[index].x + 80, rows[index].y + 20}), *row->GetBoundingRect());
+        EXPECT_EQ((RECT{ rows[index].x, rows[index].y, rows[index].x + 80, rows[index].y + 20 }),
+                  *row->GetBoundingRect());
     }
     EXPECT_EQ('A', Control("Row0")->GetHotkey());
     EXPECT_EQ(std::wstring(L"First"), Control("Row0")->GetTooltip());
@@ -95,13 +98,13 @@ TEST_F(GuiDialogLoader, ReadsImagesTemplatesAndControls)
     EXPECT_EQ(std::wstring(L"Own"), Control("Row2")->AsStatic()->GetText()) << "Text wins over TextID";
 
     const KepGuiElement* framed = Control("Row0")->GetElement(0);
-    EXPECT_EQ((RECT{0, 32, 16, 48}), framed->State(KEPGUI_STATE_NORMAL).m_source) << "the default template's image";
+    EXPECT_EQ((RECT{ 0, 32, 16, 48 }), framed->State(KEPGUI_STATE_NORMAL).m_source) << "the default template's image";
     EXPECT_TRUE(framed->State(KEPGUI_STATE_NORMAL).m_hasBorder);
     const KepGuiElement* over = Control("Row1")->GetElement(0);
-    EXPECT_EQ((RECT{32, 0, 64, 32}), over->State(KEPGUI_STATE_OVER).m_source);
+    EXPECT_EQ((RECT{ 32, 0, 64, 32 }), over->State(KEPGUI_STATE_OVER).m_source);
     EXPECT_EQ(0xFF0A141Eu, over->State(KEPGUI_STATE_OVER).m_color);
     EXPECT_EQ(0xFFFFFFFFu, over->State(KEPGUI_STATE_NORMAL).m_color);
-    EXPECT_EQ((RECT{32, 16, 48, 32}), Control("Row2")->GetElement(0)->State(KEPGUI_STATE_NORMAL).m_source)
+    EXPECT_EQ((RECT{ 32, 16, 48, 32 }), Control("Row2")->GetElement(0)->State(KEPGUI_STATE_NORMAL).m_source)
         << "NULL drops the template's image, the built-in look stays";
 
     KepGuiStatic* label = Control("Label")->AsStatic();
@@ -116,7 +119,7 @@ TEST_F(GuiDialogLoader, ReadsImagesTemplatesAndControls)
     EXPECT_EQ(50, Control("Gauge")->AsGauge()->GetValue());
 
     KepGuiControl* icon = Control("Icon");
-    EXPECT_EQ((RECT{0, 0, 32, 32}), *icon->GetBoundingRect()) << "the size of its Normal image";
+    EXPECT_EQ((RECT{ 0, 0, 32, 32 }), *icon->GetBoundingRect()) << "the size of its Normal image";
     EXPECT_EQ(5, icon->GetStateEffect(KEPGUI_STATE_NORMAL).m_type);
     EXPECT_EQ(5, icon->GetStateEffect(KEPGUI_STATE_HIDDEN).m_type);
 }
@@ -147,37 +150,44 @@ TEST_F(GuiDialogLoader, ABrokenLayoutIsReportedAndFails)
         std::vector<std::string> kept;
     };
     const Case cases[] = {
-        {"Gui_NoDialog.xml", {"kepguidialog (0) : Failed to find node. \"Dialog\".\n"}, {}},
-        {"Gui_DuplicateImage.xml", {}, {}},
-        {"Gui_UnknownImage.xml",
-         {"kepguidialog (4) : Failed to find Image. \"Nowhere\".\n", "kepguidialog (3) : Failed to read control data. 'Button'\n"},
-         {}},
-        {"Gui_UnknownType.xml", {"kepguidialog (4) : Unknown control type. 'List'\n"}, {"Kept"}},
-        {"Gui_BadIndex.xml", {"kepguidialog (3) : Error unknown Index. \"64\".\n"}, {}},
-        {"Gui_ShortColor.xml",
-         {"kepguidialog (4) : Error unknown Color. \"255,0\".\n", "kepguidialog (3) : Failed to read control data. 'Button'\n"},
-         {}},
-        {"Gui_BadStage.xml",
-         {"kepguidialog (4) : Error unknown Stage. \"-1\".\n", "kepguidialog (3) : Failed to read control data. 'Button'\n"},
-         {}},
-        {"Gui_BadControlStage.xml",
-         {"kepguidialog (3) : Error unknown Stage. \"-2\".\n", "kepguidialog (3) : Failed to read control data. 'Button'\n"},
-         {}},
-        {"Gui_ShortXy.xml",
-         {"kepguidialog (4) : Error unknown xy. \"4\".\n", "kepguidialog (3) : Failed to read control data. 'Button'\n"},
-         {}},
-        {"Gui_UnknownTooltip.xml",
-         {"kepguidialog (3) : Error unknown TooltipID. \"TIP_NOWHERE\".\n",
-          "kepguidialog (3) : Failed to read control data. 'Button'\n"},
-         {}},
-        {"Gui_UnknownText.xml",
-         {"kepguidialog (3) : Error unknown TextID. \"GUI_NOWHERE\".\n",
-          "kepguidialog (3) : Failed to read control data. 'Button'\n"},
-         {}},
-        {"Gui_UnknownComboItem.xml", {"KepGuiComboBox (71) : Error unknown TextID. \"GUI_NOWHERE\".\n"}, {"Kept"}},
-        {"Gui_UnknownMenuItem.xml", {"KepGuiContextMenu (72) : Error unknown TextID. \"GUI_NOWHERE\".\n"}, {}},
-        {"Gui_ListItemNoText.xml", {}, {"Kept"}},
-        {"Gui_Absent.xml", {}, {}},
+        { "Gui_NoDialog.xml", { "kepguidialog (0) : Failed to find node. \"Dialog\".\n" }, {} },
+        { "Gui_DuplicateImage.xml", {}, {} },
+        { "Gui_UnknownImage.xml",
+          { "kepguidialog (4) : Failed to find Image. \"Nowhere\".\n",
+            "kepguidialog (3) : Failed to read control data. 'Button'\n" },
+          {} },
+        { "Gui_UnknownType.xml", { "kepguidialog (4) : Unknown control type. 'List'\n" }, { "Kept" } },
+        { "Gui_BadIndex.xml", { "kepguidialog (3) : Error unknown Index. \"64\".\n" }, {} },
+        { "Gui_ShortColor.xml",
+          { "kepguidialog (4) : Error unknown Color. \"255,0\".\n",
+            "kepguidialog (3) : Failed to read control data. 'Button'\n" },
+          {} },
+        { "Gui_BadStage.xml",
+          { "kepguidialog (4) : Error unknown Stage. \"-1\".\n",
+            "kepguidialog (3) : Failed to read control data. 'Button'\n" },
+          {} },
+        { "Gui_BadControlStage.xml",
+          { "kepguidialog (3) : Error unknown Stage. \"-2\".\n",
+            "kepguidialog (3) : Failed to read control data. 'Button'\n" },
+          {} },
+        { "Gui_ShortXy.xml",
+          { "kepguidialog (4) : Error unknown xy. \"4\".\n",
+            "kepguidialog (3) : Failed to read control data. 'Button'\n" },
+          {} },
+        { "Gui_UnknownTooltip.xml",
+          { "kepguidialog (3) : Error unknown TooltipID. \"TIP_NOWHERE\".\n",
+            "kepguidialog (3) : Failed to read control data. 'Button'\n" },
+          {} },
+        { "Gui_UnknownText.xml",
+          { "kepguidialog (3) : Error unknown TextID. \"GUI_NOWHERE\".\n",
+            "kepguidialog (3) : Failed to read control data. 'Button'\n" },
+          {} },
+        { "Gui_UnknownComboItem.xml",
+          { "KepGuiComboBox (71) : Error unknown TextID. \"GUI_NOWHERE\".\n" },
+          { "Kept" } },
+        { "Gui_UnknownMenuItem.xml", { "KepGuiContextMenu (72) : Error unknown TextID. \"GUI_NOWHERE\".\n" }, {} },
+        { "Gui_ListItemNoText.xml", {}, { "Kept" } },
+        { "Gui_Absent.xml", {}, {} },
     };
     for (const Case& test : cases)
     {
@@ -215,7 +225,7 @@ TEST(SampleTheme, TheSharedDialogLoadsWithoutAReport)
     GuiReportRecorder reports;
     ScriptedGuiEngine engine;
     RecordingD3DXFactory d3dx;
-    engine.files = {"Res/GuiRes/Common"};
+    engine.files = { "Res/GuiRes/Common" };
     // The shared dialog goes before the resource manager, both before the engine.
     ScopedReset resources(&KepGuiResManager::ResetForTests);
     ScopedReset dialogs(&KepGuiDialog::ResetForTests);
@@ -223,24 +233,27 @@ TEST(SampleTheme, TheSharedDialogLoadsWithoutAReport)
     EXPECT_TRUE(KepGuiDialog::LoadSharedDialog("Res/Script/Gui/Gui_Common.xml", "set"));
     EXPECT_TRUE(reports.Reports().empty());
     const KepGuiDialog* shared = KepGuiDialog::GetSharedDialog();
-    for (const char* image : {"Button_Normal", "Button_Over", "Button_Pressed", "Button_Disabled", "Panel_Frame", "Check_Box",
-                              "Check_Mark", "Radio_Box", "Radio_Mark", "Gauge_Track", "Gauge_Bar", "Edit_Frame", "Scroll_Up",
-                              "Scroll_Down", "Scroll_Track", "Scroll_Thumb", "Slider_Track", "Slider_Button", "Combo_Box",
-                              "Combo_Button", "Combo_DropDown", "List_Box", "Highlight", "Menu_Box", "Menu_Highlight"})
+    for (const char* image :
+         { "Button_Normal",  "Button_Over",  "Button_Pressed", "Button_Disabled", "Panel_Frame",
+           "Check_Box",      "Check_Mark",   "Radio_Box",      "Radio_Mark",      "Gauge_Track",
+           "Gauge_Bar",      "Edit_Frame",   "Scroll_Up",      "Scroll_Down",     "Scroll_Track",
+           "Scroll_Thumb",   "Slider_Track", "Slider_Button",  "Combo_Box",       "Combo_Button",
+           "Combo_DropDown", "List_Box",     "Highlight",      "Menu_Box",        "Menu_Highlight" })
         EXPECT_NE(nullptr, shared->FindImage(image)) << image;
-    EXPECT_EQ((RECT{48, 0, 64, 16}), shared->FindImage("Button_Disabled")->m_source);
-    EXPECT_EQ((RECT{112, 32, 128, 48}), shared->FindImage("Scroll_Track")->m_source);
-    EXPECT_EQ((RECT{32, 64, 48, 80}), shared->FindImage("Combo_DropDown")->m_source);
+    EXPECT_EQ((RECT{ 48, 0, 64, 16 }), shared->FindImage("Button_Disabled")->m_source);
+    EXPECT_EQ((RECT{ 112, 32, 128, 48 }), shared->FindImage("Scroll_Track")->m_source);
+    EXPECT_EQ((RECT{ 32, 64, 48, 80 }), shared->FindImage("Combo_DropDown")->m_source);
 
     // Layouts find the theme's texts through the shared dialog, in every language the client offers.
     KepGuiDialog* layout = new KepGuiDialog();
     layout->Init(nullptr, nullptr);
-    for (const char* language : {"_en", "_uk", "_de", "_es", "_fr", "_it"})
+    for (const char* language : { "_en", "_uk", "_de", "_es", "_fr", "_it" })
     {
-        std::unique_ptr<IKepTextTable> table(KepTextTableFactory::CreateFromXML(nullptr, "Res/Script/Text/Text_Gui.xml", language));
+        std::unique_ptr<IKepTextTable> table(
+            KepTextTableFactory::CreateFromXML(nullptr, "Res/Script/Text/Text_Gui.xml", language));
         ASSERT_NE(nullptr, table) << language;
         KepGuiDialog::GetSharedDialog()->SetTextTable(table.get());
-        for (const char* key : {"GUI_OK", "GUI_CANCEL", "GUI_CLOSE", "TIP_OK", "TIP_CLOSE"})
+        for (const char* key : { "GUI_OK", "GUI_CANCEL", "GUI_CLOSE", "TIP_OK", "TIP_CLOSE" })
             EXPECT_NE(nullptr, layout->LookupText(key)) << key << language;
         EXPECT_EQ(nullptr, layout->LookupText("TIP_NOWHERE"));
         KepGuiDialog::GetSharedDialog()->SetTextTable(nullptr);

@@ -1,9 +1,9 @@
-#include "tests/gui/widgets/GuiDialogFixture.h"
 #include "client/gui/widgets/controls/KepGuiButton.h"
 #include "client/gui/widgets/controls/KepGuiCheckBox.h"
 #include "client/gui/widgets/controls/KepGuiGauge.h"
 #include "client/gui/widgets/controls/KepGuiRadioButton.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "tests/gui/widgets/GuiDialogFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ TEST_F(GuiDialog, RoutesScriptedMessagesToTheRightControl)
     struct Step
     {
         UINT message;
-        int x, y;          // for mouse messages; the key for keyboard ones in x
+        int x, y; // for mouse messages; the key for keyboard ones in x
         bool handled;
         std::vector<GuiEvent> events;
         std::string focus;
@@ -38,28 +38,28 @@ TEST_F(GuiDialog, RoutesScriptedMessagesToTheRightControl)
         std::vector<Step> steps;
     };
     const Case cases[] = {
-        {"overlap: the later control takes the click",
-         {{WM_LBUTTONDOWN, 45, 15, true, {}, "Upper"}, {WM_LBUTTONUP, 45, 15, true, {{0x101, "Upper"}}, ""}}},
-        {"a press outside every control clears nothing it does not have",
-         {{WM_LBUTTONDOWN, 500, 500, false, {}, ""}}},
-        {"press inside, release outside: no click, the focus still goes",
-         {{WM_LBUTTONDOWN, 5, 5, true, {}, "Lower"}, {WM_LBUTTONUP, 300, 300, true, {}, ""}}},
-        {"the hotkey clicks the button",
-         {{WM_KEYDOWN, 'A', 0, true, {{0x101, "Upper"}}, ""}}},
-        {"Space down and up on the focused button clicks it",
-         {{WM_MOUSEMOVE, 5, 5, false, {{0x102, "Lower"}}, ""},
-          {WM_LBUTTONDOWN, 5, 5, true, {}, "Lower"},
-          {WM_KEYDOWN, VK_SPACE, 0, true, {}, "Lower"},
-          {WM_KEYUP, VK_SPACE, 0, true, {{0x101, "Lower"}}, "Lower"}}},
-        {"a check box keeps the focus after its click; a click on empty space clears it",
-         {{WM_LBUTTONDOWN, 205, 5, true, {}, "Check"},
-          {WM_LBUTTONUP, 205, 5, true, {{0x401, "Check"}}, "Check"},
-          {WM_LBUTTONDOWN, 600, 600, false, {}, ""}}},
-        {"a radio click checks it again and again",
-         {{WM_LBUTTONDOWN, 305, 5, true, {}, "Radio2"},
-          {WM_LBUTTONUP, 305, 5, true, {{0x301, "Radio2"}}, "Radio2"},
-          {WM_LBUTTONDOWN, 305, 5, true, {}, "Radio2"},
-          {WM_LBUTTONUP, 305, 5, true, {{0x301, "Radio2"}}, "Radio2"}}},
+        { "overlap: the later control takes the click",
+          { { WM_LBUTTONDOWN, 45, 15, true, {}, "Upper" },
+            { WM_LBUTTONUP, 45, 15, true, { { 0x101, "Upper" } }, "" } } },
+        { "a press outside every control clears nothing it does not have",
+          { { WM_LBUTTONDOWN, 500, 500, false, {}, "" } } },
+        { "press inside, release outside: no click, the focus still goes",
+          { { WM_LBUTTONDOWN, 5, 5, true, {}, "Lower" }, { WM_LBUTTONUP, 300, 300, true, {}, "" } } },
+        { "the hotkey clicks the button", { { WM_KEYDOWN, 'A', 0, true, { { 0x101, "Upper" } }, "" } } },
+        { "Space down and up on the focused button clicks it",
+          { { WM_MOUSEMOVE, 5, 5, false, { { 0x102, "Lower" } }, "" },
+            { WM_LBUTTONDOWN, 5, 5, true, {}, "Lower" },
+            { WM_KEYDOWN, VK_SPACE, 0, true, {}, "Lower" },
+            { WM_KEYUP, VK_SPACE, 0, true, { { 0x101, "Lower" } }, "Lower" } } },
+        { "a check box keeps the focus after its click; a click on empty space clears it",
+          { { WM_LBUTTONDOWN, 205, 5, true, {}, "Check" },
+            { WM_LBUTTONUP, 205, 5, true, { { 0x401, "Check" } }, "Check" },
+            { WM_LBUTTONDOWN, 600, 600, false, {}, "" } } },
+        { "a radio click checks it again and again",
+          { { WM_LBUTTONDOWN, 305, 5, true, {}, "Radio2" },
+            { WM_LBUTTONUP, 305, 5, true, { { 0x301, "Radio2" } }, "Radio2" },
+            { WM_LBUTTONDOWN, 305, 5, true, {}, "Radio2" },
+            { WM_LBUTTONUP, 305, 5, true, { { 0x301, "Radio2" } }, "Radio2" } } },
     };
     for (const Case& test : cases)
     {
@@ -87,17 +87,17 @@ TEST_F(GuiDialog, RoutesScriptedMessagesToTheRightControl)
 
 TEST_F(GuiDialog, TheLaterOfTwoOverlappingControlsIsDrawnAbove)
 {
-    const RECT xywh = {0, 0, 16, 16};
+    const RECT xywh = { 0, 0, 16, 16 };
     ASSERT_TRUE(dialog->AddImage("A", 0, &xywh, nullptr));
-    const RECT other = {16, 0, 16, 16};
+    const RECT other = { 16, 0, 16, 16 };
     ASSERT_TRUE(dialog->AddImage("B", 0, &other, nullptr));
     Add<KepGuiStatic>("Lower", 0, 0, 50, 30)->SetElementImage("A", 0);
     Add<KepGuiStatic>("Upper", 40, 10, 50, 30)->SetElementImage("B", 0);
     Frame(0.0f);
     const std::vector<DrawnQuad> quads = Quads();
     ASSERT_EQ(2u, quads.size());
-    EXPECT_EQ((RECT{0, 0, 16, 16}), quads[0].source);
-    EXPECT_EQ((RECT{16, 0, 32, 16}), quads[1].source);
+    EXPECT_EQ((RECT{ 0, 0, 16, 16 }), quads[0].source);
+    EXPECT_EQ((RECT{ 16, 0, 32, 16 }), quads[1].source);
 }
 
 TEST_F(GuiDialog, CheckBoxGroupsFollowTheCheckedStateUpToTheFirstZero)
@@ -108,7 +108,7 @@ TEST_F(GuiDialog, CheckBoxGroupsFollowTheCheckedStateUpToTheFirstZero)
         int values[3];
         bool fourBound;
     };
-    const Case cases[] = {{"3,4", {3, 4, 0}, true}, {"3,0,4", {3, 0, 4}, false}};
+    const Case cases[] = { { "3,4", { 3, 4, 0 }, true }, { "3,0,4", { 3, 0, 4 }, false } };
     for (const Case& test : cases)
     {
         dialog->RemoveAllControls();
@@ -132,7 +132,8 @@ TEST_F(GuiDialog, CheckBoxGroupsFollowTheCheckedStateUpToTheFirstZero)
         box->SetChecked(true, true);
         EXPECT_TRUE(three->IsActive() && four->IsActive()) << test.subGroups;
     }
-    EXPECT_EQ(std::vector<GuiEvent>({{0x401, "Check"}, {0x401, "Check"}}), events) << "only the change by the user";
+    EXPECT_EQ(std::vector<GuiEvent>({ { 0x401, "Check" }, { 0x401, "Check" } }), events)
+        << "only the change by the user";
 }
 
 TEST_F(GuiDialog, ProgramCodeChangesControlsWithoutEvents)
@@ -148,7 +149,7 @@ TEST_F(GuiDialog, ProgramCodeChangesControlsWithoutEvents)
 
     Send(WM_LBUTTONDOWN, 5, 65);
     Send(WM_LBUTTONUP, 5, 65);
-    EXPECT_EQ(std::vector<GuiEvent>({{0x301, "Radio2"}}), events);
+    EXPECT_EQ(std::vector<GuiEvent>({ { 0x301, "Radio2" } }), events);
     EXPECT_FALSE(first->GetChecked());
     EXPECT_TRUE(second->GetChecked());
     EXPECT_FALSE(third->GetChecked());
@@ -174,7 +175,7 @@ TEST_F(GuiDialog, AHotkeyIsIgnoredWhileDisabledHiddenOrInactive)
     button->SetActive(true);
     EXPECT_FALSE(Key(WM_KEYUP, VK_F1));
     EXPECT_TRUE(Key(WM_KEYDOWN, VK_F1));
-    EXPECT_EQ(std::vector<GuiEvent>({{0x101, "Button"}}), events);
+    EXPECT_EQ(std::vector<GuiEvent>({ { 0x101, "Button" } }), events);
 }
 
 TEST_F(GuiDialog, APlainLabelIsTransparentToTheMouseButOneWithATooltipIsNot)
@@ -194,20 +195,27 @@ TEST_F(GuiDialog, ATooltipAppearsAfterHalfASecondBelowTheMouseAndStaysOnTheScree
         const char* why;
         RECT control;
         POINT mouse;
-        RECT text;   // where the tooltip's text is drawn
+        RECT text; // where the tooltip's text is drawn
     };
     // "Tip!" is 32 x 16 with the recording font: left = mouse x - 32 / 8, top = mouse y + 50.
     const Case cases[] = {
-        {"in the open", {100, 100, 200, 120}, {150, 110}, {146, 160, 178, 176}},
-        {"at the right edge the border ends at the screen", {980, 100, 1024, 120}, {1020, 110}, {989, 160, 1021, 176}},
-        {"at the bottom the border's bottom meets the control's top", {100, 740, 200, 760}, {150, 750}, {146, 721, 178, 737}},
+        { "in the open", { 100, 100, 200, 120 }, { 150, 110 }, { 146, 160, 178, 176 } },
+        { "at the right edge the border ends at the screen",
+          { 980, 100, 1024, 120 },
+          { 1020, 110 },
+          { 989, 160, 1021, 176 } },
+        { "at the bottom the border's bottom meets the control's top",
+          { 100, 740, 200, 760 },
+          { 150, 750 },
+          { 146, 721, 178, 737 } },
     };
     for (const Case& test : cases)
     {
         SCOPED_TRACE(test.why);
         dialog->RemoveAllControls();
-        KepGuiButton* button = Add<KepGuiButton>("Button", test.control.left, test.control.top,
-                                                 test.control.right - test.control.left, test.control.bottom - test.control.top);
+        KepGuiButton* button =
+            Add<KepGuiButton>("Button", test.control.left, test.control.top, test.control.right - test.control.left,
+                              test.control.bottom - test.control.top);
         button->SetTooltip(L"Tip!");
         Send(WM_MOUSEMOVE, test.mouse.x, test.mouse.y);
         d3dx.log.Clear();

@@ -1,8 +1,8 @@
-#include "tests/gui/widgets/GuiDialogFixture.h"
-#include "tests/support/platform/FixedTextServices.h"
-#include "client/gui/widgets/controls/KepGuiButton.h"
 #include "client/gui/widgets/text/KepGuiEditBox.h"
 #include "client/gui/widgets/base/KepGuiTimer.h"
+#include "client/gui/widgets/controls/KepGuiButton.h"
+#include "tests/gui/widgets/GuiDialogFixture.h"
+#include "tests/support/platform/FixedTextServices.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +74,7 @@ protected:
     FixedTextServices services;
 };
 
-const GuiEvent kChange = {KEPGUI_EVENT_EDITBOX_CHANGE, "Edit"};
+const GuiEvent kChange = { KEPGUI_EVENT_EDITBOX_CHANGE, "Edit" };
 
 }
 
@@ -107,7 +107,7 @@ TEST_F(GuiEditBox, NumbersOnlyDropsOtherCharactersTypedOrPasted)
     box->SetSelectionEnabled(true);
     Type(L"a");
     EXPECT_EQ(std::wstring(L""), box->GetText());
-    EXPECT_EQ(std::vector<GuiEvent>({kChange}), events);
+    EXPECT_EQ(std::vector<GuiEvent>({ kChange }), events);
     Type(L"7");
     services.clipboard = L"1a2";
     Type(L"\x16");
@@ -132,22 +132,22 @@ TEST_F(GuiEditBox, SelectAllHomeEndAndTheEditingKeys)
         int changes;
     };
     const Step steps[] = {
-        {"Ctrl+A selects everything", {}, WM_CHAR, 1, 11, 0, L"hello world", 0},
-        {"Ctrl+A with a selection does nothing", {}, WM_CHAR, 1, 11, 0, L"hello world", 0},
-        {"End alone collapses", {}, WM_KEYDOWN, VK_END, 11, 11, L"hello world", 0},
-        {"Delete at the end", {}, WM_KEYDOWN, VK_DELETE, 11, 11, L"hello world", 0},
-        {"Ctrl+Left", {VK_CONTROL}, WM_KEYDOWN, VK_LEFT, 6, 6, L"hello world", 0},
-        {"Shift+Left", {VK_SHIFT}, WM_KEYDOWN, VK_LEFT, 5, 6, L"hello world", 0},
-        {"Left collapses", {}, WM_KEYDOWN, VK_LEFT, 4, 4, L"hello world", 0},
-        {"Right", {}, WM_KEYDOWN, VK_RIGHT, 5, 5, L"hello world", 0},
-        {"Shift+Home selects 0 to 4", {VK_SHIFT}, WM_KEYDOWN, VK_HOME, 0, 5, L"hello world", 0},
-        {"Delete removes the selection", {}, WM_KEYDOWN, VK_DELETE, 0, 0, L" world", 1},
-        {"Backspace at 0", {}, WM_CHAR, 8, 0, 0, L" world", 0},
-        {"Ctrl+Right", {VK_CONTROL}, WM_KEYDOWN, VK_RIGHT, 1, 1, L" world", 0},
-        {"Delete", {}, WM_KEYDOWN, VK_DELETE, 1, 1, L" orld", 1},
-        {"Backspace", {}, WM_CHAR, 8, 0, 0, L"orld", 1},
-        {"Shift+End", {VK_SHIFT}, WM_KEYDOWN, VK_END, 4, 0, L"orld", 0},
-        {"typing replaces the selection", {}, WM_CHAR, L'W', 1, 1, L"W", 1},
+        { "Ctrl+A selects everything", {}, WM_CHAR, 1, 11, 0, L"hello world", 0 },
+        { "Ctrl+A with a selection does nothing", {}, WM_CHAR, 1, 11, 0, L"hello world", 0 },
+        { "End alone collapses", {}, WM_KEYDOWN, VK_END, 11, 11, L"hello world", 0 },
+        { "Delete at the end", {}, WM_KEYDOWN, VK_DELETE, 11, 11, L"hello world", 0 },
+        { "Ctrl+Left", { VK_CONTROL }, WM_KEYDOWN, VK_LEFT, 6, 6, L"hello world", 0 },
+        { "Shift+Left", { VK_SHIFT }, WM_KEYDOWN, VK_LEFT, 5, 6, L"hello world", 0 },
+        { "Left collapses", {}, WM_KEYDOWN, VK_LEFT, 4, 4, L"hello world", 0 },
+        { "Right", {}, WM_KEYDOWN, VK_RIGHT, 5, 5, L"hello world", 0 },
+        { "Shift+Home selects 0 to 4", { VK_SHIFT }, WM_KEYDOWN, VK_HOME, 0, 5, L"hello world", 0 },
+        { "Delete removes the selection", {}, WM_KEYDOWN, VK_DELETE, 0, 0, L" world", 1 },
+        { "Backspace at 0", {}, WM_CHAR, 8, 0, 0, L" world", 0 },
+        { "Ctrl+Right", { VK_CONTROL }, WM_KEYDOWN, VK_RIGHT, 1, 1, L" world", 0 },
+        { "Delete", {}, WM_KEYDOWN, VK_DELETE, 1, 1, L" orld", 1 },
+        { "Backspace", {}, WM_CHAR, 8, 0, 0, L"orld", 1 },
+        { "Shift+End", { VK_SHIFT }, WM_KEYDOWN, VK_END, 4, 0, L"orld", 0 },
+        { "typing replaces the selection", {}, WM_CHAR, L'W', 1, 1, L"W", 1 },
     };
     for (const Step& step : steps)
     {
@@ -170,9 +170,9 @@ TEST_F(GuiEditBox, EnterTabAndEscapeGoToTheLayoutAndKeysNeverReachHotkeys)
     Press(VK_TAB);
     EXPECT_TRUE(dialog->MsgProc(nullptr, WM_KEYDOWN, 'A', 0));
     EXPECT_TRUE(dialog->MsgProc(nullptr, WM_KEYUP, 'A', 0));
-    EXPECT_EQ(std::vector<GuiEvent>({{KEPGUI_EVENT_EDITBOX_ENTER, "Edit"},
-                                     {KEPGUI_EVENT_EDITBOX_ESCAPE, "Edit"},
-                                     {KEPGUI_EVENT_EDITBOX_TAB, "Edit"}}),
+    EXPECT_EQ(std::vector<GuiEvent>({ { KEPGUI_EVENT_EDITBOX_ENTER, "Edit" },
+                                      { KEPGUI_EVENT_EDITBOX_ESCAPE, "Edit" },
+                                      { KEPGUI_EVENT_EDITBOX_TAB, "Edit" } }),
               events);
     EXPECT_EQ(std::wstring(L""), box->GetText());
 }
@@ -204,10 +204,10 @@ TEST_F(GuiEditBox, OverwriteModeReplacesAndWidensTheCaretPasswordModeMasksIt)
     box->SetText(L"abcd", false);
     Press(VK_HOME);
     Press(VK_RIGHT);
-    EXPECT_EQ((RECT{12 + 8 - 1, 12, 12 + 8 + 1, 32}), box->CaretRect());
+    EXPECT_EQ((RECT{ 12 + 8 - 1, 12, 12 + 8 + 1, 32 }), box->CaretRect());
     box->HandleKeyboard(WM_KEYDOWN, VK_INSERT, 0);
     EXPECT_FALSE(box->IsInsertMode());
-    EXPECT_EQ((RECT{12 + 8 - 1, 12, 12 + 16, 32}), box->CaretRect()) << "as wide as the character under it";
+    EXPECT_EQ((RECT{ 12 + 8 - 1, 12, 12 + 16, 32 }), box->CaretRect()) << "as wide as the character under it";
     Type(L"XY");
     EXPECT_EQ(std::wstring(L"aXYd"), box->GetText());
     box->HandleKeyboard(WM_KEYDOWN, VK_INSERT, 0);
@@ -216,7 +216,7 @@ TEST_F(GuiEditBox, OverwriteModeReplacesAndWidensTheCaretPasswordModeMasksIt)
     box->SetPasswordMode(true);
     d3dx.log.Clear();
     Frame(0.0f);
-    EXPECT_EQ(std::vector<std::wstring>({std::wstring(4, wchar_t(0x25CF))}), Texts());
+    EXPECT_EQ(std::vector<std::wstring>({ std::wstring(4, wchar_t(0x25CF)) }), Texts());
     EXPECT_EQ(12 + 3 * 8 - 1, box->CaretRect().left);
 }
 
@@ -231,7 +231,7 @@ TEST_F(GuiEditBox, ClicksPlaceTheCaretAndDragsSelectOnlyWhereAllowed)
         int selectionStart;
         int caret;
     };
-    const Case cases[] = {{false, 2, 2}, {true, 2, 6}};
+    const Case cases[] = { { false, 2, 2 }, { true, 2, 6 } };
     for (const Case& test : cases)
     {
         box->SetSelectionEnabled(test.allowed);
@@ -247,9 +247,9 @@ TEST_F(GuiEditBox, DrawsTheSelectionTextInItsColourOverTheBackground)
 {
     KepGuiEditBox* box = Box(400);
     box->SetText(L"hello world", false);
-    Hold({VK_CONTROL});
+    Hold({ VK_CONTROL });
     Press(VK_LEFT);
-    Hold({VK_SHIFT});
+    Hold({ VK_SHIFT });
     Press(VK_END);
     d3dx.log.Clear();
     Frame(0.0f);
@@ -260,8 +260,8 @@ TEST_F(GuiEditBox, DrawsTheSelectionTextInItsColourOverTheBackground)
         texts.push_back(entry.text);
         colours.push_back(entry.colour);
     }
-    EXPECT_EQ(std::vector<std::wstring>({L"hello world", L"world"}), texts);
-    EXPECT_EQ(std::vector<D3DCOLOR>({KepGuiEditBox::kTextColor, KepGuiEditBox::kSelectedTextColor}), colours);
+    EXPECT_EQ(std::vector<std::wstring>({ L"hello world", L"world" }), texts);
+    EXPECT_EQ(std::vector<D3DCOLOR>({ KepGuiEditBox::kTextColor, KepGuiEditBox::kSelectedTextColor }), colours);
     EXPECT_EQ(2u, d3dx.log.Of("device.DrawPrimitiveUP").size()) << "the selection's background and the caret";
 }
 
@@ -272,6 +272,6 @@ TEST_F(GuiEditBox, ALayoutsTextIsTheInitialTextWithTheCaretAtItsEnd)
     EXPECT_EQ(std::wstring(L"initial"), field->GetText());
     EXPECT_EQ(7, field->GetCaret());
     EXPECT_EQ(7, field->GetSelectionStart());
-    EXPECT_EQ((RECT{12, 12, 212, 32}), field->GetTextRect());
+    EXPECT_EQ((RECT{ 12, 12, 212, 32 }), field->GetTextRect());
     EXPECT_EQ(static_cast<DWORD>(DT_LEFT | DT_VCENTER), field->GetElement(0)->m_textFormat);
 }

@@ -1,11 +1,11 @@
-#include "tests/gui/windows/GuiFixtures.h"
-#include "engine/include/IKepIniParser.h"
-#include "engine/include/KepFactories.h"
 #include "client/gui/widgets/resources/KepGuiBitmapFont.h"
 #include "client/gui/widgets/resources/KepGuiResManager.h"
 #include "client/gui/widgets/resources/KepGuiTrueTypeFont.h"
-#include "tests/support/platform/RecordingD3DXFactory.h"
+#include "engine/include/IKepIniParser.h"
+#include "engine/include/KepFactories.h"
+#include "tests/gui/windows/GuiFixtures.h"
 #include "tests/support/engine/ScriptedGuiEngine.h"
+#include "tests/support/platform/RecordingD3DXFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ protected:
 
     ScriptedGuiEngine engine;
     RecordingD3DXFactory d3dx;
-    KepGuiResManager manager{&engine.engine};
+    KepGuiResManager manager{ &engine.engine };
 };
 
 }
@@ -48,7 +48,8 @@ TEST_F(FontList, TrueTypeFontsFollowTheFileAndTakeTheLanguagesFaceAndHeight)
         int defaultHeight;
         int titleHeight;
     };
-    for (const Case& c : {Case{"kr", L"NanumGothic", 14, 20}, Case{"en", L"Arial", 12, 22}, Case{"", L"Arial", 12, 20}})
+    for (const Case& c :
+         { Case{ "kr", L"NanumGothic", 14, 20 }, Case{ "en", L"Arial", 12, 22 }, Case{ "", L"Arial", 12, 20 } })
     {
         KepGuiResManager fonts(&engine.engine);
         fonts.SetLanguage(c.language);
@@ -67,7 +68,7 @@ TEST_F(FontList, BitmapFontsComeAfterTheTrueTypeFontsAndNamesCompareWithoutCase)
 {
     ASSERT_TRUE(manager.LoadFontList("Res/Script/Font/TTF_Lang.xml"));
     ASSERT_TRUE(manager.LoadBitmapFontList("Res/Script/Font/BTF.xml"));
-    EXPECT_EQ((std::vector<std::string>{"Default", "Bold", "Title", "Digits", "Layout"}), FontNames());
+    EXPECT_EQ((std::vector<std::string>{ "Default", "Bold", "Title", "Digits", "Layout" }), FontNames());
     EXPECT_EQ(3, manager.FindFont("digits"));
     EXPECT_EQ(1, manager.FindFont("BOLD"));
     EXPECT_EQ(-1, manager.FindFont("Bol"));
@@ -96,20 +97,35 @@ TEST_F(FontList, AMissingAttributeIsReportedAndStopsTheListKeepingEarlierFonts)
         const char* path;
         bool bitmap;
         std::vector<std::string> kept;
-        std::string report;   // empty: the list fails without a report
+        std::string report; // empty: the list fails without a report
     };
     const Case cases[] = {
-        {"Res/Script/Font/TTF_NoName.xml", false, {"First"}, "KepGuiResManager (4) : Failed to find attribute. \"Name\".\n"},
-        {"Res/Script/Font/TTF_NoBold.xml", false, {"First"}, "KepGuiResManager (4) : Failed to find attribute. \"Bold\".\n"},
-        {"Res/Script/Font/TTF_NoFace.xml", false, {"First"}, "KepGuiResManager (4) : Failed to find attribute. \"Face\".\n"},
-        {"Res/Script/Font/TTF_NoHeight.xml", false, {"First"}, "KepGuiResManager (4) : Failed to find attribute. \"Height\".\n"},
-        {"Res/Script/Font/TTF_NoList.xml", false, {}, ""},
-        {"Res/Script/Font/TTF_Broken.xml", false, {}, ""},
-        {"Res/Script/Font/Absent.xml", false, {}, ""},
-        {"Res/Script/Font/BTF_NoPath.xml", true, {"Layout"}, "KepGuiResManager (4) : Failed to find attribute. \"Path\".\n"},
-        {"Res/Script/Font/BTF_BadIndex.xml", true, {"Layout"}, "KepGuiFont (5) : Error unknown Texture. \"1\".\n"},
-        {"Res/Script/Font/BTF_MissingFile.xml", true, {"Layout"}, ""},
-        {"Res/Script/Font/Absent.xml", true, {}, ""},
+        { "Res/Script/Font/TTF_NoName.xml",
+          false,
+          { "First" },
+          "KepGuiResManager (4) : Failed to find attribute. \"Name\".\n" },
+        { "Res/Script/Font/TTF_NoBold.xml",
+          false,
+          { "First" },
+          "KepGuiResManager (4) : Failed to find attribute. \"Bold\".\n" },
+        { "Res/Script/Font/TTF_NoFace.xml",
+          false,
+          { "First" },
+          "KepGuiResManager (4) : Failed to find attribute. \"Face\".\n" },
+        { "Res/Script/Font/TTF_NoHeight.xml",
+          false,
+          { "First" },
+          "KepGuiResManager (4) : Failed to find attribute. \"Height\".\n" },
+        { "Res/Script/Font/TTF_NoList.xml", false, {}, "" },
+        { "Res/Script/Font/TTF_Broken.xml", false, {}, "" },
+        { "Res/Script/Font/Absent.xml", false, {}, "" },
+        { "Res/Script/Font/BTF_NoPath.xml",
+          true,
+          { "Layout" },
+          "KepGuiResManager (4) : Failed to find attribute. \"Path\".\n" },
+        { "Res/Script/Font/BTF_BadIndex.xml", true, { "Layout" }, "KepGuiFont (5) : Error unknown Texture. \"1\".\n" },
+        { "Res/Script/Font/BTF_MissingFile.xml", true, { "Layout" }, "" },
+        { "Res/Script/Font/Absent.xml", true, {}, "" },
     };
     for (const Case& c : cases)
     {
@@ -161,7 +177,7 @@ protected:
     }
     void TearDown() override { KepSetDataKey(nullptr); }
 
-    ScopedCurrentDirectory m_cwd{GuiFixturesPath() + "/Sample"};
+    ScopedCurrentDirectory m_cwd{ GuiFixturesPath() + "/Sample" };
     GuiReportRecorder m_reports;
     ScriptedGuiEngine engine;
     RecordingD3DXFactory d3dx;
@@ -171,7 +187,7 @@ protected:
 
 TEST_F(SampleFontLists, LoadWithoutAReportInEveryLanguage)
 {
-    for (const char* language : {"en", "uk", "de", "es", "fr", "it", "kr"})
+    for (const char* language : { "en", "uk", "de", "es", "fr", "it", "kr" })
     {
         KepGuiResManager manager(&engine.engine);
         manager.SetLanguage(language);

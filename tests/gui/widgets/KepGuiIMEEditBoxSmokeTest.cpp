@@ -1,13 +1,13 @@
-#include "tests/gui/windows/GuiFixtures.h"
+#include "client/gui/widgets/base/KepGuiTimer.h"
+#include "client/gui/widgets/controls/KepGuiControlTemplate.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/gui/widgets/resources/KepGuiResManager.h"
+#include "client/gui/widgets/text/KepGuiIMEEditBox.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepIniParser.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
-#include "client/gui/widgets/controls/KepGuiControlTemplate.h"
-#include "client/gui/widgets/dialog/KepGuiDialog.h"
-#include "client/gui/widgets/text/KepGuiIMEEditBox.h"
-#include "client/gui/widgets/resources/KepGuiResManager.h"
-#include "client/gui/widgets/base/KepGuiTimer.h"
+#include "tests/gui/windows/GuiFixtures.h"
 #include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/platform/ScreenCapture.h"
 #include "tests/support/platform/ScriptedIme.h"
@@ -48,7 +48,8 @@ int PixelsNear(const ScreenCapture& capture, const RECT& box, uint32_t colour, i
     return count;
 }
 
-bool ShowFrames(IKepEngine* engine, KepGuiDialog* dialog, ScreenCapture* capture, const std::function<bool(const ScreenCapture&)>& ready)
+bool ShowFrames(IKepEngine* engine, KepGuiDialog* dialog, ScreenCapture* capture,
+                const std::function<bool(const ScreenCapture&)>& ready)
 {
     for (int frame = 0; frame < 50; ++frame)
     {
@@ -95,7 +96,8 @@ TEST(KepGuiIMEEditBoxSmoke, DrawsTheCompositionTheIndicatorAndTheCandidateList)
     KepGuiDialog* dialog = new KepGuiDialog();
     dialog->Init(nullptr, nullptr);
     dialog->SetSize(640, 480);
-    ime.sendTo = [dialog](UINT message, WPARAM wParam, LPARAM lParam) { dialog->MsgProc(nullptr, message, wParam, lParam); };
+    ime.sendTo = [dialog](UINT message, WPARAM wParam, LPARAM lParam)
+    { dialog->MsgProc(nullptr, message, wParam, lParam); };
     KepGuiIMEEditBox* box = new KepGuiIMEEditBox(dialog);
     dialog->InitControl(box);
     KepGuiControlTemplate layout;
@@ -117,30 +119,42 @@ TEST(KepGuiIMEEditBoxSmoke, DrawsTheCompositionTheIndicatorAndTheCandidateList)
     KepGuiIMEEditBox::State().m_compositionCaret = 1;
     const KepGuiImeState& state = KepGuiIMEEditBox::State();
     RECT indicator = box->GetIndicatorRect();
-    const bool composed = ShowFrames(engine, dialog, &capture, [&](const ScreenCapture& c) {
-        const RECT composition = {state.m_compositionAt.x, state.m_compositionAt.y + 2, state.m_compositionAt.x + 12,
-                                  state.m_compositionAt.y + 16};
-        return InkIn(c, composition) > 3 && PixelsNear(c, composition, 0x000000, 16) > 10 && InkIn(c, indicator) > 3;
-    });
-    const RECT composition = {state.m_compositionAt.x, state.m_compositionAt.y + 2, state.m_compositionAt.x + 12, state.m_compositionAt.y + 16};
+    const bool composed =
+        ShowFrames(engine, dialog, &capture,
+                   [&](const ScreenCapture& c)
+                   {
+                       const RECT composition = { state.m_compositionAt.x, state.m_compositionAt.y + 2,
+                                                  state.m_compositionAt.x + 12, state.m_compositionAt.y + 16 };
+                       return InkIn(c, composition) > 3 && PixelsNear(c, composition, 0x000000, 16) > 10 &&
+                              InkIn(c, indicator) > 3;
+                   });
+    const RECT composition = { state.m_compositionAt.x, state.m_compositionAt.y + 2, state.m_compositionAt.x + 12,
+                               state.m_compositionAt.y + 16 };
     EXPECT_TRUE(composed) << "composition ink " << InkIn(capture, composition) << ", background "
-                          << PixelsNear(capture, composition, 0x000000, 16) << ", indicator ink " << InkIn(capture, indicator);
+                          << PixelsNear(capture, composition, 0x000000, 16) << ", indicator ink "
+                          << InkIn(capture, indicator);
 
     dialog->MsgProc(nullptr, WM_IME_ENDCOMPOSITION, 0, 0);
     ime.layout = reinterpret_cast<HKL>(static_cast<UINT_PTR>(0x04110411));
     KepGuiIMEEditBox::UpdateImeState();
     ime.composition = L"kana";
     dialog->MsgProc(nullptr, WM_IME_COMPOSITION, 0, GCS_COMPSTR);
-    ime.SetCandidates({L"\x4EEE\x540D", L"\x304B\x306A", L"\x30AB\x30CA"}, 1, 0, 10);
+    ime.SetCandidates({ L"\x4EEE\x540D", L"\x304B\x306A", L"\x30AB\x30CA" }, 1, 0, 10);
     dialog->MsgProc(nullptr, WM_IME_NOTIFY, IMN_OPENCANDIDATE, 0);
-    const bool listed = ShowFrames(engine, dialog, &capture, [&](const ScreenCapture& c) {
-        const RECT window = state.m_candidateRect;
-        const RECT selected = {window.left, window.top + (window.bottom - window.top) / 10, window.right, window.top + (window.bottom - window.top) / 5};
-        return window.bottom > window.top && InkIn(c, window) > 10 && InkIn(c, selected) > 5;
-    });
+    const bool listed =
+        ShowFrames(engine, dialog, &capture,
+                   [&](const ScreenCapture& c)
+                   {
+                       const RECT window = state.m_candidateRect;
+                       const RECT selected = { window.left, window.top + (window.bottom - window.top) / 10,
+                                               window.right, window.top + (window.bottom - window.top) / 5 };
+                       return window.bottom > window.top && InkIn(c, window) > 10 && InkIn(c, selected) > 5;
+                   });
     const RECT window = state.m_candidateRect;
-    const RECT selected = {window.left, window.top + (window.bottom - window.top) / 10, window.right, window.top + (window.bottom - window.top) / 5};
-    EXPECT_TRUE(listed) << "candidate ink " << InkIn(capture, window) << ", selected row ink " << InkIn(capture, selected);
+    const RECT selected = { window.left, window.top + (window.bottom - window.top) / 10, window.right,
+                            window.top + (window.bottom - window.top) / 5 };
+    EXPECT_TRUE(listed) << "candidate ink " << InkIn(capture, window) << ", selected row ink "
+                        << InkIn(capture, selected);
     EXPECT_TRUE(reports.Reports().empty());
 
     dialog->Release();

@@ -1,8 +1,8 @@
-#include "tests/gui/widgets/GuiDialogFixture.h"
-#include "tests/support/platform/FixedTextServices.h"
-#include "client/gui/widgets/resources/KepGuiFontNode.h"
 #include "client/gui/widgets/text/KepGuiIMEEditBox.h"
 #include "client/gui/widgets/base/KepGuiTimer.h"
+#include "client/gui/widgets/resources/KepGuiFontNode.h"
+#include "tests/gui/widgets/GuiDialogFixture.h"
+#include "tests/support/platform/FixedTextServices.h"
 #include "tests/support/platform/ScriptedIme.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ const HKL kSimplified = Layout(0x08040804);
 const HKL kTraditional = Layout(0x04040404);
 const HKL kPhonetic = Layout(0xE0080404);
 
-const wchar_t kHieut = 0x314E;    // the consonant h
+const wchar_t kHieut = 0x314E; // the consonant h
 const wchar_t kHa = 0xD558;
 const wchar_t kHan = 0xD55C;
 const wchar_t kNa = 0xB098;
@@ -50,7 +50,8 @@ protected:
         GuiDialogTest::SetUp();
         KepGuiTimer::SetSource(FixedNow);
         dialog->SetSize(640, 480);
-        ime.sendTo = [this](UINT message, WPARAM wParam, LPARAM lParam) { dialog->MsgProc(nullptr, message, wParam, lParam); };
+        ime.sendTo = [this](UINT message, WPARAM wParam, LPARAM lParam)
+        { dialog->MsgProc(nullptr, message, wParam, lParam); };
     }
 
     void TearDown() override
@@ -69,7 +70,10 @@ protected:
     }
 
     void System(UINT message) { KepGuiIMEEditBox::HandleImeSystemMessage(message, 0, 0); }
-    bool Message(UINT message, WPARAM wParam, LPARAM lParam) { return dialog->MsgProc(nullptr, message, wParam, lParam); }
+    bool Message(UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        return dialog->MsgProc(nullptr, message, wParam, lParam);
+    }
 
     // One composition message carrying the composition, the result or both.
     void Compose(const std::wstring& composition, const std::wstring& result = L"")
@@ -88,7 +92,8 @@ protected:
     {
         int pairs = 0;
         for (size_t index = 0; index + 1 < ime.sent.size(); ++index)
-            pairs += ime.sent[index] == ScriptedIme::Message{WM_KEYDOWN, VK_BACK, 0} && ime.sent[index + 1] == ScriptedIme::Message{WM_CHAR, 8, 0};
+            pairs += ime.sent[index] == ScriptedIme::Message{ WM_KEYDOWN, VK_BACK, 0 } &&
+                     ime.sent[index + 1] == ScriptedIme::Message{ WM_CHAR, 8, 0 };
         return pairs;
     }
 
@@ -120,14 +125,15 @@ TEST_F(GuiIMEEditBox, KoreanSyllablesShowInTheFieldWhileComposedAndTheResultIsTy
     Compose(std::wstring(1, kHa));
     EXPECT_EQ(std::wstring(1, kHa), box->GetText());
     EXPECT_EQ(1, BackspacePairs());
-    EXPECT_EQ((ScriptedIme::Message{WM_KEYUP, VK_BACK, 0}), ime.sent[ime.sent.size() - 3]) << "the run of Backspaces ends with its key-up";
+    EXPECT_EQ((ScriptedIme::Message{ WM_KEYUP, VK_BACK, 0 }), ime.sent[ime.sent.size() - 3])
+        << "the run of Backspaces ends with its key-up";
 
     Compose(std::wstring(1, kHan));
     Compose(std::wstring(1, kNa), std::wstring(1, kHa));
-    EXPECT_EQ(std::wstring({kHa, kNa}), box->GetText());
+    EXPECT_EQ(std::wstring({ kHa, kNa }), box->GetText());
     Compose(L"", std::wstring(1, kNa));
     Message(WM_IME_ENDCOMPOSITION, 0, 0);
-    EXPECT_EQ(std::wstring({kHa, kNa}), box->GetText()) << "each syllable committed exactly once";
+    EXPECT_EQ(std::wstring({ kHa, kNa }), box->GetText()) << "each syllable committed exactly once";
     EXPECT_EQ(2, box->GetCaret());
     EXPECT_EQ(4, BackspacePairs());
 }
@@ -139,7 +145,7 @@ TEST_F(GuiIMEEditBox, KoreanCompositionInAFullFieldIsCancelledAndNeverEatsTheFie
     box->SetText(L"abcdefghi", false);
     Compose(std::wstring(1, kHieut));
     EXPECT_EQ(std::wstring(L"abcdefghi"), box->GetText()) << "72 + 8 pixels reach the 80 of the field";
-    EXPECT_EQ(std::vector<ScriptedIme::Notify>({{NI_COMPOSITIONSTR, CPS_CANCEL}}), ime.notifies);
+    EXPECT_EQ(std::vector<ScriptedIme::Notify>({ { NI_COMPOSITIONSTR, CPS_CANCEL } }), ime.notifies);
 
     box->SetText(L"abcdefgh", false);
     ime.notifies.clear();
@@ -153,7 +159,8 @@ TEST_F(GuiIMEEditBox, KoreanCompositionInAFullFieldIsCancelledAndNeverEatsTheFie
     Compose(std::wstring(1, kHieut));
     Compose(std::wstring(1, kHa));
     Message(WM_IME_ENDCOMPOSITION, 0, 0);
-    EXPECT_EQ(std::wstring(L"abc"), limited->GetText()) << "a syllable the field refused is not taken back from its text";
+    EXPECT_EQ(std::wstring(L"abc"), limited->GetText())
+        << "a syllable the field refused is not taken back from its text";
 }
 
 TEST_F(GuiIMEEditBox, TheIndicatorShowsHangulModeAndEnglishModeBesideTheField)
@@ -197,9 +204,9 @@ TEST_F(GuiIMEEditBox, JapaneseCandidatesAreNumberedOnTheSelectionsPageAndAClickP
     const RECT window = state.m_candidateRect;
     ASSERT_GT(window.bottom, window.top);
     EXPECT_TRUE(Send(WM_LBUTTONDOWN, window.left + 4, window.top + 2 * 16 + 3));
-    const std::vector<ScriptedIme::KeyEvent> expected = {{VK_DOWN, false}, {VK_DOWN, true},  {VK_DOWN, false},
-                                                         {VK_DOWN, true},  {VK_RIGHT, false}, {VK_RIGHT, true},
-                                                         {VK_LEFT, false}, {VK_LEFT, true}};
+    const std::vector<ScriptedIme::KeyEvent> expected = { { VK_DOWN, false }, { VK_DOWN, true },   { VK_DOWN, false },
+                                                          { VK_DOWN, true },  { VK_RIGHT, false }, { VK_RIGHT, true },
+                                                          { VK_LEFT, false }, { VK_LEFT, true } };
     EXPECT_EQ(expected, ime.keyEvents);
     (void)box;
 }
@@ -219,11 +226,11 @@ TEST_F(GuiIMEEditBox, CandidateValuesFromTheImeAreCheckedBeforeTheyAreUsed)
         bool corruptOffset;
     };
     const Case cases[] = {
-        {"a page size of 0 counts as 10", 0, 0, 0, 10, false},
-        {"a page size above 10 is cut to 10", 40, 0, 0, 10, false},
-        {"rows stop at the count", 10, 11, 0, 2, false},
-        {"a count past the returned offsets is cut to them", 10, 490, 500, 0, false},
-        {"an offset outside the list leaves its row without text", 10, 0, 0, 10, true},
+        { "a page size of 0 counts as 10", 0, 0, 0, 10, false },
+        { "a page size above 10 is cut to 10", 40, 0, 0, 10, false },
+        { "rows stop at the count", 10, 11, 0, 2, false },
+        { "a count past the returned offsets is cut to them", 10, 490, 500, 0, false },
+        { "an offset outside the list leaves its row without text", 10, 0, 0, 10, true },
     };
     for (const Case& test : cases)
     {
@@ -249,7 +256,7 @@ TEST_F(GuiIMEEditBox, ACandidateWindowThatWouldLeaveTheLayoutAtTheBottomGoesAbov
     ime.layout = kJapanese;
     Box(200, 10, 440);
     Compose(L"kana");
-    ime.SetCandidates({L"a", L"b", L"c"}, 0, 0, 10);
+    ime.SetCandidates({ L"a", L"b", L"c" }, 0, 0, 10);
     Message(WM_IME_NOTIFY, IMN_OPENCANDIDATE, 0);
     Frame(0.0f);
     const KepGuiImeState& state = KepGuiIMEEditBox::State();
@@ -269,7 +276,8 @@ TEST_F(GuiIMEEditBox, LosingTheFocusInMidCompositionTypesNothingAndCancelsIt)
     ime.notifies.clear();
     KepGuiDialog::ClearFocus();
     EXPECT_EQ(std::wstring(L""), box->GetText());
-    EXPECT_EQ(std::vector<ScriptedIme::Notify>({{NI_COMPOSITIONSTR, CPS_CANCEL}, {NI_CLOSECANDIDATE, 0}}), ime.notifies);
+    EXPECT_EQ(std::vector<ScriptedIme::Notify>({ { NI_COMPOSITIONSTR, CPS_CANCEL }, { NI_CLOSECANDIDATE, 0 } }),
+              ime.notifies);
     EXPECT_EQ(nullptr, ime.associated) << "no IME without a focused IME edit box";
     EXPECT_EQ(0, KepGuiIMEEditBox::State().m_composition.GetLength());
 
@@ -281,14 +289,15 @@ TEST_F(GuiIMEEditBox, AltReleasedUnderTheImeIsReportedWithASyntheticKeyUp)
 {
     ime.layout = kJapanese;
     Box(200);
-    ime.keysDown = {VK_MENU};
+    ime.keysDown = { VK_MENU };
     Message(WM_SYSKEYDOWN, VK_MENU, 0x20380001);
     Message(WM_KEYUP, 'A', static_cast<LPARAM>(0xC01E0001));
     EXPECT_TRUE(ime.posted.empty()) << "Alt is still held";
 
     ime.keysDown.clear();
     Message(WM_KEYUP, 'A', static_cast<LPARAM>(0xC01E0001));
-    EXPECT_EQ(std::vector<ScriptedIme::Message>({{WM_KEYUP, VK_MENU, static_cast<LPARAM>(0xC0380001)}}), ime.posted);
+    EXPECT_EQ(std::vector<ScriptedIme::Message>({ { WM_KEYUP, VK_MENU, static_cast<LPARAM>(0xC0380001) } }),
+              ime.posted);
     Message(WM_KEYUP, 'A', static_cast<LPARAM>(0xC01E0001));
     EXPECT_EQ(1u, ime.posted.size()) << "once released, Alt is not reported again";
 }
@@ -304,11 +313,11 @@ TEST_F(GuiIMEEditBox, EachLayoutHasItsSymbolCodePageAndCandidateOrientation)
         bool vertical;
     };
     const Case cases[] = {
-        {0x04120412, L"KOR", L"\xAC00", 949, false},  {0x04110411, L"JPN", L"\x3042", 932, true},
-        {0x08040804, L"CHS", L"\x7B80", 936, true},   {0x04040404, L"CHT", L"\x7E41", 950, true},
-        {0x0C040C04, L"ZHH", L"Zh", 1252, false},      {0x04090409, L"ENU", L"En", 1252, false},
-        {0x041E041E, L"THA", L"Th", 874, false},       {0x04190419, L"RUS", L"Ru", 1251, false},
-        {0x04150415, L"PLK", L"Pl", 1250, false},      {0x04250425, L"ETI", L"Et", 1257, false},
+        { 0x04120412, L"KOR", L"\xAC00", 949, false }, { 0x04110411, L"JPN", L"\x3042", 932, true },
+        { 0x08040804, L"CHS", L"\x7B80", 936, true },  { 0x04040404, L"CHT", L"\x7E41", 950, true },
+        { 0x0C040C04, L"ZHH", L"Zh", 1252, false },    { 0x04090409, L"ENU", L"En", 1252, false },
+        { 0x041E041E, L"THA", L"Th", 874, false },     { 0x04190419, L"RUS", L"Ru", 1251, false },
+        { 0x04150415, L"PLK", L"Pl", 1250, false },    { 0x04250425, L"ETI", L"Et", 1257, false },
     };
     for (const Case& test : cases)
     {
@@ -334,15 +343,15 @@ TEST_F(GuiIMEEditBox, OlderChineseImesAreIdentifiedByFileNameExportAndVersion)
         DWORD expected;
     };
     const Case cases[] = {
-        {0xE0080404, "TINTLGNT.IME", false, 5, 0, 0x05000404},
-        {0xE0080404, "mstcipha.ime", false, 6, 0, 0x06000404},
-        {0xE0080404, "TINTLGNT.IME", false, 4, 1, 0},
-        {0xE00E0804, "MSSCIPYA.IME", false, 5, 3, 0x05030804},
-        {0xE00E0804, "PINTLGNT.IME", false, 4, 1, 0x04010804},
-        {0xE00E0804, "MSSCIPYA.IME", false, 5, 0, 0},
-        {0xE0080404, "OTHER.IME", false, 5, 0, 0},
-        {0xE0080404, "OTHER.IME", true, 7, 1, 0x07010404},
-        {0x04040404, "TINTLGNT.IME", false, 5, 0, 0},
+        { 0xE0080404, "TINTLGNT.IME", false, 5, 0, 0x05000404 },
+        { 0xE0080404, "mstcipha.ime", false, 6, 0, 0x06000404 },
+        { 0xE0080404, "TINTLGNT.IME", false, 4, 1, 0 },
+        { 0xE00E0804, "MSSCIPYA.IME", false, 5, 3, 0x05030804 },
+        { 0xE00E0804, "PINTLGNT.IME", false, 4, 1, 0x04010804 },
+        { 0xE00E0804, "MSSCIPYA.IME", false, 5, 0, 0 },
+        { 0xE0080404, "OTHER.IME", false, 5, 0, 0 },
+        { 0xE0080404, "OTHER.IME", true, 7, 1, 0x07010404 },
+        { 0x04040404, "TINTLGNT.IME", false, 5, 0, 0 },
     };
     for (const Case& test : cases)
     {
@@ -355,7 +364,8 @@ TEST_F(GuiIMEEditBox, OlderChineseImesAreIdentifiedByFileNameExportAndVersion)
         ime.versionMajor = test.major;
         ime.versionMinor = test.minor;
         KepGuiIMEEditBox::LoadImeReadingExports();
-        EXPECT_EQ(test.expected, KepGuiIMEEditBox::IdentifyOldChineseIme(0)) << test.file << " " << test.major << "." << test.minor;
+        EXPECT_EQ(test.expected, KepGuiIMEEditBox::IdentifyOldChineseIme(0))
+            << test.file << " " << test.major << "." << test.minor;
     }
 }
 
@@ -371,13 +381,13 @@ TEST_F(GuiIMEEditBox, TraditionalReadingOrientationComesFromTheKeyboardMappingBy
         bool horizontal;
     };
     const Case cases[] = {
-        {0xE0080404, 5, 0, 0x22, "software\\microsoft\\windows\\currentversion\\TINTLGNT", true},
-        {0xE0080404, 4, 2, 0x23, "software\\microsoft\\windows\\currentversion\\TINTLGNT", true},
-        {0xE0080404, 5, 0, 0x24, "software\\microsoft\\windows\\currentversion\\TINTLGNT", false},
-        {0xE0080404, 5, 1, 0x24, "software\\microsoft\\windows\\currentversion\\MSTCIPH", true},
-        {0xE0080404, 5, 2, 0x25, "software\\microsoft\\windows\\currentversion\\MSTCIPH", false},
-        {0xE0080404, 6, 0, 0x22, "software\\microsoft\\windows\\currentversion\\MSTCIPH", false},
-        {0xE0090404, 5, 0, 0x25, nullptr, true},
+        { 0xE0080404, 5, 0, 0x22, "software\\microsoft\\windows\\currentversion\\TINTLGNT", true },
+        { 0xE0080404, 4, 2, 0x23, "software\\microsoft\\windows\\currentversion\\TINTLGNT", true },
+        { 0xE0080404, 5, 0, 0x24, "software\\microsoft\\windows\\currentversion\\TINTLGNT", false },
+        { 0xE0080404, 5, 1, 0x24, "software\\microsoft\\windows\\currentversion\\MSTCIPH", true },
+        { 0xE0080404, 5, 2, 0x25, "software\\microsoft\\windows\\currentversion\\MSTCIPH", false },
+        { 0xE0080404, 6, 0, 0x22, "software\\microsoft\\windows\\currentversion\\MSTCIPH", false },
+        { 0xE0090404, 5, 0, 0x25, nullptr, true },
     };
     for (const Case& test : cases)
     {
@@ -386,12 +396,14 @@ TEST_F(GuiIMEEditBox, TraditionalReadingOrientationComesFromTheKeyboardMappingBy
         ime.imeFileName = "TINTLGNT.IME";
         ime.versionMajor = test.major;
         ime.versionMinor = test.minor;
-        ime.keyboardMapping = {test.mapping, 0, 0, 0};
+        ime.keyboardMapping = { test.mapping, 0, 0, 0 };
         ime.openedKeys.clear();
         KepGuiIMEEditBox::UpdateInputLanguage();
         KepGuiIMEEditBox::UpdateReadingOrientation();
-        EXPECT_EQ(test.horizontal, KepGuiIMEEditBox::State().m_horizontalReading) << test.major << "." << test.minor << " " << int(test.mapping);
-        const std::vector<std::string> expectedKeys = test.key != nullptr ? std::vector<std::string>({test.key}) : std::vector<std::string>();
+        EXPECT_EQ(test.horizontal, KepGuiIMEEditBox::State().m_horizontalReading)
+            << test.major << "." << test.minor << " " << int(test.mapping);
+        const std::vector<std::string> expectedKeys =
+            test.key != nullptr ? std::vector<std::string>({ test.key }) : std::vector<std::string>();
         EXPECT_EQ(expectedKeys, ime.openedKeys);
     }
 }
@@ -408,15 +420,15 @@ TEST_F(GuiIMEEditBox, TheImesOwnModuleLoadsOnlyFromTheSystemFolder)
         std::vector<std::string> loads;
     };
     const Case cases[] = {
-        {"PLANTED.IME", {"C:\\windows\\system32\\PLANTED.IME"}},
-        {"..\\PLANTED.IME", {}},
-        {"C:\\game\\PLANTED.IME", {}},
-        {"sub/PLANTED.IME", {}},
+        { "PLANTED.IME", { "C:\\windows\\system32\\PLANTED.IME" } },
+        { "..\\PLANTED.IME", {} },
+        { "C:\\game\\PLANTED.IME", {} },
+        { "sub/PLANTED.IME", {} },
     };
     for (const Case& test : cases)
     {
         ime.imeFileName = test.reported;
-        ime.exports = {"GetReadingString"};
+        ime.exports = { "GetReadingString" };
         ime.loaded.clear();
         KepGuiIMEEditBox::LoadImeReadingExports();
         EXPECT_EQ(test.loads, ime.loaded) << test.reported;
@@ -442,7 +454,8 @@ TEST_F(GuiIMEEditBox, WithTheRealImm32FocusGivesTheWindowItsDefaultContextAndFoc
 {
     KepGuiImeEntries::Reset();
     KepGuiIMEEditBox::ResetForTests();
-    HWND window = CreateWindowExW(0, L"STATIC", L"ime", WS_POPUP, 0, 0, 64, 32, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND window = CreateWindowExW(0, L"STATIC", L"ime", WS_POPUP, 0, 0, 64, 32, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(nullptr, window);
     ON_CALL(engine.engine, GetWindowHandle()).WillByDefault(testing::Return(window));
     KepGuiIMEEditBox::CaptureDefaultContext();
@@ -493,12 +506,27 @@ TEST_F(GuiIMEEditBox, ClicksOnTheCompositionMoveTheImesCursorByCharacterOrByClau
         int clickedCharacter;
         std::vector<ScriptedIme::KeyEvent> presses;
     };
-    const std::vector<DWORD> threeClauses = {0, 2, 4, 6};
+    const std::vector<DWORD> threeClauses = { 0, 2, 4, 6 };
     const Case cases[] = {
-        {"Chinese: one press per character from the caret", kSimplified, {}, {}, 4, {{VK_RIGHT, false}, {VK_RIGHT, true}, {VK_RIGHT, false}, {VK_RIGHT, true}}},
-        {"Japanese without a target clause: per character", kJapanese, {}, {}, 1, {{VK_LEFT, false}, {VK_LEFT, true}}},
-        {"Japanese with a target clause: per clause", kJapanese, {0, 0, 1, 1, 0, 0}, threeClauses, 5, {{VK_RIGHT, false}, {VK_RIGHT, true}}},
-        {"Korean only closes the candidate list", kKorean, {}, {}, 5, {}},
+        { "Chinese: one press per character from the caret",
+          kSimplified,
+          {},
+          {},
+          4,
+          { { VK_RIGHT, false }, { VK_RIGHT, true }, { VK_RIGHT, false }, { VK_RIGHT, true } } },
+        { "Japanese without a target clause: per character",
+          kJapanese,
+          {},
+          {},
+          1,
+          { { VK_LEFT, false }, { VK_LEFT, true } } },
+        { "Japanese with a target clause: per clause",
+          kJapanese,
+          { 0, 0, 1, 1, 0, 0 },
+          threeClauses,
+          5,
+          { { VK_RIGHT, false }, { VK_RIGHT, true } } },
+        { "Korean only closes the candidate list", kKorean, {}, {}, 5, {} },
     };
     for (const Case& test : cases)
     {
@@ -518,9 +546,10 @@ TEST_F(GuiIMEEditBox, ClicksOnTheCompositionMoveTheImesCursorByCharacterOrByClau
         ime.keyEvents.clear();
         ime.notifies.clear();
         const POINT at = KepGuiIMEEditBox::State().m_compositionAt;
-        EXPECT_TRUE(Send(WM_LBUTTONDOWN, at.x + test.clickedCharacter * FixedTextServices::kAdvance + 1, at.y + 2)) << test.why;
+        EXPECT_TRUE(Send(WM_LBUTTONDOWN, at.x + test.clickedCharacter * FixedTextServices::kAdvance + 1, at.y + 2))
+            << test.why;
         EXPECT_EQ(test.presses, ime.keyEvents) << test.why;
-        EXPECT_EQ(std::vector<ScriptedIme::Notify>({{NI_CLOSECANDIDATE, 0}}), ime.notifies) << test.why;
+        EXPECT_EQ(std::vector<ScriptedIme::Notify>({ { NI_CLOSECANDIDATE, 0 } }), ime.notifies) << test.why;
         KepGuiDialog::ClearFocus();
         (void)box;
     }
@@ -533,12 +562,12 @@ TEST_F(GuiIMEEditBox, ChineseAndKoreanCandidatesArePickedByTheirNumberKey)
         HKL layout;
         bool vertical;
     };
-    const Case cases[] = {{kSimplified, true}, {kKorean, false}};
+    const Case cases[] = { { kSimplified, true }, { kKorean, false } };
     for (const Case& test : cases)
     {
         ime.layout = test.layout;
         Box(300);
-        ime.SetCandidates({L"x", L"y", L"z"}, 1, 0, 10);
+        ime.SetCandidates({ L"x", L"y", L"z" }, 1, 0, 10);
         Message(WM_IME_NOTIFY, IMN_OPENCANDIDATE, 0);
         const KepGuiImeState& state = KepGuiIMEEditBox::State();
         EXPECT_EQ(-1, state.m_candidateSelection) << "no selection shown without an identified IME";
@@ -551,7 +580,7 @@ TEST_F(GuiIMEEditBox, ChineseAndKoreanCandidatesArePickedByTheirNumberKey)
         const int rowHeight = Manager()->GetFont(0)->GetHeight();
         const int y = test.vertical ? window.top + 2 * rowHeight + 2 : window.top + 2;
         EXPECT_TRUE(Send(WM_LBUTTONDOWN, x, y));
-        EXPECT_EQ(std::vector<ScriptedIme::KeyEvent>({{'3', false}, {'3', true}}), ime.keyEvents);
+        EXPECT_EQ(std::vector<ScriptedIme::KeyEvent>({ { '3', false }, { '3', true } }), ime.keyEvents);
         KepGuiDialog::ClearFocus();
     }
 }
@@ -584,11 +613,12 @@ TEST_F(GuiIMEEditBox, ALanguageChangeLoadsTheImesReadingExportsAndHidesItsOwnRea
     EXPECT_FALSE(KepGuiIMEEditBox::State().m_insertOnType);
     ime.layout = kKorean;
     ime.imeFileName = "KOREAN.IME";
-    ime.exports = {"ShowReadingWindow"};
-    EXPECT_TRUE(KepGuiResManager::GetInstance()->MsgProc(nullptr, WM_INPUTLANGCHANGE, 0, 0)) << "through the manager's IME slot";
+    ime.exports = { "ShowReadingWindow" };
+    EXPECT_TRUE(KepGuiResManager::GetInstance()->MsgProc(nullptr, WM_INPUTLANGCHANGE, 0, 0))
+        << "through the manager's IME slot";
     EXPECT_TRUE(KepGuiIMEEditBox::State().m_insertOnType);
     EXPECT_EQ(949, KepGuiIMEEditBox::State().m_codePage);
-    EXPECT_EQ(std::vector<bool>({false}), ime.readingWindowShown);
+    EXPECT_EQ(std::vector<bool>({ false }), ime.readingWindowShown);
     EXPECT_EQ(std::wstring(L"\xAC00"), KepGuiIMEEditBox::IndicatorSymbol());
 }
 
@@ -596,10 +626,10 @@ TEST_F(GuiIMEEditBox, AnIdentifiedImesPrivateReadingNotificationsAreTakenAndItsR
 {
     ime.layout = kPhonetic;
     ime.imeFileName = "TINTLGNT.IME";
-    ime.exports = {"GetReadingString"};
+    ime.exports = { "GetReadingString" };
     ime.versionMajor = 5;
     ime.versionMinor = 0;
-    ime.keyboardMapping = {0x24, 0, 0, 0};
+    ime.keyboardMapping = { 0x24, 0, 0, 0 };
     Box(300);
     KepGuiIMEEditBox::LoadImeReadingExports();
     ime.reading = L"\x3105\x3106\x3107";
@@ -608,7 +638,8 @@ TEST_F(GuiIMEEditBox, AnIdentifiedImesPrivateReadingNotificationsAreTakenAndItsR
         LPARAM lParam;
         bool handled;
     };
-    const Case cases[] = {{16, true}, {17, true}, {26, true}, {27, true}, {28, true}, {1, false}, {2, false}, {3, false}};
+    const Case cases[] = { { 16, true }, { 17, true }, { 26, true }, { 27, true },
+                           { 28, true }, { 1, false }, { 2, false }, { 3, false } };
     for (const Case& test : cases)
         EXPECT_EQ(test.handled, Message(WM_IME_NOTIFY, IMN_PRIVATE, test.lParam)) << test.lParam;
     const KepGuiImeState& state = KepGuiIMEEditBox::State();

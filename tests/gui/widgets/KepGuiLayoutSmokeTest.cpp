@@ -1,21 +1,21 @@
-#include "tests/gui/windows/GuiFixtures.h"
+#include "client/gui/widgets/base/KepGuiTimer.h"
+#include "client/gui/widgets/controls/KepGuiButton.h"
+#include "client/gui/widgets/controls/KepGuiComboBox.h"
+#include "client/gui/widgets/controls/KepGuiContextMenu.h"
+#include "client/gui/widgets/controls/KepGuiControlTemplate.h"
+#include "client/gui/widgets/controls/KepGuiGauge.h"
+#include "client/gui/widgets/controls/KepGuiSlider.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/gui/widgets/resources/KepGuiResManager.h"
+#include "client/gui/widgets/text/KepGuiEditBox.h"
+#include "client/gui/widgets/text/KepGuiUniscribe.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepIniParser.h"
 #include "engine/include/IKepState.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
-#include "client/gui/widgets/controls/KepGuiButton.h"
-#include "client/gui/widgets/controls/KepGuiComboBox.h"
-#include "client/gui/widgets/controls/KepGuiContextMenu.h"
-#include "client/gui/widgets/controls/KepGuiControlTemplate.h"
-#include "client/gui/widgets/dialog/KepGuiDialog.h"
-#include "client/gui/widgets/text/KepGuiEditBox.h"
-#include "client/gui/widgets/controls/KepGuiGauge.h"
-#include "client/gui/widgets/resources/KepGuiResManager.h"
-#include "client/gui/widgets/controls/KepGuiSlider.h"
-#include "client/gui/widgets/controls/KepGuiStatic.h"
-#include "client/gui/widgets/base/KepGuiTimer.h"
-#include "client/gui/widgets/text/KepGuiUniscribe.h"
+#include "tests/gui/windows/GuiFixtures.h"
 #include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/platform/ScreenCapture.h"
 
@@ -31,7 +31,8 @@ namespace
 
 // A control of the dialog at (x, y, w, h) showing the shared image in every state, Over on its own.
 template <class Control>
-Control* AddControl(KepGuiDialog* dialog, const char* name, int x, int y, int w, int h, const char* image, const char* overImage)
+Control* AddControl(KepGuiDialog* dialog, const char* name, int x, int y, int w, int h, const char* image,
+                    const char* overImage)
 {
     Control* control = new Control(dialog);
     dialog->InitControl(control);
@@ -60,8 +61,8 @@ int InkIn(const ScreenCapture& capture, const RECT& box)
     return ink;
 }
 
-bool ShowFrames(IKepEngine* engine, KepGuiDialog* dialog, ScreenCapture* capture, const std::function<bool(const ScreenCapture&)>& ready,
-                D3DCOLOR ground = 0xFF000000)
+bool ShowFrames(IKepEngine* engine, KepGuiDialog* dialog, ScreenCapture* capture,
+                const std::function<bool(const ScreenCapture&)>& ready, D3DCOLOR ground = 0xFF000000)
 {
     for (int frame = 0; frame < 50; ++frame)
     {
@@ -129,19 +130,23 @@ TEST(KepGuiLayoutSmoke, DrawsTheThemesButtonGaugeAndLabelAndHighlightsTheButtonU
     label->SetText(L"Label");
 
     ScreenCapture capture;
-    const bool shown = ShowFrames(engine, dialog, &capture, [](const ScreenCapture& c) {
-        return c.IsNear(kButtonX, kButtonY, 0x5C82C0, 24) && c.IsNear(20, kButtonY, 0x3A5A8C, 24) &&
-               !c.IsNear(kGaugeEnd - 3, kGaugeY, 0x000000, 48) && c.IsNear(kGaugeEnd + 3, kGaugeY, 0x000000, 16) &&
-               InkIn(c, RECT{20, 140, 220, 170}) > 10;
-    });
-    EXPECT_TRUE(shown) << "button 0x" << std::hex << capture.Pixel(kButtonX, kButtonY) << ", frame 0x" << capture.Pixel(20, kButtonY)
-                       << ", bar 0x" << capture.Pixel(kGaugeEnd - 3, kGaugeY) << ", past the bar 0x"
-                       << capture.Pixel(kGaugeEnd + 3, kGaugeY) << std::dec << ", label ink " << InkIn(capture, RECT{20, 140, 220, 170});
+    const bool shown = ShowFrames(engine, dialog, &capture,
+                                  [](const ScreenCapture& c)
+                                  {
+                                      return c.IsNear(kButtonX, kButtonY, 0x5C82C0, 24) &&
+                                             c.IsNear(20, kButtonY, 0x3A5A8C, 24) &&
+                                             !c.IsNear(kGaugeEnd - 3, kGaugeY, 0x000000, 48) &&
+                                             c.IsNear(kGaugeEnd + 3, kGaugeY, 0x000000, 16) &&
+                                             InkIn(c, RECT{ 20, 140, 220, 170 }) > 10;
+                                  });
+    EXPECT_TRUE(shown) << "button 0x" << std::hex << capture.Pixel(kButtonX, kButtonY) << ", frame 0x"
+                       << capture.Pixel(20, kButtonY) << ", bar 0x" << capture.Pixel(kGaugeEnd - 3, kGaugeY)
+                       << ", past the bar 0x" << capture.Pixel(kGaugeEnd + 3, kGaugeY) << std::dec << ", label ink "
+                       << InkIn(capture, RECT{ 20, 140, 220, 170 });
 
     dialog->MsgProc(engine->GetWindowHandle(), WM_MOUSEMOVE, 0, MAKELPARAM(kButtonX, kButtonY));
-    const bool highlighted = ShowFrames(engine, dialog, &capture, [](const ScreenCapture& c) {
-        return c.IsNear(kButtonX, kButtonY, 0x86AAE6, 24);
-    });
+    const bool highlighted = ShowFrames(
+        engine, dialog, &capture, [](const ScreenCapture& c) { return c.IsNear(kButtonX, kButtonY, 0x86AAE6, 24); });
     EXPECT_TRUE(highlighted) << "button 0x" << std::hex << capture.Pixel(kButtonX, kButtonY);
 
     dialog->Release();
@@ -186,10 +191,10 @@ TEST(KepGuiLayoutSmoke, AnEditBoxPlacesItsCaretAndSelectionWhereUniscribeAndTheF
     ShowFrames(engine, dialog, &capture, [](const ScreenCapture&) { return true; });
     for (wchar_t ch : std::wstring(L"hello world"))
         dialog->MsgProc(window, WM_CHAR, ch, 0);
-    HoldKeys({VK_CONTROL});
+    HoldKeys({ VK_CONTROL });
     dialog->MsgProc(window, WM_KEYDOWN, VK_LEFT, 0);
     EXPECT_EQ(6, edit->GetCaret()) << "Ctrl+Left lands on \"world\"";
-    HoldKeys({VK_SHIFT});
+    HoldKeys({ VK_SHIFT });
     dialog->MsgProc(window, WM_KEYDOWN, VK_END, 0);
     HoldKeys({});
     EXPECT_EQ(6, edit->GetSelectionStart());
@@ -208,30 +213,34 @@ TEST(KepGuiLayoutSmoke, AnEditBoxPlacesItsCaretAndSelectionWhereUniscribeAndTheF
         uint32_t colour;
     };
     // Selection from "world"'s start to the caret, the caret 2 pixels wide, the field after it.
-    const Probe probes[4] = {{textLeft + worldX + 1, 0x28325C},
-                             {textLeft + endX - 3, 0x28325C},
-                             {textLeft + endX, 0x000000},
-                             {textLeft + endX + 4, 0xF8F8F8}};
-    const bool placed = ShowFrames(engine, dialog, &capture, [&probes, rowY](const ScreenCapture& c) {
-        for (const Probe& probe : probes)
-        {
-            if (!c.IsNear(probe.x, rowY, probe.colour, 24))
-                return false;
-        }
-        return true;
-    });
-    EXPECT_TRUE(placed) << std::hex << "selection 0x" << capture.Pixel(probes[0].x, rowY) << " and 0x" << capture.Pixel(probes[1].x, rowY)
-                        << ", caret 0x" << capture.Pixel(probes[2].x, rowY) << ", field 0x" << capture.Pixel(probes[3].x, rowY) << std::dec
-                        << " (text from x " << textLeft << ", \"world\" at " << worldX << ", end at " << endX << ")";
+    const Probe probes[4] = { { textLeft + worldX + 1, 0x28325C },
+                              { textLeft + endX - 3, 0x28325C },
+                              { textLeft + endX, 0x000000 },
+                              { textLeft + endX + 4, 0xF8F8F8 } };
+    const bool placed = ShowFrames(engine, dialog, &capture,
+                                   [&probes, rowY](const ScreenCapture& c)
+                                   {
+                                       for (const Probe& probe : probes)
+                                       {
+                                           if (!c.IsNear(probe.x, rowY, probe.colour, 24))
+                                               return false;
+                                       }
+                                       return true;
+                                   });
+    EXPECT_TRUE(placed) << std::hex << "selection 0x" << capture.Pixel(probes[0].x, rowY) << " and 0x"
+                        << capture.Pixel(probes[1].x, rowY) << ", caret 0x" << capture.Pixel(probes[2].x, rowY)
+                        << ", field 0x" << capture.Pixel(probes[3].x, rowY) << std::dec << " (text from x " << textLeft
+                        << ", \"world\" at " << worldX << ", end at " << endX << ")";
 
     // The button, 20 pixels square, moves from the middle to three quarters of the track.
     dialog->MsgProc(window, WM_LBUTTONDOWN, 0, MAKELPARAM(170, 110));
     dialog->MsgProc(window, WM_LBUTTONUP, 0, MAKELPARAM(170, 110));
     EXPECT_EQ(75, slider->GetValue());
-    const bool moved = ShowFrames(engine, dialog, &capture, [](const ScreenCapture& c) {
-        return c.IsNear(170, 110, 0x86AAE6, 24) && !c.IsNear(120, 104, 0x86AAE6, 24);
-    });
-    EXPECT_TRUE(moved) << std::hex << "button 0x" << capture.Pixel(170, 110) << ", old place 0x" << capture.Pixel(120, 104);
+    const bool moved = ShowFrames(engine, dialog, &capture,
+                                  [](const ScreenCapture& c)
+                                  { return c.IsNear(170, 110, 0x86AAE6, 24) && !c.IsNear(120, 104, 0x86AAE6, 24); });
+    EXPECT_TRUE(moved) << std::hex << "button 0x" << capture.Pixel(170, 110) << ", old place 0x"
+                       << capture.Pixel(120, 104);
 
     dialog->Release();
 }
@@ -260,11 +269,11 @@ TEST(KepGuiLayoutSmoke, DrawsAnOpenComboListOverTheControlsAfterItAndAContextMen
     comboLayout.m_y = 20;
     comboLayout.m_w = 200;
     comboLayout.m_h = 24;
-    const char* const comboImages[] = {"Combo_Box", "Combo_Button", "Combo_DropDown", "Highlight"};
+    const char* const comboImages[] = { "Combo_Box", "Combo_Button", "Combo_DropDown", "Highlight" };
     for (int row = 0; row < 4; ++row)
         comboLayout.SetImage(row, dialog->FindImage(comboImages[row]), KEPGUI_STATE_ALL);
     ASSERT_TRUE(combo->LoadFromXml("Combo", nullptr, &comboLayout));
-    for (const wchar_t* item : {L"One", L"Two", L"Three"})
+    for (const wchar_t* item : { L"One", L"Two", L"Three" })
         combo->AddItem(item, 0);
     dialog->AddControl(combo);
     // Later in the layout and under the open list.
@@ -302,12 +311,14 @@ TEST(KepGuiLayoutSmoke, DrawsAnOpenComboListOverTheControlsAfterItAndAContextMen
     ASSERT_TRUE(combo->IsDropDownOpen());
     const RECT drop = combo->GetDropDownRect();
     ASSERT_GT(drop.bottom, 60);
-    const POINT inList = {drop.right - 12, drop.bottom - 10};
-    const POINT belowList = {100, drop.bottom + 8};
+    const POINT inList = { drop.right - 12, drop.bottom - 10 };
+    const POINT belowList = { 100, drop.bottom + 8 };
     ScreenCapture capture;
-    const bool opened = ShowFrames(engine, dialog, &capture, [&](const ScreenCapture& c) {
-        return c.IsNear(inList.x, inList.y, 0xE0F0E0, 24) && c.IsNear(belowList.x, belowList.y, 0x5C82C0, 24);
-    });
+    const bool opened = ShowFrames(engine, dialog, &capture,
+                                   [&](const ScreenCapture& c) {
+                                       return c.IsNear(inList.x, inList.y, 0xE0F0E0, 24) &&
+                                              c.IsNear(belowList.x, belowList.y, 0x5C82C0, 24);
+                                   });
     EXPECT_TRUE(opened) << std::hex << "list 0x" << capture.Pixel(inList.x, inList.y) << ", button below it 0x"
                         << capture.Pixel(belowList.x, belowList.y);
 
@@ -322,19 +333,24 @@ TEST(KepGuiLayoutSmoke, DrawsAnOpenComboListOverTheControlsAfterItAndAContextMen
     const int rowHeight = menu->GetItemHeight();
     dialog->MsgProc(window, WM_MOUSEMOVE, 0, MAKELPARAM(area.left + 2, area.top + 2 * rowHeight + 2));
     ASSERT_EQ(2, menu->GetHoveredIndex());
-    const POINT hovered = {area.left + 12, area.top + 2 * rowHeight + rowHeight / 2};
-    const POINT plain = {area.left + 12, area.top + rowHeight / 2};
+    const POINT hovered = { area.left + 12, area.top + 2 * rowHeight + rowHeight / 2 };
+    const POINT plain = { area.left + 12, area.top + rowHeight / 2 };
     // Below the owner, the ground right of the menu is darkened three pixels wide.
     const int shadowY = box.bottom - 5;
     ASSERT_GT(shadowY, 230);
-    const bool menuShown = ShowFrames(engine, dialog, &capture, [&](const ScreenCapture& c) {
-        return c.IsNear(plain.x, plain.y, 0xFFE8B0, 24) && c.IsNear(hovered.x, hovered.y, 0xF0A020, 24) &&
-               c.IsNear(box.right + 1, shadowY, 0x202020, 12) && c.IsNear(box.right + 5, shadowY, 0x404040, 12) &&
-               c.IsNear(box.left + 10, box.bottom + 1, 0x202020, 12);
-    }, 0xFF404040);
+    const bool menuShown = ShowFrames(
+        engine, dialog, &capture,
+        [&](const ScreenCapture& c)
+        {
+            return c.IsNear(plain.x, plain.y, 0xFFE8B0, 24) && c.IsNear(hovered.x, hovered.y, 0xF0A020, 24) &&
+                   c.IsNear(box.right + 1, shadowY, 0x202020, 12) && c.IsNear(box.right + 5, shadowY, 0x404040, 12) &&
+                   c.IsNear(box.left + 10, box.bottom + 1, 0x202020, 12);
+        },
+        0xFF404040);
     EXPECT_TRUE(menuShown) << std::hex << "menu 0x" << capture.Pixel(plain.x, plain.y) << ", hovered row 0x"
-                           << capture.Pixel(hovered.x, hovered.y) << ", shadow right 0x" << capture.Pixel(box.right + 1, shadowY)
-                           << ", beyond it 0x" << capture.Pixel(box.right + 5, shadowY) << ", shadow below 0x"
+                           << capture.Pixel(hovered.x, hovered.y) << ", shadow right 0x"
+                           << capture.Pixel(box.right + 1, shadowY) << ", beyond it 0x"
+                           << capture.Pixel(box.right + 5, shadowY) << ", shadow below 0x"
                            << capture.Pixel(box.left + 10, box.bottom + 1);
 
     dialog->Release();

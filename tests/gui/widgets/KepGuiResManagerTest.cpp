@@ -1,9 +1,9 @@
-#include "tests/gui/windows/GuiFixtures.h"
+#include "client/gui/widgets/resources/KepGuiResManager.h"
 #include "client/gui/widgets/resources/KepGuiBuiltInTexture.h"
 #include "client/gui/widgets/resources/KepGuiFontNode.h"
-#include "client/gui/widgets/resources/KepGuiResManager.h"
-#include "tests/support/platform/RecordingD3DXFactory.h"
+#include "tests/gui/windows/GuiFixtures.h"
 #include "tests/support/engine/ScriptedGuiEngine.h"
+#include "tests/support/platform/RecordingD3DXFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ protected:
 
 struct TextureRequest
 {
-    const char* file;   // null: the built-in image
+    const char* file; // null: the built-in image
     bool multilingual;
 };
 
@@ -36,7 +36,7 @@ struct CacheCase
     const char* language;
     std::vector<TextureRequest> requests;
     std::vector<int> indices;
-    std::vector<std::string> loaded;   // what the engine was asked for, in order
+    std::vector<std::string> loaded; // what the engine was asked for, in order
 };
 
 }
@@ -44,28 +44,34 @@ struct CacheCase
 TEST_F(GuiResManager, TextureCacheSharesWholeNamesWithoutCaseAndSubstitutesTheLanguage)
 {
     const CacheCase cases[] = {
-        {"names differing only in case share an entry", "en",
-         {{"Res/GuiRes/Common", false}, {"res/guires/COMMON", false}},
-         {0, 0},
-         {"Res/GuiRes/Common"}},
-        {"a name that begins another is an entry of its own", "en",
-         {{"Res/GuiRes/Btn_Big", false}, {"Res/GuiRes/Btn", false}, {"res/guires/btn", false}},
-         {0, 1, 1},
-         {"Res/GuiRes/Btn_Big", "Res/GuiRes/Btn"}},
-        {"a multilingual '*' becomes the language code", "jp",
-         {{"Res/GuiRes/*/Btn", true}, {"Res/GuiRes/jp/Btn", false}},
-         {0, 0},
-         {"Res/GuiRes/jp/Btn"}},
-        {"without the flag the '*' stays", "jp",
-         {{"Res/GuiRes/*/Btn", false}, {"Res/GuiRes/*/Btn", true}},
-         {0, 1},
-         {"Res/GuiRes/*/Btn", "Res/GuiRes/jp/Btn"}},
-        {"the built-in image is made once and reused", "en",
-         {{nullptr, false}, {"Res/GuiRes/Common", false}, {nullptr, false}},
-         {0, 1, 0},
-         {"<memory>", "Res/GuiRes/Common"}},
+        { "names differing only in case share an entry",
+          "en",
+          { { "Res/GuiRes/Common", false }, { "res/guires/COMMON", false } },
+          { 0, 0 },
+          { "Res/GuiRes/Common" } },
+        { "a name that begins another is an entry of its own",
+          "en",
+          { { "Res/GuiRes/Btn_Big", false }, { "Res/GuiRes/Btn", false }, { "res/guires/btn", false } },
+          { 0, 1, 1 },
+          { "Res/GuiRes/Btn_Big", "Res/GuiRes/Btn" } },
+        { "a multilingual '*' becomes the language code",
+          "jp",
+          { { "Res/GuiRes/*/Btn", true }, { "Res/GuiRes/jp/Btn", false } },
+          { 0, 0 },
+          { "Res/GuiRes/jp/Btn" } },
+        { "without the flag the '*' stays",
+          "jp",
+          { { "Res/GuiRes/*/Btn", false }, { "Res/GuiRes/*/Btn", true } },
+          { 0, 1 },
+          { "Res/GuiRes/*/Btn", "Res/GuiRes/jp/Btn" } },
+        { "the built-in image is made once and reused",
+          "en",
+          { { nullptr, false }, { "Res/GuiRes/Common", false }, { nullptr, false } },
+          { 0, 1, 0 },
+          { "<memory>", "Res/GuiRes/Common" } },
     };
-    engine.files = {"Res/GuiRes/Common", "Res/GuiRes/Btn_Big", "Res/GuiRes/Btn", "Res/GuiRes/jp/Btn", "Res/GuiRes/*/Btn"};
+    engine.files = { "Res/GuiRes/Common", "Res/GuiRes/Btn_Big", "Res/GuiRes/Btn", "Res/GuiRes/jp/Btn",
+                     "Res/GuiRes/*/Btn" };
     for (const CacheCase& test : cases)
     {
         engine.requests.clear();
@@ -74,7 +80,8 @@ TEST_F(GuiResManager, TextureCacheSharesWholeNamesWithoutCaseAndSubstitutesTheLa
         manager.SetLanguage(test.language);
         std::vector<int> indices;
         for (const TextureRequest& request : test.requests)
-            indices.push_back(request.file != nullptr ? manager.AddTexture(request.file, request.multilingual) : manager.AddEmptyTexture());
+            indices.push_back(request.file != nullptr ? manager.AddTexture(request.file, request.multilingual)
+                                                      : manager.AddEmptyTexture());
         EXPECT_EQ(test.indices, indices) << test.why;
         std::vector<std::string> loaded;
         for (const ScriptedGuiEngine::TextureRequest& request : engine.requests)
@@ -87,7 +94,7 @@ TEST_F(GuiResManager, TextureCacheSharesWholeNamesWithoutCaseAndSubstitutesTheLa
 
 TEST_F(GuiResManager, TexturesLoadUnfilteredInOneLevelAndAMissingFileDrawsNothingQuietly)
 {
-    engine.files = {"Res/GuiRes/Here"};
+    engine.files = { "Res/GuiRes/Here" };
     KepGuiResManager manager(&engine.engine);
     EXPECT_EQ(0, manager.AddTexture("Res/GuiRes/Here", false));
     EXPECT_EQ(1, manager.AddTexture("Res/GuiRes/Gone", false));
@@ -125,12 +132,12 @@ TEST_F(GuiResManager, ReplaceCharWithStringWritesTheWholeReplacementAndCutsToFit
         const char* expected;
     };
     const Case cases[] = {
-        {"Res/GuiRes/*/Title", "kr", 64, "Res/GuiRes/kr/Title"},
-        {"*a*", "xyz", 64, "xyzaxyz"},
-        {"none", "kr", 64, "none"},
-        {"a*b", "", 64, "ab"},
-        {"ab*cd", "XYZ", 5, "abXY"},
-        {"abc", "kr", 1, ""},
+        { "Res/GuiRes/*/Title", "kr", 64, "Res/GuiRes/kr/Title" },
+        { "*a*", "xyz", 64, "xyzaxyz" },
+        { "none", "kr", 64, "none" },
+        { "a*b", "", 64, "ab" },
+        { "ab*cd", "XYZ", 5, "abXY" },
+        { "abc", "kr", 1, "" },
     };
     for (const Case& c : cases)
     {
@@ -142,7 +149,7 @@ TEST_F(GuiResManager, ReplaceCharWithStringWritesTheWholeReplacementAndCutsToFit
 
 TEST_F(GuiResManager, DeviceEventsReachFontsBeforeTheSpriteAndKeepTheCache)
 {
-    engine.files = {"Res/GuiRes/Common"};
+    engine.files = { "Res/GuiRes/Common" };
     KepGuiResManager manager(&engine.engine);
     manager.SetLanguage("en");
     ASSERT_TRUE(manager.LoadFontList("Res/Script/Font/TTF_Lang.xml"));
@@ -165,9 +172,9 @@ TEST_F(GuiResManager, DeviceEventsReachFontsBeforeTheSpriteAndKeepTheCache)
     d3dx.log.Clear();
     manager.OnLostDevice();
     EXPECT_EQ(S_OK, manager.OnResetDevice());
-    EXPECT_EQ((std::vector<std::string>{"f0.font.OnLostDevice", "f1.font.OnLostDevice", "f2.font.OnLostDevice",
-                                        "s.sprite.OnLostDevice", "f0.font.OnResetDevice", "f1.font.OnResetDevice",
-                                        "f2.font.OnResetDevice", "s.sprite.OnResetDevice"}),
+    EXPECT_EQ((std::vector<std::string>{ "f0.font.OnLostDevice", "f1.font.OnLostDevice", "f2.font.OnLostDevice",
+                                         "s.sprite.OnLostDevice", "f0.font.OnResetDevice", "f1.font.OnResetDevice",
+                                         "f2.font.OnResetDevice", "s.sprite.OnResetDevice" }),
               d3dx.log.Sequence());
     // A reset keeps every cached texture: nothing is loaded again.
     EXPECT_EQ(2u, engine.requests.size());
@@ -175,7 +182,7 @@ TEST_F(GuiResManager, DeviceEventsReachFontsBeforeTheSpriteAndKeepTheCache)
 
     d3dx.log.Clear();
     manager.OnDestroyDevice();
-    EXPECT_EQ((std::vector<std::string>{"f0.font.Release", "f1.font.Release", "f2.font.Release", "s.sprite.Release"}),
+    EXPECT_EQ((std::vector<std::string>{ "f0.font.Release", "f1.font.Release", "f2.font.Release", "s.sprite.Release" }),
               d3dx.log.Sequence());
     EXPECT_EQ(nullptr, manager.GetDevice());
     EXPECT_EQ(nullptr, manager.GetSprite());
@@ -186,7 +193,8 @@ TEST_F(GuiResManager, DeviceEventsReachFontsBeforeTheSpriteAndKeepTheCache)
 
     d3dx.log.Clear();
     ASSERT_EQ(S_OK, manager.OnCreateDevice(Device()));
-    EXPECT_EQ((std::vector<std::string>{"font.Create", "font.Create", "font.Create", "sprite.Create"}), d3dx.log.Sequence());
+    EXPECT_EQ((std::vector<std::string>{ "font.Create", "font.Create", "font.Create", "sprite.Create" }),
+              d3dx.log.Sequence());
     EXPECT_EQ(4u, engine.requests.size());
     EXPECT_EQ(2, engine.LiveHandles());
 }
@@ -238,10 +246,12 @@ TEST_F(GuiResManager, MessagesGoToTheImeHandlerWhenOneIsSet)
     EXPECT_FALSE(manager.MsgProc(nullptr, WM_CHAR, 'a', 0));
     static UINT s_seen = 0;
     s_seen = 0;
-    KepGuiResManager::SetImeMsgProc([](HWND, UINT message, WPARAM, LPARAM) {
-        s_seen = message;
-        return message == WM_IME_COMPOSITION;
-    });
+    KepGuiResManager::SetImeMsgProc(
+        [](HWND, UINT message, WPARAM, LPARAM)
+        {
+            s_seen = message;
+            return message == WM_IME_COMPOSITION;
+        });
     EXPECT_TRUE(manager.MsgProc(nullptr, WM_IME_COMPOSITION, 0, 0));
     EXPECT_FALSE(manager.MsgProc(nullptr, WM_CHAR, 'a', 0));
     EXPECT_EQ(static_cast<UINT>(WM_CHAR), s_seen);

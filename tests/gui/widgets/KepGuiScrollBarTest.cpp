@@ -1,6 +1,6 @@
-#include "tests/gui/widgets/GuiDialogFixture.h"
-#include "client/gui/widgets/base/KepGuiClock.h"
 #include "client/gui/widgets/controls/KepGuiScrollBar.h"
+#include "client/gui/widgets/base/KepGuiClock.h"
+#include "tests/gui/widgets/GuiDialogFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -57,9 +57,9 @@ TEST_F(GuiScrollBar, TheThumbIsThePagesShareOfTheTrackAndAtLeastEightPixels)
         int bottom;
     };
     const Case cases[] = {
-        {200, 0, 100, 10, 0, 16, 36},   {200, 0, 100, 10, 90, 196, 216}, {200, 0, 100, 10, 45, 106, 126},
-        {100, 0, 1000, 1, 0, 16, 24},   {100, 0, 1000, 1, 999, 108, 116}, {200, 50, 150, 10, 95, 106, 126},
-        {200, 0, 100, 10, 500, 196, 216},
+        { 200, 0, 100, 10, 0, 16, 36 },     { 200, 0, 100, 10, 90, 196, 216 },  { 200, 0, 100, 10, 45, 106, 126 },
+        { 100, 0, 1000, 1, 0, 16, 24 },     { 100, 0, 1000, 1, 999, 108, 116 }, { 200, 50, 150, 10, 95, 106, 126 },
+        { 200, 0, 100, 10, 500, 196, 216 },
     };
     for (const Case& test : cases)
     {
@@ -94,7 +94,7 @@ TEST_F(GuiScrollBar, AHeldArrowStepsAtOnceThenAfterAThirdOfASecondThenEveryTwent
         double at;
         int position;
     };
-    const Step steps[] = {{10.0, 1}, {10.30, 1}, {10.34, 2}, {10.38, 2}, {10.40, 3}, {10.46, 4}};
+    const Step steps[] = { { 10.0, 1 }, { 10.30, 1 }, { 10.34, 2 }, { 10.38, 2 }, { 10.40, 3 }, { 10.46, 4 } };
     for (const Step& step : steps)
     {
         g_now = step.at;
@@ -131,7 +131,7 @@ TEST_F(GuiScrollBar, TheTrackJumpsAPageAndTheDraggedThumbMapsToAPosition)
         int dy;
         int position;
     };
-    const Move moves[] = {{90, 45}, {180, 90}, {400, 90}, {-50, 0}, {2, 1}};
+    const Move moves[] = { { 90, 45 }, { 180, 90 }, { 400, 90 }, { -50, 0 }, { 2, 1 } };
     for (const Move& move : moves)
     {
         EXPECT_TRUE(Send(WM_MOUSEMOVE, 300, grab + move.dy)) << "dragging holds the mouse anywhere";
@@ -175,8 +175,8 @@ TEST_F(GuiScrollBar, LayoutBarsReportChangesAndTheirCheckWidthWidensTheWheelArea
         bool inside;
     };
     const Case cases[] = {
-        {"Left", 80, true},   {"Left", 79, false},  {"Left", 115, true},  {"Left", 116, false},
-        {"Right", 200, true}, {"Right", 199, false}, {"Right", 235, true}, {"Right", 236, false},
+        { "Left", 80, true },   { "Left", 79, false },   { "Left", 115, true },  { "Left", 116, false },
+        { "Right", 200, true }, { "Right", 199, false }, { "Right", 235, true }, { "Right", 236, false },
     };
     for (const Case& test : cases)
     {
@@ -185,7 +185,7 @@ TEST_F(GuiScrollBar, LayoutBarsReportChangesAndTheirCheckWidthWidensTheWheelArea
     }
     KepGuiScrollBar* under = dialog->GetControlByName("Under", KEPGUI_CONTROL_SCROLLBAR)->AsScrollBar();
     KepGuiScrollBar* over = dialog->GetControlByName("Over", KEPGUI_CONTROL_SCROLLBAR)->AsScrollBar();
-    for (KepGuiScrollBar* bar : {under, over})
+    for (KepGuiScrollBar* bar : { under, over })
     {
         bar->SetTrackRange(0, 50);
         bar->SetVisibleCount(5);
@@ -193,12 +193,13 @@ TEST_F(GuiScrollBar, LayoutBarsReportChangesAndTheirCheckWidthWidensTheWheelArea
     Send(WM_MOUSEWHEEL, 408, 100, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)));
     EXPECT_EQ(0, under->GetTrackPos());
     EXPECT_EQ(1, over->GetTrackPos());
-    EXPECT_EQ(std::vector<GuiEvent>({{KEPGUI_EVENT_SCROLLBAR_CHANGED, "Over"}}), events);
+    EXPECT_EQ(std::vector<GuiEvent>({ { KEPGUI_EVENT_SCROLLBAR_CHANGED, "Over" } }), events);
 }
 
 TEST_F(GuiScrollBar, AnOptionWithoutCheckWidthFailsTheLoad)
 {
     EXPECT_FALSE(dialog->LoadFromFile("Res/Script/Gui/Gui_NoCheckWidth.xml", "set"));
-    EXPECT_EQ(std::vector<std::string>({"kepguiscrollbar (67) : Failed to find attribute. \"CheckWidth\".\n"}), m_reports.Reports());
+    EXPECT_EQ(std::vector<std::string>({ "kepguiscrollbar (67) : Failed to find attribute. \"CheckWidth\".\n" }),
+              m_reports.Reports());
     EXPECT_EQ(0, dialog->GetControlCount());
 }

@@ -1,5 +1,5 @@
-#include "tests/gui/widgets/GuiDialogFixture.h"
 #include "client/gui/widgets/controls/KepGuiSlider.h"
+#include "tests/gui/widgets/GuiDialogFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ protected:
     KepGuiSlider* Slider() { return Add<KepGuiSlider>("Slider", 0, 0, 200, 20); }
 };
 
-const GuiEvent kChanged = {KEPGUI_EVENT_SLIDER_VALUE_CHANGED, "Slider"};
+const GuiEvent kChanged = { KEPGUI_EVENT_SLIDER_VALUE_CHANGED, "Slider" };
 
 }
 
@@ -21,24 +21,24 @@ TEST_F(GuiSlider, AClickPicksTheValueUnderItAndTheButtonFollows)
 {
     KepGuiSlider* slider = Slider();
     EXPECT_EQ(50, slider->GetValue());
-    EXPECT_EQ((RECT{90, 0, 110, 20}), slider->GetButtonRect());
+    EXPECT_EQ((RECT{ 90, 0, 110, 20 }), slider->GetButtonRect());
     struct Case
     {
         int x;
         int value;
     };
-    const Case cases[] = {{101, 51}, {0, 0}, {199, 100}, {2, 1}, {3, 2}};
+    const Case cases[] = { { 101, 51 }, { 0, 0 }, { 199, 100 }, { 2, 1 }, { 3, 2 } };
     for (const Case& test : cases)
         EXPECT_EQ(test.value, slider->ValueFromPosition(test.x)) << test.x;
 
     EXPECT_FALSE(Send(WM_LBUTTONDOWN, 101, 10)) << "a press is passed on";
     EXPECT_EQ(51, slider->GetValue());
-    EXPECT_EQ((RECT{92, 0, 112, 20}), slider->GetButtonRect());
+    EXPECT_EQ((RECT{ 92, 0, 112, 20 }), slider->GetButtonRect());
     EXPECT_TRUE(slider->HasFocus());
     EXPECT_TRUE(Send(WM_MOUSEMOVE, 300, 10));
     EXPECT_EQ(100, slider->GetValue());
     EXPECT_TRUE(Send(WM_LBUTTONUP, 300, 10));
-    EXPECT_EQ(std::vector<GuiEvent>({kChanged, kChanged, kChanged}), events) << "the release reports once more";
+    EXPECT_EQ(std::vector<GuiEvent>({ kChanged, kChanged, kChanged }), events) << "the release reports once more";
 }
 
 TEST_F(GuiSlider, KeysStepByOneByATenthOfTheRangeAndJumpToTheEnds)
@@ -50,8 +50,8 @@ TEST_F(GuiSlider, KeysStepByOneByATenthOfTheRangeAndJumpToTheEnds)
         WPARAM key;
         int value;
     };
-    const Step steps[] = {{VK_RIGHT, 51}, {VK_UP, 52}, {VK_LEFT, 51}, {VK_DOWN, 50}, {VK_PRIOR, 60}, {VK_END, 100},
-                          {VK_PRIOR, 100}, {VK_NEXT, 90}, {VK_HOME, 0}, {VK_NEXT, 0}};
+    const Step steps[] = { { VK_RIGHT, 51 }, { VK_UP, 52 },     { VK_LEFT, 51 }, { VK_DOWN, 50 }, { VK_PRIOR, 60 },
+                           { VK_END, 100 },  { VK_PRIOR, 100 }, { VK_NEXT, 90 }, { VK_HOME, 0 },  { VK_NEXT, 0 } };
     for (const Step& step : steps)
     {
         EXPECT_TRUE(Key(WM_KEYDOWN, step.key)) << step.key;
@@ -79,18 +79,18 @@ TEST_F(GuiSlider, AnEmptyRangeOrBoxKeepsTheButtonAtTheLeftAndTheValueAtTheMinimu
     slider->SetRange(0, 0);
     EXPECT_EQ(0, slider->GetValue());
     EXPECT_TRUE(events.empty()) << "a program's change is not the user's";
-    EXPECT_EQ((RECT{-10, 0, 10, 20}), slider->GetButtonRect());
+    EXPECT_EQ((RECT{ -10, 0, 10, 20 }), slider->GetButtonRect());
     Send(WM_LBUTTONDOWN, 150, 10);
     EXPECT_EQ(0, slider->GetValue());
 
     KepGuiSlider* thin = Add<KepGuiSlider>("Thin", 0, 40, 0, 20);
     EXPECT_EQ(0, thin->ValueFromPosition(5));
-    EXPECT_EQ((RECT{-10, 40, 10, 60}), thin->GetButtonRect());
+    EXPECT_EQ((RECT{ -10, 40, 10, 60 }), thin->GetButtonRect());
 
     KepGuiSlider* kept = Slider();
     kept->SetRange(0, 80);
     EXPECT_EQ(50, kept->GetValue());
-    EXPECT_EQ((RECT{115, 0, 135, 20}), kept->GetButtonRect()) << "the button follows a range that keeps the value";
+    EXPECT_EQ((RECT{ 115, 0, 135, 20 }), kept->GetButtonRect()) << "the button follows a range that keeps the value";
 }
 
 TEST_F(GuiSlider, LayoutSlidersReadRangeAndValue)

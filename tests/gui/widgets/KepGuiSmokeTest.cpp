@@ -1,13 +1,13 @@
-#include "tests/gui/windows/GuiFixtures.h"
-#include "engine/include/IKepIniParser.h"
-#include "engine/include/IKepEngine.h"
-#include "engine/include/IKepState.h"
-#include "engine/include/KepExports.h"
-#include "engine/include/KepFactories.h"
 #include "client/gui/widgets/resources/KepGuiBitmapFont.h"
 #include "client/gui/widgets/resources/KepGuiBuiltInTexture.h"
 #include "client/gui/widgets/resources/KepGuiResManager.h"
 #include "client/gui/widgets/resources/KepGuiTrueTypeFont.h"
+#include "engine/include/IKepEngine.h"
+#include "engine/include/IKepIniParser.h"
+#include "engine/include/IKepState.h"
+#include "engine/include/KepExports.h"
+#include "engine/include/KepFactories.h"
+#include "tests/gui/windows/GuiFixtures.h"
 #include "tests/support/platform/ScreenCapture.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@
 namespace
 {
 
-const RECT kCell = {0, 0, 16, 16};
+const RECT kCell = { 0, 0, 16, 16 };
 const int kCellX = 20;
 const int kCellY = 20;
 const int kScale = 4;
@@ -57,9 +57,9 @@ void DrawFrame(IKepEngine* engine, KepGuiResManager* manager, int builtIn, KepGu
     D3DXMATRIX identity;
     D3DXMatrixIdentity(&identity);
     sprite->SetTransform(&identity);
-    RECT textRect = {kTextX, kTextY, kTextX + 400, kTextY + 60};
+    RECT textRect = { kTextX, kTextY, kTextX + 400, kTextY + 60 };
     manager->GetFont(0)->DrawTextW(sprite, kText, -1, &textRect, DT_LEFT | DT_TOP | DT_NOCLIP, 0xFFFFFFFF);
-    RECT digitsRect = {kTextX, kDigitsY, kTextX + 400, kDigitsY + 40};
+    RECT digitsRect = { kTextX, kDigitsY, kTextX + 400, kDigitsY + 40 };
     digits->DrawTextW(sprite, L"0123", -1, &digitsRect, 0, 0xFFFFFFFF);
     sprite->End();
     engine->EndFrame();
@@ -99,15 +99,15 @@ TEST(KepGuiSmoke, DrawsTheBuiltInImageLatinAndHangulTextAndBitmapDigitsThroughAR
 
     // Where "Ag" and the Hangul syllable fall.
     KepGuiFontNode* font = manager->GetFont(0);
-    RECT latin = {0, 0, 0, 0};
-    RECT lead = {0, 0, 0, 0};
-    RECT hangul = {0, 0, 0, 0};
+    RECT latin = { 0, 0, 0, 0 };
+    RECT lead = { 0, 0, 0, 0 };
+    RECT hangul = { 0, 0, 0, 0 };
     ASSERT_GT(font->DrawTextW(nullptr, L"Ag", -1, &latin, DT_CALCRECT, 0), 0);
     ASSERT_GT(font->DrawTextW(nullptr, L"Ag ", -1, &lead, DT_CALCRECT, 0), 0);
     ASSERT_GT(font->DrawTextW(nullptr, L"\xAC00", -1, &hangul, DT_CALCRECT, 0), 0);
-    const RECT latinBox = {kTextX, kTextY, kTextX + latin.right, kTextY + latin.bottom};
-    const RECT hangulBox = {kTextX + lead.right, kTextY, kTextX + lead.right + hangul.right, kTextY + hangul.bottom};
-    const RECT digitBox = {kTextX + 16, kDigitsY, kTextX + 32, kDigitsY + 16};
+    const RECT latinBox = { kTextX, kTextY, kTextX + latin.right, kTextY + latin.bottom };
+    const RECT hangulBox = { kTextX + lead.right, kTextY, kTextX + lead.right + hangul.right, kTextY + hangul.bottom };
+    const RECT digitBox = { kTextX + 16, kDigitsY, kTextX + 32, kDigitsY + 16 };
 
     bool shown = false;
     ScreenCapture capture;
@@ -122,12 +122,11 @@ TEST(KepGuiSmoke, DrawsTheBuiltInImageLatinAndHangulTextAndBitmapDigitsThroughAR
                 capture.IsNear(kCellX + 30, kCellY + 30, KepGuiBuiltInTexture::kLight & 0xFFFFFF, 12) &&
                 InkIn(capture, latinBox) > 10 && InkIn(capture, hangulBox) > 10 && InkIn(capture, digitBox) > 10;
     }
-    EXPECT_TRUE(shown) << "cell 0x" << std::hex << capture.Pixel(kCellX + 30, kCellY + 30) << std::dec << ", ink: Latin "
-                       << InkIn(capture, latinBox) << ", Hangul " << InkIn(capture, hangulBox) << ", digit "
-                       << InkIn(capture, digitBox);
+    EXPECT_TRUE(shown) << "cell 0x" << std::hex << capture.Pixel(kCellX + 30, kCellY + 30) << std::dec
+                       << ", ink: Latin " << InkIn(capture, latinBox) << ", Hangul " << InkIn(capture, hangulBox)
+                       << ", digit " << InkIn(capture, digitBox);
     // Below the text the ground stays black: the ink above is the text, not noise.
-    EXPECT_EQ(0, InkIn(capture, RECT{kTextX, kTextY + 60, kTextX + 300, kTextY + 90}));
-
+    EXPECT_EQ(0, InkIn(capture, RECT{ kTextX, kTextY + 60, kTextX + 300, kTextY + 90 }));
 }
 
 TEST(KepGuiSmoke, AMultilingualBitmapFontDrawsFromTheTextureOfItsLanguage)
@@ -164,9 +163,9 @@ TEST(KepGuiSmoke, AMultilingualBitmapFontDrawsFromTheTextureOfItsLanguage)
             engine->Clear(0xFF000000);
             ID3DXSprite* sprite = manager->GetSprite();
             sprite->Begin(D3DXSPRITE_ALPHABLEND);
-            RECT left = {40, 40, 100, 100};
+            RECT left = { 40, 40, 100, 100 };
             korean.DrawTextW(sprite, L"P", -1, &left, 0, 0xFFFFFFFF);
-            RECT right = {140, 40, 200, 100};
+            RECT right = { 140, 40, 200, 100 };
             english.DrawTextW(sprite, L"P", -1, &right, 0, 0xFFFFFFFF);
             sprite->End();
             engine->EndFrame();
@@ -178,5 +177,4 @@ TEST(KepGuiSmoke, AMultilingualBitmapFontDrawsFromTheTextureOfItsLanguage)
     }
     EXPECT_TRUE(shown) << std::hex << "Korean 0x" << capture.Pixel(56, 56) << ", its frame 0x" << capture.Pixel(41, 41)
                        << ", English 0x" << capture.Pixel(156, 56);
-
 }

@@ -1,12 +1,12 @@
-#include "tests/gui/windows/GuiFixtures.h"
+#include "client/gui/widgets/resources/KepGuiSprite.h"
+#include "client/gui/widgets/controls/KepGuiElement.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/gui/widgets/resources/KepGuiBitmapFont.h"
+#include "client/gui/widgets/resources/KepGuiResManager.h"
+#include "client/gui/widgets/resources/KepGuiTrueTypeFont.h"
 #include "engine/include/IKepIniParser.h"
 #include "engine/include/KepFactories.h"
-#include "client/gui/widgets/resources/KepGuiBitmapFont.h"
-#include "client/gui/widgets/dialog/KepGuiDialog.h"
-#include "client/gui/widgets/controls/KepGuiElement.h"
-#include "client/gui/widgets/resources/KepGuiResManager.h"
-#include "client/gui/widgets/resources/KepGuiSprite.h"
-#include "client/gui/widgets/resources/KepGuiTrueTypeFont.h"
+#include "tests/gui/windows/GuiFixtures.h"
 #include "tests/support/engine/ScriptedGuiEngine.h"
 #include "tests/support/platform/ScriptedRaster.h"
 
@@ -96,13 +96,23 @@ TEST_F(GuiSprite, PutsEachTexelOnItsPixelAndScalesByItsTransform)
         RECT source;
         D3DXVECTOR3 position;
         D3DXVECTOR3 centre;
-        RECT screen;          // where the piece lands
+        RECT screen; // where the piece lands
     };
     const Case cases[] = {
-        {"at identity one texel is one pixel", 1.0f, {2, 1, 6, 5}, {10, 20, 0}, {0, 0, 0}, {10, 20, 14, 24}},
-        {"the centre moves the piece back", 1.0f, {2, 1, 6, 5}, {10, 20, 0}, {3, 2, 0}, {7, 18, 11, 22}},
-        {"a transform of two doubles every texel", 2.0f, {0, 0, 3, 2}, {5, 6, 0}, {0, 0, 0}, {10, 12, 16, 16}},
-        {"a one-texel stroke stays one pixel wide", 1.0f, {7, 0, 8, 16}, {30, 3, 0}, {0, 0, 0}, {30, 3, 31, 19}},
+        { "at identity one texel is one pixel", 1.0f, { 2, 1, 6, 5 }, { 10, 20, 0 }, { 0, 0, 0 }, { 10, 20, 14, 24 } },
+        { "the centre moves the piece back", 1.0f, { 2, 1, 6, 5 }, { 10, 20, 0 }, { 3, 2, 0 }, { 7, 18, 11, 22 } },
+        { "a transform of two doubles every texel",
+          2.0f,
+          { 0, 0, 3, 2 },
+          { 5, 6, 0 },
+          { 0, 0, 0 },
+          { 10, 12, 16, 16 } },
+        { "a one-texel stroke stays one pixel wide",
+          1.0f,
+          { 7, 0, 8, 16 },
+          { 30, 3, 0 },
+          { 0, 0, 0 },
+          { 30, 3, 31, 19 } },
     };
     for (const Case& c : cases)
     {
@@ -119,7 +129,8 @@ TEST_F(GuiSprite, PutsEachTexelOnItsPixelAndScalesByItsTransform)
         {
             for (int x = 0; x < picture.Width(); ++x)
             {
-                const bool inside = x >= c.screen.left && x < c.screen.right && y >= c.screen.top && y < c.screen.bottom;
+                const bool inside =
+                    x >= c.screen.left && x < c.screen.right && y >= c.screen.top && y < c.screen.bottom;
                 if (!inside)
                 {
                     EXPECT_EQ(0, picture.Alpha(x, y)) << c.why << " at " << x << "," << y;
@@ -128,7 +139,8 @@ TEST_F(GuiSprite, PutsEachTexelOnItsPixelAndScalesByItsTransform)
                 ++covered;
                 const UINT texelX = c.source.left + static_cast<UINT>((x - c.screen.left) / c.scale);
                 const UINT texelY = c.source.top + static_cast<UINT>((y - c.screen.top) / c.scale);
-                EXPECT_EQ(texture->Level(0)->Pixel(texelX, texelY), picture.Pixel(x, y)) << c.why << " at " << x << "," << y;
+                EXPECT_EQ(texture->Level(0)->Pixel(texelX, texelY), picture.Pixel(x, y))
+                    << c.why << " at " << x << "," << y;
             }
         }
         EXPECT_EQ((c.screen.right - c.screen.left) * (c.screen.bottom - c.screen.top), covered) << c.why;
@@ -146,10 +158,10 @@ TEST_F(GuiSprite, LeavesTheCallersSamplerStatesAloneWhenAskedNotToModifyThem)
         DWORD addressU;
     };
     const Case cases[] = {
-        {"the dialogs' batch keeps the GUI's point filter", D3DXSPRITE_DONOTMODIFY_RENDERSTATE, D3DTEXF_POINT, D3DTEXF_NONE,
-         D3DTADDRESS_WRAP},
-        {"a batch of its own filters linearly from level 0 alone", D3DXSPRITE_ALPHABLEND, D3DTEXF_LINEAR, D3DTEXF_NONE,
-         D3DTADDRESS_CLAMP},
+        { "the dialogs' batch keeps the GUI's point filter", D3DXSPRITE_DONOTMODIFY_RENDERSTATE, D3DTEXF_POINT,
+          D3DTEXF_NONE, D3DTADDRESS_WRAP },
+        { "a batch of its own filters linearly from level 0 alone", D3DXSPRITE_ALPHABLEND, D3DTEXF_LINEAR, D3DTEXF_NONE,
+          D3DTADDRESS_CLAMP },
     };
     for (const Case& c : cases)
     {
@@ -158,7 +170,7 @@ TEST_F(GuiSprite, LeavesTheCallersSamplerStatesAloneWhenAskedNotToModifyThem)
         ScriptedTexture* texture = PrepareDevice(device);
         ASSERT_NE(nullptr, texture);
         KepGuiSprite sprite(&device);
-        const RECT source = {0, 0, 4, 4};
+        const RECT source = { 0, 0, 4, 4 };
         ASSERT_EQ(D3D_OK, sprite.Begin(c.flags));
         sprite.Draw(texture, &source, nullptr, nullptr, kWhite);
         sprite.End();
@@ -167,7 +179,8 @@ TEST_F(GuiSprite, LeavesTheCallersSamplerStatesAloneWhenAskedNotToModifyThem)
         EXPECT_EQ(c.magFilter, draws[0].magFilter0) << c.why;
         EXPECT_EQ(c.mipFilter, draws[0].mipFilter0) << c.why;
         EXPECT_EQ(c.addressU, device.SamplerState(0, D3DSAMP_ADDRESSU)) << c.why;
-        EXPECT_EQ((c.flags & D3DXSPRITE_DONOTMODIFY_RENDERSTATE) == 0, device.HasRenderState(D3DRS_ALPHABLENDENABLE)) << c.why;
+        EXPECT_EQ((c.flags & D3DXSPRITE_DONOTMODIFY_RENDERSTATE) == 0, device.HasRenderState(D3DRS_ALPHABLENDENABLE))
+            << c.why;
     }
 }
 
@@ -178,7 +191,7 @@ TEST_F(GuiSprite, DrawsRunsOfOneTextureTogetherAndLetsTheTexturesGoWhenFlushed)
     const ULONG held = texture->RefCount();
     KepGuiSprite sprite(&device());
     const size_t mark = device().Draws().size();
-    const RECT source = {0, 0, 2, 2};
+    const RECT source = { 0, 0, 2, 2 };
     sprite.Begin(D3DXSPRITE_DONOTMODIFY_RENDERSTATE);
     sprite.Draw(texture, &source, nullptr, nullptr, kWhite);
     sprite.Draw(texture, &source, nullptr, nullptr, kWhite);
@@ -191,8 +204,8 @@ TEST_F(GuiSprite, DrawsRunsOfOneTextureTogetherAndLetsTheTexturesGoWhenFlushed)
 
     const auto draws = DrawsSince(device(), mark);
     ASSERT_EQ(3u, draws.size());
-    const UINT triangles[] = {4, 2, 2};
-    const IDirect3DBaseTexture9* textures[] = {texture, other, texture};
+    const UINT triangles[] = { 4, 2, 2 };
+    const IDirect3DBaseTexture9* textures[] = { texture, other, texture };
     for (size_t index = 0; index < draws.size(); ++index)
     {
         EXPECT_EQ(triangles[index], draws[index].primitiveCount) << index;
@@ -207,7 +220,8 @@ TEST_F(GuiSprite, DrawsRunsOfOneTextureTogetherAndLetsTheTexturesGoWhenFlushed)
 namespace
 {
 
-const wchar_t* const kHangul = L"\xAC00\xB098\xB2E4\xB77C\xB9C8\xBC14\xC0AC\xC544\xC790\xCC28\xCE74\xD0C0\xD30C\xD558\xD55C\xAE00";
+const wchar_t* const kHangul =
+    L"\xAC00\xB098\xB2E4\xB77C\xB9C8\xBC14\xC0AC\xC544\xC790\xCC28\xCE74\xD0C0\xD30C\xD558\xD55C\xAE00";
 
 // Every character a label of the sample layouts can show: printable ASCII, the copyright sign
 // and Hangul syllables.
@@ -283,10 +297,11 @@ protected:
         ASSERT_TRUE(config && config->SelectSection("Default") && config->FindValue("DataKey") != nullptr);
         KepSetDataKey(config->FindValue("DataKey"));
         // D3DX asks the device's adapter whether its glyph format can be a texture.
-        engine.direct3d.adapters.push_back(ScriptedDirect3D::Adapter({ScriptedDirect3D::Mode(1024, 768, D3DFMT_X8R8G8B8)}));
+        engine.direct3d.adapters.push_back(
+            ScriptedDirect3D::Adapter({ ScriptedDirect3D::Mode(1024, 768, D3DFMT_X8R8G8B8) }));
         engine.direct3d.Device().modelTextures = true;
         engine.files.insert("Res/GuiRes/Font/Digits");
-        engine.textureSizes["Res/GuiRes/Font/Digits"] = {256, 16};
+        engine.textureSizes["Res/GuiRes/Font/Digits"] = { 256, 16 };
         KepGuiDialog::ResetForTests();
         ASSERT_TRUE(KepGuiResManager::CreateDevice(&engine.engine));
         ASSERT_TRUE(Manager()->LoadFontList("Res/Script/Font/TTF.xml"));
@@ -317,8 +332,8 @@ protected:
         KepGuiElement element;
         element.SetFont(font, kWhite, DT_LEFT | DT_TOP | DT_NOCLIP);
         element.m_currentState = KEPGUI_STATE_NORMAL;
-        const RECT place = {8, 8, 120, 60};
-        const wchar_t text[2] = {character, L'\0'};
+        const RECT place = { 8, 8, 120, 60 };
+        const wchar_t text[2] = { character, L'\0' };
         const size_t mark = device().Draws().size();
         dialog->ApplyRenderStates();
         dialog->DrawText(text, &element, &place, false, 1);
@@ -333,7 +348,7 @@ protected:
         return InkOf(draws, picture);
     }
 
-    ScopedCurrentDirectory m_cwd{GuiFixturesPath() + "/Sample"};
+    ScopedCurrentDirectory m_cwd{ GuiFixturesPath() + "/Sample" };
     GuiReportRecorder reports;
     ScriptedGuiEngine engine;
     KepGuiDialog* dialog = nullptr;

@@ -43,16 +43,16 @@ TEST_F(TrueTypeFont, WrapsWordsOrCharactersToTheWidth)
         int lastLine;
     };
     const Case cases[] = {
-        {"a word that does not fit moves down", L"ab cd ef", 0, 50, true, 64, L"ab cd\nef", 2},
-        {"without word wrap the break comes before the character", L"ab cd ef", 0, 50, false, 64, L"ab cd \nef", 2},
-        {"a word wider than the line breaks between characters", L"abcdefgh", 0, 30, true, 64, L"abc\ndef\ngh", 2},
-        {"a space at the end of a full line becomes the break", L"abcd efgh", 0, 40, true, 64, L"abcd\nefgh", 4},
-        {"line feeds start new lines", L"abcd\nabcd", 0, 40, true, 64, L"abcd\nabcd", 4},
-        {"a character wider than the line stays alone on it", L"ab", 0, 5, true, 64, L"a\nb", 1},
-        {"the given length", L"abcdef", 3, 100, true, 64, L"abc", 3},
-        {"a full buffer stops the text", L"abcdef", 0, 100, true, 4, L"abc", 6},
-        {"a full buffer stops after an inserted break", L"abcdef", 0, 20, false, 5, L"ab\nc", 4},
-        {"nothing fits into one character", L"abc", 0, 100, true, 1, L"", 3},
+        { "a word that does not fit moves down", L"ab cd ef", 0, 50, true, 64, L"ab cd\nef", 2 },
+        { "without word wrap the break comes before the character", L"ab cd ef", 0, 50, false, 64, L"ab cd \nef", 2 },
+        { "a word wider than the line breaks between characters", L"abcdefgh", 0, 30, true, 64, L"abc\ndef\ngh", 2 },
+        { "a space at the end of a full line becomes the break", L"abcd efgh", 0, 40, true, 64, L"abcd\nefgh", 4 },
+        { "line feeds start new lines", L"abcd\nabcd", 0, 40, true, 64, L"abcd\nabcd", 4 },
+        { "a character wider than the line stays alone on it", L"ab", 0, 5, true, 64, L"a\nb", 1 },
+        { "the given length", L"abcdef", 3, 100, true, 64, L"abc", 3 },
+        { "a full buffer stops the text", L"abcdef", 0, 100, true, 4, L"abc", 6 },
+        { "a full buffer stops after an inserted break", L"abcdef", 0, 20, false, 5, L"ab\nc", 4 },
+        { "nothing fits into one character", L"abc", 0, 100, true, 1, L"", 3 },
     };
     for (const Case& c : cases)
     {
@@ -83,7 +83,7 @@ TEST_F(TrueTypeFont, AFailedMeasurementEndsTheWrapping)
 TEST_F(TrueTypeFont, DrawsThroughTheD3DXFontAndFollowsTheDevice)
 {
     ID3DXSprite* sprite = reinterpret_cast<ID3DXSprite*>(0x1234);
-    RECT rect = {1, 2, 300, 40};
+    RECT rect = { 1, 2, 300, 40 };
     EXPECT_EQ(16, font.DrawTextW(sprite, L"Ag", -1, &rect, DT_CENTER, 0xFF102030));
     const std::vector<DrawLogEntry> drawn = d3dx.log.Of("font.DrawTextW");
     ASSERT_EQ(1u, drawn.size());
@@ -112,8 +112,8 @@ TEST(KepGuiFontNode, BaseWrappingCopiesTheTextCutToTheBuffer)
         int outCount;
         std::wstring copied;
     };
-    for (const Case& c : {Case{L"abc def", 0, 64, L"abc def"}, Case{L"abcdef", 2, 64, L"ab"}, Case{L"abcdef", 0, 3, L"ab"},
-                          Case{L"ab", 10, 64, L"ab"}})
+    for (const Case& c : { Case{ L"abc def", 0, 64, L"abc def" }, Case{ L"abcdef", 2, 64, L"ab" },
+                           Case{ L"abcdef", 0, 3, L"ab" }, Case{ L"ab", 10, 64, L"ab" } })
     {
         class PlainFont : public KepGuiFontNode
         {
@@ -122,7 +122,8 @@ TEST(KepGuiFontNode, BaseWrappingCopiesTheTextCutToTheBuffer)
             int DrawTextW(ID3DXSprite*, const wchar_t*, int, RECT*, DWORD, D3DCOLOR) override { return 0; }
         } plain;
         wchar_t out[64];
-        EXPECT_EQ(static_cast<int>(c.copied.size()), plain.WrapText(out, c.outCount, c.text.c_str(), c.length, 1, true));
+        EXPECT_EQ(static_cast<int>(c.copied.size()),
+                  plain.WrapText(out, c.outCount, c.text.c_str(), c.length, 1, true));
         EXPECT_EQ(c.copied, std::wstring(out));
     }
 }

@@ -1,7 +1,7 @@
 #include "client/gui/widgets/text/KepGuiUniBuffer.h"
 
-#include "tests/support/platform/FixedTextServices.h"
 #include "client/gui/widgets/resources/KepGuiFontNode.h"
+#include "tests/support/platform/FixedTextServices.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +28,11 @@ TEST(KepGuiUniBuffer, CapacityDoublesFromTwoAsCharactersAreTypedAndStopsAtTheLim
         expected.push_back(capacity);
     expected.push_back(0xFFFF);
     // A maximum above the buffer's own limit does not lift it.
-    for (int maxLength : {-1, 100000})
+    for (int maxLength : { -1, 100000 })
     {
         KepGuiUniBuffer buffer(1);
         buffer.SetMaxLength(maxLength);
-        std::vector<int> capacities = {buffer.GetCapacity()};
+        std::vector<int> capacities = { buffer.GetCapacity() };
         int typed = 0;
         while (buffer.InsertCharacter(buffer.GetLength(), L'x'))
         {
@@ -64,14 +64,14 @@ TEST(KepGuiUniBuffer, LimitsAndIndicesAreChecked)
         bool result;
     };
     const Case cases[] = {
-        {"insert before the text", buffer.InsertCharacter(-1, L'a')},
-        {"insert past the text", buffer.InsertCharacter(13, L'a')},
-        {"insert text past the text", buffer.InsertText(13, L"a", -1)},
-        {"insert a negative count", buffer.InsertText(0, L"a", -2)},
-        {"insert no text", buffer.InsertText(0, nullptr, -1)},
-        {"remove at the end", buffer.RemoveCharacter(12)},
-        {"remove before the text", buffer.RemoveCharacter(-1)},
-        {"write past the text", buffer.GetWritableChar(12) != nullptr},
+        { "insert before the text", buffer.InsertCharacter(-1, L'a') },
+        { "insert past the text", buffer.InsertCharacter(13, L'a') },
+        { "insert text past the text", buffer.InsertText(13, L"a", -1) },
+        { "insert a negative count", buffer.InsertText(0, L"a", -2) },
+        { "insert no text", buffer.InsertText(0, nullptr, -1) },
+        { "remove at the end", buffer.RemoveCharacter(12) },
+        { "remove before the text", buffer.RemoveCharacter(-1) },
+        { "write past the text", buffer.GetWritableChar(12) != nullptr },
     };
     for (const Case& test : cases)
         EXPECT_FALSE(test.result) << test.what;
@@ -115,7 +115,7 @@ TEST(KepGuiUniBuffer, WordJumpsStopAtWordStartsAndTheEnds)
         int previous;
         int next;
     };
-    const Case cases[] = {{16, 11, 16}, {11, 7, 16}, {8, 7, 11}, {7, 0, 11}, {3, 0, 7}, {0, 0, 7}};
+    const Case cases[] = { { 16, 11, 16 }, { 11, 7, 16 }, { 8, 7, 11 }, { 7, 0, 11 }, { 3, 0, 7 }, { 0, 0, 7 } };
     for (const Case& test : cases)
     {
         int result = -1;
@@ -139,7 +139,7 @@ TEST(KepGuiUniBuffer, HitsOutsideTheTextLandOnItsEnds)
         int cp;
         bool trailing;
     };
-    const Case cases[] = {{-5, 0, false}, {0, 0, false}, {13, 1, true}, {100, 3, true}};
+    const Case cases[] = { { -5, 0, false }, { 0, 0, false }, { 13, 1, true }, { 100, 3, true } };
     for (const Case& test : cases)
     {
         int cp = -1;

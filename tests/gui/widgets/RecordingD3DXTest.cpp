@@ -17,11 +17,11 @@ TEST(RecordingFont, MeasuresWithFixedMetricsAndBreaksWordsAtSpaces)
         int height;
     };
     const Case cases[] = {
-        {L"abc", DT_CALCRECT, {0, 0, 0, 0}, {0, 0, 24, 16}, 16},
-        {L"ab\ncdef", DT_CALCRECT, {5, 5, 5, 5}, {5, 5, 37, 37}, 32},
-        {L"ab cd ef", DT_CALCRECT | DT_WORDBREAK, {0, 0, 40, 0}, {0, 0, 40, 32}, 32},
-        {L"abcdefgh ij", DT_CALCRECT | DT_WORDBREAK, {0, 0, 24, 0}, {0, 0, 64, 32}, 32},
-        {L"ab cd ef", DT_CALCRECT, {0, 0, 40, 0}, {0, 0, 64, 16}, 16},
+        { L"abc", DT_CALCRECT, { 0, 0, 0, 0 }, { 0, 0, 24, 16 }, 16 },
+        { L"ab\ncdef", DT_CALCRECT, { 5, 5, 5, 5 }, { 5, 5, 37, 37 }, 32 },
+        { L"ab cd ef", DT_CALCRECT | DT_WORDBREAK, { 0, 0, 40, 0 }, { 0, 0, 40, 32 }, 32 },
+        { L"abcdefgh ij", DT_CALCRECT | DT_WORDBREAK, { 0, 0, 24, 0 }, { 0, 0, 64, 32 }, 32 },
+        { L"ab cd ef", DT_CALCRECT, { 0, 0, 40, 0 }, { 0, 0, 64, 16 }, 16 },
     };
     DrawLog log;
     RecordingD3DX d3dx(&log);
@@ -35,9 +35,9 @@ TEST(RecordingFont, MeasuresWithFixedMetricsAndBreaksWordsAtSpaces)
                     rect.bottom == c.measured.bottom)
             << std::string(c.text.begin(), c.text.end()) << ": " << rect.right << " x " << rect.bottom;
     }
-    EXPECT_EQ(std::vector<std::string>{"font.Create"}, log.Sequence());
+    EXPECT_EQ(std::vector<std::string>{ "font.Create" }, log.Sequence());
 
-    RECT rect = {1, 2, 3, 4};
+    RECT rect = { 1, 2, 3, 4 };
     EXPECT_EQ(16, font->DrawTextW(nullptr, L"abcdef", 2, &rect, DT_CENTER, 0xFF00FF00));
     ASSERT_EQ(1u, log.Of("font.DrawTextW").size());
     EXPECT_EQ(std::wstring(L"ab"), log.Of("font.DrawTextW")[0].text);

@@ -14,9 +14,9 @@ class GuiCursorTest : public testing::Test
 protected:
     GuiCursorTest() : window("window", &log)
     {
-        capture.engine.files = {"Res/GuiRes/ETC/Cursor_Normal", "Res/GuiRes/ETC/Cursor_Loading"};
-        capture.engine.textureSizes["Res/GuiRes/ETC/Cursor_Normal"] = {64, 256};
-        capture.engine.textureSizes["Res/GuiRes/ETC/Cursor_Loading"] = {64, 256};
+        capture.engine.files = { "Res/GuiRes/ETC/Cursor_Normal", "Res/GuiRes/ETC/Cursor_Loading" };
+        capture.engine.textureSizes["Res/GuiRes/ETC/Cursor_Normal"] = { 64, 256 };
+        capture.engine.textureSizes["Res/GuiRes/ETC/Cursor_Loading"] = { 64, 256 };
         root.Create(nullptr, &capture.engine.engine, 0, "Res/GuiRes/ETC/", "Cursor_Loading", "Cursor_Normal");
         root.SetRect(CGuiRect(0, 0, 1024, 768));
         window.Create(&root, CGuiRect(50, 50, 150, 150), 1);
@@ -47,7 +47,7 @@ TEST_F(GuiCursorTest, ShowsEachOfTheFourFramesFor200MsAtTheSystemCursor)
         DWORD tick;
         float vTop;
     };
-    const Case cases[] = {{0, 0.0f}, {199, 0.0f}, {200, 0.25f}, {650, 0.75f}, {800, 0.0f}};
+    const Case cases[] = { { 0, 0.0f }, { 199, 0.0f }, { 200, 0.25f }, { 650, 0.75f }, { 800, 0.0f } };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.tick);
@@ -95,8 +95,8 @@ TEST_F(GuiCursorTest, TooltipStartsAfterTheCursorRests700MsOnAWindowAndRepeats)
     FrameAt(1700, CGuiPoint(100, 100));
     FrameAt(1701, CGuiPoint(100, 100));
     FrameAt(1750, CGuiPoint(100, 100));
-    EXPECT_EQ((std::vector<std::string>{"window.Render", "window.Render", "window.Render", "window.ShowTooltip 150,150",
-                                        "window.Render", "window.ShowTooltip 150,150"}),
+    EXPECT_EQ((std::vector<std::string>{ "window.Render", "window.Render", "window.Render",
+                                         "window.ShowTooltip 150,150", "window.Render", "window.ShowTooltip 150,150" }),
               log);
 }
 
@@ -147,10 +147,10 @@ TEST(GuiFontCache, DrawModesPlainShadowAndOutline)
         std::vector<POINT> offsets;
     };
     const Case cases[] = {
-        {0, {{0, 0}}},
-        {1, {{1, 1}, {0, 0}}},
-        {2, {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}, {0, 0}}},
-        {3, {}},
+        { 0, { { 0, 0 } } },
+        { 1, { { 1, 1 }, { 0, 0 } } },
+        { 2, { { -1, -1 }, { 0, -1 }, { 1, -1 }, { -1, 0 }, { 1, 0 }, { -1, 1 }, { 0, 1 }, { 1, 1 }, { 0, 0 } } },
+        { 3, {} },
     };
     for (const Case& c : cases)
     {

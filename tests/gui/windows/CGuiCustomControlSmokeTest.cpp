@@ -1,22 +1,22 @@
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/windows/CGuiCustomControl.h"
 #include "client/gui/windows/CGuiDialogWindow.h"
-#include "tests/gui/windows/GuiFixtures.h"
 #include "engine/include/IKepEngine.h"
-#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "tests/gui/windows/GuiFixtures.h"
 #include "tests/support/handdown/ScopedGlobals.h"
-#include "tests/support/platform/ScreenCapture.h"
 #include "tests/support/handdown/ScriptedGuiSystem.h"
+#include "tests/support/platform/ScreenCapture.h"
 
 #include <gtest/gtest.h>
 
-#include <new>
 #include "tests/support/handdown/ScopedCustomControlTypes.h"
+#include <new>
 
 namespace
 {
 
 const D3DCOLOR kGround = 0xFF000000;
-const GuiControlBinding kHostTable[] = {{0, "btHost", 1}, {1, "ctTest", 12}};
+const GuiControlBinding kHostTable[] = { { 0, "btHost", 1 }, { 1, "ctTest", 12 } };
 
 // Pixels of the box that differ from the black ground.
 int InkIn(const ScreenCapture& capture, const RECT& box)
@@ -62,9 +62,9 @@ TEST(GuiCustomControlSmoke, TheInnerLayoutIsDrawnAtTheHostsOriginOnARealDevice)
         CGuiDialogWindow host;
         ASSERT_TRUE(host.LoadLayout("Gui_CustomHost.xml", kHostTable, 2, nullptr, false));
         // Host (40, 30) + control (100, 50) + the inner button (10, 30, 50 x 20).
-        const RECT innerButton = {152, 112, 198, 128};
+        const RECT innerButton = { 152, 112, 198, 128 };
         // Where the button would land if the inner layout ignored the host's place.
-        const RECT withoutHost = {112, 82, 148, 98};
+        const RECT withoutHost = { 112, 82, 148, 98 };
         ScreenCapture capture;
         bool shown = false;
         for (int frame = 0; frame < 50 && !shown; ++frame)
@@ -81,7 +81,8 @@ TEST(GuiCustomControlSmoke, TheInnerLayoutIsDrawnAtTheHostsOriginOnARealDevice)
             }
             Sleep(50);
             shown = capture.CaptureClientArea(engine->GetWindowHandle()) &&
-                    InkIn(capture, innerButton) == (innerButton.right - innerButton.left) * (innerButton.bottom - innerButton.top);
+                    InkIn(capture, innerButton) ==
+                        (innerButton.right - innerButton.left) * (innerButton.bottom - innerButton.top);
         }
         EXPECT_TRUE(shown) << "inner button ink " << InkIn(capture, innerButton) << ", centre 0x" << std::hex
                            << capture.Pixel(175, 120);

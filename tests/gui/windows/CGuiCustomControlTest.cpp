@@ -1,13 +1,13 @@
-#include "client/gui/windows/CGuiCtrlFrame.h"
 #include "client/gui/windows/CGuiCustomControl.h"
+#include "client/gui/widgets/controls/KepGuiButton.h"
+#include "client/gui/windows/CGuiCtrlFrame.h"
 #include "client/gui/windows/CGuiDialogWindow.h"
 #include "client/gui/windows/CGuiModelViewControl.h"
+#include "engine/include/KepExports.h"
+#include "tests/gui/widgets/GuiDialogFixture.h"
 #include "tests/support/handdown/RecordingMessageBoxHost.h"
 #include "tests/support/handdown/ScopedCustomControlTypes.h"
 #include "tests/support/handdown/ScriptedGuiSystem.h"
-#include "tests/gui/widgets/GuiDialogFixture.h"
-#include "client/gui/widgets/controls/KepGuiButton.h"
-#include "engine/include/KepExports.h"
 
 #include <gtest/gtest.h>
 
@@ -20,21 +20,61 @@
 namespace
 {
 
-const char* const kRegistryNames[CGuiCustomControl::TypeCount] = {
-    "Custom",        "MainAd",        "MoxiraBox",     "LotteryBox",      "Furniture",        "OutDoorHouse",
-    "Character",     "CharCard",      "RoomCharCard",  "Spectator",       "StatBar",          "StatBar_B",
-    "CharStats",     "CharStats_B",   "CharStats_C",   "ShopItem",        "ProductDetail",    "PocketDetail",
-    "CartItem",      "ItemInfo",      "PetInfo",       "PocketItem",      "ChatBox",          "ChatListBox",
-    "ChatUser",      "RoomInfo",      "CharSlot",      "CharInfoPreview", "MemoInfo",         "Parcel_Info",
-    "ObtionItem",    "QuestInfo",     "SkillButton",   "SkillTree",       "GuildUser",        "GuildAppUser",
-    "GuildGoldUse",  "GuildVoteInfo", "QVGuildInfo",   "GameRecord",      "QVGuildWarInfo",   "QVRankingInfo",
-    "QVGuildRankingInfo", "GameResultRank", "GameResultDetail", "UserRankResult", "GuardianGameItem"};
+const char* const kRegistryNames[CGuiCustomControl::TypeCount] = { "Custom",
+                                                                   "MainAd",
+                                                                   "MoxiraBox",
+                                                                   "LotteryBox",
+                                                                   "Furniture",
+                                                                   "OutDoorHouse",
+                                                                   "Character",
+                                                                   "CharCard",
+                                                                   "RoomCharCard",
+                                                                   "Spectator",
+                                                                   "StatBar",
+                                                                   "StatBar_B",
+                                                                   "CharStats",
+                                                                   "CharStats_B",
+                                                                   "CharStats_C",
+                                                                   "ShopItem",
+                                                                   "ProductDetail",
+                                                                   "PocketDetail",
+                                                                   "CartItem",
+                                                                   "ItemInfo",
+                                                                   "PetInfo",
+                                                                   "PocketItem",
+                                                                   "ChatBox",
+                                                                   "ChatListBox",
+                                                                   "ChatUser",
+                                                                   "RoomInfo",
+                                                                   "CharSlot",
+                                                                   "CharInfoPreview",
+                                                                   "MemoInfo",
+                                                                   "Parcel_Info",
+                                                                   "ObtionItem",
+                                                                   "QuestInfo",
+                                                                   "SkillButton",
+                                                                   "SkillTree",
+                                                                   "GuildUser",
+                                                                   "GuildAppUser",
+                                                                   "GuildGoldUse",
+                                                                   "GuildVoteInfo",
+                                                                   "QVGuildInfo",
+                                                                   "GameRecord",
+                                                                   "QVGuildWarInfo",
+                                                                   "QVRankingInfo",
+                                                                   "QVGuildRankingInfo",
+                                                                   "GameResultRank",
+                                                                   "GameResultDetail",
+                                                                   "UserRankResult",
+                                                                   "GuardianGameItem" };
 
 const int kCharCardType = 19;
 const int kNotifyClicked = 99;
 
-const GuiControlBinding kCardTable[] = {{0, "stName", 0}, {1, "btOk", 1}};
-const GuiControlBinding kHostTable[] = {{0, "btHost", 1}, {1, "ctTest", 12}, {2, "ctCard", 19}, {3, "ctOuter", 12}};
+const GuiControlBinding kCardTable[] = { { 0, "stName", 0 }, { 1, "btOk", 1 } };
+const GuiControlBinding kHostTable[] = {
+    { 0, "btHost", 1 }, { 1, "ctTest", 12 }, { 2, "ctCard", 19 }, { 3, "ctOuter", 12 }
+};
 
 // Every custom control a test's factory made and every one destroyed, to see each freed once.
 struct ControlCounts
@@ -47,7 +87,10 @@ ControlCounts g_counts;
 class CountedCustomControl : public CGuiCustomControl
 {
 public:
-    CountedCustomControl(KepGuiDialog* owningLayout, int typeId) : CGuiCustomControl(owningLayout, typeId) { ++g_counts.made; }
+    CountedCustomControl(KepGuiDialog* owningLayout, int typeId) : CGuiCustomControl(owningLayout, typeId)
+    {
+        ++g_counts.made;
+    }
     ~CountedCustomControl() override { ++g_counts.destroyed; }
 };
 
@@ -102,7 +145,7 @@ class HostWindow : public CGuiDialogWindow
 public:
     void OnNotify(int code, void* object, int value) override
     {
-        notes.push_back({code, object, value});
+        notes.push_back({ code, object, value });
         CGuiDialogWindow::OnNotify(code, object, value);
     }
 
@@ -111,7 +154,10 @@ public:
         int code;
         void* object;
         int value;
-        bool operator==(const Note& other) const { return code == other.code && object == other.object && value == other.value; }
+        bool operator==(const Note& other) const
+        {
+            return code == other.code && object == other.object && value == other.value;
+        }
     };
     std::vector<Note> notes;
 };
@@ -152,7 +198,7 @@ protected:
 
     ScopedCustomControlTypes customTypes;
     ScriptedGuiSystem system;
-    ScopedGuiSystem handed{&system};
+    ScopedGuiSystem handed{ &system };
     HostWindow host;
 };
 
@@ -160,10 +206,10 @@ protected:
 
 TEST_F(GuiCustomControl, TypesComeFromTheHandedTableAndOnlyThePlainOneWithoutIt)
 {
-    const CGuiCustomControl::TypeRow rows[] = {{12, "Custom", &CGuiCustomControl::CreatePlain},
-                                               {30, "Thirty", &CGuiCustomControl::CreatePlain},
-                                               {70, "OutOfRange", &CGuiCustomControl::CreatePlain}};
-    const CGuiCustomControl::TypeTable small = {rows, 3};
+    const CGuiCustomControl::TypeRow rows[] = { { 12, "Custom", &CGuiCustomControl::CreatePlain },
+                                                { 30, "Thirty", &CGuiCustomControl::CreatePlain },
+                                                { 70, "OutOfRange", &CGuiCustomControl::CreatePlain } };
+    const CGuiCustomControl::TypeTable small = { rows, 3 };
     const struct
     {
         const char* what;
@@ -171,11 +217,11 @@ TEST_F(GuiCustomControl, TypesComeFromTheHandedTableAndOnlyThePlainOneWithoutIt)
         int typeId;
         const char* name;
     } cases[] = {
-        {"none handed: the plain control", nullptr, 12, "Custom"},
-        {"none handed: a game type", nullptr, 19, nullptr},
-        {"a table's own row", &small, 30, "Thirty"},
-        {"a row the table lacks", &small, 19, nullptr},
-        {"a row past the ids", &small, 70, nullptr},
+        { "none handed: the plain control", nullptr, 12, "Custom" },
+        { "none handed: a game type", nullptr, 19, nullptr },
+        { "a table's own row", &small, 30, "Thirty" },
+        { "a row the table lacks", &small, 19, nullptr },
+        { "a row past the ids", &small, 70, nullptr },
     };
     for (const auto& test : cases)
     {
@@ -211,7 +257,7 @@ TEST_F(GuiCustomControl, RegistryHoldsTheFortySevenNamesWithIdsTwelveToFiftyEigh
         control->Release();
     }
     EXPECT_EQ(-1, KepGuiDialog::GetRegisteredControlType("custom"));
-    for (int typeId : {-1, 0, 11, 59, 200})
+    for (int typeId : { -1, 0, 11, 59, 200 })
     {
         EXPECT_EQ(nullptr, CGuiCustomControl::CreateByType(dialog, typeId)) << typeId;
         EXPECT_EQ(nullptr, CGuiCustomControl::GetTypeName(typeId)) << typeId;
@@ -224,7 +270,7 @@ TEST_F(GuiCustomControl, SharedTypesMakeTheClassOfTheirFirstName)
     {
         int typeId;
         int sameAs;
-    } cases[] = {{23, 22}, {25, 24}, {26, 24}};
+    } cases[] = { { 23, 22 }, { 25, 24 }, { 26, 24 } };
     for (const auto& test : cases)
     {
         KepGuiControl* shared = CGuiCustomControl::CreateByType(dialog, test.typeId);
@@ -250,11 +296,11 @@ TEST_F(GuiCustomControl, LayoutsNameCustomTypesDirectlyOrThroughADefaultTemplate
         bool inner;
         RECT box;
     } expected[] = {
-        {"ctFirst", 12, true, {0, 0, 60, 45}},
-        {"ctPlain", 12, false, {0, 100, 30, 140}},
+        { "ctFirst", 12, true, { 0, 0, 60, 45 } },
+        { "ctPlain", 12, false, { 0, 100, 30, 140 } },
         // The default template's type wins over a registered name on the control (kept as the
         // loader has it).
-        {"ctStatBar", 12, false, {0, 200, 0, 200}},
+        { "ctStatBar", 12, false, { 0, 200, 0, 200 } },
     };
     for (int index = 0; index < 3; ++index)
     {
@@ -278,7 +324,7 @@ TEST_F(GuiCustomControl, InnerLayoutWithoutSizeIsFittedToItsControlsAndPlacedAtT
     EXPECT_EQ(45, inner->GetHeight());
     EXPECT_EQ(100, inner->GetX());
     EXPECT_EQ(50, inner->GetY());
-    EXPECT_EQ((RECT{100, 50, 160, 95}), *custom->GetBoundingRect());
+    EXPECT_EQ((RECT{ 100, 50, 160, 95 }), *custom->GetBoundingRect());
     EXPECT_EQ(custom, inner->GetParent());
     // A plain Custom control binds nothing.
     EXPECT_EQ(nullptr, custom->GetChild(0));
@@ -310,20 +356,20 @@ TEST_F(GuiCustomControl, ClicksOnInnerControlsReachTheClassAndItsOwnerButNestedC
     ASSERT_TRUE(LoadHost());
     // The card's button: host (40, 30) + card (200, 50) + button (10, 30).
     Click(255, 115);
-    EXPECT_EQ((std::vector<HostWindow::Note>{{kNotifyClicked, nullptr, 1}}), host.notes);
-    EXPECT_EQ(std::vector<int>{CGuiDialogWindow::SoundClick}, system.sounds);
+    EXPECT_EQ((std::vector<HostWindow::Note>{ { kNotifyClicked, nullptr, 1 } }), host.notes);
+    EXPECT_EQ(std::vector<int>{ CGuiDialogWindow::SoundClick }, system.sounds);
 
     // The nested card's button: host (40, 30) + outer (100, 150) + card (0, 0) + button (10, 30).
     host.notes.clear();
     system.sounds.clear();
     Click(155, 215);
     EXPECT_TRUE(host.notes.empty());
-    EXPECT_EQ(std::vector<int>{CGuiDialogWindow::SoundClick}, system.sounds);
+    EXPECT_EQ(std::vector<int>{ CGuiDialogWindow::SoundClick }, system.sounds);
 
     // The host's own button is still the host's.
     system.sounds.clear();
     Click(55, 45);
-    EXPECT_EQ(std::vector<int>{CGuiDialogWindow::SoundClick}, system.sounds);
+    EXPECT_EQ(std::vector<int>{ CGuiDialogWindow::SoundClick }, system.sounds);
     EXPECT_TRUE(host.notes.empty());
 }
 
@@ -336,7 +382,7 @@ TEST_F(GuiCustomControl, MouseLeavingTheControlResetsTheInnerLayout)
     EXPECT_TRUE(custom->IsMouseOver());
     EXPECT_TRUE(innerButton->IsMouseOver());
     EXPECT_EQ(innerButton, custom->GetInnerLayout()->GetMouseOverControl());
-    EXPECT_EQ(std::vector<int>{CGuiDialogWindow::SoundHover}, system.sounds);
+    EXPECT_EQ(std::vector<int>{ CGuiDialogWindow::SoundHover }, system.sounds);
 
     HostMouse(WM_MOUSEMOVE, 400, 300);
     EXPECT_FALSE(custom->IsMouseOver());
@@ -353,11 +399,11 @@ TEST_F(GuiCustomControl, KeysGoToTheInnerLayoutAndAControlWithoutOneTakesNothing
     std::vector<GuiEvent> innerEvents;
     custom->GetInnerLayout()->SetCallback(
         [](UINT event, int, KepGuiControl* control, void* context) {
-            static_cast<std::vector<GuiEvent>*>(context)->push_back({event, control->GetName()});
+            static_cast<std::vector<GuiEvent>*>(context)->push_back({ event, control->GetName() });
         },
         &innerEvents);
     EXPECT_TRUE(custom->HandleKeyboard(WM_KEYDOWN, 'K', 0));
-    EXPECT_EQ((std::vector<GuiEvent>{{KEPGUI_EVENT_BUTTON_CLICKED, "btOk"}}), innerEvents);
+    EXPECT_EQ((std::vector<GuiEvent>{ { KEPGUI_EVENT_BUTTON_CLICKED, "btOk" } }), innerEvents);
     EXPECT_FALSE(custom->CanHaveFocus());
 
     CGuiCustomControl plain(dialog);
@@ -388,17 +434,17 @@ TEST_F(GuiCustomControl, EventsBecomeTheHandlersWithTheDialogWindowsSounds)
         std::vector<std::string> log;
         std::vector<int> sounds;
     } cases[] = {
-        {KEPGUI_EVENT_BUTTON_CLICKED, 1, &button, {"OnCommand 1"}, {17}},
-        {KEPGUI_EVENT_RADIOBUTTON_CHANGED, 2, &label, {"OnCommand 2"}, {17}},
-        {KEPGUI_EVENT_CHECKBOX_CHANGED, 3, &label, {"OnCommand 3"}, {17}},
-        {KEPGUI_EVENT_CONTROL_HOVER, 1, &button, {}, {21}},
-        {KEPGUI_EVENT_CONTROL_HOVER, 2, &label, {}, {}},
-        {KEPGUI_EVENT_EDITBOX_ENTER, 4, nullptr, {"OnEditEnter 4"}, {}},
-        {KEPGUI_EVENT_EDITBOX_CHANGE, 4, nullptr, {"OnEditChange 4"}, {}},
-        {KEPGUI_EVENT_EDITBOX_TAB, 4, nullptr, {"OnEditTab 4"}, {}},
-        {KEPGUI_EVENT_EDITBOX_ESCAPE, 4, nullptr, {"OnEditEscape 4"}, {}},
-        {KEPGUI_EVENT_SLIDER_VALUE_CHANGED, 5, nullptr, {}, {}},
-        {KEPGUI_EVENT_SCROLLBAR_CHANGED, 5, nullptr, {}, {}},
+        { KEPGUI_EVENT_BUTTON_CLICKED, 1, &button, { "OnCommand 1" }, { 17 } },
+        { KEPGUI_EVENT_RADIOBUTTON_CHANGED, 2, &label, { "OnCommand 2" }, { 17 } },
+        { KEPGUI_EVENT_CHECKBOX_CHANGED, 3, &label, { "OnCommand 3" }, { 17 } },
+        { KEPGUI_EVENT_CONTROL_HOVER, 1, &button, {}, { 21 } },
+        { KEPGUI_EVENT_CONTROL_HOVER, 2, &label, {}, {} },
+        { KEPGUI_EVENT_EDITBOX_ENTER, 4, nullptr, { "OnEditEnter 4" }, {} },
+        { KEPGUI_EVENT_EDITBOX_CHANGE, 4, nullptr, { "OnEditChange 4" }, {} },
+        { KEPGUI_EVENT_EDITBOX_TAB, 4, nullptr, { "OnEditTab 4" }, {} },
+        { KEPGUI_EVENT_EDITBOX_ESCAPE, 4, nullptr, { "OnEditEscape 4" }, {} },
+        { KEPGUI_EVENT_SLIDER_VALUE_CHANGED, 5, nullptr, {}, {} },
+        { KEPGUI_EVENT_SCROLLBAR_CHANGED, 5, nullptr, {}, {} },
     };
     for (const auto& test : cases)
     {
@@ -439,13 +485,13 @@ TEST_F(GuiCustomControl, AFailedInnerLoadFailsTheLayoutAndFreesTheControlOnceWit
         const GuiControlBinding* cardTable;
         int made;
     };
-    const GuiControlBinding missingRow[] = {{0, "stName", 0}, {1, "btMissing", 1}};
+    const GuiControlBinding missingRow[] = { { 0, "stName", 0 }, { 1, "btMissing", 1 } };
     const Case cases[] = {
-        {"inner file missing", "Res/Script/Gui/Gui_CustomMissingFile.xml", kCardTable, 1},
+        { "inner file missing", "Res/Script/Gui/Gui_CustomMissingFile.xml", kCardTable, 1 },
         // The nested control of the inner layout goes with it.
-        {"inner text key missing", "Res/Script/Gui/Gui_CustomMissingKey.xml", kCardTable, 2},
+        { "inner text key missing", "Res/Script/Gui/Gui_CustomMissingKey.xml", kCardTable, 2 },
         // The plain control before the card stays in the host until the host goes.
-        {"bound child missing", "Res/Script/Gui/Gui_CustomHost.xml", missingRow, 2},
+        { "bound child missing", "Res/Script/Gui/Gui_CustomHost.xml", missingRow, 2 },
     };
     for (const Case& test : cases)
     {
@@ -465,7 +511,7 @@ TEST_F(GuiCustomControl, AFailedLoadLeavesTheLoadersReferenceAlone)
 {
     CountedCustomControl* control = new CountedCustomControl(dialog, 12);
     control->AddRef();
-    const GuiControlBinding missingRow[] = {{0, "btMissing", 1}};
+    const GuiControlBinding missingRow[] = { { 0, "btMissing", 1 } };
     EXPECT_FALSE(control->LoadLayout("GuiCtrl_Nowhere.xml", nullptr, 0, nullptr));
     EXPECT_FALSE(control->LoadLayout("GuiCtrl_Test.xml", missingRow, 1, nullptr));
     EXPECT_EQ(nullptr, control->GetInnerLayout());
@@ -516,9 +562,9 @@ TEST_F(GuiCustomControl, DraggingAcrossTheViewTurnsTheModelByItsShareOfAFullTurn
         int fromX, toX;
         float turned;
     } cases[] = {
-        {"full width to the right", 200, 100, 300, 6.28f},
-        {"half width to the left", 200, 250, 150, -3.14f},
-        {"width 0 never turns", 0, 100, 300, 0.0f},
+        { "full width to the right", 200, 100, 300, 6.28f },
+        { "half width to the left", 200, 250, 150, -3.14f },
+        { "width 0 never turns", 0, 100, 300, 0.0f },
     };
     for (const auto& test : cases)
     {
@@ -563,10 +609,12 @@ TEST_F(GuiCustomControl, TheEndOfADragLeavesTheFocusOnAControlOfTheViewsOwnLayou
     KepGuiButton* beside = Add<KepGuiButton>("Beside", 0, 200, 80, 20);
     // A control of another layout, as a stage's line under a popup's view.
     // Released (its focus given up first) on every way out of the test.
-    std::unique_ptr<KepGuiDialog, void (*)(KepGuiDialog*)> elsewhere(new KepGuiDialog(), [](KepGuiDialog* layout) {
-        KepGuiDialog::ClearFocus();
-        layout->Release();
-    });
+    std::unique_ptr<KepGuiDialog, void (*)(KepGuiDialog*)> elsewhere(new KepGuiDialog(),
+                                                                     [](KepGuiDialog* layout)
+                                                                     {
+                                                                         KepGuiDialog::ClearFocus();
+                                                                         layout->Release();
+                                                                     });
     elsewhere->Init(nullptr, nullptr);
     KepGuiButton* outside = new KepGuiButton(elsewhere.get());
     elsewhere->InitControl(outside);
@@ -581,9 +629,9 @@ TEST_F(GuiCustomControl, TheEndOfADragLeavesTheFocusOnAControlOfTheViewsOwnLayou
         KepGuiControl* focusBefore;
         KepGuiControl* focusAfter;
     } cases[] = {
-        {"a control beside the view keeps it", beside, beside},
-        {"a control of another layout loses it", outside, nullptr},
-        {"nobody had it", nullptr, nullptr},
+        { "a control beside the view keeps it", beside, beside },
+        { "a control of another layout loses it", outside, nullptr },
+        { "nobody had it", nullptr, nullptr },
     };
     for (const auto& test : cases)
     {

@@ -1,20 +1,21 @@
 #include "client/gui/windows/CGuiDialogWindow.h"
-#include "client/gui/windows/CGuiRoot.h"
-#include "tests/gui/windows/GuiFixtures.h"
-#include "tests/gui/windows/GuiWindowFixture.h"
 #include "client/gui/widgets/controls/KepGuiButton.h"
 #include "client/gui/widgets/controls/KepGuiContextMenu.h"
 #include "client/gui/widgets/controls/KepGuiControl.h"
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/resources/KepGuiResManager.h"
+#include "client/gui/windows/CGuiRoot.h"
+#include "tests/gui/windows/GuiFixtures.h"
+#include "tests/gui/windows/GuiWindowFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 
-const GuiControlBinding kExitPopupTable[] = {{0, "btCharSelect", 1}, {1, "btQuitGame", 1}, {2, "btCancel", 1},
-                                             {3, "ckRemember", 2}};
+const GuiControlBinding kExitPopupTable[] = {
+    { 0, "btCharSelect", 1 }, { 1, "btQuitGame", 1 }, { 2, "btCancel", 1 }, { 3, "ckRemember", 2 }
+};
 
 // Writes what the dialog-window hooks receive, with the sounds played so far, into one log.
 class RecordingDialogWindow : public CGuiDialogWindow
@@ -37,8 +38,9 @@ public:
     void OnEnterKey() override { Note("OnEnterKey"); }
     void OnMenuCommand(int menuId, int itemIndex, KepGuiContextMenu* menu, KepGuiControl* ownerControl) override
     {
-        Note("OnMenuCommand " + std::to_string(menuId) + " " + std::to_string(itemIndex) + " " + (menu != nullptr ? menu->GetName() : "-") +
-             " " + (ownerControl != nullptr ? ownerControl->GetName() : "-"));
+        Note("OnMenuCommand " + std::to_string(menuId) + " " + std::to_string(itemIndex) + " " +
+             (menu != nullptr ? menu->GetName() : "-") + " " +
+             (ownerControl != nullptr ? ownerControl->GetName() : "-"));
     }
     void Refresh() override { Note("Refresh"); }
     bool OnOpen() override { return m_openAnswer; }
@@ -94,8 +96,8 @@ protected:
     GuiWindowDriver seam;
     std::vector<std::string> log;
     CGuiRoot root;
-    RecordingDialogWindow owner{"owner", &log, &seam.system.sounds};
-    RecordingDialogWindow popup{"popup", &log, &seam.system.sounds};
+    RecordingDialogWindow owner{ "owner", &log, &seam.system.sounds };
+    RecordingDialogWindow popup{ "popup", &log, &seam.system.sounds };
     CGuiWindow ownerChild;
 };
 
@@ -114,7 +116,7 @@ TEST_F(GuiDialogWindowTest, BindsTheTableRowsToTheirIdsAndTakesTheLayoutsRectang
 
 TEST_F(GuiDialogWindowTest, LayoutWithoutSizeTakesItsControlsUnionUnlessTheWindowHasARectangle)
 {
-    const GuiControlBinding table[] = {{0, "btOne", 1}, {1, "btTwo", 1}};
+    const GuiControlBinding table[] = { { 0, "btOne", 1 }, { 1, "btTwo", 1 } };
     ASSERT_TRUE(owner.LoadLayout("Gui_NoSize.xml", table, 2, nullptr, false));
     EXPECT_EQ(130, owner.GetLayout()->GetWidth());
     EXPECT_EQ(70, owner.GetLayout()->GetHeight());
@@ -135,17 +137,17 @@ TEST_F(GuiDialogWindowTest, BindingFailureDestroysTheWindowAndAnswersFalse)
     };
     const std::string longName(300, 'x');
     const Case cases[] = {
-        {"missing control", "Gui_Popup.xml", {0, "btMissing", 1}},
-        {"wrong type", "Gui_Popup.xml", {0, "btCancel", 2}},
-        {"missing file", "Gui_Nowhere.xml", {0, "btCancel", 1}},
-        {"name too long for the path", longName.c_str(), {0, "btCancel", 1}},
+        { "missing control", "Gui_Popup.xml", { 0, "btMissing", 1 } },
+        { "wrong type", "Gui_Popup.xml", { 0, "btCancel", 2 } },
+        { "missing file", "Gui_Nowhere.xml", { 0, "btCancel", 1 } },
+        { "name too long for the path", longName.c_str(), { 0, "btCancel", 1 } },
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         log.clear();
         EXPECT_FALSE(popup.LoadLayout(c.file, &c.row, 1, nullptr, false));
-        EXPECT_EQ(std::vector<std::string>{"popup.Destroy"}, log);
+        EXPECT_EQ(std::vector<std::string>{ "popup.Destroy" }, log);
         EXPECT_EQ(nullptr, popup.GetLayout());
         EXPECT_EQ(nullptr, popup.GetControl(0));
     }
@@ -165,10 +167,10 @@ TEST_F(GuiDialogWindowTest, ClicksPlaySound17BeforeOnCommandAndHoversSound21ForB
     CGuiDialogWindow::DialogEventCallback(KEPGUI_EVENT_CONTROL_HOVER, 2, button, &popup);
     CGuiDialogWindow::DialogEventCallback(KEPGUI_EVENT_EDITBOX_ESCAPE, 6, nullptr, &popup);
     CGuiDialogWindow::DialogEventCallback(KEPGUI_EVENT_BUTTON_CLICKED, 2, button, nullptr);
-    EXPECT_EQ((std::vector<std::string>{"sound 17", "popup.OnCommand 2", "sound 17", "popup.OnCommand 3", "sound 17",
-                                        "popup.OnCommand 3", "popup.OnEditEnter 5", "sound 21",
-                                        "popup.OnEditEscape 6"}),
-              log);
+    EXPECT_EQ(
+        (std::vector<std::string>{ "sound 17", "popup.OnCommand 2", "sound 17", "popup.OnCommand 3", "sound 17",
+                                   "popup.OnCommand 3", "popup.OnEditEnter 5", "sound 21", "popup.OnEditEscape 6" }),
+        log);
 }
 
 TEST_F(GuiDialogWindowTest, OpenPopupRefusesAnOpenPopupOrOneWhoseOnOpenSaysNo)
@@ -202,7 +204,7 @@ TEST_F(GuiDialogWindowTest, OwnerControlsAreDeadWhilePopupIsOpenAndAliveTheFrame
     EXPECT_EQ(&root, root.GetFocusWindow());
     log.clear();
     EXPECT_FALSE(owner.MsgProc(WM_CHAR, 13, 0));
-    EXPECT_EQ((std::vector<std::string>{"owner.MsgProc", "popup.MsgProc", "popup.OnEnterKey"}), log);
+    EXPECT_EQ((std::vector<std::string>{ "owner.MsgProc", "popup.MsgProc", "popup.OnEnterKey" }), log);
 
     owner.FrameMove(16.0f);
     EXPECT_FALSE(ownerChild.IsInputEnabled());
@@ -218,13 +220,13 @@ TEST_F(GuiDialogWindowTest, NotificationsReachTheOpenPopupFirstAndCode36Refreshe
     ASSERT_TRUE(owner.OpenPopup(&popup, false));
     owner.OnNotify(36, nullptr, 0);
     owner.OnNotify(9, nullptr, 0);
-    EXPECT_EQ((std::vector<std::string>{"owner.OnNotify 36", "popup.OnNotify 36", "popup.Refresh", "owner.Refresh",
-                                        "owner.OnNotify 9", "popup.OnNotify 9"}),
+    EXPECT_EQ((std::vector<std::string>{ "owner.OnNotify 36", "popup.OnNotify 36", "popup.Refresh", "owner.Refresh",
+                                         "owner.OnNotify 9", "popup.OnNotify 9" }),
               log);
     log.clear();
     owner.ClosePopup();
     owner.OnNotify(36, nullptr, 0);
-    EXPECT_EQ((std::vector<std::string>{"owner.OnNotify 36", "owner.Refresh"}), log);
+    EXPECT_EQ((std::vector<std::string>{ "owner.OnNotify 36", "owner.Refresh" }), log);
 }
 
 TEST_F(GuiDialogWindowTest, CenterInParentPlacesTheLayoutOnTheScreen)
@@ -242,12 +244,12 @@ TEST_F(GuiDialogWindowTest, EnterThatNoControlTakesCallsOnEnterKey)
     log.clear();
     EXPECT_FALSE(owner.MsgProc(WM_CHAR, 13, 0));
     EXPECT_FALSE(owner.WasMessageHandled());
-    EXPECT_EQ((std::vector<std::string>{"owner.MsgProc", "owner.OnEnterKey"}), log);
+    EXPECT_EQ((std::vector<std::string>{ "owner.MsgProc", "owner.OnEnterKey" }), log);
 }
 
 TEST_F(GuiDialogWindowTest, AChosenMenuItemReachesOnMenuCommandWithTheMenuAndTheControlThatOpenedIt)
 {
-    const GuiControlBinding table[] = {{0, "btPlayer", 1}, {1, "cmActions", 11}};
+    const GuiControlBinding table[] = { { 0, "btPlayer", 1 }, { 1, "cmActions", 11 } };
     ASSERT_TRUE(owner.LoadLayout("Gui_Menu.xml", table, 2, nullptr, false));
     KepGuiDialog* layout = owner.GetLayout();
     KepGuiContextMenu* menu = owner.GetControl(1)->AsContextMenu();
@@ -260,7 +262,7 @@ TEST_F(GuiDialogWindowTest, AChosenMenuItemReachesOnMenuCommandWithTheMenuAndThe
     layout->MsgProc(nullptr, WM_MOUSEMOVE, 0, thirdRow);
     log.clear();
     layout->MsgProc(nullptr, WM_LBUTTONUP, 0, thirdRow);
-    EXPECT_EQ((std::vector<std::string>{"owner.OnMenuCommand 1 2 cmActions btPlayer"}), log);
+    EXPECT_EQ((std::vector<std::string>{ "owner.OnMenuCommand 1 2 cmActions btPlayer" }), log);
     EXPECT_FALSE(menu->IsActive());
 
     CGuiDialogWindow::DialogEventCallback(KEPGUI_EVENT_CONTEXTMENU_SELECT, 1, nullptr, &owner);

@@ -1,6 +1,6 @@
+#include "client/gui/windows/CGuiImage.h"
 #include "client/config/CClientContext.h"
 #include "client/gui/windows/CGuiFontCache.h"
-#include "client/gui/windows/CGuiImage.h"
 #include "client/gui/windows/CGuiRoot.h"
 #include "client/gui/windows/CGuiTextLabel.h"
 #include "tests/gui/windows/GuiDrawCapture.h"
@@ -16,8 +16,8 @@ class GuiImageTest : public testing::Test
 protected:
     GuiImageTest()
     {
-        capture.engine.files = {"Res/GuiRes/ETC/BubbleBox_Back", "Res/GuiRes/ETC/Panel"};
-        capture.engine.textureSizes["Res/GuiRes/ETC/BubbleBox_Back"] = {30, 30};
+        capture.engine.files = { "Res/GuiRes/ETC/BubbleBox_Back", "Res/GuiRes/ETC/Panel" };
+        capture.engine.textureSizes["Res/GuiRes/ETC/BubbleBox_Back"] = { 30, 30 };
         root.Create(nullptr, &capture.engine.engine, 0, "Res/GuiRes/ETC/", "", "");
         CGuiFontCache::GetInstance()->Clear();
         g_clientContext.SetDefaultFont(L"Tahoma", 12);
@@ -72,9 +72,9 @@ TEST_F(GuiImageTest, ImagesThatCannotDrawDrawNothing)
         int frames;
     };
     const Case cases[] = {
-        {"missing file", "Nowhere", 4},
-        {"no frames", "Panel", 0},
-        {"name too long", std::string(130, 'p'), 4},
+        { "missing file", "Nowhere", 4 },
+        { "no frames", "Panel", 0 },
+        { "name too long", std::string(130, 'p'), 4 },
     };
     for (const Case& c : cases)
     {
@@ -101,11 +101,11 @@ TEST_F(GuiImageTest, BubbleWrapsBetweenCharactersAtTheLimitAndFramesTheText)
     };
     // 8 pixels a character: 12 fit in 100, the 13th starts a new line.
     const Case cases[] = {
-        {"empty", L"", L"", CGuiRect(200, 100, 200, 116)},
-        {"one line", L"Hello", L"Hello", CGuiRect(200, 100, 240, 116)},
-        {"split inside a word", L"abcdefghijklmnop", L"abcdefghijkl\nmnop", CGuiRect(200, 100, 296, 132)},
-        {"line feed", L"ab\ncd", L"ab\ncd", CGuiRect(200, 100, 216, 132)},
-        {"too wide a character alone", L"aWb", L"a\nW\nb", CGuiRect(200, 100, 320, 148)},
+        { "empty", L"", L"", CGuiRect(200, 100, 200, 116) },
+        { "one line", L"Hello", L"Hello", CGuiRect(200, 100, 240, 116) },
+        { "split inside a word", L"abcdefghijklmnop", L"abcdefghijkl\nmnop", CGuiRect(200, 100, 296, 132) },
+        { "line feed", L"ab\ncd", L"ab\ncd", CGuiRect(200, 100, 216, 132) },
+        { "too wide a character alone", L"aWb", L"a\nW\nb", CGuiRect(200, 100, 320, 148) },
     };
     for (const Case& c : cases)
     {

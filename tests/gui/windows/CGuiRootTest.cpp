@@ -47,13 +47,13 @@ TEST_F(GuiRootTest, PressesAreHitTestedAtTheLastMovePosition)
     // No move yet: (512, 384) lies in a, whatever the message's own coordinates say.
     EXPECT_FALSE(root.MsgProc(WM_LBUTTONDOWN, 0, MAKELPARAM(10, 10)));
     EXPECT_EQ(&a, root.GetFocusWindow());
-    EXPECT_EQ((std::vector<std::string>{"a.OnFocusIn", "a.OnLButtonDown"}), log);
+    EXPECT_EQ((std::vector<std::string>{ "a.OnFocusIn", "a.OnLButtonDown" }), log);
 
     log.clear();
     MoveTo(50, 50);
     log.clear();
     EXPECT_FALSE(root.MsgProc(WM_LBUTTONUP, 0, MAKELPARAM(550, 400)));
-    EXPECT_EQ(std::vector<std::string>{"b.OnLButtonUp"}, log);
+    EXPECT_EQ(std::vector<std::string>{ "b.OnLButtonUp" }, log);
 }
 
 TEST_F(GuiRootTest, EmptySpaceMakesTheRootTheFocusAndKeysGoToTheFocusWindow)
@@ -61,14 +61,14 @@ TEST_F(GuiRootTest, EmptySpaceMakesTheRootTheFocusAndKeysGoToTheFocusWindow)
     root.MsgProc(WM_LBUTTONDOWN, 0, 0);
     log.clear();
     root.MsgProc(WM_KEYDOWN, 'A', 0);
-    EXPECT_EQ(std::vector<std::string>{"a.OnKeyDown"}, log);
+    EXPECT_EQ(std::vector<std::string>{ "a.OnKeyDown" }, log);
 
     MoveTo(900, 700);
     log.clear();
     root.MsgProc(WM_LBUTTONDOWN, 0, 0);
     EXPECT_EQ(&root, root.GetFocusWindow());
     // The root gets the lost-focus notification; a reports its own loss.
-    EXPECT_EQ(std::vector<std::string>{"a.OnFocusOut"}, log);
+    EXPECT_EQ(std::vector<std::string>{ "a.OnFocusOut" }, log);
     log.clear();
     root.MsgProc(WM_KEYDOWN, 'A', 0);
     EXPECT_TRUE(log.empty());
@@ -104,7 +104,7 @@ TEST_F(GuiRootTest, DraggingMovesOnlyAMovableFocusWindowByTheLastTwoPositions)
     log.clear();
     MoveTo(530, 385);
     EXPECT_TRUE(a.GetRect() == CGuiRect(510, 365, 610, 465));
-    EXPECT_EQ((std::vector<std::string>{"a.OnMoved 10,-5", "a.OnMouseMove"}), log);
+    EXPECT_EQ((std::vector<std::string>{ "a.OnMoved 10,-5", "a.OnMouseMove" }), log);
 
     seam.system.leftButtonDown = false;
     MoveTo(560, 400);
@@ -117,7 +117,7 @@ TEST_F(GuiRootTest, MovesReportLeavingAndEnteringWithoutAskingForInput)
     log.clear();
     b.SetInputEnabled(false);
     MoveTo(50, 50);
-    EXPECT_EQ((std::vector<std::string>{"a.OnMouseLeave", "b.OnMouseEnter"}), log);
+    EXPECT_EQ((std::vector<std::string>{ "a.OnMouseLeave", "b.OnMouseEnter" }), log);
     log.clear();
     MoveTo(60, 60);
     EXPECT_TRUE(log.empty());
@@ -125,8 +125,9 @@ TEST_F(GuiRootTest, MovesReportLeavingAndEnteringWithoutAskingForInput)
 
 TEST_F(GuiRootTest, NeverReportsAMessageAsHandled)
 {
-    const UINT messages[] = {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP,
-                             WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_PAINT};
+    const UINT messages[] = { WM_MOUSEMOVE, WM_LBUTTONDOWN,   WM_LBUTTONUP,     WM_RBUTTONDOWN,
+                              WM_RBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_KEYDOWN,
+                              WM_KEYUP,     WM_CHAR,          WM_PAINT };
     for (UINT message : messages)
         EXPECT_FALSE(root.MsgProc(message, 0, 0)) << message;
 }
@@ -157,7 +158,7 @@ TEST_F(GuiRootTest, FrameDrawsTheTreeInsideTheCustomStateWithTheGuiStates)
         EXPECT_CALL(seam.engine.engine, EndCustomState());
     }
     root.Render();
-    EXPECT_EQ((std::vector<std::string>{"a.Render", "b.Render"}), log);
+    EXPECT_EQ((std::vector<std::string>{ "a.Render", "b.Render" }), log);
     ScriptedDirect3DDevice& device = seam.engine.direct3d.Device();
     EXPECT_EQ(static_cast<DWORD>(D3DTOP_SELECTARG1), device.TextureStageState(0, D3DTSS_COLOROP));
     EXPECT_EQ(static_cast<DWORD>(D3DTOP_SUBTRACT), device.TextureStageState(0, D3DTSS_ALPHAOP));

@@ -1,19 +1,19 @@
 #include "client/config/CClientContext.h"
-#include "client/gui/windows/CGuiDialogWindow.h"
-#include "client/gui/windows/CGuiFontCache.h"
-#include "client/gui/windows/CGuiRoot.h"
-#include "client/gui/windows/CGuiTextLabel.h"
-#include "tests/gui/windows/GuiFixtures.h"
-#include "engine/include/IKepEngine.h"
-#include "engine/include/IKepIniParser.h"
-#include "engine/include/KepFactories.h"
 #include "client/gui/widgets/controls/KepGuiButton.h"
 #include "client/gui/widgets/controls/KepGuiControlTemplate.h"
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/resources/KepGuiResManager.h"
+#include "client/gui/windows/CGuiDialogWindow.h"
+#include "client/gui/windows/CGuiFontCache.h"
+#include "client/gui/windows/CGuiRoot.h"
+#include "client/gui/windows/CGuiTextLabel.h"
+#include "engine/include/IKepEngine.h"
+#include "engine/include/IKepIniParser.h"
+#include "engine/include/KepFactories.h"
+#include "tests/gui/windows/GuiFixtures.h"
 #include "tests/support/handdown/ScopedGlobals.h"
-#include "tests/support/platform/ScreenCapture.h"
 #include "tests/support/handdown/ScriptedGuiSystem.h"
+#include "tests/support/platform/ScreenCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +118,7 @@ TEST(GuiWindowSmoke, DrawsTheLayoutTheCursorAndABubbleOnARealDevice)
                     capture.IsNear(kCursorX, kCursorY, 0x101010, 32) &&
                     capture.IsNear(text.left + 3, text.top - 5, 0xFFFFFF, 24) &&
                     capture.IsNear(text.left - 15, text.top - 15, 0x404040, 16) &&
-                    InkIn(capture, RECT{text.left, text.top, text.right, text.bottom}) > 5;
+                    InkIn(capture, RECT{ text.left, text.top, text.right, text.bottom }) > 5;
         }
         const CGuiRect text = bubble.GetTextRect();
         EXPECT_TRUE(shown) << std::hex << "button 0x" << capture.Pixel(70, 40) << ", cursor fill 0x"
@@ -126,7 +126,7 @@ TEST(GuiWindowSmoke, DrawsTheLayoutTheCursorAndABubbleOnARealDevice)
                            << capture.Pixel(kCursorX, kCursorY) << ", bubble edge 0x"
                            << capture.Pixel(text.left + 3, text.top - 5) << ", outside 0x"
                            << capture.Pixel(text.left - 15, text.top - 15) << std::dec << ", ink "
-                           << InkIn(capture, RECT{text.left, text.top, text.right, text.bottom}) << ", text ("
+                           << InkIn(capture, RECT{ text.left, text.top, text.right, text.bottom }) << ", text ("
                            << text.left << ", " << text.top << ", " << text.right << ", " << text.bottom << ")";
         EXPECT_GT(text.right, text.left);
 

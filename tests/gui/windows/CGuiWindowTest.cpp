@@ -35,14 +35,14 @@ protected:
 
 TEST_F(GuiWindowTree, EqualLayersDrawAndHitInInsertionOrderUntilBroughtToFront)
 {
-    EXPECT_EQ((std::vector<std::string>{"a", "b"}), Names(root));
+    EXPECT_EQ((std::vector<std::string>{ "a", "b" }), Names(root));
     EXPECT_EQ(&b, root.HitTest(60, 60));
 
     root.BringChildToFront(&a);
-    EXPECT_EQ((std::vector<std::string>{"b", "a"}), Names(root));
+    EXPECT_EQ((std::vector<std::string>{ "b", "a" }), Names(root));
     EXPECT_EQ(&a, root.HitTest(60, 60));
     root.Render();
-    EXPECT_EQ((std::vector<std::string>{"root.Render", "b.Render", "a.Render"}), log);
+    EXPECT_EQ((std::vector<std::string>{ "root.Render", "b.Render", "a.Render" }), log);
 }
 
 TEST_F(GuiWindowTree, LayersSortBeforeInsertionOrder)
@@ -52,10 +52,10 @@ TEST_F(GuiWindowTree, LayersSortBeforeInsertionOrder)
     a.SetLayer(1);
     root.RemoveChild(&a);
     root.AddChild(&a);
-    EXPECT_EQ((std::vector<std::string>{"b", "a", "front"}), Names(root));
+    EXPECT_EQ((std::vector<std::string>{ "b", "a", "front" }), Names(root));
     // Brought forward, a window still stays below a higher layer.
     root.BringChildToFront(&b);
-    EXPECT_EQ((std::vector<std::string>{"b", "a", "front"}), Names(root));
+    EXPECT_EQ((std::vector<std::string>{ "b", "a", "front" }), Names(root));
 }
 
 TEST_F(GuiWindowTree, HitTestIncludesAllFourEdgesInScreenCoordinates)
@@ -69,8 +69,8 @@ TEST_F(GuiWindowTree, HitTestIncludesAllFourEdgesInScreenCoordinates)
         CGuiWindow* expected;
     };
     const Case cases[] = {
-        {60, 60, &inner},   {70, 70, &inner},  {71, 70, &b},    {150, 150, &b}, {151, 150, &root},
-        {10, 10, &a},       {800, 600, &root}, {801, 600, nullptr},
+        { 60, 60, &inner },  { 70, 70, &inner }, { 71, 70, &b },      { 150, 150, &b },
+        { 151, 150, &root }, { 10, 10, &a },     { 800, 600, &root }, { 801, 600, nullptr },
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, root.HitTest(c.x, c.y)) << c.x << "," << c.y;
@@ -85,7 +85,7 @@ TEST_F(GuiWindowTree, ClosedWindowHidesItsSubtreeFromDrawingAndHits)
     EXPECT_EQ(&root, root.HitTest(140, 140));
     EXPECT_EQ(&a, root.HitTest(52, 52));
     root.Render();
-    EXPECT_EQ((std::vector<std::string>{"root.Render", "a.Render"}), log);
+    EXPECT_EQ((std::vector<std::string>{ "root.Render", "a.Render" }), log);
 }
 
 TEST_F(GuiWindowTree, MoveOnlyMovesMovableWindows)
@@ -97,7 +97,7 @@ TEST_F(GuiWindowTree, MoveOnlyMovesMovableWindows)
     a.SetMovable(true);
     a.Move(5, 7);
     EXPECT_TRUE(a.GetRect() == CGuiRect(15, 17, 115, 117));
-    EXPECT_EQ(std::vector<std::string>{"a.OnMoved 5,7"}, log);
+    EXPECT_EQ(std::vector<std::string>{ "a.OnMoved 5,7" }, log);
 }
 
 TEST_F(GuiWindowTree, CenterInParentKeepsTheSize)
@@ -115,7 +115,7 @@ TEST_F(GuiWindowTree, CreateAttachesOnlyOnce)
     a.Create(&b, CGuiRect(0, 0, 1, 1), 9);
     EXPECT_EQ(&root, a.GetParent());
     EXPECT_EQ(1, a.GetId());
-    EXPECT_EQ((std::vector<std::string>{"a", "b"}), Names(root));
+    EXPECT_EQ((std::vector<std::string>{ "a", "b" }), Names(root));
 }
 
 TEST_F(GuiWindowTree, InputSwitchOfAnyAncestorBelowTheRootCounts)
@@ -135,7 +135,7 @@ TEST_F(GuiWindowTree, LosingFocusTellsTheParentFirst)
     EXPECT_TRUE(a.HasFocus());
     a.LoseFocus();
     EXPECT_FALSE(a.HasFocus());
-    EXPECT_EQ((std::vector<std::string>{"a.OnFocusIn", "root.OnNotify 1", "a.OnFocusOut"}), log);
+    EXPECT_EQ((std::vector<std::string>{ "a.OnFocusIn", "root.OnNotify 1", "a.OnFocusOut" }), log);
 }
 
 TEST(GuiWindowName, IsCutAt127Characters)

@@ -48,8 +48,10 @@ TEST_F(Sprite2DTest, NewSpriteIsA64SquareAlignedToHalfPixelsWithHalfTexelCoordin
     ASSERT_EQ(1u, capture.quads.size());
     const float u = 0.5f / 128;
     const float v = 0.5f / 64;
-    ExpectQuad(capture.quads[0], {{-0.5f, -0.5f, u, v}, {63.5f, -0.5f, 0.5f + u, v}, {-0.5f, 63.5f, u, 1.0f + v},
-                                  {63.5f, 63.5f, 0.5f + u, 1.0f + v}});
+    ExpectQuad(capture.quads[0], { { -0.5f, -0.5f, u, v },
+                                   { 63.5f, -0.5f, 0.5f + u, v },
+                                   { -0.5f, 63.5f, u, 1.0f + v },
+                                   { 63.5f, 63.5f, 0.5f + u, 1.0f + v } });
     EXPECT_EQ(texture->GetTexture(), capture.quads[0].texture);
     for (const GuiVertex& vertex : capture.quads[0].vertices)
     {
@@ -66,16 +68,16 @@ TEST_F(Sprite2DTest, SourceRectXYWHSelectsTheLastTexelAndKeepsTheFirstMark)
     sprite.SetSourceRectXYWH(0, 0, 1024, 768);
     sprite.Render(Texture(1024, 1024));
     const float half = 0.5f / 1024;
-    ExpectQuad(capture.quads[0], {{-0.5f, -0.5f, half, half},
-                                  {1023.5f, -0.5f, 1023.0f / 1024 + half, half},
-                                  {-0.5f, 767.5f, half, 767.0f / 1024 + half},
-                                  {1023.5f, 767.5f, 1023.0f / 1024 + half, 767.0f / 1024 + half}});
+    ExpectQuad(capture.quads[0], { { -0.5f, -0.5f, half, half },
+                                   { 1023.5f, -0.5f, 1023.0f / 1024 + half, half },
+                                   { -0.5f, 767.5f, half, 767.0f / 1024 + half },
+                                   { 1023.5f, 767.5f, 1023.0f / 1024 + half, 767.0f / 1024 + half } });
 
     // Once the coordinates are made, XYWH alone changes nothing; SetSourceRect does.
     sprite.SetSourceRectXYWH(0, 0, 512, 512);
     sprite.Render(Texture(1024, 1024));
     EXPECT_NEAR(1023.0f / 1024 + half, capture.quads[1].vertices[1].u, 0.0001f);
-    RECT source = {0, 0, 511, 511};
+    RECT source = { 0, 0, 511, 511 };
     sprite.SetSourceRect(source);
     sprite.Render(Texture(1024, 1024));
     EXPECT_NEAR(511.0f / 1024 + half, capture.quads[2].vertices[1].u, 0.0001f);
@@ -88,8 +90,11 @@ TEST_F(Sprite2DTest, ScalesAboutTheCentreOnlyBeyondAThousandth)
         float scale;
         float left;
     };
-    const Case cases[] = {{1.0005f, -0.5f}, {0.9995f, -0.5f}, {0.99f, -0.5f + 32 * 0.01f}, {1.01f, -0.5f - 32 * 0.01f},
-                          {2.0f, -32.5f}};
+    const Case cases[] = { { 1.0005f, -0.5f },
+                           { 0.9995f, -0.5f },
+                           { 0.99f, -0.5f + 32 * 0.01f },
+                           { 1.01f, -0.5f - 32 * 0.01f },
+                           { 2.0f, -32.5f } };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.scale);
@@ -128,10 +133,16 @@ TEST_F(Sprite2DTest, AlphaAndColourSetTheFourVertexColours)
         D3DCOLOR colour;
     };
     const Case cases[] = {
-        {"red", [](CSprite2D& s) { s.SetColor(1, 1, 0, 0); }, 0xFFFF0000},
-        {"alpha after colour is white again", [](CSprite2D& s) { s.SetColor(1, 1, 0, 0); s.SetAlpha(0.5f); }, 0x7FFFFFFF},
-        {"alpha clamped", [](CSprite2D& s) { s.SetAlpha(3.0f); }, 0xFFFFFFFF},
-        {"negative alpha clamped", [](CSprite2D& s) { s.SetAlpha(-1.0f); }, 0x00FFFFFF},
+        { "red", [](CSprite2D& s) { s.SetColor(1, 1, 0, 0); }, 0xFFFF0000 },
+        { "alpha after colour is white again",
+          [](CSprite2D& s)
+          {
+              s.SetColor(1, 1, 0, 0);
+              s.SetAlpha(0.5f);
+          },
+          0x7FFFFFFF },
+        { "alpha clamped", [](CSprite2D& s) { s.SetAlpha(3.0f); }, 0xFFFFFFFF },
+        { "negative alpha clamped", [](CSprite2D& s) { s.SetAlpha(-1.0f); }, 0x00FFFFFF },
     };
     for (const Case& c : cases)
     {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "client/gui/windows/CSprite2D.h"
-#include "tests/gui/windows/GuiWindowFixture.h"
 #include "engine/include/IKepFont.h"
+#include "tests/gui/windows/GuiWindowFixture.h"
 
 #include <cstring>
 #include <memory>
@@ -43,7 +43,7 @@ public:
             rect->bottom = rect->top + 16;
             return 16;
         }
-        draws.push_back({drawn, *rect, format, colour});
+        draws.push_back({ drawn, *rect, format, colour });
         return 16;
     }
 
@@ -58,33 +58,40 @@ public:
     GuiDrawCapture()
     {
         using testing::_;
-        ON_CALL(engine.engine, SetTexture(_, _)).WillByDefault(testing::Invoke([this](DWORD stage, IDirect3DBaseTexture9* texture) {
-            if (stage == 0)
-                m_texture = texture;
-            return static_cast<HRESULT>(D3D_OK);
-        }));
-        ON_CALL(engine.engine, DrawPrimitiveUP(_, _, _, _))
-            .WillByDefault(testing::Invoke([this](D3DPRIMITIVETYPE type, UINT count, const void* data, UINT stride) {
-                EXPECT_EQ(D3DPT_TRIANGLESTRIP, type);
-                EXPECT_EQ(2u, count);
-                EXPECT_EQ(28u, stride);
-                CapturedQuad quad;
-                std::memcpy(quad.vertices, data, sizeof(quad.vertices));
-                quad.texture = m_texture;
-                quads.push_back(quad);
-                return static_cast<HRESULT>(D3D_OK);
-            }));
-        ON_CALL(engine.engine, CreateKepFont(_, _, _, _, _, _, _, _, _, _, _))
-            .WillByDefault(testing::Invoke([this](int, int, int, int, bool, int, int, int, int, const wchar_t*, IKepFont** font) {
-                if (failFonts)
+        ON_CALL(engine.engine, SetTexture(_, _))
+            .WillByDefault(testing::Invoke(
+                [this](DWORD stage, IDirect3DBaseTexture9* texture)
                 {
-                    *font = nullptr;
-                    return static_cast<HRESULT>(E_FAIL);
-                }
-                fonts.emplace_back(new RecordingKepFont());
-                *font = fonts.back().get();
-                return static_cast<HRESULT>(S_OK);
-            }));
+                    if (stage == 0)
+                        m_texture = texture;
+                    return static_cast<HRESULT>(D3D_OK);
+                }));
+        ON_CALL(engine.engine, DrawPrimitiveUP(_, _, _, _))
+            .WillByDefault(testing::Invoke(
+                [this](D3DPRIMITIVETYPE type, UINT count, const void* data, UINT stride)
+                {
+                    EXPECT_EQ(D3DPT_TRIANGLESTRIP, type);
+                    EXPECT_EQ(2u, count);
+                    EXPECT_EQ(28u, stride);
+                    CapturedQuad quad;
+                    std::memcpy(quad.vertices, data, sizeof(quad.vertices));
+                    quad.texture = m_texture;
+                    quads.push_back(quad);
+                    return static_cast<HRESULT>(D3D_OK);
+                }));
+        ON_CALL(engine.engine, CreateKepFont(_, _, _, _, _, _, _, _, _, _, _))
+            .WillByDefault(testing::Invoke(
+                [this](int, int, int, int, bool, int, int, int, int, const wchar_t*, IKepFont** font)
+                {
+                    if (failFonts)
+                    {
+                        *font = nullptr;
+                        return static_cast<HRESULT>(E_FAIL);
+                    }
+                    fonts.emplace_back(new RecordingKepFont());
+                    *font = fonts.back().get();
+                    return static_cast<HRESULT>(S_OK);
+                }));
     }
 
     std::vector<CapturedQuad> quads;

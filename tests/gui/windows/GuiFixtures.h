@@ -1,11 +1,11 @@
 #pragma once
 
+#include "client/gui/widgets/base/KepGuiXmlReport.h"
+#include "client/gui/widgets/resources/KepGuiResManager.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepState.h"
 #include "engine/include/KepEngineInitParams.h"
 #include "engine/include/KepExports.h"
-#include "client/gui/widgets/resources/KepGuiResManager.h"
-#include "client/gui/widgets/base/KepGuiXmlReport.h"
 #include "tests/support/files/TempDirectory.h"
 #include "tests/support/files/TestPaths.h"
 
@@ -117,6 +117,6 @@ protected:
         KepSetDataKey(nullptr);
     }
 
-    ScopedCurrentDirectory m_cwd{GuiFixturesPath() + "/Install"};
+    ScopedCurrentDirectory m_cwd{ GuiFixturesPath() + "/Install" };
     GuiReportRecorder m_reports;
 };

@@ -19,9 +19,8 @@ public:
     {
         system.engine = &engine.engine;
         ON_CALL(engine.engine, SetRenderState(testing::_, testing::_))
-            .WillByDefault(testing::Invoke([this](D3DRENDERSTATETYPE state, DWORD value) {
-                return engine.direct3d.Device().SetRenderState(state, value);
-            }));
+            .WillByDefault(testing::Invoke([this](D3DRENDERSTATETYPE state, DWORD value)
+                                           { return engine.direct3d.Device().SetRenderState(state, value); }));
         ON_CALL(engine.engine, GetMaxSimultaneousTextures()).WillByDefault(testing::Return(2u));
     }
     GuiWindowDriver(const GuiWindowDriver&) = delete;

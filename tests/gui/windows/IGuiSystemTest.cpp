@@ -1,5 +1,5 @@
-#include "client/gui/windows/CGuiRoot.h"
 #include "client/gui/windows/IGuiSystem.h"
+#include "client/gui/windows/CGuiRoot.h"
 #include "engine/include/KepExports.h"
 #include "tests/gui/windows/GuiWindowFixture.h"
 #include "tests/support/engine/MockKepEngine.h"

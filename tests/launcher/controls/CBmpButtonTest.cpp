@@ -11,7 +11,7 @@ HBITMAP Picture(int width, int height, COLORREF face, COLORREF key)
     HDC dc = CreateCompatibleDC(screen);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
     HGDIOBJ old = SelectObject(dc, bitmap);
-    RECT all = {0, 0, width, height};
+    RECT all = { 0, 0, width, height };
     HBRUSH brush = CreateSolidBrush(face);
     FillRect(dc, &all, brush);
     DeleteObject(brush);
@@ -35,13 +35,13 @@ TEST(CBmpButton, ChoosesDisabledOverPressedOverHover)
         CBmpButton::BitmapIndex expected;
     };
     const Case cases[] = {
-        {0, false, CBmpButton::kNormal},
-        {0, true, CBmpButton::kHover},
-        {ODS_SELECTED, false, CBmpButton::kPressed},
-        {ODS_SELECTED, true, CBmpButton::kPressed},
-        {ODS_DISABLED, false, CBmpButton::kDisabled},
-        {ODS_DISABLED | ODS_SELECTED, true, CBmpButton::kDisabled},
-        {ODS_FOCUS, true, CBmpButton::kHover},
+        { 0, false, CBmpButton::kNormal },
+        { 0, true, CBmpButton::kHover },
+        { ODS_SELECTED, false, CBmpButton::kPressed },
+        { ODS_SELECTED, true, CBmpButton::kPressed },
+        { ODS_DISABLED, false, CBmpButton::kDisabled },
+        { ODS_DISABLED | ODS_SELECTED, true, CBmpButton::kDisabled },
+        { ODS_FOCUS, true, CBmpButton::kHover },
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, CBmpButton::ChooseBitmap(c.state, c.hover)) << c.state << " " << c.hover;
@@ -60,7 +60,7 @@ TEST(CBmpButton, KeyPixelsShowTheBackdrop)
     HDC backdrop = CreateCompatibleDC(screen);
     HBITMAP backdropBitmap = CreateCompatibleBitmap(screen, width, height);
     HGDIOBJ oldBackdrop = SelectObject(backdrop, backdropBitmap);
-    RECT all = {0, 0, width, height};
+    RECT all = { 0, 0, width, height };
     HBRUSH brush = CreateSolidBrush(backdropColor);
     FillRect(backdrop, &all, brush);
     DeleteObject(brush);

@@ -10,9 +10,14 @@ TEST(CExplorer1, NavigatesOnlyWebAddresses)
         bool navigable;
     };
     const Case cases[] = {
-        {"http://127.0.0.1:8080/notice/", true}, {"HTTPS://example.com/", true}, {"http://", false},
-        {"file:///C:/windows/win.ini", false},   {"javascript:alert(1)", false}, {"C:\\notice.html", false},
-        {"", false},                             {"ftp://example.com/", false},
+        { "http://127.0.0.1:8080/notice/", true },
+        { "HTTPS://example.com/", true },
+        { "http://", false },
+        { "file:///C:/windows/win.ini", false },
+        { "javascript:alert(1)", false },
+        { "C:\\notice.html", false },
+        { "", false },
+        { "ftp://example.com/", false },
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.navigable, CExplorer1::IsNavigableUrl(c.url)) << c.url;

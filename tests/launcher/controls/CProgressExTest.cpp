@@ -21,7 +21,7 @@ public:
         m_dc = CreateCompatibleDC(m_screen);
         m_bitmap = CreateCompatibleBitmap(m_screen, kWidth, kHeight);
         m_old = SelectObject(m_dc, m_bitmap);
-        RECT all = {0, 0, kWidth, kHeight};
+        RECT all = { 0, 0, kWidth, kHeight };
         HBRUSH brush = CreateSolidBrush(kMarker);
         FillRect(m_dc, &all, brush);
         DeleteObject(brush);
@@ -49,7 +49,7 @@ HBITMAP SolidTile(int width, int height, COLORREF color)
     HDC dc = CreateCompatibleDC(screen);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
     HGDIOBJ old = SelectObject(dc, bitmap);
-    RECT all = {0, 0, width, height};
+    RECT all = { 0, 0, width, height };
     HBRUSH brush = CreateSolidBrush(color);
     FillRect(dc, &all, brush);
     DeleteObject(brush);
@@ -96,7 +96,7 @@ bool RingUnpainted(const OffScreen& screen)
 TEST(CProgressEx, SetPosIgnoresValuesOutsideTheBounds)
 {
     CProgressEx bar;
-    const int steps[][2] = {{40, 40}, {101, 40}, {-1, 40}, {100, 100}, {0, 0}};
+    const int steps[][2] = { { 40, 40 }, { 101, 40 }, { -1, 40 }, { 100, 100 }, { 0, 0 } };
     for (const auto& step : steps)
     {
         bar.SetPos(step[0]);
@@ -114,7 +114,7 @@ TEST(CProgressEx, TiledModeFillsTheInnerAreaByPositionAndLeavesTheRing)
     };
     const int inner = (kWidth - 2) * (kHeight - 2);
     // At 50 the filled part ends at x = 20: its inner part is x 1..18, the empty part's x 21..38.
-    const Case cases[] = {{0, 0, inner}, {100, inner, 0}, {50, 18 * (kHeight - 2), 18 * (kHeight - 2)}};
+    const Case cases[] = { { 0, 0, inner }, { 100, inner, 0 }, { 50, 18 * (kHeight - 2), 18 * (kHeight - 2) } };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.position);
@@ -124,7 +124,7 @@ TEST(CProgressEx, TiledModeFillsTheInnerAreaByPositionAndLeavesTheRing)
         bar.SetTileBitmap(SolidTile(7, 4, kTileColor));
         bar.SetPos(c.position);
         OffScreen screen;
-        RECT rect = {0, 0, kWidth, kHeight};
+        RECT rect = { 0, 0, kWidth, kHeight };
         bar.Paint(screen.Dc(), rect);
         int tiles = 0;
         int background = 0;

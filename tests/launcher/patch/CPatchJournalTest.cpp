@@ -54,7 +54,7 @@ protected:
         m_before = Snapshot(Install());
         for (auto it = m_before.begin(); it != m_before.end();)
             it = it->first.compare(0, 15, "Save/PatchStage") == 0 ? m_before.erase(it) : std::next(it);
-        m_items = {{'D', "Gone.txt"}, {'R', "Res\\Old.txt"}, {'R', "Fresh\\Deep\\New.txt"}};
+        m_items = { { 'D', "Gone.txt" }, { 'R', "Res\\Old.txt" }, { 'R', "Fresh\\Deep\\New.txt" } };
     }
 
     std::string Install() const { return ToBackslashes(m_root.Join("Install")); }
@@ -64,7 +64,8 @@ protected:
     CPatchJournal::MoveFunction DyingAfter(int moves)
     {
         m_moves = 0;
-        return [this, moves](const std::string& from, const std::string& to) {
+        return [this, moves](const std::string& from, const std::string& to)
+        {
             if (m_moves++ >= moves)
                 return false;
             return MoveFileExA(from.c_str(), to.c_str(), 0) != FALSE;
@@ -85,8 +86,14 @@ TEST_F(PatchJournal, ReplacesAddsAndRemovesAllFilesAtOnce)
     std::string failedPath;
     ASSERT_TRUE(journal.Apply(m_items, &failedPath)) << failedPath;
     std::map<std::string, std::string> expected = {
-        {"Keep.txt", "keep"},         {"Res/", ""},          {"Res/Old.txt", "new version"}, {"Fresh/", ""},
-        {"Fresh/Deep/", ""},          {"Fresh/Deep/New.txt", "fresh"}, {"Save/", ""}, {"Save/Option.ini", "user"},
+        { "Keep.txt", "keep" },
+        { "Res/", "" },
+        { "Res/Old.txt", "new version" },
+        { "Fresh/", "" },
+        { "Fresh/Deep/", "" },
+        { "Fresh/Deep/New.txt", "fresh" },
+        { "Save/", "" },
+        { "Save/Option.ini", "user" },
     };
     EXPECT_EQ(expected, Snapshot(Install()));
 }
@@ -98,14 +105,16 @@ TEST_F(PatchJournal, RollsBackAFailedRunAtOnce)
         SetUp();
         CPatchJournal journal(Install(), Stage());
         int failures = 0;
-        journal.SetMoveFunction([&failures, moves, this](const std::string& from, const std::string& to) {
-            if (m_moves++ == moves)
+        journal.SetMoveFunction(
+            [&failures, moves, this](const std::string& from, const std::string& to)
             {
-                ++failures;
-                return false;
-            }
-            return MoveFileExA(from.c_str(), to.c_str(), 0) != FALSE;
-        });
+                if (m_moves++ == moves)
+                {
+                    ++failures;
+                    return false;
+                }
+                return MoveFileExA(from.c_str(), to.c_str(), 0) != FALSE;
+            });
         m_moves = 0;
         std::string failedPath;
         EXPECT_FALSE(journal.Apply(m_items, &failedPath)) << moves;

@@ -80,7 +80,7 @@ protected:
     }
 
     CGuiPopHouseItem* popup = nullptr;
-    ScopedReset maps{[] { MapMgr::GetInstance()->ResetForTests(); }};
+    ScopedReset maps{ [] { MapMgr::GetInstance()->ResetForTests(); } };
 };
 
 TEST_F(HouseItemPopupTest, BuildsClosedUnderItsNameOnTheFurnitureTab)
@@ -100,24 +100,24 @@ TEST_F(HouseItemPopupTest, PlacingTheLastPieceHidesItUntilItComesBack)
     COwnedItem* bench = Own(500, ItemCategoryHouseDeco, kBench, ItemUseCount, 1);
     COwnedItem* table = Own(501, ItemCategoryHouseDeco, kTable, ItemUseCount, 2);
     ASSERT_TRUE(bed.Open(popup));
-    EXPECT_EQ(Cells({500, 501}), CellUids());
+    EXPECT_EQ(Cells({ 500, 501 }), CellUids());
 
     // Outside the house the bench belongs here: its count goes to 0 as the house screen places it.
     ASSERT_TRUE(bed.Click("cPocketItem00"));
-    EXPECT_EQ((std::vector<PopupNotification>{{CGuiPopHouseItem::NotifyPlacePiece, bench, 0}}),
+    EXPECT_EQ((std::vector<PopupNotification>{ { CGuiPopHouseItem::NotifyPlacePiece, bench, 0 } }),
               CodesFromPopup(CGuiPopHouseItem::NotifyPlacePiece));
     EXPECT_FALSE(popup->IsOpen());
     EXPECT_EQ(0, bench->m_count);
     EXPECT_FALSE(bench->m_equipped);
     popup->AddPlacedItem(500);
     ASSERT_TRUE(bed.Open(popup));
-    EXPECT_EQ(Cells({0, 501}), CellUids());
+    EXPECT_EQ(Cells({ 0, 501 }), CellUids());
 
     popup->ReturnItem(500);
     popup->Refresh();
     EXPECT_EQ(1, bench->m_count);
     EXPECT_TRUE(popup->GetPlacedItems().empty());
-    EXPECT_EQ(Cells({500, 501}), CellUids());
+    EXPECT_EQ(Cells({ 500, 501 }), CellUids());
     EXPECT_EQ(2, table->m_count);
 }
 
@@ -127,15 +127,15 @@ TEST_F(HouseItemPopupTest, KeepsAPlacedIdOnceAndReturningAnUnplacedIdOnlyRaisesI
     popup->AddPlacedItem(501);
     popup->AddPlacedItem(501);
     popup->AddPlacedItem(77);
-    EXPECT_EQ((std::vector<uint32_t>{501, 77}), popup->GetPlacedItems());
+    EXPECT_EQ((std::vector<uint32_t>{ 501, 77 }), popup->GetPlacedItems());
 
     popup->ReturnItem(501);
-    EXPECT_EQ((std::vector<uint32_t>{77}), popup->GetPlacedItems());
+    EXPECT_EQ((std::vector<uint32_t>{ 77 }), popup->GetPlacedItems());
     EXPECT_EQ(1, table->m_count);
     popup->ReturnItem(501);
     EXPECT_EQ(2, table->m_count);
     popup->ReturnItem(999);
-    EXPECT_EQ((std::vector<uint32_t>{77}), popup->GetPlacedItems()) << "an id the inventory lacks";
+    EXPECT_EQ((std::vector<uint32_t>{ 77 }), popup->GetPlacedItems()) << "an id the inventory lacks";
 
     popup->ClearPlacedItems();
     EXPECT_TRUE(popup->GetPlacedItems().empty());
@@ -147,11 +147,11 @@ TEST_F(HouseItemPopupTest, TheHouseTabShowsOnlyPartsInStockAndItsOwnButtons)
     Own(511, ItemCategoryHouseDeco, kTrim, ItemUseTime, 2);
     Own(500, ItemCategoryHouseDeco, kBench, ItemUseCount, 0);
     ASSERT_TRUE(bed.Open(popup));
-    EXPECT_EQ(Cells({500}), CellUids()) << "a piece not placed shows at count 0";
+    EXPECT_EQ(Cells({ 500 }), CellUids()) << "a piece not placed shows at count 0";
 
     ASSERT_TRUE(bed.Click("btTabHouse01"));
     EXPECT_EQ(1, popup->GetTab());
-    EXPECT_EQ(Cells({0, 511}), CellUids());
+    EXPECT_EQ(Cells({ 0, 511 }), CellUids());
     EXPECT_TRUE(Checked("btTabHouse01"));
     EXPECT_FALSE(Checked("btTabHouse00"));
     EXPECT_FALSE(Shown(bed.Find("btAllClear")));
@@ -178,10 +178,10 @@ TEST_F(HouseItemPopupTest, SeventeenPiecesMakeTwoPagesThatWrapBothWays)
         std::vector<int> cells;
     };
     const Step steps[] = {
-        {"btNextPage", L"02/02", Cells({616})},
-        {"btNextPage", L"01/02", {}},
-        {"btPrevPage", L"02/02", Cells({616})},
-        {"btPrevPage", L"01/02", {}},
+        { "btNextPage", L"02/02", Cells({ 616 }) },
+        { "btNextPage", L"01/02", {} },
+        { "btPrevPage", L"02/02", Cells({ 616 }) },
+        { "btPrevPage", L"01/02", {} },
     };
     for (const Step& step : steps)
     {
@@ -207,8 +207,8 @@ TEST_F(HouseItemPopupTest, APieceIsCountedOutOnlyWhereItBelongs)
         int countAfter;
     };
     const Case cases[] = {
-        {"no map", -1, kTable, 2}, {"no map", -1, kBench, 1},   {"interior", 0, kTable, 1},
-        {"interior", 0, kBench, 2}, {"yard", 1, kTable, 2},       {"yard", 1, kBench, 1},
+        { "no map", -1, kTable, 2 },  { "no map", -1, kBench, 1 }, { "interior", 0, kTable, 1 },
+        { "interior", 0, kBench, 2 }, { "yard", 1, kTable, 2 },    { "yard", 1, kBench, 1 },
     };
     for (const Case& c : cases)
     {
@@ -254,7 +254,7 @@ TEST_F(HouseItemPopupTest, AHousePartIsSelectedAloneAndUsedAfterYes)
     EXPECT_TRUE(trim->m_equipped) << "outside the house the trim keeps its mark";
     TakeNotifications();
     ASSERT_TRUE(bed.AnswerBox(PopupTestBed::Yes));
-    EXPECT_EQ((std::vector<PopupNotification>{{CGuiPopHouseItem::NotifyUseHousePart, trim, 0}}),
+    EXPECT_EQ((std::vector<PopupNotification>{ { CGuiPopHouseItem::NotifyUseHousePart, trim, 0 } }),
               CodesFromPopup(CGuiPopHouseItem::NotifyUseHousePart));
 
     // Inside the house the marks go as the question is asked.
@@ -278,7 +278,7 @@ TEST_F(HouseItemPopupTest, ClearAllAsksFirstAndItsYesGoesToTheOwner)
     EXPECT_EQ(2, bed.Boxes()[0].mode);
     TakeNotifications();
     ASSERT_TRUE(bed.AnswerBox(PopupTestBed::Yes));
-    EXPECT_EQ((std::vector<PopupNotification>{{CGuiPopHouseItem::NotifyClearAll, nullptr, 0}}),
+    EXPECT_EQ((std::vector<PopupNotification>{ { CGuiPopHouseItem::NotifyClearAll, nullptr, 0 } }),
               CodesFromPopup(CGuiPopHouseItem::NotifyClearAll));
 
     ASSERT_TRUE(bed.Click("btCancel"));
@@ -289,9 +289,9 @@ TEST_F(HouseItemPopupTest, ClearAllAsksFirstAndItsYesGoesToTheOwner)
 TEST_F(HouseItemPopupTest, ADecorationWithoutItsRecordIsNotTaken)
 {
     ASSERT_TRUE(bed.Open(popup));
-    for (int kind : {CGuiPopHouseItem::KindFurniture, CGuiPopHouseItem::KindHousePart})
+    for (int kind : { CGuiPopHouseItem::KindFurniture, CGuiPopHouseItem::KindHousePart })
     {
-        COwnedItem stray{nullptr, 900, ItemCategoryHouseDeco, kind, 8999, ItemUseCount, 3, 0, false};
+        COwnedItem stray{ nullptr, 900, ItemCategoryHouseDeco, kind, 8999, ItemUseCount, 3, 0, false };
         Tick(&stray);
         EXPECT_NE(nullptr, std::strstr(KepGetTraceMsgA(), "House decoration 8999 has no record")) << KepGetTraceMsgA();
         EXPECT_TRUE(CodesFromPopup(CGuiPopHouseItem::NotifyPlacePiece).empty()) << "kind " << kind;

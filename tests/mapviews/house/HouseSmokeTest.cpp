@@ -1,10 +1,10 @@
+#include "client/MapMgr/house/MapFurniture.h"
+#include "client/MapMgr/objects/MapNpc.h"
 #include "client/config/ClientLinks.h"
 #include "client/data/UserInfo.h"
 #include "client/data/items/CInventory.h"
 #include "client/data/items/ItemBase.h"
 #include "client/data/items/ItemHouseDecoList.h"
-#include "client/MapMgr/house/MapFurniture.h"
-#include "client/MapMgr/objects/MapNpc.h"
 #include "client/gui/widgets/controls/KepGuiControlTemplate.h"
 #include "client/gui/windows/CGuiCustomControl.h"
 #include "client/gui/windows/CGuiRoot.h"
@@ -19,9 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/handdown/ScopedCustomControlTypes.h"
 #include <memory>
 #include <set>
-#include "tests/support/handdown/ScopedCustomControlTypes.h"
 
 // The house decoration popup and the house views over the sample tree on a real device, read back
 // from the display.
@@ -31,7 +31,7 @@ const int kWidth = 640;
 const int kHeight = 480;
 const D3DCOLOR kGround = 0xFF404040;
 // Where the views stand on the screen, outside any layout.
-const RECT kView = {170, 90, 470, 390};
+const RECT kView = { 170, 90, 470, 390 };
 
 // The colour tools/make-item-icons gives a cell's field: sheet is the sheet's place in the icon list.
 uint32_t IconField(int sheet, int cell)
@@ -101,7 +101,7 @@ protected:
     {
         SmokeScreen screen(device.Engine());
         ScreenCapture capture;
-        const RECT left = {10, kView.top, kView.left - 10, kView.bottom};
+        const RECT left = { 10, kView.top, kView.left - 10, kView.bottom };
         for (int frame = 0; frame < 60; ++frame)
         {
             SampleGuiDevice::PumpMessages();
@@ -114,8 +114,8 @@ protected:
         }
     }
 
-    SampleGuiDevice device{kWidth, kHeight, L"Korvel house smoke"};
-    ScopedReset account{[] { g_userInfo.ResetForTests(); }};
+    SampleGuiDevice device{ kWidth, kHeight, L"Korvel house smoke" };
+    ScopedReset account{ [] { g_userInfo.ResetForTests(); } };
 };
 }
 
@@ -126,15 +126,16 @@ TEST_F(HouseSmoke, APageOfDecorationsShowsTheirIcons)
     CGuiCustomControl::RegisterTypes();
     SampleInventory inventory;
     // Sixteen pieces of furniture, their icons cells 16 and 17 of the third sheet in turn.
-    const int indices[2] = {8001, 8002};
+    const int indices[2] = { 8001, 8002 };
     for (int uid = 0; uid < CGuiPopHouseItem::CellCount; ++uid)
-        CInventory::GetInstance()->AddOrUpdate(300 + uid, ItemCategoryHouseDeco, indices[uid % 2], ItemUseCount, 1, 0, 0);
+        CInventory::GetInstance()->AddOrUpdate(300 + uid, ItemCategoryHouseDeco, indices[uid % 2], ItemUseCount, 1, 0,
+                                               0);
     // The popup (300 x 376) lies centred; cell i at (22 + 64 col, 56 + 64 row), its picture 6 in.
     // A point of the icon's coloured field, right of the mark that counts its number.
     const int popupX = (kWidth - 300) / 2;
     const int popupY = (kHeight - 376) / 2;
     const auto point = [&](int cell) {
-        return POINT{popupX + 22 + 64 * (cell % 4) + 6 + 41, popupY + 56 + 64 * (cell / 4) + 6 + 10};
+        return POINT{ popupX + 22 + 64 * (cell % 4) + 6 + 41, popupY + 56 + 64 * (cell / 4) + 6 + 10 };
     };
     bool drawn = false;
     ScreenCapture capture;
@@ -176,7 +177,7 @@ TEST_F(HouseSmoke, TheDecorationTableNamesModelsThatLoad)
         EXPECT_NE(nullptr, piece.m_model->GetModel()) << piece.m_itemIndex;
         footprints.insert(piece.m_model->m_footprintType);
     }
-    for (int type : {1, 2, 5, 14})
+    for (int type : { 1, 2, 5, 14 })
         EXPECT_EQ(1u, footprints.count(type)) << "footprint type " << type;
     bool outdoor = false;
     bool housePart = false;
@@ -208,9 +209,9 @@ TEST_F(HouseSmoke, TheViewsDrawAPieceTheInteriorAndTheHutInsideTheirRectangle)
         int item;
     };
     const Case cases[] = {
-        {"the table", furniture.get(), CGuiCtrlFurniture::ModeFurniture, 8001},
-        {"the hut's interior", furniture.get(), CGuiCtrlFurniture::ModeHouse, -1},
-        {"the hut", outside.get(), 0, 0},
+        { "the table", furniture.get(), CGuiCtrlFurniture::ModeFurniture, 8001 },
+        { "the hut's interior", furniture.get(), CGuiCtrlFurniture::ModeHouse, -1 },
+        { "the hut", outside.get(), 0, 0 },
     };
     for (const Case& c : cases)
     {

@@ -2,10 +2,10 @@
 #include "client/MapMgr/objects/MapNpc.h"
 #include "client/data/UserInfo.h"
 #include "client/gui/widgets/controls/KepGuiControlTemplate.h"
-#include "client/net/packets/CSendPacket.h"
-#include "client/popups/character/ICharacterViewPlayer.h"
 #include "client/mapviews/house/CGuiCtrlFurniture.h"
 #include "client/mapviews/house/CGuiCtrlOutDoorHouse.h"
+#include "client/net/packets/CSendPacket.h"
+#include "client/popups/character/ICharacterViewPlayer.h"
 #include "engine/include/KepExports.h"
 #include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/match/MatchEngine.h"
@@ -59,7 +59,7 @@ protected:
     {
         CSendPacket house(5401);
         house.AddByte(uint8_t(level));
-        for (int value : {100, 200, 3})
+        for (int value : { 100, 200, 3 })
             house.AddInt(value);
         for (int bonus = 0; bonus < 4; ++bonus)
             house.AddByte(0);
@@ -120,7 +120,7 @@ protected:
 
     // The sample decoration table, loaded as at start-up.
     PopupTestBed bed;
-    ScopedReset account{[] { g_userInfo.ResetForTests(); }};
+    ScopedReset account{ [] { g_userInfo.ResetForTests(); } };
     RecordingMatchEngine engine;
 };
 
@@ -133,7 +133,7 @@ TEST_F(HouseViewsTest, TheFurnitureViewOwnsAModelForEveryPieceOfTheTable)
         indices.push_back(piece.m_itemIndex);
         EXPECT_NE(nullptr, piece.m_model->GetModel()) << piece.m_itemIndex;
     }
-    EXPECT_EQ((std::vector<int>{8001, 8002, 8004, 8005, 8006, 8008}), indices) << "furniture only, in table order";
+    EXPECT_EQ((std::vector<int>{ 8001, 8002, 8004, 8005, 8006, 8008 }), indices) << "furniture only, in table order";
     EXPECT_EQ(14, view->GetPieces().back().m_model->m_footprintType);
     EXPECT_EQ(-1, view->GetShownItem());
     EXPECT_EQ(CGuiCtrlFurniture::ModeFurniture, view->GetMode());
@@ -149,7 +149,8 @@ TEST_F(HouseViewsTest, APieceIsDrawnAloneInTheFrameAndLookedAtByItsFootprint)
     view->SetShownItem(CGuiCtrlFurniture::ModeFurniture, 8001);
     engine.log.clear();
     view->RenderModel();
-    EXPECT_EQ((MatchLog{"SetAlpha 1", "Update 0.02", "SetWorldMatrix", "Render", "RenderTranslucent"}), CallsOn(kTableFile));
+    EXPECT_EQ((MatchLog{ "SetAlpha 1", "Update 0.02", "SetWorldMatrix", "Render", "RenderTranslucent" }),
+              CallsOn(kTableFile));
     EXPECT_TRUE(CallsOn(kSmallInterior).empty());
     EXPECT_EQ(1, int(engine.Calls("UpdateAndRenderEffects").size()));
     const MapFurniture* table = view->GetShownPiece();
@@ -166,9 +167,10 @@ TEST_F(HouseViewsTest, APieceIsDrawnAloneInTheFrameAndLookedAtByItsFootprint)
         float dz;
     };
     const Case cases[] = {
-        {0, 0.0f, 0.0f},    {1, -2.5f, 0.0f},  {2, -5.0f, 0.0f},  {3, -2.5f, 2.5f},  {4, -5.0f, 2.5f},  {5, -5.0f, 5.0f},
-        {6, -7.5f, 2.5f},   {7, -7.5f, 5.0f},  {8, -7.5f, 7.5f},  {9, 0.0f, 0.0f},   {10, 0.0f, 0.0f},  {11, 0.0f, 0.0f},
-        {12, 0.0f, 0.0f},   {13, 0.0f, 0.0f},  {14, -12.5f, 15.0f}, {15, 0.0f, 0.0f}, {-1, 0.0f, 0.0f},
+        { 0, 0.0f, 0.0f },  { 1, -2.5f, 0.0f }, { 2, -5.0f, 0.0f }, { 3, -2.5f, 2.5f }, { 4, -5.0f, 2.5f },
+        { 5, -5.0f, 5.0f }, { 6, -7.5f, 2.5f }, { 7, -7.5f, 5.0f }, { 8, -7.5f, 7.5f }, { 9, 0.0f, 0.0f },
+        { 10, 0.0f, 0.0f }, { 11, 0.0f, 0.0f }, { 12, 0.0f, 0.0f }, { 13, 0.0f, 0.0f }, { 14, -12.5f, 15.0f },
+        { 15, 0.0f, 0.0f }, { -1, 0.0f, 0.0f },
     };
     for (const Case& c : cases)
     {
@@ -185,7 +187,7 @@ TEST_F(HouseViewsTest, AShownItemWithoutALoadedPieceDrawsNothing)
     std::unique_ptr<CGuiCtrlFurniture> view = Loaded<CGuiCtrlFurniture>();
     ASSERT_EQ(8001, view->GetPieces().front().m_itemIndex) << "the entry stays";
     EXPECT_EQ(nullptr, view->GetPieces().front().m_model->GetModel());
-    for (int item : {8001, 8003, 9999, -1})
+    for (int item : { 8001, 8003, 9999, -1 })
     {
         view->SetShownItem(CGuiCtrlFurniture::ModeFurniture, item);
         engine.log.clear();
@@ -204,12 +206,12 @@ TEST_F(HouseViewsTest, TheInteriorIsTheHouseLevelsAndLookedIntoFromItsLevelsPlac
         float targetX;
     };
     const Case cases[] = {
-        {0, nullptr, {}, 0.0f},
-        {1, kSmallInterior, {-14.0f, 21.0f, 67.5f}, -14.0f},
-        {2, kLargeInterior, {-16.5f, 21.0f, 72.5f}, -16.5f},
-        {3, kLargeInterior, {-16.0f, 21.0f, 72.5f}, -16.0f},
-        {5, kLargeInterior, {-16.0f, 21.0f, 72.5f}, -16.0f},
-        {6, nullptr, {}, 0.0f},
+        { 0, nullptr, {}, 0.0f },
+        { 1, kSmallInterior, { -14.0f, 21.0f, 67.5f }, -14.0f },
+        { 2, kLargeInterior, { -16.5f, 21.0f, 72.5f }, -16.5f },
+        { 3, kLargeInterior, { -16.0f, 21.0f, 72.5f }, -16.0f },
+        { 5, kLargeInterior, { -16.0f, 21.0f, 72.5f }, -16.0f },
+        { 6, nullptr, {}, 0.0f },
     };
     for (const Case& c : cases)
     {
@@ -245,9 +247,9 @@ TEST_F(HouseViewsTest, TheInteriorWearsItsPartsOverPlainOnesAndSkipsAPartTheTabl
     view->AddItem(8007);
     engine.log.clear();
     view->RenderModel();
-    EXPECT_EQ((MatchLog{"SetPartVariant 0 0 0", "SetPartVariant 1 0 0", "SetPartVariant 0 0 3", "SetAlpha 1",
-                        "SetPartVariant 1 1 1", "SetAlpha 1", "PlayAnimation 11 0 0", "Update 0.02", "SetWorldMatrix",
-                        "Render"}),
+    EXPECT_EQ((MatchLog{ "SetPartVariant 0 0 0", "SetPartVariant 1 0 0", "SetPartVariant 0 0 3", "SetAlpha 1",
+                         "SetPartVariant 1 1 1", "SetAlpha 1", "PlayAnimation 11 0 0", "Update 0.02", "SetWorldMatrix",
+                         "Render" }),
               CallsOn(kSmallInterior));
 
     view->OnInit();
@@ -286,7 +288,7 @@ TEST_F(HouseViewsTest, TheExteriorShowsLevelsOneAndTwoOnly)
         int level;
         const char* file;
     };
-    const Case cases[] = {{0, nullptr}, {1, kHut}, {2, kCottage}, {3, nullptr}};
+    const Case cases[] = { { 0, nullptr }, { 1, kHut }, { 2, kCottage }, { 3, nullptr } };
     for (const Case& c : cases)
     {
         SetHouseLevel(c.level);
@@ -299,7 +301,8 @@ TEST_F(HouseViewsTest, TheExteriorShowsLevelsOneAndTwoOnly)
             EXPECT_TRUE(engine.log.empty()) << "level " << c.level;
             continue;
         }
-        EXPECT_EQ((MatchLog{"SetAlpha 1", "Update 0.02", "SetWorldMatrix", "Render", "RenderTranslucent"}), CallsOn(c.file))
+        EXPECT_EQ((MatchLog{ "SetAlpha 1", "Update 0.02", "SetWorldMatrix", "Render", "RenderTranslucent" }),
+                  CallsOn(c.file))
             << "level " << c.level;
         const MapObject* shown = view->GetModel(c.level);
         EXPECT_FLOAT_EQ(0.17f, shown->m_scale);

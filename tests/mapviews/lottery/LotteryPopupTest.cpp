@@ -1,8 +1,8 @@
 #include "client/data/items/ItemBase.h"
 #include "client/gui/widgets/controls/KepGuiButton.h"
-#include "client/net/GameProtocol.h"
 #include "client/mapviews/lottery/CGuiCtrlLotteryBox.h"
 #include "client/mapviews/lottery/CGuiPopLottery.h"
+#include "client/net/GameProtocol.h"
 #include "tests/popups/common/IconChecks.h"
 #include "tests/popups/pocket/PocketFixture.h"
 #include "tests/support/handdown/RecordingClientSound.h"
@@ -41,7 +41,7 @@ struct Record
 
 std::vector<uint8_t> Reply(int result, int color, const std::vector<Record>& records)
 {
-    std::vector<uint8_t> body = {uint8_t(result)};
+    std::vector<uint8_t> body = { uint8_t(result) };
     if (result != 0)
         return body;
     body.push_back(uint8_t(color));
@@ -60,7 +60,8 @@ std::vector<uint8_t> Reply(int result, int color, const std::vector<Record>& rec
 }
 
 // Two prizes: 2 more of a material held 3 times, and 4 of one not held.
-const std::vector<Record> kTwoPrizes = {{300, ItemCategoryMaterial, 9001, 5}, {301, ItemCategoryMaterial, 9002, 4}};
+const std::vector<Record> kTwoPrizes = { { 300, ItemCategoryMaterial, 9001, 5 },
+                                         { 301, ItemCategoryMaterial, 9002, 4 } };
 
 // Made before the bed and gone after it: the popups the bed keeps release their models into it.
 struct LotteryEngine
@@ -123,11 +124,13 @@ TEST_F(LotteryPopupTest, CloseStaysDisabledFromThePullUntilTheBallIsOpened)
         int npcMotion;
     };
     const Step steps[] = {
-        {"idle", [] {}, true, true, false, CGuiPopLottery::MotionIdle},
-        {"pulled", [&] { ASSERT_TRUE(bed.Click("btStickPull")); }, false, false, false, CGuiPopLottery::MotionTurning},
-        {"machine opens", [&] { EndNpcMotion(); }, false, false, false, CGuiPopLottery::MotionOpening},
-        {"ball out", [&] { EndNpcMotion(); }, false, false, true, CGuiPopLottery::MotionBallOut},
-        {"ball opened", [&] { ASSERT_TRUE(bed.Click("btGachaOpen")); }, true, true, false, CGuiPopLottery::MotionIdle},
+        { "idle", [] {}, true, true, false, CGuiPopLottery::MotionIdle },
+        { "pulled", [&] { ASSERT_TRUE(bed.Click("btStickPull")); }, false, false, false,
+          CGuiPopLottery::MotionTurning },
+        { "machine opens", [&] { EndNpcMotion(); }, false, false, false, CGuiPopLottery::MotionOpening },
+        { "ball out", [&] { EndNpcMotion(); }, false, false, true, CGuiPopLottery::MotionBallOut },
+        { "ball opened", [&] { ASSERT_TRUE(bed.Click("btGachaOpen")); }, true, true, false,
+          CGuiPopLottery::MotionIdle },
     };
     for (const Step& step : steps)
     {
@@ -137,7 +140,7 @@ TEST_F(LotteryPopupTest, CloseStaysDisabledFromThePullUntilTheBallIsOpened)
         EXPECT_EQ(step.open, Usable("btGachaOpen")) << step.what;
         EXPECT_EQ(step.npcMotion, popup->GetNpc()->GetRequestedMotion()) << step.what;
     }
-    EXPECT_EQ((std::vector<std::string>{"326", "327", "328"}), sound.Entries());
+    EXPECT_EQ((std::vector<std::string>{ "326", "327", "328" }), sound.Entries());
     ASSERT_EQ(1u, bed.Packets().size());
     EXPECT_EQ(GameProtocol::kLotteryPull, bed.Packets()[0].command);
     std::vector<uint8_t> coin;
@@ -167,7 +170,8 @@ TEST_F(LotteryPopupTest, TheReplyMayComeAtAnyPointOfTheAnimation)
         ASSERT_TRUE(bed.Click("btGachaOpen")) << arrival;
         CGuiPopTransMutationResult* result = popup->GetResultPopup();
         ASSERT_TRUE(result->IsOpen()) << arrival;
-        EXPECT_EQ((std::vector<LotteryPrize>{{300, 2}, {301, 4}}), result->GetResults()) << "gains against held items";
+        EXPECT_EQ((std::vector<LotteryPrize>{ { 300, 2 }, { 301, 4 } }), result->GetResults())
+            << "gains against held items";
         bed.SetTarget(result);
         EXPECT_EQ(L"2", TextOf(bed.Find("stItem00_Count"))) << arrival;
         EXPECT_EQ(L"4", TextOf(bed.Find("stItem01_Count"))) << arrival;
@@ -199,7 +203,7 @@ TEST_F(LotteryPopupTest, NoCoinOrAUsedUpCoinShowsZerosAndRefusesThePull)
         const char* what;
         int count; // -1: not owned
     };
-    const Case cases[] = {{"no coin", -1}, {"a used-up coin", 0}};
+    const Case cases[] = { { "no coin", -1 }, { "a used-up coin", 0 } };
     for (const Case& c : cases)
     {
         CInventory::GetInstance()->ResetForTests();
@@ -221,15 +225,16 @@ TEST_F(LotteryPopupTest, TheBallShowsItsColourAndColoursAboveFourShowTheFirst)
     {
         int sent;
         int shown;
-    } cases[] = {{3, 3}, {4, 4}, {5, 0}, {255, 0}};
+    } cases[] = { { 3, 3 }, { 4, 4 }, { 5, 0 }, { 255, 0 } };
     CGuiPopLottery* popup = OpenLottery(7);
     for (const auto& c : cases)
     {
         engine.log.clear();
         ASSERT_TRUE(bed.Deliver(GameProtocol::kLotteryResult, Reply(0, c.sent, {})));
         EXPECT_TRUE(popup->HasResult());
-        EXPECT_EQ((std::vector<std::string>{std::string(kOpenMachine) + ".SetPartVariant 2 0 " + std::to_string(c.shown)}),
-                  engine.Calls(std::string(kOpenMachine) + ".SetPartVariant"))
+        EXPECT_EQ(
+            (std::vector<std::string>{ std::string(kOpenMachine) + ".SetPartVariant 2 0 " + std::to_string(c.shown) }),
+            engine.Calls(std::string(kOpenMachine) + ".SetPartVariant"))
             << "colour " << c.sent;
     }
 }
@@ -245,7 +250,7 @@ TEST_F(LotteryPopupTest, BothMachinesShowTheSameSeededCapsuleColours)
     engine.log.clear();
     std::srand(11);
     popup->ResetModels();
-    for (const char* machine : {kMachine, kOpenMachine})
+    for (const char* machine : { kMachine, kOpenMachine })
     {
         std::vector<std::string> expected;
         for (int part = 2; part < 5; ++part)
@@ -263,7 +268,7 @@ TEST_F(LotteryPopupTest, ACutOrMiscountedReplyStoresNoPrizeAndChangesNoItem)
     std::vector<std::vector<uint8_t>> bodies;
     for (size_t cut = 0; cut < whole.size(); ++cut)
         bodies.emplace_back(whole.begin(), whole.begin() + long(cut));
-    for (int count : {-1, 3, 101, 32767})
+    for (int count : { -1, 3, 101, 32767 })
     {
         std::vector<uint8_t> miscounted = whole;
         miscounted[2] = uint8_t(count & 0xFF);
@@ -281,12 +286,12 @@ TEST_F(LotteryPopupTest, ACutOrMiscountedReplyStoresNoPrizeAndChangesNoItem)
     EXPECT_TRUE(bed.Boxes().empty()) << "a cut answer is no refusal by the server";
     ASSERT_TRUE(bed.Deliver(GameProtocol::kLotteryResult, whole));
     EXPECT_TRUE(popup->HasResult());
-    EXPECT_EQ((std::vector<LotteryPrize>{{300, 2}, {301, 4}}), popup->GetPrizes());
+    EXPECT_EQ((std::vector<LotteryPrize>{ { 300, 2 }, { 301, 4 } }), popup->GetPrizes());
 }
 
 TEST_F(LotteryPopupTest, MissingModelsDrawNothingAndReopeningResetsTheSequence)
 {
-    engine.failingFiles = {kNpc};
+    engine.failingFiles = { kNpc };
     CGuiPopLottery* popup = OpenLottery(7);
     engine.log.clear();
     bed.Frames(2, 16.0f);

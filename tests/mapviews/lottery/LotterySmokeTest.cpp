@@ -10,8 +10,8 @@
 #include "tests/support/platform/ScreenCapture.h"
 #include "tests/support/screens/SampleGuiDevice.h"
 
-#include <gtest/gtest.h>
 #include "tests/support/handdown/ScopedCustomControlTypes.h"
+#include <gtest/gtest.h>
 
 // The lottery machine and the transmutation popup over the sample tree on a real device, read
 // back from the display.
@@ -84,11 +84,11 @@ TEST(LotterySmoke, TheLotteryMachineIsDrawnInsideItsView)
     // The popup (420 x 400) lies centred; its view at (10, 32), 400 x 300.
     const int popupX = (kWidth - 420) / 2;
     const int popupY = (kHeight - 400) / 2;
-    const RECT view = {popupX + 10, popupY + 32, popupX + 410, popupY + 332};
+    const RECT view = { popupX + 10, popupY + 32, popupX + 410, popupY + 332 };
     // The machine stands right of the view's middle, the NPC left of it; the far left strip of the
     // view is empty.
-    const RECT machine = {popupX + 210, popupY + 40, popupX + 330, popupY + 320};
-    const RECT empty = {popupX + 14, popupY + 36, popupX + 60, popupY + 328};
+    const RECT machine = { popupX + 210, popupY + 40, popupX + 330, popupY + 320 };
+    const RECT empty = { popupX + 14, popupY + 36, popupX + 60, popupY + 328 };
 
     bool drawn = false;
     bool clear = false;
@@ -135,9 +135,9 @@ TEST(LotterySmoke, TheTransmutationShowsTheMaterialIconsInItsSlots)
     // cell 4 of the special sheet.
     const int popupX = (kWidth - 390) / 2;
     const int popupY = (kHeight - 250) / 2;
-    const auto point = [&](int slot) { return POINT{popupX + 19 + 62 * slot + 41, popupY + 36 + 10}; };
-    const uint32_t expected[CGuiPopTransMutation::SlotCount] = {IconField(2, 19), IconField(2, 20), IconField(2, 21),
-                                                                IconField(2, 22), IconField(3, 4),  IconField(3, 4)};
+    const auto point = [&](int slot) { return POINT{ popupX + 19 + 62 * slot + 41, popupY + 36 + 10 }; };
+    const uint32_t expected[CGuiPopTransMutation::SlotCount] = { IconField(2, 19), IconField(2, 20), IconField(2, 21),
+                                                                 IconField(2, 22), IconField(3, 4),  IconField(3, 4) };
     bool drawn = false;
     ScreenCapture capture;
     {

@@ -1,8 +1,8 @@
 #include "client/MapMgr/objects/MapObject.h"
 #include "client/gui/widgets/controls/KepGuiControlTemplate.h"
-#include "client/popups/character/ICharacterViewPlayer.h"
 #include "client/mapviews/lottery/CGuiCtrlLotteryBox.h"
 #include "client/mapviews/lottery/CGuiCtrlMoxiraBox.h"
+#include "client/popups/character/ICharacterViewPlayer.h"
 #include "tests/support/match/MatchEngine.h"
 
 #include <gtest/gtest.h>
@@ -50,11 +50,14 @@ protected:
         ON_CALL(engine, GetFrameTime()).WillByDefault(Return(20.0f));
         ON_CALL(engine, GetScreenWidth()).WillByDefault(Return(1024));
         ON_CALL(engine, GetScreenHeight()).WillByDefault(Return(768));
-        ON_CALL(engine, SetViewport(_, _, _, _)).WillByDefault(Invoke([this](int x, int y, int w, int h) {
-            engine.log.push_back("SetViewport " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w) + " " +
-                                 std::to_string(h));
-            return 0;
-        }));
+        ON_CALL(engine, SetViewport(_, _, _, _))
+            .WillByDefault(Invoke(
+                [this](int x, int y, int w, int h)
+                {
+                    engine.log.push_back("SetViewport " + std::to_string(x) + " " + std::to_string(y) + " " +
+                                         std::to_string(w) + " " + std::to_string(h));
+                    return 0;
+                }));
         D3DXMatrixTranslation(&engine.view, 1, 2, 3);
         D3DXMatrixScaling(&engine.projection, 4, 5, 6);
     }
@@ -170,10 +173,10 @@ TEST_F(ModelViewsTest, AViewWithoutAllItsModelsDrawsAndChangesNothing)
         const char* failing;
     };
     const Case cases[] = {
-        {"no NPC", false, true, true, nullptr},
-        {"no machine", true, false, true, nullptr},
-        {"no open machine", true, true, false, nullptr},
-        {"an open machine whose model did not load", true, true, true, kOpenMachine},
+        { "no NPC", false, true, true, nullptr },
+        { "no machine", true, false, true, nullptr },
+        { "no open machine", true, true, false, nullptr },
+        { "an open machine whose model did not load", true, true, true, kOpenMachine },
     };
     for (const Case& c : cases)
     {
@@ -215,10 +218,10 @@ TEST_F(ModelViewsTest, TheBallZoomsInByFrameTimeStepsAndTheFirstFrameBackUsesThe
         CGuiCtrlLotteryBox::Camera camera;
     };
     const Step steps[] = {
-        {1, {36.5f, 10.0f, 10.0f, 1.0f, 36.5f}},
-        {1, {35.5f, 10.0f, 9.0f, 2.0f, 35.5f}},
-        {1, {34.5f, 10.0f, 8.0f, 3.0f, 34.5f}},
-        {30, {10.0f, 10.0f, 8.0f, 3.0f, 12.0f}},
+        { 1, { 36.5f, 10.0f, 10.0f, 1.0f, 36.5f } },
+        { 1, { 35.5f, 10.0f, 9.0f, 2.0f, 35.5f } },
+        { 1, { 34.5f, 10.0f, 8.0f, 3.0f, 34.5f } },
+        { 30, { 10.0f, 10.0f, 8.0f, 3.0f, 12.0f } },
     };
     for (const Step& step : steps)
     {
@@ -280,7 +283,8 @@ TEST_F(ModelViewsTest, AnOpenedBoxGoesBackToIdleWithAHundredMillisecondBlend)
     view->RenderModel();
     engine.log.clear();
     view->RenderModel();
-    EXPECT_EQ((std::vector<std::string>{"Cube_A.dat.PlayAnimation 0 0 100"}), engine.Calls("Cube_A.dat.PlayAnimation"));
+    EXPECT_EQ((std::vector<std::string>{ "Cube_A.dat.PlayAnimation 0 0 100" }),
+              engine.Calls("Cube_A.dat.PlayAnimation"));
     EXPECT_TRUE(engine.Calls("Cube_B.dat.PlayAnimation").empty()) << "half open";
     EXPECT_FLOAT_EQ(1.5f, first->m_scale);
     EXPECT_FLOAT_EQ(6.0f, second->m_position.y);
@@ -289,7 +293,7 @@ TEST_F(ModelViewsTest, AnOpenedBoxGoesBackToIdleWithAHundredMillisecondBlend)
 
 TEST_F(ModelViewsTest, EffectsPlayAtTheMachinesAndTheBallBoneAndStopByTheirIds)
 {
-    engine.objectBones[kOpenMachine] = {{"Bone01", 4}};
+    engine.objectBones[kOpenMachine] = { { "Bone01", 4 } };
     std::unique_ptr<MapObject> npc = Model(kNpc);
     std::unique_ptr<MapObject> machine = Model(kMachine);
     std::unique_ptr<MapObject> open = Model(kOpenMachine);
@@ -308,23 +312,23 @@ TEST_F(ModelViewsTest, EffectsPlayAtTheMachinesAndTheBallBoneAndStopByTheirIds)
     view->PlayBallEffect();
     view->StopBallEffect();
     const std::string effects = "Res/Effect/EftE/";
-    EXPECT_EQ((MatchLog{"PlayEffect " + effects + "EF_Gacha_Loop.Eft 1.1 0,2,0 0,0,1 group 0", "StopEffect 1",
-                        "PlayEffect " + effects + "EF_Gacha_Loop.Eft 1.1 0,2,0 0,0,1 group 0",
-                        "PlayEffect " + effects + "EF_Gacha_Open.Eft 1.1 0,2,0 0,0,1 group 0",
-                        "PlayEffect " + effects + "EF_Gacha_Ball.Eft 1.1 1,7,-2 0,0,1 group 0", "StopEffect 4"}),
+    EXPECT_EQ((MatchLog{ "PlayEffect " + effects + "EF_Gacha_Loop.Eft 1.1 0,2,0 0,0,1 group 0", "StopEffect 1",
+                         "PlayEffect " + effects + "EF_Gacha_Loop.Eft 1.1 0,2,0 0,0,1 group 0",
+                         "PlayEffect " + effects + "EF_Gacha_Open.Eft 1.1 0,2,0 0,0,1 group 0",
+                         "PlayEffect " + effects + "EF_Gacha_Ball.Eft 1.1 1,7,-2 0,0,1 group 0", "StopEffect 4" }),
               engine.log);
     EXPECT_EQ(2, view->GetLoopEffectId()) << "the opening's loop is the one kept";
 
     engine.log.clear();
     engine.FindObject(kOpenMachine)->bones.clear();
     view->PlayBallEffect();
-    EXPECT_EQ((MatchLog{"PlayEffect " + effects + "EF_Gacha_Ball.Eft 1.1 0,2,0 0,0,1 group 0"}), engine.log)
+    EXPECT_EQ((MatchLog{ "PlayEffect " + effects + "EF_Gacha_Ball.Eft 1.1 0,2,0 0,0,1 group 0" }), engine.log)
         << "without its bone the ball plays at the open machine";
 }
 
 TEST_F(ModelViewsTest, AMissingEffectPlaysNothing)
 {
-    engine.failingFiles = {"Res/Effect/EftE/EF_Gacha_Loop.Eft", "Res/Effect/EftC/EF_Item_Cube_Loop.Eft"};
+    engine.failingFiles = { "Res/Effect/EftE/EF_Gacha_Loop.Eft", "Res/Effect/EftC/EF_Item_Cube_Loop.Eft" };
     std::unique_ptr<MapObject> first = Model("Cube_A.dat");
     std::unique_ptr<CGuiCtrlLotteryBox> lottery = Loaded<CGuiCtrlLotteryBox>();
     std::unique_ptr<CGuiCtrlMoxiraBox> boxes = Loaded<CGuiCtrlMoxiraBox>();
@@ -335,6 +339,7 @@ TEST_F(ModelViewsTest, AMissingEffectPlaysNothing)
     EXPECT_TRUE(engine.Calls("PlayEffect").empty());
     EXPECT_EQ(0, lottery->GetLoopEffectId());
     boxes->PlayOpenEffect();
-    EXPECT_EQ((MatchLog{"PlayEffect Res/Effect/EftC/EF_Item_Cube_Open.Eft 1.5 0,0,0 0,0,-1 group 0"}), engine.Calls("PlayEffect"));
+    EXPECT_EQ((MatchLog{ "PlayEffect Res/Effect/EftC/EF_Item_Cube_Open.Eft 1.5 0,0,0 0,0,-1 group 0" }),
+              engine.Calls("PlayEffect"));
 }
 }

@@ -100,7 +100,8 @@ TEST(PacketBuffer, ReassemblesAStreamSplitAtEveryByte)
     {
         SCOPED_TRACE(mode);
         Direction direction(mode);
-        const std::vector<CSendPacket> sent = { MakePacket(1, 5), MakePacket(2, 0), MakePacket(3, 16), MakePacket(-4, 9) };
+        const std::vector<CSendPacket> sent = { MakePacket(1, 5), MakePacket(2, 0), MakePacket(3, 16),
+                                                MakePacket(-4, 9) };
         const std::vector<uint8_t> stream = direction.Encode(sent);
         for (size_t cut = 0; cut <= stream.size(); ++cut)
         {

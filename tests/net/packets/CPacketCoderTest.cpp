@@ -1,8 +1,8 @@
-#include "client/net/packets/CPacket.h"
 #include "client/net/packets/CPacketCoder.h"
+#include "client/net/packets/CPacket.h"
 #include "client/net/packets/CSendPacket.h"
-#include "tests/support/net/NetLogCapture.h"
 #include "client/net/packets/PacketCodecTables.h"
+#include "tests/support/net/NetLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,8 @@
 
 namespace
 {
-const uint8_t kKey[16] = { 0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE, 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF };
+const uint8_t kKey[16] = { 0x10, 0x32, 0x54, 0x76, 0x98, 0xBA, 0xDC, 0xFE,
+                           0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF };
 const uint32_t kXorKey = 0x9C3A51E7;
 
 void Configure(CPacketCoder* coder, int16_t mode)
@@ -52,7 +53,7 @@ TEST(PacketCoder, ChecksumAddsTheSignedHeaderBytesAndTheParityAddend)
     const Case cases[] = {
         { { 0, 0, 0, 0, 0, 0, 0, 0 }, 0 },
         { { 1, 0, 0, 0, 0, 0, 0, 0 }, 1 },
-        { { 0xFF, 0, 0x77, 0x77, 0, 0, 0, 0 }, -1 },         // bytes 2 and 3 are not summed
+        { { 0xFF, 0, 0x77, 0x77, 0, 0, 0, 0 }, -1 }, // bytes 2 and 3 are not summed
         { { 0x80, 0x80, 0, 0, 0x7F, 0x7F, 0x81, 0x01 }, -256 + 254 - 127 + 1 },
     };
     for (const Case& c : cases)
@@ -132,7 +133,9 @@ TEST(PacketCoder, BlowFishLayoutPadsTheBodyAndCodesThePaddingInTheTrailer)
         size_t wireSize;
         int padding;
     };
-    const Case cases[] = { { 0, 9, 0 }, { 5, 17, 3 }, { 8, 17, 0 }, { 16, 25, 0 }, { 8184, 8193, 0 }, { 8177, 8193, 7 } };
+    const Case cases[] = {
+        { 0, 9, 0 }, { 5, 17, 3 }, { 8, 17, 0 }, { 16, 25, 0 }, { 8184, 8193, 0 }, { 8177, 8193, 7 }
+    };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.bodySize);
@@ -187,7 +190,7 @@ TEST(PacketCoder, BrokenBlowFishStreamsAreRejected)
     {
         const char* name;
         int bodySize;
-        int padding;   // written into the trailer
+        int padding; // written into the trailer
     };
     const Case cases[] = {
         { "padding above 7", 16, 8 },
@@ -209,7 +212,7 @@ TEST(PacketCoder, BrokenBlowFishStreamsAreRejected)
     EXPECT_EQ(-1, coder.DecryptPacket(area.data(), &consumed, wire, sizeof wire));
     // And one above the largest body.
     header[6] = 0x00;
-    header[7] = 0x20;   // 8192
+    header[7] = 0x20; // 8192
     coder.EncryptBuffer(header, wire, 8);
     EXPECT_EQ(-1, coder.DecryptPacket(area.data(), &consumed, wire, sizeof wire));
     EXPECT_TRUE(log.Contains(L"PacketCode (314) : ERROR DecryptBlowFish underflow or overflow.\n"));

@@ -1,8 +1,8 @@
-#include "client/net/CObjectPool.h"
 #include "client/net/packets/CPacketPool.h"
+#include "client/net/CObjectPool.h"
+#include "client/net/NetworkPools.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
-#include "client/net/NetworkPools.h"
 
 #include <gtest/gtest.h>
 

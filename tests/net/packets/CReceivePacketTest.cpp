@@ -53,20 +53,23 @@ TEST(ReceivePacket, ShortPacketYieldsZerosAndAStickyError)
         { "short of 1", 1, [](CReceivePacket* p) { EXPECT_EQ(0, p->GetShort()); } },
         { "int of 3", 3, [](CReceivePacket* p) { EXPECT_EQ(0, p->GetInt()); } },
         { "int64 of 7", 7,
-          [](CReceivePacket* p) {
+          [](CReceivePacket* p)
+          {
               uint32_t low = 1, high = 1;
               p->GetInt64(&low, &high);
               EXPECT_EQ(0u, low);
               EXPECT_EQ(0u, high);
           } },
         { "data of 6 from 5", 5,
-          [](CReceivePacket* p) {
+          [](CReceivePacket* p)
+          {
               char data[6] = "abcde";
               EXPECT_FALSE(p->GetData(data, 6));
               EXPECT_EQ(0, data[0]);
           } },
         { "negative data length", 5,
-          [](CReceivePacket* p) {
+          [](CReceivePacket* p)
+          {
               char data[1];
               EXPECT_FALSE(p->GetData(data, -1));
           } },

@@ -42,9 +42,8 @@ TEST(SendPacket, AppendsFieldsLittleEndianAndCountsThem)
     EXPECT_TRUE(packet.AddInt64(0x8899AABB, 0xCCDDEEFF));
     EXPECT_TRUE(packet.AddString("hi", 10));
     EXPECT_TRUE(packet.AddWString(L"Az", 10));
-    const std::vector<uint8_t> expected = { 0x11, 0x33, 0x22, 0x77, 0x66, 0x55, 0x44, 0xBB, 0xAA, 0x99, 0x88,
-                                            0xFF, 0xEE, 0xDD, 0xCC, 'h',  'i',  0,    'A',  0,    'z',  0,
-                                            0,    0 };
+    const std::vector<uint8_t> expected = { 0x11, 0x33, 0x22, 0x77, 0x66, 0x55, 0x44, 0xBB, 0xAA, 0x99, 0x88, 0xFF,
+                                            0xEE, 0xDD, 0xCC, 'h',  'i',  0,    'A',  0,    'z',  0,    0,    0 };
     EXPECT_EQ(expected, Body(packet));
     EXPECT_EQ(int(expected.size()), packet.GetBodySize());
     EXPECT_EQ(kPacketHeaderSize + int(expected.size()), packet.GetCursor());

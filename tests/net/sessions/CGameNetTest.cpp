@@ -1,14 +1,14 @@
 #include "client/net/sessions/CGameNet.h"
-#include "client/net/sessions/CGameVirtualServer.h"
+#include "client/config/ClientLinks.h"
+#include "client/net/GameProtocol.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
-#include "client/config/ClientLinks.h"
-#include "tests/support/net/GameNetHarness.h"
-#include "client/net/GameProtocol.h"
+#include "client/net/sessions/CGameVirtualServer.h"
 #include "client/net/sessions/ISessionPlayerData.h"
 #include "tests/support/engine/ManualClock.h"
 #include "tests/support/handdown/MessageBoxRecorder.h"
 #include "tests/support/handdown/ScopedHandDown.h"
+#include "tests/support/net/GameNetHarness.h"
 #include "tests/support/net/ScriptedServer.h"
 #include "tests/support/net/SessionHandDown.h"
 
@@ -238,8 +238,8 @@ TEST_F(GameNetTest, RelogsInWithTheGuidOfTheLoginReply)
     const std::vector<ScriptedServer::Received> received = server.GetReceived();
     ASSERT_EQ(1u, received.size());
     // "ab" and its terminator, then the GUID as the login reply gave it, then the login value.
-    const uint8_t expected[] = { 'a', 0, 'b', 0, 0, 0, 0x78, 0x56, 0x34, 0x12, 0xBC, 0x9A, 0xF0, 0xDE, 1, 2, 3, 4,
-                                 5, 6, 7, 8, 9, 9, 9, 9, 8, 8, 8, 8 };
+    const uint8_t expected[] = { 'a', 0, 'b', 0, 0, 0, 0x78, 0x56, 0x34, 0x12, 0xBC, 0x9A, 0xF0, 0xDE, 1,
+                                 2,   3, 4,   5, 6, 7, 8,    9,    9,    9,    9,    8,    8,    8,    8 };
     EXPECT_EQ(std::vector<uint8_t>(expected, expected + sizeof expected), received[0].body);
 }
 

@@ -53,7 +53,10 @@ TEST(RSendPacketList, AcknowledgementDeletesOnlyTheCopiesSentBeforeTheOneItNames
     const Case cases[] = {
         { all, 5, Orders(5, 223), "ack 5 deletes 1-4 and 224-255, keeps 5-223" },
         { Orders(40, 71), 60, Orders(60, 71), "no wrap: the copies below the order go" },
-        { { 250, 251, 252, 253, 254, 255, 1, 2 }, 253, { 1, 2, 253, 254, 255 }, "ack before the wrap keeps the orders after it" },
+        { { 250, 251, 252, 253, 254, 255, 1, 2 },
+          253,
+          { 1, 2, 253, 254, 255 },
+          "ack before the wrap keeps the orders after it" },
         { { 250, 251, 252, 253, 254, 255, 1, 2 }, 1, { 1, 2 }, "ack after the wrap deletes the orders before it" },
         { { 250, 251, 252, 253, 254, 255, 1, 2, 3, 4, 5 }, 3, { 3, 4, 5 }, "ack across the wrap" },
         { { 1, 2, 3, 4, 5 }, 5, { 5 }, "the newest acknowledged: the rest goes" },

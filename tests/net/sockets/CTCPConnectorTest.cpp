@@ -1,6 +1,6 @@
+#include "client/net/sockets/CTCPConnector.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
-#include "client/net/sockets/CTCPConnector.h"
 #include "client/net/sockets/CTCPConnectorOwner.h"
 #include "tests/support/net/NetLogCapture.h"
 #include "tests/support/net/ScriptedServer.h"
@@ -173,9 +173,11 @@ TEST_F(TCPConnectorTest, HandsOverTwoOfTwoAndAHalfAndKeepsTheHalf)
     ASSERT_TRUE(Connect());
     ASSERT_TRUE(server.WaitIdle());
     // Every byte sent so far is in once the third packet's first part waits in the buffer.
-    ASSERT_TRUE(PumpUntil([&] {
-        return owner.packets.size() >= 2 && connector->GetReceiveBuffer().GetLength() == third.GetPacketLength() - 20;
-    }));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return owner.packets.size() >= 2 &&
+                   connector->GetReceiveBuffer().GetLength() == third.GetPacketLength() - 20;
+        }));
     PumpAFewMore();
     ASSERT_EQ(2u, owner.packets.size());
     EXPECT_EQ(501, owner.packets[0].command);

@@ -1,8 +1,8 @@
-#include "client/net/sockets/CCommunicationInfo.h"
-#include "client/net/packets/CSendPacket.h"
 #include "client/net/sockets/CUDPConnector.h"
-#include "tests/support/net/NetLogCapture.h"
+#include "client/net/packets/CSendPacket.h"
 #include "client/net/packets/PacketCodecTables.h"
+#include "client/net/sockets/CCommunicationInfo.h"
+#include "tests/support/net/NetLogCapture.h"
 #include "tests/support/net/RecordingClientNet.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +81,7 @@ TEST_F(UDPConnectorTest, DeliversInOrderAcknowledgesAndAsksForGapsAcrossTheWrap)
         int arriving;
         bool delivered;
         std::vector<int> acks;
-        std::vector<int> requests;  // once the order has been missing long enough
+        std::vector<int> requests; // once the order has been missing long enough
         int expectedAfter;
         const char* why;
     };
@@ -242,7 +242,7 @@ TEST_F(UDPConnectorTest, AsksOnlyForTheLowestMissingOrderOnceItHasBeenMissingAWh
     struct Step
     {
         uint32_t advanceMs;
-        int arriving;   // 0: none, only the frame's pump
+        int arriving; // 0: none, only the frame's pump
         std::vector<int> requests;
         const char* why;
     };
@@ -370,7 +370,7 @@ TEST_F(UDPConnectorTest, SendsTheOldestUnacknowledgedCopyAgainByItselfThenEveryC
     struct Step
     {
         uint32_t advanceMs;
-        int acked;      // 0: none
+        int acked; // 0: none
         std::vector<int> resent;
         const char* why;
     };

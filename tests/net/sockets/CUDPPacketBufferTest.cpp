@@ -1,8 +1,8 @@
+#include "client/net/sockets/CUDPPacketBuffer.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
-#include "client/net/sockets/CUDPPacketBuffer.h"
-#include "tests/support/net/NetLogCapture.h"
 #include "client/net/packets/PacketCodecTables.h"
+#include "tests/support/net/NetLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,8 @@ TEST(UDPPacketBuffer, WritesScrambledDatagramsThatReadBackWhole)
         const CSendPacket sent = MakePacket(bodySize, 0x1FE);
         ASSERT_EQ(1, buffer->AddPacket(&sent));
         ASSERT_EQ(4 + bodySize, buffer->GetLength());
-        EXPECT_EQ(0xFE ^ PacketCodecTables::kUdpScrambleByte, buffer->GetData()[0]) << "the order is the serial's low byte";
+        EXPECT_EQ(0xFE ^ PacketCodecTables::kUdpScrambleByte, buffer->GetData()[0])
+            << "the order is the serial's low byte";
         std::unique_ptr<CReceivePacket> received(new CReceivePacket);
         ASSERT_TRUE(buffer->GetPacket(received.get()));
         EXPECT_EQ(0, buffer->GetLength());
@@ -36,7 +37,8 @@ TEST(UDPPacketBuffer, WritesScrambledDatagramsThatReadBackWhole)
         EXPECT_EQ(0, received->GetCheckSum());
         EXPECT_EQ(321, received->GetCommand());
         ASSERT_EQ(bodySize, received->GetBodySize());
-        EXPECT_EQ(0, memcmp(sent.GetBuffer() + kPacketHeaderSize, received->GetBuffer() + kPacketHeaderSize, size_t(bodySize)));
+        EXPECT_EQ(0, memcmp(sent.GetBuffer() + kPacketHeaderSize, received->GetBuffer() + kPacketHeaderSize,
+                            size_t(bodySize)));
     }
 }
 

@@ -44,8 +44,8 @@ void Report(const char* name, const NetSoakSettings& settings, const NetSoakResu
            result.simulatedMs / 1000.0, result.wallSeconds);
     for (int side = 0; side < 2; ++side)
     {
-        printf("%s: %s -> %s, %.2f datagrams per message (its reliable data, the other's acks and requests)\n",
-               name, PeerName(settings.peers[side]), PeerName(settings.peers[1 - side]),
+        printf("%s: %s -> %s, %.2f datagrams per message (its reliable data, the other's acks and requests)\n", name,
+               PeerName(settings.peers[side]), PeerName(settings.peers[1 - side]),
                result.DatagramsPerMessageFrom(side));
     }
 }
@@ -109,7 +109,8 @@ TEST(UDPSoak, RecoversATailLostJustAfterTheWrapWhenNothingFollows)
     settings.reliableMessages = 260;
     settings.maxSimulatedMs = 120 * 1000;
     std::set<int32_t> lostOnce[2];
-    settings.dropFilter = [&lostOnce](int side, const SimDatagram& datagram) {
+    settings.dropFilter = [&lostOnce](int side, const SimDatagram& datagram)
+    {
         if (datagram.command != 100 || datagram.order == 0 || datagram.body.size() < 4)
             return false;
         int32_t number;

@@ -16,7 +16,10 @@ using testing::Return;
 class RecordingPlayer : public ICharacterViewPlayer
 {
 public:
-    RecordingPlayer(const char* name, std::vector<std::string>* log, bool partner) : m_name(name), m_log(log), partner(partner) {}
+    RecordingPlayer(const char* name, std::vector<std::string>* log, bool partner)
+        : m_name(name), m_log(log), partner(partner)
+    {
+    }
 
     bool IsPartner() override { return partner; }
     D3DXVECTOR3 GetPosition() override { return position; }
@@ -44,9 +47,9 @@ public:
     std::string m_name;
     std::vector<std::string>* m_log;
     bool partner;
-    D3DXVECTOR3 position{7.0f, 0.0f, -3.0f};
-    D3DXVECTOR3 direction{1.0f, 0.0f, 0.0f};
-    D3DXVECTOR3 drawnAt{99.0f, 99.0f, 99.0f};
+    D3DXVECTOR3 position{ 7.0f, 0.0f, -3.0f };
+    D3DXVECTOR3 direction{ 1.0f, 0.0f, 0.0f };
+    D3DXVECTOR3 drawnAt{ 99.0f, 99.0f, 99.0f };
     float alpha = 0.0f;
     bool ended = false;
     std::vector<int> motions;
@@ -90,19 +93,28 @@ protected:
         ASSERT_NE(nullptr, popup->GetLayout());
         view = static_cast<CGuiCtrlCharacter*>(popup->GetControl(CGuiPopCreateChar::IdCharacter));
         view->SetAnimate(true);
-        ON_CALL(bed.Engine().engine, GetTransform(_, _)).WillByDefault(Invoke([](int type, D3DXMATRIX* matrix) {
-            D3DXMatrixIdentity(matrix);
-            matrix->_41 = float(type);
-            return 0;
-        }));
-        ON_CALL(bed.Engine().engine, SetTransform(_, _)).WillByDefault(Invoke([this](int type, const D3DXMATRIX* matrix) {
-            transforms.push_back({type, *matrix});
-            return 0;
-        }));
-        ON_CALL(bed.Engine().engine, SetViewport(_, _, _, _)).WillByDefault(Invoke([this](int x, int y, int w, int h) {
-            viewports.push_back({x, y, w, h});
-            return 0;
-        }));
+        ON_CALL(bed.Engine().engine, GetTransform(_, _))
+            .WillByDefault(Invoke(
+                [](int type, D3DXMATRIX* matrix)
+                {
+                    D3DXMatrixIdentity(matrix);
+                    matrix->_41 = float(type);
+                    return 0;
+                }));
+        ON_CALL(bed.Engine().engine, SetTransform(_, _))
+            .WillByDefault(Invoke(
+                [this](int type, const D3DXMATRIX* matrix)
+                {
+                    transforms.push_back({ type, *matrix });
+                    return 0;
+                }));
+        ON_CALL(bed.Engine().engine, SetViewport(_, _, _, _))
+            .WillByDefault(Invoke(
+                [this](int x, int y, int w, int h)
+                {
+                    viewports.push_back({ x, y, w, h });
+                    return 0;
+                }));
         ON_CALL(bed.Engine().engine, GetFrameTime()).WillByDefault(Return(16.0f));
         bed.Engine().direct3d.Device().ClearCalls();
     }
@@ -122,9 +134,9 @@ protected:
 
     ScriptedViewSource source;
     std::vector<std::string> log;
-    RecordingPlayer local{"local", &log, false};
-    RecordingPlayer other{"other", &log, false};
-    RecordingPlayer pet{"pet", &log, true};
+    RecordingPlayer local{ "local", &log, false };
+    RecordingPlayer other{ "other", &log, false };
+    RecordingPlayer pet{ "pet", &log, true };
     CGuiCtrlCharacter* view = nullptr;
     std::vector<std::pair<int, D3DXMATRIX>> transforms;
     std::vector<std::vector<int>> viewports;
@@ -139,7 +151,7 @@ TEST_F(CharacterViewTest, ChoosesThePlayerOfTheRoomSlotElseTheLocalPlayer)
     {
         int roomId;
         const char* drawn;
-    } cases[] = {{3, "other.Render"}, {9, "local.Render"}, {-1, "local.Render"}};
+    } cases[] = { { 3, "other.Render" }, { 9, "local.Render" }, { -1, "local.Render" } };
     for (const Case& test : cases)
     {
         log.clear();
@@ -156,7 +168,7 @@ TEST_F(CharacterViewTest, ModesChooseCharacterPetOrBothAndPlaceThemSideBySide)
     source.pet = &pet;
     view->SetCharacter(Record(0), CGuiCtrlCharacter::ModeCharacter);
     view->RenderModel();
-    EXPECT_EQ((std::vector<std::string>{"local.Render", "local.RenderParts"}), log);
+    EXPECT_EQ((std::vector<std::string>{ "local.Render", "local.RenderParts" }), log);
     EXPECT_FLOAT_EQ(0.0f, local.drawnAt.x);
     EXPECT_FLOAT_EQ(1.0f, local.direction.z);
     EXPECT_FLOAT_EQ(1.0f, local.alpha);
@@ -164,7 +176,7 @@ TEST_F(CharacterViewTest, ModesChooseCharacterPetOrBothAndPlaceThemSideBySide)
     log.clear();
     view->SetPet(nullptr);
     view->RenderModel();
-    EXPECT_EQ((std::vector<std::string>{"pet.Render", "pet.RenderParts"}), log);
+    EXPECT_EQ((std::vector<std::string>{ "pet.Render", "pet.RenderParts" }), log);
     EXPECT_FLOAT_EQ(0.0f, pet.drawnAt.x);
 
     log.clear();
@@ -195,7 +207,7 @@ TEST_F(CharacterViewTest, IdleMotionLoopsExceptInTheChatRoomWhereThePlayerIsPutB
     local.ended = true;
     bed.SetCurrentStage(3);
     view->RenderModel();
-    EXPECT_EQ((std::vector<int>{89}), local.motions);
+    EXPECT_EQ((std::vector<int>{ 89 }), local.motions);
     EXPECT_FLOAT_EQ(0.0f, local.position.x) << "left at the view's place outside the chat room";
 
     local.position = D3DXVECTOR3(7.0f, 0.0f, -3.0f);
@@ -226,7 +238,7 @@ TEST_F(CharacterViewTest, RestoresTransformsAndViewportAndClearsOnlyDepth)
     EXPECT_EQ(3, transforms.back().first);
     EXPECT_FLOAT_EQ(3.0f, transforms.back().second._41);
     ASSERT_EQ(2u, viewports.size());
-    EXPECT_EQ((std::vector<int>{0, 0, 1024, 768}), viewports.back());
+    EXPECT_EQ((std::vector<int>{ 0, 0, 1024, 768 }), viewports.back());
     EXPECT_GT(viewports[0][2], 0);
     const auto& clears = bed.Engine().direct3d.Device().Clears();
     ASSERT_EQ(1u, clears.size());
@@ -255,8 +267,8 @@ TEST_F(CharacterViewTest, TheHouseRoomShowsItsMapCharacterAndPutsItBack)
     bed.SetCurrentStage(CGuiCtrlCharacter::StageHouseRoom);
     view->SetCharacter(Record(2), CGuiCtrlCharacter::ModeCharacterAndPet);
     view->RenderModel();
-    EXPECT_EQ((std::vector<std::string>{"map.Render", "map.RenderParts"}), log);
-    EXPECT_EQ((std::vector<float>{1.2f, 0.7f}), mapCharacter.scales);
+    EXPECT_EQ((std::vector<std::string>{ "map.Render", "map.RenderParts" }), log);
+    EXPECT_EQ((std::vector<float>{ 1.2f, 0.7f }), mapCharacter.scales);
     EXPECT_FLOAT_EQ(0.0f, mapCharacter.drawnAt.x);
     EXPECT_FLOAT_EQ(7.0f, mapCharacter.position.x);
 }

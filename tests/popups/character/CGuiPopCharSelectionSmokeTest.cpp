@@ -1,25 +1,25 @@
 #include "client/config/CClientContext.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/gui/widgets/resources/KepGuiResManager.h"
 #include "client/gui/windows/CGuiCustomControl.h"
-#include "client/popups/character/CGuiPopCharSelection.h"
 #include "client/gui/windows/CGuiRoot.h"
+#include "client/popups/character/CGuiPopCharSelection.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepIniParser.h"
 #include "engine/include/IKepState.h"
 #include "engine/include/KepEngineInitParams.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
-#include "client/gui/widgets/dialog/KepGuiDialog.h"
-#include "client/gui/widgets/resources/KepGuiResManager.h"
-#include "tests/support/screens/SampleGuiDevice.h"
-#include "tests/support/platform/ScreenCapture.h"
 #include "tests/support/files/TempDirectory.h"
 #include "tests/support/files/TestPaths.h"
+#include "tests/support/platform/ScreenCapture.h"
+#include "tests/support/screens/SampleGuiDevice.h"
 
 #include <gtest/gtest.h>
 
+#include "tests/support/handdown/ScopedCustomControlTypes.h"
 #include <cwchar>
 #include <memory>
-#include "tests/support/handdown/ScopedCustomControlTypes.h"
 
 namespace
 {
@@ -34,7 +34,7 @@ const int kGaugeX = kPopupX + 38 + 48;
 const int kGaugeY = kPopupY + 64 + 28 + 7;
 // The panel's "STR" label at (4, 26) inside it, 40 x 18: its text is short, so the label's far
 // end shows what lies under the text.
-const RECT kStrLabel = {kPopupX + 38 + 4, kPopupY + 64 + 26, kPopupX + 38 + 44, kPopupY + 64 + 44};
+const RECT kStrLabel = { kPopupX + 38 + 4, kPopupY + 64 + 26, kPopupX + 38 + 44, kPopupY + 64 + 44 };
 
 // Pixels of the box that differ clearly from the one at its bottom-right corner.
 int InkIn(const ScreenCapture& capture, const RECT& box)
@@ -86,7 +86,8 @@ TEST(CharSelectionSmoke, ThePopupShowsItsPanelAndTheModelsStatGaugesOnARealDevic
                 continue;
             // The panel covers the ground inside the popup and leaves it outside; the STR gauge
             // is filled at its start and not at its far end (no base stat reaches 95).
-            panel = !capture.IsNear(kPopupX + 6, kPopupY + 200, 0x404040, 4) && capture.IsNear(kPopupX - 10, kPopupY + 10, 0x404040, 4);
+            panel = !capture.IsNear(kPopupX + 6, kPopupY + 200, 0x404040, 4) &&
+                    capture.IsNear(kPopupX - 10, kPopupY + 10, 0x404040, 4);
             gauge = !capture.IsNear(kGaugeX + 2, kGaugeY, capture.Pixel(kGaugeX + 116, kGaugeY), 4);
             label = InkIn(capture, kStrLabel) > 0;
         }

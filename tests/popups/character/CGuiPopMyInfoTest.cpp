@@ -1,3 +1,4 @@
+#include "client/popups/character/CGuiPopMyInfo.h"
 #include "client/config/CClientConfig.h"
 #include "client/config/CLevelExpTable.h"
 #include "client/gui/widgets/controls/KepGuiCheckBox.h"
@@ -5,7 +6,6 @@
 #include "client/net/GameProtocol.h"
 #include "client/popups/character/CGuiCtrlCharStats.h"
 #include "client/popups/character/CGuiCtrlStatBar.h"
-#include "client/popups/character/CGuiPopMyInfo.h"
 #include "client/popups/character/ICharacterViewPlayer.h"
 #include "client/popups/character/IMatchStatsSource.h"
 #include "tests/popups/pet/PetFixture.h"
@@ -34,7 +34,10 @@ struct ScopedMyInfoSettings
 class ScopedPlayerLevelTable
 {
 public:
-    ScopedPlayerLevelTable() : m_saved(g_playerLevelTable) { loaded = g_playerLevelTable.Load(50, "Res/Script/ETC/LevelExp.xml"); }
+    ScopedPlayerLevelTable() : m_saved(g_playerLevelTable)
+    {
+        loaded = g_playerLevelTable.Load(50, "Res/Script/ETC/LevelExp.xml");
+    }
     ~ScopedPlayerLevelTable() { g_playerLevelTable = m_saved; }
     ScopedPlayerLevelTable(const ScopedPlayerLevelTable&) = delete;
     ScopedPlayerLevelTable& operator=(const ScopedPlayerLevelTable&) = delete;
@@ -69,7 +72,10 @@ protected:
         other.m_pet.m_alive = 1;
         return other;
     }
-    static CGuiCtrlStatBar* Bar(CGuiPopMyInfo* popup, int id) { return dynamic_cast<CGuiCtrlStatBar*>(popup->GetControl(id)); }
+    static CGuiCtrlStatBar* Bar(CGuiPopMyInfo* popup, int id)
+    {
+        return dynamic_cast<CGuiCtrlStatBar*>(popup->GetControl(id));
+    }
 
     ScopedMyInfoSettings m_settings;
 };
@@ -88,12 +94,13 @@ TEST_F(MyInfoTest, TabsFollowWhoseCharacterItIsAndTheHomeTabFallsBackToTheCharac
         int tab;
     };
     const Case cases[] = {
-        {"own, home", true, 0, 1, CGuiPopMyInfo::TabHome, true, true, CGuiPopMyInfo::TabHome},
-        {"own, pets switched off", true, 0, 0, CGuiPopMyInfo::TabChar, true, false, CGuiPopMyInfo::TabChar},
-        {"another's, home chosen", false, 0, 1, CGuiPopMyInfo::TabHome, false, false, CGuiPopMyInfo::TabChar},
-        {"another's, pet outside game type 2", false, 0, 1, CGuiPopMyInfo::TabPet, false, false, CGuiPopMyInfo::TabChar},
-        {"another's, pet in game type 2", false, 2, 1, CGuiPopMyInfo::TabPet, false, true, CGuiPopMyInfo::TabPet},
-        {"another's, records", false, 0, 1, CGuiPopMyInfo::TabRecords, false, false, CGuiPopMyInfo::TabRecords},
+        { "own, home", true, 0, 1, CGuiPopMyInfo::TabHome, true, true, CGuiPopMyInfo::TabHome },
+        { "own, pets switched off", true, 0, 0, CGuiPopMyInfo::TabChar, true, false, CGuiPopMyInfo::TabChar },
+        { "another's, home chosen", false, 0, 1, CGuiPopMyInfo::TabHome, false, false, CGuiPopMyInfo::TabChar },
+        { "another's, pet outside game type 2", false, 0, 1, CGuiPopMyInfo::TabPet, false, false,
+          CGuiPopMyInfo::TabChar },
+        { "another's, pet in game type 2", false, 2, 1, CGuiPopMyInfo::TabPet, false, true, CGuiPopMyInfo::TabPet },
+        { "another's, records", false, 0, 1, CGuiPopMyInfo::TabRecords, false, false, CGuiPopMyInfo::TabRecords },
     };
     CGuiPopMyInfo* popup = Open();
     for (const Case& c : cases)
@@ -102,7 +109,7 @@ TEST_F(MyInfoTest, TabsFollowWhoseCharacterItIsAndTheHomeTabFallsBackToTheCharac
         g_clientContext.SetGameMode(c.gameMode);
         g_clientConfig.m_enablePet = c.enablePet;
         popup->SetCharInfo(*g_userInfo.GetCurrentChar());
-        const char* const tabs[] = {"btTabChar", "btTabPet", "btTabMyHome", "btTabRecords"};
+        const char* const tabs[] = { "btTabChar", "btTabPet", "btTabMyHome", "btTabRecords" };
         ASSERT_TRUE(bed.Click(tabs[c.chosenTab]));
         if (!c.own)
             popup->SetCharInfo(OtherPlayer());
@@ -124,7 +131,7 @@ TEST_F(MyInfoTest, TheExperienceGaugeIsFullAtLevel50WithTheExperienceInTheLevelT
         int level;
         int experience;
     };
-    const Case cases[] = {{50, g_playerLevelTable.GetExp(50) + 1234}, {10, g_playerLevelTable.GetExp(10) + 7}};
+    const Case cases[] = { { 50, g_playerLevelTable.GetExp(50) + 1234 }, { 10, g_playerLevelTable.GetExp(10) + 7 } };
     CGuiPopMyInfo* popup = Open();
     KepGuiGauge* gauge = popup->GetControl(CGuiPopMyInfo::IdExpGauge)->AsGauge();
     ASSERT_NE(nullptr, gauge);
@@ -155,7 +162,7 @@ TEST_F(MyInfoTest, TheExperienceGaugeIsFullAtLevel50WithTheExperienceInTheLevelT
 TEST_F(MyInfoTest, ThePetLifeLineCountsWholeDaysOfTheShownCharactersPet)
 {
     // The account's current pet lives ten days more; the other player's pet a day and a half.
-    GivePets({Living(0, L"Bolt")}, 0);
+    GivePets({ Living(0, L"Bolt") }, 0);
     g_clientContext.SetGameMode(CGuiPopMyInfo::PetGameType);
     CGuiPopMyInfo* popup = Open();
     popup->SetCharInfo(OtherPlayer());
@@ -203,8 +210,9 @@ TEST_F(MyInfoTest, FeedingThePetSendsTheUidOfThePetItemSlotTheBoxAskedAbout)
         int slot;
         uint32_t uid;
     };
-    const Case cases[] = {{CGuiPopMyInfo::IdPetRefresh, 0, 0x01020304}, {CGuiPopMyInfo::IdPetFeed, 1, 0x0A0B0C0D}};
-    GivePets({Living(0, L"Bolt")}, 0);
+    const Case cases[] = { { CGuiPopMyInfo::IdPetRefresh, 0, 0x01020304 },
+                           { CGuiPopMyInfo::IdPetFeed, 1, 0x0A0B0C0D } };
+    GivePets({ Living(0, L"Bolt") }, 0);
     CGuiPopMyInfo* popup = Open();
     for (const Case& c : cases)
     {
@@ -265,13 +273,13 @@ TEST_F(MyInfoTest, TheStatsCarryTheMatchPlayersBonusElseTheLocalMapCharactersWor
         const char* what;
         bool matchPlayer;
         bool mapCharacter;
-        std::vector<std::wstring> shown;  // HP, STR, STA, DEX, WIL
+        std::vector<std::wstring> shown; // HP, STR, STA, DEX, WIL
     };
     // The character's own: HP 300 and 20 of each stat.
     const Case cases[] = {
-        {"the match's local player first", true, true, {L"330", L"30", L"31", L"32", L"33"}},
-        {"in the house room the map character's parts", false, true, {L"305", L"24", L"23", L"22", L"21"}},
-        {"neither: no bonus", false, false, {L"300", L"20", L"20", L"20", L"20"}},
+        { "the match's local player first", true, true, { L"330", L"30", L"31", L"32", L"33" } },
+        { "in the house room the map character's parts", false, true, { L"305", L"24", L"23", L"22", L"21" } },
+        { "neither: no bonus", false, false, { L"300", L"20", L"20", L"20", L"20" } },
     };
     LocalMatchPlayer match;
     LocalMapCharacter map;
@@ -289,7 +297,7 @@ TEST_F(MyInfoTest, TheStatsCarryTheMatchPlayersBonusElseTheLocalMapCharactersWor
         match.present = c.matchPlayer;
         map.present = c.mapCharacter;
         popup->SetCharInfo(*current);
-        std::vector<std::wstring> shown = {stats->GetChildStatic(CGuiCtrlCharStats::IdHpText)->GetText()};
+        std::vector<std::wstring> shown = { stats->GetChildStatic(CGuiCtrlCharStats::IdHpText)->GetText() };
         for (int stat = 0; stat < CCharInfo::StatCount; ++stat)
             shown.push_back(stats->GetChildStatic(CGuiCtrlCharStats::IdFirstStatText + stat)->GetText());
         EXPECT_EQ(c.shown, shown) << c.what;

@@ -1,3 +1,10 @@
+#include "client/data/items/CPartsStatSum.h"
+#include "client/gui/widgets/controls/KepGuiButton.h"
+#include "client/gui/widgets/controls/KepGuiGauge.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "client/gui/widgets/text/KepGuiEditBox.h"
+#include "client/gui/widgets/text/KepGuiIMEEditBox.h"
+#include "client/net/GameProtocol.h"
 #include "client/popups/character/CGuiCtrlCharInfoPreview.h"
 #include "client/popups/character/CGuiCtrlCharSlot.h"
 #include "client/popups/character/CGuiCtrlCharStats.h"
@@ -6,14 +13,7 @@
 #include "client/popups/character/CGuiPopCharSelection.h"
 #include "client/popups/character/CGuiPopCreateChar.h"
 #include "client/popups/character/CGuiPopDebugStats.h"
-#include "client/data/items/CPartsStatSum.h"
-#include "client/net/GameProtocol.h"
 #include "client/popups/character/IMatchStatsSource.h"
-#include "client/gui/widgets/controls/KepGuiButton.h"
-#include "client/gui/widgets/text/KepGuiEditBox.h"
-#include "client/gui/widgets/controls/KepGuiGauge.h"
-#include "client/gui/widgets/text/KepGuiIMEEditBox.h"
-#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "tests/popups/common/LoadedControl.h"
 #include "tests/popups/common/PopupsTestFixture.h"
 
@@ -36,14 +36,17 @@ protected:
             return nullptr;
         }
         panel->SetApplyNotify(0, nullptr, 0);
-        const uint8_t stats[4] = {10, 20, 30, 40};
+        const uint8_t stats[4] = { 10, 20, 30, 40 };
         panel->SetStats(500, CGuiCtrlCharStats::PackStats(stats), 3);
         return panel;
     }
 
     static int Up(int stat) { return CGuiCtrlCharStats::IdFirstUp + stat; }
     static int Down(int stat) { return CGuiCtrlCharStats::IdFirstDown + stat; }
-    static bool ApplyEnabled(CGuiCtrlCharStats* panel) { return panel->GetChild(CGuiCtrlCharStats::IdApply)->GetEnabled(); }
+    static bool ApplyEnabled(CGuiCtrlCharStats* panel)
+    {
+        return panel->GetChild(CGuiCtrlCharStats::IdApply)->GetEnabled();
+    }
 };
 
 class RecordingStatsPlayer : public IMatchStatsPlayer
@@ -89,7 +92,7 @@ TEST_F(CharacterPopupsTest, StatPanelMovesPointsWithinItsLimits)
     panel->OnCommand(Down(0));
     EXPECT_FALSE(ApplyEnabled(panel)) << "points moved back";
 
-    const uint8_t high[4] = {63, 64, 0, 0};
+    const uint8_t high[4] = { 63, 64, 0, 0 };
     panel->SetStats(100, CGuiCtrlCharStats::PackStats(high), 5);
     panel->OnCommand(Up(0));
     panel->OnCommand(Up(0));
@@ -103,8 +106,8 @@ TEST_F(CharacterPopupsTest, StatPanelIgnoresHpAndShowsTheBonus)
 {
     CGuiCtrlCharStats* panel = EditablePanel();
     ASSERT_NE(nullptr, panel);
-    const uint8_t bonus[4] = {1, 2, 3, 4};
-    const uint8_t stats[4] = {10, 20, 30, 40};
+    const uint8_t bonus[4] = { 1, 2, 3, 4 };
+    const uint8_t stats[4] = { 10, 20, 30, 40 };
     panel->SetStats(500, CGuiCtrlCharStats::PackStats(stats), 3, 50, bonus);
     EXPECT_STREQ(L"550", panel->GetChildStatic(CGuiCtrlCharStats::IdHpText)->GetText());
     EXPECT_EQ(550, panel->GetChild(CGuiCtrlCharStats::IdHpGauge)->AsGauge()->GetValue());
@@ -121,7 +124,7 @@ TEST_F(CharacterPopupsTest, StatPanelApplySendsTheStatsOrTheConfiguredNotificati
     panel->OnCommand(CGuiCtrlCharStats::IdApply);
     ASSERT_EQ(1u, bed.Packets().size());
     EXPECT_EQ(GameProtocol::kApplyStats, bed.Packets()[0].command);
-    EXPECT_EQ(Bytes({10, 20, 31, 40, 2}), bed.Packets()[0].body);
+    EXPECT_EQ(Bytes({ 10, 20, 31, 40, 2 }), bed.Packets()[0].body);
 
     bed.SetSessionMode(1);
     panel->OnCommand(CGuiCtrlCharStats::IdApply);
@@ -140,7 +143,7 @@ TEST_F(CharacterPopupsTest, ReadOnlyPanelHidesItsButtons)
 
 TEST_F(CharacterPopupsTest, StatBarShowsTheValueAboveItsMinimum)
 {
-    for (int type : {22, 23})
+    for (int type : { 22, 23 })
     {
         LoadedControl<CGuiCtrlStatBar> bar(type);
         ASSERT_TRUE(bar.Load(nullptr));
@@ -177,7 +180,7 @@ TEST_F(CharacterPopupsTest, ModelSelectionAsksThenSendsAndAddsTheCharacter)
     EXPECT_TRUE(bed.AnswerBox(PopupTestBed::Yes));
     ASSERT_FALSE(bed.Packets().empty());
     EXPECT_EQ(GameProtocol::kSelectModel, bed.Packets().back().command);
-    EXPECT_EQ(Bytes({1}), bed.Packets().back().body);
+    EXPECT_EQ(Bytes({ 1 }), bed.Packets().back().body);
     ASSERT_EQ(1, g_userInfo.GetCharCount());
     EXPECT_EQ(4321, g_userInfo.GetCharByIndex(0)->m_charId);
     EXPECT_EQ(1, g_userInfo.GetCharByIndex(0)->m_charType);
@@ -214,14 +217,14 @@ TEST_F(CharacterPopupsTest, NamesAreCheckedBeforeAnythingIsSent)
         const wchar_t* name;
         const char* key;
     } cases[] = {
-        {L"", "MSG_ENTER_NICK"},
-        {L"A", "MSG_NICKNAME_LENGTH_LIMIT"},
-        {L"Ab", nullptr},
-        {L"Abcdefghijkl", nullptr},
-        {L"Abcdefghijklm", "MSG_NICKNAME_LENGTH_LIMIT"},
-        {L"Ace Two", "MSG_INVAILD_NICK"},
-        {L"Ac\x00E9", "MSG_INVAILD_NICK"},
-        {L"admin", "MSG_INVAILD_NICK"},
+        { L"", "MSG_ENTER_NICK" },
+        { L"A", "MSG_NICKNAME_LENGTH_LIMIT" },
+        { L"Ab", nullptr },
+        { L"Abcdefghijkl", nullptr },
+        { L"Abcdefghijklm", "MSG_NICKNAME_LENGTH_LIMIT" },
+        { L"Ace Two", "MSG_INVAILD_NICK" },
+        { L"Ac\x00E9", "MSG_INVAILD_NICK" },
+        { L"admin", "MSG_INVAILD_NICK" },
     };
     for (const Case& test : cases)
     {
@@ -257,7 +260,7 @@ TEST_F(CharacterPopupsTest, NameCheckAndCreationSendTheirRequestsAndReadTheRepli
     popup->OnCommand(CGuiPopCreateChar::IdCheck);
     ASSERT_EQ(1u, bed.Packets().size());
     EXPECT_EQ(GameProtocol::kNameCheck, bed.Packets()[0].command);
-    EXPECT_EQ(Bytes({'A', 0, 'c', 0, 'e', 0, 0, 0}), bed.Packets()[0].body);
+    EXPECT_EQ(Bytes({ 'A', 0, 'c', 0, 'e', 0, 0, 0 }), bed.Packets()[0].body);
     EXPECT_EQ("MSG_VAILD_NICK", LastBoxKey());
 
     CGuiCtrlCharStats* panel = static_cast<CGuiCtrlCharStats*>(popup->GetControl(CGuiPopCreateChar::IdStats));
@@ -271,7 +274,7 @@ TEST_F(CharacterPopupsTest, NameCheckAndCreationSendTheirRequestsAndReadTheRepli
     popup->OnCommand(CGuiPopCreateChar::IdCreate);
     ASSERT_EQ(2u, bed.Packets().size());
     EXPECT_EQ(GameProtocol::kCreateCharacter, bed.Packets()[1].command);
-    EXPECT_EQ(Bytes({77, 0, 0, 0, 'A', 0, 'c', 0, 'e', 0, 0, 0, base[0] + 1, base[1], base[2], base[3], 4}),
+    EXPECT_EQ(Bytes({ 77, 0, 0, 0, 'A', 0, 'c', 0, 'e', 0, 0, 0, base[0] + 1, base[1], base[2], base[3], 4 }),
               bed.Packets()[1].body);
     EXPECT_STREQ(L"Ace", character->m_name);
     EXPECT_EQ(1, character->m_created);
@@ -296,7 +299,7 @@ TEST_F(CharacterPopupsTest, CreationRepliesAndALateReplyAfterTheWait)
     EXPECT_EQ("MSG_NO_RESPONSE_FROM_SERVER", LastBoxKey());
     EXPECT_TRUE(popup->IsOpen());
 
-    for (const auto& reply : {std::make_pair(-1, "MSG_INVAILD_NICK"), std::make_pair(-7, "MSG_FAILED_CREATE_CHAR")})
+    for (const auto& reply : { std::make_pair(-1, "MSG_INVAILD_NICK"), std::make_pair(-7, "MSG_FAILED_CREATE_CHAR") })
     {
         bed.CloseBox();
         std::vector<uint8_t> body;
@@ -329,7 +332,7 @@ TEST_F(CharacterPopupsTest, DeleteIsEnabledOnlyByExactlyOK)
     {
         const wchar_t* text;
         bool enabled;
-    } cases[] = {{L"ok", false}, {L"OK ", false}, {L"O", false}, {L"OK", true}, {L"OKAY", false}};
+    } cases[] = { { L"ok", false }, { L"OK ", false }, { L"O", false }, { L"OK", true }, { L"OKAY", false } };
     for (const Case& test : cases)
     {
         popup->GetControl(CGuiPopCharDelete::IdConfirm)->AsEditBox()->SetText(test.text, false);
@@ -379,7 +382,8 @@ TEST_F(CharacterPopupsTest, TheCharacterRowAndSummaryPanelLoadFromTheirLayoutsAn
 
     LoadedControl<CGuiCtrlCharInfoPreview> summary;
     ASSERT_TRUE(summary.Load(&bed.Owner()));
-    EXPECT_NE(std::wstring::npos, std::wstring(summary.GetChildStatic(CGuiCtrlCharInfoPreview::IdName)->GetText()).find(L"Ace"));
+    EXPECT_NE(std::wstring::npos,
+              std::wstring(summary.GetChildStatic(CGuiCtrlCharInfoPreview::IdName)->GetText()).find(L"Ace"));
     ASSERT_NE(nullptr, summary.GetChild(CGuiCtrlCharInfoPreview::IdStats));
     EXPECT_EQ(24, summary.GetChild(CGuiCtrlCharInfoPreview::IdStats)->GetType()) << "the read-only stat panel inside";
 }

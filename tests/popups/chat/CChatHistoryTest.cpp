@@ -77,15 +77,15 @@ TEST_F(ChatHistoryTest, WrapsByTheSumOfCharacterWidths)
         const wchar_t* text;
         std::vector<std::wstring> lines;
     } cases[] = {
-        {L"", L"short", {L"short"}},
-        {L"", L"0123456789", {L"0123456789"}},
-        {L"", L"0123456789a", {L"0123456789", L"a"}},
-        {L"Bob", L"abcdefghijklmnopqrst", {L"Bob : abcd", L"efghijklmn", L"opqrst"}},
+        { L"", L"short", { L"short" } },
+        { L"", L"0123456789", { L"0123456789" } },
+        { L"", L"0123456789a", { L"0123456789", L"a" } },
+        { L"Bob", L"abcdefghijklmnopqrst", { L"Bob : abcd", L"efghijklmn", L"opqrst" } },
         // The character that does not fit starts the next piece with its own width.
-        {L"", L"abcdefghW", {L"abcdefgh", L"W"}},
-        {L"", L"WWWWabc", {L"WWWW", L"abc"}},
-        {L"Bob", L"", {L"Bob : "}},
-        {L"", L"", {}},
+        { L"", L"abcdefghW", { L"abcdefgh", L"W" } },
+        { L"", L"WWWWabc", { L"WWWW", L"abc" } },
+        { L"Bob", L"", { L"Bob : " } },
+        { L"", L"", {} },
     };
     for (const Case& test : cases)
     {

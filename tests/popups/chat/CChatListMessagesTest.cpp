@@ -21,7 +21,7 @@ TEST(ChatListMessages, KeepsEachMessagesLinesLastFirstAndTheNewestMessageFirst)
     CChatListMessages messages;
     messages.Add(L"one", 0xFF000001);
     messages.Add(L"first\nsecond\nthird", 0xFF000002);
-    EXPECT_EQ((std::vector<std::wstring>{L"third", L"second", L"first", L"one"}), Shown(messages));
+    EXPECT_EQ((std::vector<std::wstring>{ L"third", L"second", L"first", L"one" }), Shown(messages));
     uint32_t colour = 0;
     ASSERT_NE(nullptr, messages.GetLine(3, &colour));
     EXPECT_EQ(0xFF000001u, colour);
@@ -35,7 +35,7 @@ TEST(ChatListMessages, KeepsTheFirstSixLinesOfALongMessage)
     messages.Add(L"1\n2\n3\n4\n5\n6\n7", 0);
     ASSERT_EQ(1, messages.GetMessageCount());
     EXPECT_EQ(6, messages.GetMessage(0).m_lineCount);
-    EXPECT_EQ((std::vector<std::wstring>{L"6", L"5", L"4", L"3", L"2", L"1"}), Shown(messages));
+    EXPECT_EQ((std::vector<std::wstring>{ L"6", L"5", L"4", L"3", L"2", L"1" }), Shown(messages));
 }
 
 TEST(ChatListMessages, TheTwentySecondMessageDropsTheOldest)

@@ -1,9 +1,9 @@
-#include "client/popups/chat/CGuiCtrlChatBox.h"
-#include "client/popups/chat/CGuiCtrlChatListBox.h"
 #include "client/gui/widgets/controls/KepGuiButton.h"
-#include "client/gui/widgets/text/KepGuiIMEEditBox.h"
 #include "client/gui/widgets/controls/KepGuiScrollBar.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "client/gui/widgets/text/KepGuiIMEEditBox.h"
+#include "client/popups/chat/CGuiCtrlChatBox.h"
+#include "client/popups/chat/CGuiCtrlChatListBox.h"
 #include "tests/popups/common/LoadedControl.h"
 #include "tests/popups/common/PopupsTestFixture.h"
 

@@ -1,20 +1,20 @@
 #include "client/config/CClientContext.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/gui/widgets/resources/KepGuiResManager.h"
 #include "client/gui/windows/CGuiFontCache.h"
-#include "client/popups/common/CGuiPopMessageBox.h"
 #include "client/gui/windows/CGuiRoot.h"
 #include "client/gui/windows/GuiNotifyRecord.h"
+#include "client/popups/common/CGuiPopMessageBox.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepIniParser.h"
 #include "engine/include/IKepState.h"
 #include "engine/include/KepEngineInitParams.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
-#include "client/gui/widgets/dialog/KepGuiDialog.h"
-#include "client/gui/widgets/resources/KepGuiResManager.h"
-#include "tests/support/screens/SampleGuiDevice.h"
-#include "tests/support/platform/ScreenCapture.h"
 #include "tests/support/files/TempDirectory.h"
 #include "tests/support/files/TestPaths.h"
+#include "tests/support/platform/ScreenCapture.h"
+#include "tests/support/screens/SampleGuiDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,7 @@ int InkIn(const ScreenCapture& capture, const RECT& box)
 // The countdown's text rectangle on the screen.
 RECT TimeLeftRect()
 {
-    return RECT{kBoxX + 150, kBoxY + 108, kBoxX + 210, kBoxY + 130};
+    return RECT{ kBoxX + 150, kBoxY + 108, kBoxX + 210, kBoxY + 130 };
 }
 
 }
@@ -79,7 +79,7 @@ TEST(MessageBoxSmoke, ACountdownBoxShowsItsPanelYesAndNoAndTheSecondsLeftOnAReal
         CGuiPopMessageBox box;
         box.CreateInParent(&stageManager);
         ASSERT_NE(nullptr, box.GetLayout());
-        const GuiNotifyRecord yes = {30, nullptr, 1};
+        const GuiNotifyRecord yes = { 30, nullptr, 1 };
         ASSERT_EQ(1, box.ShowMessage(L"Delete this character?", CGuiPopMessageBox::ModeCountdown, &yes, nullptr));
 
         for (int frame = 0; frame < 60 && !(shown && counting); ++frame)
@@ -98,8 +98,9 @@ TEST(MessageBoxSmoke, ACountdownBoxShowsItsPanelYesAndNoAndTheSecondsLeftOnAReal
             counting = InkIn(capture, TimeLeftRect()) > 10;
         }
         EXPECT_TRUE(shown) << std::hex << "panel 0x" << capture.Pixel(kBoxX + 12, kBoxY + 150) << ", yes 0x"
-                           << capture.Pixel(kBoxX + 85, kBoxY + 151) << ", no 0x" << capture.Pixel(kBoxX + 205, kBoxY + 151)
-                           << ", between 0x" << capture.Pixel(kBoxX + 180, kBoxY + 151);
+                           << capture.Pixel(kBoxX + 85, kBoxY + 151) << ", no 0x"
+                           << capture.Pixel(kBoxX + 205, kBoxY + 151) << ", between 0x"
+                           << capture.Pixel(kBoxX + 180, kBoxY + 151);
         EXPECT_TRUE(counting) << "ink " << std::dec << InkIn(capture, TimeLeftRect());
         EXPECT_TRUE(box.IsOpen());
         EXPECT_EQ(0, stageManager.lastCode);

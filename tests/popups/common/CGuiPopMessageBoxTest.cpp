@@ -1,11 +1,11 @@
-#include "client/config/CClientContext.h"
 #include "client/popups/common/CGuiPopMessageBox.h"
-#include "tests/support/platform/DrawLog.h"
-#include "engine/include/KepExports.h"
+#include "client/config/CClientContext.h"
 #include "client/gui/widgets/controls/KepGuiButton.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
-#include "tests/support/screens/PopupTestBed.h"
 #include "client/popups/common/PopupText.h"
+#include "engine/include/KepExports.h"
+#include "tests/support/platform/DrawLog.h"
+#include "tests/support/screens/PopupTestBed.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +39,8 @@ protected:
     PopupTestBed bed;
     CGuiPopMessageBox* box = nullptr;
     int payload = 0;
-    const MessageBoxNotify yes = {41, &payload, 7};
-    const MessageBoxNotify no = {42, &payload, 8};
+    const MessageBoxNotify yes = { 41, &payload, 7 };
+    const MessageBoxNotify no = { 42, &payload, 8 };
 };
 
 }
@@ -62,7 +62,8 @@ TEST_F(MessageBoxTest, EachModeShowsItsButtonsWithTheirHotKeys)
         bool ok, yesNo, timeLeft;
     };
     const Case cases[] = {
-        {1, true, false, false}, {2, false, true, false}, {3, false, true, true}, {0, false, false, false}, {7, false, false, false},
+        { 1, true, false, false },  { 2, false, true, false },  { 3, false, true, true },
+        { 0, false, false, false }, { 7, false, false, false },
     };
     for (const Case& test : cases)
     {
@@ -89,10 +90,10 @@ TEST_F(MessageBoxTest, AnswersSendTheirRecordToTheParentAndCloseTheBox)
         PopupNotification expected;
     };
     const Case cases[] = {
-        {1, &PopupTestBed::Enter, {41, &payload, 7}},
-        {2, &PopupTestBed::Enter, {41, &payload, 7}},
-        {2, &PopupTestBed::Escape, {42, &payload, 8}},
-        {3, &PopupTestBed::Escape, {42, &payload, 8}},
+        { 1, &PopupTestBed::Enter, { 41, &payload, 7 } },
+        { 2, &PopupTestBed::Enter, { 41, &payload, 7 } },
+        { 2, &PopupTestBed::Escape, { 42, &payload, 8 } },
+        { 3, &PopupTestBed::Escape, { 42, &payload, 8 } },
     };
     for (const Case& test : cases)
     {
@@ -100,7 +101,7 @@ TEST_F(MessageBoxTest, AnswersSendTheirRecordToTheParentAndCloseTheBox)
         ASSERT_EQ(1, box->ShowMessage(L"Sure?", test.mode, &yes, &no));
         (bed.*test.key)();
         EXPECT_FALSE(box->IsOpen()) << test.mode;
-        EXPECT_EQ((std::vector<PopupNotification>{test.expected}), bed.Notifications()) << test.mode;
+        EXPECT_EQ((std::vector<PopupNotification>{ test.expected }), bed.Notifications()) << test.mode;
     }
 }
 
@@ -109,12 +110,12 @@ TEST_F(MessageBoxTest, AClickOnYesAnswersLikeEnter)
     ASSERT_EQ(1, box->ShowMessage(L"Sure?", 2, &yes, &no));
     ASSERT_TRUE(bed.Click("btYes"));
     EXPECT_FALSE(box->IsOpen());
-    EXPECT_EQ((std::vector<PopupNotification>{{41, &payload, 7}}), bed.Notifications());
+    EXPECT_EQ((std::vector<PopupNotification>{ { 41, &payload, 7 } }), bed.Notifications());
 }
 
 TEST_F(MessageBoxTest, ARecordWithCodeZeroOrNoneNotifiesNobody)
 {
-    const MessageBoxNotify empty = {0, &payload, 3};
+    const MessageBoxNotify empty = { 0, &payload, 3 };
     ASSERT_EQ(1, box->ShowMessage(L"Information", 1, &empty, nullptr));
     bed.Enter();
     EXPECT_FALSE(box->IsOpen());
@@ -144,7 +145,7 @@ TEST_F(MessageBoxTest, ASecondMessageWhileOneIsOpenIsRefusedAndTraced)
     EXPECT_STREQ(L"First", box->GetStatic(CGuiPopMessageBox::IdMessage)->GetText());
     EXPECT_EQ(2, box->GetMode());
     bed.Enter();
-    EXPECT_EQ((std::vector<PopupNotification>{{41, &payload, 7}}), bed.Notifications());
+    EXPECT_EQ((std::vector<PopupNotification>{ { 41, &payload, 7 } }), bed.Notifications());
 }
 
 TEST_F(MessageBoxTest, TheCountdownShowsFifteenThenFourteenPressesNoOnceAndStaysAtZero)
@@ -160,7 +161,7 @@ TEST_F(MessageBoxTest, TheCountdownShowsFifteenThenFourteenPressesNoOnceAndStays
     box->FrameMove(0.2f);
     EXPECT_FALSE(box->IsOpen());
     EXPECT_EQ(L"0", TimeLeft());
-    EXPECT_EQ((std::vector<PopupNotification>{{42, &payload, 8}}), bed.Notifications());
+    EXPECT_EQ((std::vector<PopupNotification>{ { 42, &payload, 8 } }), bed.Notifications());
     box->FrameMove(1.0f);
     EXPECT_EQ(L"0", TimeLeft());
     EXPECT_EQ(1u, bed.Notifications().size());
@@ -171,7 +172,7 @@ TEST_F(MessageBoxTest, ACountdownEndingExactlyAtZeroPressesNoToo)
     ASSERT_EQ(1, box->ShowMessage(L"Delete?", 3, &yes, &no));
     box->FrameMove(15.0f);
     EXPECT_FALSE(box->IsOpen());
-    EXPECT_EQ((std::vector<PopupNotification>{{42, &payload, 8}}), bed.Notifications());
+    EXPECT_EQ((std::vector<PopupNotification>{ { 42, &payload, 8 } }), bed.Notifications());
 }
 
 TEST_F(MessageBoxTest, TheCountdownOfAMessageBoxQuestionEndsWithoutANotification)
@@ -200,15 +201,16 @@ TEST_F(MessageBoxTest, DrawsItsTextAndTheShownButtonsLabelsOnly)
 TEST(MessageBoxTexts, EveryClientLanguageHasTheBoxesAndFramesTexts)
 {
     PopupTestBed bed;
-    for (int language : {2, 3, 4, 5, 6, 7})
+    for (int language : { 2, 3, 4, 5, 6, 7 })
     {
         g_clientContext.SetLanguage(language);
         ASSERT_TRUE(g_clientContext.LoadTextTables()) << language;
-        for (const char* key : {"GUI_MSGBOX_OK", "GUI_MSGBOX_YES", "GUI_MSGBOX_NO", "MSG_NO_RESPONSE_FROM_SERVER"})
+        for (const char* key : { "GUI_MSGBOX_OK", "GUI_MSGBOX_YES", "GUI_MSGBOX_NO", "MSG_NO_RESPONSE_FROM_SERVER" })
         {
             const wchar_t* text = g_clientContext.GetText(key);
-            EXPECT_TRUE(text != nullptr && text[0] != L'\0') << key << " in " << g_clientContext.GetLanguageSuffix(true);
+            EXPECT_TRUE(text != nullptr && text[0] != L'\0')
+                << key << " in " << g_clientContext.GetLanguageSuffix(true);
         }
-        EXPECT_TRUE(PopupFormatMatches(g_clientContext.GetText("MSG_KICK_CHAR"), {L"Ace"})) << language;
+        EXPECT_TRUE(PopupFormatMatches(g_clientContext.GetText("MSG_KICK_CHAR"), { L"Ace" })) << language;
     }
 }

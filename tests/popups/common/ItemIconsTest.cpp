@@ -1,20 +1,20 @@
-#include "client/popups/shop/CGuiCtrlCartItem.h"
-#include "client/popups/character/CGuiCtrlCharSlot.h"
-#include "tests/popups/common/IconChecks.h"
-#include "client/popups/guild/CGuiCtrlGuildApplicationUser.h"
-#include "client/popups/guild/CGuiCtrlGuildUser.h"
-#include "client/popups/shop/CGuiCtrlItemInfo.h"
-#include "client/popups/guild/CGuiCtrlQVGuildInfo.h"
-#include "client/popups/shop/CGuiCtrlShopItem.h"
-#include "client/popups/guild/CGuiPopGuildSystem.h"
 #include "client/data/CGuildData.h"
-#include "engine/include/IKepTextureHandle.h"
 #include "client/data/items/ItemBase.h"
 #include "client/gui/widgets/controls/KepGuiControlTemplate.h"
-#include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/controls/KepGuiElement.h"
 #include "client/gui/widgets/controls/KepGuiImage.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/resources/KepGuiResManager.h"
+#include "client/popups/character/CGuiCtrlCharSlot.h"
+#include "client/popups/guild/CGuiCtrlGuildApplicationUser.h"
+#include "client/popups/guild/CGuiCtrlGuildUser.h"
+#include "client/popups/guild/CGuiCtrlQVGuildInfo.h"
+#include "client/popups/guild/CGuiPopGuildSystem.h"
+#include "client/popups/shop/CGuiCtrlCartItem.h"
+#include "client/popups/shop/CGuiCtrlItemInfo.h"
+#include "client/popups/shop/CGuiCtrlShopItem.h"
+#include "engine/include/IKepTextureHandle.h"
+#include "tests/popups/common/IconChecks.h"
 #include "tests/popups/common/LoadedControl.h"
 #include "tests/popups/shop/ShopFixture.h"
 
@@ -63,11 +63,11 @@ TEST_F(ItemIconsTest, EverySheetCellIsAnImageOfTheSharedDialogOnItsSheet)
         RECT source;
     };
     const Case cases[] = {
-        {"Icon_Char_00", "Res/Gui/Icon/Icon_Char", {2, 2, 102, 102}},
-        {"Icon_Parts_07", "Res/Gui/Icon/Icon_Parts", {206, 104, 306, 204}},
-        {"Icon_Etc_24", "Res/Gui/Icon/Icon_Etc", {410, 410, 510, 510}},
+        { "Icon_Char_00", "Res/Gui/Icon/Icon_Char", { 2, 2, 102, 102 } },
+        { "Icon_Parts_07", "Res/Gui/Icon/Icon_Parts", { 206, 104, 306, 204 } },
+        { "Icon_Etc_24", "Res/Gui/Icon/Icon_Etc", { 410, 410, 510, 510 } },
         // The empty slot of the transmutation and result popups.
-        {"Item_Special00_04", "Res/Gui/Icon/Item_Special00", {410, 2, 510, 102}},
+        { "Item_Special00_04", "Res/Gui/Icon/Item_Special00", { 410, 2, 510, 102 } },
     };
     for (const Case& c : cases)
     {
@@ -93,21 +93,22 @@ TEST_F(ItemIconsTest, ShopAndItemControlsShowTheIconsOfTheSampleTables)
         const char* icon;
     };
     const Case cases[] = {
-        {"a shop cell's single part", [&] { cell->SetProduct(201); }, cell->GetChild(CGuiCtrlShopItem::IdItemImage),
-         "Icon_Parts_00"},
-        {"a shop cell's set", [&] { cell->SetProduct(203); }, cell->GetChild(CGuiCtrlShopItem::IdItemImage), "Icon_Parts_03"},
-        {"a shop cell's character", [&] { cell->SetProduct(102); }, cell->GetChild(CGuiCtrlShopItem::IdItemImage),
-         "Icon_Char_02"},
-        {"a shop cell's character mark", [&] { cell->SetProduct(102); }, cell->GetChild(CGuiCtrlShopItem::IdCharIcon),
-         "Icon_Char_02"},
-        {"a cart row's special item", [&] { row->SetProduct(Find(301), false); }, row->GetChild(CGuiCtrlCartItem::IdItemImage),
-         "Icon_Etc_00"},
-        {"a cart row's mark of the set's character", [&] { row->SetProduct(Find(203), false); },
-         row->GetChild(CGuiCtrlCartItem::IdCharIcon), "Icon_Char_01"},
-        {"an item cell's part", [&] { item->SetItem(ItemCategoryParts, 1502); }, item->GetChild(CGuiCtrlItemInfo::IdItemImage),
-         "Icon_Parts_13"},
-        {"an item cell's character", [&] { item->SetItem(ItemCategoryChar, 4); }, item->GetChild(CGuiCtrlItemInfo::IdItemImage),
-         "Icon_Char_04"},
+        { "a shop cell's single part", [&] { cell->SetProduct(201); }, cell->GetChild(CGuiCtrlShopItem::IdItemImage),
+          "Icon_Parts_00" },
+        { "a shop cell's set", [&] { cell->SetProduct(203); }, cell->GetChild(CGuiCtrlShopItem::IdItemImage),
+          "Icon_Parts_03" },
+        { "a shop cell's character", [&] { cell->SetProduct(102); }, cell->GetChild(CGuiCtrlShopItem::IdItemImage),
+          "Icon_Char_02" },
+        { "a shop cell's character mark", [&] { cell->SetProduct(102); }, cell->GetChild(CGuiCtrlShopItem::IdCharIcon),
+          "Icon_Char_02" },
+        { "a cart row's special item", [&] { row->SetProduct(Find(301), false); },
+          row->GetChild(CGuiCtrlCartItem::IdItemImage), "Icon_Etc_00" },
+        { "a cart row's mark of the set's character", [&] { row->SetProduct(Find(203), false); },
+          row->GetChild(CGuiCtrlCartItem::IdCharIcon), "Icon_Char_01" },
+        { "an item cell's part", [&] { item->SetItem(ItemCategoryParts, 1502); },
+          item->GetChild(CGuiCtrlItemInfo::IdItemImage), "Icon_Parts_13" },
+        { "an item cell's character", [&] { item->SetItem(ItemCategoryChar, 4); },
+          item->GetChild(CGuiCtrlItemInfo::IdItemImage), "Icon_Char_04" },
     };
     for (const Case& c : cases)
     {
@@ -130,7 +131,8 @@ TEST_F(ItemIconsTest, CharacterRowsShowTheCharacterIconOfTheirType)
     ASSERT_NE(nullptr, window->GetLayout());
     bed.SetTarget(window);
     CGuiCtrlGuildUser* member = dynamic_cast<CGuiCtrlGuildUser*>(bed.Find("cGuildUserInfo_00"));
-    CGuiCtrlGuildApplicationUser* applicant = dynamic_cast<CGuiCtrlGuildApplicationUser*>(bed.Find("cGuildApplicationUser_00"));
+    CGuiCtrlGuildApplicationUser* applicant =
+        dynamic_cast<CGuiCtrlGuildApplicationUser*>(bed.Find("cGuildApplicationUser_00"));
     CGuiCtrlQVGuildInfo* guild = dynamic_cast<CGuiCtrlQVGuildInfo*>(bed.Find("cQVGuildInfo_00"));
     ASSERT_NE(nullptr, member);
     ASSERT_NE(nullptr, applicant);
@@ -141,7 +143,7 @@ TEST_F(ItemIconsTest, CharacterRowsShowTheCharacterIconOfTheirType)
     m_applicant.m_charType = 4;
     applicant->SetApplicant(&m_applicant);
     EXPECT_TRUE(Shows(applicant->GetChild(1), "Icon_Char_04"));
-    m_guild.m_entryChecks = {2, 0};
+    m_guild.m_entryChecks = { 2, 0 };
     guild->SetGuild(&m_guild);
     EXPECT_TRUE(Shows(guild->GetChild(4), "Icon_Char_02"));
     EXPECT_TRUE(Shows(guild->GetChild(5), "Icon_Char_00"));

@@ -15,7 +15,7 @@ public:
     bool Load(CGuiWindow* owner)
     {
         this->SetOwnerWindow(owner);
-        return this->LoadLayout(this->m_layoutName, this->m_bindings, this->m_bindingCount, nullptr) && this->CacheChildren() &&
-               this->OnInit();
+        return this->LoadLayout(this->m_layoutName, this->m_bindings, this->m_bindingCount, nullptr) &&
+               this->CacheChildren() && this->OnInit();
     }
 };

@@ -1,7 +1,7 @@
-#include "client/popups/common/CGuiPopMessageBox.h"
-#include "client/net/packets/CReceivePacket.h"
-#include "client/gui/widgets/controls/KepGuiButton.h"
 #include "client/popups/common/PopupChecks.h"
+#include "client/gui/widgets/controls/KepGuiButton.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/popups/common/CGuiPopMessageBox.h"
 #include "tests/support/screens/PopupTestBed.h"
 
 #include <gtest/gtest.h>
@@ -35,12 +35,12 @@ TEST(PopupChecks, ARecordCountIsAppliedOnlyWhenItsRecordsFitTheBody)
         const char* why;
     };
     const Case cases[] = {
-        {0, 0, true, "an empty list"},
-        {2, 2, true, "two records of 22 bytes"},
-        {3, 2, false, "a count past the body's end"},
-        {-1, 2, false, "a negative count"},
-        {0x7FFF, 2, false, "an oversized count"},
-        {11, 11, false, "more than the caller's maximum of 10"},
+        { 0, 0, true, "an empty list" },
+        { 2, 2, true, "two records of 22 bytes" },
+        { 3, 2, false, "a count past the body's end" },
+        { -1, 2, false, "a negative count" },
+        { 0x7FFF, 2, false, "an oversized count" },
+        { 11, 11, false, "more than the caller's maximum of 10" },
     };
     for (const Case& test : cases)
     {
@@ -57,7 +57,7 @@ TEST(PopupChecks, ARecordCountIsAppliedOnlyWhenItsRecordsFitTheBody)
 
 TEST(PopupChecks, ABodyTooShortForTheCountIsARefusedReadNotAZeroCount)
 {
-    CReceivePacket* packet = MakePacket(std::vector<uint8_t>{1});
+    CReceivePacket* packet = MakePacket(std::vector<uint8_t>{ 1 });
     int count = -7;
     EXPECT_FALSE(ReadRecordCount(packet, 22, 10, &count));
     EXPECT_TRUE(packet->HasReadError());
@@ -77,7 +77,7 @@ TEST(PopupChecks, AnElementSetTheLayoutLacksShowsSetZero)
     ASSERT_EQ(3, sets);
     SetElementSetChecked(button, sets - 1);
     EXPECT_EQ(sets - 1, button->GetStage());
-    for (int index : {sets, -1, 1000})
+    for (int index : { sets, -1, 1000 })
     {
         SetElementSetChecked(button, sets - 1);
         SetElementSetChecked(button, index);

@@ -1,7 +1,7 @@
+#include "client/popups/common/PopupServices.h"
 #include "client/gui/windows/CGuiDialogWindow.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
-#include "client/popups/common/PopupServices.h"
 #include "tests/support/screens/PopupTestBed.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ public:
 
     void CreateInParent(CGuiWindow* parent) override
     {
-        static const GuiControlBinding table[] = {{IdSend, "btYes", 1}, {IdClose, "btNO", 1}};
+        static const GuiControlBinding table[] = { { IdSend, "btYes", 1 }, { IdClose, "btNO", 1 } };
         CGuiDialogWindow::CreateInParent(parent);
         LoadLayout("GuiPop_MessageBox.xml", table, 2, nullptr, false);
         SetOpen(false);
@@ -94,10 +94,10 @@ TEST_F(PopupFrameTest, AReplyDuringTheWaitIsHandledBeforeTheWaitReturns)
     bed.QueueReply(9999, ShortBody(5));
     bed.QueueReply(kReply, ShortBody(0));
     ASSERT_TRUE(bed.Click("btYes"));
-    EXPECT_EQ((std::vector<std::string>{"packet 9999 5", "packet 7016 0", "answered"}), log);
+    EXPECT_EQ((std::vector<std::string>{ "packet 9999 5", "packet 7016 0", "answered" }), log);
     ASSERT_EQ(1u, bed.Packets().size());
     EXPECT_EQ(kRequest, bed.Packets()[0].command);
-    EXPECT_EQ((std::vector<uint8_t>{1, 0xD2, 0x04, 0, 0}), bed.Packets()[0].body);
+    EXPECT_EQ((std::vector<uint8_t>{ 1, 0xD2, 0x04, 0, 0 }), bed.Packets()[0].body);
     ASSERT_EQ(1u, bed.Waits().size());
     EXPECT_EQ(kReply, bed.Waits()[0].command);
     EXPECT_EQ(10000u, bed.Waits()[0].timeout);
@@ -108,7 +108,7 @@ TEST_F(PopupFrameTest, AReplyDuringTheWaitIsHandledBeforeTheWaitReturns)
 TEST_F(PopupFrameTest, ATimeOutShowsTheNoResponseBoxAndKeepsThePopupOpen)
 {
     ASSERT_TRUE(bed.Click("btYes"));
-    EXPECT_EQ((std::vector<std::string>{"no answer"}), log);
+    EXPECT_EQ((std::vector<std::string>{ "no answer" }), log);
     ASSERT_EQ(1u, bed.Waits().size());
     EXPECT_FALSE(bed.Waits()[0].answered);
     ASSERT_EQ(1u, bed.Boxes().size());
@@ -128,7 +128,7 @@ TEST_F(PopupFrameTest, RequestsGoOutOnlyInSessionModesZeroAndTwoAndAnUnsentOneEn
         int mode;
         bool sent;
     };
-    const Case cases[] = {{0, true}, {2, true}, {1, false}, {3, false}, {-1, false}};
+    const Case cases[] = { { 0, true }, { 2, true }, { 1, false }, { 3, false }, { -1, false } };
     for (const Case& test : cases)
     {
         bed.SetSessionMode(test.mode);
@@ -177,12 +177,12 @@ TEST_F(PopupFrameTest, APopupThatClosedItselfGetsPacketsUntilTheOwnersNextFrameB
     ASSERT_TRUE(bed.Click("btNO"));
     EXPECT_FALSE(popup->IsOpen());
     ASSERT_EQ(1u, bed.Notifications().size());
-    EXPECT_EQ((PopupNotification{99, popup, 1}), bed.Notifications()[0]);
+    EXPECT_EQ((PopupNotification{ 99, popup, 1 }), bed.Notifications()[0]);
 
     log.clear();
     bed.Deliver(5000, ShortBody(1));
     bed.Owner().OnNotify(36, nullptr, 0);
-    EXPECT_EQ((std::vector<std::string>{"packet 5000 1"}), log);
+    EXPECT_EQ((std::vector<std::string>{ "packet 5000 1" }), log);
 
     bed.Frames(1, 16.0f);
     EXPECT_EQ(nullptr, bed.Owner().GetActivePopup());
@@ -193,7 +193,7 @@ TEST_F(PopupFrameTest, APopupThatClosedItselfGetsPacketsUntilTheOwnersNextFrameB
 TEST_F(PopupFrameTest, TheDialogWindowsBoxReachesTheStageManagerWithBothRecords)
 {
     int payload = 0;
-    popup->ShowMessageBox(L"Sure?", 2, GuiNotifyRecord{76, &payload, 3}, GuiNotifyRecord{77, nullptr, 0});
+    popup->ShowMessageBox(L"Sure?", 2, GuiNotifyRecord{ 76, &payload, 3 }, GuiNotifyRecord{ 77, nullptr, 0 });
     ASSERT_EQ(1u, bed.Boxes().size());
     EXPECT_EQ(2, bed.Boxes()[0].mode);
     EXPECT_EQ(76, bed.Boxes()[0].yes.m_code);
@@ -202,7 +202,7 @@ TEST_F(PopupFrameTest, TheDialogWindowsBoxReachesTheStageManagerWithBothRecords)
     EXPECT_TRUE(IsPopupMessageOpen());
     // Answers go to the stage manager, which passes them to the stage and so to its open popup.
     ASSERT_TRUE(bed.AnswerBox(PopupTestBed::Yes));
-    EXPECT_EQ((PopupNotification{76, &payload, 3}), bed.Notifications().back());
+    EXPECT_EQ((PopupNotification{ 76, &payload, 3 }), bed.Notifications().back());
     EXPECT_EQ("notify 76", log.back());
     popup->CloseMessageBox();
     EXPECT_FALSE(IsPopupMessageOpen());

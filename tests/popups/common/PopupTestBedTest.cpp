@@ -1,10 +1,10 @@
-#include "client/gui/windows/CGuiCustomControl.h"
-#include "client/gui/windows/CGuiDialogWindow.h"
+#include "tests/support/screens/PopupTestBed.h"
 #include "client/gui/widgets/controls/KepGuiControlTemplate.h"
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/text/KepGuiEditBox.h"
+#include "client/gui/windows/CGuiCustomControl.h"
+#include "client/gui/windows/CGuiDialogWindow.h"
 #include "client/popups/common/PopupServices.h"
-#include "tests/support/screens/PopupTestBed.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ class FieldPopup : public CGuiDialogWindow
 public:
     void CreateInParent(CGuiWindow* parent) override
     {
-        static const GuiControlBinding table[] = {{0, "btYes", 1}, {1, "btNO", 1}};
+        static const GuiControlBinding table[] = { { 0, "btYes", 1 }, { 1, "btNO", 1 } };
         CGuiDialogWindow::CreateInParent(parent);
         if (!LoadLayout("GuiPop_MessageBox.xml", table, 2, nullptr, false))
             return;
@@ -61,11 +61,11 @@ TEST(PopupTestBed, TypesIntoAFieldAndRoutesEnterAndEscapeThroughTheOwner)
     EXPECT_STREQ(L"Ace 7", popup->field->GetText());
     bed.Enter();
     bed.Escape();
-    EXPECT_EQ((std::vector<int>{0, 1}), popup->commands);
+    EXPECT_EQ((std::vector<int>{ 0, 1 }), popup->commands);
     EXPECT_FALSE(bed.Click("noSuchControl"));
     EXPECT_TRUE(bed.Click("btNO"));
-    EXPECT_EQ((std::vector<int>{0, 1, 1}), popup->commands);
-    EXPECT_EQ((std::vector<int>{21, 17}), bed.Sounds());
+    EXPECT_EQ((std::vector<int>{ 0, 1, 1 }), popup->commands);
+    EXPECT_EQ((std::vector<int>{ 21, 17 }), bed.Sounds());
 }
 
 TEST(PopupTestBed, RecordsTheStageManagersOtherCallsUntilItGoes)
@@ -76,7 +76,7 @@ TEST(PopupTestBed, RecordsTheStageManagersOtherCallsUntilItGoes)
         int payload = 0;
         NotifyStageManager(66, &payload, 2);
         EXPECT_EQ(12, GetCurrentStageIndex());
-        EXPECT_EQ((std::vector<PopupNotification>{{66, &payload, 2}}), bed.StageNotifications());
+        EXPECT_EQ((std::vector<PopupNotification>{ { 66, &payload, 2 } }), bed.StageNotifications());
         EXPECT_TRUE(bed.Notifications().empty());
         EXPECT_TRUE(ShowPopupMessage(L"Ready?", 2));
         EXPECT_TRUE(IsPopupMessageOpen());
@@ -96,5 +96,5 @@ TEST(PopupTestBed, ACustomControlsMessageBoxKeepsItsPayloadForTheHandlerOfItsCod
     EXPECT_EQ(&questRecord, bed.Boxes()[0].yes.m_object);
     EXPECT_EQ(0, bed.Boxes()[0].no.m_code);
     ASSERT_TRUE(bed.AnswerBox(PopupTestBed::Yes));
-    EXPECT_EQ((std::vector<PopupNotification>{{74, &questRecord, 5}}), bed.Notifications());
+    EXPECT_EQ((std::vector<PopupNotification>{ { 74, &questRecord, 5 } }), bed.Notifications());
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "client/config/CClientContext.h"
-#include "client/gui/windows/CGuiCustomControl.h"
-#include "client/data/CRoomUserList.h"
 #include "client/config/CWordFilter.h"
-#include "tests/support/screens/PopupTestBed.h"
-#include "tests/support/handdown/ScopedPlayerDataLinks.h"
+#include "client/data/CRoomUserList.h"
 #include "client/data/UserInfo.h"
+#include "client/gui/windows/CGuiCustomControl.h"
+#include "tests/support/handdown/ScopedPlayerDataLinks.h"
+#include "tests/support/screens/PopupTestBed.h"
 
 #include <gtest/gtest.h>
 

@@ -1,32 +1,32 @@
 #include "client/config/CClientContext.h"
+#include "client/data/CGuildData.h"
+#include "client/data/UserInfo.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/gui/widgets/resources/KepGuiResManager.h"
 #include "client/gui/windows/CGuiCustomControl.h"
 #include "client/gui/windows/CGuiFontCache.h"
-#include "client/popups/guild/CGuiPopGuildSystem.h"
 #include "client/gui/windows/CGuiRoot.h"
-#include "client/data/CGuildData.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
+#include "client/popups/guild/CGuiPopGuildSystem.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepIniParser.h"
 #include "engine/include/IKepState.h"
 #include "engine/include/KepEngineInitParams.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
-#include "client/gui/widgets/dialog/KepGuiDialog.h"
-#include "client/gui/widgets/resources/KepGuiResManager.h"
-#include "tests/support/screens/SampleGuiDevice.h"
-#include "tests/support/platform/ScreenCapture.h"
-#include "tests/support/net/ShellPackets.h"
 #include "tests/support/files/TempDirectory.h"
 #include "tests/support/files/TestPaths.h"
-#include "client/data/UserInfo.h"
+#include "tests/support/net/ShellPackets.h"
+#include "tests/support/platform/ScreenCapture.h"
+#include "tests/support/screens/SampleGuiDevice.h"
 
 #include <gtest/gtest.h>
 
+#include "tests/support/handdown/ScopedCustomControlTypes.h"
 #include <cstring>
 #include <cwchar>
 #include <memory>
-#include "tests/support/handdown/ScopedCustomControlTypes.h"
 
 namespace
 {
@@ -140,7 +140,8 @@ TEST(GuildWindowSmoke, TheMembersPageShowsItsRowsOnARealDevice)
             stage.FrameMove(50.0f);
             if (!device.ShowAndCapture(root, kGround, capture))
                 continue;
-            panel = !capture.IsNear(kWindowX + 10, kWindowY + 440, 0x404040, 4) && capture.IsNear(kWindowX - 10, kWindowY + 440, 0x404040, 4);
+            panel = !capture.IsNear(kWindowX + 10, kWindowY + 440, 0x404040, 4) &&
+                    capture.IsNear(kWindowX - 10, kWindowY + 440, 0x404040, 4);
             rowInk = InkIn(capture, nameOfRow0);
             emptyRowInk = InkIn(capture, nameOfRow5);
         }

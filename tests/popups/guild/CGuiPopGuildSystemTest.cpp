@@ -1,12 +1,12 @@
-#include "client/popups/guild/CGuiCtrlGuildGoldUseInfo.h"
-#include "client/popups/guild/CGuiCtrlGuildUser.h"
 #include "client/popups/guild/CGuiPopGuildSystem.h"
-#include "tests/popups/guild/GuildFixture.h"
-#include "client/popups/guild/GuildTexts.h"
 #include "client/gui/widgets/controls/KepGuiButton.h"
-#include "client/gui/widgets/text/KepGuiEditBox.h"
 #include "client/gui/widgets/controls/KepGuiRadioButton.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "client/gui/widgets/text/KepGuiEditBox.h"
+#include "client/popups/guild/CGuiCtrlGuildGoldUseInfo.h"
+#include "client/popups/guild/CGuiCtrlGuildUser.h"
+#include "client/popups/guild/GuildTexts.h"
+#include "tests/popups/guild/GuildFixture.h"
 
 #include <functional>
 
@@ -125,7 +125,8 @@ TEST_F(GuildWindowTest, ActionAnswersShowTheirTextsAndReloadTheirLists)
         const size_t boxes = m_bed.Boxes().size();
         const size_t sent = m_bed.Packets().size();
         ASSERT_TRUE(m_bed.Deliver(c.command, body.bytes)) << c.command;
-        EXPECT_EQ(c.key, m_bed.Boxes().size() > boxes ? LastBoxKey() : std::string()) << c.command << " " << c.head.back();
+        EXPECT_EQ(c.key, m_bed.Boxes().size() > boxes ? LastBoxKey() : std::string())
+            << c.command << " " << c.head.back();
         std::vector<int> requests;
         for (size_t i = sent; i < m_bed.Packets().size(); ++i)
             requests.push_back(m_bed.Packets()[i].command);
@@ -181,7 +182,8 @@ TEST_F(GuildWindowTest, PendingApplicationAndNoGuildSetTheirPages)
     ASSERT_TRUE(m_bed.Deliver(8206, Body().Short(-1).Text(L"Aces").Text(L"Gus").bytes));
     EXPECT_EQ(CGuiPopGuildSystem::PageApplication, m_window->GetPageState());
     m_window->SelectTab(0);
-    EXPECT_EQ(std::wstring(GuildTexts::Text("GUIPOP_GUILD_ENTRY_REQUEST_GUILD")) + L" : Aces(Gus)", TextOf("stGuildEntryRequest"));
+    EXPECT_EQ(std::wstring(GuildTexts::Text("GUIPOP_GUILD_ENTRY_REQUEST_GUILD")) + L" : Aces(Gus)",
+              TextOf("stGuildEntryRequest"));
     ASSERT_TRUE(m_bed.Deliver(8206, Body().Short(-2).bytes));
     EXPECT_EQ(CGuiPopGuildSystem::PageNoGuild, m_window->GetPageState());
     EXPECT_EQ(0, m_window->GetSubTab(0));
@@ -214,7 +216,8 @@ TEST_F(GuildWindowTest, JoinAnswers)
     }
     ASSERT_TRUE(m_bed.Deliver(8210, Body().Short(-6).Int64(0x2A69C000, 0x01D9B3C8).bytes));
     const std::wstring text = m_bed.Boxes().back().text;
-    EXPECT_EQ(0u, text.find(GuildTexts::Text("MSG_GUILD_JOIN_FAILED_6_0") + L"\n" + GuildTexts::Text("MSG_GUILD_JOIN_FAILED_6_1") + L" : "));
+    EXPECT_EQ(0u, text.find(GuildTexts::Text("MSG_GUILD_JOIN_FAILED_6_0") + L"\n" +
+                            GuildTexts::Text("MSG_GUILD_JOIN_FAILED_6_1") + L" : "));
     EXPECT_EQ(GuildTexts::Date(0x01D9B3C82A69C000ull), text.substr(text.rfind(L" : ") + 3));
 }
 
@@ -378,7 +381,8 @@ TEST_F(GuildWindowTest, CreationIntroductionHoldsOneToFiftyCharacters)
             m_bed.Type(name.c_str(), c.lines[i].c_str());
         }
         m_window->OnEditChange(30);
-        EXPECT_EQ(c.valid, m_bed.Find("btGuildCreationFinal")->GetEnabled()) << c.lines[0].size() << "+" << c.lines[1].size();
+        EXPECT_EQ(c.valid, m_bed.Find("btGuildCreationFinal")->GetEnabled())
+            << c.lines[0].size() << "+" << c.lines[1].size();
     }
 }
 

@@ -1,8 +1,8 @@
-#include "client/data/CGuildData.h"
 #include "client/popups/guild/CGuildPackets.h"
 #include "client/config/ClientLinks.h"
-#include "tests/support/net/RecordingMainSession.h"
+#include "client/data/CGuildData.h"
 #include "tests/support/handdown/ScopedHandDown.h"
+#include "tests/support/net/RecordingMainSession.h"
 #include "tests/support/net/ShellPackets.h"
 
 #include <gtest/gtest.h>
@@ -99,7 +99,8 @@ TEST_F(GuildPacketsTest, TextsAreCutToTheirWireLength)
     own.m_name = L"ABCDEFGHIJKLMNOP";
     own.m_introduction = std::wstring(60, L'x');
     ASSERT_TRUE(CGuildPackets::SendCreate(&own));
-    EXPECT_EQ(Join({ Text(L"ABCDEFGHIJKL"), Text(std::wstring(50, L'x').c_str()), { 0, 3, 2, 0, 3 } }), session.sent[0].body);
+    EXPECT_EQ(Join({ Text(L"ABCDEFGHIJKL"), Text(std::wstring(50, L'x').c_str()), { 0, 3, 2, 0, 3 } }),
+              session.sent[0].body);
 }
 
 TEST_F(GuildPacketsTest, NothingIsSentOutsideModesZeroAndTwo)

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "client/gui/windows/CGuiCustomControl.h"
 #include "client/data/CGuildData.h"
-#include "tests/support/screens/PopupTestBed.h"
 #include "client/data/UserInfo.h"
+#include "client/gui/windows/CGuiCustomControl.h"
+#include "tests/support/screens/PopupTestBed.h"
 
 #include <gtest/gtest.h>
 
+#include "tests/support/handdown/ScopedCustomControlTypes.h"
 #include <cstring>
 #include <string>
 #include <vector>
-#include "tests/support/handdown/ScopedCustomControlTypes.h"
 
 // The guild window's world: the popup bed, a current character "Ann" with gold, and clean guild
 // data. Reply bodies are written with the Body helpers.
@@ -57,10 +57,7 @@ protected:
             PopupTestBed::AddInt(&bytes, value);
             return *this;
         }
-        Body& Int64(uint32_t low, uint32_t high)
-        {
-            return Int(int(low)).Int(int(high));
-        }
+        Body& Int64(uint32_t low, uint32_t high) { return Int(int(low)).Int(int(high)); }
         Body& Text(const wchar_t* text)
         {
             for (const wchar_t* unit = text; *unit != 0; ++unit)

@@ -1,14 +1,14 @@
+#include "client/gui/widgets/controls/KepGuiButton.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "client/gui/widgets/text/KepGuiEditBox.h"
 #include "client/popups/guild/CGuiPopCommonKnowledge.h"
 #include "client/popups/guild/CGuiPopGuildGoldWithdrawl.h"
 #include "client/popups/guild/CGuiPopGuildIntroduction.h"
 #include "client/popups/guild/CGuiPopGuildMasterVote.h"
 #include "client/popups/guild/CGuiPopGuildVoteProposal.h"
 #include "client/popups/guild/CGuiPopGuildWaitTimeMessage.h"
-#include "tests/popups/guild/GuildFixture.h"
 #include "client/popups/guild/GuildTexts.h"
-#include "client/gui/widgets/controls/KepGuiButton.h"
-#include "client/gui/widgets/text/KepGuiEditBox.h"
-#include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "tests/popups/guild/GuildFixture.h"
 
 namespace
 {
@@ -26,7 +26,10 @@ protected:
         return popup;
     }
 
-    void SetLine(const char* name, const std::wstring& text) { m_bed.Find(name)->AsEditBox()->SetText(text.c_str(), false); }
+    void SetLine(const char* name, const std::wstring& text)
+    {
+        m_bed.Find(name)->AsEditBox()->SetText(text.c_str(), false);
+    }
 
     std::wstring TextOf(const char* name) const { return m_bed.Find(name)->AsStatic()->GetText(); }
 
@@ -35,9 +38,11 @@ protected:
 
 TEST_F(GuildPopupsTest, EveryPopupLoadsItsLayoutClosed)
 {
-    CGuiDialogWindow* popups[] = { m_bed.Build<CGuiPopCommonKnowledge>(), m_bed.Build<CGuiPopGuildIntroduction>(),
-                                   m_bed.Build<CGuiPopGuildWaitTimeMessage>(), m_bed.Build<CGuiPopGuildVoteProposal>(),
-                                   m_bed.Build<CGuiPopGuildMasterVote>(), m_bed.Build<CGuiPopGuildGoldWithdrawl>() };
+    CGuiDialogWindow* popups[] = {
+        m_bed.Build<CGuiPopCommonKnowledge>(),      m_bed.Build<CGuiPopGuildIntroduction>(),
+        m_bed.Build<CGuiPopGuildWaitTimeMessage>(), m_bed.Build<CGuiPopGuildVoteProposal>(),
+        m_bed.Build<CGuiPopGuildMasterVote>(),      m_bed.Build<CGuiPopGuildGoldWithdrawl>()
+    };
     for (CGuiDialogWindow* popup : popups)
     {
         EXPECT_NE(nullptr, popup->GetLayout());
@@ -112,7 +117,8 @@ TEST_F(GuildPopupsTest, WithdrawalSendsOnlyAmountsInRange)
         popup->OnCommand(0);
         EXPECT_TRUE(popup->IsOpen()) << refused;
         ASSERT_FALSE(m_bed.Boxes().empty());
-        EXPECT_EQ(GuildTexts::Labelled("MSG_MIN_WITHDRAWL_GOLD", 5000) + L"\n" + GuildTexts::Labelled("MSG_MAX_WITHDRAWL_GOLD", 500000),
+        EXPECT_EQ(GuildTexts::Labelled("MSG_MIN_WITHDRAWL_GOLD", 5000) + L"\n" +
+                      GuildTexts::Labelled("MSG_MAX_WITHDRAWL_GOLD", 500000),
                   m_bed.Boxes().back().text);
         m_bed.CloseBox();
     }

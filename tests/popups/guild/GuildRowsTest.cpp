@@ -1,3 +1,4 @@
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/popups/guild/CGuiCtrlGuildApplicationUser.h"
 #include "client/popups/guild/CGuiCtrlGuildGoldUseInfo.h"
 #include "client/popups/guild/CGuiCtrlGuildUser.h"
@@ -5,9 +6,8 @@
 #include "client/popups/guild/CGuiCtrlQVGuildInfo.h"
 #include "client/popups/guild/CGuiCtrlQVGuildWarInfo.h"
 #include "client/popups/guild/CGuiPopGuildSystem.h"
-#include "tests/popups/guild/GuildFixture.h"
 #include "client/popups/guild/GuildTexts.h"
-#include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "tests/popups/guild/GuildFixture.h"
 
 #include <functional>
 
@@ -129,7 +129,8 @@ TEST_F(GuildRowsTest, GuildEntryShowsAnIconPerAllowedType)
             EXPECT_EQ(stages[k], row->GetChild(4 + k)->GetStage()) << k;
         }
     }
-    EXPECT_EQ(0u, std::wstring(row->GetTooltip()).find(GuildTexts::Labelled("GUIPOP_GUILD_GUILD_NAME", L"Aces") + L"\n\n"));
+    EXPECT_EQ(0u,
+              std::wstring(row->GetTooltip()).find(GuildTexts::Labelled("GUIPOP_GUILD_GUILD_NAME", L"Aces") + L"\n\n"));
 }
 
 TEST_F(GuildRowsTest, ACharacterTypeTheLayoutLacksShowsSetZeroNotThePreviousRecordsLook)
@@ -151,10 +152,26 @@ TEST_F(GuildRowsTest, ACharacterTypeTheLayoutLacksShowsSetZeroNotThePreviousReco
         KepGuiControl* icon;
     };
     const Case cases[] = {
-        { "member", [&](uint8_t type) { memberRecord.m_charType = type; member->SetMember(&memberRecord); }, member->GetChild(4) },
-        { "applicant", [&](uint8_t type) { applicantRecord.m_charType = type; applicant->SetApplicant(&applicantRecord); },
+        { "member",
+          [&](uint8_t type)
+          {
+              memberRecord.m_charType = type;
+              member->SetMember(&memberRecord);
+          },
+          member->GetChild(4) },
+        { "applicant",
+          [&](uint8_t type)
+          {
+              applicantRecord.m_charType = type;
+              applicant->SetApplicant(&applicantRecord);
+          },
           applicant->GetChild(1) },
-        { "guild entry", [&](uint8_t type) { guildRecord.m_entryChecks = { type }; guildRow->SetGuild(&guildRecord); },
+        { "guild entry",
+          [&](uint8_t type)
+          {
+              guildRecord.m_entryChecks = { type };
+              guildRow->SetGuild(&guildRecord);
+          },
           guildRow->GetChild(4) },
     };
     for (const Case& c : cases)
@@ -213,11 +230,15 @@ TEST_F(GuildRowsTest, WarRecordRule)
 {
     EXPECT_EQ(GuildTexts::Labelled("GUIPOP_GUILD_WAR_RECORD", GuildTexts::Text("GUIPOP_GUILD_NO_GUILD_RECORD")),
               GuildTexts::WarRecord("GUIPOP_GUILD_WAR_RECORD", 0, 0));
-    EXPECT_EQ(GuildTexts::Labelled("GUIPOP_GUILD_WAR_RECORD", L"100%(3/0)"), GuildTexts::WarRecord("GUIPOP_GUILD_WAR_RECORD", 3, 0));
-    EXPECT_EQ(GuildTexts::Labelled("GUIPOP_GUILD_WAR_RECORD", L"0%(0/5)"), GuildTexts::WarRecord("GUIPOP_GUILD_WAR_RECORD", 0, 5));
-    EXPECT_EQ(GuildTexts::WarRecord("GUIPOP_GUILD_WAR_RECORD", 0, 0), GuildTexts::WarRecord("GUIPOP_GUILD_WAR_RECORD", 1, -1))
+    EXPECT_EQ(GuildTexts::Labelled("GUIPOP_GUILD_WAR_RECORD", L"100%(3/0)"),
+              GuildTexts::WarRecord("GUIPOP_GUILD_WAR_RECORD", 3, 0));
+    EXPECT_EQ(GuildTexts::Labelled("GUIPOP_GUILD_WAR_RECORD", L"0%(0/5)"),
+              GuildTexts::WarRecord("GUIPOP_GUILD_WAR_RECORD", 0, 5));
+    EXPECT_EQ(GuildTexts::WarRecord("GUIPOP_GUILD_WAR_RECORD", 0, 0),
+              GuildTexts::WarRecord("GUIPOP_GUILD_WAR_RECORD", 1, -1))
         << "no games in sum";
-    EXPECT_EQ(GuildTexts::Labelled("GUIPOP_GUILD_WAR_RECORD", L"0%(2/-5)"), GuildTexts::WarRecord("GUIPOP_GUILD_WAR_RECORD", 2, -5))
+    EXPECT_EQ(GuildTexts::Labelled("GUIPOP_GUILD_WAR_RECORD", L"0%(2/-5)"),
+              GuildTexts::WarRecord("GUIPOP_GUILD_WAR_RECORD", 2, -5))
         << "a negative sum divides nothing";
 }
 

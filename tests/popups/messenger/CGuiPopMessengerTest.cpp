@@ -44,7 +44,7 @@ std::vector<SampleMemo> ReadMemos(int count)
 {
     std::vector<SampleMemo> memos;
     for (int index = 0; index < count; ++index)
-        memos.push_back({10 + index, L"Cara", 1, L"Rally tonight?"});
+        memos.push_back({ 10 + index, L"Cara", 1, L"Rally tonight?" });
     return memos;
 }
 
@@ -57,7 +57,7 @@ TEST_F(MessengerWindowTest, FriendsMakePagesOfTenAndNextPageStopsAtTheLast)
         int pageAfterTwoNexts;
         int rowsOnThatPage;
     };
-    const Case cases[] = {{0, 1, 0, 0}, {10, 1, 0, 10}, {11, 2, 1, 1}, {25, 3, 2, 5}};
+    const Case cases[] = { { 0, 1, 0, 0 }, { 10, 1, 0, 10 }, { 11, 2, 1, 1 }, { 25, 3, 2, 5 } };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.friends);
@@ -78,7 +78,7 @@ TEST_F(MessengerWindowTest, FriendsMakePagesOfTenAndNextPageStopsAtTheLast)
 
 TEST_F(MessengerWindowTest, AFriendAtLocationZeroIsOnlineAndAtMinusOneOffline)
 {
-    GiveFriends(2, {1});
+    GiveFriends(2, { 1 });
     CGuiPopMessenger* popup = Open();
     EXPECT_EQ(L"Friend0", TextOf(popup->GetControl(CGuiPopMessenger::IdFirstFriend)));
     KepGuiControl* online = popup->GetControl(CGuiPopMessenger::IdFirstStatus);
@@ -101,23 +101,23 @@ TEST_F(MessengerWindowTest, TheFriendMenuInvitesAndGoesToFromItsStagesOnlyAndNev
         const char* box;
     };
     const Case cases[] = {
-        {CGuiPopMessenger::MenuInvite, 6, 0, GameProtocol::kFriendInvite, ""},
-        {CGuiPopMessenger::MenuInvite, 7, 0, GameProtocol::kFriendInvite, ""},
-        {CGuiPopMessenger::MenuInvite, 8, 0, GameProtocol::kFriendInvite, ""},
-        {CGuiPopMessenger::MenuInvite, 3, 0, 0, "MSG_INVITE_FRIEND_RESULT_CANT"},
-        {CGuiPopMessenger::MenuInvite, 5, 0, 0, "MSG_INVITE_FRIEND_RESULT_CANT"},
-        {CGuiPopMessenger::MenuInvite, 6, 1, 0, "MSG_FRIEND_DONOT_LOGIN"},
-        {CGuiPopMessenger::MenuGoTo, 3, 0, GameProtocol::kFriendGoTo, ""},
-        {CGuiPopMessenger::MenuGoTo, 5, 0, GameProtocol::kFriendGoTo, ""},
-        {CGuiPopMessenger::MenuGoTo, 6, 0, GameProtocol::kFriendGoTo, ""},
-        {CGuiPopMessenger::MenuGoTo, 7, 0, GameProtocol::kFriendGoTo, ""},
-        {CGuiPopMessenger::MenuGoTo, 8, 0, 0, "MSG_TOPLAY_CANT"},
-        {CGuiPopMessenger::MenuGoTo, 2, 0, 0, "MSG_TOPLAY_CANT"},
-        {CGuiPopMessenger::MenuGoTo, 3, 1, 0, "MSG_FRIEND_DONOT_LOGIN"},
-        {1, 6, 0, 0, ""},
-        {4, 6, 0, 0, ""},
+        { CGuiPopMessenger::MenuInvite, 6, 0, GameProtocol::kFriendInvite, "" },
+        { CGuiPopMessenger::MenuInvite, 7, 0, GameProtocol::kFriendInvite, "" },
+        { CGuiPopMessenger::MenuInvite, 8, 0, GameProtocol::kFriendInvite, "" },
+        { CGuiPopMessenger::MenuInvite, 3, 0, 0, "MSG_INVITE_FRIEND_RESULT_CANT" },
+        { CGuiPopMessenger::MenuInvite, 5, 0, 0, "MSG_INVITE_FRIEND_RESULT_CANT" },
+        { CGuiPopMessenger::MenuInvite, 6, 1, 0, "MSG_FRIEND_DONOT_LOGIN" },
+        { CGuiPopMessenger::MenuGoTo, 3, 0, GameProtocol::kFriendGoTo, "" },
+        { CGuiPopMessenger::MenuGoTo, 5, 0, GameProtocol::kFriendGoTo, "" },
+        { CGuiPopMessenger::MenuGoTo, 6, 0, GameProtocol::kFriendGoTo, "" },
+        { CGuiPopMessenger::MenuGoTo, 7, 0, GameProtocol::kFriendGoTo, "" },
+        { CGuiPopMessenger::MenuGoTo, 8, 0, 0, "MSG_TOPLAY_CANT" },
+        { CGuiPopMessenger::MenuGoTo, 2, 0, 0, "MSG_TOPLAY_CANT" },
+        { CGuiPopMessenger::MenuGoTo, 3, 1, 0, "MSG_FRIEND_DONOT_LOGIN" },
+        { 1, 6, 0, 0, "" },
+        { 4, 6, 0, 0, "" },
     };
-    GiveFriends(2, {1});
+    GiveFriends(2, { 1 });
     CGuiPopMessenger* popup = Open();
     for (const Case& c : cases)
     {
@@ -184,7 +184,7 @@ TEST_F(MessengerWindowTest, SelectAllChecksEveryShownRowAndAgainUnchecksThem)
 
 TEST_F(MessengerWindowTest, AnUnreadMemoShowsNoCheckBoxAndOpeningItSendsItsReadOnce)
 {
-    GiveMemoPage(0, {{31, L"Cara", 0, L"Rally tonight?"}, {32, L"Dee", 1, L"Thanks"}});
+    GiveMemoPage(0, { { 31, L"Cara", 0, L"Rally tonight?" }, { 32, L"Dee", 1, L"Thanks" } });
     CGuiPopMessenger* popup = Open();
     popup->OnCommand(CGuiPopMessenger::IdTabMemo);
     EXPECT_FALSE(Shown(Check(popup, 0)));
@@ -197,7 +197,7 @@ TEST_F(MessengerWindowTest, AnUnreadMemoShowsNoCheckBoxAndOpeningItSendsItsReadO
         popup->GetShowMemo().SetOpen(false);
     }
     ASSERT_EQ(1u, PacketsOf(GameProtocol::kMemoRead).size());
-    std::vector<uint8_t> body = {0};
+    std::vector<uint8_t> body = { 0 };
     PopupTestBed::AddInt(&body, 31);
     EXPECT_EQ(body, PacketsOf(GameProtocol::kMemoRead)[0].body);
     EXPECT_FALSE(CMessenger::GetInstance()->HasNewMemo());
@@ -211,7 +211,7 @@ TEST_F(MessengerWindowTest, DeleteSendsTheCheckedIdsDropsThemAtOnceAndAsksForThe
         std::vector<int> checkedRows;
         std::vector<int> ids;
     };
-    const Case cases[] = {{{0, 2}, {10, 12}}, {{}, {}}};
+    const Case cases[] = { { { 0, 2 }, { 10, 12 } }, { {}, {} } };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.ids.size());
@@ -225,7 +225,7 @@ TEST_F(MessengerWindowTest, DeleteSendsTheCheckedIdsDropsThemAtOnceAndAsksForThe
         popup->OnCommand(CGuiPopMessenger::IdDelete);
 
         ASSERT_EQ(sent + 2, bed.Packets().size());
-        std::vector<uint8_t> body = {0, uint8_t(c.ids.size())};
+        std::vector<uint8_t> body = { 0, uint8_t(c.ids.size()) };
         for (int id : c.ids)
             PopupTestBed::AddInt(&body, id);
         EXPECT_EQ(GameProtocol::kMemoDelete, bed.Packets()[sent].command);
@@ -268,7 +268,7 @@ TEST_F(MessengerWindowTest, EachFriendPromptIsShownOnceEvenWhenAPacketChangesThe
     EXPECT_EQ(1u, bed.Boxes().size()) << "nothing more while a box is up";
     Answer(PopupTestBed::Yes);
     ASSERT_EQ(1u, PacketsOf(GameProtocol::kFriendRequestAnswer).size());
-    std::vector<uint8_t> answer = {1};
+    std::vector<uint8_t> answer = { 1 };
     AddText(&answer, L"Cara");
     EXPECT_EQ(answer, PacketsOf(GameProtocol::kFriendRequestAnswer)[0].body);
 
@@ -307,15 +307,15 @@ TEST_F(MessengerWindowTest, ParcelAnswersShowTheirResultAndAShortAnswerShowsNoth
         const char* box;
     };
     const Case cases[] = {
-        {GameProtocol::kParcelCancelResult, {0, 0}, "MSG_CANCEL_SENT_PARCEL_SUCCESS"},
-        {GameProtocol::kParcelCancelResult, {0xFF, 0xFF}, "MSG_CANCEL_SENT_PARCEL_FAILED"},
-        {GameProtocol::kParcelReturnResult, {0, 0}, "MSG_RETURN_PARCEL_SUCCESS"},
-        {GameProtocol::kParcelReturnResult, {2, 0}, "MSG_RETURN_PARCEL_FAILED"},
-        {GameProtocol::kParcelAcceptResult, {0, 0}, "MSG_ACCEPT_PARCEL_SUCCESS"},
-        {GameProtocol::kParcelAcceptResult, {1, 0}, "MSG_ACCEPT_PARCEL_FAILED"},
-        {GameProtocol::kParcelCancelResult, {0}, ""},
-        {GameProtocol::kParcelReturnResult, {}, ""},
-        {GameProtocol::kParcelAcceptResult, {0}, ""},
+        { GameProtocol::kParcelCancelResult, { 0, 0 }, "MSG_CANCEL_SENT_PARCEL_SUCCESS" },
+        { GameProtocol::kParcelCancelResult, { 0xFF, 0xFF }, "MSG_CANCEL_SENT_PARCEL_FAILED" },
+        { GameProtocol::kParcelReturnResult, { 0, 0 }, "MSG_RETURN_PARCEL_SUCCESS" },
+        { GameProtocol::kParcelReturnResult, { 2, 0 }, "MSG_RETURN_PARCEL_FAILED" },
+        { GameProtocol::kParcelAcceptResult, { 0, 0 }, "MSG_ACCEPT_PARCEL_SUCCESS" },
+        { GameProtocol::kParcelAcceptResult, { 1, 0 }, "MSG_ACCEPT_PARCEL_FAILED" },
+        { GameProtocol::kParcelCancelResult, { 0 }, "" },
+        { GameProtocol::kParcelReturnResult, {}, "" },
+        { GameProtocol::kParcelAcceptResult, { 0 }, "" },
     };
     Open();
     for (const Case& c : cases)
@@ -332,7 +332,7 @@ TEST_F(MessengerWindowTest, ParcelAnswersShowTheirResultAndAShortAnswerShowsNoth
 
 TEST_F(MessengerWindowTest, TheTabAndBoxesSurviveClosingAndPagesStartAgain)
 {
-    GiveMemoPage(2, {{41, L"Cara", 1, L"For you", 1, 0}});
+    GiveMemoPage(2, { { 41, L"Cara", 1, L"For you", 1, 0 } });
     GiveMemoPage(3, {});
     CGuiPopMessenger* popup = Open();
     popup->OnCommand(CGuiPopMessenger::IdTabGift);

@@ -26,7 +26,7 @@ protected:
     // Characters of the account beside Ace: Bea and Dan named, Cid chosen but not named yet.
     void AddOtherCharacters()
     {
-        const wchar_t* names[] = {L"Bea", L"Cid", L"Dan"};
+        const wchar_t* names[] = { L"Bea", L"Cid", L"Dan" };
         for (int index = 0; index < 3; ++index)
         {
             g_userInfo.AddChar(index + 1, 20 + index, false);
@@ -70,11 +70,11 @@ TEST_F(GiftParcelTest, TheGiftShowsWhatTheProductCostsAndWhatStays)
         bool chargeEnabled;
     };
     const Case cases[] = {
-        {"gold", Product::PriceGold, 300, -1, 0, 300, 700, 200, false},
-        {"gold with gold back", Product::PriceGold, 300, -1, 50, 250, 750, 200, false},
-        {"a character keeps its gold back", Product::PriceGold, 300, 2, 50, 300, 700, 200, false},
-        {"cash within the balance", Product::PriceCash, 150, -1, 0, 0, 1000, 50, false},
-        {"cash beyond the balance", Product::PriceCash, 500, -1, 0, 0, 1000, -300, true},
+        { "gold", Product::PriceGold, 300, -1, 0, 300, 700, 200, false },
+        { "gold with gold back", Product::PriceGold, 300, -1, 50, 250, 750, 200, false },
+        { "a character keeps its gold back", Product::PriceGold, 300, 2, 50, 300, 700, 200, false },
+        { "cash within the balance", Product::PriceCash, 150, -1, 0, 0, 1000, 50, false },
+        { "cash beyond the balance", Product::PriceCash, 500, -1, 0, 0, 1000, -300, true },
     };
     CGuiPopGiftItem* popup = bed.Build<CGuiPopGiftItem>();
     ASSERT_NE(nullptr, popup->GetLayout());
@@ -164,7 +164,7 @@ TEST_F(GiftParcelTest, TheChooserLeavesOutTheCurrentAndUnnamedCharactersAndKeeps
     ASSERT_NE(nullptr, chooser->GetLayout());
     ASSERT_TRUE(bed.Open(chooser));
     EXPECT_EQ(CGuiPopSendToList::ListOwnChars, chooser->GetCurrentList());
-    EXPECT_EQ((std::vector<std::wstring>{L"Bea", L"Dan"}), Names(*chooser, CGuiPopSendToList::ListOwnChars));
+    EXPECT_EQ((std::vector<std::wstring>{ L"Bea", L"Dan" }), Names(*chooser, CGuiPopSendToList::ListOwnChars));
     EXPECT_STREQ(L"Bea", chooser->GetSelectedName());
 
     chooser->SetOwnCharsAllowed(false);
@@ -194,7 +194,7 @@ TEST_F(GiftParcelTest, AParcelWithAnItemCostsFiveGoldAndWithoutNone)
         int charge;
         const wchar_t* after;
     };
-    const Case cases[] = {{0, 0, L"1000"}, {0x0A0B0C0D, 5, L"995"}, {0, 0, L"1000"}};
+    const Case cases[] = { { 0, 0, L"1000" }, { 0x0A0B0C0D, 5, L"995" }, { 0, 0, L"1000" } };
     for (const Case& c : cases)
     {
         popup->SetItem(c.item);
@@ -217,7 +217,7 @@ TEST_F(GiftParcelTest, TheParcelSendsItsReceiverMemoItemGoldTypeAndAmount)
     EXPECT_EQ("MSG_WARN_INPUT_MEMO", LastBoxKey()) << "only empty lines";
     bed.CloseBox();
     const std::wstring line(30, L'a');
-    for (const char* name : {"edContent00", "edContent01", "edContent02", "edContent03", "edContent04"})
+    for (const char* name : { "edContent00", "edContent01", "edContent02", "edContent03", "edContent04" })
         ASSERT_TRUE(bed.Type(name, line.c_str()));
     KepGuiEditBox* amount = popup->GetControl(CGuiPopSendParcel::IdGoldAmount)->AsEditBox();
     amount->SetText(L"250", false);

@@ -25,11 +25,11 @@ TEST_F(MemoPopupsTest, ARowTitleEndsAtTheFirstLineFeedOrAfter24Characters)
         const wchar_t* title;
     };
     const Case cases[] = {
-        {L"Rally tonight?\nCourt 3", L"Rally tonight?"},
-        {L"abcdefghijklmnopqrstuvwxyz1234", L"abcdefghijklmnopqrstuvwx"},
-        {L"abcdefghijklmnopqrstuvwx\nyz", L"abcdefghijklmnopqrstuvwx"},
-        {L"\nhidden", L""},
-        {L"", L""},
+        { L"Rally tonight?\nCourt 3", L"Rally tonight?" },
+        { L"abcdefghijklmnopqrstuvwxyz1234", L"abcdefghijklmnopqrstuvwx" },
+        { L"abcdefghijklmnopqrstuvwx\nyz", L"abcdefghijklmnopqrstuvwx" },
+        { L"\nhidden", L"" },
+        { L"", L"" },
     };
     for (const Case& c : cases)
     {
@@ -46,7 +46,8 @@ TEST_F(MemoPopupsTest, TheFriendRequestRefusesTheOwnNameInAnyLetterCase)
         const wchar_t* name;
         bool enabled;
     };
-    const Case cases[] = {{L"", false}, {L"Ace", false}, {L"ACE", false}, {L"aCe", false}, {L"Aces", true}, {L"Cara", true}};
+    const Case cases[] = { { L"", false },    { L"Ace", false }, { L"ACE", false },
+                           { L"aCe", false }, { L"Aces", true }, { L"Cara", true } };
     CGuiPopReqFriend* popup = bed.Build<CGuiPopReqFriend>();
     ASSERT_NE(nullptr, popup->GetLayout());
     for (const Case& c : cases)
@@ -104,7 +105,7 @@ TEST_F(MemoPopupsTest, ViewersShowSenderAndReceiverByBoxAndOnlyReceivedOnesReply
         const wchar_t* receiver;
         bool reply;
     };
-    const Case memoCases[] = {{0, L"Cara", L"Ace", true}, {1, L"Ace", L"Cara", false}};
+    const Case memoCases[] = { { 0, L"Cara", L"Ace", true }, { 1, L"Ace", L"Cara", false } };
     CGuiPopShowMemo* memoViewer = bed.Build<CGuiPopShowMemo>();
     for (const Case& c : memoCases)
     {
@@ -125,7 +126,7 @@ TEST_F(MemoPopupsTest, ViewersShowSenderAndReceiverByBoxAndOnlyReceivedOnesReply
     EXPECT_EQ(CGuiPopShowMemo::NotifyReply, bed.Notifications().back().code);
     EXPECT_STREQ(L"Cara", static_cast<const wchar_t*>(bed.Notifications().back().object));
 
-    const Case giftCases[] = {{2, L"Cara", L"Ace", true}, {3, L"Ace", L"Cara", false}};
+    const Case giftCases[] = { { 2, L"Cara", L"Ace", true }, { 3, L"Ace", L"Cara", false } };
     CGuiPopShowGift* giftViewer = bed.Build<CGuiPopShowGift>();
     ASSERT_NE(nullptr, giftViewer->GetCartItem());
     for (const Case& c : giftCases)
@@ -151,10 +152,10 @@ TEST_F(MemoPopupsTest, ViewersShowSenderAndReceiverByBoxAndOnlyReceivedOnesReply
         int command;
     };
     const ParcelCase parcelCases[] = {
-        {0, L"Dee", false, CGuiPopShowParcel::IdReturn, GameProtocol::kParcelReturn},
-        {0, L"Dee", false, CGuiPopShowParcel::IdReceive, GameProtocol::kParcelAccept},
-        {1, L"Ace", true, CGuiPopShowParcel::IdCancelSent, GameProtocol::kParcelCancel},
-        {1, L"Ace", true, CGuiPopShowParcel::IdSentOK, 0},
+        { 0, L"Dee", false, CGuiPopShowParcel::IdReturn, GameProtocol::kParcelReturn },
+        { 0, L"Dee", false, CGuiPopShowParcel::IdReceive, GameProtocol::kParcelAccept },
+        { 1, L"Ace", true, CGuiPopShowParcel::IdCancelSent, GameProtocol::kParcelCancel },
+        { 1, L"Ace", true, CGuiPopShowParcel::IdSentOK, 0 },
     };
     CGuiPopShowParcel* parcelViewer = bed.Build<CGuiPopShowParcel>();
     EXPECT_EQ(-1, parcelViewer->GetParcelId());
@@ -178,7 +179,7 @@ TEST_F(MemoPopupsTest, ViewersShowSenderAndReceiverByBoxAndOnlyReceivedOnesReply
         }
         ASSERT_EQ(sent + 1, bed.Packets().size());
         EXPECT_EQ(c.command, bed.Packets().back().command);
-        EXPECT_EQ(Bytes({77, 0, 0, 0}), bed.Packets().back().body);
+        EXPECT_EQ(Bytes({ 77, 0, 0, 0 }), bed.Packets().back().body);
     }
 }
 

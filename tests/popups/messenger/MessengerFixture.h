@@ -47,7 +47,10 @@ protected:
         AddCurrentCharacter(0, 7, L"Ace", true);
     }
 
-    static void Give(const CSendPacket& packet) { ASSERT_TRUE(CMessenger::GetInstance()->HandlePacket(Received(packet).get())); }
+    static void Give(const CSendPacket& packet)
+    {
+        ASSERT_TRUE(CMessenger::GetInstance()->HandlePacket(Received(packet).get()));
+    }
 
     // Friends named Friend0.. of type index % 5, online on channel 0 unless listed offline.
     static void GiveFriends(int count, std::vector<int> offline = {})
@@ -115,7 +118,10 @@ protected:
         const wchar_t* text = g_clientContext.GetText(key);
         return text != nullptr ? text : L"";
     }
-    static bool Shown(KepGuiControl* control) { return control != nullptr && control->IsActive() && control->IsVisible(); }
+    static bool Shown(KepGuiControl* control)
+    {
+        return control != nullptr && control->IsActive() && control->IsVisible();
+    }
 
     std::vector<PopupPacket> PacketsOf(int command) const
     {

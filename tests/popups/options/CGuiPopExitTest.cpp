@@ -15,9 +15,9 @@ TEST(ExitPopup, EachButtonClosesOrNotifiesAsItsRowSays)
         std::vector<PopupNotification> stageManager;
     };
     const Case cases[] = {
-        {"btCharSelect", false, {{62, nullptr, 0}}, {}},
-        {"btQuitGame", true, {}, {{7, nullptr, 0}}},
-        {"btCancel", false, {}, {}},
+        { "btCharSelect", false, { { 62, nullptr, 0 } }, {} },
+        { "btQuitGame", true, {}, { { 7, nullptr, 0 } } },
+        { "btCancel", false, {}, {} },
     };
     for (const Case& test : cases)
     {

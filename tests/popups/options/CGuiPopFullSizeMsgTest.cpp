@@ -34,7 +34,7 @@ TEST_F(FullSizeMsgTest, ClosesItselfOnTheInjectedClockOnceTheDelayHasPassed)
         DWORD after;
         bool open;
     };
-    const Case cases[] = {{2.0f, 1999, true}, {2.0f, 2000, true}, {2.0f, 2001, false}, {0.0f, 3600000, true}};
+    const Case cases[] = { { 2.0f, 1999, true }, { 2.0f, 2000, true }, { 2.0f, 2001, false }, { 0.0f, 3600000, true } };
     for (const Case& test : cases)
     {
         SCOPED_TRACE(test.after);

@@ -1,5 +1,5 @@
-#include "client/config/CClientContext.h"
 #include "client/popups/options/CGuiPopHelp.h"
+#include "client/config/CClientContext.h"
 #include "client/config/CHelpService.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "tests/support/screens/PopupTestBed.h"
@@ -47,11 +47,9 @@ TEST_F(HelpPopupTest, PagesThroughTheTopicWithinItsPages)
         bool next;
     };
     const Step steps[] = {
-        {nullptr, 0, "HELP_KEY_PET_01", false, true},
-        {"btPrev", 0, "HELP_KEY_PET_01", false, true},
-        {"btNext", 1, "HELP_KEY_PET_02", true, false},
-        {"btNext", 1, "HELP_KEY_PET_02", true, false},
-        {"btPrev", 0, "HELP_KEY_PET_01", false, true},
+        { nullptr, 0, "HELP_KEY_PET_01", false, true },  { "btPrev", 0, "HELP_KEY_PET_01", false, true },
+        { "btNext", 1, "HELP_KEY_PET_02", true, false }, { "btNext", 1, "HELP_KEY_PET_02", true, false },
+        { "btPrev", 0, "HELP_KEY_PET_01", false, true },
     };
     for (const Step& step : steps)
     {

@@ -1,17 +1,17 @@
 #include "client/config/CClientContext.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/gui/widgets/resources/KepGuiResManager.h"
 #include "client/gui/windows/CGuiDialogWindow.h"
 #include "client/gui/windows/CGuiFontCache.h"
-#include "client/popups/options/CGuiPopOption.h"
 #include "client/gui/windows/CGuiRoot.h"
-#include "tests/gui/windows/GuiFixtures.h"
+#include "client/popups/options/CGuiPopOption.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepIniParser.h"
 #include "engine/include/KepFactories.h"
-#include "client/gui/widgets/dialog/KepGuiDialog.h"
-#include "client/gui/widgets/resources/KepGuiResManager.h"
+#include "tests/gui/windows/GuiFixtures.h"
 #include "tests/support/handdown/RecordingClientSound.h"
-#include "tests/support/screens/SampleGuiDevice.h"
 #include "tests/support/platform/ScreenCapture.h"
+#include "tests/support/screens/SampleGuiDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -58,8 +58,8 @@ TEST(OptionPopupSmoke, DrawsTheOptionPopupOverTheSampleThemeOnARealDevice)
             shown = capture.IsNear(20, 240, 0x404040, 16) && capture.IsNear(330, 153, 0x394450, 24) &&
                     capture.IsNear(376, 447, 0xC8C8C8, 24);
         }
-        EXPECT_TRUE(shown) << std::hex << "ground 0x" << capture.Pixel(20, 240) << ", panel 0x" << capture.Pixel(330, 153)
-                           << ", OK 0x" << capture.Pixel(376, 447);
+        EXPECT_TRUE(shown) << std::hex << "ground 0x" << capture.Pixel(20, 240) << ", panel 0x"
+                           << capture.Pixel(330, 153) << ", OK 0x" << capture.Pixel(376, 447);
 
         popup.Destroy();
         screen.Destroy();

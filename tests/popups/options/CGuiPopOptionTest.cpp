@@ -1,19 +1,19 @@
-#include "client/config/CClientContext.h"
-#include "client/popups/options/CGuiPopAssignKey.h"
 #include "client/popups/options/CGuiPopOption.h"
-#include "client/data/ChatMacros.h"
+#include "client/config/CClientContext.h"
 #include "client/config/ClientLinks.h"
 #include "client/config/ICursorClip.h"
-#include "client/gui/widgets/dialog/KepGuiDialog.h"
-#include "client/gui/widgets/text/KepGuiEditBox.h"
+#include "client/data/ChatMacros.h"
 #include "client/gui/widgets/controls/KepGuiRadioButton.h"
 #include "client/gui/widgets/controls/KepGuiSlider.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/gui/widgets/text/KepGuiEditBox.h"
+#include "client/popups/options/CGuiPopAssignKey.h"
 #include "tests/support/engine/MockKepEngine.h"
-#include "tests/support/screens/PopupTestBed.h"
+#include "tests/support/files/TempDirectory.h"
 #include "tests/support/handdown/RecordingClientSound.h"
 #include "tests/support/handdown/ScopedHandDown.h"
 #include "tests/support/platform/ScriptedKepInput.h"
-#include "tests/support/files/TempDirectory.h"
+#include "tests/support/screens/PopupTestBed.h"
 
 #include <gtest/gtest.h>
 
@@ -69,13 +69,13 @@ protected:
         sound.Clear();
     }
 
-    void TearDown() override
-    {
-        saveFolder.reset();
-    }
+    void TearDown() override { saveFolder.reset(); }
 
     KepGuiSlider* Slider(int id) { return popup->GetControl(id)->AsSlider(); }
-    int Checked(const char* firstOfGroup) { return popup->GetLayout()->GetCheckedRadioIndex(bed.Find(firstOfGroup)->GetGroupID()); }
+    int Checked(const char* firstOfGroup)
+    {
+        return popup->GetLayout()->GetCheckedRadioIndex(bed.Find(firstOfGroup)->GetGroupID());
+    }
     bool IsChecked(const char* name) { return bed.Find(name)->AsRadioButton()->GetChecked(); }
     bool Saved() const { return !TempDirectory::ReadFile(temp.Join("Save/Option.ini")).empty(); }
 
@@ -112,7 +112,7 @@ TEST_F(OptionPopupTest, OpeningShowsTheStoredOptionsInEveryGroup)
 
 TEST_F(OptionPopupTest, LanguagePositionsMapToTheirStoredValues)
 {
-    const int expected[] = {-1, 4, 2, 6, 5, 7};
+    const int expected[] = { -1, 4, 2, 6, 5, 7 };
     for (int position = 0; position < CGuiPopOption::LanguageCount; ++position)
         EXPECT_EQ(expected[position], CGuiPopOption::GetLanguageValue(position)) << position;
     EXPECT_EQ(-1, CGuiPopOption::GetLanguageValue(6));
@@ -130,8 +130,8 @@ TEST_F(OptionPopupTest, SlidersChangeTheLiveVolumesAndOnlyOkKeepsThem)
         bool saved;
     };
     const Case cases[] = {
-        {"btCancel", {"bgm 40 deferred", "effect 60"}, 40, 60, false},
-        {"btOK", {"bgm 30", "clip none", "clip window"}, 30, 90, true},
+        { "btCancel", { "bgm 40 deferred", "effect 60" }, 40, 60, false },
+        { "btOK", { "bgm 30", "clip none", "clip window" }, 30, 90, true },
     };
     for (const Case& test : cases)
     {
@@ -145,7 +145,7 @@ TEST_F(OptionPopupTest, SlidersChangeTheLiveVolumesAndOnlyOkKeepsThem)
         sound.Clear();
         Slider(4)->SetValue(30, true);
         Slider(5)->SetValue(90, true);
-        EXPECT_EQ((std::vector<std::string>{"bgm 30 deferred", "effect 90"}), sound.entries);
+        EXPECT_EQ((std::vector<std::string>{ "bgm 30 deferred", "effect 90" }), sound.entries);
         sound.Clear();
         ASSERT_TRUE(bed.Click(test.button));
         EXPECT_FALSE(popup->IsOpen());
@@ -190,7 +190,7 @@ TEST_F(OptionPopupTest, DefaultButtonsChangeOnlyTheControlsUntilOk)
 TEST_F(OptionPopupTest, DefaultSoundSetsTheLiveVolumesAndTheSliders)
 {
     ASSERT_TRUE(bed.Click("btDefaultSound"));
-    EXPECT_EQ((std::vector<std::string>{"bgm 25", "effect 75"}), sound.entries);
+    EXPECT_EQ((std::vector<std::string>{ "bgm 25", "effect 75" }), sound.entries);
     EXPECT_EQ(25, Slider(4)->GetValue());
     EXPECT_EQ(75, Slider(5)->GetValue());
     EXPECT_EQ(40, g_clientContext.GetOptions().m_bgmVolume);
@@ -211,7 +211,7 @@ TEST_F(OptionPopupTest, OkStoresEveryGroupReleasesTheClipFirstAndSaves)
     EXPECT_EQ(0, options.m_clipCursor);
     EXPECT_EQ(6, g_clientContext.GetLanguageOption());
     // Its own release comes before the saving's release and re-clip.
-    EXPECT_EQ((std::vector<std::string>{"bgm 40", "clip none", "clip none", "clip window"}), sound.entries);
+    EXPECT_EQ((std::vector<std::string>{ "bgm 40", "clip none", "clip none", "clip window" }), sound.entries);
     EXPECT_STREQ(g_clientContext.GetText("GUI_POP0PTION_MACRO_01"), g_clientContext.GetChatMacro(0));
     EXPECT_STREQ(g_clientContext.GetText("GUI_POP0PTION_MACRO_01"), GetChatMacros()->m_lines[0]);
     EXPECT_TRUE(Saved());
@@ -231,8 +231,8 @@ TEST_F(OptionPopupTest, AnUnknownStoredLanguageChecksTheFirstPositionAndSavesMin
 
 TEST_F(OptionPopupTest, KeyButtonsOpenTheKeyAssignmentForTheirId)
 {
-    const char* const keys[] = {"btKey_Lob", "btKey_Stroke", "btKey_Item", "btKey_Skill",
-                                "btKey_Left", "btKey_Right", "btKey_Up", "btKey_Down"};
+    const char* const keys[] = { "btKey_Lob",  "btKey_Stroke", "btKey_Item", "btKey_Skill",
+                                 "btKey_Left", "btKey_Right",  "btKey_Up",   "btKey_Down" };
     CGuiPopAssignKey& assign = popup->GetAssignKeyPopup();
     ASSERT_NE(nullptr, assign.GetLayout());
     for (int i = 0; i < 8; ++i)
@@ -256,8 +256,8 @@ TEST_F(OptionPopupTest, KeyAssignmentClosesOnTheReleaseOfAListedKeyOnly)
         bool closes;
     };
     // 14 Backspace and 211 Delete are listed; 1 Escape, 15 Tab, 28 Enter and 59 F1 are not.
-    const Case cases[] = {{14, true}, {12, true}, {57, true}, {179, true}, {211, true},
-                          {1, false}, {15, false}, {28, false}, {59, false}, {212, false}};
+    const Case cases[] = { { 14, true }, { 12, true },  { 57, true },  { 179, true }, { 211, true },
+                           { 1, false }, { 15, false }, { 28, false }, { 59, false }, { 212, false } };
     CGuiPopAssignKey& assign = popup->GetAssignKeyPopup();
     for (const Case& test : cases)
     {

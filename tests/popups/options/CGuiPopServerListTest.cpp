@@ -1,15 +1,15 @@
-#include "client/app/CSessionSettingsAdapter.h"
-#include "client/net/CChannelInfo.h"
-#include "client/net/sessions/CGameNet.h"
 #include "client/popups/options/CGuiPopServerList.h"
+#include "client/app/CSessionSettingsAdapter.h"
+#include "client/gui/widgets/controls/KepGuiButton.h"
+#include "client/net/CChannelInfo.h"
+#include "client/net/GameProtocol.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
-#include "tests/support/net/GameNetHarness.h"
-#include "client/net/GameProtocol.h"
-#include "client/gui/widgets/controls/KepGuiButton.h"
+#include "client/net/sessions/CGameNet.h"
 #include "tests/support/engine/ManualClock.h"
-#include "tests/support/screens/PopupTestBed.h"
 #include "tests/support/handdown/ScriptedContextPlayerData.h"
+#include "tests/support/net/GameNetHarness.h"
+#include "tests/support/screens/PopupTestBed.h"
 
 #include <gtest/gtest.h>
 
@@ -55,8 +55,15 @@ protected:
     void SetUp() override
     {
         player.level = 10;
-        CReceivePacket list = ChannelList({{1, 0, 10}, {2, 0, 75}, {3, 2, 0}, {4, 1, 0}, {5, 3, 0},
-                                           {6, 0, 0}, {7, 4, 0}, {8, 0, 0}, {9, 3, 74}});
+        CReceivePacket list = ChannelList({ { 1, 0, 10 },
+                                            { 2, 0, 75 },
+                                            { 3, 2, 0 },
+                                            { 4, 1, 0 },
+                                            { 5, 3, 0 },
+                                            { 6, 0, 0 },
+                                            { 7, 4, 0 },
+                                            { 8, 0, 0 },
+                                            { 9, 3, 74 } });
         sessions.Main()->OnReceivePacket(&list);
         ASSERT_EQ(9, sessions.Main()->GetChannelCount());
         popup = bed.Build<CGuiPopServerList>();
@@ -76,10 +83,10 @@ protected:
 
     // Made before the bed, so the bed's recording of requests and boxes stands over the sessions'.
     ManualClock clock;
-    GameNetHarness sessions{clock};
+    GameNetHarness sessions{ clock };
     // The channels named from the bed's texts, by the client's own settings.
     CSessionSettingsAdapter settings;
-    ScopedSessionSettings handedSettings{&settings};
+    ScopedSessionSettings handedSettings{ &settings };
     PopupTestBed bed;
     ScriptedContextPlayerData player;
     CGuiPopServerList* popup = nullptr;
@@ -92,12 +99,14 @@ TEST_F(ServerListTest, ListsTheAllowedChannelsFiveAPageWithTheirLoad)
     ASSERT_TRUE(bed.Open(popup));
     EXPECT_EQ(7, popup->GetEntryCount());
     EXPECT_EQ(2, popup->GetPageCount());
-    EXPECT_EQ((std::vector<std::wstring>{L"Free #1 (Normal)", L"Free #2 (Busy)", L"Free #3 (Normal)", L"Free #4 (Normal)", L"Open #1 (Normal)"}),
+    EXPECT_EQ((std::vector<std::wstring>{ L"Free #1 (Normal)", L"Free #2 (Busy)", L"Free #3 (Normal)",
+                                          L"Free #4 (Normal)", L"Open #1 (Normal)" }),
               Shown());
     EXPECT_FALSE(bed.Find("btPrevPage")->IsActive());
     EXPECT_TRUE(bed.Find("btNextPage")->IsActive());
     ASSERT_TRUE(bed.Click("btNextPage"));
-    EXPECT_EQ((std::vector<std::wstring>{L"Intermediate #1 (Normal)", L"Intermediate #2 (Normal)", L"-", L"-", L"-"}), Shown());
+    EXPECT_EQ((std::vector<std::wstring>{ L"Intermediate #1 (Normal)", L"Intermediate #2 (Normal)", L"-", L"-", L"-" }),
+              Shown());
     EXPECT_TRUE(bed.Find("btPrevPage")->IsActive());
     EXPECT_FALSE(bed.Find("btNextPage")->IsActive());
     ASSERT_TRUE(bed.Click("btNextPage"));
@@ -113,9 +122,9 @@ TEST_F(ServerListTest, TheFilterAndTheCharacterDecideWhatIsListed)
         std::vector<std::wstring> shown;
     };
     const Case cases[] = {
-        {3, 10, {L"Intermediate #1 (Normal)", L"Intermediate #2 (Normal)", L"-", L"-", L"-"}},
-        {2, 10, {L"-", L"-", L"-", L"-", L"-"}},
-        {-1, -1, {L"-", L"-", L"-", L"-", L"-"}},
+        { 3, 10, { L"Intermediate #1 (Normal)", L"Intermediate #2 (Normal)", L"-", L"-", L"-" } },
+        { 2, 10, { L"-", L"-", L"-", L"-", L"-" } },
+        { -1, -1, { L"-", L"-", L"-", L"-", L"-" } },
     };
     for (const Case& test : cases)
     {
@@ -139,7 +148,7 @@ TEST_F(ServerListTest, AChosenChannelGoesToTheOwnerAndCancelSendsNothing)
     ASSERT_TRUE(bed.Click("btServer01"));
     EXPECT_FALSE(popup->IsOpen());
     const CChannelInfo* chosen = sessions.Main()->FindChannel(9);
-    EXPECT_EQ((std::vector<PopupNotification>{{53, const_cast<CChannelInfo*>(chosen), 0}}), bed.Notifications());
+    EXPECT_EQ((std::vector<PopupNotification>{ { 53, const_cast<CChannelInfo*>(chosen), 0 } }), bed.Notifications());
 
     bed.Frames(1, 16.0f);
     ASSERT_TRUE(bed.Open(popup));

@@ -18,9 +18,9 @@ TEST(InGameGamerInfo, NamesItsThreeImagesWithTheirFramesAndDrawsNothing)
         const char* name;
         int frames;
     };
-    const Case cases[] = {{&panel.GetBack(), "InGame_GamerInfo_Back", 1},
-                          {&panel.GetPlayerPos(), "InGame_GamerInfo_PlayerPos", 4},
-                          {&panel.GetPortrait(), "InGame_GamerInfo_Portrait", 2}};
+    const Case cases[] = { { &panel.GetBack(), "InGame_GamerInfo_Back", 1 },
+                           { &panel.GetPlayerPos(), "InGame_GamerInfo_PlayerPos", 4 },
+                           { &panel.GetPortrait(), "InGame_GamerInfo_Portrait", 2 } };
     for (const Case& test : cases)
     {
         EXPECT_STREQ(test.name, test.image->GetName());

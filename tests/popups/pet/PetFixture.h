@@ -47,7 +47,10 @@ public:
 class ScopedPetLevelTable
 {
 public:
-    ScopedPetLevelTable() : m_saved(g_petLevelTable) { loaded = g_petLevelTable.Load(50, "Res/Script/ETC/LevelExp_Pet.xml"); }
+    ScopedPetLevelTable() : m_saved(g_petLevelTable)
+    {
+        loaded = g_petLevelTable.Load(50, "Res/Script/ETC/LevelExp_Pet.xml");
+    }
     ~ScopedPetLevelTable() { g_petLevelTable = m_saved; }
     ScopedPetLevelTable(const ScopedPetLevelTable&) = delete;
     ScopedPetLevelTable& operator=(const ScopedPetLevelTable&) = delete;
@@ -82,7 +85,7 @@ protected:
             list.AddByte(uint8_t(pet.level));
             list.AddInt(pet.experience);
             list.AddInt(300);
-            for (uint8_t stat : {11, 12, 13, 14})
+            for (uint8_t stat : { 11, 12, 13, 14 })
                 list.AddByte(stat);
             list.AddInt(80);
             list.AddInt(90);
@@ -97,8 +100,8 @@ protected:
         g_userInfo.GetCurrentChar()->m_petKey = currentType < 0 ? CCharInfo::NoPet : uint8_t(currentType);
     }
 
-    static SamplePet Living(int type, const wchar_t* name) { return {type, name, 5, true, 10 * kDay}; }
-    static SamplePet Dead(int type, const wchar_t* name) { return {type, name, 5, false, 0}; }
+    static SamplePet Living(int type, const wchar_t* name) { return { type, name, 5, true, 10 * kDay }; }
+    static SamplePet Dead(int type, const wchar_t* name) { return { type, name, 5, false, 0 }; }
 
     static std::wstring TextOf(KepGuiControl* control)
     {
@@ -110,7 +113,10 @@ protected:
         const wchar_t* text = g_clientContext.GetText(key);
         return text != nullptr ? text : L"";
     }
-    static bool Shown(KepGuiControl* control) { return control != nullptr && control->IsActive() && control->IsVisible(); }
+    static bool Shown(KepGuiControl* control)
+    {
+        return control != nullptr && control->IsActive() && control->IsVisible();
+    }
 
     std::vector<PopupPacket> PacketsOf(int command) const
     {

@@ -52,14 +52,14 @@ TEST_F(PetPickupTest, SelectionAndButtonsFollowTheCurrentAndTheDeadPet)
         int motion;
     };
     const Case cases[] = {
-        {"no current pet: the first", -1, -1, 0, true, true, false, 0},
-        {"the current pet", 1, -1, 1, true, false, true, 0},
-        {"another than the current", 1, 0, 0, true, true, false, 0},
-        {"a dead pet", -1, 2, 2, false, false, false, 124},
+        { "no current pet: the first", -1, -1, 0, true, true, false, 0 },
+        { "the current pet", 1, -1, 1, true, false, true, 0 },
+        { "another than the current", 1, 0, 0, true, true, false, 0 },
+        { "a dead pet", -1, 2, 2, false, false, false, 124 },
     };
     for (const Case& c : cases)
     {
-        GivePets({Living(0, L"Bolt"), Living(1, L"Mossy"), Dead(2, L"Pip")}, c.currentType);
+        GivePets({ Living(0, L"Bolt"), Living(1, L"Mossy"), Dead(2, L"Pip") }, c.currentType);
         CGuiPopPetPickup* popup = Open();
         if (c.select >= 0)
             popup->OnNotify(CGuiCtrlPetInfo::NotifySelect, popup->GetCell(c.select), 0);
@@ -81,7 +81,7 @@ TEST_F(PetPickupTest, SelectionAndButtonsFollowTheCurrentAndTheDeadPet)
 
 TEST_F(PetPickupTest, ADeadPetShowsADisabledPictureAndIsDeadAsItsTimeLeft)
 {
-    GivePets({Living(0, L"Bolt"), Dead(2, L"Pip")});
+    GivePets({ Living(0, L"Bolt"), Dead(2, L"Pip") });
     CGuiPopPetPickup* popup = Open();
     popup->OnNotify(CGuiCtrlPetInfo::NotifySelect, popup->GetCell(1), 0);
     EXPECT_EQ(Text("GUI_TIME_LEFT") + L" : " + Text("GUI_PET_IS_DEAD"), TextOf(bed.Find("stTimeLeft")));
@@ -99,7 +99,7 @@ TEST_F(PetPickupTest, ADeadPetShowsADisabledPictureAndIsDeadAsItsTimeLeft)
 TEST_F(PetPickupTest, APetWithoutItsRecordShowsNoPicture)
 {
     // Type 7 lies outside 0-4: there is no record at type + 1 to show.
-    GivePets({Living(0, L"Bolt"), Living(7, L"Odd")});
+    GivePets({ Living(0, L"Bolt"), Living(7, L"Odd") });
     CGuiPopPetPickup* popup = Open();
     EXPECT_TRUE(Shown(popup->GetCell(0)->GetChild(CGuiCtrlPetInfo::IdItemImage)));
     EXPECT_FALSE(Shown(popup->GetCell(1)->GetChild(CGuiCtrlPetInfo::IdItemImage)));
@@ -110,7 +110,8 @@ TEST_F(PetPickupTest, APetWithoutItsRecordShowsNoPicture)
 
 TEST_F(PetPickupTest, SixPetsScrollWithTheMarksFollowing)
 {
-    GivePets({Living(0, L"A"), Living(1, L"B"), Living(2, L"C"), Living(3, L"D"), Living(4, L"E"), Living(0, L"F")}, 4);
+    GivePets({ Living(0, L"A"), Living(1, L"B"), Living(2, L"C"), Living(3, L"D"), Living(4, L"E"), Living(0, L"F") },
+             4);
     CGuiPopPetPickup* popup = Open();
     EXPECT_EQ(4, popup->GetSelected()) << "opened on the current pet";
     KepGuiScrollBar* bar = popup->GetControl(CGuiPopPetPickup::IdScrollBar)->AsScrollBar();
@@ -123,7 +124,7 @@ TEST_F(PetPickupTest, SixPetsScrollWithTheMarksFollowing)
         int markedCell;
         int shownCells;
     };
-    const Step steps[] = {{0, -1, -1, 4}, {1, 3, 3, 4}, {2, 2, 2, 4}};
+    const Step steps[] = { { 0, -1, -1, 4 }, { 1, 3, 3, 4 }, { 2, 2, 2, 4 } };
     for (const Step& step : steps)
     {
         Scroll(popup, step.position);
@@ -146,9 +147,9 @@ TEST_F(PetPickupTest, DetailsShowNameLevelRecordsGaugesAndDaysLeft)
 {
     ScopedPetLevelTable levels;
     ASSERT_TRUE(levels.loaded);
-    SamplePet young = {0, L"Bolt", 3, true, kDay + kDay / 2, 300, 20};
-    SamplePet old = {1, L"Mossy", 50, true, kDay * 2, 99999, 40};
-    GivePets({young, old});
+    SamplePet young = { 0, L"Bolt", 3, true, kDay + kDay / 2, 300, 20 };
+    SamplePet old = { 1, L"Mossy", 50, true, kDay * 2, 99999, 40 };
+    GivePets({ young, old });
     CGuiPopPetPickup* popup = Open();
     EXPECT_EQ(L"Name : Bolt", TextOf(bed.Find("stName")));
     EXPECT_EQ(L"Level : 3", TextOf(bed.Find("stLevel")));
@@ -179,7 +180,7 @@ TEST_F(PetPickupTest, DaysLeftRoundInSixtyFourBits)
     };
     const Case cases[] = {
         // The last would wrap if the remaining time were multiplied by 10 first.
-        {0, 0}, {kDay - 1, 0}, {kDay, 1}, {kDay + kDay / 2, 1}, {30 * kDay, 30}, {~0ull, 21350398},
+        { 0, 0 }, { kDay - 1, 0 }, { kDay, 1 }, { kDay + kDay / 2, 1 }, { 30 * kDay, 30 }, { ~0ull, 21350398 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.days, CGuiPopPetPickup::DaysLeft(c.remaining)) << c.remaining;
@@ -187,7 +188,7 @@ TEST_F(PetPickupTest, DaysLeftRoundInSixtyFourBits)
 
 TEST_F(PetPickupTest, ThePetListIsAskedAtOpeningAndEveryMinute)
 {
-    GivePets({Living(0, L"Bolt")});
+    GivePets({ Living(0, L"Bolt") });
     Open();
     EXPECT_EQ(1u, PacketsOf(GameProtocol::kPetListRequest).size());
     EXPECT_TRUE(PacketsOf(GameProtocol::kPetListRequest)[0].body.empty());
@@ -207,12 +208,12 @@ TEST_F(PetPickupTest, PickupAndRestSendTheTypeOrMinusOneAndWait)
         std::vector<uint8_t> body;
     };
     const Case cases[] = {
-        {"btPickup", -1, Bytes({3, 0, 0, 0})},
-        {"btRest", 3, Bytes({0xFF, 0xFF, 0xFF, 0xFF})},
+        { "btPickup", -1, Bytes({ 3, 0, 0, 0 }) },
+        { "btRest", 3, Bytes({ 0xFF, 0xFF, 0xFF, 0xFF }) },
     };
     for (const Case& c : cases)
     {
-        GivePets({Living(3, L"Moru")}, c.currentType);
+        GivePets({ Living(3, L"Moru") }, c.currentType);
         CGuiPopPetPickup* popup = Open();
         const size_t before = bed.Packets().size();
         ASSERT_TRUE(bed.Click(c.button)) << c.button;
@@ -230,7 +231,7 @@ TEST_F(PetPickupTest, PickupAndRestSendTheTypeOrMinusOneAndWait)
 
 TEST_F(PetPickupTest, ClearingTheSelectionShowsNoPetRatherThanOneBeforeTheFirst)
 {
-    GivePets({Living(0, L"Bolt")});
+    GivePets({ Living(0, L"Bolt") });
     CGuiPopPetPickup* popup = Open();
     EXPECT_TRUE(Shown(bed.Find("stName")));
     int token = 0;
@@ -248,25 +249,25 @@ TEST_F(PetPickupTest, ClearingTheSelectionShowsNoPetRatherThanOneBeforeTheFirst)
 
 TEST_F(PetPickupTest, ThePreviewTakesSlotTenAndCloseEmptiesIt)
 {
-    GivePets({Living(0, L"Bolt"), Living(4, L"Pipin")});
+    GivePets({ Living(0, L"Bolt"), Living(4, L"Pipin") });
     CGuiPopPetPickup* popup = Open();
-    EXPECT_EQ((std::vector<std::string>{"remove 10", "add 0 as 10"}), preview.calls);
+    EXPECT_EQ((std::vector<std::string>{ "remove 10", "add 0 as 10" }), preview.calls);
     const CPetInfo& shown = popup->GetCard()->GetView()->GetPet();
     EXPECT_EQ(0, shown.m_type);
     EXPECT_EQ(10, shown.m_matchPosition) << "the card's pet block points at the preview slot";
     preview.calls.clear();
     popup->OnNotify(CGuiCtrlPetInfo::NotifySelect, popup->GetCell(1), 0);
-    EXPECT_EQ((std::vector<std::string>{"remove 10", "add 4 as 10"}), preview.calls);
+    EXPECT_EQ((std::vector<std::string>{ "remove 10", "add 4 as 10" }), preview.calls);
     preview.calls.clear();
     ASSERT_TRUE(bed.Click("btClose"));
     EXPECT_FALSE(popup->IsOpen());
-    EXPECT_EQ(std::vector<std::string>{"remove 10"}, preview.calls);
-    EXPECT_EQ((std::vector<PopupNotification>{{CGuiPopPetPickup::NotifyClosed, nullptr, 0}}), bed.Notifications());
+    EXPECT_EQ(std::vector<std::string>{ "remove 10" }, preview.calls);
+    EXPECT_EQ((std::vector<PopupNotification>{ { CGuiPopPetPickup::NotifyClosed, nullptr, 0 } }), bed.Notifications());
 }
 
 TEST_F(PetPickupTest, ThePetCellSelectsOnAClickAndStaysSelected)
 {
-    GivePets({Living(0, L"Bolt"), Living(1, L"Mossy")});
+    GivePets({ Living(0, L"Bolt"), Living(1, L"Mossy") });
     CGuiPopPetPickup* popup = Open();
     ASSERT_TRUE(bed.Click("cPet01"));
     EXPECT_EQ(1, popup->GetSelected());

@@ -43,7 +43,7 @@ TEST_F(PetRebirthTest, DoesNotOpenWithoutDeadPets)
 {
     CGuiPopPetRebirth* popup = bed.Build<CGuiPopPetRebirth>();
     ASSERT_NE(nullptr, popup->GetLayout());
-    GivePets({Living(0, L"Bolt")});
+    GivePets({ Living(0, L"Bolt") });
     EXPECT_FALSE(bed.Open(popup));
     EXPECT_FALSE(popup->IsOpen());
     EXPECT_EQ(nullptr, bed.Owner().GetActivePopup());
@@ -51,7 +51,7 @@ TEST_F(PetRebirthTest, DoesNotOpenWithoutDeadPets)
 
 TEST_F(PetRebirthTest, OkSendsTheItemAndTheChosenDeadPetAndWaits)
 {
-    GivePets({Dead(1, L"Mossy"), Living(0, L"Bolt"), Dead(3, L"Moru")});
+    GivePets({ Dead(1, L"Mossy"), Living(0, L"Bolt"), Dead(3, L"Moru") });
     CGuiPopPetRebirth* popup = bed.Build<CGuiPopPetRebirth>();
     popup->SetUseItemId(0x01020304);
     ASSERT_TRUE(bed.Open(popup));
@@ -64,7 +64,7 @@ TEST_F(PetRebirthTest, OkSendsTheItemAndTheChosenDeadPetAndWaits)
     EXPECT_EQ(0, popup->GetSelected());
     ASSERT_TRUE(bed.Click("btOK"));
     ASSERT_EQ(1u, PacketsOf(GameProtocol::kPetRevive).size());
-    EXPECT_EQ(Bytes({4, 3, 2, 1, 1}), PacketsOf(GameProtocol::kPetRevive)[0].body);
+    EXPECT_EQ(Bytes({ 4, 3, 2, 1, 1 }), PacketsOf(GameProtocol::kPetRevive)[0].body);
     ASSERT_EQ(1u, bed.Waits().size());
     EXPECT_EQ(GameProtocol::kPetReviveReply, bed.Waits()[0].command);
     EXPECT_EQ(10000u, bed.Waits()[0].timeout);
@@ -80,14 +80,14 @@ TEST_F(PetRebirthTest, SuccessClosesFailureStaysAndAShortAnswerChangesNothing)
         bool open;
     };
     const Case cases[] = {
-        {"success", Result(0), "MSG_PET_REBORN", false},
-        {"failure", Result(-1), "MSG_FAILED_TO_REVIVE_PET", true},
-        {"one byte", Bytes({0}), "", true},
-        {"empty", {}, "", true},
+        { "success", Result(0), "MSG_PET_REBORN", false },
+        { "failure", Result(-1), "MSG_FAILED_TO_REVIVE_PET", true },
+        { "one byte", Bytes({ 0 }), "", true },
+        { "empty", {}, "", true },
     };
     for (const Case& c : cases)
     {
-        GivePets({Dead(2, L"Pip")});
+        GivePets({ Dead(2, L"Pip") });
         CGuiPopPetRebirth* popup = bed.Build<CGuiPopPetRebirth>();
         ASSERT_TRUE(bed.Open(popup)) << c.what;
         const size_t boxes = bed.Boxes().size();
@@ -124,7 +124,7 @@ TEST_F(PetRenameTest, DoesNotOpenWithoutPetsAndOpensOnTheCurrentOne)
 {
     CGuiPopPetRename* popup = bed.Build<CGuiPopPetRename>();
     EXPECT_FALSE(bed.Open(popup));
-    GivePets({Living(0, L"Bolt"), Living(1, L"Mossy")}, 1);
+    GivePets({ Living(0, L"Bolt"), Living(1, L"Mossy") }, 1);
     ASSERT_TRUE(bed.Open(popup));
     EXPECT_EQ(1, popup->GetSelected());
     EXPECT_TRUE(popup->GetCell()->IsPickedUp());
@@ -140,16 +140,16 @@ TEST_F(PetRenameTest, NamesAreCheckedBeforeTheyAreSent)
         const wchar_t* sent;
     };
     const Case cases[] = {
-        {L"", "MSG_ENTER_PET_NAME", nullptr},
-        {L"A", "MSG_PET_NAME_LENGTH_LIMIT", nullptr},
-        {L"Ab", "MSG_NO_RESPONSE_FROM_SERVER", L"Ab"},
-        {L"Abcdefghijkl", "MSG_NO_RESPONSE_FROM_SERVER", L"Abcdefghijkl"},
+        { L"", "MSG_ENTER_PET_NAME", nullptr },
+        { L"A", "MSG_PET_NAME_LENGTH_LIMIT", nullptr },
+        { L"Ab", "MSG_NO_RESPONSE_FROM_SERVER", L"Ab" },
+        { L"Abcdefghijkl", "MSG_NO_RESPONSE_FROM_SERVER", L"Abcdefghijkl" },
         // The field takes no more than twelve.
-        {L"Abcdefghijklm", "MSG_NO_RESPONSE_FROM_SERVER", L"Abcdefghijkl"},
-        {L"Ab cd", "MSG_INVAILD_PET_NAME", nullptr},
-        {L"Zo\u00EB", "MSG_INVAILD_PET_NAME", nullptr},
+        { L"Abcdefghijklm", "MSG_NO_RESPONSE_FROM_SERVER", L"Abcdefghijkl" },
+        { L"Ab cd", "MSG_INVAILD_PET_NAME", nullptr },
+        { L"Zo\u00EB", "MSG_INVAILD_PET_NAME", nullptr },
     };
-    GivePets({Living(2, L"Pip")});
+    GivePets({ Living(2, L"Pip") });
     Open(0x0A0B0C0D);
     for (const Case& c : cases)
     {
@@ -160,7 +160,8 @@ TEST_F(PetRenameTest, NamesAreCheckedBeforeTheyAreSent)
         bed.CloseBox();
         if (c.sent == nullptr)
         {
-            EXPECT_EQ(before, bed.Packets().size()) << "no traffic for " << testing::PrintToString(std::wstring(c.typed));
+            EXPECT_EQ(before, bed.Packets().size())
+                << "no traffic for " << testing::PrintToString(std::wstring(c.typed));
             continue;
         }
         ASSERT_EQ(before + 1, bed.Packets().size());
@@ -173,7 +174,7 @@ TEST_F(PetRenameTest, NamesAreCheckedBeforeTheyAreSent)
 
 TEST_F(PetRenameTest, ARefusalKeepsTheOldNameAndTheSuccessRenamesAndCloses)
 {
-    GivePets({Living(2, L"Pip")});
+    GivePets({ Living(2, L"Pip") });
     CGuiPopPetRename* popup = Open();
     TypeName(L"Sprout");
     bed.QueueReply(GameProtocol::kPetRenameReply, Result(-3));
@@ -190,13 +191,14 @@ TEST_F(PetRenameTest, ARefusalKeepsTheOldNameAndTheSuccessRenamesAndCloses)
     EXPECT_EQ("MSG_PET_NAME_CHANGED", LastBoxKey());
     EXPECT_STREQ(L"Sprout", g_userInfo.GetPet(0)->m_name);
     EXPECT_FALSE(popup->IsOpen());
-    EXPECT_EQ((std::vector<PopupNotification>{{CGuiPopPetRename::NotifyDataChanged, nullptr, 0}}), bed.Notifications());
-    EXPECT_EQ(std::vector<std::string>{"remove 10"}, preview.calls) << "closing empties the preview slot";
+    EXPECT_EQ((std::vector<PopupNotification>{ { CGuiPopPetRename::NotifyDataChanged, nullptr, 0 } }),
+              bed.Notifications());
+    EXPECT_EQ(std::vector<std::string>{ "remove 10" }, preview.calls) << "closing empties the preview slot";
 }
 
 TEST_F(PetRenameTest, ALateAnswerRenamesThePetThatWasAskedForWithTheNameThatWasSent)
 {
-    GivePets({Living(0, L"Bolt"), Living(4, L"Pipin")});
+    GivePets({ Living(0, L"Bolt"), Living(4, L"Pipin") });
     CGuiPopPetRename* popup = Open();
     TypeName(L"Comet");
     ASSERT_TRUE(bed.Click("btOK"));
@@ -216,12 +218,12 @@ TEST_F(PetRenameTest, ALateAnswerRenamesThePetThatWasAskedForWithTheNameThatWasS
 
 TEST_F(PetRenameTest, AnAnswerShorterThanItsResultChangesNothing)
 {
-    GivePets({Living(0, L"Bolt")});
+    GivePets({ Living(0, L"Bolt") });
     CGuiPopPetRename* popup = Open();
     TypeName(L"Comet");
     ASSERT_TRUE(bed.Click("btOK"));
     bed.CloseBox();
-    for (const std::vector<uint8_t>& cut : {std::vector<uint8_t>{}, Bytes({0})})
+    for (const std::vector<uint8_t>& cut : { std::vector<uint8_t>{}, Bytes({ 0 }) })
     {
         const size_t boxes = bed.Boxes().size();
         ASSERT_TRUE(bed.Deliver(GameProtocol::kPetRenameReply, cut));

@@ -2,10 +2,10 @@
 #include "client/data/items/ItemBase.h"
 #include "client/gui/widgets/controls/KepGuiCheckBox.h"
 #include "client/gui/widgets/controls/KepGuiElement.h"
+#include "client/popups/common/PopupText.h"
 #include "client/popups/pocket/CGuiCtrlMaterialObtion.h"
 #include "client/popups/pocket/CGuiCtrlPocketItem.h"
 #include "client/popups/pocket/CGuiCtrlPocketItemDetail.h"
-#include "client/popups/common/PopupText.h"
 #include "tests/popups/common/IconChecks.h"
 #include "tests/popups/pocket/PocketFixture.h"
 #include "tests/support/engine/MockKepEngine.h"
@@ -49,10 +49,10 @@ TEST_F(PocketControlsTest, ACostumePartAboveTheCharactersLevelIsMarkedNotUsable)
         bool usable;
     };
     const Case cases[] = {
-        {"a level-3 part at level 2", 2, ItemCategoryParts, 1201, false},
-        {"a level-3 part at level 3", 3, ItemCategoryParts, 1201, true},
-        {"a level-3 part without a current character", 0, ItemCategoryParts, 1201, true},
-        {"a material at level 1", 1, ItemCategoryMaterial, 9001, true},
+        { "a level-3 part at level 2", 2, ItemCategoryParts, 1201, false },
+        { "a level-3 part at level 3", 3, ItemCategoryParts, 1201, true },
+        { "a level-3 part without a current character", 0, ItemCategoryParts, 1201, true },
+        { "a material at level 1", 1, ItemCategoryMaterial, 9001, true },
     };
     for (const Case& c : cases)
     {
@@ -78,8 +78,11 @@ TEST_F(PocketControlsTest, OnlyCountedItemsShowTheirCount)
         int useType;
         bool shown;
     };
-    const Case cases[] = {{ItemUseNone, false}, {ItemUseTime, false}, {ItemUseCount, true}, {ItemUseDurable, true},
-                          {ItemUseInstant, false}};
+    const Case cases[] = { { ItemUseNone, false },
+                           { ItemUseTime, false },
+                           { ItemUseCount, true },
+                           { ItemUseDurable, true },
+                           { ItemUseInstant, false } };
     for (const Case& c : cases)
     {
         Own(30 + c.useType, ItemCategoryMaterial, 9002, c.useType, 12);
@@ -92,7 +95,8 @@ TEST_F(PocketControlsTest, OnlyCountedItemsShowTheirCount)
         {
             EXPECT_EQ(L"12", TextOf(count)) << "use type " << c.useType;
         }
-        EXPECT_TRUE(ShowsIcon(cell->GetChild(CGuiCtrlPocketItem::IdItemImage), "Icon_Etc_20")) << "use type " << c.useType;
+        EXPECT_TRUE(ShowsIcon(cell->GetChild(CGuiCtrlPocketItem::IdItemImage), "Icon_Etc_20"))
+            << "use type " << c.useType;
     }
 }
 
@@ -112,8 +116,8 @@ TEST_F(PocketControlsTest, TheFrameShowsTheEquippedMarkAndTellsTheOwnerWhenTicke
     cell->OnCommand(CGuiCtrlPocketItem::IdWindow);
     frame->SetChecked(true, false);
     cell->OnCommand(CGuiCtrlPocketItem::IdWindow);
-    EXPECT_EQ((std::vector<PopupNotification>{{CGuiCtrlPocketItem::NotifyCleared, item, 0},
-                                              {CGuiCtrlPocketItem::NotifyTicked, item, 0}}),
+    EXPECT_EQ((std::vector<PopupNotification>{ { CGuiCtrlPocketItem::NotifyCleared, item, 0 },
+                                               { CGuiCtrlPocketItem::NotifyTicked, item, 0 } }),
               TakeNotifications());
 
     cell->Clear();
@@ -130,7 +134,7 @@ TEST_F(PocketControlsTest, ARightClickGoesOnOnlyWithTheContextMenuSwitchAndAnIte
         bool withItem;
         bool swallowed;
     };
-    const Case cases[] = {{1, true, false}, {1, false, true}, {0, true, true}, {0, false, true}};
+    const Case cases[] = { { 1, true, false }, { 1, false, true }, { 0, true, true }, { 0, false, true } };
     Own(50, ItemCategoryMaterial, 9001, ItemUseCount, 3);
     for (const Case& c : cases)
     {
@@ -155,9 +159,9 @@ TEST_F(PocketControlsTest, HoverIsToldOnlyWhileThePocketScreenIsUp)
         std::vector<PopupNotification> told;
     };
     const Case cases[] = {
-        {CGuiCtrlPocketItem::PocketStage, {{90, item, 6}, {90, nullptr, 6}}},
-        {15, {}},
-        {8, {}},
+        { CGuiCtrlPocketItem::PocketStage, { { 90, item, 6 }, { 90, nullptr, 6 } } },
+        { 15, {} },
+        { 8, {} },
     };
     for (const Case& c : cases)
     {
@@ -193,16 +197,16 @@ TEST_F(PocketControlsTest, TooltipTextsByUseTypeAndCategory)
     // Without a main session the server clock stands at 0, so an expiry is the time left.
     const uint64_t left = ((24 + 2) * 3600 + 3 * 60 + 4) * kSecond;
     const Case cases[] = {
-        {"a time-limited part", ItemCategoryParts, 1101, ItemUseTime, 1, left,
-         L"Time left : 1 days 2 hours 3 minutes 4 seconds\n\nLevel : 1\n\nSTR : 1"},
-        {"a counted material", ItemCategoryMaterial, 9001, ItemUseCount, 5, 0, L"Uses left : 5"},
-        {"a permanent decoration", ItemCategoryHouseDeco, 8002, ItemUseNone, 1, 0,
-         L"Housing points : 20\nGold in basic games : +1%\nExperience in basic games : +1%\n"
-         L"Gold in battles : +2%\nExperience in battles : +2%"},
-        {"a recipe", ItemCategoryRecipe, 11001, ItemUseCount, 1, 0,
-         L"Uses left : 1\n\nMaterials needed\nWild Herb : 2\nOld Button : 1\n\nGold needed : 100"},
-        {"a quick item with its description", ItemCategoryQuick, 4001, ItemUseCount, 2, 0,
-         L"Uses left : 2\n\n\n\nDescription : Fills the gauge a little during a match."},
+        { "a time-limited part", ItemCategoryParts, 1101, ItemUseTime, 1, left,
+          L"Time left : 1 days 2 hours 3 minutes 4 seconds\n\nLevel : 1\n\nSTR : 1" },
+        { "a counted material", ItemCategoryMaterial, 9001, ItemUseCount, 5, 0, L"Uses left : 5" },
+        { "a permanent decoration", ItemCategoryHouseDeco, 8002, ItemUseNone, 1, 0,
+          L"Housing points : 20\nGold in basic games : +1%\nExperience in basic games : +1%\n"
+          L"Gold in battles : +2%\nExperience in battles : +2%" },
+        { "a recipe", ItemCategoryRecipe, 11001, ItemUseCount, 1, 0,
+          L"Uses left : 1\n\nMaterials needed\nWild Herb : 2\nOld Button : 1\n\nGold needed : 100" },
+        { "a quick item with its description", ItemCategoryQuick, 4001, ItemUseCount, 2, 0,
+          L"Uses left : 2\n\n\n\nDescription : Fills the gauge a little during a match." },
     };
     int uid = 70;
     for (const Case& c : cases)
@@ -231,7 +235,7 @@ class ObtainedNoticeTest : public PocketControlsTest
 {
 protected:
     NiceMock<MockKepEngine> engine;
-    ScopedHandDown<IKepEngine, SetDisplayEngine> handedEngine{&engine};
+    ScopedHandDown<IKepEngine, SetDisplayEngine> handedEngine{ &engine };
 };
 
 TEST_F(ObtainedNoticeTest, HidesAfterThreeSecondsOfScreenTimeAndRestartsOnSetItem)
@@ -272,7 +276,9 @@ TEST_F(ObtainedNoticeTest, AnUnknownCategoryOrItemKeepsTheNoticeHidden)
         int category;
         int itemIndex;
     };
-    const Case cases[] = {{ItemCategorySpecial, 3001}, {ItemCategoryMaterial, 9999}, {ItemCategoryRecipe, 11001}};
+    const Case cases[] = { { ItemCategorySpecial, 3001 },
+                           { ItemCategoryMaterial, 9999 },
+                           { ItemCategoryRecipe, 11001 } };
     for (const Case& c : cases)
     {
         std::unique_ptr<CGuiCtrlMaterialObtion> notice = Loaded<CGuiCtrlMaterialObtion>();

@@ -52,7 +52,10 @@ protected:
         return label != nullptr ? std::wstring(label->GetText()) : std::wstring(L"<none>");
     }
 
-    static bool Shown(KepGuiControl* control) { return control != nullptr && control->IsActive() && control->IsVisible(); }
+    static bool Shown(KepGuiControl* control)
+    {
+        return control != nullptr && control->IsActive() && control->IsVisible();
+    }
 
     std::vector<PopupNotification> TakeNotifications()
     {

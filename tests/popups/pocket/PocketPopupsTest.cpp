@@ -57,7 +57,7 @@ TEST_F(PocketPopupsTest, SplittingAStackOfFiveStopsAtFourAndOneAndRefusesFiveAnd
     EXPECT_EQ(L"4", FieldText());
     ClickTimes("btCountMinus", 6);
     EXPECT_EQ(L"1", FieldText());
-    for (const wchar_t* refused : {L"5", L"0", L"9"})
+    for (const wchar_t* refused : { L"5", L"0", L"9" })
     {
         Retype(refused);
         ASSERT_TRUE(bed.Click("btOK"));
@@ -71,7 +71,7 @@ TEST_F(PocketPopupsTest, SplittingAStackOfFiveStopsAtFourAndOneAndRefusesFiveAnd
     ASSERT_TRUE(bed.Click("btOK"));
     ASSERT_EQ(1u, bed.Packets().size());
     EXPECT_EQ(GameProtocol::kSplitItem, bed.Packets()[0].command);
-    EXPECT_EQ(IntBytes({90, 3}), bed.Packets()[0].body);
+    EXPECT_EQ(IntBytes({ 90, 3 }), bed.Packets()[0].body);
     EXPECT_TRUE(bed.Waits().empty()) << "the pocket screen reads the answer";
     EXPECT_FALSE(popup->IsOpen());
 }
@@ -82,7 +82,7 @@ TEST_F(PocketPopupsTest, AStackOfOneCannotBeSplit)
     CGuiPopSplitItemCount* popup = OpenSplit(91);
     ASSERT_TRUE(bed.Click("btCountPlus"));
     EXPECT_EQ(L"0", FieldText());
-    for (const wchar_t* refused : {L"0", L"1"})
+    for (const wchar_t* refused : { L"0", L"1" })
     {
         Retype(refused);
         ASSERT_TRUE(bed.Click("btOK"));
@@ -122,7 +122,7 @@ TEST_F(PocketPopupsTest, SellShowsPictureCountAndPriceAndSendsTheSale)
         int count;
         bool countShown;
     };
-    const Case cases[] = {{"a stack of 4", 4, true}, {"a count of 0", 0, false}};
+    const Case cases[] = { { "a stack of 4", 4, true }, { "a count of 0", 0, false } };
     CGuiPopItemSell* popup = bed.Build<CGuiPopItemSell>();
     ASSERT_NE(nullptr, popup->GetLayout());
     bed.SetTarget(popup);
@@ -138,7 +138,8 @@ TEST_F(PocketPopupsTest, SellShowsPictureCountAndPriceAndSendsTheSale)
         {
             EXPECT_EQ(L"4", TextOf(bed.Find("stItem_Count"))) << c.what;
         }
-        EXPECT_EQ(std::wstring(g_clientContext.GetText("CPOP_ITEM_SELL_PRICE")) + L" : 120", TextOf(bed.Find("stItemSellGold")))
+        EXPECT_EQ(std::wstring(g_clientContext.GetText("CPOP_ITEM_SELL_PRICE")) + L" : 120",
+                  TextOf(bed.Find("stItemSellGold")))
             << c.what;
         ASSERT_TRUE(bed.Click("btOK")) << c.what;
         EXPECT_FALSE(popup->IsOpen()) << c.what;
@@ -148,7 +149,7 @@ TEST_F(PocketPopupsTest, SellShowsPictureCountAndPriceAndSendsTheSale)
     for (const PopupPacket& packet : bed.Packets())
     {
         EXPECT_EQ(GameProtocol::kSellItem, packet.command);
-        EXPECT_EQ(IntBytes({94}), packet.body);
+        EXPECT_EQ(IntBytes({ 94 }), packet.body);
     }
     EXPECT_TRUE(bed.Waits().empty());
 }
@@ -198,19 +199,20 @@ TEST_F(TransMutationTest, FourMaterialsFillFourSlotsAndTwoStayEmpty)
         const wchar_t* tooltip;
     };
     const Slot slots[CGuiPopTransMutation::SlotCount] = {
-        {"Icon_Etc_19", L"  3 /   5", L"Name : River Trout\n"},
-        {"Icon_Etc_20", L" 12 /   2", L"Name : Wild Herb\n"},
-        {"Icon_Etc_21", L"  0 /   1", L"Name : Iron Ore\n"},
-        {"Icon_Etc_22", L"  0 /   3", L"Name : Old Button\n"},
-        {"Item_Special00_04", L"", L""},
-        {"Item_Special00_04", L"", L""},
+        { "Icon_Etc_19", L"  3 /   5", L"Name : River Trout\n" },
+        { "Icon_Etc_20", L" 12 /   2", L"Name : Wild Herb\n" },
+        { "Icon_Etc_21", L"  0 /   1", L"Name : Iron Ore\n" },
+        { "Icon_Etc_22", L"  0 /   3", L"Name : Old Button\n" },
+        { "Item_Special00_04", L"", L"" },
+        { "Item_Special00_04", L"", L"" },
     };
     for (int slot = 0; slot < CGuiPopTransMutation::SlotCount; ++slot)
     {
         KepGuiControl* image = popup->GetControl(CGuiPopTransMutation::IdFirstImage + slot);
         EXPECT_TRUE(ShowsIcon(image, slots[slot].icon)) << "slot " << slot;
         EXPECT_EQ(slots[slot].tooltip, std::wstring(image->GetTooltip())) << "slot " << slot;
-        EXPECT_EQ(slots[slot].count, TextOf(popup->GetControl(CGuiPopTransMutation::IdFirstCount + slot))) << "slot " << slot;
+        EXPECT_EQ(slots[slot].count, TextOf(popup->GetControl(CGuiPopTransMutation::IdFirstCount + slot)))
+            << "slot " << slot;
     }
     EXPECT_EQ(L"300", TextOf(bed.Find("stGoldSum")));
 }
@@ -235,7 +237,8 @@ TEST_F(TransMutationTest, OkSaysNoMaterialUntilTheMaterialsArrive)
     ASSERT_TRUE(bed.Click("btOK"));
     EXPECT_EQ(boxes, bed.Boxes().size());
     EXPECT_TRUE(popup->IsBusy());
-    EXPECT_EQ((std::vector<PopupNotification>{{CGuiPopTransMutation::NotifyAccepted, nullptr, 0}}), TakeNotifications());
+    EXPECT_EQ((std::vector<PopupNotification>{ { CGuiPopTransMutation::NotifyAccepted, nullptr, 0 } }),
+              TakeNotifications());
 }
 
 TEST_F(TransMutationTest, BusyDisablesTheButtonsUntilCleared)
@@ -256,12 +259,13 @@ TEST_F(TransMutationTest, BusyDisablesTheButtonsUntilCleared)
     popup->SendRequest();
     ASSERT_EQ(1u, bed.Packets().size());
     EXPECT_EQ(GameProtocol::kTransmute, bed.Packets()[0].command);
-    EXPECT_EQ(IntBytes({100}), bed.Packets()[0].body);
+    EXPECT_EQ(IntBytes({ 100 }), bed.Packets()[0].body);
     EXPECT_TRUE(bed.Waits().empty());
 
     TakeNotifications();
     ASSERT_TRUE(bed.Click("btCancel"));
-    EXPECT_EQ((std::vector<PopupNotification>{{CGuiPopTransMutation::NotifyCancelled, nullptr, 0}}), TakeNotifications());
+    EXPECT_EQ((std::vector<PopupNotification>{ { CGuiPopTransMutation::NotifyCancelled, nullptr, 0 } }),
+              TakeNotifications());
     EXPECT_FALSE(popup->IsOpen());
 }
 
@@ -274,7 +278,8 @@ TEST_F(TransMutationTest, AVanishedRecipeOrOneWithoutARecordClosesThePopup)
         int itemIndex;
     };
     // Item 10002 is a pet item, which no recipe record has.
-    const Case cases[] = {{"used up", ItemCategoryRecipe, 11001}, {"without a record", ItemCategoryPetItem, 10002}};
+    const Case cases[] = { { "used up", ItemCategoryRecipe, 11001 },
+                           { "without a record", ItemCategoryPetItem, 10002 } };
     for (const Case& c : cases)
     {
         Own(110, c.category, c.itemIndex, ItemUseCount, 1);
@@ -318,7 +323,8 @@ TEST_F(TransMutationTest, SevenResultsMakeThreePagesAndAGainOfZeroShowsNoCount)
     EXPECT_EQ(L"01/03", TextOf(bed.Find("stPage")));
 
     ASSERT_TRUE(bed.Click("btOK"));
-    EXPECT_EQ((std::vector<PopupNotification>{{CGuiPopTransMutationResult::NotifyClosed, nullptr, 0}}), TakeNotifications());
+    EXPECT_EQ((std::vector<PopupNotification>{ { CGuiPopTransMutationResult::NotifyClosed, nullptr, 0 } }),
+              TakeNotifications());
     EXPECT_FALSE(popup->IsOpen());
 }
 
@@ -329,7 +335,7 @@ TEST_F(TransMutationTest, AnEmptyResultListIsOnePage)
     ASSERT_TRUE(bed.Open(popup));
     bed.SetTarget(popup);
     EXPECT_EQ(L"01/01", TextOf(bed.Find("stPage")));
-    for (const char* image : {"stResultItemImg00", "stResultItemImg01", "stResultItemImg02"})
+    for (const char* image : { "stResultItemImg00", "stResultItemImg01", "stResultItemImg02" })
         EXPECT_TRUE(ShowsIcon(bed.Find(image), "Item_Special00_04")) << image;
 }
 }

@@ -1,12 +1,12 @@
 #include "client/popups/quest/CGuiCtrlMainAd.h"
 #include "client/gui/widgets/controls/KepGuiControlTemplate.h"
-#include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/controls/KepGuiRadioButton.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/resources/KepGuiResManager.h"
-#include "tests/support/screens/PopupTestBed.h"
-#include "tests/support/handdown/RecordingWebPages.h"
 #include "tests/support/files/TempDirectory.h"
 #include "tests/support/files/TestPaths.h"
+#include "tests/support/handdown/RecordingWebPages.h"
+#include "tests/support/screens/PopupTestBed.h"
 
 #include <gtest/gtest.h>
 
@@ -31,10 +31,7 @@ protected:
         host->Init(nullptr, KepGuiResManager::GetInstance());
     }
 
-    void TearDown() override
-    {
-        host->Release();
-    }
+    void TearDown() override { host->Release(); }
 
     // Loads a panel with these settings (no file when empty).
     CGuiCtrlMainAd* Load(const std::string& settings)
@@ -83,8 +80,8 @@ TEST_F(MainAdTest, MaxGivesTheTabCountHeldToOneToTen)
         int tabs;
     };
     const Case cases[] = {
-        {"[Default]\nMax=3\n", 3}, {"[Default]\nMax=12\n", 10}, {"[Default]\nMax=0\n", 1},
-        {"[Default]\nMax=-4\n", 1}, {"[Default]\n", 1},           {"", 1},
+        { "[Default]\nMax=3\n", 3 },  { "[Default]\nMax=12\n", 10 }, { "[Default]\nMax=0\n", 1 },
+        { "[Default]\nMax=-4\n", 1 }, { "[Default]\n", 1 },          { "", 1 },
     };
     for (const Case& test : cases)
     {
@@ -113,8 +110,8 @@ TEST_F(MainAdTest, RotatesEveryFiveSecondsUntilATabIsClicked)
         bool turns;
     };
     // A long frame turns one tab and keeps the remainder.
-    const Step steps[] = {{4.9f, 0, false}, {0.2f, 1, true}, {4.8f, 1, false}, {0.2f, 2, true},
-                          {5.0f, 0, true},  {12.0f, 1, true}, {2.0f, 1, false}, {1.0f, 2, true}};
+    const Step steps[] = { { 4.9f, 0, false }, { 0.2f, 1, true },  { 4.8f, 1, false }, { 0.2f, 2, true },
+                           { 5.0f, 0, true },  { 12.0f, 1, true }, { 2.0f, 1, false }, { 1.0f, 2, true } };
     for (const Step& step : steps)
     {
         panel->Update(step.seconds);
@@ -141,7 +138,7 @@ TEST_F(MainAdTest, OpensOnlyWebAddressesThroughTheShellsOpener)
     ASSERT_NE(nullptr, panel);
     for (int ad = 11; ad <= 20; ++ad)
         panel->OnCommand(ad);
-    EXPECT_EQ((std::vector<std::string>{"https://example.com/news", "http://example.com/shop"}), pages.opened);
+    EXPECT_EQ((std::vector<std::string>{ "https://example.com/news", "http://example.com/shop" }), pages.opened);
 }
 
 TEST_F(MainAdTest, CloseTellsTheOwner)
@@ -149,5 +146,5 @@ TEST_F(MainAdTest, CloseTellsTheOwner)
     CGuiCtrlMainAd* panel = Load("[Default]\nMax=2\n");
     ASSERT_NE(nullptr, panel);
     panel->OnCommand(0);
-    EXPECT_EQ((std::vector<PopupNotification>{{11, nullptr, 0}}), bed.Notifications());
+    EXPECT_EQ((std::vector<PopupNotification>{ { 11, nullptr, 0 } }), bed.Notifications());
 }

@@ -1,10 +1,10 @@
-#include "client/popups/quest/CGuiCtrlSkillButton.h"
 #include "client/popups/quest/CGuiCtrlSkillTree.h"
-#include "client/gui/windows/CGuiCustomControl.h"
 #include "client/gui/widgets/controls/KepGuiButton.h"
 #include "client/gui/widgets/controls/KepGuiControlTemplate.h"
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/resources/KepGuiResManager.h"
+#include "client/gui/windows/CGuiCustomControl.h"
+#include "client/popups/quest/CGuiCtrlSkillButton.h"
 #include "tests/support/screens/PopupTestBed.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
-#include "client/config/CClientContext.h"
 #include "client/popups/quest/CGuiPopMapGameMode.h"
-#include "client/popups/quest/IMapModeSource.h"
+#include "client/config/CClientContext.h"
 #include "client/data/CMatchSetup.h"
-#include "tests/support/handdown/ScopedGlobals.h"
-#include "client/popups/common/IStageSwitcher.h"
 #include "client/gui/widgets/controls/KepGuiButton.h"
 #include "client/gui/widgets/controls/KepGuiElement.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "client/popups/common/IStageSwitcher.h"
+#include "client/popups/quest/IMapModeSource.h"
 #include "tests/popups/shop/ShopFixture.h"
+#include "tests/support/handdown/ScopedGlobals.h"
 
 #include <gtest/gtest.h>
 
@@ -57,8 +57,8 @@ private:
     IStageSwitcher* m_previousSwitcher;
 };
 
-MapQuestChallenge Challenge(int index, int restriction, int opponentKind, int model, std::vector<MapQuestReward> rewards,
-                            bool repeat)
+MapQuestChallenge Challenge(int index, int restriction, int opponentKind, int model,
+                            std::vector<MapQuestReward> rewards, bool repeat)
 {
     MapQuestChallenge challenge = {};
     challenge.m_index = index;
@@ -89,13 +89,13 @@ MapQuestChallenge Challenge(int index, int restriction, int opponentKind, int mo
 // Rewards name sample catalogue products: 201 (Spiky Hair) is in it, 999 is not.
 void FillFixture(SingleModeDouble* fixture)
 {
-    fixture->locations[1] = {1, 0, 7, 7};
-    fixture->locations[2] = {2, 1, 100, 102};
-    fixture->locations[3] = {3, 2, 200, 200};
+    fixture->locations[1] = { 1, 0, 7, 7 };
+    fixture->locations[2] = { 2, 1, 100, 102 };
+    fixture->locations[3] = { 3, 2, 200, 200 };
     fixture->challenges[100] = Challenge(100, 3, 0, 2, {}, false);
-    fixture->challenges[101] = Challenge(101, 3, 1, 1, {{201, 1, 2}, {999, 3, 3}}, false);
-    fixture->challenges[102] = Challenge(102, 20, 0, 4, {{201, 1, 1}, {201, 2, 2}, {201, 3, 3}}, true);
-    fixture->log = {{100, 1, 5, 0, 0, false}, {101, 1, 5, 0, 2, false}, {102, 1, 5, 1, 1, true}};
+    fixture->challenges[101] = Challenge(101, 3, 1, 1, { { 201, 1, 2 }, { 999, 3, 3 } }, false);
+    fixture->challenges[102] = Challenge(102, 20, 0, 4, { { 201, 1, 1 }, { 201, 2, 2 }, { 201, 3, 3 } }, true);
+    fixture->log = { { 100, 1, 5, 0, 0, false }, { 101, 1, 5, 0, 2, false }, { 102, 1, 5, 1, 1, true } };
 }
 
 class MapGameModeTest : public ShopTest
@@ -155,7 +155,7 @@ protected:
     }
 
     // The process-wide setup the popup writes, put back after every test.
-    ScopedValue<CMatchSetup> setupGuard{*CMatchSetup::GetInstance()};
+    ScopedValue<CMatchSetup> setupGuard{ *CMatchSetup::GetInstance() };
     SingleModeDouble fixture;
     CGuiPopMapGameMode* popup = nullptr;
 };
@@ -166,9 +166,10 @@ TEST_F(MapGameModeTest, AChallengePageShowsItsRecord)
 {
     Show(2, 0);
     EXPECT_EQ(Text("GUI_CHALLENGE_MODE"), popup->GetStatic(0)->GetText());
-    const std::wstring expected[] = {
-        L"Level: 5", L"Required level: 3", L"Mode: Battle", L"Opponent: Gorv", L"Skill: 4",
-        L"HP:200, STR:10, STA:11, DEX:12, WIL:13", L"Court: Clay Court", L"To win:"};
+    const std::wstring expected[] = { L"Level: 5",          L"Required level: 3",
+                                      L"Mode: Battle",      L"Opponent: Gorv",
+                                      L"Skill: 4",          L"HP:200, STR:10, STA:11, DEX:12, WIL:13",
+                                      L"Court: Clay Court", L"To win:" };
     for (int line = 1; line <= 8; ++line)
         EXPECT_EQ(expected[line - 1], Line(line)) << line;
     EXPECT_EQ(Text("QUEST_CONDITION_WIN_ONE"), popup->GetStatic(29)->GetText());
@@ -190,10 +191,10 @@ TEST_F(MapGameModeTest, RewardsShowTheirIconsAndQuantitiesUnlessDoneAndNotRepeat
     };
     const std::wstring gap(10, L' ');
     const Case cases[] = {
-        {0, L"Opponent: Gorv", L"Items: None", {false, false, false}},
+        { 0, L"Opponent: Gorv", L"Items: None", { false, false, false } },
         // Product 999 is not in the catalogue: no icon, its quantities still listed.
-        {1, L"Opponent: Kelpit", L" min:1 max:2" + gap + L" min:3 max:3" + gap, {true, false, false}},
-        {2, L"Opponent: Teno", L"Items: None", {false, false, false}},
+        { 1, L"Opponent: Kelpit", L" min:1 max:2" + gap + L" min:3 max:3" + gap, { true, false, false } },
+        { 2, L"Opponent: Teno", L"Items: None", { false, false, false } },
     };
     for (const Case& test : cases)
     {
@@ -239,7 +240,7 @@ TEST_F(MapGameModeTest, StartBuildsTheOpponentSideAndSendsTheChallenge)
         const wchar_t* name;
         bool parts;
     };
-    const Case cases[] = {{0, 2, 2, L"Gorv", true}, {1, 3, 1, L"Kelpit", false}};
+    const Case cases[] = { { 0, 2, 2, L"Gorv", true }, { 1, 3, 1, L"Kelpit", false } };
     for (const Case& test : cases)
     {
         SCOPED_TRACE(test.page);
@@ -256,7 +257,7 @@ TEST_F(MapGameModeTest, StartBuildsTheOpponentSideAndSendsTheChallenge)
         EXPECT_EQ(4, side.m_aiLevel);
         EXPECT_EQ(200, pet ? side.m_petInfo.m_hp : side.m_charInfo.m_hp);
         const uint8_t* stats = pet ? side.m_petInfo.m_stats : side.m_charInfo.m_stats;
-        EXPECT_EQ((std::vector<int>{10, 11, 12, 13}), (std::vector<int>{stats[0], stats[1], stats[2], stats[3]}));
+        EXPECT_EQ((std::vector<int>{ 10, 11, 12, 13 }), (std::vector<int>{ stats[0], stats[1], stats[2], stats[3] }));
         // A pet wears nothing; a character its parts that are not negative (the rest stay empty).
         for (int i = 0; i < MapQuestChallenge::PartCount; ++i)
             EXPECT_EQ(test.parts && i % 3 != 0 ? 300 + i : 0, side.m_charInfo.m_partItems[i]) << i;
@@ -265,7 +266,7 @@ TEST_F(MapGameModeTest, StartBuildsTheOpponentSideAndSendsTheChallenge)
         EXPECT_EQ(1, g_clientContext.GetMatchType());
         EXPECT_EQ(2, g_clientContext.GetCourt());
         ASSERT_EQ(packetsBefore + 1, ChallengePackets().size());
-        EXPECT_EQ((std::vector<uint8_t>{static_cast<uint8_t>(100 + test.page), 0}), ChallengePackets().back().body);
+        EXPECT_EQ((std::vector<uint8_t>{ static_cast<uint8_t>(100 + test.page), 0 }), ChallengePackets().back().body);
         EXPECT_EQ(18, fixture.stages.back());
     }
 }
@@ -283,7 +284,7 @@ TEST_F(MapGameModeTest, TutorialStartsTheTutorialStageAndAMiniGameNothing)
     EXPECT_EQ(Text("GUI_TUTORIAL"), popup->GetStatic(0)->GetText());
     popup->OnCommand(1);
     EXPECT_EQ(CGuiPopMapGameMode::TutorialGameMode, g_clientContext.GetGameMode());
-    EXPECT_EQ(std::vector<int>{11}, fixture.stages);
+    EXPECT_EQ(std::vector<int>{ 11 }, fixture.stages);
     EXPECT_TRUE(ChallengePackets().empty());
 }
 

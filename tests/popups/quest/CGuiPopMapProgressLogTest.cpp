@@ -1,7 +1,7 @@
 #include "client/popups/quest/CGuiPopMapProgressLog.h"
-#include "client/popups/quest/IMapModeSource.h"
 #include "client/gui/widgets/controls/KepGuiButton.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "client/popups/quest/IMapModeSource.h"
 #include "tests/support/screens/PopupTestBed.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,7 @@ protected:
     void SetUp() override
     {
         for (int i = 0; i < 23; ++i)
-            source.entries.push_back({100 + i, i % 4 == 3 ? 7 : i % 3, i + 1, i % 5, 4, i % 2 == 0});
+            source.entries.push_back({ 100 + i, i % 4 == 3 ? 7 : i % 3, i + 1, i % 5, 4, i % 2 == 0 });
         popup = bed.Build<CGuiPopMapProgressLog>();
         ASSERT_NE(nullptr, popup->GetLayout());
         popup->SetSource(&source);
@@ -47,8 +47,8 @@ protected:
     std::wstring Page() const { return popup->GetStatic(4)->GetText(); }
     std::vector<std::wstring> Row(int row) const
     {
-        return {popup->GetStatic(11 + row)->GetText(), popup->GetStatic(21 + row)->GetText(),
-                popup->GetStatic(31 + row)->GetText(), popup->GetStatic(41 + row)->GetText()};
+        return { popup->GetStatic(11 + row)->GetText(), popup->GetStatic(21 + row)->GetText(),
+                 popup->GetStatic(31 + row)->GetText(), popup->GetStatic(41 + row)->GetText() };
     }
 
     PopupTestBed bed;
@@ -62,10 +62,10 @@ TEST_F(ProgressLogTest, ShowsTenEntriesAPageWithTheirTexts)
 {
     EXPECT_STREQ(L"Won / Played", popup->GetButton(9)->GetText());
     EXPECT_EQ(L"01/03", Page());
-    EXPECT_EQ((std::vector<std::wstring>{L"1", L"Basic", L"0 / 4", L"Completed"}), Row(0));
-    EXPECT_EQ((std::vector<std::wstring>{L"2", L"Battle", L"1 / 4", L"Open"}), Row(1));
-    EXPECT_EQ((std::vector<std::wstring>{L"3", L"Guardian battle", L"2 / 4", L"Completed"}), Row(2));
-    EXPECT_EQ((std::vector<std::wstring>{L"4", L"Unknown", L"3 / 4", L"Open"}), Row(3));
+    EXPECT_EQ((std::vector<std::wstring>{ L"1", L"Basic", L"0 / 4", L"Completed" }), Row(0));
+    EXPECT_EQ((std::vector<std::wstring>{ L"2", L"Battle", L"1 / 4", L"Open" }), Row(1));
+    EXPECT_EQ((std::vector<std::wstring>{ L"3", L"Guardian battle", L"2 / 4", L"Completed" }), Row(2));
+    EXPECT_EQ((std::vector<std::wstring>{ L"4", L"Unknown", L"3 / 4", L"Open" }), Row(3));
     EXPECT_EQ(std::make_tuple(1, 0, true), source.sorts.back());
 }
 
@@ -79,9 +79,9 @@ TEST_F(ProgressLogTest, PagesStayWithinTheLog)
         const wchar_t* fourthLevel;
     };
     const Step steps[] = {
-        {"btArrowLeft", L"01/03", L"1", L"4"},   {"btArrowRight", L"02/03", L"11", L"14"},
-        {"btArrowRight", L"03/03", L"21", L""}, {"btArrowRight", L"03/03", L"21", L""},
-        {"btArrowLeft", L"02/03", L"11", L"14"},
+        { "btArrowLeft", L"01/03", L"1", L"4" },   { "btArrowRight", L"02/03", L"11", L"14" },
+        { "btArrowRight", L"03/03", L"21", L"" },  { "btArrowRight", L"03/03", L"21", L"" },
+        { "btArrowLeft", L"02/03", L"11", L"14" },
     };
     for (const Step& step : steps)
     {
@@ -101,8 +101,11 @@ TEST_F(ProgressLogTest, HeadersSortByTheirColumnTurningItsDirection)
         int column;
         bool ascending;
     };
-    const Step steps[] = {{"btHeader3", 2, true}, {"btHeader3", 2, false}, {"btHeader1", 0, false},
-                          {"btHeader4", 3, true}, {"btHeader1", 0, true}};
+    const Step steps[] = { { "btHeader3", 2, true },
+                           { "btHeader3", 2, false },
+                           { "btHeader1", 0, false },
+                           { "btHeader4", 3, true },
+                           { "btHeader1", 0, true } };
     for (const Step& step : steps)
     {
         ASSERT_TRUE(bed.Click(step.header));
@@ -120,7 +123,7 @@ TEST_F(ProgressLogTest, TabsShowTheirLogAndAnEmptyLogShowsPageOneOfNone)
         const wchar_t* page;
         const wchar_t* firstLevel;
     };
-    const Step steps[] = {{1, 2, L"01/00", L""}, {2, 0, L"01/00", L""}, {0, 1, L"01/03", L"1"}};
+    const Step steps[] = { { 1, 2, L"01/00", L"" }, { 2, 0, L"01/00", L"" }, { 0, 1, L"01/03", L"1" } };
     for (const Step& step : steps)
     {
         popup->OnCommand(step.tab);

@@ -1,9 +1,9 @@
-#include "client/data/CCharInfo.h"
-#include "client/popups/quest/CGuiCtrlQuestInfo.h"
-#include "client/gui/windows/CGuiCustomControl.h"
 #include "client/popups/quest/CGuiPopQuestList.h"
-#include "client/popups/quest/IQuestListSource.h"
+#include "client/data/CCharInfo.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "client/gui/windows/CGuiCustomControl.h"
+#include "client/popups/quest/CGuiCtrlQuestInfo.h"
+#include "client/popups/quest/IQuestListSource.h"
 #include "tests/support/screens/PopupTestBed.h"
 
 #include "tests/support/handdown/ScopedHandDown.h"
@@ -97,11 +97,11 @@ TEST_F(QuestListTest, PagesWrapBothWaysAndRowsFollowTheLevel)
         std::vector<std::wstring> rows;
     };
     const Step steps[] = {
-        {-1, L"01/02", {L"LV : 1", L"LV : 2", L"LV : 3", L"x", L"LV : 5", L"LV : 6"}},
-        {7, L"02/02", {L"LV : 7", L"x", L"-", L"-", L"-", L"-"}},
-        {8, L"01/02", {L"LV : 1", L"LV : 2", L"LV : 3", L"x", L"LV : 5", L"LV : 6"}},
-        {8, L"02/02", {L"LV : 7", L"x", L"-", L"-", L"-", L"-"}},
-        {8, L"01/02", {L"LV : 1", L"LV : 2", L"LV : 3", L"x", L"LV : 5", L"LV : 6"}},
+        { -1, L"01/02", { L"LV : 1", L"LV : 2", L"LV : 3", L"x", L"LV : 5", L"LV : 6" } },
+        { 7, L"02/02", { L"LV : 7", L"x", L"-", L"-", L"-", L"-" } },
+        { 8, L"01/02", { L"LV : 1", L"LV : 2", L"LV : 3", L"x", L"LV : 5", L"LV : 6" } },
+        { 8, L"02/02", { L"LV : 7", L"x", L"-", L"-", L"-", L"-" } },
+        { 8, L"01/02", { L"LV : 1", L"LV : 2", L"LV : 3", L"x", L"LV : 5", L"LV : 6" } },
     };
     for (const Step& step : steps)
     {

@@ -16,9 +16,9 @@ TEST(QuestMsgPopup, ShowsThePortraitsAskedForAndNotifiesItsCodeOnOk)
         std::vector<PopupNotification> notified;
     };
     const Case cases[] = {
-        {-1, -1, -1, 0, {false, false, false}, {}},
-        {0, -1, 2, 0, {true, false, true}, {}},
-        {1, 0, 0, 57, {true, true, true}, {{57, nullptr, 0}}},
+        { -1, -1, -1, 0, { false, false, false }, {} },
+        { 0, -1, 2, 0, { true, false, true }, {} },
+        { 1, 0, 0, 57, { true, true, true }, { { 57, nullptr, 0 } } },
     };
     for (const Case& test : cases)
     {

@@ -61,14 +61,10 @@ TEST_F(GameResultCountUp, CountsUpAfterTheWaitAndEndsOnTheFinalValues)
         int flags;
     };
     const Step steps[] = {
-        {0.0f, 0, 50, 1, false, 0, 0, 0},
-        {0.4f, 0, 50, 1, false, 0, 0, 0},
-        {0.1f, 1, 50, 1, false, 0, 0, 0x10001},
-        {0.5f, 1, 75, 1, false, 31, 10, 0x10001},
-        {0.5f, 1, 100, 2, true, 62, 20, 0x10001},
-        {1.0f, 1, 150, 2, true, 125, 40, 0x10001},
-        {0.01f, 2, 150, 2, true, 125, 40, 0x10001},
-        {5.0f, 2, 150, 2, true, 125, 40, 0x10001},
+        { 0.0f, 0, 50, 1, false, 0, 0, 0 },           { 0.4f, 0, 50, 1, false, 0, 0, 0 },
+        { 0.1f, 1, 50, 1, false, 0, 0, 0x10001 },     { 0.5f, 1, 75, 1, false, 31, 10, 0x10001 },
+        { 0.5f, 1, 100, 2, true, 62, 20, 0x10001 },   { 1.0f, 1, 150, 2, true, 125, 40, 0x10001 },
+        { 0.01f, 2, 150, 2, true, 125, 40, 0x10001 }, { 5.0f, 2, 150, 2, true, 125, 40, 0x10001 },
     };
     float elapsed = 0.0f;
     for (const Step& step : steps)
@@ -84,7 +80,7 @@ TEST_F(GameResultCountUp, CountsUpAfterTheWaitAndEndsOnTheFinalValues)
         EXPECT_EQ(step.baseGold, shown.m_baseGold) << elapsed;
         EXPECT_EQ(step.flags, shown.m_bonusFlags) << elapsed;
     }
-    EXPECT_EQ((std::vector<std::string>{"+15", "16", "-15"}), m_sounds.Entries());
+    EXPECT_EQ((std::vector<std::string>{ "+15", "16", "-15" }), m_sounds.Entries());
     EXPECT_EQ(4, countUp.GetShown().m_currentWins);
     EXPECT_EQ(8, countUp.GetShown().m_bestWins);
     EXPECT_EQ(1, countUp.GetResultSet());
@@ -102,7 +98,7 @@ TEST_F(GameResultCountUp, ResultWithinALevelPlaysNoLevelUp)
     EXPECT_EQ(CGameResultCountUp::PhaseDone, countUp.GetPhase());
     EXPECT_EQ(80, countUp.GetShown().m_experience);
     EXPECT_FALSE(countUp.GetShown().m_levelUp);
-    EXPECT_EQ((std::vector<std::string>{"+15", "-15"}), m_sounds.Entries());
+    EXPECT_EQ((std::vector<std::string>{ "+15", "-15" }), m_sounds.Entries());
 }
 
 TEST_F(GameResultCountUp, LeavingMidCountUpStopsTheLoopingSound)
@@ -113,12 +109,15 @@ TEST_F(GameResultCountUp, LeavingMidCountUpStopsTheLoopingSound)
         void (*leave)(CGameResultCountUp** countUp, const GameResultValues& values);
     };
     const Case cases[] = {
-        {"reset", [](CGameResultCountUp** countUp, const GameResultValues&) { (*countUp)->Reset(); }},
-        {"a new result", [](CGameResultCountUp** countUp, const GameResultValues& values) { (*countUp)->SetResult(values); }},
-        {"destroyed", [](CGameResultCountUp** countUp, const GameResultValues&) {
-             delete *countUp;
-             *countUp = nullptr;
-         }},
+        { "reset", [](CGameResultCountUp** countUp, const GameResultValues&) { (*countUp)->Reset(); } },
+        { "a new result",
+          [](CGameResultCountUp** countUp, const GameResultValues& values) { (*countUp)->SetResult(values); } },
+        { "destroyed",
+          [](CGameResultCountUp** countUp, const GameResultValues&)
+          {
+              delete *countUp;
+              *countUp = nullptr;
+          } },
     };
     for (const Case& c : cases)
     {
@@ -128,7 +127,7 @@ TEST_F(GameResultCountUp, LeavingMidCountUpStopsTheLoopingSound)
         countUp->Update(0.6f);
         countUp->Update(0.2f);
         c.leave(&countUp, Crossing());
-        EXPECT_EQ((std::vector<std::string>{"+15", "-15"}), m_sounds.Entries()) << c.how;
+        EXPECT_EQ((std::vector<std::string>{ "+15", "-15" }), m_sounds.Entries()) << c.how;
         delete countUp;
     }
     m_sounds.Clear();

@@ -67,14 +67,9 @@ TEST(GuardianRewardChoice, ShowsRotatesAndTurnsTheCardsFaceDown)
         bool redraw;
     };
     const Step steps[] = {
-        {1000.0f, 1, "10 11 12 13", false},
-        {1000.0f, 1, "10 11 12 13", false},
-        {1.0f, 2, "10 11 12 13", true},
-        {50.0f, 2, "10 11 12 13", false},
-        {1.0f, 2, "13 10 11 12", true},
-        {51.0f, 2, "12 13 10 11", true},
-        {1900.0f, 3, "- - - -", true},
-        {1000.0f, 3, "- - - -", false},
+        { 1000.0f, 1, "10 11 12 13", false }, { 1000.0f, 1, "10 11 12 13", false }, { 1.0f, 2, "10 11 12 13", true },
+        { 50.0f, 2, "10 11 12 13", false },   { 1.0f, 2, "13 10 11 12", true },     { 51.0f, 2, "12 13 10 11", true },
+        { 1900.0f, 3, "- - - -", true },      { 1000.0f, 3, "- - - -", false },
     };
     for (const Step& step : steps)
     {
@@ -101,7 +96,7 @@ TEST(GuardianRewardChoice, RevealsPicksAndDisablesTheRestAfterTheOwnPick)
     EXPECT_FALSE(choice.GetCardView(1).m_ownPickMark);
     EXPECT_FALSE(choice.IsOwnPickDone());
 
-    for (int8_t card : {int8_t(-1), int8_t(4), int8_t(100)})
+    for (int8_t card : { int8_t(-1), int8_t(4), int8_t(100) })
         EXPECT_FALSE(choice.ReadItemChoice(Choice(0, card, 66).get(), 0)) << int(card);
     EXPECT_EQ("- 55 - -", Cards(choice));
 

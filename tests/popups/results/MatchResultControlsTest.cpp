@@ -1,12 +1,12 @@
 #include "client/config/CClientContext.h"
 #include "client/config/CLevelExpTable.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/gui/windows/CGuiCustomControl.h"
 #include "client/net/GameProtocol.h"
-#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "tests/popups/results/MatchResultHost.h"
-#include "tests/support/screens/PopupTestBed.h"
 #include "tests/support/handdown/RecordingClientSound.h"
 #include "tests/support/net/ShellPackets.h"
+#include "tests/support/screens/PopupTestBed.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +62,7 @@ protected:
 
     static std::vector<uint8_t> Ranking(const std::vector<int16_t>& ids)
     {
-        std::vector<uint8_t> body = {uint8_t(ids.size())};
+        std::vector<uint8_t> body = { uint8_t(ids.size()) };
         for (size_t i = 0; i < ids.size(); ++i)
         {
             PopupTestBed::AddShort(&body, ids[i]);
@@ -76,7 +76,7 @@ protected:
 
     static std::unique_ptr<CReceivePacket> Packet(int command, const std::vector<uint8_t>& body)
     {
-        CSendPacket sent{int16_t(command)};
+        CSendPacket sent{ int16_t(command) };
         sent.AddData(body.data(), int16_t(body.size()));
         return Received(sent);
     }
@@ -115,19 +115,20 @@ TEST_F(MatchResultControls, DetailCountsUpAndFollowsTheLevel)
         bool levelUp;
     };
     const Step steps[] = {
-        {0.0f, L"00:00", L"1", L"50/100", L"0/0", L"0", false},
-        {0.5f, L"00:00", L"1", L"50/100", L"0/0", L"0", false},
-        {1.0f, L"01:02", L"2", L"0/248", L"1/3", L"30", true},
-        {0.5f, L"01:33", L"2", L"25/248", L"1/4", L"45", true},
-        {0.6f, L"02:05", L"2", L"50/248", L"2/6", L"60", true},
-        {1.0f, L"02:05", L"2", L"50/248", L"2/6", L"60", true},
+        { 0.0f, L"00:00", L"1", L"50/100", L"0/0", L"0", false },
+        { 0.5f, L"00:00", L"1", L"50/100", L"0/0", L"0", false },
+        { 1.0f, L"01:02", L"2", L"0/248", L"1/3", L"30", true },
+        { 0.5f, L"01:33", L"2", L"25/248", L"1/4", L"45", true },
+        { 0.6f, L"02:05", L"2", L"50/248", L"2/6", L"60", true },
+        { 1.0f, L"02:05", L"2", L"50/248", L"2/6", L"60", true },
     };
     for (const Step& step : steps)
     {
         detail->Update(step.seconds);
         EXPECT_EQ(step.time, DetailText(CGuiCtrlGameResultDetail::IdPlayTime)) << step.time;
         EXPECT_EQ(step.level, DetailText(CGuiCtrlGameResultDetail::IdLevel)) << step.time;
-        EXPECT_EQ(step.experienceBar, std::wstring(detail->GetChildStatic(CGuiCtrlGameResultDetail::IdExpBar)->GetText()))
+        EXPECT_EQ(step.experienceBar,
+                  std::wstring(detail->GetChildStatic(CGuiCtrlGameResultDetail::IdExpBar)->GetText()))
             << step.time;
         EXPECT_EQ(step.wins, DetailText(CGuiCtrlGameResultDetail::IdWinRecord)) << step.time;
         EXPECT_EQ(step.baseExperience, DetailText(CGuiCtrlGameResultDetail::IdBaseExp)) << step.time;
@@ -136,12 +137,12 @@ TEST_F(MatchResultControls, DetailCountsUpAndFollowsTheLevel)
     EXPECT_EQ(L"80", DetailText(CGuiCtrlGameResultDetail::IdTotalGold));
     EXPECT_EQ(L"Ann", DetailText(CGuiCtrlGameResultDetail::IdName));
     EXPECT_EQ(1, detail->GetChild(CGuiCtrlGameResultDetail::IdResult)->GetStage());
-    EXPECT_EQ((std::vector<std::string>{"+15", "16", "-15"}), sounds.Entries());
+    EXPECT_EQ((std::vector<std::string>{ "+15", "16", "-15" }), sounds.Entries());
 }
 
 TEST_F(MatchResultControls, DetailShowsTheGuildStaticsOnlyWithAGuild)
 {
-    for (const wchar_t* guild : {L"Lobbers", L""})
+    for (const wchar_t* guild : { L"Lobbers", L"" })
     {
         GameResultValues values = Result();
         std::wcscpy(values.m_guildName, guild);
@@ -153,7 +154,7 @@ TEST_F(MatchResultControls, DetailShowsTheGuildStaticsOnlyWithAGuild)
 
 TEST_F(MatchResultControls, DetailEnablesTheFlagOfEachBitOnceCounting)
 {
-    const int32_t bits[] = {0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40, 0x10000, 0x20000, 0x40000, 0x80000};
+    const int32_t bits[] = { 0x1, 0x2, 0x4, 0x8, 0x10, 0x20, 0x40, 0x10000, 0x20000, 0x40000, 0x80000 };
     for (int position = 0; position < 11; ++position)
     {
         GameResultValues values = Result();
@@ -163,7 +164,8 @@ TEST_F(MatchResultControls, DetailEnablesTheFlagOfEachBitOnceCounting)
             << "no flag while waiting";
         host->Detail()->Update(0.5f);
         for (int flag = 0; flag < 11; ++flag)
-            EXPECT_EQ(flag == position, host->Detail()->GetChild(CGuiCtrlGameResultDetail::IdFirstFlag + flag)->GetEnabled())
+            EXPECT_EQ(flag == position,
+                      host->Detail()->GetChild(CGuiCtrlGameResultDetail::IdFirstFlag + flag)->GetEnabled())
                 << position << " " << flag;
     }
 }
@@ -176,9 +178,9 @@ TEST_F(MatchResultControls, LeavingTheDetailMidCountUpStopsTheLoopingSound)
         void (*leave)(MatchResultHost* host);
     };
     const Case cases[] = {
-        {"init", [](MatchResultHost* host) { host->Detail()->OnInit(); }},
-        {"new result", [](MatchResultHost* host) { host->Detail()->SetResult(Result()); }},
-        {"destroyed", [](MatchResultHost* host) { host->Destroy(); }},
+        { "init", [](MatchResultHost* host) { host->Detail()->OnInit(); } },
+        { "new result", [](MatchResultHost* host) { host->Detail()->SetResult(Result()); } },
+        { "destroyed", [](MatchResultHost* host) { host->Destroy(); } },
     };
     for (const Case& c : cases)
     {
@@ -189,14 +191,14 @@ TEST_F(MatchResultControls, LeavingTheDetailMidCountUpStopsTheLoopingSound)
         host->Detail()->Update(0.5f);
         host->Detail()->Update(0.2f);
         c.leave(host);
-        EXPECT_EQ((std::vector<std::string>{"+15", "-15"}), sounds.Entries()) << c.how;
+        EXPECT_EQ((std::vector<std::string>{ "+15", "-15" }), sounds.Entries()) << c.how;
     }
 }
 
 TEST_F(MatchResultControls, RankSkipsPlayersWhoLeftAndKeepsThePlaceOfTheOthers)
 {
     CGuiCtrlGameResultRank* rank = host->Rank();
-    rank->ReadFromPacket(Packet(GameProtocol::kGameResultRank, Ranking({2, 1, 0, 3})).get());
+    rank->ReadFromPacket(Packet(GameProtocol::kGameResultRank, Ranking({ 2, 1, 0, 3 })).get());
     ASSERT_EQ(3, rank->GetEntryCount());
     struct Row
     {
@@ -207,9 +209,9 @@ TEST_F(MatchResultControls, RankSkipsPlayersWhoLeftAndKeepsThePlaceOfTheOthers)
         const wchar_t* experience;
     };
     const Row rows[] = {
-        {L"Bo", 0, 2 + 6, 0, L"100"},
-        {L"Ann", 2, 1, 0, L"102"},
-        {L"Cy", 3, 4, 1, L"103"},
+        { L"Bo", 0, 2 + 6, 0, L"100" },
+        { L"Ann", 2, 1, 0, L"102" },
+        { L"Cy", 3, 4, 1, L"103" },
     };
     for (int i = 0; i < 3; ++i)
     {
@@ -220,7 +222,8 @@ TEST_F(MatchResultControls, RankSkipsPlayersWhoLeftAndKeepsThePlaceOfTheOthers)
         EXPECT_EQ(rows[i].place, row->GetChild(CGuiCtrlUserRankResult::IdRanking)->GetStage()) << i;
         EXPECT_EQ(rows[i].icon, row->GetChild(CGuiCtrlUserRankResult::IdCharIcon)->GetStage()) << i;
         EXPECT_EQ(rows[i].team, row->GetChild(CGuiCtrlUserRankResult::IdTeamMark)->GetStage()) << i;
-        EXPECT_EQ(rows[i].experience, std::wstring(row->GetChildStatic(CGuiCtrlUserRankResult::IdExperience)->GetText()));
+        EXPECT_EQ(rows[i].experience,
+                  std::wstring(row->GetChildStatic(CGuiCtrlUserRankResult::IdExperience)->GetText()));
     }
     EXPECT_FALSE(rank->GetChild(3)->IsVisible());
     CGuiCtrlUserRankResult* third = dynamic_cast<CGuiCtrlUserRankResult*>(rank->GetChild(2));
@@ -229,11 +232,13 @@ TEST_F(MatchResultControls, RankSkipsPlayersWhoLeftAndKeepsThePlaceOfTheOthers)
 
     rank->ReadFromPacket(ReceivedCut(CSendPacket(GameProtocol::kGameResultRank), 0).get());
     EXPECT_EQ(3, rank->GetEntryCount()) << "a body without its count changes nothing";
-    std::vector<uint8_t> cut = Ranking({0, 1});
+    std::vector<uint8_t> cut = Ranking({ 0, 1 });
     cut.pop_back();
     rank->ReadFromPacket(Packet(GameProtocol::kGameResultRank, cut).get());
     EXPECT_EQ(3, rank->GetEntryCount()) << "a body cut inside its last record changes nothing";
-    EXPECT_EQ(L"Bo", std::wstring(dynamic_cast<CGuiCtrlUserRankResult*>(rank->GetChild(0))->GetChildStatic(CGuiCtrlUserRankResult::IdName)->GetText()));
+    EXPECT_EQ(L"Bo", std::wstring(dynamic_cast<CGuiCtrlUserRankResult*>(rank->GetChild(0))
+                                      ->GetChildStatic(CGuiCtrlUserRankResult::IdName)
+                                      ->GetText()));
 }
 
 TEST_F(MatchResultControls, RankShowsAtMostFourRowsAndOneTeamInPetGames)
@@ -241,7 +246,7 @@ TEST_F(MatchResultControls, RankShowsAtMostFourRowsAndOneTeamInPetGames)
     for (int id = 4; id < 8; ++id)
         players.Add(id, 2, 0, L"More", id);
     g_clientContext.SetGameMode(2);
-    host->Rank()->ReadFromPacket(Packet(GameProtocol::kGameResultRank, Ranking({0, 2, 3, 4, 5, 6, 7})).get());
+    host->Rank()->ReadFromPacket(Packet(GameProtocol::kGameResultRank, Ranking({ 0, 2, 3, 4, 5, 6, 7 })).get());
     EXPECT_EQ(7, host->Rank()->GetEntryCount());
     for (int i = 0; i < 4; ++i)
     {

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "client/gui/windows/CGuiDialogWindow.h"
 #include "client/popups/results/CGuiCtrlGameRecord.h"
 #include "client/popups/results/CGuiCtrlGameResultDetail.h"
 #include "client/popups/results/CGuiCtrlGameResultRank.h"
 #include "client/popups/results/CGuiCtrlGuardianGameItem.h"
 #include "client/popups/results/CGuiCtrlGuildRankingInfo.h"
 #include "client/popups/results/CGuiCtrlRankingInfo.h"
-#include "client/gui/windows/CGuiDialogWindow.h"
 #include "client/popups/results/IMatchResultPlayers.h"
 
 #include <map>
@@ -28,19 +28,22 @@ public:
     void CreateInParent(CGuiWindow* parent) override
     {
         static const GuiControlBinding kBindings[RowCount] = {
-            {0, "cGameRecord0", CGuiCtrlGameRecord::TypeId},
-            {1, "cGameRecord1", CGuiCtrlGameRecord::TypeId},
-            {2, "cGameRecord2", CGuiCtrlGameRecord::TypeId},
-            {3, "cGameRecord3", CGuiCtrlGameRecord::TypeId},
-            {4, "cGameResultRank", CGuiCtrlGameResultRank::TypeId},
-            {5, "cGameResultDetail", CGuiCtrlGameResultDetail::TypeId},
-            {6, "cGameResultGuardianItem", CGuiCtrlGuardianGameItem::TypeId},
+            { 0, "cGameRecord0", CGuiCtrlGameRecord::TypeId },
+            { 1, "cGameRecord1", CGuiCtrlGameRecord::TypeId },
+            { 2, "cGameRecord2", CGuiCtrlGameRecord::TypeId },
+            { 3, "cGameRecord3", CGuiCtrlGameRecord::TypeId },
+            { 4, "cGameResultRank", CGuiCtrlGameResultRank::TypeId },
+            { 5, "cGameResultDetail", CGuiCtrlGameResultDetail::TypeId },
+            { 6, "cGameResultGuardianItem", CGuiCtrlGuardianGameItem::TypeId },
         };
         CGuiDialogWindow::CreateInParent(parent);
         LoadLayout("Gui_InGame.xml", kBindings, RowCount, nullptr, false);
     }
 
-    CGuiCtrlGameRecord* Record(int index) { return dynamic_cast<CGuiCtrlGameRecord*>(GetControl(IdFirstRecord + index)); }
+    CGuiCtrlGameRecord* Record(int index)
+    {
+        return dynamic_cast<CGuiCtrlGameRecord*>(GetControl(IdFirstRecord + index));
+    }
     CGuiCtrlGameResultRank* Rank() { return dynamic_cast<CGuiCtrlGameResultRank*>(GetControl(IdRank)); }
     CGuiCtrlGameResultDetail* Detail() { return dynamic_cast<CGuiCtrlGameResultDetail*>(GetControl(IdDetail)); }
     CGuiCtrlGuardianGameItem* Guardian() { return dynamic_cast<CGuiCtrlGuardianGameItem*>(GetControl(IdGuardian)); }
@@ -62,7 +65,9 @@ public:
         for (int i = 0; i < RowCount; ++i)
         {
             names[i] = (i < 10 ? "cRankingInfo_0" : "cGuildRankingInfo_0") + std::to_string(i % 10);
-            bindings[i] = {unsigned(i), names[i].c_str(), i < 10 ? unsigned(CGuiCtrlRankingInfo::TypeId) : unsigned(CGuiCtrlGuildRankingInfo::TypeId)};
+            bindings[i] = { unsigned(i), names[i].c_str(),
+                            i < 10 ? unsigned(CGuiCtrlRankingInfo::TypeId)
+                                   : unsigned(CGuiCtrlGuildRankingInfo::TypeId) };
         }
         CGuiDialogWindow::CreateInParent(parent);
         LoadLayout("Gui_Ranking.xml", bindings, RowCount, nullptr, false);

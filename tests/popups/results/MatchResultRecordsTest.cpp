@@ -63,12 +63,12 @@ TEST(GameResultRanking, ReadsTheWholeOrderOrNothing)
         const char* why;
     };
     const Case cases[] = {
-        {3, 3, -1, true, 3, "every record"},
-        {0, 0, -1, true, 0, "an empty ranking"},
-        {2, 3, -1, true, 2, "bytes past the count's records are ignored"},
-        {9, 2, -1, false, 7, "a count past the body changes nothing"},
-        {3, 3, 1 + 16 + 15, false, 7, "a record cut short changes nothing"},
-        {3, 3, 0, false, 7, "no count byte changes nothing"},
+        { 3, 3, -1, true, 3, "every record" },
+        { 0, 0, -1, true, 0, "an empty ranking" },
+        { 2, 3, -1, true, 2, "bytes past the count's records are ignored" },
+        { 9, 2, -1, false, 7, "a count past the body changes nothing" },
+        { 3, 3, 1 + 16 + 15, false, 7, "a record cut short changes nothing" },
+        { 3, 3, 0, false, 7, "no count byte changes nothing" },
     };
     for (const Case& c : cases)
     {
@@ -98,10 +98,10 @@ TEST(GuardianRewardRecords, ReadTheRewardListOnlyWhole)
         const char* why;
     };
     const Case cases[] = {
-        {0, -1, true, "four rewards"},
-        {1, -1, false, "a non-zero status"},
-        {0, 1 + 35, false, "the last reward cut short"},
-        {0, 0, false, "no status"},
+        { 0, -1, true, "four rewards" },
+        { 1, -1, false, "a non-zero status" },
+        { 0, 1 + 35, false, "the last reward cut short" },
+        { 0, 0, false, "no status" },
     };
     for (const Case& c : cases)
     {

@@ -1,29 +1,29 @@
 #include "client/config/CClientContext.h"
+#include "client/config/CLevelExpTable.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/gui/widgets/resources/KepGuiResManager.h"
 #include "client/gui/windows/CGuiCustomControl.h"
 #include "client/gui/windows/CGuiFontCache.h"
 #include "client/gui/windows/CGuiRoot.h"
-#include "client/config/CLevelExpTable.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepIniParser.h"
 #include "engine/include/IKepState.h"
 #include "engine/include/KepEngineInitParams.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
-#include "client/gui/widgets/dialog/KepGuiDialog.h"
-#include "client/gui/widgets/resources/KepGuiResManager.h"
 #include "tests/popups/results/MatchResultHost.h"
-#include "tests/support/handdown/RecordingClientSound.h"
-#include "tests/support/screens/SampleGuiDevice.h"
-#include "tests/support/platform/ScreenCapture.h"
 #include "tests/support/files/TempDirectory.h"
 #include "tests/support/files/TestPaths.h"
+#include "tests/support/handdown/RecordingClientSound.h"
+#include "tests/support/platform/ScreenCapture.h"
+#include "tests/support/screens/SampleGuiDevice.h"
 
 #include <gtest/gtest.h>
 
+#include "tests/support/handdown/ScopedCustomControlTypes.h"
 #include <cstring>
 #include <cwchar>
 #include <memory>
-#include "tests/support/handdown/ScopedCustomControlTypes.h"
 
 namespace
 {
@@ -76,7 +76,7 @@ TEST(MatchResultSmoke, TheResultDetailShowsItsBannerBarAndLevelUpAfterTheCountUp
     bool bar = false;
     bool levelUp = false;
     ScreenCapture capture;
-    const RECT levelUpRect = {kDetailX + 335, kDetailY + 122, kDetailX + 395, kDetailY + 140};
+    const RECT levelUpRect = { kDetailX + 335, kDetailY + 122, kDetailX + 395, kDetailY + 140 };
     {
         CGuiRoot root;
         root.Create(engine->GetWindowHandle(), engine, 0, "Res/GuiRes/ETC/", "Cursor_Loading", "Cursor_Normal");
@@ -101,7 +101,8 @@ TEST(MatchResultSmoke, TheResultDetailShowsItsBannerBarAndLevelUpAfterTheCountUp
             // The won banner in its green, the bar's gold over a fifth of its width (50 of 248 in
             // level 2) and the panel beyond it, and the level-up badge in its yellow.
             banner = capture.IsNear(kDetailX + 200, kDetailY + 24, 0x3CAA50, 24);
-            bar = PixelsNear(capture, RECT{kDetailX + 12, kDetailY + 124, kDetailX + 60, kDetailY + 138}, 0xE0A028, 60) > 100 &&
+            bar = PixelsNear(capture, RECT{ kDetailX + 12, kDetailY + 124, kDetailX + 60, kDetailY + 138 }, 0xE0A028,
+                             60) > 100 &&
                   !capture.IsNear(kDetailX + 300, kDetailY + 130, 0xE0A028, 60);
             levelUp = PixelsNear(capture, levelUpRect, 0xFFDC50, 30) > 300;
         }
@@ -110,7 +111,7 @@ TEST(MatchResultSmoke, TheResultDetailShowsItsBannerBarAndLevelUpAfterTheCountUp
         EXPECT_TRUE(bar) << std::hex << "bar 0x" << capture.Pixel(kDetailX + 20, kDetailY + 130) << ", beyond 0x"
                          << capture.Pixel(kDetailX + 300, kDetailY + 130);
         EXPECT_TRUE(levelUp) << "yellow pixels " << std::dec << PixelsNear(capture, levelUpRect, 0xFFDC50, 30);
-        EXPECT_EQ((std::vector<std::string>{"+15", "16", "-15"}), sounds.Entries());
+        EXPECT_EQ((std::vector<std::string>{ "+15", "16", "-15" }), sounds.Entries());
 
         host.Destroy();
         screen.Destroy();

@@ -1,12 +1,12 @@
 #include "client/config/CClientConfig.h"
 #include "client/data/CRankingData.h"
-#include "client/gui/windows/CGuiCustomControl.h"
-#include "client/net/GameProtocol.h"
 #include "client/gui/widgets/controls/KepGuiButton.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "client/gui/windows/CGuiCustomControl.h"
+#include "client/net/GameProtocol.h"
 #include "tests/popups/results/MatchResultHost.h"
-#include "tests/support/screens/PopupTestBed.h"
 #include "tests/support/net/ShellPackets.h"
+#include "tests/support/screens/PopupTestBed.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ namespace
 
 std::unique_ptr<CReceivePacket> Packet(int command, const std::vector<uint8_t>& body)
 {
-    CSendPacket sent{int16_t(command)};
+    CSendPacket sent{ int16_t(command) };
     sent.AddData(body.data(), int16_t(body.size()));
     return Received(sent);
 }
@@ -28,7 +28,7 @@ std::unique_ptr<CReceivePacket> Packet(int command, const std::vector<uint8_t>& 
 // Four material rewards with the counts 1..4: item 0 has no item, the others are not in the tables.
 std::vector<uint8_t> Rewards(uint8_t status)
 {
-    std::vector<uint8_t> body = {status};
+    std::vector<uint8_t> body = { status };
     for (int i = 0; i < 4; ++i)
     {
         body.push_back(1);
@@ -40,7 +40,7 @@ std::vector<uint8_t> Rewards(uint8_t status)
 
 std::vector<uint8_t> Choice(int8_t roomSlot, int8_t card)
 {
-    std::vector<uint8_t> body = {uint8_t(roomSlot), uint8_t(card), 1};
+    std::vector<uint8_t> body = { uint8_t(roomSlot), uint8_t(card), 1 };
     PopupTestBed::AddInt(&body, 0);
     PopupTestBed::AddInt(&body, 5);
     return body;
@@ -72,7 +72,10 @@ protected:
             buttons += control->GetChild(CGuiCtrlGuardianGameItem::IdFirstButton + card)->GetEnabled() ? "1" : "0";
         return buttons;
     }
-    std::wstring Count(int card) { return control->GetChildStatic(CGuiCtrlGuardianGameItem::IdFirstCount + card)->GetText(); }
+    std::wstring Count(int card)
+    {
+        return control->GetChildStatic(CGuiCtrlGuardianGameItem::IdFirstCount + card)->GetText();
+    }
 
     void ToChoosing()
     {
@@ -102,12 +105,8 @@ TEST_F(GuardianRewardControl, ShowsTheRewardsShufflesThemAndOffersFourBacks)
         const char* buttons;
     };
     const Step steps[] = {
-        {0.0f, 1, L"1", "0000"},
-        {2000.0f, 1, L"1", "0000"},
-        {1.0f, 2, L"1", "0000"},
-        {51.0f, 2, L"4", "0000"},
-        {51.0f, 2, L"3", "0000"},
-        {1900.0f, 3, L"", "1111"},
+        { 0.0f, 1, L"1", "0000" },  { 2000.0f, 1, L"1", "0000" }, { 1.0f, 2, L"1", "0000" },
+        { 51.0f, 2, L"4", "0000" }, { 51.0f, 2, L"3", "0000" },   { 1900.0f, 3, L"", "1111" },
     };
     for (const Step& step : steps)
     {
@@ -142,7 +141,7 @@ TEST_F(GuardianRewardControl, SendsThePickOfEachButtonOnlyWhileChoosing)
     for (int card = 0; card < 4; ++card)
     {
         EXPECT_EQ(GameProtocol::kGuardianPick, bed.Packets()[size_t(card)].command);
-        EXPECT_EQ(std::vector<uint8_t>{uint8_t(card)}, bed.Packets()[size_t(card)].body);
+        EXPECT_EQ(std::vector<uint8_t>{ uint8_t(card) }, bed.Packets()[size_t(card)].body);
     }
 }
 
@@ -154,7 +153,7 @@ TEST_F(GuardianRewardControl, RevealsPicksAndDisablesTheRestAfterTheOwnPick)
     EXPECT_EQ(L"5", Count(0));
     EXPECT_FALSE(control->GetChild(CGuiCtrlGuardianGameItem::IdFirstOwnMark)->IsVisible());
 
-    for (int8_t card : {int8_t(-1), int8_t(4)})
+    for (int8_t card : { int8_t(-1), int8_t(4) })
         control->ReadItemChoice(Packet(GameProtocol::kGuardianChoice, Choice(1, card)).get());
     EXPECT_EQ("0111", Buttons()) << "a card outside 0..3 is ignored";
 
@@ -210,11 +209,11 @@ TEST_F(RankingRows, StartHiddenAndShowTheirRecordsWithTheWinRate)
         const wchar_t* shown;
     };
     const Case cases[] = {
-        {7, 3, L"7/3(70%)"},
-        {0, 5, L"0/5(0%)"},
-        {5, -5, L"5/-5(0%)"},
-        {-2, 1, L"-2/1(0%)"},
-        {2000000000, 2000000000, L"2000000000/2000000000(50%)"},
+        { 7, 3, L"7/3(70%)" },
+        { 0, 5, L"0/5(0%)" },
+        { 5, -5, L"5/-5(0%)" },
+        { -2, 1, L"-2/1(0%)" },
+        { 2000000000, 2000000000, L"2000000000/2000000000(50%)" },
     };
     for (const Case& c : cases)
     {
@@ -246,11 +245,12 @@ TEST_F(RankingRows, GuildRowsSayWhetherTheGuildIsPrivate)
     row.m_wins = 1;
     row.m_losses = 3;
     row.m_points = 500;
-    for (uint8_t flag : {uint8_t(0), uint8_t(1), uint8_t(9)})
+    for (uint8_t flag : { uint8_t(0), uint8_t(1), uint8_t(9) })
     {
         row.m_private = flag;
         host->Guild(0)->SetRankingEntry(&row);
-        EXPECT_STREQ(flag != 0 ? L"Private" : L"Public", host->Guild(0)->GetChildStatic(CGuiCtrlGuildRankingInfo::IdGuildPublic)->GetText());
+        EXPECT_STREQ(flag != 0 ? L"Private" : L"Public",
+                     host->Guild(0)->GetChildStatic(CGuiCtrlGuildRankingInfo::IdGuildPublic)->GetText());
     }
     EXPECT_STREQ(L"1/3(25%)", host->Guild(0)->GetChildStatic(CGuiCtrlGuildRankingInfo::IdWinPercent)->GetText());
     EXPECT_STREQ(L"Lobbers", host->Guild(0)->GetChildStatic(CGuiCtrlGuildRankingInfo::IdGuildName)->GetText());

@@ -44,10 +44,10 @@ TEST(RoomInfoRow, PicksBackgroundAndModeMarkByKindModeAndSize)
         bool courtName;
     };
     const Case cases[] = {
-        {0, 0, 2, 3, 1, true},  {0, 0, 4, 3, 2, true},  {0, 1, 2, 4, 3, true}, {0, 1, 4, 4, 4, true},
-        {0, 2, 2, 6, 3, true},  {0, 2, 4, 6, 4, true},  {0, 3, 2, 0, 0, true}, {1, 1, 16, 2, 7, false},
-        {1, 0, 8, 1, 0, true},  {1, 5, 8, 1, 0, true},  {2, 0, 2, 5, 5, true}, {2, 1, 2, 5, 6, true},
-        {2, 2, 2, 0, 0, true},  {3, 0, 2, 0, 0, true},  {255, 1, 4, 0, 0, true},
+        { 0, 0, 2, 3, 1, true }, { 0, 0, 4, 3, 2, true }, { 0, 1, 2, 4, 3, true },   { 0, 1, 4, 4, 4, true },
+        { 0, 2, 2, 6, 3, true }, { 0, 2, 4, 6, 4, true }, { 0, 3, 2, 0, 0, true },   { 1, 1, 16, 2, 7, false },
+        { 1, 0, 8, 1, 0, true }, { 1, 5, 8, 1, 0, true }, { 2, 0, 2, 5, 5, true },   { 2, 1, 2, 5, 6, true },
+        { 2, 2, 2, 0, 0, true }, { 3, 0, 2, 0, 0, true }, { 255, 1, 4, 0, 0, true },
     };
     for (const Case& c : cases)
     {
@@ -64,7 +64,7 @@ TEST_F(RoomInfoRowTest, AnEmptyRowShowsOnlyItsBackground)
     EXPECT_EQ(-1, row.GetRoomInfo().m_roomNumber);
     EXPECT_TRUE(Active(Row::IdBack));
     EXPECT_EQ(0, row.GetChild(Row::IdBack)->GetStage());
-    for (int id : {Row::IdNumber, Row::IdName, Row::IdUsers, Row::IdJoin, Row::IdLock})
+    for (int id : { Row::IdNumber, Row::IdName, Row::IdUsers, Row::IdJoin, Row::IdLock })
         EXPECT_FALSE(Active(id)) << id;
 }
 
@@ -102,5 +102,5 @@ TEST_F(RoomInfoRowTest, JoinTellsTheOwnerWhichRowWasClicked)
     row.OnCommand(Row::IdJoin);
     row.OnCommand(Row::IdName);
     ASSERT_EQ(1u, bed.Notifications().size());
-    EXPECT_EQ((PopupNotification{Row::NotifyJoin, &row, 0}), bed.Notifications()[0]);
+    EXPECT_EQ((PopupNotification{ Row::NotifyJoin, &row, 0 }), bed.Notifications()[0]);
 }

@@ -1,12 +1,12 @@
 #include "client/config/CClientConfig.h"
-#include "client/popups/room/CGuiPopChangeRoomOption.h"
-#include "client/popups/room/CGuiPopMakeRoom2.h"
 #include "client/data/CRoomInfo.h"
-#include "client/net/GameProtocol.h"
 #include "client/gui/widgets/controls/KepGuiCheckBox.h"
 #include "client/gui/widgets/controls/KepGuiComboBox.h"
-#include "client/gui/widgets/text/KepGuiEditBox.h"
 #include "client/gui/widgets/controls/KepGuiSlider.h"
+#include "client/gui/widgets/text/KepGuiEditBox.h"
+#include "client/net/GameProtocol.h"
+#include "client/popups/room/CGuiPopChangeRoomOption.h"
+#include "client/popups/room/CGuiPopMakeRoom2.h"
 #include "tests/popups/common/PopupsTestFixture.h"
 
 #include <string>
@@ -49,7 +49,7 @@ TEST_F(RoomOptionPopupsTest, MakeRoom2DecodesItsModeEntries)
     {
         int entry;
         int kind, gameMode, length, players;
-    } cases[] = {{0, 0, 1, 0, 2}, {1, 0, 0, 1, 2}, {2, 2, 1, 0, 2}, {3, 2, 0, 1, 2}, {4, 0, 2, 0, 4}};
+    } cases[] = { { 0, 0, 1, 0, 2 }, { 1, 0, 0, 1, 2 }, { 2, 2, 1, 0, 2 }, { 3, 2, 0, 1, 2 }, { 4, 0, 2, 0, 4 } };
     for (const Case& test : cases)
     {
         mode->SetSelectedByIndex(test.entry);
@@ -83,16 +83,17 @@ TEST_F(RoomOptionPopupsTest, RoomOptionsSendPasswordLevelRangeAndGuardianMode)
     EXPECT_EQ(5, popup->GetControl(CGuiPopChangeRoomOption::IdLevelRange)->AsSlider()->GetValue());
     EXPECT_FALSE(popup->GetControl(CGuiPopChangeRoomOption::IdLevelRangeCheck)->AsCheckBox()->GetChecked());
     popup->GetControl(CGuiPopChangeRoomOption::IdPassword)->AsEditBox()->SetText(L"abc", false);
-    popup->OnGuiEvent(0x602, CGuiPopChangeRoomOption::IdPassword, popup->GetControl(CGuiPopChangeRoomOption::IdPassword));
+    popup->OnGuiEvent(0x602, CGuiPopChangeRoomOption::IdPassword,
+                      popup->GetControl(CGuiPopChangeRoomOption::IdPassword));
     EXPECT_TRUE(popup->GetControl(CGuiPopChangeRoomOption::IdOk)->GetEnabled());
     popup->OnCommand(CGuiPopChangeRoomOption::IdOk);
     ASSERT_EQ(3u, bed.Packets().size());
     EXPECT_EQ(GameProtocol::kRoomPassword, bed.Packets()[0].command);
-    EXPECT_EQ(Bytes({'a', 0, 'b', 0, 'c', 0, 0, 0}), bed.Packets()[0].body);
+    EXPECT_EQ(Bytes({ 'a', 0, 'b', 0, 'c', 0, 0, 0 }), bed.Packets()[0].body);
     EXPECT_EQ(GameProtocol::kRoomLevelRange, bed.Packets()[1].command);
-    EXPECT_EQ(Bytes({255}), bed.Packets()[1].body);
+    EXPECT_EQ(Bytes({ 255 }), bed.Packets()[1].body);
     EXPECT_EQ(GameProtocol::kRoomGuardianMode, bed.Packets()[2].command);
-    EXPECT_EQ(Bytes({1}), bed.Packets()[2].body);
+    EXPECT_EQ(Bytes({ 1 }), bed.Packets()[2].body);
 
     room.m_settings[0] = 2;
     room.m_levelRange = 7;
@@ -101,6 +102,6 @@ TEST_F(RoomOptionPopupsTest, RoomOptionsSendPasswordLevelRangeAndGuardianMode)
     ASSERT_TRUE(bed.Open(popup));
     popup->OnCommand(CGuiPopChangeRoomOption::IdOk);
     ASSERT_EQ(5u, bed.Packets().size()) << "a pet room has no mode to send";
-    EXPECT_EQ(Bytes({0, 0}), bed.Packets()[3].body);
-    EXPECT_EQ(Bytes({7}), bed.Packets()[4].body);
+    EXPECT_EQ(Bytes({ 0, 0 }), bed.Packets()[3].body);
+    EXPECT_EQ(Bytes({ 7 }), bed.Packets()[4].body);
 }

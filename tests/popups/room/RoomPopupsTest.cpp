@@ -1,15 +1,15 @@
 #include "client/config/CClientConfig.h"
+#include "client/data/CRoomInfo.h"
+#include "client/gui/widgets/controls/KepGuiCheckBox.h"
+#include "client/gui/widgets/controls/KepGuiRadioButton.h"
+#include "client/gui/widgets/controls/KepGuiSlider.h"
+#include "client/gui/widgets/text/KepGuiEditBox.h"
+#include "client/gui/widgets/text/KepGuiIMEEditBox.h"
+#include "client/net/GameProtocol.h"
 #include "client/popups/room/CGuiPopFindRoom.h"
 #include "client/popups/room/CGuiPopMakeChatRoom.h"
 #include "client/popups/room/CGuiPopMakeRoom.h"
 #include "client/popups/room/CGuiPopPassword.h"
-#include "client/data/CRoomInfo.h"
-#include "client/net/GameProtocol.h"
-#include "client/gui/widgets/controls/KepGuiCheckBox.h"
-#include "client/gui/widgets/text/KepGuiEditBox.h"
-#include "client/gui/widgets/text/KepGuiIMEEditBox.h"
-#include "client/gui/widgets/controls/KepGuiRadioButton.h"
-#include "client/gui/widgets/controls/KepGuiSlider.h"
 #include "tests/popups/common/PopupsTestFixture.h"
 
 #include <string>
@@ -78,15 +78,16 @@ TEST_F(RoomPopupsTest, MakeRoomReadsItsRadioButtons)
         int length;
         int maxPlayers, gameMode, matchLength;
     } cases[] = {
-        {CGuiPopMakeRoom::IdSingles, CGuiPopMakeRoom::IdBasic, CGuiPopMakeRoom::IdTie, 2, 0, 1},
-        {CGuiPopMakeRoom::IdDoubles, CGuiPopMakeRoom::IdBattle, CGuiPopMakeRoom::IdTie, 4, 1, 0},
-        {CGuiPopMakeRoom::IdDoubles, CGuiPopMakeRoom::IdBasic, CGuiPopMakeRoom::IdShort, 4, 0, 0},
+        { CGuiPopMakeRoom::IdSingles, CGuiPopMakeRoom::IdBasic, CGuiPopMakeRoom::IdTie, 2, 0, 1 },
+        { CGuiPopMakeRoom::IdDoubles, CGuiPopMakeRoom::IdBattle, CGuiPopMakeRoom::IdTie, 4, 1, 0 },
+        { CGuiPopMakeRoom::IdDoubles, CGuiPopMakeRoom::IdBasic, CGuiPopMakeRoom::IdShort, 4, 0, 0 },
     };
     for (const Case& test : cases)
     {
-        for (int id : {test.players, test.mode, test.length})
+        for (int id : { test.players, test.mode, test.length })
         {
-            static_cast<KepGuiRadioButton*>(popup->GetControl(id)->AsRadioButton())->SetCheckedInGroup(true, true, false);
+            static_cast<KepGuiRadioButton*>(popup->GetControl(id)->AsRadioButton())
+                ->SetCheckedInGroup(true, true, false);
             popup->OnCommand(id);
         }
         EXPECT_EQ(test.maxPlayers, popup->GetMaxPlayers());
@@ -96,14 +97,17 @@ TEST_F(RoomPopupsTest, MakeRoomReadsItsRadioButtons)
     EXPECT_EQ(255, popup->GetLevelRange());
     Check(popup, CGuiPopMakeRoom::IdLevelRangeCheck, true);
     EXPECT_EQ(5, popup->GetLevelRange());
-    EXPECT_STREQ(L"\x00B1" L"5", popup->GetControl(CGuiPopMakeRoom::IdLevelRangeCheck)->AsCheckBox()->GetText());
+    EXPECT_STREQ(L"\x00B1"
+                 L"5",
+                 popup->GetControl(CGuiPopMakeRoom::IdLevelRangeCheck)->AsCheckBox()->GetText());
 }
 
 TEST_F(RoomPopupsTest, ChatRoomCreationPicksUsersCourtAndHouse)
 {
     CGuiPopMakeChatRoom* popup = bed.Build<CGuiPopMakeChatRoom>();
     ASSERT_TRUE(bed.Open(popup));
-    static_cast<KepGuiRadioButton*>(popup->GetControl(CGuiPopMakeChatRoom::IdNumber16)->AsRadioButton())->SetCheckedInGroup(true, true, false);
+    static_cast<KepGuiRadioButton*>(popup->GetControl(CGuiPopMakeChatRoom::IdNumber16)->AsRadioButton())
+        ->SetCheckedInGroup(true, true, false);
     EXPECT_EQ(16, popup->GetMaxUsers());
     const int court = popup->GetChatCourt();
     popup->OnCommand(CGuiPopMakeChatRoom::IdMapNext);
@@ -127,6 +131,6 @@ TEST_F(RoomPopupsTest, FindAndPasswordPopupsNotifyTheirOwner)
     password->GetControl(CGuiPopPassword::IdPassword)->AsEditBox()->SetText(L"pw", false);
     password->OnCommand(CGuiPopPassword::IdOk);
     EXPECT_EQ(L"pw", password->GetPassword());
-    EXPECT_EQ((std::vector<PopupNotification>{{31, nullptr, 1}, {31, nullptr, 1}, {31, nullptr, 0}}), bed.Notifications());
+    EXPECT_EQ((std::vector<PopupNotification>{ { 31, nullptr, 1 }, { 31, nullptr, 1 }, { 31, nullptr, 0 } }),
+              bed.Notifications());
 }
-

@@ -1,10 +1,10 @@
 #include "client/config/CClientConfig.h"
+#include "client/gui/widgets/controls/KepGuiCheckBox.h"
+#include "client/gui/widgets/controls/KepGuiStatic.h"
+#include "client/net/GameProtocol.h"
 #include "client/popups/chat/CGuiCtrlChatUser.h"
 #include "client/popups/room/CGuiCtrlRoomCharCard.h"
 #include "client/popups/room/CGuiCtrlSpectator.h"
-#include "client/net/GameProtocol.h"
-#include "client/gui/widgets/controls/KepGuiCheckBox.h"
-#include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "tests/popups/common/LoadedControl.h"
 #include "tests/popups/common/PopupsTestFixture.h"
 
@@ -104,8 +104,8 @@ TEST_F(RoomSlotControlsTest, CloseButtonAsksToKickAPlayerAndClosesOrOpensAFreePl
     card.OnCommand(Card::IdClose);
     ASSERT_EQ(2u, bed.Packets().size());
     EXPECT_EQ(GameProtocol::kRoomPlaceClose, bed.Packets()[0].command);
-    EXPECT_EQ(Bytes({2, 1}), bed.Packets()[0].body);
-    EXPECT_EQ(Bytes({2, 0}), bed.Packets()[1].body);
+    EXPECT_EQ(Bytes({ 2, 1 }), bed.Packets()[0].body);
+    EXPECT_EQ(Bytes({ 2, 0 }), bed.Packets()[1].body);
 
     card.SetCharacter(Player(2, L"Ace", 0, 0));
     card.OnCommand(Card::IdClose);
@@ -129,7 +129,8 @@ TEST_F(RoomSlotControlsTest, CardButtonsNotifyTheOwner)
     card.GetChild(Card::IdChatBlock)->AsCheckBox()->SetChecked(false, false);
     card.OnCommand(Card::IdChatBlock);
     card.OnCommand(Card::IdChangePos);
-    EXPECT_EQ((std::vector<PopupNotification>{{41, nullptr, 5}, {64, nullptr, 5}, {65, nullptr, 5}, {35, nullptr, 3}}),
+    EXPECT_EQ((std::vector<PopupNotification>{
+                  { 41, nullptr, 5 }, { 64, nullptr, 5 }, { 65, nullptr, 5 }, { 35, nullptr, 3 } }),
               bed.Notifications());
 }
 
@@ -144,7 +145,7 @@ TEST_F(RoomSlotControlsTest, UsePetOnlyForTheFreePartnerPlaceInDoubles)
         int slot;
         bool closed;
         bool shown;
-    } cases[] = {{4, 2, false, true}, {4, 3, false, false}, {4, 2, true, false}, {2, 2, false, false}};
+    } cases[] = { { 4, 2, false, true }, { 4, 3, false, false }, { 4, 2, true, false }, { 2, 2, false, false } };
     for (const Case& test : cases)
     {
         // A normal game room: only there does the player count tell singles from doubles.
@@ -172,7 +173,7 @@ TEST_F(RoomSlotControlsTest, SpectatorAndChatUserFollowTheSameRules)
     spectator.ClearCharacter();
     spectator.OnCommand(CGuiCtrlSpectator::IdClose);
     ASSERT_EQ(1u, bed.Packets().size());
-    EXPECT_EQ(Bytes({5, 1}), bed.Packets()[0].body);
+    EXPECT_EQ(Bytes({ 5, 1 }), bed.Packets()[0].body);
 
     LoadedControl<CGuiCtrlChatUser> row;
     ASSERT_TRUE(row.Load(&bed.Owner()));

@@ -1,15 +1,15 @@
-#include "client/popups/shop/CGuiCtrlCartItem.h"
-#include "client/gui/windows/CGuiCustomControl.h"
-#include "client/popups/shop/CGuiPopBuyItem.h"
-#include "client/gui/windows/CGuiRoot.h"
-#include "engine/include/IKepEngine.h"
 #include "client/data/items/Product.h"
 #include "client/data/items/ProductInfo.h"
-#include "tests/support/screens/SampleGuiDevice.h"
+#include "client/gui/windows/CGuiCustomControl.h"
+#include "client/gui/windows/CGuiRoot.h"
+#include "client/popups/shop/CGuiCtrlCartItem.h"
+#include "client/popups/shop/CGuiPopBuyItem.h"
+#include "engine/include/IKepEngine.h"
 #include "tests/support/platform/ScreenCapture.h"
+#include "tests/support/screens/SampleGuiDevice.h"
 
-#include <gtest/gtest.h>
 #include "tests/support/handdown/ScopedCustomControlTypes.h"
+#include <gtest/gtest.h>
 
 namespace
 {
@@ -21,18 +21,18 @@ const D3DCOLOR kGround = 0xFF404040;
 const int kPopupX = (kWidth - 380) / 2;
 const int kPopupY = (kHeight - 330) / 2;
 const int kRowX = kPopupX + 10;
-const int kRowY[2] = {kPopupY + 30, kPopupY + 118};
+const int kRowY[2] = { kPopupY + 30, kPopupY + 118 };
 
 RECT NameRect(int row)
 {
-    return RECT{kRowX + 80, kRowY[row] + 20, kRowX + 290, kRowY[row] + 38};
+    return RECT{ kRowX + 80, kRowY[row] + 20, kRowX + 290, kRowY[row] + 38 };
 }
 
 // A point of a row's picture (64 x 64 at (8, 10) in the row) inside the icon's coloured field, clear
 // of the cell's frame and of the mark that counts its number.
 POINT IconPoint(int row)
 {
-    return POINT{kRowX + 8 + 45, kRowY[row] + 10 + 13};
+    return POINT{ kRowX + 8 + 45, kRowY[row] + 10 + 13 };
 }
 
 // The colour tools/make-item-icons gives a cell's field: sheet is the sheet's place in the icon list.
@@ -84,7 +84,7 @@ TEST(BuyItemSmoke, TheCheckoutShowsTwoCartRowsWithTheirNamesAndItemIconsOnARealD
     Product* second = ProductInfo::GetInstance()->FindProduct(301);
     ASSERT_NE(nullptr, first);
     ASSERT_NE(nullptr, second);
-    const uint32_t icons[2] = {IconField(1, 0), IconField(2, 0)};
+    const uint32_t icons[2] = { IconField(1, 0), IconField(2, 0) };
 
     bool rows = false;
     bool names = false;
@@ -127,7 +127,8 @@ TEST(BuyItemSmoke, TheCheckoutShowsTwoCartRowsWithTheirNamesAndItemIconsOnARealD
                           << capture.Pixel(kRowX + 3, kRowY[1] + 40);
         EXPECT_TRUE(names) << "ink " << InkIn(capture, NameRect(0)) << ", " << InkIn(capture, NameRect(1));
         EXPECT_TRUE(drawn) << std::hex << "icons 0x" << capture.Pixel(IconPoint(0).x, IconPoint(0).y) << ", 0x"
-                           << capture.Pixel(IconPoint(1).x, IconPoint(1).y) << " for 0x" << icons[0] << ", 0x" << icons[1];
+                           << capture.Pixel(IconPoint(1).x, IconPoint(1).y) << " for 0x" << icons[0] << ", 0x"
+                           << icons[1];
         EXPECT_TRUE(outside);
         popup.Destroy();
         stage.Destroy();

@@ -1,11 +1,11 @@
+#include "client/gui/widgets/controls/KepGuiComboBox.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/gui/widgets/text/KepGuiEditBox.h"
+#include "client/net/GameProtocol.h"
 #include "client/popups/shop/CGuiCtrlCartItem.h"
 #include "client/popups/shop/CGuiPopBuyItem.h"
 #include "client/popups/shop/CGuiPopCouponInput.h"
 #include "client/popups/shop/CGuiPopCouponResult.h"
-#include "client/net/GameProtocol.h"
-#include "client/gui/widgets/controls/KepGuiComboBox.h"
-#include "client/gui/widgets/dialog/KepGuiDialog.h"
-#include "client/gui/widgets/text/KepGuiEditBox.h"
 #include "tests/popups/shop/ShopFixture.h"
 
 #include <string>
@@ -69,7 +69,7 @@ TEST_F(ShopCheckoutTest, AnEmptyCartShowsOnePageTheMoneyUnchangedAndOKDisabled)
     EXPECT_EQ(L"01/01", Text("stPage"));
     EXPECT_FALSE(Enabled("btOK"));
     EXPECT_FALSE(Enabled("btMint"));
-    for (const char* name : {"stGoldSum", "stMintSum"})
+    for (const char* name : { "stGoldSum", "stMintSum" })
         EXPECT_EQ(L"0", Text(name)) << name;
     EXPECT_EQ(L"5000", Text("stGoldAfter"));
     EXPECT_EQ(L"300", Text("stMintAfter"));
@@ -80,7 +80,7 @@ TEST_F(ShopCheckoutTest, AnEmptyCartShowsOnePageTheMoneyUnchangedAndOKDisabled)
 TEST_F(ShopCheckoutTest, PagesOfTwoRowsWrapBothWays)
 {
     SetMoney(5000, 300);
-    CGuiPopBuyItem* popup = OpenCheckout({201, 301, 401});
+    CGuiPopBuyItem* popup = OpenCheckout({ 201, 301, 401 });
     ASSERT_NE(nullptr, popup);
     struct Step
     {
@@ -89,8 +89,8 @@ TEST_F(ShopCheckoutTest, PagesOfTwoRowsWrapBothWays)
         int firstProduct;
     };
     const Step steps[] = {
-        {nullptr, L"01/02", 201},     {"btNextPage", L"02/02", 401}, {"btNextPage", L"01/02", 201},
-        {"btPrevPage", L"02/02", 401}, {"btPrevPage", L"01/02", 201},
+        { nullptr, L"01/02", 201 },      { "btNextPage", L"02/02", 401 }, { "btNextPage", L"01/02", 201 },
+        { "btPrevPage", L"02/02", 401 }, { "btPrevPage", L"01/02", 201 },
     };
     for (const Step& step : steps)
     {
@@ -113,7 +113,7 @@ TEST_F(ShopCheckoutTest, PagesOfTwoRowsWrapBothWays)
 TEST_F(ShopCheckoutTest, DeletingTheOnlyProductOfTheLastPageTellsTheStageThenTheCartAndMovesBack)
 {
     SetMoney(5000, 300);
-    CGuiPopBuyItem* popup = OpenCheckout({201, 301, 401});
+    CGuiPopBuyItem* popup = OpenCheckout({ 201, 301, 401 });
     ASSERT_NE(nullptr, popup);
     ASSERT_TRUE(bed.Click("btNextPage"));
     CGuiCtrlCartItem* row = popup->GetRow(0);
@@ -124,7 +124,7 @@ TEST_F(ShopCheckoutTest, DeletingTheOnlyProductOfTheLastPageTellsTheStageThenThe
 
     row->OnCommand(CGuiCtrlCartItem::IdDelete);
 
-    EXPECT_EQ((std::vector<PopupNotification>{{15, last, 0}}), bed.StageNotifications());
+    EXPECT_EQ((std::vector<PopupNotification>{ { 15, last, 0 } }), bed.StageNotifications());
     EXPECT_FALSE(last->m_selected);
     ASSERT_EQ(2u, popup->GetItems().size());
     EXPECT_EQ(L"01/01", Text("stPage"));
@@ -135,7 +135,7 @@ TEST_F(ShopCheckoutTest, DeletingTheOnlyProductOfTheLastPageTellsTheStageThenThe
 TEST_F(ShopCheckoutTest, RowsOfADirectPurchaseOfferNoDelete)
 {
     SetMoney(5000, 300);
-    CGuiPopBuyItem* popup = OpenCheckout({201}, false);
+    CGuiPopBuyItem* popup = OpenCheckout({ 201 }, false);
     ASSERT_NE(nullptr, popup);
     EXPECT_FALSE(popup->GetRow(0)->GetChild(CGuiCtrlCartItem::IdDelete)->IsVisible());
 }
@@ -157,11 +157,11 @@ TEST_F(ShopCheckoutTest, SumsFollowCurrencyGoldBackAndTheMoneyHeld)
     };
     const Case cases[] = {
         // Gold back of a cash product lowers the gold sum below 0: it shows 0, the gold grows.
-        {"gold back 100 on cash", {302}, 100, 1000, 500, L"0", L"300", L"1100", L"200", false},
-        {"cash short", {302}, 50, 1000, 100, L"0", L"300", L"1050", L"-200", true},
-        {"gold short keeps OK", {101, 201}, 50, 1000, 0, L"3100", L"0", L"-2100", L"0", false},
+        { "gold back 100 on cash", { 302 }, 100, 1000, 500, L"0", L"300", L"1100", L"200", false },
+        { "cash short", { 302 }, 50, 1000, 100, L"0", L"300", L"1050", L"-200", true },
+        { "gold short keeps OK", { 101, 201 }, 50, 1000, 0, L"3100", L"0", L"-2100", L"0", false },
         // A character product's gold back is not counted.
-        {"character set", {203}, 50, 0, 2000, L"0", L"1200", L"0", L"800", false},
+        { "character set", { 203 }, 50, 0, 2000, L"0", L"1200", L"0", L"800", false },
     };
     for (const Case& c : cases)
     {
@@ -188,7 +188,7 @@ TEST_F(ShopCheckoutTest, SumsFollowCurrencyGoldBackAndTheMoneyHeld)
 TEST_F(ShopCheckoutTest, ChoosingAnotherOptionChangesTheSums)
 {
     SetMoney(1000, 0);
-    CGuiPopBuyItem* popup = OpenCheckout({201});
+    CGuiPopBuyItem* popup = OpenCheckout({ 201 });
     ASSERT_NE(nullptr, popup);
     EXPECT_EQ(L"100", Text("stGoldSum"));
     CGuiCtrlCartItem* row = popup->GetRow(0);
@@ -204,10 +204,10 @@ TEST_F(ShopCheckoutTest, ChoosingAnotherOptionChangesTheSums)
 TEST_F(ShopCheckoutTest, OKTellsTheShopAndCloses)
 {
     SetMoney(1000, 0);
-    CGuiPopBuyItem* popup = OpenCheckout({201});
+    CGuiPopBuyItem* popup = OpenCheckout({ 201 });
     ASSERT_NE(nullptr, popup);
     ASSERT_TRUE(bed.Click("btOK"));
-    EXPECT_EQ((std::vector<PopupNotification>{{17, nullptr, 0}}), bed.Notifications());
+    EXPECT_EQ((std::vector<PopupNotification>{ { 17, nullptr, 0 } }), bed.Notifications());
     EXPECT_FALSE(popup->IsOpen());
 }
 
@@ -221,9 +221,9 @@ TEST_F(ShopCheckoutTest, ARowOffersItsOptionsAsTheProductCounts)
         const wchar_t* label;
     };
     const Case cases[] = {
-        {1301, {L"RANDOM"}, L"Uses :"},
-        {301, {L"1", L"5", L"10"}, L"Uses :"},
-        {201, {L"7", L"30"}, L"Days :"},
+        { 1301, { L"RANDOM" }, L"Uses :" },
+        { 301, { L"1", L"5", L"10" }, L"Uses :" },
+        { 201, { L"7", L"30" }, L"Days :" },
     };
     CGuiPopBuyItem* popup = OpenCheckout({});
     ASSERT_NE(nullptr, popup);
@@ -257,10 +257,10 @@ TEST_F(ShopCheckoutTest, TagsFillFromTheFirstInGoldBackFreeSaleEventOrder)
         std::vector<int> stages;
     };
     const Case cases[] = {
-        {50, 0, true, true, {0, 1, 2, 3}},
-        {0, 300, true, true, {2, 3}},
-        {0, 0, false, true, {1, 3}},
-        {0, 300, false, false, {}},
+        { 50, 0, true, true, { 0, 1, 2, 3 } },
+        { 0, 300, true, true, { 2, 3 } },
+        { 0, 0, false, true, { 1, 3 } },
+        { 0, 300, false, false, {} },
     };
     Product* product = Find(302);
     for (const Case& c : cases)
@@ -304,9 +304,9 @@ TEST_F(ShopCheckoutTest, CouponNumbersOutside12To16NeverLeaveAndTheOthersAreSent
         bool sent;
     };
     const Case cases[] = {
-        {L"ABCDEFGHIJK", false},
-        {L"ABCDEFGHIJKL", true},
-        {L"ABCDEFGHIJKLMNOP", true},
+        { L"ABCDEFGHIJK", false },
+        { L"ABCDEFGHIJKL", true },
+        { L"ABCDEFGHIJKLMNOP", true },
     };
     for (const Case& c : cases)
     {

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "client/data/items/CInventory.h"
+#include "client/data/items/Product.h"
+#include "client/data/items/ProductInfo.h"
 #include "client/gui/widgets/controls/KepGuiControlTemplate.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "tests/popups/common/PopupsTestFixture.h"
-#include "client/data/items/Product.h"
-#include "client/data/items/ProductInfo.h"
 
 #include <memory>
 #include <string>

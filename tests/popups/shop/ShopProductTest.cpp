@@ -1,22 +1,22 @@
 #include "client/config/CClientConfig.h"
+#include "client/data/items/CPartsStatSum.h"
+#include "client/data/items/ItemHouseDecoList.h"
+#include "client/data/items/ItemPetItemList.h"
+#include "client/gui/widgets/controls/KepGuiCheckBox.h"
+#include "client/gui/widgets/controls/KepGuiControlTemplate.h"
+#include "client/gui/widgets/controls/KepGuiRadioButton.h"
+#include "client/gui/widgets/controls/KepGuiScrollBar.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/net/GameProtocol.h"
 #include "client/popups/character/CGuiCtrlCharStats.h"
+#include "client/popups/common/PopupText.h"
 #include "client/popups/shop/CGuiCtrlItemInfo.h"
 #include "client/popups/shop/CGuiCtrlProductDetail.h"
 #include "client/popups/shop/CGuiCtrlShopItem.h"
 #include "client/popups/shop/CGuiPopAskCharPriceType.h"
 #include "client/popups/shop/CGuiPopBuyChar.h"
 #include "client/popups/shop/CGuiPopProductInfo.h"
-#include "client/data/items/CPartsStatSum.h"
-#include "client/net/GameProtocol.h"
-#include "client/data/items/ItemHouseDecoList.h"
-#include "client/data/items/ItemPetItemList.h"
 #include "client/popups/shop/ItemStatTexts.h"
-#include "client/gui/widgets/controls/KepGuiCheckBox.h"
-#include "client/gui/widgets/controls/KepGuiControlTemplate.h"
-#include "client/gui/widgets/dialog/KepGuiDialog.h"
-#include "client/gui/widgets/controls/KepGuiRadioButton.h"
-#include "client/gui/widgets/controls/KepGuiScrollBar.h"
-#include "client/popups/common/PopupText.h"
 #include "tests/popups/shop/ShopFixture.h"
 
 #include <cwchar>
@@ -88,13 +88,13 @@ TEST_F(ShopProductTest, PartsStatTextsKeepTheirEmptyLines)
         const wchar_t* text;
     };
     const Case cases[] = {
-        {"all zero", 1, allZero, L"Level : 1\n"},
-        {"full", 10, full,
-         L"Level : 10\n\nSTR : 3\nWIL : 1\n\nHP : 10\n\nSmash speed : 5\n\nServe speed : 2\nLob speed : 1\n"
-         L"Charge shot speed : 3\nMove speed : 4\n\nBall spin : 1\n\nSkill shot slots : 2\n\n"
-         L"Attack skill shot : Available\nDefence skill shot : Available\n"},
-        {"one speed", 2, speedsOnly, L"Level : 2\n\nServe speed : 2\n"},
-        {"defence slot", 3, defenceOnly, L"Level : 3\n\nSkill shot slots : 1\n\nDefence skill shot : Available\n"},
+        { "all zero", 1, allZero, L"Level : 1\n" },
+        { "full", 10, full,
+          L"Level : 10\n\nSTR : 3\nWIL : 1\n\nHP : 10\n\nSmash speed : 5\n\nServe speed : 2\nLob speed : 1\n"
+          L"Charge shot speed : 3\nMove speed : 4\n\nBall spin : 1\n\nSkill shot slots : 2\n\n"
+          L"Attack skill shot : Available\nDefence skill shot : Available\n" },
+        { "one speed", 2, speedsOnly, L"Level : 2\n\nServe speed : 2\n" },
+        { "defence slot", 3, defenceOnly, L"Level : 3\n\nSkill shot slots : 1\n\nDefence skill shot : Available\n" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.text, PartsText(c.level, c.stats)) << c.name;
@@ -115,7 +115,8 @@ TEST_F(ShopProductTest, PetItemTextListsTheNonZeroValues)
     FormatPetItemStatsText(text, &record);
     EXPECT_STREQ(L"STR : 2\nWIL : 1\nLife : 5\nMaximum life : 6\nStomach : 4\nEnergy : 3\n", text);
     FormatPetItemStatsText(text, nullptr);
-    EXPECT_EQ(std::wcslen(L"STR : 2\nWIL : 1\nLife : 5\nMaximum life : 6\nStomach : 4\nEnergy : 3\n"), std::wcslen(text));
+    EXPECT_EQ(std::wcslen(L"STR : 2\nWIL : 1\nLife : 5\nMaximum life : 6\nStomach : 4\nEnergy : 3\n"),
+              std::wcslen(text));
 }
 
 TEST_F(ShopProductTest, ItemTextsStopAtTheBufferAndMissingRecordsAddNothing)
@@ -145,8 +146,9 @@ TEST_F(ShopProductTest, GradeColoursCoverGradesZeroToSix)
         bool known;
         D3DCOLOR color;
     } cases[] = {
-        {-1, false, 0},          {0, true, 0xFFFFFFFF}, {1, true, 0x80808080}, {2, true, 0xFFFFFFFF}, {3, true, 0xFF00FF00},
-        {4, true, 0xFF0000FF},   {5, true, 0xFFFF0040}, {6, true, 0xFFFF4000}, {7, false, 0},
+        { -1, false, 0 },        { 0, true, 0xFFFFFFFF }, { 1, true, 0x80808080 },
+        { 2, true, 0xFFFFFFFF }, { 3, true, 0xFF00FF00 }, { 4, true, 0xFF0000FF },
+        { 5, true, 0xFFFF0040 }, { 6, true, 0xFFFF4000 }, { 7, false, 0 },
     };
     for (const auto& c : cases)
     {
@@ -167,17 +169,18 @@ TEST_F(ShopProductTest, DetailTextsOfEachCategory)
         const wchar_t* text;
     };
     const Case cases[] = {
-        {201, true, L"gold : 100\n\nDays : 7\n\nLevel : 1\n\nSTR : 1"},
-        {201, false, L"You already own this item.\n\ngold : 100\n\nDays : 7\n\nLevel : 1\n\nSTR : 1"},
-        {203, true,
-         L"Cash : 1200\n\nGold back : 100\n\nDays : 30\n\nLevel : 3\n\nSTR : 1\nSTA : 2\nDEX : 2\n\nMove speed : 3\n"
-         L"\nDescription : Shirt, shorts and shoes for hot days.\n\nThis package holds several items."},
-        {801, true,
-         L"gold : 700\n\nHousing points : 10\nGold in basic games : +0%\nExperience in basic games : +0%\n"
-         L"Gold in battles : +0%\nExperience in battles : +0%"},
-        {1101, true, L"gold : 800\n\nUses : 1\n\nMaterials needed\nWild Herb : 2\nOld Button : 1\n\nGold needed : 100"},
-        {1001, true, L"gold : 120\n\nUses : 5\n\nSTR : 2\nSTA : 1"},
-        {401, true, L"gold : 150\n\nUses : 10\n\n\nDescription : Fills the gauge a little during a match."},
+        { 201, true, L"gold : 100\n\nDays : 7\n\nLevel : 1\n\nSTR : 1" },
+        { 201, false, L"You already own this item.\n\ngold : 100\n\nDays : 7\n\nLevel : 1\n\nSTR : 1" },
+        { 203, true,
+          L"Cash : 1200\n\nGold back : 100\n\nDays : 30\n\nLevel : 3\n\nSTR : 1\nSTA : 2\nDEX : 2\n\nMove speed : 3\n"
+          L"\nDescription : Shirt, shorts and shoes for hot days.\n\nThis package holds several items." },
+        { 801, true,
+          L"gold : 700\n\nHousing points : 10\nGold in basic games : +0%\nExperience in basic games : +0%\n"
+          L"Gold in battles : +0%\nExperience in battles : +0%" },
+        { 1101, true,
+          L"gold : 800\n\nUses : 1\n\nMaterials needed\nWild Herb : 2\nOld Button : 1\n\nGold needed : 100" },
+        { 1001, true, L"gold : 120\n\nUses : 5\n\nSTR : 2\nSTA : 1" },
+        { 401, true, L"gold : 150\n\nUses : 10\n\n\nDescription : Fills the gauge a little during a match." },
     };
     ASSERT_NE(nullptr, houseDeco);
     for (const Case& c : cases)
@@ -216,23 +219,23 @@ TEST_F(ShopProductTest, CellNotifiesHoverContentsSelectionBuyAndGift)
     EXPECT_TRUE(cell->IsActive());
 
     cell->OnMouseEnter();
-    EXPECT_EQ((std::vector<PopupNotification>{{13, product, 4}}), TakeNotifications());
+    EXPECT_EQ((std::vector<PopupNotification>{ { 13, product, 4 } }), TakeNotifications());
     cell->SetForCurrentChar(true, true);
-    EXPECT_EQ((std::vector<PopupNotification>{{13, product, 4}}), TakeNotifications());
+    EXPECT_EQ((std::vector<PopupNotification>{ { 13, product, 4 } }), TakeNotifications());
     cell->OnMouseLeave();
-    EXPECT_EQ((std::vector<PopupNotification>{{13, nullptr, 4}}), TakeNotifications());
+    EXPECT_EQ((std::vector<PopupNotification>{ { 13, nullptr, 4 } }), TakeNotifications());
 
     EXPECT_TRUE(cell->HandleMouse(WM_RBUTTONUP, 10, 10, 0, 0));
-    EXPECT_EQ((std::vector<PopupNotification>{{14, product, 0}}), TakeNotifications());
+    EXPECT_EQ((std::vector<PopupNotification>{ { 14, product, 0 } }), TakeNotifications());
 
     static_cast<KepGuiCheckBox*>(cell->GetChild(CGuiCtrlShopItem::IdWindow))->SetChecked(true, false);
     cell->OnCommand(CGuiCtrlShopItem::IdWindow);
     EXPECT_TRUE(product->m_selected);
-    EXPECT_EQ((std::vector<PopupNotification>{{15, product, 0}}), TakeNotifications());
+    EXPECT_EQ((std::vector<PopupNotification>{ { 15, product, 0 } }), TakeNotifications());
 
     cell->OnCommand(CGuiCtrlShopItem::IdBuy);
     cell->OnCommand(CGuiCtrlShopItem::IdGift);
-    EXPECT_EQ((std::vector<PopupNotification>{{26, product, 0}, {27, product, 0}}), TakeNotifications());
+    EXPECT_EQ((std::vector<PopupNotification>{ { 26, product, 0 }, { 27, product, 0 } }), TakeNotifications());
 }
 
 TEST_F(ShopProductTest, CheckingACellOutsidePartsCardsPetsAndDecorationsClearsItself)
@@ -247,11 +250,11 @@ TEST_F(ShopProductTest, CheckingACellOutsidePartsCardsPetsAndDecorationsClearsIt
         bool notifies;
     };
     const Case cases[] = {
-        {201, true, true},   // parts
-        {501, true, true},   // card
-        {801, true, true},   // house decoration
-        {301, false, false}, // special
-        {1201, false, true}, // house: cleared, still told
+        { 201, true, true },   // parts
+        { 501, true, true },   // card
+        { 801, true, true },   // house decoration
+        { 301, false, false }, // special
+        { 1201, false, true }, // house: cleared, still told
     };
     for (const Case& c : cases)
     {
@@ -280,9 +283,9 @@ TEST_F(ShopProductTest, GiftButtonReadsByCurrencyAndFollowsEnableGift)
         bool enabled;
     };
     const Case cases[] = {
-        {201, 1, L"Send", true},
-        {302, 1, L"Gift", true},
-        {302, 0, L"Gift", false},
+        { 201, 1, L"Send", true },
+        { 302, 1, L"Gift", true },
+        { 302, 0, L"Gift", false },
     };
     for (const Case& c : cases)
     {
@@ -325,7 +328,7 @@ TEST_F(ShopProductTest, AnItemCellOfIndexZeroKeepsItsFrameOffAndTheSelectedCellC
     KepGuiCheckBox* box = static_cast<KepGuiCheckBox*>(cell->GetChild(CGuiCtrlItemInfo::IdWindow));
     box->SetChecked(true, false);
     cell->OnCommand(CGuiCtrlItemInfo::IdWindow);
-    EXPECT_EQ((std::vector<PopupNotification>{{47, cell.get(), 0}}), TakeNotifications());
+    EXPECT_EQ((std::vector<PopupNotification>{ { 47, cell.get(), 0 } }), TakeNotifications());
     // The click on the selected cell cleared its box: it is set again and nobody hears.
     box->SetChecked(false, false);
     cell->OnCommand(CGuiCtrlItemInfo::IdWindow);
@@ -356,7 +359,7 @@ TEST_F(ShopProductTest, ContentsListTheCharacterFirstAndKeepTheSelectionWhileScr
     // Six items: the selection stays on its entry while it scrolls out of view and back.
     Product sixItems = *Find(203);
     sixItems.m_character = -1;
-    sixItems.m_items = {1101, 1102, 1201, 1202, 1203, 1204};
+    sixItems.m_items = { 1101, 1102, 1201, 1202, 1203, 1204 };
     popup->SetProduct(&sixItems);
     popup->ResetScroll();
     popup->Refresh();
@@ -370,7 +373,7 @@ TEST_F(ShopProductTest, ContentsListTheCharacterFirstAndKeepTheSelectionWhileScr
         int checkedCell;
         int firstItem;
     };
-    const Step steps[] = {{2, -1, 1201}, {1, 0, 1102}, {0, 1, 1101}};
+    const Step steps[] = { { 2, -1, 1201 }, { 1, 0, 1102 }, { 0, 1, 1101 } };
     for (const Step& step : steps)
     {
         bar->SetTrackPos(step.position, true, false);
@@ -406,9 +409,9 @@ TEST_F(ShopProductTest, PriceTypeQuestionAnswersCodeTwentyAndCancelSaysNothing)
         const char* button;
         std::vector<PopupNotification> told;
     } cases[] = {
-        {"btMint", {{20, nullptr, 1}}},
-        {"btGold", {{20, nullptr, 0}}},
-        {"btCancel", {}},
+        { "btMint", { { 20, nullptr, 1 } } },
+        { "btGold", { { 20, nullptr, 0 } } },
+        { "btCancel", {} },
     };
     for (const auto& c : cases)
     {
@@ -429,9 +432,10 @@ TEST_F(ShopProductTest, CharacterPurchaseOffersTheModelsForSaleAndSendsTheCharac
     CGuiPopBuyChar* popup = bed.Build<CGuiPopBuyChar>();
     ASSERT_NE(nullptr, popup->GetLayout());
     bed.SetTarget(popup);
-    const char* const models[] = {"btTavi", "btPemPem", "btGorvash", "btSefa", "btTeno"};
+    const char* const models[] = { "btTavi", "btPemPem", "btGorvash", "btSefa", "btTeno" };
     for (int type = 0; type < 5; ++type)
-        EXPECT_EQ(ProductInfo::GetInstance()->IsCharacterForSale(type) != 0, bed.Find(models[type])->GetEnabled()) << type;
+        EXPECT_EQ(ProductInfo::GetInstance()->IsCharacterForSale(type) != 0, bed.Find(models[type])->GetEnabled())
+            << type;
 
     popup->SetPriceType(1);
     ASSERT_TRUE(bed.Open(popup));
@@ -453,7 +457,7 @@ TEST_F(ShopProductTest, CharacterPurchaseOffersTheModelsForSaleAndSendsTheCharac
     ASSERT_TRUE(bed.AnswerBox(PopupTestBed::Yes));
     ASSERT_EQ(1u, bed.Packets().size());
     EXPECT_EQ(GameProtocol::kBuyProducts, bed.Packets()[0].command);
-    EXPECT_EQ(Bytes({1, 102, 0, 0, 0, 0}), bed.Packets()[0].body);
+    EXPECT_EQ(Bytes({ 1, 102, 0, 0, 0, 0 }), bed.Packets()[0].body);
     ASSERT_EQ(1u, bed.Waits().size());
     EXPECT_EQ(GameProtocol::kBuyProductsReply, bed.Waits()[0].command);
     EXPECT_FALSE(popup->IsOpen());

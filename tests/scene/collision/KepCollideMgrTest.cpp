@@ -1,7 +1,7 @@
 #include "tests/support/engine/CollisionWorld.h"
 
-#include "tests/support/platform/DrawLog.h"
 #include "tests/scene/meshes/MeshFixtureTest.h"
+#include "tests/support/platform/DrawLog.h"
 
 #include <algorithm>
 #include <memory>
@@ -22,9 +22,15 @@ int AddFarFloor(KepCollideMgr* world)
 }
 
 // Valid until the end of the full expression that made the vector.
-const V* Ptr(const V& vector) { return &vector; }
+const V* Ptr(const V& vector)
+{
+    return &vector;
+}
 
-bool Has(const std::vector<int>& list, int value) { return std::find(list.begin(), list.end(), value) != list.end(); }
+bool Has(const std::vector<int>& list, int value)
+{
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
 
 TEST_F(CollisionWorldTest, ABodysOwnBoxNeverBlocksIt)
 {
@@ -109,9 +115,9 @@ TEST_F(CollisionWorldTest, AFixedOrientationKeepsTheBoxUnrotated)
 TEST_F(CollisionWorldTest, GathersOnlyTrianglesTouchingTheQueryBox)
 {
     TriangleSoup soup;
-    soup.Add(V(0, 0, 0), V(0, 0, 1), V(1, 0, 0));     // under the body
-    soup.Add(V(3, 0, 0), V(3, 0, 1), V(4, 0, 0));     // touches the box at x = 3
-    soup.Add(V(3.1f, 0, 0), V(3.1f, 0, 1), V(4, 0, 0));  // just beyond it
+    soup.Add(V(0, 0, 0), V(0, 0, 1), V(1, 0, 0));       // under the body
+    soup.Add(V(3, 0, 0), V(3, 0, 1), V(4, 0, 0));       // touches the box at x = 3
+    soup.Add(V(3.1f, 0, 0), V(3.1f, 0, 1), V(4, 0, 0)); // just beyond it
     ASSERT_EQ(0, world->AddTriangles(soup.positions, soup.indices));
     KepCollide* body = Body(V(1, 1, 1), V(0, 2, 0));
     // Query box: centre +- (2 * 1 + radius), so x in [-3, 3].

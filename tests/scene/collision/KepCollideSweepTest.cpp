@@ -20,9 +20,18 @@ const float Root2 = std::sqrt(2.0f);
 const float Root3Quarters = std::sqrt(0.75f);
 const float RootHalf = std::sqrt(0.5f);
 
-void WallAtFiveFacingBack(TriangleSoup* soup) { soup->Square(V(5, 0, 0), V(-1, 0, 0), 100); }
-void WallAtFiveFacingAway(TriangleSoup* soup) { soup->Square(V(5, 0, 0), V(1, 0, 0), 100); }
-void Floor(TriangleSoup* soup) { soup->Square(V(0, 0, 0), V(0, 1, 0), 100); }
+void WallAtFiveFacingBack(TriangleSoup* soup)
+{
+    soup->Square(V(5, 0, 0), V(-1, 0, 0), 100);
+}
+void WallAtFiveFacingAway(TriangleSoup* soup)
+{
+    soup->Square(V(5, 0, 0), V(1, 0, 0), 100);
+}
+void Floor(TriangleSoup* soup)
+{
+    soup->Square(V(0, 0, 0), V(0, 1, 0), 100);
+}
 void FloorAndWall(TriangleSoup* soup)
 {
     Floor(soup);
@@ -41,9 +50,15 @@ void SplitWall(TriangleSoup* soup)
     soup->Add(V(5, -10, -10), V(5, 10, 10), V(5, 10, -10));
 }
 // A wall whose one edge runs up the line x = 5, z = 0; it lies on the z > 0 side.
-void WallEdge(TriangleSoup* soup) { soup->Add(V(5, -100, 0), V(5, 0, 100), V(5, 100, 0)); }
+void WallEdge(TriangleSoup* soup)
+{
+    soup->Add(V(5, -100, 0), V(5, 0, 100), V(5, 100, 0));
+}
 // A wall triangle with a corner at (5, 0, 0), lying where y and z are positive.
-void WallCorner(TriangleSoup* soup) { soup->Add(V(5, 0, 0), V(5, 0, 10), V(5, 10, 0)); }
+void WallCorner(TriangleSoup* soup)
+{
+    soup->Add(V(5, 0, 0), V(5, 0, 10), V(5, 10, 0));
+}
 
 const SweepCase kSweepCases[] = {
     // The whole motion is projected onto the wall, not only what is left of it after the contact.
@@ -58,8 +73,10 @@ const SweepCase kSweepCases[] = {
     { "ComesAwayFromAPlaneUnhindered", Floor, V(1, 1, 1), V(0, 1, 0), V(0, 5, 0), V(0, 6, 0) },
     // Both halves report the same plane: kept once, the body slides instead of sticking.
     { "KeepsADuplicatePlaneOnce", SplitWall, V(1, 1, 1), V(0, 0, 0), V(8, 4, 4), V(4, 6, 6) },
-    { "SlidesRoundAnEdge", WallEdge, V(1, 1, 1), V(0, 0, -0.5f), V(10, 0, 0), V(5 - Root3Quarters + 2.5f, 0, -0.5f - 10 * Root3Quarters * 0.5f) },
-    { "SlidesRoundACorner", WallCorner, V(1, 1, 1), V(0, -0.5f, -0.5f), V(10, 0, 0), V(5 - RootHalf + 5, -0.5f - 5 * RootHalf, -0.5f - 5 * RootHalf) },
+    { "SlidesRoundAnEdge", WallEdge, V(1, 1, 1), V(0, 0, -0.5f), V(10, 0, 0),
+      V(5 - Root3Quarters + 2.5f, 0, -0.5f - 10 * Root3Quarters * 0.5f) },
+    { "SlidesRoundACorner", WallCorner, V(1, 1, 1), V(0, -0.5f, -0.5f), V(10, 0, 0),
+      V(5 - RootHalf + 5, -0.5f - 5 * RootHalf, -0.5f - 5 * RootHalf) },
 };
 
 struct SweepTest : CollisionWorldTest, ::testing::WithParamInterface<SweepCase>

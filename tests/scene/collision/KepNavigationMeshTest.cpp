@@ -1,5 +1,5 @@
-#include "tests/support/engine/CollisionWorld.h"
 #include "tests/scene/meshes/MeshFixtureTest.h"
+#include "tests/support/engine/CollisionWorld.h"
 
 #include "engine/scene/collision/KepNavigationMesh.h"
 #include "engine/scene/collision/KepNavigator.h"

@@ -9,7 +9,10 @@ namespace
 {
 typedef D3DXVECTOR3 V;
 
-std::string OctreeFixture(const std::string& name) { return TempDirectory::ReadFile(TestProgramPath("fixtures/octree/" + name)); }
+std::string OctreeFixture(const std::string& name)
+{
+    return TempDirectory::ReadFile(TestProgramPath("fixtures/octree/" + name));
+}
 
 struct OctreeTest : MeshFixtureTest
 {
@@ -30,7 +33,10 @@ struct OctreeTest : MeshFixtureTest
         return octree->Build(mesh.get());
     }
 
-    std::string Cache() const { return TempDirectory::ReadFile(root.Path() + "/" + KepOctree::CacheName(mesh->GetName())); }
+    std::string Cache() const
+    {
+        return TempDirectory::ReadFile(root.Path() + "/" + KepOctree::CacheName(mesh->GetName()));
+    }
 };
 
 TEST(OctreeCacheName, ReplacesTheLastExtensionOrAppendsOne)
@@ -153,7 +159,8 @@ TEST_F(OctreeTest, WritesTheCacheAndReadsItBackNextTime)
     for (size_t index = 0; index < fresh->GetNodes().size(); ++index)
     {
         EXPECT_EQ(fresh->GetNodes()[index]->m_triangles, octree->GetNodes()[index]->m_triangles) << index;
-        EXPECT_EQ(0, memcmp(fresh->GetNodes()[index]->m_neighbours, octree->GetNodes()[index]->m_neighbours, 24)) << index;
+        EXPECT_EQ(0, memcmp(fresh->GetNodes()[index]->m_neighbours, octree->GetNodes()[index]->m_neighbours, 24))
+            << index;
     }
 }
 
@@ -171,7 +178,8 @@ TEST_F(OctreeTest, RebuildsAndRewritesEveryBadCache)
     Use("OctreeFloor.Dat");
     ASSERT_EQ(0, octree->Build(mesh.get()));
     const std::string good = Cache();
-    const char* bad[] = { "Truncated.oct", "Foreign.oct", "IndexOutOfRange.oct", "LinkOutOfRange.oct", "TrailingBytes.oct" };
+    const char* bad[] = { "Truncated.oct", "Foreign.oct", "IndexOutOfRange.oct", "LinkOutOfRange.oct",
+                          "TrailingBytes.oct" };
     for (const char* fixture : bad)
     {
         Write("OctreeFloor.oct", OctreeFixture(fixture));

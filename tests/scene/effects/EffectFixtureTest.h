@@ -1,12 +1,12 @@
 #pragma once
 
-#include "tests/support/files/DataFixtures.h"
+#include "engine/foundation/KepResourceManager.h"
 #include "engine/foundation/streams/FileStream.h"
 #include "engine/scene/effects/KepEffect.h"
 #include "engine/scene/effects/KepEffectFile.h"
 #include "engine/scene/effects/KepEffectManager.h"
-#include "engine/foundation/KepResourceManager.h"
 #include "tests/support/engine/ScriptedEngine.h"
+#include "tests/support/files/DataFixtures.h"
 #include "tests/support/files/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +29,10 @@ struct EffectFixtureTest : ::testing::Test
 
     void TearDown() override { KepEffectManager::GetInstance()->ResetForTests(); }
 
-    static std::string Fixture(const std::string& name) { return TempDirectory::ReadFile(EffectFixturesPath() + "/" + name); }
+    static std::string Fixture(const std::string& name)
+    {
+        return TempDirectory::ReadFile(EffectFixturesPath() + "/" + name);
+    }
 
     void Install(const std::string& name, const std::string& installedAs)
     {

@@ -1,9 +1,9 @@
 #include "tests/scene/effects/EffectFixtureTest.h"
 
-#include "engine/include/KepExports.h"
-#include "engine/scene/textures/KepFileLoader.h"
 #include "engine/foundation/KepResourceEntry.h"
+#include "engine/include/KepExports.h"
 #include "engine/scene/KepVertexBuffer.h"
+#include "engine/scene/textures/KepFileLoader.h"
 
 #include <memory>
 #include <string>
@@ -133,7 +133,8 @@ TEST_F(EffectFileTest, CreatesOneSharedEffectPerFileAndNullWithATraceOtherwise)
     EXPECT_EQ(0, engine->CreateKepEffect("Res/Effect/EftC/EF_Item_Cube_Loop.Eft", &cube));
     EXPECT_NE(nullptr, cube);
 
-    const char* failing[] = { "Res/Effect/EftA/Broken.eft", "Res/Effect/EftA/Missing.eft", "Res/Effect/EftA/EF_Hit_A.Dat" };
+    const char* failing[] = { "Res/Effect/EftA/Broken.eft", "Res/Effect/EftA/Missing.eft",
+                              "Res/Effect/EftA/EF_Hit_A.Dat" };
     for (const char* file : failing)
     {
         IKepEffect* out = reinterpret_cast<IKepEffect*>(1);
@@ -155,7 +156,8 @@ TEST_F(EffectFileTest, PreloadsOnlyAValidTextHeader)
         const char* why;
     };
     const Case cases[] = {
-        { "# effect\n#second comment\nEffect KEP_EFF_FILE\n# version\nVersion 1\nMesh Hit.Dat\n", true, "comments are skipped" },
+        { "# effect\n#second comment\nEffect KEP_EFF_FILE\n# version\nVersion 1\nMesh Hit.Dat\n", true,
+          "comments are skipped" },
         { "Effect KEP_EFF_FILE\nVersion 1\nMesh Hit.Dat\n", true, "plain" },
         { "Effect KEP_EFF\nVersion 1\nMesh Hit.Dat\n", false, "a wrong keyword" },
         { "Effect kep_eff_file\nVersion 1\nMesh Hit.Dat\n", false, "the keyword's case" },
@@ -169,7 +171,8 @@ TEST_F(EffectFileTest, PreloadsOnlyAValidTextHeader)
         ASSERT_TRUE(root.WriteFile("header.eff", testCase.text));
         EXPECT_EQ(testCase.valid, scripted.engine->PreloadEffect("header.eff")) << testCase.why;
         KepEffect* effect = nullptr;
-        EXPECT_EQ(testCase.valid, KepFileLoader::GetInstance()->ReadEffectHeaderFile("header.eff", "Dir\\", &effect)) << testCase.why;
+        EXPECT_EQ(testCase.valid, KepFileLoader::GetInstance()->ReadEffectHeaderFile("header.eff", "Dir\\", &effect))
+            << testCase.why;
         if (testCase.valid)
         {
             ASSERT_NE(nullptr, effect);

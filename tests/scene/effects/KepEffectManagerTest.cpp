@@ -1,10 +1,10 @@
 #include "tests/scene/effects/EffectFixtureTest.h"
 
+#include "engine/foundation/KepResourceEntry.h"
 #include "engine/include/IKepEffTrailObj.h"
 #include "engine/include/KepExports.h"
-#include "engine/foundation/KepResourceEntry.h"
-#include "engine/scene/textures/KepTextureManager.h"
 #include "engine/scene/KepVertexBuffer.h"
+#include "engine/scene/textures/KepTextureManager.h"
 #include "engine/scene/textures/TextureData.h"
 
 #include <memory>
@@ -273,7 +273,8 @@ TEST_F(EffectManagerTest, DrawsOpaqueMaterialsFirstAndBlendsEachTranslucentOneBy
             zWrites.push_back(zWrite);
         }
     }
-    EXPECT_EQ((std::vector<DWORD>{ D3DBLEND_INVSRCALPHA, D3DBLEND_INVSRCALPHA, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA }), destBlends);
+    EXPECT_EQ((std::vector<DWORD>{ D3DBLEND_INVSRCALPHA, D3DBLEND_INVSRCALPHA, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA }),
+              destBlends);
     EXPECT_EQ((std::vector<DWORD>{ TRUE, FALSE, FALSE, FALSE }), zWrites);
     EXPECT_EQ(D3DPT_TRIANGLELIST, static_cast<D3DPRIMITIVETYPE>(draws[0].args[0]));
     EXPECT_EQ(24u, draws[0].args[3]) << "the cube's vertices";
@@ -337,7 +338,8 @@ TEST_F(EffectManagerTest, MovesTextureOffsetsBlendedInModeOneAndHeldInModeTwo)
 
 TEST_F(EffectManagerTest, AnimatesAnImageListOnlyWhenItsFramesLast)
 {
-    KepTextureRecord* record = Cube()->m_mesh.GetPart(1)->m_variants[0]->m_materials[0].m_slots[0].front()->m_textures.front();
+    KepTextureRecord* record =
+        Cube()->m_mesh.GetPart(1)->m_variants[0]->m_materials[0].m_slots[0].front()->m_textures.front();
     TextureData* kept = record->resource;
     struct Case
     {

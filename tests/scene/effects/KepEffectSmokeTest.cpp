@@ -3,8 +3,8 @@
 #include "engine/scene/effects/KepEffect.h"
 #include "engine/scene/effects/KepEffectManager.h"
 #include "engine/scene/textures/KepTextureManager.h"
-#include "tests/support/engine/SampleTreeEngine.h"
 #include "engine/scene/textures/TextureData.h"
+#include "tests/support/engine/SampleTreeEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,8 @@ TEST_F(EffectSmokeTest, PlaysTheSampleEffectsOnARealDevice)
         EXPECT_EQ(0, engine->PlayEffect(effects[index], 1.0f, &position, &direction, nullptr, nullptr, 0));
     }
     const KepEffect* cube = static_cast<KepEffect*>(effects[1]);
-    const KepTextureRecord* glow = cube->m_mesh.GetPart(0)->m_variants[0]->m_materials[0].m_slots[0].front()->m_textures.front();
+    const KepTextureRecord* glow =
+        cube->m_mesh.GetPart(0)->m_variants[0]->m_materials[0].m_slots[0].front()->m_textures.front();
     ASSERT_NE(nullptr, glow->resource) << "the glow's image list is found beside the effect";
     EXPECT_NE(0, glow->resource->m_isImageList);
     EXPECT_EQ(3u, glow->resource->m_frames.size());
@@ -64,7 +65,8 @@ TEST_F(EffectSmokeTest, PlaysTheSampleEffectsOnARealDevice)
 
 TEST_F(EffectSmokeTest, DrawsATrailWithEachSampleTrailTexture)
 {
-    const char* textures[] = { "Res/Effect/EftA/EF_RacketTail00", "Res/Object/Ball/Tail01", "Res/Effect/Extra/FootTrail" };
+    const char* textures[] = { "Res/Effect/EftA/EF_RacketTail00", "Res/Object/Ball/Tail01",
+                               "Res/Effect/Extra/FootTrail" };
     IKepEffTrailObj* trail = nullptr;
     ASSERT_EQ(0, engine->CreateKepTrail(0, &trail));
     ASSERT_EQ(1, trail->Init(15, 2));

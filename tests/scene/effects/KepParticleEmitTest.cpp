@@ -1,9 +1,9 @@
-#include "engine/scene/effects/KepParticleDefinition.h"
 #include "engine/scene/effects/KepParticleEmit.h"
-#include "engine/include/KepText.h"
+#include "engine/include/IKepStream.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
-#include "engine/include/IKepStream.h"
+#include "engine/include/KepText.h"
+#include "engine/scene/effects/KepParticleDefinition.h"
 #include "tests/support/engine/ScriptedGuiEngine.h"
 #include "tests/support/files/TempDirectory.h"
 
@@ -16,7 +16,10 @@
 
 namespace
 {
-bool TraceHas(const char* text) { return std::string(KepGetTraceMsgA()).find(text) != std::string::npos; }
+bool TraceHas(const char* text)
+{
+    return std::string(KepGetTraceMsgA()).find(text) != std::string::npos;
+}
 
 // A definition drawing one texture: 20 frames a second, so one frame is 50 ms.
 SSParam BaseDefinition()
@@ -59,7 +62,8 @@ protected:
         for (int cell = 0; cell < KepSubTextureTable::MaxCells; ++cell)
         {
             const KepSubTextureTable::Cell& c = emitter->GetSubTextureTable().GetCell(cell);
-            if (c.u[0] == vertex[0].m_u && c.v[0] == vertex[0].m_v && c.u[3] == vertex[3].m_u && c.v[3] == vertex[3].m_v)
+            if (c.u[0] == vertex[0].m_u && c.v[0] == vertex[0].m_v && c.u[3] == vertex[3].m_u &&
+                c.v[3] == vertex[3].m_v)
                 return cell;
         }
         return -1;
@@ -72,7 +76,8 @@ protected:
 SSParam ReadDefinition(const std::string& text, bool* found)
 {
     std::string bytes = text;
-    IKepStream* stream = KepStreamFactory::OpenFromMemory(reinterpret_cast<unsigned char*>(&bytes[0]), static_cast<unsigned>(bytes.size()));
+    IKepStream* stream = KepStreamFactory::OpenFromMemory(reinterpret_cast<unsigned char*>(&bytes[0]),
+                                                          static_cast<unsigned>(bytes.size()));
     SSParam params;
     std::memset(&params, 0x5A, sizeof(params));
     *found = LoadParticleDefinition(stream, &params);
@@ -84,10 +89,11 @@ SSParam ReadDefinition(const std::string& text, bool* found)
 TEST_F(ParticleEmitTest, ReadsTheDefinitionAndConvertsFramesToMilliseconds)
 {
     bool found = false;
-    SSParam params = ReadDefinition("[Default]\nFramerate=30\nSS_Name=Dust\nColor=10,20\nPT_Life=3\nPT_DisplayUntil=-1\n"
-                                    "PS_GrowFor=6\nEX_Accel=0,-1\nSRCBlend=KEPBLEND_SRCALPHA\nSubTexSize=STS_64\n"
-                                    "EX_VecListStart=NULL\nEX_VecListEnd=NULL\n",
-                                    &found);
+    SSParam params =
+        ReadDefinition("[Default]\nFramerate=30\nSS_Name=Dust\nColor=10,20\nPT_Life=3\nPT_DisplayUntil=-1\n"
+                       "PS_GrowFor=6\nEX_Accel=0,-1\nSRCBlend=KEPBLEND_SRCALPHA\nSubTexSize=STS_64\n"
+                       "EX_VecListStart=NULL\nEX_VecListEnd=NULL\n",
+                       &found);
     ASSERT_TRUE(found);
     EXPECT_STREQ("Dust", params.m_ssName);
     EXPECT_EQ(10, params.m_color[0]);
@@ -223,7 +229,8 @@ TEST_F(ParticleEmitTest, RandomFramesChangeOncePerPeriodAndReplayEachCycle)
     params.m_subPlayTime = 4;
     KepParticleEmit* emitter = Make(params);
     emitter->SetRepeatCount(2);
-    auto cycle = [&] {
+    auto cycle = [&]
+    {
         std::vector<int> cells;
         for (float dt : { 10.0f, 50.0f, 60.0f, 200.0f, 150.0f })
         {
@@ -258,7 +265,8 @@ TEST_F(ParticleEmitTest, DefaultSubNegativeTwoUsesTheIndexAndOtherNegativesDraw)
     params.m_defaultSub = -1;
     params.m_seed = 3;
     KepParticleEmit* random = Make(params);
-    auto frames = [&] {
+    auto frames = [&]
+    {
         std::vector<uint32_t> values;
         for (int index = 0; index < 5; ++index)
             values.push_back(random->GetParticles()[index].m_startFrame);
@@ -365,7 +373,8 @@ TEST_F(ParticleEmitTest, EndlessRepeatsCountDownAndReplayTheSamePattern)
     params.m_pfOffPlaneSpread = 180.0f;
     KepParticleEmit* emitter = Make(params);
     emitter->SetRepeatCount(-1);
-    auto velocities = [&] {
+    auto velocities = [&]
+    {
         std::vector<float> values;
         for (int index = 0; index < emitter->GetParticleCount(); ++index)
         {

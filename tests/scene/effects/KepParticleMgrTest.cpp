@@ -1,7 +1,7 @@
-#include "engine/scene/effects/KepParticleDefinition.h"
 #include "engine/scene/effects/KepParticleMgr.h"
-#include "engine/scene/effects/KepParticleScene.h"
 #include "engine/include/KepExports.h"
+#include "engine/scene/effects/KepParticleDefinition.h"
+#include "engine/scene/effects/KepParticleScene.h"
 #include "tests/support/engine/ScriptedGuiEngine.h"
 #include "tests/support/files/SetFileWriter.h"
 #include "tests/support/files/TempDirectory.h"
@@ -15,7 +15,10 @@
 
 namespace
 {
-bool TraceHas(const char* text) { return std::string(KepGetTraceMsgA()).find(text) != std::string::npos; }
+bool TraceHas(const char* text)
+{
+    return std::string(KepGetTraceMsgA()).find(text) != std::string::npos;
+}
 
 // The manager is one per process: each test starts it empty and hands it the double.
 class ParticleMgrTest : public testing::Test
@@ -25,14 +28,20 @@ protected:
     {
         using testing::_;
         gui.files = { "spark", "Spark2", "smoke" };
-        ON_CALL(gui.engine, SetRenderState(_, _)).WillByDefault(testing::Invoke([this](D3DRENDERSTATETYPE state, DWORD value) {
-            states.emplace_back(state, value);
-            return static_cast<HRESULT>(D3D_OK);
-        }));
-        ON_CALL(gui.engine, SetTexture(_, _)).WillByDefault(testing::Invoke([this](DWORD, IDirect3DBaseTexture9* texture) {
-            textures.push_back(texture);
-            return static_cast<HRESULT>(D3D_OK);
-        }));
+        ON_CALL(gui.engine, SetRenderState(_, _))
+            .WillByDefault(testing::Invoke(
+                [this](D3DRENDERSTATETYPE state, DWORD value)
+                {
+                    states.emplace_back(state, value);
+                    return static_cast<HRESULT>(D3D_OK);
+                }));
+        ON_CALL(gui.engine, SetTexture(_, _))
+            .WillByDefault(testing::Invoke(
+                [this](DWORD, IDirect3DBaseTexture9* texture)
+                {
+                    textures.push_back(texture);
+                    return static_cast<HRESULT>(D3D_OK);
+                }));
         manager->ResetForTests();
         manager->Init(&gui.engine);
     }
@@ -44,7 +53,8 @@ protected:
     }
 
     // An emitter of count particles, all born at once and living long, at z.
-    KepParticleEmit* Add(const char* name, const char* texture, int src, int dest, int count, float z, bool autoLoaded = false)
+    KepParticleEmit* Add(const char* name, const char* texture, int src, int dest, int count, float z,
+                         bool autoLoaded = false)
     {
         SSParam params;
         KepSetParticleDefaults(&params);
@@ -223,7 +233,8 @@ TEST_F(ParticleMgrTest, DeletesSelfDestructedEmittersAndSkipsUntextured)
     Add("bare", "missing", 5, 6, 1, 0.0f)->SetRepeatCount(1);
     Frame(10.0f);
     EXPECT_EQ(1, manager->GetEmitterCount());
-    EXPECT_TRUE(TraceHas("No texture was loaded for emitter unqiueID: 2 named 'bare'. It will not be filled into render bucket.\n"));
+    EXPECT_TRUE(TraceHas(
+        "No texture was loaded for emitter unqiueID: 2 named 'bare'. It will not be filled into render bucket.\n"));
     EXPECT_TRUE(IndexedDraws().empty());
     manager->RemoveAllEmitters();
     EXPECT_TRUE(TraceHas("All emitters have been removed. \n"));
@@ -303,7 +314,8 @@ TEST_F(ParticleSceneTest, StopsAtTheFirstBadSectionAndKeepsWhatItMade)
         int made;
     };
     const Case cases[] = {
-        { "a missing definition file", "[Default]\n" + Section("dust", "") + Section("missing", "") + Section("dust", ""), 1 },
+        { "a missing definition file",
+          "[Default]\n" + Section("dust", "") + Section("missing", "") + Section("dust", ""), 1 },
         { "a section of another name", "[Default]\n" + Section("dust", "") + "[Other]\n" + Section("dust", ""), 1 },
         { "no Default section", Section("dust", ""), 0 },
         { "Count 0 and -2 make none", "[Default]\n" + Section("dust", "Count=0\n") + Section("dust", "Count=-2\n"), 0 },

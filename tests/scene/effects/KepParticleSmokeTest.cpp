@@ -40,7 +40,8 @@ struct ParticleSmokeTest : SampleTreeEngineTest
     {
         KepParticleMgr* manager = KepParticleMgr::GetInstance();
         IKepEffParticleObj* first = manager->GetEmitter("Court_Dust", true);
-        return first != nullptr ? static_cast<KepParticleEmit*>(manager->GetEmitterById(first->GetUniqueId() + index)) : nullptr;
+        return first != nullptr ? static_cast<KepParticleEmit*>(manager->GetEmitterById(first->GetUniqueId() + index))
+                                : nullptr;
     }
 
     // Lit pixels of the back buffer after frames of 50 ms looking down +z from (0, 1, -6).

@@ -1,9 +1,9 @@
 #include "tests/scene/meshes/SceneObjectFixture.h"
 
-#include "engine/scene/meshes/KepActorObject.h"
-#include "engine/scene/meshes/KepMesh.h"
 #include "engine/scene/KepShaderMgr.h"
 #include "engine/scene/KepVertexBuffer.h"
+#include "engine/scene/meshes/KepActorObject.h"
+#include "engine/scene/meshes/KepMesh.h"
 
 #include <cstring>
 
@@ -28,11 +28,9 @@ TEST_F(ActorTest, StartsALoopJustBeforeItsEndAndHoldsAnotherAtItsLastFrame)
         float expected;
     };
     const Case cases[] = {
-        { 0, 1.0f, 0.9999f },  // Loop
-        { 1, 1.0f, 1.0f },     // Once
-        { 1, 2.5f, 1.0f },
-        { 0, -1.0f, 0.0f },
-        { 0, 0.5f, 0.5f },
+        { 0, 1.0f, 0.9999f }, // Loop
+        { 1, 1.0f, 1.0f },    // Once
+        { 1, 2.5f, 1.0f },    { 0, -1.0f, 0.0f }, { 0, 0.5f, 0.5f },
     };
     for (const Case& c : cases)
     {

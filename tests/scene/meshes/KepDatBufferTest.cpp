@@ -1,5 +1,5 @@
-#include "engine/foundation/streams/FileStream.h"
 #include "engine/scene/meshes/KepDatBuffer.h"
+#include "engine/foundation/streams/FileStream.h"
 #include "engine/foundation/streams/KepMemStream.h"
 #include "tests/support/files/TempDirectory.h"
 
@@ -40,12 +40,12 @@ TEST(DatBuffer, WritesOddShortCountsWithTwoPaddingBytesAndTheHeaderTheyNeed)
     KepDatBuffer* buffer = KepDatBuffer::GetInstance();
     buffer->BeginWrite();
     buffer->WriteWord(7);
-    const uint16_t shorts[3] = {1, 2, 3};
+    const uint16_t shorts[3] = { 1, 2, 3 };
     buffer->WriteUInt16s(3, shorts);
     buffer->WriteText(6, "abcdefgh");
     const std::string bytes = WrittenBytes();
     // W = 1, S = 3 (two words), B = 6 (two words).
-    const std::vector<uint32_t> header = {5, 1, 3};
+    const std::vector<uint32_t> header = { 5, 1, 3 };
     ASSERT_EQ(12u + 5 * 4, bytes.size());
     EXPECT_EQ(0, memcmp(bytes.data(), header.data(), 12));
     EXPECT_EQ(std::string("\x01\x00\x02\x00\x03\x00\x00\x00", 8), bytes.substr(16, 8));
@@ -66,7 +66,7 @@ TEST(DatBuffer, GrowsItsArraysInStepsOf1024Elements)
 
 TEST(DatBuffer, ReadsEachSectionByItsOwnCursorAndRefusesReadsPastItsEnd)
 {
-    std::string bytes = Words({3, 1, 2, 0xAABBCCDD, 0x00050004, 0x44434241});
+    std::string bytes = Words({ 3, 1, 2, 0xAABBCCDD, 0x00050004, 0x44434241 });
     ASSERT_TRUE(BeginReadOf(bytes));
     KepDatBuffer* buffer = KepDatBuffer::GetInstance();
     uint8_t byte = 0;
@@ -89,12 +89,12 @@ TEST(DatBuffer, ReadsEachSectionByItsOwnCursorAndRefusesReadsPastItsEnd)
 TEST(DatBuffer, AShorterFileAfterALongerOneEndsAtItsOwnSections)
 {
     KepDatBuffer* buffer = KepDatBuffer::GetInstance();
-    std::string longer = Words({4, 1, 2, 7, 0x00020001, 0x44434241, 0x48474645});
+    std::string longer = Words({ 4, 1, 2, 7, 0x00020001, 0x44434241, 0x48474645 });
     ASSERT_TRUE(BeginReadOf(longer));
     EXPECT_EQ(8u, buffer->BytesLeft());
     buffer->EndRead();
 
-    std::string shorter = Words({2, 0, 1, 0x00040003, 0x64636261});
+    std::string shorter = Words({ 2, 0, 1, 0x00040003, 0x64636261 });
     ASSERT_TRUE(BeginReadOf(shorter));
     EXPECT_EQ(0u, buffer->WordsLeft());
     EXPECT_EQ(2u, buffer->UInt16sLeft());
@@ -119,11 +119,11 @@ TEST(DatBuffer, RefusesHeadersThatDoNotDescribeSectionsInsideTheFile)
         const char* why;
     };
     const Case cases[] = {
-        {{2, 2, 1, 0, 0}, "the 16-bit section starts after the byte section"},
-        {{2, 1, 3, 0, 0}, "the byte section starts past total"},
-        {{3, 1, 2, 0, 0}, "total runs past the file"},
-        {{0xFFFFFFFFu, 0, 0}, "total x 4 overflows"},
-        {{1, 1}, "the header is cut short"},
+        { { 2, 2, 1, 0, 0 }, "the 16-bit section starts after the byte section" },
+        { { 2, 1, 3, 0, 0 }, "the byte section starts past total" },
+        { { 3, 1, 2, 0, 0 }, "total runs past the file" },
+        { { 0xFFFFFFFFu, 0, 0 }, "total x 4 overflows" },
+        { { 1, 1 }, "the header is cut short" },
     };
     for (const Case& c : cases)
     {
@@ -131,7 +131,7 @@ TEST(DatBuffer, RefusesHeadersThatDoNotDescribeSectionsInsideTheFile)
         EXPECT_FALSE(BeginReadOf(bytes)) << c.why;
         KepDatBuffer::GetInstance()->EndRead();
     }
-    std::string empty = Words({1, 1, 1, 0});
+    std::string empty = Words({ 1, 1, 1, 0 });
     EXPECT_TRUE(BeginReadOf(empty));
     KepDatBuffer::GetInstance()->EndRead();
 }

@@ -1,8 +1,8 @@
 #include "tests/scene/meshes/MeshFixtureTest.h"
 
 #include "engine/include/KepExports.h"
-#include "engine/scene/textures/KepTextureManager.h"
 #include "engine/scene/KepVertexBuffer.h"
+#include "engine/scene/textures/KepTextureManager.h"
 
 #include <cstring>
 #include <memory>
@@ -37,8 +37,9 @@ struct Container
 
     std::string File() const
     {
-        const uint32_t header[3] = {static_cast<uint32_t>((words.size() + shorts.size() + bytes.size()) / 4),
-                                    static_cast<uint32_t>(words.size() / 4), static_cast<uint32_t>((words.size() + shorts.size()) / 4)};
+        const uint32_t header[3] = { static_cast<uint32_t>((words.size() + shorts.size() + bytes.size()) / 4),
+                                     static_cast<uint32_t>(words.size() / 4),
+                                     static_cast<uint32_t>((words.size() + shorts.size()) / 4) };
         return std::string(reinterpret_cast<const char*>(header), sizeof(header)) + words + shorts + bytes;
     }
 
@@ -70,7 +71,7 @@ KepSkinSet* SlotZero(KepMesh* mesh, int part, int variant)
 TEST_F(MeshFileTest, WritesBackTheBytesTheToolWroteForEveryFixture)
 {
     // Rigid.Dat ends its 16-bit section with an odd count, so it carries the two padding bytes.
-    for (const char* name : {"Rigid.Dat", "Skinned.Dat", "SkinnedB.Dat", "OtherBones.Dat"})
+    for (const char* name : { "Rigid.Dat", "Skinned.Dat", "SkinnedB.Dat", "OtherBones.Dat" })
     {
         std::unique_ptr<KepMesh> mesh(LoadFixture(name));
         ASSERT_NE(nullptr, mesh) << name;
@@ -91,8 +92,8 @@ TEST_F(MeshFileTest, ReadsWhatTheSourceDescribes)
     EXPECT_TRUE(mesh->m_animations[0]->m_loop);
     const KepMeshMaterial& material = mesh->m_parts[0]->m_variants[0]->m_materials[0];
     ASSERT_EQ(2u, material.m_batches.size());
-    EXPECT_EQ((std::vector<int>{0, 1}), material.m_batches[0].m_influences);
-    EXPECT_EQ((std::vector<int>{0, 1}), material.m_batches[0].m_palette);
+    EXPECT_EQ((std::vector<int>{ 0, 1 }), material.m_batches[0].m_influences);
+    EXPECT_EQ((std::vector<int>{ 0, 1 }), material.m_batches[0].m_palette);
     EXPECT_EQ(0, material.m_batches[1].m_buffers[0]->GetKind());
     EXPECT_EQ(1.0f, material.m_material.Diffuse.a);
     EXPECT_EQ(20.0f, material.m_material.Power);
@@ -107,7 +108,7 @@ TEST_F(MeshFileTest, SavesZeroAnimationsAsTheOneWordFile)
     ASSERT_NE(nullptr, mesh);
     const std::string path = root.Join("none.ani");
     ASSERT_TRUE(KepSaveAnimationFile(*mesh, 0, 0, path.c_str()));
-    const uint32_t expected[4] = {1, 1, 1, 0};
+    const uint32_t expected[4] = { 1, 1, 1, 0 };
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(expected), sizeof(expected)), TempDirectory::ReadFile(path));
     EXPECT_EQ(Fixture("Empty.ani"), TempDirectory::ReadFile(path));
     EXPECT_FALSE(KepSaveAnimationFile(*mesh, 1, 1, path.c_str())) << "past the list";
@@ -120,7 +121,9 @@ TEST_F(MeshFileTest, SavesAnimationsOnlyUnderTheThreeSpellingsOfTheExtension)
         const char* name;
         bool saved;
     };
-    const Case cases[] = {{"run.aNi", false}, {"run.ani", true}, {"RUN.ANI", true}, {"Run.Ani.bak", true}, {"run.dat", false}};
+    const Case cases[] = {
+        { "run.aNi", false }, { "run.ani", true }, { "RUN.ANI", true }, { "Run.Ani.bak", true }, { "run.dat", false }
+    };
     std::unique_ptr<KepMesh> mesh(LoadFixture("Skinned.Dat"));
     ASSERT_NE(nullptr, mesh);
     for (const Case& c : cases)
@@ -200,7 +203,8 @@ TEST_F(MeshFileTest, MergesVariantsAndAnimationsOfAMeshWithTheSameBonesOnly)
     EXPECT_STREQ("Skin02", SlotZero(mesh.get(), 0, 1)->m_textures[0]->name);
     const KepVertexBuffer* copied = mesh->m_parts[0]->m_variants[1]->m_materials[0].m_batches[0].m_buffers[0];
     std::unique_ptr<KepMesh> source(LoadFixture("SkinnedB.Dat"));
-    EXPECT_EQ(source->m_parts[0]->m_variants[0]->m_materials[0].m_batches[0].m_buffers[0]->GetSourceVertices(), copied->GetSourceVertices());
+    EXPECT_EQ(source->m_parts[0]->m_variants[0]->m_materials[0].m_batches[0].m_buffers[0]->GetSourceVertices(),
+              copied->GetSourceVertices());
 }
 
 TEST_F(MeshFileTest, LoadsEveryDamagedFileAsNullWithATraceNamingIt)
@@ -213,18 +217,18 @@ TEST_F(MeshFileTest, LoadsEveryDamagedFileAsNullWithATraceNamingIt)
         const char* why;
     };
     const Case cases[] = {
-        {"ForwardParent.Dat", Fixture("ForwardParent.Dat"), "a bone's parent comes after it"},
-        {"BigPalette.Dat", Fixture("BigPalette.Dat"), "26 palette entries overflow vs_1_1's constants"},
-        {"WordsEnd.Dat", Cut(skinned, &Container::words, false), "the last key word is missing"},
-        {"WordsHalf.Dat", Cut(skinned, &Container::words, true), "the word section stops in the geometry"},
-        {"ShortsEnd.Dat", Cut(skinned, &Container::shorts, false), "the last indices are missing"},
-        {"ShortsHalf.Dat", Cut(skinned, &Container::shorts, true), "half the indices are missing"},
-        {"BytesEnd.Dat", Cut(skinned, &Container::bytes, false), "the animation's loop flag is missing"},
-        {"BytesHalf.Dat", Cut(skinned, &Container::bytes, true), "the texture names are cut"},
-        {"ManyBones.Dat", WithWord(skinned, 1, 0x10000), "bone records past the block"},
-        {"ManyParts.Dat", WithWord(skinned, 3, 1000000), "part records past the block"},
-        {"Version3.Dat", WithWord(skinned, 0, 3), "not version 2"},
-        {"Truncated.Dat", skinned.substr(0, skinned.size() - 8), "total runs past the file"},
+        { "ForwardParent.Dat", Fixture("ForwardParent.Dat"), "a bone's parent comes after it" },
+        { "BigPalette.Dat", Fixture("BigPalette.Dat"), "26 palette entries overflow vs_1_1's constants" },
+        { "WordsEnd.Dat", Cut(skinned, &Container::words, false), "the last key word is missing" },
+        { "WordsHalf.Dat", Cut(skinned, &Container::words, true), "the word section stops in the geometry" },
+        { "ShortsEnd.Dat", Cut(skinned, &Container::shorts, false), "the last indices are missing" },
+        { "ShortsHalf.Dat", Cut(skinned, &Container::shorts, true), "half the indices are missing" },
+        { "BytesEnd.Dat", Cut(skinned, &Container::bytes, false), "the animation's loop flag is missing" },
+        { "BytesHalf.Dat", Cut(skinned, &Container::bytes, true), "the texture names are cut" },
+        { "ManyBones.Dat", WithWord(skinned, 1, 0x10000), "bone records past the block" },
+        { "ManyParts.Dat", WithWord(skinned, 3, 1000000), "part records past the block" },
+        { "Version3.Dat", WithWord(skinned, 0, 3), "not version 2" },
+        { "Truncated.Dat", skinned.substr(0, skinned.size() - 8), "total runs past the file" },
     };
     for (const Case& c : cases)
         Write(std::string("Res/Mesh/") + c.name, c.bytes);

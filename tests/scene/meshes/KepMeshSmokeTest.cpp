@@ -1,13 +1,13 @@
-#include "engine/include/IKepState.h"
-#include "engine/scene/KepEngine.h"
-#include "engine/include/KepExports.h"
-#include "engine/scene/meshes/KepMesh.h"
-#include "engine/scene/meshes/KepMeshFile.h"
 #include "engine/foundation/KepResourceEntry.h"
 #include "engine/foundation/KepResourceManager.h"
+#include "engine/include/IKepState.h"
+#include "engine/include/KepExports.h"
+#include "engine/scene/KepEngine.h"
 #include "engine/scene/KepShaderMgr.h"
-#include "engine/scene/textures/KepTextureManager.h"
 #include "engine/scene/KepVertexBuffer.h"
+#include "engine/scene/meshes/KepMesh.h"
+#include "engine/scene/meshes/KepMeshFile.h"
+#include "engine/scene/textures/KepTextureManager.h"
 #include "tests/support/engine/SampleTreeEngine.h"
 #include "tests/support/files/TempDirectory.h"
 
@@ -40,7 +40,8 @@ struct MeshSmokeTest : SampleTreeEngineTest
                     count += material.m_buffer != nullptr && material.m_buffer->GetVertexBuffer() != nullptr ? 1 : 0;
                     for (const KepPaletteBatch& batch : material.m_batches)
                         for (const KepVertexBuffer* buffer : batch.m_buffers)
-                            count += buffer->GetVertexBuffer() != nullptr && buffer->GetIndexBuffer() != nullptr ? 1 : 0;
+                            count +=
+                                buffer->GetVertexBuffer() != nullptr && buffer->GetIndexBuffer() != nullptr ? 1 : 0;
                 }
         return count;
     }
@@ -64,9 +65,9 @@ TEST_F(MeshSmokeTest, LoadsTheSampleCourtAndBallIntoRealBuffers)
         int buffers;
     };
     const Case cases[] = {
-        {"Res/Stage/Court00/Court00.Dat", 2, 4},
-        {"Res/Stage/Court00/Court00_Col.Dat", 1, 1},
-        {"Res/Object/Ball/Item_Ball01.dat", 1, 1},
+        { "Res/Stage/Court00/Court00.Dat", 2, 4 },
+        { "Res/Stage/Court00/Court00_Col.Dat", 1, 1 },
+        { "Res/Object/Ball/Item_Ball01.dat", 1, 1 },
     };
     for (const Case& c : cases)
     {
@@ -87,8 +88,8 @@ TEST_F(MeshSmokeTest, LoadsTheSampleCharacterWithItsMotionsBonesAndParts)
     EXPECT_STREQ("MT_RootIdle", mesh->m_animations[0]->m_name);
     EXPECT_STREQ("MT_RunForward", mesh->m_animations[1]->m_name);
     EXPECT_STREQ("MT_TPM_UseItem", mesh->m_animations[126]->m_name);
-    for (const char* bone : {"Bip01", "Bip01_Head", "Bip01_Spine2", "Bip01_L_Finger2", "Bip01_R_Finger2", "Bone31", "Bone49", "Bone_Racket",
-                             "bone_ball", "tebb_Head"})
+    for (const char* bone : { "Bip01", "Bip01_Head", "Bip01_Spine2", "Bip01_L_Finger2", "Bip01_R_Finger2", "Bone31",
+                              "Bone49", "Bone_Racket", "bone_ball", "tebb_Head" })
         EXPECT_TRUE(HasBone(mesh, bone)) << bone;
     ASSERT_EQ(7, mesh->GetPartCount());
     for (int part = 0; part < 7; ++part)
@@ -117,8 +118,8 @@ TEST_F(MeshSmokeTest, SampleModelsLoopTheServesStanceAndPlayTheServeOnce)
         const char* matchSet;
     };
     const Case cases[] = {
-        {"Res/Char/Char00/Char00.Dat", "Res/Char/Char00/Char00_Match.ani"},
-        {"Res/Char/Pet00/Pet00.Dat", "Res/Char/Pet00/Pet00_Match.ani"},
+        { "Res/Char/Char00/Char00.Dat", "Res/Char/Char00/Char00_Match.ani" },
+        { "Res/Char/Pet00/Pet00.Dat", "Res/Char/Pet00/Pet00_Match.ani" },
     };
     for (const Case& c : cases)
     {
@@ -127,7 +128,7 @@ TEST_F(MeshSmokeTest, SampleModelsLoopTheServesStanceAndPlayTheServeOnce)
         ASSERT_EQ(127u, mesh->m_animations.size()) << c.mesh;
         ASSERT_TRUE(KepAppendAnimationFile(*mesh, c.matchSet)) << c.matchSet;
         ASSERT_EQ(254u, mesh->m_animations.size()) << c.matchSet;
-        for (size_t first : {size_t(0), size_t(127)})
+        for (size_t first : { size_t(0), size_t(127) })
         {
             const char* set = first == 0 ? c.mesh : c.matchSet;
             EXPECT_TRUE(mesh->m_animations[first + 17]->m_loop) << set << ": MT_ServeIdle";
@@ -150,8 +151,8 @@ TEST_F(MeshSmokeTest, SampleModelsHaveTheBallBoneAndTheirSetsFitTheirSkeletons)
         const char* townSet;
     };
     const Case cases[] = {
-        {"Res/Char/Char00/Char00.Dat", "Res/Char/Char00/Char00_Match.ani", "Res/Char/Char00/Char00_Town.ani"},
-        {"Res/Char/Pet00/Pet00.Dat", "Res/Char/Pet00/Pet00_Match.ani", "Res/Char/Pet00/Pet00_Town.ani"},
+        { "Res/Char/Char00/Char00.Dat", "Res/Char/Char00/Char00_Match.ani", "Res/Char/Char00/Char00_Town.ani" },
+        { "Res/Char/Pet00/Pet00.Dat", "Res/Char/Pet00/Pet00_Match.ani", "Res/Char/Pet00/Pet00_Town.ani" },
     };
     for (const Case& c : cases)
     {

@@ -1,7 +1,7 @@
 #include "tests/scene/meshes/MeshFixtureTest.h"
 
-#include "engine/scene/textures/KepTextureManager.h"
 #include "engine/scene/KepVertexBuffer.h"
+#include "engine/scene/textures/KepTextureManager.h"
 
 #include <memory>
 #include <vector>

@@ -2,8 +2,8 @@
 
 #include "engine/include/IKepRender.h"
 #include "engine/include/IKepTextureHandle.h"
-#include "engine/scene/textures/KepTextureManager.h"
 #include "engine/scene/meshes/KepMesh.h"
+#include "engine/scene/textures/KepTextureManager.h"
 #include "engine/scene/textures/TextureData.h"
 
 #include <cstring>
@@ -310,8 +310,8 @@ TEST_F(ObjectTest, ShadowReceiverInModeThreeProjectsTheColourMapThroughTheLastSt
     ASSERT_NE(nullptr, stageTransform);
     D3DXMATRIX inverseView;
     D3DXMatrixInverse(&inverseView, nullptr, &view);
-    ExpectMatrixNear(inverseView * KepShadowMgr::GetInstance()->GetTextureMatrix(), *static_cast<const D3DXMATRIX*>(stageTransform),
-                     "stage transform");
+    ExpectMatrixNear(inverseView * KepShadowMgr::GetInstance()->GetTextureMatrix(),
+                     *static_cast<const D3DXMATRIX*>(stageTransform), "stage transform");
     EXPECT_EQ(0u, Device().TextureStageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS)) << "switched off after the material";
 }
 

@@ -47,7 +47,8 @@ void ExpectPoint(const D3DXVECTOR3& expected, const D3DXVECTOR3& actual, const s
 
 KepShadowMgr::Body UnitCube()
 {
-    const D3DXVECTOR3 p[8] = { { 0, 0, 0 }, { 1, 0, 0 }, { 1, 1, 0 }, { 0, 1, 0 }, { 0, 0, 1 }, { 1, 0, 1 }, { 1, 1, 1 }, { 0, 1, 1 } };
+    const D3DXVECTOR3 p[8] = { { 0, 0, 0 }, { 1, 0, 0 }, { 1, 1, 0 }, { 0, 1, 0 },
+                               { 0, 0, 1 }, { 1, 0, 1 }, { 1, 1, 1 }, { 0, 1, 1 } };
     return { { p[0], p[1], p[2], p[3] }, { p[7], p[6], p[5], p[4] }, { p[0], p[3], p[7], p[4] },
              { p[1], p[5], p[6], p[2] }, { p[4], p[5], p[1], p[0] }, { p[6], p[7], p[3], p[2] } };
 }

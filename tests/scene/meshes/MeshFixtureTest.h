@@ -1,12 +1,12 @@
 #pragma once
 
-#include "tests/support/files/DataFixtures.h"
+#include "engine/foundation/KepResourceEntry.h"
+#include "engine/foundation/KepResourceManager.h"
 #include "engine/foundation/streams/FileStream.h"
 #include "engine/scene/meshes/KepMesh.h"
 #include "engine/scene/meshes/KepMeshFile.h"
-#include "engine/foundation/KepResourceEntry.h"
-#include "engine/foundation/KepResourceManager.h"
 #include "tests/support/engine/ScriptedEngine.h"
+#include "tests/support/files/DataFixtures.h"
 #include "tests/support/files/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,10 @@ struct MeshFixtureTest : ::testing::Test
 
     void SetUp() override { ASSERT_EQ(0, scripted.Create()); }
 
-    static std::string Fixture(const std::string& name) { return TempDirectory::ReadFile(MeshFixturesPath() + "/" + name); }
+    static std::string Fixture(const std::string& name)
+    {
+        return TempDirectory::ReadFile(MeshFixturesPath() + "/" + name);
+    }
 
     void Write(const std::string& path, const std::string& bytes) { ASSERT_TRUE(root.WriteFile(path, bytes)); }
 

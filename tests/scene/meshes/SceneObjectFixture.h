@@ -69,7 +69,8 @@ struct SceneObjectFixture : MeshFixtureTest
     }
 };
 
-inline void ExpectMatrixNear(const D3DXMATRIX& expected, const D3DXMATRIX& actual, const std::string& what, float tolerance = 1e-4f)
+inline void ExpectMatrixNear(const D3DXMATRIX& expected, const D3DXMATRIX& actual, const std::string& what,
+                             float tolerance = 1e-4f)
 {
     for (int cell = 0; cell < 16; ++cell)
         EXPECT_NEAR(expected[cell], actual[cell], tolerance) << what << " cell " << cell;

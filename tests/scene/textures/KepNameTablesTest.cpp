@@ -1,5 +1,5 @@
-#include "engine/scene/textures/KepFileLoader.h"
 #include "engine/scene/textures/KepNameTables.h"
+#include "engine/scene/textures/KepFileLoader.h"
 #include "tests/support/files/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -15,15 +15,28 @@ TEST(NameTables, BlendNamesMatchExactlyAndFallBackToZero)
         uint32_t value;
     };
     const Case cases[] = {
-        { "KEPBLEND_ZERO", 1 },          { "KEPBLEND_ONE", 2 },           { "KEPBLEND_SRCCOLOR", 3 },
-        { "KEPBLEND_INVSRCCOLOR", 4 },   { "KEPBLEND_SRCALPHA", 5 },      { "KEPBLEND_INVSRCALPHA", 6 },
-        { "KEPBLEND_DESTALPHA", 7 },     { "KEPBLEND_INVDESTALPHA", 8 },  { "KEPBLEND_DESTCOLOR", 9 },
-        { "KEPBLEND_INVDESTCOLOR", 10 }, { "KEPBLEND_SRCALPHASAT", 11 },  { "KEPBLEND_BOTHSRCALPHA", 12 },
-        { "KEPBLEND_BOTHINVSRCALPHA", 13 }, { "KEPBLEND_BLENDFACTOR", 14 }, { "KEPBLEND_INVBLENDFACTOR", 15 },
+        { "KEPBLEND_ZERO", 1 },
+        { "KEPBLEND_ONE", 2 },
+        { "KEPBLEND_SRCCOLOR", 3 },
+        { "KEPBLEND_INVSRCCOLOR", 4 },
+        { "KEPBLEND_SRCALPHA", 5 },
+        { "KEPBLEND_INVSRCALPHA", 6 },
+        { "KEPBLEND_DESTALPHA", 7 },
+        { "KEPBLEND_INVDESTALPHA", 8 },
+        { "KEPBLEND_DESTCOLOR", 9 },
+        { "KEPBLEND_INVDESTCOLOR", 10 },
+        { "KEPBLEND_SRCALPHASAT", 11 },
+        { "KEPBLEND_BOTHSRCALPHA", 12 },
+        { "KEPBLEND_BOTHINVSRCALPHA", 13 },
+        { "KEPBLEND_BLENDFACTOR", 14 },
+        { "KEPBLEND_INVBLENDFACTOR", 15 },
         { "KEPBLEND_FORCE_DWORD", 0x7FFFFFFF },
         // Unknown, other case, a prefix and nothing all count as KEPBLEND_ZERO.
-        { "kepblend_one", 1 },           { "KEPBLEND_ON", 1 },            { "KEPBLEND_ONE ", 1 },
-        { "", 1 },                       { nullptr, 1 },
+        { "kepblend_one", 1 },
+        { "KEPBLEND_ON", 1 },
+        { "KEPBLEND_ONE ", 1 },
+        { "", 1 },
+        { nullptr, 1 },
     };
     for (const Case& test : cases)
         EXPECT_EQ(test.value, KepBlendFromName(test.name)) << (test.name ? test.name : "(null)");
@@ -37,8 +50,8 @@ TEST(NameTables, SubTextureSizesMatchExactlyAndFallBackToZero)
         uint32_t value;
     };
     const Case cases[] = {
-        { "STS_32", 32 }, { "STS_64", 64 }, { "STS_128", 128 }, { "STS_256", 256 }, { "STS_512", 512 },
-        { "STS_1024", 0 }, { "sts_64", 0 }, { "", 0 }, { nullptr, 0 },
+        { "STS_32", 32 },  { "STS_64", 64 }, { "STS_128", 128 }, { "STS_256", 256 }, { "STS_512", 512 },
+        { "STS_1024", 0 }, { "sts_64", 0 },  { "", 0 },          { nullptr, 0 },
     };
     for (const Case& test : cases)
         EXPECT_EQ(test.value, KepSubTextureSizeFromName(test.name)) << (test.name ? test.name : "(null)");

@@ -1,11 +1,11 @@
+#include "engine/scene/textures/KepTextureManager.h"
 #include "engine/foundation/KepResourceEntry.h"
 #include "engine/foundation/KepResourceManager.h"
 #include "engine/include/KepText.h"
 #include "engine/scene/textures/KepTextureHandle.h"
-#include "engine/scene/textures/KepTextureManager.h"
+#include "engine/scene/textures/TextureData.h"
 #include "tests/support/engine/ScriptedEngine.h"
 #include "tests/support/files/TempDirectory.h"
-#include "engine/scene/textures/TextureData.h"
 #include "tests/support/files/TextureFixtures.h"
 
 #include <gtest/gtest.h>
@@ -30,12 +30,16 @@ struct DecodeCall
 
 std::vector<DecodeCall> g_decodes;
 
-UINT Read32(const BYTE* bytes) { return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<UINT>(bytes[3]) << 24); }
+UINT Read32(const BYTE* bytes)
+{
+    return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<UINT>(bytes[3]) << 24);
+}
 
 // Stands in for D3DX over the device double: a DDS image gives its header's size, another image
 // the size asked for (4x4 by default), and one that starts with "BAD" fails as D3DX would.
-HRESULT ScriptedDecode(IDirect3DDevice9* device, const void* image, UINT size, UINT width, UINT height, UINT levels, DWORD usage,
-                       D3DFORMAT format, D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colourKey, IDirect3DTexture9** texture)
+HRESULT ScriptedDecode(IDirect3DDevice9* device, const void* image, UINT size, UINT width, UINT height, UINT levels,
+                       DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colourKey,
+                       IDirect3DTexture9** texture)
 {
     g_decodes.push_back({ width, height, levels, format, pool, filter, mipFilter, colourKey });
     const BYTE* bytes = static_cast<const BYTE*>(image);
@@ -81,7 +85,10 @@ struct TextureTest : ::testing::Test
     }
 
     void Write(const std::string& path, const std::string& bytes) { ASSERT_TRUE(root.WriteFile(path, bytes)); }
-    void WriteDds(const std::string& path, unsigned size) { Write(path, TextureFixtures::MakeDds(size, size, 0xFF336699)); }
+    void WriteDds(const std::string& path, unsigned size)
+    {
+        Write(path, TextureFixtures::MakeDds(size, size, 0xFF336699));
+    }
 
     KepEngine* Engine() { return scripted.engine; }
     ScriptedDirect3DDevice& Device() { return scripted.Device(); }
@@ -300,13 +307,14 @@ TEST_F(TextureTest, TexAndDdsConvertBothWaysByteForByte)
         bool toTex;
     };
     const Case refused[] = {
-        { "Res/Conv/a.DDS", true },        // the extension is matched exactly
-        { "Res/Conv/missing.dds", true },  // no entry
-        { "Res/Conv/short.dds", true },    // shorter than the header
+        { "Res/Conv/a.DDS", true },       // the extension is matched exactly
+        { "Res/Conv/missing.dds", true }, // no entry
+        { "Res/Conv/short.dds", true },   // shorter than the header
         { "Res/Conv/a.png", false },
     };
     for (const Case& test : refused)
-        EXPECT_FALSE(test.toTex ? Engine()->ConvertDdsToTex(test.path) : Engine()->ConvertTexToDds(test.path)) << test.path;
+        EXPECT_FALSE(test.toTex ? Engine()->ConvertDdsToTex(test.path) : Engine()->ConvertTexToDds(test.path))
+            << test.path;
     EXPECT_EQ("", TempDirectory::ReadFile(root.Join("Res/Conv/short.tex")));
 }
 
@@ -427,7 +435,8 @@ TEST_F(TextureTest, EmptyAndInMemoryTexturesReportTheirFailures)
     const size_t records = Manager()->GetRecordCount();
     IKepTextureHandle* texture = reinterpret_cast<IKepTextureHandle*>(1);
     Device().Answer("CreateTexture", D3DERR_OUTOFVIDEOMEMORY);
-    EXPECT_EQ(D3DERR_OUTOFVIDEOMEMORY, Engine()->CreateKepTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, 0, &texture));
+    EXPECT_EQ(D3DERR_OUTOFVIDEOMEMORY,
+              Engine()->CreateKepTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, 0, &texture));
     EXPECT_EQ(nullptr, texture);
     Device().Answer("CreateTexture", D3D_OK);
 
@@ -438,7 +447,8 @@ TEST_F(TextureTest, EmptyAndInMemoryTexturesReportTheirFailures)
     EXPECT_EQ(records, Manager()->GetRecordCount());
 
     const std::string image = TextureFixtures::MakeDds(32, 8, 0xFFFFFFFF);
-    ASSERT_EQ(D3D_OK, Engine()->CreateKepTextureFromFileInMemory(image.data(), static_cast<unsigned>(image.size()), &texture));
+    ASSERT_EQ(D3D_OK,
+              Engine()->CreateKepTextureFromFileInMemory(image.data(), static_cast<unsigned>(image.size()), &texture));
     ASSERT_NE(nullptr, texture);
     EXPECT_EQ(32, texture->GetWidth());
     EXPECT_EQ(8, texture->GetHeight());

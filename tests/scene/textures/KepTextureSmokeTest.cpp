@@ -1,12 +1,12 @@
-#include "engine/include/IKepState.h"
-#include "engine/scene/KepEngine.h"
-#include "engine/include/KepExports.h"
 #include "engine/foundation/KepResourceEntry.h"
 #include "engine/foundation/KepResourceManager.h"
-#include "tests/support/engine/RealEngine.h"
+#include "engine/include/IKepState.h"
+#include "engine/include/KepExports.h"
+#include "engine/scene/KepEngine.h"
 #include "engine/scene/textures/KepTextureHandle.h"
-#include "tests/support/files/TempDirectory.h"
 #include "engine/scene/textures/TextureData.h"
+#include "tests/support/engine/RealEngine.h"
+#include "tests/support/files/TempDirectory.h"
 #include "tests/support/files/TextureFixtures.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +65,8 @@ bool CloseTo(D3DCOLOR expected, D3DCOLOR actual)
 {
     for (int shift = 0; shift < 32; shift += 8)
     {
-        const int difference = static_cast<int>((expected >> shift) & 0xFF) - static_cast<int>((actual >> shift) & 0xFF);
+        const int difference =
+            static_cast<int>((expected >> shift) & 0xFF) - static_cast<int>((actual >> shift) & 0xFF);
         if (difference > 8 || difference < -8)
             return false;
     }
@@ -86,7 +87,8 @@ TEST(KepTextureSmoke, LoadsEveryImageKindThroughARealDevice)
     IDirect3DDevice9* device = engine->GetDevice();
 
     ASSERT_TRUE(root.WriteFile("Res/Tex/plain.dds", TextureFixtures::MakeDds(Size, Size, 0xFF00FF00)));
-    ASSERT_TRUE(root.WriteFile("Res/Tex/hidden.tex", TextureFixtures::InvertHeader(TextureFixtures::MakeDds(Size, Size, 0xFF0000FF))));
+    ASSERT_TRUE(root.WriteFile("Res/Tex/hidden.tex",
+                               TextureFixtures::InvertHeader(TextureFixtures::MakeDds(Size, Size, 0xFF0000FF))));
     // Wine's D3DX reads TGA but cannot write it: our own writer makes that one.
     ASSERT_TRUE(root.WriteFile("Res/Tex/keyed.tga", TextureFixtures::MakeTga(Size, Size, 0xFFFF00FF)));
     ASSERT_TRUE(SaveImage(device, "Res/Tex/red.png", D3DXIFF_PNG, 0xFFFF0000));
@@ -130,7 +132,8 @@ TEST(KepTextureSmoke, LoadsEveryImageKindThroughARealDevice)
 
     const std::string png = TempDirectory::ReadFile(root.Join("Res/Tex/red.png"));
     IKepTextureHandle* inMemory = nullptr;
-    ASSERT_EQ(D3D_OK, engine->CreateKepTextureFromFileInMemory(png.data(), static_cast<unsigned>(png.size()), &inMemory));
+    ASSERT_EQ(D3D_OK,
+              engine->CreateKepTextureFromFileInMemory(png.data(), static_cast<unsigned>(png.size()), &inMemory));
     EXPECT_TRUE(CloseTo(0xFFFF0000, FirstPixel(inMemory->GetTexture())));
     inMemory->Release();
 

@@ -4,6 +4,7 @@
 // layout, the arrangement's list (9551) with its mended values, the pieces placed, moved,
 // removed and used, what goes to the server, the back button, the bonuses and the camera arrows.
 
+#include "client/stages/house/CHouseStage.h"
 #include "client/MapMgr/MapMatchMaps.h"
 #include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/floor/TileMap.h"
@@ -19,7 +20,6 @@
 #include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/net/GameProtocol.h"
 #include "client/popups/common/CGuiPopMessageBox.h"
-#include "client/stages/house/CHouseStage.h"
 #include "tests/MapMgr/MapFixtures.h"
 #include "tests/MapMgr/chars/MapCharacterBed.h"
 #include "tests/stages/ReceivedPackets.h"
@@ -114,8 +114,8 @@ protected:
     {
         static StageTableRow table[CStageManager::StageCount];
         for (int index = 0; index < CStageManager::StageCount; ++index)
-            table[index] = {MakeStage<FakeStage>, nullptr};
-        table[15] = {MakeStage<CHouseStage>, nullptr};
+            table[index] = { MakeStage<FakeStage>, nullptr };
+        table[15] = { MakeStage<CHouseStage>, nullptr };
         return table;
     }
 
@@ -165,8 +165,8 @@ protected:
         for (size_t index = 0; index < count && 2 + (index + 1) * 16 <= body.size(); ++index)
         {
             const size_t at = 2 + index * 16;
-            records.push_back(SentRecord{ReadInt(body, at), ReadInt(body, at + 4), ReadInt(body, at + 8), body[at + 12],
-                                         body[at + 13], body[at + 14], body[at + 15]});
+            records.push_back(SentRecord{ ReadInt(body, at), ReadInt(body, at + 4), ReadInt(body, at + 8),
+                                          body[at + 12], body[at + 13], body[at + 14], body[at + 15] });
         }
         return records;
     }
@@ -236,7 +236,7 @@ protected:
 
 private:
     std::unique_ptr<MapCharacterBed> m_characters;
-    MapMatchMaps m_matchMaps{MapMgr::GetInstance()};
+    MapMatchMaps m_matchMaps{ MapMgr::GetInstance() };
     IMatchMaps* m_previousMaps = nullptr;
 };
 
@@ -261,23 +261,23 @@ TEST_F(HouseStageTest, ButtonsWaitForTheListAndASelectedPieceHoldsTheMap)
     EXPECT_EQ(3, MapMgr::GetInstance()->GetMapCount());
     EXPECT_EQ(CMatchCamera::kModeMapOverview, Camera()->GetMode());
     Frame();
-    for (int id : {int(CHouseStage::IdInHouse), int(CHouseStage::IdOutHouse), int(CHouseStage::IdPetHouse),
-                   int(CHouseStage::IdHouseItem), int(CHouseStage::IdBack)})
+    for (int id : { int(CHouseStage::IdInHouse), int(CHouseStage::IdOutHouse), int(CHouseStage::IdPetHouse),
+                    int(CHouseStage::IdHouseItem), int(CHouseStage::IdBack) })
         EXPECT_FALSE(Enabled(id)) << id;
     List({});
     EXPECT_TRUE(house->IsListLoaded());
     EXPECT_EQ(0, MapMgr::GetInstance()->GetCurrentMapIndex());
     EXPECT_EQ(0, PiecesOn(0));
     Frame();
-    for (int id : {int(CHouseStage::IdInHouse), int(CHouseStage::IdOutHouse), int(CHouseStage::IdPetHouse),
-                   int(CHouseStage::IdHouseItem), int(CHouseStage::IdBack)})
+    for (int id : { int(CHouseStage::IdInHouse), int(CHouseStage::IdOutHouse), int(CHouseStage::IdPetHouse),
+                    int(CHouseStage::IdHouseItem), int(CHouseStage::IdBack) })
         EXPECT_TRUE(Enabled(id)) << id;
 
     house->OnNotify(CGuiPopHouseItem::NotifyPlacePiece, Own(600, kTable, 1), 0);
     ASSERT_NE(nullptr, Selected());
     Frame();
-    for (int id : {int(CHouseStage::IdInHouse), int(CHouseStage::IdOutHouse), int(CHouseStage::IdPetHouse),
-                   int(CHouseStage::IdHouseItem)})
+    for (int id : { int(CHouseStage::IdInHouse), int(CHouseStage::IdOutHouse), int(CHouseStage::IdPetHouse),
+                    int(CHouseStage::IdHouseItem) })
         EXPECT_FALSE(Enabled(id)) << id;
     EXPECT_TRUE(Enabled(CHouseStage::IdBack));
 }
@@ -323,19 +323,19 @@ TEST_F(HouseStageTest, PlacesTheListedPiecesWhereTheyBelong)
         const char* message;
     };
     const Case cases[] = {
-        {"a table inside", {7001, kTable, 0, 1, 6, 7}, 1, 1, 0, nullptr},
-        {"a bench in the yard", {7002, kBench, 1, 0, 10, 8}, 1, 1, 0, nullptr},
-        {"a bench inside", {7003, kBench, 0, 0, 6, 7}, 0, 0, 0, "GUI_ONLY_ARRAYMENT_INHOUSE"},
-        {"a table in the yard", {7004, kTable, 1, 0, 6, 7}, 0, 0, 0, "GUI_ONLY_ARRAYMENT_OUTHOUSE"},
-        {"the wallpaper", {7005, kWallpaper, 0, 0, 0, 0}, 0, 0, 1, nullptr},
-        {"an item without a record", {7006, 8999, 0, 0, 6, 7}, 0, 0, 0, nullptr},
-        {"a map past the project", {7007, kTable, 5, 0, 6, 7}, 0, 0, 0, nullptr},
-        {"a cell past the grid", {7008, kTable, 0, 0, 200, 7}, 0, 0, 0, nullptr},
+        { "a table inside", { 7001, kTable, 0, 1, 6, 7 }, 1, 1, 0, nullptr },
+        { "a bench in the yard", { 7002, kBench, 1, 0, 10, 8 }, 1, 1, 0, nullptr },
+        { "a bench inside", { 7003, kBench, 0, 0, 6, 7 }, 0, 0, 0, "GUI_ONLY_ARRAYMENT_INHOUSE" },
+        { "a table in the yard", { 7004, kTable, 1, 0, 6, 7 }, 0, 0, 0, "GUI_ONLY_ARRAYMENT_OUTHOUSE" },
+        { "the wallpaper", { 7005, kWallpaper, 0, 0, 0, 0 }, 0, 0, 1, nullptr },
+        { "an item without a record", { 7006, 8999, 0, 0, 6, 7 }, 0, 0, 0, nullptr },
+        { "a map past the project", { 7007, kTable, 5, 0, 6, 7 }, 0, 0, 0, nullptr },
+        { "a cell past the grid", { 7008, kTable, 0, 0, 200, 7 }, 0, 0, 0, nullptr },
     };
     for (const Case& c : cases)
     {
         Enter();
-        List({c.piece});
+        List({ c.piece });
         EXPECT_TRUE(house->IsListLoaded()) << c.what;
         EXPECT_EQ(c.mapPieces, c.piece.map < 3 ? PiecesOn(c.piece.map) : 0) << c.what;
         EXPECT_EQ(c.listed, house->GetServerList().size()) << c.what;
@@ -363,7 +363,7 @@ TEST_F(HouseStageTest, PlacesTheListedPiecesWhereTheyBelong)
 TEST_F(HouseStageTest, TwoWrongPiecesGiveTheMessageOnceEach)
 {
     Enter();
-    List({{7003, kBench, 0, 0, 6, 7}});
+    List({ { 7003, kBench, 0, 0, 6, 7 } });
     EXPECT_EQ(Text("GUI_ONLY_ARRAYMENT_INHOUSE"), BoxText());
     manager->CloseMessageBox();
     Frame();
@@ -375,7 +375,9 @@ TEST_F(HouseStageTest, TwoWrongPiecesGiveTheMessageOnceEach)
 TEST_F(HouseStageTest, ASecondListRebuildsEveryMap)
 {
     Enter();
-    const std::vector<Piece> pieces = {{7001, kTable, 0, 0, 6, 7}, {7002, kBench, 1, 0, 10, 8}, {7005, kWallpaper, 0, 0, 0, 0}};
+    const std::vector<Piece> pieces = { { 7001, kTable, 0, 0, 6, 7 },
+                                        { 7002, kBench, 1, 0, 10, 8 },
+                                        { 7005, kWallpaper, 0, 0, 0, 0 } };
     List(pieces);
     List(pieces);
     EXPECT_EQ(1, PiecesOn(0));
@@ -388,12 +390,12 @@ TEST_F(HouseStageTest, ASecondListRebuildsEveryMap)
 TEST_F(HouseStageTest, AShortListChangesNothing)
 {
     Enter();
-    List({{7001, kTable, 0, 0, 6, 7}});
+    List({ { 7001, kTable, 0, 0, 6, 7 } });
     CSendPacket list(GameProtocol::kHouseFurnitureList);
     list.AddShort(2);
-    for (int value : {7009, kTable})
+    for (int value : { 7009, kTable })
         list.AddInt(value);
-    for (int value : {0, 0, 3, 3})
+    for (int value : { 0, 0, 3, 3 })
         list.AddByte(uint8_t(value));
     list.AddInt(7010);
     EXPECT_TRUE(house->OnPacket(Received(list).get()));
@@ -409,7 +411,7 @@ TEST_F(HouseStageTest, ThreeCopiesOfOneItemAreSentAsThreeRecords)
     Enter();
     List({});
     COwnedItem* table = Own(600, kTable, 3);
-    const int cells[3][2] = {{2, 2}, {6, 2}, {10, 2}};
+    const int cells[3][2] = { { 2, 2 }, { 6, 2 }, { 10, 2 } };
     for (int copy = 1; copy <= 3; ++copy)
     {
         house->OnNotify(CGuiPopHouseItem::NotifyPlacePiece, table, 0);
@@ -425,12 +427,13 @@ TEST_F(HouseStageTest, ThreeCopiesOfOneItemAreSentAsThreeRecords)
     ASSERT_EQ(3u, house->GetCurrentList().size());
     for (int copy = 1; copy <= 3; ++copy)
         EXPECT_EQ(copy, house->GetCurrentList()[size_t(copy - 1)].m_copy);
-    EXPECT_EQ(std::vector<uint32_t>{600}, house->GetHouseItemPopup().GetPlacedItems());
+    EXPECT_EQ(std::vector<uint32_t>{ 600 }, house->GetHouseItemPopup().GetPlacedItems());
 
     house->OnNotify(CHouseStage::NotifyGotoMain, nullptr, 1);
     EXPECT_EQ(CHouseStage::StageMainMenu, manager->GetCurrentIndex());
     ASSERT_EQ(1u, Sent(GameProtocol::kHouseFurnitureArrange).size());
-    EXPECT_EQ((std::vector<SentRecord>{{600, -1, kTable, 0, 0, 2, 2}, {600, -1, kTable, 0, 0, 6, 2}, {600, -1, kTable, 0, 0, 10, 2}}),
+    EXPECT_EQ((std::vector<SentRecord>{
+                  { 600, -1, kTable, 0, 0, 2, 2 }, { 600, -1, kTable, 0, 0, 6, 2 }, { 600, -1, kTable, 0, 0, 10, 2 } }),
               Records(Sent(GameProtocol::kHouseFurnitureArrange)[0]));
 }
 
@@ -447,15 +450,15 @@ TEST_F(HouseStageTest, LeavingSendsOnlyTheChangedAndNewPieces)
         std::vector<SentRecord> sent;
     };
     const Case cases[] = {
-        {"moved", true, false, false, {{-1, 7001, kTable, 0, 0, 3, 3}}},
-        {"new", false, false, true, {{600, -1, kTable, 0, 0, 11, 11}}},
-        {"moved back", true, true, false, {}},
+        { "moved", true, false, false, { { -1, 7001, kTable, 0, 0, 3, 3 } } },
+        { "new", false, false, true, { { 600, -1, kTable, 0, 0, 11, 11 } } },
+        { "moved back", true, true, false, {} },
     };
     for (const Case& c : cases)
     {
         ClearSent();
         Enter();
-        List({{7001, kTable, 0, 0, 6, 7}});
+        List({ { 7001, kTable, 0, 0, 6, 7 } });
         if (c.move)
         {
             MapMgr::GetInstance()->SelectFurniture(PieceOn(0, 0));
@@ -484,7 +487,7 @@ TEST_F(HouseStageTest, LeavingSendsOnlyTheChangedAndNewPieces)
 TEST_F(HouseStageTest, RemovingAPieceReportsOnlyListedPieces)
 {
     Enter();
-    List({{7001, kTable, 0, 0, 6, 7}});
+    List({ { 7001, kTable, 0, 0, 6, 7 } });
     COwnedItem* table = Own(600, kTable, 1);
     house->OnNotify(CGuiPopHouseItem::NotifyPlacePiece, table, 0);
     table->m_count = 0;
@@ -509,7 +512,7 @@ TEST_F(HouseStageTest, RemovingAPieceReportsOnlyListedPieces)
 TEST_F(HouseStageTest, ARightClickAsksToRemoveAndTurnsAHeldPiece)
 {
     Enter();
-    List({{7001, kTable, 0, 0, 6, 7}});
+    List({ { 7001, kTable, 0, 0, 6, 7 } });
     PickCell(12, 12);
     Keys().rightPressed = true;
     Frame();
@@ -541,7 +544,7 @@ TEST_F(HouseStageTest, ARightClickAsksToRemoveAndTurnsAHeldPiece)
 TEST_F(HouseStageTest, TheBackButtonEndsAnEditBeforeItAsksToLeave)
 {
     Enter();
-    List({{7001, kTable, 0, 0, 6, 7}});
+    List({ { 7001, kTable, 0, 0, 6, 7 } });
     house->OnCommand(CHouseStage::IdBack);
     EXPECT_EQ(Text("GUI_GOTO_MAIN"), BoxText());
     manager->CloseMessageBox();
@@ -579,13 +582,13 @@ TEST_F(HouseStageTest, TheBackButtonEndsAnEditBeforeItAsksToLeave)
 TEST_F(HouseStageTest, AHousePartIsUsedAtOnce)
 {
     Enter();
-    List({{7005, kWallpaper, 0, 0, 0, 0}, {7006, kTrim, 0, 0, 0, 0}});
+    List({ { 7005, kWallpaper, 0, 0, 0, 0 }, { 7006, kTrim, 0, 0, 0, 0 } });
     ASSERT_EQ(2u, house->GetShellList().size());
     COwnedItem* wallpaper = Own(601, kWallpaper, 2);
     house->OnNotify(CGuiPopHouseItem::NotifyUseHousePart, wallpaper, 1);
     EXPECT_EQ(1, wallpaper->m_count);
     ASSERT_EQ(1u, Sent(GameProtocol::kHouseFurnitureArrange).size());
-    EXPECT_EQ((std::vector<SentRecord>{{601, -1, kWallpaper, 0, 0, 0, 0}}),
+    EXPECT_EQ((std::vector<SentRecord>{ { 601, -1, kWallpaper, 0, 0, 0, 0 } }),
               Records(Sent(GameProtocol::kHouseFurnitureArrange)[0]));
     ASSERT_EQ(2u, house->GetShellList().size());
     EXPECT_EQ(kTrim, house->GetShellList()[0].m_itemIndex);
@@ -597,7 +600,7 @@ TEST_F(HouseStageTest, AHousePartIsUsedAtOnce)
     EXPECT_EQ(0, PiecesOn(0));
 
     // The inventory keeps no item without a record, so the part is made here.
-    COwnedItem unknown = {nullptr, 602, ItemCategoryHouseDeco, 1, 8999, ItemUseCount, 2, 0, false};
+    COwnedItem unknown = { nullptr, 602, ItemCategoryHouseDeco, 1, 8999, ItemUseCount, 2, 0, false };
     house->OnNotify(CGuiPopHouseItem::NotifyUseHousePart, &unknown, 1);
     EXPECT_EQ(2, unknown.m_count);
     EXPECT_EQ(1u, Sent(GameProtocol::kHouseFurnitureArrange).size());
@@ -607,7 +610,7 @@ TEST_F(HouseStageTest, AHousePartIsUsedAtOnce)
 TEST_F(HouseStageTest, ClearingTheHouseGivesTheNewPiecesBackAndTellsTheServer)
 {
     Enter();
-    List({{7001, kTable, 0, 0, 6, 7}});
+    List({ { 7001, kTable, 0, 0, 6, 7 } });
     COwnedItem* table = Own(600, kTable, 1);
     house->OnNotify(CGuiPopHouseItem::NotifyPlacePiece, table, 0);
     table->m_count = 0;
@@ -622,7 +625,7 @@ TEST_F(HouseStageTest, TheBonusesAreCappedByTheHouse)
 {
     CSendPacket info(5401);
     info.AddByte(2);
-    for (int value : {150, 30, 6})
+    for (int value : { 150, 30, 6 })
         info.AddInt(value);
     for (int bonus = 0; bonus < 4; ++bonus)
         info.AddByte(0);
@@ -630,16 +633,19 @@ TEST_F(HouseStageTest, TheBonusesAreCappedByTheHouse)
     ASSERT_EQ(2, g_userInfo.GetHouseLevel());
     Enter();
     // Four shelves: 20 housing points, gold 1, exp 1, battle gold 2, battle exp 2 each.
-    List({{7011, kShelf, 0, 0, 2, 2}, {7012, kShelf, 0, 0, 2, 5}, {7013, kShelf, 0, 0, 2, 8}, {7014, kShelf, 0, 0, 2, 11},
-          {7005, kWallpaper, 0, 0, 0, 0}});
+    List({ { 7011, kShelf, 0, 0, 2, 2 },
+           { 7012, kShelf, 0, 0, 2, 5 },
+           { 7013, kShelf, 0, 0, 2, 8 },
+           { 7014, kShelf, 0, 0, 2, 11 },
+           { 7005, kWallpaper, 0, 0, 0, 0 } });
     const CHouseStage::Bonus& bonus = house->GetBonus();
     EXPECT_EQ(85, bonus.m_housingPoints);
     EXPECT_EQ(4, bonus.m_basicGold);
     EXPECT_EQ(4, bonus.m_basicExp);
     EXPECT_EQ(5, bonus.m_battleGold);
     EXPECT_EQ(5, bonus.m_battleExp);
-    const std::wstring expected = Text("GUIPOP_MYINFO_HOUSE_LEVEL") + L" : 2\n" + Text("TIP_HOUSE_HOUSING_POINT") + L" : 85\n" +
-                                  Text("TIP_HOUSE_ADD_BASIC_GOLD") + L" : +4 %   (MAX : 5 %)\n" +
+    const std::wstring expected = Text("GUIPOP_MYINFO_HOUSE_LEVEL") + L" : 2\n" + Text("TIP_HOUSE_HOUSING_POINT") +
+                                  L" : 85\n" + Text("TIP_HOUSE_ADD_BASIC_GOLD") + L" : +4 %   (MAX : 5 %)\n" +
                                   Text("TIP_HOUSE_ADD_BASIC_EXP") + L" : +4 %   (MAX : 5 %)\n" +
                                   Text("TIP_HOUSE_ADD_BATTLE_GOLD") + L" : +5 %   (MAX : 5 %)\n" +
                                   Text("TIP_HOUSE_ADD_BATTLE_EXP") + L" : +5 %   (MAX : 5 %)\n";
@@ -666,7 +672,7 @@ TEST_F(HouseStageTest, TheArrowsPanTheCameraByHoverAndHeldKeys)
     Keys().m_held.insert(CHouseStage::KeyRight);
     Frame();
     EXPECT_NEAR(x + 0.6f, Camera()->GetMapCentreX(), 1e-4f);
-    for (int state : {0, 1})
+    for (int state : { 0, 1 })
     {
         EXPECT_TRUE(right->GetStateEffect(state).m_on) << state;
         EXPECT_EQ(5, right->GetStateEffect(state).m_type) << state;
@@ -675,7 +681,7 @@ TEST_F(HouseStageTest, TheArrowsPanTheCameraByHoverAndHeldKeys)
     Keys().m_held.erase(CHouseStage::KeyRight);
     Frame();
     EXPECT_NEAR(x + 0.6f, Camera()->GetMapCentreX(), 1e-4f);
-    for (int state : {0, 1})
+    for (int state : { 0, 1 })
         EXPECT_FALSE(right->GetStateEffect(state).m_on) << state;
 }
 

@@ -7,8 +7,8 @@
 #include "client/config/CClientContext.h"
 #include "client/data/CEmotionList.h"
 #include "client/data/CRoomUserList.h"
-#include "client/gui/widgets/text/KepGuiIMEEditBox.h"
 #include "client/data/UserInfo.h"
+#include "client/gui/widgets/text/KepGuiIMEEditBox.h"
 #include "client/net/GameProtocol.h"
 #include "client/net/packets/CPacket.h"
 #include "client/net/sessions/CGameNet.h"
@@ -19,6 +19,7 @@
 #include "client/popups/results/CGuiCtrlGameResultRank.h"
 #include "client/popups/results/CGuiCtrlGuardianGameItem.h"
 #include "client/sound/CSoundManager.h"
+#include "tests/Tennis/TennisFixtures.h"
 #include "tests/stages/ReceivedPackets.h"
 #include "tests/stages/StageFixture.h"
 #include "tests/support/handdown/ScopedGlobals.h"
@@ -29,7 +30,6 @@
 #include "tests/support/match/MatchEngine.h"
 #include "tests/support/match/MatchTestBed.h"
 #include "tests/support/match/RecordingPeerSends.h"
-#include "tests/Tennis/TennisFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -179,12 +179,14 @@ protected:
             state += std::to_string(player->GetTeam()) + "," + std::to_string(player->GetCourtSide()) + "," +
                      std::to_string(player->GetPlayState()) + "," + std::to_string(player->GetRoundRole()) + "," +
                      std::to_string(int(at.x)) + "," + std::to_string(int(at.z)) + "," +
-                     std::to_string(player->IsCastBlocked()) + "," + std::to_string(player->GetTransformationTilt()) + ";";
+                     std::to_string(player->IsCastBlocked()) + "," + std::to_string(player->GetTransformationTilt()) +
+                     ";";
         }
         int pointsA = 0, pointsB = 0, gamesA = 0, gamesB = 0;
         match->GetScore(&pointsA, &pointsB, &gamesA, &gamesB);
         state += std::to_string(pointsA) + std::to_string(pointsB) + std::to_string(gamesA) + std::to_string(gamesB);
-        state += " placed " + std::to_string(stage->IsRoundPlaced()) + " teams " + std::to_string(stage->AreTeamsAssigned());
+        state +=
+            " placed " + std::to_string(stage->IsRoundPlaced()) + " teams " + std::to_string(stage->AreTeamsAssigned());
         state += " blocked " + std::to_string(match->IsItemBlocked()) + " phase " + std::to_string(match->GetPhase());
         state += " record " + std::to_string(stage->GetRecord(1)->GetPlayerId());
         state += " level " + std::to_string(g_userInfo.GetCurrentChar()->m_level);
@@ -238,14 +240,16 @@ TEST_F(GameStageTest, DecodesEachMatchPacketIntoTheMatchAndHandsItToTheGameRoom)
         CSendPacket packet;
         std::string expected;
     };
-    auto teams = [] {
+    auto teams = []
+    {
         CSendPacket packet(6202);
         packet.AddShort(2);
         packet.AddShort(0);
         packet.AddShort(1);
         return packet;
     };
-    auto records = [] {
+    auto records = []
+    {
         CSendPacket packet(6116);
         packet.AddShort(2);
         for (int id : { 9, 1 })
@@ -258,13 +262,15 @@ TEST_F(GameStageTest, DecodesEachMatchPacketIntoTheMatchAndHandsItToTheGameRoom)
         }
         return packet;
     };
-    auto bytePacket = [](int16_t command, std::vector<uint8_t> bytes) {
+    auto bytePacket = [](int16_t command, std::vector<uint8_t> bytes)
+    {
         CSendPacket packet(command);
         for (uint8_t value : bytes)
             packet.AddByte(value);
         return packet;
     };
-    auto tilt = [] {
+    auto tilt = []
+    {
         CSendPacket packet(6320);
         packet.AddInt(1);
         packet.AddByte(uint8_t(-5));
@@ -295,7 +301,13 @@ TEST_F(GameStageTest, DecodesEachMatchPacketIntoTheMatchAndHandsItToTheGameRoom)
           "0,1,0,1,5,-30,0,0;1,0,1,2,-5,40,1,-1;2312 placed 0 teams 1 blocked 1 phase 4 record 1 level 1" },
         { "6214 sets the current character's level", OwnResult(1, 12, 0, 0),
           "0,1,0,1,5,-30,0,0;1,0,1,2,-5,40,1,-1;2312 placed 0 teams 1 blocked 1 phase 4 record 1 level 12" },
-        { "6018 removes the player who left", [] { CSendPacket p(6018); p.AddShort(1); return p; }(),
+        { "6018 removes the player who left",
+          []
+          {
+              CSendPacket p(6018);
+              p.AddShort(1);
+              return p;
+          }(),
           "0,1,0,1,5,-30,0,0;gone;2312 placed 0 teams 1 blocked 1 phase 4 record 1 level 12" },
     };
     for (const Case& c : cases)
@@ -310,14 +322,16 @@ TEST_F(GameStageTest, DecodesEachMatchPacketIntoTheMatchAndHandsItToTheGameRoom)
 
 TEST_F(GameStageTest, ShortBodiesChangeNothing)
 {
-    auto teams = [] {
+    auto teams = []
+    {
         CSendPacket packet(6202);
         packet.AddShort(2);
         packet.AddShort(0);
         packet.AddShort(1);
         return packet;
     };
-    auto levelUp = [] {
+    auto levelUp = []
+    {
         CSendPacket packet(6115);
         packet.AddShort(0);
         packet.AddShort(9);
@@ -326,13 +340,15 @@ TEST_F(GameStageTest, ShortBodiesChangeNothing)
             packet.AddByte(8);
         return packet;
     };
-    auto guardian = [] {
+    auto guardian = []
+    {
         CSendPacket packet(6220);
         for (int value : { 1, 2, 3 })
             packet.AddByte(uint8_t(value));
         return packet;
     };
-    auto cast = [] {
+    auto cast = []
+    {
         CSendPacket packet(6317);
         packet.AddByte(1);
         return packet;
@@ -569,7 +585,8 @@ TEST_F(GameStageTest, ChatLinesTakeTheirTypesColourAndForgedTypesReadAsNormalCha
         line.AddWString(c.text, 83);
         Deliver(line);
         ASSERT_EQ(1, stage->GetChatHistory().GetLineCount()) << c.type;
-        EXPECT_EQ(c.shown, stage->GetChatHistory().GetLine(0).m_name + stage->GetChatHistory().GetLine(0).m_text) << c.type;
+        EXPECT_EQ(c.shown, stage->GetChatHistory().GetLine(0).m_name + stage->GetChatHistory().GetLine(0).m_text)
+            << c.type;
         EXPECT_EQ(c.colour, stage->GetChatHistory().GetLine(0).m_colour) << c.type;
     }
     stage->GetChatHistory().Clear();

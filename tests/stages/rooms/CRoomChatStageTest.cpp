@@ -3,21 +3,21 @@
 // bubbles by their length, distance and age, the leader marks, the tips on a manual clock, the
 // way out, and short or bad bodies that change nothing.
 
+#include "client/stages/rooms/CRoomChatStage.h"
 #include "client/data/CEmotionList.h"
-#include "client/gui/windows/CGuiFontCache.h"
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/text/KepGuiEditBox.h"
+#include "client/gui/windows/CGuiFontCache.h"
 #include "client/popups/chat/CGuiCtrlChatUser.h"
-#include "client/stages/rooms/CRoomChatStage.h"
 #include "engine/include/IKepFont.h"
 #include "tests/stages/rooms/RoomFixture.h"
 #include "tests/support/match/ScriptedMatchControls.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <algorithm>
 #include <limits>
 
 namespace
@@ -68,7 +68,8 @@ protected:
         ON_CALL(engine.engine, CreateKepFont(testing::_, testing::_, testing::_, testing::_, testing::_, testing::_,
                                              testing::_, testing::_, testing::_, testing::_, testing::_))
             .WillByDefault(testing::Invoke(
-                [this](int, int, int, int, bool, int, int, int, int, const wchar_t*, IKepFont** font) {
+                [this](int, int, int, int, bool, int, int, int, int, const wchar_t*, IKepFont** font)
+                {
                     *font = &bubbleFont;
                     return static_cast<HRESULT>(S_OK);
                 }));
@@ -94,14 +95,14 @@ protected:
         for (const ChatUser& entry : users)
         {
             AddUser(&list, entry.user);
-            for (float value : {entry.x, entry.z, entry.targetX, entry.targetZ})
+            for (float value : { entry.x, entry.z, entry.targetX, entry.targetZ })
                 list.AddData(&value, int16_t(sizeof value));
             list.AddShort(0);
         }
         Deliver(list);
         Forget();
     }
-    void EnterAsMeAndAnn() { EnterWith({{{0, L"Me", 1}}, {{1, L"Ann"}, 30, 0, 30, 0}}); }
+    void EnterAsMeAndAnn() { EnterWith({ { { 0, L"Me", 1 } }, { { 1, L"Ann" }, 30, 0, 30, 0 } }); }
 
     CTennisPlayer* Avatar(int id) { return match->FindPlayerById(id); }
     std::vector<uint32_t> HistoryColours()
@@ -179,13 +180,11 @@ TEST_F(ChatRoomTest, ARoomWhoseSceneDidNotLoadKeepsItsHistoryAndGivesNoFocus)
 
 TEST_F(ChatRoomTest, ListsTipsFirstAndUsersStandingOrWalkingOnToTheirTargets)
 {
-    EnterWith({{{0, L"Me", 1}},
-               {{1, L"Ann"}, 10, 10, 13, 10},
-               {{2, L"Bob"}, 0, 0, 2.9f, -2.9f}});
+    EnterWith({ { { 0, L"Me", 1 } }, { { 1, L"Ann" }, 10, 10, 13, 10 }, { { 2, L"Bob" }, 0, 0, 2.9f, -2.9f } });
     ASSERT_EQ(4, room->GetChatHistory().GetLineCount());
     EXPECT_EQ(std::vector<uint32_t>(4, CRoomChatStage::ColourTip), HistoryColours());
     EXPECT_EQ(Text("TIP_CR_MOVE"), room->GetChatHistory().GetLine(0).m_text);
-    for (int roomId : {0, 1, 2})
+    for (int roomId : { 0, 1, 2 })
         EXPECT_EQ(roomId, room->GetRow(roomId)->GetUser().m_roomId);
     EXPECT_LT(room->GetRow(3)->GetUser().m_roomId, 0);
     EXPECT_FALSE(Avatar(0)->IsWalking());
@@ -198,7 +197,7 @@ TEST_F(ChatRoomTest, ListsTipsFirstAndUsersStandingOrWalkingOnToTheirTargets)
 
 TEST_F(ChatRoomTest, AFloorPickGoesAs6306OnlyWithoutAPopupAndWhenTheLayoutTookNoMessage)
 {
-    EnterWith({{{0, L"Me", 1}, 5, -4, 5, -4}});
+    EnterWith({ { { 0, L"Me", 1 }, 5, -4, 5, -4 } });
     controls->input.leftPressed = true;
     struct Case
     {
@@ -208,9 +207,9 @@ TEST_F(ChatRoomTest, AFloorPickGoesAs6306OnlyWithoutAPopupAndWhenTheLayoutTookNo
         bool sends;
     };
     const Case cases[] = {
-        {"a click on the floor", false, false, true},
-        {"a click btBack took", true, false, false},
-        {"a popup open", false, true, false},
+        { "a click on the floor", false, false, true },
+        { "a click btBack took", true, false, false },
+        { "a popup open", false, true, false },
     };
     for (const Case& c : cases)
     {
@@ -264,10 +263,10 @@ TEST_F(ChatRoomTest, AWalkTellsTheNamedAvatarItsTargetAndBadWalksChangeNothing)
         int cut;
     };
     const Case cases[] = {
-        {"an id without an avatar", 9, 40, -1},
-        {"a body cut before the target's z", 0, 40, 7},
-        {"a target that is no number", 0, std::numeric_limits<float>::quiet_NaN(), -1},
-        {"an endless target", 0, std::numeric_limits<float>::infinity(), -1},
+        { "an id without an avatar", 9, 40, -1 },
+        { "a body cut before the target's z", 0, 40, 7 },
+        { "a target that is no number", 0, std::numeric_limits<float>::quiet_NaN(), -1 },
+        { "an endless target", 0, std::numeric_limits<float>::infinity(), -1 },
     };
     for (const Case& c : cases)
     {
@@ -294,9 +293,9 @@ TEST_F(ChatRoomTest, ShortOrBadBodiesChangeNothing)
     // A listed user whose place is no number ends the list there.
     CSendPacket list(5012);
     list.AddShort(2);
-    AddUser(&list, {0, L"Me", 1});
+    AddUser(&list, { 0, L"Me", 1 });
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    for (float value : {nan, 0.0f, 0.0f, 0.0f})
+    for (float value : { nan, 0.0f, 0.0f, 0.0f })
         list.AddData(&value, int16_t(sizeof value));
     list.AddShort(0);
     Deliver(list);
@@ -308,9 +307,10 @@ TEST_F(ChatRoomTest, F1SitsDownOrStandsUpByTheAvatarsSceneActionAndNotWhileItMov
 {
     EnterAsMeAndAnn();
     // The echoes of our lines come back from the server; the avatar's motions do not end here.
-    auto pressF1 = [this] {
+    auto pressF1 = [this]
+    {
         Forget();
-        input.m_pressed = {CRoomChatStage::KeyF1};
+        input.m_pressed = { CRoomChatStage::KeyF1 };
         // Past the flood window, so each press sends alone.
         clock.AdvanceMs(2000);
         room->FrameMove(16.0f);
@@ -318,12 +318,12 @@ TEST_F(ChatRoomTest, F1SitsDownOrStandsUpByTheAvatarsSceneActionAndNotWhileItMov
         return SentTexts();
     };
     using Lines = std::vector<std::wstring>;
-    EXPECT_EQ(Lines({L"/Sit down"}), pressF1()) << "standing";
+    EXPECT_EQ(Lines({ L"/Sit down" }), pressF1()) << "standing";
     DeliverChat(0, L"Me", L"/Sit down");
     EXPECT_EQ(Lines(), pressF1()) << "taking a seat";
     EXPECT_EQ(CTennisPlayer::kSceneSitDown, Avatar(0)->GetSceneAction());
     Avatar(0)->SetPendingAction(CTennisPlayer::kSceneSeated);
-    EXPECT_EQ(Lines({L"/Stand up"}), pressF1()) << "seated";
+    EXPECT_EQ(Lines({ L"/Stand up" }), pressF1()) << "seated";
     DeliverChat(0, L"Me", L"/Stand up");
     EXPECT_EQ(Lines(), pressF1()) << "standing up";
     EXPECT_EQ(CTennisPlayer::kSceneStandUp, Avatar(0)->GetSceneAction());
@@ -333,7 +333,7 @@ TEST_F(ChatRoomTest, ASitOrStandLineMovesItsAvatarShowsNothingAndOnlyOurOwnReset
 {
     EnterAsMeAndAnn();
     room->FrameMove(0.0f);
-    for (const wchar_t* line : {L"one", L"two"})
+    for (const wchar_t* line : { L"one", L"two" })
     {
         TypeChat(line);
         room->OnEditEnter(CRoomChatStage::IdChatEdit);
@@ -360,11 +360,14 @@ TEST_F(ChatRoomTest, EmoticonsPlayTheirEmoteOnlyWhileStandingOrSeatedAndConfuseM
         int after;
     };
     const Case cases[] = {
-        {L":)", CTennisPlayer::kSceneIdle, 16},   {L">:(", CTennisPlayer::kSceneSeated, 18},
-        {L":'(", CTennisPlayer::kSceneIdle, 17},  {L"(bow)", CTennisPlayer::kSceneIdle, 19},
-        {L"<3", CTennisPlayer::kSceneIdle, 20},   {L":?", CTennisPlayer::kSceneIdle, CTennisPlayer::kSceneIdle},
-        {L":O", CTennisPlayer::kSceneIdle, CTennisPlayer::kSceneIdle},
-        {L":)", CTennisPlayer::kSceneWalk, CTennisPlayer::kSceneWalk},
+        { L":)", CTennisPlayer::kSceneIdle, 16 },
+        { L">:(", CTennisPlayer::kSceneSeated, 18 },
+        { L":'(", CTennisPlayer::kSceneIdle, 17 },
+        { L"(bow)", CTennisPlayer::kSceneIdle, 19 },
+        { L"<3", CTennisPlayer::kSceneIdle, 20 },
+        { L":?", CTennisPlayer::kSceneIdle, CTennisPlayer::kSceneIdle },
+        { L":O", CTennisPlayer::kSceneIdle, CTennisPlayer::kSceneIdle },
+        { L":)", CTennisPlayer::kSceneWalk, CTennisPlayer::kSceneWalk },
     };
     for (const Case& c : cases)
     {
@@ -379,7 +382,7 @@ TEST_F(ChatRoomTest, EmoticonsPlayTheirEmoteOnlyWhileStandingOrSeatedAndConfuseM
 
 TEST_F(ChatRoomTest, LinesTakeTheirColourAndABlockedRowOrAUserWithoutAvatarShowsNothing)
 {
-    EnterWith({{{0, L"Me", 1}}, {{1, L"Ann", 0, 0, 1}}, {{2, L"Bob"}}});
+    EnterWith({ { { 0, L"Me", 1 } }, { { 1, L"Ann", 0, 0, 1 } }, { { 2, L"Bob" } } });
     DeliverChat(0, L"Ann", L"hello");
     DeliverChat(6, L"Ann", L"marked");
     room->AddChatLine(L"Me", L"mine", 0);
@@ -388,10 +391,10 @@ TEST_F(ChatRoomTest, LinesTakeTheirColourAndABlockedRowOrAUserWithoutAvatarShows
     room->GetRow(2)->SetChatBlocked(true);
     room->AddChatLine(L"Bob", L"blocked", 6);
     EXPECT_TRUE(room->GetLastChat(2).empty()) << "a blocked row's line gives no bubble either";
-    const std::vector<uint32_t> expected = {CRoomChatStage::ColourTip,        CRoomChatStage::ColourTip,
-                                            CRoomChatStage::ColourTip,        CRoomChatStage::ColourTip,
-                                            CRoomChatStage::ColourLine,       CRoomChatStage::ColourSpecialLine,
-                                            CRoomChatStage::ColourOwnLine};
+    const std::vector<uint32_t> expected = { CRoomChatStage::ColourTip,    CRoomChatStage::ColourTip,
+                                             CRoomChatStage::ColourTip,    CRoomChatStage::ColourTip,
+                                             CRoomChatStage::ColourLine,   CRoomChatStage::ColourSpecialLine,
+                                             CRoomChatStage::ColourOwnLine };
     EXPECT_EQ(expected, HistoryColours());
 }
 
@@ -403,7 +406,7 @@ TEST_F(ChatRoomTest, BubblesStandHalfTheirWidthLeftAndALineHigherPerTwentyOneCha
         int halfWidth;
         int extraLines;
     };
-    const Case cases[] = {{0, 0, 0}, {1, 3, 0}, {21, 73, 0}, {22, 75, 1}, {42, 75, 1}, {43, 75, 2}};
+    const Case cases[] = { { 0, 0, 0 }, { 1, 3, 0 }, { 21, 73, 0 }, { 22, 75, 1 }, { 42, 75, 1 }, { 43, 75, 2 } };
     for (const Case& c : cases)
     {
         const CRoomChatStage::BubbleOffset offset = CRoomChatStage::PlaceBubble(c.units);
@@ -412,7 +415,7 @@ TEST_F(ChatRoomTest, BubblesStandHalfTheirWidthLeftAndALineHigherPerTwentyOneCha
     }
     EnterAsMeAndAnn();
     const D3DXVECTOR3 head = Avatar(1)->GetHeadScreenPosition();
-    for (const Case& c : {cases[2], cases[3]})
+    for (const Case& c : { cases[2], cases[3] })
     {
         const std::wstring line(c.units, L'a');
         DeliverChat(0, L"Ann", line.c_str());
@@ -430,22 +433,22 @@ TEST_F(ChatRoomTest, TheNearestBubbleIsDrawnLastAndEachGoesTenSecondsAfterItsLin
     Avatar(1)->SetPosition(eye + D3DXVECTOR3(0, 0, 2000));
     DeliverChat(0, L"Me", L"near");
     DeliverChat(0, L"Ann", L"far");
-    EXPECT_EQ(std::vector<std::wstring>({L"far", L"near"}), RenderBubbles({L"near", L"far"}));
+    EXPECT_EQ(std::vector<std::wstring>({ L"far", L"near" }), RenderBubbles({ L"near", L"far" }));
     clock.AdvanceMs(5000);
     DeliverChat(0, L"Ann", L"again");
     clock.AdvanceMs(4999);
-    EXPECT_EQ(std::vector<std::wstring>({L"again", L"near"}), RenderBubbles({L"near", L"again"}));
+    EXPECT_EQ(std::vector<std::wstring>({ L"again", L"near" }), RenderBubbles({ L"near", L"again" }));
     clock.AdvanceMs(1);
-    EXPECT_EQ(std::vector<std::wstring>({L"again"}), RenderBubbles({L"near", L"again"}));
+    EXPECT_EQ(std::vector<std::wstring>({ L"again" }), RenderBubbles({ L"near", L"again" }));
 }
 
 TEST_F(ChatRoomTest, OnlyTheFirstSixteenAvatarsHaveABubble)
 {
-    std::vector<ChatUser> users = {{{0, L"Me", 1}}};
-    static const wchar_t* const names[] = {L"U1", L"U2", L"U3", L"U4", L"U5", L"U6", L"U7", L"U8",
-                                           L"U9", L"U10", L"U11", L"U12", L"U13", L"U14", L"U15", L"U16"};
+    std::vector<ChatUser> users = { { { 0, L"Me", 1 } } };
+    static const wchar_t* const names[] = { L"U1", L"U2",  L"U3",  L"U4",  L"U5",  L"U6",  L"U7",  L"U8",
+                                            L"U9", L"U10", L"U11", L"U12", L"U13", L"U14", L"U15", L"U16" };
     for (int id = 1; id <= 16; ++id)
-        users.push_back({{id, names[id - 1]}});
+        users.push_back({ { id, names[id - 1] } });
     EnterWith(users);
     ASSERT_EQ(17, match->GetPlayerCount());
     const int lines = room->GetChatHistory().GetLineCount();
@@ -455,19 +458,19 @@ TEST_F(ChatRoomTest, OnlyTheFirstSixteenAvatarsHaveABubble)
     EXPECT_EQ(L"fifteen", room->GetLastChat(match->FindPlayerIndexByName(L"U15")));
     EXPECT_EQ(16, match->FindPlayerIndexByName(L"U16"));
     EXPECT_TRUE(room->GetLastChat(16).empty());
-    EXPECT_EQ(std::vector<std::wstring>({L"fifteen"}), RenderBubbles({L"fifteen", L"sixteen"}));
+    EXPECT_EQ(std::vector<std::wstring>({ L"fifteen" }), RenderBubbles({ L"fifteen", L"sixteen" }));
 }
 
 TEST_F(ChatRoomTest, ANewMasterMarksTheRowsOfUsersByTheAvatarsName)
 {
-    EnterWith({{{0, L"Me", 1}}, {{1, L"Ann"}}, {{2, L"Bob"}}});
-    DeliverShorts(6004, {2});
+    EnterWith({ { { 0, L"Me", 1 } }, { { 1, L"Ann" } }, { { 2, L"Bob" } } });
+    DeliverShorts(6004, { 2 });
     EXPECT_EQ(1, Users()->FindById(2)->m_master);
     EXPECT_EQ(1, room->GetRow(2)->GetUser().m_master);
     EXPECT_EQ(0, room->GetRow(0)->GetUser().m_master);
     EXPECT_LT(room->GetRow(5)->GetUser().m_roomId, 0) << "an empty row stays empty";
     EXPECT_EQ(0, room->GetRow(5)->GetUser().m_master);
-    DeliverShorts(6004, {9});
+    DeliverShorts(6004, { 9 });
     EXPECT_EQ(1, room->GetRow(2)->GetUser().m_master) << "an id without an avatar changes no row";
 }
 
@@ -497,7 +500,7 @@ TEST_F(ChatRoomTest, YesToLeavingSends6001AndNoSendsNothing)
     EXPECT_EQ(0, box.no.m_code) << "No answers nothing";
     EXPECT_TRUE(SentCommands().empty());
     room->OnNotify(box.yes.m_code, box.yes.m_object, box.yes.m_value);
-    EXPECT_EQ(std::vector<int>({6001}), SentCommands());
+    EXPECT_EQ(std::vector<int>({ 6001 }), SentCommands());
 }
 
 TEST_F(ChatRoomTest, BeingKickedClearsTheRowsAndGoesToTheLobby)
@@ -517,17 +520,17 @@ TEST_F(ChatRoomTest, BeingKickedClearsTheRowsAndGoesToTheLobby)
 
 TEST_F(ChatRoomTest, AnotherUsersInformationIsReadOnlyAndClosesWhenHeLeaves)
 {
-    EnterWith({{{0, L"Me", 1}}, {{1, L"Ann"}, 30, 0, 30, 0}, {{2, L"Bob"}, 10, 0, 10, 0}});
+    EnterWith({ { { 0, L"Me", 1 } }, { { 1, L"Ann" }, 30, 0, 30, 0 }, { { 2, L"Bob" }, 10, 0, 10, 0 } });
     ExpectReadOnlyInformationOn(1, L"Ann");
     ASSERT_FALSE(HasFatalFailure());
     const struct
     {
         int leaves;
         bool open;
-    } steps[] = {{2, true}, {1, false}};
+    } steps[] = { { 2, true }, { 1, false } };
     for (const auto& step : steps)
     {
-        DeliverShorts(5016, {step.leaves});
+        DeliverShorts(5016, { step.leaves });
         EXPECT_EQ(step.open, MyInfo()->IsOpen()) << step.leaves << " left";
     }
 }

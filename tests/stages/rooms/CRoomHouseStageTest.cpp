@@ -5,13 +5,14 @@
 // buttons' answers, the server's map and cell values that name nothing loaded and the furniture
 // list's empty and short bodies.
 
+#include "client/stages/rooms/CRoomHouseStage.h"
 #include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/chars/MapCharacter.h"
 #include "client/MapMgr/dungeon/DungeonGateMgr.h"
 #include "client/MapMgr/floor/TileMap.h"
 #include "client/MapMgr/minigame/PlayerFishingAction.h"
-#include "client/MapMgr/monsters/MapMonster.h"
 #include "client/MapMgr/minigame/RemoteFishingGear.h"
+#include "client/MapMgr/monsters/MapMonster.h"
 #include "client/MapMgr/random/RandomMapBuilder.h"
 #include "client/data/CMatchSetup.h"
 #include "client/data/items/CInventory.h"
@@ -23,12 +24,11 @@
 #include "client/popups/chat/CGuiCtrlChatUser.h"
 #include "client/popups/pocket/CGuiCtrlMaterialObtion.h"
 #include "client/popups/quest/QuestListRecord.h"
-#include "client/stages/rooms/CRoomHouseStage.h"
 #include "engine/include/KepExports.h"
-#include "tests/MapMgr/tables/MapTableFixtures.h"
-#include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/MapMgr/chars/MapCharacterBed.h"
+#include "tests/MapMgr/tables/MapTableFixtures.h"
 #include "tests/stages/rooms/RoomFixture.h"
+#include "tests/support/handdown/ScopedGlobals.h"
 
 #include <gtest/gtest.h>
 
@@ -121,12 +121,12 @@ protected:
     {
         EnterHouse();
         HouseMember cara;
-        cara.user = {0, L"Cara", 1};
+        cara.user = { 0, L"Cara", 1 };
         cara.col = 6;
         cara.targetCol = 6;
         HouseMember me;
-        me.user = {1, L"Me"};
-        DeliverMembers({cara, me});
+        me.user = { 1, L"Me" };
+        DeliverMembers({ cara, me });
         ForgetSteps();
     }
 
@@ -224,7 +224,7 @@ TEST_F(HouseRoomTest, TheListMakesTheLocalPlayerAndTheOthersAsMapCharactersOnThe
     MapCharacter* cara = Character(0);
     ASSERT_NE(nullptr, cara);
     EXPECT_EQ(MapObject::KindRemote, cara->m_kind);
-    EXPECT_EQ(std::vector<int>({0, 1}), UserIds());
+    EXPECT_EQ(std::vector<int>({ 0, 1 }), UserIds());
     EXPECT_STREQ(L"Cara", room->GetCard(0)->GetUser().m_name);
     EXPECT_STREQ(L"Me", room->GetCard(1)->GetUser().m_name);
 }
@@ -235,22 +235,22 @@ TEST_F(HouseRoomTest, MembersWhoseIdsExistAreListedOnlyAsThePartSays)
 {
     EnterWithTwo();
     HouseMember again;
-    again.user = {0, L"Dee"};
+    again.user = { 0, L"Dee" };
     DeliverMember(again);
-    EXPECT_EQ(std::vector<int>({0, 1, 0}), UserIds());
+    EXPECT_EQ(std::vector<int>({ 0, 1, 0 }), UserIds());
     EXPECT_STREQ(L"Cara", room->GetCard(0)->GetUser().m_name);
     EXPECT_EQ(2, MapMgr::GetInstance()->GetCharacterCount());
 
     HouseMember cara;
-    cara.user = {0, L"Cara", 1};
+    cara.user = { 0, L"Cara", 1 };
     HouseMember me;
-    me.user = {1, L"Me"};
-    DeliverMembers({cara, me});
-    EXPECT_EQ(std::vector<int>({1}), UserIds());
+    me.user = { 1, L"Me" };
+    DeliverMembers({ cara, me });
+    EXPECT_EQ(std::vector<int>({ 1 }), UserIds());
     EXPECT_EQ(2, MapMgr::GetInstance()->GetCharacterCount());
 
     HouseMember dee;
-    dee.user = {2, L"Dee"};
+    dee.user = { 2, L"Dee" };
     DeliverMember(dee);
     ASSERT_NE(nullptr, Character(2));
     EXPECT_STREQ(L"Dee", room->GetCard(2)->GetUser().m_name);
@@ -264,7 +264,8 @@ TEST_F(HouseRoomTest, ActionsPlayTheirMotions)
         int action;
         int motion;
     };
-    const Case cases[] = {{0, 11}, {1, 13}, {2, 14}, {3, 15}, {4, 21}, {5, 22}, {6, 23}, {7, 24}, {8, -1}, {-1, -1}};
+    const Case cases[] = { { 0, 11 }, { 1, 13 }, { 2, 14 }, { 3, 15 }, { 4, 21 },
+                           { 5, 22 }, { 6, 23 }, { 7, 24 }, { 8, -1 }, { -1, -1 } };
     for (const Case& test : cases)
     {
         Character(0)->SetPendingMotion(-1);
@@ -311,7 +312,8 @@ TEST_F(HouseRoomTest, AChangeOfMapTakesTheLocalPlayerAndTheViewThereAndAnotherMe
 TEST_F(HouseRoomTest, TracesWhereTheOwnMemberComesToRestAndWhenItsActionEnds)
 {
     EnterWithTwo();
-    const auto facing = [this] {
+    const auto facing = [this]
+    {
         int col = 0;
         int row = 0;
         Local()->GetFacingCell(&col, &row);
@@ -360,7 +362,9 @@ TEST_F(HouseRoomTest, TheOwnMemberWalksWhereTheServerSaysBeforeDuringOrAfterTheC
         int east;
     };
     // Each case turns the member about: from facing west a turn east takes 13 frames.
-    const Case cases[] = {{"before the turn is played", 0, 1}, {"while it turns", 3, -1}, {"after it turned", 30, 1}};
+    const Case cases[] = { { "before the turn is played", 0, 1 },
+                           { "while it turns", 3, -1 },
+                           { "after it turned", 30, 1 } };
     for (const Case& test : cases)
     {
         int col = 0;
@@ -412,10 +416,10 @@ TEST_F(HouseRoomTest, AMonstersStepGoesToTheMapManagerWhichFindsItsFloor)
         size_t queued;
     };
     const Case cases[] = {
-        {"on its floor", 40, floorMap, 4, 9, 1},
-        {"a map byte naming no loaded map", 40, 7, 5, 9, 1},
-        {"a cell past the floor's grid", 40, floorMap, 4, 13, 0},
-        {"a monster nobody holds", 41, floorMap, 4, 9, 0},
+        { "on its floor", 40, floorMap, 4, 9, 1 },
+        { "a map byte naming no loaded map", 40, 7, 5, 9, 1 },
+        { "a cell past the floor's grid", 40, floorMap, 4, 13, 0 },
+        { "a monster nobody holds", 41, floorMap, 4, 9, 0 },
     };
     for (const Case& test : cases)
     {
@@ -444,8 +448,10 @@ TEST_F(HouseRoomTest, MapsAndCellsThatNameNothingLoadedAndShortBodiesChangeNothi
         int col;
         int row;
     };
-    const Case cases[] = {{"a map past the project", 2, 5, 5}, {"a negative map", -1, 5, 5},
-                          {"a column past the grid", 0, 500, 5}, {"a negative row", 0, 5, -3}};
+    const Case cases[] = { { "a map past the project", 2, 5, 5 },
+                           { "a negative map", -1, 5, 5 },
+                           { "a column past the grid", 0, 500, 5 },
+                           { "a negative row", 0, 5, -3 } };
     for (const Case& test : cases)
     {
         CSendPacket move(6411);
@@ -478,7 +484,7 @@ TEST_F(HouseRoomTest, MapsAndCellsThatNameNothingLoadedAndShortBodiesChangeNothi
 
     // A member placed outside the grid stays where it was made; a float that is no number too.
     HouseMember outside;
-    outside.user = {3, L"Far"};
+    outside.user = { 3, L"Far" };
     outside.col = 900;
     outside.map = 7;
     DeliverMember(outside);
@@ -498,8 +504,9 @@ TEST_F(HouseRoomTest, AnEmptyOrNegativeFurnitureListShowsMapZeroAndAShortOneChan
         int pieceBytes;
         int mapAfter;
     };
-    const Case cases[] = {{"an empty list", 0, 0, 0}, {"a negative count", -1, 0, 0},
-                          {"two pieces announced, one sent", 2, 12, 1}};
+    const Case cases[] = { { "an empty list", 0, 0, 0 },
+                           { "a negative count", -1, 0, 0 },
+                           { "two pieces announced, one sent", 2, 12, 1 } };
     for (const Case& test : cases)
     {
         MapMgr::GetInstance()->ChangeMap(1);
@@ -582,7 +589,7 @@ TEST_F(HouseRoomTest, FishingAndTreeAnswersReachTheirCharacterAndRefusalsShowThe
     refused.AddShort(1);
     refused.AddByte(1);
     Deliver(refused);
-    EXPECT_EQ(std::vector<std::wstring>({CRoomHouseStage::RefusedText}), BoxTexts());
+    EXPECT_EQ(std::vector<std::wstring>({ CRoomHouseStage::RefusedText }), BoxTexts());
     boxHost.boxes.clear();
 
     struct Case
@@ -593,7 +600,7 @@ TEST_F(HouseRoomTest, FishingAndTreeAnswersReachTheirCharacterAndRefusalsShowThe
         bool refused;
     };
     // The answers' flags add up: the refusal first, which sets none.
-    const Case cases[] = {{2, false, false, true}, {0, true, false, false}, {1, true, true, false}};
+    const Case cases[] = { { 2, false, false, true }, { 0, true, false, false }, { 1, true, true, false } };
     for (const Case& test : cases)
     {
         boxHost.boxes.clear();
@@ -649,8 +656,10 @@ TEST_F(HouseRoomTest, NameTagIconsComeByGradeOrTheSpecialMark)
         bool mark;
         RECT source;
     };
-    const Case cases[] = {{1, false, {0, 0, 21, 21}}, {2, false, {22, 0, 43, 21}}, {5, false, {88, 0, 109, 21}},
-                          {3, true, {22, 44, 43, 65}}};
+    const Case cases[] = { { 1, false, { 0, 0, 21, 21 } },
+                           { 2, false, { 22, 0, 43, 21 } },
+                           { 5, false, { 88, 0, 109, 21 } },
+                           { 3, true, { 22, 44, 43, 65 } } };
     for (const Case& test : cases)
     {
         const RECT source = CRoomHouseStage::GradeIconSource(test.grade, test.mark);
@@ -669,7 +678,8 @@ TEST_F(HouseRoomTest, BubblesRiseALineForEvery21CharactersAndLastTenSeconds)
         int halfWidth;
         int extraLines;
     };
-    const Case cases[] = {{0, 0, 0}, {1, 3, 0}, {21, 73, 0}, {22, 75, 1}, {30, 75, 1}, {42, 75, 1}, {43, 75, 2}, {63, 75, 2}};
+    const Case cases[] = { { 0, 0, 0 },   { 1, 3, 0 },   { 21, 73, 0 }, { 22, 75, 1 },
+                           { 30, 75, 1 }, { 42, 75, 1 }, { 43, 75, 2 }, { 63, 75, 2 } };
     for (const Case& test : cases)
     {
         const CRoomHouseStage::BubbleOffset offset = CRoomHouseStage::PlaceBubble(test.units);
@@ -693,7 +703,7 @@ TEST_F(HouseRoomTest, F1SitsDownOrStandsUpWithoutMovingAndNotWhileSittingDown)
         int played;
         int sent;
     };
-    const Case cases[] = {{11, 14}, {13, 15}, {14, -1}, {15, -1}};
+    const Case cases[] = { { 11, 14 }, { 13, 15 }, { 14, -1 }, { 15, -1 } };
     for (const Case& test : cases)
     {
         // The step before played out, the character is put in the case's motion.
@@ -702,7 +712,7 @@ TEST_F(HouseRoomTest, F1SitsDownOrStandsUpWithoutMovingAndNotWhileSittingDown)
         Local()->SetPendingMotion(-1);
         Local()->PlayMotion(test.played, 0.0f, 0);
         ForgetSteps();
-        Keys().m_pressed = {CRoomHouseStage::KeyF1};
+        Keys().m_pressed = { CRoomHouseStage::KeyF1 };
         Frame();
         Keys().m_pressed.clear();
         const auto steps = RequestsOf(6309);
@@ -724,7 +734,8 @@ TEST_F(HouseRoomTest, TheTalkWindowTakesInTheTalksNextLineWhenDAsksForIt)
 {
     EnterWithTwo();
     CMatchSetup* setup = CMatchSetup::GetInstance();
-    const auto shown = [this] {
+    const auto shown = [this]
+    {
         const KepGuiStatic* text = room->GetQuestMessage().GetStatic(3);
         return std::wstring(text != nullptr ? text->GetText() : L"");
     };
@@ -739,7 +750,7 @@ TEST_F(HouseRoomTest, TheTalkWindowTakesInTheTalksNextLineWhenDAsksForIt)
     setup->m_mapChangePending = 0;
     Frame();
     EXPECT_EQ(L"Hello! I am Bram.", shown());
-    Keys().m_pressed = {CRoomHouseStage::KeyD};
+    Keys().m_pressed = { CRoomHouseStage::KeyD };
     Frame();
     Keys().m_pressed.clear();
     EXPECT_TRUE(room->GetQuestMessage().IsOpen());
@@ -761,7 +772,7 @@ TEST_F(HouseRoomTest, FollowModeSendsTheOwnCellEveryOneAndAHalfSeconds)
     Frame(40.0f);
     const auto sent = RequestsOf(6308);
     ASSERT_EQ(1u, sent.size());
-    EXPECT_EQ(std::vector<uint8_t>({0, 3, 0, 4, 0}), sent[0].body);
+    EXPECT_EQ(std::vector<uint8_t>({ 0, 3, 0, 4, 0 }), sent[0].body);
     ForgetSteps();
     for (int frame = 0; frame < 100; ++frame)
         Frame();
@@ -772,14 +783,14 @@ TEST_F(HouseRoomTest, TheMastersBackAsksFirstAndAnyOtherMemberLeavesAtOnce)
 {
     EnterWithTwo();
     room->OnCommand(CRoomHouseStage::IdBack);
-    EXPECT_EQ(std::vector<int>({6001}), RequestCommands());
+    EXPECT_EQ(std::vector<int>({ 6001 }), RequestCommands());
     ForgetSteps();
-    DeliverShorts(6004, {1});
+    DeliverShorts(6004, { 1 });
     room->OnCommand(CRoomHouseStage::IdBack);
     EXPECT_TRUE(RequestCommands().empty());
-    EXPECT_EQ(std::vector<std::wstring>({Text("MSG_EXIT_HOUSE_ROOM")}), BoxTexts());
+    EXPECT_EQ(std::vector<std::wstring>({ Text("MSG_EXIT_HOUSE_ROOM") }), BoxTexts());
     room->OnNotify(CRoomHouseStage::NotifyExitAnswer, nullptr, 0);
-    EXPECT_EQ(std::vector<int>({6001}), RequestCommands());
+    EXPECT_EQ(std::vector<int>({ 6001 }), RequestCommands());
 }
 
 TEST_F(HouseRoomTest, TheQuestButtonsAskForTheMasterAndTheirAnswersOpenAndCloseTheGate)
@@ -787,11 +798,12 @@ TEST_F(HouseRoomTest, TheQuestButtonsAskForTheMasterAndTheirAnswersOpenAndCloseT
     EnterWithTwo();
     room->OnCommand(CRoomHouseStage::IdQuestList);
     room->OnCommand(CRoomHouseStage::IdExitQuest);
-    EXPECT_EQ(std::vector<std::wstring>({CRoomHouseStage::NotMasterText, CRoomHouseStage::NotMasterText}), BoxTexts());
+    EXPECT_EQ(std::vector<std::wstring>({ CRoomHouseStage::NotMasterText, CRoomHouseStage::NotMasterText }),
+              BoxTexts());
     boxHost.boxes.clear();
-    DeliverShorts(6004, {1});
+    DeliverShorts(6004, { 1 });
     room->OnCommand(CRoomHouseStage::IdExitQuest);
-    EXPECT_EQ(std::vector<std::wstring>({CRoomHouseStage::EndQuestText}), BoxTexts());
+    EXPECT_EQ(std::vector<std::wstring>({ CRoomHouseStage::EndQuestText }), BoxTexts());
     room->OnCommand(CRoomHouseStage::IdQuestList);
     EXPECT_TRUE(room->GetQuestList().IsOpen());
 
@@ -808,15 +820,16 @@ TEST_F(HouseRoomTest, TheQuestButtonsAskForTheMasterAndTheirAnswersOpenAndCloseT
 
 TEST_F(HouseRoomTest, TheMastersQuestAsksForAGateBesideItAndEndingItAsksToCloseTheOpenGate)
 {
-    ScopedReset roomKind{[previous = g_clientContext.GetRoomKind()] { g_clientContext.SetRoomKind(previous); }};
-    ScopedReset gate{[] {
-        DungeonGateMgr::GetInstance()->ResetForTests();
-        RandomMapBuilder::GetInstance()->Clear();
-    }};
+    ScopedReset roomKind{ [previous = g_clientContext.GetRoomKind()] { g_clientContext.SetRoomKind(previous); } };
+    ScopedReset gate{ []
+                      {
+                          DungeonGateMgr::GetInstance()->ResetForTests();
+                          RandomMapBuilder::GetInstance()->Clear();
+                      } };
     // A game room's house room, me (on 3, 4) its master.
     g_clientContext.SetRoomKind(1);
     EnterWithTwo();
-    DeliverShorts(6004, {1});
+    DeliverShorts(6004, { 1 });
     ForgetSteps();
     QuestListRecord quest;
     quest.m_index = 2;
@@ -825,7 +838,7 @@ TEST_F(HouseRoomTest, TheMastersQuestAsksForAGateBesideItAndEndingItAsksToCloseT
     const auto open = RequestsOf(9800);
     ASSERT_EQ(1u, open.size());
     // Quest 2, the cell right of me, the house map.
-    EXPECT_EQ(std::vector<uint8_t>({2, 0, 0, 0, 4, 4, 0}), open[0].body);
+    EXPECT_EQ(std::vector<uint8_t>({ 2, 0, 0, 0, 4, 4, 0 }), open[0].body);
 
     // The server's answer as start-up routes it: the sample dungeon's floors from its seed.
     {
@@ -846,7 +859,7 @@ TEST_F(HouseRoomTest, TheMastersQuestAsksForAGateBesideItAndEndingItAsksToCloseT
     ASSERT_TRUE(DungeonGateMgr::GetInstance()->IsActive());
     ForgetSteps();
     room->OnNotify(CRoomHouseStage::NotifyQuestEndAnswer, nullptr, 0);
-    EXPECT_EQ(std::vector<int>({9802}), RequestCommands());
+    EXPECT_EQ(std::vector<int>({ 9802 }), RequestCommands());
     EXPECT_TRUE(DungeonGateMgr::GetInstance()->IsActive()) << "until the server's 9803";
     EXPECT_FALSE(room->GetExitQuestButton()->IsActive());
 }
@@ -857,7 +870,7 @@ TEST_F(HouseRoomTest, KickingOneselfDoesNothingAndKickingAnotherAsksTheServer)
     room->OnNotify(CRoomHouseStage::NotifyKick, nullptr, 1);
     EXPECT_TRUE(RequestCommands().empty());
     room->OnNotify(CRoomHouseStage::NotifyKick, nullptr, 0);
-    EXPECT_EQ(std::vector<int>({6027}), RequestCommands());
+    EXPECT_EQ(std::vector<int>({ 6027 }), RequestCommands());
 }
 
 TEST_F(HouseRoomTest, AnotherMembersInformationIsReadOnlyAndClosesWhenHeLeaves)
@@ -865,16 +878,16 @@ TEST_F(HouseRoomTest, AnotherMembersInformationIsReadOnlyAndClosesWhenHeLeaves)
     EnterWithTwo();
     ExpectReadOnlyInformationOn(0, L"Cara");
     ASSERT_FALSE(HasFatalFailure());
-    DeliverShorts(5016, {0});
+    DeliverShorts(5016, { 0 });
     EXPECT_FALSE(MyInfo()->IsOpen());
 }
 
 TEST_F(HouseRoomTest, AMemberWhoLeavesGoesFromTheMapTheListAndItsCard)
 {
     EnterWithTwo();
-    DeliverShorts(5016, {0});
+    DeliverShorts(5016, { 0 });
     EXPECT_EQ(nullptr, Character(0));
-    EXPECT_EQ(std::vector<int>({1}), UserIds());
+    EXPECT_EQ(std::vector<int>({ 1 }), UserIds());
     EXPECT_LT(room->GetCard(0)->GetUser().m_roomId, 0);
 }
 

@@ -82,8 +82,8 @@ protected:
     {
         static StageTableRow table[CStageManager::StageCount];
         for (int index = 0; index < CStageManager::StageCount; ++index)
-            table[index] = {MakeStage<FakeStage>, nullptr};
-        table[Slot] = {MakeStage<Room>, nullptr};
+            table[index] = { MakeStage<FakeStage>, nullptr };
+        table[Slot] = { MakeStage<Room>, nullptr };
         return table;
     }
 
@@ -233,7 +233,8 @@ protected:
     CGuiPopMyInfo* MyInfo() const { return static_cast<CGuiPopMyInfo*>(room->FindSharedPopup(CStage::PopupMyInfo)); }
     CGuiCtrlCharStats* MyInfoStats() const
     {
-        return MyInfo() != nullptr ? dynamic_cast<CGuiCtrlCharStats*>(MyInfo()->GetControl(CGuiPopMyInfo::IdStats)) : nullptr;
+        return MyInfo() != nullptr ? dynamic_cast<CGuiCtrlCharStats*>(MyInfo()->GetControl(CGuiPopMyInfo::IdStats))
+                                   : nullptr;
     }
     // A left click on a control of that stat panel, sent to the room as the mouse sends it.
     void ClickStats(int childId)
@@ -295,7 +296,7 @@ protected:
     // The context's room user list is made by the player data the room finds at its creation.
     ScopedPlayerDataLinks playerData;
     ManualClock clock;
-    ScopedClock scopedClock{&clock};
+    ScopedClock scopedClock{ &clock };
     RecordingMessageBoxHost boxHost;
     ScriptedDatagramPort datagrams;
     RecordingMatchEngine matchEngine;

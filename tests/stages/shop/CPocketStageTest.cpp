@@ -1,3 +1,4 @@
+#include "client/stages/shop/CPocketStage.h"
 #include "client/data/items/COwnedItem.h"
 #include "client/data/items/ItemBase.h"
 #include "client/gui/widgets/controls/KepGuiButton.h"
@@ -6,7 +7,6 @@
 #include "client/popups/pocket/CGuiCtrlPocketItem.h"
 #include "client/popups/pocket/CGuiCtrlPocketItemDetail.h"
 #include "client/popups/pocket/CGuiPopTransMutation.h"
-#include "client/stages/shop/CPocketStage.h"
 #include "tests/stages/shop/ShopStageFixture.h"
 #include "tests/support/match/MatchEngine.h"
 
@@ -51,9 +51,15 @@ protected:
 
 TEST_F(PocketStageTest, LayoutBindsEveryRow)
 {
-    const char* const some[][2] = {{"0", "stGold"},          {"13", "cmPocketMenu"},      {"18", "btCategoryMaterial"},
-                                   {"19", "btCategoryRecipe"}, {"36", "cPocketItem15"},   {"55", "btTabMaterial04"},
-                                   {"58", "btTabRecipe02"},    {"82", "gTransMutationTimeBar"}, {"89", "cPocketDetailRight"}};
+    const char* const some[][2] = { { "0", "stGold" },
+                                    { "13", "cmPocketMenu" },
+                                    { "18", "btCategoryMaterial" },
+                                    { "19", "btCategoryRecipe" },
+                                    { "36", "cPocketItem15" },
+                                    { "55", "btTabMaterial04" },
+                                    { "58", "btTabRecipe02" },
+                                    { "82", "gTransMutationTimeBar" },
+                                    { "89", "cPocketDetailRight" } };
     for (int id = 0; id < CPocketStage::BindingCount; ++id)
         ASSERT_NE(nullptr, screen->GetControl(id)) << id;
     for (const auto& row : some)
@@ -85,7 +91,9 @@ TEST_F(PocketStageTest, MaterialsAndRecipesHaveTheirOwnTabFamilies)
 
 TEST_F(PocketStageTest, CellsShowTheItemsOfTheCategory)
 {
-    Own({{601, ItemCategoryQuick, 4001, 3}, {602, ItemCategoryQuick, 4002, 1}, {603, ItemCategorySpecial, 3001}});
+    Own({ { 601, ItemCategoryQuick, 4001, 3 },
+          { 602, ItemCategoryQuick, 4002, 1 },
+          { 603, ItemCategorySpecial, 3001 } });
     Enter();
     screen->OnCommand(CPocketStage::IdCategoryItems);
     screen->OnCommand(CPocketStage::IdTabItems + 1);
@@ -97,17 +105,19 @@ TEST_F(PocketStageTest, CellsShowTheItemsOfTheCategory)
 
 TEST_F(PocketStageTest, UsingItemsByCategory)
 {
-    Own({{701, ItemCategorySpecial, 3003}, {702, ItemCategoryQuick, 4001}, {703, ItemCategoryQuick, 4002},
-         {704, ItemCategoryQuick, 4003}});
+    Own({ { 701, ItemCategorySpecial, 3003 },
+          { 702, ItemCategoryQuick, 4001 },
+          { 703, ItemCategoryQuick, 4002 },
+          { 704, ItemCategoryQuick, 4003 } });
     Enter();
     // An instant special asks with a countdown; Yes uses it.
     Tick(701);
-    ASSERT_EQ(std::vector<std::wstring>{Text("MSG_USE_INSTANT_ITEM")}, Boxes());
+    ASSERT_EQ(std::vector<std::wstring>{ Text("MSG_USE_INSTANT_ITEM") }, Boxes());
     EXPECT_EQ(3, boxHost.boxes[0].mode);
     EXPECT_EQ(52, boxHost.boxes[0].yes.m_code);
     EXPECT_EQ(701, boxHost.boxes[0].yes.m_value);
     AnswerYes(0);
-    ASSERT_EQ(std::vector<int>{kFeedPet}, SentCommands());
+    ASSERT_EQ(std::vector<int>{ kFeedPet }, SentCommands());
     int32_t used = 0;
     std::memcpy(&used, Sent()[0].body.data(), 4);
     EXPECT_EQ(701, used);
@@ -121,13 +131,13 @@ TEST_F(PocketStageTest, UsingItemsByCategory)
     EXPECT_EQ(703, screen->GetPreview().m_quickSlots[1]);
     EXPECT_TRUE(Item(702)->m_equipped);
     Tick(704);
-    EXPECT_EQ(std::vector<std::wstring>{Text("MSG_SPECIAL_SLOT_IS_FULL")}, Boxes());
+    EXPECT_EQ(std::vector<std::wstring>{ Text("MSG_SPECIAL_SLOT_IS_FULL") }, Boxes());
 }
 
 TEST_F(PocketStageTest, CostumePartsFollowTheBodyStyles)
 {
     current->m_charType = 3;
-    Own({{801, ItemCategoryParts, 1402}, {802, ItemCategoryParts, 1403}, {803, ItemCategoryParts, 1101}});
+    Own({ { 801, ItemCategoryParts, 1402 }, { 802, ItemCategoryParts, 1403 }, { 803, ItemCategoryParts, 1101 } });
     Enter();
     Tick(801);
     EXPECT_EQ(1402, screen->GetPreview().m_partItems[4]);
@@ -143,7 +153,7 @@ TEST_F(PocketStageTest, CostumePartsFollowTheBodyStyles)
 
 TEST_F(PocketStageTest, HoverShowsTheDetailAwayFromTheColumn)
 {
-    Own({{901, ItemCategoryParts, 1101}});
+    Own({ { 901, ItemCategoryParts, 1101 } });
     Enter();
     auto* left = static_cast<CGuiCtrlPocketItemDetail*>(screen->GetControl(CPocketStage::IdDetailLeft));
     auto* right = static_cast<CGuiCtrlPocketItemDetail*>(screen->GetControl(CPocketStage::IdDetailRight));
@@ -152,7 +162,8 @@ TEST_F(PocketStageTest, HoverShowsTheDetailAwayFromTheColumn)
         int tag;
         bool onRight;
     };
-    const Case cases[] = {{0, true}, {1, true}, {2, false}, {3, false}, {4, true}, {13, true}, {14, false}};
+    const Case cases[] = { { 0, true }, { 1, true },  { 2, false }, { 3, false },
+                           { 4, true }, { 13, true }, { 14, false } };
     for (const Case& c : cases)
     {
         screen->OnNotify(CPocketStage::NotifyHover, Item(901), c.tag);
@@ -165,32 +176,32 @@ TEST_F(PocketStageTest, HoverShowsTheDetailAwayFromTheColumn)
 
 TEST_F(PocketStageTest, MenuRowsSellSplitMergeAndWait)
 {
-    Own({{1001, ItemCategoryParts, 1101, 1, 1}});
+    Own({ { 1001, ItemCategoryParts, 1101, 1, 1 } });
     Enter();
     g_clientConfig.m_enableParcel = 0;
     MenuRow(0, 0);
-    EXPECT_EQ(std::vector<std::wstring>{Text("MSG_PLEASE_WAIT_THIS_CONTENT")}, Boxes()) << "no parcels";
+    EXPECT_EQ(std::vector<std::wstring>{ Text("MSG_PLEASE_WAIT_THIS_CONTENT") }, Boxes()) << "no parcels";
     Forget();
     MenuRow(0, 1);
-    ASSERT_EQ(std::vector<int>{7430}, SentCommands());
+    ASSERT_EQ(std::vector<int>{ 7430 }, SentCommands());
     Forget();
     MenuRow(0, 3);
-    EXPECT_EQ(std::vector<std::wstring>{Text("MSG_NO_SPLIT_ITEM")}, Boxes()) << "a single costume part";
+    EXPECT_EQ(std::vector<std::wstring>{ Text("MSG_NO_SPLIT_ITEM") }, Boxes()) << "a single costume part";
     Forget();
     MenuRow(0, 4);
-    EXPECT_EQ(std::vector<std::wstring>{Text("MSG_NO_PUT_TOGETHER_ITEM")}, Boxes());
+    EXPECT_EQ(std::vector<std::wstring>{ Text("MSG_NO_PUT_TOGETHER_ITEM") }, Boxes());
     EXPECT_TRUE(SentCommands().empty());
 }
 
 TEST_F(PocketStageTest, ConfigurationSwitchesEnableTheLotteryAndParcels)
 {
-    for (int on : {0, 1})
+    for (int on : { 0, 1 })
     {
         SCOPED_TRACE(on ? "switches on" : "switches off");
         g_clientConfig.m_enableLottery = on;
         g_clientConfig.m_enableParcel = on;
         Remake();
-        Own({{1001, ItemCategoryParts, 1101, 1, 1}});
+        Own({ { 1001, ItemCategoryParts, 1101, 1, 1 } });
         Enter();
         KepGuiControl* lottery = screen->GetControl(CPocketStage::IdCategoryLottery);
         ASSERT_NE(nullptr, lottery);
@@ -205,14 +216,14 @@ TEST_F(PocketStageTest, ConfigurationSwitchesEnableTheLotteryAndParcels)
         }
         else
         {
-            EXPECT_EQ(std::vector<std::wstring>{Text("MSG_PLEASE_WAIT_THIS_CONTENT")}, Boxes());
+            EXPECT_EQ(std::vector<std::wstring>{ Text("MSG_PLEASE_WAIT_THIS_CONTENT") }, Boxes());
         }
     }
 }
 
 TEST_F(PocketStageTest, StackedItemsSplitAndMerge)
 {
-    Own({{1101, ItemCategoryMaterial, 9002, 6}});
+    Own({ { 1101, ItemCategoryMaterial, 9002, 6 } });
     Enter();
     screen->OnCommand(CPocketStage::IdCategoryMaterial);
     screen->OnCommand(CPocketStage::IdTabMaterial + 1);
@@ -222,7 +233,7 @@ TEST_F(PocketStageTest, StackedItemsSplitAndMerge)
     EXPECT_EQ(1101u, screen->GetSplitPopup().GetItemId());
     screen->ClosePopup();
     MenuRow(0, 4);
-    ASSERT_EQ(std::vector<int>{7437}, SentCommands());
+    ASSERT_EQ(std::vector<int>{ 7437 }, SentCommands());
 }
 
 TEST_F(PocketStageTest, AnswersShowTheirTexts)
@@ -235,12 +246,17 @@ TEST_F(PocketStageTest, AnswersShowTheirTexts)
         const char* key;
     };
     const Case cases[] = {
-        {7431, 254, true, "MSG_SELL_IMPOSSIBLE_ITEM"}, {7431, 255, true, "MSG_SELL_NO_ITEM_AT_ITEM_LIST"},
-        {7431, 7, true, nullptr},                       {7433, 0, true, "MSG_ITEM_SELL_SUCCESS"},
-        {7433, 254, true, "MSG_SELL_IMPOSSIBLE_ITEM"},  {7433, 255, true, "MSG_SELL_NO_ITEM_AT_ITEM_LIST"},
-        {7436, -1, false, "MSG_NO_SPLIT_ITEM"},         {7436, -4, false, "MSG_SPLIT_ITEM_FAILED"},
-        {7438, -1, false, "MSG_NO_PUT_TOGETHER_ITEM"},  {7438, 3, false, "MSG_PUT_TOGETHER_ITEM_FAILED"},
-        {8602, -1, false, "MSG_SEND_PARCEL_FAILED"},
+        { 7431, 254, true, "MSG_SELL_IMPOSSIBLE_ITEM" },
+        { 7431, 255, true, "MSG_SELL_NO_ITEM_AT_ITEM_LIST" },
+        { 7431, 7, true, nullptr },
+        { 7433, 0, true, "MSG_ITEM_SELL_SUCCESS" },
+        { 7433, 254, true, "MSG_SELL_IMPOSSIBLE_ITEM" },
+        { 7433, 255, true, "MSG_SELL_NO_ITEM_AT_ITEM_LIST" },
+        { 7436, -1, false, "MSG_NO_SPLIT_ITEM" },
+        { 7436, -4, false, "MSG_SPLIT_ITEM_FAILED" },
+        { 7438, -1, false, "MSG_NO_PUT_TOGETHER_ITEM" },
+        { 7438, 3, false, "MSG_PUT_TOGETHER_ITEM_FAILED" },
+        { 8602, -1, false, "MSG_SEND_PARCEL_FAILED" },
     };
     Enter();
     for (const Case& c : cases)
@@ -252,8 +268,8 @@ TEST_F(PocketStageTest, AnswersShowTheirTexts)
         else
             sent.AddShort(int16_t(c.result));
         Deliver(sent);
-        const std::vector<std::wstring> expected = c.key != nullptr ? std::vector<std::wstring>{Text(c.key)}
-                                                                    : std::vector<std::wstring>{};
+        const std::vector<std::wstring> expected =
+            c.key != nullptr ? std::vector<std::wstring>{ Text(c.key) } : std::vector<std::wstring>{};
         EXPECT_EQ(expected, Boxes()) << c.command << " " << c.result;
     }
     Forget();
@@ -268,7 +284,7 @@ TEST_F(PocketStageTest, AnswersShowTheirTexts)
 
 TEST_F(PocketStageTest, ListAnswersAreReadWholeBeforeAnythingChanges)
 {
-    Own({{1301, ItemCategoryMaterial, 9002, 6}, {1302, ItemCategoryMaterial, 9003, 1}});
+    Own({ { 1301, ItemCategoryMaterial, 9002, 6 }, { 1302, ItemCategoryMaterial, 9003, 1 } });
     Enter();
     CSendPacket sold(7434);
     sold.AddShort(2);
@@ -287,7 +303,7 @@ TEST_F(PocketStageTest, ListAnswersAreReadWholeBeforeAnythingChanges)
 
     CSendPacket split(7436);
     split.AddShort(0);
-    AddItems(&split, {{1303, ItemCategoryMaterial, 9002, 2}, {1304, ItemCategoryMaterial, 9002, 4}});
+    AddItems(&split, { { 1303, ItemCategoryMaterial, 9002, 2 }, { 1304, ItemCategoryMaterial, 9002, 4 } });
     DeliverCut(split, 2 + 2 + 22 + 5);
     EXPECT_EQ(nullptr, Item(1303)) << "a list past its body applies nothing";
     Deliver(split);
@@ -297,20 +313,20 @@ TEST_F(PocketStageTest, ListAnswersAreReadWholeBeforeAnythingChanges)
 
 TEST_F(PocketStageTest, LeavingSendsTheEquipment)
 {
-    Own({{1401, ItemCategoryParts, 1101}});
+    Own({ { 1401, ItemCategoryParts, 1101 } });
     Enter();
     screen->GetPreview().m_partItems[0] = 1101;
     screen->GetPreview().m_specialSlots[1] = 55;
     manager->ChangeStage(5);
-    EXPECT_EQ((std::vector<int>{7011, 7201, 7024, 7128, 7428}), SentCommands());
-    const std::vector<uint8_t> specials = {0, 0, 0, 0, 55, 0, 0, 0};
+    EXPECT_EQ((std::vector<int>{ 7011, 7201, 7024, 7128, 7428 }), SentCommands());
+    const std::vector<uint8_t> specials = { 0, 0, 0, 0, 55, 0, 0, 0 };
     EXPECT_EQ(specials, Sent()[2].body);
 
     manager->ChangeStage(12);
     Forget();
     screen->GetPreview().m_partItems[0] = 1102;
     manager->ChangeStage(5);
-    EXPECT_EQ((std::vector<int>{7201, 7024, 7128, 7428}), SentCommands()) << "a part not owned is not worn";
+    EXPECT_EQ((std::vector<int>{ 7201, 7024, 7128, 7428 }), SentCommands()) << "a part not owned is not worn";
 }
 
 TEST_F(PocketStageTest, BackReturnsToTheStageBefore)
@@ -332,7 +348,7 @@ TEST_F(PocketStageTest, PetLifeCountsWholeDays)
 
 TEST_F(PocketStageTest, TransmutationLoopsThenOpensThenAsks)
 {
-    Own({{1501, ItemCategoryRecipe, 11003}});
+    Own({ { 1501, ItemCategoryRecipe, 11003 } });
     Enter();
     screen->GetPreview().m_gold = 5000;
     auto* cube = static_cast<RecordingKepObject*>(screen->GetCube().GetModel());
@@ -360,7 +376,7 @@ TEST_F(PocketStageTest, TransmutationLoopsThenOpensThenAsks)
     EXPECT_TRUE(SentCommands().empty());
     cube->animationPosition = 0.6f;
     screen->FrameMove(10.0f);
-    EXPECT_EQ(std::vector<int>{kTransmute}, SentCommands());
+    EXPECT_EQ(std::vector<int>{ kTransmute }, SentCommands());
     EXPECT_TRUE(screen->IsTransmuteRequested());
 }
 
@@ -372,21 +388,21 @@ TEST_F(PocketStageTest, TransmutationResultsEndTheMix)
         std::wstring text;
     };
     const std::wstring failed = Text("GUI_POPRECIPE_FAILED");
-    const Case cases[] = {{5, failed}, {7, failed + L" (7)"}};
-    Own({{1601, ItemCategoryRecipe, 11003}});
+    const Case cases[] = { { 5, failed }, { 7, failed + L" (7)" } };
+    Own({ { 1601, ItemCategoryRecipe, 11003 } });
     Enter();
     for (const Case& c : cases)
     {
         Forget();
-        DeliverShorts(9151, {c.result});
-        EXPECT_EQ(std::vector<std::wstring>{c.text}, Boxes()) << c.result;
+        DeliverShorts(9151, { c.result });
+        EXPECT_EQ(std::vector<std::wstring>{ c.text }, Boxes()) << c.result;
         EXPECT_FALSE(screen->IsTransmuteStarted());
     }
     Forget();
     CSendPacket damaged(9151);
     damaged.AddShort(0);
     damaged.AddShort(3);
-    AddItems(&damaged, {{1602, ItemCategoryQuick, 4001}});
+    AddItems(&damaged, { { 1602, ItemCategoryQuick, 4001 } });
     Deliver(damaged);
     EXPECT_EQ(nullptr, Item(1602)) << "a list past its body applies nothing";
     EXPECT_EQ(&screen->GetTransMutationResultPopup(), screen->GetActivePopup()) << "the mix still ends";
@@ -394,7 +410,7 @@ TEST_F(PocketStageTest, TransmutationResultsEndTheMix)
 
     CSendPacket gained(9151);
     gained.AddShort(0);
-    AddItems(&gained, {{1602, ItemCategoryQuick, 4001, 2}});
+    AddItems(&gained, { { 1602, ItemCategoryQuick, 4001, 2 } });
     Deliver(gained);
     ASSERT_EQ(1u, screen->GetTransMutationResultPopup().GetResults().size());
     EXPECT_NE(nullptr, Item(1602));
@@ -416,15 +432,15 @@ TEST_F(PocketStageTest, ATransmutationWithoutAnAnswerEndsInNoResponseAfterItsWai
     };
     const std::wstring failed = Text("GUI_POPRECIPE_FAILED");
     const Case cases[] = {
-        {"no answer", true, false, {Text("MSG_NO_RESPONSE_FROM_SERVER")}, false},
-        {"answered in time", true, true, {failed}, false},
-        {"the connection lost", false, false, {}, true},
+        { "no answer", true, false, { Text("MSG_NO_RESPONSE_FROM_SERVER") }, false },
+        { "answered in time", true, true, { failed }, false },
+        { "the connection lost", false, false, {}, true },
     };
-    Own({{1801, ItemCategoryRecipe, 11003},
-         {1802, ItemCategoryMaterial, 9001, 5},
-         {1803, ItemCategoryMaterial, 9002, 2},
-         {1804, ItemCategoryMaterial, 9003, 1},
-         {1805, ItemCategoryMaterial, 9004, 3}});
+    Own({ { 1801, ItemCategoryRecipe, 11003 },
+          { 1802, ItemCategoryMaterial, 9001, 5 },
+          { 1803, ItemCategoryMaterial, 9002, 2 },
+          { 1804, ItemCategoryMaterial, 9003, 1 },
+          { 1805, ItemCategoryMaterial, 9004, 3 } });
     Enter();
     screen->GetPreview().m_gold = 5000;
     auto* cube = static_cast<RecordingKepObject*>(screen->GetCube().GetModel());
@@ -447,12 +463,12 @@ TEST_F(PocketStageTest, ATransmutationWithoutAnAnswerEndsInNoResponseAfterItsWai
         }
         cube->animationPosition = 0.6f;
         screen->FrameMove(10.0f);
-        ASSERT_EQ(std::vector<int>{kTransmute}, SentCommands());
+        ASSERT_EQ(std::vector<int>{ kTransmute }, SentCommands());
 
         screen->FrameMove(float(CPocketStage::TransmuteAnswerWaitMs) - 20.0f);
         ASSERT_TRUE(Boxes().empty());
         if (c.answered)
-            DeliverShorts(9151, {CPocketStage::TransmuteFailed});
+            DeliverShorts(9151, { CPocketStage::TransmuteFailed });
         screen->FrameMove(20.0f);
         screen->FrameMove(float(CPocketStage::TransmuteAnswerWaitMs));
         EXPECT_EQ(c.boxes, Boxes());
@@ -460,17 +476,17 @@ TEST_F(PocketStageTest, ATransmutationWithoutAnAnswerEndsInNoResponseAfterItsWai
         EXPECT_EQ(c.stillWaits, popup.IsBusy());
         EXPECT_EQ(!c.stillWaits, popup.GetButton(CGuiPopTransMutation::IdCancel)->GetEnabled());
         // What stood is ended for the next case, as the answer would.
-        DeliverShorts(9151, {CPocketStage::TransmuteFailed});
+        DeliverShorts(9151, { CPocketStage::TransmuteFailed });
     }
 }
 
 TEST_F(PocketStageTest, RecipeBeyondTheGoldIsRefused)
 {
-    Own({{1701, ItemCategoryRecipe, 11003}});
+    Own({ { 1701, ItemCategoryRecipe, 11003 } });
     Enter();
     screen->GetPreview().m_gold = 100;
     screen->GetTransMutationPopup().SetRecipe(1701);
     screen->OnNotify(CPocketStage::NotifyTransmute, nullptr, 0);
-    EXPECT_EQ(std::vector<std::wstring>{Text("GUI_POPRECIPE_NO_GOLD")}, Boxes());
+    EXPECT_EQ(std::vector<std::wstring>{ Text("GUI_POPRECIPE_NO_GOLD") }, Boxes());
     EXPECT_FALSE(screen->IsTransmuteStarted());
 }

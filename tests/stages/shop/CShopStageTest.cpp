@@ -1,12 +1,12 @@
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/data/items/ItemBase.h"
-#include "client/net/GameProtocol.h"
 #include "client/gui/widgets/controls/KepGuiControl.h"
 #include "client/gui/widgets/controls/KepGuiRadioButton.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/text/KepGuiEditBox.h"
+#include "client/net/GameProtocol.h"
 #include "client/popups/messenger/CGuiPopGiftItem.h"
 #include "client/popups/messenger/CGuiPopSendToList.h"
 #include "client/popups/shop/CGuiCtrlProductDetail.h"
@@ -31,16 +31,76 @@ const int kGiftReply = 8052;
 const int kCouponReply = 8504;
 
 const char* const kNames[CShopStage::BindingCount] = {
-    "stNotice", "stGold", "stMint", "btMintRefresh", "btMint", "btMessenger", "stMessengerNotify", "stCharName",
-    "cCharCard", "cCharacter", "cPet", "cFurniture", "cOutdoorHouse", "cStats", "btDressRoom", "btBack",
-    "btCategoryParts", "btCategoryItems", "btCategoryPet", "btCategoryHouse", "btCategoryRecipe", "btCategoryLottery",
-    "btBuyChar", "btCoupon", "btCharTab_0", "btCharTab_1", "btCharTab_2", "btCharTab_3", "btCharTab_4", "btCharTab_5",
-    "stTabTavi", "stTabPem", "stTabGorv", "stTabSefa", "stTabTeno", "stTabMurok", "cShopItem00", "cShopItem01",
-    "cShopItem02", "cShopItem03", "cShopItem04", "cShopItem05", "btTabParts00", "btTabParts01", "btTabParts02",
-    "btTabParts03", "btTabParts04", "btTabParts05", "btTabParts06", "btTabItems00", "btTabItems01", "btTabItems02",
-    "btTabItems03", "btTabPet00", "btTabPet01", "btTabHouse00", "btTabHouse01", "btTabHouse02", "btTabRecipe00",
-    "btTabRecipe01", "btTabRecipe02", "btTabLottery00", "sbScrollBar", "stPage", "btPrevPage", "btNextPage",
-    "btBuyCurLook", "btRestoreLook", "cProductDetailLeft", "cProductDetailRight",
+    "stNotice",
+    "stGold",
+    "stMint",
+    "btMintRefresh",
+    "btMint",
+    "btMessenger",
+    "stMessengerNotify",
+    "stCharName",
+    "cCharCard",
+    "cCharacter",
+    "cPet",
+    "cFurniture",
+    "cOutdoorHouse",
+    "cStats",
+    "btDressRoom",
+    "btBack",
+    "btCategoryParts",
+    "btCategoryItems",
+    "btCategoryPet",
+    "btCategoryHouse",
+    "btCategoryRecipe",
+    "btCategoryLottery",
+    "btBuyChar",
+    "btCoupon",
+    "btCharTab_0",
+    "btCharTab_1",
+    "btCharTab_2",
+    "btCharTab_3",
+    "btCharTab_4",
+    "btCharTab_5",
+    "stTabTavi",
+    "stTabPem",
+    "stTabGorv",
+    "stTabSefa",
+    "stTabTeno",
+    "stTabMurok",
+    "cShopItem00",
+    "cShopItem01",
+    "cShopItem02",
+    "cShopItem03",
+    "cShopItem04",
+    "cShopItem05",
+    "btTabParts00",
+    "btTabParts01",
+    "btTabParts02",
+    "btTabParts03",
+    "btTabParts04",
+    "btTabParts05",
+    "btTabParts06",
+    "btTabItems00",
+    "btTabItems01",
+    "btTabItems02",
+    "btTabItems03",
+    "btTabPet00",
+    "btTabPet01",
+    "btTabHouse00",
+    "btTabHouse01",
+    "btTabHouse02",
+    "btTabRecipe00",
+    "btTabRecipe01",
+    "btTabRecipe02",
+    "btTabLottery00",
+    "sbScrollBar",
+    "stPage",
+    "btPrevPage",
+    "btNextPage",
+    "btBuyCurLook",
+    "btRestoreLook",
+    "cProductDetailLeft",
+    "cProductDetailRight",
 };
 
 Product* FindProduct(int index)
@@ -107,9 +167,10 @@ TEST_F(ShopStageTest, ListTypesFollowCategoryAndTab)
         int sub;
     };
     const Case cases[] = {
-        {0, 0, 1, 0}, {0, 6, 1, 6},   {0, 7, -1, 7}, {1, 0, 2, 0},  {1, 1, 3, 0},  {1, 2, 5, 0},  {1, 3, 4, 0},
-        {1, 4, -1, 0}, {2, 0, 6, 0},  {2, 1, 10, 0}, {2, 2, -1, 0}, {3, 0, 7, 0},  {3, 1, 7, 1},  {3, 2, 11, 0},
-        {4, 2, 9, 2},  {4, 3, -1, 3}, {5, 0, 13, 0}, {5, 1, -1, 0}, {6, 0, -1, 0}, {-1, 0, -1, 0},
+        { 0, 0, 1, 0 },  { 0, 6, 1, 6 },  { 0, 7, -1, 7 }, { 1, 0, 2, 0 },  { 1, 1, 3, 0 },
+        { 1, 2, 5, 0 },  { 1, 3, 4, 0 },  { 1, 4, -1, 0 }, { 2, 0, 6, 0 },  { 2, 1, 10, 0 },
+        { 2, 2, -1, 0 }, { 3, 0, 7, 0 },  { 3, 1, 7, 1 },  { 3, 2, 11, 0 }, { 4, 2, 9, 2 },
+        { 4, 3, -1, 3 }, { 5, 0, 13, 0 }, { 5, 1, -1, 0 }, { 6, 0, -1, 0 }, { -1, 0, -1, 0 },
     };
     for (const Case& c : cases)
     {
@@ -126,7 +187,7 @@ TEST_F(ShopStageTest, OpeningAsksForTheMoneyAndTellsTheServer)
     manager->ChangeStage(5);
     Forget();
     manager->ChangeStage(9);
-    EXPECT_EQ((std::vector<int>{7008, 9083}), SentCommands());
+    EXPECT_EQ((std::vector<int>{ 7008, 9083 }), SentCommands());
     ASSERT_FALSE(bed.Waits().empty());
     EXPECT_EQ(7009, bed.Waits().back().command);
     EXPECT_EQ(L"01/01", PageText());
@@ -147,11 +208,11 @@ TEST_F(ShopStageTest, PartTabsKeepTheCartOtherListsEmptyIt)
     Enter();
     screen->OnCommand(CShopStage::IdFirstCategory + CShopStage::CategoryParts);
     Select(201, true);
-    ASSERT_EQ(std::vector<int32_t>{201}, screen->GetCart());
+    ASSERT_EQ(std::vector<int32_t>{ 201 }, screen->GetCart());
     EXPECT_EQ(1101, screen->GetLook().m_partItems[0]) << "the hair tried on";
 
     screen->OnCommand(CShopStage::IdTabParts + 4);
-    EXPECT_EQ(std::vector<int32_t>{201}, screen->GetCart()) << "another part tab";
+    EXPECT_EQ(std::vector<int32_t>{ 201 }, screen->GetCart()) << "another part tab";
 
     screen->OnCommand(CShopStage::IdFirstCategory + CShopStage::CategoryItems);
     EXPECT_TRUE(screen->GetCart().empty());
@@ -163,7 +224,9 @@ TEST_F(ShopStageTest, CellsShowTheCategoryPageAndHideOtherTabRows)
 {
     Enter();
     // As a click on the category button: its bound tab row shows.
-    screen->GetControl(CShopStage::IdFirstCategory + CShopStage::CategoryItems)->AsRadioButton()->SetCheckedInGroup(true, true, true);
+    screen->GetControl(CShopStage::IdFirstCategory + CShopStage::CategoryItems)
+        ->AsRadioButton()
+        ->SetCheckedInGroup(true, true, true);
     ASSERT_NE(nullptr, screen->GetCell(0)->GetProduct());
     EXPECT_EQ(302, screen->GetCell(0)->GetProduct()->m_index);
     EXPECT_EQ(301, screen->GetCell(1)->GetProduct()->m_index);
@@ -193,10 +256,10 @@ TEST_F(ShopStageTest, HoverShowsTheDetailAwayFromTheCell)
 TEST_F(ShopStageTest, SinglePurchaseWarnsInOrderAndPackagesSkipTheRest)
 {
     Enter();
-    Own({{900, ItemCategoryParts, 1103}});
+    Own({ { 900, ItemCategoryParts, 1103 } });
     // 204 is level 5 and owned: level, then ownership, then the checkout.
     screen->OnNotify(CShopStage::NotifyBuyOne, FindProduct(204), 0);
-    ASSERT_EQ(std::vector<std::wstring>{Text("MSG_WARN_PRODUCT_LEVEL")}, Boxes());
+    ASSERT_EQ(std::vector<std::wstring>{ Text("MSG_WARN_PRODUCT_LEVEL") }, Boxes());
     EXPECT_EQ(2, boxHost.boxes[0].mode);
     AnswerYes(0);
     ASSERT_EQ(2u, boxHost.boxes.size());
@@ -210,7 +273,7 @@ TEST_F(ShopStageTest, SinglePurchaseWarnsInOrderAndPackagesSkipTheRest)
     current->m_level = 1;
     // The character package (203) asks once and its Yes goes straight to the checkout.
     screen->OnNotify(CShopStage::NotifyBuyOne, FindProduct(203), 0);
-    ASSERT_EQ(std::vector<std::wstring>{Text("MSG_WARN_PRODUCT_CHAR_PACKAGE")}, Boxes());
+    ASSERT_EQ(std::vector<std::wstring>{ Text("MSG_WARN_PRODUCT_CHAR_PACKAGE") }, Boxes());
     EXPECT_EQ(CShopStage::NotifyBuyOneChecked, boxHost.boxes[0].yes.m_code);
     AnswerYes(0);
     EXPECT_EQ(1u, boxHost.boxes.size());
@@ -222,7 +285,7 @@ TEST_F(ShopStageTest, CartPurchaseAndGiftWarn)
     Enter();
     Select(204, true);
     screen->OnCommand(CShopStage::IdBuyCurLook);
-    ASSERT_EQ(std::vector<std::wstring>{Text("MSG_WARN_PRODUCT_LEVEL")}, Boxes());
+    ASSERT_EQ(std::vector<std::wstring>{ Text("MSG_WARN_PRODUCT_LEVEL") }, Boxes());
     EXPECT_EQ(CShopStage::NotifyBuyLook, boxHost.boxes[0].yes.m_code);
     EXPECT_EQ(2, boxHost.boxes[0].yes.m_value);
     AnswerYes(0);
@@ -232,10 +295,10 @@ TEST_F(ShopStageTest, CartPurchaseAndGiftWarn)
 
     Forget();
     screen->OnNotify(CShopStage::NotifyGift, FindProduct(1201), 0);
-    EXPECT_EQ(std::vector<std::wstring>{Text("MSG_HOUSE_NO_GIFT_PRODUCT")}, Boxes());
+    EXPECT_EQ(std::vector<std::wstring>{ Text("MSG_HOUSE_NO_GIFT_PRODUCT") }, Boxes());
     Forget();
     screen->OnNotify(CShopStage::NotifyGift, FindProduct(203), 0);
-    ASSERT_EQ(std::vector<std::wstring>{Text("MSG_WARN_PRODUCT_CHAR_PACKAGE")}, Boxes());
+    ASSERT_EQ(std::vector<std::wstring>{ Text("MSG_WARN_PRODUCT_CHAR_PACKAGE") }, Boxes());
     AnswerYes(0);
     EXPECT_EQ(&screen->GetGiftPopup(), screen->GetActivePopup());
 }
@@ -264,10 +327,11 @@ TEST_F(ShopStageTest, GiftGoesToTheChosenReceiver)
     line->AsEditBox()->SetText(L"Enjoy", false);
     gift.OnCommand(CGuiPopGiftItem::IdOK);
 
-    ASSERT_EQ(std::vector<int>{GameProtocol::kGiftProduct}, SentCommands());
+    ASSERT_EQ(std::vector<int>{ GameProtocol::kGiftProduct }, SentCommands());
     const std::vector<uint8_t> body = Sent()[0].body;
     size_t at = 0;
-    const auto readString = [&body, &at]() {
+    const auto readString = [&body, &at]()
+    {
         std::wstring text;
         while (at + 1 < body.size())
         {
@@ -286,7 +350,7 @@ TEST_F(ShopStageTest, GiftGoesToTheChosenReceiver)
     std::memcpy(&index, body.data() + at, sizeof(index));
     EXPECT_EQ(201, index);
     EXPECT_EQ(hair->m_selectedOption, body[at + 4]);
-    EXPECT_EQ(std::vector<std::wstring>{Text("MSG_BUYING")}, Boxes());
+    EXPECT_EQ(std::vector<std::wstring>{ Text("MSG_BUYING") }, Boxes());
 }
 
 TEST_F(ShopStageTest, ConfigurationSwitchesEnableTheirButtons)
@@ -300,19 +364,22 @@ TEST_F(ShopStageTest, ConfigurationSwitchesEnableTheirButtons)
         bool hidden;
     };
     const Case cases[] = {
-        {"EnableLottery", &CClientConfig::m_enableLottery, CShopStage::IdFirstCategory + CShopStage::CategoryLottery, true},
-        {"EnableCoupon", &CClientConfig::m_enableCoupon, CShopStage::IdCoupon, true},
-        {"EnablePet", &CClientConfig::m_enablePet, CShopStage::IdFirstCategory + CShopStage::CategoryPets, false},
-        {"EnableHousing", &CClientConfig::m_enableHousing, CShopStage::IdFirstCategory + CShopStage::CategoryHouse, false},
-        {"EnableHousing (tools)", &CClientConfig::m_enableHousing, CShopStage::IdTabItemsTools, false},
-        {"EnableRecipe", &CClientConfig::m_enableRecipe, CShopStage::IdFirstCategory + CShopStage::CategoryRecipes, false},
-        {"EnableBuyHouse", &CClientConfig::m_enableBuyHouse, CShopStage::IdTabHouses, false},
-        {"EnableQuickSlot", &CClientConfig::m_enableQuickSlot, CShopStage::IdTabItemsQuick, false},
-        {"EnableCard", &CClientConfig::m_enableCard, CShopStage::IdTabItemsCards, false},
+        { "EnableLottery", &CClientConfig::m_enableLottery, CShopStage::IdFirstCategory + CShopStage::CategoryLottery,
+          true },
+        { "EnableCoupon", &CClientConfig::m_enableCoupon, CShopStage::IdCoupon, true },
+        { "EnablePet", &CClientConfig::m_enablePet, CShopStage::IdFirstCategory + CShopStage::CategoryPets, false },
+        { "EnableHousing", &CClientConfig::m_enableHousing, CShopStage::IdFirstCategory + CShopStage::CategoryHouse,
+          false },
+        { "EnableHousing (tools)", &CClientConfig::m_enableHousing, CShopStage::IdTabItemsTools, false },
+        { "EnableRecipe", &CClientConfig::m_enableRecipe, CShopStage::IdFirstCategory + CShopStage::CategoryRecipes,
+          false },
+        { "EnableBuyHouse", &CClientConfig::m_enableBuyHouse, CShopStage::IdTabHouses, false },
+        { "EnableQuickSlot", &CClientConfig::m_enableQuickSlot, CShopStage::IdTabItemsQuick, false },
+        { "EnableCard", &CClientConfig::m_enableCard, CShopStage::IdTabItemsCards, false },
     };
     for (const Case& c : cases)
     {
-        for (int on : {0, 1})
+        for (int on : { 0, 1 })
         {
             SCOPED_TRACE(std::string(c.name) + (on ? " on" : " off"));
             g_clientConfig.*c.flag = on;
@@ -338,10 +405,10 @@ TEST_F(ShopStageTest, HouseProductsNeedTheLevelBelowAndThePoints)
     };
     // 1201 is the house of level 2 for 100 points.
     const Case cases[] = {
-        {0, 50, "MSG_HOUSE_NO_LEVEL_AND_POINT"},
-        {0, 150, "MSG_HOUSE_NO_LEVEL"},
-        {1, 50, "MSG_HOUSE_POINT_NO_ENOUGH"},
-        {1, 150, nullptr},
+        { 0, 50, "MSG_HOUSE_NO_LEVEL_AND_POINT" },
+        { 0, 150, "MSG_HOUSE_NO_LEVEL" },
+        { 1, 50, "MSG_HOUSE_POINT_NO_ENOUGH" },
+        { 1, 150, nullptr },
     };
     Enter();
     for (const Case& c : cases)
@@ -360,7 +427,7 @@ TEST_F(ShopStageTest, HouseProductsNeedTheLevelBelowAndThePoints)
         screen->OnNotify(CShopStage::NotifyBuyOne, FindProduct(1201), 0);
         if (c.key != nullptr)
         {
-            EXPECT_EQ(std::vector<std::wstring>{Text(c.key)}, Boxes()) << c.level << "/" << c.points;
+            EXPECT_EQ(std::vector<std::wstring>{ Text(c.key) }, Boxes()) << c.level << "/" << c.points;
             EXPECT_EQ(nullptr, screen->GetActivePopup());
         }
         else
@@ -379,10 +446,10 @@ TEST_F(ShopStageTest, CheckoutSendsTheProductsAndBlocksTheScreen)
     screen->GetBuyPopup().AddItem(FindProduct(301));
     FindProduct(301)->SelectOption(2);
     screen->OnNotify(CShopStage::NotifyBuyConfirmed, nullptr, 0);
-    ASSERT_EQ(std::vector<int>{kBuy}, SentCommands());
-    const std::vector<uint8_t> expected = {2, 201, 0, 0, 0, 0, 45, 1, 0, 0, 2};
+    ASSERT_EQ(std::vector<int>{ kBuy }, SentCommands());
+    const std::vector<uint8_t> expected = { 2, 201, 0, 0, 0, 0, 45, 1, 0, 0, 2 };
     EXPECT_EQ(expected, Sent()[0].body);
-    ASSERT_EQ(std::vector<std::wstring>{Text("MSG_BUYING")}, Boxes());
+    ASSERT_EQ(std::vector<std::wstring>{ Text("MSG_BUYING") }, Boxes());
     EXPECT_EQ(0, boxHost.boxes[0].mode);
 }
 
@@ -399,9 +466,9 @@ TEST_F(ShopStageTest, APurchaseWithoutAnAnswerEndsInNoResponseAfterItsWait)
         std::vector<const char*> boxes;
     };
     const Case cases[] = {
-        {"no answer", true, false, {"MSG_BUYING", "MSG_NO_RESPONSE_FROM_SERVER"}},
-        {"answered in time", true, true, {"MSG_BUYING", "MSG_NEED_MORE_GOLD"}},
-        {"the connection lost", false, false, {"MSG_BUYING"}},
+        { "no answer", true, false, { "MSG_BUYING", "MSG_NO_RESPONSE_FROM_SERVER" } },
+        { "answered in time", true, true, { "MSG_BUYING", "MSG_NEED_MORE_GOLD" } },
+        { "the connection lost", false, false, { "MSG_BUYING" } },
     };
     Enter();
     boxHost.keepsOpen = true;
@@ -415,7 +482,7 @@ TEST_F(ShopStageTest, APurchaseWithoutAnAnswerEndsInNoResponseAfterItsWait)
         screen->GetBuyPopup().AddItem(FindProduct(201));
         screen->OnNotify(CShopStage::NotifyBuyConfirmed, nullptr, 0);
         screen->FrameMove(float(CShopStage::PurchaseAnswerWaitMs) - 1.0f);
-        ASSERT_EQ(std::vector<std::wstring>{Text("MSG_BUYING")}, Boxes());
+        ASSERT_EQ(std::vector<std::wstring>{ Text("MSG_BUYING") }, Boxes());
         if (c.answered)
             DeliverResult(kBuyReply, -1);
         screen->FrameMove(2.0f);
@@ -432,7 +499,7 @@ TEST_F(ShopStageTest, APurchaseWithoutAnAnswerEndsInNoResponseAfterItsWait)
 TEST_F(ShopStageTest, CheckoutOfMoreThan127ProductsSendsNothing)
 {
     Enter();
-    for (int count : {127, 128})
+    for (int count : { 127, 128 })
     {
         Forget();
         screen->GetBuyPopup().ClearItems();
@@ -441,14 +508,14 @@ TEST_F(ShopStageTest, CheckoutOfMoreThan127ProductsSendsNothing)
         screen->OnNotify(CShopStage::NotifyBuyConfirmed, nullptr, 0);
         if (count == 127)
         {
-            ASSERT_EQ(std::vector<int>{kBuy}, SentCommands());
+            ASSERT_EQ(std::vector<int>{ kBuy }, SentCommands());
             EXPECT_EQ(127, Sent()[0].body[0]);
             EXPECT_EQ(size_t(1 + 127 * 5), Sent()[0].body.size());
         }
         else
         {
             EXPECT_TRUE(SentCommands().empty());
-            EXPECT_EQ(std::vector<std::wstring>{Text("MSG_ERROR_ITEM_LIMIT")}, Boxes());
+            EXPECT_EQ(std::vector<std::wstring>{ Text("MSG_ERROR_ITEM_LIMIT") }, Boxes());
         }
     }
 }
@@ -464,39 +531,40 @@ TEST_F(ShopStageTest, PurchaseAndGiftRefusalsShowTheirTexts)
         int mode;
     };
     const Case cases[] = {
-        {-1, 1, "MSG_NEED_MORE_GOLD", "MSG_NEED_MORE_GOLD", 1},
-        {-2, 1, "MSG_NEED_MORE_CASH_ASK_RECHARGE", "MSG_NEED_MORE_CASH_ASK_RECHARGE", 2},
-        {-2, 0, "MSG_NEED_MORE_CASH", "MSG_NEED_MORE_CASH", 1},
-        {-3, 1, "MSG_ERROR_CHAR_LIMIT", "MSG_GIFT_ERR_HAVE_MAXIMUM_CHAR", 1},
-        {-6, 1, "MSG_ERROR_ITEM_LIMIT", "MSG_GIFT_ERR_ITEM_LIMIT", 1},
-        {-8, 1, "MSG_GET_CHAHINFO_FAILED", "MSG_GIFT_ERR_INVALID_MODEL", 1},
-        {-9, 1, "MSG_NOT_FOR_SALE", "MSG_GIFT_ERR_GOLD_ITEM_LIMITED", 1},
-        {-4, 1, "MSG_NOT_FOR_SALE", "MSG_NOT_FOR_SALE", 1},
+        { -1, 1, "MSG_NEED_MORE_GOLD", "MSG_NEED_MORE_GOLD", 1 },
+        { -2, 1, "MSG_NEED_MORE_CASH_ASK_RECHARGE", "MSG_NEED_MORE_CASH_ASK_RECHARGE", 2 },
+        { -2, 0, "MSG_NEED_MORE_CASH", "MSG_NEED_MORE_CASH", 1 },
+        { -3, 1, "MSG_ERROR_CHAR_LIMIT", "MSG_GIFT_ERR_HAVE_MAXIMUM_CHAR", 1 },
+        { -6, 1, "MSG_ERROR_ITEM_LIMIT", "MSG_GIFT_ERR_ITEM_LIMIT", 1 },
+        { -8, 1, "MSG_GET_CHAHINFO_FAILED", "MSG_GIFT_ERR_INVALID_MODEL", 1 },
+        { -9, 1, "MSG_NOT_FOR_SALE", "MSG_GIFT_ERR_GOLD_ITEM_LIMITED", 1 },
+        { -4, 1, "MSG_NOT_FOR_SALE", "MSG_NOT_FOR_SALE", 1 },
     };
     Enter();
     for (const Case& c : cases)
     {
         g_clientConfig.m_enableCashItem = c.cashItem;
-        for (int command : {kBuyReply, kGiftReply})
+        for (int command : { kBuyReply, kGiftReply })
         {
             Forget();
             DeliverResult(command, c.result);
             const char* key = command == kBuyReply ? c.purchase : c.gift;
-            ASSERT_EQ(std::vector<std::wstring>{Text(key)}, Boxes()) << c.result << " " << command;
+            ASSERT_EQ(std::vector<std::wstring>{ Text(key) }, Boxes()) << c.result << " " << command;
             EXPECT_EQ(c.mode, boxHost.boxes[0].mode);
             if (c.mode == 2)
             {
                 EXPECT_EQ(19, boxHost.boxes[0].yes.m_code) << "the charge page";
             }
-            EXPECT_EQ(std::vector<DWORD>{1000}, sleeper.pauses);
+            EXPECT_EQ(std::vector<DWORD>{ 1000 }, sleeper.pauses);
         }
     }
-    for (int result : {-21, -22})
+    for (int result : { -21, -22 })
     {
         Forget();
         DeliverResult(kBuyReply, result);
-        EXPECT_EQ(std::vector<std::wstring>{Text("MSG_ERR_RECEIVED_GIFT_ITEM") + L" (" + std::to_wstring(result) + L")"},
-                  Boxes());
+        EXPECT_EQ(
+            std::vector<std::wstring>{ Text("MSG_ERR_RECEIVED_GIFT_ITEM") + L" (" + std::to_wstring(result) + L")" },
+            Boxes());
     }
 }
 
@@ -505,9 +573,9 @@ TEST_F(ShopStageTest, BoughtLotteryBoxAsksToOpenItThenOpensTheMachine)
     Enter();
     CSendPacket reply(kBuyReply);
     reply.AddShort(0);
-    AddItems(&reply, {{77, ItemCategoryLottery, 13001}});
+    AddItems(&reply, { { 77, ItemCategoryLottery, 13001 } });
     Deliver(reply);
-    ASSERT_EQ(std::vector<std::wstring>{Text("MSG_BOUGHT_PRODUCT")}, Boxes());
+    ASSERT_EQ(std::vector<std::wstring>{ Text("MSG_BOUGHT_PRODUCT") }, Boxes());
     EXPECT_EQ(CShopStage::NotifyLotteryAsk, boxHost.boxes[0].yes.m_code);
     EXPECT_EQ(77, boxHost.boxes[0].yes.m_value);
     EXPECT_NE(nullptr, CInventory::GetInstance()->FindByUid(77));
@@ -526,7 +594,7 @@ TEST_F(ShopStageTest, PurchaseWithoutRecordsHasNoLotteryFollowUp)
     reply.AddShort(0);
     AddItems(&reply, {});
     Deliver(reply);
-    ASSERT_EQ(std::vector<std::wstring>{Text("MSG_BOUGHT_PRODUCT")}, Boxes());
+    ASSERT_EQ(std::vector<std::wstring>{ Text("MSG_BOUGHT_PRODUCT") }, Boxes());
     EXPECT_EQ(0, boxHost.boxes[0].yes.m_code);
 }
 
@@ -536,15 +604,15 @@ TEST_F(ShopStageTest, DamagedPurchaseAnswersChangeNothing)
     Select(201, true);
     CSendPacket reply(kBuyReply);
     reply.AddShort(0);
-    AddItems(&reply, {{77, ItemCategoryLottery, 13001}, {78, ItemCategoryParts, 1101}});
+    AddItems(&reply, { { 77, ItemCategoryLottery, 13001 }, { 78, ItemCategoryParts, 1101 } });
     DeliverCut(reply, 2 + 2 + 22 + 10);
     EXPECT_EQ(nullptr, CInventory::GetInstance()->FindByUid(77)) << "a list past its body applies nothing";
-    EXPECT_EQ(std::vector<int32_t>{201}, screen->GetCart());
+    EXPECT_EQ(std::vector<int32_t>{ 201 }, screen->GetCart());
     EXPECT_TRUE(Boxes().empty());
 
     DeliverCut(reply, 1);
     EXPECT_EQ(1u, sleeper.pauses.size()) << "a body without its result is not paused for";
-    EXPECT_EQ(std::vector<int32_t>{201}, screen->GetCart());
+    EXPECT_EQ(std::vector<int32_t>{ 201 }, screen->GetCart());
 }
 
 TEST_F(ShopStageTest, SuccessfulCartPurchaseClearsTheCartAndWearsTheLook)
@@ -557,11 +625,11 @@ TEST_F(ShopStageTest, SuccessfulCartPurchaseClearsTheCartAndWearsTheLook)
     Forget();
     CSendPacket reply(kBuyReply);
     reply.AddShort(0);
-    AddItems(&reply, {{80, ItemCategoryParts, 1101}});
+    AddItems(&reply, { { 80, ItemCategoryParts, 1101 } });
     Deliver(reply);
     EXPECT_TRUE(screen->GetCart().empty());
     EXPECT_FALSE(screen->IsWearAfterBuy());
-    ASSERT_EQ(std::vector<int>{kWear}, SentCommands());
+    ASSERT_EQ(std::vector<int>{ kWear }, SentCommands());
     ASSERT_EQ(48u, Sent()[0].body.size());
     int32_t hair = 0;
     std::memcpy(&hair, Sent()[0].body.data(), 4);
@@ -575,14 +643,16 @@ TEST_F(ShopStageTest, CouponAnswersOpenTheResultOrSayWhy)
         int result;
         const char* key;
     };
-    const Case cases[] = {{-1, "MSG_ERR_NA_COUPON"}, {-2, "MSG_ERR_USED_COUPON"}, {-3, "MSG_ERR_USED_COUPON"},
-                          {-7, "MSG_ERR_WRONG_COUPON"}};
+    const Case cases[] = { { -1, "MSG_ERR_NA_COUPON" },
+                           { -2, "MSG_ERR_USED_COUPON" },
+                           { -3, "MSG_ERR_USED_COUPON" },
+                           { -7, "MSG_ERR_WRONG_COUPON" } };
     Enter();
     for (const Case& c : cases)
     {
         Forget();
         DeliverResult(kCouponReply, c.result);
-        EXPECT_EQ(std::vector<std::wstring>{Text(c.key)}, Boxes()) << c.result;
+        EXPECT_EQ(std::vector<std::wstring>{ Text(c.key) }, Boxes()) << c.result;
     }
     Forget();
     CSendPacket reply(kCouponReply);
@@ -612,23 +682,23 @@ TEST_F(ShopStageTest, CartConflictsFollowTheBodyStyles)
     // 205 trousers, then the one-piece suit 204 (style 1): the trousers leave.
     Select(205, true);
     Select(204, true);
-    EXPECT_EQ(std::vector<int32_t>{204}, screen->GetCart());
+    EXPECT_EQ(std::vector<int32_t>{ 204 }, screen->GetCart());
     EXPECT_FALSE(FindProduct(205)->m_selected);
     EXPECT_EQ(0, screen->GetLook().m_partItems[3]);
     EXPECT_EQ(1103, screen->GetLook().m_partItems[2]);
     // Trousers again: the body leaves the cart and the look.
     Select(205, true);
-    EXPECT_EQ(std::vector<int32_t>{205}, screen->GetCart());
+    EXPECT_EQ(std::vector<int32_t>{ 205 }, screen->GetCart());
     EXPECT_EQ(0, screen->GetLook().m_partItems[2]);
 
     // Socks 206, then the full body 207 (style 2): the socks leave; socks again take the body off.
     screen->ClearCart();
     Select(206, true);
     Select(207, true);
-    EXPECT_EQ(std::vector<int32_t>{207}, screen->GetCart());
+    EXPECT_EQ(std::vector<int32_t>{ 207 }, screen->GetCart());
     EXPECT_EQ(0, screen->GetLook().m_partItems[4]);
     Select(206, true);
-    EXPECT_EQ(std::vector<int32_t>{206}, screen->GetCart());
+    EXPECT_EQ(std::vector<int32_t>{ 206 }, screen->GetCart());
     EXPECT_EQ(0, screen->GetLook().m_partItems[2]);
 }
 
@@ -649,19 +719,28 @@ TEST_F(ShopStageTest, CartConflictsByKind)
     };
     // 802 and 803 are two trims of one house part (same Element and Mesh), 804 a wallpaper.
     const Case cases[] = {
-        {"a character package empties the cart", CShopStage::CategoryParts, 0, {{201, true}, {205, true}, {203, true}}, {203}},
-        {"a part leaves the character package", CShopStage::CategoryParts, 0, {{203, true}, {202, true}}, {202}},
-        {"a second card of a type", CShopStage::CategoryItems, 3, {{501, true}, {502, true}}, {502}},
-        {"a card taken back", CShopStage::CategoryItems, 3, {{501, true}, {502, true}, {502, false}}, {}},
-        {"decorations of one part and mesh", CShopStage::CategoryHouse, 1, {{802, true}, {803, true}}, {803}},
-        {"decorations of other parts", CShopStage::CategoryHouse, 1, {{804, true}, {802, true}}, {804, 802}},
+        { "a character package empties the cart",
+          CShopStage::CategoryParts,
+          0,
+          { { 201, true }, { 205, true }, { 203, true } },
+          { 203 } },
+        { "a part leaves the character package",
+          CShopStage::CategoryParts,
+          0,
+          { { 203, true }, { 202, true } },
+          { 202 } },
+        { "a second card of a type", CShopStage::CategoryItems, 3, { { 501, true }, { 502, true } }, { 502 } },
+        { "a card taken back", CShopStage::CategoryItems, 3, { { 501, true }, { 502, true }, { 502, false } }, {} },
+        { "decorations of one part and mesh", CShopStage::CategoryHouse, 1, { { 802, true }, { 803, true } }, { 803 } },
+        { "decorations of other parts", CShopStage::CategoryHouse, 1, { { 804, true }, { 802, true } }, { 804, 802 } },
     };
     Enter();
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         screen->OnCommand(CShopStage::IdFirstCategory + c.category);
-        const int firstTab[] = {CShopStage::IdTabParts, CShopStage::IdTabItems, CShopStage::IdTabPet, CShopStage::IdTabHouse};
+        const int firstTab[] = { CShopStage::IdTabParts, CShopStage::IdTabItems, CShopStage::IdTabPet,
+                                 CShopStage::IdTabHouse };
         screen->OnCommand(firstTab[c.category] + c.tab);
         screen->ClearCart();
         for (const Step& step : c.steps)
@@ -681,14 +760,15 @@ class ShopPreviewTest : public ShopStageTest
 {
 protected:
     RecordingMatchEngine matchEngine;
-    TennisGameMgr match{&matchEngine};
+    TennisGameMgr match{ &matchEngine };
 };
 
 TEST_F(ShopPreviewTest, SecondPetReplacesThePreviewPet)
 {
     Enter();
     screen->OnCommand(CShopStage::IdFirstCategory + CShopStage::CategoryPets);
-    const auto petPlayers = [this]() {
+    const auto petPlayers = [this]()
+    {
         std::vector<int> models;
         for (int index = 0; index < match.GetPlayerCount(); ++index)
         {
@@ -699,9 +779,9 @@ TEST_F(ShopPreviewTest, SecondPetReplacesThePreviewPet)
     };
     // 701 is pet model 0, 702 model 1.
     Select(701, true);
-    EXPECT_EQ(std::vector<int>{0}, petPlayers());
+    EXPECT_EQ(std::vector<int>{ 0 }, petPlayers());
     Select(702, true);
-    EXPECT_EQ(std::vector<int>{1}, petPlayers()) << "the first pet leaves the preview";
+    EXPECT_EQ(std::vector<int>{ 1 }, petPlayers()) << "the first pet leaves the preview";
     EXPECT_FALSE(FindProduct(701)->m_selected);
     EXPECT_TRUE(screen->GetCart().empty()) << "pets never enter the cart";
     Select(702, false);
@@ -716,7 +796,7 @@ TEST_F(ShopStageTest, WearRequestKeepsOwnPartsAboveTheLevelAndNeedsRecords)
     Select(204, true);
     Select(201, true);
     ASSERT_TRUE(screen->SendWearLook());
-    ASSERT_EQ(std::vector<int>{kWear}, SentCommands());
+    ASSERT_EQ(std::vector<int>{ kWear }, SentCommands());
     int32_t parts[12];
     std::memcpy(parts, Sent()[0].body.data(), sizeof(parts));
     EXPECT_EQ(1101, parts[0]) << "hair of level 1";

@@ -65,8 +65,8 @@ protected:
     {
         static StageTableRow table[CStageManager::StageCount];
         for (int index = 0; index < CStageManager::StageCount; ++index)
-            table[index] = {MakeStage<FakeStage>, nullptr};
-        table[Slot] = {MakeStage<Screen>, nullptr};
+            table[index] = { MakeStage<FakeStage>, nullptr };
+        table[Slot] = { MakeStage<Screen>, nullptr };
         return table;
     }
 
@@ -161,7 +161,7 @@ protected:
 
     RecordingMessageBoxHost boxHost;
     RecordingSessionSleeper sleeper;
-    ScopedSessionSleeper handedSleeper{&sleeper};
+    ScopedSessionSleeper handedSleeper{ &sleeper };
     CCharInfo* current = nullptr;
     Screen* screen = nullptr;
 

@@ -59,7 +59,8 @@ protected:
     // Read by the wiring when the stage manager is handed down, before the match is made.
     ScopedEnvironmentVariable matchInput{ "KORVEL_MATCH_INPUT", "auto:2" };
     // Leaving a challenge marks the quest log stale.
-    ScopedSetting<bool> questLog{ CGameNet::SetQuestLogStale, CGameNet::IsQuestLogStale(), CGameNet::IsQuestLogStale() };
+    ScopedSetting<bool> questLog{ CGameNet::SetQuestLogStale, CGameNet::IsQuestLogStale(),
+                                  CGameNet::IsQuestLogStale() };
 };
 
 TEST_F(ChallengeMatchTest, TheLocalPlayerOnTheInputHookPlaysAChallengeToItsWinnerAndGoesBackToTheSingleMode)
@@ -98,11 +99,12 @@ TEST_F(ChallengeMatchTest, TheLocalPlayerOnTheInputHookPlaysAChallengeToItsWinne
             }
         }
         EXPECT_EQ(kSingleModeStage, manager->GetCurrentIndex())
-            << "the challenge ends and leaves within " << kMatchLimitMs / 60000.0f << " minutes of the match's time; points "
-            << points;
+            << "the challenge ends and leaves within " << kMatchLimitMs / 60000.0f
+            << " minutes of the match's time; points " << points;
         const int winner = Challenge()->GetWinner();
         ASSERT_TRUE(winner == 0 || winner == 1) << points;
-        EXPECT_EQ(winner == 0 ? "A" : "B", points.empty() ? "" : points.substr(points.size() - 1)) << "the last point won it";
+        EXPECT_EQ(winner == 0 ? "A" : "B", points.empty() ? "" : points.substr(points.size() - 1))
+            << "the last point won it";
         EXPECT_TRUE(Challenge()->IsMatchOver());
         EXPECT_EQ(0, g_clientContext.GetMatchRule());
         EXPECT_EQ(2, Challenge()->GetGames(winner)) << "two games win under rule 0";
@@ -111,7 +113,7 @@ TEST_F(ChallengeMatchTest, TheLocalPlayerOnTheInputHookPlaysAChallengeToItsWinne
         EXPECT_EQ(winner == 0 ? 1 : 0, Challenge()->GetResultRecord().m_resultWord & 0xFF);
         EXPECT_TRUE(hitBy[0]) << "the local player's serve leaves its hand";
         EXPECT_TRUE(hitBy[1]) << "the computer plays the ball";
-        std::printf("seed %u: games %d-%d to team %d in %.1f s of the match's time, points %s\n", seed, Challenge()->GetGames(0),
-                    Challenge()->GetGames(1), winner, played / 1000.0f, points.c_str());
+        std::printf("seed %u: games %d-%d to team %d in %.1f s of the match's time, points %s\n", seed,
+                    Challenge()->GetGames(0), Challenge()->GetGames(1), winner, played / 1000.0f, points.c_str());
     }
 }

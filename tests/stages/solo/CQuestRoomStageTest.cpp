@@ -296,7 +296,9 @@ TEST_F(QuestRoomStageTest, ServesEachGuardianRoundAsItsSlotSaysAndABasicMatchThe
         float addedSpeed;
         float aimX;
     };
-    const Serve bySlot[3] = { { HitAct_Stroke, 5.0f, 5.0f }, { HitAct_Stroke, 0.0f, 10.0f }, { HitAct_Lob, 0.0f, 5.0f } };
+    const Serve bySlot[3] = { { HitAct_Stroke, 5.0f, 5.0f },
+                              { HitAct_Stroke, 0.0f, 10.0f },
+                              { HitAct_Lob, 0.0f, 5.0f } };
     bool seen[3] = { false, false, false };
     for (unsigned seed = 1; seed <= 40 && !(seen[0] && seen[1] && seen[2]); ++seed)
     {

@@ -40,10 +40,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/handdown/ScopedCustomControlTypes.h"
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
-#include "tests/support/handdown/ScopedCustomControlTypes.h"
 
 namespace
 {
@@ -75,7 +75,7 @@ void DrawFrame(IKepEngine* engine, CGuiRoot& root, CQuestStage& stage)
 int Difference(uint32_t a, uint32_t b)
 {
     int sum = 0;
-    for (int shift : {16, 8, 0})
+    for (int shift : { 16, 8, 0 })
         sum += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
     return sum;
 }
@@ -88,7 +88,8 @@ int Channel(uint32_t pixel, int shift)
 // The pond's water (data/Res/MapRes/Tile/Pond/PondWater.draw), lit or shaded.
 bool IsPondWater(uint32_t pixel)
 {
-    return Channel(pixel, 0) > 120 && Channel(pixel, 0) > Channel(pixel, 16) + 60 && Channel(pixel, 0) > Channel(pixel, 8);
+    return Channel(pixel, 0) > 120 && Channel(pixel, 0) > Channel(pixel, 16) + 60 &&
+           Channel(pixel, 0) > Channel(pixel, 8);
 }
 
 // The line's pale grey (0xCCCCCC, over whatever it crosses).
@@ -108,7 +109,8 @@ D3DXVECTOR3 OnScreen(IKepEngine* engine, const D3DXVECTOR3& point)
     const D3DXMATRIX both = view * projection;
     D3DXVECTOR3 projected;
     D3DXVec3TransformCoord(&projected, &point, &both);
-    return D3DXVECTOR3((projected.x + 1.0f) * 0.5f * kWidth, (1.0f - (projected.y + 1.0f) * 0.5f) * kHeight, projected.z);
+    return D3DXVECTOR3((projected.x + 1.0f) * 0.5f * kWidth, (1.0f - (projected.y + 1.0f) * 0.5f) * kHeight,
+                       projected.z);
 }
 
 // Whether a pixel within radius of (x, y) answers the test.
@@ -136,7 +138,8 @@ POINT Project(IKepEngine* engine, const D3DXVECTOR3& point)
     const D3DXMATRIX both = view * projection;
     D3DXVECTOR3 clip;
     D3DXVec3TransformCoord(&clip, &point, &both);
-    POINT screen = {static_cast<LONG>((clip.x + 1.0f) * 0.5f * kWidth), static_cast<LONG>((1.0f - clip.y) * 0.5f * kHeight)};
+    POINT screen = { static_cast<LONG>((clip.x + 1.0f) * 0.5f * kWidth),
+                     static_cast<LONG>((1.0f - clip.y) * 0.5f * kHeight) };
     return screen;
 }
 
@@ -153,8 +156,8 @@ Strip StripOf(IKepEngine* engine, const D3DXVECTOR3& feet, float height)
 {
     const POINT foot = Project(engine, feet);
     const POINT head = Project(engine, D3DXVECTOR3(feet.x, feet.y + height, feet.z));
-    return Strip{static_cast<int>(foot.x) - 12, static_cast<int>(foot.x) + 12, static_cast<int>(head.y),
-                 static_cast<int>(foot.y)};
+    return Strip{ static_cast<int>(foot.x) - 12, static_cast<int>(foot.x) + 12, static_cast<int>(head.y),
+                  static_cast<int>(foot.y) };
 }
 
 // Pixels of the strip that differ clearly between two pictures.
@@ -185,7 +188,6 @@ bool CaptureUntil(IKepEngine* engine, CGuiRoot& root, CQuestStage& stage, Screen
     return false;
 }
 
-
 // The map manager, its quadtree and resource lists on the engine, the match maps handed down, the
 // match manager, and the user
 // with one character (room position 1), all put back when it goes.
@@ -215,15 +217,16 @@ struct QuestMapScreen
     IKepEngine* engine;
     ScopedHandDown<IKepEngine, SetDisplayEngine> display;
     ScopedCustomControlTypes customTypes;
-    MapMatchMaps matchMaps{MapMgr::GetInstance()};
-    ScopedHandDown<IMatchMaps, SetMatchMaps> handedMaps{&matchMaps};
-    ScopedReset maps{[] { MapMgr::GetInstance()->ResetForTests(); }};
-    ScopedReset tree{[] { MapQuadTree::GetInstance()->Release(); }};
-    ScopedReset lists{[] {
-        MapObjRes::GetInstance()->Clear();
-        MapHouseRes::GetInstance()->Clear();
-    }};
-    ScopedReset user{[] { g_userInfo.ResetForTests(); }};
+    MapMatchMaps matchMaps{ MapMgr::GetInstance() };
+    ScopedHandDown<IMatchMaps, SetMatchMaps> handedMaps{ &matchMaps };
+    ScopedReset maps{ [] { MapMgr::GetInstance()->ResetForTests(); } };
+    ScopedReset tree{ [] { MapQuadTree::GetInstance()->Release(); } };
+    ScopedReset lists{ []
+                       {
+                           MapObjRes::GetInstance()->Clear();
+                           MapHouseRes::GetInstance()->Clear();
+                       } };
+    ScopedReset user{ [] { g_userInfo.ResetForTests(); } };
     std::unique_ptr<TennisGameMgr> match;
     CGuiRoot root;
 };
@@ -235,12 +238,13 @@ struct QuestMapMiniGames
     QuestMapMiniGames() { g_clientContext.SetGameMode(FakeServer::kQuestMapGameType); }
 
     const int gameType = g_clientContext.GetGameMode();
-    ScopedReset gameTypeBack{[type = gameType] { g_clientContext.SetGameMode(type); }};
+    ScopedReset gameTypeBack{ [type = gameType] { g_clientContext.SetGameMode(type); } };
     QuestMapReceiver managers;
-    ScopedObjectHandDown<FakeServer, IMiniGameReceiver, &FakeServer::SetReceiver> receiverHanded{FakeServer::GetInstance(),
-                                                                                                   &managers};
+    ScopedObjectHandDown<FakeServer, IMiniGameReceiver, &FakeServer::SetReceiver> receiverHanded{
+        FakeServer::GetInstance(), &managers
+    };
     MapMatchEffects effects;
-    ScopedHandDown<IMapEffects, SetMapEffects> effectsHanded{&effects};
+    ScopedHandDown<IMapEffects, SetMapEffects> effectsHanded{ &effects };
 };
 
 }
@@ -290,8 +294,9 @@ TEST(QuestStageSmoke, DrawsTheCharacterOnItsStartCellWithTheCameraTrailingIt)
         // The town's ground in front of the character on the display: the sample's grass (two
         // shades) or its path.
         const POINT front = Project(engine, D3DXVECTOR3(feet.x, 0.0f, feet.z - 15.0f));
-        auto showsGround = [&front](const ScreenCapture& picture) {
-            for (uint32_t ground : {kGrassLight, kGrassDark, kPath})
+        auto showsGround = [&front](const ScreenCapture& picture)
+        {
+            for (uint32_t ground : { kGrassLight, kGrassDark, kPath })
             {
                 if (Difference(picture.Pixel(front.x, front.y), ground) <= 40)
                     return true;
@@ -307,19 +312,24 @@ TEST(QuestStageSmoke, DrawsTheCharacterOnItsStartCellWithTheCameraTrailingIt)
         // Once two looks in a row agree on the strip: a display lagging behind the frames would
         // still show the character.
         ScreenCapture previous;
-        EXPECT_TRUE(CaptureUntil(engine, root, stage, &alone, [&](const ScreenCapture& picture) {
-            const bool settled =
-                showsGround(picture) && previous.Width() == kWidth && ChangedPixels(previous, picture, strip) == 0;
-            previous = picture;
-            return settled;
-        }));
+        EXPECT_TRUE(CaptureUntil(engine, root, stage, &alone,
+                                 [&](const ScreenCapture& picture)
+                                 {
+                                     const bool settled = showsGround(picture) && previous.Width() == kWidth &&
+                                                          ChangedPixels(previous, picture, strip) == 0;
+                                     previous = picture;
+                                     return settled;
+                                 }));
         local->m_scale = CQuestStage::CharacterScale;
         ScreenCapture shown;
         int changed = 0;
-        EXPECT_TRUE(CaptureUntil(engine, root, stage, &shown, [&](const ScreenCapture& picture) {
-            changed = ChangedPixels(alone, picture, strip);
-            return changed > 100;
-        })) << changed << " pixels of the character's strip changed";
+        EXPECT_TRUE(CaptureUntil(engine, root, stage, &shown,
+                                 [&](const ScreenCapture& picture)
+                                 {
+                                     changed = ChangedPixels(alone, picture, strip);
+                                     return changed > 100;
+                                 }))
+            << changed << " pixels of the character's strip changed";
         EXPECT_TRUE(shown.SaveBmp(TestProgramPath("play-questmap.bmp")));
         // The layout over the scene: btBack's face at the top right.
         EXPECT_TRUE(shown.IsNear(940, 14, kButtonFace, 40)) << std::hex << shown.Pixel(940, 14);
@@ -484,7 +494,7 @@ TEST(QuestStageSmoke, ShakesTheFruitTreeByTheActionKeyPlaysTheSongAndTheFruitFal
         CQuestStage stage;
         stage.CreateWithId(&screen.root, 13);
         ASSERT_TRUE(stage.OnOpen());
-        KeyedFrames frames{engine, &screen.root, &stage, controls};
+        KeyedFrames frames{ engine, &screen.root, &stage, controls };
         MapCharacter* local = MapMgr::GetInstance()->GetLocalPlayer();
         ASSERT_NE(nullptr, local);
         GathererMgr* gatherer = GathererMgr::GetInstance();
@@ -498,7 +508,8 @@ TEST(QuestStageSmoke, ShakesTheFruitTreeByTheActionKeyPlaysTheSongAndTheFruitFal
         // frames).
         ASSERT_TRUE(local->MoveTo(0, kStandCol, kStandRow));
         local->SetWalkAndFace(kTreeCol, kTreeRow, kStandCol, kStandRow);
-        auto facesTree = [local] {
+        auto facesTree = [local]
+        {
             int col = -1;
             int row = -1;
             local->GetFacingCell(&col, &row);

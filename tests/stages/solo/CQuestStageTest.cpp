@@ -4,6 +4,7 @@
 // modes, the talk lines with their flags and keys, the cell rounding of click to move and the
 // visible tiles.
 
+#include "client/stages/solo/CQuestStage.h"
 #include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/chars/MapCharacter.h"
 #include "client/MapMgr/floor/TileMap.h"
@@ -13,7 +14,6 @@
 #include "client/config/CClientContext.h"
 #include "client/data/CMatchSetup.h"
 #include "client/popups/character/CGuiCtrlCharStats.h"
-#include "client/stages/solo/CQuestStage.h"
 #include "tests/MapMgr/MapFixtures.h"
 #include "tests/MapMgr/chars/MapCharacterBed.h"
 #include "tests/stages/StageFixture.h"
@@ -59,8 +59,8 @@ protected:
     {
         static StageTableRow table[CStageManager::StageCount];
         for (int index = 0; index < CStageManager::StageCount; ++index)
-            table[index] = {MakeStage<FakeStage>, nullptr};
-        table[13] = {MakeStage<CQuestStage>, nullptr};
+            table[index] = { MakeStage<FakeStage>, nullptr };
+        table[13] = { MakeStage<CQuestStage>, nullptr };
         return table;
     }
 
@@ -204,15 +204,16 @@ TEST_P(QuestStageMatchRequests, AnEventsMatchLeavesForTheQuestRoomInItsMatchType
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, QuestStageMatchRequests,
-                         testing::Values(MatchRequestCase{CQuestStage::RequestPractice, CQuestStage::StageTutorial, -1},
-                                         MatchRequestCase{CQuestStage::RequestBasicMatch, CQuestStage::StageQuestRoom, 0},
-                                         MatchRequestCase{CQuestStage::RequestBattleMatch, CQuestStage::StageQuestRoom, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Modes, QuestStageMatchRequests,
+    testing::Values(MatchRequestCase{ CQuestStage::RequestPractice, CQuestStage::StageTutorial, -1 },
+                    MatchRequestCase{ CQuestStage::RequestBasicMatch, CQuestStage::StageQuestRoom, 0 },
+                    MatchRequestCase{ CQuestStage::RequestBattleMatch, CQuestStage::StageQuestRoom, 1 }));
 
 TEST_F(QuestStageTest, AnyOtherRequestStaysOnTheMap)
 {
     Enter();
-    for (int request : {int(CMatchSetup::RequestNone), 3, 7})
+    for (int request : { int(CMatchSetup::RequestNone), 3, 7 })
     {
         Setup()->m_matchRequest = request;
         Frame();
@@ -244,7 +245,7 @@ TEST_F(QuestStageTest, APendingTalkLineShowsAtOnceAndIsAcknowledged)
     EXPECT_EQ(1, Setup()->m_mapChangePending);
 
     // The talk command moved on: the next line replaces the text of the open popup.
-    for (int key : {int(CQuestStage::KeyEnter), int(CQuestStage::KeyD), int(CQuestStage::KeySpace)})
+    for (int key : { int(CQuestStage::KeyEnter), int(CQuestStage::KeyD), int(CQuestStage::KeySpace) })
     {
         Setup()->m_mapChangePending = 0;
         Keys().m_pressed.insert(key);
@@ -332,10 +333,10 @@ TEST_P(QuestStageCells, RoundsAPositionToItsCellBeyondHalfACell)
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, QuestStageCells,
-                         testing::Values(CellCase{0.0f, 0.0f, 0, 0}, CellCase{2.5f, -2.5f, 0, 0},
-                                         CellCase{2.6f, -2.6f, 1, 1}, CellCase{5.0f, -5.0f, 1, 1},
-                                         CellCase{7.4f, -7.4f, 1, 1}, CellCase{7.6f, -7.6f, 2, 2},
-                                         CellCase{52.6f, -12.4f, 11, 2}));
+                         testing::Values(CellCase{ 0.0f, 0.0f, 0, 0 }, CellCase{ 2.5f, -2.5f, 0, 0 },
+                                         CellCase{ 2.6f, -2.6f, 1, 1 }, CellCase{ 5.0f, -5.0f, 1, 1 },
+                                         CellCase{ 7.4f, -7.4f, 1, 1 }, CellCase{ 7.6f, -7.6f, 2, 2 },
+                                         CellCase{ 52.6f, -12.4f, 11, 2 }));
 
 // Looking straight down on the first tiles from close by: only the tiles whose sphere the frustum
 // holds are marked, and a frame after looking away marks none of them.

@@ -4,13 +4,13 @@
 // way to the tutorial, back and to the challenge log, the quest log's answer, and the sample's
 // locations with the chosen location's popup coming back.
 
+#include "client/stages/solo/CSingleModeStage.h"
 #include "client/MapMgr/quest/MapQuestMgr.h"
 #include "client/config/CClientContext.h"
 #include "client/gui/widgets/controls/KepGuiControl.h"
 #include "client/net/sessions/CGameNet.h"
-#include "client/stages/solo/CSingleModeStage.h"
-#include "tests/stages/StageFixture.h"
 #include "tests/Tennis/TennisFixtures.h"
+#include "tests/stages/StageFixture.h"
 #include "tests/support/handdown/ScopedGlobals.h"
 
 #include <gtest/gtest.h>
@@ -42,8 +42,8 @@ protected:
     {
         static StageTableRow table[CStageManager::StageCount];
         for (int index = 0; index < CStageManager::StageCount; ++index)
-            table[index] = {MakeStage<FakeStage>, nullptr};
-        table[17] = {MakeStage<CSingleModeStage>, nullptr};
+            table[index] = { MakeStage<FakeStage>, nullptr };
+        table[17] = { MakeStage<CSingleModeStage>, nullptr };
         return table;
     }
 
@@ -89,7 +89,7 @@ TEST_F(SingleModeStageTest, AsksForTheQuestLogOnEntryOnlyWhileTheHeldOneIsStale)
     EXPECT_TRUE(SentCommands().empty());
     CGameNet::SetQuestLogStale(true);
     Enter();
-    EXPECT_EQ(std::vector<int>{CSingleModeStage::CommandQuestLogRequest}, SentCommands());
+    EXPECT_EQ(std::vector<int>{ CSingleModeStage::CommandQuestLogRequest }, SentCommands());
     // A session that speaks UDP only sends nothing; the log already held serves.
     bed.SetSessionMode(1);
     Enter();
@@ -121,23 +121,24 @@ TEST_P(SingleModeUnlockRule, OpensAChallengeLocationByItsQuestLogEntries)
 }
 
 // States: -1 no quest-log entry, 0 not cleared, 1 cleared.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SingleModeUnlockRule,
-    testing::Values(UnlockCase{"no location", false, 1, {}, false}, UnlockCase{"a tutorial location", true, 0, {}, false},
-                    UnlockCase{"a mini-game location", true, 2, {}, false},
-                    UnlockCase{"an unknown type", true, -1, {}, false},
-                    UnlockCase{"a challenge with an empty list", true, 1, {}, true},
-                    UnlockCase{"only missing entries", true, 1, {-1, -1}, false},
-                    UnlockCase{"one cleared entry", true, 1, {1}, true},
-                    UnlockCase{"one entry not cleared", true, 1, {0}, false},
-                    UnlockCase{"a missing entry before a cleared one", true, 1, {-1, 1}, true},
-                    UnlockCase{"a cleared entry before a missing one", true, 1, {1, -1}, true},
-                    UnlockCase{"the first not cleared ends the look", true, 1, {1, 0, 1}, false},
-                    UnlockCase{"all cleared", true, 1, {1, 1, 1}, true}));
+INSTANTIATE_TEST_SUITE_P(Cases, SingleModeUnlockRule,
+                         testing::Values(UnlockCase{ "no location", false, 1, {}, false },
+                                         UnlockCase{ "a tutorial location", true, 0, {}, false },
+                                         UnlockCase{ "a mini-game location", true, 2, {}, false },
+                                         UnlockCase{ "an unknown type", true, -1, {}, false },
+                                         UnlockCase{ "a challenge with an empty list", true, 1, {}, true },
+                                         UnlockCase{ "only missing entries", true, 1, { -1, -1 }, false },
+                                         UnlockCase{ "one cleared entry", true, 1, { 1 }, true },
+                                         UnlockCase{ "one entry not cleared", true, 1, { 0 }, false },
+                                         UnlockCase{ "a missing entry before a cleared one", true, 1, { -1, 1 }, true },
+                                         UnlockCase{ "a cleared entry before a missing one", true, 1, { 1, -1 }, true },
+                                         UnlockCase{
+                                             "the first not cleared ends the look", true, 1, { 1, 0, 1 }, false },
+                                         UnlockCase{ "all cleared", true, 1, { 1, 1, 1 }, true }));
 
 TEST_F(SingleModeStageTest, ShowsNoChallengeLocationWithoutTheMapQuestsAndKeepsTheTutorial)
 {
-    ScopedReset quests{[] { MapQuestMgr::GetInstance()->Clear(); }};
+    ScopedReset quests{ [] { MapQuestMgr::GetInstance()->Clear(); } };
     Enter();
     EXPECT_TRUE(IsActive(CSingleModeStage::IdFirstLocation));
     for (int location = 1; location < CSingleModeStage::LocationCount; ++location)
@@ -171,7 +172,7 @@ TEST_F(SingleModeStageTest, TheQuestLogAnswerLeavesTheOpenLogOpen)
 {
     Enter();
     single->OnCommand(CSingleModeStage::IdQuestLog);
-    const uint8_t body[] = {0, 0};
+    const uint8_t body[] = { 0, 0 };
     auto answer = CommandPacket(CSingleModeStage::CommandQuestLog, body, sizeof body);
     single->OnPacket(answer.get());
     EXPECT_TRUE(single->GetProgressLog().IsOpen());
@@ -182,7 +183,7 @@ TEST_F(SingleModeStageTest, TheQuestLogAnswerLeavesTheOpenLogOpen)
 // gets its popup back on every entry until the popup is closed.
 TEST_F(SingleModeStageTest, OpensTheSampleLocationsByTheLogAndBringsTheChosenPopupBack)
 {
-    ScopedReset quests{[] { MapQuestMgr::GetInstance()->Clear(); }};
+    ScopedReset quests{ [] { MapQuestMgr::GetInstance()->Clear(); } };
     {
         SampleFixtureTree sample;
         ASSERT_TRUE(MapQuestMgr::GetInstance()->LoadMapQuestFile("Res/Script/ETC/MapQuest.xml"));
@@ -192,7 +193,7 @@ TEST_F(SingleModeStageTest, OpensTheSampleLocationsByTheLogAndBringsTheChosenPop
     EXPECT_FALSE(IsActive(CSingleModeStage::IdFirstLocation + 2)) << "a mini-game location";
     EXPECT_FALSE(IsActive(CSingleModeStage::IdFirstLocation + 3));
     // 8711: one entry, challenge 102 won once in one attempt.
-    const uint8_t body[] = {1, 0, 102, 0, 1, 0, 1, 0};
+    const uint8_t body[] = { 1, 0, 102, 0, 1, 0, 1, 0 };
     auto answer = CommandPacket(CSingleModeStage::CommandQuestLog, body, sizeof body);
     single->OnPacket(answer.get());
     EXPECT_FALSE(IsActive(CSingleModeStage::IdFirstLocation + 3)) << "until the next entry";

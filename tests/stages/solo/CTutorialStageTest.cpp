@@ -1,6 +1,6 @@
 #include "client/Tennis/tutorial/CInGameTutorial.h"
-#include "client/gui/widgets/controls/KepGuiButton.h"
 #include "client/data/items/ItemPartsList.h"
+#include "client/gui/widgets/controls/KepGuiButton.h"
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "tests/stages/solo/SoloStageFixture.h"
 #include "tests/support/match/EffectSoundLog.h"
@@ -252,7 +252,8 @@ TEST_F(TutorialStageTest, PlaysTheSuccessTalkWithItsSoundAndOpensTheFinishedBoxe
         // The lesson's target reached: the guide reports it done at the next frame.
         for (int hit = 0; hit < Guide()->GetTarget(); ++hit)
             Guide()->OnItemUsed();
-        const auto successSounds = [&sounds] {
+        const auto successSounds = [&sounds]
+        {
             const std::vector<int> played = sounds.Played();
             return std::count(played.begin(), played.end(), int(CTutorialStage::SoundSuccess));
         };

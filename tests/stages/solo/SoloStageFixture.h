@@ -11,12 +11,12 @@
 #include "client/stages/solo/CChallengeStage.h"
 #include "client/stages/solo/CQuestRoomStage.h"
 #include "client/stages/solo/CTutorialStage.h"
+#include "tests/Tennis/TennisFixtures.h"
 #include "tests/stages/StageFixture.h"
 #include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/handdown/ScopedPlayerDataLinks.h"
 #include "tests/support/match/MatchEngine.h"
 #include "tests/support/match/MatchTestBed.h"
-#include "tests/Tennis/TennisFixtures.h"
 
 #include <cwchar>
 #include <memory>

@@ -28,7 +28,8 @@ struct TriangleSoup
     void Square(const D3DXVECTOR3& centre, const D3DXVECTOR3& normal, float halfSize)
     {
         const D3DXVECTOR3 n = KepCollideMath::Unit(normal);
-        const D3DXVECTOR3 helper = std::fabs(n.y) < 0.9f ? D3DXVECTOR3(0.0f, 1.0f, 0.0f) : D3DXVECTOR3(1.0f, 0.0f, 0.0f);
+        const D3DXVECTOR3 helper =
+            std::fabs(n.y) < 0.9f ? D3DXVECTOR3(0.0f, 1.0f, 0.0f) : D3DXVECTOR3(1.0f, 0.0f, 0.0f);
         const D3DXVECTOR3 u = KepCollideMath::Unit(KepCollideMath::Cross(helper, n)) * halfSize;
         const D3DXVECTOR3 v = KepCollideMath::Cross(n, KepCollideMath::Unit(u)) * halfSize;
         Add(centre - u - v, centre + u - v, centre + u + v);
@@ -64,10 +65,10 @@ struct CollisionWorldTest : ::testing::Test
     }
 };
 
-#define EXPECT_VECTOR_NEAR(expected, actual, tolerance)        \
-    do                                                         \
-    {                                                          \
-        EXPECT_NEAR((expected).x, (actual).x, tolerance);      \
-        EXPECT_NEAR((expected).y, (actual).y, tolerance);      \
-        EXPECT_NEAR((expected).z, (actual).z, tolerance);      \
+#define EXPECT_VECTOR_NEAR(expected, actual, tolerance)                                                                \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        EXPECT_NEAR((expected).x, (actual).x, tolerance);                                                              \
+        EXPECT_NEAR((expected).y, (actual).y, tolerance);                                                              \
+        EXPECT_NEAR((expected).z, (actual).z, tolerance);                                                              \
     } while (0)

@@ -7,9 +7,15 @@
 class ManualClock : public KepClock
 {
 public:
-    explicit ManualClock(bool hasCounter = true, unsigned startMs = 100000) : m_hasCounter(hasCounter), m_microseconds(startMs * 1000ull) {}
+    explicit ManualClock(bool hasCounter = true, unsigned startMs = 100000)
+        : m_hasCounter(hasCounter), m_microseconds(startMs * 1000ull)
+    {
+    }
 
-    void AdvanceMs(double milliseconds) { m_microseconds += static_cast<unsigned long long>(milliseconds * 1000.0 + 0.5); }
+    void AdvanceMs(double milliseconds)
+    {
+        m_microseconds += static_cast<unsigned long long>(milliseconds * 1000.0 + 0.5);
+    }
 
     bool QueryFrequency(long long* ticksPerSecond) override
     {

@@ -19,7 +19,7 @@ public:
     MOCK_METHOD(void, Release, (), (override));
     MOCK_METHOD(bool, IsCreated, (), (override));
     MOCK_METHOD(int, InitResources, (), (override));
-    MOCK_METHOD(int, Create, (IKepState* status, const KepEngineInitParams* params, bool initResources), (override));
+    MOCK_METHOD(int, Create, (IKepState * status, const KepEngineInitParams* params, bool initResources), (override));
     MOCK_METHOD(int, ResetFrameTimer, (), (override));
     MOCK_METHOD(int, UpdateFrameTime, (), (override));
     MOCK_METHOD(int, RunFrame, (), (override));
@@ -49,23 +49,36 @@ public:
     MOCK_METHOD(bool, CreateKepObject, (const char* meshFile, IKepObject** object), (override));
     MOCK_METHOD(bool, PreloadMesh, (const char* meshFile), (override));
     MOCK_METHOD(int, CreateKepMeshFromFile, (const char* name, int* error, IKepMesh** mesh), (override));
-    MOCK_METHOD(int, CreateKepObjectFromMesh, (IKepMesh* mesh, int* error, IKepObject** object), (override));
-    MOCK_METHOD(int, CreateKepNavigationMesh, (IKepMesh* mesh, IKepNavigationMesh** navigationMesh), (override));
-    MOCK_METHOD(int, CreateKepNavigator, (IKepNavigationMesh* navigationMesh, IKepNavigator** navigator), (override));
-    MOCK_METHOD(int, CreateKepOctree, (IKepMesh* mesh, IKepOctree** octree), (override));
+    MOCK_METHOD(int, CreateKepObjectFromMesh, (IKepMesh * mesh, int* error, IKepObject** object), (override));
+    MOCK_METHOD(int, CreateKepNavigationMesh, (IKepMesh * mesh, IKepNavigationMesh** navigationMesh), (override));
+    MOCK_METHOD(int, CreateKepNavigator, (IKepNavigationMesh * navigationMesh, IKepNavigator** navigator), (override));
+    MOCK_METHOD(int, CreateKepOctree, (IKepMesh * mesh, IKepOctree** octree), (override));
     MOCK_METHOD(int, CreateKepEffect, (const char* effectFile, IKepEffect** effect), (override));
-    MOCK_METHOD(int, CreateKepTextureFromFile, (const char* name, int mipLevels, int filter, D3DFORMAT format, IKepTextureHandle** texture), (override));
-    MOCK_METHOD(HRESULT, CreateKepTextureFromFileInMemory, (const void* fileImage, unsigned size, IKepTextureHandle** texture), (override));
-    MOCK_METHOD(HRESULT, CreateKepTexture, (int width, int height, int levels, DWORD usage, D3DFORMAT format, int pool, IKepTextureHandle** texture), (override));
-    MOCK_METHOD(HRESULT, CreateKepFont, (int height, int width, int weight, int mipLevels, bool italic, int charSet, int outputPrecision, int quality, int pitchAndFamily, const wchar_t* faceName, IKepFont** font), (override));
+    MOCK_METHOD(int, CreateKepTextureFromFile,
+                (const char* name, int mipLevels, int filter, D3DFORMAT format, IKepTextureHandle** texture),
+                (override));
+    MOCK_METHOD(HRESULT, CreateKepTextureFromFileInMemory,
+                (const void* fileImage, unsigned size, IKepTextureHandle** texture), (override));
+    MOCK_METHOD(HRESULT, CreateKepTexture,
+                (int width, int height, int levels, DWORD usage, D3DFORMAT format, int pool,
+                 IKepTextureHandle** texture),
+                (override));
+    MOCK_METHOD(HRESULT, CreateKepFont,
+                (int height, int width, int weight, int mipLevels, bool italic, int charSet, int outputPrecision,
+                 int quality, int pitchAndFamily, const wchar_t* faceName, IKepFont** font),
+                (override));
     MOCK_METHOD(void, AddTexturePath, (const char* directory), (override));
     MOCK_METHOD(void, ClearTexturePaths, (), (override));
-    MOCK_METHOD(int, CreateKepCollide, (const D3DXVECTOR3* radii, const D3DXVECTOR3* centre, IKepCollide** body), (override));
+    MOCK_METHOD(int, CreateKepCollide, (const D3DXVECTOR3* radii, const D3DXVECTOR3* centre, IKepCollide** body),
+                (override));
     MOCK_METHOD(HRESULT, AddCollisionMesh, (const char* meshFile, int* index), (override));
     MOCK_METHOD(int, GetCollisionMeshCount, (int* count), (override));
     MOCK_METHOD(int, RemoveCollisionMesh, (int index), (override));
     MOCK_METHOD(int, ShowCollisionMesh, (bool show), (override));
-    MOCK_METHOD(int, PlayEffect, (IKepEffect* effect, float scale, const D3DXVECTOR3* position, const D3DXVECTOR3* direction, const D3DXMATRIX* follow, int* id, int group), (override));
+    MOCK_METHOD(int, PlayEffect,
+                (IKepEffect * effect, float scale, const D3DXVECTOR3* position, const D3DXVECTOR3* direction,
+                 const D3DXMATRIX* follow, int* id, int group),
+                (override));
     MOCK_METHOD(int, StopEffect, (int id), (override));
     MOCK_METHOD(int, StopAllEffects, (), (override));
     MOCK_METHOD(int, UpdateAndRenderEffects, (), (override));
@@ -73,8 +86,10 @@ public:
     MOCK_METHOD(int, SetEffectGroupRunning, (int group, bool running), (override));
     MOCK_METHOD(int, CreateKepTrail, (int unused, IKepEffTrailObj** trail), (override));
     MOCK_METHOD(int, LoadParticleScene, (const char* file), (override));
-    MOCK_METHOD(int, CreateKepParticle, (const SSParam* params, const D3DXVECTOR3* position, IKepEffParticleObj** emitter), (override));
-    MOCK_METHOD(int, CreateKepParticleFromFileAt, (const char* file, const D3DXVECTOR3* position, IKepEffParticleObj** emitter), (override));
+    MOCK_METHOD(int, CreateKepParticle,
+                (const SSParam* params, const D3DXVECTOR3* position, IKepEffParticleObj** emitter), (override));
+    MOCK_METHOD(int, CreateKepParticleFromFileAt,
+                (const char* file, const D3DXVECTOR3* position, IKepEffParticleObj** emitter), (override));
     MOCK_METHOD(int, CreateKepParticleFromFile, (const char* file, IKepEffParticleObj** emitter), (override));
     MOCK_METHOD(int, UpdateParticles, (), (override));
     MOCK_METHOD(int, RenderParticles, (), (override));
@@ -110,7 +125,8 @@ public:
     MOCK_METHOD(HRESULT, SetAlphaBlendMode, (bool blend), (override));
     MOCK_METHOD(HRESULT, SetTexture, (DWORD stage, IDirect3DBaseTexture9* texture), (override));
     MOCK_METHOD(HRESULT, SetFVF, (DWORD fvf), (override));
-    MOCK_METHOD(HRESULT, DrawPrimitiveUP, (D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData, UINT vertexStride), (override));
+    MOCK_METHOD(HRESULT, DrawPrimitiveUP,
+                (D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData, UINT vertexStride), (override));
     MOCK_METHOD(int, SetViewport, (int x, int y, int width, int height), (override));
     MOCK_METHOD(int, ResetViewport, (), (override));
     MOCK_METHOD(IDirect3D9*, GetDirect3D, (), (override));

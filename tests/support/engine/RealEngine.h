@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/include/IKepState.h"
-#include "engine/scene/KepEngine.h"
 #include "engine/include/KepEngineInitParams.h"
 #include "engine/include/KepExports.h"
+#include "engine/scene/KepEngine.h"
 
 #include <cwchar>
 
@@ -48,6 +48,6 @@ public:
 private:
     IKepEngine* m_engine = nullptr;
     KepEngineInitParams m_params = {};
-    IKepState m_status{IKepState::KepStatusFailure};
+    IKepState m_status{ IKepState::KepStatusFailure };
     bool m_created = false;
 };

@@ -1,8 +1,8 @@
 #include "tests/support/engine/SampleScene.h"
 
 #include "client/camera/CLensFlare.h"
-#include "engine/include/IKepEffTrailObj.h"
 #include "engine/include/IKepEffParticleObj.h"
+#include "engine/include/IKepEffTrailObj.h"
 #include "engine/include/IKepEffect.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepIniParser.h"
@@ -111,7 +111,8 @@ bool SampleScene::SetCamera()
     const int height = m_engine->GetScreenHeight();
     const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 4.0f / 3.0f;
     D3DXMatrixPerspectiveFovLH(&m_projection, 0.8f, aspect, 10.0f, 10000.0f);
-    return m_engine->SetTransform(D3DTS_VIEW, &m_view) == 0 && m_engine->SetTransform(D3DTS_PROJECTION, &m_projection) == 0;
+    return m_engine->SetTransform(D3DTS_VIEW, &m_view) == 0 &&
+           m_engine->SetTransform(D3DTS_PROJECTION, &m_projection) == 0;
 }
 
 bool SampleScene::Open(IKepEngine* engine, const Options& options)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/include/IKepState.h"
-#include "engine/scene/KepEngine.h"
 #include "engine/include/KepExports.h"
+#include "engine/scene/KepEngine.h"
 #include "engine/scene/KepShaderMgr.h"
 #include "tests/support/files/TempDirectory.h"
 #include "tests/support/files/TestPaths.h"
@@ -44,7 +44,7 @@ protected:
         }
     }
 
-    ScopedCurrentDirectory current{TestProgramPath("../bin")};
+    ScopedCurrentDirectory current{ TestProgramPath("../bin") };
     IKepEngine* engine = nullptr;
     KepEngineInitParams params = {};
 

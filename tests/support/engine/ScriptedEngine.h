@@ -1,14 +1,14 @@
 #pragma once
 
-#include "tests/support/files/DataFixtures.h"
 #include "engine/include/IKepState.h"
-#include "engine/scene/KepEngine.h"
 #include "engine/include/KepEngineInitParams.h"
 #include "engine/include/KepExports.h"
+#include "engine/scene/KepEngine.h"
 #include "engine/scene/KepLightMgr.h"
+#include "engine/scene/KepShaderMgr.h"
 #include "render/KepRender.h"
 #include "tests/support/engine/ManualClock.h"
-#include "engine/scene/KepShaderMgr.h"
+#include "tests/support/files/DataFixtures.h"
 #include "tests/support/platform/ScriptedDirect3D.h"
 #include "tests/support/platform/ScriptedRender.h"
 
@@ -62,8 +62,8 @@ public:
     {
         if (!ownWindow && params.m_window == nullptr)
         {
-            m_callerWindow = CreateWindowExA(0, "STATIC", "scripted", WS_POPUP, 0, 0, params.m_width, params.m_height, nullptr,
-                                             nullptr, nullptr, nullptr);
+            m_callerWindow = CreateWindowExA(0, "STATIC", "scripted", WS_POPUP, 0, 0, params.m_width, params.m_height,
+                                             nullptr, nullptr, nullptr, nullptr);
             params.m_window = m_callerWindow;
         }
         engine = static_cast<KepEngine*>(CreateKepEngine());

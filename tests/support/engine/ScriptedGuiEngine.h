@@ -40,11 +40,11 @@ class ScriptedGuiEngine
 public:
     struct TextureRequest
     {
-        std::string name;       // "<memory>" for CreateKepTextureFromFileInMemory
+        std::string name; // "<memory>" for CreateKepTextureFromFileInMemory
         int mipLevels;
         int filter;
         D3DFORMAT format;
-        std::string image;      // the bytes of an image in memory
+        std::string image; // the bytes of an image in memory
     };
 
     ScriptedGuiEngine()
@@ -52,31 +52,39 @@ public:
         using testing::_;
         using testing::Invoke;
         using testing::Return;
-        ON_CALL(engine, GetDevice()).WillByDefault(Invoke([this] { return static_cast<IDirect3DDevice9*>(&direct3d.Device()); }));
+        ON_CALL(engine, GetDevice())
+            .WillByDefault(Invoke([this] { return static_cast<IDirect3DDevice9*>(&direct3d.Device()); }));
         ON_CALL(engine, GetScreenWidth()).WillByDefault(Invoke([this] { return screenWidth; }));
         ON_CALL(engine, GetScreenHeight()).WillByDefault(Invoke([this] { return screenHeight; }));
         ON_CALL(engine, CreateKepTextureFromFile(_, _, _, _, _))
-            .WillByDefault(Invoke([this](const char* name, int mipLevels, int filter, D3DFORMAT format, IKepTextureHandle** texture) {
-                requests.push_back({name, mipLevels, filter, format, std::string()});
-                *texture = nullptr;
-                if (files.count(name) == 0)
-                    return 1;
-                auto size = textureSizes.find(name);
-                handles.emplace_back(size == textureSizes.end() ? new ScriptedTextureHandle(name, 64, 64)
-                                                                 : new ScriptedTextureHandle(name, size->second.first, size->second.second));
-                *texture = handles.back().get();
-                return 0;
-            }));
+            .WillByDefault(Invoke(
+                [this](const char* name, int mipLevels, int filter, D3DFORMAT format, IKepTextureHandle** texture)
+                {
+                    requests.push_back({ name, mipLevels, filter, format, std::string() });
+                    *texture = nullptr;
+                    if (files.count(name) == 0)
+                        return 1;
+                    auto size = textureSizes.find(name);
+                    handles.emplace_back(
+                        size == textureSizes.end()
+                            ? new ScriptedTextureHandle(name, 64, 64)
+                            : new ScriptedTextureHandle(name, size->second.first, size->second.second));
+                    *texture = handles.back().get();
+                    return 0;
+                }));
         ON_CALL(engine, CreateKepTextureFromFileInMemory(_, _, _))
-            .WillByDefault(Invoke([this](const void* image, unsigned size, IKepTextureHandle** texture) {
-                requests.push_back({"<memory>", 1, 0, D3DFMT_UNKNOWN, std::string(static_cast<const char*>(image), size)});
-                *texture = nullptr;
-                if (FAILED(inMemoryAnswer))
-                    return inMemoryAnswer;
-                handles.emplace_back(new ScriptedTextureHandle("<memory>", 128, 32));
-                *texture = handles.back().get();
-                return static_cast<HRESULT>(D3D_OK);
-            }));
+            .WillByDefault(Invoke(
+                [this](const void* image, unsigned size, IKepTextureHandle** texture)
+                {
+                    requests.push_back(
+                        { "<memory>", 1, 0, D3DFMT_UNKNOWN, std::string(static_cast<const char*>(image), size) });
+                    *texture = nullptr;
+                    if (FAILED(inMemoryAnswer))
+                        return inMemoryAnswer;
+                    handles.emplace_back(new ScriptedTextureHandle("<memory>", 128, 32));
+                    *texture = handles.back().get();
+                    return static_cast<HRESULT>(D3D_OK);
+                }));
     }
 
     // Hands the engine's 2D drawing to the scripted device: the texture of stage 0, draws from
@@ -85,18 +93,24 @@ public:
     {
         using testing::_;
         using testing::Invoke;
-        ON_CALL(engine, SetTexture(_, _)).WillByDefault(Invoke([this](DWORD stage, IDirect3DBaseTexture9* texture) {
-            return direct3d.Device().SetTexture(stage, texture);
-        }));
+        ON_CALL(engine, SetTexture(_, _))
+            .WillByDefault(Invoke([this](DWORD stage, IDirect3DBaseTexture9* texture)
+                                  { return direct3d.Device().SetTexture(stage, texture); }));
         ON_CALL(engine, DrawPrimitiveUP(_, _, _, _))
-            .WillByDefault(Invoke([this](D3DPRIMITIVETYPE type, UINT count, const void* data, UINT stride) {
-                return direct3d.Device().DrawPrimitiveUP(type, count, data, stride);
-            }));
-        ON_CALL(engine, SetViewport(_, _, _, _)).WillByDefault(Invoke([this](int x, int y, int width, int height) {
-            D3DVIEWPORT9 viewport = {static_cast<DWORD>(x), static_cast<DWORD>(y), static_cast<DWORD>(width),
-                                     static_cast<DWORD>(height), 0.0f, 1.0f};
-            return SUCCEEDED(direct3d.Device().SetViewport(&viewport)) ? 0 : 1;
-        }));
+            .WillByDefault(Invoke([this](D3DPRIMITIVETYPE type, UINT count, const void* data, UINT stride)
+                                  { return direct3d.Device().DrawPrimitiveUP(type, count, data, stride); }));
+        ON_CALL(engine, SetViewport(_, _, _, _))
+            .WillByDefault(Invoke(
+                [this](int x, int y, int width, int height)
+                {
+                    D3DVIEWPORT9 viewport = { static_cast<DWORD>(x),
+                                              static_cast<DWORD>(y),
+                                              static_cast<DWORD>(width),
+                                              static_cast<DWORD>(height),
+                                              0.0f,
+                                              1.0f };
+                    return SUCCEEDED(direct3d.Device().SetViewport(&viewport)) ? 0 : 1;
+                }));
     }
 
     // The last handle made for the name, or null.

@@ -66,8 +66,8 @@ bool WriteWhole(const std::string& path, const std::string& bytes)
         if (!WriteWhole(path, *g_guard.input))
             path = "(could not save to " + path + ")";
     }
-    fprintf(stderr, "mutation-crash: reader=%s %s: %s; input saved to %s\n", g_guard.readerName.c_str(), g_guard.label.c_str(),
-            what, path.c_str());
+    fprintf(stderr, "mutation-crash: reader=%s %s: %s; input saved to %s\n", g_guard.readerName.c_str(),
+            g_guard.label.c_str(), what, path.c_str());
     fflush(stderr);
     TerminateProcess(GetCurrentProcess(), 3);
     for (;;)
@@ -78,8 +78,8 @@ bool WriteWhole(const std::string& path, const std::string& bytes)
 LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* info)
 {
     char what[96];
-    snprintf(what, sizeof(what), "exception 0x%08lX at %p", static_cast<unsigned long>(info->ExceptionRecord->ExceptionCode),
-             info->ExceptionRecord->ExceptionAddress);
+    snprintf(what, sizeof(what), "exception 0x%08lX at %p",
+             static_cast<unsigned long>(info->ExceptionRecord->ExceptionCode), info->ExceptionRecord->ExceptionAddress);
     SaveAndEnd(what);
 }
 
@@ -137,9 +137,9 @@ private:
                 continue;
             }
             const uint64_t generation = g_guard.generation;
-            const bool moved = g_guard.changed.wait_for(lock, std::chrono::milliseconds(m_limitMs), [generation] {
-                return g_guard.stop || !g_guard.armed || g_guard.generation != generation;
-            });
+            const bool moved = g_guard.changed.wait_for(
+                lock, std::chrono::milliseconds(m_limitMs),
+                [generation] { return g_guard.stop || !g_guard.armed || g_guard.generation != generation; });
             if (!moved)
                 SaveAndEnd("took longer than the time limit (an endless loop?)");
         }

@@ -117,7 +117,8 @@ bool WriteOggTone(const std::string& path, int channels, int rate, double second
             float** samples = vorbis_analysis_buffer(&dsp, count);
             for (int frame = 0; frame < count; ++frame)
             {
-                float value = static_cast<float>(std::sin(2.0 * 3.14159265358979 * 440.0 * (start + frame) / rate) * 0.4);
+                float value =
+                    static_cast<float>(std::sin(2.0 * 3.14159265358979 * 440.0 * (start + frame) / rate) * 0.4);
                 for (int channel = 0; channel < channels; ++channel)
                     samples[channel][frame] = value;
             }

@@ -24,19 +24,19 @@ std::string TextureFixtures::MakeDds(unsigned width, unsigned height, uint32_t c
     Put32(&out, height);
     Put32(&out, width);
     Put32(&out, width * 4);
-    Put32(&out, 0);  // depth
-    Put32(&out, 0);  // mip levels
+    Put32(&out, 0); // depth
+    Put32(&out, 0); // mip levels
     for (int reserved = 0; reserved < 11; ++reserved)
         Put32(&out, 0);
-    Put32(&out, 32);          // pixel format size
-    Put32(&out, 0x40 | 0x1);  // RGB with alpha
-    Put32(&out, 0);           // no four-CC
+    Put32(&out, 32);         // pixel format size
+    Put32(&out, 0x40 | 0x1); // RGB with alpha
+    Put32(&out, 0);          // no four-CC
     Put32(&out, 32);
     Put32(&out, 0x00FF0000);
     Put32(&out, 0x0000FF00);
     Put32(&out, 0x000000FF);
     Put32(&out, 0xFF000000);
-    Put32(&out, 0x1000);  // a texture
+    Put32(&out, 0x1000); // a texture
     for (int caps = 0; caps < 4; ++caps)
         Put32(&out, 0);
     for (unsigned pixel = 0; pixel < width * height; ++pixel)
@@ -55,16 +55,16 @@ std::string TextureFixtures::InvertHeader(const std::string& image)
 std::string TextureFixtures::MakeTga(unsigned width, unsigned height, uint32_t colour)
 {
     std::string out;
-    out.push_back(0);  // no image id
-    out.push_back(0);  // no colour map
-    out.push_back(2);  // true colour
+    out.push_back(0); // no image id
+    out.push_back(0); // no colour map
+    out.push_back(2); // true colour
     out.append(5, '\0');
     Put16(&out, 0);
     Put16(&out, 0);
     Put16(&out, width);
     Put16(&out, height);
     out.push_back(32);
-    out.push_back(0x28);  // top-left origin, 8 alpha bits
+    out.push_back(0x28); // top-left origin, 8 alpha bits
     for (unsigned pixel = 0; pixel < width * height; ++pixel)
         Put32(&out, colour);
     return out;

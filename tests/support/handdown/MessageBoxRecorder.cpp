@@ -1,7 +1,6 @@
 #include "tests/support/handdown/MessageBoxRecorder.h"
 
-MessageBoxRecorder::MessageBoxRecorder()
-    : m_previous(KepSetMessageBoxSink(this))
+MessageBoxRecorder::MessageBoxRecorder() : m_previous(KepSetMessageBoxSink(this))
 {
 }
 
@@ -12,5 +11,5 @@ MessageBoxRecorder::~MessageBoxRecorder()
 
 void MessageBoxRecorder::OnMessageBox(const wchar_t* caption, const wchar_t* text, UINT type)
 {
-    m_boxes.push_back(Box{caption, text, type});
+    m_boxes.push_back(Box{ caption, text, type });
 }

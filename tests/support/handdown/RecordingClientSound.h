@@ -17,7 +17,10 @@ public:
     RecordingClientSound(const RecordingClientSound&) = delete;
     RecordingClientSound& operator=(const RecordingClientSound&) = delete;
 
-    void PlayEffectSound(int index, bool loop) override { entries.push_back((loop ? "+" : "") + std::to_string(index)); }
+    void PlayEffectSound(int index, bool loop) override
+    {
+        entries.push_back((loop ? "+" : "") + std::to_string(index));
+    }
     void StopEffectSound(int index) override { entries.push_back("-" + std::to_string(index)); }
     void ChangeBGMVolume(int percent, bool deferred) override
     {

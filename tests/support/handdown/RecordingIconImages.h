@@ -33,7 +33,7 @@ public:
     {
         if (slot < 0 || slot >= static_cast<int>(textures.size()))
             return false;
-        return images.emplace(name, Image{slot, x, y, width, height}).second;
+        return images.emplace(name, Image{ slot, x, y, width, height }).second;
     }
 
     const Image* Find(const char* name) const

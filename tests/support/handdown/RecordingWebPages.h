@@ -1,8 +1,8 @@
 #pragma once
 
 #include "client/config/IWebPageOpener.h"
-#include "tests/support/handdown/ScopedHandDown.h"
 #include "client/config/WebPages.h"
+#include "tests/support/handdown/ScopedHandDown.h"
 
 #include <string>
 #include <vector>

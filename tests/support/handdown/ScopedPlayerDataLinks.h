@@ -1,8 +1,8 @@
 #pragma once
 
 #include "client/config/CClientContext.h"
-#include "client/net/sessions/CGameNet.h"
 #include "client/data/CPlayerDataLinks.h"
+#include "client/net/sessions/CGameNet.h"
 #include "tests/support/handdown/ScopedHandDown.h"
 
 // The account's own player data handed to the context and the sessions for one scope, as
@@ -14,7 +14,8 @@ public:
     CPlayerDataLinks links;
 
 private:
-    ScopedObjectHandDown<CClientContext, IContextPlayerData, &CClientContext::SetPlayerData> m_context{ &g_clientContext,
-                                                                                                     &links };
+    ScopedObjectHandDown<CClientContext, IContextPlayerData, &CClientContext::SetPlayerData> m_context{
+        &g_clientContext, &links
+    };
     ScopedHandDown<ISessionPlayerData, CGameNet::SetPlayerData> m_sessions{ &links };
 };

@@ -20,5 +20,5 @@ public:
 
 private:
     ScopedObjectHandDown<CClientContext, IContextPlayerData, &CClientContext::SetPlayerData> m_handed{ &g_clientContext,
-                                                                                                     this };
+                                                                                                       this };
 };

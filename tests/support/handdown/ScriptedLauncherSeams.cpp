@@ -4,7 +4,7 @@
 
 int ScriptedLauncherMessageBox::Show(const char* text, UINT type)
 {
-    m_boxes.push_back({text, type});
+    m_boxes.push_back({ text, type });
     if (m_answers.empty())
         return KepMessageBoxDefaultAnswer(type);
     int answer = m_answers.front();

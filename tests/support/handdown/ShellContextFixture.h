@@ -62,5 +62,5 @@ protected:
 class ShellFixtureTreeTest : public ShellContextTest
 {
 protected:
-    ScopedCurrentDirectory m_cwd{ShellFixturesPath() + "/Install"};
+    ScopedCurrentDirectory m_cwd{ ShellFixturesPath() + "/Install" };
 };

@@ -56,7 +56,8 @@ public:
         if (running != nullptr && running->seconds > 0.0f)
         {
             animationPosition += m_speed * seconds / running->seconds;
-            animationPosition = running->looped ? animationPosition - std::floor(animationPosition) : std::fmin(animationPosition, 1.0f);
+            animationPosition = running->looped ? animationPosition - std::floor(animationPosition)
+                                                : std::fmin(animationPosition, 1.0f);
         }
         return 0;
     }
@@ -78,12 +79,14 @@ public:
     int IsAnimationLoopedAt(int index, bool* isLooped) override
     {
         const RecordedAnimation* found = Find(index);
-        return found != nullptr ? (*isLooped = found->looped, 0) : RecordingKepObject::IsAnimationLoopedAt(index, isLooped);
+        return found != nullptr ? (*isLooped = found->looped, 0)
+                                : RecordingKepObject::IsAnimationLoopedAt(index, isLooped);
     }
     int GetAnimationLengthAt(int index, float* seconds) override
     {
         const RecordedAnimation* found = Find(index);
-        return found != nullptr ? (*seconds = found->seconds, 0) : RecordingKepObject::GetAnimationLengthAt(index, seconds);
+        return found != nullptr ? (*seconds = found->seconds, 0)
+                                : RecordingKepObject::GetAnimationLengthAt(index, seconds);
     }
     // A bone's matrix is its scripted translation carried by the world matrix, as the engine
     // carries its animated bones, so what hangs on a bone moves with the object.
@@ -131,14 +134,17 @@ inline void HoldTheBallInTheSampleHands(RecordingMatchEngine* engine)
 inline void RunAnimationsOnTheirOwn(RecordingMatchEngine* engine, const std::vector<RecordedAnimation>* table)
 {
     using testing::_;
-    ON_CALL(*engine, CreateKepObject(_, _)).WillByDefault(testing::Invoke([engine, table](const char* file, IKepObject** out) {
-        *out = nullptr;
-        if (file == nullptr || engine->failingFiles.count(file) != 0)
-            return false;
-        engine->objects.push_back(std::make_unique<AnimatedKepObject>(&engine->log, file, table));
-        engine->GiveBones(engine->objects.back().get());
-        engine->objects.back()->animationFiles = &engine->animationFiles;
-        *out = engine->objects.back().get();
-        return true;
-    }));
+    ON_CALL(*engine, CreateKepObject(_, _))
+        .WillByDefault(testing::Invoke(
+            [engine, table](const char* file, IKepObject** out)
+            {
+                *out = nullptr;
+                if (file == nullptr || engine->failingFiles.count(file) != 0)
+                    return false;
+                engine->objects.push_back(std::make_unique<AnimatedKepObject>(&engine->log, file, table));
+                engine->GiveBones(engine->objects.back().get());
+                engine->objects.back()->animationFiles = &engine->animationFiles;
+                *out = engine->objects.back().get();
+                return true;
+            }));
 }

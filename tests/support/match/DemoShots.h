@@ -16,10 +16,8 @@ struct DemoShot
 };
 
 const DemoShot kDemoShots[] = {
-    { 7, D3DXVECTOR3(15.0f, 0.0f, 47.0f), 0.0f, 1 },
-    { 0, D3DXVECTOR3(-25.0f, 0.0f, -90.0f), 0.0f, 0 },
-    { 2, D3DXVECTOR3(10.0f, 0.0f, 95.0f), 0.0f, 1 },
-    { 3, D3DXVECTOR3(-30.0f, 0.0f, -70.0f), 0.0f, 2 },
+    { 7, D3DXVECTOR3(15.0f, 0.0f, 47.0f), 0.0f, 1 },   { 0, D3DXVECTOR3(-25.0f, 0.0f, -90.0f), 0.0f, 0 },
+    { 2, D3DXVECTOR3(10.0f, 0.0f, 95.0f), 0.0f, 1 },   { 3, D3DXVECTOR3(-30.0f, 0.0f, -70.0f), 0.0f, 2 },
     { 12, D3DXVECTOR3(20.0f, 0.0f, 100.0f), 8.0f, 2 },
 };
 constexpr int kDemoShotCount = static_cast<int>(sizeof(kDemoShots) / sizeof(kDemoShots[0]));

@@ -2,9 +2,9 @@
 
 #include "client/sound/CSound.h"
 #include "client/sound/CSoundManager.h"
-#include "tests/support/platform/ScriptedDirectSound.h"
 #include "tests/support/files/SoundFixtures.h"
 #include "tests/support/files/TempDirectory.h"
+#include "tests/support/platform/ScriptedDirectSound.h"
 
 #include <algorithm>
 #include <string>

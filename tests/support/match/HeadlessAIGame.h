@@ -101,20 +101,21 @@ public:
     std::string Describe() const
     {
         std::ostringstream text;
-        text << "frame " << frames << ", point " << driver->GetPointsPlaced() << " at " << driver->GetPointScore(0) << "-"
-             << driver->GetPointScore(1);
+        text << "frame " << frames << ", point " << driver->GetPointsPlaced() << " at " << driver->GetPointScore(0)
+             << "-" << driver->GetPointScore(1);
         for (const CTennisPlayer* player : players)
         {
             const D3DXVECTOR3& at = player->GetPosition();
-            text << "; player " << player->GetId() << " at (" << at.x << ", " << at.z << ") play state " << player->GetPlayState()
-                 << " serve phase " << player->GetServePhase() << " motion " << player->GetCurrentMotion() << " AI state "
-                 << player->GetAI()->GetState() << " event " << player->GetAI()->GetEvent();
+            text << "; player " << player->GetId() << " at (" << at.x << ", " << at.z << ") play state "
+                 << player->GetPlayState() << " serve phase " << player->GetServePhase() << " motion "
+                 << player->GetCurrentMotion() << " AI state " << player->GetAI()->GetState() << " event "
+                 << player->GetAI()->GetEvent();
         }
         if (const CTennisBall* ball = mgr->GetBall(0))
         {
             const D3DXVECTOR3& at = ball->GetPosition();
-            text << "; ball at (" << at.x << ", " << at.y << ", " << at.z << ") in play " << ball->IsInPlay() << " shots "
-                 << ball->GetShotCount() << " bounces " << ball->GetBounceCount();
+            text << "; ball at (" << at.x << ", " << at.y << ", " << at.z << ") in play " << ball->IsInPlay()
+                 << " shots " << ball->GetShotCount() << " bounces " << ball->GetBounceCount();
         }
         return text.str();
     }

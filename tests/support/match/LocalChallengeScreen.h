@@ -95,7 +95,10 @@ public:
     // IMatchStageHost
     void OnNotify(int, void*, int) override {}
     int GetCurrentStageIndex() const override { return kChallengeStage; }
-    void ShowMessageBox(const wchar_t* text, int, int) override { std::fprintf(stderr, "local match: box %ls\n", text); }
+    void ShowMessageBox(const wchar_t* text, int, int) override
+    {
+        std::fprintf(stderr, "local match: box %ls\n", text);
+    }
     void ChangeStage(int stageIndex) override { std::fprintf(stderr, "local match: stage %d asked\n", stageIndex); }
 
     // True once for each point decided since the last call.

@@ -269,7 +269,8 @@ public:
         const D3DXMATRIX both = m_match.GetCamera()->GetViewMatrix() * m_match.GetCamera()->GetProjectionMatrix();
         D3DXVECTOR3 clip;
         D3DXVec3TransformCoord(&clip, &point, &both);
-        POINT screen = { static_cast<LONG>((clip.x + 1.0f) * 0.5f * width), static_cast<LONG>((1.0f - clip.y) * 0.5f * height) };
+        POINT screen = { static_cast<LONG>((clip.x + 1.0f) * 0.5f * width),
+                         static_cast<LONG>((1.0f - clip.y) * 0.5f * height) };
         return screen;
     }
 
@@ -320,7 +321,8 @@ private:
             m_opponent = m_match.CreatePlayer(0, kOpponentId, 1);
             if (m_opponent == nullptr)
                 return *error = "the opponent cannot be made", false;
-            std::unique_ptr<IMatchInputSource> source = TennisGameMgr::MakeInputSource(m_setup.opponent.input.c_str(), error);
+            std::unique_ptr<IMatchInputSource> source =
+                TennisGameMgr::MakeInputSource(m_setup.opponent.input.c_str(), error);
             if (!source)
                 return *error = "the opponent's input " + m_setup.opponent.input + " is refused: " + *error, false;
             m_opponent->SetLocal(true);

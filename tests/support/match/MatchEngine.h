@@ -73,7 +73,10 @@ public:
     int GetVariantCount(int, int* count) override { return *count = 1, 0; }
     int GetVariantName(int, int, char* buffer, int size) override { return size > 0 ? (buffer[0] = '\0', 0) : 1; }
     int GetSkinCount(int, int, int, int* count) override { return *count = 1, 0; }
-    int GetSkinName(int, int, int, int, char* buffer, int size) override { return size > 0 ? (buffer[0] = '\0', 0) : 1; }
+    int GetSkinName(int, int, int, int, char* buffer, int size) override
+    {
+        return size > 0 ? (buffer[0] = '\0', 0) : 1;
+    }
     int GetAnimationCount(int* count) override { return *count = animationCount, 0; }
     int GetAnimationName(int, char* buffer, int size) override { return size > 0 ? (buffer[0] = '\0', 0) : 1; }
     int GetPartVariant(int, int* variant) override { return *variant = 0, 0; }
@@ -82,7 +85,9 @@ public:
     {
         animation = index;
         animationPosition = position;
-        return Log("PlayAnimation " + std::to_string(index) + " " + MatchLogNumber(position) + " " + std::to_string(blendMs)), 0;
+        return Log("PlayAnimation " + std::to_string(index) + " " + MatchLogNumber(position) + " " +
+                   std::to_string(blendMs)),
+               0;
     }
     int SetAnimationPosition(float position) override { return animationPosition = position, 0; }
     int SetAnimationSpeed(float speed) override { return Log("SetAnimationSpeed " + MatchLogNumber(speed)), 0; }
@@ -114,13 +119,16 @@ public:
     }
     int SetPartVariant(int part, int variant, int skin) override
     {
-        return Log("SetPartVariant " + std::to_string(part) + " " + std::to_string(variant) + " " + std::to_string(skin)), 0;
+        return Log("SetPartVariant " + std::to_string(part) + " " + std::to_string(variant) + " " +
+                   std::to_string(skin)),
+               0;
     }
     int GetPartSelection(int, int* variant, int* skin) override { return *variant = 0, *skin = 0, 0; }
     int SaveMesh(const char*) override { return 1; }
     int AddAnimationFile(const char* path) override
     {
-        const auto found = animationFiles != nullptr ? animationFiles->find(path) : std::map<std::string, int>::const_iterator();
+        const auto found =
+            animationFiles != nullptr ? animationFiles->find(path) : std::map<std::string, int>::const_iterator();
         if (animationFiles != nullptr && found != animationFiles->end())
             animationCount += found->second;
         return Log(std::string("AddAnimationFile ") + path), 0;
@@ -281,7 +289,7 @@ public:
     int GetObjectSize() override { return 0; }
 
     std::string name;
-    D3DXVECTOR3 position{0, 0, 0};
+    D3DXVECTOR3 position{ 0, 0, 0 };
     bool playing = false;
     bool selfDestruct = false;
 
@@ -296,7 +304,10 @@ public:
     RecordingTrail(MatchLog* log, const std::string& name) : name(name), m_log(log) {}
 
     void Release() override { Log("Release"), released = true; }
-    int Init(int segments, int subdivisions) override { return Log("Init " + std::to_string(segments) + " " + std::to_string(subdivisions)), 1; }
+    int Init(int segments, int subdivisions) override
+    {
+        return Log("Init " + std::to_string(segments) + " " + std::to_string(subdivisions)), 1;
+    }
     int SetMaxLength(float length) override { return Log("SetMaxLength " + MatchLogNumber(length)), 1; }
     int SetShrinkTime(float) override { return 1; }
     int SetSampleInterval(float interval) override { return Log("SetSampleInterval " + MatchLogNumber(interval)), 1; }
@@ -304,7 +315,8 @@ public:
     int SetActive(bool active) override { return Log("SetActive " + std::to_string(active)), 1; }
     int Update(float elapsedMs, const D3DXVECTOR3* edgeA, const D3DXVECTOR3* edgeB) override
     {
-        return Log("Update " + MatchLogNumber(elapsedMs) + " " + MatchLogVector(edgeA) + " " + MatchLogVector(edgeB)), 1;
+        return Log("Update " + MatchLogNumber(elapsedMs) + " " + MatchLogVector(edgeA) + " " + MatchLogVector(edgeB)),
+               1;
     }
     int Render(IKepTextureHandle* texture) override { return renderedWith = texture, Log("Render"), 1; }
 

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "client/config/CClientConfig.h"
-#include "client/config/CClientContext.h"
-#include "client/config/ClientLinks.h"
 #include "client/Tennis/IMatchSound.h"
 #include "client/Tennis/IMatchStageHost.h"
 #include "client/Tennis/players/CPlayerResTable.h"
 #include "client/Tennis/players/MotionManager.h"
+#include "client/config/CClientConfig.h"
+#include "client/config/CClientContext.h"
+#include "client/config/ClientLinks.h"
 #include "tests/support/engine/ManualClock.h"
-#include "tests/support/match/MatchEngine.h"
-#include "tests/support/net/RecordingMainSession.h"
 #include "tests/support/handdown/RecordingStageHost.h"
 #include "tests/support/handdown/ScopedHandDown.h"
+#include "tests/support/match/MatchEngine.h"
+#include "tests/support/net/RecordingMainSession.h"
 
 #include <cstdlib>
 #include <string>
@@ -27,7 +27,10 @@ public:
     RecordingMatchSound(const RecordingMatchSound&) = delete;
     RecordingMatchSound& operator=(const RecordingMatchSound&) = delete;
 
-    void PlayEffectSound(int index, bool loop) override { entries.push_back((loop ? "+" : "") + std::to_string(index)); }
+    void PlayEffectSound(int index, bool loop) override
+    {
+        entries.push_back((loop ? "+" : "") + std::to_string(index));
+    }
     void PlayEffectSoundDelayed(float delaySeconds, int index, bool loop) override
     {
         entries.push_back(MatchLogNumber(delaySeconds) + " " + (loop ? "+" : "") + std::to_string(index));
@@ -52,7 +55,10 @@ public:
 
     void OnNotify(int code, void* object, int value) override { m_stage->OnNotify(code, object, value); }
     int GetCurrentStageIndex() const override { return m_stage->GetCurrentStageIndex(); }
-    void ShowMessageBox(const wchar_t* text, int mode, int notifyCode) override { m_stage->ShowMessageBox(text, mode, notifyCode, 0); }
+    void ShowMessageBox(const wchar_t* text, int mode, int notifyCode) override
+    {
+        m_stage->ShowMessageBox(text, mode, notifyCode, 0);
+    }
     void ChangeStage(int stageIndex) override { stageChanges.push_back(stageIndex); }
 
     std::vector<int> stageChanges;
@@ -67,10 +73,12 @@ private:
 class ScopedMatchRoom
 {
 public:
-    ScopedMatchRoom(int gameType, int guardianMode, int court = 0, int matchRule = 0, int graphicObject = 2, int optimizeLoading = 1)
+    ScopedMatchRoom(int gameType, int guardianMode, int court = 0, int matchRule = 0, int graphicObject = 2,
+                    int optimizeLoading = 1)
         : m_gameType(g_clientContext.GetGameMode()), m_guardianMode(g_clientContext.GetMatchType()),
           m_court(g_clientContext.GetCourt()), m_matchRule(g_clientContext.GetMatchRule()),
-          m_graphicObject(g_clientContext.GetOptions().m_graphicObject), m_optimizeLoading(g_clientConfig.m_optimizeLoading)
+          m_graphicObject(g_clientContext.GetOptions().m_graphicObject),
+          m_optimizeLoading(g_clientConfig.m_optimizeLoading)
     {
         Apply(gameType, guardianMode, court, matchRule, graphicObject, optimizeLoading);
     }
@@ -101,7 +109,10 @@ private:
 class ScopedPlayerCount
 {
 public:
-    explicit ScopedPlayerCount(int count) : m_previous(g_clientContext.GetPlayerCount()) { g_clientContext.SetPlayerCount(count); }
+    explicit ScopedPlayerCount(int count) : m_previous(g_clientContext.GetPlayerCount())
+    {
+        g_clientContext.SetPlayerCount(count);
+    }
     ~ScopedPlayerCount() { g_clientContext.SetPlayerCount(m_previous); }
     ScopedPlayerCount(const ScopedPlayerCount&) = delete;
     ScopedPlayerCount& operator=(const ScopedPlayerCount&) = delete;
@@ -146,14 +157,18 @@ private:
 // moves the ticks the code reads.
 struct MatchTestBed
 {
-    explicit MatchTestBed(unsigned seed = 1) { std::srand(seed); session.mode = 0; }
+    explicit MatchTestBed(unsigned seed = 1)
+    {
+        std::srand(seed);
+        session.mode = 0;
+    }
 
     RecordingMatchEngine engine;
     RecordingMatchSound sound;
     RecordingStageHost stage;
-    ScopedStageHost stageHanded{&stage};
-    RecordingMatchStageHost matchStage{&stage};
+    ScopedStageHost stageHanded{ &stage };
+    RecordingMatchStageHost matchStage{ &stage };
     RecordingMainSession session;
-    ScopedHandDown<IMainSession, SetMainSession> sessionHanded{&session};
+    ScopedHandDown<IMainSession, SetMainSession> sessionHanded{ &session };
     ManualClock clock;
 };

@@ -39,8 +39,8 @@ public:
     };
 
     explicit QuestRoomDriver(TennisGameMgr* match, int playerCount = 2)
-        : m_match(match), m_previousScreen(SetLocalMatchScreen(this)), m_previousPlayerCount(g_clientContext.GetPlayerCount()),
-          m_playerCount(playerCount)
+        : m_match(match), m_previousScreen(SetLocalMatchScreen(this)),
+          m_previousPlayerCount(g_clientContext.GetPlayerCount()), m_playerCount(playerCount)
     {
         g_clientContext.SetPlayerCount(playerCount);
     }

@@ -27,7 +27,10 @@ public:
     void UpdateFloatingNumbers(float) override {}
     void RenderFloatingNumbers() override {}
     IMatchMapCharacter* GetLocalMapCharacter() override { return nullptr; }
-    void LoadTalkScripts(const char* indexPath) override { talkIndexes.push_back(indexPath != nullptr ? indexPath : ""); }
+    void LoadTalkScripts(const char* indexPath) override
+    {
+        talkIndexes.push_back(indexPath != nullptr ? indexPath : "");
+    }
     void ClearTalkScripts() override { ++talkClears; }
     void AddFloatingNumber(int characterId, float x, float y, int value, bool monster) override
     {

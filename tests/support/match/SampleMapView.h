@@ -21,7 +21,8 @@ struct MapViewerFocus
     float scale = 1.0f;
 };
 
-inline void GetMapViewerView(const MapMgr* maps, D3DXMATRIX* view, D3DXMATRIX* projection, const MapViewerFocus& focus = MapViewerFocus())
+inline void GetMapViewerView(const MapMgr* maps, D3DXMATRIX* view, D3DXMATRIX* projection,
+                             const MapViewerFocus& focus = MapViewerFocus())
 {
     int col = 0;
     int row = 0;
@@ -49,13 +50,15 @@ inline POINT ProjectMapPoint(const MapMgr* maps, const D3DXVECTOR3& point, int w
     D3DXMATRIX both = view * projection;
     D3DXVECTOR3 clip;
     D3DXVec3TransformCoord(&clip, &point, &both);
-    POINT screen = { static_cast<LONG>((clip.x + 1.0f) * 0.5f * width), static_cast<LONG>((1.0f - clip.y) * 0.5f * height) };
+    POINT screen = { static_cast<LONG>((clip.x + 1.0f) * 0.5f * width),
+                     static_cast<LONG>((1.0f - clip.y) * 0.5f * height) };
     return screen;
 }
 
 // One frame of the current map as a house stage draws it: the frustum from the view, the
 // quadtree's culling, the maps' update, both passes; into the back buffer (not presented).
-inline bool DrawMapFrame(IKepEngine* engine, MapMgr* maps, float seconds, const MapViewerFocus& focus = MapViewerFocus())
+inline bool DrawMapFrame(IKepEngine* engine, MapMgr* maps, float seconds,
+                         const MapViewerFocus& focus = MapViewerFocus())
 {
     D3DXMATRIX view;
     D3DXMATRIX projection;

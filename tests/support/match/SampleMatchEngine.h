@@ -38,7 +38,8 @@ inline POINT ProjectMatchPoint(TennisGameMgr* match, const D3DXVECTOR3& point, i
     D3DXMATRIX both = view * projection;
     D3DXVECTOR3 clip;
     D3DXVec3TransformCoord(&clip, &point, &both);
-    POINT screen = { static_cast<LONG>((clip.x + 1.0f) * 0.5f * width), static_cast<LONG>((1.0f - clip.y) * 0.5f * height) };
+    POINT screen = { static_cast<LONG>((clip.x + 1.0f) * 0.5f * width),
+                     static_cast<LONG>((1.0f - clip.y) * 0.5f * height) };
     return screen;
 }
 

@@ -10,7 +10,10 @@
 class ScriptedMouseInput : public ScriptedInput
 {
 public:
-    bool IsMouseButtonPressed(int button) override { return (button == 0 && leftPressed) || (button == 1 && rightPressed); }
+    bool IsMouseButtonPressed(int button) override
+    {
+        return (button == 0 && leftPressed) || (button == 1 && rightPressed);
+    }
     void GetMouseDelta(float* dx, float* dy, float* dz) override
     {
         *dx = deltaX;

@@ -4,8 +4,8 @@
 #include "tests/support/files/TestPaths.h"
 
 #include <cstdio>
-#include <string>
 #include <sstream>
+#include <string>
 
 DevServerProcess::~DevServerProcess()
 {
@@ -49,8 +49,8 @@ bool DevServerProcess::Start(const std::string& folder, const std::string& scrip
     PROCESS_INFORMATION info = {};
     std::vector<char> line(command.begin(), command.end());
     line.push_back(0);
-    const BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(),
-                                        &startup, &info);
+    const BOOL started =
+        CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, folder.c_str(), &startup, &info);
     CloseHandle(writeEnd);
     if (!started)
     {

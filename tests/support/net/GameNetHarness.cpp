@@ -1,8 +1,8 @@
 #include "tests/support/net/GameNetHarness.h"
 
 #include "client/config/ClientLinks.h"
-#include "tests/support/engine/ManualClock.h"
 #include "client/net/NetworkPools.h"
+#include "tests/support/engine/ManualClock.h"
 
 #include <cstring>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "client/net/sessions/CGameNet.h"
-#include "client/net/packets/CReceivePacket.h"
 #include "client/net/IPacketReceiver.h"
+#include "client/net/packets/CReceivePacket.h"
+#include "client/net/sessions/CGameNet.h"
 #include "tests/support/net/ScriptedSessionSettings.h"
 
 #include <vector>
@@ -19,7 +19,8 @@ class ManualClock;
 class GameNetHarness : private IPacketReceiver
 {
 public:
-    explicit GameNetHarness(ManualClock& clock, ScriptedSessionSettings::Texts texts = ScriptedSessionSettings::KeyTexts);
+    explicit GameNetHarness(ManualClock& clock,
+                            ScriptedSessionSettings::Texts texts = ScriptedSessionSettings::KeyTexts);
     ~GameNetHarness();
     GameNetHarness(const GameNetHarness&) = delete;
     GameNetHarness& operator=(const GameNetHarness&) = delete;

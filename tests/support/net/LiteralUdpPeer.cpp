@@ -1,7 +1,7 @@
 #include "tests/support/net/LiteralUdpPeer.h"
 
-#include "engine/include/KepClock.h"
 #include "client/net/packets/PacketCodecTables.h"
+#include "engine/include/KepClock.h"
 
 #include <cstring>
 

@@ -24,7 +24,7 @@ public:
     struct KeptCopy
     {
         int order;
-        std::vector<uint8_t> datagram;  // as it went out the first time
+        std::vector<uint8_t> datagram; // as it went out the first time
     };
 
     struct Peer
@@ -35,7 +35,7 @@ public:
         int sendOrder;
         int expectedOrder;
         int helloCount;
-        std::deque<KeptCopy> kept;      // oldest first
+        std::deque<KeptCopy> kept; // oldest first
     };
 
     // What it sent again and asked for, and what it dropped or could not find.
@@ -43,9 +43,9 @@ public:
     {
         long long requestsSent = 0;
         long long copiesResent = 0;
-        long long missingCopies = 0;    // a resend asked for a copy no longer kept
-        long long unknownOrders = 0;    // duplicates and old packets dropped
-        long long droppedAhead = 0;     // packets dropped because they came after a gap
+        long long missingCopies = 0; // a resend asked for a copy no longer kept
+        long long unknownOrders = 0; // duplicates and old packets dropped
+        long long droppedAhead = 0;  // packets dropped because they came after a gap
         long long brokenDatagrams = 0;
     };
 

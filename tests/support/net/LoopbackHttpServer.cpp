@@ -18,7 +18,7 @@ bool ReadableWithin(SOCKET socket, int milliseconds)
     fd_set readable;
     FD_ZERO(&readable);
     FD_SET(socket, &readable);
-    timeval wait = {milliseconds / 1000, (milliseconds % 1000) * 1000};
+    timeval wait = { milliseconds / 1000, (milliseconds % 1000) * 1000 };
     return select(0, &readable, nullptr, nullptr, &wait) > 0;
 }
 
@@ -196,8 +196,8 @@ void LoopbackHttpServer::Handle(SOCKET client)
     Response response = Answer(target);
     if (response.status != 200)
         response.body = "<html>" + std::string(StatusText(response.status)) + "</html>";
-    long long declared = response.declaredLength >= 0 ? response.declaredLength
-                                                      : static_cast<long long>(response.body.size());
+    long long declared =
+        response.declaredLength >= 0 ? response.declaredLength : static_cast<long long>(response.body.size());
     std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " + StatusText(response.status) +
                        "\r\nContent-Type: application/octet-stream\r\nContent-Length: " + std::to_string(declared) +
                        "\r\nCache-Control: no-cache\r\nConnection: close\r\n\r\n";

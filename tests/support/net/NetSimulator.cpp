@@ -1,7 +1,7 @@
 #include "tests/support/net/NetSimulator.h"
 
-#include "engine/include/KepClock.h"
 #include "client/net/packets/PacketCodecTables.h"
+#include "engine/include/KepClock.h"
 
 NetSimulator::NetSimulator(CDatagramPort* socket, KepClock* clock, const NetSimulatorSettings& settings)
     : m_socket(socket), m_clock(clock), m_impairment(settings), m_scheduled(0)
@@ -67,8 +67,7 @@ bool NetSimulator::SendDatagram(const uint8_t* bytes, int length, const sockaddr
         ++m_counts.lost;
         return true;
     }
-    const NetImpairmentFate fate =
-        m_impairment.Next(decoded && datagram.command == PacketCodecTables::kSysAck);
+    const NetImpairmentFate fate = m_impairment.Next(decoded && datagram.command == PacketCodecTables::kSysAck);
     if (fate.lost)
     {
         ++m_counts.lost;

@@ -30,18 +30,18 @@ class NetSimulator : public CDatagramPort
 public:
     struct Counts
     {
-        long long sent = 0;             // datagrams the connector handed over
-        long long reliableData = 0;     // of those: game packets with an order, resends included
-        long long unreliableData = 0;   // of those: game packets without an order
-        long long system = 0;           // of those: system messages
-        long long acks = 0;             // of the system messages: acknowledgements
-        long long requests = 0;         // of the system messages: resend requests
+        long long sent = 0;           // datagrams the connector handed over
+        long long reliableData = 0;   // of those: game packets with an order, resends included
+        long long unreliableData = 0; // of those: game packets without an order
+        long long system = 0;         // of those: system messages
+        long long acks = 0;           // of the system messages: acknowledgements
+        long long requests = 0;       // of the system messages: resend requests
         long long lost = 0;
         long long duplicated = 0;
         long long reordered = 0;
         long long lateAcks = 0;
-        long long delivered = 0;        // datagrams handed to the real socket
-        long long received = 0;         // datagrams the connector read through the simulator
+        long long delivered = 0; // datagrams handed to the real socket
+        long long received = 0;  // datagrams the connector read through the simulator
     };
 
     // True drops the datagram before the network sees it (it still counts as sent).

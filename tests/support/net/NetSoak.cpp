@@ -1,11 +1,11 @@
 #include "tests/support/net/NetSoak.h"
 
 #include "client/net/CClientNet.h"
-#include "client/net/sockets/CCommunicationInfo.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
-#include "tests/support/net/LiteralUdpPeer.h"
+#include "client/net/sockets/CCommunicationInfo.h"
 #include "tests/support/engine/ManualClock.h"
+#include "tests/support/net/LiteralUdpPeer.h"
 #include "tests/support/net/ScriptedServer.h"
 
 #include <cstring>
@@ -89,12 +89,14 @@ class LiteralEndpoint : public NetSoakEndpoint
 public:
     explicit LiteralEndpoint(int32_t myPeerId) : m_peer(&m_socket, myPeerId), m_lastCheckTick(0)
     {
-        m_peer.SetPacketSink([this](int16_t command, int, const std::vector<uint8_t>& body) {
-            int32_t number = -1;
-            if (body.size() >= 4)
-                memcpy(&number, body.data(), 4);
-            CountArrival(command, number);
-        });
+        m_peer.SetPacketSink(
+            [this](int16_t command, int, const std::vector<uint8_t>& body)
+            {
+                int32_t number = -1;
+                if (body.size() >= 4)
+                    memcpy(&number, body.data(), 4);
+                CountArrival(command, number);
+            });
         m_peer.SetConnectHandler([this](int32_t) { m_connected = true; });
     }
 
@@ -104,10 +106,7 @@ public:
     }
     uint16_t GetPort() const override { return m_socket.GetPort(); }
     CDatagramPort* GetSocket() override { return &m_socket; }
-    void SetNetwork(CDatagramPort* network) override
-    {
-        m_peer.SetPort(network ? network : &m_socket);
-    }
+    void SetNetwork(CDatagramPort* network) override { m_peer.SetPort(network ? network : &m_socket); }
     void ConnectTo(uint16_t port, int32_t peerId) override
     {
         m_peerId = peerId;
@@ -232,9 +231,8 @@ NetSoakResult RunNetSoak(const NetSoakSettings& settings)
         networks[side].reset(new NetSimulator(ends[side]->GetSocket(), &clock, network));
         ends[side]->SetNetwork(networks[side].get());
         if (settings.dropFilter)
-            networks[side]->SetDropFilter([&settings, side](const SimDatagram& datagram) {
-                return settings.dropFilter(side, datagram);
-            });
+            networks[side]->SetDropFilter([&settings, side](const SimDatagram& datagram)
+                                          { return settings.dropFilter(side, datagram); });
     }
     ends[0]->ConnectTo(ends[1]->GetPort(), 2);
     ends[1]->ConnectTo(ends[0]->GetPort(), 1);

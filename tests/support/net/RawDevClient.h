@@ -50,7 +50,8 @@ public:
             ioctlsocket(m_socket, FIONREAD, &available);
             if (available == 0)
                 continue;
-            const int received = recv(m_socket, reinterpret_cast<char*>(m_coder.GetFreeTail()), m_coder.GetFreeLength(), 0);
+            const int received =
+                recv(m_socket, reinterpret_cast<char*>(m_coder.GetFreeTail()), m_coder.GetFreeLength(), 0);
             if (received <= 0)
                 break;
             m_coder.Commit(received);
@@ -73,7 +74,8 @@ inline std::vector<uint8_t> Body(const CReceivePacket& packet)
 }
 
 // A packet as the plain coding sends it, its checksum broken when asked.
-inline std::vector<uint8_t> PlainPacket(int16_t command, bool breakCheckSum, const std::vector<uint8_t>& body = { 1, 0 })
+inline std::vector<uint8_t> PlainPacket(int16_t command, bool breakCheckSum,
+                                        const std::vector<uint8_t>& body = { 1, 0 })
 {
     CSendPacket packet(command);
     packet.AddData(body.data(), int16_t(body.size()));
@@ -85,4 +87,3 @@ inline std::vector<uint8_t> PlainPacket(int16_t command, bool breakCheckSum, con
     coder.AddPacket(&packet);
     return std::vector<uint8_t>(coder.GetData(), coder.GetData() + coder.GetLength());
 }
-

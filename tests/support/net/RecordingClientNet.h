@@ -1,8 +1,8 @@
 #pragma once
 
 #include "client/net/CClientNet.h"
-#include "client/net/sockets/CCommunicationInfo.h"
 #include "client/net/packets/CReceivePacket.h"
+#include "client/net/sockets/CCommunicationInfo.h"
 #include "tests/support/engine/ManualClock.h"
 #include "tests/support/net/ScriptedDatagramPort.h"
 #include "tests/support/net/ScriptedServer.h"
@@ -85,7 +85,8 @@ public:
         return connector()->FindPeer(peerId);
     }
 
-    void Receive(int order, int16_t command, const std::vector<uint8_t>& body, const sockaddr_in& source = PeerAddress())
+    void Receive(int order, int16_t command, const std::vector<uint8_t>& body,
+                 const sockaddr_in& source = PeerAddress())
     {
         port.Queue(order, command, body, source);
         connector()->ReceivePacket();

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "client/config/IMainSession.h"
 #include "client/net/packets/CPacket.h"
 #include "client/net/packets/CSendPacket.h"
-#include "client/config/IMainSession.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "client/net/packets/PacketCodecTables.h"
 #include "client/net/sockets/CDatagramPort.h"
 #include "tests/support/net/NetSimulator.h"
-#include "client/net/packets/PacketCodecTables.h"
 
 #include <cstring>
 #include <deque>

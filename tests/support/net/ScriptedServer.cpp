@@ -201,42 +201,48 @@ void ScriptedServer::SendKeyBlowFish(const uint8_t clientSendKey[16], const uint
 
 void ScriptedServer::Send(std::vector<Packet> packets, int holdBack)
 {
-    Enqueue([this, packets, holdBack]() mutable {
-        std::vector<uint8_t> bytes;
-        for (Packet& entry : packets)
-            m_coding.Encode(&entry.packet, entry.breakCheckSum, &bytes);
-        const size_t kept = holdBack > 0 ? (size_t(holdBack) < bytes.size() ? size_t(holdBack) : bytes.size()) : 0;
-        m_held.assign(bytes.end() - kept, bytes.end());
-        WriteAll(bytes.data(), bytes.size() - kept);
-    });
+    Enqueue(
+        [this, packets, holdBack]() mutable
+        {
+            std::vector<uint8_t> bytes;
+            for (Packet& entry : packets)
+                m_coding.Encode(&entry.packet, entry.breakCheckSum, &bytes);
+            const size_t kept = holdBack > 0 ? (size_t(holdBack) < bytes.size() ? size_t(holdBack) : bytes.size()) : 0;
+            m_held.assign(bytes.end() - kept, bytes.end());
+            WriteAll(bytes.data(), bytes.size() - kept);
+        });
 }
 
 void ScriptedServer::ReleaseHeld()
 {
-    Enqueue([this] {
-        WriteAll(m_held.data(), m_held.size());
-        m_held.clear();
-    });
+    Enqueue(
+        [this]
+        {
+            WriteAll(m_held.data(), m_held.size());
+            m_held.clear();
+        });
 }
 
 void ScriptedServer::AwaitCommand(int16_t command, DWORD milliseconds, size_t count)
 {
-    Enqueue([this, command, milliseconds, count] {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-        while (std::chrono::steady_clock::now() < deadline && m_client != INVALID_SOCKET)
+    Enqueue(
+        [this, command, milliseconds, count]
         {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+            while (std::chrono::steady_clock::now() < deadline && m_client != INVALID_SOCKET)
             {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                size_t seen = 0;
-                for (const Received& record : m_received)
                 {
-                    if (record.command == command && ++seen == count)
-                        return;
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    size_t seen = 0;
+                    for (const Received& record : m_received)
+                    {
+                        if (record.command == command && ++seen == count)
+                            return;
+                    }
                 }
+                ReadClient();
             }
-            ReadClient();
-        }
-    });
+        });
 }
 
 void ScriptedServer::SendRaw(std::vector<uint8_t> bytes)
@@ -246,11 +252,13 @@ void ScriptedServer::SendRaw(std::vector<uint8_t> bytes)
 
 void ScriptedServer::CloseClient()
 {
-    Enqueue([this] {
-        if (m_client != INVALID_SOCKET)
-            shutdown(m_client, SD_SEND);
-        DropClient();
-    });
+    Enqueue(
+        [this]
+        {
+            if (m_client != INVALID_SOCKET)
+                shutdown(m_client, SD_SEND);
+            DropClient();
+        });
 }
 
 bool ScriptedServer::WaitIdle(DWORD milliseconds)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "client/net/sessions/CGameNet.h"
 #include "client/net/IPacketReceiver.h"
+#include "client/net/sessions/CGameNet.h"
 #include "client/net/sessions/ISessionEvents.h"
 #include "tests/support/handdown/ScopedHandDown.h"
 

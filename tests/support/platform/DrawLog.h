@@ -12,13 +12,13 @@ struct DrawLogEntry
     // "sprite.Draw", "sprite.Begin", "font.DrawTextW", "font.OnLostDevice", "device.DrawPrimitiveUP",
     // "device.SetViewport", ...
     std::string what;
-    const void* object = nullptr;       // the sprite, font or device that was called
+    const void* object = nullptr; // the sprite, font or device that was called
 
     // sprite.Draw
     IDirect3DTexture9* texture = nullptr;
     bool hasSource = false;
     RECT source = {};
-    D3DXVECTOR3 position = {0.0f, 0.0f, 0.0f};
+    D3DXVECTOR3 position = { 0.0f, 0.0f, 0.0f };
     D3DCOLOR colour = 0;
     // sprite.Begin
     DWORD flags = 0;

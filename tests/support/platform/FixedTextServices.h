@@ -63,7 +63,10 @@ public:
         }
         return S_OK;
     }
-    const SCRIPT_LOGATTR* LogAttr(SCRIPT_STRING_ANALYSIS analysis) override { return static_cast<Analysis*>(analysis)->attributes.data(); }
+    const SCRIPT_LOGATTR* LogAttr(SCRIPT_STRING_ANALYSIS analysis) override
+    {
+        return static_cast<Analysis*>(analysis)->attributes.data();
+    }
     const int* OutChars(SCRIPT_STRING_ANALYSIS analysis) override { return &static_cast<Analysis*>(analysis)->count; }
     bool TextExtent(KepGuiFontNode*, const wchar_t*, int count, SIZE* size) override
     {

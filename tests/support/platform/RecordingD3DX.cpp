@@ -93,7 +93,8 @@ HRESULT STDMETHODCALLTYPE RecordingSprite::OnResetDevice()
     return D3D_OK;
 }
 
-RecordingFont::RecordingFont(DrawLog* log, IDirect3DDevice9* device, const D3DXFONT_DESCW& description, int advance, int lineHeight)
+RecordingFont::RecordingFont(DrawLog* log, IDirect3DDevice9* device, const D3DXFONT_DESCW& description, int advance,
+                             int lineHeight)
     : m_log(log), m_device(device), m_description(description), m_advance(advance), m_lineHeight(lineHeight)
 {
 }
@@ -148,15 +149,15 @@ std::vector<std::wstring> RecordingFont::Lines(const std::wstring& text, DWORD f
     return lines;
 }
 
-INT STDMETHODCALLTYPE RecordingFont::DrawTextW(ID3DXSprite* sprite, const WCHAR* text, INT count, RECT* rect, DWORD format,
-                                               D3DCOLOR colour)
+INT STDMETHODCALLTYPE RecordingFont::DrawTextW(ID3DXSprite* sprite, const WCHAR* text, INT count, RECT* rect,
+                                               DWORD format, D3DCOLOR colour)
 {
     if (failText || text == nullptr)
         return 0;
     const std::wstring drawn = count < 0 ? std::wstring(text) : std::wstring(text, static_cast<size_t>(count));
     if (drawn.empty())
         return 0;
-    const RECT area = rect != nullptr ? *rect : RECT{0, 0, 0, 0};
+    const RECT area = rect != nullptr ? *rect : RECT{ 0, 0, 0, 0 };
     const std::vector<std::wstring> lines = Lines(drawn, format, area.right - area.left);
     const int height = static_cast<int>(lines.size()) * m_lineHeight;
     if (format & DT_CALCRECT)
@@ -210,9 +211,9 @@ HRESULT RecordingD3DX::CreateSprite(IDirect3DDevice9* device, ID3DXSprite** spri
     return D3D_OK;
 }
 
-HRESULT RecordingD3DX::CreateFontW(IDirect3DDevice9* device, int height, UINT width, UINT weight, UINT mipLevels, BOOL italic,
-                                   DWORD charSet, DWORD outputPrecision, DWORD quality, DWORD pitchAndFamily,
-                                   const wchar_t* faceName, ID3DXFont** font)
+HRESULT RecordingD3DX::CreateFontW(IDirect3DDevice9* device, int height, UINT width, UINT weight, UINT mipLevels,
+                                   BOOL italic, DWORD charSet, DWORD outputPrecision, DWORD quality,
+                                   DWORD pitchAndFamily, const wchar_t* faceName, ID3DXFont** font)
 {
     *font = nullptr;
     if (FAILED(fontAnswer))

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tests/support/platform/DrawLog.h"
 #include "engine/include/KepPlatform.h"
+#include "tests/support/platform/DrawLog.h"
 
 #include <memory>
 #include <string>
@@ -54,8 +54,9 @@ public:
     STDMETHOD(SetWorldViewRH)(const D3DXMATRIX*, const D3DXMATRIX*) override { return D3D_OK; }
     STDMETHOD(SetWorldViewLH)(const D3DXMATRIX*, const D3DXMATRIX*) override { return D3D_OK; }
     STDMETHOD(Begin)(DWORD flags) override;
-    STDMETHOD(Draw)(IDirect3DTexture9* texture, const RECT* rect, const D3DXVECTOR3* center, const D3DXVECTOR3* position,
-                    D3DCOLOR colour) override;
+    STDMETHOD(Draw)
+    (IDirect3DTexture9* texture, const RECT* rect, const D3DXVECTOR3* center, const D3DXVECTOR3* position,
+     D3DCOLOR colour) override;
     STDMETHOD(Flush)() override;
     STDMETHOD(End)() override;
     STDMETHOD(OnLostDevice)() override;
@@ -79,7 +80,8 @@ private:
 class RecordingFont : public RecordingUnknown<ID3DXFont>
 {
 public:
-    RecordingFont(DrawLog* log, IDirect3DDevice9* device, const D3DXFONT_DESCW& description, int advance, int lineHeight);
+    RecordingFont(DrawLog* log, IDirect3DDevice9* device, const D3DXFONT_DESCW& description, int advance,
+                  int lineHeight);
 
     STDMETHOD(GetDevice)(IDirect3DDevice9** device) override;
     STDMETHOD(GetDescA)(D3DXFONT_DESCA*) override { return E_NOTIMPL; }
@@ -93,7 +95,8 @@ public:
     STDMETHOD(PreloadTextA)(const char*, INT) override { return D3D_OK; }
     STDMETHOD(PreloadTextW)(const WCHAR*, INT) override { return D3D_OK; }
     STDMETHOD_(INT, DrawTextA)(ID3DXSprite*, const char*, INT, RECT*, DWORD, D3DCOLOR) override { return 0; }
-    STDMETHOD_(INT, DrawTextW)(ID3DXSprite* sprite, const WCHAR* text, INT count, RECT* rect, DWORD format, D3DCOLOR colour) override;
+    STDMETHOD_(INT, DrawTextW)
+    (ID3DXSprite* sprite, const WCHAR* text, INT count, RECT* rect, DWORD format, D3DCOLOR colour) override;
     STDMETHOD(OnLostDevice)() override;
     STDMETHOD(OnResetDevice)() override;
 
@@ -123,8 +126,9 @@ public:
     explicit RecordingD3DX(DrawLog* log) : m_log(log) {}
 
     HRESULT CreateSprite(IDirect3DDevice9* device, ID3DXSprite** sprite);
-    HRESULT CreateFontW(IDirect3DDevice9* device, int height, UINT width, UINT weight, UINT mipLevels, BOOL italic, DWORD charSet,
-                        DWORD outputPrecision, DWORD quality, DWORD pitchAndFamily, const wchar_t* faceName, ID3DXFont** font);
+    HRESULT CreateFontW(IDirect3DDevice9* device, int height, UINT width, UINT weight, UINT mipLevels, BOOL italic,
+                        DWORD charSet, DWORD outputPrecision, DWORD quality, DWORD pitchAndFamily,
+                        const wchar_t* faceName, ID3DXFont** font);
 
     const std::vector<std::unique_ptr<RecordingSprite>>& Sprites() const { return m_sprites; }
     const std::vector<std::unique_ptr<RecordingFont>>& Fonts() const { return m_fonts; }

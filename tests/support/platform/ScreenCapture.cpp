@@ -6,7 +6,7 @@
 bool ScreenCapture::CaptureClientArea(HWND window)
 {
     RECT area = {};
-    POINT origin = {0, 0};
+    POINT origin = { 0, 0 };
     if (!GetClientRect(window, &area) || !ClientToScreen(window, &origin) || area.right <= 0 || area.bottom <= 0)
         return false;
     int width = area.right;
@@ -17,7 +17,7 @@ bool ScreenCapture::CaptureClientArea(HWND window)
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down rows
+    info.bmiHeader.biHeight = -height; // top-down rows
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;

@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-ScriptedDirect3D::ScriptedDirect3D()
-    : m_device(this)
+ScriptedDirect3D::ScriptedDirect3D() : m_device(this)
 {
 }
 
@@ -48,21 +47,23 @@ const ScriptedAdapter* ScriptedDirect3D::Find(UINT adapter) const
     return adapter < adapters.size() ? &adapters[adapter] : nullptr;
 }
 
-HRESULT ScriptedDirect3D::CheckAnswer(ScriptedCheck check, UINT adapter, D3DFORMAT format, D3DFORMAT checkedFormat) const
+HRESULT ScriptedDirect3D::CheckAnswer(ScriptedCheck check, UINT adapter, D3DFORMAT format,
+                                      D3DFORMAT checkedFormat) const
 {
     if (Find(adapter) == nullptr)
         return D3DERR_INVALIDCALL;
     for (const ScriptedCheckAnswer& row : checkAnswers)
     {
-        if (row.check == check && (row.adapter == kScriptedAnyAdapter || row.adapter == adapter)
-            && (row.format == D3DFMT_UNKNOWN || row.format == format)
-            && (row.checkedFormat == D3DFMT_UNKNOWN || row.checkedFormat == checkedFormat))
+        if (row.check == check && (row.adapter == kScriptedAnyAdapter || row.adapter == adapter) &&
+            (row.format == D3DFMT_UNKNOWN || row.format == format) &&
+            (row.checkedFormat == D3DFMT_UNKNOWN || row.checkedFormat == checkedFormat))
             return row.answer;
     }
     return D3D_OK;
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3D::GetAdapterIdentifier(UINT adapter, DWORD, D3DADAPTER_IDENTIFIER9* identifier)
+HRESULT STDMETHODCALLTYPE ScriptedDirect3D::GetAdapterIdentifier(UINT adapter, DWORD,
+                                                                 D3DADAPTER_IDENTIFIER9* identifier)
 {
     const ScriptedAdapter* found = Find(adapter);
     if (found == nullptr)
@@ -83,7 +84,8 @@ UINT STDMETHODCALLTYPE ScriptedDirect3D::GetAdapterModeCount(UINT adapter, D3DFO
     return count;
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3D::EnumAdapterModes(UINT adapter, D3DFORMAT format, UINT index, D3DDISPLAYMODE* mode)
+HRESULT STDMETHODCALLTYPE ScriptedDirect3D::EnumAdapterModes(UINT adapter, D3DFORMAT format, UINT index,
+                                                             D3DDISPLAYMODE* mode)
 {
     const ScriptedAdapter* found = Find(adapter);
     if (found == nullptr)
@@ -113,26 +115,30 @@ HRESULT STDMETHODCALLTYPE ScriptedDirect3D::GetAdapterDisplayMode(UINT adapter, 
     return D3D_OK;
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3D::CheckDeviceType(UINT adapter, D3DDEVTYPE, D3DFORMAT displayFormat, D3DFORMAT backBufferFormat, WINBOOL windowed)
+HRESULT STDMETHODCALLTYPE ScriptedDirect3D::CheckDeviceType(UINT adapter, D3DDEVTYPE, D3DFORMAT displayFormat,
+                                                            D3DFORMAT backBufferFormat, WINBOOL windowed)
 {
     m_checkCalls.push_back({ ScriptedCheck::DeviceType, adapter, displayFormat, backBufferFormat, 0, windowed });
     return CheckAnswer(ScriptedCheck::DeviceType, adapter, displayFormat, backBufferFormat);
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3D::CheckDeviceFormat(UINT adapter, D3DDEVTYPE, D3DFORMAT adapterFormat, DWORD usage, D3DRESOURCETYPE, D3DFORMAT checkFormat)
+HRESULT STDMETHODCALLTYPE ScriptedDirect3D::CheckDeviceFormat(UINT adapter, D3DDEVTYPE, D3DFORMAT adapterFormat,
+                                                              DWORD usage, D3DRESOURCETYPE, D3DFORMAT checkFormat)
 {
     m_checkCalls.push_back({ ScriptedCheck::DeviceFormat, adapter, adapterFormat, checkFormat, usage, FALSE });
     return CheckAnswer(ScriptedCheck::DeviceFormat, adapter, adapterFormat, checkFormat);
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3D::CheckDeviceMultiSampleType(UINT, D3DDEVTYPE, D3DFORMAT, WINBOOL, D3DMULTISAMPLE_TYPE type, DWORD* qualityLevels)
+HRESULT STDMETHODCALLTYPE ScriptedDirect3D::CheckDeviceMultiSampleType(UINT, D3DDEVTYPE, D3DFORMAT, WINBOOL,
+                                                                       D3DMULTISAMPLE_TYPE type, DWORD* qualityLevels)
 {
     if (qualityLevels != nullptr)
         *qualityLevels = type == D3DMULTISAMPLE_NONE ? 1 : 0;
     return type == D3DMULTISAMPLE_NONE ? D3D_OK : D3DERR_NOTAVAILABLE;
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3D::CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE, D3DFORMAT adapterFormat, D3DFORMAT, D3DFORMAT depthStencilFormat)
+HRESULT STDMETHODCALLTYPE ScriptedDirect3D::CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE, D3DFORMAT adapterFormat,
+                                                                   D3DFORMAT, D3DFORMAT depthStencilFormat)
 {
     m_checkCalls.push_back({ ScriptedCheck::DepthStencilMatch, adapter, adapterFormat, depthStencilFormat, 0, FALSE });
     return CheckAnswer(ScriptedCheck::DepthStencilMatch, adapter, adapterFormat, depthStencilFormat);
@@ -147,8 +153,9 @@ HRESULT STDMETHODCALLTYPE ScriptedDirect3D::GetDeviceCaps(UINT adapter, D3DDEVTY
     return D3D_OK;
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3D::CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow, DWORD behaviourFlags,
-                                                         D3DPRESENT_PARAMETERS* present, IDirect3DDevice9** device)
+HRESULT STDMETHODCALLTYPE ScriptedDirect3D::CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow,
+                                                         DWORD behaviourFlags, D3DPRESENT_PARAMETERS* present,
+                                                         IDirect3DDevice9** device)
 {
     m_createDeviceCalls.push_back({ adapter, deviceType, focusWindow, behaviourFlags, *present });
     *device = nullptr;

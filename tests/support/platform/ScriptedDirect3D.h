@@ -18,9 +18,9 @@ struct ScriptedAdapter
 
 enum class ScriptedCheck
 {
-    DeviceType,          // format: display format; checkedFormat: back-buffer format
-    DeviceFormat,        // format: adapter format; checkedFormat: the format checked
-    DepthStencilMatch,   // format: adapter format; checkedFormat: depth-stencil format
+    DeviceType,        // format: display format; checkedFormat: back-buffer format
+    DeviceFormat,      // format: adapter format; checkedFormat: the format checked
+    DepthStencilMatch, // format: adapter format; checkedFormat: depth-stencil format
 };
 
 // First matching row answers; D3DFMT_UNKNOWN and kScriptedAnyAdapter match anything.
@@ -55,14 +55,15 @@ public:
         UINT adapter;
         D3DFORMAT format;
         D3DFORMAT checkedFormat;
-        DWORD usage;                    // CheckDeviceFormat only
-        BOOL windowed;                  // CheckDeviceType only
+        DWORD usage;   // CheckDeviceFormat only
+        BOOL windowed; // CheckDeviceType only
     };
 
     ScriptedDirect3D();
 
     // The usual card: X8R8G8B8 desktop, hardware T&L, vs and ps 2.0, eight textures.
-    static D3DCAPS9 Caps(DWORD devCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT, DWORD vertexShaderVersion = D3DVS_VERSION(2, 0),
+    static D3DCAPS9 Caps(DWORD devCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT,
+                         DWORD vertexShaderVersion = D3DVS_VERSION(2, 0),
                          DWORD pixelShaderVersion = D3DPS_VERSION(2, 0));
     static D3DDISPLAYMODE Mode(UINT width, UINT height, D3DFORMAT format, UINT refreshRate = 60);
     static ScriptedAdapter Adapter(std::vector<D3DDISPLAYMODE> modes, D3DFORMAT desktopFormat = D3DFMT_X8R8G8B8,
@@ -82,14 +83,23 @@ public:
     STDMETHOD_(UINT, GetAdapterModeCount)(UINT adapter, D3DFORMAT format) override;
     STDMETHOD(EnumAdapterModes)(UINT adapter, D3DFORMAT format, UINT index, D3DDISPLAYMODE* mode) override;
     STDMETHOD(GetAdapterDisplayMode)(UINT adapter, D3DDISPLAYMODE* mode) override;
-    STDMETHOD(CheckDeviceType)(UINT adapter, D3DDEVTYPE deviceType, D3DFORMAT displayFormat, D3DFORMAT backBufferFormat, WINBOOL windowed) override;
-    STDMETHOD(CheckDeviceFormat)(UINT adapter, D3DDEVTYPE deviceType, D3DFORMAT adapterFormat, DWORD usage, D3DRESOURCETYPE resourceType, D3DFORMAT checkFormat) override;
-    STDMETHOD(CheckDeviceMultiSampleType)(UINT, D3DDEVTYPE, D3DFORMAT, WINBOOL, D3DMULTISAMPLE_TYPE type, DWORD* qualityLevels) override;
-    STDMETHOD(CheckDepthStencilMatch)(UINT adapter, D3DDEVTYPE deviceType, D3DFORMAT adapterFormat, D3DFORMAT renderTargetFormat, D3DFORMAT depthStencilFormat) override;
+    STDMETHOD(CheckDeviceType)
+    (UINT adapter, D3DDEVTYPE deviceType, D3DFORMAT displayFormat, D3DFORMAT backBufferFormat,
+     WINBOOL windowed) override;
+    STDMETHOD(CheckDeviceFormat)
+    (UINT adapter, D3DDEVTYPE deviceType, D3DFORMAT adapterFormat, DWORD usage, D3DRESOURCETYPE resourceType,
+     D3DFORMAT checkFormat) override;
+    STDMETHOD(CheckDeviceMultiSampleType)
+    (UINT, D3DDEVTYPE, D3DFORMAT, WINBOOL, D3DMULTISAMPLE_TYPE type, DWORD* qualityLevels) override;
+    STDMETHOD(CheckDepthStencilMatch)
+    (UINT adapter, D3DDEVTYPE deviceType, D3DFORMAT adapterFormat, D3DFORMAT renderTargetFormat,
+     D3DFORMAT depthStencilFormat) override;
     STDMETHOD(CheckDeviceFormatConversion)(UINT, D3DDEVTYPE, D3DFORMAT, D3DFORMAT) override { return D3D_OK; }
     STDMETHOD(GetDeviceCaps)(UINT adapter, D3DDEVTYPE deviceType, D3DCAPS9* caps) override;
     STDMETHOD_(HMONITOR, GetAdapterMonitor)(UINT) override { return nullptr; }
-    STDMETHOD(CreateDevice)(UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow, DWORD behaviourFlags, D3DPRESENT_PARAMETERS* present, IDirect3DDevice9** device) override;
+    STDMETHOD(CreateDevice)
+    (UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow, DWORD behaviourFlags, D3DPRESENT_PARAMETERS* present,
+     IDirect3DDevice9** device) override;
 
 private:
     HRESULT CheckAnswer(ScriptedCheck check, UINT adapter, D3DFORMAT format, D3DFORMAT checkedFormat) const;

@@ -8,7 +8,10 @@
 namespace
 {
 
-uintptr_t Arg(const void* pointer) { return reinterpret_cast<uintptr_t>(pointer); }
+uintptr_t Arg(const void* pointer)
+{
+    return reinterpret_cast<uintptr_t>(pointer);
+}
 
 D3DSURFACE_DESC SurfaceDescription(UINT width, UINT height, D3DFORMAT format, DWORD usage, D3DPOOL pool)
 {
@@ -24,7 +27,10 @@ D3DSURFACE_DESC SurfaceDescription(UINT width, UINT height, D3DFORMAT format, DW
 }
 
 template <class T>
-bool IsHeld(const std::unique_ptr<T>& object) { return object->RefCount() != 0; }
+bool IsHeld(const std::unique_ptr<T>& object)
+{
+    return object->RefCount() != 0;
+}
 
 }
 
@@ -57,7 +63,10 @@ HRESULT CopyFunction(const std::vector<DWORD>& tokens, void* data, UINT* size)
 }
 }
 
-ScriptedVertexShader::ScriptedVertexShader(ScriptedDirect3DDevice* device, const DWORD* tokens) : m_device(device), m_tokens(CopyTokens(tokens)) {}
+ScriptedVertexShader::ScriptedVertexShader(ScriptedDirect3DDevice* device, const DWORD* tokens)
+    : m_device(device), m_tokens(CopyTokens(tokens))
+{
+}
 
 HRESULT STDMETHODCALLTYPE ScriptedVertexShader::GetDevice(IDirect3DDevice9** device)
 {
@@ -66,9 +75,15 @@ HRESULT STDMETHODCALLTYPE ScriptedVertexShader::GetDevice(IDirect3DDevice9** dev
     return D3D_OK;
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedVertexShader::GetFunction(void* data, UINT* size) { return CopyFunction(m_tokens, data, size); }
+HRESULT STDMETHODCALLTYPE ScriptedVertexShader::GetFunction(void* data, UINT* size)
+{
+    return CopyFunction(m_tokens, data, size);
+}
 
-ScriptedPixelShader::ScriptedPixelShader(ScriptedDirect3DDevice* device, const DWORD* tokens) : m_device(device), m_tokens(CopyTokens(tokens)) {}
+ScriptedPixelShader::ScriptedPixelShader(ScriptedDirect3DDevice* device, const DWORD* tokens)
+    : m_device(device), m_tokens(CopyTokens(tokens))
+{
+}
 
 HRESULT STDMETHODCALLTYPE ScriptedPixelShader::GetDevice(IDirect3DDevice9** device)
 {
@@ -77,9 +92,13 @@ HRESULT STDMETHODCALLTYPE ScriptedPixelShader::GetDevice(IDirect3DDevice9** devi
     return D3D_OK;
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedPixelShader::GetFunction(void* data, UINT* size) { return CopyFunction(m_tokens, data, size); }
+HRESULT STDMETHODCALLTYPE ScriptedPixelShader::GetFunction(void* data, UINT* size)
+{
+    return CopyFunction(m_tokens, data, size);
+}
 
-ScriptedVertexDeclaration::ScriptedVertexDeclaration(ScriptedDirect3DDevice* device, const D3DVERTEXELEMENT9* elements) : m_device(device)
+ScriptedVertexDeclaration::ScriptedVertexDeclaration(ScriptedDirect3DDevice* device, const D3DVERTEXELEMENT9* elements)
+    : m_device(device)
 {
     for (size_t index = 0; elements != nullptr && index < MAXD3DDECLLENGTH && elements[index].Stream != 0xFF; ++index)
         m_elements.push_back(elements[index]);
@@ -104,10 +123,9 @@ HRESULT STDMETHODCALLTYPE ScriptedVertexDeclaration::GetDeclaration(D3DVERTEXELE
     return D3D_OK;
 }
 
-
-
 ScriptedSurface::ScriptedSurface(ScriptedDirect3DDevice* device, const D3DSURFACE_DESC& description)
-    : m_device(device), m_description(description), m_pixels(static_cast<size_t>(description.Width) * description.Height)
+    : m_device(device), m_description(description),
+      m_pixels(static_cast<size_t>(description.Width) * description.Height)
 {
 }
 
@@ -138,8 +156,9 @@ HRESULT STDMETHODCALLTYPE ScriptedSurface::LockRect(D3DLOCKED_RECT* locked, cons
     LONG top = 0;
     if (rect != nullptr)
     {
-        if (rect->left < 0 || rect->top < 0 || rect->right > static_cast<LONG>(m_description.Width)
-            || rect->bottom > static_cast<LONG>(m_description.Height) || rect->left >= rect->right || rect->top >= rect->bottom)
+        if (rect->left < 0 || rect->top < 0 || rect->right > static_cast<LONG>(m_description.Width) ||
+            rect->bottom > static_cast<LONG>(m_description.Height) || rect->left >= rect->right ||
+            rect->top >= rect->bottom)
             return D3DERR_INVALIDCALL;
         left = rect->left;
         top = rect->top;
@@ -158,11 +177,8 @@ HRESULT STDMETHODCALLTYPE ScriptedSurface::UnlockRect()
     return D3D_OK;
 }
 
-
 ScriptedDirect3DDevice::ScriptedDirect3DDevice(ScriptedDirect3D* direct3d)
-    : caps(ScriptedDirect3D::Caps())
-    , frontBuffer([](UINT, UINT) { return D3DCOLOR(0xFF000000); })
-    , m_direct3d(direct3d)
+    : caps(ScriptedDirect3D::Caps()), frontBuffer([](UINT, UINT) { return D3DCOLOR(0xFF000000); }), m_direct3d(direct3d)
 {
     memset(&displayMode, 0, sizeof(displayMode));
     displayMode = ScriptedDirect3D::Mode(1024, 768, D3DFMT_X8R8G8B8, 60);
@@ -205,13 +221,19 @@ UINT VerticesOf(D3DPRIMITIVETYPE type, UINT primitiveCount)
 {
     switch (type)
     {
-    case D3DPT_POINTLIST: return primitiveCount;
-    case D3DPT_LINELIST: return primitiveCount * 2;
-    case D3DPT_LINESTRIP: return primitiveCount + 1;
-    case D3DPT_TRIANGLELIST: return primitiveCount * 3;
+    case D3DPT_POINTLIST:
+        return primitiveCount;
+    case D3DPT_LINELIST:
+        return primitiveCount * 2;
+    case D3DPT_LINESTRIP:
+        return primitiveCount + 1;
+    case D3DPT_TRIANGLELIST:
+        return primitiveCount * 3;
     case D3DPT_TRIANGLESTRIP:
-    case D3DPT_TRIANGLEFAN: return primitiveCount + 2;
-    default: return 0;
+    case D3DPT_TRIANGLEFAN:
+        return primitiveCount + 2;
+    default:
+        return 0;
     }
 }
 
@@ -388,7 +410,8 @@ bool ScriptedDirect3DDevice::HoldsDefaultPoolObjects() const
     return false;
 }
 
-void ScriptedDirect3DDevice::OnCreated(const D3DDEVICE_CREATION_PARAMETERS& creation, const D3DPRESENT_PARAMETERS& present)
+void ScriptedDirect3DDevice::OnCreated(const D3DDEVICE_CREATION_PARAMETERS& creation,
+                                       const D3DPRESENT_PARAMETERS& present)
 {
     m_creation = creation;
     backBufferDescription.Width = present.BackBufferWidth;
@@ -403,9 +426,14 @@ void ScriptedDirect3DDevice::OnCreated(const D3DDEVICE_CREATION_PARAMETERS& crea
     hasDepthStencil = present.EnableAutoDepthStencil != FALSE;
 }
 
-
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::TestCooperativeLevel() { return Record("TestCooperativeLevel"); }
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::EvictManagedResources() { return Record("EvictManagedResources"); }
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::TestCooperativeLevel()
+{
+    return Record("TestCooperativeLevel");
+}
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::EvictManagedResources()
+{
+    return Record("EvictManagedResources");
+}
 
 HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetDirect3D(IDirect3D9** direct3d)
 {
@@ -440,11 +468,22 @@ HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetCreationParameters(D3DDEVIC
     return result;
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetCursorProperties(UINT x, UINT y, IDirect3DSurface9* bitmap) { return Record("SetCursorProperties", { x, y, Arg(bitmap) }); }
-void STDMETHODCALLTYPE ScriptedDirect3DDevice::SetCursorPosition(int x, int y, DWORD flags) { Record("SetCursorPosition", { static_cast<uintptr_t>(x), static_cast<uintptr_t>(y), flags }); }
-WINBOOL STDMETHODCALLTYPE ScriptedDirect3DDevice::ShowCursor(WINBOOL show) { Record("ShowCursor", { static_cast<uintptr_t>(show) }); return FALSE; }
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetCursorProperties(UINT x, UINT y, IDirect3DSurface9* bitmap)
+{
+    return Record("SetCursorProperties", { x, y, Arg(bitmap) });
+}
+void STDMETHODCALLTYPE ScriptedDirect3DDevice::SetCursorPosition(int x, int y, DWORD flags)
+{
+    Record("SetCursorPosition", { static_cast<uintptr_t>(x), static_cast<uintptr_t>(y), flags });
+}
+WINBOOL STDMETHODCALLTYPE ScriptedDirect3DDevice::ShowCursor(WINBOOL show)
+{
+    Record("ShowCursor", { static_cast<uintptr_t>(show) });
+    return FALSE;
+}
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS*, IDirect3DSwapChain9** swapChain)
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS*,
+                                                                            IDirect3DSwapChain9** swapChain)
 {
     Record("CreateAdditionalSwapChain");
     *swapChain = nullptr;
@@ -471,12 +510,14 @@ HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::Reset(D3DPRESENT_PARAMETERS* p
     return result;
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::Present(const RECT* source, const RECT* dest, HWND window, const RGNDATA* dirty)
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::Present(const RECT* source, const RECT* dest, HWND window,
+                                                          const RGNDATA* dirty)
 {
     return Record("Present", { Arg(source), Arg(dest), Arg(window), Arg(dirty) });
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface)
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type,
+                                                                IDirect3DSurface9** surface)
 {
     const HRESULT result = Record("GetBackBuffer", { swapChain, index, static_cast<uintptr_t>(type) });
     if (FAILED(result))
@@ -498,14 +539,26 @@ HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetRasterStatus(UINT, D3DRASTE
     return Record("GetRasterStatus");
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetDialogBoxMode(WINBOOL enable) { return Record("SetDialogBoxMode", { static_cast<uintptr_t>(enable) }); }
-void STDMETHODCALLTYPE ScriptedDirect3DDevice::SetGammaRamp(UINT, DWORD, const D3DGAMMARAMP*) { Record("SetGammaRamp"); }
-void STDMETHODCALLTYPE ScriptedDirect3DDevice::GetGammaRamp(UINT, D3DGAMMARAMP* ramp) { memset(ramp, 0, sizeof(*ramp)); Record("GetGammaRamp"); }
-
-
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DTexture9** texture, HANDLE*)
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetDialogBoxMode(WINBOOL enable)
 {
-    const HRESULT result = Record("CreateTexture", { width, height, levels, usage, static_cast<uintptr_t>(format), static_cast<uintptr_t>(pool) });
+    return Record("SetDialogBoxMode", { static_cast<uintptr_t>(enable) });
+}
+void STDMETHODCALLTYPE ScriptedDirect3DDevice::SetGammaRamp(UINT, DWORD, const D3DGAMMARAMP*)
+{
+    Record("SetGammaRamp");
+}
+void STDMETHODCALLTYPE ScriptedDirect3DDevice::GetGammaRamp(UINT, D3DGAMMARAMP* ramp)
+{
+    memset(ramp, 0, sizeof(*ramp));
+    Record("GetGammaRamp");
+}
+
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
+                                                                D3DFORMAT format, D3DPOOL pool,
+                                                                IDirect3DTexture9** texture, HANDLE*)
+{
+    const HRESULT result = Record("CreateTexture", { width, height, levels, usage, static_cast<uintptr_t>(format),
+                                                     static_cast<uintptr_t>(pool) });
     *texture = nullptr;
     if (!modelTextures)
         return D3DERR_NOTAVAILABLE;
@@ -517,21 +570,27 @@ HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::CreateTexture(UINT width, UINT
     return D3D_OK;
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DVolumeTexture9** texture, HANDLE*)
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels,
+                                                                      DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                                                      IDirect3DVolumeTexture9** texture, HANDLE*)
 {
-    Record("CreateVolumeTexture", { width, height, depth, levels, usage, static_cast<uintptr_t>(format), static_cast<uintptr_t>(pool) });
+    Record("CreateVolumeTexture",
+           { width, height, depth, levels, usage, static_cast<uintptr_t>(format), static_cast<uintptr_t>(pool) });
     *texture = nullptr;
     return D3DERR_NOTAVAILABLE;
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DCubeTexture9** texture, HANDLE*)
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::CreateCubeTexture(UINT edge, UINT levels, DWORD usage,
+                                                                    D3DFORMAT format, D3DPOOL pool,
+                                                                    IDirect3DCubeTexture9** texture, HANDLE*)
 {
     Record("CreateCubeTexture", { edge, levels, usage, static_cast<uintptr_t>(format), static_cast<uintptr_t>(pool) });
     *texture = nullptr;
     return D3DERR_NOTAVAILABLE;
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer, HANDLE*)
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                                                                     IDirect3DVertexBuffer9** buffer, HANDLE*)
 {
     const HRESULT result = Record("CreateVertexBuffer", { length, usage, fvf, static_cast<uintptr_t>(pool) });
     *buffer = nullptr;
@@ -544,9 +603,12 @@ HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::CreateVertexBuffer(UINT length
     return result;
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DIndexBuffer9** buffer, HANDLE*)
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format,
+                                                                    D3DPOOL pool, IDirect3DIndexBuffer9** buffer,
+                                                                    HANDLE*)
 {
-    const HRESULT result = Record("CreateIndexBuffer", { length, usage, static_cast<uintptr_t>(format), static_cast<uintptr_t>(pool) });
+    const HRESULT result =
+        Record("CreateIndexBuffer", { length, usage, static_cast<uintptr_t>(format), static_cast<uintptr_t>(pool) });
     *buffer = nullptr;
     if (FAILED(result))
         return result;
@@ -557,33 +619,48 @@ HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::CreateIndexBuffer(UINT length,
     return result;
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample, DWORD quality, WINBOOL lockable, IDirect3DSurface9** surface, HANDLE*)
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format,
+                                                                     D3DMULTISAMPLE_TYPE multiSample, DWORD quality,
+                                                                     WINBOOL lockable, IDirect3DSurface9** surface,
+                                                                     HANDLE*)
 {
-    const HRESULT result = Record("CreateRenderTarget", { width, height, static_cast<uintptr_t>(format), static_cast<uintptr_t>(multiSample), quality, static_cast<uintptr_t>(lockable) });
+    const HRESULT result = Record("CreateRenderTarget",
+                                  { width, height, static_cast<uintptr_t>(format), static_cast<uintptr_t>(multiSample),
+                                    quality, static_cast<uintptr_t>(lockable) });
     *surface = nullptr;
     if (FAILED(result))
         return result;
-    m_surfaces.emplace_back(new ScriptedSurface(this, SurfaceDescription(width, height, format, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT)));
+    m_surfaces.emplace_back(
+        new ScriptedSurface(this, SurfaceDescription(width, height, format, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT)));
     m_surfaces.back()->AddRef();
     *surface = m_surfaces.back().get();
     return result;
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample, DWORD quality, WINBOOL discard, IDirect3DSurface9** surface, HANDLE*)
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
+                                                                            D3DMULTISAMPLE_TYPE multiSample,
+                                                                            DWORD quality, WINBOOL discard,
+                                                                            IDirect3DSurface9** surface, HANDLE*)
 {
-    const HRESULT result = Record("CreateDepthStencilSurface", { width, height, static_cast<uintptr_t>(format), static_cast<uintptr_t>(multiSample), quality, static_cast<uintptr_t>(discard) });
+    const HRESULT result = Record("CreateDepthStencilSurface",
+                                  { width, height, static_cast<uintptr_t>(format), static_cast<uintptr_t>(multiSample),
+                                    quality, static_cast<uintptr_t>(discard) });
     *surface = nullptr;
     if (FAILED(result))
         return result;
-    m_surfaces.emplace_back(new ScriptedSurface(this, SurfaceDescription(width, height, format, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT)));
+    m_surfaces.emplace_back(
+        new ScriptedSurface(this, SurfaceDescription(width, height, format, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT)));
     m_surfaces.back()->AddRef();
     *surface = m_surfaces.back().get();
     return result;
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool, IDirect3DSurface9** surface, HANDLE*)
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format,
+                                                                              D3DPOOL pool, IDirect3DSurface9** surface,
+                                                                              HANDLE*)
 {
-    const HRESULT result = Record("CreateOffscreenPlainSurface", { width, height, static_cast<uintptr_t>(format), static_cast<uintptr_t>(pool) });
+    const HRESULT result = Record("CreateOffscreenPlainSurface",
+                                  { width, height, static_cast<uintptr_t>(format), static_cast<uintptr_t>(pool) });
     *surface = nullptr;
     if (FAILED(result))
         return result;
@@ -593,9 +670,21 @@ HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::CreateOffscreenPlainSurface(UI
     return result;
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::UpdateSurface(IDirect3DSurface9* source, const RECT*, IDirect3DSurface9* dest, const POINT*) { return Record("UpdateSurface", { Arg(source), Arg(dest) }); }
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTexture9* dest) { return Record("UpdateTexture", { Arg(source), Arg(dest) }); }
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetRenderTargetData(IDirect3DSurface9* target, IDirect3DSurface9* dest) { return Record("GetRenderTargetData", { Arg(target), Arg(dest) }); }
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::UpdateSurface(IDirect3DSurface9* source, const RECT*,
+                                                                IDirect3DSurface9* dest, const POINT*)
+{
+    return Record("UpdateSurface", { Arg(source), Arg(dest) });
+}
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::UpdateTexture(IDirect3DBaseTexture9* source,
+                                                                IDirect3DBaseTexture9* dest)
+{
+    return Record("UpdateTexture", { Arg(source), Arg(dest) });
+}
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetRenderTargetData(IDirect3DSurface9* target,
+                                                                      IDirect3DSurface9* dest)
+{
+    return Record("GetRenderTargetData", { Arg(target), Arg(dest) });
+}
 
 HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetFrontBufferData(UINT swapChain, IDirect3DSurface9* dest)
 {
@@ -617,10 +706,21 @@ HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetFrontBufferData(UINT swapCh
     return D3DERR_INVALIDCALL;
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::StretchRect(IDirect3DSurface9* source, const RECT*, IDirect3DSurface9* dest, const RECT*, D3DTEXTUREFILTERTYPE filter) { return Record("StretchRect", { Arg(source), Arg(dest), static_cast<uintptr_t>(filter) }); }
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::ColorFill(IDirect3DSurface9* surface, const RECT*, D3DCOLOR colour) { return Record("ColorFill", { Arg(surface), colour }); }
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::StretchRect(IDirect3DSurface9* source, const RECT*,
+                                                              IDirect3DSurface9* dest, const RECT*,
+                                                              D3DTEXTUREFILTERTYPE filter)
+{
+    return Record("StretchRect", { Arg(source), Arg(dest), static_cast<uintptr_t>(filter) });
+}
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::ColorFill(IDirect3DSurface9* surface, const RECT*, D3DCOLOR colour)
+{
+    return Record("ColorFill", { Arg(surface), colour });
+}
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) { return Record("SetRenderTarget", { index, Arg(surface) }); }
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface)
+{
+    return Record("SetRenderTarget", { index, Arg(surface) });
+}
 
 HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetRenderTarget(DWORD index, IDirect3DSurface9** surface)
 {
@@ -632,7 +732,10 @@ HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetRenderTarget(DWORD index, I
     return GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, surface);
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetDepthStencilSurface(IDirect3DSurface9* surface) { return Record("SetDepthStencilSurface", { Arg(surface) }); }
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetDepthStencilSurface(IDirect3DSurface9* surface)
+{
+    return Record("SetDepthStencilSurface", { Arg(surface) });
+}
 
 HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetDepthStencilSurface(IDirect3DSurface9** surface)
 {
@@ -649,11 +752,17 @@ HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetDepthStencilSurface(IDirect
     return result;
 }
 
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::BeginScene()
+{
+    return Record("BeginScene");
+}
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::EndScene()
+{
+    return Record("EndScene");
+}
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::BeginScene() { return Record("BeginScene"); }
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::EndScene() { return Record("EndScene"); }
-
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil)
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags,
+                                                        D3DCOLOR colour, float z, DWORD stencil)
 {
     const HRESULT result = Record("Clear", { rectCount, Arg(rects), flags, colour, stencil });
     m_clears.push_back({ rectCount, flags, colour, z, stencil });
@@ -679,7 +788,11 @@ HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetTransform(D3DTRANSFORMSTATE
     return result;
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::MultiplyTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) { return Record("MultiplyTransform", { static_cast<uintptr_t>(state), Arg(matrix) }); }
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::MultiplyTransform(D3DTRANSFORMSTATETYPE state,
+                                                                    const D3DMATRIX* matrix)
+{
+    return Record("MultiplyTransform", { static_cast<uintptr_t>(state), Arg(matrix) });
+}
 
 HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetViewport(const D3DVIEWPORT9* viewport)
 {
@@ -757,8 +870,15 @@ HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetLightEnable(DWORD index, WI
     return Record("GetLightEnable", { index });
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetClipPlane(DWORD index, const float* plane) { return Record("SetClipPlane", { index, Arg(plane) }); }
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetClipPlane(DWORD index, float* plane) { memset(plane, 0, 4 * sizeof(float)); return Record("GetClipPlane", { index }); }
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetClipPlane(DWORD index, const float* plane)
+{
+    return Record("SetClipPlane", { index, Arg(plane) });
+}
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetClipPlane(DWORD index, float* plane)
+{
+    memset(plane, 0, 4 * sizeof(float));
+    return Record("GetClipPlane", { index });
+}
 
 HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
 {
@@ -781,7 +901,11 @@ HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::CreateStateBlock(D3DSTATEBLOCK
     return D3DERR_NOTAVAILABLE;
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::BeginStateBlock() { Record("BeginStateBlock"); return D3DERR_NOTAVAILABLE; }
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::BeginStateBlock()
+{
+    Record("BeginStateBlock");
+    return D3DERR_NOTAVAILABLE;
+}
 
 HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::EndStateBlock(IDirect3DStateBlock9** block)
 {
@@ -790,8 +914,15 @@ HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::EndStateBlock(IDirect3DStateBl
     return D3DERR_NOTAVAILABLE;
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetClipStatus(const D3DCLIPSTATUS9* status) { return Record("SetClipStatus", { Arg(status) }); }
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetClipStatus(D3DCLIPSTATUS9* status) { memset(status, 0, sizeof(*status)); return Record("GetClipStatus"); }
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetClipStatus(const D3DCLIPSTATUS9* status)
+{
+    return Record("SetClipStatus", { Arg(status) });
+}
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetClipStatus(D3DCLIPSTATUS9* status)
+{
+    memset(status, 0, sizeof(*status));
+    return Record("GetClipStatus");
+}
 
 HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture)
 {
@@ -809,13 +940,15 @@ HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetTexture(DWORD stage, IDirec
     return result;
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value)
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
+                                                                       DWORD* value)
 {
     *value = TextureStageState(stage, type);
     return Record("GetTextureStageState", { stage, static_cast<uintptr_t>(type) });
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value)
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
+                                                                       DWORD value)
 {
     const HRESULT result = Record("SetTextureStageState", { stage, static_cast<uintptr_t>(type), value });
     if (SUCCEEDED(result))
@@ -837,11 +970,28 @@ HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetSamplerState(DWORD sampler,
     return result;
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::ValidateDevice(DWORD* passes) { *passes = 1; return Record("ValidateDevice"); }
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetPaletteEntries(UINT palette, const PALETTEENTRY* entries) { return Record("SetPaletteEntries", { palette, Arg(entries) }); }
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetPaletteEntries(UINT palette, PALETTEENTRY*) { return Record("GetPaletteEntries", { palette }); }
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetCurrentTexturePalette(UINT palette) { return Record("SetCurrentTexturePalette", { palette }); }
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetCurrentTexturePalette(UINT* palette) { *palette = 0; return Record("GetCurrentTexturePalette"); }
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::ValidateDevice(DWORD* passes)
+{
+    *passes = 1;
+    return Record("ValidateDevice");
+}
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetPaletteEntries(UINT palette, const PALETTEENTRY* entries)
+{
+    return Record("SetPaletteEntries", { palette, Arg(entries) });
+}
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetPaletteEntries(UINT palette, PALETTEENTRY*)
+{
+    return Record("GetPaletteEntries", { palette });
+}
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetCurrentTexturePalette(UINT palette)
+{
+    return Record("SetCurrentTexturePalette", { palette });
+}
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetCurrentTexturePalette(UINT* palette)
+{
+    *palette = 0;
+    return Record("GetCurrentTexturePalette");
+}
 
 HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetScissorRect(const RECT* rect)
 {
@@ -851,34 +1001,56 @@ HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetScissorRect(const RECT* rec
     return result;
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetScissorRect(RECT* rect) { *rect = m_scissor; return Record("GetScissorRect"); }
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetSoftwareVertexProcessing(WINBOOL software) { return Record("SetSoftwareVertexProcessing", { static_cast<uintptr_t>(software) }); }
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetNPatchMode(float) { return Record("SetNPatchMode"); }
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetScissorRect(RECT* rect)
+{
+    *rect = m_scissor;
+    return Record("GetScissorRect");
+}
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetSoftwareVertexProcessing(WINBOOL software)
+{
+    return Record("SetSoftwareVertexProcessing", { static_cast<uintptr_t>(software) });
+}
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetNPatchMode(float)
+{
+    return Record("SetNPatchMode");
+}
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount)
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex,
+                                                                UINT primitiveCount)
 {
     const HRESULT result = Record("DrawPrimitive", { static_cast<uintptr_t>(type), startVertex, primitiveCount });
     RecordDraw("DrawPrimitive", type, startVertex, primitiveCount);
     return result;
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT minVertex, UINT vertexCount, UINT startIndex, UINT primitiveCount)
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex,
+                                                                       UINT minVertex, UINT vertexCount,
+                                                                       UINT startIndex, UINT primitiveCount)
 {
-    const HRESULT result = Record("DrawIndexedPrimitive", { static_cast<uintptr_t>(type), static_cast<uintptr_t>(baseVertex), minVertex, vertexCount, startIndex, primitiveCount });
+    const HRESULT result =
+        Record("DrawIndexedPrimitive", { static_cast<uintptr_t>(type), static_cast<uintptr_t>(baseVertex), minVertex,
+                                         vertexCount, startIndex, primitiveCount });
     RecordDraw("DrawIndexedPrimitive", type, startIndex, primitiveCount);
     return result;
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* data, UINT stride)
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount,
+                                                                  const void* data, UINT stride)
 {
-    const HRESULT result = Record("DrawPrimitiveUP", { static_cast<uintptr_t>(type), primitiveCount, Arg(data), stride });
+    const HRESULT result =
+        Record("DrawPrimitiveUP", { static_cast<uintptr_t>(type), primitiveCount, Arg(data), stride });
     RecordDraw("DrawPrimitiveUP", type, 0, primitiveCount, data, stride);
     return result;
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertex, UINT vertexCount, UINT primitiveCount, const void* indices, D3DFORMAT indexFormat, const void* data, UINT stride)
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertex,
+                                                                         UINT vertexCount, UINT primitiveCount,
+                                                                         const void* indices, D3DFORMAT indexFormat,
+                                                                         const void* data, UINT stride)
 {
-    const HRESULT result = Record("DrawIndexedPrimitiveUP", { static_cast<uintptr_t>(type), minVertex, vertexCount, primitiveCount, Arg(indices), static_cast<uintptr_t>(indexFormat), Arg(data), stride });
+    const HRESULT result =
+        Record("DrawIndexedPrimitiveUP", { static_cast<uintptr_t>(type), minVertex, vertexCount, primitiveCount,
+                                           Arg(indices), static_cast<uintptr_t>(indexFormat), Arg(data), stride });
     RecordDraw("DrawIndexedPrimitiveUP", type, 0, primitiveCount);
     DrawCall& draw = m_draws.back();
     if (data != nullptr)
@@ -895,12 +1067,15 @@ HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::DrawIndexedPrimitiveUP(D3DPRIM
     return result;
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::ProcessVertices(UINT sourceStart, UINT destIndex, UINT vertexCount, IDirect3DVertexBuffer9* dest, IDirect3DVertexDeclaration9* declaration, DWORD flags)
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::ProcessVertices(UINT sourceStart, UINT destIndex, UINT vertexCount,
+                                                                  IDirect3DVertexBuffer9* dest,
+                                                                  IDirect3DVertexDeclaration9* declaration, DWORD flags)
 {
     return Record("ProcessVertices", { sourceStart, destIndex, vertexCount, Arg(dest), Arg(declaration), flags });
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, IDirect3DVertexDeclaration9** declaration)
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
+                                                                          IDirect3DVertexDeclaration9** declaration)
 {
     const HRESULT result = Record("CreateVertexDeclaration", { Arg(elements) });
     *declaration = nullptr;
@@ -936,9 +1111,14 @@ HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetFVF(DWORD fvf)
     return result;
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetFVF(DWORD* fvf) { *fvf = m_fvf; return Record("GetFVF"); }
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetFVF(DWORD* fvf)
+{
+    *fvf = m_fvf;
+    return Record("GetFVF");
+}
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::CreateVertexShader(const DWORD* byteCode, IDirect3DVertexShader9** shader)
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::CreateVertexShader(const DWORD* byteCode,
+                                                                     IDirect3DVertexShader9** shader)
 {
     const HRESULT result = Record("CreateVertexShader", { Arg(byteCode), Arg(shader) });
     *shader = nullptr;
@@ -981,12 +1161,27 @@ HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetVertexShaderConstantF(UINT 
     return Record("GetVertexShaderConstantF", { reg, count });
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetVertexShaderConstantI(UINT reg, const int* data, UINT count) { return Record("SetVertexShaderConstantI", { reg, Arg(data), count }); }
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetVertexShaderConstantI(UINT reg, int* data, UINT count) { memset(data, 0, 4 * sizeof(int) * count); return Record("GetVertexShaderConstantI", { reg, count }); }
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetVertexShaderConstantB(UINT reg, const WINBOOL* data, UINT count) { return Record("SetVertexShaderConstantB", { reg, Arg(data), count }); }
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetVertexShaderConstantB(UINT reg, WINBOOL* data, UINT count) { memset(data, 0, sizeof(WINBOOL) * count); return Record("GetVertexShaderConstantB", { reg, count }); }
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetVertexShaderConstantI(UINT reg, const int* data, UINT count)
+{
+    return Record("SetVertexShaderConstantI", { reg, Arg(data), count });
+}
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetVertexShaderConstantI(UINT reg, int* data, UINT count)
+{
+    memset(data, 0, 4 * sizeof(int) * count);
+    return Record("GetVertexShaderConstantI", { reg, count });
+}
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetVertexShaderConstantB(UINT reg, const WINBOOL* data, UINT count)
+{
+    return Record("SetVertexShaderConstantB", { reg, Arg(data), count });
+}
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetVertexShaderConstantB(UINT reg, WINBOOL* data, UINT count)
+{
+    memset(data, 0, sizeof(WINBOOL) * count);
+    return Record("GetVertexShaderConstantB", { reg, count });
+}
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride)
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer,
+                                                                  UINT offset, UINT stride)
 {
     const HRESULT result = Record("SetStreamSource", { stream, Arg(buffer), offset, stride });
     if (SUCCEEDED(result) && stream == 0)
@@ -997,7 +1192,8 @@ HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetStreamSource(UINT stream, I
     return result;
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset, UINT* stride)
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer,
+                                                                  UINT* offset, UINT* stride)
 {
     *buffer = stream == 0 ? m_stream0 : nullptr;
     if (*buffer != nullptr)
@@ -1007,8 +1203,15 @@ HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetStreamSource(UINT stream, I
     return Record("GetStreamSource", { stream });
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetStreamSourceFreq(UINT stream, UINT divider) { return Record("SetStreamSourceFreq", { stream, divider }); }
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetStreamSourceFreq(UINT stream, UINT* divider) { *divider = 1; return Record("GetStreamSourceFreq", { stream }); }
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetStreamSourceFreq(UINT stream, UINT divider)
+{
+    return Record("SetStreamSourceFreq", { stream, divider });
+}
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetStreamSourceFreq(UINT stream, UINT* divider)
+{
+    *divider = 1;
+    return Record("GetStreamSourceFreq", { stream });
+}
 
 HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetIndices(IDirect3DIndexBuffer9* indices)
 {
@@ -1026,7 +1229,8 @@ HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetIndices(IDirect3DIndexBuffe
     return Record("GetIndices");
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::CreatePixelShader(const DWORD* byteCode, IDirect3DPixelShader9** shader)
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::CreatePixelShader(const DWORD* byteCode,
+                                                                    IDirect3DPixelShader9** shader)
 {
     const HRESULT result = Record("CreatePixelShader", { Arg(byteCode), Arg(shader) });
     *shader = nullptr;
@@ -1069,13 +1273,36 @@ HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetPixelShaderConstantF(UINT r
     return Record("GetPixelShaderConstantF", { reg, count });
 }
 
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetPixelShaderConstantI(UINT reg, const int* data, UINT count) { return Record("SetPixelShaderConstantI", { reg, Arg(data), count }); }
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetPixelShaderConstantI(UINT reg, int* data, UINT count) { memset(data, 0, 4 * sizeof(int) * count); return Record("GetPixelShaderConstantI", { reg, count }); }
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetPixelShaderConstantB(UINT reg, const WINBOOL* data, UINT count) { return Record("SetPixelShaderConstantB", { reg, Arg(data), count }); }
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetPixelShaderConstantB(UINT reg, WINBOOL* data, UINT count) { memset(data, 0, sizeof(WINBOOL) * count); return Record("GetPixelShaderConstantB", { reg, count }); }
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::DrawRectPatch(UINT handle, const float*, const D3DRECTPATCH_INFO*) { return Record("DrawRectPatch", { handle }); }
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::DrawTriPatch(UINT handle, const float*, const D3DTRIPATCH_INFO*) { return Record("DrawTriPatch", { handle }); }
-HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::DeletePatch(UINT handle) { return Record("DeletePatch", { handle }); }
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetPixelShaderConstantI(UINT reg, const int* data, UINT count)
+{
+    return Record("SetPixelShaderConstantI", { reg, Arg(data), count });
+}
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetPixelShaderConstantI(UINT reg, int* data, UINT count)
+{
+    memset(data, 0, 4 * sizeof(int) * count);
+    return Record("GetPixelShaderConstantI", { reg, count });
+}
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::SetPixelShaderConstantB(UINT reg, const WINBOOL* data, UINT count)
+{
+    return Record("SetPixelShaderConstantB", { reg, Arg(data), count });
+}
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::GetPixelShaderConstantB(UINT reg, WINBOOL* data, UINT count)
+{
+    memset(data, 0, sizeof(WINBOOL) * count);
+    return Record("GetPixelShaderConstantB", { reg, count });
+}
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::DrawRectPatch(UINT handle, const float*, const D3DRECTPATCH_INFO*)
+{
+    return Record("DrawRectPatch", { handle });
+}
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::DrawTriPatch(UINT handle, const float*, const D3DTRIPATCH_INFO*)
+{
+    return Record("DrawTriPatch", { handle });
+}
+HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::DeletePatch(UINT handle)
+{
+    return Record("DeletePatch", { handle });
+}
 
 HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query)
 {
@@ -1085,9 +1312,8 @@ HRESULT STDMETHODCALLTYPE ScriptedDirect3DDevice::CreateQuery(D3DQUERYTYPE type,
     return D3DERR_NOTAVAILABLE;
 }
 
-
-ScriptedTexture::ScriptedTexture(ScriptedDirect3DDevice* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
-                                 D3DPOOL pool)
+ScriptedTexture::ScriptedTexture(ScriptedDirect3DDevice* device, UINT width, UINT height, UINT levels, DWORD usage,
+                                 D3DFORMAT format, D3DPOOL pool)
     : m_device(device), m_pool(pool)
 {
     // Zero levels asks for the whole chain down to 1x1.
@@ -1095,7 +1321,8 @@ ScriptedTexture::ScriptedTexture(ScriptedDirect3DDevice* device, UINT width, UIN
     UINT levelHeight = height > 0 ? height : 1;
     for (UINT level = 0; levels == 0 || level < levels; ++level)
     {
-        m_levels.emplace_back(new ScriptedSurface(device, SurfaceDescription(levelWidth, levelHeight, format, usage, pool)));
+        m_levels.emplace_back(
+            new ScriptedSurface(device, SurfaceDescription(levelWidth, levelHeight, format, usage, pool)));
         if (levelWidth == 1 && levelHeight == 1)
             break;
         levelWidth = levelWidth > 1 ? levelWidth / 2 : 1;

@@ -173,7 +173,8 @@ private:
 class ScriptedTexture : public ScriptedUnknown<IDirect3DTexture9>
 {
 public:
-    ScriptedTexture(ScriptedDirect3DDevice* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
+    ScriptedTexture(ScriptedDirect3DDevice* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                    D3DPOOL pool);
 
     STDMETHOD(GetDevice)(IDirect3DDevice9** device) override;
     STDMETHOD(SetPrivateData)(REFGUID, const void*, DWORD, DWORD) override { return D3DERR_NOTAVAILABLE; }
@@ -218,7 +219,7 @@ public:
     struct Call
     {
         std::string method;
-        std::vector<uintptr_t> args;    // numbers, enums and pointers as passed
+        std::vector<uintptr_t> args; // numbers, enums and pointers as passed
     };
     struct ClearCall
     {
@@ -232,9 +233,9 @@ public:
     {
         std::string method;
         D3DPRIMITIVETYPE type;
-        UINT start;                     // start vertex, or start index for indexed draws
+        UINT start; // start vertex, or start index for indexed draws
         UINT primitiveCount;
-        DWORD fvf;                      // the draw-time state
+        DWORD fvf; // the draw-time state
         IDirect3DVertexBuffer9* stream0;
         UINT stride0;
         IDirect3DBaseTexture9* texture0;
@@ -279,9 +280,15 @@ public:
 
     bool HasRenderState(D3DRENDERSTATETYPE state) const { return m_renderStates.count(state) != 0; }
     DWORD RenderState(D3DRENDERSTATETYPE state) const;
-    bool HasTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type) const { return m_stageStates.count({ stage, type }) != 0; }
+    bool HasTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type) const
+    {
+        return m_stageStates.count({ stage, type }) != 0;
+    }
     DWORD TextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type) const;
-    bool HasSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type) const { return m_samplerStates.count({ sampler, type }) != 0; }
+    bool HasSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type) const
+    {
+        return m_samplerStates.count({ sampler, type }) != 0;
+    }
     DWORD SamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type) const;
     // Null when never set.
     const D3DMATRIX* Transform(D3DTRANSFORMSTATETYPE state) const;
@@ -341,27 +348,43 @@ public:
     STDMETHOD(SetDialogBoxMode)(WINBOOL enable) override;
     STDMETHOD_(void, SetGammaRamp)(UINT, DWORD, const D3DGAMMARAMP*) override;
     STDMETHOD_(void, GetGammaRamp)(UINT, D3DGAMMARAMP* ramp) override;
-    STDMETHOD(CreateTexture)(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DTexture9** texture, HANDLE*) override;
-    STDMETHOD(CreateVolumeTexture)(UINT width, UINT height, UINT depth, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DVolumeTexture9** texture, HANDLE*) override;
-    STDMETHOD(CreateCubeTexture)(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DCubeTexture9** texture, HANDLE*) override;
-    STDMETHOD(CreateVertexBuffer)(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer, HANDLE*) override;
-    STDMETHOD(CreateIndexBuffer)(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DIndexBuffer9** buffer, HANDLE*) override;
-    STDMETHOD(CreateRenderTarget)(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample, DWORD quality, WINBOOL lockable, IDirect3DSurface9** surface, HANDLE*) override;
-    STDMETHOD(CreateDepthStencilSurface)(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample, DWORD quality, WINBOOL discard, IDirect3DSurface9** surface, HANDLE*) override;
+    STDMETHOD(CreateTexture)
+    (UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DTexture9** texture,
+     HANDLE*) override;
+    STDMETHOD(CreateVolumeTexture)
+    (UINT width, UINT height, UINT depth, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+     IDirect3DVolumeTexture9** texture, HANDLE*) override;
+    STDMETHOD(CreateCubeTexture)
+    (UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DCubeTexture9** texture,
+     HANDLE*) override;
+    STDMETHOD(CreateVertexBuffer)
+    (UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer, HANDLE*) override;
+    STDMETHOD(CreateIndexBuffer)
+    (UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DIndexBuffer9** buffer, HANDLE*) override;
+    STDMETHOD(CreateRenderTarget)
+    (UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample, DWORD quality, WINBOOL lockable,
+     IDirect3DSurface9** surface, HANDLE*) override;
+    STDMETHOD(CreateDepthStencilSurface)
+    (UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample, DWORD quality, WINBOOL discard,
+     IDirect3DSurface9** surface, HANDLE*) override;
     STDMETHOD(UpdateSurface)(IDirect3DSurface9* source, const RECT*, IDirect3DSurface9* dest, const POINT*) override;
     STDMETHOD(UpdateTexture)(IDirect3DBaseTexture9* source, IDirect3DBaseTexture9* dest) override;
     STDMETHOD(GetRenderTargetData)(IDirect3DSurface9* target, IDirect3DSurface9* dest) override;
     STDMETHOD(GetFrontBufferData)(UINT swapChain, IDirect3DSurface9* dest) override;
-    STDMETHOD(StretchRect)(IDirect3DSurface9* source, const RECT*, IDirect3DSurface9* dest, const RECT*, D3DTEXTUREFILTERTYPE filter) override;
+    STDMETHOD(StretchRect)
+    (IDirect3DSurface9* source, const RECT*, IDirect3DSurface9* dest, const RECT*,
+     D3DTEXTUREFILTERTYPE filter) override;
     STDMETHOD(ColorFill)(IDirect3DSurface9* surface, const RECT*, D3DCOLOR colour) override;
-    STDMETHOD(CreateOffscreenPlainSurface)(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool, IDirect3DSurface9** surface, HANDLE*) override;
+    STDMETHOD(CreateOffscreenPlainSurface)
+    (UINT width, UINT height, D3DFORMAT format, D3DPOOL pool, IDirect3DSurface9** surface, HANDLE*) override;
     STDMETHOD(SetRenderTarget)(DWORD index, IDirect3DSurface9* surface) override;
     STDMETHOD(GetRenderTarget)(DWORD index, IDirect3DSurface9** surface) override;
     STDMETHOD(SetDepthStencilSurface)(IDirect3DSurface9* surface) override;
     STDMETHOD(GetDepthStencilSurface)(IDirect3DSurface9** surface) override;
     STDMETHOD(BeginScene)() override;
     STDMETHOD(EndScene)() override;
-    STDMETHOD(Clear)(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil) override;
+    STDMETHOD(Clear)
+    (DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil) override;
     STDMETHOD(SetTransform)(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
     STDMETHOD(GetTransform)(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override;
     STDMETHOD(MultiplyTransform)(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
@@ -400,11 +423,18 @@ public:
     STDMETHOD(SetNPatchMode)(float segments) override;
     STDMETHOD_(float, GetNPatchMode)() override { return 0.0f; }
     STDMETHOD(DrawPrimitive)(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
-    STDMETHOD(DrawIndexedPrimitive)(D3DPRIMITIVETYPE type, INT baseVertex, UINT minVertex, UINT vertexCount, UINT startIndex, UINT primitiveCount) override;
+    STDMETHOD(DrawIndexedPrimitive)
+    (D3DPRIMITIVETYPE type, INT baseVertex, UINT minVertex, UINT vertexCount, UINT startIndex,
+     UINT primitiveCount) override;
     STDMETHOD(DrawPrimitiveUP)(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* data, UINT stride) override;
-    STDMETHOD(DrawIndexedPrimitiveUP)(D3DPRIMITIVETYPE type, UINT minVertex, UINT vertexCount, UINT primitiveCount, const void* indices, D3DFORMAT indexFormat, const void* data, UINT stride) override;
-    STDMETHOD(ProcessVertices)(UINT sourceStart, UINT destIndex, UINT vertexCount, IDirect3DVertexBuffer9* dest, IDirect3DVertexDeclaration9* declaration, DWORD flags) override;
-    STDMETHOD(CreateVertexDeclaration)(const D3DVERTEXELEMENT9* elements, IDirect3DVertexDeclaration9** declaration) override;
+    STDMETHOD(DrawIndexedPrimitiveUP)
+    (D3DPRIMITIVETYPE type, UINT minVertex, UINT vertexCount, UINT primitiveCount, const void* indices,
+     D3DFORMAT indexFormat, const void* data, UINT stride) override;
+    STDMETHOD(ProcessVertices)
+    (UINT sourceStart, UINT destIndex, UINT vertexCount, IDirect3DVertexBuffer9* dest,
+     IDirect3DVertexDeclaration9* declaration, DWORD flags) override;
+    STDMETHOD(CreateVertexDeclaration)
+    (const D3DVERTEXELEMENT9* elements, IDirect3DVertexDeclaration9** declaration) override;
     STDMETHOD(SetVertexDeclaration)(IDirect3DVertexDeclaration9* declaration) override;
     STDMETHOD(GetVertexDeclaration)(IDirect3DVertexDeclaration9** declaration) override;
     STDMETHOD(SetFVF)(DWORD fvf) override;

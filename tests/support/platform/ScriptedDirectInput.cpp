@@ -5,8 +5,7 @@
 ScriptedDirectInput* ScriptedDirectInput::s_current = nullptr;
 DWORD ScriptedDirectInput::s_now = 0;
 
-ScriptedDirectInputDevice::ScriptedDirectInputDevice(const GUID& instanceGuid)
-    : instance(instanceGuid)
+ScriptedDirectInputDevice::ScriptedDirectInputDevice(const GUID& instanceGuid) : instance(instanceGuid)
 {
 }
 
@@ -38,7 +37,7 @@ HRESULT ScriptedDirectInputDevice::EnumObjects(LPDIENUMDEVICEOBJECTSCALLBACKA ca
 
 HRESULT ScriptedDirectInputDevice::SetProperty(REFGUID property, LPCDIPROPHEADER header)
 {
-    PropertyCall call = {&property, header->dwHow, header->dwObj, 0, 0, 0};
+    PropertyCall call = { &property, header->dwHow, header->dwObj, 0, 0, 0 };
     if (&property == &DIPROP_RANGE)
     {
         const DIPROPRANGE* range = reinterpret_cast<const DIPROPRANGE*>(header);
@@ -115,8 +114,7 @@ HRESULT ScriptedDirectInputDevice::SetCooperativeLevel(HWND window, DWORD flags)
     return cooperativeAnswer;
 }
 
-ScriptedDirectInput::ScriptedDirectInput()
-    : m_previous(s_current)
+ScriptedDirectInput::ScriptedDirectInput() : m_previous(s_current)
 {
     s_current = this;
 }

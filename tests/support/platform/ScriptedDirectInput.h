@@ -21,11 +21,11 @@ class ScriptedDirectInputDevice : public ScriptedUnknown<IDirectInputDevice8A>
 public:
     struct PropertyCall
     {
-        const GUID* property;           // DIPROP_ values are small integers cast to pointers
+        const GUID* property; // DIPROP_ values are small integers cast to pointers
         DWORD how;
         DWORD object;
-        DWORD value;                    // DIPROPDWORD
-        LONG minimum;                   // DIPROPRANGE
+        DWORD value;  // DIPROPDWORD
+        LONG minimum; // DIPROPRANGE
         LONG maximum;
     };
 
@@ -34,7 +34,10 @@ public:
     // GetDeviceState answers the frames in order and repeats the last one.
     void PushState(const void* bytes, size_t size);
     template <typename State>
-    void PushState(const State& state) { PushState(&state, sizeof(state)); }
+    void PushState(const State& state)
+    {
+        PushState(&state, sizeof(state));
+    }
     // GetDeviceData hands out these events once.
     void QueueEvent(DWORD offset, DWORD data, DWORD timeStamp);
 
@@ -43,10 +46,18 @@ public:
     STDMETHOD(GetProperty)(REFGUID, LPDIPROPHEADER) override { return E_NOTIMPL; }
     STDMETHOD(SetProperty)(REFGUID property, LPCDIPROPHEADER header) override;
     STDMETHOD(Acquire)() override;
-    STDMETHOD(Unacquire)() override { ++unacquireCalls; return DI_OK; }
+    STDMETHOD(Unacquire)() override
+    {
+        ++unacquireCalls;
+        return DI_OK;
+    }
     STDMETHOD(GetDeviceState)(DWORD size, LPVOID data) override;
     STDMETHOD(GetDeviceData)(DWORD objectSize, LPDIDEVICEOBJECTDATA data, LPDWORD count, DWORD flags) override;
-    STDMETHOD(SetDataFormat)(LPCDIDATAFORMAT format) override { dataFormat = format; return dataFormatAnswer; }
+    STDMETHOD(SetDataFormat)(LPCDIDATAFORMAT format) override
+    {
+        dataFormat = format;
+        return dataFormatAnswer;
+    }
     STDMETHOD(SetEventNotification)(HANDLE) override { return E_NOTIMPL; }
     STDMETHOD(SetCooperativeLevel)(HWND window, DWORD flags) override;
     STDMETHOD(GetObjectInfo)(LPDIDEVICEOBJECTINSTANCEA, DWORD, DWORD) override { return E_NOTIMPL; }
@@ -58,7 +69,10 @@ public:
     STDMETHOD(GetEffectInfo)(LPDIEFFECTINFOA, REFGUID) override { return E_NOTIMPL; }
     STDMETHOD(GetForceFeedbackState)(LPDWORD) override { return E_NOTIMPL; }
     STDMETHOD(SendForceFeedbackCommand)(DWORD) override { return E_NOTIMPL; }
-    STDMETHOD(EnumCreatedEffectObjects)(LPDIENUMCREATEDEFFECTOBJECTSCALLBACK, LPVOID, DWORD) override { return E_NOTIMPL; }
+    STDMETHOD(EnumCreatedEffectObjects)(LPDIENUMCREATEDEFFECTOBJECTSCALLBACK, LPVOID, DWORD) override
+    {
+        return E_NOTIMPL;
+    }
     STDMETHOD(Escape)(LPDIEFFESCAPE) override { return E_NOTIMPL; }
     STDMETHOD(Poll)() override;
     STDMETHOD(SendDeviceData)(DWORD, LPCDIDEVICEOBJECTDATA, LPDWORD, DWORD) override { return E_NOTIMPL; }

@@ -4,7 +4,7 @@
 #include <cstring>
 
 ScriptedDirectSound* ScriptedDirectSound::s_current = nullptr;
-std::atomic<int> ScriptedSoundBuffer::s_playSequence{0};
+std::atomic<int> ScriptedSoundBuffer::s_playSequence{ 0 };
 
 ScriptedSoundBuffer::ScriptedSoundBuffer(DWORD size, DWORD capsSize)
     : m_memory(std::make_shared<std::vector<BYTE>>(size, 0xAB)), m_capsSize(capsSize)
@@ -102,7 +102,7 @@ HRESULT ScriptedSoundBuffer::Play(DWORD, DWORD priority, DWORD flags)
     std::lock_guard<std::mutex> lock(m_mutex);
     if (FAILED(playAnswer))
         return playAnswer;
-    m_plays.push_back(PlayCall{priority, flags, m_volume, ++s_playSequence});
+    m_plays.push_back(PlayCall{ priority, flags, m_volume, ++s_playSequence });
     m_status |= DSBSTATUS_PLAYING;
     if (flags & DSBPLAY_LOOPING)
         m_status |= DSBSTATUS_LOOPING;
@@ -227,8 +227,7 @@ bool ScriptedSoundBuffer::IsLocked() const
     return m_locked;
 }
 
-ScriptedDirectSound::ScriptedDirectSound()
-    : m_previous(s_current)
+ScriptedDirectSound::ScriptedDirectSound() : m_previous(s_current)
 {
     s_current = this;
 }
@@ -262,7 +261,7 @@ HRESULT ScriptedDirectSound::CreateSoundBuffer(LPCDSBUFFERDESC description, LPLP
         *buffer = primary.get();
         return DS_OK;
     }
-    BufferRequest request = {description->dwFlags, description->dwBufferBytes, {}, description->guid3DAlgorithm};
+    BufferRequest request = { description->dwFlags, description->dwBufferBytes, {}, description->guid3DAlgorithm };
     if (description->lpwfxFormat != nullptr)
         request.format = *description->lpwfxFormat;
     requests.push_back(request);

@@ -2,8 +2,8 @@
 
 #include "tests/support/platform/ScriptedDirect3DDevice.h"
 
-#include <mmsystem.h>
 #include <dsound.h>
+#include <mmsystem.h>
 
 // The DirectSound headers give these interfaces no __uuidof.
 __CRT_UUID_DECL(IDirectSound8, 0xc50a7e93, 0xf395, 0x4834, 0x9e, 0xf6, 0x7f, 0xa9, 0x9d, 0xe5, 0x09, 0x66)
@@ -46,8 +46,9 @@ public:
     STDMETHOD(GetFrequency)(LPDWORD) override { return E_NOTIMPL; }
     STDMETHOD(GetStatus)(LPDWORD status) override;
     STDMETHOD(Initialize)(LPDIRECTSOUND, LPCDSBUFFERDESC) override { return DSERR_ALREADYINITIALIZED; }
-    STDMETHOD(Lock)(DWORD offset, DWORD bytes, LPVOID* first, LPDWORD firstSize, LPVOID* second, LPDWORD secondSize,
-                    DWORD flags) override;
+    STDMETHOD(Lock)
+    (DWORD offset, DWORD bytes, LPVOID* first, LPDWORD firstSize, LPVOID* second, LPDWORD secondSize,
+     DWORD flags) override;
     STDMETHOD(Play)(DWORD reserved, DWORD priority, DWORD flags) override;
     STDMETHOD(SetCurrentPosition)(DWORD) override { return DS_OK; }
     STDMETHOD(SetFormat)(LPCWAVEFORMATEX format) override;

@@ -23,7 +23,10 @@ public:
         UINT message;
         WPARAM wParam;
         LPARAM lParam;
-        bool operator==(const Message& other) const { return message == other.message && wParam == other.wParam && lParam == other.lParam; }
+        bool operator==(const Message& other) const
+        {
+            return message == other.message && wParam == other.wParam && lParam == other.lParam;
+        }
     };
     struct Notify
     {
@@ -111,7 +114,10 @@ public:
         }
     }
     CANDIDATELIST* Candidates() { return reinterpret_cast<CANDIDATELIST*>(candidateList.data()); }
-    DWORD* CandidateOffsets() { return reinterpret_cast<DWORD*>(candidateList.data() + offsetof(CANDIDATELIST, dwOffset)); }
+    DWORD* CandidateOffsets()
+    {
+        return reinterpret_cast<DWORD*>(candidateList.data() + offsetof(CANDIDATELIST, dwOffset));
+    }
 
     HKL layout = reinterpret_cast<HKL>(static_cast<UINT_PTR>(0x04120412));
     bool isIme = true;
@@ -194,7 +200,7 @@ private:
     static BOOL WINAPI ReleaseContext(HWND, HIMC) { return TRUE; }
     static HIMC WINAPI AssociateContext(HWND window, HIMC context)
     {
-        s_current->associations.push_back({window, context});
+        s_current->associations.push_back({ window, context });
         const HIMC before = s_current->associated;
         s_current->associated = context;
         return before;
@@ -217,7 +223,7 @@ private:
     }
     static BOOL WINAPI NotifyIME(HIMC, DWORD action, DWORD index, DWORD)
     {
-        s_current->notifies.push_back({action, index});
+        s_current->notifies.push_back({ action, index });
         return TRUE;
     }
     static BOOL WINAPI IsIME(HKL) { return s_current->isIme; }
@@ -245,21 +251,24 @@ private:
         return TRUE;
     }
     static HKL WINAPI GetLayout(DWORD) { return s_current->layout; }
-    static SHORT WINAPI AsyncKeyState(int key) { return s_current->keysDown.count(key) != 0 ? static_cast<SHORT>(0x8000) : 0; }
+    static SHORT WINAPI AsyncKeyState(int key)
+    {
+        return s_current->keysDown.count(key) != 0 ? static_cast<SHORT>(0x8000) : 0;
+    }
     static void WINAPI KeybdEvent(BYTE key, BYTE, DWORD flags, ULONG_PTR)
     {
-        s_current->keyEvents.push_back({key, (flags & KEYEVENTF_KEYUP) != 0});
+        s_current->keyEvents.push_back({ key, (flags & KEYEVENTF_KEYUP) != 0 });
     }
     static LRESULT WINAPI Send(HWND, UINT message, WPARAM wParam, LPARAM lParam)
     {
-        s_current->sent.push_back({message, wParam, lParam});
+        s_current->sent.push_back({ message, wParam, lParam });
         if (s_current->sendTo)
             s_current->sendTo(message, wParam, lParam);
         return 0;
     }
     static BOOL WINAPI Post(HWND, UINT message, WPARAM wParam, LPARAM lParam)
     {
-        s_current->posted.push_back({message, wParam, lParam});
+        s_current->posted.push_back({ message, wParam, lParam });
         return TRUE;
     }
     static HWND WINAPI Focus() { return s_current->focus; }

@@ -14,7 +14,7 @@ public:
     ScriptedKepInput()
     {
         KepInput* input = KepInput::GetInstance();
-        input->SetPlatform(KepInputPlatform{ScriptedDirectInput::Create, ScriptedDirectInput::Clock});
+        input->SetPlatform(KepInputPlatform{ ScriptedDirectInput::Create, ScriptedDirectInput::Clock });
         // False without a game controller, after the mouse and the keyboard were made.
         input->Create(kWindow, 1024, 768, false, true, true);
         Settle();

@@ -48,7 +48,7 @@ int ToByte(float value)
 }
 
 ScriptedRaster::ScriptedRaster(int width, int height)
-    : m_width(width), m_height(height), m_pixels(static_cast<size_t>(width) * height, Colour{0.0f, 0.0f, 0.0f, 0.0f})
+    : m_width(width), m_height(height), m_pixels(static_cast<size_t>(width) * height, Colour{ 0.0f, 0.0f, 0.0f, 0.0f })
 {
 }
 
@@ -78,7 +78,7 @@ bool ScriptedRaster::Draw(const ScriptedDirect3DDevice::DrawCall& draw, std::str
     ScriptedTexture* texture = dynamic_cast<ScriptedTexture*>(draw.texture0);
     if (texture == nullptr)
         return Refused(why, "stage 0's texture is not modelled");
-    const DWORD filters[] = {draw.magFilter0, draw.minFilter0};
+    const DWORD filters[] = { draw.magFilter0, draw.minFilter0 };
     for (DWORD filter : filters)
     {
         if (filter != D3DTEXF_POINT && filter != D3DTEXF_LINEAR)
@@ -88,10 +88,11 @@ bool ScriptedRaster::Draw(const ScriptedDirect3DDevice::DrawCall& draw, std::str
     const size_t count = draw.userVertices.size() / sizeof(ScreenVertex);
     std::vector<ScreenVertex> vertices(count);
     std::memcpy(vertices.data(), draw.userVertices.data(), count * sizeof(ScreenVertex));
-    auto corner = [](const ScreenVertex& vertex) {
-        const Colour colour = {((vertex.colour >> 24) & 0xFF) / 255.0f, ((vertex.colour >> 16) & 0xFF) / 255.0f,
-                               ((vertex.colour >> 8) & 0xFF) / 255.0f, (vertex.colour & 0xFF) / 255.0f};
-        return Corner{vertex.x, vertex.y, colour, vertex.u, vertex.v};
+    auto corner = [](const ScreenVertex& vertex)
+    {
+        const Colour colour = { ((vertex.colour >> 24) & 0xFF) / 255.0f, ((vertex.colour >> 16) & 0xFF) / 255.0f,
+                                ((vertex.colour >> 8) & 0xFF) / 255.0f, (vertex.colour & 0xFF) / 255.0f };
+        return Corner{ vertex.x, vertex.y, colour, vertex.u, vertex.v };
     };
     for (UINT triangle = 0; triangle < draw.primitiveCount; ++triangle)
     {
@@ -102,15 +103,16 @@ bool ScriptedRaster::Draw(const ScriptedDirect3DDevice::DrawCall& draw, std::str
             first = 0, second = triangle + 1, third = triangle + 2;
         if (third >= count)
             return Refused(why, "fewer vertices than triangles");
-        const Corner corners[3] = {corner(vertices[first]), corner(vertices[second]), corner(vertices[third])};
+        const Corner corners[3] = { corner(vertices[first]), corner(vertices[second]), corner(vertices[third]) };
         FillTriangle(corners, texture, draw);
     }
     return true;
 }
 
-void ScriptedRaster::FillTriangle(const Corner* given, ScriptedTexture* texture, const ScriptedDirect3DDevice::DrawCall& draw)
+void ScriptedRaster::FillTriangle(const Corner* given, ScriptedTexture* texture,
+                                  const ScriptedDirect3DDevice::DrawCall& draw)
 {
-    Corner c[3] = {given[0], given[1], given[2]};
+    Corner c[3] = { given[0], given[1], given[2] };
     float area = Edge(c[0].x, c[0].y, c[1].x, c[1].y, c[2].x, c[2].y);
     if (area == 0.0f)
         return;
@@ -126,12 +128,12 @@ void ScriptedRaster::FillTriangle(const Corner* given, ScriptedTexture* texture,
     const float texelsPerPixel = std::max(std::fabs(dudx) * level.Width, std::fabs(dvdy) * level.Height);
     const DWORD filter = texelsPerPixel > 1.0001f ? draw.minFilter0 : draw.magFilter0;
 
-    const bool topLeft[3] = {IsTopLeft(c[1].x, c[1].y, c[2].x, c[2].y), IsTopLeft(c[2].x, c[2].y, c[0].x, c[0].y),
-                             IsTopLeft(c[0].x, c[0].y, c[1].x, c[1].y)};
-    const int left = std::max(0, static_cast<int>(std::ceil(std::min({c[0].x, c[1].x, c[2].x}))));
-    const int right = std::min(m_width - 1, static_cast<int>(std::floor(std::max({c[0].x, c[1].x, c[2].x}))));
-    const int top = std::max(0, static_cast<int>(std::ceil(std::min({c[0].y, c[1].y, c[2].y}))));
-    const int bottom = std::min(m_height - 1, static_cast<int>(std::floor(std::max({c[0].y, c[1].y, c[2].y}))));
+    const bool topLeft[3] = { IsTopLeft(c[1].x, c[1].y, c[2].x, c[2].y), IsTopLeft(c[2].x, c[2].y, c[0].x, c[0].y),
+                              IsTopLeft(c[0].x, c[0].y, c[1].x, c[1].y) };
+    const int left = std::max(0, static_cast<int>(std::ceil(std::min({ c[0].x, c[1].x, c[2].x }))));
+    const int right = std::min(m_width - 1, static_cast<int>(std::floor(std::max({ c[0].x, c[1].x, c[2].x }))));
+    const int top = std::max(0, static_cast<int>(std::ceil(std::min({ c[0].y, c[1].y, c[2].y }))));
+    const int bottom = std::min(m_height - 1, static_cast<int>(std::floor(std::max({ c[0].y, c[1].y, c[2].y }))));
     for (int y = top; y <= bottom; ++y)
     {
         for (int x = left; x <= right; ++x)
@@ -147,11 +149,11 @@ void ScriptedRaster::FillTriangle(const Corner* given, ScriptedTexture* texture,
             const float u = b0 * c[0].u + b1 * c[1].u + b2 * c[2].u;
             const float v = b0 * c[0].v + b1 * c[1].v + b2 * c[2].v;
             const Colour texel = Sample(texture, u, v, filter);
-            const Colour tint = {b0 * c[0].colour.a + b1 * c[1].colour.a + b2 * c[2].colour.a,
-                                 b0 * c[0].colour.r + b1 * c[1].colour.r + b2 * c[2].colour.r,
-                                 b0 * c[0].colour.g + b1 * c[1].colour.g + b2 * c[2].colour.g,
-                                 b0 * c[0].colour.b + b1 * c[1].colour.b + b2 * c[2].colour.b};
-            const Colour source = {texel.a * tint.a, texel.r * tint.r, texel.g * tint.g, texel.b * tint.b};
+            const Colour tint = { b0 * c[0].colour.a + b1 * c[1].colour.a + b2 * c[2].colour.a,
+                                  b0 * c[0].colour.r + b1 * c[1].colour.r + b2 * c[2].colour.r,
+                                  b0 * c[0].colour.g + b1 * c[1].colour.g + b2 * c[2].colour.g,
+                                  b0 * c[0].colour.b + b1 * c[1].colour.b + b2 * c[2].colour.b };
+            const Colour source = { texel.a * tint.a, texel.r * tint.r, texel.g * tint.g, texel.b * tint.b };
             Colour& pixel = m_pixels[static_cast<size_t>(y) * m_width + x];
             pixel.r = source.r * source.a + pixel.r * (1.0f - source.a);
             pixel.g = source.g * source.a + pixel.g * (1.0f - source.a);
@@ -166,11 +168,12 @@ ScriptedRaster::Colour ScriptedRaster::Sample(ScriptedTexture* texture, float u,
     ScriptedSurface* level = texture->Level(0);
     const int width = static_cast<int>(level->Description().Width);
     const int height = static_cast<int>(level->Description().Height);
-    auto texel = [&](int x, int y) {
+    auto texel = [&](int x, int y)
+    {
         const D3DCOLOR colour = level->Pixel(static_cast<UINT>(std::min(width - 1, std::max(0, x))),
                                              static_cast<UINT>(std::min(height - 1, std::max(0, y))));
-        return Colour{((colour >> 24) & 0xFF) / 255.0f, ((colour >> 16) & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f,
-                      (colour & 0xFF) / 255.0f};
+        return Colour{ ((colour >> 24) & 0xFF) / 255.0f, ((colour >> 16) & 0xFF) / 255.0f,
+                       ((colour >> 8) & 0xFF) / 255.0f, (colour & 0xFF) / 255.0f };
     };
     if (filter == D3DTEXF_POINT)
         return texel(static_cast<int>(std::floor(u * width)), static_cast<int>(std::floor(v * height)));
@@ -181,8 +184,7 @@ ScriptedRaster::Colour ScriptedRaster::Sample(ScriptedTexture* texture, float u,
     const float fx = x - x0;
     const float fy = y - y0;
     const Colour a = texel(x0, y0), b = texel(x0 + 1, y0), c = texel(x0, y0 + 1), d = texel(x0 + 1, y0 + 1);
-    auto mix = [&](float pa, float pb, float pc, float pd) {
-        return (pa * (1 - fx) + pb * fx) * (1 - fy) + (pc * (1 - fx) + pd * fx) * fy;
-    };
-    return Colour{mix(a.a, b.a, c.a, d.a), mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g), mix(a.b, b.b, c.b, d.b)};
+    auto mix = [&](float pa, float pb, float pc, float pd)
+    { return (pa * (1 - fx) + pb * fx) * (1 - fy) + (pc * (1 - fx) + pd * fx) * fy; };
+    return Colour{ mix(a.a, b.a, c.a, d.a), mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g), mix(a.b, b.b, c.b, d.b) };
 }

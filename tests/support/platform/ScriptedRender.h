@@ -24,7 +24,10 @@ public:
         KepRender::ReportError(result, context);
     }
     bool IsRenderToSurfaceSupported() override { return renderToSurfaceSupported; }
-    IDirect3DTexture9* GetRenderTargetTexture() override { return renderTarget != nullptr ? renderTarget : KepRender::GetRenderTargetTexture(); }
+    IDirect3DTexture9* GetRenderTargetTexture() override
+    {
+        return renderTarget != nullptr ? renderTarget : KepRender::GetRenderTargetTexture();
+    }
 
     bool fixedFunctionOnly = false;
     bool renderToSurfaceSupported = false;

@@ -10,7 +10,8 @@ std::vector<D3DCOLOR> ReadSurface(IDirect3DSurface9* surface)
         return pixels;
     for (UINT y = 0; y < description.Height; ++y)
     {
-        const D3DCOLOR* row = reinterpret_cast<const D3DCOLOR*>(static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch);
+        const D3DCOLOR* row =
+            reinterpret_cast<const D3DCOLOR*>(static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch);
         pixels.insert(pixels.end(), row, row + description.Width);
     }
     surface->UnlockRect();

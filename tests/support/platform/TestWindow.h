@@ -32,7 +32,7 @@ public:
     // A shown window of the style at the desktop's corner whose client area has the size.
     static TestWindow WithClientArea(DWORD style, int clientWidth, int clientHeight)
     {
-        RECT frame = {0, 0, clientWidth, clientHeight};
+        RECT frame = { 0, 0, clientWidth, clientHeight };
         AdjustWindowRect(&frame, style, FALSE);
         return TestWindow(style | WS_VISIBLE, 0, 0, frame.right - frame.left, frame.bottom - frame.top);
     }

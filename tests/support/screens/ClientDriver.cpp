@@ -87,7 +87,7 @@ bool ClientDriver::MakeInstallation(const std::string& folder)
 
 HWND ClientDriver::WaitForWindow(const PROCESS_INFORMATION& process, DWORD timeoutMs)
 {
-    WindowSearch search = {process.dwProcessId, nullptr};
+    WindowSearch search = { process.dwProcessId, nullptr };
     for (DWORD waited = 0; waited < timeoutMs && search.window == nullptr; waited += 100)
     {
         if (WaitForSingleObject(process.hProcess, 100) == WAIT_OBJECT_0)
@@ -99,7 +99,7 @@ HWND ClientDriver::WaitForWindow(const PROCESS_INFORMATION& process, DWORD timeo
 
 bool ClientDriver::Start(const std::string& folder, const std::string& arguments, DWORD timeoutMs)
 {
-    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
+    SECURITY_ATTRIBUTES inherit = { sizeof(inherit), nullptr, TRUE };
     m_errorPath = folder + "/stderr.txt";
     HANDLE errorFile = CreateFileA(m_errorPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -108,7 +108,7 @@ bool ClientDriver::Start(const std::string& folder, const std::string& arguments
     std::string commandLine = "\"" + BinFolder() + "\\QV_Client.exe\"" + arguments;
     std::vector<char> buffer(commandLine.begin(), commandLine.end());
     buffer.push_back('\0');
-    STARTUPINFOA startup = {sizeof(startup)};
+    STARTUPINFOA startup = { sizeof(startup) };
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = errorFile;
@@ -160,7 +160,7 @@ void ClientDriver::TypeText(const std::string& text)
 
 void ClientDriver::Click(int x, int y)
 {
-    POINT point = {x, y};
+    POINT point = { x, y };
     ClientToScreen(m_window, &point);
     SetCursorPos(point.x, point.y);
     Sleep(100);

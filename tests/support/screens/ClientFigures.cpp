@@ -154,7 +154,6 @@ DWORD CountHandlesInTable(DWORD processId)
 
 }
 
-
 long ClientFigures::Resource(const std::string& name) const
 {
     for (const auto& count : resources)
@@ -318,7 +317,8 @@ std::string DescribeGrowth(const ClientFigures& from, const ClientFigures& to, i
     const double per = matches > 0 ? double(matches) : 1.0;
     char line[200];
     std::string text;
-    auto add = [&](const char* name, double first, double last, const char* unit) {
+    auto add = [&](const char* name, double first, double last, const char* unit)
+    {
         std::snprintf(line, sizeof line, "  %-14s %12.1f -> %12.1f %s: %+10.1f (%+.2f a match)\n", name, first, last,
                       unit, last - first, (last - first) / per);
         text += line;

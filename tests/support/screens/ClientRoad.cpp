@@ -1587,8 +1587,10 @@ bool ClientRoad::EnterChannel(int type, const std::string& server)
         WaitUntil(entered, kClickWait);
     }
     if (!entered())
-        return Fail(button + " did not enter its channel: awaited \"kFilteredRoomListRequest 5100\" to the game "
-                             "server " + server + " in the server's transcript");
+        return Fail(button +
+                    " did not enter its channel: awaited \"kFilteredRoomListRequest 5100\" to the game "
+                    "server " +
+                    server + " in the server's transcript");
     return true;
 }
 
@@ -1820,7 +1822,8 @@ bool ClientRoad::WalkIntoHouseYard()
     const auto there = [&] { return m_client.ErrorText().find(rest, from) != std::string::npos; };
     if (!WalkHouseRoomUntil(kYardWayOutX, kYardWayOutY, there, 15000))
         return Fail("the own member did not go out into the yard: awaited the lines " + Quoted(moved) + " and " +
-                    Quoted(rest) + " after the walks to the way out (\"kHouseWalkRequest 6308\") and the change of map " +
+                    Quoted(rest) +
+                    " after the walks to the way out (\"kHouseWalkRequest 6308\") and the change of map " +
                     "asked (\"kMapChangeRequest 6410\": " + std::to_string(CountTranscript("kMapChangeRequest 6410")) +
                     " in the server's transcript); " + DescribeOwnMember());
     return true;
@@ -1831,8 +1834,9 @@ bool ClientRoad::CastIntoYardPond()
     const char* landed = "kCreateBait 11208";
     const size_t before = CountTranscript(landed);
     if (!PressDUntilAsked("kStartFishing 11205", kClickWait))
-        return Fail("D at the pond did not start fishing: awaited \"kStartFishing 11205\" in the server's transcript; " +
-                    DescribeOwnMember());
+        return Fail(
+            "D at the pond did not start fishing: awaited \"kStartFishing 11205\" in the server's transcript; " +
+            DescribeOwnMember());
     if (!WaitUntil([&] { return CountTranscript(landed) > before; }, 15000))
         return Fail("the float did not come down: awaited \"kCreateBait 11208\" in the server's transcript after the "
                     "start granted (\"kStartFishingReply 11206\": " +
@@ -1874,9 +1878,10 @@ bool ClientRoad::ReelInFromYardPond()
     if (!PressDUntilAsked("kReelIn 11212", kClickWait))
         return Fail("D while the float is out did not reel in: awaited \"kReelIn 11212\" in the server's transcript");
     if (!WaitForLineSince(kOwnFree, from, 20000))
-        return Fail("the line did not come in: awaited the line " + Quoted(kOwnFree) + " after the bait was taken away "
-                    "(\"kBaitRemoved 11125\": " + std::to_string(CountTranscript("kBaitRemoved 11125")) +
-                    " in the server's transcript)");
+        return Fail("the line did not come in: awaited the line " + Quoted(kOwnFree) +
+                    " after the bait was taken away "
+                    "(\"kBaitRemoved 11125\": " +
+                    std::to_string(CountTranscript("kBaitRemoved 11125")) + " in the server's transcript)");
     return true;
 }
 

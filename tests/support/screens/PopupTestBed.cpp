@@ -1,19 +1,19 @@
 #include "tests/support/screens/PopupTestBed.h"
 
+#include "client/app/CSharedDialogIcons.h"
 #include "client/config/CClientContext.h"
+#include "client/data/items/ItemLists.h"
+#include "client/gui/widgets/controls/KepGuiControl.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/gui/widgets/resources/KepGuiResManager.h"
 #include "client/gui/windows/CGuiCustomControl.h"
 #include "client/gui/windows/CGuiFontCache.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"
-#include "client/app/CSharedDialogIcons.h"
 #include "engine/include/IKepIniParser.h"
 #include "engine/include/IKepTextTable.h"
-#include "client/data/items/ItemLists.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
-#include "client/gui/widgets/controls/KepGuiControl.h"
-#include "client/gui/widgets/dialog/KepGuiDialog.h"
-#include "client/gui/widgets/resources/KepGuiResManager.h"
 #include "tests/support/files/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +58,8 @@ std::string KeyOfText(const wchar_t* text)
 
 void FillPacket(CReceivePacket* packet, int command, const std::vector<uint8_t>& body)
 {
-    const int size = static_cast<int>(body.size()) < kPacketMaxBodySize ? static_cast<int>(body.size()) : kPacketMaxBodySize;
+    const int size =
+        static_cast<int>(body.size()) < kPacketMaxBodySize ? static_cast<int>(body.size()) : kPacketMaxBodySize;
     packet->SetCommand(static_cast<int16_t>(command));
     packet->SetBodySize(static_cast<int16_t>(size));
     if (size > 0)
@@ -66,7 +67,7 @@ void FillPacket(CReceivePacket* packet, int command, const std::vector<uint8_t>&
     packet->Rewind();
 }
 
-const GuiNotifyRecord kEmptyRecord = {0, nullptr, 0};
+const GuiNotifyRecord kEmptyRecord = { 0, nullptr, 0 };
 
 }
 
@@ -77,7 +78,7 @@ void PrintTo(const PopupNotification& notification, std::ostream* out)
 
 void PopupTestOwner::OnNotify(int code, void* object, int value)
 {
-    notifications.push_back({code, object, value});
+    notifications.push_back({ code, object, value });
     CGuiDialogWindow::OnNotify(code, object, value);
 }
 
@@ -97,9 +98,9 @@ PopupTestBed::PopupTestBed() : m_cwd(SampleTreePath())
     // Popup layouts hold custom controls by type name, as at start-up.
     CGuiCustomControl::RegisterTypes();
     m_engine.direct3d.Device().drawLog = &m_d3dx.log;
-    for (const char* texture : {"Res/GuiRes/Common.png", "Res/GuiRes/ETC/Cursor_Normal.png", "Res/GuiRes/ETC/Cursor_Loading.png",
-                                "Res/Gui/Icon/Icon_Char", "Res/Gui/Icon/Icon_Parts", "Res/Gui/Icon/Icon_Etc",
-                                "Res/Gui/Icon/Item_Special00"})
+    for (const char* texture : { "Res/GuiRes/Common.png", "Res/GuiRes/ETC/Cursor_Normal.png",
+                                 "Res/GuiRes/ETC/Cursor_Loading.png", "Res/Gui/Icon/Icon_Char",
+                                 "Res/Gui/Icon/Icon_Parts", "Res/Gui/Icon/Icon_Etc", "Res/Gui/Icon/Item_Special00" })
         m_engine.files.insert(texture);
 
     m_system.engine = &m_engine.engine;
@@ -216,7 +217,7 @@ void PopupTestBed::Frames(int count, float milliseconds)
 
 void PopupTestBed::QueueReply(int command, const std::vector<uint8_t>& body)
 {
-    m_replies.push_back({command, body});
+    m_replies.push_back({ command, body });
 }
 
 bool PopupTestBed::Deliver(int command, const std::vector<uint8_t>& body)
@@ -255,7 +256,7 @@ void PopupTestBed::BoxHost::CloseMessageBox()
 
 void PopupTestBed::StageHost::OnNotify(int code, void* object, int value)
 {
-    s_current->m_stageNotifications.push_back({code, object, value});
+    s_current->m_stageNotifications.push_back({ code, object, value });
 }
 
 int PopupTestBed::StageHost::GetCurrentStageIndex() const
@@ -265,7 +266,7 @@ int PopupTestBed::StageHost::GetCurrentStageIndex() const
 
 void PopupTestBed::StageHost::ShowMessageBox(const wchar_t* text, int mode, int notifyCode, int notifyValue)
 {
-    const GuiNotifyRecord record = {notifyCode, nullptr, notifyValue};
+    const GuiNotifyRecord record = { notifyCode, nullptr, notifyValue };
     RecordBox(text, mode, &record, nullptr);
 }
 
@@ -280,8 +281,8 @@ bool PopupTestBed::RecordBox(const wchar_t* text, int mode, const GuiNotifyRecor
     if (bed->m_boxOpen)
         return false;
     bed->m_boxOpen = true;
-    bed->m_boxes.push_back({KeyOfText(text), text != nullptr ? text : L"", mode, yes != nullptr ? *yes : kEmptyRecord,
-                            no != nullptr ? *no : kEmptyRecord});
+    bed->m_boxes.push_back({ KeyOfText(text), text != nullptr ? text : L"", mode, yes != nullptr ? *yes : kEmptyRecord,
+                             no != nullptr ? *no : kEmptyRecord });
     return true;
 }
 
@@ -301,7 +302,7 @@ bool PopupTestBed::Session::SendTCP(CSendPacket* packet)
     if (s_current->m_sessionMode != 0 && s_current->m_sessionMode != 2)
         return false;
     const uint8_t* body = packet->GetBuffer() + kPacketHeaderSize;
-    s_current->m_packets.push_back({packet->GetCommand(), std::vector<uint8_t>(body, body + packet->GetBodySize())});
+    s_current->m_packets.push_back({ packet->GetCommand(), std::vector<uint8_t>(body, body + packet->GetBodySize()) });
     return true;
 }
 
@@ -317,7 +318,7 @@ bool PopupTestBed::Session::WaitForPacket(int16_t command, DWORD timeout)
         bed->Deliver(queued.command, queued.body);
         answered = static_cast<unsigned short>(queued.command) == reply;
     }
-    bed->m_waits.push_back({reply, timeout, answered});
+    bed->m_waits.push_back({ reply, timeout, answered });
     return answered;
 }
 

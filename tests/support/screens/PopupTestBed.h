@@ -29,27 +29,27 @@
 // Messages go to the owner (and so to its open popup); a popup the owner did not open (the
 // message box) gets them itself: bed.SetInputWindow(popup).
 
+#include "client/config/ClientLinks.h"
+#include "client/config/IMainSession.h"
+#include "client/data/IStageHost.h"
 #include "client/gui/windows/CGuiDialogWindow.h"
 #include "client/gui/windows/CGuiRoot.h"
-#include "client/config/ClientLinks.h"
+#include "client/gui/windows/GuiNotifyRecord.h"
+#include "client/gui/windows/IMessageBoxHost.h"
+#include "tests/support/engine/ScriptedGuiEngine.h"
+#include "tests/support/files/TempDirectory.h"
+#include "tests/support/handdown/ScopedHandDown.h"
+#include "tests/support/handdown/ScriptedGuiSystem.h"
 #include "tests/support/platform/DrawLog.h"
 #include "tests/support/platform/FixedTextServices.h"
-#include "client/gui/windows/GuiNotifyRecord.h"
-#include "client/config/IMainSession.h"
-#include "client/gui/windows/IMessageBoxHost.h"
-#include "client/data/IStageHost.h"
 #include "tests/support/platform/RecordingD3DXFactory.h"
-#include "tests/support/handdown/ScopedHandDown.h"
-#include "tests/support/engine/ScriptedGuiEngine.h"
-#include "tests/support/handdown/ScriptedGuiSystem.h"
-#include "tests/support/files/TempDirectory.h"
 
+#include "tests/support/handdown/ScopedCustomControlTypes.h"
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-#include "tests/support/handdown/ScopedCustomControlTypes.h"
 
 class CReceivePacket;
 class CSendPacket;
@@ -69,10 +69,10 @@ void PrintTo(const PopupNotification& notification, std::ostream* out);
 
 struct PopupBox
 {
-    std::string key;        // the text-table key whose text was shown, else empty
+    std::string key; // the text-table key whose text was shown, else empty
     std::wstring text;
     int mode;
-    GuiNotifyRecord yes;    // code 0 when none was given
+    GuiNotifyRecord yes; // code 0 when none was given
     GuiNotifyRecord no;
 };
 
@@ -175,7 +175,8 @@ private:
     class BoxHost : public IMessageBoxHost
     {
     public:
-        bool ShowMessageBox(const wchar_t* text, int mode, const GuiNotifyRecord* yes, const GuiNotifyRecord* no) override;
+        bool ShowMessageBox(const wchar_t* text, int mode, const GuiNotifyRecord* yes,
+                            const GuiNotifyRecord* no) override;
         bool IsMessageBoxOpen() const override;
         void CloseMessageBox() override;
     };

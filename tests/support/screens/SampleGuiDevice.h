@@ -1,22 +1,22 @@
 #pragma once
 
-#include "client/config/CClientContext.h"
-#include "client/gui/windows/CGuiRoot.h"
-#include "client/gui/windows/CGuiFontCache.h"
 #include "client/app/CSharedDialogIcons.h"
+#include "client/config/CClientContext.h"
+#include "client/data/items/ItemLists.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/gui/widgets/resources/KepGuiResManager.h"
+#include "client/gui/windows/CGuiFontCache.h"
+#include "client/gui/windows/CGuiRoot.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepIniParser.h"
 #include "engine/include/IKepState.h"
-#include "client/data/items/ItemLists.h"
 #include "engine/include/KepEngineInitParams.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
-#include "client/gui/widgets/dialog/KepGuiDialog.h"
-#include "client/gui/widgets/resources/KepGuiResManager.h"
-#include "tests/support/platform/ScreenCapture.h"
-#include "tests/support/handdown/ScriptedGuiSystem.h"
 #include "tests/support/files/TempDirectory.h"
 #include "tests/support/files/TestPaths.h"
+#include "tests/support/handdown/ScriptedGuiSystem.h"
+#include "tests/support/platform/ScreenCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +100,8 @@ public:
     // Draws the GUI over a cleared ground, then drawOver when given (a control outside any
     // layout), gives the display time to show it and reads the window back; false when there was
     // nothing to read.
-    bool ShowAndCapture(CGuiRoot& root, D3DCOLOR ground, ScreenCapture& capture, const std::function<void()>& drawOver = {})
+    bool ShowAndCapture(CGuiRoot& root, D3DCOLOR ground, ScreenCapture& capture,
+                        const std::function<void()>& drawOver = {})
     {
         if (m_engine->BeginFrame() == 0)
         {
@@ -132,7 +133,7 @@ private:
     ScopedCurrentDirectory m_cwd;
     // The mouse off the screen, the tick standing still.
     ScriptedGuiSystem m_system;
-    ScopedGuiSystem m_handedSystem{&m_system};
+    ScopedGuiSystem m_handedSystem{ &m_system };
     IKepEngine* m_engine = nullptr;
     bool m_ready = false;
 };

@@ -1,8 +1,8 @@
 #include "client/gui/widgets/base/KepGameObj.h"
 
 KepGameObj::KepGameObj()
-    : m_parent(nullptr), m_firstChild(nullptr), m_nextSibling(nullptr), m_created(false), m_active(true), m_paused(false),
-      m_visible(true), m_stateTime(0.0f), m_lastElapsed(0.0f)
+    : m_parent(nullptr), m_firstChild(nullptr), m_nextSibling(nullptr), m_created(false), m_active(true),
+      m_paused(false), m_visible(true), m_stateTime(0.0f), m_lastElapsed(0.0f)
 {
 }
 

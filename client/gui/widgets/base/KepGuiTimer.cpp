@@ -8,7 +8,8 @@ KepGuiTimer::Source g_source = nullptr;
 
 double CounterFrequency()
 {
-    static const double frequency = [] {
+    static const double frequency = []
+    {
         LARGE_INTEGER value;
         return QueryPerformanceFrequency(&value) && value.QuadPart > 0 ? static_cast<double>(value.QuadPart) : 1.0;
     }();

@@ -3,7 +3,8 @@
 #include "client/gui/widgets/controls/KepGuiControlTemplate.h"
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
 
-KepGuiCheckBox::KepGuiCheckBox(KepGuiDialog* dialog) : KepGuiButton(dialog), m_boxImagesGiven(false), m_checked(false), m_boxRect(), m_textRect()
+KepGuiCheckBox::KepGuiCheckBox(KepGuiDialog* dialog)
+    : KepGuiButton(dialog), m_boxImagesGiven(false), m_checked(false), m_boxRect(), m_textRect()
 {
     m_type = KEPGUI_CONTROL_CHECKBOX;
 }
@@ -53,14 +54,14 @@ void KepGuiCheckBox::Render()
     }
     if (m_text.empty() || m_dialog == nullptr)
         return;
-    RECT rect = {m_textRect.left + m_textMargin.left, m_textRect.top + m_textMargin.top, m_textRect.right - m_textMargin.right,
-                 m_textRect.bottom - m_textMargin.bottom};
+    RECT rect = { m_textRect.left + m_textMargin.left, m_textRect.top + m_textMargin.top,
+                  m_textRect.right - m_textMargin.right, m_textRect.bottom - m_textMargin.bottom };
     m_dialog->DrawText(m_text.c_str(), GetElement(0), &rect, true, -1);
 }
 
 bool KepGuiCheckBox::ContainsPoint(int x, int y)
 {
-    const POINT point = {x, y};
+    const POINT point = { x, y };
     return PtInRect(&m_boundingBox, point) || PtInRect(&m_textRect, point);
 }
 

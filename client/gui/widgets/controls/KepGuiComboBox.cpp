@@ -1,10 +1,10 @@
 #include "client/gui/widgets/controls/KepGuiComboBox.h"
 
-#include "engine/include/IKepXmlParser.h"
+#include "client/gui/widgets/base/KepGuiXmlReport.h"
+#include "client/gui/widgets/controls/KepGuiScrollBar.h"
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/resources/KepGuiFontNode.h"
-#include "client/gui/widgets/controls/KepGuiScrollBar.h"
-#include "client/gui/widgets/base/KepGuiXmlReport.h"
+#include "engine/include/IKepXmlParser.h"
 
 #include <tinyxml.h>
 
@@ -20,15 +20,16 @@ const int kDropDownPadding = 3;
 
 bool Contains(const RECT& rect, int x, int y)
 {
-    const POINT point = {x, y};
+    const POINT point = { x, y };
     return PtInRect(&rect, point) != FALSE;
 }
 }
 
 KepGuiComboBox::KepGuiComboBox(KepGuiDialog* dialog)
-    : KepGuiButton(dialog), m_selected(-1), m_focused(-1), m_dropHeight(0), m_scrollBar(new (std::nothrow) KepGuiScrollBar(dialog)),
-      m_scrollBarWidth(16), m_opened(false), m_showDropButton(true), m_textRect(), m_buttonRect(), m_dropdownRect(),
-      m_dropdownTextRect(), m_itemHeight(0), m_itemSpacing(2)
+    : KepGuiButton(dialog), m_selected(-1), m_focused(-1), m_dropHeight(0),
+      m_scrollBar(new (std::nothrow) KepGuiScrollBar(dialog)), m_scrollBarWidth(16), m_opened(false),
+      m_showDropButton(true), m_textRect(), m_buttonRect(), m_dropdownRect(), m_dropdownTextRect(), m_itemHeight(0),
+      m_itemSpacing(2)
 {
     m_type = KEPGUI_CONTROL_COMBOBOX;
 }
@@ -101,7 +102,7 @@ HRESULT KepGuiComboBox::SetSelectedByIndex(int index)
 
 void KepGuiComboBox::SetItemsTextColor(D3DCOLOR color)
 {
-    for (int index : {0, 2})
+    for (int index : { 0, 2 })
     {
         KepGuiElement* element = GetElement(index);
         if (element != nullptr)
@@ -130,7 +131,7 @@ bool KepGuiComboBox::LoadFromXml(const char* name, IKepXmlParser* parser, const 
     if (parser != nullptr && !ReadItems(parser))
         return false;
     KepGuiElement* box = GetElement(0);
-    for (int index : {2, 3})
+    for (int index : { 2, 3 })
     {
         KepGuiElement* element = GetElement(index);
         if (box != nullptr && element != nullptr)
@@ -151,7 +152,8 @@ bool KepGuiComboBox::ReadItems(IKepXmlParser* parser)
     if (node == nullptr)
         return true;
     bool loaded = true;
-    for (TiXmlElement* item = node->FirstChildElement("Item"); item != nullptr && loaded; item = item->NextSiblingElement("Item"))
+    for (TiXmlElement* item = node->FirstChildElement("Item"); item != nullptr && loaded;
+         item = item->NextSiblingElement("Item"))
     {
         parser->SetCurrentNode(item);
         wchar_t text[kReadUnits];
@@ -179,7 +181,8 @@ void KepGuiComboBox::UpdateRects()
 {
     KepGuiButton::UpdateRects();
     KepGuiElement* listElement = GetElement(2);
-    KepGuiFontNode* font = listElement != nullptr && m_dialog != nullptr ? m_dialog->GetFont(listElement->m_fontIndex) : nullptr;
+    KepGuiFontNode* font =
+        listElement != nullptr && m_dialog != nullptr ? m_dialog->GetFont(listElement->m_fontIndex) : nullptr;
     const int fontHeight = font != nullptr ? font->GetHeight() : 0;
     if (fontHeight > 0)
         m_itemHeight = fontHeight + m_itemSpacing;
@@ -194,7 +197,8 @@ void KepGuiComboBox::UpdateRects()
     m_dropdownRect = box;
     OffsetRect(&m_dropdownRect, 0, boxHeight - 1);
     if (m_dropHeight <= 0)
-        m_dropdownRect.bottom = m_dropdownRect.top + m_items.GetSize() * m_itemHeight - m_itemSpacing + 2 * kDropDownPadding;
+        m_dropdownRect.bottom =
+            m_dropdownRect.top + m_items.GetSize() * m_itemHeight - m_itemSpacing + 2 * kDropDownPadding;
     else
         m_dropdownRect.bottom += m_dropHeight;
     m_dropdownRect.right -= m_buttonRect.right - m_buttonRect.left;
@@ -422,7 +426,7 @@ void KepGuiComboBox::RenderItems()
             m_dialog->DrawText(item->m_text, listElement, &item->m_hit, false, -1);
             continue;
         }
-        const RECT row = {m_dropdownRect.left + 1, item->m_hit.top - 1, m_dropdownRect.right - 1, item->m_hit.bottom};
+        const RECT row = { m_dropdownRect.left + 1, item->m_hit.top - 1, m_dropdownRect.right - 1, item->m_hit.bottom };
         m_dialog->DrawElement(highlight, &row, nullptr);
         m_dialog->DrawText(item->m_text, highlight, &item->m_hit, false, -1);
     }

@@ -1,9 +1,9 @@
 #include "client/gui/widgets/controls/KepGuiContextMenu.h"
 
-#include "engine/include/IKepXmlParser.h"
+#include "client/gui/widgets/base/KepGuiXmlReport.h"
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/resources/KepGuiFontNode.h"
-#include "client/gui/widgets/base/KepGuiXmlReport.h"
+#include "engine/include/IKepXmlParser.h"
 
 #include <tinyxml.h>
 
@@ -19,8 +19,8 @@ const int kShadowOffset = 3;
 }
 
 KepGuiContextMenu::KepGuiContextMenu(KepGuiDialog* dialog)
-    : KepGuiControl(dialog), m_ownerControl(nullptr), m_itemArea(), m_border(5), m_margin(3), m_widestText(0), m_textHeight(0),
-      m_itemWidth(0), m_itemHeight(0), m_hovered(-1)
+    : KepGuiControl(dialog), m_ownerControl(nullptr), m_itemArea(), m_border(5), m_margin(3), m_widestText(0),
+      m_textHeight(0), m_itemWidth(0), m_itemHeight(0), m_hovered(-1)
 {
     m_type = KEPGUI_CONTROL_CONTEXTMENU;
 }
@@ -41,13 +41,14 @@ int KepGuiContextMenu::AddItem(const wchar_t* text, int data)
 {
     if (text == nullptr)
         return 0;
-    KepGuiContextMenuItem* item = new (std::nothrow) KepGuiContextMenuItem{text, data};
+    KepGuiContextMenuItem* item = new (std::nothrow) KepGuiContextMenuItem{ text, data };
     if (item != nullptr && FAILED(m_items.Add(item)))
         delete item;
     return 0;
 }
 
-bool KepGuiContextMenu::LoadFromXml(const char* name, IKepXmlParser* parser, const KepGuiControlTemplate* controlTemplate)
+bool KepGuiContextMenu::LoadFromXml(const char* name, IKepXmlParser* parser,
+                                    const KepGuiControlTemplate* controlTemplate)
 {
     if (!KepGuiControl::LoadFromXml(name, parser, controlTemplate))
         return false;
@@ -68,7 +69,8 @@ bool KepGuiContextMenu::ReadItems(IKepXmlParser* parser)
     if (node == nullptr)
         return true;
     bool loaded = true;
-    for (TiXmlElement* item = node->FirstChildElement("Item"); item != nullptr && loaded; item = item->NextSiblingElement("Item"))
+    for (TiXmlElement* item = node->FirstChildElement("Item"); item != nullptr && loaded;
+         item = item->NextSiblingElement("Item"))
     {
         parser->SetCurrentNode(item);
         wchar_t text[kReadUnits];
@@ -102,7 +104,7 @@ void KepGuiContextMenu::UpdateRects()
     m_widestText = 0;
     for (int index = 0; index < m_items.GetSize() && font != nullptr; ++index)
     {
-        RECT measured = {0, 0, 0, 0};
+        RECT measured = { 0, 0, 0, 0 };
         m_dialog->CalcTextRect(m_items[index]->m_text.c_str(), menu, &measured, -1);
         if (measured.right - measured.left > m_widestText)
             m_widestText = measured.right - measured.left;
@@ -131,14 +133,14 @@ void KepGuiContextMenu::UpdateRects()
 RECT KepGuiContextMenu::ItemRow(int index) const
 {
     const int top = m_itemArea.top + index * m_itemHeight;
-    return {m_itemArea.left, top, m_itemArea.left + m_itemWidth, top + m_itemHeight};
+    return { m_itemArea.left, top, m_itemArea.left + m_itemWidth, top + m_itemHeight };
 }
 
 bool KepGuiContextMenu::HandleMouse(UINT message, int x, int y, WPARAM, LPARAM)
 {
     if (!m_enabled || !IsVisible() || message < WM_MOUSEMOVE || message > WM_RBUTTONDBLCLK)
         return false;
-    const POINT point = {x, y};
+    const POINT point = { x, y };
     switch (message)
     {
     case WM_MOUSEMOVE:

@@ -1,12 +1,12 @@
 #include "client/gui/widgets/controls/KepGuiControl.h"
 
-#include "engine/include/IKepEngine.h"
-#include "engine/include/IKepXmlParser.h"
 #include "client/gui/widgets/controls/KepGuiContextMenu.h"
 #include "client/gui/widgets/controls/KepGuiControlTemplate.h"
-#include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/controls/KepGuiImage.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/resources/KepGuiResManager.h"
+#include "engine/include/IKepEngine.h"
+#include "engine/include/IKepXmlParser.h"
 
 #include <new>
 
@@ -29,10 +29,10 @@ int GetWheelScrollLines(int page)
 }
 
 KepGuiControl::KepGuiControl(KepGuiDialog* dialog)
-    : m_id(-1), m_groupId(0), m_type(KEPGUI_CONTROL_BUTTON), m_hotkey(0), m_enabled(true), m_pressed(false), m_boundingBox(),
-      m_currentState(KEPGUI_STATE_HIDDEN), m_stage(0), m_bindStage(false), m_debugFrame(false), m_mouseOver(false),
-      m_hasFocus(false), m_x(0), m_y(0), m_width(0), m_height(0), m_dialog(dialog), m_hostDialog(nullptr), m_index(0),
-      m_contextMenu(nullptr), m_contextMenuEnabled(true)
+    : m_id(-1), m_groupId(0), m_type(KEPGUI_CONTROL_BUTTON), m_hotkey(0), m_enabled(true), m_pressed(false),
+      m_boundingBox(), m_currentState(KEPGUI_STATE_HIDDEN), m_stage(0), m_bindStage(false), m_debugFrame(false),
+      m_mouseOver(false), m_hasFocus(false), m_x(0), m_y(0), m_width(0), m_height(0), m_dialog(dialog),
+      m_hostDialog(nullptr), m_index(0), m_contextMenu(nullptr), m_contextMenuEnabled(true)
 {
 }
 
@@ -85,7 +85,8 @@ bool KepGuiControl::LoadFromXml(const char* name, IKepXmlParser* parser, const K
     bool debugFrame = false;
     if (parser != nullptr && parser->GetBool("Debug", false, &debugFrame))
         m_debugFrame = debugFrame;
-    GetElement(0)->SetTextAlign(controlTemplate->m_textAlignX, controlTemplate->m_textAlignY, controlTemplate->m_wordWrap);
+    GetElement(0)->SetTextAlign(controlTemplate->m_textAlignX, controlTemplate->m_textAlignY,
+                                controlTemplate->m_wordWrap);
     m_groupId = controlTemplate->m_groupId;
     m_menuName = controlTemplate->m_menu;
     SetTooltip(controlTemplate->m_tooltip);
@@ -158,7 +159,7 @@ bool KepGuiControl::HandleMouse(UINT message, int x, int y, WPARAM, LPARAM)
 
 bool KepGuiControl::ContainsPoint(int x, int y)
 {
-    const POINT point = {x, y};
+    const POINT point = { x, y };
     return PtInRect(&m_boundingBox, point) != FALSE;
 }
 

@@ -73,7 +73,10 @@ public:
     virtual KepGuiGauge* AsGauge() { return nullptr; }
     virtual KepGuiContextMenu* AsContextMenu() { return nullptr; }
     virtual bool AllowsExtraElements() { return false; }
-    virtual bool IsInDialog(const KepGuiDialog* dialog) const { return dialog == m_dialog || (dialog != nullptr && dialog == m_hostDialog); }
+    virtual bool IsInDialog(const KepGuiDialog* dialog) const
+    {
+        return dialog == m_dialog || (dialog != nullptr && dialog == m_hostDialog);
+    }
     virtual bool OnInit() { return true; }
     virtual void Refresh();
     virtual bool MsgProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -129,8 +132,18 @@ public:
     void SetHostDialog(KepGuiDialog* dialog) { m_hostDialog = dialog; }
     void SetIndex(int index) { m_index = index; }
     int GetIndex() const { return m_index; }
-    void SetPosition(int x, int y) { m_x = x; m_y = y; UpdateRects(); }
-    void SetSize(int width, int height) { m_width = width; m_height = height; UpdateRects(); }
+    void SetPosition(int x, int y)
+    {
+        m_x = x;
+        m_y = y;
+        UpdateRects();
+    }
+    void SetSize(int width, int height)
+    {
+        m_width = width;
+        m_height = height;
+        UpdateRects();
+    }
     int GetX() const { return m_x; }
     int GetY() const { return m_y; }
     int GetWidth() const { return m_width; }

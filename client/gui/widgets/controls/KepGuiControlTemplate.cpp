@@ -1,7 +1,7 @@
 #include "client/gui/widgets/controls/KepGuiControlTemplate.h"
 
-#include <cwchar>
 #include <cstring>
+#include <cwchar>
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "client/gui/widgets/controls/KepGuiElement.h"
 
-#include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/controls/KepGuiImage.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
 
 #include <cmath>
 
@@ -17,8 +17,14 @@ struct ScreenVertex
     float u, v;
 };
 
-int Width(const RECT& rect) { return rect.right - rect.left; }
-int Height(const RECT& rect) { return rect.bottom - rect.top; }
+int Width(const RECT& rect)
+{
+    return rect.right - rect.left;
+}
+int Height(const RECT& rect)
+{
+    return rect.bottom - rect.top;
+}
 
 // What one Draw call needs to put a piece of the texture on the screen.
 struct QuadTarget
@@ -68,10 +74,10 @@ void DrawQuad(const QuadTarget& target, const RECT& destination, const RECT& sou
     const float top = destination.top - 0.5f;
     const float bottom = destination.bottom - 0.5f;
     const ScreenVertex vertices[4] = {
-        {left, top, 0.0f, 1.0f, target.tint, u0, v0},
-        {right, top, 0.0f, 1.0f, target.tint, u1, v0},
-        {right, bottom, 0.0f, 1.0f, target.tint, u1, v1},
-        {left, bottom, 0.0f, 1.0f, target.tint, u0, v1},
+        { left, top, 0.0f, 1.0f, target.tint, u0, v0 },
+        { right, top, 0.0f, 1.0f, target.tint, u1, v0 },
+        { right, bottom, 0.0f, 1.0f, target.tint, u1, v1 },
+        { left, bottom, 0.0f, 1.0f, target.tint, u0, v1 },
     };
     DrawFan(target.device, target.texture, vertices);
 }
@@ -95,10 +101,10 @@ void DrawTiled(const QuadTarget& target, KepGuiElementState& state, float second
     const float top = static_cast<float>(inner.top);
     const float bottom = static_cast<float>(inner.bottom);
     const ScreenVertex vertices[4] = {
-        {left, top, 0.0f, 1.0f, state.m_color, u0, v0},
-        {right, top, 0.0f, 1.0f, state.m_color, u1, v0},
-        {right, bottom, 0.0f, 1.0f, state.m_color, u1, v1},
-        {left, bottom, 0.0f, 1.0f, state.m_color, u0, v1},
+        { left, top, 0.0f, 1.0f, state.m_color, u0, v0 },
+        { right, top, 0.0f, 1.0f, state.m_color, u1, v0 },
+        { right, bottom, 0.0f, 1.0f, state.m_color, u1, v1 },
+        { left, bottom, 0.0f, 1.0f, state.m_color, u0, v1 },
     };
     DrawFan(target.device, target.texture, vertices);
 }
@@ -110,22 +116,22 @@ void DrawBorder(const QuadTarget& target, const KepGuiElementState& state, const
     if (border.top > 0)
     {
         if (border.left > 0)
-            DrawQuad(target, {outer.left, outer.top, inner.left, inner.top}, pieces[0]);
-        DrawQuad(target, {inner.left, outer.top, inner.right, inner.top}, pieces[1]);
+            DrawQuad(target, { outer.left, outer.top, inner.left, inner.top }, pieces[0]);
+        DrawQuad(target, { inner.left, outer.top, inner.right, inner.top }, pieces[1]);
         if (border.right > 0)
-            DrawQuad(target, {inner.right, outer.top, outer.right, inner.top}, pieces[2]);
+            DrawQuad(target, { inner.right, outer.top, outer.right, inner.top }, pieces[2]);
     }
     if (border.left > 0)
-        DrawQuad(target, {outer.left, inner.top, inner.left, inner.bottom}, pieces[3]);
+        DrawQuad(target, { outer.left, inner.top, inner.left, inner.bottom }, pieces[3]);
     if (border.right > 0)
-        DrawQuad(target, {inner.right, inner.top, outer.right, inner.bottom}, pieces[4]);
+        DrawQuad(target, { inner.right, inner.top, outer.right, inner.bottom }, pieces[4]);
     if (border.bottom > 0)
     {
         if (border.left > 0)
-            DrawQuad(target, {outer.left, inner.bottom, inner.left, outer.bottom}, pieces[5]);
-        DrawQuad(target, {inner.left, inner.bottom, inner.right, outer.bottom}, pieces[6]);
+            DrawQuad(target, { outer.left, inner.bottom, inner.left, outer.bottom }, pieces[5]);
+        DrawQuad(target, { inner.left, inner.bottom, inner.right, outer.bottom }, pieces[6]);
         if (border.right > 0)
-            DrawQuad(target, {inner.right, inner.bottom, outer.right, outer.bottom}, pieces[7]);
+            DrawQuad(target, { inner.right, inner.bottom, outer.right, outer.bottom }, pieces[7]);
     }
 }
 
@@ -138,7 +144,7 @@ bool ScreenClip(const RECT& clip, const RECT& destination, int screenWidth, int 
     OffsetRect(&moved, destination.left, destination.top);
     if (moved.left >= screenWidth || moved.top >= screenHeight || moved.right < 1 || moved.bottom < 1)
         return false;
-    const RECT screen = {0, 0, screenWidth, screenHeight};
+    const RECT screen = { 0, 0, screenWidth, screenHeight };
     return IntersectRect(out, &moved, &screen) != FALSE;
 }
 }
@@ -157,15 +163,15 @@ void KepGuiElementState::SetTexture(KepGuiDialog* dialog, int slot, const RECT* 
         m_center = s;
         return;
     }
-    m_center = {s.left + b.left, s.top + b.top, s.right - b.right, s.bottom - b.bottom};
-    m_borderRects[0] = {s.left, s.top, s.left + b.left, s.top + b.top};
-    m_borderRects[1] = {s.left + b.left, s.top, s.right - b.right, s.top + b.top};
-    m_borderRects[2] = {s.right - b.right, s.top, s.right, s.top + b.top};
-    m_borderRects[3] = {s.left, s.top + b.top, s.left + b.left, s.bottom - b.bottom};
-    m_borderRects[4] = {s.right - b.right, s.top + b.top, s.right, s.bottom - b.bottom};
-    m_borderRects[5] = {s.left, s.bottom - b.bottom, s.left + b.left, s.bottom};
-    m_borderRects[6] = {s.left + b.left, s.bottom - b.bottom, s.right - b.right, s.bottom};
-    m_borderRects[7] = {s.right - b.right, s.bottom - b.bottom, s.right, s.bottom};
+    m_center = { s.left + b.left, s.top + b.top, s.right - b.right, s.bottom - b.bottom };
+    m_borderRects[0] = { s.left, s.top, s.left + b.left, s.top + b.top };
+    m_borderRects[1] = { s.left + b.left, s.top, s.right - b.right, s.top + b.top };
+    m_borderRects[2] = { s.right - b.right, s.top, s.right, s.top + b.top };
+    m_borderRects[3] = { s.left, s.top + b.top, s.left + b.left, s.bottom - b.bottom };
+    m_borderRects[4] = { s.right - b.right, s.top + b.top, s.right, s.bottom - b.bottom };
+    m_borderRects[5] = { s.left, s.bottom - b.bottom, s.left + b.left, s.bottom };
+    m_borderRects[6] = { s.left + b.left, s.bottom - b.bottom, s.right - b.right, s.bottom };
+    m_borderRects[7] = { s.right - b.right, s.bottom - b.bottom, s.right, s.bottom };
 }
 
 KepGuiElement::KepGuiElement()
@@ -233,14 +239,15 @@ void KepGuiElement::SetTextAlign(int alignX, int alignY, bool wordWrap)
     m_textFormat = format;
 }
 
-void KepGuiElement::SetTexture(KepGuiDialog* dialog, int slot, const RECT* source, const RECT* border, int xOffset, int yOffset)
+void KepGuiElement::SetTexture(KepGuiDialog* dialog, int slot, const RECT* source, const RECT* border, int xOffset,
+                               int yOffset)
 {
     for (int state = 0; state < KEPGUI_STATE_COUNT; ++state)
         SetStateTexture(dialog, slot, source, border, xOffset, yOffset, state);
 }
 
-void KepGuiElement::SetStateTexture(KepGuiDialog* dialog, int slot, const RECT* source, const RECT* border, int xOffset, int yOffset,
-                                    int state)
+void KepGuiElement::SetStateTexture(KepGuiDialog* dialog, int slot, const RECT* source, const RECT* border, int xOffset,
+                                    int yOffset, int state)
 {
     KepGuiElementState& target = m_states[StateOrCurrent(state)];
     target.SetTexture(dialog, slot, source, border);
@@ -256,7 +263,8 @@ void KepGuiElement::SetStateImage(const KepGuiImage* image, int state)
         target.SetTexture(nullptr, 0, nullptr, nullptr);
         return;
     }
-    target.SetTexture(image->m_dialog, image->m_textureSlot, &image->m_source, KepGuiImageHasBorder(*image) ? &image->m_border : nullptr);
+    target.SetTexture(image->m_dialog, image->m_textureSlot, &image->m_source,
+                      KepGuiImageHasBorder(*image) ? &image->m_border : nullptr);
 }
 
 void KepGuiElement::SetScale(int state, bool scale)
@@ -283,7 +291,7 @@ HRESULT KepGuiElement::Draw(float seconds, ID3DXSprite* sprite, const RECT* rect
     if (state.m_dialog == nullptr || rect == nullptr)
         return S_OK;
     state.m_time += seconds;
-    QuadTarget target = {sprite, state.m_dialog->GetDevice(), nullptr, 0, 0, state.m_color};
+    QuadTarget target = { sprite, state.m_dialog->GetDevice(), nullptr, 0, 0, state.m_color };
     target.texture = state.m_dialog->GetTexture(state.m_textureSlot, &target.textureWidth, &target.textureHeight);
     if (target.texture == nullptr)
         return E_FAIL;
@@ -296,8 +304,8 @@ HRESULT KepGuiElement::Draw(float seconds, ID3DXSprite* sprite, const RECT* rect
     OffsetRect(&outer, state.m_xOffset, state.m_yOffset);
     RECT inner = outer;
     if (state.m_hasBorder)
-        inner = {outer.left + state.m_border.left, outer.top + state.m_border.top, outer.right - state.m_border.right,
-                 outer.bottom - state.m_border.bottom};
+        inner = { outer.left + state.m_border.left, outer.top + state.m_border.top, outer.right - state.m_border.right,
+                  outer.bottom - state.m_border.bottom };
 
     D3DVIEWPORT9 saved = {};
     const bool clipped = clip != nullptr;
@@ -312,8 +320,12 @@ HRESULT KepGuiElement::Draw(float seconds, ID3DXSprite* sprite, const RECT* rect
         if (sprite != nullptr)
             sprite->Flush();
         target.device->GetViewport(&saved);
-        D3DVIEWPORT9 viewport = {static_cast<DWORD>(screenClip.left), static_cast<DWORD>(screenClip.top),
-                                 static_cast<DWORD>(Width(screenClip)), static_cast<DWORD>(Height(screenClip)), 0.0f, 1.0f};
+        D3DVIEWPORT9 viewport = { static_cast<DWORD>(screenClip.left),
+                                  static_cast<DWORD>(screenClip.top),
+                                  static_cast<DWORD>(Width(screenClip)),
+                                  static_cast<DWORD>(Height(screenClip)),
+                                  0.0f,
+                                  1.0f };
         target.device->SetViewport(&viewport);
         target.sprite = nullptr;
     }

@@ -58,7 +58,8 @@ public:
     void SetColor(D3DCOLOR color, int state);
     void SetTextAlign(int alignX, int alignY, bool wordWrap);
     void SetTexture(KepGuiDialog* dialog, int slot, const RECT* source, const RECT* border, int xOffset, int yOffset);
-    void SetStateTexture(KepGuiDialog* dialog, int slot, const RECT* source, const RECT* border, int xOffset, int yOffset, int state);
+    void SetStateTexture(KepGuiDialog* dialog, int slot, const RECT* source, const RECT* border, int xOffset,
+                         int yOffset, int state);
     // A null image removes the state's image.
     void SetStateImage(const KepGuiImage* image, int state);
     void SetScale(int state, bool scale);

@@ -39,7 +39,7 @@ void KepGuiGauge::Render()
     const int state = UpdateState();
     const int width = m_boundingBox.right - m_boundingBox.left;
     const int fillWidth = m_range > 0 ? static_cast<int>(static_cast<double>(m_value) / m_range * width) : 0;
-    const RECT clip = {0, 0, fillWidth, m_boundingBox.bottom - m_boundingBox.top};
+    const RECT clip = { 0, 0, fillWidth, m_boundingBox.bottom - m_boundingBox.top };
     RenderBackground(state, &clip, nullptr);
     RenderText(state);
 }

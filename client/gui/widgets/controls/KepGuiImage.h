@@ -18,5 +18,6 @@ struct KepGuiImage
 
 inline bool KepGuiImageHasBorder(const KepGuiImage& image)
 {
-    return image.m_border.left != 0 || image.m_border.top != 0 || image.m_border.right != 0 || image.m_border.bottom != 0;
+    return image.m_border.left != 0 || image.m_border.top != 0 || image.m_border.right != 0 ||
+           image.m_border.bottom != 0;
 }

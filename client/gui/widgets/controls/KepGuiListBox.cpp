@@ -1,9 +1,9 @@
 #include "client/gui/widgets/controls/KepGuiListBox.h"
 
-#include "engine/include/IKepXmlParser.h"
+#include "client/gui/widgets/controls/KepGuiScrollBar.h"
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/resources/KepGuiFontNode.h"
-#include "client/gui/widgets/controls/KepGuiScrollBar.h"
+#include "engine/include/IKepXmlParser.h"
 
 #include <tinyxml.h>
 
@@ -19,15 +19,15 @@ const int kNoKey = -2;
 
 bool Contains(const RECT& rect, int x, int y)
 {
-    const POINT point = {x, y};
+    const POINT point = { x, y };
     return PtInRect(&rect, point) != FALSE;
 }
 }
 
 KepGuiListBox::KepGuiListBox(KepGuiDialog* dialog)
     : KepGuiControl(dialog), m_textRect(), m_selectionRect(), m_scrollBar(new (std::nothrow) KepGuiScrollBar(dialog)),
-      m_scrollBarWidth(16), m_border(6), m_margin(5), m_textHeight(0), m_style(0), m_selected(-1), m_anchor(0), m_dragging(false),
-      m_itemHeight(0), m_itemSpacing(2)
+      m_scrollBarWidth(16), m_border(6), m_margin(5), m_textHeight(0), m_style(0), m_selected(-1), m_anchor(0),
+      m_dragging(false), m_itemHeight(0), m_itemSpacing(2)
 {
     m_type = KEPGUI_CONTROL_LISTBOX;
 }
@@ -398,13 +398,13 @@ void KepGuiListBox::Render()
     m_dialog->DrawElement(list, &m_boundingBox, nullptr);
     if (m_items.GetSize() > 0 && m_dialog->GetFont(list->m_fontIndex) != nullptr && m_itemHeight > 0)
     {
-        RECT row = {m_textRect.left, m_textRect.top, m_textRect.right, m_textRect.top + m_textHeight};
+        RECT row = { m_textRect.left, m_textRect.top, m_textRect.right, m_textRect.top + m_textHeight };
         const int first = m_scrollBar != nullptr ? m_scrollBar->GetTrackPos() : 0;
         for (int index = first < 0 ? 0 : first; index < m_items.GetSize() && row.bottom <= m_textRect.bottom; ++index)
         {
             if (IsHighlighted(index))
             {
-                const RECT band = {m_selectionRect.left, row.top, m_selectionRect.right, row.bottom};
+                const RECT band = { m_selectionRect.left, row.top, m_selectionRect.right, row.bottom };
                 m_dialog->DrawElement(highlight, &band, nullptr);
                 m_dialog->DrawText(m_items[index]->m_text, highlight, &row, false, -1);
             }

@@ -1,9 +1,9 @@
 #include "client/gui/widgets/controls/KepGuiScrollBar.h"
 
-#include "engine/include/IKepXmlParser.h"
 #include "client/gui/widgets/base/KepGuiClock.h"
-#include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/base/KepGuiXmlReport.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "engine/include/IKepXmlParser.h"
 
 #include <tinyxml.h>
 
@@ -17,15 +17,15 @@ const double kRepeatInterval = 0.05;
 
 bool Contains(const RECT& rect, int x, int y)
 {
-    const POINT point = {x, y};
+    const POINT point = { x, y };
     return PtInRect(&rect, point) != FALSE;
 }
 }
 
 KepGuiScrollBar::KepGuiScrollBar(KepGuiDialog* dialog)
-    : KepGuiControl(dialog), m_shown(true), m_dragging(false), m_upArrow(), m_downArrow(), m_track(), m_thumb(), m_position(0),
-      m_pageSize(1), m_start(0), m_end(1), m_lastMouse(), m_arrowState(ARROW_NONE), m_arrowTime(0.0), m_silent(true),
-      m_checkWidth(0), m_hitArea(), m_hideWhenAllFits(true), m_forward(true)
+    : KepGuiControl(dialog), m_shown(true), m_dragging(false), m_upArrow(), m_downArrow(), m_track(), m_thumb(),
+      m_position(0), m_pageSize(1), m_start(0), m_end(1), m_lastMouse(), m_arrowState(ARROW_NONE), m_arrowTime(0.0),
+      m_silent(true), m_checkWidth(0), m_hitArea(), m_hideWhenAllFits(true), m_forward(true)
 {
     m_type = KEPGUI_CONTROL_SCROLLBAR;
 }
@@ -301,7 +301,7 @@ void KepGuiScrollBar::Render()
         m_dialog->DrawRect(&m_hitArea, 0x50000000, true);
     if (!m_shown || m_dialog == nullptr)
         return;
-    const RECT* places[4] = {&m_track, &m_upArrow, &m_downArrow, &m_thumb};
+    const RECT* places[4] = { &m_track, &m_upArrow, &m_downArrow, &m_thumb };
     for (int index = 0; index < 4; ++index)
     {
         KepGuiElement* element = GetElement(index);

@@ -1,11 +1,12 @@
 #include "client/gui/widgets/controls/KepGuiSlider.h"
 
-#include "engine/include/IKepXmlParser.h"
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "engine/include/IKepXmlParser.h"
 
 #include <algorithm>
 
-KepGuiSlider::KepGuiSlider(KepGuiDialog* dialog) : KepGuiControl(dialog), m_value(50), m_minimum(0), m_maximum(100), m_button()
+KepGuiSlider::KepGuiSlider(KepGuiDialog* dialog)
+    : KepGuiControl(dialog), m_value(50), m_minimum(0), m_maximum(100), m_button()
 {
     m_type = KEPGUI_CONTROL_SLIDER;
 }
@@ -33,7 +34,8 @@ void KepGuiSlider::UpdateRects()
     SetRect(&m_button, box.left, box.top, box.left + height, box.bottom);
     // An empty range or box would divide by zero: the button stays at the left edge.
     const long long span = static_cast<long long>(m_maximum) - m_minimum;
-    const int offset = span > 0 && width > 0 ? static_cast<int>((static_cast<long long>(m_value) - m_minimum) * width / span) : 0;
+    const int offset =
+        span > 0 && width > 0 ? static_cast<int>((static_cast<long long>(m_value) - m_minimum) * width / span) : 0;
     OffsetRect(&m_button, offset - height / 2, 0);
 }
 
@@ -72,7 +74,7 @@ void KepGuiSlider::SetRange(int minimum, int maximum)
 
 bool KepGuiSlider::ContainsPoint(int x, int y)
 {
-    const POINT point = {x, y};
+    const POINT point = { x, y };
     return PtInRect(&m_boundingBox, point) || PtInRect(&m_button, point);
 }
 

@@ -17,7 +17,8 @@ const int kAnsiLength = 1024;
 }
 
 KepGuiStatic::KepGuiStatic(KepGuiDialog* dialog)
-    : KepGuiControl(dialog), m_rewrapPending(true), m_textSetDirectly(true), m_lastNumber(0), m_textShadow(false), m_textMargin()
+    : KepGuiControl(dialog), m_rewrapPending(true), m_textSetDirectly(true), m_lastNumber(0), m_textShadow(false),
+      m_textMargin()
 {
     m_type = KEPGUI_CONTROL_STATIC;
 }
@@ -33,8 +34,8 @@ bool KepGuiStatic::LoadFromXml(const char* name, IKepXmlParser* parser, const Ke
         return false;
     SetText(controlTemplate->m_text);
     m_textShadow = controlTemplate->m_textShadow;
-    SetRect(&m_textMargin, controlTemplate->m_textMargin[0], controlTemplate->m_textMargin[1], controlTemplate->m_textMargin[2],
-            controlTemplate->m_textMargin[3]);
+    SetRect(&m_textMargin, controlTemplate->m_textMargin[0], controlTemplate->m_textMargin[1],
+            controlTemplate->m_textMargin[2], controlTemplate->m_textMargin[3]);
     return true;
 }
 
@@ -68,8 +69,8 @@ HRESULT KepGuiStatic::RenderBackground(int state, const RECT* clip, const RECT* 
 
 RECT KepGuiStatic::TextRect() const
 {
-    return {m_boundingBox.left + m_textMargin.left, m_boundingBox.top + m_textMargin.top, m_boundingBox.right - m_textMargin.right,
-            m_boundingBox.bottom - m_textMargin.bottom};
+    return { m_boundingBox.left + m_textMargin.left, m_boundingBox.top + m_textMargin.top,
+             m_boundingBox.right - m_textMargin.right, m_boundingBox.bottom - m_textMargin.bottom };
 }
 
 void KepGuiStatic::RenderText(int)
@@ -187,7 +188,8 @@ HRESULT KepGuiStatic::CalcTextRect(RECT* rect)
 bool KepGuiStatic::WrapText(wchar_t* out, int outCount, const wchar_t* text, bool wordWrap)
 {
     KepGuiElement* element = GetElement(0);
-    KepGuiFontNode* font = m_dialog != nullptr && element != nullptr ? m_dialog->GetFont(element->m_fontIndex) : nullptr;
+    KepGuiFontNode* font =
+        m_dialog != nullptr && element != nullptr ? m_dialog->GetFont(element->m_fontIndex) : nullptr;
     if (font == nullptr)
         return false;
     const int width = m_boundingBox.right - m_boundingBox.left - m_textMargin.left - m_textMargin.right;

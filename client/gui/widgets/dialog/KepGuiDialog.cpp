@@ -1,10 +1,10 @@
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
 
-#include "engine/include/IKepTextTable.h"
 #include "client/gui/widgets/controls/KepGuiControl.h"
 #include "client/gui/widgets/controls/KepGuiRadioButton.h"
 #include "client/gui/widgets/resources/KepGuiFontNode.h"
 #include "client/gui/widgets/resources/KepGuiResManager.h"
+#include "engine/include/IKepTextTable.h"
 
 #include <new>
 
@@ -47,29 +47,29 @@ struct DefaultLook
 };
 
 const DefaultLook kDefaultLooks[] = {
-    {KEPGUI_CONTROL_STATIC, 0, {}, {}, false, 5, 0xFFFFFFFF},
-    {KEPGUI_CONTROL_BUTTON, 0, {32, 16, 48, 32}, {3, 3, 3, 3}, true, 5, 0xFFFFFFFF},
-    {KEPGUI_CONTROL_CHECKBOX, 0, {48, 0, 64, 16}, {2, 2, 2, 2}, true, 4, 0xFFFFFFFF},
-    {KEPGUI_CONTROL_RADIOBUTTON, 0, {48, 16, 64, 32}, {}, false, 4, 0xFFFFFFFF},
-    {KEPGUI_CONTROL_COMBOBOX, 0, {0, 16, 16, 32}, {2, 2, 2, 2}, true, 5, 0xFFFFFFFF},
-    {KEPGUI_CONTROL_COMBOBOX, 1, {96, 16, 112, 32}, {3, 3, 3, 3}, true, 5, 0xFFFFFFFF},
-    {KEPGUI_CONTROL_COMBOBOX, 2, {0, 16, 16, 32}, {2, 2, 2, 2}, true, 0, 0xFF000000},
-    {KEPGUI_CONTROL_COMBOBOX, 3, {2, 2, 14, 14}, {}, false, 0, 0xFFFFFFFF},
-    {KEPGUI_CONTROL_SLIDER, 0, {112, 0, 128, 16}, {3, 0, 3, 0}, true, 0, 0xFFFFFFFF},
-    {KEPGUI_CONTROL_SLIDER, 1, {112, 16, 128, 32}, {3, 3, 3, 3}, true, 0, 0xFFFFFFFF},
-    {KEPGUI_CONTROL_GAUGE, 0, {0, 16, 16, 32}, {2, 2, 2, 2}, true, 5, 0xFFFFFFFF},
-    {KEPGUI_CONTROL_SCROLLBAR, 0, {2, 2, 14, 14}, {}, false, 5, 0xFFFFFFFF},
-    {KEPGUI_CONTROL_SCROLLBAR, 1, {80, 0, 96, 16}, {3, 3, 3, 3}, true, 5, 0xFFFFFFFF},
-    {KEPGUI_CONTROL_SCROLLBAR, 2, {80, 16, 96, 32}, {3, 3, 3, 3}, true, 5, 0xFFFFFFFF},
-    {KEPGUI_CONTROL_SCROLLBAR, 3, {96, 0, 112, 16}, {3, 3, 3, 3}, true, 5, 0xFFFFFFFF},
-    {KEPGUI_CONTROL_EDITBOX, 0, {0, 16, 16, 32}, {2, 2, 2, 2}, true, 0, 0xFF000000},
-    {KEPGUI_CONTROL_IMEEDITBOX, 0, {0, 16, 16, 32}, {2, 2, 2, 2}, true, 0, 0xFF000000},
-    {KEPGUI_CONTROL_IMEEDITBOX, 1, {2, 2, 14, 14}, {}, false, 0, 0xFF000000},
-    {KEPGUI_CONTROL_IMEEDITBOX, 2, {48, 0, 64, 16}, {2, 2, 2, 2}, true, 5, 0xFF000000},
-    {KEPGUI_CONTROL_LISTBOX, 0, {0, 16, 16, 32}, {2, 2, 2, 2}, true, 0, 0xFF000000},
-    {KEPGUI_CONTROL_LISTBOX, 1, {2, 2, 14, 14}, {}, false, 0, 0xFFFFFFFF},
-    {KEPGUI_CONTROL_CONTEXTMENU, 0, {0, 16, 16, 32}, {2, 2, 2, 2}, true, 0, 0xFF000000},
-    {KEPGUI_CONTROL_CONTEXTMENU, 1, {0, 16, 16, 32}, {2, 2, 2, 2}, true, 0, 0xFFFFFFFF},
+    { KEPGUI_CONTROL_STATIC, 0, {}, {}, false, 5, 0xFFFFFFFF },
+    { KEPGUI_CONTROL_BUTTON, 0, { 32, 16, 48, 32 }, { 3, 3, 3, 3 }, true, 5, 0xFFFFFFFF },
+    { KEPGUI_CONTROL_CHECKBOX, 0, { 48, 0, 64, 16 }, { 2, 2, 2, 2 }, true, 4, 0xFFFFFFFF },
+    { KEPGUI_CONTROL_RADIOBUTTON, 0, { 48, 16, 64, 32 }, {}, false, 4, 0xFFFFFFFF },
+    { KEPGUI_CONTROL_COMBOBOX, 0, { 0, 16, 16, 32 }, { 2, 2, 2, 2 }, true, 5, 0xFFFFFFFF },
+    { KEPGUI_CONTROL_COMBOBOX, 1, { 96, 16, 112, 32 }, { 3, 3, 3, 3 }, true, 5, 0xFFFFFFFF },
+    { KEPGUI_CONTROL_COMBOBOX, 2, { 0, 16, 16, 32 }, { 2, 2, 2, 2 }, true, 0, 0xFF000000 },
+    { KEPGUI_CONTROL_COMBOBOX, 3, { 2, 2, 14, 14 }, {}, false, 0, 0xFFFFFFFF },
+    { KEPGUI_CONTROL_SLIDER, 0, { 112, 0, 128, 16 }, { 3, 0, 3, 0 }, true, 0, 0xFFFFFFFF },
+    { KEPGUI_CONTROL_SLIDER, 1, { 112, 16, 128, 32 }, { 3, 3, 3, 3 }, true, 0, 0xFFFFFFFF },
+    { KEPGUI_CONTROL_GAUGE, 0, { 0, 16, 16, 32 }, { 2, 2, 2, 2 }, true, 5, 0xFFFFFFFF },
+    { KEPGUI_CONTROL_SCROLLBAR, 0, { 2, 2, 14, 14 }, {}, false, 5, 0xFFFFFFFF },
+    { KEPGUI_CONTROL_SCROLLBAR, 1, { 80, 0, 96, 16 }, { 3, 3, 3, 3 }, true, 5, 0xFFFFFFFF },
+    { KEPGUI_CONTROL_SCROLLBAR, 2, { 80, 16, 96, 32 }, { 3, 3, 3, 3 }, true, 5, 0xFFFFFFFF },
+    { KEPGUI_CONTROL_SCROLLBAR, 3, { 96, 0, 112, 16 }, { 3, 3, 3, 3 }, true, 5, 0xFFFFFFFF },
+    { KEPGUI_CONTROL_EDITBOX, 0, { 0, 16, 16, 32 }, { 2, 2, 2, 2 }, true, 0, 0xFF000000 },
+    { KEPGUI_CONTROL_IMEEDITBOX, 0, { 0, 16, 16, 32 }, { 2, 2, 2, 2 }, true, 0, 0xFF000000 },
+    { KEPGUI_CONTROL_IMEEDITBOX, 1, { 2, 2, 14, 14 }, {}, false, 0, 0xFF000000 },
+    { KEPGUI_CONTROL_IMEEDITBOX, 2, { 48, 0, 64, 16 }, { 2, 2, 2, 2 }, true, 5, 0xFF000000 },
+    { KEPGUI_CONTROL_LISTBOX, 0, { 0, 16, 16, 32 }, { 2, 2, 2, 2 }, true, 0, 0xFF000000 },
+    { KEPGUI_CONTROL_LISTBOX, 1, { 2, 2, 14, 14 }, {}, false, 0, 0xFFFFFFFF },
+    { KEPGUI_CONTROL_CONTEXTMENU, 0, { 0, 16, 16, 32 }, { 2, 2, 2, 2 }, true, 0, 0xFF000000 },
+    { KEPGUI_CONTROL_CONTEXTMENU, 1, { 0, 16, 16, 32 }, { 2, 2, 2, 2 }, true, 0, 0xFFFFFFFF },
 };
 
 // The colours of the built-in looks that differ from white / 0xC8808080 / 0.
@@ -131,9 +131,9 @@ void ApplyDefaultColors(int type, int index, KepGuiElement* element)
 }
 
 KepGuiDialog::KepGuiDialog()
-    : m_mouseOverControl(nullptr), m_originX(0), m_originY(0), m_x(0), m_y(0), m_width(0), m_height(0), m_manager(nullptr),
-      m_callback(nullptr), m_userContext(nullptr), m_rotateFocus(true), m_mouseX(0), m_mouseY(0), m_tooltipCandidate(false),
-      m_hoverTime(0.0f), m_textTable(nullptr)
+    : m_mouseOverControl(nullptr), m_originX(0), m_originY(0), m_x(0), m_y(0), m_width(0), m_height(0),
+      m_manager(nullptr), m_callback(nullptr), m_userContext(nullptr), m_rotateFocus(true), m_mouseX(0), m_mouseY(0),
+      m_tooltipCandidate(false), m_hoverTime(0.0f), m_textTable(nullptr)
 {
 }
 
@@ -169,7 +169,7 @@ void KepGuiDialog::InitDefaultElements()
         ApplyDefaultColors(look.type, look.index, &element);
         if (look.type == KEPGUI_CONTROL_CHECKBOX || look.type == KEPGUI_CONTROL_RADIOBUTTON)
         {
-            const RECT checked = {look.source.left + 16, look.source.top, look.source.right + 16, look.source.bottom};
+            const RECT checked = { look.source.left + 16, look.source.top, look.source.right + 16, look.source.bottom };
             element.SetStateTexture(this, 0, &checked, nullptr, 0, 0, KEPGUI_STATE_FOCUS);
         }
         SetDefaultElement(look.type, look.index, &element);
@@ -459,7 +459,7 @@ void KepGuiDialog::SetDefaultElement(int type, int index, const KepGuiElement* e
             return;
         }
     }
-    KepGuiDefaultElement* record = new (std::nothrow) KepGuiDefaultElement{type, index, *element};
+    KepGuiDefaultElement* record = new (std::nothrow) KepGuiDefaultElement{ type, index, *element };
     if (record != nullptr && FAILED(m_defaultElements.Add(record)))
         delete record;
 }

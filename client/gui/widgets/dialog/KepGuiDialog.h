@@ -128,9 +128,21 @@ public:
     void UpdateMouseOver(int x, int y);
     KepGuiControl* GetMouseOverControl() const { return m_mouseOverControl; }
 
-    void SetPosition(int x, int y) { m_x = x; m_y = y; }
-    void SetSize(int width, int height) { m_width = width; m_height = height; }
-    void SetOrigin(int x, int y) { m_originX = x; m_originY = y; }
+    void SetPosition(int x, int y)
+    {
+        m_x = x;
+        m_y = y;
+    }
+    void SetSize(int width, int height)
+    {
+        m_width = width;
+        m_height = height;
+    }
+    void SetOrigin(int x, int y)
+    {
+        m_originX = x;
+        m_originY = y;
+    }
     int GetOriginX() const { return m_originX; }
     int GetOriginY() const { return m_originY; }
     int GetX() const { return m_x; }
@@ -154,7 +166,8 @@ private:
     bool ReadTextures(IKepXmlParser* parser, TiXmlElement* dialogNode);
     bool ReadImages(IKepXmlParser* parser, TiXmlElement* dialogNode);
     bool ReadControls(IKepXmlParser* parser, TiXmlElement* dialogNode);
-    bool ReadControlTemplate(IKepXmlParser* parser, TiXmlElement* node, KepGuiControlTemplate* controlTemplate, bool isDefault);
+    bool ReadControlTemplate(IKepXmlParser* parser, TiXmlElement* node, KepGuiControlTemplate* controlTemplate,
+                             bool isDefault);
     bool ReadState(IKepXmlParser* parser, KepGuiControlTemplate* controlTemplate);
     bool ReadTexts(IKepXmlParser* parser, KepGuiControlTemplate* controlTemplate);
     KepGuiControl* CreateControl(int type);

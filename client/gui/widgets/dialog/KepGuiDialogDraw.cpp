@@ -124,10 +124,10 @@ HRESULT KepGuiDialog::DrawRect(const RECT* rect, D3DCOLOR color, bool dialogRela
     const float right = screen.right - 0.5f;
     const float bottom = screen.bottom - 0.5f;
     const ScreenVertex vertices[4] = {
-        {left, top, 0.5f, 1.0f, color, 0, 0},
-        {right, top, 0.5f, 1.0f, color, 0, 0},
-        {right, bottom, 0.5f, 1.0f, color, 0, 0},
-        {left, bottom, 0.5f, 1.0f, color, 0, 0},
+        { left, top, 0.5f, 1.0f, color, 0, 0 },
+        { right, top, 0.5f, 1.0f, color, 0, 0 },
+        { right, bottom, 0.5f, 1.0f, color, 0, 0 },
+        { left, bottom, 0.5f, 1.0f, color, 0, 0 },
     };
     IDirect3DVertexDeclaration9* declaration = nullptr;
     device->GetVertexDeclaration(&declaration);
@@ -154,7 +154,9 @@ HRESULT KepGuiDialog::DrawPolyLine(const POINT* points, int count, D3DCOLOR colo
     const int dx = dialogRelative ? m_x + m_originX : 0;
     const int dy = dialogRelative ? m_y + m_originY : 0;
     for (int index = 0; index < count; ++index)
-        vertices[index] = {static_cast<float>(points[index].x + dx), static_cast<float>(points[index].y + dy), 0.5f, 1.0f, color, 0, 0};
+        vertices[index] = {
+            static_cast<float>(points[index].x + dx), static_cast<float>(points[index].y + dy), 0.5f, 1.0f, color, 0, 0
+        };
     ID3DXSprite* sprite = m_manager->GetSprite();
     if (sprite != nullptr)
         sprite->Flush();
@@ -188,7 +190,8 @@ void KepGuiDialog::Render()
         s_outermostDialog = this;
     const bool outermost = s_outermostDialog == this;
     ApplyRenderStates();
-    KepGuiControl* onTop = s_focusControl != nullptr && s_focusControl->DrawsOnTopWhenFocused() ? s_focusControl : nullptr;
+    KepGuiControl* onTop =
+        s_focusControl != nullptr && s_focusControl->DrawsOnTopWhenFocused() ? s_focusControl : nullptr;
     for (int index = 0; index < m_controls.GetSize(); ++index)
     {
         KepGuiControl* control = m_controls[index];
@@ -206,7 +209,8 @@ void KepGuiDialog::Render()
         if (m_hoverTime < kTooltipDelay)
             m_hoverTime += GetLastElapsed();
         else
-            ShowTooltipFor(m_mouseOverControl->GetTooltip(), {m_mouseX, m_mouseY}, *m_mouseOverControl->GetBoundingRect());
+            ShowTooltipFor(m_mouseOverControl->GetTooltip(), { m_mouseX, m_mouseY },
+                           *m_mouseOverControl->GetBoundingRect());
     }
     if (outermost && s_openMenu == nullptr)
         RenderTooltip();
@@ -221,7 +225,7 @@ void KepGuiDialog::ShowTooltipFor(const wchar_t* text, POINT mouse, const RECT& 
     const int dy = m_y + m_originY;
     s_tooltipPending = true;
     s_tooltipText = text;
-    s_tooltipAnchor = {mouse.x + dx, mouse.y + dy};
+    s_tooltipAnchor = { mouse.x + dx, mouse.y + dy };
     s_tooltipAnchorRect = box;
     OffsetRect(&s_tooltipAnchorRect, dx, dy);
 }
@@ -234,7 +238,7 @@ void KepGuiDialog::RenderTooltip()
     KepGuiFontNode* font = GetFont(0);
     if (font == nullptr)
         return;
-    RECT text = {0, 0, 0, 0};
+    RECT text = { 0, 0, 0, 0 };
     if (font->DrawTextW(nullptr, s_tooltipText.c_str(), -1, &text, DT_CALCRECT, 0) == 0)
         return;
     const int textWidth = text.right - text.left;
@@ -253,16 +257,17 @@ void KepGuiDialog::RenderTooltip()
         dx = -border.left;
     int dy = 0;
     if (border.bottom > screenHeight)
-        dy = (s_tooltipAnchorRect.top < s_tooltipAnchor.y ? s_tooltipAnchorRect.top : s_tooltipAnchor.y) - border.bottom;
+        dy =
+            (s_tooltipAnchorRect.top < s_tooltipAnchor.y ? s_tooltipAnchorRect.top : s_tooltipAnchor.y) - border.bottom;
     OffsetRect(&text, dx, dy);
     OffsetRect(&background, dx, dy);
     OffsetRect(&border, dx, dy);
     DrawRect(&background, s_tooltipBackgroundColor, false);
-    const POINT points[5] = {{border.left, border.top},
-                             {border.right - 1, border.top},
-                             {border.right - 1, border.bottom - 1},
-                             {border.left, border.bottom - 1},
-                             {border.left, border.top}};
+    const POINT points[5] = { { border.left, border.top },
+                              { border.right - 1, border.top },
+                              { border.right - 1, border.bottom - 1 },
+                              { border.left, border.bottom - 1 },
+                              { border.left, border.top } };
     DrawPolyLine(points, 5, s_tooltipBorderColor, false);
     ID3DXSprite* sprite = m_manager->GetSprite();
     if (sprite != nullptr)

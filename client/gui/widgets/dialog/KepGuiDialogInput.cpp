@@ -1,6 +1,6 @@
 #include "client/gui/widgets/controls/KepGuiControl.h"
-#include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/controls/KepGuiScrollBar.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
 
 #include <windowsx.h>
 
@@ -49,7 +49,8 @@ bool KepGuiDialog::HandleKeyMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return true;
     if (message != WM_KEYDOWN)
         return false;
-    if (s_focusControl != nullptr && (s_focusControl->AsEditBox() != nullptr || s_focusControl->AsIMEEditBox() != nullptr))
+    if (s_focusControl != nullptr &&
+        (s_focusControl->AsEditBox() != nullptr || s_focusControl->AsIMEEditBox() != nullptr))
         return false;
     for (int index = 0; index < m_controls.GetSize(); ++index)
     {
@@ -70,7 +71,7 @@ bool KepGuiDialog::HandleMouseMessage(HWND window, UINT message, WPARAM wParam, 
         m_tooltipCandidate = false;
         m_hoverTime = 0.0f;
     }
-    POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    POINT point = { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) };
     if (message == WM_MOUSEWHEEL)
         ScreenToClient(window, &point);
     const int x = point.x - (m_x + m_originX);
@@ -80,7 +81,8 @@ bool KepGuiDialog::HandleMouseMessage(HWND window, UINT message, WPARAM wParam, 
     KepGuiControl* control = GetControlAtPoint(x, y);
     if (control != nullptr && control->HandleMouse(message, x, y, wParam, lParam))
         return true;
-    if (control == nullptr && message == WM_LBUTTONDOWN && s_focusControl != nullptr && s_focusControl->IsInDialog(this))
+    if (control == nullptr && message == WM_LBUTTONDOWN && s_focusControl != nullptr &&
+        s_focusControl->IsInDialog(this))
     {
         s_focusControl->OnFocusOut();
         s_focusControl = nullptr;

@@ -1,21 +1,21 @@
-#include "engine/include/IKepXmlParser.h"
-#include "engine/include/KepFactories.h"
+#include "client/gui/widgets/base/KepGuiXmlReport.h"
 #include "client/gui/widgets/controls/KepGuiButton.h"
 #include "client/gui/widgets/controls/KepGuiCheckBox.h"
 #include "client/gui/widgets/controls/KepGuiComboBox.h"
 #include "client/gui/widgets/controls/KepGuiContextMenu.h"
 #include "client/gui/widgets/controls/KepGuiControlTemplate.h"
-#include "client/gui/widgets/dialog/KepGuiDialog.h"
-#include "client/gui/widgets/text/KepGuiEditBox.h"
-#include "client/gui/widgets/text/KepGuiIMEEditBox.h"
 #include "client/gui/widgets/controls/KepGuiGauge.h"
 #include "client/gui/widgets/controls/KepGuiListBox.h"
 #include "client/gui/widgets/controls/KepGuiRadioButton.h"
-#include "client/gui/widgets/resources/KepGuiResManager.h"
 #include "client/gui/widgets/controls/KepGuiScrollBar.h"
 #include "client/gui/widgets/controls/KepGuiSlider.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
-#include "client/gui/widgets/base/KepGuiXmlReport.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
+#include "client/gui/widgets/resources/KepGuiResManager.h"
+#include "client/gui/widgets/text/KepGuiEditBox.h"
+#include "client/gui/widgets/text/KepGuiIMEEditBox.h"
+#include "engine/include/IKepXmlParser.h"
+#include "engine/include/KepFactories.h"
 
 #include <tinyxml.h>
 
@@ -36,11 +36,11 @@ const int kMaxTextureSlot = 63;
 // Element rows (State Stage) a layout may name.
 const int kMaxStage = 63;
 
-const char* const kTypeNames[KEPGUI_CONTROL_BUILTIN_COUNT] = {"Static",   "Button",  "CheckBox",   "RadioButton",
-                                                              "ComboBox", "Slider",  "Gauge",      "EditBox",
-                                                              "IMEEditBox", "ListBox", "ScrollBar", "ContextMenu"};
-const char* const kStateNames[] = {"Normal", "Over", "Focus", "Pressed", "Disabled", "Hidden", "All"};
-const char* const kFxNames[] = {"", "Pos", "Scale", "Rotate", "Color", "Blink", "Transp"};
+const char* const kTypeNames[KEPGUI_CONTROL_BUILTIN_COUNT] = { "Static",     "Button",  "CheckBox",  "RadioButton",
+                                                               "ComboBox",   "Slider",  "Gauge",     "EditBox",
+                                                               "IMEEditBox", "ListBox", "ScrollBar", "ContextMenu" };
+const char* const kStateNames[] = { "Normal", "Over", "Focus", "Pressed", "Disabled", "Hidden", "All" };
+const char* const kFxNames[] = { "", "Pos", "Scale", "Rotate", "Color", "Blink", "Transp" };
 
 int BuiltInType(const char* name)
 {
@@ -78,7 +78,8 @@ int HotkeyCode(const char* text)
     {
         const char* name;
         int code;
-    } kNamed[] = {{"ESC", 27}, {"ENTER", 13}, {"SPACE", 32}, {"LEFT", VK_LEFT}, {"RIGHT", VK_RIGHT}, {"UP", VK_UP}, {"DOWN", VK_DOWN}};
+    } kNamed[] = { { "ESC", 27 },         { "ENTER", 13 }, { "SPACE", 32 },    { "LEFT", VK_LEFT },
+                   { "RIGHT", VK_RIGHT }, { "UP", VK_UP }, { "DOWN", VK_DOWN } };
     for (const auto& named : kNamed)
     {
         if (std::strcmp(named.name, text) == 0)
@@ -148,7 +149,8 @@ bool KepGuiDialog::ParseDialog(IKepXmlParser* parser)
 
 bool KepGuiDialog::ReadTextures(IKepXmlParser* parser, TiXmlElement* dialogNode)
 {
-    for (TiXmlElement* node = dialogNode->FirstChildElement("Texture"); node != nullptr; node = node->NextSiblingElement("Texture"))
+    for (TiXmlElement* node = dialogNode->FirstChildElement("Texture"); node != nullptr;
+         node = node->NextSiblingElement("Texture"))
     {
         parser->SetCurrentNode(node);
         int index = 0;
@@ -184,7 +186,8 @@ bool KepGuiDialog::ReadImages(IKepXmlParser* parser, TiXmlElement* dialogNode)
     int border[4] = {};
     int du = 0;
     int dv = 0;
-    for (TiXmlElement* node = dialogNode->FirstChildElement("Image"); node != nullptr; node = node->NextSiblingElement("Image"))
+    for (TiXmlElement* node = dialogNode->FirstChildElement("Image"); node != nullptr;
+         node = node->NextSiblingElement("Image"))
     {
         parser->SetCurrentNode(node);
         char name[kImageNameLength];
@@ -194,8 +197,8 @@ bool KepGuiDialog::ReadImages(IKepXmlParser* parser, TiXmlElement* dialogNode)
             return false;
         }
         int imageSlot = slot;
-        int imageRect[4] = {xywh[0], xywh[1], xywh[2], xywh[3]};
-        int imageBorder[4] = {border[0], border[1], border[2], border[3]};
+        int imageRect[4] = { xywh[0], xywh[1], xywh[2], xywh[3] };
+        int imageBorder[4] = { border[0], border[1], border[2], border[3] };
         parser->QueryInt("Texture", &imageSlot);
         parser->QueryInt("u", &imageRect[0]);
         parser->QueryInt("v", &imageRect[1]);
@@ -212,8 +215,8 @@ bool KepGuiDialog::ReadImages(IKepXmlParser* parser, TiXmlElement* dialogNode)
             parser->QueryInt("dv", &dv);
             continue;
         }
-        const RECT source = {imageRect[0], imageRect[1], imageRect[2], imageRect[3]};
-        const RECT imageBorderRect = {imageBorder[0], imageBorder[1], imageBorder[2], imageBorder[3]};
+        const RECT source = { imageRect[0], imageRect[1], imageRect[2], imageRect[3] };
+        const RECT imageBorderRect = { imageBorder[0], imageBorder[1], imageBorder[2], imageBorder[3] };
         if (!AddImage(name, imageSlot, &source, &imageBorderRect))
             return false;
         xywh[0] += du;
@@ -267,7 +270,8 @@ bool KepGuiDialog::ReadControls(IKepXmlParser* parser, TiXmlElement* dialogNode)
     int defaultType = -1;
     int dx = 0;
     int dy = 0;
-    for (TiXmlElement* node = dialogNode->FirstChildElement("Control"); node != nullptr; node = node->NextSiblingElement("Control"))
+    for (TiXmlElement* node = dialogNode->FirstChildElement("Control"); node != nullptr;
+         node = node->NextSiblingElement("Control"))
     {
         parser->SetCurrentNode(node);
         char name[kNameLength];
@@ -341,7 +345,8 @@ bool KepGuiDialog::ReadControls(IKepXmlParser* parser, TiXmlElement* dialogNode)
     return true;
 }
 
-bool KepGuiDialog::ReadControlTemplate(IKepXmlParser* parser, TiXmlElement* node, KepGuiControlTemplate* target, bool isDefault)
+bool KepGuiDialog::ReadControlTemplate(IKepXmlParser* parser, TiXmlElement* node, KepGuiControlTemplate* target,
+                                       bool isDefault)
 {
     parser->SetCurrentNode(node);
     parser->QueryInt("x", &target->m_x);
@@ -389,7 +394,8 @@ bool KepGuiDialog::ReadControlTemplate(IKepXmlParser* parser, TiXmlElement* node
         else
             target->m_hotkey = code;
     }
-    for (TiXmlElement* state = node->FirstChildElement("State"); state != nullptr; state = state->NextSiblingElement("State"))
+    for (TiXmlElement* state = node->FirstChildElement("State"); state != nullptr;
+         state = state->NextSiblingElement("State"))
     {
         parser->SetCurrentNode(state);
         if (!ReadState(parser, target))

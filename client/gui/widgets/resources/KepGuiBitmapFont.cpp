@@ -1,10 +1,10 @@
 #include "client/gui/widgets/resources/KepGuiBitmapFont.h"
 
+#include "client/gui/widgets/base/KepGuiXmlReport.h"
+#include "client/gui/widgets/resources/KepGuiResManager.h"
 #include "engine/include/IKepXmlParser.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
-#include "client/gui/widgets/resources/KepGuiResManager.h"
-#include "client/gui/widgets/base/KepGuiXmlReport.h"
 
 #include <tinyxml.h>
 
@@ -66,7 +66,8 @@ bool KepGuiBitmapFont::Load(const char* path, KepGuiResManager* manager)
 
 bool KepGuiBitmapFont::ReadTextures(IKepXmlParser* parser, TiXmlElement* fontNode, KepGuiResManager* manager)
 {
-    for (TiXmlElement* node = fontNode->FirstChildElement("Texture"); node != nullptr; node = node->NextSiblingElement("Texture"))
+    for (TiXmlElement* node = fontNode->FirstChildElement("Texture"); node != nullptr;
+         node = node->NextSiblingElement("Texture"))
     {
         parser->SetCurrentNode(node);
         char texturePath[kPathSize];
@@ -84,7 +85,8 @@ bool KepGuiBitmapFont::ReadTextures(IKepXmlParser* parser, TiXmlElement* fontNod
 bool KepGuiBitmapFont::ReadGlyphs(IKepXmlParser* parser, TiXmlElement* fontNode)
 {
     GlyphDefaults defaults;
-    for (TiXmlElement* node = fontNode->FirstChildElement("Glyph"); node != nullptr; node = node->NextSiblingElement("Glyph"))
+    for (TiXmlElement* node = fontNode->FirstChildElement("Glyph"); node != nullptr;
+         node = node->NextSiblingElement("Glyph"))
     {
         if (!ReadGlyph(parser, node, &defaults))
             return false;
@@ -133,8 +135,8 @@ bool KepGuiBitmapFont::ReadGlyph(IKepXmlParser* parser, TiXmlElement* glyphNode,
     // Only the first character counts; an empty Char names no character.
     if (character[0] != L'\0')
     {
-        const RECT source = {glyph.u, glyph.v, glyph.u + glyph.w, glyph.v + glyph.h};
-        m_glyphs[character[0]] = KepGuiGlyph{glyph.texture, source};
+        const RECT source = { glyph.u, glyph.v, glyph.u + glyph.w, glyph.v + glyph.h };
+        m_glyphs[character[0]] = KepGuiGlyph{ glyph.texture, source };
         m_height = std::max(m_height, glyph.h);
     }
     defaults->u += defaults->du;
@@ -167,13 +169,14 @@ int KepGuiBitmapFont::TextLength(const wchar_t* text, int count)
     return -1;
 }
 
-int KepGuiBitmapFont::LayoutLines(const wchar_t* text, int count, int width, bool wordBreak, Line* lines, int maxLines) const
+int KepGuiBitmapFont::LayoutLines(const wchar_t* text, int count, int width, bool wordBreak, Line* lines,
+                                  int maxLines) const
 {
     int lineCount = 0;
     int lineStart = 0;
     int lineWidth = 0;
-    int space = -1;         // the line's last space
-    int widthAtSpace = 0;   // the line's width before that space
+    int space = -1;       // the line's last space
+    int widthAtSpace = 0; // the line's width before that space
     int index = 0;
     while (index < count && lineCount < maxLines)
     {
@@ -186,7 +189,7 @@ int KepGuiBitmapFont::LayoutLines(const wchar_t* text, int count, int width, boo
         }
         if (character == L'\n')
         {
-            lines[lineCount++] = Line{lineStart, index - lineStart, lineWidth};
+            lines[lineCount++] = Line{ lineStart, index - lineStart, lineWidth };
             lineStart = index + 1;
             lineWidth = 0;
             space = -1;
@@ -200,13 +203,13 @@ int KepGuiBitmapFont::LayoutLines(const wchar_t* text, int count, int width, boo
         {
             if (wordBreak && space > lineStart)
             {
-                lines[lineCount++] = Line{lineStart, space - lineStart, widthAtSpace};
+                lines[lineCount++] = Line{ lineStart, space - lineStart, widthAtSpace };
                 lineStart = space + 1;
                 index = lineStart;
             }
             else
             {
-                lines[lineCount++] = Line{lineStart, index - lineStart, lineWidth};
+                lines[lineCount++] = Line{ lineStart, index - lineStart, lineWidth };
                 lineStart = index;
             }
             lineWidth = 0;
@@ -222,18 +225,19 @@ int KepGuiBitmapFont::LayoutLines(const wchar_t* text, int count, int width, boo
         ++index;
     }
     if (lineCount < maxLines && lineStart < count)
-        lines[lineCount++] = Line{lineStart, count - lineStart, lineWidth};
+        lines[lineCount++] = Line{ lineStart, count - lineStart, lineWidth };
     return lineCount;
 }
 
-int KepGuiBitmapFont::DrawTextW(ID3DXSprite* sprite, const wchar_t* text, int count, RECT* rect, DWORD format, D3DCOLOR colour)
+int KepGuiBitmapFont::DrawTextW(ID3DXSprite* sprite, const wchar_t* text, int count, RECT* rect, DWORD format,
+                                D3DCOLOR colour)
 {
     if (text == nullptr)
         return 0;
     const int length = TextLength(text, count);
     if (length < 0)
         return 0;
-    RECT area = rect != nullptr ? *rect : RECT{0, 0, 0, 0};
+    RECT area = rect != nullptr ? *rect : RECT{ 0, 0, 0, 0 };
     const int areaWidth = area.right - area.left;
     const int areaHeight = area.bottom - area.top;
     const bool measuring = (format & DT_CALCRECT) != 0;

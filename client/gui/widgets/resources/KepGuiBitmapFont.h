@@ -39,7 +39,8 @@ public:
     KepGuiBitmapFont* AsBitmapFont() override { return this; }
     // Lays the text out in the rectangle and draws it; with DT_CALCRECT draws nothing and sets the
     // rectangle to the laid-out text, answering its height.
-    int DrawTextW(ID3DXSprite* sprite, const wchar_t* text, int count, RECT* rect, DWORD format, D3DCOLOR colour) override;
+    int DrawTextW(ID3DXSprite* sprite, const wchar_t* text, int count, RECT* rect, DWORD format,
+                  D3DCOLOR colour) override;
     // Each character with a glyph is drawn at (x, y), which then moves right by the glyph's width.
     void DrawGlyphRun(ID3DXSprite* sprite, const wchar_t* text, int count, int x, int y, D3DCOLOR colour);
     // Lines of at most width pixels (width < 0: no limit), at most maxLines of them.

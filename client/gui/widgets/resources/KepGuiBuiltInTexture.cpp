@@ -9,14 +9,14 @@ namespace
 
 enum CellShape
 {
-    ShapeFill,       // every pixel the fill colour
-    ShapeFrame,      // a one-pixel ink outline around the fill
-    ShapeCheck,      // a frame with a check mark
-    ShapeArrowUp,    // a frame with an arrow head
+    ShapeFill,    // every pixel the fill colour
+    ShapeFrame,   // a one-pixel ink outline around the fill
+    ShapeCheck,   // a frame with a check mark
+    ShapeArrowUp, // a frame with an arrow head
     ShapeArrowDown,
-    ShapeTrack,      // a horizontal groove across the cell
-    ShapeRing,       // a round frame
-    ShapeDot,        // a round frame with a dot inside
+    ShapeTrack, // a horizontal groove across the cell
+    ShapeRing,  // a round frame
+    ShapeDot,   // a round frame with a dot inside
 };
 
 struct Cell
@@ -36,19 +36,19 @@ const int kCellSize = 16;
 // The cells the default control looks use (left, top of each 16 x 16 cell); the rest of the
 // image stays transparent.
 const Cell kCells[] = {
-    {0, 0, ShapeFill, kLight},        // plain area: selections, scroll tracks
-    {48, 0, ShapeFrame, kPaper},      // check box frame
-    {64, 0, ShapeCheck, kPaper},      // checked box
-    {80, 0, ShapeArrowUp, kFace},     // scroll up button
-    {96, 0, ShapeFrame, kFace},       // scroll thumb
-    {112, 0, ShapeTrack, kLight},     // slider track
-    {0, 16, ShapeFrame, kPaper},      // box of edit, list, combo and gauge
-    {32, 16, ShapeFrame, kFace},      // button
-    {48, 16, ShapeRing, kPaper},      // radio button frame
-    {64, 16, ShapeDot, kPaper},       // checked radio button
-    {80, 16, ShapeArrowDown, kFace},  // scroll down button
-    {96, 16, ShapeFrame, kFace},      // combo box button
-    {112, 16, ShapeFrame, kFace},     // slider button
+    { 0, 0, ShapeFill, kLight },       // plain area: selections, scroll tracks
+    { 48, 0, ShapeFrame, kPaper },     // check box frame
+    { 64, 0, ShapeCheck, kPaper },     // checked box
+    { 80, 0, ShapeArrowUp, kFace },    // scroll up button
+    { 96, 0, ShapeFrame, kFace },      // scroll thumb
+    { 112, 0, ShapeTrack, kLight },    // slider track
+    { 0, 16, ShapeFrame, kPaper },     // box of edit, list, combo and gauge
+    { 32, 16, ShapeFrame, kFace },     // button
+    { 48, 16, ShapeRing, kPaper },     // radio button frame
+    { 64, 16, ShapeDot, kPaper },      // checked radio button
+    { 80, 16, ShapeArrowDown, kFace }, // scroll down button
+    { 96, 16, ShapeFrame, kFace },     // combo box button
+    { 112, 16, ShapeFrame, kFace },    // slider button
 };
 
 bool OnOutline(int x, int y)
@@ -125,20 +125,20 @@ void WriteHeader(unsigned char* image)
 {
     std::memcpy(image, "DDS ", 4);
     unsigned char* header = image + 4;
-    PutU32(header + 0, 124);                       // header size
-    PutU32(header + 4, 0x81007);                   // caps, height, width, pixel format, linear size
+    PutU32(header + 0, 124);     // header size
+    PutU32(header + 4, 0x81007); // caps, height, width, pixel format, linear size
     PutU32(header + 8, KepGuiBuiltInTexture::kHeight);
     PutU32(header + 12, KepGuiBuiltInTexture::kWidth);
     PutU32(header + 16, KepGuiBuiltInTexture::kWidth * KepGuiBuiltInTexture::kHeight * 4);
     unsigned char* pixelFormat = header + 72;
-    PutU32(pixelFormat + 0, 32);                   // pixel format size
-    PutU32(pixelFormat + 4, 0x41);                 // RGB with alpha
-    PutU32(pixelFormat + 12, 32);                  // bits a pixel
+    PutU32(pixelFormat + 0, 32);   // pixel format size
+    PutU32(pixelFormat + 4, 0x41); // RGB with alpha
+    PutU32(pixelFormat + 12, 32);  // bits a pixel
     PutU32(pixelFormat + 16, 0x00FF0000);
     PutU32(pixelFormat + 20, 0x0000FF00);
     PutU32(pixelFormat + 24, 0x000000FF);
     PutU32(pixelFormat + 28, 0xFF000000);
-    PutU32(header + 104, 0x1000);                  // a texture
+    PutU32(header + 104, 0x1000); // a texture
 }
 
 std::array<unsigned char, KepGuiBuiltInTexture::kImageSize> DrawImage()
@@ -174,6 +174,6 @@ D3DCOLOR KepGuiBuiltInTexture::GetPixel(int x, int y)
     if (x < 0 || y < 0 || x >= kWidth || y >= kHeight)
         return 0;
     const unsigned char* pixel = GetImage() + kHeaderSize + (y * kWidth + x) * 4;
-    return static_cast<D3DCOLOR>(pixel[0]) | (static_cast<D3DCOLOR>(pixel[1]) << 8) | (static_cast<D3DCOLOR>(pixel[2]) << 16) |
-           (static_cast<D3DCOLOR>(pixel[3]) << 24);
+    return static_cast<D3DCOLOR>(pixel[0]) | (static_cast<D3DCOLOR>(pixel[1]) << 8) |
+           (static_cast<D3DCOLOR>(pixel[2]) << 16) | (static_cast<D3DCOLOR>(pixel[3]) << 24);
 }

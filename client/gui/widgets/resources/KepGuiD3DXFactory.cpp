@@ -24,12 +24,12 @@ HRESULT KepGuiD3DXFactory::CreateSprite(IDirect3DDevice9* device, ID3DXSprite** 
     return *sprite != nullptr ? D3D_OK : E_OUTOFMEMORY;
 }
 
-HRESULT KepGuiD3DXFactory::CreateFontW(IDirect3DDevice9* device, int height, UINT width, UINT weight, UINT mipLevels, BOOL italic,
-                                       DWORD charSet, DWORD outputPrecision, DWORD quality, DWORD pitchAndFamily,
-                                       const wchar_t* faceName, ID3DXFont** font)
+HRESULT KepGuiD3DXFactory::CreateFontW(IDirect3DDevice9* device, int height, UINT width, UINT weight, UINT mipLevels,
+                                       BOOL italic, DWORD charSet, DWORD outputPrecision, DWORD quality,
+                                       DWORD pitchAndFamily, const wchar_t* faceName, ID3DXFont** font)
 {
-    return D3DXCreateFontW(device, height, width, weight, mipLevels, italic, charSet, outputPrecision, quality, pitchAndFamily,
-                           faceName, font);
+    return D3DXCreateFontW(device, height, width, weight, mipLevels, italic, charSet, outputPrecision, quality,
+                           pitchAndFamily, faceName, font);
 }
 
 KepGuiD3DXFactory* KepGuiD3DXFactory::Get()

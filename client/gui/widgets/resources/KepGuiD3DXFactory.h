@@ -10,8 +10,8 @@ public:
     virtual ~KepGuiD3DXFactory() {}
 
     virtual HRESULT CreateSprite(IDirect3DDevice9* device, ID3DXSprite** sprite);
-    virtual HRESULT CreateFontW(IDirect3DDevice9* device, int height, UINT width, UINT weight, UINT mipLevels, BOOL italic,
-                                DWORD charSet, DWORD outputPrecision, DWORD quality, DWORD pitchAndFamily,
+    virtual HRESULT CreateFontW(IDirect3DDevice9* device, int height, UINT width, UINT weight, UINT mipLevels,
+                                BOOL italic, DWORD charSet, DWORD outputPrecision, DWORD quality, DWORD pitchAndFamily,
                                 const wchar_t* faceName, ID3DXFont** font);
 
     // The factory in use: the real D3DX one unless a test installed another.

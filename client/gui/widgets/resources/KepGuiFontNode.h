@@ -31,7 +31,8 @@ public:
     virtual void OnDestroyDevice() {}
     virtual HRESULT OnCreateDevice(IDirect3DDevice9* device);
     // count < 0: up to the terminating zero. With DT_CALCRECT only measures into rect.
-    virtual int DrawTextW(ID3DXSprite* sprite, const wchar_t* text, int count, RECT* rect, DWORD format, D3DCOLOR colour) = 0;
+    virtual int DrawTextW(ID3DXSprite* sprite, const wchar_t* text, int count, RECT* rect, DWORD format,
+                          D3DCOLOR colour) = 0;
     // Copies the text unchanged (length characters when length > 0, else up to its end), cut to
     // outCount with the terminator; answers the characters copied.
     virtual int WrapText(wchar_t* out, int outCount, const wchar_t* text, int length, int width, bool wordWrap);

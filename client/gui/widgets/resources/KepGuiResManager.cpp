@@ -1,14 +1,14 @@
 #include "client/gui/widgets/resources/KepGuiResManager.h"
 
-#include "engine/include/IKepEngine.h"
-#include "engine/include/IKepTextureHandle.h"
-#include "engine/include/KepExports.h"
+#include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/resources/KepGuiBuiltInTexture.h"
 #include "client/gui/widgets/resources/KepGuiD3DXFactory.h"
-#include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/resources/KepGuiFontNode.h"
 #include "client/gui/widgets/text/KepGuiIMEEditBox.h"
 #include "client/gui/widgets/text/KepGuiUniBuffer.h"
+#include "engine/include/IKepEngine.h"
+#include "engine/include/IKepTextureHandle.h"
+#include "engine/include/KepExports.h"
 
 #include <cstdio>
 #include <cstring>
@@ -232,8 +232,8 @@ HRESULT KepGuiResManager::CreateTexture(int index)
         entry->m_texture = nullptr;
     }
     if (!entry->m_hasFile)
-        return m_engine->CreateKepTextureFromFileInMemory(KepGuiBuiltInTexture::GetImage(), KepGuiBuiltInTexture::kImageSize,
-                                                          &entry->m_texture);
+        return m_engine->CreateKepTextureFromFileInMemory(KepGuiBuiltInTexture::GetImage(),
+                                                          KepGuiBuiltInTexture::kImageSize, &entry->m_texture);
     if (entry->m_fileName[0] == '\0')
         return S_OK;
     return m_engine->CreateKepTextureFromFile(entry->m_fileName, 1, kNoFiltering, D3DFMT_A8R8G8B8, &entry->m_texture);
@@ -257,7 +257,8 @@ IDirect3DTexture9* KepGuiResManager::GetD3DTexture(int index) const
     return static_cast<IDirect3DTexture9*>(texture);
 }
 
-void KepGuiResManager::ReplaceCharWithString(char* out, int outCount, const char* text, char ch, const char* replacement)
+void KepGuiResManager::ReplaceCharWithString(char* out, int outCount, const char* text, char ch,
+                                             const char* replacement)
 {
     if (out == nullptr || outCount <= 0)
         return;

@@ -1,11 +1,11 @@
 #include "client/gui/widgets/resources/KepGuiResManager.h"
 
+#include "client/gui/widgets/base/KepGuiXmlReport.h"
+#include "client/gui/widgets/resources/KepGuiBitmapFont.h"
+#include "client/gui/widgets/resources/KepGuiTrueTypeFont.h"
 #include "engine/include/IKepXmlParser.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
-#include "client/gui/widgets/resources/KepGuiBitmapFont.h"
-#include "client/gui/widgets/resources/KepGuiTrueTypeFont.h"
-#include "client/gui/widgets/base/KepGuiXmlReport.h"
 
 #include <tinyxml.h>
 

@@ -5,7 +5,7 @@ namespace
 
 const D3DXMATRIX kIdentity(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
 // IID_ID3DXSprite, which the headers declare and no import library defines.
-const GUID kSpriteInterface = {0xba0b762d, 0x7d28, 0x43ec, {0xb9, 0xdc, 0x2f, 0x84, 0x44, 0x3b, 0x06, 0x14}};
+const GUID kSpriteInterface = { 0xba0b762d, 0x7d28, 0x43ec, { 0xb9, 0xdc, 0x2f, 0x84, 0x44, 0x3b, 0x06, 0x14 } };
 
 // The states the sprite may set, recorded once so Begin can save them and End put them back.
 void RecordTouchedStates(IDirect3DDevice9* device)
@@ -14,21 +14,31 @@ void RecordTouchedStates(IDirect3DDevice9* device)
     device->SetVertexShader(nullptr);
     device->SetPixelShader(nullptr);
     device->SetTexture(0, nullptr);
-    const D3DRENDERSTATETYPE renderStates[] = {D3DRS_ALPHABLENDENABLE, D3DRS_SRCBLEND,  D3DRS_DESTBLEND, D3DRS_BLENDOP,
-                                               D3DRS_ALPHATESTENABLE,  D3DRS_ALPHAFUNC, D3DRS_ALPHAREF,  D3DRS_CULLMODE,
-                                               D3DRS_FILLMODE,         D3DRS_ZENABLE,   D3DRS_FOGENABLE, D3DRS_LIGHTING,
-                                               D3DRS_SEPARATEALPHABLENDENABLE};
+    const D3DRENDERSTATETYPE renderStates[] = { D3DRS_ALPHABLENDENABLE,
+                                                D3DRS_SRCBLEND,
+                                                D3DRS_DESTBLEND,
+                                                D3DRS_BLENDOP,
+                                                D3DRS_ALPHATESTENABLE,
+                                                D3DRS_ALPHAFUNC,
+                                                D3DRS_ALPHAREF,
+                                                D3DRS_CULLMODE,
+                                                D3DRS_FILLMODE,
+                                                D3DRS_ZENABLE,
+                                                D3DRS_FOGENABLE,
+                                                D3DRS_LIGHTING,
+                                                D3DRS_SEPARATEALPHABLENDENABLE };
     for (D3DRENDERSTATETYPE state : renderStates)
         device->SetRenderState(state, 0);
-    const D3DTEXTURESTAGESTATETYPE stageStates[] = {D3DTSS_COLOROP,   D3DTSS_COLORARG1, D3DTSS_COLORARG2,
-                                                    D3DTSS_ALPHAOP,   D3DTSS_ALPHAARG1, D3DTSS_ALPHAARG2,
-                                                    D3DTSS_TEXCOORDINDEX, D3DTSS_TEXTURETRANSFORMFLAGS};
+    const D3DTEXTURESTAGESTATETYPE stageStates[] = { D3DTSS_COLOROP,       D3DTSS_COLORARG1,
+                                                     D3DTSS_COLORARG2,     D3DTSS_ALPHAOP,
+                                                     D3DTSS_ALPHAARG1,     D3DTSS_ALPHAARG2,
+                                                     D3DTSS_TEXCOORDINDEX, D3DTSS_TEXTURETRANSFORMFLAGS };
     for (D3DTEXTURESTAGESTATETYPE state : stageStates)
         device->SetTextureStageState(0, state, 0);
     device->SetTextureStageState(1, D3DTSS_COLOROP, 0);
     device->SetTextureStageState(1, D3DTSS_ALPHAOP, 0);
-    const D3DSAMPLERSTATETYPE samplerStates[] = {D3DSAMP_ADDRESSU, D3DSAMP_ADDRESSV, D3DSAMP_MAGFILTER, D3DSAMP_MINFILTER,
-                                                 D3DSAMP_MIPFILTER};
+    const D3DSAMPLERSTATETYPE samplerStates[] = { D3DSAMP_ADDRESSU, D3DSAMP_ADDRESSV, D3DSAMP_MAGFILTER,
+                                                  D3DSAMP_MINFILTER, D3DSAMP_MIPFILTER };
     for (D3DSAMPLERSTATETYPE state : samplerStates)
         device->SetSamplerState(0, state, 0);
 }
@@ -187,14 +197,14 @@ void KepGuiSprite::SetDrawingStates()
 }
 
 HRESULT STDMETHODCALLTYPE KepGuiSprite::Draw(IDirect3DTexture9* texture, const RECT* rect, const D3DXVECTOR3* center,
-                                            const D3DXVECTOR3* position, D3DCOLOR colour)
+                                             const D3DXVECTOR3* position, D3DCOLOR colour)
 {
     if (texture == nullptr || !m_ready)
         return D3DERR_INVALIDCALL;
     D3DSURFACE_DESC description = {};
     if (FAILED(texture->GetLevelDesc(0, &description)) || description.Width == 0 || description.Height == 0)
         return D3DERR_INVALIDCALL;
-    RECT source = {0, 0, static_cast<LONG>(description.Width), static_cast<LONG>(description.Height)};
+    RECT source = { 0, 0, static_cast<LONG>(description.Width), static_cast<LONG>(description.Height) };
     if (rect != nullptr)
         source = *rect;
     const D3DXVECTOR3 origin = center != nullptr ? *center : D3DXVECTOR3(0.0f, 0.0f, 0.0f);
@@ -208,10 +218,10 @@ HRESULT STDMETHODCALLTYPE KepGuiSprite::Draw(IDirect3DTexture9* texture, const R
     const float u1 = static_cast<float>(source.right) / description.Width;
     const float v0 = static_cast<float>(source.top) / description.Height;
     const float v1 = static_cast<float>(source.bottom) / description.Height;
-    const float cornerX[4] = {left, left + width, left + width, left};
-    const float cornerY[4] = {top, top, top + height, top + height};
-    const float cornerU[4] = {u0, u1, u1, u0};
-    const float cornerV[4] = {v0, v0, v1, v1};
+    const float cornerX[4] = { left, left + width, left + width, left };
+    const float cornerY[4] = { top, top, top + height, top + height };
+    const float cornerU[4] = { u0, u1, u1, u0 };
+    const float cornerV[4] = { v0, v0, v1, v1 };
 
     Quad quad;
     quad.texture = texture;
@@ -220,7 +230,8 @@ HRESULT STDMETHODCALLTYPE KepGuiSprite::Draw(IDirect3DTexture9* texture, const R
         const D3DXVECTOR3 screen = Transformed(m_transform, cornerX[corner], cornerY[corner], z);
         // Pixel centres lie on whole coordinates: a corner half a pixel before one puts texel
         // edges on pixel edges.
-        quad.corners[corner] = {screen.x - 0.5f, screen.y - 0.5f, screen.z, 1.0f, colour, cornerU[corner], cornerV[corner]};
+        quad.corners[corner] = { screen.x - 0.5f, screen.y - 0.5f, screen.z,       1.0f,
+                                 colour,          cornerU[corner], cornerV[corner] };
     }
     if ((m_flags & D3DXSPRITE_DO_NOT_ADDREF_TEXTURE) == 0)
         texture->AddRef();
@@ -245,11 +256,12 @@ HRESULT STDMETHODCALLTYPE KepGuiSprite::Flush()
         for (; next < m_quads.size() && m_quads[next].texture == texture; ++next)
         {
             const Vertex* corners = m_quads[next].corners;
-            const Vertex triangles[6] = {corners[0], corners[1], corners[2], corners[0], corners[2], corners[3]};
+            const Vertex triangles[6] = { corners[0], corners[1], corners[2], corners[0], corners[2], corners[3] };
             m_batch.insert(m_batch.end(), triangles, triangles + 6);
         }
         m_device->SetTexture(0, texture);
-        m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(m_batch.size() / 3), m_batch.data(), sizeof(Vertex));
+        m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(m_batch.size() / 3), m_batch.data(),
+                                  sizeof(Vertex));
         first = next;
     }
     ReleaseQueuedTextures();

@@ -30,8 +30,9 @@ public:
     STDMETHOD(SetWorldViewRH)(const D3DXMATRIX* world, const D3DXMATRIX* view) override;
     STDMETHOD(SetWorldViewLH)(const D3DXMATRIX* world, const D3DXMATRIX* view) override;
     STDMETHOD(Begin)(DWORD flags) override;
-    STDMETHOD(Draw)(IDirect3DTexture9* texture, const RECT* rect, const D3DXVECTOR3* center, const D3DXVECTOR3* position,
-                    D3DCOLOR colour) override;
+    STDMETHOD(Draw)
+    (IDirect3DTexture9* texture, const RECT* rect, const D3DXVECTOR3* center, const D3DXVECTOR3* position,
+     D3DCOLOR colour) override;
     STDMETHOD(Flush)() override;
     STDMETHOD(End)() override;
     STDMETHOD(OnLostDevice)() override;

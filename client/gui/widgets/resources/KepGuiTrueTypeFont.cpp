@@ -50,12 +50,13 @@ void KepGuiTrueTypeFont::OnDestroyDevice()
 HRESULT KepGuiTrueTypeFont::OnCreateDevice(IDirect3DDevice9* device)
 {
     OnDestroyDevice();
-    return KepGuiD3DXFactory::Get()->CreateFontW(device, m_height, 0, static_cast<UINT>(m_weight), 1, FALSE, DEFAULT_CHARSET,
-                                                 OUT_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, m_face.c_str(),
-                                                 &m_font);
+    return KepGuiD3DXFactory::Get()->CreateFontW(device, m_height, 0, static_cast<UINT>(m_weight), 1, FALSE,
+                                                 DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                                 DEFAULT_PITCH | FF_DONTCARE, m_face.c_str(), &m_font);
 }
 
-int KepGuiTrueTypeFont::DrawTextW(ID3DXSprite* sprite, const wchar_t* text, int count, RECT* rect, DWORD format, D3DCOLOR colour)
+int KepGuiTrueTypeFont::DrawTextW(ID3DXSprite* sprite, const wchar_t* text, int count, RECT* rect, DWORD format,
+                                  D3DCOLOR colour)
 {
     if (m_font == nullptr || text == nullptr)
         return 0;
@@ -66,7 +67,7 @@ int KepGuiTrueTypeFont::MeasureWidth(const wchar_t* text, int count)
 {
     if (m_font == nullptr)
         return -1;
-    RECT rect = {0, 0, 0, 0};
+    RECT rect = { 0, 0, 0, 0 };
     if (m_font->DrawTextW(nullptr, text, count, &rect, DT_CALCRECT, 0) == 0)
         return -1;
     return rect.right - rect.left;
@@ -85,8 +86,8 @@ int KepGuiTrueTypeFont::WrapText(wchar_t* out, int outCount, const wchar_t* text
     const int limit = outCount - 1;
     int written = 0;
     int lineStart = 0;
-    int spaceIn = -1;   // the current line's last space, in the text
-    int spaceOut = -1;  // the same space, in out
+    int spaceIn = -1;  // the current line's last space, in the text
+    int spaceOut = -1; // the same space, in out
     int index = 0;
     while (index < length && text[index] != L'\0' && written < limit)
     {

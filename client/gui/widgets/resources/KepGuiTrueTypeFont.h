@@ -20,7 +20,8 @@ public:
     void OnLostDevice() override;
     void OnDestroyDevice() override;
     HRESULT OnCreateDevice(IDirect3DDevice9* device) override;
-    int DrawTextW(ID3DXSprite* sprite, const wchar_t* text, int count, RECT* rect, DWORD format, D3DCOLOR colour) override;
+    int DrawTextW(ID3DXSprite* sprite, const wchar_t* text, int count, RECT* rect, DWORD format,
+                  D3DCOLOR colour) override;
     // Line feeds inserted so that no line is wider than width pixels; answers the characters from
     // the start of the last line to the end of the text.
     int WrapText(wchar_t* out, int outCount, const wchar_t* text, int length, int width, bool wordWrap) override;

@@ -1,9 +1,9 @@
 #include "client/gui/widgets/text/KepGuiEditBox.h"
 
+#include "client/gui/widgets/base/KepGuiTimer.h"
 #include "client/gui/widgets/controls/KepGuiControlTemplate.h"
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/text/KepGuiTextServices.h"
-#include "client/gui/widgets/base/KepGuiTimer.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -251,8 +251,8 @@ bool KepGuiEditBox::MsgProc(UINT message, WPARAM wParam, LPARAM lParam)
         return false;
     if (message == WM_KEYDOWN || message == WM_KEYUP)
     {
-        const bool edits = wParam == VK_TAB || wParam == VK_END || wParam == VK_HOME || wParam == VK_LEFT || wParam == VK_RIGHT ||
-                           wParam == VK_DELETE;
+        const bool edits = wParam == VK_TAB || wParam == VK_END || wParam == VK_HOME || wParam == VK_LEFT ||
+                           wParam == VK_RIGHT || wParam == VK_DELETE;
         if (message == WM_KEYDOWN && edits)
             HandleKeyboard(message, wParam, lParam);
         return true;
@@ -379,7 +379,7 @@ bool KepGuiEditBox::HandleMouse(UINT message, int x, int y, WPARAM, LPARAM)
     {
         if (!m_hasFocus)
             KepGuiDialog::RequestFocus(this);
-        const POINT point = {x, y};
+        const POINT point = { x, y };
         if (!PtInRect(&m_boundingBox, point))
             return false;
         m_dragging = true;
@@ -402,7 +402,7 @@ bool KepGuiEditBox::HandleMouse(UINT message, int x, int y, WPARAM, LPARAM)
 
 RECT KepGuiEditBox::SelectionRect(int x1, int xc, int xs) const
 {
-    RECT selection = {std::min(xs, xc), m_textRect.top, std::max(xs, xc), m_textRect.bottom};
+    RECT selection = { std::min(xs, xc), m_textRect.top, std::max(xs, xc), m_textRect.bottom };
     OffsetRect(&selection, m_textRect.left - x1, 0);
     IntersectRect(&selection, &m_textRect, &selection);
     return selection;
@@ -435,7 +435,7 @@ RECT KepGuiEditBox::CaretRect()
     m_buffer.IndexToX(m_firstVisible, false, &x1);
     m_buffer.IndexToX(m_caret, false, &xc);
     const int left = m_textRect.left - x1 + xc;
-    RECT caret = {left - 1, m_textRect.top, left + 1, m_textRect.bottom};
+    RECT caret = { left - 1, m_textRect.top, left + 1, m_textRect.bottom };
     if (!m_insertMode)
     {
         int trailingX = 0;

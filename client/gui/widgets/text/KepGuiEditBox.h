@@ -34,8 +34,16 @@ public:
     void SetMaxLength(int maxLength) { m_buffer.SetMaxLength(maxLength); }
     void SetSelectionEnabled(bool enabled) { m_selectionAllowed = enabled; }
     void SetPasswordMode(bool on) { m_buffer.SetPasswordMode(on); }
-    void SetBorderWidth(int width) { m_borderWidth = width; UpdateRects(); }
-    void SetSpacing(int spacing) { m_spacing = spacing; UpdateRects(); }
+    void SetBorderWidth(int width)
+    {
+        m_borderWidth = width;
+        UpdateRects();
+    }
+    void SetSpacing(int spacing)
+    {
+        m_spacing = spacing;
+        UpdateRects();
+    }
     void MoveCaretTo(int cp);
     void RestartBlink();
     void CopySelection();

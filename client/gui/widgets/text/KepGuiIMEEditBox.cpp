@@ -6,8 +6,8 @@
 #include "client/gui/widgets/text/KepGuiTextServices.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <vector>
@@ -49,7 +49,8 @@ bool IsChineseOf(WORD language)
 // A string of the composition kind, its byte count clamped to the buffer and the string's end.
 int ReadCompositionText(HIMC context, DWORD index, wchar_t* text, int capacity)
 {
-    const LONG bytes = KepGuiImeEntries::Get().ImmGetCompositionStringW(context, index, text, sizeof(wchar_t) * capacity);
+    const LONG bytes =
+        KepGuiImeEntries::Get().ImmGetCompositionStringW(context, index, text, sizeof(wchar_t) * capacity);
     const int count = bytes > 0 ? std::min(static_cast<int>(bytes / sizeof(wchar_t)), capacity - 1) : 0;
     text[count] = L'\0';
     return count;
@@ -68,11 +69,13 @@ int ClauseOf(const KepGuiImeState& state, int character)
 
 KepGuiIMEEditBox::KepGuiIMEEditBox(KepGuiDialog* dialog)
     : KepGuiEditBox(dialog), m_readingTextColor(kReadingTextColor), m_readingBackColor(kReadingBackColor),
-      m_readingSelTextColor(kReadingSelTextColor), m_readingSelBackColor(kReadingSelBackColor), m_candidateTextColor(kCandidateTextColor),
-      m_candidateBackColor(kCandidateBackColor), m_candidateSelTextColor(kCandidateSelTextColor), m_candidateSelBackColor(kCandidateSelBackColor),
-      m_compositionTextColor(kCompositionTextColor), m_compositionBackColor(kCompositionBackColor), m_compositionCaretColor(kCompositionCaretColor),
-      m_targetConvertedTextColor(kTargetConvertedTextColor), m_targetConvertedBackColor(kTargetConvertedBackColor),
-      m_targetTextColor(kTargetTextColor), m_targetBackColor(kTargetBackColor), m_indicatorOnColor(kIndicatorOnColor),
+      m_readingSelTextColor(kReadingSelTextColor), m_readingSelBackColor(kReadingSelBackColor),
+      m_candidateTextColor(kCandidateTextColor), m_candidateBackColor(kCandidateBackColor),
+      m_candidateSelTextColor(kCandidateSelTextColor), m_candidateSelBackColor(kCandidateSelBackColor),
+      m_compositionTextColor(kCompositionTextColor), m_compositionBackColor(kCompositionBackColor),
+      m_compositionCaretColor(kCompositionCaretColor), m_targetConvertedTextColor(kTargetConvertedTextColor),
+      m_targetConvertedBackColor(kTargetConvertedBackColor), m_targetTextColor(kTargetTextColor),
+      m_targetBackColor(kTargetBackColor), m_indicatorOnColor(kIndicatorOnColor),
       m_indicatorOffColor(kIndicatorOffColor), m_indicatorWidth(0), m_indicatorRect(), m_showIndicator(false)
 {
     LoadImeLibraries();
@@ -88,10 +91,12 @@ KepGuiIMEEditBox::~KepGuiIMEEditBox()
 void KepGuiIMEEditBox::UpdateRects()
 {
     KepGuiEditBox::UpdateRects();
-    m_indicatorRect = {m_boundingBox.right, m_boundingBox.top, m_boundingBox.right + m_indicatorWidth + 2 * m_borderWidth, m_boundingBox.bottom};
+    m_indicatorRect = { m_boundingBox.right, m_boundingBox.top,
+                        m_boundingBox.right + m_indicatorWidth + 2 * m_borderWidth, m_boundingBox.bottom };
 }
 
-bool KepGuiIMEEditBox::LoadFromXml(const char* name, IKepXmlParser* parser, const KepGuiControlTemplate* controlTemplate)
+bool KepGuiIMEEditBox::LoadFromXml(const char* name, IKepXmlParser* parser,
+                                   const KepGuiControlTemplate* controlTemplate)
 {
     if (!KepGuiEditBox::LoadFromXml(name, parser, controlTemplate))
         return false;
@@ -257,7 +262,9 @@ void KepGuiIMEEditBox::TrackModifiers(UINT message, WPARAM wParam, LPARAM lParam
         int key;
         LPARAM* param;
     };
-    const Modifier modifiers[] = {{VK_MENU, &state.m_altParam}, {VK_CONTROL, &state.m_controlParam}, {VK_SHIFT, &state.m_shiftParam}};
+    const Modifier modifiers[] = { { VK_MENU, &state.m_altParam },
+                                   { VK_CONTROL, &state.m_controlParam },
+                                   { VK_SHIFT, &state.m_shiftParam } };
     for (const Modifier& modifier : modifiers)
     {
         const bool storedDown = (static_cast<DWORD>(*modifier.param) & 0x80000000) == 0;
@@ -324,7 +331,8 @@ void KepGuiIMEEditBox::OnComposition(LPARAM lParam)
         }
     }
     if (lParam & GCS_CURSORPOS)
-        state.m_compositionCaret = std::max(0, static_cast<int>(entries.ImmGetCompositionStringW(context, GCS_CURSORPOS, nullptr, 0)));
+        state.m_compositionCaret =
+            std::max(0, static_cast<int>(entries.ImmGetCompositionStringW(context, GCS_CURSORPOS, nullptr, 0)));
     if (lParam & GCS_RESULTSTR)
     {
         wchar_t result[kResultLength + 1];
@@ -338,17 +346,20 @@ void KepGuiIMEEditBox::OnComposition(LPARAM lParam)
         ReadCompositionString(context);
     if (lParam & GCS_COMPATTR)
     {
-        const LONG bytes = entries.ImmGetCompositionStringW(context, GCS_COMPATTR, state.m_attributes, sizeof(state.m_attributes));
+        const LONG bytes =
+            entries.ImmGetCompositionStringW(context, GCS_COMPATTR, state.m_attributes, sizeof(state.m_attributes));
         const int count = bytes > 0 ? std::min(static_cast<int>(bytes), KepGuiImeState::kCompositionSize) : 0;
         std::fill(state.m_attributes + count, state.m_attributes + KepGuiImeState::kCompositionSize, 0);
         state.m_firstTarget = -1;
         for (int index = 0; index < count && state.m_firstTarget < 0; ++index)
-            if (state.m_attributes[index] == ATTR_TARGET_CONVERTED || state.m_attributes[index] == ATTR_TARGET_NOTCONVERTED)
+            if (state.m_attributes[index] == ATTR_TARGET_CONVERTED ||
+                state.m_attributes[index] == ATTR_TARGET_NOTCONVERTED)
                 state.m_firstTarget = index;
     }
     if (lParam & GCS_COMPCLAUSE)
     {
-        const LONG bytes = entries.ImmGetCompositionStringW(context, GCS_COMPCLAUSE, state.m_clauses, sizeof(state.m_clauses));
+        const LONG bytes =
+            entries.ImmGetCompositionStringW(context, GCS_COMPCLAUSE, state.m_clauses, sizeof(state.m_clauses));
         state.m_clauseCount = bytes > 0 ? std::min(static_cast<int>(bytes / sizeof(DWORD)), 256) : 0;
     }
     entries.ImmReleaseContext(window, context);
@@ -465,8 +476,9 @@ void KepGuiIMEEditBox::ReadCandidates(HIMC context)
     if (entries.ImmGetCandidateListW(context, 0, list, size) < header)
         return;
     // The IME's page size is trusted no further than a page of ten rows.
-    const int pageSize = list->dwPageSize == 0 ? KepGuiImeState::kCandidateRows
-                                               : static_cast<int>(std::min<DWORD>(list->dwPageSize, KepGuiImeState::kCandidateRows));
+    const int pageSize = list->dwPageSize == 0
+                             ? KepGuiImeState::kCandidateRows
+                             : static_cast<int>(std::min<DWORD>(list->dwPageSize, KepGuiImeState::kCandidateRows));
     const int count = static_cast<int>(std::min<DWORD>(list->dwCount, (size - header) / sizeof(DWORD)));
     const int selection = static_cast<int>(list->dwSelection);
     const int pageStart = IsJapanese() ? pageSize * (selection / pageSize) : static_cast<int>(list->dwPageStart);
@@ -486,7 +498,8 @@ void KepGuiIMEEditBox::ReadCandidates(HIMC context)
             candidate.assign(text, wcsnlen(text, room));
         }
         const wchar_t digit = static_cast<wchar_t>(L'0' + (row + 1) % 10);
-        std::wstring shown = state.m_verticalCandidates ? std::wstring(1, digit) + L" " + candidate : std::wstring(1, digit) + candidate + L" ";
+        std::wstring shown = state.m_verticalCandidates ? std::wstring(1, digit) + L" " + candidate
+                                                        : std::wstring(1, digit) + candidate + L" ";
         shown.resize(std::min<size_t>(shown.size(), KepGuiImeState::kCandidateLength - 1));
         wcscpy(state.m_candidates[row], shown.c_str());
         if (row == state.m_candidateSelection)
@@ -569,7 +582,7 @@ bool KepGuiIMEEditBox::ClickComposition(int x, int y)
 bool KepGuiIMEEditBox::ClickCandidates(int x, int y)
 {
     KepGuiImeState& state = State();
-    const POINT point = {x, y};
+    const POINT point = { x, y };
     if (!state.m_candidateShown || !PtInRect(&state.m_candidateRect, point))
         return false;
     const bool picksByNumber = IsChinese() || IsKorean();

@@ -69,7 +69,12 @@ class KepGuiIMEEditBox : public KepGuiEditBox
 {
 public:
     // IME states.
-    enum { kImeOff = 0, kImeOn = 1, kImeEnglish = 2 };
+    enum
+    {
+        kImeOff = 0,
+        kImeOn = 1,
+        kImeEnglish = 2
+    };
 
     explicit KepGuiIMEEditBox(KepGuiDialog* dialog);
     ~KepGuiIMEEditBox() override;

@@ -9,7 +9,7 @@
 
 namespace
 {
-const wchar_t* const kIndicatorSymbols[] = {L"En", L"\x7B80", L"\x7E41", L"\xAC00", L"\x3042"};
+const wchar_t* const kIndicatorSymbols[] = { L"En", L"\x7B80", L"\x7E41", L"\xAC00", L"\x3042" };
 
 bool KoreanLayout()
 {
@@ -34,7 +34,8 @@ int KepGuiIMEEditBox::FontHeight(int element)
     return font != nullptr ? font->GetHeight() : 0;
 }
 
-void KepGuiIMEEditBox::DrawRun(const wchar_t* text, int count, const RECT& rect, D3DCOLOR textColor, D3DCOLOR backColor, bool back)
+void KepGuiIMEEditBox::DrawRun(const wchar_t* text, int count, const RECT& rect, D3DCOLOR textColor, D3DCOLOR backColor,
+                               bool back)
 {
     if (back)
         m_dialog->DrawRect(&rect, backColor, true);
@@ -55,7 +56,7 @@ void KepGuiIMEEditBox::Render()
         int widest = 0;
         for (const wchar_t* symbol : kIndicatorSymbols)
         {
-            RECT measured = {0, 0, 0, 0};
+            RECT measured = { 0, 0, 0, 0 };
             m_dialog->CalcTextRect(symbol, GetElement(2), &measured, -1);
             widest = std::max(widest, Width(measured));
         }
@@ -112,8 +113,8 @@ void KepGuiIMEEditBox::RenderComposition()
     int xc = 0;
     m_buffer.IndexToX(m_firstVisible, false, &x1);
     m_buffer.IndexToX(m_caret, false, &xc);
-    POINT at = {m_textRect.left + xc - x1, m_textRect.top};
-    RECT measured = {0, 0, 0, 0};
+    POINT at = { m_textRect.left + xc - x1, m_textRect.top };
+    RECT measured = { 0, 0, 0, 0 };
     m_dialog->CalcTextRect(composition.GetText(), GetElement(1), &measured, -1);
     const int lineHeight = Height(m_textRect);
     if (at.x + Width(measured) > m_textRect.right)
@@ -126,7 +127,8 @@ void KepGuiIMEEditBox::RenderComposition()
         return;
     const bool plain = KoreanLayout() && !m_caretOn;
     KepGuiElement* field = GetElement(0);
-    const D3DCOLOR textColor = plain && field != nullptr ? field->State(KEPGUI_STATE_NORMAL).m_textColor : m_compositionTextColor;
+    const D3DCOLOR textColor =
+        plain && field != nullptr ? field->State(KEPGUI_STATE_NORMAL).m_textColor : m_compositionTextColor;
     // Each character's rectangle, wrapping at the field's right edge.
     std::vector<RECT> boxes(length);
     int lineLeft = at.x;
@@ -144,7 +146,7 @@ void KepGuiIMEEditBox::RenderComposition()
             lineStartX = start;
             top += lineHeight;
         }
-        boxes[index] = {lineLeft + start - lineStartX, top, lineLeft + end - lineStartX, top + lineHeight};
+        boxes[index] = { lineLeft + start - lineStartX, top, lineLeft + end - lineStartX, top + lineHeight };
     }
     int first = 0;
     while (first < length)
@@ -152,7 +154,7 @@ void KepGuiIMEEditBox::RenderComposition()
         int last = first;
         while (last + 1 < length && boxes[last + 1].top == boxes[first].top)
             ++last;
-        const RECT line = {boxes[first].left, boxes[first].top, boxes[last].right, boxes[first].bottom};
+        const RECT line = { boxes[first].left, boxes[first].top, boxes[last].right, boxes[first].bottom };
         DrawRun(composition.GetText() + first, last - first + 1, line, textColor, m_compositionBackColor, !plain);
         first = last + 1;
     }
@@ -165,7 +167,8 @@ void KepGuiIMEEditBox::RenderComposition()
         if (state.m_firstTarget < 0)
             state.m_firstTarget = index;
         const bool converted = attribute == ATTR_TARGET_CONVERTED;
-        DrawRun(composition.GetText() + index, 1, boxes[index], converted ? m_targetConvertedTextColor : m_targetTextColor,
+        DrawRun(composition.GetText() + index, 1, boxes[index],
+                converted ? m_targetConvertedTextColor : m_targetTextColor,
                 converted ? m_targetConvertedBackColor : m_targetBackColor, true);
     }
     if (!m_caretOn)
@@ -173,7 +176,7 @@ void KepGuiIMEEditBox::RenderComposition()
     const int caret = std::min(state.m_compositionCaret, length);
     const int caretX = caret < length ? boxes[caret].left : boxes[length - 1].right;
     const int caretTop = caret < length ? boxes[caret].top : boxes[length - 1].top;
-    const RECT caretRect = {caretX, caretTop, caretX + 2, caretTop + lineHeight};
+    const RECT caretRect = { caretX, caretTop, caretX + 2, caretTop + lineHeight };
     m_dialog->DrawRect(&caretRect, m_compositionCaretColor, true);
 }
 
@@ -192,7 +195,7 @@ void KepGuiIMEEditBox::RenderCandidateReadingWindow(bool reading)
     {
         for (int row = 0; row < rows; ++row)
         {
-            RECT measured = {0, 0, 0, 0};
+            RECT measured = { 0, 0, 0, 0 };
             m_dialog->CalcTextRect(state.m_candidates[row], element, &measured, -1);
             width = std::max(width, Width(measured));
             rowHeight = std::max(rowHeight, Height(measured));
@@ -200,7 +203,7 @@ void KepGuiIMEEditBox::RenderCandidateReadingWindow(bool reading)
     }
     else
     {
-        RECT measured = {0, 0, 0, 0};
+        RECT measured = { 0, 0, 0, 0 };
         m_dialog->CalcTextRect(line, element, &measured, -1);
         width = Width(measured);
         rowHeight = Height(measured);
@@ -216,7 +219,7 @@ void KepGuiIMEEditBox::RenderCandidateReadingWindow(bool reading)
         state.m_composition.IndexToX(state.m_compositionCaret, false, &offset);
     const POINT at = state.m_compositionAt;
     const int textHeight = Height(m_textRect);
-    RECT window = {at.x + offset, at.y + textHeight, at.x + offset + width, at.y + textHeight + height};
+    RECT window = { at.x + offset, at.y + textHeight, at.x + offset + width, at.y + textHeight + height };
     const int layoutWidth = m_dialog->GetWidth();
     const int layoutHeight = m_dialog->GetHeight();
     if (window.right > layoutWidth)
@@ -228,7 +231,7 @@ void KepGuiIMEEditBox::RenderCandidateReadingWindow(bool reading)
         int caretX = 0;
         state.m_composition.IndexToX(state.m_compositionCaret, false, &caretX);
         const int beside = at.x + caretX;
-        window = {beside, 0, beside + width, height};
+        window = { beside, 0, beside + width, height };
         if (window.right > layoutWidth)
             OffsetRect(&window, -width, 0);
         if (window.left < 0)
@@ -245,7 +248,8 @@ void KepGuiIMEEditBox::RenderCandidateReadingWindow(bool reading)
     {
         for (int row = 0; row < rows && state.m_candidates[row][0] != L'\0'; ++row)
         {
-            const RECT rowRect = {window.left, window.top + row * rowHeight, window.right, window.top + (row + 1) * rowHeight};
+            const RECT rowRect = { window.left, window.top + row * rowHeight, window.right,
+                                   window.top + (row + 1) * rowHeight };
             const bool selected = !reading && row == state.m_candidateSelection;
             DrawRun(state.m_candidates[row], -1, rowRect, selected ? selectedText : text, selectedBack, selected);
         }
@@ -258,6 +262,6 @@ void KepGuiIMEEditBox::RenderCandidateReadingWindow(bool reading)
     int end = 0;
     state.m_horizontalLine.IndexToX(state.m_horizontalSelStart, false, &start);
     state.m_horizontalLine.IndexToX(state.m_horizontalSelStart + state.m_horizontalSelLength, false, &end);
-    const RECT selected = {window.left + start, window.top, window.left + end, window.bottom};
+    const RECT selected = { window.left + start, window.top, window.left + end, window.bottom };
     DrawRun(line + state.m_horizontalSelStart, state.m_horizontalSelLength, selected, selectedText, selectedBack, true);
 }

@@ -1,8 +1,8 @@
 #include "client/gui/widgets/text/KepGuiIMEEditBox.h"
 
 #include "client/gui/widgets/controls/KepGuiControl.h"
-#include "client/gui/widgets/text/KepGuiImeEntries.h"
 #include "client/gui/widgets/resources/KepGuiResManager.h"
+#include "client/gui/widgets/text/KepGuiImeEntries.h"
 
 #include <cstring>
 #include <memory>
@@ -12,8 +12,9 @@ namespace
 {
 std::unique_ptr<KepGuiImeState> g_state;
 
-const DWORD kChineseLayouts[] = {0xE0080404, 0xE0090404, 0xE00E0804};
-const char* const kOldChineseImeFiles[] = {"TINTLGNT.IME", "CINTLGNT.IME", "MSTCIPHA.IME", "PINTLGNT.IME", "MSSCIPYA.IME"};
+const DWORD kChineseLayouts[] = { 0xE0080404, 0xE0090404, 0xE00E0804 };
+const char* const kOldChineseImeFiles[] = { "TINTLGNT.IME", "CINTLGNT.IME", "MSTCIPHA.IME", "PINTLGNT.IME",
+                                            "MSSCIPYA.IME" };
 
 struct KnownVersion
 {
@@ -22,8 +23,8 @@ struct KnownVersion
     int minor;
 };
 const KnownVersion kKnownVersions[] = {
-    {0x0404, 4, 2}, {0x0404, 4, 3}, {0x0404, 4, 4}, {0x0404, 5, 0}, {0x0404, 5, 1}, {0x0404, 5, 2},
-    {0x0404, 6, 0}, {0x0804, 4, 1}, {0x0804, 4, 2}, {0x0804, 5, 3},
+    { 0x0404, 4, 2 }, { 0x0404, 4, 3 }, { 0x0404, 4, 4 }, { 0x0404, 5, 0 }, { 0x0404, 5, 1 },
+    { 0x0404, 5, 2 }, { 0x0404, 6, 0 }, { 0x0804, 4, 1 }, { 0x0804, 4, 2 }, { 0x0804, 5, 3 },
 };
 
 struct CodePageRow
@@ -32,11 +33,12 @@ struct CodePageRow
     WORD codePage;
 };
 const CodePageRow kCodePages[] = {
-    {LANG_JAPANESE, 932}, {LANG_KOREAN, 949}, {LANG_GREEK, 1253}, {LANG_TURKISH, 1254}, {LANG_HEBREW, 1255},
-    {LANG_ARABIC, 1256}, {LANG_ESTONIAN, 1257}, {LANG_LATVIAN, 1257}, {LANG_LITHUANIAN, 1257},
-    {LANG_BULGARIAN, 1251}, {LANG_RUSSIAN, 1251}, {LANG_UKRAINIAN, 1251}, {LANG_BELARUSIAN, 1251},
-    {LANG_THAI, 874}, {LANG_CZECH, 1250}, {LANG_HUNGARIAN, 1250}, {LANG_POLISH, 1250}, {LANG_ROMANIAN, 1250},
-    {LANG_CROATIAN, 1250}, {LANG_SLOVAK, 1250}, {LANG_SLOVENIAN, 1250}, {LANG_MACEDONIAN, 1250},
+    { LANG_JAPANESE, 932 },    { LANG_KOREAN, 949 },      { LANG_GREEK, 1253 },    { LANG_TURKISH, 1254 },
+    { LANG_HEBREW, 1255 },     { LANG_ARABIC, 1256 },     { LANG_ESTONIAN, 1257 }, { LANG_LATVIAN, 1257 },
+    { LANG_LITHUANIAN, 1257 }, { LANG_BULGARIAN, 1251 },  { LANG_RUSSIAN, 1251 },  { LANG_UKRAINIAN, 1251 },
+    { LANG_BELARUSIAN, 1251 }, { LANG_THAI, 874 },        { LANG_CZECH, 1250 },    { LANG_HUNGARIAN, 1250 },
+    { LANG_POLISH, 1250 },     { LANG_ROMANIAN, 1250 },   { LANG_CROATIAN, 1250 }, { LANG_SLOVAK, 1250 },
+    { LANG_SLOVENIAN, 1250 },  { LANG_MACEDONIAN, 1250 },
 };
 
 bool ImeHandler(HWND, UINT message, WPARAM wParam, LPARAM lParam)
@@ -132,7 +134,8 @@ bool ReadFileVersion(const char* fileName, DWORD* high, DWORD* low)
         return false;
     void* value = nullptr;
     UINT length = 0;
-    if (!entries.VerQueryValueA(block.data(), "\\", &value, &length) || value == nullptr || length < sizeof(VS_FIXEDFILEINFO))
+    if (!entries.VerQueryValueA(block.data(), "\\", &value, &length) || value == nullptr ||
+        length < sizeof(VS_FIXEDFILEINFO))
         return false;
     const VS_FIXEDFILEINFO* info = static_cast<const VS_FIXEDFILEINFO*>(value);
     *high = info->dwFileVersionMS;
@@ -143,7 +146,8 @@ bool ReadFileVersion(const char* fileName, DWORD* high, DWORD* low)
 bool KnownVersionOf(WORD language, DWORD high)
 {
     for (const KnownVersion& known : kKnownVersions)
-        if (known.language == language && static_cast<DWORD>(known.major) == HIWORD(high) && static_cast<DWORD>(known.minor) == LOWORD(high))
+        if (known.language == language && static_cast<DWORD>(known.major) == HIWORD(high) &&
+            static_cast<DWORD>(known.minor) == LOWORD(high))
             return true;
     return false;
 }
@@ -160,14 +164,15 @@ int IdMinor(DWORD id)
 }
 
 KepGuiImeState::KepGuiImeState()
-    : m_imm32(nullptr), m_version(nullptr), m_imeModule(nullptr), m_librariesLoaded(false), m_enabled(false), m_defaultContext(nullptr),
-      m_layout(nullptr), m_indicatorLayout(nullptr), m_identifiedLayout(nullptr), m_codePage(1252), m_indicator(), m_imeState(0),
-      m_verticalCandidates(false), m_horizontalReading(true), m_insertOnType(false), m_chineseId(0), m_chineseIdSecond(0),
-      m_composition(kCompositionSize), m_compositionCaret(0), m_attributes(), m_clauses(), m_clauseCount(0), m_compositionAt(),
-      m_firstTarget(-1), m_typedCount(0), m_candidates(), m_candidateCount(0), m_candidateSelection(-1), m_candidatePageSize(0),
-      m_candidateShown(false), m_candidateRect(), m_horizontalLine(kCandidateLength), m_horizontalSelStart(0), m_horizontalSelLength(0),
-      m_reading(), m_readingSelection(-1), m_readingShown(false), m_finalizing(false), m_shiftParam(0x80000000), m_controlParam(0x80000000),
-      m_altParam(0x80000000)
+    : m_imm32(nullptr), m_version(nullptr), m_imeModule(nullptr), m_librariesLoaded(false), m_enabled(false),
+      m_defaultContext(nullptr), m_layout(nullptr), m_indicatorLayout(nullptr), m_identifiedLayout(nullptr),
+      m_codePage(1252), m_indicator(), m_imeState(0), m_verticalCandidates(false), m_horizontalReading(true),
+      m_insertOnType(false), m_chineseId(0), m_chineseIdSecond(0), m_composition(kCompositionSize),
+      m_compositionCaret(0), m_attributes(), m_clauses(), m_clauseCount(0), m_compositionAt(), m_firstTarget(-1),
+      m_typedCount(0), m_candidates(), m_candidateCount(0), m_candidateSelection(-1), m_candidatePageSize(0),
+      m_candidateShown(false), m_candidateRect(), m_horizontalLine(kCandidateLength), m_horizontalSelStart(0),
+      m_horizontalSelLength(0), m_reading(), m_readingSelection(-1), m_readingShown(false), m_finalizing(false),
+      m_shiftParam(0x80000000), m_controlParam(0x80000000), m_altParam(0x80000000)
 {
 }
 
@@ -235,7 +240,7 @@ void KepGuiIMEEditBox::UnloadImeLibraries()
         return;
     KepGuiImeState& state = *g_state;
     KepGuiImeEntries& entries = KepGuiImeEntries::Get();
-    HMODULE modules[] = {state.m_imm32, state.m_imeModule, state.m_version};
+    HMODULE modules[] = { state.m_imm32, state.m_imeModule, state.m_version };
     KepGuiImeEntries::ResetImeEntries();
     for (HMODULE module : modules)
         if (module != nullptr)

@@ -2,37 +2,127 @@
 
 namespace
 {
-void* WINAPI NullLockIMC(HIMC) { return nullptr; }
-BOOL WINAPI NullUnlockIMC(HIMC) { return FALSE; }
-void* WINAPI NullLockIMCC(HIMCC) { return nullptr; }
-BOOL WINAPI NullUnlockIMCC(HIMCC) { return FALSE; }
-BOOL WINAPI NullDisableTextFrameService(DWORD) { return TRUE; }
-LONG WINAPI NullGetCompositionStringW(HIMC, DWORD, void*, DWORD) { return IMM_ERROR_GENERAL; }
-DWORD WINAPI NullGetCandidateListW(HIMC, DWORD, CANDIDATELIST*, DWORD) { return 0; }
-HIMC WINAPI NullGetContext(HWND) { return nullptr; }
-BOOL WINAPI NullReleaseContext(HWND, HIMC) { return FALSE; }
-HIMC WINAPI NullAssociateContext(HWND, HIMC) { return nullptr; }
-BOOL WINAPI NullGetOpenStatus(HIMC) { return FALSE; }
-BOOL WINAPI NullSetOpenStatus(HIMC, BOOL) { return FALSE; }
-BOOL WINAPI NullGetConversionStatus(HIMC, DWORD*, DWORD*) { return FALSE; }
-HWND WINAPI NullGetDefaultIMEWnd(HWND) { return nullptr; }
-UINT WINAPI NullGetIMEFileNameA(HKL, char*, UINT) { return 0; }
-UINT WINAPI NullGetVirtualKey(HWND) { return 0; }
-BOOL WINAPI NullNotifyIME(HIMC, DWORD, DWORD, DWORD) { return FALSE; }
-BOOL WINAPI NullSetConversionStatus(HIMC, DWORD, DWORD) { return FALSE; }
-BOOL WINAPI NullSimulateHotKey(HWND, DWORD) { return FALSE; }
-BOOL WINAPI NullIsIME(HKL) { return FALSE; }
-BOOL WINAPI NullVerQueryValueA(const void*, const char*, void**, UINT*) { return FALSE; }
-BOOL WINAPI NullGetFileVersionInfoA(const char*, DWORD, DWORD, void*) { return FALSE; }
-DWORD WINAPI NullGetFileVersionInfoSizeA(const char*, DWORD*) { return 0; }
+void* WINAPI NullLockIMC(HIMC)
+{
+    return nullptr;
+}
+BOOL WINAPI NullUnlockIMC(HIMC)
+{
+    return FALSE;
+}
+void* WINAPI NullLockIMCC(HIMCC)
+{
+    return nullptr;
+}
+BOOL WINAPI NullUnlockIMCC(HIMCC)
+{
+    return FALSE;
+}
+BOOL WINAPI NullDisableTextFrameService(DWORD)
+{
+    return TRUE;
+}
+LONG WINAPI NullGetCompositionStringW(HIMC, DWORD, void*, DWORD)
+{
+    return IMM_ERROR_GENERAL;
+}
+DWORD WINAPI NullGetCandidateListW(HIMC, DWORD, CANDIDATELIST*, DWORD)
+{
+    return 0;
+}
+HIMC WINAPI NullGetContext(HWND)
+{
+    return nullptr;
+}
+BOOL WINAPI NullReleaseContext(HWND, HIMC)
+{
+    return FALSE;
+}
+HIMC WINAPI NullAssociateContext(HWND, HIMC)
+{
+    return nullptr;
+}
+BOOL WINAPI NullGetOpenStatus(HIMC)
+{
+    return FALSE;
+}
+BOOL WINAPI NullSetOpenStatus(HIMC, BOOL)
+{
+    return FALSE;
+}
+BOOL WINAPI NullGetConversionStatus(HIMC, DWORD*, DWORD*)
+{
+    return FALSE;
+}
+HWND WINAPI NullGetDefaultIMEWnd(HWND)
+{
+    return nullptr;
+}
+UINT WINAPI NullGetIMEFileNameA(HKL, char*, UINT)
+{
+    return 0;
+}
+UINT WINAPI NullGetVirtualKey(HWND)
+{
+    return 0;
+}
+BOOL WINAPI NullNotifyIME(HIMC, DWORD, DWORD, DWORD)
+{
+    return FALSE;
+}
+BOOL WINAPI NullSetConversionStatus(HIMC, DWORD, DWORD)
+{
+    return FALSE;
+}
+BOOL WINAPI NullSimulateHotKey(HWND, DWORD)
+{
+    return FALSE;
+}
+BOOL WINAPI NullIsIME(HKL)
+{
+    return FALSE;
+}
+BOOL WINAPI NullVerQueryValueA(const void*, const char*, void**, UINT*)
+{
+    return FALSE;
+}
+BOOL WINAPI NullGetFileVersionInfoA(const char*, DWORD, DWORD, void*)
+{
+    return FALSE;
+}
+DWORD WINAPI NullGetFileVersionInfoSizeA(const char*, DWORD*)
+{
+    return 0;
+}
 
-HKL WINAPI SystemGetKeyboardLayout(DWORD thread) { return ::GetKeyboardLayout(thread); }
-SHORT WINAPI SystemGetAsyncKeyState(int key) { return ::GetAsyncKeyState(key); }
-void WINAPI SystemKeybdEvent(BYTE key, BYTE scan, DWORD flags, ULONG_PTR extra) { ::keybd_event(key, scan, flags, extra); }
-LRESULT WINAPI SystemSendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) { return ::SendMessageW(window, message, wParam, lParam); }
-BOOL WINAPI SystemPostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) { return ::PostMessageW(window, message, wParam, lParam); }
-HWND WINAPI SystemGetFocus() { return ::GetFocus(); }
-int WINAPI SystemGetLocaleInfoW(LCID locale, LCTYPE type, wchar_t* data, int count) { return ::GetLocaleInfoW(locale, type, data, count); }
+HKL WINAPI SystemGetKeyboardLayout(DWORD thread)
+{
+    return ::GetKeyboardLayout(thread);
+}
+SHORT WINAPI SystemGetAsyncKeyState(int key)
+{
+    return ::GetAsyncKeyState(key);
+}
+void WINAPI SystemKeybdEvent(BYTE key, BYTE scan, DWORD flags, ULONG_PTR extra)
+{
+    ::keybd_event(key, scan, flags, extra);
+}
+LRESULT WINAPI SystemSendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::SendMessageW(window, message, wParam, lParam);
+}
+BOOL WINAPI SystemPostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::PostMessageW(window, message, wParam, lParam);
+}
+HWND WINAPI SystemGetFocus()
+{
+    return ::GetFocus();
+}
+int WINAPI SystemGetLocaleInfoW(LCID locale, LCTYPE type, wchar_t* data, int count)
+{
+    return ::GetLocaleInfoW(locale, type, data, count);
+}
 LONG WINAPI SystemRegOpenKeyExA(HKEY key, const char* subKey, DWORD options, REGSAM access, HKEY* result)
 {
     return ::RegOpenKeyExA(key, subKey, options, access, result);
@@ -41,11 +131,26 @@ LONG WINAPI SystemRegQueryValueExA(HKEY key, const char* name, DWORD* reserved, 
 {
     return ::RegQueryValueExA(key, name, reserved, type, data, bytes);
 }
-LONG WINAPI SystemRegCloseKey(HKEY key) { return ::RegCloseKey(key); }
-UINT WINAPI SystemGetSystemDirectoryA(char* buffer, UINT size) { return ::GetSystemDirectoryA(buffer, size); }
-HMODULE WINAPI SystemLoadLibraryA(const char* path) { return ::LoadLibraryA(path); }
-FARPROC WINAPI SystemGetProcAddress(HMODULE module, const char* name) { return ::GetProcAddress(module, name); }
-BOOL WINAPI SystemFreeLibrary(HMODULE module) { return ::FreeLibrary(module); }
+LONG WINAPI SystemRegCloseKey(HKEY key)
+{
+    return ::RegCloseKey(key);
+}
+UINT WINAPI SystemGetSystemDirectoryA(char* buffer, UINT size)
+{
+    return ::GetSystemDirectoryA(buffer, size);
+}
+HMODULE WINAPI SystemLoadLibraryA(const char* path)
+{
+    return ::LoadLibraryA(path);
+}
+FARPROC WINAPI SystemGetProcAddress(HMODULE module, const char* name)
+{
+    return ::GetProcAddress(module, name);
+}
+BOOL WINAPI SystemFreeLibrary(HMODULE module)
+{
+    return ::FreeLibrary(module);
+}
 
 KepGuiImeEntries MakeDefaults()
 {

@@ -36,7 +36,8 @@ struct KepGuiImeEntries
     DWORD(WINAPI* GetFileVersionInfoSizeA)(const char* file, DWORD* handle);
 
     // The current IME's own exports; null when it has none.
-    DWORD(WINAPI* GetReadingString)(HIMC context, UINT length, wchar_t* text, INT* maxLength, BOOL* vertical, UINT* cursor);
+    DWORD(WINAPI* GetReadingString)
+    (HIMC context, UINT length, wchar_t* text, INT* maxLength, BOOL* vertical, UINT* cursor);
     BOOL(WINAPI* ShowReadingWindow)(HIMC context, BOOL show);
 
     HKL(WINAPI* GetKeyboardLayout)(DWORD thread);

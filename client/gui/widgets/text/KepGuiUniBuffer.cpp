@@ -26,8 +26,8 @@ wchar_t* Reallocate(const wchar_t* old, int oldCapacity, int capacity)
 }
 
 KepGuiUniBuffer::KepGuiUniBuffer(int initialSize)
-    : m_mask(nullptr), m_text(nullptr), m_capacity(0), m_length(0), m_font(nullptr), m_analysisPending(true), m_analysis(nullptr),
-      m_wideWidth(0), m_maskWidth(0), m_passwordMode(false), m_maxLength(-1)
+    : m_mask(nullptr), m_text(nullptr), m_capacity(0), m_length(0), m_font(nullptr), m_analysisPending(true),
+      m_analysis(nullptr), m_wideWidth(0), m_maskWidth(0), m_passwordMode(false), m_maxLength(-1)
 {
     LoadUniscribe();
     if (initialSize > 0)

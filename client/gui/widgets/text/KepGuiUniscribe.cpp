@@ -8,8 +8,9 @@ namespace
 {
 
 typedef HRESULT(WINAPI* ApplyDigitSubstitutionFunction)(const SCRIPT_DIGITSUBSTITUTE*, SCRIPT_CONTROL*, SCRIPT_STATE*);
-typedef HRESULT(WINAPI* StringAnalyseFunction)(HDC, const void*, int, int, int, DWORD, int, SCRIPT_CONTROL*, SCRIPT_STATE*,
-                                               const int*, SCRIPT_TABDEF*, const BYTE*, SCRIPT_STRING_ANALYSIS*);
+typedef HRESULT(WINAPI* StringAnalyseFunction)(HDC, const void*, int, int, int, DWORD, int, SCRIPT_CONTROL*,
+                                               SCRIPT_STATE*, const int*, SCRIPT_TABDEF*, const BYTE*,
+                                               SCRIPT_STRING_ANALYSIS*);
 typedef HRESULT(WINAPI* StringCPtoXFunction)(SCRIPT_STRING_ANALYSIS, int, BOOL, int*);
 typedef HRESULT(WINAPI* StringXtoCPFunction)(SCRIPT_STRING_ANALYSIS, int, int*, int*);
 typedef HRESULT(WINAPI* StringFreeFunction)(SCRIPT_STRING_ANALYSIS*);
@@ -21,8 +22,8 @@ HRESULT WINAPI FallbackApplyDigitSubstitution(const SCRIPT_DIGITSUBSTITUTE*, SCR
     return E_NOTIMPL;
 }
 
-HRESULT WINAPI FallbackStringAnalyse(HDC, const void*, int, int, int, DWORD, int, SCRIPT_CONTROL*, SCRIPT_STATE*, const int*,
-                                     SCRIPT_TABDEF*, const BYTE*, SCRIPT_STRING_ANALYSIS*)
+HRESULT WINAPI FallbackStringAnalyse(HDC, const void*, int, int, int, DWORD, int, SCRIPT_CONTROL*, SCRIPT_STATE*,
+                                     const int*, SCRIPT_TABDEF*, const BYTE*, SCRIPT_STRING_ANALYSIS*)
 {
     return E_NOTIMPL;
 }
@@ -123,8 +124,8 @@ HRESULT KepGuiUniscribe::Analyse(KepGuiFontNode* font, const wchar_t* text, int 
     if (font == nullptr)
         return E_FAIL;
     const int glyphs = count * 3 / 2 + 16;
-    return g_entries.stringAnalyse(font->GetDC(), text, count, glyphs, -1, kAnalyseFlags, 0, &control, &state, nullptr, nullptr,
-                                   nullptr, analysis);
+    return g_entries.stringAnalyse(font->GetDC(), text, count, glyphs, -1, kAnalyseFlags, 0, &control, &state, nullptr,
+                                   nullptr, nullptr, analysis);
 }
 
 HRESULT KepGuiUniscribe::Free(SCRIPT_STRING_ANALYSIS* analysis)
