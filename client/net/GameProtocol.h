@@ -586,15 +586,30 @@
     X(kHouseFurnitureClear, 9554)                                                                                      \
     X(kHouseItemsAdded, 9701)
 
-#define KORVEL_GAME_COMMANDS(X)                                                                                        \
-    KORVEL_SESSION_COMMANDS(X)                                                                                         \
-    KORVEL_RELAY_COMMANDS(X) KORVEL_ACCOUNT_COMMANDS(X) KORVEL_ROOM_COMMANDS(X) KORVEL_LOBBY_COMMANDS(X)               \
-        KORVEL_STAGE_MANAGER_COMMANDS(X) KORVEL_DUNGEON_GATE_COMMANDS(X) KORVEL_MAP_CHARACTER_COMMANDS(X)              \
-            KORVEL_HOUSE_ROOM_COMMANDS(X) KORVEL_MESSENGER_COMMANDS(X) KORVEL_GUILD_COMMANDS(X)                        \
-                KORVEL_RANKING_COMMANDS(X) KORVEL_INVENTORY_COMMANDS(X) KORVEL_MATCH_RESULT_COMMANDS(X)                \
-                    KORVEL_CHARACTER_POPUP_COMMANDS(X) KORVEL_SHOP_COMMANDS(X) KORVEL_POCKET_COMMANDS(X)               \
-                        KORVEL_MATCH_COMMANDS(X) KORVEL_MINIGAME_COMMANDS(X) KORVEL_MAP_QUEST_COMMANDS(X)              \
-                            KORVEL_HOUSE_COMMANDS(X)
+// clang-format off
+#define KORVEL_GAME_COMMANDS(X) \
+    KORVEL_SESSION_COMMANDS(X) \
+    KORVEL_RELAY_COMMANDS(X) \
+    KORVEL_ACCOUNT_COMMANDS(X) \
+    KORVEL_ROOM_COMMANDS(X) \
+    KORVEL_LOBBY_COMMANDS(X) \
+    KORVEL_STAGE_MANAGER_COMMANDS(X) \
+    KORVEL_DUNGEON_GATE_COMMANDS(X) \
+    KORVEL_MAP_CHARACTER_COMMANDS(X) \
+    KORVEL_HOUSE_ROOM_COMMANDS(X) \
+    KORVEL_MESSENGER_COMMANDS(X) \
+    KORVEL_GUILD_COMMANDS(X) \
+    KORVEL_RANKING_COMMANDS(X) \
+    KORVEL_INVENTORY_COMMANDS(X) \
+    KORVEL_MATCH_RESULT_COMMANDS(X) \
+    KORVEL_CHARACTER_POPUP_COMMANDS(X) \
+    KORVEL_SHOP_COMMANDS(X) \
+    KORVEL_POCKET_COMMANDS(X) \
+    KORVEL_MATCH_COMMANDS(X) \
+    KORVEL_MINIGAME_COMMANDS(X) \
+    KORVEL_MAP_QUEST_COMMANDS(X) \
+    KORVEL_HOUSE_COMMANDS(X)
+// clang-format on
 
 namespace GameProtocol
 {
