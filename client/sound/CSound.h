@@ -2,8 +2,10 @@
 
 #include "engine/include/KepPlatform.h"
 
-#include <dsound.h>
+// dsound.h takes the wave formats from mmsystem.h.
 #include <mmsystem.h>
+
+#include <dsound.h>
 
 class CSoundSource;
 

@@ -3,8 +3,10 @@
 #include "engine/include/KepPlatform.h"
 
 // mmsystem.h renames PlaySound to PlaySoundA; included here so every caller agrees on the name.
-#include <dsound.h>
+// dsound.h takes the wave formats from mmsystem.h.
 #include <mmsystem.h>
+
+#include <dsound.h>
 
 #include <cstdio>
 #include <string>

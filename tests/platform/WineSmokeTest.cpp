@@ -3,9 +3,11 @@
 #include "engine/include/KepPlatform.h"
 #include "tests/support/platform/TestWindow.h"
 
+// dsound.h takes the wave formats from mmsystem.h.
+#include <mmsystem.h>
+
 #include <dsound.h>
 #include <gtest/gtest.h>
-#include <mmsystem.h>
 
 #include <cstdlib>
 
