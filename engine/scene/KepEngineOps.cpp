@@ -2,6 +2,7 @@
 
 #include "engine/foundation/KepResourceEntry.h"
 #include "engine/foundation/KepResourceManager.h"
+#include "engine/foundation/KepSectionTally.h"
 #include "engine/include/IKepRender.h"
 #include "engine/include/IKepStream.h"
 #include "engine/include/KepExports.h"
@@ -19,6 +20,8 @@
 #include "engine/scene/meshes/KepObject.h"
 #include "engine/scene/meshes/KepShadowMgr.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -144,19 +147,49 @@ void KepEngine::SetSoftwareSkinning(bool on)
     m_softwareSkinning = on && m_skinningPalette != nullptr;
 }
 
+namespace
+{
+
+// Profile reports between two writes of the exact section sums.
+const int kTallyFrames = 60;
+
+// Set by the environment variable KORVEL_PROFILE: the profile sections are also summed exactly and
+// written to the standard error every kTallyFrames reports, for the benches. One engine a process.
+KepSectionTally* SectionTally()
+{
+    static KepSectionTally tally;
+    static KepSectionTally* const shared = std::getenv("KORVEL_PROFILE") != nullptr ? &tally : nullptr;
+    return shared;
+}
+
+}
+
 void KepEngine::ProfileBegin(const char* section)
 {
-    KepProfiler::GetInstance()->Begin(section);
+    // Both off (the normal run): nothing but the two tests.
+    if (m_profilerOn)
+        KepProfiler::GetInstance()->Begin(section);
+    if (KepSectionTally* tally = SectionTally())
+        tally->Begin(section);
 }
 
 void KepEngine::ProfileEnd(const char* section)
 {
-    KepProfiler::GetInstance()->End(section);
+    if (m_profilerOn)
+        KepProfiler::GetInstance()->End(section);
+    if (KepSectionTally* tally = SectionTally())
+        tally->End(section);
 }
 
 void KepEngine::ProfileReport()
 {
     KepProfiler::GetInstance()->DumpToBuffer();
+    KepSectionTally* tally = SectionTally();
+    if (tally == nullptr)
+        return;
+    tally->CountFrame();
+    if (tally->GetFrameCount() >= kTallyFrames)
+        tally->Write(stderr);
 }
 
 int KepEngine::DrawTextA(float x, float y, D3DCOLOR colour, const char* text)
