@@ -518,6 +518,7 @@ void TennisGameMgr::Update(float elapsedMs)
         m_firstFrame = false;
         m_engine->ResetFrameTimer();
     }
+    m_engine->ProfileBegin("match sky and movies");
     UpdateCamera(dt);
     CDelayedCallQueue::GetInstance()->Update(dt);
     CEffSeqMgr::GetInstance().Update(dt, this);
@@ -541,8 +542,12 @@ void TennisGameMgr::Update(float elapsedMs)
         m_fieldItems.UpdateModels();
         m_battleSkills.Update(seconds);
     }
+    m_engine->ProfileEnd("match sky and movies");
+    m_engine->ProfileBegin("match world objects");
     DrawWorldObjects(seconds);
     DrawStageObjects(raw * 0.001f);
+    m_engine->ProfileEnd("match world objects");
+    m_engine->ProfileBegin("match players update");
     for (CTennisBall* ball : m_balls)
         ball->Update(dt);
     if (m_sceneShown)
@@ -550,6 +555,8 @@ void TennisGameMgr::Update(float elapsedMs)
         for (size_t index = 0; index < m_players.size(); ++index)
             m_players[index]->Update(index < inputs.size() ? inputs[index] : MatchInputRecord{}, dt);
     }
+    m_engine->ProfileEnd("match players update");
+    m_engine->ProfileBegin("match players render");
     if (guardianBattle)
         m_battleSkills.RenderDropModels(false);
     if (m_sceneShown)
@@ -565,6 +572,8 @@ void TennisGameMgr::Update(float elapsedMs)
     m_engine->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
     for (const auto& player : m_players)
         player->Render();
+    m_engine->ProfileEnd("match players render");
+    m_engine->ProfileBegin("match shadows and trails");
     m_engine->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
     m_movies.RenderOverlay();
     m_engine->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
@@ -589,12 +598,17 @@ void TennisGameMgr::Update(float elapsedMs)
         player->RenderPartTrails();
     m_engine->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
     m_engine->SetAlphaBlendMode(false);
+    m_engine->ProfileEnd("match shadows and trails");
+    m_engine->ProfileBegin("match effects");
     if (m_sceneShown)
         m_engine->UpdateAndRenderEffects();
     m_fieldItems.RenderModels();
     m_engine->UpdateParticles();
     m_engine->RenderParticles();
+    m_engine->ProfileEnd("match effects");
+    m_engine->ProfileBegin("match hud");
     UpdateHud(raw);
+    m_engine->ProfileEnd("match hud");
     m_fade.Update(raw);
     if (m_phase < kPhaseWaitIntro || m_phase > kPhaseEntrance)
         return;

@@ -173,7 +173,9 @@ void SetClientDevicesForTests(IKepEngine* engine, IKepInput* input)
     g_input = input;
 }
 
-CClientApp::CClientApp() : m_instance(nullptr), m_commandLine(nullptr), m_reportFrameTimes(false), m_lastFrameCounter()
+CClientApp::CClientApp()
+    : m_instance(nullptr), m_commandLine(nullptr), m_reportFrameTimes(false), m_profileFrames(false),
+      m_lastFrameCounter()
 {
 }
 
@@ -200,6 +202,7 @@ bool CClientApp::InitializeSteps()
 {
     std::srand(timeGetTime());
     m_reportFrameTimes = std::getenv("KORVEL_FRAME_TIMES") != nullptr;
+    m_profileFrames = std::getenv("KORVEL_PROFILE") != nullptr;
     if (!CheckDirectories())
         return false;
     // First: the options read next apply their volumes through it (the sound manager keeps them
@@ -504,6 +507,30 @@ bool CClientApp::Frame()
 {
     if (m_reportFrameTimes)
         ReportFrameTime();
+    if (!m_profileFrames || g_engine == nullptr)
+        return FrameSteps();
+    g_engine->ProfileBegin("frame");
+    const bool going = FrameSteps();
+    g_engine->ProfileEnd("frame");
+    g_engine->ProfileReport();
+    return going;
+}
+
+void CClientApp::ProfileBegin(const char* section)
+{
+    if (m_profileFrames && g_engine != nullptr)
+        g_engine->ProfileBegin(section);
+}
+
+void CClientApp::ProfileEnd(const char* section)
+{
+    if (m_profileFrames && g_engine != nullptr)
+        g_engine->ProfileEnd(section);
+}
+
+bool CClientApp::FrameSteps()
+{
+    ProfileBegin("input");
     if (g_input != nullptr)
     {
         g_input->Update();
@@ -521,6 +548,7 @@ bool CClientApp::Frame()
         if (g_input->IsKeyPressed(kKeyPrintScreen))
             SaveScreenShot();
     }
+    ProfileEnd("input");
 
     float milliseconds = 0.0f;
     if (g_engine != nullptr)
@@ -528,11 +556,20 @@ bool CClientApp::Frame()
         g_engine->UpdateFrameTime();
         milliseconds = ClampFrameTime(g_engine->GetFrameTime());
     }
+    ProfileBegin("sound");
     CSoundManager::GetInstance()->Update(milliseconds * 0.001f);
-    if (!CStageManager::GetInstance()->Frame(milliseconds))
+    ProfileEnd("sound");
+    ProfileBegin("stages");
+    const bool going = CStageManager::GetInstance()->Frame(milliseconds);
+    ProfileEnd("stages");
+    if (!going)
         return false;
+    ProfileBegin("network");
     PumpGameNetSessions();
+    ProfileEnd("network");
+    ProfileBegin("sleep");
     Sleep(1);
+    ProfileEnd("sleep");
 
     if (g_dragging && g_engine != nullptr)
     {

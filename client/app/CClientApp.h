@@ -48,13 +48,20 @@ private:
     CClientApp& operator=(const CClientApp&) = delete;
 
     bool InitializeSteps();
+    bool FrameSteps();
     void ReportFrameTime();
+    // Sections of the engine's profile, only while m_profileFrames.
+    void ProfileBegin(const char* section);
+    void ProfileEnd(const char* section);
 
     HINSTANCE m_instance;
     const char* m_commandLine;
     // Set by the environment variable KORVEL_FRAME_TIMES: every frame's wall time goes to the
     // standard error as "frame-ms <milliseconds>", for the road benchmark.
     bool m_reportFrameTimes;
+    // Set by the environment variable KORVEL_PROFILE: the frame's steps are the engine's profile
+    // sections, and the engine writes their sums to the standard error (the benches read them).
+    bool m_profileFrames;
     LARGE_INTEGER m_lastFrameCounter;
 };
 

@@ -230,9 +230,15 @@ void CStageManager::DrawFrame(float milliseconds, bool* result)
     if (main != nullptr)
         main->SetKeepAliveEnabled(true);
     IKepEngine* engine = GetEngine();
-    if (engine == nullptr || engine->BeginFrame() != 0)
+    if (engine == nullptr)
+        return;
+    engine->ProfileBegin("begin frame");
+    const int begun = engine->BeginFrame();
+    engine->ProfileEnd("begin frame");
+    if (begun != 0)
         return;
     engine->Clear(m_clearColour);
+    engine->ProfileBegin("stage update");
     if (m_currentStage != nullptr)
     {
         *result = m_currentStage->FrameMove(milliseconds);
@@ -240,7 +246,11 @@ void CStageManager::DrawFrame(float milliseconds, bool* result)
     }
     if (m_messageBox.IsOpen())
         m_messageBox.FrameMove(milliseconds * 0.001f);
+    engine->ProfileEnd("stage update");
+    engine->ProfileBegin("gui render");
     Render();
+    engine->ProfileEnd("gui render");
+    engine->ProfileBegin("screen effects");
     CScreenEffectMgr& screenEffects = CScreenEffectMgr::GetInstance();
     screenEffects.Update(milliseconds * 0.001f);
     screenEffects.Render();
@@ -255,8 +265,13 @@ void CStageManager::DrawFrame(float milliseconds, bool* result)
         m_versionShown = !m_versionShown;
     if (m_versionShown)
         DrawVersion();
+    engine->ProfileEnd("screen effects");
+    engine->ProfileBegin("end frame");
     engine->EndFrame();
+    engine->ProfileEnd("end frame");
+    engine->ProfileBegin("present");
     engine->Present(nullptr, nullptr);
+    engine->ProfileEnd("present");
 }
 
 void CStageManager::DrawVersion()
