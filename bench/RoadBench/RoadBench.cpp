@@ -2,8 +2,9 @@
 // the game room's with its two players and the made room's match on the sample court (the local
 // player on the input hook, at most two returns a point), on the sample installation (SkipTitle 1)
 // against the development server's default script, beside the clear + present floor of the same
-// machine.
-//   tools/wine-run build/x86_64/tests/RoadBench.exe [seconds on each screen, default 10]
+// machine. Each screen's figures are followed by its frame's profile: the client's profile sections
+// (the engine's exact section sums, KORVEL_PROFILE) with the most time of their own first.
+//   tools/wine-run build/x86_64/tests/RoadBench.exe [seconds on each screen, default 10] [noprofile]
 #include "tests/support/files/TempDirectory.h"
 #include "tests/support/files/TestPaths.h"
 #include "tests/support/screens/ClientRoad.h"
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,6 +45,79 @@ std::vector<double> FrameTimes(const std::string& errorText, size_t skip)
     return times;
 }
 
+const size_t kProfileLines = 10;
+
+struct SectionSums
+{
+    double total = 0.0;
+    double own = 0.0;
+    long long calls = 0;
+    double longest = 0.0;
+};
+
+// The client's "profile-frames N" and "profile-section TOTAL OWN CALLS DEPTH LONGEST NAME" lines after the
+// first `skip` characters: the sections' sums in milliseconds and the frames they cover.
+int ProfileSums(const std::string& errorText, size_t skip, std::map<std::string, SectionSums>* sums)
+{
+    int frames = 0;
+    std::istringstream lines(errorText.substr(std::min(skip, errorText.size())));
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        if (line.compare(0, 15, "profile-frames ") == 0)
+        {
+            frames += std::atoi(line.c_str() + 15);
+            continue;
+        }
+        if (line.compare(0, 16, "profile-section ") != 0)
+            continue;
+        std::istringstream fields(line.substr(16));
+        double total = 0.0;
+        double own = 0.0;
+        long long calls = 0;
+        int depth = 0;
+        double longest = 0.0;
+        std::string name;
+        if (!(fields >> total >> own >> calls >> depth >> longest) || !std::getline(fields >> std::ws, name))
+            continue;
+        SectionSums& entry = (*sums)[name];
+        entry.total += total;
+        entry.own += own;
+        entry.calls += calls;
+        entry.longest = std::max(entry.longest, longest);
+    }
+    return frames;
+}
+
+// The sections with the most time of their own, per frame and as a share of the mean frame.
+void ReportProfile(const std::string& errorText, size_t skip, double meanFrameMs)
+{
+    std::map<std::string, SectionSums> sums;
+    const int frames = ProfileSums(errorText, skip, &sums);
+    if (frames == 0 || sums.empty())
+        return;
+    std::vector<std::pair<std::string, SectionSums>> sorted(sums.begin(), sums.end());
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.second.own > b.second.own; });
+    std::printf("  profile over %d frames (ms a frame: own, with inner sections; share of the %.3f ms frame; "
+                "longest call):\n",
+                frames, meanFrameMs);
+    double covered = 0.0;
+    for (size_t index = 0; index < sorted.size(); ++index)
+    {
+        const SectionSums& entry = sorted[index].second;
+        covered += entry.own;
+        if (index >= kProfileLines)
+            continue;
+        const double own = entry.own / frames;
+        std::printf("    %-26s %7.3f %7.3f  %5.1f %%  %7.3f  %.1f calls\n", sorted[index].first.c_str(), own,
+                    entry.total / frames, meanFrameMs > 0.0 ? own / meanFrameMs * 100.0 : 0.0, entry.longest,
+                    double(entry.calls) / frames);
+    }
+    const double outside = meanFrameMs - covered / frames;
+    std::printf("    %-26s %7.3f          %5.1f %%\n", "(outside the sections)", outside,
+                meanFrameMs > 0.0 ? outside / meanFrameMs * 100.0 : 0.0);
+}
+
 // Mean and worst of the frame times written over the next seconds on the screen shown now.
 void ReportFrames(ClientRoad& road, const char* screen, int seconds)
 {
@@ -62,6 +138,9 @@ void ReportFrames(ClientRoad& road, const char* screen, int seconds)
                 "mean %s, worst %s)\n",
                 screen, seconds, times.size(), mean, 1000.0 / mean, worst, kFrameGoalMilliseconds,
                 mean <= kFrameGoalMilliseconds ? "met" : "missed", worst <= kFrameGoalMilliseconds ? "met" : "missed");
+    ReportProfile(road.Client().ErrorText(), before, mean);
+    // Each screen's lines as they come: a sampling profiler's run is cut into the screens by them.
+    std::fflush(stdout);
 }
 
 // RenderClearPresentBench's one line of output, run for the given seconds.
@@ -106,6 +185,7 @@ std::string RunFloorBench(int seconds)
 int main(int argc, char** argv)
 {
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const bool profile = !(argc > 2 && std::strcmp(argv[2], "noprofile") == 0);
     TempDirectory folder;
     ClientRoad road;
     if (!road.Prepare(folder.Path(), "", true))
@@ -114,6 +194,8 @@ int main(int argc, char** argv)
         return 1;
     }
     SetEnvironmentVariableA("KORVEL_FRAME_TIMES", "1");
+    if (profile)
+        SetEnvironmentVariableA("KORVEL_PROFILE", "1");
     road.UseMatchInput("auto:2");
     LARGE_INTEGER start;
     LARGE_INTEGER shown;
