@@ -7,13 +7,17 @@
 //   4. the HUD pass at its fullest (a doubles room: every banner, the score call and game count
 //      panels with the corner score, and four player cards), ms a frame of its sprites alone
 //      cleared and presented, beside as many plain CSprite2D draws of one HUD sprite in the same
-//      kind of frame (the number of quads counted on the recording engine).
+//      kind of frame (the number of quads counted on the recording engine);
+//   5. what bounds the HUD pass: the HUD's own quads (recorded on the recording engine) replayed
+//      as bare draws of one HUD texture, and the cost of filling the screen once with a HUD sprite,
+//      with the screens' worth of pixels the HUD's quads cover.
 //   cd build/x86_64/bin && ../../../tools/wine-run MatchFrameBench.exe [frames]
 #include "client/Tennis/hud/CMatchHud.h"
 #include "client/Tennis/hud/CPlayerInfoPanel.h"
 #include "client/config/CClientContext.h"
 #include "client/config/ClientLinks.h"
 #include "client/gui/windows/CSprite2D.h"
+#include "client/gui/windows/IGuiSystem.h"
 #include "tests/support/handdown/ScriptedGuiSystem.h"
 #include "tests/support/match/LocalMatch.h"
 #include "tests/support/match/MatchTestBed.h"
@@ -21,9 +25,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -182,8 +189,9 @@ void RenderWholeHud(TennisGameMgr* match)
     Sprite2DEnd();
 }
 
-// The quads of one frame of the whole HUD, drawn on the recording engine; -1 when it cannot begin.
-int CountHudQuads(int* banners, bool* panels)
+// The quads of one frame of the whole HUD, drawn on the recording engine (their vertices into
+// `quads`); -1 when it cannot begin.
+int CountHudQuads(int* banners, bool* panels, std::vector<std::vector<GuiVertex>>* quads)
 {
     MatchTestBed bed(kSeed);
     TennisGameMgr match(&bed.engine);
@@ -197,7 +205,40 @@ int CountHudQuads(int* banners, bool* panels)
     ScopedGuiSystem handed(&gui);
     bed.engine.drawnVertices.clear();
     RenderWholeHud(&match);
+    for (const std::vector<unsigned char>& bytes : bed.engine.drawnVertices)
+    {
+        std::vector<GuiVertex> vertices(bytes.size() / sizeof(GuiVertex));
+        if (!vertices.empty())
+            std::memcpy(vertices.data(), bytes.data(), vertices.size() * sizeof(GuiVertex));
+        quads->push_back(vertices);
+    }
     return static_cast<int>(bed.engine.drawnVertices.size());
+}
+
+// The screens' worth of pixels the quads' bounds cover on a 1024x768 screen.
+double ScreensCovered(const std::vector<std::vector<GuiVertex>>& quads)
+{
+    double pixels = 0.0;
+    for (const std::vector<GuiVertex>& quad : quads)
+    {
+        if (quad.empty())
+            continue;
+        float left = quad[0].x, right = quad[0].x, top = quad[0].y, bottom = quad[0].y;
+        for (const GuiVertex& vertex : quad)
+        {
+            left = std::min(left, vertex.x);
+            right = std::max(right, vertex.x);
+            top = std::min(top, vertex.y);
+            bottom = std::max(bottom, vertex.y);
+        }
+        left = std::max(left, 0.0f);
+        top = std::max(top, 0.0f);
+        right = std::min(right, 1024.0f);
+        bottom = std::min(bottom, 768.0f);
+        if (right > left && bottom > top)
+            pixels += double(right - left) * double(bottom - top);
+    }
+    return pixels / (1024.0 * 768.0);
 }
 
 // Milliseconds a cleared and presented frame that draws draw(); -1 when a frame cannot begin.
@@ -226,6 +267,9 @@ struct HudFigures
     bool panels = false;
     double hudMs = -1.0;
     double spritesMs = -1.0;
+    double replayMs = -1.0;
+    double fullScreenMs = -1.0;
+    double screens = 0.0;
 };
 
 // The whole HUD's frame beside as many plain draws of one sprite (a small digit of HUD texture 1)
@@ -233,9 +277,11 @@ struct HudFigures
 HudFigures MeasureHud(IKepEngine* engine, int frames)
 {
     HudFigures figures;
-    figures.quads = CountHudQuads(&figures.banners, &figures.panels);
+    std::vector<std::vector<GuiVertex>> recorded;
+    figures.quads = CountHudQuads(&figures.banners, &figures.panels, &recorded);
     if (figures.quads < 0)
         return figures;
+    figures.screens = ScreensCovered(recorded);
     TennisGameMgr match(engine);
     if (!ShowWholeHud(&match))
         return figures;
@@ -257,6 +303,31 @@ HudFigures MeasureHud(IKepEngine* engine, int frames)
                                              }
                                              Sprite2DEnd();
                                          });
+    IKepEngine* gui = GetGuiEngine();
+    figures.replayMs = MsPerSpriteFrame(engine, frames,
+                                        [&]
+                                        {
+                                            Sprite2DBegin();
+                                            gui->SetTexture(0, texture != nullptr ? texture->GetTexture() : nullptr);
+                                            for (const std::vector<GuiVertex>& quad : recorded)
+                                            {
+                                                if (quad.size() >= 3)
+                                                    gui->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, UINT(quad.size() - 2),
+                                                                         quad.data(), sizeof(GuiVertex));
+                                            }
+                                            Sprite2DEnd();
+                                        });
+    CSprite2D screen;
+    screen.SetSourceRect(RECT{ 0, 0, 255, 255 });
+    screen.SetSize(1024.0f, 768.0f);
+    screen.SetAlpha(0.5f);
+    figures.fullScreenMs = MsPerSpriteFrame(engine, frames,
+                                            [&]
+                                            {
+                                                Sprite2DBegin();
+                                                screen.Render(texture);
+                                                Sprite2DEnd();
+                                            });
     return figures;
 }
 
@@ -286,7 +357,8 @@ int main(int argc, char** argv)
     g_clientContext.SetGameMode(2);
     const HudFigures hud = MeasureHud(engine.Get(), frames);
     SetDisplayEngine(nullptr);
-    if (simulationMs < 0.0 || renderedFps <= 0.0 || floorFps <= 0.0 || hud.hudMs < 0.0 || hud.spritesMs < 0.0)
+    if (simulationMs < 0.0 || renderedFps <= 0.0 || floorFps <= 0.0 || hud.hudMs < 0.0 || hud.spritesMs < 0.0 ||
+        hud.replayMs < 0.0 || hud.fullScreenMs < 0.0)
         return 1;
     std::printf("simulation (recording engine)  %8.3f ms a frame   %d frames, %d points\n", simulationMs, frames,
                 simulatedPoints);
@@ -298,5 +370,10 @@ int main(int argc, char** argv)
                 hud.hudMs, hud.quads, hud.banners, hud.panels ? "shown" : "missing");
     std::printf("as many plain CSprite2D draws  %8.3f ms a frame   %d quads\n", hud.spritesMs, hud.quads);
     std::printf("clear+present floor            %8.3f ms a frame\n", 1000.0 / floorFps);
+    std::printf("HUD quads replayed bare        %8.3f ms a frame   %d draws of one HUD texture\n", hud.replayMs,
+                hud.quads);
+    std::printf("one full-screen HUD sprite     %8.3f ms a frame   (blended, 1024x768)\n", hud.fullScreenMs);
+    std::printf("HUD pixels                     %8.3f screens      fill estimate %.3f ms a frame\n", hud.screens,
+                1000.0 / floorFps + hud.screens * (hud.fullScreenMs - 1000.0 / floorFps));
     return 0;
 }
