@@ -2,8 +2,10 @@
 
 #include "engine/include/KepPlatform.h"
 
-#include <dsound.h>
+// First: dsound.h uses the wave format types it declares.
 #include <mmsystem.h>
+
+#include <dsound.h>
 
 class CSoundSource;
 

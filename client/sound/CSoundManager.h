@@ -3,8 +3,10 @@
 #include "engine/include/KepPlatform.h"
 
 // mmsystem.h renames PlaySound to PlaySoundA; included here so every caller agrees on the name.
-#include <dsound.h>
+// First: dsound.h uses the wave format types it declares.
 #include <mmsystem.h>
+
+#include <dsound.h>
 
 #include <cstdio>
 #include <string>
