@@ -2,8 +2,9 @@
 // the game room's with its two players and the made room's match on the sample court (the local
 // player on the input hook, at most two returns a point), on the sample installation (SkipTitle 1)
 // against the development server's default script, beside the clear + present floor of the same
-// machine. Each screen's figures are followed by its frame's profile: the client's profile sections
-// (the engine's exact section sums, KORVEL_PROFILE) with the most time of their own first.
+// machine, and the client's start-up steps beside a bare Direct3D program's process start and device.
+// Each screen's figures are followed by its frame's profile: the client's profile sections (the
+// engine's exact section sums, KORVEL_PROFILE) with the most time of their own first.
 //   tools/wine-run build/x86_64/tests/RoadBench.exe [seconds on each screen, default 10] [noprofile]
 #include "tests/support/files/TempDirectory.h"
 #include "tests/support/files/TestPaths.h"
@@ -143,8 +144,34 @@ void ReportFrames(ClientRoad& road, const char* screen, int seconds)
     std::fflush(stdout);
 }
 
-// RenderClearPresentBench's one line of output, run for the given seconds.
-std::string RunFloorBench(int seconds)
+// The client's start-up steps (its "startup-ms" lines, stamped with the machine's performance
+// counter), each with its end since `start` and its own length; the first mark's length is the
+// process start up to the client's own code.
+void ReportStartupSteps(const char* title, const std::string& errorText, const LARGE_INTEGER& start)
+{
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    const double startMs = double(start.QuadPart) * 1000.0 / double(frequency.QuadPart);
+    std::istringstream lines(errorText);
+    std::string line;
+    double previous = startMs;
+    std::printf("%s (end since CreateProcess, own length):\n", title);
+    while (std::getline(lines, line))
+    {
+        if (line.compare(0, 11, "startup-ms ") != 0)
+            continue;
+        char* rest = nullptr;
+        const double at = std::strtod(line.c_str() + 11, &rest);
+        while (rest != nullptr && *rest == ' ')
+            ++rest;
+        std::printf("  %8.1f ms %7.1f ms  %s\n", at - startMs, at - previous, rest != nullptr ? rest : "");
+        previous = at;
+    }
+}
+
+// The output of one of the bench programs beside this one, run with the arguments; `started` gets
+// the counter just before its process was made.
+std::string RunBenchProgram(const std::string& name, const std::string& arguments, int seconds, LARGE_INTEGER* started)
 {
     SECURITY_ATTRIBUTES inherit = { sizeof inherit, nullptr, TRUE };
     HANDLE readEnd = nullptr;
@@ -152,8 +179,7 @@ std::string RunFloorBench(int seconds)
     if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0))
         return "clear+present: no pipe";
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    std::string command =
-        "\"" + TestProgramPath("../bin/RenderClearPresentBench.exe") + "\" " + std::to_string(seconds);
+    std::string command = "\"" + TestProgramPath("../bin/" + name) + "\" " + arguments;
     std::vector<char> line(command.begin(), command.end());
     line.push_back('\0');
     STARTUPINFOA startup = { sizeof startup };
@@ -161,11 +187,12 @@ std::string RunFloorBench(int seconds)
     startup.hStdOutput = writeEnd;
     startup.hStdError = writeEnd;
     PROCESS_INFORMATION process = {};
-    const BOOL started =
+    QueryPerformanceCounter(started);
+    const BOOL made =
         CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
     CloseHandle(writeEnd);
     std::string output;
-    if (started)
+    if (made)
     {
         char buffer[512];
         DWORD read = 0;
@@ -177,7 +204,14 @@ std::string RunFloorBench(int seconds)
     }
     CloseHandle(readEnd);
     output.erase(std::remove(output.begin(), output.end(), '\r'), output.end());
-    return started ? output : "clear+present: RenderClearPresentBench.exe did not start\n";
+    return made ? output : name + " did not start\n";
+}
+
+// RenderClearPresentBench's one line of output, run for the given seconds.
+std::string RunFloorBench(int seconds)
+{
+    LARGE_INTEGER started;
+    return RunBenchProgram("RenderClearPresentBench.exe", std::to_string(seconds), seconds, &started);
 }
 
 }
@@ -193,9 +227,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "road: %s\n", road.Failure().c_str());
         return 1;
     }
+    // The floor first, alone on the machine: a bare program's process start, window and device.
+    LARGE_INTEGER floorStart;
+    const std::string floorMarks = RunBenchProgram("StartupFloorBench.exe", "", 30, &floorStart);
+    ReportStartupSteps("bare Direct3D program", floorMarks, floorStart);
     SetEnvironmentVariableA("KORVEL_FRAME_TIMES", "1");
     if (profile)
         SetEnvironmentVariableA("KORVEL_PROFILE", "1");
+    SetEnvironmentVariableA("KORVEL_STARTUP_TIMES", "1");
     road.UseMatchInput("auto:2");
     LARGE_INTEGER start;
     LARGE_INTEGER shown;
@@ -210,6 +249,7 @@ int main(int argc, char** argv)
 
     std::printf("start-up until the login layout shows: %.2f s (goal under %.1f s: %s)\n", startup, kStartupGoalSeconds,
                 startup < kStartupGoalSeconds ? "met" : "missed");
+    ReportStartupSteps("client start-up steps", road.Client().ErrorText(), start);
     ReportFrames(road, "login screen", seconds);
 
     // On to the lobby: the default account's selected character, the main menu, btMultiplayer.

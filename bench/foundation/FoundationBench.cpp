@@ -1,17 +1,27 @@
 #include "bench/foundation/FoundationBench.h"
 
 #include <cstdio>
+#include <string>
 
-// Run by hand: tools/wine-run bin/FoundationBench.exe [TEXT_TABLE_XML]. Reads a 50 MB pack
+// Run by hand: tools/wine-run bin/FoundationBench.exe [TEXT_TABLE_XML | --text-table]. Reads a 50 MB pack
 // through the engine and through minizip, times the registration of a 20,000-entry pack, the
 // decrypt throughput of "set" files and the load of a 10,000-label text table against a plain
-// TinyXML parse, then prints the four ratio lines with their goals.
+// TinyXML parse, then prints the four ratio lines with their goals. --text-table times the text
+// table alone (for a profiler).
 int main(int argc, char** argv)
 {
+    const bool tableOnly = argc > 1 && std::string(argv[1]) == "--text-table";
+    const std::string xmlPath = argc > 1 && !tableOnly ? argv[1] : KORVEL_TEXT_TABLE_BENCH_XML;
+    if (tableOnly)
+    {
+        TextTableFigures table = BenchTextTable(xmlPath);
+        std::printf("text table / tinyxml: %.2f (%.1f ms / %.1f ms; goal <= 1.2)\n",
+                    table.loadSeconds / table.parseSeconds, table.loadSeconds * 1000, table.parseSeconds * 1000);
+        return table.parseSeconds > 0 ? 0 : 1;
+    }
     PackFigures pack = BenchPackReading();
     BenchPackRegistration();
     DecryptFigures decrypt = BenchDecrypting();
-    const std::string xmlPath = argc > 1 ? argv[1] : KORVEL_TEXT_TABLE_BENCH_XML;
     TextTableFigures table = BenchTextTable(xmlPath);
 
     std::printf("\nratios (best of %d runs each):\n", kBenchRuns);

@@ -1,7 +1,8 @@
 // The cost of the layout dialogs over the sample theme in a 1024x768 window: frames per second of
 // a 200-control layout's Update + Render beside a bare D3DX loop drawing the same sprite quads and
-// texts (recorded from one frame of the layout), and milliseconds per LoadFromFile beside
-// decrypting and parsing the same file alone.
+// texts (recorded from one frame of the layout), and the median milliseconds of LoadFromFile beside
+// decrypting and parsing the same file alone, taken in turn.
+//   tools/wine-run build/x86_64/bin/GuiBench.exe [seconds a loop, default 5] [loads, default 50]
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/resources/KepGuiD3DXFactory.h"
 #include "client/gui/widgets/resources/KepGuiResManager.h"
@@ -16,6 +17,7 @@
 #include "tests/support/platform/DrawLog.h"
 #include "tests/support/platform/RecordingD3DXFactory.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -159,15 +161,35 @@ double FramesPerSecond(IKepEngine* engine, double seconds, const std::function<v
     return frames / elapsed;
 }
 
-double MillisecondsEach(int count, const std::function<bool()>& work)
+double Milliseconds(const std::function<bool()>& work)
 {
     const double start = Now();
+    return work() ? (Now() - start) * 1000.0 : -1.0;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1.0 : values[values.size() / 2];
+}
+
+// The median milliseconds of first and second over count turns, taken in turn so that both see
+// the same load of the machine.
+bool MedianMillisecondsInTurn(int count, const std::function<bool()>& first, const std::function<bool()>& second,
+                              double* firstMs, double* secondMs)
+{
+    std::vector<double> firstTimes;
+    std::vector<double> secondTimes;
     for (int index = 0; index < count; ++index)
     {
-        if (!work())
-            return -1.0;
+        firstTimes.push_back(Milliseconds(first));
+        secondTimes.push_back(Milliseconds(second));
+        if (firstTimes.back() < 0 || secondTimes.back() < 0)
+            return false;
     }
-    return (Now() - start) * 1000.0 / count;
+    *firstMs = Median(firstTimes);
+    *secondMs = Median(secondTimes);
+    return true;
 }
 
 bool UseDataKey()
@@ -179,7 +201,7 @@ bool UseDataKey()
     return true;
 }
 
-int Measure(IKepEngine* engine, IKepTextTable* texts, double seconds)
+int Measure(IKepEngine* engine, IKepTextTable* texts, double seconds, int loads)
 {
     RecordedFrame frame;
     if (!RecordFrame(engine, texts, &frame))
@@ -210,23 +232,24 @@ int Measure(IKepEngine* engine, IKepTextTable* texts, double seconds)
                                           });
     const double bareFps =
         FramesPerSecond(engine, seconds, [&frame, manager, font] { Replay(frame, manager->GetSprite(), font); });
-    const int loads = 50;
-    const double loadMs = MillisecondsEach(loads,
-                                           []
-                                           {
-                                               KepGuiDialog* loaded = LoadLayout();
-                                               if (loaded != nullptr)
-                                                   loaded->Release();
-                                               return loaded != nullptr;
-                                           });
-    const double parseMs = MillisecondsEach(loads,
-                                            []
-                                            {
-                                                IKepXmlParser* parser =
-                                                    IKepXmlParserFactory::OpenFromFile(kLayout, "set");
-                                                delete parser;
-                                                return parser != nullptr;
-                                            });
+    double loadMs = -1.0;
+    double parseMs = -1.0;
+    MedianMillisecondsInTurn(
+        loads,
+        []
+        {
+            KepGuiDialog* loaded = LoadLayout();
+            if (loaded != nullptr)
+                loaded->Release();
+            return loaded != nullptr;
+        },
+        []
+        {
+            IKepXmlParser* parser = IKepXmlParserFactory::OpenFromFile(kLayout, "set");
+            delete parser;
+            return parser != nullptr;
+        },
+        &loadMs, &parseMs);
 
     printf("layout of %d controls: %d quads and %d texts a frame\n", dialog->GetControlCount(), frame.quads,
            frame.texts);
@@ -244,6 +267,8 @@ int Measure(IKepEngine* engine, IKepTextTable* texts, double seconds)
 int main(int argc, char** argv)
 {
     const double seconds = argc > 1 ? atof(argv[1]) : 5.0;
+    // More loads for a profiler: GuiBench.exe 0.1 2000.
+    const int loads = argc > 2 ? std::max(1, atoi(argv[2])) : 50;
     if (!SetCurrentDirectoryA(KORVEL_GUI_BENCH_TREE) || !UseDataKey())
     {
         fprintf(stderr, "no benchmark tree at %s\n", KORVEL_GUI_BENCH_TREE);
@@ -262,7 +287,7 @@ int main(int argc, char** argv)
         return 1;
     }
     IKepTextTable* texts = KepTextTableFactory::CreateFromXML(nullptr, "Res/Script/Text/Text_Gui.xml", "_en");
-    const int result = texts != nullptr ? Measure(engine, texts, seconds) : 1;
+    const int result = texts != nullptr ? Measure(engine, texts, seconds, loads) : 1;
     delete texts;
     engine->Release();
     KepSetDataKey(nullptr);

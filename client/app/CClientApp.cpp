@@ -79,6 +79,24 @@ POINT g_lastCursor = {};
 
 bool g_cursorClipped = false;
 
+// Set by the environment variable KORVEL_STARTUP_TIMES: the end of each start-up step and of the
+// first frames goes to the standard error as "startup-ms <performance counter in ms> <step>", for
+// the road benchmark (the counter is the machine's, so the bench subtracts its own start).
+bool g_reportStartup = false;
+int g_startupFramesLeft = 0;
+
+void MarkStartup(const char* step)
+{
+    if (!g_reportStartup)
+        return;
+    LARGE_INTEGER now;
+    LARGE_INTEGER frequency;
+    if (!QueryPerformanceCounter(&now) || !QueryPerformanceFrequency(&frequency) || frequency.QuadPart == 0)
+        return;
+    std::fprintf(stderr, "startup-ms %.3f %s\n", double(now.QuadPart) * 1000.0 / double(frequency.QuadPart), step);
+    std::fflush(stderr);
+}
+
 CClientSoundAdapter g_clientSound;
 CMatchSoundAdapter g_matchSound;
 CStageSwitcherAdapter g_stageSwitcher;
@@ -175,7 +193,7 @@ void SetClientDevicesForTests(IKepEngine* engine, IKepInput* input)
 
 CClientApp::CClientApp()
     : m_instance(nullptr), m_commandLine(nullptr), m_reportFrameTimes(false), m_profileFrames(false),
-      m_lastFrameCounter()
+      m_lastFrameCounter(), m_loadingPicture(nullptr)
 {
 }
 
@@ -203,6 +221,9 @@ bool CClientApp::InitializeSteps()
     std::srand(timeGetTime());
     m_reportFrameTimes = std::getenv("KORVEL_FRAME_TIMES") != nullptr;
     m_profileFrames = std::getenv("KORVEL_PROFILE") != nullptr;
+    g_reportStartup = std::getenv("KORVEL_STARTUP_TIMES") != nullptr;
+    g_startupFramesLeft = 3;
+    MarkStartup("entered");
     if (!CheckDirectories())
         return false;
     // First: the options read next apply their volumes through it (the sound manager keeps them
@@ -218,11 +239,13 @@ bool CClientApp::InitializeSteps()
         KepTraceA("quest switch: on for this run\n");
     }
     g_clientContext.BuildCourtLists();
+    MarkStartup("options and court lists");
 
     CreateNetworkPools();
     HandDownSessionSettings();
     CreateGameNetSessions();
     HandDownSessionLinks();
+    MarkStartup("network sessions made");
 
     g_engine = CreateKepEngine();
     if (g_engine == nullptr)
@@ -235,11 +258,13 @@ bool CClientApp::InitializeSteps()
         KepMessageBoxA(nullptr, "Could not initialize application", "Error", MB_OK);
         return false;
     }
+    MarkStartup("engine resources");
     g_engine->SetResourcePaths("Res");
     LoadTextureDirectories();
     char adFolder[MAX_PATH];
     std::snprintf(adFolder, sizeof(adFolder), "Res/Ad/%s", g_clientContext.GetRegionFolder(false));
     g_engine->AddTexturePath(adFolder);
+    MarkStartup("texture folders");
 
     // This step and the map data and effect sequences below say why they stop, so a damaged
     // installation does not just vanish; without texts the box is fixed English.
@@ -248,6 +273,7 @@ bool CClientApp::InitializeSteps()
         KepMessageBoxA(nullptr, "Failed to load the text tables.", "Error", MB_OK);
         return false;
     }
+    MarkStartup("text tables");
     if (!HasLauncherArgument(m_commandLine))
     {
         KepMessageBoxW(nullptr, g_clientContext.GetText("NETERR_RUN_LAUNCHER"), nullptr, MB_OK);
@@ -264,6 +290,7 @@ bool CClientApp::InitializeSteps()
         KepMessageBoxA(nullptr, "Failed to load pet level info.", "Error", MB_OK);
         return false;
     }
+    MarkStartup("level tables");
 
     KepEngineInitParams params = {};
     params.m_width = WindowWidth;
@@ -286,8 +313,10 @@ bool CClientApp::InitializeSteps()
     HandDownDisplayLinks(g_engine);
     SetForegroundWindow(window);
     SetFocus(window);
+    MarkStartup("device and window");
 
     ShowLoadingScreen();
+    MarkStartup("loading picture");
 
     CSoundManager* sound = CSoundManager::GetInstance();
     sound->Initialize(window, DSSCL_PRIORITY);
@@ -298,6 +327,7 @@ bool CClientApp::InitializeSteps()
         KepMessageBoxW(nullptr, L"Failed to load sound files.", L"Korvel", MB_OK);
     }
     SetMatchSound(&g_matchSound);
+    MarkStartup("sound list");
 
     FloatingNumberMgr::GetInstance()->Initialize(g_engine);
 
@@ -306,12 +336,14 @@ bool CClientApp::InitializeSteps()
     g_input->Create(window, WindowWidth, WindowHeight, false, true, true);
     GetKepCamera()->SetMode(0);
     CLogManager::GetInstance()->EnableFileLog(g_clientConfig.m_fileLog);
+    MarkStartup("input");
 
     if (!StartGameNetSessions())
     {
         ShowTextBoxWindowed("APPERR_INIT_NETWORK");
         return false;
     }
+    MarkStartup("network started");
     if (!LoadGuiFontLists())
     {
         if (g_engine != nullptr)
@@ -319,31 +351,40 @@ bool CClientApp::InitializeSteps()
         KepMessageBoxW(nullptr, L"Failed to load True Type Font list.", L"Error", MB_OK);
         return false;
     }
+    MarkStartup("font lists");
     if (!LoadSharedGui())
     {
         ShowTextBoxWindowed("APPERR_LOAD_GUI");
         return false;
     }
-    // Under Wine the window shows black once the GUI's font lists are loaded: draw the picture again.
+    MarkStartup("shared GUI");
+    // Under Wine the window shows black once the GUI's font lists are loaded: draw the picture again,
+    // its last showing.
     ShowLoadingScreen();
+    ReleaseLoadingPicture();
     CSharedDialogIcons sharedDialogIcons(KepGuiDialog::GetSharedDialog());
+    MarkStartup("loading picture again");
     if (!CreateItemLists(&sharedDialogIcons))
         return false;
+    MarkStartup("item lists");
     if (!LoadMapData())
     {
         KepMessageBoxA(nullptr, "Failed to load the random-map infos.", "Error", MB_OK);
         return false;
     }
+    MarkStartup("map data");
     if (!CEffSeqMgr::GetInstance().LoadList("Res/Script/EffSeq/EffSeqList.ini"))
     {
         KepMessageBoxA(nullptr, "Failed to load the effect sequences.", "Error", MB_OK);
         return false;
     }
+    MarkStartup("effect sequences");
     if (!LoadProductList())
     {
         ShowTextBoxWindowed("APPERR_CREATE_PRODUCT_LIST");
         return false;
     }
+    MarkStartup("product list");
     if (!LoadEmotionList(g_clientContext.GetLanguageSuffix(true)))
     {
         ShowTextBoxWindowed("APPERR_FIND_EMOTICON_LIST");
@@ -360,6 +401,7 @@ bool CClientApp::InitializeSteps()
         KepMessageBoxA(nullptr, "Failed to create Help Service.", "Error", MB_OK);
         return false;
     }
+    MarkStartup("emotions, pets, word filter, help");
     // Handed down before the stages are made: the match screen makes the match manager as it is
     // created, and the manager reads the match's links (its input source among them) then.
     HandDownStageManager(CStageManager::GetInstance());
@@ -370,12 +412,15 @@ bool CClientApp::InitializeSteps()
         ShowTextBoxWindowed("APPERR_INIT_STAGES");
         return false;
     }
+    MarkStartup("stages");
     SetStageSwitcher(&g_stageSwitcher);
     HandDownMiniGameReceiver();
     if (!ConnectGameNetLogin())
         return false;
+    MarkStartup("login connection");
     g_initFinished = true;
     CStageManager::GetInstance()->ChangeStage(g_clientConfig.m_skipTitle != 0 ? StageLogin : StageLogo);
+    MarkStartup("first stage");
     SetForegroundWindow(window);
     SetFocus(window);
     return true;
@@ -432,6 +477,13 @@ bool CClientApp::LoadTextureDirectories()
     return true;
 }
 
+void CClientApp::ReleaseLoadingPicture()
+{
+    if (m_loadingPicture != nullptr)
+        m_loadingPicture->Release();
+    m_loadingPicture = nullptr;
+}
+
 void CClientApp::ShowLoadingScreen()
 {
     if (g_engine == nullptr || g_engine->BeginFrame() != 0)
@@ -439,9 +491,14 @@ void CClientApp::ShowLoadingScreen()
     char path[260];
     std::snprintf(path, sizeof(path), "Res/Ad/%s/Loading_%s", g_clientContext.GetRegionFolder(false),
                   g_clientContext.GetLanguageSuffix(false));
-    IKepTextureHandle* texture = nullptr;
-    if (g_engine->CreateKepTextureFromFile(path, 1, 0, D3DFMT_A8R8G8B8, &texture) != 0 || texture == nullptr)
+    if (m_loadingPicture == nullptr &&
+        (g_engine->CreateKepTextureFromFile(path, 1, 0, D3DFMT_A8R8G8B8, &m_loadingPicture) != 0 ||
+         m_loadingPicture == nullptr))
+    {
         KepTraceA("The loading picture %s could not be loaded.\n", path);
+        ReleaseLoadingPicture();
+    }
+    IKepTextureHandle* texture = m_loadingPicture;
     CSprite2D picture;
     picture.SetPosition(0, 0);
     picture.SetSize(WindowWidth, WindowHeight);
@@ -456,8 +513,6 @@ void CClientApp::ShowLoadingScreen()
     SetGuiSystem(handed);
     g_engine->EndFrame();
     g_engine->Present(nullptr, nullptr);
-    if (texture != nullptr)
-        texture->Release();
 }
 
 int CClientApp::FormatScreenShotPath(char* buffer, size_t size, const SYSTEMTIME& time, int format)
@@ -566,6 +621,11 @@ bool CClientApp::FrameSteps()
         return false;
     ProfileBegin("network");
     PumpGameNetSessions();
+    if (g_startupFramesLeft > 0)
+    {
+        --g_startupFramesLeft;
+        MarkStartup("frame");
+    }
     ProfileEnd("network");
     ProfileBegin("sleep");
     Sleep(1);
@@ -593,6 +653,8 @@ void CClientApp::Shutdown()
 void ShutdownClient()
 {
     g_initFinished = false;
+    // Still held when start-up stopped between the picture's two showings.
+    g_clientApp.ReleaseLoadingPicture();
     ClearItemAndProductLists();
     TakeBackMiniGameReceiver();
     // The stages go first: the match screen deletes the match manager while its links still stand.

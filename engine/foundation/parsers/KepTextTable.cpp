@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <memory>
 #include <new>
+#include <string>
 
 namespace
 {
@@ -81,14 +83,18 @@ int DecodeUtf8(const unsigned char* text, unsigned* codePoint)
 
 }
 
-KepTextConversion KepConvertTableText(const char* text, wchar_t* out, size_t units, size_t* length)
+namespace
 {
-    const unsigned char* read = reinterpret_cast<const unsigned char*>(text);
+
+// KepConvertTableText over the bytes up to end (or the first zero).
+KepTextConversion ConvertTableText(const unsigned char* read, const unsigned char* end, wchar_t* out, size_t units,
+                                   size_t* length)
+{
     size_t converted = 0;
     wchar_t* write = out;
     bool escaped = false;
     bool refused = false;
-    while (*read != 0)
+    while (read != end && *read != 0)
     {
         unsigned codePoint = *read;
         int sequence = 1;
@@ -124,6 +130,297 @@ KepTextConversion KepConvertTableText(const char* text, wchar_t* out, size_t uni
     *length = static_cast<size_t>(write - out);
     // An escape at the very end escapes nothing.
     return refused || escaped ? TextRefused : TextConverted;
+}
+
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool IsNameStart(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+bool IsNameChar(char c)
+{
+    return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':';
+}
+
+bool StartsWith(const char* text, const char* prefix)
+{
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+// The five named entities, the only ones a quick read decodes.
+const struct
+{
+    const char* name;
+    char value;
+} kEntities[] = { { "&amp;", '&' }, { "&lt;", '<' }, { "&gt;", '>' }, { "&quot;", '"' }, { "&apos;", '\'' } };
+
+// A text list in the one shape the game's files have (declaration, comments, a "TextList" of
+// "Item" elements with quoted attributes), read straight from the deciphered text without a
+// document tree. It accepts only what TinyXML reads the same way: anything else (a numeric
+// entity, malformed UTF-8, another element, text between items, a repeated attribute ...) makes
+// Scan answer false, and the load goes through the XML parser as before.
+class TextListScanner
+{
+public:
+    struct Value
+    {
+        const char* begin;
+        const char* end;
+        bool entities;
+    };
+
+    TextListScanner(const char* text, const char* attribute) : m_p(text), m_attribute(attribute) {}
+
+    // visit(label, text) for every Item in file order; false (visit not called again) for a text
+    // outside the shape or an item without one of the two attributes.
+    template <typename Visit>
+    bool Scan(Visit visit)
+    {
+        if (StartsWith(m_p, "\xEF\xBB\xBF"))
+            m_p += 3;
+        SkipSpace();
+        if (StartsWith(m_p, "<?xml") && !SkipDeclaration())
+            return false;
+        // The parser finds the list as the first top-level node named so: a comment could be.
+        if (!SkipComments(true) || !StartsWith(m_p, "<TextList"))
+            return false;
+        m_p += 9;
+        SkipSpace();
+        if (*m_p != '>')
+            return false;
+        ++m_p;
+        for (;;)
+        {
+            if (!SkipComments(false))
+                return false;
+            if (StartsWith(m_p, "</TextList"))
+                break;
+            Value label;
+            Value text;
+            if (!StartsWith(m_p, "<Item") || !ReadItem(&label, &text) || !visit(label, text))
+                return false;
+        }
+        m_p += 10;
+        SkipSpace();
+        if (*m_p != '>')
+            return false;
+        ++m_p;
+        return SkipComments(false) && *m_p == '\0';
+    }
+
+    // value with its entities decoded.
+    static void Decode(const Value& value, std::string* out)
+    {
+        out->clear();
+        for (const char* p = value.begin; p != value.end;)
+        {
+            if (*p != '&')
+            {
+                out->push_back(*p++);
+                continue;
+            }
+            // ReadValue let no other '&' through; one would stay as it stands.
+            size_t taken = 1;
+            char decoded = '&';
+            for (const auto& entity : kEntities)
+            {
+                if (StartsWith(p, entity.name))
+                {
+                    decoded = entity.value;
+                    taken = std::strlen(entity.name);
+                    break;
+                }
+            }
+            out->push_back(decoded);
+            p += taken;
+        }
+    }
+
+private:
+    void SkipSpace()
+    {
+        while (IsSpace(*m_p))
+            ++m_p;
+    }
+
+    // Spaces and comments; a comment reading "TextList" refused where the list is looked for.
+    bool SkipComments(bool beforeList)
+    {
+        for (;;)
+        {
+            SkipSpace();
+            if (!StartsWith(m_p, "<!--"))
+                return true;
+            const char* body = m_p + 4;
+            const char* close = std::strstr(body, "-->");
+            if (close == nullptr || (beforeList && close - body == 8 && StartsWith(body, "TextList")))
+                return false;
+            m_p = close + 3;
+        }
+    }
+
+    // <?xml name="value" ... ?> with plain ASCII values holding no '<', '>' or '&'.
+    bool SkipDeclaration()
+    {
+        m_p += 5;
+        for (;;)
+        {
+            const char* before = m_p;
+            SkipSpace();
+            if (StartsWith(m_p, "?>"))
+            {
+                m_p += 2;
+                return true;
+            }
+            if (m_p == before || !IsNameStart(*m_p))
+                return false;
+            while (IsNameChar(*m_p))
+                ++m_p;
+            if (m_p[0] != '=' || m_p[1] != '"')
+                return false;
+            m_p += 2;
+            while (*m_p >= ' ' && *m_p < 0x7F && *m_p != '"' && *m_p != '<' && *m_p != '>' && *m_p != '&')
+                ++m_p;
+            if (*m_p != '"')
+                return false;
+            ++m_p;
+        }
+    }
+
+    // A quoted value: well-formed UTF-8, no zero, only the named entities.
+    bool ReadValue(Value* value)
+    {
+        const char quote = *m_p;
+        if (quote != '"' && quote != '\'')
+            return false;
+        value->begin = ++m_p;
+        value->entities = false;
+        while (*m_p != quote)
+        {
+            const unsigned char byte = static_cast<unsigned char>(*m_p);
+            if (byte == 0)
+                return false;
+            if (byte >= 0x80)
+            {
+                unsigned codePoint = 0;
+                const int length = DecodeUtf8(reinterpret_cast<const unsigned char*>(m_p), &codePoint);
+                if (length == 0)
+                    return false;
+                m_p += length;
+                continue;
+            }
+            if (byte == '&')
+            {
+                bool named = false;
+                for (const auto& entity : kEntities)
+                    named = named || StartsWith(m_p, entity.name);
+                if (!named)
+                    return false;
+                value->entities = true;
+            }
+            ++m_p;
+        }
+        value->end = m_p++;
+        return true;
+    }
+
+    // <Item name="value" ... /> or <Item ...></Item>, at "<Item".
+    bool ReadItem(Value* label, Value* text)
+    {
+        m_p += 5;
+        if (!IsSpace(*m_p) && *m_p != '/' && *m_p != '>')
+            return false;
+        const int kMaxAttributes = 16;
+        const char* names[kMaxAttributes];
+        size_t lengths[kMaxAttributes];
+        int count = 0;
+        label->begin = nullptr;
+        text->begin = nullptr;
+        const size_t attributeLength = std::strlen(m_attribute);
+        for (;;)
+        {
+            SkipSpace();
+            if (m_p[0] == '/' && m_p[1] == '>')
+            {
+                m_p += 2;
+                break;
+            }
+            if (m_p[0] == '>')
+            {
+                ++m_p;
+                SkipSpace();
+                if (!StartsWith(m_p, "</Item"))
+                    return false;
+                m_p += 6;
+                SkipSpace();
+                if (*m_p != '>')
+                    return false;
+                ++m_p;
+                break;
+            }
+            if (!IsNameStart(*m_p) || count == kMaxAttributes)
+                return false;
+            const char* name = m_p;
+            while (IsNameChar(*m_p))
+                ++m_p;
+            const size_t length = static_cast<size_t>(m_p - name);
+            for (int i = 0; i < count; ++i)
+            {
+                if (lengths[i] == length && std::strncmp(names[i], name, length) == 0)
+                    return false;
+            }
+            names[count] = name;
+            lengths[count++] = length;
+            SkipSpace();
+            if (*m_p != '=')
+                return false;
+            ++m_p;
+            SkipSpace();
+            Value value;
+            if (!ReadValue(&value))
+                return false;
+            if (length == 5 && std::strncmp(name, "Label", 5) == 0)
+                *label = value;
+            else if (length == attributeLength && std::strncmp(name, m_attribute, length) == 0)
+                *text = value;
+        }
+        return label->begin != nullptr && text->begin != nullptr;
+    }
+
+    const char* m_p;
+    const char* m_attribute;
+};
+
+// The deciphered "set" file beside path, with a terminating zero; null when it does not read.
+std::unique_ptr<char[]> ReadSetText(const char* path)
+{
+    char setPath[kPathSize];
+    if (!KepReplaceExtension(setPath, sizeof(setPath), path, "set"))
+        return nullptr;
+    char* text = nullptr;
+    KepPlainAllocator allocate = [](unsigned plainLength, void* context) -> char*
+    {
+        char* block = plainLength < 0x7FFFFFFFu ? new (std::nothrow) char[plainLength + 1] : nullptr;
+        if (block != nullptr)
+            block[plainLength] = '\0';
+        *static_cast<char**>(context) = block;
+        return block;
+    };
+    const bool read = KepDecryptFile(setPath, nullptr, allocate, &text);
+    std::unique_ptr<char[]> owned(text);
+    return read ? std::move(owned) : nullptr;
+}
+
+}
+
+KepTextConversion KepConvertTableText(const char* text, wchar_t* out, size_t units, size_t* length)
+{
+    return ConvertTableText(reinterpret_cast<const unsigned char*>(text), nullptr, out, units, length);
 }
 
 bool KepInsertLanguageSuffix(char* out, size_t size, const char* path, const char* language)
@@ -241,20 +538,25 @@ bool KepTextTable::LoadFromXml(const char* path, const char* language)
 {
     if (language == nullptr)
         language = "";
-    if (std::strlen(language) >= LanguageSize)
+    if (std::strlen(language) >= LanguageSize || path == nullptr)
         return false;
-    IKepXmlParser* parser = IKepXmlParserFactory::OpenFromFile(path, "set");
-    if (parser == nullptr)
+    std::unique_ptr<char[]> text = ReadSetText(path);
+    if (!text)
         return false;
-    TiXmlNode* list = parser->FindChild(parser->GetDocument(), "TextList");
-    if (list == nullptr)
-    {
-        delete parser;
-        return false;
-    }
     char attribute[4 + LanguageSize];
     std::strcpy(attribute, "Text");
     std::strcat(attribute, language);
+    bool loaded = false;
+    if (LoadFromListText(text.get(), attribute, &loaded))
+        return loaded;
+    // Outside the quick reader's shape: the XML parser reads the same text.
+    std::unique_ptr<IKepXmlParser> parser(IKepXmlParserFactory::OpenFromMemory(text.get()));
+    text.reset();
+    if (!parser)
+        return false;
+    TiXmlNode* list = parser->FindChild(parser->GetDocument(), "TextList");
+    if (list == nullptr)
+        return false;
 
     // Room for the whole file at once: growing the pools step by step would copy them over
     // and over (a UTF-8 text never needs more UTF-16 units than it has bytes).
@@ -274,18 +576,82 @@ bool KepTextTable::LoadFromXml(const char* path, const char* language)
     m_entries.reserve(m_entries.size() + itemCount);
 
     Mark mark = BeginLoad();
-    wchar_t text[TextUnits];
+    wchar_t converted[TextUnits];
     bool complete = true;
     for (TiXmlElement* item = list->FirstChildElement("Item"); item != nullptr && complete;
          item = item->NextSiblingElement("Item"))
-        complete = AppendItem(parser, item, attribute, text);
-    delete parser;
+        complete = AppendItem(parser.get(), item, attribute, converted);
+    parser.reset();
     if (!complete)
     {
         Rollback(mark);
         return false;
     }
     return CommitLoad(mark);
+}
+
+bool KepTextTable::LoadFromListText(const char* text, const char* attribute, bool* loaded)
+{
+    // First the whole text is checked and measured, so that a text outside the shape has added
+    // nothing when the parser takes over.
+    size_t labelBytes = 0;
+    size_t textUnits = 0;
+    size_t itemCount = 0;
+    const auto measure = [&](const TextListScanner::Value& label, const TextListScanner::Value& itemText)
+    {
+        labelBytes += static_cast<size_t>(label.end - label.begin) + 1;
+        textUnits += static_cast<size_t>(itemText.end - itemText.begin) + 1;
+        ++itemCount;
+        return true;
+    };
+    if (!TextListScanner(text, attribute).Scan(measure))
+        return false;
+    m_labels.reserve(m_labels.size() + labelBytes);
+    m_texts.reserve(m_texts.size() + textUnits);
+    m_entries.reserve(m_entries.size() + itemCount);
+
+    Mark mark = BeginLoad();
+    wchar_t converted[TextUnits];
+    std::string decoded;
+    bool complete = true;
+    const auto append = [&](const TextListScanner::Value& label, const TextListScanner::Value& itemText)
+    {
+        const char* labelBytesAt = label.begin;
+        size_t labelLength = static_cast<size_t>(label.end - label.begin);
+        std::string decodedLabel;
+        if (label.entities)
+        {
+            TextListScanner::Decode(label, &decodedLabel);
+            labelBytesAt = decodedLabel.c_str();
+            labelLength = decodedLabel.size();
+        }
+        // Cut as the 256-byte label buffer of the file format cuts it.
+        if (labelLength > LabelSize - 1)
+            labelLength = LabelSize - 1;
+        const unsigned char* from = reinterpret_cast<const unsigned char*>(itemText.begin);
+        const unsigned char* to = reinterpret_cast<const unsigned char*>(itemText.end);
+        if (itemText.entities)
+        {
+            TextListScanner::Decode(itemText, &decoded);
+            from = reinterpret_cast<const unsigned char*>(decoded.c_str());
+            to = from + decoded.size();
+        }
+        // The scanner took only well-formed UTF-8: refused is the one way to fail, as in AppendItem.
+        size_t textLength = 0;
+        complete = ConvertTableText(from, to, converted, TextUnits, &textLength) == TextConverted;
+        if (complete)
+            Append(labelBytesAt, labelLength, converted, textLength);
+        return complete;
+    };
+    TextListScanner(text, attribute).Scan(append);
+    if (!complete)
+    {
+        Rollback(mark);
+        *loaded = false;
+        return true;
+    }
+    *loaded = CommitLoad(mark);
+    return true;
 }
 
 bool KepTextTable::LoadFromStreams(IKepStream* keys, IKepStream* texts)

@@ -56,6 +56,9 @@ private:
     // One "Item" of a text list, read as the parser's QueryString and QueryWString read it;
     // false when an attribute is missing or the text is refused. text is scratch of TextUnits.
     bool AppendItem(IKepXmlParser* parser, TiXmlElement* item, const char* attribute, wchar_t* text);
+    // The deciphered text of a text list read without a document tree, when it has the one shape
+    // the quick reader takes (true, *loaded the load's result); false, nothing added, otherwise.
+    bool LoadFromListText(const char* text, const char* attribute, bool* loaded);
     // Puts the new entries in label order; false (and everything taken back) for a label that
     // occurs twice.
     bool CommitLoad(const Mark& mark);

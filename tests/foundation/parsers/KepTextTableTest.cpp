@@ -7,6 +7,7 @@
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
 #include "tests/support/files/DataFixtures.h"
+#include "tests/support/files/SetFileWriter.h"
 #include "tests/support/files/TempDirectory.h"
 #include "tests/support/handdown/ScopedGlobals.h"
 
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <cwchar>
 #include <memory>
+#include <random>
 #include <string>
 
 namespace
@@ -317,4 +319,126 @@ TEST(KepTextTableText, ConvertsAsTheXmlParserDoes)
     }
     // Only the five texts that are not well-formed UTF-8 are left to the parser.
     EXPECT_EQ(5, leftToParser);
+}
+
+namespace
+{
+
+const char* const kListKey = "text list key";
+
+// Every label and text of the table, or "failed".
+std::string Summary(IKepTextTable* table)
+{
+    if (table == nullptr)
+        return "failed";
+    std::string summary;
+    for (int index = 0; index < table->GetCount(); ++index)
+    {
+        summary += table->GetLabelAt(index);
+        summary += "=";
+        for (const wchar_t* unit = table->GetTextAt(index); *unit != L'\0'; ++unit)
+            summary += *unit < 0x80 ? std::string(1, static_cast<char>(*unit)) : "U+" + std::to_string(*unit);
+        summary += ";";
+    }
+    return summary;
+}
+
+// The list's text written as an encrypted file and loaded in English.
+std::string LoadListText(const TempDirectory& folder, const std::string& text)
+{
+    if (!folder.WriteFile("List.set", EncryptSetFile(text, kListKey)))
+        return "not written";
+    std::unique_ptr<IKepTextTable> table(
+        KepTextTableFactory::CreateFromXML(nullptr, folder.Join("List.xml").c_str(), "EN"));
+    return Summary(table.get());
+}
+
+}
+
+// Lists in the usual shape are read without a document tree; anything else goes to the XML parser.
+// Either way a list must load as TinyXML reads it.
+TEST(KepTextTableXml, ListsLoadAsTheXmlParserReadsThem)
+{
+    ScopedDataKey key(kListKey);
+    TempDirectory folder;
+    struct Case
+    {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<TextList>\r\n\t<Item Label=\"B\" TextEN=\"b\" "
+          "TextKR=\"k\"/>\r\n"
+          "\t<Item Label=\"A\" TextEN=\"a\\nz\"/>\r\n</TextList>\r\n",
+          "A=a\nz;B=b;" },
+        { "\xEF\xBB\xBF<TextList><Item Label='A' TextEN='it''s'/></TextList>", "failed" },
+        { "\xEF\xBB\xBF<TextList><Item Label='A' TextEN='x &quot;y&quot; &apos;z&apos;'/></TextList>",
+          "A=x \"y\" 'z';" },
+        { "<TextList><Item Label=\"&lt;&amp;&gt;\" TextEN=\"1 &lt; 2\"/></TextList>", "<&>=1 < 2;" },
+        // The parser drops the '&' of an unknown entity and decodes numeric ones.
+        { "<TextList><Item Label=\"A\" TextEN=\"&nbsp;&#65;&#x42;\"/></TextList>", "A=nbsp;AB;" },
+        { "<TextList><Item Label = \"A\"\r\n TextEN\t=\t\"a\" ></Item ><Item Label=\"B\" TextEN=\"b\"/></TextList >",
+          "A=a;B=b;" },
+        { "<TextList><Item Label=\"A\" TextEN=\"a\"/><Other Label=\"B\" TextEN=\"b\"/>text<Item Label=\"C\" "
+          "TextEN=\"c\"/></TextList>",
+          "A=a;C=c;" },
+        { "<!-- texts --><TextList><!-- one --><Item Label=\"A\" TextEN=\"a\"/><!-- <Item Label=\"B\"/> "
+          "--></TextList><!-- end -->",
+          "A=a;" },
+        // The parser takes a top-level comment for the list when its text is the list's name.
+        { "<!--TextList--><TextList><Item Label=\"A\" TextEN=\"a\"/></TextList>", "" },
+        { "<TextList><Item Label=\"A\" Label=\"B\" TextEN=\"a\"/></TextList>", "failed" },
+        { "<TextList><Item Label=\"A\" TextEN=\"a\"/></textlist>", "failed" },
+        { "<TextList><Item Label=\"A\" TextEN=\"a\"/>", "failed" },
+        { "<TextList><Item Label=\"A\"/></TextList>", "failed" },
+        { "<TextList><Item TextEN=\"a\"/></TextList>", "failed" },
+        { "<TextList><Item Label=\"A\" TextEN=\"a\"/><Item Label=\"A\" TextEN=\"b\"/></TextList>", "failed" },
+        { "<TextList><Item Label=\"A\" TextEN=\"bad \\q\"/></TextList>", "failed" },
+        { "<TextList><Item Label=\"A\" TextEN=a/></TextList>", "A=a;" },
+        { "<TextList><Item Label=\"A\" TextEN=\"\xEC\x84\x9C\"/></TextList>", "A=U+49436;" },
+        // Not well-formed UTF-8: the parser's own conversion.
+        { "<TextList><Item Label=\"A\" TextEN=\"x\xC3\"/></TextList>", "failed" },
+        { "<TextList><Item Label=\"A\" TextEN=\"a\"/></TextList>trailing text", "A=a;" },
+        { "<TextList></TextList>", "" },
+        { "<Other/>", "failed" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, LoadListText(folder, c.text)) << c.text;
+}
+
+// Damaged lists: each must load as the same list does behind a doctype, which only the XML parser
+// reads, so the quick reader and the parser are held to one answer on whatever the damage makes.
+TEST(KepTextTableXml, DamagedListsLoadAsTheXmlParserReadsThem)
+{
+    ScopedDataKey key(kListKey);
+    TempDirectory folder;
+    const std::string list =
+        "<TextList>\r\n\t<Item Label=\"GUI_B\" TextEN=\"two &amp; \\n lines\" TextKR=\"\xEC\x84\x9C\"/>\r\n"
+        "\t<Item Label='GUI_A' TextEN='a' />\r\n\t<!-- note -->\r\n"
+        "\t<Item Label=\"GUI_C\" TextEN=\"&lt;c&gt;\"></Item>\r\n</TextList>\r\n";
+    const char damage[] = { '<', '>', '/', '&',  '"',  '\'',   '=',    ' ',    '-',    '!',
+                            ';', '#', 'x', '\\', '\0', '\x80', '\xC3', '\xE0', '\xEF', '\xBB' };
+    std::mt19937 random(104);
+    int quick = 0;
+    for (int round = 0; round < 250; ++round)
+    {
+        std::string text = list;
+        const int edits = 1 + static_cast<int>(random() % 3);
+        for (int edit = 0; edit < edits; ++edit)
+        {
+            const size_t at = random() % text.size();
+            const char byte = damage[random() % sizeof(damage)];
+            if (random() % 4 == 0)
+                text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), byte);
+            else
+                text[at] = byte;
+        }
+        // A zero ends the text for both readers alike.
+        const std::string asRead = text.substr(0, text.find('\0'));
+        const std::string loaded = LoadListText(folder, asRead);
+        EXPECT_EQ(LoadListText(folder, "<!DOCTYPE list>" + asRead), loaded) << asRead;
+        quick += loaded != "failed" ? 1 : 0;
+    }
+    // Enough rounds loaded for the comparison to mean something.
+    EXPECT_GT(quick, 40);
 }

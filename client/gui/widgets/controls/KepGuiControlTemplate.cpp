@@ -25,8 +25,13 @@ void CopyWide(wchar_t* out, int outCount, const wchar_t* text)
     out[0] = L'\0';
     if (text == nullptr)
         return;
-    wcsncpy(out, text, outCount - 1);
-    out[outCount - 1] = L'\0';
+    // Only the text and its terminator: wcsncpy would also zero the rest of the 1024 units, on
+    // every control a layout loads.
+    size_t length = 0;
+    while (length < static_cast<size_t>(outCount - 1) && text[length] != L'\0')
+        ++length;
+    std::memcpy(out, text, length * sizeof(wchar_t));
+    out[length] = L'\0';
 }
 }
 

@@ -42,11 +42,26 @@ const char* const kTypeNames[KEPGUI_CONTROL_BUILTIN_COUNT] = { "Static",     "Bu
 const char* const kStateNames[] = { "Normal", "Over", "Focus", "Pressed", "Disabled", "Hidden", "All" };
 const char* const kFxNames[] = { "", "Pos", "Scale", "Rotate", "Color", "Blink", "Transp" };
 
+// The layout's names are ASCII: compared without the system's locale-aware comparison, which
+// costs a conversion to UTF-16 and a sort-key walk per call (thousands of calls a layout).
+bool EqualNoCase(const char* a, const char* b)
+{
+    for (;; ++a, ++b)
+    {
+        const char lowerA = *a >= 'A' && *a <= 'Z' ? static_cast<char>(*a - 'A' + 'a') : *a;
+        const char lowerB = *b >= 'A' && *b <= 'Z' ? static_cast<char>(*b - 'A' + 'a') : *b;
+        if (lowerA != lowerB)
+            return false;
+        if (lowerA == '\0')
+            return true;
+    }
+}
+
 int BuiltInType(const char* name)
 {
     for (int type = 0; type < KEPGUI_CONTROL_BUILTIN_COUNT; ++type)
     {
-        if (lstrcmpiA(kTypeNames[type], name) == 0)
+        if (EqualNoCase(kTypeNames[type], name))
             return type;
     }
     return -1;
@@ -61,7 +76,7 @@ int StateIndex(const char* name)
 {
     for (int state = 0; state < KEPGUI_STATE_COUNT; ++state)
     {
-        if (lstrcmpiA(kStateNames[state], name) == 0)
+        if (EqualNoCase(kStateNames[state], name))
             return state;
     }
     return KEPGUI_STATE_ALL;
@@ -430,7 +445,7 @@ bool KepGuiDialog::ReadState(IKepXmlParser* parser, KepGuiControlTemplate* targe
     if (parser->QueryString("Image", text, sizeof(text)))
     {
         const KepGuiImage* image = nullptr;
-        if (text[0] != '\0' && lstrcmpiA(text, "NULL") != 0)
+        if (text[0] != '\0' && !EqualNoCase(text, "NULL"))
         {
             image = FindImage(text);
             if (image == nullptr)
