@@ -3,9 +3,11 @@
 #include "engine/include/KepPlatform.h"
 #include "tests/support/platform/TestWindow.h"
 
-#include <dsound.h>
 #include <gtest/gtest.h>
 #include <mmsystem.h>
+
+// After mmsystem.h: it declares the wave formats dsound.h uses.
+#include <dsound.h>
 
 #include <cstdlib>
 
