@@ -16,23 +16,29 @@
 
 namespace
 {
+CLiveMatchLink g_liveMatch;
 CMatchStageHostLink* g_stageHost = nullptr;
 CLocalMatchScreenLink* g_localMatchScreen = nullptr;
 CLessonTextLink* g_lessonText = nullptr;
 MapMatchMaps g_maps(MapMgr::GetInstance());
-MapMatchEffects g_mapEffects;
+MapMatchEffects g_mapEffects(&g_liveMatch);
 CMatchControlsLink g_controls;
-CMatchScriptsLink g_scripts;
+CMatchScriptsLink g_scripts(&g_liveMatch);
 CMatchSetupFlagsLink g_setupFlags;
 MapCharacterViews g_mapViews(MapMgr::GetInstance());
-CMatchPlayerLookups g_lookups(&g_mapViews);
+CMatchPlayerLookups g_lookups(&g_liveMatch, &g_mapViews);
 CMatchResultLookup g_resultLookup(&g_lookups);
-CMatchLocalLook g_localLook;
+CMatchLocalLook g_localLook(&g_liveMatch);
+}
+
+TennisGameMgr* CLiveMatchLink::GetMatch() const
+{
+    return TennisGameMgr::GetInstance();
 }
 
 void CMatchLocalLook::ApplyLook(const CCharInfo& character)
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = m_live->GetMatch();
     CTennisPlayer* local = match != nullptr ? match->GetLocalPlayer() : nullptr;
     if (local != nullptr)
         local->ApplyCharInfo(character);
@@ -86,7 +92,7 @@ void CMatchControlsLink::ReadLocalInputSource()
 
 void CMatchScriptsLink::ReloadHitScripts(int loginOption)
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = m_live->GetMatch();
     if (match != nullptr)
         match->ReloadHitScripts(loginOption);
 }
@@ -194,7 +200,7 @@ int CMatchPlayerView::GetRoomSlot()
 
 CMatchPlayerView* CMatchPlayerLookups::ViewOf(CTennisPlayer* player)
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = m_live->GetMatch();
     // Views of players that left go: an address the roster reuses gets a fresh view.
     for (auto it = m_views.begin(); it != m_views.end();)
     {
@@ -213,51 +219,51 @@ CMatchPlayerView* CMatchPlayerLookups::ViewOf(CTennisPlayer* player)
 
 ICharacterViewPlayer* CMatchPlayerLookups::FindPlayerById(int id)
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = m_live->GetMatch();
     return match != nullptr ? ViewOf(match->FindPlayerById(id)) : nullptr;
 }
 
 ICharacterViewPlayer* CMatchPlayerLookups::FindPlayerByShortId(int id)
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = m_live->GetMatch();
     return match != nullptr ? ViewOf(match->FindPlayerByShortId(id)) : nullptr;
 }
 
 ICharacterViewPlayer* CMatchPlayerLookups::GetLocalPlayer()
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = m_live->GetMatch();
     return match != nullptr ? ViewOf(match->GetLocalPlayer()) : nullptr;
 }
 
 ICharacterViewPlayer* CMatchPlayerLookups::GetPetPlayer()
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = m_live->GetMatch();
     return match != nullptr ? ViewOf(match->GetPetPlayer()) : nullptr;
 }
 
 void CMatchPlayerLookups::SetDefaultRenderStates()
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = m_live->GetMatch();
     if (match != nullptr)
         match->SetDefaultRenderStates();
 }
 
 void CMatchPlayerLookups::RemovePlayer(int id)
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = m_live->GetMatch();
     if (match != nullptr)
         match->RemovePlayer(id);
 }
 
 bool CMatchPlayerLookups::AddPetPlayer(const CPetInfo* pet, int id)
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = m_live->GetMatch();
     return match != nullptr && match->AddPetPlayer(pet, id);
 }
 
 bool CMatchPlayerLookups::GetLocalPlayerInfo(int32_t* value, uint8_t* bonus)
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = m_live->GetMatch();
     if (match == nullptr || match->GetLocalPlayer() == nullptr)
         return false;
     // The stand-in players carry no item bonuses yet: no hit points, no stats.
@@ -270,25 +276,25 @@ bool CMatchPlayerLookups::GetLocalPlayerInfo(int32_t* value, uint8_t* bonus)
 
 int CMatchPlayerLookups::GetPlayerCount()
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = m_live->GetMatch();
     return match != nullptr ? match->GetPlayerCount() : 0;
 }
 
 IMatchStatsPlayer* CMatchPlayerLookups::GetPlayer(int index)
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = m_live->GetMatch();
     return match != nullptr ? ViewOf(match->GetPlayer(index)) : nullptr;
 }
 
 IMatchResultPlayer* CMatchPlayerLookups::FindResultPlayerById(int id)
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = m_live->GetMatch();
     return match != nullptr ? ViewOf(match->FindPlayerById(id)) : nullptr;
 }
 
 IMatchResultPlayer* CMatchPlayerLookups::GetLocalResultPlayer()
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = m_live->GetMatch();
     return match != nullptr ? ViewOf(match->GetLocalPlayer()) : nullptr;
 }
 
@@ -340,6 +346,7 @@ void HandDownMatchLinks(CStageManager* stages)
     g_localMatchScreen = new CLocalMatchScreenLink(stages);
     delete g_lessonText;
     g_lessonText = new CLessonTextLink(stages);
+    stages->SetLiveMatch(&g_liveMatch);
     SetMatchStageHost(g_stageHost);
     SetMatchMaps(&g_maps);
     SetMapEffects(&g_mapEffects);
@@ -369,6 +376,8 @@ void TakeBackMatchLinks()
     SetMapEffects(nullptr);
     SetMatchMaps(nullptr);
     SetMatchStageHost(nullptr);
+    if (g_stageHost != nullptr)
+        g_stageHost->GetStages()->SetLiveMatch(nullptr);
     delete g_stageHost;
     g_stageHost = nullptr;
     delete g_localMatchScreen;

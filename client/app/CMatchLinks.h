@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/MapMgr/chars/MapCharacterViews.h"
+#include "client/Tennis/ILiveMatch.h"
 #include "client/Tennis/ILocalMatchScreen.h"
 #include "client/Tennis/IMatchControls.h"
 #include "client/Tennis/IMatchStageHost.h"
@@ -19,12 +20,22 @@
 class CStageManager;
 class CTennisPlayer;
 
+// The match that lives now: the client-wide pointer the match manager sets while it lives, read
+// here once for the stage manager (and through it every stage) and the links below.
+class CLiveMatchLink : public ILiveMatch
+{
+public:
+    TennisGameMgr* GetMatch() const override;
+};
+
 // The match's stage manager: notifications, the current stage, the message box and the change
 // of stage, all the stage manager's.
 class CMatchStageHostLink : public IMatchStageHost
 {
 public:
     explicit CMatchStageHostLink(CStageManager* stages) : m_stages(stages) {}
+
+    CStageManager* GetStages() const { return m_stages; }
 
     void OnNotify(int code, void* object, int value) override;
     int GetCurrentStageIndex() const override;
@@ -54,7 +65,12 @@ private:
 class CMatchScriptsLink : public IMatchScripts
 {
 public:
+    explicit CMatchScriptsLink(const ILiveMatch* live) : m_live(live) {}
+
     void ReloadHitScripts(int loginOption) override;
+
+private:
+    const ILiveMatch* m_live;
 };
 
 // The context's question of the arranged computer match: CMatchSetup's singles byte.
@@ -104,7 +120,7 @@ private:
 class CMatchPlayerLookups : public ICharacterViewSource, public IMatchStatsSource
 {
 public:
-    explicit CMatchPlayerLookups(MapCharacterViews* mapViews) : m_mapViews(mapViews) {}
+    CMatchPlayerLookups(const ILiveMatch* live, MapCharacterViews* mapViews) : m_live(live), m_mapViews(mapViews) {}
 
     // ICharacterViewSource's match half, and the map half answered by the map characters.
     ICharacterViewPlayer* FindPlayerById(int id) override;
@@ -130,6 +146,7 @@ private:
     CMatchPlayerView* ViewOf(CTennisPlayer* player);
 
     std::map<CTennisPlayer*, std::unique_ptr<CMatchPlayerView>> m_views;
+    const ILiveMatch* m_live;
     MapCharacterViews* m_mapViews;
 };
 
@@ -137,7 +154,12 @@ private:
 class CMatchLocalLook : public ILocalPlayerLook
 {
 public:
+    explicit CMatchLocalLook(const ILiveMatch* live) : m_live(live) {}
+
     void ApplyLook(const CCharInfo& character) override;
+
+private:
+    const ILiveMatch* m_live;
 };
 
 // The lookups of the result controls, under their own names (the character view has the same).
@@ -184,7 +206,7 @@ private:
     CStageManager* m_stages;
 };
 
-// Hands the match its stage manager, maps and devices, the local-match and tutorial screens, the
+// Hands the stage manager the live match, the match its stage manager, maps and devices, the local-match and tutorial screens, the
 // context its hit-script reload, and the popups their match players; TakeBackMatchLinks gives them
 // all back.
 void HandDownMatchLinks(CStageManager* stages);

@@ -198,7 +198,7 @@ bool CCharSelectStage::OnOpen()
 
 void CCharSelectStage::OnClose()
 {
-    if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+    if (TennisGameMgr* match = GetMatch())
         match->RemoveAllPlayers();
 }
 
@@ -314,7 +314,7 @@ void CCharSelectStage::Refresh()
         if (current->m_charType >= 0)
         {
             m_view->SetCharacter(*current, CGuiCtrlCharacter::ModeCharacter);
-            if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+            if (TennisGameMgr* match = GetMatch())
                 match->ShowMyCharacter();
         }
         else

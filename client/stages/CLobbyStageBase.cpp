@@ -385,7 +385,7 @@ bool CLobbyStageBase::OpenLobby()
     }
     RequestRoomList(0, true, false);
     GetMakeRoomPopup()->SetOpen(false);
-    if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+    if (TennisGameMgr* match = GetMatch())
         match->ShowMyCharacter();
     CSoundManager::GetInstance()->PlayBGM(BgmLobby, TRUE);
     Refresh();
@@ -396,7 +396,7 @@ bool CLobbyStageBase::OpenLobby()
 void CLobbyStageBase::OnClose()
 {
     GetMakeRoomPopup()->SetOpen(false);
-    if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+    if (TennisGameMgr* match = GetMatch())
         match->RemoveAllPlayers();
 }
 

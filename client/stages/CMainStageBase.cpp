@@ -73,7 +73,7 @@ bool CMainStageBase::OnOpen()
 
 void CMainStageBase::OnClose()
 {
-    if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+    if (TennisGameMgr* match = GetMatch())
         match->RemoveAllPlayers();
 }
 
@@ -88,7 +88,7 @@ void CMainStageBase::Refresh()
     SetControlActive(IdMessengerNotify, g_clientContext.GetMessengerFirstEntry());
     CCharInfo* character = g_userInfo.GetCurrentChar();
     SetControlActive(IdMyInfoNotify, character != nullptr && character->m_statPoints > 0);
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     if (character != nullptr && character->m_charType != -1 && match != nullptr)
         match->ShowMyCharacter();
     RefreshModeButtons();

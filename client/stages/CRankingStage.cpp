@@ -149,7 +149,7 @@ bool CRankingStage::OnOpen()
     {
         m_character.CopyFrom(*current);
         // Without a match manager the scene has nobody to show and the view draws nothing.
-        if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+        if (TennisGameMgr* match = GetMatch())
             match->ShowRoomCharacter(&m_character, true);
         m_view->SetCharacter(m_character, CGuiCtrlCharacter::ModeAuto);
     }
@@ -164,7 +164,7 @@ bool CRankingStage::OnOpen()
 
 void CRankingStage::OnClose()
 {
-    if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+    if (TennisGameMgr* match = GetMatch())
         match->RemoveAllPlayers();
 }
 

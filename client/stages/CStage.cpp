@@ -1,5 +1,6 @@
 #include "client/stages/CStage.h"
 
+#include "client/Tennis/ILiveMatch.h"
 #include "client/config/RunTrace.h"
 #include "client/data/UserInfo.h"
 #include "client/popups/character/CGuiPopMyInfo.h"
@@ -32,8 +33,13 @@ CGuiDialogWindow* MakeSharedPopup(int type)
 
 }
 
-CStage::CStage() : m_sharedPopups(), m_tracedOpen()
+CStage::CStage() : m_matchHost(nullptr), m_sharedPopups(), m_tracedOpen()
 {
+}
+
+TennisGameMgr* CStage::GetMatch() const
+{
+    return m_matchHost != nullptr ? m_matchHost->GetMatch() : nullptr;
 }
 
 CStage::~CStage()

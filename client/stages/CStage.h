@@ -2,9 +2,13 @@
 
 #include "client/gui/windows/CGuiDialogWindow.h"
 
+class ILiveMatch;
+class TennisGameMgr;
+
 // The common base of the screens the stage manager drives: a dialog window that hosts the
 // screen's layout and owns the four popups every screen can open from its menus, each made on
-// first use and kept until the stage goes.
+// first use and kept until the stage goes. A screen reaches the match through the host it lives
+// in (the stage manager hands itself to every stage it makes).
 class CStage : public CGuiDialogWindow
 {
 public:
@@ -32,7 +36,14 @@ public:
     // asks after each frame of the stage and when it leaves the stage.
     void TraceClosedPopups();
 
+    // Where the screen asks for the match; null (no match) until a host is handed.
+    void SetMatchHost(const ILiveMatch* host) { m_matchHost = host; }
+    // The match the host answers: the one the menus and rooms show their characters in and the
+    // match screens play; null while none lives or without a host.
+    TennisGameMgr* GetMatch() const;
+
 private:
+    const ILiveMatch* m_matchHost;
     CGuiDialogWindow* m_sharedPopups[SharedPopupCount];
     bool m_tracedOpen[SharedPopupCount];
 };

@@ -76,7 +76,8 @@ void CStageManager::SetStageTable(const StageTableRow* table)
 
 CStageManager::CStageManager()
     : m_previousIndex(-1), m_pendingIndex(-1), m_currentIndex(-1), m_currentStage(nullptr), m_inFrame(false),
-      m_mainWindow(nullptr), m_input(nullptr), m_versionShown(false), m_clearColour(StartClearColour)
+      m_mainWindow(nullptr), m_input(nullptr), m_versionShown(false), m_clearColour(StartClearColour),
+      m_liveMatch(nullptr)
 {
 }
 
@@ -101,6 +102,7 @@ bool CStageManager::Init(HWND window, int guiParameter, IKepEngine* engine, IKep
         CStage* stage = factory != nullptr ? factory() : nullptr;
         if (stage != nullptr)
         {
+            stage->SetMatchHost(this);
             stage->CreateWithId(this, index);
             stage->SetOpen(false);
         }
@@ -109,6 +111,11 @@ bool CStageManager::Init(HWND window, int guiParameter, IKepEngine* engine, IKep
     m_messageBox.CreateInParent(this);
     m_messageBox.SetOpen(false);
     return true;
+}
+
+TennisGameMgr* CStageManager::GetMatch() const
+{
+    return m_liveMatch != nullptr ? m_liveMatch->GetMatch() : nullptr;
 }
 
 void CStageManager::Destroy()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/Tennis/ILiveMatch.h"
 #include "client/Tennis/court/CScreenFade.h"
 #include "client/data/IStageHost.h"
 #include "client/gui/windows/CGuiRoot.h"
@@ -28,8 +29,13 @@ struct StageTableRow
 // current, switches between them with a short fade (its end traced as "stage N shown"), runs and
 // draws the current one every frame, owns the client's message box and routes notifications. client/app hands it down as what the
 // lower folders call up through: the dialog windows' message box, the data models' and popups'
-// stage host, the sessions' events.
-class CStageManager : public CGuiRoot, public IMessageBoxHost, public IStageHost, public ISessionEvents
+// stage host, the sessions' events. It is its stages' host for the match too, answering what
+// client/app hands it.
+class CStageManager : public CGuiRoot,
+                      public IMessageBoxHost,
+                      public IStageHost,
+                      public ISessionEvents,
+                      public ILiveMatch
 {
 public:
     static constexpr int StageCount = 19;
@@ -100,6 +106,9 @@ public:
     CGuiPopMessageBox& GetMessageBox() { return m_messageBox; }
     bool IsVersionShown() const { return m_versionShown; }
     IKepInput* GetInput() const { return m_input; }
+    // Where the match the stages ask for comes from; null takes it back (no match then).
+    void SetLiveMatch(const ILiveMatch* live) { m_liveMatch = live; }
+    TennisGameMgr* GetMatch() const override;
     // The colour each frame clears to before the stage draws; the match and town screens set it.
     void SetClearColour(D3DCOLOR colour) { m_clearColour = colour; }
     D3DCOLOR GetClearColour() const { return m_clearColour; }
@@ -126,6 +135,7 @@ private:
     IKepInput* m_input;
     bool m_versionShown;
     D3DCOLOR m_clearColour;
+    const ILiveMatch* m_liveMatch;
 };
 
 // The stage manager's switches for code that only knows the stage number.

@@ -178,12 +178,15 @@ TEST_F(ClientWiringTest, TheMessengerStartsTheHouseVisitFromAnInvitationsAnswer)
     EXPECT_EQ(2, CHouseVisit::GetInstance()->GetTargetChannel());
 }
 
-TEST_F(ClientWiringTest, TheMatchManagerReachesTheStageManagerAndAnswersThePopupsAndTheContextWhileItLives)
+TEST_F(ClientWiringTest, TheMatchManagerReachesTheStageManagerAndAnswersTheStagesPopupsAndContextWhileItLives)
 {
     RecordingMatchEngine engine;
     const int loginOption = g_clientContext.GetLoginOption();
+    EXPECT_EQ(nullptr, Stage(1)->GetMatch());
     {
         TennisGameMgr match(&engine);
+        EXPECT_EQ(&match, manager->GetMatch());
+        EXPECT_EQ(&match, Stage(1)->GetMatch()) << "a stage asks the manager that made it";
         GetMatchStageHost()->OnNotify(TennisGameMgr::kStageNotification, nullptr, 4);
         EXPECT_TRUE(Logged("stage1.OnNotify 88 4"));
         EXPECT_EQ(1, GetMatchStageHost()->GetCurrentStageIndex());
@@ -206,9 +209,21 @@ TEST_F(ClientWiringTest, TheMatchManagerReachesTheStageManagerAndAnswersThePopup
         EXPECT_EQ("PlayerAHit_R.txt", match.GetHitFilesLoaded()[0]);
         g_clientContext.SetLoginOption(static_cast<unsigned>(loginOption));
     }
+    EXPECT_EQ(nullptr, Stage(1)->GetMatch());
     EXPECT_EQ(nullptr, GetCharacterViewSource()->GetLocalPlayer());
     EXPECT_EQ(0, GetMatchStatsSource()->GetPlayerCount());
     EXPECT_EQ(nullptr, GetMatchResultPlayers()->GetLocalPlayer());
+}
+
+TEST_F(ClientWiringTest, TakenBackTheStageManagerAnswersItsStagesNoMatchUntilHandedDownAgain)
+{
+    RecordingMatchEngine engine;
+    TennisGameMgr match(&engine);
+    TakeBackStageManager();
+    EXPECT_EQ(nullptr, manager->GetMatch());
+    EXPECT_EQ(nullptr, Stage(1)->GetMatch());
+    HandDownStageManager(manager);
+    EXPECT_EQ(&match, Stage(1)->GetMatch());
 }
 
 TEST_F(ClientWiringTest, TheContextAsksTheMatchSetupWhetherALocalMatchIsSingles)

@@ -158,7 +158,7 @@ bool CHouseStage::OnOpen()
     else
         KepTraceA("House level %d has no house project; the house shows no maps.\n", int(g_userInfo.GetHouseLevel()));
     maps->ChangeMap(0);
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     if (match != nullptr)
     {
         if (CMatchCamera* camera = match->GetCamera())
@@ -197,7 +197,7 @@ void CHouseStage::OnClose()
     m_shellList.clear();
     m_serverList.clear();
     m_currentList.clear();
-    if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+    if (TennisGameMgr* match = GetMatch())
         match->ReleaseSky();
 }
 
@@ -409,7 +409,7 @@ void CHouseStage::OnFurnitureList(CReceivePacket* packet)
 void CHouseStage::ChangeMap(int map)
 {
     MapMgr::GetInstance()->ChangeMap(map);
-    if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+    if (TennisGameMgr* match = GetMatch())
     {
         if (CMatchCamera* camera = match->GetCamera())
             camera->CenterOnMap();
@@ -645,7 +645,7 @@ bool CHouseStage::FrameMove(float elapsed)
     UpdateButtons();
     UpdateArrows(input);
     // The house's overview camera takes seconds.
-    if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+    if (TennisGameMgr* match = GetMatch())
         match->UpdateTownView(seconds);
     TennisGameMgr::PassViewToFrustum(engine);
     MapQuadTree::GetInstance()->Update();
@@ -667,7 +667,7 @@ void CHouseStage::UpdateButtons()
 
 void CHouseStage::UpdateArrows(IKepInput* input)
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     CMatchCamera* camera = match != nullptr ? match->GetCamera() : nullptr;
     for (int direction = 0; direction < 4; ++direction)
     {

@@ -193,6 +193,9 @@ void CGameStage::CreateWithId(CGuiWindow* parent, int id)
     // The result screens wait for the match's end (result state 0).
     SetControlActive(IdResultRank, false);
     SetControlActive(IdResultDetail, false);
+    // The match's owner: it makes the match unless one already lives (a tool's or a test's), which
+    // it borrows; the other screens ask their host for it. Asked of the client-wide pointer, as
+    // the stage host may not be wired yet while the stages are made.
     if (TennisGameMgr::GetInstance() == nullptr)
     {
         if (GetDisplayEngine() == nullptr)
@@ -244,6 +247,7 @@ void CGameStage::SetupCamera()
     CFrustum::GetInstance()->Build(&view, &projection);
 }
 
+// The engine's shadow pass calls back with nothing to ask: the client-wide pointer answers.
 void DrawMatchShadowCasters()
 {
     if (TennisGameMgr* match = TennisGameMgr::GetInstance())
@@ -252,7 +256,7 @@ void DrawMatchShadowCasters()
 
 bool CGameStage::OnOpen()
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     if (match == nullptr)
         return false;
     CStageManager::GetInstance()->SetClearColour(CStageManager::MatchClearColour);
@@ -349,7 +353,7 @@ void CGameStage::OnClose()
     if (KepGuiEditBox* edit = ChatEditOf(m_chatBox))
         edit->ClearText();
     m_chatHistory.Clear();
-    if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+    if (TennisGameMgr* match = GetMatch())
     {
         match->ReturnToRoom();
         match->SetBlobShadows(true);
@@ -415,7 +419,7 @@ void CGameStage::DrawPlayerPlates(TennisGameMgr* match)
 
 bool CGameStage::FrameMove(float elapsed)
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     IKepInput* input = CStageManager::GetInstance()->GetInput();
     if (input != nullptr && (input->IsKeyPressed(KeyLeftCtrl) || input->IsKeyPressed(KeyRightCtrl)))
     {
@@ -487,7 +491,7 @@ void CGameStage::Render()
         return;
     KepGuiEditBox* edit = ChatEditOf(m_chatBox);
     const bool typing = edit != nullptr && edit->HasFocus();
-    if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+    if (TennisGameMgr* match = GetMatch())
         match->SetInputBlocked(typing);
     if (MapMgr* maps = MapMgr::GetInstance())
         maps->SetInputLock(typing);
@@ -530,7 +534,7 @@ void CGameStage::SendChat()
     packet.AddByte(uint8_t(type));
     packet.AddWString(text.c_str(), int16_t(text.size()));
     SendPopupRequest(&packet);
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     const char* motion = CEmotionList::GetInstance()->GetEmotionMotion(text.c_str());
     if (match != nullptr && motion != nullptr && !IsQuietEmotion(motion))
         PlayFunEmote(match, motion);
@@ -588,7 +592,7 @@ void CGameStage::AddChatLine(const wchar_t* name, const wchar_t* text, int type)
     }
     std::wstring filtered;
     CWordFilter::GetInstance()->FilterChatText(&filtered, text);
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     if (match == nullptr || match->FindPlayerIndexByName(name) < 0)
         return;
     m_chatHistory.AddLine(name, filtered.c_str(), ChatColour(type));
@@ -602,7 +606,7 @@ void CGameStage::OnMatchPhase(int phase)
         for (int index = 0; index < PanelCount; ++index)
             SetControlActive(IdFirstRecord + index, false);
     }
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     if (phase == TennisGameMgr::kPhaseResult && match != nullptr && match->GetPhase() == TennisGameMgr::kPhaseResult)
         SetResultState(ResultRanking);
 }
@@ -612,7 +616,7 @@ void CGameStage::SetResultState(int state)
     if (state == m_resultState)
         return;
     // Asked before the match has its result, the screens are hidden instead.
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     if (state != ResultNone && (match == nullptr || match->GetPhase() != TennisGameMgr::kPhaseResult))
         state = ResultNone;
     if ((m_resultState == ResultRanking || m_resultState == ResultDetail) &&

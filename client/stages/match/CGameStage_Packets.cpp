@@ -98,11 +98,11 @@ bool CGameStage::OnPacket(CReceivePacket* packet)
         OnPlayerLeft(packet);
         break;
     case kMatchIntro:
-        if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+        if (TennisGameMgr* match = GetMatch())
             match->StartIntro();
         break;
     case kMatchCameraReset:
-        if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+        if (TennisGameMgr* match = GetMatch())
             match->ResetCamera();
         break;
     case kMatchLevelUp:
@@ -115,7 +115,7 @@ bool CGameStage::OnPacket(CReceivePacket* packet)
         OnTeams(packet);
         break;
     case kMatchScoreReset:
-        if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+        if (TennisGameMgr* match = GetMatch())
             match->ResetHudScore();
         break;
     case kMatchRoundStart:
@@ -185,7 +185,7 @@ bool CGameStage::OnPacket(CReceivePacket* packet)
 void CGameStage::OnFieldItemSpawn(CReceivePacket* packet)
 {
     MatchBytePairPlace spawn;
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     if (match != nullptr && ReadMatchBytePairPlace(packet, &spawn))
         match->SpawnFieldItem(spawn.m_first, spawn.m_second, spawn.m_x, spawn.m_z);
 }
@@ -193,7 +193,7 @@ void CGameStage::OnFieldItemSpawn(CReceivePacket* packet)
 void CGameStage::OnFieldItemExpire(CReceivePacket* packet)
 {
     uint8_t id = 0;
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     if (match != nullptr && ReadMatchBytes(packet, &id, 1))
         match->RemoveFieldItem(id);
 }
@@ -201,7 +201,7 @@ void CGameStage::OnFieldItemExpire(CReceivePacket* packet)
 void CGameStage::OnFieldItemPickup(CReceivePacket* packet)
 {
     FieldItemPickupRecord pickup;
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     if (match != nullptr && ReadFieldItemPickup(packet, &pickup))
         match->GetFieldItems()->OnPickupRequest(pickup.m_itemId, pickup.m_playerId);
 }
@@ -209,14 +209,14 @@ void CGameStage::OnFieldItemPickup(CReceivePacket* packet)
 void CGameStage::OnFieldItemGive(CReceivePacket* packet)
 {
     uint8_t give[3] = {};
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     if (match != nullptr && ReadMatchBytes(packet, give, 3))
         match->GetFieldItems()->OnGivePacket(int8_t(give[0]), int8_t(give[1]), int8_t(give[2]));
 }
 
 void CGameStage::OnBattleSkillPacket(CReceivePacket* packet)
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     if (match == nullptr)
         return;
     CBattleSkillMgr* skills = match->GetBattleSkills();
@@ -278,7 +278,7 @@ void CGameStage::OnBackToRoom()
 {
     if (CGameNet* relay = GetRelayNet())
         relay->DisconnectRelay();
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     if (match == nullptr)
         return;
     // Where each player stands as the match screen closes, a remote one where its last movement
@@ -303,7 +303,7 @@ void CGameStage::OnBackToRoom()
 void CGameStage::OnPlayerLeft(CReceivePacket* packet)
 {
     int id = -1;
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     if (match == nullptr || !ReadMatchShort(packet, &id))
         return;
     if (IKepEngine* engine = GetDisplayEngine())
@@ -325,7 +325,7 @@ void CGameStage::OnLevelUp(CReceivePacket* packet)
     user->m_level = levelUp.m_level;
     user->m_hp = levelUp.m_value;
     std::copy(levelUp.m_stats, levelUp.m_stats + CCharInfo::StatCount, user->m_stats);
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     CTennisPlayer* player = match != nullptr ? match->FindPlayerById(levelUp.m_id) : nullptr;
     if (player == nullptr)
         return;
@@ -353,7 +353,7 @@ void CGameStage::OnGameRecords(CReceivePacket* packet)
 void CGameStage::OnTeams(CReceivePacket* packet)
 {
     std::vector<int> ids;
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     if (match == nullptr || !ReadTeamIds(packet, &ids))
         return;
     const int matchType = g_clientContext.GetMatchType();
@@ -375,7 +375,7 @@ void CGameStage::OnTeams(CReceivePacket* packet)
 void CGameStage::OnRoundStart(CReceivePacket* packet)
 {
     std::vector<RoundPlaceRow> rows;
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     if (match == nullptr || !ReadRoundPlaces(packet, true, &rows))
         return;
     for (const RoundPlaceRow& row : rows)
@@ -417,7 +417,7 @@ void CGameStage::OnRoundStart(CReceivePacket* packet)
 void CGameStage::OnPoint(CReceivePacket* packet)
 {
     PointRecord point;
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     if (match == nullptr || !ReadPoint(packet, &point))
         return;
     float seconds = 0.0f;
@@ -437,7 +437,7 @@ void CGameStage::OnPoint(CReceivePacket* packet)
 void CGameStage::OnGames(CReceivePacket* packet)
 {
     uint8_t games[2] = {};
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     if (match != nullptr && ReadMatchBytes(packet, games, 2))
         match->SetGameScore(games[0], games[1], true);
 }
@@ -445,7 +445,7 @@ void CGameStage::OnGames(CReceivePacket* packet)
 void CGameStage::OnMatchEnded()
 {
     CSoundManager::GetInstance()->StopAllSounds();
-    if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+    if (TennisGameMgr* match = GetMatch())
     {
         match->ResetHudScore();
         match->SetItemBlocked(true);
@@ -517,14 +517,14 @@ void CGameStage::OnRanking(CReceivePacket* packet)
         m_resultRank->ReadFromPacket(packet);
         TraceRunLine("Match ranking: %d rows.\n", m_resultRank->GetEntryCount());
     }
-    if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+    if (TennisGameMgr* match = GetMatch())
         match->SetPhase(TennisGameMgr::kPhaseResult);
 }
 
 void CGameStage::OnLineUp(CReceivePacket* packet)
 {
     std::vector<RoundPlaceRow> rows;
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     if (match == nullptr || !ReadRoundPlaces(packet, false, &rows))
         return;
     for (const RoundPlaceRow& row : rows)
@@ -545,7 +545,7 @@ void CGameStage::OnLineUp(CReceivePacket* packet)
 void CGameStage::OnGuardianRound(CReceivePacket* packet)
 {
     uint8_t bytes[3] = {};
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     if (match == nullptr || !ReadMatchBytes(packet, bytes, 3))
         return;
     const int team = bytes[0];
@@ -591,7 +591,7 @@ void CGameStage::OnGuardianRound(CReceivePacket* packet)
 void CGameStage::OnPlayerDamage(CReceivePacket* packet)
 {
     PlayerDamageRecord damage;
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     if (match == nullptr || !ReadPlayerDamage(packet, &damage))
         return;
     CTennisPlayer* player = match->FindPlayerById(damage.m_id);
@@ -603,7 +603,7 @@ void CGameStage::OnPlayerDamage(CReceivePacket* packet)
 void CGameStage::OnCastSkill(CReceivePacket* packet)
 {
     CastSkillRecord cast;
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     if (match == nullptr || !ReadCastSkill(packet, &cast))
         return;
     match->GetBattleSkills()->OnCastSkill(cast.m_bytes[0], cast.m_bytes[1], cast.m_bytes[2], cast.m_bytes[3],
@@ -613,7 +613,7 @@ void CGameStage::OnCastSkill(CReceivePacket* packet)
 void CGameStage::OnCastBlock(CReceivePacket* packet)
 {
     uint8_t id = 0;
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     if (match == nullptr || !ReadMatchBytes(packet, &id, 1))
         return;
     if (CTennisPlayer* player = match->FindPlayerById(id))
@@ -623,7 +623,7 @@ void CGameStage::OnCastBlock(CReceivePacket* packet)
 void CGameStage::OnPlayerStats(CReceivePacket* packet)
 {
     PlayerStatsRecord stats;
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     if (match == nullptr || !ReadPlayerStats(packet, &stats))
         return;
     if (CTennisPlayer* player = match->FindPlayerById(stats.m_id))
@@ -633,7 +633,7 @@ void CGameStage::OnPlayerStats(CReceivePacket* packet)
 void CGameStage::OnConditionSign(CReceivePacket* packet)
 {
     ConditionSignRecord sign;
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     if (match == nullptr || !ReadConditionSign(packet, &sign))
         return;
     if (CTennisPlayer* player = match->FindPlayerById(sign.m_id))
@@ -643,7 +643,7 @@ void CGameStage::OnConditionSign(CReceivePacket* packet)
 void CGameStage::OnConditionEffect(CReceivePacket* packet)
 {
     int32_t id = 0;
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     if (match == nullptr || !ReadMatchInt(packet, &id))
         return;
     if (CTennisPlayer* player = match->FindPlayerById(id))

@@ -156,7 +156,7 @@ bool CRoomChatStage::OnOpen()
     blocks.m_users.Clear();
     blocks.m_allChatBlocked = false;
     m_bubbles.Clear();
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     if (match == nullptr)
         return false;
     D3DXMATRIX view;
@@ -201,7 +201,7 @@ void CRoomChatStage::OnClose()
     ClearRows();
     if (m_chatEdit != nullptr)
         m_chatEdit->ClearText();
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     if (match != nullptr)
         match->ReturnToRoom();
     if (m_roomUsers != nullptr)
@@ -272,7 +272,7 @@ void CRoomChatStage::OnNotify(int code, void* object, int value)
         break;
     case NotifyKick:
     {
-        TennisGameMgr* match = TennisGameMgr::GetInstance();
+        TennisGameMgr* match = GetMatch();
         CTennisPlayer* local = match != nullptr ? match->GetLocalPlayer() : nullptr;
         if (local != nullptr && local->GetId() == value)
             return;
@@ -311,7 +311,7 @@ void CRoomChatStage::ShowTips()
 
 void CRoomChatStage::SendMove()
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     CTennisPlayer* local = match != nullptr ? match->GetLocalPlayer() : nullptr;
     if (local == nullptr || !match->IsMoveTargetSet())
         return;
@@ -328,7 +328,7 @@ void CRoomChatStage::SendMove()
 
 void CRoomChatStage::PressSitOrStand()
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     CTennisPlayer* local = match != nullptr ? match->GetLocalPlayer() : nullptr;
     if (local == nullptr || m_chatEdit == nullptr)
         return;
@@ -341,7 +341,7 @@ void CRoomChatStage::PressSitOrStand()
 
 bool CRoomChatStage::FrameMove(float elapsed)
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     IKepEngine* engine = match != nullptr ? match->GetEngine() : nullptr;
     if (engine != nullptr)
     {
@@ -398,7 +398,7 @@ void CRoomChatStage::OnNewMaster(CReceivePacket* packet)
     if (!ReadRoomShort(packet, &id) || m_roomUsers == nullptr)
         return;
     m_roomUsers->SetMaster(id);
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     const CTennisPlayer* master = match != nullptr ? match->FindPlayerById(id) : nullptr;
     if (master == nullptr || master->GetControlType() == kControlComputer)
         return;
@@ -416,7 +416,7 @@ void CRoomChatStage::OnWalk(CReceivePacket* packet)
     ChatRoomWalkRecord walk;
     if (!ReadChatRoomWalk(packet, &walk))
         return;
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     CTennisPlayer* player = match != nullptr ? match->FindPlayerById(walk.m_id) : nullptr;
     if (player == nullptr)
         return;
@@ -483,7 +483,7 @@ void CRoomChatStage::AddChatLine(const wchar_t* name, const wchar_t* text, int t
     const CCharInfo* sender = m_roomUsers != nullptr ? m_roomUsers->FindByName(name) : nullptr;
     if (sender != nullptr && GetRow(sender->m_roomId) != nullptr && m_rows[sender->m_roomId]->IsChatBlocked())
         return;
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     const int index = match != nullptr ? match->FindPlayerIndexByName(name) : -1;
     CTennisPlayer* avatar = match != nullptr ? match->GetPlayer(index) : nullptr;
     if (avatar == nullptr)
@@ -518,7 +518,7 @@ void CRoomChatStage::AddChatLine(const wchar_t* name, const wchar_t* text, int t
 
 void CRoomChatStage::Render()
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     if (match != nullptr)
     {
         D3DXVECTOR3 eye(0, 0, 0);

@@ -214,7 +214,7 @@ void CRoomGameStage2::ListChatLine(const wchar_t* name, const wchar_t* text, int
 {
     if (m_chatListBox == nullptr)
         return;
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     const CTennisPlayer* local = match != nullptr ? match->GetLocalPlayer() : nullptr;
     if (local != nullptr)
     {

@@ -246,7 +246,7 @@ bool CRoomGameStageBase::OnOpen()
     }
     CSoundManager::GetInstance()->PlayBGM(BgmRoom, TRUE);
     ClearBubbles();
-    if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+    if (TennisGameMgr* match = GetMatch())
     {
         for (int index = 0; index < match->GetPlayerCount(); ++index)
             match->GetPlayer(index)->ClearTransformation();
@@ -500,7 +500,7 @@ void CRoomGameStageBase::OnNotify(int code, void* object, int value)
         break;
     case NotifyKick:
     {
-        TennisGameMgr* match = TennisGameMgr::GetInstance();
+        TennisGameMgr* match = GetMatch();
         CTennisPlayer* local = match != nullptr ? match->GetLocalPlayer() : nullptr;
         if (local != nullptr && local->GetId() == value)
             return;
@@ -543,7 +543,7 @@ void CRoomGameStageBase::OnNotify(int code, void* object, int value)
 bool CRoomGameStageBase::FrameMove(float elapsed)
 {
     CRoomStage::FrameMove(elapsed);
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     if (!IsMaster() || m_startRequested || !IsEveryoneReady())
     {
         m_idleTimer = 0.0f;
@@ -635,7 +635,7 @@ void CRoomGameStageBase::AddChatLine(const wchar_t* name, const wchar_t* text, i
     if (IsPlayerPosition(position))
     {
         const char* motion = CEmotionList::GetInstance()->GetEmotionMotion(text);
-        TennisGameMgr* match = TennisGameMgr::GetInstance();
+        TennisGameMgr* match = GetMatch();
         CTennisPlayer* player = match != nullptr ? match->FindPlayerById(position) : nullptr;
         if (motion != nullptr && !IsQuietEmotion(motion) && player != nullptr && !player->IsSpectator())
             player->PlayMotion(motion, 0.0f, 0, 0);
@@ -901,7 +901,7 @@ int CRoomGameStageBase::TeamOf(int id) const
 
 void CRoomGameStageBase::MovePlayer(int from, int to, bool movePet)
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     CTennisPlayer* player = match != nullptr ? match->FindPlayerById(from) : nullptr;
     if (player == nullptr)
         return;
@@ -961,7 +961,7 @@ void CRoomGameStageBase::OnSwapped(CReceivePacket* packet)
     RemoveUserCard(b);
     AddUserCard(FindUser(a));
     AddUserCard(FindUser(b));
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     CTennisPlayer* playerA = match != nullptr ? match->FindPlayerById(a) : nullptr;
     CTennisPlayer* playerB = match != nullptr ? match->FindPlayerById(b) : nullptr;
     if (playerA != nullptr && playerB != nullptr)
@@ -1128,7 +1128,7 @@ void CRoomGameStageBase::OnEquipment(CReceivePacket* packet)
     RoomEquipmentRecord record;
     if (!ReadRoomEquipment(packet, &record))
         return;
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     CTennisPlayer* player = match != nullptr ? match->FindPlayerById(record.m_id) : nullptr;
     if (player == nullptr || std::wcscmp(PlayerRoomName(player), record.m_name) != 0)
         return;

@@ -255,7 +255,7 @@ bool CRoomHouseStage::OnOpen()
     GathererMgr::GetInstance()->Initialize(engine);
     LoadHouse();
     CMatchSetup::GetInstance()->Reset();
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     if (match != nullptr)
     {
         match->ResetToDefaultSky();
@@ -320,7 +320,7 @@ void CRoomHouseStage::OnClose()
         m_exitQuest->SetActive(false);
     if (IKepEngine* engine = GetDisplayEngine())
         engine->StopAllEffects();
-    if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+    if (TennisGameMgr* match = GetMatch())
     {
         match->ReleaseSky();
         match->ReturnToRoom();
@@ -604,7 +604,7 @@ void CRoomHouseStage::OnMapMove(CReceivePacket* packet)
     MapCharacter* moved = maps->MoveCharacterToMap(int16_t(move.m_roomId), move.m_map);
     if (moved != nullptr)
         moved->SetCell(move.m_col, move.m_row);
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     if (local && match != nullptr)
         match->RecenterTownCamera();
     if (local)

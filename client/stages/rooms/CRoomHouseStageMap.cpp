@@ -266,7 +266,7 @@ bool CRoomHouseStage::FrameMove(float elapsed)
     IKepEngine* engine = GetDisplayEngine();
     MapMgr* maps = MapMgr::GetInstance();
     GathererMgr* gatherer = GathererMgr::GetInstance();
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     DungeonGateMgr::GetInstance()->Update(seconds);
     // The room culls with the view its camera left last frame: the frustum before the camera.
     TennisGameMgr::PassViewToFrustum(engine);
@@ -535,7 +535,7 @@ void CRoomHouseStage::Render()
         ShowTips();
     RenderNameTags();
     RenderChatBubbles();
-    if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+    if (TennisGameMgr* match = GetMatch())
         match->SetInputBlocked(true);
     CGuiDialogWindow::Render();
 }
@@ -545,7 +545,7 @@ void CRoomHouseStage::RenderNameTags()
     MapMgr* maps = MapMgr::GetInstance();
     CGuiCachedFont* font = CGuiFontCache::GetInstance()->GetFont(
         g_clientContext.GetDefaultFontFace().c_str(), g_clientContext.GetDefaultFontHeight(), kNameTagFormat);
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     IKepTextureHandle* icons = match != nullptr ? match->GetHudTexture(HudGradeTexture) : nullptr;
     for (int index = 0; index < maps->GetCharacterCount(); ++index)
     {
@@ -573,7 +573,7 @@ void CRoomHouseStage::RenderNameTags()
 void CRoomHouseStage::RenderChatBubbles()
 {
     MapMgr* maps = MapMgr::GetInstance();
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     D3DXVECTOR3 eye(0.0f, 0.0f, 0.0f);
     if (match != nullptr && match->GetCamera() != nullptr)
         eye = match->GetCamera()->GetEye();

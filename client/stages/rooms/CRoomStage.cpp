@@ -180,7 +180,7 @@ bool CRoomStage::AddUser(CReceivePacket* packet)
     if (!ReadRoomUserEntry(packet, m_roomKind == RoomKindChat, petRoom, &entry))
         return false;
     CCharInfo& user = entry.m_user;
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     if (match == nullptr)
         return false;
     const bool own = user.m_own != 0;
@@ -236,7 +236,7 @@ void CRoomStage::ReadUserList(CReceivePacket* packet)
 {
     if (m_roomUsers != nullptr)
         m_roomUsers->RemoveAll();
-    if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+    if (TennisGameMgr* match = GetMatch())
         match->RemoveAllPlayers();
     int count = 0;
     if (!ReadRoomShort(packet, &count))
@@ -258,7 +258,7 @@ void CRoomStage::OnUserLeft(CReceivePacket* packet)
     int id = 0;
     if (!ReadRoomShort(packet, &id))
         return;
-    if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+    if (TennisGameMgr* match = GetMatch())
     {
         match->RemovePlayer(id);
         if (g_clientContext.GetGameMode() == kGameTypePet)
@@ -289,7 +289,7 @@ void CRoomStage::OnUserInfo(CReceivePacket* packet)
 
 void CRoomStage::GoToLobby()
 {
-    if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+    if (TennisGameMgr* match = GetMatch())
         match->RemoveAllPlayers();
     if (m_roomUsers != nullptr)
         m_roomUsers->RemoveAll();

@@ -393,7 +393,7 @@ bool CPocketStage::OnOpen()
 {
     m_iconTimer = 0.0f;
     ResetPreview();
-    if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+    if (TennisGameMgr* match = GetMatch())
         match->ShowMyCharacter();
     if (m_pageCount <= 0)
         m_pageCount = CInventory::GetInstance()->GetPageCount(GetItemCategory(), GetItemSub());
@@ -428,7 +428,7 @@ void CPocketStage::OnClose()
     SendSpecialItems();
     SendQuickItems();
     SendToolItems();
-    if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+    if (TennisGameMgr* match = GetMatch())
         match->RemoveAllPlayers();
 }
 
@@ -497,7 +497,7 @@ void CPocketStage::UpdatePageCount()
 
 void CPocketStage::ApplyPreview()
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     if (CTennisPlayer* local = match != nullptr ? match->GetLocalPlayer() : nullptr)
         local->ApplyCharInfo(m_preview);
     CInventory::GetInstance()->MarkEquipped(&m_preview);
@@ -542,7 +542,7 @@ void CPocketStage::Refresh()
     int32_t bonusHp = 0;
     CCharInfo local;
     bool hasLocal = false;
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     CTennisPlayer* localPlayer = match != nullptr ? match->GetLocalPlayer() : nullptr;
     if (match != nullptr)
     {

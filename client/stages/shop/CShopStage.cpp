@@ -308,7 +308,7 @@ void CShopStage::CreateWithId(CGuiWindow* parent, int id)
 
 bool CShopStage::OnOpen()
 {
-    if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+    if (TennisGameMgr* match = GetMatch())
         match->ShowMyCharacter();
     m_listTypeCache = -1;
     m_wearAfterBuy = false;
@@ -344,7 +344,7 @@ bool CShopStage::OnOpen()
 void CShopStage::OnClose()
 {
     m_answerWaitMs = 0.0f;
-    if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+    if (TennisGameMgr* match = GetMatch())
         match->RemoveAllPlayers();
 }
 
@@ -364,7 +364,7 @@ void CShopStage::Refresh()
         notice->SetText(g_clientContext.GetNotice());
     if (KepGuiControl* notify = GetControl(IdMessengerNotify))
         notify->SetVisible(g_clientContext.GetMessengerFirstEntry());
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     CCharInfo preview;
     const bool hasPreview = match != nullptr && match->GetLocalPlayerInfo(nullptr, &preview);
     if (m_stats != nullptr)
@@ -468,7 +468,7 @@ void CShopStage::OnCommand(int id)
                 return;
             ResetLook(type);
             ClearCart();
-            if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+            if (TennisGameMgr* match = GetMatch())
                 match->ShowRoomCharacter(&m_look, true);
             RefreshList();
             break;
@@ -508,7 +508,7 @@ void CShopStage::SelectCategory(int category)
     {
         ResetLook(current->m_charType);
         ClearCart();
-        if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+        if (TennisGameMgr* match = GetMatch())
             match->ShowRoomCharacter(&m_look, true);
     }
     m_category = category;

@@ -55,7 +55,7 @@ bool IsSlot(int slot, int count)
 
 void CShopStage::ShowLookOnPlayer()
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     CTennisPlayer* preview = match != nullptr ? match->GetLocalPlayer() : nullptr;
     if (preview != nullptr)
         preview->ApplyCharInfo(m_look);
@@ -267,7 +267,7 @@ void CShopStage::ToggleCard(Product* product)
 void CShopStage::TogglePet(Product* product)
 {
     ProductInfo::GetInstance()->ClearSelectionsExcept(ItemCategoryPetChar, m_tabs[m_category], 0, product->m_index);
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     if (match != nullptr)
         match->RemovePlayer(PetPreviewId);
     const ItemPetChar* record = static_cast<const ItemPetChar*>(FirstItemRecord(product));

@@ -133,7 +133,7 @@ bool CQuestRoomStage::OnOpen()
     g_clientContext.SetMatchRule(0);
     ResetLocalMatch();
     std::memset(&EditResultRecord(), 0, sizeof(GameResultValues));
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     if (match != nullptr)
     {
         // A basic match serves the fast stroke; a guardian battle before may have left another.
@@ -248,7 +248,7 @@ CTennisPlayer* CQuestRoomStage::MakeComputerPlayer(TennisGameMgr* match, int id,
 
 void CQuestRoomStage::OnClose()
 {
-    if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+    if (TennisGameMgr* match = GetMatch())
         match->RemoveAllPlayers();
     CSoundManager::GetInstance()->StopAllSounds();
     if (m_kind == KindChallenge)
@@ -312,7 +312,7 @@ void CQuestRoomStage::StartRound()
 
 void CQuestRoomStage::PlacePlayersForPoint()
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     if (match == nullptr)
         return;
     const bool endsEqualServe = m_ends == m_teamAServes;
@@ -340,7 +340,7 @@ void CQuestRoomStage::PlacePlayersForPoint()
 
 void CQuestRoomStage::PlaceGuardianStart()
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     for (int id = 0; match != nullptr && id < 4; ++id)
     {
         CTennisPlayer* player = match->FindPlayerById(id);
@@ -357,7 +357,7 @@ void CQuestRoomStage::PlaceGuardianStart()
 
 void CQuestRoomStage::PlaceGuardianRound(int slot, int value)
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     if (match == nullptr)
         return;
     CTennisPlayer* guardian = nullptr;
@@ -403,7 +403,7 @@ void CQuestRoomStage::ScoreLocalPoint(int team)
     // Only the two teams score, and nothing after the match's end.
     if ((team != TeamA && team != TeamB) || m_matchOver != 0)
         return;
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     m_roundDecided = true;
     int& won = team == TeamA ? m_pointsA : m_pointsB;
     const int lost = team == TeamA ? m_pointsB : m_pointsA;
@@ -456,7 +456,7 @@ void CQuestRoomStage::ScoreLocalPoint(int team)
 
 void CQuestRoomStage::ApplyLocalHit(int playerId, int change, int sourceId, int cause, float x, float z)
 {
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     CTennisPlayer* player = match != nullptr ? match->FindPlayerById(playerId) : nullptr;
     if (player == nullptr)
         return;
@@ -580,7 +580,7 @@ void CQuestRoomStage::PrepareResult()
 bool CQuestRoomStage::FrameMove(float elapsed)
 {
     m_clockMs += elapsed;
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     const int matchType = g_clientContext.GetMatchType();
     if (match != nullptr && m_matchOver == 0)
     {

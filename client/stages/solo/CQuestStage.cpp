@@ -95,7 +95,7 @@ bool CQuestStage::OnOpen()
         local->PlayMotion(MotionIdle, 0.0f, 0);
     }
     setup->m_backFromMatch = 0;
-    TennisGameMgr* match = TennisGameMgr::GetInstance();
+    TennisGameMgr* match = GetMatch();
     if (match != nullptr)
         match->ResetToDefaultSky();
     TennisGameMgr::SetUpTownView(engine);
@@ -148,7 +148,7 @@ void CQuestStage::OnClose()
     FakeServer::GetInstance()->Stop();
     if (IKepEngine* engine = GetDisplayEngine())
         engine->StopAllEffects();
-    if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+    if (TennisGameMgr* match = GetMatch())
         match->ReleaseSky();
 }
 
@@ -157,7 +157,7 @@ bool CQuestStage::FrameMove(float elapsed)
     const float seconds = elapsed * 0.001f;
     IKepEngine* engine = GetDisplayEngine();
     // The town view's camera takes milliseconds (the quest map's camera mode scales them itself).
-    if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+    if (TennisGameMgr* match = GetMatch())
         match->UpdateTownView(elapsed);
     TennisGameMgr::PassViewToFrustum(engine);
     MarkVisibleTiles();

@@ -172,7 +172,7 @@ void CTutorialStage::ShowMenu()
 {
     SetMenuGroups();
     HidePetButtons();
-    if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+    if (TennisGameMgr* match = GetMatch())
     {
         match->LineUpForTutorial(0);
         match->SetPaused(true);
@@ -239,7 +239,7 @@ bool CTutorialStage::OnOpen()
     for (int panel = 0; panel < PanelCount; ++panel)
         EditPanel(panel).SetOpen(false);
     EditPanel(0).BringToFront();
-    TennisGameMgr::GetInstance()->SetPaused(true);
+    GetMatch()->SetPaused(true);
     guide->SetActive(true);
     UpdateLessonButtons();
     SetLayoutActive(true);
@@ -264,7 +264,7 @@ bool CTutorialStage::OnOpen()
 
 void CTutorialStage::OnClose()
 {
-    if (TennisGameMgr* match = TennisGameMgr::GetInstance())
+    if (TennisGameMgr* match = GetMatch())
         match->SetPaused(false);
     if (CInGameTutorial* guide = CInGameTutorial::GetInstance())
         guide->Reset();
@@ -314,7 +314,7 @@ void CTutorialStage::OnCommand(int id)
     }
     if (id == IdSkill)
     {
-        const TennisGameMgr* match = TennisGameMgr::GetInstance();
+        const TennisGameMgr* match = GetMatch();
         const CTennisPlayer* local = match != nullptr ? match->GetLocalPlayer() : nullptr;
         if (local == nullptr)
             return;
@@ -438,7 +438,7 @@ void CTutorialStage::OnTalkOk()
     {
         SetLessonGroups(lesson);
         guide->StartLesson();
-        TennisGameMgr::GetInstance()->SetPaused(false);
+        GetMatch()->SetPaused(false);
         return;
     }
     if (lesson != LessonFailure && lesson != LessonSuccess)

@@ -6,6 +6,7 @@
 #include "client/MapMgr/objects/MapNpc.h"
 #include "client/Tennis/TennisGameMgr.h"
 #include "tests/MapMgr/RecordingMapEffects.h"
+#include "tests/support/match/FixedLiveMatch.h"
 #include "tests/support/match/MatchTestBed.h"
 
 #include <gtest/gtest.h>
@@ -224,12 +225,14 @@ TEST(MapObject, TheEndEffectPlaysOnceWhenTheOneShotMotionFirstReachesItsEnd)
 TEST(MapMatchEffects, PlaysFromTheLiveMatchManagersEffectTable)
 {
     MatchTestBed bed;
-    MapMatchEffects effects;
+    FixedLiveMatch live;
+    MapMatchEffects effects(&live);
     const D3DXVECTOR3 at(10, 0, -15);
     const D3DXVECTOR3 facing(0, 0, -1);
     effects.PlayEffect(MapObject::kEndEffect, 1.5f, &at, &facing);
     EXPECT_TRUE(bed.engine.Calls("PlayEffect").empty()) << "no match manager";
     TennisGameMgr match(&bed.engine);
+    live.match = &match;
     match.LoadEffectTable();
     effects.PlayEffect(MapObject::kEndEffect, 1.5f, &at, &facing);
     EXPECT_EQ(std::vector<std::string>{ "PlayEffect Res/Effect/EftA/EF_delay_dust.eft 1.5 10,0,-15 0,0,-1 group 0" },

@@ -34,6 +34,7 @@
 #include "tests/support/files/TestPaths.h"
 #include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/handdown/ScopedHandDown.h"
+#include "tests/support/match/FixedLiveMatch.h"
 #include "tests/support/match/ScriptedMatchControls.h"
 #include "tests/support/platform/ScreenCapture.h"
 #include "tests/support/screens/SampleGuiDevice.h"
@@ -202,6 +203,7 @@ struct QuestMapScreen
         MapHouseRes::GetInstance()->Load();
         match.reset(new TennisGameMgr(engine));
         match->Init();
+        live.match = match.get();
         g_userInfo.ResetForTests();
         g_userInfo.AddChar(0, 10, true);
         g_userInfo.SelectChar(g_userInfo.GetCharCount() - 1);
@@ -211,6 +213,7 @@ struct QuestMapScreen
     ~QuestMapScreen()
     {
         root.Destroy();
+        live.match = nullptr;
         match.reset();
     }
 
@@ -228,6 +231,8 @@ struct QuestMapScreen
                        } };
     ScopedReset user{ [] { g_userInfo.ResetForTests(); } };
     std::unique_ptr<TennisGameMgr> match;
+    // The match as the screens made here ask their host for it.
+    FixedLiveMatch live;
     CGuiRoot root;
 };
 
@@ -243,7 +248,9 @@ struct QuestMapMiniGames
     ScopedObjectHandDown<FakeServer, IMiniGameReceiver, &FakeServer::SetReceiver> receiverHanded{
         FakeServer::GetInstance(), &managers
     };
-    MapMatchEffects effects;
+    // The match the effects play from, set once the test's screen made it.
+    FixedLiveMatch live;
+    MapMatchEffects effects{ &live };
     ScopedHandDown<IMapEffects, SetMapEffects> effectsHanded{ &effects };
 };
 
@@ -259,6 +266,7 @@ TEST(QuestStageSmoke, DrawsTheCharacterOnItsStartCellWithTheCameraTrailingIt)
     TennisGameMgr* match = screen.match.get();
     {
         CQuestStage stage;
+        stage.SetMatchHost(&screen.live);
         stage.CreateWithId(&root, 13);
         ASSERT_NE(nullptr, stage.GetLayout());
         ASSERT_TRUE(stage.OnOpen());
@@ -348,9 +356,11 @@ TEST(QuestStageSmoke, CastsFromTheFishingSpotOntoThePondWithTheLineDrawnToTheFlo
     ASSERT_TRUE(device.IsReady());
     QuestMapMiniGames miniGames;
     QuestMapScreen screen(&device);
+    miniGames.live.match = screen.match.get();
     IKepEngine* engine = screen.engine;
     {
         CQuestStage stage;
+        stage.SetMatchHost(&screen.live);
         stage.CreateWithId(&screen.root, 13);
         ASSERT_TRUE(stage.OnOpen());
         ASSERT_TRUE(FakeServer::GetInstance()->IsActive()) << "the sample settings read";
@@ -486,12 +496,14 @@ TEST(QuestStageSmoke, ShakesTheFruitTreeByTheActionKeyPlaysTheSongAndTheFruitFal
     std::srand(75);
     QuestMapMiniGames miniGames;
     QuestMapScreen screen(&device);
+    miniGames.live.match = screen.match.get();
     ScriptedMatchControls controls;
     IKepEngine* engine = screen.engine;
     // The shake asks for a basket in the character's second tool slot.
     g_userInfo.GetCurrentChar()->m_toolSlots[1] = 12;
     {
         CQuestStage stage;
+        stage.SetMatchHost(&screen.live);
         stage.CreateWithId(&screen.root, 13);
         ASSERT_TRUE(stage.OnOpen());
         KeyedFrames frames{ engine, &screen.root, &stage, controls };
