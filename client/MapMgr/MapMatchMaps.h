@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/Tennis/IMatchMaps.h"
+#include "client/Tennis/match/IMatchMaps.h"
 
 class MapMgr;
 

@@ -1,12 +1,12 @@
 #include "client/Tennis/TennisGameMgr.h"
 
-#include "client/Tennis/ILocalMatchScreen.h"
-#include "client/Tennis/IMatchMaps.h"
-#include "client/Tennis/IMatchStageHost.h"
 #include "client/Tennis/ai/TennisAIMgr.h"
 #include "client/Tennis/court/CSkyDome.h"
 #include "client/Tennis/court/CStageObject.h"
 #include "client/Tennis/items/GuardianInfoMgr.h"
+#include "client/Tennis/match/ILocalMatchScreen.h"
+#include "client/Tennis/match/IMatchMaps.h"
+#include "client/Tennis/match/IMatchStageHost.h"
 #include "client/Tennis/shots/CTennisBall.h"
 #include "client/Tennis/tables/CBallSetTable.h"
 #include "client/Tennis/tables/CDelayedCallQueue.h"
@@ -64,14 +64,11 @@ TennisGameMgr* TennisGameMgr::GetInstance()
     return g_instance;
 }
 
-int TennisGameMgr::GetGameType()
+// The tutorial's guide is the match's member, so the match answers for it.
+CInGameTutorial* CInGameTutorial::GetInstance()
 {
-    return g_clientContext.GetGameMode();
-}
-
-int TennisGameMgr::GetGuardianMode()
-{
-    return g_clientContext.GetMatchType();
+    TennisGameMgr* manager = TennisGameMgr::GetInstance();
+    return manager != nullptr ? &manager->GetTutorial() : nullptr;
 }
 
 bool TennisGameMgr::Init()

@@ -9,6 +9,7 @@
 #include "client/Tennis/hud/CPlayerInfoPanel.h"
 #include "client/Tennis/input/IMatchInputSource.h"
 #include "client/Tennis/items/CFieldItemMgr.h"
+#include "client/Tennis/match/IMatch.h"
 #include "client/Tennis/movie/CRtMovieMgr.h"
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/referee/CReferee.h"
@@ -36,26 +37,12 @@ class IKepTextureHandle;
 // sky, the screen fade and the match's phases; between matches it shows characters and pets in
 // the menus and rooms. The in-game screen makes it; while it lives GetInstance answers it, null
 // otherwise. Loading is in TennisGameMgr_Load.cpp, the roster and the match-facing operations in
-// TennisGameMgr_Roster.cpp.
-class TennisGameMgr : public IEffSeqHost
+// TennisGameMgr_Roster.cpp. Its parts reach it as their IMatch.
+class TennisGameMgr : public IEffSeqHost, public IMatch
 {
 public:
-    // Phases: 0 idle, 1 waiting for the intro, 2 intro camera, 3 entrance, 4 play, 5 result.
-    enum Phase
-    {
-        kPhaseIdle = 0,
-        kPhaseWaitIntro = 1,
-        kPhaseIntro = 2,
-        kPhaseEntrance = 3,
-        kPhasePlay = 4,
-        kPhaseResult = 5,
-    };
-
-    static constexpr int kGlobalEffectCount = 48;
-    static constexpr int kGuardianEffectCount = 30;
     static constexpr int kHudTextureLimit = 8;
     static constexpr int kStageNotification = 88;
-    static constexpr int kTutorialStage = 11;
     static constexpr int kGameRoomStage = 6;
     // Milliseconds of waiting for the intro before the ready notice (6109) goes.
     static constexpr float kReadyNoticeDelay = 2000.0f;
@@ -73,18 +60,12 @@ public:
     void DrawShadowCasters();
 
     // Phases.
-    void SetPhase(int phase);
-    int GetPhase() const { return m_phase; }
-    bool IsPlaying() const { return m_phase > kPhaseEntrance; }
+    void SetPhase(int phase) override;
+    int GetPhase() const override { return m_phase; }
+    bool IsPlaying() const override { return m_phase > kPhaseEntrance; }
     void StartIntro();
-    void OnEntranceTimeout();
+    void OnEntranceTimeout() override;
     void BeginRoundPlay();
-
-    // The room's values this manager reads: game type (CClientContext::GetGameMode, 4 to 6
-    // local) and guardian mode (GetMatchType: 0 basic, 1 battle, 2 guardian).
-    static int GetGameType();
-    static int GetGuardianMode();
-    static bool IsLocalGameType(int gameType) { return gameType >= 4 && gameType <= 6; }
 
     // Loading (TennisGameMgr_Load.cpp).
     bool LoadResources();
@@ -119,22 +100,22 @@ public:
     bool ShowRoomCharacter(const CCharInfo* character, bool withPet);
     bool ShowMyCharacter();
     void UpdatePetPresence();
-    bool HasPartner() const { return m_hasPartner; }
+    bool HasPartner() const override { return m_hasPartner; }
 
-    int GetPlayerCount() const { return static_cast<int>(m_players.size()); }
+    int GetPlayerCount() const override { return static_cast<int>(m_players.size()); }
     // Null for an index outside the list.
-    CTennisPlayer* GetPlayer(int index) const;
-    CTennisPlayer* FindPlayerById(int id) const;
+    CTennisPlayer* GetPlayer(int index) const override;
+    CTennisPlayer* FindPlayerById(int id) const override;
     CTennisPlayer* FindPlayerByShortId(int id) const;
-    int FindPlayerIndexByName(const wchar_t* name) const;
-    CTennisPlayer* GetLocalPlayer() const;
+    int FindPlayerIndexByName(const wchar_t* name) const override;
+    CTennisPlayer* GetLocalPlayer() const override;
     CTennisPlayer* GetPetPlayer() const;
     bool GetLocalPlayerInfo(int32_t* id, CCharInfo* out) const;
-    CTennisPlayer* FindServer() const;
-    CTennisPlayer* FindReceiver() const;
-    CTennisPlayer* GetLastHitter() const;
-    bool IsSimulatedLocally(const CTennisPlayer* player) const;
-    CTennisPlayer* PickSkillTarget(const CTennisPlayer* caster, int kind) const;
+    CTennisPlayer* FindServer() const override;
+    CTennisPlayer* FindReceiver() const override;
+    CTennisPlayer* GetLastHitter() const override;
+    bool IsSimulatedLocally(const CTennisPlayer* player) const override;
+    CTennisPlayer* PickSkillTarget(const CTennisPlayer* caster, int kind) const override;
     // The id of the caster's nearest (or farthest) opponent by 3-D distance, -1 for none: a skill
     // candidate that, in the online game types, is no computer player either.
     int FindOpponentByDistance(int casterId, bool farthest) const;
@@ -158,59 +139,59 @@ public:
     void GetScore(int* pointsA, int* pointsB, int* gamesA, int* gamesB) const;
     void PlayGameEndEffect();
     void ResetHudScore();
-    void StartHudCountdown(bool start);
-    bool IsHudCountdownDone() const;
+    void StartHudCountdown(bool start) override;
+    bool IsHudCountdownDone() const override;
 
     // The referee and the HUD, members of the match.
-    CReferee* GetReferee() { return &m_referee; }
+    CReferee* GetReferee() override { return &m_referee; }
     CMatchHud* GetHud() { return &m_hud; }
     CPhaseHud* GetPhaseHud() { return &m_phaseHud; }
     CPlayerInfoPanel* GetInfoPanel() { return &m_infoPanel; }
     // The guardian modes' battle skills.
-    CBattleSkillMgr* GetBattleSkills() { return &m_battleSkills; }
+    CBattleSkillMgr* GetBattleSkills() override { return &m_battleSkills; }
 
     // Balls, hit data, textures and effects.
-    CTennisBall* GetBall(int index) const;
-    int GetBallCount() const { return static_cast<int>(m_balls.size()); }
-    D3DXVECTOR3 GetBallPosition() const;
-    CHitSettings* GetHitData(int controlType, int model) const;
-    IKepTextureHandle* GetHudTexture(int index) const;
+    CTennisBall* GetBall(int index) const override;
+    int GetBallCount() const override { return static_cast<int>(m_balls.size()); }
+    D3DXVECTOR3 GetBallPosition() const override;
+    CHitSettings* GetHitData(int controlType, int model) const override;
+    IKepTextureHandle* GetHudTexture(int index) const override;
     // Solid black: the shadows' dark and the item slots' cool-down wipe.
-    IKepTextureHandle* GetBlackTexture() const { return m_blackTexture; }
+    IKepTextureHandle* GetBlackTexture() const override { return m_blackTexture; }
     // A skill use rests the skill keys for the duration (the item slot panel's cool-down).
-    void StartItemCooldown(float durationMs) { m_fieldItems.StartCooldown(durationMs); }
-    CServeGauge* GetServeGauge() { return &m_serveGauge; }
-    IKepTextureHandle* GetSharedItemTexture(int index) const;
-    IKepTextureHandle* GetTrailObject(int index) const;
+    void StartItemCooldown(float durationMs) override { m_fieldItems.StartCooldown(durationMs); }
+    CServeGauge* GetServeGauge() override { return &m_serveGauge; }
+    IKepTextureHandle* GetSharedItemTexture(int index) const override;
+    IKepTextureHandle* GetTrailObject(int index) const override;
     const CBallSetTable* GetBallSettings() const;
     bool PlayEffect(int index, float scale, const D3DXVECTOR3* position, const D3DXVECTOR3* direction,
-                    const D3DXMATRIX* follow);
+                    const D3DXMATRIX* follow) override;
     bool PlayEffectAt(int index, float scale, const D3DXVECTOR3* position, const D3DXVECTOR3* direction,
-                      const D3DXMATRIX* follow, int* id);
+                      const D3DXMATRIX* follow, int* id) override;
     bool PlayGuardianEffect(int index, float scale, const D3DXVECTOR3* position, const D3DXVECTOR3* direction,
-                            const D3DXMATRIX* follow, int* id);
+                            const D3DXMATRIX* follow, int* id) override;
     void PlayLevelUpEffect(CTennisPlayer* player);
     // The effect sequences' effects (IEffSeqHost).
     void PlayOnPlayer(int playerId, int effect, bool guardian, float scale) override;
     int PlayPlaced(int effect, bool guardian, float scale, const D3DXVECTOR3& position,
                    const D3DXVECTOR3& heading) override;
-    IKepObject* CreateCharacterModel(int controlType, int model, bool townSet);
+    IKepObject* CreateCharacterModel(int controlType, int model, bool townSet) override;
 
     // Camera, sky and drawing states.
-    CMatchCamera* GetCamera() const { return m_camera.get(); }
+    CMatchCamera* GetCamera() const override { return m_camera.get(); }
     // The special shots' cut-scenes.
-    CRtMovieMgr* GetMovies() { return &m_movies; }
-    const CRtMovieMgr* GetMovies() const { return &m_movies; }
+    CRtMovieMgr* GetMovies() override { return &m_movies; }
+    const CRtMovieMgr* GetMovies() const override { return &m_movies; }
     // The camera is in its animation mode with a flight still running.
     bool IsCameraAnimating() const;
     void ResetCamera();
-    void SetCameraMode(int mode);
-    void FollowPlayer(CTennisPlayer* player);
+    void SetCameraMode(int mode) override;
+    void FollowPlayer(CTennisPlayer* player) override;
     // One of the three get-point flights on the local player (the referee's point camera).
-    void PlayGetPointCamera();
-    void ShakeCamera(float amplitude, float duration);
+    void PlayGetPointCamera() override;
+    void ShakeCamera(float amplitude, float duration) override;
     // One of the three death flights on the player.
-    void PlayDeathCamera(CTennisPlayer* player);
+    void PlayDeathCamera(CTennisPlayer* player) override;
     void ResetCameraToLocalPlayer();
     void ReleaseSky();
     void ResetToDefaultSky();
@@ -223,32 +204,30 @@ public:
     static void PassViewToFrustum(IKepEngine* engine);
     // In the house room's view (camera mode 7) the camera turns back onto the local town character.
     void RecenterTownCamera();
-    void LineUpForTutorial(int count);
+    void LineUpForTutorial(int count) override;
     void SetDefaultRenderStates();
     void DrawShadows();
     // The blob-shadow quad under what stands on a map, in white over the shadow texture when it
     // is loaded.
-    void DrawGroundMarker(const D3DXVECTOR3* centre, float size);
-    void EnableFieldItems();
+    void DrawGroundMarker(const D3DXVECTOR3* centre, float size) override;
+    void EnableFieldItems() override;
     // The peers' field-item packets, decoded (3100, 3101; 3102 and 3104 through GetFieldItems).
     void SpawnFieldItem(uint8_t id, uint8_t type, float x, float z);
     void RemoveFieldItem(uint8_t id);
     bool GiveFieldItem(int fieldItemId, int playerId, int dropItem);
-    static bool IsInsideBox(const D3DXVECTOR3& max, const D3DXVECTOR3& min, const D3DXVECTOR3& point);
-    static bool IsInsideRect(const D3DXVECTOR2& max, const D3DXVECTOR2& min, const D3DXVECTOR2& point);
 
     // Input (TennisGameMgr_Input.cpp): the keyboard's record, the chat room's mouse pick, the
     // debug free camera, and the sources that drive players in automated runs.
     void ReadKeyboardInput(MatchInputRecord* record) const;
     void SetInputBlocked(bool blocked) { m_inputBlocked = blocked; }
-    bool IsInputBlocked() const { return m_inputBlocked; }
+    bool IsInputBlocked() const override { return m_inputBlocked; }
     // The match-wide item block (packet 6212): computer players may not use their items.
-    void SetItemBlocked(bool blocked) { m_itemBlocked = blocked; }
-    bool IsItemBlocked() const { return m_itemBlocked; }
+    void SetItemBlocked(bool blocked) override { m_itemBlocked = blocked; }
+    bool IsItemBlocked() const override { return m_itemBlocked; }
     // How the computer serves on the quest-room and challenge screens: 0 a fast stroke, 1 a
     // stroke toward x 10, others a lob. Those screens choose it when they set a match up.
     void SetComputerServeVariant(int variant) { m_computerServeVariant = variant; }
-    int GetComputerServeVariant() const { return m_computerServeVariant; }
+    int GetComputerServeVariant() const override { return m_computerServeVariant; }
     void GetMouseRay(D3DXVECTOR3* origin, D3DXVECTOR3* direction) const;
     void PickMoveTarget(float elapsedMs);
     // The chat room's walk target, set for the one frame of the click that picked it.
@@ -276,21 +255,21 @@ public:
     bool IsReadySent() const { return m_readySent; }
     bool IsFirstFrame() const { return m_firstFrame; }
 
-    const CMatchStage& GetStage() const { return m_stage; }
+    const CMatchStage& GetStage() const override { return m_stage; }
     CSkyDome* GetSky() const { return m_stage.GetSky(); }
     const CScreenFade& GetScreenFade() const { return m_fade; }
     const std::vector<IKepEffect*>& GetGlobalEffects() const { return m_globalEffects; }
     const std::vector<IKepEffect*>& GetGuardianEffects() const { return m_guardianEffects; }
     const std::vector<std::string>& GetHitFilesLoaded() const { return m_hitFilesLoaded; }
-    IKepEngine* GetEngine() const { return m_engine; }
+    IKepEngine* GetEngine() const override { return m_engine; }
     // Milliseconds since a player other than the local one last raised dust: they share the
     // clock.
-    float* GetSharedDustClock() { return &m_sharedDustTime; }
+    float* GetSharedDustClock() override { return &m_sharedDustTime; }
     // The tutorial screen's lesson guide.
-    CInGameTutorial& GetTutorial() { return m_tutorial; }
+    CInGameTutorial& GetTutorial() override { return m_tutorial; }
     // The battle items' definitions, icons and drop tables.
-    CFieldItemMgr* GetFieldItems() { return &m_fieldItems; }
-    const CFieldItemMgr* GetFieldItems() const { return &m_fieldItems; }
+    CFieldItemMgr* GetFieldItems() override { return &m_fieldItems; }
+    const CFieldItemMgr* GetFieldItems() const override { return &m_fieldItems; }
 
 private:
     TennisGameMgr(const TennisGameMgr&) = delete;

@@ -1,8 +1,8 @@
 #include "client/Tennis/TennisGameMgr.h"
 
-#include "client/Tennis/IMatchControls.h"
 #include "client/Tennis/input/CAutoMatchInput.h"
 #include "client/Tennis/input/CMatchKeyScript.h"
+#include "client/Tennis/match/IMatchControls.h"
 #include "client/camera/KepCamera.h"
 #include "client/config/RunTrace.h"
 #include "client/data/UserInfo.h"

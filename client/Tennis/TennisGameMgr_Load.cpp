@@ -1,9 +1,9 @@
 #include "client/Tennis/TennisGameMgr.h"
 
-#include "client/Tennis/IMatchMaps.h"
 #include "client/Tennis/combat/CCombatSkillTable.h"
 #include "client/Tennis/court/CSkyDome.h"
 #include "client/Tennis/items/GuardianInfoMgr.h"
+#include "client/Tennis/match/IMatchMaps.h"
 #include "client/Tennis/players/CPlayerResTable.h"
 #include "client/Tennis/screenfx/CScreenEffectMgr.h"
 #include "client/Tennis/shots/CTennisBall.h"

@@ -1,16 +1,16 @@
 #include "client/Tennis/TennisGameMgr.h"
 
-#include "client/Tennis/IMatchMaps.h"
-#include "client/Tennis/IMatchSound.h"
-#include "client/Tennis/IMatchStageHost.h"
 #include "client/Tennis/ai/TennisAIMgr.h"
 #include "client/Tennis/court/CSkyDome.h"
 #include "client/Tennis/court/CStageObject.h"
 #include "client/Tennis/court/GroundDrawing.h"
 #include "client/Tennis/items/GuardianInfoMgr.h"
-#include "client/Tennis/players/AIManager.h"
+#include "client/Tennis/match/IMatchMaps.h"
+#include "client/Tennis/match/IMatchSound.h"
+#include "client/Tennis/match/IMatchStageHost.h"
 #include "client/Tennis/players/CPlayerResTable.h"
 #include "client/Tennis/shots/CTennisBall.h"
+#include "client/Tennis/tables/AIManager.h"
 #include "client/Tennis/tables/CBallSetTable.h"
 #include "client/Tennis/tables/CHitSettings.h"
 #include "client/camera/CFrustum.h"
@@ -1033,14 +1033,4 @@ void TennisGameMgr::RemoveFieldItem(uint8_t id)
 bool TennisGameMgr::GiveFieldItem(int fieldItemId, int playerId, int dropItem)
 {
     return m_fieldItems.GiveItem(fieldItemId, playerId, dropItem);
-}
-
-bool TennisGameMgr::IsInsideBox(const D3DXVECTOR3& max, const D3DXVECTOR3& min, const D3DXVECTOR3& point)
-{
-    return min.x <= point.x && point.x <= max.x && min.z <= point.z && point.z <= max.z;
-}
-
-bool TennisGameMgr::IsInsideRect(const D3DXVECTOR2& max, const D3DXVECTOR2& min, const D3DXVECTOR2& point)
-{
-    return min.x <= point.x && point.x <= max.x && min.y <= point.y && point.y <= max.y;
 }

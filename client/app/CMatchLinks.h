@@ -2,9 +2,9 @@
 
 #include "client/MapMgr/chars/MapCharacterViews.h"
 #include "client/Tennis/ILiveMatch.h"
-#include "client/Tennis/ILocalMatchScreen.h"
-#include "client/Tennis/IMatchControls.h"
-#include "client/Tennis/IMatchStageHost.h"
+#include "client/Tennis/match/ILocalMatchScreen.h"
+#include "client/Tennis/match/IMatchControls.h"
+#include "client/Tennis/match/IMatchStageHost.h"
 #include "client/Tennis/tutorial/ILessonTextScreen.h"
 #include "client/config/IMatchScripts.h"
 #include "client/config/IMatchSetupFlags.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/Tennis/IMatchSound.h"
+#include "client/Tennis/match/IMatchSound.h"
 
 // The match's sound: the client's one sound manager.
 class CMatchSoundAdapter : public IMatchSound

@@ -2,7 +2,7 @@
 
 #include "client/Tennis/input/CAutoMatchInput.h"
 #include "client/Tennis/input/CMatchKeyScript.h"
-#include "client/Tennis/shots/CHitPlanner.h"
+#include "client/Tennis/players/CHitPlanner.h"
 #include "client/Tennis/shots/CTennisBall.h"
 #include "client/Tennis/tables/CDelayedCallQueue.h"
 #include "client/Tennis/tables/CShotRecord.h"

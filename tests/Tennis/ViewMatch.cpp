@@ -25,9 +25,9 @@
 // 5, the stage manager reporting the tutorial screen), the local player and the scripted feeding
 // player at their places, the lesson's zone markers on the court, seen from the fixed view; without
 // --frames the picture is taken with the feeding player's ball in flight.
-#include "client/Tennis/IMatchStageHost.h"
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/ai/TennisAIBase.h"
+#include "client/Tennis/match/IMatchStageHost.h"
 #include "client/Tennis/shots/CTennisBall.h"
 #include "client/Tennis/tutorial/CInGameTutorial.h"
 #include "client/config/CClientConfig.h"

@@ -2,6 +2,7 @@
 on a wrong-way call compiled into a small fixture build."""
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -54,8 +55,14 @@ class CheckLayersTest(unittest.TestCase):
             ("client/config/CClientConfig.cpp", '#include "client/data/UserInfo.h"', "client/config may not include"),
             ("client/net/CClientNet.cpp", '#include "engine/foundation/KepTrace.h"', "client/net may not include"),
             ("engine/foundation/KepTrace.cpp", '#include "engine/scene/KepEngine.h"', "engine/foundation may not include"),
-            ("client/Tennis/tables/CBallFlight.cpp", '#include "client/popups/common/PopupText.h"', "client/Tennis may not include"),
-            ("client/Tennis/tables/CBallFlight.cpp", '#include "client/MapMgr/floor/TileMap.h"', "client/Tennis may not include"),
+            ("client/Tennis/tables/CBallFlight.cpp", '#include "client/popups/common/PopupText.h"', "client/Tennis/tables may not include"),
+            ("client/Tennis/tables/CBallFlight.cpp", '#include "client/MapMgr/floor/TileMap.h"', "client/Tennis/tables may not include"),
+            # The match's parts: each floor of client/Tennis is held to its own row.
+            ("client/Tennis/tables/CBallFlight.cpp", '#include "client/Tennis/players/CTennisPlayer.h"', "client/Tennis/tables may not include"),
+            ("client/Tennis/players/CTennisPlayer.cpp", '#include "client/Tennis/TennisGameMgr.h"', "client/Tennis/players may not include"),
+            ("client/Tennis/shots/CTennisBall.cpp", '#include "client/Tennis/referee/CReferee.h"', "client/Tennis/shots may not include"),
+            ("client/Tennis/match/IMatch.cpp", '#include "client/Tennis/tables/CBallFlight.h"', "client/Tennis/match may not include"),
+            ("client/Tennis/hud/CMatchHud.cpp", '#include "client/Tennis/items/CFieldItemMgr.h"', "client/Tennis/hud may not include"),
             ("client/popups/common/PopupText.cpp", '#include "client/MapMgr/floor/TileMap.h"', "client/popups may not include"),
             ("client/popups/common/PopupText.cpp", '#include "client/Tennis/tables/CBallFlight.h"', "client/popups may not include"),
             ("client/config/CClientConfig.cpp", '#include "client/sound/CSoundManager.h"', "client/config may not include"),
@@ -77,7 +84,7 @@ class CheckLayersTest(unittest.TestCase):
         try:
             cases = [
                 ("the real table", text, 0),
-                ("a row changed", text.replace("client/net          client/config", "client/net          client/sound"), 1),
+                ("a row changed", re.sub(r"(\n    client/net +)client/config", r"\1client/sound", text), 1),
                 ("no table", text.replace("<!-- /layers -->", ""), 1),
             ]
             for name, shown, code in cases:
@@ -98,6 +105,9 @@ class CheckLayersTest(unittest.TestCase):
         self.plant("client/MapMgr/floor/TileMap.cpp", '#include "client/popups/common/PopupText.h"')
         self.plant("client/stages/CStage.cpp", '#include "client/MapMgr/floor/TileMap.h"')
         self.plant("engine/scene/KepEngine.cpp", '#include "engine/foundation/KepTrace.h"')
+        self.plant("client/Tennis/TennisGameMgr.cpp", '#include "client/Tennis/items/CItemSlotPanel.h"')
+        self.plant("client/Tennis/tutorial/CInGameTutorial.cpp", '#include "client/Tennis/tables/CBallFlight.h"')
+        self.plant("client/Tennis/skills/CBattleSkillMgr.cpp", '#include "client/Tennis/match/IMatchStageHost.h"')
         result = run("--root", self.tree)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
@@ -113,6 +123,15 @@ class CheckLayersTest(unittest.TestCase):
         self.assertNotIn("client/stages", reach)
         self.assertNotIn("engine/foundation", reach)
         self.assertNotEqual(run("--reach", "client/nowhere").returncode, 0)
+
+    def test_reach_of_the_match_takes_its_floors_and_a_floor_only_those_below(self):
+        whole = run("--reach", "client/Tennis").stdout.strip().split(";")
+        for folder in ("client/Tennis/players", "client/Tennis/match", "client/gui/windows", "client/data"):
+            self.assertIn(folder, whole)
+        tables = run("--reach", "client/Tennis/tables").stdout.strip().split(";")
+        self.assertIn("client/net", tables)
+        for folder in ("client/Tennis", "client/Tennis/players", "client/Tennis/match", "client/Tennis/shots"):
+            self.assertNotIn(folder, tables)
 
 
 # The fixture build's sources: (source, its object under the build tree, code). The widgets and

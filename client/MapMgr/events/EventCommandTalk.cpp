@@ -4,7 +4,7 @@
 #include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/events/MapEvent.h"
 #include "client/MapMgr/events/MapEventSpot.h"
-#include "client/Tennis/IMatchControls.h"
+#include "client/Tennis/match/IMatchControls.h"
 #include "client/data/CMatchSetup.h"
 #include "client/input/CPlayerControlInput.h"
 #include "engine/include/IKepInput.h"

@@ -8,7 +8,7 @@
 #include "client/MapMgr/objects/IMapEffects.h"
 #include "client/MapMgr/objects/MapItemBox.h"
 #include "client/MapMgr/tables/MonsterInfoMgr.h"
-#include "client/Tennis/IMatchMapCharacter.h"
+#include "client/Tennis/match/IMatchMapCharacter.h"
 #include "client/net/GameProtocol.h"
 #include "client/net/packets/CSendPacket.h"
 #include "engine/include/KepExports.h"

@@ -1,9 +1,9 @@
 #include "client/Tennis/ai/CreatePlayerAI.h"
 
-#include "client/Tennis/IMatchStageHost.h"
-#include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/ai/TennisAIPetBasic.h"
 #include "client/Tennis/ai/TennisAIPetDouble.h"
+#include "client/Tennis/match/IMatch.h"
+#include "client/Tennis/match/IMatchStageHost.h"
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/config/CClientContext.h"
 #include "client/data/CMatchSetup.h"
@@ -24,7 +24,7 @@ struct AIChoice
     int level;
 };
 
-int GuardianPartnerCount(const TennisGameMgr* match)
+int GuardianPartnerCount(const IMatch* match)
 {
     int count = 0;
     for (int index = 0; match != nullptr && index < match->GetPlayerCount(); ++index)
@@ -39,7 +39,7 @@ int GuardianPartnerCount(const TennisGameMgr* match)
 // False when the player gets no AI.
 bool Choose(CTennisPlayer* player, AIChoice* choice)
 {
-    const TennisGameMgr* match = player->GetMatch();
+    const IMatch* match = player->GetMatch();
     const int controlType = player->GetControlType();
     const int matchPlayers = match != nullptr ? match->GetPlayerCount() : 0;
     const bool computerSide = controlType == CTennisPlayer::kLocal || controlType == CTennisPlayer::kComputer ||
@@ -49,13 +49,13 @@ bool Choose(CTennisPlayer* player, AIChoice* choice)
     const bool teamMate = partner && local != nullptr && player->GetTeam() == local->GetTeam();
     const bool roomOfFour = g_clientContext.GetPlayerCount() == 4;
     *choice = AIChoice{ true, controlType != CTennisPlayer::kLocal, kDefaultLevel };
-    switch (TennisGameMgr::GetGameType())
+    switch (IMatch::GetGameType())
     {
     case 0:
     {
         const CGameNet* session = GetGameNet();
         const bool hostsPartner = partner && player->IsGuardianPartner() && session != nullptr && session->IsHost();
-        choice->singles = TennisGameMgr::GetGuardianMode() == 2 && GuardianPartnerCount(match) == 1;
+        choice->singles = IMatch::GetGuardianMode() == 2 && GuardianPartnerCount(match) == 1;
         choice->active = controlType != CTennisPlayer::kLocal && (teamMate || hostsPartner);
         choice->level = player->GetPetInfo().GetGradeUncapped();
         return true;

@@ -1,7 +1,7 @@
 #include "client/Tennis/ai/TennisAIBase.h"
 
-#include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/ai/TennisAIMgr.h"
+#include "client/Tennis/match/IMatch.h"
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/shots/CTennisBall.h"
 
@@ -201,7 +201,7 @@ int TennisAIBase::CourtSide() const
     return m_player != nullptr ? m_player->GetCourtSide() : 1;
 }
 
-TennisGameMgr* TennisAIBase::GetMatch() const
+IMatch* TennisAIBase::GetMatch() const
 {
     return m_player != nullptr ? m_player->GetMatch() : nullptr;
 }
@@ -297,7 +297,7 @@ void TennisAIBase::PerceiveCrystals()
     m_firstCrystal = 0;
     m_secondCrystal = false;
     m_firstCrystalDistance = m_secondCrystalDistance = 1000.0f;
-    const int mode = TennisGameMgr::GetGuardianMode();
+    const int mode = IMatch::GetGuardianMode();
     if ((mode != 1 && mode != 2) || !m_params.m_pickupCrystal)
         return;
     std::vector<D3DXVECTOR3> crystals;

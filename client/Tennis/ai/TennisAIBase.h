@@ -6,7 +6,7 @@
 
 class CTennisBall;
 class CTennisPlayer;
-class TennisGameMgr;
+class IMatch;
 struct MatchInputRecord;
 
 // The keys a computer player holds, as a human's keyboard would: per key a hold counter (frames
@@ -233,7 +233,7 @@ protected:
     void Press(CAIVirtualKeys::Key key) { m_keys.Set(key, 1); }
     int CourtSide() const;
     // The match of the player it drives; null for a player of no match.
-    TennisGameMgr* GetMatch() const;
+    IMatch* GetMatch() const;
     // An AI trace line: kept for the developer's eye, written nowhere.
     void Trace(int channel, const wchar_t* format, ...) const;
 

@@ -1,9 +1,9 @@
 #include "client/Tennis/ai/TennisAIPetBasic.h"
 
-#include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/ai/TennisAIMgr.h"
+#include "client/Tennis/match/IMatch.h"
+#include "client/Tennis/players/CHitPlanner.h"
 #include "client/Tennis/players/CTennisPlayer.h"
-#include "client/Tennis/shots/CHitPlanner.h"
 #include "client/Tennis/shots/CServeGauge.h"
 #include "client/Tennis/shots/CTennisBall.h"
 
@@ -101,14 +101,14 @@ bool IsZero(const D3DXVECTOR3& point)
 
 TennisAIPetBasic::TennisAIPetBasic(CTennisPlayer* player, int level) : TennisAIBase(player, level)
 {
-    const float sideline = TennisGameMgr::GetGuardianMode() == 2 ? kDoublesSideline : kSinglesSideline;
+    const float sideline = IMatch::GetGuardianMode() == 2 ? kDoublesSideline : kSinglesSideline;
     m_xOrigin = sideline;
     m_otherX = -sideline;
     m_zOrigin = kBaseline;
     m_otherZ = -kBaseline;
     m_width = m_xOrigin - m_otherX;
     m_depth = m_zOrigin - m_otherZ;
-    const TennisGameMgr* match = GetMatch();
+    const IMatch* match = GetMatch();
     if (match != nullptr && player != nullptr && !player->IsSpectator())
     {
         for (int index = 0; index < match->GetPlayerCount(); ++index)
@@ -217,7 +217,7 @@ void TennisAIPetBasic::OnNewRound()
     ClearSubState();
     m_skillShotUsed[0] = m_skillShotUsed[1] = false;
     m_rememberedBounceCount = 0;
-    const int mode = TennisGameMgr::GetGuardianMode();
+    const int mode = IMatch::GetGuardianMode();
     m_state = mode == 1 || mode == 2 ? STATE_Guardian_Serve : STATE_Idle;
 }
 
@@ -259,7 +259,7 @@ void TennisAIPetBasic::AimServe()
 
 void TennisAIPetBasic::ReleaseServe()
 {
-    TennisGameMgr* match = GetMatch();
+    IMatch* match = GetMatch();
     if (match == nullptr)
         return;
     const CServeGauge* gauge = match->GetServeGauge();
@@ -416,7 +416,7 @@ void TennisAIPetBasic::OnPositioning4Serve()
     }
     else
     {
-        TennisGameMgr* match = GetMatch();
+        IMatch* match = GetMatch();
         if (match != nullptr && match->GetServeGauge()->IsCharging())
             m_targetCell.x = ServeReceiveColumn();
         else
@@ -709,7 +709,7 @@ void TennisAIPetBasic::OnSkillShotDefense()
 
 bool TennisAIPetBasic::TakeCrystalExit()
 {
-    const int mode = TennisGameMgr::GetGuardianMode();
+    const int mode = IMatch::GetGuardianMode();
     if (m_ball == nullptr || m_ball->GetSegmentIndex() <= 1 || (mode != 1 && mode != 2))
         return false;
     if (HoldsItem())

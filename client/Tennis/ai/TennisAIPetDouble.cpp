@@ -1,9 +1,9 @@
 #include "client/Tennis/ai/TennisAIPetDouble.h"
 
-#include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/ai/TennisAIMgr.h"
+#include "client/Tennis/match/IMatch.h"
+#include "client/Tennis/players/CHitPlanner.h"
 #include "client/Tennis/players/CTennisPlayer.h"
-#include "client/Tennis/shots/CHitPlanner.h"
 #include "client/Tennis/shots/CServeGauge.h"
 #include "client/Tennis/shots/CTennisBall.h"
 #include "engine/include/KepExports.h"
@@ -41,7 +41,7 @@ bool IsZero(const D3DXVECTOR3& point)
 
 bool IsGuardianMode()
 {
-    const int mode = TennisGameMgr::GetGuardianMode();
+    const int mode = IMatch::GetGuardianMode();
     return mode == 1 || mode == 2;
 }
 
@@ -74,7 +74,7 @@ TennisAIPetDouble::TennisAIPetDouble(CTennisPlayer* player, int level)
     // The singles constructor chose one enemy; doubles looks again.
     m_enemy1 = m_enemy2 = m_partner = nullptr;
     m_enemy1Id = m_enemy2Id = m_partnerId = -1;
-    const TennisGameMgr* match = GetMatch();
+    const IMatch* match = GetMatch();
     for (int index = 0; match != nullptr && player != nullptr && index < match->GetPlayerCount(); ++index)
     {
         CTennisPlayer* other = match->GetPlayer(index);
@@ -121,17 +121,17 @@ void TennisAIPetDouble::Update(MatchInputRecord* input, float seconds)
         return;
     BeginFrame(seconds);
     TakeZoneCommands(input);
-    const TennisGameMgr* match = GetMatch();
+    const IMatch* match = GetMatch();
     m_zoneMarker.Render(match != nullptr ? match->GetEngine() : nullptr, seconds);
     FinishFrame(input);
 }
 
 void TennisAIPetDouble::TakeZoneCommands(const MatchInputRecord* input)
 {
-    const TennisGameMgr* match = GetMatch();
+    const IMatch* match = GetMatch();
     if (input == nullptr || m_partner == nullptr || m_partner->GetControlType() != CTennisPlayer::kLocal)
         return;
-    if (TennisGameMgr::GetGameType() != 2 && (match == nullptr || !match->HasPartner()))
+    if (IMatch::GetGameType() != 2 && (match == nullptr || !match->HasPartner()))
         return;
     const uint8_t* keys = input->m_extraPressed;
     if (keys[kForwardKey] != 0)
@@ -332,7 +332,7 @@ void TennisAIPetDouble::OnTeamMateServing()
         break;
     default:
     {
-        TennisGameMgr* match = GetMatch();
+        IMatch* match = GetMatch();
         if (match == nullptr || !match->GetServeGauge()->IsCharging())
             DriftOneColumn(&m_driftStep);
         break;
@@ -344,7 +344,7 @@ void TennisAIPetDouble::OnTeamMateServing()
 
 void TennisAIPetDouble::OnPositioning4Serve()
 {
-    TennisGameMgr* match = GetMatch();
+    IMatch* match = GetMatch();
     const int rows = CellsAlong();
     const int columns = Columns();
     switch (m_step)
@@ -886,7 +886,7 @@ CTennisPlayer* TennisAIPetDouble::FindNearestEnemy() const
 
 void TennisAIPetDouble::UpdateLastHitter()
 {
-    const TennisGameMgr* match = GetMatch();
+    const IMatch* match = GetMatch();
     if (m_ball == nullptr || match == nullptr)
         return;
     m_lastHitter = match->FindPlayerById(m_ball->GetLastHitterId());

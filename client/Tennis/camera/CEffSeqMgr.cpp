@@ -1,7 +1,7 @@
 #include "client/Tennis/camera/CEffSeqMgr.h"
 
-#include "client/Tennis/IMatchSound.h"
-#include "client/Tennis/TennisGameMgr.h"
+#include "client/Tennis/match/IMatch.h"
+#include "client/Tennis/match/IMatchSound.h"
 #include "client/config/ClientLinks.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepIniParser.h"
@@ -72,8 +72,8 @@ bool ReadEntry(IKepIniParser* ini, const char* path, EffSeqEntry* entry)
         !ini->QueryInt("SoundID", &sound))
         return false;
     entry->m_time = time;
-    entry->m_effect1 = CheckedEffect(path, "Eff1ID", effect1, TennisGameMgr::kGlobalEffectCount);
-    entry->m_effect2 = CheckedEffect(path, "Eff2ID", effect2, TennisGameMgr::kGuardianEffectCount);
+    entry->m_effect1 = CheckedEffect(path, "Eff1ID", effect1, IMatch::kGlobalEffectCount);
+    entry->m_effect2 = CheckedEffect(path, "Eff2ID", effect2, IMatch::kGuardianEffectCount);
     entry->m_sound = sound;
     entry->m_hasParticle = entry->m_particlePath[0] != '\0';
     return true;

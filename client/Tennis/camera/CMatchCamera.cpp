@@ -1,7 +1,7 @@
 #include "client/Tennis/camera/CMatchCamera.h"
 
-#include "client/Tennis/IMatchControls.h"
-#include "client/Tennis/TennisGameMgr.h"
+#include "client/Tennis/match/IMatch.h"
+#include "client/Tennis/match/IMatchControls.h"
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/shots/CTennisBall.h"
 #include "client/Tennis/tables/CurveMath.h"
@@ -62,7 +62,7 @@ D3DXMATRIX BallFrame(const CTennisBall* ball)
 }
 }
 
-CMatchCamera::CMatchCamera(TennisGameMgr* match, IKepEngine* engine)
+CMatchCamera::CMatchCamera(IMatch* match, IKepEngine* engine)
     : m_match(match), m_engine(engine), m_animations(new CamMgr)
 {
     for (int mode = 0; mode < kModeCount; ++mode)
@@ -431,7 +431,7 @@ void CMatchCamera::UpdateBroadcastView(float seconds)
 {
     m_previousAnchor[m_mode] = m_anchor[m_mode];
     m_previousTarget = m_trackingPoint;
-    const bool guardian = TennisGameMgr::GetGuardianMode() == 2;
+    const bool guardian = IMatch::GetGuardianMode() == 2;
     D3DXVECTOR3 direction =
         guardian ? D3DXVECTOR3(0.0f, -0.40086266f, 0.91613805f) : D3DXVECTOR3(0.0f, -0.435303f, 0.900284f);
     const float height = guardian ? 163.69f : 163.14f;

@@ -7,7 +7,7 @@
 
 class CTennisPlayer;
 class IKepEngine;
-class TennisGameMgr;
+class IMatch;
 
 // The eye, target, view and projection of the match's 3D scene and of the map scenes that reuse
 // the match for their view, computed once a frame in one of its modes; each mode keeps its own
@@ -35,7 +35,7 @@ public:
         kViewBroadcast = 2,
     };
 
-    CMatchCamera(TennisGameMgr* match, IKepEngine* engine);
+    CMatchCamera(IMatch* match, IKepEngine* engine);
     ~CMatchCamera();
 
     // t: the caller's frame time, milliseconds in the match and the house visit, seconds from the
@@ -116,7 +116,7 @@ private:
     void UpdateMapOverview(float t);
     void PlaceOnMapCharacter();
 
-    TennisGameMgr* m_match;
+    IMatch* m_match;
     IKepEngine* m_engine;
     int m_mode = 0;
     int m_viewIndex = kViewBroadcast;

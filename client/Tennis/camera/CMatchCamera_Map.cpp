@@ -1,9 +1,9 @@
 #include "client/Tennis/camera/CMatchCamera.h"
 
-#include "client/Tennis/IMatchControls.h"
-#include "client/Tennis/IMatchMapCharacter.h"
-#include "client/Tennis/IMatchMaps.h"
 #include "client/Tennis/camera/MapCharacterPose.h"
+#include "client/Tennis/match/IMatchControls.h"
+#include "client/Tennis/match/IMatchMapCharacter.h"
+#include "client/Tennis/match/IMatchMaps.h"
 #include "client/Tennis/tables/CurveMath.h"
 #include "engine/include/IKepInput.h"
 

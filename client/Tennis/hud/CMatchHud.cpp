@@ -1,9 +1,9 @@
 #include "client/Tennis/hud/CMatchHud.h"
 
-#include "client/Tennis/IMatchSound.h"
-#include "client/Tennis/IMatchStageHost.h"
-#include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/hud/HudDraw.h"
+#include "client/Tennis/match/IMatch.h"
+#include "client/Tennis/match/IMatchSound.h"
+#include "client/Tennis/match/IMatchStageHost.h"
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/config/RunTrace.h"
 
@@ -65,7 +65,7 @@ void PlayAfter(float delaySeconds, int sound)
 
 }
 
-CMatchHud::CMatchHud(TennisGameMgr* match) : m_match(match), m_board(match)
+CMatchHud::CMatchHud(IMatch* match) : m_match(match), m_board(match)
 {
 }
 
@@ -211,10 +211,10 @@ int CMatchHud::GetCountdownDigit() const
 
 bool CMatchHud::IsScoreBoardDrawn() const
 {
-    const int guardianMode = TennisGameMgr::GetGuardianMode();
+    const int guardianMode = IMatch::GetGuardianMode();
     if (guardianMode == 1 || guardianMode == 2)
         return false;
-    const int gameType = TennisGameMgr::GetGameType();
+    const int gameType = IMatch::GetGameType();
     if (gameType == 0 || gameType == 2 || gameType == 4 || gameType == 6)
         return true;
     return gameType == 5 && GetMatchStageHost()->GetCurrentStageIndex() == kQuestRoomStage;

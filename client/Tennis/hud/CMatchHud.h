@@ -3,7 +3,7 @@
 #include "client/Tennis/hud/CCinemaBars.h"
 #include "client/Tennis/hud/CScoreBoard.h"
 
-class TennisGameMgr;
+class IMatch;
 
 // The match's flat overlay on the 1024 x 768 screen: the score board, six banners, the guardian
 // round's entrance, the ten-second serve countdown and the cinema bars. The manager calls its
@@ -26,7 +26,7 @@ public:
     static constexpr float kCountdownDelay = 2.0f;
     static constexpr float kCountdownTime = 10.0f;
 
-    explicit CMatchHud(TennisGameMgr* match);
+    explicit CMatchHud(IMatch* match);
 
     void Setup();
     void Update(float elapsedMs);
@@ -72,7 +72,7 @@ private:
     void RenderBanner(int banner) const;
     void UpdateGuardianRound(float dt);
 
-    TennisGameMgr* m_match;
+    IMatch* m_match;
     BannerState m_banners[kBannerCount];
     float m_countdownElapsed = 0.0f;
     float m_countdownTime = 0.0f;

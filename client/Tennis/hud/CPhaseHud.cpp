@@ -1,6 +1,6 @@
 #include "client/Tennis/hud/CPhaseHud.h"
 
-#include "client/Tennis/TennisGameMgr.h"
+#include "client/Tennis/match/IMatch.h"
 
 namespace
 {
@@ -15,14 +15,14 @@ void CPhaseHud::Setup()
 
 void CPhaseHud::OnPhaseChange(int phase)
 {
-    if (phase == TennisGameMgr::kPhaseEntrance)
+    if (phase == IMatch::kPhaseEntrance)
         m_entranceTime = 0.0f;
 }
 
 void CPhaseHud::Update(float seconds)
 {
     const int phase = m_match->GetPhase();
-    if (phase != TennisGameMgr::kPhaseEntrance)
+    if (phase != IMatch::kPhaseEntrance)
         return;
     m_entranceTime += seconds;
     if (m_entranceTime >= kEntranceLimit)
@@ -34,8 +34,8 @@ void CPhaseHud::Render()
     if (!m_setUp)
         return;
     const int phase = m_match->GetPhase();
-    if (phase == TennisGameMgr::kPhaseWaitIntro)
+    if (phase == IMatch::kPhaseWaitIntro)
         DrawHudQuad(m_match->GetHudTexture(2), kWaitCaption, 752.0f, 0.0f, 272.0f, 62.0f);
-    else if (phase == TennisGameMgr::kPhaseIntro)
+    else if (phase == IMatch::kPhaseIntro)
         DrawHudQuad(m_match->GetHudTexture(2), kIntroCaption, 752.0f, 6.0f, 136.0f, 57.0f);
 }

@@ -2,7 +2,7 @@
 
 #include "client/Tennis/hud/HudDraw.h"
 
-class TennisGameMgr;
+class IMatch;
 
 // The captions of the waiting (phase 1) and intro (phase 2) phases, and the entrance's limit:
 // phase 3 ends by itself after 15 s.
@@ -11,7 +11,7 @@ class CPhaseHud
 public:
     static constexpr float kEntranceLimit = 15.0f;
 
-    explicit CPhaseHud(TennisGameMgr* match) : m_match(match) {}
+    explicit CPhaseHud(IMatch* match) : m_match(match) {}
 
     void Setup();
     void OnPhaseChange(int phase);
@@ -21,7 +21,7 @@ public:
     float GetEntranceTime() const { return m_entranceTime; }
 
 private:
-    TennisGameMgr* m_match;
+    IMatch* m_match;
     bool m_setUp = false;
     float m_entranceTime = 0.0f;
 };

@@ -1,7 +1,7 @@
 #include "client/Tennis/hud/CPlayerInfoPanel.h"
 
-#include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/hud/HudDraw.h"
+#include "client/Tennis/match/IMatch.h"
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/config/CClientContext.h"
 #include "client/gui/windows/CGuiFontCache.h"
@@ -38,7 +38,7 @@ bool IsComputerPartner(const CTennisPlayer* player)
 
 bool IsGuardianMode()
 {
-    const int mode = TennisGameMgr::GetGuardianMode();
+    const int mode = IMatch::GetGuardianMode();
     return mode == 1 || mode == 2;
 }
 
@@ -68,7 +68,7 @@ void CPlayerInfoPanel::ResetBars()
     for (int slot = 0; slot < kSlotCount; ++slot)
         m_shown[slot] = m_target[slot] = 200.0f;
     m_partnerCount = 0;
-    if (TennisGameMgr::GetGuardianMode() != 2)
+    if (IMatch::GetGuardianMode() != 2)
         return;
     for (int index = 0; index < m_match->GetPlayerCount(); ++index)
     {
@@ -114,7 +114,7 @@ void CPlayerInfoPanel::RenderNormal()
             RenderCard(opponent, 0.0f, 73.0f, false);
         return;
     }
-    const int gameType = TennisGameMgr::GetGameType();
+    const int gameType = IMatch::GetGameType();
     const bool online = gameType >= 0 && gameType <= 2;
     float opponentY = 141.0f;
     for (int id = 0; id < m_match->GetPlayerCount(); ++id)
@@ -137,7 +137,7 @@ void CPlayerInfoPanel::RenderNormal()
 
 void CPlayerInfoPanel::RenderGuardian()
 {
-    const int mode = TennisGameMgr::GetGuardianMode();
+    const int mode = IMatch::GetGuardianMode();
     if (mode == 2)
     {
         float y = 85.0f;
@@ -214,7 +214,7 @@ void CPlayerInfoPanel::RenderCard(CTennisPlayer* player, float x, float y, bool 
         DrawHudQuad(m_match->GetHudTexture(4), kBadges[slot], x + 56.0f, y + 40.0f, 20.0f, 12.0f);
     if (guardianLayout)
         RenderHitPoints(player, x, y);
-    if (TennisGameMgr::GetGameType() == 0)
+    if (IMatch::GetGameType() == 0)
         RenderConnection(player, player->IsGuardianPartner() ? 0 : slot, x, y);
 }
 

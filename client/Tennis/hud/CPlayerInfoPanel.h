@@ -1,7 +1,7 @@
 #pragma once
 
 class CTennisPlayer;
-class TennisGameMgr;
+class IMatch;
 
 // The column of player cards down the left edge during play: portrait, team backing, number
 // badge and name; in game type 0 a connection indicator, in the guardian modes a hit-point bar
@@ -12,7 +12,7 @@ public:
     static constexpr int kSlotCount = 7;
     static constexpr float kBarSpeed = 20.0f;
 
-    explicit CPlayerInfoPanel(TennisGameMgr* match) : m_match(match) {}
+    explicit CPlayerInfoPanel(IMatch* match) : m_match(match) {}
 
     void ResetBars();
     void Update(float elapsedMs);
@@ -34,7 +34,7 @@ private:
     void RenderHitPoints(CTennisPlayer* player, float x, float y);
     void RenderConnection(const CTennisPlayer* player, int slot, float x, float y);
 
-    TennisGameMgr* m_match;
+    IMatch* m_match;
     float m_shown[kSlotCount] = { 200, 200, 200, 200, 200, 200, 200 };
     float m_target[kSlotCount] = { 200, 200, 200, 200, 200, 200, 200 };
     int m_partnerCount = 0;

@@ -1,8 +1,8 @@
 #include "client/Tennis/hud/CScoreBoard.h"
 
-#include "client/Tennis/IMatchSound.h"
-#include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/hud/HudDraw.h"
+#include "client/Tennis/match/IMatch.h"
+#include "client/Tennis/match/IMatchSound.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-class TennisGameMgr;
+class IMatch;
 
 // The score board of a match: the score call (its sounds and the panel that slides across the
 // centre and pulses), the game-count panel, the flash strip behind them, and the corner score
@@ -8,7 +8,7 @@ class TennisGameMgr;
 class CScoreBoard
 {
 public:
-    explicit CScoreBoard(TennisGameMgr* match) : m_match(match) {}
+    explicit CScoreBoard(IMatch* match) : m_match(match) {}
 
     void Setup();
     // Arms the call: its sounds are played now with their delays, the panel starts once the time
@@ -53,7 +53,7 @@ private:
     void RenderCornerPoints(int points, bool teamA);
     void RenderCornerDigit(int digit, float x);
 
-    TennisGameMgr* m_match;
+    IMatch* m_match;
 
     bool m_panelShown = false;
     int m_panelState = 0;

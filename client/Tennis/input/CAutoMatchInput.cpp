@@ -1,8 +1,8 @@
 #include "client/Tennis/input/CAutoMatchInput.h"
 
-#include "client/Tennis/TennisGameMgr.h"
+#include "client/Tennis/match/IMatch.h"
+#include "client/Tennis/players/CHitPlanner.h"
 #include "client/Tennis/players/CTennisPlayer.h"
-#include "client/Tennis/shots/CHitPlanner.h"
 #include "client/Tennis/shots/CTennisBall.h"
 
 #include <cstring>
@@ -55,7 +55,7 @@ bool CAutoMatchInput::ParseName(const char* name, int* returnLimit, std::string*
     return true;
 }
 
-void CAutoMatchInput::Fill(TennisGameMgr* match, CTennisPlayer* player, float elapsedMs, MatchInputRecord* record)
+void CAutoMatchInput::Fill(IMatch* match, CTennisPlayer* player, float elapsedMs, MatchInputRecord* record)
 {
     if (player == nullptr)
         return;
@@ -116,7 +116,7 @@ void CAutoMatchInput::FillServe(const CTennisPlayer* player, float elapsedMs, Ma
     m_serveStep = m_serveStep == kWaitingToToss ? kCharging : kServed;
 }
 
-bool CAutoMatchInput::ShouldSwingAtBall(TennisGameMgr* match, CTennisPlayer* player)
+bool CAutoMatchInput::ShouldSwingAtBall(IMatch* match, CTennisPlayer* player)
 {
     CTennisBall* ball = match != nullptr && player != nullptr ? match->GetBall(0) : nullptr;
     if (ball == nullptr || !ball->CanBeReturned(player, player->GetDirection()))

@@ -32,12 +32,12 @@ public:
     static constexpr float kTossDelayMs = 1000.0f;
     static constexpr float kReleaseDelayMs = 2500.0f;
 
-    void Fill(TennisGameMgr* match, CTennisPlayer* player, float elapsedMs, MatchInputRecord* record) override;
+    void Fill(IMatch* match, CTennisPlayer* player, float elapsedMs, MatchInputRecord* record) override;
 
     // The rally's one decision: the match's ball can be returned by the player (in play, not yet
     // bounced twice, heading against its facing) and the player's planner finds a hit row that
     // reaches it.
-    static bool ShouldSwingAtBall(TennisGameMgr* match, CTennisPlayer* player);
+    static bool ShouldSwingAtBall(IMatch* match, CTennisPlayer* player);
 
 private:
     enum ServeStep

@@ -239,7 +239,7 @@ void CMatchKeyScript::FillRecord(double fromMs, double toMs, MatchInputRecord* r
     record->m_axisZ = axisZ[1] != 0.0f ? axisZ[1] : axisZ[0];
 }
 
-void CScriptMatchInput::Fill(TennisGameMgr*, CTennisPlayer*, float elapsedMs, MatchInputRecord* record)
+void CScriptMatchInput::Fill(IMatch*, CTennisPlayer*, float elapsedMs, MatchInputRecord* record)
 {
     const double from = m_clockMs;
     m_clockMs += elapsedMs > 0.0f ? elapsedMs : 0.0f;

@@ -78,7 +78,7 @@ class CScriptMatchInput : public IMatchInputSource
 public:
     explicit CScriptMatchInput(const CMatchKeyScript& script) : m_script(script) {}
 
-    void Fill(TennisGameMgr* match, CTennisPlayer* player, float elapsedMs, MatchInputRecord* record) override;
+    void Fill(IMatch* match, CTennisPlayer* player, float elapsedMs, MatchInputRecord* record) override;
     double GetClockMs() const { return m_clockMs; }
 
 private:

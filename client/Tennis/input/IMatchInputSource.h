@@ -1,7 +1,7 @@
 #pragma once
 
 class CTennisPlayer;
-class TennisGameMgr;
+class IMatch;
 struct MatchInputRecord;
 
 // What drives a player in place of the keyboard in an automated run (KORVEL_MATCH_INPUT, or a
@@ -12,5 +12,5 @@ public:
     virtual ~IMatchInputSource() = default;
 
     // The record arrives zeroed; elapsedMs is the frame time the match runs with (0 while paused).
-    virtual void Fill(TennisGameMgr* match, CTennisPlayer* player, float elapsedMs, MatchInputRecord* record) = 0;
+    virtual void Fill(IMatch* match, CTennisPlayer* player, float elapsedMs, MatchInputRecord* record) = 0;
 };

@@ -77,7 +77,7 @@ bool ReadText(IKepIniParser* ini, const char* key, char* out, size_t size)
 
 }
 
-CFieldItemMgr::CFieldItemMgr(IKepEngine* engine, TennisGameMgr* match)
+CFieldItemMgr::CFieldItemMgr(IKepEngine* engine, IMatch* match)
     // The panel is made only for a match, the one place it draws.
     : m_engine(engine), m_match(match), m_panel(match != nullptr ? engine : nullptr)
 {

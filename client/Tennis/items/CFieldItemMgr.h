@@ -1,6 +1,8 @@
 #pragma once
 
 #include "client/Tennis/items/CItemSlotPanel.h"
+#include "client/Tennis/match/IMatchFieldItems.h"
+#include "client/Tennis/tables/FieldItemDefinition.h"
 #include "client/gui/windows/CSprite2D.h"
 #include "engine/include/KepPlatform.h"
 
@@ -16,7 +18,7 @@ class IKepObject;
 class IKepStream;
 class CSendPacket;
 class CTennisPlayer;
-class TennisGameMgr;
+class IMatch;
 
 // A crystal on the court: the host's id and type, the effect that marks it, its age and model.
 struct FieldItem
@@ -36,59 +38,6 @@ struct FieldItem
     int GetSide() const { return m_world._43 > 0.0f ? 1 : 0; }
 };
 
-// One effect of an item definition: its start time and file, and the effect loaded from it
-// (owned by the definition's manager).
-struct FieldItemEffect
-{
-    float m_time = 0.0f;
-    char m_path[512] = {};
-    IKepEffect* m_effect = nullptr;
-};
-
-// One particle file of an item definition: only its name is kept; casts make the emitters.
-struct FieldItemParticle
-{
-    float m_time = 0.0f;
-    char m_path[512] = {};
-};
-
-// A battle item: what casting it does, how it hits, which icon and effects show it. The index
-// in the manager's list is its item number (the slots', the skills' and the casts').
-struct FieldItemDefinition
-{
-    char m_name[64] = {};
-    uint32_t m_texId = 0;
-    uint32_t m_iconId = 0;
-    // Index in the icon list, -1 until the icons are built.
-    int32_t m_iconSlot = -1;
-    uint32_t m_shotType = 0;
-    uint32_t m_shotCount = 0;
-    float m_chantTime = 0.0f;
-    uint32_t m_randMaxTime = 0;
-    float m_playTime = 0.0f;
-    int32_t m_soundShotId = -1;
-    int32_t m_soundHitId = -1;
-    // Signed: below 1 it hurts by the formula, from 1 it heals by maximum hit points.
-    int32_t m_damage = 0;
-    float m_damageRate = 0.0f;
-    // Hit window start, window length, strike radius.
-    float m_damageInfo[3] = {};
-    // Shake start, shake duration, shake amplitude: the key's first, third and second number.
-    float m_vibration[3] = {};
-    uint32_t m_property = 0;
-    uint32_t m_targeting = 0;
-    float m_shotSpeed = 0.0f;
-    float m_shotRot = 0.0f;
-    float m_targetPosition[3] = {};
-    float m_radius = 0.0f;
-    uint32_t m_explosion = 0;
-    // Milliseconds of frame time the skill keys rest after a use; the second in guardian mode 2.
-    float m_coolingTime = 0.0f;
-    float m_gdCoolingTime = 0.0f;
-    std::vector<FieldItemEffect> m_effects;
-    std::vector<FieldItemParticle> m_particles;
-};
-
 // One icon of the atlas (HUD texture 5), shared by every definition with its icon number.
 struct FieldItemIcon
 {
@@ -100,7 +49,7 @@ struct FieldItemIcon
 // The battle items of guardian battles: the settings file's icon layout, drop tables by level,
 // revival chance and item definitions, with the icons and effects loaded for them. A member of
 // the match; the crystals on the court (spawning, pickups, the slot panel) are its runtime.
-class CFieldItemMgr
+class CFieldItemMgr : public IMatchFieldItems
 {
 public:
     static constexpr int kMaxShotCount = 64;
@@ -118,8 +67,8 @@ public:
 
     // The engine the effects and the preloaded models come from; without one only the settings
     // and icons load. The match the runtime plays on (null: the settings only).
-    explicit CFieldItemMgr(IKepEngine* engine, TennisGameMgr* match = nullptr);
-    ~CFieldItemMgr();
+    explicit CFieldItemMgr(IKepEngine* engine, IMatch* match = nullptr);
+    ~CFieldItemMgr() override;
     CFieldItemMgr(const CFieldItemMgr&) = delete;
     CFieldItemMgr& operator=(const CFieldItemMgr&) = delete;
 
@@ -145,11 +94,11 @@ public:
 
     // Null, or 0, for an index outside the definitions (indices come from packets and the
     // inventory).
-    const FieldItemDefinition* GetDefinition(int32_t index) const;
+    const FieldItemDefinition* GetDefinition(int32_t index) const override;
     int32_t GetDefinitionCount() const { return static_cast<int32_t>(m_definitions.size()); }
-    uint32_t GetRandMaxTime(int32_t index) const;
+    uint32_t GetRandMaxTime(int32_t index) const override;
     int32_t GetDamage(int32_t index) const;
-    float GetChantTime(int32_t index) const;
+    float GetChantTime(int32_t index) const override;
 
     int32_t GetIconSize() const { return m_iconSize; }
     int32_t GetIconColumns() const { return m_iconColumns; }
@@ -177,7 +126,7 @@ public:
     void Enable() { m_enabled = true; }
     bool IsEnabled() const { return m_enabled; }
     void ResetForRound();
-    void Reset();
+    void Reset() override;
     void SetItemModelPath(const char* path);
     // Gives a filled item its model and effects and appends it (owned from here).
     void SpawnItem(std::unique_ptr<FieldItem> item);
@@ -191,13 +140,13 @@ public:
     // The drop table of a level band; past the file's tables the last one, -1 without any.
     int32_t DropTableForLevel(int32_t level) const;
     // z <= 0 (side false) or z >= 0 (side true).
-    void GetItemPositions(std::vector<D3DXVECTOR3>* positions, bool side) const;
+    void GetItemPositions(std::vector<D3DXVECTOR3>* positions, bool side) const override;
     const std::vector<std::unique_ptr<FieldItem>>& GetActiveItems() const { return m_items; }
 
     // The item slot panel: drawn by the HUD in guardian modes; its cool-down rests the skill keys.
     void UpdateSlotHud();
     void StartCooldown(float durationMs) { m_panel.StartCooldown(durationMs); }
-    bool IsCooldownRunning() const { return m_panel.IsCooldownRunning(); }
+    bool IsCooldownRunning() const override { return m_panel.IsCooldownRunning(); }
     CItemSlotPanel* GetSlotPanel() { return &m_panel; }
 
     // The peers' packets, decoded: 3100 spawned, 3101 expired, 3102 a pickup request (host only),
@@ -269,7 +218,7 @@ private:
     void SendGive(uint8_t id, uint8_t playerId, uint8_t battleItem) const;
     void SendToPeers(CSendPacket* packet) const;
 
-    TennisGameMgr* m_match;
+    IMatch* m_match;
     std::string m_itemModelPath;
     int32_t m_nextItemId = 0;
     int32_t m_maxPerSide = 1;

@@ -1,10 +1,10 @@
 #include "client/Tennis/items/CFieldItemMgr.h"
 
-#include "client/Tennis/IMatchSound.h"
-#include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/items/GuardianInfoMgr.h"
-#include "client/Tennis/players/AIManager.h"
+#include "client/Tennis/match/IMatch.h"
+#include "client/Tennis/match/IMatchSound.h"
 #include "client/Tennis/players/CTennisPlayer.h"
+#include "client/Tennis/tables/AIManager.h"
 #include "client/config/CClientContext.h"
 #include "client/config/RunTrace.h"
 #include "client/net/GameProtocol.h"
@@ -57,7 +57,7 @@ void AddFloat(CSendPacket* packet, float value)
 
 bool CFieldItemMgr::IsOnline() const
 {
-    const int gameType = TennisGameMgr::GetGameType();
+    const int gameType = IMatch::GetGameType();
     return gameType >= 0 && gameType <= 2;
 }
 
@@ -96,7 +96,7 @@ void CFieldItemMgr::Update(float seconds)
                 CheckPickup(player);
         }
     }
-    if (TennisGameMgr::GetGuardianMode() == 2 && IsOnline() && Decides())
+    if (IMatch::GetGuardianMode() == 2 && IsOnline() && Decides())
         GrantPartnerItems(seconds);
     ExpireItems(seconds);
     if (m_enabled && Decides())
@@ -138,7 +138,7 @@ void CFieldItemMgr::ResetForRound()
     Reset();
     m_matchPlayerCount = 0;
     m_partnerCount = 0;
-    const bool partners = TennisGameMgr::GetGuardianMode() == 2;
+    const bool partners = IMatch::GetGuardianMode() == 2;
     for (int index = 0; m_match != nullptr && index < m_match->GetPlayerCount(); ++index)
     {
         const CTennisPlayer* player = m_match->GetPlayer(index);
@@ -243,7 +243,7 @@ void CFieldItemMgr::GetItemPositions(std::vector<D3DXVECTOR3>* positions, bool s
 
 float CFieldItemMgr::SpawnInterval(int side) const
 {
-    if (TennisGameMgr::GetGuardianMode() == 2)
+    if (IMatch::GetGuardianMode() == 2)
     {
         switch (m_matchPlayerCount)
         {
@@ -285,7 +285,7 @@ D3DXVECTOR3 CFieldItemMgr::RandomSpawnPosition(int side) const
 
 void CFieldItemMgr::HostSpawn(float seconds)
 {
-    const int sides = TennisGameMgr::GetGuardianMode() == 2 ? 1 : 2;
+    const int sides = IMatch::GetGuardianMode() == 2 ? 1 : 2;
     for (int side = 0; side < sides; ++side)
     {
         if (m_sideCounts[side] >= m_maxPerSide)
@@ -466,7 +466,7 @@ int32_t CFieldItemMgr::PickDropItem(int32_t level, const D3DXVECTOR3& position) 
         downedHalf = IsMatchPlayer(player) && player->IsDead() &&
                      player->GetControlType() != CTennisPlayer::kComputer && player->GetCourtSide() == lookedAtSide;
     }
-    if (downedHalf && TennisGameMgr::GetGuardianMode() != 2)
+    if (downedHalf && IMatch::GetGuardianMode() != 2)
         return std::rand() % 100 + 1 <= GetDropRebirth() ? kRevivalItem : drawn;
     return drawn == kRevivalItem ? kNoRevivalItem : drawn;
 }

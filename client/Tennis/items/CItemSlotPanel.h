@@ -10,7 +10,7 @@
 class CFieldItemMgr;
 class IKepEngine;
 class IKepTextureHandle;
-class TennisGameMgr;
+class IMatch;
 
 // The guardian battles' item HUD: the local player's skill slots along the bottom with their uses
 // left and a clock-wipe cool-down, its two items in the frames at the top left, and every match
@@ -52,16 +52,16 @@ public:
     void DrawCooldown(IKepTextureHandle* texture);
 
     // The passes (CItemSlotPanel_Draw.cpp), in the HUD's order.
-    void Draw(TennisGameMgr* match, const CFieldItemMgr& items);
-    void DrawSlots(TennisGameMgr* match, const CFieldItemMgr& items);
+    void Draw(IMatch* match, const CFieldItemMgr& items);
+    void DrawSlots(IMatch* match, const CFieldItemMgr& items);
     // DrawSlots' row of skill slots once the local player is known: five frames, the first ones
     // (as many as the records, at most five) bright with the records' icons and uses left, the
     // others dim; then the wipe over the bright ones.
     void DrawSkillSlots(const std::vector<CTennisPlayer::SkillRecord>& records, const CFieldItemMgr& items,
                         IKepTextureHandle* icons, IKepTextureHandle* wipeTexture);
-    void DrawCurrentItems(TennisGameMgr* match, const CFieldItemMgr& items);
-    void DrawPlayerList(TennisGameMgr* match, const CFieldItemMgr& items);
-    void DrawKeyMarkers(TennisGameMgr* match);
+    void DrawCurrentItems(IMatch* match, const CFieldItemMgr& items);
+    void DrawPlayerList(IMatch* match, const CFieldItemMgr& items);
+    void DrawKeyMarkers(IMatch* match);
 
     IDirect3DVertexBuffer9* GetWipeBuffer() const { return m_wipeBuffer; }
 

@@ -1,7 +1,7 @@
 #include "client/Tennis/items/CItemSlotPanel.h"
 
-#include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/items/CFieldItemMgr.h"
+#include "client/Tennis/match/IMatch.h"
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/config/CClientContext.h"
 
@@ -26,7 +26,7 @@ float CountShift(int count)
 
 }
 
-void CItemSlotPanel::Draw(TennisGameMgr* match, const CFieldItemMgr& items)
+void CItemSlotPanel::Draw(IMatch* match, const CFieldItemMgr& items)
 {
     if (match == nullptr)
         return;
@@ -50,7 +50,7 @@ void CItemSlotPanel::DrawIcon(const CFieldItemMgr& items, int32_t definition, fl
     sprite.Render(texture);
 }
 
-void CItemSlotPanel::DrawSlots(TennisGameMgr* match, const CFieldItemMgr& items)
+void CItemSlotPanel::DrawSlots(IMatch* match, const CFieldItemMgr& items)
 {
     IKepTextureHandle* frames = match->GetHudTexture(kFrameTexture);
     m_currentFrame.Render(frames);
@@ -82,7 +82,7 @@ void CItemSlotPanel::DrawSkillSlots(const std::vector<CTennisPlayer::SkillRecord
     DrawCooldown(wipeTexture);
 }
 
-void CItemSlotPanel::DrawCurrentItems(TennisGameMgr* match, const CFieldItemMgr& items)
+void CItemSlotPanel::DrawCurrentItems(IMatch* match, const CFieldItemMgr& items)
 {
     const CTennisPlayer* local = match->GetLocalPlayer();
     if (local == nullptr)
@@ -98,7 +98,7 @@ void CItemSlotPanel::DrawCurrentItems(TennisGameMgr* match, const CFieldItemMgr&
         DrawIcon(items, second, 84.0f, -3.0f, kSmallIconScale, 1.0f, icons);
 }
 
-void CItemSlotPanel::DrawPlayerList(TennisGameMgr* match, const CFieldItemMgr& items)
+void CItemSlotPanel::DrawPlayerList(IMatch* match, const CFieldItemMgr& items)
 {
     const CTennisPlayer* local = match->GetLocalPlayer();
     if (local == nullptr)
@@ -141,7 +141,7 @@ void CItemSlotPanel::DrawPlayerList(TennisGameMgr* match, const CFieldItemMgr& i
     }
 }
 
-void CItemSlotPanel::DrawKeyMarkers(TennisGameMgr* match)
+void CItemSlotPanel::DrawKeyMarkers(IMatch* match)
 {
     IKepTextureHandle* frames = match->GetHudTexture(kFrameTexture);
     for (CSprite2D& marker : m_keyMarkers)

@@ -1,8 +1,8 @@
 #include "client/Tennis/movie/CRtMovieMgr.h"
 
-#include "client/Tennis/IMatchSound.h"
-#include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/camera/CMatchCamera.h"
+#include "client/Tennis/match/IMatch.h"
+#include "client/Tennis/match/IMatchSound.h"
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/players/MotionNames.h"
 #include "engine/include/IKepEngine.h"
@@ -22,7 +22,7 @@ bool IsFarSide(const CTennisPlayer* player)
 
 }
 
-CRtMovieMgr::CRtMovieMgr(TennisGameMgr* match) : m_match(match)
+CRtMovieMgr::CRtMovieMgr(IMatch* match) : m_match(match)
 {
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/Tennis/match/IMatchMovies.h"
 #include "client/Tennis/movie/RtMovie.h"
 #include "engine/include/KepPlatform.h"
 
@@ -8,12 +9,12 @@
 #include <vector>
 
 class CTennisPlayer;
-class TennisGameMgr;
+class IMatch;
 
 // The match's scripted cut-scenes (Res/Script/Rtmovie/): a special shot's camera flight, the
 // shooter's authored motions and the models and effects that come and go around it, one movie at
 // a time. Every player is locked and held by the script while a movie runs. Owned by the match.
-class CRtMovieMgr
+class CRtMovieMgr : public IMatchMovies
 {
 public:
     // Seconds: an actor starting or frozen no later than this starts (or freezes) at once; steps
@@ -21,8 +22,8 @@ public:
     static constexpr float kStartThreshold = 0.01f;
     static constexpr float kStepThreshold = 0.1f;
 
-    explicit CRtMovieMgr(TennisGameMgr* match);
-    ~CRtMovieMgr();
+    explicit CRtMovieMgr(IMatch* match);
+    ~CRtMovieMgr() override;
     CRtMovieMgr(const CRtMovieMgr&) = delete;
     CRtMovieMgr& operator=(const CRtMovieMgr&) = delete;
 
@@ -34,15 +35,15 @@ public:
     void Clear();
     void LoadActorModels();
     void Stop();
-    void Start(int32_t movie);
+    void Start(int32_t movie) override;
     // Seconds; 0 while the match is paused.
     void Update(float seconds);
     void Render();
     void RenderOverlay();
     void EndMovie();
 
-    bool IsIdle() const { return m_currentMovie == -1; }
-    bool IsBallHitTimeReached() const;
+    bool IsIdle() const override { return m_currentMovie == -1; }
+    bool IsBallHitTimeReached() const override;
     RtMovieActor* GetMainActor() const;
 
     int GetMovieCount() const { return static_cast<int>(m_movies.size()); }
@@ -67,7 +68,7 @@ private:
     void ShowAndHideActors(bool farSide);
     void SetPlayersHeld(bool held) const;
 
-    TennisGameMgr* m_match;
+    IMatch* m_match;
     std::vector<std::unique_ptr<RtMovie>> m_movies;
     std::vector<int32_t> m_effectInstances;
     int32_t m_currentMovie = -1;

@@ -1,12 +1,12 @@
 #include "client/Tennis/players/CTennisPlayer.h"
 
-#include "client/Tennis/IMatchStageHost.h"
-#include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/ai/CreatePlayerAI.h"
 #include "client/Tennis/ai/TennisAIBase.h"
 #include "client/Tennis/attached/CAttachedItemModel.h"
 #include "client/Tennis/court/CShotStreak.h"
-#include "client/Tennis/players/AIManager.h"
+#include "client/Tennis/match/IMatch.h"
+#include "client/Tennis/match/IMatchStageHost.h"
+#include "client/Tennis/tables/AIManager.h"
 #include "client/Tennis/tables/CHitSettings.h"
 #include "engine/include/IKepCollide.h"
 #include "engine/include/IKepEngine.h"
@@ -60,7 +60,7 @@ CTennisPlayer::CTennisPlayer() : CTennisPlayer(nullptr)
 {
 }
 
-CTennisPlayer::CTennisPlayer(TennisGameMgr* match) : m_match(match)
+CTennisPlayer::CTennisPlayer(IMatch* match) : m_match(match)
 {
     D3DXMatrixIdentity(&m_world);
     D3DXMatrixIdentity(&m_racketBoneMatrix);
@@ -108,7 +108,7 @@ bool CTennisPlayer::Setup(int32_t controlType, int32_t model)
 void CTennisPlayer::CreateShotStreak()
 {
     m_shotStreak.reset(new CShotStreak());
-    const TennisGameMgr* match = m_match;
+    const IMatch* match = m_match;
     if (match != nullptr)
         m_shotStreak->SetEngine(match->GetEngine());
     m_shotStreak->Reset();
@@ -136,7 +136,7 @@ void CTennisPlayer::CreateCollisionBody(int32_t controlType, int32_t model)
     }
     if (controlType == kPartner && (model == 3 || model == 4))
         m_collisionSize = D3DXVECTOR3(10, 10, 10);
-    const TennisGameMgr* match = m_match;
+    const IMatch* match = m_match;
     IKepEngine* engine = match != nullptr ? match->GetEngine() : nullptr;
     if (engine == nullptr)
         return;
@@ -150,13 +150,13 @@ void CTennisPlayer::CreateCollisionBody(int32_t controlType, int32_t model)
 
 const CHitSettings* CTennisPlayer::GetHitData() const
 {
-    const TennisGameMgr* match = m_match;
+    const IMatch* match = m_match;
     return match != nullptr ? match->GetHitData(m_controlType, GetModel()) : nullptr;
 }
 
 void CTennisPlayer::Init()
 {
-    TennisGameMgr* match = m_match;
+    IMatch* match = m_match;
     if (match != nullptr)
         match->SetItemBlocked(false);
     m_hitRadius = 4.5f;
@@ -169,7 +169,7 @@ void CTennisPlayer::Init()
 
     m_specialGauge.Init();
     const CHitSettings* hits = GetHitData();
-    if (GetMatchStageHost()->GetCurrentStageIndex() == TennisGameMgr::kTutorialStage)
+    if (GetMatchStageHost()->GetCurrentStageIndex() == IMatch::kTutorialStage)
         m_specialGauge.SetFullMode(hits != nullptr ? hits->m_specialMaxGauge : 0);
     else
         m_specialGauge.Setup(m_partsStats.m_socket, m_partsStats.m_gauge);
@@ -194,7 +194,7 @@ void CTennisPlayer::Init()
     m_dead = false;
     m_gaugeSprite.SetVisible(false);
     m_gaugeSprite.SetFilling(true);
-    const int guardianMode = TennisGameMgr::GetGuardianMode();
+    const int guardianMode = IMatch::GetGuardianMode();
     if (guardianMode == 1 || guardianMode == 2)
         SetupItemGauge();
     BuildSkillRecords();
@@ -250,7 +250,7 @@ void CTennisPlayer::ClearEventQueues()
 
 void CTennisPlayer::ClearEffectHandles()
 {
-    const TennisGameMgr* match = m_match;
+    const IMatch* match = m_match;
     IKepEngine* engine = match != nullptr ? match->GetEngine() : nullptr;
     if (engine != nullptr)
     {
@@ -316,7 +316,7 @@ void CTennisPlayer::SetDead(bool dead)
 {
     m_dead = dead;
     m_inputLocked = dead;
-    TennisGameMgr* match = m_match;
+    IMatch* match = m_match;
     if (dead)
         ClearEffectHandles();
     else if (match != nullptr && match->GetLocalPlayer() == this)
@@ -338,7 +338,7 @@ int32_t CTennisPlayer::GetMaxHitPoints()
     const bool partner = m_controlType == kPartner;
     const int32_t value = partner ? m_petInfo.m_hp : m_charInfo.m_hp + m_partsStats.m_addHP;
     const bool own = partner ? m_petInfo.m_alive != 0 : m_charInfo.m_own != 0;
-    const int gameType = TennisGameMgr::GetGameType();
+    const int gameType = IMatch::GetGameType();
     if (gameType >= 0 && gameType <= 2)
         return value;
     if (!own)
@@ -393,8 +393,7 @@ bool CTennisPlayer::HasRacketItem() const
 
 bool CTennisPlayer::IsOnTutorialCourt()
 {
-    return TennisGameMgr::GetGameType() == 5 &&
-           GetMatchStageHost()->GetCurrentStageIndex() == TennisGameMgr::kTutorialStage;
+    return IMatch::GetGameType() == 5 && GetMatchStageHost()->GetCurrentStageIndex() == IMatch::kTutorialStage;
 }
 
 int32_t CTennisPlayer::GetRacketStatA() const

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "client/Tennis/players/CHitPlanner.h"
 #include "client/Tennis/players/FacialEmotionPlayer.h"
 #include "client/Tennis/shots/CGaugeSprite.h"
-#include "client/Tennis/shots/CHitPlanner.h"
 #include "client/Tennis/shots/CSpecialGauge.h"
 #include "client/data/CCharInfo.h"
 #include "client/data/items/CPartsStatSum.h"
@@ -20,7 +20,7 @@ class CTennisBall;
 class IKepCollide;
 class IKepObject;
 class TennisAIBase;
-class TennisGameMgr;
+class IMatch;
 
 // The keys and axes a match player reads in one frame (zeroed in the chat room): the x axis, a
 // second axis the player does not read (0 from the keyboard), the z axis, the four shot buttons
@@ -73,7 +73,7 @@ public:
     // A player of no match: a record on its own, which finds no engine, ball or effects.
     CTennisPlayer();
     // The match that makes the player hands itself in; it outlives the player.
-    explicit CTennisPlayer(TennisGameMgr* match);
+    explicit CTennisPlayer(IMatch* match);
     ~CTennisPlayer() override;
     CTennisPlayer(const CTennisPlayer&) = delete;
     CTennisPlayer& operator=(const CTennisPlayer&) = delete;
@@ -91,7 +91,7 @@ public:
     int32_t GetId() const { return m_netId; }
     // The match that made the player, null for a player of no match; its hit planner and its AI
     // ask it what they need of the match.
-    TennisGameMgr* GetMatch() const { return m_match; }
+    IMatch* GetMatch() const { return m_match; }
     void SetControlType(int32_t controlType) { m_controlType = controlType; }
     int32_t GetControlType() const { return m_controlType; }
     // Reloads the model when it changes, then takes the hit data (or model 0's), binds the face
@@ -273,6 +273,8 @@ public:
     // the ball's crossing (0 without an AI) and whether it may take the ball (true without one).
     float GetAIArrivalEstimate() const;
     bool GetAICanTake() const;
+    // The speed the computer player driving it adds to its shots; 0 while none drives it.
+    float GetAIBallSpeedBonus() const;
 
     // The hit planner, bound again whenever the model changes.
     CHitPlanner* GetHitPlanner() { return &m_hitPlanner; }
@@ -516,7 +518,7 @@ public:
     static float GuardianServeAimX(float value, float x);
 
 private:
-    TennisGameMgr* m_match;
+    IMatch* m_match;
 
     bool HasRacketItem() const;
     PlayerAbilities GetAbilities() const;

@@ -11,3 +11,8 @@ bool CTennisPlayer::GetAICanTake() const
 {
     return m_ai != nullptr ? m_ai->CanTake() : true;
 }
+
+float CTennisPlayer::GetAIBallSpeedBonus() const
+{
+    return m_ai != nullptr && m_ai->IsEnabled() ? m_ai->GetLevelParams().m_ballSpeedFactor : 0.0f;
+}

@@ -1,7 +1,7 @@
 #include "client/Tennis/players/CTennisPlayer.h"
 
-#include "client/Tennis/IMatchSound.h"
-#include "client/Tennis/TennisGameMgr.h"
+#include "client/Tennis/match/IMatch.h"
+#include "client/Tennis/match/IMatchSound.h"
 #include "client/Tennis/screenfx/CScreenEffectMgr.h"
 #include "client/Tennis/shots/CTennisBall.h"
 #include "client/config/CClientContext.h"
@@ -53,7 +53,7 @@ void PlaySound(int index)
 
 bool InGuardianMode()
 {
-    const int mode = TennisGameMgr::GetGuardianMode();
+    const int mode = IMatch::GetGuardianMode();
     return mode == 1 || mode == 2;
 }
 
@@ -172,7 +172,7 @@ void CTennisPlayer::AddCondition(int32_t kind, int32_t amount, int32_t source)
 // Scales are of the player's own (base) scale.
 void CTennisPlayer::Transform(const char* meshFile, float scale)
 {
-    const TennisGameMgr* match = m_match;
+    const IMatch* match = m_match;
     IKepEngine* engine = match != nullptr ? match->GetEngine() : nullptr;
     IKepObject* model = nullptr;
     if (engine == nullptr || !engine->CreateKepObject(meshFile, &model))
@@ -183,7 +183,7 @@ void CTennisPlayer::Transform(const char* meshFile, float scale)
 
 void CTennisPlayer::ApplyConditionStart(PlayerCondition* condition)
 {
-    TennisGameMgr* match = m_match;
+    IMatch* match = m_match;
     const bool local = match != nullptr && match->GetLocalPlayer() == this;
     switch (condition->m_kind)
     {
@@ -293,7 +293,7 @@ bool CTennisPlayer::ConditionEnds(PlayerCondition* condition) const
 
 void CTennisPlayer::UpdateConditions(float seconds, MatchInputRecord* input)
 {
-    TennisGameMgr* match = m_match;
+    IMatch* match = m_match;
     const bool local = match != nullptr && match->GetLocalPlayer() == this;
     for (size_t index = 0; index < m_conditions.size(); ++index)
     {
@@ -353,7 +353,7 @@ void CTennisPlayer::UpdateConditions(float seconds, MatchInputRecord* input)
 
 void CTennisPlayer::EndCondition(PlayerCondition& condition)
 {
-    const TennisGameMgr* match = m_match;
+    const IMatch* match = m_match;
     IKepEngine* engine = match != nullptr ? match->GetEngine() : nullptr;
     if (engine != nullptr && condition.m_effectId != 0)
         engine->StopEffect(condition.m_effectId);

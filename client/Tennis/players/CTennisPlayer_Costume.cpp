@@ -1,8 +1,8 @@
 #include "client/Tennis/players/CTennisPlayer.h"
 
-#include "client/Tennis/IMatchStageHost.h"
-#include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/attached/CAttachedItemModel.h"
+#include "client/Tennis/match/IMatch.h"
+#include "client/Tennis/match/IMatchStageHost.h"
 #include "client/data/items/ItemPartsList.h"
 #include "engine/include/IKepObject.h"
 #include "engine/include/KepExports.h"
@@ -67,7 +67,7 @@ void CTennisPlayer::AssembleCostume(const int32_t parts[12])
     // Another user's record and a running match must not stop on a box; the own character
     // shows its first fault once.
     const int stage = GetMatchStageHost()->GetCurrentStageIndex();
-    const bool inMatch = stage == kMatchStage || stage == TennisGameMgr::kTutorialStage;
+    const bool inMatch = stage == kMatchStage || stage == IMatch::kTutorialStage;
     bool boxAllowed = m_controlType == kLocal && !inMatch;
     auto report = [&](int slot, int index, CostumeFault fault)
     {
@@ -141,7 +141,7 @@ void CTennisPlayer::DressSlot(int slot, const ItemParts& item)
     if (slot == PartRacket)
     {
         m_partsStats.m_socket = item.m_stat.m_socket;
-        m_partsStats.m_gauge = TennisGameMgr::GetGuardianMode() == 0 ? item.m_stat.m_gauge : item.m_stat.m_afterGauge;
+        m_partsStats.m_gauge = IMatch::GetGuardianMode() == 0 ? item.m_stat.m_gauge : item.m_stat.m_afterGauge;
     }
     if (slot >= PartRacket && slot <= PartCap)
     {
@@ -222,7 +222,7 @@ void CTennisPlayer::AttachPartModel(int32_t slot, const char* boneName, int32_t 
         return;
     const ItemParts* item = partsItem != 0 ? ItemPartsList::GetInstance()->FindItem(partsItem) : nullptr;
     const int skin = item != nullptr ? item->m_tex : 0;
-    const TennisGameMgr* match = m_match;
+    const IMatch* match = m_match;
     m_partModels[slot].reset(new CAttachedItemModel(slot, match != nullptr ? match->GetEngine() : nullptr));
     if (!m_partModels[slot]->SetItem(GetModel(), mesh, skin, partsItem))
     {

@@ -1,9 +1,9 @@
 #include "client/Tennis/players/CTennisPlayer.h"
 
-#include "client/Tennis/IMatchStageHost.h"
-#include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/attached/CAttachedItemModel.h"
 #include "client/Tennis/court/CShotStreak.h"
+#include "client/Tennis/match/IMatch.h"
+#include "client/Tennis/match/IMatchStageHost.h"
 #include "client/Tennis/shots/CTennisBall.h"
 #include "client/config/CClientContext.h"
 #include "client/gui/windows/CGuiFontCache.h"
@@ -23,7 +23,7 @@ const int kChatRoomStage = 7;
 const float kTransformationRoll = 50.0f;
 const int kGradeIconSize = 22;
 
-IKepEngine* MatchEngine(const TennisGameMgr* match)
+IKepEngine* MatchEngine(const IMatch* match)
 {
     return match != nullptr ? match->GetEngine() : nullptr;
 }
@@ -146,7 +146,7 @@ void CTennisPlayer::Render()
 
 void CTennisPlayer::RenderShotStreak()
 {
-    const TennisGameMgr* match = m_match;
+    const IMatch* match = m_match;
     if (m_shotStreak != nullptr && match != nullptr)
         m_shotStreak->Render(match->GetTrailObject(0));
 }
@@ -241,7 +241,7 @@ void CTennisPlayer::DrawInfoHud(bool teamColour)
         const RECT measured = font->MeasureText(name, static_cast<int>(std::wcslen(name)));
         nameWidth = measured.right - measured.left;
     }
-    const TennisGameMgr* match = m_match;
+    const IMatch* match = m_match;
     IKepTextureHandle* icons = match != nullptr ? match->GetHudTexture(3) : nullptr;
     if (icons == nullptr)
         return;
@@ -261,7 +261,7 @@ void CTennisPlayer::DrawInfoHud(bool teamColour)
 
 void CTennisPlayer::PlaceBallAtBone(const char* boneName)
 {
-    TennisGameMgr* match = m_match;
+    IMatch* match = m_match;
     CTennisBall* ball = match != nullptr ? match->GetBall(0) : nullptr;
     const int bone = FindBone(boneName);
     D3DXMATRIX matrix;
@@ -275,7 +275,7 @@ void CTennisPlayer::UpdateStatusHud(float elapsedMs)
     m_specialGauge.Update(elapsedMs);
     const int32_t marks = m_specialGauge.GetValue();
     Report(25, -1, &marks);
-    TennisGameMgr* match = m_match;
+    IMatch* match = m_match;
     if (match != nullptr && match->GetLocalPlayer() == this)
         m_specialGauge.Render(match->GetHudTexture(1));
 }

@@ -1,9 +1,10 @@
 #include "client/Tennis/players/CTennisPlayer.h"
 
-#include "client/Tennis/IMatchSound.h"
-#include "client/Tennis/IMatchStageHost.h"
-#include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/ai/TennisAIBase.h"
+#include "client/Tennis/match/IMatch.h"
+#include "client/Tennis/match/IMatchSound.h"
+#include "client/Tennis/match/IMatchStageHost.h"
+#include "client/Tennis/tables/FieldItemDefinition.h"
 #include "client/data/items/CInventory.h"
 #include "client/input/CPlayerControlInput.h"
 #include "engine/include/IKepEngine.h"
@@ -41,7 +42,7 @@ void PlaySound(int index)
 
 bool InGuardianMode()
 {
-    const int mode = TennisGameMgr::GetGuardianMode();
+    const int mode = IMatch::GetGuardianMode();
     return mode == 1 || mode == 2;
 }
 
@@ -59,7 +60,7 @@ int32_t SkillDefinition(int32_t itemType)
 
 void CTennisPlayer::AddItem(int32_t item)
 {
-    if (m_controlType == kLocal && !TennisGameMgr::IsLocalGameType(TennisGameMgr::GetGameType()))
+    if (m_controlType == kLocal && !IMatch::IsLocalGameType(IMatch::GetGameType()))
         SendItemPickup();
     if (m_itemSlots.size() >= kItemSlotCount)
         m_itemSlots.erase(m_itemSlots.begin());
@@ -70,7 +71,7 @@ void CTennisPlayer::AddItem(int32_t item)
 void CTennisPlayer::ReportCrystalPickup(std::vector<D3DXVECTOR3>* positions) const
 {
     positions->clear();
-    const TennisGameMgr* match = m_match;
+    const IMatch* match = m_match;
     if (match != nullptr)
         match->GetFieldItems()->GetItemPositions(positions, m_courtSide != 1);
 }
@@ -111,7 +112,7 @@ float CTennisPlayer::ShortenCastTime(float chantTime, float chantValue)
 
 float CTennisPlayer::GetCastTime() const
 {
-    const TennisGameMgr* match = m_match;
+    const IMatch* match = m_match;
     const float chantTime = match != nullptr ? match->GetFieldItems()->GetChantTime(m_castItem) : 0.0f;
     return ShortenCastTime(chantTime, m_chantValue);
 }
@@ -128,7 +129,7 @@ void CTennisPlayer::UpdateItemUse(MatchInputRecord* input)
 
 void CTennisPlayer::UpdateActionsComputer(MatchInputRecord* input, float elapsedMs)
 {
-    const TennisGameMgr* match = m_match;
+    const IMatch* match = m_match;
     if (match != nullptr && match->IsItemBlocked())
         input->m_shotPressed[3] = 0;
     UpdateActions(input, elapsedMs);
@@ -136,7 +137,7 @@ void CTennisPlayer::UpdateActionsComputer(MatchInputRecord* input, float elapsed
 
 void CTennisPlayer::UpdateItemKeys()
 {
-    const TennisGameMgr* match = m_match;
+    const IMatch* match = m_match;
     if (m_skillRecords.empty() || (match != nullptr && match->IsInputBlocked()))
         return;
     const unsigned char* keys = CPlayerControlInput::GetInstance()->m_hotkeyPressed;
@@ -161,7 +162,7 @@ void CTennisPlayer::UpdateItemKeys()
 
 void CTennisPlayer::StopCastEffects()
 {
-    const TennisGameMgr* match = m_match;
+    const IMatch* match = m_match;
     IKepEngine* engine = match != nullptr ? match->GetEngine() : nullptr;
     for (int handle : m_castEffects)
     {
@@ -180,7 +181,7 @@ bool CTennisPlayer::StartCasting(int32_t item, int32_t skillItem)
         CancelCasting();
         return false;
     }
-    TennisGameMgr* match = m_match;
+    IMatch* match = m_match;
     m_castItem = item;
     m_castSkillItem = skillItem;
     m_gaugeSprite.SetFraction(0.0f);
@@ -216,7 +217,7 @@ bool CTennisPlayer::StartCasting(int32_t item, int32_t skillItem)
 
 void CTennisPlayer::UpdateCastGauge(float seconds)
 {
-    const TennisGameMgr* match = m_match;
+    const IMatch* match = m_match;
     if (!m_casting || !InGuardianMode() || (match != nullptr && !match->GetMovies()->IsIdle()))
         return;
     const D3DXVECTOR3 screen = GetScreenPosition();
@@ -228,7 +229,7 @@ void CTennisPlayer::UpdateCastGauge(float seconds)
 
 void CTennisPlayer::UpdateItemHud(float)
 {
-    TennisGameMgr* match = m_match;
+    IMatch* match = m_match;
     if (match == nullptr || m_controlType == kComputer || !m_casting || !InGuardianMode())
         return;
     m_gaugeSprite.Render(match->GetHudTexture(4));
@@ -262,7 +263,7 @@ void CTennisPlayer::UseItem()
     Report(21, -1, &m_casting);
     PlayMotionDirect(kReleaseMotion, 0.0f);
     StopCastEffects();
-    TennisGameMgr* match = m_match;
+    IMatch* match = m_match;
     const FieldItemDefinition* definition =
         match != nullptr ? match->GetFieldItems()->GetDefinition(m_castItem) : nullptr;
     CTennisPlayer* target =
@@ -285,8 +286,7 @@ void CTennisPlayer::UseItem()
         if (match->PlayGuardianEffect(effect, 1.3f, &m_position, &m_direction, nullptr, &handle) && handle != 0)
             m_castEffects.push_back(handle);
     }
-    if (GetMatchStageHost()->GetCurrentStageIndex() == TennisGameMgr::kTutorialStage &&
-        match->GetTutorial().GetLesson() == 10)
+    if (GetMatchStageHost()->GetCurrentStageIndex() == IMatch::kTutorialStage && match->GetTutorial().GetLesson() == 10)
         match->GetTutorial().OnItemUsed();
 }
 
@@ -318,7 +318,7 @@ void CTennisPlayer::ConsumeCastItem()
 
 bool CTennisPlayer::UseSkill(int32_t index)
 {
-    TennisGameMgr* match = m_match;
+    IMatch* match = m_match;
     SkillRecord* record =
         index >= 0 && index < static_cast<int32_t>(m_skillRecords.size()) ? &m_skillRecords[index] : nullptr;
     const FieldItemDefinition* definition =
@@ -331,8 +331,7 @@ bool CTennisPlayer::UseSkill(int32_t index)
         PlaySound(kRefusedSound);
         return false;
     }
-    match->StartItemCooldown(TennisGameMgr::GetGuardianMode() == 2 ? definition->m_gdCoolingTime
-                                                                   : definition->m_coolingTime);
+    match->StartItemCooldown(IMatch::GetGuardianMode() == 2 ? definition->m_gdCoolingTime : definition->m_coolingTime);
     record->m_usesLeft = record->m_usesLeft > 0 ? record->m_usesLeft - 1 : 0;
     item->m_count = item->m_count > 0 ? item->m_count - 1 : 0;
     return true;
@@ -341,8 +340,8 @@ bool CTennisPlayer::UseSkill(int32_t index)
 void CTennisPlayer::BuildSkillRecords()
 {
     m_skillRecords.clear();
-    const TennisGameMgr* match = m_match;
-    if (!InGuardianMode() || match == nullptr || match->GetLocalPlayer() != this || TennisGameMgr::GetGameType() == 5)
+    const IMatch* match = m_match;
+    if (!InGuardianMode() || match == nullptr || match->GetLocalPlayer() != this || IMatch::GetGameType() == 5)
         return;
     for (int slot = 0; slot < CCharInfo::QuickSlotCount; ++slot)
     {
@@ -365,7 +364,7 @@ void CTennisPlayer::UpdateChantEffect()
     const bool chanting = m_requestedMotion == kCastingReadyMotion;
     if (chanting && !m_chantEffectShown)
     {
-        TennisGameMgr* match = m_match;
+        IMatch* match = m_match;
         int handle = 0;
         if (match != nullptr &&
             match->PlayGuardianEffect(kGuardianChant, 1.0f, &m_position, &m_direction, &m_groundMarkerMatrix,

@@ -1,11 +1,11 @@
 #include "client/Tennis/players/CTennisPlayer.h"
 
-#include "client/Tennis/IMatchStageHost.h"
-#include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/court/CShotStreak.h"
-#include "client/Tennis/players/AIManager.h"
+#include "client/Tennis/match/IMatch.h"
+#include "client/Tennis/match/IMatchStageHost.h"
 #include "client/Tennis/players/CPlayerResTable.h"
 #include "client/Tennis/shots/CTennisBall.h"
+#include "client/Tennis/tables/AIManager.h"
 #include "client/Tennis/tables/CHitSettings.h"
 #include "client/config/CClientContext.h"
 #include "engine/include/IKepEngine.h"
@@ -26,7 +26,7 @@ bool CTennisPlayer::SetModel(int32_t model)
     m_charInfo.m_charType = model;
     if (changed)
         ReloadModel();
-    const TennisGameMgr* match = m_match;
+    const IMatch* match = m_match;
     const CHitSettings* hits = match != nullptr ? match->GetHitData(m_controlType, model) : nullptr;
     if (hits == nullptr && match != nullptr)
         hits = match->GetHitData(m_controlType, 0);
@@ -55,7 +55,7 @@ void CTennisPlayer::ReloadModel()
 {
     ReleaseModel();
     m_racketBone = m_shadowBone = -1;
-    TennisGameMgr* match = m_match;
+    IMatch* match = m_match;
     if (match == nullptr)
         return;
     const bool townSet = GetMatchStageHost()->GetCurrentStageIndex() == kChatRoomStage;
@@ -242,7 +242,7 @@ void CTennisPlayer::UpdateChargeEffect(float)
     const float chargeTime = m_hitPlanner.IsScheduled() ? m_hitPlanner.GetTimeToImpact() : 0.0f;
     const int steps = m_chargeStepTime > 0.0f ? static_cast<int>(chargeTime / m_chargeStepTime) : 0;
     m_chargeLevel = steps > 2 ? 2 : (steps < 0 ? 0 : steps);
-    TennisGameMgr* match = m_match;
+    IMatch* match = m_match;
     if (m_chargeLevel == 0 || match == nullptr)
         return;
     const CTennisPlayer* local = match->GetLocalPlayer();
@@ -255,17 +255,17 @@ void CTennisPlayer::SetChargeLevel(int32_t level)
     if (m_racketBone < 0)
         return;
     m_chargeLevel = level > 2 ? 2 : level;
-    TennisGameMgr* match = m_match;
+    IMatch* match = m_match;
     if (m_chargeLevel > 0 && match != nullptr)
         match->PlayEffect(14 + m_chargeLevel, 1.0f, &m_position, &m_direction, &m_racketBoneMatrix);
 }
 
 void CTennisPlayer::UpdateFootstepEffects(float elapsedMs)
 {
-    const int gameType = TennisGameMgr::GetGameType();
+    const int gameType = IMatch::GetGameType();
     if (gameType == 1 || gameType == 2)
         return;
-    TennisGameMgr* match = m_match;
+    IMatch* match = m_match;
     if (match == nullptr)
         return;
     m_dustTime += elapsedMs;
@@ -303,14 +303,14 @@ void CTennisPlayer::UpdateFootstepEffects(float elapsedMs)
 
 void CTennisPlayer::PlayMarkerEffect()
 {
-    TennisGameMgr* match = m_match;
+    IMatch* match = m_match;
     if (match != nullptr)
         match->PlayEffectAt(19, 1.0f, &m_position, &m_direction, &m_groundMarkerMatrix, &m_markerEffect);
 }
 
 void CTennisPlayer::PlayGuardianEffect(int index, float scale, bool attached)
 {
-    TennisGameMgr* match = m_match;
+    IMatch* match = m_match;
     int handle = 0;
     const D3DXMATRIX* follow = attached ? &m_groundMarkerMatrix : nullptr;
     if (match != nullptr && match->PlayGuardianEffect(index, scale, &m_position, &m_direction, follow, &handle) &&
@@ -320,7 +320,7 @@ void CTennisPlayer::PlayGuardianEffect(int index, float scale, bool attached)
 
 void CTennisPlayer::PlayEffect(int index, float scale, bool attached)
 {
-    TennisGameMgr* match = m_match;
+    IMatch* match = m_match;
     int handle = 0;
     const D3DXMATRIX* follow = attached ? &m_groundMarkerMatrix : nullptr;
     if (match != nullptr && match->PlayEffectAt(index, scale, &m_position, &m_direction, follow, &handle) &&

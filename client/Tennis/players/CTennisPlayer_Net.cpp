@@ -1,10 +1,10 @@
 #include "client/Tennis/players/CTennisPlayer.h"
 
-#include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/ai/TennisAIBase.h"
-#include "client/Tennis/players/AIManager.h"
+#include "client/Tennis/match/IMatch.h"
 #include "client/Tennis/players/CPlayerResTable.h"
 #include "client/Tennis/shots/CTennisBall.h"
+#include "client/Tennis/tables/AIManager.h"
 #include "client/Tennis/tables/CShotRecord.h"
 #include "client/Tennis/tables/MatchEvents.h"
 #include "client/config/ClientLinks.h"
@@ -202,7 +202,7 @@ void CTennisPlayer::QueueStateEvent()
         return;
     const bool relay = RelayConnected();
     const float interval = relay ? kRelayStateIntervalMs : kStateIntervalMs;
-    const TennisGameMgr* match = m_match;
+    const IMatch* match = m_match;
     IKepEngine* engine = match != nullptr ? match->GetEngine() : nullptr;
     m_stateSendTime += engine != nullptr ? engine->GetFrameTime() : 0.0f;
     if (m_stateSendTime < interval)
@@ -406,7 +406,7 @@ void CTennisPlayer::UpdateServeRing()
 {
     if (m_controlType != kRemote)
         return;
-    TennisGameMgr* match = m_match;
+    IMatch* match = m_match;
     const CTennisBall* ball = match != nullptr ? match->GetBall(0) : nullptr;
     const bool charged =
         ball != nullptr && GetModelMotion(m_modelObject) == kServeShotMotion && ball->GetLastShot().m_chargeLevel > 1;
@@ -436,7 +436,7 @@ void CTennisPlayer::SendShotReport()
 bool CTennisPlayer::SendSkillCast(uint8_t caster, uint8_t target, uint8_t skill, uint8_t random, float x, float y,
                                   float z, int32_t item)
 {
-    if (TennisGameMgr::IsLocalGameType(TennisGameMgr::GetGameType()))
+    if (IMatch::IsLocalGameType(IMatch::GetGameType()))
     {
         if (m_match != nullptr)
             m_match->GetBattleSkills()->OnCastSkill(caster, target, skill, random, x, y, z);
@@ -506,8 +506,8 @@ void CTennisPlayer::OnStatsPacket(int16_t hitPoints, const uint8_t stats[4], int
 
 void CTennisPlayer::UpdateStatsReport(float elapsedMs)
 {
-    const TennisGameMgr* match = m_match;
-    if (match == nullptr || match->GetLocalPlayer() != this || match->GetPhase() != TennisGameMgr::kPhasePlay)
+    const IMatch* match = m_match;
+    if (match == nullptr || match->GetLocalPlayer() != this || match->GetPhase() != IMatch::kPhasePlay)
         return;
     m_statsReportTime += elapsedMs / 1000.0f;
     if (m_statsReportTime < kStatsReportSeconds)

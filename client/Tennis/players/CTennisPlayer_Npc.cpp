@@ -1,12 +1,11 @@
 #include "client/Tennis/players/CTennisPlayer.h"
 
-#include "client/Tennis/IMatchStageHost.h"
-#include "client/Tennis/TennisGameMgr.h"
+#include "client/Tennis/match/IMatch.h"
+#include "client/Tennis/match/IMatchStageHost.h"
 #include "client/Tennis/players/MotionNames.h"
 #include "client/Tennis/shots/CTennisBall.h"
 #include "client/Tennis/tables/CShotRecord.h"
 #include "client/Tennis/tables/MatchNameTables.h"
-#include "client/Tennis/tutorial/CInGameTutorial.h"
 #include "engine/include/IKepObject.h"
 
 #include <cmath>
@@ -32,18 +31,18 @@ const float kPartnerReach = 50.0f;
 const int kRootIdle = 0;
 
 // The tutorial's lesson running with ball 0 in the match: what its scripted players need.
-CInGameTutorial* RunningTutorial(TennisGameMgr* match, CTennisBall** ball)
+IMatchTutorial* RunningTutorial(IMatch* match, CTennisBall** ball)
 {
     if (match == nullptr)
         return nullptr;
-    CInGameTutorial* tutorial = &match->GetTutorial();
+    IMatchTutorial* tutorial = &match->GetTutorial();
     *ball = match->GetBall(0);
     if (*ball == nullptr || !tutorial->IsActive() || !tutorial->IsLessonRunning())
         return nullptr;
     return tutorial;
 }
 
-bool IsMovieRunning(const TennisGameMgr* match)
+bool IsMovieRunning(const IMatch* match)
 {
     return match != nullptr && !match->GetMovies()->IsIdle();
 }
@@ -52,8 +51,8 @@ bool IsMovieRunning(const TennisGameMgr* match)
 
 void CTennisPlayer::UpdateNpc(float elapsedMs)
 {
-    if (TennisGameMgr::GetGameType() == kTutorialGameType &&
-        GetMatchStageHost()->GetCurrentStageIndex() == TennisGameMgr::kTutorialStage)
+    if (IMatch::GetGameType() == kTutorialGameType &&
+        GetMatchStageHost()->GetCurrentStageIndex() == IMatch::kTutorialStage)
     {
         if (m_netId == kTutorialServer)
             RunTutorialServer(elapsedMs);
@@ -96,7 +95,7 @@ float CTennisPlayer::GuardianServeAimX(float value, float x)
 
 void CTennisPlayer::HitComputerServe()
 {
-    TennisGameMgr* match = m_match;
+    IMatch* match = m_match;
     CTennisBall* ball = match != nullptr ? match->GetBall(0) : nullptr;
     if (ball == nullptr)
         return;
@@ -105,7 +104,7 @@ void CTennisPlayer::HitComputerServe()
     shot.m_curve = 0.0f;
     shot.m_start = D3DXVECTOR3(m_position.x, kServeHeight, m_position.z);
     const float aimZ = m_courtSide == 1 ? kServeAimZ : -kServeAimZ;
-    const int gameType = TennisGameMgr::GetGameType();
+    const int gameType = IMatch::GetGameType();
     const int stage = GetMatchStageHost()->GetCurrentStageIndex();
     if ((gameType == 5 || gameType == 6) && (stage == kQuestRoomStage || stage == kChallengeStage))
     {
@@ -129,7 +128,7 @@ void CTennisPlayer::HitComputerServe()
 void CTennisPlayer::RunTutorialReceiver(float)
 {
     CTennisBall* ball = nullptr;
-    const CInGameTutorial* tutorial = RunningTutorial(m_match, &ball);
+    const IMatchTutorial* tutorial = RunningTutorial(m_match, &ball);
     if (tutorial == nullptr)
         return;
     D3DXVECTOR3 place = m_position;
@@ -141,7 +140,7 @@ void CTennisPlayer::RunTutorialReceiver(float)
 void CTennisPlayer::RunTutorialServer(float elapsedMs)
 {
     CTennisBall* ball = nullptr;
-    CInGameTutorial* tutorial = RunningTutorial(m_match, &ball);
+    IMatchTutorial* tutorial = RunningTutorial(m_match, &ball);
     if (tutorial == nullptr)
         return;
     D3DXVECTOR3 stand = m_position;
@@ -190,7 +189,7 @@ void CTennisPlayer::RunTutorialServer(float elapsedMs)
 
 void CTennisPlayer::HitTutorialBall(const D3DXVECTOR3* target, int32_t shotType)
 {
-    TennisGameMgr* match = m_match;
+    IMatch* match = m_match;
     CTennisBall* ball = match != nullptr ? match->GetBall(0) : nullptr;
     if (ball == nullptr || target == nullptr)
         return;
@@ -208,7 +207,7 @@ void CTennisPlayer::HitTutorialBall(const D3DXVECTOR3* target, int32_t shotType)
 void CTennisPlayer::RunTutorialPartner(float)
 {
     CTennisBall* ball = nullptr;
-    const CInGameTutorial* tutorial = RunningTutorial(m_match, &ball);
+    const IMatchTutorial* tutorial = RunningTutorial(m_match, &ball);
     if (tutorial == nullptr)
         return;
     D3DXVECTOR3 place = m_position;

@@ -1,6 +1,6 @@
 #include "client/Tennis/players/CTennisPlayer.h"
 
-#include "client/Tennis/TennisGameMgr.h"
+#include "client/Tennis/match/IMatch.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepObject.h"
 
@@ -78,7 +78,7 @@ void CTennisPlayer::BeginSceneWalk()
     if (!IsLocal())
         return;
     StopWalkMarker();
-    TennisGameMgr* match = m_match;
+    IMatch* match = m_match;
     if (match == nullptr)
         return;
     const D3DXVECTOR3 marker(m_walkTarget.x, kWalkMarkerHeight, m_walkTarget.z);
@@ -87,7 +87,7 @@ void CTennisPlayer::BeginSceneWalk()
 
 void CTennisPlayer::StopWalkMarker()
 {
-    const TennisGameMgr* match = m_match;
+    const IMatch* match = m_match;
     if (m_walkMarkerEffect != 0 && match != nullptr && match->GetEngine() != nullptr)
         match->GetEngine()->StopEffect(m_walkMarkerEffect);
     m_walkMarkerEffect = 0;

@@ -1,11 +1,12 @@
 #include "client/Tennis/players/CTennisPlayer.h"
 
-#include "client/Tennis/IMatchStageHost.h"
-#include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/ai/TennisAIBase.h"
-#include "client/Tennis/players/AIManager.h"
+#include "client/Tennis/match/IMatch.h"
+#include "client/Tennis/match/IMatchStageHost.h"
 #include "client/Tennis/players/MotionNames.h"
+#include "client/Tennis/shots/CServeGauge.h"
 #include "client/Tennis/shots/CTennisBall.h"
+#include "client/Tennis/tables/AIManager.h"
 #include "client/Tennis/tables/CShotRecord.h"
 #include "client/Tennis/tables/MatchNameTables.h"
 #include "client/config/RunTrace.h"
@@ -48,7 +49,7 @@ const D3DXVECTOR3 kRunDirections[8] = {
 };
 
 // No cut-scene runs (none can without a match).
-bool IsMovieIdle(const TennisGameMgr* match)
+bool IsMovieIdle(const IMatch* match)
 {
     return match == nullptr || match->GetMovies()->IsIdle();
 }
@@ -75,9 +76,9 @@ void CTennisPlayer::Update(const MatchInputRecord& input, float elapsedMs)
         UpdateScene(elapsedMs);
 
     const float seconds = elapsedMs / 1000.0f;
-    const int gameType = TennisGameMgr::GetGameType();
+    const int gameType = IMatch::GetGameType();
     const bool onlineTwoSided = gameType == 1 || gameType == 3;
-    const bool localGame = TennisGameMgr::IsLocalGameType(gameType);
+    const bool localGame = IMatch::IsLocalGameType(gameType);
     const bool aiActive = m_ai != nullptr && m_ai->IsEnabled();
     switch (m_controlType)
     {
@@ -120,7 +121,7 @@ void CTennisPlayer::Update(const MatchInputRecord& input, float elapsedMs)
         }
         else if (aiActive)
         {
-            const TennisGameMgr* match = m_match;
+            const IMatch* match = m_match;
             const bool aiGameType = gameType == 0 || gameType == 2 || localGame;
             if (aiGameType && (localGame || (match != nullptr && match->IsPlaying())))
                 m_ai->Update(&m_input, seconds);
@@ -179,7 +180,7 @@ void CTennisPlayer::UpdateActions(MatchInputRecord* input, float elapsedMs)
         m_shotButtonState = 0;
     if (m_servePhase > 0)
     {
-        TennisGameMgr* match = m_match;
+        IMatch* match = m_match;
         if (match != nullptr)
             match->GetServeGauge()->UpdateAimMarker(elapsedMs, input->m_axisX, 0.0f, m_position);
         input->m_axisX = input->m_axisY = input->m_axisZ = 0.0f;
@@ -333,7 +334,7 @@ void CTennisPlayer::ClampServePosition()
 
 void CTennisPlayer::ClampToOwnHalf()
 {
-    const int gameType = TennisGameMgr::GetGameType();
+    const int gameType = IMatch::GetGameType();
     if (gameType == 1 || gameType == 3)
         return;
     if (m_direction.z < -0.5f)
@@ -399,7 +400,7 @@ void CTennisPlayer::BeginServeState()
 
 void CTennisPlayer::UpdateServe(const MatchInputRecord& input)
 {
-    TennisGameMgr* match = m_match;
+    IMatch* match = m_match;
     if (match == nullptr)
         return;
     CServeGauge* gauge = match->GetServeGauge();
@@ -473,7 +474,7 @@ void CTennisPlayer::UpdateServe(const MatchInputRecord& input)
 
 void CTennisPlayer::HitServeShot()
 {
-    TennisGameMgr* match = m_match;
+    IMatch* match = m_match;
     CTennisBall* ball = match != nullptr ? match->GetBall(0) : nullptr;
     if (ball == nullptr)
         return;
@@ -487,13 +488,13 @@ void CTennisPlayer::HitServeShot()
     shot.m_shotType = shot.m_chargeLevel == 2 ? HitAct_Smash : HitAct_Serve;
     shot.m_addedSpeed = gauge->GetPower() + m_shotModifiers[1];
     ball->QueueShot(0.0f, 0, &shot, true);
-    if (GetMatchStageHost()->GetCurrentStageIndex() == TennisGameMgr::kTutorialStage)
+    if (GetMatchStageHost()->GetCurrentStageIndex() == IMatch::kTutorialStage)
         match->GetTutorial().OnLocalPlayerAction();
 }
 
 CTennisBall* CTennisPlayer::FindNearestBall(float* distance) const
 {
-    const TennisGameMgr* match = m_match;
+    const IMatch* match = m_match;
     CTennisBall* nearest = nullptr;
     float best = 0.0f;
     for (int index = 0; match != nullptr && index < match->GetBallCount(); ++index)
@@ -647,7 +648,7 @@ void CTennisPlayer::SetActionState(int32_t motion, float start, int blendMs, int
         m_motionStart = start;
         m_requestedMotion = motion;
         m_motionBlend = blendMs;
-        const int gameType = TennisGameMgr::GetGameType();
+        const int gameType = IMatch::GetGameType();
         if (gameType != 1 && gameType != 2)
             PlayMotionVoice(motion, voiceFlag != 0);
         bool looped = true;
@@ -690,9 +691,9 @@ bool CTennisPlayer::PlayMotion(const char* name, float start, int blendMs, int v
 
 void CTennisPlayer::PlayGuardianShot()
 {
-    const int gameType = TennisGameMgr::GetGameType();
+    const int gameType = IMatch::GetGameType();
     const CGameNet* session = GetGameNet();
-    if ((session != nullptr && session->IsHost()) || TennisGameMgr::IsLocalGameType(gameType))
+    if ((session != nullptr && session->IsHost()) || IMatch::IsLocalGameType(gameType))
     {
         m_ballHeld = true;
         m_ballReleased = false;

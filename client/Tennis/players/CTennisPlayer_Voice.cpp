@@ -1,6 +1,6 @@
 #include "client/Tennis/players/CTennisPlayer.h"
 
-#include "client/Tennis/IMatchSound.h"
+#include "client/Tennis/match/IMatchSound.h"
 #include "client/config/CClientContext.h"
 #include "engine/include/KepClock.h"
 

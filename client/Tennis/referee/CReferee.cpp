@@ -1,8 +1,8 @@
 #include "client/Tennis/referee/CReferee.h"
 
-#include "client/Tennis/ILocalMatchScreen.h"
-#include "client/Tennis/IMatchStageHost.h"
-#include "client/Tennis/TennisGameMgr.h"
+#include "client/Tennis/match/ILocalMatchScreen.h"
+#include "client/Tennis/match/IMatch.h"
+#include "client/Tennis/match/IMatchStageHost.h"
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/shots/CTennisBall.h"
 #include "client/Tennis/tables/CDelayedCallQueue.h"
@@ -41,7 +41,7 @@ int OtherTeam(const CTennisPlayer* hitter)
 
 }
 
-CReferee::CReferee(TennisGameMgr* match) : m_match(match)
+CReferee::CReferee(IMatch* match) : m_match(match)
 {
     CCourtZones::Init();
 }
@@ -234,7 +234,7 @@ void CReferee::SendDamage(int playerId, int change, int sourceId, const wchar_t*
 void CReferee::DamageLosers(int losingTeam, int sourceId, bool local, const wchar_t* logLine)
 {
     ILocalMatchScreen* screen = GetLocalMatchScreen();
-    const bool partners = g_clientContext.IsDoublesMatch() && TennisGameMgr::GetGuardianMode() == 2;
+    const bool partners = g_clientContext.IsDoublesMatch() && IMatch::GetGuardianMode() == 2;
     for (int id = 0; id <= 12; ++id)
     {
         // Ids 10 to 12 are the computer partners of doubles in guardian mode 2, reported online only.
@@ -423,7 +423,7 @@ void CReferee::ResetRound()
     m_pointCameraCancelled = true;
     m_match->SetCameraMode(2);
     SetTeamLocks(false);
-    if (TennisGameMgr::GetGuardianMode() == 0)
+    if (IMatch::GetGuardianMode() == 0)
     {
         for (int index = 0; index < m_match->GetPlayerCount(); ++index)
         {

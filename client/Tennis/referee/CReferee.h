@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/Tennis/match/IMatchReferee.h"
 #include "client/Tennis/referee/CCourtZones.h"
 
 #include <d3dx9math.h>
@@ -8,30 +9,7 @@
 
 class CSendPacket;
 class CTennisPlayer;
-class TennisGameMgr;
-
-// What the judging step reads of the ball after its frame's movement: its counters, its last
-// hitter, whether it stands still for a special shot's cut-scene and where its first bounce since
-// the last shot lay.
-struct RefereeBallState
-{
-    int32_t shots;
-    int32_t bouncesSinceShot;
-    int32_t bouncesSinceReset;
-    int32_t lastHitterId;
-    // The ball's own hold, not the players' freeze: once the special shot is struck the ball flies
-    // and lands while the cut-scene still runs, and those landings are judged.
-    bool held;
-    D3DXVECTOR3 bounce;
-};
-
-// The ball's three judging flags, which the step clears as it decides.
-struct RefereeFlags
-{
-    bool judgingArmed;
-    bool receiverCheckArmed;
-    bool landingCheckArmed;
-};
+class IMatch;
 
 // What the point damage of a losing player is made of.
 struct PointDamageInputs
@@ -49,7 +27,7 @@ struct PointDamageInputs
 // How every rally ends: the judgements of the ball's bounces (reported to the server as 6207
 // and 6221, or scored on the local-match screen), the end of a point with its camera, the next
 // round, the players by team and the tutorial's line-up. One per match, the manager's member.
-class CReferee
+class CReferee : public IMatchReferee
 {
 public:
     static constexpr int kTeamCount = 3;
@@ -58,8 +36,8 @@ public:
     // The scorer value of the points that are not a second bounce.
     static constexpr int kNoScorer = 4;
 
-    explicit CReferee(TennisGameMgr* match);
-    ~CReferee();
+    explicit CReferee(IMatch* match);
+    ~CReferee() override;
     CReferee(const CReferee&) = delete;
     CReferee& operator=(const CReferee&) = delete;
 
@@ -73,8 +51,8 @@ public:
     void FollowLocalPlayer();
 
     // The judging step of the ball's frame under the normal and the guardian rules.
-    void JudgeBall(const RefereeBallState& ball, RefereeFlags* flags);
-    void JudgeGuardianBall(const RefereeBallState& ball, RefereeFlags* flags);
+    void JudgeBall(const RefereeBallState& ball, RefereeFlags* flags) override;
+    void JudgeGuardianBall(const RefereeBallState& ball, RefereeFlags* flags) override;
 
     // Judgements: true while play goes on, false once the point is decided.
     // The point to team: scored on the local-match screen or sent to the server; false when a
@@ -109,7 +87,7 @@ private:
     void DamageLosers(int losingTeam, int sourceId, bool local, const wchar_t* logLine);
     bool SendToServer(CSendPacket* packet);
 
-    TennisGameMgr* m_match;
+    IMatch* m_match;
     CTennisPlayer* m_teams[kTeamCount][kTeamSlots] = {};
     CCourtZones m_zones;
     int16_t m_winningTeam = 0;

@@ -1,6 +1,6 @@
 #include "client/Tennis/screenfx/CScreenEffectMgr.h"
 
-#include "client/Tennis/IMatchSound.h"
+#include "client/Tennis/match/IMatchSound.h"
 #include "client/gui/windows/IGuiSystem.h"
 #include "engine/include/IKepEngine.h"
 

@@ -1,11 +1,10 @@
 #include "client/Tennis/shots/CTennisBall.h"
 
-#include "client/Tennis/IMatchSound.h"
-#include "client/Tennis/IMatchStageHost.h"
-#include "client/Tennis/TennisGameMgr.h"
-#include "client/Tennis/ai/TennisAIBase.h"
-#include "client/Tennis/players/AIManager.h"
+#include "client/Tennis/match/IMatch.h"
+#include "client/Tennis/match/IMatchSound.h"
+#include "client/Tennis/match/IMatchStageHost.h"
 #include "client/Tennis/players/CTennisPlayer.h"
+#include "client/Tennis/tables/AIManager.h"
 #include "client/Tennis/tables/CBallSetTable.h"
 #include "client/Tennis/tables/MatchEvents.h"
 #include "client/config/CClientContext.h"
@@ -94,7 +93,7 @@ D3DXVECTOR3 Horizontal(D3DXVECTOR3 vector)
 
 }
 
-CTennisBall::CTennisBall(TennisGameMgr* manager) : m_manager(manager)
+CTennisBall::CTennisBall(IMatch* manager) : m_manager(manager)
 {
     D3DXMatrixIdentity(&m_world);
 }
@@ -226,9 +225,9 @@ bool CTennisBall::IsHeldForServe() const
 
 void CTennisBall::RunJudging()
 {
-    if (!IsSessionHost() && IsNetGameType(TennisGameMgr::GetGameType()))
+    if (!IsSessionHost() && IsNetGameType(IMatch::GetGameType()))
         return;
-    const int guardianMode = TennisGameMgr::GetGuardianMode();
+    const int guardianMode = IMatch::GetGuardianMode();
     if (guardianMode == 0)
         RefereeCheck();
     else if (guardianMode == 1 || guardianMode == 2)
@@ -283,7 +282,7 @@ void CTennisBall::DropHiddenShooter()
     IMatchStageHost* host = GetMatchStageHost();
     const int screen = host != nullptr ? host->GetCurrentStageIndex() : -1;
     const bool hiding =
-        screen == kChallengeScreen || (screen == kQuestRoomScreen && !IsNetGameType(TennisGameMgr::GetGameType()));
+        screen == kChallengeScreen || (screen == kQuestRoomScreen && !IsNetGameType(IMatch::GetGameType()));
     if (!hiding)
         return;
     CTennisPlayer* shooter = FindPlayer(m_pendingShot.m_playerId);
@@ -299,14 +298,10 @@ void CTennisBall::QueueShot(float hitParameter, int segment, CShotRecord* shot, 
         return;
     CTennisPlayer* shooter = FindPlayer(shot->m_playerId);
     if (shooter != nullptr)
-    {
-        const TennisAIBase* ai = shooter->GetAI();
-        if (ai != nullptr && ai->IsEnabled())
-            shot->m_addedSpeed += ai->GetLevelParams().m_ballSpeedFactor;
-    }
+        shot->m_addedSpeed += shooter->GetAIBallSpeedBonus();
     m_visible = true;
     m_held = false;
-    if (TennisGameMgr::IsLocalGameType(TennisGameMgr::GetGameType()))
+    if (IMatch::IsLocalGameType(IMatch::GetGameType()))
     {
         KeepPending(hitParameter, segment, *shot);
         return;
@@ -818,7 +813,7 @@ void CTennisBall::PlayBounceEffect(const D3DXVECTOR3& point)
     {
         PlaySound(hard ? 7 : 295);
         if (m_manager != nullptr)
-            m_manager->GetCamera()->Shake(0.1f, 0.4f);
+            m_manager->ShakeCamera(0.1f, 0.4f);
         if (dragon)
             return;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/Tennis/referee/CReferee.h"
+#include "client/Tennis/match/IMatchReferee.h"
 #include "client/Tennis/shots/CBallEffectGroup.h"
 #include "client/Tennis/tables/CBallFlight.h"
 #include "client/Tennis/tables/CShotRecord.h"
@@ -18,7 +18,7 @@ class IKepEffTrailObj;
 class IKepEngine;
 class IKepObject;
 class IKepTextureHandle;
-class TennisGameMgr;
+class IMatch;
 
 // The ball of a match, through which every shot passes: a player's hit planner queues a shot,
 // the ball sends it as packet 3003 (or, in the local game types, keeps it pending at once),
@@ -38,7 +38,7 @@ public:
     static constexpr int kMaxChargeLevel = 2;
 
     // The manager is the match the ball belongs to: its players, effects and stage.
-    explicit CTennisBall(TennisGameMgr* manager);
+    explicit CTennisBall(IMatch* manager);
     ~CTennisBall() override;
 
     // The model, the path buffers and the two trails; false when the engine made none of the
@@ -183,7 +183,7 @@ private:
     void PlaySound(int index) const;
     int GetStageNumber() const;
 
-    TennisGameMgr* m_manager;
+    IMatch* m_manager;
     const CBallSetTable* m_settings = nullptr;
     IKepTextureHandle* m_trailTexture = nullptr;
     IKepObject* m_model = nullptr;

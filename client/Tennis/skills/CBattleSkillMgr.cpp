@@ -1,11 +1,11 @@
 #include "client/Tennis/skills/CBattleSkillMgr.h"
 
-#include "client/Tennis/ILocalMatchScreen.h"
-#include "client/Tennis/IMatchMaps.h"
-#include "client/Tennis/IMatchSound.h"
-#include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/court/GroundDrawing.h"
 #include "client/Tennis/items/CFieldItemMgr.h"
+#include "client/Tennis/match/ILocalMatchScreen.h"
+#include "client/Tennis/match/IMatch.h"
+#include "client/Tennis/match/IMatchMaps.h"
+#include "client/Tennis/match/IMatchSound.h"
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/skills/SkillCast.h"
 #include "client/config/CClientContext.h"
@@ -105,7 +105,7 @@ bool HasCondition(const CTennisPlayer* player, int kind)
 
 } // namespace
 
-CBattleSkillMgr::CBattleSkillMgr(TennisGameMgr* match) : m_match(match)
+CBattleSkillMgr::CBattleSkillMgr(IMatch* match) : m_match(match)
 {
 }
 
@@ -125,7 +125,7 @@ const SkillCast* CBattleSkillMgr::GetCast(int index) const
 
 bool CBattleSkillMgr::IsOnline() const
 {
-    const int gameType = TennisGameMgr::GetGameType();
+    const int gameType = IMatch::GetGameType();
     return gameType >= 0 && gameType <= 2;
 }
 
@@ -224,7 +224,7 @@ bool CBattleSkillMgr::IsTestedHere(const CTennisPlayer* player) const
     if (local != nullptr && player->GetControlType() == CTennisPlayer::kPartner &&
         player->GetTeam() == local->GetTeam())
         return true;
-    return TennisGameMgr::GetGuardianMode() == 2 && player->IsGuardianPartner() && IsHost();
+    return IMatch::GetGuardianMode() == 2 && player->IsGuardianPartner() && IsHost();
 }
 
 void CBattleSkillMgr::UpdatePlayerContacts(float seconds)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/Tennis/match/IMatchSkills.h"
 #include "client/Tennis/skills/SkillCourtObjects.h"
 #include "engine/include/KepPlatform.h"
 
@@ -11,7 +12,7 @@ struct FieldItemDefinition;
 struct FieldItemEffect;
 class CSendPacket;
 class CTennisPlayer;
-class TennisGameMgr;
+class IMatch;
 struct SkillCast;
 struct SkillProjectile;
 
@@ -23,7 +24,7 @@ struct SkillProjectile;
 // guardian modes 1 and 2. It also keeps the court's drop objects and area skills, which online
 // only the host makes, names and removes (the others report touches to it over the peer link),
 // the blasts of triggered drops, and each client's own short zones.
-class CBattleSkillMgr
+class CBattleSkillMgr : public IMatchSkills
 {
 public:
     // The network id of the guardian boss, also the source of the amounts nobody dealt.
@@ -34,24 +35,24 @@ public:
     static constexpr float kFlightHeight = 15.0f;
     static constexpr int kCauseConditionTick = 100;
 
-    explicit CBattleSkillMgr(TennisGameMgr* match);
-    ~CBattleSkillMgr();
+    explicit CBattleSkillMgr(IMatch* match);
+    ~CBattleSkillMgr() override;
     CBattleSkillMgr(const CBattleSkillMgr&) = delete;
     CBattleSkillMgr& operator=(const CBattleSkillMgr&) = delete;
 
     // The frame (seconds), in guardian modes 1 and 2 only.
     void Update(float seconds);
     void ResetForMatch();
-    void ReleaseAll();
+    void ReleaseAll() override;
     void Clear();
     void DrawCastMarkers();
 
     // Packet 6316 as the in-game screen decoded it, or a cast of the local game types.
-    void OnCastSkill(int caster, int target, int item, int seed, float x, float y, float z);
+    void OnCastSkill(int caster, int target, int item, int seed, float x, float y, float z) override;
     void CastSkill(int caster, int target, int item, int seed, int delaySpread, const D3DXVECTOR3& point);
     // A hit-point change of a player: 6221 online (cause = item + 1), the local-match screen's
     // ApplyLocalHit in the local game types.
-    void SendPlayerDamage(int playerId, int amount, int source, int item, float x, float z);
+    void SendPlayerDamage(int playerId, int amount, int source, int item, float x, float z) override;
     // Packet 6222 as the in-game screen decoded it.
     void ApplyPlayerDamage(CTennisPlayer* player, int cause, float x, float z, int hitPoints, int extra);
 
@@ -177,7 +178,7 @@ private:
     void UpdateZones(float seconds);
     void ClearCourtObjects();
 
-    TennisGameMgr* m_match;
+    IMatch* m_match;
     std::vector<std::unique_ptr<SkillCast>> m_casts;
     float m_timeScale = 1.0f;
     uint8_t m_objectCounter = 0;

@@ -1,9 +1,9 @@
 #include "client/Tennis/skills/CBattleSkillMgr.h"
 
-#include "client/Tennis/IMatchSound.h"
-#include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/court/GroundDrawing.h"
 #include "client/Tennis/items/CFieldItemMgr.h"
+#include "client/Tennis/match/IMatch.h"
+#include "client/Tennis/match/IMatchSound.h"
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/skills/SkillCast.h"
 #include "client/Tennis/tables/MatchEvents.h"

@@ -1,6 +1,6 @@
 #include "client/Tennis/tables/CBallFlight.h"
 
-#include "client/Tennis/players/AIManager.h"
+#include "client/Tennis/tables/AIManager.h"
 #include "client/Tennis/tables/CBallSetTable.h"
 #include "client/Tennis/tables/CurveMath.h"
 #include "client/Tennis/tables/MatchNameTables.h"

@@ -1,11 +1,11 @@
 #include "client/Tennis/tutorial/CInGameTutorial.h"
 
-#include "client/Tennis/IMatchMaps.h"
-#include "client/Tennis/IMatchSound.h"
-#include "client/Tennis/IMatchStageHost.h"
-#include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/ai/TennisAIBase.h"
 #include "client/Tennis/court/GroundDrawing.h"
+#include "client/Tennis/match/IMatch.h"
+#include "client/Tennis/match/IMatchMaps.h"
+#include "client/Tennis/match/IMatchSound.h"
+#include "client/Tennis/match/IMatchStageHost.h"
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/shots/CTennisBall.h"
 #include "client/Tennis/tutorial/ILessonTextScreen.h"
@@ -60,7 +60,7 @@ bool IsCountEven(int count)
 
 }
 
-CInGameTutorial::CInGameTutorial(TennisGameMgr* manager) : m_manager(manager)
+CInGameTutorial::CInGameTutorial(IMatch* manager) : m_manager(manager)
 {
     BuildSprite();
     ResetState();
@@ -69,12 +69,6 @@ CInGameTutorial::CInGameTutorial(TennisGameMgr* manager) : m_manager(manager)
 CInGameTutorial::~CInGameTutorial()
 {
     ReleaseTexture();
-}
-
-CInGameTutorial* CInGameTutorial::GetInstance()
-{
-    TennisGameMgr* manager = TennisGameMgr::GetInstance();
-    return manager != nullptr ? &manager->GetTutorial() : nullptr;
 }
 
 void CInGameTutorial::BuildSprite()
@@ -191,7 +185,7 @@ void CInGameTutorial::StartLesson()
     g_clientContext.SetMatchType(0);
     ResetMatchState();
     if (m_manager != nullptr)
-        m_manager->SetPhase(TennisGameMgr::kPhasePlay);
+        m_manager->SetPhase(IMatch::kPhasePlay);
 
     switch (m_lesson)
     {
@@ -309,7 +303,7 @@ void CInGameTutorial::CompleteLesson()
         }
     }
     if (m_manager != nullptr)
-        m_manager->SetPhase(TennisGameMgr::kPhaseIdle);
+        m_manager->SetPhase(IMatch::kPhaseIdle);
 }
 
 void CInGameTutorial::SendProgress()
@@ -370,13 +364,13 @@ void CInGameTutorial::PlaySound(int index)
 
 void CInGameTutorial::ShowWarning(const char* textKey)
 {
-    if (GetMatchStageHost()->GetCurrentStageIndex() == TennisGameMgr::kTutorialStage)
+    if (GetMatchStageHost()->GetCurrentStageIndex() == IMatch::kTutorialStage)
         GetLessonTextScreen()->ShowLessonText(textKey);
 }
 
 void CInGameTutorial::HideWarning()
 {
-    if (GetMatchStageHost()->GetCurrentStageIndex() == TennisGameMgr::kTutorialStage)
+    if (GetMatchStageHost()->GetCurrentStageIndex() == IMatch::kTutorialStage)
         GetLessonTextScreen()->HideLessonText();
 }
 

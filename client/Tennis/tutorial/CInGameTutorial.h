@@ -1,12 +1,13 @@
 #pragma once
 
+#include "client/Tennis/match/IMatchTutorial.h"
 #include "client/gui/windows/CSprite2D.h"
 #include "engine/include/KepPlatform.h"
 
 class CTennisBall;
 class CTennisPlayer;
 class IKepTextureHandle;
-class TennisGameMgr;
+class IMatch;
 
 // The lesson guide of the tutorial match (game type 5 on the tutorial screen): it counts the
 // local player's successful attempts toward the lesson's target, judges each shot against the
@@ -14,7 +15,7 @@ class TennisGameMgr;
 // a sound, asks the screen for warnings, marks the zones on the court, gives the computer players
 // their drill, and reports a new furthest lesson to the server (7031). The match manager owns the
 // one guide, so it lives as long as the manager the tutorial screen plays on.
-class CInGameTutorial
+class CInGameTutorial : public IMatchTutorial
 {
 public:
     static constexpr int kLessonCount = 11;
@@ -36,8 +37,8 @@ public:
         kImageFailure = 2,
     };
 
-    explicit CInGameTutorial(TennisGameMgr* manager);
-    ~CInGameTutorial();
+    explicit CInGameTutorial(IMatch* manager);
+    ~CInGameTutorial() override;
 
     // The live match manager's guide; null while there is no manager.
     static CInGameTutorial* GetInstance();
@@ -51,15 +52,15 @@ public:
     void StartLesson();
     void StartFinalStep();
     void Update(float seconds);
-    void GetProgress(int* count, int* target) const;
+    void GetProgress(int* count, int* target) const override;
     bool CheckLessonDone();
     void ResetMatchState();
 
     // The match's reports.
-    void OnPlayerHit();
-    void MarkActionDone();
-    void OnLocalPlayerAction();
-    void OnItemUsed();
+    void OnPlayerHit() override;
+    void MarkActionDone() override;
+    void OnLocalPlayerAction() override;
+    void OnItemUsed() override;
 
     void DrawMarkers();
     void RenderFeedback(float elapsedMs);
@@ -68,19 +69,19 @@ public:
     // Drill parameters for the tutorial's computer players; each writes only what the lesson
     // gives (see the .cpp).
     void GetTargetPosition(D3DXVECTOR3* stand, int* action, float* intervalMs, int* shotParameter,
-                           D3DXVECTOR3* aim) const;
-    void GetServePosition(D3DXVECTOR3* position) const;
-    void GetMovePosition(D3DXVECTOR3* position, D3DXVECTOR3* aim, int* action) const;
+                           D3DXVECTOR3* aim) const override;
+    void GetServePosition(D3DXVECTOR3* position) const override;
+    void GetMovePosition(D3DXVECTOR3* position, D3DXVECTOR3* aim, int* action) const override;
     // The feeding player's drill timer (milliseconds), one for the match: the lesson moves it on,
     // the feeding player counts it up to its wait and restarts it. Answers the new value.
-    float AddFeedTime(float elapsedMs) { return m_feedTimeMs += elapsedMs; }
-    void SetFeedTimer(float elapsedMs) { m_feedTimeMs = elapsedMs; }
+    float AddFeedTime(float elapsedMs) override { return m_feedTimeMs += elapsedMs; }
+    void SetFeedTimer(float elapsedMs) override { m_feedTimeMs = elapsedMs; }
     float GetFeedTime() const { return m_feedTimeMs; }
 
-    bool IsActive() const { return m_active; }
-    bool IsLessonRunning() const { return m_lessonRunning; }
+    bool IsActive() const override { return m_active; }
+    bool IsLessonRunning() const override { return m_lessonRunning; }
     bool IsLessonCompleted() const { return m_lessonCompleted; }
-    int GetLesson() const { return m_lesson; }
+    int GetLesson() const override { return m_lesson; }
     bool IsLessonDone(int lesson) const;
     int GetCount() const { return m_count; }
     int GetTarget() const { return m_target; }
@@ -136,7 +137,7 @@ private:
     CTennisPlayer* GetLocalPlayer() const;
     CTennisPlayer* FindTeamMate() const;
 
-    TennisGameMgr* m_manager;
+    IMatch* m_manager;
     bool m_active = false;
     bool m_lessonRunning = false;
     bool m_lessonCompleted = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/Tennis/ILocalMatchScreen.h"
+#include "client/Tennis/match/ILocalMatchScreen.h"
 #include "client/stages/match/CGameStage.h"
 
 #include <cstdint>

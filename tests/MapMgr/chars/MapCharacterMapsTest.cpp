@@ -1,6 +1,6 @@
 #include "client/MapMgr/MapMatchMaps.h"
 #include "client/MapMgr/chars/MapCharacterViews.h"
-#include "client/Tennis/IMatchMapCharacter.h"
+#include "client/Tennis/match/IMatchMapCharacter.h"
 #include "tests/MapMgr/chars/MapCharacterBed.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "client/Tennis/camera/CMatchCamera.h"
-#include "client/Tennis/IMatchMapCharacter.h"
 #include "client/Tennis/TennisGameMgr.h"
+#include "client/Tennis/match/IMatchMapCharacter.h"
 #include "client/camera/CFrustum.h"
 #include "tests/Tennis/TennisFixtures.h"
 #include "tests/support/handdown/ScopedGlobals.h"

@@ -31,7 +31,7 @@ const float kPressAtMs = 1000.0f;
 class PressOnce : public IMatchInputSource
 {
 public:
-    void Fill(TennisGameMgr*, CTennisPlayer*, float elapsedMs, MatchInputRecord* record) override
+    void Fill(IMatch*, CTennisPlayer*, float elapsedMs, MatchInputRecord* record) override
     {
         *record = MatchInputRecord{};
         const bool due = m_playedMs < kPressAtMs && m_playedMs + elapsedMs >= kPressAtMs;

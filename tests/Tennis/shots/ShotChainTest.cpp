@@ -1,6 +1,6 @@
 #include "client/Tennis/TennisGameMgr.h"
+#include "client/Tennis/players/CHitPlanner.h"
 #include "client/Tennis/players/CTennisPlayer.h"
-#include "client/Tennis/shots/CHitPlanner.h"
 #include "client/Tennis/shots/CTennisBall.h"
 #include "client/Tennis/tables/CDelayedCallQueue.h"
 #include "client/Tennis/tables/MatchNameTables.h"

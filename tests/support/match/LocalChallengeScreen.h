@@ -1,8 +1,8 @@
 #pragma once
 
-#include "client/Tennis/ILocalMatchScreen.h"
-#include "client/Tennis/IMatchStageHost.h"
 #include "client/Tennis/TennisGameMgr.h"
+#include "client/Tennis/match/ILocalMatchScreen.h"
+#include "client/Tennis/match/IMatchStageHost.h"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "client/Tennis/IMatchControls.h"
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/ai/TennisAIBase.h"
 #include "client/Tennis/camera/CMatchCamera.h"
+#include "client/Tennis/match/IMatchControls.h"
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/screenfx/CScreenEffectMgr.h"
 #include "client/Tennis/shots/CTennisBall.h"

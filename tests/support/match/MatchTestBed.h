@@ -1,7 +1,7 @@
 #pragma once
 
-#include "client/Tennis/IMatchSound.h"
-#include "client/Tennis/IMatchStageHost.h"
+#include "client/Tennis/match/IMatchSound.h"
+#include "client/Tennis/match/IMatchStageHost.h"
 #include "client/Tennis/players/CPlayerResTable.h"
 #include "client/Tennis/players/MotionManager.h"
 #include "client/config/CClientConfig.h"

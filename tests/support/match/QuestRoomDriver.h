@@ -1,7 +1,7 @@
 #pragma once
 
-#include "client/Tennis/ILocalMatchScreen.h"
 #include "client/Tennis/TennisGameMgr.h"
+#include "client/Tennis/match/ILocalMatchScreen.h"
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/shots/CTennisBall.h"
 #include "client/config/CClientContext.h"

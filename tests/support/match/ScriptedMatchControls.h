@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/Tennis/IMatchControls.h"
+#include "client/Tennis/match/IMatchControls.h"
 #include "tests/support/platform/ScriptedInput.h"
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "client/Tennis/ILocalMatchScreen.h"
+#include "client/Tennis/match/ILocalMatchScreen.h"
 
 namespace
 {

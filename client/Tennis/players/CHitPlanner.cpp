@@ -1,10 +1,11 @@
-#include "client/Tennis/shots/CHitPlanner.h"
+#include "client/Tennis/players/CHitPlanner.h"
 
-#include "client/Tennis/IMatchStageHost.h"
-#include "client/Tennis/TennisGameMgr.h"
-#include "client/Tennis/players/AIManager.h"
+#include "client/Tennis/court/CMatchStage.h"
+#include "client/Tennis/match/IMatch.h"
+#include "client/Tennis/match/IMatchStageHost.h"
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/shots/CTennisBall.h"
+#include "client/Tennis/tables/AIManager.h"
 #include "client/Tennis/tables/CDelayedCallQueue.h"
 #include "client/Tennis/tables/CShotInfoTable.h"
 #include "client/Tennis/tables/MatchNameTables.h"
@@ -18,7 +19,7 @@
 namespace
 {
 // The match the planner's player belongs to: null unbound or for a player of no match.
-TennisGameMgr* MatchOf(const CTennisPlayer* player)
+IMatch* MatchOf(const CTennisPlayer* player)
 {
     return player != nullptr ? player->GetMatch() : nullptr;
 }
@@ -333,7 +334,7 @@ float CHitPlanner::GetMaxRowValue() const
 
 const CHitSettings* CHitPlanner::GetHitSettings() const
 {
-    TennisGameMgr* match = MatchOf(m_player);
+    IMatch* match = MatchOf(m_player);
     if (match == nullptr || m_player == nullptr)
         return nullptr;
     return match->GetHitData(m_player->GetControlType(), m_player->GetModel());
@@ -436,7 +437,7 @@ int CHitPlanner::FindRow(const D3DXMATRIX& frame, const D3DXVECTOR3& point, bool
             const float py = topPlanes ? point.z : point.y;
             const D3DXVECTOR2 high(std::max(a.x, b.x), std::max(ay, by));
             const D3DXVECTOR2 low(std::min(a.x, b.x), std::min(ay, by));
-            if (TennisGameMgr::IsInsideRect(high, low, D3DXVECTOR2(point.x, py)))
+            if (IMatch::IsInsideRect(high, low, D3DXVECTOR2(point.x, py)))
                 return static_cast<int>(i);
         }
     }
@@ -478,7 +479,7 @@ bool CHitPlanner::PlanHit(CTennisBall* ball, int* motion, int* blend, int swingK
     if (ball->HasPendingShot())
     {
         const CShotRecord& pending = ball->GetPendingShot();
-        TennisGameMgr* match = MatchOf(m_player);
+        IMatch* match = MatchOf(m_player);
         const CTennisPlayer* shooter = match != nullptr ? match->FindPlayerById(pending.m_playerId) : nullptr;
         if (shooter != nullptr && shooter->GetTeam() == m_player->GetTeam() &&
             std::fabs(pending.m_start.z) < std::fabs(position.z))
@@ -687,7 +688,7 @@ void CHitPlanner::CountTopPlaneHit()
     if (m_specialKind != 0 || guardCount <= 0 || m_topPlaneStreak < guardCount)
         return;
     m_guardBreakReady = 1;
-    TennisGameMgr* match = MatchOf(m_player);
+    IMatch* match = MatchOf(m_player);
     if (match == nullptr)
         return;
     D3DXVECTOR3 at = m_player->GetPosition();
@@ -745,7 +746,7 @@ void CHitPlanner::OnHitTime(void* planner)
 
 void CHitPlanner::OnHitTime()
 {
-    TennisGameMgr* match = MatchOf(m_player);
+    IMatch* match = MatchOf(m_player);
     if (m_ball == nullptr || m_player == nullptr || match == nullptr || match->GetBallCount() == 0)
         return;
     s_outgoingShot = CShotRecord();
@@ -1057,7 +1058,7 @@ void CHitPlanner::SelectSwing(int* motion, int* blend)
         *blend = blends != nullptr ? blends[2] : 0;
         if (m_guardBreakReady != 0)
         {
-            TennisGameMgr* match = MatchOf(m_player);
+            IMatch* match = MatchOf(m_player);
             if (match != nullptr)
                 match->PlayEffect(kGuardBreakTextEffect, 1.0f, &m_player->GetPosition(), &m_player->GetDirection(),
                                   nullptr);
@@ -1146,7 +1147,7 @@ void CHitPlanner::FinishSpecialMove()
     if (m_specialMove.state == 1)
     {
         m_player->StopShotStreak();
-        TennisGameMgr* match = MatchOf(m_player);
+        IMatch* match = MatchOf(m_player);
         if (match != nullptr)
         {
             const int effect = match->GetStage().GetCourtIndex() == kSnowStage ? kDelayIceEffect : kDelayDustEffect;

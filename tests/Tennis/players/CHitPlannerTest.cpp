@@ -1,4 +1,4 @@
-#include "client/Tennis/shots/CHitPlanner.h"
+#include "client/Tennis/players/CHitPlanner.h"
 #include "client/Tennis/court/CShotStreak.h"
 
 #include "client/Tennis/TennisGameMgr.h"

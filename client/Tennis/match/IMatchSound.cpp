@@ -1,4 +1,4 @@
-#include "client/Tennis/IMatchSound.h"
+#include "client/Tennis/match/IMatchSound.h"
 
 #include "engine/include/KepExports.h"
 

@@ -1,4 +1,4 @@
-#include "client/Tennis/IMatchStageHost.h"
+#include "client/Tennis/match/IMatchStageHost.h"
 
 #include "client/config/HandDown.h"
 

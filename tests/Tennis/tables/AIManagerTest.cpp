@@ -1,4 +1,4 @@
-#include "client/Tennis/players/AIManager.h"
+#include "client/Tennis/tables/AIManager.h"
 
 #include "tests/support/handdown/ScopedGlobals.h"
 

@@ -1,4 +1,4 @@
-#include "client/Tennis/IMatchControls.h"
+#include "client/Tennis/match/IMatchControls.h"
 
 #include "client/config/HandDown.h"
 

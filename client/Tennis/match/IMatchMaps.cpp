@@ -1,4 +1,4 @@
-#include "client/Tennis/IMatchMaps.h"
+#include "client/Tennis/match/IMatchMaps.h"
 
 #include "client/config/HandDown.h"
 
