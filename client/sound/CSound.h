@@ -2,8 +2,10 @@
 
 #include "engine/include/KepPlatform.h"
 
-#include <dsound.h>
 #include <mmsystem.h>
+
+// After mmsystem.h: it declares the wave formats dsound.h uses.
+#include <dsound.h>
 
 class CSoundSource;
 

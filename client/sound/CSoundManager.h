@@ -3,8 +3,10 @@
 #include "engine/include/KepPlatform.h"
 
 // mmsystem.h renames PlaySound to PlaySoundA; included here so every caller agrees on the name.
-#include <dsound.h>
 #include <mmsystem.h>
+
+// After mmsystem.h: it declares the wave formats dsound.h uses.
+#include <dsound.h>
 
 #include <cstdio>
 #include <string>
