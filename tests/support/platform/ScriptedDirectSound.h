@@ -2,8 +2,10 @@
 
 #include "tests/support/platform/ScriptedDirect3DDevice.h"
 
-#include <dsound.h>
 #include <mmsystem.h>
+
+// After mmsystem.h: it declares the wave formats dsound.h uses.
+#include <dsound.h>
 
 // The DirectSound headers give these interfaces no __uuidof.
 __CRT_UUID_DECL(IDirectSound8, 0xc50a7e93, 0xf395, 0x4834, 0x9e, 0xf6, 0x7f, 0xa9, 0x9d, 0xe5, 0x09, 0x66)
