@@ -28,7 +28,7 @@ MapMgr* MapMgr::GetInstance()
 
 MapMgr::MapMgr()
     : m_engine(nullptr), m_currentMap(-1), m_pickWidth(PickScreenWidth), m_pickHeight(PickScreenHeight), m_inputLock(0),
-      m_randomFloors(0), m_monsterSpawning(0), m_randomFloorGate(nullptr)
+      m_randomFloors(0), m_monsterSpawning(0), m_randomFloorGate("the random floors' gate", nullptr)
 {
     std::memset(m_talkFlags, 0, sizeof(m_talkFlags));
 }
@@ -91,7 +91,7 @@ void MapMgr::ResetForTests()
     m_inputLock = 0;
     m_randomFloors = 0;
     m_monsterSpawning = 0;
-    m_randomFloorGate = nullptr;
+    m_randomFloorGate.Reset();
 }
 
 void MapMgr::LoadProject(const char* name)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/config/HandDown.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -77,8 +79,8 @@ public:
     // The first room entry of map index (the down stairs of a floor) leads to this cell.
     void SetFloorEntryTarget(int index, int targetCol, int targetRow);
     // The gate the floors lead back to; null leaves the first floor's up stairs without a way out.
-    void SetRandomFloorGate(IRandomFloorGate* gate) { m_randomFloorGate = gate; }
-    IRandomFloorGate* GetRandomFloorGate() const { return m_randomFloorGate; }
+    void SetRandomFloorGate(IRandomFloorGate* gate) { m_randomFloorGate.Set(gate); }
+    IRandomFloorGate* GetRandomFloorGate() const { return m_randomFloorGate.Get(); }
 
     void ChangeMap(int index);
     void Update(float seconds);
@@ -212,5 +214,5 @@ private:
     uint8_t m_inputLock;
     uint8_t m_randomFloors;
     uint8_t m_monsterSpawning;
-    IRandomFloorGate* m_randomFloorGate;
+    HandedDown<IRandomFloorGate> m_randomFloorGate;
 };
