@@ -4,11 +4,15 @@
 #include "client/MapMgr/files/MapFileBody.h"
 #include "client/MapMgr/files/MapFileReader.h"
 #include "client/MapMgr/floor/TileMap.h"
+#include "client/Tennis/IMatchControls.h"
+#include "client/Tennis/IMatchMapCharacter.h"
 #include "client/sound/CSoundManager.h"
+#include "engine/include/IKepEngine.h"
 #include "engine/include/IKepStream.h"
 #include "engine/include/KepExports.h"
 #include "engine/include/KepFactories.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -28,7 +32,7 @@ MapMgr* MapMgr::GetInstance()
 
 MapMgr::MapMgr()
     : m_engine(nullptr), m_currentMap(-1), m_pickWidth(PickScreenWidth), m_pickHeight(PickScreenHeight), m_inputLock(0),
-      m_randomFloors(0), m_monsterSpawning(0), m_randomFloorGate(nullptr)
+      m_randomFloors(0), m_monsterSpawning(0), m_randomFloorGate("the random floors' gate", nullptr)
 {
     std::memset(m_talkFlags, 0, sizeof(m_talkFlags));
 }
@@ -91,7 +95,7 @@ void MapMgr::ResetForTests()
     m_inputLock = 0;
     m_randomFloors = 0;
     m_monsterSpawning = 0;
-    m_randomFloorGate = nullptr;
+    m_randomFloorGate.Reset();
 }
 
 void MapMgr::LoadProject(const char* name)
@@ -245,4 +249,34 @@ void MapMgr::PickTileAtScreen(float x, float y)
     int tileCol = 0;
     int tileRow = 0;
     map->PickTile(&direction, &origin, &tileCol, &tileRow);
+}
+
+bool MapMgr::PickCellAtCursor(IKepEngine* engine, int* col, int* row, float* x, float* y)
+{
+    *col = -1;
+    *row = -1;
+    POINT cursor = { 0, 0 };
+    HWND window = engine != nullptr ? engine->GetWindowHandle() : nullptr;
+    if (!GetMatchControls()->GetCursorInWindow(window, &cursor))
+        return false;
+    if (x != nullptr)
+        *x = static_cast<float>(cursor.x);
+    if (y != nullptr)
+        *y = static_cast<float>(cursor.y);
+    PickTileAtScreen(static_cast<float>(cursor.x), static_cast<float>(cursor.y));
+    GetPickedCell(col, row);
+    return *col >= 0 && *row >= 0;
+}
+
+void MapMgr::CellOfPosition(float x, float z, int* col, int* row)
+{
+    const float half = kMapCellSize * 0.5f;
+    int c = static_cast<int>(x / kMapCellSize);
+    if (x - kMapCellSize * static_cast<float>(c) > half)
+        ++c;
+    int r = static_cast<int>(z / -kMapCellSize);
+    if (std::fabs(z + kMapCellSize * static_cast<float>(r)) > half)
+        ++r;
+    *col = c;
+    *row = r;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/config/HandDown.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -77,8 +79,8 @@ public:
     // The first room entry of map index (the down stairs of a floor) leads to this cell.
     void SetFloorEntryTarget(int index, int targetCol, int targetRow);
     // The gate the floors lead back to; null leaves the first floor's up stairs without a way out.
-    void SetRandomFloorGate(IRandomFloorGate* gate) { m_randomFloorGate = gate; }
-    IRandomFloorGate* GetRandomFloorGate() const { return m_randomFloorGate; }
+    void SetRandomFloorGate(IRandomFloorGate* gate) { m_randomFloorGate.Set(gate); }
+    IRandomFloorGate* GetRandomFloorGate() const { return m_randomFloorGate.Get(); }
 
     void ChangeMap(int index);
     void Update(float seconds);
@@ -161,6 +163,15 @@ public:
 
     // The screen point is given in 1024 x 768 whatever the window's size.
     void PickTileAtScreen(float x, float y);
+    // Click-to-walk's pick, for every screen that walks or places on the map by the mouse: the
+    // cursor in the engine's window (the match's controls read it), the tile under it picked on
+    // the current map, which keeps the cell as its picked cell. False when the cursor is outside
+    // the window (nothing picked: the cell picked before stays) or no cell of the map lies under
+    // it. x and y, when asked, answer the cursor's point as PickObjectAtScreen takes it.
+    bool PickCellAtCursor(IKepEngine* engine, int* col, int* row, float* x = nullptr, float* y = nullptr);
+    // The cell a floor position stands on: the one whose point is nearest, a position more than
+    // half a cell past a point belonging to the next.
+    static void CellOfPosition(float x, float z, int* col, int* row);
     // The first monster, else character, under the screen point on the current map; false and
     // null without one.
     bool PickObjectAtScreen(float x, float y, MapObject** out, bool skipLocalPlayer);
@@ -212,5 +223,5 @@ private:
     uint8_t m_inputLock;
     uint8_t m_randomFloors;
     uint8_t m_monsterSpawning;
-    IRandomFloorGate* m_randomFloorGate;
+    HandedDown<IRandomFloorGate> m_randomFloorGate;
 };

@@ -1,4 +1,5 @@
 #include "client/config/ClientLinks.h"
+#include "client/config/HandDown.h"
 
 #include "client/config/ICursorClip.h"
 #include "client/config/IMainSession.h"
@@ -72,51 +73,43 @@ public:
     }
 };
 
-IKepEngine* g_engine = nullptr;
-IMainSession* g_mainSession = nullptr;
-ICursorClip* g_cursorClip = nullptr;
 NoMainSession g_noMainSession;
 NoCursorClip g_noCursorClip;
-
-template <typename Link>
-Link* Replace(Link** slot, Link* link)
-{
-    Link* previous = *slot;
-    *slot = link;
-    return previous;
-}
+HandedDown<IKepEngine> g_engine("the display engine", nullptr);
+HandedDown<IMainSession> g_mainSession("the main session", &g_noMainSession);
+HandedDown<ICursorClip> g_cursorClip("the cursor clip", &g_noCursorClip);
 
 }
 
 IKepEngine* SetDisplayEngine(IKepEngine* engine)
 {
-    return Replace(&g_engine, engine);
+    return g_engine.Set(engine);
 }
 
 IKepEngine* GetDisplayEngine()
 {
     static bool traced = false;
-    if (g_engine == nullptr)
+    if (g_engine.Get() == nullptr)
         TraceMissingOnce(&traced, "the engine (error boxes have no owner, the display does not switch)");
-    return g_engine;
+    return g_engine.Get();
 }
 
 IMainSession* SetMainSession(IMainSession* session)
 {
-    return Replace(&g_mainSession, session);
+    return g_mainSession.Set(session);
 }
 
 IMainSession* GetMainSession()
 {
-    return g_mainSession != nullptr ? g_mainSession : &g_noMainSession;
+    return g_mainSession.Get();
 }
 
 ICursorClip* SetCursorClip(ICursorClip* clip)
 {
-    return Replace(&g_cursorClip, clip);
+    return g_cursorClip.Set(clip);
 }
 
 ICursorClip* GetCursorClip()
 {
-    return g_cursorClip != nullptr ? g_cursorClip : &g_noCursorClip;
+    return g_cursorClip.Get();
 }

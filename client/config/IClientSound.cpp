@@ -1,4 +1,5 @@
 #include "client/config/IClientSound.h"
+#include "client/config/HandDown.h"
 
 #include "engine/include/KepExports.h"
 
@@ -37,16 +38,16 @@ private:
 };
 
 UnwiredClientSound g_unwired;
-IClientSound* g_sound = nullptr;
+HandedDown<IClientSound> g_sound("the client's sound", &g_unwired);
 
 }
 
-void SetClientSound(IClientSound* sound)
+IClientSound* SetClientSound(IClientSound* sound)
 {
-    g_sound = sound;
+    return g_sound.Set(sound);
 }
 
 IClientSound* GetClientSound()
 {
-    return g_sound != nullptr ? g_sound : &g_unwired;
+    return g_sound.Get();
 }

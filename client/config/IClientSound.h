@@ -20,5 +20,6 @@ public:
 };
 
 // Null takes it back; until one is handed down every call traces once and is silent (volumes 0).
-void SetClientSound(IClientSound* sound);
+// Answers the one before (null: none).
+IClientSound* SetClientSound(IClientSound* sound);
 IClientSound* GetClientSound();

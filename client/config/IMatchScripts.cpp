@@ -11,16 +11,16 @@ public:
 };
 
 NoMatchScripts g_none;
-IMatchScripts* g_scripts = &g_none;
+HandedDown<IMatchScripts> g_scripts("the match scripts", &g_none);
 
 }
 
 IMatchScripts* GetMatchScripts()
 {
-    return g_scripts;
+    return g_scripts.Get();
 }
 
 IMatchScripts* SetMatchScripts(IMatchScripts* scripts)
 {
-    return ReplaceHandedDown(&g_scripts, scripts, &g_none);
+    return g_scripts.Set(scripts);
 }

@@ -18,16 +18,16 @@ private:
 };
 
 NoMatchSetupFlags g_noSetupFlags;
-IMatchSetupFlags* g_flags = &g_noSetupFlags;
+HandedDown<IMatchSetupFlags> g_flags("the match setup flags", &g_noSetupFlags);
 
 }
 
 IMatchSetupFlags* GetMatchSetupFlags()
 {
-    return g_flags;
+    return g_flags.Get();
 }
 
 IMatchSetupFlags* SetMatchSetupFlags(IMatchSetupFlags* flags)
 {
-    return ReplaceHandedDown(&g_flags, flags, &g_noSetupFlags);
+    return g_flags.Set(flags);
 }

@@ -215,7 +215,7 @@ CMessenger* CMessenger::GetInstance()
     return &s_messenger;
 }
 
-CMessenger::CMessenger() : m_houseVisit(&g_noHouseVisit)
+CMessenger::CMessenger() : m_houseVisit("the messenger's house visit", &g_noHouseVisit)
 {
     Reset();
 }
@@ -323,7 +323,7 @@ bool CMessenger::HandlePacket(CReceivePacket* packet)
 
 IFriendHouseVisit* CMessenger::SetHouseVisit(IFriendHouseVisit* visit)
 {
-    return ReplaceHandedDown(&m_houseVisit, visit, &g_noHouseVisit);
+    return m_houseVisit.Set(visit);
 }
 
 bool CMessenger::OnNotify(int code, void* object, int value)
@@ -723,7 +723,7 @@ void CMessenger::OnParcelPage(CReceivePacket* packet)
 void CMessenger::OnHouseInvite(CReceivePacket* packet)
 {
     IStageHost* stage = GetStageHost();
-    if (stage->IsMessageBoxOpen() || m_houseVisit->IsActive() || !IsInviteStage(stage->GetCurrentStageIndex()))
+    if (stage->IsMessageBoxOpen() || m_houseVisit.Get()->IsActive() || !IsInviteStage(stage->GetCurrentStageIndex()))
         return;
     wchar_t name[CFriendInfo::NameUnits] = {};
     packet->GetWString(name, kNameChars);
@@ -731,7 +731,7 @@ void CMessenger::OnHouseInvite(CReceivePacket* packet)
     const int32_t value = packet->GetInt();
     if (packet->HasReadError())
         return;
-    m_houseVisit->RequestFriendHouse(name, channel, value);
+    m_houseVisit.Get()->RequestFriendHouse(name, channel, value);
     std::wstring text = std::wstring(TextOf("MSG_ASK_ACCEPT_INVITE_FRIEND")) + L"\n\n" + name;
     if (text.size() > kInviteTextChars)
         text.resize(kInviteTextChars);
@@ -751,10 +751,10 @@ void CMessenger::OnHouseInviteAnswer(CReceivePacket* packet)
     const int32_t value = packet->GetInt();
     if (packet->HasReadError())
         return;
-    m_houseVisit->RequestFriendHouse(name, channel, value);
+    m_houseVisit.Get()->RequestFriendHouse(name, channel, value);
     if (result == 0 || result == 1)
     {
-        m_houseVisit->CheckChannelGrade(result == 1);
+        m_houseVisit.Get()->CheckChannelGrade(result == 1);
         return;
     }
     ShowOkBox(KeyOf(kAnswerResults, std::size(kAnswerResults), result, "MSG_INVITE_FRIEND_RESULT_NONE"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/config/HandDown.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -171,5 +173,5 @@ private:
     bool m_memoAllLoaded[MemoBoxCount];
     bool m_parcelFirstPage[ParcelBoxCount];
     bool m_parcelAllLoaded[ParcelBoxCount];
-    IFriendHouseVisit* m_houseVisit;
+    HandedDown<IFriendHouseVisit> m_houseVisit;
 };

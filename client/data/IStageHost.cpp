@@ -37,16 +37,16 @@ private:
 };
 
 NoStageHost g_noHost;
-IStageHost* g_host = &g_noHost;
+HandedDown<IStageHost> g_host("the stage host", &g_noHost);
 
 }
 
 IStageHost* GetStageHost()
 {
-    return g_host;
+    return g_host.Get();
 }
 
 IStageHost* SetStageHost(IStageHost* host)
 {
-    return ReplaceHandedDown(&g_host, host, &g_noHost);
+    return g_host.Set(host);
 }

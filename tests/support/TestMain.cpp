@@ -1,3 +1,5 @@
+#include "tests/support/handdown/HandedDownCheck.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,6 +20,8 @@ int main(int argc, char** argv)
     _putenv("KORVEL_EXIT_STATUS_FILE=");
 
     testing::InitGoogleTest(&argc, argv);
+    // Owned and deleted by GoogleTest.
+    testing::UnitTest::GetInstance()->listeners().Append(new HandedDownCheck);
     const int result = RUN_ALL_TESTS();
 
     if (!statusFile.empty())

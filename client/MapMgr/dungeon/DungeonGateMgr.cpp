@@ -4,6 +4,7 @@
 #include "client/MapMgr/MapRequest.h"
 #include "client/MapMgr/objects/IMapEffects.h"
 #include "client/MapMgr/random/RandomMapBuilder.h"
+#include "client/Tennis/IMatchMapCharacter.h"
 #include "client/config/CClientContext.h"
 #include "client/config/RunTrace.h"
 #include "client/gui/windows/IMessageBoxHost.h"
@@ -214,6 +215,7 @@ void DungeonGateMgr::PlayGateEffect() const
     IMapEffects* effects = GetMapEffects();
     if (effects == nullptr)
         return;
-    const D3DXVECTOR3 point(5.0f * static_cast<float>(m_gateCol), 0.0f, -5.0f * static_cast<float>(m_gateRow));
+    const D3DXVECTOR3 point(kMapCellSize * static_cast<float>(m_gateCol), 0.0f,
+                            -kMapCellSize * static_cast<float>(m_gateRow));
     effects->PlayEffect(kEffectGate, 1.0f, &point, nullptr);
 }

@@ -47,7 +47,8 @@ FloatingNumberMgr* FloatingNumberMgr::GetInstance()
     return &instance;
 }
 
-FloatingNumberMgr::FloatingNumberMgr() : m_engine(nullptr), m_texture(nullptr), m_nameTags(&g_mapNameTags), m_slots()
+FloatingNumberMgr::FloatingNumberMgr()
+    : m_engine(nullptr), m_texture(nullptr), m_nameTags("the floating numbers' name tags", &g_mapNameTags), m_slots()
 {
     for (int digit = 0; digit < DigitCount; ++digit)
     {
@@ -133,7 +134,8 @@ void FloatingNumberMgr::Update(float dt)
 void FloatingNumberMgr::Advance(Slot* slot, float dt)
 {
     if (slot->m_characterId >= 0)
-        m_nameTags->GetCharacterPosition(&slot->m_anchorX, &slot->m_anchorY, slot->m_characterId, slot->m_monster != 0);
+        m_nameTags.Get()->GetCharacterPosition(&slot->m_anchorX, &slot->m_anchorY, slot->m_characterId,
+                                               slot->m_monster != 0);
     switch (slot->m_state)
     {
     case StateBounce:
@@ -230,5 +232,5 @@ int FloatingNumberMgr::GetActiveCount() const
 
 IMapNameTags* FloatingNumberMgr::SetNameTags(IMapNameTags* nameTags)
 {
-    return ReplaceHandedDown(&m_nameTags, nameTags, &g_mapNameTags);
+    return m_nameTags.Set(nameTags);
 }

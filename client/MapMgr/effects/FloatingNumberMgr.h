@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/config/HandDown.h"
+
 #include "client/gui/windows/CSprite2D.h"
 
 #include <cstdint>
@@ -79,7 +81,7 @@ private:
 
     IKepEngine* m_engine;
     IKepTextureHandle* m_texture;
-    IMapNameTags* m_nameTags;
+    HandedDown<IMapNameTags> m_nameTags;
     CSprite2D m_digits[DigitCount];
     Slot m_slots[SlotCount];
 };

@@ -5,6 +5,7 @@
 #include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/chars/MapCharacter.h"
 #include "client/MapMgr/events/MapEvent.h"
+#include "client/Tennis/IMatchMapCharacter.h"
 #include "client/data/CMatchSetup.h"
 #include "client/data/UserInfo.h"
 #include "client/sound/CSoundManager.h"
@@ -54,7 +55,7 @@ bool EventCommandFishing::Execute()
     int row = 0;
     GetSpotCell(this, &col, &row);
     player->GetFishingAction()->StartTowards(
-        D3DXVECTOR3(static_cast<float>(col) * 5.0f, 0.0f, static_cast<float>(-row) * 5.0f));
+        D3DXVECTOR3(static_cast<float>(col) * kMapCellSize, 0.0f, static_cast<float>(-row) * kMapCellSize));
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "client/MapMgr/chars/MapCharacter.h"
 #include "client/MapMgr/monsters/MapMonster.h"
+#include "client/Tennis/IMatchMapCharacter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -127,8 +128,8 @@ int TileMap::FindCharacterWithin(float radius, int col, int row) const
         int eachCol = 0;
         int eachRow = 0;
         each->GetCell(&eachCol, &eachRow);
-        const float distance =
-            std::hypot(5.0f * static_cast<float>(eachCol - col), 5.0f * static_cast<float>(eachRow - row));
+        const float distance = std::hypot(kMapCellSize * static_cast<float>(eachCol - col),
+                                          kMapCellSize * static_cast<float>(eachRow - row));
         if (distance <= radius)
             return each->m_objectId;
     }

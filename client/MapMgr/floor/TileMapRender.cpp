@@ -5,6 +5,7 @@
 #include "client/MapMgr/objects/IMapEffects.h"
 #include "client/MapMgr/objects/MapItemBox.h"
 #include "client/MapMgr/objects/MapPropObject.h"
+#include "client/Tennis/IMatchMapCharacter.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepObject.h"
 #include "engine/include/KepExports.h"
@@ -315,8 +316,9 @@ bool TileMap::PickTile(const D3DXVECTOR3* direction, const D3DXVECTOR3* origin, 
     const float depth = std::fabs(hit.z);
     m_pickedTileCol = static_cast<int>(hit.x / kTileSize);
     m_pickedTileRow = static_cast<int>(depth / kTileSize);
-    m_pickedCellCol = static_cast<int>((hit.x + 2.5f) / 5.0f);
-    m_pickedCellRow = static_cast<int>((depth + 2.5f) / 5.0f);
+    // The nearest cell's point: half a cell on either side belongs to it.
+    m_pickedCellCol = static_cast<int>((hit.x + kMapCellSize * 0.5f) / kMapCellSize);
+    m_pickedCellRow = static_cast<int>((depth + kMapCellSize * 0.5f) / kMapCellSize);
     *tileCol = m_pickedTileCol;
     *tileRow = m_pickedTileRow;
     return true;

@@ -2,6 +2,7 @@
 
 #include "client/MapMgr/minigame/MiniGameMath.h"
 #include "client/MapMgr/minigame/MiniGameModel.h"
+#include "client/Tennis/IMatchMapCharacter.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepObject.h"
 #include "engine/include/KepExports.h"
@@ -56,7 +57,7 @@ void ClientFruitTree::Place(int mapIndex, int col, int row, float angle)
     m_row = row;
     m_heading = D3DXVECTOR3(0.0f, 0.0f, -1.0f);
     TurnAboutVertical(&m_heading.x, &m_heading.z, angle);
-    m_position = D3DXVECTOR3(static_cast<float>(col) * kCellSize, 0.0f, -static_cast<float>(row) * kCellSize);
+    m_position = D3DXVECTOR3(static_cast<float>(col) * kMapCellSize, 0.0f, -static_cast<float>(row) * kMapCellSize);
     m_shakeStep = -1;
     m_shakeTimer = 0.0f;
     m_fruitDropped = 0;

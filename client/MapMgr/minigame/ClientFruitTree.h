@@ -27,7 +27,6 @@ public:
 
     static constexpr const char* kModelFile = "Res/MapRes/EventRes/Mesh00/Tree_Shake.dat";
     static constexpr int kBlendMs = 500;
-    static constexpr float kCellSize = 5.0f;
     // The tree shakes on this long once its fruit fell.
     static constexpr float kShakeAfterDrop = 1.0f;
 

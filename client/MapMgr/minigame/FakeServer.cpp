@@ -36,7 +36,7 @@ FakeServer* FakeServer::GetInstance()
     return &server;
 }
 
-FakeServer::FakeServer() : m_receiver(&g_noReceiver)
+FakeServer::FakeServer() : m_receiver("the mini-game receiver", &g_noReceiver)
 {
     memset(m_settings, 0, sizeof m_settings);
     for (int slot = 0; slot < kSpawnerCount; ++slot)
@@ -143,17 +143,17 @@ float FakeServer::SettingFloat(int index) const
 
 IMiniGameReceiver* FakeServer::SetReceiver(IMiniGameReceiver* receiver)
 {
-    return ReplaceHandedDown(&m_receiver, receiver, &g_noReceiver);
+    return m_receiver.Set(receiver);
 }
 
 void FakeServer::SendFishingAnswer(const CSendPacket& answer)
 {
-    m_receiver->OnFishingAnswer(answer);
+    m_receiver.Get()->OnFishingAnswer(answer);
 }
 
 void FakeServer::SendTreeAnswer(const CSendPacket& answer)
 {
-    m_receiver->OnTreeAnswer(answer);
+    m_receiver.Get()->OnTreeAnswer(answer);
 }
 
 ServerFish* FakeServer::FindFreeFish()

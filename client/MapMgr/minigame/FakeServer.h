@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/config/HandDown.h"
+
 #include "client/MapMgr/minigame/FishBait.h"
 #include "client/MapMgr/minigame/FishSpawner.h"
 #include "client/MapMgr/minigame/FruitItemTable.h"
@@ -137,5 +139,5 @@ private:
     ServerFish m_fish[kFishCount];
     FishBait m_baits[kBaitCount];
     ServerFruitTree m_trees[kTreeCount];
-    IMiniGameReceiver* m_receiver;
+    HandedDown<IMiniGameReceiver> m_receiver;
 };

@@ -1,11 +1,10 @@
 #include "client/MapMgr/minigame/FishSpawner.h"
 
 #include "client/MapMgr/minigame/FakeServer.h"
+#include "client/Tennis/IMatchMapCharacter.h"
 
 namespace
 {
-// Cells are points of a 5-unit grid; rows grow southward, towards -z.
-const float kCellSize = 5.0f;
 const int kSpawnFishMode = 0;
 }
 
@@ -17,7 +16,7 @@ bool FishSpawner::Setup(int mapIndex, int mode, int column, int row, float inter
     m_mode = mode;
     m_column = column;
     m_row = row;
-    m_position = D3DXVECTOR3(column * kCellSize, 0.0f, -row * kCellSize);
+    m_position = D3DXVECTOR3(column * kMapCellSize, 0.0f, -row * kMapCellSize);
     m_timer = 0.0f;
     m_interval = interval;
     m_active = true;

@@ -6,6 +6,7 @@
 #include "client/MapMgr/minigame/MiniGamePackets.h"
 #include "client/MapMgr/minigame/MiniGameRequest.h"
 #include "client/MapMgr/objects/IMapEffects.h"
+#include "client/Tennis/IMatchMapCharacter.h"
 #include "client/Tennis/tables/CurveMath.h"
 #include "client/net/GameProtocol.h"
 #include "client/net/packets/CSendPacket.h"
@@ -293,7 +294,8 @@ void PlayerFishingAction::UpdateThrowLure(float seconds)
         int col = 0;
         int row = 0;
         const bool diagonal = m_owner->GetCellAhead(&col, &row, kCastCells);
-        m_landingPoint = D3DXVECTOR3(static_cast<float>(col) * 5.0f, kWaterHeight, static_cast<float>(-row) * 5.0f);
+        m_landingPoint =
+            D3DXVECTOR3(static_cast<float>(col) * kMapCellSize, kWaterHeight, static_cast<float>(-row) * kMapCellSize);
         if (diagonal)
         {
             const D3DXVECTOR3& owner = m_owner->GetPosition();

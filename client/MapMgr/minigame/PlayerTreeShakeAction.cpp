@@ -6,6 +6,7 @@
 #include "client/MapMgr/minigame/MiniGameMath.h"
 #include "client/MapMgr/minigame/MiniGameRequest.h"
 #include "client/MapMgr/minigame/TaikoMgr.h"
+#include "client/Tennis/IMatchMapCharacter.h"
 #include "client/net/GameProtocol.h"
 #include "client/net/packets/CSendPacket.h"
 #include "client/sound/CSoundManager.h"
@@ -73,8 +74,7 @@ void PlayerTreeShakeAction::Request(int col, int row)
     {
         m_targetCol = col;
         m_targetRow = row;
-        const D3DXVECTOR3 tree(static_cast<float>(col) * ClientFruitTree::kCellSize, 0.0f,
-                               -static_cast<float>(row) * ClientFruitTree::kCellSize);
+        const D3DXVECTOR3 tree(static_cast<float>(col) * kMapCellSize, 0.0f, -static_cast<float>(row) * kMapCellSize);
         const D3DXVECTOR3 toward = tree - m_owner->GetPosition();
         if (D3DXVec3Length(&toward) > 0.0f)
             D3DXVec3Normalize(&m_facing, &toward);

@@ -1,20 +1,19 @@
 #include "client/MapMgr/objects/IMapEffects.h"
+#include "client/config/HandDown.h"
 
 namespace
 {
 
-IMapEffects* g_mapEffects = nullptr;
+HandedDown<IMapEffects> g_mapEffects("the map effects", nullptr);
 
 }
 
 IMapEffects* SetMapEffects(IMapEffects* effects)
 {
-    IMapEffects* before = g_mapEffects;
-    g_mapEffects = effects;
-    return before;
+    return g_mapEffects.Set(effects);
 }
 
 IMapEffects* GetMapEffects()
 {
-    return g_mapEffects;
+    return g_mapEffects.Get();
 }

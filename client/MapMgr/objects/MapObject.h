@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/Tennis/IMatchMapCharacter.h"
 #include "engine/include/KepPlatform.h"
 
 #include <cstdint>
@@ -55,7 +56,7 @@ public:
     {
         kEndEffect = 14
     };
-    static constexpr float kCellSize = 5.0f;
+    static constexpr float kCellSize = kMapCellSize;
     static constexpr int kModelFileChars = 511;
 
     MapObject();

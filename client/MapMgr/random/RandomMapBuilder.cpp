@@ -3,6 +3,7 @@
 #include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/floor/TileMap.h"
 #include "client/MapMgr/random/IRandomFloorGate.h"
+#include "client/Tennis/IMatchMapCharacter.h"
 #include "engine/include/IKepIniParser.h"
 #include "engine/include/IKepStream.h"
 #include "engine/include/KepExports.h"
@@ -490,17 +491,17 @@ void RandomMapBuilder::FindStairsCell(const TileMap* floor, const std::vector<Ra
     int width = 0;
     int height = 0;
     floor->GetGridSize(0, &width, &height);
-    const float refX = (corner == 1 || corner == 3) ? 5.0f * static_cast<float>(width) : 0.0f;
-    const float refY = (corner == 2 || corner == 3) ? -5.0f * static_cast<float>(height) : 0.0f;
-    float limit = 5.0f * static_cast<float>(width);
+    const float refX = (corner == 1 || corner == 3) ? kMapCellSize * static_cast<float>(width) : 0.0f;
+    const float refY = (corner == 2 || corner == 3) ? -kMapCellSize * static_cast<float>(height) : 0.0f;
+    float limit = kMapCellSize * static_cast<float>(width);
     int col = 0;
     int row = 0;
     for (const RandomRoom& room : rooms)
     {
         for (const RandomRoomGate& gate : room.m_gates)
         {
-            const float dx = 5.0f * static_cast<float>(gate.m_x) - refX;
-            const float dy = 5.0f * static_cast<float>(gate.m_y) - refY;
+            const float dx = kMapCellSize * static_cast<float>(gate.m_x) - refX;
+            const float dy = kMapCellSize * static_cast<float>(gate.m_y) - refY;
             const float distance = std::sqrt(dx * dx + dy * dy);
             if (distance < limit)
             {

@@ -13,7 +13,6 @@ namespace
 {
 // Map units per tile of the grid, and per cell the characters walk on.
 const float kTileSize = 10.0f;
-const float kCellSize = 5.0f;
 // The overview pans this many units per unit of its frame time.
 const float kPanSpeed = 30.0f;
 // How close to the house's side walls the orbiting eye may come.
@@ -87,7 +86,8 @@ void CMatchCamera::PlaceOnMapCharacter()
     MapCharacterPose character;
     if (!MapLocalCharacter(&character))
         return;
-    const D3DXVECTOR3 cell(kCellSize * character.m_column + 2.5f, 0.0f, 2.5f - kCellSize * character.m_row);
+    const D3DXVECTOR3 cell(kMapCellSize * character.m_column + kMapCellSize * 0.5f, 0.0f,
+                           kMapCellSize * 0.5f - kMapCellSize * character.m_row);
     m_previousAnchor[m_mode] = cell;
     m_anchor[m_mode] = cell;
     m_eye[m_mode] = cell;

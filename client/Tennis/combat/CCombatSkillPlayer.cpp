@@ -10,8 +10,7 @@
 namespace
 {
 
-const float kTileSize = 5.0f;
-const float kHalfTile = 2.5f;
+const float kHalfTile = kMapCellSize * 0.5f;
 
 bool Within(float value, float centre)
 {
@@ -184,8 +183,8 @@ void CCombatSkillPlayer::HitTile(const CombatHitInfo& hit, int column, int row, 
     // std::lround takes halves away from zero.
     const int tileColumn = column + static_cast<int>(std::lround(offsetX));
     const int tileRow = row - static_cast<int>(std::lround(offsetZ));
-    const float centreX = kTileSize * static_cast<float>(tileColumn);
-    const float centreZ = -kTileSize * static_cast<float>(tileRow);
+    const float centreX = kMapCellSize * static_cast<float>(tileColumn);
+    const float centreZ = -kMapCellSize * static_cast<float>(tileRow);
     for (IMatchMapCharacter* enemy : enemies)
     {
         if (enemy == nullptr || enemy->IsDead())

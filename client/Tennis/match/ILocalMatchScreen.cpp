@@ -1,18 +1,17 @@
 #include "client/Tennis/match/ILocalMatchScreen.h"
+#include "client/config/HandDown.h"
 
 namespace
 {
-ILocalMatchScreen* g_screen = nullptr;
+HandedDown<ILocalMatchScreen> g_screen("the local match screen", nullptr);
 }
 
 ILocalMatchScreen* GetLocalMatchScreen()
 {
-    return g_screen;
+    return g_screen.Get();
 }
 
 ILocalMatchScreen* SetLocalMatchScreen(ILocalMatchScreen* screen)
 {
-    ILocalMatchScreen* previous = g_screen;
-    g_screen = screen;
-    return previous;
+    return g_screen.Set(screen);
 }

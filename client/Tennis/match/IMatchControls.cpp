@@ -25,16 +25,16 @@ private:
 };
 
 NoMatchControls g_noControls;
-IMatchControls* g_controls = &g_noControls;
+HandedDown<IMatchControls> g_controls("the match's controls", &g_noControls);
 
 }
 
 IMatchControls* GetMatchControls()
 {
-    return g_controls;
+    return g_controls.Get();
 }
 
 IMatchControls* SetMatchControls(IMatchControls* controls)
 {
-    return ReplaceHandedDown(&g_controls, controls, &g_noControls);
+    return g_controls.Set(controls);
 }

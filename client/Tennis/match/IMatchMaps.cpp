@@ -48,16 +48,16 @@ private:
 };
 
 NoMatchMaps g_noMaps;
-IMatchMaps* g_maps = &g_noMaps;
+HandedDown<IMatchMaps> g_maps("the match's maps", &g_noMaps);
 
 }
 
 IMatchMaps* GetMatchMaps()
 {
-    return g_maps;
+    return g_maps.Get();
 }
 
 IMatchMaps* SetMatchMaps(IMatchMaps* maps)
 {
-    return ReplaceHandedDown(&g_maps, maps, &g_noMaps);
+    return g_maps.Set(maps);
 }

@@ -1,4 +1,5 @@
 #include "client/Tennis/match/IMatchSound.h"
+#include "client/config/HandDown.h"
 
 #include "engine/include/KepExports.h"
 
@@ -26,18 +27,16 @@ private:
 };
 
 UnwiredMatchSound g_unwired;
-IMatchSound* g_sound = nullptr;
+HandedDown<IMatchSound> g_sound("the match's sound", &g_unwired);
 
 }
 
 IMatchSound* SetMatchSound(IMatchSound* sound)
 {
-    IMatchSound* previous = g_sound;
-    g_sound = sound;
-    return previous;
+    return g_sound.Set(sound);
 }
 
 IMatchSound* GetMatchSound()
 {
-    return g_sound != nullptr ? g_sound : &g_unwired;
+    return g_sound.Get();
 }

@@ -36,16 +36,16 @@ private:
 };
 
 NoMatchStageHost g_noHost;
-IMatchStageHost* g_host = &g_noHost;
+HandedDown<IMatchStageHost> g_host("the match's stage host", &g_noHost);
 
 }
 
 IMatchStageHost* GetMatchStageHost()
 {
-    return g_host;
+    return g_host.Get();
 }
 
 IMatchStageHost* SetMatchStageHost(IMatchStageHost* host)
 {
-    return ReplaceHandedDown(&g_host, host, &g_noHost);
+    return g_host.Set(host);
 }

@@ -1,4 +1,5 @@
 #include "client/Tennis/tutorial/ILessonTextScreen.h"
+#include "client/config/HandDown.h"
 
 #include "engine/include/KepExports.h"
 
@@ -25,18 +26,16 @@ private:
 };
 
 UnwiredLessonTextScreen g_unwired;
-ILessonTextScreen* g_screen = nullptr;
+HandedDown<ILessonTextScreen> g_screen("the lesson text screen", &g_unwired);
 
 }
 
 ILessonTextScreen* SetLessonTextScreen(ILessonTextScreen* screen)
 {
-    ILessonTextScreen* previous = g_screen;
-    g_screen = screen;
-    return previous;
+    return g_screen.Set(screen);
 }
 
 ILessonTextScreen* GetLessonTextScreen()
 {
-    return g_screen != nullptr ? g_screen : &g_unwired;
+    return g_screen.Get();
 }

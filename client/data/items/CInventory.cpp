@@ -560,15 +560,13 @@ void CInventory::OnWearReply(CReceivePacket* packet)
     if (packet->HasReadError())
         return;
     MarkEquipped(character);
-    if (m_localLook != nullptr)
-        m_localLook->ApplyLook(*character);
+    if (ILocalPlayerLook* look = m_localLook.Get())
+        look->ApplyLook(*character);
 }
 
 ILocalPlayerLook* CInventory::SetLocalPlayerLook(ILocalPlayerLook* look)
 {
-    ILocalPlayerLook* previous = m_localLook;
-    m_localLook = look;
-    return previous;
+    return m_localLook.Set(look);
 }
 
 void CInventory::OnCards(CReceivePacket* packet)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/config/HandDown.h"
 #include "client/data/items/COwnedItem.h"
 
 #include <cstdint>
@@ -121,7 +122,7 @@ private:
     void OnCards(CReceivePacket* packet);
 
     float m_frameTime;
-    ILocalPlayerLook* m_localLook = nullptr;
+    HandedDown<ILocalPlayerLook> m_localLook{ "the local player's look", nullptr };
     std::vector<COwnedItem*> m_items;
     std::vector<TimedEntry> m_timed;
     std::vector<int32_t> m_empty;

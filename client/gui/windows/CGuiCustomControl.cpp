@@ -22,16 +22,17 @@ const int ButtonType = 1;
 const CGuiCustomControl::TypeRow g_plainRow = { CGuiCustomControl::TypeCustom, "Custom",
                                                 &CGuiCustomControl::CreatePlain };
 const CGuiCustomControl::TypeTable g_plainTable = { &g_plainRow, 1 };
-const CGuiCustomControl::TypeTable* g_types = &g_plainTable;
+HandedDown<const CGuiCustomControl::TypeTable> g_types("the custom-control types", &g_plainTable);
 
 const CGuiCustomControl::TypeRow* FindType(int typeId)
 {
     if (typeId < CGuiCustomControl::FirstTypeId || typeId > CGuiCustomControl::LastTypeId)
         return nullptr;
-    for (int row = 0; row < g_types->m_count; ++row)
+    const CGuiCustomControl::TypeTable* types = g_types.Get();
+    for (int row = 0; row < types->m_count; ++row)
     {
-        if (g_types->m_rows[row].m_id == typeId)
-            return &g_types->m_rows[row];
+        if (types->m_rows[row].m_id == typeId)
+            return &types->m_rows[row];
     }
     return nullptr;
 }
@@ -40,7 +41,7 @@ const CGuiCustomControl::TypeRow* FindType(int typeId)
 
 const CGuiCustomControl::TypeTable* CGuiCustomControl::SetTypes(const TypeTable* types)
 {
-    return ReplaceHandedDown(&g_types, types, &g_plainTable);
+    return g_types.Set(types);
 }
 
 KepGuiControl* CGuiCustomControl::CreatePlain(KepGuiDialog* owningLayout, int typeId)
@@ -62,11 +63,12 @@ const char* CGuiCustomControl::GetTypeName(int typeId)
 
 void CGuiCustomControl::RegisterTypes()
 {
-    if (g_types == &g_plainTable)
+    if (g_types.IsOnStandIn())
         KepTraceA("Custom-control types registered before the game's were handed down: only \"Custom\" is known.\n");
     KepGuiDialog::SetCustomControlFactory(&CGuiCustomControl::CreateByType);
-    for (int row = 0; row < g_types->m_count; ++row)
-        KepGuiDialog::RegisterControlTypeName(g_types->m_rows[row].m_name, g_types->m_rows[row].m_id);
+    const TypeTable* types = g_types.Get();
+    for (int row = 0; row < types->m_count; ++row)
+        KepGuiDialog::RegisterControlTypeName(types->m_rows[row].m_name, types->m_rows[row].m_id);
 }
 
 CGuiCustomControl::CGuiCustomControl(KepGuiDialog* owningLayout) : CGuiCustomControl(owningLayout, TypeCustom)

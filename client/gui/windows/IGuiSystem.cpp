@@ -44,23 +44,23 @@ private:
 };
 
 UnwiredGuiSystem g_unwired;
-IGuiSystem* g_system = &g_unwired;
+HandedDown<IGuiSystem> g_system("the GUI system", &g_unwired);
 
 }
 
 IGuiSystem* GetGuiSystem()
 {
-    return g_system;
+    return g_system.Get();
 }
 
 IGuiSystem* SetGuiSystem(IGuiSystem* system)
 {
-    return ReplaceHandedDown(&g_system, system, &g_unwired);
+    return g_system.Set(system);
 }
 
 IKepEngine* GetGuiEngine()
 {
-    IKepEngine* engine = g_system->DrawEngine();
+    IKepEngine* engine = g_system.Get()->DrawEngine();
     if (engine != nullptr)
         return engine;
     CGuiRoot* root = GetGuiRoot();

@@ -35,16 +35,16 @@ private:
 };
 
 NoMessageBoxHost g_noHost;
-IMessageBoxHost* g_host = &g_noHost;
+HandedDown<IMessageBoxHost> g_host("the message box host", &g_noHost);
 
 }
 
 IMessageBoxHost* GetMessageBoxHost()
 {
-    return g_host;
+    return g_host.Get();
 }
 
 IMessageBoxHost* SetMessageBoxHost(IMessageBoxHost* host)
 {
-    return ReplaceHandedDown(&g_host, host, &g_noHost);
+    return g_host.Set(host);
 }

@@ -52,7 +52,7 @@ public:
 };
 
 SystemSleeper g_systemSleeper;
-ISessionSleeper* g_sleeper = &g_systemSleeper;
+HandedDown<ISessionSleeper> g_sleeper("the sessions' sleeper", &g_systemSleeper);
 
 void CopyText(wchar_t* out, size_t units, const wchar_t* text)
 {
@@ -109,7 +109,7 @@ private:
 };
 
 NoPlayerData g_noPlayerData;
-ISessionPlayerData* g_playerData = nullptr;
+HandedDown<ISessionPlayerData> g_playerData("the sessions' player data", &g_noPlayerData);
 
 // Full screen would hide the box behind the game's surface.
 void LeaveFullScreen(IKepEngine* engine)
@@ -210,12 +210,12 @@ void CGameNet::TraceReliableCounts()
 
 void CGameNet::Pause(DWORD milliseconds)
 {
-    g_sleeper->Pause(milliseconds);
+    g_sleeper.Get()->Pause(milliseconds);
 }
 
 ISessionSleeper* CGameNet::SetSleeper(ISessionSleeper* sleeper)
 {
-    return ReplaceHandedDown(&g_sleeper, sleeper, &g_systemSleeper);
+    return g_sleeper.Set(sleeper);
 }
 
 void CGameNet::ResetSharedState()
@@ -229,14 +229,12 @@ void CGameNet::ResetSharedState()
 
 ISessionPlayerData* CGameNet::SetPlayerData(ISessionPlayerData* playerData)
 {
-    ISessionPlayerData* previous = g_playerData;
-    g_playerData = playerData;
-    return previous;
+    return g_playerData.Set(playerData);
 }
 
 ISessionPlayerData* CGameNet::PlayerData()
 {
-    return g_playerData != nullptr ? g_playerData : &g_noPlayerData;
+    return g_playerData.Get();
 }
 
 void CGameNet::SetLoginIdentity(const wchar_t* userId, const char* sessionText)

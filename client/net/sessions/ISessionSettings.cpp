@@ -58,16 +58,16 @@ private:
 };
 
 UnwiredSessionSettings g_unwired;
-ISessionSettings* g_settings = &g_unwired;
+HandedDown<ISessionSettings> g_settings("the session settings", &g_unwired);
 
 }
 
 ISessionSettings* GetSessionSettings()
 {
-    return g_settings;
+    return g_settings.Get();
 }
 
 ISessionSettings* SetSessionSettings(ISessionSettings* settings)
 {
-    return ReplaceHandedDown(&g_settings, settings, &g_unwired);
+    return g_settings.Set(settings);
 }

@@ -1,17 +1,18 @@
 #include "client/popups/character/ICharacterViewPlayer.h"
+#include "client/config/HandDown.h"
 
 namespace
 {
 ICharacterViewSource s_emptySource;
-ICharacterViewSource* s_source = &s_emptySource;
+HandedDown<ICharacterViewSource> s_source("the character view source", &s_emptySource);
 }
 
 ICharacterViewSource* GetCharacterViewSource()
 {
-    return s_source;
+    return s_source.Get();
 }
 
-void SetCharacterViewSource(ICharacterViewSource* source)
+ICharacterViewSource* SetCharacterViewSource(ICharacterViewSource* source)
 {
-    s_source = source != nullptr ? source : &s_emptySource;
+    return s_source.Set(source);
 }

@@ -62,5 +62,5 @@ public:
 };
 
 ICharacterViewSource* GetCharacterViewSource();
-// Null restores the empty source.
-void SetCharacterViewSource(ICharacterViewSource* source);
+// Null restores the empty source; answers the one before (null: the empty one).
+ICharacterViewSource* SetCharacterViewSource(ICharacterViewSource* source);

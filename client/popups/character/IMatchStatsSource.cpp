@@ -1,17 +1,18 @@
 #include "client/popups/character/IMatchStatsSource.h"
+#include "client/config/HandDown.h"
 
 namespace
 {
 IMatchStatsSource s_emptySource;
-IMatchStatsSource* s_source = &s_emptySource;
+HandedDown<IMatchStatsSource> s_source("the match stats source", &s_emptySource);
 }
 
 IMatchStatsSource* GetMatchStatsSource()
 {
-    return s_source;
+    return s_source.Get();
 }
 
-void SetMatchStatsSource(IMatchStatsSource* source)
+IMatchStatsSource* SetMatchStatsSource(IMatchStatsSource* source)
 {
-    s_source = source != nullptr ? source : &s_emptySource;
+    return s_source.Set(source);
 }

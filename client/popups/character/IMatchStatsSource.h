@@ -31,5 +31,5 @@ public:
 };
 
 IMatchStatsSource* GetMatchStatsSource();
-// Null restores the empty source.
-void SetMatchStatsSource(IMatchStatsSource* source);
+// Null restores the empty source; answers the one before (null: the empty one).
+IMatchStatsSource* SetMatchStatsSource(IMatchStatsSource* source);

@@ -1,4 +1,5 @@
 #include "client/popups/common/IStageSwitcher.h"
+#include "client/config/HandDown.h"
 
 #include "engine/include/KepExports.h"
 
@@ -22,16 +23,16 @@ private:
 };
 
 UnwiredStageSwitcher g_unwired;
-IStageSwitcher* g_switcher = nullptr;
+HandedDown<IStageSwitcher> g_switcher("the stage switcher", &g_unwired);
 
 }
 
-void SetStageSwitcher(IStageSwitcher* switcher)
+IStageSwitcher* SetStageSwitcher(IStageSwitcher* switcher)
 {
-    g_switcher = switcher;
+    return g_switcher.Set(switcher);
 }
 
 IStageSwitcher* GetStageSwitcher()
 {
-    return g_switcher != nullptr ? g_switcher : &g_unwired;
+    return g_switcher.Get();
 }

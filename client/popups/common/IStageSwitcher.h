@@ -10,6 +10,6 @@ public:
     virtual void ChangeStage(int stageIndex) = 0;
 };
 
-// Null takes it back; until one is handed down a change traces once and does nothing.
-void SetStageSwitcher(IStageSwitcher* switcher);
+// Null takes it back; until one is handed down a change traces once and does nothing. Answers the one before (null: none).
+IStageSwitcher* SetStageSwitcher(IStageSwitcher* switcher);
 IStageSwitcher* GetStageSwitcher();

@@ -24,16 +24,16 @@ private:
 };
 
 NoMapQuests g_noQuests;
-IMapQuests* g_quests = &g_noQuests;
+HandedDown<IMapQuests> g_quests("the map quests", &g_noQuests);
 
 }
 
 IMapQuests* GetMapQuests()
 {
-    return g_quests;
+    return g_quests.Get();
 }
 
 IMapQuests* SetMapQuests(IMapQuests* quests)
 {
-    return ReplaceHandedDown(&g_quests, quests, &g_noQuests);
+    return g_quests.Set(quests);
 }

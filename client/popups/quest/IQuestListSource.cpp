@@ -22,16 +22,16 @@ private:
 };
 
 NoQuestList g_noQuestList;
-IQuestListSource* g_questList = &g_noQuestList;
+HandedDown<IQuestListSource> g_questList("the quest list", &g_noQuestList);
 
 }
 
 IQuestListSource* GetQuestListSource()
 {
-    return g_questList;
+    return g_questList.Get();
 }
 
 IQuestListSource* SetQuestListSource(IQuestListSource* source)
 {
-    return ReplaceHandedDown(&g_questList, source, &g_noQuestList);
+    return g_questList.Set(source);
 }

@@ -1,19 +1,20 @@
 #include "client/popups/results/IMatchResultPlayers.h"
+#include "client/config/HandDown.h"
 
 namespace
 {
 
 IMatchResultPlayers g_nobody;
-IMatchResultPlayers* g_players = &g_nobody;
+HandedDown<IMatchResultPlayers> g_players("the match result players", &g_nobody);
 
 }
 
 IMatchResultPlayers* GetMatchResultPlayers()
 {
-    return g_players;
+    return g_players.Get();
 }
 
-void SetMatchResultPlayers(IMatchResultPlayers* players)
+IMatchResultPlayers* SetMatchResultPlayers(IMatchResultPlayers* players)
 {
-    g_players = players != nullptr ? players : &g_nobody;
+    return g_players.Set(players);
 }

@@ -32,5 +32,5 @@ public:
 };
 
 IMatchResultPlayers* GetMatchResultPlayers();
-// Null restores the empty lookup.
-void SetMatchResultPlayers(IMatchResultPlayers* players);
+// Null restores the empty lookup; answers the one before (null: the empty one).
+IMatchResultPlayers* SetMatchResultPlayers(IMatchResultPlayers* players);

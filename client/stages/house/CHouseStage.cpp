@@ -5,6 +5,7 @@
 #include "client/MapMgr/floor/TileMap.h"
 #include "client/MapMgr/house/MapFurniture.h"
 #include "client/MapMgr/minigame/ClientFishingMgr.h"
+#include "client/MapMgr/objects/MapObject.h"
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/camera/CMatchCamera.h"
 #include "client/Tennis/match/IMatchControls.h"
@@ -52,7 +53,8 @@ const GuiControlBinding kBindings[CHouseStage::BindingCount] = {
 };
 
 const DWORD kOpaqueAlphaReference = 127;
-const int kCellSize = 5;
+// A cell in the whole world units the map's size is given in.
+const int kCellUnits = static_cast<int>(MapObject::kCellSize);
 const int kRightButton = 1;
 const int kLeftButton = 0;
 const int kArrowKeys[4] = { CHouseStage::KeyUp, CHouseStage::KeyDown, CHouseStage::KeyLeft, CHouseStage::KeyRight };
@@ -562,8 +564,8 @@ void CHouseStage::PlaceNewPiece(COwnedItem* item)
     int depth = 0;
     maps->GetWorldSize(&width, &depth);
     // The centre of the map.
-    const int col = (width / 2) / kCellSize;
-    const int row = (std::abs(depth) / 2) / kCellSize;
+    const int col = (width / 2) / kCellUnits;
+    const int row = (std::abs(depth) / 2) / kCellUnits;
     const ItemHouseDeco* decoration = DecorationOf(itemIndex);
     if (decoration == nullptr)
     {
@@ -713,11 +715,11 @@ void CHouseStage::DrawScene(IKepEngine* engine)
 
 void CHouseStage::PickAtCursor(IKepEngine* engine)
 {
-    POINT cursor = { 0, 0 };
-    HWND window = engine != nullptr ? engine->GetWindowHandle() : nullptr;
-    // Without the cursor the cell picked last stays.
-    if (GetMatchControls()->GetCursorInWindow(window, &cursor))
-        MapMgr::GetInstance()->PickTileAtScreen(static_cast<float>(cursor.x), static_cast<float>(cursor.y));
+    // Without the cursor the cell picked last stays; the furniture edits read the map's picked
+    // cell themselves, off the map as well.
+    int col = -1;
+    int row = -1;
+    MapMgr::GetInstance()->PickCellAtCursor(engine, &col, &row);
 }
 
 void CHouseStage::EditWithMouse(IKepInput* input, IKepEngine* engine)

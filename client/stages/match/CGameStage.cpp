@@ -9,6 +9,7 @@
 #include "client/config/CClientContext.h"
 #include "client/config/CWordFilter.h"
 #include "client/config/ClientLinks.h"
+#include "client/config/HandDown.h"
 #include "client/config/RunTrace.h"
 #include "client/data/CEmotionList.h"
 #include "client/data/CRoomUserList.h"
@@ -55,7 +56,7 @@ public:
     void SaveScreenShot() override {}
 };
 NoResultScreenShots g_noScreenShots;
-IResultScreenShots* g_screenShots = &g_noScreenShots;
+HandedDown<IResultScreenShots> g_screenShots("the result screen shots", &g_noScreenShots);
 
 // The chat box's edit line as the macro keys see it.
 class ChatBoxMacroLine : public IChatMacroEditLine
@@ -101,9 +102,7 @@ KepGuiEditBox* ChatEditOf(CGuiCtrlChatBox* box)
 
 IResultScreenShots* SetResultScreenShots(IResultScreenShots* shots)
 {
-    IResultScreenShots* previous = g_screenShots == &g_noScreenShots ? nullptr : g_screenShots;
-    g_screenShots = shots != nullptr ? shots : &g_noScreenShots;
-    return previous;
+    return g_screenShots.Set(shots);
 }
 
 CGameStage::CGameStage()
@@ -621,7 +620,7 @@ void CGameStage::SetResultState(int state)
         state = ResultNone;
     if ((m_resultState == ResultRanking || m_resultState == ResultDetail) &&
         g_clientConfig.m_autoCaptureResultScreen != 0)
-        g_screenShots->SaveScreenShot();
+        g_screenShots.Get()->SaveScreenShot();
     m_resultState = state;
     // The road tests look at the display only once the screen they wait for is up.
     TraceRunLine("match result screen %d\n", state);

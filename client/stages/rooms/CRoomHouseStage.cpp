@@ -91,8 +91,6 @@ const int kMessageOk = 1;
 const int kMessageYesNo = 2;
 const int kCategoryMaterial = 8;
 const int kUseTypeCount = 2;
-const float kCellSize = 5.0f;
-const float kHalfCell = 2.5f;
 // A material obtained in the room lasts 300 s on the local clock (100-ns units).
 const int64_t kObtainedLife = 3000000000LL;
 
@@ -140,18 +138,6 @@ RECT CRoomHouseStage::GradeIconSource(int grade, bool specialMark)
 int CRoomHouseStage::MotionOfAction(int action)
 {
     return action >= 0 && action < ActionCount ? kActionMotions[action] : -1;
-}
-
-void CRoomHouseStage::CellOfPosition(float x, float z, int* col, int* row)
-{
-    int c = static_cast<int>(x / kCellSize);
-    if (x - kCellSize * static_cast<float>(c) > kHalfCell)
-        ++c;
-    int r = static_cast<int>(z / -kCellSize);
-    if (std::fabs(z + kCellSize * static_cast<float>(r)) > kHalfCell)
-        ++r;
-    *col = c;
-    *row = r;
 }
 
 CRoomHouseStage::CRoomHouseStage()

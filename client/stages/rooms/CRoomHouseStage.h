@@ -104,8 +104,6 @@ public:
     static RECT GradeIconSource(int grade, bool specialMark);
     // The motion of a 6409 or member-list action (0-7); -1 for any other.
     static int MotionOfAction(int action);
-    // The cell a world point stands on: a remainder beyond 2.5 units rounds up.
-    static void CellOfPosition(float x, float z, int* col, int* row);
 
     CRoomHouseStage();
     ~CRoomHouseStage() override;

@@ -61,7 +61,6 @@ const int kNameTagOutlineMode = 2;
 const DWORD kNameTagFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 const D3DCOLOR kNameTagColour = 0xFFFFFFFF;
 const D3DCOLOR kNameTagOutline = 0xFF000000;
-const float kCellSize = 5.0f;
 
 // The program's one follow-mode timer, shared by every house room (seconds).
 float g_followTimer = 0.0f;
@@ -423,7 +422,7 @@ void CRoomHouseStage::HandleMapInput(float elapsedMs, IKepInput* input, IKepEngi
     const D3DXVECTOR3 position = local->GetPosition();
     int col = 0;
     int row = 0;
-    CellOfPosition(position.x, position.z, &col, &row);
+    MapMgr::CellOfPosition(position.x, position.z, &col, &row);
     int storedCol = -1;
     int storedRow = -1;
     local->GetMoveTarget(&storedCol, &storedRow);
@@ -454,16 +453,12 @@ void CRoomHouseStage::WalkByMouse(MapCharacter* local, IKepInput* input, IKepEng
     // only tells of the last message, which is often a later mouse move.
     if (!order || (GetLayout() != nullptr && GetLayout()->GetMouseOverControl() != nullptr))
         return;
-    POINT cursor = { 0, 0 };
-    HWND window = engine != nullptr ? engine->GetWindowHandle() : nullptr;
-    if (!GetMatchControls()->GetCursorInWindow(window, &cursor))
-        return;
     MapMgr* maps = MapMgr::GetInstance();
-    maps->PickTileAtScreen(static_cast<float>(cursor.x), static_cast<float>(cursor.y));
     int pickedCol = -1;
     int pickedRow = -1;
-    maps->GetPickedCell(&pickedCol, &pickedRow);
-    if (pickedCol < 0 || pickedRow < 0)
+    float cursorX = 0.0f;
+    float cursorY = 0.0f;
+    if (!maps->PickCellAtCursor(engine, &pickedCol, &pickedRow, &cursorX, &cursorY))
         return;
     int col = 0;
     int row = 0;
@@ -480,14 +475,13 @@ void CRoomHouseStage::WalkByMouse(MapCharacter* local, IKepInput* input, IKepEng
     else if (maps->IsItemBoxAt(targetCol, targetRow))
     {
         local->SetPickupTarget(targetCol, targetRow);
-        const D3DXVECTOR3 mark(kCellSize * float(targetCol), 0.0f, -kCellSize * float(targetRow));
+        const D3DXVECTOR3 mark(MapObject::kCellSize * float(targetCol), 0.0f, -MapObject::kCellSize * float(targetRow));
         MapEffectList::GetInstance()->Play(ClickEffect, 1.0f, &mark, nullptr, nullptr, nullptr);
     }
     else
     {
         MapObject* object = nullptr;
-        if (maps->PickObjectAtScreen(static_cast<float>(cursor.x), static_cast<float>(cursor.y), &object, true) &&
-            object != nullptr)
+        if (maps->PickObjectAtScreen(cursorX, cursorY, &object, true) && object != nullptr)
         {
             object->GetCell(&targetCol, &targetRow);
             if (object->m_actorType == MapObject::ActorCharacter)
@@ -511,7 +505,7 @@ void CRoomHouseStage::WalkByMouse(MapCharacter* local, IKepInput* input, IKepEng
     }
     if (fresh && maps->IsCellWalkable(targetCol, targetRow))
     {
-        const D3DXVECTOR3 mark(kCellSize * float(targetCol), 0.0f, -kCellSize * float(targetRow));
+        const D3DXVECTOR3 mark(MapObject::kCellSize * float(targetCol), 0.0f, -MapObject::kCellSize * float(targetRow));
         MapEffectList::GetInstance()->Play(ClickEffect, 1.0f, &mark, nullptr, nullptr, nullptr);
     }
 }

@@ -41,8 +41,6 @@ const GuiControlBinding kBindings[CQuestStage::BindingCount] = {
 const int kQuestMapCamera = 6;
 const float kTileSize = 10.0f;
 const float kHalfTile = 5.0f;
-const float kCellSize = 5.0f;
-const float kHalfCell = 2.5f;
 
 }
 
@@ -220,42 +218,24 @@ void CQuestStage::ShowTalkLine()
     OpenPopup(&m_questMessage, true);
 }
 
-void CQuestStage::CellOfPosition(float x, float z, int* col, int* row)
-{
-    int c = static_cast<int>(x / kCellSize);
-    if (x - kCellSize * static_cast<float>(c) > kHalfCell)
-        ++c;
-    int r = static_cast<int>(z / -kCellSize);
-    if (std::fabs(z + kCellSize * static_cast<float>(r)) > kHalfCell)
-        ++r;
-    *col = c;
-    *row = r;
-}
-
 void CQuestStage::ClickToMove(IKepInput* input, IKepEngine* engine)
 {
     // A click an open popup or a control took walks nobody.
     if (m_activePopup != nullptr || m_messageHandled || input == nullptr || !input->IsMouseButtonPressed(0))
-        return;
-    POINT cursor = { 0, 0 };
-    HWND window = engine != nullptr ? engine->GetWindowHandle() : nullptr;
-    if (!GetMatchControls()->GetCursorInWindow(window, &cursor))
         return;
     // Without a character on the map there is nobody to walk, so nothing is picked.
     MapMgr* maps = MapMgr::GetInstance();
     MapCharacter* local = maps->GetLocalPlayer();
     if (local == nullptr)
         return;
-    maps->PickTileAtScreen(static_cast<float>(cursor.x), static_cast<float>(cursor.y));
     int col = -1;
     int row = -1;
-    maps->GetPickedCell(&col, &row);
-    if (col < 0 || row < 0)
+    if (!maps->PickCellAtCursor(engine, &col, &row))
         return;
     const D3DXVECTOR3 position = local->GetPosition();
     int standingCol = 0;
     int standingRow = 0;
-    CellOfPosition(position.x, position.z, &standingCol, &standingRow);
+    MapMgr::CellOfPosition(position.x, position.z, &standingCol, &standingRow);
     if (col != standingCol || row != standingRow)
         local->MoveTo(maps->GetCurrentMapIndex(), col, row);
 }

@@ -58,8 +58,6 @@ public:
 
     // The current map's tiles inside the view frustum marked visible, the others cleared.
     void MarkVisibleTiles();
-    // The cell a world point stands on: halves of a cell beyond 2.5 units round up.
-    static void CellOfPosition(float x, float z, int* col, int* row);
 
     CGuiPopQuestMsg& GetQuestMessage() { return m_questMessage; }
     CGuiCtrlCharStats* GetStats() const { return m_stats; }

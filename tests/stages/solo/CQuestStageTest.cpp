@@ -327,7 +327,7 @@ TEST_P(QuestStageCells, RoundsAPositionToItsCellBeyondHalfACell)
     const CellCase& cell = GetParam();
     int col = -1;
     int row = -1;
-    CQuestStage::CellOfPosition(cell.x, cell.z, &col, &row);
+    MapMgr::CellOfPosition(cell.x, cell.z, &col, &row);
     EXPECT_EQ(cell.col, col) << cell.x;
     EXPECT_EQ(cell.row, row) << cell.z;
 }
