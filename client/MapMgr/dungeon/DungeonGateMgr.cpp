@@ -4,7 +4,7 @@
 #include "client/MapMgr/MapRequest.h"
 #include "client/MapMgr/objects/IMapEffects.h"
 #include "client/MapMgr/random/RandomMapBuilder.h"
-#include "client/Tennis/IMatchMapCharacter.h"
+#include "client/Tennis/match/IMatchMapCharacter.h"
 #include "client/config/CClientContext.h"
 #include "client/config/RunTrace.h"
 #include "client/gui/windows/IMessageBoxHost.h"

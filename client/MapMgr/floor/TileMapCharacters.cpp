@@ -2,7 +2,7 @@
 
 #include "client/MapMgr/chars/MapCharacter.h"
 #include "client/MapMgr/monsters/MapMonster.h"
-#include "client/Tennis/IMatchMapCharacter.h"
+#include "client/Tennis/match/IMatchMapCharacter.h"
 
 #include <algorithm>
 #include <cmath>

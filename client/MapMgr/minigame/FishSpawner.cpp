@@ -1,7 +1,7 @@
 #include "client/MapMgr/minigame/FishSpawner.h"
 
 #include "client/MapMgr/minigame/FakeServer.h"
-#include "client/Tennis/IMatchMapCharacter.h"
+#include "client/Tennis/match/IMatchMapCharacter.h"
 
 namespace
 {

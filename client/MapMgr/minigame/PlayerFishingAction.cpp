@@ -6,7 +6,7 @@
 #include "client/MapMgr/minigame/MiniGamePackets.h"
 #include "client/MapMgr/minigame/MiniGameRequest.h"
 #include "client/MapMgr/objects/IMapEffects.h"
-#include "client/Tennis/IMatchMapCharacter.h"
+#include "client/Tennis/match/IMatchMapCharacter.h"
 #include "client/Tennis/tables/CurveMath.h"
 #include "client/net/GameProtocol.h"
 #include "client/net/packets/CSendPacket.h"

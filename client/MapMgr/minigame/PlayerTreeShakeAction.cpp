@@ -6,7 +6,7 @@
 #include "client/MapMgr/minigame/MiniGameMath.h"
 #include "client/MapMgr/minigame/MiniGameRequest.h"
 #include "client/MapMgr/minigame/TaikoMgr.h"
-#include "client/Tennis/IMatchMapCharacter.h"
+#include "client/Tennis/match/IMatchMapCharacter.h"
 #include "client/net/GameProtocol.h"
 #include "client/net/packets/CSendPacket.h"
 #include "client/sound/CSoundManager.h"

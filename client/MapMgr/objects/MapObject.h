@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/Tennis/IMatchMapCharacter.h"
+#include "client/Tennis/match/IMatchMapCharacter.h"
 #include "engine/include/KepPlatform.h"
 
 #include <cstdint>
