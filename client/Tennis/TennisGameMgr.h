@@ -55,8 +55,6 @@ public:
     static constexpr int kGuardianEffectCount = 30;
     static constexpr int kHudTextureLimit = 8;
     static constexpr int kStageNotification = 88;
-    static constexpr int kTutorialStage = 11;
-    static constexpr int kGameRoomStage = 6;
     // Milliseconds of waiting for the intro before the ready notice (6109) goes.
     static constexpr float kReadyNoticeDelay = 2000.0f;
 
