@@ -33,9 +33,6 @@ namespace
 
 TennisGameMgr* g_instance = nullptr;
 
-const int kQuestRoomStage = 14;
-const int kChallengeStage = 18;
-
 }
 
 TennisGameMgr::TennisGameMgr(IKepEngine* engine)
@@ -86,7 +83,7 @@ bool TennisGameMgr::BeginMatch()
 {
     m_readyNoticeTime = 0.0f;
     const int gameType = GetGameType();
-    if (gameType == 5 && GetMatchStageHost()->GetCurrentStageIndex() == kTutorialStage)
+    if (gameType == 5 && GetMatchStageHost()->GetCurrentScene() == SceneKind::Tutorial)
         SetupTeamNames();
     if (!StartMatch() || !SetupStage())
         return false;
@@ -116,7 +113,7 @@ bool TennisGameMgr::StartMatch()
     }
     for (const auto& player : m_players)
         player->Init();
-    if ((guardianMode == 1 || guardianMode == 2) && GetMatchStageHost()->GetCurrentStageIndex() != kTutorialStage)
+    if ((guardianMode == 1 || guardianMode == 2) && GetMatchStageHost()->GetCurrentScene() != SceneKind::Tutorial)
     {
         CTennisPlayer* guardian = CreatePlayer(2, 4, 5);
         if (guardian != nullptr)
@@ -659,7 +656,7 @@ void TennisGameMgr::UpdateHud(float rawMs)
         for (const auto& player : m_players)
             player->UpdateStatusHud(rawMs);
         const int guardianMode = GetGuardianMode();
-        const int stage = GetMatchStageHost()->GetCurrentStageIndex();
+        const SceneKind scene = GetMatchStageHost()->GetCurrentScene();
         if (guardianMode == 1 || guardianMode == 2)
         {
             for (const auto& player : m_players)
@@ -672,7 +669,7 @@ void TennisGameMgr::UpdateHud(float rawMs)
             m_infoPanel.Render();
             // The quest-room and challenge screens' own flag allows the gauge there.
             const ILocalMatchScreen* screen = GetLocalMatchScreen();
-            const bool localScreen = stage == kQuestRoomStage || stage == kChallengeStage;
+            const bool localScreen = scene == SceneKind::QuestRoom || scene == SceneKind::Challenge;
             if (!localScreen || (screen != nullptr && screen->IsServeGaugeShown()))
                 RenderServeGauge();
         }

@@ -43,7 +43,6 @@ class TennisGameMgr : public IEffSeqHost, public IMatch
 public:
     static constexpr int kHudTextureLimit = 8;
     static constexpr int kStageNotification = 88;
-    static constexpr int kGameRoomStage = 6;
     // Milliseconds of waiting for the intro before the ready notice (6109) goes.
     static constexpr float kReadyNoticeDelay = 2000.0f;
 

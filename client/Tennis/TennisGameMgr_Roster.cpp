@@ -518,7 +518,7 @@ void TennisGameMgr::LockAllPlayers()
 {
     SetAllMovementLocked(true);
     m_hud.ResetScoreBoard();
-    GetMatchStageHost()->ChangeStage(kGameRoomStage);
+    GetMatchStageHost()->ChangeScene(SceneKind::GameRoom);
     CGameNet* session = GetGameNet();
     if (session != nullptr)
         session->GetUDPConnector()->RemoveAllPeers();
@@ -942,7 +942,7 @@ void TennisGameMgr::RecenterTownCamera()
 
 void TennisGameMgr::LineUpForTutorial(int count)
 {
-    if (GetGameType() == 5 && GetMatchStageHost()->GetCurrentStageIndex() == kTutorialStage)
+    if (GetGameType() == 5 && GetMatchStageHost()->GetCurrentScene() == SceneKind::Tutorial)
         m_referee.LineUpPlayers(count);
 }
 

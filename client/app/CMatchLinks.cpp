@@ -49,9 +49,9 @@ void CMatchStageHostLink::OnNotify(int code, void* object, int value)
     m_stages->OnNotify(code, object, value);
 }
 
-int CMatchStageHostLink::GetCurrentStageIndex() const
+SceneKind CMatchStageHostLink::GetCurrentScene() const
 {
-    return m_stages->GetCurrentStageIndex();
+    return m_stages->GetCurrentScene();
 }
 
 void CMatchStageHostLink::ShowMessageBox(const wchar_t* text, int mode, int notifyCode)
@@ -59,9 +59,9 @@ void CMatchStageHostLink::ShowMessageBox(const wchar_t* text, int mode, int noti
     m_stages->ShowMessageBox(text, mode, notifyCode, 0);
 }
 
-void CMatchStageHostLink::ChangeStage(int stageIndex)
+void CMatchStageHostLink::ChangeScene(SceneKind scene)
 {
-    m_stages->ChangeStage(stageIndex);
+    m_stages->ChangeStage(CStageManager::StageOfScene(scene));
 }
 
 IKepInput* CMatchControlsLink::GetInput()
@@ -323,7 +323,7 @@ bool CLocalMatchScreenLink::IsServeGaugeShown() const
 
 ILessonTextScreen* CLessonTextLink::Tutorial() const
 {
-    return dynamic_cast<ILessonTextScreen*>(m_stages->GetStage(TennisGameMgr::kTutorialStage));
+    return dynamic_cast<ILessonTextScreen*>(m_stages->GetStage(CStageManager::StageOfScene(SceneKind::Tutorial)));
 }
 
 void CLessonTextLink::ShowLessonText(const char* textKey)

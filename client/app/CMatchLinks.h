@@ -28,8 +28,8 @@ public:
     TennisGameMgr* GetMatch() const override;
 };
 
-// The match's stage manager: notifications, the current stage, the message box and the change
-// of stage, all the stage manager's.
+// The match's stage manager: notifications, the kind of the current stage, the message box and
+// the change of stage by kind, all the stage manager's.
 class CMatchStageHostLink : public IMatchStageHost
 {
 public:
@@ -38,9 +38,9 @@ public:
     CStageManager* GetStages() const { return m_stages; }
 
     void OnNotify(int code, void* object, int value) override;
-    int GetCurrentStageIndex() const override;
+    SceneKind GetCurrentScene() const override;
     void ShowMessageBox(const wchar_t* text, int mode, int notifyCode) override;
-    void ChangeStage(int stageIndex) override;
+    void ChangeScene(SceneKind scene) override;
 
 private:
     CStageManager* m_stages;

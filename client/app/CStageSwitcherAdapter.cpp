@@ -2,7 +2,7 @@
 
 #include "client/stages/CStageManager.h"
 
-void CStageSwitcherAdapter::ChangeStage(int stageIndex)
+void CStageSwitcherAdapter::ChangeScene(SceneKind scene)
 {
-    CStageManager::GetInstance()->ChangeStage(stageIndex);
+    CStageManager::GetInstance()->ChangeStage(CStageManager::StageOfScene(scene));
 }

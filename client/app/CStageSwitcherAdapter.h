@@ -6,5 +6,5 @@
 class CStageSwitcherAdapter : public IStageSwitcher
 {
 public:
-    void ChangeStage(int stageIndex) override;
+    void ChangeScene(SceneKind scene) override;
 };

@@ -26,7 +26,7 @@ const int kSoundMemo = 201;
 const int kSoundGift = 202;
 const size_t kInviteTextChars = 1023;
 // Main menu, lobby, chat room and house room: the only screens a house invitation may open on.
-const int kInviteStages[] = { 3, 5, 7, 8 };
+const SceneKind kInviteStages[] = { SceneKind::MainMenu, SceneKind::Lobby, SceneKind::ChatRoom, SceneKind::HouseRoom };
 
 uint64_t ReadTime(CReceivePacket* packet)
 {
@@ -188,7 +188,7 @@ private:
 
 NoHouseVisit g_noHouseVisit;
 
-bool IsInviteStage(int stage)
+bool IsInviteStage(SceneKind stage)
 {
     return std::find(std::begin(kInviteStages), std::end(kInviteStages), stage) != std::end(kInviteStages);
 }
@@ -723,7 +723,7 @@ void CMessenger::OnParcelPage(CReceivePacket* packet)
 void CMessenger::OnHouseInvite(CReceivePacket* packet)
 {
     IStageHost* stage = GetStageHost();
-    if (stage->IsMessageBoxOpen() || m_houseVisit.Get()->IsActive() || !IsInviteStage(stage->GetCurrentStageIndex()))
+    if (stage->IsMessageBoxOpen() || m_houseVisit.Get()->IsActive() || !IsInviteStage(stage->GetCurrentScene()))
         return;
     wchar_t name[CFriendInfo::NameUnits] = {};
     packet->GetWString(name, kNameChars);

@@ -14,10 +14,10 @@ public:
     {
         TraceStandInOnce(&m_notifyTraced, "A notification", "the stage manager");
     }
-    int GetCurrentStageIndex() const override
+    SceneKind GetCurrentScene() const override
     {
         TraceStandInOnce(&m_stageTraced, "A question for the current stage", "the stage manager");
-        return -1;
+        return SceneKind::None;
     }
     void ShowMessageBox(const wchar_t*, int, int, int) override
     {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "client/config/SceneKind.h"
+
 // What the data models and the popups ask of the stage manager: its notification road, the
-// number of the current stage and its one message box. client/app hands the stage manager down
+// kind of the current stage and its one message box. client/app hands the stage manager down
 // at start-up.
 class IStageHost
 {
@@ -10,8 +12,8 @@ public:
 
     // The notification record {code, object, value}, routed as the stage manager routes it.
     virtual void OnNotify(int code, void* object, int value) = 0;
-    // -1 while there is no current stage.
-    virtual int GetCurrentStageIndex() const = 0;
+    // None while there is no current stage.
+    virtual SceneKind GetCurrentScene() const = 0;
     // Mode 1 OK, 2 Yes/No, 3 Yes/No with a countdown; {notifyCode, null, notifyValue} is sent on OK
     // or Yes (code 0: nothing).
     virtual void ShowMessageBox(const wchar_t* text, int mode, int notifyCode, int notifyValue) = 0;

@@ -24,8 +24,6 @@ UserInfo g_userInfo;
 namespace
 {
 const float kPetTimerStep = 10.0f;
-const int kStageMainMenu = 3;
-const int kStageLobby = 5;
 
 uint64_t MainSessionClock()
 {
@@ -477,8 +475,8 @@ void UserInfo::OnStatsChanged(CReceivePacket* packet)
         return;
     current->m_hp = hp;
     Notify(0);
-    const int stage = GetStageHost()->GetCurrentStageIndex();
-    if (stage == kStageMainMenu || stage == kStageLobby)
+    const SceneKind scene = GetStageHost()->GetCurrentScene();
+    if (scene == SceneKind::MainMenu || scene == SceneKind::Lobby)
         GetStageHost()->ShowMessageBox(g_clientContext.GetText("MSG_STATS_CHANGED"), 1, 0, 0);
 }
 

@@ -442,6 +442,11 @@ int CStageManager::GetCurrentStageIndex() const
     return m_currentStage != nullptr ? m_currentIndex : -1;
 }
 
+SceneKind CStageManager::GetCurrentScene() const
+{
+    return SceneOfStage(GetCurrentStageIndex());
+}
+
 const char* CStageManager::GetDisconnectReasonKey(bool forced, int reason)
 {
     if (!forced)

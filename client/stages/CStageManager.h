@@ -62,6 +62,10 @@ public:
     // The built-in table, or the one a test gives (null: the built-in again); read by Init.
     static void SetStageTable(const StageTableRow* table);
     static const StageTableRow* GetStageTable();
+    // The one place a stage number becomes what the layers below the screens are told: its kind
+    // (None outside 0..18), and back (-1 for a kind that is no one stage's).
+    static SceneKind SceneOfStage(int index);
+    static int StageOfScene(SceneKind scene);
 
     CStageManager();
     ~CStageManager() override;
@@ -92,7 +96,9 @@ public:
     void ShowMessageBox(const wchar_t* text, int mode, int notifyCode, int notifyValue) override;
     bool IsMessageBoxOpen() const override;
     void CloseMessageBox() override;
-    int GetCurrentStageIndex() const override;
+    // -1 while there is no current stage.
+    int GetCurrentStageIndex() const;
+    SceneKind GetCurrentScene() const override;
     void ShowDisconnectReason(bool forced, int reason) override;
     bool ShowNetworkError(const wchar_t* text, bool quit) override;
     // The text key of a disconnect message.

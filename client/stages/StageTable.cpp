@@ -54,9 +54,49 @@ const StageTableRow g_builtInStages[CStageManager::StageCount] = {
     { Make<CChallengeStage>, nullptr },              // 18 challenge
 };
 
+// What the layers below the screens tell apart, by stage number.
+const SceneKind g_stageScenes[CStageManager::StageCount] = {
+    SceneKind::Other,     // 0 debug
+    SceneKind::Other,     // 1 login
+    SceneKind::Other,     // 2 character select
+    SceneKind::MainMenu,  // 3
+    SceneKind::Other,     // 4 logo
+    SceneKind::Lobby,     // 5
+    SceneKind::GameRoom,  // 6
+    SceneKind::ChatRoom,  // 7
+    SceneKind::HouseRoom, // 8
+    SceneKind::Other,     // 9 shop
+    SceneKind::Match,     // 10
+    SceneKind::Tutorial,  // 11
+    SceneKind::Pocket,    // 12
+    SceneKind::QuestMap,  // 13
+    SceneKind::QuestRoom, // 14
+    SceneKind::Other,     // 15 house
+    SceneKind::Other,     // 16 ranking
+    SceneKind::Other,     // 17 single mode
+    SceneKind::Challenge, // 18
+};
+
 }
 
 const StageTableRow* CStageManager::GetStageTable()
 {
     return g_builtInStages;
+}
+
+SceneKind CStageManager::SceneOfStage(int index)
+{
+    return index >= 0 && index < StageCount ? g_stageScenes[index] : SceneKind::None;
+}
+
+int CStageManager::StageOfScene(SceneKind scene)
+{
+    if (scene == SceneKind::None || scene == SceneKind::Other)
+        return -1;
+    for (int index = 0; index < StageCount; ++index)
+    {
+        if (g_stageScenes[index] == scene)
+            return index;
+    }
+    return -1;
 }

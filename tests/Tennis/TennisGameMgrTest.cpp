@@ -821,7 +821,7 @@ TEST_F(MatchManager, LockingAllPlayersReturnsToTheGameRoom)
     mgr->LockAllPlayers();
     EXPECT_TRUE(mgr->GetPlayer(0)->IsMovementLocked());
     EXPECT_TRUE(mgr->GetPlayer(1)->IsMovementLocked());
-    EXPECT_EQ(std::vector<int>{ 6 }, bed.matchStage.stageChanges);
+    EXPECT_EQ(std::vector<SceneKind>{ SceneKind::GameRoom }, bed.matchStage.sceneChanges);
 }
 
 TEST_F(MatchManager, ShowsTheCurrentCharacterWithItsPet)
@@ -1044,20 +1044,20 @@ TEST_F(MatchManager, SetsUpEachPlayersSpecialGaugeFromItsRacketOrFullInTheTutori
 {
     struct Case
     {
-        int stage;
+        SceneKind scene;
         int slots;
         int step;
         const char* why;
     };
     // The sample hit file's SpecialMaxGauge is 100.
     const Case cases[] = {
-        { -1, 2, 20, "the racket's socket and gauge step" },
-        { TennisGameMgr::kTutorialStage, 3, 100, "the tutorial: three slots, the hit data's step" },
+        { SceneKind::None, 2, 20, "the racket's socket and gauge step" },
+        { SceneKind::Tutorial, 3, 100, "the tutorial: three slots, the hit data's step" },
     };
     int id = 0;
     for (const Case& c : cases)
     {
-        bed.stage.currentStage = c.stage;
+        bed.stage.currentScene = c.scene;
         CTennisPlayer* player = mgr->CreatePlayer(0, id++, 0);
         ASSERT_NE(nullptr, player) << c.why;
         player->SetGaugeSlots(2, 20);
@@ -1069,7 +1069,7 @@ TEST_F(MatchManager, SetsUpEachPlayersSpecialGaugeFromItsRacketOrFullInTheTutori
         player->UpdateStatusHud(500.0f);
         EXPECT_FLOAT_EQ(60.0f, player->GetSpecialGauge()->GetFill()) << c.why;
     }
-    bed.stage.currentStage = -1;
+    bed.stage.currentScene = SceneKind::None;
 }
 
 }

@@ -84,9 +84,12 @@ public:
     TutorialStageHost& operator=(const TutorialStageHost&) = delete;
 
     void OnNotify(int, void*, int) override {}
-    int GetCurrentStageIndex() const override { return TennisGameMgr::kTutorialStage; }
+    SceneKind GetCurrentScene() const override { return SceneKind::Tutorial; }
     void ShowMessageBox(const wchar_t* text, int, int) override { std::fprintf(stderr, "view-match: box %ls\n", text); }
-    void ChangeStage(int stageIndex) override { std::fprintf(stderr, "view-match: stage %d asked\n", stageIndex); }
+    void ChangeScene(SceneKind scene) override
+    {
+        std::fprintf(stderr, "view-match: scene %d asked\n", static_cast<int>(scene));
+    }
 
 private:
     IMatchStageHost* m_previous;

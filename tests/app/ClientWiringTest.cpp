@@ -27,6 +27,7 @@
 #include "engine/include/KepExports.h"
 #include "tests/stages/StageFixture.h"
 #include "tests/support/engine/ManualClock.h"
+#include "tests/support/handdown/PrintSceneKind.h"
 #include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/match/MatchEngine.h"
 #include "tests/support/net/GameNetHarness.h"
@@ -129,8 +130,8 @@ TEST_F(ClientWiringTest, DialogWindowsAndPopupsShowTheirBoxesInTheStageManagersB
 
 TEST_F(ClientWiringTest, DataModelsAndPopupsReachTheStageManagersNotificationsAndStage)
 {
-    EXPECT_EQ(1, GetCurrentStageIndex());
-    EXPECT_EQ(1, GetStageHost()->GetCurrentStageIndex());
+    EXPECT_EQ(SceneKind::Other, GetCurrentScene()) << "the login screen";
+    EXPECT_EQ(SceneKind::Other, GetStageHost()->GetCurrentScene());
     NotifyStageManager(61, nullptr, 7);
     EXPECT_TRUE(Logged("stage1.OnNotify 61 7"));
     GetStageHost()->ShowMessageBox(L"from the account", CGuiPopMessageBox::ModeOk, 0, 0);
@@ -178,6 +179,21 @@ TEST_F(ClientWiringTest, TheMessengerStartsTheHouseVisitFromAnInvitationsAnswer)
     EXPECT_EQ(2, CHouseVisit::GetInstance()->GetTargetChannel());
 }
 
+// The match asks for the game room and is told the kinds of the stage manager's stages; a kind that
+// is no one stage's is refused and the screen stays.
+TEST_F(ClientWiringTest, TheMatchChangesStageByKindThroughTheStageManager)
+{
+    GetMatchStageHost()->ChangeScene(SceneKind::GameRoom);
+    EXPECT_EQ(6, manager->GetCurrentIndex());
+    EXPECT_EQ(SceneKind::GameRoom, GetMatchStageHost()->GetCurrentScene());
+    EXPECT_EQ(SceneKind::GameRoom, GetCurrentScene());
+    GetMatchStageHost()->ChangeScene(SceneKind::Other);
+    EXPECT_EQ(6, manager->GetCurrentIndex());
+    GetMatchStageHost()->ChangeScene(SceneKind::Tutorial);
+    EXPECT_EQ(11, manager->GetCurrentIndex());
+    EXPECT_EQ(SceneKind::Tutorial, GetStageHost()->GetCurrentScene());
+}
+
 TEST_F(ClientWiringTest, TheMatchManagerReachesTheStageManagerAndAnswersTheStagesPopupsAndContextWhileItLives)
 {
     RecordingMatchEngine engine;
@@ -189,7 +205,7 @@ TEST_F(ClientWiringTest, TheMatchManagerReachesTheStageManagerAndAnswersTheStage
         EXPECT_EQ(&match, Stage(1)->GetMatch()) << "a stage asks the manager that made it";
         GetMatchStageHost()->OnNotify(TennisGameMgr::kStageNotification, nullptr, 4);
         EXPECT_TRUE(Logged("stage1.OnNotify 88 4"));
-        EXPECT_EQ(1, GetMatchStageHost()->GetCurrentStageIndex());
+        EXPECT_EQ(SceneKind::Other, GetMatchStageHost()->GetCurrentScene());
         ASSERT_NE(nullptr, match.CreatePlayer(0, 0, 2));
         ICharacterViewPlayer* view = GetCharacterViewSource()->GetLocalPlayer();
         ASSERT_NE(nullptr, view);
@@ -302,14 +318,14 @@ TEST_F(ClientWiringTest, TheSingleModePopupsReadTheMapQuestManagerWhileItIsHande
 TEST_F(ClientWiringTest, TakingBackLeavesEveryCallToItsStandIn)
 {
     TakeBackStageManager();
-    EXPECT_EQ(-1, GetMatchStageHost()->GetCurrentStageIndex());
+    EXPECT_EQ(SceneKind::None, GetMatchStageHost()->GetCurrentScene());
     CSendPacket rooms(kRoomList);
     rooms.AddShort(0);
     Arrive(rooms);
     Arrive(InviteAnswer(L"Bob"));
     EXPECT_FALSE(Logged("stage1.OnPacket 5006"));
     EXPECT_STREQ(L"", CHouseVisit::GetInstance()->GetFriendName());
-    EXPECT_EQ(-1, GetStageHost()->GetCurrentStageIndex());
+    EXPECT_EQ(SceneKind::None, GetStageHost()->GetCurrentScene());
     EXPECT_FALSE(GetMessageBoxHost()->IsMessageBoxOpen());
     NotifyStageManager(61, nullptr, 7);
     EXPECT_FALSE(Logged("stage1.OnNotify 61 7"));

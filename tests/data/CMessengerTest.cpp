@@ -278,19 +278,21 @@ TEST_F(MessengerTest, HouseInvitationsOpenOnlyWhereTheyMay)
 {
     struct Case
     {
-        int stage;
+        SceneKind scene;
         bool boxOpen;
         bool visitActive;
         bool shown;
     };
     const Case cases[] = {
-        { 3, false, false, true },  { 5, false, false, true },  { 7, false, false, true }, { 8, false, false, true },
-        { 9, false, false, false }, { 6, false, false, false }, { 3, true, false, false }, { 5, false, true, false },
+        { SceneKind::MainMenu, false, false, true }, { SceneKind::Lobby, false, false, true },
+        { SceneKind::ChatRoom, false, false, true }, { SceneKind::HouseRoom, false, false, true },
+        { SceneKind::Other, false, false, false },   { SceneKind::GameRoom, false, false, false },
+        { SceneKind::MainMenu, true, false, false }, { SceneKind::Lobby, false, true, false },
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.stage);
-        stageHost.currentStage = c.stage;
+        SCOPED_TRACE(testing::Message() << c.scene);
+        stageHost.currentScene = c.scene;
         stageHost.boxOpen = c.boxOpen;
         houseVisit.active = c.visitActive;
         stageHost.boxes.clear();

@@ -222,20 +222,21 @@ TEST_F(UserInfoTest, PetSelectReplySetsTheKeyOnlyOnSuccess)
 TEST_F(UserInfoTest, StatsChangedShowsItsBoxOnlyInTheMainMenuAndLobby)
 {
     Deliver(CharacterList({ { 5, L"Ann" } }, 5));
-    for (int stage = -1; stage < 12; ++stage)
+    for (int kind = static_cast<int>(SceneKind::None); kind <= static_cast<int>(SceneKind::Challenge); ++kind)
     {
-        SCOPED_TRACE(stage);
-        stageHost.currentStage = stage;
+        const SceneKind scene = static_cast<SceneKind>(kind);
+        SCOPED_TRACE(testing::Message() << scene);
+        stageHost.currentScene = scene;
         stageHost.boxes.clear();
         CSendPacket stats(7022);
-        stats.AddInt(250 + stage);
+        stats.AddInt(250 + kind);
         for (uint8_t value : { 20, 21, 22, 23, 4 })
             stats.AddByte(value);
         Deliver(stats);
-        EXPECT_EQ(250 + stage, g_userInfo.GetCurrentChar()->m_hp);
+        EXPECT_EQ(250 + kind, g_userInfo.GetCurrentChar()->m_hp);
         EXPECT_EQ(23, g_userInfo.GetCurrentChar()->m_stats[3]);
         EXPECT_EQ(4, g_userInfo.GetCurrentChar()->m_statPoints);
-        EXPECT_EQ(stage == 3 || stage == 5 ? 1u : 0u, stageHost.boxes.size());
+        EXPECT_EQ(scene == SceneKind::MainMenu || scene == SceneKind::Lobby ? 1u : 0u, stageHost.boxes.size());
     }
 }
 
@@ -248,7 +249,7 @@ TEST_F(UserInfoTest, PacketsOfTheCurrentCharacterNeedOne)
     CSendPacket record(7023);
     for (int i = 0; i < 8; ++i)
         record.AddInt(i);
-    stageHost.currentStage = 3;
+    stageHost.currentScene = SceneKind::MainMenu;
     EXPECT_TRUE(Deliver(stats));
     EXPECT_TRUE(Deliver(record));
     EXPECT_TRUE(stageHost.notices.empty());

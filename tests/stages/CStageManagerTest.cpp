@@ -8,6 +8,7 @@
 #include "client/net/NetworkPools.h"
 #include "client/net/sessions/CGameNet.h"
 #include "tests/stages/StageFixture.h"
+#include "tests/support/handdown/PrintSceneKind.h"
 #include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/handdown/StderrCapture.h"
 #include "tests/support/screens/ClientFigures.h"
@@ -35,6 +36,37 @@ bool Logged(const std::string& entry)
 class StageManagerTest : public StageManagerFixture
 {
 };
+
+// The layers below the screens are told a stage's kind, and ask for a stage by its kind: every
+// number has the kind its screen is, and every kind a lower layer asks for leads back to it.
+TEST(StageScenes, EachStageNumberIsToldAsItsKindAndEachOwnKindLeadsBackToIt)
+{
+    struct Case
+    {
+        int stage;
+        SceneKind scene;
+        bool ownKind;
+    };
+    const Case cases[] = {
+        { -1, SceneKind::None, false },     { 0, SceneKind::Other, false },     { 1, SceneKind::Other, false },
+        { 2, SceneKind::Other, false },     { 3, SceneKind::MainMenu, true },   { 4, SceneKind::Other, false },
+        { 5, SceneKind::Lobby, true },      { 6, SceneKind::GameRoom, true },   { 7, SceneKind::ChatRoom, true },
+        { 8, SceneKind::HouseRoom, true },  { 9, SceneKind::Other, false },     { 10, SceneKind::Match, true },
+        { 11, SceneKind::Tutorial, true },  { 12, SceneKind::Pocket, true },    { 13, SceneKind::QuestMap, true },
+        { 14, SceneKind::QuestRoom, true }, { 15, SceneKind::Other, false },    { 16, SceneKind::Other, false },
+        { 17, SceneKind::Other, false },    { 18, SceneKind::Challenge, true }, { 19, SceneKind::None, false },
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.scene, CStageManager::SceneOfStage(c.stage)) << c.stage;
+        if (c.ownKind)
+        {
+            EXPECT_EQ(c.stage, CStageManager::StageOfScene(c.scene)) << c.scene;
+        }
+    }
+    EXPECT_EQ(-1, CStageManager::StageOfScene(SceneKind::Other)) << "many screens: none of them";
+    EXPECT_EQ(-1, CStageManager::StageOfScene(SceneKind::None));
+}
 
 TEST_F(StageManagerTest, InitMakesEveryBuiltStageClosedAndLeavesUnbuiltSlotsNull)
 {
@@ -479,11 +511,14 @@ TEST_F(StageManagerTest, DialogWindowsShowTheirBoxesThroughTheManager)
 
 TEST_F(StageManagerTest, DestroyLeavesNoCurrentStage)
 {
-    EXPECT_EQ(-1, GetStageHost()->GetCurrentStageIndex());
+    EXPECT_EQ(-1, manager->GetCurrentStageIndex());
+    EXPECT_EQ(SceneKind::None, GetStageHost()->GetCurrentScene());
     manager->ChangeStage(2);
-    EXPECT_EQ(2, GetStageHost()->GetCurrentStageIndex());
+    EXPECT_EQ(2, manager->GetCurrentStageIndex());
+    EXPECT_EQ(SceneKind::Other, GetStageHost()->GetCurrentScene());
     manager->Destroy();
-    EXPECT_EQ(-1, GetStageHost()->GetCurrentStageIndex());
+    EXPECT_EQ(-1, manager->GetCurrentStageIndex());
+    EXPECT_EQ(SceneKind::None, GetStageHost()->GetCurrentScene());
     EXPECT_TRUE(manager->GetChildren().empty());
     EXPECT_EQ(nullptr, manager->GetStage(2));
 }

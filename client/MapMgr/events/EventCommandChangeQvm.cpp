@@ -45,7 +45,7 @@ bool EventCommandChangeQvm::Execute()
     const int found = m_mapIndex >= 0 ? m_mapIndex : MapMgr::GetInstance()->FindMapByName(m_mapName.c_str());
     // Kept: the map travels as a signed byte, so an unknown map is sent as 0xFF.
     const int8_t mapIndex = static_cast<int8_t>(found);
-    if (GetMatchStageHost()->GetCurrentStageIndex() == kQuestStage)
+    if (GetMatchStageHost()->GetCurrentScene() == SceneKind::QuestMap)
     {
         ChangeMapHere(mapIndex);
         return true;

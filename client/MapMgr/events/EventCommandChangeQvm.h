@@ -11,9 +11,6 @@
 class EventCommandChangeQvm : public EventCommand
 {
 public:
-    // The stage manager's index of the quest-map screen.
-    static const int kQuestStage = 13;
-
     EventCommandChangeQvm() : EventCommand(KindChangeQvm), m_changeLines(0), m_mapIndex(-1), m_x(0), m_y(0) {}
 
     bool Execute() override;

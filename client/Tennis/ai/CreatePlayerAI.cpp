@@ -12,8 +12,6 @@
 namespace
 {
 
-// The screen that plays the quest map's matches.
-const int kQuestRoomStage = 14;
 // Where the table gives no level the AI keeps CMatchSide's default; the screens set it later.
 const int kDefaultLevel = 1;
 
@@ -67,7 +65,7 @@ bool Choose(CTennisPlayer* player, AIChoice* choice)
         choice->singles = !roomOfFour;
         return computerSide;
     case 5:
-        if (GetMatchStageHost()->GetCurrentStageIndex() == kQuestRoomStage)
+        if (GetMatchStageHost()->GetCurrentScene() == SceneKind::QuestRoom)
         {
             if (!computerSide)
                 return false;

@@ -12,7 +12,6 @@
 namespace
 {
 
-const int kQuestRoomStage = 14;
 const float kSlide = 0.5f;
 const float kHold = 1.0f;
 
@@ -217,7 +216,7 @@ bool CMatchHud::IsScoreBoardDrawn() const
     const int gameType = IMatch::GetGameType();
     if (gameType == 0 || gameType == 2 || gameType == 4 || gameType == 6)
         return true;
-    return gameType == 5 && GetMatchStageHost()->GetCurrentStageIndex() == kQuestRoomStage;
+    return gameType == 5 && GetMatchStageHost()->GetCurrentScene() == SceneKind::QuestRoom;
 }
 
 void CMatchHud::UpdateBanner(int banner, float dt)

@@ -41,7 +41,6 @@ public:
 
     static constexpr int kGlobalEffectCount = 48;
     static constexpr int kGuardianEffectCount = 30;
-    static constexpr int kTutorialStage = 11;
 
     // The room's values the match reads: game type (CClientContext::GetGameMode, 4 to 6 local)
     // and guardian mode (GetMatchType: 0 basic, 1 battle, 2 guardian).

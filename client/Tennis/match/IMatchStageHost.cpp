@@ -14,16 +14,16 @@ public:
     {
         TraceStandInOnce(&m_notifyTraced, "A notification", "the match's stage manager");
     }
-    int GetCurrentStageIndex() const override
+    SceneKind GetCurrentScene() const override
     {
         TraceStandInOnce(&m_stageTraced, "A question for the current stage", "the match's stage manager");
-        return -1;
+        return SceneKind::None;
     }
     void ShowMessageBox(const wchar_t*, int, int) override
     {
         TraceStandInOnce(&m_boxTraced, "A message box", "the match's stage manager");
     }
-    void ChangeStage(int) override
+    void ChangeScene(SceneKind) override
     {
         TraceStandInOnce(&m_changeTraced, "A change of stage", "the match's stage manager");
     }

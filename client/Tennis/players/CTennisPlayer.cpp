@@ -169,7 +169,7 @@ void CTennisPlayer::Init()
 
     m_specialGauge.Init();
     const CHitSettings* hits = GetHitData();
-    if (GetMatchStageHost()->GetCurrentStageIndex() == IMatch::kTutorialStage)
+    if (GetMatchStageHost()->GetCurrentScene() == SceneKind::Tutorial)
         m_specialGauge.SetFullMode(hits != nullptr ? hits->m_specialMaxGauge : 0);
     else
         m_specialGauge.Setup(m_partsStats.m_socket, m_partsStats.m_gauge);
@@ -393,7 +393,7 @@ bool CTennisPlayer::HasRacketItem() const
 
 bool CTennisPlayer::IsOnTutorialCourt()
 {
-    return IMatch::GetGameType() == 5 && GetMatchStageHost()->GetCurrentStageIndex() == IMatch::kTutorialStage;
+    return IMatch::GetGameType() == 5 && GetMatchStageHost()->GetCurrentScene() == SceneKind::Tutorial;
 }
 
 int32_t CTennisPlayer::GetRacketStatA() const

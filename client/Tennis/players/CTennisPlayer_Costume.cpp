@@ -12,7 +12,6 @@ namespace
 
 const int kSlotCount = 12;
 const int kAttachmentCount = 5;
-const int kMatchStage = 10;
 
 // Attachment bones of the racket, glasses, bag and cap slots (7 to 10).
 const char* const kAttachBones[4] = { "Bone_Racket", "Bip01_Head", "Bip01_Spine2", "Bip01_Head" };
@@ -66,8 +65,8 @@ void CTennisPlayer::AssembleCostume(const int32_t parts[12])
 {
     // Another user's record and a running match must not stop on a box; the own character
     // shows its first fault once.
-    const int stage = GetMatchStageHost()->GetCurrentStageIndex();
-    const bool inMatch = stage == kMatchStage || stage == IMatch::kTutorialStage;
+    const SceneKind scene = GetMatchStageHost()->GetCurrentScene();
+    const bool inMatch = scene == SceneKind::Match || scene == SceneKind::Tutorial;
     bool boxAllowed = m_controlType == kLocal && !inMatch;
     auto report = [&](int slot, int index, CostumeFault fault)
     {

@@ -17,7 +17,6 @@
 namespace
 {
 
-const int kChatRoomStage = 7;
 // The transformation model's roll with a tilt, handed to the rotation as radians (kept: 50 radians
 // turn it about 15 degrees the other way, the sway the struggle has always shown).
 const float kTransformationRoll = 50.0f;
@@ -104,7 +103,7 @@ bool CTennisPlayer::DrawsPart(int slot) const
     // The racket stays off while hidden and always in the chat room.
     if (slot != 0)
         return true;
-    return m_racketShown && GetMatchStageHost()->GetCurrentStageIndex() != kChatRoomStage;
+    return m_racketShown && GetMatchStageHost()->GetCurrentScene() != SceneKind::ChatRoom;
 }
 
 void CTennisPlayer::RenderPartsOpaque()

@@ -286,7 +286,7 @@ void CTennisPlayer::UseItem()
         if (match->PlayGuardianEffect(effect, 1.3f, &m_position, &m_direction, nullptr, &handle) && handle != 0)
             m_castEffects.push_back(handle);
     }
-    if (GetMatchStageHost()->GetCurrentStageIndex() == IMatch::kTutorialStage && match->GetTutorial().GetLesson() == 10)
+    if (GetMatchStageHost()->GetCurrentScene() == SceneKind::Tutorial && match->GetTutorial().GetLesson() == 10)
         match->GetTutorial().OnItemUsed();
 }
 

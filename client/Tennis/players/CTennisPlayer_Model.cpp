@@ -15,7 +15,6 @@
 namespace
 {
 
-const int kChatRoomStage = 7;
 const float kDustIntervalMs = 800.0f;
 
 }
@@ -38,7 +37,7 @@ bool CTennisPlayer::SetModel(int32_t model)
         m_baseAbilities = GetAbilities();
     }
     // Motion names resolve in the set the model holds: the chat room's model has the town set.
-    const bool townSet = GetMatchStageHost()->GetCurrentStageIndex() == kChatRoomStage;
+    const bool townSet = GetMatchStageHost()->GetCurrentScene() == SceneKind::ChatRoom;
     m_faceBound = m_facialPlayer.Bind(townSet ? 1 : 0, m_controlType, model);
     return m_hitPlanner.InitForPlayer(this);
 }
@@ -58,7 +57,7 @@ void CTennisPlayer::ReloadModel()
     IMatch* match = m_match;
     if (match == nullptr)
         return;
-    const bool townSet = GetMatchStageHost()->GetCurrentStageIndex() == kChatRoomStage;
+    const bool townSet = GetMatchStageHost()->GetCurrentScene() == SceneKind::ChatRoom;
     m_modelObject = match->CreateCharacterModel(m_controlType, GetModel(), townSet);
     m_ownsModel = m_modelObject != nullptr;
     const int model = GetModel();

@@ -15,8 +15,6 @@ namespace
 {
 
 const int kTutorialGameType = 5;
-const int kQuestRoomStage = 14;
-const int kChallengeStage = 18;
 const int kTutorialServer = 1;
 const int kTutorialPartner = 2;
 const int kTutorialReceiver = 3;
@@ -51,8 +49,7 @@ bool IsMovieRunning(const IMatch* match)
 
 void CTennisPlayer::UpdateNpc(float elapsedMs)
 {
-    if (IMatch::GetGameType() == kTutorialGameType &&
-        GetMatchStageHost()->GetCurrentStageIndex() == IMatch::kTutorialStage)
+    if (IMatch::GetGameType() == kTutorialGameType && GetMatchStageHost()->GetCurrentScene() == SceneKind::Tutorial)
     {
         if (m_netId == kTutorialServer)
             RunTutorialServer(elapsedMs);
@@ -105,8 +102,8 @@ void CTennisPlayer::HitComputerServe()
     shot.m_start = D3DXVECTOR3(m_position.x, kServeHeight, m_position.z);
     const float aimZ = m_courtSide == 1 ? kServeAimZ : -kServeAimZ;
     const int gameType = IMatch::GetGameType();
-    const int stage = GetMatchStageHost()->GetCurrentStageIndex();
-    if ((gameType == 5 || gameType == 6) && (stage == kQuestRoomStage || stage == kChallengeStage))
+    const SceneKind scene = GetMatchStageHost()->GetCurrentScene();
+    if ((gameType == 5 || gameType == 6) && (scene == SceneKind::QuestRoom || scene == SceneKind::Challenge))
     {
         const int variant = match->GetComputerServeVariant();
         const float aimX = variant == 1 ? 10.0f : 5.0f;

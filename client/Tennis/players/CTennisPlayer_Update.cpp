@@ -39,7 +39,6 @@ const float kServeMoveSpeed = 15.0f;
 const float kMinRunAnimationSpeed = 0.4f;
 const float kFullRunAnimationRatio = 0.95f;
 const float kBrakeDotLimit = 0.3f;
-const int kChatRoomStage = 7;
 
 // The run motions 1 to 8 in the player's own frame; the diagonals are short on purpose, so a
 // straight direction wins a tie with them.
@@ -72,7 +71,7 @@ void CTennisPlayer::Update(const MatchInputRecord& input, float elapsedMs)
         return;
     m_input = input;
     DropActionEvents();
-    if (GetMatchStageHost()->GetCurrentStageIndex() == kChatRoomStage)
+    if (GetMatchStageHost()->GetCurrentScene() == SceneKind::ChatRoom)
         UpdateScene(elapsedMs);
 
     const float seconds = elapsedMs / 1000.0f;
@@ -488,7 +487,7 @@ void CTennisPlayer::HitServeShot()
     shot.m_shotType = shot.m_chargeLevel == 2 ? HitAct_Smash : HitAct_Serve;
     shot.m_addedSpeed = gauge->GetPower() + m_shotModifiers[1];
     ball->QueueShot(0.0f, 0, &shot, true);
-    if (GetMatchStageHost()->GetCurrentStageIndex() == IMatch::kTutorialStage)
+    if (GetMatchStageHost()->GetCurrentScene() == SceneKind::Tutorial)
         match->GetTutorial().OnLocalPlayerAction();
 }
 

@@ -20,9 +20,6 @@
 namespace
 {
 
-const int kQuestRoomStage = 14;
-const int kChallengeStage = 18;
-
 enum
 {
     kReasonOut = 1,
@@ -192,8 +189,8 @@ void CReferee::JudgeGuardianBall(const RefereeBallState& ball, RefereeFlags* fla
 
 bool CReferee::IsLocalScreen() const
 {
-    const int stage = GetMatchStageHost()->GetCurrentStageIndex();
-    return stage == kQuestRoomStage || stage == kChallengeStage;
+    const SceneKind scene = GetMatchStageHost()->GetCurrentScene();
+    return scene == SceneKind::QuestRoom || scene == SceneKind::Challenge;
 }
 
 bool CReferee::SendToServer(CSendPacket* packet)

@@ -37,9 +37,6 @@ enum ShotType
     kShotUnder = 18,
 };
 
-// Screens on which a hidden shooter's shot is not shown.
-constexpr int kChallengeScreen = 18;
-constexpr int kQuestRoomScreen = 14;
 constexpr int kSnowCourt = 4;
 // A hit this far from the ball starts a new trail rather than drawing one across the court.
 constexpr float kTrailBreakDistance = 15.0f;
@@ -280,9 +277,10 @@ void CTennisBall::GuardianRefereeCheck()
 void CTennisBall::DropHiddenShooter()
 {
     IMatchStageHost* host = GetMatchStageHost();
-    const int screen = host != nullptr ? host->GetCurrentStageIndex() : -1;
+    const SceneKind screen = host != nullptr ? host->GetCurrentScene() : SceneKind::None;
+    // Screens on which a hidden shooter's shot is not shown.
     const bool hiding =
-        screen == kChallengeScreen || (screen == kQuestRoomScreen && !IsNetGameType(IMatch::GetGameType()));
+        screen == SceneKind::Challenge || (screen == SceneKind::QuestRoom && !IsNetGameType(IMatch::GetGameType()));
     if (!hiding)
         return;
     CTennisPlayer* shooter = FindPlayer(m_pendingShot.m_playerId);

@@ -364,13 +364,13 @@ void CInGameTutorial::PlaySound(int index)
 
 void CInGameTutorial::ShowWarning(const char* textKey)
 {
-    if (GetMatchStageHost()->GetCurrentStageIndex() == IMatch::kTutorialStage)
+    if (GetMatchStageHost()->GetCurrentScene() == SceneKind::Tutorial)
         GetLessonTextScreen()->ShowLessonText(textKey);
 }
 
 void CInGameTutorial::HideWarning()
 {
-    if (GetMatchStageHost()->GetCurrentStageIndex() == IMatch::kTutorialStage)
+    if (GetMatchStageHost()->GetCurrentScene() == SceneKind::Tutorial)
         GetLessonTextScreen()->HideLessonText();
 }
 

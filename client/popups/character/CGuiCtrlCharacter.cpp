@@ -154,16 +154,16 @@ void CGuiCtrlCharacter::RenderModel()
     D3DXMATRIX savedProjection;
     engine->GetTransform(kViewTransform, &savedView);
     engine->GetTransform(kProjectionTransform, &savedProjection);
-    const int stage = GetCurrentStageIndex();
-    const Choice choice = ChoosePlayers(stage == StageHouseRoom);
+    const SceneKind scene = GetCurrentScene();
+    const Choice choice = ChoosePlayers(scene == SceneKind::HouseRoom);
     if (choice.m_character == nullptr && choice.m_pet == nullptr)
         return;
     PlayPendingMotions(choice);
     SetCamera(engine, GetScreenRect());
-    if (stage == StageHouseRoom)
+    if (scene == SceneKind::HouseRoom)
         DrawMapCharacter(engine, choice.m_character);
     else
-        DrawMatchPlayers(engine, choice, stage == StageChatRoom);
+        DrawMatchPlayers(engine, choice, scene == SceneKind::ChatRoom);
     engine->SetTransform(kViewTransform, &savedView);
     engine->SetTransform(kProjectionTransform, &savedProjection);
 }

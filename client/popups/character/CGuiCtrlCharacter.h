@@ -21,8 +21,6 @@ public:
         ModeCharacter = 1,
         ModePet = 2,
         RoomIdleMotion = 89,
-        StageChatRoom = 7,
-        StageHouseRoom = 8,
         PartnerControlType = 3,
     };
 

@@ -10,12 +10,12 @@ namespace
 class UnwiredStageSwitcher : public IStageSwitcher
 {
 public:
-    void ChangeStage(int stageIndex) override
+    void ChangeScene(SceneKind scene) override
     {
         if (m_traced)
             return;
         m_traced = true;
-        KepTraceA("The popups were handed no stage switcher; stage %d is not entered.\n", stageIndex);
+        KepTraceA("The popups were handed no stage switcher; scene %d is not entered.\n", static_cast<int>(scene));
     }
 
 private:

@@ -65,9 +65,9 @@ void ClosePopupMessage()
     GetMessageBoxHost()->CloseMessageBox();
 }
 
-int GetCurrentStageIndex()
+SceneKind GetCurrentScene()
 {
-    return GetStageHost()->GetCurrentStageIndex();
+    return GetStageHost()->GetCurrentScene();
 }
 
 void NotifyStageManager(int code, void* object, int value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/config/SceneKind.h"
 #include "client/gui/windows/GuiNotifyRecord.h"
 #include "engine/include/KepPlatform.h"
 
@@ -34,6 +35,6 @@ bool ShowPopupMessageRecords(const wchar_t* text, int mode, const GuiNotifyRecor
 bool IsPopupMessageOpen();
 void ClosePopupMessage();
 
-// The stage manager's current stage index (-1 while there is none) and its OnNotify.
-int GetCurrentStageIndex();
+// The kind of the stage manager's current stage (None while there is none) and its OnNotify.
+SceneKind GetCurrentScene();
 void NotifyStageManager(int code, void* object, int value);

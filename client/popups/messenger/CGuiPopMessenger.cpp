@@ -46,13 +46,13 @@ const int kPromptUnits = 256;
 const int kNameChars = 12;
 // Stages a friend can be invited to (game, chat and house rooms) and from which one can go to a
 // friend (main menu, lobby, game and chat rooms).
-const int kInviteStages[] = { 6, 7, 8 };
-const int kGoToStages[] = { 3, 5, 6, 7 };
+const SceneKind kInviteStages[] = { SceneKind::GameRoom, SceneKind::ChatRoom, SceneKind::HouseRoom };
+const SceneKind kGoToStages[] = { SceneKind::MainMenu, SceneKind::Lobby, SceneKind::GameRoom, SceneKind::ChatRoom };
 
 template <size_t N>
-bool IsOneOf(const int (&stages)[N], int stage)
+bool IsOneOf(const SceneKind (&stages)[N], SceneKind stage)
 {
-    for (int allowed : stages)
+    for (SceneKind allowed : stages)
     {
         if (allowed == stage)
             return true;
@@ -528,7 +528,7 @@ void CGuiPopMessenger::OnMenuCommand(int controlId, int itemIndex, KepGuiContext
     if (friendRecord == nullptr)
         return;
     const bool online = friendRecord->m_channel >= 0;
-    const int stage = GetCurrentStageIndex();
+    const SceneKind stage = GetCurrentScene();
     switch (itemIndex)
     {
     case MenuMemo:

@@ -128,13 +128,13 @@ bool CGuiCtrlPocketItem::HandleMouse(UINT message, int x, int y, WPARAM wParam, 
 void CGuiCtrlPocketItem::OnMouseEnter()
 {
     m_mouseOver = true;
-    if (GetCurrentStageIndex() == PocketStage && m_ownerWindow != nullptr)
+    if (GetCurrentScene() == SceneKind::Pocket && m_ownerWindow != nullptr)
         NotifyOwner(NotifyHover, m_item, m_tag);
 }
 
 void CGuiCtrlPocketItem::OnMouseLeave()
 {
-    if (GetCurrentStageIndex() == PocketStage && m_mouseOver)
+    if (GetCurrentScene() == SceneKind::Pocket && m_mouseOver)
         NotifyOwner(NotifyHover, nullptr, m_tag);
     CGuiCustomControl::OnMouseLeave();
 }

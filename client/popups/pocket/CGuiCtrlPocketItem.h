@@ -14,7 +14,6 @@ class CGuiCtrlPocketItem : public CGuiCustomControl
 {
 public:
     static const int TypeId = 33;
-    static const int PocketStage = 12;
     enum
     {
         IdWindow = 0,

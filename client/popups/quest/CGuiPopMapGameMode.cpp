@@ -291,7 +291,7 @@ void CGuiPopMapGameMode::StartChallenge()
     if (m_locationType == LocationTutorial)
     {
         ChooseGameMode(TutorialGameMode);
-        GetStageSwitcher()->ChangeStage(TutorialStage);
+        GetStageSwitcher()->ChangeScene(SceneKind::Tutorial);
         return;
     }
     if (m_locationType != LocationChallenge)
@@ -326,5 +326,5 @@ void CGuiPopMapGameMode::StartChallenge()
     CSendPacket packet(ChallengeStartCommand);
     packet.AddShort(static_cast<int16_t>(challenge->m_index));
     SendPopupRequest(&packet);
-    GetStageSwitcher()->ChangeStage(ChallengeStage);
+    GetStageSwitcher()->ChangeScene(SceneKind::Challenge);
 }

@@ -15,8 +15,6 @@ public:
     enum
     {
         RowCount = 30,
-        TutorialStage = 11,
-        ChallengeStage = 18,
         TutorialGameMode = 5,
         ChallengeGameMode = 6,
         ChallengeStartCommand = 8712,

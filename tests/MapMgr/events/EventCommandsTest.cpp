@@ -228,7 +228,7 @@ TEST(EventCommands, WithTheirToolsFishingTurnsTheStandingPlayerAndTheTreeAsksFor
 TEST(EventCommands, OutsideTheQuestMapAChangeOfMapAsksTheServer)
 {
     MapEventBed bed;
-    bed.chars.bed.stage.currentStage = 8;
+    bed.chars.bed.stage.currentScene = SceneKind::HouseRoom;
     struct Case
     {
         std::vector<std::string> lines;
@@ -263,7 +263,7 @@ TEST(EventCommands, OutsideTheQuestMapAChangeOfMapAsksTheServer)
 TEST(EventCommands, OnTheQuestMapAChangeOfMapMovesThePlayerThereOrKeepsItForAnUnknownMap)
 {
     MapEventBed bed;
-    bed.chars.bed.stage.currentStage = EventCommandChangeQvm::kQuestStage;
+    bed.chars.bed.stage.currentScene = SceneKind::QuestMap;
     MapMgr* maps = MapMgr::GetInstance();
     TileMap* shore = maps->AddMap("Shore", 6, 6, false);
     MapCharacter* player = bed.Player(4, 4);

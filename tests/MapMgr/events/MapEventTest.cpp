@@ -383,7 +383,7 @@ TEST(MapEvents, TheSampleTownsSpotsAreBuiltWithItAndItsPathLeadsToTheShore)
     MapEventBed bed;
     ScopedCurrentDirectory cwd(MapFixturesPath("Sample"));
     ScopedDataKey key(SampleDataKey().c_str());
-    bed.chars.bed.stage.currentStage = EventCommandChangeQvm::kQuestStage;
+    bed.chars.bed.stage.currentScene = SceneKind::QuestMap;
     MapObjRes::GetInstance()->Load();
     MapMgr* maps = MapMgr::GetInstance();
     maps->LoadProject("Res/MapSet/Test.prj");

@@ -9,7 +9,6 @@
 namespace
 {
 
-const int kQuestRoomStage = 14;
 const int kNone = -1;
 
 // A match player's computer control after Init, by the room it plays in.
@@ -20,7 +19,7 @@ protected:
     MatchTestBed bed{ 3 };
     ScopedReset queue{ [] { CDelayedCallQueue::ResetForTests(); } };
     ScopedValue<CMatchSetup> setup{ *CMatchSetup::GetInstance() };
-    ScopedValue<int> stage{ bed.stage.currentStage };
+    ScopedValue<SceneKind> scene{ bed.stage.currentScene };
 };
 
 TEST_F(PlayerAIByGameType, MakesTheSinglesOrDoublesAIByGameTypeScreenAndControlType)
@@ -31,7 +30,7 @@ TEST_F(PlayerAIByGameType, MakesTheSinglesOrDoublesAIByGameTypeScreenAndControlT
         int gameType;
         int guardianMode;
         int roomPlayers;
-        int stageIndex;
+        SceneKind scene;
         int controlType;
         int courtSide;
         bool guardianPartner;
@@ -41,35 +40,35 @@ TEST_F(PlayerAIByGameType, MakesTheSinglesOrDoublesAIByGameTypeScreenAndControlT
     };
     // level kNone: no AI at all. The pet's level 12 makes grade 3; match setup side 0 plays level 7.
     const Case cases[] = {
-        { "online: the team-mate pet drives", 0, 0, 2, 1, 3, 1, false, 3, true, true },
-        { "online: an opponent's pet rests", 0, 0, 2, 1, 3, 0, false, 3, false, true },
-        { "guardian mode 2 with one guardian partner", 0, 2, 2, 1, 3, 1, true, 3, true, false },
-        { "guardian mode 2, the local player", 0, 2, 2, 1, 0, 1, false, 3, false, true },
-        { "online ranked", 1, 0, 2, 1, 2, 0, false, kNone, false, false },
-        { "online doubles game", 2, 0, 4, 1, 3, 1, false, 3, true, true },
-        { "online doubles game: the local player rests", 2, 0, 4, 1, 0, 1, false, 3, false, true },
-        { "game type 3", 3, 0, 2, 1, 2, 0, false, kNone, false, false },
-        { "4 singles: the opponent", 4, 0, 2, 1, 2, 0, false, 1, true, false },
-        { "4 singles: the local player rests", 4, 0, 2, 1, 0, 1, false, 1, false, false },
-        { "4 singles: a remote player", 4, 0, 2, 1, 1, 0, false, kNone, false, false },
-        { "4 doubles room", 4, 0, 4, 1, 2, 0, false, 1, true, true },
-        { "4 doubles room: the local player rests", 4, 0, 4, 1, 0, 1, false, 1, false, true },
-        { "5 quest room: the opponent", 5, 0, 2, kQuestRoomStage, 2, 0, false, 13, true, false },
-        { "5 quest room: the local player", 5, 0, 2, kQuestRoomStage, 0, 1, false, 1, false, false },
-        { "5 quest room: doubles", 5, 0, 4, kQuestRoomStage, 2, 0, false, 13, true, true },
-        { "5 elsewhere: the opponent", 5, 0, 2, 1, 2, 0, false, 11, true, false },
-        { "5 elsewhere: the local player", 5, 0, 2, 1, 0, 1, false, 11, false, false },
-        { "5 elsewhere: a pet is doubles", 5, 0, 2, 1, 3, 1, false, 1, true, true },
-        { "6: the opponent plays setup side 0", 6, 0, 2, 1, 2, 0, false, 7, true, false },
-        { "6: the pet partner plays its grade", 6, 0, 2, 1, 3, 1, false, 3, true, false },
-        { "6: the local player rests at level 1", 6, 0, 2, 1, 0, 1, false, 1, false, false },
+        { "online: the team-mate pet drives", 0, 0, 2, SceneKind::Other, 3, 1, false, 3, true, true },
+        { "online: an opponent's pet rests", 0, 0, 2, SceneKind::Other, 3, 0, false, 3, false, true },
+        { "guardian mode 2 with one guardian partner", 0, 2, 2, SceneKind::Other, 3, 1, true, 3, true, false },
+        { "guardian mode 2, the local player", 0, 2, 2, SceneKind::Other, 0, 1, false, 3, false, true },
+        { "online ranked", 1, 0, 2, SceneKind::Other, 2, 0, false, kNone, false, false },
+        { "online doubles game", 2, 0, 4, SceneKind::Other, 3, 1, false, 3, true, true },
+        { "online doubles game: the local player rests", 2, 0, 4, SceneKind::Other, 0, 1, false, 3, false, true },
+        { "game type 3", 3, 0, 2, SceneKind::Other, 2, 0, false, kNone, false, false },
+        { "4 singles: the opponent", 4, 0, 2, SceneKind::Other, 2, 0, false, 1, true, false },
+        { "4 singles: the local player rests", 4, 0, 2, SceneKind::Other, 0, 1, false, 1, false, false },
+        { "4 singles: a remote player", 4, 0, 2, SceneKind::Other, 1, 0, false, kNone, false, false },
+        { "4 doubles room", 4, 0, 4, SceneKind::Other, 2, 0, false, 1, true, true },
+        { "4 doubles room: the local player rests", 4, 0, 4, SceneKind::Other, 0, 1, false, 1, false, true },
+        { "5 quest room: the opponent", 5, 0, 2, SceneKind::QuestRoom, 2, 0, false, 13, true, false },
+        { "5 quest room: the local player", 5, 0, 2, SceneKind::QuestRoom, 0, 1, false, 1, false, false },
+        { "5 quest room: doubles", 5, 0, 4, SceneKind::QuestRoom, 2, 0, false, 13, true, true },
+        { "5 elsewhere: the opponent", 5, 0, 2, SceneKind::Other, 2, 0, false, 11, true, false },
+        { "5 elsewhere: the local player", 5, 0, 2, SceneKind::Other, 0, 1, false, 11, false, false },
+        { "5 elsewhere: a pet is doubles", 5, 0, 2, SceneKind::Other, 3, 1, false, 1, true, true },
+        { "6: the opponent plays setup side 0", 6, 0, 2, SceneKind::Other, 2, 0, false, 7, true, false },
+        { "6: the pet partner plays its grade", 6, 0, 2, SceneKind::Other, 3, 1, false, 3, true, false },
+        { "6: the local player rests at level 1", 6, 0, 2, SceneKind::Other, 0, 1, false, 1, false, false },
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.why);
         ScopedMatchRoom room(c.gameType, c.guardianMode);
         g_clientContext.SetPlayerCount(c.roomPlayers);
-        bed.stage.currentStage = c.stageIndex;
+        bed.stage.currentScene = c.scene;
         CMatchSetup::GetInstance()->GetSide(0).m_aiLevel = 7;
         std::unique_ptr<TennisGameMgr> mgr(new TennisGameMgr(&bed.engine));
         ASSERT_TRUE(mgr->Init());

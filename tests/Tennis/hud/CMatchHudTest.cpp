@@ -336,19 +336,21 @@ TEST_F(MatchHud, DrawsTheScoreBoardOnlyInTheRoomsThatKeepAScore)
     {
         int gameType;
         int guardianMode;
-        int stage;
+        SceneKind scene;
         bool drawn;
     };
     const Case cases[] = {
-        { 0, 0, -1, true }, { 1, 0, -1, false }, { 2, 0, -1, true }, { 3, 0, -1, false }, { 4, 0, -1, true },
-        { 6, 0, -1, true }, { 5, 0, -1, false }, { 5, 0, 14, true }, { 0, 1, -1, false }, { 6, 2, 14, false },
+        { 0, 0, SceneKind::None, true },       { 1, 0, SceneKind::None, false },     { 2, 0, SceneKind::None, true },
+        { 3, 0, SceneKind::None, false },      { 4, 0, SceneKind::None, true },      { 6, 0, SceneKind::None, true },
+        { 5, 0, SceneKind::None, false },      { 5, 0, SceneKind::QuestRoom, true }, { 0, 1, SceneKind::None, false },
+        { 6, 2, SceneKind::QuestRoom, false },
     };
     for (const Case& c : cases)
     {
         ScopedMatchRoom here(c.gameType, c.guardianMode);
-        draws.bed.stage.currentStage = c.stage;
-        EXPECT_EQ(c.drawn, hud.IsScoreBoardDrawn()) << c.gameType << " " << c.guardianMode << " " << c.stage;
-        EXPECT_EQ(c.drawn ? 7u : 0u, Frame().size()) << c.gameType << " " << c.guardianMode << " " << c.stage;
+        draws.bed.stage.currentScene = c.scene;
+        EXPECT_EQ(c.drawn, hud.IsScoreBoardDrawn()) << c.gameType << " " << c.guardianMode << " " << c.scene;
+        EXPECT_EQ(c.drawn ? 7u : 0u, Frame().size()) << c.gameType << " " << c.guardianMode << " " << c.scene;
     }
 }
 

@@ -164,7 +164,7 @@ TEST_F(PlayerLooks, LendsEveryRacketWithoutASpecialTheFirstOnesOnTheTutorialCour
     struct Case
     {
         int gameType;
-        int stage;
+        SceneKind scene;
         int racket;
         bool plain;
         int specialA;
@@ -172,12 +172,12 @@ TEST_F(PlayerLooks, LendsEveryRacketWithoutASpecialTheFirstOnesOnTheTutorialCour
         const char* why;
     };
     const Case cases[] = {
-        { 5, TennisGameMgr::kTutorialStage, 0, false, 1, 2, "the default racket in the tutorial" },
-        { 5, TennisGameMgr::kTutorialStage, 1301, true, 1, 2, "a plain racket item in the tutorial" },
-        { 5, TennisGameMgr::kTutorialStage, 1301, false, 1, 2, "its own ATSS and the lent DFSS" },
-        { 5, 14, 1301, true, 0, 0, "a plain racket in the quest room" },
-        { 6, TennisGameMgr::kTutorialStage, 1301, true, 0, 0, "a plain racket outside game type 5" },
-        { 6, 10, 1301, false, 1, 0, "the item's own specials in a match" },
+        { 5, SceneKind::Tutorial, 0, false, 1, 2, "the default racket in the tutorial" },
+        { 5, SceneKind::Tutorial, 1301, true, 1, 2, "a plain racket item in the tutorial" },
+        { 5, SceneKind::Tutorial, 1301, false, 1, 2, "its own ATSS and the lent DFSS" },
+        { 5, SceneKind::QuestRoom, 1301, true, 0, 0, "a plain racket in the quest room" },
+        { 6, SceneKind::Tutorial, 1301, true, 0, 0, "a plain racket outside game type 5" },
+        { 6, SceneKind::Match, 1301, false, 1, 0, "the item's own specials in a match" },
     };
     int id = 0;
     for (const Case& c : cases)
@@ -185,7 +185,7 @@ TEST_F(PlayerLooks, LendsEveryRacketWithoutASpecialTheFirstOnesOnTheTutorialCour
         ScopedValue<int32_t> plain(*attack, c.plain ? 0 : 1);
         room.reset();
         room.reset(new ScopedMatchRoom(c.gameType, 0));
-        bed.stage.currentStage = c.stage;
+        bed.stage.currentScene = c.scene;
         // Gorvash, whom the sample's racket is made for.
         CTennisPlayer* player = Make(0, id++, 2);
         player->AssembleCostume(Parts({ { 7, c.racket } }).data());
@@ -203,19 +203,19 @@ TEST_F(PlayerLooks, ReportsAFaultyCostumeItemByPlace)
     {
         const char* place;
         int controlType;
-        int stage;
+        SceneKind scene;
         std::vector<std::wstring> boxes;
     };
     const Case cases[] = {
-        { "own record", 0, 3, { L"1:Could not find parts item." } },
-        { "other user", 1, 3, {} },
-        { "in a match", 0, 10, {} },
-        { "in the tutorial", 0, 11, {} },
+        { "own record", 0, SceneKind::MainMenu, { L"1:Could not find parts item." } },
+        { "other user", 1, SceneKind::MainMenu, {} },
+        { "in a match", 0, SceneKind::Match, {} },
+        { "in the tutorial", 0, SceneKind::Tutorial, {} },
     };
     int id = 0;
     for (const Case& c : cases)
     {
-        bed.stage.currentStage = c.stage;
+        bed.stage.currentScene = c.scene;
         bed.stage.boxes.clear();
         CTennisPlayer* player = Make(c.controlType, id++);
         bed.engine.log.clear();
@@ -252,7 +252,7 @@ TEST_F(PlayerLooks, DrawsTheModelAndItsPartsInEachPass)
         const char* name;
         bool shown;
         bool racketShown;
-        int stage;
+        SceneKind scene;
         int condition;
         const char* transformation;
         std::vector<std::string> opaque;
@@ -268,17 +268,17 @@ TEST_F(PlayerLooks, DrawsTheModelAndItsPartsInEachPass)
         { "shown",
           true,
           true,
-          3,
+          SceneKind::MainMenu,
           0,
           nullptr,
           { model + ".Render", racket + ".Render", cap + ".Render" },
           { model + ".RenderTranslucent", racket + ".Render", cap + ".Render" },
           { model + ".RenderUntextured", racket + ".RenderUntextured", cap + ".RenderUntextured" } },
-        { "hidden", false, true, 3, 0, nullptr, {}, {}, {} },
+        { "hidden", false, true, SceneKind::MainMenu, 0, nullptr, {}, {}, {} },
         { "racket put away",
           true,
           false,
-          3,
+          SceneKind::MainMenu,
           0,
           nullptr,
           { model + ".Render", cap + ".Render" },
@@ -287,7 +287,7 @@ TEST_F(PlayerLooks, DrawsTheModelAndItsPartsInEachPass)
         { "chat room",
           true,
           true,
-          7,
+          SceneKind::ChatRoom,
           0,
           nullptr,
           { model + ".Render", cap + ".Render" },
@@ -296,7 +296,7 @@ TEST_F(PlayerLooks, DrawsTheModelAndItsPartsInEachPass)
         { "condition 1 (transformation only)",
           true,
           true,
-          3,
+          SceneKind::MainMenu,
           1,
           chick.c_str(),
           { chick + ".Render" },
@@ -305,17 +305,17 @@ TEST_F(PlayerLooks, DrawsTheModelAndItsPartsInEachPass)
         { "condition 8 (transformation only)",
           true,
           true,
-          3,
+          SceneKind::MainMenu,
           8,
           stone.c_str(),
           { stone + ".Render" },
           {},
           { stone + ".RenderUntextured" } },
-        { "condition 8 hidden", false, true, 3, 8, stone.c_str(), {}, {}, {} },
+        { "condition 8 hidden", false, true, SceneKind::MainMenu, 8, stone.c_str(), {}, {}, {} },
         { "condition 1 without a transformation model",
           true,
           true,
-          3,
+          SceneKind::MainMenu,
           1,
           nullptr,
           { model + ".Render", racket + ".Render", cap + ".Render" },
@@ -324,7 +324,7 @@ TEST_F(PlayerLooks, DrawsTheModelAndItsPartsInEachPass)
         { "condition 2 with a transformation model",
           true,
           true,
-          3,
+          SceneKind::MainMenu,
           2,
           chick.c_str(),
           { model + ".Render", racket + ".Render", cap + ".Render" },
@@ -349,7 +349,7 @@ TEST_F(PlayerLooks, DrawsTheModelAndItsPartsInEachPass)
             ASSERT_TRUE(bed.engine.CreateKepObject(c.transformation, &transformation));
             player->SetTransformationModel(transformation);
         }
-        bed.stage.currentStage = c.stage;
+        bed.stage.currentScene = c.scene;
         player->SetShown(c.shown);
         player->SetRacketShown(c.racketShown);
         auto draws = [&](const std::vector<std::string>& log)

@@ -60,11 +60,11 @@ protected:
         ASSERT_NE(nullptr, ball);
     }
 
-    void UseRoom(int gameType, int stage)
+    void UseRoom(int gameType, SceneKind scene)
     {
         room.reset();
         room.reset(new ScopedMatchRoom(gameType, 0));
-        bed.stage.currentStage = stage;
+        bed.stage.currentScene = scene;
     }
 
     CTennisPlayer* MakeComputer(int id, const D3DXVECTOR3& at)
@@ -106,22 +106,22 @@ TEST_F(ComputerPlayer, ServesTheQuestRoomVariants)
     struct Case
     {
         int gameType;
-        int stage;
+        SceneKind scene;
         int variant;
         int shotType;
         float addedSpeed;
         float aimX;
     };
     const Case cases[] = {
-        { 5, 14, 0, HitAct_Stroke, 5.0f, 5 },
-        { 6, 14, 1, HitAct_Stroke, 0.0f, 10 },
-        { 6, 18, 2, HitAct_Lob, 0.0f, 5 },
-        { 5, 18, 1, HitAct_Stroke, 0.0f, 10 },
-        { 4, 14, 1, HitAct_GuardianServe, 0.0f, -20 },
+        { 5, SceneKind::QuestRoom, 0, HitAct_Stroke, 5.0f, 5 },
+        { 6, SceneKind::QuestRoom, 1, HitAct_Stroke, 0.0f, 10 },
+        { 6, SceneKind::Challenge, 2, HitAct_Lob, 0.0f, 5 },
+        { 5, SceneKind::Challenge, 1, HitAct_Stroke, 0.0f, 10 },
+        { 4, SceneKind::QuestRoom, 1, HitAct_GuardianServe, 0.0f, -20 },
     };
     for (const Case& c : cases)
     {
-        UseRoom(c.gameType, c.stage);
+        UseRoom(c.gameType, c.scene);
         mgr->RemoveAllPlayers();
         CTennisPlayer* server = MakeComputer(1, D3DXVECTOR3(20, 0, 110));
         ASSERT_NE(nullptr, server);
@@ -129,7 +129,7 @@ TEST_F(ComputerPlayer, ServesTheQuestRoomVariants)
         server->HitComputerServe();
         ASSERT_TRUE(ball->HasPendingShot());
         const CShotRecord& shot = ball->GetPendingShot();
-        EXPECT_EQ(c.shotType, shot.m_shotType) << c.gameType << " " << c.stage << " " << c.variant;
+        EXPECT_EQ(c.shotType, shot.m_shotType) << c.gameType << " " << c.scene << " " << c.variant;
         EXPECT_FLOAT_EQ(c.addedSpeed, shot.m_addedSpeed) << c.variant;
         EXPECT_FLOAT_EQ(c.aimX, shot.m_start.x + shot.m_displacement.x) << c.variant;
         EXPECT_FLOAT_EQ(-100.0f, shot.m_start.z + shot.m_displacement.z);
@@ -180,7 +180,7 @@ protected:
     void SetUp() override
     {
         ComputerPlayer::SetUp();
-        UseRoom(5, TennisGameMgr::kTutorialStage);
+        UseRoom(5, SceneKind::Tutorial);
         guide = &mgr->GetTutorial();
         guide->LoadTalk();
         guide->SetActive(true);

@@ -57,7 +57,7 @@ protected:
 
     void SetUp() override
     {
-        bed.stage.currentStage = 7;
+        bed.stage.currentScene = SceneKind::ChatRoom;
         RunAnimationsOnTheirOwn(&bed.engine, &town);
         mgr.reset(new TennisGameMgr(&bed.engine));
         ASSERT_TRUE(mgr->Init());

@@ -305,7 +305,7 @@ TEST_F(Referee, ScoresOnTheLocalMatchScreensThroughTheScreenHandedDown)
 {
     struct Case
     {
-        int stage;
+        SceneKind scene;
         bool screen;
         int guardianMode;
         RefereeBallState ball;
@@ -314,23 +314,35 @@ TEST_F(Referee, ScoresOnTheLocalMatchScreensThroughTheScreenHandedDown)
         const char* why;
     };
     const Case cases[] = {
-        { 14,
+        { SceneKind::QuestRoom,
           true,
           0,
           Ball(3, 1, 2, 0, D3DXVECTOR3(0, 0, -130)),
           { "point 1" },
           false,
           "an out on the quest-room screen" },
-        { 18, true, 0, Ball(3, 2, 3, 1), { "point 1" }, false, "a second bounce on the challenge screen" },
-        { 14,
+        { SceneKind::Challenge,
+          true,
+          0,
+          Ball(3, 2, 3, 1),
+          { "point 1" },
+          false,
+          "a second bounce on the challenge screen" },
+        { SceneKind::QuestRoom,
           false,
           0,
           Ball(3, 1, 2, 0, D3DXVECTOR3(0, 0, -130)),
           {},
           true,
           "no screen: nothing scored, judging stays armed" },
-        { 18, false, 0, Ball(3, 2, 3, 0), {}, false, "no screen: a second bounce still ends the judging" },
-        { 14,
+        { SceneKind::Challenge,
+          false,
+          0,
+          Ball(3, 2, 3, 0),
+          {},
+          false,
+          "no screen: a second bounce still ends the judging" },
+        { SceneKind::QuestRoom,
           true,
           1,
           Ball(3, 1, 2, 0, D3DXVECTOR3(0, 0, -130)),
@@ -342,7 +354,7 @@ TEST_F(Referee, ScoresOnTheLocalMatchScreensThroughTheScreenHandedDown)
     {
         MakeRoom(6, c.guardianMode, 2);
         MakeCourt(2);
-        bed.stage.currentStage = c.stage;
+        bed.stage.currentScene = c.scene;
         std::unique_ptr<RecordingLocalMatchScreen> screen(c.screen ? new RecordingLocalMatchScreen : nullptr);
         if (c.guardianMode != 0)
             mgr->CreateBall();

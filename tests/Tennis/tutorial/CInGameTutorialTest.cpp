@@ -97,7 +97,7 @@ protected:
 
     void SetUp() override
     {
-        bed.stage.currentStage = TennisGameMgr::kTutorialStage;
+        bed.stage.currentScene = SceneKind::Tutorial;
         gui.engine = &bed.engine;
         mgr.reset(new TennisGameMgr(&bed.engine));
         ASSERT_TRUE(mgr->Init());
@@ -458,7 +458,7 @@ TEST_F(InGameTutorial, JudgesTheLocalPlayerAloneInTheReceiveLessonWithoutATeamMa
 
 TEST_F(InGameTutorial, ShowsWarningsOnlyOnTheTutorialScreen)
 {
-    bed.stage.currentStage = 5;
+    bed.stage.currentScene = SceneKind::Lobby;
     Start(1);
     Unmute();
     Attempt(LocalShot(kSlice, 0, -105, 0, 85));

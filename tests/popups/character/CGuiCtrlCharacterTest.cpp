@@ -205,7 +205,7 @@ TEST_F(CharacterViewTest, IdleMotionLoopsExceptInTheChatRoomWhereThePlayerIsPutB
     source.local = &local;
     view->SetCharacter(Record(0), CGuiCtrlCharacter::ModeCharacter);
     local.ended = true;
-    bed.SetCurrentStage(3);
+    bed.SetCurrentScene(SceneKind::MainMenu);
     view->RenderModel();
     EXPECT_EQ((std::vector<int>{ 89 }), local.motions);
     EXPECT_FLOAT_EQ(0.0f, local.position.x) << "left at the view's place outside the chat room";
@@ -213,7 +213,7 @@ TEST_F(CharacterViewTest, IdleMotionLoopsExceptInTheChatRoomWhereThePlayerIsPutB
     local.position = D3DXVECTOR3(7.0f, 0.0f, -3.0f);
     local.direction = D3DXVECTOR3(1.0f, 0.0f, 0.0f);
     local.ended = true;
-    bed.SetCurrentStage(CGuiCtrlCharacter::StageChatRoom);
+    bed.SetCurrentScene(SceneKind::ChatRoom);
     view->RenderModel();
     EXPECT_EQ(1u, local.motions.size()) << "played once in the chat room";
     EXPECT_FLOAT_EQ(0.0f, local.drawnAt.x);
@@ -264,7 +264,7 @@ TEST_F(CharacterViewTest, TheHouseRoomShowsItsMapCharacterAndPutsItBack)
     RecordingPlayer mapCharacter("map", &log, false);
     source.mapById[2] = &mapCharacter;
     source.local = &local;
-    bed.SetCurrentStage(CGuiCtrlCharacter::StageHouseRoom);
+    bed.SetCurrentScene(SceneKind::HouseRoom);
     view->SetCharacter(Record(2), CGuiCtrlCharacter::ModeCharacterAndPet);
     view->RenderModel();
     EXPECT_EQ((std::vector<std::string>{ "map.Render", "map.RenderParts" }), log);

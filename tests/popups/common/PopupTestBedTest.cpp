@@ -72,16 +72,16 @@ TEST(PopupTestBed, RecordsTheStageManagersOtherCallsUntilItGoes)
 {
     {
         PopupTestBed bed;
-        bed.SetCurrentStage(12);
+        bed.SetCurrentScene(SceneKind::Pocket);
         int payload = 0;
         NotifyStageManager(66, &payload, 2);
-        EXPECT_EQ(12, GetCurrentStageIndex());
+        EXPECT_EQ(SceneKind::Pocket, GetCurrentScene());
         EXPECT_EQ((std::vector<PopupNotification>{ { 66, &payload, 2 } }), bed.StageNotifications());
         EXPECT_TRUE(bed.Notifications().empty());
         EXPECT_TRUE(ShowPopupMessage(L"Ready?", 2));
         EXPECT_TRUE(IsPopupMessageOpen());
     }
-    EXPECT_EQ(-1, GetCurrentStageIndex());
+    EXPECT_EQ(SceneKind::None, GetCurrentScene());
     EXPECT_FALSE(IsPopupMessageOpen());
 }
 

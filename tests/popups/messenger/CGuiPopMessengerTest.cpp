@@ -95,35 +95,35 @@ TEST_F(MessengerWindowTest, TheFriendMenuInvitesAndGoesToFromItsStagesOnlyAndNev
     struct Case
     {
         int item;
-        int stage;
+        SceneKind scene;
         int row;
         int command;
         const char* box;
     };
     const Case cases[] = {
-        { CGuiPopMessenger::MenuInvite, 6, 0, GameProtocol::kFriendInvite, "" },
-        { CGuiPopMessenger::MenuInvite, 7, 0, GameProtocol::kFriendInvite, "" },
-        { CGuiPopMessenger::MenuInvite, 8, 0, GameProtocol::kFriendInvite, "" },
-        { CGuiPopMessenger::MenuInvite, 3, 0, 0, "MSG_INVITE_FRIEND_RESULT_CANT" },
-        { CGuiPopMessenger::MenuInvite, 5, 0, 0, "MSG_INVITE_FRIEND_RESULT_CANT" },
-        { CGuiPopMessenger::MenuInvite, 6, 1, 0, "MSG_FRIEND_DONOT_LOGIN" },
-        { CGuiPopMessenger::MenuGoTo, 3, 0, GameProtocol::kFriendGoTo, "" },
-        { CGuiPopMessenger::MenuGoTo, 5, 0, GameProtocol::kFriendGoTo, "" },
-        { CGuiPopMessenger::MenuGoTo, 6, 0, GameProtocol::kFriendGoTo, "" },
-        { CGuiPopMessenger::MenuGoTo, 7, 0, GameProtocol::kFriendGoTo, "" },
-        { CGuiPopMessenger::MenuGoTo, 8, 0, 0, "MSG_TOPLAY_CANT" },
-        { CGuiPopMessenger::MenuGoTo, 2, 0, 0, "MSG_TOPLAY_CANT" },
-        { CGuiPopMessenger::MenuGoTo, 3, 1, 0, "MSG_FRIEND_DONOT_LOGIN" },
-        { 1, 6, 0, 0, "" },
-        { 4, 6, 0, 0, "" },
+        { CGuiPopMessenger::MenuInvite, SceneKind::GameRoom, 0, GameProtocol::kFriendInvite, "" },
+        { CGuiPopMessenger::MenuInvite, SceneKind::ChatRoom, 0, GameProtocol::kFriendInvite, "" },
+        { CGuiPopMessenger::MenuInvite, SceneKind::HouseRoom, 0, GameProtocol::kFriendInvite, "" },
+        { CGuiPopMessenger::MenuInvite, SceneKind::MainMenu, 0, 0, "MSG_INVITE_FRIEND_RESULT_CANT" },
+        { CGuiPopMessenger::MenuInvite, SceneKind::Lobby, 0, 0, "MSG_INVITE_FRIEND_RESULT_CANT" },
+        { CGuiPopMessenger::MenuInvite, SceneKind::GameRoom, 1, 0, "MSG_FRIEND_DONOT_LOGIN" },
+        { CGuiPopMessenger::MenuGoTo, SceneKind::MainMenu, 0, GameProtocol::kFriendGoTo, "" },
+        { CGuiPopMessenger::MenuGoTo, SceneKind::Lobby, 0, GameProtocol::kFriendGoTo, "" },
+        { CGuiPopMessenger::MenuGoTo, SceneKind::GameRoom, 0, GameProtocol::kFriendGoTo, "" },
+        { CGuiPopMessenger::MenuGoTo, SceneKind::ChatRoom, 0, GameProtocol::kFriendGoTo, "" },
+        { CGuiPopMessenger::MenuGoTo, SceneKind::HouseRoom, 0, 0, "MSG_TOPLAY_CANT" },
+        { CGuiPopMessenger::MenuGoTo, SceneKind::Other, 0, 0, "MSG_TOPLAY_CANT" },
+        { CGuiPopMessenger::MenuGoTo, SceneKind::MainMenu, 1, 0, "MSG_FRIEND_DONOT_LOGIN" },
+        { 1, SceneKind::GameRoom, 0, 0, "" },
+        { 4, SceneKind::GameRoom, 0, 0, "" },
     };
     GiveFriends(2, { 1 });
     CGuiPopMessenger* popup = Open();
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(std::to_string(c.item) + " at stage " + std::to_string(c.stage) + " row " + std::to_string(c.row));
+        SCOPED_TRACE(testing::Message() << c.item << " at " << c.scene << " row " << c.row);
         bed.CloseBox();
-        bed.SetCurrentStage(c.stage);
+        bed.SetCurrentScene(c.scene);
         const size_t packets = bed.Packets().size();
         const size_t boxes = bed.Boxes().size();
         popup->OnMenuCommand(CGuiPopMessenger::IdFriendMenu, c.item, nullptr,

@@ -155,20 +155,20 @@ TEST_F(PocketControlsTest, HoverIsToldOnlyWhileThePocketScreenIsUp)
     cell->SetTag(6);
     struct Case
     {
-        int stage;
+        SceneKind scene;
         std::vector<PopupNotification> told;
     };
     const Case cases[] = {
-        { CGuiCtrlPocketItem::PocketStage, { { 90, item, 6 }, { 90, nullptr, 6 } } },
-        { 15, {} },
-        { 8, {} },
+        { SceneKind::Pocket, { { 90, item, 6 }, { 90, nullptr, 6 } } },
+        { SceneKind::Other, {} },
+        { SceneKind::HouseRoom, {} },
     };
     for (const Case& c : cases)
     {
-        bed.SetCurrentStage(c.stage);
+        bed.SetCurrentScene(c.scene);
         cell->OnMouseEnter();
         cell->OnMouseLeave();
-        EXPECT_EQ(c.told, TakeNotifications()) << "stage " << c.stage;
+        EXPECT_EQ(c.told, TakeNotifications()) << c.scene;
     }
 }
 

@@ -45,12 +45,12 @@ public:
     }
     void SortQuestLog(int, int, bool) override {}
     void ResetSelectedLocation() override { ++locationResets; }
-    void ChangeStage(int stage) override { stages.push_back(stage); }
+    void ChangeScene(SceneKind scene) override { scenes.push_back(scene); }
 
     std::map<int, MapQuestLocation> locations;
     std::map<int, MapQuestChallenge> challenges;
     std::vector<MapQuestLogEntry> log;
-    std::vector<int> stages;
+    std::vector<SceneKind> scenes;
     int locationResets = 0;
 
 private:
@@ -221,7 +221,7 @@ TEST_F(MapGameModeTest, ARestrictionAboveTheLevelColoursItsLineAndRefusesStart)
     EXPECT_EQ(CGuiPopMapGameMode::RestrictionColour, RestrictionColour());
     ASSERT_TRUE(bed.Click("btStart"));
     EXPECT_TRUE(bed.Packets().empty());
-    EXPECT_TRUE(fixture.stages.empty());
+    EXPECT_TRUE(fixture.scenes.empty());
     EXPECT_EQ(0, CMatchSetup::GetInstance()->m_singles);
     EXPECT_EQ(1, CMatchSetup::GetInstance()->GetSide(0).m_aiLevel);
 
@@ -267,7 +267,7 @@ TEST_F(MapGameModeTest, StartBuildsTheOpponentSideAndSendsTheChallenge)
         EXPECT_EQ(2, g_clientContext.GetCourt());
         ASSERT_EQ(packetsBefore + 1, ChallengePackets().size());
         EXPECT_EQ((std::vector<uint8_t>{ static_cast<uint8_t>(100 + test.page), 0 }), ChallengePackets().back().body);
-        EXPECT_EQ(18, fixture.stages.back());
+        EXPECT_EQ(SceneKind::Challenge, fixture.scenes.back());
     }
 }
 
@@ -277,14 +277,14 @@ TEST_F(MapGameModeTest, TutorialStartsTheTutorialStageAndAMiniGameNothing)
     EXPECT_STREQ(L"01/01", popup->GetStatic(4)->GetText());
     EXPECT_EQ(L"", Line(1));
     popup->OnCommand(1);
-    EXPECT_TRUE(fixture.stages.empty());
+    EXPECT_TRUE(fixture.scenes.empty());
 
     Show(2, 2);
     Show(1, 0);
     EXPECT_EQ(Text("GUI_TUTORIAL"), popup->GetStatic(0)->GetText());
     popup->OnCommand(1);
     EXPECT_EQ(CGuiPopMapGameMode::TutorialGameMode, g_clientContext.GetGameMode());
-    EXPECT_EQ(std::vector<int>{ 11 }, fixture.stages);
+    EXPECT_EQ(std::vector<SceneKind>{ SceneKind::Tutorial }, fixture.scenes);
     EXPECT_TRUE(ChallengePackets().empty());
 }
 

@@ -3,6 +3,7 @@
 #include "client/data/CMessenger.h"
 #include "client/data/IFriendHouseVisit.h"
 #include "client/data/IStageHost.h"
+#include "tests/support/handdown/PrintSceneKind.h"
 #include "tests/support/handdown/ScopedHandDown.h"
 
 #include <string>
@@ -12,7 +13,7 @@ using ScopedStageHost = ScopedHandDown<IStageHost, SetStageHost>;
 using ScopedHouseVisit = ScopedObjectHandDown<CMessenger, IFriendHouseVisit, &CMessenger::SetHouseVisit>;
 
 // The stage manager as the data models and popups see it: notifications and boxes are recorded,
-// the current stage and whether a box is open are set by the test.
+// the kind of the current stage and whether a box is open are set by the test.
 class RecordingStageHost : public IStageHost
 {
 public:
@@ -24,7 +25,7 @@ public:
     };
 
     void OnNotify(int code, void* object, int value) override { notices.push_back({ code, object, value }); }
-    int GetCurrentStageIndex() const override { return currentStage; }
+    SceneKind GetCurrentScene() const override { return currentScene; }
     void ShowMessageBox(const wchar_t* text, int mode, int notifyCode, int notifyValue) override
     {
         boxes.push_back(std::to_wstring(mode) + L":" + (text != nullptr ? text : L""));
@@ -46,7 +47,7 @@ public:
     std::vector<std::wstring> boxes;
     std::vector<int> boxCodes;
     std::vector<int> boxValues;
-    int currentStage = -1;
+    SceneKind currentScene = SceneKind::None;
     bool boxOpen = false;
 };
 

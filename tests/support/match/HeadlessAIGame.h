@@ -29,7 +29,6 @@
 class HeadlessAIGame
 {
 public:
-    static constexpr int kQuestRoomStage = 14;
     static constexpr float kStepMs = 1000.0f / 60.0f;
 
     HeadlessAIGame(unsigned seed, int localLevel, int opponentLevel, bool doubles = false)
@@ -38,7 +37,7 @@ public:
         CMatchSetup::GetInstance()->m_singles = doubles ? 0 : 1;
         RunAnimationsOnTheirOwn(&bed.engine, &animations);
         HoldTheBallInTheSampleHands(&bed.engine);
-        bed.stage.currentStage = kQuestRoomStage;
+        bed.stage.currentScene = SceneKind::QuestRoom;
     }
     HeadlessAIGame(const HeadlessAIGame&) = delete;
     HeadlessAIGame& operator=(const HeadlessAIGame&) = delete;

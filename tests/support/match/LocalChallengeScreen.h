@@ -58,8 +58,6 @@ private:
 class LocalChallengeScreen : public ILocalMatchScreen, public IMatchStageHost
 {
 public:
-    static constexpr int kChallengeStage = 18;
-
     // The match is only used from the first point on: it may be built after this screen.
     explicit LocalChallengeScreen(TennisGameMgr* match)
         : m_match(match), m_previousScreen(SetLocalMatchScreen(this)), m_previousHost(SetMatchStageHost(this))
@@ -94,12 +92,15 @@ public:
 
     // IMatchStageHost
     void OnNotify(int, void*, int) override {}
-    int GetCurrentStageIndex() const override { return kChallengeStage; }
+    SceneKind GetCurrentScene() const override { return SceneKind::Challenge; }
     void ShowMessageBox(const wchar_t* text, int, int) override
     {
         std::fprintf(stderr, "local match: box %ls\n", text);
     }
-    void ChangeStage(int stageIndex) override { std::fprintf(stderr, "local match: stage %d asked\n", stageIndex); }
+    void ChangeScene(SceneKind scene) override
+    {
+        std::fprintf(stderr, "local match: scene %d asked\n", static_cast<int>(scene));
+    }
 
     // True once for each point decided since the last call.
     bool TakeDecided()

@@ -43,7 +43,7 @@ private:
     IMatchSound* m_previous;
 };
 
-// The stage manager as the match sees it: notifications, boxes and the current stage are those of
+// The stage manager as the match sees it: notifications, boxes and the kind of the current stage are those of
 // the stage-manager double the data models see, and changes of stage are recorded.
 class RecordingMatchStageHost : public IMatchStageHost
 {
@@ -54,14 +54,14 @@ public:
     RecordingMatchStageHost& operator=(const RecordingMatchStageHost&) = delete;
 
     void OnNotify(int code, void* object, int value) override { m_stage->OnNotify(code, object, value); }
-    int GetCurrentStageIndex() const override { return m_stage->GetCurrentStageIndex(); }
+    SceneKind GetCurrentScene() const override { return m_stage->GetCurrentScene(); }
     void ShowMessageBox(const wchar_t* text, int mode, int notifyCode) override
     {
         m_stage->ShowMessageBox(text, mode, notifyCode, 0);
     }
-    void ChangeStage(int stageIndex) override { stageChanges.push_back(stageIndex); }
+    void ChangeScene(SceneKind scene) override { sceneChanges.push_back(scene); }
 
-    std::vector<int> stageChanges;
+    std::vector<SceneKind> sceneChanges;
 
 private:
     RecordingStageHost* m_stage;

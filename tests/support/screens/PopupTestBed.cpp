@@ -259,9 +259,9 @@ void PopupTestBed::StageHost::OnNotify(int code, void* object, int value)
     s_current->m_stageNotifications.push_back({ code, object, value });
 }
 
-int PopupTestBed::StageHost::GetCurrentStageIndex() const
+SceneKind PopupTestBed::StageHost::GetCurrentScene() const
 {
-    return s_current->m_currentStage;
+    return s_current->m_currentScene;
 }
 
 void PopupTestBed::StageHost::ShowMessageBox(const wchar_t* text, int mode, int notifyCode, int notifyValue)

@@ -25,7 +25,7 @@
 //   bed.Waits()          -> {command, timeout, answered}; bed.Deliver(command, body) -> owner.OnPacket
 //   bed.Sounds()         -> sound indices (click/hover of the GUI)
 //   bed.Log()            -> the GUI's draw log (sprite, font and device calls of the renders)
-//   bed.SetCurrentStage(12)      -> what GetCurrentStageIndex answers
+//   bed.SetCurrentScene(SceneKind::Pocket) -> what GetCurrentScene answers
 // Messages go to the owner (and so to its open popup); a popup the owner did not open (the
 // message box) gets them itself: bed.SetInputWindow(popup).
 
@@ -38,6 +38,7 @@
 #include "client/gui/windows/IMessageBoxHost.h"
 #include "tests/support/engine/ScriptedGuiEngine.h"
 #include "tests/support/files/TempDirectory.h"
+#include "tests/support/handdown/PrintSceneKind.h"
 #include "tests/support/handdown/ScopedHandDown.h"
 #include "tests/support/handdown/ScriptedGuiSystem.h"
 #include "tests/support/platform/DrawLog.h"
@@ -146,7 +147,7 @@ public:
     void SetSessionMode(int mode) { m_sessionMode = mode; }
     // The main session's connection lost (true: it stands).
     void SetConnected(bool connected) { m_connected = connected; }
-    void SetCurrentStage(int stage) { m_currentStage = stage; }
+    void SetCurrentScene(SceneKind scene) { m_currentScene = scene; }
     void QueueReply(int command, const std::vector<uint8_t>& body);
     bool Deliver(int command, const std::vector<uint8_t>& body);
     bool AnswerBox(Answer answer);
@@ -184,7 +185,7 @@ private:
     {
     public:
         void OnNotify(int code, void* object, int value) override;
-        int GetCurrentStageIndex() const override;
+        SceneKind GetCurrentScene() const override;
         void ShowMessageBox(const wchar_t* text, int mode, int notifyCode, int notifyValue) override;
         bool IsMessageBoxOpen() const override;
     };
@@ -223,7 +224,7 @@ private:
     CGuiDialogWindow* m_target = nullptr;
     int m_sessionMode = 0;
     bool m_connected = true;
-    int m_currentStage = 0;
+    SceneKind m_currentScene = SceneKind::Other;
     bool m_boxOpen = false;
     std::vector<PopupNotification> m_stageNotifications;
     std::vector<PopupBox> m_boxes;
