@@ -5,7 +5,7 @@
 #include "client/MapMgr/minigame/RemoteFishingGear.h"
 #include "client/MapMgr/objects/MapObject.h"
 #include "client/Tennis/IMatchMapCharacter.h"
-#include "client/Tennis/players/FacialEmotionPlayer.h"
+#include "client/actors/FacialEmotionPlayer.h"
 #include "client/data/CCharInfo.h"
 #include "client/data/items/CPartsStatSum.h"
 

@@ -3,7 +3,7 @@
 #include "client/MapMgr/chars/FishingRodModel.h"
 #include "client/MapMgr/objects/IMapEffects.h"
 #include "client/Tennis/IMatchStageHost.h"
-#include "client/Tennis/attached/CAttachedItemModel.h"
+#include "client/actors/CAttachedItemModel.h"
 #include "client/config/CClientContext.h"
 #include "client/data/items/ItemPartsList.h"
 #include "engine/include/IKepObject.h"

@@ -1,6 +1,6 @@
 #include "client/MapMgr/minigame/FishingLine.h"
 
-#include "client/Tennis/tables/CurveMath.h"
+#include "client/actors/CurveMath.h"
 #include "engine/include/IKepEngine.h"
 
 namespace

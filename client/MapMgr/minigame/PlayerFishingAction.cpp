@@ -6,7 +6,7 @@
 #include "client/MapMgr/minigame/MiniGamePackets.h"
 #include "client/MapMgr/minigame/MiniGameRequest.h"
 #include "client/MapMgr/objects/IMapEffects.h"
-#include "client/Tennis/tables/CurveMath.h"
+#include "client/actors/CurveMath.h"
 #include "client/net/GameProtocol.h"
 #include "client/net/packets/CSendPacket.h"
 #include "client/sound/CSoundManager.h"

@@ -4,7 +4,7 @@
 #include "client/Tennis/IMatchMapCharacter.h"
 #include "client/Tennis/IMatchMaps.h"
 #include "client/Tennis/camera/MapCharacterPose.h"
-#include "client/Tennis/tables/CurveMath.h"
+#include "client/actors/CurveMath.h"
 #include "engine/include/IKepInput.h"
 
 #include <algorithm>

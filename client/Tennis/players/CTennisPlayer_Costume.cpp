@@ -2,7 +2,7 @@
 
 #include "client/Tennis/IMatchStageHost.h"
 #include "client/Tennis/TennisGameMgr.h"
-#include "client/Tennis/attached/CAttachedItemModel.h"
+#include "client/actors/CAttachedItemModel.h"
 #include "client/data/items/ItemPartsList.h"
 #include "engine/include/IKepObject.h"
 #include "engine/include/KepExports.h"

@@ -2,9 +2,9 @@
 
 #include "client/Tennis/IMatchStageHost.h"
 #include "client/Tennis/TennisGameMgr.h"
-#include "client/Tennis/attached/CAttachedItemModel.h"
 #include "client/Tennis/court/CShotStreak.h"
 #include "client/Tennis/shots/CTennisBall.h"
+#include "client/actors/CAttachedItemModel.h"
 #include "client/config/CClientContext.h"
 #include "client/gui/windows/CGuiFontCache.h"
 #include "client/gui/windows/CSprite2D.h"

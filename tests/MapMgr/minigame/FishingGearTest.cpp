@@ -1,6 +1,6 @@
 #include "client/MapMgr/minigame/FishingLine.h"
 #include "client/MapMgr/minigame/RemoteFishingGear.h"
-#include "client/Tennis/tables/CurveMath.h"
+#include "client/actors/CurveMath.h"
 #include "tests/MapMgr/minigame/FishingFixtures.h"
 
 #include <gtest/gtest.h>

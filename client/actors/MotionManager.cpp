@@ -1,4 +1,4 @@
-#include "client/Tennis/players/MotionManager.h"
+#include "client/actors/MotionManager.h"
 
 #include "client/config/ErrorMessage.h"
 #include "engine/include/IKepIniParser.h"

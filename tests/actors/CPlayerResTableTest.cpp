@@ -1,4 +1,4 @@
-#include "client/Tennis/players/CPlayerResTable.h"
+#include "client/actors/CPlayerResTable.h"
 
 #include "client/Tennis/TennisGameMgr.h"
 #include "tests/Tennis/TennisFixtures.h"

@@ -1,4 +1,4 @@
-#include "client/Tennis/attached/CAttachedModelBase.h"
+#include "client/actors/CAttachedModelBase.h"
 
 #include "engine/include/IKepObject.h"
 

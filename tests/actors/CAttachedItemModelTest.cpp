@@ -1,4 +1,4 @@
-#include "client/Tennis/attached/CAttachedItemModel.h"
+#include "client/actors/CAttachedItemModel.h"
 
 #include "tests/Tennis/TennisFixtures.h"
 #include "tests/Tennis/attached/SampleItemTables.h"

@@ -1,4 +1,4 @@
-#include "client/Tennis/tables/CurveMath.h"
+#include "client/actors/CurveMath.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/Tennis/players/MotionManager.h"
+#include "client/actors/MotionManager.h"
 #include "engine/include/IKepStream.h"
 #include "engine/include/KepFactories.h"
 #include "tests/Tennis/TennisFixtures.h"

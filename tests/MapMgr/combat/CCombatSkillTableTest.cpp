@@ -1,8 +1,13 @@
-#include "client/Tennis/combat/CCombatSkillTable.h"
+#include "client/MapMgr/combat/CCombatSkillTable.h"
 
+#include "client/MapMgr/MapMatchMaps.h"
+#include "client/MapMgr/MapMgr.h"
+#include "client/MapMgr/files/MapHouseRes.h"
+#include "client/MapMgr/files/MapObjRes.h"
 #include "client/Tennis/TennisGameMgr.h"
 #include "tests/Tennis/TennisFixtures.h"
 #include "tests/support/handdown/ScopedGlobals.h"
+#include "tests/support/handdown/ScopedHandDown.h"
 #include "tests/support/match/MatchTestBed.h"
 
 #include <gtest/gtest.h>
@@ -84,12 +89,22 @@ TEST(CombatSkillTable, LeavesOutTextsWithoutDefaultAndEmptiesOnClear)
     EXPECT_EQ(0, skills->GetSetCount());
 }
 
-// The sample tree's six files load with the match scripts and go with them.
+// The sample tree's six files load with the match scripts, which ask the maps for their resources,
+// and go with them.
 TEST(CombatSkillTable, LoadsTheSixSampleFilesWithTheMatchScripts)
 {
     SampleFixtureTree tree;
     MatchTestBed bed;
-    ScopedReset reset{ [] { CCombatSkillTable::GetInstance()->Clear(); } };
+    ScopedReset reset{ []
+                       {
+                           CCombatSkillTable::GetInstance()->Clear();
+                           MapObjRes::GetInstance()->Clear();
+                           MapHouseRes::GetInstance()->Clear();
+                       } };
+    ScopedReset mapsReset{ [] { MapMgr::GetInstance()->ResetForTests(); } };
+    MapMgr::GetInstance()->SetEngine(&bed.engine);
+    MapMatchMaps maps(MapMgr::GetInstance());
+    ScopedHandDown<IMatchMaps, SetMatchMaps> mapsHanded{ &maps };
     CCombatSkillTable* skills = CCombatSkillTable::GetInstance();
     {
         TennisGameMgr match(&bed.engine);

@@ -1,7 +1,7 @@
-#include "client/Tennis/players/MotionManager.h"
+#include "client/actors/MotionManager.h"
 
 #include "engine/include/KepExports.h"
-#include "tests/Tennis/players/MotionListFixtures.h"
+#include "tests/actors/MotionListFixtures.h"
 #include "tests/support/handdown/MessageBoxRecorder.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "client/Tennis/combat/CCombatSkillTable.h"
+#include "client/MapMgr/combat/CCombatSkillTable.h"
 
 #include "engine/include/IKepIniParser.h"
 #include "engine/include/IKepStream.h"

@@ -1,4 +1,4 @@
-#include "client/Tennis/attached/CAttachedItemModel.h"
+#include "client/actors/CAttachedItemModel.h"
 
 #include "client/data/items/ItemCommon.h"
 #include "client/data/items/ItemPartsList.h"

@@ -1,7 +1,7 @@
-#include "client/Tennis/players/FacialEmotionPlayer.h"
+#include "client/actors/FacialEmotionPlayer.h"
 
 #include "engine/include/KepExports.h"
-#include "tests/Tennis/players/MotionListFixtures.h"
+#include "tests/actors/MotionListFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "client/Tennis/players/FacialEmotionPlayer.h"
+#include "client/actors/FacialEmotionPlayer.h"
 
-#include "client/Tennis/players/MotionManager.h"
+#include "client/actors/MotionManager.h"
 #include "engine/include/KepExports.h"
 
 #include <climits>

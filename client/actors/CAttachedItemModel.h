@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/Tennis/attached/CAttachedModelBase.h"
+#include "client/actors/CAttachedModelBase.h"
 #include "engine/include/KepPlatform.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "client/Tennis/combat/CCombatSkillPlayer.h"
+#include "client/MapMgr/combat/CCombatSkillPlayer.h"
 
+#include "client/MapMgr/combat/CCombatSkillTable.h"
 #include "client/Tennis/IMatchMapCharacter.h"
-#include "client/Tennis/combat/CCombatSkillTable.h"
 #include "tests/Tennis/TennisFixtures.h"
 #include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/match/MatchEngine.h"
