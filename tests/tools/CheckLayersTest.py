@@ -2,6 +2,7 @@
 on a wrong-way call compiled into a small fixture build."""
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -60,6 +61,15 @@ class CheckLayersTest(unittest.TestCase):
             ("client/popups/common/PopupText.cpp", '#include "client/Tennis/tables/CBallFlight.h"', "client/popups may not include"),
             ("client/config/CClientConfig.cpp", '#include "client/sound/CSoundManager.h"', "client/config may not include"),
             ("client/data/UserInfo.cpp", '#include "UserInfo.h"', "names no file from the repository root"),
+            # What players and map characters share stays below both.
+            ("client/actors/CurveMath.cpp", '#include "client/Tennis/TennisGameMgr.h"', "client/actors may not include"),
+            # A sub-folder row holds inside its parent's folder: the map files below the tile map,
+            # fruit picking below fishing.
+            ("client/MapMgr/files/MapResList.cpp", '#include "client/MapMgr/floor/TileMap.h"', "client/MapMgr/files may not include"),
+            ("client/MapMgr/minigame/fruit/ClientFruit.cpp", '#include "client/MapMgr/minigame/fishing/ClientFish.h"',
+             "client/MapMgr/minigame/fruit may not include"),
+            # A known wrong-way include reaches the manager's own files, not what the manager reaches.
+            ("client/MapMgr/effects/MapEffectList.cpp", '#include "client/MapMgr/floor/TileMap.h"', "client/MapMgr/effects may not include"),
         ]
         for path, line, report in cases:
             with self.subTest(path=path, line=line):
@@ -77,7 +87,7 @@ class CheckLayersTest(unittest.TestCase):
         try:
             cases = [
                 ("the real table", text, 0),
-                ("a row changed", text.replace("client/net          client/config", "client/net          client/sound"), 1),
+                ("a row changed", re.sub(r"(\n    client/net +)client/config\n", r"\1client/sound\n", text), 1),
                 ("no table", text.replace("<!-- /layers -->", ""), 1),
             ]
             for name, shown, code in cases:
@@ -98,6 +108,8 @@ class CheckLayersTest(unittest.TestCase):
         self.plant("client/MapMgr/floor/TileMap.cpp", '#include "client/popups/common/PopupText.h"')
         self.plant("client/stages/CStage.cpp", '#include "client/MapMgr/floor/TileMap.h"')
         self.plant("engine/scene/KepEngine.cpp", '#include "engine/foundation/KepTrace.h"')
+        self.plant("client/MapMgr/chars/MapStepQueue.cpp", '#include "client/MapMgr/minigame/fruit/ClientFruit.h"')
+        self.plant("client/MapMgr/effects/MapEffectList.cpp", '#include "client/MapMgr/MapMgr.h"')
         result = run("--root", self.tree)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "client/MapMgr/minigame/PlayerFishingAction.h"
-#include "client/MapMgr/minigame/PlayerTreeShakeAction.h"
-#include "client/MapMgr/minigame/RemoteFishingGear.h"
+#include "client/MapMgr/minigame/fishing/PlayerFishingAction.h"
+#include "client/MapMgr/minigame/fishing/RemoteFishingGear.h"
+#include "client/MapMgr/minigame/fruit/PlayerTreeShakeAction.h"
 #include "client/MapMgr/objects/MapObject.h"
 #include "client/Tennis/IMatchMapCharacter.h"
 #include "client/actors/FacialEmotionPlayer.h"
