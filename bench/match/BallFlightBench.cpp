@@ -6,8 +6,8 @@
 //   tangents 3 (P1 - P0) and 3 (P3 - P2)).
 #include "client/Tennis/tables/CBallFlight.h"
 #include "client/Tennis/tables/CBallSetTable.h"
-#include "client/Tennis/tables/CurveMath.h"
 #include "client/Tennis/tables/MatchNameTables.h"
+#include "client/actors/CurveMath.h"
 
 #include <d3dx9math.h>
 #include <windows.h>

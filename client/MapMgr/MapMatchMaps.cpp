@@ -2,6 +2,7 @@
 
 #include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/chars/MapCharacter.h"
+#include "client/MapMgr/combat/CCombatSkillTable.h"
 #include "client/MapMgr/effects/FloatingNumberMgr.h"
 #include "client/MapMgr/files/MapHouseRes.h"
 #include "client/MapMgr/files/MapObjRes.h"
@@ -42,12 +43,14 @@ void MapMatchMaps::LoadMapResources()
 {
     MapHouseRes::GetInstance()->Load();
     MapObjRes::GetInstance()->Load();
+    CCombatSkillTable::GetInstance()->LoadAll();
 }
 
 void MapMatchMaps::ClearMapResources()
 {
     MapHouseRes::GetInstance()->Clear();
     MapObjRes::GetInstance()->Clear();
+    CCombatSkillTable::GetInstance()->Clear();
 }
 
 void MapMatchMaps::ClearFloatingNumbers()

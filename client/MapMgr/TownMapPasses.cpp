@@ -1,8 +1,8 @@
 #include "client/MapMgr/TownMapPasses.h"
 
 #include "client/MapMgr/MapMgr.h"
-#include "client/MapMgr/minigame/ClientFishingMgr.h"
-#include "client/MapMgr/minigame/GathererMgr.h"
+#include "client/MapMgr/minigame/fishing/ClientFishingMgr.h"
+#include "client/MapMgr/minigame/fruit/GathererMgr.h"
 #include "engine/include/IKepEngine.h"
 
 namespace

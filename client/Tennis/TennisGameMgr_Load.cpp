@@ -1,15 +1,14 @@
 #include "client/Tennis/TennisGameMgr.h"
 
-#include "client/Tennis/combat/CCombatSkillTable.h"
 #include "client/Tennis/court/CSkyDome.h"
 #include "client/Tennis/items/GuardianInfoMgr.h"
 #include "client/Tennis/match/IMatchMaps.h"
-#include "client/Tennis/players/CPlayerResTable.h"
 #include "client/Tennis/screenfx/CScreenEffectMgr.h"
 #include "client/Tennis/shots/CTennisBall.h"
 #include "client/Tennis/tables/CBallSetTable.h"
 #include "client/Tennis/tables/CHitSettings.h"
 #include "client/Tennis/tables/CShotInfoTable.h"
+#include "client/actors/CPlayerResTable.h"
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
 #include "client/config/ClientLinks.h"
@@ -232,7 +231,6 @@ bool TennisGameMgr::LoadScripts()
     // A list that fails part-way keeps the guardians read before it; the match runs with them.
     GuardianInfoMgr::GetInstance()->LoadList("Res/Script/MonSet/GuadianInfo.xml");
     GetMatchMaps()->LoadMapResources();
-    CCombatSkillTable::GetInstance()->LoadAll();
     return loaded;
 }
 
@@ -401,7 +399,6 @@ void TennisGameMgr::UnloadScripts()
     CScreenEffectMgr::GetInstance().Clear();
     CPlayerResTable::GetInstance()->Clear();
     GetMatchMaps()->ClearMapResources();
-    CCombatSkillTable::GetInstance()->Clear();
 }
 
 void TennisGameMgr::ReleaseResources()

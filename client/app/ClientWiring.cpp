@@ -1,7 +1,7 @@
 #include "client/app/ClientWiring.h"
 
-#include "client/MapMgr/minigame/FakeServer.h"
-#include "client/MapMgr/minigame/QuestMapReceiver.h"
+#include "client/MapMgr/QuestMapReceiver.h"
+#include "client/MapMgr/minigame/server/FakeServer.h"
 #include "client/MapMgr/quest/MapQuestMgr.h"
 #include "client/app/CClientApp.h"
 #include "client/app/CMatchLinks.h"

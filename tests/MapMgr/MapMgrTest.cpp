@@ -1,9 +1,11 @@
 #include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/MapMatchMaps.h"
+#include "client/MapMgr/combat/CCombatSkillTable.h"
 #include "client/MapMgr/floor/TileMap.h"
 #include "client/sound/CSoundManager.h"
 #include "tests/MapMgr/MapFixtures.h"
 #include "tests/support/files/SoundFixtures.h"
+#include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/match/MatchEngine.h"
 #include "tests/support/platform/ScriptedDirectSound.h"
 
@@ -399,4 +401,20 @@ TEST(MapMatchMaps, TheMatchReloadsAndClearsTheMapResourceLists)
     answers.ClearMapResources();
     EXPECT_EQ(0, MapObjRes::GetInstance()->GetCount());
     EXPECT_EQ(0, MapHouseRes::GetInstance()->GetCount());
+}
+
+// The map characters' combat skills come and go with the match's scripts, through the maps.
+TEST(MapMatchMaps, TheMatchLoadsAndClearsTheCombatSkillsWithTheMapResources)
+{
+    ScopedCurrentDirectory cwd(MapFixturesPath("Sample"));
+    ScopedDataKey key{ SampleDataKey().c_str() };
+    ScopedMapResources lists;
+    ScopedReset skills{ [] { CCombatSkillTable::GetInstance()->Clear(); } };
+    RecordingMatchEngine engine;
+    ScopedMapMgr maps(&engine);
+    MapMatchMaps answers(MapMgr::GetInstance());
+    answers.LoadMapResources();
+    EXPECT_EQ(CCombatSkillTable::kFileCount, CCombatSkillTable::GetInstance()->GetSetCount());
+    answers.ClearMapResources();
+    EXPECT_EQ(0, CCombatSkillTable::GetInstance()->GetSetCount());
 }

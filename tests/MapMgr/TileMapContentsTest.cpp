@@ -1,7 +1,7 @@
 #include "client/MapMgr/floor/TileMap.h"
 #include "client/MapMgr/objects/MapNpc.h"
 #include "client/MapMgr/objects/MapPropObject.h"
-#include "client/Tennis/players/CPlayerResTable.h"
+#include "client/actors/CPlayerResTable.h"
 #include "engine/include/IKepStream.h"
 #include "engine/include/KepFactories.h"
 #include "tests/MapMgr/MapFixtures.h"

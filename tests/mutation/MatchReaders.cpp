@@ -1,9 +1,9 @@
 #include "tests/mutation/MutationReaders.h"
 
+#include "client/MapMgr/combat/CCombatSkillTable.h"
 #include "client/Tennis/ai/TennisAIMgr.h"
 #include "client/Tennis/camera/CEffSeqMgr.h"
 #include "client/Tennis/camera/CamMgr.h"
-#include "client/Tennis/combat/CCombatSkillTable.h"
 #include "client/Tennis/court/CStageInfo.h"
 #include "client/Tennis/input/CMatchKeyScript.h"
 #include "client/Tennis/items/CFieldItemMgr.h"

@@ -1,8 +1,8 @@
 #include "tests/mutation/MutationReaders.h"
 
-#include "client/Tennis/players/CPlayerResTable.h"
-#include "client/Tennis/players/FacialEmotionPlayer.h"
-#include "client/Tennis/players/MotionManager.h"
+#include "client/actors/CPlayerResTable.h"
+#include "client/actors/FacialEmotionPlayer.h"
+#include "client/actors/MotionManager.h"
 #include "tests/support/files/SetFileWriter.h"
 
 #include <cstdlib>

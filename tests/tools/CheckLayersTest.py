@@ -67,6 +67,15 @@ class CheckLayersTest(unittest.TestCase):
             ("client/popups/common/PopupText.cpp", '#include "client/Tennis/tables/CBallFlight.h"', "client/popups may not include"),
             ("client/config/CClientConfig.cpp", '#include "client/sound/CSoundManager.h"', "client/config may not include"),
             ("client/data/UserInfo.cpp", '#include "UserInfo.h"', "names no file from the repository root"),
+            # What players and map characters share stays below both.
+            ("client/actors/CurveMath.cpp", '#include "client/Tennis/TennisGameMgr.h"', "client/actors may not include"),
+            # A sub-folder row holds inside its parent's folder: the map files below the tile map,
+            # fruit picking below fishing.
+            ("client/MapMgr/files/MapResList.cpp", '#include "client/MapMgr/floor/TileMap.h"', "client/MapMgr/files may not include"),
+            ("client/MapMgr/minigame/fruit/ClientFruit.cpp", '#include "client/MapMgr/minigame/fishing/ClientFish.h"',
+             "client/MapMgr/minigame/fruit may not include"),
+            # A known wrong-way include reaches the manager's own files, not what the manager reaches.
+            ("client/MapMgr/effects/MapEffectList.cpp", '#include "client/MapMgr/floor/TileMap.h"', "client/MapMgr/effects may not include"),
         ]
         for path, line, report in cases:
             with self.subTest(path=path, line=line):
@@ -84,7 +93,7 @@ class CheckLayersTest(unittest.TestCase):
         try:
             cases = [
                 ("the real table", text, 0),
-                ("a row changed", re.sub(r"(\n    client/net +)client/config", r"\1client/sound", text), 1),
+                ("a row changed", re.sub(r"(\n    client/net +)client/config\n", r"\1client/sound\n", text), 1),
                 ("no table", text.replace("<!-- /layers -->", ""), 1),
             ]
             for name, shown, code in cases:
@@ -108,6 +117,8 @@ class CheckLayersTest(unittest.TestCase):
         self.plant("client/Tennis/TennisGameMgr.cpp", '#include "client/Tennis/items/CItemSlotPanel.h"')
         self.plant("client/Tennis/tutorial/CInGameTutorial.cpp", '#include "client/Tennis/tables/CBallFlight.h"')
         self.plant("client/Tennis/skills/CBattleSkillMgr.cpp", '#include "client/Tennis/match/IMatchStageHost.h"')
+        self.plant("client/MapMgr/chars/MapStepQueue.cpp", '#include "client/MapMgr/minigame/fruit/ClientFruit.h"')
+        self.plant("client/MapMgr/effects/MapEffectList.cpp", '#include "client/MapMgr/MapMgr.h"')
         result = run("--root", self.tree)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "client/MapMgr/minigame/PlayerFishingAction.h"
-#include "client/MapMgr/minigame/PlayerTreeShakeAction.h"
-#include "client/MapMgr/minigame/RemoteFishingGear.h"
+#include "client/MapMgr/minigame/fishing/PlayerFishingAction.h"
+#include "client/MapMgr/minigame/fishing/RemoteFishingGear.h"
+#include "client/MapMgr/minigame/fruit/PlayerTreeShakeAction.h"
 #include "client/MapMgr/objects/MapObject.h"
 #include "client/Tennis/match/IMatchMapCharacter.h"
-#include "client/Tennis/players/FacialEmotionPlayer.h"
+#include "client/actors/FacialEmotionPlayer.h"
 #include "client/data/CCharInfo.h"
 #include "client/data/items/CPartsStatSum.h"
 

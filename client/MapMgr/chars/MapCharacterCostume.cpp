@@ -2,8 +2,8 @@
 
 #include "client/MapMgr/chars/FishingRodModel.h"
 #include "client/MapMgr/objects/IMapEffects.h"
-#include "client/Tennis/attached/CAttachedItemModel.h"
 #include "client/Tennis/match/IMatchStageHost.h"
+#include "client/actors/CAttachedItemModel.h"
 #include "client/config/CClientContext.h"
 #include "client/data/items/ItemPartsList.h"
 #include "engine/include/IKepObject.h"

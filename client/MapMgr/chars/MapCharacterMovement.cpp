@@ -2,12 +2,12 @@
 
 #include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/chars/MapStepQueue.h"
+#include "client/MapMgr/combat/CCombatSkillPlayer.h"
 #include "client/MapMgr/effects/FloatingNumberMgr.h"
 #include "client/MapMgr/effects/MapEffectList.h"
 #include "client/MapMgr/floor/MapPathClient.h"
 #include "client/MapMgr/floor/TileMap.h"
 #include "client/MapMgr/objects/IMapEffects.h"
-#include "client/Tennis/combat/CCombatSkillPlayer.h"
 #include "client/sound/CSoundManager.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "client/MapMgr/dungeon/DungeonGateMgr.h"
 
 #include "client/MapMgr/MapMgr.h"
-#include "client/MapMgr/MapRequest.h"
 #include "client/MapMgr/objects/IMapEffects.h"
 #include "client/MapMgr/random/RandomMapBuilder.h"
+#include "client/MapMgr/requests/MapRequest.h"
 #include "client/Tennis/match/IMatchMapCharacter.h"
 #include "client/config/CClientContext.h"
 #include "client/config/RunTrace.h"

@@ -1,8 +1,8 @@
 #include "client/MapMgr/events/EventCommandChangeQvm.h"
 
 #include "client/MapMgr/MapMgr.h"
-#include "client/MapMgr/MapRequest.h"
 #include "client/MapMgr/chars/MapCharacter.h"
+#include "client/MapMgr/requests/MapRequest.h"
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/match/IMatchStageHost.h"
 #include "client/net/GameProtocol.h"

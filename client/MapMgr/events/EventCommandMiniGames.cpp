@@ -1,6 +1,6 @@
 #include "client/MapMgr/events/EventCommandMiniGames.h"
-#include "client/MapMgr/minigame/GathererMgr.h"
-#include "client/MapMgr/minigame/PlayerTreeShakeAction.h"
+#include "client/MapMgr/minigame/fruit/GathererMgr.h"
+#include "client/MapMgr/minigame/fruit/PlayerTreeShakeAction.h"
 
 #include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/chars/MapCharacter.h"

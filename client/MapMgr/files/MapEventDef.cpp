@@ -1,7 +1,5 @@
 #include "client/MapMgr/files/MapEventDef.h"
 
-#include "client/MapMgr/events/MapEvent.h"
-#include "client/MapMgr/events/MapEventSpot.h"
 #include "client/MapMgr/files/MapFileReader.h"
 
 namespace
@@ -66,38 +64,4 @@ bool MapEventSpotDef::Read(MapFileReader* reader)
             return false;
     }
     return true;
-}
-
-void MapEventDef::BuildEvent(MapEvent* event, std::vector<EventCommand*>* mapCommands) const
-{
-    MapEventFields fields;
-    fields.m_conditionEnabled = m_conditionEnabled;
-    fields.m_talkFlagName = m_talkFlagName;
-    for (int slot = 0; slot < 4; ++slot)
-    {
-        fields.m_slotEnabled[slot] = m_slotEnabled[slot];
-        fields.m_threshold[slot] = m_threshold[slot];
-    }
-    fields.m_npcIndex = m_npcIndex;
-    fields.m_npcScale = m_npcScale;
-    fields.m_walkOn = m_walkOn;
-    fields.m_npcActionKind = m_npcActionKind;
-    fields.m_npcActionValues[0] = m_npcActionValues[0];
-    fields.m_npcActionValues[1] = m_npcActionValues[1];
-    for (const ActionPair& pair : m_npcActionPairs)
-        fields.m_npcActionPairs.push_back(EventNpcAction::Pair{ pair.m_value, pair.m_text });
-    fields.m_triggerKind = m_triggerKind;
-    fields.m_commandLines = m_commandLines;
-    event->Build(mapCommands, fields);
-}
-
-void MapEventSpotDef::BuildSpot(MapEventSpot* spot, std::vector<EventCommand*>* mapCommands) const
-{
-    spot->SetNameAndCell(m_name.c_str(), m_col, m_row);
-    for (const MapEventDef& definition : m_events)
-    {
-        MapEvent* event = new MapEvent(spot);
-        definition.BuildEvent(event, mapCommands);
-        spot->AddEvent(event);
-    }
 }

@@ -34,7 +34,8 @@ struct MapEventDef
 
     // False when the record does not fit what is left of the file.
     bool Read(MapFileReader* reader);
-    // The runtime event from this record; its commands join the map's list.
+    // The runtime event from this record; its commands join the map's list (built by events/,
+    // which sits above the files).
     void BuildEvent(MapEvent* event, std::vector<EventCommand*>* mapCommands) const;
 };
 
@@ -50,6 +51,6 @@ struct MapEventSpotDef
     std::vector<MapEventDef> m_events;
 
     bool Read(MapFileReader* reader);
-    // Name, cell and every event, in file order.
+    // Name, cell and every event, in file order (built by events/).
     void BuildSpot(MapEventSpot* spot, std::vector<EventCommand*>* mapCommands) const;
 };

@@ -17,7 +17,7 @@ const unsigned kLegacyBItemBytes = 3 * 4 + 1;
 
 bool IsSide(int32_t side)
 {
-    return side >= 1 && side <= TileMap::MaxSide;
+    return side >= 1 && side <= kMapMaxSide;
 }
 
 bool ReadLayers(MapFileReader* reader, MapFileBody* body)

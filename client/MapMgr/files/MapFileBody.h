@@ -1,6 +1,7 @@
 #pragma once
 
-#include "client/MapMgr/floor/TileMap.h"
+#include "client/MapMgr/files/MapEventDef.h"
+#include "client/MapMgr/files/MapRecords.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,12 +1,12 @@
 #include "client/MapMgr/floor/TileMap.h"
 
 #include "client/MapMgr/MapMgr.h"
-#include "client/MapMgr/MapRequest.h"
 #include "client/MapMgr/chars/MapStepPackets.h"
 #include "client/MapMgr/monsters/MapMonster.h"
 #include "client/MapMgr/monsters/MonsterSpawnTimer.h"
 #include "client/MapMgr/objects/IMapEffects.h"
 #include "client/MapMgr/objects/MapItemBox.h"
+#include "client/MapMgr/requests/MapRequest.h"
 #include "client/MapMgr/tables/MonsterInfoMgr.h"
 #include "client/Tennis/match/IMatchMapCharacter.h"
 #include "client/net/GameProtocol.h"

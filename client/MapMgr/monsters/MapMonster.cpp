@@ -1,10 +1,10 @@
 #include "client/MapMgr/monsters/MapMonster.h"
 
-#include "client/MapMgr/MapRequest.h"
 #include "client/MapMgr/chars/MapStepPackets.h"
 #include "client/MapMgr/chars/MapStepQueue.h"
 #include "client/MapMgr/floor/TileMap.h"
 #include "client/MapMgr/monsters/MonsterAISetTable.h"
+#include "client/MapMgr/requests/MapRequest.h"
 #include "client/net/GameProtocol.h"
 #include "client/net/packets/CSendPacket.h"
 #include "engine/include/IKepEngine.h"

@@ -3,7 +3,7 @@
 #include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/chars/MapCharacter.h"
 #include "client/MapMgr/objects/IMapEffects.h"
-#include "client/Tennis/players/CPlayerResTable.h"
+#include "client/actors/CPlayerResTable.h"
 #include "client/config/ClientLinks.h"
 #include "client/sound/CSoundManager.h"
 #include "engine/include/IKepEngine.h"

@@ -1,6 +1,6 @@
 #include "client/MapMgr/objects/MapPropObject.h"
 
-#include "client/Tennis/players/CPlayerResTable.h"
+#include "client/actors/CPlayerResTable.h"
 
 MapPropObject::MapPropObject()
 {

@@ -3,7 +3,7 @@
 #include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/floor/TileMap.h"
 #include "client/MapMgr/random/IRandomFloorGate.h"
-#include "client/Tennis/match/IMatchMapCharacter.h"
+#include "client/config/MapCell.h"
 #include "engine/include/IKepIniParser.h"
 #include "engine/include/IKepStream.h"
 #include "engine/include/KepExports.h"

@@ -4,7 +4,7 @@
 #include "client/Tennis/match/IMatchControls.h"
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/Tennis/shots/CTennisBall.h"
-#include "client/Tennis/tables/CurveMath.h"
+#include "client/actors/CurveMath.h"
 #include "client/camera/CFrustum.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepInput.h"

@@ -4,7 +4,7 @@
 #include "client/Tennis/match/IMatchControls.h"
 #include "client/Tennis/match/IMatchMapCharacter.h"
 #include "client/Tennis/match/IMatchMaps.h"
-#include "client/Tennis/tables/CurveMath.h"
+#include "client/actors/CurveMath.h"
 #include "engine/include/IKepInput.h"
 
 #include <algorithm>

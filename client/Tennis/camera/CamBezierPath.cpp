@@ -1,6 +1,6 @@
 #include "client/Tennis/camera/CamBezierPath.h"
 
-#include "client/Tennis/tables/CurveMath.h"
+#include "client/actors/CurveMath.h"
 
 namespace
 {

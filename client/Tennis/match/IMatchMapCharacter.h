@@ -1,13 +1,9 @@
 #pragma once
 
+#include "client/config/MapCell.h"
 #include "engine/include/KepPlatform.h"
 
 #include <cstdint>
-
-// The side of a town or dungeon map's cell in world units, the one measure the maps, the map
-// camera and the combat skills share: cell (column, row) has its point at (column, 0, -row) times
-// it, and a position belongs to the cell whose point is nearest.
-constexpr float kMapCellSize = 5.0f;
 
 // What the map camera follows of a character's fishing: its float while it is out, the mini-game
 // action holding it (0 none, 1 fishing, 3 shaking a tree) and its fishing state (-1 none, 0 the

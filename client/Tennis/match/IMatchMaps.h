@@ -19,9 +19,9 @@ public:
     // map as z runs: negative) of the current map; without one, false and zero sizes.
     virtual bool GetTileGridSize(int* width, int* height) = 0;
     virtual bool GetWorldSize(float* width, float* depth) = 0;
-    // MapHouseRes::Load and MapObjRes::Load.
+    // MapHouseRes::Load, MapObjRes::Load and the map characters' combat skills.
     virtual void LoadMapResources() = 0;
-    // MapHouseRes::Clear and the map objects' clear.
+    // MapHouseRes::Clear, the map objects' clear and the combat skills'.
     virtual void ClearMapResources() = 0;
     // FloatingNumberMgr::Clear, Update (seconds) and Render.
     virtual void ClearFloatingNumbers() = 0;

@@ -2,12 +2,12 @@
 
 #include "client/Tennis/ai/CreatePlayerAI.h"
 #include "client/Tennis/ai/TennisAIBase.h"
-#include "client/Tennis/attached/CAttachedItemModel.h"
 #include "client/Tennis/court/CShotStreak.h"
 #include "client/Tennis/match/IMatch.h"
 #include "client/Tennis/match/IMatchStageHost.h"
 #include "client/Tennis/tables/AIManager.h"
 #include "client/Tennis/tables/CHitSettings.h"
+#include "client/actors/CAttachedItemModel.h"
 #include "engine/include/IKepCollide.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepObject.h"

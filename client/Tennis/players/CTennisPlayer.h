@@ -1,9 +1,9 @@
 #pragma once
 
 #include "client/Tennis/players/CHitPlanner.h"
-#include "client/Tennis/players/FacialEmotionPlayer.h"
 #include "client/Tennis/shots/CGaugeSprite.h"
 #include "client/Tennis/shots/CSpecialGauge.h"
+#include "client/actors/FacialEmotionPlayer.h"
 #include "client/data/CCharInfo.h"
 #include "client/data/items/CPartsStatSum.h"
 #include "client/net/CNetObject.h"

@@ -1,8 +1,8 @@
 #include "client/Tennis/players/CTennisPlayer.h"
 
-#include "client/Tennis/attached/CAttachedItemModel.h"
 #include "client/Tennis/match/IMatch.h"
 #include "client/Tennis/match/IMatchStageHost.h"
+#include "client/actors/CAttachedItemModel.h"
 #include "client/data/items/ItemPartsList.h"
 #include "engine/include/IKepObject.h"
 #include "engine/include/KepExports.h"

@@ -1,10 +1,10 @@
 #include "client/Tennis/players/CTennisPlayer.h"
 
-#include "client/Tennis/attached/CAttachedItemModel.h"
 #include "client/Tennis/court/CShotStreak.h"
 #include "client/Tennis/match/IMatch.h"
 #include "client/Tennis/match/IMatchStageHost.h"
 #include "client/Tennis/shots/CTennisBall.h"
+#include "client/actors/CAttachedItemModel.h"
 #include "client/config/CClientContext.h"
 #include "client/gui/windows/CGuiFontCache.h"
 #include "client/gui/windows/CSprite2D.h"

@@ -2,11 +2,11 @@
 
 #include "client/Tennis/ai/TennisAIBase.h"
 #include "client/Tennis/match/IMatch.h"
-#include "client/Tennis/players/CPlayerResTable.h"
 #include "client/Tennis/shots/CTennisBall.h"
 #include "client/Tennis/tables/AIManager.h"
 #include "client/Tennis/tables/CShotRecord.h"
 #include "client/Tennis/tables/MatchEvents.h"
+#include "client/actors/CPlayerResTable.h"
 #include "client/config/ClientLinks.h"
 #include "client/config/IMainSession.h"
 #include "client/net/GameProtocol.h"

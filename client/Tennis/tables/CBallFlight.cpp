@@ -2,8 +2,8 @@
 
 #include "client/Tennis/tables/AIManager.h"
 #include "client/Tennis/tables/CBallSetTable.h"
-#include "client/Tennis/tables/CurveMath.h"
 #include "client/Tennis/tables/MatchNameTables.h"
+#include "client/actors/CurveMath.h"
 
 #include <cmath>
 

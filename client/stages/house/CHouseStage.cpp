@@ -4,7 +4,7 @@
 #include "client/MapMgr/culling/MapQuadTree.h"
 #include "client/MapMgr/floor/TileMap.h"
 #include "client/MapMgr/house/MapFurniture.h"
-#include "client/MapMgr/minigame/ClientFishingMgr.h"
+#include "client/MapMgr/minigame/fishing/ClientFishingMgr.h"
 #include "client/MapMgr/objects/MapObject.h"
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/camera/CMatchCamera.h"

@@ -1,6 +1,6 @@
-#include "client/MapMgr/MapRequest.h"
 #include "client/MapMgr/chars/MapStepPackets.h"
 #include "client/MapMgr/monsters/MapMonster.h"
+#include "client/MapMgr/requests/MapRequest.h"
 #include "client/net/GameProtocol.h"
 #include "client/net/packets/CReceivePacket.h"
 #include "client/net/packets/CSendPacket.h"

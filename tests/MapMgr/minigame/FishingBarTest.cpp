@@ -1,5 +1,5 @@
 #include "client/MapMgr/minigame/FishingBar.h"
-#include "client/MapMgr/minigame/GathererMgr.h"
+#include "client/MapMgr/minigame/fruit/GathererMgr.h"
 #include "tests/MapMgr/MapFixtures.h"
 #include "tests/MapMgr/minigame/MiniGameFixtures.h"
 

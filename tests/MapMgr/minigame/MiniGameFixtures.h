@@ -1,8 +1,8 @@
 #pragma once
 
-#include "client/MapMgr/minigame/FakeServer.h"
-#include "client/MapMgr/minigame/IMiniGameReceiver.h"
 #include "client/MapMgr/minigame/MiniGamePackets.h"
+#include "client/MapMgr/minigame/server/FakeServer.h"
+#include "client/MapMgr/minigame/server/IMiniGameReceiver.h"
 #include "client/config/CClientContext.h"
 #include "client/net/GameProtocol.h"
 #include "client/net/packets/CSendPacket.h"

@@ -1,4 +1,4 @@
-#include "client/MapMgr/minigame/GathererMgr.h"
+#include "client/MapMgr/minigame/fruit/GathererMgr.h"
 #include "engine/include/IKepEngine.h"
 #include "tests/support/files/TestPaths.h"
 #include "tests/support/handdown/ScopedGlobals.h"

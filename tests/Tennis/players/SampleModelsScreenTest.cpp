@@ -1,4 +1,4 @@
-#include "client/Tennis/players/CPlayerResTable.h"
+#include "client/actors/CPlayerResTable.h"
 
 #include "client/config/ClientLinks.h"
 #include "engine/include/IKepObject.h"

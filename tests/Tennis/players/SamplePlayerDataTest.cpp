@@ -1,8 +1,8 @@
-#include "client/Tennis/players/CPlayerResTable.h"
-#include "client/Tennis/players/FacialEmotionPlayer.h"
-#include "client/Tennis/players/MotionManager.h"
 #include "client/Tennis/tables/MatchNameTables.h"
-#include "tests/Tennis/players/MotionListFixtures.h"
+#include "client/actors/CPlayerResTable.h"
+#include "client/actors/FacialEmotionPlayer.h"
+#include "client/actors/MotionManager.h"
+#include "tests/actors/MotionListFixtures.h"
 #include "tests/support/handdown/MessageBoxRecorder.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // have no card or bubble list.
 
 #include "client/stages/rooms/CRoomGameStage.h"
-#include "client/Tennis/players/MotionManager.h"
+#include "client/actors/MotionManager.h"
 #include "client/data/CEmotionList.h"
 #include "client/gui/widgets/controls/KepGuiControl.h"
 #include "client/gui/widgets/text/KepGuiEditBox.h"

@@ -2,8 +2,8 @@
 
 #include "client/Tennis/match/IMatchSound.h"
 #include "client/Tennis/match/IMatchStageHost.h"
-#include "client/Tennis/players/CPlayerResTable.h"
-#include "client/Tennis/players/MotionManager.h"
+#include "client/actors/CPlayerResTable.h"
+#include "client/actors/MotionManager.h"
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
 #include "client/config/ClientLinks.h"
