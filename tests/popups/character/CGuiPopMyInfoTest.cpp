@@ -9,7 +9,7 @@
 #include "client/popups/character/ICharacterViewPlayer.h"
 #include "client/popups/character/IMatchStatsSource.h"
 #include "tests/popups/pet/PetFixture.h"
-#include "tests/support/handdown/ScopedGlobals.h"
+#include "tests/support/handdown/ScopedHandDown.h"
 
 #include <cwchar>
 
@@ -283,8 +283,8 @@ TEST_F(MyInfoTest, TheStatsCarryTheMatchPlayersBonusElseTheLocalMapCharactersWor
     };
     LocalMatchPlayer match;
     LocalMapCharacter map;
-    ScopedSetting<IMatchStatsSource*> handedMatch(SetMatchStatsSource, &match, nullptr);
-    ScopedSetting<ICharacterViewSource*> handedViews(SetCharacterViewSource, &map, nullptr);
+    ScopedHandDown<IMatchStatsSource, SetMatchStatsSource> handedMatch{ &match };
+    ScopedHandDown<ICharacterViewSource, SetCharacterViewSource> handedViews{ &map };
     CCharInfo* current = g_userInfo.GetCurrentChar();
     current->m_hp = 300;
     for (uint8_t& stat : current->m_stats)
