@@ -1,5 +1,7 @@
 #include "client/Tennis/items/CFieldItemMgr.h"
 
+#include "client/Tennis/tables/AIManager.h"
+
 #include "engine/include/IKepEffect.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepIniParser.h"
@@ -437,4 +439,35 @@ int32_t CFieldItemMgr::GetGradeChance(int32_t table, int32_t entry) const
     if (table < 0 || table >= GetGradeCount() || entry < 0 || entry >= kChanceEntries)
         return 0;
     return m_grades[static_cast<size_t>(table)].m_chances[entry];
+}
+
+void CFieldItemMgr::Reset()
+{
+    m_nextItemId = 0;
+    for (int side = 0; side < 2; ++side)
+    {
+        m_spawnTimers[side] = 0.0f;
+        m_sideCounts[side] = 0;
+        m_picked[side] = 0;
+        m_fullSideTimers[side] = 0.0f;
+    }
+    m_enabled = false;
+    ClearItems();
+    ReportItems();
+}
+
+void CFieldItemMgr::ReportItems() const
+{
+    AIManager::GetInstance()->SendReport(kReportItems, &m_items);
+}
+
+void CFieldItemMgr::GetItemPositions(std::vector<D3DXVECTOR3>* positions, bool side) const
+{
+    positions->clear();
+    for (const std::unique_ptr<FieldItem>& item : m_items)
+    {
+        const D3DXVECTOR3 position = item->GetPosition();
+        if (side ? position.z >= 0.0f : position.z <= 0.0f)
+            positions->push_back(D3DXVECTOR3(position.x, 0.0f, position.z));
+    }
 }

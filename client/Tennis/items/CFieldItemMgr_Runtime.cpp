@@ -149,26 +149,6 @@ void CFieldItemMgr::ResetForRound()
     m_panel.StopCooldown();
 }
 
-void CFieldItemMgr::Reset()
-{
-    m_nextItemId = 0;
-    for (int side = 0; side < 2; ++side)
-    {
-        m_spawnTimers[side] = 0.0f;
-        m_sideCounts[side] = 0;
-        m_picked[side] = 0;
-        m_fullSideTimers[side] = 0.0f;
-    }
-    m_enabled = false;
-    ClearItems();
-    ReportItems();
-}
-
-void CFieldItemMgr::ReportItems() const
-{
-    AIManager::GetInstance()->SendReport(kReportItems, &m_items);
-}
-
 void CFieldItemMgr::SpawnItem(std::unique_ptr<FieldItem> item)
 {
     if (!item)
@@ -228,17 +208,6 @@ bool CFieldItemMgr::FindActiveItem(int32_t id, D3DXVECTOR3* position) const
     }
     *position = D3DXVECTOR3(0, 0, 10);
     return false;
-}
-
-void CFieldItemMgr::GetItemPositions(std::vector<D3DXVECTOR3>* positions, bool side) const
-{
-    positions->clear();
-    for (const std::unique_ptr<FieldItem>& item : m_items)
-    {
-        const D3DXVECTOR3 position = item->GetPosition();
-        if (side ? position.z >= 0.0f : position.z <= 0.0f)
-            positions->push_back(D3DXVECTOR3(position.x, 0.0f, position.z));
-    }
 }
 
 float CFieldItemMgr::SpawnInterval(int side) const
