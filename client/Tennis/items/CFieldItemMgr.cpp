@@ -458,6 +458,8 @@ void CFieldItemMgr::Reset()
 
 void CFieldItemMgr::ReportItems() const
 {
+    // The AI manager's report of the items on the court.
+    const int kReportItems = 27;
     AIManager::GetInstance()->SendReport(kReportItems, &m_items);
 }
 

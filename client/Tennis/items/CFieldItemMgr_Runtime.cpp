@@ -23,7 +23,6 @@ const char kItemModel[] = "Res/Object/FieldItem/fielditem.dat";
 const int kEffectMarker = 25;
 const int kEffectTouch = 26;
 const int kSoundPickup = 155;
-const int kReportItems = 27;
 // The host lets an item go after 10 s; the others keep it 5 s longer for the host's 3101.
 const float kHostLifetime = 10.0f;
 const float kPeerLifetime = 15.0f;
