@@ -9,6 +9,7 @@
 #include "tests/support/engine/ScriptedGuiEngine.h"
 #include "tests/support/files/TempDirectory.h"
 #include "tests/support/files/TestPaths.h"
+#include "tests/support/handdown/ScopedCustomControlTypes.h"
 #include "tests/support/platform/RecordingD3DXFactory.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@
 // be made.
 TEST(ClientWiringGui, LoadTheSampleGuiAndStopWhenAListTheLayoutOrTheDeviceIsMissing)
 {
+    // Start-up hands the custom-control types down; they go back when the test ends.
+    ScopedCustomControlTypes types;
     ScriptedGuiEngine engine;
     RecordingD3DXFactory d3dx;
     SetClientDevicesForTests(&engine.engine, nullptr);
