@@ -5,7 +5,7 @@
 #include "client/MapMgr/files/MapFileReader.h"
 #include "client/MapMgr/floor/TileMap.h"
 #include "client/Tennis/match/IMatchControls.h"
-#include "client/Tennis/match/IMatchMapCharacter.h"
+#include "client/config/MapCell.h"
 #include "client/sound/CSoundManager.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepStream.h"

@@ -5,7 +5,7 @@
 #include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/chars/MapCharacter.h"
 #include "client/MapMgr/events/MapEvent.h"
-#include "client/Tennis/match/IMatchMapCharacter.h"
+#include "client/config/MapCell.h"
 #include "client/data/CMatchSetup.h"
 #include "client/data/UserInfo.h"
 #include "client/sound/CSoundManager.h"

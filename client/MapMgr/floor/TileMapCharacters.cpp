@@ -2,7 +2,7 @@
 
 #include "client/MapMgr/chars/MapCharacter.h"
 #include "client/MapMgr/monsters/MapMonster.h"
-#include "client/Tennis/match/IMatchMapCharacter.h"
+#include "client/config/MapCell.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "client/MapMgr/objects/IMapEffects.h"
 #include "client/MapMgr/objects/MapItemBox.h"
 #include "client/MapMgr/objects/MapPropObject.h"
-#include "client/Tennis/match/IMatchMapCharacter.h"
+#include "client/config/MapCell.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepObject.h"
 #include "engine/include/KepExports.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/Tennis/match/IMatchMapCharacter.h"
+#include "client/config/MapCell.h"
 #include "engine/include/KepPlatform.h"
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include "client/MapMgr/minigame/fruit/GathererMgr.h"
 #include "client/MapMgr/minigame/server/MiniGameRequest.h"
 #include "client/MapMgr/minigame/taiko/TaikoMgr.h"
-#include "client/Tennis/match/IMatchMapCharacter.h"
+#include "client/config/MapCell.h"
 #include "client/net/GameProtocol.h"
 #include "client/net/packets/CSendPacket.h"
 #include "client/sound/CSoundManager.h"
