@@ -115,10 +115,11 @@ std::string Summarise()
     return summary;
 }
 
-std::string CheckInventory(size_t inputSize)
+// Besides the packet's records, the four items the full list set up may be owned.
+std::string CheckInventory(size_t readableSize)
 {
     CInventory* inventory = CInventory::GetInstance();
-    std::string fault = CheckAtMost("owned items", size_t(inventory->GetItemCount()), inputSize / 22 + 4);
+    std::string fault = CheckAtMost("owned items", size_t(inventory->GetItemCount()), readableSize / 22 + 4);
     if (fault.empty() && inventory->GetTimedItems().size() > size_t(inventory->GetItemCount()))
         fault = "a timed entry without its item";
     for (int category = 0; fault.empty() && category < 14; ++category)
@@ -185,7 +186,7 @@ MutationOutcome ReadInventoryPacket(const std::string& input)
         outcome.fault = "the record was read past the packet's body";
     outcome.summary = Summarise();
     if (outcome.fault.empty())
-        outcome.fault = CheckInventory(input.size());
+        outcome.fault = CheckInventory(ReadableSize(input, *packet));
     return outcome;
 }
 
@@ -223,7 +224,7 @@ MutationOutcome ReadLotteryPacket(const std::string& input)
     else if (packet->GetCursor() > packet->GetPacketLength())
         outcome.fault = "a prize was read past the packet's body";
     else
-        outcome.fault = CheckInventory(input.size());
+        outcome.fault = CheckInventory(ReadableSize(input, *packet));
     if (outcome.fault.empty())
         outcome.fault = CheckAtMost("prizes", prizes.size(), size_t(LotteryMaxPrizes));
     return outcome;

@@ -167,6 +167,7 @@ TEST(MutationFixtures, KeptInputsReadCleanly)
         { "wave", "wave-cbsize-past-fmt.hex" },
         { "navigation_mesh", "navigation-mesh-vertex-past-any-world.hex" },
         { "ball_settings", "ball-settings-growing-bounces.ini" },
+        { "shop_coupon_reply", "shop-coupon-number-of-17-units.hex" },
     };
     for (const Kept& input : kept)
     {

@@ -23,7 +23,8 @@ bool ReadCouponReply(CReceivePacket* packet, CouponReply* reply)
         return false;
     if (read.m_result == 0)
     {
-        packet->GetWString(read.m_number, CouponNumberUnits + 1);
+        // At most 16 units kept: the field's last unit is its terminator, whatever the server sent.
+        packet->GetWString(read.m_number, CouponNumberUnits);
         read.m_productIndex = packet->GetInt();
         read.m_option = packet->GetByte();
         if (packet->HasReadError())

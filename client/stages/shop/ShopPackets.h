@@ -34,7 +34,8 @@ struct SellPriceReply
 
 // The i16 result that leads 7016, 8052, 7436, 7438, 8602 and 9151. False for an empty body.
 bool ReadShopResult(CReceivePacket* packet, int16_t* result);
-// 8504: the result, and on 0 the coupon number, product index and option.
+// 8504: the result, and on 0 the coupon number (its first 16 units, terminated within the field),
+// product index and option.
 bool ReadCouponReply(CReceivePacket* packet, CouponReply* reply);
 // 7431: the result, and on 0 the item's uid and price.
 bool ReadSellPriceReply(CReceivePacket* packet, SellPriceReply* reply);

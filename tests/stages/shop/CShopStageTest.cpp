@@ -9,8 +9,10 @@
 #include "client/net/GameProtocol.h"
 #include "client/popups/messenger/CGuiPopGiftItem.h"
 #include "client/popups/messenger/CGuiPopSendToList.h"
+#include "client/popups/shop/CGuiCtrlCartItem.h"
 #include "client/popups/shop/CGuiCtrlProductDetail.h"
 #include "client/popups/shop/CGuiCtrlShopItem.h"
+#include "client/popups/shop/CGuiPopCouponResult.h"
 #include "tests/stages/shop/ShopStageFixture.h"
 #include "tests/support/match/MatchEngine.h"
 
@@ -663,6 +665,24 @@ TEST_F(ShopStageTest, CouponAnswersOpenTheResultOrSayWhy)
     Deliver(reply);
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(&screen->GetCouponResultPopup(), screen->GetActivePopup());
+}
+
+// A server's number longer than the field: its first 16 units are shown, and the product and
+// option after it still read from their places.
+TEST_F(ShopStageTest, CouponResultKeepsSixteenUnitsOfALongerNumber)
+{
+    Enter();
+    CSendPacket reply(kCouponReply);
+    reply.AddShort(0);
+    reply.AddWString(L"ABCDEFGHIJKLMNOPQRST", 20);
+    reply.AddInt(301);
+    reply.AddByte(2);
+    Deliver(reply);
+    CGuiPopCouponResult& result = screen->GetCouponResultPopup();
+    ASSERT_EQ(&result, screen->GetActivePopup());
+    EXPECT_EQ(std::wstring(L"ABCDEFGHIJKLMNOP"), result.GetStatic(CGuiPopCouponResult::IdNumber)->GetText());
+    EXPECT_EQ(FindProduct(301), result.GetRow()->GetProduct());
+    EXPECT_EQ(2, FindProduct(301)->m_selectedOption);
 }
 
 TEST_F(ShopStageTest, TabsOfCharactersNotForSaleStayDisabled)
