@@ -26,7 +26,8 @@ public:
     void Destroy() override;
     void OnNotify(int code, void* object, int value) override;
 
-    // Null for an unknown type or a popup not built yet.
+    // The popup of that type, made and created in this stage on the first request only; null for
+    // an unknown type.
     CGuiDialogWindow* GetSharedPopup(int type);
     // False when the popup was never made. Traced as "popup <name> opened".
     bool OpenSharedPopup(int type);

@@ -3,8 +3,10 @@
 #include "client/Tennis/court/CSkyDome.h"
 #include "client/Tennis/court/GroundDrawing.h"
 #include "client/Tennis/referee/CReferee.h"
+#include "client/Tennis/screenfx/CScreenEffectMgr.h"
 #include "client/Tennis/shots/CTennisBall.h"
 #include "client/Tennis/tables/CDelayedCallQueue.h"
+#include "client/Tennis/tables/CShotInfoTable.h"
 #include "client/data/UserInfo.h"
 #include "client/input/CPlayerControlInput.h"
 #include "client/net/GameProtocol.h"
@@ -699,6 +701,25 @@ TEST_F(MatchManager, KeepsTheSlotOfAGlobalEffectThatFailedAndLoadsTheRest)
     EXPECT_TRUE(mgr->PlayEffect(2, 1.0f, &at, &at, nullptr));
     EXPECT_EQ(1u, bed.engine.Calls("PlayEffect Res/Effect/EftA/EF_Hit_C.eft").size());
     EXPECT_FALSE(mgr->PlayEffect(TennisGameMgr::kGlobalEffectCount, 1.0f, &at, &at, nullptr));
+}
+
+// A tree without the camera list: the load reports the failure, and the scripts read after the
+// list (the shot table, the screen effects) are there all the same.
+TEST_F(MatchManager, LoadsTheScriptsAfterACameraListThatFails)
+{
+    TempDirectory tree;
+    for (const char* file :
+         { "Res/Script/ETC/ShotInfo.set", "Res/Effect/Screen/ScreenEff0.set", "Res/Effect/Screen/ScreenEff1.set" })
+    {
+        const std::string bytes = TempDirectory::ReadFile(TennisFixturesPath("Sample") + "/" + file);
+        ASSERT_TRUE(!bytes.empty() && tree.WriteFile(file, bytes)) << file;
+    }
+    mgr->UnloadScripts();
+    ScopedCurrentDirectory cwd(tree.Path());
+    EXPECT_FALSE(mgr->LoadScripts());
+    EXPECT_GT(CShotInfoTable::GetInstance()->GetRowCount(), 0);
+    EXPECT_EQ(2, CScreenEffectMgr::GetInstance().GetEffectCount());
+    EXPECT_NE(nullptr, CScreenEffectMgr::GetInstance().GetEffect(1));
 }
 
 TEST_F(MatchManager, ReplacesTheLanguageFolderInTheGlobalEffects)

@@ -63,8 +63,9 @@ void SelectNamedVariant(IKepObject* model, int part, const char* name)
 
 void CTennisPlayer::AssembleCostume(const int32_t parts[12])
 {
-    // Another user's record and a running match must not stop on a box; the own character
-    // shows its first fault once.
+    // Kept to the own character outside a match, first fault only: the stage manager's box takes
+    // every message and refuses the next box while open, and other users' records or the
+    // tutorial's scripted players would open it where the user can act on nothing.
     const SceneKind scene = GetMatchStageHost()->GetCurrentScene();
     const bool inMatch = scene == SceneKind::Match || scene == SceneKind::Tutorial;
     bool boxAllowed = m_controlType == kLocal && !inMatch;

@@ -228,14 +228,12 @@ void CReferee::SendDamage(int playerId, int change, int sourceId, const wchar_t*
     CLogManager::GetInstance()->WriteLog(logLine);
 }
 
-void CReferee::DamageLosers(int losingTeam, int sourceId, bool local, const wchar_t* logLine)
+void CReferee::DamageLosers(int losingTeam, int sourceId, bool local, const wchar_t* logLine, bool partnersLose)
 {
     ILocalMatchScreen* screen = GetLocalMatchScreen();
-    const bool partners = g_clientContext.IsDoublesMatch() && IMatch::GetGuardianMode() == 2;
     for (int id = 0; id <= 12; ++id)
     {
-        // Ids 10 to 12 are the computer partners of doubles in guardian mode 2, reported online only.
-        if (id > 3 && (id < 10 || local || !partners))
+        if (id > 3 && (id < 10 || local || !partnersLose))
             continue;
         CTennisPlayer* player = m_match->FindPlayerById(id);
         if (player == nullptr || player->GetTeam() != losingTeam)
@@ -298,11 +296,14 @@ bool CReferee::JudgeFirstLanding(const D3DXVECTOR3& bounce, CTennisPlayer* hitte
     {
         if (GetLocalMatchScreen() == nullptr)
             return true;
-        DamageLosers(losingTeam, kNoScorer, true, nullptr);
+        DamageLosers(losingTeam, kNoScorer, true, nullptr, false);
         return false;
     }
     SendPoint(OtherTeam(hitter), kReasonOut, kNoScorer);
-    DamageLosers(losingTeam, kNoScorer, false, L"Send Out\n");
+    // An out reaches the computer partners only in doubles; a double bounce in guardian mode 2
+    // reaches them whatever the room's size.
+    const bool partnersLose = g_clientContext.IsDoublesMatch() && IMatch::GetGuardianMode() == 2;
+    DamageLosers(losingTeam, kNoScorer, false, L"Send Out\n", partnersLose);
     return false;
 }
 
@@ -312,11 +313,11 @@ bool CReferee::JudgeDoubleBounce(CTennisPlayer* hitter)
     if (IsLocalScreen())
     {
         if (GetLocalMatchScreen() != nullptr)
-            DamageLosers(losingTeam, hitter->GetId(), true, nullptr);
+            DamageLosers(losingTeam, hitter->GetId(), true, nullptr, false);
         return false;
     }
     SendPoint(hitter->GetTeam(), kReasonSecondBounce, hitter->GetId());
-    DamageLosers(losingTeam, hitter->GetId(), false, L"Send Point\n");
+    DamageLosers(losingTeam, hitter->GetId(), false, L"Send Point\n", IMatch::GetGuardianMode() == 2);
     return false;
 }
 

@@ -84,7 +84,8 @@ private:
     bool IsLocalScreen() const;
     void SendPoint(int team, int reason, int scorer);
     void SendDamage(int playerId, int change, int sourceId, const wchar_t* logLine);
-    void DamageLosers(int losingTeam, int sourceId, bool local, const wchar_t* logLine);
+    // partnersLose: ids 10 to 12 (the computer partners) are reported too, online only.
+    void DamageLosers(int losingTeam, int sourceId, bool local, const wchar_t* logLine, bool partnersLose);
     bool SendToServer(CSendPacket* packet);
 
     IMatch* m_match;

@@ -196,7 +196,8 @@ TEST_F(PlayerLooks, LendsEveryRacketWithoutASpecialTheFirstOnesOnTheTutorialCour
 }
 
 // An unknown item and one made for another slot: the own character out of a match shows the first
-// text once; another user's record and a match show none; the slot keeps its look either way.
+// text once; another user's record, a computer player (the tutorial's scripted team wears items the
+// tables may not hold) and a match show none; the slot keeps its look either way.
 TEST_F(PlayerLooks, ReportsAFaultyCostumeItemByPlace)
 {
     struct Case
@@ -209,6 +210,7 @@ TEST_F(PlayerLooks, ReportsAFaultyCostumeItemByPlace)
     const Case cases[] = {
         { "own record", 0, SceneKind::MainMenu, { L"1:Could not find parts item." } },
         { "other user", 1, SceneKind::MainMenu, {} },
+        { "computer player", 2, SceneKind::MainMenu, {} },
         { "in a match", 0, SceneKind::Match, {} },
         { "in the tutorial", 0, SceneKind::Tutorial, {} },
     };

@@ -247,6 +247,20 @@ TEST_F(Referee, ReportsGuardianPointsWithADamageRowPerLoser)
           { 0, 2, 10, 11, 12 },
           4,
           "the guardian's double bounce hurts the players' team" },
+        { 0,
+          2,
+          Ball(3, 2, 3, 4),
+          PointBytes(1, 4, 4),
+          { 0, 2, 10, 11, 12 },
+          4,
+          "a double bounce in guardian mode 2 reaches the computer partners in singles too" },
+        { 0,
+          1,
+          Ball(3, 2, 3, 4),
+          PointBytes(1, 4, 4),
+          { 0, 2 },
+          4,
+          "a double bounce in guardian mode 1 reaches ids 0 to 3 only" },
     };
     for (const Case& c : cases)
     {

@@ -199,6 +199,26 @@ TEST_F(ScreenEffects, KeepsOneSlotPerFileAndIgnoresEffectsItCannotPlay)
     EXPECT_EQ(1, effects.GetPlayingCount());
 }
 
+// Only the sample's second file in the tree: the first number stays empty, so the second effect
+// keeps the number the players start it by.
+TEST_F(ScreenEffects, AMissingFileLeavesItsNumberEmptyAndTheNextEffectKeepsItsOwn)
+{
+    const std::string second = "Res/Effect/Screen/ScreenEff1.set";
+    TempDirectory tree;
+    ASSERT_TRUE(tree.WriteFile(second, TempDirectory::ReadFile(TennisFixturesPath("Sample") + "/" + second)));
+    ScopedCurrentDirectory cwd(tree.Path());
+    ScopedDataKey key(SampleTreeKey().c_str());
+    effects.LoadAll();
+    ASSERT_EQ(2, effects.GetEffectCount());
+    EXPECT_EQ(nullptr, effects.GetEffect(0));
+    ASSERT_NE(nullptr, effects.GetEffect(1));
+    EXPECT_EQ(3u, effects.GetEffect(1)->m_frames.size()) << "the sample's second effect";
+    effects.Play(0);
+    EXPECT_EQ(0, effects.GetPlayingCount());
+    effects.Play(1);
+    EXPECT_EQ(1, effects.GetPlayingCount());
+}
+
 TEST_F(ScreenEffects, DrawsAFrameWhoseTextureIsPastTheListUntextured)
 {
     TennisFixtureTree tree;

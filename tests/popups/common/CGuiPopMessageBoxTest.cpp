@@ -4,6 +4,7 @@
 #include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/popups/common/PopupText.h"
 #include "engine/include/KepExports.h"
+#include "tests/support/handdown/MessageBoxRecorder.h"
 #include "tests/support/platform/DrawLog.h"
 #include "tests/support/screens/PopupTestBed.h"
 
@@ -146,6 +147,26 @@ TEST_F(MessageBoxTest, ASecondMessageWhileOneIsOpenIsRefusedAndTraced)
     EXPECT_EQ(2, box->GetMode());
     bed.Enter();
     EXPECT_EQ((std::vector<PopupNotification>{ { 41, &payload, 7 } }), bed.Notifications());
+}
+
+// Built in a tree without its layout: such a box could never be answered and would take every
+// message, so the text goes to the system box (unattended in tests) and nothing opens.
+TEST_F(MessageBoxTest, WithoutItsLayoutTheTextGoesToTheSystemBoxAndNothingOpens)
+{
+    TempDirectory empty;
+    CGuiPopMessageBox* bare = nullptr;
+    {
+        ScopedCurrentDirectory cwd(empty.Path());
+        bare = bed.Build<CGuiPopMessageBox>();
+    }
+    ASSERT_EQ(nullptr, bare->GetLayout());
+    MessageBoxRecorder systemBoxes;
+    EXPECT_EQ(0, bare->ShowMessage(L"Connection lost", CGuiPopMessageBox::ModeOk, &yes, nullptr));
+    EXPECT_FALSE(bare->IsOpen());
+    ASSERT_EQ(1u, systemBoxes.Boxes().size());
+    EXPECT_EQ(L"Connection lost", systemBoxes.Boxes()[0].text);
+    EXPECT_EQ(static_cast<UINT>(MB_OK), systemBoxes.Boxes()[0].type);
+    EXPECT_TRUE(bed.Notifications().empty());
 }
 
 TEST_F(MessageBoxTest, TheCountdownShowsFifteenThenFourteenPressesNoOnceAndStaysAtZero)
