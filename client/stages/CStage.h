@@ -26,7 +26,7 @@ public:
     void Destroy() override;
     void OnNotify(int code, void* object, int value) override;
 
-    // Null for an unknown type or a popup not built yet.
+    // Null for a type outside the shared popups.
     CGuiDialogWindow* GetSharedPopup(int type);
     // False when the popup was never made. Traced as "popup <name> opened".
     bool OpenSharedPopup(int type);
