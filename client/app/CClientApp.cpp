@@ -318,14 +318,7 @@ bool CClientApp::InitializeSteps()
     ShowLoadingScreen();
     MarkStartup("loading picture");
 
-    CSoundManager* sound = CSoundManager::GetInstance();
-    sound->Initialize(window, DSSCL_PRIORITY);
-    sound->SetPrimaryBufferFormat(2, 22050, 16);
-    if (!sound->LoadSoundFileList("Res/sound/soundlist.txt"))
-    {
-        CLogManager::GetInstance()->WriteLog(L"LoadSoundFileList Fail\n");
-        KepMessageBoxW(nullptr, L"Failed to load sound files.", L"Korvel", MB_OK);
-    }
+    StartSound(window);
     SetMatchSound(&g_matchSound);
     MarkStartup("sound list");
 
@@ -475,6 +468,22 @@ bool CClientApp::LoadTextureDirectories()
             g_engine->AddTexturePath(directory);
     }
     return true;
+}
+
+void CClientApp::StartSound(HWND window)
+{
+    CSoundManager* sound = CSoundManager::GetInstance();
+    // The sound layer cannot read the configuration or the context: both are handed to it here,
+    // before the list is read, since every list entry is looked for in the region folder first.
+    sound->SetBGMEnabled(g_clientConfig.m_enableBGM != 0);
+    sound->SetRegionFolder(g_clientContext.GetRegionFolder(false));
+    sound->Initialize(window, DSSCL_PRIORITY);
+    sound->SetPrimaryBufferFormat(2, 22050, 16);
+    if (!sound->LoadSoundFileList("Res/sound/soundlist.txt"))
+    {
+        CLogManager::GetInstance()->WriteLog(L"LoadSoundFileList Fail\n");
+        KepMessageBoxW(nullptr, L"Failed to load sound files.", L"Korvel", MB_OK);
+    }
 }
 
 void CClientApp::ReleaseLoadingPicture()

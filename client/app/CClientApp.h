@@ -32,6 +32,9 @@ public:
 
     bool CheckDirectories();
     bool LoadTextureDirectories();
+    // The sound device and the effect list, with the configuration's music switch and the
+    // region folder handed to the sound manager first; a list that fails only warns.
+    void StartSound(HWND window);
     // Loads the picture at its first showing and keeps it for the next: start-up shows it twice.
     void ShowLoadingScreen();
     void ReleaseLoadingPicture();

@@ -18,8 +18,8 @@ void HandDownStageManager(CStageManager* stages);
 void TakeBackStageManager();
 
 // The quest map's local mini-game server (FakeServer) answering the map mode's fishing and tree
-// managers; TakeBack stops it and leaves its answers to the stand-in. The quest map's screen, once
-// built, starts and stops the server itself on entering and leaving.
+// managers; TakeBack stops it and leaves its answers to the stand-in. The quest map's screen
+// starts and stops the server itself on entering and leaving.
 void HandDownMiniGameReceiver();
 void TakeBackMiniGameReceiver();
 

@@ -18,7 +18,7 @@ class IKepInput;
 typedef CStage* (*StageFactory)();
 
 // One stage number: the class made, and the one made instead when UseNewGUI is on (null: the
-// same class). A slot whose screen is not built yet holds null.
+// same class). A null slot (a test's table may leave one) makes no stage.
 struct StageTableRow
 {
     StageFactory m_classic;
@@ -74,7 +74,7 @@ public:
     bool Init(HWND window, int guiParameter, IKepEngine* engine, IKepInput* input);
     void Destroy() override;
 
-    // Refused with a trace for an index outside 0..18 or a slot not built yet.
+    // Refused with a trace for an index outside 0..18 or a slot without a stage.
     void ChangeStage(int index);
     void BackToPrevious();
     void SwitchTo(int index);

@@ -31,7 +31,7 @@ CStage* Make()
     return new Stage();
 }
 
-// Index = stage number; each screen fills its own slot as it is built.
+// Index = stage number.
 const StageTableRow g_builtInStages[CStageManager::StageCount] = {
     { Make<CDebugStage>, nullptr },                  // 0
     { Make<CLoginStage>, nullptr },                  // 1

@@ -1,16 +1,20 @@
 #include "client/app/CClientApp.h"
 
 #include "client/app/ClientWiring.h"
+#include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
 #include "client/config/ClientLinks.h"
+#include "client/sound/CSoundManager.h"
 #include "client/stages/CHouseVisit.h"
 #include "engine/include/IKepInput.h"
 #include "engine/include/IKepTextureHandle.h"
 #include "tests/support/engine/MockKepEngine.h"
+#include "tests/support/files/SoundFixtures.h"
 #include "tests/support/files/TempDirectory.h"
 #include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/handdown/ScopedHandDown.h"
 #include "tests/support/handdown/ShellContextFixture.h"
+#include "tests/support/platform/ScriptedDirectSound.h"
 #include "tests/support/platform/ScriptedInput.h"
 #include "tests/support/platform/TestWindow.h"
 
@@ -103,6 +107,53 @@ protected:
     }
 
     testing::NiceMock<MockKepEngine> m_engine;
+};
+
+// Start-up's sound step over a scripted device, in a folder of its own with Save/Config.ini
+// and Res/; the configuration and context are start-up's defaults. When it goes the sound
+// manager holds no list, music or device again and looks for its sounds as before.
+class ClientAppSound : public testing::Test
+{
+protected:
+    ClientAppSound() : m_current(m_folder.Path())
+    {
+        g_clientConfig = CClientConfig();
+        g_clientContext.Reset();
+        Sound()->SetDirectSoundCreate(ScriptedDirectSound::Create);
+    }
+    ~ClientAppSound() override
+    {
+        CSoundManager* sound = Sound();
+        sound->ReleaseAllSounds();
+        sound->SetBGMEnabled(true);
+        sound->SetRegionFolder(nullptr);
+        // A tune that cannot be opened lets the scripted track go and keeps none.
+        sound->PlayBGMFile("Res/sound/None.ogg", FALSE);
+        m_device.createAnswer = DSERR_NODRIVER;
+        sound->Initialize(nullptr, DSSCL_PRIORITY);
+        sound->SetDirectSoundCreate(nullptr);
+        g_clientContext.Reset();
+    }
+
+    static CSoundManager* Sound() { return CSoundManager::GetInstance(); }
+
+    // Save/Config.ini with these lines in its Default section, read as start-up reads it.
+    void Configure(const std::string& lines)
+    {
+        g_clientConfig = CClientConfig();
+        m_folder.WriteFile("Save/Config.ini", "[Default]\n" + lines);
+        ASSERT_EQ(1, g_clientConfig.Load("Save/Config.ini"));
+    }
+
+    static std::string Wave(int frames)
+    {
+        return SoundFixtures::WaveFile(1, 22050, 16, SoundFixtures::ToneSamples(1, 22050, frames));
+    }
+
+    TempDirectory m_folder;
+    ScopedCurrentDirectory m_current;
+    ScopedValue<CClientConfig> m_config{ g_clientConfig };
+    ScriptedDirectSound m_device;
 };
 
 POINT WindowTopLeft(HWND window)
@@ -378,4 +429,53 @@ TEST_F(ClientAppEngine, CaptionDragMovesTheWindowWithTheCursorUntilTheButtonIsRe
     EXPECT_EQ(50, topLeft.y);
 
     ClipCursorToWindow(nullptr);
+}
+
+TEST_F(ClientAppSound, TheConfigurationsMusicSwitchDecidesWhetherMusicPlays)
+{
+    m_folder.WriteFile("Res/sound/soundlist.txt", "ZOP_STUDIO\nVERSION 1\nCOUNT 0\n");
+    ASSERT_TRUE(SoundFixtures::WriteOggTone(m_folder.Join("Res/sound/BGM_LobbyGame.ogg"), 1, 22050, 0.2));
+    struct Case
+    {
+        const char* config;
+        bool plays;
+    };
+    // The kind is taken either way, as with the switch on.
+    const Case cases[] = {
+        { "EnableBGM = 1\n", true },
+        { "EnableBGM = 0\n", false },
+        { "SkipTitle = 1\n", true },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.config);
+        ASSERT_NO_FATAL_FAILURE(Configure(c.config));
+        g_clientApp.StartSound(nullptr);
+        ASSERT_TRUE(Sound()->IsListLoaded());
+        const size_t buffersBefore = m_device.requests.size();
+        EXPECT_EQ(S_OK, Sound()->PlayBGM(0, TRUE));
+        EXPECT_EQ(0, Sound()->GetBGMKind());
+        EXPECT_EQ(c.plays, m_device.requests.size() > buffersBefore);
+        Sound()->StopBGM();
+    }
+}
+
+TEST_F(ClientAppSound, ListedSoundsAreLookedForInTheRegionFolderFirst)
+{
+    // The sample's region folder is "_EU"; its sounds lie in Res/Sound/EU.
+    m_folder.WriteFile("Res/sound/soundlist.txt",
+                       "ZOP_STUDIO\nVERSION 1\nCOUNT 3\n0 both.wav\n1 regional.wav\n2 plain.wav\n");
+    m_folder.WriteFile("Res/Sound/EU/both.wav", Wave(300));
+    m_folder.WriteFile("Res/Sound/both.wav", Wave(100));
+    m_folder.WriteFile("Res/Sound/EU/regional.wav", Wave(50));
+    m_folder.WriteFile("Res/Sound/plain.wav", Wave(70));
+    ASSERT_NO_FATAL_FAILURE(Configure(""));
+    g_clientApp.StartSound(nullptr);
+    ASSERT_TRUE(Sound()->IsListLoaded());
+    ASSERT_EQ(3u, Sound()->GetSoundCount());
+    // 16-bit mono: two bytes a frame.
+    std::vector<DWORD> sizes;
+    for (const ScriptedDirectSound::BufferRequest& request : m_device.requests)
+        sizes.push_back(request.bytes);
+    EXPECT_EQ((std::vector<DWORD>{ 600, 100, 140 }), sizes);
 }

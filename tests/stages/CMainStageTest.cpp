@@ -65,22 +65,6 @@ protected:
 
     bool IsSecondLayout() const { return GetParam() != 0; }
 
-    // The game types asked for with 4209 since the given packet index.
-    std::vector<int> GameModesSince(size_t first) const
-    {
-        std::vector<int> modes;
-        const std::vector<PopupPacket>& packets = bed.Packets();
-        for (size_t i = first; i < packets.size(); ++i)
-        {
-            if (packets[i].command != 4209 || packets[i].body.size() != 4)
-                continue;
-            int32_t mode = 0;
-            std::memcpy(&mode, packets[i].body.data(), 4);
-            modes.push_back(mode);
-        }
-        return modes;
-    }
-
     int CountSent(int command) const
     {
         int count = 0;
@@ -237,7 +221,7 @@ TEST_P(MainMenuTest, CommandsGoWhereTheirSwitchesAndTheAccountAllow)
         const size_t sent = bed.Packets().size();
         Menu()->OnCommand(test.id);
         EXPECT_EQ(test.stageAfter, manager->GetCurrentIndex());
-        EXPECT_EQ(test.gameModes, GameModesSince(sent));
+        EXPECT_EQ(test.gameModes, GameModesSentSince(sent));
         EXPECT_EQ(test.box != nullptr ? Text(test.box) : L"", BoxText());
         if (test.box == nullptr)
             continue;
@@ -273,7 +257,7 @@ TEST_P(MainMenuTest, TutorialQuestionLeadsOnToTheLobbyOnNoAndToTheTutorialOnYes)
         manager->GetMessageBox().OnCommand(test.answer);
         EXPECT_FALSE(manager->IsMessageBoxOpen());
         EXPECT_EQ(test.stageAfter, manager->GetCurrentIndex()) << test.answer;
-        EXPECT_EQ(test.gameModes, GameModesSince(sent)) << test.answer;
+        EXPECT_EQ(test.gameModes, GameModesSentSince(sent)) << test.answer;
         EXPECT_EQ(test.selectedMode, g_clientContext.GetSelectedMode()) << test.answer;
     }
 }
@@ -290,11 +274,11 @@ TEST_P(MainMenuTest, ModeChoiceTwoIsPetMatchesOrTheOwnHouseWalk)
         EXPECT_EQ(3, manager->GetCurrentIndex());
         EXPECT_TRUE(CHouseVisit::GetInstance()->IsActive());
         EXPECT_TRUE(CHouseVisit::GetInstance()->IsOwnHouse());
-        EXPECT_TRUE(GameModesSince(sent).empty());
+        EXPECT_TRUE(GameModesSentSince(sent).empty());
         return;
     }
     EXPECT_EQ(5, manager->GetCurrentIndex());
-    EXPECT_EQ(std::vector<int>{ 2 }, GameModesSince(sent));
+    EXPECT_EQ(std::vector<int>{ 2 }, GameModesSentSince(sent));
     EXPECT_EQ(2, g_clientContext.GetSelectedMode());
     EXPECT_FALSE(CHouseVisit::GetInstance()->IsActive());
 }

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -137,6 +139,23 @@ protected:
     virtual const StageTableRow* StageTable() { return FakeStageTable(); }
 
     FakeStage* Stage(int index) { return static_cast<FakeStage*>(manager->GetStage(index)); }
+
+    // The game types told to the server (4209, the type as its one int) since the given packet
+    // index of the bed.
+    std::vector<int> GameModesSentSince(size_t first) const
+    {
+        std::vector<int> modes;
+        const std::vector<PopupPacket>& packets = bed.Packets();
+        for (size_t i = first; i < packets.size(); ++i)
+        {
+            if (packets[i].command != 4209 || packets[i].body.size() != 4)
+                continue;
+            int32_t mode = 0;
+            std::memcpy(&mode, packets[i].body.data(), 4);
+            modes.push_back(mode);
+        }
+        return modes;
+    }
 
     // Whether WM_CLOSE was posted to the manager's window.
     bool WasClosePosted()

@@ -338,7 +338,8 @@ int main(int argc, char** argv)
         Note(road);
     Shot(road, folder, "match");
     std::printf("walk: in the match\n");
-    if (!road.FinishMatch(240000) || !road.ReachMatchDetail())
+    // The detail counts its experience and gold up from 0: the picture shows the final figures.
+    if (!road.FinishMatch(240000) || !road.ReachMatchDetail() || !road.WaitForMatchDetailCounted(15000))
         return Fail(road, folder, "playing the match to its result");
     Shot(road, folder, "result");
     std::printf("walk: the match's result\n");

@@ -71,16 +71,14 @@ bool CGuiCtrlMaterialObtion::OnInit()
 
 void CGuiCtrlMaterialObtion::SetItem(int category, int itemIndex)
 {
+    // An item in no table still shows the notice; only its picture and name need the record.
     const ItemBase* record = FindRecord(category, itemIndex);
     if (record == nullptr)
-    {
-        KepTraceA("Obtained item %d of category %d is in no table; no notice.\n", itemIndex, category);
-        Show(false);
-        return;
-    }
-    if (m_image != nullptr)
+        KepTraceA("Obtained item %d of category %d is in no table; the notice keeps its picture and name.\n", itemIndex,
+                  category);
+    if (record != nullptr && m_image != nullptr)
         m_image->SetElementImage(record->m_icon.c_str(), 0);
-    if (m_info != nullptr)
+    if (record != nullptr && m_info != nullptr)
         m_info->SetText(record->m_name.c_str());
     IKepEngine* engine = GetDisplayEngine();
     m_timer = engine != nullptr ? engine->GetFrameTime() * 0.001f : 0.0f;

@@ -23,7 +23,7 @@ public:
     void OnCommand(int id) override;
 
     void SetQuest(const QuestListRecord* quest) { m_quest = quest; }
-    // The list's source, for the gate check; null goes back to the stand-in of what is not built yet.
+    // The list's source, for the gate check; null goes back to the one client/app hands down.
     void SetSource(IQuestListSource* source);
     const QuestListRecord* GetQuest() const { return m_quest; }
     void Redraw();

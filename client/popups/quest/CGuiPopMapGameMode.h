@@ -34,8 +34,8 @@ public:
     void OnCommand(int id) override;
 
     bool SetMapStage(int mapLocation);
-    // The owner's locations, challenges, log and match setup; null goes back to the stand-ins
-    // of what is not built yet.
+    // The owner's locations, challenges, log and match setup; null goes back to the map quests
+    // client/app hands down, with no selected location (MapQuestsModeSource).
     void SetSource(IMapModeSource* source);
 
     int GetLocationType() const { return m_locationType; }

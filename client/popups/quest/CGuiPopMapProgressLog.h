@@ -26,7 +26,7 @@ public:
     void Refresh() override;
     void OnCommand(int id) override;
 
-    // The owner's challenge logs; null goes back to the stand-ins of what is not built yet.
+    // The owner's challenge logs; null goes back to the map quests client/app hands down.
     void SetSource(IMapModeSource* source);
 
     int GetShownLog() const { return m_shownLog; }

@@ -30,8 +30,8 @@ public:
     void OnCommand(int id) override;
 
     void SetCharacter(const CCharInfo* character) { m_character = character; }
-    // The owner's quests and gate, for the list and its rows; null goes back to the stand-ins of
-    // what is not built yet.
+    // The owner's quests and gate, for the list and its rows; null goes back to the quest list
+    // client/app hands down.
     void SetSource(IQuestListSource* source);
     int GetPage() const { return m_page; }
     int GetPageCount() const { return m_pageCount; }

@@ -8,6 +8,7 @@
 #include "client/data/CMessenger.h"
 #include "client/data/CRoomUserList.h"
 #include "client/data/ChatMacros.h"
+#include "client/data/ContextPackets.h"
 #include "client/data/UserInfo.h"
 #include "client/gui/widgets/controls/KepGuiButton.h"
 #include "client/gui/widgets/controls/KepGuiControl.h"
@@ -269,7 +270,7 @@ void CRoomGameStageBase::OnClose()
 
 void CRoomGameStageBase::ApplyRoomSettings()
 {
-    g_clientContext.SetGameMode(m_room.m_mode);
+    ChooseGameMode(m_room.m_mode);
     g_clientContext.SetMatchType(m_room.m_settings[0]);
     g_clientContext.SetMatchRule(m_room.m_settings[1]);
     g_clientContext.SetPlayerCount(m_room.m_settings[2]);

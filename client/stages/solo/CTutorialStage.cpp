@@ -7,6 +7,7 @@
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
 #include "client/data/CMatchSetup.h"
+#include "client/data/ContextPackets.h"
 #include "client/data/UserInfo.h"
 #include "client/gui/widgets/controls/KepGuiControl.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
@@ -231,7 +232,7 @@ void CTutorialStage::HideLessonText()
 
 bool CTutorialStage::OnOpen()
 {
-    g_clientContext.SetGameMode(GameTypeTutorial);
+    ChooseGameMode(GameTypeTutorial);
     if (!CGameStage::OnOpen())
         return false;
     CInGameTutorial* guide = CInGameTutorial::GetInstance();

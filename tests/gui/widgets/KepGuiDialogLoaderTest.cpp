@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -56,6 +59,30 @@ protected:
     }
 
     std::unique_ptr<IKepTextTable> texts;
+};
+
+// One text, "GUI_LONG": 1,500 units, more than a control's 1,023 (digits, so a cut shows where).
+class LongTextTable : public IKepTextTable
+{
+public:
+    LongTextTable()
+    {
+        for (int unit = 0; unit < 1500; ++unit)
+            m_text.push_back(wchar_t(L'0' + unit % 10));
+    }
+
+    bool LoadFromStreams(IKepStream*, IKepStream*) override { return false; }
+    bool LoadFromXml(const char*, const char*) override { return false; }
+    int GetCount() override { return 1; }
+    const wchar_t* GetText(const char* label) override
+    {
+        return std::strcmp(label, "GUI_LONG") == 0 ? m_text.c_str() : nullptr;
+    }
+    const wchar_t* GetTextAt(int index) override { return index == 0 ? m_text.c_str() : nullptr; }
+    int GetIndex(const char* label) override { return GetText(label) != nullptr ? 0 : -1; }
+    const char* GetLabelAt(int index) override { return index == 0 ? "GUI_LONG" : nullptr; }
+
+    std::wstring m_text;
 };
 
 }
@@ -139,6 +166,33 @@ TEST_F(GuiDialogLoader, LooksTextsUpAndReadsAControlsStageAndRowOffsets)
     EXPECT_EQ(-3, tipped->GetElement(0)->State(KEPGUI_STATE_PRESSED).m_yOffset);
     tipped->SetStage(0);
     EXPECT_EQ(0, tipped->GetElement(0)->State(KEPGUI_STATE_PRESSED).m_xOffset) << "only the State's own row moves";
+}
+
+TEST_F(GuiDialogLoader, ReadsNamesInAnyCaseAndCutsTextsToWhatAControlKeeps)
+{
+    LongTextTable longTexts;
+    dialog->SetTextTable(&longTexts);
+    ASSERT_TRUE(dialog->LoadFromFile("Res/Script/Gui/Gui_AnyCase.xml", "set"));
+    EXPECT_TRUE(m_reports.Reports().empty());
+    EXPECT_EQ(std::vector<std::string>({ "Inherited", "Over", "Dropped", "Long" }), Names())
+        << "\"dEFAULTRow\" is a default template";
+
+    KepGuiControl* inherited = Control("Inherited");
+    ASSERT_NE(nullptr, inherited->AsButton()) << "the template's Type \"bUTTON\"";
+    EXPECT_EQ((RECT{ 10, 20, 90, 40 }), *inherited->GetBoundingRect());
+    EXPECT_EQ((RECT{ 0, 32, 16, 48 }), inherited->GetElement(0)->State(KEPGUI_STATE_NORMAL).m_source);
+
+    const KepGuiElement* over = Control("Over")->GetElement(0);
+    EXPECT_EQ((RECT{ 0, 0, 32, 32 }), over->State(KEPGUI_STATE_OVER).m_source) << "State \"oVER\"";
+    EXPECT_EQ((RECT{ 0, 32, 16, 48 }), over->State(KEPGUI_STATE_NORMAL).m_source) << "not a name for all states";
+    EXPECT_EQ((RECT{ 32, 16, 48, 32 }), Control("Dropped")->GetElement(0)->State(KEPGUI_STATE_NORMAL).m_source)
+        << "\"nUlL\" drops the template's image, the built-in look stays";
+
+    KepGuiControl* longLabel = Control("Long");
+    ASSERT_NE(nullptr, longLabel->AsStatic()) << "Type \"sTATIC\"";
+    const std::wstring kept = longTexts.m_text.substr(0, 1023);
+    EXPECT_EQ(kept, longLabel->AsStatic()->GetText());
+    EXPECT_EQ(kept, longLabel->GetTooltip());
 }
 
 TEST_F(GuiDialogLoader, ABrokenLayoutIsReportedAndFails)

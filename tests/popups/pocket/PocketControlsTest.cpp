@@ -269,8 +269,9 @@ TEST_F(ObtainedNoticeTest, TheGuisSecondsCountOnlyAThousandth)
     EXPECT_TRUE(Shown(notice.get()));
 }
 
-TEST_F(ObtainedNoticeTest, AnUnknownCategoryOrItemKeepsTheNoticeHidden)
+TEST_F(ObtainedNoticeTest, AnUnknownCategoryOrItemShowsTheNoticeWithThePictureAndNameItHad)
 {
+    ON_CALL(engine, GetFrameTime()).WillByDefault(Return(20.0f));
     struct Case
     {
         int category;
@@ -281,11 +282,20 @@ TEST_F(ObtainedNoticeTest, AnUnknownCategoryOrItemKeepsTheNoticeHidden)
                            { ItemCategoryRecipe, 11001 } };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << c.category << "/" << c.itemIndex);
         std::unique_ptr<CGuiCtrlMaterialObtion> notice = Loaded<CGuiCtrlMaterialObtion>();
-        notice->SetItem(ItemCategoryQuick, 4001);
-        ASSERT_TRUE(Shown(notice.get()));
         notice->SetItem(c.category, c.itemIndex);
-        EXPECT_FALSE(Shown(notice.get())) << c.category << "/" << c.itemIndex;
+        EXPECT_TRUE(Shown(notice.get())) << "a fresh notice";
+        EXPECT_EQ(L"", TextOf(notice->GetChild(CGuiCtrlMaterialObtion::IdInfo)));
+
+        notice->SetItem(ItemCategoryMaterial, 9003);
+        for (int frame = 0; frame < 20; ++frame)
+            notice->Update(100.0f);
+        notice->SetItem(c.category, c.itemIndex);
+        EXPECT_TRUE(Shown(notice.get()));
+        EXPECT_FLOAT_EQ(0.02f, notice->GetTimer()) << "restarted";
+        EXPECT_EQ(L"Iron Ore", TextOf(notice->GetChild(CGuiCtrlMaterialObtion::IdInfo)));
+        EXPECT_TRUE(ShowsIcon(notice->GetChild(CGuiCtrlMaterialObtion::IdImage), "Icon_Etc_21"));
     }
 }
 }

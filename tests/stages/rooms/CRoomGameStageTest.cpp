@@ -397,6 +397,24 @@ TYPED_TEST(GameRoomTest, OnlyTheSecondLayoutTakesAMatchTypeChange)
     EXPECT_EQ(this->kSecond, this->room->GetControl(CRoomGameStageBase::IdGuardianMapImage)->IsActive());
 }
 
+TYPED_TEST(GameRoomTest, TheRoomsSettingsTellTheServerItsGameType)
+{
+    // The room's information (6010) in both layouts and the second layout's match type change
+    // (6323) set the game type, and so report it (4209).
+    for (int gameType : { 0, 1, 2 })
+    {
+        SCOPED_TRACE(gameType);
+        this->Enter();
+        const size_t first = this->bed.Packets().size();
+        this->DeliverRoom(gameType, 0, 4);
+        this->DeliverBytes(6323, { 1 });
+        const std::vector<int> expected =
+            this->kSecond ? std::vector<int>{ gameType, gameType } : std::vector<int>{ gameType };
+        EXPECT_EQ(expected, this->GameModesSentSince(first));
+        EXPECT_EQ(gameType, g_clientContext.GetGameMode());
+    }
+}
+
 TYPED_TEST(GameRoomTest, TheRoomClosingShowsWhyAndGoesToTheLobby)
 {
     this->EnterAsMaster({ { 1, L"Ann" } });

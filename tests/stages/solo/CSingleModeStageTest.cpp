@@ -1,6 +1,6 @@
 // The single mode's location menu over the popup test bed (its requests recorded by the bed's main
 // session): the layout and its popups, the quest-log request only while the log is stale, the
-// unlock rule over its table of cases, the location buttons with the map quests not built, the
+// unlock rule over its table of cases, the location buttons with no map quests loaded, the
 // way to the tutorial, back and to the challenge log, the quest log's answer, and the sample's
 // locations with the chosen location's popup coming back.
 

@@ -106,6 +106,13 @@ TEST_F(TutorialStageTest, LoadsItsLayoutOverTheMatchScreensAndBindsEveryControl)
     EXPECT_NE(nullptr, Tutorial()->GetResultRank());
 }
 
+TEST_F(TutorialStageTest, OpeningTellsTheServerTheTutorialsGameType)
+{
+    const size_t first = bed.Packets().size();
+    Open(0);
+    EXPECT_EQ(std::vector<int>{ 5 }, GameModesSentSince(first));
+}
+
 TEST_F(TutorialStageTest, HoldsTheMatchTestPanelBuiltUnderItAndClosed)
 {
     CGuiPopDebugStats& panel = Tutorial()->GetDebugStats();

@@ -35,7 +35,7 @@ struct LocalOpponent
     int level = kLowestLevel;
 };
 
-// "--opponent KIND": false and why in *error for a kind not built.
+// "--opponent KIND": false and why in *error for an unknown kind.
 inline bool ParseLocalOpponentKind(const std::string& kind, LocalOpponent* opponent, std::string* error)
 {
     if (kind == "script")

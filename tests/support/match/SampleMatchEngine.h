@@ -21,7 +21,7 @@ const D3DXVECTOR3 kMatchViewerAt(0.0f, 0.0f, 10.0f);
 const D3DXVECTOR3 kMatchViewerUp(0.0f, 1.0f, 0.0f);
 
 // The viewer's fixed view: from behind the near baseline and above it, looking over the net at
-// the far court (until the match camera is built).
+// the far court (the viewers' own, not the match camera's).
 inline void GetMatchViewerView(TennisGameMgr* match, D3DXMATRIX* view, D3DXMATRIX* projection)
 {
     const float fogFar = match->GetStage().GetInfo().m_fogFar;

@@ -193,7 +193,7 @@ const int kTalkOkX = 757, kTalkOkY = 466;
 const int kRoomChatX = 300, kRoomChatY = 696, kRoomChatNewGuiX = 198, kRoomChatNewGuiY = 702;
 const int kBubbleAnchors[4][2] = { { 260, 264 }, { 664, 264 }, { 60, 235 }, { 864, 235 } };
 const int kBubbleAnchorsNewGui[4][2] = { { 215, 220 }, { 410, 220 }, { 20, 220 }, { 605, 220 } };
-// The game rooms' cards from the left (Gui_RoomGame.xml, Gui_RoomGame_2.xml; 150 x 240): a spot
+// The game rooms' cards from the left (Gui_RoomGame.xml, Gui_RoomGame_2.xml; 150 x 264): a spot
 // of an occupied card's character panel (GuiCtrl_CharCard.xml, the theme's panel inside) and the
 // ready mark's label (GuiCtrl_RoomCharCard.xml) on the room's backdrop.
 const int kCardLefts[4] = { 40, 240, 640, 840 }, kCardTop = 330;
@@ -2440,6 +2440,14 @@ bool ClientRoad::ReachMatchDetail()
         return Fail("the ranking did not give way to the result's detail: awaited the line \"match result screen 2\"");
     return WaitForSpot({ kMatchDetailX, kMatchDetailY, kMatchDetailPanel, kLayoutTolerance }, "the result's detail",
                        kPanelWait);
+}
+
+bool ClientRoad::WaitForMatchDetailCounted(DWORD timeoutMs)
+{
+    if (WaitForLineSince("match result detail counted", m_matchFrom, timeoutMs))
+        return true;
+    return Fail("the result's detail did not reach its final figures: awaited the line \"match result detail "
+                "counted\"");
 }
 
 bool ClientRoad::ReturnFromMatch(DWORD timeoutMs)

@@ -244,6 +244,9 @@ public:
     bool ShowsMatchDetail();
     // The ranking giving way to the detail (its four seconds), until the detail shows.
     bool ReachMatchDetail();
+    // The detail's count-up at its final figures (the line it traces a frame after the last
+    // change), bounded by timeoutMs.
+    bool WaitForMatchDetailCounted(DWORD timeoutMs);
     // The server's way back (6016), until the switch to the game room and its backdrop.
     bool ReturnFromMatch(DWORD timeoutMs);
     // btJoin of the lobby's row (0-5) of a chat room, until the chat room shows over its scene.
