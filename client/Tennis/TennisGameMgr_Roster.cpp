@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 
 namespace
@@ -351,6 +352,21 @@ bool TennisGameMgr::GetLocalPlayerInfo(int32_t* id, CCharInfo* out) const
         *id = local->GetId();
     if (out != nullptr)
         out->CopyFrom(local->GetCharInfo());
+    return true;
+}
+
+bool TennisGameMgr::GetLocalPlayerBonus(int32_t* hpBonus, uint8_t* bonus) const
+{
+    const CTennisPlayer* local = GetLocalPlayer();
+    if (local == nullptr)
+        return false;
+    if (hpBonus != nullptr)
+        *hpBonus = local->GetHitPointBonus();
+    if (bonus != nullptr)
+    {
+        const uint32_t stats = local->GetStatBonus();
+        std::memcpy(bonus, &stats, sizeof(stats));
+    }
     return true;
 }
 

@@ -12,7 +12,6 @@
 #include "client/stages/CStageManager.h"
 
 #include <cstdlib>
-#include <cstring>
 
 namespace
 {
@@ -261,17 +260,10 @@ bool CMatchPlayerLookups::AddPetPlayer(const CPetInfo* pet, int id)
     return match != nullptr && match->AddPetPlayer(pet, id);
 }
 
-bool CMatchPlayerLookups::GetLocalPlayerInfo(int32_t* value, uint8_t* bonus)
+bool CMatchPlayerLookups::GetLocalPlayerBonus(int32_t* hpBonus, uint8_t* bonus)
 {
     TennisGameMgr* match = m_live->GetMatch();
-    if (match == nullptr || match->GetLocalPlayer() == nullptr)
-        return false;
-    // The stand-in players carry no item bonuses yet: no hit points, no stats.
-    if (value != nullptr)
-        *value = 0;
-    if (bonus != nullptr)
-        std::memset(bonus, 0, 4);
-    return true;
+    return match != nullptr && match->GetLocalPlayerBonus(hpBonus, bonus);
 }
 
 int CMatchPlayerLookups::GetPlayerCount()
