@@ -8,6 +8,7 @@
 #include "client/Tennis/tutorial/ILessonTextScreen.h"
 #include "client/config/IMatchScripts.h"
 #include "client/config/IMatchSetupFlags.h"
+#include "client/data/IMatchRoster.h"
 #include "client/data/items/ILocalPlayerLook.h"
 #include "client/popups/character/ICharacterViewPlayer.h"
 #include "client/popups/character/IMatchStatsSource.h"
@@ -162,6 +163,18 @@ private:
     const ILiveMatch* m_live;
 };
 
+// The match's players as a new character list drops them, while a match manager exists.
+class CMatchRosterLink : public IMatchRoster
+{
+public:
+    explicit CMatchRosterLink(const ILiveMatch* live) : m_live(live) {}
+
+    void RemoveAllPlayers() override;
+
+private:
+    const ILiveMatch* m_live;
+};
+
 // The lookups of the result controls, under their own names (the character view has the same).
 class CMatchResultLookup : public IMatchResultPlayers
 {
@@ -207,7 +220,7 @@ private:
 };
 
 // Hands the stage manager the live match, the match its stage manager, maps and devices, the local-match and tutorial screens, the
-// context its hit-script reload, and the popups their match players; TakeBackMatchLinks gives them
-// all back.
+// context its hit-script reload, the popups their match players and the account the roster a new
+// character list empties; TakeBackMatchLinks gives them all back.
 void HandDownMatchLinks(CStageManager* stages);
 void TakeBackMatchLinks();
