@@ -183,7 +183,9 @@ void TennisGameMgr::SetupTeamNames()
     if (local == nullptr)
         return;
     local->SetTeam(1);
-    local->ApplyCharInfo(*character);
+    local->SetName(character->m_name);
+    // The record is kept, not only its look: the plate shows the user's own level and grade.
+    local->SetCharInfo(*character);
 }
 
 void TennisGameMgr::AddGuardianPartners()
