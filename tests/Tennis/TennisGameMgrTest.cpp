@@ -1068,6 +1068,51 @@ TEST_F(MatchManager, DrawsShadowCastersOnlyWithoutBlobShadows)
     EXPECT_EQ(3u, bed.engine.Calls("Res/Char/Char00/Char00.Dat.RenderUntextured").size());
 }
 
+// The shell's scene switch off: the players are neither updated (their models not drawn) nor drawn
+// as shadows, the ball is not drawn and the engine's effects stand still, while the court is drawn
+// as ever. Frames after the first, whose 300 ms would show in every entry.
+TEST_F(MatchManager, LeavesPlayersBallShadowsAndEffectsOutWithTheSceneSwitchOff)
+{
+    struct Case
+    {
+        bool scene;
+        size_t modelUpdates; // the character mesh's decoration, then each player
+        size_t ballDraws;    // the decoration of the ball's mesh, then the ball in the air
+        size_t blobShadows;  // the ball, the players and the shadowed decoration
+        size_t effectUpdates;
+        size_t shadowCasters; // the decoration, then each player
+        size_t courtDraws;
+    };
+    const Case cases[] = {
+        { true, 3, 2, 4, 1, 3, 1 },
+        { false, 1, 1, 0, 0, 1, 1 },
+    };
+    const auto count = [this](const std::string& entry)
+    { return static_cast<size_t>(std::count(bed.engine.log.begin(), bed.engine.log.end(), entry)); };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.scene ? "scene shown" : "scene switched off");
+        MakeRoom(6, 0);
+        AddCourtPlayers();
+        ASSERT_TRUE(mgr->BeginMatch());
+        mgr->Update(16);
+        mgr->SetSceneShown(c.scene);
+        mgr->GetBall(0)->SetPosition(D3DXVECTOR3(0, 10, 0));
+        bed.engine.log.clear();
+        mgr->Update(16);
+        EXPECT_EQ(c.modelUpdates, count("Res/Char/Char00/Char00.Dat.Update 0.016"));
+        EXPECT_EQ(c.modelUpdates, count("Res/Char/Char00/Char00.Dat.Render"));
+        EXPECT_EQ(c.ballDraws, count("Res/Object/Ball/Item_Ball01.dat.Render"));
+        EXPECT_EQ(c.blobShadows, count("DrawPrimitiveUP 4 2 36"));
+        EXPECT_EQ(c.effectUpdates, count("UpdateAndRenderEffects"));
+        EXPECT_EQ(c.courtDraws, count("Res/Stage/MatchCourt/MatchCourt.Dat.Render"));
+        mgr->SetBlobShadows(false);
+        bed.engine.log.clear();
+        mgr->DrawShadowCasters();
+        EXPECT_EQ(c.shadowCasters, count("Res/Char/Char00/Char00.Dat.RenderUntextured"));
+    }
+}
+
 TEST_F(MatchManager, LaysAGroundMarkerAsAWhiteQuadOverTheShadowTextureWhereItIsAsked)
 {
     AddCourtPlayers();
