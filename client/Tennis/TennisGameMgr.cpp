@@ -418,6 +418,8 @@ void TennisGameMgr::UpdateCamera(float elapsedMs)
                 CFrustum::GetInstance()->Build(&view, &projection);
             }
         }
+        else
+            m_camera->MarkModeChanged();
     }
     FollowCamera(elapsedMs);
 }

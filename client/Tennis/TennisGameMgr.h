@@ -109,7 +109,12 @@ public:
     int FindPlayerIndexByName(const wchar_t* name) const override;
     CTennisPlayer* GetLocalPlayer() const override;
     CTennisPlayer* GetPetPlayer() const;
+    // The local player's id and character record, as the match asks; false without one.
     bool GetLocalPlayerInfo(int32_t* id, CCharInfo* out) const;
+    // What the screens show beside a character's own numbers: the hit-point bonus and the four
+    // bonus stat bytes (STR, STA, DEX, WIL) of the local player's worn parts; false, outputs
+    // untouched, without a local player.
+    bool GetLocalPlayerBonus(int32_t* hpBonus, uint8_t* bonus) const;
     CTennisPlayer* FindServer() const override;
     CTennisPlayer* FindReceiver() const override;
     CTennisPlayer* GetLastHitter() const override;
@@ -247,9 +252,13 @@ public:
     void SetPaused(bool paused) { m_paused = paused; }
     void SetBlobShadows(bool blobShadows) { m_blobShadows = blobShadows; }
     bool UsesBlobShadows() const { return m_blobShadows; }
-    // The shell's display switches (on unless a debug key turned them off).
+    // The shell's display switches, given by the stage manager each frame (on unless a debug key
+    // turned them off): without the interface no HUD; without the scene no players, balls,
+    // shadows or effects.
     void SetInterfaceShown(bool shown) { m_interfaceShown = shown; }
     void SetSceneShown(bool shown) { m_sceneShown = shown; }
+    bool IsInterfaceShown() const { return m_interfaceShown; }
+    bool IsSceneShown() const { return m_sceneShown; }
     bool IsHudEnabled() const { return m_hudEnabled; }
     bool IsReadySent() const { return m_readySent; }
     bool IsFirstFrame() const { return m_firstFrame; }

@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 
 namespace
@@ -182,7 +183,9 @@ void TennisGameMgr::SetupTeamNames()
     if (local == nullptr)
         return;
     local->SetTeam(1);
-    local->ApplyCharInfo(*character);
+    local->SetName(character->m_name);
+    // The record is kept, not only its look: the plate shows the user's own level and grade.
+    local->SetCharInfo(*character);
 }
 
 void TennisGameMgr::AddGuardianPartners()
@@ -351,6 +354,21 @@ bool TennisGameMgr::GetLocalPlayerInfo(int32_t* id, CCharInfo* out) const
         *id = local->GetId();
     if (out != nullptr)
         out->CopyFrom(local->GetCharInfo());
+    return true;
+}
+
+bool TennisGameMgr::GetLocalPlayerBonus(int32_t* hpBonus, uint8_t* bonus) const
+{
+    const CTennisPlayer* local = GetLocalPlayer();
+    if (local == nullptr)
+        return false;
+    if (hpBonus != nullptr)
+        *hpBonus = local->GetHitPointBonus();
+    if (bonus != nullptr)
+    {
+        const uint32_t stats = local->GetStatBonus();
+        std::memcpy(bonus, &stats, sizeof(stats));
+    }
     return true;
 }
 

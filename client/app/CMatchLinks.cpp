@@ -7,12 +7,12 @@
 #include "client/Tennis/players/CTennisPlayer.h"
 #include "client/app/CClientApp.h"
 #include "client/data/CMatchSetup.h"
+#include "client/data/UserInfo.h"
 #include "client/data/items/CInventory.h"
 #include "client/stages/CStage.h"
 #include "client/stages/CStageManager.h"
 
 #include <cstdlib>
-#include <cstring>
 
 namespace
 {
@@ -29,6 +29,7 @@ MapCharacterViews g_mapViews(MapMgr::GetInstance());
 CMatchPlayerLookups g_lookups(&g_liveMatch, &g_mapViews);
 CMatchResultLookup g_resultLookup(&g_lookups);
 CMatchLocalLook g_localLook(&g_liveMatch);
+CMatchRosterLink g_roster(&g_liveMatch);
 }
 
 TennisGameMgr* CLiveMatchLink::GetMatch() const
@@ -42,6 +43,13 @@ void CMatchLocalLook::ApplyLook(const CCharInfo& character)
     CTennisPlayer* local = match != nullptr ? match->GetLocalPlayer() : nullptr;
     if (local != nullptr)
         local->ApplyCharInfo(character);
+}
+
+void CMatchRosterLink::RemoveAllPlayers()
+{
+    TennisGameMgr* match = m_live->GetMatch();
+    if (match != nullptr)
+        match->RemoveAllPlayers();
 }
 
 void CMatchStageHostLink::OnNotify(int code, void* object, int value)
@@ -261,17 +269,10 @@ bool CMatchPlayerLookups::AddPetPlayer(const CPetInfo* pet, int id)
     return match != nullptr && match->AddPetPlayer(pet, id);
 }
 
-bool CMatchPlayerLookups::GetLocalPlayerInfo(int32_t* value, uint8_t* bonus)
+bool CMatchPlayerLookups::GetLocalPlayerBonus(int32_t* hpBonus, uint8_t* bonus)
 {
     TennisGameMgr* match = m_live->GetMatch();
-    if (match == nullptr || match->GetLocalPlayer() == nullptr)
-        return false;
-    // The stand-in players carry no item bonuses yet: no hit points, no stats.
-    if (value != nullptr)
-        *value = 0;
-    if (bonus != nullptr)
-        std::memset(bonus, 0, 4);
-    return true;
+    return match != nullptr && match->GetLocalPlayerBonus(hpBonus, bonus);
 }
 
 int CMatchPlayerLookups::GetPlayerCount()
@@ -358,12 +359,14 @@ void HandDownMatchLinks(CStageManager* stages)
     SetMatchStatsSource(&g_lookups);
     SetMatchResultPlayers(&g_resultLookup);
     CInventory::GetInstance()->SetLocalPlayerLook(&g_localLook);
+    g_userInfo.SetMatchRoster(&g_roster);
     SetLocalMatchScreen(g_localMatchScreen);
     SetLessonTextScreen(g_lessonText);
 }
 
 void TakeBackMatchLinks()
 {
+    g_userInfo.SetMatchRoster(nullptr);
     CInventory::GetInstance()->SetLocalPlayerLook(nullptr);
     SetLessonTextScreen(nullptr);
     SetLocalMatchScreen(nullptr);

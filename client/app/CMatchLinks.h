@@ -8,6 +8,7 @@
 #include "client/Tennis/tutorial/ILessonTextScreen.h"
 #include "client/config/IMatchScripts.h"
 #include "client/config/IMatchSetupFlags.h"
+#include "client/data/IMatchRoster.h"
 #include "client/data/items/ILocalPlayerLook.h"
 #include "client/popups/character/ICharacterViewPlayer.h"
 #include "client/popups/character/IMatchStatsSource.h"
@@ -135,7 +136,7 @@ public:
     int32_t GetPartsEffectSum() override { return m_mapViews->GetPartsEffectSum(); }
     uint32_t GetPartsEffectBytes() override { return m_mapViews->GetPartsEffectBytes(); }
 
-    bool GetLocalPlayerInfo(int32_t* value, uint8_t* bonus) override;
+    bool GetLocalPlayerBonus(int32_t* hpBonus, uint8_t* bonus) override;
     int GetPlayerCount() override;
     IMatchStatsPlayer* GetPlayer(int index) override;
 
@@ -157,6 +158,18 @@ public:
     explicit CMatchLocalLook(const ILiveMatch* live) : m_live(live) {}
 
     void ApplyLook(const CCharInfo& character) override;
+
+private:
+    const ILiveMatch* m_live;
+};
+
+// The match's players as a new character list drops them, while a match manager exists.
+class CMatchRosterLink : public IMatchRoster
+{
+public:
+    explicit CMatchRosterLink(const ILiveMatch* live) : m_live(live) {}
+
+    void RemoveAllPlayers() override;
 
 private:
     const ILiveMatch* m_live;
@@ -207,7 +220,7 @@ private:
 };
 
 // Hands the stage manager the live match, the match its stage manager, maps and devices, the local-match and tutorial screens, the
-// context its hit-script reload, and the popups their match players; TakeBackMatchLinks gives them
-// all back.
+// context its hit-script reload, the popups their match players and the account the roster a new
+// character list empties; TakeBackMatchLinks gives them all back.
 void HandDownMatchLinks(CStageManager* stages);
 void TakeBackMatchLinks();

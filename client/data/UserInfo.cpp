@@ -4,6 +4,7 @@
 #include "client/config/ClientLinks.h"
 #include "client/config/ErrorMessage.h"
 #include "client/config/IMainSession.h"
+#include "client/data/IMatchRoster.h"
 #include "client/data/IStageHost.h"
 #include "client/data/items/CInventory.h"
 #include "client/net/GameProtocol.h"
@@ -359,6 +360,9 @@ void UserInfo::OnCharacterList(CReceivePacket* packet)
         chars.push_back(character);
     }
     Reset();
+    // The characters the match showed belong to the list that is gone.
+    if (IMatchRoster* roster = m_matchRoster.Get())
+        roster->RemoveAllPlayers();
     m_accountValue = accountValue;
     m_cash = cash;
     m_tutorialProgress = tutorialProgress;
@@ -368,6 +372,11 @@ void UserInfo::OnCharacterList(CReceivePacket* packet)
     m_currentChar = static_cast<int8_t>(current);
     m_listReceived = true;
     Notify(GameProtocol::kCharacterList);
+}
+
+IMatchRoster* UserInfo::SetMatchRoster(IMatchRoster* roster)
+{
+    return m_matchRoster.Set(roster);
 }
 
 void UserInfo::OnCurrentCharacter(CReceivePacket* packet)

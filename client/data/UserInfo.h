@@ -1,11 +1,13 @@
 #pragma once
 
+#include "client/config/HandDown.h"
 #include "client/data/CCharInfo.h"
 
 #include <cstdint>
 #include <vector>
 
 class CReceivePacket;
+class IMatchRoster;
 
 // The logged-in account: cash, house, tutorial progress, its characters with the current one,
 // its pets and their life timers. Filled only by server packets.
@@ -72,6 +74,8 @@ public:
 
     void Update(float seconds);
     bool HandlePacket(CReceivePacket* packet);
+    // The match whose players a character list drops; answers the one before (null: none).
+    IMatchRoster* SetMatchRoster(IMatchRoster* roster);
 
     // Tests: the server clock the pet timers compare with (the main session's by default), and
     // everything back to the state of construction.
@@ -112,6 +116,7 @@ private:
     int32_t m_minSpeedPercent;
     int32_t m_fullSpeedStomach;
     float m_timerClock;
+    HandedDown<IMatchRoster> m_matchRoster{ "the match's roster", nullptr };
 };
 
 extern UserInfo g_userInfo;

@@ -1,5 +1,6 @@
 #include "client/stages/CStageManager.h"
 
+#include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/screenfx/CScreenEffectMgr.h"
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
@@ -220,6 +221,7 @@ bool CStageManager::Frame(float milliseconds)
     g_userInfo.Update(seconds);
     CInventory::GetInstance()->Update(seconds);
     RunPendingSwitch();
+    ApplyDisplaySwitches();
     m_inFrame = true;
     bool result = true;
     DrawFrame(milliseconds, &result);
@@ -299,6 +301,16 @@ void CStageManager::ReadDebugKeys()
         g_clientConfig.m_unkeyedScreenSwitch2 = g_clientConfig.m_unkeyedScreenSwitch2 != 0 ? 0 : 1;
     else
         g_clientConfig.m_unkeyedScreenSwitch1 = g_clientConfig.m_unkeyedScreenSwitch1 != 0 ? 0 : 1;
+}
+
+void CStageManager::ApplyDisplaySwitches()
+{
+    // The match draws as the switches F11 and Alt+F11 left them when its frame begins.
+    TennisGameMgr* match = GetMatch();
+    if (match == nullptr)
+        return;
+    match->SetInterfaceShown(g_clientConfig.m_unkeyedScreenSwitch1 != 0);
+    match->SetSceneShown(g_clientConfig.m_unkeyedScreenSwitch2 != 0);
 }
 
 void CStageManager::Render()

@@ -125,6 +125,7 @@ private:
     void DrawFrame(float milliseconds, bool* result);
     void DrawVersion();
     void ReadDebugKeys();
+    void ApplyDisplaySwitches();
     void OnNoticePacket(CReceivePacket* packet);
     void OnMoneyPacket(CReceivePacket* packet);
     void OnEventPacket(CReceivePacket* packet);

@@ -1,5 +1,6 @@
 #include "client/Tennis/TennisGameMgr.h"
 
+#include "client/Tennis/camera/CMatchCamera.h"
 #include "client/Tennis/input/CAutoMatchInput.h"
 #include "client/Tennis/input/CMatchKeyScript.h"
 #include "client/Tennis/players/CHitPlanner.h"
@@ -343,6 +344,8 @@ TEST_F(MatchInput, KeepsTheFreeCamerasFieldOfViewBetweenTenAndOneHundredFiftyDeg
     }
 }
 
+// Leaving the free camera marks the match camera's mode as changed, so its next follow starts the
+// mode afresh; the first frame's follow of the local player took the mark of its making.
 TEST_F(MatchInput, TogglesTheFreeCameraWithKeypadEightOnlyWithDebugKeys)
 {
     ScopedFreeCamera camera;
@@ -351,11 +354,14 @@ TEST_F(MatchInput, TogglesTheFreeCameraWithKeypadEightOnlyWithDebugKeys)
     {
         ScopedValue<int> debug(g_clientConfig.m_enableDebugKey, debugKeys);
         MakeManager();
+        ASSERT_NE(nullptr, mgr->CreatePlayer(0, 0, 0));
         controls.input.m_pressed = { 72 };
         mgr->Update(16.0f);
         EXPECT_EQ(debugKeys == 1, mgr->IsFreeCameraOn()) << "debug keys " << debugKeys;
+        EXPECT_FALSE(mgr->GetCamera()->IsModeChanged()) << "debug keys " << debugKeys;
         mgr->Update(16.0f);
         EXPECT_FALSE(mgr->IsFreeCameraOn()) << "debug keys " << debugKeys << ", pressed again";
+        EXPECT_EQ(debugKeys == 1, mgr->GetCamera()->IsModeChanged()) << "debug keys " << debugKeys;
     }
 }
 

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cwchar>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -864,6 +865,57 @@ TEST_F(MatchManager, ShowsTheCurrentCharacterWithItsPet)
     EXPECT_EQ(89, mgr->FindPlayerById(2)->GetRequestedMotion()) << "MT_RoomIdle";
 }
 
+// A player as the tutorial's teams are read: "id control model team name level costume".
+std::wstring DescribeTeamPlayer(const CTennisPlayer* player)
+{
+    std::wostringstream text;
+    text << player->GetId() << L" control " << player->GetControlType() << L" model " << player->GetModel() << L" team "
+         << player->GetTeam() << L" " << player->GetName() << L" level " << player->GetLevel() << L" wears";
+    for (int32_t part : player->GetCharInfo().m_partItems)
+        text << L" " << part;
+    return text.str();
+}
+
+// The tutorial's teams: three computer players of model 1 in the lesson's costume, and the user's
+// character (Sefa in striped socks and crimson dye) as player 0 in team 1 with its name, its
+// record and its costume, whether the menus left a local player to reuse or not.
+TEST_F(MatchManager, MakesTheTutorialsTeamsWithTheUsersCharacterAsPlayerZero)
+{
+    const std::vector<std::wstring> expected = {
+        L"3 control 2 model 1 team 0 NpcTeam level 1 wears 0 0 42 37 0 0 0 40 0 0 0 0",
+        L"2 control 2 model 1 team 1 MyTeam level 1 wears 0 0 42 37 0 0 0 40 0 0 0 0",
+        L"1 control 2 model 1 team 0 PemPem level 1 wears 0 0 42 37 0 0 0 40 0 0 0 0",
+        L"0 control 0 model 3 team 1 Walker level 27 wears 0 0 0 0 1402 0 0 0 0 0 0 1401",
+    };
+    ScopedValue<SceneKind> scene(bed.stage.currentScene);
+    bed.stage.currentScene = SceneKind::Tutorial;
+    g_userInfo.AddChar(3, 7, true);
+    CCharInfo* character = g_userInfo.GetCurrentChar();
+    ASSERT_NE(nullptr, character);
+    std::wcscpy(character->m_name, L"Walker");
+    character->m_level = 27;
+    character->m_partItems[4] = 1402;
+    character->m_partItems[11] = 1401;
+    for (bool menuPlayer : { false, true })
+    {
+        SCOPED_TRACE(menuPlayer ? "the menu's local player reused" : "player 0 made");
+        MakeRoom(5, 0);
+        const CTennisPlayer* shown = menuPlayer ? mgr->CreatePlayer(0, 0, 0) : nullptr;
+        ASSERT_TRUE(mgr->BeginMatch());
+        std::vector<std::wstring> players;
+        for (int index = 0; index < mgr->GetPlayerCount(); ++index)
+            players.push_back(DescribeTeamPlayer(mgr->GetPlayer(index)));
+        if (menuPlayer)
+        {
+            EXPECT_EQ(shown, mgr->GetLocalPlayer());
+            // The reused player keeps its place at the head of the list.
+            if (!players.empty())
+                std::rotate(players.begin(), players.begin() + 1, players.end());
+        }
+        EXPECT_EQ(expected, players);
+    }
+}
+
 TEST_F(MatchManager, ReleasesItsCourtAndSkyForTheTownAndHouseScenes)
 {
     AddCourtPlayers();
@@ -1035,6 +1087,51 @@ TEST_F(MatchManager, DrawsShadowCastersOnlyWithoutBlobShadows)
     mgr->DrawShadowCasters();
     // The decoration of the character mesh and the two players.
     EXPECT_EQ(3u, bed.engine.Calls("Res/Char/Char00/Char00.Dat.RenderUntextured").size());
+}
+
+// The shell's scene switch off: the players are neither updated (their models not drawn) nor drawn
+// as shadows, the ball is not drawn and the engine's effects stand still, while the court is drawn
+// as ever. Frames after the first, whose 300 ms would show in every entry.
+TEST_F(MatchManager, LeavesPlayersBallShadowsAndEffectsOutWithTheSceneSwitchOff)
+{
+    struct Case
+    {
+        bool scene;
+        size_t modelUpdates; // the character mesh's decoration, then each player
+        size_t ballDraws;    // the decoration of the ball's mesh, then the ball in the air
+        size_t blobShadows;  // the ball, the players and the shadowed decoration
+        size_t effectUpdates;
+        size_t shadowCasters; // the decoration, then each player
+        size_t courtDraws;
+    };
+    const Case cases[] = {
+        { true, 3, 2, 4, 1, 3, 1 },
+        { false, 1, 1, 0, 0, 1, 1 },
+    };
+    const auto count = [this](const std::string& entry)
+    { return static_cast<size_t>(std::count(bed.engine.log.begin(), bed.engine.log.end(), entry)); };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.scene ? "scene shown" : "scene switched off");
+        MakeRoom(6, 0);
+        AddCourtPlayers();
+        ASSERT_TRUE(mgr->BeginMatch());
+        mgr->Update(16);
+        mgr->SetSceneShown(c.scene);
+        mgr->GetBall(0)->SetPosition(D3DXVECTOR3(0, 10, 0));
+        bed.engine.log.clear();
+        mgr->Update(16);
+        EXPECT_EQ(c.modelUpdates, count("Res/Char/Char00/Char00.Dat.Update 0.016"));
+        EXPECT_EQ(c.modelUpdates, count("Res/Char/Char00/Char00.Dat.Render"));
+        EXPECT_EQ(c.ballDraws, count("Res/Object/Ball/Item_Ball01.dat.Render"));
+        EXPECT_EQ(c.blobShadows, count("DrawPrimitiveUP 4 2 36"));
+        EXPECT_EQ(c.effectUpdates, count("UpdateAndRenderEffects"));
+        EXPECT_EQ(c.courtDraws, count("Res/Stage/MatchCourt/MatchCourt.Dat.Render"));
+        mgr->SetBlobShadows(false);
+        bed.engine.log.clear();
+        mgr->DrawShadowCasters();
+        EXPECT_EQ(c.shadowCasters, count("Res/Char/Char00/Char00.Dat.RenderUntextured"));
+    }
 }
 
 TEST_F(MatchManager, LaysAGroundMarkerAsAWhiteQuadOverTheShadowTextureWhereItIsAsked)

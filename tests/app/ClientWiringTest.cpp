@@ -14,6 +14,7 @@
 #include "client/data/CMatchSetup.h"
 #include "client/data/CMessenger.h"
 #include "client/data/IStageHost.h"
+#include "client/data/UserInfo.h"
 #include "client/gui/widgets/controls/KepGuiStatic.h"
 #include "client/gui/windows/IMessageBoxHost.h"
 #include "client/net/GameProtocol.h"
@@ -229,6 +230,29 @@ TEST_F(ClientWiringTest, TheMatchManagerReachesTheStageManagerAndAnswersTheStage
     EXPECT_EQ(nullptr, GetCharacterViewSource()->GetLocalPlayer());
     EXPECT_EQ(0, GetMatchStatsSource()->GetPlayerCount());
     EXPECT_EQ(nullptr, GetMatchResultPlayers()->GetLocalPlayer());
+}
+
+// A character list from the server empties the live match's roster, and only while handed down.
+TEST_F(ClientWiringTest, ACharacterListEmptiesTheLiveMatchsRoster)
+{
+    RecordingMatchEngine engine;
+    TennisGameMgr match(&engine);
+    CSendPacket emptyList(kCharacterList);
+    emptyList.AddInt(77);
+    emptyList.AddInt(1500);
+    emptyList.AddByte(0);
+    emptyList.AddInt(0);
+    emptyList.AddByte(0);
+    emptyList.AddByte(0);
+    ASSERT_NE(nullptr, match.CreatePlayer(0, 0, 0));
+    ASSERT_NE(nullptr, match.CreatePlayer(3, 2, 0));
+    Arrive(emptyList);
+    EXPECT_EQ(0, match.GetPlayerCount());
+    ASSERT_NE(nullptr, match.CreatePlayer(0, 0, 0));
+    TakeBackStageManager();
+    g_userInfo.HandlePacket(Received(emptyList).get());
+    EXPECT_EQ(1, match.GetPlayerCount()) << "taken back, the account knows no match";
+    HandDownStageManager(manager);
 }
 
 TEST_F(ClientWiringTest, TakenBackTheStageManagerAnswersItsStagesNoMatchUntilHandedDownAgain)

@@ -1,5 +1,7 @@
 #include "tests/data/AccountFixture.h"
 
+#include "client/data/IMatchRoster.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -39,6 +41,36 @@ TEST_F(UserInfoTest, CharacterListMakesTheSelectedCharacterCurrent)
         EXPECT_EQ(37, stageHost.notices[0].code);
         EXPECT_EQ(4101, stageHost.notices[0].value);
     }
+}
+
+// The match's players as the account drops them: what the account held when they were dropped.
+class RecordingMatchRoster : public IMatchRoster
+{
+public:
+    void RemoveAllPlayers() override { charCountsSeen.push_back(g_userInfo.GetCharCount()); }
+
+    std::vector<int> charCountsSeen;
+};
+
+struct ScopedMatchRoster
+{
+    explicit ScopedMatchRoster(IMatchRoster* roster) : previous(g_userInfo.SetMatchRoster(roster)) {}
+    ~ScopedMatchRoster() { g_userInfo.SetMatchRoster(previous); }
+    IMatchRoster* previous;
+};
+
+// A new list drops the match's players once the old characters are gone;
+// a list cut short changes nothing and drops nobody.
+TEST_F(UserInfoTest, CharacterListDropsTheMatchsPlayers)
+{
+    RecordingMatchRoster roster;
+    ScopedMatchRoster handed(&roster);
+    Deliver(CharacterList({ { 5, L"Ann" }, { 8, L"Bob" } }, 8));
+    EXPECT_EQ(std::vector<int>{ 0 }, roster.charCountsSeen) << "after the old list was emptied";
+    const CSendPacket list = CharacterList({ { 6, L"Dan" } }, 6);
+    EXPECT_TRUE(g_userInfo.HandlePacket(ReceivedCut(list, int16_t(list.GetBodySize() - 1)).get()));
+    EXPECT_EQ(1u, roster.charCountsSeen.size());
+    EXPECT_EQ(2, g_userInfo.GetCharCount());
 }
 
 TEST_F(UserInfoTest, CharacterListEntriesAreOwnAndCarryTheAccountChatMark)

@@ -1,4 +1,5 @@
 #include "client/stages/CStageManager.h"
+#include "client/Tennis/TennisGameMgr.h"
 #include "client/config/CClientContext.h"
 #include "client/data/CMessenger.h"
 #include "client/data/IStageHost.h"
@@ -11,10 +12,12 @@
 #include "tests/support/handdown/PrintSceneKind.h"
 #include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/handdown/StderrCapture.h"
+#include "tests/support/match/MatchEngine.h"
 #include "tests/support/screens/ClientFigures.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -284,6 +287,40 @@ TEST_F(StageManagerTest, DebugKeyTogglesTheDisplaySwitchesOnlyWhenEnabled)
     input.m_held = { 0xB8 };
     manager->Frame(16.0f);
     EXPECT_EQ(1, g_clientConfig.m_unkeyedScreenSwitch2);
+}
+
+// The live match draws as the switches stand when a frame begins: F11 toggles the interface,
+// Alt+F11 the scene (the toggles are read at the end of a frame).
+TEST_F(StageManagerTest, TheLiveMatchDrawsByTheDisplaySwitches)
+{
+    RecordingMatchEngine matchEngine;
+    TennisGameMgr match(&matchEngine);
+    g_clientConfig.m_enableDebugKey = 1;
+    g_clientConfig.m_unkeyedScreenSwitch1 = 1;
+    g_clientConfig.m_unkeyedScreenSwitch2 = 1;
+    struct Case
+    {
+        std::set<int> held; // Alt on the right, on the left
+        bool interfaceShown;
+        bool sceneShown;
+    };
+    const Case cases[] = {
+        { {}, false, true },
+        { { 0xB8 }, false, false },
+        { {}, true, false },
+        { { 0x38 }, true, true },
+    };
+    for (const Case& c : cases)
+    {
+        input.m_pressed = { 0x57 };
+        input.m_held = c.held;
+        manager->Frame(16.0f);
+        input.m_pressed.clear();
+        input.m_held.clear();
+        manager->Frame(16.0f);
+        EXPECT_EQ(c.interfaceShown, match.IsInterfaceShown()) << c.held.size();
+        EXPECT_EQ(c.sceneShown, match.IsSceneShown()) << c.held.size();
+    }
 }
 
 TEST_F(StageManagerTest, ReadsItsOwnCommandsOnlyAndLeavesTheRestToTheCommandTable)

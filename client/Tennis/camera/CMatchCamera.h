@@ -45,6 +45,9 @@ public:
     void SetTownMode();
     void LeaveTownMode();
     void FollowPlayer(CTennisPlayer* player);
+    // As a change of mode: the next follow restarts the mode time (the debug free camera leaving).
+    void MarkModeChanged() { m_modeChanged = true; }
+    bool IsModeChanged() const { return m_modeChanged; }
     void SnapToFollowTarget();
     void PlayAnimation(CTennisPlayer* subject, const char* name);
     void StopAnimation() { m_animations->Stop(); }

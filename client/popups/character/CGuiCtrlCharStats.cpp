@@ -80,7 +80,7 @@ bool CGuiCtrlCharStats::OnInit()
     {
         int32_t hpBonus = 0;
         uint8_t bonus[StatCount] = {};
-        GetMatchStatsSource()->GetLocalPlayerInfo(&hpBonus, bonus);
+        GetMatchStatsSource()->GetLocalPlayerBonus(&hpBonus, bonus);
         SetCharStats(*current, bonus, hpBonus);
     }
     Redraw();

@@ -24,8 +24,10 @@ class IMatchStatsSource
 public:
     virtual ~IMatchStatsSource() {}
 
-    // False, outputs untouched, without a local player.
-    virtual bool GetLocalPlayerInfo(int32_t*, uint8_t*) { return false; }
+    // The hit-point bonus and the four bonus stat bytes (STR, STA, DEX, WIL) of the local player's
+    // worn parts: the match manager's GetLocalPlayerBonus, which the shop and the pocket ask
+    // themselves; false, outputs untouched, without a local player.
+    virtual bool GetLocalPlayerBonus(int32_t*, uint8_t*) { return false; }
     virtual int GetPlayerCount() { return 0; }
     virtual IMatchStatsPlayer* GetPlayer(int) { return nullptr; }
 };

@@ -539,19 +539,16 @@ void CPocketStage::Refresh()
         notice->SetText(g_clientContext.GetNotice());
     SetActive(IdMessengerNotify, g_clientContext.GetMessengerFirstEntry());
     SetActive(IdProgressBack, false);
-    int32_t bonusHp = 0;
-    CCharInfo local;
-    bool hasLocal = false;
+    int32_t hpBonus = 0;
+    uint8_t bonus[CCharInfo::StatCount] = {};
     TennisGameMgr* match = GetMatch();
     CTennisPlayer* localPlayer = match != nullptr ? match->GetLocalPlayer() : nullptr;
     if (match != nullptr)
-    {
-        hasLocal = match->GetLocalPlayerInfo(&bonusHp, &local);
-        if (localPlayer != nullptr)
-            localPlayer->SetShown(true);
-    }
+        match->GetLocalPlayerBonus(&hpBonus, bonus);
+    if (localPlayer != nullptr)
+        localPlayer->SetShown(true);
     if (m_stats != nullptr)
-        m_stats->SetCharStats(m_preview, hasLocal ? local.m_stats : nullptr, hasLocal ? local.m_hp : 0);
+        m_stats->SetCharStats(m_preview, bonus, hpBonus);
     if (m_character != nullptr)
         m_character->SetCharacter(m_preview, CGuiCtrlCharacter::ModeAuto);
     if (m_charCard != nullptr)

@@ -364,11 +364,13 @@ void CShopStage::Refresh()
         notice->SetText(g_clientContext.GetNotice());
     if (KepGuiControl* notify = GetControl(IdMessengerNotify))
         notify->SetVisible(g_clientContext.GetMessengerFirstEntry());
-    TennisGameMgr* match = GetMatch();
-    CCharInfo preview;
-    const bool hasPreview = match != nullptr && match->GetLocalPlayerInfo(nullptr, &preview);
+    // The preview player wears the look: its parts' bonus is the look's.
+    int32_t hpBonus = 0;
+    uint8_t bonus[CCharInfo::StatCount] = {};
+    if (TennisGameMgr* match = GetMatch())
+        match->GetLocalPlayerBonus(&hpBonus, bonus);
     if (m_stats != nullptr)
-        m_stats->SetCharStats(m_look, hasPreview ? preview.m_stats : nullptr, hasPreview ? preview.m_hp : 0);
+        m_stats->SetCharStats(m_look, bonus, hpBonus);
     if (m_character != nullptr)
         m_character->SetCharacter(m_look, CGuiCtrlCharacter::ModeAuto);
     if (m_charCard != nullptr)
