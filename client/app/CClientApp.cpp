@@ -101,6 +101,10 @@ CClientSoundAdapter g_clientSound;
 CMatchSoundAdapter g_matchSound;
 CStageSwitcherAdapter g_stageSwitcher;
 
+// The names FormatScreenShotPath gives.
+const char* const kScreenShotJpgShape = "ScreenShot/########_####_##_###.jpg";
+const char* const kScreenShotBmpShape = "ScreenShot/########_####_##_###.bmp";
+
 const int kKeyLeftAlt = 56;
 const int kKeyEnter = 28;
 const int kKeyPrintScreen = 183;
@@ -451,9 +455,11 @@ bool CClientApp::CheckDirectories()
     }
     EnsureFolder("Save");
     EnsureFolder("ScreenShot");
-    // A save the last run was killed in leaves its temporary file beside the old, whole one.
-    KepDeleteLeftoverTempFiles("Save");
-    KepDeleteLeftoverTempFiles("ScreenShot");
+    // A save the last run was killed in leaves its temporary file beside the old, whole one. Only
+    // the client's own go: a player's files of that extension stay.
+    for (const char* saved :
+         { CClientContext::OptionPath, CClientContext::ChatMacroPath, kScreenShotJpgShape, kScreenShotBmpShape })
+        KepDeleteLeftoverTempFiles(saved);
     return true;
 }
 

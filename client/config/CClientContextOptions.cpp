@@ -21,8 +21,6 @@
 namespace
 {
 
-const char* const kOptionPath = "Save/Option.ini";
-const char* const kChatMacroPath = "Save/ChatMacro.dat";
 const char* const kSaveFolder = "Save";
 const uint32_t kChatMacroVersion = 100;
 const size_t kChatMacroHeaderSize = 16;
@@ -122,10 +120,10 @@ bool CClientContext::LoadOptions()
 {
     if (LoadChatMacros())
         m_chatMacrosLoaded = 1;
-    std::unique_ptr<IKepIniParser> parser(IKepIniParserFactory::OpenFromFile(kOptionPath, 0));
+    std::unique_ptr<IKepIniParser> parser(IKepIniParserFactory::OpenFromFile(OptionPath, 0));
     if (!parser)
     {
-        KepTraceA("An Error has occurred trying to open (%s) for parsing. \n", kOptionPath);
+        KepTraceA("An Error has occurred trying to open (%s) for parsing. \n", OptionPath);
         ApplyVolumes();
         return false;
     }
@@ -198,13 +196,13 @@ bool CClientContext::SaveOptions()
     CreateDirectoryA(kSaveFolder, nullptr);
     // Both lines go to automated runs, which end a client at each point of its save.
     TraceRunLine("options saving\n");
-    if (!WriteOptionsFile(kOptionPath))
+    if (!WriteOptionsFile(OptionPath))
     {
-        KepTraceA("Could not write %s (error %lu)\n", kOptionPath, GetLastError());
+        KepTraceA("Could not write %s (error %lu)\n", OptionPath, GetLastError());
         return false;
     }
     if (!SaveChatMacros())
-        KepTraceA("Could not write %s (error %lu)\n", kChatMacroPath, GetLastError());
+        KepTraceA("Could not write %s (error %lu)\n", ChatMacroPath, GetLastError());
     TraceRunLine("options saved\n");
     IKepEngine* engine = GetDisplayEngine();
     // Kept for the rest of the run once a switch failed: from then on every Alt+Enter frame ends early.
@@ -218,7 +216,7 @@ bool CClientContext::SaveOptions()
 
 bool CClientContext::LoadChatMacros()
 {
-    FILE* file = std::fopen(kChatMacroPath, "rb");
+    FILE* file = std::fopen(ChatMacroPath, "rb");
     if (file == nullptr)
         return false;
     // One byte more than the file should have, to see a file that is too long.
@@ -229,7 +227,7 @@ bool CClientContext::LoadChatMacros()
         GetUInt32(&bytes[4]) != kChatMacroVersion || GetUInt32(&bytes[8]) != ChatMacroCount ||
         GetUInt32(&bytes[12]) != ChatMacroUnits)
     {
-        KepTraceA("%s has a wrong header or size and is ignored\n", kChatMacroPath);
+        KepTraceA("%s has a wrong header or size and is ignored\n", ChatMacroPath);
         return false;
     }
     const unsigned char* unit = &bytes[kChatMacroHeaderSize];
@@ -260,7 +258,7 @@ bool CClientContext::SaveChatMacros()
         }
     }
     CreateDirectoryA(kSaveFolder, nullptr);
-    return KepWriteWholeFile(kChatMacroPath, bytes.data(), bytes.size());
+    return KepWriteWholeFile(ChatMacroPath, bytes.data(), bytes.size());
 }
 
 const wchar_t* CClientContext::GetChatMacro(int index) const

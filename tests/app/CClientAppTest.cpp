@@ -335,6 +335,33 @@ TEST_F(ClientAppEngine, DrawsTheLoadingPictureOnlyOnAUsableDeviceAndLoadsItOnce)
     EXPECT_EQ(1, picture.releases);
 }
 
+// Start-up deletes what killed saves of the options, the chat macros and screenshots left, and
+// nothing else of that extension.
+TEST(ClientApp, StartUpDeletesOnlyTheTemporaryFilesOfItsOwnSaves)
+{
+    TempDirectory folder;
+    ScopedCurrentDirectory current(folder.Path());
+    ASSERT_TRUE(folder.MakeFolder("Res"));
+    ASSERT_TRUE(folder.WriteFile("Res/Script.res", "pack"));
+    ASSERT_TRUE(folder.MakeFolder("Save"));
+    ASSERT_TRUE(folder.MakeFolder("ScreenShot"));
+    const char* const leftovers[] = { "Save/Option.ini.tmp", "Save/ChatMacro.dat.tmp",
+                                      "ScreenShot/20260101_1200_00_000.jpg.tmp",
+                                      "ScreenShot/20260101_1200_00_001.bmp.tmp" };
+    const char* const players[] = { "Save/notes.tmp", "Save/Config.ini.tmp", "ScreenShot/holiday.jpg.tmp",
+                                    "ScreenShot/mine.tmp" };
+    for (const char* path : leftovers)
+        ASSERT_TRUE(folder.WriteFile(path, "cut"));
+    for (const char* path : players)
+        ASSERT_TRUE(folder.WriteFile(path, "mine"));
+
+    EXPECT_TRUE(g_clientApp.CheckDirectories());
+    for (const char* path : leftovers)
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(folder.Join(path).c_str())) << path;
+    for (const char* path : players)
+        EXPECT_EQ("mine", TempDirectory::ReadFile(folder.Join(path))) << path;
+}
+
 // The hook takes the caption press; the frames then move the real window after the cursor.
 TEST_F(ClientAppEngine, CaptionDragMovesTheWindowWithTheCursorUntilTheButtonIsReleased)
 {
