@@ -219,25 +219,29 @@ bool CClientContext::LoadChatMacros()
     FILE* file = std::fopen(ChatMacroPath, "rb");
     if (file == nullptr)
         return false;
-    // One byte more than the file should have, to see a file that is too long.
-    std::vector<unsigned char> bytes(kChatMacroFileSize + 1);
-    size_t size = std::fread(bytes.data(), 1, bytes.size(), file);
+    // Only the file's first 5216 bytes are read; anything behind them is not ours.
+    std::vector<unsigned char> bytes(kChatMacroFileSize);
+    const size_t size = std::fread(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
-    if (size != kChatMacroFileSize || std::memcmp(bytes.data(), "CHAT", 4) != 0 ||
+    if (size < kChatMacroHeaderSize || std::memcmp(bytes.data(), "CHAT", 4) != 0 ||
         GetUInt32(&bytes[4]) != kChatMacroVersion || GetUInt32(&bytes[8]) != ChatMacroCount ||
         GetUInt32(&bytes[12]) != ChatMacroUnits)
     {
-        KepTraceA("%s has a wrong header or size and is ignored\n", ChatMacroPath);
+        KepTraceA("%s has a wrong header and is ignored\n", ChatMacroPath);
         return false;
     }
+    // A file cut short leaves the macros it does not reach, and the rest of the one it ends in, as
+    // they were.
+    const size_t units = (size - kChatMacroHeaderSize) / 2;
+    if (units < size_t(ChatMacroCount * ChatMacroUnits))
+        KepTraceA("%s is cut short after %u of its %d characters\n", ChatMacroPath, unsigned(units),
+                  ChatMacroCount * ChatMacroUnits);
     const unsigned char* unit = &bytes[kChatMacroHeaderSize];
+    for (size_t index = 0; index < units; ++index, unit += 2)
+        m_chatMacros[index / ChatMacroUnits][index % ChatMacroUnits] = static_cast<wchar_t>(unit[0] | unit[1] << 8);
+    // The file's buffers need not be terminated; ours always are.
     for (int macro = 0; macro < ChatMacroCount; ++macro)
-    {
-        for (int i = 0; i < ChatMacroUnits; ++i, unit += 2)
-            m_chatMacros[macro][i] = static_cast<wchar_t>(unit[0] | unit[1] << 8);
-        // The file's buffers need not be terminated; ours always are.
         m_chatMacros[macro][ChatMacroUnits - 1] = L'\0';
-    }
     return true;
 }
 
