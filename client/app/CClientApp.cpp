@@ -197,7 +197,7 @@ void SetClientDevicesForTests(IKepEngine* engine, IKepInput* input)
 
 CClientApp::CClientApp()
     : m_instance(nullptr), m_commandLine(nullptr), m_reportFrameTimes(false), m_profileFrames(false),
-      m_lastFrameCounter(), m_loadingPicture(nullptr)
+      m_lastFrameCounter()
 {
 }
 
@@ -362,12 +362,7 @@ bool CClientApp::InitializeSteps()
         return false;
     }
     MarkStartup("shared GUI");
-    // Under Wine the window shows black once the GUI's font lists are loaded: draw the picture again,
-    // its last showing.
-    ShowLoadingScreen();
-    ReleaseLoadingPicture();
     CSharedDialogIcons sharedDialogIcons(KepGuiDialog::GetSharedDialog());
-    MarkStartup("loading picture again");
     if (!CreateItemLists(&sharedDialogIcons))
         return false;
     MarkStartup("item lists");
@@ -483,13 +478,7 @@ bool CClientApp::LoadTextureDirectories()
     return true;
 }
 
-void CClientApp::ReleaseLoadingPicture()
-{
-    if (m_loadingPicture != nullptr)
-        m_loadingPicture->Release();
-    m_loadingPicture = nullptr;
-}
-
+// Drawn once; nothing draws it again while the rest of start-up runs.
 void CClientApp::ShowLoadingScreen()
 {
     if (g_engine == nullptr || g_engine->BeginFrame() != 0)
@@ -497,14 +486,14 @@ void CClientApp::ShowLoadingScreen()
     char path[260];
     std::snprintf(path, sizeof(path), "Res/Ad/%s/Loading_%s", g_clientContext.GetRegionFolder(false),
                   g_clientContext.GetLanguageSuffix(false));
-    if (m_loadingPicture == nullptr &&
-        (g_engine->CreateKepTextureFromFile(path, 1, 0, D3DFMT_A8R8G8B8, &m_loadingPicture) != 0 ||
-         m_loadingPicture == nullptr))
+    IKepTextureHandle* texture = nullptr;
+    if (g_engine->CreateKepTextureFromFile(path, 1, 0, D3DFMT_A8R8G8B8, &texture) != 0 || texture == nullptr)
     {
         KepTraceA("The loading picture %s could not be loaded.\n", path);
-        ReleaseLoadingPicture();
+        if (texture != nullptr)
+            texture->Release();
+        texture = nullptr;
     }
-    IKepTextureHandle* texture = m_loadingPicture;
     CSprite2D picture;
     picture.SetPosition(0, 0);
     picture.SetSize(WindowWidth, WindowHeight);
@@ -519,6 +508,8 @@ void CClientApp::ShowLoadingScreen()
     SetGuiSystem(handed);
     g_engine->EndFrame();
     g_engine->Present(nullptr, nullptr);
+    if (texture != nullptr)
+        texture->Release();
 }
 
 int CClientApp::FormatScreenShotPath(char* buffer, size_t size, const SYSTEMTIME& time, int format)
@@ -659,8 +650,6 @@ void CClientApp::Shutdown()
 void ShutdownClient()
 {
     g_initFinished = false;
-    // Still held when start-up stopped between the picture's two showings.
-    g_clientApp.ReleaseLoadingPicture();
     ClearItemAndProductLists();
     TakeBackMiniGameReceiver();
     // The stages go first: the match screen deletes the match manager while its links still stand.

@@ -5,7 +5,6 @@
 
 class IKepEngine;
 class IKepInput;
-class IKepTextureHandle;
 
 // The application: runs start-up, one frame whenever no window message waits, and shutdown.
 // It never starts a thread; the base only carries its idle state.
@@ -32,9 +31,7 @@ public:
 
     bool CheckDirectories();
     bool LoadTextureDirectories();
-    // Loads the picture at its first showing and keeps it for the next: start-up shows it twice.
     void ShowLoadingScreen();
-    void ReleaseLoadingPicture();
     void SaveScreenShot();
 
     HINSTANCE GetInstanceHandle() const { return m_instance; }
@@ -66,7 +63,6 @@ private:
     // sections, and the engine writes their sums to the standard error (the benches read them).
     bool m_profileFrames;
     LARGE_INTEGER m_lastFrameCounter;
-    IKepTextureHandle* m_loadingPicture;
 };
 
 extern CClientApp g_clientApp;

@@ -297,7 +297,7 @@ TEST_F(ClientAppEngine, AddsEveryNamedTextureFolderOfTheList)
     }
 }
 
-TEST_F(ClientAppEngine, DrawsTheLoadingPictureOnlyOnAUsableDeviceAndLoadsItOnce)
+TEST_F(ClientAppEngine, DrawsTheLoadingPictureOnlyOnAUsableDeviceAndReleasesItAfter)
 {
     using testing::_;
     EXPECT_CALL(m_engine, BeginFrame()).WillOnce(testing::Return(D3DERR_DEVICELOST));
@@ -319,19 +319,6 @@ TEST_F(ClientAppEngine, DrawsTheLoadingPictureOnlyOnAUsableDeviceAndLoadsItOnce)
         EXPECT_CALL(m_engine, Present(nullptr, nullptr));
     }
     g_clientApp.ShowLoadingScreen();
-    testing::Mock::VerifyAndClearExpectations(&m_engine);
-
-    // Start-up shows it twice: the second showing draws the picture the first loaded.
-    EXPECT_CALL(m_engine, BeginFrame()).WillOnce(testing::Return(0));
-    EXPECT_CALL(m_engine, CreateKepTextureFromFile(_, _, _, _, _)).Times(0);
-    EXPECT_CALL(m_engine, Clear(0xFFFF0000));
-    EXPECT_CALL(m_engine, EndFrame());
-    EXPECT_CALL(m_engine, Present(nullptr, nullptr));
-    g_clientApp.ShowLoadingScreen();
-    EXPECT_EQ(0, picture.releases);
-    g_clientApp.ReleaseLoadingPicture();
-    EXPECT_EQ(1, picture.releases);
-    g_clientApp.ReleaseLoadingPicture();
     EXPECT_EQ(1, picture.releases);
 }
 
