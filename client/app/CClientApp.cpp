@@ -197,7 +197,7 @@ void SetClientDevicesForTests(IKepEngine* engine, IKepInput* input)
 
 CClientApp::CClientApp()
     : m_instance(nullptr), m_commandLine(nullptr), m_reportFrameTimes(false), m_profileFrames(false),
-      m_lastFrameCounter()
+      m_lastFrameCounter(), m_windowedToggleTaken(false), m_windowedToggle(false)
 {
 }
 
@@ -589,9 +589,16 @@ bool CClientApp::FrameSteps()
         CPlayerControlInput::GetInstance()->Update(g_input, HasSpecialItem11());
         if (g_input->IsKeyHeld(kKeyLeftAlt) && g_input->IsKeyPressed(kKeyEnter))
         {
-            // From the option as it is now: the options screen may have changed it since.
+            // Kept: the toggle flips its own copy of the option, taken at the first Alt+Enter, so
+            // after the options screen changed the mode one toggle may leave the mode as it is.
             CClientOptions& options = g_clientContext.GetOptions();
-            options.m_windowed = options.m_windowed != 0 ? 0 : 1;
+            if (!m_windowedToggleTaken)
+            {
+                m_windowedToggle = options.m_windowed != 0;
+                m_windowedToggleTaken = true;
+            }
+            m_windowedToggle = !m_windowedToggle;
+            options.m_windowed = m_windowedToggle ? 1 : 0;
             g_clientContext.SaveOptions();
             // Set by any failed switch of the run, this one's or an earlier one's; other frames run normally.
             if (g_clientContext.DidDisplaySwitchFail())
@@ -647,9 +654,16 @@ void CClientApp::Shutdown()
     ShutdownClient();
 }
 
+void CClientApp::ResetWindowedToggle()
+{
+    m_windowedToggleTaken = false;
+    m_windowedToggle = false;
+}
+
 void ShutdownClient()
 {
     g_initFinished = false;
+    g_clientApp.ResetWindowedToggle();
     ClearItemAndProductLists();
     TakeBackMiniGameReceiver();
     // The stages go first: the match screen deletes the match manager while its links still stand.

@@ -33,6 +33,8 @@ public:
     bool LoadTextureDirectories();
     void ShowLoadingScreen();
     void SaveScreenShot();
+    // The next Alt+Enter takes a new copy of the windowed option (a new run, a test).
+    void ResetWindowedToggle();
 
     HINSTANCE GetInstanceHandle() const { return m_instance; }
 
@@ -63,6 +65,9 @@ private:
     // sections, and the engine writes their sums to the standard error (the benches read them).
     bool m_profileFrames;
     LARGE_INTEGER m_lastFrameCounter;
+    // The windowed mode that Alt+Enter flips, copied from the option at its first press.
+    bool m_windowedToggleTaken;
+    bool m_windowedToggle;
 };
 
 extern CClientApp g_clientApp;

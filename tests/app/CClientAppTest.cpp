@@ -45,11 +45,13 @@ protected:
         g_fullScreenCalls = 0;
         g_clientContext.Reset();
         g_clientContext.InitOptions();
+        g_clientApp.ResetWindowedToggle();
         SetClientDevicesForTests(nullptr, &m_input);
     }
     ~ClientAppFrame() override
     {
         SetClientDevicesForTests(nullptr, nullptr);
+        g_clientApp.ResetWindowedToggle();
         g_clientContext.Reset();
     }
 
@@ -241,15 +243,28 @@ TEST_F(ClientAppFrame, AltEnterTogglesTheWindowedOptionAndRewritesTheOptionFile)
     EXPECT_EQ(windowed, g_clientContext.GetOptions().m_windowed != 0);
 }
 
-TEST_F(ClientAppFrame, AltEnterTogglesFromTheOptionAsItIsNow)
+// The toggle flips a copy of the option taken at its first press, whatever the options screen
+// sets between two presses.
+TEST_F(ClientAppFrame, AltEnterFlipsTheCopyOfTheOptionTakenAtItsFirstPress)
 {
-    for (int windowed : { 0, 1, 1, 0 })
+    struct Step
     {
-        // As the options screen would set it between two toggles.
-        g_clientContext.GetOptions().m_windowed = windowed;
+        int setBefore;
+        int windowedAfter;
+    };
+    const Step steps[] = { { 1, 0 }, { 1, 1 }, { 0, 0 }, { 0, 1 } };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.setBefore);
+        g_clientContext.GetOptions().m_windowed = step.setBefore;
         EXPECT_TRUE(AltEnterFrame());
-        EXPECT_EQ(windowed == 0 ? 1 : 0, g_clientContext.GetOptions().m_windowed) << "from " << windowed;
+        EXPECT_EQ(step.windowedAfter, g_clientContext.GetOptions().m_windowed);
     }
+    // A new run takes a new copy.
+    g_clientApp.ResetWindowedToggle();
+    g_clientContext.GetOptions().m_windowed = 0;
+    EXPECT_TRUE(AltEnterFrame());
+    EXPECT_EQ(1, g_clientContext.GetOptions().m_windowed);
 }
 
 TEST_F(ClientAppFrame, AFailedDisplaySwitchEndsEveryLaterToggleFrameButNoOtherFrame)
