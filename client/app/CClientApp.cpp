@@ -101,6 +101,10 @@ CClientSoundAdapter g_clientSound;
 CMatchSoundAdapter g_matchSound;
 CStageSwitcherAdapter g_stageSwitcher;
 
+// The names FormatScreenShotPath gives.
+const char* const kScreenShotJpgShape = "ScreenShot/########_####_##_###.jpg";
+const char* const kScreenShotBmpShape = "ScreenShot/########_####_##_###.bmp";
+
 const int kKeyLeftAlt = 56;
 const int kKeyEnter = 28;
 const int kKeyPrintScreen = 183;
@@ -193,7 +197,7 @@ void SetClientDevicesForTests(IKepEngine* engine, IKepInput* input)
 
 CClientApp::CClientApp()
     : m_instance(nullptr), m_commandLine(nullptr), m_reportFrameTimes(false), m_profileFrames(false),
-      m_lastFrameCounter(), m_loadingPicture(nullptr)
+      m_lastFrameCounter(), m_windowedToggleTaken(false), m_windowedToggle(false)
 {
 }
 
@@ -351,12 +355,7 @@ bool CClientApp::InitializeSteps()
         return false;
     }
     MarkStartup("shared GUI");
-    // Under Wine the window shows black once the GUI's font lists are loaded: draw the picture again,
-    // its last showing.
-    ShowLoadingScreen();
-    ReleaseLoadingPicture();
     CSharedDialogIcons sharedDialogIcons(KepGuiDialog::GetSharedDialog());
-    MarkStartup("loading picture again");
     if (!CreateItemLists(&sharedDialogIcons))
         return false;
     MarkStartup("item lists");
@@ -444,9 +443,11 @@ bool CClientApp::CheckDirectories()
     }
     EnsureFolder("Save");
     EnsureFolder("ScreenShot");
-    // A save the last run was killed in leaves its temporary file beside the old, whole one.
-    KepDeleteLeftoverTempFiles("Save");
-    KepDeleteLeftoverTempFiles("ScreenShot");
+    // A save the last run was killed in leaves its temporary file beside the old, whole one. Only
+    // the client's own go: a player's files of that extension stay.
+    for (const char* saved :
+         { CClientContext::OptionPath, CClientContext::ChatMacroPath, kScreenShotJpgShape, kScreenShotBmpShape })
+        KepDeleteLeftoverTempFiles(saved);
     return true;
 }
 
@@ -486,13 +487,7 @@ void CClientApp::StartSound(HWND window)
     }
 }
 
-void CClientApp::ReleaseLoadingPicture()
-{
-    if (m_loadingPicture != nullptr)
-        m_loadingPicture->Release();
-    m_loadingPicture = nullptr;
-}
-
+// Drawn once; nothing draws it again while the rest of start-up runs.
 void CClientApp::ShowLoadingScreen()
 {
     if (g_engine == nullptr || g_engine->BeginFrame() != 0)
@@ -500,14 +495,14 @@ void CClientApp::ShowLoadingScreen()
     char path[260];
     std::snprintf(path, sizeof(path), "Res/Ad/%s/Loading_%s", g_clientContext.GetRegionFolder(false),
                   g_clientContext.GetLanguageSuffix(false));
-    if (m_loadingPicture == nullptr &&
-        (g_engine->CreateKepTextureFromFile(path, 1, 0, D3DFMT_A8R8G8B8, &m_loadingPicture) != 0 ||
-         m_loadingPicture == nullptr))
+    IKepTextureHandle* texture = nullptr;
+    if (g_engine->CreateKepTextureFromFile(path, 1, 0, D3DFMT_A8R8G8B8, &texture) != 0 || texture == nullptr)
     {
         KepTraceA("The loading picture %s could not be loaded.\n", path);
-        ReleaseLoadingPicture();
+        if (texture != nullptr)
+            texture->Release();
+        texture = nullptr;
     }
-    IKepTextureHandle* texture = m_loadingPicture;
     CSprite2D picture;
     picture.SetPosition(0, 0);
     picture.SetSize(WindowWidth, WindowHeight);
@@ -522,6 +517,8 @@ void CClientApp::ShowLoadingScreen()
     SetGuiSystem(handed);
     g_engine->EndFrame();
     g_engine->Present(nullptr, nullptr);
+    if (texture != nullptr)
+        texture->Release();
 }
 
 int CClientApp::FormatScreenShotPath(char* buffer, size_t size, const SYSTEMTIME& time, int format)
@@ -601,9 +598,16 @@ bool CClientApp::FrameSteps()
         CPlayerControlInput::GetInstance()->Update(g_input, HasSpecialItem11());
         if (g_input->IsKeyHeld(kKeyLeftAlt) && g_input->IsKeyPressed(kKeyEnter))
         {
-            // From the option as it is now: the options screen may have changed it since.
+            // Kept: the toggle flips its own copy of the option, taken at the first Alt+Enter, so
+            // after the options screen changed the mode one toggle may leave the mode as it is.
             CClientOptions& options = g_clientContext.GetOptions();
-            options.m_windowed = options.m_windowed != 0 ? 0 : 1;
+            if (!m_windowedToggleTaken)
+            {
+                m_windowedToggle = options.m_windowed != 0;
+                m_windowedToggleTaken = true;
+            }
+            m_windowedToggle = !m_windowedToggle;
+            options.m_windowed = m_windowedToggle ? 1 : 0;
             g_clientContext.SaveOptions();
             // Set by any failed switch of the run, this one's or an earlier one's; other frames run normally.
             if (g_clientContext.DidDisplaySwitchFail())
@@ -659,11 +663,16 @@ void CClientApp::Shutdown()
     ShutdownClient();
 }
 
+void CClientApp::ResetWindowedToggle()
+{
+    m_windowedToggleTaken = false;
+    m_windowedToggle = false;
+}
+
 void ShutdownClient()
 {
     g_initFinished = false;
-    // Still held when start-up stopped between the picture's two showings.
-    g_clientApp.ReleaseLoadingPicture();
+    g_clientApp.ResetWindowedToggle();
     ClearItemAndProductLists();
     TakeBackMiniGameReceiver();
     // The stages go first: the match screen deletes the match manager while its links still stand.

@@ -5,7 +5,6 @@
 
 class IKepEngine;
 class IKepInput;
-class IKepTextureHandle;
 
 // The application: runs start-up, one frame whenever no window message waits, and shutdown.
 // It never starts a thread; the base only carries its idle state.
@@ -35,10 +34,10 @@ public:
     // The sound device and the effect list, with the configuration's music switch and the
     // region folder handed to the sound manager first; a list that fails only warns.
     void StartSound(HWND window);
-    // Loads the picture at its first showing and keeps it for the next: start-up shows it twice.
     void ShowLoadingScreen();
-    void ReleaseLoadingPicture();
     void SaveScreenShot();
+    // The next Alt+Enter takes a new copy of the windowed option (a new run, a test).
+    void ResetWindowedToggle();
 
     HINSTANCE GetInstanceHandle() const { return m_instance; }
 
@@ -69,7 +68,9 @@ private:
     // sections, and the engine writes their sums to the standard error (the benches read them).
     bool m_profileFrames;
     LARGE_INTEGER m_lastFrameCounter;
-    IKepTextureHandle* m_loadingPicture;
+    // The windowed mode that Alt+Enter flips, copied from the option at its first press.
+    bool m_windowedToggleTaken;
+    bool m_windowedToggle;
 };
 
 extern CClientApp g_clientApp;

@@ -260,19 +260,18 @@ bool CPacketRoutes::OnPacket(CReceivePacket* packet)
     if (packet == nullptr)
         return false;
     const PacketRouteRow* row = Find(packet->GetCommand());
-    if (row != nullptr)
-    {
-        const bool taken = Deliver(row->route, packet);
-        // Its owner read fields the body did not hold (zeros, by CReceivePacket's rule) and
-        // dropped what it could not use.
-        if (packet->HasReadError())
-            TraceRunLine("Command %d: its %d-byte body is cut short; what did not fit was dropped.\n",
-                         packet->GetCommand(), packet->GetBodySize());
-        return taken;
-    }
-    if (m_tracedCommands.insert(packet->GetCommand()).second)
-        TraceRunLine("Command %d has no owner in the command table; dropped.\n", packet->GetCommand());
-    return false;
+    // A command of no row goes where every other command would end: the current stage, whose
+    // screen and open popup take what they know.
+    if (row == nullptr && m_tracedCommands.insert(packet->GetCommand()).second)
+        TraceRunLine("Command %d has no owner in the command table; offered to the current stage.\n",
+                     packet->GetCommand());
+    const bool taken = Deliver(row != nullptr ? row->route : PacketRoute::CurrentStage, packet);
+    // Its owner read fields the body did not hold (zeros, by CReceivePacket's rule) and dropped
+    // what it could not use.
+    if (packet->HasReadError())
+        TraceRunLine("Command %d: its %d-byte body is cut short; what did not fit was dropped.\n", packet->GetCommand(),
+                     packet->GetBodySize());
+    return taken;
 }
 
 bool CPacketRoutes::Deliver(PacketRoute route, CReceivePacket* packet)

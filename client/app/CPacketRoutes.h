@@ -29,7 +29,7 @@ struct PacketRouteRow
 };
 
 // The one table of the client's commands: which owner takes each game-server command the main
-// session hands on. A command in no row is traced once and dropped.
+// session hands on. A command in no row is traced once and offered to the current stage.
 class CPacketRoutes : public IPacketReceiver
 {
 public:

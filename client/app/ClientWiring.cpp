@@ -46,8 +46,9 @@ bool StartGameNetSessions()
 {
     CGameNet* main = GetGameNet();
     CGameNet* relay = GetRelayNet();
-    if (!relay->Initialize(CClientNet::kModeBoth, true))
-        return false;
+    // Only the main session's start counts: a relay session that could not start fails just the
+    // relayed matches, each with its own box.
+    relay->Initialize(CClientNet::kModeBoth, true);
     relay->SetRelaySession(true);
     if (!main->Initialize(CClientNet::kModeBoth, true))
         return false;

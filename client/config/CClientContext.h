@@ -79,7 +79,9 @@ public:
     const wchar_t* GetVersionText() const { return m_versionText; }
     CRoomUserList* GetRoomUserList();
 
-    // Options and chat macros.
+    // Options and chat macros, and the files they are saved in.
+    static constexpr const char* OptionPath = "Save/Option.ini";
+    static constexpr const char* ChatMacroPath = "Save/ChatMacro.dat";
     bool InitOptions();
     bool LoadOptions();
     bool SaveOptions();

@@ -21,8 +21,6 @@
 namespace
 {
 
-const char* const kOptionPath = "Save/Option.ini";
-const char* const kChatMacroPath = "Save/ChatMacro.dat";
 const char* const kSaveFolder = "Save";
 const uint32_t kChatMacroVersion = 100;
 const size_t kChatMacroHeaderSize = 16;
@@ -122,10 +120,10 @@ bool CClientContext::LoadOptions()
 {
     if (LoadChatMacros())
         m_chatMacrosLoaded = 1;
-    std::unique_ptr<IKepIniParser> parser(IKepIniParserFactory::OpenFromFile(kOptionPath, 0));
+    std::unique_ptr<IKepIniParser> parser(IKepIniParserFactory::OpenFromFile(OptionPath, 0));
     if (!parser)
     {
-        KepTraceA("An Error has occurred trying to open (%s) for parsing. \n", kOptionPath);
+        KepTraceA("An Error has occurred trying to open (%s) for parsing. \n", OptionPath);
         ApplyVolumes();
         return false;
     }
@@ -198,13 +196,13 @@ bool CClientContext::SaveOptions()
     CreateDirectoryA(kSaveFolder, nullptr);
     // Both lines go to automated runs, which end a client at each point of its save.
     TraceRunLine("options saving\n");
-    if (!WriteOptionsFile(kOptionPath))
+    if (!WriteOptionsFile(OptionPath))
     {
-        KepTraceA("Could not write %s (error %lu)\n", kOptionPath, GetLastError());
+        KepTraceA("Could not write %s (error %lu)\n", OptionPath, GetLastError());
         return false;
     }
     if (!SaveChatMacros())
-        KepTraceA("Could not write %s (error %lu)\n", kChatMacroPath, GetLastError());
+        KepTraceA("Could not write %s (error %lu)\n", ChatMacroPath, GetLastError());
     TraceRunLine("options saved\n");
     IKepEngine* engine = GetDisplayEngine();
     // Kept for the rest of the run once a switch failed: from then on every Alt+Enter frame ends early.
@@ -218,28 +216,32 @@ bool CClientContext::SaveOptions()
 
 bool CClientContext::LoadChatMacros()
 {
-    FILE* file = std::fopen(kChatMacroPath, "rb");
+    FILE* file = std::fopen(ChatMacroPath, "rb");
     if (file == nullptr)
         return false;
-    // One byte more than the file should have, to see a file that is too long.
-    std::vector<unsigned char> bytes(kChatMacroFileSize + 1);
-    size_t size = std::fread(bytes.data(), 1, bytes.size(), file);
+    // Only the file's first 5216 bytes are read; anything behind them is not ours.
+    std::vector<unsigned char> bytes(kChatMacroFileSize);
+    const size_t size = std::fread(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
-    if (size != kChatMacroFileSize || std::memcmp(bytes.data(), "CHAT", 4) != 0 ||
+    if (size < kChatMacroHeaderSize || std::memcmp(bytes.data(), "CHAT", 4) != 0 ||
         GetUInt32(&bytes[4]) != kChatMacroVersion || GetUInt32(&bytes[8]) != ChatMacroCount ||
         GetUInt32(&bytes[12]) != ChatMacroUnits)
     {
-        KepTraceA("%s has a wrong header or size and is ignored\n", kChatMacroPath);
+        KepTraceA("%s has a wrong header and is ignored\n", ChatMacroPath);
         return false;
     }
+    // A file cut short leaves the macros it does not reach, and the rest of the one it ends in, as
+    // they were.
+    const size_t units = (size - kChatMacroHeaderSize) / 2;
+    if (units < size_t(ChatMacroCount * ChatMacroUnits))
+        KepTraceA("%s is cut short after %u of its %d characters\n", ChatMacroPath, unsigned(units),
+                  ChatMacroCount * ChatMacroUnits);
     const unsigned char* unit = &bytes[kChatMacroHeaderSize];
+    for (size_t index = 0; index < units; ++index, unit += 2)
+        m_chatMacros[index / ChatMacroUnits][index % ChatMacroUnits] = static_cast<wchar_t>(unit[0] | unit[1] << 8);
+    // The file's buffers need not be terminated; ours always are.
     for (int macro = 0; macro < ChatMacroCount; ++macro)
-    {
-        for (int i = 0; i < ChatMacroUnits; ++i, unit += 2)
-            m_chatMacros[macro][i] = static_cast<wchar_t>(unit[0] | unit[1] << 8);
-        // The file's buffers need not be terminated; ours always are.
         m_chatMacros[macro][ChatMacroUnits - 1] = L'\0';
-    }
     return true;
 }
 
@@ -260,7 +262,7 @@ bool CClientContext::SaveChatMacros()
         }
     }
     CreateDirectoryA(kSaveFolder, nullptr);
-    return KepWriteWholeFile(kChatMacroPath, bytes.data(), bytes.size());
+    return KepWriteWholeFile(ChatMacroPath, bytes.data(), bytes.size());
 }
 
 const wchar_t* CClientContext::GetChatMacro(int index) const

@@ -349,9 +349,7 @@ bool CStageManager::HandlePacket(CReceivePacket* packet)
 
 void CStageManager::OnNoticePacket(CReceivePacket* packet)
 {
-    // Not even a terminator: an empty notice would wipe the stored one.
-    if (packet->GetRemaining() < 2)
-        return;
+    // A body without even a terminator reads as an empty notice, like one with only the terminator.
     SetNoticeFromPacket(packet);
     if (m_currentStage != nullptr)
         m_currentStage->OnNotify(NotifyNotice, const_cast<wchar_t*>(g_clientContext.GetNotice()), 0);

@@ -3,7 +3,9 @@
 #include "engine/include/KepPlatform.h"
 #include "engine/include/KepText.h"
 
+#include <cctype>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -53,12 +55,28 @@ private:
     size_t m_size;
 };
 
-// The pattern also finds "a.tmp1" through its short name: only our own names go.
+// The pattern also finds "a.tmp1" through its short name: only names that end in the suffix.
 bool EndsWithTempSuffix(const char* name)
 {
     const size_t length = strlen(name);
     const size_t suffixLength = sizeof(kTempSuffix) - 1;
     return length > suffixLength && _stricmp(name + length - suffixLength, kTempSuffix) == 0;
+}
+
+// The first length characters of name have the shape's form, and the shape has no more.
+bool MatchesShape(const char* name, size_t length, const char* shape)
+{
+    if (strlen(shape) != length)
+        return false;
+    for (size_t i = 0; i < length; ++i)
+    {
+        const unsigned char letter = static_cast<unsigned char>(name[i]);
+        const bool taken = shape[i] == '#' ? letter >= '0' && letter <= '9'
+                                           : tolower(letter) == tolower(static_cast<unsigned char>(shape[i]));
+        if (!taken)
+            return false;
+    }
+    return true;
 }
 
 // The temporary file written whole and on the disk; on false it is closed but still there.
@@ -115,10 +133,20 @@ bool KepWriteWholeFile(const char* path, const void* data, size_t size)
     return KepWriteWholeFile(path, &content);
 }
 
-int KepDeleteLeftoverTempFiles(const char* folder)
+int KepDeleteLeftoverTempFiles(const char* pathShape)
 {
+    if (pathShape == nullptr)
+        return 0;
+    const char* slash = strrchr(pathShape, '/');
+    const char* backslash = strrchr(pathShape, '\\');
+    if (backslash != nullptr && (slash == nullptr || backslash > slash))
+        slash = backslash;
+    if (slash == nullptr || slash == pathShape || slash[1] == '\0')
+        return 0;
+    const std::string folder(pathShape, slash);
+    const char* nameShape = slash + 1;
     char pattern[MAX_PATH];
-    if (folder == nullptr || !KepFormatText(pattern, sizeof(pattern), "%s\\*%s", folder, kTempSuffix))
+    if (!KepFormatText(pattern, sizeof(pattern), "%s\\*%s", folder.c_str(), kTempSuffix))
         return 0;
     WIN32_FIND_DATAA found;
     HANDLE entries = FindFirstFileA(pattern, &found);
@@ -127,10 +155,11 @@ int KepDeleteLeftoverTempFiles(const char* folder)
     int deleted = 0;
     do
     {
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !EndsWithTempSuffix(found.cFileName))
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !EndsWithTempSuffix(found.cFileName) ||
+            !MatchesShape(found.cFileName, strlen(found.cFileName) - (sizeof(kTempSuffix) - 1), nameShape))
             continue;
         char path[MAX_PATH];
-        if (KepFormatText(path, sizeof(path), "%s\\%s", folder, found.cFileName) && DeleteFileA(path))
+        if (KepFormatText(path, sizeof(path), "%s\\%s", folder.c_str(), found.cFileName) && DeleteFileA(path))
             ++deleted;
     } while (FindNextFileA(entries, &found));
     FindClose(entries);

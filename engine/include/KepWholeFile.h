@@ -36,5 +36,8 @@ bool KepWriteWholeFile(const char* path, const void* data, size_t size);
 // The temporary name of path's next save ("<path>.tmp"); false when it does not fit.
 bool KepWholeFileTempPath(char* out, size_t size, const char* path);
 
-// Deletes the temporary files ("*.tmp") a killed save left in folder; the number deleted.
-int KepDeleteLeftoverTempFiles(const char* folder);
+// Deletes the temporary files ("<name>.tmp") that killed saves of the files named like
+// pathShape left in its folder; the number deleted. In the shape's file name '#' stands for one
+// digit and any other character for itself, in either case ("ScreenShot/####.jpg"). Other
+// "*.tmp" files there are not ours and stay.
+int KepDeleteLeftoverTempFiles(const char* pathShape);

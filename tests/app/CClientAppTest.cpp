@@ -49,11 +49,13 @@ protected:
         g_fullScreenCalls = 0;
         g_clientContext.Reset();
         g_clientContext.InitOptions();
+        g_clientApp.ResetWindowedToggle();
         SetClientDevicesForTests(nullptr, &m_input);
     }
     ~ClientAppFrame() override
     {
         SetClientDevicesForTests(nullptr, nullptr);
+        g_clientApp.ResetWindowedToggle();
         g_clientContext.Reset();
     }
 
@@ -292,15 +294,28 @@ TEST_F(ClientAppFrame, AltEnterTogglesTheWindowedOptionAndRewritesTheOptionFile)
     EXPECT_EQ(windowed, g_clientContext.GetOptions().m_windowed != 0);
 }
 
-TEST_F(ClientAppFrame, AltEnterTogglesFromTheOptionAsItIsNow)
+// The toggle flips a copy of the option taken at its first press, whatever the options screen
+// sets between two presses.
+TEST_F(ClientAppFrame, AltEnterFlipsTheCopyOfTheOptionTakenAtItsFirstPress)
 {
-    for (int windowed : { 0, 1, 1, 0 })
+    struct Step
     {
-        // As the options screen would set it between two toggles.
-        g_clientContext.GetOptions().m_windowed = windowed;
+        int setBefore;
+        int windowedAfter;
+    };
+    const Step steps[] = { { 1, 0 }, { 1, 1 }, { 0, 0 }, { 0, 1 } };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.setBefore);
+        g_clientContext.GetOptions().m_windowed = step.setBefore;
         EXPECT_TRUE(AltEnterFrame());
-        EXPECT_EQ(windowed == 0 ? 1 : 0, g_clientContext.GetOptions().m_windowed) << "from " << windowed;
+        EXPECT_EQ(step.windowedAfter, g_clientContext.GetOptions().m_windowed);
     }
+    // A new run takes a new copy.
+    g_clientApp.ResetWindowedToggle();
+    g_clientContext.GetOptions().m_windowed = 0;
+    EXPECT_TRUE(AltEnterFrame());
+    EXPECT_EQ(1, g_clientContext.GetOptions().m_windowed);
 }
 
 TEST_F(ClientAppFrame, AFailedDisplaySwitchEndsEveryLaterToggleFrameButNoOtherFrame)
@@ -348,7 +363,7 @@ TEST_F(ClientAppEngine, AddsEveryNamedTextureFolderOfTheList)
     }
 }
 
-TEST_F(ClientAppEngine, DrawsTheLoadingPictureOnlyOnAUsableDeviceAndLoadsItOnce)
+TEST_F(ClientAppEngine, DrawsTheLoadingPictureOnlyOnAUsableDeviceAndReleasesItAfter)
 {
     using testing::_;
     EXPECT_CALL(m_engine, BeginFrame()).WillOnce(testing::Return(D3DERR_DEVICELOST));
@@ -370,20 +385,34 @@ TEST_F(ClientAppEngine, DrawsTheLoadingPictureOnlyOnAUsableDeviceAndLoadsItOnce)
         EXPECT_CALL(m_engine, Present(nullptr, nullptr));
     }
     g_clientApp.ShowLoadingScreen();
-    testing::Mock::VerifyAndClearExpectations(&m_engine);
+    EXPECT_EQ(1, picture.releases);
+}
 
-    // Start-up shows it twice: the second showing draws the picture the first loaded.
-    EXPECT_CALL(m_engine, BeginFrame()).WillOnce(testing::Return(0));
-    EXPECT_CALL(m_engine, CreateKepTextureFromFile(_, _, _, _, _)).Times(0);
-    EXPECT_CALL(m_engine, Clear(0xFFFF0000));
-    EXPECT_CALL(m_engine, EndFrame());
-    EXPECT_CALL(m_engine, Present(nullptr, nullptr));
-    g_clientApp.ShowLoadingScreen();
-    EXPECT_EQ(0, picture.releases);
-    g_clientApp.ReleaseLoadingPicture();
-    EXPECT_EQ(1, picture.releases);
-    g_clientApp.ReleaseLoadingPicture();
-    EXPECT_EQ(1, picture.releases);
+// Start-up deletes what killed saves of the options, the chat macros and screenshots left, and
+// nothing else of that extension.
+TEST(ClientApp, StartUpDeletesOnlyTheTemporaryFilesOfItsOwnSaves)
+{
+    TempDirectory folder;
+    ScopedCurrentDirectory current(folder.Path());
+    ASSERT_TRUE(folder.MakeFolder("Res"));
+    ASSERT_TRUE(folder.WriteFile("Res/Script.res", "pack"));
+    ASSERT_TRUE(folder.MakeFolder("Save"));
+    ASSERT_TRUE(folder.MakeFolder("ScreenShot"));
+    const char* const leftovers[] = { "Save/Option.ini.tmp", "Save/ChatMacro.dat.tmp",
+                                      "ScreenShot/20260101_1200_00_000.jpg.tmp",
+                                      "ScreenShot/20260101_1200_00_001.bmp.tmp" };
+    const char* const players[] = { "Save/notes.tmp", "Save/Config.ini.tmp", "ScreenShot/holiday.jpg.tmp",
+                                    "ScreenShot/mine.tmp" };
+    for (const char* path : leftovers)
+        ASSERT_TRUE(folder.WriteFile(path, "cut"));
+    for (const char* path : players)
+        ASSERT_TRUE(folder.WriteFile(path, "mine"));
+
+    EXPECT_TRUE(g_clientApp.CheckDirectories());
+    for (const char* path : leftovers)
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(folder.Join(path).c_str())) << path;
+    for (const char* path : players)
+        EXPECT_EQ("mine", TempDirectory::ReadFile(folder.Join(path))) << path;
 }
 
 // The hook takes the caption press; the frames then move the real window after the cursor.

@@ -223,21 +223,32 @@ TEST_F(PacketRoutesTest, AScreensCommandWithNoCurrentStageIsDroppedQuietly)
     EXPECT_STREQ("marker\n", KepGetTraceMsgA());
 }
 
-TEST_F(PacketRoutesTest, AnUnknownCommandIsTracedOnceAndDropped)
+// A command of no row reaches the current stage, as its screen may know it; the table traces it
+// the first time.
+TEST_F(PacketRoutesTest, AnUnknownCommandIsTracedOnceAndOfferedToTheCurrentStage)
 {
     for (int16_t command : { int16_t(5555), int16_t(7666), int16_t(32767) })
     {
         SCOPED_TRACE(command);
         StageLog().clear();
         Arrive(CSendPacket(command));
-        EXPECT_TRUE(TraceHas("Command " + std::to_string(command) + " has no owner")) << KepGetTraceMsgA();
+        EXPECT_TRUE(TraceHas("Command " + std::to_string(command) +
+                             " has no owner in the command table; offered to the current stage."))
+            << KepGetTraceMsgA();
+        EXPECT_TRUE(Logged("stage1.OnPacket " + std::to_string(command)));
         KepTraceA("marker\n");
+        StageLog().clear();
         CSendPacket again(command);
         again.AddInt(1);
         Arrive(again);
         EXPECT_STREQ("marker\n", KepGetTraceMsgA());
-        EXPECT_TRUE(StageLog().empty());
+        EXPECT_TRUE(Logged("stage1.OnPacket " + std::to_string(command)));
     }
+    // With no current stage it goes nowhere.
+    manager->Destroy();
+    StageLog().clear();
+    Arrive(CSendPacket(int16_t(5555)));
+    EXPECT_TRUE(StageLog().empty());
 }
 
 // A negative command, which no table can hold, is dropped by the main session and traced each time.

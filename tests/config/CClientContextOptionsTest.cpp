@@ -320,9 +320,7 @@ TEST_F(ClientContextOptions, MalformedChatMacroFilesAreIgnored)
         { "wrong version", MacroFile(Header(101, 10, 260), 5200) },
         { "wrong count", MacroFile(Header(100, 9, 260), 5200) },
         { "wrong length", MacroFile(Header(100, 10, 256), 5200) },
-        { "too short", MacroFile(Header(100, 10, 260), 5000) },
-        { "too long", MacroFile(Header(100, 10, 260), 5201) },
-        { "header only", Header(100, 10, 260) },
+        { "header cut short", Header(100, 10, 260).substr(0, 15) },
         { "empty", "" },
     };
     for (const Case& c : cases)
@@ -332,6 +330,52 @@ TEST_F(ClientContextOptions, MalformedChatMacroFilesAreIgnored)
         m_folder.WriteFile("Save/ChatMacro.dat", c.bytes);
         EXPECT_FALSE(g_clientContext.LoadChatMacros()) << c.name;
         EXPECT_EQ(std::wstring(L"kept"), std::wstring(g_clientContext.GetChatMacro(0))) << c.name;
+    }
+}
+
+// A file cut short after its header fills the macros it reaches; the rest stay as they were. What
+// follows the macros is not read.
+TEST_F(ClientContextOptions, AChatMacroFileReadsTheMacrosItHolds)
+{
+    struct Case
+    {
+        const char* name;
+        size_t macroBytes;
+        std::vector<std::wstring> expected;
+    };
+    // Each macro of the file is "m<index>" followed by zeros; before reading, each one is "old".
+    const std::wstring old = L"old";
+    const Case cases[] = {
+        { "whole", 5200, { L"m0", L"m1", L"m2", L"m3", L"m4", L"m5", L"m6", L"m7", L"m8", L"m9" } },
+        { "longer", 5201, { L"m0", L"m1", L"m2", L"m3", L"m4", L"m5", L"m6", L"m7", L"m8", L"m9" } },
+        { "cut inside the fourth macro's text",
+          3 * 520 + 2,
+          { L"m0", L"m1", L"m2", L"mld", old, old, old, old, old, old } },
+        { "cut inside the second unit of the fourth",
+          3 * 520 + 3,
+          { L"m0", L"m1", L"m2", L"mld", old, old, old, old, old, old } },
+        { "cut after the fourth", 4 * 520, { L"m0", L"m1", L"m2", L"m3", old, old, old, old, old, old } },
+        { "header only", 0, { old, old, old, old, old, old, old, old, old, old } },
+    };
+    std::string macros;
+    for (int macro = 0; macro < CClientContext::ChatMacroCount; ++macro)
+    {
+        std::string buffer(CClientContext::ChatMacroUnits * 2, '\0');
+        buffer[0] = 'm';
+        buffer[2] = char('0' + macro);
+        macros += buffer;
+    }
+    macros += "x";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        g_clientContext.Reset();
+        for (int macro = 0; macro < CClientContext::ChatMacroCount; ++macro)
+            g_clientContext.SetChatMacro(macro, old.c_str());
+        m_folder.WriteFile("Save/ChatMacro.dat", Header(100, 10, 260) + macros.substr(0, c.macroBytes));
+        EXPECT_TRUE(g_clientContext.LoadChatMacros());
+        for (int macro = 0; macro < CClientContext::ChatMacroCount; ++macro)
+            EXPECT_EQ(c.expected[size_t(macro)], std::wstring(g_clientContext.GetChatMacro(macro))) << macro;
     }
 }
 

@@ -139,7 +139,7 @@ protected:
         outcome.cutShort = CountFrom(trace, from, "cut short; what did not fit was dropped");
         // The client traces each unknown command once (a second burst may find them all traced),
         // a negative one each time.
-        outcome.unknown = CountFrom(trace, from, "has no owner in the command table; dropped") +
+        outcome.unknown = CountFrom(trace, from, "has no owner in the command table") +
                           CountFrom(trace, from, "is no command; dropped");
         outcome.stage = m_road.CurrentStage();
         outcome.seconds = double(GetTickCount() - started) / 1000.0;

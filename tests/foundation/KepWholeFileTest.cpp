@@ -173,22 +173,50 @@ TEST(KepWholeFile, RefusesPathsThatCannotTakeATemporaryName)
     EXPECT_EQ(kMissing, Contents(folder.Join("a")));
 }
 
-TEST(KepWholeFile, DeletesOnlyTheTemporaryFilesKilledSavesLeft)
+TEST(KepWholeFile, DeletesOnlyTheTemporaryFilesKilledSavesOfTheShapesFilesLeft)
 {
-    TempDirectory folder;
-    const char* const leftovers[] = { "Option.ini.tmp", "20260101_1200_00_000.jpg.TMP", "ChatMacro.dat.tmp" };
-    const char* const kept[] = { "Option.ini", "Config.ini", "notes.tmpx", "tmp" };
-    for (const char* name : leftovers)
-        ASSERT_TRUE(folder.WriteFile(name, "cut"));
-    for (const char* name : kept)
-        ASSERT_TRUE(folder.WriteFile(name, "whole"));
-    ASSERT_TRUE(folder.MakeFolder("folder.tmp"));
+    struct Case
+    {
+        const char* shape;
+        std::vector<const char*> leftovers;
+        std::vector<const char*> kept;
+        const char* keptFolder;
+    };
+    // Kept: the whole files themselves, a player's own "*.tmp" files, names near the shape's, and a
+    // folder with a leftover's name.
+    const Case cases[] = {
+        { "Option.ini",
+          { "option.INI.tmp" },
+          { "Option.ini", "notes.tmp", "Option.ini.tmpx", "Option.ini1.tmp", "MyOption.ini.tmp", "tmp" },
+          "Save.tmp" },
+        { "ChatMacro.dat", {}, { "ChatMacro.dat" }, "ChatMacro.dat.tmp" },
+        { "########_####_##_###.jpg",
+          { "20260101_1200_00_000.jpg.TMP", "19991231_2359_59_999.jpg.tmp" },
+          { "20260101_1200_00_000.jpg", "holiday.jpg.tmp", "2026010_1200_00_000.jpg.tmp",
+            "20260101_1200_00_0001.jpg.tmp", "2026010a_1200_00_000.jpg.tmp", "20260101_1200_00_000.bmp.tmp" },
+          "20260101_1200_00_001.jpg.tmp" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.shape);
+        TempDirectory folder;
+        for (const char* name : c.leftovers)
+            ASSERT_TRUE(folder.WriteFile(name, "cut"));
+        for (const char* name : c.kept)
+            ASSERT_TRUE(folder.WriteFile(name, "whole"));
+        ASSERT_TRUE(folder.MakeFolder(c.keptFolder));
 
-    EXPECT_EQ(3, KepDeleteLeftoverTempFiles(folder.Path().c_str()));
-    for (const char* name : leftovers)
-        EXPECT_EQ(kMissing, Contents(folder.Join(name))) << name;
-    for (const char* name : kept)
-        EXPECT_EQ("whole", Contents(folder.Join(name))) << name;
-    EXPECT_EQ("<folder>", Contents(folder.Join("folder.tmp")));
-    EXPECT_EQ(0, KepDeleteLeftoverTempFiles(folder.Join("absent").c_str()));
+        EXPECT_EQ(int(c.leftovers.size()), KepDeleteLeftoverTempFiles(folder.Join(c.shape).c_str()));
+        for (const char* name : c.leftovers)
+            EXPECT_EQ(kMissing, Contents(folder.Join(name))) << name;
+        for (const char* name : c.kept)
+            EXPECT_EQ("whole", Contents(folder.Join(name))) << name;
+        EXPECT_EQ("<folder>", Contents(folder.Join(c.keptFolder)));
+    }
+    TempDirectory folder;
+    ASSERT_TRUE(folder.WriteFile("Option.ini.tmp", "cut"));
+    EXPECT_EQ(0, KepDeleteLeftoverTempFiles(folder.Join("absent/Option.ini").c_str()));
+    EXPECT_EQ(0, KepDeleteLeftoverTempFiles("Option.ini"));
+    EXPECT_EQ(0, KepDeleteLeftoverTempFiles(nullptr));
+    EXPECT_EQ("cut", Contents(folder.Join("Option.ini.tmp")));
 }

@@ -94,6 +94,20 @@ TEST_F(ClientNetTest, AdmitsUnknownHellosOnlyThroughTheOwnersHook)
     EXPECT_NE(nullptr, client.connector()->FindPeer(3));
 }
 
+// Over the server's connection (no source address) a handshake message names no peer address:
+// it neither lists a peer nor connects one, and nothing is answered.
+TEST_F(ClientNetTest, TakesNoHandshakeMessageFromTheServerConnection)
+{
+    System(kSysHello, WireBody().Int(kPeerId).bytes, nullptr);
+    EXPECT_EQ(nullptr, client.connector()->FindPeer(kPeerId));
+    client.AddPeer(false);
+    System(kSysHelloAnswer, WireBody().Int(kPeerId).Byte(2).bytes, nullptr);
+    System(kSysHelloConfirm, WireBody().Int(kPeerId).bytes, nullptr);
+    EXPECT_FALSE(client.connector()->FindPeer(kPeerId)->m_connected);
+    EXPECT_TRUE(client.net->connects.empty());
+    EXPECT_TRUE(client.port.TakeSent().empty());
+}
+
 TEST_F(ClientNetTest, ReportsAConnectionOnceAndConfirmsItOnce)
 {
     client.AddPeer(false);

@@ -349,8 +349,8 @@ TEST_F(StageManagerTest, ShortNoticeMoneyAndEventBodiesChangeNothing)
         int16_t command;
         int16_t size;
     };
-    // A notice needs at least its terminator, money two ints, an event its kind byte.
-    const Case cases[] = { { 4006, 0 }, { 4006, 1 }, { 7009, 0 }, { 7009, 4 }, { 7009, 7 }, { 8501, 0 } };
+    // Money needs two ints, an event its kind byte.
+    const Case cases[] = { { 7009, 0 }, { 7009, 4 }, { 7009, 7 }, { 8501, 0 } };
     for (const Case& test : cases)
     {
         const int16_t command = test.command;
@@ -369,6 +369,27 @@ TEST_F(StageManagerTest, ShortNoticeMoneyAndEventBodiesChangeNothing)
     EXPECT_FALSE(manager->IsMessageBoxOpen());
     EXPECT_EQ(11, g_userInfo.GetCash());
     EXPECT_EQ(22, g_userInfo.GetGold());
+}
+
+// A notice cut before its terminator is an empty notice: it replaces the stored one and reaches the
+// stage, as one of only the terminator does.
+TEST_F(StageManagerTest, ANoticeCutBeforeItsTerminatorIsAnEmptyNotice)
+{
+    manager->ChangeStage(8);
+    const uint8_t terminator[2] = {};
+    for (int16_t size : { 0, 1, 2 })
+    {
+        SCOPED_TRACE(size);
+        CSendPacket notice(4006);
+        notice.AddWString(L"Courts close at noon", 100);
+        manager->HandlePacket(Received(notice).get());
+        ASSERT_STREQ(L"Courts close at noon", g_clientContext.GetNotice());
+        StageLog().clear();
+        manager->HandlePacket(CommandPacket(4006, terminator, size).get());
+        EXPECT_STREQ(L"", g_clientContext.GetNotice());
+        EXPECT_TRUE(Logged("stage8.OnNotify 9 0"));
+        EXPECT_STREQ(L"", static_cast<const wchar_t*>(Stage(8)->lastObject));
+    }
 }
 
 TEST_F(StageManagerTest, MoneyNoticeAndBuddyEventReachTheStage)

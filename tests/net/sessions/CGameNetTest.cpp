@@ -626,9 +626,22 @@ CSendPacket RelayInfo()
     return info;
 }
 
+// Left pending, the record would stand in for every later address answer and follow every later
+// character login.
 TEST_F(RelayTest, RelayEndAndLogoutClearThePendingRelayLogin)
 {
     ConnectBoth();
+    // The relay server closing the connection ends relay mode.
+    Receive(main(), RelayInfo());
+    relayServer.CloseClient();
+    ASSERT_TRUE(relayServer.WaitIdle());
+    for (int pump = 0; pump < 5000 && relay()->IsConnected(); ++pump)
+    {
+        relay()->PumpConnectors();
+        Sleep(1);
+    }
+    EXPECT_FALSE(relay()->IsConnected());
+    EXPECT_FALSE(main()->IsRelayLoginPending());
     for (int16_t end : { kRelayFailed, kRelayClosed })
     {
         Receive(main(), RelayInfo());
@@ -641,6 +654,8 @@ TEST_F(RelayTest, RelayEndAndLogoutClearThePendingRelayLogin)
     Receive(main(), RelayInfo());
     main()->Logout(false);
     EXPECT_FALSE(main()->IsRelayLoginPending());
+    Receive(main(), CSendPacket(kAddressRequest));
+    EXPECT_TRUE(gameServer.ExpectCommands({ kAddressAnswer }));
 }
 
 TEST_F(RelayTest, PendingRelayLoginAnswersTheAddressRequest)
