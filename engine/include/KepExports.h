@@ -44,8 +44,9 @@ KEP_ENGINE_API void KepMatrixRotByVector1(D3DXMATRIX* out, const D3DXVECTOR3* fo
 KEP_ENGINE_API void KepBuildPickingRay(D3DXVECTOR3* direction, D3DXVECTOR3* origin, float x, float y);
 KEP_ENGINE_API void KepBuildPickingRayScr(D3DXVECTOR3* direction, D3DXVECTOR3* origin, float x, float y,
                                           float screenWidth, float screenHeight);
-// Either winding. t counts along the direction as passed; a triangle behind the origin is no
-// hit. On a miss *t is untouched, while *u and *v may already hold unscaled values.
+// Either winding. t counts along the direction as passed and is negative for a triangle behind
+// the origin: callers that pick judge that themselves. On a miss *t is untouched, while *u and *v
+// may already hold unscaled values.
 KEP_ENGINE_API bool KepTriangleIntersectRay(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction,
                                             const D3DXVECTOR3& p0, const D3DXVECTOR3& p1, const D3DXVECTOR3& p2,
                                             float* t, float* u, float* v);
@@ -54,7 +55,7 @@ KEP_ENGINE_API bool KepIsContainTri(const D3DXVECTOR3* triangle, const D3DXVECTO
 // Exact only for a unit direction.
 KEP_ENGINE_API bool KepRaySphereIntersect(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction,
                                           const D3DXVECTOR3* centre, float radius);
-// Reports the nearest hit in front of the origin, with its distance and point.
+// Exported beside the four-argument test and does nothing: every output stays as it was.
 KEP_ENGINE_API void KepRaySphereIntersect(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction,
                                           const D3DXVECTOR3* centre, float radius, bool* hit, float* distance,
                                           D3DXVECTOR3* hitPoint);

@@ -608,7 +608,9 @@ int KepVertexBuffer::Pick(const D3DXVECTOR3* origin, const D3DXVECTOR3* directio
                 corners[corner] = TransformPoint(ReadVector(&m_source[static_cast<size_t>(index) * m_stride]), *world);
         }
         float t, u, v;
-        if (inside && KepTriangleIntersectRay(*origin, *direction, corners[0], corners[1], corners[2], &t, &u, &v))
+        // Kept: a face behind the ray's origin is not picked, though the ray test reports it.
+        if (inside && KepTriangleIntersectRay(*origin, *direction, corners[0], corners[1], corners[2], &t, &u, &v) &&
+            t >= 0.0f)
         {
             *hit = true;
             break;

@@ -495,7 +495,7 @@ TEST_F(VertexBufferTest, PickFindsTheFirstFaceTheRayHitsOnListsAndStrips)
             { D3DXVECTOR3(0.2f, 0.2f, 0.0f), false, true },
             { D3DXVECTOR3(2.0f, 2.0f, 0.0f), false, false }, // a miss leaves the flag
             { D3DXVECTOR3(2.0f, 2.0f, 0.0f), true, true },
-            { D3DXVECTOR3(0.5f, 0.5f, 9.0f), false, false }, // behind the origin
+            { D3DXVECTOR3(0.5f, 0.5f, 9.0f), false, false }, // behind the origin: no pick
         };
         for (const Ray& ray : rays)
         {
