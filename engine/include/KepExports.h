@@ -30,9 +30,6 @@ KEP_ENGINE_API const char* KepFormatTemp(const char* format, ...) KEP_PRINTF_FOR
 // Save/Config.ini before any such file is opened; without it they cannot be opened. Only the
 // first 16 characters count; null or an empty text forgets the key.
 KEP_ENGINE_API void KepSetDataKey(const char* keyText);
-// The client's debug keys (EnableDebugKey of Save/Config.ini): only with them on does the shadow
-// light drift with the numpad keys.
-KEP_ENGINE_API void KepSetDebugKeys(bool on);
 
 // Rows right, up, forward; nothing is normalised or made orthogonal.
 KEP_ENGINE_API void KepMatrixRotByVector3(D3DXMATRIX* out, const D3DXVECTOR3* right, const D3DXVECTOR3* up,
