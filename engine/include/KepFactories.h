@@ -27,8 +27,9 @@ public:
     static IKepStream* OpenFromEncryptedFileExt(const char* path, const char* ext, const char* key);
 };
 
-// Null on failure; a table the caller passed in then stays the caller's, unchanged (a load adds
-// all of its labels or none), and only a table made here is deleted.
+// Null on failure, and a failed load deletes the table, also one the caller passed in: callers
+// always take the result in place of the table they passed. Create leaves a passed table alone
+// only when its files do not open.
 class KEP_ENGINE_API KepTextTableFactory
 {
 public:
