@@ -23,7 +23,9 @@ public:
     static IKepStream* OpenWithNewMemory(unsigned size, unsigned char** outData);
     // A null key uses the default key.
     static IKepStream* OpenFromEncryptedFile(const char* path, const char* key);
-    // Replaces everything after the path's last '.' by ext first.
+    // Replaces everything after the file name's last '.' by ext first (a '.' in a folder name is
+    // no extension: kept, so a folder such as Res/Script.v2 never turns the path into another
+    // file), or appends "." and ext to a name without one.
     static IKepStream* OpenFromEncryptedFileExt(const char* path, const char* ext, const char* key);
 };
 

@@ -362,7 +362,8 @@ bool KepVertexBuffer::SetLevelOfDetail(float level)
 {
     if (level == m_level)
         return true;
-    // A strip's indices cannot drop single faces; the list form would need faces x 3 indices.
+    // Kept: a strip's indices cannot drop single faces, and writing them as a list would need
+    // faces x 3 indices, past the end of a strip's faces + 2.
     if (m_strip || m_collapse.empty() || m_indexBuffer == nullptr)
         return false;
     level = level < 0.0f ? 0.0f : level > 1.0f ? 1.0f : level;

@@ -30,7 +30,8 @@ public:
     void Attach(IKepStream* source) override;
     void Detach() override;
     void SetSize(unsigned uncompressedSize, unsigned compressedSize);
-    // The usual ZIP value (inverted).
+    // The usual ZIP value (inverted). Kept checked, not only read: an entry whose bytes do not
+    // match fails its last read rather than handing damaged data on.
     void SetExpectedCrc(unsigned crc);
 
     bool HasAccess(unsigned bits) override;
