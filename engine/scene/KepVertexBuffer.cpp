@@ -63,16 +63,6 @@ bool HasUv(int kind)
     return kind == 0 || kind == 2 || kind == 4 || kind == 5 || kind == 6;
 }
 
-bool HasSse2()
-{
-#if defined(__x86_64__)
-    return true;
-#else
-    static const bool has = __builtin_cpu_supports("sse2") != 0;
-    return has;
-#endif
-}
-
 // The bone of a rigid vertex's blend register. A vertex whose bone lies outside the palette keeps
 // its source position: the file is damaged, and reading past the palette would be worse.
 const D3DXMATRIX* RigidBone(const BYTE* record, const D3DXMATRIX* palette, unsigned paletteSize)
@@ -476,12 +466,28 @@ const D3DXMATRIX* KepVertexBuffer::PaletteMatrix(unsigned blendRegister, const D
     return slot < paletteSize ? &palette[slot] : nullptr;
 }
 
+bool KepVertexBuffer::HasSse2()
+{
+#if defined(__x86_64__)
+    return true;
+#else
+    static const bool has = __builtin_cpu_supports("sse2") != 0;
+    return has;
+#endif
+}
+
+void KepVertexBuffer::SkinRigidVertices(const BYTE* source, BYTE* out, unsigned count, const D3DXMATRIX* palette,
+                                        unsigned paletteSize, bool sse2)
+{
+    if (sse2)
+        SkinRigidSse2(source, out, count, palette, paletteSize);
+    else
+        SkinRigidPlain(source, out, count, palette, paletteSize);
+}
+
 void KepVertexBuffer::SkinRigid(BYTE* out, const D3DXMATRIX* palette, unsigned paletteSize)
 {
-    if (HasSse2())
-        SkinRigidSse2(m_source.data(), out, m_vertexCount, palette, paletteSize);
-    else
-        SkinRigidPlain(m_source.data(), out, m_vertexCount, palette, paletteSize);
+    SkinRigidVertices(m_source.data(), out, m_vertexCount, palette, paletteSize, HasSse2());
 }
 
 void KepVertexBuffer::SkinSmooth(BYTE* out, const D3DXMATRIX* palette, unsigned paletteSize, int influence)
