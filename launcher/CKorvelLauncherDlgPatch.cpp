@@ -300,64 +300,62 @@ bool CKorvelLauncherDlg::FetchEntry(const CPatchFileEntry& entry, IBindStatusCal
         return false;
     }
     SetCurrentItemText(entry.relativePath);
-    // Each No at message 33 fetches the file again.
-    for (;;)
+    if (!DeleteFileChecked(1, packPath))
     {
-        if (!DeleteFileChecked(1, packPath))
-        {
-            ShowErrorBox(29, "CODE : LC_1015", packPath);
-            return false;
-        }
-        HRESULT downloaded = DownloadPack(entry, url, packPath, callback);
-        if (GetPatchState() == kStateStop)
-            return false;
-        if (downloaded != S_OK)
-            return HandleBreakdown(packPath);
-        if (!DeleteFileChecked(1, staged))
-        {
-            ShowErrorBox(29, "CODE : LC_1016", staged);
-            return false;
-        }
-        if (UnzipPack(entry, packPath, staged) == 1)
-        {
-            CleanupAfterUnzipError(entry.relativePath, packPath);
-            ShowErrorBox(32, "CODE : LC_1007", packPath);
-            return false;
-        }
-        int opened = TestFileOpen(staged);
-        if (opened != 0)
-        {
-            ShowErrorBox(opened == -1 ? 32 : 31, opened == -1 ? "CODE : LC_1042" : "CODE : LC_1043", staged);
-            CleanupAfterUnzipError(entry.relativePath, packPath);
-            return false;
-        }
-        int checked = CheckFileMd5(staged, entry.md5Text);
-        if (checked == 0)
-        {
-            m_stagedEntries.push_back(entry);
-            if (!DeleteFileChecked(0, packPath))
-            {
-                ShowErrorBox(29, "CODE : LC_1034", packPath);
-                return false;
-            }
-            return true;
-        }
-        if (checked == -1)
-        {
-            ShowErrorBox(6, "CODE : LC_1038", staged);
-            CleanupAfterUnzipError(entry.relativePath, packPath);
-            return false;
-        }
-        m_messageText = LauncherMessageText(33);
-        if (m_messageBox->Show(m_messageText.c_str(), MB_YESNO) != IDNO)
-        {
-            CleanupAfterUnzipError(entry.relativePath, packPath);
-            SetPatchState(kStateStop);
-            return false;
-        }
-        // A file that failed its check is never installed.
-        DeleteFileChecked(1, staged);
+        ShowErrorBox(29, "CODE : LC_1015", packPath);
+        return false;
     }
+    HRESULT downloaded = DownloadPack(entry, url, packPath, callback);
+    if (GetPatchState() == kStateStop)
+        return false;
+    if (downloaded != S_OK)
+        return HandleBreakdown(packPath);
+    if (!DeleteFileChecked(1, staged))
+    {
+        ShowErrorBox(29, "CODE : LC_1016", staged);
+        return false;
+    }
+    if (UnzipPack(entry, packPath, staged) == 1)
+    {
+        CleanupAfterUnzipError(entry.relativePath, packPath);
+        ShowErrorBox(32, "CODE : LC_1007", packPath);
+        return false;
+    }
+    int opened = TestFileOpen(staged);
+    if (opened != 0)
+    {
+        ShowErrorBox(opened == -1 ? 32 : 31, opened == -1 ? "CODE : LC_1042" : "CODE : LC_1043", staged);
+        CleanupAfterUnzipError(entry.relativePath, packPath);
+        return false;
+    }
+    int checked = CheckFileMd5(staged, entry.md5Text);
+    if (checked == 0)
+    {
+        m_stagedEntries.push_back(entry);
+        if (!DeleteFileChecked(0, packPath))
+        {
+            ShowErrorBox(29, "CODE : LC_1034", packPath);
+            return false;
+        }
+        return true;
+    }
+    if (checked == -1)
+    {
+        ShowErrorBox(6, "CODE : LC_1038", staged);
+        CleanupAfterUnzipError(entry.relativePath, packPath);
+        return false;
+    }
+    m_messageText = LauncherMessageText(33);
+    if (m_messageBox->Show(m_messageText.c_str(), MB_YESNO) != IDNO)
+    {
+        CleanupAfterUnzipError(entry.relativePath, packPath);
+        SetPatchState(kStateStop);
+        return false;
+    }
+    // No: on with the next entry. A file that failed its check is never installed, and as it is
+    // not recorded the next start fetches it again; its pack stays in the temporary folder.
+    DeleteFileChecked(1, staged);
+    return true;
 }
 
 HRESULT CKorvelLauncherDlg::DownloadPack(const CPatchFileEntry& entry, const std::string& url,

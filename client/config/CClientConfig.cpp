@@ -78,7 +78,6 @@ void ReadDefaultSection(CClientConfig* config, IKepIniParser* parser)
         std::snprintf(key, sizeof(key), "EnableCourt_%d", i);
         ReadSwitch(parser, key, &config->m_enableCourt[i]);
     }
-    KepSetDebugKeys(config->m_enableDebugKey != 0);
     // The key is handed on and never kept or traced here.
     char dataKey[256];
     if (parser->QueryString("DataKey", dataKey, sizeof(dataKey)) && dataKey[0] != '\0')

@@ -205,15 +205,13 @@ bool CClientContext::LoadTextTables()
     IKepTextTable* table = nullptr;
     for (const char* path : kTextFiles)
     {
-        IKepTextTable* chained = KepTextTableFactory::CreateFromXML(table, path, language);
-        if (chained == nullptr)
+        // A failed load deletes the table it was given: nothing half-loaded is kept.
+        table = KepTextTableFactory::CreateFromXML(table, path, language);
+        if (table == nullptr)
         {
-            // The factory leaves a table it was given to us; nothing half-loaded is kept.
             KepTraceA("TextTable: %s could not be loaded\n", path);
-            delete table;
             return false;
         }
-        table = chained;
     }
     m_textTable = table;
     KepTraceA("TextTable Load Time = % 6.2f\n", (GetTickCount() - start) / 1000.0);

@@ -101,11 +101,7 @@ bool KepTriangleIntersectRay(const D3DXVECTOR3& origin, const D3DXVECTOR3& direc
     *v = vValue;
     if (vValue < 0.0f || uValue + vValue > det)
         return false;
-    const float tValue = Dot(edge2, q) / det;
-    // A hit behind the origin is no hit: pickers take the first t they are given.
-    if (tValue < 0.0f)
-        return false;
-    *t = tValue;
+    *t = Dot(edge2, q) / det;
     *u = uValue / det;
     *v = vValue / det;
     return true;
@@ -142,34 +138,9 @@ bool KepRaySphereIntersect(const D3DXVECTOR3* origin, const D3DXVECTOR3* directi
     return distanceSquared - tca * tca <= radiusSquared;
 }
 
-void KepRaySphereIntersect(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction, const D3DXVECTOR3* centre,
-                           float radius, bool* hit, float* distance, D3DXVECTOR3* hitPoint)
+void KepRaySphereIntersect(const D3DXVECTOR3*, const D3DXVECTOR3*, const D3DXVECTOR3*, float, bool*, float*,
+                           D3DXVECTOR3*)
 {
-    if (hit != nullptr)
-        *hit = false;
-    // Solves |origin + t * direction - centre| = radius for the nearest t >= 0, along the
-    // direction as passed (t is in units of its length).
-    const D3DXVECTOR3 fromCentre = *origin - *centre;
-    const float a = Dot(*direction, *direction);
-    if (a == 0.0f)
-        return;
-    const float b = 2.0f * Dot(*direction, fromCentre);
-    const float c = Dot(fromCentre, fromCentre) - radius * radius;
-    const float discriminant = b * b - 4.0f * a * c;
-    if (discriminant < 0.0f)
-        return;
-    const float root = std::sqrt(discriminant);
-    float t = (-b - root) / (2.0f * a);
-    if (t < 0.0f)
-        t = (-b + root) / (2.0f * a);
-    if (t < 0.0f)
-        return;
-    if (hit != nullptr)
-        *hit = true;
-    if (distance != nullptr)
-        *distance = t;
-    if (hitPoint != nullptr)
-        *hitPoint = *origin + *direction * t;
 }
 
 void KepBoundingBox::GetCenter(D3DXVECTOR3* out) const

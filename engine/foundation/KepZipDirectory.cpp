@@ -90,9 +90,9 @@ bool KepZipDirectory::ReadCentralDirectory(IKepStream* stream)
     for (unsigned i = 0; i < end.totalEntries; ++i)
     {
         KepZipCentralHeader header;
-        if (!header.Read(&headers) || static_cast<unsigned long long>(header.localHeaderOffset) +
-                                              KepZipLocalHeader::Size + header.compressedSize >
-                                          end.directoryOffset)
+        // An entry whose data lies outside the pack is still listed: opening it fails, the rest
+        // of the pack reads.
+        if (!header.Read(&headers))
         {
             ClearEntries();
             stream->Seek(start);

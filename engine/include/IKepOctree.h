@@ -12,7 +12,7 @@ public:
     IKepOctree& operator=(const IKepOctree& other);
 
     virtual void Release() = 0;
-    // 0 on a hit, 1 on none. The first hit in triangle order, not the nearest; hits behind the
-    // origin do not count. Note the direction comes before the origin.
+    // 0 on a hit, 1 on none. The first hit in triangle order, not the nearest, on either side of
+    // the origin: the ray is a line here. Note the direction comes before the origin.
     virtual int IntersectRay(D3DXVECTOR3* hit, const D3DXVECTOR3* direction, const D3DXVECTOR3* origin) = 0;
 };

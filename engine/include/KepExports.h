@@ -30,9 +30,6 @@ KEP_ENGINE_API const char* KepFormatTemp(const char* format, ...) KEP_PRINTF_FOR
 // Save/Config.ini before any such file is opened; without it they cannot be opened. Only the
 // first 16 characters count; null or an empty text forgets the key.
 KEP_ENGINE_API void KepSetDataKey(const char* keyText);
-// The client's debug keys (EnableDebugKey of Save/Config.ini): only with them on does the shadow
-// light drift with the numpad keys.
-KEP_ENGINE_API void KepSetDebugKeys(bool on);
 
 // Rows right, up, forward; nothing is normalised or made orthogonal.
 KEP_ENGINE_API void KepMatrixRotByVector3(D3DXMATRIX* out, const D3DXVECTOR3* right, const D3DXVECTOR3* up,
@@ -44,8 +41,9 @@ KEP_ENGINE_API void KepMatrixRotByVector1(D3DXMATRIX* out, const D3DXVECTOR3* fo
 KEP_ENGINE_API void KepBuildPickingRay(D3DXVECTOR3* direction, D3DXVECTOR3* origin, float x, float y);
 KEP_ENGINE_API void KepBuildPickingRayScr(D3DXVECTOR3* direction, D3DXVECTOR3* origin, float x, float y,
                                           float screenWidth, float screenHeight);
-// Either winding. t counts along the direction as passed; a triangle behind the origin is no
-// hit. On a miss *t is untouched, while *u and *v may already hold unscaled values.
+// Either winding. t counts along the direction as passed and is negative for a triangle behind
+// the origin: callers that pick judge that themselves. On a miss *t is untouched, while *u and *v
+// may already hold unscaled values.
 KEP_ENGINE_API bool KepTriangleIntersectRay(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction,
                                             const D3DXVECTOR3& p0, const D3DXVECTOR3& p1, const D3DXVECTOR3& p2,
                                             float* t, float* u, float* v);
@@ -54,7 +52,7 @@ KEP_ENGINE_API bool KepIsContainTri(const D3DXVECTOR3* triangle, const D3DXVECTO
 // Exact only for a unit direction.
 KEP_ENGINE_API bool KepRaySphereIntersect(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction,
                                           const D3DXVECTOR3* centre, float radius);
-// Reports the nearest hit in front of the origin, with its distance and point.
+// Exported beside the four-argument test and does nothing: every output stays as it was.
 KEP_ENGINE_API void KepRaySphereIntersect(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction,
                                           const D3DXVECTOR3* centre, float radius, bool* hit, float* distance,
                                           D3DXVECTOR3* hitPoint);

@@ -23,12 +23,15 @@ public:
     static IKepStream* OpenWithNewMemory(unsigned size, unsigned char** outData);
     // A null key uses the default key.
     static IKepStream* OpenFromEncryptedFile(const char* path, const char* key);
-    // Replaces everything after the path's last '.' by ext first.
+    // Replaces everything after the file name's last '.' by ext first (a '.' in a folder name is
+    // no extension: kept, so a folder such as Res/Script.v2 never turns the path into another
+    // file), or appends "." and ext to a name without one.
     static IKepStream* OpenFromEncryptedFileExt(const char* path, const char* ext, const char* key);
 };
 
-// Null on failure; a table the caller passed in then stays the caller's, unchanged (a load adds
-// all of its labels or none), and only a table made here is deleted.
+// Null on failure, and a failed load deletes the table, also one the caller passed in: callers
+// always take the result in place of the table they passed. Create leaves a passed table alone
+// only when its files do not open.
 class KEP_ENGINE_API KepTextTableFactory
 {
 public:

@@ -195,6 +195,8 @@ private:
     KepEngine(const KepEngine&) = delete;
     KepEngine& operator=(const KepEngine&) = delete;
 
+    // Kept: every failure writes status 1, so a status the caller left unset or at success never
+    // contradicts the result.
     int FailCreate(IKepState* status);
     void CreateEngineWindow();
     bool InitManagers();

@@ -63,16 +63,6 @@ bool HasUv(int kind)
     return kind == 0 || kind == 2 || kind == 4 || kind == 5 || kind == 6;
 }
 
-bool HasSse2()
-{
-#if defined(__x86_64__)
-    return true;
-#else
-    static const bool has = __builtin_cpu_supports("sse2") != 0;
-    return has;
-#endif
-}
-
 // The bone of a rigid vertex's blend register. A vertex whose bone lies outside the palette keeps
 // its source position: the file is damaged, and reading past the palette would be worse.
 const D3DXMATRIX* RigidBone(const BYTE* record, const D3DXMATRIX* palette, unsigned paletteSize)
@@ -362,7 +352,8 @@ bool KepVertexBuffer::SetLevelOfDetail(float level)
 {
     if (level == m_level)
         return true;
-    // A strip's indices cannot drop single faces; the list form would need faces x 3 indices.
+    // Kept: a strip's indices cannot drop single faces, and writing them as a list would need
+    // faces x 3 indices, past the end of a strip's faces + 2.
     if (m_strip || m_collapse.empty() || m_indexBuffer == nullptr)
         return false;
     level = level < 0.0f ? 0.0f : level > 1.0f ? 1.0f : level;
@@ -475,12 +466,28 @@ const D3DXMATRIX* KepVertexBuffer::PaletteMatrix(unsigned blendRegister, const D
     return slot < paletteSize ? &palette[slot] : nullptr;
 }
 
+bool KepVertexBuffer::HasSse2()
+{
+#if defined(__x86_64__)
+    return true;
+#else
+    static const bool has = __builtin_cpu_supports("sse2") != 0;
+    return has;
+#endif
+}
+
+void KepVertexBuffer::SkinRigidVertices(const BYTE* source, BYTE* out, unsigned count, const D3DXMATRIX* palette,
+                                        unsigned paletteSize, bool sse2)
+{
+    if (sse2)
+        SkinRigidSse2(source, out, count, palette, paletteSize);
+    else
+        SkinRigidPlain(source, out, count, palette, paletteSize);
+}
+
 void KepVertexBuffer::SkinRigid(BYTE* out, const D3DXMATRIX* palette, unsigned paletteSize)
 {
-    if (HasSse2())
-        SkinRigidSse2(m_source.data(), out, m_vertexCount, palette, paletteSize);
-    else
-        SkinRigidPlain(m_source.data(), out, m_vertexCount, palette, paletteSize);
+    SkinRigidVertices(m_source.data(), out, m_vertexCount, palette, paletteSize, HasSse2());
 }
 
 void KepVertexBuffer::SkinSmooth(BYTE* out, const D3DXMATRIX* palette, unsigned paletteSize, int influence)
@@ -608,7 +615,9 @@ int KepVertexBuffer::Pick(const D3DXVECTOR3* origin, const D3DXVECTOR3* directio
                 corners[corner] = TransformPoint(ReadVector(&m_source[static_cast<size_t>(index) * m_stride]), *world);
         }
         float t, u, v;
-        if (inside && KepTriangleIntersectRay(*origin, *direction, corners[0], corners[1], corners[2], &t, &u, &v))
+        // Kept: a face behind the ray's origin is not picked, though the ray test reports it.
+        if (inside && KepTriangleIntersectRay(*origin, *direction, corners[0], corners[1], corners[2], &t, &u, &v) &&
+            t >= 0.0f)
         {
             *hit = true;
             break;

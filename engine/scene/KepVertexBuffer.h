@@ -37,6 +37,11 @@ public:
     // Stride and FVF of a vertex kind; 0 for a kind without storage.
     static unsigned StrideOfKind(int kind);
     static DWORD FvfOfKind(int kind);
+    // count rigid (kind 0) vertices from source into out, a buffer of the same layout: by the
+    // SSE2 loop, which only a processor with SSE2 may run, or by the plain one the others run.
+    static void SkinRigidVertices(const BYTE* source, BYTE* out, unsigned count, const D3DXMATRIX* palette,
+                                  unsigned paletteSize, bool sse2);
+    static bool HasSse2();
 
     explicit KepVertexBuffer(IKepRender* render);
     ~KepVertexBuffer() override;

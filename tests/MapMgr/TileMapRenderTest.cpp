@@ -237,6 +237,7 @@ TEST(TileMapPicking, ARayOnTheGroundPicksItsTileAndCell)
     {
         float x;
         float z;
+        float down;
         bool hit;
         int tileCol;
         int tileRow;
@@ -246,16 +247,22 @@ TEST(TileMapPicking, ARayOnTheGroundPicksItsTileAndCell)
     // A 6 x 6 map: x 0..60, z 0..-60. The far edge gives one past the grid (callers treat it
     // as outside the map).
     const Case cases[] = {
-        { 23.0f, -47.0f, true, 2, 4, 5, 9 },      { 0.5f, -0.5f, true, 0, 0, 0, 0 },
-        { 60.0f, -60.0f, true, 6, 6, 12, 12 },    { 59.9f, -12.4f, true, 5, 1, 12, 2 },
-        { 61.0f, -10.0f, false, 77, 88, -1, -1 }, { -1.0f, -10.0f, false, 77, 88, -1, -1 },
-        { 10.0f, 3.0f, false, 77, 88, -1, -1 },
+        { 23.0f, -47.0f, 2.0f, true, 2, 4, 5, 9 },
+        { 0.5f, -0.5f, 2.0f, true, 0, 0, 0, 0 },
+        { 60.0f, -60.0f, 2.0f, true, 6, 6, 12, 12 },
+        { 59.9f, -12.4f, 2.0f, true, 5, 1, 12, 2 },
+        { 61.0f, -10.0f, 2.0f, false, 77, 88, -1, -1 },
+        { -1.0f, -10.0f, 2.0f, false, 77, 88, -1, -1 },
+        { 10.0f, 3.0f, 2.0f, false, 77, 88, -1, -1 },
+        // Pointing away: the ray test reports the ground behind the origin, a pick does not take it.
+        { 23.0f, -47.0f, -2.0f, false, 77, 88, -1, -1 },
     };
     TestMap test(6, 6);
     for (const Case& c : cases)
     {
         const D3DXVECTOR3 origin(c.x, 50.0f, c.z);
-        const D3DXVECTOR3 direction(0.0f, -2.0f, 0.0f);
+        SCOPED_TRACE(c.down > 0.0f ? "down" : "up");
+        const D3DXVECTOR3 direction(0.0f, -c.down, 0.0f);
         int tileCol = 77, tileRow = 88;
         EXPECT_EQ(c.hit, test.map.PickTile(&direction, &origin, &tileCol, &tileRow)) << c.x << "," << c.z;
         EXPECT_EQ(c.tileCol, tileCol) << c.x << "," << c.z;

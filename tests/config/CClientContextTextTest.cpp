@@ -66,6 +66,20 @@ TEST_F(ClientContextText, LoadsTheTextsOfTheLanguageInUse)
     EXPECT_EQ(nullptr, g_clientContext.GetText("HOUSE_LEVEL_NAME_00"));
 }
 
+// The first file loads and the second is missing: the factory deletes the chained table itself,
+// and the context keeps none.
+TEST_F(ClientContextText, AMissingLaterFileFailsTheLoadAndKeepsNoTable)
+{
+    ASSERT_TRUE(LoadFixtureTexts(kEnglish));
+    const std::string gui = TempDirectory::ReadFile(ShellFixturesPath() + "/Install/Res/Script/Text/Text_Gui.set");
+    ASSERT_FALSE(gui.empty());
+    TempDirectory tree;
+    ASSERT_TRUE(tree.WriteFile("Res/Script/Text/Text_Gui.set", gui));
+    ScopedCurrentDirectory cwd(tree.Path());
+    EXPECT_FALSE(LoadFixtureTexts(kEnglish));
+    EXPECT_EQ(nullptr, g_clientContext.GetText("HOUSE_LEVEL_NAME_00"));
+}
+
 TEST_F(ClientContextText, TakesTheLanguageFromTheSystemWhenAskedTo)
 {
     struct Case

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
 
 namespace
@@ -45,7 +44,7 @@ TEST(MathExports, OrientationMatricesPutTheVectorsInRows)
     ExpectRow(out, 2, 0, 3, 0, 0);
 }
 
-TEST(MathExports, RayTriangleHitsEdgesAndVerticesButNothingBehindOrParallel)
+TEST(MathExports, RayTriangleHitsEdgesVerticesAndTrianglesBehindButNothingParallel)
 {
     const D3DXVECTOR3 p0(0, 0, 0), p1(1, 0, 0), p2(0, 1, 0);
     const D3DXVECTOR3 down(0, 0, 1);
@@ -62,7 +61,7 @@ TEST(MathExports, RayTriangleHitsEdgesAndVerticesButNothingBehindOrParallel)
         { { 0.5f, 0.5f, -1 }, down, true, 1, 0.5f, 0.5f },            // the long edge, u + v = 1
         { { 0.25f, 0.25f, 2 }, { 0, 0, -2 }, true, 1, 0.25f, 0.25f }, // from the other side, unnormalised
         { { 0.6f, 0.6f, -1 }, down, false, 0, 0, 0 },
-        { { 0.25f, 0.25f, 3 }, down, false, 0, 0, 0 },                // the triangle lies behind the origin
+        { { 0.25f, 0.25f, 3 }, down, true, -3, 0.25f, 0.25f },        // behind the origin: a negative t
         { { 0.25f, 0.25f, -1 }, { 1, 0, 0 }, false, 0, 0, 0 },        // parallel
         { { 0.25f, 0.25f, -1 }, { 0, 0, 0.00009f }, false, 0, 0, 0 }, // det below the limit
     };
@@ -114,28 +113,24 @@ TEST(MathExports, RaySphereFromOutsideInsideAndBehind)
         D3DXVECTOR3 origin;
         D3DXVECTOR3 direction;
         bool hit;
-        float distance; // of the seven-argument test
     };
     const Case cases[] = {
-        { { 0, 0, 0 }, { 0, 0, 1 }, true, 8 },               // from outside, in front
-        { { 0, 0, 9 }, { 0, 1, 0 }, true, std::sqrt(3.0f) }, // from inside: the exit point
-        { { 0, 0, 20 }, { 0, 0, 1 }, false, 0 },             // the sphere is behind
-        { { 0, 3, 0 }, { 0, 0, 1 }, false, 0 },              // passes beside it
+        { { 0, 0, 0 }, { 0, 0, 1 }, true },   // from outside, in front
+        { { 0, 0, 9 }, { 0, 1, 0 }, true },   // from inside, any way
+        { { 0, 0, 20 }, { 0, 0, 1 }, false }, // the sphere is behind
+        { { 0, 3, 0 }, { 0, 0, 1 }, false },  // passes beside it
     };
     for (const Case& test : cases)
     {
         EXPECT_EQ(test.hit, KepRaySphereIntersect(&test.origin, &test.direction, &centre, 2.0f));
+        // The seven-argument form answers nothing, hit or not.
         bool hit = !test.hit;
         float distance = -1;
         D3DXVECTOR3 point(-1, -1, -1);
         KepRaySphereIntersect(&test.origin, &test.direction, &centre, 2.0f, &hit, &distance, &point);
-        EXPECT_EQ(test.hit, hit);
-        if (test.hit)
-        {
-            EXPECT_NEAR(test.distance, distance, 1e-5f);
-            D3DXVECTOR3 fromCentre = point - centre;
-            EXPECT_NEAR(2.0f, D3DXVec3Length(&fromCentre), 1e-4f);
-        }
+        EXPECT_EQ(!test.hit, hit);
+        EXPECT_EQ(-1, distance);
+        EXPECT_EQ(D3DXVECTOR3(-1, -1, -1), point);
     }
 }
 

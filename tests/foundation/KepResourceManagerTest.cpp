@@ -197,6 +197,27 @@ TEST_F(KepResourceManagerTest, DamagedEntriesFailToReadWithAnIoError)
     }
 }
 
+// The directory promises data the pack does not hold: that entry does not open, the others do.
+TEST_F(KepResourceManagerTest, AnEntryOutsideThePackFailsToOpenAndTheRestRead)
+{
+    ZipWriter zip;
+    zip.AddStored("Far.txt", "far bytes");
+    zip.AddDeflated("Near.txt", std::string(400, 'n'));
+    std::string pack = zip.Build();
+    const size_t end = pack.size() - 22;
+    const unsigned directoryOffset =
+        static_cast<unsigned char>(pack[end + 16]) | static_cast<unsigned char>(pack[end + 17]) << 8;
+    // The first central header's local header offset.
+    for (int i = 0; i < 4; ++i)
+        pack[directoryOffset + 42 + i] = static_cast<char>((0x10000000u >> (8 * i)) & 0xFF);
+    temp.WriteFile("Res.res", pack);
+    ASSERT_TRUE(Search("Res"));
+
+    EXPECT_NE(nullptr, manager->FindEntry("Res/Far.txt"));
+    EXPECT_EQ("missing", ReadAll("Res/Far.txt"));
+    EXPECT_EQ(std::string(400, 'n'), ReadAll("Res/Near.txt"));
+}
+
 TEST_F(KepResourceManagerTest, LooseFilesShadowPackedOnes)
 {
     ZipWriter zip;

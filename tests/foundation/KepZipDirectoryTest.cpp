@@ -9,6 +9,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -35,6 +36,22 @@ protected:
             paths.insert(std::string(entry.directory) + "|" + entry.name);
         }
         return paths;
+    }
+
+    // A stored A.txt and a deflated B.txt.
+    static ZipWriter TwoEntries()
+    {
+        ZipWriter zip;
+        zip.AddStored("A.txt", "aaaa");
+        zip.AddDeflated("B.txt", std::string(300, 'b'));
+        return zip;
+    }
+
+    // Where the central directory starts, as the end record says (the low 16 bits do here).
+    static unsigned DirectoryOffset(const std::string& archive)
+    {
+        const size_t end = archive.size() - 22;
+        return static_cast<unsigned char>(archive[end + 16]) | static_cast<unsigned char>(archive[end + 17]) << 8;
     }
 
     static void Poke32(std::string* archive, size_t offset, unsigned value)
@@ -99,10 +116,7 @@ TEST_F(KepZipDirectoryTest, UnusableEntriesAreLeftOutAndTheRestKept)
 
 TEST_F(KepZipDirectoryTest, DamagedDirectoriesRefuseThePack)
 {
-    ZipWriter zip;
-    zip.AddStored("A.txt", "aaaa");
-    zip.AddDeflated("B.txt", std::string(300, 'b'));
-    const std::string good = zip.Build();
+    const std::string good = TwoEntries().Build();
     const size_t end = good.size() - 22;
     ASSERT_EQ(2u, Register(good).size());
 
@@ -112,7 +126,7 @@ TEST_F(KepZipDirectoryTest, DamagedDirectoriesRefuseThePack)
         std::string archive;
     };
     std::vector<Case> cases;
-    ZipWriter commented = zip;
+    ZipWriter commented = TwoEntries();
     commented.SetComment("made by hand");
     cases.push_back({ "archive comment", commented.Build() });
     cases.push_back({ "too short", good.substr(0, 21) });
@@ -131,14 +145,7 @@ TEST_F(KepZipDirectoryTest, DamagedDirectoriesRefuseThePack)
     archive[end + 4] = 1;
     cases.push_back({ "spans disks", archive });
     archive = good;
-    unsigned directoryOffset = static_cast<unsigned char>(good[end + 16]) | static_cast<unsigned char>(good[end + 17])
-                                                                                << 8;
-    Poke32(&archive, directoryOffset + 42, 0x10000000);
-    cases.push_back({ "local header outside the file", archive });
-    archive = good;
-    Poke32(&archive, directoryOffset + 20, 0x10000000);
-    cases.push_back({ "compressed size outside the file", archive });
-    archive = good;
+    const unsigned directoryOffset = DirectoryOffset(good);
     archive[directoryOffset + 30] = static_cast<char>(0xF0);
     archive[directoryOffset + 31] = 0x7F;
     cases.push_back({ "extra field past the directory", archive });
@@ -148,6 +155,31 @@ TEST_F(KepZipDirectoryTest, DamagedDirectoriesRefuseThePack)
 
     for (const Case& c : cases)
         EXPECT_EQ(std::set<std::string>{ "refused" }, Register(c.archive)) << c.why;
+}
+
+// An entry that promises data outside the pack is listed like the rest: opening it fails (the
+// resource manager's test), the pack's other files still read.
+TEST_F(KepZipDirectoryTest, EntriesWhoseDataLiesOutsideThePackAreStillListed)
+{
+    const std::string good = TwoEntries().Build();
+    const unsigned directoryOffset = DirectoryOffset(good);
+    struct Case
+    {
+        const char* why;
+        std::vector<size_t> fields;
+    };
+    // A stored entry's two sizes must agree, so both grow.
+    const Case cases[] = {
+        { "local header outside the file", { 42 } },
+        { "sizes outside the file", { 20, 24 } },
+    };
+    for (const Case& c : cases)
+    {
+        std::string archive = good;
+        for (size_t field : c.fields)
+            Poke32(&archive, directoryOffset + field, 0x10000000);
+        EXPECT_EQ((std::set<std::string>{ "Data/Ui|A.txt", "Data/Ui|B.txt" }), Register(archive)) << c.why;
+    }
 }
 
 TEST_F(KepZipDirectoryTest, ReadsThePackOfACommonZipTool)

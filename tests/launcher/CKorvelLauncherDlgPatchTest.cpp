@@ -1,5 +1,6 @@
 #include "launcher/CKorvelLauncherDlg.h"
 
+#include "launcher/LauncherMessageText.h"
 #include "launcher/LauncherPath.h"
 #include "launcher/patch/CMD5Checksum.h"
 #include "tests/support/files/InstallTree.h"
@@ -343,21 +344,36 @@ TEST_F(PatchStateMachine, StopsWhenAMismatchingFileIsAnsweredYes)
     EXPECT_EQ(UINT(MB_YESNO), m_boxes->Boxes()[0].type);
 }
 
-TEST_F(PatchStateMachine, FetchesAMismatchingFileAgainWhenAnsweredNo)
+// No at message 33 goes on with the next entry: the mismatching file is neither installed nor
+// fetched again in this run, its pack stays in the temporary folder, and the next start fetches it.
+TEST_F(PatchStateMachine, SkipsAMismatchingFileWhenAnsweredNoAndFetchesItAtTheNextStart)
 {
+    ASSERT_TRUE(m_root->WriteFile("Install/Res/Table.txt", "an older table"));
     ChangeInstalledReadme();
-    PublishPack(kReadme, StoredPack({ { kReadme, m_readme } }));
     std::string tampered = m_readme;
     tampered[0] ^= 1;
-    LoopbackHttpServer::Response bad;
-    bad.body = StoredPack({ { kReadme, tampered } });
-    m_server->ServeOnce("/Readme.txt.zip", bad);
+    PublishPack(kReadme, StoredPack({ { kReadme, tampered } }));
     m_boxes->QueueAnswer(IDNO);
     auto dialog = MakeDialog();
     dialog->RunPatch();
-    ExpectReleasedAndStarted(*dialog);
+    ASSERT_EQ(1u, m_boxes->Boxes().size()) << m_boxes->Describe();
+    EXPECT_EQ(LauncherMessageText(33), m_boxes->Boxes()[0].text);
+    EXPECT_EQ(1, m_server->RequestCount("/Readme.txt.zip"));
+    EXPECT_EQ(1, m_server->RequestCount("/Res/Table.txt.zip"));
+    const std::map<std::string, std::string> installed = Snapshot(Install());
+    EXPECT_EQ(Md5Of("an older readme"), installed.at(kReadme));
+    EXPECT_EQ(m_release.at("Res/Table.txt"), installed.at("Res/Table.txt"));
+    EXPECT_TRUE(FileExists(m_root->Join("Temp") + "\\Readme.txt.zip"));
+    EXPECT_EQ(1u, m_window->openedPrograms.size());
+
+    PublishPack(kReadme, StoredPack({ { kReadme, m_readme } }));
+    ResetDoubles();
+    auto next = MakeDialog();
+    next->RunPatch();
+    ExpectReleasedAndStarted(*next);
+    EXPECT_TRUE(m_boxes->Boxes().empty()) << m_boxes->Describe();
     EXPECT_EQ(2, m_server->RequestCount("/Readme.txt.zip"));
-    EXPECT_EQ(1u, m_boxes->Boxes().size());
+    EXPECT_EQ(1, m_server->RequestCount("/Res/Table.txt.zip"));
 }
 
 TEST_F(PatchStateMachine, ComparesAgainAfterTheFirstBreakdownAndStopsAtTheSecond)

@@ -234,10 +234,11 @@ TEST_F(EngineOpsTest, OperationsNotBuiltYetFailAndLeaveNothing)
     EXPECT_TRUE(FAILED(Engine()->CreateKepTexture(64, 64, 1, 0, D3DFMT_A8R8G8B8, 0, &texture)));
     EXPECT_TRUE(FAILED(Engine()->AddCollisionMesh("court.Dat", nullptr)));
 
-    // A missing effect answers null, so callers can keep records whose effect failed.
-    IKepEffect* effect = reinterpret_cast<IKepEffect*>(1);
+    // A missing effect answers 1 and leaves the out-parameter as it was.
+    IKepEffect* const untouched = reinterpret_cast<IKepEffect*>(1);
+    IKepEffect* effect = untouched;
     EXPECT_EQ(1, Engine()->CreateKepEffect("hit.eft", &effect));
-    EXPECT_EQ(nullptr, effect);
+    EXPECT_EQ(untouched, effect);
     int id = 5;
     EXPECT_EQ(1, Engine()->PlayEffect(nullptr, 1.0f, nullptr, nullptr, nullptr, &id, 0));
     EXPECT_EQ(0, id);

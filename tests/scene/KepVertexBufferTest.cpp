@@ -264,9 +264,11 @@ TEST_F(VertexBufferTest, SmoothVerticesBlendKPlusOneInfluencesByTheirStoredWeigh
     }
 }
 
-// The one-bone loop takes four lanes at a time and keeps a bone's rows while its vertices run on:
-// over a mesh whose bones change in runs, with some registers past the palette between them,
-// each vertex must be what one matrix transform gives, and the rest of it unchanged.
+// The one-bone skinning has two loops: four lanes at a time keeping a bone's rows while its
+// vertices run on (SSE2), and the plain one a processor without SSE2 runs. Over a mesh whose bones
+// change in runs, with some registers past the palette between them, each loop, and the buffer
+// through whichever the processor takes, must give each vertex what D3DX's transform of it gives,
+// and leave the rest of it unchanged.
 TEST_F(VertexBufferTest, RigidSkinningOfAWholeMeshMatchesOneTransformAVertex)
 {
     const unsigned kVertices = 37;
@@ -293,29 +295,60 @@ TEST_F(VertexBufferTest, RigidSkinningOfAWholeMeshMatchesOneTransformAVertex)
                                                           : 20 + 3 * static_cast<int32_t>((vertex / 3) % kBones);
         vertices.Put(vertex, 32, blendRegister);
     }
-    KepVertexBuffer buffer(scripted.render);
-    ASSERT_TRUE(buffer.Create(0, kVertices, 1, false, false, 0));
-    Fill(&buffer, vertices, { 0, 1, 2 });
-    buffer.SkinOnCpu(nullptr, palette, kBones, 0);
 
-    for (unsigned vertex = 0; vertex < kVertices; ++vertex)
+    enum Route
     {
-        const std::string label = "vertex " + std::to_string(vertex);
-        D3DXVECTOR3 position, normal;
-        memcpy(&position, &vertices.bytes[vertex * 36], sizeof(position));
-        memcpy(&normal, &vertices.bytes[vertex * 36 + 12], sizeof(normal));
-        int32_t blendRegister;
-        memcpy(&blendRegister, &vertices.bytes[vertex * 36 + 32], sizeof(blendRegister));
-        if (blendRegister >= 20 && (blendRegister - 20) / 3 < static_cast<int32_t>(kBones))
+        kBuffer,
+        kPlainLoop,
+        kSse2Loop,
+    };
+    struct Case
+    {
+        const char* name;
+        Route route;
+    };
+    const Case cases[] = {
+        { "the buffer's CPU skinning", kBuffer },
+        { "the plain loop", kPlainLoop },
+        { "the SSE2 loop", kSse2Loop },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<BYTE> skinned(vertices.bytes.size());
+        if (c.route == kBuffer)
         {
-            D3DXVec3TransformCoord(&position, &position, &palette[(blendRegister - 20) / 3]);
-            D3DXVec3TransformNormal(&normal, &normal, &palette[(blendRegister - 20) / 3]);
+            KepVertexBuffer buffer(scripted.render);
+            ASSERT_TRUE(buffer.Create(0, kVertices, 1, false, false, 0));
+            Fill(&buffer, vertices, { 0, 1, 2 });
+            buffer.SkinOnCpu(nullptr, palette, kBones, 0);
+            skinned = BytesOf(buffer.GetVertexBuffer());
         }
-        ExpectNear(position, SkinnedVector(buffer, vertex), label);
-        ExpectNear(normal, SkinnedVector(buffer, vertex, 12), label);
-        EXPECT_EQ(0,
-                  memcmp(&vertices.bytes[vertex * 36 + 24], &BytesOf(buffer.GetVertexBuffer())[vertex * 36 + 24], 12))
-            << label;
+        else
+        {
+            ASSERT_TRUE(c.route == kPlainLoop || KepVertexBuffer::HasSse2());
+            KepVertexBuffer::SkinRigidVertices(vertices.bytes.data(), skinned.data(), kVertices, palette, kBones,
+                                               c.route == kSse2Loop);
+        }
+        for (unsigned vertex = 0; vertex < kVertices; ++vertex)
+        {
+            const std::string label = "vertex " + std::to_string(vertex);
+            D3DXVECTOR3 position, normal, skinnedPosition, skinnedNormal;
+            memcpy(&position, &vertices.bytes[vertex * 36], sizeof(position));
+            memcpy(&normal, &vertices.bytes[vertex * 36 + 12], sizeof(normal));
+            memcpy(&skinnedPosition, &skinned[vertex * 36], sizeof(skinnedPosition));
+            memcpy(&skinnedNormal, &skinned[vertex * 36 + 12], sizeof(skinnedNormal));
+            int32_t blendRegister;
+            memcpy(&blendRegister, &vertices.bytes[vertex * 36 + 32], sizeof(blendRegister));
+            if (blendRegister >= 20 && (blendRegister - 20) / 3 < static_cast<int32_t>(kBones))
+            {
+                D3DXVec3TransformCoord(&position, &position, &palette[(blendRegister - 20) / 3]);
+                D3DXVec3TransformNormal(&normal, &normal, &palette[(blendRegister - 20) / 3]);
+            }
+            ExpectNear(position, skinnedPosition, label);
+            ExpectNear(normal, skinnedNormal, label);
+            EXPECT_EQ(0, memcmp(&vertices.bytes[vertex * 36 + 24], &skinned[vertex * 36 + 24], 12)) << label;
+        }
     }
 }
 
@@ -495,7 +528,7 @@ TEST_F(VertexBufferTest, PickFindsTheFirstFaceTheRayHitsOnListsAndStrips)
             { D3DXVECTOR3(0.2f, 0.2f, 0.0f), false, true },
             { D3DXVECTOR3(2.0f, 2.0f, 0.0f), false, false }, // a miss leaves the flag
             { D3DXVECTOR3(2.0f, 2.0f, 0.0f), true, true },
-            { D3DXVECTOR3(0.5f, 0.5f, 9.0f), false, false }, // behind the origin
+            { D3DXVECTOR3(0.5f, 0.5f, 9.0f), false, false }, // behind the origin: no pick
         };
         for (const Ray& ray : rays)
         {

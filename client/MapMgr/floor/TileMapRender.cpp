@@ -312,6 +312,9 @@ bool TileMap::PickTile(const D3DXVECTOR3* direction, const D3DXVECTOR3* origin, 
     if (!KepTriangleIntersectRay(*origin, *direction, nearLeft, farLeft, nearRight, &t, &u, &v) &&
         !KepTriangleIntersectRay(*origin, *direction, nearRight, farLeft, farRight, &t, &u, &v))
         return false;
+    // The ground behind the camera is no pick, though the ray test reports it.
+    if (t < 0.0f)
+        return false;
     const D3DXVECTOR3 hit = *origin + t * *direction;
     const float depth = std::fabs(hit.z);
     m_pickedTileCol = static_cast<int>(hit.x / kTileSize);

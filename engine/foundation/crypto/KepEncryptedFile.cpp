@@ -30,7 +30,8 @@ const char* KepFindExtensionDot(const char* path)
         if (*cursor == '/' || *cursor == '\\')
             name = cursor + 1;
     }
-    // A dot in a folder name is not an extension: "Res/Script.v2/Item" has none.
+    // Kept: a dot in a folder name is not an extension. "Res/Script.v2/Item" has none, and taking
+    // the folder's dot would open another file than the one named.
     return std::strrchr(name, '.');
 }
 

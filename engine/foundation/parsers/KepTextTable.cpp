@@ -734,9 +734,8 @@ IKepTextTable* KepTextTableFactory::CreateFromXML(IKepTextTable* table, const ch
         return nullptr;
     if (target->LoadFromXml(path, language))
         return target;
-    // A table the caller passed in stays the caller's, unchanged by the failed load.
-    if (target != table)
-        delete target;
+    // Also a table the caller passed in: callers take the result in its place.
+    delete target;
     return nullptr;
 }
 
@@ -759,12 +758,13 @@ IKepTextTable* KepTextTableFactory::Create(IKepTextTable* table, const char* key
     }
     IKepStream* texts = KepStreamFactory::OpenFromEncryptedFileExt(textsPath, "set", nullptr);
     IKepTextTable* result = nullptr;
+    // A texts file that does not open leaves a passed table alone; a failed load deletes it.
     if (texts != nullptr)
     {
         IKepTextTable* target = table ? table : new (std::nothrow) KepTextTable;
         if (target != nullptr && target->LoadFromStreams(keys, texts))
             result = target;
-        else if (target != table)
+        else
             delete target;
     }
     delete texts;

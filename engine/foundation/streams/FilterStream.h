@@ -45,7 +45,8 @@ public:
     void Attach(IKepStream* source) override;
     void Detach() override;
     bool SetWindow(unsigned offset, unsigned size);
-    // The usual ZIP value (inverted).
+    // The usual ZIP value (inverted). Kept checked, not only read: an entry whose bytes do not
+    // match fails its last read rather than handing damaged data on.
     void SetExpectedCrc(unsigned crc);
 
     unsigned Tell() override;

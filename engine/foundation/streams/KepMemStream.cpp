@@ -59,7 +59,8 @@ void KepMemStream::Close()
 
 bool KepMemStream::HasAccess(unsigned bits)
 {
-    // Read and reposition only: writes are refused.
+    // Kept: read and reposition only, as every write is refused; answering yes to the write bit
+    // would promise what WriteRaw never does.
     return (bits & (AccessRead | AccessReposition)) != 0;
 }
 

@@ -6,23 +6,12 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
-
-namespace
-{
-// The largest inflated buffer of the entry streams closed so far, for the next one: a fresh block
-// costs the first touch of its pages, under Wine more than inflating into it. Kept until the
-// process ends.
-std::mutex g_spareLock;
-unsigned char* g_spareBytes = nullptr;
-unsigned g_spareCapacity = 0;
-}
 
 ZipSubRStream::ZipSubRStream()
     : m_size(0), m_compressedSize(0), m_position(0), m_inflating(false), m_input(nullptr), m_wholeInflater(nullptr),
       m_dataStart(0), m_consumed(0), m_streamEnded(false), m_checkCrc(false), m_expectedCrc(0), m_crc(0xFFFFFFFFu),
-      m_wholeLimit(WholeLimit), m_wholeFailed(false), m_output(nullptr), m_outputCapacity(0), m_outputBegin(0),
-      m_outputEnd(0), m_failedAhead(false)
+      m_wholeFailed(false), m_output(nullptr), m_outputCapacity(0), m_outputBegin(0), m_outputEnd(0),
+      m_failedAhead(false)
 {
     std::memset(&m_zip, 0, sizeof(m_zip));
 }
@@ -39,18 +28,7 @@ ZipSubRStream::~ZipSubRStream()
 
 void ZipSubRStream::ReleaseOutput()
 {
-    unsigned char* unused = m_output;
-    if (m_output != nullptr && m_outputCapacity <= SpareLimit)
-    {
-        std::lock_guard<std::mutex> lock(g_spareLock);
-        if (m_outputCapacity > g_spareCapacity)
-        {
-            unused = g_spareBytes;
-            g_spareBytes = m_output;
-            g_spareCapacity = m_outputCapacity;
-        }
-    }
-    std::free(unused);
+    std::free(m_output);
     m_output = nullptr;
     m_outputCapacity = 0;
 }
@@ -67,18 +45,6 @@ bool ZipSubRStream::ReserveOutput(unsigned size)
 {
     if (m_outputCapacity >= size)
         return true;
-    {
-        std::lock_guard<std::mutex> lock(g_spareLock);
-        if (g_spareCapacity >= size)
-        {
-            std::free(m_output);
-            m_output = g_spareBytes;
-            m_outputCapacity = g_spareCapacity;
-            g_spareBytes = nullptr;
-            g_spareCapacity = 0;
-            return true;
-        }
-    }
     unsigned char* grown = static_cast<unsigned char*>(std::malloc(size));
     if (grown == nullptr)
         return false;
@@ -172,7 +138,7 @@ bool ZipSubRStream::Restart()
     m_consumed = 0;
     m_streamEnded = false;
     m_crc = 0xFFFFFFFFu;
-    // The whole entry inflated is read again from the buffer; anything less is inflated again.
+    // An entry the buffer holds whole is read again from it; anything less is inflated again.
     const bool wholeHeld = m_outputBegin == 0 && m_outputEnd == m_size && m_size > 0 && !m_failedAhead;
     DropOutput();
     if (wholeHeld)
@@ -284,13 +250,6 @@ bool ZipSubRStream::ReadBuffered(unsigned char* buffer, unsigned wanted, unsigne
         }
         if (m_failedAhead)
             return false;
-        // The first read of a small entry inflates it whole, as fast as a read of all of it.
-        if (position == 0 && m_size <= m_wholeLimit && ReserveOutput(m_size) && InflateWhole(m_output))
-        {
-            m_outputBegin = 0;
-            m_outputEnd = m_size;
-            continue;
-        }
         const unsigned rest = wanted - *produced;
         if (rest >= PieceSize)
         {

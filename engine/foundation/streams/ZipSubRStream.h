@@ -8,12 +8,12 @@ struct libdeflate_decompressor;
 
 // A deflated resource-pack entry, inflated as it is read. A read of the whole entry from its
 // start inflates in one call straight into the caller's buffer. Readers that take a field at a
-// time are served from a buffer of inflated bytes: an entry up to WholeLimit is inflated whole in
-// one call on its first read, a larger one through zlib a piece at a time, and a read of a piece
-// or more goes to the caller's buffer directly. Input is limited to the entry's compressed bytes;
-// damaged or cut data ends the read that reaches it with StreamIOError (the bytes before it are
-// delivered as they would be unbuffered), and so does a CRC-32 that does not match once the
-// entry has been read whole. Only a rewind to position 0 restarts it.
+// time are served from a buffer of one piece of inflated bytes, refilled through zlib as they go
+// on; a read of a piece or more goes to the caller's buffer directly. The entry is never inflated
+// whole ahead of the reads. Input is limited to the entry's compressed bytes; damaged or cut data
+// ends the read that reaches it with StreamIOError (the bytes before it are delivered as they
+// would be unbuffered), and so does a CRC-32 that does not match once the entry has been read
+// whole. Only a rewind to position 0 restarts it.
 class ZipSubRStream : public FilterStream
 {
 public:
@@ -21,9 +21,6 @@ public:
     {
         InputSize = 32768,
         PieceSize = 32768,
-        WholeLimit = 8 * 1024 * 1024,
-        // A closed stream's buffer up to this size is kept for the next one.
-        SpareLimit = 1024 * 1024,
     };
 
     ZipSubRStream();
@@ -33,10 +30,9 @@ public:
     void Attach(IKepStream* source) override;
     void Detach() override;
     void SetSize(unsigned uncompressedSize, unsigned compressedSize);
-    // The usual ZIP value (inverted).
+    // The usual ZIP value (inverted). Kept checked, not only read: an entry whose bytes do not
+    // match fails its last read rather than handing damaged data on.
     void SetExpectedCrc(unsigned crc);
-    // Entries above this size are inflated a piece at a time (WholeLimit unless set).
-    void SetWholeLimit(unsigned bytes) { m_wholeLimit = bytes; }
 
     bool HasAccess(unsigned bits) override;
     unsigned Tell() override;
@@ -73,7 +69,6 @@ private:
     bool m_checkCrc;
     unsigned m_expectedCrc;
     unsigned m_crc;
-    unsigned m_wholeLimit;
     // A whole inflate failed since the last restart: zlib decides what the data holds.
     bool m_wholeFailed;
     // Inflated bytes not yet delivered: entry positions m_outputBegin to m_outputEnd.

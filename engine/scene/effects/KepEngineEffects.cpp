@@ -13,9 +13,7 @@
 
 int KepEngine::CreateKepEffect(const char* effectFile, IKepEffect** effect)
 {
-    // Null on failure: callers keep records whose effect failed and test them.
-    if (effect != nullptr)
-        *effect = nullptr;
+    // On failure *effect is left as it was: callers go by the result.
     KepResourceManager* manager = KepResourceManager::GetInstance();
     if (manager == nullptr || effectFile == nullptr || effect == nullptr)
         return 1;

@@ -4,6 +4,7 @@
 #include "engine/include/KepExports.h"
 
 #include <cstring>
+#include <new>
 
 KepDatBuffer* KepDatBuffer::GetInstance()
 {
@@ -43,15 +44,22 @@ bool KepDatBuffer::BeginRead(IKepStream* stream)
         KepTraceA("KepDatBuffer: %u data words do not fit the file\n", total);
         return false;
     }
-    // The block of the last file is reused: a fresh one costs its pages' first touch each load.
-    if (m_block.size() < total)
-        m_block.resize(total);
-    if (total != 0 && !stream->Read(total * 4u, m_block.data()))
+    if (total != 0)
     {
-        KepTraceA("KepDatBuffer: the data part could not be read\n");
-        return false;
+        m_block.reset(new (std::nothrow) uint32_t[total]);
+        if (m_block == nullptr)
+        {
+            KepTraceA("KepDatBuffer: no memory for %u data words\n", total);
+            return false;
+        }
+        if (!stream->Read(total * 4u, m_block.get()))
+        {
+            KepTraceA("KepDatBuffer: the data part could not be read\n");
+            m_block.reset();
+            return false;
+        }
     }
-    m_data = reinterpret_cast<const uint8_t*>(m_block.data());
+    m_data = reinterpret_cast<const uint8_t*>(m_block.get());
     m_wordCursor = 0;
     m_wordEnd = header[1];
     m_shortCursor = header[1] * 2u;
@@ -64,8 +72,7 @@ bool KepDatBuffer::BeginRead(IKepStream* stream)
 
 void KepDatBuffer::EndRead()
 {
-    if (m_block.size() > KeptBlockWords)
-        std::vector<uint32_t>().swap(m_block);
+    m_block.reset();
     m_data = nullptr;
     m_wordCursor = m_wordEnd = m_shortCursor = m_shortEnd = m_byteCursor = m_byteEnd = 0;
 }

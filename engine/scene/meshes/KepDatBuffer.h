@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class IKepStream;
@@ -18,8 +19,6 @@ public:
         GrowthStep = 1024,
         // Far above any file of the game; keeps total x 4 inside 32 bits.
         MaxTotalWords = 1 << 28,
-        // A read block up to 32 MB stays for the next file; a larger one is freed.
-        KeptBlockWords = 1 << 23,
     };
 
     static KepDatBuffer* GetInstance();
@@ -27,8 +26,9 @@ public:
     // The header and the whole data part with one stream read; false (with a trace naming what)
     // when the header does not describe sections in order inside total, or the stream is short.
     bool BeginRead(IKepStream* stream);
-    // Ends the read; the block's memory is kept for the next one unless it is very large.
+    // Ends the read and frees the block.
     void EndRead();
+    bool HoldsBlock() const { return m_block != nullptr; }
     bool Failed() const { return m_failed; }
 
     bool ReadWord(uint32_t* value);
@@ -76,7 +76,7 @@ private:
     template <class T>
     static void Reserve(std::vector<T>* array, size_t more);
 
-    std::vector<uint32_t> m_block;
+    std::unique_ptr<uint32_t[]> m_block;
     const uint8_t* m_data;
     unsigned m_wordCursor;
     unsigned m_wordEnd;

@@ -587,6 +587,10 @@ bool KepReadAnimations(KepMesh& mesh)
 
 bool KepSaveMeshFile(KepMesh& mesh, const char* path)
 {
+    if (path == nullptr)
+        return false;
+    // The mesh goes by the save path from here on, whether or not the write succeeds.
+    mesh.SetName(path);
     KepDatBuffer* buffer = KepDatBuffer::GetInstance();
     buffer->BeginWrite();
     buffer->WriteInt(KepDatVersion);
@@ -606,11 +610,7 @@ bool KepSaveMeshFile(KepMesh& mesh, const char* path)
     buffer->WriteInt(static_cast<int>(mesh.m_animations.size()));
     for (const KepAnimation* animation : mesh.m_animations)
         WriteAnimation(*animation, mesh.m_boneCount);
-    // Renamed only once the file exists, so a failed save leaves the name it was loaded by.
-    if (!WriteFile(path))
-        return false;
-    mesh.SetName(path);
-    return true;
+    return WriteFile(path);
 }
 
 bool KepSaveAnimationFile(KepMesh& mesh, int first, int count, const char* path)

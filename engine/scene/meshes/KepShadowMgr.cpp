@@ -65,12 +65,6 @@ void TransformAll(std::vector<D3DXVECTOR3>* points, const D3DXMATRIX& matrix)
 }
 }
 
-KEP_ENGINE_API void KepSetDebugKeys(bool on)
-{
-    KepShadowMgr::SetDebugKeys(on);
-}
-
-bool KepShadowMgr::s_debugKeys = false;
 float KepShadowMgr::s_lightOffset = 0.0f;
 KepShadowMgr::KeyQuery KepShadowMgr::s_keyQuery = nullptr;
 
@@ -80,11 +74,6 @@ KepShadowMgr* KepShadowMgr::GetInstance()
     return &instance;
 }
 
-void KepShadowMgr::SetDebugKeys(bool on)
-{
-    s_debugKeys = on;
-}
-
 void KepShadowMgr::SetKeyQuery(KeyQuery query)
 {
     s_keyQuery = query;
@@ -92,7 +81,6 @@ void KepShadowMgr::SetKeyQuery(KeyQuery query)
 
 void KepShadowMgr::ResetForTests()
 {
-    s_debugKeys = false;
     s_lightOffset = 0.0f;
     s_keyQuery = nullptr;
 }
@@ -179,7 +167,8 @@ void KepShadowMgr::BuildTextureBias()
 
 void KepShadowMgr::UpdateLightDirection()
 {
-    if (s_debugKeys && m_engine != nullptr)
+    // The numpad drift works in every run; only the fitted modes use the direction.
+    if (m_engine != nullptr)
     {
         KeyQuery held = s_keyQuery != nullptr ? s_keyQuery : &DefaultKeyHeld;
         HWND window = m_engine->GetWindowHandle();

@@ -34,9 +34,7 @@ public:
 
     static KepShadowMgr* GetInstance();
 
-    // The light's numpad drift is read only while set (the client's debug keys) and the engine's
-    // window has the focus.
-    static void SetDebugKeys(bool on);
+    // The light drifts with numpad 1 and 2 while the engine's window has the focus.
     static void SetKeyQuery(KeyQuery query);
     // The engine and renderer the passes run on; null for none (the passes fail).
     void SetEngine(IKepEngine* engine, IKepRender* render);
@@ -60,7 +58,7 @@ public:
     IKepTextureHandle* GetColourTexture() const { return m_colourTexture; }
     IKepTextureHandle* GetDepthTexture() const { return m_depthTexture; }
     float GetLightOffset() const { return s_lightOffset; }
-    // Forgets the drift, the debug-key flag and the key query.
+    // Forgets the drift and the key query.
     static void ResetForTests();
 
     // The geometry of the fitted modes, open for tests.
@@ -89,7 +87,6 @@ private:
     void BuildTextureBias();
     bool CreateTargets();
 
-    static bool s_debugKeys;
     static float s_lightOffset;
     static KeyQuery s_keyQuery;
 

@@ -28,6 +28,14 @@ const char* const kGui = "Res/Script/Text/Text_Gui.xml";
 const char* const kHelp = "Res/Script/Text/Text_Help.xml";
 const char* const kTutorial = "Res/Script/Text/Text_Tutorial.xml";
 
+// A table that counts its deletions: the factory deletes a passed table when its load fails.
+struct CountedTable : KepTextTable
+{
+    static int s_deleted;
+    ~CountedTable() override { ++s_deleted; }
+};
+int CountedTable::s_deleted = 0;
+
 // The installed fixture tree on the search path, as the client has it at start-up.
 class KepTextTableTest : public testing::Test
 {
@@ -139,7 +147,7 @@ TEST_F(KepTextTableTest, IndicesCountInByteOrderOfTheLabels)
     EXPECT_EQ(nullptr, table->GetText(nullptr));
 }
 
-TEST_F(KepTextTableTest, FailedLoadsLeaveTheCallersTableAsItWas)
+TEST_F(KepTextTableTest, FailedLoadsDeleteTheTableTheCallerPassed)
 {
     struct Case
     {
@@ -158,14 +166,13 @@ TEST_F(KepTextTableTest, FailedLoadsLeaveTheCallersTableAsItWas)
     };
     for (const Case& c : cases)
     {
-        IKepTextTable* table = KepTextTableFactory::CreateFromXML(nullptr, kGui, "EN");
+        ScopedValue<int> deleted(CountedTable::s_deleted, 0);
+        IKepTextTable* table = KepTextTableFactory::CreateFromXML(new CountedTable, kGui, "EN");
         ASSERT_NE(nullptr, table);
+        EXPECT_EQ(0, CountedTable::s_deleted) << c.path;
+        // The caller takes the null in its table's place: nothing is left to leak or delete twice.
         EXPECT_EQ(nullptr, KepTextTableFactory::CreateFromXML(table, c.path, c.language)) << c.path;
-        // Still the caller's, still whole, and without any label of the failed file.
-        EXPECT_EQ(5, table->GetCount()) << c.path;
-        EXPECT_EQ(nullptr, table->GetText("DUP_NEW")) << c.path;
-        EXPECT_EQ(L"OK", Text(table, "GUI_OK")) << c.path;
-        delete table;
+        EXPECT_EQ(1, CountedTable::s_deleted) << c.path;
         std::unique_ptr<IKepTextTable> alone(KepTextTableFactory::CreateFromXML(nullptr, c.path, c.language));
         EXPECT_EQ(c.failsAlone, alone == nullptr) << c.path;
     }
@@ -193,11 +200,16 @@ TEST(KepTextTable, PairFilesLoadInStep)
     EXPECT_EQ(L"Two\nlines", Text(table.get(), "PAIR_TWO"));
     EXPECT_EQ(L"Three \\ slash", Text(table.get(), "PAIR_THREE"));
 
-    // A missing texts file leaves a passed table alone; a duplicate fails without deleting it.
+    // Files that do not open leave a passed table alone; a failed load deletes it.
     EXPECT_EQ(nullptr, KepTextTableFactory::Create(table.get(), "Loose/PairKeys.txt", "Loose/PairTexts.txt", "_FR"));
-    EXPECT_EQ(nullptr, KepTextTableFactory::Create(table.get(), "Loose/PairKeys.txt", "Loose/PairTexts.txt", "_EN"));
+    EXPECT_EQ(nullptr, KepTextTableFactory::Create(table.get(), "Loose/Missing.txt", "Loose/PairTexts.txt", "_EN"));
     EXPECT_EQ(3, table->GetCount());
-    EXPECT_EQ(nullptr, KepTextTableFactory::Create(nullptr, "Loose/Missing.txt", "Loose/PairTexts.txt", "_EN"));
+    ScopedValue<int> deleted(CountedTable::s_deleted, 0);
+    IKepTextTable* counted =
+        KepTextTableFactory::Create(new CountedTable, "Loose/PairKeys.txt", "Loose/PairTexts.txt", "_EN");
+    ASSERT_NE(nullptr, counted);
+    EXPECT_EQ(nullptr, KepTextTableFactory::Create(counted, "Loose/PairKeys.txt", "Loose/PairTexts.txt", "_EN"));
+    EXPECT_EQ(1, CountedTable::s_deleted) << "a duplicate label";
 }
 
 TEST(KepTextTable, PairStreamsMustStayInStep)

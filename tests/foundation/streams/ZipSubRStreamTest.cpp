@@ -186,47 +186,46 @@ TEST(ZipSubRStream, DataLongerThanDeclaredGivesTheDeclaredBytes)
     EXPECT_EQ(declared, out);
 }
 
-// Readers take a field at a time from a buffer of inflated bytes: the whole entry at once when it
-// is small enough, otherwise zlib's pieces, with reads of a piece or more straight to the caller.
-// Reads of every size, across the pieces' edges, give the bytes, positions and end that a single
-// read gives.
-TEST(ZipSubRStream, FieldSizedReadsAgreeWithOneReadWhetherInflatedWholeOrInPieces)
+// Readers take a field at a time from a buffer of one piece of inflated bytes, reads of a piece or
+// more going straight to the caller. Reads of every size, across the pieces' edges, give the
+// bytes, positions and end that a single read gives.
+TEST(ZipSubRStream, FieldSizedReadsAgreeWithOneRead)
 {
     const std::string plain = Noisy(200000);
     const unsigned sizes[] = { 4, 1, 2, 255, ZipSubRStream::PieceSize - 3, 8, ZipSubRStream::PieceSize + 5, 3, 40000 };
-    struct Case
+    Entry entry(plain);
+    for (int pass = 0; pass < 2; ++pass)
     {
-        const char* why;
-        unsigned wholeLimit;
-    };
-    const Case cases[] = {
-        { "inflated whole", ZipSubRStream::WholeLimit },
-        { "inflated in pieces", 1000 },
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.why);
-        Entry entry(plain);
-        entry.stream.SetWholeLimit(c.wholeLimit);
-        for (int pass = 0; pass < 2; ++pass)
+        std::string read;
+        for (size_t i = 0; read.size() < plain.size(); ++i)
         {
-            std::string read;
-            for (size_t i = 0; read.size() < plain.size(); ++i)
-            {
-                const unsigned size = static_cast<unsigned>(std::min<size_t>(sizes[i % 9], plain.size() - read.size()));
-                std::string piece(size, '\0');
-                ASSERT_TRUE(entry.stream.Read(size, &piece[0])) << "at " << read.size();
-                read += piece;
-                ASSERT_EQ(read.size(), entry.stream.Tell());
-            }
-            EXPECT_EQ(plain, read) << "pass " << pass;
-            char byte;
-            EXPECT_FALSE(entry.stream.Read(1, &byte));
-            EXPECT_EQ(IKepStream::StreamEOS, entry.stream.GetStatus());
-            // Read again after a rewind, with the CRC checked again too.
-            ASSERT_TRUE(entry.stream.Seek(0));
+            const unsigned size = static_cast<unsigned>(std::min<size_t>(sizes[i % 9], plain.size() - read.size()));
+            std::string piece(size, '\0');
+            ASSERT_TRUE(entry.stream.Read(size, &piece[0])) << "at " << read.size();
+            read += piece;
+            ASSERT_EQ(read.size(), entry.stream.Tell());
         }
+        EXPECT_EQ(plain, read) << "pass " << pass;
+        char byte;
+        EXPECT_FALSE(entry.stream.Read(1, &byte));
+        EXPECT_EQ(IKepStream::StreamEOS, entry.stream.GetStatus());
+        // Read again after a rewind, with the CRC checked again too.
+        ASSERT_TRUE(entry.stream.Seek(0));
     }
+}
+
+// A field read inflates one piece, not the whole entry ahead of the reads: the source gives no
+// more compressed bytes than that piece needs.
+TEST(ZipSubRStream, AFieldReadInflatesOnlyThePieceItNeeds)
+{
+    const std::string plain = Noisy(1000000);
+    const std::string compressed = ZipWriter::Deflate(plain);
+    ASSERT_GT(compressed.size(), 4u * ZipSubRStream::InputSize);
+    Entry entry(plain, compressed);
+    char field[4];
+    ASSERT_TRUE(entry.stream.Read(sizeof field, field));
+    EXPECT_EQ(plain.substr(0, 4), std::string(field, 4));
+    EXPECT_LE(entry.source.Tell() - 3, 2u * ZipSubRStream::InputSize);
 }
 
 // Buffering ahead must not move where damage shows: the reads before it deliver their bytes, the
@@ -235,29 +234,15 @@ TEST(ZipSubRStream, DamageReadAheadFailsOnlyTheReadThatReachesIt)
 {
     const std::string plain = Noisy(200000);
     const std::string compressed = ZipWriter::Deflate(plain);
-    struct Case
-    {
-        const char* why;
-        unsigned wholeLimit;
-    };
-    const Case cases[] = {
-        { "small enough to inflate whole", ZipSubRStream::WholeLimit },
-        { "inflated in pieces", 1000 },
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.why);
-        // Cut at half its compressed bytes: the first pieces inflate, a later one cannot.
-        Entry entry(plain, compressed.substr(0, compressed.size() / 2));
-        entry.stream.SetWholeLimit(c.wholeLimit);
-        std::string read;
-        char field[4];
-        while (entry.stream.Read(sizeof field, field))
-            read.append(field, sizeof field);
-        EXPECT_EQ(IKepStream::StreamIOError, entry.stream.GetStatus());
-        EXPECT_GT(read.size(), static_cast<size_t>(ZipSubRStream::PieceSize));
-        EXPECT_LT(read.size(), plain.size());
-        EXPECT_EQ(plain.substr(0, read.size()), read);
-        EXPECT_FALSE(entry.stream.Read(1, field));
-    }
+    // Cut at half its compressed bytes: the first pieces inflate, a later one cannot.
+    Entry entry(plain, compressed.substr(0, compressed.size() / 2));
+    std::string read;
+    char field[4];
+    while (entry.stream.Read(sizeof field, field))
+        read.append(field, sizeof field);
+    EXPECT_EQ(IKepStream::StreamIOError, entry.stream.GetStatus());
+    EXPECT_GT(read.size(), static_cast<size_t>(ZipSubRStream::PieceSize));
+    EXPECT_LT(read.size(), plain.size());
+    EXPECT_EQ(plain.substr(0, read.size()), read);
+    EXPECT_FALSE(entry.stream.Read(1, field));
 }

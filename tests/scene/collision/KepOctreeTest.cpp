@@ -117,7 +117,7 @@ TEST_F(OctreeTest, DividesOnlyTheFirstEightCellsInDepthOrder)
     EXPECT_EQ(-1, nodes[1]->m_neighbours[3]);
 }
 
-TEST_F(OctreeTest, ReturnsTheLowestIndexedHitAheadOfTheOrigin)
+TEST_F(OctreeTest, ReturnsTheLowestIndexedHitOnEitherSideOfTheOrigin)
 {
     Use("OctreeFloor.Dat");
     ASSERT_EQ(0, octree->Build(mesh.get()));
@@ -131,8 +131,9 @@ TEST_F(OctreeTest, ReturnsTheLowestIndexedHitAheadOfTheOrigin)
     };
     const Case cases[] = {
         { "both floors ahead: the first listed, though farther", V(0.5f, 5, 0.5f), V(0, -1, 0), 0, V(0.5f, 0, 0.5f) },
-        { "the first floor behind the origin", V(0.5f, 0.5f, 0.5f), V(0, 1, 0), 0, V(0.5f, 1, 0.5f) },
-        { "nothing ahead", V(0.5f, 5, 0.5f), V(0, 1, 0), 1, V(0, 0, 0) },
+        { "the first floor behind the origin, the second ahead", V(0.5f, 0.5f, 0.5f), V(0, 1, 0), 0, V(0.5f, 0, 0.5f) },
+        { "both floors behind", V(0.5f, 5, 0.5f), V(0, 1, 0), 0, V(0.5f, 0, 0.5f) },
+        { "nothing on the line", V(5, 5, 5), V(0, 1, 0), 1, V(0, 0, 0) },
     };
     for (const Case& testCase : cases)
     {

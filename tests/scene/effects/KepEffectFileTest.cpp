@@ -114,7 +114,7 @@ TEST_F(EffectFileTest, RefusesDamagedFilesWithATraceSayingWhy)
     }
 }
 
-TEST_F(EffectFileTest, CreatesOneSharedEffectPerFileAndNullWithATraceOtherwise)
+TEST_F(EffectFileTest, CreatesOneSharedEffectPerFileAndOtherwiseFailsWithATraceLeavingTheOutParameter)
 {
     Install("HitA.eft", "EftA/EF_Hit_A.eft");
     Install("Truncated.eft", "EftA/Broken.eft");
@@ -137,9 +137,10 @@ TEST_F(EffectFileTest, CreatesOneSharedEffectPerFileAndNullWithATraceOtherwise)
                               "Res/Effect/EftA/EF_Hit_A.Dat" };
     for (const char* file : failing)
     {
-        IKepEffect* out = reinterpret_cast<IKepEffect*>(1);
+        IKepEffect* const untouched = reinterpret_cast<IKepEffect*>(1);
+        IKepEffect* out = untouched;
         EXPECT_EQ(1, engine->CreateKepEffect(file, &out)) << file;
-        EXPECT_EQ(nullptr, out) << file;
+        EXPECT_EQ(untouched, out) << file;
         EXPECT_NE(nullptr, strstr(KepGetTraceMsgA(), file)) << KepGetTraceMsgA();
     }
     first->Release();

@@ -84,15 +84,17 @@ TEST(DatBuffer, ReadsEachSectionByItsOwnCursorAndRefusesReadsPastItsEnd)
     buffer->EndRead();
 }
 
-// The block is kept from one file to the next: a shorter file after a longer one ends where its
-// own header says, not where the last file's bytes did.
+// A shorter file after a longer one ends where its own header says, not where the last file's
+// bytes did; each file's block is freed once it has been read.
 TEST(DatBuffer, AShorterFileAfterALongerOneEndsAtItsOwnSections)
 {
     KepDatBuffer* buffer = KepDatBuffer::GetInstance();
     std::string longer = Words({ 4, 1, 2, 7, 0x00020001, 0x44434241, 0x48474645 });
     ASSERT_TRUE(BeginReadOf(longer));
     EXPECT_EQ(8u, buffer->BytesLeft());
+    EXPECT_TRUE(buffer->HoldsBlock());
     buffer->EndRead();
+    EXPECT_FALSE(buffer->HoldsBlock());
 
     std::string shorter = Words({ 2, 0, 1, 0x00040003, 0x64636261 });
     ASSERT_TRUE(BeginReadOf(shorter));

@@ -171,13 +171,14 @@ TEST_F(MeshFileTest, SavesASlotWithTwoSkinSetsEmpty)
     EXPECT_EQ(nullptr, SlotZero(again.get(), 0, 0));
 }
 
-TEST_F(MeshFileTest, NamesTheMeshAfterTheSavePathOnlyWhenTheSaveWorked)
+TEST_F(MeshFileTest, NamesTheMeshAfterTheSavePathWhetherOrNotTheSaveWorked)
 {
     std::unique_ptr<KepMesh> mesh(LoadFixture("Rigid.Dat"));
     ASSERT_NE(nullptr, mesh);
     mesh->SetName("Rigid.Dat");
-    EXPECT_FALSE(KepSaveMeshFile(*mesh, root.Join("missing/folder/a.Dat").c_str()));
-    EXPECT_STREQ("Rigid.Dat", mesh->GetName());
+    const std::string unwritable = root.Join("missing/folder/a.Dat");
+    EXPECT_FALSE(KepSaveMeshFile(*mesh, unwritable.c_str()));
+    EXPECT_EQ(unwritable, mesh->GetName());
     const std::string path = root.Join("a.Dat");
     ASSERT_TRUE(KepSaveMeshFile(*mesh, path.c_str()));
     EXPECT_EQ(path, mesh->GetName());

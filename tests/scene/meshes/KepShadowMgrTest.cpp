@@ -1,7 +1,6 @@
 #include "tests/scene/meshes/SceneObjectFixture.h"
 
 #include "engine/include/IKepTextureHandle.h"
-#include "engine/include/KepExports.h"
 #include "engine/scene/textures/KepTextureHandle.h"
 #include "tests/support/handdown/ScopedGlobals.h"
 
@@ -185,7 +184,6 @@ TEST_F(ShadowPassTest, ModeThreeUsesTheFixedLightWhateverTheKeys)
 {
     KepShadowMgr* shadows = KepShadowMgr::GetInstance();
     ASSERT_EQ(0, scripted.engine->SetShadowMode(3));
-    KepSetDebugKeys(true);
     KepShadowMgr::SetKeyQuery(&HeldKey);
     ScopedValue<bool> held(g_numpad1Held, true);
     D3DXMATRIX view;
@@ -205,7 +203,8 @@ TEST_F(ShadowPassTest, ModeThreeUsesTheFixedLightWhateverTheKeys)
     }
 }
 
-TEST_F(ShadowPassTest, TheLightDriftsWithTheNumpadOnlyWithDebugKeysOn)
+// Every run, debug keys or not: 0.01 a frame while numpad 1 is held, none while it is not.
+TEST_F(ShadowPassTest, TheLightDriftsWithTheNumpad)
 {
     KepShadowMgr* shadows = KepShadowMgr::GetInstance();
     D3DXMATRIX view;
@@ -219,25 +218,21 @@ TEST_F(ShadowPassTest, TheLightDriftsWithTheNumpadOnlyWithDebugKeysOn)
     scripted.engine->SetTransform(D3DTS_PROJECTION, &projection);
     ASSERT_EQ(0, scripted.engine->SetShadowMode(1));
     KepShadowMgr::SetKeyQuery(&HeldKey);
-    // The numpad is held only for the cases.
+    struct Case
     {
-        ScopedValue<bool> held(g_numpad1Held, true);
-        struct Case
+        bool held;
+        float offsetAfter;
+    };
+    const Case cases[] = { { false, 0.0f }, { true, 0.1f }, { false, 0.1f } };
+    for (const Case& c : cases)
+    {
+        ScopedValue<bool> held(g_numpad1Held, c.held);
+        for (int frame = 0; frame < 10; ++frame)
         {
-            bool debugKeys;
-            float offsetAfter;
-        };
-        const Case cases[] = { { false, 0.0f }, { true, 0.1f } };
-        for (const Case& c : cases)
-        {
-            KepSetDebugKeys(c.debugKeys);
-            for (int frame = 0; frame < 10; ++frame)
-            {
-                ASSERT_EQ(0, shadows->BeginPass());
-                ASSERT_EQ(0, shadows->EndPass());
-            }
-            EXPECT_NEAR(c.offsetAfter, shadows->GetLightOffset(), 1e-5f) << c.debugKeys;
+            ASSERT_EQ(0, shadows->BeginPass());
+            ASSERT_EQ(0, shadows->EndPass());
         }
+        EXPECT_NEAR(c.offsetAfter, shadows->GetLightOffset(), 1e-5f) << c.held;
     }
     ASSERT_EQ(0, scripted.engine->SetShadowMode(2));
     EXPECT_NEAR(0.1f, shadows->GetLightOffset(), 1e-5f) << "the drift outlives mode changes";

@@ -42,7 +42,7 @@ RecordingMatchEngine::RecordingMatchEngine() : m_previous(SetDisplayEngine(this)
             [this](const char* file, IKepEffect** out)
             {
                 log.push_back(std::string("CreateKepEffect ") + file);
-                *out = nullptr;
+                // As the engine: a failure leaves the out-parameter alone.
                 if (Fails(file))
                     return 1;
                 effects.push_back(std::make_unique<RecordingEffect>(file));
