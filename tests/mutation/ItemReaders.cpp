@@ -170,10 +170,10 @@ const std::vector<MutationReader>& ItemMutationReaders()
 {
     static const std::vector<MutationReader> readers = {
         { "item_icons", 520, MakeIcons, ReadIcons, "100", BeginItems, EndItems },
-        { "item_meshes", 521, MakeMeshes, ReadMeshes, "9", BeginItems, EndItems },
+        { "item_meshes", 521, MakeMeshes, ReadMeshes, "10", BeginItems, EndItems },
         { "item_char", 522, MakeTable<ItemCharList>, ReadTable<ItemCharList>, "5: 0 1 2 3 4", BeginItems, EndItems },
         { "item_parts", 523, MakeTable<ItemPartsList>, ReadTable<ItemPartsList>,
-          "14: 1101 1102 1103 1201 1202 1203 1204 1301 1302 1401 1402 1403 1501 1502", BeginItems, EndItems },
+          "17: 1101 1102 1103 1201 1202 1203 1204 42 37 40 1301 1302 1401 1402 1403 1501 1502", BeginItems, EndItems },
         { "item_special", 524, MakeTable<ItemSpecialList>, ReadTable<ItemSpecialList>, "4: 3001 3002 3003 3004",
           BeginItems, EndItems },
         { "item_tools", 525, MakeTable<ItemToolsList>, ReadTable<ItemToolsList>, "3: 6001 6002 6003", BeginItems,

@@ -36,6 +36,15 @@ class DataToolBuild(unittest.TestCase):
     def build(self, source, install):
         subprocess.run([sys.executable, DATATOOL, "build", source, install], check=True)
 
+    def assert_build_stops_at(self, error, source, install):
+        """The build fails naming the error, or passes when the error is None."""
+        run = subprocess.run([sys.executable, DATATOOL, "build", source, install], capture_output=True, text=True)
+        if error is None:
+            self.assertEqual(0, run.returncode, run.stderr)
+        else:
+            self.assertNotEqual(0, run.returncode)
+            self.assertIn(error, run.stderr)
+
     def test_removes_outputs_whose_sources_went_and_keeps_files_it_did_not_install(self):
         with tempfile.TemporaryDirectory() as top:
             source = os.path.join(top, "source")
@@ -109,13 +118,29 @@ class DataToolBuild(unittest.TestCase):
                 write(os.path.join(source, "Res", "Script", "Gui", "Gui_Row.xml"),
                       '<Dialog>\n<Control Name="stIcon" Type="Static">\n<State Image="%s"/>\n</Control>\n</Dialog>\n'
                       % layout_image)
-                run = subprocess.run([sys.executable, DATATOOL, "build", source, os.path.join(top, "install")],
-                                     capture_output=True, text=True)
-                if error is None:
-                    self.assertEqual(0, run.returncode, run.stderr)
-                else:
-                    self.assertNotEqual(0, run.returncode)
-                    self.assertIn(error, run.stderr)
+                self.assert_build_stops_at(error, source, os.path.join(top, "install"))
+
+    def test_stops_at_a_gauge_whose_states_name_no_image(self):
+        # Without an image a gauge's bar is the plain built-in box, whatever its value.
+        error = "Res/Script/Gui/Gui_Bars.xml:2: a gauge without an image in any state"
+        cases = [
+            ("an image in the first state", '<State Image="Bar"/>', None),
+            ("an image in a later stage", '<State Stage="0" Image="NULL"/>\n<State Stage="1" Image="Bar"/>', None),
+            ("no state", "", error),
+            ("only an empty image", '<State Image="NULL" Color="255,255,255,255"/>', error),
+        ]
+        for why, states, expected in cases:
+            for last in (False, True):
+                with self.subTest(why, last=last), tempfile.TemporaryDirectory() as top:
+                    source = os.path.join(top, "source")
+                    write(os.path.join(source, "Manifest.txt"), "")
+                    write(os.path.join(source, "Res", "Script", "Gui", "Gui_Common.xml"),
+                          '<Dialog>\n<Image Name="Bar" Texture="1" u="0" v="0" w="8" h="8"/>\n</Dialog>\n')
+                    label = '<Control Name="stLabel" Type="Static"/>\n'
+                    write(os.path.join(source, "Res", "Script", "Gui", "Gui_Bars.xml"),
+                          '<Dialog>\n<Control Name="gBar" Type="Gauge">\n%s\n</Control>\n%s</Dialog>\n'
+                          % (states, "" if last else label))
+                    self.assert_build_stops_at(expected, source, os.path.join(top, "install"))
 
 
 def pixels(data):

@@ -73,8 +73,13 @@ def _layout_names(source):
     return images, {font.lower() for font in fonts}, texts
 
 
+def _names_image(state):
+    return state.get("Image", "NULL").upper() not in ("", "NULL")
+
+
 def check_layouts(source, manifest):
-    """Stops the build at the first layout naming an image, font or text key nobody defines."""
+    """Stops the build at the first layout naming an image, font or text key nobody defines, or
+    holding a gauge none of whose states names an image (its bar would be the plain built-in box)."""
     folder = os.path.join(source, *LAYOUT_FOLDER.split("/"))
     if LAYOUT_FOLDER in manifest.unchecked or not os.path.isdir(folder):
         return
@@ -87,9 +92,16 @@ def check_layouts(source, manifest):
         if not elements or elements[0][0] != "Dialog":
             raise SystemExit(f"datatool: {relative}:1: a layout's top node must be 'Dialog'")
         images = shared_images | {a["Name"] for tag, a, _ in elements if tag == "Image" and "Name" in a}
-        for tag, attributes, line in elements:
+        gauge_line = None  # a gauge whose states have named no image so far
+        for tag, attributes, line in elements + [("Control", {}, None)]:
+            if tag == "Control" and gauge_line is not None:
+                raise SystemExit(f"datatool: {relative}:{gauge_line}: a gauge without an image in any state")
+            if tag == "Control":
+                gauge_line = line if attributes.get("Type") == "Gauge" else None
+            if tag == "State" and _names_image(attributes):
+                gauge_line = None
             problems = []
-            if tag == "State" and attributes.get("Image", "NULL").upper() not in ("", "NULL") and attributes["Image"] not in images:
+            if tag == "State" and _names_image(attributes) and attributes["Image"] not in images:
                 problems.append(f"unknown image '{attributes['Image']}'")
             if tag == "Control" and attributes.get("Font") and attributes["Font"].lower() not in fonts:
                 problems.append(f"unknown font '{attributes['Font']}'")

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -227,6 +228,29 @@ TEST_F(PlayerLooks, ReportsAFaultyCostumeItemByPlace)
         EXPECT_TRUE(Variants(player, 1).empty()) << c.place << ": the cap in the face slot too";
         EXPECT_EQ(std::vector<std::string>{ "2 3 0" }, Variants(player, 2)) << c.place << ": the rest is dressed";
     }
+}
+
+// The tutorial's three computer players (one model, so one log name) wear items 42, 37 and 40 in
+// the body, pants and racket slots; the sample tables must hold them or the players go undressed.
+TEST_F(PlayerLooks, DressesTheTutorialsComputerPlayersFromTheSampleParts)
+{
+    bed.stage.currentScene = SceneKind::Tutorial;
+    bed.engine.log.clear();
+    mgr->SetupTeamNames();
+    for (int id : { 3, 2, 1 })
+    {
+        CTennisPlayer* player = mgr->FindPlayerById(id);
+        ASSERT_NE(nullptr, player) << id;
+        const CAttachedItemModel* racket = player->GetPartModel(0);
+        ASSERT_NE(nullptr, racket) << id;
+        EXPECT_EQ(40, racket->GetPartsItem()) << id;
+        EXPECT_EQ(1, racket->GetMesh()) << id;
+    }
+    CTennisPlayer* any = mgr->FindPlayerById(1);
+    const std::vector<std::string> bodies = Variants(any, 2);
+    const std::vector<std::string> pants = Variants(any, 3);
+    EXPECT_EQ(3, std::count(bodies.begin(), bodies.end(), "2 1 1")) << "the shirt's second body, second skin";
+    EXPECT_EQ(3, std::count(pants.begin(), pants.end(), "3 1 1")) << "the shorts' second pants, second skin";
 }
 
 // Slots 1 to 4 keep the racket's specials at 0 and have no trails; the racket's trails start once.

@@ -87,7 +87,7 @@ TEST_F(ItemCommonTest, KeepsTheFirstOfTwoMeshesForOneIndex)
     EnterTree("TwoMeshes");
     ASSERT_TRUE(ItemCommon::GetInstance()->Load(&icons));
     EXPECT_STREQ("Res/Mesh/Item/Tavi_Cap_01.dat", ItemCommon::GetInstance()->FindMeshPath(0, 2));
-    EXPECT_EQ(9, ItemCommon::GetInstance()->GetMeshCount());
+    EXPECT_EQ(10, ItemCommon::GetInstance()->GetMeshCount());
 }
 
 TEST_F(ItemCommonTest, BuildsTheLanguageAttributeNamesFromTheClientLanguage)

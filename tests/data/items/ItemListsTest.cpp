@@ -99,7 +99,7 @@ TEST_F(ItemListsTest, LoadsOrFailsEachFixtureWithItsReport)
         { "BodyLegStyle0", false, { kItemListError }, "Leg 1 needs Part \"PANTS\" or Style 1" },
         { "SocksFoot1", false, { kItemListError }, "Foot 1 needs Part \"PANTS\"" },
         { "StatsOutOfOrder", false, { kItemListError }, "Item_Parts_EU.xml (7) : Item: Index 1202 where part 3" },
-        { "MoreStats", false, { kItemListError }, "more statistics than the 14 parts" },
+        { "MoreStats", false, { kItemListError }, "more statistics than the 17 parts" },
         { "UnknownResist", false, { L"ItemParts (10) : Error unknown Resist. \"HEAVY\".\n", kItemListError }, nullptr },
         { "FewerStats", true, {}, nullptr },
         { "TwoMeshes", true, {}, nullptr },
@@ -174,7 +174,7 @@ TEST_F(ItemListsTest, LoadsTheWholeSampleTreeInEveryLanguage)
             ItemPetItemList::GetInstance()->GetCount(),  ItemHouseList::GetInstance()->GetCount(),
             ItemLotteryList::GetInstance()->GetCount(),
         };
-        EXPECT_EQ((std::vector<int>{ 5, 14, 4, 3, 3, 9, 4, 3, 3, 8, 3, 3, 2 }),
+        EXPECT_EQ((std::vector<int>{ 5, 17, 4, 3, 3, 9, 4, 3, 3, 8, 3, 3, 2 }),
                   std::vector<int>(std::begin(counts), std::end(counts)))
             << suffix;
         for (int i = 0; i < ItemPartsList::GetInstance()->GetCount(); ++i)
