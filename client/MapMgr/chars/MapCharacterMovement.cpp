@@ -5,9 +5,9 @@
 #include "client/MapMgr/combat/CCombatSkillPlayer.h"
 #include "client/MapMgr/effects/FloatingNumberMgr.h"
 #include "client/MapMgr/effects/MapEffectList.h"
-#include "client/MapMgr/floor/MapPathClient.h"
 #include "client/MapMgr/floor/TileMap.h"
 #include "client/MapMgr/objects/IMapEffects.h"
+#include "client/MapMgr/paths/MapPathClient.h"
 #include "client/sound/CSoundManager.h"
 
 #include <algorithm>

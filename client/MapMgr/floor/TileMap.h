@@ -3,11 +3,11 @@
 #include "client/MapMgr/files/MapEventDef.h"
 #include "client/MapMgr/files/MapRecords.h"
 #include "client/MapMgr/files/MapResList.h"
-#include "client/MapMgr/floor/PathFinder.h"
 #include "client/MapMgr/floor/TileLayer.h"
 #include "client/MapMgr/house/MapFurnitureSet.h"
 #include "client/MapMgr/house/MapHouseModel.h"
 #include "client/MapMgr/objects/MapObject.h"
+#include "client/MapMgr/paths/PathFinder.h"
 #include "engine/include/KepPlatform.h"
 
 #include <cstdint>
