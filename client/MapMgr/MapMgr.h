@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/MapMgr/chars/IMapCharacters.h"
+#include "client/MapMgr/objects/IMapFocus.h"
 #include "client/config/HandDown.h"
 
 #include <cstdint>
@@ -35,8 +37,9 @@ struct MapTalkFlag
 
 // The one owner of the map mode's floors: the project's maps first, random floors after them,
 // the current one drawn and all of them updated, with the music that goes with the kind of map.
-// Every operation on a map index ignores an index outside the list, negatives included.
-class MapMgr
+// Every operation on a map index ignores an index outside the list, negatives included. It
+// answers its parts' faces and hands them to the maps it makes.
+class MapMgr : public IMapFocus, public IMapCharacters
 {
 public:
     enum
@@ -47,7 +50,7 @@ public:
     };
 
     static MapMgr* GetInstance();
-    ~MapMgr();
+    ~MapMgr() override;
 
     // The map paths of a project file, without their ".qvm". A count of 0 or less is an empty
     // project; false, with the list untouched, when the file is damaged (a count larger than its
@@ -88,11 +91,12 @@ public:
     void RenderTranslucent();
 
     bool HasCurrentMap() const { return m_currentMap >= 0; }
-    int GetCurrentMapIndex() const { return m_currentMap; }
+    int GetCurrentMapIndex() const override { return m_currentMap; }
     int GetMapCount() const { return static_cast<int>(m_maps.size()); }
     // Null outside the list.
     TileMap* GetMap(int index) const;
     TileMap* GetCurrentMap() const { return GetMap(m_currentMap); }
+    IMapFloor* GetCurrentFloor() const override;
     int FindMapByName(const char* name) const;
     bool IsCurrentMapRandom() const;
     bool IsCurrentMapHouse() const;
@@ -116,9 +120,10 @@ public:
     // caller gives the id afterwards (the record's room position).
     MapCharacter* CreateCharacter(int kind, int16_t id, int model);
     void RemoveCharacter(int16_t id);
-    MapCharacter* FindCharacter(int16_t id) const;
+    MapCharacter* FindCharacter(int16_t id) const override;
     // The local player (kind 0) of the first map that has one.
-    MapCharacter* GetLocalPlayer() const;
+    MapCharacter* GetLocalPlayer() const override;
+    const MapObject* GetLocalListener() const override;
     // (0, 0) without a local player.
     void GetLocalPlayerCell(int* col, int* row) const;
     void GetCellRightOfLocalPlayer(int* col, int* row) const;
@@ -131,7 +136,7 @@ public:
     int GetCharacterCount() const;
     // 0xFFFF when no map has a character of that name.
     uint16_t FindCharacterIdByName(const wchar_t* name) const;
-    bool CanCharacterEnterCell(const MapCharacter* character, int col, int row) const;
+    bool CanCharacterEnterCell(const MapCharacter* character, int col, int row) const override;
     // The name tag's point on the screen of that character on the current map; outputs unchanged
     // when there is none.
     void GetCharacterPosition(float* x, float* y, int16_t id, bool monster) const;
@@ -197,7 +202,7 @@ public:
 
     // Set by the stages while a chat or text box has the keyboard.
     void SetInputLock(bool locked) { m_inputLock = locked ? 1 : 0; }
-    bool IsInputLocked() const { return m_inputLock != 0; }
+    bool IsInputLocked() const override { return m_inputLock != 0; }
     bool HasRandomFloors() const { return m_randomFloors != 0; }
     void SetRandomFloorsFlag(bool on) { m_randomFloors = on ? 1 : 0; }
 

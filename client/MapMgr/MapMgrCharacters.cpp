@@ -45,6 +45,11 @@ MapCharacter* MapMgr::GetLocalPlayer() const
     return nullptr;
 }
 
+const MapObject* MapMgr::GetLocalListener() const
+{
+    return GetLocalPlayer();
+}
+
 void MapMgr::GetLocalPlayerCell(int* col, int* row) const
 {
     *col = 0;
