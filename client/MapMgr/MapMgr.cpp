@@ -151,7 +151,7 @@ bool MapMgr::LoadMapFromStream(IKepStream* stream, bool active, const char* sour
 
 TileMap* MapMgr::AddMap(const char* name, int width, int height, bool active)
 {
-    std::unique_ptr<TileMap> map(new TileMap(this));
+    std::unique_ptr<TileMap> map(new TileMap(this, this));
     map->Setup(m_engine, GetMapCount());
     map->SetName(name);
     map->AddLayerGrid(width, height);

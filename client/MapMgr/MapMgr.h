@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/MapMgr/chars/IMapCharacters.h"
+#include "client/MapMgr/events/IEventMaps.h"
 #include "client/MapMgr/objects/IMapFocus.h"
 #include "client/config/HandDown.h"
 
@@ -39,7 +40,7 @@ struct MapTalkFlag
 // the current one drawn and all of them updated, with the music that goes with the kind of map.
 // Every operation on a map index ignores an index outside the list, negatives included. It
 // answers its parts' faces and hands them to the maps it makes.
-class MapMgr : public IMapFocus, public IMapCharacters
+class MapMgr : public IMapFocus, public IMapCharacters, public IEventMaps
 {
 public:
     enum
@@ -85,7 +86,7 @@ public:
     void SetRandomFloorGate(IRandomFloorGate* gate) { m_randomFloorGate.Set(gate); }
     IRandomFloorGate* GetRandomFloorGate() const { return m_randomFloorGate.Get(); }
 
-    void ChangeMap(int index);
+    void ChangeMap(int index) override;
     void Update(float seconds);
     void RenderOpaque();
     void RenderTranslucent();
@@ -97,7 +98,8 @@ public:
     TileMap* GetMap(int index) const;
     TileMap* GetCurrentMap() const { return GetMap(m_currentMap); }
     IMapFloor* GetCurrentFloor() const override;
-    int FindMapByName(const char* name) const;
+    int FindMapByName(const char* name) const override;
+    bool HasMap(int index) const override { return GetMap(index) != nullptr; }
     bool IsCurrentMapRandom() const;
     bool IsCurrentMapHouse() const;
     bool IsMapHouse(int index) const;
@@ -129,7 +131,7 @@ public:
     void GetCellRightOfLocalPlayer(int* col, int* row) const;
     // Onto map index with the combat mode of a random floor; null when no map has the id or the
     // index is outside the list.
-    MapCharacter* MoveCharacterToMap(int16_t id, int index);
+    MapCharacter* MoveCharacterToMap(int16_t id, int index) override;
     MapCharacter* GetCharacterOfMap(int index, int character) const;
     int GetCharacterCountOfMap(int index) const;
     MapCharacter* GetCharacterByIndex(int character) const;
@@ -180,7 +182,7 @@ public:
     // The first monster, else character, under the screen point on the current map; false and
     // null without one.
     bool PickObjectAtScreen(float x, float y, MapObject** out, bool skipLocalPlayer);
-    MapObject* CreateMapObject(int type, const char* modelFile, bool blocks);
+    MapObject* CreateMapObject(int type, const char* modelFile, bool blocks) override;
     MapPropObject* AddProp(int index, int modelNumber);
 
     // Furniture of map index; the rest work on the current map (null or false without one). Moves
@@ -197,8 +199,8 @@ public:
     MapFurniture* FinishFurnitureEdit(bool commit);
     void RotateSelectedFurniture();
 
-    int GetTalkFlag(const char* name, int slot) const;
-    void RaiseTalkFlag(const char* name, const char* label, int value);
+    int GetTalkFlag(const char* name, int slot) const override;
+    void RaiseTalkFlag(const char* name, const char* label, int value) override;
 
     // Set by the stages while a chat or text box has the keyboard.
     void SetInputLock(bool locked) { m_inputLock = locked ? 1 : 0; }

@@ -20,6 +20,7 @@
 class EventCommand;
 class IKepEngine;
 class IKepObject;
+class IEventMaps;
 class IMapFocus;
 class MapEventSpot;
 class IKepStream;
@@ -58,8 +59,9 @@ public:
         MaxSide = kMapMaxSide
     };
 
-    // The manager that makes a map hands it the maps' focus; a map made alone has the stand-in.
-    explicit TileMap(IMapFocus* focus = nullptr);
+    // The manager that makes a map hands it the maps' focus and what its events ask of the maps;
+    // a map made alone has the stand-ins.
+    explicit TileMap(IMapFocus* focus = nullptr, IEventMaps* eventMaps = nullptr);
     ~TileMap() override;
 
     void Setup(IKepEngine* engine, int mapIndex);
@@ -286,6 +288,7 @@ private:
     bool IsBlockedByLayers(int col, int row) const;
 
     IMapFocus* m_focus;
+    IEventMaps* m_eventMaps;
     IKepEngine* m_engine;
     std::string m_name;
     int m_mapIndex;

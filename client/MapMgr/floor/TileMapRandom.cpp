@@ -106,7 +106,7 @@ void TileMap::SetFloorEntryTarget(int targetCol, int targetRow)
 
 void TileMap::AddRoomEntryEvent(int col, int row, int targetMap, int targetCol, int targetRow)
 {
-    MapEventSpot* spot = new MapEventSpot;
+    MapEventSpot* spot = new MapEventSpot(m_eventMaps);
     spot->SetNameAndCell("None", col, row);
     MapEvent* event = new MapEvent(spot);
     EventCommandChangeQvm* command = new EventCommandChangeQvm;
