@@ -176,6 +176,12 @@ void MapMgr::UnloadRandomFloors()
     m_randomFloors = 0;
 }
 
+const std::vector<std::unique_ptr<MapEventSpotDef>>* MapMgr::GetEventDefinitions(int index) const
+{
+    const TileMap* map = GetMap(index);
+    return map != nullptr ? &map->m_eventDefinitions : nullptr;
+}
+
 IMapFloor* MapMgr::GetCurrentFloor() const
 {
     return GetCurrentMap();

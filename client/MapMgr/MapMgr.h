@@ -2,6 +2,8 @@
 
 #include "client/MapMgr/chars/IMapCharacters.h"
 #include "client/MapMgr/events/IEventMaps.h"
+#include "client/MapMgr/minigame/fishing/IFishingMaps.h"
+#include "client/MapMgr/minigame/fruit/IGathererMaps.h"
 #include "client/MapMgr/objects/IMapFocus.h"
 #include "client/config/HandDown.h"
 
@@ -40,7 +42,7 @@ struct MapTalkFlag
 // the current one drawn and all of them updated, with the music that goes with the kind of map.
 // Every operation on a map index ignores an index outside the list, negatives included. It
 // answers its parts' faces and hands them to the maps it makes.
-class MapMgr : public IMapFocus, public IMapCharacters, public IEventMaps
+class MapMgr : public IMapFocus, public IMapCharacters, public IEventMaps, public IFishingMaps, public IGathererMaps
 {
 public:
     enum
@@ -97,6 +99,7 @@ public:
     // Null outside the list.
     TileMap* GetMap(int index) const;
     TileMap* GetCurrentMap() const { return GetMap(m_currentMap); }
+    const std::vector<std::unique_ptr<MapEventSpotDef>>* GetEventDefinitions(int index) const override;
     IMapFloor* GetCurrentFloor() const override;
     int FindMapByName(const char* name) const override;
     bool HasMap(int index) const override { return GetMap(index) != nullptr; }
@@ -126,6 +129,10 @@ public:
     // The local player (kind 0) of the first map that has one.
     MapCharacter* GetLocalPlayer() const override;
     const MapObject* GetLocalListener() const override;
+    PlayerFishingAction* GetLocalFishingAction() override;
+    IMiniGameHolder* GetLocalHolder() override;
+    PlayerTreeShakeAction* GetLocalShakeAction() override;
+    void OnFloatBitten(int16_t characterId) override;
     // (0, 0) without a local player.
     void GetLocalPlayerCell(int* col, int* row) const;
     void GetCellRightOfLocalPlayer(int* col, int* row) const;

@@ -50,6 +50,30 @@ const MapObject* MapMgr::GetLocalListener() const
     return GetLocalPlayer();
 }
 
+PlayerFishingAction* MapMgr::GetLocalFishingAction()
+{
+    MapCharacter* local = GetLocalPlayer();
+    return local != nullptr ? local->GetFishingAction() : nullptr;
+}
+
+IMiniGameHolder* MapMgr::GetLocalHolder()
+{
+    return GetLocalPlayer();
+}
+
+PlayerTreeShakeAction* MapMgr::GetLocalShakeAction()
+{
+    MapCharacter* local = GetLocalPlayer();
+    return local != nullptr ? local->GetTreeShakeAction() : nullptr;
+}
+
+void MapMgr::OnFloatBitten(int16_t characterId)
+{
+    MapCharacter* fisher = FindCharacter(characterId);
+    if (fisher != nullptr)
+        fisher->OnFloatBitten();
+}
+
 void MapMgr::GetLocalPlayerCell(int* col, int* row) const
 {
     *col = 0;

@@ -525,7 +525,7 @@ MutationOutcome ReadTreeAnswers(const std::string& input)
     const size_t size = std::min(input.size(), size_t(kPacketMaxBodySize));
     GathererMgr* gatherer = GathererMgr::GetInstance();
     gatherer->ResetForTests();
-    gatherer->Initialize(nullptr);
+    gatherer->Initialize(nullptr, MapMgr::GetInstance());
     gatherer->CreateTree(0, 4, 6);
     auto packet = [&](int16_t command)
     {

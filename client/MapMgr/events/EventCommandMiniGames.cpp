@@ -84,6 +84,6 @@ bool EventCommandFruitTree::Execute()
     int col = 0;
     int row = 0;
     GetSpotCell(this, &col, &row);
-    UseFruitTree(player, GetMaps()->GetCurrentMapIndex(), col, row);
+    UseFruitTree(player, player->GetTreeShakeAction(), GetMaps()->GetCurrentMapIndex(), col, row);
     return true;
 }

@@ -152,7 +152,7 @@ bool CHouseStage::OnOpen()
     m_currentList.clear();
     TennisGameMgr::SetUpTownView(GetDisplayEngine());
     CStageManager::GetInstance()->SetClearColour(CStageManager::TownClearColour);
-    ClientFishingMgr::GetInstance()->Initialize();
+    ClientFishingMgr::GetInstance()->Initialize(MapMgr::GetInstance());
     MapMgr* maps = MapMgr::GetInstance();
     const ItemHouse* house = ItemHouseList::GetInstance()->FindByHouseLevel(g_userInfo.GetHouseLevel());
     if (house != nullptr && !house->m_path.empty())

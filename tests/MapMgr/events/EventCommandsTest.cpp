@@ -215,7 +215,7 @@ TEST(EventCommands, WithTheirToolsFishingTurnsTheStandingPlayerAndTheTreeAsksFor
     // The tree of the spot (no model without an engine), made once the gatherer runs: the map's
     // parse came before it.
     ScopedReset gatherer{ [] { GathererMgr::GetInstance()->ResetForTests(); } };
-    GathererMgr::GetInstance()->Initialize(nullptr);
+    GathererMgr::GetInstance()->Initialize(nullptr, MapMgr::GetInstance());
     GathererMgr::GetInstance()->CreateTree(MapMgr::GetInstance()->GetCurrentMapIndex(), 6, 6);
     MapCharacter* player = MapMgr::GetInstance()->GetLocalPlayer();
     EXPECT_TRUE(event->GetCommand(1)->Execute());
