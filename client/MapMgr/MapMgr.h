@@ -1,10 +1,12 @@
 #pragma once
 
 #include "client/MapMgr/chars/IMapCharacters.h"
+#include "client/MapMgr/dungeon/IDungeonMaps.h"
 #include "client/MapMgr/events/IEventMaps.h"
 #include "client/MapMgr/minigame/fishing/IFishingMaps.h"
 #include "client/MapMgr/minigame/fruit/IGathererMaps.h"
 #include "client/MapMgr/objects/IMapFocus.h"
+#include "client/MapMgr/random/IRandomFloorMaps.h"
 #include "client/config/HandDown.h"
 
 #include <cstdint>
@@ -42,7 +44,13 @@ struct MapTalkFlag
 // the current one drawn and all of them updated, with the music that goes with the kind of map.
 // Every operation on a map index ignores an index outside the list, negatives included. It
 // answers its parts' faces and hands them to the maps it makes.
-class MapMgr : public IMapFocus, public IMapCharacters, public IEventMaps, public IFishingMaps, public IGathererMaps
+class MapMgr : public IMapFocus,
+               public IMapCharacters,
+               public IEventMaps,
+               public IFishingMaps,
+               public IGathererMaps,
+               public IDungeonMaps,
+               public IRandomFloorMaps
 {
 public:
     enum
@@ -77,16 +85,16 @@ public:
     void Unload() { UnloadAllMaps(); }
     // Deletes the random floors (the list closes up behind the project maps) and clears the flag;
     // the current map index is not changed, so callers change map first.
-    void UnloadRandomFloors();
+    void UnloadRandomFloors() override;
     // Replaces any random floors with the floors of random-map info infoIndex laid out from seed,
     // appended after the project maps. False, traced, with no floors, when there is no such info
     // or a room template fails to load or has another layer count than the info.
-    bool BuildRandomFloors(int infoIndex, uint32_t seed);
+    bool BuildRandomFloors(int infoIndex, uint32_t seed) override;
     // The first room entry of map index (the down stairs of a floor) leads to this cell.
-    void SetFloorEntryTarget(int index, int targetCol, int targetRow);
+    void SetFloorEntryTarget(int index, int targetCol, int targetRow) override;
     // The gate the floors lead back to; null leaves the first floor's up stairs without a way out.
     void SetRandomFloorGate(IRandomFloorGate* gate) { m_randomFloorGate.Set(gate); }
-    IRandomFloorGate* GetRandomFloorGate() const { return m_randomFloorGate.Get(); }
+    IRandomFloorGate* GetRandomFloorGate() const override { return m_randomFloorGate.Get(); }
 
     void ChangeMap(int index) override;
     void Update(float seconds);
@@ -134,8 +142,8 @@ public:
     PlayerTreeShakeAction* GetLocalShakeAction() override;
     void OnFloatBitten(int16_t characterId) override;
     // (0, 0) without a local player.
-    void GetLocalPlayerCell(int* col, int* row) const;
-    void GetCellRightOfLocalPlayer(int* col, int* row) const;
+    void GetLocalPlayerCell(int* col, int* row) const override;
+    void GetCellRightOfLocalPlayer(int* col, int* row) const override;
     // Onto map index with the combat mode of a random floor; null when no map has the id or the
     // index is outside the list.
     MapCharacter* MoveCharacterToMap(int16_t id, int index) override;
@@ -162,7 +170,7 @@ public:
 
     // Monsters and item boxes of the random floors, on the server's word. On or off applies to
     // every random floor (each gets or loses its spawn timer); nothing when unchanged.
-    void SetMonsterSpawning(bool on);
+    void SetMonsterSpawning(bool on) override;
     bool IsMonsterSpawning() const { return m_monsterSpawning != 0; }
     // On map index (a signed byte: negative names none); nothing for a cell outside its grid.
     bool SpawnMonster(int16_t id, uint8_t map, int monsterIndex, int col, int row);

@@ -244,6 +244,12 @@ void TileMap::GetGridSize(int layer, int* width, int* height) const
     *height = grid->GetHeight();
 }
 
+int TileMap::GetTileValue(int layer, int col, int row) const
+{
+    const TileLayer* grid = GetLayer(layer);
+    return grid != nullptr ? grid->Get(col, row) : 0;
+}
+
 TileLayer* TileMap::GetLayer(int layer)
 {
     if (layer < 0 || layer >= GetLayerCount())

@@ -10,6 +10,7 @@
 #include "client/MapMgr/objects/IMapFloor.h"
 #include "client/MapMgr/objects/MapObject.h"
 #include "client/MapMgr/paths/PathFinder.h"
+#include "client/MapMgr/random/IRandomFloor.h"
 #include "engine/include/KepPlatform.h"
 
 #include <cstdint>
@@ -22,6 +23,7 @@ class IKepEngine;
 class IKepObject;
 class IEventMaps;
 class IMapFocus;
+class IRandomFloorMaps;
 class MapEventSpot;
 class IKepStream;
 class MapCharacter;
@@ -50,7 +52,7 @@ struct RoomEntry
 // One floor of the map mode: its tile layers on a grid of 10-unit tiles, what stands on it on the
 // 5-unit cell grid (cells 0..2W by 0..2H, even cells on tile corners), its event spots as read,
 // and what can be walked and how to get there.
-class TileMap : public IMapFloor, public IFurnitureFloor
+class TileMap : public IMapFloor, public IFurnitureFloor, public IRandomFloor
 {
 public:
     // kMapMaxSide.
@@ -92,6 +94,8 @@ public:
     TileLayer* GetLayer(int layer);
     const TileLayer* GetLayer(int layer) const;
     const TileLayerInfo* GetLayerInfo(int layer) const;
+    bool HasLayer(int layer) const override { return GetLayer(layer) != nullptr; }
+    int GetTileValue(int layer, int col, int row) const override;
     void GetVisibleGridSize(int* width, int* height) const;
     bool IsTileVisible(int col, int row) const;
     void GetStartCell(int* col, int* row) const;
@@ -117,8 +121,8 @@ public:
     // Every command of every event of the map, in build order (the events own them).
     std::vector<EventCommand*>* GetCommandList() { return &m_commandList; }
     // The gate-point commands of the list, counted in list order; n outside them leaves the outputs.
-    int CountGatePoints() const;
-    void GetGatePoint(int n, int* direction, int* x, int* y) const;
+    int CountGatePoints() const override;
+    void GetGatePoint(int n, int* direction, int* x, int* y) const override;
 
     // Only an active map has its tile models loaded.
     void SetActive(bool active);
@@ -201,14 +205,15 @@ public:
 
     // Random floors. Sets this map up as floor floorNumber of the info (a grid per layer, the
     // layers' models named "<path><n>.dat", inactive) and lets the builder lay it out from the
-    // room templates.
+    // room templates, its stairs joined to the maps' floor before it or to their gate (null:
+    // neither).
     bool BuildRandomFloor(IKepEngine* engine, int mapIndex, int floorNumber, const RandomMapInfo& info,
-                          const std::vector<TileMap*>& templates);
+                          const std::vector<TileMap*>& templates, IRandomFloorMaps* maps = nullptr);
     // Paints (keep false) or erases corner 0-3 of a tile of a layer, with the layers it touches:
     // painting clears the four tiles around the corner in the other raised or sunken auto-tile
     // layers and fills them in the painted layer's linked layer; erasing clears the corner there.
-    void PaintTile(int layer, int col, int row, int corner, bool keep);
-    void AddRoomEntry(int col, int row, int targetMap, int targetCol, int targetRow);
+    void PaintTile(int layer, int col, int row, int corner, bool keep) override;
+    void AddRoomEntry(int col, int row, int targetMap, int targetCol, int targetRow) override;
     // The first room entry (the down stairs) leads to this cell.
     void SetFloorEntryTarget(int targetCol, int targetRow);
     int GetRoomEntryCount() const { return static_cast<int>(m_roomEntries.size()); }
@@ -220,7 +225,7 @@ public:
     void StopRoomEntryEffects();
     void DeleteRoomEntries();
     // Cells where monsters are asked for; the spawn requests pick one at random.
-    void AddSpawnPoint(int col, int row);
+    void AddSpawnPoint(int col, int row) override;
     const std::vector<MapCell>& GetSpawnPoints() const { return m_spawnPoints; }
     int GetSpawnPointCount() const { return static_cast<int>(m_spawnPoints.size()); }
 
@@ -245,7 +250,7 @@ public:
     bool IsCellFreeFor(const MapObject* object, int col, int row, int* outCol, int* outRow) const;
     bool CanCharacterEnterCell(const MapCharacter* character, int col, int row) const;
     // The first walkable cell in the eight directions, ring by ring up to 15; (col, row) if none.
-    void FindNearestFreeCell(int col, int row, int* outCol, int* outRow) const;
+    void FindNearestFreeCell(int col, int row, int* outCol, int* outRow) const override;
     // A walkable cell one, two or (diagonally) three cells toward the target.
     bool StepToward(int col, int row, int targetCol, int targetRow, int* outCol, int* outRow,
                     bool force) const override;
