@@ -1,7 +1,9 @@
 #pragma once
 
 #include "client/MapMgr/chars/IMapCharacters.h"
+#include "client/MapMgr/culling/MapQuadTree.h"
 #include "client/MapMgr/dungeon/IDungeonMaps.h"
+#include "client/MapMgr/effects/IMapNameTags.h"
 #include "client/MapMgr/events/IEventMaps.h"
 #include "client/MapMgr/minigame/fishing/IFishingMaps.h"
 #include "client/MapMgr/minigame/fruit/IGathererMaps.h"
@@ -50,7 +52,9 @@ class MapMgr : public IMapFocus,
                public IFishingMaps,
                public IGathererMaps,
                public IDungeonMaps,
-               public IRandomFloorMaps
+               public IRandomFloorMaps,
+               public IMapTileVisibility,
+               public IMapNameTags
 {
 public:
     enum
@@ -101,7 +105,7 @@ public:
     void RenderOpaque();
     void RenderTranslucent();
 
-    bool HasCurrentMap() const { return m_currentMap >= 0; }
+    bool HasCurrentMap() const override { return m_currentMap >= 0; }
     int GetCurrentMapIndex() const override { return m_currentMap; }
     int GetMapCount() const { return static_cast<int>(m_maps.size()); }
     // Null outside the list.
@@ -119,10 +123,10 @@ public:
     int GetCurrentFloorNumber() const;
     void GetStartCell(int* col, int* row) const;
     void GetPickedCell(int* col, int* row) const;
-    void GetTileGridSize(int* width, int* height) const;
+    void GetTileGridSize(int* width, int* height) const override;
     void GetWorldSize(int* x, int* z) const;
-    void ClearVisibleTiles();
-    void MarkTileVisible(int col, int row);
+    void ClearVisibleTiles() override;
+    void MarkTileVisible(int col, int row) override;
     bool IsCellWalkable(int col, int row) const;
     bool IsCellFreeFor(const MapObject* object, int col, int row, int fromCol, int fromRow, int* outCol,
                        int* outRow) const;
@@ -156,7 +160,7 @@ public:
     bool CanCharacterEnterCell(const MapCharacter* character, int col, int row) const override;
     // The name tag's point on the screen of that character on the current map; outputs unchanged
     // when there is none.
-    void GetCharacterPosition(float* x, float* y, int16_t id, bool monster) const;
+    void GetCharacterPosition(float* x, float* y, int id, bool monster) override;
 
     // The steps the server plays on a house room's maps, handed on by the screen that shows them:
     // 6310 queues a step on the character of that room position, 6312 on the monster of that id.

@@ -151,11 +151,11 @@ bool MapMgr::CanCharacterEnterCell(const MapCharacter* character, int col, int r
     return false;
 }
 
-void MapMgr::GetCharacterPosition(float* x, float* y, int16_t id, bool monster) const
+void MapMgr::GetCharacterPosition(float* x, float* y, int id, bool monster)
 {
     const TileMap* map = GetCurrentMap();
     if (map != nullptr)
-        map->GetNameTagScreenPosById(x, y, id, monster);
+        map->GetNameTagScreenPosById(x, y, static_cast<int16_t>(id), monster);
 }
 
 bool MapMgr::PickObjectAtScreen(float x, float y, MapObject** out, bool skipLocalPlayer)

@@ -120,6 +120,7 @@ bool LoadMapData()
     // The random floors lead back to the dungeon gate that opened them, which opens them on the maps.
     MapMgr::GetInstance()->SetRandomFloorGate(DungeonGateMgr::GetInstance());
     DungeonGateMgr::GetInstance()->SetMaps(MapMgr::GetInstance());
+    FloatingNumberMgr::GetInstance()->SetNameTags(MapMgr::GetInstance());
     if (!RandomMapBuilder::GetInstance()->LoadInfoList())
         return false;
     MapQuadTree::GetInstance()->Build();
@@ -141,6 +142,7 @@ void ReleaseMapData()
     RandomMapBuilder::GetInstance()->Clear();
     MapMgr::GetInstance()->SetRandomFloorGate(nullptr);
     DungeonGateMgr::GetInstance()->SetMaps(nullptr);
+    FloatingNumberMgr::GetInstance()->SetNameTags(nullptr);
     MapQuadTree::GetInstance()->Release();
     MapObjRes::GetInstance()->Clear();
     MapHouseRes::GetInstance()->Clear();

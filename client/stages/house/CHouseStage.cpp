@@ -650,7 +650,7 @@ bool CHouseStage::FrameMove(float elapsed)
     if (TennisGameMgr* match = GetMatch())
         match->UpdateTownView(seconds);
     TennisGameMgr::PassViewToFrustum(engine);
-    MapQuadTree::GetInstance()->Update();
+    MapQuadTree::GetInstance()->Update(MapMgr::GetInstance());
     MapMgr::GetInstance()->Update(seconds);
     if (engine != nullptr)
         DrawScene(engine);
