@@ -151,7 +151,7 @@ bool MapMgr::LoadMapFromStream(IKepStream* stream, bool active, const char* sour
 
 TileMap* MapMgr::AddMap(const char* name, int width, int height, bool active)
 {
-    std::unique_ptr<TileMap> map(new TileMap);
+    std::unique_ptr<TileMap> map(new TileMap(this, this));
     map->Setup(m_engine, GetMapCount());
     map->SetName(name);
     map->AddLayerGrid(width, height);
@@ -174,6 +174,17 @@ void MapMgr::UnloadRandomFloors()
             m_maps.erase(m_maps.begin() + static_cast<std::ptrdiff_t>(index - 1));
     }
     m_randomFloors = 0;
+}
+
+const std::vector<std::unique_ptr<MapEventSpotDef>>* MapMgr::GetEventDefinitions(int index) const
+{
+    const TileMap* map = GetMap(index);
+    return map != nullptr ? &map->m_eventDefinitions : nullptr;
+}
+
+IMapFloor* MapMgr::GetCurrentFloor() const
+{
+    return GetCurrentMap();
 }
 
 TileMap* MapMgr::GetMap(int index) const

@@ -1,5 +1,14 @@
 #pragma once
 
+#include "client/MapMgr/chars/IMapCharacters.h"
+#include "client/MapMgr/culling/MapQuadTree.h"
+#include "client/MapMgr/dungeon/IDungeonMaps.h"
+#include "client/MapMgr/effects/IMapNameTags.h"
+#include "client/MapMgr/events/IEventMaps.h"
+#include "client/MapMgr/minigame/fishing/IFishingMaps.h"
+#include "client/MapMgr/minigame/fruit/IGathererMaps.h"
+#include "client/MapMgr/objects/IMapFocus.h"
+#include "client/MapMgr/random/IRandomFloorMaps.h"
 #include "client/config/HandDown.h"
 
 #include <cstdint>
@@ -35,8 +44,17 @@ struct MapTalkFlag
 
 // The one owner of the map mode's floors: the project's maps first, random floors after them,
 // the current one drawn and all of them updated, with the music that goes with the kind of map.
-// Every operation on a map index ignores an index outside the list, negatives included.
-class MapMgr
+// Every operation on a map index ignores an index outside the list, negatives included. It
+// answers its parts' faces and hands them to the maps it makes.
+class MapMgr : public IMapFocus,
+               public IMapCharacters,
+               public IEventMaps,
+               public IFishingMaps,
+               public IGathererMaps,
+               public IDungeonMaps,
+               public IRandomFloorMaps,
+               public IMapTileVisibility,
+               public IMapNameTags
 {
 public:
     enum
@@ -47,7 +65,7 @@ public:
     };
 
     static MapMgr* GetInstance();
-    ~MapMgr();
+    ~MapMgr() override;
 
     // The map paths of a project file, without their ".qvm". A count of 0 or less is an empty
     // project; false, with the list untouched, when the file is damaged (a count larger than its
@@ -71,29 +89,32 @@ public:
     void Unload() { UnloadAllMaps(); }
     // Deletes the random floors (the list closes up behind the project maps) and clears the flag;
     // the current map index is not changed, so callers change map first.
-    void UnloadRandomFloors();
+    void UnloadRandomFloors() override;
     // Replaces any random floors with the floors of random-map info infoIndex laid out from seed,
     // appended after the project maps. False, traced, with no floors, when there is no such info
     // or a room template fails to load or has another layer count than the info.
-    bool BuildRandomFloors(int infoIndex, uint32_t seed);
+    bool BuildRandomFloors(int infoIndex, uint32_t seed) override;
     // The first room entry of map index (the down stairs of a floor) leads to this cell.
-    void SetFloorEntryTarget(int index, int targetCol, int targetRow);
+    void SetFloorEntryTarget(int index, int targetCol, int targetRow) override;
     // The gate the floors lead back to; null leaves the first floor's up stairs without a way out.
     void SetRandomFloorGate(IRandomFloorGate* gate) { m_randomFloorGate.Set(gate); }
-    IRandomFloorGate* GetRandomFloorGate() const { return m_randomFloorGate.Get(); }
+    IRandomFloorGate* GetRandomFloorGate() const override { return m_randomFloorGate.Get(); }
 
-    void ChangeMap(int index);
+    void ChangeMap(int index) override;
     void Update(float seconds);
     void RenderOpaque();
     void RenderTranslucent();
 
-    bool HasCurrentMap() const { return m_currentMap >= 0; }
-    int GetCurrentMapIndex() const { return m_currentMap; }
+    bool HasCurrentMap() const override { return m_currentMap >= 0; }
+    int GetCurrentMapIndex() const override { return m_currentMap; }
     int GetMapCount() const { return static_cast<int>(m_maps.size()); }
     // Null outside the list.
     TileMap* GetMap(int index) const;
     TileMap* GetCurrentMap() const { return GetMap(m_currentMap); }
-    int FindMapByName(const char* name) const;
+    const std::vector<std::unique_ptr<MapEventSpotDef>>* GetEventDefinitions(int index) const override;
+    IMapFloor* GetCurrentFloor() const override;
+    int FindMapByName(const char* name) const override;
+    bool HasMap(int index) const override { return GetMap(index) != nullptr; }
     bool IsCurrentMapRandom() const;
     bool IsCurrentMapHouse() const;
     bool IsMapHouse(int index) const;
@@ -102,10 +123,10 @@ public:
     int GetCurrentFloorNumber() const;
     void GetStartCell(int* col, int* row) const;
     void GetPickedCell(int* col, int* row) const;
-    void GetTileGridSize(int* width, int* height) const;
+    void GetTileGridSize(int* width, int* height) const override;
     void GetWorldSize(int* x, int* z) const;
-    void ClearVisibleTiles();
-    void MarkTileVisible(int col, int row);
+    void ClearVisibleTiles() override;
+    void MarkTileVisible(int col, int row) override;
     bool IsCellWalkable(int col, int row) const;
     bool IsCellFreeFor(const MapObject* object, int col, int row, int fromCol, int fromRow, int* outCol,
                        int* outRow) const;
@@ -116,25 +137,30 @@ public:
     // caller gives the id afterwards (the record's room position).
     MapCharacter* CreateCharacter(int kind, int16_t id, int model);
     void RemoveCharacter(int16_t id);
-    MapCharacter* FindCharacter(int16_t id) const;
+    MapCharacter* FindCharacter(int16_t id) const override;
     // The local player (kind 0) of the first map that has one.
-    MapCharacter* GetLocalPlayer() const;
+    MapCharacter* GetLocalPlayer() const override;
+    const MapObject* GetLocalListener() const override;
+    PlayerFishingAction* GetLocalFishingAction() override;
+    IMiniGameHolder* GetLocalHolder() override;
+    PlayerTreeShakeAction* GetLocalShakeAction() override;
+    void OnFloatBitten(int16_t characterId) override;
     // (0, 0) without a local player.
-    void GetLocalPlayerCell(int* col, int* row) const;
-    void GetCellRightOfLocalPlayer(int* col, int* row) const;
+    void GetLocalPlayerCell(int* col, int* row) const override;
+    void GetCellRightOfLocalPlayer(int* col, int* row) const override;
     // Onto map index with the combat mode of a random floor; null when no map has the id or the
     // index is outside the list.
-    MapCharacter* MoveCharacterToMap(int16_t id, int index);
+    MapCharacter* MoveCharacterToMap(int16_t id, int index) override;
     MapCharacter* GetCharacterOfMap(int index, int character) const;
     int GetCharacterCountOfMap(int index) const;
     MapCharacter* GetCharacterByIndex(int character) const;
     int GetCharacterCount() const;
     // 0xFFFF when no map has a character of that name.
     uint16_t FindCharacterIdByName(const wchar_t* name) const;
-    bool CanCharacterEnterCell(const MapCharacter* character, int col, int row) const;
+    bool CanCharacterEnterCell(const MapCharacter* character, int col, int row) const override;
     // The name tag's point on the screen of that character on the current map; outputs unchanged
     // when there is none.
-    void GetCharacterPosition(float* x, float* y, int16_t id, bool monster) const;
+    void GetCharacterPosition(float* x, float* y, int id, bool monster) override;
 
     // The steps the server plays on a house room's maps, handed on by the screen that shows them:
     // 6310 queues a step on the character of that room position, 6312 on the monster of that id.
@@ -148,7 +174,7 @@ public:
 
     // Monsters and item boxes of the random floors, on the server's word. On or off applies to
     // every random floor (each gets or loses its spawn timer); nothing when unchanged.
-    void SetMonsterSpawning(bool on);
+    void SetMonsterSpawning(bool on) override;
     bool IsMonsterSpawning() const { return m_monsterSpawning != 0; }
     // On map index (a signed byte: negative names none); nothing for a cell outside its grid.
     bool SpawnMonster(int16_t id, uint8_t map, int monsterIndex, int col, int row);
@@ -175,7 +201,7 @@ public:
     // The first monster, else character, under the screen point on the current map; false and
     // null without one.
     bool PickObjectAtScreen(float x, float y, MapObject** out, bool skipLocalPlayer);
-    MapObject* CreateMapObject(int type, const char* modelFile, bool blocks);
+    MapObject* CreateMapObject(int type, const char* modelFile, bool blocks) override;
     MapPropObject* AddProp(int index, int modelNumber);
 
     // Furniture of map index; the rest work on the current map (null or false without one). Moves
@@ -192,12 +218,12 @@ public:
     MapFurniture* FinishFurnitureEdit(bool commit);
     void RotateSelectedFurniture();
 
-    int GetTalkFlag(const char* name, int slot) const;
-    void RaiseTalkFlag(const char* name, const char* label, int value);
+    int GetTalkFlag(const char* name, int slot) const override;
+    void RaiseTalkFlag(const char* name, const char* label, int value) override;
 
     // Set by the stages while a chat or text box has the keyboard.
     void SetInputLock(bool locked) { m_inputLock = locked ? 1 : 0; }
-    bool IsInputLocked() const { return m_inputLock != 0; }
+    bool IsInputLocked() const override { return m_inputLock != 0; }
     bool HasRandomFloors() const { return m_randomFloors != 0; }
     void SetRandomFloorsFlag(bool on) { m_randomFloors = on ? 1 : 0; }
 

@@ -45,6 +45,35 @@ MapCharacter* MapMgr::GetLocalPlayer() const
     return nullptr;
 }
 
+const MapObject* MapMgr::GetLocalListener() const
+{
+    return GetLocalPlayer();
+}
+
+PlayerFishingAction* MapMgr::GetLocalFishingAction()
+{
+    MapCharacter* local = GetLocalPlayer();
+    return local != nullptr ? local->GetFishingAction() : nullptr;
+}
+
+IMiniGameHolder* MapMgr::GetLocalHolder()
+{
+    return GetLocalPlayer();
+}
+
+PlayerTreeShakeAction* MapMgr::GetLocalShakeAction()
+{
+    MapCharacter* local = GetLocalPlayer();
+    return local != nullptr ? local->GetTreeShakeAction() : nullptr;
+}
+
+void MapMgr::OnFloatBitten(int16_t characterId)
+{
+    MapCharacter* fisher = FindCharacter(characterId);
+    if (fisher != nullptr)
+        fisher->OnFloatBitten();
+}
+
 void MapMgr::GetLocalPlayerCell(int* col, int* row) const
 {
     *col = 0;
@@ -122,11 +151,11 @@ bool MapMgr::CanCharacterEnterCell(const MapCharacter* character, int col, int r
     return false;
 }
 
-void MapMgr::GetCharacterPosition(float* x, float* y, int16_t id, bool monster) const
+void MapMgr::GetCharacterPosition(float* x, float* y, int id, bool monster)
 {
     const TileMap* map = GetCurrentMap();
     if (map != nullptr)
-        map->GetNameTagScreenPosById(x, y, id, monster);
+        map->GetNameTagScreenPosById(x, y, static_cast<int16_t>(id), monster);
 }
 
 bool MapMgr::PickObjectAtScreen(float x, float y, MapObject** out, bool skipLocalPlayer)

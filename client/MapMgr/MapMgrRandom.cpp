@@ -49,8 +49,8 @@ bool MapMgr::BuildRandomFloors(int infoIndex, uint32_t seed)
     std::srand(seed);
     for (int floor = 0; floor < info->m_floorCount; ++floor)
     {
-        std::unique_ptr<TileMap> map(new TileMap);
-        map->BuildRandomFloor(m_engine, GetMapCount(), floor, *info, rooms);
+        std::unique_ptr<TileMap> map(new TileMap(this, this));
+        map->BuildRandomFloor(m_engine, GetMapCount(), floor, *info, rooms, this);
         map->RebuildPathFinder();
         m_maps.push_back(std::move(map));
     }

@@ -121,8 +121,10 @@ void ShowTextBox(const char* key, const wchar_t* caption)
 bool LoadMapData()
 {
     MapMgr::GetInstance()->SetEngine(g_engine);
-    // The random floors lead back to the dungeon gate that opened them.
+    // The random floors lead back to the dungeon gate that opened them, which opens them on the maps.
     MapMgr::GetInstance()->SetRandomFloorGate(DungeonGateMgr::GetInstance());
+    DungeonGateMgr::GetInstance()->SetMaps(MapMgr::GetInstance());
+    FloatingNumberMgr::GetInstance()->SetNameTags(MapMgr::GetInstance());
     if (!RandomMapBuilder::GetInstance()->LoadInfoList())
         return false;
     MapQuadTree::GetInstance()->Build();
@@ -143,6 +145,8 @@ void ReleaseMapData()
     MapMgr::GetInstance()->Release();
     RandomMapBuilder::GetInstance()->Clear();
     MapMgr::GetInstance()->SetRandomFloorGate(nullptr);
+    DungeonGateMgr::GetInstance()->SetMaps(nullptr);
+    FloatingNumberMgr::GetInstance()->SetNameTags(nullptr);
     MapQuadTree::GetInstance()->Release();
     MapObjRes::GetInstance()->Clear();
     MapHouseRes::GetInstance()->Clear();

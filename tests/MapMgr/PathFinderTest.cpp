@@ -1,5 +1,5 @@
-#include "client/MapMgr/floor/PathFinder.h"
-#include "client/MapMgr/floor/MapPathClient.h"
+#include "client/MapMgr/paths/PathFinder.h"
+#include "client/MapMgr/paths/MapPathClient.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+#include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/effects/MapEffectList.h"
 #include "client/MapMgr/files/MapHouseRes.h"
 #include "client/MapMgr/files/MapObjRes.h"
@@ -151,7 +152,7 @@ TEST_F(SampleMapModels, EveryFishingRodHasItsTipBoneAndFourAnimations)
 TEST_F(SampleMapModels, TheFishTheFloatAndTheFishingsEffectsLoad)
 {
     ScopedReset reset{ [] { ClientFishingMgr::GetInstance()->ResetForTests(); } };
-    ClientFishingMgr::GetInstance()->Initialize();
+    ClientFishingMgr::GetInstance()->Initialize(MapMgr::GetInstance());
     IKepObject* fish = ClientFishingMgr::GetInstance()->GetFish(0)->GetModel();
     ASSERT_NE(nullptr, fish);
     int hook = -1;
@@ -184,7 +185,7 @@ TEST_F(SampleMapModels, TheFruitTreeStandsAndShakesAndItsFruitLoads)
 {
     ScopedReset reset{ [] { GathererMgr::GetInstance()->ResetForTests(); } };
     GathererMgr* gatherer = GathererMgr::GetInstance();
-    gatherer->Initialize(m_engine.Get());
+    gatherer->Initialize(m_engine.Get(), MapMgr::GetInstance());
     ASSERT_TRUE(gatherer->IsActive());
     gatherer->CreateTree(0, 4, 6);
     ClientFruitTree* tree = gatherer->FindTree(0, 4, 6);

@@ -372,7 +372,7 @@ TEST(MiniGameWiring, TheLocalServersAnswersReachTheMapModesManagersOnlyWhileHand
         ~ScopedMiniGameWiring() { TakeBackMiniGameReceiver(); }
     };
     ScopedReset fishing{ [] { ClientFishingMgr::GetInstance()->ResetForTests(); } };
-    ClientFishingMgr::GetInstance()->Initialize();
+    ClientFishingMgr::GetInstance()->Initialize(MapMgr::GetInstance());
     const char* const gathererRead = "OnShakeEnd() answer too short (0 bytes).\n";
     const auto spawn = [](int16_t id)
     {

@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 // The maps' readers: a map file as the map manager reads it (header, then the body onto the new
 // map), a room template, a project's map list, and the object and house resource lists; the quest
@@ -524,7 +525,7 @@ MutationOutcome ReadTreeAnswers(const std::string& input)
     const size_t size = std::min(input.size(), size_t(kPacketMaxBodySize));
     GathererMgr* gatherer = GathererMgr::GetInstance();
     gatherer->ResetForTests();
-    gatherer->Initialize(nullptr);
+    gatherer->Initialize(nullptr, MapMgr::GetInstance());
     gatherer->CreateTree(0, 4, 6);
     auto packet = [&](int16_t command)
     {
@@ -678,7 +679,9 @@ MutationOutcome HandStepBodies(const std::string& input)
     ReceiveBody(GameProtocol::kMapMonsterStep, input, &packet);
     maps->HandleStepPacket(&packet);
     outcome.summary = "queued";
-    for (const MapCharacter* each : { town->FindCharacter(5), static_cast<MapCharacter*>(floor->FindMonster(5)) })
+    const std::pair<const MapCharacter*, const TileMap*> queued[] = { { town->FindCharacter(5), town },
+                                                                      { floor->FindMonster(5), floor } };
+    for (const auto& [each, map] : queued)
     {
         const std::deque<MapQueuedStep>& steps = each->GetStepQueue()->GetSteps();
         outcome.opened = outcome.opened || !steps.empty();
@@ -686,7 +689,7 @@ MutationOutcome HandStepBodies(const std::string& input)
         {
             outcome.summary += " " + std::to_string(step.m_map) + ":" + std::to_string(step.m_col) + "," +
                                std::to_string(-step.m_zRow);
-            if (outcome.fault.empty() && !each->GetMap()->IsCellInGrid(step.m_col, -step.m_zRow))
+            if (outcome.fault.empty() && !map->IsCellInGrid(step.m_col, -step.m_zRow))
                 outcome.fault = "a step queued on a cell outside its map";
         }
         if (outcome.fault.empty() && steps.size() > 1)

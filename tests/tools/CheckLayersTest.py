@@ -74,8 +74,11 @@ class CheckLayersTest(unittest.TestCase):
             ("client/MapMgr/files/MapResList.cpp", '#include "client/MapMgr/floor/TileMap.h"', "client/MapMgr/files may not include"),
             ("client/MapMgr/minigame/fruit/ClientFruit.cpp", '#include "client/MapMgr/minigame/fishing/ClientFish.h"',
              "client/MapMgr/minigame/fruit may not include"),
-            # A known wrong-way include reaches the manager's own files, not what the manager reaches.
-            ("client/MapMgr/effects/MapEffectList.cpp", '#include "client/MapMgr/floor/TileMap.h"', "client/MapMgr/effects may not include"),
+            # The maps' parts reach their manager and the tile map only through faces below them.
+            ("client/MapMgr/effects/MapEffectList.cpp", '#include "client/MapMgr/MapMgr.h"', "client/MapMgr/effects may not include"),
+            ("client/MapMgr/chars/MapCharacter.cpp", '#include "client/MapMgr/floor/TileMap.h"', "client/MapMgr/chars may not include"),
+            # A known wrong-way include reaches the included folder's own files, not what it reaches.
+            ("client/Tennis/shots/CTennisBall.cpp", '#include "client/input/CPlayerControlInput.h"', "client/Tennis/shots may not include"),
         ]
         for path, line, report in cases:
             with self.subTest(path=path, line=line):
@@ -118,7 +121,7 @@ class CheckLayersTest(unittest.TestCase):
         self.plant("client/Tennis/tutorial/CInGameTutorial.cpp", '#include "client/Tennis/tables/CBallFlight.h"')
         self.plant("client/Tennis/skills/CBattleSkillMgr.cpp", '#include "client/Tennis/match/IMatchStageHost.h"')
         self.plant("client/MapMgr/chars/MapStepQueue.cpp", '#include "client/MapMgr/minigame/fruit/ClientFruit.h"')
-        self.plant("client/MapMgr/effects/MapEffectList.cpp", '#include "client/MapMgr/MapMgr.h"')
+        self.plant("client/MapMgr/chars/MapStepQueue.cpp", '#include "client/MapMgr/paths/PathFinder.h"')
         result = run("--root", self.tree)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 

@@ -1,14 +1,14 @@
 #include "client/MapMgr/chars/MapCharacter.h"
 
-#include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/chars/FishingRodModel.h"
 #include "client/MapMgr/chars/MapStepPackets.h"
 #include "client/MapMgr/chars/MapStepQueue.h"
 #include "client/MapMgr/combat/CCombatSkillPlayer.h"
-#include "client/MapMgr/floor/MapPathClient.h"
-#include "client/MapMgr/floor/TileMap.h"
 #include "client/MapMgr/minigame/fruit/ClientFruit.h"
 #include "client/MapMgr/minigame/fruit/GathererMgr.h"
+#include "client/MapMgr/objects/IMapFloor.h"
+#include "client/MapMgr/objects/IMapFocus.h"
+#include "client/MapMgr/paths/MapPathClient.h"
 #include "client/MapMgr/requests/MapRequest.h"
 #include "client/Tennis/match/IMatchControls.h"
 #include "client/actors/CAttachedItemModel.h"
@@ -163,7 +163,7 @@ void MapCharacter::BuildInputRecord()
         m_input = MapInputRecord();
     if (IsSkillPlaying())
         m_input.m_actionB = 0;
-    if (MapMgr::GetInstance()->IsInputLocked())
+    if (GetFocus()->IsInputLocked())
         m_input = MapInputRecord();
 }
 
@@ -502,7 +502,7 @@ void MapCharacter::SendMove(const D3DXVECTOR3* direction, int col, int row, int 
     int code = MapDirectionCode(facing.x, facing.z);
     if (code == 8)
         code = 1;
-    const int mapIndex = MapMgr::GetInstance()->GetCurrentMapIndex();
+    const int mapIndex = GetFocus()->GetCurrentMapIndex();
     row = std::abs(row);
     if (m_kind == KindStartPoint)
         QueueRemoteStep(mapIndex, static_cast<uint8_t>(code), static_cast<int16_t>(col), static_cast<int16_t>(row),
@@ -533,7 +533,8 @@ void MapCharacter::SendPickupItem(uint8_t itemBoxId)
 
 void MapCharacter::PickUpItemBox()
 {
-    const int itemBoxId = MapMgr::GetInstance()->GetItemBoxIdAt(m_pathCol, -m_pathZRow);
+    const IMapFloor* current = GetFocus()->GetCurrentFloor();
+    const int itemBoxId = current != nullptr ? current->GetItemBoxIdAt(m_pathCol, -m_pathZRow) : 255;
     if (itemBoxId == 255)
         return;
     SendMove(nullptr, m_pathCol, -m_pathZRow, MotionPickUp, 0);
@@ -581,5 +582,5 @@ int MapCharacter::GetMapIndex() const
 
 bool MapCharacter::IsOnCurrentMap() const
 {
-    return m_map != nullptr && m_map == MapMgr::GetInstance()->GetCurrentMap();
+    return m_map != nullptr && m_map == GetFocus()->GetCurrentFloor();
 }

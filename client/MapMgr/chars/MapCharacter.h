@@ -3,6 +3,7 @@
 #include "client/MapMgr/minigame/fishing/PlayerFishingAction.h"
 #include "client/MapMgr/minigame/fishing/RemoteFishingGear.h"
 #include "client/MapMgr/minigame/fruit/PlayerTreeShakeAction.h"
+#include "client/MapMgr/objects/IMiniGameHolder.h"
 #include "client/MapMgr/objects/MapObject.h"
 #include "client/Tennis/match/IMatchMapCharacter.h"
 #include "client/actors/FacialEmotionPlayer.h"
@@ -33,7 +34,7 @@ struct MapInputRecord
 // and a value): the local player sends its steps to the server and plays them through its own
 // step queue, other players' steps arrive from the server and are queued the same way, so every
 // client replays the same sequence.
-class MapCharacter : public MapObject, public IMatchMapCharacter
+class MapCharacter : public MapObject, public IMatchMapCharacter, public IMiniGameHolder
 {
 public:
     enum
@@ -42,32 +43,6 @@ public:
         MovementTurning = 1,
         MovementWalking = 2,
         MovementSeated = 3
-    };
-    // Game motions the movement itself names.
-    enum
-    {
-        MotionAttackIdle = 0,
-        MotionAttackRun = 1,
-        MotionDelay = 2,
-        MotionStandingJump = 3,
-        MotionForwardJump = 4,
-        MotionHit = 5,
-        MotionKnockBack = 6,
-        MotionFirstSkill = 8,
-        MotionLastSkill = 10,
-        MotionSit = 13,
-        MotionSitDown = 14,
-        MotionStandUp = 15,
-        MotionFirstEmotion = 16,
-        MotionLastEmotion = 20,
-        MotionThrowLure = 21,
-        MotionFishWait = 22,
-        MotionStruggle = 23,
-        MotionFishFinish = 24,
-        MotionPickUp = 25,
-        MotionShakeTree = 26,
-        MotionTurnOnly = 28,
-        MotionCount = 27
     };
     static constexpr float kWalkSpeed = 20.0f;
     static constexpr int kAttachmentSlots = 5;
@@ -95,6 +70,7 @@ public:
     // What the combat skills read.
     D3DXVECTOR3 GetPosition() const override { return m_position; }
     D3DXVECTOR3 GetFacing() const override { return m_facing; }
+    void SetFacing(const D3DXVECTOR3& facing) override { m_facing = facing; }
     // The path cell (row positive) with a path client, else the object's cell.
     void GetCell(int* col, int* row) const override;
     bool IsDead() const override { return MapObject::IsDead(); }
@@ -116,9 +92,9 @@ public:
     void AttachHeldItem(int slot, const char* bone);
     FishingRodModel* GetHeldItem() const { return m_heldItem.get(); }
     void SetAttachmentEffects(int motion);
-    void PlayHeldItemAnimation(int animation, float start, int blendMs, int flags);
-    void GetHeldItemBonePosition(D3DXVECTOR3* out) const;
-    int GetHeldItemBone() const { return m_heldItemBone; }
+    void PlayHeldItemAnimation(int animation, float start, int blendMs, int flags) override;
+    void GetHeldItemBonePosition(D3DXVECTOR3* out) const override;
+    int GetHeldItemBone() const override { return m_heldItemBone; }
     void UpdateHeldItem(float dt);
     void UpdateAttachments(float frameTimeMs);
     void RenderAttachedItems();
@@ -144,9 +120,17 @@ public:
     void UpdateCellFromPosition();
     void SetBusy(bool busy) { m_busy = busy ? 1 : 0; }
     // The mini-game action holding the local player: 0 none, 1 fishing, 3 shaking a tree.
-    void SetBusyAction(int action) { m_busy = static_cast<uint8_t>(action); }
-    int GetBusyAction() const { return m_busy; }
-    bool IsLocalPlayer() const { return m_kind == KindStartPoint; }
+    void SetBusyAction(int action) override { m_busy = static_cast<uint8_t>(action); }
+    int GetBusyAction() const override { return m_busy; }
+    bool IsLocalPlayer() const override { return m_kind == KindStartPoint; }
+    int GetMapIndex() const override;
+    // The map object's, for the actions.
+    bool GetCellAhead(int* col, int* row, int distance) const override
+    {
+        return MapObject::GetCellAhead(col, row, distance);
+    }
+    float GetAnimProgress() const override { return MapObject::GetAnimProgress(); }
+    IKepObject* GetModel() const override { return MapObject::GetModel(); }
 
     // Motions and emotions.
     void PlayMotion(int motion, float start, int blendMs);
@@ -154,7 +138,7 @@ public:
     void SetPendingMotion(int motion);
     int GetPendingMotion() const { return m_pendingMotion; }
     // The game motion the model was last asked to play (after the combat mode's exchange).
-    int GetPlayedMotion() const { return m_playedMotion; }
+    int GetPlayedMotion() const override { return m_playedMotion; }
     static const char* GetMotionName(int motion);
 
     // Steps and network.
@@ -175,7 +159,7 @@ public:
 
     // The fruit slot this character holds while it shakes a tree: its room position, -1 outside
     // the sixteen slots.
-    int GetFruitSlot() const;
+    int GetFruitSlot() const override;
     // The local player's shaking of a fruit tree; the server's answers set its flags.
     PlayerTreeShakeAction* GetTreeShakeAction() { return &m_treeShake; }
 
@@ -235,7 +219,6 @@ private:
     void PlayHitEffect();
     void PickUpItemBox();
     bool IsOnCurrentMap() const;
-    int GetMapIndex() const;
     // Only when the game motion differs from the one the model plays.
     void PlayMotionIfNew(int motion, int blendMs);
     void DirectionToward(int col, int zRow, D3DXVECTOR3* dir) const;

@@ -1,13 +1,13 @@
 #include "client/MapMgr/chars/MapCharacter.h"
 
-#include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/chars/MapStepQueue.h"
 #include "client/MapMgr/combat/CCombatSkillPlayer.h"
 #include "client/MapMgr/effects/FloatingNumberMgr.h"
 #include "client/MapMgr/effects/MapEffectList.h"
-#include "client/MapMgr/floor/MapPathClient.h"
-#include "client/MapMgr/floor/TileMap.h"
 #include "client/MapMgr/objects/IMapEffects.h"
+#include "client/MapMgr/objects/IMapFloor.h"
+#include "client/MapMgr/objects/IMapFocus.h"
+#include "client/MapMgr/paths/MapPathClient.h"
 #include "client/sound/CSoundManager.h"
 
 #include <algorithm>
@@ -59,9 +59,13 @@ const SideCandidate kSideSteps[8][5] = {
 const int kCodeCol[8] = { -1, 0, 1, 1, 1, 0, -1, -1 };
 const int kCodeZRow[8] = { 1, 1, 1, 0, -1, -1, -1, 0 };
 
-bool IsWalkable(int col, int zRow)
+// On the current map, whichever map the character stands on.
+bool IsWalkable(const IMapFocus* focus, int col, int zRow)
 {
-    return MapMgr::GetInstance()->IsCellWalkable(col, -zRow);
+    const IMapFloor* current = focus->GetCurrentFloor();
+    if (current == nullptr || col < 0 || zRow > 0)
+        return false;
+    return current->IsCellWalkable(col, -zRow);
 }
 
 }
@@ -572,7 +576,7 @@ bool MapCharacter::LookAheadForJump(int* col, int* zRow)
     {
         const int candidateCol = m_stepCol + dCol * ahead;
         const int candidateZRow = m_stepZRow + dZRow * ahead;
-        if (!IsWalkable(candidateCol, candidateZRow))
+        if (!IsWalkable(GetFocus(), candidateCol, candidateZRow))
             break;
         *col = candidateCol;
         *zRow = candidateZRow;
@@ -585,7 +589,7 @@ bool MapCharacter::SideStep(int cells, int* col, int* zRow)
 {
     const int farCol = m_pathCol + CellComponent(m_walkDir.x) * cells;
     const int farZRow = m_pathZRow + CellComponent(m_walkDir.z) * cells;
-    if (IsWalkable(farCol, farZRow))
+    if (IsWalkable(GetFocus(), farCol, farZRow))
     {
         *col = farCol;
         *zRow = farZRow;
@@ -600,7 +604,7 @@ bool MapCharacter::SideStep(int cells, int* col, int* zRow)
             break;
         const int candidateCol = m_pathCol + kCodeCol[candidate.m_cell];
         const int candidateZRow = m_pathZRow + kCodeZRow[candidate.m_cell];
-        if (!IsWalkable(candidateCol, candidateZRow))
+        if (!IsWalkable(GetFocus(), candidateCol, candidateZRow))
             continue;
         *col = candidateCol;
         *zRow = candidateZRow;
@@ -651,12 +655,12 @@ bool MapCharacter::MoveTo(int map, int col, int row)
 
 void MapCharacter::StepDirectly()
 {
-    MapMgr* maps = MapMgr::GetInstance();
+    const IMapFocus* focus = GetFocus();
     const int col = m_directCol;
     const int row = m_directRow;
     const int dx = Sign(m_destinationCol - col);
     const int dy = Sign(m_destinationRow - row);
-    auto enterable = [&](int c, int r) { return maps->CanCharacterEnterCell(this, c, r); };
+    auto enterable = [&](int c, int r) { return focus->CanCharacterEnterCell(this, c, r); };
     int nextCol = col;
     int nextRow = row;
     if (dx != 0 && dy != 0)

@@ -1,6 +1,6 @@
 #include "client/MapMgr/chars/MapCharacterViews.h"
 
-#include "client/MapMgr/MapMgr.h"
+#include "client/MapMgr/chars/IMapCharacters.h"
 #include "client/MapMgr/chars/MapCharacter.h"
 #include "engine/include/IKepObject.h"
 

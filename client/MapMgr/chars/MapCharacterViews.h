@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+class IMapCharacters;
 class MapCharacter;
-class MapMgr;
 
 // A map character as the character view borrows it: placed, turned, scaled and drawn with its
 // attachments. A town character plays its own motions, so the view's motion requests are refused.
@@ -39,7 +39,7 @@ private:
 class MapCharacterViews
 {
 public:
-    explicit MapCharacterViews(MapMgr* maps) : m_maps(maps) {}
+    explicit MapCharacterViews(IMapCharacters* maps) : m_maps(maps) {}
 
     ICharacterViewPlayer* FindMapCharacter(int roomId);
     ICharacterViewPlayer* GetLocalMapCharacter();
@@ -48,7 +48,7 @@ public:
     uint32_t GetPartsEffectBytes();
 
 private:
-    MapMgr* m_maps;
+    IMapCharacters* m_maps;
     MapCharacterView m_found;
     MapCharacterView m_local;
 };

@@ -1,6 +1,5 @@
 #include "client/MapMgr/culling/MapQuadTree.h"
 
-#include "client/MapMgr/MapMgr.h"
 #include "client/camera/CFrustum.h"
 
 namespace
@@ -51,13 +50,13 @@ void MapQuadTree::Release()
     m_root.reset();
 }
 
-void MapQuadTree::Update()
+void MapQuadTree::Update(IMapTileVisibility* maps)
 {
     FrustumVisibility view;
-    Update(&view, MapMgr::GetInstance());
+    Update(&view, maps);
 }
 
-void MapQuadTree::Update(const IMapSphereVisibility* view, MapMgr* maps)
+void MapQuadTree::Update(const IMapSphereVisibility* view, IMapTileVisibility* maps)
 {
     maps->ClearVisibleTiles();
     if (m_root == nullptr || !maps->HasCurrentMap())
@@ -68,7 +67,7 @@ void MapQuadTree::Update(const IMapSphereVisibility* view, MapMgr* maps)
     m_root->Visit(view, maps, width, height);
 }
 
-void MapQuadTree::Node::Visit(const IMapSphereVisibility* view, MapMgr* maps, int width, int height) const
+void MapQuadTree::Node::Visit(const IMapSphereVisibility* view, IMapTileVisibility* maps, int width, int height) const
 {
     const D3DXVECTOR3 centre(kTileSize * static_cast<float>(m_col), 0.0f, -kTileSize * static_cast<float>(m_row));
     if (!view->IsSphereVisible(&centre, static_cast<float>(m_halfSize) * kTileSize * kRadiusFactor, 0.0f))

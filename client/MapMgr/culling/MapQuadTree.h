@@ -4,7 +4,17 @@
 
 #include <memory>
 
-class MapMgr;
+// The current map as the tree marks its tiles in view: MapMgr's.
+class IMapTileVisibility
+{
+public:
+    virtual ~IMapTileVisibility() = default;
+    virtual void ClearVisibleTiles() = 0;
+    virtual bool HasCurrentMap() const = 0;
+    // Tiles across and down of the current map; the outputs unchanged without one.
+    virtual void GetTileGridSize(int* width, int* height) const = 0;
+    virtual void MarkTileVisible(int col, int row) = 0;
+};
 
 // The sphere test the tree asks of the view: CFrustum's in the game.
 class IMapSphereVisibility
@@ -33,15 +43,15 @@ public:
     void Release();
     bool IsBuilt() const { return m_root != nullptr; }
     // Against CFrustum's view.
-    void Update();
-    // Clears the map manager's current map and marks what the tree finds in view.
-    void Update(const IMapSphereVisibility* view, MapMgr* maps);
+    void Update(IMapTileVisibility* maps);
+    // Clears the maps' current map and marks what the tree finds in view.
+    void Update(const IMapSphereVisibility* view, IMapTileVisibility* maps);
 
 private:
     struct Node
     {
         Node(int position, int col, int row, int halfSize);
-        void Visit(const IMapSphereVisibility* view, MapMgr* maps, int width, int height) const;
+        void Visit(const IMapSphereVisibility* view, IMapTileVisibility* maps, int width, int height) const;
 
         int m_position;
         int m_col;

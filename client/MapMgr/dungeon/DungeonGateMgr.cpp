@@ -1,6 +1,5 @@
 #include "client/MapMgr/dungeon/DungeonGateMgr.h"
 
-#include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/objects/IMapEffects.h"
 #include "client/MapMgr/random/RandomMapBuilder.h"
 #include "client/MapMgr/requests/MapRequest.h"
@@ -24,6 +23,31 @@ const int kGateInfo = 0;
 // Kept: the server's refusal is shown with this fixed text, not a text-table key.
 const wchar_t* const kRefusedText = L"what the fuck!!";
 
+class NoDungeonMaps : public IDungeonMaps
+{
+public:
+    int GetCurrentMapIndex() const override { return Trace(), -1; }
+    void GetLocalPlayerCell(int* col, int* row) const override { NoCell(col, row); }
+    void GetCellRightOfLocalPlayer(int* col, int* row) const override { NoCell(col, row); }
+    bool BuildRandomFloors(int, uint32_t) override { return Trace(), false; }
+    void ChangeMap(int) override { Trace(); }
+    void SetMonsterSpawning(bool) override { Trace(); }
+    void UnloadRandomFloors() override { Trace(); }
+
+private:
+    void Trace() const { TraceStandInOnce(&m_traced, "The dungeon gate asked the maps", "them", ": no map"); }
+    void NoCell(int* col, int* row) const
+    {
+        Trace();
+        *col = 0;
+        *row = 0;
+    }
+
+    mutable bool m_traced = false;
+};
+
+NoDungeonMaps g_noMaps;
+
 }
 
 DungeonGateMgr* DungeonGateMgr::GetInstance()
@@ -34,7 +58,7 @@ DungeonGateMgr* DungeonGateMgr::GetInstance()
 
 DungeonGateMgr::DungeonGateMgr()
     : m_questIndex(-1), m_gateCol(0), m_gateRow(0), m_originMap(0), m_seed(0), m_destinationMap(0), m_destinationX(0),
-      m_destinationY(0), m_active(false)
+      m_destinationY(0), m_active(false), m_maps("the dungeon gate's maps", &g_noMaps)
 {
 }
 
@@ -52,7 +76,7 @@ void DungeonGateMgr::RequestOpen(int questIndex)
         return;
     RequestClose(true);
     m_questIndex = questIndex;
-    MapMgr* maps = MapMgr::GetInstance();
+    IDungeonMaps* maps = m_maps.Get();
     maps->GetCellRightOfLocalPlayer(&m_gateCol, &m_gateRow);
     m_originMap = maps->GetCurrentMapIndex();
     CSendPacket packet(GameProtocol::kDungeonGateOpen);
@@ -136,7 +160,7 @@ void DungeonGateMgr::OnGateOpened()
 {
     CloseGate();
     // Open on floors that were not built, the gate would lead to an earlier gate's floor.
-    if (!MapMgr::GetInstance()->BuildRandomFloors(kGateInfo, static_cast<uint32_t>(m_seed)))
+    if (!m_maps.Get()->BuildRandomFloors(kGateInfo, static_cast<uint32_t>(m_seed)))
     {
         KepTraceA("The dungeon gate of quest %d stays closed: its floors could not be built from seed %d.\n",
                   m_questIndex, m_seed);
@@ -155,7 +179,7 @@ void DungeonGateMgr::CloseGate()
         return;
     if (g_clientContext.GetGameMode() == kGameRoomType && g_clientContext.GetRoomKind() == kGameRoomKind)
         PlayGateEffect();
-    MapMgr* maps = MapMgr::GetInstance();
+    IDungeonMaps* maps = m_maps.Get();
     maps->ChangeMap(m_originMap);
     RandomMapBuilder::GetInstance()->ResetFloorState();
     maps->SetMonsterSpawning(false);
@@ -167,7 +191,7 @@ void DungeonGateMgr::Update(float)
 {
     if (!m_active)
         return;
-    MapMgr* maps = MapMgr::GetInstance();
+    const IDungeonMaps* maps = m_maps.Get();
     if (maps->GetCurrentMapIndex() != m_originMap)
         return;
     int col = 0;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "client/MapMgr/dungeon/IDungeonMaps.h"
 #include "client/MapMgr/random/IRandomFloorGate.h"
+#include "client/config/HandDown.h"
 
 #include <cstdint>
 
@@ -20,6 +22,11 @@ public:
     };
 
     static DungeonGateMgr* GetInstance();
+
+    // The maps the gate stands on and opens floors after; until they are handed down a stand-in
+    // traces once and answers no map. Null takes them back; answers the ones before (null: the
+    // stand-in).
+    IDungeonMaps* SetMaps(IDungeonMaps* maps) { return m_maps.Set(maps); }
 
     // Only in game type 1 or room kind 1: closes an open gate first (asking the server), then
     // asks for a gate on the cell right of the local player on the current map (9800).
@@ -67,4 +74,5 @@ private:
     int m_destinationX;
     int m_destinationY;
     bool m_active;
+    HandedDown<IDungeonMaps> m_maps;
 };

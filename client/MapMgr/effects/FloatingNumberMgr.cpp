@@ -1,6 +1,5 @@
 #include "client/MapMgr/effects/FloatingNumberMgr.h"
 
-#include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/effects/IMapNameTags.h"
 #include "client/config/HandDown.h"
 #include "engine/include/IKepEngine.h"
@@ -28,16 +27,20 @@ const float kRiseRate = 70.0f;
 const float kRiseHeight = 45.0f;
 const float kFadeRate = 2.0f;
 
-class MapManagerNameTags : public IMapNameTags
+// Until the maps are handed down no character is found: a number stays where it was shown.
+class NoNameTags : public IMapNameTags
 {
 public:
-    void GetCharacterPosition(float* x, float* y, int id, bool monster) override
+    void GetCharacterPosition(float*, float*, int, bool) override
     {
-        MapMgr::GetInstance()->GetCharacterPosition(x, y, static_cast<int16_t>(id), monster);
+        TraceStandInOnce(&m_traced, "A floating number asked for its character's name tag", "the maps", ": it stays");
     }
+
+private:
+    bool m_traced = false;
 };
 
-MapManagerNameTags g_mapNameTags;
+NoNameTags g_noNameTags;
 
 }
 
@@ -48,7 +51,7 @@ FloatingNumberMgr* FloatingNumberMgr::GetInstance()
 }
 
 FloatingNumberMgr::FloatingNumberMgr()
-    : m_engine(nullptr), m_texture(nullptr), m_nameTags("the floating numbers' name tags", &g_mapNameTags), m_slots()
+    : m_engine(nullptr), m_texture(nullptr), m_nameTags("the floating numbers' name tags", &g_noNameTags), m_slots()
 {
     for (int digit = 0; digit < DigitCount; ++digit)
     {

@@ -67,8 +67,9 @@ public:
     int GetActiveCount() const;
     bool HasDigitTexture() const { return m_texture != nullptr; }
 
-    // The name tags followed numbers are moved to; null hands back the map manager's. Answers the
-    // one before (null for the map manager's).
+    // The name tags followed numbers are moved to: the maps' (client/app hands them down); until
+    // then a stand-in traces once and moves none. Null takes them back; answers the one before (null
+    // for the stand-in).
     IMapNameTags* SetNameTags(IMapNameTags* nameTags);
 
 private:

@@ -4,6 +4,8 @@
 #include "client/MapMgr/events/EventCommandGame.h"
 #include "client/MapMgr/events/EventCommandMiniGames.h"
 #include "client/MapMgr/events/EventCommandTalk.h"
+#include "client/MapMgr/events/IEventMaps.h"
+#include "client/MapMgr/events/MapEvent.h"
 
 #include <cstring>
 
@@ -86,6 +88,11 @@ const char* EventArgumentValue(const char* line, size_t offset)
 {
     // A short line has no value rather than whatever follows it in memory.
     return std::strlen(line) < offset ? "" : line + offset;
+}
+
+IEventMaps* EventCommand::GetMaps() const
+{
+    return m_owner != nullptr ? m_owner->GetMaps() : GetNoEventMaps();
 }
 
 int EventCommand::ParseNoArguments(MapEvent* owner)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+class IEventMaps;
 class MapEvent;
 
 // One thing a map event does once triggered, run a frame at a time by its event. A map file
@@ -42,6 +43,10 @@ public:
     virtual bool Execute() = 0;
 
     MapEvent* GetOwner() const { return m_owner; }
+    // A command made without its lines joins its event here.
+    void SetOwner(MapEvent* owner) { m_owner = owner; }
+    // The owner's; the stand-in before the command is parsed into an event.
+    IEventMaps* GetMaps() const;
 
 protected:
     // The Parse of the commands without argument lines.

@@ -1,7 +1,7 @@
 #include "client/MapMgr/events/EventCommandChangeQvm.h"
 
-#include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/chars/MapCharacter.h"
+#include "client/MapMgr/events/IEventMaps.h"
 #include "client/MapMgr/requests/MapRequest.h"
 #include "client/Tennis/TennisGameMgr.h"
 #include "client/Tennis/match/IMatchStageHost.h"
@@ -42,7 +42,7 @@ void EventCommandChangeQvm::ReadArgument(const char* line)
 
 bool EventCommandChangeQvm::Execute()
 {
-    const int found = m_mapIndex >= 0 ? m_mapIndex : MapMgr::GetInstance()->FindMapByName(m_mapName.c_str());
+    const int found = m_mapIndex >= 0 ? m_mapIndex : GetMaps()->FindMapByName(m_mapName.c_str());
     // Kept: the map travels as a signed byte, so an unknown map is sent as 0xFF.
     const int8_t mapIndex = static_cast<int8_t>(found);
     if (GetMatchStageHost()->GetCurrentScene() == SceneKind::QuestMap)
@@ -60,9 +60,9 @@ bool EventCommandChangeQvm::Execute()
 
 void EventCommandChangeQvm::ChangeMapHere(int mapIndex) const
 {
-    MapMgr* maps = MapMgr::GetInstance();
+    IEventMaps* maps = GetMaps();
     // A map that is not there would take the player off every map: it stays where it is.
-    if (maps->GetMap(mapIndex) == nullptr)
+    if (!maps->HasMap(mapIndex))
     {
         KepTraceA("The event's map change to %s (%d) finds no such map; the player stays.\n", m_mapName.c_str(),
                   mapIndex);

@@ -2,8 +2,8 @@
 #include "client/MapMgr/minigame/fruit/GathererMgr.h"
 #include "client/MapMgr/minigame/fruit/PlayerTreeShakeAction.h"
 
-#include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/chars/MapCharacter.h"
+#include "client/MapMgr/events/IEventMaps.h"
 #include "client/MapMgr/events/MapEvent.h"
 #include "client/config/MapCell.h"
 #include "client/data/CMatchSetup.h"
@@ -22,9 +22,9 @@ bool LacksTool(int slot)
 }
 
 // The local player when it stands still; null without one or while it walks.
-MapCharacter* StandingLocalPlayer()
+MapCharacter* StandingLocalPlayer(const IEventMaps* maps)
 {
-    MapCharacter* player = MapMgr::GetInstance()->GetLocalPlayer();
+    MapCharacter* player = maps->GetLocalPlayer();
     if (player == nullptr || player->GetMovementState() != MapCharacter::MovementIdle)
         return nullptr;
     return player;
@@ -48,7 +48,7 @@ bool EventCommandFishing::Execute()
         CMatchSetup::GetInstance()->m_noFishingRod = 1;
         return true;
     }
-    MapCharacter* player = StandingLocalPlayer();
+    MapCharacter* player = StandingLocalPlayer(GetMaps());
     if (player == nullptr)
         return true;
     int col = 0;
@@ -66,7 +66,7 @@ int EventCommandFruitTree::Parse(MapEvent* owner, const std::vector<std::string>
     int row = 0;
     GetSpotCell(this, &col, &row);
     // The map being loaded is the current one.
-    GathererMgr::GetInstance()->CreateTree(MapMgr::GetInstance()->GetCurrentMapIndex(), col, row);
+    GathererMgr::GetInstance()->CreateTree(GetMaps()->GetCurrentMapIndex(), col, row);
     return consumed;
 }
 
@@ -78,12 +78,12 @@ bool EventCommandFruitTree::Execute()
         CMatchSetup::GetInstance()->m_noBasket = 1;
         return true;
     }
-    MapCharacter* player = StandingLocalPlayer();
+    MapCharacter* player = StandingLocalPlayer(GetMaps());
     if (player == nullptr)
         return true;
     int col = 0;
     int row = 0;
     GetSpotCell(this, &col, &row);
-    UseFruitTree(player, MapMgr::GetInstance()->GetCurrentMapIndex(), col, row);
+    UseFruitTree(player, player->GetTreeShakeAction(), GetMaps()->GetCurrentMapIndex(), col, row);
     return true;
 }

@@ -1,7 +1,7 @@
 #include "client/MapMgr/events/EventCommandTalk.h"
 #include "client/MapMgr/talk/TalkInfoRes.h"
 
-#include "client/MapMgr/MapMgr.h"
+#include "client/MapMgr/events/IEventMaps.h"
 #include "client/MapMgr/events/MapEvent.h"
 #include "client/MapMgr/events/MapEventSpot.h"
 #include "client/Tennis/match/IMatchControls.h"
@@ -117,6 +117,6 @@ void EventCommandChangeTalk::ReadArgument(const char* line)
 
 bool EventCommandChangeTalk::Execute()
 {
-    MapMgr::GetInstance()->RaiseTalkFlag(m_flagName.c_str(), m_slotLabel.c_str(), m_value);
+    GetMaps()->RaiseTalkFlag(m_flagName.c_str(), m_slotLabel.c_str(), m_value);
     return true;
 }

@@ -1,7 +1,7 @@
 #include "client/MapMgr/events/EventTrigger.h"
 
-#include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/chars/MapCharacter.h"
+#include "client/MapMgr/events/IEventMaps.h"
 #include "client/MapMgr/events/MapEvent.h"
 #include "client/Tennis/match/IMatchControls.h"
 #include "client/data/CMatchSetup.h"
@@ -27,7 +27,7 @@ EventTrigger* EventTrigger::Create(int kind, MapEvent* owner)
 
 bool EventTrigger::GetWatchedCell(int* col, int* row) const
 {
-    const MapCharacter* player = MapMgr::GetInstance()->GetLocalPlayer();
+    const MapCharacter* player = m_owner->GetMaps()->GetLocalPlayer();
     if (player == nullptr)
         return false;
     if (m_owner->IsWalkOn())
@@ -51,7 +51,7 @@ bool EventTrigger::IsWatchingSpot() const
 
 bool EventTriggerActionKey::IsTriggered()
 {
-    if (MapMgr::GetInstance()->IsInputLocked())
+    if (m_owner->GetMaps()->IsInputLocked())
         return false;
     IKepInput* keys = GetMatchControls()->GetInput();
     const bool keyDown = keys != nullptr && keys->IsKeyPressed(KEP_KEY_D);

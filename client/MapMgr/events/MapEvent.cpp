@@ -1,7 +1,7 @@
 #include "client/MapMgr/events/MapEvent.h"
 #include "client/MapMgr/tables/NpcInfoList.h"
 
-#include "client/MapMgr/MapMgr.h"
+#include "client/MapMgr/events/IEventMaps.h"
 #include "client/MapMgr/events/MapEventSpot.h"
 #include "client/MapMgr/files/MapObjRes.h"
 #include "client/MapMgr/objects/MapNpc.h"
@@ -74,6 +74,8 @@ void MapEvent::BuildWithCommand(std::vector<EventCommand*>* mapCommands, int tri
     m_trigger.reset(EventTrigger::Create(triggerKind, this));
     if (command == nullptr)
         return;
+    // Its map changes reach the maps through the event.
+    command->SetOwner(this);
     m_commands.emplace_back(command);
     if (mapCommands != nullptr)
         mapCommands->push_back(command);
@@ -92,6 +94,11 @@ void MapEvent::GetSpotCell(int* col, int* row) const
     m_spot->GetCell(col, row);
 }
 
+IEventMaps* MapEvent::GetMaps() const
+{
+    return m_spot != nullptr ? m_spot->GetMaps() : GetNoEventMaps();
+}
+
 bool MapEvent::CheckConditions()
 {
     if (m_conditionEnabled)
@@ -100,8 +107,7 @@ bool MapEvent::CheckConditions()
             return false;
         for (int slot = 0; slot < 4; ++slot)
         {
-            if (m_slotEnabled[slot] &&
-                MapMgr::GetInstance()->GetTalkFlag(m_talkFlagName.c_str(), slot) < m_threshold[slot])
+            if (m_slotEnabled[slot] && GetMaps()->GetTalkFlag(m_talkFlagName.c_str(), slot) < m_threshold[slot])
                 return false;
         }
     }
@@ -114,8 +120,7 @@ void MapEvent::CreateNpc()
 {
     const MapResEntry* entry = MapObjRes::GetInstance()->GetByIndex(m_npcIndex);
     // An NPC of a walk-on event lets characters onto its cell.
-    MapObject* object =
-        entry != nullptr ? MapMgr::GetInstance()->CreateMapObject(3, entry->m_path, !m_walkOn) : nullptr;
+    MapObject* object = entry != nullptr ? GetMaps()->CreateMapObject(3, entry->m_path, !m_walkOn) : nullptr;
     if (object == nullptr)
     {
         m_npcFailed = true;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class IEventMaps;
 class MapEventSpot;
 class MapNpc;
 
@@ -57,6 +58,8 @@ public:
 
     MapNpc* GetNpc() const { return m_npc; }
     MapEventSpot* GetSpot() const { return m_spot; }
+    // The spot's; the stand-in without a spot.
+    IEventMaps* GetMaps() const;
     void GetSpotCell(int* col, int* row) const;
     bool IsWalkOn() const { return m_walkOn; }
     bool IsRunning() const { return m_trigger && m_trigger->IsRunning(); }

@@ -1,11 +1,13 @@
 #include "client/MapMgr/events/MapEventSpot.h"
 
+#include "client/MapMgr/events/IEventMaps.h"
 #include "client/MapMgr/events/MapEvent.h"
 #include "client/MapMgr/files/MapEventDef.h"
 
 #include <cstring>
 
-MapEventSpot::MapEventSpot() : m_name(), m_col(0), m_row(0), m_selected(-1)
+MapEventSpot::MapEventSpot(IEventMaps* maps)
+    : m_maps(maps != nullptr ? maps : GetNoEventMaps()), m_name(), m_col(0), m_row(0), m_selected(-1)
 {
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+class IEventMaps;
 class MapEvent;
 
 // A cell of a map where things happen: its events, of which the highest-numbered whose
@@ -13,12 +14,14 @@ class MapEventSpot
 public:
     static const int kNameSize = 256;
 
-    MapEventSpot();
+    // What its events ask of the maps; null gives the stand-in.
+    explicit MapEventSpot(IEventMaps* maps = nullptr);
     ~MapEventSpot();
 
     // The name is cut to 255 characters.
     void SetNameAndCell(const char* name, int col, int row);
     const char* GetName() const { return m_name; }
+    IEventMaps* GetMaps() const { return m_maps; }
     void GetCell(int* col, int* row) const;
     // The spot owns the event from here on.
     void AddEvent(MapEvent* event);
@@ -36,6 +39,7 @@ private:
     MapEventSpot(const MapEventSpot&) = delete;
     MapEventSpot& operator=(const MapEventSpot&) = delete;
 
+    IEventMaps* m_maps;
     char m_name[kNameSize];
     std::vector<std::unique_ptr<MapEvent>> m_events;
     int32_t m_col;

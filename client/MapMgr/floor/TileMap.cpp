@@ -8,6 +8,7 @@
 #include "client/MapMgr/files/MapObjRes.h"
 #include "client/MapMgr/monsters/MapMonster.h"
 #include "client/MapMgr/monsters/MonsterSpawnTimer.h"
+#include "client/MapMgr/objects/IMapFocus.h"
 #include "client/MapMgr/objects/MapItemBox.h"
 #include "client/MapMgr/objects/MapNpc.h"
 #include "client/MapMgr/objects/MapPropObject.h"
@@ -26,10 +27,11 @@ const size_t kAutoTileModels = 15;
 
 }
 
-TileMap::TileMap()
-    : m_engine(nullptr), m_mapIndex(-1), m_randomFloor(0), m_house(0), m_version(100), m_gridWidth(0), m_gridHeight(0),
-      m_visibleWidth(0), m_visibleHeight(0), m_startCol(0), m_startRow(0), m_pickedTileCol(0), m_pickedTileRow(0),
-      m_pickedCellCol(-1), m_pickedCellRow(-1), m_active(0), m_showAll(1), m_floorNumber(-1)
+TileMap::TileMap(IMapFocus* focus, IEventMaps* eventMaps)
+    : m_focus(focus != nullptr ? focus : GetNoMapFocus()), m_eventMaps(eventMaps), m_engine(nullptr), m_mapIndex(-1),
+      m_randomFloor(0), m_house(0), m_version(100), m_gridWidth(0), m_gridHeight(0), m_visibleWidth(0),
+      m_visibleHeight(0), m_startCol(0), m_startRow(0), m_pickedTileCol(0), m_pickedTileRow(0), m_pickedCellCol(-1),
+      m_pickedCellRow(-1), m_active(0), m_showAll(1), m_floorNumber(-1)
 {
 }
 
@@ -240,6 +242,12 @@ void TileMap::GetGridSize(int layer, int* width, int* height) const
         return;
     *width = grid->GetWidth();
     *height = grid->GetHeight();
+}
+
+int TileMap::GetTileValue(int layer, int col, int row) const
+{
+    const TileLayer* grid = GetLayer(layer);
+    return grid != nullptr ? grid->Get(col, row) : 0;
 }
 
 TileLayer* TileMap::GetLayer(int layer)

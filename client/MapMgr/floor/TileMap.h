@@ -3,11 +3,14 @@
 #include "client/MapMgr/files/MapEventDef.h"
 #include "client/MapMgr/files/MapRecords.h"
 #include "client/MapMgr/files/MapResList.h"
-#include "client/MapMgr/floor/PathFinder.h"
 #include "client/MapMgr/floor/TileLayer.h"
+#include "client/MapMgr/house/IFurnitureFloor.h"
 #include "client/MapMgr/house/MapFurnitureSet.h"
 #include "client/MapMgr/house/MapHouseModel.h"
+#include "client/MapMgr/objects/IMapFloor.h"
 #include "client/MapMgr/objects/MapObject.h"
+#include "client/MapMgr/paths/PathFinder.h"
+#include "client/MapMgr/random/IRandomFloor.h"
 #include "engine/include/KepPlatform.h"
 
 #include <cstdint>
@@ -18,6 +21,9 @@
 class EventCommand;
 class IKepEngine;
 class IKepObject;
+class IEventMaps;
+class IMapFocus;
+class IRandomFloorMaps;
 class MapEventSpot;
 class IKepStream;
 class MapCharacter;
@@ -46,7 +52,7 @@ struct RoomEntry
 // One floor of the map mode: its tile layers on a grid of 10-unit tiles, what stands on it on the
 // 5-unit cell grid (cells 0..2W by 0..2H, even cells on tile corners), its event spots as read,
 // and what can be walked and how to get there.
-class TileMap
+class TileMap : public IMapFloor, public IFurnitureFloor, public IRandomFloor
 {
 public:
     // kMapMaxSide.
@@ -55,14 +61,17 @@ public:
         MaxSide = kMapMaxSide
     };
 
-    TileMap();
-    ~TileMap();
+    // The manager that makes a map hands it the maps' focus and what its events ask of the maps;
+    // a map made alone has the stand-ins.
+    explicit TileMap(IMapFocus* focus = nullptr, IEventMaps* eventMaps = nullptr);
+    ~TileMap() override;
 
     void Setup(IKepEngine* engine, int mapIndex);
     // At most 255 characters are kept.
     void SetName(const char* name);
     const char* GetName() const { return m_name.c_str(); }
-    int GetMapIndex() const { return m_mapIndex; }
+    int GetMapIndex() const override { return m_mapIndex; }
+    IMapFocus* GetFocus() const override { return m_focus; }
 
     // A zeroed grid for the next layer, of a size remembered for later grids; the visibility grid
     // grows to it with every tile hidden. False, and nothing added, for a side outside 1-256.
@@ -79,12 +88,14 @@ public:
     // False when it cannot be opened or is damaged, the map unchanged.
     bool LoadTemplate(const char* path);
 
-    void GetGridSize(int layer, int* width, int* height) const;
+    void GetGridSize(int layer, int* width, int* height) const override;
     int GetLayerCount() const { return static_cast<int>(m_layers.size()); }
     int GetLayerInfoCount() const { return static_cast<int>(m_layerInfos.size()); }
     TileLayer* GetLayer(int layer);
     const TileLayer* GetLayer(int layer) const;
     const TileLayerInfo* GetLayerInfo(int layer) const;
+    bool HasLayer(int layer) const override { return GetLayer(layer) != nullptr; }
+    int GetTileValue(int layer, int col, int row) const override;
     void GetVisibleGridSize(int* width, int* height) const;
     bool IsTileVisible(int col, int row) const;
     void GetStartCell(int* col, int* row) const;
@@ -110,8 +121,8 @@ public:
     // Every command of every event of the map, in build order (the events own them).
     std::vector<EventCommand*>* GetCommandList() { return &m_commandList; }
     // The gate-point commands of the list, counted in list order; n outside them leaves the outputs.
-    int CountGatePoints() const;
-    void GetGatePoint(int n, int* direction, int* x, int* y) const;
+    int CountGatePoints() const override;
+    void GetGatePoint(int n, int* direction, int* x, int* y) const override;
 
     // Only an active map has its tile models loaded.
     void SetActive(bool active);
@@ -147,7 +158,7 @@ public:
     // The first character with that id; false when there is none.
     bool DeleteCharacter(int16_t id);
     bool HasCharacter(const MapCharacter* character) const;
-    MapCharacter* FindCharacter(int16_t id) const;
+    MapCharacter* FindCharacter(int16_t id) const override;
     bool HasCharacterId(int16_t id) const { return FindCharacter(id) != nullptr; }
     // The id of the first character whose record has that name; -1 when none.
     int FindCharacterIdByName(const wchar_t* name) const;
@@ -156,9 +167,9 @@ public:
     // The first character of kind 0.
     MapCharacter* GetLocalPlayer() const;
     // Straight-line distance in cells, the first in list order on ties; -1 without characters.
-    int FindNearestCharacterId(int col, int row) const;
+    int FindNearestCharacterId(int col, int row) const override;
     // The first character whose cell lies within radius world units of the cell; -1 when none.
-    int FindCharacterWithin(float radius, int col, int row) const;
+    int FindCharacterWithin(float radius, int col, int row) const override;
     // The name-tag point on the screen of the character (or monster) with that id; outputs
     // unchanged when there is none.
     void GetNameTagScreenPosById(float* x, float* y, int16_t id, bool monster) const;
@@ -189,19 +200,20 @@ public:
     bool RemoveItemBox(uint8_t itemId);
     bool IsItemBoxAt(int col, int row) const;
     // 255 when no box lies on the cell.
-    int GetItemBoxIdAt(int col, int row) const;
+    int GetItemBoxIdAt(int col, int row) const override;
     int GetItemBoxCount() const { return static_cast<int>(m_itemBoxes.size()); }
 
     // Random floors. Sets this map up as floor floorNumber of the info (a grid per layer, the
     // layers' models named "<path><n>.dat", inactive) and lets the builder lay it out from the
-    // room templates.
+    // room templates, its stairs joined to the maps' floor before it or to their gate (null:
+    // neither).
     bool BuildRandomFloor(IKepEngine* engine, int mapIndex, int floorNumber, const RandomMapInfo& info,
-                          const std::vector<TileMap*>& templates);
+                          const std::vector<TileMap*>& templates, IRandomFloorMaps* maps = nullptr);
     // Paints (keep false) or erases corner 0-3 of a tile of a layer, with the layers it touches:
     // painting clears the four tiles around the corner in the other raised or sunken auto-tile
     // layers and fills them in the painted layer's linked layer; erasing clears the corner there.
-    void PaintTile(int layer, int col, int row, int corner, bool keep);
-    void AddRoomEntry(int col, int row, int targetMap, int targetCol, int targetRow);
+    void PaintTile(int layer, int col, int row, int corner, bool keep) override;
+    void AddRoomEntry(int col, int row, int targetMap, int targetCol, int targetRow) override;
     // The first room entry (the down stairs) leads to this cell.
     void SetFloorEntryTarget(int targetCol, int targetRow);
     int GetRoomEntryCount() const { return static_cast<int>(m_roomEntries.size()); }
@@ -213,7 +225,7 @@ public:
     void StopRoomEntryEffects();
     void DeleteRoomEntries();
     // Cells where monsters are asked for; the spawn requests pick one at random.
-    void AddSpawnPoint(int col, int row);
+    void AddSpawnPoint(int col, int row) override;
     const std::vector<MapCell>& GetSpawnPoints() const { return m_spawnPoints; }
     int GetSpawnPointCount() const { return static_cast<int>(m_spawnPoints.size()); }
 
@@ -227,20 +239,25 @@ public:
 
     // Walking (cells). A layer with a direction judges a cell by its tile's piece.
     bool IsCellBlockedInLayer(int layer, int col, int row) const;
-    bool IsCellWalkable(int col, int row) const;
+    bool IsCellWalkable(int col, int row) const override;
     // On the cell grid of grid 0 (0..2W by 0..2H).
     bool IsCellInGrid(int col, int row) const;
+    bool IsInBlockedList(int col, int row) const override;
+    bool IsInReservedList(int col, int row) const override;
+    // A spot of the definitions read (before the spots are built from them).
+    bool IsEventSpotCell(int col, int row) const override;
     // Walkable and no blocking object but `object` on it; the outputs become (col, row) on success.
     bool IsCellFreeFor(const MapObject* object, int col, int row, int* outCol, int* outRow) const;
     bool CanCharacterEnterCell(const MapCharacter* character, int col, int row) const;
     // The first walkable cell in the eight directions, ring by ring up to 15; (col, row) if none.
-    void FindNearestFreeCell(int col, int row, int* outCol, int* outRow) const;
+    void FindNearestFreeCell(int col, int row, int* outCol, int* outRow) const override;
     // A walkable cell one, two or (diagonally) three cells toward the target.
-    bool StepToward(int col, int row, int targetCol, int targetRow, int* outCol, int* outRow, bool force) const;
+    bool StepToward(int col, int row, int targetCol, int targetRow, int* outCol, int* outRow,
+                    bool force) const override;
     // A new path finder for (2W + 1) x (2H + 1) cells, filled and linked.
     void RebuildPathFinder();
     void FillPathGrid();
-    PathFinder* GetPathFinder() const { return m_pathFinder.get(); }
+    PathFinder* GetPathFinder() const override { return m_pathFinder.get(); }
 
     std::vector<MapCell> m_blockedCells;
     std::vector<MapCell> m_propPositions;
@@ -257,7 +274,6 @@ private:
     bool ReadFrom(IKepStream* stream, const char* sourceName, bool asTemplate);
     void Apply(MapFileBody* body);
     void AppendGrid(int width, int height);
-    bool IsInBlockedList(int col, int row) const;
     void LoadLayerModels(TileLayerInfo* info);
     static void ReleaseLayerModels(TileLayerInfo* info);
     void RenderLayers(int pass);
@@ -276,6 +292,8 @@ private:
     void DrawNameTags() const;
     bool IsBlockedByLayers(int col, int row) const;
 
+    IMapFocus* m_focus;
+    IEventMaps* m_eventMaps;
     IKepEngine* m_engine;
     std::string m_name;
     int m_mapIndex;

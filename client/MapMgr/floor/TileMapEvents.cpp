@@ -7,7 +7,7 @@ void TileMap::BuildEventSpots()
 {
     for (const std::unique_ptr<MapEventSpotDef>& definition : m_eventDefinitions)
     {
-        std::unique_ptr<MapEventSpot> spot(new MapEventSpot);
+        std::unique_ptr<MapEventSpot> spot(new MapEventSpot(m_eventMaps));
         definition->BuildSpot(spot.get(), &m_commandList);
         m_eventSpots.push_back(std::move(spot));
     }

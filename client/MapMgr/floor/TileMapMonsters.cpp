@@ -1,10 +1,10 @@
 #include "client/MapMgr/floor/TileMap.h"
 
-#include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/chars/MapStepPackets.h"
 #include "client/MapMgr/monsters/MapMonster.h"
 #include "client/MapMgr/monsters/MonsterSpawnTimer.h"
 #include "client/MapMgr/objects/IMapEffects.h"
+#include "client/MapMgr/objects/IMapFocus.h"
 #include "client/MapMgr/objects/MapItemBox.h"
 #include "client/MapMgr/requests/MapRequest.h"
 #include "client/MapMgr/tables/MonsterInfoMgr.h"
@@ -50,7 +50,7 @@ bool TileMap::SpawnMonster(int16_t id, int monsterIndex, int col, int row)
     monster->SetWalkSpeed(kMonsterWalkSpeed);
     m_monsters.push_back(std::move(monster));
     IMapEffects* effects = GetMapEffects();
-    if (effects != nullptr && MapMgr::GetInstance()->GetCurrentMap() == this)
+    if (effects != nullptr && m_focus->GetCurrentFloor() == this)
     {
         const D3DXVECTOR3 point(MapObject::kCellSize * static_cast<float>(col), 0.0f,
                                 -MapObject::kCellSize * static_cast<float>(row));

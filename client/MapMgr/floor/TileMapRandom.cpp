@@ -18,7 +18,7 @@ const int kCornerRow[4] = { -1, -1, 1, 1 };
 }
 
 bool TileMap::BuildRandomFloor(IKepEngine* engine, int mapIndex, int floorNumber, const RandomMapInfo& info,
-                               const std::vector<TileMap*>& templates)
+                               const std::vector<TileMap*>& templates, IRandomFloorMaps* maps)
 {
     Setup(engine, mapIndex);
     m_randomFloor = 1;
@@ -35,7 +35,8 @@ bool TileMap::BuildRandomFloor(IKepEngine* engine, int mapIndex, int floorNumber
     }
     m_floorNumber = floorNumber;
     DeleteRoomEntries();
-    return RandomMapBuilder::GetInstance()->BuildFloor(this, info, templates);
+    const std::vector<const IRandomFloor*> rooms(templates.begin(), templates.end());
+    return RandomMapBuilder::GetInstance()->BuildFloor(this, info, rooms, maps);
 }
 
 void TileMap::PaintTile(int layer, int col, int row, int corner, bool keep)
@@ -106,7 +107,7 @@ void TileMap::SetFloorEntryTarget(int targetCol, int targetRow)
 
 void TileMap::AddRoomEntryEvent(int col, int row, int targetMap, int targetCol, int targetRow)
 {
-    MapEventSpot* spot = new MapEventSpot;
+    MapEventSpot* spot = new MapEventSpot(m_eventMaps);
     spot->SetNameAndCell("None", col, row);
     MapEvent* event = new MapEvent(spot);
     EventCommandChangeQvm* command = new EventCommandChangeQvm;

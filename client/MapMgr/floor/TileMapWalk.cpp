@@ -78,6 +78,26 @@ bool TileMap::IsInBlockedList(int col, int row) const
     return false;
 }
 
+bool TileMap::IsInReservedList(int col, int row) const
+{
+    for (const MapCell& cell : m_reservedCells)
+    {
+        if (cell.m_col == col && cell.m_row == row)
+            return true;
+    }
+    return false;
+}
+
+bool TileMap::IsEventSpotCell(int col, int row) const
+{
+    for (const std::unique_ptr<MapEventSpotDef>& spot : m_eventDefinitions)
+    {
+        if (spot->m_col == col && spot->m_row == row)
+            return true;
+    }
+    return false;
+}
+
 bool TileMap::IsCellInGrid(int col, int row) const
 {
     int width = 0;

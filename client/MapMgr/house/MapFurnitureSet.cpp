@@ -1,6 +1,6 @@
 #include "client/MapMgr/house/MapFurnitureSet.h"
 
-#include "client/MapMgr/floor/TileMap.h"
+#include "client/MapMgr/house/IFurnitureFloor.h"
 #include "client/MapMgr/house/MapFurniture.h"
 #include "client/MapMgr/house/MapHouseModel.h"
 #include "client/data/items/ItemHouseDecoList.h"
@@ -10,26 +10,6 @@ namespace
 
 // Kind 1 of an InHouse item is a part of the shell.
 const int kShellPartKind = 1;
-
-bool IsInCellList(const std::vector<MapCell>& cells, int col, int row)
-{
-    for (const MapCell& cell : cells)
-    {
-        if (cell.m_col == col && cell.m_row == row)
-            return true;
-    }
-    return false;
-}
-
-bool IsEventSpotCell(const TileMap& map, int col, int row)
-{
-    for (const std::unique_ptr<MapEventSpotDef>& spot : map.m_eventDefinitions)
-    {
-        if (spot->m_col == col && spot->m_row == row)
-            return true;
-    }
-    return false;
-}
 
 }
 
@@ -41,7 +21,7 @@ MapFurnitureSet::~MapFurnitureSet()
 {
 }
 
-MapFurniture* MapFurnitureSet::Add(TileMap* map, bool houseMap, MapHouseModel* house, const ItemHouseDeco* item,
+MapFurniture* MapFurnitureSet::Add(IMapFloor* map, bool houseMap, MapHouseModel* house, const ItemHouseDeco* item,
                                    int keyA, int keyB, int keyC)
 {
     if (item == nullptr)
@@ -166,7 +146,7 @@ void MapFurnitureSet::ClearSelection()
     m_selected = -1;
 }
 
-bool MapFurnitureSet::IsPlacementFree(const TileMap& map, const MapFurniture& piece, bool againstAll) const
+bool MapFurnitureSet::IsPlacementFree(const IFurnitureFloor& map, const MapFurniture& piece, bool againstAll) const
 {
     int width = 0;
     int height = 0;
@@ -178,13 +158,13 @@ bool MapFurnitureSet::IsPlacementFree(const TileMap& map, const MapFurniture& pi
         // Cells off the grid are not tested.
         if (col < 0 || row < 0 || col > 2 * width || row > 2 * height)
             continue;
-        if (IsCellCovered(piece.m_layer, col, row, &piece) || IsInCellList(map.m_blockedCells, col, row))
+        if (IsCellCovered(piece.m_layer, col, row, &piece) || map.IsInBlockedList(col, row))
             return false;
         if (!againstAll)
             continue;
-        if (piece.m_layer == MapFurniture::LayerStanding && IsInCellList(map.m_reservedCells, col, row))
+        if (piece.m_layer == MapFurniture::LayerStanding && map.IsInReservedList(col, row))
             return false;
-        if (IsEventSpotCell(map, col, row))
+        if (map.IsEventSpotCell(col, row))
             return false;
     }
     return true;
@@ -196,7 +176,7 @@ void MapFurnitureSet::SetPlacementResult(MapFurniture* piece, bool valid)
     piece->m_placementValid = valid ? 1 : 0;
 }
 
-void MapFurnitureSet::MoveSelected(const TileMap& map, int pickedCol, int pickedRow)
+void MapFurnitureSet::MoveSelected(const IFurnitureFloor& map, int pickedCol, int pickedRow)
 {
     MapFurniture* piece = GetSelected();
     if (piece == nullptr || pickedCol < 0 || pickedRow < 0)
@@ -205,7 +185,7 @@ void MapFurnitureSet::MoveSelected(const TileMap& map, int pickedCol, int picked
     SetPlacementResult(piece, IsPlacementFree(map, *piece, true));
 }
 
-void MapFurnitureSet::RotateSelected(const TileMap& map, int pickedCol, int pickedRow)
+void MapFurnitureSet::RotateSelected(const IFurnitureFloor& map, int pickedCol, int pickedRow)
 {
     MapFurniture* piece = GetSelected();
     if (piece == nullptr || pickedCol < 0 || pickedRow < 0)
@@ -214,11 +194,11 @@ void MapFurnitureSet::RotateSelected(const TileMap& map, int pickedCol, int pick
     SetPlacementResult(piece, IsPlacementFree(map, *piece, false));
 }
 
-bool MapFurnitureSet::CanRestore(const TileMap& map, const MapFurniture& piece) const
+bool MapFurnitureSet::CanRestore(const IFurnitureFloor& map, const MapFurniture& piece) const
 {
     for (const FurnitureCell& cell : piece.GetCoveredCells())
     {
-        if (IsInCellList(map.m_blockedCells, cell.m_col, cell.m_row))
+        if (map.IsInBlockedList(cell.m_col, cell.m_row))
             return false;
     }
     for (const std::unique_ptr<MapFurniture>& other : m_pieces)
@@ -234,7 +214,7 @@ bool MapFurnitureSet::CanRestore(const TileMap& map, const MapFurniture& piece) 
     return true;
 }
 
-MapFurniture* MapFurnitureSet::FinishEdit(const TileMap& map, bool commit)
+MapFurniture* MapFurnitureSet::FinishEdit(const IFurnitureFloor& map, bool commit)
 {
     MapFurniture* piece = GetSelected();
     if (piece == nullptr)

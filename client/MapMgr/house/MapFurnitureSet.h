@@ -6,7 +6,8 @@
 
 class MapFurniture;
 class MapHouseModel;
-class TileMap;
+class IFurnitureFloor;
+class IMapFloor;
 struct ItemHouseDeco;
 
 // A map's furniture and its edit cycle: select a piece, move it to the picked cell and turn it
@@ -22,8 +23,8 @@ public:
     // Kind 1 items of the house (InHouse set) select a part of the shell and make no furniture;
     // other items make furniture only on the map they belong to (InHouse on a house map, outside
     // otherwise). The caller places the new piece.
-    MapFurniture* Add(TileMap* map, bool houseMap, MapHouseModel* house, const ItemHouseDeco* item, int keyA, int keyB,
-                      int keyC);
+    MapFurniture* Add(IMapFloor* map, bool houseMap, MapHouseModel* house, const ItemHouseDeco* item, int keyA,
+                      int keyB, int keyC);
     // A piece with key A -1 matches on key B, any other on keys A and C; the selection is cleared.
     void Remove(int keyA, int keyB, int keyC);
     void RemoveAll();
@@ -42,11 +43,11 @@ public:
     bool HasSelected() const { return m_selected >= 0; }
     bool IsMoved() const { return m_editing != 0; }
 
-    void MoveSelected(const TileMap& map, int pickedCol, int pickedRow);
+    void MoveSelected(const IFurnitureFloor& map, int pickedCol, int pickedRow);
     // One step back; tested against the layer's pieces and blocked cells only.
-    void RotateSelected(const TileMap& map, int pickedCol, int pickedRow);
+    void RotateSelected(const IFurnitureFloor& map, int pickedCol, int pickedRow);
     // The piece to send to the server, or null (nothing committed, or the undo refused).
-    MapFurniture* FinishEdit(const TileMap& map, bool commit);
+    MapFurniture* FinishEdit(const IFurnitureFloor& map, bool commit);
 
     void Update(float dt);
     void Render();
@@ -58,8 +59,8 @@ private:
 
     void BeginEdit();
     void ClearSelection();
-    bool IsPlacementFree(const TileMap& map, const MapFurniture& piece, bool againstAll) const;
-    bool CanRestore(const TileMap& map, const MapFurniture& piece) const;
+    bool IsPlacementFree(const IFurnitureFloor& map, const MapFurniture& piece, bool againstAll) const;
+    bool CanRestore(const IFurnitureFloor& map, const MapFurniture& piece) const;
     void SetPlacementResult(MapFurniture* piece, bool valid);
 
     std::vector<std::unique_ptr<MapFurniture>> m_pieces;

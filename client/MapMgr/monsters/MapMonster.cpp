@@ -2,8 +2,8 @@
 
 #include "client/MapMgr/chars/MapStepPackets.h"
 #include "client/MapMgr/chars/MapStepQueue.h"
-#include "client/MapMgr/floor/TileMap.h"
 #include "client/MapMgr/monsters/MonsterAISetTable.h"
+#include "client/MapMgr/objects/IMapFloor.h"
 #include "client/MapMgr/requests/MapRequest.h"
 #include "client/net/GameProtocol.h"
 #include "client/net/packets/CSendPacket.h"

@@ -1,8 +1,8 @@
 #include "client/MapMgr/monsters/MonsterSpawnTimer.h"
 
-#include "client/MapMgr/floor/TileMap.h"
 #include "client/MapMgr/monsters/MapMonster.h"
 #include "client/MapMgr/monsters/MonsterAISetTable.h"
+#include "client/MapMgr/objects/IMapFloor.h"
 
 MonsterSpawnTimer::MonsterSpawnTimer() : m_elapsed(0.0f), m_ready(0)
 {
@@ -15,7 +15,7 @@ bool MonsterSpawnTimer::TakeReady()
     return ready;
 }
 
-void MonsterSpawnTimer::Update(TileMap* floor, float dt, const std::vector<std::unique_ptr<MapCharacter>>&,
+void MonsterSpawnTimer::Update(IMapFloor* floor, float dt, const std::vector<std::unique_ptr<MapCharacter>>&,
                                const std::vector<std::unique_ptr<MapMonster>>& monsters)
 {
     if (m_ready == 0 && monsters.empty())
@@ -54,7 +54,7 @@ void MonsterSpawnTimer::PushApart(const std::vector<std::unique_ptr<MapMonster>>
     }
 }
 
-void MonsterSpawnTimer::StartPatrols(TileMap* floor, const std::vector<std::unique_ptr<MapMonster>>& monsters)
+void MonsterSpawnTimer::StartPatrols(IMapFloor* floor, const std::vector<std::unique_ptr<MapMonster>>& monsters)
 {
     for (const std::unique_ptr<MapMonster>& monster : monsters)
     {
@@ -80,7 +80,7 @@ void MonsterSpawnTimer::StartPatrols(TileMap* floor, const std::vector<std::uniq
     }
 }
 
-void MonsterSpawnTimer::SpotPlayers(TileMap* floor, const std::vector<std::unique_ptr<MapMonster>>& monsters)
+void MonsterSpawnTimer::SpotPlayers(IMapFloor* floor, const std::vector<std::unique_ptr<MapMonster>>& monsters)
 {
     for (const std::unique_ptr<MapMonster>& monster : monsters)
     {

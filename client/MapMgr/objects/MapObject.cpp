@@ -1,8 +1,8 @@
 #include "client/MapMgr/objects/MapObject.h"
 
-#include "client/MapMgr/MapMgr.h"
-#include "client/MapMgr/chars/MapCharacter.h"
 #include "client/MapMgr/objects/IMapEffects.h"
+#include "client/MapMgr/objects/IMapFloor.h"
+#include "client/MapMgr/objects/IMapFocus.h"
 #include "client/actors/CPlayerResTable.h"
 #include "client/config/ClientLinks.h"
 #include "client/sound/CSoundManager.h"
@@ -47,6 +47,11 @@ void CellStepAhead(const D3DXVECTOR3& facing, int distance, int* dCol, int* dRow
     *dRow = kRow[sector] * distance;
 }
 
+}
+
+IMapFocus* MapObject::GetFocus() const
+{
+    return m_map != nullptr ? m_map->GetFocus() : GetNoMapFocus();
 }
 
 IKepEngine* MapObject::GetEngine()
@@ -181,14 +186,14 @@ void MapObject::PlayMotionSound(int motion) const
         sound = kDeathSound;
     if (sound < 0)
         return;
-    const MapObject* local = MapMgr::GetInstance()->GetLocalPlayer();
+    const IMapFocus* focus = GetFocus();
+    const MapObject* local = focus->GetLocalListener();
     if (local == nullptr)
         return;
     if (m_kind != KindStartPoint)
     {
         const D3DXVECTOR3 apart = m_position - local->m_position;
-        if (m_map == nullptr || m_map != MapMgr::GetInstance()->GetCurrentMap() ||
-            D3DXVec3Length(&apart) > kHearingDistance)
+        if (m_map == nullptr || m_map != focus->GetCurrentFloor() || D3DXVec3Length(&apart) > kHearingDistance)
             return;
     }
     CSoundManager::GetInstance()->PlaySound(sound, FALSE);

@@ -10,7 +10,8 @@
 class IKepEngine;
 class IKepObject;
 class IKepStream;
-class TileMap;
+class IMapFloor;
+class IMapFocus;
 // A character's keys and buttons for the frame; only characters read it.
 struct MapInputRecord;
 
@@ -87,8 +88,10 @@ public:
     void SetModelFile(const char* fileName);
     const std::string& GetModelFile() const { return m_modelFile; }
     IKepObject* GetModel() const { return m_model; }
-    void SetMap(TileMap* map) { m_map = map; }
-    TileMap* GetMap() const { return m_map; }
+    void SetMap(IMapFloor* map) { m_map = map; }
+    IMapFloor* GetMap() const { return m_map; }
+    // The maps as a whole as the object's map answers them; the stand-in off every map.
+    IMapFocus* GetFocus() const;
 
     // A sphere of radius 3 at height 4; with count 2 one more at height 6.5.
     void AddPickSpheres(int count);
@@ -143,7 +146,7 @@ protected:
     void RenderModel();
     void Project(const D3DXVECTOR3& point, D3DXVECTOR3* out) const;
 
-    TileMap* m_map;
+    IMapFloor* m_map;
     IKepObject* m_model;
     D3DXMATRIX m_placement;
     int m_requestedMotion;

@@ -1,8 +1,8 @@
 #include "client/MapMgr/random/RandomMapBuilder.h"
 
-#include "client/MapMgr/MapMgr.h"
-#include "client/MapMgr/floor/TileMap.h"
+#include "client/MapMgr/random/IRandomFloor.h"
 #include "client/MapMgr/random/IRandomFloorGate.h"
+#include "client/MapMgr/random/IRandomFloorMaps.h"
 #include "client/config/MapCell.h"
 #include "engine/include/IKepIniParser.h"
 #include "engine/include/IKepStream.h"
@@ -229,7 +229,8 @@ const RandomMapInfo* RandomMapBuilder::GetInfo(int n)
     return info;
 }
 
-bool RandomMapBuilder::BuildFloor(TileMap* floor, const RandomMapInfo& info, const std::vector<TileMap*>& templates)
+bool RandomMapBuilder::BuildFloor(IRandomFloor* floor, const RandomMapInfo& info,
+                                  const std::vector<const IRandomFloor*>& templates, IRandomFloorMaps* maps)
 {
     int width = 0;
     int height = 0;
@@ -238,7 +239,7 @@ bool RandomMapBuilder::BuildFloor(TileMap* floor, const RandomMapInfo& info, con
     m_rooms.clear();
     PlaceRooms(floor, info, templates);
     ConnectRooms(floor, info);
-    PlaceStairs(floor, m_rooms);
+    PlaceStairs(floor, m_rooms, maps != nullptr ? maps : GetNoRandomFloorMaps());
     AddSpawnPoints(floor);
     return true;
 }
@@ -313,13 +314,14 @@ int RandomMapBuilder::WallCorners(int value)
     return kCorners[value];
 }
 
-void RandomMapBuilder::PlaceRooms(TileMap* floor, const RandomMapInfo& info, const std::vector<TileMap*>& templates)
+void RandomMapBuilder::PlaceRooms(IRandomFloor* floor, const RandomMapInfo& info,
+                                  const std::vector<const IRandomFloor*>& templates)
 {
     if (templates.empty())
         return;
     for (;;)
     {
-        const TileMap* room = templates[static_cast<size_t>(std::rand()) % templates.size()];
+        const IRandomFloor* room = templates[static_cast<size_t>(std::rand()) % templates.size()];
         int tw = 0;
         int th = 0;
         room->GetGridSize(0, &tw, &th);
@@ -342,15 +344,14 @@ void RandomMapBuilder::PlaceRooms(TileMap* floor, const RandomMapInfo& info, con
             placed.m_gates.push_back(gate);
         }
         m_rooms.push_back(placed);
-        const TileLayer* walls = room->GetLayer(info.m_connectLayer);
-        if (walls == nullptr)
+        if (!room->HasLayer(info.m_connectLayer))
             continue;
         for (int y = y0; y < y0 + th; ++y)
         {
             for (int x = x0; x < x0 + tw; ++x)
             {
-                const int corners = WallCorners(walls->Get(x - x0, y - y0));
-                for (int corner = 0; corner < TileLayer::CornerCount; ++corner)
+                const int corners = WallCorners(room->GetTileValue(info.m_connectLayer, x - x0, y - y0));
+                for (int corner = 0; corner < IRandomFloor::kCornerCount; ++corner)
                 {
                     if (corners & (1 << corner))
                         floor->PaintTile(info.m_blockLayer, x, y, corner, false);
@@ -408,7 +409,7 @@ RandomRoomGate* RandomMapBuilder::FindNearestGate(std::vector<RandomRoom>& rooms
     return best;
 }
 
-void RandomMapBuilder::ConnectRooms(TileMap* floor, const RandomMapInfo& info)
+void RandomMapBuilder::ConnectRooms(IRandomFloor* floor, const RandomMapInfo& info)
 {
     for (RandomRoom& room : m_rooms)
     {
@@ -425,7 +426,8 @@ void RandomMapBuilder::ConnectRooms(TileMap* floor, const RandomMapInfo& info)
     }
 }
 
-void RandomMapBuilder::ConnectGates(TileMap* floor, int spaceLayer, const RandomRoomGate& g, const RandomRoomGate& h)
+void RandomMapBuilder::ConnectGates(IRandomFloor* floor, int spaceLayer, const RandomRoomGate& g,
+                                    const RandomRoomGate& h)
 {
     if (g.m_direction == RandomRoomGate::East || g.m_direction == RandomRoomGate::West)
     {
@@ -441,7 +443,7 @@ void RandomMapBuilder::ConnectGates(TileMap* floor, int spaceLayer, const Random
     CarveLine(floor, spaceLayer, h.m_x, m, h.m_x, h.m_y);
 }
 
-void RandomMapBuilder::CarveLine(TileMap* floor, int spaceLayer, int x0, int y0, int x1, int y1)
+void RandomMapBuilder::CarveLine(IRandomFloor* floor, int spaceLayer, int x0, int y0, int x1, int y1)
 {
     const int sx = Sign(x1 - x0);
     const int sy = Sign(y1 - y0);
@@ -485,7 +487,7 @@ void RandomMapBuilder::DrawStairCorners(int first, int second, int* a, int* b)
     *b = other;
 }
 
-void RandomMapBuilder::FindStairsCell(const TileMap* floor, const std::vector<RandomRoom>& rooms, int corner,
+void RandomMapBuilder::FindStairsCell(const IRandomFloor* floor, const std::vector<RandomRoom>& rooms, int corner,
                                       int* outCol, int* outRow)
 {
     int width = 0;
@@ -524,7 +526,7 @@ void RandomMapBuilder::FindStairsCell(const TileMap* floor, const std::vector<Ra
     *outRow = row;
 }
 
-void RandomMapBuilder::PlaceStairs(TileMap* floor, const std::vector<RandomRoom>& rooms)
+void RandomMapBuilder::PlaceStairs(IRandomFloor* floor, const std::vector<RandomRoom>& rooms, IRandomFloorMaps* maps)
 {
     // Two draws, in this order, whatever the floor holds.
     const int first = std::rand();
@@ -544,7 +546,6 @@ void RandomMapBuilder::PlaceStairs(TileMap* floor, const std::vector<RandomRoom>
     floor->FindNearestFreeCell(upCol, upRow, &m_arrivalCol, &m_arrivalRow);
 
     const int index = floor->GetMapIndex();
-    MapMgr* maps = MapMgr::GetInstance();
     if (m_previousCol == -1 && m_previousRow == -1)
     {
         // The first floor of a chain: its up stairs lead out beside the gate.
@@ -567,7 +568,7 @@ void RandomMapBuilder::PlaceStairs(TileMap* floor, const std::vector<RandomRoom>
     m_previousRow = downArrivalRow;
 }
 
-void RandomMapBuilder::AddSpawnPoints(TileMap* floor) const
+void RandomMapBuilder::AddSpawnPoints(IRandomFloor* floor) const
 {
     for (const RandomRoom& room : m_rooms)
     {

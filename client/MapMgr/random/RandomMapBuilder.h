@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-class TileMap;
+class IRandomFloor;
+class IRandomFloorMaps;
 
 // One kind of random dungeon: the floor size and count, the layer set the floors are made of and
 // the room templates laid onto them.
@@ -95,8 +96,10 @@ public:
     int GetFloorCount() const { return m_floorCount; }
     const std::vector<std::string>& GetInfoPaths() const { return m_infoPaths; }
 
-    // Fills one new floor (its layers set up) from the info and the room templates.
-    bool BuildFloor(TileMap* floor, const RandomMapInfo& info, const std::vector<TileMap*>& templates);
+    // Fills one new floor (its layers set up) from the info and the room templates, its stairs
+    // joined to the maps' floor before it or to their gate (null: neither).
+    bool BuildFloor(IRandomFloor* floor, const RandomMapInfo& info, const std::vector<const IRandomFloor*>& templates,
+                    IRandomFloorMaps* maps);
 
     // The steps of a layout, open to the tests. The occupancy grid is the current floor's.
     void ClearOccupancy(int width, int height);
@@ -107,17 +110,17 @@ public:
     // joined; null when none qualifies.
     RandomRoomGate* FindNearestGate(std::vector<RandomRoom>& rooms, const RandomRoom& room, const RandomRoomGate& g);
     // A corridor of three lines carved into the space layer, turning halfway.
-    static void ConnectGates(TileMap* floor, int spaceLayer, const RandomRoomGate& g, const RandomRoomGate& h);
-    static void CarveLine(TileMap* floor, int spaceLayer, int x0, int y0, int x1, int y1);
+    static void ConnectGates(IRandomFloor* floor, int spaceLayer, const RandomRoomGate& g, const RandomRoomGate& h);
+    static void CarveLine(IRandomFloor* floor, int spaceLayer, int x0, int y0, int x1, int y1);
     // The corners of the block layer painted for a template wall value (bit k = corner k).
     static int WallCorners(int value);
     // Draws the stairs' corners (down a, up b, never equal), places the stairs and links them.
-    void PlaceStairs(TileMap* floor, const std::vector<RandomRoom>& rooms);
+    void PlaceStairs(IRandomFloor* floor, const std::vector<RandomRoom>& rooms, IRandomFloorMaps* maps);
     // Down stairs a and up stairs b from two draws.
     static void DrawStairCorners(int first, int second, int* a, int* b);
     // The inner cell near map corner k: from the gate nearest the corner, diagonal steps inwards
     // up to the first walkable cell (32 at most).
-    static void FindStairsCell(const TileMap* floor, const std::vector<RandomRoom>& rooms, int corner, int* col,
+    static void FindStairsCell(const IRandomFloor* floor, const std::vector<RandomRoom>& rooms, int corner, int* col,
                                int* row);
 
     void GetPreviousStairsCell(int* col, int* row) const
@@ -138,9 +141,9 @@ private:
     RandomMapBuilder& operator=(const RandomMapBuilder&) = delete;
 
     bool IsFree(int col, int row) const;
-    void PlaceRooms(TileMap* floor, const RandomMapInfo& info, const std::vector<TileMap*>& templates);
-    void ConnectRooms(TileMap* floor, const RandomMapInfo& info);
-    void AddSpawnPoints(TileMap* floor) const;
+    void PlaceRooms(IRandomFloor* floor, const RandomMapInfo& info, const std::vector<const IRandomFloor*>& templates);
+    void ConnectRooms(IRandomFloor* floor, const RandomMapInfo& info);
+    void AddSpawnPoints(IRandomFloor* floor) const;
 
     std::vector<std::string> m_infoPaths;
     std::vector<std::unique_ptr<RandomMapInfo>> m_infos;

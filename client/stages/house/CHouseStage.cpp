@@ -152,7 +152,7 @@ bool CHouseStage::OnOpen()
     m_currentList.clear();
     TennisGameMgr::SetUpTownView(GetDisplayEngine());
     CStageManager::GetInstance()->SetClearColour(CStageManager::TownClearColour);
-    ClientFishingMgr::GetInstance()->Initialize();
+    ClientFishingMgr::GetInstance()->Initialize(MapMgr::GetInstance());
     MapMgr* maps = MapMgr::GetInstance();
     const ItemHouse* house = ItemHouseList::GetInstance()->FindByHouseLevel(g_userInfo.GetHouseLevel());
     if (house != nullptr && !house->m_path.empty())
@@ -650,7 +650,7 @@ bool CHouseStage::FrameMove(float elapsed)
     if (TennisGameMgr* match = GetMatch())
         match->UpdateTownView(seconds);
     TennisGameMgr::PassViewToFrustum(engine);
-    MapQuadTree::GetInstance()->Update();
+    MapQuadTree::GetInstance()->Update(MapMgr::GetInstance());
     MapMgr::GetInstance()->Update(seconds);
     if (engine != nullptr)
         DrawScene(engine);

@@ -237,8 +237,8 @@ bool CRoomHouseStage::OnOpen()
     IKepEngine* engine = GetDisplayEngine();
     TennisGameMgr::SetUpTownView(engine);
     CStageManager::GetInstance()->SetClearColour(CStageManager::TownClearColour);
-    ClientFishingMgr::GetInstance()->Initialize();
-    GathererMgr::GetInstance()->Initialize(engine);
+    ClientFishingMgr::GetInstance()->Initialize(MapMgr::GetInstance());
+    GathererMgr::GetInstance()->Initialize(engine, MapMgr::GetInstance());
     LoadHouse();
     CMatchSetup::GetInstance()->Reset();
     TennisGameMgr* match = GetMatch();

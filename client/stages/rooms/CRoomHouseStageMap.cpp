@@ -269,7 +269,7 @@ bool CRoomHouseStage::FrameMove(float elapsed)
     DungeonGateMgr::GetInstance()->Update(seconds);
     // The room culls with the view its camera left last frame: the frustum before the camera.
     TennisGameMgr::PassViewToFrustum(engine);
-    MapQuadTree::GetInstance()->Update();
+    MapQuadTree::GetInstance()->Update(MapMgr::GetInstance());
     // The house room's camera mode scales the milliseconds itself.
     if (match != nullptr)
         match->UpdateTownView(elapsed);

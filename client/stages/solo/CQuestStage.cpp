@@ -76,9 +76,9 @@ bool CQuestStage::OnOpen()
 {
     ChooseGameMode(GameModeQuestMap);
     FakeServer::GetInstance()->Initialize();
-    ClientFishingMgr::GetInstance()->Initialize();
+    ClientFishingMgr::GetInstance()->Initialize(MapMgr::GetInstance());
     IKepEngine* engine = GetDisplayEngine();
-    GathererMgr::GetInstance()->Initialize(engine);
+    GathererMgr::GetInstance()->Initialize(engine, MapMgr::GetInstance());
     CMatchSetup* setup = CMatchSetup::GetInstance();
     MapMgr* maps = MapMgr::GetInstance();
     if (setup->m_backFromMatch == 0)

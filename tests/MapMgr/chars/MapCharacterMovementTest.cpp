@@ -1,4 +1,4 @@
-#include "client/MapMgr/floor/MapPathClient.h"
+#include "client/MapMgr/paths/MapPathClient.h"
 #include "client/input/CPlayerControlInput.h"
 #include "client/net/GameProtocol.h"
 #include "tests/MapMgr/chars/MapCharacterBed.h"

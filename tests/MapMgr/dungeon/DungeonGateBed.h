@@ -10,13 +10,15 @@
 #include "tests/MapMgr/RecordingMapEffects.h"
 #include "tests/MapMgr/chars/MapCharacterBed.h"
 #include "tests/support/handdown/RecordingMessageBoxHost.h"
+#include "tests/support/handdown/ScopedHandDown.h"
 
 #include <cstring>
 #include <vector>
 
 // The house map of the character bed (map 0, current) in a game room (game type 1, room kind 1)
 // with the local player on cell (4, 6); the gate, the message box, the effects and the sends
-// recorded, and the gate, the floors and the room put back when it goes.
+// recorded, the gate on the map manager's maps, and the gate, the floors and the room put back when
+// it goes.
 struct DungeonGateBed
 {
     MapCharacterBed chars;
@@ -30,6 +32,9 @@ struct DungeonGateBed
                           DungeonGateMgr::GetInstance()->ResetForTests();
                           RandomMapBuilder::GetInstance()->ResetFloorState();
                       } };
+    ScopedObjectHandDown<DungeonGateMgr, IDungeonMaps, &DungeonGateMgr::SetMaps> gateMaps{
+        DungeonGateMgr::GetInstance(), MapMgr::GetInstance()
+    };
     MapCharacter* local = nullptr;
 
     DungeonGateBed()

@@ -115,7 +115,7 @@ TEST(EventCommands, TheFlagPracticeAndGameCommandsWriteTheirRequests)
     MapEventBed bed;
     CMatchSetup* setup = CMatchSetup::GetInstance();
     EventCommandChangeTalk flag;
-    flag.Parse(nullptr, { "EVENT_COMMAND_CHANGE_TALK", "QUEST_INFO Guide", "QUEST_INFO", "QUEST_INFO 2" }, 0);
+    flag.Parse(&bed.owner, { "EVENT_COMMAND_CHANGE_TALK", "QUEST_INFO Guide", "QUEST_INFO", "QUEST_INFO 2" }, 0);
     EXPECT_TRUE(flag.Execute());
     EXPECT_EQ(2, MapMgr::GetInstance()->GetTalkFlag("Guide", 0));
 
@@ -215,7 +215,7 @@ TEST(EventCommands, WithTheirToolsFishingTurnsTheStandingPlayerAndTheTreeAsksFor
     // The tree of the spot (no model without an engine), made once the gatherer runs: the map's
     // parse came before it.
     ScopedReset gatherer{ [] { GathererMgr::GetInstance()->ResetForTests(); } };
-    GathererMgr::GetInstance()->Initialize(nullptr);
+    GathererMgr::GetInstance()->Initialize(nullptr, MapMgr::GetInstance());
     GathererMgr::GetInstance()->CreateTree(MapMgr::GetInstance()->GetCurrentMapIndex(), 6, 6);
     MapCharacter* player = MapMgr::GetInstance()->GetLocalPlayer();
     EXPECT_TRUE(event->GetCommand(1)->Execute());
@@ -250,7 +250,7 @@ TEST(EventCommands, OutsideTheQuestMapAChangeOfMapAsksTheServer)
         if (c.lines.empty())
             command.SetTarget(c.mapIndex, 10, 20);
         else
-            command.Parse(nullptr, c.lines, 0);
+            command.Parse(&bed.owner, c.lines, 0);
         bed.chars.bed.session.sent.clear();
         EXPECT_TRUE(command.Execute());
         ASSERT_EQ(1u, bed.chars.bed.session.sent.size());
@@ -268,13 +268,13 @@ TEST(EventCommands, OnTheQuestMapAChangeOfMapMovesThePlayerThereOrKeepsItForAnUn
     TileMap* shore = maps->AddMap("Shore", 6, 6, false);
     MapCharacter* player = bed.Player(4, 4);
     EventCommandChangeQvm unknown;
-    unknown.Parse(nullptr, { "EVENT_COMMAND_CHANGE_QVM", "CHANGE_QVM Nowhere", "CHANGE_QVM 2", "CHANGE_QVM 3" }, 0);
+    unknown.Parse(&bed.owner, { "EVENT_COMMAND_CHANGE_QVM", "CHANGE_QVM Nowhere", "CHANGE_QVM 2", "CHANGE_QVM 3" }, 0);
     EXPECT_TRUE(unknown.Execute());
     EXPECT_EQ(0, maps->GetCurrentMapIndex());
     EXPECT_EQ(bed.Map(), player->GetMap()) << "the player stays";
 
     EventCommandChangeQvm known;
-    known.Parse(nullptr, { "EVENT_COMMAND_CHANGE_QVM", "CHANGE_QVM shore", "CHANGE_QVM 2", "CHANGE_QVM 3" }, 0);
+    known.Parse(&bed.owner, { "EVENT_COMMAND_CHANGE_QVM", "CHANGE_QVM shore", "CHANGE_QVM 2", "CHANGE_QVM 3" }, 0);
     EXPECT_TRUE(known.Execute());
     EXPECT_EQ(1, maps->GetCurrentMapIndex());
     EXPECT_TRUE(shore->IsActive());
@@ -286,4 +286,22 @@ TEST(EventCommands, OnTheQuestMapAChangeOfMapMovesThePlayerThereOrKeepsItForAnUn
     EXPECT_TRUE(bed.chars.bed.session.sent.empty() ||
                 bed.chars.bed.session.sent.back().command != GameProtocol::kMapChangeRequest)
         << "no server is asked";
+}
+
+TEST(EventCommands, OnTheQuestMapARoomEntryMadeWithoutLinesMovesThePlayerToItsTarget)
+{
+    MapEventBed bed;
+    bed.chars.bed.stage.currentScene = SceneKind::QuestMap;
+    TileMap* floor = MapMgr::GetInstance()->AddMap("Floor", 6, 6, false);
+    MapCharacter* player = bed.Player(4, 4);
+    bed.Map()->AddRoomEntryEvent(4, 4, 1, 2, 3);
+    MapEventSpot* entry = bed.Map()->GetEventSpot(bed.Map()->GetEventSpotCount() - 1);
+    ASSERT_EQ(1, entry->GetEvent(0)->GetCommandCount());
+    EXPECT_TRUE(entry->GetEvent(0)->GetCommand(0)->Execute());
+    EXPECT_EQ(1, MapMgr::GetInstance()->GetCurrentMapIndex());
+    EXPECT_EQ(floor, player->GetMap());
+    int col = 0, row = 0;
+    player->GetCell(&col, &row);
+    EXPECT_EQ(2, col);
+    EXPECT_EQ(3, row);
 }

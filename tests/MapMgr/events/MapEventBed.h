@@ -20,6 +20,9 @@ struct MapEventBed
     ScopedReset objects{ [] { MapObjRes::GetInstance()->Clear(); } };
     ScopedValue<CMatchSetup> setup{ *CMatchSetup::GetInstance() };
     ScopedReset user{ [] { g_userInfo.ResetForTests(); } };
+    // The event a command parsed on its own belongs to: one of a spot on the manager's maps.
+    MapEventSpot spot{ MapMgr::GetInstance() };
+    MapEvent owner{ &spot };
 
     MapEventBed()
     {

@@ -1,4 +1,5 @@
 #include "client/MapMgr/minigame/FishingBar.h"
+#include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/minigame/fruit/GathererMgr.h"
 #include "tests/MapMgr/MapFixtures.h"
 #include "tests/MapMgr/minigame/MiniGameFixtures.h"
@@ -240,7 +241,7 @@ TEST(GathererResult, TheHitOrMissPictureSoundsAndFadesOutOverASecondAboveItsPlac
     EffectSoundLog sounds(230);
     ScopedReset reset{ [] { GathererMgr::GetInstance()->ResetForTests(); } };
     GathererMgr* gatherer = GathererMgr::GetInstance();
-    gatherer->Initialize(&engine.engine);
+    gatherer->Initialize(&engine.engine, MapMgr::GetInstance());
     ASSERT_TRUE(gatherer->IsActive());
     ASSERT_NE(nullptr, gatherer->GetResultTexture());
     gatherer->SetResultPosition(512.0f, 400.0f);

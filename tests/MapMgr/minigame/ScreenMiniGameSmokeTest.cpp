@@ -1,3 +1,4 @@
+#include "client/MapMgr/MapMgr.h"
 #include "client/MapMgr/minigame/fruit/GathererMgr.h"
 #include "engine/include/IKepEngine.h"
 #include "tests/support/files/TestPaths.h"
@@ -48,7 +49,7 @@ TEST(ScreenMiniGameSmoke, TheRhythmGameAndTheBarShowTheirFrameNotesAndFill)
     IKepEngine* engine = device.Engine();
     ScopedReset reset{ [] { GathererMgr::GetInstance()->ResetForTests(); } };
     GathererMgr* gatherer = GathererMgr::GetInstance();
-    gatherer->Initialize(engine);
+    gatherer->Initialize(engine, MapMgr::GetInstance());
     TaikoMgr* taiko = gatherer->GetTaikoMgr();
     ASSERT_TRUE(taiko->IsInitialized());
     ASSERT_NE(nullptr, taiko->GetTexture(0));

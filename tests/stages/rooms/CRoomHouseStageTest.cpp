@@ -29,6 +29,7 @@
 #include "tests/MapMgr/tables/MapTableFixtures.h"
 #include "tests/stages/rooms/RoomFixture.h"
 #include "tests/support/handdown/ScopedGlobals.h"
+#include "tests/support/handdown/ScopedHandDown.h"
 
 #include <gtest/gtest.h>
 
@@ -826,6 +827,9 @@ TEST_F(HouseRoomTest, TheMastersQuestAsksForAGateBesideItAndEndingItAsksToCloseT
                           DungeonGateMgr::GetInstance()->ResetForTests();
                           RandomMapBuilder::GetInstance()->Clear();
                       } };
+    ScopedObjectHandDown<DungeonGateMgr, IDungeonMaps, &DungeonGateMgr::SetMaps> gateMaps{
+        DungeonGateMgr::GetInstance(), MapMgr::GetInstance()
+    };
     // A game room's house room, me (on 3, 4) its master.
     g_clientContext.SetRoomKind(1);
     EnterWithTwo();

@@ -70,7 +70,7 @@ inline bool DrawMapFrame(IKepEngine* engine, MapMgr* maps, float seconds,
     engine->SetTransform(2, &view);
     engine->SetTransform(3, &projection);
     CFrustum::GetInstance()->Build(&view, &projection);
-    MapQuadTree::GetInstance()->Update();
+    MapQuadTree::GetInstance()->Update(MapMgr::GetInstance());
     maps->Update(seconds);
     maps->RenderOpaque();
     engine->SetAlphaBlendMode(true);

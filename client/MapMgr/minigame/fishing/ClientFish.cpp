@@ -1,10 +1,9 @@
 #include "client/MapMgr/minigame/fishing/ClientFish.h"
 
-#include "client/MapMgr/MapMgr.h"
-#include "client/MapMgr/chars/MapCharacter.h"
 #include "client/MapMgr/minigame/MiniGameMath.h"
 #include "client/MapMgr/minigame/MiniGameModel.h"
 #include "client/MapMgr/minigame/fishing/FishMessages.h"
+#include "client/MapMgr/minigame/fishing/IFishingMaps.h"
 #include "client/MapMgr/objects/IMapEffects.h"
 #include "client/MapMgr/objects/MapObject.h"
 #include "client/net/GameProtocol.h"
@@ -36,15 +35,16 @@ const char* ClientFish::GetStateName(int state)
 }
 
 ClientFish::ClientFish()
-    : m_active(0), m_id(-1), m_mapIndex(-1), m_model(nullptr), m_scale(1.0f), m_baitIndex(-1), m_hookBone(-1),
-      m_effectTimer(0.0f), m_requestedAnimation(kSwim), m_requestedStart(0.0f), m_requestedBlendMs(0),
-      m_appliedAnimation(kNoAnimation), m_animationSpeed(1.0f), m_alpha(1.0f), m_state(kResync), m_stateTime(0.0f),
-      m_fadeStep(-1), m_fadeTime(0.0f), m_movementStep(kNoMovement)
+    : m_active(0), m_id(-1), m_mapIndex(-1), m_model(nullptr), m_maps(GetNoFishingMaps()), m_scale(1.0f),
+      m_baitIndex(-1), m_hookBone(-1), m_effectTimer(0.0f), m_requestedAnimation(kSwim), m_requestedStart(0.0f),
+      m_requestedBlendMs(0), m_appliedAnimation(kNoAnimation), m_animationSpeed(1.0f), m_alpha(1.0f), m_state(kResync),
+      m_stateTime(0.0f), m_fadeStep(-1), m_fadeTime(0.0f), m_movementStep(kNoMovement)
 {
 }
 
-bool ClientFish::Create()
+bool ClientFish::Create(IFishingMaps* maps)
 {
+    m_maps = maps != nullptr ? maps : GetNoFishingMaps();
     m_hookBone = -1;
     m_appliedAnimation = kNoAnimation;
     if (!MakeMiniGameModel(MapObject::GetEngine(), kModelFile, &m_model))
@@ -238,9 +238,7 @@ void ClientFish::OnArrived()
     SetMotion(kAttack, 0.0f, kAttackBlendMs);
     if (m_baitIndex < 0)
         return;
-    MapCharacter* fisher = MapMgr::GetInstance()->FindCharacter(m_baitIndex);
-    if (fisher != nullptr)
-        fisher->OnFloatBitten();
+    m_maps->OnFloatBitten(m_baitIndex);
 }
 
 void ClientFish::UpdateMovement(float seconds)

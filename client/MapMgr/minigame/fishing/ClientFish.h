@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class IFishingMaps;
 class IKepObject;
 struct FishMessage;
 struct FishSpawnMessage;
@@ -59,8 +60,9 @@ public:
     ClientFish();
 
     // The model from the map's engine and its hook bone "Bone01"; without an engine there is
-    // nothing to draw and nothing failed. False when the engine could not make it.
-    bool Create();
+    // nothing to draw and nothing failed. False when the engine could not make it. The maps are
+    // where the fish finds the fisher whose float it reaches.
+    bool Create(IFishingMaps* maps);
     void Release();
     // False: back to the free values (swim asked for, no map, at the origin heading (0, 0, -1)).
     void SetActive(bool active);
@@ -108,6 +110,7 @@ private:
     int16_t m_id;
     int m_mapIndex;
     IKepObject* m_model;
+    IFishingMaps* m_maps;
     FishMotion m_motion;
     float m_scale;
     int16_t m_baitIndex;

@@ -1,7 +1,5 @@
 #include "client/MapMgr/minigame/fishing/ClientFishingMgr.h"
 
-#include "client/MapMgr/MapMgr.h"
-#include "client/MapMgr/chars/MapCharacter.h"
 #include "client/MapMgr/minigame/MiniGamePackets.h"
 #include "client/MapMgr/minigame/fishing/FishMessages.h"
 #include "client/MapMgr/minigame/fishing/PlayerFishingAction.h"
@@ -18,17 +16,18 @@ ClientFishingMgr* ClientFishingMgr::GetInstance()
     return &manager;
 }
 
-ClientFishingMgr::ClientFishingMgr() : m_active(0)
+ClientFishingMgr::ClientFishingMgr() : m_active(0), m_maps(GetNoFishingMaps())
 {
 }
 
-void ClientFishingMgr::Initialize()
+void ClientFishingMgr::Initialize(IFishingMaps* maps)
 {
+    m_maps = maps != nullptr ? maps : GetNoFishingMaps();
     m_active = 1;
     for (int slot = 0; slot < kFishCount; ++slot)
     {
         m_fish[slot].SetActive(false);
-        if (!m_fish[slot].Create())
+        if (!m_fish[slot].Create(m_maps))
             KepTraceA("Client Fish(%d) could not be created.... \n", slot);
     }
 }
@@ -63,7 +62,7 @@ void ClientFishingMgr::Render()
 {
     if (!m_active)
         return;
-    const int currentMap = MapMgr::GetInstance()->GetCurrentMapIndex();
+    const int currentMap = m_maps->GetCurrentMapIndex();
     for (ClientFish& fish : m_fish)
     {
         if (fish.IsActive() && fish.GetMapIndex() == currentMap)
@@ -219,10 +218,9 @@ void ClientFishingMgr::RequestFishResync(int16_t id)
 
 void ClientFishingMgr::OnPlayerFishingPacket(const CSendPacket& packet)
 {
-    MapCharacter* player = MapMgr::GetInstance()->GetLocalPlayer();
-    if (player == nullptr)
+    PlayerFishingAction* action = m_maps->GetLocalFishingAction();
+    if (action == nullptr)
         return;
-    PlayerFishingAction* action = player->GetFishingAction();
     switch (packet.GetCommand())
     {
     case GameProtocol::kFishBite:

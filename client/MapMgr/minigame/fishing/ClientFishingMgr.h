@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/MapMgr/minigame/fishing/ClientFish.h"
+#include "client/MapMgr/minigame/fishing/IFishingMaps.h"
 
 #include <cstdint>
 
@@ -20,11 +21,12 @@ public:
 
     static ClientFishingMgr* GetInstance();
 
-    // Active, with the 32 fish made (a fish that cannot be made stays without a model).
-    void Initialize();
+    // Active, with the 32 fish made (a fish that cannot be made stays without a model), on the
+    // maps the screen shows.
+    void Initialize(IFishingMaps* maps);
     void Shutdown();
     void Update(float seconds);
-    // The fish of the map manager's current map.
+    // The fish of the maps' current map.
     void Render();
 
     // The fish of an active slot; null, traced, for a free slot or an id outside 0-31.
@@ -57,5 +59,7 @@ private:
     void SpawnFish(const FishSpawnMessage& spawn);
 
     uint8_t m_active;
+    // The stand-in until the first set-up; kept after a shutdown, as the maps outlive the screens.
+    IFishingMaps* m_maps;
     ClientFish m_fish[kFishCount];
 };

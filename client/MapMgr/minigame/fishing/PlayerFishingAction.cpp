@@ -1,11 +1,12 @@
 #include "client/MapMgr/minigame/fishing/PlayerFishingAction.h"
 
-#include "client/MapMgr/chars/MapCharacter.h"
 #include "client/MapMgr/minigame/MiniGamePackets.h"
 #include "client/MapMgr/minigame/fishing/ClientFishingMgr.h"
 #include "client/MapMgr/minigame/fruit/GathererMgr.h"
 #include "client/MapMgr/minigame/server/MiniGameRequest.h"
 #include "client/MapMgr/objects/IMapEffects.h"
+#include "client/MapMgr/objects/IMiniGameHolder.h"
+#include "client/MapMgr/objects/MapObject.h"
 #include "client/actors/CurveMath.h"
 #include "client/config/MapCell.h"
 #include "client/net/GameProtocol.h"
@@ -101,7 +102,7 @@ void PlayerFishingAction::ClearBite()
     m_group = -1;
 }
 
-void PlayerFishingAction::Bind(MapCharacter* owner)
+void PlayerFishingAction::Bind(IMiniGameHolder* owner)
 {
     m_owner = owner;
     Bar()->Reset();
@@ -282,13 +283,13 @@ void PlayerFishingAction::UpdateThrowLure(float seconds)
             D3DXVec3Normalize(&m_facing, &m_facing);
         // Turned at once: the cast's landing cell is taken from this facing in the next frame,
         // before the turn step has played.
-        m_owner->m_facing = m_facing;
-        SendMotion(MapCharacter::MotionTurnOnly, &m_facing);
+        m_owner->SetFacing(m_facing);
+        SendMotion(IMiniGameHolder::MotionTurnOnly, &m_facing);
         m_step = 0;
         break;
     case 0:
     {
-        SendMotion(MapCharacter::MotionThrowLure, nullptr);
+        SendMotion(IMiniGameHolder::MotionThrowLure, nullptr);
         m_owner->PlayHeldItemAnimation(1, 0.0f, 0, 0);
         m_float.SetMotion(FishFloat::kFloating, 0.0f, 0);
         int col = 0;
@@ -307,7 +308,7 @@ void PlayerFishingAction::UpdateThrowLure(float seconds)
         break;
     }
     case 1:
-        if (m_owner->GetPlayedMotion() != MapCharacter::MotionThrowLure || m_owner->GetAnimProgress() < kCastRelease)
+        if (m_owner->GetPlayedMotion() != IMiniGameHolder::MotionThrowLure || m_owner->GetAnimProgress() < kCastRelease)
             break;
         PlaySound(kCastSound);
         TakeRodTip();
@@ -414,7 +415,7 @@ void PlayerFishingAction::UpdateWait(float seconds)
 {
     if (m_step == -1)
     {
-        SendMotion(MapCharacter::MotionFishWait, nullptr);
+        SendMotion(IMiniGameHolder::MotionFishWait, nullptr);
         m_owner->PlayHeldItemAnimation(0, 0.0f, 100, 0);
         m_step = 0;
         return;
@@ -485,7 +486,7 @@ void PlayerFishingAction::UpdateStrike(float seconds)
     FishingBar* bar = Bar();
     if (m_step == -1)
     {
-        SendMotion(MapCharacter::MotionStruggle, nullptr);
+        SendMotion(IMiniGameHolder::MotionStruggle, nullptr);
         bar->SetPosition(kBarX, kBarY, 0.0f);
         bar->SetupStruggle(m_struggleTime, 0, 0, 0);
         bar->Show(true);
@@ -576,7 +577,7 @@ void PlayerFishingAction::UpdateFight(float seconds)
 void PlayerFishingAction::StartReel()
 {
     m_reelStart = m_float.GetPosition();
-    SendMotion(MapCharacter::MotionFishFinish, nullptr);
+    SendMotion(IMiniGameHolder::MotionFishFinish, nullptr);
     m_owner->PlayHeldItemAnimation(3, 0.0f, 100, 0);
     m_float.SetMotion(FishFloat::kFloating, 0.0f, 100);
     CSoundManager::GetInstance()->PlaySoundDelayed(kReelSoundDelayMs * 0.001f, kReelSound, FALSE);
@@ -608,7 +609,7 @@ void PlayerFishingAction::ReelIn(float seconds)
         m_previousTargets[1] = m_springPoints[1] = m_line.GetControl2();
     }
     // Until the finishing motion plays, the position read is the one before's.
-    const bool finishing = m_owner->GetPlayedMotion() == MapCharacter::MotionFishFinish;
+    const bool finishing = m_owner->GetPlayedMotion() == IMiniGameHolder::MotionFishFinish;
     const float p = finishing ? m_owner->GetAnimProgress() : 0.0f;
     if (p >= (m_state == CANCEL ? kCancelCatchSound : kSucceedCatchSound) && !m_soundPlayed)
     {
@@ -657,7 +658,7 @@ void PlayerFishingAction::UpdateEnd()
         m_float.SetScale(FishFloat::kRestScale);
         m_lineVisible = 0;
         m_floatVisible = 0;
-        SendMotion(MapCharacter::MotionChatIdle, nullptr);
+        SendMotion(MapObject::MotionChatIdle, nullptr);
         m_owner->PlayHeldItemAnimation(0, 0.0f, 500, 0);
         m_step = 1;
         break;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-class MapCharacter;
+class IMiniGameHolder;
 
 // The local player fishing: it asks the server whether it may start, casts the float, tells the
 // server where it came down, waits for a bite, strikes and fights the fish on the fishing bar,
@@ -63,7 +63,7 @@ public:
     PlayerFishingAction();
 
     // The owner, its float loaded, every line point on its rod tip, nothing pending.
-    void Bind(MapCharacter* owner);
+    void Bind(IMiniGameHolder* owner);
     // The fishing spot's event: a free, inactive player turns towards the spot; in every state the
     // press counts, so the spot's key is also the fishing key.
     void StartTowards(const D3DXVECTOR3& spot);
@@ -136,7 +136,7 @@ private:
     D3DXVECTOR3 FloatBone() const;
     D3DXVECTOR3 ReelBonePosition() const;
 
-    MapCharacter* m_owner;
+    IMiniGameHolder* m_owner;
     uint8_t m_input;
     int32_t m_state;
     int32_t m_previousState;

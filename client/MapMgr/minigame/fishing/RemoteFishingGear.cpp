@@ -1,9 +1,10 @@
 #include "client/MapMgr/minigame/fishing/RemoteFishingGear.h"
 
-#include "client/MapMgr/chars/MapCharacter.h"
 #include "client/MapMgr/minigame/fishing/ClientFishingMgr.h"
 #include "client/MapMgr/minigame/fruit/GathererMgr.h"
 #include "client/MapMgr/objects/IMapEffects.h"
+#include "client/MapMgr/objects/IMiniGameHolder.h"
+#include "client/MapMgr/objects/MapObject.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepObject.h"
 
@@ -25,7 +26,7 @@ RemoteFishingGear::RemoteFishingGear()
     m_float.SetScale(kFloatScale);
 }
 
-void RemoteFishingGear::Bind(MapCharacter* owner)
+void RemoteFishingGear::Bind(IMiniGameHolder* owner)
 {
     m_owner = owner;
     m_float.Load();
@@ -77,7 +78,7 @@ void RemoteFishingGear::PlaceFloat()
 
 void RemoteFishingGear::UpdateOtherMotion()
 {
-    if (m_owner->GetPlayedMotion() != MapCharacter::MotionPickUp)
+    if (m_owner->GetPlayedMotion() != IMiniGameHolder::MotionPickUp)
     {
         StopNibbleEffect();
         ClearLanding();
@@ -175,7 +176,7 @@ void RemoteFishingGear::Update(float seconds)
     if (m_owner == nullptr || m_owner->IsLocalPlayer())
         return;
     const int motion = m_owner->GetPlayedMotion();
-    if (motion < MapCharacter::MotionThrowLure || motion > MapCharacter::MotionFishFinish)
+    if (motion < IMiniGameHolder::MotionThrowLure || motion > IMiniGameHolder::MotionFishFinish)
     {
         UpdateOtherMotion();
         return;

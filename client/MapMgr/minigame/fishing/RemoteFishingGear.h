@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-class MapCharacter;
+class IMiniGameHolder;
 
 // Another player's fishing as this client shows it: the float and line replayed from the motion
 // the character plays (its pending motions set the step) and from what the server reports: where
@@ -31,7 +31,7 @@ public:
     RemoteFishingGear();
 
     // Every line point on the owner's rod tip, the landing unknown, no step; the float loaded.
-    void Bind(MapCharacter* owner);
+    void Bind(IMiniGameHolder* owner);
     void SetStep(int step) { m_step = step; }
     void SetReelBone(int bone) { m_reelBone = bone; }
     // Where the owner's float came down (11209).
@@ -75,7 +75,7 @@ private:
     void PlaceFloat();
     void ClearLanding();
 
-    MapCharacter* m_owner;
+    IMiniGameHolder* m_owner;
     int32_t m_step;
     uint8_t m_landingKnown;
     D3DXVECTOR3 m_landingPoint;

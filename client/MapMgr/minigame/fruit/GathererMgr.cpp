@@ -1,5 +1,6 @@
 #include "client/MapMgr/minigame/fruit/GathererMgr.h"
 
+#include "client/MapMgr/minigame/fruit/IGathererMaps.h"
 #include "client/sound/CSoundManager.h"
 #include "engine/include/IKepEngine.h"
 #include "engine/include/IKepTextureHandle.h"
@@ -12,8 +13,9 @@ GathererMgr* GathererMgr::GetInstance()
 }
 
 GathererMgr::GathererMgr()
-    : m_active(0), m_resultTexture(nullptr), m_missRect{ 0, 0, 255, 255 }, m_hitRect{ 256, 0, 511, 255 },
-      m_resultState(kResultNone), m_resultFadeTime(0.0f), m_resultOffset{ -128.0f, -128.0f }
+    : m_active(0), m_maps(GetNoGathererMaps()),
+      m_resultTexture(nullptr), m_missRect{ 0, 0, 255, 255 }, m_hitRect{ 256, 0, 511, 255 }, m_resultState(kResultNone),
+      m_resultFadeTime(0.0f), m_resultOffset{ -128.0f, -128.0f }
 {
 }
 
@@ -38,8 +40,9 @@ bool GathererMgr::CreateModels(IKepEngine* engine)
     return true;
 }
 
-void GathererMgr::Initialize(IKepEngine* engine)
+void GathererMgr::Initialize(IKepEngine* engine, IGathererMaps* maps)
 {
+    m_maps = maps != nullptr ? maps : GetNoGathererMaps();
     if (!CreateModels(engine))
     {
         m_active = 0;

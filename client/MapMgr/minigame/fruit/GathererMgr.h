@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class CSendPacket;
+class IGathererMaps;
 class IKepEngine;
 class IKepTextureHandle;
 
@@ -43,8 +44,9 @@ public:
     static GathererMgr* GetInstance();
 
     // The trees' and fruits' models, the hit/miss picture's texture on engine, the bar and the
-    // rhythm game; active after, unless a tree or fruit could not be made.
-    void Initialize(IKepEngine* engine);
+    // rhythm game, on the maps the screen shows; active after, unless a tree or fruit could not be
+    // made.
+    void Initialize(IKepEngine* engine, IGathererMaps* maps);
     void Shutdown();
 
     // A tree on the map cell; refused while inactive or with every slot in use.
@@ -99,6 +101,8 @@ private:
     void OnFruitDrop(const CSendPacket& answer);
 
     uint8_t m_active;
+    // The stand-in until the first set-up; kept after a shutdown, as the maps outlive the screens.
+    IGathererMaps* m_maps;
     ClientFruitTree m_trees[kTreeCount];
     ClientFruit m_fruits[kFruitCount];
     IKepTextureHandle* m_resultTexture;

@@ -1,12 +1,11 @@
 #include "client/MapMgr/minigame/fruit/GathererMgr.h"
 
-#include "client/MapMgr/MapMgr.h"
-#include "client/MapMgr/chars/MapCharacter.h"
 #include "client/MapMgr/files/MapEventDef.h"
-#include "client/MapMgr/floor/TileMap.h"
 #include "client/MapMgr/minigame/MiniGameMath.h"
 #include "client/MapMgr/minigame/MiniGamePackets.h"
+#include "client/MapMgr/minigame/fruit/IGathererMaps.h"
 #include "client/MapMgr/minigame/fruit/PlayerTreeShakeAction.h"
+#include "client/MapMgr/objects/IMiniGameHolder.h"
 #include "client/gui/windows/IMessageBoxHost.h"
 #include "client/net/GameProtocol.h"
 #include "client/net/packets/CSendPacket.h"
@@ -21,15 +20,15 @@ namespace
 const char* const kNotActiveTrace = "Gatherer Manager is not active.\n";
 
 // The local player with its map index, or null with the trace.
-MapCharacter* LocalPlayer(int* mapIndex)
+IMiniGameHolder* LocalPlayer(IGathererMaps* maps, int* mapIndex)
 {
-    MapCharacter* player = MapMgr::GetInstance()->GetLocalPlayer();
+    IMiniGameHolder* player = maps->GetLocalHolder();
     if (player == nullptr)
     {
         KepTraceA("pPlayer == NULL\n");
         return nullptr;
     }
-    *mapIndex = player->GetMap() != nullptr ? player->GetMap()->GetMapIndex() : -1;
+    *mapIndex = player->GetMapIndex();
     return player;
 }
 
@@ -63,10 +62,10 @@ void GathererMgr::CreateTree(int mapIndex, int col, int row)
 
 void GathererMgr::CreateTreesOfMap(int mapIndex)
 {
-    const TileMap* map = MapMgr::GetInstance()->GetMap(mapIndex);
-    if (map == nullptr)
+    const std::vector<std::unique_ptr<MapEventSpotDef>>* spots = m_maps->GetEventDefinitions(mapIndex);
+    if (spots == nullptr)
         return;
-    for (const std::unique_ptr<MapEventSpotDef>& spot : map->m_eventDefinitions)
+    for (const std::unique_ptr<MapEventSpotDef>& spot : *spots)
     {
         for (const MapEventDef& event : spot->m_events)
         {
@@ -208,10 +207,9 @@ void GathererMgr::OnShakeReply(const CSendPacket& answer)
         return;
     }
     int mapIndex = -1;
-    MapCharacter* player = LocalPlayer(&mapIndex);
-    if (player == nullptr)
+    if (LocalPlayer(m_maps, &mapIndex) == nullptr)
         return;
-    PlayerTreeShakeAction* action = player->GetTreeShakeAction();
+    PlayerTreeShakeAction* action = m_maps->GetLocalShakeAction();
     action->SetReplyReceived();
     if (reply.hasFruit == 1)
         action->SetHasFruit();
@@ -227,9 +225,8 @@ void GathererMgr::OnShakeEnd(const CSendPacket& answer)
         return;
     }
     int mapIndex = -1;
-    MapCharacter* player = LocalPlayer(&mapIndex);
-    if (player != nullptr)
-        player->GetTreeShakeAction()->SetShakeEnded();
+    if (LocalPlayer(m_maps, &mapIndex) != nullptr)
+        m_maps->GetLocalShakeAction()->SetShakeEnded();
     StopTreeShake(ended.mapIndex, ended.column, ended.row);
 }
 
@@ -242,10 +239,10 @@ void GathererMgr::OnFruitDrop(const CSendPacket& answer)
         return;
     }
     int mapIndex = -1;
-    MapCharacter* player = LocalPlayer(&mapIndex);
+    const IMiniGameHolder* player = LocalPlayer(m_maps, &mapIndex);
     if (player == nullptr)
         return;
-    player->GetTreeShakeAction()->SetFruitDropped();
+    m_maps->GetLocalShakeAction()->SetFruitDropped();
     DropFruit(dropped.roomPosition, dropped.mapIndex, dropped.column, dropped.row, player->GetPosition());
 }
 
@@ -253,7 +250,7 @@ void GathererMgr::RenderTrees()
 {
     if (!m_active)
         return;
-    const int current = MapMgr::GetInstance()->GetCurrentMapIndex();
+    const int current = m_maps->GetCurrentMapIndex();
     for (ClientFruitTree& tree : m_trees)
     {
         if (tree.IsActive() && tree.GetMapIndex() == current)
@@ -265,7 +262,7 @@ void GathererMgr::RenderFruits()
 {
     if (!m_active)
         return;
-    const int current = MapMgr::GetInstance()->GetCurrentMapIndex();
+    const int current = m_maps->GetCurrentMapIndex();
     for (ClientFruit& fruit : m_fruits)
     {
         if (fruit.IsActive() && fruit.GetMapIndex() == current)

@@ -1,11 +1,12 @@
 #include "client/MapMgr/minigame/fruit/PlayerTreeShakeAction.h"
 
-#include "client/MapMgr/chars/MapCharacter.h"
 #include "client/MapMgr/minigame/MiniGameMath.h"
 #include "client/MapMgr/minigame/fruit/ClientFruitTree.h"
 #include "client/MapMgr/minigame/fruit/GathererMgr.h"
 #include "client/MapMgr/minigame/server/MiniGameRequest.h"
 #include "client/MapMgr/minigame/taiko/TaikoMgr.h"
+#include "client/MapMgr/objects/IMiniGameHolder.h"
+#include "client/MapMgr/objects/MapObject.h"
 #include "client/config/MapCell.h"
 #include "client/net/GameProtocol.h"
 #include "client/net/packets/CSendPacket.h"
@@ -49,7 +50,7 @@ void PlayerTreeShakeAction::ResetStateValues()
     m_facing = D3DXVECTOR3(0.0f, 0.0f, -1.0f);
 }
 
-void PlayerTreeShakeAction::Bind(MapCharacter* owner)
+void PlayerTreeShakeAction::Bind(IMiniGameHolder* owner)
 {
     m_stateTime = 0.0f;
     m_owner = owner;
@@ -187,7 +188,7 @@ void PlayerTreeShakeAction::EndShaking()
     TaikoMgr* taiko = Taiko();
     if (taiko->IsActive())
         taiko->SetActive(false);
-    SendMotion(MapCharacter::MotionChatIdle, false);
+    SendMotion(MapObject::MotionChatIdle, false);
     m_nextState = END;
 }
 
@@ -239,7 +240,7 @@ void PlayerTreeShakeAction::UpdateShaking()
     switch (m_step)
     {
     case -1:
-        SendMotion(MapCharacter::MotionShakeTree, true);
+        SendMotion(IMiniGameHolder::MotionShakeTree, true);
         m_phase = 0.0f;
         if (m_hasFruit)
         {
@@ -275,7 +276,7 @@ void PlayerTreeShakeAction::UpdateShaking()
             m_step = 4;
         break;
     default:
-        SendMotion(MapCharacter::MotionChatIdle, false);
+        SendMotion(MapObject::MotionChatIdle, false);
         m_nextState = PICKING;
         break;
     }
@@ -301,19 +302,19 @@ void PlayerTreeShakeAction::UpdatePicking()
             D3DXVec3Normalize(&m_facing, &m_facing);
         else
             m_facing = m_owner->GetFacing();
-        SendMotion(MapCharacter::MotionTurnOnly, true);
+        SendMotion(IMiniGameHolder::MotionTurnOnly, true);
         m_step = 1;
         break;
     case 1:
         m_handBone = m_owner->GetHeldItemBone();
-        SendMotion(MapCharacter::MotionPickUp, false);
+        SendMotion(IMiniGameHolder::MotionPickUp, false);
         m_step = 3;
         break;
     case 3:
     {
         // The picking motion ends the step; a motion that never came ends it after the limit.
         bool done = m_stateTime >= kAnswerLimit;
-        if (m_owner->GetPlayedMotion() == MapCharacter::MotionPickUp)
+        if (m_owner->GetPlayedMotion() == IMiniGameHolder::MotionPickUp)
         {
             const float position = m_owner->GetAnimProgress();
             if (fruit != nullptr && position >= 0.3f && position <= 0.85f)
@@ -336,7 +337,7 @@ void PlayerTreeShakeAction::UpdatePicking()
     default:
         if (m_owner->GetModel() != nullptr)
             m_owner->GetModel()->SetAnimationSpeed(1.0f);
-        SendMotion(MapCharacter::MotionChatIdle, false);
+        SendMotion(MapObject::MotionChatIdle, false);
         m_nextState = END;
         break;
     }
@@ -358,7 +359,7 @@ void PlayerTreeShakeAction::UpdateEnd()
     m_owner->SetBusyAction(0);
 }
 
-bool UseFruitTree(MapCharacter* player, int mapIndex, int col, int row)
+bool UseFruitTree(const IMiniGameHolder* player, PlayerTreeShakeAction* shake, int mapIndex, int col, int row)
 {
     if (player == nullptr)
         return false;
@@ -368,6 +369,6 @@ bool UseFruitTree(MapCharacter* player, int mapIndex, int col, int row)
     const bool play = action == PlayerTreeShakeAction::kBusyShaking && tree == ClientFruitTree::kShakeShaking;
     if (!start && !play)
         return false;
-    player->GetTreeShakeAction()->Request(col, row);
+    shake->Request(col, row);
     return true;
 }

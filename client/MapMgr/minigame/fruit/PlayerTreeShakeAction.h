@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-class MapCharacter;
+class IMiniGameHolder;
 
 // The local player shaking a fruit tree: it asks the server for the shake, plays the taiko
 // rhythm game while the tree shakes, reports the score, waits for the fruit to fall and picks it
@@ -36,7 +36,7 @@ public:
 
     PlayerTreeShakeAction();
 
-    void Bind(MapCharacter* owner);
+    void Bind(IMiniGameHolder* owner);
     // The tree event fired on the tree at (col, row): a free player takes it as its target; in
     // every state the press counts, so the tree's key also plays the rhythm game.
     void Request(int col, int row);
@@ -69,7 +69,7 @@ private:
     void EndShaking();
     void SendMotion(int motion, bool facing);
 
-    MapCharacter* m_owner;
+    IMiniGameHolder* m_owner;
     uint8_t m_input;
     int32_t m_state;
     int32_t m_previousState;
@@ -92,5 +92,5 @@ private:
 
 // The fruit-tree event's rule for the local player using the tree at (col, row) of mapIndex: a
 // free player at an idle tree asks for a shake, a shaking player's press on a shaking tree plays
-// the rhythm game. True when the press reached the action.
-bool UseFruitTree(MapCharacter* player, int mapIndex, int col, int row);
+// the rhythm game, through the player's own shake action. True when the press reached the action.
+bool UseFruitTree(const IMiniGameHolder* player, PlayerTreeShakeAction* shake, int mapIndex, int col, int row);

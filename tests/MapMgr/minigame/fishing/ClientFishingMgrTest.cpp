@@ -19,7 +19,7 @@ namespace
 // The manager set up on the town map of the character bed, with the map effects recorded.
 struct PondBed
 {
-    PondBed() { ClientFishingMgr::GetInstance()->Initialize(); }
+    PondBed() { ClientFishingMgr::GetInstance()->Initialize(MapMgr::GetInstance()); }
 
     ClientFishingMgr* Manager() { return ClientFishingMgr::GetInstance(); }
     ClientFish* Fish(int id) { return Manager()->GetFish(id); }

@@ -100,8 +100,8 @@ struct FishingBed
         map.bed.engine.objectBones["Res/MapRes/EventRes/Mesh00/FishRod_A.dat"] = { { "Bone39", kRodTipBone } };
         if (options.localServer)
             FakeServer::GetInstance()->Initialize();
-        GathererMgr::GetInstance()->Initialize(&map.bed.engine);
-        ClientFishingMgr::GetInstance()->Initialize();
+        GathererMgr::GetInstance()->Initialize(&map.bed.engine, MapMgr::GetInstance());
+        ClientFishingMgr::GetInstance()->Initialize(MapMgr::GetInstance());
         local = map.Make(MapObject::KindStartPoint, 1, 4, 8);
         if (local != nullptr && local->GetHeldItem() != nullptr && local->GetHeldItem()->GetModel() != nullptr)
             static_cast<RecordingKepObject*>(local->GetHeldItem()->GetModel())->bonePositions[kRodTipBone] =

@@ -82,7 +82,7 @@ struct ShakeBed
         previousReceiver = FakeServer::GetInstance()->SetReceiver(&receiver);
         if (options.localServer)
             FakeServer::GetInstance()->Initialize();
-        GathererMgr::GetInstance()->Initialize(&map.bed.engine);
+        GathererMgr::GetInstance()->Initialize(&map.bed.engine, MapMgr::GetInstance());
         GathererMgr::GetInstance()->CreateTree(0, 4, 6);
         local = map.Make(MapObject::KindStartPoint, 1, 4, 8);
         // A second for the local server's tree to grow its fruit.

@@ -16,7 +16,7 @@ struct TreeBed
 {
     TreeBed()
     {
-        GathererMgr::GetInstance()->Initialize(&map.bed.engine);
+        GathererMgr::GetInstance()->Initialize(&map.bed.engine, MapMgr::GetInstance());
         local = map.Make(MapObject::KindStartPoint, 1, 4, 8);
     }
 
@@ -104,7 +104,7 @@ TEST(FruitTrees, AModelThatCannotBeMadeLeavesTheManagerInactive)
         TreeBed bed;
         bed.Gatherer()->Shutdown();
         bed.map.bed.engine.failingFiles.insert(c.file);
-        bed.Gatherer()->Initialize(&bed.map.bed.engine);
+        bed.Gatherer()->Initialize(&bed.map.bed.engine, MapMgr::GetInstance());
         EXPECT_FALSE(bed.Gatherer()->IsActive()) << c.file;
         EXPECT_STREQ(c.trace, KepGetTraceMsgA());
     }

@@ -26,7 +26,7 @@ unsigned SeedForSong(int song)
 void UseTree(ShakeBed* bed)
 {
     bed->Frames(PlayerTreeShakeAction::kRetryDelay + kFrame);
-    ASSERT_TRUE(UseFruitTree(bed->local, 0, 4, 6));
+    ASSERT_TRUE(UseFruitTree(bed->local, bed->local->GetTreeShakeAction(), 0, 4, 6));
 }
 
 // The shake as a scripted server answers it: the reply (with or without fruit) and the tree set
@@ -172,7 +172,7 @@ TEST(TreeShakeAction, WithoutAReplyThePlayerIsFreedAfterTenSecondsAndMayTryAgain
     EXPECT_STREQ("Possible hacking attempt...\n", KepGetTraceMsgA());
     // Half a second later a press asks again.
     bed.Frames(PlayerTreeShakeAction::kRetryDelay + kFrame);
-    ASSERT_TRUE(UseFruitTree(bed.local, 0, 4, 6));
+    ASSERT_TRUE(UseFruitTree(bed.local, bed.local->GetTreeShakeAction(), 0, 4, 6));
     bed.Frame();
     EXPECT_EQ(std::vector<std::string>({ "11305 04 00 06 00", "11305 04 00 06 00" }), bed.Requests());
 }
@@ -259,8 +259,8 @@ TEST(TreeShakeAction, OnlyAFreePlayerAtAnIdleTreeOrAShakerAtItsShakingTreeIsHear
         bed.local->SetBusyAction(c.busy);
         if (c.shaking)
             GathererMgr::GetInstance()->StartTreeShake(0, 4, 6);
-        EXPECT_EQ(c.heard, UseFruitTree(bed.local, 0, 4, 6)) << c.what;
+        EXPECT_EQ(c.heard, UseFruitTree(bed.local, bed.local->GetTreeShakeAction(), 0, 4, 6)) << c.what;
     }
     ShakeBed bed(ScriptedServer());
-    EXPECT_FALSE(UseFruitTree(bed.local, 0, 9, 9)) << "no tree";
+    EXPECT_FALSE(UseFruitTree(bed.local, bed.local->GetTreeShakeAction(), 0, 9, 9)) << "no tree";
 }

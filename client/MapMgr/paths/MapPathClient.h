@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/MapMgr/floor/PathFinder.h"
+#include "client/MapMgr/paths/PathFinder.h"
 
 // A mover's side of path finding: the cell it stands on and the cells of the path it walks.
 class MapPathClient

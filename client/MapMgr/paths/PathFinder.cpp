@@ -1,4 +1,4 @@
-#include "client/MapMgr/floor/PathFinder.h"
+#include "client/MapMgr/paths/PathFinder.h"
 
 #include <algorithm>
 #include <cstdint>

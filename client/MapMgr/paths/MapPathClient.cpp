@@ -1,4 +1,4 @@
-#include "client/MapMgr/floor/MapPathClient.h"
+#include "client/MapMgr/paths/MapPathClient.h"
 
 MapPathClient::MapPathClient() : m_col(0), m_row(0)
 {
