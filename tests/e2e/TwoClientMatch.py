@@ -18,7 +18,7 @@ cases play doubles in a pet room from the pet lobby, each player beside its pet 
 its own pet, the partner on its team, and shows the other from its states), directly over the
 lossy proxy and through the relay; their pictures are build/e2e/pet-<direct|relay>-<a|b>-<screen>.png.
 The four case has four clients play doubles in one room over the lossy proxy (pictures
-build/e2e/four-<a-d>-<screen>.png); it runs only with KORVEL_E2E_FOUR=1 (see tests/e2e).
+build/e2e/four-<a-d>-<screen>.png).
 The peerloss and relayloss cases lose the peer in play (the proxy silenced, the relay connections
 closed, by the server's cue file) and pass when both clients are back in the room without a box;
 the relayloss case runs only with KORVEL_E2E_LOSS=1.
@@ -96,7 +96,7 @@ class StepFailed(Exception):
 # its prefix with it). It is Wine's fault, not the client's: a case it ends runs once more.
 WINE_SERVER_ABORT = "complete_async_poll: Assertion"
 RUN_AGAIN = 75
-# The status ctest reports as skipped (the four-client case without its switch).
+# The status ctest reports as skipped (a case without its switch).
 SKIPPED = 77
 
 
@@ -586,9 +586,6 @@ if __name__ == "__main__":
     if len(sys.argv) != 3 or sys.argv[2] not in CASES:
         print(__doc__)
         sys.exit(2)
-    if CASES[sys.argv[2]].get("players", 2) > 2 and os.environ.get("KORVEL_E2E_FOUR") != "1":
-        print(f"TwoClientMatch.{sys.argv[2]}: skipped, it runs with KORVEL_E2E_FOUR=1")
-        sys.exit(SKIPPED)
     switch = CASES[sys.argv[2]].get("switch")
     if switch and os.environ.get(switch) != "1":
         print(f"TwoClientMatch.{sys.argv[2]}: skipped, it runs with {switch}=1")

@@ -63,6 +63,36 @@ class DataToolBuild(unittest.TestCase):
             self.build(source, install)
             self.assertEqual({"QV_Client.exe", "Res/Loose/c.txt", "Save/Option.ini", ".datatool-outputs"}, installed(install))
 
+    def test_install_copies_a_built_tree_and_removes_only_what_the_last_copy_put_there(self):
+        with tempfile.TemporaryDirectory() as top:
+            source, tree, install = (os.path.join(top, name) for name in ("source", "tree", "install"))
+            write(os.path.join(source, "Res", "Pack", "a.txt"), "a")
+            write(os.path.join(source, "Res", "Loose", "b.txt"), "b")
+            write(os.path.join(source, "Manifest.txt"), "loose Res/Loose\n")
+            write(os.path.join(install, "QV_Client.exe"), "program")
+            self.build(source, tree)
+            subprocess.run([sys.executable, DATATOOL, "install", tree, install], check=True)
+            self.assertEqual(installed(tree) | {"QV_Client.exe"}, installed(install))
+
+            os.remove(os.path.join(source, "Res", "Pack", "a.txt"))
+            os.rename(os.path.join(source, "Res", "Loose", "b.txt"), os.path.join(source, "Res", "Loose", "c.txt"))
+            write(os.path.join(source, "Res", "Loose", "c.txt"), "changed")
+            self.build(source, tree)
+            subprocess.run([sys.executable, DATATOOL, "install", tree, install], check=True)
+            self.assertEqual({"QV_Client.exe", "Res/Loose/c.txt", ".datatool-outputs"}, installed(install))
+            with open(os.path.join(install, "Res", "Loose", "c.txt")) as copied:
+                self.assertEqual("changed", copied.read())
+
+    def test_install_refuses_a_tree_whose_list_names_a_file_outside_it(self):
+        with tempfile.TemporaryDirectory() as top:
+            tree, install = os.path.join(top, "tree"), os.path.join(top, "install")
+            write(os.path.join(top, "secret.txt"), "not the tree's")
+            write(os.path.join(tree, ".datatool-outputs"), "../secret.txt\n")
+            run = subprocess.run([sys.executable, DATATOOL, "install", tree, install], capture_output=True, text=True)
+            self.assertNotEqual(0, run.returncode)
+            self.assertIn("outside the tree", run.stderr)
+            self.assertFalse(os.path.exists(install))
+
     def test_writes_effects_and_draws_only_the_textures_nothing_beside_them_stands_for(self):
         with tempfile.TemporaryDirectory() as top:
             source = os.path.join(top, "source")

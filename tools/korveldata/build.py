@@ -9,7 +9,7 @@ from korveldata.images import DrawError, draw_texture, drawn_name
 from korveldata.maps import is_map_source, map_file_bytes
 from korveldata.meshes import has_own_picture, is_mesh_source, is_piece_source, mesh_file_bytes, mesh_source_kind, mesh_textures, piece_meshes
 from korveldata.motions import MotionListError, motion_list_ini
-from korveldata.packs import Manifest, pack_bytes, remove_stale_outputs, set_name, source_files, write_if_changed
+from korveldata.packs import OUTPUT_LIST, Manifest, pack_bytes, remove_stale_outputs, set_name, source_files, write_if_changed
 from korveldata.sounds import ToneError, music_ogg, tone_wave
 
 
@@ -129,3 +129,16 @@ def install_aliases(produced, manifest, install, packs, outputs):
         else:
             write_if_changed(os.path.join(install, *installed.split("/")), data)
             outputs.add(installed)
+
+
+def install_tree(tree, install):
+    """Copies the files a build put in TREE into INSTALL, removing what the last build or copy put
+    there and TREE lacks: the program folder takes a tree the build cache made once."""
+    with open(os.path.join(tree, OUTPUT_LIST), encoding="utf-8") as listed:
+        outputs = {line.strip() for line in listed if line.strip()}
+    for relative in sorted(outputs):
+        if relative.startswith("/") or ".." in relative.split("/"):
+            raise SystemExit(f"datatool: {tree}: {relative} is outside the tree")
+        with open(os.path.join(tree, *relative.split("/")), "rb") as built:
+            write_if_changed(os.path.join(install, *relative.split("/")), built.read())
+    remove_stale_outputs(install, outputs)
