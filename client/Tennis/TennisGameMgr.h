@@ -111,10 +111,10 @@ public:
     CTennisPlayer* GetPetPlayer() const;
     // The local player's id and character record, as the match asks; false without one.
     bool GetLocalPlayerInfo(int32_t* id, CCharInfo* out) const;
-    // What the screens show beside a character's own numbers: the hit-point bonus and the four
-    // bonus stat bytes (STR, STA, DEX, WIL) of the local player's worn parts; false, outputs
-    // untouched, without a local player.
-    bool GetLocalPlayerBonus(int32_t* hpBonus, uint8_t* bonus) const;
+    // The screens' form of the same question, which the match never asks: what they show beside a
+    // character's own numbers, the hit-point bonus and the four bonus stat bytes (STR, STA, DEX,
+    // WIL) of the local player's worn parts; false, outputs untouched, without a local player.
+    bool GetLocalPlayerInfo(int32_t* hpBonus, uint8_t* bonus) const;
     CTennisPlayer* FindServer() const override;
     CTennisPlayer* FindReceiver() const override;
     CTennisPlayer* GetLastHitter() const override;

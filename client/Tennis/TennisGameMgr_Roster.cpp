@@ -357,7 +357,7 @@ bool TennisGameMgr::GetLocalPlayerInfo(int32_t* id, CCharInfo* out) const
     return true;
 }
 
-bool TennisGameMgr::GetLocalPlayerBonus(int32_t* hpBonus, uint8_t* bonus) const
+bool TennisGameMgr::GetLocalPlayerInfo(int32_t* hpBonus, uint8_t* bonus) const
 {
     const CTennisPlayer* local = GetLocalPlayer();
     if (local == nullptr)

@@ -269,10 +269,10 @@ bool CMatchPlayerLookups::AddPetPlayer(const CPetInfo* pet, int id)
     return match != nullptr && match->AddPetPlayer(pet, id);
 }
 
-bool CMatchPlayerLookups::GetLocalPlayerBonus(int32_t* hpBonus, uint8_t* bonus)
+bool CMatchPlayerLookups::GetLocalPlayerInfo(int32_t* hpBonus, uint8_t* bonus)
 {
     TennisGameMgr* match = m_live->GetMatch();
-    return match != nullptr && match->GetLocalPlayerBonus(hpBonus, bonus);
+    return match != nullptr && match->GetLocalPlayerInfo(hpBonus, bonus);
 }
 
 int CMatchPlayerLookups::GetPlayerCount()

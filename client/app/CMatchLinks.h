@@ -136,7 +136,7 @@ public:
     int32_t GetPartsEffectSum() override { return m_mapViews->GetPartsEffectSum(); }
     uint32_t GetPartsEffectBytes() override { return m_mapViews->GetPartsEffectBytes(); }
 
-    bool GetLocalPlayerBonus(int32_t* hpBonus, uint8_t* bonus) override;
+    bool GetLocalPlayerInfo(int32_t* hpBonus, uint8_t* bonus) override;
     int GetPlayerCount() override;
     IMatchStatsPlayer* GetPlayer(int index) override;
 

@@ -123,6 +123,6 @@ void CGuiCtrlCharInfoPreview::FillTexts()
     GetChildStatic(IdGold)->SetTextNumber(info->m_gold);
     int32_t hpBonus = 0;
     uint8_t bonus[CGuiCtrlCharStats::StatCount] = {};
-    GetMatchStatsSource()->GetLocalPlayerBonus(&hpBonus, bonus);
+    GetMatchStatsSource()->GetLocalPlayerInfo(&hpBonus, bonus);
     m_stats->SetCharStats(*info, bonus, hpBonus);
 }

@@ -80,7 +80,7 @@ bool CGuiCtrlCharStats::OnInit()
     {
         int32_t hpBonus = 0;
         uint8_t bonus[StatCount] = {};
-        GetMatchStatsSource()->GetLocalPlayerBonus(&hpBonus, bonus);
+        GetMatchStatsSource()->GetLocalPlayerInfo(&hpBonus, bonus);
         SetCharStats(*current, bonus, hpBonus);
     }
     Redraw();

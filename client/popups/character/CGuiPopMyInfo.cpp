@@ -309,7 +309,7 @@ void CGuiPopMyInfo::LiveBonus(int32_t* hpBonus, uint8_t* bonus)
 {
     // The match's local player first; in the house room, where there is none, the local map
     // character's worn parts (both 0 without one).
-    if (GetMatchStatsSource()->GetLocalPlayerBonus(hpBonus, bonus))
+    if (GetMatchStatsSource()->GetLocalPlayerInfo(hpBonus, bonus))
         return;
     ICharacterViewSource* views = GetCharacterViewSource();
     *hpBonus = views->GetPartsEffectSum();

@@ -18,16 +18,17 @@ public:
 };
 
 // What the stat panels ask of the match manager: the local player's bonus and the match's
-// players. The match manager installs its own; until then there is no local player and no player.
+// players. client/app hands down its own over the live match; until then there is no local player
+// and no player.
 class IMatchStatsSource
 {
 public:
     virtual ~IMatchStatsSource() {}
 
     // The hit-point bonus and the four bonus stat bytes (STR, STA, DEX, WIL) of the local player's
-    // worn parts: the match manager's GetLocalPlayerBonus, which the shop and the pocket ask
-    // themselves; false, outputs untouched, without a local player.
-    virtual bool GetLocalPlayerBonus(int32_t*, uint8_t*) { return false; }
+    // worn parts, as the match manager's bonus form of the same name answers them (the shop and the
+    // pocket ask it themselves); false, outputs untouched, without a local player.
+    virtual bool GetLocalPlayerInfo(int32_t*, uint8_t*) { return false; }
     virtual int GetPlayerCount() { return 0; }
     virtual IMatchStatsPlayer* GetPlayer(int) { return nullptr; }
 };

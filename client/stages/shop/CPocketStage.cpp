@@ -544,7 +544,7 @@ void CPocketStage::Refresh()
     TennisGameMgr* match = GetMatch();
     CTennisPlayer* localPlayer = match != nullptr ? match->GetLocalPlayer() : nullptr;
     if (match != nullptr)
-        match->GetLocalPlayerBonus(&hpBonus, bonus);
+        match->GetLocalPlayerInfo(&hpBonus, bonus);
     if (localPlayer != nullptr)
         localPlayer->SetShown(true);
     if (m_stats != nullptr)

@@ -368,7 +368,7 @@ void CShopStage::Refresh()
     int32_t hpBonus = 0;
     uint8_t bonus[CCharInfo::StatCount] = {};
     if (TennisGameMgr* match = GetMatch())
-        match->GetLocalPlayerBonus(&hpBonus, bonus);
+        match->GetLocalPlayerInfo(&hpBonus, bonus);
     if (m_stats != nullptr)
         m_stats->SetCharStats(m_look, bonus, hpBonus);
     if (m_character != nullptr)

@@ -245,7 +245,7 @@ TEST_F(MyInfoTest, TheCloseButtonTellsTheOwner)
 class LocalMatchPlayer : public IMatchStatsSource
 {
 public:
-    bool GetLocalPlayerBonus(int32_t* hpBonus, uint8_t* bonus) override
+    bool GetLocalPlayerInfo(int32_t* hpBonus, uint8_t* bonus) override
     {
         if (!present)
             return false;
