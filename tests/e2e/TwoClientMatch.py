@@ -168,13 +168,13 @@ def start_xvfb():
 class Player:
     """One MatchClient.exe in its own prefix and display; its lines read on a thread."""
 
-    def __init__(self, name, folder, build, login_port, started):
+    def __init__(self, name, folder, build, case, login_port, started):
         self.name = name
         self.folder = folder
         self.xvfb, display = start_xvfb()
         started.append(self.xvfb)
         self.env = own_env(DISPLAY=display, KORVEL_XVFB_DISPLAY=display,
-                        KORVEL_WINEPREFIX=os.path.join(build, "e2e", "prefix-" + name),
+                        KORVEL_WINEPREFIX=prefix_of(build, case, name),
                         KORVEL_MATCH_INPUT="auto:2",
                         WINEPATH=win(os.path.join(build, "bin")), KORVEL_NO_MODAL_BOXES="1")
         self.process = subprocess.Popen(
@@ -436,7 +436,13 @@ def lose_peer(players, out, cues, settings, deadline):
     return 0
 
 
-def stop(started, build):
+def prefix_of(build, case, name):
+    """The Wine prefix of one program of a case: each case has its own, so two cases can run side
+    by side (tools/test gives them e2e slots); kept between runs, since a new one costs a copy."""
+    return os.path.join(build, "e2e", "prefixes", case, name)
+
+
+def stop(started, build, case):
     """Ends what the case started, by process id, newest first, and the prefixes' wineservers."""
     for process in reversed(started):
         if process.poll() is None:
@@ -454,7 +460,7 @@ def stop(started, build):
             except subprocess.TimeoutExpired:
                 process.kill()
     for name in ("server",) + tuple(NAMES):
-        prefix = os.path.join(build, "e2e", "prefix-" + name)
+        prefix = prefix_of(build, case, name)
         if os.path.isdir(prefix):
             subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=prefix), check=False)
 
@@ -488,9 +494,9 @@ def run(build, case):
             [os.path.join(TOP, "tools", "wine-run"), os.path.join(build, "bin", "DevServer.exe"), "--script", win(script),
              "--config", win(config), "--transcript", win(os.path.join(out, "transcript.txt")), "--cue", win(cues)],
             stdout=open(os.path.join(out, "server.out"), "w"), stderr=subprocess.STDOUT, start_new_session=True,
-            env=own_env(DISPLAY=display, KORVEL_WINEPREFIX=os.path.join(build, "e2e", "prefix-server")))
+            env=own_env(DISPLAY=display, KORVEL_WINEPREFIX=prefix_of(build, case, "server")))
         started.append(server)
-        players = [Player(name, os.path.join(out, name), build, login_port, started)
+        players = [Player(name, os.path.join(out, name), build, case, login_port, started)
                    for name in NAMES[:settings.get("players", 2)]]
         a, guests = players[0], players[1:]
         for player in players:
@@ -572,7 +578,7 @@ def run(build, case):
             return RUN_AGAIN
         return 1
     finally:
-        stop(started, build)
+        stop(started, build, case)
         print(f"TwoClientMatch.{case}: wall time {time.monotonic() - began:.0f} s")
 
 

@@ -1,7 +1,8 @@
 # Read by ctest, after every test is known. The programs that take minutes start first (ctest
 # starts the costliest first; its own record of past times, once it has one, takes over), so a
-# fresh run is not left waiting at its end on one started last. The two-client matches run one
-# after another, so together they are the longest chain of all. Rough seconds on an idle machine.
+# fresh run is not left waiting at its end on one started last. The whole-client matches run one
+# or two at a time (their e2e slots), so together they are the longest chain of all. Rough seconds
+# on an idle machine.
 set(korvel_long_tests
   TwoClientMatch.Direct 330 TwoClientMatch.Relay 320 TwoClientMatch.NoPath 310
   TwoClientMatch.PetDirect 330 TwoClientMatch.PetRelay 320 TwoClientMatch.Four 400

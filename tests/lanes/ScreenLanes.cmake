@@ -10,3 +10,12 @@ else()
   # leave the machine no busier than a job a slot does.
   set_tests_properties(${korvel_screen_tests} PROPERTIES RESOURCE_GROUPS screens:1 PROCESSORS 2)
 endif()
+
+# The whole-client matches (tests/e2e) run as many at once as tools/test gives them slots
+# (KORVEL_E2E_SLOTS, tools/lib/lanes.sh): each case has prefixes and displays of its own, and the
+# chain of them is the run's longest. Without slots they take one lock in turn.
+if("$ENV{KORVEL_E2E_SLOTS}" STREQUAL "")
+  set_tests_properties(${korvel_e2e_tests} PROPERTIES RESOURCE_LOCK e2e)
+else()
+  set_tests_properties(${korvel_e2e_tests} PROPERTIES RESOURCE_GROUPS e2e:1)
+endif()

@@ -19,6 +19,17 @@ screen_lane_count() {
   echo "$lanes"
 }
 
+# How many whole-client matches (tests/e2e) tools/test runs at once: KORVEL_E2E_SLOTS, else two
+# on six cores or more (a case keeps three to five cores busy with its clients, server and
+# displays), else one.
+e2e_slot_count() {
+  if [ -n "${KORVEL_E2E_SLOTS:-}" ] && [ "$KORVEL_E2E_SLOTS" -ge 1 ] 2>/dev/null; then
+    echo "$KORVEL_E2E_SLOTS"
+    return
+  fi
+  if [ "$(nproc)" -ge 6 ]; then echo 2; else echo 1; fi
+}
+
 screen_lane_prefix() {
   echo "$KORVEL_WINEPREFIX-lane$1"
 }
