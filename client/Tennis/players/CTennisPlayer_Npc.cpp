@@ -59,21 +59,24 @@ void CTennisPlayer::UpdateNpc(float elapsedMs)
             RunTutorialReceiver(elapsedMs);
         return;
     }
-    if (!m_oneShot)
-    {
-        m_motionBusy = false;
-        m_requestedMotion = kRootIdle;
-        return;
-    }
     const float position = GetMotionPosition();
     // Only the serve motion serves: PlayGuardianShot puts the ball in the hand (other one-shot
     // motions, a point won or a hit taken, have none), and the model must already play it, not
-    // the motion before.
+    // the motion before. Looked at before the end of the motion is: one long frame can carry the
+    // motion from before its release point past its end, and a serve missed is a round that never
+    // ends.
     if (!m_ballReleased && m_ballHeld && m_currentMotion == m_requestedMotion && position >= kServeRelease)
     {
         m_ballReleased = true;
         HitComputerServe();
         m_ballHeld = false;
+    }
+    if (!m_oneShot)
+    {
+        m_ballHeld = false;
+        m_motionBusy = false;
+        m_requestedMotion = kRootIdle;
+        return;
     }
     if (position >= 1.0f)
         m_ballHeld = false;

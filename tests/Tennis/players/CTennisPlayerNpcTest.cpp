@@ -170,6 +170,24 @@ TEST_F(ComputerPlayer, ReleasesItsServeAtTheFixedPointOfTheMotion)
     EXPECT_LT(before - 16.0f / 600.0f, 0.53125f);
 }
 
+// A slow machine's frame (up to the shell's one-second bound) can carry the serve motion from
+// before its release point past its end: the ball still goes, the next frame, or nobody serves
+// and the round never ends.
+TEST_F(ComputerPlayer, ServesEvenWhenOneFrameCarriesTheMotionPastItsEnd)
+{
+    CTennisPlayer* server = MakeComputer(1, D3DXVECTOR3(10, 0, 100));
+    ASSERT_NE(nullptr, server);
+    server->PlayGuardianShot();
+    Frame(server);
+    ASSERT_LT(server->GetMotionPosition(), 0.53125f);
+    server->Update(MatchInputRecord{}, 1024.0f);
+    Frame(server);
+    ASSERT_TRUE(ball->HasPendingShot());
+    EXPECT_EQ(HitAct_GuardianServe, ball->GetPendingShot().m_shotType);
+    EXPECT_TRUE(server->IsServeReleased());
+    EXPECT_FALSE(server->IsBallHeld());
+}
+
 // The tutorial screen's feeding player (id 1) and the receiver (id 3) in game type 5 on the
 // tutorial screen, the guide running the lesson.
 class TutorialPlayers : public ComputerPlayer
