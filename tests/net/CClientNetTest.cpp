@@ -261,8 +261,10 @@ TEST_F(ClientNetTest, LogsTheSystemMessagesItDrops)
             dropped = dropped || lines[index].find(L" dropped") != std::wstring::npos;
         EXPECT_EQ(test.logged != nullptr, dropped);
         if (test.logged != nullptr && dropped)
+        {
             EXPECT_NE(std::wstring::npos, lines.back().find(test.logged))
                 << std::string(lines.back().begin(), lines.back().end());
+        }
     }
 }
 

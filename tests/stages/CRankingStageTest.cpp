@@ -257,7 +257,9 @@ TEST_F(RankingStageTest, PagingAndSearchingSendWhatTheirEdgesAllow)
         c.act(this);
         ASSERT_EQ(c.sent, SentCommands());
         if (!c.body.empty())
+        {
             EXPECT_EQ(c.body, Sent()[0].body);
+        }
         EXPECT_EQ(c.page, ranking->GetPersonalPage(0));
     }
 }

@@ -393,7 +393,9 @@ TEST(MapCharacterLooks, TheTranslucentPassDrawsTheShownItemsAndHandsTheRacketThe
             const int drawn = int(std::count(log.begin(), log.end(), trail->name + ".Render"));
             trails += drawn;
             if (drawn > 0)
+            {
                 EXPECT_EQ(&tail, trail->renderedWith) << c.what;
+            }
         }
         EXPECT_EQ(c.trailsDrawn, trails) << c.what;
     }

@@ -122,7 +122,9 @@ TEST(MapCharacterMovement, SpaceWhileIdleIsAStandingJumpAndIgnoredWhileTheInputI
         bed.Frames(2);
         EXPECT_EQ(locked ? 0u : 1u, bed.StepsSent().size()) << "locked " << locked;
         if (!locked && !bed.StepsSent().empty())
+        {
             EXPECT_EQ(MapCharacter::MotionStandingJump, bed.StepsSent()[0][6]);
+        }
     }
 }
 
@@ -199,7 +201,9 @@ TEST(MapCharacterMovement, AMoveOntoABlockedCellStopsAfterTheStepAndTurnsUnlessA
         ASSERT_GT(bed.FramesUntilIdle(walker), 0);
         EXPECT_EQ(5, CellOf(walker).col);
         if (c.turns)
+        {
             EXPECT_NEAR(1.0f, walker->m_facing.x, 1e-4f);
+        }
     }
     MapCharacterBed bed;
     MapCharacter* walker = bed.Make(MapObject::KindRemote, 4, 1, 5);

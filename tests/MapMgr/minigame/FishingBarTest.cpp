@@ -178,7 +178,9 @@ TEST(FishingBar, ReadsTheGroupsUntilASectionOfNoGroup)
         EXPECT_EQ(c.loads, bar.LoadSettings(path.c_str())) << c.file;
         EXPECT_EQ(c.zonesA, bar.GetZones(0).size()) << c.file;
         if (c.trace != nullptr)
+        {
             EXPECT_STREQ(c.trace, KepGetTraceMsgA()) << c.file;
+        }
     }
 }
 

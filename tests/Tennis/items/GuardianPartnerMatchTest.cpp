@@ -199,7 +199,9 @@ TEST_F(GuardianPartnerMatch, ItemsAppearOnTheNearSideOnlyWhereThePartnerNeverSee
     {
         ASSERT_EQ(3u, give.body.size());
         if (give.body[0] != 0xFF)
+        {
             EXPECT_NE(kPartnerId, give.body[1]);
+        }
     }
 }
 

@@ -274,8 +274,10 @@ TEST_F(BattleSkills, HomingStaysAtFlightHeightAndTurnsNoFasterThanItsRate)
                 EXPECT_LE(projectile.position.y, CBattleSkillMgr::kFlightHeight) << c.why;
                 // The first frame levels the launch off at flight height; after it only the turn acts.
                 if (frame >= 2 && projectile.moving)
+                {
                     EXPECT_LE(Degrees(previous[index], projectile.direction), c.turnRate * dt + 0.01f)
                         << c.why << " frame " << frame;
+                }
             }
             previous.clear();
             for (const auto& projectile : cast->projectiles)
@@ -410,7 +412,9 @@ TEST_F(BattleSkills, AppliesAHitPointResultWithTheReactionOfItsCause)
         else
             EXPECT_FALSE(motion != nullptr && std::strcmp(motion, "MT_DamageAni") == 0) << c.why;
         if (c.effect >= 0)
+        {
             EXPECT_TRUE(Played(c.effect)) << c.why;
+        }
     }
 }
 

@@ -317,7 +317,9 @@ TEST_F(GameNetTest, LogoutEndsTheLoginWhetherOrNotTheServerAnswers)
         EXPECT_FALSE(main()->IsLoggedIn());
         ASSERT_EQ(boxesBefore + (c.box.empty() ? 0 : 1), boxes.Boxes().size());
         if (!c.box.empty())
+        {
             EXPECT_EQ(c.box, LastBox(boxes));
+        }
         // Logged out already: nothing is sent and nothing waited for.
         EXPECT_TRUE(main()->Logout(c.report));
     }

@@ -143,7 +143,9 @@ TEST_F(MessengerWindowTest, TheFriendMenuInvitesAndGoesToFromItsStagesOnlyAndNev
         }
         EXPECT_EQ(boxes + (c.box[0] != '\0' ? 1 : 0), bed.Boxes().size());
         if (c.box[0] != '\0')
+        {
             EXPECT_EQ(c.box, LastBoxKey());
+        }
     }
 }
 
@@ -326,7 +328,9 @@ TEST_F(MessengerWindowTest, ParcelAnswersShowTheirResultAndAShortAnswerShowsNoth
         EXPECT_TRUE(bed.Deliver(c.command, c.body));
         EXPECT_EQ(boxes + (c.box[0] != '\0' ? 1 : 0), bed.Boxes().size());
         if (c.box[0] != '\0')
+        {
             EXPECT_EQ(c.box, LastBoxKey());
+        }
     }
 }
 

@@ -55,7 +55,9 @@ TEST_F(MemoPopupsTest, TheFriendRequestRefusesTheOwnNameInAnyLetterCase)
         ASSERT_TRUE(bed.Open(popup));
         bed.SetTarget(popup);
         if (c.name[0] != L'\0')
+        {
             ASSERT_TRUE(bed.Type("edName", c.name));
+        }
         EXPECT_EQ(c.enabled, popup->GetControl(CGuiPopReqFriend::IdOK)->GetEnabled()) << c.name;
         popup->OnCommand(CGuiPopReqFriend::IdCancel);
         EXPECT_FALSE(popup->IsOpen());

@@ -161,7 +161,9 @@ TEST_F(CollisionWorldTest, RemovingMeshesKeepsTheCurrentOneCurrent)
         EXPECT_EQ(testCase.currentAfter, world->GetCurrentMesh());
         EXPECT_EQ(testCase.capacityAfter, world->GetCapacity());
         if (testCase.currentAfter >= 0)
+        {
             EXPECT_EQ(testCase.currentTriangles, world->GetMesh(testCase.currentAfter)->m_triangleCount);
+        }
     }
 }
 

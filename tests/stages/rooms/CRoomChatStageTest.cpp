@@ -220,7 +220,9 @@ TEST_F(ChatRoomTest, AFloorPickGoesAs6306OnlyWithoutAPopupAndWhenTheLayoutTookNo
         room->MsgProc(WM_LBUTTONUP, 0, click);
         ASSERT_EQ(c.layoutTakes, room->WasMessageHandled());
         if (c.popup)
+        {
             ASSERT_TRUE(room->OpenSharedPopup(CStage::PopupMessenger));
+        }
         // The room's own look over the floor (a frame's camera moves it).
         const D3DXVECTOR3 eye(0, 80, -70), at(0, 50, 0), up(0, 1, 0);
         D3DXMatrixLookAtLH(&matchEngine.view, &eye, &at, &up);

@@ -190,7 +190,9 @@ TEST(FruitTrees, AFruitLandsThreeQuartersOfTheWayAndRestsOnceItsBouncesAreSlow)
         EXPECT_FLOAT_EQ(ClientFruit::kRestHeight, fruit->GetPosition().y);
         EXPECT_EQ(0.0f, fruit->GetVerticalSpeed());
         if (frame < 0.1f)
+        {
             EXPECT_GE(rises, 2) << "bounced at " << frame;
+        }
         // The fruit rolled along the ground but stayed near where it landed.
         EXPECT_NEAR(50.0f, fruit->GetPosition().x, 10.0f);
         EXPECT_NEAR(-15.0f, fruit->GetPosition().z, 10.0f);

@@ -96,7 +96,9 @@ TEST(TreeShakeAction, WithFruitThePlayerShakesPlaysReportsAndPicksTheFruitUp)
             }
             if (bed.Action()->GetState() == PlayerTreeShakeAction::SHAKING ||
                 bed.Action()->GetState() == PlayerTreeShakeAction::PICKING)
+            {
                 EXPECT_EQ(PlayerTreeShakeAction::kBusyShaking, bed.local->GetBusyAction());
+            }
             return states.size() > 1 && Free(&bed);
         },
         20.0f);
