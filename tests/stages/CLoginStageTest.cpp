@@ -111,11 +111,20 @@ TEST_P(LoginReplyTest, DecidesTheStageTheRememberedIdAndWhatTheSessionKeeps)
     EXPECT_STREQ(test.rememberedAfter, g_clientContext.GetOptions().m_userId);
     EXPECT_EQ(0u, BoxText().find(test.box));
     EXPECT_EQ(test.box[0] != L'\0', manager->IsMessageBoxOpen());
-    // The password went to the server once; the session keeps the GUID text or nothing.
-    const std::vector<ScriptedServer::Received> received = server.GetReceived();
-    ASSERT_EQ(1u, received.size());
-    const std::string body(received[0].body.begin(), received[0].body.end());
-    EXPECT_NE(std::string::npos, body.find("volley"));
+    // The password went to the server once; the session keeps the GUID text or nothing. (A
+    // keep-alive may follow: the sessions' waits move the test clock on, 20 ms a pause, so a
+    // loaded machine's wait for the reply can pass its interval.)
+    std::vector<std::string> logins;
+    for (const ScriptedServer::Received& packet : server.GetReceived())
+    {
+        const std::string body(packet.body.begin(), packet.body.end());
+        if (packet.command == 4001)
+            logins.push_back(body);
+        else
+            EXPECT_EQ(std::string::npos, body.find("volley")) << "command " << packet.command;
+    }
+    ASSERT_EQ(1u, logins.size());
+    EXPECT_NE(std::string::npos, logins[0].find("volley"));
     if (test.result == 0)
     {
         EXPECT_STREQ("{12345678-9ABC-DEF0-0102-030405060708}", CGameNet::GetSessionText());
