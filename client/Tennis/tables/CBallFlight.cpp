@@ -461,7 +461,12 @@ float CBallFlight::SpeedAfter(float speed, float accel, float seconds)
 
 float CBallFlight::StepDistance(float speed, float accel, float seconds)
 {
-    return (speed * seconds + 0.5f * accel * seconds * seconds) * 10.0f;
+    const float step = (speed * seconds + 0.5f * accel * seconds * seconds) * 10.0f;
+    // Never less than the floor speed covers: with a slowing ball at the floor, a long frame's
+    // acceleration term outweighs the speed and would move the ball back, frame after frame, so
+    // that it never lands (half a second at -20 is -15 units). Short frames are as before.
+    const float floor = kSpeedFloor * seconds * 10.0f;
+    return step > floor ? step : floor;
 }
 
 float CBallFlight::TimeToCover(float speed, float accel, float length)

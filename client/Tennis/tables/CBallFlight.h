@@ -70,7 +70,8 @@ public:
 
     // Kinematics: the speed after seconds, floored at 2.0.
     static float SpeedAfter(float speed, float accel, float seconds);
-    // World units advanced in a step of seconds at the speed just set.
+    // World units advanced in a step of seconds at the speed just set, never less than the
+    // floor speed covers in it.
     static float StepDistance(float speed, float accel, float seconds);
     // Seconds to cover length world units from speed with accel, following the speed floor:
     // once the speed falls to 2.0 the rest is covered at 2.0.

@@ -309,6 +309,7 @@ TEST_F(BallFlight, TimeToCoverFollowsTheSpeedFloor)
     EXPECT_FLOAT_EQ(2.0f, CBallFlight::SpeedAfter(3.0f, -10.0f, 0.5f));
     EXPECT_FLOAT_EQ(8.0f, CBallFlight::SpeedAfter(3.0f, 10.0f, 0.5f));
     EXPECT_FLOAT_EQ(27.5f, CBallFlight::StepDistance(3.0f, 10.0f, 0.5f));
+    EXPECT_FLOAT_EQ(10.0f, CBallFlight::StepDistance(2.0f, -20.0f, 0.5f)) << "at the floor, never backwards";
 }
 
 TEST_F(BallFlight, AShotTypeWithoutARowFliesFlatOnAZeroedRowAndNothingIsNaN)
@@ -384,6 +385,26 @@ TEST_F(BallFlight, AShotTypeWithoutARowFliesFlatOnAZeroedRowAndNothingIsNaN)
     EXPECT_FLOAT_EQ(0.0f, flight.GetPathLength(2));
     EXPECT_FLOAT_EQ(0.0f, flight.GetAccel(2));
     EXPECT_FLOAT_EQ(1.0f, flight.AdvanceSegment(2, 0.016f));
+}
+
+// A loaded machine's frames (up to the shell's bound of 1,024 ms) still carry a slowing ball
+// forward every frame to its landing.
+TEST_F(BallFlight, ASlowingBallReachesItsLandingWhateverTheFrameLength)
+{
+    for (float seconds : { 1.0f / 60.0f, 0.25f, 0.5f, 1.024f })
+    {
+        flight.BuildFlight(BaseShot(HitAct_Stroke));
+        ASSERT_LT(flight.GetAccel(0), 0.0f) << "the sample stroke slows down";
+        float parameter = 0.0f;
+        float previous = 0.0f;
+        for (int frame = 0; frame < 10000 && parameter < 1.0f; ++frame)
+        {
+            parameter = flight.AdvanceSegment(0, seconds);
+            ASSERT_GT(parameter, previous) << seconds << " s frames, frame " << frame;
+            previous = parameter;
+        }
+        EXPECT_FLOAT_EQ(1.0f, parameter) << seconds << " s frames";
+    }
 }
 
 TEST_F(BallFlight, AdvancesAlongASegmentAtTheFlooredSpeed)
