@@ -123,7 +123,9 @@ const int kRoomBackX = 955, kRoomBackY = 23;
 const int kChatPlateX = 410, kChatPlateY = 33;
 const int kChatLineX = 300, kChatLineY = 742;
 const int kChatSceneLeft = 0, kChatSceneTop = 44, kChatSceneRight = 800, kChatSceneBottom = 720;
-const int kChatFloorX = 400, kChatFloorY = 560;
+// Floor spots far apart, one an attempt: an avatar that a stray click (a retried click of the
+// screen before) has already walked near one spot walks to the next.
+const int kChatFloorX[] = { 400, 250, 550 }, kChatFloorY[] = { 560, 600, 640 };
 // The chat history's lines over the scene's lower left, and the own line's blue (#9696FF) as its
 // letters show there, blended into the court at their edges: blue well above red and green.
 const int kChatHistoryLeft = 8, kChatHistoryTop = 610, kChatHistoryRight = 400, kChatHistoryBottom = 700;
@@ -1457,7 +1459,7 @@ bool ClientRoad::ClickChatRoomFloor()
     const auto walked = [&] { return CountTranscript(sent) > before; };
     for (int attempt = 0; attempt < 3 && !walked(); ++attempt)
     {
-        ClickLayout(kChatFloorX, kChatFloorY);
+        ClickLayout(kChatFloorX[attempt], kChatFloorY[attempt]);
         WaitUntil(walked, kClickWait);
     }
     if (!walked())
