@@ -15,6 +15,9 @@ namespace
 const int kCornerCol[4] = { -1, 1, -1, 1 };
 const int kCornerRow[4] = { -1, -1, 1, 1 };
 
+// The builder paints a floor's corners through its face, which cannot see the tile layer.
+static_assert(IRandomFloor::kCornerCount == TileLayer::CornerCount, "the random floor's corners are the layer's");
+
 }
 
 bool TileMap::BuildRandomFloor(IKepEngine* engine, int mapIndex, int floorNumber, const RandomMapInfo& info,

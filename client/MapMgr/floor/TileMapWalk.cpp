@@ -35,6 +35,16 @@ bool IsPieceBlocking(int value, int subCell)
     return (kWalkTable[value] & (1u << subCell)) != 0;
 }
 
+bool ContainsCell(const std::vector<MapCell>& cells, int col, int row)
+{
+    for (const MapCell& cell : cells)
+    {
+        if (cell.m_col == col && cell.m_row == row)
+            return true;
+    }
+    return false;
+}
+
 }
 
 bool TileMap::IsCellBlockedInLayer(int layer, int col, int row) const
@@ -70,22 +80,12 @@ bool TileMap::IsBlockedByLayers(int col, int row) const
 
 bool TileMap::IsInBlockedList(int col, int row) const
 {
-    for (const MapCell& cell : m_blockedCells)
-    {
-        if (cell.m_col == col && cell.m_row == row)
-            return true;
-    }
-    return false;
+    return ContainsCell(m_blockedCells, col, row);
 }
 
 bool TileMap::IsInReservedList(int col, int row) const
 {
-    for (const MapCell& cell : m_reservedCells)
-    {
-        if (cell.m_col == col && cell.m_row == row)
-            return true;
-    }
-    return false;
+    return ContainsCell(m_reservedCells, col, row);
 }
 
 bool TileMap::IsEventSpotCell(int col, int row) const

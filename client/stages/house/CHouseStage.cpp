@@ -152,8 +152,8 @@ bool CHouseStage::OnOpen()
     m_currentList.clear();
     TennisGameMgr::SetUpTownView(GetDisplayEngine());
     CStageManager::GetInstance()->SetClearColour(CStageManager::TownClearColour);
-    ClientFishingMgr::GetInstance()->Initialize(MapMgr::GetInstance());
     MapMgr* maps = MapMgr::GetInstance();
+    ClientFishingMgr::GetInstance()->Initialize(maps);
     const ItemHouse* house = ItemHouseList::GetInstance()->FindByHouseLevel(g_userInfo.GetHouseLevel());
     if (house != nullptr && !house->m_path.empty())
         maps->LoadProject(house->m_path.c_str());

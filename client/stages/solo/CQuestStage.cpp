@@ -76,11 +76,11 @@ bool CQuestStage::OnOpen()
 {
     ChooseGameMode(GameModeQuestMap);
     FakeServer::GetInstance()->Initialize();
-    ClientFishingMgr::GetInstance()->Initialize(MapMgr::GetInstance());
-    IKepEngine* engine = GetDisplayEngine();
-    GathererMgr::GetInstance()->Initialize(engine, MapMgr::GetInstance());
-    CMatchSetup* setup = CMatchSetup::GetInstance();
     MapMgr* maps = MapMgr::GetInstance();
+    ClientFishingMgr::GetInstance()->Initialize(maps);
+    IKepEngine* engine = GetDisplayEngine();
+    GathererMgr::GetInstance()->Initialize(engine, maps);
+    CMatchSetup* setup = CMatchSetup::GetInstance();
     if (setup->m_backFromMatch == 0)
     {
         maps->LoadProject(ProjectName);
