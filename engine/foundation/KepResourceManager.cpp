@@ -303,7 +303,8 @@ IKepStream* KepResourceManager::OpenPackedEntry(KepResourceEntry* entry)
     bool ok = entry->m_localHeaderOffset <= pack->GetSize() && pack->Seek(entry->m_localHeaderOffset) &&
               local.Read(pack) && local.method == expectedMethod;
     unsigned dataStart = pack->Tell();
-    // The data must lie inside the pack; the directory promised as much, the local header may not.
+    // The data must lie inside the pack: the directory lists an entry wherever its data lies, and
+    // one outside fails here alone.
     ok = ok && static_cast<unsigned long long>(dataStart) + entry->m_compressedSize <= pack->GetSize();
     if (!ok)
     {
