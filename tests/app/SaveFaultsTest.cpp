@@ -1,7 +1,7 @@
 // The real client killed while it saves its options (Alt+Enter rewrites Save/Option.ini and
 // Save/ChatMacro.dat): after every kill each file is the old one or the new one whole, the
 // installation's Save/Config.ini (which the client only reads) is as it was, and no temporary file
-// of a save outlives the next start.
+// of a save outlives the next start: a kill inside the save may leave one, the next start removes it.
 #include "tests/support/files/TempDirectory.h"
 #include "tests/support/screens/ClientDriver.h"
 
@@ -14,6 +14,8 @@ namespace
 {
 
 const char kMissing[] = "<missing>";
+// What a save killed in its write left, planted before each start.
+const char kCutTemp[] = "[Option]\r\nVersion=1\r\nLa";
 const WORD kLeftAlt = 0x38;
 const WORD kEnter = 0x1C;
 
@@ -83,7 +85,7 @@ public:
     {
         ASSERT_TRUE(ClientDriver::MakeInstallation(m_folder.Path()));
         ASSERT_TRUE(m_folder.WriteFile("Save/Option.ini", kOldOptions));
-        ASSERT_TRUE(m_folder.WriteFile("Save/Option.ini.tmp", "[Option]\r\nVersion=1\r\nLa"));
+        ASSERT_TRUE(m_folder.WriteFile("Save/Option.ini.tmp", kCutTemp));
         m_before = ReadSaved(m_folder);
     }
 
@@ -119,6 +121,16 @@ public:
             return;
         }
         EXPECT_EQ(0u, m_client.Close()) << m_client.ErrorText();
+    }
+
+    // Starts the client once more and ends it once its first stage is entered, past the start-up's
+    // clearing of what a killed save left.
+    void StartAgain()
+    {
+        ClientDriver client;
+        ASSERT_TRUE(client.Start(m_folder.Path())) << client.ErrorText();
+        ASSERT_TRUE(client.WaitForLine("stage -1 -> ", 60000)) << client.ErrorText();
+        ASSERT_TRUE(client.Kill());
     }
 
     const TempDirectory& Folder() const { return m_folder; }
@@ -175,9 +187,26 @@ TEST(SaveFaults, KillsWhileTheOptionsAreSavedLeaveEachFileOldOrNewWhole)
             EXPECT_TRUE(after.options == run.Before().options || after.options == saved.options) << after.options;
             EXPECT_TRUE(after.macros == run.Before().macros || after.macros == saved.macros) << after.macros.size();
             EXPECT_EQ(run.Before().config, after.config);
-            // Deleted at start-up, or made again and moved by the save: never left cut.
-            EXPECT_EQ(kMissing, Contents(run.Folder().Join("Save/Option.ini.tmp")));
-            EXPECT_EQ(kMissing, Contents(run.Folder().Join("Save/ChatMacro.dat.tmp")));
+            // The cut one planted is deleted at start-up; a kill between a save's write and its move
+            // leaves the new one, which the next start deletes without touching the saved files.
+            const char* temps[] = { "Save/Option.ini.tmp", "Save/ChatMacro.dat.tmp" };
+            bool left = false;
+            for (const char* temp : temps)
+            {
+                const std::string contents = Contents(run.Folder().Join(temp));
+                EXPECT_NE(kCutTemp, contents) << temp;
+                left = left || contents != kMissing;
+            }
+            if (left)
+            {
+                std::printf("killed %s, round %d: a temporary file left, started again\n", MomentName(moment), round);
+                ASSERT_NO_FATAL_FAILURE(run.StartAgain());
+                for (const char* temp : temps)
+                    EXPECT_EQ(kMissing, Contents(run.Folder().Join(temp))) << temp;
+                const SavedFiles again = ReadSaved(run.Folder());
+                EXPECT_EQ(after.options, again.options);
+                EXPECT_EQ(after.macros, again.macros);
+            }
             if (moment == Moment::SaveEnded)
             {
                 // Both files were in place before the trace.

@@ -72,9 +72,11 @@ CASES = {
 # sending its player's states, and stops moving the others by theirs, when the point's result
 # reaches it, and nothing sends a last state then: a player still moving at that moment (a late
 # swing's step, a dive) ends where it stopped on its own client and where each viewer froze it on
-# the others. Four clients have three times the views, each freezing at its own moment, and a
-# guest's states reach the other guests through the host, over the lossy proxy twice.
-APART = 1.0
+# the others. The owner's own last steps since its last state go unsent too: up to one state
+# interval (76.8 ms over the relay) at up to the run speed of 45 a second, 3.5 apart. Four clients
+# have three times the views, each freezing at its own moment, and a guest's states reach the other
+# guests through the host, over the lossy proxy twice.
+APART = 3.5
 # A pet room's pets stand at their owners' places + 2; each client runs its own.
 PET_PLACE = 2
 # The players in the order they enter the room (A makes it and hosts), their users and the
