@@ -87,6 +87,9 @@ CHARACTERS = ("Ria", "Tomas", "Vera", "Nils")
 # The players' states, the one match packet sent unreliably: the last ones may still be on their
 # way when the match screens close.
 UNRELIABLE = {3001}
+# The host's ping list, sent reliably every 5 s up to the host's own count: the last one may still
+# be on its way when a guest counts, so a guest may have taken one fewer.
+PERIODIC = {2001}
 
 
 class StepFailed(Exception):
@@ -365,13 +368,15 @@ def check(out, case):
                 sent_a, taken_a = sides.get("a", (0, 0))
                 sent_b, taken_b = sides.get("b", (0, 0))
                 report = f"{kind} {command}: a sent {sent_a}, b took {taken_b}; b sent {sent_b}, a took {taken_a}"
-                lost = sent_a != taken_b or sent_b != taken_a
+                in_flight = (0, 1) if command in PERIODIC else (0,)
+                lost = sent_a - taken_b not in in_flight or sent_b - taken_a not in in_flight
             else:
                 # More peers: the host passes the guests' packets on, so each is counted again as
                 # the host's; every one sent is taken once, by the peer it went to.
                 report = f"{kind} {command}: " + ", ".join(
                     f"{name} sent {sides.get(name, (0, 0))[0]} took {sides.get(name, (0, 0))[1]}" for name in names)
-                lost = sum(sent for sent, _ in sides.values()) != sum(taken for _, taken in sides.values())
+                shortfall = sum(sent for sent, _ in sides.values()) - sum(taken for _, taken in sides.values())
+                lost = not 0 <= shortfall <= (len(names) - 1 if command in PERIODIC else 0)
             print(report)
             if lost and not (kind == "relayed" and command in UNRELIABLE):
                 failures.append(report)
