@@ -187,8 +187,8 @@ TEST(SaveFaults, KillsWhileTheOptionsAreSavedLeaveEachFileOldOrNewWhole)
             EXPECT_TRUE(after.options == run.Before().options || after.options == saved.options) << after.options;
             EXPECT_TRUE(after.macros == run.Before().macros || after.macros == saved.macros) << after.macros.size();
             EXPECT_EQ(run.Before().config, after.config);
-            // The cut one planted is deleted at start-up; a kill between a save's write and its move
-            // leaves the new one, which the next start deletes without touching the saved files.
+            // The cut one planted is deleted at start-up; a kill inside the save may leave its own,
+            // which the next start deletes without touching the saved files.
             const char* temps[] = { "Save/Option.ini.tmp", "Save/ChatMacro.dat.tmp" };
             bool left = false;
             for (const char* temp : temps)
