@@ -170,6 +170,10 @@ const int kBlackSum = 60;
 // member: in the interior, the way out two cells south of the member's start cell (8, 10); in the
 // yard, on its stand (12, 10), the cells east and west of it.
 const int kYardWayOutX = 512, kYardWayOutY = 671;
+// The start cell, and a cell's step on screen near the middle of the interior's view: a column
+// across (the gate's cell beside the start), a row down (half the two rows to the way out).
+const int kOwnStartCol = 8, kOwnStartRow = 10;
+const int kHouseCellAcross = kGateX - kOwnCellX, kHouseRowDown = (kYardWayOutY - kOwnCellY) / 2;
 const int kYardEastX = 641, kYardWestX = 383, kYardRowY = 550;
 const WORD kKeyD = 0x20;
 const char* const kOwnRest = "house room: the own member rests on ";
@@ -1768,6 +1772,12 @@ bool ClientRoad::WaitForDungeonView(DWORD timeoutMs)
 
 bool ClientRoad::WalkHouseRoomUntil(int x, int y, const std::function<bool()>& arrived, DWORD timeoutMs)
 {
+    return WalkHouseRoomUntil([x, y] { return POINT{ x, y }; }, arrived, timeoutMs);
+}
+
+bool ClientRoad::WalkHouseRoomUntil(const std::function<POINT()>& target, const std::function<bool()>& arrived,
+                                    DWORD timeoutMs)
+{
     const char* walk = "kHouseWalkRequest 6308";
     // With Left Shift held the picked cell is the walk target as it is; true once the room asked
     // the server for it.
@@ -1785,7 +1795,8 @@ bool ClientRoad::WalkHouseRoomUntil(int x, int y, const std::function<bool()>& a
         // walk that did not arrive (a click the member was too busy to take) is asked for anew.
         if (attempt > 0)
             walkTo(kOwnCellX, kOwnCellY);
-        if (walkTo(x, y))
+        const POINT at = target();
+        if (walkTo(at.x, at.y))
             WaitUntil(arrived, timeoutMs);
     }
     return arrived();
@@ -1822,7 +1833,20 @@ bool ClientRoad::WalkIntoHouseYard()
     const std::string rest = std::string(kOwnRest) + "map 1 cell 12,10 facing 12,11";
     const size_t from = m_client.ErrorText().size();
     const auto there = [&] { return m_client.ErrorText().find(rest, from) != std::string::npos; };
-    if (!WalkHouseRoomUntil(kYardWayOutX, kYardWayOutY, there, 15000))
+    // From where the member rests, the view centred on it: a walk that went astray (a click while
+    // the view still moved) is followed by one to the way out from the member's new cell.
+    const auto wayOut = [this]
+    {
+        int map = 0, col = 0, row = 0;
+        if (std::sscanf(LastLineAfter(kOwnRest).c_str(), "map %d cell %d,%d", &map, &col, &row) != 3 || map != 0)
+        {
+            col = kOwnStartCol;
+            row = kOwnStartRow;
+        }
+        return POINT{ kYardWayOutX + (kOwnStartCol - col) * kHouseCellAcross,
+                      kYardWayOutY + (kOwnStartRow - row) * kHouseRowDown };
+    };
+    if (!WalkHouseRoomUntil(wayOut, there, 15000))
         return Fail("the own member did not go out into the yard: awaited the lines " + Quoted(moved) + " and " +
                     Quoted(rest) +
                     " after the walks to the way out (\"kHouseWalkRequest 6308\") and the change of map " +

@@ -458,6 +458,9 @@ private:
     // the own cell while it does not (the room asks for a cell only when it is not the one it asked
     // for last).
     bool WalkHouseRoomUntil(int x, int y, const std::function<bool()>& arrived, DWORD timeoutMs);
+    // The same with the point asked for anew before each walk to it.
+    bool WalkHouseRoomUntil(const std::function<POINT()>& target, const std::function<bool()>& arrived,
+                            DWORD timeoutMs);
     // D until the server's transcript holds the request once more, waiting timeoutMs after each.
     bool PressDUntilAsked(const std::string& request, DWORD timeoutMs);
     // Where the house room traced the own member resting last.
