@@ -5,6 +5,7 @@
 #include "client/gui/widgets/dialog/KepGuiDialog.h"
 #include "client/gui/widgets/text/KepGuiEditBox.h"
 #include "client/gui/widgets/text/KepGuiIMEEditBox.h"
+#include "client/net/GameProtocol.h"
 #include "tests/support/handdown/RecordingWebPages.h"
 
 #include <gtest/gtest.h>
@@ -118,7 +119,7 @@ TEST_P(LoginReplyTest, DecidesTheStageTheRememberedIdAndWhatTheSessionKeeps)
     for (const ScriptedServer::Received& packet : server.GetReceived())
     {
         const std::string body(packet.body.begin(), packet.body.end());
-        if (packet.command == 4001)
+        if (packet.command == GameProtocol::kLogin)
             logins.push_back(body);
         else
             EXPECT_EQ(std::string::npos, body.find("volley")) << "command " << packet.command;

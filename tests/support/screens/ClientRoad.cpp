@@ -153,11 +153,15 @@ const int kQuestListX = 685, kQuestListY = 743;
 const int kQuestPanelX = 330, kQuestPanelY = 545;
 const uint32_t kQuestPanel = ClientRoad::kThemePanel, kQuestMakeFace = 0xC8C8C8;
 const int kQuestMakeX = 650, kQuestMakeY = 256, kQuestMakeFaceX = 610;
-// The own house room's view of the floor: the cell right of the own member's start cell (8, 10),
-// where the dungeon gate opens, and the start cell under the member. On the random floor, the pixels (of every second row and column of
+// The own house room's view of the floor, centred on the own member: the cell under it, one
+// column across (the dungeon gate opens right of the start cell (8, 10)) and two rows down (the
+// hut's way out, two cells south of the start). A walk to an interior cell is aimed from the cell
+// the member rests on, so one that went astray (a click while the view still moved) is followed
+// by one that reaches the cell. On the random floor, the pixels (of every second row and column of
 // the scene) the lit tiles fill at least, and those of a moss sprite's green in view.
-const int kGateX = 690, kGateY = 568;
 const int kOwnCellX = 512, kOwnCellY = 568;
+const int kOwnStartCol = 8, kOwnStartRow = 10;
+const int kHouseColumnAcross = 178, kHouseTwoRowsDown = 103;
 const int kLitFloorPixels = 2000, kSpritePixels = 20;
 // The moss sprite's green body (data/Res/MapRes/Monster/Slime01_Body.draw) as lit on screen: green
 // well above red and blue.
@@ -167,13 +171,7 @@ const int kOwnMemberLeft = 400, kOwnMemberRight = 600;
 // Darker than this (the sum of the channels) counts as the black around a floor.
 const int kBlackSum = 60;
 // The yard of the house room "Ria's house" (data/Res/House/Level01), the view resting on the own
-// member: in the interior, the way out two cells south of the member's start cell (8, 10); in the
-// yard, on its stand (12, 10), the cells east and west of it.
-const int kYardWayOutX = 512, kYardWayOutY = 671;
-// The start cell, and a cell's step on screen near the middle of the interior's view: a column
-// across (the gate's cell beside the start), a row down (half the two rows to the way out).
-const int kOwnStartCol = 8, kOwnStartRow = 10;
-const int kHouseCellAcross = kGateX - kOwnCellX, kHouseRowDown = (kYardWayOutY - kOwnCellY) / 2;
+// member on its stand (12, 10): the cells east and west of it.
 const int kYardEastX = 641, kYardWestX = 383, kYardRowY = 550;
 const WORD kKeyD = 0x20;
 const char* const kOwnRest = "house room: the own member rests on ";
@@ -1700,7 +1698,7 @@ bool ClientRoad::WalkIntoDungeonGate()
     const char* request = "kMapChangeRequest 6410";
     const size_t requestsBefore = CountTranscript(request);
     const auto asked = [&] { return CountTranscript(request) > requestsBefore; };
-    if (!WalkHouseRoomUntil(kGateX, kGateY, asked, 15000))
+    if (!WalkHouseRoomUntil([this] { return AimAtInteriorCell(kOwnStartCol + 1, kOwnStartRow); }, asked, 15000))
         return Fail("the own member did not step onto the gate: awaited \"kMapChangeRequest 6410\" in the server's "
                     "transcript after the walks to the gate's cell (\"kHouseWalkRequest 6308\") it holds");
     if (!m_client.WaitForLine(entered, 15000))
@@ -1775,6 +1773,18 @@ bool ClientRoad::WalkHouseRoomUntil(int x, int y, const std::function<bool()>& a
     return WalkHouseRoomUntil([x, y] { return POINT{ x, y }; }, arrived, timeoutMs);
 }
 
+POINT ClientRoad::AimAtInteriorCell(int col, int row) const
+{
+    // From the cell the member last rested on; the start cell before it rested on any.
+    int map = 0, ownCol = 0, ownRow = 0;
+    if (std::sscanf(LastLineAfter(kOwnRest).c_str(), "map %d cell %d,%d", &map, &ownCol, &ownRow) != 3 || map != 0)
+    {
+        ownCol = kOwnStartCol;
+        ownRow = kOwnStartRow;
+    }
+    return POINT{ kOwnCellX + (col - ownCol) * kHouseColumnAcross, kOwnCellY + (row - ownRow) * kHouseTwoRowsDown / 2 };
+}
+
 bool ClientRoad::WalkHouseRoomUntil(const std::function<POINT()>& target, const std::function<bool()>& arrived,
                                     DWORD timeoutMs)
 {
@@ -1833,20 +1843,7 @@ bool ClientRoad::WalkIntoHouseYard()
     const std::string rest = std::string(kOwnRest) + "map 1 cell 12,10 facing 12,11";
     const size_t from = m_client.ErrorText().size();
     const auto there = [&] { return m_client.ErrorText().find(rest, from) != std::string::npos; };
-    // From where the member rests, the view centred on it: a walk that went astray (a click while
-    // the view still moved) is followed by one to the way out from the member's new cell.
-    const auto wayOut = [this]
-    {
-        int map = 0, col = 0, row = 0;
-        if (std::sscanf(LastLineAfter(kOwnRest).c_str(), "map %d cell %d,%d", &map, &col, &row) != 3 || map != 0)
-        {
-            col = kOwnStartCol;
-            row = kOwnStartRow;
-        }
-        return POINT{ kYardWayOutX + (kOwnStartCol - col) * kHouseCellAcross,
-                      kYardWayOutY + (kOwnStartRow - row) * kHouseRowDown };
-    };
-    if (!WalkHouseRoomUntil(wayOut, there, 15000))
+    if (!WalkHouseRoomUntil([this] { return AimAtInteriorCell(kOwnStartCol, kOwnStartRow + 2); }, there, 15000))
         return Fail("the own member did not go out into the yard: awaited the lines " + Quoted(moved) + " and " +
                     Quoted(rest) +
                     " after the walks to the way out (\"kHouseWalkRequest 6308\") and the change of map " +

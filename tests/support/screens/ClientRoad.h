@@ -461,6 +461,8 @@ private:
     // The same with the point asked for anew before each walk to it.
     bool WalkHouseRoomUntil(const std::function<POINT()>& target, const std::function<bool()>& arrived,
                             DWORD timeoutMs);
+    // Where a cell of the own house room's interior shows, the view centred on the own member.
+    POINT AimAtInteriorCell(int col, int row) const;
     // D until the server's transcript holds the request once more, waiting timeoutMs after each.
     bool PressDUntilAsked(const std::string& request, DWORD timeoutMs);
     // Where the house room traced the own member resting last.
