@@ -67,7 +67,7 @@ public:
     CGuiPopMapProgressLog& GetProgressLog() { return m_progressLog; }
 
 private:
-    // The popups' map quests (still the stand-ins) and the stage's own selected location.
+    // The popups' map quests, answered from the map quest manager, and the stage's own selected location.
     const MapQuestLocation* FindLocation(int mapLocation) override;
     const MapQuestChallenge* FindChallenge(int index) override;
     int GetQuestLogSize(int log) override;
