@@ -172,6 +172,29 @@ class DataToolBuild(unittest.TestCase):
                           % (states, "" if last else label))
                     self.assert_build_stops_at(expected, source, os.path.join(top, "install"))
 
+    def test_stops_at_a_texture_name_that_begins_another(self):
+        # The client's texture cache hands a request the first cached texture whose name begins with it.
+        cases = [
+            ("different names", "Res/GuiRes/RoomGame", "Res/GuiRes/RoomChat", None),
+            ("one name twice", "Res/GuiRes/Room", "Res/GuiRes/Room", None),
+            ("a name beginning another", "Res/GuiRes/Room", "Res/GuiRes/RoomChat",
+             "Res/Script/Gui/Gui_A.xml:2: the texture name 'Res/GuiRes/Room' begins 'Res/GuiRes/RoomChat'"),
+            ("in another case", "res/guires/room", "Res/GuiRes/RoomChat",
+             "Res/Script/Gui/Gui_A.xml:2: the texture name 'res/guires/room' begins 'Res/GuiRes/RoomChat'"),
+            ("an icon sheet", "Res/Gui/Icon/Icon", "Res/GuiRes/Other",
+             "Res/Script/Gui/Gui_A.xml:2: the texture name 'Res/Gui/Icon/Icon' begins 'Res/Gui/Icon/Icon_Char'"),
+        ]
+        for why, first, second, expected in cases:
+            with self.subTest(why), tempfile.TemporaryDirectory() as top:
+                source = os.path.join(top, "source")
+                write(os.path.join(source, "Manifest.txt"), "")
+                write(os.path.join(source, "Res", "Script", "Item", "Info_Item_Icon.xml"),
+                      '<IconList>\n<Icon Name="Icon_Char" Path="Res/Gui/Icon"/>\n</IconList>\n')
+                for name, path in (("Gui_A.xml", first), ("Gui_B.xml", second)):
+                    write(os.path.join(source, "Res", "Script", "Gui", name),
+                          '<Dialog>\n<Texture Index="2" Path="%s"/>\n</Dialog>\n' % path)
+                self.assert_build_stops_at(expected, source, os.path.join(top, "install"))
+
 
 def pixels(data):
     """The RGBA rows of a PNG the tool wrote (one IDAT chunk, filter 0 on every row)."""

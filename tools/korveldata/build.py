@@ -3,7 +3,7 @@
 import os
 
 from korveldata.campaths import CameraPathError, camera_path_text
-from korveldata.checks import check_item_icons, check_layouts, warn_unterminated_hit_files
+from korveldata.checks import check_item_icons, check_layouts, check_texture_names, warn_unterminated_hit_files
 from korveldata.crypto import data_key_from_config, encrypt_file_bytes
 from korveldata.images import DrawError, draw_texture, drawn_name
 from korveldata.maps import is_map_source, map_file_bytes
@@ -79,6 +79,7 @@ def build(source, install):
     manifest = Manifest(os.path.join(source, "Manifest.txt"))
     check_layouts(source, manifest)
     check_item_icons(source)
+    check_texture_names(source, manifest)
     warn_unterminated_hit_files(source)
     key = None
     if manifest.encrypt:

@@ -112,6 +112,39 @@ def check_layouts(source, manifest):
                 raise SystemExit(f"datatool: {relative}:{line}: " + "; ".join(problems))
 
 
+def _texture_names(source):
+    """Every texture name the client hands its GUI texture cache: the layouts' and the bitmap fonts'
+    texture paths and the icon sheets (<Path>/<Name>), each as (name, file, line)."""
+    names = []
+    folder = os.path.join(source, *LAYOUT_FOLDER.split("/"))
+    layouts = sorted(n for n in os.listdir(folder) if n.endswith(".xml")) if os.path.isdir(folder) else []
+    for name in layouts:
+        relative = LAYOUT_FOLDER + "/" + name
+        names += [(a["Path"], relative, line) for tag, a, line in _source_elements(source, relative)
+                  if tag == "Texture" and a.get("Path")]
+    for tag, attributes, _ in _source_elements(source, "Res/Script/Font/BTF.xml"):
+        if tag == "Font" and "Path" in attributes:
+            names += [(a["Path"], attributes["Path"], line) for t, a, line in _source_elements(source, attributes["Path"])
+                      if t == "Texture" and a.get("Path")]
+    names += [(a["Path"] + "/" + a["Name"], ICON_LIST, line) for tag, a, line in _source_elements(source, ICON_LIST)
+              if tag == "Icon" and "Path" in a and "Name" in a]
+    return names
+
+
+def check_texture_names(source, manifest):
+    """Stops the build at a texture name that begins another one (without regard to case): the client's
+    texture cache hands a request the first cached texture whose name begins with it, so which of the
+    two a screen got would depend on the order the screens were loaded in."""
+    if LAYOUT_FOLDER in manifest.unchecked:
+        return
+    names = _texture_names(source)
+    for shorter, shorter_file, shorter_line in names:
+        for longer, longer_file, longer_line in names:
+            if len(longer) > len(shorter) and longer.lower().startswith(shorter.lower()):
+                raise SystemExit(f"datatool: {shorter_file}:{shorter_line}: the texture name '{shorter}' begins "
+                                 f"'{longer}' ({longer_file}:{longer_line}); the client could give one for the other")
+
+
 def check_item_icons(source):
     """Stops the build at the first item, product or dungeon quest naming an icon no sheet of the icon list holds."""
     icons = _icon_names(source)
