@@ -310,6 +310,17 @@ TEST_F(TransMutationTest, AVanishedRecipeOrOneWithoutARecordClosesThePopup)
     }
 }
 
+TEST_F(TransMutationTest, ReopeningForARecipeUsedUpMeanwhileLeavesThePopupClosed)
+{
+    Own(100, ItemCategoryRecipe, kRecipe, ItemUseCount, 1);
+    CGuiPopTransMutation* popup = OpenRecipe(100);
+    // The result popup's OK opens it again once the last recipe item went into the mix.
+    bed.Owner().ClosePopup();
+    CInventory::GetInstance()->RemoveItem(100, nullptr);
+    EXPECT_FALSE(bed.Open(popup, false));
+    EXPECT_FALSE(popup->IsOpen());
+}
+
 TEST_F(TransMutationTest, SevenResultsMakeThreePagesAndAGainOfZeroShowsNoCount)
 {
     for (int uid = 121; uid <= 127; ++uid)
