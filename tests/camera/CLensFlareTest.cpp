@@ -75,6 +75,37 @@ TEST_F(LensFlareTest, ACentredLightDrawsEveryElementAtSixTenths)
     EXPECT_EQ(1.0f, quads[0][1].v);
 }
 
+TEST_F(LensFlareTest, AnOffCentreLightLinesItsElementsUpThroughTheCentreAtTheirSizes)
+{
+    struct Element
+    {
+        float t;    // along the line: 0 at the light, 1 at the centre
+        float size; // of the screen's width; the height is 4/3 of it
+    };
+    const Element elements[CLensFlare::ElementCount] = {
+        { 0.0f, 0.6f },  { 0.0f, 0.25f },  { 0.0f, 0.2f },   { 0.4f, 0.2f },   { 0.32f, 0.05f },
+        { 0.46f, 0.1f }, { 0.8f, 0.06f },  { 0.98f, 0.01f }, { 1.15f, 0.03f }, { 1.3f, 0.2f },
+        { 1.25f, 0.1f }, { 1.32f, 0.05f }, { 1.38f, 0.05f }, { 1.5f, 0.3f },   { 1.7f, 0.5f },
+    };
+    // On the screen at (0.5, 0.25), right of and below the centre: screen y grows downwards.
+    const float lightX = 0.5f;
+    const float lightY = 0.25f;
+    RenderAt(lightX, -lightY, 1000.0f);
+    ASSERT_EQ(size_t(CLensFlare::ElementCount), quads.size());
+    for (int element = 0; element < CLensFlare::ElementCount; ++element)
+    {
+        const std::vector<CLensFlare::Vertex>& quad = quads[element];
+        const Element& expected = elements[element];
+        // The quad's middle and extent back in -1..1 screen units (left-top corner 0, right-bottom 3).
+        const float middleX = (quad[0].x + quad[3].x) / 800.0f - 1.0f;
+        const float middleY = (quad[0].y + quad[3].y) / 600.0f - 1.0f;
+        EXPECT_NEAR(lightX * (1.0f - expected.t), middleX, 1e-4f) << "element " << element + 1;
+        EXPECT_NEAR(lightY * (1.0f - expected.t), middleY, 1e-4f) << "element " << element + 1;
+        EXPECT_NEAR(expected.size, (quad[3].x - quad[0].x) / 800.0f, 1e-4f) << "element " << element + 1;
+        EXPECT_NEAR(expected.size * 4.0f / 3.0f, (quad[3].y - quad[0].y) / 600.0f, 1e-4f) << "element " << element + 1;
+    }
+}
+
 TEST_F(LensFlareTest, DimsTowardsTheEdgeAndHidesBeyondIt)
 {
     struct Case

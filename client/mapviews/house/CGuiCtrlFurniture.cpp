@@ -153,12 +153,10 @@ void CGuiCtrlFurniture::RenderModel()
     D3DXVECTOR3 target(0.0f, kHeight, 0.0f);
     if (m_mode == ModeHouse)
     {
-        if (!HasHouse())
-            return;
         // The interior is looked into from above its open front; dragging does not turn it.
         eye = D3DXVECTOR3(0.0f, kHeight, kDistance);
         const int level = g_userInfo.GetHouseLevel();
-        if (level >= 1 && level <= 5)
+        if (HasHouse() && level >= 1 && level <= 5)
         {
             const float dx = level == 1 ? -14.0f : level == 2 ? -16.5f : -16.0f;
             eye.x += dx;
@@ -169,24 +167,35 @@ void CGuiCtrlFurniture::RenderModel()
     }
     else
     {
-        const MapFurniture* piece = GetShownPiece();
-        if (piece == nullptr)
-            return;
         eye = D3DXVECTOR3(std::sin(m_rotation) * kDistance, kHeight, std::cos(m_rotation) * kDistance);
-        float dx = 0.0f;
-        float dz = 0.0f;
-        FootprintOffset(piece->m_footprintType, &dx, &dz);
-        const D3DXVECTOR3 shift(dx, kPieceLift, dz);
-        eye += shift;
-        target += shift;
+        const MapFurniture* piece = GetShownPiece();
+        if (piece != nullptr)
+        {
+            float dx = 0.0f;
+            float dz = 0.0f;
+            FootprintOffset(piece->m_footprintType, &dx, &dz);
+            const D3DXVECTOR3 shift(dx, kPieceLift, dz);
+            eye += shift;
+            target += shift;
+        }
     }
+    // With nothing to show the frame still runs (depth cleared, effects drawn); it draws no model.
     RenderModelViewFrame(engine, GetScreenRect(), eye, target, m_animate, this);
+}
+
+MapObject* CGuiCtrlFurniture::DrawnModel() const
+{
+    if (m_mode == ModeHouse)
+        return HasHouse() ? m_house.get() : nullptr;
+    return GetShownPiece();
 }
 
 void CGuiCtrlFurniture::PlaceModels()
 {
     if (m_mode == ModeHouse)
     {
+        if (!HasHouse())
+            return;
         m_house->m_position = kStand;
         m_house->m_facing = kFacing;
         m_house->m_scale = kHouseScale;
@@ -194,6 +203,8 @@ void CGuiCtrlFurniture::PlaceModels()
         return;
     }
     MapFurniture* piece = GetShownPiece();
+    if (piece == nullptr)
+        return;
     piece->m_position = kStand;
     piece->m_facing = kFacing;
     piece->m_scale = kPieceScale;
@@ -221,14 +232,17 @@ void CGuiCtrlFurniture::DressHouse()
 
 void CGuiCtrlFurniture::DrawOpaque(float dt)
 {
-    MapObject* drawn = m_mode == ModeHouse ? static_cast<MapObject*>(m_house.get()) : GetShownPiece();
+    MapObject* drawn = DrawnModel();
+    if (drawn == nullptr)
+        return;
     drawn->Update(nullptr, dt);
     drawn->Render();
 }
 
 void CGuiCtrlFurniture::DrawTranslucent()
 {
-    // Only a single piece has a blended pass; the interior's shell is drawn opaque.
-    if (m_mode != ModeHouse)
-        GetShownPiece()->RenderTranslucent();
+    // The interior's shell has no blended pass; a shown piece has one in either mode.
+    MapFurniture* piece = GetShownPiece();
+    if (piece != nullptr)
+        piece->RenderTranslucent();
 }

@@ -8,6 +8,7 @@
 
 class MapFurniture;
 class MapNpc;
+class MapObject;
 
 // The house decorations' 3D view of the pocket and the shop: either one piece of furniture
 // turning on its own (mode 0) or the inside of the player's house, by house level, dressed with
@@ -63,6 +64,8 @@ private:
     void LoadPieces();
     void LoadHouse();
     bool HasHouse() const;
+    // The model of the opaque pass: the interior in mode 1, else the shown piece; null when none.
+    MapObject* DrawnModel() const;
     void DressHouse();
 
     int m_mode;

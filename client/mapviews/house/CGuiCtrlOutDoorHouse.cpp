@@ -75,16 +75,19 @@ MapObject* CGuiCtrlOutDoorHouse::ShownModel() const
 void CGuiCtrlOutDoorHouse::RenderModel()
 {
     IKepEngine* engine = GetDisplayEngine();
-    if (engine == nullptr || ShownModel() == nullptr)
+    if (engine == nullptr)
         return;
     const D3DXVECTOR3 eye(std::sin(m_rotation) * kDistance, kEyeHeight, std::cos(m_rotation) * kDistance);
     const D3DXVECTOR3 target(0.0f, kLookHeight, 0.0f);
+    // Without a model for the house level the frame still runs (depth cleared, effects drawn).
     RenderModelViewFrame(engine, GetScreenRect(), eye, target, m_animate, this);
 }
 
 void CGuiCtrlOutDoorHouse::PlaceModels()
 {
     MapObject* house = ShownModel();
+    if (house == nullptr)
+        return;
     house->m_position = kStand;
     house->m_facing = kFacing;
     house->m_scale = kScale;
@@ -94,11 +97,15 @@ void CGuiCtrlOutDoorHouse::PlaceModels()
 void CGuiCtrlOutDoorHouse::DrawOpaque(float dt)
 {
     MapObject* house = ShownModel();
+    if (house == nullptr)
+        return;
     house->Update(nullptr, dt);
     house->Render();
 }
 
 void CGuiCtrlOutDoorHouse::DrawTranslucent()
 {
-    ShownModel()->RenderTranslucent();
+    MapObject* house = ShownModel();
+    if (house != nullptr)
+        house->RenderTranslucent();
 }

@@ -108,8 +108,7 @@ void CGuiPopTransMutation::Refresh()
     }
     GetStatic(IdTitle)->SetText(recipe->m_name.c_str());
 
-    // Counted again at every refresh, so materials that arrived meanwhile count.
-    m_materialsSufficient = true;
+    // A shortage found stays until the next SetRecipe: a refresh may find one, never lift it.
     for (int slot = 0; slot < SlotCount; ++slot)
     {
         m_images[slot]->SetTooltip(L"");

@@ -10,17 +10,22 @@
 #include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/match/MatchEngine.h"
 #include "tests/support/net/ShellPackets.h"
+#include "tests/support/platform/ScriptedDirect3D.h"
+#include "tests/support/platform/ScriptedDirect3DDevice.h"
 #include "tests/support/screens/PopupTestBed.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <string>
 
 // The house interior and exterior views over the sample decoration table, on the recording
 // engine with its object doubles: the models they own, where they look from, how they dress the
-// house, and what a drag turns.
+// house, the whole frame they draw with nothing to show, and what a drag turns.
 namespace
 {
 using testing::_;
@@ -51,6 +56,19 @@ protected:
         ON_CALL(engine, GetFrameTime()).WillByDefault(Return(20.0f));
         ON_CALL(engine, GetScreenWidth()).WillByDefault(Return(1024));
         ON_CALL(engine, GetScreenHeight()).WillByDefault(Return(768));
+        ON_CALL(engine, SetViewport(_, _, _, _))
+            .WillByDefault(Invoke(
+                [this](int x, int y, int w, int h)
+                {
+                    engine.log.push_back("SetViewport " + std::to_string(x) + " " + std::to_string(y) + " " +
+                                         std::to_string(w) + " " + std::to_string(h));
+                    return 0;
+                }));
+        ON_CALL(engine, GetDevice()).WillByDefault(Return(&device));
+        D3DXMatrixTranslation(&engine.view, 1, 2, 3);
+        D3DXMatrixScaling(&engine.projection, 4, 5, 6);
+        savedView = engine.view;
+        savedProjection = engine.projection;
         SetHouseLevel(1);
     }
 
@@ -106,6 +124,33 @@ protected:
         return true;
     }
 
+    // One frame of the view, with only that frame's calls recorded.
+    void RenderFrame(CGuiModelViewControl* view)
+    {
+        engine.log.clear();
+        engine.viewsSet.clear();
+        device.ClearCalls();
+        view->RenderModel();
+    }
+
+    // The last frame ran whole and drew no model: the frame's own calls alone, its one depth
+    // clear, and the engine's matrices put back.
+    void ExpectFrameWithoutModel(const std::string& what) const
+    {
+        const MatchLog frame = {
+            "SetViewport 10 20 200 100", "SetTransform 3",      "SetTransform 2",      "BeginCustomState",
+            "SetAlphaBlendMode 0",       "SetAlphaBlendMode 1", "SetAlphaBlendMode 0", "UpdateAndRenderEffects",
+            "SetViewport 0 0 1024 768",  "SetTransform 2",      "SetTransform 3",
+        };
+        EXPECT_EQ(frame, engine.log) << what;
+        ASSERT_EQ(1u, device.Clears().size()) << what;
+        EXPECT_EQ(DWORD(D3DCLEAR_ZBUFFER), device.Clears()[0].flags) << what;
+        EXPECT_EQ(0u, device.Clears()[0].rectCount) << what;
+        EXPECT_FLOAT_EQ(1.0f, device.Clears()[0].z) << what;
+        EXPECT_TRUE(Near(savedView, engine.view)) << what;
+        EXPECT_TRUE(Near(savedProjection, engine.projection)) << what;
+    }
+
     // The log's calls on one model file, without its name.
     MatchLog CallsOn(const std::string& file) const
     {
@@ -121,7 +166,11 @@ protected:
     // The sample decoration table, loaded as at start-up.
     PopupTestBed bed;
     ScopedReset account{ [] { g_userInfo.ResetForTests(); } };
+    ScriptedDirect3D direct3d;
+    ScriptedDirect3DDevice& device = direct3d.Device();
     RecordingMatchEngine engine;
+    D3DXMATRIX savedView;
+    D3DXMATRIX savedProjection;
 };
 
 TEST_F(HouseViewsTest, TheFurnitureViewOwnsAModelForEveryPieceOfTheTable)
@@ -190,9 +239,10 @@ TEST_F(HouseViewsTest, AShownItemWithoutALoadedPieceDrawsNothing)
     for (int item : { 8001, 8003, 9999, -1 })
     {
         view->SetShownItem(CGuiCtrlFurniture::ModeFurniture, item);
-        engine.log.clear();
-        view->RenderModel();
-        EXPECT_TRUE(engine.log.empty()) << "item " << item;
+        RenderFrame(view.get());
+        ExpectFrameWithoutModel("item " + std::to_string(item));
+        EXPECT_TRUE(Near(LookAt(D3DXVECTOR3(0.0f, 11.0f, 37.5f), D3DXVECTOR3(0.0f, 11.0f, 0.0f)), LastLook()))
+            << "item " << item << ": no footprint moves the camera";
     }
 }
 
@@ -219,13 +269,13 @@ TEST_F(HouseViewsTest, TheInteriorIsTheHouseLevelsAndLookedIntoFromItsLevelsPlac
         std::unique_ptr<Turned<CGuiCtrlFurniture>> view = Loaded<Turned<CGuiCtrlFurniture>>();
         view->SetShownItem(CGuiCtrlFurniture::ModeHouse, -1);
         view->Turn(1.0f);
-        engine.log.clear();
-        engine.viewsSet.clear();
-        view->RenderModel();
+        RenderFrame(view.get());
         if (c.file == nullptr)
         {
             EXPECT_EQ(nullptr, view->GetHouseModel()->GetModel()) << "level " << c.level;
-            EXPECT_TRUE(engine.log.empty()) << "level " << c.level;
+            ExpectFrameWithoutModel("level " + std::to_string(c.level));
+            EXPECT_TRUE(Near(LookAt(D3DXVECTOR3(0.0f, 11.0f, 37.5f), D3DXVECTOR3(0.0f, 11.0f, 0.0f)), LastLook()))
+                << "level " << c.level << ": without a house the level moves nothing";
             continue;
         }
         ASSERT_NE(nullptr, view->GetHouseModel()->GetModel()) << "level " << c.level;
@@ -276,9 +326,9 @@ TEST_F(HouseViewsTest, AnInteriorThatDoesNotLoadShowsNoHouse)
     std::unique_ptr<CGuiCtrlFurniture> view = Loaded<CGuiCtrlFurniture>();
     EXPECT_NE(nullptr, std::strstr(KepGetTraceMsgA(), kSmallInterior)) << KepGetTraceMsgA();
     view->SetShownItem(CGuiCtrlFurniture::ModeHouse, -1);
-    engine.log.clear();
-    view->RenderModel();
-    EXPECT_TRUE(engine.log.empty());
+    RenderFrame(view.get());
+    ExpectFrameWithoutModel("an interior that did not load");
+    EXPECT_TRUE(Near(LookAt(D3DXVECTOR3(0.0f, 11.0f, 37.5f), D3DXVECTOR3(0.0f, 11.0f, 0.0f)), LastLook()));
 }
 
 TEST_F(HouseViewsTest, TheExteriorShowsLevelsOneAndTwoOnly)
@@ -294,11 +344,10 @@ TEST_F(HouseViewsTest, TheExteriorShowsLevelsOneAndTwoOnly)
         SetHouseLevel(c.level);
         std::unique_ptr<CGuiCtrlOutDoorHouse> view = Loaded<CGuiCtrlOutDoorHouse>();
         EXPECT_EQ(c.level, view->GetHouseType());
-        engine.log.clear();
-        view->RenderModel();
+        RenderFrame(view.get());
         if (c.file == nullptr)
         {
-            EXPECT_TRUE(engine.log.empty()) << "level " << c.level;
+            ExpectFrameWithoutModel("level " + std::to_string(c.level));
             continue;
         }
         EXPECT_EQ((MatchLog{ "SetAlpha 1", "Update 0.02", "SetWorldMatrix", "Render", "RenderTranslucent" }),
@@ -309,6 +358,28 @@ TEST_F(HouseViewsTest, TheExteriorShowsLevelsOneAndTwoOnly)
         EXPECT_FLOAT_EQ(6.0f, shown->m_position.y);
         EXPECT_FLOAT_EQ(1.0f, shown->m_facing.z);
         EXPECT_TRUE(Near(LookAt(D3DXVECTOR3(0.0f, 25.0f, 37.5f), D3DXVECTOR3(0.0f, 11.0f, 0.0f)), LastLook()));
+    }
+}
+
+TEST_F(HouseViewsTest, APieceShownOverTheInteriorGetsItsBlendedPassAlone)
+{
+    // Level 0 has no interior: the piece's pass comes all the same.
+    for (int level : { 1, 0 })
+    {
+        SetHouseLevel(level);
+        std::unique_ptr<CGuiCtrlFurniture> view = Loaded<CGuiCtrlFurniture>();
+        view->SetShownItem(CGuiCtrlFurniture::ModeHouse, 8001);
+        RenderFrame(view.get());
+        EXPECT_EQ(MatchLog{ "RenderTranslucent" }, CallsOn(kTableFile)) << "level " << level;
+        const std::string pass = std::string(kTableFile) + ".RenderTranslucent";
+        const auto drawn = std::find(engine.log.begin(), engine.log.end(), pass);
+        ASSERT_NE(engine.log.end(), drawn) << "level " << level;
+        const auto blend =
+            std::find_if(std::make_reverse_iterator(drawn), engine.log.rend(),
+                         [](const std::string& call) { return call.rfind("SetAlphaBlendMode", 0) == 0; });
+        ASSERT_NE(engine.log.rend(), blend) << "level " << level;
+        EXPECT_EQ("SetAlphaBlendMode 1", *blend) << "level " << level << ": in the blended pass";
+        EXPECT_EQ(level == 1, !CallsOn(kSmallInterior).empty()) << "level " << level;
     }
 }
 

@@ -217,7 +217,7 @@ TEST_F(TransMutationTest, FourMaterialsFillFourSlotsAndTwoStayEmpty)
     EXPECT_EQ(L"300", TextOf(bed.Find("stGoldSum")));
 }
 
-TEST_F(TransMutationTest, OkSaysNoMaterialUntilTheMaterialsArrive)
+TEST_F(TransMutationTest, OkSaysNoMaterialUntilTheRecipeIsSetAgain)
 {
     Own(100, ItemCategoryRecipe, kRecipe, ItemUseCount, 1);
     Own(101, ItemCategoryMaterial, 9001, ItemUseCount, 3);
@@ -228,11 +228,25 @@ TEST_F(TransMutationTest, OkSaysNoMaterialUntilTheMaterialsArrive)
     EXPECT_TRUE(TakeNotifications().empty());
     bed.CloseBox();
 
+    // The materials arrive: a refresh shows them, but the shortage it found before stands.
     Own(101, ItemCategoryMaterial, 9001, ItemUseCount, 5);
     Own(102, ItemCategoryMaterial, 9002, ItemUseCount, 2);
     Own(103, ItemCategoryMaterial, 9003, ItemUseCount, 1);
     Own(104, ItemCategoryMaterial, 9004, ItemUseCount, 3);
     popup->Refresh();
+    EXPECT_EQ(L"  5 /   5", TextOf(popup->GetControl(CGuiPopTransMutation::IdFirstCount)));
+    const size_t boxesBefore = bed.Boxes().size();
+    ASSERT_TRUE(bed.Click("btOK"));
+    ASSERT_EQ(boxesBefore + 1, bed.Boxes().size());
+    EXPECT_EQ("GUI_POPRECIPE_NO_MATERIAL", LastBoxKey());
+    EXPECT_FALSE(popup->IsBusy());
+    EXPECT_TRUE(TakeNotifications().empty());
+    bed.CloseBox();
+
+    // Chosen again from the pocket, the recipe is counted afresh.
+    bed.Owner().ClosePopup();
+    popup->SetRecipe(100);
+    ASSERT_TRUE(bed.Open(popup));
     const size_t boxes = bed.Boxes().size();
     ASSERT_TRUE(bed.Click("btOK"));
     EXPECT_EQ(boxes, bed.Boxes().size());
@@ -294,6 +308,17 @@ TEST_F(TransMutationTest, AVanishedRecipeOrOneWithoutARecordClosesThePopup)
         bed.Owner().ClosePopup();
         CInventory::GetInstance()->ResetForTests();
     }
+}
+
+TEST_F(TransMutationTest, ReopeningForARecipeUsedUpMeanwhileLeavesThePopupClosed)
+{
+    Own(100, ItemCategoryRecipe, kRecipe, ItemUseCount, 1);
+    CGuiPopTransMutation* popup = OpenRecipe(100);
+    // The result popup's OK opens it again once the last recipe item went into the mix.
+    bed.Owner().ClosePopup();
+    CInventory::GetInstance()->RemoveItem(100, nullptr);
+    EXPECT_FALSE(bed.Open(popup, false));
+    EXPECT_FALSE(popup->IsOpen());
 }
 
 TEST_F(TransMutationTest, SevenResultsMakeThreePagesAndAGainOfZeroShowsNoCount)

@@ -279,8 +279,11 @@ TEST_F(MapGameModeTest, TutorialStartsTheTutorialStageAndAMiniGameNothing)
     popup->OnCommand(1);
     EXPECT_TRUE(fixture.scenes.empty());
 
+    // A challenge too hard for the character, seen before, does not hold the tutorial back.
     Show(2, 2);
+    ASSERT_TRUE(popup->IsLevelTooLow());
     Show(1, 0);
+    EXPECT_FALSE(popup->IsLevelTooLow());
     EXPECT_EQ(Text("GUI_TUTORIAL"), popup->GetStatic(0)->GetText());
     popup->OnCommand(1);
     EXPECT_EQ(CGuiPopMapGameMode::TutorialGameMode, g_clientContext.GetGameMode());
