@@ -430,13 +430,14 @@ void CInventory::SendExpired()
 {
     IMainSession* session = GetMainSession();
     const int mode = session->GetSessionMode();
-    if (mode != CClientNet::kModeTCP && mode != CClientNet::kModeBoth)
-        return;
-    CSendPacket packet(GameProtocol::kItemExpired);
-    packet.AddInt(m_timed.front().m_uid);
-    // An entry whose report could not go out stays for the next step.
-    if (session->SendTCP(&packet))
-        m_timed.erase(m_timed.begin());
+    if (mode == CClientNet::kModeTCP || mode == CClientNet::kModeBoth)
+    {
+        CSendPacket packet(GameProtocol::kItemExpired);
+        packet.AddInt(m_timed.front().m_uid);
+        session->SendTCP(&packet);
+    }
+    // Reported once, sent or not: the item itself stays until the server removes it.
+    m_timed.erase(m_timed.begin());
 }
 
 void CInventory::NotifyChanged()

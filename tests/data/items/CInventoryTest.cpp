@@ -135,25 +135,38 @@ TEST_F(InventoryTest, ReportsOneExpiredItemPerTenSecondStep)
     EXPECT_EQ(2, inventory->GetItemCount()) << "the server removes expired items";
 }
 
-TEST_F(InventoryTest, KeepsAnExpiredItemWhoseReportCouldNotGoOut)
+TEST_F(InventoryTest, DropsAnExpiredItemsEntryWhetherOrNotItsReportWentOut)
 {
-    s_sessionMode = 2;
-    CInventory* inventory = CInventory::GetInstance();
-    inventory->AddOrUpdate(1, kSpecial, kTimedSpecial, kTime, 1, 100, 0);
-    s_serverClock = 1000;
-    s_sendWorks = false;
-    inventory->Update(10.5f);
-    EXPECT_EQ(1u, inventory->GetTimedItems().size());
-
-    s_sendWorks = true;
-    inventory->Update(10.0f);
-    ASSERT_EQ(1u, s_sent.size());
-    EXPECT_TRUE(inventory->GetTimedItems().empty());
-
-    inventory->AddOrUpdate(2, kSpecial, kTimedSpecial, kTime, 1, 100, 0);
-    s_sessionMode = 1;
-    inventory->Update(10.5f);
-    EXPECT_EQ(1u, s_sent.size()) << "a UDP-only session sends nothing";
+    struct Case
+    {
+        const char* why;
+        int32_t sessionMode;
+        bool sendWorks;
+        size_t sent;
+    };
+    const Case cases[] = {
+        { "sent over TCP", 0, true, 1 },
+        { "sent over both", 2, true, 1 },
+        { "the connector refused it", 2, false, 0 },
+        { "a UDP-only session sends nothing", 1, true, 0 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        CInventory* inventory = CInventory::GetInstance();
+        inventory->ResetForTests();
+        s_sent.clear();
+        s_sessionMode = c.sessionMode;
+        s_sendWorks = c.sendWorks;
+        inventory->AddOrUpdate(1, kSpecial, kTimedSpecial, kTime, 1, 100, 0);
+        inventory->AddOrUpdate(2, kSpecial, kTimedSpecial, kTime, 1, 200, 0);
+        s_serverClock = 1000;
+        inventory->Update(10.5f);
+        EXPECT_EQ(c.sent, s_sent.size());
+        ASSERT_EQ(1u, inventory->GetTimedItems().size());
+        EXPECT_EQ(2, inventory->GetTimedItems()[0].m_uid) << "the next step reports the next item";
+        EXPECT_EQ(2, inventory->GetItemCount()) << "the server removes expired items";
+    }
 }
 
 TEST_F(InventoryTest, RemovingAnEquippedSpecialItemClearsItsSlotAndNotifies)
