@@ -474,3 +474,57 @@ TEST_F(InventoryTest, CanBuyAgainOnlyWhatIsUsedUp)
         EXPECT_EQ(c.itemIndex != 1102, CInventory::GetInstance()->OwnsProductItem(&product)) << c.itemIndex;
     }
 }
+
+TEST_F(InventoryTest, AskFeedPetAsksOnlyWhenThePetsSlotHoldsAnItem)
+{
+    struct Case
+    {
+        const char* why;
+        bool character;
+        bool accountPets;
+        bool petTaken;
+        int32_t slotUid; // put in the asked kind's pet-item slot
+        int kind;
+        const char* text; // null: no box
+        int mode;
+        int notifyCode;
+        int32_t notifyValue;
+    };
+    const Case cases[] = {
+        { "no current character", false, true, true, 40, 0, nullptr, 0, 0, 0 },
+        { "energy item in its slot", true, true, true, 40, 0, "MSG_ASK_FEED_PET_ENERGY_ITEM", 2, 52, 40 },
+        { "food item in its slot", true, true, true, 41, 1, "MSG_ASK_FEED_PET_STOMACH_ITEM", 2, 52, 41 },
+        { "empty energy slot", true, true, true, 0, 0, "MSG_NOT_EQUIP_PET_ENERGY_ITEM", 1, 0, 0 },
+        { "empty food slot", true, true, true, 0, 1, "MSG_NOT_EQUIP_PET_STOMACH_ITEM", 1, 0, 0 },
+        { "no pet taken along, the account has pets", true, true, false, 40, 0, "MSG_NO_PET_PICKUP", 1, 0, 0 },
+        { "no pet at all", true, false, false, 40, 1, "MSG_NO_PET", 1, 0, 0 },
+        { "another kind", true, true, true, 40, 2, nullptr, 0, 0, 0 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        g_userInfo.ResetForTests();
+        stageHost.boxes.clear();
+        stageHost.boxCodes.clear();
+        stageHost.boxValues.clear();
+        if (c.character)
+        {
+            CCharInfo* character = LogInCharacter();
+            ASSERT_NE(nullptr, character);
+            if (c.accountPets)
+                Deliver(PetList({ Pet(3) }));
+            character->m_petKey = c.petTaken ? 3 : 255;
+            if (c.kind >= 0 && c.kind < CCharInfo::PetItemSlotCount)
+                character->m_petItemSlots[c.kind] = c.slotUid;
+        }
+        CInventory::GetInstance()->AskFeedPet(c.kind);
+        if (c.text == nullptr)
+        {
+            EXPECT_TRUE(stageHost.boxes.empty());
+            continue;
+        }
+        EXPECT_EQ(std::vector<std::wstring>{ Box(c.mode, c.text) }, stageHost.boxes);
+        EXPECT_EQ(std::vector<int>{ c.notifyCode }, stageHost.boxCodes);
+        EXPECT_EQ(std::vector<int>{ c.notifyValue }, stageHost.boxValues);
+    }
+}
