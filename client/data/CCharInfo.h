@@ -102,8 +102,8 @@ public:
     bool ReadRoomUser(CReceivePacket* packet);
     bool ReadRoomUserStats(CReceivePacket* packet);
     bool ReadStats(CReceivePacket* packet, bool withPoints);
-    // With validate every slot is read and every owned item marked equipped; the answer says
-    // whether all of them were owned.
+    // With validate each non-zero slot is marked equipped as it is taken; the first not owned
+    // ends the list with false, the slots after it as they were.
     bool ReadEquippedParts(CReceivePacket* packet, bool validate);
     bool ReadEquippedCards(CReceivePacket* packet, bool validate);
 

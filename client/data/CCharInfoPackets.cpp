@@ -27,16 +27,24 @@ void ReadBytes(CReceivePacket* packet, uint8_t* values, int count)
         values[i] = packet->GetByte();
 }
 
-// Every slot is marked, so one unowned item cannot leave the look half updated.
-bool MarkSlots(int category, const int32_t* slots, int count)
+// An equipment list: read whole first, so a list cut short changes nothing. With validate each
+// non-zero slot is marked as it is taken, and the first one not owned ends the list with false,
+// the slots after it as they were.
+bool ReadEquippedSlots(CReceivePacket* packet, int category, int32_t* slots, int count, bool validate)
 {
-    bool allOwned = true;
+    if (packet == nullptr)
+        return false;
+    int32_t read[CCharInfo::PartSlotCount];
+    ReadInts(packet, read, count);
+    if (packet->HasReadError())
+        return false;
     for (int i = 0; i < count; ++i)
     {
-        if (slots[i] != 0 && !CInventory::GetInstance()->SetEquippedByIndex(category, slots[i], true))
-            allOwned = false;
+        slots[i] = read[i];
+        if (validate && read[i] != 0 && !CInventory::GetInstance()->SetEquippedByIndex(category, read[i], true))
+            return false;
     }
-    return allOwned;
+    return true;
 }
 
 int RemoveUid(int32_t* slots, int count, int32_t uid)
@@ -193,28 +201,12 @@ bool CCharInfo::ReadStats(CReceivePacket* packet, bool withPoints)
 
 bool CCharInfo::ReadEquippedParts(CReceivePacket* packet, bool validate)
 {
-    if (packet == nullptr)
-        return false;
-    int32_t slots[PartSlotCount];
-    ReadInts(packet, slots, PartSlotCount);
-    if (packet->HasReadError())
-        return false;
-    for (int i = 0; i < PartSlotCount; ++i)
-        m_partItems[i] = slots[i];
-    return !validate || MarkSlots(kCategoryParts, slots, PartSlotCount);
+    return ReadEquippedSlots(packet, kCategoryParts, m_partItems, PartSlotCount, validate);
 }
 
 bool CCharInfo::ReadEquippedCards(CReceivePacket* packet, bool validate)
 {
-    if (packet == nullptr)
-        return false;
-    int32_t slots[CardSlotCount];
-    ReadInts(packet, slots, CardSlotCount);
-    if (packet->HasReadError())
-        return false;
-    for (int i = 0; i < CardSlotCount; ++i)
-        m_cardItems[i] = slots[i];
-    return !validate || MarkSlots(kCategoryCard, slots, CardSlotCount);
+    return ReadEquippedSlots(packet, kCategoryCard, m_cardItems, CardSlotCount, validate);
 }
 
 int CCharInfo::GetGrade() const

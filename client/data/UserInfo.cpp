@@ -291,9 +291,9 @@ void UserInfo::SendPetLifeEnded()
 {
     CSendPacket packet(GameProtocol::kPetLifeEnded);
     packet.AddByte(m_petTimers.front().m_petType);
-    // An entry whose report could not go out stays for the next step.
-    if (SendMain(&packet))
-        m_petTimers.erase(m_petTimers.begin());
+    SendMain(&packet);
+    // Reported once, sent or not: the next step looks at the next pet.
+    m_petTimers.erase(m_petTimers.begin());
 }
 
 bool UserInfo::HandlePacket(CReceivePacket* packet)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace
@@ -115,35 +116,45 @@ TEST_F(CharInfo, RoomUserWithTheCurrentNameTakesTheCurrentPetKey)
     EXPECT_EQ(-1, cut.m_roomId);
 }
 
-TEST_F(CharInfoEquipment, EquippedListsMarkEverySlotAndSayWhetherAllWereOwned)
+TEST_F(CharInfoEquipment, ValidatedEquippedListsStopAtTheFirstUnownedSlotAndLeaveTheRestAsTheyWere)
 {
     struct Case
     {
         const char* name;
         bool cards;
-        std::vector<int32_t> slots;
+        std::vector<int32_t> slots; // the first slots sent, zeros after them
         bool validate;
         bool result;
         std::vector<std::pair<int, int>> equipped;
+        std::vector<int32_t> slotsAfter; // the first slots afterwards; 9 is the value they held
     };
     const Case cases[] = {
-        { "parts owned", false, { 1101, 0, 1102 }, true, true, { { 1, 1101 }, { 1, 1102 } } },
-        { "parts unowned first", false, { 666, 0, 1102 }, true, false, { { 1, 1102 } } },
-        { "parts not validated", false, { 666, 0, 1102 }, false, true, {} },
-        { "cards unowned", true, { 666, 5002 }, true, false, { { 4, 5002 } } },
+        { "parts owned", false, { 1101, 0, 1102 }, true, true, { { 1, 1101 }, { 1, 1102 } }, { 1101, 0, 1102 } },
+        { "parts unowned first", false, { 666, 0, 1102 }, true, false, {}, { 666, 9, 9 } },
+        { "parts unowned after an owned one",
+          false,
+          { 1101, 666, 1102 },
+          true,
+          false,
+          { { 1, 1101 } },
+          { 1101, 666, 9 } },
+        { "parts not validated", false, { 666, 0, 1102 }, false, true, {}, { 666, 0, 1102 } },
+        { "cards unowned", true, { 666, 5002 }, true, false, {}, { 666, 9 } },
+        { "cards owned", true, { 5002, 0 }, true, true, { { 4, 5002 } }, { 5002, 0 } },
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         CInventory::GetInstance()->ClearAllEquipped();
         CCharInfo character;
+        int32_t* slots = c.cards ? character.m_cardItems : character.m_partItems;
+        std::fill(slots, slots + (c.cards ? 2 : 12), 9);
         const CSendPacket sent = Slots(c.cards ? 2 : 12, c.slots);
         const bool result = c.cards ? character.ReadEquippedCards(Received(sent).get(), c.validate)
                                     : character.ReadEquippedParts(Received(sent).get(), c.validate);
         EXPECT_EQ(c.result, result);
-        EXPECT_EQ(c.equipped, Equipped()) << "every owned slot is marked, also after an unowned one";
-        const int32_t lastRead = c.cards ? character.m_cardItems[1] : character.m_partItems[2];
-        EXPECT_EQ(c.slots.back(), lastRead) << "every slot read";
+        EXPECT_EQ(c.equipped, Equipped());
+        EXPECT_EQ(c.slotsAfter, std::vector<int32_t>(slots, slots + c.slotsAfter.size()));
     }
 }
 

@@ -372,17 +372,30 @@ TEST_F(UserInfoTest, PetTimerKeepsArrivalOrderSoALaterFirstEntryHoldsTheRest)
     EXPECT_EQ(1, s_sent[1].body[0]);
 }
 
-TEST_F(UserInfoTest, PetTimerKeepsAnEntryWhoseReportCouldNotGoOut)
+TEST_F(UserInfoTest, PetTimerDropsItsFirstEntryWhetherOrNotItsReportWentOut)
 {
-    Deliver(PetList({ Pet(3, 100) }));
-    s_serverClock = 200;
-    s_sendWorks = false;
-    g_userInfo.Update(10.5f);
-    EXPECT_EQ(1u, g_userInfo.GetPetTimers().size());
-    s_sendWorks = true;
-    g_userInfo.Update(10.5f);
-    EXPECT_EQ(std::vector<int16_t>{ 5409 }, SentCommands());
-    EXPECT_TRUE(g_userInfo.GetPetTimers().empty());
+    struct Case
+    {
+        const char* why;
+        bool sendWorks;
+        std::vector<int16_t> sent;
+    };
+    const Case cases[] = {
+        { "sent", true, { 5409 } },
+        { "the connector refused it", false, {} },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        s_sent.clear();
+        s_sendWorks = c.sendWorks;
+        Deliver(PetList({ Pet(3, 100), Pet(1, 100) }));
+        s_serverClock = 200;
+        g_userInfo.Update(10.5f);
+        EXPECT_EQ(c.sent, SentCommands());
+        ASSERT_EQ(1u, g_userInfo.GetPetTimers().size());
+        EXPECT_EQ(1, int(g_userInfo.GetPetTimers()[0].m_petType)) << "the next step reports the next pet";
+    }
 }
 
 TEST_F(UserInfoTest, SpeedFactorScalesWithTheStomachUpToFullSpeed)

@@ -311,24 +311,22 @@ void CInventory::ClearEquipped(int category)
 
 bool CInventory::MarkSlotsByIndex(int category, const int32_t* slots, int count)
 {
-    bool allOwned = true;
     for (int i = 0; i < count; ++i)
     {
         if (slots[i] != 0 && !SetEquippedByIndex(category, slots[i], true))
-            allOwned = false;
+            return false;
     }
-    return allOwned;
+    return true;
 }
 
 bool CInventory::MarkSlotsByUid(const int32_t* slots, int count)
 {
-    bool allOwned = true;
     for (int i = 0; i < count; ++i)
     {
         if (slots[i] != 0 && !SetEquipped(slots[i], true))
-            allOwned = false;
+            return false;
     }
-    return allOwned;
+    return true;
 }
 
 bool CInventory::MarkEquipped(CCharInfo* character)
@@ -336,14 +334,13 @@ bool CInventory::MarkEquipped(CCharInfo* character)
     ClearAllEquipped();
     if (character == nullptr)
         return true;
-    // Every slot is marked, as the wear answer's reader does: one unowned item must not leave
-    // the owned ones after it looking unworn.
-    bool allOwned = MarkSlotsByIndex(ItemCategoryParts, character->m_partItems, CCharInfo::PartSlotCount);
-    allOwned = MarkSlotsByIndex(ItemCategoryCard, character->m_cardItems, CCharInfo::CardSlotCount) && allOwned;
-    allOwned = MarkSlotsByUid(character->m_petItemSlots, CCharInfo::PetItemSlotCount) && allOwned;
-    allOwned = MarkSlotsByUid(character->m_specialSlots, CCharInfo::SpecialSlotCount) && allOwned;
-    allOwned = MarkSlotsByUid(character->m_quickSlots, CCharInfo::QuickSlotCount) && allOwned;
-    return MarkSlotsByUid(character->m_toolSlots, CCharInfo::ToolSlotCount) && allOwned;
+    // The first slot whose item is not owned ends the marking: the slots after it stay unmarked.
+    return MarkSlotsByIndex(ItemCategoryParts, character->m_partItems, CCharInfo::PartSlotCount) &&
+           MarkSlotsByIndex(ItemCategoryCard, character->m_cardItems, CCharInfo::CardSlotCount) &&
+           MarkSlotsByUid(character->m_petItemSlots, CCharInfo::PetItemSlotCount) &&
+           MarkSlotsByUid(character->m_specialSlots, CCharInfo::SpecialSlotCount) &&
+           MarkSlotsByUid(character->m_quickSlots, CCharInfo::QuickSlotCount) &&
+           MarkSlotsByUid(character->m_toolSlots, CCharInfo::ToolSlotCount);
 }
 
 bool CInventory::OwnsEquippedPart(CCharInfo* character)
@@ -433,13 +430,14 @@ void CInventory::SendExpired()
 {
     IMainSession* session = GetMainSession();
     const int mode = session->GetSessionMode();
-    if (mode != CClientNet::kModeTCP && mode != CClientNet::kModeBoth)
-        return;
-    CSendPacket packet(GameProtocol::kItemExpired);
-    packet.AddInt(m_timed.front().m_uid);
-    // An entry whose report could not go out stays for the next step.
-    if (session->SendTCP(&packet))
-        m_timed.erase(m_timed.begin());
+    if (mode == CClientNet::kModeTCP || mode == CClientNet::kModeBoth)
+    {
+        CSendPacket packet(GameProtocol::kItemExpired);
+        packet.AddInt(m_timed.front().m_uid);
+        session->SendTCP(&packet);
+    }
+    // Reported once, sent or not: the item itself stays until the server removes it.
+    m_timed.erase(m_timed.begin());
 }
 
 void CInventory::NotifyChanged()
@@ -553,15 +551,12 @@ void CInventory::OnWearReply(CReceivePacket* packet)
     CCharInfo* character = g_userInfo.GetCurrentChar();
     if (character == nullptr)
         return;
-    // Every slot the server confirmed is applied and the marks redone, even after a part that is
-    // not owned: stopping there would leave the record half old, half new, and a part taken off
-    // still marked as worn.
-    character->ReadEquippedParts(packet, true);
-    if (packet->HasReadError())
+    // A part that is not owned ends the reading: no new look and the marks stay as they were.
+    if (!character->ReadEquippedParts(packet, true))
         return;
-    MarkEquipped(character);
     if (ILocalPlayerLook* look = m_localLook.Get())
         look->ApplyLook(*character);
+    MarkEquipped(character);
 }
 
 ILocalPlayerLook* CInventory::SetLocalPlayerLook(ILocalPlayerLook* look)

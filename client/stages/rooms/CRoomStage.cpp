@@ -174,10 +174,10 @@ void CRoomStage::KickUser(uint16_t roomId)
 
 bool CRoomStage::AddUser(CReceivePacket* packet)
 {
-    // Read whole first: a user whose pet record fails leaves nothing behind, avatar included.
-    const bool petRoom = g_clientContext.GetGameMode() == kGameTypePet;
+    // The avatar is made before the pet's record is read: a record that fails leaves the avatar in
+    // the scene without a list entry or card, and ends a list.
     RoomUserEntry entry;
-    if (!ReadRoomUserEntry(packet, m_roomKind == RoomKindChat, petRoom, &entry))
+    if (!ReadRoomUserEntry(packet, m_roomKind == RoomKindChat, false, &entry))
         return false;
     CCharInfo& user = entry.m_user;
     TennisGameMgr* match = GetMatch();
@@ -212,9 +212,11 @@ bool CRoomStage::AddUser(CReceivePacket* packet)
     player->PlayMotion(motion, start, 0, 0);
     if (CGameNet* session = GetGameNet())
         session->AddNetObject(player);
-    CPetInfo* pet = petRoom ? user.GetPetInfo() : nullptr;
-    if (pet != nullptr)
+    if (g_clientContext.GetGameMode() == kGameTypePet)
     {
+        CPetInfo* pet = user.GetPetInfo();
+        if (pet == nullptr || !pet->ReadFromPacket(packet))
+            return false;
         pet->m_matchPosition = int16_t(user.m_roomId + 2);
         CTennisPlayer* partner = match->CreatePlayer(kControlPartner, user.m_roomId + 2, pet->m_type);
         if (partner != nullptr)

@@ -41,7 +41,7 @@ struct CacheCase
 
 }
 
-TEST_F(GuiResManager, TextureCacheSharesWholeNamesWithoutCaseAndSubstitutesTheLanguage)
+TEST_F(GuiResManager, TextureCacheReusesTheFirstNameBeginningWithTheRequestAndSubstitutesTheLanguage)
 {
     const CacheCase cases[] = {
         { "names differing only in case share an entry",
@@ -49,11 +49,31 @@ TEST_F(GuiResManager, TextureCacheSharesWholeNamesWithoutCaseAndSubstitutesTheLa
           { { "Res/GuiRes/Common", false }, { "res/guires/COMMON", false } },
           { 0, 0 },
           { "Res/GuiRes/Common" } },
-        { "a name that begins another is an entry of its own",
+        { "a shorter request that begins a stored name takes that entry",
           "en",
           { { "Res/GuiRes/Btn_Big", false }, { "Res/GuiRes/Btn", false }, { "res/guires/btn", false } },
+          { 0, 0, 0 },
+          { "Res/GuiRes/Btn_Big" } },
+        { "a stored name that begins the request does not take it",
+          "en",
+          { { "Res/GuiRes/Btn", false }, { "Res/GuiRes/Btn_Big", false } },
+          { 0, 1 },
+          { "Res/GuiRes/Btn", "Res/GuiRes/Btn_Big" } },
+        { "names with their extension stay apart",
+          "en",
+          { { "Res/GuiRes/Btn.dds", false }, { "Res/GuiRes/Btn_Big.dds", false }, { "res/guires/BTN.DDS", false } },
+          { 0, 1, 0 },
+          { "Res/GuiRes/Btn.dds", "Res/GuiRes/Btn_Big.dds" } },
+        { "of several names the request begins, the first cached is taken",
+          "en",
+          { { "Res/GuiRes/RoomChat", false }, { "Res/GuiRes/RoomHouse", false }, { "Res/GuiRes/Room", false } },
+          { 0, 1, 0 },
+          { "Res/GuiRes/RoomChat", "Res/GuiRes/RoomHouse" } },
+        { "an empty name takes the first entry with a file",
+          "en",
+          { { nullptr, false }, { "Res/GuiRes/Common", false }, { "", false } },
           { 0, 1, 1 },
-          { "Res/GuiRes/Btn_Big", "Res/GuiRes/Btn" } },
+          { "<memory>", "Res/GuiRes/Common" } },
         { "a multilingual '*' becomes the language code",
           "jp",
           { { "Res/GuiRes/*/Btn", true }, { "Res/GuiRes/jp/Btn", false } },
@@ -70,8 +90,9 @@ TEST_F(GuiResManager, TextureCacheSharesWholeNamesWithoutCaseAndSubstitutesTheLa
           { 0, 1, 0 },
           { "<memory>", "Res/GuiRes/Common" } },
     };
-    engine.files = { "Res/GuiRes/Common", "Res/GuiRes/Btn_Big", "Res/GuiRes/Btn", "Res/GuiRes/jp/Btn",
-                     "Res/GuiRes/*/Btn" };
+    engine.files = { "Res/GuiRes/Common",    "Res/GuiRes/Btn_Big",     "Res/GuiRes/Btn",
+                     "Res/GuiRes/Btn.dds",   "Res/GuiRes/Btn_Big.dds", "Res/GuiRes/RoomChat",
+                     "Res/GuiRes/RoomHouse", "Res/GuiRes/jp/Btn",      "Res/GuiRes/*/Btn" };
     for (const CacheCase& test : cases)
     {
         engine.requests.clear();

@@ -116,19 +116,29 @@ TEST_F(RoomStageTest, PetRoomsShowEachPetAsASecondAvatarAndALeaverTakesBoth)
     EXPECT_EQ(std::vector<int>({ 1 }), room->removedCards);
 }
 
-TEST_F(RoomStageTest, AUserWhosePetRecordFailsLeavesNoAvatarBehind)
+TEST_F(RoomStageTest, AUserWhosePetRecordFailsKeepsHisAvatarWithoutEntryOrCardAndEndsTheList)
 {
     g_clientContext.SetGameMode(2);
     Enter();
     CSendPacket list(5012);
-    list.AddShort(2);
+    list.AddShort(3);
     AddUser(&list, { 0, L"Ann" });
     AddPet(&list, L"Pet");
     AddUser(&list, { 1, L"Bob" });
     AddPet(&list, L"");
+    AddUser(&list, { 3, L"Cid" });
+    AddPet(&list, L"Pet");
     Deliver(list);
     EXPECT_EQ(std::vector<int>({ 0 }), UserIds());
-    EXPECT_EQ(std::vector<int>({ 0, 2 }), PlayerIds());
+    EXPECT_EQ(std::vector<int>({ 0 }), room->cards);
+    EXPECT_EQ(std::vector<int>({ 0, 2, 1 }), PlayerIds()) << "Bob's avatar stays, his pet's does not come";
+
+    CSendPacket one(5014);
+    AddUser(&one, { 3, L"Cid" });
+    AddPet(&one, L"");
+    Deliver(one);
+    EXPECT_EQ(std::vector<int>({ 0 }), UserIds());
+    EXPECT_EQ(std::vector<int>({ 0, 2, 1, 3 }), PlayerIds());
 }
 
 TEST_F(RoomStageTest, TheServerRemovingUsGoesToTheLobbyAndStillRemovesTheEntry)

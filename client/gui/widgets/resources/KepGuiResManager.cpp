@@ -179,11 +179,13 @@ int KepGuiResManager::AddTexture(const char* file, bool multilingual)
         ReplaceCharWithString(name, MAX_PATH, file, '*', m_language.c_str());
     else
         snprintf(name, sizeof(name), "%s", file);
-    // Whole names: "Btn" must not take the entry of "Btn_Big".
+    // Kept: the first entry whose name begins with the request is reused, as authored layouts may
+    // rely on; so "Room" asked for after "RoomChat" was cached shows RoomChat's texture.
+    const size_t nameLength = strlen(name);
     for (int index = 0; index < m_textures.GetSize(); ++index)
     {
         const KepGuiTextureEntry* entry = m_textures[index];
-        if (entry->m_hasFile && _stricmp(entry->m_fileName, name) == 0)
+        if (entry->m_hasFile && _strnicmp(entry->m_fileName, name, nameLength) == 0)
             return index;
     }
     return AppendTexture(true, name);

@@ -53,8 +53,9 @@ public:
 
     void SetLanguage(const char* code);
     const char* GetLanguage() const { return m_language.c_str(); }
-    // Index of the cache entry for the file (its '*' the language code when multilingual), shared
-    // with every earlier request of the same name; -1 when it cannot be added.
+    // Index of the cache entry for the file (its '*' the language code when multilingual): the
+    // first entry whose name begins with it, without regard to case, else a new one; -1 when it
+    // cannot be added.
     int AddTexture(const char* file, bool multilingual);
     // The entry of the built-in image.
     int AddEmptyTexture();
