@@ -173,6 +173,20 @@ TEST_F(ClientWiringTest, BothSessionsTellTheStageManager)
     EXPECT_EQ(L"NETERR_CONNECT_FAILED", BoxText());
 }
 
+// The reason byte is signed: the server's database failure, -10, arrives as 0xF6.
+TEST_F(ClientWiringTest, TheServersDatabaseFailureShowsItsOwnTextWhenTheMainSessionDrops)
+{
+    const wchar_t* databaseText = g_clientContext.GetText("MSG_FORCE_DISCONNECTED_QUIT_DB_ERROR");
+    ASSERT_NE(nullptr, databaseText);
+    ASSERT_STRNE(g_clientContext.GetText("MSG_SERVER_DISCONNECTED_QUIT_APP"), databaseText);
+    CSendPacket reason(kDisconnectReason);
+    reason.AddByte(0xF6);
+    Arrive(reason);
+    sessions.Main()->OnDisconnect();
+    EXPECT_STREQ(databaseText, BoxText().c_str());
+    EXPECT_EQ(CStageManager::NotifyQuit, manager->GetMessageBox().GetYesRecord().m_code);
+}
+
 TEST_F(ClientWiringTest, TheMessengerStartsTheHouseVisitFromAnInvitationsAnswer)
 {
     Arrive(InviteAnswer(L"Bob"));

@@ -872,7 +872,8 @@ void CGameNet::OnReceivePacket(CReceivePacket* packet)
         OnUdpTestAddress(packet);
         break;
     case kDisconnectReason:
-        m_disconnectReason = packet->GetByte();
+        // Signed: the server's database failure is -10.
+        m_disconnectReason = int8_t(packet->GetByte());
         m_disconnectReasonSet = !packet->HasReadError();
         break;
     case kRelayInfo:

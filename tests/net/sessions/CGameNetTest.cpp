@@ -211,14 +211,18 @@ TEST_F(GameNetTest, TellsTheScreensOfTheMainSessionsDisconnectWithTheServersReas
     ScopedSessionEvents mainHanded(main(), &screens);
     ScopedSessionEvents relayHanded(relay(), &screens);
     main()->OnDisconnect();
-    CSendPacket reason(kDisconnectReason);
-    reason.AddByte(1);
-    Receive(main(), reason);
-    main()->OnDisconnect();
+    // The reason is a signed byte: the server's database failure, -10, arrives as 0xF6.
+    for (uint8_t byte : { 1, 0xF6 })
+    {
+        CSendPacket reason(kDisconnectReason);
+        reason.AddByte(byte);
+        Receive(main(), reason);
+        main()->OnDisconnect();
+    }
     // The relay session's end only sends match traffic back to UDP.
     relay()->SetRelaySession(true);
     relay()->OnDisconnect();
-    EXPECT_EQ((std::vector<std::pair<bool, int>>{ { false, 0 }, { true, 1 } }), screens.disconnects);
+    EXPECT_EQ((std::vector<std::pair<bool, int>>{ { false, 0 }, { true, 1 }, { true, -10 } }), screens.disconnects);
 }
 
 TEST_F(GameNetTest, RelogsInWithTheGuidOfTheLoginReply)
