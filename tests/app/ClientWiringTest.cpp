@@ -32,6 +32,7 @@
 #include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/match/MatchEngine.h"
 #include "tests/support/net/GameNetHarness.h"
+#include "tests/support/net/ScriptedServer.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -102,6 +103,13 @@ protected:
         answer.AddShort(2);
         answer.AddInt(5);
         return answer;
+    }
+
+    // One pass of the main loop: the stage manager's frame, then the network work when it went on.
+    void RunMainLoopPass()
+    {
+        if (manager->Frame(16.0f))
+            PumpGameNetSessions();
     }
 
     std::wstring BoxText()
@@ -185,6 +193,31 @@ TEST_F(ClientWiringTest, TheServersDatabaseFailureShowsItsOwnTextWhenTheMainSess
     sessions.Main()->OnDisconnect();
     EXPECT_STREQ(databaseText, BoxText().c_str());
     EXPECT_EQ(CStageManager::NotifyQuit, manager->GetMessageBox().GetYesRecord().m_code);
+}
+
+// Lost, the device draws nothing and the session sends no keep-alive however long it stays lost; a
+// marker sent afterwards is the first packet the server sees. The frame that draws again brings one.
+TEST_F(ClientWiringTest, TheMainSessionSendsNoKeepAliveWhileTheDeviceIsLostAndOneOnceItDrawsAgain)
+{
+    ASSERT_TRUE(sessions.Relay()->Initialize(CClientNet::kModeBoth, true));
+    sessions.Relay()->SetRelaySession(true);
+    ScriptedServer server;
+    ASSERT_TRUE(server.Listen());
+    server.SendKeyPlain();
+    ASSERT_TRUE(sessions.Main()->ConnectServer(L"127.0.0.1", server.GetPort(), 15000, false));
+    ON_CALL(engine.engine, BeginFrame()).WillByDefault(testing::Return(D3DERR_DEVICELOST));
+    for (int pass = 0; pass < 60; ++pass)
+    {
+        clock.AdvanceMs(1000);
+        RunMainLoopPass();
+    }
+    CSendPacket marker(4999);
+    ASSERT_TRUE(sessions.Main()->SendTCP(&marker));
+    ASSERT_TRUE(server.ExpectCommands({ 4999 }));
+
+    ON_CALL(engine.engine, BeginFrame()).WillByDefault(testing::Return(D3D_OK));
+    RunMainLoopPass();
+    EXPECT_TRUE(server.ExpectCommands({ 4999, kKeepAlive }));
 }
 
 TEST_F(ClientWiringTest, TheMessengerStartsTheHouseVisitFromAnInvitationsAnswer)
