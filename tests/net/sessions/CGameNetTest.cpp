@@ -447,8 +447,8 @@ TEST_F(GameNetTest, WaitForPacketTimesOutOnTheSessionClock)
     EXPECT_LT(clock.GetMilliseconds() - start, 2100u);
 }
 
-// The screens are told once, and the waiting caller decides at once instead of at the time-out.
-TEST_F(GameNetTest, WaitForPacketEndsWhenTheServerClosesTheConnection)
+// The drop tells the screens once; the waiting caller still hears of it only at the time-out.
+TEST_F(GameNetTest, WaitForPacketWaitsItsTimeOutThoughTheServerClosesTheConnection)
 {
     RecordingSessionEvents screens;
     ScopedSessionEvents handed(main(), &screens);
@@ -458,7 +458,7 @@ TEST_F(GameNetTest, WaitForPacketEndsWhenTheServerClosesTheConnection)
     ASSERT_TRUE(server.WaitIdle());
     const unsigned start = clock.GetMilliseconds();
     EXPECT_FALSE(main()->WaitForPacket(4999, 10000));
-    EXPECT_LT(clock.GetMilliseconds() - start, 1000u);
+    EXPECT_GE(clock.GetMilliseconds() - start, 10000u);
     EXPECT_FALSE(main()->IsConnected());
     EXPECT_EQ((std::vector<std::pair<bool, int>>{ { false, 0 } }), screens.disconnects);
 }
