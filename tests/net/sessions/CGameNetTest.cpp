@@ -9,6 +9,7 @@
 #include "tests/support/handdown/MessageBoxRecorder.h"
 #include "tests/support/handdown/ScopedHandDown.h"
 #include "tests/support/net/GameNetHarness.h"
+#include "tests/support/net/ScriptedDatagramPort.h"
 #include "tests/support/net/ScriptedServer.h"
 #include "tests/support/net/SessionHandDown.h"
 
@@ -716,5 +717,97 @@ TEST(GameVirtualServerTest, TheHostPassesOnNoPeerCopyOfTheCommandsOnlyItSends)
         CReceivePacket received = MakeReceived(sent);
         EXPECT_EQ(c.passes, server.FilterPacket(&received)) << c.command;
         EXPECT_EQ(!c.passes, CGameVirtualServer::IsHostOnlyCommand(c.command)) << c.command;
+    }
+}
+
+// The host's main session with a connected peer for each player id of a doubles match, each at a
+// port of its own (40000 + its id), the datagrams it sends kept by a scripted port.
+class HostForwardTest : public RelayTest
+{
+protected:
+    ~HostForwardTest() override { main()->GetUDPConnector()->SetDatagramPort(nullptr); }
+
+    static uint16_t PeerPort(int peerId) { return uint16_t(40000 + peerId); }
+
+    void AddPeers()
+    {
+        ASSERT_TRUE(main()->Initialize(CClientNet::kModeBoth, true));
+        main()->SetHost(true);
+        main()->GetUDPConnector()->SetDatagramPort(&port);
+        for (int peerId = 0; peerId < 4; ++peerId)
+        {
+            ASSERT_TRUE(main()->GetUDPConnector()->AddPeer(ScriptedDatagramPort::Address("127.0.0.1", PeerPort(peerId)),
+                                                           peerId));
+            ASSERT_TRUE(main()->GetUDPConnector()->SetPeerConnected(peerId, nullptr));
+        }
+    }
+
+    ScriptedDatagramPort port;
+};
+
+// A peer's player packet names its target player in its last byte, in a pet match modulo 2 (the
+// pet's side); the host sends a copy to that one player over UDP, or, in relay mode, through the
+// relay to every player with nothing over UDP.
+TEST_F(HostForwardTest, SendsAPlayerPacketToThePlayerItsLastByteNamesOrThroughTheRelay)
+{
+    const int kPetGame = 2;
+    const int kMatchGame = 0;
+    struct Case
+    {
+        int gameType;
+        std::vector<uint8_t> body;
+        int target;
+    };
+    // The first byte, the net id, names another player than the last.
+    const Case cases[] = {
+        { kMatchGame, { 3, 0x55, 2 }, 2 }, { kMatchGame, { 2, 0x55, 3 }, 3 }, { kMatchGame, { 1, 0 }, 0 },
+        { kMatchGame, { 0, 7, 7, 1 }, 1 }, { kPetGame, { 0, 0x55, 3 }, 1 },   { kPetGame, { 1, 0x55, 2 }, 0 },
+        { kPetGame, { 3, 1 }, 1 },
+    };
+    AddPeers();
+    CGameVirtualServer server(main());
+    for (bool relayMode : { false, true })
+    {
+        if (relayMode)
+        {
+            relay()->SetRelaySession(true);
+            Connect(relay(), relayServer);
+        }
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << "relay " << relayMode << ", game " << c.gameType << ", to " << c.target);
+            sessions.Settings().gameType = c.gameType;
+            CSendPacket sent(kNetObject);
+            sent.AddData(c.body.data(), int16_t(c.body.size()));
+            CReceivePacket received = MakeReceived(sent);
+            EXPECT_TRUE(server.FilterPacket(&received));
+            std::vector<ScriptedDatagramPort::Sent> datagrams;
+            for (const ScriptedDatagramPort::Sent& datagram : port.TakeSent())
+            {
+                if (datagram.datagram.command == kNetObject)
+                    datagrams.push_back(datagram);
+            }
+            if (relayMode)
+            {
+                EXPECT_TRUE(datagrams.empty());
+                continue;
+            }
+            ASSERT_EQ(1u, datagrams.size());
+            EXPECT_EQ(PeerPort(c.target), ntohs(datagrams[0].destination.sin_port));
+            EXPECT_EQ(c.body, datagrams[0].datagram.body);
+        }
+    }
+    const size_t count = sizeof cases / sizeof cases[0];
+    ASSERT_TRUE(relayServer.ExpectCommands(std::vector<int16_t>(count, kRelayWrapped)));
+    const std::vector<ScriptedServer::Received> wrapped = relayServer.GetReceived();
+    for (size_t i = 0; i < count; ++i)
+    {
+        SCOPED_TRACE(i);
+        CReceivePacket inner;
+        ASSERT_GE(wrapped[i].body.size(), size_t(kPacketHeaderSize));
+        memcpy(inner.GetBuffer(), wrapped[i].body.data(), wrapped[i].body.size());
+        EXPECT_EQ(kNetObject, inner.GetCommand());
+        EXPECT_EQ(cases[i].body,
+                  std::vector<uint8_t>(wrapped[i].body.begin() + kPacketHeaderSize, wrapped[i].body.end()));
     }
 }
