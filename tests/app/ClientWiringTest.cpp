@@ -30,6 +30,7 @@
 #include "tests/support/engine/ManualClock.h"
 #include "tests/support/handdown/PrintSceneKind.h"
 #include "tests/support/handdown/ScopedGlobals.h"
+#include "tests/support/handdown/ScopedPlayerDataLinks.h"
 #include "tests/support/match/MatchEngine.h"
 #include "tests/support/net/GameNetHarness.h"
 #include "tests/support/net/ScriptedServer.h"
@@ -103,6 +104,37 @@ protected:
         answer.AddShort(2);
         answer.AddInt(5);
         return answer;
+    }
+
+    // A character list (4101) of {id, name, level} records, the current one named by its id.
+    struct ListedChar
+    {
+        int id;
+        const wchar_t* name;
+        uint8_t level;
+    };
+    static CSendPacket CharacterList(const std::vector<ListedChar>& chars, int currentId)
+    {
+        CSendPacket list(kCharacterList);
+        list.AddInt(77);
+        list.AddInt(1500);
+        list.AddByte(3);
+        list.AddInt(currentId);
+        list.AddByte(0);
+        list.AddByte(uint8_t(chars.size()));
+        for (const ListedChar& entry : chars)
+        {
+            list.AddInt(entry.id);
+            list.AddWString(entry.name, 12);
+            list.AddByte(entry.level);
+            list.AddByte(1);
+            list.AddByte(1);
+            list.AddInt(300);
+            list.AddByte(2);
+            for (int slot = 0; slot < 12; ++slot)
+                list.AddInt(0);
+        }
+        return list;
     }
 
     // One pass of the main loop: the stage manager's frame, then the network work when it went on.
@@ -218,6 +250,30 @@ TEST_F(ClientWiringTest, TheMainSessionSendsNoKeepAliveWhileTheDeviceIsLostAndOn
     ON_CALL(engine.engine, BeginFrame()).WillByDefault(testing::Return(D3D_OK));
     RunMainLoopPass();
     EXPECT_TRUE(server.ExpectCommands({ 4999, kKeepAlive }));
+}
+
+// Nothing keeps a pointer to the current character: a character list replaces the account's
+// records, and the screens (the account's own), the context and the sessions (the player data
+// links) read the new list's current one at once, with a stage current and no switch between.
+TEST_F(ClientWiringTest, TheClientsCurrentCharacterIsTheLatestCharacterListsOwn)
+{
+    ScopedPlayerDataLinks playerData;
+    Arrive(CharacterList({ { 5, L"Ann", 40 } }, 5));
+    ASSERT_NE(nullptr, g_userInfo.GetCurrentChar());
+    ASSERT_TRUE(g_clientContext.CanUseFeature(4)) << "level 40";
+    StageLog().clear();
+
+    Arrive(CharacterList({ { 8, L"Bob", 3 }, { 5, L"Ann", 40 } }, 8));
+    EXPECT_TRUE(Logged("stage1.OnNotify 37 4101")) << "the screen is told";
+    const CCharInfo* current = g_userInfo.GetCurrentChar();
+    ASSERT_NE(nullptr, current);
+    EXPECT_EQ(g_userInfo.GetCharByIndex(0), current);
+    EXPECT_EQ(8, current->m_charId);
+    EXPECT_STREQ(L"Bob", current->m_name);
+    EXPECT_FALSE(g_clientContext.CanUseFeature(4)) << "the context reads level 3";
+    EXPECT_TRUE(g_clientContext.CanUseFeature(2));
+    EXPECT_EQ(8, playerData.links.GetCurrentCharId());
+    EXPECT_TRUE(playerData.links.IsCurrentCharCreated());
 }
 
 TEST_F(ClientWiringTest, TheMessengerStartsTheHouseVisitFromAnInvitationsAnswer)
