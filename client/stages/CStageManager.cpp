@@ -234,16 +234,18 @@ bool CStageManager::Frame(float milliseconds)
 
 void CStageManager::DrawFrame(float milliseconds, bool* result)
 {
-    // Kept on while the device is lost too: a minimised full-screen client must stay logged in.
-    CGameNet* main = GetGameNet();
-    if (main != nullptr)
-        main->SetKeepAliveEnabled(true);
     IKepEngine* engine = GetEngine();
     if (engine == nullptr)
+    {
+        // No device to lose.
+        SetKeepAlive(true);
         return;
+    }
     engine->ProfileBegin("begin frame");
     const int begun = engine->BeginFrame();
     engine->ProfileEnd("begin frame");
+    // The main session's keep-alive pauses while the device is lost and resumes once it draws.
+    SetKeepAlive(begun == 0);
     if (begun != 0)
         return;
     engine->Clear(m_clearColour);
@@ -281,6 +283,13 @@ void CStageManager::DrawFrame(float milliseconds, bool* result)
     engine->ProfileBegin("present");
     engine->Present(nullptr, nullptr);
     engine->ProfileEnd("present");
+}
+
+void CStageManager::SetKeepAlive(bool enabled)
+{
+    CGameNet* main = GetGameNet();
+    if (main != nullptr)
+        main->SetKeepAliveEnabled(enabled);
 }
 
 void CStageManager::DrawVersion()

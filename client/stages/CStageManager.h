@@ -123,6 +123,7 @@ private:
     bool IsSwitchable(int index, const char* request) const;
     void RunPendingSwitch();
     void DrawFrame(float milliseconds, bool* result);
+    void SetKeepAlive(bool enabled);
     void DrawVersion();
     void ReadDebugKeys();
     void ApplyDisplaySwitches();

@@ -30,8 +30,10 @@
 #include "tests/support/engine/ManualClock.h"
 #include "tests/support/handdown/PrintSceneKind.h"
 #include "tests/support/handdown/ScopedGlobals.h"
+#include "tests/support/handdown/ScopedPlayerDataLinks.h"
 #include "tests/support/match/MatchEngine.h"
 #include "tests/support/net/GameNetHarness.h"
+#include "tests/support/net/ScriptedServer.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -104,6 +106,44 @@ protected:
         return answer;
     }
 
+    // A character list (4101) of {id, name, level} records, the current one named by its id.
+    struct ListedChar
+    {
+        int id;
+        const wchar_t* name;
+        uint8_t level;
+    };
+    static CSendPacket CharacterList(const std::vector<ListedChar>& chars, int currentId)
+    {
+        CSendPacket list(kCharacterList);
+        list.AddInt(77);
+        list.AddInt(1500);
+        list.AddByte(3);
+        list.AddInt(currentId);
+        list.AddByte(0);
+        list.AddByte(uint8_t(chars.size()));
+        for (const ListedChar& entry : chars)
+        {
+            list.AddInt(entry.id);
+            list.AddWString(entry.name, 12);
+            list.AddByte(entry.level);
+            list.AddByte(1);
+            list.AddByte(1);
+            list.AddInt(300);
+            list.AddByte(2);
+            for (int slot = 0; slot < 12; ++slot)
+                list.AddInt(0);
+        }
+        return list;
+    }
+
+    // One pass of the main loop: the stage manager's frame, then the network work when it went on.
+    void RunMainLoopPass()
+    {
+        if (manager->Frame(16.0f))
+            PumpGameNetSessions();
+    }
+
     std::wstring BoxText()
     {
         if (!manager->IsMessageBoxOpen())
@@ -171,6 +211,69 @@ TEST_F(ClientWiringTest, BothSessionsTellTheStageManager)
     manager->CloseMessageBox();
     sessions.Relay()->ShowNetworkError("NETERR_CONNECT_FAILED", false, 0, 0);
     EXPECT_EQ(L"NETERR_CONNECT_FAILED", BoxText());
+}
+
+// The reason byte is signed: the server's database failure, -10, arrives as 0xF6.
+TEST_F(ClientWiringTest, TheServersDatabaseFailureShowsItsOwnTextWhenTheMainSessionDrops)
+{
+    const wchar_t* databaseText = g_clientContext.GetText("MSG_FORCE_DISCONNECTED_QUIT_DB_ERROR");
+    ASSERT_NE(nullptr, databaseText);
+    ASSERT_STRNE(g_clientContext.GetText("MSG_SERVER_DISCONNECTED_QUIT_APP"), databaseText);
+    CSendPacket reason(kDisconnectReason);
+    reason.AddByte(0xF6);
+    Arrive(reason);
+    sessions.Main()->OnDisconnect();
+    EXPECT_STREQ(databaseText, BoxText().c_str());
+    EXPECT_EQ(CStageManager::NotifyQuit, manager->GetMessageBox().GetYesRecord().m_code);
+}
+
+// Lost, the device draws nothing and the session sends no keep-alive however long it stays lost; a
+// marker sent afterwards is the first packet the server sees. The frame that draws again brings one.
+TEST_F(ClientWiringTest, TheMainSessionSendsNoKeepAliveWhileTheDeviceIsLostAndOneOnceItDrawsAgain)
+{
+    ASSERT_TRUE(sessions.Relay()->Initialize(CClientNet::kModeBoth, true));
+    sessions.Relay()->SetRelaySession(true);
+    ScriptedServer server;
+    ASSERT_TRUE(server.Listen());
+    server.SendKeyPlain();
+    ASSERT_TRUE(sessions.Main()->ConnectServer(L"127.0.0.1", server.GetPort(), 15000, false));
+    ON_CALL(engine.engine, BeginFrame()).WillByDefault(testing::Return(D3DERR_DEVICELOST));
+    for (int pass = 0; pass < 60; ++pass)
+    {
+        clock.AdvanceMs(1000);
+        RunMainLoopPass();
+    }
+    CSendPacket marker(4999);
+    ASSERT_TRUE(sessions.Main()->SendTCP(&marker));
+    ASSERT_TRUE(server.ExpectCommands({ 4999 }));
+
+    ON_CALL(engine.engine, BeginFrame()).WillByDefault(testing::Return(D3D_OK));
+    RunMainLoopPass();
+    EXPECT_TRUE(server.ExpectCommands({ 4999, kKeepAlive }));
+}
+
+// Nothing keeps a pointer to the current character: a character list replaces the account's
+// records, and the screens (the account's own), the context and the sessions (the player data
+// links) read the new list's current one at once, with a stage current and no switch between.
+TEST_F(ClientWiringTest, TheClientsCurrentCharacterIsTheLatestCharacterListsOwn)
+{
+    ScopedPlayerDataLinks playerData;
+    Arrive(CharacterList({ { 5, L"Ann", 40 } }, 5));
+    ASSERT_NE(nullptr, g_userInfo.GetCurrentChar());
+    ASSERT_TRUE(g_clientContext.CanUseFeature(4)) << "level 40";
+    StageLog().clear();
+
+    Arrive(CharacterList({ { 8, L"Bob", 3 }, { 5, L"Ann", 40 } }, 8));
+    EXPECT_TRUE(Logged("stage1.OnNotify 37 4101")) << "the screen is told";
+    const CCharInfo* current = g_userInfo.GetCurrentChar();
+    ASSERT_NE(nullptr, current);
+    EXPECT_EQ(g_userInfo.GetCharByIndex(0), current);
+    EXPECT_EQ(8, current->m_charId);
+    EXPECT_STREQ(L"Bob", current->m_name);
+    EXPECT_FALSE(g_clientContext.CanUseFeature(4)) << "the context reads level 3";
+    EXPECT_TRUE(g_clientContext.CanUseFeature(2));
+    EXPECT_EQ(8, playerData.links.GetCurrentCharId());
+    EXPECT_TRUE(playerData.links.IsCurrentCharCreated());
 }
 
 TEST_F(ClientWiringTest, TheMessengerStartsTheHouseVisitFromAnInvitationsAnswer)

@@ -6,13 +6,14 @@
 #include "client/data/UserInfo.h"
 #include "client/gui/windows/IMessageBoxHost.h"
 #include "client/net/GameProtocol.h"
-#include "client/net/NetworkPools.h"
 #include "client/net/sessions/CGameNet.h"
 #include "tests/stages/StageFixture.h"
+#include "tests/support/engine/ManualClock.h"
 #include "tests/support/handdown/PrintSceneKind.h"
 #include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/handdown/StderrCapture.h"
 #include "tests/support/match/MatchEngine.h"
+#include "tests/support/net/GameNetHarness.h"
 #include "tests/support/screens/ClientFigures.h"
 
 #include <algorithm>
@@ -249,16 +250,28 @@ TEST_F(StageManagerTest, EachFrameClearsToTheColourTheScreensLastSet)
     EXPECT_EQ(D3DCOLOR(0xFF000000), manager->GetClearColour()) << "a new run starts from black again";
 }
 
-TEST_F(StageManagerTest, KeepAliveStaysOnWhileTheDeviceIsLost)
+TEST_F(StageManagerTest, TheMainSessionsKeepAlivePausesWhileTheDeviceIsLostAndResumesOnceItDraws)
 {
-    CreateNetworkPools();
-    CreateGameNets();
-    GetGameNet()->SetKeepAliveEnabled(false);
-    ON_CALL(engine.engine, BeginFrame()).WillByDefault(Return(D3DERR_DEVICELOST));
-    manager->Frame(16.0f);
-    EXPECT_TRUE(GetGameNet()->IsKeepAliveEnabled());
-    DeleteGameNets();
-    DestroyNetworkPools();
+    ManualClock clock;
+    GameNetHarness sessions{ clock };
+    struct Case
+    {
+        HRESULT begun;
+        bool keepAlive;
+    };
+    const Case cases[] = {
+        { D3DERR_DEVICELOST, false },
+        { D3DERR_DEVICELOST, false },
+        { D3D_OK, true },
+        { D3DERR_DEVICENOTRESET, false },
+        { D3D_OK, true },
+    };
+    for (const Case& c : cases)
+    {
+        ON_CALL(engine.engine, BeginFrame()).WillByDefault(Return(c.begun));
+        manager->Frame(16.0f);
+        EXPECT_EQ(c.keepAlive, sessions.Main()->IsKeepAliveEnabled()) << std::hex << c.begun;
+    }
 }
 
 TEST_F(StageManagerTest, VersionOverlayTogglesWithControlAltV)

@@ -525,16 +525,11 @@ bool CGameNet::WaitForPacket(int16_t command, DWORD timeout)
 {
     m_waitMap[command] = false;
     const uint32_t start = Now();
-    const bool wasConnected = m_connected;
     while (Now() - start < timeout)
     {
         PumpConnectors();
         if (m_waitMap[command])
             return true;
-        // A connection lost meanwhile never brings the answer: the frame, and the disconnect box
-        // already shown, would otherwise stand still until the time-out.
-        if (wasConnected && !m_connected)
-            return false;
         Pause(1);
     }
     return false;
@@ -872,7 +867,8 @@ void CGameNet::OnReceivePacket(CReceivePacket* packet)
         OnUdpTestAddress(packet);
         break;
     case kDisconnectReason:
-        m_disconnectReason = packet->GetByte();
+        // Signed: the server's database failure is -10.
+        m_disconnectReason = int8_t(packet->GetByte());
         m_disconnectReasonSet = !packet->HasReadError();
         break;
     case kRelayInfo:

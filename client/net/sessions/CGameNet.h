@@ -194,7 +194,7 @@ private:
     bool m_isRelaySession;
     bool m_keepAliveEnabled;
     bool m_disconnectReasonSet;
-    uint8_t m_disconnectReason;
+    int8_t m_disconnectReason;
     IPacketReceiver* m_packetReceiver;
     ISessionEvents* m_events;
     std::map<int16_t, bool> m_waitMap;

@@ -9,6 +9,7 @@
 #include "tests/support/handdown/MessageBoxRecorder.h"
 #include "tests/support/handdown/ScopedHandDown.h"
 #include "tests/support/net/GameNetHarness.h"
+#include "tests/support/net/ScriptedDatagramPort.h"
 #include "tests/support/net/ScriptedServer.h"
 #include "tests/support/net/SessionHandDown.h"
 
@@ -211,14 +212,18 @@ TEST_F(GameNetTest, TellsTheScreensOfTheMainSessionsDisconnectWithTheServersReas
     ScopedSessionEvents mainHanded(main(), &screens);
     ScopedSessionEvents relayHanded(relay(), &screens);
     main()->OnDisconnect();
-    CSendPacket reason(kDisconnectReason);
-    reason.AddByte(1);
-    Receive(main(), reason);
-    main()->OnDisconnect();
+    // The reason is a signed byte: the server's database failure, -10, arrives as 0xF6.
+    for (uint8_t byte : { 1, 0xF6 })
+    {
+        CSendPacket reason(kDisconnectReason);
+        reason.AddByte(byte);
+        Receive(main(), reason);
+        main()->OnDisconnect();
+    }
     // The relay session's end only sends match traffic back to UDP.
     relay()->SetRelaySession(true);
     relay()->OnDisconnect();
-    EXPECT_EQ((std::vector<std::pair<bool, int>>{ { false, 0 }, { true, 1 } }), screens.disconnects);
+    EXPECT_EQ((std::vector<std::pair<bool, int>>{ { false, 0 }, { true, 1 }, { true, -10 } }), screens.disconnects);
 }
 
 TEST_F(GameNetTest, RelogsInWithTheGuidOfTheLoginReply)
@@ -443,8 +448,8 @@ TEST_F(GameNetTest, WaitForPacketTimesOutOnTheSessionClock)
     EXPECT_LT(clock.GetMilliseconds() - start, 2100u);
 }
 
-// The screens are told once, and the waiting caller decides at once instead of at the time-out.
-TEST_F(GameNetTest, WaitForPacketEndsWhenTheServerClosesTheConnection)
+// The drop tells the screens once; the waiting caller still hears of it only at the time-out.
+TEST_F(GameNetTest, WaitForPacketWaitsItsTimeOutThoughTheServerClosesTheConnection)
 {
     RecordingSessionEvents screens;
     ScopedSessionEvents handed(main(), &screens);
@@ -454,7 +459,7 @@ TEST_F(GameNetTest, WaitForPacketEndsWhenTheServerClosesTheConnection)
     ASSERT_TRUE(server.WaitIdle());
     const unsigned start = clock.GetMilliseconds();
     EXPECT_FALSE(main()->WaitForPacket(4999, 10000));
-    EXPECT_LT(clock.GetMilliseconds() - start, 1000u);
+    EXPECT_GE(clock.GetMilliseconds() - start, 10000u);
     EXPECT_FALSE(main()->IsConnected());
     EXPECT_EQ((std::vector<std::pair<bool, int>>{ { false, 0 } }), screens.disconnects);
 }
@@ -712,5 +717,97 @@ TEST(GameVirtualServerTest, TheHostPassesOnNoPeerCopyOfTheCommandsOnlyItSends)
         CReceivePacket received = MakeReceived(sent);
         EXPECT_EQ(c.passes, server.FilterPacket(&received)) << c.command;
         EXPECT_EQ(!c.passes, CGameVirtualServer::IsHostOnlyCommand(c.command)) << c.command;
+    }
+}
+
+// The host's main session with a connected peer for each player id of a doubles match, each at a
+// port of its own (40000 + its id), the datagrams it sends kept by a scripted port.
+class HostForwardTest : public RelayTest
+{
+protected:
+    ~HostForwardTest() override { main()->GetUDPConnector()->SetDatagramPort(nullptr); }
+
+    static uint16_t PeerPort(int peerId) { return uint16_t(40000 + peerId); }
+
+    void AddPeers()
+    {
+        ASSERT_TRUE(main()->Initialize(CClientNet::kModeBoth, true));
+        main()->SetHost(true);
+        main()->GetUDPConnector()->SetDatagramPort(&port);
+        for (int peerId = 0; peerId < 4; ++peerId)
+        {
+            ASSERT_TRUE(main()->GetUDPConnector()->AddPeer(ScriptedDatagramPort::Address("127.0.0.1", PeerPort(peerId)),
+                                                           peerId));
+            ASSERT_TRUE(main()->GetUDPConnector()->SetPeerConnected(peerId, nullptr));
+        }
+    }
+
+    ScriptedDatagramPort port;
+};
+
+// A peer's player packet names its target player in its last byte, in a pet match modulo 2 (the
+// pet's side); the host sends a copy to that one player over UDP, or, in relay mode, through the
+// relay to every player with nothing over UDP.
+TEST_F(HostForwardTest, SendsAPlayerPacketToThePlayerItsLastByteNamesOrThroughTheRelay)
+{
+    const int kPetGame = 2;
+    const int kMatchGame = 0;
+    struct Case
+    {
+        int gameType;
+        std::vector<uint8_t> body;
+        int target;
+    };
+    // The first byte, the net id, names another player than the last.
+    const Case cases[] = {
+        { kMatchGame, { 3, 0x55, 2 }, 2 }, { kMatchGame, { 2, 0x55, 3 }, 3 }, { kMatchGame, { 1, 0 }, 0 },
+        { kMatchGame, { 0, 7, 7, 1 }, 1 }, { kPetGame, { 0, 0x55, 3 }, 1 },   { kPetGame, { 1, 0x55, 2 }, 0 },
+        { kPetGame, { 3, 1 }, 1 },
+    };
+    AddPeers();
+    CGameVirtualServer server(main());
+    for (bool relayMode : { false, true })
+    {
+        if (relayMode)
+        {
+            relay()->SetRelaySession(true);
+            Connect(relay(), relayServer);
+        }
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << "relay " << relayMode << ", game " << c.gameType << ", to " << c.target);
+            sessions.Settings().gameType = c.gameType;
+            CSendPacket sent(kNetObject);
+            sent.AddData(c.body.data(), int16_t(c.body.size()));
+            CReceivePacket received = MakeReceived(sent);
+            EXPECT_TRUE(server.FilterPacket(&received));
+            std::vector<ScriptedDatagramPort::Sent> datagrams;
+            for (const ScriptedDatagramPort::Sent& datagram : port.TakeSent())
+            {
+                if (datagram.datagram.command == kNetObject)
+                    datagrams.push_back(datagram);
+            }
+            if (relayMode)
+            {
+                EXPECT_TRUE(datagrams.empty());
+                continue;
+            }
+            ASSERT_EQ(1u, datagrams.size());
+            EXPECT_EQ(PeerPort(c.target), ntohs(datagrams[0].destination.sin_port));
+            EXPECT_EQ(c.body, datagrams[0].datagram.body);
+        }
+    }
+    const size_t count = sizeof cases / sizeof cases[0];
+    ASSERT_TRUE(relayServer.ExpectCommands(std::vector<int16_t>(count, kRelayWrapped)));
+    const std::vector<ScriptedServer::Received> wrapped = relayServer.GetReceived();
+    for (size_t i = 0; i < count; ++i)
+    {
+        SCOPED_TRACE(i);
+        CReceivePacket inner;
+        ASSERT_GE(wrapped[i].body.size(), size_t(kPacketHeaderSize));
+        memcpy(inner.GetBuffer(), wrapped[i].body.data(), wrapped[i].body.size());
+        EXPECT_EQ(kNetObject, inner.GetCommand());
+        EXPECT_EQ(cases[i].body,
+                  std::vector<uint8_t>(wrapped[i].body.begin() + kPacketHeaderSize, wrapped[i].body.end()));
     }
 }
