@@ -59,7 +59,8 @@ bool ReadBooleanLetter(const char* text, bool* value)
 }
 
 // Writes each piece the reader will take back: a line feed as \n, quotes and backslashes with
-// a backslash in front; carriage returns are dropped.
+// a backslash in front; carriage returns are dropped. Brackets get a backslash too: the reader
+// switches its bracket mode on them even inside quotes, and an escaped one switches nothing.
 bool EscapeText(const char* text, char* out, size_t size)
 {
     size_t used = 0;
@@ -69,7 +70,7 @@ bool EscapeText(const char* text, char* out, size_t size)
         size_t length = 1;
         if (*cursor == '\r')
             continue;
-        if (*cursor == '\n' || *cursor == '"' || *cursor == '\\')
+        if (*cursor == '\n' || *cursor == '"' || *cursor == '\\' || *cursor == '[' || *cursor == ']')
         {
             pair[0] = '\\';
             pair[1] = *cursor == '\n' ? 'n' : *cursor;
@@ -108,9 +109,9 @@ void KepIniParser::CleanLine(const char* line, char* out)
         {
             break;
         }
-        else if ((c == '[' || c == ']') && !inQuotes)
+        else if (c == '[' || c == ']')
         {
-            // Only outside quotes, so a quoted value may hold an unmatched bracket.
+            // Inside quotes too: a quoted bracket must be escaped, as WriteString does.
             inBrackets = c == '[';
             out[used++] = c;
         }

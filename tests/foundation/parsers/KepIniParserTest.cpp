@@ -99,11 +99,9 @@ TEST(KepIniParser, LinesAreCleanedOfBlanksQuotesAndComments)
         { "Key = \"a ; b\"", "Key=a ; b" },
         { "Key = a ; b", "Key=a" },
         { "[ Spaced Name ]", "[ Spaced Name ]" },
-        { "[Quote\"In]", "[Quote\"In]" },
         { "Key = \"say \\\"hi\\\" \\\\ there\"", "Key=say \"hi\" \\ there" },
         { "Key = \"line\\nfeed\"", "Key=line\nfeed" },
         { "Path = C:\\Games\\Korvel", "Path=C:\\Games\\Korvel" },
-        { "Key = \"an [ unmatched bracket\" ; comment", "Key=an [ unmatched bracket" },
         { "\tTabbed\t=\t1\r", "Tabbed=1" },
     };
     for (const Case& c : cases)
@@ -111,6 +109,36 @@ TEST(KepIniParser, LinesAreCleanedOfBlanksQuotesAndComments)
         char out[KepIniParser::LineSize];
         KepIniParser::CleanLine(c.line, out);
         EXPECT_STREQ(c.cleaned, out) << c.line;
+    }
+}
+
+TEST(KepIniParser, BracketsSwitchTheirModeInsideQuotesTooAndQuotesInsideThemAreText)
+{
+    struct Case
+    {
+        const char* line;
+        const char* cleaned;
+        const char* why;
+    };
+    const Case cases[] = {
+        { "Key = \"a [b] c\" ; x", "Key=a [b] c", "a balanced pair leaves the quotes to end the value" },
+        { "Key = \"an [ open\" ; comment", "Key=an [ open\" ; comment",
+          "an unmatched [ keeps the closing quote and the comment as text" },
+        { "Key = \"a ] b\" ; x", "Key=a ] b", "an unmatched ] switches nothing off" },
+        { "[Quote\"In]", "[Quote\"In]", "a quote inside brackets is copied" },
+        { "[A \"b c\" d]", "[A \"b c\" d]", "quotes inside brackets neither toggle nor drop the blanks" },
+        { "Key = [a ; b", "Key=[a ; b", "an open bracket keeps blanks and the semicolon" },
+        { "Key = a] ; b", "Key=a]", "a closing bracket alone is text" },
+        { "Key = [a] \"b c\"", "Key=[a]b c", "after the brackets close, quotes toggle again" },
+        { "Key = \"\\[x\" ; c", "Key=[x", "an escaped bracket inside quotes switches nothing" },
+        { "Key = \"[\\\"x\" ; y", "Key=[\"x\" ; y", "inside quotes and brackets a backslash still escapes" },
+        { "Key = \\[x] ; c", "Key=\\[x]", "outside quotes a backslash is text and escapes nothing" },
+    };
+    for (const Case& c : cases)
+    {
+        char out[KepIniParser::LineSize];
+        KepIniParser::CleanLine(c.line, out);
+        EXPECT_STREQ(c.cleaned, out) << c.line << ": " << c.why;
     }
 }
 
@@ -317,12 +345,16 @@ TEST(KepIniParser, WrittenValuesReadBackTheSame)
 {
     TempDirectory temp;
     const std::string path = temp.Join("Written.ini");
-    const char* const texts[] = { "say \"hi\"", "back\\slash", "two\nlines", "a ; b", "  padded  ", "[bracket", "" };
+    const char* const texts[] = {
+        "say \"hi\"", "back\\slash",   "two\nlines", "a ; b",        "  padded  ", "",     "[bracket",       "bracket]",
+        "[Fake]",     "a [b] \"c\" d", "\"[\"",      "back\\[slash", "\\",         "[\n]", "] [ \\ \" \n ;",
+    };
+    const int textCount = static_cast<int>(sizeof(texts) / sizeof(texts[0]));
     {
         KepIniParser writer;
         ASSERT_TRUE(writer.CreateForWriting(path.c_str()));
         EXPECT_TRUE(writer.WriteSection("Written"));
-        for (int i = 0; i < 7; ++i)
+        for (int i = 0; i < textCount; ++i)
             EXPECT_TRUE(writer.WriteString(("text" + std::to_string(i)).c_str(), texts[i])) << i;
         EXPECT_TRUE(writer.WriteUInt("big", 4294967295u));
         EXPECT_TRUE(writer.WriteInt("negative", -3));
@@ -339,12 +371,13 @@ TEST(KepIniParser, WrittenValuesReadBackTheSame)
     const std::string file = TempDirectory::ReadFile(path);
     EXPECT_EQ(0u, file.find("[Written]\r\n\r\ntext0 = \"say \\\"hi\\\"\"\r\n\r\n"));
     EXPECT_NE(std::string::npos, file.find("big = 4294967295\r\n"));
+    EXPECT_NE(std::string::npos, file.find("text6 = \"\\[bracket\"\r\n"));
     EXPECT_EQ(std::string::npos, file.find("huge"));
 
     std::unique_ptr<IKepIniParser> reader(IKepIniParserFactory::OpenFromFile(path.c_str(), 0));
     ASSERT_NE(nullptr, reader);
     ASSERT_TRUE(reader->SelectSection("Written"));
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < textCount; ++i)
         EXPECT_EQ(texts[i], Value(reader.get(), ("text" + std::to_string(i)).c_str())) << i;
     unsigned big = 0;
     EXPECT_TRUE(reader->GetUInt("big", 0, &big));
