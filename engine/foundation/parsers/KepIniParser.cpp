@@ -14,29 +14,6 @@
 namespace
 {
 
-// One line of at most LineSize - 1 characters. The rest of a longer line is read and dropped:
-// parsed as a line of its own it could pass for a section header or a key.
-bool ReadIniLine(IKepStream* stream, char* line)
-{
-    const bool read = stream->ReadLine(line, KepIniParser::LineSize);
-    if (std::strlen(line) < KepIniParser::LineSize - 1)
-        return read;
-    char rest[KepIniParser::LineSize];
-    size_t dropped = 0;
-    for (;;)
-    {
-        const bool more = stream->ReadLine(rest, sizeof(rest));
-        const size_t length = std::strlen(rest);
-        dropped += length;
-        if (!more || length < sizeof(rest) - 1)
-            break;
-    }
-    if (dropped > 0)
-        KepTraceA("KepIniParser: %u characters after the first %d of a line dropped\n", static_cast<unsigned>(dropped),
-                  KepIniParser::LineSize - 1);
-    return read;
-}
-
 // T/Y and F/N (either case) are the booleans of the INI dialect; anything else is a number.
 bool ReadBooleanLetter(const char* text, bool* value)
 {
@@ -205,7 +182,7 @@ bool KepIniParser::IndexSections()
     int linesSinceHeader = 0;
     for (;;)
     {
-        bool read = ReadIniLine(m_stream, line);
+        bool read = m_stream->ReadLine(line, LineSize);
         if (line[0] == '\0' && (!read || m_stream->GetStatus() != IKepStream::StreamOk))
             break;
         CleanLine(line, cleaned);
@@ -297,7 +274,7 @@ bool KepIniParser::SelectSectionRecord(KepIniSection* section)
     char cleaned[LineSize];
     for (int i = 0; i < section->m_lineCount; ++i)
     {
-        bool read = ReadIniLine(m_stream, line);
+        bool read = m_stream->ReadLine(line, LineSize);
         if (line[0] == '\0' && (!read || m_stream->GetStatus() != IKepStream::StreamOk))
             break;
         CleanLine(line, cleaned);

@@ -301,24 +301,26 @@ TEST(KepIniParser, LongSectionNamesAreCutAndStillDelimitTheirKeys)
     EXPECT_EQ("2", Value(ini.parser.get(), "b"));
 }
 
-TEST(KepIniParser, TheRestOfAnOverLongLineIsDroppedNotReadAsALine)
+TEST(KepIniParser, AnOverLongLineIsSplitIntoPiecesThatAreReadAsLines)
 {
-    // The tail after the first 1023 characters would otherwise pass for a section and a key.
+    // Pieces of at most 1023 characters; the character at a split starts the next piece.
     const std::string filler(1023 - std::strlen("note = x ;"), 'c');
     const std::string exact(1023 - std::strlen("full = "), 'v');
-    ParsedText ini("[One]\r\nnote = x ;" + filler + "[Fake]\r\na = 1\r\nfull = " + exact + "\r\nb = 2\r\nlast = y ;" +
+    ParsedText ini("[One]\r\nnote = x ;" + filler + "[Piece]\r\na = 1\r\nfull = " + exact + "\r\nb = 2\r\nlast = y ;" +
                        filler + "c = 3",
                    0);
     ASSERT_NE(nullptr, ini.parser);
-    EXPECT_EQ(1, ini->GetSectionCount());
-    EXPECT_EQ(-1, ini->GetSectionIndex("Fake"));
-    EXPECT_NE(std::string::npos, std::string(KepGetTraceMsgA()).find("dropped"));
+    ASSERT_EQ(2, ini->GetSectionCount());
+    EXPECT_EQ(1, ini->GetSectionIndex("Piece")) << "the tail of the first long line is a header";
     ASSERT_TRUE(ini->SelectSection("One"));
+    EXPECT_EQ(1, ini->GetKeyCount());
     EXPECT_EQ("x", Value(ini.parser.get(), "note"));
+    ASSERT_TRUE(ini->SelectSection("Piece"));
     EXPECT_EQ("1", Value(ini.parser.get(), "a"));
+    // A line of exactly 1023 characters leaves only its line end, an empty line, behind.
     EXPECT_EQ("2", Value(ini.parser.get(), "b"));
     EXPECT_EQ("y", Value(ini.parser.get(), "last"));
-    EXPECT_EQ("(missing)", Value(ini.parser.get(), "c"));
+    EXPECT_EQ("3", Value(ini.parser.get(), "c")) << "the tail of the last long line is a key";
 }
 
 TEST(KepIniParser, SelectionReadsOnlyItsOwnSection)
