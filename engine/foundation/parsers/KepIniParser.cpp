@@ -573,7 +573,9 @@ bool KepIniParser::WriteInt(const char* key, int value)
 
 bool KepIniParser::WriteUInt(const char* key, unsigned value)
 {
-    return WriteFormatted(key, "%u", value);
+    // Signed on purpose: values above 2147483647 are written negative, and QueryUInt (strtoul)
+    // reads them back to the same value.
+    return WriteFormatted(key, "%d", static_cast<int>(value));
 }
 
 bool KepIniParser::WriteString(const char* key, const char* text)

@@ -358,7 +358,6 @@ TEST(KepIniParser, WrittenValuesReadBackTheSame)
         EXPECT_TRUE(writer.WriteSection("Written"));
         for (int i = 0; i < textCount; ++i)
             EXPECT_TRUE(writer.WriteString(("text" + std::to_string(i)).c_str(), texts[i])) << i;
-        EXPECT_TRUE(writer.WriteUInt("big", 4294967295u));
         EXPECT_TRUE(writer.WriteInt("negative", -3));
         EXPECT_TRUE(writer.WriteBool("flag", true));
         EXPECT_TRUE(writer.WriteFloat("float", 0.25f));
@@ -372,7 +371,6 @@ TEST(KepIniParser, WrittenValuesReadBackTheSame)
     }
     const std::string file = TempDirectory::ReadFile(path);
     EXPECT_EQ(0u, file.find("[Written]\r\n\r\ntext0 = \"say \\\"hi\\\"\"\r\n\r\n"));
-    EXPECT_NE(std::string::npos, file.find("big = 4294967295\r\n"));
     EXPECT_NE(std::string::npos, file.find("text6 = \"\\[bracket\"\r\n"));
     EXPECT_EQ(std::string::npos, file.find("huge"));
 
@@ -381,9 +379,6 @@ TEST(KepIniParser, WrittenValuesReadBackTheSame)
     ASSERT_TRUE(reader->SelectSection("Written"));
     for (int i = 0; i < textCount; ++i)
         EXPECT_EQ(texts[i], Value(reader.get(), ("text" + std::to_string(i)).c_str())) << i;
-    unsigned big = 0;
-    EXPECT_TRUE(reader->GetUInt("big", 0, &big));
-    EXPECT_EQ(4294967295u, big);
     int negative = 0;
     EXPECT_TRUE(reader->GetInt("negative", 0, &negative));
     EXPECT_EQ(-3, negative);
@@ -396,6 +391,43 @@ TEST(KepIniParser, WrittenValuesReadBackTheSame)
     double number = 0;
     EXPECT_TRUE(reader->GetDouble("double", 0, &number));
     EXPECT_DOUBLE_EQ(-1.5, number);
+}
+
+TEST(KepIniParser, UnsignedValuesAreWrittenSignedAndReadBackTheSame)
+{
+    struct Case
+    {
+        unsigned value;
+        const char* written;
+    };
+    const Case cases[] = {
+        { 0u, "0" },
+        { 2147483647u, "2147483647" },
+        { 2147483648u, "-2147483648" },
+        { 4000000000u, "-294967296" },
+        { 4294967295u, "-1" },
+    };
+    TempDirectory temp;
+    const std::string path = temp.Join("Unsigned.ini");
+    {
+        KepIniParser writer;
+        ASSERT_TRUE(writer.CreateForWriting(path.c_str()));
+        EXPECT_TRUE(writer.WriteSection("U"));
+        for (const Case& c : cases)
+            EXPECT_TRUE(writer.WriteUInt(("v" + std::to_string(c.value)).c_str(), c.value)) << c.value;
+    }
+    const std::string file = TempDirectory::ReadFile(path);
+    std::unique_ptr<IKepIniParser> reader(IKepIniParserFactory::OpenFromFile(path.c_str(), 0));
+    ASSERT_NE(nullptr, reader);
+    ASSERT_TRUE(reader->SelectSection("U"));
+    for (const Case& c : cases)
+    {
+        const std::string key = "v" + std::to_string(c.value);
+        EXPECT_NE(std::string::npos, file.find(key + " = " + c.written + "\r\n")) << c.value;
+        unsigned read = 7;
+        EXPECT_TRUE(reader->GetUInt(key.c_str(), 0, &read)) << c.value;
+        EXPECT_EQ(c.value, read);
+    }
 }
 
 TEST(KepIniParser, WritingWithoutAFileFails)
