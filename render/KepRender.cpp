@@ -303,10 +303,13 @@ void KepRender::FillPresentParameters(const KepEngineInitParams* params)
     UINT height = chosen->m_height;
     D3DFORMAT format = chosen->m_format;
     D3DFORMAT depthFormat = chosen->m_depthFormat;
-    // A window leaves the display mode alone: its back buffer is the window's client area in
-    // the desktop's format, or it would be stretched into the window whenever the adapter lists
-    // no mode of the window's size. Full screen switches to the chosen mode.
-    if (!params->m_fullScreen && adapter.m_windowedCapable && params->m_width > 0 && params->m_height > 0)
+    // A chosen mode of another size than the window (the enumeration's default, when the adapter
+    // lists none of the window's size) would stretch or crop the whole picture into the window:
+    // the back buffer is then the window's size in the desktop's format.
+    const bool windowMissesChosenSize = static_cast<UINT>(params->m_width) != chosen->m_width ||
+                                        static_cast<UINT>(params->m_height) != chosen->m_height;
+    if (!params->m_fullScreen && windowMissesChosenSize && adapter.m_windowedCapable && params->m_width > 0 &&
+        params->m_height > 0)
     {
         width = static_cast<UINT>(params->m_width);
         height = static_cast<UINT>(params->m_height);

@@ -33,7 +33,7 @@ struct KepAdapterInfo
     uint32_t m_modeCount;
     KepModeInfo m_modes[kMaxAdapterModes];
     uint32_t m_chosenMode;
-    // Depth format for the desktop format; a windowed device uses it (valid when windowed capable).
+    // Depth format for the desktop format, for a window no listed mode fits (valid when windowed capable).
     D3DFORMAT m_desktopDepthFormat;
     // Records skip adapters without usable modes, so a record's index is not its ordinal.
     UINT m_ordinal;

@@ -142,23 +142,28 @@ MutationOutcome ReadEncrypted(const std::string& input)
     return outcome;
 }
 
-// A section header is a whole line of the input: one that only looks like a header after the
-// first LineSize - 1 characters of a longer line were cut off is not.
+// A section header is a whole piece of a line: the line reader cuts a line of more than
+// LineSize - 1 characters (carriage returns not counted) into pieces of that many, and each piece
+// is a line. A section starts where a piece ends, or at the end of the input.
 std::string CheckHeaderLine(const std::string& input, unsigned position)
 {
     if (position > input.size())
         return "a section begins past the end of the input";
-    size_t end = position;
-    if (end > 0 && input[end - 1] == '\n')
-        --end;
-    const size_t newline = end == 0 ? std::string::npos : input.rfind('\n', end - 1);
-    const size_t start = newline == std::string::npos ? 0 : newline + 1;
-    size_t characters = 0;
-    for (size_t index = start; index < end; ++index)
-        characters += input[index] != '\r' ? 1 : 0;
-    if (characters > KepIniParser::LineSize - 1)
-        return "a section header was read from the rest of an over-long line";
-    return std::string();
+    size_t cursor = 0;
+    while (cursor < position)
+    {
+        int characters = 0;
+        while (characters < KepIniParser::LineSize - 1 && cursor < input.size())
+        {
+            const char unit = input[cursor++];
+            if (unit == '\n')
+                break;
+            characters += unit != '\r' ? 1 : 0;
+        }
+        if (cursor == position)
+            return std::string();
+    }
+    return position == input.size() ? std::string() : "a section header was read from inside a line";
 }
 
 std::string MakeIni()

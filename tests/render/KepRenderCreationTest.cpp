@@ -221,45 +221,78 @@ TEST(KepRenderModes, ChoosesTheRequestedModeAndWritesBackTheColourBits)
     }
 }
 
-TEST(KepRenderDevice, AWindowedBackBufferIsTheWindowInTheDesktopFormat)
+TEST(KepRenderDevice, AWindowedBackBufferIsTheChosenModeUnlessThatModeIsNotTheWindowsSize)
 {
-    struct Case
+    struct Request
     {
-        const char* name;
+        std::vector<Size> modes;
         int width;
         int height;
         int colourBits;
+        bool callerWindow;
         bool desktopUsable;
-        Size expected;
-        D3DFORMAT depthFormat;
     };
+    struct Result
+    {
+        Size backBuffer;
+        D3DFORMAT depthFormat;
+        int writtenBits;
+    };
+    struct Case
+    {
+        const char* why;
+        Request request;
+        Result result;
+    };
+    const std::vector<Size> both = { { 1280, 1024, X8 }, { 1024, 768, R5 } };
     const Case cases[] = {
-        { "listed size", 1024, 768, 0, true, { 1024, 768, X8 }, D3DFMT_D24X8 },
-        { "16-bit request", 1024, 768, 16, true, { 1024, 768, X8 }, D3DFMT_D24X8 },
-        { "size not listed", 1000, 700, 0, true, { 1000, 700, X8 }, D3DFMT_D24X8 },
-        // Without a usable desktop format the chosen display mode is all there is.
-        { "desktop unusable", 1000, 700, 0, false, { 1024, 768, R5 }, D3DFMT_D16 },
+        { "a listed 16-bit mode of the window's size is the back buffer",
+          { both, 1024, 768, 16, false, true },
+          { { 1024, 768, R5 }, D3DFMT_D16, 16 } },
+        { "without a 32-bit mode of the window's size the 16-bit retry is the back buffer",
+          { both, 1024, 768, 0, false, true },
+          { { 1024, 768, R5 }, D3DFMT_D16, 16 } },
+        { "a listed 32-bit mode of the window's size is the back buffer",
+          { both, 1280, 1024, 0, false, true },
+          { { 1280, 1024, X8 }, D3DFMT_D24X8, 24 } },
+        { "a caller's window without its 32-bit mode takes the default, which has the window's size",
+          { both, 1024, 768, 24, true, true },
+          { { 1024, 768, R5 }, D3DFMT_D16, 24 } },
+        { "no mode of the window's size (Xvfb lists 1280x1024 alone): the window's size in the desktop format",
+          { { { 1280, 1024, X8 } }, 1024, 768, 0, false, true },
+          { { 1024, 768, X8 }, D3DFMT_D24X8, 16 } },
+        { "an unlisted size keeps the window's size in the desktop format",
+          { both, 1000, 700, 0, false, true },
+          { { 1000, 700, X8 }, D3DFMT_D24X8, 16 } },
+        { "a size listed only in another format leaves a default of another size: the desktop format",
+          { both, 1280, 1024, 16, false, true },
+          { { 1280, 1024, X8 }, D3DFMT_D24X8, 16 } },
+        { "without a usable desktop format the chosen mode is all there is",
+          { both, 1000, 700, 0, false, false },
+          { { 1024, 768, R5 }, D3DFMT_D16, 16 } },
     };
     for (const Case& c : cases)
     {
         RenderFixture fixture;
-        fixture.direct3d.adapters[0].modes = Modes({ { 1280, 1024, X8 }, { 1024, 768, R5 } });
-        if (!c.desktopUsable)
+        fixture.direct3d.adapters[0].modes = Modes(c.request.modes);
+        if (!c.request.desktopUsable)
             fixture.direct3d.checkAnswers = { { ScriptedCheck::DeviceType, kScriptedAnyAdapter, X8, X8,
                                                 D3DERR_NOTAVAILABLE } };
         // 16-bit formats only find D16.
         fixture.direct3d.checkAnswers.push_back(
             { ScriptedCheck::DeviceFormat, kScriptedAnyAdapter, R5, D3DFMT_D24X8, D3DERR_NOTAVAILABLE });
-        fixture.params.m_width = c.width;
-        fixture.params.m_height = c.height;
-        fixture.params.m_colourBits = c.colourBits;
-        ASSERT_TRUE(fixture.Create()) << c.name;
+        fixture.params.m_width = c.request.width;
+        fixture.params.m_height = c.request.height;
+        fixture.params.m_colourBits = c.request.colourBits;
+        ASSERT_TRUE(fixture.Create(c.request.callerWindow)) << c.why;
         const D3DPRESENT_PARAMETERS& present = fixture.render->GetPresentParameters();
-        EXPECT_EQ(c.expected.width, present.BackBufferWidth) << c.name;
-        EXPECT_EQ(c.expected.height, present.BackBufferHeight) << c.name;
-        EXPECT_EQ(c.expected.format, present.BackBufferFormat) << c.name;
-        EXPECT_EQ(c.depthFormat, present.AutoDepthStencilFormat) << c.name;
-        EXPECT_EQ(c.depthFormat == D3DFMT_D16 ? 16 : 24, fixture.render->GetDepthBits()) << c.name;
+        EXPECT_TRUE(present.Windowed) << c.why;
+        EXPECT_EQ(c.result.backBuffer.width, present.BackBufferWidth) << c.why;
+        EXPECT_EQ(c.result.backBuffer.height, present.BackBufferHeight) << c.why;
+        EXPECT_EQ(c.result.backBuffer.format, present.BackBufferFormat) << c.why;
+        EXPECT_EQ(c.result.depthFormat, present.AutoDepthStencilFormat) << c.why;
+        EXPECT_EQ(c.result.depthFormat == D3DFMT_D16 ? 16 : 24, fixture.render->GetDepthBits()) << c.why;
+        EXPECT_EQ(c.result.writtenBits, fixture.params.m_colourBits) << c.why;
     }
 }
 

@@ -14,29 +14,6 @@
 namespace
 {
 
-// One line of at most LineSize - 1 characters. The rest of a longer line is read and dropped:
-// parsed as a line of its own it could pass for a section header or a key.
-bool ReadIniLine(IKepStream* stream, char* line)
-{
-    const bool read = stream->ReadLine(line, KepIniParser::LineSize);
-    if (std::strlen(line) < KepIniParser::LineSize - 1)
-        return read;
-    char rest[KepIniParser::LineSize];
-    size_t dropped = 0;
-    for (;;)
-    {
-        const bool more = stream->ReadLine(rest, sizeof(rest));
-        const size_t length = std::strlen(rest);
-        dropped += length;
-        if (!more || length < sizeof(rest) - 1)
-            break;
-    }
-    if (dropped > 0)
-        KepTraceA("KepIniParser: %u characters after the first %d of a line dropped\n", static_cast<unsigned>(dropped),
-                  KepIniParser::LineSize - 1);
-    return read;
-}
-
 // T/Y and F/N (either case) are the booleans of the INI dialect; anything else is a number.
 bool ReadBooleanLetter(const char* text, bool* value)
 {
@@ -59,7 +36,8 @@ bool ReadBooleanLetter(const char* text, bool* value)
 }
 
 // Writes each piece the reader will take back: a line feed as \n, quotes and backslashes with
-// a backslash in front; carriage returns are dropped.
+// a backslash in front; carriage returns are dropped. Brackets get a backslash too: the reader
+// switches its bracket mode on them even inside quotes, and an escaped one switches nothing.
 bool EscapeText(const char* text, char* out, size_t size)
 {
     size_t used = 0;
@@ -69,7 +47,7 @@ bool EscapeText(const char* text, char* out, size_t size)
         size_t length = 1;
         if (*cursor == '\r')
             continue;
-        if (*cursor == '\n' || *cursor == '"' || *cursor == '\\')
+        if (*cursor == '\n' || *cursor == '"' || *cursor == '\\' || *cursor == '[' || *cursor == ']')
         {
             pair[0] = '\\';
             pair[1] = *cursor == '\n' ? 'n' : *cursor;
@@ -108,9 +86,9 @@ void KepIniParser::CleanLine(const char* line, char* out)
         {
             break;
         }
-        else if ((c == '[' || c == ']') && !inQuotes)
+        else if (c == '[' || c == ']')
         {
-            // Only outside quotes, so a quoted value may hold an unmatched bracket.
+            // Inside quotes too: a quoted bracket must be escaped, as WriteString does.
             inBrackets = c == '[';
             out[used++] = c;
         }
@@ -204,7 +182,7 @@ bool KepIniParser::IndexSections()
     int linesSinceHeader = 0;
     for (;;)
     {
-        bool read = ReadIniLine(m_stream, line);
+        bool read = m_stream->ReadLine(line, LineSize);
         if (line[0] == '\0' && (!read || m_stream->GetStatus() != IKepStream::StreamOk))
             break;
         CleanLine(line, cleaned);
@@ -296,7 +274,7 @@ bool KepIniParser::SelectSectionRecord(KepIniSection* section)
     char cleaned[LineSize];
     for (int i = 0; i < section->m_lineCount; ++i)
     {
-        bool read = ReadIniLine(m_stream, line);
+        bool read = m_stream->ReadLine(line, LineSize);
         if (line[0] == '\0' && (!read || m_stream->GetStatus() != IKepStream::StreamOk))
             break;
         CleanLine(line, cleaned);
@@ -595,7 +573,9 @@ bool KepIniParser::WriteInt(const char* key, int value)
 
 bool KepIniParser::WriteUInt(const char* key, unsigned value)
 {
-    return WriteFormatted(key, "%u", value);
+    // Signed on purpose: values above 2147483647 are written negative, and QueryUInt (strtoul)
+    // reads them back to the same value.
+    return WriteFormatted(key, "%d", static_cast<int>(value));
 }
 
 bool KepIniParser::WriteString(const char* key, const char* text)

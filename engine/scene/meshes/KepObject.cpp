@@ -1013,10 +1013,7 @@ int KepObject::RenderUntextured()
     SyncPartArrays();
     UploadWorldConstants();
     UploadTint();
-    // The flat-tint caster program (V35): a request of zeros would pick the shadow-receiving
-    // program and draw the caster lit into the colour map.
-    KepShaderRequest request = {};
-    request.m_variant = 1;
+    const KepShaderRequest request = {};
     for (size_t part = 0; part < m_mesh->m_parts.size(); ++part)
     {
         const KepMeshPart* found = m_mesh->m_parts[part];

@@ -220,9 +220,10 @@ int KepShadowMgr::EndPass()
         return 1;
     if (FAILED(m_render->RestoreRenderTarget()))
         return 1;
-    // Every channel, alpha included, as the rest of the frame expects.
+    // Colour channels only: the back-buffer formats (X8R8G8B8, R5G6B5) hold no alpha to write.
     if (m_mode != 3)
-        m_render->SetRenderState(D3DRS_COLORWRITEENABLE, 0x0F);
+        m_render->SetRenderState(D3DRS_COLORWRITEENABLE,
+                                 D3DCOLORWRITEENABLE_RED | D3DCOLORWRITEENABLE_GREEN | D3DCOLORWRITEENABLE_BLUE);
     m_render->SetRenderState(D3DRS_FOGENABLE, TRUE);
     m_render->SetRenderState(D3DRS_LIGHTING, TRUE);
     m_render->SetViewport(&m_savedViewport);

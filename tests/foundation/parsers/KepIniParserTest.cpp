@@ -99,11 +99,9 @@ TEST(KepIniParser, LinesAreCleanedOfBlanksQuotesAndComments)
         { "Key = \"a ; b\"", "Key=a ; b" },
         { "Key = a ; b", "Key=a" },
         { "[ Spaced Name ]", "[ Spaced Name ]" },
-        { "[Quote\"In]", "[Quote\"In]" },
         { "Key = \"say \\\"hi\\\" \\\\ there\"", "Key=say \"hi\" \\ there" },
         { "Key = \"line\\nfeed\"", "Key=line\nfeed" },
         { "Path = C:\\Games\\Korvel", "Path=C:\\Games\\Korvel" },
-        { "Key = \"an [ unmatched bracket\" ; comment", "Key=an [ unmatched bracket" },
         { "\tTabbed\t=\t1\r", "Tabbed=1" },
     };
     for (const Case& c : cases)
@@ -111,6 +109,36 @@ TEST(KepIniParser, LinesAreCleanedOfBlanksQuotesAndComments)
         char out[KepIniParser::LineSize];
         KepIniParser::CleanLine(c.line, out);
         EXPECT_STREQ(c.cleaned, out) << c.line;
+    }
+}
+
+TEST(KepIniParser, BracketsSwitchTheirModeInsideQuotesTooAndQuotesInsideThemAreText)
+{
+    struct Case
+    {
+        const char* line;
+        const char* cleaned;
+        const char* why;
+    };
+    const Case cases[] = {
+        { "Key = \"a [b] c\" ; x", "Key=a [b] c", "a balanced pair leaves the quotes to end the value" },
+        { "Key = \"an [ open\" ; comment", "Key=an [ open\" ; comment",
+          "an unmatched [ keeps the closing quote and the comment as text" },
+        { "Key = \"a ] b\" ; x", "Key=a ] b", "an unmatched ] switches nothing off" },
+        { "[Quote\"In]", "[Quote\"In]", "a quote inside brackets is copied" },
+        { "[A \"b c\" d]", "[A \"b c\" d]", "quotes inside brackets neither toggle nor drop the blanks" },
+        { "Key = [a ; b", "Key=[a ; b", "an open bracket keeps blanks and the semicolon" },
+        { "Key = a] ; b", "Key=a]", "a closing bracket alone is text" },
+        { "Key = [a] \"b c\"", "Key=[a]b c", "after the brackets close, quotes toggle again" },
+        { "Key = \"\\[x\" ; c", "Key=[x", "an escaped bracket inside quotes switches nothing" },
+        { "Key = \"[\\\"x\" ; y", "Key=[\"x\" ; y", "inside quotes and brackets a backslash still escapes" },
+        { "Key = \\[x] ; c", "Key=\\[x]", "outside quotes a backslash is text and escapes nothing" },
+    };
+    for (const Case& c : cases)
+    {
+        char out[KepIniParser::LineSize];
+        KepIniParser::CleanLine(c.line, out);
+        EXPECT_STREQ(c.cleaned, out) << c.line << ": " << c.why;
     }
 }
 
@@ -273,24 +301,26 @@ TEST(KepIniParser, LongSectionNamesAreCutAndStillDelimitTheirKeys)
     EXPECT_EQ("2", Value(ini.parser.get(), "b"));
 }
 
-TEST(KepIniParser, TheRestOfAnOverLongLineIsDroppedNotReadAsALine)
+TEST(KepIniParser, AnOverLongLineIsSplitIntoPiecesThatAreReadAsLines)
 {
-    // The tail after the first 1023 characters would otherwise pass for a section and a key.
+    // Pieces of at most 1023 characters; the character at a split starts the next piece.
     const std::string filler(1023 - std::strlen("note = x ;"), 'c');
     const std::string exact(1023 - std::strlen("full = "), 'v');
-    ParsedText ini("[One]\r\nnote = x ;" + filler + "[Fake]\r\na = 1\r\nfull = " + exact + "\r\nb = 2\r\nlast = y ;" +
+    ParsedText ini("[One]\r\nnote = x ;" + filler + "[Piece]\r\na = 1\r\nfull = " + exact + "\r\nb = 2\r\nlast = y ;" +
                        filler + "c = 3",
                    0);
     ASSERT_NE(nullptr, ini.parser);
-    EXPECT_EQ(1, ini->GetSectionCount());
-    EXPECT_EQ(-1, ini->GetSectionIndex("Fake"));
-    EXPECT_NE(std::string::npos, std::string(KepGetTraceMsgA()).find("dropped"));
+    ASSERT_EQ(2, ini->GetSectionCount());
+    EXPECT_EQ(1, ini->GetSectionIndex("Piece")) << "the tail of the first long line is a header";
     ASSERT_TRUE(ini->SelectSection("One"));
+    EXPECT_EQ(1, ini->GetKeyCount());
     EXPECT_EQ("x", Value(ini.parser.get(), "note"));
+    ASSERT_TRUE(ini->SelectSection("Piece"));
     EXPECT_EQ("1", Value(ini.parser.get(), "a"));
+    // A line of exactly 1023 characters leaves only its line end, an empty line, behind.
     EXPECT_EQ("2", Value(ini.parser.get(), "b"));
     EXPECT_EQ("y", Value(ini.parser.get(), "last"));
-    EXPECT_EQ("(missing)", Value(ini.parser.get(), "c"));
+    EXPECT_EQ("3", Value(ini.parser.get(), "c")) << "the tail of the last long line is a key";
 }
 
 TEST(KepIniParser, SelectionReadsOnlyItsOwnSection)
@@ -317,14 +347,17 @@ TEST(KepIniParser, WrittenValuesReadBackTheSame)
 {
     TempDirectory temp;
     const std::string path = temp.Join("Written.ini");
-    const char* const texts[] = { "say \"hi\"", "back\\slash", "two\nlines", "a ; b", "  padded  ", "[bracket", "" };
+    const char* const texts[] = {
+        "say \"hi\"", "back\\slash",   "two\nlines", "a ; b",        "  padded  ", "",     "[bracket",       "bracket]",
+        "[Fake]",     "a [b] \"c\" d", "\"[\"",      "back\\[slash", "\\",         "[\n]", "] [ \\ \" \n ;",
+    };
+    const int textCount = static_cast<int>(sizeof(texts) / sizeof(texts[0]));
     {
         KepIniParser writer;
         ASSERT_TRUE(writer.CreateForWriting(path.c_str()));
         EXPECT_TRUE(writer.WriteSection("Written"));
-        for (int i = 0; i < 7; ++i)
+        for (int i = 0; i < textCount; ++i)
             EXPECT_TRUE(writer.WriteString(("text" + std::to_string(i)).c_str(), texts[i])) << i;
-        EXPECT_TRUE(writer.WriteUInt("big", 4294967295u));
         EXPECT_TRUE(writer.WriteInt("negative", -3));
         EXPECT_TRUE(writer.WriteBool("flag", true));
         EXPECT_TRUE(writer.WriteFloat("float", 0.25f));
@@ -338,17 +371,14 @@ TEST(KepIniParser, WrittenValuesReadBackTheSame)
     }
     const std::string file = TempDirectory::ReadFile(path);
     EXPECT_EQ(0u, file.find("[Written]\r\n\r\ntext0 = \"say \\\"hi\\\"\"\r\n\r\n"));
-    EXPECT_NE(std::string::npos, file.find("big = 4294967295\r\n"));
+    EXPECT_NE(std::string::npos, file.find("text6 = \"\\[bracket\"\r\n"));
     EXPECT_EQ(std::string::npos, file.find("huge"));
 
     std::unique_ptr<IKepIniParser> reader(IKepIniParserFactory::OpenFromFile(path.c_str(), 0));
     ASSERT_NE(nullptr, reader);
     ASSERT_TRUE(reader->SelectSection("Written"));
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < textCount; ++i)
         EXPECT_EQ(texts[i], Value(reader.get(), ("text" + std::to_string(i)).c_str())) << i;
-    unsigned big = 0;
-    EXPECT_TRUE(reader->GetUInt("big", 0, &big));
-    EXPECT_EQ(4294967295u, big);
     int negative = 0;
     EXPECT_TRUE(reader->GetInt("negative", 0, &negative));
     EXPECT_EQ(-3, negative);
@@ -361,6 +391,43 @@ TEST(KepIniParser, WrittenValuesReadBackTheSame)
     double number = 0;
     EXPECT_TRUE(reader->GetDouble("double", 0, &number));
     EXPECT_DOUBLE_EQ(-1.5, number);
+}
+
+TEST(KepIniParser, UnsignedValuesAreWrittenSignedAndReadBackTheSame)
+{
+    struct Case
+    {
+        unsigned value;
+        const char* written;
+    };
+    const Case cases[] = {
+        { 0u, "0" },
+        { 2147483647u, "2147483647" },
+        { 2147483648u, "-2147483648" },
+        { 4000000000u, "-294967296" },
+        { 4294967295u, "-1" },
+    };
+    TempDirectory temp;
+    const std::string path = temp.Join("Unsigned.ini");
+    {
+        KepIniParser writer;
+        ASSERT_TRUE(writer.CreateForWriting(path.c_str()));
+        EXPECT_TRUE(writer.WriteSection("U"));
+        for (const Case& c : cases)
+            EXPECT_TRUE(writer.WriteUInt(("v" + std::to_string(c.value)).c_str(), c.value)) << c.value;
+    }
+    const std::string file = TempDirectory::ReadFile(path);
+    std::unique_ptr<IKepIniParser> reader(IKepIniParserFactory::OpenFromFile(path.c_str(), 0));
+    ASSERT_NE(nullptr, reader);
+    ASSERT_TRUE(reader->SelectSection("U"));
+    for (const Case& c : cases)
+    {
+        const std::string key = "v" + std::to_string(c.value);
+        EXPECT_NE(std::string::npos, file.find(key + " = " + c.written + "\r\n")) << c.value;
+        unsigned read = 7;
+        EXPECT_TRUE(reader->GetUInt(key.c_str(), 0, &read)) << c.value;
+        EXPECT_EQ(c.value, read);
+    }
 }
 
 TEST(KepIniParser, WritingWithoutAFileFails)

@@ -2,6 +2,7 @@
 
 #include "engine/include/IKepRender.h"
 #include "engine/include/IKepTextureHandle.h"
+#include "engine/scene/KepShaderMgr.h"
 #include "engine/scene/meshes/KepMesh.h"
 #include "engine/scene/textures/KepTextureManager.h"
 #include "engine/scene/textures/TextureData.h"
@@ -267,7 +268,7 @@ TEST_F(ObjectTest, StaticMeshWithAnAnimationMovesEachPartWithItsBoneOrTheWorld)
     ExpectMatrixNear(world, *static_cast<const D3DXMATRIX*>(Device().Transform(D3DTS_WORLD)), "part 1 has no bone");
 }
 
-TEST_F(ObjectTest, CasterPassDrawsWithTheFlatTintProgram)
+TEST_F(ObjectTest, UntexturedPassUploadsTheTintAndBindsTheShadersOfAnEmptyRequest)
 {
     IKepObject* object = Make("Parts.Dat");
     ASSERT_NE(nullptr, object);
@@ -279,12 +280,20 @@ TEST_F(ObjectTest, CasterPassDrawsWithTheFlatTintProgram)
     EXPECT_FLOAT_EQ(0.0f, tint[1]);
     EXPECT_FLOAT_EQ(0.2f, tint[2]);
     EXPECT_EQ(3u, Draws(Device())) << "opaque materials of the first variants";
-    const std::vector<KepShaderEntry>& shaders = KepShaderMgr::GetInstance()->GetVertexShaders();
-    ASSERT_GT(shaders.size(), 35u);
-    const std::vector<ScriptedDirect3DDevice::Call> bound = Device().CallsOf("SetVertexShader");
-    ASSERT_FALSE(bound.empty());
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(shaders[35].m_object), bound.back().args[0]) << "V35";
-    EXPECT_EQ(0u, Device().CountOf("SetTexture")) << "the caster pass binds no textures";
+    // The fixture's parts are static meshes (kind 4): no variant asks for V20, not the
+    // vertex-colour V35, with the shadow-receiving pixel shader P0.
+    const KepShaderMgr* shaders = KepShaderMgr::GetInstance();
+    ASSERT_GT(shaders->GetVertexShaders().size(), 35u);
+    const std::vector<ScriptedDirect3DDevice::Call> vertexBound = Device().CallsOf("SetVertexShader");
+    ASSERT_FALSE(vertexBound.empty());
+    for (const ScriptedDirect3DDevice::Call& call : vertexBound)
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(shaders->GetVertexShaders()[20].m_object), call.args[0]) << "V20";
+    ASSERT_FALSE(shaders->GetPixelShaders().empty());
+    ASSERT_NE(nullptr, shaders->GetPixelShaders()[0].m_object);
+    const std::vector<ScriptedDirect3DDevice::Call> pixelBound = Device().CallsOf("SetPixelShader");
+    ASSERT_FALSE(pixelBound.empty());
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(shaders->GetPixelShaders()[0].m_object), pixelBound.back().args[0]) << "P0";
+    EXPECT_EQ(0u, Device().CountOf("SetTexture")) << "the untextured pass binds no textures";
 }
 
 TEST_F(ObjectTest, ShadowReceiverInModeThreeProjectsTheColourMapThroughTheLastStage)

@@ -275,7 +275,7 @@ TEST_F(ShadowPassTest, TheFrameDrawsTheCastersIntoTheMapAndRestoresEverything)
             colourWrites.push_back(static_cast<DWORD>(call.args[1]));
     ASSERT_GE(colourWrites.size(), 2u);
     EXPECT_EQ(0u, colourWrites.front());
-    EXPECT_EQ(0x0Fu, colourWrites[1]) << "alpha writes come back too";
+    EXPECT_EQ(0x07u, colourWrites[1]) << "red, green and blue come back; alpha writes stay off";
     ExpectMatrixNear(view, *static_cast<const D3DXMATRIX*>(Device().Transform(D3DTS_VIEW)), "camera view back");
     scripted.engine->EndFrame();
 }
