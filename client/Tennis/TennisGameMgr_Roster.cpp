@@ -915,11 +915,7 @@ void TennisGameMgr::UpdateTownView(float elapsedMs)
     // The town view only toggles the free camera; the match's frame also sets it up.
     if (g_clientConfig.m_enableDebugKey != 0 && IsFreeCameraKeyDown())
         m_freeCamera = !m_freeCamera;
-    // The house's overview follows nobody, so it runs without a match player to follow.
-    if (!m_freeCamera && m_camera->GetMode() == CMatchCamera::kModeMapOverview)
-        RunMatchCamera(elapsedMs);
-    else
-        FollowCamera(elapsedMs);
+    FollowCamera(elapsedMs);
     CSkyDome* sky = m_stage.GetSky();
     if (sky != nullptr && GetMatchMaps()->IsCurrentMapTown())
     {

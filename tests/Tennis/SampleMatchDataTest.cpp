@@ -14,6 +14,7 @@
 #include "tests/support/engine/EngineMessageBoxes.h"
 #include "tests/support/engine/ScriptedGuiEngine.h"
 #include "tests/support/handdown/ScopedGlobals.h"
+#include "tests/support/match/RecordingStageBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -145,19 +146,22 @@ TEST_F(SampleMatchData, EveryCourtHasAStageFileWithADecorationOnABoneAnEffectAnd
         SCOPED_TRACE(court);
         EngineMessageBoxRecorder boxes;
         CStageInfo highest;
-        ASSERT_TRUE(LoadStageInfo(court, 0, 2, &highest));
+        RecordingStageBuilder highestBuilt;
+        ASSERT_TRUE(LoadStageInfo(court, 0, 2, &highest, &highestBuilt));
         CStageInfo lowest;
-        ASSERT_TRUE(LoadStageInfo(court, 0, 0, &lowest));
+        RecordingStageBuilder lowestBuilt;
+        ASSERT_TRUE(LoadStageInfo(court, 0, 0, &lowest, &lowestBuilt));
         CStageInfo chat;
-        ASSERT_TRUE(LoadStageInfo(court, 1, 0, &chat));
+        RecordingStageBuilder chatBuilt;
+        ASSERT_TRUE(LoadStageInfo(court, 1, 0, &chat, &chatBuilt));
         EXPECT_TRUE(boxes.Boxes().empty());
         EXPECT_FALSE(highest.m_skyFile.empty());
         EXPECT_GT(highest.m_fogFar, highest.m_fogNear);
-        ASSERT_FALSE(highest.m_decorations.empty());
-        EXPECT_FALSE(highest.m_decorations[0].m_boneName.empty());
-        EXPECT_FALSE(highest.m_decorations[0].m_particle.empty());
-        EXPECT_EQ(1u, highest.m_effects.size());
-        EXPECT_EQ(highest.m_sections.size(), lowest.m_sections.size() + 1) << "the Level 2 section";
+        ASSERT_FALSE(highestBuilt.decorations.empty());
+        EXPECT_FALSE(highestBuilt.decorations[0].decoration.m_boneName.empty());
+        EXPECT_FALSE(highestBuilt.decorations[0].decoration.m_particle.empty());
+        EXPECT_EQ(1u, highestBuilt.effects.size());
+        EXPECT_EQ(highestBuilt.Built().size(), lowestBuilt.Built().size() + 1) << "the Level 2 section";
     }
     ExpectNoTrace();
 }
@@ -175,7 +179,8 @@ TEST_F(SampleMatchData, EveryCameraFlightTheMatchAndTheCourtsNameIsLoaded)
     for (int court = 0; court < 8; ++court)
     {
         CStageInfo info;
-        ASSERT_TRUE(LoadStageInfo(court, 0, 2, &info));
+        RecordingStageBuilder built;
+        ASSERT_TRUE(LoadStageInfo(court, 0, 2, &info, &built));
         names.push_back(info.m_camIntro);
         names.push_back(info.m_camEnter);
     }
@@ -201,7 +206,8 @@ TEST_F(SampleMatchData, EveryCameraFlightTheMatchAndTheCourtsNameIsLoaded)
     for (int court = 0; court < 8; ++court)
     {
         CStageInfo info;
-        ASSERT_TRUE(LoadStageInfo(court, 0, 2, &info));
+        RecordingStageBuilder built;
+        ASSERT_TRUE(LoadStageInfo(court, 0, 2, &info, &built));
         EXPECT_FALSE(flights.Find(info.m_camIntro.c_str())->m_cycle) << "an intro ends so the match can start";
     }
     EXPECT_TRUE(boxes.Boxes().empty());

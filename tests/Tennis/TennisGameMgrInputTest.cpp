@@ -17,6 +17,7 @@
 #include "tests/support/files/TempDirectory.h"
 #include "tests/support/handdown/ScopedGlobals.h"
 #include "tests/support/match/MatchTestBed.h"
+#include "tests/support/match/RecordingMatchMaps.h"
 #include "tests/support/match/ScriptedMatchControls.h"
 
 #include <gtest/gtest.h>
@@ -362,6 +363,45 @@ TEST_F(MatchInput, TogglesTheFreeCameraWithKeypadEightOnlyWithDebugKeys)
         mgr->Update(16.0f);
         EXPECT_FALSE(mgr->IsFreeCameraOn()) << "debug keys " << debugKeys << ", pressed again";
         EXPECT_EQ(debugKeys == 1, mgr->GetCamera()->IsModeChanged()) << "debug keys " << debugKeys;
+    }
+}
+
+// A map of 8 x 6 tiles of 10 units, whose centre is (40, -30).
+class TiledMap : public RecordingMatchMaps
+{
+public:
+    bool GetTileGridSize(int* width, int* height) override { return *width = 8, *height = 6, true; }
+};
+
+// The town view runs the camera as the match's frame does. The house's overview, not active yet,
+// is centred and made active by the reset to the local player, and that first frame still shows the
+// free camera; the frames after it show the overview.
+TEST_F(MatchInput, ShowsTheFreeCameraOnTheOverviewsFirstTownFrameAndTheOverviewAfter)
+{
+    ScopedFreeCamera camera;
+    GetKepCamera()->SetMode(KEP_CAMERA_FREE);
+    const D3DXVECTOR3 eye(0, 500, -1);
+    const D3DXVECTOR3 at(0, 0, 0);
+    const D3DXVECTOR3 up(0, 1, 0);
+    GetKepCamera()->SetView(&eye, &at, &up);
+    TiledMap map;
+    mgr->ResetToDefaultSky();
+    mgr->SetCameraMode(CMatchCamera::kModeMapOverview);
+    const CMatchCamera* overview = mgr->GetCamera();
+    bed.engine.viewsSet.clear();
+
+    mgr->UpdateTownView(16.0f);
+    EXPECT_EQ(40.0f, overview->GetMapCentreX());
+    EXPECT_EQ(-30.0f, overview->GetMapCentreZ());
+    ASSERT_EQ(1u, bed.engine.viewsSet.size());
+    EXPECT_EQ(*GetKepCamera()->GetViewMatrix(), bed.engine.viewsSet[0]) << "the free camera's view";
+
+    for (int frame = 1; frame < 3; ++frame)
+    {
+        mgr->UpdateTownView(16.0f);
+        ASSERT_EQ(static_cast<size_t>(frame + 1), bed.engine.viewsSet.size());
+        EXPECT_EQ(overview->GetViewMatrix(), bed.engine.viewsSet.back()) << "the overview's view, frame " << frame;
+        EXPECT_NE(bed.engine.viewsSet[0], bed.engine.viewsSet.back()) << frame;
     }
 }
 

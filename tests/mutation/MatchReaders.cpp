@@ -21,6 +21,7 @@
 #include "engine/include/KepFactories.h"
 #include "tests/mutation/PacketInputs.h"
 #include "tests/support/files/SetFileWriter.h"
+#include "tests/support/match/RecordingStageBuilder.h"
 
 #include <cmath>
 #include <cstdio>
@@ -422,34 +423,25 @@ MutationOutcome ReadStageInfo(const std::string& input)
     WriteInputFile("Stage.set", EncryptSetFile(input, kMutationDataKey));
     std::unique_ptr<IKepStream> stream(KepStreamFactory::OpenFromEncryptedFileExt("Stage.ini", "set", nullptr));
     CStageInfo info;
-    outcome.opened = stream && info.Parse(stream.get(), 0, 2);
+    RecordingStageBuilder built;
+    outcome.opened = stream && info.Parse(stream.get(), 0, 2, &built);
     if (!outcome.opened)
         return outcome;
-    outcome.summary = info.m_worldFile + " " + info.m_skyFile + " sections " + std::to_string(info.m_sections.size()) +
-                      " of " + std::to_string(info.m_sectionsRead);
-    for (const CStageInfo::Section& section : info.m_sections)
+    outcome.summary = info.m_worldFile + " " + info.m_skyFile + " sections " + std::to_string(built.Built().size()) +
+                      " of " + std::to_string(built.sections);
+    for (const RecordingStageBuilder::Decoration& placed : built.decorations)
     {
-        const size_t count = section.m_kind == CStageInfo::kWorldObject  ? info.m_objectFiles.size()
-                             : section.m_kind == CStageInfo::kDecoration ? info.m_decorations.size()
-                                                                         : info.m_effects.size();
-        if (section.m_index < 0 || static_cast<size_t>(section.m_index) >= count)
-            outcome.fault = "a section names a record outside its list";
-    }
-    for (const StageDecoration& decoration : info.m_decorations)
-    {
-        D3DXVECTOR3 position;
-        float rotation = 0.0f;
-        PlaceDecoration(decoration, &position, &rotation);
+        const StageDecoration& decoration = placed.decoration;
         outcome.summary += " " + decoration.m_file + "@" + std::to_string(decoration.m_scale);
-        if (!IsPlaced(position.x) || !IsPlaced(position.y) || !IsPlaced(position.z) || !IsPlaced(rotation) ||
-            !IsPlaced(decoration.m_scale) || !IsPlaced(decoration.m_animPos))
+        if (!IsPlaced(placed.position.x) || !IsPlaced(placed.position.y) || !IsPlaced(placed.position.z) ||
+            !IsPlaced(placed.rotation) || !IsPlaced(decoration.m_scale) || !IsPlaced(decoration.m_animPos))
             outcome.fault = "a decoration is placed outside any court";
     }
     if (!IsPlaced(info.m_fogNear) || !IsPlaced(info.m_fogFar) || !IsPlaced(info.m_skyScale) ||
         !IsPlaced(info.m_skyRotation))
         outcome.fault = "a fog or sky value outside any court";
     outcome.fault =
-        outcome.fault.empty() ? CheckAtMost("sections", info.m_sections.size(), input.size() / 3) : outcome.fault;
+        outcome.fault.empty() ? CheckAtMost("sections", built.Built().size(), input.size() / 3) : outcome.fault;
     return outcome;
 }
 

@@ -13,22 +13,6 @@
 
 #include <cstdlib>
 
-namespace
-{
-
-// The loading keep-alive: without it the server drops a client that loads a large court.
-void SendKeepAlive()
-{
-    IMainSession* session = GetMainSession();
-    const int mode = session->GetSessionMode();
-    if (mode != 0 && mode != 2)
-        return;
-    CSendPacket packet(GameProtocol::kKeepAlive);
-    session->SendTCP(&packet);
-}
-
-}
-
 CMatchStage::CMatchStage(IKepEngine* engine) : m_engine(engine)
 {
 }
@@ -62,15 +46,19 @@ bool CMatchStage::Setup(int courtIndex, int gameType, int graphicObject, bool op
 bool CMatchStage::Load(int courtIndex, int gameType, int graphicObject)
 {
     m_info = CStageInfo();
-    if (!LoadStageInfo(courtIndex, gameType, graphicObject, &m_info))
-        return false;
-    return Build(m_info);
+    return LoadStageInfo(courtIndex, gameType, graphicObject, &m_info, this);
+}
+
+void CMatchStage::SetShadowColor(const unsigned char rgba[4])
+{
+    if (m_engine != nullptr)
+        m_engine->SetObjectTint(rgba[0], rgba[1], rgba[2], rgba[3]);
 }
 
 void CMatchStage::BuildSky(const CStageInfo& info)
 {
     m_sky.reset();
-    if (info.m_skyFile.empty())
+    if (m_engine == nullptr || info.m_skyFile.empty())
         return;
     m_sky.reset(new CSkyDome(m_engine));
     const unsigned colour = 0xFF000000u | (static_cast<unsigned>(info.m_skyColor[0] & 0xFF) << 16) |
@@ -79,53 +67,52 @@ void CMatchStage::BuildSky(const CStageInfo& info)
     m_sky->Load(info.m_skyFile.c_str(), colour, &info.m_skyPos, info.m_skyRotation, info.m_skyScale);
 }
 
-bool CMatchStage::Build(const CStageInfo& info)
+bool CMatchStage::BuildWorld(const std::string& file)
 {
-    if (m_engine == nullptr)
-        return false;
-    m_engine->SetObjectTint(info.m_shadowColor[0], info.m_shadowColor[1], info.m_shadowColor[2], info.m_shadowColor[3]);
-    BuildSky(info);
     IKepObject* world = nullptr;
-    if (!m_engine->CreateKepObject(info.m_worldFile.c_str(), &world) || world == nullptr)
+    if (m_engine == nullptr || !m_engine->CreateKepObject(file.c_str(), &world) || world == nullptr)
     {
-        KepTraceA("The court's world %s cannot be made.\n", info.m_worldFile.c_str());
+        KepTraceA("The court's world %s cannot be made.\n", file.c_str());
         return false;
     }
     world->SetShadowReceiver(true);
     m_worldObjects.push_back(world);
-    // One keep-alive for each section the file held, kept or not.
-    for (int section = 0; section < info.m_sectionsRead; ++section)
-        SendKeepAlive();
-    for (const CStageInfo::Section& section : info.m_sections)
-    {
-        const size_t index = static_cast<size_t>(section.m_index);
-        if (section.m_kind == CStageInfo::kWorldObject)
-        {
-            IKepObject* object = nullptr;
-            if (!m_engine->CreateKepObject(info.m_objectFiles[index].c_str(), &object) || object == nullptr)
-                return false;
-            D3DXMATRIX identity;
-            D3DXMatrixIdentity(&identity);
-            object->SetWorldMatrix(&identity);
-            m_worldObjects.push_back(object);
-        }
-        else if (section.m_kind == CStageInfo::kDecoration)
-        {
-            D3DXVECTOR3 position;
-            float rotation = 0.0f;
-            PlaceDecoration(info.m_decorations[index], &position, &rotation);
-            AddStageObject(info.m_decorations[index], position, rotation);
-        }
-        else
-        {
-            const StageEffectEntry& entry = info.m_effects[index];
-            IKepEffect* effect = nullptr;
-            if (m_engine->CreateKepEffect(entry.m_file.c_str(), &effect) != 0)
-                effect = nullptr;
-            m_effects.push_back({ entry.m_position, entry.m_head, effect });
-        }
-    }
     return true;
+}
+
+void CMatchStage::BeginSection()
+{
+    IMainSession* session = GetMainSession();
+    const int mode = session->GetSessionMode();
+    if (mode != 0 && mode != 2)
+        return;
+    CSendPacket packet(GameProtocol::kKeepAlive);
+    session->SendTCP(&packet);
+}
+
+bool CMatchStage::BuildObject(const std::string& file)
+{
+    IKepObject* object = nullptr;
+    if (m_engine == nullptr || !m_engine->CreateKepObject(file.c_str(), &object) || object == nullptr)
+        return false;
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    object->SetWorldMatrix(&identity);
+    m_worldObjects.push_back(object);
+    return true;
+}
+
+void CMatchStage::BuildDecoration(const StageDecoration& decoration, const D3DXVECTOR3& position, float rotation)
+{
+    AddStageObject(decoration, position, rotation);
+}
+
+void CMatchStage::BuildEffect(const StageEffectEntry& effect)
+{
+    IKepEffect* made = nullptr;
+    if (m_engine == nullptr || m_engine->CreateKepEffect(effect.m_file.c_str(), &made) != 0)
+        made = nullptr;
+    m_effects.push_back({ effect.m_position, effect.m_head, made });
 }
 
 void CMatchStage::AddStageObject(const StageDecoration& decoration, const D3DXVECTOR3& position, float rotation)

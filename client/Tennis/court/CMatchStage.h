@@ -14,7 +14,8 @@ class IKepObject;
 // The court of a match as its stage file describes it: the sky, the world objects, the
 // decorations, the stage effects and the collision mesh, loaded again only when the court, the
 // game type or the object detail changed (or OptimizeLoading is off). TennisGameMgr owns one.
-class CMatchStage
+// It builds the court as the stage file's parser reads it.
+class CMatchStage : public IStageBuilder
 {
 public:
     struct EffectRecord
@@ -26,14 +27,11 @@ public:
     };
 
     explicit CMatchStage(IKepEngine* engine);
-    ~CMatchStage();
+    ~CMatchStage() override;
 
     // Loads the court when needed, then restarts its effects and sets the engine's fog range.
     // False when the stage file cannot be used.
     bool Setup(int courtIndex, int gameType, int graphicObject, bool optimizeLoading);
-    // Makes what a read stage file names; false when its world or an Object mesh cannot be made
-    // (what was made before stays until Release).
-    bool Build(const CStageInfo& info);
     void AddStageObject(const StageDecoration& decoration, const D3DXVECTOR3& position, float rotation);
     void StartEffects();
     // Stops the playing effect instances; the records stay for the next start.
@@ -50,12 +48,22 @@ public:
     const std::vector<int>& GetPlayingEffects() const { return m_playingEffects; }
     int GetCourtIndex() const { return m_courtIndex; }
 
+    // IStageBuilder: what the parser reads is made at once; a failure leaves what was made before
+    // until Release.
+    void SetShadowColor(const unsigned char rgba[4]) override;
+    void BuildSky(const CStageInfo& info) override;
+    bool BuildWorld(const std::string& file) override;
+    // The loading keep-alive: without it the server drops a client that loads a large court.
+    void BeginSection() override;
+    bool BuildObject(const std::string& file) override;
+    void BuildDecoration(const StageDecoration& decoration, const D3DXVECTOR3& position, float rotation) override;
+    void BuildEffect(const StageEffectEntry& effect) override;
+
 private:
     CMatchStage(const CMatchStage&) = delete;
     CMatchStage& operator=(const CMatchStage&) = delete;
 
     bool Load(int courtIndex, int gameType, int graphicObject);
-    void BuildSky(const CStageInfo& info);
 
     IKepEngine* m_engine;
     CStageInfo m_info;

@@ -99,16 +99,22 @@ void ReadSky(IKepIniParser* ini, CStageInfo* info)
     info->m_skyScale = ReadFloat(ini, "SkyScale", 1.0f);
 }
 
-bool ReadDefault(IKepIniParser* ini, int gameType, CStageInfo* info)
+// In the order the court is built: the tint, the sky and the world before the rest of the keys,
+// so a missing key after the world leaves it built.
+bool ReadDefault(IKepIniParser* ini, int gameType, CStageInfo* info, IStageBuilder* builder)
 {
     int shadow[4] = { 0, 0, 0, 0 };
     ini->GetIntArrayFill("ShadowColor", 0, shadow, 4, ',');
     for (int channel = 0; channel < 4; ++channel)
         info->m_shadowColor[channel] = static_cast<unsigned char>(shadow[channel]);
+    builder->SetShadowColor(info->m_shadowColor);
     ReadSky(ini, info);
+    builder->BuildSky(*info);
     const bool chat = gameType == 1;
     if (!(chat ? RequireText(ini, "World_Chat", 712, &info->m_worldFile)
                : RequireText(ini, "WorldFile", 716, &info->m_worldFile)))
+        return false;
+    if (!builder->BuildWorld(info->m_worldFile))
         return false;
     if (!(chat ? RequireText(ini, "Coll_Chat", 738, &info->m_collisionFile)
                : RequireText(ini, "Collision", 742, &info->m_collisionFile)))
@@ -146,25 +152,23 @@ bool ReadDecoration(IKepIniParser* ini, StageDecoration* decoration)
     return true;
 }
 
-bool ReadSection(IKepIniParser* ini, CStageInfo* info)
+bool BuildSection(IKepIniParser* ini, IStageBuilder* builder)
 {
     const char* name = ini->GetCurrentSectionName();
     if (_stricmp(name, "Object") == 0)
     {
         const std::string file = ReadText(ini, "File");
-        if (file.empty())
-            return false;
-        info->m_sections.push_back({ CStageInfo::kWorldObject, static_cast<int>(info->m_objectFiles.size()) });
-        info->m_objectFiles.push_back(file);
-        return true;
+        return !file.empty() && builder->BuildObject(file);
     }
     if (_stricmp(name, "DecoObj") == 0)
     {
         StageDecoration decoration;
         if (!ReadDecoration(ini, &decoration))
             return false;
-        info->m_sections.push_back({ CStageInfo::kDecoration, static_cast<int>(info->m_decorations.size()) });
-        info->m_decorations.push_back(decoration);
+        D3DXVECTOR3 position;
+        float rotation = 0.0f;
+        PlaceDecoration(decoration, &position, &rotation);
+        builder->BuildDecoration(decoration, position, rotation);
         return true;
     }
     if (_stricmp(name, "Effect") == 0)
@@ -173,8 +177,7 @@ bool ReadSection(IKepIniParser* ini, CStageInfo* info)
         effect.m_file = ReadText(ini, "File");
         effect.m_position = ReadVector(ini, "Position");
         effect.m_head = ReadVector(ini, "Head");
-        info->m_sections.push_back({ CStageInfo::kEffect, static_cast<int>(info->m_effects.size()) });
-        info->m_effects.push_back(effect);
+        builder->BuildEffect(effect);
         return true;
     }
     KepTraceA("The stage file has a section [%s] of no known kind.\n", name);
@@ -183,18 +186,18 @@ bool ReadSection(IKepIniParser* ini, CStageInfo* info)
 
 }
 
-bool CStageInfo::Parse(IKepStream* stream, int gameType, int graphicObject)
+bool CStageInfo::Parse(IKepStream* stream, int gameType, int graphicObject, IStageBuilder* builder)
 {
     // Every DecoObj, Object and Effect section shares its name with the others of its kind.
     std::unique_ptr<IKepIniParser> ini(IKepIniParserFactory::OpenFromStream(stream, 1));
     if (!ini || !ini->SelectSection("Default"))
         return false;
-    if (!ReadDefault(ini.get(), gameType, this))
+    if (!ReadDefault(ini.get(), gameType, this, builder))
         return false;
     const int sectionCount = ini->GetSectionCount();
     for (int index = 1; index < sectionCount; ++index)
     {
-        ++m_sectionsRead;
+        builder->BeginSection();
         if (!ini->SelectSectionByIndex(index))
             return false;
         int level = 0;
@@ -202,7 +205,7 @@ bool CStageInfo::Parse(IKepStream* stream, int gameType, int graphicObject)
         // The level decides before the kind: a section of another kind above the detail is skipped.
         if (level > graphicObject)
             continue;
-        if (!ReadSection(ini.get(), this))
+        if (!BuildSection(ini.get(), builder))
             return false;
     }
     return true;
@@ -215,7 +218,7 @@ const char* StageInfoPath(int courtIndex)
     return kStageFiles[courtIndex];
 }
 
-bool LoadStageInfo(int courtIndex, int gameType, int graphicObject, CStageInfo* info)
+bool LoadStageInfo(int courtIndex, int gameType, int graphicObject, CStageInfo* info, IStageBuilder* builder)
 {
     const char* path = StageInfoPath(courtIndex);
     if (path == nullptr)
@@ -226,7 +229,7 @@ bool LoadStageInfo(int courtIndex, int gameType, int graphicObject, CStageInfo* 
         KepTraceA("The stage file %s cannot be opened.\n", path);
         return false;
     }
-    return info->Parse(stream.get(), gameType, graphicObject);
+    return info->Parse(stream.get(), gameType, graphicObject, builder);
 }
 
 void PlaceDecoration(const StageDecoration& decoration, D3DXVECTOR3* position, float* rotation)

@@ -37,28 +37,41 @@ struct StageEffectEntry
     D3DXVECTOR3 m_head{ 0, 0, 0 };
 };
 
-// A stage information file read whole, before any of it is made: the Default keys, and the
-// sections the object detail keeps, in file order.
+class CStageInfo;
+
+// What a stage file makes, handed each item by the parser as it reads it: a long court is built
+// while it loads, its keep-alives going out section by section. CMatchStage builds the court.
+class IStageBuilder
+{
+public:
+    virtual ~IStageBuilder() = default;
+
+    // The Default section's object tint: red, green, blue, alpha.
+    virtual void SetShadowColor(const unsigned char rgba[4]) = 0;
+    // The sky of the Default keys read so far, in place of the one before (no file: no sky).
+    virtual void BuildSky(const CStageInfo& info) = 0;
+    // False when the world mesh cannot be made.
+    virtual bool BuildWorld(const std::string& file) = 0;
+    // Before each section after Default is looked at, kept or not.
+    virtual void BeginSection() = 0;
+    // An Object section's mesh; false when it cannot be made.
+    virtual bool BuildObject(const std::string& file) = 0;
+    // A DecoObj section where it was placed.
+    virtual void BuildDecoration(const StageDecoration& decoration, const D3DXVECTOR3& position, float rotation) = 0;
+    // An Effect section; its record stays even when the effect cannot be made.
+    virtual void BuildEffect(const StageEffectEntry& effect) = 0;
+};
+
+// The Default keys of a stage information file. Everything else in it goes to a builder as it is
+// read.
 class CStageInfo
 {
 public:
-    enum SectionKind
-    {
-        kWorldObject,
-        kDecoration,
-        kEffect,
-    };
-    struct Section
-    {
-        SectionKind m_kind;
-        // Into m_objectFiles, m_decorations or m_effects by kind.
-        int m_index;
-    };
-
     // False (with the not-found box for a missing required key) when the file cannot be used: no
-    // INI text, no Default section, a required key missing, a kept section of another kind or an
-    // Object or DecoObj without File. gameType 1 (the chat room) reads World_Chat and Coll_Chat.
-    bool Parse(IKepStream* stream, int gameType, int graphicObject);
+    // INI text, no Default section, a required key missing, a world or Object mesh the builder
+    // cannot make, a kept section of another kind or an Object or DecoObj without File; what the
+    // builder made before stays with it. gameType 1 (the chat room) reads World_Chat and Coll_Chat.
+    bool Parse(IKepStream* stream, int gameType, int graphicObject, IStageBuilder* builder);
 
     unsigned char m_shadowColor[4] = { 0, 0, 0, 0 };
     std::string m_skyFile;
@@ -76,21 +89,13 @@ public:
     std::string m_bgmChat;
     std::string m_camIntro;
     std::string m_camEnter;
-
-    std::vector<std::string> m_objectFiles;
-    std::vector<StageDecoration> m_decorations;
-    std::vector<StageEffectEntry> m_effects;
-    std::vector<Section> m_sections;
-    // Sections after Default that were looked at (kept or skipped by their level): the loader
-    // sends a keep-alive for each.
-    int m_sectionsRead = 0;
 };
 
 // "Res/Stage/Info/<n>_<name>.ini" of courts 0 to 7, else null.
 const char* StageInfoPath(int courtIndex);
-// Opens the court's encrypted file and parses it; false for a court outside 0 to 7 or a file that
-// cannot be opened (traced) or used.
-bool LoadStageInfo(int courtIndex, int gameType, int graphicObject, CStageInfo* info);
+// Opens the court's encrypted file and parses it into the builder; false for a court outside 0 to 7
+// or a file that cannot be opened (traced) or used.
+bool LoadStageInfo(int courtIndex, int gameType, int graphicObject, CStageInfo* info, IStageBuilder* builder);
 // Where a decoration stands and how it is turned: its second position and rotation draw
 // rand() % 1001 / 1000 of the way there, x, y, z, then the rotation.
 void PlaceDecoration(const StageDecoration& decoration, D3DXVECTOR3* position, float* rotation);

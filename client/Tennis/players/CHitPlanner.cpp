@@ -11,6 +11,7 @@
 #include "client/Tennis/tables/MatchNameTables.h"
 #include "client/config/CClientConfig.h"
 #include "client/config/CClientContext.h"
+#include "client/input/CPlayerControlInput.h"
 #include "engine/include/IKepObject.h"
 
 #include <algorithm>
@@ -757,6 +758,15 @@ void CHitPlanner::OnHitTime()
     match->GetTutorial().OnPlayerHit();
 }
 
+bool CHitPlanner::IsRisingHeld() const
+{
+    if (m_player->GetControlType() == CTennisPlayer::kLocal)
+        return CPlayerControlInput::GetInstance()->m_upHeld != 0;
+    // Kept apart on purpose: the user's keyboard never turns a computer's or a partner's slice;
+    // any other hitter rises by its own forward axis as its last record gave it.
+    return m_lastForward > 0.0f;
+}
+
 void CHitPlanner::ComposeShot(CShotRecord* shot)
 {
     const CHitSettings* hits = GetHitSettings();
@@ -781,9 +791,7 @@ void CHitPlanner::ComposeShot(CShotRecord* shot)
     bool topSpin = spinAllowed && m_pushedForward != 0;
     if (slice && topSpin)
         slice = topSpin = false;
-    // Up held is the hitter's own forward axis as its last record gave it before the impact: a
-    // computer's slice is never turned by the user's keyboard.
-    bool rising = slice && m_lastForward > 0.0f;
+    bool rising = slice && IsRisingHeld();
     if (g_clientConfig.m_enableTopRisingBall == 0)
         topSpin = rising = false;
 

@@ -176,6 +176,9 @@ private:
     void StartBallSpecialMove();
     void CountTopPlaneHit();
     void ComposeShot(CShotRecord* shot);
+    // Up at the impact, which makes a slice rise: the keyboard's Up arrow for the local player,
+    // the hitter's own forward axis for any other.
+    bool IsRisingHeld() const;
     void LimitDepth(float* z, int type, const TargetZone& zone, const CHitSettings* hits) const;
     float GetSideHitTime() const;
     int GetSideMotion(int which) const;
@@ -239,7 +242,7 @@ private:
     uint8_t m_aimActive = 0;
     uint8_t m_aimNeedsReset = 1;
     // The hitter's own axes as its input record last gave them while aiming; the forward one also
-    // tells a rising shot at the impact.
+    // tells a rising shot at the impact of any hitter but the local player.
     float m_lastSideways = 0.0f;
     float m_lastForward = 0.0f;
     int32_t m_topPlaneStreak = 0;

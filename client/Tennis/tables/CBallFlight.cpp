@@ -462,11 +462,12 @@ float CBallFlight::SpeedAfter(float speed, float accel, float seconds)
 float CBallFlight::StepDistance(float speed, float accel, float seconds)
 {
     const float step = (speed * seconds + 0.5f * accel * seconds * seconds) * 10.0f;
-    // Never less than the floor speed covers: with a slowing ball at the floor, a long frame's
-    // acceleration term outweighs the speed and would move the ball back, frame after frame, so
-    // that it never lands (half a second at -20 is -15 units). Short frames are as before.
-    const float floor = kSpeedFloor * seconds * 10.0f;
-    return step > floor ? step : floor;
+    if (step > 0.0f)
+        return step;
+    // Only where the formula would not move the ball forward: at the floor a long frame's
+    // acceleration term outweighs the speed (from 0.2 s at -20), and the ball would go back frame
+    // after frame and never land. Every frame that moves it forward keeps the formula's step.
+    return kSpeedFloor * seconds * 10.0f;
 }
 
 float CBallFlight::TimeToCover(float speed, float accel, float length)

@@ -70,11 +70,12 @@ public:
 
     // Kinematics: the speed after seconds, floored at 2.0.
     static float SpeedAfter(float speed, float accel, float seconds);
-    // World units advanced in a step of seconds at the speed just set, never less than the
-    // floor speed covers in it.
+    // World units advanced in a step of seconds at the speed just set: (v s + a s^2 / 2) x 10, or,
+    // where that would not move the ball forward, what the floor speed covers in it.
     static float StepDistance(float speed, float accel, float seconds);
     // Seconds to cover length world units from speed with accel, following the speed floor:
-    // once the speed falls to 2.0 the rest is covered at 2.0.
+    // once the speed falls to 2.0 the rest is covered at 2.0 (the step's limit for short frames;
+    // a slowing ball's frames at the floor cover a little less).
     static float TimeToCover(float speed, float accel, float length);
     // max((steps - k) / steps, 0.1).
     static float GetBounceHeightScale(int k, int steps);

@@ -17,6 +17,34 @@ namespace
 const char* const kTutorialWorld = "Res/Stage/MatchCourt/MatchCourt.Dat";
 const char* const kCollision = "Res/Stage/MatchCourt/MatchCourt_Col.Dat";
 
+// A court file of its own: the required keys with its world, then sections.
+std::string CourtText(const std::string& sections)
+{
+    return "[Default]\r\nWorldFile = World.dat\r\nCollision = Col.dat\r\nLightMap2X = 0\r\nFogNear = 100\r\n"
+           "FogFar = 5000\r\nBGM = a.ogg\r\nBGM_Battle = b.ogg\r\nBGM_Chat = c.ogg\r\nCam_Intro = Intro\r\n"
+           "Cam_Enter = Enter\r\n" +
+           sections;
+}
+
+const char* const kCourtSections = "[Object]\r\nFile = Stands.dat\r\n[DecoObj]\r\nFile = Tree.dat\r\n"
+                                   "[Effect]\r\nFile = Glow.eft\r\n[Object]\r\nFile = Crowd.dat\r\n";
+
+// The main session whose sends go into the engine's log, in order with what the engine makes.
+class EngineLoggedSession : public RecordingMainSession
+{
+public:
+    explicit EngineLoggedSession(MatchLog* log) : m_log(log) { mode = 0; }
+
+    bool SendTCP(CSendPacket* packet) override
+    {
+        m_log->push_back("send " + std::to_string(packet->GetCommand()));
+        return RecordingMainSession::SendTCP(packet);
+    }
+
+private:
+    MatchLog* m_log;
+};
+
 // The sample tree's courts on the recording engine.
 class MatchStage : public testing::Test
 {
@@ -177,22 +205,63 @@ TEST_F(MatchStage, AnEffectWithoutItsFilePlaysNothing)
 
 TEST_F(MatchStage, ADecorationWithoutAStartPositionStartsAtARandomOne)
 {
-    CStageInfo info;
-    info.m_worldFile = "World.dat";
     StageDecoration tree;
     tree.m_file = "Tree.dat";
     tree.m_animIndex = 3;
-    info.m_decorations = { tree, tree };
-    info.m_decorations[1].m_animPos = 0.5f;
-    info.m_sections = { { CStageInfo::kDecoration, 0 }, { CStageInfo::kDecoration, 1 } };
+    StageDecoration started = tree;
+    started.m_animPos = 0.5f;
     std::srand(9);
     const int drawn = std::rand() % 100;
     std::srand(9);
-    ASSERT_TRUE(stage.Build(info));
+    stage.AddStageObject(tree, D3DXVECTOR3(0, 0, 0), 0.0f);
+    stage.AddStageObject(started, D3DXVECTOR3(0, 0, 0), 0.0f);
     char expected[64];
     std::snprintf(expected, sizeof(expected), "Tree.dat.PlayAnimation 3 %g 0", drawn / 100.0f);
     const MatchLog plays = bed.engine.Calls("Tree.dat.PlayAnimation");
     EXPECT_EQ(MatchLog({ expected, "Tree.dat.PlayAnimation 3 0.5 0" }), plays);
+}
+
+// Each section's keep-alive goes out as the section is read, before what it names is made, so a
+// long load keeps the server's connection alive all along.
+TEST_F(MatchStage, SendsEachSectionsKeepAliveBeforeMakingIt)
+{
+    EngineLoggedSession session(&bed.engine.log);
+    ScopedHandDown<IMainSession, SetMainSession> handed(&session);
+    std::string text = CourtText(kCourtSections);
+    CStageInfo info;
+    ASSERT_TRUE(info.Parse(TextStream(text).get(), 0, 2, &stage));
+    MatchLog steps;
+    for (const std::string& entry : bed.engine.log)
+    {
+        if (entry.rfind("send ", 0) == 0 || entry.rfind("CreateKepEffect ", 0) == 0 ||
+            entry.find(".SetShadowReceiver") != std::string::npos ||
+            entry.find(".SetWorldMatrix") != std::string::npos || entry.find(".PlayAnimation") != std::string::npos)
+            steps.push_back(entry.substr(0, entry.find(' ')));
+    }
+    const MatchLog expected = { "World.dat.SetShadowReceiver", "send", "Stands.dat.SetWorldMatrix", "send",
+                                "Tree.dat.PlayAnimation",      "send", "CreateKepEffect",           "send",
+                                "Crowd.dat.SetWorldMatrix" };
+    EXPECT_EQ(expected, steps);
+    EXPECT_EQ(std::vector<int16_t>({ 4003, 4003, 4003, 4003 }), session.SentCommands());
+}
+
+// A section that cannot be made ends the load; what the sections before it made stays until the
+// stage is released.
+TEST_F(MatchStage, KeepsWhatItMadeBeforeALaterSectionFailsUntilItIsReleased)
+{
+    bed.engine.failingFiles.insert("Crowd.dat");
+    std::string text = CourtText(kCourtSections);
+    CStageInfo info;
+    EXPECT_FALSE(info.Parse(TextStream(text).get(), 0, 2, &stage));
+    ASSERT_EQ(2u, stage.GetWorldObjects().size()) << "the world and the stands";
+    EXPECT_EQ(1u, stage.GetStageObjects().size());
+    EXPECT_EQ(1u, stage.GetEffects().size());
+    EXPECT_EQ(std::vector<int16_t>({ 4003, 4003, 4003, 4003 }), bed.session.SentCommands());
+    stage.Release();
+    EXPECT_TRUE(bed.engine.FindObject("World.dat")->released);
+    EXPECT_TRUE(bed.engine.FindObject("Stands.dat")->released);
+    EXPECT_TRUE(bed.engine.FindObject("Tree.dat")->released);
+    EXPECT_TRUE(stage.GetWorldObjects().empty() && stage.GetStageObjects().empty() && stage.GetEffects().empty());
 }
 
 }

@@ -2,11 +2,13 @@
 
 #include "tests/Tennis/TennisFixtures.h"
 #include "tests/support/engine/EngineMessageBoxes.h"
+#include "tests/support/match/RecordingStageBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 
 namespace
@@ -33,35 +35,30 @@ struct Parsed
 {
     bool ok;
     CStageInfo info;
+    RecordingStageBuilder builder;
     std::vector<std::wstring> boxes;
 };
 
-Parsed Parse(std::string text, int gameType = 0, int graphicObject = 2)
+Parsed Parse(std::string text, int gameType = 0, int graphicObject = 2, std::set<std::string> failing = {})
 {
     Parsed parsed;
+    parsed.builder.failing = failing;
     EngineMessageBoxRecorder boxes;
     std::unique_ptr<IKepStream> stream = TextStream(text);
-    parsed.ok = parsed.info.Parse(stream.get(), gameType, graphicObject);
+    parsed.ok = parsed.info.Parse(stream.get(), gameType, graphicObject, &parsed.builder);
     for (const MessageBoxRecorder::Box& box : boxes.Boxes())
         parsed.boxes.push_back(box.text);
     return parsed;
 }
 
-// "o:<file>", "d:<file>" and "e:<file>" for the kept sections, in file order.
-std::string Sections(const CStageInfo& info)
+// "o:<file>", "d:<file>" and "e:<file>" for the built sections, in file order.
+std::string Sections(const RecordingStageBuilder& builder)
 {
     std::string list;
-    for (const CStageInfo::Section& section : info.m_sections)
+    for (const std::string& built : builder.Built())
     {
-        const size_t index = static_cast<size_t>(section.m_index);
-        if (!list.empty())
-            list += " ";
-        if (section.m_kind == CStageInfo::kWorldObject)
-            list += "o:" + info.m_objectFiles[index];
-        else if (section.m_kind == CStageInfo::kDecoration)
-            list += "d:" + info.m_decorations[index].m_file;
-        else
-            list += "e:" + info.m_effects[index].m_file;
+        const size_t space = built.find(' ');
+        list += (list.empty() ? "" : " ") + built.substr(0, 1) + ":" + built.substr(space + 1);
     }
     return list;
 }
@@ -80,6 +77,53 @@ TEST(StageInfo, ReadsEveryRequiredKeyOfAMatchCourt)
                                                    parsed.info.m_bgmChat + " " + parsed.info.m_camIntro + " " +
                                                    parsed.info.m_camEnter);
     EXPECT_TRUE(parsed.info.m_skyFile.empty());
+}
+
+// The court is built as the file is read: the tint, the sky and the world from Default, then each
+// section after it in file order, each announced before it is looked at (a skipped one too).
+TEST(StageInfo, HandsTheBuilderEachItemAsItReadsIt)
+{
+    std::string text = StageText("", "[Object]\r\nFile = Stands.dat\r\n[DecoObj]\r\nFile = Tree.dat\r\n"
+                                     "[Effect]\r\nLevel = 2\r\nFile = Glow.eft\r\n[Object]\r\nFile = Crowd.dat\r\n");
+    text.insert(text.find("\r\n") + 2, "ShadowColor = 1,2,3,4\r\nSkyFile = Sky.dat\r\n");
+    const Parsed parsed = Parse(text, 0, 1);
+    ASSERT_TRUE(parsed.ok);
+    const std::vector<std::string> expected = { "tint 1 2 3 4",      "sky Sky.dat",     "world World.dat", "section",
+                                                "object Stands.dat", "section",         "deco Tree.dat",   "section",
+                                                "section",           "object Crowd.dat" };
+    EXPECT_EQ(expected, parsed.builder.calls);
+}
+
+// The first thing that cannot be made or read ends the parse; what was handed over before it
+// stays with the builder, and nothing after it is read.
+TEST(StageInfo, StopsBuildingAtTheFirstFailure)
+{
+    const std::string sections = "[DecoObj]\r\nFile = Tree.dat\r\n[Object]\r\nFile = Broken.dat\r\n"
+                                 "[Effect]\r\nFile = Glow.eft\r\n";
+    struct Case
+    {
+        std::string text;
+        std::set<std::string> failing;
+        std::vector<std::string> built;
+        const char* why;
+    };
+    const Case cases[] = {
+        { StageText("", sections), { "World.dat" }, { "tint 0 0 0 0", "sky", "world World.dat" }, "the world" },
+        { StageText("Collision", sections),
+          {},
+          { "tint 0 0 0 0", "sky", "world World.dat" },
+          "a required key after the world" },
+        { StageText("", sections),
+          { "Broken.dat" },
+          { "tint 0 0 0 0", "sky", "world World.dat", "section", "deco Tree.dat", "section", "object Broken.dat" },
+          "an Object in a later section" },
+    };
+    for (const Case& c : cases)
+    {
+        const Parsed parsed = Parse(c.text, 0, 2, c.failing);
+        EXPECT_FALSE(parsed.ok) << c.why;
+        EXPECT_EQ(c.built, parsed.builder.calls) << c.why;
+    }
 }
 
 TEST(StageInfo, TheChatRoomReadsItsOwnWorldAndCollision)
@@ -169,8 +213,8 @@ TEST(StageInfo, KeepsSectionsUpToTheObjectDetail)
     {
         const Parsed parsed = Parse(StageText("", sections), 0, c.detail);
         ASSERT_TRUE(parsed.ok) << c.detail;
-        EXPECT_EQ(c.kept, Sections(parsed.info)) << c.detail;
-        EXPECT_EQ(4, parsed.info.m_sectionsRead) << c.detail;
+        EXPECT_EQ(c.kept, Sections(parsed.builder)) << c.detail;
+        EXPECT_EQ(4, parsed.builder.sections) << c.detail;
     }
 }
 
@@ -198,8 +242,8 @@ TEST(StageInfo, ADecorationTakesItsDefaults)
 {
     const Parsed parsed = Parse(StageText("", "[DecoObj]\r\nFile = Tree.dat\r\n"));
     ASSERT_TRUE(parsed.ok);
-    ASSERT_EQ(1u, parsed.info.m_decorations.size());
-    const StageDecoration& tree = parsed.info.m_decorations[0];
+    ASSERT_EQ(1u, parsed.builder.decorations.size());
+    const StageDecoration& tree = parsed.builder.decorations[0].decoration;
     EXPECT_FALSE(tree.m_hasPosition2);
     EXPECT_FALSE(tree.m_hasRotation2);
     EXPECT_EQ(0, tree.m_animIndex);
@@ -216,7 +260,8 @@ TEST(StageInfo, AValueThatIsNoNumberReadsAsItsDefault)
     const Parsed parsed = Parse(StageText(
         "", "[DecoObj]\r\nFile = Tree.dat\r\nScale = 1e39\r\nRotation = -1e39\r\nPosition = 1e39,2,-1e39\r\n"));
     ASSERT_TRUE(parsed.ok);
-    const StageDecoration& tree = parsed.info.m_decorations[0];
+    ASSERT_EQ(1u, parsed.builder.decorations.size());
+    const StageDecoration& tree = parsed.builder.decorations[0].decoration;
     EXPECT_FLOAT_EQ(1.0f, tree.m_scale);
     EXPECT_FLOAT_EQ(0.0f, tree.m_rotation);
     EXPECT_EQ("0 2 0", std::to_string(static_cast<int>(tree.m_position.x)) + " " +
@@ -231,7 +276,9 @@ TEST(StageInfo, OnlyCourtsZeroToSevenHaveAFile)
     EXPECT_STREQ("Res/Stage/Info/0_Tutorial.ini", StageInfoPath(0));
     EXPECT_STREQ("Res/Stage/Info/7_GuardianArena.ini", StageInfoPath(7));
     CStageInfo info;
-    EXPECT_FALSE(LoadStageInfo(8, 0, 2, &info));
+    RecordingStageBuilder builder;
+    EXPECT_FALSE(LoadStageInfo(8, 0, 2, &info, &builder));
+    EXPECT_TRUE(builder.calls.empty());
 }
 
 // The installed fixtures, read through the encrypted-file path as the match reads its courts.
@@ -242,7 +289,7 @@ Parsed ParseFixture(const char* name)
     EngineMessageBoxRecorder boxes;
     std::unique_ptr<IKepStream> stream(
         KepStreamFactory::OpenFromEncryptedFileExt((std::string("Res/Stage/Info/") + name).c_str(), "set", nullptr));
-    parsed.ok = stream && parsed.info.Parse(stream.get(), 0, 2);
+    parsed.ok = stream && parsed.info.Parse(stream.get(), 0, 2, &parsed.builder);
     for (const MessageBoxRecorder::Box& box : boxes.Boxes())
         parsed.boxes.push_back(box.text);
     return parsed;
@@ -259,31 +306,28 @@ TEST(StageInfo, FixtureFilesReadAsTheirCasesSay)
 
     const Parsed failing = ParseFixture("FailingMesh.ini");
     ASSERT_TRUE(failing.ok);
-    EXPECT_EQ("d:Res/Stage/Court01/Broken.Dat e:EftA/EF_Hit_A.eft", Sections(failing.info));
+    EXPECT_EQ("d:Res/Stage/Court01/Broken.Dat e:EftA/EF_Hit_A.eft", Sections(failing.builder));
     EXPECT_EQ(10, failing.info.m_shadowColor[0]);
     EXPECT_EQ(40, failing.info.m_shadowColor[3]);
     EXPECT_EQ(250, failing.info.m_skyColor[2]);
 }
 
+// The parser places each decoration as it reads it and hands the builder that place.
 TEST(StageInfo, ASecondPositionAndRotationPlaceTheDecorationBetweenTheTwo)
 {
-    const Parsed parsed = ParseFixture("RandomPlace.ini");
-    ASSERT_TRUE(parsed.ok);
-    ASSERT_EQ(1u, parsed.info.m_decorations.size());
-    const StageDecoration& tree = parsed.info.m_decorations[0];
-    ASSERT_TRUE(tree.m_hasPosition2 && tree.m_hasRotation2);
-
     std::srand(7);
     const float fractions[4] = { std::rand() % 1001 * 0.001f, std::rand() % 1001 * 0.001f, std::rand() % 1001 * 0.001f,
                                  std::rand() % 1001 * 0.001f };
     std::srand(7);
-    D3DXVECTOR3 position;
-    float rotation = 0.0f;
-    PlaceDecoration(tree, &position, &rotation);
-    EXPECT_FLOAT_EQ(100.0f + 200.0f * fractions[0], position.x);
-    EXPECT_FLOAT_EQ(10.0f * fractions[1], position.y);
-    EXPECT_FLOAT_EQ(-200.0f + 100.0f * fractions[2], position.z);
-    EXPECT_FLOAT_EQ(10.0f + 40.0f * fractions[3], rotation);
+    const Parsed parsed = ParseFixture("RandomPlace.ini");
+    ASSERT_TRUE(parsed.ok);
+    ASSERT_EQ(1u, parsed.builder.decorations.size());
+    const RecordingStageBuilder::Decoration& tree = parsed.builder.decorations[0];
+    ASSERT_TRUE(tree.decoration.m_hasPosition2 && tree.decoration.m_hasRotation2);
+    EXPECT_FLOAT_EQ(100.0f + 200.0f * fractions[0], tree.position.x);
+    EXPECT_FLOAT_EQ(10.0f * fractions[1], tree.position.y);
+    EXPECT_FLOAT_EQ(-200.0f + 100.0f * fractions[2], tree.position.z);
+    EXPECT_FLOAT_EQ(10.0f + 40.0f * fractions[3], tree.rotation);
 }
 
 TEST(StageInfo, WithoutASecondPositionNoRandomNumberIsDrawn)

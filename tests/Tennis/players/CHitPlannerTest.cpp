@@ -429,11 +429,9 @@ TEST_F(HitPlannerShotTest, SpinsOnlyAReturnOfAnythingButAServeOrASmash)
         { HitAct_Stroke, -1.0f, 0.0f, 1, HitAct_Slice, "pulled back from a stroke" },
         { HitAct_Stroke, -1.0f, -1.0f, 1, HitAct_Slice, "pulled back and held back" },
         { HitAct_Stroke, 1.0f, 0.0f, 1, HitAct_TopSpin, "pushed forward" },
-        { HitAct_Stroke, -1.0f, 1.0f, 1, HitAct_Rising, "pulled back, then the hitter's own up arrow at the impact" },
         { HitAct_Stroke, 0.0f, 1.0f, 1, HitAct_Stroke, "up at the impact alone is no spin" },
         { HitAct_Stroke, 0.0f, 0.0f, 1, HitAct_Stroke, "neither" },
         { HitAct_Stroke, 1.0f, 0.0f, 0, HitAct_Stroke, "EnableTopRisingBall 0: no topspin" },
-        { HitAct_Stroke, -1.0f, 1.0f, 0, HitAct_Slice, "EnableTopRisingBall 0: no rising, the slice stays" },
     };
     for (const Case& c : cases)
     {
@@ -450,10 +448,55 @@ TEST_F(HitPlannerShotTest, SpinsOnlyAReturnOfAnythingButAServeOrASmash)
     }
 }
 
+// A slice rises when Up is held at the impact: for the local player the keyboard's Up arrow at that
+// moment, whatever its record last said; for any other hitter its own record's forward axis, so the
+// user's keys never turn a computer's slice.
+TEST_F(HitPlannerShotTest, RisesALocalSliceByTheKeyboardsUpAndAnyOtherByItsOwnRecord)
+{
+    struct Case
+    {
+        int controlType;
+        float forward;
+        uint8_t upHeld;
+        float forwardAtImpact;
+        int topRising;
+        int expected;
+        const char* why;
+    };
+    const int local = CTennisPlayer::kLocal;
+    const int computer = CTennisPlayer::kComputer;
+    const Case cases[] = {
+        { local, -1.0f, 1, 0.0f, 1, HitAct_Rising, "local, Up held at the impact, its record's forward 0" },
+        { local, -1.0f, 0, 1.0f, 1, HitAct_Slice, "local, Up not held, its record's forward above 0" },
+        { local, 0.0f, 1, 0.0f, 1, HitAct_Stroke, "local, Up held without the pulled-back swing" },
+        { local, -1.0f, 1, 0.0f, 0, HitAct_Slice, "local, EnableTopRisingBall 0" },
+        { computer, -1.0f, 1, 0.0f, 1, HitAct_Slice, "a computer while the user holds Up" },
+        { computer, -1.0f, 1, 1.0f, 1, HitAct_Rising, "a computer whose own record is forward" },
+        { computer, -1.0f, 0, 1.0f, 1, HitAct_Rising, "a computer's own forward without the user's Up" },
+        { computer, -1.0f, 1, 1.0f, 0, HitAct_Slice, "a computer, EnableTopRisingBall 0" },
+    };
+    CPlayerControlInput* keys = CPlayerControlInput::GetInstance();
+    for (const Case& c : cases)
+    {
+        g_clientConfig.m_enableTopRisingBall = c.topRising;
+        receiver->SetControlType(c.controlType);
+        keys->m_upHeld = 0;
+        Fly(HitAct_Stroke, -60.0f);
+        PlaceForHeight(0.0f, 14.0f);
+        ASSERT_TRUE(Plan(CHitPlanner::kSwingNormal, c.forward)) << c.why;
+        // The hitter's record in the frame before the impact, and the keys at the impact.
+        planner->UpdateCharge(16.0f, 0.0f, c.forwardAtImpact);
+        keys->m_upHeld = c.upHeld;
+        EXPECT_EQ(c.expected, Hit().m_shotType) << c.why;
+        planner->CancelSwing();
+        CDelayedCallQueue::GetInstance()->Clear();
+    }
+}
+
 // The user holds Up on the keyboard while a computer player returns: the match hands the
 // keyboard's record to every player without a source of its own and the computer's AI writes its
-// own record over it, pulled back on the frame it swings and nothing after, so its return is the
-// slice its own keys make.
+// own record over it, pulled back on the frame it swings and nothing after; the keyboard's Up flag
+// is the local player's alone, so the computer's return is the slice its own keys make.
 TEST_F(HitPlannerShotTest, KeepsAComputersSliceWhileTheUserHoldsUp)
 {
     g_clientConfig.m_enableTopRisingBall = 1;

@@ -312,6 +312,36 @@ TEST_F(BallFlight, TimeToCoverFollowsTheSpeedFloor)
     EXPECT_FLOAT_EQ(10.0f, CBallFlight::StepDistance(2.0f, -20.0f, 0.5f)) << "at the floor, never backwards";
 }
 
+// A frame moves the ball by (v s + a s^2 / 2) x 10 at the speed just set; only where that would
+// not carry it forward (at the floor speed of 2.0 and -20, frames of 0.2 s and more) does it move
+// at the floor speed instead.
+TEST_F(BallFlight, StepsByTheFormulaWhereverItMovesTheBallForward)
+{
+    struct Case
+    {
+        float speed;
+        float accel;
+        float seconds;
+        float distance;
+        const char* why;
+    };
+    const Case cases[] = {
+        { 2.0f, -20.0f, 0.016f, 0.2944f, "16 ms at the floor, slowing hard" },
+        { 2.0f, -20.0f, 0.033f, 0.5511f, "33 ms at the floor, slowing hard" },
+        { 2.0f, -3.5f, 0.016f, 0.31552f, "16 ms at the floor, slowing gently" },
+        { 2.0f, -3.5f, 0.033f, 0.6409425f, "33 ms at the floor, slowing gently" },
+        { 2.05f, -20.0f, 0.016f, 0.3024f, "16 ms just above the floor" },
+        { 2.05f, -20.0f, 0.033f, 0.5676f, "33 ms just above the floor" },
+        { 2.05f, -3.5f, 0.016f, 0.32352f, "16 ms just above the floor, slowing gently" },
+        { 2.05f, -3.5f, 0.033f, 0.6574425f, "33 ms just above the floor, slowing gently" },
+        { 2.0f, -20.0f, 0.19f, 0.19f, "0.19 s at the floor still moves forward by the formula" },
+        { 2.0f, -20.0f, 0.2f, 4.0f, "0.2 s at the floor would not move it: the floor speed's 4.0" },
+        { 2.0f, -20.0f, 0.5f, 10.0f, "0.5 s at the floor would move it back: the floor speed's 10.0" },
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(c.distance, CBallFlight::StepDistance(c.speed, c.accel, c.seconds), 1e-5f) << c.why;
+}
+
 TEST_F(BallFlight, AShotTypeWithoutARowFliesFlatOnAZeroedRowAndNothingIsNaN)
 {
     struct Case
