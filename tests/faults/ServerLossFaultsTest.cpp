@@ -158,11 +158,13 @@ std::string BoxFrom(const std::string& trace, size_t from, const char* skipped)
 }
 
 // The window takes a message within the time: its frame loop runs. Not "abort if hung": a box
-// traced at the end of a blocking wait comes before the loop's next look at its messages.
+// traced at the end of a blocking wait comes before the loop's next look at its messages, and a
+// connection lost during a wait shows its box while the wait goes on to its time-out (the
+// login's 15 s the longest), so the time covers that wait and a loaded machine.
 bool WindowAnswers(HWND window)
 {
     DWORD_PTR result = 0;
-    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result) != 0;
+    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result) != 0;
 }
 
 class ServerLossRun
