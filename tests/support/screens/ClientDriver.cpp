@@ -175,6 +175,26 @@ void ClientDriver::Click(int x, int y)
     Sleep(150);
 }
 
+bool ClientDriver::ClickUntil(int x, int y, const std::function<bool()>& taken, DWORD holdMs)
+{
+    POINT point = { x, y };
+    ClientToScreen(m_window, &point);
+    SetCursorPos(point.x, point.y);
+    Sleep(100);
+    INPUT inputs[2] = {};
+    inputs[0].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].type = INPUT_MOUSE;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(1, &inputs[0], sizeof(INPUT));
+    const DWORD start = GetTickCount();
+    while (!taken() && GetTickCount() - start < holdMs && !HasExited())
+        Sleep(50);
+    SendInput(1, &inputs[1], sizeof(INPUT));
+    Sleep(150);
+    return taken();
+}
+
 bool ClientDriver::Shot(ScreenCapture* capture)
 {
     return m_window != nullptr && capture->CaptureClientArea(m_window);

@@ -3,6 +3,7 @@
 #include "engine/include/KepPlatform.h"
 #include "tests/support/platform/ScreenCapture.h"
 
+#include <functional>
 #include <string>
 
 // The real client (QV_Client.exe of the programs' folder) driven as a user would drive it, for
@@ -38,6 +39,10 @@ public:
     void TypeText(const std::string& text);
     // A left click at a point of the client area.
     void Click(int x, int y);
+    // A left click whose button stays down until taken() or the time is up, so that a frame longer
+    // than a click (the client reads the mouse once a frame) still sees it pressed; then up.
+    // Answers taken().
+    bool ClickUntil(int x, int y, const std::function<bool()>& taken, DWORD holdMs);
     // The client area as the display shows it; false when it could not be read.
     bool Shot(ScreenCapture* capture);
     // Waits until the pixel at (x, y) of the client area is near the colour.

@@ -57,6 +57,9 @@ const int kLayoutTolerance = 12;
 // the popup was traced open.
 const DWORD kScreenWait = 60000;
 const DWORD kClickWait = 5000;
+// How long a floor click's button is held at most, waiting for the client to take it: several of
+// a loaded run's frames, which can each outlast a plain click's 100 ms.
+const DWORD kFloorHoldMs = 1500;
 const DWORD kPanelWait = 15000;
 // The main menus' character view (cMyCharacter), where the current character and its pet stand.
 const int kMenuViewLeft = 278, kMenuViewTop = 96, kMenuViewRight = 594, kMenuViewBottom = 446;
@@ -485,12 +488,24 @@ uint32_t ClientRoad::LayoutPixel(int x, int y)
     return shot.Pixel(x * shot.Width() / kLayoutWidth, y * shot.Height() / kLayoutHeight);
 }
 
-void ClientRoad::ClickLayout(int x, int y)
+POINT ClientRoad::LayoutToClient(int x, int y)
 {
     ScreenCapture shot;
     const int width = m_client.Shot(&shot) && shot.Width() > 0 ? shot.Width() : kLayoutWidth;
     const int height = shot.Height() > 0 ? shot.Height() : kLayoutHeight;
-    m_client.Click(x * width / kLayoutWidth, y * height / kLayoutHeight);
+    return POINT{ x * width / kLayoutWidth, y * height / kLayoutHeight };
+}
+
+void ClientRoad::ClickLayout(int x, int y)
+{
+    const POINT at = LayoutToClient(x, y);
+    m_client.Click(at.x, at.y);
+}
+
+bool ClientRoad::ClickLayoutUntil(int x, int y, const std::function<bool()>& taken)
+{
+    const POINT at = LayoutToClient(x, y);
+    return m_client.ClickUntil(at.x, at.y, taken, kFloorHoldMs);
 }
 
 bool ClientRoad::WaitUntil(const std::function<bool()>& shown, DWORD timeoutMs)
@@ -1461,8 +1476,8 @@ bool ClientRoad::ClickChatRoomFloor()
     const auto walked = [&] { return CountTranscript(sent) > before; };
     for (int attempt = 0; attempt < 3 && !walked(); ++attempt)
     {
-        ClickLayout(kChatFloorX[attempt], kChatFloorY[attempt]);
-        WaitUntil(walked, kClickWait);
+        if (!ClickLayoutUntil(kChatFloorX[attempt], kChatFloorY[attempt], walked))
+            WaitUntil(walked, kClickWait);
     }
     if (!walked())
         return Fail(
@@ -1544,8 +1559,8 @@ bool ClientRoad::ClickHouseRoomFloor()
     const auto walked = [&] { return CountTranscript(sent) > before; };
     for (int attempt = 0; attempt < 3 && !walked(); ++attempt)
     {
-        ClickLayout(kHouseFloorX, kHouseFloorY);
-        WaitUntil(walked, kClickWait);
+        if (!ClickLayoutUntil(kHouseFloorX, kHouseFloorY, walked))
+            WaitUntil(walked, kClickWait);
     }
     if (!walked())
         return Fail("the floor click was not sent as a walk target: awaited \"kHouseWalkRequest 6308\" in the server's "
@@ -1794,10 +1809,11 @@ bool ClientRoad::WalkHouseRoomUntil(const std::function<POINT()>& target, const 
     const auto walkTo = [&](int px, int py)
     {
         const size_t walks = CountTranscript(walk);
+        const auto asked = [&] { return CountTranscript(walk) > walks; };
         m_client.HoldKey(kLeftShift, true);
-        ClickLayout(px, py);
+        ClickLayoutUntil(px, py, asked);
         m_client.HoldKey(kLeftShift, false);
-        return WaitUntil([&] { return CountTranscript(walk) > walks; }, kClickWait);
+        return WaitUntil(asked, kClickWait);
     };
     for (int attempt = 0; attempt < 4 && !arrived(); ++attempt)
     {

@@ -480,7 +480,11 @@ private:
     static bool HasInk(const ScreenCapture& shot, int left, int top, int right, int bottom, uint32_t background,
                        int tolerance);
     // A point of the 1024 x 768 screen layout in the client area as it is now.
+    POINT LayoutToClient(int x, int y);
     void ClickLayout(int x, int y);
+    // The same with the button held until taken() or a few long frames have passed: for the
+    // floors, which read the mouse once a frame.
+    bool ClickLayoutUntil(int x, int y, const std::function<bool()>& taken);
     // The pointer moved there without a click.
     void PointAtLayout(int x, int y);
     // How often the client has traced the line so far.
