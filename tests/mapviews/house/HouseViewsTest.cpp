@@ -28,8 +28,6 @@
 // house, the whole frame they draw with nothing to show, and what a drag turns.
 namespace
 {
-using testing::_;
-using testing::Invoke;
 using testing::Return;
 
 const char* const kTableFile = "Res/House/Furniture/Table01.dat";
@@ -56,14 +54,7 @@ protected:
         ON_CALL(engine, GetFrameTime()).WillByDefault(Return(20.0f));
         ON_CALL(engine, GetScreenWidth()).WillByDefault(Return(1024));
         ON_CALL(engine, GetScreenHeight()).WillByDefault(Return(768));
-        ON_CALL(engine, SetViewport(_, _, _, _))
-            .WillByDefault(Invoke(
-                [this](int x, int y, int w, int h)
-                {
-                    engine.log.push_back("SetViewport " + std::to_string(x) + " " + std::to_string(y) + " " +
-                                         std::to_string(w) + " " + std::to_string(h));
-                    return 0;
-                }));
+        engine.LogViewports();
         ON_CALL(engine, GetDevice()).WillByDefault(Return(&device));
         D3DXMatrixTranslation(&engine.view, 1, 2, 3);
         D3DXMatrixScaling(&engine.projection, 4, 5, 6);

@@ -14,8 +14,6 @@
 // back, the camera's zoom and the boxes' return to idle.
 namespace
 {
-using testing::_;
-using testing::Invoke;
 using testing::Return;
 
 const char* const kNpc = "Npc.dat";
@@ -50,14 +48,7 @@ protected:
         ON_CALL(engine, GetFrameTime()).WillByDefault(Return(20.0f));
         ON_CALL(engine, GetScreenWidth()).WillByDefault(Return(1024));
         ON_CALL(engine, GetScreenHeight()).WillByDefault(Return(768));
-        ON_CALL(engine, SetViewport(_, _, _, _))
-            .WillByDefault(Invoke(
-                [this](int x, int y, int w, int h)
-                {
-                    engine.log.push_back("SetViewport " + std::to_string(x) + " " + std::to_string(y) + " " +
-                                         std::to_string(w) + " " + std::to_string(h));
-                    return 0;
-                }));
+        engine.LogViewports();
         D3DXMatrixTranslation(&engine.view, 1, 2, 3);
         D3DXMatrixScaling(&engine.projection, 4, 5, 6);
     }

@@ -221,3 +221,17 @@ RecordingMatchEngine::~RecordingMatchEngine()
 {
     SetDisplayEngine(m_previous);
 }
+
+void RecordingMatchEngine::LogViewports()
+{
+    using testing::_;
+    using testing::Invoke;
+    ON_CALL(*this, SetViewport(_, _, _, _))
+        .WillByDefault(Invoke(
+            [this](int x, int y, int width, int height)
+            {
+                log.push_back("SetViewport " + std::to_string(x) + " " + std::to_string(y) + " " +
+                              std::to_string(width) + " " + std::to_string(height));
+                return 0;
+            }));
+}

@@ -375,6 +375,9 @@ public:
         }
         return nullptr;
     }
+    // Viewports go into the log too, as "SetViewport x y width height" (the model views' frames
+    // set and put back their own).
+    void LogViewports();
     // The entries of the log that start with prefix, in order.
     std::vector<std::string> Calls(const std::string& prefix) const
     {

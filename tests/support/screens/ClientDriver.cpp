@@ -160,19 +160,9 @@ void ClientDriver::TypeText(const std::string& text)
 
 void ClientDriver::Click(int x, int y)
 {
-    POINT point = { x, y };
-    ClientToScreen(m_window, &point);
-    SetCursorPos(point.x, point.y);
-    Sleep(100);
-    INPUT inputs[2] = {};
-    inputs[0].type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    inputs[1].type = INPUT_MOUSE;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(1, &inputs[0], sizeof(INPUT));
-    Sleep(100);
-    SendInput(1, &inputs[1], sizeof(INPUT));
-    Sleep(150);
+    // Never taken: the button is held for a plain click's 100 ms.
+    const auto never = [] { return false; };
+    ClickUntil(x, y, never, 100);
 }
 
 bool ClientDriver::ClickUntil(int x, int y, const std::function<bool()>& taken, DWORD holdMs)
