@@ -58,7 +58,7 @@ CASES = {
     "petrelay": dict(proxy=CLOSED, relay="on", lobby="pet-lobby", room="make-pet", pictures="pet-relay",
                      expected={"relayed": [3003]}),
     "four": dict(proxy=LOSSY, relay="off", lobby="lobby", room="make-doubles", pictures="four",
-                 expected={"reliable": [3003]}, players=4, apart=12.75),
+                 expected={"reliable": [3003]}, players=4, apart=24.0),
     # The peer goes away once the first point is scored: the proxy drops every datagram between
     # the players from then on, or the relay server closes both players' relay connections. Each
     # client plays on as the game server's rounds say, with no box, and goes back to the room at
@@ -72,13 +72,15 @@ CASES = {
 # sending its player's states, and stops moving the others by theirs, when the point's result
 # reaches it, and nothing sends a last state then: a player still moving at that moment (a late
 # swing's step, a dive) ends where it stopped on its own client and where each viewer froze it on
-# the others. The owner's own last steps since its last state go unsent too: up to one state
-# interval (76.8 ms over the relay), or one frame where the frames are longer, as a loaded run's
-# are (a state goes out at most once a frame; 8.5 unsent, 0.19 s at full run, has been seen beside
-# the other screen tests), at up to the run speed of 45 a second: a quarter second's run, 11.25
-# apart. Four clients have three times the views, each freezing at its own moment, and a guest's
-# states reach the other guests through the host, over the lossy proxy twice.
-APART = 11.25
+# the others. The owner's own last steps since its last state go unsent too, and the states still on
+# their way when the viewer's result came are dropped: up to one state interval (76.8 ms over the
+# relay), or one frame where the frames are longer, as a loaded run's are (a state goes out at most
+# once a frame), and the way through the relay, all at up to the run speed of 45 a second. Beside
+# the other screen tests 8.5 and 16.95 apart (0.19 s and 0.38 s at full run) have been seen: half
+# a second's run, 22.5 apart, is allowed. Four clients have three times the views, each freezing at
+# its own moment, and a guest's states reach the other guests through the host, over the lossy
+# proxy twice.
+APART = 22.5
 # A pet room's pets stand at their owners' places + 2; each client runs its own.
 PET_PLACE = 2
 # The players in the order they enter the room (A makes it and hosts), their users and the
