@@ -1,5 +1,6 @@
 """tools/wine-run takes a test program's own result when Wine's server kills the program after it
-wrote that result, and still fails one killed before it did."""
+wrote that result, or when the program hangs on its way out after it, and still fails one killed
+before it did."""
 
 import os
 import stat
@@ -19,6 +20,8 @@ case "$1" in
   write-then-killed) echo "$2" >"$file"; kill -9 $$ ;;
   killed) kill -9 $$ ;;
   write-then-exit) echo "$2" >"$file"; exit "$3" ;;
+  write-then-hang) echo "$2" >"$file"; exec sleep 600 ;;
+  hang) exec sleep 600 ;;
   exit) exit "$2" ;;
 esac
 """
@@ -54,6 +57,23 @@ class WineRunTest(unittest.TestCase):
             with self.subTest(args=args):
                 run = subprocess.run([WINE_RUN, *args], env=self.env, capture_output=True, text=True)
                 self.assertEqual(run.returncode, expected, run.stderr)
+
+    def test_ends_a_program_that_wrote_its_result_but_does_not_exit(self):
+        env = dict(self.env, KORVEL_EXIT_GRACE="1")
+        run = subprocess.run([WINE_RUN, "write-then-hang", "2"], env=env, capture_output=True, text=True,
+                             timeout=60)
+        self.assertEqual(run.returncode, 2, run.stderr)
+        self.assertIn("did not exit within 1 s", run.stderr)
+
+    def test_leaves_a_program_without_a_result_running_until_it_is_stopped(self):
+        env = dict(self.env, KORVEL_EXIT_GRACE="1")
+        program = subprocess.Popen([WINE_RUN, "hang"], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        with self.assertRaises(subprocess.TimeoutExpired):
+            program.wait(timeout=3)
+        program.terminate()
+        # The stop reaches the program too: nothing is left to hold the output open.
+        program.communicate(timeout=30)
+        self.assertNotEqual(program.returncode, 0)
 
     def test_leaves_no_result_file(self):
         subprocess.run([WINE_RUN, "write-then-killed", "0"], env=self.env, capture_output=True)
