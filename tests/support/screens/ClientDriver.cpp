@@ -162,10 +162,10 @@ void ClientDriver::Click(int x, int y)
 {
     // Never taken: the button is held for a plain click's 100 ms.
     const auto never = [] { return false; };
-    ClickUntil(x, y, never, 100);
+    ClickHeld(x, y, never, 100);
 }
 
-bool ClientDriver::ClickUntil(int x, int y, const std::function<bool()>& taken, DWORD holdMs)
+void ClientDriver::ClickHeld(int x, int y, const std::function<bool()>& taken, DWORD holdMs)
 {
     POINT point = { x, y };
     ClientToScreen(m_window, &point);
@@ -182,7 +182,6 @@ bool ClientDriver::ClickUntil(int x, int y, const std::function<bool()>& taken, 
         Sleep(50);
     SendInput(1, &inputs[1], sizeof(INPUT));
     Sleep(150);
-    return taken();
 }
 
 bool ClientDriver::Shot(ScreenCapture* capture)

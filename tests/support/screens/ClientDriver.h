@@ -41,8 +41,7 @@ public:
     void Click(int x, int y);
     // A left click whose button stays down until taken() or the time is up, so that a frame longer
     // than a click (the client reads the mouse once a frame) still sees it pressed; then up.
-    // Answers taken().
-    bool ClickUntil(int x, int y, const std::function<bool()>& taken, DWORD holdMs);
+    void ClickHeld(int x, int y, const std::function<bool()>& taken, DWORD holdMs);
     // The client area as the display shows it; false when it could not be read.
     bool Shot(ScreenCapture* capture);
     // Waits until the pixel at (x, y) of the client area is near the colour.

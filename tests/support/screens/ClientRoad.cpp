@@ -490,10 +490,10 @@ uint32_t ClientRoad::LayoutPixel(int x, int y)
 
 POINT ClientRoad::LayoutToClient(int x, int y)
 {
-    ScreenCapture shot;
-    const int width = m_client.Shot(&shot) && shot.Width() > 0 ? shot.Width() : kLayoutWidth;
-    const int height = shot.Height() > 0 ? shot.Height() : kLayoutHeight;
-    return POINT{ x * width / kLayoutWidth, y * height / kLayoutHeight };
+    RECT area = {};
+    if (!GetClientRect(m_client.Window(), &area) || area.right <= 0 || area.bottom <= 0)
+        return POINT{ x, y };
+    return POINT{ x * area.right / kLayoutWidth, y * area.bottom / kLayoutHeight };
 }
 
 void ClientRoad::ClickLayout(int x, int y)
@@ -502,10 +502,10 @@ void ClientRoad::ClickLayout(int x, int y)
     m_client.Click(at.x, at.y);
 }
 
-bool ClientRoad::ClickLayoutUntil(int x, int y, const std::function<bool()>& taken)
+void ClientRoad::ClickLayoutHeld(int x, int y, const std::function<bool()>& taken)
 {
     const POINT at = LayoutToClient(x, y);
-    return m_client.ClickUntil(at.x, at.y, taken, kFloorHoldMs);
+    m_client.ClickHeld(at.x, at.y, taken, kFloorHoldMs);
 }
 
 bool ClientRoad::WaitUntil(const std::function<bool()>& shown, DWORD timeoutMs)
@@ -1476,8 +1476,8 @@ bool ClientRoad::ClickChatRoomFloor()
     const auto walked = [&] { return CountTranscript(sent) > before; };
     for (int attempt = 0; attempt < 3 && !walked(); ++attempt)
     {
-        if (!ClickLayoutUntil(kChatFloorX[attempt], kChatFloorY[attempt], walked))
-            WaitUntil(walked, kClickWait);
+        ClickLayoutHeld(kChatFloorX[attempt], kChatFloorY[attempt], walked);
+        WaitUntil(walked, kClickWait);
     }
     if (!walked())
         return Fail(
@@ -1559,8 +1559,8 @@ bool ClientRoad::ClickHouseRoomFloor()
     const auto walked = [&] { return CountTranscript(sent) > before; };
     for (int attempt = 0; attempt < 3 && !walked(); ++attempt)
     {
-        if (!ClickLayoutUntil(kHouseFloorX, kHouseFloorY, walked))
-            WaitUntil(walked, kClickWait);
+        ClickLayoutHeld(kHouseFloorX, kHouseFloorY, walked);
+        WaitUntil(walked, kClickWait);
     }
     if (!walked())
         return Fail("the floor click was not sent as a walk target: awaited \"kHouseWalkRequest 6308\" in the server's "
@@ -1811,7 +1811,7 @@ bool ClientRoad::WalkHouseRoomUntil(const std::function<POINT()>& target, const 
         const size_t walks = CountTranscript(walk);
         const auto asked = [&] { return CountTranscript(walk) > walks; };
         m_client.HoldKey(kLeftShift, true);
-        ClickLayoutUntil(px, py, asked);
+        ClickLayoutHeld(px, py, asked);
         m_client.HoldKey(kLeftShift, false);
         return WaitUntil(asked, kClickWait);
     };
@@ -2122,13 +2122,7 @@ bool ClientRoad::MoveHousePiece(int clickX, int clickY, int toX, int toY)
 
 void ClientRoad::PointAtLayout(int x, int y)
 {
-    POINT target = { x, y };
-    RECT area = {};
-    if (GetClientRect(m_client.Window(), &area) && area.right > 0 && area.bottom > 0)
-    {
-        target.x = x * area.right / kLayoutWidth;
-        target.y = y * area.bottom / kLayoutHeight;
-    }
+    POINT target = LayoutToClient(x, y);
     ClientToScreen(m_client.Window(), &target);
     SetCursorPos(target.x, target.y);
 }

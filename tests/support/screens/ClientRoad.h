@@ -481,10 +481,11 @@ private:
                        int tolerance);
     // A point of the 1024 x 768 screen layout in the client area as it is now.
     POINT LayoutToClient(int x, int y);
+    // A click at a point of the layout.
     void ClickLayout(int x, int y);
     // The same with the button held until taken() or a few long frames have passed: for the
     // floors, which read the mouse once a frame.
-    bool ClickLayoutUntil(int x, int y, const std::function<bool()>& taken);
+    void ClickLayoutHeld(int x, int y, const std::function<bool()>& taken);
     // The pointer moved there without a click.
     void PointAtLayout(int x, int y);
     // How often the client has traced the line so far.
